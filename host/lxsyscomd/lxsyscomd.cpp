@@ -1,0 +1,112 @@
+// Stand-in for the host's shared data blocks and the legacy memory window.
+//
+// The blocks live in this library's zero-initialised data. The allocation
+// arena is reserved once, when the library is loaded, as one anonymous
+// mapping placed next to the libraries already loaded (committed by the
+// kernel page by page when first touched), so that every block, every arena
+// block and the static data of the libraries around lie within a signed
+// 32-bit distance of the window's origin, the arena's first byte.
+#include <sys/mman.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
+
+#include "kov/lxsyscomd.h"
+
+namespace {
+constexpr std::size_t kArenaBytes = std::size_t{1} << 30;  // 1 GiB
+constexpr std::intptr_t kReach = (std::intptr_t{1} << 31) - (std::intptr_t{256} << 20);
+}
+
+extern "C" {
+KOV_EXPORT unsigned char* kov_window_base = nullptr;
+KOV_EXPORT std::size_t kov_arena_bytes = 0;
+
+KOV_EXPORT alignas(64) double data[kov::comd::kDataWords];
+KOV_EXPORT alignas(64) double ensor[kov::comd::kEnsorWords];
+KOV_EXPORT alignas(64) unsigned char dynar[kov::comd::kDynarBytes];
+KOV_EXPORT alignas(64) int32_t decale[kov::comd::kDecaleWords];
+KOV_EXPORT alignas(64) int32_t decalv[kov::comd::kDecalvWords];
+KOV_EXPORT alignas(64) double toler[kov::comd::kTolerWords];
+KOV_EXPORT alignas(64) int32_t ges[kov::comd::kGesWords];
+KOV_EXPORT alignas(64) int32_t gmacer[kov::comd::kGmacerWords];
+KOV_EXPORT alignas(64) int32_t visbuf[kov::comd::kVisbufWords];
+KOV_EXPORT alignas(64) unsigned char topolo[kov::comd::kTopoloBytes];
+KOV_EXPORT alignas(64) unsigned char decldm[kov::comd::kDecldmBytes];
+KOV_EXPORT alignas(64) unsigned char viscom[kov::comd::kViscomBytes];
+KOV_EXPORT alignas(64) double utili1[kov::comd::kUtiliWords];
+KOV_EXPORT alignas(64) double utili2[kov::comd::kUtiliWords];
+KOV_EXPORT alignas(64) double utili3[kov::comd::kUtiliWords];
+KOV_EXPORT alignas(64) double utili4[kov::comd::kUtiliWords];
+KOV_EXPORT alignas(64) double utili5[kov::comd::kUtiliWords];
+KOV_EXPORT alignas(64) double utilit[kov::comd::kUtiliWords];
+}
+
+namespace {
+
+// True when the whole arena at `a` is within reach of this library's blocks.
+bool within_reach(const unsigned char* a) {
+  const auto lo = reinterpret_cast<std::intptr_t>(a);
+  const auto hi = lo + static_cast<std::intptr_t>(kArenaBytes);
+  for (const void* p : {static_cast<const void*>(data), static_cast<const void*>(utilit),
+                        static_cast<const void*>(dynar)}) {
+    const auto b = reinterpret_cast<std::intptr_t>(p);
+    if (b - lo > kReach || hi - b > kReach) return false;
+  }
+  return true;
+}
+
+void* map_at(void* hint, int extra) {
+  void* p = mmap(hint, kArenaBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | extra, -1, 0);
+  return p == MAP_FAILED ? nullptr : p;
+}
+
+__attribute__((constructor)) void reserve_arena() {
+  // The kernel places a new mapping next to the lowest mappings, that is
+  // next to the libraries; when it does not, try places close to the blocks.
+  auto* a = static_cast<unsigned char*>(map_at(nullptr, 0));
+  if (!a || !within_reach(a)) {
+    if (a) munmap(a, kArenaBytes);
+    a = nullptr;
+    const auto here = reinterpret_cast<std::intptr_t>(data) & ~((std::intptr_t{1} << 21) - 1);
+    for (int k = 1; k <= 16 && !a; ++k) {
+      for (std::intptr_t at : {here - static_cast<std::intptr_t>(kArenaBytes) - k * (std::intptr_t{32} << 20),
+                               here + k * (std::intptr_t{32} << 20)}) {
+        auto* p = static_cast<unsigned char*>(map_at(reinterpret_cast<void*>(at), MAP_FIXED_NOREPLACE));
+        if (p && within_reach(p)) {
+          a = p;
+          break;
+        }
+        if (p) munmap(p, kArenaBytes);
+      }
+    }
+  }
+  if (!a) {
+    std::fputs("LxSysCOMD: cannot reserve the legacy memory arena near the shared blocks\n", stderr);
+    std::abort();
+  }
+  kov_window_base = a;
+  kov_arena_bytes = kArenaBytes;
+}
+
+}  // namespace
+
+void kov_comd_set_offsets(int32_t tolerance_set, int32_t model_area) {
+  decale[4] = tolerance_set;
+  decale[1] = model_area;
+}
+
+void kov_comd_set_tolerance(int32_t k, double value) {
+  int32_t i = decale[4] + k - 1;
+  if (k >= 1 && i >= 0 && i < kov::comd::kTolerWords) toler[i] = value;
+}
+
+double kov_comd_tolerance(int32_t k) {
+  int32_t i = decale[4] + k - 1;
+  return (k >= 1 && i >= 0 && i < kov::comd::kTolerWords) ? toler[i] : 0.0;
+}
+
+const void* kov_comd_ensor_address(void) { return ensor; }

@@ -1,0 +1,9 @@
+// Data blocks that the system exports for its callers; nothing here reads
+// or writes them.
+#include "kovlxsystem.h"
+
+extern "C" {
+KOV_EXPORT int32_t kjdata[64];
+KOV_EXPORT int32_t pentree____no_exp_[64];
+KOV_EXPORT int32_t crie____no_exp_[64];
+}

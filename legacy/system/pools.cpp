@@ -1,0 +1,512 @@
+// Pools of legacy blocks: chains, checks, control files, listings.
+//
+// A block is {48-byte header, slack, elements, "CHURCH  " end marker}. Header
+// words keep legacy addresses (32-bit window offsets), so a handle is the
+// legacy address of its block's header.
+#include <unistd.h>
+
+#include <bit>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "internal.h"
+#include "kov/window.h"
+#include "kovlxsystem.h"
+#include "kovsysgroup.h"
+
+namespace kov::sys {
+namespace {
+
+constexpr char kMarker[9] = "CHURCH  ";
+constexpr char kBlank8[9] = "        ";
+constexpr const char* kDashes = "-------------------------------------------------\n";
+
+// Header words (1-based).
+enum : int { kNext = 1, kPrev = 2, kSize = 3, kSelf = 4, kOwner = 5, kZero = 7, kPool = 8, kSlack = 9, kEnd = 10 };
+
+struct Registry {
+  int32_t newest[kPoolCount] = {};
+  bool precheck[kPoolCount] = {};
+  bool member[kPoolCount] = {};
+  bool owner[kPoolCount] = {};
+  bool print = false;
+  bool diagnostics = false;  // some pool checks or names its blocks
+  bool first_memall = true;
+  bool first_adios = true;
+  bool listing = false;
+};
+Registry reg;
+
+struct Skip {
+  const char* name;
+  int n;
+};
+const Skip kSkip0[] = {{"gusini", 6}, {"inipil", 6}};
+const Skip kSkip1[] = {{"altes", 5}, {"memall", 6}, {"yut", 3}, {"efaloc", 6}, {"gial", 4}};
+const Skip kSkip2[] = {{"envget", 6}, {"memall", 6}, {"envwri", 6}, {"giawri", 6}};
+const Skip kSkip3[] = {{"alpatt", 6}, {"memall", 6}, {"alproj", 6}, {"ibapl", 5}, {"giualp", 6}, {"giawri", 6}};
+const Skip kSkip9[] = {{"gpmaloc", 7}, {"gpcaloc", 7}, {"gprealoc", 8}, {"memall", 6}};
+const Skip kSkip10[] = {{"gimaloc", 7}, {"gicaloc", 7}, {"girealoc", 8}, {"memall", 6}};
+
+inline unsigned char* hdr(int32_t handle) { return from_legacy(handle); }
+inline int32_t hw(const unsigned char* h, int w) { return word(h, w); }
+inline void set_hw(unsigned char* h, int w, int32_t v) { set_word(h, w, v); }
+inline unsigned char* marker_of(const unsigned char* h) { return from_legacy(hw(h, kEnd)); }
+inline bool marker_ok(const unsigned char* h) { return std::memcmp(marker_of(h), kMarker, 8) == 0; }
+
+void notice(const char* l1, const char* l2) {
+  std::fputs(kDashes, stderr);
+  std::fputs(l1, stderr);
+  std::fputs(l2, stderr);
+  std::fputs(kDashes, stderr);
+}
+
+void all(bool* flags) {
+  for (int p = 0; p < kPoolCount; ++p) flags[p] = true;
+}
+
+// The block event "h" 304: {own address, size - 48, owner name, 0}.
+void event_304(const unsigned char* h) {
+  unsigned char rec[17];
+  store<int32_t>(rec, 0, hw(h, kSelf));
+  store<int32_t>(rec, 4, hw(h, kSize) - kHeaderBytes);
+  std::memcpy(rec + 8, h + 16, 8);
+  rec[16] = 0;
+  event("h", 304, rec, sizeof rec);
+}
+
+void marker_fault(const unsigned char* h, const char* fmt, int32_t pool) {
+  if (reg.print) std::fprintf(stderr, fmt, pool);
+  std::fflush(stderr);
+  event_304(h);
+}
+
+bool in_chain(int32_t pool, int32_t handle) {
+  int32_t guard = 0;
+  for (int32_t b = reg.newest[pool]; b != 0; b = hw(hdr(b), kNext)) {
+    if (b == handle) return true;
+    if (!pool_block(-1, b) || ++guard > (1 << 24)) return false;
+  }
+  return false;
+}
+
+// The membership check of a block named for `pool`: raises the event and
+// answers false when the handle names no live block of the pool.
+bool check_member(int32_t pool, int32_t handle, const char* kind, int32_t code, int32_t* handle_var) {
+  if (!reg.member[pool] && pool_block(pool, handle)) return true;
+  unsigned char* h = pool_block(-1, handle);
+  int32_t raised = pool;
+  bool ok = h != nullptr;
+  if (ok && reg.member[pool] && !in_chain(pool, handle)) ok = false;
+  if (ok && hw(h, kPool) != pool) {
+    raised = hw(h, kPool);
+    ok = false;
+  }
+  if (!ok) {
+    if (code == 302) {
+      unsigned char rec[16];
+      int32_t var = iaddr(handle_var);
+      store<int32_t>(rec, 0, raised);
+      store<int32_t>(rec, 4, handle);
+      store<int32_t>(rec, 8, var);
+      store<int32_t>(rec, 12, var);
+      event(kind, code, rec, sizeof rec);
+    } else {
+      event(kind, code, nullptr, 0);
+    }
+  }
+  return ok;
+}
+
+// Points the chain around block h (its newer neighbour's next word, or the
+// pool's newest-block word, and its older neighbour's previous word) at the
+// given blocks.
+void point_neighbours(int32_t pool, const unsigned char* h, int32_t newer_next, int32_t older_prev) {
+  int32_t next = hw(h, kNext), prev = hw(h, kPrev);
+  if (prev)
+    set_hw(hdr(prev), kNext, newer_next);
+  else
+    reg.newest[pool] = newer_next;
+  if (next) set_hw(hdr(next), kPrev, older_prev);
+}
+
+void unlink(int32_t pool, unsigned char* h) { point_neighbours(pool, h, hw(h, kNext), hw(h, kPrev)); }
+
+int32_t element_size(int32_t type, bool* ok) {
+  *ok = true;
+  if (type >= 0 && type <= 30) return int32_t{1} << type;
+  if (type < 0 && type >= -(1 << 30)) return -type;
+  *ok = false;
+  return 0;
+}
+
+}  // namespace
+
+void event(const char* kind, int32_t code, const void* record, std::size_t) {
+  int32_t c = code;
+  if (record)
+    abevtp(kind, &c, record, 1);
+  else
+    abevt(kind, &c, 1);
+}
+
+bool control_file(const char* name) {
+  const char* dir = KovGetEnv("BaseTrace");
+  std::string path = std::string(dir ? dir : ".") + "/" + name;
+  return access(path.c_str(), F_OK) == 0;
+}
+
+void owner_name(int32_t pool, char out[8]) {
+  if (pool < 0 || pool >= kPoolCount || !reg.owner[pool]) {
+    std::memcpy(out, "UNKNOWN\0", 8);
+    return;
+  }
+  const Skip* skip = nullptr;
+  int ns = 0;
+  switch (pool) {
+    case 0: skip = kSkip0; ns = 2; break;
+    case 1: skip = kSkip1; ns = 5; break;
+    case 2: skip = kSkip2; ns = 4; break;
+    case 3: skip = kSkip3; ns = 6; break;
+    case 9: skip = kSkip9; ns = 4; break;
+    case 10: skip = kSkip10; ns = 4; break;
+    default: break;
+  }
+  std::memcpy(out, kBlank8, 8);
+  if (!skip) return;
+  char names[5 * 8];
+  int32_t max = 5, count = 0;
+  incal(names, &max, &count, nullptr, nullptr);
+  for (int32_t i = 0; i < count && i < 5; ++i) {
+    bool skipped = false;
+    for (int s = 0; s < ns; ++s)
+      if (std::strncmp(names + 8 * i, skip[s].name, skip[s].n) == 0) skipped = true;
+    if (!skipped) {
+      std::memcpy(out, names + 8 * i, 8);
+      return;
+    }
+  }
+}
+
+unsigned char* pool_block(int32_t pool, int32_t handle) {
+  // Every header is a 16-byte aligned block of the used part of the arena.
+  if (handle < 32 || (handle & 15) != 0 || static_cast<uint32_t>(handle) + kHeaderBytes > arena_top()) return nullptr;
+  unsigned char* h = hdr(handle);
+  if (load<uint32_t>(h - 8, 4) != 0xFEFEFEFEu) return nullptr;
+  if (hw(h, kSelf) != handle || hw(h, kSize) != load<int32_t>(h - 8, 0)) return nullptr;
+  int32_t p = hw(h, kPool);
+  if (p < 1 || p >= kPoolCount) return nullptr;
+  if (pool >= 0 && p != pool) return nullptr;
+  // The chain must lead to the block: from its newer neighbour, or from the
+  // pool's newest-block word.
+  int32_t prev = hw(h, kPrev);
+  if (prev == 0) {
+    if (reg.newest[p] != handle) return nullptr;
+  } else {
+    if (prev < 32 || (prev & 15) != 0 || static_cast<uint32_t>(prev) + kHeaderBytes > arena_top()) return nullptr;
+    if (hw(hdr(prev), kNext) != handle) return nullptr;
+  }
+  const int32_t size = hw(h, kSize), m = hw(h, kEnd);
+  if (size < kHeaderBytes + 8 || m < handle + kHeaderBytes || m > handle + size - 8) return nullptr;
+  return h;
+}
+
+int32_t memall(int32_t pool, void* base, int32_t type, int32_t count, int32_t* index, int32_t* handle) {
+  if (reg.first_memall) {
+    reg.first_memall = false;
+    if (control_file("memchk")) {
+      all(reg.precheck);
+      all(reg.member);
+      reg.print = true;
+      notice("-------fichier memchk present dans $BaseTrace----\n",
+             "-----check chainage allocations dynamiques-------\n");
+    }
+    if (control_file("memfiltre")) {
+      all(reg.owner);
+      notice("-------fichier memfiltre present dans $BaseTrace-\n",
+             "-------- Recherche noms des routines  -----------\n");
+    } else if (control_file("memlis")) {
+      all(reg.owner);
+    }
+    if (control_file("memprt")) reg.print = true;
+    reg.diagnostics = reg.precheck[0] || reg.owner[0];
+  }
+  if (pool < 0 || pool >= kPoolCount) {
+    event("d", 300, nullptr, 0);
+    refuse("memall", "pool number out of range", pool);
+    return 1;
+  }
+  char owner[8];
+  if (reg.diagnostics) {
+    owner_name(pool, owner);
+    if (reg.precheck[pool]) altver2(pool);
+  } else {
+    std::memcpy(owner, "UNKNOWN\0", 8);
+  }
+  if (type >= -7 && type <= -1) event("d", 300, nullptr, 0);
+
+  bool ok;
+  int64_t s = element_size(type, &ok);
+  if (!ok) {
+    refuse("memall", "element type out of range", type);
+    return 1;
+  }
+  if (count < 0) {
+    refuse("memall", "negative element count", count);
+    return 1;
+  }
+  int64_t bsize = ((static_cast<int64_t>(count) + 1) * s + 63) & ~int64_t{7};
+  if (bsize > INT32_MAX - 64) {
+    refuse("memall", "table too large", count);
+    return 1;
+  }
+  // Every block of the arena must be a whole 32-bit index away from the
+  // base, whatever block the allocator picks (then so is every element and
+  // the end marker, for any element size).
+  const auto a = reinterpret_cast<std::intptr_t>(base);
+  static std::intptr_t reachable = 0;  // the last base found within reach
+  if (a != reachable) {
+    int32_t base_addr;
+    const auto arena_lo = reinterpret_cast<std::intptr_t>(kov_arena_base());
+    const int64_t d_lo = arena_lo + kHeaderBytes - a;
+    const int64_t d_hi = arena_lo + static_cast<int64_t>(kov_arena_size()) - a;
+    if (!to_legacy(base, &base_addr) || d_lo < INT32_MIN + 2 || d_hi > INT32_MAX - 2) {
+      refuse("memall", "base array outside the legacy window", 0);
+      return 1;
+    }
+    reachable = a;
+  }
+
+  unsigned char* h = nullptr;
+  int32_t old_slack = 0;
+  bool fresh = *handle == 0;
+  if (!fresh) {
+    if (!check_member(pool, *handle, "e", 301, handle)) {
+      refuse("memall", "handle names no live block of the pool", *handle);
+      return 1;
+    }
+    h = hdr(*handle);
+    if (!marker_ok(h)) {
+      if (reg.print) std::fprintf(stderr, "104 plus de marqueur qd realoc____no_exp_ pool : %d\n", pool);
+      event_304(h);
+    }
+    old_slack = hw(h, kSlack);
+  }
+
+  // Where the first element falls for a block at p: a whole number of
+  // elements from the base, just after the header.
+  int64_t index0 = 0;
+  int32_t slack = 0;
+  const bool pow2 = (s & (s - 1)) == 0;
+  const int shift = std::countr_zero(static_cast<uint64_t>(s));
+  auto place = [&](unsigned char* p) {
+    int64_t d = reinterpret_cast<std::intptr_t>(p) + kHeaderBytes - a;
+    if (pow2)
+      index0 = d > 0 ? (d + s - 1) >> shift : -((-d) >> shift);
+    else
+      index0 = d > 0 ? (d + s - 1) / s : d / s;
+    slack = static_cast<int32_t>(s * index0 - d);
+  };
+
+  if (fresh) {
+    h = static_cast<unsigned char*>(alloc(static_cast<int32_t>(bsize)));
+    if (!h) return 1;
+    place(h);
+    set_hw(h, kNext, reg.newest[pool]);
+    set_hw(h, kPrev, 0);
+    const int32_t self = addr(h);
+    if (reg.newest[pool]) set_hw(hdr(reg.newest[pool]), kPrev, self);
+    reg.newest[pool] = self;
+  } else {
+    if (bsize != hw(h, kSize)) {
+      unsigned char* n = static_cast<unsigned char*>(realoc(h, static_cast<int32_t>(bsize)));
+      if (!n) return 1;
+      if (n != h) {
+        point_neighbours(pool, n, addr(n), addr(n));
+        h = n;
+      }
+    }
+    place(h);
+    if (slack != old_slack)
+      std::memmove(h + kHeaderBytes + slack, h + kHeaderBytes + old_slack, static_cast<std::size_t>(s * count));
+  }
+
+  std::memcpy(h + 16, owner, 8);
+  set_hw(h, kSize, static_cast<int32_t>(bsize));
+  const int32_t self = addr(h);
+  set_hw(h, kSelf, self);
+  set_hw(h, kZero, 0);
+  set_hw(h, kPool, pool);
+  set_hw(h, kSlack, slack);
+  unsigned char* m = h + kHeaderBytes + slack + s * count;
+  set_hw(h, kEnd, addr(m));
+  std::memcpy(m, kMarker, 8);
+  *handle = self;
+  *index = static_cast<int32_t>(index0 + 1);
+  return 0;
+}
+
+int32_t detes2(int32_t pool, int32_t* handle) {
+  if (*handle == 0) return 0;
+  if (pool < 0 || pool >= kPoolCount) {
+    refuse("detes2", "pool number out of range", pool);
+    return 1;
+  }
+  if (reg.precheck[pool]) altver2(pool);
+  if (!check_member(pool, *handle, "h", 302, handle)) {
+    refuse("detes", "handle names no live table of the pool", *handle);
+    return 1;
+  }
+  unsigned char* h = hdr(*handle);
+  if (!marker_ok(h)) marker_fault(h, "104 plus de marqueur qd detes2____no_exp_ pool : %d\n", pool);
+  std::memcpy(marker_of(h), kBlank8, 8);
+  unlink(pool, h);
+  set_hw(h, kPool, 0);
+  deloc(h);
+  *handle = 0;
+  return 0;
+}
+
+int32_t adios2(int32_t pool) {
+  if (pool < 0 || pool >= kPoolCount) return 0;
+  if (reg.precheck[pool]) altver2(pool);
+  int32_t b = reg.newest[pool];
+  while (b != 0) {
+    unsigned char* h = pool_block(pool, b);
+    if (!h) {
+      if (reg.print) std::fprintf(stderr, "104 pb chainage adios____no_exp_2 pool : %d\n", pool);
+      std::fflush(stderr);
+      break;
+    }
+    int32_t next = hw(h, kNext);
+    set_hw(h, kPool, 0);
+    if (!marker_ok(h)) marker_fault(h, "104 plus de marqueur qd adios____no_exp_2 pool : %d\n", pool);
+    std::memcpy(marker_of(h), kBlank8, 8);
+    // Detach before release so that the next block's check finds its chain.
+    reg.newest[pool] = next;
+    if (next) set_hw(hdr(next), kPrev, 0);
+    deloc(h);
+    b = next;
+  }
+  reg.newest[pool] = 0;
+  return 0;
+}
+
+int32_t altver2(int32_t pool) {
+  if (pool < 0 || pool >= kPoolCount || reg.newest[pool] == 0) return 0;
+  unsigned char* h = pool_block(-1, reg.newest[pool]);
+  if (!h) {
+    if (reg.print) std::fprintf(stderr, "104 pb chainage altver2____no_exp_ pool : %d\n", pool);
+    std::fflush(stderr);
+    return 0;
+  }
+  if (!marker_ok(h)) marker_fault(h, "104 plus de marqueur ds altver2____no_exp_ pool : %d\n", pool);
+  int32_t prev = reg.newest[pool];
+  for (int32_t b = hw(h, kNext); b != 0;) {
+    unsigned char* bh = pool_block(-1, b);
+    if (!bh || hw(hdr(prev), kNext) != b) {
+      if (reg.print) std::fprintf(stderr, "104 pb chainage altver2____no_exp_ pool : %d\n", pool);
+      std::fflush(stderr);
+      if (bh) event_304(bh);
+      return 0;
+    }
+    if (!marker_ok(bh)) marker_fault(bh, "104 pb altver2____no_exp_ marqueur pool : %d\n", pool);
+    prev = b;
+    b = hw(bh, kNext);
+  }
+  return 0;
+}
+
+void adios() {
+  if (reg.first_adios) {
+    reg.first_adios = false;
+    if (control_file("memlis")) {
+      reg.listing = true;
+      std::fputs(kDashes, stderr);
+      std::fputs("-------fichier memlis present dans $BaseTrace---------\n", stderr);
+      std::fputs("--check allocations non desallouees dans adios --\n", stderr);
+      std::fputs(kDashes, stderr);
+    }
+  }
+  if (reg.listing) {
+    std::fputs("------ ADIOS____NO_EXP_ : ALLOCS NON LIBEREES --------------\n", stdout);
+    for (int32_t p = 0; p < kPoolCount; ++p) {
+      int32_t cursor = 0, length = 0, state = 0;
+      char name[8];
+      for (;;) {
+        meminf(&p, &cursor, name, &length, &state, 8);
+        if (state != 0 && state != 1) break;
+        std::printf("POOL = %d ROUTINE = %.8s LALLOC = %.10d ADRESSE = 0X%X\n", p, name, length,
+                    static_cast<unsigned>(cursor));
+        if (state != 0) break;
+      }
+    }
+    std::fflush(stdout);
+  }
+  adios2(10);
+  adios2(1);
+}
+
+void refuse(const char* routine, const char* what, long long value) {
+  std::fprintf(stderr, " %s: %s (%lld), request refused\n", routine, what, value);
+}
+
+}  // namespace kov::sys
+
+using namespace kov::sys;
+using kov::from_legacy;
+using kov::to_legacy;
+using kov::word;
+
+int32_t meminf(const int32_t* pool, int32_t* cursor, char* name, int32_t* length, int32_t* state, int32_t) {
+  int32_t p = *pool;
+  if (p == 0) {
+    int32_t c = *cursor, len = 0;
+    char n[8];
+    int32_t r = stack_next(&c, n, &len);
+    if (r == 2) {
+      *state = 2;
+      return 0;
+    }
+    *cursor = c;
+    *length = len;
+    std::memcpy(name, n, 8);
+    *state = r;
+    return 0;
+  }
+  if (p < 1 || p >= kPoolCount) {
+    *state = 2;
+    return 0;
+  }
+  int32_t b;
+  if (*cursor == 0) {
+    b = reg.newest[p];
+  } else {
+    if (!in_chain(p, *cursor)) {
+      *state = 2;
+      return 0;
+    }
+    b = word(from_legacy(*cursor), 1);
+  }
+  unsigned char* h = b ? pool_block(p, b) : nullptr;
+  if (!h) {
+    *state = 2;
+    return 0;
+  }
+  *cursor = b;
+  *length = word(h, 3);
+  std::memcpy(name, h + 16, 8);
+  *state = word(h, 1) == 0 ? 1 : 0;
+  return 0;
+}
+
+int32_t altver(void) {
+  for (int32_t p = 0; p <= 3; ++p) altver2(p);
+  return 0;
+}
+
+int32_t altlis(int32_t* cursor, char* name, int32_t* length, int32_t* state, int32_t name_len) {
+  const int32_t one = 1;
+  return meminf(&one, cursor, name, length, state, name_len);
+}

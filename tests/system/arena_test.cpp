@@ -1,0 +1,127 @@
+// The arena under the allocation layer: blocks never overlap, contents
+// survive resizing, freed space is reused, and the allocation layer's
+// prefix and running total follow every block.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "internal.h"
+#include "kov/window.h"
+
+namespace {
+
+using namespace kov::sys;
+
+struct Live {
+  unsigned char* p;
+  std::size_t n;
+  unsigned char tag;
+};
+
+bool intact(const Live& b) {
+  return std::all_of(b.p, b.p + b.n, [&](unsigned char c) { return c == b.tag; });
+}
+
+TEST(Arena, RandomTrafficKeepsBlocksApartAndIntact) {
+  std::mt19937 rng(20261215);
+  std::vector<Live> live;
+  for (int step = 0; step < 20000; ++step) {
+    int op = static_cast<int>(rng() % 10);
+    if (live.empty() || op < 5) {
+      // Mostly small blocks, sometimes large ones.
+      std::size_t n = (rng() % 8 == 0) ? rng() % 200000 : rng() % 300;
+      auto* p = static_cast<unsigned char*>(arena_alloc(n));
+      ASSERT_NE(p, nullptr);
+      ASSERT_TRUE(kov::in_arena(p));
+      ASSERT_EQ(reinterpret_cast<std::uintptr_t>(p) % 16, 8u);
+      ASSERT_GE(arena_usable(p), n);
+      unsigned char tag = static_cast<unsigned char>(rng());
+      std::memset(p, tag, n);
+      live.push_back({p, n, tag});
+    } else if (op < 8) {
+      std::size_t i = rng() % live.size();
+      ASSERT_TRUE(intact(live[i]));
+      ASSERT_TRUE(arena_live(live[i].p));
+      arena_free(live[i].p);
+      live[i] = live.back();
+      live.pop_back();
+    } else {
+      std::size_t i = rng() % live.size();
+      std::size_t n = (rng() % 4 == 0) ? rng() % 100000 : rng() % 500;
+      auto* q = static_cast<unsigned char*>(arena_realloc(live[i].p, n));
+      ASSERT_NE(q, nullptr);
+      std::size_t kept = std::min(n, live[i].n);
+      ASSERT_TRUE(std::all_of(q, q + kept, [&](unsigned char c) { return c == live[i].tag; }));
+      std::memset(q, live[i].tag, n);
+      live[i].p = q;
+      live[i].n = n;
+    }
+  }
+  // No two live blocks overlap.
+  std::sort(live.begin(), live.end(), [](const Live& a, const Live& b) { return a.p < b.p; });
+  for (std::size_t i = 1; i < live.size(); ++i) EXPECT_LE(live[i - 1].p + live[i - 1].n, live[i].p);
+  for (const Live& b : live) {
+    EXPECT_TRUE(intact(b));
+    arena_free(b.p);
+  }
+}
+
+TEST(Arena, FreedSpaceIsReusedAndCoalesced) {
+  // Free three neighbours and ask for their sum: it fits in their place.
+  auto* a = static_cast<unsigned char*>(arena_alloc(3000));
+  auto* b = static_cast<unsigned char*>(arena_alloc(3000));
+  auto* c = static_cast<unsigned char*>(arena_alloc(3000));
+  auto* guard = arena_alloc(16);
+  arena_free(a);
+  arena_free(c);
+  arena_free(b);
+  auto* big = static_cast<unsigned char*>(arena_alloc(8000));
+  EXPECT_EQ(big, a);
+  EXPECT_FALSE(arena_live(b));
+  arena_free(big);
+  arena_free(guard);
+}
+
+TEST(Arena, SmallBlocksComeBackFirst) {
+  auto* p = arena_alloc(100);
+  arena_free(p);
+  EXPECT_FALSE(arena_live(p));
+  EXPECT_EQ(arena_alloc(100), p);
+  EXPECT_TRUE(arena_live(p));
+  arena_free(p);
+}
+
+TEST(Arena, LivenessOfInteriorAndFreedAddresses) {
+  auto* p = static_cast<unsigned char*>(arena_alloc(64));
+  EXPECT_TRUE(arena_live(p));
+  EXPECT_FALSE(arena_live(p + 16));
+  EXPECT_FALSE(arena_live(p + 1));
+  int local = 0;
+  EXPECT_FALSE(arena_live(&local));
+  arena_free(p);
+  EXPECT_FALSE(arena_live(p));
+}
+
+TEST(AllocationLayer, PrefixAndRunningTotal) {
+  uint32_t before = alloc_total();
+  auto* p = static_cast<unsigned char*>(alloc(100));
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(kov::load<int32_t>(p - 8, 0), 100);
+  EXPECT_EQ(kov::load<uint32_t>(p - 8, 4), 0xFEFEFEFEu);
+  EXPECT_EQ(alloc_total(), before + 108);
+  p = static_cast<unsigned char*>(realoc(p, 5000));
+  EXPECT_EQ(kov::load<int32_t>(p - 8, 0), 5000);
+  EXPECT_EQ(alloc_total(), before + 5008);
+  deloc(p);
+  EXPECT_EQ(alloc_total(), before);
+  EXPECT_EQ(alloc(0), nullptr);
+  EXPECT_EQ(alloc(-5), nullptr);
+  EXPECT_EQ(realoc(nullptr, 10), nullptr);
+  deloc(nullptr);
+  EXPECT_EQ(alloc_total(), before);
+}
+
+}  // namespace
