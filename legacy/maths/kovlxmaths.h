@@ -1,0 +1,17 @@
+// KovLxMaths: geometry mathematics and the numerical library.
+//
+// Every routine takes its visible arguments by address; the length of a text
+// argument follows all visible arguments as an int32_t by value. Routines
+// that deliver a real return it; most others return 0 and report through an
+// out-argument, or return 1 on failure with a status, as each says.
+#pragma once
+
+#include <cstdint>
+
+#include "kov/legacy.h"
+
+// Vectors, angles, frames, lines and circles, boxes, polylines, matrices,
+// linear systems, roots, 2-D transforms, small utilities, stubs.
+#include "maths_core.inc"
+// Graphs, connected components, record sorts and work-table growth.
+#include "maths_tables.inc"

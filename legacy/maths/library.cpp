@@ -1,0 +1,2 @@
+// Placeholder until the first routine of the library lands.
+#include "kovlxmaths.h"
