@@ -194,6 +194,10 @@ KOV_API int32_t giufin(const int32_t* status);
 // ------------------------------------------------ stubs of absent services
 #include "stubs.inc"
 
+// ------------------------- structured tables, zone, named areas, sorts,
+// error stack, dumps
+#include "tables.inc"
+
 // ------------------------------------------------------------ fail helper
 namespace kov {
 // The one line of a failing step: status := code, report `diag` and the
