@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "fresh.h"
 #include "internal.h"
 #include "kov/window.h"
 
@@ -71,6 +72,8 @@ TEST(Arena, RandomTrafficKeepsBlocksApartAndIntact) {
 
 TEST(Arena, FreedSpaceIsReusedAndCoalesced) {
   // Free three neighbours and ask for their sum: it fits in their place.
+  // In a fresh process, so that no other free block competes.
+  in_fresh_process([] {
   auto* a = static_cast<unsigned char*>(arena_alloc(3000));
   auto* b = static_cast<unsigned char*>(arena_alloc(3000));
   auto* c = static_cast<unsigned char*>(arena_alloc(3000));
@@ -78,11 +81,12 @@ TEST(Arena, FreedSpaceIsReusedAndCoalesced) {
   arena_free(a);
   arena_free(c);
   arena_free(b);
+  KOV_EXPECT(!arena_live(b));
   auto* big = static_cast<unsigned char*>(arena_alloc(8000));
-  EXPECT_EQ(big, a);
-  EXPECT_FALSE(arena_live(b));
+  KOV_EXPECT(big == a);
   arena_free(big);
   arena_free(guard);
+  });
 }
 
 TEST(Arena, SmallBlocksComeBackFirst) {
