@@ -1,0 +1,171 @@
+// The in-memory legacy drafting model and its "*.zyd" file format.
+//
+// File layout, little-endian throughout:
+//   "ZYD" 0x1A, version (u32, 1), units per inch (f64),
+//   colour count (u32, at most 256) and per colour four i32,
+//   element count (u32) and per element:
+//     id (2 i32), type, subtype, show, colour, style, width, weight, layer,
+//     ec1, ec2, location (11 i32), owner (2 i32), component flag (u8),
+//     members (u32 count, 2 i32 each), reals (u32 count, f64 each),
+//     integers (u32 count, i32 each), text (u32 count, u16 each),
+//     text parameters (56 bytes, the TextData layout).
+//   Nothing may follow the last element.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "zylapi.h"
+#include "zylmodel.h"
+
+namespace zyl {
+namespace {
+
+constexpr char kMagic[4] = {'Z', 'Y', 'D', 0x1A};
+constexpr uint32_t kVersion = 1;
+constexpr uint32_t kMaxText = 4096;
+
+class Writer {
+ public:
+  template <typename T>
+  void put(T v) {
+    unsigned char b[sizeof v];
+    std::memcpy(b, &v, sizeof v);
+    out.insert(out.end(), b, b + sizeof v);
+  }
+  std::vector<uint8_t> out;
+};
+
+// Every read is checked against what is left; a failed read sets bad and
+// gives zeros from then on.
+class Reader {
+ public:
+  Reader(const uint8_t* p, std::size_t n) : p_(p), left_(n) {}
+  template <typename T>
+  T get() {
+    T v{};
+    if (bad || left_ < sizeof v) {
+      bad = true;
+      return v;
+    }
+    std::memcpy(&v, p_, sizeof v);
+    p_ += sizeof v;
+    left_ -= sizeof v;
+    return v;
+  }
+  // A count of items of `item` bytes each, refused when the rest of the
+  // input cannot hold them.
+  uint32_t count(std::size_t item, uint32_t limit) {
+    uint32_t n = get<uint32_t>();
+    if (bad || n > limit || static_cast<std::size_t>(n) > left_ / item) bad = true;
+    return bad ? 0 : n;
+  }
+  std::size_t left() const { return left_; }
+  bool bad = false;
+
+ private:
+  const uint8_t* p_;
+  std::size_t left_;
+};
+
+constexpr std::size_t kElementMinBytes = 8 + 11 * 4 + 8 + 1 + 4 * 4 + sizeof(TextData);
+
+}  // namespace
+
+std::vector<uint8_t> Serialise(const Model& m) {
+  Writer w;
+  for (char c : kMagic) w.put(c);
+  w.put(kVersion);
+  w.put(m.upi);
+  w.put(uint32_t{256});
+  for (const auto& c : m.colours)
+    for (int32_t v : c) w.put(v);
+  uint32_t live = 0;
+  for (const Element& e : m.elements) live += e.erased ? 0 : 1;
+  w.put(live);
+  for (const Element& e : m.elements) {
+    if (e.erased) continue;
+    w.put(e.id.first), w.put(e.id.second);
+    for (int32_t v : {e.type, e.subtype, e.show, e.colour, e.style, e.width, e.weight, e.layer,
+                      e.ec1, e.ec2, e.location})
+      w.put(v);
+    w.put(e.owner.first), w.put(e.owner.second);
+    w.put(static_cast<uint8_t>(e.component ? 1 : 0));
+    w.put(static_cast<uint32_t>(e.members.size()));
+    for (const ZylElmPtr& p : e.members) w.put(p.first), w.put(p.second);
+    w.put(static_cast<uint32_t>(e.reals.size()));
+    for (double r : e.reals) w.put(r);
+    w.put(static_cast<uint32_t>(e.ints.size()));
+    for (int32_t v : e.ints) w.put(v);
+    uint32_t n = static_cast<uint32_t>(std::min<std::size_t>(e.text.size(), kMaxText));
+    w.put(n);
+    for (uint32_t i = 0; i < n; ++i) w.put(static_cast<uint16_t>(e.text[i]));
+    w.put(e.params);
+  }
+  return std::move(w.out);
+}
+
+int32_t Parse(const uint8_t* bytes, std::size_t size, Model& out) {
+  out = Model{};
+  out.upi = 0;
+  if (!bytes) return kZylBadFile;
+  Reader r(bytes, size);
+  for (char c : kMagic)
+    if (r.get<char>() != c) return kZylBadFile;
+  if (r.get<uint32_t>() != kVersion) return kZylBadFile;
+  Model m;
+  m.upi = r.get<double>();
+  if (!(m.upi > 0 && m.upi < 1e9)) return kZylBadFile;
+  uint32_t ncol = r.count(16, 256);
+  for (uint32_t i = 0; i < ncol; ++i)
+    for (int32_t& v : m.colours[i]) v = r.get<int32_t>();
+  uint32_t nel = r.count(kElementMinBytes, 1u << 24);
+  if (r.bad) return kZylBadFile;
+  m.elements.reserve(nel);
+  for (uint32_t k = 0; k < nel && !r.bad; ++k) {
+    Element e;
+    e.id.first = r.get<int32_t>(), e.id.second = r.get<int32_t>();
+    for (int32_t* v : {&e.type, &e.subtype, &e.show, &e.colour, &e.style, &e.width, &e.weight,
+                       &e.layer, &e.ec1, &e.ec2, &e.location})
+      *v = r.get<int32_t>();
+    e.owner.first = r.get<int32_t>(), e.owner.second = r.get<int32_t>();
+    uint8_t comp = r.get<uint8_t>();
+    if (comp > 1) r.bad = true;
+    e.component = comp == 1;
+    uint32_t n = r.count(8, 1u << 24);
+    for (uint32_t i = 0; i < n; ++i) e.members.push_back({r.get<int32_t>(), r.get<int32_t>()});
+    n = r.count(8, 1u << 24);
+    for (uint32_t i = 0; i < n; ++i) e.reals.push_back(r.get<double>());
+    n = r.count(4, 1u << 24);
+    for (uint32_t i = 0; i < n; ++i) e.ints.push_back(r.get<int32_t>());
+    n = r.count(2, kMaxText);
+    for (uint32_t i = 0; i < n; ++i) e.text.push_back(static_cast<char16_t>(r.get<uint16_t>()));
+    e.params = r.get<TextData>();
+    m.elements.push_back(std::move(e));
+  }
+  if (r.bad || r.left() != 0) return kZylBadFile;
+  out = std::move(m);
+  return kZylOk;
+}
+
+int32_t WriteFile(const Model& m, const std::string& path) {
+  std::vector<uint8_t> bytes = Serialise(m);
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return kZylFileError;
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  ok = (std::fclose(f) == 0) && ok;
+  return ok ? kZylOk : kZylFileError;
+}
+
+int32_t ReadFile(const std::string& path, Model& out) {
+  out = Model{};
+  out.upi = 0;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return kZylFileError;
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return kZylFileError;
+  return Parse(bytes.data(), bytes.size(), out);
+}
+
+}  // namespace zyl

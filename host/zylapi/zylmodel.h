@@ -1,0 +1,71 @@
+// C++ side of the legacy drafting model stand-in: tests build models with
+// it, write them as "*.zyd" files and inspect what the C functions did.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "kov/legacy.h"
+#include "zylrecords.h"
+
+namespace zyl {
+
+// Element types the stand-in itself knows.
+constexpr int32_t kTypeDetail = 2000;          // a detail: its members are its elements
+constexpr int32_t kTypeDetailInstance = 2001;  // integer 5: second word of the detail
+constexpr int32_t kTypeText = 1002;
+constexpr int32_t kTypeMainView = 20600;
+constexpr int32_t kTypeOtherView = 20601;
+
+struct Element {
+  ZylElmPtr id{0, 0};
+  int32_t type = 0, subtype = 0;
+  int32_t show = 1, colour = 0, style = 0, width = 0, weight = 0;
+  int32_t layer = 0, ec1 = 0, ec2 = 0;
+  int32_t location = 1;                // location code answered by elmloc
+  ZylElmPtr owner{0, 0};               // view (or group) that holds the element
+  bool component = false;              // a member of another element (inqcmp)
+  std::vector<ZylElmPtr> members;
+  std::vector<double> reals;
+  std::vector<int32_t> ints;
+  std::u16string text;                 // text, layer name or view name
+  TextData params{};
+  bool erased = false;
+};
+
+struct Model {
+  double upi = 25.4;                   // units per inch
+  std::vector<Element> elements;       // in creation order
+  int32_t colours[256][4] = {};        // colour table: red, green, blue (percent), word
+};
+
+// The model the C functions work on.
+KOV_EXPORT Model& Current();
+// Resets the model and every state of the C functions.
+KOV_EXPORT void Reset();
+
+// Adds an element to the current model and returns its handle (first word 1,
+// second word counting from 1). An element with a zero owner is placed in the
+// last view added.
+KOV_EXPORT ZylElmPtr Add(Element e);
+KOV_EXPORT ZylElmPtr AddView(int32_t type, const std::u16string& name, const TRNAXIS& axis);
+KOV_EXPORT Element* Find(const ZylElmPtr& id);
+
+// File format. Serialise writes the model into bytes; Parse replaces `out`
+// with the model read from `bytes` and returns 0, or returns a non-zero
+// status and leaves `out` empty. Neither reads past its input.
+KOV_EXPORT std::vector<uint8_t> Serialise(const Model& m);
+KOV_EXPORT int32_t Parse(const uint8_t* bytes, std::size_t size, Model& out);
+KOV_EXPORT int32_t WriteFile(const Model& m, const std::string& path);
+KOV_EXPORT int32_t ReadFile(const std::string& path, Model& out);
+
+// Called with the function's name and its argument addresses at the start of
+// each C function; tests use it to see what reached the library.
+using CallHook = std::function<void(const char* name, void* const* args, int count)>;
+KOV_EXPORT void SetCallHook(CallHook hook);
+// Names of the C functions called since the last Reset.
+KOV_EXPORT const std::vector<std::string>& Calls();
+
+}  // namespace zyl
