@@ -1,2 +1,0 @@
-// Placeholder until the first routine of the library lands.
-#include "kovlxmaths.h"
