@@ -30,52 +30,45 @@ double det3(const double* m) {
 }
 }  // namespace
 
-int32_t fmat6(const double* x, const double* y, const double* z, const double* m, double* xo, double* yo,
-              double* zo) {
+namespace {
+// The body of the point maps: the linear part (by columns, or transposed
+// for the inverse of a rotation), with the translation added after or
+// taken off before. Outputs may alias inputs.
+enum class Shift { none, add_after, sub_before };
+int32_t map_point(const double* x, const double* y, const double* z, const double* m, bool transposed, Shift t,
+                  double* xo, double* yo, double* zo) {
   double X = *x, Y = *y, Z = *z;
-  double a = m[0] * X + m[3] * Y + m[6] * Z + m[9];
-  double b = m[1] * X + m[4] * Y + m[7] * Z + m[10];
-  double c = m[2] * X + m[5] * Y + m[8] * Z + m[11];
+  if (t == Shift::sub_before) X -= m[9], Y -= m[10], Z -= m[11];
+  const int r = transposed ? 3 : 1, c = transposed ? 1 : 3;  // strides of row and column
+  double a = m[0] * X + m[c] * Y + m[2 * c] * Z;
+  double b = m[r] * X + m[r + c] * Y + m[r + 2 * c] * Z;
+  double d = m[2 * r] * X + m[2 * r + c] * Y + m[2 * r + 2 * c] * Z;
+  if (t == Shift::add_after) a += m[9], b += m[10], d += m[11];
   *xo = a;
   *yo = b;
-  *zo = c;
+  *zo = d;
   return 0;
+}
+}  // namespace
+
+int32_t fmat6(const double* x, const double* y, const double* z, const double* m, double* xo, double* yo,
+              double* zo) {
+  return map_point(x, y, z, m, false, Shift::add_after, xo, yo, zo);
 }
 
 int32_t fmat61(const double* x, const double* y, const double* z, const double* m, double* xo, double* yo,
                double* zo) {
-  double X = *x, Y = *y, Z = *z;
-  double a = m[0] * X + m[3] * Y + m[6] * Z;
-  double b = m[1] * X + m[4] * Y + m[7] * Z;
-  double c = m[2] * X + m[5] * Y + m[8] * Z;
-  *xo = a;
-  *yo = b;
-  *zo = c;
-  return 0;
+  return map_point(x, y, z, m, false, Shift::none, xo, yo, zo);
 }
 
 int32_t fmat8(const double* x, const double* y, const double* z, const double* m, double* xo, double* yo,
               double* zo) {
-  double X = *x - m[9], Y = *y - m[10], Z = *z - m[11];
-  double a = m[0] * X + m[1] * Y + m[2] * Z;
-  double b = m[3] * X + m[4] * Y + m[5] * Z;
-  double c = m[6] * X + m[7] * Y + m[8] * Z;
-  *xo = a;
-  *yo = b;
-  *zo = c;
-  return 0;
+  return map_point(x, y, z, m, true, Shift::sub_before, xo, yo, zo);
 }
 
 int32_t fmat81(const double* x, const double* y, const double* z, const double* m, double* xo, double* yo,
                double* zo) {
-  double X = *x, Y = *y, Z = *z;
-  double a = m[0] * X + m[1] * Y + m[2] * Z;
-  double b = m[3] * X + m[4] * Y + m[5] * Z;
-  double c = m[6] * X + m[7] * Y + m[8] * Z;
-  *xo = a;
-  *yo = b;
-  *zo = c;
-  return 0;
+  return map_point(x, y, z, m, true, Shift::none, xo, yo, zo);
 }
 
 int32_t fmat4(const double* a, const double* b, double* c) {
