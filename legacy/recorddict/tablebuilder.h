@@ -100,7 +100,4 @@ struct Table {
 // description that names an unknown field or group.
 std::vector<uint64_t> build(const Table& table);
 
-// The eighteen tables, in library order.
-std::vector<Table> catalogue();
-
 }  // namespace wobgrpt
