@@ -15,3 +15,10 @@
 #include "maths_core.inc"
 // Graphs, connected components, record sorts and work-table growth.
 #include "maths_tables.inc"
+// Polynomial curves and patches: curve and patch records, the patch block,
+// basis conversions, evaluation, arc length, Hermite interpolation.
+#include "maths_curves.inc"
+// The numerical library: conventions and statuses, n-space vectors and
+// matrices, low-degree roots, eigen-decomposition, maps, boxes, nearest
+// points, hyperplanes, placements, polynomials in several variables.
+#include "maths_numeric.inc"
