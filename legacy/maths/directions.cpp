@@ -1,9 +1,11 @@
-// Sets of unit directions: a direction as far as possible from being
-// parallel to any of the set.
+// Sets of unit directions: removing the vectors parallel to an earlier one,
+// and a direction as far as possible from being parallel to any of the set.
 #include <cmath>
 #include <cstring>
 
+#include "kov/lxsyscomd.h"
 #include "kovlxmaths.h"
+#include "kovlxsystem.h"
 
 namespace {
 double s_s1[3], s_a1[3], s_s2[3], s_a2[3], s_k[4][3];  // differences, sums and candidates of pipe1
@@ -66,5 +68,35 @@ int32_t pipe1(const double* v, const int32_t* n, double* d, double* cmax) {
       }
   candidates(v, bi, bj, bk);
   std::memcpy(d, s_k[bc], 3 * sizeof(double));
+  return 0;
+}
+
+int32_t kov_pipe2(double* v, const int32_t* n, int32_t* m, const double* eps, int32_t* status) {
+  const int32_t N = *n;
+  *status = 0;
+  *m = N;
+  if (N <= 1) return 0;
+  int32_t type = 0, count = N + 1, index = 0, handle = 0;
+  if (altes(dynar, &type, &count, &index, &handle) != 0) {
+    detes(&handle);
+    *status = 36;
+    return 0;
+  }
+  unsigned char* removed = dynar + (index - 1);
+  std::memset(removed, 0, static_cast<size_t>(count));
+  const double t = 1 - *eps;
+  for (int32_t i = 0; i < N - 1; ++i) {
+    if (removed[i] & 1) continue;
+    for (int32_t j = i + 1; j < N; ++j)
+      if (!(removed[j] & 1) && std::fabs(prosca(v + 3 * i, v + 3 * j)) > t) removed[j] = 1;
+  }
+  int32_t kept = 0;
+  for (int32_t i = 0; i < N; ++i) {
+    if (removed[i] & 1) continue;
+    if (kept != i) std::memmove(v + 3 * kept, v + 3 * i, 3 * sizeof(double));
+    ++kept;
+  }
+  *m = kept;
+  detes(&handle);
   return 0;
 }

@@ -52,6 +52,13 @@ bool unit_normal(const double* pl, double* n, double* d) {
 
 int32_t eparmp(const double* a, const double* b, const double* c, const double* d, double* pl) {
   double n[3] = {*a, *b, *c};
+  if (n[0] * n[0] + n[1] * n[1] + n[2] * n[2] == 0) {
+    // No plane: the frame of z = 0 rather than a frame of NaNs.
+    for (int i = 0; i < 9; ++i) pl[i] = 0;
+    set_fr(pl, 2, 1, 1);
+    set_fr(pl, 3, 2, 1);
+    return 0;
+  }
   int k = 0;
   for (int i = 1; i < 3; ++i)
     if (std::fabs(n[i]) < std::fabs(n[k])) k = i;
@@ -154,15 +161,23 @@ int32_t chappe(const double* p, double* d, double* m) {
   int k = 0;
   for (int i = 0; i < 3; ++i)
     if (std::fabs(p[i]) >= std::fabs(p[k])) k = i;
-  int a = (k == 0) ? 1 : 0, b = (k == 2) ? 1 : 2;
-  e1[a] = 1;
-  e1[b] = 1;
-  e1[k] = -(p[a] + p[b]) / p[k];
-  double l = std::sqrt(e1[k] * e1[k] + 2);
-  for (int i = 0; i < 3; ++i) e1[i] /= l;
   double n[3] = {p[0], p[1], p[2]};
   double e2[3];
-  parvis(n, e1, e2, &kThree);
+  if (p[k] == 0) {
+    // Zero normal: the axes x and y, so that the rotation stays finite.
+    e1[0] = 1;
+    e1[1] = e1[2] = 0;
+    e2[0] = e2[2] = 0;
+    e2[1] = 1;
+  } else {
+    int a = (k == 0) ? 1 : 0, b = (k == 2) ? 1 : 2;
+    e1[a] = 1;
+    e1[b] = 1;
+    e1[k] = -(p[a] + p[b]) / p[k];
+    double l = std::sqrt(e1[k] * e1[k] + 2);
+    for (int i = 0; i < 3; ++i) e1[i] /= l;
+    parvis(n, e1, e2, &kThree);
+  }
   for (int i = 0; i < 3; ++i) {
     m[i] = e1[i];
     m[3 + i] = e2[i];
@@ -209,7 +224,9 @@ int32_t xptln(const double* p, const double* l, double* q) {
 int32_t xptpln(const double* p, const double* pl, double* q) {
   double n[3], d;
   provec(pl, n, &d);
-  double t = (d - prosca(p, n)) / prosca(n, n);
+  // A degenerate frame has no normal: the point is its own foot.
+  double nn = prosca(n, n);
+  double t = nn == 0 ? 0 : (d - prosca(p, n)) / nn;
   for (int i = 0; i < 3; ++i) sq[i] = p[i] + t * n[i];
   for (int i = 0; i < 3; ++i) q[i] = sq[i];
   return 0;

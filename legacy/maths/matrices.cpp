@@ -207,7 +207,13 @@ void build(Build kind, const double* p_in, const double* u_in, double ratio, dou
   } else {
     double u[3] = {u_in[0], u_in[1], u_in[2]};
     double l = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
-    for (double& x : u) x /= l;
+    // A zero direction defines no axis or plane: the map is the identity.
+    if (l == 0) {
+      ratio = 1;
+      angle = 0;
+    } else {
+      for (double& x : u) x /= l;
+    }
     double c = std::cos(angle), s = std::sin(angle);
     double K[9] = {0, u[2], -u[1], -u[2], 0, u[0], u[1], -u[0], 0};
     for (int j = 0; j < 3; ++j)

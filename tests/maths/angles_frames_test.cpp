@@ -173,3 +173,27 @@ TEST(Directions, FarDirection) {
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(std::fabs(d[i]), 1 / std::sqrt(3.0), 1e-15);
 }
 }  // namespace
+
+// A zero normal or a degenerate frame gives finite, fixed answers.
+TEST_F(Frames, DegenerateNormalsGiveFiniteFrames) {
+  double z = 0, d = 3, pl[9];
+  eparmp(&z, &z, &z, &d, pl);
+  const double xy[9] = {0, 1, 0, 0, 0, 1, 0, 0, 0};
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(pl[i], xy[i]) << i;
+
+  double p[4] = {0, 0, 0, -4}, dd = 0, m[9];
+  chappe(p, &dd, m);
+  EXPECT_EQ(dd, 4.0);
+  const double rot[9] = {1, 0, 0, 0, 1, 0, 0, 0, 0};
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(m[i], rot[i]) << i;
+  double n0[3] = {0, 0, 0};
+  chante(n0, m);
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(m[i], rot[i]) << i;
+
+  double flat[9] = {1, 1, 2, 1, 1, 2, 1, 1, 2}, q[3], uv[2];
+  double pt[3] = {4, 5, 6};
+  xptpln(pt, flat, q);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(q[i], pt[i]);
+  xptpl1(pt, flat, q, uv);
+  EXPECT_TRUE(std::isfinite(uv[0]) && std::isfinite(uv[1]));
+}

@@ -173,3 +173,17 @@ TEST_F(Interface, CheckedInversionByKind) {
   }
 }
 }  // namespace
+
+// A zero axis direction or a flat plane frame defines no map: each builder
+// gives the identity instead of a matrix of NaNs.
+TEST(Matrices, ZeroDirectionsGiveTheIdentity) {
+  const double ax[6] = {0, 0, 0, 1, 2, 3};
+  const double flat[9] = {1, 1, 2, 1, 1, 2, 1, 1, 2};
+  const double ang = 0.7, k = 3;
+  double m[3][12];
+  matrot(ax, &ang, m[0]);
+  matafd(ax, &k, m[1]);
+  matafp(flat, &k, m[2]);
+  for (auto& r : m)
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(r[i], (i < 9 && i % 4 == 0) ? 1.0 : 0.0) << i;
+}
