@@ -1,4 +1,5 @@
 // Names, version and work words, the visual word and the named switches.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -9,7 +10,11 @@ using namespace kov::cdb;
 
 namespace {
 
-constexpr uint32_t kColour = 0xFFu, kLineType = 0xFu << 8, kDisplayType = 0xFu << 12, kOpaque = 1u << 16;
+// Fields of the visual word. Bits 0, 2, 3, 14, 15 and 27 are left to the
+// callers, which set them directly.
+constexpr uint32_t kOpaque = 1u << 1, kColour = 0xFFu << 4, kHidden = 1u << 12, kMark = 1u << 13,
+                   kAttribute = 0xFFu << 16, kLineType = 0x7u << 24, kDisplayType = 0xFu << 28;
+constexpr int kColourShift = 4, kAttributeShift = 16, kLineTypeShift = 24, kDisplayTypeShift = 28;
 
 void set_field(int32_t* word, uint32_t mask, int shift, int32_t value) {
   const uint32_t w = static_cast<uint32_t>(*word);
@@ -30,11 +35,14 @@ int32_t lecide(const int32_t* element, int32_t* length, char* text, int32_t text
   return 0;
 }
 
-int32_t ajoide(const int32_t* element, const char* text, int32_t text_len) {
+int32_t ajoide(const int32_t* element, const int32_t* bits, const char* text, int32_t* status, int32_t text_len) {
+  *status = 0;
   Element* e = find(*element);
-  if (!e) return 1;
+  if (!e) return status_fail(status, kNoElement);
+  if (*bits < 0) return status_fail(status, kRefused);
+  const int32_t n = std::min({*bits / 8, std::max(text_len, 0), kNameLength});
   std::memset(e->name, ' ', sizeof e->name);
-  if (text_len > 0) std::memcpy(e->name, text, static_cast<std::size_t>(text_len < kNameLength ? text_len : kNameLength));
+  if (n > 0) std::memcpy(e->name, text, static_cast<std::size_t>(n));
   return 0;
 }
 
@@ -82,7 +90,7 @@ int32_t modvis(const int32_t* element, const int32_t* word) {
 }
 
 int32_t velcol(const int32_t* word, int32_t* colour) {
-  *colour = static_cast<int32_t>(static_cast<uint32_t>(*word) & kColour);
+  *colour = static_cast<int32_t>((static_cast<uint32_t>(*word) & kColour) >> kColourShift);
   return 0;
 }
 
@@ -92,28 +100,54 @@ int32_t velopq(const int32_t* word, int32_t* opaque) {
 }
 
 int32_t veldtp(const int32_t* word, int32_t* type) {
-  *type = static_cast<int32_t>((static_cast<uint32_t>(*word) & kDisplayType) >> 12);
+  *type = static_cast<int32_t>((static_cast<uint32_t>(*word) & kDisplayType) >> kDisplayTypeShift);
+  return 0;
+}
+
+int32_t velshp(const int32_t* word, int32_t* shown) {
+  *shown = (static_cast<uint32_t>(*word) & kHidden) ? kov::kFalse : kov::kTrue;
   return 0;
 }
 
 int32_t veecol(const int32_t* colour, int32_t* word) {
-  set_field(word, kColour, 0, *colour);
+  set_field(word, kColour, kColourShift, *colour);
   return 0;
 }
 
 int32_t veeopq(const int32_t* opaque, int32_t* word) {
-  set_field(word, kOpaque, 16, kov::is_true(*opaque) ? 1 : 0);
+  set_field(word, kOpaque, 1, kov::is_true(*opaque) ? 1 : 0);
   return 0;
 }
 
 int32_t veeatl(const int32_t* line_type, int32_t* word) {
-  set_field(word, kLineType, 8, *line_type);
+  set_field(word, kLineType, kLineTypeShift, *line_type);
   return 0;
 }
 
 int32_t veedtp(const int32_t* type, int32_t* word) {
-  set_field(word, kDisplayType, 12, *type);
+  set_field(word, kDisplayType, kDisplayTypeShift, *type);
   return 0;
+}
+
+int32_t veeshp(const int32_t* shape, int32_t* word) {
+  set_field(word, kHidden, 12, *shape == 0 ? 1 : 0);
+  return 0;
+}
+
+int32_t veespl(const int32_t* mark, int32_t* word) {
+  set_field(word, kMark, 13, *mark != 0 ? 1 : 0);
+  return 0;
+}
+
+int32_t veeael(const int32_t* attribute, int32_t* word) {
+  set_field(word, kAttribute, kAttributeShift, *attribute);
+  return 0;
+}
+
+int32_t veestd(int32_t* word) {
+  *word = 0;
+  const int32_t solid = 1;
+  return veeatl(&solid, word);
 }
 
 int32_t gmalog(const char* name, int32_t* value, int32_t* status, int32_t name_len) {

@@ -81,3 +81,15 @@ int32_t supdtb(const int32_t* id) {
   e->blocks.clear();
   return 0;
 }
+
+int32_t eradtb(const int32_t* id, const int32_t* kind, int32_t* status) {
+  *status = 0;
+  Element* e = owner(*id);
+  if (!e) return status_fail(status, kNoOwner);
+  for (std::size_t i = 0; i < e->blocks.size(); ++i) {
+    if (e->blocks[i].kind != *kind) continue;
+    e->blocks.erase(e->blocks.begin() + static_cast<std::ptrdiff_t>(i));
+    return 0;
+  }
+  return status_fail(status, kNoBlock);
+}

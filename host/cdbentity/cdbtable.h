@@ -66,9 +66,27 @@ struct Element {
   char name[kNameLength];
   int32_t version[2] = {0, 0};
   int32_t work = 0;  // transient work word
-  int32_t flag = 0;  // numbering flag
+  int32_t flag = 0;  // numbering word: set by numflg, answered by lecnuo and lecnum
   bool overlaid = false;
-  bool accessed = false;
+  // Elements named by this one (0: none). Each is counted in the named
+  // element's `named`, so that erasing it clears them.
+  int32_t support = 0;     // the surface it lies on (recfon)
+  int32_t synonym = 0;     // its geometric synonym (recsyn)
+  int32_t referenced = 0;  // what a reference or a group names (lecdpa)
+  int32_t named = 0;       // how many support, synonym and reference words name it
+  // Sets: the set this element belongs to (0: none) and, for a set, its
+  // members in ring order (set, first member, ..., last member, set).
+  int32_t owner = 0;
+  std::vector<int32_t> members;
+  int32_t head = 0;        // header flag byte (modhea); lelacc is true when not 0
+  int32_t level = 0;       // level 0-255 (lecniv)
+  int32_t tolerance = 0;   // its tolerance set number, 0: the current set (jelovl)
+  bool in_use = false;     // still in use: callers spare it when erasing (lecefa)
+  bool kept = false;       // protected from erasure (modpos "ERASE")
+  char keyword[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};  // position keyword (modpos)
+  // One 8-byte word of the element's own in `data`, made on first use
+  // (lecila); handle 0 while there is none.
+  Record unit;
 };
 
 // Answers of the caller checks, settable by the host or a test.
@@ -78,6 +96,15 @@ struct Context {
   int32_t workspace_answer = 0; // giutws second answer
   int32_t workspace_status = 0; // giuwst: 0 accepts
   int32_t access = 1;           // giucnv fourth answer for an existing element
+  int32_t placed_copy = 0;      // samaut answer: 1 asks for a placed copy
+};
+
+// A report handed to msgver: routine name, text, element, message number.
+struct Message {
+  std::string routine;
+  std::string text;
+  int32_t element = 0;
+  int32_t number = 0;
 };
 
 using Table = std::map<int32_t, Element>;
@@ -102,5 +129,40 @@ KOV_EXPORT void set_switch(const std::string& name, bool value);
 KOV_EXPORT unsigned char* block_bytes(const Record& b);
 // Pointer to the first 8-byte word of a record (host side only).
 KOV_EXPORT double* record_words(const Record& r);
+
+// Relations the host sets on defined elements; 0 clears. False (nothing
+// changed) when either element does not exist or the two are one.
+KOV_EXPORT bool set_support(int32_t element, int32_t support);
+KOV_EXPORT bool set_synonym(int32_t element, int32_t synonym);
+KOV_EXPORT bool set_reference(int32_t element, int32_t referenced);
+// The element leaves its set and becomes the last member of `set` (0: of
+// none). False when either does not exist, or the element is the set or
+// one of the sets that contain it.
+KOV_EXPORT bool join_set(int32_t element, int32_t set);
+// Tolerance set `number` (> 0) lies at `offset` in `toler`; a negative
+// offset drops it.
+KOV_EXPORT void set_tolerance_set(int32_t number, int32_t offset);
+// Reports handed to msgver since the last reset, in order.
+KOV_EXPORT std::vector<Message>& messages();
+
+// Words and flag bytes of the current model's area in `ges` that the kernel
+// reads, as byte offsets from the start of the area (4 x decale(2), which
+// is decale(4) when the host keeps both in step).
+namespace ges_at {
+constexpr int32_t kWorkspace = 624;     // 4-byte workspace word handed to giutws
+constexpr int32_t kAxisSystem = 640;    // 4-byte word: the element of the local axis system
+constexpr int32_t kCurrentSet = 668;    // 4-byte word: the current set, head of the model's ring
+constexpr int32_t kCurrentPlane = 808;  // 4-byte word: the current plane
+constexpr int32_t kDisplayMode = 852;   // 4-byte display-mode word
+constexpr int32_t kFamilyFlags = 857;   // byte: bit 0 the family-handled flag
+constexpr int32_t kModelFlags = 867;    // byte: the model flag byte
+constexpr int32_t kViewCode = 868;      // 4-byte view code (1, 2 or 3)
+}  // namespace ges_at
+// Read or write a 4-byte word (byte offset a multiple of 4) or a byte of
+// the current model's area; offsets outside `ges` read 0 and write nothing.
+KOV_EXPORT int32_t ges_word(int32_t byte);
+KOV_EXPORT void set_ges_word(int32_t byte, int32_t value);
+KOV_EXPORT int32_t ges_byte(int32_t byte);
+KOV_EXPORT void set_ges_byte(int32_t byte, int32_t value);
 
 }  // namespace kov::cdb

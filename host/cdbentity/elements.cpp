@@ -27,6 +27,7 @@ int32_t reserve(bool temporary, int32_t* element, int32_t* status) {
 }
 
 struct Definition {
+  int32_t ws;  // the set the element is defined in (0 or no element: none)
   int32_t type, subtype, n;
   const int32_t* codes;
   const int32_t* sons;
@@ -57,6 +58,7 @@ int32_t define(bool temporary, const Definition& d, int32_t* element, int32_t* s
   e->defined = true;
   for (int32_t i = 0; i < d.n; ++i) link(*e, d.sons[i], d.codes ? d.codes[i] : 0);
   if (d.chain != 0) e->chains[d.chain];
+  if (d.ws != e->number && defined(d.ws)) join_set(e->number, d.ws);
   if (d.name && d.name_len > 0) {
     const int32_t n = d.name_len < kNameLength ? d.name_len : kNameLength;
     bool blank = true;
@@ -151,33 +153,35 @@ int32_t placet(const int32_t*, const int32_t*, int32_t* element, int32_t*, int32
 
 int32_t giunum(int32_t* element, int32_t* status) { return reserve(true, element, status); }
 
-int32_t defele(const int32_t*, const int32_t* type, const int32_t* subtype, const int32_t* n, const int32_t* codes,
+int32_t defele(const int32_t* ws, const int32_t* type, const int32_t* subtype, const int32_t* n, const int32_t* codes,
                const int32_t* sons, const int32_t*, const int32_t*, const int32_t* kind, const int32_t* length,
                const void* record, int32_t* element, int32_t* status) {
-  return define(false, {*type, *subtype, *n, codes, sons, *kind, *length, record, 0, nullptr, 0}, element, status);
+  return define(false, {*ws, *type, *subtype, *n, codes, sons, *kind, *length, record, 0, nullptr, 0}, element, status);
 }
 
-int32_t dftele(const int32_t*, const int32_t* type, const int32_t* subtype, const int32_t*, const int32_t*,
+int32_t dftele(const int32_t* ws, const int32_t* type, const int32_t* subtype, const int32_t*, const int32_t*,
                const int32_t* n, const int32_t* codes, const int32_t* sons, const int32_t* kind,
                const int32_t* length, const void* record, int32_t* element, int32_t* status) {
-  return define(true, {*type, *subtype, *n, codes, sons, *kind, *length, record, 0, nullptr, 0}, element, status);
+  return define(true, {*ws, *type, *subtype, *n, codes, sons, *kind, *length, record, 0, nullptr, 0}, element, status);
 }
 
-int32_t defel1(const int32_t*, const int32_t* type, const int32_t* subtype, const int32_t* chains,
+int32_t defel1(const int32_t* ws, const int32_t* type, const int32_t* subtype, const int32_t* chains,
                const int32_t* chain, const int32_t* n, const int32_t* codes, const int32_t* sons, const int32_t*,
                const char* name, const int32_t* kind, const int32_t* length, const void* record, int32_t* element,
                int32_t* status, int32_t name_len) {
   return define(false,
-                {*type, *subtype, *n, codes, sons, *kind, *length, record, *chains >= 1 ? *chain : 0, name, name_len},
+                {*ws, *type, *subtype, *n, codes, sons, *kind, *length, record, *chains >= 1 ? *chain : 0, name,
+                 name_len},
                 element, status);
 }
 
-int32_t dftel1(const int32_t*, const int32_t* type, const int32_t* subtype, const int32_t*, const int32_t*,
+int32_t dftel1(const int32_t* ws, const int32_t* type, const int32_t* subtype, const int32_t*, const int32_t*,
                const int32_t* chains, const int32_t* chain, const int32_t* n, const int32_t* codes,
                const int32_t* sons, const int32_t* kind, const int32_t* length, const void* record,
                int32_t* element, int32_t* status) {
   return define(true,
-                {*type, *subtype, *n, codes, sons, *kind, *length, record, *chains >= 1 ? *chain : 0, nullptr, 0},
+                {*ws, *type, *subtype, *n, codes, sons, *kind, *length, record, *chains >= 1 ? *chain : 0,
+                 nullptr, 0},
                 element, status);
 }
 
@@ -258,25 +262,5 @@ int32_t dupels(const int32_t* element, const int32_t*, int32_t* copy, int32_t* s
 }
 
 int32_t recfit(const int32_t* element, const int32_t* type, const int32_t* cursor, int32_t* father) {
-  const Element* e = find(*element);
-  if (!e) return 1;
-  // Distinct fathers in the order of their first link.
-  std::vector<int32_t> fathers;
-  for (int32_t f : e->fathers)
-    if (std::find(fathers.begin(), fathers.end(), f) == fathers.end()) fathers.push_back(f);
-  std::size_t i = 0;
-  if (*cursor != 0) {
-    auto it = std::find(fathers.begin(), fathers.end(), *cursor);
-    if (it == fathers.end()) return 1;
-    i = static_cast<std::size_t>(it - fathers.begin()) + 1;
-  }
-  for (; i < fathers.size(); ++i) {
-    const Element* f = defined(fathers[i]);
-    if (f && (f->type == 232 ? f->subtype : f->type) == *type) {
-      *father = f->number;
-      return 0;
-    }
-  }
-  *father = 0;
-  return 1;
+  return father_walk(element, cursor, father, type);
 }

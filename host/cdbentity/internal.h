@@ -29,6 +29,27 @@ void unlink(Element& father, std::size_t i);
 // Named logical switch (false when never set).
 bool read_switch(const std::string& name);
 
+// The real type: the subtype of a type-232 element, else the type.
+inline int32_t real_type(const Element& e) { return e.type == 232 ? e.subtype : e.type; }
+// The distinct fathers of an element in the order of their first link.
+std::vector<int32_t> fathers_of(const Element& e);
+// Point a relation word (support, synonym, reference) of an element at
+// `target` (0: none), keeping the named counts in step.
+void point_word(int32_t& word, int32_t target);
+// The element's own 8-byte word in `data` (lecila), made when needed;
+// false when no work table can be had.
+bool take_unit(Element& e);
+// Offset in `toler` of tolerance set `number`; false when there is none.
+bool tolerance_offset(int32_t number, int32_t* offset);
+// Father walk of recfit, recfin and recfil: the first father after
+// `cursor` (0: from the first) of real type *type (any when null); 1 with
+// father := 0 when none is left, 1 without a write when the element is
+// absent or the cursor is not one of its fathers.
+int32_t father_walk(const int32_t* element, const int32_t* cursor, int32_t* father, const int32_t* type);
+// Serial numbers for names made by autele and patele (1, 2, ... after a
+// reset).
+int32_t next_serial();
+
 inline int32_t status_fail(int32_t* status, int32_t code) {
   *status = code;
   return 1;

@@ -51,6 +51,75 @@ KOV_CDB_API int32_t recfit(const int32_t* element, const int32_t* type, const in
 // As mbueff after the context check of giuchg.
 KOV_CDB_API int32_t gieras(const int32_t* context, const int32_t* element, int32_t* status);
 
+// Header flag byte := value (0-255); lelacc is true while it is not 0.
+// Status 27 when there is no such element.
+KOV_CDB_API int32_t modhea(const int32_t* value, const int32_t* element, int32_t* status);
+KOV_CDB_API int32_t lelacc(const int32_t* element);
+// Logical: the element is still in use and is to be spared (false when
+// there is none).
+KOV_CDB_API int32_t lecefa(const int32_t* element);
+// level := the element's level (0 unless the host set one).
+KOV_CDB_API int32_t lecniv(const int32_t* element, int32_t* level);
+// Position keyword (8 characters). "ERASE": answer 1 when the element is
+// protected from erasure, 0 when not; any other keyword is recorded on the
+// element, answer 0. Status 27 (answer 1) when there is no such element.
+KOV_CDB_API int32_t modpos(const int32_t* element, const char* keyword, int32_t* status, int32_t keyword_len);
+// copy := a new element of the given type and subtype with the son links,
+// records, visual word, name and version words of a defined element,
+// temporary when the flag is true, a member of the set `ws` names (none
+// when it names no element). The sixth word is not used. Statuses 27, 36.
+KOV_CDB_API int32_t dupelt(const int32_t* ws, const int32_t* element, const int32_t* type, const int32_t* subtype,
+                           const int32_t* flag, const int32_t* unused, int32_t* copy, int32_t* status);
+// Fathers in the order of their first link, as recfit without the type.
+KOV_CDB_API int32_t recfin(const int32_t* element, const int32_t* cursor, int32_t* father);
+KOV_CDB_API int32_t recfil(const int32_t* element, const int32_t* cursor, int32_t* father);
+// Families: an element's family is the element alone. famile: 0 when the
+// element exists. nomedf: count := 1. fampar(element, n, two logicals,
+// count, elements, types, third, isolation flag): lists at most n of the
+// family with their real types (third list 0); the logicals and the flag
+// are not used.
+KOV_CDB_API int32_t famile(const int32_t* element);
+KOV_CDB_API int32_t nomedf(const int32_t* element, int32_t* count);
+KOV_CDB_API int32_t fampar(const int32_t* element, const int32_t* n, const int32_t* first, const int32_t* second,
+                           int32_t* count, int32_t* elements, int32_t* types, int32_t* third, int32_t* isolation);
+// Transfer of an element under a mode: checks the identifier (status 27)
+// and moves nothing.
+KOV_CDB_API int32_t trasfa(const int32_t* mode, const int32_t* id, int32_t* status);
+// Model area compaction before a retried placement: nothing to compact,
+// result 0.
+KOV_CDB_API int32_t tasdat(void);
+KOV_CDB_API int32_t tastda(void);
+
+// ----------------------------------------------------- related elements
+// support := the surface a face or edge lies on, kind := its real type (4
+// plane, 5 surface); 1 when there is none.
+KOV_CDB_API int32_t recfon(const int32_t* element, int32_t* support, int32_t* kind);
+// synonym := the element's geometric synonym; 1 when it has none.
+KOV_CDB_API int32_t recsyn(const int32_t* element, int32_t* synonym);
+// referenced := what a reference (244, 245) or a group names, w1, w2 := 0;
+// 1 when it names nothing.
+KOV_CDB_API int32_t lecdpa(const int32_t* element, int32_t* w1, int32_t* w2, int32_t* referenced);
+// Sets. rececc: set := the set the element belongs to; 1 when none.
+// lecisu: next := the element's successor on its set's ring (the set's
+// first member, the next member, the set after the last; the element itself
+// when it is alone). recesc(cursor, set, next, word): the member after
+// `cursor` (0: the first); 1 at the end or when the cursor is no member.
+// rectch(set, cursor, next): the same over the members, their members and
+// so on, depth first.
+KOV_CDB_API int32_t rececc(const int32_t* element, int32_t* set);
+KOV_CDB_API int32_t lecisu(const int32_t* element, int32_t* next);
+KOV_CDB_API int32_t recesc(const int32_t* cursor, const int32_t* set, int32_t* next, const int32_t* word);
+KOV_CDB_API int32_t rectch(const int32_t* set, const int32_t* cursor, int32_t* next);
+
+// ------------------------------------------------------- tolerance sets
+// Result: the element's tolerance set number (0: the current set; 0 when
+// there is no such element).
+KOV_CDB_API int32_t jelovl(const int32_t* element);
+// words(1..5) := number, offset in `toler`, 0, 0, 0 of tolerance set
+// `number`: 0. A number of 0 or less: 2, words(2) := decale(5), the current
+// set. A set the host never declared: 1, status 23.
+KOV_CDB_API int32_t lecof7(const int32_t* number, int32_t* words, int32_t* status);
+
 // --------------------------------------------------------- new elements
 // Reserve a permanent (place) or temporary (placet, giunum) element:
 // element := its number. The sizes and the work word are not used. Status
@@ -63,7 +132,8 @@ KOV_CDB_API int32_t giunum(int32_t* element, int32_t* status);
 // Define an element: type, subtype, n sons with their link codes, and, when
 // kind > 0, a first record of `length` words. When `element` names a
 // reservation of the same permanence it is defined, else a new element is
-// made and element := its number. defel1/dftel1 open a chain of code
+// made and element := its number. It joins the set that `ws` names (none
+// when it names no defined element). defel1/dftel1 open a chain of code
 // `chain` on it when `chains` >= 1; a name text that is not blank becomes
 // its name (72 characters kept). Status 27 for a son that does not exist,
 // 36 when room fails; a new element is then not kept.
@@ -121,6 +191,8 @@ KOV_CDB_API int32_t ajodtb(const int32_t* id, const int32_t* kind, const int32_t
                            int32_t* address, int32_t* status);
 // Drop every block of the identifier's element; 1 when it names none.
 KOV_CDB_API int32_t supdtb(const int32_t* id);
+// Drop the block of that kind; 1 with status 4 or 5 as adresb.
+KOV_CDB_API int32_t eradtb(const int32_t* id, const int32_t* kind, int32_t* status);
 
 // ----------------------------------------------------------------- sons
 // count := number of sons.
@@ -197,6 +269,27 @@ KOV_CDB_API int32_t giucn1(const int32_t* id, int32_t* element, int32_t* code, i
 KOV_CDB_API int32_t giupla(const int32_t* element, int32_t* id);
 // Context check: 0, or 1 with the host's refusal status.
 KOV_CDB_API int32_t giuchg(const int32_t* context, int32_t* status);
+// As giucnz, for an identifier whose element's real type is one of the n
+// types of the list; a reference (244, 245) passes only when it names a
+// polyhedral solid or surface (16, 17). The fourth and fifth words are not
+// used. Status 27 otherwise, element not written.
+KOV_CDB_API int32_t giucnt(const int32_t* id, const int32_t* n, const int32_t* types, const int32_t* a,
+                           const int32_t* b, int32_t* element, int32_t* status);
+// As giucnv; status 5 (answer 1, nothing written) when the element lies in
+// sets none of which is the current set (the `ges` word at byte 668), when
+// that word is not 0.
+KOV_CDB_API int32_t giucn3(const int32_t* id, int32_t* element, int32_t* code, int32_t* third, int32_t* word,
+                           int32_t* status);
+// Copy of an 8-character text into the caller's 8-byte area (a local list
+// name or a workspace reference); at most 8 bytes are written. Result 0.
+KOV_CDB_API int32_t gueloc(const char* text, char* area, int32_t text_len);
+// The host's answer whether a placed copy is to be made (0 by default).
+KOV_CDB_API int32_t samaut(const int32_t* value);
+// Result: an existing plane (real type 4, a frame of 9 reals in record 2)
+// on the plane of the frame (9 reals by columns: origin, first and second
+// direction) with the same normal side, within the length tolerance of the
+// current set (word 1; 1e-9 when not above 0); 0 when there is none.
+KOV_CDB_API int32_t iadpeq(const double* frame);
 // Workspace answers: state, answer := the host's settings (0, 0). Result 0.
 KOV_CDB_API int32_t giutws(const int32_t* workspace, int32_t* state, int32_t* answer);
 // Workspace check before work: 0, or 1 with the host's refusal status.
@@ -206,8 +299,33 @@ KOV_CDB_API int32_t giuwst(const int32_t* a, const int32_t* b, const int32_t* c,
 // text := the 72-character name, length := its length without trailing
 // blanks.
 KOV_CDB_API int32_t lecide(const int32_t* element, int32_t* length, char* text, int32_t text_len);
-// The element's name := text (blank-padded or cut to 72 characters).
-KOV_CDB_API int32_t ajoide(const int32_t* element, const char* text, int32_t text_len);
+// The element's name := the first bits / 8 characters of text (at most the
+// text's length and 72), blank-padded. Status 27 no such element, 186 a
+// negative length.
+KOV_CDB_API int32_t ajoide(const int32_t* element, const int32_t* bits, const char* text, int32_t* status,
+                           int32_t text_len);
+// A name of its own for an element of that type: text := "T<type>.<serial>"
+// blank-padded, length := its characters. The second word is not used.
+KOV_CDB_API int32_t autele(const int32_t* type, const int32_t* unused, int32_t* length, char* text,
+                           int32_t text_len);
+// A point path's name: text (16 characters) := "PPTH<type>.<serial>"
+// blank-padded, count := its characters (at least 4; characters 2 to 4 are
+// the caller's to replace). The first word and the subtype are not used.
+KOV_CDB_API int32_t patele(const int32_t* unused, const int32_t* type, const int32_t* subtype, int32_t* count,
+                           char* text, int32_t text_len);
+// number := the element's numbering word (numflg; 0 until set).
+KOV_CDB_API int32_t lecnuo(const int32_t* element, int32_t* number);
+// number := the numbering word, second and the four scratch words := 0.
+KOV_CDB_API int32_t lecnum(const int32_t* element, int32_t* number, int32_t* second, int32_t* w1, int32_t* w2,
+                           int32_t* w3, int32_t* w4);
+// address := the address (as adres1 gives it) of the element's own 8-byte
+// word in `data`, made on first use and zero then. 1 when there is no such
+// element or no room.
+KOV_CDB_API int32_t lecila(const int32_t* element, int32_t* address);
+// Report of a caller (routine name, text, element, message number): kept
+// in the host's log, result 0.
+KOV_CDB_API int32_t msgver(const char* routine, const char* text, const int32_t* element, const int32_t* number,
+                           int32_t routine_len, int32_t text_len);
 // pair := the element's two version words.
 KOV_CDB_API int32_t inuver(const int32_t* element, int32_t* pair);
 // The element's numbering flag := flag.
@@ -217,8 +335,10 @@ KOV_CDB_API int32_t lecztr(const int32_t* element, const int32_t* unused, int32_
 KOV_CDB_API int32_t modztr(const int32_t* element, const int32_t* unused, const int32_t* word);
 
 // --------------------------------------------------------- visual word
-// The 32-bit visual word: bits 0-7 colour, 8-11 line type, 12-15 display
-// type, bit 16 opaque.
+// The 32-bit visual word: bit 1 opaque, bits 4-11 colour, bit 12 hidden
+// (shape 0), bit 13 the special mark, bits 16-23 the attribute, bits 24-26
+// line type, bits 28-31 display type. Bits 0, 2, 3, 14, 15 and 27 are the
+// callers' own: no routine here reads or changes them.
 KOV_CDB_API int32_t lecivi(const int32_t* element, int32_t* word);
 KOV_CDB_API int32_t modvis(const int32_t* element, const int32_t* word);
 // Fields of a visual word (result 0): colour, opacity logical, display type.
@@ -231,6 +351,24 @@ KOV_CDB_API int32_t veecol(const int32_t* colour, int32_t* word);
 KOV_CDB_API int32_t veeopq(const int32_t* opaque, int32_t* word);
 KOV_CDB_API int32_t veeatl(const int32_t* line_type, int32_t* word);
 KOV_CDB_API int32_t veedtp(const int32_t* type, int32_t* word);
+// Logical: the word's shape is shown. veeshp(shape, word): shape 0 hides,
+// any other value shows.
+KOV_CDB_API int32_t velshp(const int32_t* word, int32_t* shown);
+KOV_CDB_API int32_t veeshp(const int32_t* shape, int32_t* word);
+// The special mark (any value but 0 sets it) and the attribute (0-255).
+KOV_CDB_API int32_t veespl(const int32_t* mark, int32_t* word);
+KOV_CDB_API int32_t veeael(const int32_t* attribute, int32_t* word);
+// word := the standard visual word: shown, not opaque, colour 0, line type
+// 1, display type 0, attribute 0, no mark.
+KOV_CDB_API int32_t veestd(int32_t* word);
+
+// ---------------------------------------------------------------- bits
+// Bit `bit` (0-15) of a 16-bit value: b2test is a logical, i2bset and
+// i2bclr answer the value with the bit set or cleared (the argument is not
+// changed). A bit outside 0-15: false, or the value unchanged.
+KOV_CDB_API int32_t b2test(const int16_t* value, const int32_t* bit);
+KOV_CDB_API int32_t i2bset(const int16_t* value, const int32_t* bit);
+KOV_CDB_API int32_t i2bclr(const int16_t* value, const int32_t* bit);
 
 // ------------------------------------------------------------- switches
 // value := the named logical switch (16 characters, trailing blanks not

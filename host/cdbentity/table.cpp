@@ -17,8 +17,11 @@ struct State {
   std::unordered_map<int32_t, int32_t> numbers;  // identifier -> number (0: gone)
   std::map<std::string, bool> switches;
   Context answers;
+  std::map<int32_t, int32_t> tolerance_sets;  // number -> offset in toler
+  std::vector<Message> messages;
   int32_t next_number = 1;
   int32_t next_identifier = kFirstIdentifier;
+  int32_t next_serial = 1;
 };
 
 State& state() {
@@ -149,7 +152,17 @@ void erase(int32_t number) {
       list.erase(std::remove(list.begin(), list.end(), number), list.end());
     }
   }
+  // Relations: words of others that name it, its own words, its set.
+  if (e->named > 0)
+    for (auto& [n, other] : state().elements)
+      for (int32_t* w : {&other.support, &other.synonym, &other.referenced})
+        if (*w == number) *w = 0;
+  for (int32_t* w : {&e->support, &e->synonym, &e->referenced}) point_word(*w, 0);
+  join_set(number, 0);
+  for (int32_t m : e->members)
+    if (Element* me = find(m)) me->owner = 0;
   for (Record& r : e->records) detes(&r.handle);
+  if (e->unit.handle != 0) detes(&e->unit.handle);
   state().numbers[e->identifier] = 0;
   state().elements.erase(number);
 }
@@ -162,8 +175,122 @@ void reset() {
   s.numbers.clear();
   s.switches.clear();
   s.answers = Context{};
+  s.tolerance_sets.clear();
+  s.messages.clear();
   s.next_number = 1;
   s.next_identifier = kFirstIdentifier;
+  s.next_serial = 1;
+}
+
+std::vector<int32_t> fathers_of(const Element& e) {
+  std::vector<int32_t> fathers;
+  for (int32_t f : e.fathers)
+    if (std::find(fathers.begin(), fathers.end(), f) == fathers.end()) fathers.push_back(f);
+  return fathers;
+}
+
+void point_word(int32_t& word, int32_t target) {
+  if (Element* old = find(word)) --old->named;
+  word = 0;
+  if (Element* t = find(target)) {
+    ++t->named;
+    word = target;
+  }
+}
+
+namespace {
+
+bool relate(int32_t element, int32_t target, int32_t Element::*word) {
+  Element* e = find(element);
+  if (!e || element == target || (target != 0 && !find(target))) return false;
+  point_word(e->*word, target);
+  return true;
+}
+
+}  // namespace
+
+bool set_support(int32_t element, int32_t support) { return relate(element, support, &Element::support); }
+bool set_synonym(int32_t element, int32_t synonym) { return relate(element, synonym, &Element::synonym); }
+bool set_reference(int32_t element, int32_t referenced) {
+  return relate(element, referenced, &Element::referenced);
+}
+
+bool join_set(int32_t element, int32_t set) {
+  Element* e = find(element);
+  if (!e || (set != 0 && !find(set))) return false;
+  // No set may end up inside itself.
+  for (int32_t s = set; s != 0; s = find(s)->owner)
+    if (s == element) return false;
+  if (Element* old = find(e->owner)) {
+    auto& list = old->members;
+    list.erase(std::remove(list.begin(), list.end(), element), list.end());
+  }
+  e->owner = set;
+  if (set != 0) find(set)->members.push_back(element);
+  return true;
+}
+
+bool take_unit(Element& e) {
+  if (e.unit.handle != 0) return true;
+  int32_t type = 3, length = 1, index = 0, handle = 0;
+  if (altes(data, &type, &length, &index, &handle) != 0) return false;
+  Record u{0, 1, index, handle};
+  int32_t address = 0;
+  if (!address_of(u, &address)) {
+    detes(&handle);
+    return false;
+  }
+  *record_words(u) = 0.0;
+  e.unit = u;
+  return true;
+}
+
+void set_tolerance_set(int32_t number, int32_t offset) {
+  if (offset < 0)
+    state().tolerance_sets.erase(number);
+  else if (number > 0)
+    state().tolerance_sets[number] = offset;
+}
+
+bool tolerance_offset(int32_t number, int32_t* offset) {
+  auto it = state().tolerance_sets.find(number);
+  if (it == state().tolerance_sets.end()) return false;
+  *offset = it->second;
+  return true;
+}
+
+std::vector<Message>& messages() { return state().messages; }
+
+int32_t next_serial() { return state().next_serial++; }
+
+namespace {
+
+// Byte offset in `ges` of a byte of the current model's area, or -1.
+int64_t ges_offset(int32_t byte, int32_t size) {
+  const int64_t at = 4 * static_cast<int64_t>(decale[1]) + byte;
+  return at >= 0 && at + size <= 4 * static_cast<int64_t>(kov::comd::kGesWords) ? at : -1;
+}
+
+}  // namespace
+
+int32_t ges_word(int32_t byte) {
+  const int64_t at = ges_offset(byte, 4);
+  return at < 0 ? 0 : kov::load<int32_t>(ges, static_cast<std::size_t>(at));
+}
+
+void set_ges_word(int32_t byte, int32_t value) {
+  const int64_t at = ges_offset(byte, 4);
+  if (at >= 0) kov::store<int32_t>(ges, static_cast<std::size_t>(at), value);
+}
+
+int32_t ges_byte(int32_t byte) {
+  const int64_t at = ges_offset(byte, 1);
+  return at < 0 ? 0 : kov::load<unsigned char>(ges, static_cast<std::size_t>(at));
+}
+
+void set_ges_byte(int32_t byte, int32_t value) {
+  const int64_t at = ges_offset(byte, 1);
+  if (at >= 0) kov::store<unsigned char>(ges, static_cast<std::size_t>(at), static_cast<unsigned char>(value));
 }
 
 void set_switch(const std::string& name, bool value) { state().switches[trimmed(name)] = value; }

@@ -493,7 +493,8 @@ TEST_F(CdbEntity, NamesVersionsWorkWordAndVisualWord) {
   EXPECT_EQ(lecide(&e, &length, text, 72), 0);
   EXPECT_EQ(length, 0);
   std::string longname(80, 'N');
-  EXPECT_EQ(ajoide(&e, longname.data(), 80), 0);
+  const int32_t bits80 = 8 * 80;
+  EXPECT_EQ(ajoide(&e, &bits80, longname.data(), &status, 80), 0);
   EXPECT_EQ(lecide(&e, &length, text, 72), 0);
   EXPECT_EQ(length, 72);
   int32_t pair[2] = {-1, -1}, word = 0;
@@ -528,7 +529,9 @@ TEST_F(CdbEntity, NamesVersionsWorkWordAndVisualWord) {
   EXPECT_EQ(out, 200);
   const int32_t none = 999;
   EXPECT_EQ(lecivi(&none, &read), 1);
-  EXPECT_EQ(ajoide(&none, text, 72), 1);
+  const int32_t bits72 = 8 * 72;
+  EXPECT_EQ(ajoide(&none, &bits72, text, &status, 72), 1);
+  EXPECT_EQ(status, 27);
 }
 
 TEST_F(CdbEntity, ToleranceSetAndWorkspaceWords) {
