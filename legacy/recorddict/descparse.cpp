@@ -7,6 +7,7 @@
 //
 //   root NAME {            a root block; closed by a line "}"
 //   group NAME {           a group nested in the enclosing root or group
+//   free NAME {            a free-standing group, at the top level
 //   }                      closes the innermost open root or group
 //
 // Inside a group (not a root), its rules, at most one of each:
@@ -19,13 +20,25 @@
 //   align 4 | 8            alignment of the group's data
 //
 // Inside a root or group, its fields, in record order:
-//   KIND NAME TYPE [default VALUE] [label "TEXT"]
+//   KIND NAME TYPE [default VALUE] [label "TEXT"] [length FIELD]
 //     KIND    field | index | short
-//     TYPE    I1 I2 I4 R4 R8, or TEXTn (n characters, 1 to 245)
-//     VALUE   an integer for I1 I2 I4, a real for R4 R8, a "text" for TEXTn
+//     TYPE    I1 I2 I4 R4 R8, TEXTn (n characters, 1 to 245), or TEXT of
+//             variable length, whose length FIELD is given
+//     VALUE   an integer for I1 I2 I4, a real for R4 R8, a "text" for texts
+//   fields PREFIX N TYPE [default VALUE]
+//             N fields named PREFIX1 .. PREFIXN
+// and right after a field line, its trailing statements:
+//   domain COND                        value domain of the field
+//   descriptor POL_DESCd FIELD ...     named descriptor listing fields
+//   descriptor POL_DESCd name "NAME"   or holding one 8-character name
+// and after its fields, references to free-standing groups:
+//   use NAME               a reference without rules
+//   use NAME {             with init, step, until (as in a group) that
+//   }                      apply to the group at this place
 //
-// COND: comparisons "FIELD OP FIELD" or "FIELD OP INTEGER", with OP one of
-// <= >= != < > =, joined by "or" or by "and" (one of the two in a condition).
+// COND: terms joined by "or" or by "and" (one of the two in a level); a
+// term is a comparison "FIELD OP FIELD" or "FIELD OP INTEGER", with OP one
+// of <= >= != < > =, or a level between parentheses.
 //
 // Names are 1 to 8 characters of A-Z, 0-9 and '_'. Fields and groups keep
 // the order in which they are written. Every field named in a rule must be
@@ -63,8 +76,14 @@ class Parser {
     }
     if (!open_.empty()) fail("group " + open_.back()->name + " is not closed");
     if (table_.roots.empty()) fail("no root block");
+    if (open_ref_) fail("use block of " + open_ref_->group + " is not closed");
     for (const auto& [name, at] : refs_)
       if (!fields_.count(name)) { line_ = at; fail("unknown field " + name); }
+    for (const auto& [name, at] : uses_)
+      if (!free_groups_.count(name)) { line_ = at; fail("no free-standing group " + name); }
+    size_t roots = 0;
+    for (const auto& g : table_.roots) roots += g.root ? 1 : 0;
+    if (!roots) fail("no root block, only free-standing groups");
     return std::move(table_);
   }
 
@@ -77,6 +96,11 @@ class Parser {
   std::vector<std::map<std::string, bool>> seen_;
   std::map<std::string, bool> fields_;
   std::vector<std::pair<std::string, int>> refs_;
+  std::map<std::string, bool> free_groups_;
+  std::vector<std::pair<std::string, int>> uses_;
+  Field* last_field_ = nullptr;         // target of domain and descriptor
+  FreeRef* open_ref_ = nullptr;         // open use block
+  std::map<std::string, bool> ref_seen_;
 
   [[noreturn]] void fail(const std::string& msg) const {
     throw std::runtime_error(file_ + ":" + std::to_string(line_) + ": " + msg);
@@ -100,7 +124,13 @@ class Parser {
           fail("blank expected after a text");
       } else {
         size_t j = i;
-        while (j < s.size() && s[j] != ' ' && s[j] != '\t' && s[j] != '\r' && s[j] != '"') ++j;
+        if (c == '(' || c == ')') {
+          ++j;
+        } else {
+          while (j < s.size() && s[j] != ' ' && s[j] != '\t' && s[j] != '\r' && s[j] != '"' &&
+                 s[j] != '(' && s[j] != ')')
+            ++j;
+        }
         t.text = s.substr(i, j - i);
         i = j;
       }
@@ -179,36 +209,68 @@ class Parser {
     return NONE;
   }
 
-  Cond condition(const std::vector<Token>& t, size_t i) {
-    Cond c;
+  Cmp comparison(const std::vector<Token>& t, size_t i) {
+    Cmp m;
+    m.field = field_ref(t, i);
+    std::string op = word(t, i + 1, "comparison operator");
+    m.op = op_of(op);
+    if (m.op == NONE) fail("bad comparison operator " + op);
+    std::string rhs = word(t, i + 2, "field or integer");
+    if (is_int(rhs)) {
+      m.rhs_value = integer(rhs);
+    } else {
+      m.rhs_is_field = true;
+      m.rhs_field = field_ref(t, i + 2);
+    }
+    return m;
+  }
+
+  // One level: terms joined by one of "or", "and"; a term is a comparison
+  // or a level between parentheses. Stops before a ")" or at the end.
+  Cond level(const std::vector<Token>& t, size_t& i, int depth) {
+    std::vector<Cond> terms;
+    bool paren = false;
     std::string join;
     for (;;) {
-      Cmp m;
-      m.field = field_ref(t, i);
-      std::string op = word(t, i + 1, "comparison operator");
-      m.op = op_of(op);
-      if (m.op == NONE) fail("bad comparison operator " + op);
-      std::string rhs = word(t, i + 2, "field or integer");
-      if (is_int(rhs)) {
-        m.rhs_value = integer(rhs);
+      if (i < t.size() && !t[i].quoted && t[i].text == "(") {
+        ++i;
+        Cond inner = level(t, i, depth + 1);
+        if (i >= t.size() || t[i].quoted || t[i].text != ")") fail(") expected");
+        ++i;
+        if (inner.cmps.size() + inner.nested.size() < 2) fail("a term between parentheses needs or/and");
+        terms.push_back(std::move(inner));
+        paren = true;
       } else {
-        m.rhs_is_field = true;
-        m.rhs_field = field_ref(t, i + 2);
+        Cond one;
+        one.cmps.push_back(comparison(t, i));
+        i += 3;
+        terms.push_back(std::move(one));
       }
-      c.cmps.push_back(std::move(m));
-      i += 3;
-      if (i == t.size()) break;
+      if (i == t.size() || (!t[i].quoted && t[i].text == ")")) break;
       std::string j = word(t, i, "or/and");
       if (j != "or" && j != "and") fail("or/and expected, not " + j);
-      if (!join.empty() && j != join) fail("or and and mixed in one condition");
+      if (!join.empty() && j != join) fail("or and and mixed in one level of a condition");
       join = j;
       ++i;
     }
+    if (depth == 0 && i < t.size()) fail("unexpected )");
+    Cond c;
     c.join = join == "and" ? AND : OR;
+    if (paren) {
+      c.nested = std::move(terms);
+    } else {
+      for (auto& term : terms) c.cmps.push_back(std::move(term.cmps[0]));
+    }
     return c;
   }
 
+  Cond condition(const std::vector<Token>& t, size_t i) {
+    if (i >= t.size()) fail("condition expected");
+    return level(t, i, 0);
+  }
+
   static int type_of(const std::string& s) {
+    if (s == "TEXT") return VARTEXT;
     if (s == "I1") return I1;
     if (s == "I2") return I2;
     if (s == "I4") return I4;
@@ -234,7 +296,7 @@ class Parser {
       if (o.name == f.name) fail("field " + f.name + " given twice in " + g.name);
     bool has_label = false;
     for (size_t i = 3; i < t.size(); i += 2) {
-      std::string key = word(t, i, "default or label");
+      std::string key = word(t, i, "default, label or length");
       if (i + 1 >= t.size()) fail("value expected after " + key);
       const Token& v = t[i + 1];
       if (key == "default") {
@@ -258,23 +320,87 @@ class Parser {
         if (v.text.size() > 255) fail("label longer than 255 characters");
         has_label = true;
         f.label = v.text;
+      } else if (key == "length") {
+        if (f.type != VARTEXT) fail("length is given only to a TEXT field");
+        if (!f.length_field.empty()) fail("length given twice");
+        f.length_field = field_ref(t, i + 1);
       } else {
-        fail("default or label expected, not " + key);
+        fail("default, label or length expected, not " + key);
       }
     }
+    if (f.type == VARTEXT && f.length_field.empty()) fail("TEXT field " + f.name + " without length");
+    if (g.freeref_seen) fail("field " + f.name + " after a use in " + g.name);
     fields_[f.name] = true;
     g.fields.push_back(std::move(f));
+    last_field_ = &g.fields.back();
   }
 
-  void open(const std::vector<Token>& t, bool root) {
+  // fields PREFIX COUNT TYPE [default VALUE]: COUNT fields of kind 0x04
+  // named PREFIX1 to PREFIXCOUNT.
+  void run(const std::vector<Token>& t) {
+    std::string prefix = name(t, 1, "name prefix");
+    int32_t count = integer(word(t, 2, "count"));
+    if (count < 1 || count > 999) fail("count of a run must be 1 to 999");
+    if (prefix.size() + std::to_string(count).size() > 8)
+      fail("prefix " + prefix + " too long for " + std::to_string(count) + " names");
+    for (size_t i = 4; i < t.size(); i += 2)
+      if (t[i].quoted || t[i].text != "default") fail("only a default is given to a run of fields");
+    std::vector<Token> one(t.begin() + 1, t.end());
+    one[0].text = "field";
+    for (int32_t i = 1; i <= count; ++i) {
+      one[1].text = prefix + std::to_string(i);
+      field(one, 0x04);
+    }
+    last_field_ = nullptr;
+  }
+
+  // The field that a trailing statement (domain, descriptor) belongs to.
+  Field& last_field(const std::string& what) const {
+    if (!last_field_) fail(what + " must follow its field");
+    return *last_field_;
+  }
+
+  void domain(const std::vector<Token>& t) {
+    Field& f = last_field("domain");
+    if (f.has_domain) fail("domain given twice to " + f.name);
+    f.domain = condition(t, 1);
+    f.has_domain = true;
+  }
+
+  void descriptor(const std::vector<Token>& t) {
+    Field& f = last_field("descriptor");
+    if (!f.descriptor.empty()) fail("descriptor given twice to " + f.name);
+    std::string n = word(t, 1, "descriptor name");
+    if (n.size() != 9 || n.compare(0, 8, "POL_DESC") != 0 || n[8] < '0' || n[8] > '9')
+      fail("bad descriptor name " + n + ": POL_DESC and a digit");
+    if (t.size() > 2 && !t[2].quoted && t[2].text == "name") {
+      if (t.size() < 4 || !t[3].quoted) fail("name expected between double quotes");
+      if (t[3].text.empty() || t[3].text.size() > 8) fail("descriptor name item: 1 to 8 characters");
+      f.descriptor_name_item = t[3].text;
+      end_of(t, 4);
+    } else {
+      if (t.size() < 3) fail("fields or a name expected after " + n);
+      for (size_t i = 2; i < t.size(); ++i) f.descriptor_items.push_back(field_ref(t, i));
+    }
+    f.descriptor = n;
+  }
+
+  void open(const std::vector<Token>& t, bool root, bool free = false) {
     Group g;
     g.root = root;
+    g.freestanding = free;
     g.name = name(t, 1, root ? "root name" : "group name");
     if (t.size() < 3 || t[2].quoted || t[2].text != "{") fail("{ expected after " + g.name);
     end_of(t, 3);
+    last_field_ = nullptr;
     Group* at;
-    if (root) {
-      if (!open_.empty()) fail("root " + g.name + " inside " + open_.back()->name);
+    if (root || free) {
+      if (!open_.empty()) fail(g.name + " inside " + open_.back()->name + ": only groups nest");
+      if (free) {
+        for (const auto& o : table_.roots)
+          if (o.freestanding && o.name == g.name) fail("free-standing group " + g.name + " given twice");
+        free_groups_[g.name] = true;
+      }
       table_.roots.push_back(std::move(g));
       at = &table_.roots.back();
     } else {
@@ -286,24 +412,83 @@ class Parser {
     seen_.emplace_back();
   }
 
+  // use NAME [{]: reference to a free-standing group; a block holds the
+  // repetition rules that apply to the group at this place.
+  void use(const std::vector<Token>& t) {
+    Group& g = current("use");
+    FreeRef r;
+    r.group = name(t, 1, "group name");
+    uses_.emplace_back(r.group, line_);
+    g.freerefs.push_back(std::move(r));
+    g.freeref_seen = true;
+    last_field_ = nullptr;
+    if (t.size() > 2) {
+      if (t[2].quoted || t[2].text != "{") fail("{ or end of line expected after " + t[1].text);
+      end_of(t, 3);
+      open_ref_ = &g.freerefs.back();
+      ref_seen_.clear();
+    }
+  }
+
+  void ref_rule(const std::vector<Token>& t) {
+    const std::string& k = t[0].text;
+    FreeRef& r = *open_ref_;
+    if (k != "init" && k != "step" && k != "until")
+      fail(k + " in a use block: only init, step and until");
+    if (ref_seen_[k]) fail(k + " given twice for " + r.group);
+    ref_seen_[k] = true;
+    if (k == "init") {
+      r.init_field = field_ref(t, 1);
+      r.init_value = integer(word(t, 2, "initial value"));
+      end_of(t, 3);
+    } else if (k == "step") {
+      r.step = true;
+      end_of(t, 1);
+    } else {
+      r.has_end = true;
+      r.end = condition(t, 1);
+    }
+  }
+
   void close() {
+    if (open_ref_) {
+      if (open_ref_->step && open_ref_->init_field.empty())
+        fail("step without init for " + open_ref_->group);
+      open_ref_ = nullptr;
+      return;
+    }
     if (open_.empty()) fail("} without an open root or group");
     Group& g = *open_.back();
     if (g.step && g.init_field.empty()) fail("step without init in group " + g.name);
     open_.pop_back();
     seen_.pop_back();
+    last_field_ = nullptr;
   }
 
   void statement(const std::vector<Token>& t) {
     if (t[0].quoted) fail("statement expected, not a text");
     const std::string& k = t[0].text;
-    if (k == "root" || k == "group") {
-      open(t, k == "root");
+    if (open_ref_ && k != "}") {
+      ref_rule(t);
+      return;
+    }
+    if (k != "domain" && k != "descriptor" && k != "field" && k != "index" && k != "short")
+      last_field_ = nullptr;
+    if (k == "root" || k == "group" || k == "free") {
+      open(t, k == "root", k == "free");
     } else if (k == "}") {
       end_of(t, 1);
       close();
     } else if (k == "field" || k == "index" || k == "short") {
       field(t, k == "field" ? 0x04 : k == "index" ? 0x05 : 0x01);
+    } else if (k == "fields") {
+      run(t);
+    } else if (k == "domain") {
+      domain(t);
+    } else if (k == "descriptor") {
+      descriptor(t);
+    } else if (k == "use") {
+      use(t);
     } else if (k == "occurs") {
       Group& g = rule_target(k);
       std::string v = word(t, 1, "field or count");

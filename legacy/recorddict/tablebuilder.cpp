@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <stdexcept>
+#include <string>
 
 namespace wobgrpt {
 namespace {
@@ -27,12 +28,13 @@ enum : int {
 // Field flags.
 enum : int {
   F_OPERAND = 0x01, F_COUNTED = 0x02, F_LENGTH = 0x08, F_OCCURS = 0x10,
-  F_NAMED = 0x80
+  F_NAMED_DESC = 0x40, F_NAMED = 0x80
 };
 
 constexpr int OPD_CONST = 0, OPD_FIELD = 5, OPD_SCOPE = 6, OPD_PAREN = 17;
 
 uint64_t header(int a, int b, int len, int kind, uint32_t body) {
+  if (len < 1 || len > 255) throw std::runtime_error("record of " + std::to_string(len) + " units");
   return uint64_t(uint8_t(a)) | uint64_t(uint8_t(b)) << 8 |
          uint64_t(uint8_t(len)) << 16 | uint64_t(uint8_t(kind)) << 24 |
          uint64_t(body) << 32;
@@ -90,7 +92,7 @@ class Layout {
   std::map<const Field*, uint32_t> field_unit_;
   std::map<const Group*, std::map<std::string, uint32_t>> fields_of_;
   std::map<std::string, uint32_t> any_field_;
-  std::map<std::string, uint32_t> any_group_;
+  std::map<std::string, uint32_t> free_group_;
   std::map<uint32_t, int> field_flags_, next_flags_;
   std::map<const Group*, int> data_size_;
 
@@ -124,7 +126,6 @@ class Layout {
   static uint64_t item(int op, int kind, uint32_t value) {
     return uint64_t(uint8_t(op)) | uint64_t(uint16_t(kind)) << 16 | uint64_t(value) << 32;
   }
-  static void set_op(uint64_t& it, int op) { it = (it & ~0xFFull) | uint8_t(op); }
 
   void cmp_items(std::vector<uint64_t>& items, const Cmp& c, int follow, int flag) {
     operand(items, c.field, c.op, flag);
@@ -220,6 +221,8 @@ class Layout {
     int label_len = int(f.label.size());
     if (label_len > 255) throw std::runtime_error("label too long: " + f.label);
     bool has_desc = !f.descriptor.empty();
+    // Named by another field's descriptor and carrying one of its own.
+    if (has_desc && (flags & F_NAMED)) flags |= F_NAMED_DESC;
     if (f.kind == K_SHORT) {
       put(header(label_len, f.type, 2, K_SHORT, parent_body(parent, flags)));
       put(name_unit(f.name));
@@ -269,18 +272,24 @@ class Layout {
     }
     if (has_desc) {
       put(header(1, 0, 1, K_DESCMARK, me));
-      std::vector<uint64_t> items;
-      for (const auto& n : f.descriptor_items) {
-        bool in_scope;
-        uint32_t u = resolve(n, in_scope);
-        mark(u, F_NAMED);
-        items.push_back(item(NONE, OPD_FIELD, u));
+      if (!f.descriptor_name_item.empty()) {
+        // A single item: an 8-character name.
+        put(header(18, 0, 4, K_DESC, uint32_t(1) | uint32_t(2) << 16));
+        for (uint64_t u : text_units(f.descriptor, 2)) put(u);
+        put(name_unit(f.descriptor_name_item));
+      } else {
+        std::vector<uint64_t> items;
+        for (const auto& n : f.descriptor_items) {
+          bool in_scope;
+          uint32_t u = resolve(n, in_scope);
+          mark(u, F_NAMED);
+          items.push_back(item(NONE, OPD_FIELD, u));
+        }
+        put(header(255, 255, int(items.size() + 3), K_DESC,
+                   uint32_t(items.size()) | uint32_t(2) << 16));
+        for (uint64_t u : text_units(f.descriptor, 2)) put(u);
+        for (uint64_t it : items) put(it);
       }
-      if (!items.empty()) set_op(items.back(), NONE);
-      put(header(255, 255, int(items.size() + 3), K_DESC,
-                 uint32_t(items.size()) | uint32_t(2) << 16));
-      for (uint64_t u : text_units(f.descriptor, 2)) put(u);
-      for (uint64_t it : items) put(it);
     }
   }
 
@@ -306,7 +315,7 @@ class Layout {
   void group(const Group& g, uint32_t parent) {
     uint32_t me = here();
     group_unit_[&g] = me;
-    if (!any_group_.count(g.name)) any_group_[g.name] = me;
+    if (g.freestanding) free_group_[g.name] = me;
     scope_.push_back(&g);
     fields_of_[&g];
     size_t head_at = units_.size();
@@ -320,10 +329,10 @@ class Layout {
                   (r.has_end ? G_END : 0);
       put(header(0, 0, 3, K_FREEREF, parent_body(me, flags)));
       put(name_unit(r.group));
-      auto it = any_group_.find(r.group);
-      if (it == any_group_.end() && pass_ > 0)
-        throw std::runtime_error(table_.name + ": unknown group " + r.group);
-      put(two_words(0, it == any_group_.end() ? 0 : it->second));
+      auto it = free_group_.find(r.group);
+      if (it == free_group_.end() && pass_ > 0)
+        throw std::runtime_error(table_.name + ": no free-standing group " + r.group);
+      put(two_words(0, it == free_group_.end() ? 0 : it->second));
       if (!r.init_field.empty()) init_rel(at, r.init_field, r.init_value);
       if (r.step) add_rel(K_STEP, at, r.init_field, PLUS, F_OPERAND);
       if (r.has_end) end_rel(at, r.end);

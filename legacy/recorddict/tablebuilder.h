@@ -53,7 +53,8 @@ struct Field {
   Cond domain;
   std::string length_field;    // data type 0: field that holds the length
   std::string descriptor;      // "POL_DESCn": named descriptor follows
-  std::vector<std::string> descriptor_items;  // names the descriptor lists
+  std::vector<std::string> descriptor_items;  // fields the descriptor lists
+  std::string descriptor_name_item;           // or its single 8-character name
 };
 
 struct Group;
@@ -85,7 +86,8 @@ struct Group {
   std::string decr_field;
   int align = 0;               // 0, 4 or 8
   std::vector<Field> fields;
-  std::vector<FreeRef> freerefs;
+  std::vector<FreeRef> freerefs;   // after the fields, before the child refs
+  bool freeref_seen = false;       // read by the description reader only
   std::vector<Group> children;
 };
 
@@ -97,7 +99,8 @@ struct Table {
 
 // Lays the table out and returns its words: head (12 words), units, then
 // the 16-byte index entry (2 words). Throws std::runtime_error on a
-// description that names an unknown field or group.
+// description that names an unknown field or group, and on a record or a
+// group's own part too long for its length byte(s) (255 and 65535 units).
 std::vector<uint64_t> build(const Table& table);
 
 }  // namespace wobgrpt

@@ -6,55 +6,27 @@
 #include <string>
 #include <vector>
 
+#include "tablereader.h"
 #include "wobgrpt.h"
 
 namespace {
 
 using Lookup = int32_t (*)(const int32_t*, const char*, const void*, int32_t*);
 
-// A reader over one table, independent of how the library builds it.
-struct Reader {
-  const uint64_t* t;
-  uint32_t word(size_t byte) const {
-    uint32_t v;
-    std::memcpy(&v, reinterpret_cast<const char*>(t) + byte, 4);
-    return v;
-  }
-  uint32_t units() const { return word(20); }
-  uint64_t unit(uint32_t k) const { return t[12 + k]; }
-  uint32_t lo(uint32_t k) const { return uint32_t(unit(k)); }
-  uint32_t hi(uint32_t k) const { return uint32_t(unit(k) >> 32); }
-  int a(uint32_t k) const { return int(unit(k) & 0xFF); }
-  int b(uint32_t k) const { return int(unit(k) >> 8 & 0xFF); }
-  int len(uint32_t k) const { return int(unit(k) >> 16 & 0xFF); }
-  int kind(uint32_t k) const { return int(unit(k) >> 24 & 0xFF); }
-  uint32_t parent(uint32_t k) const { return hi(k) & 0xFFFFFF; }
-  int flags(uint32_t k) const { return int(hi(k) >> 24); }
-  std::string text(uint32_t k, size_t n) const {
-    return std::string(reinterpret_cast<const char*>(t + 12 + k), n);
-  }
-  std::string name(uint32_t k) const {
-    std::string s = text(k, 8);
-    return s.substr(0, s.find_last_not_of(' ') + 1);
-  }
-  uint32_t roots() const { return hi(1); }
-  uint32_t first_record() const { return 2 * roots() + 2; }
-  // Unit of the first record of `kind` named `nm` (its name in the next unit).
-  uint32_t find(int kd, const std::string& nm) const {
-    for (uint32_t k = first_record(); k < units(); k += uint32_t(len(k)))
-      if (kind(k) == kd && name(k + 1) == nm) return k;
-    return 0;
-  }
-};
+using tablereader::Reader;
 
 struct Entry {
   const char* routine;
   Lookup lookup;
   const uint64_t* table;
-  uint32_t units;         // 0: not checked
+  uint32_t units;         // as the catalogue states them
   std::vector<std::pair<const char*, uint32_t>> roots;  // name, span
   int fields;
   int groups;
+  // The catalogue's units and spans come out; false where the table's data
+  // beyond its structure (labels, defaults, value domains) is not known,
+  // so that it is shorter than stated.
+  bool sized = true;
 };
 
 const std::vector<Entry>& entries() {
@@ -63,11 +35,24 @@ const std::vector<Entry>& entries() {
       {"LFM7STST", lfm7st, lfm7stst, 37, {{"DETTOL", 33}}, 5, 0},
       {"PCSCMPST", pcscmp, pcscmpst, 57, {{"STDFTR", 53}}, 5, 2},
       {"PDIDENST", pdiden, pdidenst, 135, {{"P3IDEN", 131}}, 15, 0},
+      {"S9S1SEST", s9s1se, s9s1sest, 3664,
+       {{"MODLBLOC", 309}, {"HEADBLOC", 291}, {"REPRBLOC", 594}, {"OVERBLOC", 147},
+        {"GRPHBLOC", 1044}, {"VALUBLOC", 284}, {"TEXTBLOC", 354}, {"TXCTBLOC", 623}},
+       293, 114, false},
+      {"S9S2SEST", s9s2se, s9s2sest, 16705,
+       {{"STANDARD", 52}, {"DESCRIPT", 2677}, {"CURSTATE", 1986}, {"CURSTAND", 8}, {"POSICONE", 361}},
+       1701, 200, false},
+      {"SF014XST", sf014x, sf014xst, 1209,
+       {{"FILLET14", 220}, {"SWEEP14", 99}, {"DRAFT14", 141}, {"SUPRT14", 99}, {"SHELL14", 134},
+        {"THICK14", 83}, {"CHAMF14", 170}, {"TRANS14", 124}, {"IMPOR14", 50}, {"LIMIT14", 67}},
+       199, 37, false},
       {"SF172XST", sf172x, sf172xst, 81, {{"STDCFC", 77}}, 8, 0},
       {"SF196XST", sf196x, sf196xst, 76, {{"IMPOR196", 72}}, 13, 3},
-      {"SFA003ST", sfa003, sfa003st, 0, {{"SOCDBE", 0}}, 7, 2},
+      {"SFA003ST", sfa003, sfa003st, 105, {{"SOCDBE", 101}}, 7, 2, false},
       {"SFD224ST", sfd224, sfd224st, 60, {{"CSGBREP", 56}}, 12, 1},
       {"SFPXMOST", sfpxmo, sfpxmost, 68, {{"WOBPRO", 64}}, 5, 2},
+      {"SFSDCSST", sfsdcs, sfsdcsst, 774, {{"STDSOL", 770}}, 80, 0},
+      {"SFSVAEST", sfsvae, sfsvaest, 901, {{"VAESOL", 897}}, 125, 0},
       {"VI177DST", vi177d, vi177dst, 37, {{"DES177", 33}}, 6, 0},
       {"VID173ST", vid173, vid173st, 33, {{"DES173", 29}}, 7, 0},
       {"YBD1FUST", ybd1fu, ybd1fust, 111, {{"VFACUV", 107}}, 14, 2},
@@ -76,47 +61,49 @@ const std::vector<Entry>& entries() {
   return e;
 }
 
-TEST(RecordDictTables, HeadRootsAndRecordWalkEndOnTheIndexEntry) {
+TEST(RecordDictTables, EveryRecordOfEveryTableIsWellFormed) {
+  for (const auto& e : entries()) {
+    SCOPED_TRACE(e.routine);
+    tablereader::WalkResult w = tablereader::walk(e.table);
+    for (const auto& f : w.faults) ADD_FAILURE() << f;
+    EXPECT_EQ(w.fields, e.fields);
+    EXPECT_EQ(w.groups, e.groups);
+  }
+}
+
+TEST(RecordDictTables, HeadRootsSizesAndIndexEntry) {
   for (const auto& e : entries()) {
     SCOPED_TRACE(e.routine);
     Reader r{e.table};
     uint32_t n = r.units();
-    if (e.units) {
-      EXPECT_EQ(n, e.units);
-    }
-    for (size_t byte = 0; byte < 96; byte += 4)
-      EXPECT_EQ(r.word(byte), byte == 20 ? n : (byte == 40 || byte == 44) ? 1u : 0u) << byte;
-    EXPECT_EQ(r.unit(0), 0u);
-    EXPECT_EQ(r.lo(1), n - 1);
     ASSERT_EQ(r.roots(), e.roots.size());
     for (uint32_t i = 0; i < r.roots(); ++i) {
       EXPECT_EQ(r.name(2 + 2 * i), e.roots[i].first);
-      uint32_t at = r.lo(3 + 2 * i);
-      EXPECT_EQ(r.kind(at), 0x0b);
-      EXPECT_EQ(r.name(at + 1), e.roots[i].first);
-      if (e.roots[i].second) {
-        EXPECT_EQ(r.hi(3 + 2 * i), e.roots[i].second);
+      uint32_t span = r.hi(3 + 2 * i);
+      if (e.sized) {
+        EXPECT_EQ(span, e.roots[i].second) << e.roots[i].first;
+      } else {
+        EXPECT_LE(span, e.roots[i].second) << e.roots[i].first;
       }
-      EXPECT_LE(at + r.hi(3 + 2 * i), n);
     }
-    int fields = 0, groups = 0;
-    uint32_t k = r.first_record();
-    while (k < n) {
-      ASSERT_GT(r.len(k), 0) << "unit " << k;
-      int kd = r.kind(k);
-      fields += kd == 0x04 || kd == 0x05 || kd == 0x01;
-      groups += kd == 0x0c;
-      if (kd == 0x02) {
-        EXPECT_EQ(r.kind(r.hi(k)), 0x0c) << "unit " << k;
-      }
-      k += uint32_t(r.len(k));
+    if (e.sized) {
+      EXPECT_EQ(n, e.units);
+    } else {
+      EXPECT_LE(n, e.units);
     }
-    EXPECT_EQ(k, n);
-    EXPECT_EQ(fields, e.fields);
-    EXPECT_EQ(groups, e.groups);
     EXPECT_EQ(r.text(n, 8), e.routine);
     EXPECT_EQ(r.lo(n + 1), 0u);
     EXPECT_EQ(int32_t(r.hi(n + 1)), -int32_t(96 + 8 * n));
+  }
+}
+
+TEST(RecordDictTables, TablesLieInCatalogueOrder) {
+  // Each table, its index entry included, ends before the next begins.
+  for (size_t i = 1; i < entries().size(); ++i) {
+    const Entry& before = entries()[i - 1];
+    SCOPED_TRACE(entries()[i].routine);
+    const uint64_t* end = before.table + 12 + Reader{before.table}.units() + 2;
+    EXPECT_LE(reinterpret_cast<uintptr_t>(end), reinterpret_cast<uintptr_t>(entries()[i].table));
   }
 }
 
