@@ -197,6 +197,7 @@ KOV_API int32_t giufin(const int32_t* status);
 // ------------------------- structured tables, zone, named areas, sorts,
 // error stack, dumps
 #include "tables.inc"
+#include "errors.inc"
 
 // ------------------------------------------------------------ fail helper
 namespace kov {
