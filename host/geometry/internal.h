@@ -1,0 +1,108 @@
+// Helpers shared by the routines of the geometry stand-in: element and
+// record access through the model database, checked views of the curve and
+// surface records, and their evaluation.
+#pragma once
+
+#include <cstdint>
+
+#include "georecords.h"
+
+namespace kov::geo {
+
+// Statuses of the stand-in.
+constexpr int32_t kNoElement = 27;    // no such element, or not of the kind asked
+constexpr int32_t kNoRoom = 36;       // the model database refused an element or a record
+constexpr int32_t kBadData = 186;     // a record, location or count without the expected layout
+constexpr int32_t kParallel = 129;    // no single intersection
+constexpr int32_t kRefusedWs = 200;   // the workspace refuses changes
+constexpr int32_t kNotServed = 3999;  // a request this stand-in does not serve
+
+// A record of an element: its words in `data`, its length and its address
+// relative to decale(9).
+struct Record {
+  double* words = nullptr;
+  int32_t length = 0;
+  int32_t address = 0;
+};
+
+// The element's type with 232 unwrapped; 0 when there is no element.
+int32_t real_type(int32_t element);
+// The record of that kind; false when absent.
+bool record_of(int32_t element, int32_t kind, Record* r);
+// The geometry of a curve element: a wire (2, 3) gives the first member of
+// its chain 122; a geometry element gives itself. type := its real type.
+// 0 when there is none.
+int32_t geometry_of(int32_t element, int32_t* type);
+// The first son of an element (0 when it has none).
+int32_t first_son(int32_t element);
+
+bool finite(const double* v, int n);
+// Plane frame checks: finite and spanning a plane; unit normal of a frame.
+bool spans_plane(const double* frame);
+void frame_normal(const double* frame, double n[3]);
+// Point O + u U + v V of a plane frame.
+void frame_point(const double* frame, double u, double v, double p[3]);
+
+// Horner value of NC ascending coefficients at t (stride 1).
+double horner(const double* c, int nc, double t);
+
+// ---------------------------------------------- piecewise polynomial curve
+// Checked view of a curve record (247): every arc lies within the record.
+class CurveView {
+ public:
+  // False when the record is not a curve record of that length.
+  bool open(const double* record, int32_t length);
+  int arcs() const { return arcs_; }
+  int dim() const { return dim_; }
+  // Point of arc n (1..arcs) at local t; z = 0 for a plane curve.
+  bool point(int n, double t, double p[3]) const;
+  // 1-based word of the header of arc n (1..arcs).
+  int32_t arc_word(int n) const;
+
+ private:
+  const double* r_ = nullptr;
+  int32_t length_ = 0;
+  int arcs_ = 0, dim_ = 0;
+};
+
+// Checked view of a face curve record (249): arcs of (u(t), v(t)) on the
+// patches of the support.
+class FaceCurveView {
+ public:
+  bool open(const double* record, int32_t length);
+  int arcs() const { return arcs_; }
+  // (u, v) and the patch (i, j) of arc n at local t.
+  bool at(int n, double t, double uv[2], int patch[2]) const;
+
+ private:
+  const double* r_ = nullptr;
+  int32_t length_ = 0;
+  int arcs_ = 0;
+};
+
+// Checked view of a patchwork surface record (5).
+class SurfaceView {
+ public:
+  bool open(const double* record, int32_t length);
+  int rows() const { return rows_; }
+  int columns() const { return columns_; }
+  // Point of patch (i, j) (1-based) at local (u, v).
+  bool point(int i, int j, double u, double v, double p[3]) const;
+
+ private:
+  const double* r_ = nullptr;
+  int32_t length_ = 0;
+  int rows_ = 0, columns_ = 0;
+};
+
+// An arc range record that lies on `arcs` arcs: first, last in 1..arcs,
+// first <= last, finite parameters in [0, 1].
+bool valid_range(const double* range, int arcs);
+
+// Model-space point of a support (plane 4 or surface 5) at patch (i, j),
+// local (u, v); false when the support cannot be evaluated there.
+bool support_point(int32_t support, int i, int j, double u, double v, double p[3]);
+// Point of a conic record in the plane of a frame at parameter t.
+void conic_point(const ConicRecord& c, const double* frame, double t, double p[3]);
+
+}  // namespace kov::geo
