@@ -522,26 +522,27 @@ int32_t gemjrgf(const int32_t* sequence) {
   return -1;
 }
 
-int32_t gereerf(char* name, int32_t* code, int32_t name_len) {
+namespace {
+// A text field of the current error and the code beside it; blanks and 0
+// when there is no current error.
+int32_t read_named(char* text, int32_t text_len, std::size_t at, int32_t len, std::size_t code_at, int32_t* code) {
   if (kov::is_true(geplvdf()) || cur.error == 0) {
-    blanks(name, name_len);
+    blanks(text, text_len);
     *code = 0;
     return 0;
   }
-  text_out(name, name_len, record(cur.error) + kName, kNameLen);
-  *code = field(cur.error, kCode);
+  text_out(text, text_len, record(cur.error) + at, len);
+  *code = field(cur.error, code_at);
   return 0;
+}
+}  // namespace
+
+int32_t gereerf(char* name, int32_t* code, int32_t name_len) {
+  return read_named(name, name_len, kName, kNameLen, kCode, code);
 }
 
 int32_t gerecmf____no_exp_(char* comment, int32_t* comment_code, int32_t comment_len) {
-  if (kov::is_true(geplvdf()) || cur.error == 0) {
-    blanks(comment, comment_len);
-    *comment_code = 0;
-    return 0;
-  }
-  text_out(comment, comment_len, record(cur.error) + kComment, kCommentLen);
-  *comment_code = field(cur.error, kCommentCode);
-  return 0;
+  return read_named(comment, comment_len, kComment, kCommentLen, kCommentCode, comment_code);
 }
 
 int32_t gerergf(int32_t* sequence) {
