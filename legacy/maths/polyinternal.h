@@ -1,0 +1,33 @@
+// Internal helpers of the polynomial routines (not exported).
+#pragma once
+
+#include <cstdint>
+
+namespace kov::poly {
+
+// i (i+1) ... (i+k-1), exact in extended precision for every count the
+// records hold (a 4-byte product would overflow from order 13).
+inline long double factor(int32_t i, int32_t k) {
+  long double f = 1;
+  for (int32_t p = 0; p < k; ++p) f *= (long double)(i + p);
+  return f;
+}
+
+// K-th derivative (K = 0: value) at T of M strided polynomials of N
+// coefficients: coefficient i of component j at c[(i-1) inc + (j-1) cs].
+// Zeros when K >= N.
+inline void strided_derivative(const double* c0, double* r, int32_t n, long double t, int32_t k, int32_t m,
+                               int32_t inc, int32_t cs = 1) {
+  for (int32_t j = 0; j < m; ++j) {
+    const double* c = c0 + (int64_t)j * cs;
+    if (k >= n || n <= 0) {
+      r[j] = 0.0;
+      continue;
+    }
+    long double acc = factor(n - k, k) * c[(int64_t)(n - 1) * inc];
+    for (int32_t i = n - 1; i >= k + 1; --i) acc = acc * t + factor(i - k, k) * c[(int64_t)(i - 1) * inc];
+    r[j] = (double)acc;
+  }
+}
+
+}  // namespace kov::poly
