@@ -1,6 +1,7 @@
 // The C functions of the legacy drafting API over the in-memory model.
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <vector>
 
 #include "kovtrace.h"
@@ -25,8 +26,14 @@ struct State {
   ZylElmPtr last_view{0, 0};         // last view returned by nextvw
   ZylElmPtr active_view{0, 0};       // view receiving stored elements
   ZylElmPtr dimension{0, 0};         // dimension opened by dmbrak
+  std::size_t expansion_begin = 0;   // elements made by the last cpdtl2,
+  std::size_t expansion_end = 0;     // walked by a traversal of mode 1
   std::vector<std::string> calls;
+  bool log_calls = true;
   CallHook hook;
+  // Layer number -> its naming element, for the model of `layers_of` elements.
+  std::map<int32_t, ZylElmPtr> layers;
+  std::size_t layers_of = static_cast<std::size_t>(-1);
 };
 
 State& S() {
@@ -86,16 +93,18 @@ bool advance(ZylElmPtr* cur, ZylElmPtr* next, bool views_only) {
   auto& els = s.model.elements;
   std::size_t start = 0;
   if (!(cur->first == 1 && cur->second == 0)) {
-    auto it = std::find_if(els.begin(), els.end(), [&](const Element& e) { return same(e.id, *cur); });
-    if (it == els.end()) return false;
-    start = static_cast<std::size_t>(it - els.begin()) + 1;
+    // Handles are positions in the model.
+    const Element* e = Find(*cur);
+    if (!e) return false;
+    start = static_cast<std::size_t>(cur->second);
   }
   for (std::size_t i = start; i < els.size(); ++i) {
     const Element& e = els[i];
     if (e.erased) continue;
+    if (t.mode == 1 && (i < s.expansion_begin || i >= s.expansion_end)) continue;
     bool ok;
     if (t.filter == kDetailsAndViews)
-      ok = is_view(e) || e.type == kTypeDetail;
+      ok = is_view(e) || e.type == kTypeDetail || e.type == kTypeDetailInstance;
     else if (t.filter == kViewElements)
       ok = !is_view(e) && same(e.owner, t.view);
     else
@@ -146,7 +155,7 @@ namespace detail {
 
 void Enter(const char* name, std::initializer_list<const void*> args) {
   State& s = S();
-  s.calls.emplace_back(name);
+  if (s.log_calls) s.calls.emplace_back(name);
   if (s.hook) {
     std::vector<void*> a;
     for (const void* p : args) a.push_back(const_cast<void*>(p));
@@ -158,6 +167,13 @@ void Note(const std::string& line) { g_trace.Trace(line); }
 
 void Unsupported(const char* name) { Note(std::string(name) + ": not provided by this library"); }
 
+Element* Live(const ZylElmPtr* p) { return live(p); }
+
+void SetExpansion(std::size_t begin, std::size_t end) {
+  S().expansion_begin = begin;
+  S().expansion_end = end;
+}
+
 }  // namespace detail
 
 Model& Current() { return S().model; }
@@ -165,8 +181,10 @@ Model& Current() { return S().model; }
 void Reset() {
   State& s = S();
   CallHook keep = s.hook;
+  bool log = s.log_calls;
   s = State{};
   s.hook = keep;
+  s.log_calls = log;
 }
 
 ZylElmPtr Add(Element e) {
@@ -201,6 +219,7 @@ Element* Find(const ZylElmPtr& id) {
 }
 
 void SetCallHook(CallHook hook) { S().hook = std::move(hook); }
+void SetCallLog(bool on) { S().log_calls = on; }
 const std::vector<std::string>& Calls() { return S().calls; }
 
 }  // namespace zyl
@@ -222,6 +241,7 @@ void miappl(int32_t* first, int32_t* second, int32_t* status) {
 void rdmfil(int32_t* option, int32_t* second, char* model, const char* file, int32_t* status) {
   Enter("rdmfil", {option, second, model, file, status});
   auto& s = S();
+  s.layers_of = static_cast<std::size_t>(-1);
   s.traversals.clear();
   s.open = false;
   if (!file) {
@@ -247,6 +267,7 @@ void startm(int32_t* first, int32_t* second, const char* file, int32_t* status) 
   Enter("startm", {first, second, file, status});
   auto& s = S();
   s.model = zyl::Model{};
+  s.layers_of = static_cast<std::size_t>(-1);
   s.traversals.clear();
   s.active_view = {0, 0};
   s.open = true;
@@ -275,13 +296,21 @@ double curupi(void) {
 void boxvw(int32_t* option, double* xmin, double* ymin, double* xmax, double* ymax) {
   Enter("boxvw", {option, xmin, ymin, xmax, ymax});
   bool any = false;
+  auto take = [&](double x, double y) {
+    if (!any) *xmin = *xmax = x, *ymin = *ymax = y, any = true;
+    *xmin = std::min(*xmin, x), *xmax = std::max(*xmax, x);
+    *ymin = std::min(*ymin, y), *ymax = std::max(*ymax, y);
+  };
   for (const Element& e : S().model.elements) {
-    if (e.erased || e.type < 1 || e.type > 2) continue;
-    for (std::size_t i = 0; i + 1 < e.reals.size() && i < 4; i += 2) {
-      double x = e.reals[i], y = e.reals[i + 1];
-      if (!any) *xmin = *xmax = x, *ymin = *ymax = y, any = true;
-      *xmin = std::min(*xmin, x), *xmax = std::max(*xmax, x);
-      *ymin = std::min(*ymin, y), *ymax = std::max(*ymax, y);
+    if (e.erased) continue;
+    const std::vector<double>& r = e.reals;
+    if (e.type == 1 || e.type == 2) {
+      for (std::size_t i = 0; i + 1 < r.size() && i < 4; i += 2) take(r[i], r[i + 1]);
+    } else if (e.type == 3 && r.size() >= 3) {
+      take(r[0] - r[2], r[1] - r[2]);
+      take(r[0] + r[2], r[1] + r[2]);
+    } else if (e.type == 21 || (e.type == 12 && e.subtype == 3)) {
+      for (std::size_t i = e.type == 21 ? 1 : 4; i + 1 < r.size(); i += 2) take(r[i], r[i + 1]);
     }
   }
   if (!any) *xmin = *ymin = *xmax = *ymax = 0;
@@ -373,11 +402,18 @@ void elmlyr(ZylElmPtr* elm, int32_t* number, ZylElmPtr* layer, int32_t* status) 
     return;
   }
   *number = e->layer;
-  // Layer n is named by the element of type 0 and subtype n, whose text is
-  // the layer's name.
-  *layer = {0, 0};
-  for (const Element& l : S().model.elements)
-    if (!l.erased && l.type == 0 && l.subtype == e->layer) *layer = l.id;
+  // Layer n is named by the (last) element of type 0 and subtype n, whose
+  // text is the layer's name. The table of them is rebuilt when the model
+  // has grown or an element was rewritten or erased.
+  zyl::State& s = S();
+  if (s.layers_of != s.model.elements.size()) {
+    s.layers.clear();
+    for (const Element& l : s.model.elements)
+      if (!l.erased && l.type == 0) s.layers[l.subtype] = l.id;
+    s.layers_of = s.model.elements.size();
+  }
+  auto it = s.layers.find(e->layer);
+  *layer = it == s.layers.end() ? ZylElmPtr{0, 0} : it->second;
   *status = kZylOk;
 }
 
@@ -404,10 +440,10 @@ static bool in_range(const std::vector<T>& v, const int32_t* count, const int32_
 
 // The functions below without a status argument leave their output alone
 // when the element or the range is refused, and trace the refusal.
-void irtrv(ZylElmPtr* elm, int32_t* count, int32_t* first, int32_t* ints) {
-  Enter("irtrv", {elm, count, first, ints});
+void iretrv(ZylElmPtr* elm, int32_t* count, int32_t* first, int32_t* ints) {
+  Enter("iretrv", {elm, count, first, ints});
   const Element* e = zyl::live(elm);
-  if (!e || !in_range(e->ints, count, first)) return zyl::detail::Note("irtrv: refused");
+  if (!e || !in_range(e->ints, count, first)) return zyl::detail::Note("iretrv: refused");
   std::copy_n(e->ints.begin() + *first, *count, ints);
 }
 
@@ -554,6 +590,7 @@ void replch(ZylElmPtr* elm, int32_t* header) {
   Enter("replch", {elm, header});
   Element* e = zyl::live(elm);
   if (!e) return zyl::detail::Note("replch: refused");
+  S().layers_of = static_cast<std::size_t>(-1);
   e->type = header[0], e->subtype = header[1], e->style = header[3], e->width = header[4],
   e->colour = header[5];
 }
@@ -566,6 +603,7 @@ void erasee(ZylElmPtr* elm, int32_t* status) {
     return;
   }
   e->erased = true;
+  S().layers_of = static_cast<std::size_t>(-1);
   *status = kZylOk;
 }
 
@@ -591,11 +629,20 @@ void activv(ZylElmPtr* view) {
 void endpts(ZylElmPtr* elm, double* x1, double* y1, double* x2, double* y2, int32_t* status) {
   Enter("endpts", {elm, x1, y1, x2, y2, status});
   const Element* e = zyl::live(elm);
-  if (!e || e->type != 2 || e->reals.size() < 4) {
+  if (e && e->type == 2 && e->reals.size() >= 4) {
+    *x1 = e->reals[0], *y1 = e->reals[1], *x2 = e->reals[2], *y2 = e->reals[3];
+    *status = kZylOk;
+    return;
+  }
+  // A spline: its first and last pole.
+  std::size_t poles = e && zyl::IsSpline(*e) ? zyl::SplinePoles(*e) : 0;
+  if (poles == 0) {
     *status = kZylBadElement;
     return;
   }
-  *x1 = e->reals[0], *y1 = e->reals[1], *x2 = e->reals[2], *y2 = e->reals[3];
+  const double* p = e->reals.data() + zyl::kSplineHeader;
+  *x1 = p[0], *y1 = p[1];
+  *x2 = p[4 * (poles - 1)], *y2 = p[4 * (poles - 1) + 1];
   *status = kZylOk;
 }
 

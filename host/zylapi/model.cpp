@@ -161,10 +161,22 @@ int32_t WriteFile(const Model& m, const std::string& path) {
 int32_t ReadFile(const std::string& path, Model& out) {
   out = Model{};
   out.upi = 0;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return kZylFileError;
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return kZylFileError;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return kZylFileError;
+  // Read at once into room of the file's size (a file that grows meanwhile is
+  // read to its end all the same).
+  std::vector<uint8_t> bytes;
+  if (std::fseek(f, 0, SEEK_END) == 0) {
+    long size = std::ftell(f);
+    if (size > 0 && size < (1L << 30)) bytes.reserve(static_cast<std::size_t>(size));
+    std::rewind(f);
+  }
+  uint8_t chunk[65536];
+  std::size_t got;
+  while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
+  bool bad = std::ferror(f) != 0;
+  std::fclose(f);
+  if (bad) return kZylFileError;
   return Parse(bytes.data(), bytes.size(), out);
 }
 

@@ -13,32 +13,14 @@ void assget(int32_t* code, int32_t* option, ZylElmPtr* elm, int32_t* count, int3
   *status = kZylUnsupported;
 }
 
-void blnbay(double* bay, double* rows) {
-  Enter("blnbay", {bay, rows});
-  Unsupported("blnbay");
-}
 
-void baypt(double* t, double* rows, double* xyz) {
-  Enter("baypt", {t, rows, xyz});
-  Unsupported("baypt");
-}
 
 void brkdim(ZylElmPtr* dim, int32_t* kind, int32_t* count, double* reals) {
   Enter("brkdim", {dim, kind, count, reals});
   Unsupported("brkdim");
 }
 
-void cpdtl2(int32_t* code, ZylElmPtr* detail, int32_t* option, TRNAXIS* axis, int32_t* flag, ZylElmPtr* owner, int32_t* status) {
-  Enter("cpdtl2", {code, detail, option, axis, flag, owner, status});
-  Unsupported("cpdtl2");
-  *status = kZylUnsupported;
-}
 
-void cvrpel(int32_t* option, ZylElmPtr* elm, double* reals, int32_t* status) {
-  Enter("cvrpel", {option, elm, reals, status});
-  Unsupported("cvrpel");
-  *status = kZylUnsupported;
-}
 
 void cvelrp(double* reals, ZylElmPtr* elm, int32_t* status) {
   Enter("cvelrp", {reals, elm, status});
@@ -61,31 +43,18 @@ void extrtv(ZylElmPtr* elm, int32_t* code, int32_t* index, int32_t* option, int3
   Unsupported("extrtv");
 }
 
-void getbay(ZylElmPtr* elm, int32_t* bay, double* reals) {
-  Enter("getbay", {elm, bay, reals});
-  Unsupported("getbay");
-}
 
 void getaxs(ZylElmPtr* elm, ZylElmPtr* axis) {
   Enter("getaxs", {elm, axis});
   Unsupported("getaxs");
 }
 
-void getpc(int32_t* option, ZylElmPtr* elm, int32_t* count, Point2D* points, Vector2D* tangents, double* reals, ZylElmPtr* other, int32_t* status) {
-  Enter("getpc", {option, elm, count, points, tangents, reals, other, status});
-  Unsupported("getpc");
-  *status = kZylUnsupported;
-}
 
 void getpvu(ZylElmPtr* view, double* reals) {
   Enter("getpvu", {view, reals});
   Unsupported("getpvu");
 }
 
-void iretrv(ZylElmPtr* elm, int32_t* count, int32_t* first, int32_t* ints) {
-  Enter("iretrv", {elm, count, first, ints});
-  Unsupported("iretrv");
-}
 
 void line(ZylElmPtr* p1, ZylElmPtr* p2, double* start, double* end, double* reals, int32_t* status) {
   Enter("line", {p1, p2, start, end, reals, status});
@@ -122,10 +91,6 @@ void rtfpol(int32_t* option, ZylElmPtr* boundary, int32_t* polygon, int32_t* cap
   *status = kZylUnsupported;
 }
 
-void spinfo(ZylElmPtr* elm, int32_t* kind, int32_t* count, double* reals, int32_t* count2, double* reals2, double* reals3) {
-  Enter("spinfo", {elm, kind, count, reals, count2, reals2, reals3});
-  Unsupported("spinfo");
-}
 
 void stospl(int32_t* count, Point2D* points, Vector2D* tangents, double* reals, ZylElmPtr* elm, int32_t* status) {
   Enter("stospl", {count, points, tangents, reals, elm, status});
@@ -133,18 +98,9 @@ void stospl(int32_t* count, Point2D* points, Vector2D* tangents, double* reals, 
   *status = kZylUnsupported;
 }
 
-void telem(TRNAXIS* from, TRNAXIS* to, ZylElmPtr* elm) {
-  Enter("telem", {from, to, elm});
-  Unsupported("telem");
-}
 
 void txtbox(ZylElmPtr* elm, double* corners) {
   Enter("txtbox", {elm, corners});
   Unsupported("txtbox");
 }
 
-void wdtmod(int32_t* mode, int32_t* word, int32_t* width_class, int32_t* word2, float* width, int32_t* status) {
-  Enter("wdtmod", {mode, word, width_class, word2, width, status});
-  Unsupported("wdtmod");
-  *status = kZylUnsupported;
-}

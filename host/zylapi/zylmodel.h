@@ -19,6 +19,21 @@ constexpr int32_t kTypeText = 1002;
 constexpr int32_t kTypeMainView = 20600;
 constexpr int32_t kTypeOtherView = 20601;
 
+// Reals of the geometric elements (legacy units, angles in radians):
+//   1 point: x, y            2 line: x1, y1, x2, y2
+//   3 circle or arc: centre x, y, radius, start and end angle
+//   12/1 conic: centre x, y, major axis vector, minor axis vector, start
+//        and end parameter
+//   12/2, 12/4 spline: offset, first and last bay parameter, then per pole
+//        x, y, tangent x, tangent y; integer 0 is the spline's kind.
+//        Bay k (1 to poles - 1) is the cubic from pole k - 1 to pole k.
+//   12/3 polyline: four header reals, then x, y per point
+//   21 point set: one header real, then x, y per point
+//   2001 detail instance: its axis (x, y, cosine, sine, scale); integer 5
+//        is the second word of the detail (type 2000) whose elements (those
+//        owned by the detail) it places.
+constexpr int32_t kSplineHeader = 3;
+
 struct Element {
   ZylElmPtr id{0, 0};
   int32_t type = 0, subtype = 0;
@@ -34,6 +49,17 @@ struct Element {
   TextData params{};
   bool erased = false;
 };
+
+inline bool IsSpline(const Element& e) {
+  return e.type == 12 && (e.subtype == 2 || e.subtype == 4);
+}
+inline std::size_t SplinePoles(const Element& e) {
+  return e.reals.size() < kSplineHeader ? 0 : (e.reals.size() - kSplineHeader) / 4;
+}
+
+// Re-expresses the element's geometry, given in the axis `from`, in the
+// axis `to`; false (and nothing changed) when `to` has a zero scale.
+KOV_EXPORT bool Transform(Element& e, const TRNAXIS& from, const TRNAXIS& to);
 
 struct Model {
   double upi = 25.4;                   // units per inch
@@ -65,7 +91,9 @@ KOV_EXPORT int32_t ReadFile(const std::string& path, Model& out);
 // each C function; tests use it to see what reached the library.
 using CallHook = std::function<void(const char* name, void* const* args, int count)>;
 KOV_EXPORT void SetCallHook(CallHook hook);
-// Names of the C functions called since the last Reset.
+// Names of the C functions called since the last Reset (while the log is
+// on, as it is unless switched off).
 KOV_EXPORT const std::vector<std::string>& Calls();
+KOV_EXPORT void SetCallLog(bool on);
 
 }  // namespace zyl

@@ -1,0 +1,169 @@
+// The recording drawing model: objects, geometry factory, views, sheets.
+#include <cstring>
+#include <set>
+
+#include "kovdrafting.h"
+
+KovModifyAttribut::KovModifyAttribut(KovBaseUnknown* o, KovBaseUnknown* /*properties*/,
+                                     const char* iid, int kind) {
+  this->kind = "KovModifyAttribut";
+  object = o;
+  interface_name = iid ? iid : "";
+  attribute = kind;
+}
+
+KovModifyShowAttribut::KovModifyShowAttribut(KovBaseUnknown* o, int flag) {
+  kind = "KovModifyShowAttribut";
+  object = o;
+  attribute = flag;
+}
+
+void EncodeRGB(int red, int green, int blue, int alpha, int& packed) {
+  uint32_t p = (static_cast<uint32_t>(red & 0xFF) << 24) |
+               (static_cast<uint32_t>(green & 0xFF) << 16) |
+               (static_cast<uint32_t>(blue & 0xFF) << 8) | static_cast<uint32_t>(alpha & 0xFF);
+  packed = static_cast<int>(p);
+}
+
+void DecodeRGB(int packed, int& red, int& green, int& blue, int& alpha) {
+  uint32_t p = static_cast<uint32_t>(packed);
+  red = static_cast<int>(p >> 24);
+  green = static_cast<int>((p >> 16) & 0xFF);
+  blue = static_cast<int>((p >> 8) & 0xFF);
+  alpha = static_cast<int>(p & 0xFF);
+}
+
+void KovDrwObject::Dispatch(const KovNotification& n) {
+  notes_.push_back(n);
+  if (drawing_) drawing_->events.push_back(n);
+}
+
+void Kov2DPoint::SetColor(int r, int g, int b) {
+  graphics_.red = r, graphics_.green = g, graphics_.blue = b;
+}
+void Kov2DCurve::SetColor(int r, int g, int b) {
+  graphics_.red = r, graphics_.green = g, graphics_.blue = b;
+}
+
+KovDrwArrow::KovDrwArrow(KovDrawing* d, int s, const double t[2], const double h[2])
+    : KovDrwObject(d, "arrow"), symbol(s), tail{t[0], t[1]}, head{h[0], h[1]} {}
+
+void KovDrwArrow::SetColor(int r, int g, int b) {
+  graphics_.red = r, graphics_.green = g, graphics_.blue = b;
+}
+
+// ---------------------------------------------------------------------------
+
+KovI2DPoint* KovDrwSketch::CreatePoint(double x, double y) {
+  Kov2DPoint* p = drawing_->Make<Kov2DPoint>(x, y);
+  view_->Receive(p);
+  return p;
+}
+
+namespace {
+template <typename C>
+C* with_ends(KovDrwSketch* s, C* c, const double a[2], const double b[2]) {
+  c->start = s->CreatePoint(a[0], a[1]);
+  c->end = s->CreatePoint(b[0], b[1]);
+  return c;
+}
+}  // namespace
+
+KovI2DCurve* KovDrwSketch::CreateLine(const double p1[2], const double p2[2]) {
+  Kov2DLine* l = drawing_->Make<Kov2DLine>();
+  view_->Receive(l);
+  return with_ends(this, l, p1, p2);
+}
+
+KovI2DCurve* KovDrwSketch::CreateCircle(const double c[2], double r) {
+  Kov2DCircle* k = drawing_->Make<Kov2DCircle>(true);
+  k->cx = c[0], k->cy = c[1], k->radius = r, k->end_angle = Kov2PI;
+  view_->Receive(k);
+  return k;
+}
+
+KovI2DCurve* KovDrwSketch::CreateArc(const double c[2], double r, double a, double b) {
+  Kov2DCircle* k = drawing_->Make<Kov2DCircle>(false);
+  k->cx = c[0], k->cy = c[1], k->radius = r, k->start_angle = a, k->end_angle = b;
+  view_->Receive(k);
+  return k;
+}
+
+KovI2DCurve* KovDrwSketch::CreateEllipseArc(const double c[2], const double d[2], double major,
+                                            double minor, double a, double b) {
+  Kov2DEllipse* e = drawing_->Make<Kov2DEllipse>();
+  e->cx = c[0], e->cy = c[1], e->dx = d[0], e->dy = d[1];
+  e->major = major, e->minor = minor, e->start_param = a, e->end_param = b;
+  view_->Receive(e);
+  return e;
+}
+
+KovI2DCurve* KovDrwSketch::CreateSpline(const KovListValKovI2DPoint_var& points, int closed) {
+  Kov2DSpline* s = drawing_->Make<Kov2DSpline>();
+  s->points = points;
+  s->closed = closed;
+  if (!points.empty()) s->start = points.front(), s->end = points.back();
+  view_->Receive(s);
+  return s;
+}
+
+KovDrwView::KovDrwView(KovDrawing* d, bool with_sketch) : KovDrwObject(d, "view") {
+  parameters["Prefix"] = u"";
+  parameters["Ident"] = u"View";
+  if (with_sketch) sketch_ = d->Make<KovDrwSketch>(this);
+}
+
+KovISketch* KovDrwView::GetSketch() { return sketch_; }
+
+void KovDrwView::SetPlane(const double p[9]) { std::memcpy(plane.data(), p, sizeof(double) * 9); }
+
+KovBaseUnknown* KovDrwView::CreateArrow(int symbol, const double tail[2], const double head[2]) {
+  KovDrwArrow* a = drawing_->Make<KovDrwArrow>(symbol, tail, head);
+  Receive(a);
+  return a;
+}
+
+KovIDftViewMakeUp* KovFindViewMakeUp(KovBaseUnknown* view) {
+  auto* v = view ? view->QueryInterface<KovDrwView>() : nullptr;
+  return v ? v->makeup : nullptr;
+}
+
+void KovDrwSheet::AddViewMakeUp(KovIDftViewMakeUp* m, int /*flag*/) {
+  if (auto* mu = dynamic_cast<KovDrwViewMakeUp*>(m)) makeups.push_back(mu);
+}
+
+KovDrawing::KovDrawing() {
+  current_sheet = Make<KovDrwSheet>();
+  sheets.push_back(current_sheet);
+}
+
+KovDrawing::~KovDrawing() = default;
+
+KovBaseUnknown* KovDrawing::CreateObject(const char* iid) {
+  if (!iid) return nullptr;
+  if (std::strcmp(iid, "IID_KovIDftViewMakeUp") == 0) {
+    KovDrwView* v = Make<KovDrwView>(true);
+    views.push_back(v);
+    KovDrwViewMakeUp* m = Make<KovDrwViewMakeUp>(v);
+    v->makeup = m;
+    return m;
+  }
+  if (std::strcmp(iid, "KovIDrwPattern") == 0) return Make<KovDrwPattern>();
+  return nullptr;
+}
+
+KovIDrwPattern* KovDrawing::CreateDrwColoringPattern() { return Make<KovDrwPattern>(); }
+
+HRESULT KovDrwAreaFillCompute::ComputeDrwArea(KovIDrwPattern* pattern, int /*option*/,
+                                              const std::vector<KovBaseUnknown*>& list,
+                                              const double* /*point*/, KovBaseUnknown*& fill) {
+  fill = nullptr;
+  auto* p = dynamic_cast<KovDrwPattern*>(pattern);
+  if (!p || !p->Drawing() || list.empty()) return E_FAIL;
+  KovDrwAreaFill* f = p->Drawing()->Make<KovDrwAreaFill>();
+  f->pattern = p;
+  f->boundary = list;
+  p->Drawing()->fills.push_back(f);
+  fill = f;
+  return S_OK;
+}
