@@ -75,6 +75,10 @@ int32_t modztr(const int32_t* element, const int32_t*, const int32_t* word) {
   return 0;
 }
 
+int32_t modiztr(const int32_t* element, const int32_t* unused, const int32_t* word) {
+  return modztr(element, unused, word);
+}
+
 int32_t lecivi(const int32_t* element, int32_t* word) {
   const Element* e = find(*element);
   if (!e) return 1;
@@ -148,6 +152,45 @@ int32_t veestd(int32_t* word) {
   *word = 0;
   const int32_t solid = 1;
   return veeatl(&solid, word);
+}
+
+namespace {
+
+// Item reference: (element, 0, item number, 0).
+int32_t set_item(const int32_t* item, int32_t value, std::map<int32_t, int32_t> Element::*field) {
+  Element* e = find(item[0]);
+  if (!e || item[2] < 0) return 1;
+  (e->*field)[item[2]] = value & 0xFF;
+  return 0;
+}
+
+}  // namespace
+
+int32_t vemshp(const int32_t* item, const int32_t* value) { return set_item(item, *value, &Element::item_shape); }
+int32_t vematl(const int32_t* item, const int32_t* value) {
+  return set_item(item, *value, &Element::item_line_type);
+}
+
+int32_t modrvi(const int32_t* element) {
+  Element* e = find(*element);
+  if (!e) return 1;
+  ++e->refreshed;
+  return 0;
+}
+
+int32_t mbusel(int32_t* mark, const int32_t* element) {
+  Element* e = find(*element);
+  if (!e) return 1;
+  e->selected = true;
+  *mark = 1;
+  return 0;
+}
+
+int32_t mbures(const int32_t* element) {
+  Element* e = find(*element);
+  if (!e) return 1;
+  e->selected = false;
+  return 0;
 }
 
 int32_t gmalog(const char* name, int32_t* value, int32_t* status, int32_t name_len) {

@@ -87,6 +87,12 @@ struct Element {
   // One 8-byte word of the element's own in `data`, made on first use
   // (lecila); handle 0 while there is none.
   Record unit;
+  int32_t set_flag = 0;  // set flag byte (modfla)
+  // Shape and line type of its items by item number (vemshp, vematl), and
+  // how many times its display was brought up to date with them (modrvi).
+  std::map<int32_t, int32_t> item_shape, item_line_type;
+  int32_t refreshed = 0;
+  bool selected = false;  // the display mark of mbusel, cleared by mbures
 };
 
 // Answers of the caller checks, settable by the host or a test.

@@ -25,6 +25,9 @@ bool address_of(const Record& r, int32_t* address);
 // Son links: add one, remove the one at index i (0-based).
 void link(Element& father, int32_t son, int32_t code, bool skip = false);
 void unlink(Element& father, std::size_t i);
+// The link at index i (0-based) names `son` with link code `code`, in the
+// same place, its skip flag kept.
+void replace_son(Element& father, std::size_t i, int32_t son, int32_t code);
 
 // Named logical switch (false when never set).
 bool read_switch(const std::string& name);

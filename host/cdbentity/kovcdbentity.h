@@ -174,6 +174,12 @@ KOV_CDB_API int32_t moddes(const int32_t* element, const int32_t* kind, const in
                            const int32_t* flag, int32_t* address, int32_t* status);
 KOV_CDB_API int32_t moddat(const int32_t* element, const int32_t* kind, const int32_t* length, const void* words,
                            const int32_t* flag, int32_t* address, int32_t* status);
+// As ajodes.
+KOV_CDB_API int32_t ajodat(const int32_t* element, const int32_t* kind, const int32_t* length, const void* words,
+                           const int32_t* flag, int32_t* address, int32_t* status);
+// address, length of the record of that kind: answer 1 when it is there,
+// 0 (nothing written) when it or the element is absent.
+KOV_CDB_API int32_t recdt1(const int32_t* element, const int32_t* kind, int32_t* address, int32_t* length);
 // Remove the record of that kind (freed). Status 202 when absent.
 KOV_CDB_API int32_t supdes(const int32_t* element, const int32_t* kind, const int32_t* flag, int32_t* status);
 KOV_CDB_API int32_t supdat(const int32_t* element, const int32_t* kind, const int32_t* flag, int32_t* status);
@@ -230,6 +236,20 @@ KOV_CDB_API int32_t modpar(const int32_t* element, const int32_t* position, cons
 // Remove the son link at `position` / every son link.
 KOV_CDB_API int32_t suppar(const int32_t* element, const int32_t* position);
 KOV_CDB_API int32_t supall(const int32_t* element);
+// Exchange the sons at two positions (the link codes and skip flags stay
+// with the positions); 1 when a position is out of range.
+KOV_CDB_API int32_t modpa1(const int32_t* element, const int32_t* first, const int32_t* second);
+// The first link to `old` names `son` with link code `code` (skip flag
+// kept); 1 when `old` is no son or `son` is not a defined element.
+KOV_CDB_API int32_t modpa2(const int32_t* element, const int32_t* old, const int32_t* son, const int32_t* code);
+// As modpar; renumbered := the number of elements renumbered by the change
+// and first := the first position renumbered (0, 0: element numbers never
+// change here). Status 27 (nothing changed) on bad input.
+KOV_CDB_API int32_t modpa3(const int32_t* element, const int32_t* position, const int32_t* son,
+                           int32_t* renumbered, int32_t* first, int32_t* status);
+// count := the number of sons linked with that code, list(1..count) := them
+// in order (the list must hold lecnbp's count).
+KOV_CDB_API int32_t lectpi(const int32_t* element, const int32_t* code, int32_t* count, int32_t* list);
 
 // --------------------------------------------------------------- chains
 // next := the element after `cursor` (0: the first) on the chain of that
@@ -250,6 +270,73 @@ KOV_CDB_API int32_t nomeci(const int32_t* element, const int32_t* code, int32_t*
 KOV_CDB_API int32_t ajochn(const int32_t* code, const int32_t* element, const int32_t* head);
 // Take the element off the chain of that code it hangs on; 1 when none.
 KOV_CDB_API int32_t supchn(const int32_t* code, const int32_t* element);
+// head := the element whose chain of that code the element hangs on; 1
+// with status 27 when it hangs on none (or there is no such element).
+KOV_CDB_API int32_t recbig(const int32_t* code, const int32_t* element, int32_t* head, int32_t* status);
+
+// ------------------------------------------------- workspaces and sets
+// next := the set after `cursor` (0: the first) in number order: a defined
+// element of type 0, or one that holds members. 1 at the end or when the
+// cursor is no set.
+KOV_CDB_API int32_t reclsu(const int32_t* cursor, int32_t* next);
+// workspace := the outermost set that holds the element (through the sets
+// it lies in); 1 when it lies in no set.
+KOV_CDB_API int32_t recwsp(const int32_t* element, int32_t* workspace);
+// count := the members of the workspace (nested sets included) of that
+// type and subtype, the workspace elements; the logical is not used. 1 when
+// the workspace is no element.
+KOV_CDB_API int32_t nomels(const int32_t* workspace, int32_t* count, const int32_t* logical, const int32_t* type,
+                           const int32_t* subtype);
+// Workspace elements (type 4, subtype 24, as nomels counts them) linked to
+// one of the m sources: a son of a source, a father of one or the support
+// of one. count := how many, table(1..count) := them in order, word := 0;
+// the logical is not used. 1 (nothing written) when the workspace or a
+// source does not exist or more than the n entries of the table are
+// linked.
+KOV_CDB_API int32_t tabnp2(const int32_t* workspace, const int32_t* n, const int32_t* logical, const int32_t* m,
+                           const int32_t* sources, int32_t* count, int32_t* word, int32_t* table);
+// The set flag byte of an element := value (0-255); 1 when there is none.
+KOV_CDB_API int32_t modfla(const int32_t* element, const int32_t* value);
+
+// ------------------------------------------------------------ families
+// A family is the element alone. nomedu: count := 1. tabfam, tabfa2
+// (element, n, list, status): list(1) := the element; tabfa3(element, n,
+// count, list, status) also count := 1. Status 27 no element, 36 n < 1.
+KOV_CDB_API int32_t nomedu(const int32_t* element, int32_t* count);
+KOV_CDB_API int32_t tabfam(const int32_t* element, const int32_t* n, int32_t* list, int32_t* status);
+KOV_CDB_API int32_t tabfa2(const int32_t* element, const int32_t* n, int32_t* list, int32_t* status);
+KOV_CDB_API int32_t tabfa3(const int32_t* element, const int32_t* n, int32_t* count, int32_t* list,
+                           int32_t* status);
+// Families are built: nothing to do, result 0, status 0.
+KOV_CDB_API int32_t familt(int32_t* status);
+KOV_CDB_API int32_t familp(int32_t* status);
+// isole: 0 when the element is isolated (every element here), 1 when there
+// is none. isoele: isolated := true; status 27 when there is none.
+KOV_CDB_API int32_t isole(const int32_t* element);
+KOV_CDB_API int32_t isoele(const int32_t* element, int32_t* isolated, int32_t* status);
+// Transfer class of the element's family: answer 2 (copied and moved as
+// the list that fampar gives) with answers := (0, 0, false); answer 3 with
+// status 27 when there is no element. n and the type list are not used.
+KOV_CDB_API int32_t isotra(const int32_t* element, const int32_t* n, const int32_t* types, int32_t* answers,
+                           int32_t* status);
+// leccot: logical := true (the element is copied with nothing of a family);
+// 1 when there is none. lelfan: true while the element exists (it is in
+// its family). leliao: false (no associative links here).
+KOV_CDB_API int32_t leccot(const int32_t* element, int32_t* logical);
+KOV_CDB_API int32_t lelfan(const int32_t* element);
+KOV_CDB_API int32_t leliao(const int32_t* element);
+// copies(j) := a copy of sources(j) for j = 1..m, made as dupels makes one;
+// a son link of a copy to another source names that source's copy, and a
+// source listed twice is copied once. Status
+// 27 for a source that is not a defined element, 186 m < 0, 36 no room:
+// then no copy is kept and copies is not written. The flags are not used.
+// dupope also takes the k workspace elements linked to the sources
+// (tabnp2), which are not copied.
+KOV_CDB_API int32_t dupacq(const int32_t* m, const int32_t* sources, const int32_t* flag, const int32_t* logical,
+                           int32_t* copies, int32_t* status);
+KOV_CDB_API int32_t dupope(const int32_t* k, const int32_t* table, const int32_t* m, const int32_t* sources,
+                           const int32_t* flag, const int32_t* logical, const int32_t* mode, int32_t* copies,
+                           int32_t* status);
 
 // ---------------------------------------------------------- identifiers
 // id := the element's persistent identifier. Status 27 when none.
@@ -280,6 +367,21 @@ KOV_CDB_API int32_t giucnt(const int32_t* id, const int32_t* n, const int32_t* t
 // that word is not 0.
 KOV_CDB_API int32_t giucn3(const int32_t* id, int32_t* element, int32_t* code, int32_t* third, int32_t* word,
                            int32_t* status);
+// Protection check of an element: accepted (true unless one of the next
+// two is), protected (the host's mark Element::kept, as modpos "ERASE"
+// answers it), elsewhere (in sets none of which is the current set, as
+// giucn3 refuses); the fourth and fifth logicals are false. 1 (nothing
+// written) when there is no element.
+KOV_CDB_API int32_t giuptg(const int32_t* element, int32_t* accepted, int32_t* kept, int32_t* elsewhere,
+                           int32_t* w4, int32_t* w5);
+// type := the real type (232 unwrapped), subtype := the stored subtype of
+// the identifier's element; the context and the fifth word are not used.
+// Status 27 when the identifier names no element.
+KOV_CDB_API int32_t girtps(const int32_t* context, const int32_t* id, int32_t* type, int32_t* subtype,
+                           const int32_t* word, int32_t* status);
+// plane := the plane (real type 4) that an element lies on, its support;
+// 1 when it names none or no plane.
+KOV_CDB_API int32_t lecnpl(const int32_t* element, int32_t* plane);
 // Copy of an 8-character text into the caller's 8-byte area (a local list
 // name or a workspace reference); at most 8 bytes are written. Result 0.
 KOV_CDB_API int32_t gueloc(const char* text, char* area, int32_t text_len);
@@ -333,6 +435,7 @@ KOV_CDB_API int32_t numflg(const int32_t* element, const int32_t* flag);
 // Transient 32-bit work word: read / write (the middle word is not used).
 KOV_CDB_API int32_t lecztr(const int32_t* element, const int32_t* unused, int32_t* word);
 KOV_CDB_API int32_t modztr(const int32_t* element, const int32_t* unused, const int32_t* word);
+KOV_CDB_API int32_t modiztr(const int32_t* element, const int32_t* unused, const int32_t* word);
 
 // --------------------------------------------------------- visual word
 // The 32-bit visual word: bit 1 opaque, bits 4-11 colour, bit 12 hidden
@@ -361,6 +464,21 @@ KOV_CDB_API int32_t veeael(const int32_t* attribute, int32_t* word);
 // word := the standard visual word: shown, not opaque, colour 0, line type
 // 1, display type 0, attribute 0, no mark.
 KOV_CDB_API int32_t veestd(int32_t* word);
+
+// Attributes of one item of an element (a face or bar of a polyhedral
+// solid), named by an item reference of four words (element, 0, item
+// number >= 0, 0): shape and line type := value (0-255). 1 when the
+// element does not exist or the item number is negative. modrvi(element):
+// the element's display is brought up to date with its items (counted for
+// the host); 1 when there is none.
+KOV_CDB_API int32_t vemshp(const int32_t* item, const int32_t* value);
+KOV_CDB_API int32_t vematl(const int32_t* item, const int32_t* value);
+KOV_CDB_API int32_t modrvi(const int32_t* element);
+// Display mark of an element, kept apart from its visual word: mbusel sets
+// it, mark := 1; mbures clears it. 1 (nothing written) when there is no
+// element.
+KOV_CDB_API int32_t mbusel(int32_t* mark, const int32_t* element);
+KOV_CDB_API int32_t mbures(const int32_t* element);
 
 // ---------------------------------------------------------------- bits
 // Bit `bit` (0-15) of a 16-bit value: b2test is a logical, i2bset and

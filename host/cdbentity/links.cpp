@@ -43,6 +43,18 @@ int32_t walk(const int32_t* element, const int32_t* cursor, int32_t* next, int32
 
 }  // namespace
 
+namespace kov::cdb {
+
+void replace_son(Element& father, std::size_t i, int32_t son, int32_t code) {
+  const bool skip = father.sons[i].skip;
+  unlink(father, i);
+  link(father, son, code, skip);
+  // link() appends: move the new link back to its position.
+  std::rotate(father.sons.begin() + static_cast<std::ptrdiff_t>(i), father.sons.end() - 1, father.sons.end());
+}
+
+}  // namespace kov::cdb
+
 int32_t lecnpa(const int32_t* element, int32_t* count) { return count_sons(element, count); }
 int32_t lectp0(const int32_t* element, int32_t* count) { return count_sons(element, count); }
 int32_t lecnbp(const int32_t* element, int32_t* count) { return count_sons(element, count); }
@@ -120,11 +132,46 @@ int32_t modpar(const int32_t* element, const int32_t* position, const int32_t* s
   Element* e = find(*element);
   if (!e || !in_range(*e, *position) || !defined(*son)) return 1;
   const std::size_t i = static_cast<std::size_t>(*position - 1);
-  const Link l = e->sons[i];
-  unlink(*e, i);
-  link(*e, *son, l.code, l.skip);
-  // link() appends: move the new link back to its position.
-  std::rotate(e->sons.begin() + static_cast<std::ptrdiff_t>(i), e->sons.end() - 1, e->sons.end());
+  replace_son(*e, i, *son, e->sons[i].code);
+  return 0;
+}
+
+int32_t modpa1(const int32_t* element, const int32_t* first, const int32_t* second) {
+  Element* e = find(*element);
+  if (!e || !in_range(*e, *first) || !in_range(*e, *second)) return 1;
+  // The fathers' entries name the element once a link whatever the order,
+  // so exchanging the sons leaves them right.
+  std::swap(e->sons[static_cast<std::size_t>(*first - 1)].son, e->sons[static_cast<std::size_t>(*second - 1)].son);
+  return 0;
+}
+
+int32_t modpa2(const int32_t* element, const int32_t* old, const int32_t* son, const int32_t* code) {
+  Element* e = find(*element);
+  if (!e || !defined(*son)) return 1;
+  for (std::size_t i = 0; i < e->sons.size(); ++i) {
+    if (e->sons[i].son != *old) continue;
+    replace_son(*e, i, *son, *code);
+    return 0;
+  }
+  return 1;
+}
+
+int32_t modpa3(const int32_t* element, const int32_t* position, const int32_t* son, int32_t* renumbered,
+               int32_t* first, int32_t* status) {
+  *status = 0;
+  if (modpar(element, position, son) != 0) return status_fail(status, kNoElement);
+  *renumbered = 0;
+  *first = 0;
+  return 0;
+}
+
+int32_t lectpi(const int32_t* element, const int32_t* code, int32_t* count, int32_t* list) {
+  const Element* e = find(*element);
+  if (!e) return 1;
+  int32_t n = 0;
+  for (const Link& l : e->sons)
+    if (l.code == *code) list[n++] = l.son;
+  *count = n;
   return 0;
 }
 

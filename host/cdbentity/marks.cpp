@@ -155,19 +155,56 @@ int32_t giucnt(const int32_t* id, const int32_t* n, const int32_t* types, const 
   return 0;
 }
 
+namespace {
+
+// In sets none of which is the current set (the `ges` word at byte 668,
+// when not 0); an element in no set is not elsewhere.
+bool elsewhere(const Element& e) {
+  const int32_t current = ges_word(ges_at::kCurrentSet);
+  if (e.owner == 0 || current == 0) return false;
+  for (const Element* s = find(e.owner); s; s = find(s->owner))
+    if (s->number == current) return false;
+  return true;
+}
+
+}  // namespace
+
 int32_t giucn3(const int32_t* id, int32_t* element, int32_t* code, int32_t* third, int32_t* word,
                int32_t* status) {
   *status = 0;
   const Element* e = defined(number_of(*id));
-  const int32_t current = ges_word(ges_at::kCurrentSet);
-  if (e && e->owner != 0 && current != 0) {
-    // Elsewhere unless the current set holds it, directly or through the
-    // sets it lies in.
-    bool here = false;
-    for (const Element* s = find(e->owner); s && !here; s = find(s->owner)) here = s->number == current;
-    if (!here) return status_fail(status, kElsewhere);
-  }
+  if (e && elsewhere(*e)) return status_fail(status, kElsewhere);
   return giucnv(id, element, code, third, word, status);
+}
+
+int32_t giuptg(const int32_t* element, int32_t* accepted, int32_t* kept, int32_t* away, int32_t* w4,
+               int32_t* w5) {
+  const Element* e = defined(*element);
+  if (!e) return 1;
+  const bool other = elsewhere(*e);
+  *accepted = !e->kept && !other ? kov::kTrue : kov::kFalse;
+  *kept = e->kept ? kov::kTrue : kov::kFalse;
+  *away = other ? kov::kTrue : kov::kFalse;
+  *w4 = *w5 = kov::kFalse;
+  return 0;
+}
+
+int32_t girtps(const int32_t*, const int32_t* id, int32_t* type, int32_t* subtype, const int32_t*,
+               int32_t* status) {
+  *status = 0;
+  const Element* e = defined(number_of(*id));
+  if (!e) return status_fail(status, kNoElement);
+  *type = real_type(*e);
+  *subtype = e->subtype;
+  return 0;
+}
+
+int32_t lecnpl(const int32_t* element, int32_t* plane) {
+  const Element* e = find(*element);
+  const Element* p = e ? defined(e->support) : nullptr;
+  if (!p || real_type(*p) != 4) return 1;
+  *plane = p->number;
+  return 0;
 }
 
 int32_t gueloc(const char* text, char* area, int32_t text_len) {

@@ -65,6 +65,15 @@ int32_t moddat(const int32_t* element, const int32_t* kind, const int32_t* lengt
   return add(element, kind, length, words, address, status, true);
 }
 
+int32_t ajodat(const int32_t* element, const int32_t* kind, const int32_t* length, const void* words,
+               const int32_t*, int32_t* address, int32_t* status) {
+  return add(element, kind, length, words, address, status, false);
+}
+
+int32_t recdt1(const int32_t* element, const int32_t* kind, int32_t* address, int32_t* length) {
+  return adres1(element, kind, address, length) == 0 ? 1 : 0;
+}
+
 int32_t supdes(const int32_t* element, const int32_t* kind, const int32_t*, int32_t* status) {
   return remove(element, kind, status);
 }

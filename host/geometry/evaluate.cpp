@@ -51,7 +51,7 @@ int32_t open_curve(int32_t element, Curve* c) {
       if (!record_of(g, kMainRecord, &c->main) || !record_of(g, kRangeRecord, &c->range)) return kNoElement;
       return c->poly.open(c->main.words, c->main.length) && c->range.length >= kRangeWords ? 0 : kBadData;
     case kFaceCurve:
-      c->support = first_son(g);
+      c->support = support_of(g);
       if (!record_of(g, kMainRecord, &c->main) || !record_of(g, kRangeRecord, &c->range) || c->support == 0)
         return kNoElement;
       return c->face.open(c->main.words, c->main.length) && c->range.length >= kRangeWords ? 0 : kBadData;

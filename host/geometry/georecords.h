@@ -153,7 +153,7 @@ constexpr int patch_length(int nu, int nv) { return 3 * nu * nv + 5; }
 // NS, fourth), word 2 the patch (I, J) of the support on which the arc lies
 // and two fields not read, then the NC coefficients of u(t) and the NC
 // coefficients of v(t). L is at least 2 + 2 NC. Record 3: the arc range.
-// The support is the face curve's first son.
+// The support is the one the model database names for the element (recfon).
 struct PatchPair {
   int16_t i, j, third, fourth;
 };

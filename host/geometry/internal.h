@@ -35,6 +35,9 @@ bool record_of(int32_t element, int32_t kind, Record* r);
 int32_t geometry_of(int32_t element, int32_t* type);
 // The first son of an element (0 when it has none).
 int32_t first_son(int32_t element);
+// The support a curve on a surface lies on, as the model database gives it
+// (recfon); 0 when it names none.
+int32_t support_of(int32_t element);
 
 bool finite(const double* v, int n);
 // Plane frame checks: finite and spanning a plane; unit normal of a frame.

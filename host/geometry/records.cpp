@@ -43,6 +43,11 @@ int32_t first_son(int32_t element) {
   return lecpa2(&element, &one, &son) == 0 ? son : 0;
 }
 
+int32_t support_of(int32_t element) {
+  int32_t support = 0, kind = 0;
+  return recfon(&element, &support, &kind) == 0 ? support : 0;
+}
+
 bool finite(const double* v, int n) {
   for (int i = 0; i < n; ++i)
     if (!std::isfinite(v[i])) return false;

@@ -556,6 +556,18 @@ TEST(CdbIntegrity, CatchesEachKindOfDanglingLink) {
       {"dangling father", [](int32_t, int32_t, int32_t edge) { kov::cdb::find(edge)->fathers.push_back(888); }},
       {"dangling chain 124 member", [](int32_t solid, int32_t, int32_t) { kov::cdb::find(solid)->chains[124].push_back(777); }},
       {"does not list it", [](int32_t solid, int32_t, int32_t) { kov::cdb::find(solid)->chains[124].clear(); }},
+      {"dangling support", [](int32_t, int32_t face, int32_t) { kov::cdb::find(face)->support = 666; }},
+      {"named by 1 words, counts 0", [](int32_t solid, int32_t face, int32_t) { kov::cdb::find(face)->synonym = solid; }},
+      {"dangling set", [](int32_t, int32_t, int32_t edge) { kov::cdb::find(edge)->owner = 555; }},
+      {"does not list it once", [](int32_t solid, int32_t, int32_t edge) { kov::cdb::find(edge)->owner = solid; }},
+      {"not owned by it", [](int32_t solid, int32_t face, int32_t) { kov::cdb::find(solid)->members.push_back(face); }},
+      {"lies in a ring of sets",
+       [](int32_t solid, int32_t face, int32_t) {
+         kov::cdb::find(solid)->owner = face;
+         kov::cdb::find(face)->members.push_back(solid);
+         kov::cdb::find(face)->owner = solid;
+         kov::cdb::find(solid)->members.push_back(face);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fault);

@@ -344,10 +344,9 @@ TEST_F(Geometry, CurvesOnASupportGiveTheirSupportParametersAndPoints) {
   const int32_t surface = m.surface(grid()), plane = tilted();
   // On patch (2, 1): u = t, v = 0.25.
   const auto on_patch = kov::fx::face_curve_record({FaceArc{2, 1, {0, 1}, {0.25, 0}}});
-  const int32_t edge = m.tree(249, 0, {Son{surface}}, {Rec{2, on_patch}, Rec{3, kov::fx::range_record(1, 0, 1, 1)}});
-  const int32_t on_plane = m.tree(249, 0, {Son{plane}},
-                                  {Rec{2, kov::fx::face_curve_record({FaceArc{1, 1, {0, 2}, {1, 0}}})},
-                                   Rec{3, kov::fx::range_record(1, 0, 1, 0.5)}});
+  const int32_t edge = m.face_curve(surface, on_patch, kov::fx::range_record(1, 0, 1, 1));
+  const int32_t on_plane = m.face_curve(plane, kov::fx::face_curve_record({FaceArc{1, 1, {0, 2}, {1, 0}}}),
+                                        kov::fx::range_record(1, 0, 1, 0.5), true);
   const int32_t arc = 1, n = 1, support_kind = 33, point_kind = 1;
   const double t = 0.5;
   double uv[3] = {kUnset, kUnset, kUnset}, p[3];
@@ -368,13 +367,40 @@ TEST_F(Geometry, CurvesOnASupportGiveTheirSupportParametersAndPoints) {
   EXPECT_POINT(ends + 3, 1, 2 + 1, 3 + 1);
 }
 
+TEST_F(Geometry, ACurveOnASupportLiesOnTheSupportTheModelNames) {
+  const int32_t surface = m.surface(grid()), plane = tilted();
+  const auto record = kov::fx::face_curve_record({FaceArc{1, 1, {0, 1}, {0.5, 0}}});
+  const auto range = kov::fx::range_record(1, 0, 1, 1);
+  // A son is not a support: the curve names none and is not evaluated.
+  const int32_t son_only = m.tree(249, 0, {Son{surface}}, {Rec{2, record}, Rec{3, range}});
+  const int32_t edge = m.face_curve(plane, record, range);
+  const int32_t arc = 1, n = 1, point_kind = 1;
+  const double t = 1.0;
+  double p[3] = {kUnset, kUnset, kUnset}, ends[6];
+  EXPECT_EQ(ypreva(&son_only, &arc, &n, &t, &point_kind, p, &status), 1);
+  EXPECT_EQ(status, 27);
+  EXPECT_EQ(tmnext(&son_only, ends, &status), 1);
+  EXPECT_EQ(status, 27);
+  EXPECT_EQ(p[0], kUnset);
+  // The support named, not the first son, decides the point.
+  ASSERT_TRUE(kov::cdb::set_support(son_only, plane));
+  ASSERT_EQ(ypreva(&son_only, &arc, &n, &t, &point_kind, p, &status), 0);
+  EXPECT_POINT(p, 1, 2 + 1, 3 + 0.5);
+  // Erasing the support leaves the curve without one: refused, nothing read
+  // from a freed record.
+  ASSERT_EQ(mbueff(&plane, &status), 0);
+  p[0] = kUnset;
+  EXPECT_EQ(ypreva(&edge, &arc, &n, &t, &point_kind, p, &status), 1);
+  EXPECT_EQ(status, 27);
+  EXPECT_EQ(p[0], kUnset);
+}
+
 TEST_F(Geometry, EvaluationRefusesWhatItCannotAnswerAndWritesNothing) {
   const int32_t line = m.line({1, 1, 1}, {0, 0, 1}, -2, 5);
   const int32_t curve = m.curve(two_arcs(), kov::fx::range_record(1, 0, 2, 1));
   const int32_t surface = m.surface(grid()), point = m.point({0, 0, 0});
-  const int32_t edge = m.tree(249, 0, {Son{surface}},
-                              {Rec{2, kov::fx::face_curve_record({FaceArc{3, 1, {0, 1}, {0, 0}}})},
-                               Rec{3, kov::fx::range_record(1, 0, 1, 1)}});
+  const int32_t edge = m.face_curve(surface, kov::fx::face_curve_record({FaceArc{3, 1, {0, 1}, {0, 0}}}),
+                                    kov::fx::range_record(1, 0, 1, 1));
   const double nan = std::nan("");
   struct Case {
     const char* what;
