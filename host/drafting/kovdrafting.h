@@ -571,3 +571,7 @@ class KOV_EXPORT KovIDocumentEdit : public virtual KovBaseUnknown {
   virtual int MemoryDraw(void* a, void* b, void* c) = 0;
   virtual KovPathElement GetActiveObject() = 0;
 };
+
+// Texts and annotations; dimensions and area fills.
+#include "kovdrafting_texts.h"
+#include "kovdrafting_dimensions.h"

@@ -1,0 +1,2 @@
+// Drafting model additions for the imported dimensions. Included by kovdrafting.h.
+#pragma once
