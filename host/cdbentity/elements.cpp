@@ -237,26 +237,32 @@ int32_t giuwst(const int32_t*, const int32_t*, const int32_t*, int32_t* status) 
   return *status == 0 ? 0 : 1;
 }
 
+Element* kov::cdb::copy_element(const Element& e, bool temporary, int32_t type, int32_t subtype) {
+  Element* c = make(temporary);
+  if (!c) return nullptr;
+  for (const Record& r : e.records) {
+    if (!put_record(*c, r.kind, r.length, record_words(r))) {
+      erase(c->number);
+      return nullptr;
+    }
+  }
+  c->type = type;
+  c->subtype = subtype;
+  c->defined = true;
+  c->visual = e.visual;
+  std::memcpy(c->name, e.name, sizeof c->name);
+  c->version[0] = e.version[0];
+  c->version[1] = e.version[1];
+  for (const Link& l : e.sons) link(*c, l.son, l.code, l.skip);
+  return c;
+}
+
 int32_t dupels(const int32_t* element, const int32_t*, int32_t* copy, int32_t* status) {
   *status = 0;
   const Element* e = defined(*element);
   if (!e) return status_fail(status, kNoElement);
-  Element* c = make(e->temporary);
+  Element* c = copy_element(*e, e->temporary, e->type, e->subtype);
   if (!c) return status_fail(status, kNoMemory);
-  for (const Record& r : e->records) {
-    if (!put_record(*c, r.kind, r.length, record_words(r))) {
-      erase(c->number);
-      return status_fail(status, kNoMemory);
-    }
-  }
-  c->type = e->type;
-  c->subtype = e->subtype;
-  c->defined = true;
-  c->visual = e->visual;
-  std::memcpy(c->name, e->name, sizeof c->name);
-  c->version[0] = e->version[0];
-  c->version[1] = e->version[1];
-  for (const Link& l : e->sons) link(*c, l.son, l.code, l.skip);
   *copy = c->number;
   return 0;
 }

@@ -18,6 +18,10 @@ Record* record_of(Element& e, int32_t kind);
 // Add or rewrite a record from `words` (length 8-byte words); false when
 // memory fails (the element keeps what it had).
 bool put_record(Element& e, int32_t kind, int32_t length, const void* words);
+// A defined copy of `e` under the given type and subtype: records, visual
+// word, name, versions and son links. Null when memory fails (nothing is
+// left behind).
+Element* copy_element(const Element& e, bool temporary, int32_t type, int32_t subtype);
 // Free one record and drop it from the element.
 void drop_record(Element& e, int32_t kind);
 // Address of a record relative to decale(9); false when it does not fit.

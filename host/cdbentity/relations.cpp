@@ -164,22 +164,8 @@ int32_t dupelt(const int32_t* ws, const int32_t* element, const int32_t* type, c
   const Element* e = defined(*element);
   if (!e) return status_fail(status, kNoElement);
   const int32_t set = defined(*ws) ? *ws : 0;
-  Element* c = make(kov::is_true(*flag));
+  Element* c = copy_element(*e, kov::is_true(*flag), *type, *subtype);
   if (!c) return status_fail(status, kNoMemory);
-  for (const Record& r : e->records) {
-    if (!put_record(*c, r.kind, r.length, record_words(r))) {
-      erase(c->number);
-      return status_fail(status, kNoMemory);
-    }
-  }
-  c->type = *type;
-  c->subtype = *subtype;
-  c->defined = true;
-  c->visual = e->visual;
-  std::memcpy(c->name, e->name, sizeof c->name);
-  c->version[0] = e->version[0];
-  c->version[1] = e->version[1];
-  for (const Link& l : e->sons) link(*c, l.son, l.code, l.skip);
   if (set != 0) join_set(c->number, set);
   *copy = c->number;
   return 0;
