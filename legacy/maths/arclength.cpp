@@ -26,7 +26,8 @@ struct Rules {
       for (int k = 1; k <= n / 2; ++k) {
         // Newton on P_n from the Chebyshev-like first guess of root k.
         ld z = std::cos(3.14159265358979323846264338327950288L * (k - 0.25L) / (n + 0.5L)), pp = 1;
-        for (int it = 0; it < 100; ++it) {
+        // P_n(z) by the three-term recurrence; pp := P_n'(z).
+        auto legendre = [n, &pp](ld z) {
           ld p1 = 1, p2 = 0;
           for (int j = 1; j <= n; ++j) {
             ld p3 = p2;
@@ -34,17 +35,15 @@ struct Rules {
             p1 = ((2 * j - 1) * z * p2 - (j - 1) * p3) / j;
           }
           pp = n * (z * p1 - p2) / (z * z - 1);
+          return p1;
+        };
+        for (int it = 0; it < 100; ++it) {
+          ld p1 = legendre(z);
           ld z1 = z;
           z = z1 - p1 / pp;
           if (std::fabs(z - z1) < 1e-19L) break;
         }
-        ld p1 = 1, p2 = 0;
-        for (int j = 1; j <= n; ++j) {
-          ld p3 = p2;
-          p2 = p1;
-          p1 = ((2 * j - 1) * z * p2 - (j - 1) * p3) / j;
-        }
-        pp = n * (z * p1 - p2) / (z * z - 1);
+        legendre(z);
         x[at] = (double)z;
         w[at] = (double)(2 / ((1 - z * z) * pp * pp));
         ++at;

@@ -64,26 +64,27 @@ const Tables& tables() {
   return t;
 }
 
+// A lower-triangular change of basis, component by component:
+// dst(c, k) = sum over h <= k of src(c, h) coef(h, k), summed wide.
+template <typename Src, typename Dst, typename Coef>
+void triangular(int32_t n, int32_t m, Src src, Dst dst, Coef coef) {
+  for (int32_t c = 0; c < m; ++c)
+    for (int32_t k = 1; k <= n; ++k) {
+      ld s = 0;
+      for (int32_t h = 1; h <= k; ++h) s += (ld)src(c, h) * coef(h, k);
+      dst(c, k) = (double)s;
+    }
+}
 // Bezier to power (forward) or back, for components laid out by a map.
 template <typename PAt, typename CAt>
 void bezier_to_power(int32_t n, int32_t m, PAt pat, CAt cat) {
   const Tables& tb = tables();
-  for (int32_t c = 0; c < m; ++c)
-    for (int32_t k = 1; k <= n; ++k) {
-      ld s = 0;
-      for (int32_t h = 1; h <= k; ++h) s += (ld)pat(c, h) * tb.bp[n][h][k];
-      cat(c, k) = (double)s;
-    }
+  triangular(n, m, pat, cat, [&](int32_t h, int32_t k) { return tb.bp[n][h][k]; });
 }
 template <typename PAt, typename CAt>
 void power_to_bezier(int32_t n, int32_t m, PAt pat, CAt cat) {
   const Tables& tb = tables();
-  for (int32_t c = 0; c < m; ++c)
-    for (int32_t k = 1; k <= n; ++k) {
-      ld s = 0;
-      for (int32_t h = 1; h <= k; ++h) s += (ld)cat(c, h) * tb.pb[n][k][h];
-      pat(c, k) = (double)s;
-    }
+  triangular(n, m, cat, pat, [&](int32_t h, int32_t k) { return tb.pb[n][k][h]; });
 }
 bool bezier_count(int32_t n) { return n >= 2 && n <= 21; }
 

@@ -309,34 +309,34 @@ int32_t ponsur(const double* u, const double* v, double* out, const int32_t* nco
   return 0;
 }
 
-int32_t cois(const double* u, const int32_t* ncomp, const int32_t* ku, const int32_t* kv, double* out) {
-  int32_t nu = block_nu(), nv = block_nv(), KU = *ku, KV = *kv, nc = *ncomp;
+namespace {
+// Coefficients of the iso curve at U (cois) or at V (lois), derived KU
+// times in u and KV times in v: the fixed parameter is taken out first, then
+// the free direction's coefficients are derived.
+int32_t iso_coefficients(bool at_u, double t, int32_t nc, int32_t KU, int32_t KV, double* out) {
+  int32_t nu = block_nu(), nv = block_nv();
   int32_t m = nc > 3 ? 3 : nc;
   if (KU >= nu || KV >= nv || KU < 0 || KV < 0 || m < 1) return 0;
   double* res = scratch() + 63;
-  along_u(nu, nv, m, *u, KU, res);
-  for (int32_t j = 1; j <= nv; ++j)
+  if (at_u) along_u(nu, nv, m, t, KU, res);
+  else along_v(nu, nv, m, t, KV, res);
+  const int32_t count = at_u ? nv : nu, k = at_u ? KV : KU;
+  for (int32_t j = 1; j <= count; ++j)
     for (int32_t c = 0; c < nc; ++c) {
       double r = 0.0;
-      if (c < m && j <= nv - KV) r = (double)(factor(j, KV) * res[3 * (j + KV - 1) + c]);
+      if (c < m && j <= count - k) r = (double)(factor(j, k) * res[3 * (j + k - 1) + c]);
       out[(int64_t)(j - 1) * nc + c] = r;
     }
   return 0;
 }
+}  // namespace
+
+int32_t cois(const double* u, const int32_t* ncomp, const int32_t* ku, const int32_t* kv, double* out) {
+  return iso_coefficients(true, *u, *ncomp, *ku, *kv, out);
+}
 
 int32_t lois(const double* v, const int32_t* ncomp, const int32_t* ku, const int32_t* kv, double* out) {
-  int32_t nu = block_nu(), nv = block_nv(), KU = *ku, KV = *kv, nc = *ncomp;
-  int32_t m = nc > 3 ? 3 : nc;
-  if (KU >= nu || KV >= nv || KU < 0 || KV < 0 || m < 1) return 0;
-  double* res = scratch() + 63;
-  along_v(nu, nv, m, *v, KV, res);
-  for (int32_t i = 1; i <= nu; ++i)
-    for (int32_t c = 0; c < nc; ++c) {
-      double r = 0.0;
-      if (c < m && i <= nu - KU) r = (double)(factor(i, KU) * res[3 * (i + KU - 1) + c]);
-      out[(int64_t)(i - 1) * nc + c] = r;
-    }
-  return 0;
+  return iso_coefficients(false, *v, *ncomp, *ku, *kv, out);
 }
 
 int32_t ois(const double* c, const int32_t* m, const int32_t* n, const int32_t* k, double* d) {
