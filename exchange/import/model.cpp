@@ -50,8 +50,10 @@ ZylImportGlobals& ZylImportStatics() {
   return g;
 }
 
-KovISheet_var InitGlobals(KovIEditor* editor) {
-  g_trace3.Trace("--> InitGlobals - input editor pointer");
+namespace {
+// The drawing, feature container, sheet and layers of an editor's document
+// (each null when missing).
+ZylImportGlobals& GlobalsOfEditor(KovIEditor* editor) {
   ZylImportGlobals& g = ZylImportStatics();
   KovBaseUnknown* doc = editor ? editor->GetDocument() : nullptr;
   auto* services = doc ? doc->QueryInterface<KovIDftDocumentServices>() : nullptr;
@@ -59,20 +61,20 @@ KovISheet_var InitGlobals(KovIEditor* editor) {
   g.container = g.drawing ? g.drawing->GetFeatureContainer() : nullptr;
   g.sheet = g.drawing ? g.drawing->GetCurrentSheet() : nullptr;
   g.layers = doc ? doc->QueryInterface<KovILayersAndFilters>() : nullptr;
+  return g;
+}
+}  // namespace
+
+KovISheet_var InitGlobals(KovIEditor* editor) {
+  g_trace3.Trace("--> InitGlobals - input editor pointer");
+  ZylImportGlobals& g = GlobalsOfEditor(editor);
   g_trace3.Trace("<00 InitGlobals - input editor pointer");
   return g.sheet;
 }
 
 void ZylImportCurrentLayoutGlobals() {
-  ZylImportGlobals& g = ZylImportStatics();
   KovFrmLayout* layout = KovFrmLayout::GetCurrentLayout();
-  KovIEditor* editor = layout ? layout->GetCurrentEditor() : nullptr;
-  KovBaseUnknown* doc = editor ? editor->GetDocument() : nullptr;
-  auto* services = doc ? doc->QueryInterface<KovIDftDocumentServices>() : nullptr;
-  g.drawing = services ? services->GetDrawing() : nullptr;
-  g.container = g.drawing ? g.drawing->GetFeatureContainer() : nullptr;
-  g.sheet = g.drawing ? g.drawing->GetCurrentSheet() : nullptr;
-  g.layers = doc ? doc->QueryInterface<KovILayersAndFilters>() : nullptr;
+  GlobalsOfEditor(layout ? layout->GetCurrentEditor() : nullptr);
 }
 
 ZylImportableModel* ZylImportableModel::Current() { return g_current; }
