@@ -24,7 +24,7 @@ void table_changed(int32_t table) {
 void zone_emptied() {
   if (g_emptied) g_emptied();
 }
-void set_table_observers(TableChanged changed, ZoneEmptied emptied) {
+KOV_API void set_table_observers(TableChanged changed, ZoneEmptied emptied) {
   g_changed = changed;
   g_emptied = emptied;
 }

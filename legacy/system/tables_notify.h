@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "kov/legacy.h"
+
 namespace kov::sys {
 
 // A table was ended, or resized (its reference may have changed): facts
@@ -17,6 +19,6 @@ void zone_emptied();
 
 using TableChanged = void (*)(int32_t table);
 using ZoneEmptied = void (*)();
-void set_table_observers(TableChanged changed, ZoneEmptied emptied);
+KOV_API void set_table_observers(TableChanged changed, ZoneEmptied emptied);
 
 }  // namespace kov::sys
