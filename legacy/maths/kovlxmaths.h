@@ -22,3 +22,6 @@
 // matrices, low-degree roots, eigen-decomposition, maps, boxes, nearest
 // points, hyperplanes, placements, polynomials in several variables.
 #include "maths_numeric.inc"
+// Solvers: caller-supplied functions, roots, quadrature, conics, fits,
+// intersections, minimisation, events and curve tracing.
+#include "maths_solvers.inc"
