@@ -25,3 +25,5 @@
 // Solvers: caller-supplied functions, roots, quadrature, conics, fits,
 // intersections, minimisation, events and curve tracing.
 #include "maths_solvers.inc"
+#include "maths_conics.inc"
+#include "maths_tracers.inc"
