@@ -185,7 +185,10 @@ int32_t tresor(const double* c, double* z, int32_t* kind) {
     put(z, 1, -y1 / 2, r3 * h);
     put(z, 2, -y1 / 2, -r3 * h);
   } else if (D == 0) {
-    double m = -std::copysign(std::sqrt(-p), -(q * p));
+    // y^3 + 3p y + q = (y - m)^2 (y + 2m) gives q = 2 m^3: m takes the sign
+    // of q (the sign of -(q p) negated would put the double root on the
+    // wrong side).
+    double m = std::copysign(std::sqrt(-p), q);
     for (int k = 0; k < 3; ++k) put(z, k, m, 0);
     if (m >= 0) {
       put(z, 2, -2 * m, 0);

@@ -96,17 +96,13 @@ TEST_F(MeanPlanes, DegenerateSets) {
     plnmo2(k.p, &k.n, &a, &b, &c, &d, &dev, &st);
     EXPECT_EQ(st, k.plane_status) << k.what;
     EXPECT_EQ(a, kUntouched);
-    if (k.p != two) {  // see the note on two points below
-      const int32_t ld = 3;
-      const double eps = 0.01;
-      EXPECT_EQ(plmoyn(k.p, &ld, &k.n, &eps, &a, &b, &c, &d, &dev), 1) << k.what;
-    }
+    const int32_t ld = 3;
+    const double eps = 0.01;
+    EXPECT_EQ(plmoyn(k.p, &ld, &k.n, &eps, &a, &b, &c, &d, &dev), 1) << k.what;
   }
   // The line routines fit the line through three or two points. Two points
-  // give the first family's cubic (of the scatter divided by its trace) an
-  // exact double root 0, on which the general cubic solver it uses answers
-  // (2/3, 2/3, -1/3) instead of (1, 0, 0): two points are checked on the
-  // second family only.
+  // give the cubic of the scatter (divided by its trace) an exact double
+  // root 0.
   for (const double* p : {line3, two}) {
     int32_t n = p == line3 ? 3 : 2, st = -1;
     double l[6];
@@ -116,7 +112,6 @@ TEST_F(MeanPlanes, DegenerateSets) {
     double dir[3] = {q[0] - p[0], q[1] - p[1], q[2] - p[2]},
            len = std::sqrt(dir[0] * dir[0] + dir[1] * dir[1] + dir[2] * dir[2]);
     EXPECT_NEAR(std::fabs(l[0] * dir[0] + l[1] * dir[1] + l[2] * dir[2]), len, 1e-13);
-    if (p == two) continue;
     const int32_t ld = 3;
     const double eps = 0.01;
     double l2[6];

@@ -344,3 +344,26 @@ TEST(PolynomialRoots, RandomPolynomialsByBackSubstitution) {
   EXPECT_LT(worst_quadr_near, 1e-6);
 }
 }  // namespace
+
+// A double root (discriminant exactly 0) lies on the side the cubic puts it:
+// (x - 1)^2 (x + 2), (x + 1)^2 (x - 2), and x^3 - x^2 with tiny c and d.
+TEST(Solvers, CubicWithADoubleRoot) {
+  struct Case {
+    double c[4];
+    double roots[3];  // decreasing
+  };
+  const Case cases[] = {
+      {{1, 0, -3, 2}, {1, 1, -2}},
+      {{1, 0, -3, -2}, {2, -1, -1}},
+      {{1, -1, 1e-17, 1e-18}, {1, 0, 0}},
+  };
+  for (const Case& k : cases) {
+    double z[6];
+    int32_t kind = -1;
+    tresor(k.c, z, &kind);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR(z[2 * i], k.roots[i], 1e-9) << k.c[2] << " root " << i;
+      EXPECT_EQ(z[2 * i + 1], 0.0);
+    }
+  }
+}
