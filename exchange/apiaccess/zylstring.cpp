@@ -35,6 +35,16 @@ uint16_t swap(uint16_t u) { return static_cast<uint16_t>((u >> 8) | (u << 8)); }
 ZylString::ZylString() : count_(0) {
   std::memset(raw_, 0, sizeof raw_);
   std::memset(converted_, 0, sizeof converted_);
+  // The drawing in which annotations are made now: the document of a
+  // temporary GD&T annotation made without container.
+  KovIDrwGDT* probe = KovTextFactory::CreateGDT(nullptr);
+  if (!probe) return;
+  auto* spec = probe->QueryInterface<KovISpecObject>();
+  auto* linkable = spec ? spec->QueryInterface<KovILinkableObject>() : nullptr;
+  KovBaseUnknown* document = linkable ? linkable->GetDocument() : nullptr;
+  auto* services = document ? document->QueryInterface<KovIDftDocumentServices>() : nullptr;
+  if (services) drawing_ = services->GetDrawing();
+  if (auto* life = probe->QueryInterface<KovILifeCycleObject>()) life->remove(0);
 }
 
 void ZylString::ConvertToKovUC2Bytes() {

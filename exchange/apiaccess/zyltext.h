@@ -7,8 +7,10 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "kov/legacy.h"
+#include "kovdrafting.h"
 #include "kovtrace.h"
 #include "zylrecords.h"
 
@@ -32,11 +34,29 @@ constexpr uint16_t kDoubleEnd = 0xF715;
 constexpr uint16_t kFrameStart = 0xF023;
 }  // namespace zylcode
 
+// The objects made from one legacy note, in the order made.
+using KovListValKovBaseUnknown_var = std::vector<KovBaseUnknown*>;
+
+// Applies the parameters of a legacy text to a drawing text: font size,
+// character ratio and spacing, line spacing, bold, turn flag, angle,
+// justification, anchor and position, slant, wrapping, border mode and
+// automatic flip. lines: line breaks of the legacy text; scale: the scale of
+// the text's view; box: the box kind of ZylString::MakeComplexTextElement.
+KOV_EXPORT void SetParametersFromZylString(KovBaseUnknown_var text, TextData data, int32_t lines,
+                                           double scale, int32_t box);
+
+// Box around the drawing texts and GD&T annotations of a list: 0 with the
+// corners, 1 when an entry is neither, 2 when the list is empty.
+KOV_EXPORT int32_t GetCompositeTextBox(KovListValKovBaseUnknown_var list, KovMathPoint2D& bl,
+                                       KovMathPoint2D& br, KovMathPoint2D& tl,
+                                       KovMathPoint2D& tr);
+
 class KOV_EXPORT ZylString {
  public:
   static constexpr int kRawUnits = kZylTextUnits;  // 318
   static constexpr int kUnits = 256;               // most units converted
 
+  // Empty; takes the drawing in which the platform makes annotations now.
   ZylString();
   ~ZylString() = default;
   ZylString(const ZylString&) = default;
@@ -66,6 +86,22 @@ class KOV_EXPORT ZylString {
   // Index of the next GD&T frame from start, with its length in units and its
   // kind (1 one row, 2 two rows or a 0xF023 frame); -1 when there is none.
   int32_t GetNextGDT(int32_t start, int32_t& length, int32_t& kind);
+  // Turns the control codes of the whole converted text, held by the
+  // drawing text, into its properties, and removes them.
+  void ConvertZylControlChars(KovBaseUnknown_var text);
+  // One drawing text at (x, y) in the current view made from the whole
+  // converted text; null when the platform made none.
+  KovBaseUnknown_var MakeComplexTextElement(double x, double y, TextData data);
+  // The drawing texts and GD&T annotations of a note at (x, y) in mm, laid
+  // out in the note's box (eight reals from TxtBox, legacy units).
+  KovListValKovBaseUnknown_var MakeComplexText(double x, double y, TextData data,
+                                               const double* box);
+  // One GD&T annotation at (x, y) from the frame at index, length units
+  // long. width: the wider row in characters; end and error: the index
+  // before the unit that stopped the parse and 1, else both 0.
+  KovIDrwGDT* MakeGDTElement(double x, double y, int32_t index, int32_t length, int32_t& width,
+                             int32_t& end, int32_t& error);
+  KovIDrawing* Drawing() const { return drawing_; }
 
  private:
   void Prepare() {
@@ -75,6 +111,7 @@ class KOV_EXPORT ZylString {
   uint16_t raw_[kRawUnits];
   uint16_t converted_[kUnits];
   int32_t count_;
+  KovIDrawing* drawing_ = nullptr;
 };
 
 class KOV_EXPORT VexioString {

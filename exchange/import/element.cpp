@@ -5,6 +5,8 @@
 #include <new>
 
 #include "zylimport.h"
+#include "zylimport_texts.h"
+#include "zylimport_dimensions.h"
 
 namespace {
 
@@ -242,7 +244,6 @@ ZylImportableElement* fctZylImportableIgnoredSymbol(int32_t a, int32_t b) {
   return make<ZylImportableIgnoredSymbol>(a, b);
 }
 ZylImportableElement* fctZylImportableDetail(int32_t, int32_t) { return nullptr; }
-ZylImportableElement* fctZylImportableText(int32_t, int32_t) { return nullptr; }
 ZylImportableElement* fctZylImportableAnnotation(int32_t, int32_t) { return nullptr; }
 ZylImportableElement* fctZylImportableAreaFill(int32_t, int32_t) { return nullptr; }
 ZylImportableElement* fctZylImportableDimension(int32_t, int32_t) { return nullptr; }
@@ -251,13 +252,13 @@ namespace {
 
 constexpr int kAny = -1;
 #define ZYL_DIMENSION_ROWS(t)                                                              \
-  {t, 1, fctZylImportableDimension}, {t, 2, fctZylImportableDimension},                    \
-      {t, 3, fctZylImportableDimension}, {t, 7, fctZylImportableDimension},                \
-      {t, 4, fctZylImportableDimension}, {t, 5, fctZylImportableDimension},                \
-      {t, 6, fctZylImportableDimension}, {t, 8, fctZylImportableDimension},                \
-      {t, 9, fctZylImportableDimension}, {t, 10, fctZylImportableDimension},               \
-      {t, 11, fctZylImportableDimension}, {t, 12, fctZylImportableDimension},              \
-      {t, 13, fctZylImportableDimension}, {t, kAny, fctZylImportableDimension}
+  {t, 1, fctZylImportableDimension2}, {t, 2, fctZylImportableDimension2},                  \
+      {t, 3, fctZylImportableDimension2}, {t, 7, fctZylImportableDimension2},              \
+      {t, 4, fctZylImportableDimension17}, {t, 5, fctZylImportableDimension17},            \
+      {t, 6, fctZylImportableDimension17}, {t, 8, fctZylImportableDimension4},             \
+      {t, 9, fctZylImportableDimension5}, {t, 10, fctZylImportableDimension9},             \
+      {t, 11, fctZylImportableDimension20}, {t, 12, fctZylImportableDimension20},          \
+      {t, 13, fctZylImportableDimension14}, {t, kAny, fctZylImportableDimension20}
 
 const ZylFactoryRow kRows[] = {
     {1, kAny, fctZylImportablePoint},
@@ -273,17 +274,17 @@ const ZylFactoryRow kRows[] = {
     {1002, 2, fctZylImportableText},
     {1002, 10, fctZylImportableText},
     {1002, 11, fctZylImportableText},
-    {3018, 1, fctZylImportableAnnotation},
-    {3018, 2, fctZylImportableAnnotation},
-    {3018, 3, fctZylImportableAnnotation},
-    {3018, 4, fctZylImportableAnnotation},
-    {2002, 3, fctZylImportableAnnotation},
-    {2002, 2, fctZylImportableAnnotation},
-    {2002, 4, fctZylImportableAnnotation},
-    {3025, kAny, fctZylImportableAreaFill},
-    {3014, 1, fctZylImportableAnnotation},
-    {3014, 2, fctZylImportableAnnotation},
-    {3014, 3, fctZylImportableAnnotation},
+    {3018, 1, fctZylImportableArrow},
+    {3018, 2, fctZylImportableBalloon},
+    {3018, 3, fctZylImportableDeltaComp},
+    {3018, 4, fctZylImportableTextline},
+    {2002, 3, fctZylImportableDeltaCross},
+    {2002, 2, fctZylImportableDelta},
+    {2002, 4, fctZylImportableDeltaTriangle},
+    {3025, kAny, fctZylImportableFill},
+    {3014, 1, fctZylImportableCSL},
+    {3014, 2, fctZylImportableTOAC},
+    {3014, 3, fctZylImportableTextTable},
     ZYL_DIMENSION_ROWS(3015),
     ZYL_DIMENSION_ROWS(3016),
     ZYL_DIMENSION_ROWS(3022),

@@ -135,9 +135,10 @@ void KovDrwSheet::AddViewMakeUp(KovIDftViewMakeUp* m, int /*flag*/) {
 KovDrawing::KovDrawing() {
   current_sheet = Make<KovDrwSheet>();
   sheets.push_back(current_sheet);
+  KovDrwSession::Enter(this);
 }
 
-KovDrawing::~KovDrawing() = default;
+KovDrawing::~KovDrawing() { KovDrwSession::Leave(this); }
 
 KovBaseUnknown* KovDrawing::CreateObject(const char* iid) {
   if (!iid) return nullptr;
@@ -154,9 +155,15 @@ KovBaseUnknown* KovDrawing::CreateObject(const char* iid) {
 
 KovIDrwPattern* KovDrawing::CreateDrwColoringPattern() { return Make<KovDrwPattern>(); }
 
-HRESULT KovDrwAreaFillCompute::ComputeDrwArea(KovIDrwPattern* pattern, int /*option*/,
+HRESULT KovDrwAreaFillCompute::ComputeDrwArea(KovIDrwPattern* pattern, int option,
                                               const std::vector<KovBaseUnknown*>& list,
                                               const double* /*point*/, KovBaseUnknown*& fill) {
+  if (!pattern && option == 1) {
+    auto* f = fill ? dynamic_cast<KovDrwAreaFill*>(fill) : nullptr;
+    if (!f || list.empty()) return E_FAIL;
+    f->added.push_back(list);
+    return S_OK;
+  }
   fill = nullptr;
   auto* p = dynamic_cast<KovDrwPattern*>(pattern);
   if (!p || !p->Drawing() || list.empty()) return E_FAIL;

@@ -221,18 +221,25 @@ class KOV_EXPORT KovDrwArrow : public KovDrwObject, public KovILineicGraphicProp
 class KOV_EXPORT KovIDrwAnnotationFactory : public virtual KovBaseUnknown {
  public:
   virtual KovBaseUnknown* CreateArrow(int symbol, const double tail[2], const double head[2]) = 0;
+  // A drawing text (KovDrwText) at (x, y) in the view.
+  virtual KovBaseUnknown* CreateText(double x, double y, const KovUnicodeString& text) = 0;
 };
 
+class KovHatchingPattern;
 class KOV_EXPORT KovIDrwPattern : public virtual KovBaseUnknown {
  public:
   virtual void SetColor(int packed) = 0;
+  // Gives the pattern a copy of the hatching record.
+  virtual void SetHatching(KovHatchingPattern* hatching) = 0;
 };
 class KOV_EXPORT KovDrwPattern : public KovDrwObject, public KovIDrwPattern {
  public:
   explicit KovDrwPattern(KovDrawing* d) : KovDrwObject(d, "pattern") {}
   void SetColor(int p) override { packed = p, colour_set = true; }
+  void SetHatching(KovHatchingPattern* h) override;
   int packed = 0;
   bool colour_set = false;
+  std::shared_ptr<KovHatchingPattern> hatching;  // null: no hatching given
 };
 using KovIDrwPattern_var = KovIDrwPattern*;
 
@@ -241,12 +248,16 @@ class KOV_EXPORT KovDrwAreaFill : public KovDrwObject {
   explicit KovDrwAreaFill(KovDrawing* d) : KovDrwObject(d, "area fill") {}
   KovDrwPattern* pattern = nullptr;
   std::vector<KovBaseUnknown*> boundary;
+  // Boundaries added later (option 1, no pattern), in order.
+  std::vector<std::vector<KovBaseUnknown*>> added;
 };
 
 class KOV_EXPORT KovDrwAreaFillCompute {
  public:
   // Fills the area bounded by the curves of list with the pattern; the fill
-  // is made in the pattern's drawing. E_FAIL without a pattern or a curve.
+  // is made in the pattern's drawing. Without a pattern, option 1 adds the
+  // boundary to the fill given (which stays the fill). E_FAIL without a
+  // curve, or without a pattern and a fill to add to.
   static HRESULT ComputeDrwArea(KovIDrwPattern* pattern, int option,
                                 const std::vector<KovBaseUnknown*>& list, const double* point,
                                 KovBaseUnknown*& fill);
@@ -285,6 +296,7 @@ class KOV_EXPORT KovDrwSketch : public KovDrwObject, public KovISketch, public K
   KovI2DCurve* CreateEllipseArc(const double centre[2], const double direction[2], double major,
                                 double minor, double start, double end) override;
   KovI2DCurve* CreateSpline(const KovListValKovI2DPoint_var& points, int closed) override;
+  KovDrwView* View() const { return view_; }
 
  private:
   KovDrwView* view_;
@@ -304,6 +316,7 @@ class KOV_EXPORT KovDrwView : public KovDrwObject,
   }
   void SetPlane(const double p[9]) override;
   KovBaseUnknown* CreateArrow(int symbol, const double tail[2], const double head[2]) override;
+  KovBaseUnknown* CreateText(double x, double y, const KovUnicodeString& text) override;
   KovDrwSketch* Sketch() const { return sketch_; }
   // Takes an object made for this view (the drawing owns it).
   void Receive(KovBaseUnknown* o) { objects.push_back(o); }
@@ -325,6 +338,8 @@ class KOV_EXPORT KovIDftViewMakeUp : public virtual KovBaseUnknown {
   virtual void SetScale(double scale) = 0;
   virtual double GetScale() const = 0;
   virtual void SetAngle(double angle) = 0;
+  virtual void GetOrigin(double& x, double& y) const = 0;
+  virtual double GetAngle() const = 0;
 };
 class KOV_EXPORT KovDrwViewMakeUp : public KovDrwObject, public KovIDftViewMakeUp {
  public:
@@ -334,6 +349,8 @@ class KOV_EXPORT KovDrwViewMakeUp : public KovDrwObject, public KovIDftViewMakeU
   void SetScale(double s) override { scale = s; }
   double GetScale() const override { return scale; }
   void SetAngle(double a) override { angle = a; }
+  void GetOrigin(double& x, double& y) const override { x = origin[0], y = origin[1]; }
+  double GetAngle() const override { return angle; }
   KovDrwView* view;
   double origin[2] = {0, 0};
   double scale = 1.0;
@@ -346,6 +363,7 @@ class KOV_EXPORT KovISheet : public virtual KovBaseUnknown {
  public:
   virtual void AddViewMakeUp(KovIDftViewMakeUp* makeup, int flag) = 0;
   virtual void SetCurrentView(KovIView* view) = 0;
+  virtual KovIView* GetCurrentView() = 0;
 };
 class KOV_EXPORT KovIADrawingSheet : public virtual KovBaseUnknown {
  public:
@@ -358,6 +376,7 @@ class KOV_EXPORT KovDrwSheet : public KovDrwObject, public KovISheet, public Kov
   explicit KovDrwSheet(KovDrawing* d) : KovDrwObject(d, "sheet") {}
   void AddViewMakeUp(KovIDftViewMakeUp* m, int flag) override;
   void SetCurrentView(KovIView* v) override { current_view = dynamic_cast<KovDrwView*>(v); }
+  KovIView* GetCurrentView() override { return current_view; }
   void SetPaperFormat(int f) override { paper_format = f; }
   int paper_format = 0;   // 0: never set
   std::vector<KovDrwViewMakeUp*> makeups;

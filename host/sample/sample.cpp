@@ -1,6 +1,7 @@
 // Sample host session: starts the legacy environment and uses the system
 // services the way a host does, printing what it did. Exit status 0 when
 // all went well.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +11,8 @@
 #include "kov/lxsyscomd.h"
 #include "kovdrafting.h"
 #include "kovlxsystem.h"
+#include "kovdrafting_export.h"
+#include "zylexport.h"
 #include "zylimport.h"
 #include "zylmodel.h"
 
@@ -118,6 +121,95 @@ void legacy_import() {
   delete doc;
 }
 
+// Geometry of a sketch view in view coordinates: line ends, circle and arc
+// reals, spline points, in creation order.
+std::vector<double> sketch_numbers(KovDrwView* v) {
+  std::vector<double> out;
+  auto xy = [&](KovI2DPoint* p) {
+    double c[2] = {0, 0};
+    if (p) p->GetCoordinates(c);
+    out.push_back(c[0]);
+    out.push_back(c[1]);
+  };
+  for (KovBaseUnknown* o : KovSketchChildren(v->GetSketch(), "KovI2DPoint")) xy(o->QueryInterface<KovI2DPoint>());
+  for (KovBaseUnknown* o : KovSketchChildren(v->GetSketch(), "KovI2DCurve")) {
+    if (auto* l = dynamic_cast<Kov2DLine*>(o)) {
+      xy(l->start);
+      xy(l->end);
+    } else if (auto* c = dynamic_cast<Kov2DCircle*>(o)) {
+      out.insert(out.end(), {c->cx, c->cy, c->radius, c->start_angle, c->end_angle});
+    } else if (auto* s = dynamic_cast<Kov2DSpline*>(o)) {
+      for (KovI2DPoint* p : s->points) xy(p);
+    }
+  }
+  return out;
+}
+
+// Draws two views, exports the drawing into a legacy model file with the
+// converter, imports the file back and compares views and geometry.
+void legacy_round_trip() {
+  std::printf("legacy drawing export and round trip:\n");
+  std::string path = "/tmp/kov_sample_rt_" + std::to_string(getpid()) + ".zyd";
+  bool same = false;
+  double worst = 0;
+  {
+    KovDrawing drawing;
+    std::vector<KovDrwView*> views;
+    const double places[2][4] = {{20, 30, 1, 0}, {250, 120, 0.5, 0.4}};
+    for (const auto& p : places) {
+      auto* m = dynamic_cast<KovDrwViewMakeUp*>(drawing.CreateObject("IID_KovIDftViewMakeUp"));
+      m->SetOrigin(p[0], p[1]);
+      m->SetScale(p[2]);
+      m->SetAngle(p[3]);
+      drawing.current_sheet->AddViewMakeUp(m, 1);
+      views.push_back(m->view);
+    }
+    for (KovDrwView* v : views) {
+      KovI2DWFFactory* f = v->GetSketch()->GetFactory();
+      const double a[2] = {0, 0}, b[2] = {120, 0}, c[2] = {120, 80}, o[2] = {60, 40};
+      f->CreateLine(a, b);
+      f->CreateLine(b, c);
+      f->CreateCircle(o, 25);
+      f->CreateArc(o, 35, 0, 1.5);
+      f->CreatePoint(10, 70);
+      f->CreateSpline({f->CreatePoint(10, 10), f->CreatePoint(30, 20), f->CreatePoint(50, 10)}, 0);
+    }
+    // View 1 only carries the sheet's own sketch: it is kept out of the
+    // legacy views, so the geometry is drawn in views 2 and 3.
+    auto* first = dynamic_cast<KovDrwViewMakeUp*>(drawing.CreateObject("IID_KovIDftViewMakeUp"));
+    drawing.current_sheet->makeups.insert(drawing.current_sheet->makeups.begin(), first);
+
+    KovZylNxDrwConvert converter;
+    KovStreamArea stream(KovUnicodeFromBytes(path.c_str()));
+    converter.Transcript(nullptr, &stream);
+    check(stream.GetResult() == S_OK, "KovZylNxDrwConvert::Transcript wrote the file");
+    KovStreamArea nowhere(u"/nonexistent-dir/drawing.zyd");
+    converter.Transcript(nullptr, &nowhere);
+    check(nowhere.GetResult() == E_FAIL, "a file that cannot be written is reported");
+
+    KovZylNxDocument* doc = KovZylNxDocument::CreateItself();
+    check(doc && doc->Load(path.c_str(), 0) == S_OK, "the exported file imported back");
+    KovDrwDocument* back = doc ? doc->drafting_document : nullptr;
+    if (back && back->drawing.views.size() == 2) {
+      same = true;
+      for (std::size_t k = 0; k < 2; ++k) {
+        KovDrwView* was = views[k];
+        KovDrwView* is = back->drawing.views[k];
+        std::vector<double> p = sketch_numbers(was), q = sketch_numbers(is);
+        same = same && p.size() == q.size() && is->makeup->scale == was->makeup->scale &&
+               std::fabs(is->makeup->angle - was->makeup->angle) < 1e-12;
+        for (std::size_t i = 0; same && i < p.size(); ++i) worst = std::max(worst, std::fabs(p[i] - q[i]));
+        std::printf("  view %zu: scale %.2f angle %.2f, %zu numbers of geometry\n", k + 1,
+                    is->makeup->scale, is->makeup->angle, q.size());
+      }
+    }
+    delete doc;
+  }
+  std::remove(path.c_str());
+  std::printf("  largest difference %.3g mm\n", worst);
+  check(same && worst <= 1e-9, "same views and geometry within 1e-9 mm");
+}
+
 }  // namespace
 
 int main() {
@@ -127,6 +219,7 @@ int main() {
   work_table();
   stack();
   legacy_import();
+  legacy_round_trip();
   int32_t zero = 0, status = 0;
   giares(&zero, &status);
   if (failures == 0)

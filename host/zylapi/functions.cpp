@@ -123,24 +123,32 @@ void text_element(int32_t* mode, ZylElmPtr* elm, double* origin, TextData* param
                   uint16_t* text, int32_t* status, bool write) {
   *found = 0;
   Element* e = live(elm);
-  if (!e || e->type != kTypeText || e->reals.size() < 2) {
+  // Texts keep their origin in reals 0-1; arrows (3018/1) their first and
+  // second point and the origin of their text in reals 0-5, and have a text
+  // only when one was given.
+  bool arrow = e && e->type == kTypeArrow && e->subtype == 1 && e->reals.size() >= 6;
+  if (!e || (!arrow && (e->type != kTypeText || e->reals.size() < 2))) {
     *status = kZylBadElement;
     return;
   }
-  if (*mode != 0) {
+  // Mode 2 of modtxt writes the parameters only.
+  if (*mode != 0 && !(write && *mode == 2)) {
     *status = kZylBadArgument;
     return;
   }
-  if (write) {
-    e->reals[0] = origin[0], e->reals[1] = origin[1];
+  std::size_t n = arrow ? 6 : 2;
+  if (write && *mode == 2) {
+    e->params = *params;
+  } else if (write) {
+    std::copy_n(origin, n, e->reals.begin());
     e->params = *params;
     e->text = get_text(text);
   } else {
-    origin[0] = e->reals[0], origin[1] = e->reals[1];
+    std::copy_n(e->reals.begin(), n, origin);
     *params = e->params;
     put_text(e->text, text, "brktxt");
   }
-  *found = 1;
+  *found = arrow && e->text.empty() ? 0 : 1;
   *status = kZylOk;
 }
 

@@ -81,19 +81,34 @@ std::vector<uint8_t> Serialise(const Model& m) {
   w.put(uint32_t{256});
   for (const auto& c : m.colours)
     for (int32_t v : c) w.put(v);
+  // Erased elements are left out: the live ones are numbered again from 1,
+  // and the handles they hold follow (a handle of an erased element becomes
+  // {0, 0}), so that the file reads back as a model of its own.
+  std::vector<int32_t> renumbered(m.elements.size() + 1, 0);
   uint32_t live = 0;
-  for (const Element& e : m.elements) live += e.erased ? 0 : 1;
+  for (std::size_t i = 0; i < m.elements.size(); ++i)
+    if (!m.elements[i].erased) renumbered[i + 1] = static_cast<int32_t>(++live);
+  auto handle = [&](const ZylElmPtr& p) {
+    const bool known = p.first == 1 && p.second >= 1 &&
+                       static_cast<std::size_t>(p.second) < renumbered.size() && renumbered[p.second] != 0;
+    return known ? ZylElmPtr{1, renumbered[p.second]} : ZylElmPtr{0, 0};
+  };
   w.put(live);
   for (const Element& e : m.elements) {
     if (e.erased) continue;
-    w.put(e.id.first), w.put(e.id.second);
+    const ZylElmPtr id = handle(e.id);
+    w.put(id.first), w.put(id.second);
     for (int32_t v : {e.type, e.subtype, e.show, e.colour, e.style, e.width, e.weight, e.layer,
                       e.ec1, e.ec2, e.location})
       w.put(v);
-    w.put(e.owner.first), w.put(e.owner.second);
+    const ZylElmPtr owner = handle(e.owner);
+    w.put(owner.first), w.put(owner.second);
     w.put(static_cast<uint8_t>(e.component ? 1 : 0));
     w.put(static_cast<uint32_t>(e.members.size()));
-    for (const ZylElmPtr& p : e.members) w.put(p.first), w.put(p.second);
+    for (const ZylElmPtr& p : e.members) {
+      const ZylElmPtr q = handle(p);
+      w.put(q.first), w.put(q.second);
+    }
     w.put(static_cast<uint32_t>(e.reals.size()));
     for (double r : e.reals) w.put(r);
     w.put(static_cast<uint32_t>(e.ints.size()));

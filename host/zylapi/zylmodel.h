@@ -16,6 +16,7 @@ namespace zyl {
 constexpr int32_t kTypeDetail = 2000;          // a detail: its members are its elements
 constexpr int32_t kTypeDetailInstance = 2001;  // integer 5: second word of the detail
 constexpr int32_t kTypeText = 1002;
+constexpr int32_t kTypeArrow = 3018;            // 3018/1: reals 0-5 as brktxt gives them
 constexpr int32_t kTypeMainView = 20600;
 constexpr int32_t kTypeOtherView = 20601;
 

@@ -121,7 +121,8 @@ TEST_F(WrapperTest, StatusesAndResultsAreHandedBackUntouched) {
   // A function the library does not provide answers with its own status.
   ZylElmPtr out{};
   double reals[8] = {};
-  api.Cvelrp(reals, &out, &status);
+  int32_t option = 1, count = 0;
+  api.PtxSpl(&option, reals, &out, reals, nullptr, nullptr, &count, reals, &status);
   EXPECT_EQ(status, kZylUnsupported);
   zyl::Element e;
   e.type = 2;
