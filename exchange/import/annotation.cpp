@@ -104,15 +104,37 @@ ZylImportableAnnotation::~ZylImportableAnnotation() {
   }
 }
 
+namespace {
+// Annotations whose members are being imported, outermost first. A member
+// that is one of them (a damaged file whose element contains itself, or its
+// own owner) is skipped instead of expanded again without end.
+std::vector<ZylElmPtr>& expanding() {
+  static std::vector<ZylElmPtr> open;
+  return open;
+}
+}  // namespace
+
 int ZylImportableAnnotation::ExpandMembers() {
   Zylapi* api = Zylapi::CurAPI;
   int32_t option = 0, n = 0, word = 0;
   api->MemCnt(&handle, &option, &n, &word);
+  std::vector<ZylElmPtr>& open = expanding();
+  open.push_back(handle);
+  struct Close {
+    std::vector<ZylElmPtr>& open;
+    ~Close() { open.pop_back(); }
+  } close{open};
   for (int32_t i = 0; i < n; ++i) {
     // A member the library does not give keeps second word 0: skipped.
     ZylElmPtr m{0, 0};
     api->GetMem(&handle, 1, i, &m);
     if (m.second == 0 || api->ElmSho(&m) == 0) continue;
+    bool cycle = false;
+    for (const ZylElmPtr& o : open) cycle = cycle || (o.first == m.first && o.second == m.second);
+    if (cycle) {
+      g_trace1.Trace("Member " + std::to_string(i) + " contains its owner: skipped");
+      continue;
+    }
     ZylImportableElement* o = CreateImportableElement(m);
     if (!o) continue;
     o->next = members;

@@ -244,9 +244,6 @@ ZylImportableElement* fctZylImportableIgnoredSymbol(int32_t a, int32_t b) {
   return make<ZylImportableIgnoredSymbol>(a, b);
 }
 ZylImportableElement* fctZylImportableDetail(int32_t, int32_t) { return nullptr; }
-ZylImportableElement* fctZylImportableAnnotation(int32_t, int32_t) { return nullptr; }
-ZylImportableElement* fctZylImportableAreaFill(int32_t, int32_t) { return nullptr; }
-ZylImportableElement* fctZylImportableDimension(int32_t, int32_t) { return nullptr; }
 
 namespace {
 

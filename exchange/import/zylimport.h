@@ -93,12 +93,9 @@ KOV_EXPORT ZylImportableElement* fctZylImportableSpline2(int32_t, int32_t);
 KOV_EXPORT ZylImportableElement* fctZylImportablePolyline(int32_t, int32_t);
 KOV_EXPORT ZylImportableElement* fctZylImportableIgnoredSymbol(int32_t, int32_t);
 KOV_EXPORT ZylImportableElement* fctZylImportableDetail(int32_t, int32_t);
-// Texts, annotations, area fills and dimensions: their importers are not in
-// this library yet; the factories make no object.
+// Texts (the annotation, dimension and area-fill factories are declared with
+// their classes).
 KOV_EXPORT ZylImportableElement* fctZylImportableText(int32_t, int32_t);
-KOV_EXPORT ZylImportableElement* fctZylImportableAnnotation(int32_t, int32_t);
-KOV_EXPORT ZylImportableElement* fctZylImportableAreaFill(int32_t, int32_t);
-KOV_EXPORT ZylImportableElement* fctZylImportableDimension(int32_t, int32_t);
 
 // A type-3011 symbol that is not drawn: attached to its view, makes nothing.
 class KOV_EXPORT ZylImportableIgnoredSymbol : public ZylImportableElement {

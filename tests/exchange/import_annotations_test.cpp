@@ -292,3 +292,18 @@ TEST_F(AnnotationImport, DeltaSymbolsUnderAZeroViewScaleStayFinite) {
 }
 
 }  // namespace
+
+// A damaged file whose composite lists itself, or its owner, among its
+// members: the cycle is skipped with a trace, the rest imports.
+TEST_F(AnnotationImport, MembersThatContainTheirOwnerAreSkipped) {
+  view();
+  ZylElmPtr l = member(element(2, 0, {0, 0, 10, 0}));
+  ZylElmPtr outer = composite(3014, 1, {l});
+  zyl::Find(outer)->members.push_back(outer);  // contains itself
+  ZylElmPtr inner = composite(3014, 2, {outer});
+  zyl::Find(inner)->component = true;
+  zyl::Find(outer)->members.push_back(inner);  // and its owner through a member
+  KovDrawing* d = Import();
+  EXPECT_EQ(lines(View(d)).size(), 1u);
+  EXPECT_TRUE(has_line("ZylImport1", "Member 1 contains its owner: skipped"));
+}
