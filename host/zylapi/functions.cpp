@@ -30,6 +30,7 @@ struct State {
   std::size_t expansion_end = 0;     // walked by a traversal of mode 1
   std::vector<std::string> calls;
   bool log_calls = true;
+  int32_t start_refusal = 0;         // status the next startm answers (0: none)
   CallHook hook;
   // Layer number -> its naming element, for the model of `layers_of` elements.
   std::map<int32_t, ZylElmPtr> layers;
@@ -190,9 +191,11 @@ void Reset() {
   State& s = S();
   CallHook keep = s.hook;
   bool log = s.log_calls;
+  int32_t refusal = s.start_refusal;
   s = State{};
   s.hook = keep;
   s.log_calls = log;
+  s.start_refusal = refusal;
 }
 
 ZylElmPtr Add(Element e) {
@@ -228,6 +231,7 @@ Element* Find(const ZylElmPtr& id) {
 
 void SetCallHook(CallHook hook) { S().hook = std::move(hook); }
 void SetCallLog(bool on) { S().log_calls = on; }
+void RefuseNextStart(int32_t status) { S().start_refusal = status; }
 const std::vector<std::string>& Calls() { return S().calls; }
 
 }  // namespace zyl
@@ -274,6 +278,11 @@ void rdmfil(int32_t* option, int32_t* second, char* model, const char* file, int
 void startm(int32_t* first, int32_t* second, const char* file, int32_t* status) {
   Enter("startm", {first, second, file, status});
   auto& s = S();
+  if (s.start_refusal != 0) {
+    *status = s.start_refusal;
+    s.start_refusal = 0;
+    return;
+  }
   s.model = zyl::Model{};
   s.layers_of = static_cast<std::size_t>(-1);
   s.traversals.clear();

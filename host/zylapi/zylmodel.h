@@ -96,5 +96,9 @@ KOV_EXPORT void SetCallHook(CallHook hook);
 // on, as it is unless switched off).
 KOV_EXPORT const std::vector<std::string>& Calls();
 KOV_EXPORT void SetCallLog(bool on);
+// The next startm answers `status` (not 0) and starts no model, as the
+// library does when it cannot begin one; tests use it. Kept across Reset
+// until a startm takes it.
+KOV_EXPORT void RefuseNextStart(int32_t status);
 
 }  // namespace zyl

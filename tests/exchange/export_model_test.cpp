@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "export_fixture.h"
+#include "zylapi.h"
 
 namespace {
 
@@ -62,6 +63,17 @@ TEST_F(ExportTest, FileThatCannotBeWrittenIsAFailureTheHostSees) {
     EXPECT_TRUE(exportfx::has_line_starting("ZylExport3", "ZylExportableModel: WrmFil failed for " + bad))
         << bad;
   }
+}
+
+TEST_F(ExportTest, ModelThatCannotBeStartedIsAFailureTheHostSees) {
+  KovDrwView* v = AddView();
+  AddEdge<KovPLine>(v, 2, 0.0, 0.0, 1.0, 1.0);
+  zyl::RefuseNextStart(kZylNoModel);
+  EXPECT_EQ(Export(), E_FAIL);
+  EXPECT_TRUE(exportfx::has_line_starting("ZylExport3", "ZylExportableModel: StartM failed for " + path_));
+  EXPECT_EQ(Count("startv"), 0u);
+  EXPECT_EQ(Count("wrmfil"), 0u);
+  EXPECT_EQ(access(path_.c_str(), F_OK), -1);
 }
 
 TEST_F(ExportTest, NoDrawingIsAFailure) {
