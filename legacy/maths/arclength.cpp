@@ -6,69 +6,21 @@
 #include "kov/lxsyscomd.h"
 #include "kovcurves.h"
 #include "kovlxmaths.h"
+#include "numeric_internal.h"
 #include "polyinternal.h"
 
 namespace cv = kov::curves;
 using ld = long double;
 
 namespace {
-// Positive nodes and weights of the 2, 4, 6, 8, 10, 12, 16 and 20-point
-// rules, rule r in entries first[r] .. first[r] + count[r] / 2 - 1.
-struct Rules {
-  static constexpr int kCount[8] = {2, 4, 6, 8, 10, 12, 16, 20};
-  int first[8];
-  double x[40], w[40];
-  Rules() {
-    int at = 0;
-    for (int r = 0; r < 8; ++r) {
-      int n = kCount[r];
-      first[r] = at;
-      for (int k = 1; k <= n / 2; ++k) {
-        // Newton on P_n from the Chebyshev-like first guess of root k.
-        ld z = std::cos(3.14159265358979323846264338327950288L * (k - 0.25L) / (n + 0.5L)), pp = 1;
-        // P_n(z) by the three-term recurrence; pp := P_n'(z).
-        auto legendre = [n, &pp](ld z) {
-          ld p1 = 1, p2 = 0;
-          for (int j = 1; j <= n; ++j) {
-            ld p3 = p2;
-            p2 = p1;
-            p1 = ((2 * j - 1) * z * p2 - (j - 1) * p3) / j;
-          }
-          pp = n * (z * p1 - p2) / (z * z - 1);
-          return p1;
-        };
-        for (int it = 0; it < 100; ++it) {
-          ld p1 = legendre(z);
-          ld z1 = z;
-          z = z1 - p1 / pp;
-          if (std::fabs(z - z1) < 1e-19L) break;
-        }
-        legendre(z);
-        x[at] = (double)z;
-        w[at] = (double)(2 / ((1 - z * z) * pp * pp));
-        ++at;
-      }
-    }
-  }
-  static int rule_for(int32_t n) {
-    if (n < 1) n = 1;
-    if (n > 20) n = 20;
-    for (int r = 0; r < 8; ++r)
-      if (kCount[r] >= n) return r;
-    return 7;
-  }
-};
-const Rules& rules() {
-  static const Rules r;
-  return r;
-}
+using kov::num::GaussRules;
 
 // Integral over [a, b] of f by rule r.
 template <typename F>
 ld integrate(F f, double a, double b, int r) {
-  const Rules& q = rules();
+  const GaussRules& q = kov::num::gauss_rules();
   ld m = ((ld)a + b) / 2, h = ((ld)b - a) / 2, s = 0;
-  for (int e = q.first[r]; e < q.first[r] + Rules::kCount[r] / 2; ++e) {
+  for (int e = q.first[r]; e < q.first[r] + GaussRules::kCount[r] / 2; ++e) {
     double x1 = (double)(m + h * q.x[e]), x2 = (double)(m - h * q.x[e]);
     s += q.w[e] * ((ld)f(x1) + f(x2));
   }
@@ -77,12 +29,12 @@ ld integrate(F f, double a, double b, int r) {
 }  // namespace
 
 double gauleg(kov_root_function_x f, const double* a, const double* b, const int32_t* n) {
-  return (double)integrate([f](double x) { return f(&x); }, *a, *b, Rules::rule_for(*n));
+  return (double)integrate([f](double x) { return f(&x); }, *a, *b, GaussRules::rule_for(*n));
 }
 
 double dauleg(kov_real_function_xy f, const double* a, const double* b, const double* c, const double* d,
               const int32_t* nx, const int32_t* ny) {
-  int rx = Rules::rule_for(*nx), ry = Rules::rule_for(*ny);
+  int rx = GaussRules::rule_for(*nx), ry = GaussRules::rule_for(*ny);
   double cc = *c, dd = *d;
   return (double)integrate(
       [&](double x) { return (double)integrate([&](double y) { return f(&x, &y); }, cc, dd, ry); }, *a, *b, rx);

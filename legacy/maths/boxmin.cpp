@@ -23,22 +23,11 @@ bool s_bound[kMaxN], s_newly[kMaxN];
 int32_t s_reached;
 double s_minimum;
 
-int32_t evaluate(const void* context, KovNumFunction f, const double* x, int32_t set, double* r, int32_t* status) {
-  const int32_t one = 1;
-  return f(context, &one, x, &set, r, status);
-}
-
-bool inside(int32_t n, const double* x, const double* box) {
-  for (int32_t i = 0; i < n; ++i)
-    if (x[i] < box[2 * i] || x[i] > box[2 * i + 1]) return false;
-  return true;
-}
-
 bool valid_box(int32_t n, const double* box, const double* x) {
   if (n < 1 || n > kMaxN) return false;
   for (int32_t i = 0; i < n; ++i)
     if (box[2 * i] > box[2 * i + 1]) return false;
-  return inside(n, x, box);
+  return in_box(n, x, box);
 }
 
 // First point where the segment P -> Z meets the box boundary (P itself when
@@ -100,7 +89,7 @@ int32_t wnolfo(const void* context, const int32_t* n, KovNumFunction function, c
   const int32_t N = *n;
   if (!valid_box(N, box, x)) return failed(status, kBadArgument);
   std::copy(x, x + N, p);
-  if (evaluate(context, function, p, 7, s_or, status) != 0) return 1;
+  if (evaluate_at(context, function, p, 7, s_or, status) != 0) return 1;
   for (int32_t pass = 0; pass < 100; ++pass) {
     const double old = s_or[0];
     const double* g = s_or + 1;
@@ -147,7 +136,7 @@ int32_t wnolfo(const void* context, const int32_t* n, KovNumFunction function, c
       const double lo = box[2 * chosen], hi = box[2 * chosen + 1];
       p[chosen] = s_q[chosen] < 0.5 * (lo + hi) ? lo : hi;
     }
-    if (evaluate(context, function, p, 7, s_or, status) != 0) return 1;
+    if (evaluate_at(context, function, p, 7, s_or, status) != 0) return 1;
     if (!(s_or[0] < old)) {
       std::copy(s_q, s_q + N, p);
       return 0;
@@ -166,7 +155,7 @@ int32_t wnolfg(const void* context, const int32_t* n, KovNumFunction function, c
   };
   if (!valid_box(N, box, x)) return fail(kBadArgument);
   *flag = 0;
-  if (evaluate(context, function, x, 7, s_gx, &st) != 0) return fail(st);
+  if (evaluate_at(context, function, x, 7, s_gx, &st) != 0) return fail(st);
   const double f0 = s_gx[0];
   // |D|, scaled when an entry is huge.
   bool huge = false;
@@ -199,8 +188,8 @@ int32_t wnolfg(const void* context, const int32_t* n, KovNumFunction function, c
   bool outside = false;
   for (int32_t tries = 0; tries < 5; ++tries) {
     for (int32_t i = 0; i < N; ++i) s_zz[i] = p[i] - s * s_u[i];
-    if (evaluate(context, function, s_zz, 7, s_gz, &st) != 0) return fail(st);
-    if (!inside(N, s_zz, box)) {
+    if (evaluate_at(context, function, s_zz, 7, s_gz, &st) != 0) return fail(st);
+    if (!in_box(N, s_zz, box)) {
       outside = true;
       break;
     }
@@ -215,7 +204,7 @@ int32_t wnolfg(const void* context, const int32_t* n, KovNumFunction function, c
   if (outside) {
     double sG = 0;
     if (cut(N, p, s_zz, box, p, &st) != 0) return fail(st);
-    if (evaluate(context, function, p, 7, s_gz, &st) != 0) return fail(st);
+    if (evaluate_at(context, function, p, 7, s_gz, &st) != 0) return fail(st);
     int32_t k = 0;
     for (int32_t i = 1; i < N; ++i)
       if (std::fabs(s_gz[1 + i]) > std::fabs(s_gz[1 + k])) k = i;
@@ -223,9 +212,9 @@ int32_t wnolfg(const void* context, const int32_t* n, KovNumFunction function, c
     if (std::fabs(sG) > s) sG = s;
     const double fp = s_gz[0];
     double fz;
-    if (evaluate(context, function, s_zz, 1, &fz, &st) != 0) return fail(st);
+    if (evaluate_at(context, function, s_zz, 1, &fz, &st) != 0) return fail(st);
     // The better of P and Z (Z on ties), kept only when it lies in the box.
-    if (fz <= fp && inside(N, s_zz, box))
+    if (fz <= fp && in_box(N, s_zz, box))
       std::copy(s_zz, s_zz + N, s_best), best_value = fz;
     else
       std::copy(p, p + N, s_best), best_value = fp;
@@ -242,8 +231,8 @@ int32_t wnolfg(const void* context, const int32_t* n, KovNumFunction function, c
         const double gl = std::sqrt(norm2(N, s_gz + 1));
         if (gl < 1e-15) return fail(kNullVector);
         for (int32_t i = 0; i < N; ++i) s_zz[i] = p[i] - sG * s_gz[1 + i] / gl;
-        if (!inside(N, s_zz, box) && cut(N, p, s_zz, box, s_zz, &st) != 0) return fail(st);
-        if (evaluate(context, function, s_zz, 7, s_gz, &st) != 0) return fail(st);
+        if (!in_box(N, s_zz, box) && cut(N, p, s_zz, box, s_zz, &st) != 0) return fail(st);
+        if (evaluate_at(context, function, s_zz, 7, s_gz, &st) != 0) return fail(st);
         std::copy(s_zz, s_zz + N, p);
         if (s_gz[0] <= f1) break;
         sG *= 0.5;
@@ -256,7 +245,7 @@ int32_t wnolfg(const void* context, const int32_t* n, KovNumFunction function, c
     }
   }
   double fp;
-  if (evaluate(context, function, p, 1, &fp, &st) != 0) return fail(st);
+  if (evaluate_at(context, function, p, 1, &fp, &st) != 0) return fail(st);
   if (have_best && best_value < fp) std::copy(s_best, s_best + N, p);
   bool moved = false;
   for (int32_t i = 0; i < N; ++i) {
@@ -296,17 +285,17 @@ int32_t ynolft(const void* context, const int32_t* n, const int32_t* outer, cons
       code = kNoConvergence;
       break;
     }
-    if (evaluate(context, function, s_x, 7, s_r, status) != 0) return 1;
+    if (evaluate_at(context, function, s_x, 7, s_r, status) != 0) return 1;
     std::copy(s_r, s_r + size, s_copy);
     if (k < 11 && s_r[0] > fprev) {
       for (int32_t j = 1; j <= *inner && s_r[0] > fprev; ++j) {
         const double lambda = std::ldexp(1.0, -j);
         for (int32_t i = 0; i < N; ++i) s_x[i] = s_p[i] - lambda * s_y[i];
-        if (!inside(N, s_x, box)) {
+        if (!in_box(N, s_x, box)) {
           for (int32_t i = 0; i < N; ++i) s_z[i] = lambda * s_y[i];
           wpondv(n, s_p, s_z, box, s_x);
         }
-        if (evaluate(context, function, s_x, 7, s_r, status) != 0) return 1;
+        if (evaluate_at(context, function, s_x, 7, s_r, status) != 0) return 1;
         std::copy(s_r, s_r + size, s_copy);
       }
     }
@@ -326,7 +315,7 @@ int32_t ynolft(const void* context, const int32_t* n, const int32_t* outer, cons
     // Newton step; a singular system hands over to the coordinate descent.
     auto descend = [&]() -> int32_t {
       if (wnolfo(context, n, function, s_x, box, s_p, status) == 0)
-        return evaluate(context, function, s_p, 1, &result, status);
+        return evaluate_at(context, function, s_p, 1, &result, status);
       code = kSingularNewton;
       return 0;
     };
@@ -356,7 +345,7 @@ int32_t ynolft(const void* context, const int32_t* n, const int32_t* outer, cons
       s_h[i + N * i] = 1;
     }
     if (held == N) {
-      if (evaluate(context, function, s_p, 1, &result, status) != 0) return 1;
+      if (evaluate_at(context, function, s_p, 1, &result, status) != 0) return 1;
       break;
     }
     if (held > 0 && !newton(N, s_h, s_g, s_d)) {
@@ -365,12 +354,12 @@ int32_t ynolft(const void* context, const int32_t* n, const int32_t* outer, cons
     }
     std::copy(s_d, s_d + N, s_y);
     for (int32_t i = 0; i < N; ++i) s_z[i] = s_x[i] - s_d[i];
-    if (!inside(N, s_z, box)) wpondv(n, s_x, s_d, box, s_z);
+    if (!in_box(N, s_z, box)) wpondv(n, s_x, s_d, box, s_z);
     std::copy(s_z, s_z + N, s_x);
   }
   if (code != 0) {
     int32_t st = 0;
-    evaluate(context, function, s_p, 1, &result, &st);
+    evaluate_at(context, function, s_p, 1, &result, &st);
     minimum_point = s_p;
   }
   *minimum = result;

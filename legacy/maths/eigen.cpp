@@ -85,6 +85,17 @@ bool normalise3(double* v) {
   for (int i = 0; i < 3; ++i) v[i] /= r;
   return true;
 }
+
+// A unit vector v normal to w: (0, w2, -w1) when w has next to no x and z
+// parts, else (w2, 0, -w0), normalised.
+void unit_normal_to(const double* w, double* v) {
+  if (w[0] * w[0] + w[2] * w[2] <= 1e-24) {
+    v[0] = 0, v[1] = w[2], v[2] = -w[1];
+  } else {
+    v[0] = w[2], v[1] = 0, v[2] = -w[0];
+  }
+  normalise3(v);
+}
 }  // namespace
 
 int32_t wnmdm2(const int32_t* option, const double* a, int32_t* count, double* vectors, double* values,
@@ -225,12 +236,7 @@ int32_t wnmdm3(const int32_t* option, const double* a, int32_t* count, double* v
     }
     const double* w = m + 3 * col;
     double v[3];
-    if (w[0] * w[0] + w[2] * w[2] <= 1e-24) {
-      v[0] = 0, v[1] = w[2], v[2] = -w[1];
-    } else {
-      v[0] = w[2], v[1] = 0, v[2] = -w[0];
-    }
-    normalise3(v);
+    unit_normal_to(w, v);
     for (int i = 0; i < 3; ++i) vec[k * 3 + i] = v[i];
     if (k < 2) {
       double x[3];
@@ -252,12 +258,7 @@ int32_t wnmdm3(const int32_t* option, const double* a, int32_t* count, double* v
     const int iso = (g0 >= g2) ? 0 : 2, p = (iso == 0) ? 1 : 0, q = (iso == 0) ? 2 : 1;
     const double* w = vec + 3 * iso;
     double v[3];
-    if (w[0] * w[0] + w[2] * w[2] <= 1e-24) {
-      v[0] = 0, v[1] = w[2], v[2] = -w[1];
-    } else {
-      v[0] = w[2], v[1] = 0, v[2] = -w[0];
-    }
-    normalise3(v);
+    unit_normal_to(w, v);
     double x[3];
     cross3(w, v, x);
     normalise3(x);

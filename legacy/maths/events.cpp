@@ -94,6 +94,18 @@ bool zero(double t0, double t1, double f0, double f1, double* t, int32_t* status
   const double bracket[2] = {t0, t1}, values[2] = {f0, f1};
   return ynzif1(s_scan.context, s_scan.function, bracket, values, t, status) == 0;
 }
+
+// Finds and records (as kind 0) the zero in t0..tm and the zero in tm..t1,
+// either side of an interior extremum at tm. 0 when both are recorded, else
+// the scan's answer of 1 (the failure traced when a zero was not found).
+int32_t record_zeros_beside(double t0, double tm, double t1, double f0, double fm, double f1, int32_t* status) {
+  double z1, z2;
+  if (!zero(t0, tm, f0, fm, &z1, status)) return trace(status);
+  if (!record(0, z1, status)) return 1;
+  if (!zero(tm, t1, fm, f1, &z2, status)) return trace(status);
+  if (!record(0, z2, status)) return 1;
+  return 0;
+}
 }  // namespace
 
 int32_t ynozf1(const void* context, KovNumFunction function, const int32_t* subdivisions, const double* tol,
@@ -145,13 +157,7 @@ int32_t ynozf1(const void* context, KovNumFunction function, const int32_t* subd
         if (fm >= 0) {
           if (std::fabs(fm) <= s_scan.tol && on(2) && !record(1, tm, status)) return 1;
         } else {
-          if (on(1)) {
-            double z1, z2;
-            if (!zero(t0, tm, f0, fm, &z1, status)) return trace(status);
-            if (!record(0, z1, status)) return 1;
-            if (!zero(tm, t1, fm, f1, &z2, status)) return trace(status);
-            if (!record(0, z2, status)) return 1;
-          }
+          if (on(1) && record_zeros_beside(t0, tm, t1, f0, fm, f1, status) != 0) return 1;
           if (std::fabs(fm) <= s_scan.tol && on(16) && !record(4, tm, status)) return 1;
         }
       } else if (f0 < 0 && on(16)) {
@@ -166,13 +172,7 @@ int32_t ynozf1(const void* context, KovNumFunction function, const int32_t* subd
         if (fm <= 0) {
           if (std::fabs(fm) <= s_scan.tol && on(4) && !record(2, tm, status)) return 1;
         } else {
-          if (on(1)) {
-            double z1, z2;
-            if (!zero(t0, tm, f0, fm, &z1, status)) return trace(status);
-            if (!record(0, z1, status)) return 1;
-            if (!zero(tm, t1, fm, f1, &z2, status)) return trace(status);
-            if (!record(0, z2, status)) return 1;
-          }
+          if (on(1) && record_zeros_beside(t0, tm, t1, f0, fm, f1, status) != 0) return 1;
           if (std::fabs(fm) <= s_scan.tol && on(32) && !record(5, tm, status)) return 1;
         }
       } else if (f0 > 0 && on(32)) {

@@ -24,11 +24,6 @@ double s_tk[2 * kMaxN];
 double s_p[kMaxN], s_q[kMaxN], s_corr[kMaxN], s_d[kMaxN], s_b[kMaxN], s_accepted[kMaxN], s_seg[2 * kMaxN],
     s_unit[kMaxN], s_delta[kMaxN];
 
-int32_t evaluate(const void* context, KovNumFunction f, const double* x, int32_t set, double* r, int32_t* status) {
-  const int32_t one = 1;
-  return f(context, &one, x, &set, r, status);
-}
-
 void put(const double* a, int32_t n, double* b) {
   for (int32_t i = 0; i < n; ++i) b[i] = a[i];
 }
@@ -240,7 +235,7 @@ struct Trace {
     }
     for (int32_t i = 0; i < n; ++i)
       if ((s[i] == lo[i] && ds()[i] < 0) || (s[i] == hi[i] && ds()[i] > 0)) return failed(status, kNoPath);
-    if (evaluate(context, function, s, 1, s_r, status) != 0) return 1;
+    if (evaluate_at(context, function, s, 1, s_r, status) != 0) return 1;
     if (residual(n, s_r) > tolerance) return failed(status, kBadArgument);
     const int32_t one = 1, option = tangent_option(), nn = n;
     bool degenerate = false;
@@ -349,7 +344,7 @@ struct Trace {
         }
         if (near) {
           for (int32_t i = 0; i < n; ++i) s_corr[i] = std::clamp(s_corr[i], box[i], box[n + i]);
-          if (evaluate(context, function, s_corr, 1, s_r, status) != 0) return 1;
+          if (evaluate_at(context, function, s_corr, 1, s_r, status) != 0) return 1;
           if (residual(n, s_r) > tolerance) {
             put(s_corr, n, s_b);
             continue;

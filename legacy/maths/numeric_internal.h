@@ -101,4 +101,37 @@ inline double wedge2(int32_t n, const double* a, const double* b) {
 
 constexpr double kPi = 3.14159265358979323846;
 
+// Set `set` of the values of f at the one point x, into r.
+inline int32_t evaluate_at(const void* context, KovNumFunction f, const double* x, int32_t set, double* r,
+                           int32_t* status) {
+  const int32_t one = 1;
+  return f(context, &one, x, &set, r, status);
+}
+
+// True when x lies in the box of n (low, high) pairs.
+inline bool in_box(int32_t n, const double* x, const double* box) {
+  for (int32_t i = 0; i < n; ++i)
+    if (x[i] < box[2 * i] || x[i] > box[2 * i + 1]) return false;
+  return true;
+}
+
+// Positive nodes and weights of the 2, 4, 6, 8, 10, 12, 16 and 20-point
+// Gauss-Legendre rules, rule r in entries first[r] .. first[r] + kCount[r]/2 - 1.
+struct GaussRules {
+  static constexpr int kCount[8] = {2, 4, 6, 8, 10, 12, 16, 20};
+  int first[8];
+  double x[40], w[40];
+  GaussRules();
+  // The smallest rule of at least n points (n taken within 1 .. 20).
+  static int rule_for(int32_t n) {
+    if (n < 1) n = 1;
+    if (n > 20) n = 20;
+    for (int r = 0; r < 8; ++r)
+      if (kCount[r] >= n) return r;
+    return 7;
+  }
+};
+// The rules, computed once.
+const GaussRules& gauss_rules();
+
 }  // namespace kov::num

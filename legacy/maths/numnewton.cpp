@@ -14,12 +14,6 @@ namespace {
 // Newton iteration: current point, step, values and Jacobian.
 double s_x[kMaxOrder], s_step[kMaxOrder], s_f[kMaxOrder + kMaxOrder * kMaxOrder];
 double s_big[2 * kMaxOrder];  // enlarged box
-
-bool inside(int32_t n, const double* x, const double* box) {
-  for (int32_t i = 0; i < n; ++i)
-    if (x[i] < box[2 * i] || x[i] > box[2 * i + 1]) return false;
-  return true;
-}
 }  // namespace
 
 int32_t ynzift(const void* context, const int32_t* n, const int32_t* max_iterations, const int32_t* max_halvings,
@@ -31,7 +25,7 @@ int32_t ynzift(const void* context, const int32_t* n, const int32_t* max_iterati
   for (int32_t i = 0; i < N; ++i) s_x[i] = result[i] = start[i];
   for (int32_t i = 0; i < N; ++i)
     if (box[2 * i] > box[2 * i + 1]) return failed(status, kBadArgument);
-  if (!inside(N, s_x, box)) return failed(status, kBadArgument);
+  if (!in_box(N, s_x, box)) return failed(status, kBadArgument);
   for (int32_t i = 0; i < N; ++i) {
     const double lo = box[2 * i], hi = box[2 * i + 1];
     s_big[2 * i] = (3 * lo - hi) / 2;
@@ -45,11 +39,11 @@ int32_t ynzift(const void* context, const int32_t* n, const int32_t* max_iterati
   };
   double best = 1e38;
   for (int32_t it = 0; it < *max_iterations; ++it) {
-    if (!inside(N, s_x, s_big)) return failed(status, kLeftBox);
+    if (!in_box(N, s_x, s_big)) return failed(status, kLeftBox);
     double h;
     if (!evaluate(&h)) return 1;
     if (h < 1e-38) {
-      if (!inside(N, s_x, box)) return failed(status, kLeftBox);
+      if (!in_box(N, s_x, box)) return failed(status, kLeftBox);
       for (int32_t i = 0; i < N; ++i) result[i] = s_x[i];
       return 0;
     }
@@ -77,11 +71,11 @@ int32_t ynzift(const void* context, const int32_t* n, const int32_t* max_iterati
     double step2 = 0;
     for (int32_t i = 0; i < N; ++i) step2 += (s_step[i] / scale) * (s_step[i] / scale);
     if (step2 < 1e-30 * norm2(N, s_x) / (scale * scale)) {
-      if (!inside(N, s_x, box)) return failed(status, kLeftBox);
+      if (!in_box(N, s_x, box)) return failed(status, kLeftBox);
       for (int32_t i = 0; i < N; ++i) result[i] = s_x[i];
       return 0;
     }
-    if (inside(N, s_x, box))
+    if (in_box(N, s_x, box))
       for (int32_t i = 0; i < N; ++i) result[i] = s_x[i];
     for (int32_t i = 0; i < N; ++i) s_x[i] -= s_step[i];
   }

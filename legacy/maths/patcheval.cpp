@@ -263,23 +263,25 @@ int32_t block_nv() { return kov::word(utili4, cv::kPbNv); }
 const double* coord(int c) { return utili4 + (cv::pb_word(c, 1, 1) - 1); }
 double* scratch() { return utili4 + (cv::kPbScratch - 1); }
 
-// Along u of order ku at u for every column j (ncomp coordinates):
-// res[(j-1) 3 + c]. Rows are staged interleaved in the scratch.
-void along_u(int32_t nu, int32_t nv, int32_t ncomp, double u, int32_t ku, double* res) {
-  double* row = scratch();
-  for (int32_t j = 1; j <= nv; ++j) {
-    for (int32_t i = 1; i <= nu; ++i)
-      for (int c = 0; c < ncomp; ++c) row[3 * (i - 1) + c] = coord(c)[(i - 1) + 21 * (j - 1)];
-    kov::poly::strided_derivative(row, res + 3 * (j - 1), nu, u, ku, ncomp, 3);
+// Derivative of order k at t along the lines of the net for every line o
+// (ncomp coordinates): res[o 3 + c]. A line has n points, point i of line o
+// being coordinate entry i * step + o * across; lines are staged in turn,
+// interleaved, in the scratch.
+void along(int32_t n, int32_t step, int32_t lines, int32_t across, int32_t ncomp, double t, int32_t k, double* res) {
+  double* line = scratch();
+  for (int32_t o = 0; o < lines; ++o) {
+    for (int32_t i = 0; i < n; ++i)
+      for (int c = 0; c < ncomp; ++c) line[3 * i + c] = coord(c)[i * step + o * across];
+    kov::poly::strided_derivative(line, res + 3 * o, n, t, k, ncomp, 3);
   }
 }
+// Along u of order ku at u for every column j: res[(j-1) 3 + c].
+void along_u(int32_t nu, int32_t nv, int32_t ncomp, double u, int32_t ku, double* res) {
+  along(nu, 1, nv, 21, ncomp, u, ku, res);
+}
+// Along v of order kv at v for every row i: res[(i-1) 3 + c].
 void along_v(int32_t nu, int32_t nv, int32_t ncomp, double v, int32_t kv, double* res) {
-  double* col = scratch();
-  for (int32_t i = 1; i <= nu; ++i) {
-    for (int32_t j = 1; j <= nv; ++j)
-      for (int c = 0; c < ncomp; ++c) col[3 * (j - 1) + c] = coord(c)[(i - 1) + 21 * (j - 1)];
-    kov::poly::strided_derivative(col, res + 3 * (i - 1), nv, v, kv, ncomp, 3);
-  }
+  along(nv, 21, nu, 1, ncomp, v, kv, res);
 }
 }  // namespace
 

@@ -12,17 +12,6 @@ double s_a[kMaxN * kMaxN], s_b[kMaxN], s_x[kMaxN], s_best[kMaxN], s_dx[kMaxN], s
     s_delta[kMaxN];
 double s_box[2 * kMaxN], s_j0[kMaxN * kMaxN], s_j[kMaxN * kMaxN];
 
-int32_t evaluate(const void* context, KovNumFunction f, const double* x, int32_t set, double* r, int32_t* status) {
-  const int32_t one = 1;
-  return f(context, &one, x, &set, r, status);
-}
-
-bool in_box(int32_t n, const double* x, const double* box) {
-  for (int32_t i = 0; i < n; ++i)
-    if (x[i] < box[2 * i] || x[i] > box[2 * i + 1]) return false;
-  return true;
-}
-
 // Keeps the best point of a corrector and decides its ending.
 struct Best {
   int32_t n;
@@ -61,7 +50,7 @@ int32_t augmented(const void* context, int32_t n, KovNumFunction function, const
   for (int32_t it = 0; it < kIterations; ++it) {
     for (int32_t i = 0; i < n; ++i) s_x[i] = p[i] + s_dx[i];
     if (!in_box(n, s_x, box)) return failed(status, kLeftBox);
-    if (evaluate(context, function, s_x, 3, s_r, status) != 0) return 1;
+    if (evaluate_at(context, function, s_x, 3, s_r, status) != 0) return 1;
     double row[kMaxN], extra = 0;
     if (last(s_x, row, &extra) != 0) return 1;
     double r = extra * extra;
@@ -91,7 +80,7 @@ int32_t wncgf2(const void* context, KovNumFunction function, const double* d, co
     s_x[0] = p[0] - s * d[1];
     s_x[1] = p[1] + s * d[0];
     if (!in_box(2, s_x, box)) return failed(status, kLeftBox);
-    if (evaluate(context, function, s_x, 3, s_r, status) != 0) return 1;
+    if (evaluate_at(context, function, s_x, 3, s_r, status) != 0) return 1;
     if (!best.improve(s_x, s_r[0] * s_r[0])) return best.deliver(out, r2, status, 0);
     const double phi = s_r[2] * d[0] - s_r[1] * d[1];
     if (phi == 0) return best.deliver(out, r2, status, kSingularNewton);
@@ -115,7 +104,7 @@ int32_t wncgnn(const void* context, const int32_t* n, KovNumFunction function, c
       s_x[i] = v;
     }
     if (!in_box(N, s_x, box)) return failed(status, kLeftBox);
-    if (evaluate(context, function, s_x, 3, s_r, status) != 0) return 1;
+    if (evaluate_at(context, function, s_x, 3, s_r, status) != 0) return 1;
     double r = 0;
     for (int32_t c = 0; c < k; ++c) r += s_r[c] * s_r[c];
     if (!best.improve(s_x, r)) return best.deliver(out, r2, status, 0);
@@ -185,7 +174,7 @@ int32_t wncgcv(const void* context, const int32_t* n, KovNumFunction function, c
   if (N == 2) {
     rc = wncgf2(context, function, d, p, s_box, out, &r2, status);
   } else if (*method == 1) {
-    if (evaluate(context, function, c, 2, s_j, status) != 0) return 1;
+    if (evaluate_at(context, function, c, 2, s_j, status) != 0) return 1;
     const int32_t k = N - 1;
     for (int32_t e = 0; e < k; ++e)
       for (int32_t j = 0; j < N; ++j) s_j0[e * N + j] = s_j[e + k * j];

@@ -6,49 +6,48 @@
 
 using namespace kov::num;
 
-namespace {
-// Positive abscissas and weights of the 2, 4, 6, 8, 10, 12, 16 and
-// 20-point rules; rule r holds entries first[r] .. first[r] + count[r]/2 - 1.
-struct GaussRules {
-  static constexpr int kCount[8] = {2, 4, 6, 8, 10, 12, 16, 20};
-  int first[8];
-  double x[40], w[40];
-  GaussRules() {
-    using ld = long double;
-    int at = 0;
-    for (int r = 0; r < 8; ++r) {
-      const int n = kCount[r];
-      first[r] = at;
-      for (int k = 1; k <= n / 2; ++k) {
-        ld z = std::cos(3.14159265358979323846264338327950288L * (k - 0.25L) / (n + 0.5L)), dp = 1;
-        auto legendre = [n, &dp](ld t) {
-          ld p1 = 1, p0 = 0;
-          for (int j = 1; j <= n; ++j) {
-            const ld pm = p0;
-            p0 = p1;
-            p1 = ((2 * j - 1) * t * p0 - (j - 1) * pm) / j;
-          }
-          dp = n * (t * p1 - p0) / (t * t - 1);
-          return p1;
-        };
-        for (int it = 0; it < 100; ++it) {
-          const ld z1 = z;
-          z = z1 - legendre(z) / dp;
-          if (std::fabs(z - z1) < 1e-19L) break;
+namespace kov::num {
+GaussRules::GaussRules() {
+  using ld = long double;
+  int at = 0;
+  for (int r = 0; r < 8; ++r) {
+    const int n = kCount[r];
+    first[r] = at;
+    for (int k = 1; k <= n / 2; ++k) {
+      // Newton on P_n from the Chebyshev-like first guess of root k.
+      ld z = std::cos(3.14159265358979323846264338327950288L * (k - 0.25L) / (n + 0.5L)), dp = 1;
+      // P_n(t) by the three-term recurrence; dp := P_n'(t).
+      auto legendre = [n, &dp](ld t) {
+        ld p1 = 1, p0 = 0;
+        for (int j = 1; j <= n; ++j) {
+          const ld pm = p0;
+          p0 = p1;
+          p1 = ((2 * j - 1) * t * p0 - (j - 1) * pm) / j;
         }
-        legendre(z);
-        x[at] = static_cast<double>(z);
-        w[at] = static_cast<double>(2 / ((1 - z * z) * dp * dp));
-        ++at;
+        dp = n * (t * p1 - p0) / (t * t - 1);
+        return p1;
+      };
+      for (int it = 0; it < 100; ++it) {
+        const ld p = legendre(z);
+        const ld z1 = z;
+        z = z1 - p / dp;
+        if (std::fabs(z - z1) < 1e-19L) break;
       }
+      legendre(z);
+      x[at] = static_cast<double>(z);
+      w[at] = static_cast<double>(2 / ((1 - z * z) * dp * dp));
+      ++at;
     }
   }
-};
-const GaussRules& rules() {
+}
+
+const GaussRules& gauss_rules() {
   static const GaussRules r;
   return r;
 }
+}  // namespace kov::num
 
+namespace {
 double s_points[40], s_values[40];  // ynisga: evaluation points and values
 double s_ends[2];
 double s_lo[2], s_hi[2];            // ynise2: values at the amplitudes
@@ -161,7 +160,7 @@ int32_t ynisga(const void* context, const int32_t* order, KovNumFunction functio
   }
   if (*status != kNotDeliverable) return 1;
   *status = 0;
-  const GaussRules& q = rules();
+  const GaussRules& q = gauss_rules();
   int r = 0;
   while (GaussRules::kCount[r] < k) ++r;
   const int half = GaussRules::kCount[r] / 2;

@@ -114,31 +114,8 @@ int32_t multir(int32_t* table, const int32_t* count, const int32_t* l_, const in
     const int32_t c = last - first + 1;
     sori4(rec(first), &l, &c, &keys[level], scratch);
   };
-  sort_run(1, n, 0);
-  int32_t level = 0;
-  work[0] = 1;
-  work[1] = n;
-  work[2] = 0;
-  while (level >= 0) {
-    int32_t* w = work + 3 * level;
-    const int32_t pos = w[0], end = w[1];
-    if (pos > end || level == m - 1) {
-      --level;
-      continue;
-    }
-    const int32_t kv = rec(pos)[keys[level] - 1];
-    int32_t r = pos;
-    while (r < end && rec(r + 1)[keys[level] - 1] == kv) ++r;
-    w[0] = r + 1;
-    w[2] = kv;
-    if (r > pos) {
-      sort_run(pos, r, level + 1);
-      ++level;
-      work[3 * level] = pos;
-      work[3 * level + 1] = r;
-      work[3 * level + 2] = 0;
-    }
-  }
+  kov::sys::multi_key_sort(
+      1, n, m, work, [&](int32_t i, int32_t level) { return rec(i)[keys[level] - 1]; }, sort_run);
   detes(&handle);
   return 0;
 }

@@ -85,5 +85,39 @@ void partition_sort(int32_t first, int32_t last, Key key, Move move, Save save, 
   }
 }
 
+// The multi-key sort of multir and multur over entries first..last: sorts
+// them on key level 0, then each run of entries equal on levels 0..k on
+// level k + 1, depth-first, up to level m - 1. sort(lo, hi, level) sorts
+// entries lo..hi on `level`; key(i, level) is the key of entry i there.
+// `work` holds 3 * m cells: per level the next entry to scan, the last
+// entry of the level's run and the run's key value.
+template <typename Key, typename Sort>
+void multi_key_sort(int32_t first, int32_t last, int32_t m, int32_t* work, Key key, Sort sort) {
+  sort(first, last, 0);
+  int32_t level = 0;
+  work[0] = first;
+  work[1] = last;
+  work[2] = 0;
+  while (level >= 0) {
+    int32_t* w = work + 3 * level;
+    const int32_t pos = w[0], end = w[1];
+    if (pos > end || level == m - 1) {
+      --level;
+      continue;
+    }
+    const int32_t kv = key(pos, level);
+    int32_t r = pos;
+    while (r < end && key(r + 1, level) == kv) ++r;
+    w[0] = r + 1;
+    w[2] = kv;
+    if (r > pos) {
+      sort(pos, r, level + 1);
+      ++level;
+      work[3 * level] = pos;
+      work[3 * level + 1] = r;
+      work[3 * level + 2] = 0;
+    }
+  }
+}
 
 }  // namespace kov::sys

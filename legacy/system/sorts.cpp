@@ -143,32 +143,7 @@ int32_t multur(int32_t* rows, const int32_t* count, const int32_t* length, const
     const int32_t c = hi - lo + 1, ctx[1] = {f + lo};
     suri4(rows + static_cast<std::ptrdiff_t>(lo) * L, &L, &c, &keys[level], index, ctx);
   };
-  sort_part(0, n - 1, 0);
-  // Depth-first walk over the runs of equal keys: per level, the next entry
-  // to scan, the last entry of the level's run and the run's key value.
-  int32_t level = 0;
-  work[0] = 0;
-  work[1] = n - 1;
-  work[2] = 0;
-  while (level >= 0) {
-    int32_t* w = work + 3 * level;
-    const int32_t pos = w[0], end = w[1];
-    if (pos > end || level == m - 1) {
-      --level;
-      continue;
-    }
-    const int32_t kv = key_of(pos, level);
-    int32_t r = pos;
-    while (r < end && key_of(r + 1, level) == kv) ++r;
-    w[0] = r + 1;
-    w[2] = kv;
-    if (r > pos) {
-      sort_part(pos, r, level + 1);
-      ++level;
-      work[3 * level] = pos;
-      work[3 * level + 1] = r;
-    }
-  }
+  kov::sys::multi_key_sort(0, n - 1, m, work, key_of, sort_part);
   detes(&handle);
   return 0;
 }
