@@ -7,38 +7,28 @@
 #include <vector>
 
 #include "zylimport_dimensions.h"
+#include "zylimport_units.h"
 
 namespace {
 
-double upi() {
-  ZylImportableModel* m = ZylImportableModel::Current();
-  return m ? m->units_per_inch : 25.4;
-}
-double mm(double v) { return v * 25.4 / upi(); }
-
-double view_scale() {
-  KovIDftViewMakeUp* m = KovFindViewMakeUp(ZylImportStatics().view);
-  return m ? m->GetScale() : 1.0;
-}
-
-struct Point {
-  double x = 0, y = 0;
-};
-double distance(const Point& a, const Point& b) { return std::hypot(a.x - b.x, a.y - b.y); }
-
-// The end points of an element in millimetres.
-void ends(ZylElmPtr e, Point& a, Point& b) {
-  int32_t status = 0;
-  double r[4] = {0, 0, 0, 0};
-  Zylapi::CurAPI->EndPts(&e, &r[0], &r[1], &r[2], &r[3], &status);
-  a = {mm(r[0]), mm(r[1])};
-  b = {mm(r[2]), mm(r[3])};
-}
+using zylimport_units::distance;
+using zylimport_units::ends;
+using zylimport_units::mm;
+using zylimport_units::Point;
+using zylimport_units::view_scale;
 
 // Slope of a segment, 999 for one that is about vertical.
 double slope(const Point& a, const Point& b) {
   double dx = b.x - a.x;
   return std::fabs(dx) <= 0.001 ? 999.0 : (b.y - a.y) / dx;
+}
+
+// Orientation code of a segment that lies along an axis: 2 for vertical,
+// 1 for horizontal, 0 for neither.
+int axis_orientation(const Point& a, const Point& b) {
+  if (std::fabs(a.x - b.x) < 0.01) return 2;
+  if (std::fabs(a.y - b.y) < 0.01) return 1;
+  return 0;
 }
 
 KovBaseUnknown* make_line(const Point& a, const Point& b) {
@@ -112,20 +102,16 @@ int ZylImportableDimension::ProcessElement() {
     if (f == 0) {
       if (!present(part[0])) return Explode();
       ends(part[0], a, bb);
-      if (std::fabs(a.x - bb.x) < 0.01)
-        b = 2;
-      else if (std::fabs(a.y - bb.y) < 0.01)
-        b = 1;
+      if (int o = axis_orientation(a, bb))
+        b = o;
       else if (std::fabs(slope(p1, p2) - slope(a, bb)) > 0.01)
         return Explode();
     }
   } else if (b == 7) {
     if (!present(part[0])) return Explode();
     ends(part[0], a, bb);
-    if (std::fabs(a.x - bb.x) < 0.01)
-      b = 2;
-    else if (std::fabs(a.y - bb.y) < 0.01)
-      b = 1;
+    if (int o = axis_orientation(a, bb))
+      b = o;
     else
       return Explode();
   }

@@ -7,21 +7,17 @@
 #include <vector>
 
 #include "zylimport_dimensions.h"
+#include "zylimport_units.h"
 
 namespace {
 
 KovTrace g_trace3("ZylImport3", "ZylImport3 Trace ", 0, "STDERR", 1024);
 
-double upi() {
-  ZylImportableModel* m = ZylImportableModel::Current();
-  return m ? m->units_per_inch : 25.4;
-}
-double mm(double v) { return v * 25.4 / upi(); }
-
-double view_scale() {
-  KovIDftViewMakeUp* m = KovFindViewMakeUp(ZylImportStatics().view);
-  return m ? m->GetScale() : 1.0;
-}
+using zylimport_units::distance;
+using zylimport_units::ends;
+using zylimport_units::mm;
+using zylimport_units::Point;
+using zylimport_units::view_scale;
 
 // Drawing format code by legacy format code 0..9.
 constexpr int kFormats[10] = {255, 0, 3, 2, 5, 1, 5, 6, 1, 255};
@@ -46,19 +42,6 @@ bool value_like(uint16_t u) {
     default:
       return false;
   }
-}
-
-struct Point {
-  double x = 0, y = 0;
-};
-double distance(const Point& a, const Point& b) { return std::hypot(a.x - b.x, a.y - b.y); }
-
-void ends(ZylElmPtr e, Point& a, Point& b) {
-  int32_t status = 0;
-  double r[4] = {0, 0, 0, 0};
-  Zylapi::CurAPI->EndPts(&e, &r[0], &r[1], &r[2], &r[3], &status);
-  a = {mm(r[0]), mm(r[1])};
-  b = {mm(r[2]), mm(r[3])};
 }
 
 void update(KovIDrwDimDimension* d) {

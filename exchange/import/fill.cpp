@@ -7,16 +7,13 @@
 #include <vector>
 
 #include "zylimport_dimensions.h"
+#include "zylimport_units.h"
 
 namespace {
 
 KovTrace g_trace3("ZylImport3", "ZylImport3 Trace ", 0, "STDERR", 1024);
 
-double upi() {
-  ZylImportableModel* m = ZylImportableModel::Current();
-  return m ? m->units_per_inch : 25.4;
-}
-double mm(double v) { return v * 25.4 / upi(); }
+using zylimport_units::mm;
 
 KovIDrwFactory* feature_factory() {
   KovIContainer_var c = ZylImportStatics().container;

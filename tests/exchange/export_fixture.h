@@ -15,6 +15,7 @@
 #include "kovdrafting.h"
 #include "kovdrafting_export.h"
 #include "kovtrace.h"
+#include "trace_lines.h"
 #include "zylexport.h"
 #include "zylmodel.h"
 
@@ -32,15 +33,8 @@ struct Call {
   std::string text;              // view name
 };
 
-inline bool has_line(const std::string& channel, const std::string& text) {
-  auto l = kovtrace::Lines(channel);
-  return std::find(l.begin(), l.end(), text) != l.end();
-}
-inline bool has_line_starting(const std::string& channel, const std::string& text) {
-  for (const std::string& s : kovtrace::Lines(channel))
-    if (s.rfind(text, 0) == 0) return true;
-  return false;
-}
+using tracefx::has_line;
+using tracefx::has_line_starting;
 
 // A drawing item with general graphic properties only.
 class GeneralItem : public KovDrwObject, public KovIGraphicProperties {

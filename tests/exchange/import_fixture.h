@@ -14,6 +14,7 @@
 
 #include "kovdrafting.h"
 #include "kovtrace.h"
+#include "trace_lines.h"
 #include "zylimport.h"
 #include "zylmodel.h"
 
@@ -56,16 +57,8 @@ inline std::array<double, 2> xy(const KovI2DPoint* p) {
   return {c[0], c[1]};
 }
 
-inline bool has_line(const std::string& channel, const std::string& text) {
-  auto l = kovtrace::Lines(channel);
-  return std::find(l.begin(), l.end(), text) != l.end();
-}
-
-inline bool has_line_starting(const std::string& channel, const std::string& text) {
-  for (const std::string& s : kovtrace::Lines(channel))
-    if (s.rfind(text, 0) == 0) return true;
-  return false;
-}
+using tracefx::has_line;
+using tracefx::has_line_starting;
 
 class ImportTest : public testing::Test {
  protected:
