@@ -4,24 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "kovlxmaths.h"
-
-namespace {
-// Record of ynf1po: (N, flag), coefficients constant first, scale, offset.
-std::vector<double> poly1(const std::vector<double>& a, int32_t flag, double scale = 1, double offset = 0) {
-  std::vector<double> r(1 + a.size() + 2);
-  const int32_t head[2] = {static_cast<int32_t>(a.size()), flag};
-  std::memcpy(r.data(), head, 8);
-  for (size_t i = 0; i < a.size(); ++i) r[1 + i] = a[i];
-  r[1 + a.size()] = scale;
-  r[2 + a.size()] = offset;
-  return r;
-}
-}  // namespace
+#include "numeric_fixture.h"
 
 TEST(CallerFunctions, PolynomialOfOneVariable) {
   // P(t) = 1 + 2t + 3t^2 + 4t^3 + 5t^4.
-  const auto rec = poly1({1, 2, 3, 4, 5}, 0);
+  const auto rec = ynf1po_record({1, 2, 3, 4, 5}, 0);
   auto P = [](double t, int d) {
     const double v[5] = {1 + 2 * t + 3 * t * t + 4 * t * t * t + 5 * t * t * t * t,
                          2 + 6 * t + 12 * t * t + 20 * t * t * t, 6 + 24 * t + 60 * t * t, 24 + 120 * t, 120};
@@ -48,7 +35,7 @@ TEST(CallerFunctions, PolynomialOfOneVariable) {
 
   // Scaled: P(s x + o), s P'(t), s^2 P''(t).
   const double s = 3, o = -0.25;
-  const auto scaled = poly1({1, 2, 3, 4, 5}, 1, s, o);
+  const auto scaled = ynf1po_record({1, 2, 3, 4, 5}, 1, s, o);
   set = 7;
   ynf1po(scaled.data(), &m, pts, &set, out, &status);
   const double t = s * 0.5 + o;
@@ -57,7 +44,7 @@ TEST(CallerFunctions, PolynomialOfOneVariable) {
   EXPECT_DOUBLE_EQ(out[2], s * s * P(t, 2));
 
   // A constant: every derivative is 0.
-  const auto constant = poly1({7}, 0);
+  const auto constant = ynf1po_record({7}, 0);
   set = 15;
   ynf1po(constant.data(), &m, pts, &set, out, &status);
   EXPECT_EQ(out[0], 7.0);

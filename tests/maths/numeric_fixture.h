@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -45,3 +46,16 @@ inline void kov_num_cross(const double* a, const double* b, double* c) {
 
 // True when a request of `bytes` can never be served by the allocation arena.
 inline bool beyond_arena(double bytes) { return bytes > (double)kov_arena_size(); }
+
+// A polynomial record of ynf1po: (N, flag), coefficients constant first,
+// then scale and offset.
+inline std::vector<double> ynf1po_record(const std::vector<double>& a, int32_t flag = 0, double scale = 1,
+                                         double offset = 0) {
+  std::vector<double> r(1 + a.size() + 2, 0.0);
+  const int32_t head[2] = {static_cast<int32_t>(a.size()), flag};
+  std::memcpy(r.data(), head, 8);
+  for (size_t i = 0; i < a.size(); ++i) r[1 + i] = a[i];
+  r[1 + a.size()] = scale;
+  r[2 + a.size()] = offset;
+  return r;
+}

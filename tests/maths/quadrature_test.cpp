@@ -19,15 +19,7 @@ long double simpson(double k, double phi, bool second) {
   return s * h / 3;
 }
 
-std::vector<double> poly(std::vector<double> c) {
-  std::vector<double> r(1 + c.size() + 2, 0.0);
-  const int32_t n = (int32_t)c.size(), flag = 0;
-  std::memcpy(&r[0], &n, 4);
-  std::memcpy(reinterpret_cast<char*>(&r[0]) + 4, &flag, 4);
-  for (size_t i = 0; i < c.size(); ++i) r[1 + i] = c[i];
-  r[1 + c.size()] = 1;
-  return r;
-}
+std::vector<double> poly(const std::vector<double>& c) { return ynf1po_record(c); }
 
 // exp(x), with its antiderivative on request; records the point counts.
 struct Exp {
