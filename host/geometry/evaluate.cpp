@@ -106,8 +106,8 @@ bool curve_ends(const Curve& c, int arc[2], double t[2]) {
       const int arcs = c.type == kCurve ? c.poly.arcs() : c.face.arcs();
       if (!valid_range(c.range.words, arcs)) return false;
       const auto r = read_word<ArcRange>(c.range.words, 1);
-      arc[0] = r.first;
-      arc[1] = r.last;
+      arc[0] = r.a;
+      arc[1] = r.b;
       t[0] = r.t0;
       t[1] = r.t1;
       return true;

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "kov/legacy.h"
+#include "kovcurves.h"
 
 namespace kov::geo {
 
@@ -83,8 +84,8 @@ struct CurveHeader {
 };
 static_assert(sizeof(CurveHeader) == 8);
 static_assert(offsetof(CurveHeader, type) == 2);
-constexpr int16_t kSpaceCurve = 111;
-constexpr int16_t kPlaneCurve = 11;
+using kov::curves::kPlaneCurve;
+using kov::curves::kSpaceCurve;
 
 // First word of an arc sub-record: L counts the header, NC coefficients per
 // coordinate, NS samples for the box. L = 1 + DIM NC + DIM: DIM coefficient
@@ -99,27 +100,14 @@ static_assert(sizeof(ArcHeader) == 8);
 static_assert(offsetof(ArcHeader, coefficients) == 2);
 static_assert(offsetof(ArcHeader, samples) == 4);
 
-// One box word: minimum and maximum of one coordinate, 4-byte reals.
-struct BoxWord {
-  float min, max;
-};
-static_assert(sizeof(BoxWord) == 8);
-
-// Arc range record (record 3 of a curve): first and last arc, four bytes
-// written as 0, the local start parameter on the first arc and the local end
-// parameter on the last.
-struct ArcRange {
-  int16_t first, last;
-  int32_t spare;
-  double t0, t1;
-};
-static_assert(sizeof(ArcRange) == 24);
-static_assert(offsetof(ArcRange, last) == 2);
-static_assert(offsetof(ArcRange, t0) == 8);
-static_assert(offsetof(ArcRange, t1) == 16);
+// Box words and the arc range record (record 3 of a curve: first and last
+// arc, a spare word written 0, the local start parameter on the first arc
+// and the local end parameter on the last) are the maths library's.
+using kov::curves::ArcRange;
+using kov::curves::BoxWord;
 constexpr int32_t kRangeWords = 3;
 
-constexpr int arc_length(int dim, int nc) { return 1 + dim * nc + dim; }
+constexpr int arc_length(int dim, int nc) { return kov::curves::arc_length_words(dim, nc); }
 
 // ------------------------------------------------- patchwork surfaces
 // Word 1: patch rows NR (along the first parameter), patch columns NCOL,
@@ -144,8 +132,8 @@ struct PatchCodes {
 };
 static_assert(sizeof(PatchCodes) == 8);
 constexpr int32_t kPatchCoefficientWord = 6;  // first x coefficient, from the patch header
-constexpr int kMaxCoefficients = 21;          // the patch block holds 21 by 21
-constexpr int patch_length(int nu, int nv) { return 3 * nu * nv + 5; }
+constexpr int kMaxCoefficients = kov::curves::kMaxPatchCount;  // the patch block holds 21 by 21
+constexpr int patch_length(int nu, int nv) { return kov::curves::patch_length_words(nu, nv); }
 
 // ---------------------------------------- curves on a support (face curves)
 // Record 2 of a face curve: word 1 a curve header (NA, 11, ...), then NA arc

@@ -141,7 +141,7 @@ bool CurveView::point(int n, double t, double p[3]) const {
 
 bool valid_range(const double* range, int arcs) {
   const auto r = read_word<ArcRange>(range, 1);
-  return r.first >= 1 && r.last >= r.first && r.last <= arcs && std::isfinite(r.t0) && std::isfinite(r.t1) &&
+  return r.a >= 1 && r.b >= r.a && r.b <= arcs && std::isfinite(r.t0) && std::isfinite(r.t1) &&
          r.t0 >= 0 && r.t0 <= 1 && r.t1 >= 0 && r.t1 <= 1;
 }
 

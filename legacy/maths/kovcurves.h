@@ -49,7 +49,7 @@ constexpr int16_t kPlaneCurve = 11;
 // Arc sub-record at word ADR: header (L, NC, NS, spare), DIM blocks of NC
 // coefficients from ADR + 1 (x, y, z), DIM box words ending at ADR + L - 1.
 // L = 1 + DIM NC + DIM.
-inline int arc_length_words(int dim, int nc) { return 1 + dim * nc + dim; }
+constexpr int arc_length_words(int dim, int nc) { return 1 + dim * nc + dim; }
 
 // Arc range record: arcs A to B, local start t0 on A, local end t1 on B.
 struct ArcRange {
@@ -74,7 +74,7 @@ constexpr int kSurfaceFirstPatch = 5;
 // z blocks of NU NV coefficients, u fastest, from ADR + 5.
 constexpr int kPatchBox = 3;           // 1-based word of the patch's box
 constexpr int kPatchCoefficients = 6;  // 1-based word of the first x coefficient
-inline int patch_length_words(int nu, int nv) { return 3 * nu * nv + 5; }
+constexpr int patch_length_words(int nu, int nv) { return 3 * nu * nv + 5; }
 constexpr int kMaxPatchCount = 21;  // coefficients per direction
 
 // Curve-on-surface record: word 1 an arc header (spare, NC, NS, spare),

@@ -244,8 +244,8 @@ TEST_F(Geometry, ReadersGiveDataRelativeAddressesOfTheRecords) {
     EXPECT_EQ(length, 24);
     EXPECT_EQ(kov::geo::read_word<kov::geo::CurveHeader>(at_address(address), 1).arcs, 2);
     const auto r = kov::geo::read_word<kov::geo::ArcRange>(at_address(range), 1);
-    EXPECT_EQ(r.first, 1);
-    EXPECT_EQ(r.last, 2);
+    EXPECT_EQ(r.a, 1);
+    EXPECT_EQ(r.b, 2);
     EXPECT_EQ(r.t1, 0.5);
     EXPECT_EQ(third, 0);
     EXPECT_EQ(fourth, 0);
