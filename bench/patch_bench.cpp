@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "kovcurves.h"
+#include "kov/kovcurves.h"
 #include "kovlxmaths.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "internal.h"
+#include "system_internal.h"
 #include "kov/window.h"
 #include "kovlxsystem.h"
 #include "kovsysgroup.h"

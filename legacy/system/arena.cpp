@@ -20,7 +20,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "internal.h"
+#include "system_internal.h"
 #include "kov/window.h"
 
 namespace kov::sys {

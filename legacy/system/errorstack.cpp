@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "errorstack_internal.h"
-#include "internal.h"
+#include "system_internal.h"
 #include "kovlxsystem.h"
 
 int32_t etatpil = 0;
@@ -47,7 +47,7 @@ bool set_up() { return (etatpil & 1) != 0; }
 bool reserve_used() { return (st.reserve_used & 1) != 0; }
 int32_t newest() { return reserve_used() ? kReserve : cur.newest; }
 
-int32_t failed(int32_t code) {
+int32_t stack_failure(int32_t code) {
   errnoh = code;
   return -1;
 }
@@ -181,7 +181,7 @@ void drop_list(int32_t error, int32_t list) {
 
 // Deletes an allocated error with its labels and lists.
 int32_t drop_error(int32_t error) {
-  if (!in_chain(cur.newest, error)) return failed(3);
+  if (!in_chain(cur.newest, error)) return stack_failure(3);
   while (field(error, kFirstLabel) != 0) {
     const int32_t l = field(error, kFirstLabel);
     unlink(error, kFirstLabel, l);
@@ -215,7 +215,7 @@ int32_t push(const unsigned char* name, int32_t code) {
     st.reserve_used = -1;
     sync_reserve();
     cur.error = kReserve;
-    return failed(2);
+    return stack_failure(2);
   }
   fill_error(n, sequence, name, code);
   put(n, kNext, cur.newest);
@@ -247,18 +247,18 @@ void cursors_on_newest() {
 // Checks common to the routines that attach to the current error: 0 when
 // it is an allocated error.
 int32_t attachable() {
-  if (cur.error == 0) return failed(6);
-  if (cur.error == kReserve) return failed(2);
+  if (cur.error == 0) return stack_failure(6);
+  if (cur.error == kReserve) return stack_failure(2);
   return 0;
 }
 
 int32_t add_item(const void* values, int64_t size, int64_t count) {
-  if (cur.list == 0) return failed(6);
-  if (size <= 0 || count < 0) return failed(4);
+  if (cur.list == 0) return stack_failure(6);
+  if (size <= 0 || count < 0) return stack_failure(4);
   const int64_t bytes = size * count;
-  if (size > INT32_MAX || count > INT32_MAX || bytes > INT32_MAX / 2) return failed(2);
+  if (size > INT32_MAX || count > INT32_MAX || bytes > INT32_MAX / 2) return stack_failure(2);
   const int32_t n = take(static_cast<int64_t>(kItemHeader) + bytes);
-  if (n == 0) return failed(2);
+  if (n == 0) return stack_failure(2);
   put(n, kElementSize, static_cast<int32_t>(size));
   put(n, kElementCount, static_cast<int32_t>(count));
   put(n, kIdLength, 0);
@@ -272,9 +272,9 @@ int32_t add_item(const void* values, int64_t size, int64_t count) {
 
 int32_t add_label(int32_t len, const char* text) {
   if (int32_t r = attachable(); r != 0) return r;
-  if (len <= 0) return failed(11);
+  if (len <= 0) return stack_failure(11);
   const int32_t n = take(static_cast<int64_t>(kLabelHeader) + len);
-  if (n == 0) return failed(2);
+  if (n == 0) return stack_failure(2);
   put(n, kLabelType, cur.list ? field(cur.list, kListType) : 0);
   put(n, kLabelItem, cur.item);
   put(n, kLabelLength, len);
@@ -287,10 +287,10 @@ int32_t add_label(int32_t len, const char* text) {
 }
 
 int32_t add_identifier(int32_t len, const void* bytes) {
-  if (cur.item == 0) return failed(6);
-  if (len <= 0) return failed(11);
+  if (cur.item == 0) return stack_failure(6);
+  if (len <= 0) return stack_failure(11);
   const int32_t n = take(static_cast<int64_t>(kIdHeader) + len);
-  if (n == 0) return failed(2);
+  if (n == 0) return stack_failure(2);
   std::memcpy(record(n) + kIdBytes, bytes, static_cast<std::size_t>(len));
   if (field(cur.item, kIdLength) != 0 && field(cur.item, kIdRecord) != 0) give(field(cur.item, kIdRecord));
   put(cur.item, kIdLength, len);
@@ -311,20 +311,20 @@ int32_t add_data(const void* values, int64_t size, int64_t count, int32_t label_
 
 int32_t data(int32_t type, int32_t size, int32_t count, const void* values, int32_t label_len, const char* label,
              int32_t id_len, const void* identifier) {
-  if (type < 1 || type > kTypes) return failed(5);
+  if (type < 1 || type > kTypes) return stack_failure(5);
   gecrplf____no_exp_();
   if (cur.error == 0) gecremf____no_exp_();
-  if (cur.error == kReserve) return failed(2);
+  if (cur.error == kReserve) return stack_failure(2);
   if (gechltf____no_exp_(&type) == 0)
     if (int32_t r = geajltf____no_exp_(&type); r != 0) return r;
   const int32_t s = size != 0 ? size : gesztyf____no_exp_(&type);
   if (s > 0) return add_data(values, s, count, label_len, label, id_len, identifier);
-  if (s < 0 || type != 8 || count < 0) return failed(4);
+  if (s < 0 || type != 8 || count < 0) return stack_failure(4);
   // Blocks laid end to end, each as long as its own header says.
   const unsigned char* p = static_cast<const unsigned char*>(values);
   for (int32_t k = 0; k < count; ++k) {
     const int64_t units = load<int32_t>(p, 4);
-    if (units < 0) return failed(4);
+    if (units < 0) return stack_failure(4);
     const int64_t bytes = 16 + 8 * units;
     if (int32_t r = add_data(p, bytes, 1, label_len, label, id_len, identifier); r != 0) return r;
     p += bytes;
@@ -418,7 +418,7 @@ int32_t gecrerf(const int32_t* mode, const char* name, const int32_t* code, int3
   unsigned char given[kNameLen];
   text_in(given, kNameLen, name, name_len);
   const int32_t m = *mode;
-  if (m < 1 || m > 3) return failed(1);
+  if (m < 1 || m > 3) return stack_failure(1);
   if (m == 1) {
     const int32_t one = 1;
     if (int32_t r = geanerf____no_exp_(&one); r != 0) return r;
@@ -451,7 +451,7 @@ int32_t gecremf____no_exp_(void) {
 
 int32_t geanerf____no_exp_(const int32_t* mode) {
   const int32_t m = *mode;
-  if (m != 1 && m != 2) return failed(1);
+  if (m != 1 && m != 2) return stack_failure(1);
   if (kov::is_true(geplvdf())) return 0;
   int32_t r = 0;
   if (m == 1) {
@@ -504,7 +504,7 @@ int32_t gemjerf(const int32_t* mode) {
   } else if (*mode == 2) {
     if (cur.error != 0) cur.error = next(cur.error);
   } else {
-    return failed(1);
+    return stack_failure(1);
   }
   clear_below_error();
   return 0;
@@ -571,7 +571,7 @@ int32_t gemjltf____no_exp_(const int32_t* mode) {
   } else if (*mode == 2) {
     l = cur.list ? next(cur.list) : 0;
   } else {
-    return failed(1);
+    return stack_failure(1);
   }
   cur.list = l;
   cur.item = 0;
@@ -613,14 +613,14 @@ int32_t gemjdtf(const int32_t* mode) {
   else if (*mode == 2)
     cur.item = cur.item ? next(cur.item) : 0;
   else
-    return failed(1);
+    return stack_failure(1);
   return 0;
 }
 
 int32_t gemjdof(const int32_t* type, const int32_t* mode, int32_t* size, int32_t* count, int32_t* last) {
   *last = 0;
   const int32_t m = *mode;
-  if (m != 1 && m != 2) return failed(1);
+  if (m != 1 && m != 2) return stack_failure(1);
   if (!set_up() || cur.error == 0) return 0;
   if (m == 1 || cur.list == 0 || field(cur.list, kListType) != *type) {
     const int32_t l = list_of(cur.error, *type);
@@ -687,7 +687,7 @@ int32_t gemjldf____no_exp_(const int32_t* mode) {
   else if (*mode == 2)
     cur.label = cur.label ? next(cur.label) : 0;
   else
-    return failed(1);
+    return stack_failure(1);
   return 0;
 }
 
@@ -710,14 +710,14 @@ int32_t gefnllf____no_exp_(void) { return logical(cur.label == 0); }
 // --------------------------------------------------------------- deletion
 
 int32_t gedecef____no_exp_(void) {
-  if (cur.error == 0) return failed(6);
+  if (cur.error == 0) return stack_failure(6);
   while (field(cur.error, kFirstList) != 0) drop_list(cur.error, field(cur.error, kFirstList));
   clear_below_error();
   return 0;
 }
 
 int32_t gedeltf____no_exp_(void) {
-  if (cur.error == 0 || cur.list == 0 || !in_chain(field(cur.error, kFirstList), cur.list)) return failed(3);
+  if (cur.error == 0 || cur.list == 0 || !in_chain(field(cur.error, kFirstList), cur.list)) return stack_failure(3);
   const int32_t list = cur.list, after = next(list);
   drop_list(cur.error, list);
   cur.list = after;
@@ -728,7 +728,7 @@ int32_t gedeltf____no_exp_(void) {
 
 int32_t gededtf____no_exp_(void) {
   if (cur.error == 0 || cur.list == 0 || cur.item == 0 || !in_chain(field(cur.list, kFirstItem), cur.item))
-    return failed(3);
+    return stack_failure(3);
   const int32_t item = cur.item, after = next(item);
   drop_item(cur.error, cur.list, item);
   cur.item = after;
@@ -737,7 +737,7 @@ int32_t gededtf____no_exp_(void) {
 }
 
 int32_t gedellf____no_exp_(void) {
-  if (cur.error == 0) return failed(6);
+  if (cur.error == 0) return stack_failure(6);
   while (field(cur.error, kFirstLabel) != 0) {
     const int32_t l = field(cur.error, kFirstLabel);
     unlink(cur.error, kFirstLabel, l);
@@ -748,7 +748,7 @@ int32_t gedellf____no_exp_(void) {
 }
 
 int32_t gedeldf____no_exp_(void) {
-  if (cur.error == 0 || cur.label == 0 || !in_chain(field(cur.error, kFirstLabel), cur.label)) return failed(3);
+  if (cur.error == 0 || cur.label == 0 || !in_chain(field(cur.error, kFirstLabel), cur.label)) return stack_failure(3);
   const int32_t label = cur.label, after = next(label);
   unlink(cur.error, kFirstLabel, label);
   give(label);
@@ -777,11 +777,11 @@ int32_t gecalnf____no_exp_(const int32_t* type, const void* block) {
 }
 
 int32_t geajltf____no_exp_(const int32_t* type) {
-  if (*type < 1 || *type > kTypes) return failed(5);
+  if (*type < 1 || *type > kTypes) return stack_failure(5);
   if (int32_t r = attachable(); r != 0) return r;
   if (gechltf____no_exp_(type) != 0) return 0;
   const int32_t n = take(kListBytes);
-  if (n == 0) return failed(2);
+  if (n == 0) return stack_failure(2);
   put(n, kListType, *type);
   put(n, kFirstItem, 0);
   put(n, kNext, field(cur.error, kFirstList));

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "internal.h"
+#include "system_internal.h"
 #include "kov/lxsyscomd.h"
 #include "kovlxsystem.h"
 

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "internal.h"
+#include "system_internal.h"
 #include "kov/window.h"
 #include "kovlxsystem.h"
 #include "kovsysgroup.h"
@@ -234,7 +234,7 @@ int32_t memall(int32_t pool, void* base, int32_t type, int32_t count, int32_t* i
   }
   if (pool < 0 || pool >= kPoolCount) {
     event("d", 300, nullptr, 0);
-    refuse("memall", "pool number out of range", pool);
+    trace_refusal("memall", "pool number out of range", pool);
     return 1;
   }
   char owner[8];
@@ -249,16 +249,16 @@ int32_t memall(int32_t pool, void* base, int32_t type, int32_t count, int32_t* i
   bool ok;
   int64_t s = element_size(type, &ok);
   if (!ok) {
-    refuse("memall", "element type out of range", type);
+    trace_refusal("memall", "element type out of range", type);
     return 1;
   }
   if (count < 0) {
-    refuse("memall", "negative element count", count);
+    trace_refusal("memall", "negative element count", count);
     return 1;
   }
   int64_t bsize = ((static_cast<int64_t>(count) + 1) * s + 63) & ~int64_t{7};
   if (bsize > INT32_MAX - 64) {
-    refuse("memall", "table too large", count);
+    trace_refusal("memall", "table too large", count);
     return 1;
   }
   // Every block of the arena must be a whole 32-bit index away from the
@@ -272,7 +272,7 @@ int32_t memall(int32_t pool, void* base, int32_t type, int32_t count, int32_t* i
     const int64_t d_lo = arena_lo + kHeaderBytes - a;
     const int64_t d_hi = arena_lo + static_cast<int64_t>(kov_arena_size()) - a;
     if (!to_legacy(base, &base_addr) || d_lo < INT32_MIN + 2 || d_hi > INT32_MAX - 2) {
-      refuse("memall", "base array outside the legacy window", 0);
+      trace_refusal("memall", "base array outside the legacy window", 0);
       return 1;
     }
     reachable = a;
@@ -283,7 +283,7 @@ int32_t memall(int32_t pool, void* base, int32_t type, int32_t count, int32_t* i
   bool fresh = *handle == 0;
   if (!fresh) {
     if (!check_member(pool, *handle, "e", 301, handle)) {
-      refuse("memall", "handle names no live block of the pool", *handle);
+      trace_refusal("memall", "handle names no live block of the pool", *handle);
       return 1;
     }
     h = hdr(*handle);
@@ -350,12 +350,12 @@ int32_t memall(int32_t pool, void* base, int32_t type, int32_t count, int32_t* i
 int32_t detes2(int32_t pool, int32_t* handle) {
   if (*handle == 0) return 0;
   if (pool < 0 || pool >= kPoolCount) {
-    refuse("detes2", "pool number out of range", pool);
+    trace_refusal("detes2", "pool number out of range", pool);
     return 1;
   }
   if (reg.precheck[pool]) altver2(pool);
   if (!check_member(pool, *handle, "h", 302, handle)) {
-    refuse("detes", "handle names no live table of the pool", *handle);
+    trace_refusal("detes", "handle names no live table of the pool", *handle);
     return 1;
   }
   unsigned char* h = hdr(*handle);
@@ -448,7 +448,7 @@ void adios() {
   adios2(1);
 }
 
-void refuse(const char* routine, const char* what, long long value) {
+void trace_refusal(const char* routine, const char* what, long long value) {
   std::fprintf(stderr, " %s: %s (%lld), request refused\n", routine, what, value);
 }
 

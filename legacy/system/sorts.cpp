@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "kov/window.h"
-#include "partition_sort.h"
+#include "kov/partition_sort.h"
 #include "kovlxsystem.h"
 
 using kov::sys::partition_sort;

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "internal.h"
+#include "system_internal.h"
 #include "kov/window.h"
 #include "kovlxsystem.h"
 
@@ -121,7 +121,7 @@ int32_t inipil(const int32_t* length, int32_t* handle) {
   if (*length <= 0) return 1;
   if (sl.free_head == 0) {
     if (sl.count > kMaxSlots) {
-      refuse("inipil", "stack slot table full", sl.count);
+      trace_refusal("inipil", "stack slot table full", sl.count);
       return 1;
     }
     if (!grow_slots()) return 1;
@@ -241,7 +241,7 @@ int32_t accpil(const int32_t* handle, const void* base, int32_t* length, int32_t
   if (!d) return 1;
   int32_t bi = 0;
   if (dw(d, kData) != 0 && !kov::element_index(base, from_legacy(dw(d, kData)), 1, &bi)) {
-    refuse("accpil", "base array outside the legacy window", 0);
+    trace_refusal("accpil", "base array outside the legacy window", 0);
     return 1;
   }
   *length = dw(d, kLen);
@@ -298,7 +298,7 @@ int32_t coppil(const int32_t* handle1, const int32_t* handle2) {
   unsigned char* b = lookup(*handle2);
   if (!a || !b) return 1;
   if (dw(a, kLen) != 4 || dw(b, kLen) != 4) {
-    refuse("coppil", "element length is not 4", dw(a, kLen) != 4 ? dw(a, kLen) : dw(b, kLen));
+    trace_refusal("coppil", "element length is not 4", dw(a, kLen) != 4 ? dw(a, kLen) : dw(b, kLen));
     return 1;
   }
   const int32_t n = dw(a, kCount);

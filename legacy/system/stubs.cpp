@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "internal.h"
+#include "system_internal.h"
 #include "kovlxsystem.h"
 
 namespace kov::sys {

@@ -4,10 +4,10 @@
 #include <climits>
 #include <cstring>
 
-#include "internal.h"
+#include "system_internal.h"
 #include "kovlxsystem.h"
 #include "tables_internal.h"
-#include "tables_notify.h"
+#include "kov/tables_notify.h"
 
 using namespace kov::sys;
 using namespace kov::sys::tab;

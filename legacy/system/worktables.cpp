@@ -4,7 +4,7 @@
 #include <cstring>
 #include <numeric>
 
-#include "internal.h"
+#include "system_internal.h"
 #include "kov/gmacer.h"
 #include "kovlxsystem.h"
 
@@ -104,18 +104,13 @@ void indices(int32_t m, const int32_t* size, const Group& g, int32_t* index) {
   for (int32_t k = 0; k < m; ++k) index[k] = static_cast<int32_t>((g.n[k] + size[k] - 1) / size[k]);
 }
 
-int32_t refused(int32_t* status) {
-  *status = 36;
-  return 1;
-}
-
 }  // namespace
 
 int32_t alogen(void* base, const int32_t* m, const int32_t* c, const int32_t* size, const int32_t* per,
                const int32_t* kept, const int32_t* c_old, int32_t* handle, int32_t* units, int32_t* index,
                int32_t* status) {
   Group g;
-  if (prepare(base, *m, *c, *c_old, size, per, *kept, handle, units, index, status, &g) == 1) return refused(status);
+  if (prepare(base, *m, *c, *c_old, size, per, *kept, handle, units, index, status, &g) == 1) return kov::fail_quietly(status, 36);
   if (g.kept > 1 && *c != *c_old) {
     if (*c > *c_old) {
       for (int32_t k = g.kept - 1; k >= 1; --k) move(base, g.o[k], g.n[k], g.o[k + 1] - g.o[k]);
@@ -130,11 +125,11 @@ int32_t alogen(void* base, const int32_t* m, const int32_t* c, const int32_t* si
 int32_t aloge2(void* base, const int32_t* m, const int32_t* r, const int32_t* q, const int32_t* size,
                const int32_t* per, const int32_t* kept, const int32_t* r_old, const int32_t* q_old, int32_t* handle,
                int32_t* units, int32_t* index, int32_t* status) {
-  if (*r < 0 || *q < 0 || *r_old < 0 || *q_old < 0) return refused(status);
+  if (*r < 0 || *q < 0 || *r_old < 0 || *q_old < 0) return kov::fail_quietly(status, 36);
   const int64_t R = *r, Q = *q, Ro = *r_old, Qo = *q_old;
   Group g;
   if (prepare(base, *m, R * Q, Ro * Qo, size, per, *kept, handle, units, index, status, &g) == 1)
-    return refused(status);
+    return kov::fail_quietly(status, 36);
   const int64_t rm = std::min(R, Ro), qm = std::min(Q, Qo);
   const int32_t kk = g.kept;
   auto cell = [&](int32_t k) { return static_cast<int64_t>(per[k]) * size[k]; };

@@ -7,7 +7,7 @@ namespace {
 
 // The failure exit of every wrapper: parameters into `gmacer`, the answer
 // of giufin, close.
-int32_t failed(const char* name, int32_t* status, int32_t code, int32_t n = 0, int32_t p1 = 0, int32_t p2 = 0) {
+int32_t interface_failure(const char* name, int32_t* status, int32_t code, int32_t n = 0, int32_t p1 = 0, int32_t p2 = 0) {
   *status = code;
   const int32_t p[2] = {p1, p2};
   if (n > 0) kov::gm::int_params(n, p);
@@ -31,9 +31,9 @@ int32_t open(const char* name, int32_t* status) {
 int32_t gial(const char* name, void* base, int32_t type, const int32_t* count, int32_t* handle, int32_t* offset,
              int32_t* status) {
   open(name, status);
-  if (*count <= 0) return failed(name, status, 194, 1, *count);
+  if (*count <= 0) return interface_failure(name, status, 194, 1, *count);
   int32_t index = 0;
-  if (altes(base, &type, count, &index, handle) == 1) return failed(name, status, 36);
+  if (altes(base, &type, count, &index, handle) == 1) return interface_failure(name, status, 36);
   *offset = index - 1;
   return done(name);
 }
@@ -57,7 +57,7 @@ int32_t gialcn(void* base, const int32_t* length, const int32_t* count, int32_t*
   static const char name[] = "GIALCN  ";
   if (*length < 8) {
     open(name, status);
-    return failed(name, status, 255, 1, *length);
+    return interface_failure(name, status, 255, 1, *length);
   }
   return gial(name, base, -*length, count, handle, offset, status);
 }
@@ -65,7 +65,7 @@ int32_t gialcn(void* base, const int32_t* length, const int32_t* count, int32_t*
 int32_t gusini(const int32_t* length, int32_t* handle, int32_t* status) {
   static const char name[] = "GUSINI  ";
   open(name, status);
-  if (inipil(length, handle) != 0) return failed(name, status, 200, 1, *handle);
+  if (inipil(length, handle) != 0) return interface_failure(name, status, 200, 1, *handle);
   return done(name);
 }
 
@@ -75,8 +75,8 @@ int32_t guspus(const int32_t* handle, const void* element, int32_t* position, in
   int32_t pos = 0;
   switch (empile(handle, element, &pos)) {
     case 0: *position = pos; return done(name);
-    case 1: return failed(name, status, 199, 1, *handle);
-    default: return failed(name, status, 198, 1, *handle);
+    case 1: return interface_failure(name, status, 199, 1, *handle);
+    default: return interface_failure(name, status, 198, 1, *handle);
   }
 }
 
@@ -85,7 +85,7 @@ int32_t guspop(const int32_t* handle, void* element, int32_t* empty, int32_t* st
   open(name, status);
   int32_t r = depile(handle, element);
   *empty = r == 2 ? 1 : 0;
-  if (r == 1) return failed(name, status, 199, 1, *handle);
+  if (r == 1) return interface_failure(name, status, 199, 1, *handle);
   return done(name);
 }
 
@@ -94,8 +94,8 @@ int32_t gusrea(const int32_t* handle, const int32_t* position, void* element, in
   open(name, status);
   switch (lecpil(handle, position, element)) {
     case 0: return done(name);
-    case 1: return failed(name, status, 199, 1, *handle);
-    default: return failed(name, status, 196, 2, *position, *handle);
+    case 1: return interface_failure(name, status, 199, 1, *handle);
+    default: return interface_failure(name, status, 196, 2, *position, *handle);
   }
 }
 
@@ -103,7 +103,7 @@ int32_t gusinf(const int32_t* handle, int32_t* length, int32_t* count, int32_t* 
   static const char name[] = "GUSINF  ";
   open(name, status);
   int32_t l = 0, c = 0;
-  if (infpil(handle, &l, &c) != 0) return failed(name, status, 199, 1, *handle);
+  if (infpil(handle, &l, &c) != 0) return interface_failure(name, status, 199, 1, *handle);
   *length = l;
   *count = c;
   return done(name);
@@ -112,13 +112,13 @@ int32_t gusinf(const int32_t* handle, int32_t* length, int32_t* count, int32_t* 
 int32_t gusemp(const int32_t* handle, int32_t* status) {
   static const char name[] = "GUSEMP  ";
   open(name, status);
-  if (vidpil(handle) != 0) return failed(name, status, 199, 1, *handle);
+  if (vidpil(handle) != 0) return interface_failure(name, status, 199, 1, *handle);
   return done(name);
 }
 
 int32_t gusend(int32_t* handle, int32_t* status) {
   static const char name[] = "GUSEND  ";
   open(name, status);
-  if (finpil(handle) != 0) return failed(name, status, 199, 1, *handle);
+  if (finpil(handle) != 0) return interface_failure(name, status, 199, 1, *handle);
   return done(name);
 }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "kov/lxsyscomd.h"
-#include "kovcurves.h"
+#include "kov/kovcurves.h"
 #include "maths_fixture.h"
 
 namespace cv = kov::curves;

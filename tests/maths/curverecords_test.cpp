@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "kovcurves.h"
+#include "kov/kovcurves.h"
 #include "maths_fixture.h"
 
 namespace cv = kov::curves;

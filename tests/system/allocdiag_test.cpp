@@ -10,7 +10,7 @@
 #include <string>
 
 #include "fresh.h"
-#include "internal.h"
+#include "system_internal.h"
 
 namespace {
 

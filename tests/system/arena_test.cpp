@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fresh.h"
-#include "internal.h"
+#include "system_internal.h"
 #include "kov/window.h"
 
 namespace {

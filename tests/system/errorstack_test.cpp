@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "internal.h"
+#include "system_internal.h"
 #include "kov/lxsyscomd.h"
 #include "kovlxsystem.h"
 

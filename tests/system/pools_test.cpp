@@ -8,7 +8,7 @@
 #include <string>
 
 #include "fresh.h"
-#include "internal.h"
+#include "system_internal.h"
 #include "kov/lxsyscomd.h"
 #include "kovlxsystem.h"
 

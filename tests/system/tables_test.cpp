@@ -5,10 +5,10 @@
 #include <cstring>
 #include <vector>
 
-#include "internal.h"
+#include "system_internal.h"
 #include "kov/lxsyscomd.h"
 #include "kovlxsystem.h"
-#include "tables_notify.h"
+#include "kov/tables_notify.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "internal.h"
+#include "system_internal.h"
 #include "kov/lxsyscomd.h"
 #include "kovlxsystem.h"
 #include "probe/probe.h"

@@ -1,0 +1,200 @@
+// Evaluation: points of curves, curves on supports, planes and patchwork
+// surfaces (ypreva, pnpln) and the end points of curves (tmnext).
+#include <climits>
+#include <cmath>
+
+#include "cdbtable.h"
+#include "geo_internal.h"
+#include "kovgeometry.h"
+#include "kovlxsystem.h"
+
+using namespace kov::geo;
+
+namespace {
+
+constexpr int32_t kPointKind = 1, kSupportKind = 33;
+// Three reals a point must stay countable in 32 bits.
+constexpr int32_t kMaxPoints = INT32_MAX / 3;
+
+// A curve ready for evaluation at (arc, parameter).
+struct Curve {
+  int32_t type = 0;
+  Record main, range;
+  CurveView poly;
+  FaceCurveView face;
+  int32_t support = 0;
+  const double* frame = nullptr;  // conic: its plane's frame
+};
+
+// 0, or the status of a failure.
+int32_t open_curve(int32_t element, Curve* c) {
+  const int32_t g = geometry_of(element, &c->type);
+  if (g == 0) return kNoElement;
+  switch (c->type) {
+    case kLine:
+      if (!record_of(g, kMainRecord, &c->main) || !record_of(g, kRangeRecord, &c->range)) return kNoElement;
+      if (c->main.length < kLineWords || c->range.length < kLimitWords) return kBadData;
+      return finite(c->main.words, kLineWords) && finite(c->range.words, 2) ? 0 : kBadData;
+    case kConic: {
+      Record plane;
+      const int32_t support = first_son(g);
+      if (!record_of(g, kMainRecord, &c->main) || real_type(support) != kPlane ||
+          !record_of(support, kMainRecord, &plane))
+        return kNoElement;
+      if (c->main.length < kConicWords || plane.length < kPlaneWords || !finite(c->main.words, kConicWords) ||
+          !finite(plane.words, kPlaneWords))
+        return kBadData;
+      c->frame = plane.words;
+      return 0;
+    }
+    case kCurve:
+      if (!record_of(g, kMainRecord, &c->main) || !record_of(g, kRangeRecord, &c->range)) return kNoElement;
+      return c->poly.open(c->main.words, c->main.length) && c->range.length >= kRangeWords ? 0 : kBadData;
+    case kFaceCurve:
+      c->support = support_of(g);
+      if (!record_of(g, kMainRecord, &c->main) || !record_of(g, kRangeRecord, &c->range) || c->support == 0)
+        return kNoElement;
+      return c->face.open(c->main.words, c->main.length) && c->range.length >= kRangeWords ? 0 : kBadData;
+    default:
+      return kNoElement;
+  }
+}
+
+// Model-space point of the curve at (arc, t); false when out of range.
+bool curve_point(const Curve& c, int arc, double t, double p[3]) {
+  if (!std::isfinite(t)) return false;
+  switch (c.type) {
+    case kLine: {
+      const auto f = read_word<LineFrame>(c.main.words, 1);
+      for (int k = 0; k < 3; ++k) p[k] = f.point[k] + t * f.direction[k];
+      return true;
+    }
+    case kConic:
+      conic_point(read_word<ConicRecord>(c.main.words, 1), c.frame, t, p);
+      return true;
+    case kCurve:
+      return c.poly.point(arc, t, p);
+    case kFaceCurve: {
+      double uv[2];
+      int patch[2];
+      return c.face.at(arc, t, uv, patch) && support_point(c.support, patch[0], patch[1], uv[0], uv[1], p);
+    }
+    default:
+      return false;
+  }
+}
+
+// The two ends of the curve over its limits or range: (arc, parameter).
+bool curve_ends(const Curve& c, int arc[2], double t[2]) {
+  switch (c.type) {
+    case kLine: {
+      const auto l = read_word<LineLimits>(c.range.words, 1);
+      arc[0] = arc[1] = 0;
+      t[0] = l.start;
+      t[1] = l.end;
+      return true;
+    }
+    case kConic: {
+      const auto r = read_word<ConicRecord>(c.main.words, 1);
+      arc[0] = arc[1] = 0;
+      t[0] = r.t1;
+      t[1] = r.t2;
+      return true;
+    }
+    case kCurve:
+    case kFaceCurve: {
+      const int arcs = c.type == kCurve ? c.poly.arcs() : c.face.arcs();
+      if (!valid_range(c.range.words, arcs)) return false;
+      const auto r = read_word<ArcRange>(c.range.words, 1);
+      arc[0] = r.a;
+      arc[1] = r.b;
+      t[0] = r.t0;
+      t[1] = r.t1;
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+int32_t fail(int32_t* status, int32_t code, int32_t step) {
+  return kov::fail(status, code, code + 1000 * step, "YPREVA  ");
+}
+
+// The element named by a number or a persistent identifier.
+int32_t element_of(int32_t object) {
+  if (object >= kov::cdb::kFirstIdentifier) return kov::cdb::number_of(object);
+  return object;
+}
+
+}  // namespace
+
+int32_t ypreva(const int32_t* object, const int32_t* location, const int32_t* count, const double* parameters,
+               const int32_t* kind, double* result, int32_t* status) {
+  *status = 0;
+  if (*kind != kPointKind && *kind != kSupportKind) return fail(status, kNotServed, 1);
+  const int32_t n = *count;
+  if (n < 1 || n > kMaxPoints) return fail(status, kBadData, 2);
+  const int32_t element = element_of(*object);
+  const int32_t type = real_type(element);
+  const bool surface = type == kPlane || type == kSurface;
+  // Every parameter and the location are checked before the first write: a
+  // call that fails writes nothing.
+  const int32_t per_point = surface ? 2 : 1;
+  if (!finite(parameters, per_point * n)) return fail(status, kBadData, 3);
+  if (surface) {
+    if (*kind != kPointKind) return fail(status, kNoElement, 4);
+    Record r;
+    if (!record_of(element, kMainRecord, &r)) return fail(status, kNoElement, 5);
+    SurfaceView s;
+    double p[3];
+    if (type == kPlane ? (r.length < kPlaneWords || !finite(r.words, kPlaneWords))
+                       : !s.open(r.words, r.length) || !s.point(location[0], location[1], 0, 0, p))
+      return fail(status, kBadData, 6);
+    for (int32_t k = 0; k < n; ++k) {
+      const double u = parameters[2 * k], v = parameters[2 * k + 1];
+      if (type == kPlane)
+        frame_point(r.words, u, v, result + 3 * k);
+      else
+        s.point(location[0], location[1], u, v, result + 3 * k);
+    }
+    return 0;
+  }
+  Curve c;
+  if (const int32_t code = open_curve(element, &c)) return fail(status, code, 7);
+  if (*kind == kSupportKind && c.type != kFaceCurve) return fail(status, kNoElement, 8);
+  double probe[3];
+  int patch[2];
+  if (*kind == kPointKind ? !curve_point(c, *location, 0, probe) : !c.face.at(*location, 0, probe, patch))
+    return fail(status, kBadData, 9);
+  for (int32_t k = 0; k < n; ++k) {
+    if (*kind == kPointKind)
+      curve_point(c, *location, parameters[k], result + 3 * k);
+    else
+      c.face.at(*location, parameters[k], result + 2 * k, patch);
+  }
+  return 0;
+}
+
+int32_t pnpln(const double* frame, const double* u, const double* v, const int32_t*, const double*, double* x,
+              double* y, double* z) {
+  if (!finite(frame, kPlaneWords) || !std::isfinite(*u) || !std::isfinite(*v)) return 1;
+  double p[3];
+  frame_point(frame, *u, *v, p);
+  *x = p[0];
+  *y = p[1];
+  *z = p[2];
+  return 0;
+}
+
+int32_t tmnext(const int32_t* curve, double* ends, int32_t* status) {
+  *status = 0;
+  Curve c;
+  if (const int32_t code = open_curve(*curve, &c)) return kov::fail(status, code, code + 1000, "TMNEXT  ");
+  int arc[2];
+  double t[2], p[6];
+  if (!curve_ends(c, arc, t) || !curve_point(c, arc[0], t[0], p) || !curve_point(c, arc[1], t[1], p + 3))
+    return kov::fail(status, kBadData, kBadData + 2000, "TMNEXT  ");
+  for (int k = 0; k < 6; ++k) ends[k] = p[k];
+  return 0;
+}

@@ -1,0 +1,250 @@
+// Element and record access, and the checked views of the curve, face
+// curve and patchwork surface records with their evaluation.
+#include <cmath>
+
+#include "geo_internal.h"
+#include "kov/lxsyscomd.h"
+#include "kovcdbentity.h"
+
+namespace kov::geo {
+
+int32_t real_type(int32_t element) {
+  int32_t type = 0, subtype = 0;
+  if (lectyp(&element, &type, &subtype) != 0) return 0;
+  return type == kWrapped ? subtype : type;
+}
+
+bool record_of(int32_t element, int32_t kind, Record* r) {
+  int32_t address = 0, length = 0;
+  if (adres1(&element, &kind, &address, &length) != 0) return false;
+  r->words = data + (static_cast<std::ptrdiff_t>(decale[8]) + address - 1);
+  r->length = length;
+  r->address = address;
+  return true;
+}
+
+int32_t geometry_of(int32_t element, int32_t* type) {
+  int32_t t = real_type(element);
+  if (t == kLineWire || t == kCurveWire) {
+    const int32_t code = kGeometryChain, cursor = 0;
+    int32_t g = 0;
+    if (lecchn(&code, &element, &cursor, &g) != 0) return 0;
+    element = g;
+    t = real_type(g);
+  }
+  if (t == 0) return 0;
+  *type = t;
+  return element;
+}
+
+int32_t first_son(int32_t element) {
+  const int32_t one = 1;
+  int32_t son = 0;
+  return lecpa2(&element, &one, &son) == 0 ? son : 0;
+}
+
+int32_t support_of(int32_t element) {
+  int32_t support = 0, kind = 0;
+  return recfon(&element, &support, &kind) == 0 ? support : 0;
+}
+
+bool finite(const double* v, int n) {
+  for (int i = 0; i < n; ++i)
+    if (!std::isfinite(v[i])) return false;
+  return true;
+}
+
+namespace {
+
+void cross(const double a[3], const double b[3], double c[3]) {
+  c[0] = a[1] * b[2] - a[2] * b[1];
+  c[1] = a[2] * b[0] - a[0] * b[2];
+  c[2] = a[0] * b[1] - a[1] * b[0];
+}
+
+double norm(const double a[3]) { return std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]); }
+
+void row(const double* frame, int r, double out[3]) {
+  for (int k = 0; k < 3; ++k) out[k] = frame[frame_at(r, k)];
+}
+
+}  // namespace
+
+void frame_normal(const double* frame, double n[3]) {
+  double u[3], v[3];
+  row(frame, 1, u);
+  row(frame, 2, v);
+  cross(u, v, n);
+  const double l = norm(n);
+  if (l > 0)
+    for (int k = 0; k < 3; ++k) n[k] /= l;
+}
+
+bool spans_plane(const double* frame) {
+  if (!finite(frame, kPlaneWords)) return false;
+  double u[3], v[3], n[3];
+  row(frame, 1, u);
+  row(frame, 2, v);
+  cross(u, v, n);
+  // The sine of the angle of the two directions, against a relative bound.
+  const double lu = norm(u), lv = norm(v);
+  return lu > 0 && lv > 0 && norm(n) > 1e-12 * lu * lv;
+}
+
+void frame_point(const double* frame, double u, double v, double p[3]) {
+  for (int k = 0; k < 3; ++k)
+    p[k] = frame[frame_at(0, k)] + u * frame[frame_at(1, k)] + v * frame[frame_at(2, k)];
+}
+
+double horner(const double* c, int nc, double t) {
+  double s = 0;
+  for (int i = nc - 1; i >= 0; --i) s = s * t + c[i];
+  return s;
+}
+
+// ------------------------------------------------------------ curves
+bool CurveView::open(const double* record, int32_t length) {
+  if (length < 2) return false;
+  const auto h = read_word<CurveHeader>(record, 1);
+  const int dim = h.type == kSpaceCurve ? 3 : 2;
+  if (h.arcs < 1) return false;
+  int32_t at = 2;
+  for (int n = 1; n <= h.arcs; ++n) {
+    if (at > length) return false;
+    const auto a = read_word<ArcHeader>(record, at);
+    if (a.coefficients < 1 || a.length != arc_length(dim, a.coefficients)) return false;
+    if (at + a.length - 1 > length) return false;
+    if (!finite(record + at, dim * a.coefficients)) return false;
+    at += a.length;
+  }
+  r_ = record;
+  length_ = length;
+  arcs_ = h.arcs;
+  dim_ = dim;
+  return true;
+}
+
+int32_t CurveView::arc_word(int n) const {
+  int32_t at = 2;
+  for (int k = 1; k < n; ++k) at += read_word<ArcHeader>(r_, at).length;
+  return at;
+}
+
+bool CurveView::point(int n, double t, double p[3]) const {
+  if (n < 1 || n > arcs_ || !std::isfinite(t)) return false;
+  const int32_t at = arc_word(n);
+  const auto a = read_word<ArcHeader>(r_, at);
+  const double* c = r_ + at;  // word at + 1: the x block
+  for (int k = 0; k < 3; ++k) p[k] = k < dim_ ? horner(c + k * a.coefficients, a.coefficients, t) : 0.0;
+  return true;
+}
+
+bool valid_range(const double* range, int arcs) {
+  const auto r = read_word<ArcRange>(range, 1);
+  return r.a >= 1 && r.b >= r.a && r.b <= arcs && std::isfinite(r.t0) && std::isfinite(r.t1) &&
+         r.t0 >= 0 && r.t0 <= 1 && r.t1 >= 0 && r.t1 <= 1;
+}
+
+// -------------------------------------------------------- face curves
+bool FaceCurveView::open(const double* record, int32_t length) {
+  if (length < 2) return false;
+  const auto h = read_word<CurveHeader>(record, 1);
+  if (h.arcs < 1) return false;
+  int32_t at = 2;
+  for (int n = 1; n <= h.arcs; ++n) {
+    if (at > length) return false;
+    const auto a = read_word<ArcHeader>(record, at);
+    if (a.coefficients < 1 || a.length < 2 + 2 * a.coefficients) return false;
+    if (at + a.length - 1 > length) return false;
+    if (!finite(record + at + 1, 2 * a.coefficients)) return false;
+    at += a.length;
+  }
+  r_ = record;
+  length_ = length;
+  arcs_ = h.arcs;
+  return true;
+}
+
+bool FaceCurveView::at(int n, double t, double uv[2], int patch[2]) const {
+  if (n < 1 || n > arcs_ || !std::isfinite(t)) return false;
+  int32_t w = 2;
+  for (int k = 1; k < n; ++k) w += read_word<ArcHeader>(r_, w).length;
+  const auto a = read_word<ArcHeader>(r_, w);
+  const auto ij = read_word<PatchPair>(r_, w + 1);
+  const double* c = r_ + w + 1;  // word w + 2: the u block
+  uv[0] = horner(c, a.coefficients, t);
+  uv[1] = horner(c + a.coefficients, a.coefficients, t);
+  patch[0] = ij.i;
+  patch[1] = ij.j;
+  return true;
+}
+
+// ----------------------------------------------------------- surfaces
+bool SurfaceView::open(const double* record, int32_t length) {
+  if (length < kFirstPatchWord) return false;
+  const auto h = read_word<SurfaceHeader>(record, 1);
+  if (h.rows < 1 || h.columns < 1) return false;
+  int32_t at = kFirstPatchWord;
+  for (int n = 0; n < h.rows * h.columns; ++n) {
+    if (at > length) return false;
+    const auto p = read_word<PatchHeader>(record, at);
+    if (p.nu < 1 || p.nv < 1 || p.nu > kMaxCoefficients || p.nv > kMaxCoefficients ||
+        p.length != patch_length(p.nu, p.nv) || at + p.length - 1 > length)
+      return false;
+    if (!finite(record + at + kPatchCoefficientWord - 2, 3 * p.nu * p.nv)) return false;
+    at += p.length;
+  }
+  r_ = record;
+  length_ = length;
+  rows_ = h.rows;
+  columns_ = h.columns;
+  return true;
+}
+
+bool SurfaceView::point(int i, int j, double u, double v, double p[3]) const {
+  if (i < 1 || i > rows_ || j < 1 || j > columns_ || !std::isfinite(u) || !std::isfinite(v)) return false;
+  int32_t at = kFirstPatchWord;
+  for (int n = 1; n < (i - 1) * columns_ + j; ++n) at += read_word<PatchHeader>(r_, at).length;
+  const auto h = read_word<PatchHeader>(r_, at);
+  const double* c = r_ + at + kPatchCoefficientWord - 2;  // first x coefficient
+  for (int k = 0; k < 3; ++k) {
+    const double* block = c + k * h.nu * h.nv;
+    double s = 0;
+    for (int jj = h.nv - 1; jj >= 0; --jj) s = s * v + horner(block + jj * h.nu, h.nu, u);
+    p[k] = s;
+  }
+  return true;
+}
+
+bool support_point(int32_t support, int i, int j, double u, double v, double p[3]) {
+  Record r;
+  if (!record_of(support, kMainRecord, &r)) return false;
+  const int32_t type = real_type(support);
+  if (type == kPlane) {
+    if (r.length < kPlaneWords || !finite(r.words, kPlaneWords) || !std::isfinite(u) || !std::isfinite(v))
+      return false;
+    frame_point(r.words, u, v, p);
+    return true;
+  }
+  if (type != kSurface) return false;
+  SurfaceView s;
+  return s.open(r.words, r.length) && s.point(i, j, u, v, p);
+}
+
+void conic_point(const ConicRecord& c, const double* frame, double t, double p[3]) {
+  double x = 0, y = 0;
+  if (c.e == 1.0) {  // parabola: x' = a t^2, y' = a t
+    x = c.a * t * t;
+    y = c.a * t;
+  } else if (c.e > 1.0) {  // hyperbola: x' = a cosh t, y' = b sinh t
+    x = c.a * std::cosh(t);
+    y = c.a * std::sqrt(c.e * c.e - 1.0) * std::sinh(t);
+  } else {  // circle or ellipse: x' = a cos t, y' = b sin t
+    x = c.a * std::cos(t);
+    y = c.a * std::sqrt(1.0 - c.e * c.e) * std::sin(t);
+  }
+  const double ct = std::cos(c.theta), st = std::sin(c.theta);
+  frame_point(frame, c.x0 + ct * x - st * y, c.y0 + st * x + ct * y, p);
+}
+
+}  // namespace kov::geo

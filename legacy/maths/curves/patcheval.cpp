@@ -1,0 +1,452 @@
+// Evaluation of tensor-product polynomial patches: points and partial
+// derivatives, normals, iso-parametric curves, the patch loaded in the patch
+// block, and curves drawn on patches and on plane frames.
+#include <cmath>
+#include <cstring>
+
+#include "kov/lxsyscomd.h"
+#include "kov/kovcurves.h"
+#include "kovlxmaths.h"
+#include "polyinternal.h"
+
+namespace cv = kov::curves;
+using kov::poly::factor;
+using ld = long double;
+
+namespace {
+// Point and partials up to order 2 (when second) of one block at (u, v).
+// out: p, pu, pv, puu, pvv, puv.
+void tensor(const double* c, int32_t nu, int32_t nv, ld u, ld v, bool second, ld* out) {
+  ld p = 0, pu = 0, pv = 0, puu = 0, pvv = 0, puv = 0;
+  for (int32_t j = nv - 1; j >= 0; --j) {
+    const double* col = c + (int64_t)nu * j;
+    // Horner along u with the first and second derivatives.
+    ld a = col[nu - 1], da = 0, dda = 0;
+    for (int32_t i = nu - 2; i >= 0; --i) {
+      dda = dda * u + 2 * da;
+      da = da * u + a;
+      a = a * u + col[i];
+    }
+    // Fold along v: value, d/dv, d2/dv2 of the running sums.
+    if (second) {
+      pvv = pvv * v + 2 * pv;
+      puv = puv * v + pu;
+      puu = puu * v + dda;
+    }
+    pv = pv * v + p;
+    pu = pu * v + da;
+    p = p * v + a;
+  }
+  out[0] = p;
+  out[1] = pu;
+  out[2] = pv;
+  out[3] = puu;
+  out[4] = pvv;
+  out[5] = puv;
+}
+}  // namespace
+
+double surf(const double* c, const int32_t* nu, const int32_t* nv, const double* u, const double* v) {
+  int32_t NU = *nu, NV = *nv;
+  if (NU < 1 || NV < 1) return 0.0;
+  ld U = *u, V = *v, r = 0;
+  for (int32_t j = NV - 1; j >= 0; --j) {
+    const double* col = c + (int64_t)NU * j;
+    ld a = col[NU - 1];
+    for (int32_t i = NU - 2; i >= 0; --i) a = a * U + col[i];
+    r = r * V + a;
+  }
+  return (double)r;
+}
+
+int32_t surder(const double* cx, const double* cy, const double* cz, const int32_t* nu, const int32_t* nv,
+               const double* u, const double* v, double* p, double* pu, double* pv) {
+  int32_t NU = *nu, NV = *nv;
+  if (NU < 1 || NV < 1) return 0;
+  const double* blk[3] = {cx, cy, cz};
+  ld U = *u, V = *v;
+  // One coordinate at a time keeps each Horner chain in registers.
+  for (int c = 0; c < 3; ++c) {
+    const double* b = blk[c];
+    ld s = 0, su = 0, sv = 0;
+    for (int32_t j = NV - 1; j >= 0; --j) {
+      const double* col = b + (int64_t)NU * j;
+      ld a = col[NU - 1], da = 0;
+      for (int32_t i = NU - 2; i >= 0; --i) {
+        da = da * U + a;
+        a = a * U + col[i];
+      }
+      sv = sv * V + s;
+      su = su * V + da;
+      s = s * V + a;
+    }
+    p[c] = (double)s;
+    pu[c] = (double)su;
+    pv[c] = (double)sv;
+  }
+  return 0;
+}
+
+int32_t surtou(const double* cx, const double* cy, const double* cz, const int32_t* nu, const int32_t* nv,
+               const double* u, const double* v, double* p, double* pu, double* pv, double* puu, double* pvv,
+               double* puv) {
+  if (*nu < 1 || *nv < 1) return 0;
+  const double* blk[3] = {cx, cy, cz};
+  for (int c = 0; c < 3; ++c) {
+    ld o[6];
+    tensor(blk[c], *nu, *nv, *u, *v, true, o);
+    p[c] = (double)o[0];
+    pu[c] = (double)o[1];
+    pv[c] = (double)o[2];
+    puu[c] = (double)o[3];
+    pvv[c] = (double)o[4];
+    puv[c] = (double)o[5];
+  }
+  return 0;
+}
+
+namespace {
+// d^(a+b) P / du^a dv^b of one block, a, b >= 0.
+double mixed(const double* c, int32_t nu, int32_t nv, ld u, ld v, int32_t a, int32_t b) {
+  if (a >= nu || b >= nv) return 0.0;
+  ld r = 0;
+  for (int32_t j = nv; j >= b + 1; --j) {
+    const double* col = c + (int64_t)nu * (j - 1);
+    ld s = factor(nu - a, a) * col[nu - 1];
+    for (int32_t i = nu - 1; i >= a + 1; --i) s = s * u + factor(i - a, a) * col[i - 1];
+    r = r * v + factor(j - b, b) * s;
+  }
+  return (double)r;
+}
+}  // namespace
+
+double du1dv2(const double* c, const int32_t* nu, const int32_t* nv, const double* u, const double* v) {
+  if (*nu <= 1 || *nv <= 2) return 0.0;
+  return mixed(c, *nu, *nv, *u, *v, 1, 2);
+}
+
+double du2dv1(const double* c, const int32_t* nu, const int32_t* nv, const double* u, const double* v) {
+  if (*nu <= 2 || *nv <= 1) return 0.0;
+  return mixed(c, *nu, *nv, *u, *v, 2, 1);
+}
+
+namespace {
+void unit(double* w) {
+  double n = std::sqrt(w[0] * w[0] + w[1] * w[1] + w[2] * w[2]);
+  if (n != 0.0)
+    for (int e = 0; e < 3; ++e) w[e] /= n;
+}
+void put(double* arr, int32_t ld_, int32_t k, const double* w, int32_t flag) {
+  double t[3] = {w[0], w[1], w[2]};
+  if (flag == 2) unit(t);
+  for (int e = 0; e < 3; ++e) arr[(int64_t)e * ld_ + k] = t[e];
+}
+}  // namespace
+
+int32_t colt(const double* patch, const double* u, const double* v, const int32_t* ld_, const int32_t* npt,
+             const int32_t* kpt, const int32_t* kdu, const int32_t* kdv, const int32_t* kduu, const int32_t* kdvv,
+             const int32_t* kduv, const int32_t* knor, double* p, double* du, double* dv, double* duu, double* dvv,
+             double* duv, double* nor) {
+  cv::HeaderWord h = cv::header(patch, 1);
+  int32_t nu = h.f2, nv = h.f3, LD = *ld_, nn = nu * nv;
+  if (nu < 1 || nv < 1) return 0;
+  const double* cx = patch + (cv::kPatchCoefficients - 1);
+  const double* cy = cx + nn;
+  const double* cz = cy + nn;
+  bool second = *kduu || *kdvv || *kduv;
+  bool first = second || *kdu || *kdv || *knor;
+  for (int32_t k = 0; k < *npt; ++k) {
+    double P[3], PU[3], PV[3], PUU[3], PVV[3], PUV[3];
+    if (second)
+      surtou(cx, cy, cz, &nu, &nv, &u[k], &v[k], P, PU, PV, PUU, PVV, PUV);
+    else if (first)
+      surder(cx, cy, cz, &nu, &nv, &u[k], &v[k], P, PU, PV);
+    else if (*kpt) {
+      P[0] = surf(cx, &nu, &nv, &u[k], &v[k]);
+      P[1] = surf(cy, &nu, &nv, &u[k], &v[k]);
+      P[2] = surf(cz, &nu, &nv, &u[k], &v[k]);
+    } else
+      continue;
+    if (*kpt)
+      for (int e = 0; e < 3; ++e) p[(int64_t)e * LD + k] = P[e];
+    if (*kdu) put(du, LD, k, PU, *kdu);
+    if (*kdv) put(dv, LD, k, PV, *kdv);
+    if (*kduu) put(duu, LD, k, PUU, *kduu);
+    if (*kdvv) put(dvv, LD, k, PVV, *kdvv);
+    if (*kduv) put(duv, LD, k, PUV, *kduv);
+    if (*knor) {
+      double n[3] = {PU[1] * PV[2] - PU[2] * PV[1], PU[2] * PV[0] - PU[0] * PV[2], PU[0] * PV[1] - PU[1] * PV[0]};
+      put(nor, LD, k, n, *knor);
+    }
+  }
+  return 0;
+}
+
+int32_t coltpt(const double* patch, const double* u, const double* v, const int32_t* ld_, const int32_t* npt,
+               double* p) {
+  const int32_t one = 1, zero = 0;
+  return colt(patch, u, v, ld_, npt, &one, &zero, &zero, &zero, &zero, &zero, &zero, p, nullptr, nullptr, nullptr,
+              nullptr, nullptr, nullptr);
+}
+
+int32_t colt3(const double* patch, const double* u, const double* v, double* puuu, double* puuv, double* puvv,
+              double* pvvv) {
+  cv::HeaderWord h = cv::header(patch, 1);
+  int32_t nu = h.f2, nv = h.f3, nn = nu * nv;
+  if (nu < 1 || nv < 1) return 0;
+  const double* blk = patch + (cv::kPatchCoefficients - 1);
+  for (int c = 0; c < 3; ++c) {
+    const double* b = blk + (int64_t)c * nn;
+    puuu[c] = mixed(b, nu, nv, *u, *v, 3, 0);
+    puuv[c] = du2dv1(b, &nu, &nv, u, v);
+    puvv[c] = du1dv2(b, &nu, &nv, u, v);
+    pvvv[c] = mixed(b, nu, nv, *u, *v, 0, 3);
+  }
+  return 0;
+}
+
+int32_t tencol(const double* c, const int32_t* nu, const int32_t* nv, const double* v, double* out) {
+  int32_t NU = *nu, NV = *nv;
+  ld V = *v;
+  for (int32_t i = 0; i < NU; ++i) {
+    ld s = NV > 0 ? c[i + (int64_t)NU * (NV - 1)] : 0;
+    for (int32_t j = NV - 2; j >= 0; --j) s = s * V + c[i + (int64_t)NU * j];
+    out[i] = (double)s;
+  }
+  return NU - 1;
+}
+
+int32_t tenlig(const double* c, const int32_t* nu, const int32_t* nv, const double* u, double* out) {
+  int32_t NU = *nu, NV = *nv;
+  for (int32_t j = 0; j < NV; ++j) out[j] = cor(c + (int64_t)NU * j, nu, u);
+  return NV - 1;
+}
+
+void tenc3d(const double* cx, const double* cy, const double* cz, const int32_t* nu, const int32_t* nv,
+            const double* v, double* ox, double* oy, double* oz) {
+  tencol(cx, nu, nv, v, ox);
+  tencol(cy, nu, nv, v, oy);
+  tencol(cz, nu, nv, v, oz);
+}
+
+void tenl3d(const double* cx, const double* cy, const double* cz, const int32_t* nu, const int32_t* nv,
+            const double* u, double* ox, double* oy, double* oz) {
+  tenlig(cx, nu, nv, u, ox);
+  tenlig(cy, nu, nv, u, oy);
+  tenlig(cz, nu, nv, u, oz);
+}
+
+int32_t soeur(const double* patch, const int32_t* mode, const double* t, double* cx, double* cy, double* cz) {
+  cv::HeaderWord h = cv::header(patch, 1);
+  int32_t nu = h.f2, nv = h.f3, nn = nu * nv;
+  const double* x = patch + (cv::kPatchCoefficients - 1);
+  if (*mode == 1)
+    tenc3d(x, x + nn, x + 2 * nn, &nu, &nv, t, cx, cy, cz);
+  else
+    tenl3d(x, x + nn, x + 2 * nn, &nu, &nv, t, cx, cy, cz);
+  return 0;
+}
+
+int32_t tencul(const int32_t* mode, const double* c, const double* patch, const double* t, double* out) {
+  int32_t nu = cv::field(patch, 1, 2), nv = cv::field(patch, 1, 3);
+  if (*mode == 2)
+    tenlig(c, &nu, &nv, t, out);
+  else
+    tencol(c, &nu, &nv, t, out);
+  return 0;
+}
+
+// ------------------------------------------------ the loaded patch block
+namespace {
+int32_t block_nu() { return kov::word(utili4, cv::kPbNu); }
+int32_t block_nv() { return kov::word(utili4, cv::kPbNv); }
+const double* coord(int c) { return utili4 + (cv::pb_word(c, 1, 1) - 1); }
+double* scratch() { return utili4 + (cv::kPbScratch - 1); }
+
+// Derivative of order k at t along the lines of the net for every line o
+// (ncomp coordinates): res[o 3 + c]. A line has n points, point i of line o
+// being coordinate entry i * step + o * across; lines are staged in turn,
+// interleaved, in the scratch.
+void along(int32_t n, int32_t step, int32_t lines, int32_t across, int32_t ncomp, double t, int32_t k, double* res) {
+  double* line = scratch();
+  for (int32_t o = 0; o < lines; ++o) {
+    for (int32_t i = 0; i < n; ++i)
+      for (int c = 0; c < ncomp; ++c) line[3 * i + c] = coord(c)[i * step + o * across];
+    kov::poly::strided_derivative(line, res + 3 * o, n, t, k, ncomp, 3);
+  }
+}
+// Along u of order ku at u for every column j: res[(j-1) 3 + c].
+void along_u(int32_t nu, int32_t nv, int32_t ncomp, double u, int32_t ku, double* res) {
+  along(nu, 1, nv, 21, ncomp, u, ku, res);
+}
+// Along v of order kv at v for every row i: res[(i-1) 3 + c].
+void along_v(int32_t nu, int32_t nv, int32_t ncomp, double v, int32_t kv, double* res) {
+  along(nv, 21, nu, 1, ncomp, v, kv, res);
+}
+}  // namespace
+
+int32_t ponsur(const double* u, const double* v, double* out, const int32_t* ncomp, const int32_t* ku,
+               const int32_t* kv, const int32_t* mode, const double* w) {
+  int32_t nu = block_nu(), nv = block_nv(), KU = *ku, KV = *kv;
+  int32_t nc = *ncomp < 0 ? 0 : *ncomp;
+  int32_t m = nc > 3 ? 3 : nc;
+  for (int32_t c = 0; c < nc; ++c) out[c] = 0.0;
+  if (KU >= nu || KV >= nv || KU < 0 || KV < 0) return 0;
+  if (*mode == 2) {
+    kov::poly::strided_derivative(w, out, nu, *u, KU, m, nc);
+    return 0;
+  }
+  if (*mode == 3) {
+    kov::poly::strided_derivative(w, out, nv, *v, KV, m, nc);
+    return 0;
+  }
+  double* res = scratch() + 63;
+  if (KU <= KV) {
+    along_u(nu, nv, m, *u, KU, res);
+    kov::poly::strided_derivative(res, out, nv, *v, KV, m, 3);
+  } else {
+    along_v(nu, nv, m, *v, KV, res);
+    kov::poly::strided_derivative(res, out, nu, *u, KU, m, 3);
+  }
+  return 0;
+}
+
+namespace {
+// Coefficients of the iso curve at U (cois) or at V (lois), derived KU
+// times in u and KV times in v: the fixed parameter is taken out first, then
+// the free direction's coefficients are derived.
+int32_t iso_coefficients(bool at_u, double t, int32_t nc, int32_t KU, int32_t KV, double* out) {
+  int32_t nu = block_nu(), nv = block_nv();
+  int32_t m = nc > 3 ? 3 : nc;
+  if (KU >= nu || KV >= nv || KU < 0 || KV < 0 || m < 1) return 0;
+  double* res = scratch() + 63;
+  if (at_u) along_u(nu, nv, m, t, KU, res);
+  else along_v(nu, nv, m, t, KV, res);
+  const int32_t count = at_u ? nv : nu, k = at_u ? KV : KU;
+  for (int32_t j = 1; j <= count; ++j)
+    for (int32_t c = 0; c < nc; ++c) {
+      double r = 0.0;
+      if (c < m && j <= count - k) r = (double)(factor(j, k) * res[3 * (j + k - 1) + c]);
+      out[(int64_t)(j - 1) * nc + c] = r;
+    }
+  return 0;
+}
+}  // namespace
+
+int32_t cois(const double* u, const int32_t* ncomp, const int32_t* ku, const int32_t* kv, double* out) {
+  return iso_coefficients(true, *u, *ncomp, *ku, *kv, out);
+}
+
+int32_t lois(const double* v, const int32_t* ncomp, const int32_t* ku, const int32_t* kv, double* out) {
+  return iso_coefficients(false, *v, *ncomp, *ku, *kv, out);
+}
+
+int32_t ois(const double* c, const int32_t* m, const int32_t* n, const int32_t* k, double* d) {
+  int32_t M = *m, N = *n, K = *k;
+  if (K < 0 || K >= N || M < 1 || M > 3) return 0;
+  // Stage C(., K+1..N) in the scratch (three interleaved columns), so that D may be C.
+  int32_t cnt = N - K;
+  if (3 * cnt > cv::kPbScratchWords) return 0;
+  double* s = scratch();
+  for (int32_t j = 0; j < cnt; ++j)
+    for (int32_t e = 0; e < M; ++e) s[3 * j + e] = c[(int64_t)(j + K) * M + e];
+  for (int32_t e = 0; e < M; ++e) {
+    for (int32_t j = 1; j <= cnt; ++j) d[(int64_t)(j - 1) * M + e] = (double)(factor(j, K) * s[3 * (j - 1) + e]);
+    for (int32_t j = cnt + 1; j <= N; ++j) d[(int64_t)(j - 1) * M + e] = 0.0;
+  }
+  return 0;
+}
+
+// ------------------------------------------------ curves on patches and planes
+namespace {
+// Patch of SURF named by word 2 of CREC (the first patch when out of range).
+const double* patch_of(const double* crec, const double* surf) {
+  int32_t i = cv::field(crec, 2, 1), j = cv::field(crec, 2, 2);
+  int32_t nr = cv::field(surf, 1, 1), ncol = cv::field(surf, 1, 2);
+  int32_t a = cv::kSurfaceFirstPatch;
+  if (i <= nr && j <= ncol) {
+    int32_t idx = (i - 1) * ncol + j;
+    for (int32_t k = 2; k <= idx; ++k) a += cv::field(surf, a, 1);
+  }
+  return surf + (a - 1);
+}
+
+void curve_on_patch(const double* crec, const double* patch, double t, double* r, int32_t order) {
+  int32_t nc = cv::field(crec, 1, 2);
+  const double* cu = crec + (cv::kCurveOnSurfaceU - 1);
+  const double* cvv = cu + nc;
+  for (int e = 0; e < 3; ++e) r[e] = 0.0;
+  if (order < 0 || order > 3 || nc < 1) return;
+  double u, du, v, dv;
+  corde2(&t, &nc, cu, &u, &du, cvv, &v, &dv);
+  const int32_t one = 1, zero = 0, two = 2;
+  if (order == 0) {
+    coltpt(patch, &u, &v, &one, &one, r);
+    return;
+  }
+  double P[3], PU[3], PV[3], PUU[3], PVV[3], PUV[3];
+  colt(patch, &u, &v, &one, &one, &one, &one, &one, order >= 2 ? &one : &zero, order >= 2 ? &one : &zero,
+       order >= 2 ? &one : &zero, &zero, P, PU, PV, PUU, PVV, PUV, nullptr);
+  if (order == 1) {
+    for (int e = 0; e < 3; ++e) r[e] = PU[e] * du + PV[e] * dv;
+    return;
+  }
+  double ddu = dersec(cu, &nc, &t), ddv = dersec(cvv, &nc, &t);
+  if (order == 2) {
+    for (int e = 0; e < 3; ++e)
+      r[e] = PUU[e] * du * du + 2 * PUV[e] * du * dv + PVV[e] * dv * dv + PU[e] * ddu + PV[e] * ddv;
+    return;
+  }
+  double d3[2];
+  const int32_t three = 3;
+  apped(crec, &t, &two, &two, &three, d3);
+  double UUU[3], UUV[3], UVV[3], VVV[3];
+  colt3(patch, &u, &v, UUU, UUV, UVV, VVV);
+  for (int e = 0; e < 3; ++e)
+    r[e] = UUU[e] * du * du * du + 3 * UUV[e] * du * du * dv + 3 * UVV[e] * du * dv * dv + VVV[e] * dv * dv * dv +
+           3 * PUU[e] * du * ddu + 3 * PUV[e] * (du * ddv + ddu * dv) + 3 * PVV[e] * dv * ddv + PU[e] * d3[0] +
+           PV[e] * d3[1];
+}
+}  // namespace
+
+int32_t appar(const double* crec, const double* surf, const double* t, double* r, const int32_t* order) {
+  curve_on_patch(crec, patch_of(crec, surf), *t, r, *order);
+  return 0;
+}
+
+int32_t appa2(const double* crec, const double* patch, const double* t, double* r, const int32_t* order) {
+  curve_on_patch(crec, patch, *t, r, *order);
+  return 0;
+}
+
+int32_t appas(const double* crec, const double* pl, const double* t, double* r, const int32_t* k) {
+  int32_t nc = cv::field(crec, 1, 2), K = *k < 0 ? 0 : *k;
+  for (int e = 0; e < 3; ++e) r[e] = 0.0;
+  if (K >= nc || nc > 41) return 0;
+  double* w = utili2;  // u and v interleaved
+  const double* cu = crec + (cv::kCurveOnSurfaceU - 1);
+  for (int32_t i = 0; i < nc; ++i) {
+    w[2 * i] = cu[i];
+    w[2 * i + 1] = cu[nc + i];
+  }
+  double uv[2];
+  kov::poly::strided_derivative(w, uv, nc, *t, K, 2, 2);
+  for (int e = 0; e < 3; ++e) {
+    double o = pl[3 * e], a = pl[3 * e + 1], b = pl[3 * e + 2];
+    r[e] = (K == 0 ? o : 0.0) + uv[0] * a + uv[1] * b;
+  }
+  return 0;
+}
+
+int32_t apped(const double* crec, const double* t, const int32_t* n, const int32_t* kind, const int32_t* k,
+              double* r) {
+  int32_t nc = cv::field(crec, 1, 2), N = *n;
+  // The blocks are read in place: the record is not touched.
+  const double* blocks = *kind == 1 ? crec + 1 : *kind == 2 ? crec + 2 : nullptr;
+  if (!blocks) {
+    for (int32_t e = 0; e < N; ++e) r[e] = 0.0;
+    return 0;
+  }
+  kov::poly::strided_derivative(blocks, r, nc, *t, *k < 0 ? 0 : *k, N, 1, nc);
+  return 0;
+}
