@@ -2,6 +2,7 @@
 // and the drawing text made from a whole legacy text.
 #include <string>
 
+#include "kovdrafting_texts.h"
 #include "zylapiaccess.h"
 #include "zyltext.h"
 

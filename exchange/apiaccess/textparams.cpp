@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "kovdrafting_texts.h"
 #include "zylapiaccess.h"
 #include "zyltext.h"
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "kovdrafting_texts.h"
 #include "zyltext.h"
 
 namespace {

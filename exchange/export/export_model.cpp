@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 
+#include "kovdrafting_texts.h"
 #include "zylexport.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "kovdrafting_texts.h"
 #include "zylexport.h"
 
 namespace {

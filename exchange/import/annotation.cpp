@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 
+#include "kovdrafting_texts.h"
 #include "zylimport_texts.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kovdrafting_dimensions.h"
 #include "zylimport_dimensions.h"
 #include "zylimport_units.h"
 

@@ -10,20 +10,28 @@
 #include <cstring>
 #include <string>
 
-#include "system_internal.h"
+#include "kov/blockheader.h"
 #include "kov/window.h"
+#include "system_internal.h"
 #include "kovlxsystem.h"
 #include "kovsysgroup.h"
 
 namespace kov::sys {
 namespace {
 
-constexpr char kMarker[9] = "CHURCH  ";
+using kov::block::kEndMarker;
 constexpr char kBlank8[9] = "        ";
 constexpr const char* kDashes = "-------------------------------------------------\n";
 
-// Header words (1-based).
-enum : int { kNext = 1, kPrev = 2, kSize = 3, kSelf = 4, kOwner = 5, kZero = 7, kPool = 8, kSlack = 9, kEnd = 10 };
+using kov::block::kEnd;
+using kov::block::kNext;
+using kov::block::kOwner;
+using kov::block::kPool;
+using kov::block::kPrev;
+using kov::block::kSelf;
+using kov::block::kSize;
+using kov::block::kSlack;
+using kov::block::kZero;
 
 struct Registry {
   int32_t newest[kPoolCount] = {};
@@ -53,7 +61,7 @@ inline unsigned char* hdr(int32_t handle) { return from_legacy(handle); }
 inline int32_t hw(const unsigned char* h, int w) { return word(h, w); }
 inline void set_hw(unsigned char* h, int w, int32_t v) { set_word(h, w, v); }
 inline unsigned char* marker_of(const unsigned char* h) { return from_legacy(hw(h, kEnd)); }
-inline bool marker_ok(const unsigned char* h) { return std::memcmp(marker_of(h), kMarker, 8) == 0; }
+inline bool marker_ok(const unsigned char* h) { return std::memcmp(marker_of(h), kEndMarker, 8) == 0; }
 
 void notice(const char* l1, const char* l2) {
   std::fputs(kDashes, stderr);
@@ -341,7 +349,7 @@ int32_t memall(int32_t pool, void* base, int32_t type, int32_t count, int32_t* i
   set_hw(h, kSlack, slack);
   unsigned char* m = h + kHeaderBytes + slack + s * count;
   set_hw(h, kEnd, addr(m));
-  std::memcpy(m, kMarker, 8);
+  std::memcpy(m, kEndMarker, 8);
   *handle = self;
   *index = static_cast<int32_t>(index0 + 1);
   return 0;

@@ -1,6 +1,8 @@
 // Internal routines of KovLxSystem shared between its source files.
 #pragma once
 
+#include "kov/blockheader.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -29,7 +31,7 @@ std::size_t arena_usable(const void* p);
 // ---- pools (0 stacks, 1 work tables, 2 named areas, 3 system areas,
 // 5 table zone, 6 tables of yutinid, 9 and 10 outside allocators).
 constexpr int32_t kPoolCount = 11;
-constexpr int32_t kHeaderBytes = 48;
+using kov::block::kHeaderBytes;
 // Allocates (handle 0) or resizes the block of `handle` in `pool`; the
 // elements lie against `base`. 0 done, 1 memory failed or request refused.
 int32_t memall(int32_t pool, void* base, int32_t type, int32_t count, int32_t* index, int32_t* handle);

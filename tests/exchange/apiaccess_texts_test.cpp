@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kovdrafting.h"
+#include "kovdrafting_texts.h"
 #include "kovtrace.h"
 #include "zylapiaccess.h"
 #include "zylmodel.h"

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "export_fixture.h"
+#include "kovdrafting_texts.h"
 
 namespace {
 

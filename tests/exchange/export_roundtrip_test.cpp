@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "export_fixture.h"
+#include "kovdrafting_texts.h"
 #include "zylimport.h"
 
 namespace {

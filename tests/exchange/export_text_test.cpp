@@ -1,6 +1,7 @@
 // The text exportable: text parameters, anchor table, colour and the walk
 // that starts a view for texts.
 #include "export_fixture.h"
+#include "kovdrafting_texts.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "import_fixture.h"
+#include "kovdrafting_texts.h"
 #include "zylimport_texts.h"
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include "import_fixture.h"
 #include "kovdialog.h"
+#include "kovdrafting_dimensions.h"
 #include "zyldimensions.h"
 #include "zylimport_dimensions.h"
 

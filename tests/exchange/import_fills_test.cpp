@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "import_fixture.h"
+#include "kovdrafting_dimensions.h"
 #include "zyldimensions.h"
 #include "zylimport_dimensions.h"
 

@@ -1,6 +1,7 @@
 // Import of legacy notes: drawing texts and GD&T annotations with the
 // note's colour and show flag.
 #include "import_fixture.h"
+#include "kovdrafting_texts.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 
 #include "fresh.h"
 #include "system_internal.h"
+#include "kov/blockheader.h"
 #include "kov/lxsyscomd.h"
 #include "kovlxsystem.h"
 
@@ -46,7 +47,7 @@ TEST(Pools, EnumerationNewestFirst) {
     ASSERT_EQ(meminf(&pool, &cursor, name, &length, &state, 8), 0);
     EXPECT_EQ(cursor, s.handle);
     EXPECT_EQ(state, s.state);
-    EXPECT_EQ(length, kov::word(kov::from_legacy(s.handle), 3));
+    EXPECT_EQ(length, kov::word(kov::from_legacy(s.handle), kov::block::kSize));
     EXPECT_EQ(std::memcmp(name, "UNKNOWN\0", 8), 0);
   }
   meminf(&pool, &cursor, name, &length, &state, 8);

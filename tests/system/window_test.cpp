@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "system_internal.h"
+#include "kov/blockheader.h"
 #include "kov/lxsyscomd.h"
 #include "kovlxsystem.h"
 #include "probe/probe.h"
@@ -33,7 +34,7 @@ TEST(Window, WorkTablesIndexAgainstEveryBase) {
     auto* words = static_cast<double*>(b.base);
     for (int k = 0; k < 10; ++k) words[index - 1 + k] = k + 0.5;
     for (int k = 0; k < 10; ++k) EXPECT_EQ(words[index - 1 + k], k + 0.5);
-    EXPECT_EQ(std::memcmp(&words[index - 1 + 10], "CHURCH  ", 8), 0);
+    EXPECT_EQ(std::memcmp(&words[index - 1 + 10], kov::block::kEndMarker, 8), 0);
     // The element lies inside the arena block named by the handle.
     unsigned char* header = kov::from_legacy(handle);
     EXPECT_TRUE(kov::in_arena(header));
@@ -48,7 +49,7 @@ TEST(Window, HandlesAndCursorsAreLegacyAddresses) {
   ASSERT_EQ(altes(data, &type, &count, &index, &h1), 0);
   ASSERT_EQ(altes(data, &type, &count, &index, &h2), 0);
   // A handle converts back to the header, whose fourth word repeats it.
-  EXPECT_EQ(kov::word(kov::from_legacy(h1), 4), h1);
+  EXPECT_EQ(kov::word(kov::from_legacy(h1), kov::block::kSelf), h1);
   EXPECT_EQ(iaddr(kov::from_legacy(h1)), h1);
   const int32_t pool = 1;
   int32_t cursor = 0, length = 0, state = 0;

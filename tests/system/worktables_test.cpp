@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "system_internal.h"
+#include "kov/blockheader.h"
 #include "kov/lxsyscomd.h"
 #include "kovlxsystem.h"
 
@@ -30,13 +31,13 @@ TEST(WorkTables, PlacementAndEndMarkerForEveryElementKind) {
       unsigned char* first = elem(dynar, c.size, index);
       // First element just after the header and slack, whole elements from
       // the base, end marker right behind the last element.
-      EXPECT_GE(first, h + 48);
-      EXPECT_LT(first, h + 48 + c.size);
-      EXPECT_EQ(kov::word(h, 9), first - (h + 48));
-      EXPECT_EQ(std::memcmp(elem(dynar, c.size, index + count), "CHURCH  ", 8), 0);
+      EXPECT_GE(first, h + kov::block::kHeaderBytes);
+      EXPECT_LT(first, h + kov::block::kHeaderBytes + c.size);
+      EXPECT_EQ(kov::word(h, kov::block::kSlack), first - (h + kov::block::kHeaderBytes));
+      EXPECT_EQ(std::memcmp(elem(dynar, c.size, index + count), kov::block::kEndMarker, 8), 0);
       const int32_t block = ((count + 1) * c.size + 63) & ~7;
-      EXPECT_EQ(kov::word(h, 3), block);
-      EXPECT_EQ(kov::word(h, 8), 1);
+      EXPECT_EQ(kov::word(h, kov::block::kSize), block);
+      EXPECT_EQ(kov::word(h, kov::block::kPool), 1);
       EXPECT_EQ(detes(&handle), 0);
     }
   }
@@ -52,11 +53,11 @@ TEST(WorkTables, ResizeKeepsTheLeadingElements) {
   n = 1000;
   ASSERT_EQ(altes(data, &type, &n, &index, &handle), 0);
   for (int k = 0; k < 10; ++k) EXPECT_EQ(data[index - 1 + k], 100 + k);
-  EXPECT_EQ(std::memcmp(&data[index - 1 + 1000], "CHURCH  ", 8), 0);
+  EXPECT_EQ(std::memcmp(&data[index - 1 + 1000], kov::block::kEndMarker, 8), 0);
   n = 5;
   ASSERT_EQ(altes(data, &type, &n, &index, &handle), 0);
   for (int k = 0; k < 5; ++k) EXPECT_EQ(data[index - 1 + k], 100 + k);
-  EXPECT_EQ(std::memcmp(&data[index - 1 + 5], "CHURCH  ", 8), 0);
+  EXPECT_EQ(std::memcmp(&data[index - 1 + 5], kov::block::kEndMarker, 8), 0);
   EXPECT_EQ(detes(&handle), 0);
   EXPECT_EQ(detes(&other), 0);
 }
@@ -76,12 +77,12 @@ TEST(WorkTables, ReleaseAndPools) {
   EXPECT_EQ(detes(&zero), 0);
   int32_t type = 3, n = 2, index = 0, system_area = 0;
   ASSERT_EQ(alpatt(ensor, &type, &n, &index, &system_area), 0);
-  EXPECT_EQ(kov::word(header(system_area), 8), 3);
+  EXPECT_EQ(kov::word(header(system_area), kov::block::kPool), 3);
   // A pool-3 handle given to the pool-1 release is refused, the table kept.
   int32_t copy = system_area;
   EXPECT_EQ(detes(&copy), 1);
   EXPECT_EQ(copy, system_area);
-  EXPECT_EQ(kov::word(header(system_area), 8), 3);
+  EXPECT_EQ(kov::word(header(system_area), kov::block::kPool), 3);
   EXPECT_EQ(depatt(&system_area), 0);
   EXPECT_EQ(system_area, 0);
 }
@@ -156,8 +157,8 @@ TEST(GroupedTables, ArraysFollowEachOtherOnTheirOwnElementSize) {
   EXPECT_EQ(a3 - a2, 84);  // 80 bytes rounded up to 12
   // Every array lies inside the table.
   unsigned char* h = kov::from_legacy(handle);
-  EXPECT_GE(a1, h + 48);
-  EXPECT_LE(a3 + 60, h + kov::word(h, 3) - 8);
+  EXPECT_GE(a1, h + kov::block::kHeaderBytes);
+  EXPECT_LE(a3 + 60, h + kov::word(h, kov::block::kSize) - 8);
   EXPECT_GE(units * 8, 24 + 84 + 60);
   detes(&handle);
 }

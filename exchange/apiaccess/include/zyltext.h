@@ -11,6 +11,7 @@
 
 #include "kov/legacy.h"
 #include "kovdrafting.h"
+#include "kovdrafting_texts.h"
 #include "kovtrace.h"
 #include "zylrecords.h"
 

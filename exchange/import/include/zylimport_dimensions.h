@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "kovdrafting_dimensions.h"
 #include "zylimport.h"
 #include "zylimport_texts.h"
 

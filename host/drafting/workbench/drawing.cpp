@@ -3,6 +3,7 @@
 #include <set>
 
 #include "kovdrafting.h"
+#include "kovdrafting_texts.h"
 
 KovModifyAttribut::KovModifyAttribut(KovBaseUnknown* o, KovBaseUnknown* /*properties*/,
                                      const char* iid, int kind) {

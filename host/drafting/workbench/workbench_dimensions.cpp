@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "kovdrafting.h"
+#include "kovdrafting_dimensions.h"
 
 KovAnnSelection::KovAnnSelection(const double p[9], KovBaseUnknown* g, const double* point, int i)
     : geometry(g), info(i) {

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "kovdrafting_export.h"
+#include "kovdrafting_texts.h"
 
 namespace {
 

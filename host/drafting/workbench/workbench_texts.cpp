@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "kovdrafting.h"
+#include "kovdrafting_texts.h"
 
 namespace {
 

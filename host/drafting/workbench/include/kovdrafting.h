@@ -591,6 +591,3 @@ class KOV_EXPORT KovIDocumentEdit : public virtual KovBaseUnknown {
   virtual KovPathElement GetActiveObject() = 0;
 };
 
-// Texts and annotations; dimensions and area fills.
-#include "kovdrafting_texts.h"
-#include "kovdrafting_dimensions.h"

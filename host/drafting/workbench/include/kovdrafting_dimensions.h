@@ -1,9 +1,10 @@
 // Drafting model additions for the imported dimensions and hatchings.
-// Included by kovdrafting.h.
 #pragma once
 
 #include <string>
 #include <vector>
+
+#include "kovdrafting.h"
 
 // Degrees per radian, the constant of the host's mathematics library.
 constexpr double KovRadianToDegree = 57.295779513082320876798154814105;

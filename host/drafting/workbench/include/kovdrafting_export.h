@@ -10,6 +10,7 @@
 
 #include "kovdialog.h"
 #include "kovdrafting.h"
+#include "kovdrafting_texts.h"
 
 // ---------------------------------------------------------------------------
 // Session and conversion.

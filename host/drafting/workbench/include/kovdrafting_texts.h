@@ -1,6 +1,6 @@
 // Drafting model additions for the imported texts: drawing texts with their
 // per-character properties, GD&T annotations and their boxes, annotation
-// frames, leaders and the text factory. Included by kovdrafting.h.
+// frames, leaders and the text factory.
 //
 // Character positions are 1-based and inclusive; first = last = 0 means the
 // whole text. Every object made here belongs to a drawing: the drawing of its
@@ -10,6 +10,8 @@
 
 #include <string>
 #include <vector>
+
+#include "kovdrafting.h"
 
 struct KOV_EXPORT KovMathPoint2D {
   double x = 0, y = 0;
