@@ -59,6 +59,10 @@ int32_t father_walk(const int32_t* element, const int32_t* cursor, int32_t* fath
 // reset).
 int32_t next_serial();
 
+// Identifier map made again from the table: an identifier leads to the
+// element that carries it, any other to nothing.
+void renumber_identifiers();
+
 using kov::fail_quietly;
 
 }  // namespace kov::cdb

@@ -167,8 +167,15 @@ void erase(int32_t number) {
   state().elements.erase(number);
 }
 
+void renumber_identifiers() {
+  State& s = state();
+  for (auto& [id, n] : s.numbers) n = 0;
+  for (auto& [n, e] : s.elements) s.numbers[e.identifier] = n;
+}
+
 void reset() {
   State& s = state();
+  journal_end();
   std::vector<int32_t> numbers;
   for (auto& [n, e] : s.elements) numbers.push_back(n);
   for (int32_t n : numbers) erase(n);

@@ -171,4 +171,18 @@ KOV_EXPORT void set_ges_word(int32_t byte, int32_t value);
 KOV_EXPORT int32_t ges_byte(int32_t byte);
 KOV_EXPORT void set_ges_byte(int32_t byte, int32_t value);
 
+// Changes made inside the topological journal. journal_begin takes a copy
+// of the element table (sons, chains, relations, sets, records, declared
+// blocks); journal_commit takes it again; journal_drop puts the last copy
+// back (every element made since is gone, every element erased since is
+// back, records and sons as they were; record addresses may change), false
+// when a record could not get its storage back; journal_end forgets the
+// copy. Element numbers and identifiers handed out since the copy stay
+// spent. Outside a journal nothing is kept.
+KOV_EXPORT bool journal_open();
+KOV_EXPORT void journal_begin();
+KOV_EXPORT void journal_commit();
+KOV_EXPORT bool journal_drop();
+KOV_EXPORT void journal_end();
+
 }  // namespace kov::cdb

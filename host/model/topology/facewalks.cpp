@@ -1,0 +1,128 @@
+// Walks over one face: its loops and edges with their senses, its
+// parameter box, and whether one loop lies inside another.
+#include <cmath>
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "kov/lxsyscomd.h"
+#include "kovcdbentity.h"
+#include "kovgeometry.h"
+#include "kovtopology.h"
+#include "topo_internal.h"
+
+using namespace kov::topo;
+
+namespace {
+
+// The face's record and edges, or a failure answer with the trace.
+bool face_or_fail(int32_t face, FaceRecord* rec, std::vector<int32_t>* edges, int32_t* status, const char* tag) {
+  if (read_face(face, rec, edges) && !rec->counts.empty()) return true;
+  kov::fail(status, element(face) ? kRefused : kNoElement, 1, tag);
+  return false;
+}
+
+}  // namespace
+
+int32_t tofaed(const int32_t* face, const int32_t* capacity, int32_t* loops, int32_t* edges, int32_t* table,
+               int32_t* status) {
+  *status = 0;
+  FaceRecord rec;
+  std::vector<int32_t> list;
+  if (!face_or_fail(*face, &rec, &list, status, "TOFAED  ")) return 1;
+  const int32_t l = static_cast<int32_t>(rec.counts.size()), e = static_cast<int32_t>(list.size());
+  if (2 * l + 2 * e > *capacity) return kov::fail(status, kNoRoom, 2, "TOFAED  ");
+  int32_t at = 0;
+  for (int16_t c : rec.counts) table[at++] = c;
+  for (int32_t x : list) table[at++] = id_of(x);
+  for (int16_t s : rec.senses) table[at++] = s > 0 ? 1 : -1;
+  for (int32_t j = 0; j < l; ++j) table[at++] = 1;
+  *loops = l, *edges = e;
+  return 0;
+}
+
+int32_t ytfbca(const int32_t* face, const int32_t*, int32_t* count1, int32_t* count2, int32_t* word,
+               int32_t* status) {
+  *status = 0;
+  FaceRecord rec;
+  std::vector<int32_t> list;
+  if (!face_or_fail(*face, &rec, &list, status, "YTFBCA  ")) return 1;
+  *count1 = static_cast<int32_t>(rec.counts.size());
+  *count2 = static_cast<int32_t>(list.size());
+  *word = type_of(support_of(*face));
+  return 0;
+}
+
+int32_t volfa1(const int32_t* face, const int32_t*, float* box, int32_t* status) {
+  *status = 0;
+  FaceRecord rec;
+  std::vector<int32_t> list;
+  if (!face_or_fail(*face, &rec, &list, status, "VOLFA1  ")) return 1;
+  int32_t s = support_of(*face), word = 0, address = 0, nu = 0, nv = 0;
+  if (type_of(s) != 5 || adrsur(&s, &word, &address, &nu, &nv) != 1)
+    return kov::fail(status, kRefused, 2, "VOLFA1  ");
+  const float out[4] = {1.0f, static_cast<float>(nu) + 1.0f, 1.0f, static_cast<float>(nv) + 1.0f};
+  std::memcpy(box, out, sizeof out);
+  return 0;
+}
+
+int32_t sensfa(const int32_t* face, int32_t* senses, int32_t* status) {
+  *status = 0;
+  FaceRecord rec;
+  std::vector<int32_t> list;
+  if (!face_or_fail(*face, &rec, &list, status, "SENSFA  ")) return 1;
+  for (std::size_t i = 0; i < rec.senses.size(); ++i) senses[i] = rec.senses[i] > 0 ? 1 : -1;
+  return 0;
+}
+
+int32_t pptfax(const int32_t* face, unsigned char* flags, int32_t* status) {
+  *status = 0;
+  FaceRecord rec;
+  std::vector<int32_t> list;
+  if (!face_or_fail(*face, &rec, &list, status, "PPTFAX  ")) return 1;
+  for (std::size_t j = 0; j < rec.flags.size(); ++j) flags[j] = static_cast<unsigned char>(rec.flags[j] & 1);
+  return 0;
+}
+
+int32_t coninc(const int32_t* loop, const int32_t* n, const int32_t* outer, const int32_t* m, int32_t* result,
+               int32_t* status) {
+  *status = 0;
+  const char* tag = "CONINC  ";
+  if (*n < 1 || *m < 1) return kov::fail(status, kRefused, 1, tag);
+  std::vector<int32_t> in(loop, loop + *n), out(outer, outer + *m);
+  std::vector<int16_t> si, so;
+  for (int32_t e : in)
+    if (!is_edge(e)) return kov::fail(status, element(e) ? kRefused : kNoElement, 2, tag);
+  for (int32_t e : out)
+    if (!is_edge(e)) return kov::fail(status, element(e) ? kRefused : kNoElement, 2, tag);
+  if (!chain_senses(out, &so) || !chain_senses(in, &si)) return kov::fail(status, kRefused, 3, tag);
+  // Polygon of the outer loop seen along its normal; the loop is inside
+  // when one of its points is (loops of a face do not cross).
+  P3 nrm = loop_normal(out, so);
+  const double l = norm(nrm);
+  if (l == 0.0) return kov::fail(status, kRefused, 4, tag);
+  nrm = mul(1.0 / l, nrm);
+  P3 a = std::fabs(nrm[0]) < 0.9 ? P3{1, 0, 0} : P3{0, 1, 0};
+  a = cross(nrm, a);
+  a = mul(1.0 / norm(a), a);
+  const P3 b = cross(nrm, a);
+  std::vector<std::array<double, 2>> poly;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    std::vector<P3> pts;
+    if (!samples(out[i], &pts)) return kov::fail(status, kRefused, 4, tag);
+    if (so[i] < 0) std::reverse(pts.begin(), pts.end());
+    for (std::size_t k = 0; k + 1 < pts.size(); ++k) poly.push_back({dot(pts[k], a), dot(pts[k], b)});
+  }
+  std::vector<P3> probe;
+  if (!samples(in[0], &probe) || probe.size() < 2) return kov::fail(status, kRefused, 4, tag);
+  const P3 p = probe[probe.size() / 2];
+  const double x = dot(p, a), y = dot(p, b);
+  bool inside = false;
+  for (std::size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+    const auto& pi = poly[i];
+    const auto& pj = poly[j];
+    if ((pi[1] > y) != (pj[1] > y) && x < (pj[0] - pi[0]) * (y - pi[1]) / (pj[1] - pi[1]) + pi[0]) inside = !inside;
+  }
+  *result = inside ? kov::kTrue : kov::kFalse;
+  return 0;
+}

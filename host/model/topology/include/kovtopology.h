@@ -1,0 +1,221 @@
+// KovLxTopology: topology of exact solids (vertices, edges, faces, skins,
+// volumes) as elements of the model database stand-in, and the topological
+// journal (host stand-in). Layouts: toporecords.h. Scripted answers of the
+// computations beyond the store: toposcript.h.
+//
+// Every argument by address; results 1 on failure with a non-zero status
+// (cleared on entry), 0 on success. Elements are element numbers of the
+// model database unless an argument says identifier. On bad input (an
+// element of the wrong type, a face without a loop, an edge that does not
+// meet its loop or lies on another surface, a journal number never loaded)
+// a routine answers 1 with its status, reports to `bftier` and changes
+// nothing.
+#pragma once
+
+#include <cstdint>
+
+#include "kov/legacy.h"
+
+#define KOV_TOPO_API KOV_EXTERN_C KOV_EXPORT
+
+// ------------------------------------------------- modification bracket
+// Open / close the bracket around a generation; closing twice is harmless.
+KOV_TOPO_API int32_t sofmod(int32_t* status);
+KOV_TOPO_API int32_t sogmod();
+
+// ------------------------------------------------------------- surfaces
+// Placement: 12 reals (linear part by columns, then the translation);
+// class 1 leaves the given frame as it is. surface := the new surface
+// element (type 5, subtype the form code) with its patchwork (record 2)
+// and its exact form (record 51).
+// Cone or cylinder between two end centres (6 reals), direction of angle 0
+// (3 reals), radii at the two ends, angle range: form 7 when the radii are
+// equal, else 9. Statuses 186 (null axis, negative radius or both null,
+// empty angle range, angle-0 direction along the axis), 36.
+KOV_TOPO_API int32_t prscon(const double* placement, const int32_t* mclass, const double* centres,
+                            const double* reference, const double* radii, const double* angles, int32_t* surface,
+                            int32_t* status);
+// Sphere: centre, axes (polar axis then direction of longitude 0), radius,
+// longitude range, polar-angle range (within 0..pi). Form 5.
+KOV_TOPO_API int32_t prssph(const double* placement, const int32_t* mclass, const double* centre, const double* axes,
+                            const double* radius, const double* longitudes, const double* polar, int32_t* surface,
+                            int32_t* status);
+// Torus: points (centre then axis), direction of angle 0, radii (R of the
+// centre circle, r of the tube, r < R), ranges of u (around the axis) and v
+// (around the tube). Form 6.
+KOV_TOPO_API int32_t prstor(const double* placement, const int32_t* mclass, const double* points,
+                            const double* direction, const double* radii, const double* ru, const double* rv,
+                            int32_t* surface, int32_t* status);
+
+// ----------------------------------------------------------------- faces
+// A face on the surface its edges lie on, bounded by one loop of n edges
+// (element numbers, in order; each edge must already have its vertices and
+// must meet the next). The fixed words, the flags, the header {1, n, 0, 0}
+// and the trailing words are not read beyond the loop length. face := the
+// new face (type 6). Statuses 186 (no loop, a loop that does not close, an
+// edge without vertices, edges on two surfaces or on none), 27, 36.
+KOV_TOPO_API int32_t deffac(const int32_t* a, const int32_t* b, const int32_t* n, const int32_t* flags,
+                            const int32_t* edges, const int32_t* loops, const int16_t* header, const int32_t* c,
+                            const int32_t* length, int32_t* scratch, int32_t* face, int32_t* status);
+// Completion word of a face (0, 1 full turn, 2 partial sector).
+KOV_TOPO_API int32_t tovif0(const int32_t* face, const int32_t* mode, int32_t* status);
+// Planar face on a plane element bounded by loops of curves (lines,
+// circles, polynomial curves), the first loop outer: the curves become
+// edges (their end points become vertices, shared with vertices already at
+// the same point). face := the new face, oriented so that its outer loop
+// runs counter-clockwise around its normal.
+KOV_TOPO_API int32_t prfpln(const int32_t* curves, const int32_t* sizes, const int32_t* total, const int32_t* loops,
+                            const int32_t* plane, int32_t* face, int32_t* status);
+// The six faces of the box point + x A + y B + z C (x, y, z in 0..1) moved
+// by the placement: faces x = 0, x = 1, y = 0, y = 1, z = 0, z = 1, with
+// normals pointing out of the box when det(A, B, C) > 0 and into it
+// otherwise (an inverted box). Statuses 186 (flat box), 36.
+KOV_TOPO_API int32_t prfcub(const double* placement, const int32_t* mclass, const double* point, const double* edges,
+                            int32_t* faces, int32_t* status);
+// Erase the listed faces (identifiers; 0 entries skipped), with the edges
+// and vertices that no other face uses afterwards. Unknown identifiers
+// are skipped.
+KOV_TOPO_API int32_t prxeff(const int32_t* faces, const int32_t* count, int32_t* status);
+// count := the faces the n curves (element numbers) give when swept: one
+// per curve, two for a closed curve.
+KOV_TOPO_API int32_t prxmjo(const int32_t* curves, const int32_t* n, int32_t* faces, int32_t* status);
+// Orders the list of curves (element numbers) so that each meets the next
+// at an end (mode 1: end to start or end to end). Status 186 when they do
+// not chain.
+KOV_TOPO_API int32_t prxchn(const int32_t* mode, int32_t* list, const int32_t* count, int32_t* status);
+
+// -------------------------------------------------------------- volumes
+// The volume (type 254) closed by nf faces (element numbers) with the
+// record of `length` words as its record 2; the fixed words, the trailing
+// part and the per-face words are not kept.
+KOV_TOPO_API int32_t defvel(const int32_t* a, const int32_t* b, const double* record, const int32_t* length,
+                            const double* trailing, const int32_t* tlength, const int32_t* faces,
+                            const int32_t* words, const int32_t* nf, int32_t* volume, int32_t* status);
+// box := the volume's box as six 4-byte reals (x min, x max, y min, y max,
+// z min, z max) from its vertices and edge samples.
+KOV_TOPO_API int32_t volvol(const int32_t* volume, void* box, int32_t* status);
+// Orients the volume: a negative number makes the faces' senses
+// consistent across their shared edges and turns the volume outward (by
+// its planar faces); a positive number only checks. Status 186 when an
+// edge is not used twice with opposite senses (open or not orientable).
+KOV_TOPO_API int32_t ornvol(const int32_t* volume, int32_t* status);
+// Attaches `element` to `owner` as its block (son of link code 70).
+KOV_TOPO_API int32_t sofrla(const int32_t* owner, const int32_t* answer, const int32_t* element,
+                            const int32_t* mode, int32_t* status);
+// face := face number k (1-based) of a volume or skin; address, length :=
+// its face record.
+KOV_TOPO_API int32_t sofral(const int32_t* element, const int32_t* k, int32_t* face, int32_t* address,
+                            int32_t* length, int32_t* status);
+// Bar records of face k of a volume: count := n, records := n + 1 records
+// of six integers (edge identifier, key, 1, this face, 1, the face on the
+// other side), the last a sentinel of key 1100000000. The caller's table
+// holds `capacity` integers (status 36 when short).
+KOV_TOPO_API int32_t sorbon(const int32_t* volume, const int32_t* k, const int32_t* capacity, int32_t* count,
+                            int32_t* records, int32_t* status);
+// Faces and edges of a skin or a volume: count := faces; faces := four
+// words a face (flag 0, identifier, attribute 0, 0); edges := five words an
+// edge (identifier, 0, attribute 0, label, 0), ecount := edges. Tables of
+// `fcap` and `ecap` integers.
+KOV_TOPO_API int32_t sorskb(const int32_t* element, const int32_t* fcap, int32_t* count, int32_t* faces,
+                            const int32_t* ecap, int32_t* ecount, int32_t* edges, int32_t* status);
+
+// ------------------------------------------------------------ face walks
+// loops := L, edges := E, table := [edges per loop (L); E edge
+// identifiers; one orientation a edge (1 forward, -1 backward); one
+// direction a loop (1)]; the table holds `capacity` integers.
+KOV_TOPO_API int32_t tofaed(const int32_t* face, const int32_t* capacity, int32_t* loops, int32_t* edges,
+                            int32_t* table, int32_t* status);
+// count1 := loops, count2 := edges, word := 4 on a plane, 5 on a surface.
+KOV_TOPO_API int32_t ytfbca(const int32_t* face, const int32_t* zero, int32_t* count1, int32_t* count2,
+                            int32_t* word, int32_t* status);
+// box := umin, umax, vmin, vmax (4-byte reals) in patch units (patch index
+// plus local parameter) of a face on a patchwork surface: the whole
+// patchwork (faces are not trimmed here). A face on a plane has no
+// patches: status 186.
+KOV_TOPO_API int32_t volfa1(const int32_t* face, const int32_t* code, float* box, int32_t* status);
+// senses := one integer a edge of the face, +1 or -1, loop after loop.
+KOV_TOPO_API int32_t sensfa(const int32_t* face, int32_t* senses, int32_t* status);
+// flags := one byte a loop: bit 0 set for a loop that runs clockwise
+// around the face's normal (a hole).
+KOV_TOPO_API int32_t pptfax(const int32_t* face, unsigned char* flags, int32_t* status);
+// result := -1 when the loop of n edges lies inside the outer loop of m
+// edges, else 0 (both loops planar enough to be seen along the outer
+// loop's normal).
+KOV_TOPO_API int32_t coninc(const int32_t* loop, const int32_t* n, const int32_t* outer, const int32_t* m,
+                            int32_t* result, int32_t* status);
+
+// ------------------------------------------- the mesher's topology session
+// answer := 0: no topology saved aside.
+KOV_TOPO_API int32_t istqex(int32_t* answer, int32_t* status);
+// Loads the part (identifier of a volume, skin or face; n listed face
+// identifiers, n = 0 all) into the open journal and makes it current:
+// handle := its journal number.
+KOV_TOPO_API int32_t istchv(const int32_t* part, const int32_t* n, const int32_t* list, int32_t* handle,
+                            const int32_t* zero, const double* tolerances, int32_t* status);
+// a1 := 0, a2 := 0, a3 := the largest vertex ring less one.
+KOV_TOPO_API int32_t istqna(int32_t* a1, int32_t* a2, int32_t* a3);
+// counts := volumes, faces, loops, edges, vertices of the current topology.
+KOV_TOPO_API int32_t isrdim(const int32_t* handle, int32_t* counts);
+// face := the face after `previous` (0: the first) of the current
+// topology; answer 1 after the last.
+KOV_TOPO_API int32_t isblvf(const int32_t* handle, const int32_t* previous, int32_t* face);
+// identifier, surface (identifier), orientation of a loaded face.
+KOV_TOPO_API int32_t isrfac(const int32_t* face, int32_t* identifier, int32_t* surface, int32_t* orientation);
+// edge := the edge after `previous` (0: the first) of a loaded face, loop
+// := the loop that holds it; answer 1 after the last.
+KOV_TOPO_API int32_t isblva(const int32_t* face, int32_t* loop, const int32_t* previous, int32_t* edge);
+// Edge answers by argument position: 2 identifier, 3 curve, 4 0 (-1: not
+// on the boundary), 5 partner edge, 6 previous, 7 next, 8 loop, 9 support
+// record, 10 face, 11 convexity, 12 sense, 13-15 0, 16 start vertex,
+// 17 end vertex, 18-23 0; 24 the status.
+KOV_TOPO_API int32_t istlar(const int32_t* edge, int32_t* identifier, int32_t* a3, int32_t* a4, int32_t* a5,
+                            int32_t* a6, int32_t* a7, int32_t* a8, int32_t* a9, int32_t* a10, int32_t* a11,
+                            int32_t* a12, int32_t* a13, int32_t* a14, int32_t* a15, int32_t* a16, int32_t* a17,
+                            int32_t* a18, int32_t* a19, int32_t* a20, int32_t* a21, int32_t* a22, int32_t* a23,
+                            int32_t* status);
+// next := the vertex record after `previous` on the ring of vertex v
+// (previous 0: the first after v); answer 1 when the ring is done.
+KOV_TOPO_API int32_t isblpt(const int32_t* v, const int32_t* previous, int32_t* next);
+
+// ------------------------------------------------------------ the journal
+// One journal at a time. istini opens it (1 with a trace when one is
+// open); istdel closes it (1 with a trace when none is), dropping what was
+// not committed. Every other call outside a journal: status 27 and a trace.
+KOV_TOPO_API int32_t istini();
+KOV_TOPO_API int32_t istdel();
+// Loads the element of that identifier (a volume, a skin or a face) into
+// `topolo`: number := its journal number (1, 2, ... in load order); it
+// becomes the current element.
+KOV_TOPO_API int32_t istcha(const int32_t* identifier, int32_t* number, int32_t* status);
+// As istcha, for the contour relimitation: handle := the journal number.
+KOV_TOPO_API int32_t istchx(const int32_t* element, const int32_t* a, const int32_t* b, int32_t* handle,
+                            const int32_t* mode, int32_t* status);
+// Makes a loaded element current (topolo reloaded).
+KOV_TOPO_API int32_t istch2(const int32_t* number);
+KOV_TOPO_API int32_t istch22(const int32_t* number, int32_t* status);
+KOV_TOPO_API int32_t istch3(const int32_t* number, int32_t* status);
+// identifier := the element the journal holds under that number.
+KOV_TOPO_API int32_t istqjv(const int32_t* number, int32_t* identifier, int32_t* status);
+// mode 2 sets the follow-up flag from `flag`, mode 1 reads it into `flag`.
+KOV_TOPO_API int32_t istozj(const int32_t* mode, int32_t* flag, int32_t* status);
+// The journal's error record: code, value, three reals, count and up to 16
+// listed elements; all zeros clears it. isterr reads it with a 35-character
+// text.
+KOV_TOPO_API int32_t isterw(const int32_t* action, const int32_t* code, const int32_t* value, const double* reals,
+                            const int32_t* count, const int32_t* list, int32_t* status);
+KOV_TOPO_API int32_t isterr(int32_t* code, char* text, int32_t* value, double* reals, int32_t* count, int32_t* list,
+                            int32_t* status, int32_t text_len);
+// Room for extra(i) further records in the table of kinds(i) (1..7); the
+// counts are not changed; the tables in `data` may move.
+KOV_TOPO_API int32_t istall(const int32_t* n, const int32_t* kinds, const int32_t* extra, int32_t* status);
+// Commit every change of the model made since the journal opened or was
+// last committed / drop them all (the current element is loaded again).
+KOV_TOPO_API int32_t migrtj(int32_t* status);
+KOV_TOPO_API int32_t purgetj(int32_t* status);
+
+// ------------------------------------------------------ scripted routines
+// Offset of a surface by a distance: a host computation, answered from the
+// script (toposcript.h): its result, surface and status; unscripted,
+// status 3999 and a trace.
+KOV_TOPO_API int32_t prsotr(const double* placement, const int32_t* mclass, const int32_t* base,
+                            const double* distance, int32_t* surface, int32_t* status);

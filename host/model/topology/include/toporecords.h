@@ -1,0 +1,136 @@
+// Layouts of the topology stand-in: the element types and link codes of
+// topological elements, the face record, and the work block `topolo` that
+// holds the topology loaded into the journal. Fields are read and written
+// through kov::load / kov::store (no aliasing casts); little-endian.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "kov/legacy.h"
+
+namespace kov::topo {
+
+// ------------------------------------------------------ element types
+constexpr int32_t kVertex = 1;     // a vertex is a point element (record 2 = x, y, z)
+constexpr int32_t kFace = 6;       // sons: its edges, loop after loop
+constexpr int32_t kExactFace = 1;  // subtype of the faces this library makes
+constexpr int32_t kSkin = 13;      // sons: its faces
+constexpr int32_t kVolume = 254;   // sons: the faces that close it
+// An edge is a curve wire (type 2 line, 3 circle or polynomial curve) whose
+// sons are its start and end vertex (one vertex twice for a closed curve).
+constexpr int32_t kLineEdge = 2;
+constexpr int32_t kCurveEdge = 3;
+
+// Link codes of the sons.
+constexpr int32_t kVertexLink = 31;  // edge -> vertex
+constexpr int32_t kEdgeLink = 61;    // face -> edge
+constexpr int32_t kFaceLink = 62;    // volume or skin -> face
+constexpr int32_t kOwnerLink = 70;   // owner -> attached block (sofrla)
+
+// Record kinds.
+constexpr int32_t kFaceRecord = 2;     // the face record below
+constexpr int32_t kPatchRecord = 2;    // patchwork of a surface
+constexpr int32_t kExactRecord = 51;   // exact form of a surface
+// Form codes of the exact form (16-bit word 1 of unit 1).
+constexpr int16_t kCylinderForm = 7;
+constexpr int16_t kConeForm = 9;
+constexpr int16_t kSphereForm = 5;
+constexpr int16_t kTorusForm = 6;
+
+// Statuses.
+constexpr int32_t kNoElement = 27;   // no such element, number or position
+constexpr int32_t kNoRoom = 36;      // a work table or an element was refused
+constexpr int32_t kRefused = 186;    // wrong type, a face without a loop, an edge off the face, open volume
+constexpr int32_t kNotServed = 3999; // a computation the stand-in does not do (unscripted)
+
+// ---------------------------------------------------------- face record
+// Record 2 of a face: 16-bit words in storage order: L (loop count), the L
+// edge counts n1..nL, the orientation of the face on its support (+1: the
+// face's normal is the support's; its loops run counter-clockwise around
+// the face's normal), L loop flags (bit 0: the loop runs clockwise, a
+// hole), one sense per edge (+1: from its start vertex to its end vertex),
+// and the completion word that tovif0 writes (0, 1 full turn, 2 partial).
+// Padded with zeros to whole 8-byte words.
+struct KOV_EXPORT FaceRecord {
+  std::vector<int16_t> counts;  // edges per loop
+  int16_t orientation = 1;
+  std::vector<int16_t> flags;   // per loop
+  std::vector<int16_t> senses;  // per edge, loop after loop
+  int16_t completion = 0;
+  int edges() const {
+    int n = 0;
+    for (int16_t c : counts) n += c;
+    return n;
+  }
+  std::vector<double> pack() const;
+  // False when the words do not hold a face record of their length.
+  bool unpack(const double* words, int32_t length);
+};
+
+// ------------------------------------------------------------- topolo
+// Byte offsets of the work block, and the seven tables in the order of
+// their kind codes 1..7: support, edge, vertex, face, loop, shell, volume.
+namespace block {
+constexpr int32_t kVolumeArea = 0;     // 240 bytes: 10 volume records
+constexpr int32_t kShellArea = 240;    // 160 bytes: 10 shell records
+constexpr int32_t kAngle = 400;        // 8-byte real
+constexpr int32_t kDescriptors = 408;  // seven descriptors of 16 bytes
+constexpr int32_t kDescriptorBytes = 16;
+constexpr int32_t kKinds = 7;
+constexpr int32_t kSupport = 1, kEdge = 2, kVertex = 3, kFace = 4, kLoop = 5, kShell = 6, kVolume = 7;
+// Record length in bytes of each kind (index kind - 1).
+constexpr int32_t kRecordBytes[kKinds] = {16, 80, 24, 56, 16, 16, 24};
+constexpr int32_t kAreaRecords[2] = {10, 10};  // shell, volume records the fixed areas hold
+// Descriptor of a kind: byte offset of its word w (0..3).
+constexpr int32_t descriptor(int32_t kind, int32_t w) { return kDescriptors + kDescriptorBytes * (kind - 1) + 4 * w; }
+static_assert(descriptor(kSupport, 0) == 408 && descriptor(kVolume, 3) == 516);
+static_assert(descriptor(kEdge, 3) == 436 && descriptor(kFace, 3) == 468 && descriptor(kShell, 0) == 488);
+}  // namespace block
+
+// Field offsets inside the records.
+namespace edge_at {
+constexpr int32_t kId = 0, kOldId = 4, kSupport = 8, kPartner = 12, kPrevious = 16, kNext = 20, kFace = 24,
+                  kLoop = 28, kCurve = 32, kWork = 36, kStart = 40, kEnd = 44, kSense = 56, kConvexity = 58,
+                  kState = 60, kMark = 62, kAngle = 72;
+}
+namespace vertex_at {
+constexpr int32_t kEdge = 0, kRing = 4, kPoint = 8;
+}
+namespace face_at {
+constexpr int32_t kId = 0, kOldId = 4, kShell = 8, kNext = 12, kLoop = 16, kSurface = 28, kOrientation = 40,
+                  kMark = 42, kState = 50;
+}
+namespace loop_at {
+constexpr int32_t kFace = 0, kNext = 4, kEdge = 8, kSense = 12;
+}
+namespace shell_at {
+constexpr int32_t kVolume = 0, kFace = 4, kNext = 8;
+}
+namespace volume_at {
+constexpr int32_t kId = 0, kOldId = 4, kShell = 8, kShells = 16, kState = 18;
+}
+namespace support_at {
+constexpr int32_t kId = 0, kOldId = 4, kLink = 8;
+}
+static_assert(edge_at::kAngle + 8 == block::kRecordBytes[1]);
+static_assert(face_at::kState + 2 <= block::kRecordBytes[3]);
+
+// Pointer to the first byte of record k (1-based) of a table of the loaded
+// topology, as the feature operations address it (null when k is outside
+// 1..count).
+KOV_EXPORT unsigned char* record_bytes(int32_t kind, int32_t k);
+KOV_EXPORT int32_t table_count(int32_t kind);
+
+}  // namespace kov::topo
+
+namespace kov::topo {
+// Every problem of the topology in the element table: faces whose record
+// is unsound, that have no loop or no live support, loops that do not
+// close with their senses, edges without their two vertices, vertices
+// that do not lie at their edge's ends, volumes with an edge that is not
+// used exactly twice with opposite senses. Empty when sound.
+KOV_EXPORT std::vector<std::string> check_topology();
+}  // namespace kov::topo

@@ -1,0 +1,53 @@
+// The script of answers for the host computations, and the routines that
+// answer from it.
+#include <deque>
+#include <map>
+
+#include "kovtopology.h"
+#include "topo_internal.h"
+#include "toposcript.h"
+
+namespace kov::topo {
+
+namespace {
+
+struct Script {
+  std::map<std::string, std::deque<Answer>> queued;
+  std::vector<std::string> calls;
+};
+
+Script& the_script() {
+  static Script s;
+  return s;
+}
+
+}  // namespace
+
+void script(const std::string& routine, const Answer& answer) { the_script().queued[routine].push_back(answer); }
+
+void clear_script() { the_script() = Script{}; }
+
+const std::vector<std::string>& scripted_calls() { return the_script().calls; }
+
+bool next_answer(const std::string& routine, Answer* answer) {
+  Script& s = the_script();
+  s.calls.push_back(routine);
+  auto it = s.queued.find(routine);
+  if (it == s.queued.end() || it->second.empty()) return false;
+  *answer = it->second.front();
+  it->second.pop_front();
+  return true;
+}
+
+}  // namespace kov::topo
+
+using namespace kov::topo;
+
+int32_t prsotr(const double*, const int32_t*, const int32_t*, const double*, int32_t* surface, int32_t* status) {
+  *status = 0;
+  Answer a;
+  if (!next_answer("prsotr", &a)) return kov::fail(status, kNotServed, 1, "PRSOTR  ");
+  if (!a.integers.empty()) *surface = a.integers[0];
+  *status = a.status;
+  return a.result;
+}

@@ -1,0 +1,177 @@
+// Surfaces of the primitives: cone or cylinder, sphere, torus. Each is a
+// patchwork surface (record 2: bilinear patches through points of the
+// exact surface) with its exact form (record 51).
+#include <cmath>
+#include <functional>
+
+#include "kov/lxsyscomd.h"
+#include "kovcdbentity.h"
+#include "kov/kovcurves.h"
+#include "kovtopology.h"
+#include "topo_internal.h"
+
+using namespace kov::topo;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+using Map = std::function<P3(double, double)>;  // (s, t) in [0, 1]^2
+
+void push_box(std::vector<double>& r, const std::vector<double>& v) {
+  float lo = static_cast<float>(v[0]), hi = lo;
+  for (double x : v) {
+    lo = std::fmin(lo, static_cast<float>(x));
+    hi = std::fmax(hi, static_cast<float>(x));
+  }
+  r.push_back(0.0);
+  kov::curves::set_box(r.data(), static_cast<int>(r.size()), {lo, hi});
+}
+
+void push_header(std::vector<double>& r, int16_t a, int16_t b, int16_t c, int16_t d) {
+  r.push_back(0.0);
+  kov::curves::set_header(r.data(), static_cast<int>(r.size()), {a, b, c, d});
+}
+
+// Patchwork of rows x columns bilinear patches through f at the patch
+// corners: rows along s, columns along t.
+std::vector<double> patchwork(int rows, int columns, int16_t code, const Map& f) {
+  std::vector<double> r, body, all[3];
+  push_header(r, static_cast<int16_t>(rows), static_cast<int16_t>(columns), code, 0);
+  for (int i = 0; i < rows; ++i)
+    for (int j = 0; j < columns; ++j) {
+      const P3 p00 = f(double(i) / rows, double(j) / columns), p10 = f(double(i + 1) / rows, double(j) / columns);
+      const P3 p01 = f(double(i) / rows, double(j + 1) / columns);
+      const P3 p11 = f(double(i + 1) / rows, double(j + 1) / columns);
+      push_header(body, static_cast<int16_t>(kov::curves::patch_length_words(2, 2)), 2, 2, 0);
+      push_header(body, 0, 0, 0, 0);
+      for (int k = 0; k < 3; ++k) {
+        push_box(body, {p00[k], p10[k], p01[k], p11[k]});
+        for (double x : {p00[k], p10[k], p01[k], p11[k]}) all[k].push_back(x);
+      }
+      for (int k = 0; k < 3; ++k)
+        for (double c : {p00[k], p10[k] - p00[k], p01[k] - p00[k], p11[k] - p10[k] - p01[k] + p00[k]})
+          body.push_back(c);
+    }
+  for (int k = 0; k < 3; ++k) push_box(r, all[k]);
+  r.insert(r.end(), body.begin(), body.end());
+  return r;
+}
+
+int32_t define_surface(int16_t code, const std::vector<double>& patches, std::vector<double> exact,
+                       int32_t* surface, int32_t* status, const char* tag) {
+  kov::curves::set_header(exact.data(), 1, {code, 0, 0, 0});
+  const int32_t type = 5, subtype = code, n = 0, ws = 0, kind = kPatchRecord, flag = 0;
+  const int32_t length = static_cast<int32_t>(patches.size()), elength = static_cast<int32_t>(exact.size());
+  const int32_t ekind = kExactRecord;
+  int32_t s = 0, address = 0, st = 0;
+  if (defele(&ws, &type, &subtype, &n, nullptr, nullptr, &ws, &ws, &kind, &length, patches.data(), &s, &st) != 0)
+    return kov::fail(status, kNoRoom, 1, tag);
+  if (ajodes(&s, &ekind, &elength, exact.data(), &flag, &address, &st) != 0) {
+    mbueff(&s, &st);
+    return kov::fail(status, kNoRoom, 2, tag);
+  }
+  *surface = s;
+  return 0;
+}
+
+bool finite(const double* v, int n) {
+  for (int i = 0; i < n; ++i)
+    if (!std::isfinite(v[i])) return false;
+  return true;
+}
+
+// Unit u, and w perpendicular to u (component of v off u, unit): false when
+// v lies along u.
+bool frame(const P3& axis, const P3& ref, P3* u, P3* w) {
+  const double l = norm(axis);
+  if (l == 0.0) return false;
+  *u = mul(1.0 / l, axis);
+  const P3 r = sub(ref, mul(dot(ref, *u), *u));
+  const double lr = norm(r);
+  if (lr <= 1e-12 * std::fmax(1.0, norm(ref))) return false;
+  *w = mul(1.0 / lr, r);
+  return true;
+}
+
+}  // namespace
+
+int32_t prscon(const double* placement, const int32_t* mclass, const double* centres, const double* reference,
+               const double* radii, const double* angles, int32_t* surface, int32_t* status) {
+  *status = 0;
+  const char* tag = "PRSCON  ";
+  if (!finite(placement, 12) || !finite(centres, 6) || !finite(reference, 3) || !finite(radii, 2) ||
+      !finite(angles, 2))
+    return kov::fail(status, kRefused, 3, tag);
+  const bool fixed = *mclass == 1;
+  P3 c1{centres[0], centres[1], centres[2]}, c2{centres[3], centres[4], centres[5]};
+  P3 ref{reference[0], reference[1], reference[2]};
+  if (!fixed) c1 = place_point(placement, c1), c2 = place_point(placement, c2), ref = place_vector(placement, ref);
+  P3 u, w;
+  if (!frame(sub(c2, c1), ref, &u, &w) || radii[0] < 0 || radii[1] < 0 || (radii[0] == 0 && radii[1] == 0) ||
+      !(angles[1] > angles[0]))
+    return kov::fail(status, kRefused, 4, tag);
+  const P3 x = w, y = cross(u, w);
+  const double r1 = radii[0], r2 = radii[1], a1 = angles[0], a2 = angles[1];
+  const Map f = [&](double s, double t) {
+    const double a = a1 + (a2 - a1) * t, r = r1 + (r2 - r1) * s;
+    return add(add(c1, mul(s, sub(c2, c1))), add(mul(r * std::cos(a), x), mul(r * std::sin(a), y)));
+  };
+  const int16_t code = std::fabs(r1 - r2) <= tolerance() ? kCylinderForm : kConeForm;
+  std::vector<double> exact(14, 0.0);
+  for (int k = 0; k < 3; ++k) exact[1 + k] = c1[k], exact[4 + k] = c2[k], exact[9 + k] = x[k];
+  exact[7] = r1, exact[8] = r2, exact[12] = a1, exact[13] = a2;
+  return define_surface(code, patchwork(1, 4, code, f), exact, surface, status, tag);
+}
+
+int32_t prssph(const double* placement, const int32_t* mclass, const double* centre, const double* axes,
+               const double* radius, const double* longitudes, const double* polar, int32_t* surface,
+               int32_t* status) {
+  *status = 0;
+  const char* tag = "PRSSPH  ";
+  if (!finite(placement, 12) || !finite(centre, 3) || !finite(axes, 6) || !finite(radius, 1) ||
+      !finite(longitudes, 2) || !finite(polar, 2))
+    return kov::fail(status, kRefused, 3, tag);
+  P3 c{centre[0], centre[1], centre[2]}, a{axes[0], axes[1], axes[2]}, d{axes[3], axes[4], axes[5]};
+  if (*mclass != 1) c = place_point(placement, c), a = place_vector(placement, a), d = place_vector(placement, d);
+  P3 u, w;
+  const double r = *radius, l1 = longitudes[0], l2 = longitudes[1], p1 = polar[0], p2 = polar[1];
+  if (!frame(a, d, &u, &w) || !(r > 0) || !(l2 > l1) || !(p2 > p1) || p1 < 0 || p2 > kPi + 1e-12)
+    return kov::fail(status, kRefused, 4, tag);
+  const P3 y = cross(u, w);
+  const Map f = [&](double s, double t) {
+    const double lon = l1 + (l2 - l1) * s, pol = p1 + (p2 - p1) * t;
+    const P3 radial = add(mul(std::cos(lon), w), mul(std::sin(lon), y));
+    return add(c, add(mul(r * std::sin(pol), radial), mul(r * std::cos(pol), u)));
+  };
+  std::vector<double> exact(16, 0.0);
+  for (int k = 0; k < 3; ++k) exact[1 + k] = c[k], exact[6 + k] = u[k], exact[9 + k] = w[k];
+  exact[4] = r, exact[12] = l1, exact[13] = l2, exact[14] = p1, exact[15] = p2;
+  return define_surface(kSphereForm, patchwork(4, 4, kSphereForm, f), exact, surface, status, tag);
+}
+
+int32_t prstor(const double* placement, const int32_t* mclass, const double* points, const double* direction,
+               const double* radii, const double* ru, const double* rv, int32_t* surface, int32_t* status) {
+  *status = 0;
+  const char* tag = "PRSTOR  ";
+  if (!finite(placement, 12) || !finite(points, 6) || !finite(direction, 3) || !finite(radii, 2) ||
+      !finite(ru, 2) || !finite(rv, 2))
+    return kov::fail(status, kRefused, 3, tag);
+  P3 c{points[0], points[1], points[2]}, a{points[3], points[4], points[5]};
+  P3 d{direction[0], direction[1], direction[2]};
+  if (*mclass != 1) c = place_point(placement, c), a = place_vector(placement, a), d = place_vector(placement, d);
+  P3 u, w;
+  const double R = radii[0], r = radii[1];
+  if (!frame(a, d, &u, &w) || !(r > 0) || !(R > r) || !(ru[1] > ru[0]) || !(rv[1] > rv[0]))
+    return kov::fail(status, kRefused, 4, tag);
+  const P3 y = cross(u, w);
+  const Map f = [&](double s, double t) {
+    const double uu = ru[0] + (ru[1] - ru[0]) * s, vv = rv[0] + (rv[1] - rv[0]) * t;
+    const P3 radial = add(mul(std::cos(uu), w), mul(std::sin(uu), y));
+    return add(c, add(mul(R + r * std::cos(vv), radial), mul(r * std::sin(vv), u)));
+  };
+  std::vector<double> exact(16, 0.0);
+  for (int k = 0; k < 3; ++k) exact[1 + k] = c[k], exact[6 + k] = u[k], exact[9 + k] = w[k];
+  exact[4] = R, exact[5] = r, exact[12] = ru[0], exact[13] = ru[1], exact[14] = rv[0], exact[15] = rv[1];
+  return define_surface(kTorusForm, patchwork(4, 4, kTorusForm, f), exact, surface, status, tag);
+}

@@ -1,0 +1,68 @@
+// Helpers shared by the routines of the topology stand-in.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "cdbtable.h"
+#include "kov/fail.h"
+#include "toporecords.h"
+
+namespace kov::topo {
+
+using P3 = std::array<double, 3>;
+
+// The defined element of a number (null when none) and its real type (0).
+kov::cdb::Element* element(int32_t n);
+int32_t type_of(int32_t n);
+bool is_edge(int32_t n);
+// Sons of a link code, in order.
+std::vector<int32_t> sons_with(int32_t n, int32_t code);
+// Start and end vertex of an edge; false when it has none.
+bool ends_of(int32_t edge, int32_t* start, int32_t* end);
+// Point of a vertex (record 2).
+bool point_of(int32_t vertex, P3* p);
+// The length tolerance: toler(decale(5) + 2), 1e-7 when not set.
+double tolerance();
+// An edge of a curve: its end points become vertices (shared with a vertex
+// already at the point). False when the curve cannot be read.
+bool make_edge(int32_t curve);
+// Points along an edge from its start to its end (curve parameters).
+bool samples(int32_t curve, std::vector<P3>* points);
+// The face record and edges of a face; false when it is no face or its
+// record is not sound.
+bool read_face(int32_t face, FaceRecord* rec, std::vector<int32_t>* edges);
+bool write_face(int32_t face, const FaceRecord& rec);
+// Senses of a loop of edges from the way they meet: false when the loop
+// does not close. The first edge runs forward unless only its reverse
+// meets the next.
+bool chain_senses(const std::vector<int32_t>& loop, std::vector<int16_t>* senses);
+// Newell normal of the points of a loop walked with those senses.
+P3 loop_normal(const std::vector<int32_t>& loop, const std::vector<int16_t>& senses);
+// Unit normal of a plane element's frame; false when it is no plane.
+bool plane_normal(int32_t plane, P3* n);
+// The surface an edge lies on (0 when it names none).
+int32_t support_of(int32_t n);
+// A new element with sons of one code; 0 when refused.
+int32_t new_element(int32_t type, int32_t subtype, const std::vector<int32_t>& sons, int32_t code);
+// Applies a placement (12 reals) to a point or a direction.
+P3 place_point(const double* m, const P3& p);
+P3 place_vector(const double* m, const P3& v);
+// Persistent identifier of an element (0 when none) and back.
+int32_t id_of(int32_t n);
+int32_t number_of_id(int32_t id);
+
+inline P3 sub(const P3& a, const P3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+inline P3 add(const P3& a, const P3& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
+inline P3 mul(double s, const P3& a) { return {s * a[0], s * a[1], s * a[2]}; }
+inline double dot(const P3& a, const P3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+inline P3 cross(const P3& a, const P3& b) {
+  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+double norm(const P3& a);
+
+// The journal's current topology: reload it after the model changed.
+void reload_current();
+
+}  // namespace kov::topo

@@ -1,0 +1,280 @@
+// Topological elements in the model database: vertices shared by the edges
+// that end at one point, edges on curves, face records, loops and senses.
+#include <algorithm>
+#include <cmath>
+
+#include "kov/kovcurves.h"
+#include "kov/lxsyscomd.h"
+#include "kovcdbentity.h"
+#include "kovgeometry.h"
+#include "topo_internal.h"
+
+namespace kov::topo {
+
+using kov::cdb::Element;
+
+Element* element(int32_t n) {
+  Element* e = kov::cdb::find(n);
+  return e && e->defined ? e : nullptr;
+}
+
+int32_t type_of(int32_t n) {
+  const Element* e = element(n);
+  if (!e) return 0;
+  return e->type == 232 ? e->subtype : e->type;
+}
+
+bool is_edge(int32_t n) {
+  const int32_t t = type_of(n);
+  return t == kLineEdge || t == kCurveEdge;
+}
+
+std::vector<int32_t> sons_with(int32_t n, int32_t code) {
+  std::vector<int32_t> out;
+  if (const Element* e = element(n))
+    for (const auto& l : e->sons)
+      if (l.code == code) out.push_back(l.son);
+  return out;
+}
+
+bool ends_of(int32_t edge, int32_t* start, int32_t* end) {
+  if (!is_edge(edge)) return false;
+  const std::vector<int32_t> v = sons_with(edge, kVertexLink);
+  if (v.size() != 2) return false;
+  *start = v[0];
+  *end = v[1];
+  return true;
+}
+
+bool point_of(int32_t vertex, P3* p) {
+  if (type_of(vertex) != kVertex) return false;
+  int32_t kind = 2, address = 0, length = 0;
+  if (adres1(&vertex, &kind, &address, &length) != 0 || length < 3) return false;
+  const double* w = data + (decale[8] + address - 1);
+  *p = {w[0], w[1], w[2]};
+  return true;
+}
+
+double tolerance() {
+  const double t = toler[decale[4] + 1];
+  return t > 0.0 ? t : 1e-7;
+}
+
+double norm(const P3& a) { return std::sqrt(dot(a, a)); }
+
+int32_t id_of(int32_t n) {
+  const Element* e = element(n);
+  return e ? e->identifier : 0;
+}
+
+int32_t number_of_id(int32_t id) {
+  const int32_t n = kov::cdb::number_of(id);
+  return element(n) ? n : 0;
+}
+
+int32_t support_of(int32_t n) {
+  const Element* e = element(n);
+  return e && element(e->support) ? e->support : 0;
+}
+
+int32_t new_element(int32_t type, int32_t subtype, const std::vector<int32_t>& sons, int32_t code) {
+  const int32_t zero = 0, n = static_cast<int32_t>(sons.size());
+  std::vector<int32_t> codes(sons.size(), code);
+  int32_t e = 0, status = 0;
+  if (defele(&zero, &type, &subtype, &n, codes.data(), sons.data(), &zero, &zero, &zero, &zero, nullptr, &e,
+             &status) != 0)
+    return 0;
+  return e;
+}
+
+namespace {
+
+// A vertex already at p (an end of some edge), else 0.
+int32_t vertex_at(const P3& p) {
+  const double tol = tolerance();
+  for (const auto& [n, e] : kov::cdb::table()) {
+    if (!e.defined || (e.type != kLineEdge && e.type != kCurveEdge)) continue;
+    for (const auto& l : e.sons) {
+      P3 q;
+      if (l.code == kVertexLink && point_of(l.son, &q) && norm(sub(p, q)) <= tol) return l.son;
+    }
+  }
+  return 0;
+}
+
+int32_t make_vertex(const P3& p) {
+  if (int32_t v = vertex_at(p)) return v;
+  const int32_t ws = 0;
+  int32_t v = 0, status = 0;
+  if (defpt(&ws, p.data(), &v, &status) != 0) return 0;
+  return v;
+}
+
+}  // namespace
+
+bool make_edge(int32_t curve) {
+  if (!is_edge(curve)) return false;
+  int32_t s = 0, e = 0;
+  if (ends_of(curve, &s, &e)) return true;
+  if (!sons_with(curve, kVertexLink).empty()) return false;
+  double ends[6];
+  int32_t status = 0;
+  if (tmnext(&curve, ends, &status) != 0) return false;
+  const P3 a{ends[0], ends[1], ends[2]}, b{ends[3], ends[4], ends[5]};
+  s = make_vertex(a);
+  e = norm(sub(a, b)) <= tolerance() ? s : make_vertex(b);
+  if (s == 0 || e == 0) return false;
+  const int32_t list[2] = {s, e}, two = 2, code = kVertexLink;
+  int32_t first = 0, count = 0;
+  return ajopar(&curve, &two, &code, list, &first, &count, &status) == 0;
+}
+
+bool samples(int32_t curve, std::vector<P3>* points) {
+  points->clear();
+  int32_t geometry = 0, frame = 0, limits = 0, length = 0, kind = 0, record = 0;
+  int32_t status = 0, one = 1;
+  std::vector<std::pair<int32_t, double>> at;  // (arc, parameter)
+  if (adrlne(&curve, &geometry, &frame, &limits, &length) == 1) {
+    const double* l = data + (decale[8] + limits - 1);
+    at = {{1, l[0]}, {1, l[1]}};
+  } else if (adrcan(&curve, &kind, &frame, &record, &length) == 1) {
+    const double* r = data + (decale[8] + record - 1);
+    for (int k = 0; k <= 16; ++k) at.push_back({1, r[5] + (r[6] - r[5]) * k / 16.0});
+  } else if (int32_t third = 0, fourth = 0, range = 0;
+             adrcrb(&curve, &length, &record, &range, &third, &fourth) == 1) {
+    const unsigned char* rr = reinterpret_cast<const unsigned char*>(data + (decale[8] + range - 1));
+    const auto ar = kov::load<kov::curves::ArcRange>(rr, 0);
+    for (int a = ar.a; a <= ar.b; ++a) {
+      const double t0 = a == ar.a ? ar.t0 : 0.0, t1 = a == ar.b ? ar.t1 : 1.0;
+      for (int k = 0; k <= 4; ++k) at.push_back({a, t0 + (t1 - t0) * k / 4.0});
+    }
+  } else {
+    return false;
+  }
+  for (auto& [arc, t] : at) {
+    double p[3];
+    if (ypreva(&curve, &arc, &one, &t, &one, p, &status) != 0) return false;
+    points->push_back({p[0], p[1], p[2]});
+  }
+  return true;
+}
+
+std::vector<double> FaceRecord::pack() const {
+  std::vector<int16_t> h;
+  h.push_back(static_cast<int16_t>(counts.size()));
+  h.insert(h.end(), counts.begin(), counts.end());
+  h.push_back(orientation);
+  h.insert(h.end(), flags.begin(), flags.end());
+  h.insert(h.end(), senses.begin(), senses.end());
+  h.push_back(completion);
+  std::vector<double> w((h.size() + 3) / 4, 0.0);
+  for (std::size_t i = 0; i < h.size(); ++i) kov::store<int16_t>(w.data(), 2 * i, h[i]);
+  return w;
+}
+
+bool FaceRecord::unpack(const double* words, int32_t length) {
+  const std::size_t halves = 4u * static_cast<std::size_t>(std::max(length, 0));
+  auto at = [&](std::size_t i) { return kov::load<int16_t>(words, 2 * i); };
+  if (halves < 1) return false;
+  const int l = at(0);
+  if (l < 0 || static_cast<std::size_t>(2 * l + 3) > halves) return false;
+  counts.clear();
+  flags.clear();
+  senses.clear();
+  std::size_t i = 1;
+  int e = 0;
+  for (int k = 0; k < l; ++k) {
+    counts.push_back(at(i++));
+    if (counts.back() < 0) return false;
+    e += counts.back();
+  }
+  if (static_cast<std::size_t>(2 * l + 3 + e) > halves) return false;
+  orientation = at(i++);
+  for (int k = 0; k < l; ++k) flags.push_back(at(i++));
+  for (int k = 0; k < e; ++k) senses.push_back(at(i++));
+  completion = at(i);
+  return true;
+}
+
+bool read_face(int32_t face, FaceRecord* rec, std::vector<int32_t>* edges) {
+  if (type_of(face) != kFace) return false;
+  int32_t kind = kFaceRecord, address = 0, length = 0;
+  if (adres1(&face, &kind, &address, &length) != 0) return false;
+  if (!rec->unpack(data + (decale[8] + address - 1), length)) return false;
+  *edges = sons_with(face, kEdgeLink);
+  return static_cast<int>(edges->size()) == rec->edges();
+}
+
+bool write_face(int32_t face, const FaceRecord& rec) {
+  const std::vector<double> w = rec.pack();
+  const int32_t kind = kFaceRecord, length = static_cast<int32_t>(w.size()), flag = 0;
+  int32_t address = 0, status = 0;
+  return moddes(&face, &kind, &length, w.data(), &flag, &address, &status) == 0;
+}
+
+bool chain_senses(const std::vector<int32_t>& loop, std::vector<int16_t>* senses) {
+  const std::size_t n = loop.size();
+  senses->assign(n, 1);
+  if (n == 0) return false;
+  std::vector<std::array<int32_t, 2>> ends(n);
+  for (std::size_t i = 0; i < n; ++i)
+    if (!ends_of(loop[i], &ends[i][0], &ends[i][1])) return false;
+  auto tail = [&](std::size_t i) { return (*senses)[i] > 0 ? ends[i][1] : ends[i][0]; };
+  auto head = [&](std::size_t i) { return (*senses)[i] > 0 ? ends[i][0] : ends[i][1]; };
+  if (n > 1) {
+    const std::array<int32_t, 2>& next = ends[1];
+    if (ends[0][1] != next[0] && ends[0][1] != next[1]) (*senses)[0] = -1;
+  }
+  for (std::size_t i = 1; i < n; ++i) {
+    if (ends[i][0] == tail(i - 1))
+      (*senses)[i] = 1;
+    else if (ends[i][1] == tail(i - 1))
+      (*senses)[i] = -1;
+    else
+      return false;
+  }
+  return tail(n - 1) == head(0);
+}
+
+P3 loop_normal(const std::vector<int32_t>& loop, const std::vector<int16_t>& senses) {
+  std::vector<P3> pts;
+  for (std::size_t i = 0; i < loop.size(); ++i) {
+    std::vector<P3> s;
+    if (!samples(loop[i], &s) || s.empty()) continue;
+    if (senses[i] < 0) std::reverse(s.begin(), s.end());
+    pts.insert(pts.end(), s.begin(), s.end() - 1);
+  }
+  P3 n{0, 0, 0};
+  for (std::size_t i = 0; i < pts.size(); ++i) {
+    const P3& a = pts[i];
+    const P3& b = pts[(i + 1) % pts.size()];
+    n[0] += (a[1] - b[1]) * (a[2] + b[2]);
+    n[1] += (a[2] - b[2]) * (a[0] + b[0]);
+    n[2] += (a[0] - b[0]) * (a[1] + b[1]);
+  }
+  return n;
+}
+
+bool plane_normal(int32_t plane, P3* n) {
+  int32_t word = 0, address = 0;
+  if (type_of(plane) != 4 || adrpln(&plane, &word, &address) != 1) return false;
+  const double* f = data + (decale[8] + address - 1);
+  const P3 u{f[1], f[4], f[7]}, v{f[2], f[5], f[8]};
+  const P3 c = cross(u, v);
+  const double l = norm(c);
+  if (l == 0.0) return false;
+  *n = mul(1.0 / l, c);
+  return true;
+}
+
+P3 place_point(const double* m, const P3& p) {
+  P3 q = place_vector(m, p);
+  return {q[0] + m[9], q[1] + m[10], q[2] + m[11]};
+}
+
+P3 place_vector(const double* m, const P3& v) {
+  return {m[0] * v[0] + m[3] * v[1] + m[6] * v[2], m[1] * v[0] + m[4] * v[1] + m[7] * v[2],
+          m[2] * v[0] + m[5] * v[1] + m[8] * v[2]};
+}
+
+}  // namespace kov::topo

@@ -1,0 +1,256 @@
+// Volumes and the bracket of a generation: definition, box, orientation,
+// attached blocks, numbered faces and their bar records, skin listings.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <queue>
+
+#include "kov/lxsyscomd.h"
+#include "kovcdbentity.h"
+#include "kovtopology.h"
+#include "topo_internal.h"
+
+using namespace kov::topo;
+
+namespace {
+
+bool bracket_open = false;
+
+struct Use {
+  int32_t face;
+  int16_t sense;
+};
+
+// The uses of every edge by the faces of a list.
+std::map<int32_t, std::vector<Use>> edge_uses(const std::vector<int32_t>& faces, bool* sound) {
+  std::map<int32_t, std::vector<Use>> uses;
+  *sound = true;
+  for (int32_t f : faces) {
+    FaceRecord rec;
+    std::vector<int32_t> edges;
+    if (!read_face(f, &rec, &edges)) {
+      *sound = false;
+      continue;
+    }
+    for (std::size_t i = 0; i < edges.size(); ++i) uses[edges[i]].push_back({f, rec.senses[i]});
+  }
+  return uses;
+}
+
+void flip(int32_t face) {
+  FaceRecord rec;
+  std::vector<int32_t> edges;
+  if (!read_face(face, &rec, &edges)) return;
+  rec.orientation = static_cast<int16_t>(-rec.orientation);
+  for (int16_t& s : rec.senses) s = static_cast<int16_t>(-s);
+  write_face(face, rec);
+}
+
+std::vector<int32_t> faces_of(int32_t n) {
+  const int32_t t = type_of(n);
+  if (t == kFace) return {n};
+  if (t == kVolume || t == kSkin) return sons_with(n, kFaceLink);
+  return {};
+}
+
+}  // namespace
+
+int32_t sofmod(int32_t* status) {
+  *status = 0;
+  bracket_open = true;
+  return 0;
+}
+
+int32_t sogmod() {
+  bracket_open = false;
+  return 0;
+}
+
+int32_t defvel(const int32_t*, const int32_t*, const double* record, const int32_t* length, const double*,
+               const int32_t*, const int32_t* faces, const int32_t*, const int32_t* nf, int32_t* volume,
+               int32_t* status) {
+  *status = 0;
+  const char* tag = "DEFVEL  ";
+  if (*nf < 1 || *length < 0) return kov::fail(status, kRefused, 1, tag);
+  std::vector<int32_t> list(faces, faces + *nf);
+  for (int32_t f : list)
+    if (type_of(f) != kFace) return kov::fail(status, element(f) ? kRefused : kNoElement, 2, tag);
+  const int32_t v = new_element(kVolume, 0, list, kFaceLink);
+  if (v == 0) return kov::fail(status, kNoRoom, 3, tag);
+  if (*length > 0) {
+    const int32_t kind = 2, flag = 0;
+    int32_t address = 0, st = 0, vv = v;
+    if (ajodes(&vv, &kind, length, record, &flag, &address, &st) != 0) {
+      mbueff(&vv, &st);
+      return kov::fail(status, kNoRoom, 4, tag);
+    }
+  }
+  *volume = v;
+  return 0;
+}
+
+int32_t volvol(const int32_t* volume, void* box, int32_t* status) {
+  *status = 0;
+  const std::vector<int32_t> faces = faces_of(*volume);
+  if (faces.empty()) return kov::fail(status, element(*volume) ? kRefused : kNoElement, 1, "VOLVOL  ");
+  double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+  for (int32_t f : faces)
+    for (int32_t e : sons_with(f, kEdgeLink)) {
+      std::vector<P3> pts;
+      if (!samples(e, &pts)) return kov::fail(status, kRefused, 2, "VOLVOL  ");
+      for (const P3& p : pts)
+        for (int k = 0; k < 3; ++k) lo[k] = std::fmin(lo[k], p[k]), hi[k] = std::fmax(hi[k], p[k]);
+    }
+  if (!(lo[0] <= hi[0])) return kov::fail(status, kRefused, 2, "VOLVOL  ");
+  float out[6];
+  for (int k = 0; k < 3; ++k) out[2 * k] = static_cast<float>(lo[k]), out[2 * k + 1] = static_cast<float>(hi[k]);
+  std::memcpy(box, out, sizeof out);
+  return 0;
+}
+
+int32_t ornvol(const int32_t* volume, int32_t* status) {
+  *status = 0;
+  const char* tag = "ORNVOL  ";
+  const int32_t v = std::abs(*volume);
+  if (type_of(v) != kVolume) return kov::fail(status, element(v) ? kRefused : kNoElement, 1, tag);
+  const std::vector<int32_t> faces = faces_of(v);
+  bool sound = true;
+  auto uses = edge_uses(faces, &sound);
+  if (!sound) return kov::fail(status, kRefused, 2, tag);
+  for (auto& [e, u] : uses)
+    if (u.size() != 2) return kov::fail(status, kRefused, 3, tag);
+  // Which faces must turn so that every edge is walked both ways: a walk
+  // over the faces through their shared edges.
+  std::map<int32_t, int> turn;
+  for (int32_t start : faces) {
+    if (turn.count(start)) continue;
+    turn[start] = 1;
+    std::queue<int32_t> q;
+    q.push(start);
+    while (!q.empty()) {
+      const int32_t f = q.front();
+      q.pop();
+      for (auto& [e, u] : uses) {
+        for (int side = 0; side < 2; ++side) {
+          if (u[side].face != f) continue;
+          const Use& other = u[1 - side];
+          const int want = -u[side].sense * turn[f];  // the other's sense after turning
+          const int t = want == other.sense ? 1 : -1;
+          auto it = turn.find(other.face);
+          if (it == turn.end()) {
+            turn[other.face] = t;
+            q.push(other.face);
+          } else if (it->second != t) {
+            return kov::fail(status, kRefused, 4, tag);  // not orientable
+          }
+        }
+      }
+    }
+  }
+  const bool orient = *volume < 0;
+  const bool consistent = std::all_of(turn.begin(), turn.end(), [](auto& x) { return x.second == 1; });
+  if (!orient) return consistent ? 0 : kov::fail(status, kRefused, 5, tag);
+  // Outward: the planar faces' normals point away from the centre of the
+  // volume's vertices, as a majority.
+  std::vector<P3> vertices;
+  for (auto& [e, u] : uses) {
+    int32_t s = 0, t = 0;
+    P3 p;
+    if (ends_of(e, &s, &t) && point_of(s, &p)) vertices.push_back(p);
+  }
+  P3 c{0, 0, 0};
+  for (const P3& p : vertices) c = add(c, p);
+  if (!vertices.empty()) c = mul(1.0 / static_cast<double>(vertices.size()), c);
+  double vote = 0.0;
+  for (int32_t f : faces) {
+    P3 n;
+    FaceRecord rec;
+    std::vector<int32_t> edges;
+    if (!plane_normal(support_of(f), &n) || !read_face(f, &rec, &edges) || edges.empty()) continue;
+    int32_t s = 0, t = 0;
+    P3 p;
+    if (!ends_of(edges[0], &s, &t) || !point_of(s, &p)) continue;
+    vote += dot(mul(rec.orientation * turn[f], n), sub(p, c));
+  }
+  const int all = vote < 0 ? -1 : 1;
+  for (auto& [f, t] : turn)
+    if (t * all < 0) flip(f);
+  return 0;
+}
+
+int32_t sofrla(const int32_t* owner, const int32_t*, const int32_t* element_, const int32_t*, int32_t* status) {
+  *status = 0;
+  if (!element(*owner) || !element(*element_) || *owner == *element_)
+    return kov::fail(status, kNoElement, 1, "SOFRLA  ");
+  const int32_t one = 1, code = kOwnerLink;
+  int32_t first = 0, count = 0;
+  if (ajopar(owner, &one, &code, element_, &first, &count, status) != 0) return kov::fail(status, kNoElement, 2, "SOFRLA  ");
+  return 0;
+}
+
+int32_t sofral(const int32_t* el, const int32_t* k, int32_t* face, int32_t* address, int32_t* length,
+               int32_t* status) {
+  *status = 0;
+  const std::vector<int32_t> faces = faces_of(*el);
+  if (type_of(*el) == kFace || faces.empty()) return kov::fail(status, element(*el) ? kRefused : kNoElement, 1, "SOFRAL  ");
+  if (*k < 1 || *k > static_cast<int32_t>(faces.size())) return kov::fail(status, kNoElement, 2, "SOFRAL  ");
+  int32_t f = faces[*k - 1], kind = kFaceRecord, a = 0, l = 0;
+  if (adres1(&f, &kind, &a, &l) != 0) return kov::fail(status, kRefused, 3, "SOFRAL  ");
+  *face = f, *address = a, *length = l;
+  return 0;
+}
+
+int32_t sorbon(const int32_t* volume, const int32_t* k, const int32_t* capacity, int32_t* count, int32_t* records,
+               int32_t* status) {
+  *status = 0;
+  const std::vector<int32_t> faces = faces_of(*volume);
+  if (type_of(*volume) != kVolume) return kov::fail(status, element(*volume) ? kRefused : kNoElement, 1, "SORBON  ");
+  if (*k < 1 || *k > static_cast<int32_t>(faces.size())) return kov::fail(status, kNoElement, 2, "SORBON  ");
+  const int32_t f = faces[*k - 1];
+  bool sound = true;
+  auto uses = edge_uses(faces, &sound);
+  const std::vector<int32_t> edges = sons_with(f, kEdgeLink);
+  const int32_t n = static_cast<int32_t>(edges.size());
+  if (6 * (n + 1) > *capacity) return kov::fail(status, kNoRoom, 3, "SORBON  ");
+  for (int32_t i = 0; i < n; ++i) {
+    // The face on the other side: another face using the edge, this face
+    // again for a seam, none for a free edge.
+    int32_t other = 0;
+    for (const Use& u : uses[edges[i]])
+      if (u.face != f) other = u.face;
+    if (other == 0 && uses[edges[i]].size() > 1) other = f;
+    const auto at = std::find(faces.begin(), faces.end(), other);
+    const int32_t side = at == faces.end() ? 0 : static_cast<int32_t>(at - faces.begin()) + 1;
+    const int32_t r[6] = {id_of(edges[i]), i + 1, 1, *k, 1, side};
+    std::copy(r, r + 6, records + 6 * i);
+  }
+  const int32_t sentinel[6] = {0, 1100000000, 0, 0, 0, 0};
+  std::copy(sentinel, sentinel + 6, records + 6 * n);
+  *count = n;
+  return 0;
+}
+
+int32_t sorskb(const int32_t* el, const int32_t* fcap, int32_t* count, int32_t* faces, const int32_t* ecap,
+               int32_t* ecount, int32_t* edges, int32_t* status) {
+  *status = 0;
+  const int32_t t = type_of(*el);
+  if (t != kSkin && t != kVolume) return kov::fail(status, element(*el) ? kRefused : kNoElement, 1, "SORSKB  ");
+  const std::vector<int32_t> list = faces_of(*el);
+  std::vector<int32_t> all;
+  for (int32_t f : list)
+    for (int32_t e : sons_with(f, kEdgeLink))
+      if (std::find(all.begin(), all.end(), e) == all.end()) all.push_back(e);
+  const int32_t nf = static_cast<int32_t>(list.size()), ne = static_cast<int32_t>(all.size());
+  if (4 * nf > *fcap || 5 * ne > *ecap) return kov::fail(status, kNoRoom, 2, "SORSKB  ");
+  for (int32_t i = 0; i < nf; ++i) {
+    const int32_t r[4] = {0, id_of(list[i]), 0, 0};
+    std::copy(r, r + 4, faces + 4 * i);
+  }
+  for (int32_t i = 0; i < ne; ++i) {
+    const int32_t r[5] = {id_of(all[i]), 0, 0, i + 1, 0};
+    std::copy(r, r + 5, edges + 5 * i);
+  }
+  *count = nf, *ecount = ne;
+  return 0;
+}

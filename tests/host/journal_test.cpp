@@ -1,0 +1,296 @@
+// The topological journal on the fixture cube: the work block laid out
+// word by word after a load, changes kept by a commit and dropped by a
+// drop element by element, the mesher's session walks, and the misuse of
+// the journal refused.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "kov/lxsyscomd.h"
+#include "kovcdbentity.h"
+#include "kovfixtures.h"
+#include "kovgeometry.h"
+#include "kovtopology.h"
+#include "toporecords.h"
+
+using kov::fx::Model;
+using kov::fx::Solid;
+using kov::fx::verify;
+namespace topo = kov::topo;
+
+namespace {
+
+// The journal open for one test, closed on every path.
+struct Open {
+  Open() { EXPECT_EQ(istini(), 0); }
+  ~Open() { EXPECT_EQ(istdel(), 0); }
+};
+
+int32_t w32(int32_t byte) { return kov::load<int32_t>(topolo, static_cast<std::size_t>(byte)); }
+
+// Record k of a table as the feature operations address it.
+const unsigned char* record(int32_t kind, int32_t k) {
+  static const int32_t length[7] = {16, 80, 24, 56, 16, 16, 24};
+  const int32_t b = w32(408 + 16 * (kind - 1));
+  if (kind == 7) return topolo + 8 * (b - 1) + 24 * (k - 1);
+  if (kind == 6) return topolo + 240 + 8 * (b - 1) + 16 * (k - 1);
+  return reinterpret_cast<const unsigned char*>(data) + 8 * (b - 1) + length[kind - 1] * (k - 1);
+}
+int32_t i32(int32_t kind, int32_t k, int32_t at) { return kov::load<int32_t>(record(kind, k), at); }
+int16_t i16(int32_t kind, int32_t k, int32_t at) { return kov::load<int16_t>(record(kind, k), at); }
+
+TEST(TopologyJournal, WorkBlockAfterLoadingTheCube) {
+  Model m;
+  const Solid s = m.cube();
+  Open j;
+  int32_t number = 0, status = 0, id = m.id(s.volume);
+  ASSERT_EQ(istcha(&id, &number, &status), 0);
+  EXPECT_EQ(number, 1);
+  // Counts at bytes 420, 436, ..., 516.
+  const int32_t counts[7] = {6, 24, 48, 6, 6, 1, 1};
+  for (int32_t k = 1; k <= 7; ++k) EXPECT_EQ(w32(408 + 16 * (k - 1) + 12), counts[k - 1]) << "kind " << k;
+  // Volume and shell in the block itself.
+  EXPECT_EQ(i32(7, 1, 0), id);
+  EXPECT_EQ(i32(7, 1, 4), id);
+  EXPECT_EQ(i32(7, 1, 8), 1);
+  EXPECT_EQ(i16(7, 1, 16), 1);
+  EXPECT_EQ(i32(6, 1, 0), 1);
+  EXPECT_EQ(i32(6, 1, 4), 1);
+  EXPECT_EQ(i32(6, 1, 8), 0);
+  std::set<int32_t> supports;
+  for (int32_t f = 1; f <= 6; ++f) {
+    SCOPED_TRACE(f);
+    EXPECT_EQ(i32(4, f, 0), m.id(s.faces[f - 1]));
+    EXPECT_EQ(i32(4, f, 4), m.id(s.faces[f - 1]));
+    EXPECT_EQ(i32(4, f, 8), 1);
+    EXPECT_EQ(i32(4, f, 12), f < 6 ? f + 1 : 0);
+    EXPECT_EQ(i32(4, f, 28), m.id(s.surfaces[f - 1]));
+    EXPECT_EQ(std::abs(i16(4, f, 40)), 1);
+    const int32_t l = i32(4, f, 16);
+    EXPECT_EQ(i32(5, l, 0), f);
+    EXPECT_EQ(i32(5, l, 4), 0);
+    EXPECT_EQ(i16(5, l, 12), 1);
+    // The loop's four edge records, chained both ways, owned by the face.
+    const int32_t first = i32(5, l, 8);
+    int32_t e = first;
+    for (int n = 0; n < 4; ++n) {
+      EXPECT_EQ(i32(2, e, 24), f);
+      EXPECT_EQ(i32(2, e, 28), l);
+      EXPECT_EQ(i32(2, i32(2, e, 20), 16), e);
+      const int32_t p = i32(2, e, 12);
+      EXPECT_EQ(i32(2, p, 12), e) << "partners name each other";
+      EXPECT_EQ(i32(2, p, 0), i32(2, e, 0)) << "one edge element";
+      EXPECT_EQ(i16(2, p, 56), -i16(2, e, 56)) << "walked both ways";
+      EXPECT_NE(i32(2, p, 24), f);
+      // The end vertex of this edge and the start vertex of the next one
+      // are one point.
+      const int32_t end = i32(2, e, 44), next_start = i32(2, i32(2, e, 20), 40);
+      EXPECT_EQ(i32(3, end, 8), i32(3, next_start, 8));
+      EXPECT_EQ(i32(3, end, 0), e);
+      supports.insert(i32(2, e, 8));
+      e = i32(2, e, 20);
+    }
+    EXPECT_EQ(e, first);
+  }
+  EXPECT_EQ(supports.size(), 6u);
+  // Every vertex ring goes round the six ends at one corner.
+  for (int32_t v = 1; v <= 48; ++v) {
+    int32_t n = 1;
+    for (int32_t w = i32(3, v, 4); w != v && n < 50; w = i32(3, w, 4), ++n) EXPECT_EQ(i32(3, w, 8), i32(3, v, 8));
+    EXPECT_EQ(n, 6);
+  }
+  // istall makes room without touching the counts.
+  const int32_t kinds[2] = {2, 4}, extra[2] = {100, 3}, two = 2;
+  ASSERT_EQ(istall(&two, kinds, extra, &status), 0);
+  EXPECT_EQ(w32(436), 24);
+  EXPECT_EQ(i32(4, 6, 0), m.id(s.faces[5])) << "records kept where the table moved";
+  const int32_t one_kind = 1, shell = 6, many = 20;
+  EXPECT_EQ(istall(&one_kind, &shell, &many, &status), 1) << "the shell area holds ten";
+  EXPECT_EQ(status, topo::kNoRoom);
+}
+
+TEST(TopologyJournal, DropUndoesWhatTheCommitDidNotKeep) {
+  Model m;
+  const Solid s = m.cube();
+  const int32_t spare = m.line({5, 5, 5}, {1, 0, 0}, 0, 1);
+  Open j;
+  int32_t n = 0, status = 0, id = m.id(s.volume);
+  ASSERT_EQ(istcha(&id, &n, &status), 0);
+  // Before the commit: a new point, a record rewritten.
+  const double xyz[3] = {7, 7, 7};
+  int32_t kept = 0, ws = 0;
+  ASSERT_EQ(defpt(&ws, xyz, &kept, &status), 0);
+  const double words[2] = {1.5, 2.5};
+  const int32_t kind = 9, len = 2, flag = 0;
+  int32_t address = 0;
+  ASSERT_EQ(moddes(&s.volume, &kind, &len, words, &flag, &address, &status), 0);
+  ASSERT_EQ(migrtj(&status), 0);
+  const auto committed = kov::cdb::table();
+  auto words_of = [](int32_t e, int32_t k) {
+    int32_t a = 0, l = 0;
+    std::vector<uint64_t> bits;
+    if (adres1(&e, &k, &a, &l) != 0) return bits;
+    bits.resize(static_cast<std::size_t>(l));
+    std::memcpy(bits.data(), data + (decale[8] + a - 1), 8u * bits.size());
+    return bits;
+  };
+  std::map<int32_t, std::vector<uint64_t>> records;
+  for (const auto& [num, e] : committed)
+    for (const auto& r : e.records) {
+      records[num * 1000 + r.kind] = words_of(num, r.kind);
+    }
+  // After it: an element made, one erased, a record and the sons edited.
+  int32_t dropped = 0;
+  const double other[3] = {8, 8, 8};
+  ASSERT_EQ(defpt(&ws, other, &dropped, &status), 0);
+  int32_t gone = spare;
+  ASSERT_EQ(mbueff(&gone, &status), 0);
+  const double changed[1] = {9.0};
+  const int32_t one = 1;
+  ASSERT_EQ(moddes(&s.volume, &kind, &one, changed, &flag, &address, &status), 0);
+  int32_t face = s.faces[0], pos = 1;
+  ASSERT_EQ(suppar(&face, &pos), 0);
+  ASSERT_EQ(purgetj(&status), 0);
+  // Element by element: the table is what the commit kept.
+  const auto& now = kov::cdb::table();
+  ASSERT_EQ(now.size(), committed.size());
+  for (const auto& [num, e] : committed) {
+    SCOPED_TRACE(num);
+    ASSERT_EQ(now.count(num), 1u);
+    const auto& x = now.at(num);
+    EXPECT_EQ(x.identifier, e.identifier);
+    EXPECT_EQ(x.type, e.type);
+    EXPECT_EQ(x.support, e.support);
+    ASSERT_EQ(x.sons.size(), e.sons.size());
+    for (std::size_t k = 0; k < e.sons.size(); ++k) EXPECT_EQ(x.sons[k].son, e.sons[k].son);
+    ASSERT_EQ(x.records.size(), e.records.size());
+    for (const auto& r : e.records) EXPECT_EQ(words_of(num, r.kind), records[num * 1000 + r.kind]);
+  }
+  EXPECT_EQ(now.count(dropped), 0u);
+  int32_t element = 0;
+  EXPECT_EQ(kov::cdb::number_of(m.id(kept)), kept) << "the committed point stays";
+  EXPECT_EQ(now.count(spare), 1u) << "the erased line is back";
+  std::vector<uint64_t> expect(2);
+  std::memcpy(expect.data(), words, sizeof words);
+  EXPECT_EQ(words_of(s.volume, 9), expect);
+  int32_t back = m.id(spare);
+  EXPECT_EQ(giucnz(&back, &element, &status), 0);
+  EXPECT_EQ(element, spare);
+  EXPECT_EQ(w32(468), 6) << "the current element is loaded again";
+  EXPECT_TRUE(verify().empty());
+}
+
+TEST(TopologyJournal, NumbersErrorRecordAndFollowUps) {
+  Model m;
+  const Solid a = m.cube();
+  Open j;
+  int32_t n1 = 0, n2 = 0, status = 0, id1 = m.id(a.volume), id2 = m.id(a.faces[3]);
+  ASSERT_EQ(istcha(&id1, &n1, &status), 0);
+  ASSERT_EQ(istcha(&id2, &n2, &status), 0);
+  EXPECT_EQ(n1, 1);
+  EXPECT_EQ(n2, 2);
+  EXPECT_EQ(w32(468), 1) << "a face alone";
+  int32_t got = 0;
+  ASSERT_EQ(istqjv(&n1, &got, &status), 0);
+  EXPECT_EQ(got, id1);
+  ASSERT_EQ(istch2(&n1), 0);
+  EXPECT_EQ(w32(468), 6);
+  int32_t flag = -1, two = 2, one = 1;
+  ASSERT_EQ(istozj(&two, &flag, &status), 0);
+  flag = 0;
+  ASSERT_EQ(istozj(&one, &flag, &status), 0);
+  EXPECT_EQ(flag, -1);
+  const double reals[3] = {1, 2, 3};
+  const int32_t code = 12, value = 5, count = 2, list[2] = {id1, id2}, action = 1;
+  ASSERT_EQ(isterw(&action, &code, &value, reals, &count, list, &status), 0);
+  char text[35];
+  int32_t c = 0, v = 0, k = 0, l[16] = {};
+  double r[3] = {};
+  ASSERT_EQ(isterr(&c, text, &v, r, &k, l, &status, 35), 0);
+  EXPECT_EQ((std::vector<int32_t>{c, v, k, l[0], l[1]}), (std::vector<int32_t>{12, 5, 2, id1, id2}));
+  EXPECT_EQ(r[2], 3.0);
+  EXPECT_EQ(std::string(text, 20), "ERREUR TOPOLOGIQUE 1");
+}
+
+TEST(TopologyJournal, MisuseRefused) {
+  Model m;
+  const Solid s = m.cube();
+  int32_t status = 0, n = 0, id = m.id(s.volume), three = 3;
+  EXPECT_EQ(istdel(), 1) << "nothing to close";
+  EXPECT_EQ(istcha(&id, &n, &status), 1) << "outside a journal";
+  EXPECT_EQ(status, topo::kNoElement);
+  EXPECT_EQ(migrtj(&status), 1);
+  EXPECT_EQ(purgetj(&status), 1);
+  {
+    Open j;
+    EXPECT_EQ(istini(), 1) << "a second journal";
+    EXPECT_EQ(istch2(&three), 1) << "never loaded";
+    EXPECT_EQ(istch22(&three, &status), 1);
+    EXPECT_EQ(status, topo::kNoElement);
+    int32_t got = 0;
+    EXPECT_EQ(istqjv(&three, &got, &status), 1);
+    int32_t plane = m.id(s.surfaces[0]);
+    EXPECT_EQ(istcha(&plane, &n, &status), 1) << "a plane is no solid";
+    EXPECT_EQ(status, topo::kRefused);
+    int32_t none = 12345;
+    EXPECT_EQ(istcha(&none, &n, &status), 1);
+    EXPECT_EQ(status, topo::kNoElement);
+  }
+  EXPECT_EQ(istdel(), 1) << "closed once";
+}
+
+TEST(TopologySession, WalksTheMeshersView) {
+  Model m;
+  const Solid s = m.cube();
+  int32_t answer = 1, status = 0;
+  ASSERT_EQ(istqex(&answer, &status), 0);
+  EXPECT_EQ(answer, 0);
+  Open j;
+  int32_t handle = 0, id = m.id(s.volume), zero = 0;
+  ASSERT_EQ(istchv(&id, &zero, nullptr, &handle, &zero, nullptr, &status), 0);
+  int32_t a1, a2, group;
+  istqna(&a1, &a2, &group);
+  EXPECT_EQ(group, 5);
+  int32_t counts[5];
+  ASSERT_EQ(isrdim(&handle, counts), 0);
+  EXPECT_EQ(std::vector<int32_t>(counts, counts + 5), (std::vector<int32_t>{1, 6, 6, 24, 8}));
+  int32_t face = 0, previous = 0, faces = 0;
+  while (isblvf(&handle, &previous, &face) == 0) {
+    ++faces;
+    int32_t ident = 0, surface = 0, orient = 0;
+    ASSERT_EQ(isrfac(&face, &ident, &surface, &orient), 0);
+    EXPECT_EQ(ident, m.id(s.faces[face - 1]));
+    int32_t loop = 0, edge = 0, prev = 0, edges = 0;
+    while (isblva(&face, &loop, &prev, &edge) == 0) {
+      ++edges;
+      int32_t a[24] = {};
+      ASSERT_EQ(istlar(&edge, &a[2], &a[3], &a[4], &a[5], &a[6], &a[7], &a[8], &a[9], &a[10], &a[11], &a[12],
+                       &a[13], &a[14], &a[15], &a[16], &a[17], &a[18], &a[19], &a[20], &a[21], &a[22], &a[23],
+                       &status),
+                0);
+      EXPECT_EQ(a[4], 0);
+      EXPECT_EQ(a[10], face);
+      int32_t b[24] = {};
+      ASSERT_EQ(istlar(&a[5], &b[2], &b[3], &b[4], &b[5], &b[6], &b[7], &b[8], &b[9], &b[10], &b[11], &b[12], &b[13],
+                       &b[14], &b[15], &b[16], &b[17], &b[18], &b[19], &b[20], &b[21], &b[22], &b[23], &status),
+                0);
+      EXPECT_EQ(b[5], edge) << "twins name each other";
+      EXPECT_NE(b[10], a[10]);
+      EXPECT_EQ(b[12], -a[12]);
+      int32_t ring = 0, p = 0, next = 0;
+      while (isblpt(&a[16], &p, &next) == 0) ++ring, p = next;
+      EXPECT_EQ(ring, 5);
+      prev = edge;
+    }
+    EXPECT_EQ(edges, 4);
+    previous = face;
+  }
+  EXPECT_EQ(faces, 6);
+}
+
+}  // namespace
