@@ -326,18 +326,22 @@ def check_links(layers, source, links_path):
             if other is unit or other is None:
                 continue
             why = None
+            who = name if name == unit.name else "%s (%s)" % (name, unit.name)
             if unit.kind != "lib":
                 if other.kind == "lib":
                     continue
                 why = "%s links %s of the folder %s" % (name, dep, other.folder)
             elif other.kind != "lib":
-                why = "%s (%s) links %s of the folder %s" % (name, unit.name, dep, other.folder)
+                why = "%s links %s of the folder %s" % (who, dep, other.folder)
             elif other.name not in unit.names:
-                why = ("%s (%s) links %s (%s), which it may not link (it may link: %s)"
-                       % (name, unit.name, dep, other.name, " ".join(unit.names) or "nothing"))
+                what = dep if dep == other.name else "%s (%s)" % (dep, other.name)
+                why = ("%s links %s, which it may not link (it may link: %s)"
+                       % (who, what, " ".join(unit.names) or "nothing"))
+                if not layers.group_may_use(unit.group, other.group):
+                    why += "; the %s group may not depend on the %s group" % (unit.group, other.group)
             elif dep != other.name:
-                why = ("%s (%s) links %s, an inner target of %s: link %s itself"
-                       % (name, unit.name, dep, other.name, other.name))
+                why = ("%s links %s, an inner target of %s: link %s itself"
+                       % (who, dep, other.name, other.name))
             if why:
                 breaches.append("%s: %s" % (where_linked(source, folder, dep), why))
     return breaches

@@ -156,19 +156,20 @@ class LayeringChecker(unittest.TestCase):
         cases = [
             # The kernel and the exchange never meet.
             (("Kern", "SHARED_LIBRARY", "k/kern", "Base;Exch", "", ""),
-             "k/kern/CMakeLists.txt:1: Kern (Kern) links Exch (Exch), which it may not link (it may link: Base)"),
+             "k/kern/CMakeLists.txt:1: Kern links Exch, which it may not link (it may link: Base); "
+             "the kernel group may not depend on the exchange group"),
             # A library links another one's inner target instead of the library.
             (("Model", "SHARED_LIBRARY", "k/model", "Kern;kern_objs", "", ""),
-             "Model (Model) links kern_objs, an inner target of Kern: link Kern itself"),
+             "k/model/CMakeLists.txt:1: Model links kern_objs, an inner target of Kern: link Kern itself"),
             # Objects of another library fed in as sources.
             (("Exch", "SHARED_LIBRARY", "x/exch", "Base", "", "$<TARGET_OBJECTS:kern_objs>"),
-             "x/exch/CMakeLists.txt:1: Exch (Exch) links kern_objs (Kern), which it may not link"),
+             "x/exch/CMakeLists.txt:1: Exch links kern_objs (Kern), which it may not link"),
             # A dependency through the interface only.
             (("Base", "SHARED_LIBRARY", "base/b", "", "$<LINK_ONLY:Kern>", ""),
-             "Base (Base) links Kern (Kern), which it may not link (it may link: nothing)"),
+             "base/b/CMakeLists.txt:1: Base links Kern, which it may not link (it may link: nothing)"),
             # A library links a test program's helper.
             (("Kern", "SHARED_LIBRARY", "k/kern", "Base;kern_test", "", ""),
-             "Kern (Kern) links kern_test of the folder tests/kern"),
+             "k/kern/CMakeLists.txt:1: Kern links kern_test of the folder tests/kern"),
             # A target in a folder the layers do not know.
             (("Stray", "SHARED_LIBRARY", "k/orphan", "Base", "", ""),
              "k/orphan/CMakeLists.txt:1: target Stray: the folder k/orphan has no line in"),
@@ -177,6 +178,11 @@ class LayeringChecker(unittest.TestCase):
             with self.subTest(row=row):
                 links = [r for r in LINKS if r[0] != row[0]] + [row]
                 self.assertBreach(Tree(links=links), expected)
+
+    def test_a_link_breach_names_the_line_that_declares_it(self):
+        files = with_line("x/exch/CMakeLists.txt", "target_link_libraries(Exch PRIVATE Kern)  # Exch")
+        links = [r for r in LINKS if r[0] != "Exch"] + [("Exch", "SHARED_LIBRARY", "x/exch", "Base;Kern", "", "")]
+        self.assertBreach(Tree(files=files, links=links), "x/exch/CMakeLists.txt:3: Exch links Kern,")
 
     def test_layers_that_break_their_own_rules_are_refused(self):
         cases = [
