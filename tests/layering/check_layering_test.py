@@ -65,21 +65,30 @@ LINKS = [
 
 
 class Tree:
-    """A tree in a temporary folder, checked once."""
+    """The files, layers and links of one case, laid out in one temporary
+    folder that all cases share: each case rewrites only what differs from
+    the case before."""
+
+    folder = None
+    on_disk = {}
 
     def __init__(self, files=FILES, layers=LAYERS, links=LINKS):
-        self.dir = tempfile.TemporaryDirectory()
-        self.root = self.dir.name
-        for path, text in files.items():
-            self.write(path, text)
-        self.write("layers.txt", layers)
-        self.write("links.tsv", "".join("\t".join(row) + "\n" for row in links))
-
-    def write(self, path, text):
-        full = os.path.join(self.root, path)
-        os.makedirs(os.path.dirname(full), exist_ok=True)
-        with open(full, "w", encoding="utf-8") as f:
-            f.write(text)
+        if Tree.folder is None:
+            Tree.folder = tempfile.TemporaryDirectory()
+        self.root = Tree.folder.name
+        wanted = dict(files)
+        wanted["layers.txt"] = layers
+        wanted["links.tsv"] = "".join("\t".join(row) + "\n" for row in links)
+        for path in [p for p in Tree.on_disk if p not in wanted]:
+            os.remove(os.path.join(self.root, path))
+            del Tree.on_disk[path]
+        for path, text in wanted.items():
+            if Tree.on_disk.get(path) != text:
+                full = os.path.join(self.root, path)
+                os.makedirs(os.path.dirname(full), exist_ok=True)
+                with open(full, "w", encoding="utf-8") as f:
+                    f.write(text)
+                Tree.on_disk[path] = text
 
     def arguments(self):
         return ["--layers", os.path.join(self.root, "layers.txt"), "--source", self.root,
@@ -90,13 +99,11 @@ class Tree:
         out = io.StringIO()
         with contextlib.redirect_stdout(out):
             code = check_layering.main(self.arguments())
-        self.dir.cleanup()
         return code, out.getvalue()
 
     def run_checker(self):
         """The same, from the command line, as ctest runs it."""
         run = subprocess.run([sys.executable, CHECKER] + self.arguments(), capture_output=True, text=True)
-        self.dir.cleanup()
         return run.returncode, run.stdout + run.stderr
 
 
@@ -114,7 +121,7 @@ class LayeringChecker(unittest.TestCase):
         self.assertIn(expected, out)
 
     def test_a_tree_that_keeps_to_its_layers_passes(self):
-        self.assertEqual(Tree().run_checker(), (0, ""))
+        self.assertEqual(Tree().check(), (0, ""))
 
     def test_a_breach_fails_from_the_command_line(self):
         code, out = Tree(files=with_line("x/exch/exch.cpp", '#include "kern.h"')).run_checker()
@@ -200,6 +207,11 @@ class LayeringChecker(unittest.TestCase):
             with self.subTest(new=new):
                 self.assertIn(old, LAYERS)
                 self.assertBreach(Tree(layers=LAYERS.replace(old, new)), expected)
+
+
+def tearDownModule():
+    if Tree.folder is not None:
+        Tree.folder.cleanup()
 
 
 if __name__ == "__main__":
