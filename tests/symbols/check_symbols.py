@@ -7,8 +7,11 @@ The list holds one exported name a line, sorted, mangled as the linker sees
 it, with its symbol version when it has one (pipe2@@KOVLXMATHS_1). What the
 toolchain adds to every library (_init, _fini, the section bounds, the
 sanitizers' and coverage's entry points) and the instances of the standard
-library's templates that the compiler chose to emit are left out: they are
-no part of the interface and change with the compiler's options. A missing
+library's templates, and the weak and unique copies that C++ leaves in
+every library that uses a class or an inline function (virtual tables,
+type information, local statics: vague linkage, emitted or not as the
+optimiser and the sanitizers need them) are left out: they are no part of
+the interface and change with the compiler's options. A missing
 or extra name fails with a diff; --update rewrites the list instead.
 
 It also checks that the library binds its own calls: no call of a routine
@@ -39,7 +42,7 @@ def readelf_lines(readelf, option, library):
 
 
 def defined_symbols(readelf, library):
-    """(name with its version, type) of every symbol the library defines."""
+    """(name with its version, type, binding) of every symbol the library defines."""
     symbols = []
     for line in readelf_lines(readelf, "--dyn-syms", library):
         fields = line.split()
@@ -48,13 +51,14 @@ def defined_symbols(readelf, library):
             continue
         if fields[6] == "UND" or fields[4] == "LOCAL":
             continue
-        symbols.append((fields[7], fields[3]))
+        symbols.append((fields[7], fields[3], fields[4]))
     return symbols
 
 
 def calls_through_plt(readelf, library):
     """The routines of the library that its own code reaches through the PLT or the GOT."""
-    own = {name.split("@", 1)[0] for name, kind in defined_symbols(readelf, library) if kind in ("FUNC", "IFUNC")}
+    own = {name.split("@", 1)[0] for name, kind, _ in defined_symbols(readelf, library)
+           if kind in ("FUNC", "IFUNC")}
     bound = set()
     for line in readelf_lines(readelf, "--relocs", library):
         fields = line.split()
@@ -65,15 +69,15 @@ def calls_through_plt(readelf, library):
     return sorted(bound)
 
 
-def keeps(name):
+def keeps(name, binding="GLOBAL"):
     """Whether an exported name belongs in the list."""
     bare = name.split("@", 1)[0]
-    return bool(bare) and bare not in TOOLCHAIN and not bare.startswith(TOOLCHAIN_PREFIXES) \
+    return bool(bare) and binding == "GLOBAL" and bare not in TOOLCHAIN and not bare.startswith(TOOLCHAIN_PREFIXES) \
         and not STANDARD.match(bare)
 
 
 def exported(readelf, library):
-    return sorted({name for name, _ in defined_symbols(readelf, library) if keeps(name)})
+    return sorted({name for name, _, binding in defined_symbols(readelf, library) if keeps(name, binding)})
 
 
 def main(argv):

@@ -2,7 +2,8 @@
 """The symbols check on built libraries: a list that matches passes, a
 missing or an extra name fails with a diff, a library whose own calls go
 through the procedure linkage table fails, and what the toolchain and the
-standard library add stays out of the lists.
+standard library add, and the vague-linkage copies of C++, stay out of the
+lists.
 
   check_symbols_test.py <readelf> <a library linked as the deliverables are> <a library linked without -Bsymbolic-functions>
 """
@@ -83,6 +84,11 @@ class SymbolsCheck(unittest.TestCase):
         for name in kept + left_out:
             with self.subTest(name=name):
                 self.assertEqual(check_symbols.keeps(name), name in kept)
+        # Vague linkage: the copies of a class's virtual table and type
+        # information that every library using the class may carry.
+        for binding in ("WEAK", "UNIQUE"):
+            self.assertFalse(check_symbols.keeps("_ZTV17ZylImportableRoot", binding))
+        self.assertTrue(check_symbols.keeps("_ZTV17ZylImportableRoot", "GLOBAL"))
         for name in self.write_list(BOUND):
             self.assertTrue(check_symbols.keeps(name), name)
 
