@@ -258,9 +258,9 @@ class IncludeChecker:
 
 # ------------------------------------------------------------------ links
 # One line per target, tab separated: name, type, folder (relative to the
-# source tree), link libraries, interface link libraries, sources (the
-# object libraries fed in as $<TARGET_OBJECTS:...>, nothing else). Lists
-# use ';'.
+# source tree), link libraries (and -l options), the same of the interface,
+# sources (the object libraries fed in as $<TARGET_OBJECTS:...>, nothing
+# else). Lists use ';'.
 
 GENEX_WRAPPERS = re.compile(r"^\$<(?:LINK_ONLY|TARGET_OBJECTS|BUILD_INTERFACE|TARGET_NAME):(.*)>$")
 
@@ -274,6 +274,8 @@ def clean_items(field):
         m = GENEX_WRAPPERS.match(item)
         if m:
             item = m.group(1)
+        if item.startswith("-l"):
+            item = item[2:]
         items.append(item)
     return items
 

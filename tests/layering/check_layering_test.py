@@ -174,6 +174,9 @@ class LayeringChecker(unittest.TestCase):
             # A dependency through the interface only.
             (("Base", "SHARED_LIBRARY", "base/b", "", "$<LINK_ONLY:Kern>", ""),
              "base/b/CMakeLists.txt:1: Base links Kern, which it may not link (it may link: nothing)"),
+            # A library named by a bare -l option.
+            (("Exch", "SHARED_LIBRARY", "x/exch", "Base;-lKern", "", ""),
+             "x/exch/CMakeLists.txt:1: Exch links Kern, which it may not link"),
             # A library links a test program's helper.
             (("Kern", "SHARED_LIBRARY", "k/kern", "Base;kern_test", "", ""),
              "k/kern/CMakeLists.txt:1: Kern links kern_test of the folder tests/kern"),
