@@ -13,9 +13,9 @@ import textwrap
 import unittest
 
 CHECKER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "check_layering.py")
-_spec = importlib.util.spec_from_file_location("check_layering", CHECKER)
-check_layering = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(check_layering)
+_found = importlib.util.spec_from_file_location("check_layering", CHECKER)
+check_layering = importlib.util.module_from_spec(_found)
+_found.loader.exec_module(check_layering)
 
 LAYERS = """\
 group base :

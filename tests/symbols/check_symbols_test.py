@@ -17,9 +17,9 @@ import tempfile
 import unittest
 
 CHECKER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "check_symbols.py")
-_spec = importlib.util.spec_from_file_location("check_symbols", CHECKER)
-check_symbols = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(check_symbols)
+_found = importlib.util.spec_from_file_location("check_symbols", CHECKER)
+check_symbols = importlib.util.module_from_spec(_found)
+_found.loader.exec_module(check_symbols)
 
 READELF, BOUND, UNBOUND = sys.argv[1:4]
 
