@@ -1,0 +1,120 @@
+#!/usr/bin/env python3
+"""Compares what a shared library exports with the list checked in beside it.
+
+  check_symbols.py --readelf <readelf> --library <lib.so> --list <Lib.symbols> [--update]
+
+The list holds one exported name a line, sorted, mangled as the linker sees
+it, with its symbol version when it has one (pipe2@@KOVLXMATHS_1). What the
+toolchain adds to every library (_init, _fini, the section bounds, the
+sanitizers' and coverage's entry points) and the instances of the standard
+library's templates, and the weak and unique copies that C++ leaves in
+every library that uses a class or an inline function (virtual tables,
+type information, local statics: vague linkage, emitted or not as the
+optimiser and the sanitizers need them) are left out: they are no part of
+the interface and change with the compiler's options. A missing
+or extra name fails with a diff; --update rewrites the list instead.
+
+It also checks that the library binds its own calls: no call of a routine
+it defines goes through the procedure linkage table, where a library loaded
+before it could take the call (every library is linked with
+-Wl,-Bsymbolic-functions).
+"""
+
+import argparse
+import difflib
+import re
+import subprocess
+import sys
+
+TOOLCHAIN = {"_init", "_fini", "__bss_start", "_edata", "_end", "__end__", "_DYNAMIC",
+             "_GLOBAL_OFFSET_TABLE_", "_PROCEDURE_LINKAGE_TABLE_"}
+TOOLCHAIN_PREFIXES = ("__asan", "___asan", "__odr_asan", "__ubsan", "__sanitizer", "__lsan",
+                      "__tsan", "__msan", "__gcov", "__llvm", "__profc", "__profd")
+# Entities of the standard library (std::, __gnu_cxx::, and the std::
+# abbreviations Sa Sb Ss Si So Sd), also inside guard variables, typeinfo,
+# vtables and the local statics of their functions.
+STANDARD = re.compile(r"^_Z(?:GV|TV|TI|TS|TT|Z)*N?[KVr]*(?:St|S[absiod]|9__gnu_cxx)")
+
+
+def readelf_lines(readelf, option, library):
+    return subprocess.run([readelf, option, "--wide", library], check=True,
+                          capture_output=True, text=True).stdout.splitlines()
+
+
+def defined_symbols(readelf, library):
+    """(name with its version, type, binding) of every symbol the library defines."""
+    symbols = []
+    for line in readelf_lines(readelf, "--dyn-syms", library):
+        fields = line.split()
+        # Num: Value Size Type Bind Vis Ndx Name
+        if len(fields) < 8 or not fields[0].endswith(":") or not fields[0][:-1].isdigit():
+            continue
+        if fields[6] == "UND" or fields[4] == "LOCAL":
+            continue
+        symbols.append((fields[7], fields[3], fields[4]))
+    return symbols
+
+
+def calls_through_plt(readelf, library):
+    """The routines of the library that its own code reaches through the PLT or the GOT."""
+    own = {name.split("@", 1)[0] for name, kind, _ in defined_symbols(readelf, library)
+           if kind in ("FUNC", "IFUNC")}
+    bound = set()
+    for line in readelf_lines(readelf, "--relocs", library):
+        fields = line.split()
+        if len(fields) >= 5 and ("JUMP_SLOT" in fields[2] or "GLOB_DAT" in fields[2]):
+            name = fields[4].split("@", 1)[0]
+            if name in own:
+                bound.add(name)
+    return sorted(bound)
+
+
+def keeps(name, binding="GLOBAL"):
+    """Whether an exported name belongs in the list."""
+    bare = name.split("@", 1)[0]
+    return bool(bare) and binding == "GLOBAL" and bare not in TOOLCHAIN and not bare.startswith(TOOLCHAIN_PREFIXES) \
+        and not STANDARD.match(bare)
+
+
+def exported(readelf, library):
+    return sorted({name for name, _, binding in defined_symbols(readelf, library) if keeps(name, binding)})
+
+
+def main(argv):
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--readelf", required=True)
+    parser.add_argument("--library", required=True)
+    parser.add_argument("--list", required=True)
+    parser.add_argument("--update", action="store_true")
+    parser.add_argument("--hint", default="")
+    args = parser.parse_args(argv)
+
+    names = exported(args.readelf, args.library)
+    unbound = calls_through_plt(args.readelf, args.library)
+    for name in unbound:
+        print("%s: its own calls of %s go through the procedure linkage table, where another library "
+              "can take them: link it with -Wl,-Bsymbolic-functions" % (args.library, name))
+    if args.update:
+        with open(args.list, "w", encoding="utf-8") as f:
+            f.writelines(n + "\n" for n in names)
+        print("%s: %d names" % (args.list, len(names)))
+        return 0
+    try:
+        with open(args.list, encoding="utf-8") as f:
+            listed = [line.strip() for line in f if line.strip()]
+    except FileNotFoundError:
+        print("%s: no list of the names %s exports. %s" % (args.list, args.library, args.hint))
+        return 1
+    if listed == names:
+        return 1 if unbound else 0
+    diff = difflib.unified_diff(listed, names, fromfile=args.list, tofile=args.library, lineterm="")
+    print("\n".join(diff))
+    missing = len(set(listed) - set(names))
+    extra = len(set(names) - set(listed))
+    print("%s: %d listed name(s) not exported, %d exported name(s) not listed. "
+          "If the change of the interface is meant: %s" % (args.list, missing, extra, args.hint))
+    return 1
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
