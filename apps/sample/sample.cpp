@@ -10,6 +10,8 @@
 
 #include "kov/lxsyscomd.h"
 #include "kovdrafting.h"
+#include "kovfixtures.h"
+#include "kovmeshstructure.h"
 #include "kovlxsystem.h"
 #include "kovdrafting_export.h"
 #include "zylexport.h"
@@ -212,6 +214,26 @@ void legacy_round_trip() {
 
 }  // namespace
 
+// Builds an exact cylinder through the topology stand-in and asks the
+// modelling kernel for the parameter box of its side face.
+static void exact_solid() {
+  std::printf("exact solid and the modelling kernel:\n");
+  kov::fx::Model m;
+  const kov::fx::Solid c = m.cylinder(1.0, 2.0);
+  check(c.faces.size() == 3 && c.edges.size() == 3 && c.vertices.size() == 2, "cylinder: 3 faces, 3 edges, 2 vertices");
+  check(kov::fx::verify().empty(), "loops closed, edges used twice with opposite senses");
+  int32_t words[12] = {}, status = 0, id = m.id(c.faces[2]);
+  double* reals = reinterpret_cast<double*>(words);
+  const bool ok = yszpav(&id, words, reals, &status) == 0;
+  double u1 = 0, v1 = 0;
+  std::memcpy(&u1, &words[8], 8);
+  std::memcpy(&v1, &words[10], 8);
+  char line[80];
+  std::snprintf(line, sizeof line, "yszpav: side face from patch (%d, %d) to (%d, %d) at (%.1f, %.1f)", words[0],
+                words[1], words[6], words[7], u1, v1);
+  check(ok && words[0] == 1 && words[1] == 1 && words[6] == 1 && words[7] == 4 && u1 == 1.0 && v1 == 1.0, line);
+}
+
 int main() {
   std::printf("kov_sample: legacy environment\n");
   check(inikovlx() == 0, "inikovlx");
@@ -220,6 +242,7 @@ int main() {
   stack();
   legacy_import();
   legacy_round_trip();
+  exact_solid();
   int32_t zero = 0, status = 0;
   giares(&zero, &status);
   if (failures == 0)

@@ -453,3 +453,49 @@ TEST(TopologyScript, AnswersAsScriptedThenRefuses) {
 }
 
 }  // namespace
+
+#include "kovlxgutil.h"
+
+namespace {
+
+TEST(SolidUtilities, WalksTestsStampsAndErasures) {
+  Model m;
+  const Solid s = m.cube();
+  int32_t mode = 1, previous = 0, next = 0, end = 0, status = 0;
+  std::vector<int32_t> walked;
+  while (sofrsa(&s.volume, &mode, &previous, &next, &end, &status) == 0 && end == 0) {
+    walked.push_back(next);
+    previous = next;
+  }
+  EXPECT_EQ(walked, s.faces);
+  EXPECT_EQ(next, 0);
+  mode = -1, previous = 0;
+  ASSERT_EQ(sofrsa(&s.volume, &mode, &previous, &next, &end, &status), 0);
+  EXPECT_EQ(next, s.volume);
+  mode = 2;
+  EXPECT_EQ(sofrsa(&s.volume, &mode, &previous, &next, &end, &status), 1);
+  EXPECT_EQ(status, topo::kRefused);
+  mode = 1;
+  EXPECT_EQ(sofrsa(&s.surfaces[0], &mode, &previous, &next, &end, &status), 1) << "a plane is no solid";
+  int32_t found = 0, zero = 0;
+  ASSERT_EQ(sofrsx(&s.volume, &zero, &s.faces[3], &found, &status), 0);
+  EXPECT_TRUE(kov::is_true(found));
+  ASSERT_EQ(sofrsx(&s.volume, &zero, &s.edges[0], &found, &status), 0);
+  EXPECT_FALSE(kov::is_true(found));
+  EXPECT_TRUE(kov::is_true(lvisvl(&s.volume)));
+  EXPECT_TRUE(kov::is_true(lvisvl(&s.faces[0])));
+  EXPECT_FALSE(kov::is_true(lvisvl(&s.edges[0])));
+  const int32_t eight = 8, stamp = 0x1234, nine = 9;
+  ASSERT_EQ(solmod(&s.volume, &eight, &stamp, &zero, &status), 0);
+  EXPECT_EQ(kov::cdb::find(s.volume)->visual, 0x1234u);
+  EXPECT_EQ(solmod(&s.volume, &nine, &stamp, &zero, &status), 1);
+  EXPECT_EQ(status, topo::kNotServed);
+  int32_t id = m.id(s.volume);
+  ASSERT_EQ(soxeff(&id, &status), 0);
+  EXPECT_EQ(kov::cdb::find(s.volume), nullptr);
+  EXPECT_EQ(soxeff(&id, &status), 1);
+  EXPECT_EQ(status, topo::kNoElement);
+  EXPECT_TRUE(verify().empty()) << "the faces stay whole";
+}
+
+}  // namespace

@@ -194,7 +194,13 @@ int32_t prfcub(const double* placement, const int32_t* mclass, const double* poi
   std::vector<int32_t> made;
   auto undo = [&]() {
     int32_t st = 0;
-    for (int32_t e : made) mbueff(&e, &st);
+    std::vector<int32_t> vertices;
+    for (int32_t e : made) {
+      for (int32_t v : sons_with(e, kVertexLink)) vertices.push_back(v);
+      mbueff(&e, &st);
+    }
+    for (int32_t v : vertices)
+      if (const kov::cdb::Element* ve = element(v); ve && ve->fathers.empty()) mbueff(&v, &st);
   };
   int32_t line[8][8] = {};
   const int32_t ws = 0, word = 0;
@@ -217,7 +223,6 @@ int32_t prfcub(const double* placement, const int32_t* mclass, const double* poi
   // Faces x = 0, x = 1, y = 0, y = 1, z = 0, z = 1: the fixed index d at
   // value s, the other two (d1, d2) walked around.
   int32_t out[6] = {};
-  std::size_t kept = made.size();
   for (int d = 0; d < 3; ++d)
     for (int s = 0; s < 2; ++s) {
       const int d1 = (d + 1) % 3, d2 = (d + 2) % 3;
@@ -247,7 +252,6 @@ int32_t prfcub(const double* placement, const int32_t* mclass, const double* poi
       made.push_back(f);
       out[2 * d + s] = f;
     }
-  (void)kept;
   std::copy(out, out + 6, faces);
   return 0;
 }

@@ -1,0 +1,34 @@
+// KovLxgUtilities: solid utilities the kernel calls on exact solids (host
+// stand-in): walks over the faces and parts of a solid, the exact-form
+// test, the stamp of a generated solid and erasure by identifier.
+//
+// Every argument by address; result 1 on failure with a non-zero status
+// (cleared on entry), 0 on success; logical answers -1 (true) or 0.
+#pragma once
+
+#include <cstdint>
+
+#include "kov/legacy.h"
+
+#define KOV_LXG_API KOV_EXTERN_C KOV_EXPORT
+
+// Walk of a solid (a volume or a skin, element number). mode 1: next :=
+// the face after `previous` (0: the first); mode -1: the parts of the solid
+// (a volume or skin is its own one part). end := 1 after the last item
+// (next then 0), else 0. Status 27 no such solid, 186 a mode other than 1
+// or -1 or an element that is no solid, 27 a previous item not in it.
+KOV_LXG_API int32_t sofrsa(const int32_t* solid, const int32_t* mode, const int32_t* previous, int32_t* next,
+                           int32_t* end, int32_t* status);
+// found := -1 when the face (element number) is one of the solid's faces.
+KOV_LXG_API int32_t sofrsx(const int32_t* solid, const int32_t* zero, const int32_t* face, int32_t* found,
+                           int32_t* status);
+// True (bit 0) for an element in exact form: a face made by the topology
+// library, a volume or a skin of such faces.
+KOV_LXG_API int32_t lvisvl(const int32_t* element);
+// code 8: the solid's stamp, value, becomes its visual word; code 0: the
+// display is brought up to date (nothing to do here). Other codes: 3999
+// with a trace. The fourth argument is not read.
+KOV_LXG_API int32_t solmod(const int32_t* element, const int32_t* code, const int32_t* value, const int32_t* spare,
+                           int32_t* status);
+// Erases the element of that identifier; 27 when it names none.
+KOV_LXG_API int32_t soxeff(const int32_t* identifier, int32_t* status);

@@ -1,0 +1,88 @@
+// Solid utilities over the topology stand-in's elements.
+#include <algorithm>
+#include <vector>
+
+#include "cdbtable.h"
+#include "kov/fail.h"
+#include "kovcdbentity.h"
+#include "kovlxgutil.h"
+#include "toporecords.h"
+
+namespace topo = kov::topo;
+
+namespace {
+
+const kov::cdb::Element* defined(int32_t n) {
+  const kov::cdb::Element* e = kov::cdb::find(n);
+  return e && e->defined ? e : nullptr;
+}
+
+bool is_solid(const kov::cdb::Element& e) { return e.type == topo::kVolume || e.type == topo::kSkin; }
+
+std::vector<int32_t> faces_of(const kov::cdb::Element& e) {
+  std::vector<int32_t> out;
+  for (const auto& l : e.sons)
+    if (l.code == topo::kFaceLink) out.push_back(l.son);
+  return out;
+}
+
+}  // namespace
+
+int32_t sofrsa(const int32_t* solid, const int32_t* mode, const int32_t* previous, int32_t* next, int32_t* end,
+               int32_t* status) {
+  *status = 0;
+  const kov::cdb::Element* e = defined(*solid);
+  if (!e) return kov::fail(status, topo::kNoElement, 1, "SOFRSA  ");
+  if (!is_solid(*e) || (*mode != 1 && *mode != -1)) return kov::fail(status, topo::kRefused, 2, "SOFRSA  ");
+  const std::vector<int32_t> items = *mode == 1 ? faces_of(*e) : std::vector<int32_t>{*solid};
+  std::size_t at = 0;
+  if (*previous != 0) {
+    const auto it = std::find(items.begin(), items.end(), *previous);
+    if (it == items.end()) return kov::fail(status, topo::kNoElement, 3, "SOFRSA  ");
+    at = static_cast<std::size_t>(it - items.begin()) + 1;
+  }
+  *end = at < items.size() ? 0 : 1;
+  *next = at < items.size() ? items[at] : 0;
+  return 0;
+}
+
+int32_t sofrsx(const int32_t* solid, const int32_t*, const int32_t* face, int32_t* found, int32_t* status) {
+  *status = 0;
+  const kov::cdb::Element* e = defined(*solid);
+  if (!e || !is_solid(*e)) return kov::fail(status, e ? topo::kRefused : topo::kNoElement, 1, "SOFRSX  ");
+  const std::vector<int32_t> faces = faces_of(*e);
+  *found = std::find(faces.begin(), faces.end(), *face) != faces.end() ? kov::kTrue : kov::kFalse;
+  return 0;
+}
+
+int32_t lvisvl(const int32_t* element) {
+  const kov::cdb::Element* e = defined(*element);
+  if (!e) return kov::kFalse;
+  if (e->type == topo::kFace) return e->subtype == topo::kExactFace ? kov::kTrue : kov::kFalse;
+  if (!is_solid(*e)) return kov::kFalse;
+  const std::vector<int32_t> faces = faces_of(*e);
+  const bool exact = !faces.empty() && std::all_of(faces.begin(), faces.end(), [](int32_t f) {
+    const kov::cdb::Element* x = defined(f);
+    return x && x->type == topo::kFace && x->subtype == topo::kExactFace;
+  });
+  return exact ? kov::kTrue : kov::kFalse;
+}
+
+int32_t solmod(const int32_t* element, const int32_t* code, const int32_t* value, const int32_t*, int32_t* status) {
+  *status = 0;
+  kov::cdb::Element* e = kov::cdb::find(*element);
+  if (!e || !e->defined) return kov::fail(status, topo::kNoElement, 1, "SOLMOD  ");
+  if (*code == 8) {
+    e->visual = static_cast<uint32_t>(*value);
+    return 0;
+  }
+  if (*code == 0) return 0;
+  return kov::fail(status, topo::kNotServed, 2, "SOLMOD  ");
+}
+
+int32_t soxeff(const int32_t* identifier, int32_t* status) {
+  *status = 0;
+  int32_t n = kov::cdb::number_of(*identifier);
+  if (!defined(n)) return kov::fail(status, topo::kNoElement, 1, "SOXEFF  ");
+  return mbueff(&n, status);
+}
