@@ -11,6 +11,8 @@
 namespace kov::sw {
 namespace {
 Register g_register{};
+// Which base holds the table of each slot: `data` (true) or `dynar`.
+bool g_in_data[11] = {};
 int32_t g_piece_kind = 0;
 }  // namespace
 
@@ -35,23 +37,23 @@ int32_t take_table(int s, bool in_data, int32_t count) {
   if (count < 1 || altes(base, &type, &count, &index, &handle) == 1) return 1;
   slot[0] = index;
   slot[1] = handle;
+  g_in_data[s - 1] = in_data;
   std::memset(slot_table(s), 0, 8u * static_cast<unsigned>(count));
-  // A table in `dynar` is recorded by its dynar index; its model address
-  // adds the offset of slot 0. Remember which base holds it by sign.
-  if (in_data) slot[0] = -index;
   return 0;
 }
 
 double* slot_table(int s) {
   const int32_t i = g_register.slot[s - 1][0];
-  if (i < 0) return &data[-i - 1];
+  if (g_in_data[s - 1]) return &data[i - 1];
   return reinterpret_cast<double*>(dynar) + (i - 1);
 }
 
 int32_t slot_address(int s) {
+  // A table in `dynar` is recorded by its dynar index; its model address
+  // adds the offset of slot 0.
   const int32_t i = g_register.slot[s - 1][0];
-  if (i < 0) return -i - decale[8];
-  return i + g_register.offset - decale[8];
+  if (g_in_data[s - 1]) return i - decale[8];
+  return i + g_register.offset;
 }
 
 void free_slot(int s) {
@@ -59,6 +61,7 @@ void free_slot(int s) {
   if (slot[1] != 0) detes(&slot[1]);
   slot[0] = 0;
   slot[1] = 0;
+  g_in_data[s - 1] = false;
 }
 
 int32_t identifier_of(int32_t element) {

@@ -332,8 +332,8 @@ int32_t s2xsto(const int32_t* spine, const int32_t* guide, const int32_t* refere
     }
     if (c != 0) {
       const int32_t one = 1;
-      int32_t abs_curve = std::abs(e.curve);
-      if (bldecm(&r, &abs_curve, &one, &e.table, &st) == 1) e.table = 0;
+      int32_t abs_curve = std::abs(e.curve), ref_id = std::abs(e.reference);
+      if (bldecm(&ref_id, &abs_curve, &one, &e.table, &st) == 1) e.table = 0;
     }
   }
   if (*kind == 2 && c != 0 && e.table == 0) {
@@ -380,7 +380,8 @@ int32_t s2xsto(const int32_t* spine, const int32_t* guide, const int32_t* refere
     e.curve = found_id == curve_id ? -found_id : found_id;
     if (!from_projection) {
       const int32_t one = 1;
-      if (bldecm(&r, &found_id, &one, &e.table, status) == 1) return finish(*status);
+      int32_t ref_id = std::abs(e.reference);
+      if (bldecm(&ref_id, &found_id, &one, &e.table, status) == 1) return finish(*status);
     }
     vector[0] = vector[1] = 0.0;
     vector[2] = 1.0;
