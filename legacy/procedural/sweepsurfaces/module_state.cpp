@@ -76,6 +76,17 @@ int32_t trace_pair(const char* analysis, const char* routine, int32_t code) {
   return 1;
 }
 
+int32_t close_call(const char tag[8], const int32_t* status) {
+  if (*status == 0) {
+    giuclo(tag, 8);
+    return 0;
+  }
+  kov::gm::set_name(tag);
+  const int32_t answer = giufin(status);
+  giuclo(tag, 8);
+  return answer & 1;
+}
+
 int32_t read_entry(int32_t pile, int32_t position, void* buffer, int32_t bytes) {
   static unsigned char scratch[256];
   int32_t length = 0, count = 0;

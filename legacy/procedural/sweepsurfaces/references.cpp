@@ -271,15 +271,11 @@ int32_t s2xsto(const int32_t* spine, const int32_t* guide, const int32_t* refere
       int32_t ds = 0;
       if (ypudel(temp_curve, &zero, &ds) == 1 && *status == 0) *status = ds;
     }
-    if (*status == 0) {
-      giuclo("S2XSTO  ", 8);
-      return 0;
+    if (*status != 0) {
+      if (e.reference > 0 || e.curve > 0) release_entry(e);
+      else if (e.table != 0) yutend(&e.table, &st);
     }
-    if (e.reference > 0 || e.curve > 0) release_entry(e);
-    else if (e.table != 0) yutend(&e.table, &st);
-    const int32_t answer = giufin(status);
-    giuclo("S2XSTO  ", 8);
-    return answer & 1;
+    return close_call("S2XSTO  ", status);
   };
   if (giunum(&context, &st) == 1 || girtol(t, &st) == 1) return finish(st);
   const int32_t c = *guide != 0 ? *guide : *spine;
@@ -406,11 +402,6 @@ int32_t s2xstg(const int32_t* spine, const int32_t* guide, const int32_t* refere
   std::swap(saved_pile(), guide_saved_pile());
   const int32_t r = s2xsto(spine, guide, reference, vector, kind, status);
   std::swap(saved_pile(), guide_saved_pile());
-  if (r == 0) {
-    giuclo("S2XSTG  ", 8);
-    return 0;
-  }
-  const int32_t answer = giufin(status);
-  giuclo("S2XSTG  ", 8);
-  return answer & 1;
+  (void)r;
+  return close_call("S2XSTG  ", status);
 }

@@ -270,7 +270,5 @@ int32_t gusmod(const int32_t* stack, const int32_t* position, const void* elemen
     params({*position, *stack});
     *status = 196;
   }
-  const int32_t answer = giufin(status);
-  giuclo("GUSMOD  ", 8);
-  return answer & 1;
+  return close_call("GUSMOD  ", status);
 }

@@ -133,6 +133,12 @@ int32_t s2mini(const int32_t* context, int32_t* request, const int32_t* referenc
     giucn1(&id, element, &type, &subtype, &n, status);
     return type;
   };
+  // Reads entry p and converts its element: 0, or the status to fail with.
+  auto take_entry = [&](int32_t p, int32_t* e, int32_t* element) {
+    if (int32_t r = read_ref(p, e)) return r;
+    convert(e[0], element);
+    return *status;
+  };
 
   // 4. Curves.
   if (kind != kCrvCrv) {
@@ -156,11 +162,8 @@ int32_t s2mini(const int32_t* context, int32_t* request, const int32_t* referenc
       for (int32_t which = 0; which < limit; ++which) {
         const int32_t p = which == 0 ? first : last;
         if (which == 1 && last == first) break;
-        int32_t e[3];
-        if (int32_t s = read_ref(p, e)) return failure(s);
-        int32_t element = 0;
-        convert(e[0], &element);
-        if (*status != 0) return failure(*status);
+        int32_t e[3], element = 0;
+        if (int32_t s = take_entry(p, e, &element)) return failure(s);
         int32_t elrec = 0, crv = 0, range = 0, ana = 0;
         if (adrspn(&element, &elrec, &crv, &range, &ana, &st) == 1) return failure(1994);
         if (ana != 0 && (role == 7 || kind == kPtPt) && *discontinuity == 0) {
@@ -237,11 +240,8 @@ int32_t s2mini(const int32_t* context, int32_t* request, const int32_t* referenc
     for (int32_t which = 0; which < 2; ++which) {
       const int32_t p = which == 0 ? first : last;
       if (which == 1 && last == first) break;
-      int32_t e[3];
-      if (int32_t s = read_ref(p, e)) return failure(s);
-      int32_t element = 0;
-      convert(e[0], &element);
-      if (*status != 0) return failure(*status);
+      int32_t e[3], element = 0;
+      if (int32_t s = take_entry(p, e, &element)) return failure(s);
       ++*nlaws;
       int32_t len = 0, address = 0, subtype = 0, carrier = 0, elrec = 0, crv = 0, range = 0;
       if (adrloi(&element, &len, &address, &subtype, &carrier, &elrec, &crv, &range) == 0) return failure(1994);

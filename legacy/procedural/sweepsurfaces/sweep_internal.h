@@ -78,6 +78,11 @@ int32_t identifier_of(int32_t element);
 // routine's own text, to the trace hook; answers 1.
 int32_t trace_pair(const char* analysis, const char* routine, int32_t code);
 
+// The end of an interface routine: closes the call and answers 0 when the
+// status is 0; otherwise names the routine in gmacer again, asks giufin
+// whether to report and answers the low bit of its answer.
+int32_t close_call(const char tag[8], const int32_t* status);
+
 // gmacer integer parameters from a list.
 inline void params(std::initializer_list<int32_t> v) {
   gm::set(gm::kIntCount, static_cast<int32_t>(v.size()));

@@ -227,14 +227,7 @@ int32_t s2tlwok(const int32_t* id, const int32_t* role, int32_t* status) {
       *status = 4178;
     }
   }
-  if (*status == 0) {
-    giuclo("S2TLWOK ", 8);
-    return 0;
-  }
-  kov::gm::set_name("S2TLWOK ");
-  const int32_t answer = giufin(status);
-  giuclo("S2TLWOK ", 8);
-  return answer & 1;
+  return close_call("S2TLWOK ", status);
 }
 
 int32_t s2masnc(const int32_t* reference, int32_t* status) {
@@ -249,14 +242,7 @@ int32_t s2masnc(const int32_t* reference, int32_t* status) {
       if (s2tlwok(&e[0], &e[1], status) == 1) break;
     }
   }
-  if (*status == 0) {
-    giuclo("S2MASNC ", 8);
-    return 0;
-  }
-  kov::gm::set_name("S2MASNC ");
-  const int32_t answer = giufin(status);
-  giuclo("S2MASNC ", 8);
-  return answer & 1;
+  return close_call("S2MASNC ", status);
 }
 
 int32_t gscilw(const int32_t* context, const int32_t* law, int32_t* kind, int32_t* points, int32_t* support,
@@ -265,15 +251,7 @@ int32_t gscilw(const int32_t* context, const int32_t* law, int32_t* kind, int32_
   kov::gm::open("GSCILW  ");
   *status = 0;
   const bool temporary = take_temporary_flag();
-  auto finish = [&]() {
-    if (*status == 0) {
-      giuclo("GSCILW  ", 8);
-      return 0;
-    }
-    const int32_t answer = giufin(status);
-    giuclo("GSCILW  ", 8);
-    return answer & 1;
-  };
+  auto finish = [&]() { return close_call("GSCILW  ", status); };
   const int32_t one = 1, two = 2, zero = 0, eleven = 11, types[1] = {33};
   if (giuchg(context, status) == 1) return finish();
   if (giuwst(&one, &two, &zero, status) == 1) return finish();

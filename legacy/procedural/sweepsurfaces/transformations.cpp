@@ -20,13 +20,7 @@ int32_t define_transformation(const char tag[8], const int32_t* context, const i
   *status = 0;
   auto finish = [&](int32_t s) {
     *status = s;
-    if (s == 0) {
-      giuclo(tag, 8);
-      return 0;
-    }
-    const int32_t answer = giufin(status);
-    giuclo(tag, 8);
-    return answer & 1;
+    return close_call(tag, status);
   };
   if (giuchg(context, status) == 1) return finish(*status);
   const bool temporary = take_temporary_flag();
