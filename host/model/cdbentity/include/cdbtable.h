@@ -103,6 +103,9 @@ struct Context {
   int32_t workspace_status = 0; // giuwst: 0 accepts
   int32_t access = 1;           // giucnv fourth answer for an existing element
   int32_t placed_copy = 0;      // samaut answer: 1 asks for a placed copy
+  int32_t environment[3] = {0, 0, 0};  // girenv answers (temporary results, axis state, spare)
+  int32_t temporary_mode = 0;   // last value given to gictmm
+  int32_t axis_state = 1;       // last value given to gicaxm
 };
 
 // A report handed to msgver: routine name, text, element, message number.

@@ -492,3 +492,24 @@ KOV_CDB_API int32_t i2bclr(const int16_t* value, const int32_t* bit);
 // value := the named logical switch (16 characters, trailing blanks not
 // significant); a switch never set is false. Result 0, status 0.
 KOV_CDB_API int32_t gmalog(const char* name, int32_t* value, int32_t* status, int32_t name_len);
+
+// ------------------------------ settings asked by the sweep-surface generator
+// The host's three environment answers (Context::environment). Result 0.
+KOV_CDB_API int32_t girenv(int32_t* first, int32_t* second, int32_t* third, int32_t* status);
+// Records the temporary-result mode and the axis state (Context). Result 0.
+KOV_CDB_API int32_t gictmm(const int32_t* mode, int32_t* status);
+KOV_CDB_API int32_t gicaxm(const int32_t* value, int32_t* status);
+// Nothing holds the creation of temporary elements: 0.
+KOV_CDB_API int32_t gictem(int32_t* status);
+// Erases the elements of `count` identifiers (0 entries skipped) after the
+// context check; status 27 for one that names nothing.
+KOV_CDB_API int32_t gidelt(const int32_t* context, const int32_t* count, const int32_t* ids, int32_t* status);
+// The five first tolerances of the current set. Result 0.
+KOV_CDB_API int32_t girtol(double* tolerances, int32_t* status);
+// Every 80-character name is accepted here; giuacc does nothing.
+KOV_CDB_API int32_t giutid(const char* name, int32_t* status, int32_t name_len);
+KOV_CDB_API int32_t giuacc(const int32_t* element);
+// A transformation element (type 9, the subtype given, record 2 = the 12
+// reals); the name is not kept.
+KOV_CDB_API int32_t deftr(const char* name, const int32_t* subtype, const double* matrix, int32_t* element,
+                          int32_t* status, int32_t name_len);

@@ -143,3 +143,118 @@ KOV_GEO_API int32_t tsttrf(const double* matrix, double* scale, int32_t* f1, int
 KOV_GEO_API int32_t typtr(const double* matrix, int32_t* a1, int32_t* a2, int32_t* a3, int32_t* a4);
 // As typtr, with a5 identity.
 KOV_GEO_API int32_t typtr1(const double* matrix, int32_t* a1, int32_t* a2, int32_t* a3, int32_t* a4, int32_t* a5);
+
+// ------------------------------------ services of the sweep-surface generator
+// Curve records of a curve element (a wire or its 247 geometry): element
+// record = curve record = record 2, range = record 3. Answer 1 when found.
+KOV_GEO_API int32_t recdst(const int32_t* element, int32_t* elrec, int32_t* crvrec, int32_t* range);
+// Window parameter t (0..1) of an arc range record to an arc and a local
+// parameter in [0, 1]. Result 0.
+KOV_GEO_API int32_t propan(const double* range, const double* t, int32_t* arc, double* local);
+// Point of arc `arc` of a curve record at local t. Result 0.
+KOV_GEO_API int32_t coutap(const double* crvrec, const int32_t* arc, const double* t, double* point);
+// Lengths in words of a curve record and of a patchwork record. Result 0.
+KOV_GEO_API int32_t loncrb(const double* crvrec, int32_t* length);
+KOV_GEO_API int32_t lonsrf(const double* srfrec, int32_t* length);
+// Attaches description 45 to the element: the three words of the range,
+// then per junction of the window (the last one closing it) a gap and a
+// tangent angle (radians) as two 4-byte reals. Status 186 for an empty window.
+KOV_GEO_API int32_t crvdes(const int32_t* element, const int32_t* crvrec, const int32_t* range, int32_t* status);
+// Tangent angle (radians) at local t of an arc against the start of the
+// next arc (the first after the last). Status 186 for an arc out of range.
+KOV_GEO_API int32_t dcocrb(const double* crvrec, const int32_t* arc, const double* t, double* angle,
+                           int32_t* status);
+// Box of a curve record from its arc boxes: (min, max) of x, y, z as
+// 4-byte reals. Result 0.
+KOV_GEO_API int32_t volcou(const double* crvrec, float* box);
+// Values of every component (at most 32) of a law at (arc, t) and the
+// parameter step 1 / (sample count - 1) of that arc. Status 186.
+KOV_GEO_API int32_t valom(const double* law, const int32_t* arc, const double* t, const int32_t* mode,
+                          double* values, double* step, int32_t* status);
+// Copies of `length` words of a curve record (resat1, resmat) or of a curve
+// on a surface (resaa1). Status 186 for a length below 1.
+KOV_GEO_API int32_t resmat(const double* record, const int32_t* length, double* out, int32_t* status);
+KOV_GEO_API int32_t resat1(const double* record, const int32_t* length, double* out, int32_t* status);
+KOV_GEO_API int32_t resaa1(const double* record, const int32_t* length, double* out, int32_t* status);
+// Classifier of curves of the second kind: none is recognised here (answer
+// 1, kind 3, status 0). lncrv: nothing to complete (0).
+KOV_GEO_API int32_t typcrv(const double* crvrec, const double* range, int32_t* kind, double* nine, int32_t* status);
+KOV_GEO_API int32_t lncrv(const int32_t* element, double* frame, double* values, int32_t* status);
+// code := 4355 for a single curve element (line or curve) of an identifier;
+// status 4501 otherwise.
+KOV_GEO_API int32_t ysrtyp(const int32_t* id, int32_t* code, int32_t* status);
+// Limits (first arc + t0, last arc + t1) of a curve element; status 27.
+KOV_GEO_API int32_t ysrlim(const int32_t* element, double* limits, int32_t* status);
+// The isolated piece of a single element is itself; status 27 when none.
+KOV_GEO_API int32_t reciso(const int32_t* element, int32_t* piece, int32_t* status);
+// Data of a face curve: out(1) the face, out(2), out(3) the addresses of its
+// records 2 and 3, out(5), out(6) := 0 (out(4) is the caller's). Answer 1.
+KOV_GEO_API int32_t adrare(const int32_t* face, int32_t* out);
+// Record address of a patchwork surface: answer 1; 0 with secondary 27.
+KOV_GEO_API int32_t adrsu5(const int32_t* surface, int32_t* address, int32_t* secondary);
+// Nearest point of a patchwork record to a point (grid, then Newton on
+// each patch): projection, its (u, v) on the patch, found := 1. Result 0.
+KOV_GEO_API int32_t souper(const double* point, const double* surfrec, double* projection, double* u, double* v,
+                           int32_t* found);
+// Normal Su x Sv of a surface element (or a temporary one) at patch
+// location (i, j) and (u, v). Statuses 27, 186.
+KOV_GEO_API int32_t yssncr(const int32_t* surface, const int32_t* location, const double* uv, double* normal,
+                           int32_t* status);
+// Description of a surface element: nothing further here; secondary 27
+// when it is no surface.
+KOV_GEO_API int32_t surdes(const int32_t* element, const int32_t* zero, int32_t* secondary);
+// Temporary element of a curve record (code 3, type 247) or a patchwork
+// record (code 5, type 5): two words, the element then 0. ypudel erases it.
+KOV_GEO_API int32_t ypxbme(const int32_t* code, const int32_t* one, const double* record, const int32_t* options,
+                           int32_t* temporary, int32_t* status);
+KOV_GEO_API int32_t ypudel(const int32_t* temporary, const int32_t* zero, int32_t* status);
+// Matrix (12 reals) of an axis system element (type 8, record 2). Status 27.
+KOV_GEO_API int32_t girmat(const int32_t* axis, double* matrix, int32_t* status);
+// A curve element from a record and its range (temporary when the first
+// word is not 0), and a transformation element (type 9) of a matrix.
+KOV_GEO_API int32_t giwcrv(const int32_t* temporary, const int32_t* length, const double* record,
+                           const double* range, int32_t* element, int32_t* status);
+KOV_GEO_API int32_t giwtra(const double* matrix, int32_t* element, int32_t* status);
+// Answer 1 for a matrix with a non-finite real or a singular linear part.
+KOV_GEO_API int32_t trveri(const double* matrix, int32_t* ok);
+
+// Not performed by this stand-in (trace of the name, failure 3999, no
+// output; cbinit answers 0 "no start", adrcrv 2 "no records", ytddmb and
+// wpcrsr found := 0, gicsho does nothing).
+typedef int32_t (*kov_geo_frame_proc)(void* a, void* b, double* section, int32_t* first, int32_t* count,
+                                      int32_t* curves, int32_t* points, int32_t* status);
+KOV_GEO_API int32_t adrcrg(const int32_t* element, const int32_t* option, int32_t* elrec, int32_t* crvrec,
+                           int32_t* range, int32_t* status);
+KOV_GEO_API int32_t wsddow(const double* point, const int32_t* element, double* distance, int32_t* location,
+                           double* parameter, int32_t* status);
+KOV_GEO_API int32_t yprsup(const int32_t* element, const int32_t* location, int32_t* support,
+                           int32_t* support_location, int32_t* status);
+KOV_GEO_API int32_t wsddob(const double* point, const int32_t* surface, int32_t* location, double* uv,
+                           int32_t* status);
+KOV_GEO_API int32_t wlcofi(kov_geo_frame_proc proc, int8_t* flags, int32_t* request, double* tolerance,
+                           int32_t* stations, double* span, int32_t* frames, int32_t* zero, int32_t* continuity,
+                           int32_t* sections, int32_t* k, int8_t* bytes, double* tolerance2, int8_t* bytes2,
+                           unsigned char* base, int32_t* handle, int32_t* index, int32_t* out1, int32_t* out2,
+                           int32_t* status);
+KOV_GEO_API int32_t cbinit(const int32_t* arc, const double* parameter, const int32_t* surface1,
+                           const int32_t* surface2, const int32_t* spine, const int32_t* window, const int32_t* law,
+                           const int8_t* sides, const double* t2, const double* start, double* starts);
+KOV_GEO_API int32_t reper3(void* a, void* b, double* section, int32_t* first, int32_t* count, int32_t* curves,
+                           int32_t* points, int32_t* status);
+KOV_GEO_API int32_t adrcrv(const int32_t* element, int32_t* records, int32_t* status);
+KOV_GEO_API int32_t pnt2x6(double* stations, const int32_t* count, const int32_t* capacity, int32_t* request,
+                           int32_t* status);
+KOV_GEO_API int32_t canal(int32_t* size, int32_t* status);
+KOV_GEO_API int32_t canell(const double* r1, const double* r2, const double* a0, const double* a1, double* out,
+                           int32_t* status);
+KOV_GEO_API int32_t cr2d3d(double* record, const double* frame, int32_t* status);
+KOV_GEO_API int32_t pipe3(const double* crvrec, const int32_t* k47, const int32_t* k48, double* out,
+                          int32_t* status);
+KOV_GEO_API int32_t norber(double* u, double* v, int32_t* status);
+KOV_GEO_API int32_t adrccv(const int32_t* element, int32_t* count, int32_t* status);
+KOV_GEO_API int32_t ytddmb(const int32_t* curve, const int32_t* surface, const double* distance, int32_t* found,
+                           int32_t* status);
+KOV_GEO_API int32_t ypwele(const int32_t* temporary, int32_t* element, int32_t* status);
+KOV_GEO_API int32_t gicsho(const int32_t* element);
+KOV_GEO_API int32_t wpcrsr(const double* crvrec, const double* range, const double* surfrec, int32_t* found,
+                           int32_t* status);

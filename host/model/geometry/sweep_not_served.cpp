@@ -1,0 +1,70 @@
+// Host computations that the sweep-surface generator names but that this
+// stand-in does not perform: each traces its own name and answers its
+// failure (or "nothing found"), writing no output.
+#include "geo_internal.h"
+#include "kovgeometry.h"
+#include "kovlxsystem.h"
+
+using namespace kov::geo;
+
+namespace {
+int32_t refuse(const char* name8, int32_t* status) {
+  int32_t code = kNotServed;
+  bftier(&code, name8, 8);
+  if (status) *status = kNotServed;
+  return 1;
+}
+}  // namespace
+
+int32_t adrcrg(const int32_t*, const int32_t*, int32_t*, int32_t*, int32_t*, int32_t* status) {
+  return refuse("ADRCRG  ", status);
+}
+int32_t wsddow(const double*, const int32_t*, double*, int32_t*, double*, int32_t* status) {
+  return refuse("WSDDOW  ", status);
+}
+int32_t yprsup(const int32_t*, const int32_t*, int32_t*, int32_t*, int32_t* status) {
+  return refuse("YPRSUP  ", status);
+}
+int32_t wsddob(const double*, const int32_t*, int32_t*, double*, int32_t* status) {
+  return refuse("WSDDOB  ", status);
+}
+int32_t wlcofi(kov_geo_frame_proc, int8_t*, int32_t*, double*, int32_t*, double*, int32_t*, int32_t*, int32_t*,
+               int32_t*, int32_t*, int8_t*, double*, int8_t*, unsigned char*, int32_t*, int32_t*, int32_t*, int32_t*,
+               int32_t* status) {
+  return refuse("WLCOFI  ", status);
+}
+int32_t cbinit(const int32_t*, const double*, const int32_t*, const int32_t*, const int32_t*, const int32_t*,
+               const int32_t*, const int8_t*, const double*, const double*, double*) {
+  refuse("CBINIT  ", nullptr);
+  return 0;  // no start position found
+}
+int32_t reper3(void*, void*, double*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t* status) {
+  return refuse("REPER3  ", status);
+}
+int32_t adrcrv(const int32_t*, int32_t*, int32_t* status) {
+  refuse("ADRCRV  ", status);
+  return 2;  // no records
+}
+int32_t pnt2x6(double*, const int32_t*, const int32_t*, int32_t*, int32_t* status) {
+  return refuse("PNT2X6  ", status);
+}
+int32_t canal(int32_t*, int32_t* status) { return refuse("CANAL   ", status); }
+int32_t canell(const double*, const double*, const double*, const double*, double*, int32_t* status) {
+  return refuse("CANELL  ", status);
+}
+int32_t cr2d3d(double*, const double*, int32_t* status) { return refuse("CR2D3D  ", status); }
+int32_t pipe3(const double*, const int32_t*, const int32_t*, double*, int32_t* status) {
+  return refuse("PIPE3   ", status);
+}
+int32_t norber(double*, double*, int32_t* status) { return refuse("NORBER  ", status); }
+int32_t adrccv(const int32_t*, int32_t*, int32_t* status) { return refuse("ADRCCV  ", status); }
+int32_t ytddmb(const int32_t*, const int32_t*, const double*, int32_t* found, int32_t* status) {
+  *found = 0;
+  return refuse("YTDDMB  ", status);
+}
+int32_t ypwele(const int32_t*, int32_t*, int32_t* status) { return refuse("YPWELE  ", status); }
+int32_t gicsho(const int32_t*) { return 0; }
+int32_t wpcrsr(const double*, const double*, const double*, int32_t* found, int32_t* status) {
+  *found = 0;
+  return refuse("WPCRSR  ", status);
+}

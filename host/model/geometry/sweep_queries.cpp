@@ -1,0 +1,402 @@
+// Curve, law and surface services that the sweep-surface generator asks of
+// the geometry library: records and lengths, window parameters, points,
+// junction angles, boxes, law values, surface location, projection and
+// normals, temporary elements, and the definition of curves and
+// transformations from records.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+#include <cstring>
+
+#include "geo_internal.h"
+#include "kov/kovcurves.h"
+#include "kov/lxsyscomd.h"
+#include "kovcdbentity.h"
+#include "kovgeometry.h"
+#include "kovlxmaths.h"
+#include "kovlxsystem.h"
+
+using namespace kov::geo;
+namespace cv = kov::curves;
+
+namespace {
+
+double* model(int32_t address) { return &data[decale[8] + address - 1]; }
+
+// Word of the header of arc n (1-based) of a curve record.
+int32_t arc_at(const double* rec, int32_t n) {
+  int32_t w = cv::kCurveFirstArc;
+  for (int32_t k = 1; k < n; ++k) w += std::max<int32_t>(cv::field(rec, w, 1), 1);
+  return w;
+}
+int dim_of(const double* rec) { return cv::field(rec, 1, 2) == cv::kSpaceCurve ? 3 : 2; }
+
+// Point (order 0) or first derivative (order 1) of arc n at t.
+void arc_value(const double* rec, int32_t n, double t, int order, double p[3]) {
+  const int32_t w = arc_at(rec, n);
+  const int nc = cv::field(rec, w, 2), dim = dim_of(rec);
+  for (int k = 0; k < 3; ++k) {
+    p[k] = 0.0;
+    if (k >= dim) continue;
+    const double* c = rec + w + k * nc;
+    if (order == 0) {
+      p[k] = horner(c, nc, t);
+    } else {
+      double v = 0.0;
+      for (int i = nc - 1; i >= 1; --i) v = v * t + i * c[i];
+      p[k] = v;
+    }
+  }
+}
+
+double angle_between(const double* a, const double* b) {
+  const double na = std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
+  const double nb = std::sqrt(b[0] * b[0] + b[1] * b[1] + b[2] * b[2]);
+  if (!(na > 0.0) || !(nb > 0.0)) return 0.0;
+  double c = (a[0] * b[0] + a[1] * b[1] + a[2] * b[2]) / (na * nb);
+  c = std::fmax(-1.0, std::fmin(1.0, c));
+  return std::acos(c);
+}
+
+// Patch sub-record (i, j) of a patchwork record and its coefficient blocks.
+struct PatchRef {
+  const double* x;
+  int nu, nv;
+};
+PatchRef patch_of(const double* rec, int32_t i, int32_t j) {
+  int32_t adr = 0;
+  adrcar(rec, &i, &j, &adr);
+  const double* p = rec + adr - 1;
+  return {p + cv::kPatchCoefficients - 1, cv::field(p, 1, 2), cv::field(p, 1, 3)};
+}
+
+void patch_eval(const PatchRef& p, double u, double v, double P[3], double Pu[3], double Pv[3]) {
+  const int32_t nu = p.nu, nv = p.nv;
+  surder(p.x, p.x + nu * nv, p.x + 2 * nu * nv, &nu, &nv, &u, &v, P, Pu, Pv);
+}
+
+// The patchwork record of a surface element or of a temporary one.
+const double* surface_record(int32_t element) {
+  Record r;
+  if (real_type(element) != kSurface || !record_of(element, kMainRecord, &r)) return nullptr;
+  return r.words;
+}
+
+}  // namespace
+
+int32_t recdst(const int32_t* element, int32_t* elrec, int32_t* crvrec, int32_t* range) {
+  int32_t type = 0;
+  const int32_t g = geometry_of(*element, &type);
+  Record main, limits;
+  if (g == 0 || type != kCurve || !record_of(g, kMainRecord, &main) || !record_of(g, kRangeRecord, &limits))
+    return 0;
+  *elrec = *crvrec = main.address;
+  *range = limits.address;
+  return 1;
+}
+
+int32_t propan(const double* range, const double* t, int32_t* arc, double* local) {
+  const cv::ArcRange r = kov::load<cv::ArcRange>(range, 0);
+  const double s0 = r.a + r.t0, s1 = r.b + r.t1;
+  const double s = s0 + *t * (s1 - s0);
+  int32_t a = static_cast<int32_t>(std::floor(s));
+  if (a > r.b) a = r.b;
+  if (a < r.a) a = r.a;
+  *arc = a;
+  *local = std::fmax(0.0, std::fmin(1.0, s - a));
+  return 0;
+}
+
+int32_t coutap(const double* crvrec, const int32_t* arc, const double* t, double* point) {
+  arc_value(crvrec, *arc, *t, 0, point);
+  return 0;
+}
+
+int32_t loncrb(const double* crvrec, int32_t* length) {
+  const int32_t n = cv::field(crvrec, 1, 1);
+  *length = arc_at(crvrec, n + 1) - 1;
+  return 0;
+}
+
+int32_t lonsrf(const double* srfrec, int32_t* length) {
+  const int32_t rows = cv::field(srfrec, 1, 1), cols = cv::field(srfrec, 1, 2);
+  int32_t w = cv::kSurfaceFirstPatch;
+  for (int32_t k = 0; k < rows * cols; ++k) w += std::max<int32_t>(cv::field(srfrec, w, 1), 1);
+  *length = w - 1;
+  return 0;
+}
+
+int32_t crvdes(const int32_t* element, const int32_t* crvrec, const int32_t* range, int32_t* status) {
+  *status = 0;
+  const double* rec = model(*crvrec);
+  const cv::ArcRange r = kov::load<cv::ArcRange>(model(*range), 0);
+  const int32_t n = r.b - r.a + 1;
+  if (n < 1 || n > 4096) return kov::fail_quietly(status, kBadData);
+  std::vector<double> words(static_cast<size_t>(3 + n), 0.0);
+  std::memcpy(words.data(), model(*range), 3 * sizeof(double));
+  for (int32_t k = 1; k <= n; ++k) {
+    // Junction k: end of arc a + k - 1 and start of the next (the first one
+    // for the closing junction).
+    const int32_t from = r.a + k - 1, to = k < n ? from + 1 : r.a;
+    const double t_end = k < n ? 1.0 : r.t1, t_start = k < n ? 0.0 : r.t0;
+    double p[3], q[3], dp[3], dq[3];
+    arc_value(rec, from, t_end, 0, p);
+    arc_value(rec, to, t_start, 0, q);
+    arc_value(rec, from, t_end, 1, dp);
+    arc_value(rec, to, t_start, 1, dq);
+    const float gap = static_cast<float>(std::sqrt((p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) +
+                                                   (p[2] - q[2]) * (p[2] - q[2])));
+    const float angle = static_cast<float>(angle_between(dp, dq));
+    kov::store<float>(words.data(), 24u + 8u * static_cast<unsigned>(k - 1), gap);
+    kov::store<float>(words.data(), 28u + 8u * static_cast<unsigned>(k - 1), angle);
+  }
+  const int32_t kind = 45, length = 3 + n, flag = 0;
+  int32_t address = 0;
+  return dftdec(element, &kind, &length, words.data(), &flag, &address, status) == 0 ? 0 : 1;
+}
+
+int32_t dcocrb(const double* crvrec, const int32_t* arc, const double* t, double* angle, int32_t* status) {
+  *status = 0;
+  const int32_t n = cv::field(crvrec, 1, 1);
+  if (*arc < 1 || *arc > n) return kov::fail_quietly(status, kBadData);
+  double dp[3], dq[3];
+  arc_value(crvrec, *arc, *t, 1, dp);
+  arc_value(crvrec, *arc < n ? *arc + 1 : 1, 0.0, 1, dq);
+  *angle = angle_between(dp, dq);
+  return 0;
+}
+
+int32_t volcou(const double* crvrec, float* box) {
+  const int32_t n = cv::field(crvrec, 1, 1);
+  const int dim = dim_of(crvrec);
+  for (int k = 0; k < 3; ++k) {
+    box[2 * k] = 0.0f;
+    box[2 * k + 1] = 0.0f;
+  }
+  for (int32_t a = 1; a <= n; ++a) {
+    const int32_t w = arc_at(crvrec, a), L = cv::field(crvrec, w, 1);
+    for (int k = 0; k < dim; ++k) {
+      const cv::BoxWord b = cv::box(crvrec, w + L - dim + k);
+      if (a == 1 || b.min < box[2 * k]) box[2 * k] = b.min;
+      if (a == 1 || b.max > box[2 * k + 1]) box[2 * k + 1] = b.max;
+    }
+  }
+  return 0;
+}
+
+int32_t valom(const double* law, const int32_t* arc, const double* t, const int32_t*, double* values, double* step,
+              int32_t* status) {
+  *status = 0;
+  const int32_t n = cv::field(law, 1, 1), ncomp = cv::field(law, 1, 2);
+  if (*arc < 1 || *arc > n) return kov::fail_quietly(status, kBadData);
+  int32_t w = n + 3;
+  for (int32_t k = 1; k < *arc; ++k) w += std::max<int32_t>(cv::field(law, w, 1), 1);
+  const int nc = cv::field(law, w, 2), ns = cv::field(law, w, 3);
+  for (int32_t c = 0; c < ncomp && c < 32; ++c) values[c] = horner(law + w + c * nc, nc, *t);
+  *step = ns >= 2 ? 1.0 / (ns - 1) : 1.0;
+  return 0;
+}
+
+int32_t resmat(const double* record, const int32_t* length, double* out, int32_t* status) {
+  *status = 0;
+  if (*length < 1) return kov::fail_quietly(status, kBadData);
+  std::memmove(out, record, sizeof(double) * static_cast<size_t>(*length));
+  return 0;
+}
+int32_t resat1(const double* record, const int32_t* length, double* out, int32_t* status) {
+  return resmat(record, length, out, status);
+}
+int32_t resaa1(const double* record, const int32_t* length, double* out, int32_t* status) {
+  return resmat(record, length, out, status);
+}
+
+int32_t typcrv(const double*, const double*, int32_t* kind, double*, int32_t* status) {
+  // No curve of the second kind is recognised here: the caller keeps kind 3.
+  *status = 0;
+  *kind = 3;
+  return 1;
+}
+
+int32_t lncrv(const int32_t*, double*, double*, int32_t* status) {
+  *status = 0;
+  return 0;
+}
+
+int32_t ysrtyp(const int32_t* id, int32_t* code, int32_t* status) {
+  *status = 0;
+  *code = 0;
+  int32_t element = 0, type = 0;
+  if (giucnz(id, &element, status) == 1) return 1;
+  const int32_t t = real_type(element);
+  if (t == kLineWire || t == kCurveWire || t == kCurve || t == kLine) {
+    geometry_of(element, &type);
+    *code = 4355;
+    return 0;
+  }
+  return kov::fail_quietly(status, 4501);
+}
+
+int32_t ysrlim(const int32_t* element, double* limits, int32_t* status) {
+  *status = 0;
+  int32_t e = 0, c = 0, r = 0;
+  if (recdst(element, &e, &c, &r) != 1) return kov::fail_quietly(status, kNoElement);
+  const cv::ArcRange a = kov::load<cv::ArcRange>(model(r), 0);
+  limits[0] = a.a + a.t0;
+  limits[1] = a.b + a.t1;
+  return 0;
+}
+
+int32_t reciso(const int32_t* element, int32_t* piece, int32_t* status) {
+  *status = 0;
+  if (real_type(*element) == 0) return kov::fail_quietly(status, kNoElement);
+  *piece = *element;
+  return 0;
+}
+
+int32_t adrare(const int32_t* face, int32_t* out) {
+  Record main, limits;
+  if (!record_of(*face, kMainRecord, &main) || !record_of(*face, kRangeRecord, &limits)) return 0;
+  out[0] = *face;
+  out[1] = main.address;
+  out[2] = limits.address;
+  out[4] = out[5] = 0;
+  return 1;
+}
+
+int32_t adrsu5(const int32_t* surface, int32_t* address, int32_t* secondary) {
+  int32_t word = 0, nu = 0, nv = 0;
+  *secondary = 0;
+  if (adrsur(surface, &word, address, &nu, &nv) == 1) return 1;
+  *secondary = kNoElement;
+  return 0;
+}
+
+int32_t souper(const double* point, const double* surfrec, double* projection, double* u, double* v, int32_t* found) {
+  *found = 0;
+  const int32_t rows = cv::field(surfrec, 1, 1), cols = cv::field(surfrec, 1, 2);
+  double best = -1.0;
+  for (int32_t i = 1; i <= rows; ++i)
+    for (int32_t j = 1; j <= cols; ++j) {
+      const PatchRef p = patch_of(surfrec, i, j);
+      double bu = 0.0, bv = 0.0, bd = -1.0, P[3], Pu[3], Pv[3];
+      for (int a = 0; a <= 10; ++a)
+        for (int b = 0; b <= 10; ++b) {
+          patch_eval(p, a / 10.0, b / 10.0, P, Pu, Pv);
+          const double dd = (P[0] - point[0]) * (P[0] - point[0]) + (P[1] - point[1]) * (P[1] - point[1]) +
+                            (P[2] - point[2]) * (P[2] - point[2]);
+          if (bd < 0.0 || dd < bd) {
+            bd = dd;
+            bu = a / 10.0;
+            bv = b / 10.0;
+          }
+        }
+      // Newton steps on the normal equations, kept in the patch.
+      for (int it = 0; it < 30; ++it) {
+        patch_eval(p, bu, bv, P, Pu, Pv);
+        const double r[3] = {P[0] - point[0], P[1] - point[1], P[2] - point[2]};
+        const double a11 = Pu[0] * Pu[0] + Pu[1] * Pu[1] + Pu[2] * Pu[2];
+        const double a12 = Pu[0] * Pv[0] + Pu[1] * Pv[1] + Pu[2] * Pv[2];
+        const double a22 = Pv[0] * Pv[0] + Pv[1] * Pv[1] + Pv[2] * Pv[2];
+        const double g1 = r[0] * Pu[0] + r[1] * Pu[1] + r[2] * Pu[2];
+        const double g2 = r[0] * Pv[0] + r[1] * Pv[1] + r[2] * Pv[2];
+        const double det = a11 * a22 - a12 * a12;
+        if (!(std::fabs(det) > 1e-300)) break;
+        const double du = (g1 * a22 - g2 * a12) / det, dv = (a11 * g2 - a12 * g1) / det;
+        bu = std::fmax(0.0, std::fmin(1.0, bu - du));
+        bv = std::fmax(0.0, std::fmin(1.0, bv - dv));
+        if (std::fabs(du) + std::fabs(dv) < 1e-14) break;
+      }
+      patch_eval(p, bu, bv, P, Pu, Pv);
+      const double dd = (P[0] - point[0]) * (P[0] - point[0]) + (P[1] - point[1]) * (P[1] - point[1]) +
+                        (P[2] - point[2]) * (P[2] - point[2]);
+      if (best < 0.0 || dd < best) {
+        best = dd;
+        std::memcpy(projection, P, sizeof P);
+        *u = bu;
+        *v = bv;
+        *found = 1;
+      }
+    }
+  return 0;
+}
+
+int32_t yssncr(const int32_t* surface, const int32_t* location, const double* uv, double* normal, int32_t* status) {
+  *status = 0;
+  const double* rec = surface_record(*surface);
+  if (!rec) return kov::fail_quietly(status, kNoElement);
+  const int32_t rows = cv::field(rec, 1, 1), cols = cv::field(rec, 1, 2);
+  const int32_t i = location[0] < 1 ? 1 : location[0], j = location[1] < 1 ? 1 : location[1];
+  if (i > rows || j > cols) return kov::fail_quietly(status, kBadData);
+  double P[3], Pu[3], Pv[3];
+  patch_eval(patch_of(rec, i, j), uv[0], uv[1], P, Pu, Pv);
+  normal[0] = Pu[1] * Pv[2] - Pu[2] * Pv[1];
+  normal[1] = Pu[2] * Pv[0] - Pu[0] * Pv[2];
+  normal[2] = Pu[0] * Pv[1] - Pu[1] * Pv[0];
+  return 0;
+}
+
+int32_t surdes(const int32_t* element, const int32_t*, int32_t* secondary) {
+  *secondary = 0;
+  if (real_type(*element) != kSurface) return kov::fail_quietly(secondary, kNoElement);
+  return 0;
+}
+
+int32_t ypxbme(const int32_t* code, const int32_t*, const double* record, const int32_t*, int32_t* temporary,
+               int32_t* status) {
+  *status = 0;
+  int32_t length = 0, type = 0;
+  if (*code == 3) {
+    loncrb(record, &length);
+    type = kCurve;
+  } else if (*code == 5) {
+    lonsrf(record, &length);
+    type = kSurface;
+  } else {
+    return kov::fail_quietly(status, kNotServed);
+  }
+  const int32_t ws = 0, zero = 0, kind = kMainRecord;
+  int32_t element = 0;
+  if (dftele(&ws, &type, &zero, &zero, &zero, &zero, nullptr, nullptr, &kind, &length, record, &element, status) == 1)
+    return 1;
+  temporary[0] = element;
+  temporary[1] = 0;
+  return 0;
+}
+
+int32_t ypudel(const int32_t* temporary, const int32_t*, int32_t* status) {
+  return mbueff(&temporary[0], status);
+}
+
+int32_t girmat(const int32_t* axis, double* matrix, int32_t* status) {
+  *status = 0;
+  Record r;
+  if (real_type(*axis) != 8 || !record_of(*axis, kMainRecord, &r) || r.length < 12)
+    return kov::fail_quietly(status, kNoElement);
+  std::memcpy(matrix, r.words, 12 * sizeof(double));
+  return 0;
+}
+
+int32_t giwcrv(const int32_t* temporary, const int32_t* length, const double* record, const double* range,
+               int32_t* element, int32_t* status) {
+  const int32_t ws = 0, word = 0, zero = 0;
+  if (*temporary != 0) return dftcrv(&zero, &zero, &zero, length, record, range, element, status);
+  return defcrv(&ws, length, record, range, &word, element, status);
+}
+
+int32_t giwtra(const double* matrix, int32_t* element, int32_t* status) {
+  *status = 0;
+  if (!finite(matrix, 12)) return kov::fail_quietly(status, kBadData);
+  const int32_t ws = 0, type = 9, zero = 0, kind = kMainRecord, twelve = 12;
+  return defele(&ws, &type, &zero, &zero, nullptr, nullptr, &zero, &zero, &kind, &twelve, matrix, element, status);
+}
+
+int32_t trveri(const double* matrix, int32_t* ok) {
+  *ok = 0;
+  if (!finite(matrix, 12)) return 1;
+  const double* a = matrix;
+  const double det = a[0] * (a[4] * a[8] - a[5] * a[7]) - a[3] * (a[1] * a[8] - a[2] * a[7]) +
+                     a[6] * (a[1] * a[5] - a[2] * a[4]);
+  if (std::fabs(det) < 1e-12) return 1;
+  *ok = 1;
+  return 0;
+}

@@ -1,0 +1,71 @@
+// Provisional declarations of the routines that the sweep-surface road
+// calls before their own subsystems or Parts are built. Each is a stub in
+// <subsystem>.cpp of this folder (see README.md): it traces its own name,
+// answers its failure status and writes no output.
+#pragma once
+
+#include <cstdint>
+
+#include "kov/legacy.h"
+
+// Section procedure of the sweep: (surface tolerance, request record).
+typedef int32_t (*kov_section_proc)(double* tolerance, int32_t* request);
+// Frame and section-placement procedures of the assembly: (two context
+// arguments, section record, first station, station count, section curve
+// count, point counts, status).
+typedef int32_t (*kov_frame_proc)(void* a, void* b, double* section, int32_t* first, int32_t* count,
+                                  int32_t* curves, int32_t* points, int32_t* status);
+
+// ---- subsystem 8 (element copy and interface routines)
+KOV_API int32_t gscgcv(const int32_t* context, const int32_t* element, const int32_t* transformation,
+                       int32_t* result, int32_t* status);
+KOV_API int32_t gscpc3(const int32_t* context, const int32_t* list, const int32_t* curve, const int32_t* skin,
+                       const int32_t* option, const double* tolerance, int32_t* found, int32_t* result,
+                       int32_t* status);
+
+// ---- subsystem 13, later steps
+KOV_API int32_t verdor(double* surface, int32_t* error_word);
+KOV_API int32_t s2cvcl(const int32_t* temporary, const int32_t* profile, const int32_t* reference,
+                       const int32_t* kind, const int32_t* cls, double* tolerance, const int32_t* result,
+                       int32_t* status);
+KOV_API int32_t wlcofa(kov_frame_proc proc, int8_t* flag, int32_t* word3, double* section, int32_t* stations,
+                       double* span, int32_t* frames, int32_t* zero, int32_t* continuity, int32_t* points,
+                       int32_t* k, int8_t* bytes, double* tolerance, int8_t* bytes2, unsigned char* base,
+                       int32_t* handle, int32_t* index, int32_t* out1, int32_t* out2, int32_t* status);
+KOV_API int32_t stimit(const int32_t* spine, const int32_t* arc, const double* parameter, double* guide,
+                       const int32_t* window, const int32_t* surface, const int32_t* law, const int32_t* plane,
+                       const int32_t* plane_flag, const int32_t* word3, const int32_t* capacity, int32_t* count,
+                       int32_t* integers, double* reals, int32_t* status);
+KOV_API int32_t stire(const int32_t* spine, const int32_t* arc, const double* parameter, const int32_t* window,
+                      double* guide, const int32_t* solution, const int32_t* surface, const int32_t* law,
+                      const int32_t* law2, const int32_t* word3, int32_t* guide_range, int32_t* direction,
+                      double* stations, int32_t* count, const int32_t* capacity, const double* t5,
+                      const double* t2, const double* t7, int32_t* status);
+KOV_API int32_t cbizar(const int32_t* spine, const int32_t* window, const int32_t* arc, const double* parameter,
+                       const int32_t* surface1, const int32_t* surface2, const double* starts, const int32_t* law,
+                       const int8_t* sides, const int32_t* pass, double* stations, int32_t* count,
+                       const int32_t* capacity, const double* t5, const double* t2, const double* t7,
+                       int32_t* status);
+KOV_API int32_t stus(const int32_t* mode, double* stations, const int32_t* count, const int32_t* capacity,
+                     int32_t* status);
+KOV_API int32_t wlptrs(double* stations, const int32_t* count, const int32_t* capacity, const double* t4,
+                       const int32_t* k, int32_t* handle, int32_t* index, int32_t* status);
+
+// ---- subsystem 14 (curves, sections and frames)
+KOV_API int32_t limx22(double* base, int32_t* ranges, int32_t* curves, int32_t* curves1, int32_t* ranges1,
+                       int32_t* ncurves, int32_t* laws, int32_t* nlaws, double* span, int32_t* start_arcs,
+                       int32_t* start_addresses, double* start_parameters, int8_t* sides, int8_t* closed,
+                       int32_t* status);
+KOV_API int32_t cerus(int32_t* word3);
+KOV_API int32_t omnus1(double* tolerance, int32_t* request);
+KOV_API int32_t crbx21(double* base, int32_t* ranges, int32_t* curves, int32_t* curves1, int32_t* ranges1,
+                       int32_t* ncurves, int32_t* laws, int32_t* nlaws, int32_t* start_arcs,
+                       int32_t* start_addresses, double* start_parameters, int8_t* sides, int8_t* closed,
+                       int32_t* w2, int32_t* w3, int32_t* w4, int32_t* stations, kov_section_proc proc,
+                       double* tolerance, int32_t* request, int32_t* sweep_class, int32_t* status);
+KOV_API int32_t surspn(const int32_t* spine, const int32_t* window, const void* box, int32_t* arc,
+                       double* parameter, int32_t* status);
+KOV_API int32_t reper0(void* a, void* b, double* section, int32_t* first, int32_t* count, int32_t* curves,
+                       int32_t* points, int32_t* status);
+KOV_API int32_t repcr0(void* a, void* b, double* section, int32_t* first, int32_t* count, int32_t* curves,
+                       int32_t* points, int32_t* status);

@@ -1,0 +1,19 @@
+// The trace of a provisional stub: its own name, to the trace hook and to
+// standard error; the status it answers.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "kov/fail.h"
+
+namespace kov::pending {
+constexpr int32_t kPendingStatus = 3999;
+inline int32_t refuse(const char* name8, int32_t* status) {
+  std::fprintf(stderr, " %.8s: provisional stub, not built yet\n", name8);
+  int32_t code = kPendingStatus;
+  bftier(&code, name8, 8);
+  if (status) *status = kPendingStatus;
+  return 1;
+}
+}  // namespace kov::pending

@@ -1,0 +1,198 @@
+// Sweep-surface definition and kernels: the entry, the analyses of a
+// request, the computation driver and set-up, the error register, the
+// saved piles and the reference elements of curves.
+//
+// Every argument by address; a text's length follows the visible arguments
+// as an int32_t by value. Result 1 on failure, 0 on success, unless a line
+// says otherwise; a status argument is cleared on entry. Logical bytes
+// (int8_t) are all ones for true. Record addresses are 8-byte word indices
+// relative to the model area of `data`.
+#pragma once
+
+#include <cstdint>
+
+#include "kov/legacy.h"
+
+// --------------------------------------------------------------- entry
+// Swept surfaces of a request (profile pile, reference pile, context stack
+// of one surface tolerance, access mode 2): result stack of the surfaces'
+// identifiers, on-surface flag (-1 or 0), secondary status (a warning, or
+// the error word for 1994/1997). Statuses of the analyses and the driver.
+KOV_API int32_t gsscc2(const int32_t* context, const int32_t* profile, const int32_t* reference,
+                       int32_t* context_stack, const int32_t* mode, int32_t* result, int32_t* on_surface,
+                       int32_t* secondary, int32_t* status);
+
+// ------------------------------------------------------- error register
+// Reports a problem (code 0 with severity 5 resets); answer 1 when the held
+// code is an error (severity 3 or more).
+KOV_API int32_t su2ier(const int32_t* code, const int32_t* severity, const int8_t* kind);
+// Stores a problem with its context (at most 12 items, 12 integers, 3 texts
+// of 80 characters); result 0.
+KOV_API int32_t su2put(const int32_t* code, const int32_t* severity, const int8_t* kind, const int32_t* items,
+                       const int32_t* ints, const int32_t* texts, const int32_t* text_values,
+                       const double* item_values, const int32_t* int_values, const char* text_block,
+                       int32_t text_len);
+// Held code and severity (0, 0 when none); answer 1 when not acceptable.
+KOV_API int32_t su2get(int32_t* code, int32_t* severity);
+// Generator status of a library status (391-394, 57, 286, 142); else itself.
+KOV_API int32_t s2lisca(const int32_t* status);
+// Severity of a status: 3 for the generator's errors, 2 for its warnings.
+KOV_API int32_t s2sev(const int32_t* status);
+
+// ---------------------------------------------------- lexical analysis
+// Form of the piles: element lengths, piece kind, profile elements, roles
+// and types. Statuses 196, 199, 4150, 4152-4156, 5, 16, 27.
+KOV_API int32_t s2mal1(const int32_t* profile, const int32_t* reference, const int32_t* mode, int32_t* status);
+// Logical: the role (1-15) is accepted for the piece kind (1-8).
+KOV_API int32_t s2tyfc(const int32_t* kind, const int32_t* role);
+// Type check of a role; status 27 when refused.
+KOV_API int32_t s2velt(const int32_t* id, const int32_t* role, int32_t* element, int32_t* status);
+KOV_API int32_t s2vspn(const int32_t* id, int32_t* element, int32_t* status);
+KOV_API int32_t s2vmid(const int32_t* id, int32_t* element, int32_t* status);
+KOV_API int32_t s2vsur(const int32_t* id, int32_t* element, int32_t* status);
+KOV_API int32_t s2vloi(const int32_t* id, int32_t* element, int32_t* status);
+KOV_API int32_t s2vref(const int32_t* id, int32_t* element, int32_t* status);
+KOV_API int32_t s2vpvt(const int32_t* id, int32_t* element, int32_t* status);
+KOV_API int32_t s2vpv2(const int32_t* id, int32_t* element, int32_t* status);
+KOV_API int32_t s2vre2(const int32_t* id, int32_t* element, int32_t* status);
+// Protection check: status 16 protected, 5 elsewhere.
+KOV_API int32_t s2vtpo(const int32_t* element, const int32_t* id, int32_t* status);
+
+// ----------------------------------------------------- syntax analysis
+// Piece kind and syntax class of a request; statuses 4151 (with the pile and
+// the keyword), 4138, 4179, 196, 199.
+KOV_API int32_t s2masn(const int32_t* context, const int32_t* profile, const int32_t* reference, int32_t* kind,
+                       int32_t* cls, int32_t* status);
+// Law kinds of every law entry (interface routine); status 4178.
+KOV_API int32_t s2masnc(const int32_t* reference, int32_t* status);
+KOV_API int32_t s2tlwok(const int32_t* id, const int32_t* role, int32_t* status);
+// Law element and kind (subtype + 1) of an identifier; status 27.
+KOV_API int32_t lwvlaw(const int32_t* id, int32_t* element, int32_t* kind, int32_t* status);
+// Search of a value in word `column` between two positions: 0 found
+// (first, last), 1 none, 2 cannot search (status 2, 3, 4).
+KOV_API int32_t ri4pil(const int32_t* pile, void* buffer, const int32_t* column, const int32_t* value,
+                       const int32_t* bounds, int32_t* positions, int32_t* status);
+// Class of role counts in the decision table of a group (1-5); 0 none.
+KOV_API int32_t s2case(const int32_t* counts, const int32_t* group, int32_t* cls, int32_t* results);
+// The any-count marker of the decision table.
+KOV_API int32_t s2midn(int32_t* marker);
+// Support of a law and its two end points (interface routine): kind, points
+// (two identifiers and the sense), support identifier. Statuses 7, 1994, 27.
+KOV_API int32_t gscilw(const int32_t* context, const int32_t* law, int32_t* kind, int32_t* points, int32_t* support,
+                       int32_t* status);
+
+// --------------------------------------------------- semantic analysis
+// Spine continuity and on-surface flag; statuses 4101, 4116, 4124, 7, 36, 1994.
+KOV_API int32_t s2msma(const int32_t* profile, const int32_t* reference, const int32_t* kind, const int32_t* cls,
+                       int8_t* flag, int32_t* status);
+
+// --------------------------------------------------------------- driver
+// Computation of an accepted request; result stack of identifiers. 0 when a
+// surface was made (the status may hold a warning), 1 on failure.
+KOV_API int32_t s2hcal(const int32_t* context, const int32_t* result_mode, const int32_t* profile,
+                       const int32_t* reference, const int32_t* kind, const int32_t* cls, const int8_t* on_surface,
+                       double* tolerance, int32_t* result, int32_t* status);
+// Frame and section counts of the assembly and its three flag bytes; flags
+// points at `utili5` byte 1665. Result 0.
+KOV_API int32_t s2mlis(const int32_t* request, const int8_t* flags, double* tolerance, int32_t* frames,
+                       int32_t* sections, int8_t* out);
+// Work-table register: cleared with its dynar offset (s2iraz), or freed with
+// the saved piles (s2mraz). Result 0.
+KOV_API int32_t s2iraz(void);
+KOV_API int32_t s2mraz(void);
+
+// ------------------------------------------------------ element access
+KOV_API int32_t adrgen(const int32_t* element, int32_t* elrec, int32_t* crvrec, int32_t* range, int32_t* analytic,
+                       int32_t* kind, double* nine, double* frame, double* values, int32_t* status);
+KOV_API int32_t adrspn(const int32_t* element, int32_t* elrec, int32_t* crvrec, int32_t* range, int32_t* analytic,
+                       int32_t* status);
+// Law record and carrying curve: answer 1 for a law, 0 otherwise.
+KOV_API int32_t adrloi(const int32_t* law, int32_t* length, int32_t* address, int32_t* subtype, int32_t* carrier,
+                       int32_t* elrec, int32_t* crvrec, int32_t* range);
+// Skin data record: answer 1 for a skin of positive count, else 0.
+KOV_API int32_t adrski(const int32_t* element, int32_t* address, int32_t* length, int32_t* count);
+// Answer 1 when a face chained to the element lies on the support.
+KOV_API int32_t adfare(const int32_t* element, const int32_t* support, int32_t* out);
+// Straight-line test of a one-arc segment window: status 0 or 23. Result 0.
+KOV_API int32_t crvln(const double* elrec, const double* range, double* frame, double* values, int32_t* status);
+// Analytic description record (45) of a curve; statuses 27, 202.
+KOV_API int32_t recana(const int32_t* element, int32_t* address, int32_t* length, int32_t* status);
+// Option word of four logicals. Result 0.
+KOV_API int32_t s2cnu(const int8_t* logicals, int32_t* word);
+// Gaps above the bound and angles above the tolerance over a window's
+// junctions; closed := -1 when the closing gap is small. Result 0.
+KOV_API int32_t dictgt(const double* window, const double* table, const double* bound, const double* angtol,
+                       int32_t* n1, int32_t* n2, int32_t* closed);
+
+// --------------------------------------------------------------- set-up
+// Curve lists, laws, references, section geometry, flags and request words
+// of a request (not CURVE/CRV-CRV). Statuses 36, 196, 199, 1994, 4116, 4133, 4157.
+KOV_API int32_t s2mini(const int32_t* context, int32_t* request, const int32_t* reference, const int32_t* profile,
+                       int32_t* ncurves, int32_t* nlaws, int32_t* crvrecs, int32_t* ranges, int32_t* elements,
+                       int32_t* laws, int32_t* descriptor, int32_t* discontinuity, int32_t* status);
+// Inverse of a transformation / second applied after the first (interface
+// routines); statuses 27, 6, 2001, 2002, 1726, 2207, 2209, 7, 1997.
+KOV_API int32_t gstinv(const int32_t* context, const int32_t* transformation, const char* name,
+                       const int32_t* qualifier, int32_t* result, int32_t* status, int32_t name_len);
+KOV_API int32_t gstrtr(const int32_t* context, const int32_t* first, const int32_t* second, const char* name,
+                       const int32_t* qualifier, int32_t* result, int32_t* status, int32_t name_len);
+// Continuity class of the spine (1, 2 or 4); status 5.
+KOV_API int32_t s2inli(const int32_t* context, const int32_t* request, const int32_t* mode, const int32_t* elements,
+                       const int32_t* discontinuity, int32_t* cls, int32_t* status);
+// Tangent discontinuities of a curve above the angle bound (mode 1 marks them).
+KOV_API int32_t dicrvt(const int32_t* curve, const int32_t* mode, const double* bound, int8_t* marks,
+                       int32_t* count, int32_t* status);
+
+// ---------------------------------------------------------- saved piles
+KOV_API int32_t s2xini(void);
+// Releases the entries above the level (the pile itself below level 1).
+KOV_API int32_t s2xres(const int32_t* level, int32_t* status);
+KOV_API int32_t s2xrez(const int32_t* level, int32_t* status);
+// Reverses the guide saved pile.
+KOV_API int32_t s2xinv(int32_t* status);
+// Largest reference kind from an entry downwards (0: from the top).
+KOV_API int32_t s2xtst(const int32_t* entry, int32_t* largest, int32_t* status);
+// Normal of an entry's reference at a curve point / nearest point, partial
+// derivatives and normal at a space point (guide saved pile).
+KOV_API int32_t s2xnor(const int32_t* entry, const double* curve, const int32_t* arc, const double* parameter,
+                       const int32_t* w1, const int32_t* w2, double* normal, int32_t* status);
+KOV_API int32_t s2xtgt(const int32_t* entry, const double* point, int32_t* location1, int32_t* location2, double* u,
+                       double* v, double* sp, double* du, double* dv, double* normal, int32_t* status);
+// Overwrites a stack element (interface routine); statuses 199, 196.
+KOV_API int32_t gusmod(const int32_t* stack, const int32_t* position, const void* element, int32_t* status);
+
+// ----------------------------------------------- reference of a curve
+// Records (curve, reference) in the saved pile / guide saved pile: kind 0
+// none, 1 plane, 2 surface or skin. Statuses 4115, 1994, 90, 36.
+KOV_API int32_t s2xsto(const int32_t* spine, const int32_t* guide, const int32_t* reference, double* vector,
+                       int32_t* kind, int32_t* status);
+KOV_API int32_t s2xstg(const int32_t* spine, const int32_t* guide, const int32_t* reference, double* vector,
+                       int32_t* kind, int32_t* status);
+KOV_API int32_t s2snu(int32_t* code);
+// Decomposition table of a curve on a reference; status 90, 36.
+KOV_API int32_t bldecm(const int32_t* reference, const int32_t* curve, const int32_t* sense, int32_t* table,
+                       int32_t* status);
+KOV_API int32_t rarskv(const int32_t* curve, const int32_t* reference, int32_t* face, int32_t* count,
+                       int32_t* components, int32_t* links, int32_t* positions);
+KOV_API int32_t rarccv(const int32_t* curve, const int32_t* reference, int32_t* count, int32_t* components,
+                       int32_t* links);
+KOV_API int32_t ccvsea(const int32_t* curve, const int32_t* count, int8_t* bytes);
+KOV_API int32_t blardl(const int32_t* count, const int32_t* elements, const int8_t* bytes, int32_t* kept,
+                       int32_t* kept_elements, int8_t* kept_bytes, int32_t* status);
+KOV_API int32_t offlec(const int32_t* reference, const int32_t* link, int32_t* sense, float* parameter,
+                       int32_t* face, int32_t* position);
+
+// ------------------------------------------------------ reference plane
+// Square planar patch (21 words) replacing a flat single patch around a
+// curve: status 0 found, 1 not. Result 0.
+KOV_API int32_t planre(const double* surface, const double* curve, const double* range, const double* margin,
+                       double* patch, int32_t* status);
+// flag 0 when every patch lies within the tolerance of the plane frame.
+KOV_API int32_t surpln(const double* record, const double* frame, const double* tolerance, int32_t* flag);
+KOV_API int32_t carpln(const double* patch, const double* s, const double* tolerance, int32_t* flag);
+// Power basis on [0, 1] to orthonormal Legendre on [-1, 1] and back (at
+// most 16 coefficients).
+KOV_API int32_t trileg(double* input, const int32_t* in_stride, double* output, const int32_t* out_stride,
+                       const int32_t* count);
+KOV_API int32_t legtri(double* output, const int32_t* out_stride, double* input, const int32_t* in_stride,
+                       const int32_t* count);
