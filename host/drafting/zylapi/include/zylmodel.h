@@ -58,8 +58,15 @@ inline std::size_t SplinePoles(const Element& e) {
   return e.reals.size() < kSplineHeader ? 0 : (e.reals.size() - kSplineHeader) / 4;
 }
 
+// Reals that the geometry of an element of this type must hold to be moved:
+// 2 for a point, 4 for a line, 5 for a circle or arc, 6 for a conic, the
+// header for a spline, the four header reals for a polyline, the header
+// real for a point set; 0 for the types that are not moved.
+KOV_EXPORT std::size_t GeometryReals(const Element& e);
+
 // Re-expresses the element's geometry, given in the axis `from`, in the
-// axis `to`; false (and nothing changed) when `to` has a zero scale.
+// axis `to`; false (and nothing changed) when `to` has a zero scale or the
+// element holds fewer reals than its type needs.
 KOV_EXPORT bool Transform(Element& e, const TRNAXIS& from, const TRNAXIS& to);
 
 struct Model {
