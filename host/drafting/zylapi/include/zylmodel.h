@@ -87,9 +87,17 @@ KOV_EXPORT ZylElmPtr Add(Element e);
 KOV_EXPORT ZylElmPtr AddView(int32_t type, const std::u16string& name, const TRNAXIS& axis);
 KOV_EXPORT Element* Find(const ZylElmPtr& id);
 
+// Largest "*.zyd" file read: 1 GiB, several million elements (a million lines
+// take about 170 MB); a larger file is refused as damaged before its body is
+// read.
+constexpr std::size_t kMaxFileBytes = std::size_t{1} << 30;
+
 // File format. Serialise writes the model into bytes; Parse replaces `out`
 // with the model read from `bytes` and returns 0, or returns a non-zero
-// status and leaves `out` empty. Neither reads past its input.
+// status and leaves `out` empty. Neither reads past its input. ReadFile
+// reads regular files only (status 4 for anything else or an unreadable
+// path) and never more than kMaxFileBytes (status 5); no allocation failure
+// escapes either reader (status 5).
 KOV_EXPORT std::vector<uint8_t> Serialise(const Model& m);
 KOV_EXPORT int32_t Parse(const uint8_t* bytes, std::size_t size, Model& out);
 KOV_EXPORT int32_t WriteFile(const Model& m, const std::string& path);
