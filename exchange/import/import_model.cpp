@@ -120,7 +120,9 @@ void ZylImportableModel::Build(const char* file) {
     return;
   }
   units_per_inch = api->CurUPI();
-  if (!(units_per_inch > 0)) {
+  // Lengths are scaled by 25.4 / units per inch: a value outside a sound
+  // range (a unit of 1000 inches to one of a micro-inch) is a damaged model.
+  if (!(units_per_inch >= 1e-3 && units_per_inch <= 1e6)) {
     g_trace3.Trace("Zyl model without units per inch: not imported");
     read_status = -1;
     return;

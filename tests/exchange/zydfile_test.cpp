@@ -190,6 +190,33 @@ TEST(ZydFile, HeaderAndSizeAreCheckedBeforeTheBody) {
   std::remove(path.c_str());
 }
 
+// Units per inch outside 1e-3 .. 1e6 make a damaged file (status 5 and an
+// empty model) and are not taken by chunit either.
+TEST(ZydFile, UnitsPerInchOutsideTheirRangeAreRefused) {
+  const std::vector<uint8_t> good = zyl::Serialise(sample_model());
+  const double inf = std::numeric_limits<double>::infinity();
+  struct {
+    double upi;
+    bool accepted;
+  } cases[] = {{25.4, true}, {1.0, true}, {1e-3, true}, {1e6, true},
+               {0.0, false}, {-25.4, false}, {1e-300, false}, {9e-4, false},
+               {1.1e6, false}, {inf, false}, {-inf, false},
+               {std::numeric_limits<double>::quiet_NaN(), false}};
+  for (const auto& c : cases) {
+    std::vector<uint8_t> b = good;
+    std::memcpy(b.data() + 8, &c.upi, sizeof c.upi);
+    zyl::Model out = sample_model();
+    EXPECT_EQ(zyl::Parse(b.data(), b.size(), out), c.accepted ? 0 : kZylBadFile) << c.upi;
+    EXPECT_EQ(out.elements.empty(), !c.accepted) << c.upi;
+    zylblkinit();
+    double upi = c.upi;
+    chunit(&upi);
+    const double kept = zyl::Current().upi;
+    EXPECT_TRUE(c.accepted ? kept == c.upi : kept == 25.4) << c.upi;
+  }
+  zyl::Reset();
+}
+
 // Random mutations of a valid file: flips, overwrites, cuts and insertions,
 // with a fixed seed and a bound of about two seconds. Every result is either
 // a refusal with an empty model or a model that writes back to a valid file.

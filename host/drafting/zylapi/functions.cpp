@@ -303,7 +303,10 @@ void wrmfil(int32_t* option, int32_t* second, int32_t* third, const char* file, 
 
 void chunit(double* upi) {
   Enter("chunit", {upi});
-  if (*upi > 0) S().model.upi = *upi;
+  if (zyl::UnitsPerInchSound(*upi))
+    S().model.upi = *upi;
+  else
+    zyl::detail::Note("chunit: units per inch " + std::to_string(*upi) + " refused");
 }
 
 double curupi(void) {

@@ -128,6 +128,8 @@ std::vector<uint8_t> Serialise(const Model& m) {
   return std::move(w.out);
 }
 
+bool UnitsPerInchSound(double upi) { return upi >= kLeastUnitsPerInch && upi <= kMostUnitsPerInch; }
+
 namespace {
 
 // Magic, version and units per inch: false for anything else.
@@ -136,7 +138,7 @@ bool header(Reader& r, double& upi) {
     if (r.get<char>() != c) return false;
   if (r.get<uint32_t>() != kVersion) return false;
   upi = r.get<double>();
-  return !r.bad && upi > 0 && upi < 1e9;
+  return !r.bad && UnitsPerInchSound(upi);
 }
 
 int32_t parse(const uint8_t* bytes, std::size_t size, Model& out) {

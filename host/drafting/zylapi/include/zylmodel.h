@@ -87,6 +87,16 @@ KOV_EXPORT ZylElmPtr Add(Element e);
 KOV_EXPORT ZylElmPtr AddView(int32_t type, const std::u16string& name, const TRNAXIS& axis);
 KOV_EXPORT Element* Find(const ZylElmPtr& id);
 
+// Units per inch a model may have: from 1e-3 (a unit of 1000 inches, about
+// 25 m) to 1e6 (a unit of a micro-inch). Lengths are scaled by 25.4 / upi on
+// their way to millimetres: inside this range the factor stays between
+// 2.5e-5 and 2.5e4, so that no finite coordinate of a drawing overflows or
+// loses its precision; values outside it (zero, negative, not finite, 1e-300)
+// only come from damaged files.
+constexpr double kLeastUnitsPerInch = 1e-3;
+constexpr double kMostUnitsPerInch = 1e6;
+KOV_EXPORT bool UnitsPerInchSound(double upi);
+
 // Largest "*.zyd" file read: 1 GiB, several million elements (a million lines
 // take about 170 MB); a larger file is refused as damaged before its body is
 // read.
