@@ -240,20 +240,18 @@ int32_t ReadFile(const std::string& path, Model& out) {
   try {
     // The body, into room of the file's size; a file that has grown since is
     // read to its end all the same, up to the size limit.
-    std::vector<uint8_t> bytes(head, head + got);
-    std::size_t want = static_cast<std::size_t>(info.st_size);
-    for (;;) {
-      std::size_t have = bytes.size();
-      std::size_t room = std::max({want, 2 * have, have + 65536});
-      room = std::min(room, kMaxFileBytes + 1);
-      if (room <= have) return kZylBadFile;
-      bytes.resize(room);
-      if (!fill(bytes.data() + have, room - have, got)) return kZylFileError;
-      bytes.resize(have + got);
-      if (bytes.size() > kMaxFileBytes) return kZylBadFile;
-      if (bytes.size() < room) break;
-      want = 0;
-    }
+    std::vector<uint8_t> bytes(std::max(got, static_cast<std::size_t>(info.st_size)));
+    std::copy_n(head, got, bytes.begin());
+    std::size_t have = got;
+    if (!fill(bytes.data() + have, bytes.size() - have, got)) return kZylFileError;
+    have += got;
+    bytes.resize(have);
+    uint8_t more[65536];
+    do {
+      if (!fill(more, sizeof more, got)) return kZylFileError;
+      if (bytes.size() + got > kMaxFileBytes) return kZylBadFile;
+      bytes.insert(bytes.end(), more, more + got);
+    } while (got == sizeof more);
     return Parse(bytes.data(), bytes.size(), out);
   } catch (const std::bad_alloc&) {
     out = Model{};
