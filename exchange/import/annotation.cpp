@@ -203,7 +203,7 @@ int ZylImportableBalloon::ProcessElement() {
   if (std::abs(k) > 0.001) {
     ZylElmPtr text{0, 0}, circle{0, 0};
     last_members(handle, 1002, text, 3, circle);
-    if (text.second > 0 && circle.second > 0) {
+    if (text.second > 0 && circle.second > 0 && ZylImportHoldsItsReals(circle)) {
       Zylapi* api = Zylapi::CurAPI;
       double centre[2] = {0, 0}, radius = 0;
       api->RetrvE(&circle, 2, 0, centre);
@@ -227,7 +227,7 @@ int ZylImportableDeltaComp::ProcessElement() {
   g_trace2.Trace("--> ZylImportableDeltaComp::ProcessElement");
   ZylElmPtr text{0, 0}, delta{0, 0};
   last_members(handle, 1002, text, 2002, delta);
-  if (text.second > 0 && delta.second > 0) {
+  if (text.second > 0 && delta.second > 0 && ZylImportHoldsItsReals(delta)) {
     double p[2] = {0, 0};
     Zylapi::CurAPI->RetrvE(&delta, 2, 0, p);
     LegacyText t(text);

@@ -3,12 +3,15 @@
 #include <cmath>
 #include <iterator>
 #include <new>
+#include <string>
 
 #include "zylimport.h"
 #include "zylimport_texts.h"
 #include "zylimport_dimensions.h"
 
 namespace {
+
+KovTrace g_trace3("ZylImport3", "ZylImport3 Trace ", 0, "STDERR", 1024);
 
 double upi() {
   ZylImportableModel* m = ZylImportableModel::Current();
@@ -297,9 +300,36 @@ static_assert(std::size(kRows) == 96);
 
 const ZylFactoryRow* ZylImportFactoryTable() { return kRows; }
 
+int32_t ZylImportRealsNeeded(int32_t type, int32_t subtype) {
+  switch (type) {
+    case 1: return 2;
+    case 2: return 4;
+    case 3: return 5;
+    case 12:
+      if (subtype == 1) return 8;
+      return subtype == 2 || subtype == 4 ? 11 : 0;
+    case 2001: return 5;
+    case 2002: return subtype >= 2 && subtype <= 4 ? 5 : 0;
+    case 3018: return subtype == 1 ? 6 : 0;
+    default: return 0;
+  }
+}
+
+bool ZylImportHoldsItsReals(ZylElmPtr handle) {
+  int32_t type = 0, subtype = 0, word = 0, n = 0;
+  Zylapi::CurAPI->GetHdr(&handle, &type, &subtype, &word, &n);
+  const int32_t needed = ZylImportRealsNeeded(type, subtype);
+  if (n >= needed) return true;
+  g_trace3.Trace("Element " + std::to_string(handle.second) + " of type " + std::to_string(type) + "/" +
+                 std::to_string(subtype) + " holds " + std::to_string(n) + " reals, fewer than the " +
+                 std::to_string(needed) + " of its type: not imported");
+  return false;
+}
+
 ZylImportableElement* CreateImportableElement(ZylElmPtr handle) {
   int32_t type = 0, subtype = 0;
   Zylapi::CurAPI->ElmTyp(&handle, &type, &subtype);
+  if (!ZylImportHoldsItsReals(handle)) return nullptr;
   for (const ZylFactoryRow* r = kRows; r->type != 0; ++r) {
     if (r->type != type || (r->subtype != subtype && r->subtype != kAny)) continue;
     if (ZylImportableElement* e = r->factory(handle.first, handle.second)) return e;

@@ -120,7 +120,9 @@ void ZylImportableModel::Build(const char* file) {
     return;
   }
   units_per_inch = api->CurUPI();
-  if (!(units_per_inch > 0)) {
+  // Lengths are scaled by 25.4 / units per inch: a value outside a sound
+  // range (a unit of 1000 inches to one of a micro-inch) is a damaged model.
+  if (!(units_per_inch >= 1e-3 && units_per_inch <= 1e6)) {
     g_trace3.Trace("Zyl model without units per inch: not imported");
     read_status = -1;
     return;
@@ -151,9 +153,16 @@ void ZylImportableModel::Walk() {
     int32_t type = 0, subtype = 0;
     api->ElmTyp(&e, &type, &subtype);
     if (type != 2001) continue;
+    // The instance's axis is its first five reals and its detail its sixth
+    // integer: an instance without them is skipped.
+    if (!ZylImportHoldsItsReals(e)) continue;
     int32_t show = api->ElmSho(&e);
     int32_t detail = 0;
     api->IRetrv(&e, 1, 5, &detail);
+    if (detail <= 0) {
+      g_trace3.Trace("Detail instance " + std::to_string(e.second) + " names no detail: not expanded");
+      continue;
+    }
     ZylElmPtr reference{e.first, detail};
     double a[5] = {0, 0, 1, 0, 1};
     api->RetrvE(&e, 5, 0, a);

@@ -28,7 +28,8 @@ TEST_F(ElementTable, DispatchesOnTypeAndSubtype) {
       {2010, 0, nullptr},    {20600, 0, nullptr},   {20601, 0, nullptr},   {77, 0, nullptr},
   };
   std::vector<ZylElmPtr> ids;
-  for (const Case& c : cases) ids.push_back(zyl::Add(element(c.type, c.subtype, {})));
+  // Reals enough for every type: the dispatch is on type and subtype alone.
+  for (const Case& c : cases) ids.push_back(zyl::Add(element(c.type, c.subtype, std::vector<double>(11, 1.0))));
   Write();
   Zylapi* api = new Zylapi;  // current from Init on, released by TearDown
   api->Init();
@@ -213,6 +214,62 @@ TEST_F(ModelWalk, DetailInstancesAreExpandedAndHiddenOnesHidden) {
   EXPECT_EQ(ls[0]->Graphics().show, 1);
   EXPECT_EQ(xy(ls[1]->start), (std::array<double, 2>{100, 0}));
   EXPECT_EQ(ls[1]->Graphics().show, 0);
+}
+
+// An element holding fewer reals than its type needs is not imported, with a
+// trace line; the elements around it are. A spline with no reals alone in a
+// main view reaches the view's transformation and the spline importer.
+TEST_F(ModelWalk, ElementsTooShortForTheirTypeAreSkippedWithATrace) {
+  for (int32_t subtype : {2, 4}) {
+    SCOPED_TRACE(subtype);
+    zyl::Reset();
+    kovtrace::ClearAll();
+    view(5, 5, 2);
+    zyl::Add(element(12, subtype, {}));
+    KovDrawing* dr = Import();
+    ASSERT_NE(View(dr), nullptr);
+    EXPECT_TRUE(View(dr)->objects.empty());
+    EXPECT_TRUE(has_line("ZylImport3", "Element 2 of type 12/" + std::to_string(subtype) +
+                                           " holds 0 reals, fewer than the 11 of its type: not imported"));
+  }
+  // Every row of the factory table, its element one real short, between two
+  // lines: both lines are imported whatever the row.
+  for (const ZylFactoryRow* r = ZylImportFactoryTable(); r->type != 0; ++r) {
+    const int32_t subtype = r->subtype < 0 ? 0 : r->subtype;
+    const int32_t needed = ZylImportRealsNeeded(r->type, subtype);
+    SCOPED_TRACE(std::to_string(r->type) + "/" + std::to_string(subtype));
+    zyl::Reset();
+    view(5, 5, 2);
+    line(0, 0, 1, 1);
+    zyl::Element e = element(r->type, subtype, std::vector<double>(needed > 0 ? needed - 1 : 0, 1.0));
+    e.ints.assign(needed > 0 ? 5 : 0, 1);
+    zyl::Add(e);
+    line(2, 2, 3, 3);
+    KovDrawing* dr = Import();
+    ASSERT_NE(View(dr), nullptr);
+    EXPECT_GE(lines(View(dr)).size(), 2u);
+  }
+  // A detail instance without its axis or its detail is not expanded.
+  zyl::Reset();
+  kovtrace::ClearAll();
+  ZylElmPtr v = view();
+  zyl::Element detail;
+  detail.type = zyl::kTypeDetail;
+  ZylElmPtr d = zyl::Add(detail);
+  zyl::Element member = element(2, 0, {0, 0, 10, 0});
+  member.owner = d;
+  zyl::Add(member);
+  zyl::Element short_axis = element(zyl::kTypeDetailInstance, 0, {100, 50, 0, 1});
+  short_axis.ints = {0, 0, 0, 0, 0, d.second};
+  short_axis.owner = v;
+  zyl::Add(short_axis);
+  zyl::Element no_detail = element(zyl::kTypeDetailInstance, 0, {100, 50, 0, 1, 2});
+  no_detail.owner = v;
+  zyl::Add(no_detail);
+  KovDrawing* dr = Import();
+  EXPECT_TRUE(lines(View(dr)).empty());
+  EXPECT_TRUE(has_line_starting("ZylImport3", "Element 4 of type 2001/0 holds 4 reals"));
+  EXPECT_TRUE(has_line("ZylImport3", "Detail instance 5 names no detail: not expanded"));
 }
 
 // ---------------------------------------------------------------------------

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "kovtrace.h"
+#include "trace_lines.h"
 #include "zylapi.h"
 #include "zylapiaccess.h"
 #include "zylmodel.h"
@@ -136,6 +138,55 @@ TEST_F(WrapperTest, StatusesAndResultsAreHandedBackUntouched) {
 }  // namespace
 
 namespace {
+
+// The view transformation refuses an element holding fewer reals than its
+// type needs and leaves it as it was; a detail expansion leaves such an
+// element out, with a trace line.
+TEST(StandInGeometry, ElementsTooShortForTheirTypeAreNotMoved) {
+  const TRNAXIS from{10, 20, 0, 1, 2}, to{0, 0, 1, 0, 1};
+  struct {
+    int32_t type, subtype;
+    std::size_t needed;
+  } cases[] = {{1, 0, 2}, {2, 0, 4}, {3, 0, 5}, {12, 1, 6}, {12, 2, 3},
+               {12, 4, 3}, {12, 3, 4}, {21, 1, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.type) + "/" + std::to_string(c.subtype));
+    zyl::Element e;
+    e.type = c.type, e.subtype = c.subtype;
+    EXPECT_EQ(zyl::GeometryReals(e), c.needed);
+    e.reals.assign(c.needed - 1, 1.0);
+    zyl::Element before = e;
+    EXPECT_FALSE(zyl::Transform(e, from, to));
+    EXPECT_EQ(e.reals, before.reals);
+    e.reals.assign(c.needed + 2, 1.0);  // a point more than the header of a polyline
+    EXPECT_TRUE(zyl::Transform(e, from, to));
+    EXPECT_NE(e.reals, std::vector<double>(c.needed + 2, 1.0));
+  }
+  // Through telem and cpdtl2.
+  zyl::Reset();
+  kovtrace::ClearAll();
+  zyl::AddView(zyl::kTypeMainView, u"V", {0, 0, 1, 0, 1});
+  zyl::Element detail;
+  detail.type = zyl::kTypeDetail;
+  ZylElmPtr d = zyl::Add(detail);
+  zyl::Element spline;
+  spline.type = 12, spline.subtype = 2, spline.owner = d;
+  ZylElmPtr s = zyl::Add(spline);
+  zyl::Element line;
+  line.type = 2, line.reals = {0, 0, 1, 0}, line.owner = d;
+  zyl::Add(line);
+  TRNAXIS a = from, b = to;
+  telem(&b, &a, &s);
+  EXPECT_TRUE(tracefx::has_line("ZylAPI", "telem: element 3 of type 12/2 with 0 reals refused: too short for its type"));
+  int32_t code = 105, option = 0, flag = 1, status = -1;
+  ZylElmPtr owner{1, 1};
+  cpdtl2(&code, &d, &option, &a, &flag, &owner, &status);
+  EXPECT_EQ(status, 0);
+  ASSERT_EQ(zyl::Current().elements.size(), 5u);  // the line alone was copied
+  EXPECT_EQ(zyl::Current().elements.back().type, 2);
+  EXPECT_TRUE(tracefx::has_line("ZylAPI", "cpdtl2: element 3 of type 12/2 with 0 reals refused: too short for its type"));
+  zyl::Reset();
+}
 
 // Slot of a virtual operation in the table (Itanium C++ ABI: a pointer to a
 // virtual member holds 1 plus the byte offset of its slot).

@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdio>
-#include <random>
-#include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+
+#include "zylapi.h"
 #include "zylapiaccess.h"
 #include "zylmodel.h"
 #include "zyltext.h"
@@ -121,6 +127,94 @@ TEST(ZydFile, ReadThroughTheWrapperFailsCleanlyOnAMissingOrDamagedFile) {
   EXPECT_NE(pstatus, 0);
   std::remove(path.c_str());
   Zylapi::CurAPI = nullptr;
+}
+
+// Writes bytes as the file at path.
+void write_bytes(const std::string& path, const std::vector<uint8_t>& b) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(b.data(), 1, b.size(), f);
+  std::fclose(f);
+}
+
+// A FIFO without a writer, an endless device and a directory are refused as
+// paths that cannot be read, through the file reader and through rdmfil;
+// the open of the FIFO does not wait for a writer.
+TEST(ZydFile, OnlyRegularFilesAreRead) {
+  const std::string fifo = temp_path("fifo");
+  std::remove(fifo.c_str());
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {fifo, std::string("/dev/zero"), testing::TempDir()}) {
+    zyl::Model out = sample_model();
+    EXPECT_EQ(zyl::ReadFile(path, out), kZylFileError) << path;
+    EXPECT_TRUE(out.elements.empty()) << path;
+    zylblkinit();
+    int32_t option = 0, second = 0, status = 0;
+    char name[31] = {};
+    rdmfil(&option, &second, name, path.c_str(), &status);
+    EXPECT_EQ(status, kZylFileError) << path;
+    EXPECT_TRUE(zyl::Current().elements.empty()) << path;
+  }
+  std::remove(fifo.c_str());
+  zyl::Reset();
+}
+
+// Files of zeros and a file beyond the size limit (sparse, so that they cost
+// no disk) are refused as damaged.
+TEST(ZydFile, HeaderAndSizeAreCheckedBeforeTheBody) {
+  const std::vector<uint8_t> good = zyl::Serialise(sample_model());
+  struct {
+    const char* what;
+    bool valid_header;
+    std::size_t size;
+  } cases[] = {
+      {"512 MiB of zeros", false, std::size_t{1} << 29},
+      {"1.5 GiB of zeros", false, std::size_t{3} << 29},
+      {"a valid header and one byte beyond the limit", true, zyl::kMaxFileBytes + 1},
+  };
+  for (const auto& c : cases) {
+    const std::string path = temp_path("large");
+    write_bytes(path, c.valid_header ? std::vector<uint8_t>(good.begin(), good.begin() + 16)
+                                     : std::vector<uint8_t>{});
+    ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(c.size)), 0) << c.what;
+    zyl::Model out = sample_model();
+    EXPECT_EQ(zyl::ReadFile(path, out), kZylBadFile) << c.what;
+    EXPECT_TRUE(out.elements.empty()) << c.what;
+    std::remove(path.c_str());
+  }
+  // A file cut inside its header is as damaged as one cut later.
+  const std::string path = temp_path("short_header");
+  write_bytes(path, std::vector<uint8_t>(good.begin(), good.begin() + 10));
+  zyl::Model out;
+  EXPECT_EQ(zyl::ReadFile(path, out), kZylBadFile);
+  std::remove(path.c_str());
+}
+
+// Units per inch outside 1e-3 .. 1e6 make a damaged file (status 5 and an
+// empty model) and are not taken by chunit either.
+TEST(ZydFile, UnitsPerInchOutsideTheirRangeAreRefused) {
+  const std::vector<uint8_t> good = zyl::Serialise(sample_model());
+  const double inf = std::numeric_limits<double>::infinity();
+  struct {
+    double upi;
+    bool accepted;
+  } cases[] = {{25.4, true}, {1.0, true}, {1e-3, true}, {1e6, true},
+               {0.0, false}, {-25.4, false}, {1e-300, false}, {9e-4, false},
+               {1.1e6, false}, {inf, false}, {-inf, false},
+               {std::numeric_limits<double>::quiet_NaN(), false}};
+  for (const auto& c : cases) {
+    std::vector<uint8_t> b = good;
+    std::memcpy(b.data() + 8, &c.upi, sizeof c.upi);
+    zyl::Model out = sample_model();
+    EXPECT_EQ(zyl::Parse(b.data(), b.size(), out), c.accepted ? 0 : kZylBadFile) << c.upi;
+    EXPECT_EQ(out.elements.empty(), !c.accepted) << c.upi;
+    zylblkinit();
+    double upi = c.upi;
+    chunit(&upi);
+    const double kept = zyl::Current().upi;
+    EXPECT_TRUE(c.accepted ? kept == c.upi : kept == 25.4) << c.upi;
+  }
+  zyl::Reset();
 }
 
 // Random mutations of a valid file: flips, overwrites, cuts and insertions,

@@ -80,8 +80,19 @@ struct ZylFactoryRow {
 };
 // The element factory table: 95 rows, then a row of type 0.
 KOV_EXPORT const ZylFactoryRow* ZylImportFactoryTable();
-// A new object for the legacy element (owned by the caller), or null.
+// A new object for the legacy element (owned by the caller), or null; null
+// too, with a trace line, for an element that holds fewer reals than its
+// importer reads.
 KOV_EXPORT ZylImportableElement* CreateImportableElement(ZylElmPtr handle);
+// Reals the import reads from an element of this type: 2 for a point, 4 for
+// a line, 5 for a circle or arc, a detail instance or a delta symbol, 8 for
+// a conic, 11 for a spline (its header and two poles), 6 for an arrow; 0
+// where the reals are read by their count, checked by the call that gives
+// them (texts, dimensions, fills) or not read at all.
+KOV_EXPORT int32_t ZylImportRealsNeeded(int32_t type, int32_t subtype);
+// True when the element holds the reals its type needs; else a trace line
+// on "ZylImport3" and false.
+KOV_EXPORT bool ZylImportHoldsItsReals(ZylElmPtr handle);
 
 // Factories of the table.
 KOV_EXPORT ZylImportableElement* fctZylImportablePoint(int32_t, int32_t);

@@ -186,7 +186,8 @@ void KovDrwText::DefineRange(int first, int last, int /*option*/) {
 void KovDrwText::Apply() {
   for (auto [which, value] : pending_) {
     substrings.push_back({range_first_, range_last_, which, value});
-    if (which == 12) over(range_first_, range_last_, [&](KovDrwChar& c) { c.frame = value; });
+    const int frame = value;  // clang 14 lets no lambda capture a structured binding
+    if (which == 12) over(range_first_, range_last_, [&](KovDrwChar& c) { c.frame = frame; });
     if (which == 10) colour = value;
   }
   pending_.clear();

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "kovtrace.h"
@@ -35,6 +36,10 @@ struct State {
   // Layer number -> its naming element, for the model of `layers_of` elements.
   std::map<int32_t, ZylElmPtr> layers;
   std::size_t layers_of = static_cast<std::size_t>(-1);
+  // The last view among the first `views_upto` elements of the model, so that
+  // placing an element in the last view added does not walk the model again.
+  std::size_t views_upto = 0;
+  std::size_t last_view_at = 0;  // its position from 1; 0 for none
 };
 
 State& S() {
@@ -203,11 +208,18 @@ ZylElmPtr Add(Element e) {
   S().open = true;
   e.id = {1, static_cast<int32_t>(m.elements.size()) + 1};
   if (!is_view(e) && e.owner.first == 0 && e.owner.second == 0) {
-    for (auto it = m.elements.rbegin(); it != m.elements.rend(); ++it)
-      if (is_view(*it)) {
-        e.owner = it->id;
-        break;
-      }
+    // The model may have been replaced, cut or rewritten since the last
+    // element was added: the remembered view is checked, and the model walked
+    // again from its start when it does not hold.
+    State& s = S();
+    const bool held = s.views_upto <= m.elements.size() &&
+                      (s.last_view_at == 0 || (s.last_view_at <= s.views_upto &&
+                                               is_view(m.elements[s.last_view_at - 1])));
+    if (!held) s.views_upto = 0, s.last_view_at = 0;
+    for (std::size_t i = s.views_upto; i < m.elements.size(); ++i)
+      if (is_view(m.elements[i])) s.last_view_at = i + 1;
+    s.views_upto = m.elements.size();
+    if (s.last_view_at != 0) e.owner = m.elements[s.last_view_at - 1].id;
   }
   m.elements.push_back(std::move(e));
   return m.elements.back().id;
@@ -254,6 +266,7 @@ void rdmfil(int32_t* option, int32_t* second, char* model, const char* file, int
   Enter("rdmfil", {option, second, model, file, status});
   auto& s = S();
   s.layers_of = static_cast<std::size_t>(-1);
+  s.views_upto = 0, s.last_view_at = 0;
   s.traversals.clear();
   s.open = false;
   if (!file) {
@@ -285,6 +298,7 @@ void startm(int32_t* first, int32_t* second, const char* file, int32_t* status) 
   }
   s.model = zyl::Model{};
   s.layers_of = static_cast<std::size_t>(-1);
+  s.views_upto = 0, s.last_view_at = 0;
   s.traversals.clear();
   s.active_view = {0, 0};
   s.open = true;
@@ -302,7 +316,10 @@ void wrmfil(int32_t* option, int32_t* second, int32_t* third, const char* file, 
 
 void chunit(double* upi) {
   Enter("chunit", {upi});
-  if (*upi > 0) S().model.upi = *upi;
+  if (zyl::UnitsPerInchSound(*upi))
+    S().model.upi = *upi;
+  else
+    zyl::detail::Note("chunit: units per inch " + std::to_string(*upi) + " refused");
 }
 
 double curupi(void) {
@@ -608,6 +625,7 @@ void replch(ZylElmPtr* elm, int32_t* header) {
   Element* e = zyl::live(elm);
   if (!e) return zyl::detail::Note("replch: refused");
   S().layers_of = static_cast<std::size_t>(-1);
+  S().views_upto = 0, S().last_view_at = 0;
   e->type = header[0], e->subtype = header[1], e->style = header[3], e->width = header[4],
   e->colour = header[5];
 }

@@ -2,12 +2,19 @@
 // transformation, widths, conics and splines.
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "zylapi.h"
 #include "zylapi_internal.h"
 
 namespace zyl {
 namespace {
+
+// "type t/s with n reals" for the refusal lines.
+std::string described(const Element& e) {
+  return "element " + std::to_string(e.id.second) + " of type " + std::to_string(e.type) + "/" +
+         std::to_string(e.subtype) + " with " + std::to_string(e.reals.size()) + " reals";
+}
 
 constexpr int kWidthClasses = 20;   // class k is k x 0.05 mm wide
 constexpr double kWidthStep = 0.05;
@@ -42,8 +49,22 @@ void pairs(std::vector<double>& r, std::size_t first, const Map& m) {
 
 }  // namespace
 
+std::size_t GeometryReals(const Element& e) {
+  switch (e.type) {
+    case 1: return 2;
+    case 2: return 4;
+    case 3: return 5;
+    case 12:
+      if (e.subtype == 1) return 6;
+      if (IsSpline(e)) return kSplineHeader;
+      return e.subtype == 3 ? 4 : 0;
+    case 21: return 1;
+    default: return 0;
+  }
+}
+
 bool Transform(Element& e, const TRNAXIS& from, const TRNAXIS& to) {
-  if (to.scale == 0) return false;
+  if (to.scale == 0 || e.reals.size() < GeometryReals(e)) return false;
   Map m(from, to);
   std::vector<double>& r = e.reals;
   switch (e.type) {
@@ -52,12 +73,12 @@ bool Transform(Element& e, const TRNAXIS& from, const TRNAXIS& to) {
       pairs(r, 0, m);
       break;
     case 3:
-      if (r.size() >= 2) m.point(r[0], r[1]);
-      if (r.size() >= 3) r[2] *= std::fabs(m.k);
-      if (r.size() >= 5) r[3] += m.angle(), r[4] += m.angle();
+      m.point(r[0], r[1]);
+      r[2] *= std::fabs(m.k);
+      r[3] += m.angle(), r[4] += m.angle();
       break;
     case 12:
-      if (e.subtype == 1 && r.size() >= 6) {
+      if (e.subtype == 1) {
         m.point(r[0], r[1]);
         m.vector(r[2], r[3]);
         m.vector(r[4], r[5]);
@@ -111,7 +132,11 @@ void cpdtl2(int32_t* code, ZylElmPtr* detail, int32_t* option, TRNAXIS* axis, in
     if (e.erased || e.owner.first != from.first || e.owner.second != from.second ||
         e.type == zyl::kTypeDetailInstance || e.type == zyl::kTypeDetail)
       continue;
-    zyl::Transform(e, *axis, identity);
+    // An element too short for its type is not copied.
+    if (!zyl::Transform(e, *axis, identity)) {
+      Note("cpdtl2: " + zyl::described(e) + " refused: too short for its type");
+      continue;
+    }
     e.owner = *owner;
     e.component = false;
     e.members.clear();
@@ -127,7 +152,10 @@ void cpdtl2(int32_t* code, ZylElmPtr* detail, int32_t* option, TRNAXIS* axis, in
 void telem(TRNAXIS* from, TRNAXIS* to, ZylElmPtr* elm) {
   Enter("telem", {from, to, elm});
   Element* e = Live(elm);
-  if (!e || !zyl::Transform(*e, *to, *from)) Note("telem: refused");
+  if (!e) return Note("telem: refused");
+  if (!zyl::Transform(*e, *to, *from))
+    Note("telem: " + zyl::described(*e) + " refused: " +
+         (from->scale == 0 ? "an axis of scale 0" : "too short for its type"));
 }
 
 void wdtmod(int32_t* mode, int32_t* word, int32_t* width_class, int32_t* word2, float* width,

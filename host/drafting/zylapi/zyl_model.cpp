@@ -10,11 +10,16 @@
 //     integers (u32 count, i32 each), text (u32 count, u16 each),
 //     text parameters (56 bytes, the TextData layout).
 //   Nothing may follow the last element.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iterator>
+#include <new>
 
 #include "zylapi.h"
 #include "zylmodel.h"
@@ -70,6 +75,8 @@ class Reader {
 };
 
 constexpr std::size_t kElementMinBytes = 8 + 11 * 4 + 8 + 1 + 4 * 4 + sizeof(TextData);
+// Magic, version and units per inch.
+constexpr std::size_t kHeaderBytes = 4 + 4 + 8;
 
 }  // namespace
 
@@ -121,17 +128,23 @@ std::vector<uint8_t> Serialise(const Model& m) {
   return std::move(w.out);
 }
 
-int32_t Parse(const uint8_t* bytes, std::size_t size, Model& out) {
-  out = Model{};
-  out.upi = 0;
-  if (!bytes) return kZylBadFile;
-  Reader r(bytes, size);
+bool UnitsPerInchSound(double upi) { return upi >= kLeastUnitsPerInch && upi <= kMostUnitsPerInch; }
+
+namespace {
+
+// Magic, version and units per inch: false for anything else.
+bool header(Reader& r, double& upi) {
   for (char c : kMagic)
-    if (r.get<char>() != c) return kZylBadFile;
-  if (r.get<uint32_t>() != kVersion) return kZylBadFile;
+    if (r.get<char>() != c) return false;
+  if (r.get<uint32_t>() != kVersion) return false;
+  upi = r.get<double>();
+  return !r.bad && UnitsPerInchSound(upi);
+}
+
+int32_t parse(const uint8_t* bytes, std::size_t size, Model& out) {
+  Reader r(bytes, size);
   Model m;
-  m.upi = r.get<double>();
-  if (!(m.upi > 0 && m.upi < 1e9)) return kZylBadFile;
+  if (!header(r, m.upi)) return kZylBadFile;
   uint32_t ncol = r.count(16, 256);
   for (uint32_t i = 0; i < ncol; ++i)
     for (int32_t& v : m.colours[i]) v = r.get<int32_t>();
@@ -164,6 +177,22 @@ int32_t Parse(const uint8_t* bytes, std::size_t size, Model& out) {
   return kZylOk;
 }
 
+}  // namespace
+
+int32_t Parse(const uint8_t* bytes, std::size_t size, Model& out) {
+  out = Model{};
+  out.upi = 0;
+  if (!bytes) return kZylBadFile;
+  // A file that asks for more room than there is is a damaged file too.
+  try {
+    return parse(bytes, size, out);
+  } catch (const std::bad_alloc&) {
+    out = Model{};
+    out.upi = 0;
+    return kZylBadFile;
+  }
+}
+
 int32_t WriteFile(const Model& m, const std::string& path) {
   std::vector<uint8_t> bytes = Serialise(m);
   std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -176,23 +205,59 @@ int32_t WriteFile(const Model& m, const std::string& path) {
 int32_t ReadFile(const std::string& path, Model& out) {
   out = Model{};
   out.upi = 0;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return kZylFileError;
-  // Read at once into room of the file's size (a file that grows meanwhile is
-  // read to its end all the same).
-  std::vector<uint8_t> bytes;
-  if (std::fseek(f, 0, SEEK_END) == 0) {
-    long size = std::ftell(f);
-    if (size > 0 && size < (1L << 30)) bytes.reserve(static_cast<std::size_t>(size));
-    std::rewind(f);
+  // Only a regular file is read: a FIFO, a device or a directory is refused
+  // at once (opened without blocking, so that a FIFO with no writer cannot
+  // hold the open).
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return kZylFileError;
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return kZylFileError;
+  if (info.st_size > static_cast<off_t>(kMaxFileBytes)) return kZylBadFile;
+  // read() fills at most n bytes at p; false on an error.
+  auto fill = [fd](uint8_t* p, std::size_t n, std::size_t& got) {
+    got = 0;
+    while (got < n) {
+      ssize_t k = ::read(fd, p + got, n - got);
+      if (k < 0 && errno == EINTR) continue;
+      if (k < 0) return false;
+      if (k == 0) break;
+      got += static_cast<std::size_t>(k);
+    }
+    return true;
+  };
+  // The header first: a file that is no model is refused before its body is
+  // read.
+  uint8_t head[kHeaderBytes];
+  std::size_t got = 0;
+  if (!fill(head, sizeof head, got)) return kZylFileError;
+  Reader r(head, got);
+  double upi = 0;
+  if (!header(r, upi)) return kZylBadFile;
+  try {
+    // The body, into room of the file's size; a file that has grown since is
+    // read to its end all the same, up to the size limit.
+    std::vector<uint8_t> bytes(std::max(got, static_cast<std::size_t>(info.st_size)));
+    std::copy_n(head, got, bytes.begin());
+    std::size_t have = got;
+    if (!fill(bytes.data() + have, bytes.size() - have, got)) return kZylFileError;
+    have += got;
+    bytes.resize(have);
+    uint8_t more[65536];
+    do {
+      if (!fill(more, sizeof more, got)) return kZylFileError;
+      if (bytes.size() + got > kMaxFileBytes) return kZylBadFile;
+      bytes.insert(bytes.end(), more, more + got);
+    } while (got == sizeof more);
+    return Parse(bytes.data(), bytes.size(), out);
+  } catch (const std::bad_alloc&) {
+    out = Model{};
+    out.upi = 0;
+    return kZylBadFile;
   }
-  uint8_t chunk[65536];
-  std::size_t got;
-  while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
-  bool bad = std::ferror(f) != 0;
-  std::fclose(f);
-  if (bad) return kZylFileError;
-  return Parse(bytes.data(), bytes.size(), out);
 }
 
 }  // namespace zyl

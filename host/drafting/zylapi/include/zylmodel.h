@@ -58,8 +58,15 @@ inline std::size_t SplinePoles(const Element& e) {
   return e.reals.size() < kSplineHeader ? 0 : (e.reals.size() - kSplineHeader) / 4;
 }
 
+// Reals that the geometry of an element of this type must hold to be moved:
+// 2 for a point, 4 for a line, 5 for a circle or arc, 6 for a conic, the
+// header for a spline, the four header reals for a polyline, the header
+// real for a point set; 0 for the types that are not moved.
+KOV_EXPORT std::size_t GeometryReals(const Element& e);
+
 // Re-expresses the element's geometry, given in the axis `from`, in the
-// axis `to`; false (and nothing changed) when `to` has a zero scale.
+// axis `to`; false (and nothing changed) when `to` has a zero scale or the
+// element holds fewer reals than its type needs.
 KOV_EXPORT bool Transform(Element& e, const TRNAXIS& from, const TRNAXIS& to);
 
 struct Model {
@@ -80,9 +87,27 @@ KOV_EXPORT ZylElmPtr Add(Element e);
 KOV_EXPORT ZylElmPtr AddView(int32_t type, const std::u16string& name, const TRNAXIS& axis);
 KOV_EXPORT Element* Find(const ZylElmPtr& id);
 
+// Units per inch a model may have: from 1e-3 (a unit of 1000 inches, about
+// 25 m) to 1e6 (a unit of a micro-inch). Lengths are scaled by 25.4 / upi on
+// their way to millimetres: inside this range the factor stays between
+// 2.5e-5 and 2.5e4, so that no finite coordinate of a drawing overflows or
+// loses its precision; values outside it (zero, negative, not finite, 1e-300)
+// only come from damaged files.
+constexpr double kLeastUnitsPerInch = 1e-3;
+constexpr double kMostUnitsPerInch = 1e6;
+KOV_EXPORT bool UnitsPerInchSound(double upi);
+
+// Largest "*.zyd" file read: 1 GiB, several million elements (a million lines
+// take about 170 MB); a larger file is refused as damaged before its body is
+// read.
+constexpr std::size_t kMaxFileBytes = std::size_t{1} << 30;
+
 // File format. Serialise writes the model into bytes; Parse replaces `out`
 // with the model read from `bytes` and returns 0, or returns a non-zero
-// status and leaves `out` empty. Neither reads past its input.
+// status and leaves `out` empty. Neither reads past its input. ReadFile
+// reads regular files only (status 4 for anything else or an unreadable
+// path) and never more than kMaxFileBytes (status 5); no allocation failure
+// escapes either reader (status 5).
 KOV_EXPORT std::vector<uint8_t> Serialise(const Model& m);
 KOV_EXPORT int32_t Parse(const uint8_t* bytes, std::size_t size, Model& out);
 KOV_EXPORT int32_t WriteFile(const Model& m, const std::string& path);
