@@ -2,6 +2,7 @@
 // integration rules and the inertia tools.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -118,6 +119,48 @@ TEST_F(Checking, SquareSurfaceAndTilt) {
   EXPECT_NEAR(r[5], 4.0 / 3, 1e-12);
   EXPECT_NEAR(r[7], 8.0 / 3, 1e-12);
   EXPECT_NEAR(r[10], 0, 1e-12);
+}
+
+TEST_F(Checking, ShellLabelsAndOuterShellArea) {
+  // Two unit cubes in one sub-volume, the second higher: two shells; the
+  // boundary area counts the shell of the lowest vertex only.
+  std::vector<kov::fx::Vec3> v;
+  std::vector<std::vector<int32_t>> faces;
+  const std::vector<std::vector<int32_t>> quads = {{1, 4, 3, 2}, {5, 6, 7, 8}, {1, 2, 6, 5},
+                                                   {2, 3, 7, 6}, {3, 4, 8, 7}, {4, 1, 5, 8}};
+  for (const kov::fx::Vec3& o : {kov::fx::Vec3{0, 0, 0}, kov::fx::Vec3{5, 0, 2}}) {
+    const int32_t base = static_cast<int32_t>(v.size());
+    for (int z = 0; z < 2; ++z)
+      for (const auto& xy : {std::array<double, 2>{0, 0}, {1, 0}, {1, 1}, {0, 1}})
+        v.push_back({o[0] + xy[0], o[1] + xy[1], o[2] + z});
+    for (auto q : quads) {
+      for (auto& k : q) k += base;
+      faces.push_back(q);
+    }
+  }
+  const int32_t two = kov::fx::polyhedron(m, 17, v, faces);
+  int32_t status = -1;
+  ASSERT_EQ(ask(two, 0.0, &status), 0);
+  const std::vector<double> r = record13(two);
+  EXPECT_NEAR(r[1], 2, 1e-13);
+  EXPECT_NEAR(r[2], 3, 1e-13);
+  EXPECT_NEAR(r[4], 1.5, 1e-13);
+  EXPECT_NEAR(r[11], 6, 1e-13);
+  // Labels written into the faces: 1 for the first cube, 2 for the second;
+  // the sub-volume is not of one shell.
+  int32_t address = 0, length = 0, st = 0;
+  const int32_t one = 1;
+  ASSERT_EQ(adrpel(&two, &one, &address, &length, &st), 1);
+  kov::pb::Block b(data + decale[8] + address - 1);
+  int32_t f = b.first_subvolume_unit() + 2;
+  for (int k = 0; k < 12; ++k, f += b.fa_length(f)) EXPECT_EQ(b.word(f, 4), k < 6 ? 1 : 2);
+  EXPECT_EQ(b.i32(kov::pb::unit_byte(b.first_subvolume_unit()) + kov::pb::kSvWord2Byte) & kov::pb::kSvOneShell, 0);
+  // One cube: one label and the one-shell bit.
+  const int32_t cube = kov::fx::polyhedral_cube(m);
+  ASSERT_EQ(ask(cube, 0.0, &status), 0);
+  ASSERT_EQ(adrpel(&cube, &one, &address, &length, &st), 1);
+  kov::pb::Block c(data + decale[8] + address - 1);
+  EXPECT_NE(c.i32(kov::pb::unit_byte(c.first_subvolume_unit()) + kov::pb::kSvWord2Byte) & kov::pb::kSvOneShell, 0);
 }
 
 TEST_F(Checking, BrokenBlockGivesNoRecord) {
