@@ -1,0 +1,61 @@
+// Exact mass properties of polyhedral solids: a box, and a cylinder of
+// radius 1 and height 2 approximated by n facets (n = 16 to 4,096). Time per
+// computation of the 14-word record; the counter "error" is the relative
+// error of the volume against the closed form of the shape it stands for
+// (the box exactly, the round cylinder pi r^2 h for the faceted one).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+#include "kovchecking.h"
+#include "kovfixtures.h"
+
+namespace {
+
+void run(benchmark::State& state, kov::fx::Model& m, int32_t solid, double exact) {
+  const int32_t one = 1, kind = 1;
+  double record[14];
+  unsigned char existed = 0;
+  int32_t status = 0;
+  for (auto _ : state) {
+    sold13(&solid, &one, &kind, record, &existed, &status);
+    benchmark::DoNotOptimize(record);
+  }
+  state.counters["error"] = std::fabs(record[1] - exact) / exact;
+  state.counters["status"] = status;
+  (void)m;
+}
+
+void Box(benchmark::State& state) {
+  kov::fx::Model m;
+  m.tolerance_set({1e-6, 1e-6, 1e6, 1e-10, 0, 0, 0, 0, 0, 0, 0, 1e-12});
+  const int32_t box = kov::fx::polyhedral_box(m, {1, 2, 3}, {4, 6, 8});
+  run(state, m, box, 3.0 * 4.0 * 5.0);
+}
+BENCHMARK(Box);
+
+void FacetedCylinder(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  kov::fx::Model m;
+  m.tolerance_set({1e-6, 1e-6, 1e6, 1e-10, 0, 0, 0, 0, 0, 0, 0, 1e-12});
+  std::vector<kov::fx::Vec3> v;
+  const double pi = std::acos(-1.0);
+  for (int z = 0; z < 2; ++z)
+    for (int k = 0; k < n; ++k) v.push_back({std::cos(2 * pi * k / n), std::sin(2 * pi * k / n), 2.0 * z});
+  std::vector<std::vector<int32_t>> faces;
+  std::vector<int32_t> bottom, top;
+  for (int k = 0; k < n; ++k) {
+    bottom.push_back(n - k);
+    top.push_back(n + 1 + k);
+    const int32_t a = k + 1, b = (k + 1) % n + 1;
+    faces.push_back({a, b, b + n, a + n});
+  }
+  faces.push_back(bottom);
+  faces.push_back(top);
+  const int32_t solid = kov::fx::polyhedron(m, 17, v, faces);
+  run(state, m, solid, pi * 2.0);
+}
+BENCHMARK(FacetedCylinder)->RangeMultiplier(4)->Range(16, 4096);
+
+}  // namespace

@@ -1,0 +1,65 @@
+// The integration rules shared by the face and volume integrations.
+#include "kovchecking.h"
+
+#include "kov/lxsyscomd.h"
+
+namespace {
+
+constexpr int kMaxValues = 30;
+
+// Eleven-point closed Newton-Cotes rule; `first` and `second` are the two
+// value buffers of one nesting level.
+void newton_cotes(KovIntegrand1 f, double a, double b, double* results, const int32_t* codes, const int32_t* n,
+                  double* first, double* second) {
+  static const double w[5] = {16067.0, 106300.0, -48525.0, 272400.0, -260550.0};
+  const int32_t m = *n < 0 ? 0 : (*n > kMaxValues ? kMaxValues : *n);
+  const double h = (b - a) * 0.1;
+  double x1 = a, x2 = b;
+  for (int32_t i = 0; i < m; ++i) results[i] = 0.0;
+  for (int k = 0; k < 5; ++k) {
+    f(&x1, first, codes, n);
+    f(&x2, second, codes, n);
+    x1 += h;
+    x2 -= h;
+    for (int32_t i = 0; i < m; ++i) results[i] += w[k] * (first[i] + second[i]);
+  }
+  f(&x1, first, codes, n);
+  for (int32_t i = 0; i < m; ++i) results[i] = (427368.0 * first[i] + results[i]) * h / 59875.2;
+}
+
+}  // namespace
+
+// Outer level: buffers at bytes 1024 and 1264 of utili5.
+KOV_API int32_t gabis(KovIntegrand1 f, const double* a, const double* b, double* results, const int32_t* codes,
+                      const int32_t* n) {
+  newton_cotes(f, *a, *b, results, codes, n, utili5 + 128, utili5 + 158);
+  return 0;
+}
+
+// Inner level: buffers at bytes 0 and 240 of utili5.
+KOV_API int32_t gains(KovIntegrand1 f, const double* a, const double* b, double* results, const int32_t* codes,
+                      const int32_t* n) {
+  newton_cotes(f, *a, *b, results, codes, n, utili5, utili5 + 30);
+  return 0;
+}
+
+KOV_API int32_t daims(KovIntegrand2 f, const double* ua, const double* ub, const double* va, const double* vb,
+                      double* results, const int32_t* codes, const int32_t* n) {
+  static const double wt[3] = {5.0, 8.0, 5.0};  // weights x 18, products / 324
+  const int32_t m = *n < 0 ? 0 : (*n > kMaxValues ? kMaxValues : *n);
+  const double hu = *ub - *ua, hv = *vb - *va;
+  const double du = 0.3872983346 * hu, dv = 0.3872983346 * hv;
+  double* values = utili5;
+  for (int32_t i = 0; i < m; ++i) results[i] = 0.0;
+  double u = (*ua + *ub) * 0.5 - du;
+  for (int i = 0; i < 3; ++i, u += du) {
+    double v = (*va + *vb) * 0.5 - dv;
+    for (int j = 0; j < 3; ++j, v += dv) {
+      f(&u, &v, values, codes, n);
+      const double wij = wt[i] * wt[j] / 324.0;
+      for (int32_t k = 0; k < m; ++k) results[k] += wij * values[k];
+    }
+  }
+  for (int32_t k = 0; k < m; ++k) results[k] *= hu * hv;
+  return 0;
+}

@@ -1,0 +1,58 @@
+// Provisional forms of the block routines of the solid evaluation.
+#include <cstdint>
+
+#include "kov/legacy.h"
+#include "kov/polyblock.h"
+
+// total := number of faces over all sub-volumes.
+KOV_API int32_t sonbfc(const double* block, int32_t* total) {
+  kov::pb::Block b(const_cast<double*>(block));
+  int32_t p = b.first_subvolume_unit(), n = 0;
+  for (int32_t s = 0; s < b.ns(); ++s) {
+    n += b.sv_faces(p);
+    p += b.sv_length(p);
+  }
+  *total = n;
+  return 0;
+}
+
+// Places of a bar in the face domains: per occurrence the pair (sub-volume,
+// face number within it) and the positions (unit of the sub-volume, unit of
+// the face, 16-bit position of the domain's count, of the value).
+KOV_API int32_t sofapr(const int32_t* bar, const double* block, int32_t* count, int32_t* pairs, int32_t* positions) {
+  kov::pb::Block b(const_cast<double*>(block));
+  int32_t n = 0, p = b.first_subvolume_unit();
+  for (int32_t s = 1; s <= b.ns(); ++s) {
+    int32_t f = p + kov::pb::kSvFirstFaceUnit - 1;
+    for (int32_t m = 1; m <= b.sv_faces(p); ++m) {
+      int32_t w = kov::pb::kFaFirstDomainWord;
+      for (int32_t d = 0; d < b.fa_domains(f); ++d) {
+        const int32_t c = b.word(f, w);
+        for (int32_t k = 1; k <= c; ++k) {
+          const int32_t v = b.word(f, w + k);
+          if ((v < 0 ? -v : v) != *bar) continue;
+          pairs[2 * n] = s;
+          pairs[2 * n + 1] = m;
+          positions[4 * n] = p;
+          positions[4 * n + 1] = f;
+          positions[4 * n + 2] = w;
+          positions[4 * n + 3] = w + k;
+          ++n;
+        }
+        w += c + 1;
+      }
+      f += b.fa_length(f);
+    }
+    p += b.sv_length(p);
+  }
+  *count = n;
+  return 0;
+}
+
+// The polyhedral elements of this model are never held in boundary form.
+KOV_API int32_t solbrp(const int32_t* element, int32_t* brep, int32_t* status) {
+  (void)element;
+  *status = 0;
+  *brep = kov::kFalse;
+  return 0;
+}
