@@ -133,7 +133,7 @@ TEST(ZydFile, ReadThroughTheWrapperFailsCleanlyOnAMissingOrDamagedFile) {
 void write_bytes(const std::string& path, const std::vector<uint8_t>& b) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   ASSERT_NE(f, nullptr);
-  std::fwrite(b.data(), 1, b.size(), f);
+  if (!b.empty()) std::fwrite(b.data(), 1, b.size(), f);
   std::fclose(f);
 }
 
