@@ -143,3 +143,20 @@ KOV_GEO_API int32_t tsttrf(const double* matrix, double* scale, int32_t* f1, int
 KOV_GEO_API int32_t typtr(const double* matrix, int32_t* a1, int32_t* a2, int32_t* a3, int32_t* a4);
 // As typtr, with a5 identity.
 KOV_GEO_API int32_t typtr1(const double* matrix, int32_t* a1, int32_t* a2, int32_t* a3, int32_t* a4, int32_t* a5);
+
+// ----------------------------------------------------------- curve limits
+// Records of a curve element: r1 := its geometry, r2, r3 := the addresses
+// of its records 2 and 3, code := its curve code (246 line), r4, word := 0.
+// Answer 1 when readable, 0 (nothing written) otherwise. Lines only.
+KOV_GEO_API int32_t adrmnd(const int32_t* element, const int32_t* zero, int32_t* r1, int32_t* r2, int32_t* r3,
+                           int32_t* code, int32_t* r4, int32_t* word);
+// The two ends of a space curve from its records (r2 frame, r3 limits):
+// flags := 1, parameters and coordinates of both ends. Answer 1 (nothing
+// written) for another code or a non-finite record. Lines only.
+KOV_GEO_API int32_t mnpexd(const int32_t* code, const double* r2, const double* r3, const int32_t* word,
+                           const double* r4, int32_t* flag1, int32_t* flag2, double* p1, double* p2, double* xyz1,
+                           double* xyz2);
+// The same for a plane curve: always 1 (no plane curve is kept here).
+KOV_GEO_API int32_t mnpex2(const int32_t* code, const double* r2, const double* r3, const int32_t* word,
+                           const double* r4, int32_t* flag1, int32_t* flag2, double* p1, double* p2, double* xyz1,
+                           double* xyz2);
