@@ -2,7 +2,9 @@
 // records, on fixture models.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <string>
 
 #include "kov/gmacer.h"
 #include "kov/lxsyscomd.h"
@@ -150,6 +152,103 @@ TEST(SolidRecords, TrapllLeavesAnotherTypeUnchanged) {
   const double* r = m.record(solid, 2);
   EXPECT_EQ(r[0], 1.0);
   EXPECT_EQ(r[2], 3.0);
+  EXPECT_TRUE(verify().empty());
+}
+
+// Closed forms of the four moves on a point and on a vector.
+struct Move {
+  const char* name;
+  double m[12];
+};
+const Move kMoves[] = {
+    {"translation", {1, 0, 0, 0, 1, 0, 0, 0, 1, 1, -2, 3}},
+    {"rotation", {0, 1, 0, -1, 0, 0, 0, 0, 1, 0, 0, 5}},  // a quarter turn about z, then up 5
+    {"scale", {2, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0}},
+    {"mirror", {-1, 0, 0, 0, 1, 0, 0, 0, 1, 4, 0, 0}},  // x -> 4 - x
+};
+std::array<double, 3> closed_point(const char* name, const double* p) {
+  const std::string n = name;
+  if (n == "translation") return {p[0] + 1, p[1] - 2, p[2] + 3};
+  if (n == "rotation") return {-p[1], p[0], p[2] + 5};
+  if (n == "scale") return {2 * p[0], 2 * p[1], 2 * p[2]};
+  return {4 - p[0], p[1], p[2]};
+}
+std::array<double, 3> closed_vector(const char* name, const double* v) {
+  const std::string n = name;
+  if (n == "translation") return {v[0], v[1], v[2]};
+  if (n == "rotation") return {-v[1], v[0], v[2]};
+  if (n == "scale") return {2 * v[0], 2 * v[1], 2 * v[2]};
+  return {-v[0], v[1], v[2]};
+}
+
+TEST(GeometryMoves, EveryTypeFollowsTheClosedForms) {
+  for (const Move& mv : kMoves) {
+    Model m;
+    const int32_t point = m.point({1, 2, 3});
+    const int32_t line = m.geometry(m.line({1, 1, 0}, {0, 0.6, 0.8}, 0, 1));
+    const int32_t plane = m.plane({1, 0, 2}, {1, 0, 0}, {0, 1, 1});
+    const int32_t axes = m.element(8, 0, {{2, {1, 0, 0, 0, 1, 0, 0, 0, 1, 3, 4, 5}}});
+    const double scale = 1.0;
+    double work[12];
+    struct Case {
+      int32_t element, type, length;
+    };
+    for (const Case c : {Case{point, 1, 3}, Case{line, 246, 6}, Case{plane, 4, 9}, Case{axes, 8, 12}}) {
+      double* r = m.record(c.element, 2);
+      ASSERT_NE(r, nullptr);
+      std::vector<double> before(r, r + c.length);
+      EXPECT_EQ(traels(&c.type, mv.m, &c.length, r, r, &scale, work, work), 0) << mv.name << " " << c.type;
+      auto near = [&](std::array<double, 3> want, std::array<double, 3> got) {
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[k], want[k], 1e-12) << mv.name << " " << c.type;
+      };
+      const double* b = before.data();
+      switch (c.type) {
+        case 1: near(closed_point(mv.name, b), {r[0], r[1], r[2]}); break;
+        case 246:
+          near(closed_vector(mv.name, b), {r[0], r[1], r[2]});
+          near(closed_point(mv.name, b + 3), {r[3], r[4], r[5]});
+          break;
+        case 4:
+          for (int col = 0; col < 3; ++col) {
+            const double v[3] = {b[col], b[3 + col], b[6 + col]};
+            near(col == 0 ? closed_point(mv.name, v) : closed_vector(mv.name, v), {r[col], r[3 + col], r[6 + col]});
+          }
+          break;
+        case 8:
+          for (int col = 0; col < 3; ++col) near(closed_vector(mv.name, b + 3 * col), {r[3 * col], r[3 * col + 1], r[3 * col + 2]});
+          near(closed_point(mv.name, b + 9), {r[9], r[10], r[11]});
+          break;
+      }
+    }
+    double p[3] = {1, 2, 3};
+    EXPECT_EQ(trcpf2(mv.m, p, p), 0);
+    const double q[3] = {1, 2, 3};
+    const auto want = closed_point(mv.name, q);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(p[k], want[k], 1e-12);
+    EXPECT_TRUE(verify().empty());
+  }
+}
+
+TEST(GeometryMoves, AMatrixThatIsNotFiniteIsRefusedAndNothingMoves) {
+  Model m;
+  const int32_t point = m.point({1, 2, 3});
+  double bad[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  bad[10] = std::nan("");
+  const int32_t type = 1, length = 3;
+  const double scale = 1.0;
+  double work[12];
+  double* r = m.record(point, 2);
+  EXPECT_EQ(traels(&type, bad, &length, r, r, &scale, work, work), 1);
+  EXPECT_EQ(r[1], 2.0);
+  bad[10] = 0.0;
+  bad[0] = HUGE_VAL;
+  double out[3] = {7, 7, 7};
+  EXPECT_EQ(trcpf2(bad, r, out), 1);
+  EXPECT_EQ(out[0], 7.0);
+  const int32_t surface = 5;
+  bad[0] = 1.0;
+  EXPECT_EQ(traels(&surface, bad, &length, r, r, &scale, work, work), 1);  // not served: refused
+  EXPECT_EQ(r[0], 1.0);
   EXPECT_TRUE(verify().empty());
 }
 

@@ -160,3 +160,15 @@ KOV_GEO_API int32_t mnpexd(const int32_t* code, const double* r2, const double* 
 KOV_GEO_API int32_t mnpex2(const int32_t* code, const double* r2, const double* r3, const int32_t* word,
                            const double* r4, int32_t* flag1, int32_t* flag2, double* p1, double* p2, double* xyz1,
                            double* xyz2);
+
+// ------------------------------------------------------- moving records
+// The record of an element of that type moved by the matrix into out (out
+// may be in): 1 point (p -> A p + t), 246 line (direction by A, point by
+// the matrix), 4 plane frame by columns (origin by the matrix, directions
+// by A), 8 axis system (three axes by A, origin by the matrix). Answer 1,
+// nothing written, for another type, a record shorter than its layout or
+// a non-finite matrix or record. The scale and work words are not read.
+KOV_GEO_API int32_t traels(const int32_t* type, const double* matrix, const int32_t* length, const double* in,
+                           double* out, const double* scale, double* work1, double* work2);
+// A point moved by the matrix; 1, nothing written, when either is not finite.
+KOV_GEO_API int32_t trcpf2(const double* matrix, const double* point, double* out);
