@@ -1,5 +1,6 @@
 // Provisional forms of the block routines of the solid evaluation.
 #include <cstdint>
+#include <cstdio>
 
 #include "kov/legacy.h"
 #include "kov/polyblock.h"
@@ -55,4 +56,15 @@ KOV_API int32_t solbrp(const int32_t* element, int32_t* brep, int32_t* status) {
   *status = 0;
   *brep = kov::kFalse;
   return 0;
+}
+
+KOV_API int32_t solnfr(const int32_t*, int32_t*, int32_t* status) {
+  std::printf("Bouchon NxSolB   %s appele\n", "SOLNFR");
+  *status = 27;
+  return 1;
+}
+
+KOV_API int32_t sofrlh(const double*, int32_t*) {
+  std::printf("Bouchon NxSolB   %s appele\n", "SOFRLH");
+  return 1;
 }

@@ -258,3 +258,31 @@ KOV_GEO_API int32_t ypwele(const int32_t* temporary, int32_t* element, int32_t* 
 KOV_GEO_API int32_t gicsho(const int32_t* element);
 KOV_GEO_API int32_t wpcrsr(const double* crvrec, const double* range, const double* surfrec, int32_t* found,
                            int32_t* status);
+// ----------------------------------------------------------- curve limits
+// Records of a curve element: r1 := its geometry, r2, r3 := the addresses
+// of its records 2 and 3, code := its curve code (246 line), r4, word := 0.
+// Answer 1 when readable, 0 (nothing written) otherwise. Lines only.
+KOV_GEO_API int32_t adrmnd(const int32_t* element, const int32_t* zero, int32_t* r1, int32_t* r2, int32_t* r3,
+                           int32_t* code, int32_t* r4, int32_t* word);
+// The two ends of a space curve from its records (r2 frame, r3 limits):
+// flags := 1, parameters and coordinates of both ends. Answer 1 (nothing
+// written) for another code or a non-finite record. Lines only.
+KOV_GEO_API int32_t mnpexd(const int32_t* code, const double* r2, const double* r3, const int32_t* word,
+                           const double* r4, int32_t* flag1, int32_t* flag2, double* p1, double* p2, double* xyz1,
+                           double* xyz2);
+// The same for a plane curve: always 1 (no plane curve is kept here).
+KOV_GEO_API int32_t mnpex2(const int32_t* code, const double* r2, const double* r3, const int32_t* word,
+                           const double* r4, int32_t* flag1, int32_t* flag2, double* p1, double* p2, double* xyz1,
+                           double* xyz2);
+
+// ------------------------------------------------------- moving records
+// The record of an element of that type moved by the matrix into out (out
+// may be in): 1 point (p -> A p + t), 246 line (direction by A, point by
+// the matrix), 4 plane frame by columns (origin by the matrix, directions
+// by A), 8 axis system (three axes by A, origin by the matrix). Answer 1,
+// nothing written, for another type, a record shorter than its layout or
+// a non-finite matrix or record. The scale and work words are not read.
+KOV_GEO_API int32_t traels(const int32_t* type, const double* matrix, const int32_t* length, const double* in,
+                           double* out, const double* scale, double* work1, double* work2);
+// A point moved by the matrix; 1, nothing written, when either is not finite.
+KOV_GEO_API int32_t trcpf2(const double* matrix, const double* point, double* out);

@@ -1,0 +1,76 @@
+// Records of geometric elements moved by a 12-real matrix (the linear part
+// by columns, then the translation): points, lines, plane frames and axis
+// systems, exactly as the matrix maps space.
+#include <cmath>
+
+#include "geo_internal.h"
+#include "kovgeometry.h"
+
+using namespace kov::geo;
+
+namespace {
+
+constexpr int32_t kAxisSystem = 8;
+constexpr int32_t kAxisWords = 12;
+
+void map_point(const double* m, const double* p, double* out) {
+  const double x = p[0], y = p[1], z = p[2];
+  for (int k = 0; k < 3; ++k) out[k] = m[k] * x + m[3 + k] * y + m[6 + k] * z + m[9 + k];
+}
+void map_vector(const double* m, const double* v, double* out) {
+  const double x = v[0], y = v[1], z = v[2];
+  for (int k = 0; k < 3; ++k) out[k] = m[k] * x + m[3 + k] * y + m[6 + k] * z;
+}
+
+}  // namespace
+
+int32_t traels(const int32_t* type, const double* matrix, const int32_t* length, const double* in, double* out,
+               const double*, double*, double*) {
+  if (!finite(matrix, 12)) return 1;
+  int32_t need = 0;
+  switch (*type) {
+    case kPoint: need = kPointWords; break;
+    case kLine: need = kLineWords; break;
+    case kPlane: need = kPlaneWords; break;
+    case kAxisSystem: need = kAxisWords; break;
+    default: return 1;
+  }
+  if (*length < need || !finite(in, need)) return 1;
+  double r[kAxisWords];
+  switch (*type) {
+    case kPoint:
+      map_point(matrix, in, r);
+      break;
+    case kLine:
+      map_vector(matrix, in, r);
+      map_point(matrix, in + 3, r + 3);
+      break;
+    case kPlane: {
+      // By columns: origin in reals 1, 4, 7, the directions in 2, 5, 8 and 3, 6, 9.
+      for (int c = 0; c < 3; ++c) {
+        const double v[3] = {in[c], in[3 + c], in[6 + c]};
+        double w[3];
+        if (c == 0)
+          map_point(matrix, v, w);
+        else
+          map_vector(matrix, v, w);
+        for (int k = 0; k < 3; ++k) r[3 * k + c] = w[k];
+      }
+      break;
+    }
+    case kAxisSystem:
+      for (int c = 0; c < 3; ++c) map_vector(matrix, in + 3 * c, r + 3 * c);
+      map_point(matrix, in + 9, r + 9);
+      break;
+  }
+  for (int32_t k = 0; k < need; ++k) out[k] = r[k];
+  return 0;
+}
+
+int32_t trcpf2(const double* matrix, const double* point, double* out) {
+  if (!finite(matrix, 12) || !finite(point, 3)) return 1;
+  double r[3];
+  map_point(matrix, point, r);
+  for (int k = 0; k < 3; ++k) out[k] = r[k];
+  return 0;
+}

@@ -1,0 +1,230 @@
+// Characteristic points of an entity (gsoiet), the ends of a line or curve
+// (gslimp) and the reader of a curve's limits behind it (mnpjli).
+#include <cmath>
+#include <cstring>
+
+#include "kov/fail.h"
+#include "kov/gmacer.h"
+#include "kov/lxsyscomd.h"
+#include "kovcdbentity.h"
+#include "kovgeometry.h"
+#include "kovlxsystem.h"
+#include "kovlxsystem_stubs.h"
+#include "kovtransforms.h"
+
+namespace {
+
+constexpr double kDegrees = 57.295779513082316;
+constexpr int32_t kStateFlagByte = 34;  // bit 0: the temporary-result flag
+
+unsigned char* state_flag() {
+  return reinterpret_cast<unsigned char*>(ensor) + static_cast<std::ptrdiff_t>(decalv[3]) + kStateFlagByte;
+}
+// Reads and clears bit 0 of the temporary-result flag; true when it was set.
+bool take_temporary_flag() {
+  unsigned char* f = state_flag();
+  const bool set = (*f & 1u) != 0;
+  *f = static_cast<unsigned char>(*f & ~1u);
+  return set;
+}
+void clear_temporary_flag() { *state_flag() = static_cast<unsigned char>(*state_flag() & ~1u); }
+
+// The 32-bit workspace word of the current model's area in `ges`.
+int32_t workspace_word() { return ges[decale[1] + 624 / 4]; }
+int32_t current_plane() { return ges[decale[1] + 808 / 4]; }
+
+// The end of an interface routine: success closes the call; a failure asks
+// giufin and closes.
+int32_t finish(int32_t* status, const char* name) {
+  if (*status == 0) {
+    giuclo(name, 8);
+    return 0;
+  }
+  const int32_t diag = *status;
+  bftier(&diag, name, 8);
+  const int32_t answer = giufin(status) & 1;
+  giuclo(name, 8);
+  return answer;
+}
+
+// Status 27 with the entity, its type and subtype as integer parameters.
+void refuse_type(int32_t* status, int32_t entity, int32_t type, int32_t subtype) {
+  const int32_t p[3] = {entity, type, subtype};
+  kov::gm::int_params(3, p);
+  *status = 27;
+}
+
+}  // namespace
+
+int32_t mnpjli(const int32_t* element, int32_t* flags, double* parameters, double* coordinates, int32_t* infinite,
+               int32_t* status) {
+  *status = 0;
+  for (int k = 0; k < 2; ++k) {
+    flags[k] = 0;
+    parameters[k] = 0.0;
+    infinite[k] = 0;
+  }
+  for (int k = 0; k < 6; ++k) coordinates[k] = 0.0;
+  int32_t r1 = 0, r2 = 0, r3 = 0, code = 0, r4 = 0, word = 0;
+  const int32_t zero = 0;
+  if (adrmnd(element, &zero, &r1, &r2, &r3, &code, &r4, &word) != 1) {
+    kov::gm::set(kov::gm::kErrorWord, 27);
+    return kov::fail_quietly(status, 1997);
+  }
+  const double* base = data + decale[8] - 1;
+  const double* rec2 = base + r2;
+  const double* rec3 = base + r3;
+  const double* rec4 = base + r4;
+  const int32_t answer = code < 246 ? mnpex2(&code, rec2, rec3, &word, rec4, flags, flags + 1, parameters,
+                                             parameters + 1, coordinates, coordinates + 3)
+                                    : mnpexd(&code, rec2, rec3, &word, rec4, flags, flags + 1, parameters,
+                                             parameters + 1, coordinates, coordinates + 3);
+  if (answer == 1) {
+    kov::gm::set(kov::gm::kErrorWord, 27);
+    return kov::fail_quietly(status, 1997);
+  }
+  if (code == 82 || code == 81 || code == 88 || code == 87 || code == 86 || code == 246 || code == 248)
+    flags[0] = flags[1] = 1;
+  const double t2 = toler[decale[4] + 1], t3 = toler[decale[4] + 2];
+  for (int k = 0; k < 2; ++k) {
+    const double* p = coordinates + 3 * k;
+    if (code == 81 && p[0] * p[0] + p[1] * p[1] > (t3 - t2) * (t3 - t2)) infinite[k] = 1;
+    if (code == 246 && p[0] * p[0] + p[1] * p[1] + p[2] * p[2] >= t3 * t3) infinite[k] = 1;
+    if (code != 81 && infinite[k] == 0 &&
+        (std::fabs(p[0]) >= t3 || std::fabs(p[1]) >= t3 || std::fabs(p[2]) >= t3))
+      infinite[k] = 1;
+  }
+  return 0;
+}
+
+int32_t gslimp(const int32_t* context, const int32_t* entity, const int32_t* option, int32_t* flags,
+               double* parameters, int32_t* points, int32_t* infinite, int32_t* status) {
+  static const char kName[] = "GSLIMP  ";
+  giuope();
+  kov::gm::open(kName);
+  *status = 0;
+  const bool temporary = take_temporary_flag();
+  int32_t element = 0, code = 0, third = 0, found = 0, type = 0, subtype = 0;
+  if (giuchg(context, status) != 0) return finish(status, kName);
+  if (giucnv(entity, &element, &code, &third, &found, status) != 0) return finish(status, kName);
+  giuuty(&element, &type, &subtype);
+  const bool plane = code >= 81 && code <= 89;
+  if (found == 0) {
+    kov::gm::int_params(1, entity);
+    *status = 6;
+    return finish(status, kName);
+  }
+  int32_t state = 0, refuse = 0;
+  const int32_t ws = workspace_word();
+  giutws(&ws, &state, &refuse);
+  if (refuse == 1 && *option == 1) {
+    *status = plane ? 5002 : 2002;
+    return finish(status, kName);
+  }
+  if (plane) {
+    int32_t on = 0;
+    if (lecnpl(&element, &on) != 0 || on != current_plane()) {
+      kov::gm::int_params(1, entity);
+      *status = 14;
+      return finish(status, kName);
+    }
+  }
+  if (*option < 0 || *option > 1) {
+    const int32_t p[3] = {*option, 0, 1};
+    kov::gm::int_params(3, p);
+    kov::gm::set(kov::gm::kTextCount, 1);
+    kov::gm::set(kov::gm::kTextLenFirst, kov::gm::kTextLength);
+    std::memset(kov::gm::text(1), ' ', kov::gm::kTextLength);
+    std::memcpy(kov::gm::text(1), "ICODE", 5);
+    *status = 500;
+    return finish(status, kName);
+  }
+  double xyz[6];
+  if (mnpjli(&element, flags, parameters, xyz, infinite, status) != 0) return finish(status, kName);
+  for (int k = 0; k < 2 && *option == 1; ++k) {
+    if (infinite[k] != 0) continue;
+    int32_t point = 0, word = 0;
+    const int32_t zero = 0, all = 255;
+    // No plane point is kept by the geometry library: plane entities have
+    // no finite end here, and a space point is made for the others.
+    if (temporary)
+      dftpt(&zero, &all, &zero, xyz + 3 * k, &point, &word);
+    else
+      defpt(&zero, xyz + 3 * k, &point, &word);
+    kov::gm::set(kov::gm::kErrorWord, word);
+    if (word != 0) {
+      *status = (word == 200 || word == 201) ? 7 : 1997;
+      return finish(status, kName);
+    }
+    giupla(&point, points + k);
+  }
+  if (type == 20 || type == 21 || type == 82 || type == 86) {
+    parameters[0] *= kDegrees;
+    parameters[1] *= kDegrees;
+  }
+  return finish(status, kName);
+}
+
+int32_t gsoiet(const int32_t* context, const int32_t* entity, const int32_t* option, int32_t* count, int32_t* stack,
+               int32_t* status) {
+  static const char kName[] = "GSOIET  ";
+  (void)option;  // intermediate points of curves and grids: no such type is served yet
+  giuope();
+  kov::gm::open(kName);
+  *status = 0;
+  *count = 0;
+  take_temporary_flag();
+  int32_t element = 0, code = 0, third = 0, found = 0, type = 0, subtype = 0, saved = 0;
+  const int32_t zero = 0, one = 1;
+  auto end = [&]() {
+    if (*status == 0) {
+      int32_t scratch = 0;
+      gueact(&saved, &scratch);
+    }
+    clear_temporary_flag();
+    return finish(status, kName);
+  };
+  if (giuchg(context, status) != 0) return end();
+  if (giuwst(&zero, &zero, &one, status) != 0) return end();
+  if (giucnv(entity, &element, &code, &third, &found, status) != 0) return end();
+  if (found == 0) {
+    kov::gm::int_params(1, entity);
+    *status = 6;
+    return end();
+  }
+  giuuty(&element, &type, &subtype);
+  const bool space = type <= 25 || type == 46 || type == 47;
+  if (!space) {
+    const int32_t dim = 2;
+    int32_t checked = 0;
+    if (giucnt(entity, &one, &type, &dim, &zero, &checked, status) != 0) return end();
+  }
+  gueact(&zero, &saved);
+  const int32_t four = 4;
+  if (gusini(&four, stack, status) != 0) return end();
+  auto push = [&](int32_t point) { return guspus(stack, &point, count, status); };
+  switch (type) {
+    case 81:
+    case 2:
+    case 12: {
+      int32_t flags[2], points[2] = {0, 0}, infinite[2];
+      double parameters[2];
+      const int32_t with_points = 1;
+      if (gslimp(context, entity, &with_points, flags, parameters, points, infinite, status) != 0) break;
+      kov::gm::open(kName);
+      for (int k = 0; k < 2; ++k)
+        if (infinite[k] == 0 && push(points[k]) != 0) break;
+      break;
+    }
+    case 36:
+      break;  // a point path: no point
+    default:
+      // Types whose points the host's readers here cannot give (among them
+      // 98, 99 and 244, whose readers write nothing) are refused rather
+      // than answered from unwritten values.
+      kov::gm::open(kName);  // the stack routines wrote their own name
+      refuse_type(status, *entity, type, subtype);
+      break;
+  }
+  return end();
+}

@@ -1,0 +1,255 @@
+// Characteristic points of entities and the in-place moves of solid
+// records, on fixture models.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "kov/gmacer.h"
+#include "kov/lxsyscomd.h"
+#include "kovcdbentity.h"
+#include "kovfixtures.h"
+#include "kovgeometry.h"
+#include "kovlxsystem.h"
+#include "kovtransforms.h"
+
+using kov::fx::Model;
+using kov::fx::verify;
+
+namespace {
+
+unsigned char* temporary_flag() {
+  return reinterpret_cast<unsigned char*>(ensor) + static_cast<std::ptrdiff_t>(decalv[3]) + 34;
+}
+
+// A model whose tolerance set keeps points up to 1e6 finite.
+struct PointsModel : Model {
+  PointsModel() { tolerance_set({1e-6, 1e-6, 1e6, 1e-12, 1e-6}); }
+};
+
+std::vector<int32_t> entries(int32_t stack) {
+  int32_t length = 0, count = 0, status = 0;
+  gusinf(&stack, &length, &count, &status);
+  std::vector<int32_t> out;
+  for (int32_t k = 1; k <= count; ++k) {
+    int32_t e = 0;
+    gusrea(&stack, &k, &e, &status);
+    out.push_back(e);
+  }
+  return out;
+}
+
+std::vector<double> coordinates(int32_t entity) {
+  int32_t element = 0, status = 0;
+  giucnz(&entity, &element, &status);
+  int32_t address = 0, length = 0;
+  if (adres1(&element, std::array<int32_t, 1>{2}.data(), &address, &length) != 0) return {};
+  const double* w = data + decale[8] + address - 1;
+  return {w[0], w[1], w[2]};
+}
+
+TEST(CharacteristicPoints, LineGivesItsTwoEndsInOrder) {
+  PointsModel m;
+  const int32_t line = m.line({0, 0, 0}, {1, 0, 0}, 0.0, 10.0);
+  const int32_t entity = m.id(line), context = 0, option = 0;
+  int32_t count = -1, stack = 0, status = -1;
+  EXPECT_EQ(gsoiet(&context, &entity, &option, &count, &stack, &status), 0);
+  EXPECT_EQ(status, 0);
+  ASSERT_EQ(count, 2);
+  const auto points = entries(stack);
+  ASSERT_EQ(points.size(), 2u);
+  EXPECT_EQ(coordinates(points[0]), (std::vector<double>{0, 0, 0}));
+  EXPECT_EQ(coordinates(points[1]), (std::vector<double>{10, 0, 0}));
+  EXPECT_EQ(*temporary_flag() & 1, 0);
+  for (int32_t p : points) {
+    int32_t e = 0, s = 0;
+    giucnz(&p, &e, &s);
+    mbueff(&e, &s);
+  }
+  gusend(&stack, &status);
+  EXPECT_TRUE(verify().empty());
+}
+
+TEST(CharacteristicPoints, EndsBeyondTheModelRangeGiveNoPoint) {
+  PointsModel m;
+  const int32_t line = m.line({0, 0, 0}, {1, 0, 0}, -2e6, 5.0);
+  const int32_t entity = m.id(line), context = 0, option = 1;
+  int32_t count = -1, stack = 0, status = -1;
+  EXPECT_EQ(gsoiet(&context, &entity, &option, &count, &stack, &status), 0);
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(coordinates(entries(stack)[0]), (std::vector<double>{5, 0, 0}));
+  gusend(&stack, &status);
+  EXPECT_TRUE(verify().empty());
+}
+
+TEST(CharacteristicPoints, TypesWithoutPointsAreRefusedWithTheirTypeReported) {
+  // 98, 99 and 244 take their points from readers that write nothing: they
+  // are refused like the types that have no points at all.
+  for (int32_t type : {28, 98, 99, 150}) {
+    PointsModel m;
+    const int32_t e = m.element(type, 3);
+    const int32_t entity = m.id(e), context = 0, option = 0;
+    int32_t count = -1, stack = 0, status = 0;
+    *temporary_flag() = 1;
+    EXPECT_EQ(gsoiet(&context, &entity, &option, &count, &stack, &status), 1) << type;
+    EXPECT_EQ(status, 27) << type;
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(std::memcmp(kov::gm::bytes(), "GSOIET  ", 8), 0);
+    EXPECT_EQ(kov::gm::get(kov::gm::kIntCount), 3);
+    EXPECT_EQ(kov::gm::get(kov::gm::kIntFirst), entity);
+    EXPECT_EQ(kov::gm::get(kov::gm::kIntFirst + 1), type);
+    EXPECT_EQ(kov::gm::get(kov::gm::kIntFirst + 2), 3);
+    EXPECT_EQ(*temporary_flag() & 1, 0) << type;
+    if (stack != 0) gusend(&stack, &status);
+    EXPECT_TRUE(verify().empty());
+  }
+}
+
+TEST(CharacteristicPoints, PointPathAndUnknownEntity) {
+  PointsModel m;
+  const int32_t path = m.element(36);
+  int32_t entity = m.id(path), context = 0, option = 0, count = -1, stack = 0, status = 0;
+  EXPECT_EQ(gsoiet(&context, &entity, &option, &count, &stack, &status), 0);
+  EXPECT_EQ(count, 0);
+  EXPECT_TRUE(entries(stack).empty());
+  gusend(&stack, &status);
+  int32_t s = 0;
+  mbueff(&path, &s);
+  stack = 0;
+  EXPECT_EQ(gsoiet(&context, &entity, &option, &count, &stack, &status), 1);
+  EXPECT_EQ(status, 6);
+  EXPECT_EQ(kov::gm::get(kov::gm::kIntFirst), entity);
+  EXPECT_TRUE(verify().empty());
+}
+
+TEST(LineEnds, OptionOutOfRangeIsRefused) {
+  PointsModel m;
+  const int32_t line = m.line({0, 0, 0}, {0, 1, 0}, 1.0, 2.0);
+  const int32_t entity = m.id(line), context = 0, option = 2;
+  int32_t flags[2], points[2] = {0, 0}, infinite[2];
+  double parameters[2];
+  int32_t status = 0;
+  EXPECT_EQ(gslimp(&context, &entity, &option, flags, parameters, points, infinite, &status), 1);
+  EXPECT_EQ(status, 500);
+  EXPECT_EQ(std::memcmp(kov::gm::text(1), "ICODE ", 6), 0);
+  const int32_t answers = 0;
+  EXPECT_EQ(gslimp(&context, &entity, &answers, flags, parameters, points, infinite, &status), 0);
+  EXPECT_EQ(parameters[0], 1.0);
+  EXPECT_EQ(parameters[1], 2.0);
+  EXPECT_EQ(flags[0] + flags[1], 2);
+  EXPECT_EQ(points[0] + points[1], 0);
+  EXPECT_TRUE(verify().empty());
+}
+
+TEST(SolidRecords, TrapllLeavesAnotherTypeUnchanged) {
+  Model m;
+  const int32_t solid = m.element(17, 0, {{2, {1.0, 2.0, 3.0}}});
+  const double mirror[12] = {-1, 0, 0, 0, 1, 0, 0, 0, 1, 5, 6, 7};
+  int32_t status = -1;
+  EXPECT_EQ(trapll(&solid, mirror, &status), 0);
+  EXPECT_EQ(status, 0);
+  const double* r = m.record(solid, 2);
+  EXPECT_EQ(r[0], 1.0);
+  EXPECT_EQ(r[2], 3.0);
+  EXPECT_TRUE(verify().empty());
+}
+
+// Closed forms of the four moves on a point and on a vector.
+struct Move {
+  const char* name;
+  double m[12];
+};
+const Move kMoves[] = {
+    {"translation", {1, 0, 0, 0, 1, 0, 0, 0, 1, 1, -2, 3}},
+    {"rotation", {0, 1, 0, -1, 0, 0, 0, 0, 1, 0, 0, 5}},  // a quarter turn about z, then up 5
+    {"scale", {2, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0}},
+    {"mirror", {-1, 0, 0, 0, 1, 0, 0, 0, 1, 4, 0, 0}},  // x -> 4 - x
+};
+std::array<double, 3> closed_point(const char* name, const double* p) {
+  const std::string n = name;
+  if (n == "translation") return {p[0] + 1, p[1] - 2, p[2] + 3};
+  if (n == "rotation") return {-p[1], p[0], p[2] + 5};
+  if (n == "scale") return {2 * p[0], 2 * p[1], 2 * p[2]};
+  return {4 - p[0], p[1], p[2]};
+}
+std::array<double, 3> closed_vector(const char* name, const double* v) {
+  const std::string n = name;
+  if (n == "translation") return {v[0], v[1], v[2]};
+  if (n == "rotation") return {-v[1], v[0], v[2]};
+  if (n == "scale") return {2 * v[0], 2 * v[1], 2 * v[2]};
+  return {-v[0], v[1], v[2]};
+}
+
+TEST(GeometryMoves, EveryTypeFollowsTheClosedForms) {
+  for (const Move& mv : kMoves) {
+    Model m;
+    const int32_t point = m.point({1, 2, 3});
+    const int32_t line = m.geometry(m.line({1, 1, 0}, {0, 0.6, 0.8}, 0, 1));
+    const int32_t plane = m.plane({1, 0, 2}, {1, 0, 0}, {0, 1, 1});
+    const int32_t axes = m.element(8, 0, {{2, {1, 0, 0, 0, 1, 0, 0, 0, 1, 3, 4, 5}}});
+    const double scale = 1.0;
+    double work[12];
+    struct Case {
+      int32_t element, type, length;
+    };
+    for (const Case c : {Case{point, 1, 3}, Case{line, 246, 6}, Case{plane, 4, 9}, Case{axes, 8, 12}}) {
+      double* r = m.record(c.element, 2);
+      ASSERT_NE(r, nullptr);
+      std::vector<double> before(r, r + c.length);
+      EXPECT_EQ(traels(&c.type, mv.m, &c.length, r, r, &scale, work, work), 0) << mv.name << " " << c.type;
+      auto near = [&](std::array<double, 3> want, std::array<double, 3> got) {
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[k], want[k], 1e-12) << mv.name << " " << c.type;
+      };
+      const double* b = before.data();
+      switch (c.type) {
+        case 1: near(closed_point(mv.name, b), {r[0], r[1], r[2]}); break;
+        case 246:
+          near(closed_vector(mv.name, b), {r[0], r[1], r[2]});
+          near(closed_point(mv.name, b + 3), {r[3], r[4], r[5]});
+          break;
+        case 4:
+          for (int col = 0; col < 3; ++col) {
+            const double v[3] = {b[col], b[3 + col], b[6 + col]};
+            near(col == 0 ? closed_point(mv.name, v) : closed_vector(mv.name, v), {r[col], r[3 + col], r[6 + col]});
+          }
+          break;
+        case 8:
+          for (int col = 0; col < 3; ++col) near(closed_vector(mv.name, b + 3 * col), {r[3 * col], r[3 * col + 1], r[3 * col + 2]});
+          near(closed_point(mv.name, b + 9), {r[9], r[10], r[11]});
+          break;
+      }
+    }
+    double p[3] = {1, 2, 3};
+    EXPECT_EQ(trcpf2(mv.m, p, p), 0);
+    const double q[3] = {1, 2, 3};
+    const auto want = closed_point(mv.name, q);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(p[k], want[k], 1e-12);
+    EXPECT_TRUE(verify().empty());
+  }
+}
+
+TEST(GeometryMoves, AMatrixThatIsNotFiniteIsRefusedAndNothingMoves) {
+  Model m;
+  const int32_t point = m.point({1, 2, 3});
+  double bad[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  bad[10] = std::nan("");
+  const int32_t type = 1, length = 3;
+  const double scale = 1.0;
+  double work[12];
+  double* r = m.record(point, 2);
+  EXPECT_EQ(traels(&type, bad, &length, r, r, &scale, work, work), 1);
+  EXPECT_EQ(r[1], 2.0);
+  bad[10] = 0.0;
+  bad[0] = HUGE_VAL;
+  double out[3] = {7, 7, 7};
+  EXPECT_EQ(trcpf2(bad, r, out), 1);
+  EXPECT_EQ(out[0], 7.0);
+  const int32_t surface = 5;
+  bad[0] = 1.0;
+  EXPECT_EQ(traels(&surface, bad, &length, r, r, &scale, work, work), 1);  // not served: refused
+  EXPECT_EQ(r[0], 1.0);
+  EXPECT_TRUE(verify().empty());
+}
+
+}  // namespace
