@@ -286,3 +286,28 @@ KOV_GEO_API int32_t traels(const int32_t* type, const double* matrix, const int3
                            double* out, const double* scale, double* work1, double* work2);
 // A point moved by the matrix; 1, nothing written, when either is not finite.
 KOV_GEO_API int32_t trcpf2(const double* matrix, const double* point, double* out);
+// ---------------------------------------------- iso-line counts and sampling
+// nu, nv := the surface's patch counts in u and v. 27 when it is none.
+KOV_GEO_API int32_t ysrsel(const int32_t* surface, int32_t* nu, int32_t* nv, int32_t* status);
+// counts := base iso-line counts of patch (i, j): 2 (NC - 1) per direction,
+// at least 2. 27 no surface, 186 no such patch. The mode is not read.
+KOV_GEO_API int32_t yprndi(const int32_t* surface, const int32_t* i, const int32_t* j, const int32_t* mode,
+                           int32_t* counts, int32_t* status);
+// Local parameter limits of patch (i, j): (0, 0) and (1, 1).
+KOV_GEO_API int32_t yprlim(const int32_t* surface, const int32_t* i, const int32_t* j, double* lower, double* upper,
+                           int32_t* status);
+// Samples patch (i, j) on a counts(1) x counts(2) grid from lower to upper,
+// u fastest, three reals a point; option 3 adds unit normals. 4814 when a
+// normal vanishes (the points are written).
+KOV_GEO_API int32_t yssnca(const int32_t* surface, const int32_t* i, const int32_t* j, const int32_t* counts,
+                           const double* lower, const double* upper, const int32_t* option, double* points,
+                           double* normals, int32_t* status);
+// Result: points to place along the parameter line (header word, patch
+// word (i, j), u = a + b t, v = c + d t) of the surface record between t0
+// and t1: enough for the step and for the sag by the largest second
+// difference of 17 samples; 2 at least, 1000 at most.
+KOV_GEO_API int32_t mages1(const double* line, const double* surface, const double* t0, const double* t1,
+                           const double* sag, const double* step);
+// Counts of an exact surface kind: not served here (3999, traced).
+KOV_GEO_API int32_t wszdij(const int32_t* element, const int32_t* indices, const double* sag, const double* step,
+                           int32_t* counts, int32_t* status);

@@ -40,3 +40,10 @@ KOV_API int32_t adrpso(const int32_t* element, int32_t* address, int32_t* b, int
                        int32_t* status);
 KOV_API int32_t adrpsu(const int32_t* element, int32_t* address, int32_t* b, int32_t* c, int32_t* blocks,
                        int32_t* status);
+
+// red, green, blue := the colour number's components in [0, 1]: 0 white,
+// 1 to 7 the corners of the colour cube (bit 0 red, bit 1 green, bit 2
+// blue), above 7 a packed 0xRRGGBB value. The context is not read. A
+// negative number: 186.
+KOV_LXG_API int32_t girrgb(const int32_t* context, const int32_t* colour, double* red, double* green, double* blue,
+                           int32_t* status);

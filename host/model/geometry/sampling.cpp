@@ -1,0 +1,156 @@
+// Iso-line counts and patch sampling of patchwork surfaces, as the
+// tessellation and the mesh structure builder ask for them.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "geo_internal.h"
+#include "kov/fail.h"
+#include "kovcdbentity.h"
+#include "kovgeometry.h"
+#include "kovmaths_core.h"
+#include "kovmaths_curves.h"
+#include "kovlxsystem.h"
+#include "kov/lxsyscomd.h"
+
+using namespace kov::geo;
+
+namespace {
+
+// The patchwork record of a surface element and its patch counts.
+bool surface_record(int32_t element, Record* r, int* ncu, int* ncv) {
+  if (real_type(element) != kSurface || !record_of(element, kMainRecord, r) || r->length < kFirstPatchWord)
+    return false;
+  const auto h = read_word<SurfaceHeader>(r->words, 1);
+  *ncu = h.rows;
+  *ncv = h.columns;
+  return *ncu >= 1 && *ncv >= 1;
+}
+
+// Sub-record of patch (i, j), checked against the record's length.
+const double* patch_of(const Record& r, int ncu, int ncv, int i, int j, int* nu, int* nv) {
+  if (i < 1 || i > ncu || j < 1 || j > ncv) return nullptr;
+  int32_t adr = 0;
+  adrcar(r.words, &i, &j, &adr);
+  if (adr < kFirstPatchWord || adr > r.length) return nullptr;
+  const auto ph = read_word<PatchHeader>(r.words, adr);
+  if (ph.length < 1 || adr - 1 + ph.length > r.length) return nullptr;
+  *nu = ph.nu;
+  *nv = ph.nv;
+  return r.words + adr - 1;
+}
+
+// Point and unit normal of a patch sub-record at (u, v); false when the
+// normal vanishes.
+bool eval(const double* patch, double u, double v, double p[3], double n[3]) {
+  const int32_t one = 1, zero = 0, two = 2;
+  double du[3], dv[3], duu[3], dvv[3], duv[3];
+  colt(patch, &u, &v, &one, &one, &one, &zero, &zero, &zero, &zero, &zero, &two, p, du, dv, duu, dvv, duv, n);
+  return std::fabs(n[0]) + std::fabs(n[1]) + std::fabs(n[2]) > 0.0 && std::isfinite(n[0]);
+}
+
+}  // namespace
+
+int32_t ysrsel(const int32_t* surface, int32_t* nu, int32_t* nv, int32_t* status) {
+  *status = 0;
+  Record r;
+  int ncu = 0, ncv = 0;
+  if (!surface_record(*surface, &r, &ncu, &ncv)) return kov::fail_quietly(status, kNoElement);
+  *nu = ncu;
+  *nv = ncv;
+  return 0;
+}
+
+int32_t yprndi(const int32_t* surface, const int32_t* i, const int32_t* j, const int32_t* /*mode*/, int32_t* counts,
+               int32_t* status) {
+  *status = 0;
+  Record r;
+  int ncu = 0, ncv = 0, nu = 0, nv = 0;
+  if (!surface_record(*surface, &r, &ncu, &ncv)) return kov::fail_quietly(status, kNoElement);
+  if (!patch_of(r, ncu, ncv, *i, *j, &nu, &nv)) return kov::fail_quietly(status, kBadData);
+  counts[0] = std::max(2, 2 * (nu - 1));
+  counts[1] = std::max(2, 2 * (nv - 1));
+  return 0;
+}
+
+int32_t yprlim(const int32_t* surface, const int32_t* i, const int32_t* j, double* lower, double* upper,
+               int32_t* status) {
+  *status = 0;
+  Record r;
+  int ncu = 0, ncv = 0, nu = 0, nv = 0;
+  if (!surface_record(*surface, &r, &ncu, &ncv)) return kov::fail_quietly(status, kNoElement);
+  if (!patch_of(r, ncu, ncv, *i, *j, &nu, &nv)) return kov::fail_quietly(status, kBadData);
+  lower[0] = lower[1] = 0.0;
+  upper[0] = upper[1] = 1.0;
+  return 0;
+}
+
+int32_t yssnca(const int32_t* surface, const int32_t* i, const int32_t* j, const int32_t* counts,
+               const double* lower, const double* upper, const int32_t* option, double* points, double* normals,
+               int32_t* status) {
+  *status = 0;
+  Record r;
+  int ncu = 0, ncv = 0, nu = 0, nv = 0;
+  if (!surface_record(*surface, &r, &ncu, &ncv)) return kov::fail_quietly(status, kNoElement);
+  const double* patch = patch_of(r, ncu, ncv, *i, *j, &nu, &nv);
+  if (!patch || counts[0] < 1 || counts[1] < 1) return kov::fail_quietly(status, kBadData);
+  const bool want_normals = *option == 3;
+  const double du = counts[0] > 1 ? (upper[0] - lower[0]) / (counts[0] - 1) : 0.0;
+  const double dv = counts[1] > 1 ? (upper[1] - lower[1]) / (counts[1] - 1) : 0.0;
+  bool all_normals = true;
+  for (int b = 0; b < counts[1]; ++b)
+    for (int a = 0; a < counts[0]; ++a) {
+      const int k = b * counts[0] + a;
+      double p[3], n[3];
+      if (!eval(patch, lower[0] + a * du, lower[1] + b * dv, p, n)) all_normals = false;
+      std::memcpy(points + 3 * k, p, sizeof p);
+      if (want_normals) std::memcpy(normals + 3 * k, n, sizeof n);
+    }
+  if (want_normals && !all_normals) *status = 4814;
+  return *status ? 1 : 0;
+}
+
+int32_t mages1(const double* line, const double* surface, const double* t0, const double* t1, const double* sag,
+               const double* step) {
+  // The line: header word, patch word (i, j), then u = a + b t, v = c + d t.
+  const auto pp = read_word<PatchPair>(line, 2);
+  const double a = line[2], b = line[3], c = line[4], d = line[5];
+  const int ncu = read_word<SurfaceHeader>(surface, 1).rows;
+  const int ncv = read_word<SurfaceHeader>(surface, 1).columns;
+  int32_t i = pp.i, j = pp.j;
+  if (i < 1 || i > ncu || j < 1 || j > ncv) return 2;
+  int32_t adr = 0;
+  adrcar(surface, &i, &j, &adr);
+  const double* patch = surface + adr - 1;
+  constexpr int kSamples = 17;
+  double pts[kSamples][3];
+  for (int k = 0; k < kSamples; ++k) {
+    const double t = *t0 + (*t1 - *t0) * k / (kSamples - 1);
+    double n[3];
+    eval(patch, a + b * t, c + d * t, pts[k], n);
+  }
+  double length = 0.0, curvature = 0.0;
+  const double h = 1.0 / (kSamples - 1);
+  for (int k = 1; k < kSamples; ++k) {
+    double s = 0.0;
+    for (int x = 0; x < 3; ++x) s += (pts[k][x] - pts[k - 1][x]) * (pts[k][x] - pts[k - 1][x]);
+    length += std::sqrt(s);
+    if (k + 1 < kSamples) {
+      double q = 0.0;
+      for (int x = 0; x < 3; ++x) {
+        const double dd = pts[k + 1][x] - 2.0 * pts[k][x] + pts[k - 1][x];
+        q += dd * dd;
+      }
+      curvature = std::max(curvature, std::sqrt(q) / (h * h));
+    }
+  }
+  double n = 2.0;
+  if (*step > 0.0) n = std::max(n, std::ceil(length / *step) + 1.0);
+  if (*sag > 0.0 && curvature > 1e-12) n = std::max(n, std::ceil(1.0 / std::sqrt(8.0 * *sag / curvature)) + 1.0);
+  return static_cast<int32_t>(std::min(n, 1000.0));
+}
+
+int32_t wszdij(const int32_t* /*element*/, const int32_t* /*indices*/, const double* /*sag*/, const double* /*step*/,
+               int32_t* /*counts*/, int32_t* status) {
+  return kov::fail(status, kNotServed, kNotServed, "WSZDIJ  ");
+}

@@ -1,0 +1,363 @@
+// The tessellation interface: one element (gcwtri), with its listed
+// sub-elements and the correspondence table (gcwtrs), and with the seams
+// between faces (gcwtrr), each in three variants over one body.
+#include <cstring>
+#include <initializer_list>
+
+#include "kov/fail.h"
+#include "kov/gmacer.h"
+#include "kov/lxsyscomd.h"
+#include "kovcdbentity.h"
+#include "kovgeometry.h"
+#include "kovlxgutil.h"
+#include "kovlxsystem.h"
+#include "kovmaths_core.h"
+#include "kovtessellation.h"
+#include "outside_calls.h"
+#include "tess_internal.h"
+
+using namespace kov::tess;
+
+namespace {
+
+const char* const kTriNames[3] = {"GCWTRI  ", "GCWTRI1 ", "GCWTRI2 "};
+const char* const kTrsNames[3] = {"GCWTRS  ", "GCWTRS1 ", "GCWTRS2 "};
+const char* const kTrrNames[3] = {"GCWTRR  ", "GCWTRR1 ", "GCWTRR2 "};
+
+// Failure path of an interface routine: the trace, giufin's answer taken
+// as a failure whatever bits it sets (callers test against 1), giuclo.
+int32_t interface_failure(int32_t step, const char* name, int32_t* status) {
+  trace_icod(step, name, *status + 1000 * step);
+  giufin(status);
+  giuclo(name, 8);
+  return 1;
+}
+
+// Transformation into the model's current frame, when the system state asks for it.
+void to_current_frame(double* pbase, int32_t poffset, int32_t npoints, int32_t width, double* nbase,
+                      int32_t noffset, int32_t nnormals) {
+  if (kov::word(ensor, 6) != 1) return;
+  const int32_t frame = kov::word(ges, decale[1] + 640 / 4 + 1);
+  const int32_t kind = 2;
+  int32_t address = 0, length = 0;
+  if (frame == 0 || adres1(&frame, &kind, &address, &length) != 0 || length < 12) return;
+  double inverse[12];
+  int32_t err = 0;
+  inmat3(data + decale[8] + address - 1, inverse, &err);
+  if (err != 0) return;
+  for (int32_t k = 0; k < npoints; ++k) {
+    double* p = pbase + poffset + static_cast<int64_t>(width) * k;
+    fmat6(&p[0], &p[1], &p[2], inverse, &p[0], &p[1], &p[2]);
+  }
+  for (int32_t k = 0; k < nnormals; ++k) {
+    double* q = nbase + noffset + 3 * static_cast<int64_t>(k);
+    fmat61(&q[0], &q[1], &q[2], inverse, &q[0], &q[1], &q[2]);
+  }
+}
+
+// Spread records of three reals to six words (words 4 to 6 at 0.0), from
+// the last point to the first, inside the table's capacity.
+void widen(double* table, int32_t npoints) {
+  for (int32_t k = npoints - 1; k >= 0; --k) {
+    double xyz[3];
+    std::memcpy(xyz, table + 3 * static_cast<int64_t>(k), sizeof xyz);
+    std::memcpy(table + 6 * static_cast<int64_t>(k), xyz, sizeof xyz);
+    std::memset(table + 6 * static_cast<int64_t>(k) + 3, 0, 3 * sizeof(double));
+  }
+}
+
+// The mesher path's own tables: points, normals, triangles, correspondence.
+struct Own {
+  int32_t p[5], n[5], t[5], c[5];
+  void reset() {
+    for (int32_t* d : {p, n, t, c}) d[0] = 0, d[1] = 1, d[2] = 0, d[3] = 0;
+    p[4] = n[4] = 3, t[4] = 2, c[4] = 3;
+  }
+};
+Own g_own;
+int32_t g_visual_handle = 0;
+int32_t g_temporary = 0;  // temporary surface of a type-25 element
+
+void free_own(bool keep_correspondence) {
+  for (int32_t* d : {g_own.p, g_own.n, g_own.t}) {
+    if (d[0]) detes(&d[0]);
+  }
+  if (!keep_correspondence && g_own.c[0]) detes(&g_own.c[0]);
+  if (g_visual_handle) detes(&g_visual_handle);
+}
+
+int32_t tri_body(int v, const int32_t* context, const int32_t* element, const double* sag, const double* step,
+                 double* pbase, int32_t* phandle, int32_t* poffset, int32_t* pcount, double* nbase,
+                 int32_t* nhandle, int32_t* noffset, int32_t* ncount, int32_t* tbase, int32_t* thandle,
+                 int32_t* toffset, int32_t* tcount, int32_t* status) {
+  const char* name = kTriNames[v];
+  giuope();
+  kov::gm::open(name);
+  *status = 0;
+  *phandle = *poffset = *pcount = *nhandle = *noffset = *ncount = *thandle = *toffset = *tcount = 0;
+  Interface& in = iface();
+  in.handover_count = 0;
+  in.variant1 = v == 1;
+  in.variant2 = v == 2;
+  g_own.reset();
+  g_visual_handle = 0;
+  g_temporary = 0;
+  bool handed_over = false, parameters = false;
+  int32_t step_no = 0, width = 3;
+
+  int32_t el = 0, type = 0, subtype = 0;
+  if (giucnz(element, &el, status) != 0) step_no = 100;
+  if (!step_no) lectyp(&el, &type, &subtype);
+
+  int32_t surface_id = *element;
+  bool surface_path = false, stored_path = false, mesher_path = false, outside_path = false;
+  if (!step_no) {
+    switch (type) {
+      case 25: {
+        // Temporary surfaces of grid elements are not served by the geometry library here.
+        *status = 3999;
+        step_no = 10;
+        break;
+      }
+      case 5: case 47: surface_path = true; break;
+      case 253: case 35: case 254: case 7: case 6: case 13: mesher_path = true; break;
+      case 17: (kov::is_true(lvisvl(&el)) ? mesher_path : stored_path) = true; break;
+      case 24: case 16: case 18: stored_path = true; break;
+      case 11: outside_path = true; break;
+      default: {
+        const int32_t ints[3] = {*element, type, subtype};
+        kov::gm::int_params(3, ints);
+        *status = 27;
+        step_no = 1;
+      }
+    }
+  }
+  int32_t pd[5] = {0, 1, 0, 0, 3}, nd[5] = {0, 1, 0, 0, 3}, td[5] = {0, 1, 0, 0, 2};
+  if (!step_no && (surface_path || stored_path)) {
+    if (surface_path) {
+      if (surchr(context, &surface_id, sag, step, pbase, pd, nbase, nd, tbase, td, status) != 0) {
+        if (*status != 36) *status = 4777;
+        step_no = 7;
+      }
+      if (g_temporary) {
+        int32_t st = 0;
+        const int32_t temporary = g_temporary;
+        g_temporary = 0;
+        if (gieras(context, &temporary, &st) != 0 && !step_no) *status = st, step_no = 11;
+      }
+    } else {
+      int32_t st = 0;
+      yszyui(&st);
+      const int32_t v1 = in.variant1 ? kov::kTrue : kov::kFalse;
+      (void)v1;
+      // Stored tessellations of polyhedral elements are not built yet.
+      *status = 4775;
+      step_no = 5;
+      yszyuf(&st);
+    }
+    // Caller's words from the descriptors (points and normals came back as
+    // element indices on the surface path, triangles as an offset).
+    if (!step_no) {
+      *phandle = pd[0], *nhandle = nd[0], *thandle = td[0];
+      *poffset = surface_path ? pd[1] - 1 : pd[1] - 1;
+      *noffset = surface_path ? nd[1] - 1 : nd[1];
+      *toffset = surface_path ? td[1] : td[1] - 1;
+      *pcount = pd[3], *ncount = nd[3], *tcount = td[3];
+      if (v == 2) *pcount *= 2;
+      width = v == 2 ? 6 : 3;
+    }
+  }
+  if (!step_no && mesher_path) {
+    const int32_t a = in.variant2 ? kov::kTrue : 0, b = in.variant1 ? kov::kTrue : 0,
+                  c = in.redges ? kov::kTrue : 0;
+    if (ysyotr(&a, &b, &c, status) != 0) step_no = 2;
+    const int32_t zero = 0;
+    if (!step_no && ysymsh(element, &zero, element, sag, step, pbase, g_own.p, nbase, g_own.n,
+                           reinterpret_cast<int32_t*>(iface_base()), g_own.t,
+                           reinterpret_cast<int32_t*>(iface_base()), g_own.c,
+                           reinterpret_cast<int32_t*>(iface_base()), in.redges_table, status) != 0) {
+      if (*status != 3991 && *status != 3992 && *status != 36) *status = 4775;
+      step_no = 3;
+    }
+    if (!step_no) {
+      width = v == 2 ? 6 : 3;
+      parameters = true;
+      if (g_own.c[3] == 0) {
+        free_own(false);
+        giuclo(name, 8);
+        return 0;
+      }
+      // Correspondence, face colours and the copy into the caller's
+      // tables need the triangle-table output of the mesher, which reports
+      // its own failure above until it is built.
+      if (in.correspondence) {
+        in.handover_count = g_own.c[3];
+        in.handover_handle = g_own.c[0];
+        in.handover_index = g_own.c[1];
+        handed_over = true;
+      }
+    }
+  }
+  if (!step_no && outside_path) {
+    // The geometry library does not tessellate type-11 elements here: it
+    // answers a point count of -1.
+    *pcount = -1;
+    if (*pcount == -1) {
+      *status = 27;
+      step_no = 9;
+    } else if (v == 2) {
+      *pcount *= 2;
+      const int32_t kind = 3;
+      int32_t index = 0;
+      if (altes(pbase, &kind, pcount, &index, phandle) != 0) *status = 36, step_no = 4;
+      else *poffset = index - 1;
+    }
+  }
+  if (!step_no) {
+    int32_t st = 0;
+    yszvch(pbase, poffset, pcount, nbase, noffset, ncount, tbase, toffset, tcount, &st);
+    const int32_t npoints = *pcount / width;
+    // Widen first so that every point is transformed once, in its final place.
+    if (v == 2 && !parameters) widen(pbase + *poffset, npoints);
+    to_current_frame(pbase, *poffset, npoints, width, nbase, *noffset, *ncount / 3);
+  }
+  free_own(handed_over);
+  if (g_temporary) {
+    int32_t st = 0;
+    gieras(context, &g_temporary, &st);
+    g_temporary = 0;
+  }
+  if (step_no) return interface_failure(step_no, name, status);
+  giuclo(name, 8);
+  return 0;
+}
+
+int32_t trs_body(int v, const int32_t* context, const int32_t* element, const int32_t* n, const int32_t* list,
+                 const double* sag, const double* step, double* pbase, int32_t* phandle, int32_t* poffset,
+                 int32_t* pcount, double* nbase, int32_t* nhandle, int32_t* noffset, int32_t* ncount,
+                 int32_t* tbase, int32_t* thandle, int32_t* toffset, int32_t* tcount, int32_t* cbase,
+                 int32_t* chandle, int32_t* coffset, int32_t* ccount, int32_t* status) {
+  const char* name = kTrsNames[v];
+  giuope();
+  kov::gm::open(name);
+  *status = 0;
+  *chandle = 0, *coffset = 1, *ccount = 0;
+  Interface& in = iface();
+  in.redges_table[0] = 0, in.redges_table[1] = 1, in.redges_table[2] = 0, in.redges_table[3] = 0;
+  int32_t stack = 0, step_no = 0;
+  int32_t el = 0, type = 0, subtype = 0;
+  if (giucnz(element, &el, status) != 0) step_no = 2;
+  if (!step_no) {
+    lectyp(&el, &type, &subtype);
+    in.correspondence = type == 17 || type == 253 || type == 6 || type == 254 || type == 35 || type == 7 ||
+                        type == 13;
+    if (!in.correspondence) in.redges = false;
+  }
+  if (!step_no && *n > 0) {
+    const int32_t length = 8;
+    if (gusini(&length, &stack, status) != 0) step_no = 4;
+    // Listed faces of a polyhedral solid meshed face by face need the
+    // solid evaluation's face lists; every other listed item is its own face.
+    for (int32_t k = 0; !step_no && k < *n; ++k) {
+      const int32_t item[2] = {list[k], list[k]};
+      int32_t position = 0;
+      if (guspus(&stack, item, &position, status) != 0) step_no = 7;
+    }
+  }
+  int32_t (*tri)(KOV_GCWTRI_ARGS) = v == 0 ? gcwtri : v == 1 ? gcwtri1 : gcwtri2;
+  if (!step_no && tri(context, element, sag, step, pbase, phandle, poffset, pcount, nbase, nhandle, noffset, ncount,
+                      tbase, thandle, toffset, tcount, status) != 0)
+    step_no = 1;
+  if (!step_no && in.correspondence && in.handover_count > 0) {
+    const int32_t m = in.handover_count, words = 2 * m + 2;
+    *ccount = 2 * m;
+    if (giali4(cbase, &words, chandle, coffset, status) != 0) step_no = 9;
+    for (int32_t k = 0; !step_no && k < m; ++k) {
+      int32_t rec[2];
+      std::memcpy(rec, iface_base() + in.handover_index + k - 1, sizeof rec);
+      if (stack) {
+        int32_t length = 0, count = 0, owner = 0;
+        if (gusinf(&stack, &length, &count, status) != 0) {
+          step_no = 10;
+          break;
+        }
+        for (int32_t p = 1; p <= count; ++p) {
+          int32_t item[2];
+          if (gusrea(&stack, &p, item, status) != 0) {
+            step_no = 11;
+            break;
+          }
+          if (item[1] == (rec[0] < 0 ? -rec[0] : rec[0])) {
+            owner = item[0];
+            break;
+          }
+        }
+        rec[0] = owner;
+      }
+      cbase[*coffset + 2 * k] = rec[0];
+      cbase[*coffset + 2 * k + 1] = rec[1];
+    }
+    if (!step_no) cbase[*coffset + 2 * m] = 0, cbase[*coffset + 2 * m + 1] = *tcount;
+  }
+  in.correspondence = false;
+  if (in.handover_handle) detes(&in.handover_handle);
+  in.handover_count = 0;
+  if (stack) {
+    int32_t st = 0;
+    gusend(&stack, &st);
+  }
+  if (step_no) return interface_failure(step_no, name, status);
+  giuclo(name, 8);
+  return 0;
+}
+
+int32_t trr_body(int v, const int32_t* context, const int32_t* element, const int32_t* n, const int32_t* list,
+                 const double* sag, const double* step, double* pbase, int32_t* phandle, int32_t* poffset,
+                 int32_t* pcount, double* nbase, int32_t* nhandle, int32_t* noffset, int32_t* ncount,
+                 int32_t* tbase, int32_t* thandle, int32_t* toffset, int32_t* tcount, int32_t* cbase,
+                 int32_t* chandle, int32_t* coffset, int32_t* ccount, int32_t* rbase, int32_t* rhandle,
+                 int32_t* roffset, int32_t* rcount, int32_t* status) {
+  const char* name = kTrrNames[v];
+  giuope();
+  kov::gm::open(name);
+  *status = 0;
+  *rhandle = 0, *roffset = 1, *rcount = 0;
+  Interface& in = iface();
+  in.redges = true;
+  int32_t step_no = 0;
+  int32_t (*trs)(KOV_GCWTRS_ARGS) = v == 0 ? gcwtrs : v == 1 ? gcwtrs1 : gcwtrs2;
+  if (trs(context, element, n, list, sag, step, pbase, phandle, poffset, pcount, nbase, nhandle, noffset, ncount,
+          tbase, thandle, toffset, tcount, cbase, chandle, coffset, ccount, status) != 0)
+    step_no = 1;
+  if (!step_no && in.redges) {
+    const int32_t count = 2 * in.redges_table[3];
+    if (count >= 2) {
+      if (giali4(rbase, &count, rhandle, roffset, status) != 0) step_no = 2;
+      else {
+        *rcount = count;
+        std::memcpy(rbase + *roffset, iface_base() + in.redges_table[1] - 1, 4 * static_cast<size_t>(count));
+      }
+    }
+  }
+  in.redges = false;
+  if (in.redges_table[0]) detes(&in.redges_table[0]);
+  if (step_no) return interface_failure(step_no, name, status);
+  giuclo(name, 8);
+  return 0;
+}
+
+}  // namespace
+
+#define KOV_TRI_CALL context, element, sag, step, pbase, phandle, poffset, pcount, nbase, nhandle, noffset, ncount, \
+                     tbase, thandle, toffset, tcount, status
+#define KOV_TRS_CALL context, element, n, list, sag, step, pbase, phandle, poffset, pcount, nbase, nhandle, noffset, \
+                     ncount, tbase, thandle, toffset, tcount, cbase, chandle, coffset, ccount
+int32_t gcwtri(KOV_GCWTRI_ARGS) { return tri_body(0, KOV_TRI_CALL); }
+int32_t gcwtri1(KOV_GCWTRI_ARGS) { return tri_body(1, KOV_TRI_CALL); }
+int32_t gcwtri2(KOV_GCWTRI_ARGS) { return tri_body(2, KOV_TRI_CALL); }
+int32_t gcwtrs(KOV_GCWTRS_ARGS) { return trs_body(0, KOV_TRS_CALL, status); }
+int32_t gcwtrs1(KOV_GCWTRS_ARGS) { return trs_body(1, KOV_TRS_CALL, status); }
+int32_t gcwtrs2(KOV_GCWTRS_ARGS) { return trs_body(2, KOV_TRS_CALL, status); }
+int32_t gcwtrr(KOV_GCWTRR_ARGS) { return trr_body(0, KOV_TRS_CALL, rbase, rhandle, roffset, rcount, status); }
+int32_t gcwtrr1(KOV_GCWTRR_ARGS) { return trr_body(1, KOV_TRS_CALL, rbase, rhandle, roffset, rcount, status); }
+int32_t gcwtrr2(KOV_GCWTRR_ARGS) { return trr_body(2, KOV_TRS_CALL, rbase, rhandle, roffset, rcount, status); }

@@ -1,0 +1,16 @@
+// Routines of the mesh structure builder that the tessellation calls.
+#pragma once
+
+#include <cstdint>
+
+#include "kov/legacy.h"
+
+KOV_API int32_t yszyui(int32_t* status);
+KOV_API int32_t yszyuf(int32_t* status);
+KOV_API int32_t yszvch(const double* pbase, const int32_t* poffset, const int32_t* pcount, const double* nbase,
+                       const int32_t* noffset, const int32_t* ncount, const int32_t* tbase, const int32_t* toffset,
+                       const int32_t* tcount, int32_t* status);
+KOV_API int32_t yszfo3(const int32_t* surface, const int32_t* i, const int32_t* j, double* pbase, double* nbase,
+                       const int32_t* mode, double* pvbase, double* pvbase16, const int32_t* pvflag,
+                       const int32_t* row_length, const int32_t* unused, int32_t* cu, int32_t* cv, const int32_t* i0,
+                       const int32_t* j0, const int32_t* skip, int32_t* status);

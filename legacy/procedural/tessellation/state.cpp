@@ -1,0 +1,63 @@
+// The static storage of the tessellation engine and its trace texts.
+#include <cstdio>
+#include <cstring>
+
+#include "kov/fail.h"
+#include "kov/lxsyscomd.h"
+#include "tess_internal.h"
+
+namespace kov::tess {
+
+namespace {
+// Base arrays of the engine's static tables: legacy arrays of the library,
+// inside the legacy window like every base array.
+alignas(64) double g_iface_base[8];
+alignas(64) double g_topo_base[8];
+}  // namespace
+
+Options& options() {
+  static Options o;
+  return o;
+}
+Flags& flags() {
+  static Flags f;
+  return f;
+}
+Interface& iface() {
+  static Interface i;
+  return i;
+}
+double* iface_base() { return g_iface_base; }
+double* tolerances() {
+  static double t[12];
+  return t;
+}
+double* working() {
+  static double w[4];
+  return w;
+}
+TopoTables& topo() {
+  static TopoTables t;
+  return t;
+}
+double* topo_base() { return g_topo_base; }
+
+unsigned char* top_record(int t, int32_t k) {
+  static const int words[3] = {face::kWords, edge::kWords, vertex::kWords};
+  double* first = topo_base() + (topo().top[t][0] - 1) + static_cast<int64_t>(words[t]) * (k - 1);
+  return reinterpret_cast<unsigned char*>(first);
+}
+
+void trace_icod(int32_t step, const char* name8, int32_t code) {
+  char text[31];
+  std::snprintf(text, sizeof text, "ICOD =%12d( %.8s);", step, name8);
+  bftier(&code, text, 30);
+}
+
+void trace_icod20(int32_t step, int32_t code) {
+  char text[21];
+  std::snprintf(text, sizeof text, "ICOD = %11d ;", step);
+  bftier(&code, text, 20);
+}
+
+}  // namespace kov::tess

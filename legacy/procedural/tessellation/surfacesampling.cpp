@@ -1,0 +1,416 @@
+// Tessellation of a whole surface on an iso-parametric grid, and the
+// iso-line counts of a patch for a sag and a step length.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <initializer_list>
+
+#include "kov/fail.h"
+#include "kov/lxsyscomd.h"
+#include "kovcdbentity.h"
+#include "kovgeometry.h"
+#include "kovlxgutil.h"
+#include "kovlxsystem.h"
+#include "kovmaths_core.h"
+#include "kovmaths_curves.h"
+#include "kovmaths_numeric.h"
+#include "kovtessellation.h"
+#include "outside_calls.h"
+#include "tess_internal.h"
+
+using namespace kov::tess;
+
+namespace {
+
+// Patch sub-record: header word (length, NU, NV, samples as 16-bit values),
+// coefficient blocks x, y, z from word 6.
+constexpr int kPatchCoefficientWord = 6;
+constexpr int kMaxDerivativeReals = 1452;
+
+double* record_words(int32_t address) { return data + decale[8] + address - 1; }
+
+int16_t h16(const double* w, int k) { return kov::load<int16_t>(w, 2 * k); }
+
+// The surface's main record; false when it has none.
+bool surface_record(int32_t element, double** rec, int32_t* length) {
+  const int32_t kind = 2;
+  int32_t address = 0, len = 0;
+  if (adres1(&element, &kind, &address, &len) != 0) return false;
+  *rec = record_words(address);
+  *length = len;
+  return true;
+}
+
+// Sag and step clamped to the tolerance bounds as the mesher clamps them.
+void clamp_sag_step(double* s, double* t) {
+  const double r2 = kov_comd_tolerance(2), r3 = kov_comd_tolerance(3);
+  if (!(*s < r3) && r3 > 0.0) *s = r3;
+  if (!(*s > r2)) *s = r2;
+  if (!(*t < r3) && r3 > 0.0) *t = r3;
+  if (!(*t > 10.0 * r2)) *t = 10.0 * r2;
+}
+
+}  // namespace
+
+int32_t ysydi5(const double* patch, const int32_t* nu, const int32_t* nv, const double* lower, const double* upper,
+               const int32_t* orders, double* values, int32_t* status) {
+  *status = 0;
+  const int32_t cu = h16(patch, 1), cv = h16(patch, 2);
+  const int32_t ku = orders[0], kv = orders[1];
+  auto fail = [&](int32_t step, int32_t code) {
+    *status = code;
+    const int32_t diag = 1000 * step + code;
+    bftier(&diag, "YSYDI5; ", 7);
+    return 1;
+  };
+  if (3 * std::max(0, cu - ku) * std::max(0, cv - kv) > kMaxDerivativeReals) return fail(1, 27);
+  // Derivative of orders (ku, kv) as a chain of first-order steps.
+  int32_t steps[2][2];
+  int nsteps = 0;
+  if ((ku == 0 && kv == 0) || (ku + kv == 1)) {
+    steps[0][0] = ku, steps[0][1] = kv, nsteps = 1;
+  } else if (ku == 2 && kv == 0) {
+    steps[0][0] = steps[1][0] = 1, steps[0][1] = steps[1][1] = 0, nsteps = 2;
+  } else if (ku == 0 && kv == 2) {
+    steps[0][0] = steps[1][0] = 0, steps[0][1] = steps[1][1] = 1, nsteps = 2;
+  } else if (ku == 1 && kv == 1) {
+    steps[0][0] = 1, steps[0][1] = 0, steps[1][0] = 0, steps[1][1] = 1, nsteps = 2;
+  } else {
+    return fail(4, 186);
+  }
+  static double a[kMaxDerivativeReals * 2], b[kMaxDerivativeReals * 2];
+  int32_t counts[2] = {cu, cv};
+  std::memcpy(a, patch + kPatchCoefficientWord - 1, sizeof(double) * 3 * cu * cv);
+  const int32_t n3 = 3, k2 = 2;
+  for (int s = 0; s < nsteps; ++s) {
+    int32_t out[2];
+    if (ynudpp(&n3, &k2, counts, a, steps[s], out, b, status) != 0) return fail(2, *status);
+    counts[0] = std::max(out[0], 1);
+    counts[1] = std::max(out[1], 1);
+    std::memcpy(a, b, sizeof(double) * 3 * counts[0] * counts[1]);
+  }
+  const int32_t n = *nu;
+  const int32_t m = *nv;
+  for (int32_t r = 0; r < n; ++r) {
+    const double u = n > 1 ? lower[0] + r * (upper[0] - lower[0]) / (n - 1) : lower[0];
+    const int32_t c = 1, index = 1;
+    int32_t free_count = 0, count = 0;
+    double line[3 * 21 * 21];
+    if (ynuepp(&n3, &k2, counts, a, &c, &index, &u, &free_count, &count, line, status) != 0)
+      return fail(3, *status);
+    for (int32_t q = 0; q < m; ++q) {
+      const double v = m > 1 ? lower[1] + q * (upper[1] - lower[1]) / (m - 1) : lower[1];
+      for (int x = 0; x < 3; ++x) {
+        double h = 0.0;
+        for (int32_t e = count - 1; e >= 0; --e) h = h * v + line[x * count + e];
+        values[3 * (static_cast<int64_t>(q) * n + r) + x] = h;
+      }
+    }
+  }
+  return 0;
+}
+
+int32_t ysydi2(const int32_t* surface, const int16_t* indices, const double* sag, const double* step,
+               int32_t* counts, int32_t* status) {
+  *status = 0;
+  double* rec = nullptr;
+  int32_t length = 0;
+  if (!surface_record(*surface, &rec, &length)) {
+    *status = 2;
+    return 1;
+  }
+  const double t0 = 0.0, t1 = 1.0;
+  for (int dir = 0; dir < 2; ++dir) {
+    counts[dir] = 0;
+    for (int f = 0; f < 2; ++f) {
+      double line[6];
+      const int16_t head[4] = {6, 2, 0, 0};
+      const int16_t patch[4] = {indices[0], indices[1], 0, 0};
+      std::memcpy(&line[0], head, 8);
+      std::memcpy(&line[1], patch, 8);
+      const double fixed = f;
+      if (dir == 0) line[2] = 0.0, line[3] = 1.0, line[4] = fixed, line[5] = 0.0;
+      else line[2] = fixed, line[3] = 0.0, line[4] = 0.0, line[5] = 1.0;
+      counts[dir] = std::max(counts[dir], mages1(line, rec, &t0, &t1, sag, step));
+    }
+  }
+  return 0;
+}
+
+int32_t ysydi4(const int32_t* element, const int16_t* indices, const double* lower, const double* upper,
+               const double* sag, const double* step, const int32_t* largest, int32_t* counts, int32_t* status) {
+  *status = 0;
+  const double s = *sag, t = *step;
+  const double ua = lower[0], va = lower[1], du = upper[0] - lower[0], dv = upper[1] - lower[1];
+  auto fail = [&](int32_t st, int32_t code) {
+    *status = code;
+    trace_icod(st, "YSYDI4  ", code + 1000 * st);
+    return 1;
+  };
+  {
+    const int32_t kind = 51;
+    int32_t address = 0, len = 0;
+    if (adres1(element, &kind, &address, &len) == 0) {
+      const int16_t code = h16(record_words(address), 0);
+      if (code == 11 || code == 5 || code == 7 || code == 9) {
+        const double s2 = code == 7 ? 0.9 * s : s;
+        const int32_t ij[2] = {indices[0], indices[1]};
+        int32_t st = 0, c[2];
+        wszdij(element, ij, &s2, &t, c, &st);
+        if (st == 0) {
+          counts[0] = c[0], counts[1] = c[1];
+          return 0;
+        }
+      }
+    }
+  }
+  double* rec = nullptr;
+  int32_t length = 0;
+  if (!surface_record(*element, &rec, &length)) return fail(5, 202);
+  int32_t i = indices[0], j = indices[1], adr = 0;
+  adrcar(rec, &i, &j, &adr);
+  const double* patch = rec + adr - 1;
+  constexpr int32_t kN = 5;
+  static double d[5][3 * kN * kN];
+  const int32_t ord[5][2] = {{1, 0}, {0, 1}, {1, 1}, {2, 0}, {0, 2}};
+  const double lo[2] = {ua + 0.01 * du, va + 0.01 * dv}, hi[2] = {ua + 0.99 * du, va + 0.99 * dv};
+  for (int k = 0; k < 5; ++k) {
+    const int32_t n = kN;
+    if (ysydi5(patch, &n, &n, lo, hi, ord[k], d[k], status) != 0) return fail(2, *status);
+  }
+  // Su, Sv, Suv, Suu, Svv at each sample; error terms (A, B, C).
+  double terms[3 * kN * kN][3];
+  double su[kN * kN], sv[kN * kN];
+  int nt = 0;
+  const int32_t three = 3;
+  for (int p = 0; p < kN * kN; ++p) {
+    const double* Su = d[0] + 3 * p;
+    const double* Sv = d[1] + 3 * p;
+    const double* Suv = d[2] + 3 * p;
+    const double* Suu = d[3] + 3 * p;
+    const double* Svv = d[4] + 3 * p;
+    su[p] = std::sqrt(vor(Su, &three));
+    sv[p] = std::sqrt(vor(Sv, &three));
+    double w[3];
+    parbis(Su, Sv, w, &three);
+    const double L = prosca(Suu, w), M = prosca(Suv, w), N = prosca(Svv, w);
+    const double l = L / 8, m = M / 4, n = N / 8;
+    auto add = [&](double A, double B, double C) { terms[nt][0] = A, terms[nt][1] = B, terms[nt][2] = C, ++nt; };
+    if (L * N - M * M < 0) {
+      add(l, 0, 0), add(0, n, 0), add(-l, -n, m);
+    } else if (M > 0 && L < 0 && N < 0) {
+      add(-l, -n, m);
+    } else if (M < 0 && L > 0 && N > 0) {
+      add(l, n, -m);
+    } else if (M < 0 && L < 0 && N < 0) {
+      add(-l, -n, 0), add(0, 0, -m);
+    } else if (M > 0 && L > 0 && N > 0) {
+      add(l, n, 0), add(0, 0, m);
+    } else {
+      add(std::fabs(l), std::fabs(n), std::fabs(m));
+    }
+  }
+  double a = 0, b = 0, c = 0, sumax = 0, svmax = 0;
+  for (int k = 0; k < nt; ++k) {
+    a = std::max(a, std::fabs(terms[k][0]));
+    b = std::max(b, std::fabs(terms[k][1]));
+    c = std::max(c, std::fabs(terms[k][2]));
+  }
+  for (int p = 0; p < kN * kN; ++p) sumax = std::max(sumax, su[p]), svmax = std::max(svmax, sv[p]);
+  constexpr double kZero = 1e-12;
+  double hu, hv;
+  if (a > kZero && b > kZero) {
+    hu = std::sqrt(s * std::sqrt(b) / (c * std::sqrt(a) + 2 * a * std::sqrt(b)));
+    hv = std::sqrt(s * std::sqrt(a) / (c * std::sqrt(b) + 2 * b * std::sqrt(a)));
+  } else if (a > kZero) {
+    hv = dv;
+    hu = (std::sqrt((dv * c) * (dv * c) + 4 * a * s) - dv * c) / (2 * a);
+  } else if (b > kZero) {
+    hu = du;
+    hv = (std::sqrt((du * c) * (du * c) + 4 * b * s) - du * c) / (2 * b);
+  } else if (c > kZero) {
+    hu = hv = std::sqrt(s / c);
+  } else {
+    hu = du, hv = dv;
+  }
+  if (sumax * hu + svmax * hv > t) {
+    if (sumax > 0) hu = std::min(hu, t / (2 * sumax));
+    if (svmax > 0) hv = std::min(hv, t / (2 * svmax));
+    if (a * hu * hu + b * hv * hv + c * hu * hv > 1.06 * s) return fail(6, 186);
+  }
+  auto sag_ok = [&](double x, double y, double lim) {
+    for (int k = 0; k < nt; ++k)
+      if (std::fabs(terms[k][0] * x * x + terms[k][1] * y * y + terms[k][2] * x * y) > lim) return false;
+    return true;
+  };
+  auto step_ok = [&](double x, double y, double lim) {
+    for (int p = 0; p < kN * kN; ++p)
+      if (su[p] * x + sv[p] * y > lim) return false;
+    return true;
+  };
+  if (!sag_ok(hu, hv, 1.06 * s)) return fail(7, 186);
+  if (!step_ok(hu, hv, 1.02 * t)) return fail(8, 186);
+  int32_t nu = std::max(2, static_cast<int32_t>(du / hu) + 1);
+  int32_t nv = std::max(2, static_cast<int32_t>(dv / hv) + 1);
+  // Reduction search from (nu + 1, nv + 1).
+  int32_t cu = nu + 1, cv = nv + 1;
+  int mode = (cu == 2 || cv == 2) ? 2 : 1;
+  for (int guard = 0; guard < 100000; ++guard) {
+    int32_t xu = cu, xv = cv;
+    if (mode == 1) {
+      --xu, --xv;
+    } else if (mode == 2) {
+      if (cu >= cv) --xu; else --xv;
+    } else {
+      if (cv <= cu) --xv; else --xu;
+    }
+    const bool passes = xu >= 2 && xv >= 2 && sag_ok(du / (xu - 1), dv / (xv - 1), 1.06 * s) &&
+                        step_ok(du / (xu - 1), dv / (xv - 1), t);
+    if (passes) {
+      cu = xu, cv = xv;
+      if (cu == 2 && cv == 2) break;
+      if (cu == 2 || cv == 2 || mode == 3) mode = 2;
+    } else if (mode == 1) {
+      mode = 2;
+      if (std::max(cu, cv) == 2) break;
+    } else if (mode == 2) {
+      mode = 3;
+      if (std::min(cu, cv) == 2) break;
+    } else {
+      break;
+    }
+  }
+  int32_t edges[2];
+  if (ysydi2(element, indices, sag, step, edges, status) != 0) return fail(2, *status);
+  counts[0] = std::min(std::max(cu, edges[0]), *largest);
+  counts[1] = std::min(std::max(cv, edges[1]), *largest);
+  return 0;
+}
+
+int32_t surchr(const int32_t* context, const int32_t* surface, const double* sag, const double* step, double* pbase,
+               int32_t* pdesc, double* nbase, int32_t* ndesc, int32_t* tbase, int32_t* tdesc, int32_t* status) {
+  *status = 0;
+  for (int32_t* dsc : {pdesc, ndesc, tdesc}) dsc[0] = 0, dsc[1] = 1, dsc[2] = 0, dsc[3] = 0;
+  pdesc[4] = 3, ndesc[4] = 3, tdesc[4] = 2;
+  int32_t counts_handle = 0;
+  int32_t step_no = 0;
+  auto fail = [&](int32_t st, int32_t code) {
+    *status = code;
+    step_no = st;
+    return 1;
+  };
+  double s = *sag, t = *step;
+  clamp_sag_step(&s, &t);
+  const double f = std::sqrt(kov_comd_tolerance(6) / s);
+  const int32_t factor = iface().variant2 ? 2 : 1;
+  int32_t element = 0, type = 0, subtype = 0, ncu = 0, ncv = 0;
+  int32_t* U = nullptr;
+  if (giucnz(surface, &element, status) != 0) fail(8, *status);
+  if (!step_no) {
+    lectyp(&element, &type, &subtype);
+    if (ysrsel(&element, &ncu, &ncv, status) != 0) fail(1, *status);
+  }
+  if (!step_no) {
+    const int32_t kind = 2, n = ncu + ncv;
+    int32_t index = 0;
+    if (altes(iface_base(), &kind, &n, &index, &counts_handle) != 0) fail(3, 36);
+    else {
+      U = reinterpret_cast<int32_t*>(iface_base()) + index - 1;
+      std::fill(U, U + n, 0);
+    }
+  }
+  int32_t* V = U ? U + ncu : nullptr;
+  for (int32_t i = 1; !step_no && i <= ncu; ++i)
+    for (int32_t j = 1; !step_no && j <= ncv; ++j) {
+      int32_t c[2];
+      if (type == 5) {
+        const int16_t ij[2] = {static_cast<int16_t>(i), static_cast<int16_t>(j)};
+        const double lo[2] = {0.0, 0.0}, hi[2] = {1.0, 1.0};
+        const int32_t largest = 100;
+        if (ysydi4(&element, ij, lo, hi, &s, &t, &largest, c, status) != 0) {
+          fail(2, *status);
+          break;
+        }
+      } else {
+        const int32_t one = 1;
+        int32_t c0[2];
+        if (yprndi(&element, &i, &j, &one, c0, status) != 0) {
+          fail(2, *status);
+          break;
+        }
+        c[0] = static_cast<int32_t>(c0[0] * f + 1.0);
+        c[1] = static_cast<int32_t>(c0[1] * f + 1.0);
+      }
+      U[i - 1] = std::max({U[i - 1], c[0], 2});
+      V[j - 1] = std::max({V[j - 1], c[1], 2});
+    }
+  int32_t npu = 1, npv = 1;
+  if (!step_no) {
+    for (int32_t i = 0; i < ncu; ++i) npu += U[i] - 1;
+    for (int32_t j = 0; j < ncv; ++j) npv += V[j] - 1;
+    const int32_t k3 = 3, k2 = 2;
+    const int32_t used = 3 * npu * npv, cap = used * factor;
+    int32_t index = 0;
+    if (altes(pbase, &k3, &cap, &index, &pdesc[0]) != 0) fail(4, 36);
+    else pdesc[1] = index, pdesc[2] = cap, pdesc[3] = used;
+    if (!step_no) {
+      const int32_t ncap = cap / factor;
+      if (altes(nbase, &k3, &ncap, &index, &ndesc[0]) != 0) fail(5, 36);
+      else ndesc[1] = index, ndesc[2] = ncap, ndesc[3] = ncap;
+    }
+    if (!step_no) {
+      const int32_t words = (std::min(npu, npv) - 1) * (2 * std::max(npu, npv) + 6);
+      if (altes(tbase, &k2, &words, &index, &tdesc[0]) != 0) fail(6, 36);
+      else tdesc[1] = index - 1, tdesc[2] = words, tdesc[3] = words;
+    }
+  }
+  // The patches' grids into the point and normal tables.
+  int32_t j0 = 1;
+  for (int32_t j = 1; !step_no && j <= ncv; ++j) {
+    int32_t i0 = 1;
+    for (int32_t i = 1; !step_no && i <= ncu; ++i) {
+      const int32_t skip = (i == ncu ? 1 : 0) + (j == ncv ? 2 : 0);
+      const int32_t mode = 1, pvflag = 0;
+      static double pv_word;
+      if (yszfo3(&element, &i, &j, pbase + pdesc[1] - 1, nbase + ndesc[1] - 1, &mode, &pv_word, &pv_word, &pvflag,
+                 &npu, &npv, &U[i - 1], &V[j - 1], &i0, &j0, &skip, status) != 0)
+        fail(7, *status);
+      i0 += U[i - 1] - 1;
+    }
+    j0 += V[j - 1] - 1;
+  }
+  float rgb[3] = {1.0f, 1.0f, 1.0f};
+  int32_t head = 1;
+  if (!step_no) {
+    int32_t visual = 0, colour = 0, opaque = 0;
+    lecivi(&element, &visual);
+    velcol(&visual, &colour);
+    velopq(&visual, &opaque);
+    if (kov::is_true(opaque)) head = -1;
+    double r, g, b;
+    if (girrgb(context, &colour, &r, &g, &b, status) != 0) fail(9, *status);
+    else rgb[0] = static_cast<float>(r), rgb[1] = static_cast<float>(g), rgb[2] = static_cast<float>(b);
+  }
+  if (!step_no) {
+    int32_t* w = tbase + tdesc[1];
+    auto number = [&](int32_t a, int32_t b) { return npu * (b - 1) + a; };
+    const bool rows = npv < npu;
+    const int32_t strips = rows ? npv - 1 : npu - 1, len = rows ? npu : npv;
+    for (int32_t k = 1; k <= strips; ++k) {
+      *w++ = head;
+      for (float c : rgb) std::memcpy(w++, &c, 4);
+      *w++ = 1;
+      *w++ = 2 * len;
+      for (int32_t m = 1; m <= len; ++m) {
+        if (rows) *w++ = number(m, k + 1), *w++ = number(m, k);
+        else *w++ = number(k, m), *w++ = number(k + 1, m);
+      }
+    }
+  }
+  if (counts_handle) detes(&counts_handle);
+  if (step_no) {
+    trace_icod(step_no, "SURCHR  ", *status + 1000 * step_no);
+    return 1;
+  }
+  return 0;
+}
