@@ -47,3 +47,13 @@ KOV_API int32_t adrpsu(const int32_t* element, int32_t* address, int32_t* b, int
 // negative number: 186.
 KOV_LXG_API int32_t girrgb(const int32_t* context, const int32_t* colour, double* red, double* green, double* blue,
                            int32_t* status);
+
+// Standard settings of a new solid node: code 15912 gives the starting
+// node state (integer 3, "to be generated"); code 15911 the display
+// parameters (integer 0, reals 0.0, 0.0). The two words are not read.
+// Another code: status 186, nothing written.
+KOV_LXG_API int32_t solstd(const int32_t* code, const int32_t* word1, int32_t* integer, const int32_t* word2,
+                           double* reals, int32_t* status);
+// Shape mark of an element after a change of its type: records nothing.
+// 1 when the element does not exist.
+KOV_LXG_API int32_t mbushp(const int32_t* mark, const int32_t* element);
