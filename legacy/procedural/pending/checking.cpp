@@ -2,14 +2,15 @@
 // not built yet: they trace themselves and fail with status 142.
 #include <cstdint>
 
-#include "kov/fail.h"
+#include "kov/legacy.h"
+#include "pending_trace.h"
 
 KOV_API int32_t ansfac(const int32_t* face, int32_t* n, const double* value, double* record, int32_t* status) {
   (void)face, (void)n, (void)value, (void)record;
-  return kov::fail(status, 142, 142, "ANSFAC  ");
+  return kov::pending::refuse("ANSFAC  ", status, 142);
 }
 
 KOV_API int32_t ansvo(const int32_t* volume, int32_t* n, const double* value, double* record, int32_t* status) {
   (void)volume, (void)n, (void)value, (void)record;
-  return kov::fail(status, 142, 142, "ANSVO   ");
+  return kov::pending::refuse("ANSVO   ", status, 142);
 }

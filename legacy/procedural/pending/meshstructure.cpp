@@ -3,16 +3,14 @@
 // and writes nothing.
 #include <cstdint>
 
-#include "kov/fail.h"
 #include "kov/legacy.h"
+#include "pending_trace.h"
 
-namespace {
-int32_t stub(int32_t* status, int32_t code, const char* name8) { return kov::fail(status, code, code, name8); }
-}  // namespace
+using kov::pending::refuse;
 
-KOV_API int32_t yszyui(int32_t* status) { return stub(status, 66, "YSZYUI  "); }
-KOV_API int32_t yszyuf(int32_t* status) { return stub(status, 3999, "YSZYUF  "); }
+KOV_API int32_t yszyui(int32_t* status) { return refuse("YSZYUI  ", status, 66); }
+KOV_API int32_t yszyuf(int32_t* status) { return refuse("YSZYUF  ", status, 3999); }
 KOV_API int32_t yszvch(const double*, const int32_t*, const int32_t*, const double*, const int32_t*, const int32_t*,
                        const int32_t*, const int32_t*, const int32_t*, int32_t* status) {
-  return stub(status, 3999, "YSZVCH  ");
+  return refuse("YSZVCH  ", status, 3999);
 }

@@ -9,11 +9,11 @@
 
 namespace kov::pending {
 constexpr int32_t kPendingStatus = 3999;
-inline int32_t refuse(const char* name8, int32_t* status) {
+// Answers 1 with status := code (when the stub has a status).
+inline int32_t refuse(const char* name8, int32_t* status, int32_t code = kPendingStatus) {
   std::fprintf(stderr, " %.8s: provisional stub, not built yet\n", name8);
-  int32_t code = kPendingStatus;
   bftier(&code, name8, 8);
-  if (status) *status = kPendingStatus;
+  if (status) *status = code;
   return 1;
 }
 }  // namespace kov::pending
