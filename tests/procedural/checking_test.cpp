@@ -13,6 +13,7 @@
 #include "kovchecking.h"
 #include "kovfixtures.h"
 #include "kovlxsystem.h"
+#include "poolcount.h"
 
 extern "C" int32_t adrpel(const int32_t* element, const int32_t* n, int32_t* address, int32_t* length,
                           int32_t* status);
@@ -20,17 +21,7 @@ extern "C" int32_t adrpel(const int32_t* element, const int32_t* n, int32_t* add
 namespace {
 
 // Number of live work tables of pool 1.
-int pool_tables() {
-  int32_t pool = 1, cursor = 0, length = 0, state = 0, n = 0;
-  char name[8];
-  for (;;) {
-    meminf(&pool, &cursor, name, &length, &state, 8);
-    if (state == 2) break;
-    ++n;
-    if (state == 1) break;
-  }
-  return n;
-}
+int pool_tables() { return kov::test::pool_blocks(1); }
 
 struct Checking : ::testing::Test {
   kov::fx::Model m;

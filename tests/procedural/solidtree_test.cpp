@@ -9,23 +9,13 @@
 #include "kovlxsystem.h"
 #include "kovsolidtree.h"
 #include "kov/lxsyscomd.h"
+#include "poolcount.h"
 
 namespace {
 
 // Blocks alive in pool 1: the work tables, and the records that the model
 // database keeps there.
-int32_t work_tables() {
-  int32_t cursor = 0, length = 0, state = 0, count = 0;
-  const int32_t pool = 1;
-  char name[8];
-  for (;;) {
-    meminf(&pool, &cursor, name, &length, &state, 8);
-    if (state == 2) break;
-    ++count;
-    if (state == 1) break;
-  }
-  return count;
-}
+int32_t work_tables() { return kov::test::pool_blocks(1); }
 
 int32_t half(const double* record, int h) { return kov::load<int16_t>(record, 2u * h); }
 

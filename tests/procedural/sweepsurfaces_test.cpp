@@ -17,6 +17,7 @@
 #include "kovgeometry.h"
 #include "kovlxsystem.h"
 #include "kovsweepsurfaces.h"
+#include "poolcount.h"
 
 using kov::fx::Arc;
 using kov::fx::Model;
@@ -29,17 +30,7 @@ namespace {
 namespace gm = kov::gm;
 
 // Entries in pool p of the system services (0 stacks, 1 work tables).
-int32_t live(int32_t pool) {
-  int32_t cursor = 0, n = 0, length = 0, state = 0;
-  char name[8];
-  for (;;) {
-    meminf(&pool, &cursor, name, &length, &state, 8);
-    if (state == 2) break;
-    ++n;
-    if (state == 1) break;
-  }
-  return n;
-}
+int32_t live(int32_t pool) { return kov::test::pool_blocks(pool); }
 
 int32_t elements_of_type(int32_t type) {
   int32_t n = 0;

@@ -10,6 +10,7 @@
 #include "kovfixtures.h"
 #include "kovlxsystem.h"
 #include "kovtessellation.h"
+#include "poolcount.h"
 
 namespace {
 
@@ -25,18 +26,7 @@ extern "C" KOV_EXPORT int32_t bftier(const int32_t* code, const char* name, int3
 
 namespace {
 
-int blocks_in_pool1() {
-  int n = 0;
-  int32_t pool = 1, cursor = 0, length = 0, state = 0;
-  char name[8];
-  for (;;) {
-    meminf(&pool, &cursor, name, &length, &state, 8);
-    if (state == 2) break;
-    ++n;
-    if (state == 1) break;
-  }
-  return n;
-}
+int blocks_in_pool1() { return kov::test::pool_blocks(1); }
 
 struct Tables {
   int32_t ph = 0, po = 0, pc = 0, nh = 0, no = 0, nc = 0, th = 0, to = 0, tc = 0, status = 0;
