@@ -65,6 +65,16 @@ void cross(const double* a, const double* b, double* c) {
   c[1] = a[2] * b[0] - a[0] * b[2];
   c[2] = a[0] * b[1] - a[1] * b[0];
 }
+
+// (p1 - p0) x (p2 - p0): twice the triangle's vector area.
+void triangle_cross(const double* p0, const double* p1, const double* p2, double* x) {
+  double a[3], c[3];
+  for (int k = 0; k < 3; ++k) {
+    a[k] = p1[k] - p0[k];
+    c[k] = p2[k] - p0[k];
+  }
+  cross(a, c, x);
+}
 double norm(const double* a) { return std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]); }
 
 // Moment terms of one triangle, weighted by w: first moments, second
@@ -99,12 +109,8 @@ KOV_API int32_t inepol(double* block, int16_t* block16, const double* ref, doubl
   const bool ok = fan_walk(
       b, ref, status, " INEPOL;",
       [&](int32_t f, const double* p0, const double* p1, const double* p2) {
-        double a[3], c[3], x[3];
-        for (int k = 0; k < 3; ++k) {
-          a[k] = p1[k] - p0[k];
-          c[k] = p2[k] - p0[k];
-        }
-        cross(a, c, x);
+        double x[3];
+        triangle_cross(p0, p1, p2, x);
         for (int k = 0; k < 3; ++k) area[k] += x[k];
         const double w = x[0] * b.fa_normal(f, 0) + x[1] * b.fa_normal(f, 1) + x[2] * b.fa_normal(f, 2);
         add_terms(p0, p1, p2, w, result);
@@ -136,12 +142,8 @@ KOV_API int32_t inesol(double* block, int16_t* block16, const double* ref, doubl
   const bool ok = fan_walk(
       b, ref, status, " INESOL;",
       [&](int32_t, const double* p0, const double* p1, const double* p2) {
-        double a[3], c[3], x[3];
-        for (int k = 0; k < 3; ++k) {
-          a[k] = p1[k] - p0[k];
-          c[k] = p2[k] - p0[k];
-        }
-        cross(a, c, x);
+        double x[3];
+        triangle_cross(p0, p1, p2, x);
         for (int k = 0; k < 3; ++k) area[k] += x[k];
         double q[3];
         cross(p1, p2, q);
