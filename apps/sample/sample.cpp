@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "kov/lxsyscomd.h"
+#include "sample.h"
 #include "kovdrafting.h"
 #include "kovfixtures.h"
 #include "kovmeshstructure.h"
@@ -19,13 +20,17 @@
 #include "zylmodel.h"
 
 namespace {
-
 int failures = 0;
+}  // namespace
 
-void check(bool ok, const char* what) {
+void kov_sample::check(bool ok, const char* what) {
   std::printf("  %-58s %s\n", what, ok ? "ok" : "FAILED");
   if (!ok) ++failures;
 }
+
+namespace {
+
+using kov_sample::check;
 
 void work_table() {
   std::printf("work table against data:\n");
