@@ -1,6 +1,11 @@
 // Provisional forms of the block routines of the solid evaluation.
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+
+#include "kovcdbentity.h"
+#include "kov/lxsyscomd.h"
+#include "pending_trace.h"
 
 #include "kov/legacy.h"
 #include "kov/polyblock.h"
@@ -67,4 +72,28 @@ KOV_API int32_t solnfr(const int32_t*, int32_t*, int32_t* status) {
 KOV_API int32_t sofrlh(const double*, int32_t*) {
   std::printf("Bouchon NxSolB   %s appele\n", "SOFRLH");
   return 1;
+}
+
+// Working provisional form of the node property: the signed 16-bit value in
+// bytes 6-7 of the node's two-word state record (kind 172), 0 when it has
+// none; status 27 for an element that is no solid node.
+KOV_API int32_t sovrfc(const int32_t* node, int32_t* value, int32_t* status) {
+  *status = 0;
+  *value = 0;
+  int32_t type = 0, subtype = 0;
+  lectyp(node, &type, &subtype);
+  if (type != 255) {
+    *status = 27;
+    return 1;
+  }
+  const int32_t kind = 172;
+  int32_t address = 0, length = 0;
+  if (adres1(node, &kind, &address, &length) == 0 && length >= 1)
+    *value = kov::load<int16_t>(data + (static_cast<std::ptrdiff_t>(decale[8]) + address - 1), 6);
+  return 0;
+}
+
+// Box of the faces of a solid: not built yet.
+KOV_API int32_t solen2(const int32_t*, const int32_t*, float*, int32_t* status) {
+  return kov::pending::refuse("SOLEN2  ", status);
 }

@@ -69,3 +69,9 @@ KOV_API int32_t reper0(void* a, void* b, double* section, int32_t* first, int32_
                        int32_t* points, int32_t* status);
 KOV_API int32_t repcr0(void* a, void* b, double* section, int32_t* first, int32_t* count, int32_t* curves,
                        int32_t* points, int32_t* status);
+
+// ---- subsystem 5 (solid evaluation), read by the solid node tree
+// value := the node's property (working provisional form, see README.md).
+KOV_API int32_t sovrfc(const int32_t* node, int32_t* value, int32_t* status);
+// Box of one face (or of all for face number 0) as six single reals.
+KOV_API int32_t solen2(const int32_t* element, const int32_t* face, float* box, int32_t* status);

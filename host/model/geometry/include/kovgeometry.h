@@ -311,3 +311,8 @@ KOV_GEO_API int32_t mages1(const double* line, const double* surface, const doub
 // Counts of an exact surface kind: not served here (3999, traced).
 KOV_GEO_API int32_t wszdij(const int32_t* element, const int32_t* indices, const double* sag, const double* step,
                            int32_t* counts, int32_t* status);
+
+// Logical: the two 3-vectors are orthogonal within the angular tolerance
+// (word 10 of the current set, 1e-9 when not set); a zero vector is
+// orthogonal to any.
+KOV_GEO_API int32_t orthln(const double* a, const double* b);
