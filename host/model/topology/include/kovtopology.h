@@ -213,6 +213,24 @@ KOV_TOPO_API int32_t istall(const int32_t* n, const int32_t* kinds, const int32_
 KOV_TOPO_API int32_t migrtj(int32_t* status);
 KOV_TOPO_API int32_t purgetj(int32_t* status);
 
+// ------------------------------------------- requests of the feature operations
+// Over the current topology of the journal (the loaded element `journal`
+// is made current first). Tables are the caller's work tables of 4-byte
+// integers (descriptor: handle, 0-based position, capacity, count, kind),
+// grown with sorall; the journal numbers are appended.
+// The edge records of n edge identifiers: with nf faces, the record on a
+// listed face; else the first record of the edge. Statuses 27 (an edge not
+// in the topology, a number never loaded), 186 (no record on the faces).
+KOV_TOPO_API int32_t istfre(const int32_t* journal, const int32_t* edges, const int32_t* n, const int32_t* faces,
+                            const int32_t* nf, void* base, int32_t* desc, int32_t* status);
+// The edge records of a face of the first list whose partner lies on a
+// face of the second list.
+KOV_TOPO_API int32_t istffe(const int32_t* journal, const int32_t* faces1, const int32_t* n1,
+                            const int32_t* faces2, const int32_t* n2, void* base, int32_t* desc, int32_t* status);
+// number := the face record of a face identifier (first argument not
+// read); status 27 when the current topology has none.
+KOV_TOPO_API int32_t istrfa(const int32_t* mode, const int32_t* face, int32_t* number, int32_t* status);
+
 // ------------------------------------------------------ scripted routines
 // Offset of a surface by a distance: a host computation, answered from the
 // script (toposcript.h): its result, surface and status; unscripted,
