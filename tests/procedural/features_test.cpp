@@ -9,6 +9,7 @@
 
 #include "features_internal.h"
 #include "kov/lxsyscomd.h"
+#include "kovcdbentity.h"
 #include "kovfeatures.h"
 #include "kovfixtures.h"
 #include "kovlxsystem.h"
@@ -398,6 +399,194 @@ TEST_F(Features, ListsBecomeJournalNumbers) {
   }
   check_tables();
   EXPECT_EQ(istdel(), 0);
+}
+
+// ------------------------------------------------ face-face fillet surface
+
+// The fixtures' cube in the journal, with the face-face computation's
+// arguments around two of its faces.
+class FaceFaceFillet : public Features {
+ protected:
+  kov::fx::Solid cube;
+  int32_t journal = 0;
+  int32_t members[3] = {0, 0, 0};
+  int32_t convexity = 1, mode = 0, limits[2] = {-999, -999}, context[8] = {}, three = 0, cap[2] = {};
+  int32_t law[4] = {1, 0, 0, 0}, found = -1, contact[2] = {}, ends[12] = {}, surface_mode = 0, seed = 0;
+  void SetUp() override {
+    Features::SetUp();
+    cube = m.cube();
+    ASSERT_EQ(istini(), 0);
+    int32_t status = 0;
+    const int32_t id = m.id(cube.volume);
+    ASSERT_EQ(istcha(&id, &journal, &status), 0);
+    kov::topo::clear_follow_ups();
+    mark_tables();
+  }
+  void TearDown() override {
+    check_tables();
+    EXPECT_EQ(istdel(), 0);
+    Features::TearDown();
+  }
+  // A plane for a candidate surface of the computation; the work tables of
+  // its records are counted with the live ones (erased: no longer).
+  int32_t candidate_plane(const kov::fx::Vec3& u, const kov::fx::Vec3& v) {
+    const int before = pool_tables();
+    const int32_t id = m.id(m.plane({0, 0, 0}, u, v));
+    plane_tables = pool_tables() - before;
+    tables_before += plane_tables;
+    return id;
+  }
+  void erased() { tables_before -= plane_tables; }
+  int plane_tables = 0;
+  int32_t run(int32_t* status) {
+    const int32_t unused = 0;
+    return isfcff(&unused, &unused, &unused, members, &convexity, &mode, limits, context, &three, cap, law, &found,
+                  contact, ends, &surface_mode, &seed, status);
+  }
+  // The face record of a face element, with its loop word (byte 24) set to
+  // its first loop so that its own edges fit.
+  int32_t face_record(int32_t face) {
+    for (int32_t f = 1; f <= feat::count_of(blk::kFace); ++f)
+      if (feat::get(blk::kFace, f, feat::face_at::kId) == m.id(face)) {
+        feat::put(blk::kFace, f, 24, feat::get(blk::kFace, f, feat::face_at::kLoop));
+        return f;
+      }
+    return 0;
+  }
+  // The edge record of face record f whose partner lies on face record g.
+  int32_t edge_between(int32_t f, int32_t g) {
+    for (int32_t e = 1; e <= feat::count_of(blk::kEdge); ++e) {
+      const int32_t p = feat::get(blk::kEdge, e, feat::edge_at::kPartner);
+      if (feat::get(blk::kEdge, e, feat::edge_at::kFace) == f && feat::get(blk::kEdge, p, feat::edge_at::kFace) == g)
+        return e;
+    }
+    return 0;
+  }
+  void script_surfaces() {
+    kov::topo::script("istvuv", {0, 0, {}, {0, 1, 0, 1}});
+    kov::topo::script("istvuv", {0, 0, {}, {0, 1, 0, 1}});
+  }
+  void script_ordinary_law() {
+    kov::topo::script("islt01", {0, 0, {0, 0}, {}});
+    kov::topo::script("ytvalis", {0, 0, {0}, {}});
+    kov::topo::script("ytvalis", {0, 0, {0}, {}});
+  }
+};
+
+TEST_F(FaceFaceFillet, IdenticalFacesComputeNothing) {
+  members[0] = members[1] = face_record(cube.faces[0]);
+  int32_t status = -1;
+  EXPECT_EQ(run(&status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(found, 0);
+  EXPECT_TRUE(traced(members[0], "ISFCFF FACES IDENTIQUES;"));
+  EXPECT_TRUE(kov::topo::scripted_calls().empty());
+}
+
+TEST_F(FaceFaceFillet, OneCandidateMakesTheFilletFace) {
+  const int32_t f1 = face_record(cube.faces[0]), f2 = face_record(cube.faces[2]);
+  members[0] = f1, members[1] = f2;
+  const int32_t e1 = edge_between(f1, f2), e2 = feat::get(blk::kEdge, e1, feat::edge_at::kPartner);
+  ASSERT_NE(e1, 0);
+  const int32_t candidate = candidate_plane({1, 0, 0}, {0, 1, 0});
+  const int32_t faces_before = feat::count_of(blk::kFace), supports_before = feat::count_of(blk::kSupport);
+  script_surfaces();
+  script_ordinary_law();
+  kov::topo::script("isgwbf", {0, 0, {1, candidate, 0, 7, 8, 9, 10, 0, 0}, {}});
+  // Two positions: the first has an edge off face 2's loop, the second fits.
+  int32_t stray = 0;
+  for (int32_t e = 1; e <= feat::count_of(blk::kEdge) && stray == 0; ++e) {
+    const int32_t f = feat::get(blk::kEdge, e, feat::edge_at::kFace);
+    if (f != f1 && f != f2) stray = e;
+  }
+  kov::topo::script("istarn", {0, 0, {2, e1, e1, stray, e2}, {}});
+  kov::topo::script("istge3", {1, 3999, {}, {}});
+  int32_t flag = 1, status = 0;
+  const int32_t set = 2;
+  ASSERT_EQ(istozj(&set, &flag, &status), 0);
+  context[0] = e1;  // the chain edge: its preferred position is asked for
+  ASSERT_EQ(run(&status), 0);
+  EXPECT_EQ(status, 0);
+  // The fillet face: a new face record on the registered candidate.
+  EXPECT_EQ(found, faces_before + 1);
+  EXPECT_EQ(feat::count_of(blk::kFace), faces_before + 1);
+  EXPECT_EQ(feat::count_of(blk::kSupport), supports_before + 1);
+  EXPECT_EQ(feat::get(blk::kSupport, supports_before + 1, feat::support_at::kId), candidate);
+  EXPECT_EQ(feat::get(blk::kFace, found, feat::face_at::kSurface), candidate);
+  EXPECT_EQ(contact[0], e1);
+  EXPECT_EQ(contact[1], e2);
+  EXPECT_EQ(feat::get<int16_t>(blk::kFace, f1, feat::face_at::kState), 5);
+  EXPECT_EQ(feat::get<int16_t>(blk::kFace, f2, feat::face_at::kState), 5);
+  // The surface used by the face is kept when the candidates go back.
+  int32_t element = 0;
+  EXPECT_EQ(giucnz(&candidate, &element, &status), 0);
+  // The band edges of the face while the follow-up flag is set.
+  ASSERT_EQ(kov::topo::follow_ups().size(), 1u);
+  EXPECT_EQ(kov::topo::follow_ups()[0], (std::vector<int32_t>{1, 26, 14, 0, 0, 6, found, 2, 6, 6, f1, f2}));
+  const std::vector<std::string> calls = {"istvuv", "istvuv", "islt01", "ytvalis", "ytvalis", "isgwbf", "istarn",
+                                          "istge3"};
+  EXPECT_EQ(kov::topo::scripted_calls(), calls);
+}
+
+TEST_F(FaceFaceFillet, NoCandidateErasesThemAndPlanesDoNotRetry) {
+  const int32_t f1 = face_record(cube.faces[0]), f2 = face_record(cube.faces[2]);
+  members[0] = f1, members[1] = f2;
+  const int32_t candidate = candidate_plane({1, 0, 0}, {0, 0, 1});
+  const int32_t supports_before = feat::count_of(blk::kSupport);
+  context[6] = 1;  // a single-edge chain: the retry would be allowed but for two planes
+  script_surfaces();
+  script_ordinary_law();
+  kov::topo::script("isgwbf", {0, 142, {1, candidate, 0, 0, 0, 0, 0, 0, 0}, {}});
+  int32_t status = -1;
+  EXPECT_EQ(run(&status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(found, 0);
+  EXPECT_EQ(feat::count_of(blk::kSupport), supports_before);
+  int32_t element = 0;
+  EXPECT_EQ(giucnz(&candidate, &element, &status), 1);  // erased
+  erased();
+  for (auto& t : g_traces) EXPECT_NE(t.first, -1214);
+}
+
+TEST_F(FaceFaceFillet, UnusableCandidatesOfAChamferLaw) {
+  const int32_t f1 = face_record(cube.faces[0]), f2 = face_record(cube.faces[2]);
+  members[0] = f1, members[1] = f2;
+  law[0] = 31;
+  const int32_t candidate = candidate_plane({1, 0, 0}, {0, 0, 1});
+  script_surfaces();
+  // One flagged candidate; the first side word left at 1 by the computation.
+  kov::topo::script("isgwch", {0, 0, {1, candidate, 1, 0, 0, 0, 0, 0, 0, 1}, {}});
+  int32_t status = 0;
+  EXPECT_EQ(run(&status), 1);
+  EXPECT_EQ(status, 57);
+  EXPECT_TRUE(traced(5 + 100 * 57, "ISFCFF  "));
+  int32_t element = 0;
+  EXPECT_EQ(giucnz(&candidate, &element, &status), 1);
+  erased();
+  // The journal's error word names both faces' elements, code 28.
+  int32_t code = 0, value = 0, count = 0, list[16] = {};
+  double reals[3] = {};
+  char text[35];
+  ASSERT_EQ(isterr(&code, text, &value, reals, &count, list, &status, 35), 0);
+  EXPECT_EQ(code, 28);
+  ASSERT_EQ(count, 2);
+  EXPECT_EQ(list[0], m.id(cube.faces[0]));
+  EXPECT_EQ(list[1], m.id(cube.faces[2]));
+}
+
+TEST_F(FaceFaceFillet, ImposedModeWithoutImposedWords) {
+  members[0] = face_record(cube.faces[0]), members[1] = face_record(cube.faces[2]);
+  mode = 1;
+  int32_t status = 0;
+  EXPECT_EQ(run(&status), 1);
+  EXPECT_EQ(status, 161);
+  EXPECT_TRUE(traced(15 + 100 * 161, "ISFCFF  "));
+  EXPECT_TRUE(kov::topo::scripted_calls().empty());
+  int32_t code = 0, value = 0, count = 0, list[16] = {};
+  double reals[3] = {};
+  char text[35];
+  ASSERT_EQ(isterr(&code, text, &value, reals, &count, list, &status, 35), 0);
+  EXPECT_EQ(code, 5);
 }
 
 }  // namespace

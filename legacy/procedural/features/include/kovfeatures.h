@@ -71,3 +71,21 @@ KOV_API int32_t lecopdt(const double* items, const int32_t* journal, const int32
                         void* ebase, int32_t* edesc, void* t1base, int32_t* t1desc, void* t2base, int32_t* t2desc,
                         void* t3base, int32_t* t3desc, int32_t* list_kind, int32_t* status);
 
+// ------------------------------------------------ fillet surfaces and faces
+// The fillet between two faces (members: two face records of the loaded
+// topology, a third word for a chain position that the law range may
+// rewrite) at one position of a request: candidates of the law between the
+// faces' supports (scripted host computations), registered as support
+// records; the first boundary position whose edges lie in the faces'
+// loops (or nearest the imposed vertices of context words 3 and 4) is
+// chosen, its fillet face made (found; surface mode 1 and 2 also add faces
+// to the band of the seed volume) and both member faces marked 5. The
+// first three arguments are not read. Identical faces: the trace "ISFCFF
+// FACES IDENTIQUES;" and nothing found. A single-edge chain (context word
+// 7) with nothing found tries once more with the other side option.
+// Statuses: 57 no usable candidate, 161 inconsistent input, 14 a face
+// without a support, or the failing call's; step + 100 x status traced.
+KOV_API int32_t isfcff(const int32_t* side1, const int32_t* side2, const int32_t* chain_count, int32_t* members,
+                       const int32_t* convexity, const int32_t* mode, const int32_t* limits, int32_t* context,
+                       const int32_t* three, int32_t* cap, int32_t* law, int32_t* found, int32_t* contact,
+                       int32_t* ends, const int32_t* surface_mode, const int32_t* seed, int32_t* status);
