@@ -589,4 +589,171 @@ TEST_F(FaceFaceFillet, ImposedModeWithoutImposedWords) {
   EXPECT_EQ(code, 5);
 }
 
+// ------------------------------------------------ tri-tangent fillet surface
+
+class TritangentFillet : public FaceFaceFillet {
+ protected:
+  int32_t three_members[3] = {};
+  int32_t triple[3] = {};
+  int32_t run_tritangent(int32_t* status) {
+    return isfctg(three_members, &convexity, &mode, context, cap, law, &found, triple, status);
+  }
+  // The corner faces x = 0, y = 0, z = 0 and one edge record of each.
+  void corner(int32_t* edges) {
+    for (int k = 0; k < 3; ++k) {
+      three_members[k] = face_record(cube.faces[static_cast<std::size_t>(2 * k)]);
+      const int32_t loop = feat::get(blk::kFace, three_members[k], feat::face_at::kLoop);
+      edges[k] = feat::get(blk::kLoop, loop, feat::loop_at::kEdge);
+    }
+    law[0] = 5;
+  }
+  void script_supports() {
+    for (int k = 0; k < 3; ++k) kov::topo::script("istvuv", {0, 0, {}, {0, 1, 0, 1}});
+  }
+};
+
+TEST_F(TritangentFillet, EqualMembersComputeNothing) {
+  int32_t edges[3];
+  corner(edges);
+  three_members[2] = three_members[0];
+  int32_t status = -1;
+  EXPECT_EQ(run_tritangent(&status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(found, 0);
+  EXPECT_TRUE(traced(three_members[0], "ISFCTG FACES IDENTIQUES;"));
+  EXPECT_TRUE(kov::topo::scripted_calls().empty());
+}
+
+TEST_F(TritangentFillet, FittingPositionsChooseTheBoundary) {
+  int32_t e[3];
+  corner(e);
+  // An edge record on none of the three faces: it fits no member.
+  int32_t stray = 0;
+  for (int32_t x = 1; x <= feat::count_of(blk::kEdge) && stray == 0; ++x) {
+    const int32_t f = feat::get(blk::kEdge, x, feat::edge_at::kFace);
+    if (f != three_members[0] && f != three_members[1] && f != three_members[2]) stray = x;
+  }
+  struct Case {
+    const char* what;
+    std::vector<int32_t> lists;  // L, then L edges for each member
+  };
+  const std::vector<Case> cases = {
+      {"all three fit at one position", {2, stray, e[0], stray, e[1], stray, e[2]}},
+      {"each member fits at its own position", {3, e[0], stray, stray, stray, e[1], stray, stray, stray, e[2]}},
+  };
+  for (const Case& c : cases) {
+    const int32_t candidate = candidate_plane({1, 1, 0}, {0, 1, 1});
+    const int32_t faces_before = feat::count_of(blk::kFace);
+    kov::topo::clear_script();
+    script_supports();
+    kov::topo::script("isgwtg", {0, 0, {1, 1, 2, 3, 4, 5, 6, candidate, 0}, {}});
+    kov::topo::script("istarn", {0, 0, c.lists, {}});
+    int32_t status = -1;
+    ASSERT_EQ(run_tritangent(&status), 0) << c.what;
+    EXPECT_EQ(status, 0) << c.what;
+    EXPECT_EQ(found, faces_before + 1) << c.what;
+    EXPECT_EQ(feat::get(blk::kFace, found, feat::face_at::kSurface), candidate) << c.what;
+    EXPECT_EQ(std::vector<int32_t>(triple, triple + 3), (std::vector<int32_t>{e[0], e[1], e[2]})) << c.what;
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(feat::get<int16_t>(blk::kFace, three_members[k], feat::face_at::kState), 5);
+  }
+}
+
+TEST_F(TritangentFillet, AFlaggedCandidateFailsWithItsFlag) {
+  int32_t e[3];
+  corner(e);
+  const int32_t candidate = candidate_plane({1, 1, 0}, {0, 1, 1});
+  script_supports();
+  kov::topo::script("isgwtg", {0, 0, {1, 0, 0, 0, 0, 0, 0, candidate, 57}, {}});
+  int32_t status = 0;
+  EXPECT_EQ(run_tritangent(&status), 1);
+  EXPECT_EQ(status, 57);
+  EXPECT_TRUE(traced(6 + 100 * 57, "ISFCTG  "));
+  int32_t element = 0;
+  EXPECT_EQ(giucnz(&candidate, &element, &status), 1);  // erased
+  erased();
+  int32_t code = 0, value = 0, count = 0, list[16] = {};
+  double reals[3] = {};
+  char text[35];
+  ASSERT_EQ(isterr(&code, text, &value, reals, &count, list, &status, 35), 0);
+  EXPECT_EQ(code, 3);
+  EXPECT_EQ(count, 3);
+}
+
+// ------------------------------------------------ edge-face fillet surface
+
+class EdgeFaceFillet : public FaceFaceFillet {
+ protected:
+  int32_t kinds[2] = {2, 3}, pair[2] = {}, triples[6] = {}, edge_ends[8] = {};
+  int32_t fa = 0, fb = 0, fc = 0, edge = 0, eb = 0, ec = 0;
+  int32_t run_edge_face(int32_t* status) {
+    return isfcef(kinds, pair, &convexity, &mode, limits, context, cap, law, &found, contact, edge_ends, triples,
+                  status);
+  }
+  // The edge between faces x = 0 and y = 0 (its record on x = 0) against
+  // face z = 0; eb, ec: an edge record in the loop of y = 0 and of z = 0.
+  void edge_against_face() {
+    fa = face_record(cube.faces[0]), fb = face_record(cube.faces[2]), fc = face_record(cube.faces[4]);
+    edge = edge_between(fa, fb);
+    eb = feat::get(blk::kLoop, feat::get(blk::kFace, fb, feat::face_at::kLoop), feat::loop_at::kEdge);
+    ec = feat::get(blk::kLoop, feat::get(blk::kFace, fc, feat::face_at::kLoop), feat::loop_at::kEdge);
+    pair[0] = edge, pair[1] = fc;
+  }
+};
+
+TEST_F(EdgeFaceFillet, AnEdgeAgainstAFace) {
+  edge_against_face();
+  const int32_t candidate = candidate_plane({1, 0, 1}, {0, 1, 0});
+  kov::topo::script("isfrlxt", {0, 0, {0, 0}, {}});
+  kov::topo::script("isfrlxt", {0, 0, {0, 0}, {}});
+  kov::topo::script("istvuv", {0, 0, {}, {0, 1, 0, 1}});
+  kov::topo::script("isgwbef", {0, 0, {1, candidate, 0, 11, 12, 13, 21, 22, 23, 0, 7}, {}});
+  kov::topo::script("istarn", {0, 0, {1, eb, ec}, {}});
+  int32_t status = -1;
+  ASSERT_EQ(run_edge_face(&status), 0);
+  EXPECT_EQ(status, 0);
+  ASSERT_NE(found, 0);
+  EXPECT_EQ(feat::get(blk::kFace, found, feat::face_at::kSurface), candidate);
+  EXPECT_EQ(contact[0], eb);
+  EXPECT_EQ(contact[1], ec);
+  EXPECT_EQ(std::vector<int32_t>(triples, triples + 3), (std::vector<int32_t>{11, 12, 13}));
+  EXPECT_EQ(std::vector<int32_t>(edge_ends, edge_ends + 8), (std::vector<int32_t>{11, 12, 21, 22, 11, 12, 21, 22}));
+  // The member faces: the partner's face for the edge, the face itself.
+  EXPECT_EQ(feat::get<int16_t>(blk::kFace, fb, feat::face_at::kState), 5);
+  EXPECT_EQ(feat::get<int16_t>(blk::kFace, fc, feat::face_at::kState), 5);
+  EXPECT_EQ(feat::get<int16_t>(blk::kFace, fa, feat::face_at::kState), 0);
+}
+
+TEST_F(EdgeFaceFillet, AMarkedEndImposesItself) {
+  edge_against_face();
+  const int32_t candidate = candidate_plane({1, 0, 1}, {0, 1, 0});
+  kov::topo::script("isfrlxt", {0, 0, {1, 0}, {}});
+  kov::topo::script("isglcz", {0, 0, {5, 6}, {}});
+  kov::topo::script("isfcfh", {0, 0, {5, 6}, {}});
+  kov::topo::script("isfcfh", {0, 0, {5, 6}, {}});
+  kov::topo::script("isfrlxt", {0, 0, {0, 0}, {}});
+  kov::topo::script("istvuv", {0, 0, {}, {0, 1, 0, 1}});
+  kov::topo::script("isgwbef", {0, 0, {1, candidate, 0, 11, 12, 13, 21, 22, 23, 0, 7}, {}});
+  // Two fitting positions: the nearer to the imposed vertex wins.
+  kov::topo::script("istarn", {0, 0, {2, eb, eb, ec, ec}, {}});
+  kov::topo::script("istdso", {0, 0, {0}, {0.5}});
+  kov::topo::script("istdso", {0, 0, {1}, {0.25}});
+  int32_t status = -1;
+  ASSERT_EQ(run_edge_face(&status), 0);
+  EXPECT_NE(found, 0);
+  const std::vector<std::string> calls = {"isfrlxt", "isglcz", "isfcfh", "isfcfh", "isfrlxt", "istvuv", "codsph",
+                                          "isgwbef", "istarn", "istdso", "istdso"};
+  EXPECT_EQ(kov::topo::scripted_calls(), calls);
+}
+
+TEST_F(EdgeFaceFillet, OtherMemberKindsAreRefused) {
+  edge_against_face();
+  kinds[1] = 4;
+  kov::topo::script("isfrlxt", {0, 0, {0, 0}, {}});
+  kov::topo::script("isfrlxt", {0, 0, {0, 0}, {}});
+  int32_t status = 0;
+  EXPECT_EQ(run_edge_face(&status), 1);
+  EXPECT_EQ(status, 161);
+  EXPECT_TRUE(traced(6 + 100 * 161, "ISFCEF;"));
+}
+
 }  // namespace

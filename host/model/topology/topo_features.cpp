@@ -355,3 +355,51 @@ int32_t isgwpc(const double*, const int32_t*, const int32_t*, const int32_t*, do
 int32_t isgtri(const double*, const int32_t* n, int32_t* classes, int32_t* status) {
   return answer("isgtri", "ISGTRI  ", status, {{classes, *n > 0 ? *n : 0}}, {});
 }
+
+int32_t isgwtg(const int32_t*, const double*, const int32_t*, const int32_t*, const int32_t*, const int32_t*,
+               int32_t* count, int32_t* words, int32_t* surface, int32_t* flag, int32_t* status) {
+  return answer("isgwtg", "ISGWTG  ", status, {{count, 1}, {words, 6}, {surface, 1}, {flag, 1}}, {});
+}
+
+int32_t isfrlxt(const int32_t*, int32_t* marks, int32_t* status) {
+  return answer("isfrlxt", "ISFRLXT ", status, {{marks, 2}}, {});
+}
+
+int32_t isglcz(const int32_t*, const int32_t*, int32_t* cap, int32_t* status) {
+  return answer("isglcz", "ISGLCZ  ", status, {{cap, 2}}, {});
+}
+
+int32_t codsph(const double*, double* a, double* b, const int32_t*, const double*) {
+  // A preparation of the law with no status of its own: the values that
+  // the script gives, else both 0.
+  Answer s;
+  *a = 0.0, *b = 0.0;
+  if (next_answer("codsph", &s)) {
+    if (!s.reals.empty()) *a = s.reals[0];
+    if (s.reals.size() > 1) *b = s.reals[1];
+  }
+  return 0;
+}
+
+int32_t isgwbef(const int32_t*, const int32_t*, const int32_t*, const double*, const int32_t*, const int32_t*,
+                int32_t* count, int32_t* surfaces, int32_t* flags, int32_t* words, int32_t* status) {
+  *status = 0;
+  *count = 0;
+  Answer a;
+  if (!next_answer("isgwbef", &a)) return kov::fail(status, kNotServed, 1, "ISGWBEF ");
+  const auto& v = a.integers;
+  std::size_t k = 0;
+  auto next = [&]() { return k < v.size() ? v[k++] : 0; };
+  const int32_t n = next();
+  *count = n;
+  const int32_t m = std::min(std::max(n, 0), kov::topo::kMaxCandidates);
+  for (int32_t i = 0; i < m; ++i) surfaces[i] = next();
+  for (int32_t i = 0; i < m; ++i) flags[i] = next();
+  for (int32_t i = 0; i < kov::topo::kEdgeFaceWords * m; ++i) words[i] = next();
+  *status = a.status;
+  return a.result;
+}
+
+int32_t isfwbr(const int32_t*, const int32_t*, const int32_t*, int32_t* word, int32_t* status) {
+  return answer("isfwbr", "ISFWBR  ", status, {{word, 1}}, {});
+}

@@ -312,6 +312,28 @@ KOV_TOPO_API int32_t isgwpc(const double* point, const int32_t* curve, const int
                             double* parameter, int32_t* status);
 KOV_TOPO_API int32_t isgtri(const double* list, const int32_t* n, int32_t* classes, int32_t* status);
 
+// The fillet tangent to three surfaces (given in the order 1, 3, 2 with
+// their domain records and side words): integers n (0 or 1), six words (a
+// pair a member, in the order given), the surface identifier and its flag
+// (set: unusable).
+KOV_TOPO_API int32_t isgwtg(const int32_t* surfaces, const double* domains, const int32_t* sides, const int32_t* law,
+                            const int32_t* cap, const int32_t* one, int32_t* count, int32_t* words, int32_t* surface,
+                            int32_t* flag, int32_t* status);
+// The edge-face computation's calls. isfrlxt: the two end marks of an edge
+// record (1: marked). isglcz: the cap pair (two words). codsph: two reals
+// (0 when unscripted; it has no status). isgwbef: candidate fillet
+// surfaces between two members: integers n, n surface identifiers, n flags
+// and kEdgeFaceWords words a candidate (for each member its two words and
+// a further word, then each member's word for istarn). isfwbr: a word.
+KOV_TOPO_API int32_t isfrlxt(const int32_t* edge, int32_t* marks, int32_t* status);
+KOV_TOPO_API int32_t isglcz(const int32_t* supports, const int32_t* marks, int32_t* cap, int32_t* status);
+KOV_TOPO_API int32_t codsph(const double* value, double* a, double* b, const int32_t* five, const double* domains);
+KOV_TOPO_API int32_t isgwbef(const int32_t* kinds, const int32_t* supports, const int32_t* sides,
+                             const double* domains, const int32_t* cap, const int32_t* ten, int32_t* count,
+                             int32_t* surfaces, int32_t* flags, int32_t* words, int32_t* status);
+KOV_TOPO_API int32_t isfwbr(const int32_t* edge, const int32_t* partner, const int32_t* words, int32_t* word,
+                            int32_t* status);
+
 // ------------------------------------------------------ scripted routines
 // Offset of a surface by a distance: a host computation, answered from the
 // script (toposcript.h): its result, surface and status; unscripted,

@@ -89,3 +89,24 @@ KOV_API int32_t isfcff(const int32_t* side1, const int32_t* side2, const int32_t
                        const int32_t* convexity, const int32_t* mode, const int32_t* limits, int32_t* context,
                        const int32_t* three, int32_t* cap, int32_t* law, int32_t* found, int32_t* contact,
                        int32_t* ends, const int32_t* surface_mode, const int32_t* seed, int32_t* status);
+// The fillet between an edge and a face or two edges (kinds: 2 an edge
+// record, 3 a face record): the member face of an edge is its partner's
+// face; an edge end that the library marks imposes itself on the choice.
+// Without imposed vertices the first position whose edges lie in the
+// member faces' loops is chosen, else the nearest. triples: three words a
+// member (the candidate's two words and a further word); ends: a (kind,
+// value) pair a member on each side. Statuses 161 (a kind other than 2 or
+// 3, a mode without imposed vertices, boundary lists of unequal length),
+// 57 (every candidate unusable), or the failing call's; traced "ISFCEF;".
+KOV_API int32_t isfcef(const int32_t* kinds, const int32_t* members, const int32_t* convexity, const int32_t* mode,
+                       const int32_t* limits, int32_t* context, int32_t* cap, int32_t* law, int32_t* found,
+                       int32_t* contact, int32_t* ends, int32_t* triples, int32_t* status);
+// The fillet tangent to three faces (the middle face second): the one
+// candidate of the host's computation, chosen at the first position where
+// all three boundary edges lie in their faces' loops (mode 0 also takes the
+// positions where each face fitted alone, once each), or nearest the
+// imposed vertices of context words 3 to 5. Two equal members: the trace
+// "ISFCTG FACES IDENTIQUES;" and nothing found. A flagged candidate fails
+// with its flag as status (step 6), as do 142 and 266 (no candidate).
+KOV_API int32_t isfctg(const int32_t* members, const int32_t* convexity, const int32_t* mode, int32_t* context,
+                       int32_t* cap, int32_t* law, int32_t* found, int32_t* contact, int32_t* status);
