@@ -244,6 +244,15 @@ unsigned char* record_bytes(int32_t kind, int32_t k) {
 
 int32_t table_count(int32_t kind) { return kind < 1 || kind > 7 ? 0 : desc(kind, 3); }
 
+int32_t current_journal() { return journal().open ? journal().current : 0; }
+
+bool ensure_current(int32_t number) {
+  if (!journal().open || !loaded(number)) return false;
+  if (journal().current == number) return true;
+  int32_t status = 0;
+  return make_current(number, &status, "ISTCH2  ") == 0;
+}
+
 void reload_current() {
   Journal& j = journal();
   if (j.current == 0) {

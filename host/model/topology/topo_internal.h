@@ -64,5 +64,10 @@ double norm(const P3& a);
 
 // The journal's current topology: reload it after the model changed.
 void reload_current();
+// Journal number of the current element (0: none loaded, or no journal).
+int32_t current_journal();
+// Makes a loaded element current unless it is already; false when the
+// number was never loaded or its element cannot be loaded.
+bool ensure_current(int32_t number);
 
 }  // namespace kov::topo

@@ -213,6 +213,127 @@ KOV_TOPO_API int32_t istall(const int32_t* n, const int32_t* kinds, const int32_
 KOV_TOPO_API int32_t migrtj(int32_t* status);
 KOV_TOPO_API int32_t purgetj(int32_t* status);
 
+// ------------------------------------------- requests of the feature operations
+// Over the current topology of the journal (the loaded element `journal`
+// is made current first). Tables are the caller's work tables of 4-byte
+// integers (descriptor: handle, 0-based position, capacity, count, kind),
+// grown with sorall; the journal numbers are appended.
+// The edge records of n edge identifiers: with nf faces, the record on a
+// listed face; else the first record of the edge. Statuses 27 (an edge not
+// in the topology, a number never loaded), 186 (no record on the faces).
+KOV_TOPO_API int32_t istfre(const int32_t* journal, const int32_t* edges, const int32_t* n, const int32_t* faces,
+                            const int32_t* nf, void* base, int32_t* desc, int32_t* status);
+// The edge records of a face of the first list whose partner lies on a
+// face of the second list.
+KOV_TOPO_API int32_t istffe(const int32_t* journal, const int32_t* faces1, const int32_t* n1,
+                            const int32_t* faces2, const int32_t* n2, void* base, int32_t* desc, int32_t* status);
+// number := the face record of a face identifier (first argument not
+// read); status 27 when the current topology has none.
+KOV_TOPO_API int32_t istrfa(const int32_t* mode, const int32_t* face, int32_t* number, int32_t* status);
+
+// ------------------------------------------------ fillet faces in the tables
+// A new face record (count raised by one) on the surface of a support
+// record: identifiers 0, orientation +1, no shell, loop or link; its loop
+// and edges are not made. The other arguments (the member count, kinds,
+// boundary edges, law, convexity, context, end limits, mode) are not read.
+// Statuses 27 (no journal, no such support), 36.
+KOV_TOPO_API int32_t isfcft(const int32_t* n, const int32_t* kinds, const int32_t* edges, const int32_t* support,
+                            const int32_t* law, const int32_t* convexity, const int32_t* context,
+                            const int32_t* ends, const int32_t* mode, int32_t* face, int32_t* status);
+// face := the last face of the first shell of a volume record (0: none);
+// the second and third arguments are not read. Status 27.
+KOV_TOPO_API int32_t isfdfr(const int32_t* volume, const int32_t* a, const int32_t* b, int32_t* face,
+                            int32_t* status);
+// Gives a boundary edge back: its previous and next links become 0.
+KOV_TOPO_API int32_t istdca(const int32_t* edge, int32_t* status);
+// Gives a candidate surface back: when no face record lies on the support
+// record's surface, the surface element is erased and the support's
+// identifier cleared. flag := 0, or the failing status (27 for a record
+// that is not there).
+KOV_TOPO_API int32_t isfdfo(const int32_t* support, int32_t* flag);
+// A follow-up of an element: its words are logged (follow_ups(),
+// toporecords.h); at most 16 listed elements (186 beyond).
+KOV_TOPO_API int32_t istece(const int32_t* a, const int32_t* b, const int32_t* c, const int32_t* d,
+                            const int32_t* e, const int32_t* f, const int32_t* element, const int32_t* n,
+                            const int32_t* kinds, const int32_t* elements, int32_t* status);
+
+// ------------------------------------------------ scripted fillet computations
+// Host computations of the fillet surfaces and laws: answered from the
+// script (toposcript.h), the integers and reals written over the outputs
+// in the order listed; unscripted, status 3999 and a trace. Inputs not
+// named are not read.
+// isgnar: m (law points). istvuv: the domain record (kDomainReals reals).
+// islt01: type, flag. islt00: flag, then the value (real). ytvalis: hit,
+// two words. isfcfh: the cap pair (two words). istge3: the preferred
+// position (1-based, 0 none). istpinf: result (below 1: inside). istdso:
+// count (below 2: the same point), then the distance (real). isgwpe:
+// index. isgeva: a point (three reals). isgmpp: flag, then two reals.
+// isgwpc: a parameter (real). isgtri: one class a listed entry.
+KOV_TOPO_API int32_t isgnar(const int32_t* law, int32_t* m, int32_t* status);
+KOV_TOPO_API int32_t istvuv(const int32_t* face, const int32_t* option, double* domain, int32_t* status);
+KOV_TOPO_API int32_t islt01(const int32_t* cap, const int32_t* a, const int32_t* b, int32_t* type, int32_t* flag,
+                            int32_t* status);
+KOV_TOPO_API int32_t islt00(const int32_t* cap, const int32_t* code, const int32_t* b, double* value, int32_t* flag,
+                            int32_t* status);
+KOV_TOPO_API int32_t ytvalis(const int32_t* surface, const double* domain, const int32_t* side, const double* value,
+                             const int32_t* law, int32_t* hit, int32_t* words, int32_t* status);
+KOV_TOPO_API int32_t isfcfh(int32_t* cap, const int32_t* code, const int32_t* words, int32_t* status);
+// Candidate fillet surfaces between two faces (surface, domain record and
+// side word of each; side1 in/out). Integers: n, n surface identifiers, n
+// flags (set: unusable), 4n words, the two code words, and optionally the
+// first side word. At most kMaxCandidates are written.
+KOV_TOPO_API int32_t isgwch(const int32_t* surface1, const double* domain1, int32_t* side1, const int32_t* surface2,
+                            const double* domain2, const int32_t* side2, const int32_t* cap, int32_t* count,
+                            int32_t* surfaces, int32_t* flags, int32_t* words, int32_t* codes,
+                            const int32_t* thirty, const int32_t* law, int32_t* status);
+KOV_TOPO_API int32_t isgwbf(const int32_t* surface1, const double* domain1, int32_t* side1, const int32_t* surface2,
+                            const double* domain2, const int32_t* side2, const int32_t* cap, int32_t* count,
+                            int32_t* surfaces, int32_t* flags, int32_t* words, int32_t* codes, const int32_t* one,
+                            const int32_t* three, const int32_t* range, const int32_t* law, const double* table,
+                            int32_t* status);
+KOV_TOPO_API int32_t ytkfco(const int32_t* a, const int32_t* b, const int32_t* triple, int32_t* status);
+KOV_TOPO_API int32_t istge3(const int32_t* edge, const int32_t* n, const int32_t* list, int32_t* preferred,
+                            int32_t* status);
+// Boundary edges of a candidate on its members: integers L, then L edge
+// records for each of the two (variant 3: three) tables, appended to the
+// caller's work tables of integers based on `base`.
+KOV_TOPO_API int32_t istarn(const int32_t* variant, const int32_t* support, const int32_t* words,
+                            const int32_t* flags, const int32_t* members, const int32_t* imposed, void* base,
+                            int32_t* d1, int32_t* d2, int32_t* d3, int32_t* status);
+KOV_TOPO_API int32_t istpinf(const int32_t* face, const double* point, int32_t* result, int32_t* status);
+KOV_TOPO_API int32_t istdso(const int32_t* v1, const int32_t* v2, int32_t* count, double* distance,
+                            int32_t* status);
+KOV_TOPO_API int32_t isgwpe(const int32_t* edge, const double* parameter, int32_t* index, int32_t* status);
+KOV_TOPO_API int32_t isgeva(const int32_t* curve, const int32_t* point, double* result, int32_t* status);
+KOV_TOPO_API int32_t isgmpp(const int32_t* curve, const int32_t* p1, const int32_t* p2, const int32_t* five,
+                            const double* table, const double* tolerance, const int32_t* word, double* values,
+                            int32_t* flag, int32_t* status);
+KOV_TOPO_API int32_t isgwpc(const double* point, const int32_t* curve, const int32_t* a, const int32_t* b,
+                            double* parameter, int32_t* status);
+KOV_TOPO_API int32_t isgtri(const double* list, const int32_t* n, int32_t* classes, int32_t* status);
+
+// The fillet tangent to three surfaces (given in the order 1, 3, 2 with
+// their domain records and side words): integers n (0 or 1), six words (a
+// pair a member, in the order given), the surface identifier and its flag
+// (set: unusable).
+KOV_TOPO_API int32_t isgwtg(const int32_t* surfaces, const double* domains, const int32_t* sides, const int32_t* law,
+                            const int32_t* cap, const int32_t* one, int32_t* count, int32_t* words, int32_t* surface,
+                            int32_t* flag, int32_t* status);
+// The edge-face computation's calls. isfrlxt: the two end marks of an edge
+// record (1: marked). isglcz: the cap pair (two words). codsph: two reals
+// (0 when unscripted; it has no status). isgwbef: candidate fillet
+// surfaces between two members: integers n, n surface identifiers, n flags
+// and kEdgeFaceWords words a candidate (for each member its two words and
+// a further word, then each member's word for istarn). isfwbr: a word.
+KOV_TOPO_API int32_t isfrlxt(const int32_t* edge, int32_t* marks, int32_t* status);
+KOV_TOPO_API int32_t isglcz(const int32_t* supports, const int32_t* marks, int32_t* cap, int32_t* status);
+KOV_TOPO_API int32_t codsph(const double* value, double* a, double* b, const int32_t* five, const double* domains);
+KOV_TOPO_API int32_t isgwbef(const int32_t* kinds, const int32_t* supports, const int32_t* sides,
+                             const double* domains, const int32_t* cap, const int32_t* ten, int32_t* count,
+                             int32_t* surfaces, int32_t* flags, int32_t* words, int32_t* status);
+KOV_TOPO_API int32_t isfwbr(const int32_t* edge, const int32_t* partner, const int32_t* words, int32_t* word,
+                            int32_t* status);
+
 // ------------------------------------------------------ scripted routines
 // Offset of a surface by a distance: a host computation, answered from the
 // script (toposcript.h): its result, surface and status; unscripted,

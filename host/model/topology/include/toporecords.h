@@ -124,6 +124,17 @@ static_assert(face_at::kState + 2 <= block::kRecordBytes[3]);
 KOV_EXPORT unsigned char* record_bytes(int32_t kind, int32_t k);
 KOV_EXPORT int32_t table_count(int32_t kind);
 
+// The fillet computations' outputs: at most this many candidates are
+// written into the caller's areas; a domain record is this many reals.
+constexpr int32_t kMaxCandidates = 20;
+constexpr int32_t kDomainReals = 8;
+// Words a candidate of the edge-face computation carries.
+constexpr int32_t kEdgeFaceWords = 8;
+// Follow-ups written by istece, each its words (the six codes, the element,
+// the count, the kinds, the elements), in call order; cleared on demand.
+KOV_EXPORT const std::vector<std::vector<int32_t>>& follow_ups();
+KOV_EXPORT void clear_follow_ups();
+
 }  // namespace kov::topo
 
 namespace kov::topo {

@@ -1,0 +1,405 @@
+// Routines of the journal that the fillet, the face draft and the shell
+// call: the journal numbers of the edges and faces their requests name,
+// walked in the tables of `topolo`.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "kov/lxsyscomd.h"
+#include "kovlxmaths.h"
+#include "kovtopology.h"
+#include "kovcdbentity.h"
+#include "topo_internal.h"
+#include "toposcript.h"
+
+
+using namespace kov::topo;
+namespace blk = kov::topo::block;
+
+namespace {
+
+int32_t word_of(int32_t kind, int32_t k, int32_t at) {
+  return kov::load<int32_t>(record_bytes(kind, k), static_cast<std::size_t>(at));
+}
+
+// Appends a 4-byte integer to the caller's work table (descriptor of five
+// integers: handle, 0-based position, capacity, count, kind), grown when
+// full. False when it cannot grow or the table is not one of integers.
+bool append(void* base, int32_t* d, int32_t value, int32_t* status) {
+  if (d[4] == 0) d[4] = 2;
+  if (d[4] != 2 || d[3] < 0) return false;
+  const int32_t need = d[3] + 1;
+  if (need > d[2]) {
+    const int32_t extra = std::max(8, need);
+    if (kov::is_true(sorall(base, d, &need, &extra, status))) return false;
+  }
+  kov::store<int32_t>(base, 4u * static_cast<std::size_t>(d[1] + d[3]), value);
+  d[3] = need;
+  return true;
+}
+
+// Edge records of the current topology whose element has that identifier.
+std::vector<int32_t> edges_of_id(int32_t id) {
+  std::vector<int32_t> out;
+  for (int32_t e = 1; e <= table_count(blk::kEdge); ++e)
+    if (word_of(blk::kEdge, e, edge_at::kId) == id && word_of(blk::kEdge, e, edge_at::kNext) > 0) out.push_back(e);
+  return out;
+}
+
+// Identifier of the face that owns an edge record.
+int32_t face_id_of_edge(int32_t e) {
+  const int32_t f = word_of(blk::kEdge, e, edge_at::kFace);
+  return f >= 1 && f <= table_count(blk::kFace) ? word_of(blk::kFace, f, face_at::kId) : 0;
+}
+
+bool listed(int32_t id, const int32_t* list, int32_t n) { return id != 0 && std::find(list, list + n, id) != list + n; }
+
+bool current(const int32_t* journal, int32_t* status, const char* tag) {
+  if (ensure_current(*journal)) return true;
+  kov::fail(status, kNoElement, 1, tag);
+  return false;
+}
+
+}  // namespace
+
+int32_t istfre(const int32_t* journal, const int32_t* edges, const int32_t* n, const int32_t* faces,
+               const int32_t* nf, void* base, int32_t* desc, int32_t* status) {
+  *status = 0;
+  if (!current(journal, status, "ISTFRE  ")) return 1;
+  if (*n < 0 || *nf < 0) return kov::fail(status, kRefused, 2, "ISTFRE  ");
+  for (int32_t i = 0; i < *n; ++i) {
+    const std::vector<int32_t> recs = edges_of_id(edges[i]);
+    if (recs.empty()) return kov::fail(status, kNoElement, 3, "ISTFRE  ");
+    int32_t chosen = recs.front();
+    if (*nf > 0) {
+      auto it = std::find_if(recs.begin(), recs.end(), [&](int32_t e) { return listed(face_id_of_edge(e), faces, *nf); });
+      if (it == recs.end()) return kov::fail(status, kRefused, 4, "ISTFRE  ");
+      chosen = *it;
+    }
+    if (!append(base, desc, chosen, status)) return kov::fail(status, kNoRoom, 5, "ISTFRE  ");
+  }
+  return 0;
+}
+
+int32_t istffe(const int32_t* journal, const int32_t* faces1, const int32_t* n1, const int32_t* faces2,
+               const int32_t* n2, void* base, int32_t* desc, int32_t* status) {
+  *status = 0;
+  if (!current(journal, status, "ISTFFE  ")) return 1;
+  if (*n1 < 0 || *n2 < 0) return kov::fail(status, kRefused, 2, "ISTFFE  ");
+  for (int32_t e = 1; e <= table_count(blk::kEdge); ++e) {
+    const int32_t partner = word_of(blk::kEdge, e, edge_at::kPartner);
+    if (word_of(blk::kEdge, e, edge_at::kNext) <= 0 || partner < 1 || partner > table_count(blk::kEdge)) continue;
+    if (!listed(face_id_of_edge(e), faces1, *n1) || !listed(face_id_of_edge(partner), faces2, *n2)) continue;
+    if (!append(base, desc, e, status)) return kov::fail(status, kNoRoom, 3, "ISTFFE  ");
+  }
+  return 0;
+}
+
+int32_t istrfa(const int32_t*, const int32_t* face, int32_t* number, int32_t* status) {
+  *status = 0;
+  *number = 0;
+  if (current_journal() == 0) return kov::fail(status, kNoElement, 1, "ISTRFA  ");
+  for (int32_t f = 1; f <= table_count(blk::kFace); ++f)
+    if (word_of(blk::kFace, f, face_at::kId) == *face && word_of(blk::kFace, f, face_at::kNext) >= 0) {
+      *number = f;
+      return 0;
+    }
+  return kov::fail(status, kNoElement, 2, "ISTRFA  ");
+}
+
+// ------------------------------------------------ fillet faces in the tables
+
+namespace {
+
+std::vector<std::vector<int32_t>>& follow_log() {
+  static std::vector<std::vector<int32_t>> log;
+  return log;
+}
+
+}  // namespace
+
+namespace kov::topo {
+
+const std::vector<std::vector<int32_t>>& follow_ups() { return follow_log(); }
+void clear_follow_ups() { follow_log().clear(); }
+
+}  // namespace kov::topo
+
+int32_t isfcft(const int32_t*, const int32_t*, const int32_t*, const int32_t* support, const int32_t*,
+               const int32_t*, const int32_t*, const int32_t*, const int32_t*, int32_t* face, int32_t* status) {
+  *status = 0;
+  *face = 0;
+  if (current_journal() == 0) return kov::fail(status, kNoElement, 1, "ISFCFT  ");
+  if (*support < 1 || *support > table_count(blk::kSupport)) return kov::fail(status, kNoElement, 2, "ISFCFT  ");
+  const int32_t one = 1, kind = blk::kFace;
+  if (istall(&one, &kind, &one, status) != 0) return kov::fail(status, kNoRoom, 3, "ISFCFT  ");
+  const int32_t f = table_count(blk::kFace) + 1;
+  kov::store<int32_t>(topolo, static_cast<std::size_t>(blk::descriptor(blk::kFace, 3)), f);
+  unsigned char* r = record_bytes(blk::kFace, f);
+  std::memset(r, 0, static_cast<std::size_t>(blk::kRecordBytes[blk::kFace - 1]));
+  kov::store<int32_t>(r, face_at::kSurface, word_of(blk::kSupport, *support, support_at::kId));
+  kov::store<int16_t>(r, face_at::kOrientation, 1);
+  *face = f;
+  return 0;
+}
+
+int32_t isfdfr(const int32_t* volume, const int32_t*, const int32_t*, int32_t* face, int32_t* status) {
+  *status = 0;
+  *face = 0;
+  if (*volume < 1 || *volume > table_count(blk::kVolume)) return kov::fail(status, kNoElement, 1, "ISFDFR  ");
+  const int32_t shell = word_of(blk::kVolume, *volume, volume_at::kShell);
+  if (shell < 1 || shell > table_count(blk::kShell)) return 0;
+  const int32_t nf = table_count(blk::kFace);
+  int32_t f = word_of(blk::kShell, shell, shell_at::kFace), steps = 0;
+  while (f >= 1 && f <= nf && steps++ <= nf) {
+    *face = f;
+    f = word_of(blk::kFace, f, face_at::kNext);
+  }
+  return 0;
+}
+
+int32_t istdca(const int32_t* edge, int32_t* status) {
+  *status = 0;
+  if (*edge < 1 || *edge > table_count(blk::kEdge)) return kov::fail(status, kNoElement, 1, "ISTDCA  ");
+  unsigned char* r = record_bytes(blk::kEdge, *edge);
+  kov::store<int32_t>(r, edge_at::kPrevious, 0);
+  kov::store<int32_t>(r, edge_at::kNext, 0);
+  return 0;
+}
+
+int32_t isfdfo(const int32_t* support, int32_t* flag) {
+  *flag = 0;
+  if (*support < 1 || *support > table_count(blk::kSupport)) {
+    *flag = kNoElement;
+    return 1;
+  }
+  const int32_t id = word_of(blk::kSupport, *support, support_at::kId);
+  if (id <= 0) return 0;
+  for (int32_t f = 1; f <= table_count(blk::kFace); ++f)
+    if (word_of(blk::kFace, f, face_at::kSurface) == id && word_of(blk::kFace, f, face_at::kNext) >= 0) return 0;
+  int32_t element = 0, status = 0;
+  if (giucnz(&id, &element, &status) != 0 || mbueff(&element, &status) != 0) {
+    *flag = status;
+    return 1;
+  }
+  kov::store<int32_t>(record_bytes(blk::kSupport, *support), support_at::kId, 0);
+  return 0;
+}
+
+int32_t istece(const int32_t* a, const int32_t* b, const int32_t* c, const int32_t* d, const int32_t* e,
+               const int32_t* f, const int32_t* element, const int32_t* n, const int32_t* kinds,
+               const int32_t* elements, int32_t* status) {
+  *status = 0;
+  if (current_journal() == 0) return kov::fail(status, kNoElement, 1, "ISTECE  ");
+  if (*n < 0 || *n > 16) return kov::fail(status, kRefused, 2, "ISTECE  ");
+  std::vector<int32_t> words = {*a, *b, *c, *d, *e, *f, *element, *n};
+  words.insert(words.end(), kinds, kinds + *n);
+  words.insert(words.end(), elements, elements + *n);
+  follow_log().push_back(std::move(words));
+  return 0;
+}
+
+// ------------------------------------------------ scripted fillet computations
+
+namespace {
+
+// Writes the answer's integers and reals over the outputs in order (each
+// output a span of so many words); the status and result are the answer's.
+// Unscripted: status 3999 and a trace.
+struct Ints {
+  int32_t* p;
+  int n;
+};
+struct Reals {
+  double* p;
+  int n;
+};
+
+int32_t answer(const char* name, const char* tag, int32_t* status, std::initializer_list<Ints> ints,
+               std::initializer_list<Reals> reals) {
+  *status = 0;
+  Answer a;
+  if (!next_answer(name, &a)) return kov::fail(status, kNotServed, 1, tag);
+  std::size_t k = 0;
+  for (const Ints& o : ints)
+    for (int i = 0; i < o.n && k < a.integers.size(); ++i) o.p[i] = a.integers[k++];
+  k = 0;
+  for (const Reals& o : reals)
+    for (int i = 0; i < o.n && k < a.reals.size(); ++i) o.p[i] = a.reals[k++];
+  *status = a.status;
+  return a.result;
+}
+
+// The candidates of a fillet surface computation: integers n, then n
+// surfaces, n flags, 4n words, the two code words, and (optionally) the
+// side word of the first surface as the computation leaves it.
+int32_t candidates(const char* name, const char* tag, int32_t* side1, int32_t* count, int32_t* surfaces,
+                   int32_t* flags, int32_t* words, int32_t* codes, int32_t* status) {
+  *status = 0;
+  *count = 0;
+  Answer a;
+  if (!next_answer(name, &a)) return kov::fail(status, kNotServed, 1, tag);
+  const auto& v = a.integers;
+  std::size_t k = 0;
+  auto next = [&]() { return k < v.size() ? v[k++] : 0; };
+  const int32_t n = next();
+  *count = n;
+  for (int32_t i = 0; i < n && i < kov::topo::kMaxCandidates; ++i) surfaces[i] = next();
+  for (int32_t i = 0; i < n && i < kov::topo::kMaxCandidates; ++i) flags[i] = next();
+  for (int32_t i = 0; i < 4 * n && i < 4 * kov::topo::kMaxCandidates; ++i) words[i] = next();
+  codes[0] = next();
+  codes[1] = next();
+  if (k < v.size()) *side1 = next();
+  *status = a.status;
+  return a.result;
+}
+
+// Fills the caller's work tables (integers) with the lists of the answer:
+// its first integer the length L, then L entries for each table.
+int32_t lists(const char* name, const char* tag, int tables, void* base, int32_t* const* descs, int32_t* status) {
+  *status = 0;
+  Answer a;
+  if (!next_answer(name, &a)) return kov::fail(status, kNotServed, 1, tag);
+  const auto& v = a.integers;
+  const int32_t len = v.empty() ? 0 : v[0];
+  for (int t = 0; t < tables; ++t) {
+    int32_t* d = descs[t];
+    for (int32_t j = 0; j < len; ++j) {
+      const std::size_t at = 1 + static_cast<std::size_t>(t) * static_cast<std::size_t>(len) + static_cast<std::size_t>(j);
+      if (!append(base, d, at < v.size() ? v[at] : 0, status)) return kov::fail(status, kNoRoom, 2, tag);
+    }
+  }
+  *status = a.status;
+  return a.result;
+}
+
+}  // namespace
+
+int32_t isgnar(const int32_t*, int32_t* m, int32_t* status) {
+  return answer("isgnar", "ISGNAR  ", status, {{m, 1}}, {});
+}
+
+int32_t istvuv(const int32_t*, const int32_t*, double* domain, int32_t* status) {
+  return answer("istvuv", "ISTVUV  ", status, {}, {{domain, kov::topo::kDomainReals}});
+}
+
+int32_t islt01(const int32_t*, const int32_t*, const int32_t*, int32_t* type, int32_t* flag, int32_t* status) {
+  return answer("islt01", "ISLT01  ", status, {{type, 1}, {flag, 1}}, {});
+}
+
+int32_t islt00(const int32_t*, const int32_t*, const int32_t*, double* value, int32_t* flag, int32_t* status) {
+  return answer("islt00", "ISLT00  ", status, {{flag, 1}}, {{value, 1}});
+}
+
+int32_t ytvalis(const int32_t*, const double*, const int32_t*, const double*, const int32_t*, int32_t* hit,
+                int32_t* words, int32_t* status) {
+  return answer("ytvalis", "YTVALIS ", status, {{hit, 1}, {words, 2}}, {});
+}
+
+int32_t isfcfh(int32_t* cap, const int32_t*, const int32_t*, int32_t* status) {
+  return answer("isfcfh", "ISFCFH  ", status, {{cap, 2}}, {});
+}
+
+int32_t isgwch(const int32_t*, const double*, int32_t* side1, const int32_t*, const double*, const int32_t*,
+               const int32_t*, int32_t* count, int32_t* surfaces, int32_t* flags, int32_t* words, int32_t* codes,
+               const int32_t*, const int32_t*, int32_t* status) {
+  return candidates("isgwch", "ISGWCH  ", side1, count, surfaces, flags, words, codes, status);
+}
+
+int32_t isgwbf(const int32_t*, const double*, int32_t* side1, const int32_t*, const double*, const int32_t*,
+               const int32_t*, int32_t* count, int32_t* surfaces, int32_t* flags, int32_t* words, int32_t* codes,
+               const int32_t*, const int32_t*, const int32_t*, const int32_t*, const double*, int32_t* status) {
+  return candidates("isgwbf", "ISGWBF  ", side1, count, surfaces, flags, words, codes, status);
+}
+
+int32_t ytkfco(const int32_t*, const int32_t*, const int32_t*, int32_t* status) {
+  return answer("ytkfco", "YTKFCO  ", status, {}, {});
+}
+
+int32_t istge3(const int32_t*, const int32_t*, const int32_t*, int32_t* preferred, int32_t* status) {
+  return answer("istge3", "ISTGE3  ", status, {{preferred, 1}}, {});
+}
+
+int32_t istarn(const int32_t* variant, const int32_t*, const int32_t*, const int32_t*, const int32_t*,
+               const int32_t*, void* base, int32_t* d1, int32_t* d2, int32_t* d3, int32_t* status) {
+  int32_t* const descs[3] = {d1, d2, d3};
+  const int tables = *variant == 3 ? 3 : 2;
+  return lists("istarn", "ISTARN  ", tables, base, descs, status);
+}
+
+int32_t istpinf(const int32_t*, const double*, int32_t* result, int32_t* status) {
+  return answer("istpinf", "ISTPINF ", status, {{result, 1}}, {});
+}
+
+int32_t istdso(const int32_t*, const int32_t*, int32_t* count, double* distance, int32_t* status) {
+  return answer("istdso", "ISTDSO  ", status, {{count, 1}}, {{distance, 1}});
+}
+
+int32_t isgwpe(const int32_t*, const double*, int32_t* index, int32_t* status) {
+  return answer("isgwpe", "ISGWPE  ", status, {{index, 1}}, {});
+}
+
+int32_t isgeva(const int32_t*, const int32_t*, double* point, int32_t* status) {
+  return answer("isgeva", "ISGEVA  ", status, {}, {{point, 3}});
+}
+
+int32_t isgmpp(const int32_t*, const int32_t*, const int32_t*, const int32_t*, const double*, const double*,
+               const int32_t*, double* values, int32_t* flag, int32_t* status) {
+  return answer("isgmpp", "ISGMPP  ", status, {{flag, 1}}, {{values, 2}});
+}
+
+int32_t isgwpc(const double*, const int32_t*, const int32_t*, const int32_t*, double* parameter, int32_t* status) {
+  return answer("isgwpc", "ISGWPC  ", status, {}, {{parameter, 1}});
+}
+
+int32_t isgtri(const double*, const int32_t* n, int32_t* classes, int32_t* status) {
+  return answer("isgtri", "ISGTRI  ", status, {{classes, *n > 0 ? *n : 0}}, {});
+}
+
+int32_t isgwtg(const int32_t*, const double*, const int32_t*, const int32_t*, const int32_t*, const int32_t*,
+               int32_t* count, int32_t* words, int32_t* surface, int32_t* flag, int32_t* status) {
+  return answer("isgwtg", "ISGWTG  ", status, {{count, 1}, {words, 6}, {surface, 1}, {flag, 1}}, {});
+}
+
+int32_t isfrlxt(const int32_t*, int32_t* marks, int32_t* status) {
+  return answer("isfrlxt", "ISFRLXT ", status, {{marks, 2}}, {});
+}
+
+int32_t isglcz(const int32_t*, const int32_t*, int32_t* cap, int32_t* status) {
+  return answer("isglcz", "ISGLCZ  ", status, {{cap, 2}}, {});
+}
+
+int32_t codsph(const double*, double* a, double* b, const int32_t*, const double*) {
+  // A preparation of the law with no status of its own: the values that
+  // the script gives, else both 0.
+  Answer s;
+  *a = 0.0, *b = 0.0;
+  if (next_answer("codsph", &s)) {
+    if (!s.reals.empty()) *a = s.reals[0];
+    if (s.reals.size() > 1) *b = s.reals[1];
+  }
+  return 0;
+}
+
+int32_t isgwbef(const int32_t*, const int32_t*, const int32_t*, const double*, const int32_t*, const int32_t*,
+                int32_t* count, int32_t* surfaces, int32_t* flags, int32_t* words, int32_t* status) {
+  *status = 0;
+  *count = 0;
+  Answer a;
+  if (!next_answer("isgwbef", &a)) return kov::fail(status, kNotServed, 1, "ISGWBEF ");
+  const auto& v = a.integers;
+  std::size_t k = 0;
+  auto next = [&]() { return k < v.size() ? v[k++] : 0; };
+  const int32_t n = next();
+  *count = n;
+  const int32_t m = std::min(std::max(n, 0), kov::topo::kMaxCandidates);
+  for (int32_t i = 0; i < m; ++i) surfaces[i] = next();
+  for (int32_t i = 0; i < m; ++i) flags[i] = next();
+  for (int32_t i = 0; i < kov::topo::kEdgeFaceWords * m; ++i) words[i] = next();
+  *status = a.status;
+  return a.result;
+}
+
+int32_t isfwbr(const int32_t*, const int32_t*, const int32_t*, int32_t* word, int32_t* status) {
+  return answer("isfwbr", "ISFWBR  ", status, {{word, 1}}, {});
+}

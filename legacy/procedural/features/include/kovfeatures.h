@@ -1,0 +1,112 @@
+// Solid feature operations: the fillet operation descriptor and the fillet
+// computations. Arguments by address; result 1 on failure and 0 on success;
+// the status is cleared on entry unless a routine says otherwise.
+#pragma once
+
+#include <cstdint>
+
+#include "kov/legacy.h"
+
+// ------------------------------------------------ fillet operation descriptor
+// A work table of 8-byte items, each read as two 4-byte words or one real:
+// item 1 = (number of blocks B, 0), then the blocks back to back. A block:
+// (block number, length L in items), then sub-records (tag, length) with
+// their content: tag 1 the operation (code, option word) and its values,
+// 2 edges, 3 the group, 4 and 5 the first and second faces, 6 auxiliary
+// edges, 7 the third faces. An integer list: (n, e1) (e2, e3) ... of
+// length n/2 + 2 items with its header. Operation codes: 100 edge fillet,
+// 101 constant radius, 102 variable radius, 103 face-face, 104 chamfer,
+// 105 tritangent; option word 201 or 202.
+//
+// Writers: handle = (work-table handle, index, capacity in items) with item
+// k at element index + k of the table's base array; item1 := the address
+// of item 1. The status is 36 while the table is obtained; on failure the
+// writer answers 1 and writes nothing.
+// ctffff and ctfftg make a new table relative to their own storage (a
+// table the handle already holds is resized) with block 1 of a face-face
+// fillet of that radius between two faces, or of a tritangent fillet of
+// three faces.
+KOV_API int32_t ctffff(const int32_t* face1, const int32_t* face2, const double* radius, double** item1,
+                       int32_t* handle, int32_t* status);
+KOV_API int32_t ctfftg(const int32_t* face1, const int32_t* face2, const int32_t* face3, double** item1,
+                       int32_t* handle, int32_t* status);
+// Appending writers, on a descriptor in `data` (a new one when the
+// handle's capacity is 0): a constant-radius block of p edges (and, when
+// q > 0, an auxiliary block of q edges); a variable-radius block of m
+// radius points on one edge (a point of kind below 3 has no extra value:
+// flag 0 and 200000.0); a chamfer block of p edges and q faces. A negative
+// count, or an existing descriptor whose blocks do not fit its capacity:
+// status 14, nothing written.
+KOV_API int32_t ctffec(const int32_t* edges, const int32_t* p, const int32_t* aux, const int32_t* q,
+                       const double* radius, const int32_t* option, double** item1, int32_t* handle,
+                       int32_t* status);
+KOV_API int32_t ctffev(const int32_t* edge, const double* radii, const double* positions, const double* extras,
+                       const int32_t* kinds, const int32_t* m, const int32_t* option, double** item1,
+                       int32_t* handle, int32_t* status);
+KOV_API int32_t ctfcha(const int32_t* edges, const int32_t* p, const int32_t* faces, const int32_t* q,
+                       const double* first, const double* second, const int32_t* mode, const int32_t* option,
+                       double** item1, int32_t* handle, int32_t* status);
+
+// Readers. Work tables with five-integer descriptors (handle, position,
+// capacity, count, element kind; element k at base[position + k - 1]).
+// lecblcf: what the sub-record of `tag` holds in block `block`: for tag 1
+// the integers (code, option word, word 1 of the next item) and the
+// operation's values as items; for tags 2-7 the list. Both tables are freed
+// and emptied on entry. A tag the block does not hold leaves them empty.
+// Status 14 for a tag outside 1-7 (step 1), a block not found (2), a second
+// record of the tag (3, 5, 7), a group record of unequal values (9), or
+// lengths that do not fit their block (10); 36 when a table cannot grow.
+KOV_API int32_t lecblcf(const double* items, const int32_t* block, const int32_t* tag, void* ibase,
+                        int32_t* idesc, void* vbase, int32_t* vdesc, int32_t* status);
+// kind, family := those shared by every block that carries an operation
+// (100: 2, 1; 101, 102: 3, 1; 103: 3, 2; 105: 3, 3; 104: 3, 4); status 14
+// for another code or a block of another family or kind.
+KOV_API int32_t lecfrx(const double* items, int32_t* kind, int32_t* family, int32_t* status);
+// The lists of one block turned into journal numbers of the loaded solid:
+// family 1 the edges (list kind 1), or the edges between the two face
+// lists when no edge is listed (list kind 2); families 2 and 3 the journal
+// faces appended to tables 1, 2 (and 3); family 4 the edges on the side of
+// the first faces.
+KOV_API int32_t lecopdt(const double* items, const int32_t* journal, const int32_t* family, const int32_t* block,
+                        void* ebase, int32_t* edesc, void* t1base, int32_t* t1desc, void* t2base, int32_t* t2desc,
+                        void* t3base, int32_t* t3desc, int32_t* list_kind, int32_t* status);
+
+// ------------------------------------------------ fillet surfaces and faces
+// The fillet between two faces (members: two face records of the loaded
+// topology, a third word for a chain position that the law range may
+// rewrite) at one position of a request: candidates of the law between the
+// faces' supports (scripted host computations), registered as support
+// records; the first boundary position whose edges lie in the faces'
+// loops (or nearest the imposed vertices of context words 3 and 4) is
+// chosen, its fillet face made (found; surface mode 1 and 2 also add faces
+// to the band of the seed volume) and both member faces marked 5. The
+// first three arguments are not read. Identical faces: the trace "ISFCFF
+// FACES IDENTIQUES;" and nothing found. A single-edge chain (context word
+// 7) with nothing found tries once more with the other side option.
+// Statuses: 57 no usable candidate, 161 inconsistent input, 14 a face
+// without a support, or the failing call's; step + 100 x status traced.
+KOV_API int32_t isfcff(const int32_t* side1, const int32_t* side2, const int32_t* chain_count, int32_t* members,
+                       const int32_t* convexity, const int32_t* mode, const int32_t* limits, int32_t* context,
+                       const int32_t* three, int32_t* cap, int32_t* law, int32_t* found, int32_t* contact,
+                       int32_t* ends, const int32_t* surface_mode, const int32_t* seed, int32_t* status);
+// The fillet between an edge and a face or two edges (kinds: 2 an edge
+// record, 3 a face record): the member face of an edge is its partner's
+// face; an edge end that the library marks imposes itself on the choice.
+// Without imposed vertices the first position whose edges lie in the
+// member faces' loops is chosen, else the nearest. triples: three words a
+// member (the candidate's two words and a further word); ends: a (kind,
+// value) pair a member on each side. Statuses 161 (a kind other than 2 or
+// 3, a mode without imposed vertices, boundary lists of unequal length),
+// 57 (every candidate unusable), or the failing call's; traced "ISFCEF;".
+KOV_API int32_t isfcef(const int32_t* kinds, const int32_t* members, const int32_t* convexity, const int32_t* mode,
+                       const int32_t* limits, int32_t* context, int32_t* cap, int32_t* law, int32_t* found,
+                       int32_t* contact, int32_t* ends, int32_t* triples, int32_t* status);
+// The fillet tangent to three faces (the middle face second): the one
+// candidate of the host's computation, chosen at the first position where
+// all three boundary edges lie in their faces' loops (mode 0 also takes the
+// positions where each face fitted alone, once each), or nearest the
+// imposed vertices of context words 3 to 5. Two equal members: the trace
+// "ISFCTG FACES IDENTIQUES;" and nothing found. A flagged candidate fails
+// with its flag as status (step 6), as do 142 and 266 (no candidate).
+KOV_API int32_t isfctg(const int32_t* members, const int32_t* convexity, const int32_t* mode, int32_t* context,
+                       int32_t* cap, int32_t* law, int32_t* found, int32_t* contact, int32_t* status);

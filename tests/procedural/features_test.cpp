@@ -1,0 +1,759 @@
+// The fillet operation descriptor and the fillet computations, run on the
+// fixtures' exact cube loaded into the topological journal.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "features_internal.h"
+#include "kov/lxsyscomd.h"
+#include "kovcdbentity.h"
+#include "kovfeatures.h"
+#include "kovfixtures.h"
+#include "kovlxsystem.h"
+#include "kovtopology.h"
+#include "poolcount.h"
+#include "toposcript.h"
+
+namespace {
+
+// Traces reported by the kernel (this definition takes the trace hook's place).
+std::vector<std::pair<int32_t, std::string>> g_traces;
+
+}  // namespace
+
+extern "C" KOV_EXPORT int32_t bftier(const int32_t* code, const char* name, int32_t len) {
+  g_traces.emplace_back(*code, std::string(name, static_cast<size_t>(len)));
+  return 0;
+}
+
+namespace {
+
+namespace feat = kov::feat;
+namespace blk = kov::topo::block;
+using Pair = std::pair<int32_t, int32_t>;
+
+int pool_tables() { return kov::test::pool_blocks(1); }
+
+// Frees a descriptor's table and clears its handle words.
+void release(int32_t* handle) {
+  detes(&handle[0]);
+  handle[1] = handle[2] = 0;
+}
+
+bool traced(int32_t code, const std::string& text) {
+  for (auto& t : g_traces)
+    if (t.first == code && t.second == text) return true;
+  return false;
+}
+
+// Item k of a descriptor as two words.
+Pair pair_at(const double* items, int k) {
+  return {kov::load<int32_t>(items + (k - 1), 0), kov::load<int32_t>(items + (k - 1), 4)};
+}
+
+// A work table of the reader's results, based on `data`, freed at the end.
+struct Table {
+  int32_t d[5] = {0, 0, 0, 0, 0};
+  ~Table() {
+    if (d[0] != 0) detes(&d[0]);
+  }
+  std::vector<int32_t> ints() const {
+    std::vector<int32_t> v;
+    for (int32_t k = 1; k <= d[3]; ++k) v.push_back(feat::int_at(data, d, k));
+    return v;
+  }
+  std::vector<double> items() const {
+    std::vector<double> v;
+    for (int32_t k = 1; k <= d[3]; ++k) v.push_back(feat::item_at(data, d, k));
+    return v;
+  }
+};
+
+// A descriptor written by the tests' own hand.
+struct Items {
+  std::vector<double> words;
+  void pair(int32_t a, int32_t b) {
+    double w = 0;
+    kov::store<int32_t>(&w, 0, a);
+    kov::store<int32_t>(&w, 4, b);
+    words.push_back(w);
+  }
+};
+
+class Features : public ::testing::Test {
+ protected:
+  kov::fx::Model m;
+  int tables_before = -1;
+  void SetUp() override {
+    m.tolerance_set({1e-6, 1e-7, 1e6, 1e-6, 0, 0, 0, 0, 0, 0, 0, 1e-12});
+    g_traces.clear();
+    kov::topo::clear_script();
+    mark_tables();
+  }
+  void TearDown() override {
+    check_tables();
+    EXPECT_TRUE(kov::fx::verify().empty());
+  }
+  // The work tables live now (the model's and the journal's included);
+  // check_tables finds the same number, so the routines run since gave
+  // back every table they took.
+  void mark_tables() { tables_before = pool_tables(); }
+  void check_tables() {
+    if (tables_before >= 0) {
+      EXPECT_EQ(pool_tables(), tables_before) << "a work table was left";
+    }
+    tables_before = -1;
+  }
+  // Reads one sub-record with lecblcf.
+  int32_t read(const double* items, int32_t block, int32_t tag, Table& ints, Table& values, int32_t* status) {
+    return lecblcf(items, &block, &tag, data, ints.d, data, values.d, status);
+  }
+};
+
+// ------------------------------------------------ journal and work block
+
+TEST_F(Features, CubeInTheJournalReadRecordByRecord) {
+  const kov::fx::Solid cube = m.cube();
+  ASSERT_EQ(istini(), 0);
+  int32_t number = 0, status = 0;
+  const int32_t id = m.id(cube.volume);
+  ASSERT_EQ(istcha(&id, &number, &status), 0);
+  mark_tables();
+  EXPECT_EQ(number, 1);
+  EXPECT_EQ(feat::count_of(blk::kVolume), 1);
+  EXPECT_EQ(feat::count_of(blk::kShell), 1);
+  EXPECT_EQ(feat::count_of(blk::kFace), 6);
+  EXPECT_EQ(feat::count_of(blk::kLoop), 6);
+  EXPECT_EQ(feat::count_of(blk::kEdge), 24);
+  EXPECT_EQ(feat::get(blk::kVolume, 1, feat::volume_at::kId), id);
+  // The shell's faces, linked by their next-face words until 0; each loop
+  // of four edges closes, and every edge has a mutual partner on another
+  // face with the opposite ends.
+  int32_t faces = 0;
+  for (int32_t f = feat::get(blk::kShell, 1, feat::shell_at::kFace); f != 0;
+       f = feat::get(blk::kFace, f, feat::face_at::kNext)) {
+    ++faces;
+    const int32_t loop = feat::get(blk::kFace, f, feat::face_at::kLoop);
+    const int32_t first = feat::get(blk::kLoop, loop, feat::loop_at::kEdge);
+    int32_t e = first, n = 0;
+    do {
+      const int32_t p = feat::get(blk::kEdge, e, feat::edge_at::kPartner);
+      EXPECT_EQ(feat::get(blk::kEdge, p, feat::edge_at::kPartner), e);
+      EXPECT_NE(feat::get(blk::kEdge, p, feat::edge_at::kFace), f);
+      EXPECT_EQ(feat::get(blk::kEdge, e, feat::edge_at::kId), feat::get(blk::kEdge, p, feat::edge_at::kId));
+      e = feat::get(blk::kEdge, e, feat::edge_at::kNext);
+    } while (e != first && ++n < 10);
+    EXPECT_EQ(n, 3);
+  }
+  EXPECT_EQ(faces, 6);
+  // Room for more records keeps the counts; records read through the moved
+  // descriptors still hold the same words.
+  const int32_t face3 = feat::get(blk::kFace, 3, feat::face_at::kId);
+  const int32_t nk = 2, kinds[2] = {blk::kEdge, blk::kFace}, extra[2] = {500, 100};
+  ASSERT_EQ(istall(&nk, kinds, extra, &status), 0);
+  EXPECT_EQ(feat::count_of(blk::kEdge), 24);
+  EXPECT_EQ(feat::count_of(blk::kFace), 6);
+  EXPECT_EQ(feat::get(blk::kFace, 3, feat::face_at::kId), face3);
+  check_tables();
+  EXPECT_EQ(istdel(), 0);
+}
+
+// ------------------------------------------------ the descriptor's writers
+
+TEST_F(Features, FaceFaceAndTritangentBlocks) {
+  int32_t handle[3] = {0, 0, 0}, status = -1;
+  double* items = nullptr;
+  const int32_t f1 = 11, f2 = 12, f3 = 13;
+  const double radius = 4.0;
+  ASSERT_EQ(ctffff(&f1, &f2, &radius, &items, handle, &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(handle[2], 11);
+  const std::vector<Pair> want = {{1, 0}, {1, 10}, {1, 3}, {103, 201}, {0, 0}, {3, 2},
+                                  {1, 1}, {4, 2},  {1, 11}, {5, 2},   {1, 12}};
+  for (int k = 1; k <= 11; ++k)
+    if (k != 5) {
+      EXPECT_EQ(pair_at(items, k), want[k - 1]) << "item " << k;
+    }
+  EXPECT_EQ(items[4], 4.0);
+
+  Table ints, values;
+  // Tag 6 is not in the block: an empty list and no error.
+  EXPECT_EQ(read(items, 1, 6, ints, values, &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(ints.ints().empty());
+  // Tags outside 1..7 are refused before any block is searched.
+  for (int32_t tag : {8, 0}) {
+    g_traces.clear();
+    EXPECT_EQ(read(items, 1, tag, ints, values, &status), 1);
+    EXPECT_EQ(status, 14);
+    EXPECT_TRUE(traced(1014, "LECBLCF ")) << tag;
+  }
+  // The operation record: code, option, and the radius as the one value.
+  ASSERT_EQ(read(items, 1, 1, ints, values, &status), 0);
+  ASSERT_EQ(ints.ints().size(), 3u);
+  EXPECT_EQ(ints.ints()[0], 103);
+  EXPECT_EQ(ints.ints()[1], 201);
+  EXPECT_EQ(values.items(), std::vector<double>{4.0});
+  ASSERT_EQ(read(items, 1, 5, ints, values, &status), 0);
+  EXPECT_EQ(ints.ints(), std::vector<int32_t>{12});
+  int32_t kind = 0, family = 0;
+  ASSERT_EQ(lecfrx(items, &kind, &family, &status), 0);
+  EXPECT_EQ(kind, 3);
+  EXPECT_EQ(family, 2);
+  release(handle);
+
+  // The tritangent block: 11 items, its walk reaches the third faces.
+  ASSERT_EQ(ctfftg(&f1, &f2, &f3, &items, handle, &status), 0);
+  EXPECT_EQ(pair_at(items, 2), Pair(1, 11));
+  EXPECT_EQ(pair_at(items, 4), Pair(105, 201));
+  ASSERT_EQ(read(items, 1, 7, ints, values, &status), 0);
+  EXPECT_EQ(ints.ints(), std::vector<int32_t>{13});
+  // No values, yet the block counts: family 3.
+  ASSERT_EQ(read(items, 1, 1, ints, values, &status), 0);
+  EXPECT_TRUE(values.items().empty());
+  ASSERT_EQ(lecfrx(items, &kind, &family, &status), 0);
+  EXPECT_EQ(family, 3);
+  release(handle);
+}
+
+TEST_F(Features, AppendedBlocksKeepEarlierItems) {
+  int32_t handle[3] = {0, 0, 0}, status = 0;
+  double* items = nullptr;
+  const int32_t edges[4] = {21, 22, 23, 24}, aux[3] = {31, 32, 33};
+  const int32_t p = 4, q = 3, none = 0, option = 202;
+  const double radius = 2.5;
+  // With q = 0 one block; the list of 4 takes 3 content items, (e4, 0) last.
+  ASSERT_EQ(ctffec(edges, &p, aux, &none, &radius, &option, &items, handle, &status), 0);
+  EXPECT_EQ(pair_at(items, 1), Pair(1, 0));
+  EXPECT_EQ(pair_at(items, 2), Pair(1, 10));
+  EXPECT_EQ(pair_at(items, 4), Pair(101, 202));
+  EXPECT_EQ(pair_at(items, 8), Pair(2, 4));
+  EXPECT_EQ(pair_at(items, 11), Pair(24, 0));
+  std::vector<double> before(items, items + 11);
+  // With q = 3 two blocks more; the auxiliary list of 3 takes 2 items.
+  ASSERT_EQ(ctffec(edges, &p, aux, &q, &radius, &option, &items, handle, &status), 0);
+  EXPECT_EQ(pair_at(items, 1), Pair(3, 0));
+  EXPECT_EQ(std::memcmp(items + 1, before.data() + 1, 10 * sizeof(double)), 0);
+  EXPECT_EQ(pair_at(items, 12), Pair(2, 10));
+  EXPECT_EQ(pair_at(items, 22), Pair(3, 4));
+  EXPECT_EQ(pair_at(items, 23), Pair(6, 3));
+  EXPECT_EQ(pair_at(items, 25), Pair(32, 33));
+  // A chamfer and a variable-radius block appended behind them.
+  const double first = 1.0, second = 0.5;
+  const int32_t mode = 2, one = 1;
+  ASSERT_EQ(ctfcha(edges, &p, aux, &one, &first, &second, &mode, &option, &items, handle, &status), 0);
+  EXPECT_EQ(pair_at(items, 26), Pair(4, 4 / 2 + 1 / 2 + 12));
+  EXPECT_EQ(pair_at(items, 28), Pair(104, 202));
+  EXPECT_EQ(pair_at(items, 29), Pair(2, 0));
+  EXPECT_EQ(items[29], 1.0);
+  EXPECT_EQ(items[30], 0.5);
+  const double radii[2] = {1.0, 2.0}, positions[2] = {0.0, 1.0}, extras[2] = {7.0, 8.0};
+  const int32_t kinds[2] = {2, 3}, two = 2;
+  ASSERT_EQ(ctffev(&edges[0], radii, positions, extras, kinds, &two, &option, &items, handle, &status), 0);
+  EXPECT_EQ(pair_at(items, 1), Pair(5, 0));
+  const int k = 26 + 14;  // the fifth block
+  EXPECT_EQ(pair_at(items, k), Pair(5, 16));
+  EXPECT_EQ(pair_at(items, k + 1), Pair(1, 11));
+  EXPECT_EQ(pair_at(items, k + 3), Pair(2, 2));
+  EXPECT_EQ(pair_at(items, k + 6), Pair(0, 2));  // kind 2: no extra value
+  EXPECT_EQ(items[k + 6], 200000.0);
+  EXPECT_EQ(pair_at(items, k + 10), Pair(1, 2));  // kind 3: its extra value
+  EXPECT_EQ(items[k + 10], 8.0);
+
+  // Read back: the lists block by block, the radius points of block 5.
+  Table ints, values;
+  ASSERT_EQ(read(items, 3, 6, ints, values, &status), 0);
+  EXPECT_EQ(ints.ints(), (std::vector<int32_t>{31, 32, 33}));
+  ASSERT_EQ(read(items, 4, 2, ints, values, &status), 0);
+  EXPECT_EQ(ints.ints(), (std::vector<int32_t>{21, 22, 23, 24}));
+  ASSERT_EQ(read(items, 4, 4, ints, values, &status), 0);
+  EXPECT_EQ(ints.ints(), (std::vector<int32_t>{31}));
+  ASSERT_EQ(read(items, 5, 1, ints, values, &status), 0);
+  EXPECT_EQ(ints.ints()[2], 2);  // the point mode
+  EXPECT_EQ(values.items(), (std::vector<double>{1.0, 0.0, values.items()[2], 200000.0, 2.0, 1.0,
+                                                 values.items()[6], 8.0}));
+  ASSERT_EQ(read(items, 5, 3, ints, values, &status), 0);
+  EXPECT_EQ(ints.ints(), std::vector<int32_t>{5});
+  // Block 3 has no operation: it is passed over; blocks 1 and 2 are of
+  // family 1 but the chamfer (family 4) differs.
+  int32_t kind = 0, family = 0;
+  g_traces.clear();
+  EXPECT_EQ(lecfrx(items, &kind, &family, &status), 1);
+  EXPECT_EQ(status, 14);
+  EXPECT_TRUE(traced(4014, "LECFRX  "));
+  // Negative counts write nothing.
+  const int32_t minus = -1;
+  EXPECT_EQ(ctffec(edges, &minus, aux, &none, &radius, &option, &items, handle, &status), 1);
+  EXPECT_EQ(status, 14);
+  EXPECT_EQ(pair_at(items, 1), Pair(5, 0));
+  release(handle);
+}
+
+// ------------------------------------------------ malformed descriptors
+
+TEST_F(Features, MalformedDescriptorsAreRefused) {
+  struct Case {
+    const char* what;
+    std::vector<Pair> items;
+    int32_t block, tag, diag;
+    std::vector<int32_t> want;  // the list when it is read
+  };
+  const std::vector<Case> cases = {
+      {"group of equal values", {{1, 0}, {1, 4}, {3, 3}, {3, 1}, {1, 1}}, 1, 3, 0, {1}},
+      {"group of unequal values", {{1, 0}, {1, 4}, {3, 3}, {3, 1}, {1, 2}}, 1, 3, 9014, {}},
+      {"list of three in two items", {{1, 0}, {1, 4}, {2, 3}, {3, 7}, {8, 9}}, 1, 2, 0, {7, 8, 9}},
+      {"two operation records", {{1, 0}, {1, 5}, {1, 2}, {105, 201}, {1, 2}, {105, 201}}, 1, 1, 3014, {}},
+      {"block not there", {{1, 0}, {1, 3}, {2, 2}, {0, 0}}, 2, 2, 2014, {}},
+      {"block count beyond the blocks", {{3, 0}, {1, 1}, {2, 1}}, 3, 2, 2014, {}},
+      {"block length 0", {{2, 0}, {1, 0}, {2, 1}}, 2, 2, 2014, {}},
+      {"sub-record length 0", {{1, 0}, {1, 4}, {2, 0}, {0, 0}, {0, 0}}, 1, 2, 10014, {}},
+      {"sub-record past its block", {{1, 0}, {1, 3}, {2, 5}, {1, 7}}, 1, 2, 10014, {}},
+      {"list longer than its record", {{1, 0}, {1, 3}, {2, 2}, {6, 7}}, 1, 2, 10014, {}},
+      {"negative list count", {{1, 0}, {1, 3}, {2, 2}, {-2, 7}}, 1, 2, 10014, {}},
+  };
+  for (const Case& c : cases) {
+    Items d;
+    for (const Pair& p : c.items) d.pair(p.first, p.second);
+    Table ints, values;
+    int32_t status = 0;
+    g_traces.clear();
+    const int32_t r = read(d.words.data(), c.block, c.tag, ints, values, &status);
+    if (c.diag == 0) {
+      EXPECT_EQ(r, 0) << c.what;
+      EXPECT_EQ(ints.ints(), c.want) << c.what;
+    } else {
+      EXPECT_EQ(r, 1) << c.what;
+      EXPECT_EQ(status, 14) << c.what;
+      EXPECT_TRUE(traced(c.diag, "LECBLCF ")) << c.what;
+    }
+  }
+}
+
+// ------------------------------------------------ lists to journal numbers
+
+TEST_F(Features, ListsBecomeJournalNumbers) {
+  const kov::fx::Solid cube = m.cube();
+  ASSERT_EQ(istini(), 0);
+  int32_t journal = 0, status = 0;
+  const int32_t id = m.id(cube.volume);
+  ASSERT_EQ(istcha(&id, &journal, &status), 0);
+  mark_tables();
+  {
+    // Faces x = 0 and y = 0 meet along one edge.
+    const int32_t fx0 = m.id(cube.faces[0]), fy0 = m.id(cube.faces[2]);
+    int32_t handle[3] = {0, 0, 0};
+    double* items = nullptr;
+    const double radius = 0.1;
+    ASSERT_EQ(ctffff(&fx0, &fy0, &radius, &items, handle, &status), 0);
+    Table edges, t1, t2, t3;
+    int32_t list_kind = -1;
+    const int32_t block = 1, one = 1, two = 2;
+    // Family 1 with no edge listed: the edges between the two face lists.
+    ASSERT_EQ(lecopdt(items, &journal, &one, &block, data, edges.d, data, t1.d, data, t2.d, data, t3.d, &list_kind,
+                      &status), 0);
+    EXPECT_EQ(list_kind, 2);
+    ASSERT_EQ(edges.ints().size(), 1u);
+    const int32_t e = edges.ints()[0];
+    EXPECT_EQ(feat::get(blk::kFace, feat::get(blk::kEdge, e, feat::edge_at::kFace), feat::face_at::kId), fx0);
+    const int32_t partner = feat::get(blk::kEdge, e, feat::edge_at::kPartner);
+    EXPECT_EQ(feat::get(blk::kFace, feat::get(blk::kEdge, partner, feat::edge_at::kFace), feat::face_at::kId), fy0);
+    // Family 2: the journal faces of both lists.
+    ASSERT_EQ(lecopdt(items, &journal, &two, &block, data, edges.d, data, t1.d, data, t2.d, data, t3.d, &list_kind,
+                      &status), 0);
+    ASSERT_EQ(t1.ints().size(), 1u);
+    ASSERT_EQ(t2.ints().size(), 1u);
+    EXPECT_EQ(feat::get(blk::kFace, t1.ints()[0], feat::face_at::kId), fx0);
+    EXPECT_EQ(feat::get(blk::kFace, t2.ints()[0], feat::face_at::kId), fy0);
+    release(handle);
+    // Family 1 with an edge listed: its edge record; a face that is not in the
+    // solid is dropped from a face list without failing.
+    const int32_t edge_id = feat::get(blk::kEdge, e, feat::edge_at::kId), ne = 1, stranger = 999999, nf = 1;
+    const double r = 0.2;
+    const int32_t option = 201;
+    const int32_t no_aux = 0;
+    ASSERT_EQ(ctffec(&edge_id, &ne, &edge_id, &no_aux, &r, &option, &items, handle, &status), 0);
+    ASSERT_EQ(lecopdt(items, &journal, &one, &block, data, edges.d, data, t1.d, data, t2.d, data, t3.d, &list_kind,
+                      &status), 0);
+    EXPECT_EQ(list_kind, 1);
+    EXPECT_EQ(edges.ints().back(), std::min(e, partner));
+    release(handle);
+    ASSERT_EQ(ctfcha(&edge_id, &ne, &stranger, &nf, &r, &r, &one, &option, &items, handle, &status), 0);
+    const int32_t four = 4;
+    g_traces.clear();
+    EXPECT_EQ(lecopdt(items, &journal, &four, &block, data, edges.d, data, t1.d, data, t2.d, data, t3.d, &list_kind,
+                      &status), 1);
+    EXPECT_TRUE(traced(186 + 14000, "LECOPDT "));
+    const int32_t three = 3, before = t1.d[3];
+    std::vector<int32_t> three_faces = {fx0, stranger, fy0};
+    release(handle);
+    // A tritangent list with a face that is not there: dropped.
+    ASSERT_EQ(ctfftg(&three_faces[0], &three_faces[1], &three_faces[2], &items, handle, &status), 0);
+    ASSERT_EQ(lecopdt(items, &journal, &three, &block, data, edges.d, data, t1.d, data, t2.d, data, t3.d, &list_kind,
+                      &status), 0);
+    EXPECT_EQ(t1.d[3], before + 1);
+    EXPECT_EQ(t3.ints().size(), 1u);
+    release(handle);
+  }
+  check_tables();
+  EXPECT_EQ(istdel(), 0);
+}
+
+// ------------------------------------------------ face-face fillet surface
+
+// The fixtures' cube in the journal, with the face-face computation's
+// arguments around two of its faces.
+class FaceFaceFillet : public Features {
+ protected:
+  kov::fx::Solid cube;
+  int32_t journal = 0;
+  int32_t members[3] = {0, 0, 0};
+  int32_t convexity = 1, mode = 0, limits[2] = {-999, -999}, context[8] = {}, three = 0, cap[2] = {};
+  int32_t law[4] = {1, 0, 0, 0}, found = -1, contact[2] = {}, ends[12] = {}, surface_mode = 0, seed = 0;
+  void SetUp() override {
+    Features::SetUp();
+    cube = m.cube();
+    ASSERT_EQ(istini(), 0);
+    int32_t status = 0;
+    const int32_t id = m.id(cube.volume);
+    ASSERT_EQ(istcha(&id, &journal, &status), 0);
+    kov::topo::clear_follow_ups();
+    mark_tables();
+  }
+  void TearDown() override {
+    check_tables();
+    EXPECT_EQ(istdel(), 0);
+    Features::TearDown();
+  }
+  // A plane for a candidate surface of the computation; the work tables of
+  // its records are counted with the live ones (erased: no longer).
+  int32_t candidate_plane(const kov::fx::Vec3& u, const kov::fx::Vec3& v) {
+    const int before = pool_tables();
+    const int32_t id = m.id(m.plane({0, 0, 0}, u, v));
+    plane_tables = pool_tables() - before;
+    tables_before += plane_tables;
+    return id;
+  }
+  void erased() { tables_before -= plane_tables; }
+  int plane_tables = 0;
+  int32_t run(int32_t* status) {
+    const int32_t unused = 0;
+    return isfcff(&unused, &unused, &unused, members, &convexity, &mode, limits, context, &three, cap, law, &found,
+                  contact, ends, &surface_mode, &seed, status);
+  }
+  // The face record of a face element, with its loop word (byte 24) set to
+  // its first loop so that its own edges fit.
+  int32_t face_record(int32_t face) {
+    for (int32_t f = 1; f <= feat::count_of(blk::kFace); ++f)
+      if (feat::get(blk::kFace, f, feat::face_at::kId) == m.id(face)) {
+        feat::put(blk::kFace, f, 24, feat::get(blk::kFace, f, feat::face_at::kLoop));
+        return f;
+      }
+    return 0;
+  }
+  // The edge record of face record f whose partner lies on face record g.
+  int32_t edge_between(int32_t f, int32_t g) {
+    for (int32_t e = 1; e <= feat::count_of(blk::kEdge); ++e) {
+      const int32_t p = feat::get(blk::kEdge, e, feat::edge_at::kPartner);
+      if (feat::get(blk::kEdge, e, feat::edge_at::kFace) == f && feat::get(blk::kEdge, p, feat::edge_at::kFace) == g)
+        return e;
+    }
+    return 0;
+  }
+  void script_surfaces() {
+    kov::topo::script("istvuv", {0, 0, {}, {0, 1, 0, 1}});
+    kov::topo::script("istvuv", {0, 0, {}, {0, 1, 0, 1}});
+  }
+  void script_ordinary_law() {
+    kov::topo::script("islt01", {0, 0, {0, 0}, {}});
+    kov::topo::script("ytvalis", {0, 0, {0}, {}});
+    kov::topo::script("ytvalis", {0, 0, {0}, {}});
+  }
+};
+
+TEST_F(FaceFaceFillet, IdenticalFacesComputeNothing) {
+  members[0] = members[1] = face_record(cube.faces[0]);
+  int32_t status = -1;
+  EXPECT_EQ(run(&status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(found, 0);
+  EXPECT_TRUE(traced(members[0], "ISFCFF FACES IDENTIQUES;"));
+  EXPECT_TRUE(kov::topo::scripted_calls().empty());
+}
+
+TEST_F(FaceFaceFillet, OneCandidateMakesTheFilletFace) {
+  const int32_t f1 = face_record(cube.faces[0]), f2 = face_record(cube.faces[2]);
+  members[0] = f1, members[1] = f2;
+  const int32_t e1 = edge_between(f1, f2), e2 = feat::get(blk::kEdge, e1, feat::edge_at::kPartner);
+  ASSERT_NE(e1, 0);
+  const int32_t candidate = candidate_plane({1, 0, 0}, {0, 1, 0});
+  const int32_t faces_before = feat::count_of(blk::kFace), supports_before = feat::count_of(blk::kSupport);
+  script_surfaces();
+  script_ordinary_law();
+  kov::topo::script("isgwbf", {0, 0, {1, candidate, 0, 7, 8, 9, 10, 0, 0}, {}});
+  // Two positions: the first has an edge off face 2's loop, the second fits.
+  int32_t stray = 0;
+  for (int32_t e = 1; e <= feat::count_of(blk::kEdge) && stray == 0; ++e) {
+    const int32_t f = feat::get(blk::kEdge, e, feat::edge_at::kFace);
+    if (f != f1 && f != f2) stray = e;
+  }
+  kov::topo::script("istarn", {0, 0, {2, e1, e1, stray, e2}, {}});
+  kov::topo::script("istge3", {1, 3999, {}, {}});
+  int32_t flag = 1, status = 0;
+  const int32_t set = 2;
+  ASSERT_EQ(istozj(&set, &flag, &status), 0);
+  context[0] = e1;  // the chain edge: its preferred position is asked for
+  ASSERT_EQ(run(&status), 0);
+  EXPECT_EQ(status, 0);
+  // The fillet face: a new face record on the registered candidate.
+  EXPECT_EQ(found, faces_before + 1);
+  EXPECT_EQ(feat::count_of(blk::kFace), faces_before + 1);
+  EXPECT_EQ(feat::count_of(blk::kSupport), supports_before + 1);
+  EXPECT_EQ(feat::get(blk::kSupport, supports_before + 1, feat::support_at::kId), candidate);
+  EXPECT_EQ(feat::get(blk::kFace, found, feat::face_at::kSurface), candidate);
+  EXPECT_EQ(contact[0], e1);
+  EXPECT_EQ(contact[1], e2);
+  EXPECT_EQ(feat::get<int16_t>(blk::kFace, f1, feat::face_at::kState), 5);
+  EXPECT_EQ(feat::get<int16_t>(blk::kFace, f2, feat::face_at::kState), 5);
+  // The surface used by the face is kept when the candidates go back.
+  int32_t element = 0;
+  EXPECT_EQ(giucnz(&candidate, &element, &status), 0);
+  // The band edges of the face while the follow-up flag is set.
+  ASSERT_EQ(kov::topo::follow_ups().size(), 1u);
+  EXPECT_EQ(kov::topo::follow_ups()[0], (std::vector<int32_t>{1, 26, 14, 0, 0, 6, found, 2, 6, 6, f1, f2}));
+  const std::vector<std::string> calls = {"istvuv", "istvuv", "islt01", "ytvalis", "ytvalis", "isgwbf", "istarn",
+                                          "istge3"};
+  EXPECT_EQ(kov::topo::scripted_calls(), calls);
+}
+
+TEST_F(FaceFaceFillet, NoCandidateErasesThemAndPlanesDoNotRetry) {
+  const int32_t f1 = face_record(cube.faces[0]), f2 = face_record(cube.faces[2]);
+  members[0] = f1, members[1] = f2;
+  const int32_t candidate = candidate_plane({1, 0, 0}, {0, 0, 1});
+  const int32_t supports_before = feat::count_of(blk::kSupport);
+  context[6] = 1;  // a single-edge chain: the retry would be allowed but for two planes
+  script_surfaces();
+  script_ordinary_law();
+  kov::topo::script("isgwbf", {0, 142, {1, candidate, 0, 0, 0, 0, 0, 0, 0}, {}});
+  int32_t status = -1;
+  EXPECT_EQ(run(&status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(found, 0);
+  EXPECT_EQ(feat::count_of(blk::kSupport), supports_before);
+  int32_t element = 0;
+  EXPECT_EQ(giucnz(&candidate, &element, &status), 1);  // erased
+  erased();
+  for (auto& t : g_traces) EXPECT_NE(t.first, -1214);
+}
+
+TEST_F(FaceFaceFillet, UnusableCandidatesOfAChamferLaw) {
+  const int32_t f1 = face_record(cube.faces[0]), f2 = face_record(cube.faces[2]);
+  members[0] = f1, members[1] = f2;
+  law[0] = 31;
+  const int32_t candidate = candidate_plane({1, 0, 0}, {0, 0, 1});
+  script_surfaces();
+  // One flagged candidate; the first side word left at 1 by the computation.
+  kov::topo::script("isgwch", {0, 0, {1, candidate, 1, 0, 0, 0, 0, 0, 0, 1}, {}});
+  int32_t status = 0;
+  EXPECT_EQ(run(&status), 1);
+  EXPECT_EQ(status, 57);
+  EXPECT_TRUE(traced(5 + 100 * 57, "ISFCFF  "));
+  int32_t element = 0;
+  EXPECT_EQ(giucnz(&candidate, &element, &status), 1);
+  erased();
+  // The journal's error word names both faces' elements, code 28.
+  int32_t code = 0, value = 0, count = 0, list[16] = {};
+  double reals[3] = {};
+  char text[35];
+  ASSERT_EQ(isterr(&code, text, &value, reals, &count, list, &status, 35), 0);
+  EXPECT_EQ(code, 28);
+  ASSERT_EQ(count, 2);
+  EXPECT_EQ(list[0], m.id(cube.faces[0]));
+  EXPECT_EQ(list[1], m.id(cube.faces[2]));
+}
+
+TEST_F(FaceFaceFillet, ImposedModeWithoutImposedWords) {
+  members[0] = face_record(cube.faces[0]), members[1] = face_record(cube.faces[2]);
+  mode = 1;
+  int32_t status = 0;
+  EXPECT_EQ(run(&status), 1);
+  EXPECT_EQ(status, 161);
+  EXPECT_TRUE(traced(15 + 100 * 161, "ISFCFF  "));
+  EXPECT_TRUE(kov::topo::scripted_calls().empty());
+  int32_t code = 0, value = 0, count = 0, list[16] = {};
+  double reals[3] = {};
+  char text[35];
+  ASSERT_EQ(isterr(&code, text, &value, reals, &count, list, &status, 35), 0);
+  EXPECT_EQ(code, 5);
+}
+
+// ------------------------------------------------ tri-tangent fillet surface
+
+class TritangentFillet : public FaceFaceFillet {
+ protected:
+  int32_t three_members[3] = {};
+  int32_t triple[3] = {};
+  int32_t run_tritangent(int32_t* status) {
+    return isfctg(three_members, &convexity, &mode, context, cap, law, &found, triple, status);
+  }
+  // The corner faces x = 0, y = 0, z = 0 and one edge record of each.
+  void corner(int32_t* edges) {
+    for (int k = 0; k < 3; ++k) {
+      three_members[k] = face_record(cube.faces[static_cast<std::size_t>(2 * k)]);
+      const int32_t loop = feat::get(blk::kFace, three_members[k], feat::face_at::kLoop);
+      edges[k] = feat::get(blk::kLoop, loop, feat::loop_at::kEdge);
+    }
+    law[0] = 5;
+  }
+  void script_supports() {
+    for (int k = 0; k < 3; ++k) kov::topo::script("istvuv", {0, 0, {}, {0, 1, 0, 1}});
+  }
+};
+
+TEST_F(TritangentFillet, EqualMembersComputeNothing) {
+  int32_t edges[3];
+  corner(edges);
+  three_members[2] = three_members[0];
+  int32_t status = -1;
+  EXPECT_EQ(run_tritangent(&status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(found, 0);
+  EXPECT_TRUE(traced(three_members[0], "ISFCTG FACES IDENTIQUES;"));
+  EXPECT_TRUE(kov::topo::scripted_calls().empty());
+}
+
+TEST_F(TritangentFillet, FittingPositionsChooseTheBoundary) {
+  int32_t e[3];
+  corner(e);
+  // An edge record on none of the three faces: it fits no member.
+  int32_t stray = 0;
+  for (int32_t x = 1; x <= feat::count_of(blk::kEdge) && stray == 0; ++x) {
+    const int32_t f = feat::get(blk::kEdge, x, feat::edge_at::kFace);
+    if (f != three_members[0] && f != three_members[1] && f != three_members[2]) stray = x;
+  }
+  struct Case {
+    const char* what;
+    std::vector<int32_t> lists;  // L, then L edges for each member
+  };
+  const std::vector<Case> cases = {
+      {"all three fit at one position", {2, stray, e[0], stray, e[1], stray, e[2]}},
+      {"each member fits at its own position", {3, e[0], stray, stray, stray, e[1], stray, stray, stray, e[2]}},
+  };
+  for (const Case& c : cases) {
+    const int32_t candidate = candidate_plane({1, 1, 0}, {0, 1, 1});
+    const int32_t faces_before = feat::count_of(blk::kFace);
+    kov::topo::clear_script();
+    script_supports();
+    kov::topo::script("isgwtg", {0, 0, {1, 1, 2, 3, 4, 5, 6, candidate, 0}, {}});
+    kov::topo::script("istarn", {0, 0, c.lists, {}});
+    int32_t status = -1;
+    ASSERT_EQ(run_tritangent(&status), 0) << c.what;
+    EXPECT_EQ(status, 0) << c.what;
+    EXPECT_EQ(found, faces_before + 1) << c.what;
+    EXPECT_EQ(feat::get(blk::kFace, found, feat::face_at::kSurface), candidate) << c.what;
+    EXPECT_EQ(std::vector<int32_t>(triple, triple + 3), (std::vector<int32_t>{e[0], e[1], e[2]})) << c.what;
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(feat::get<int16_t>(blk::kFace, three_members[k], feat::face_at::kState), 5);
+  }
+}
+
+TEST_F(TritangentFillet, AFlaggedCandidateFailsWithItsFlag) {
+  int32_t e[3];
+  corner(e);
+  const int32_t candidate = candidate_plane({1, 1, 0}, {0, 1, 1});
+  script_supports();
+  kov::topo::script("isgwtg", {0, 0, {1, 0, 0, 0, 0, 0, 0, candidate, 57}, {}});
+  int32_t status = 0;
+  EXPECT_EQ(run_tritangent(&status), 1);
+  EXPECT_EQ(status, 57);
+  EXPECT_TRUE(traced(6 + 100 * 57, "ISFCTG  "));
+  int32_t element = 0;
+  EXPECT_EQ(giucnz(&candidate, &element, &status), 1);  // erased
+  erased();
+  int32_t code = 0, value = 0, count = 0, list[16] = {};
+  double reals[3] = {};
+  char text[35];
+  ASSERT_EQ(isterr(&code, text, &value, reals, &count, list, &status, 35), 0);
+  EXPECT_EQ(code, 3);
+  EXPECT_EQ(count, 3);
+}
+
+// ------------------------------------------------ edge-face fillet surface
+
+class EdgeFaceFillet : public FaceFaceFillet {
+ protected:
+  int32_t kinds[2] = {2, 3}, pair[2] = {}, triples[6] = {}, edge_ends[8] = {};
+  int32_t fa = 0, fb = 0, fc = 0, edge = 0, eb = 0, ec = 0;
+  int32_t run_edge_face(int32_t* status) {
+    return isfcef(kinds, pair, &convexity, &mode, limits, context, cap, law, &found, contact, edge_ends, triples,
+                  status);
+  }
+  // The edge between faces x = 0 and y = 0 (its record on x = 0) against
+  // face z = 0; eb, ec: an edge record in the loop of y = 0 and of z = 0.
+  void edge_against_face() {
+    fa = face_record(cube.faces[0]), fb = face_record(cube.faces[2]), fc = face_record(cube.faces[4]);
+    edge = edge_between(fa, fb);
+    eb = feat::get(blk::kLoop, feat::get(blk::kFace, fb, feat::face_at::kLoop), feat::loop_at::kEdge);
+    ec = feat::get(blk::kLoop, feat::get(blk::kFace, fc, feat::face_at::kLoop), feat::loop_at::kEdge);
+    pair[0] = edge, pair[1] = fc;
+  }
+};
+
+TEST_F(EdgeFaceFillet, AnEdgeAgainstAFace) {
+  edge_against_face();
+  const int32_t candidate = candidate_plane({1, 0, 1}, {0, 1, 0});
+  kov::topo::script("isfrlxt", {0, 0, {0, 0}, {}});
+  kov::topo::script("isfrlxt", {0, 0, {0, 0}, {}});
+  kov::topo::script("istvuv", {0, 0, {}, {0, 1, 0, 1}});
+  kov::topo::script("isgwbef", {0, 0, {1, candidate, 0, 11, 12, 13, 21, 22, 23, 0, 7}, {}});
+  kov::topo::script("istarn", {0, 0, {1, eb, ec}, {}});
+  int32_t status = -1;
+  ASSERT_EQ(run_edge_face(&status), 0);
+  EXPECT_EQ(status, 0);
+  ASSERT_NE(found, 0);
+  EXPECT_EQ(feat::get(blk::kFace, found, feat::face_at::kSurface), candidate);
+  EXPECT_EQ(contact[0], eb);
+  EXPECT_EQ(contact[1], ec);
+  EXPECT_EQ(std::vector<int32_t>(triples, triples + 3), (std::vector<int32_t>{11, 12, 13}));
+  EXPECT_EQ(std::vector<int32_t>(edge_ends, edge_ends + 8), (std::vector<int32_t>{11, 12, 21, 22, 11, 12, 21, 22}));
+  // The member faces: the partner's face for the edge, the face itself.
+  EXPECT_EQ(feat::get<int16_t>(blk::kFace, fb, feat::face_at::kState), 5);
+  EXPECT_EQ(feat::get<int16_t>(blk::kFace, fc, feat::face_at::kState), 5);
+  EXPECT_EQ(feat::get<int16_t>(blk::kFace, fa, feat::face_at::kState), 0);
+}
+
+TEST_F(EdgeFaceFillet, AMarkedEndImposesItself) {
+  edge_against_face();
+  const int32_t candidate = candidate_plane({1, 0, 1}, {0, 1, 0});
+  kov::topo::script("isfrlxt", {0, 0, {1, 0}, {}});
+  kov::topo::script("isglcz", {0, 0, {5, 6}, {}});
+  kov::topo::script("isfcfh", {0, 0, {5, 6}, {}});
+  kov::topo::script("isfcfh", {0, 0, {5, 6}, {}});
+  kov::topo::script("isfrlxt", {0, 0, {0, 0}, {}});
+  kov::topo::script("istvuv", {0, 0, {}, {0, 1, 0, 1}});
+  kov::topo::script("isgwbef", {0, 0, {1, candidate, 0, 11, 12, 13, 21, 22, 23, 0, 7}, {}});
+  // Two fitting positions: the nearer to the imposed vertex wins.
+  kov::topo::script("istarn", {0, 0, {2, eb, eb, ec, ec}, {}});
+  kov::topo::script("istdso", {0, 0, {0}, {0.5}});
+  kov::topo::script("istdso", {0, 0, {1}, {0.25}});
+  int32_t status = -1;
+  ASSERT_EQ(run_edge_face(&status), 0);
+  EXPECT_NE(found, 0);
+  const std::vector<std::string> calls = {"isfrlxt", "isglcz", "isfcfh", "isfcfh", "isfrlxt", "istvuv", "codsph",
+                                          "isgwbef", "istarn", "istdso", "istdso"};
+  EXPECT_EQ(kov::topo::scripted_calls(), calls);
+}
+
+TEST_F(EdgeFaceFillet, OtherMemberKindsAreRefused) {
+  edge_against_face();
+  kinds[1] = 4;
+  kov::topo::script("isfrlxt", {0, 0, {0, 0}, {}});
+  kov::topo::script("isfrlxt", {0, 0, {0, 0}, {}});
+  int32_t status = 0;
+  EXPECT_EQ(run_edge_face(&status), 1);
+  EXPECT_EQ(status, 161);
+  EXPECT_TRUE(traced(6 + 100 * 161, "ISFCEF;"));
+}
+
+}  // namespace
