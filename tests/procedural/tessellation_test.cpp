@@ -11,6 +11,7 @@
 #include "kovlxsystem.h"
 #include "kovtessellation.h"
 #include "poolcount.h"
+#include "tess_traces.h"
 
 namespace {
 
@@ -18,6 +19,8 @@ namespace {
 std::vector<std::pair<int32_t, std::string>> g_traces;
 
 }  // namespace
+
+std::vector<std::pair<int32_t, std::string>>& kov::test::tess_traces() { return g_traces; }
 
 extern "C" KOV_EXPORT int32_t bftier(const int32_t* code, const char* name, int32_t len) {
   g_traces.emplace_back(*code, std::string(name, static_cast<size_t>(len)));

@@ -75,3 +75,33 @@ KOV_API int32_t repcr0(void* a, void* b, double* section, int32_t* first, int32_
 KOV_API int32_t sovrfc(const int32_t* node, int32_t* value, int32_t* status);
 // Box of one face (or of all for face number 0) as six single reals.
 KOV_API int32_t solen2(const int32_t* element, const int32_t* face, float* box, int32_t* status);
+// ---- subsystem 10 (tessellation), later steps of the face mesher
+// Phases 1 and 2 of a face (face number, driver scratch tables).
+KOV_API int32_t ysyf21(const int32_t* face, int32_t* scratch, int32_t* status);
+KOV_API int32_t ysyf22(const int32_t* face, int32_t* scratch, int32_t* status);
+// Optional step group and shared-edge discretisation.
+KOV_API int32_t ysyrg6(int32_t* status);
+KOV_API int32_t ysyrg5(int32_t* status);
+KOV_API int32_t ysyrg0(const double* working, int32_t* tables, int32_t* status);
+// Surface parameters, assembly (scratch, collapse length), steps after it,
+// refinement to a target size.
+KOV_API int32_t ysyruv(int32_t* status);
+KOV_API int32_t ysymm4(int32_t* scratch, const double* length, int32_t* status);
+KOV_API int32_t ysym43(int32_t* scratch, int32_t* status);
+KOV_API int32_t ysym50(int32_t* status);
+KOV_API int32_t ysym21(int32_t* word, int32_t* status);
+KOV_API int32_t ysym44(int32_t* status);
+KOV_API int32_t ysyraf(const double* target, int32_t* status);
+// Outputs: triangle tables, REDGES, polyhedral elements, mesh structures,
+// points; normals of a cached structure.
+KOV_API int32_t ysyg00(int32_t* scratch, double* pbase, int32_t* pdesc, double* nbase, int32_t* ndesc,
+                       int32_t* tbase, int32_t* tdesc, int32_t* cbase, int32_t* cdesc, int32_t* faces,
+                       int32_t* status);
+KOV_API int32_t ysyg01(int32_t* rbase, int32_t* rdesc, int32_t* status);
+KOV_API int32_t ysymmo(const int32_t* solid, int32_t* scratch, int32_t* result, int32_t* status);
+KOV_API int32_t ysymis(const int32_t* element, const double* size, int32_t* structure, int32_t* status);
+KOV_API int32_t ysymid(int32_t* scratch, const int32_t* count, const int32_t* positions, int32_t* list,
+                       int32_t* tbase, int32_t* tdesc, int32_t* status);
+KOV_API int32_t ysympt(int32_t* scratch, double* ibase, int32_t* idesc, double* bbase, int32_t* bdesc,
+                       int32_t* status);
+KOV_API int32_t ysymi7(const int32_t* structure, int32_t* found, int32_t* status);

@@ -14,3 +14,6 @@ KOV_API int32_t yszfo3(const int32_t* surface, const int32_t* i, const int32_t* 
                        const int32_t* mode, double* pvbase, double* pvbase16, const int32_t* pvflag,
                        const int32_t* row_length, const int32_t* unused, int32_t* cu, int32_t* cv, const int32_t* i0,
                        const int32_t* j0, const int32_t* skip, int32_t* status);
+
+// Boundary form of a polyhedral solid (solid evaluation): brep a logical.
+KOV_API int32_t solbrp(const int32_t* element, int32_t* brep, int32_t* status);

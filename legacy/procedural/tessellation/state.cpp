@@ -13,7 +13,32 @@ namespace {
 // inside the legacy window like every base array.
 alignas(64) double g_iface_base[8];
 alignas(64) double g_topo_base[8];
+alignas(64) double g_mesher_base[8];
 }  // namespace
+
+FaceState& face_state() {
+  static FaceState s{};
+  return s;
+}
+int32_t& current_face() {
+  static int32_t f = 0;
+  return f;
+}
+double* mesher_base() { return g_mesher_base; }
+SpareArea& spares() {
+  static SpareArea a{};
+  return a;
+}
+
+double* base_element(double* base, int32_t index, int32_t words) {
+  return base + static_cast<int64_t>(words) * (index - 1);
+}
+
+unsigned char* to2_record(int t, int32_t k) {
+  static const int words[3] = {bar::kWords, facet::kWords, contour::kWords};
+  double* first = topo_base() + (topo().to2[t][1] - 1) + static_cast<int64_t>(words[t]) * (k - 1);
+  return reinterpret_cast<unsigned char*>(first);
+}
 
 Options& options() {
   static Options o;

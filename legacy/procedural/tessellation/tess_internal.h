@@ -3,7 +3,10 @@
 // tolerances and working values, and the topology table descriptors.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+
+#include "kov/legacy.h"
 
 namespace kov::tess {
 
@@ -75,9 +78,74 @@ namespace vertex {
 constexpr int kWords = 4;
 constexpr int IVAPRM = 0, I2VTYP = 4, VXYZ = 8;
 }  // namespace vertex
+// Face record words beyond those above: the saved first block of the
+// per-face state and the saved parameter box.
+namespace face {
+constexpr int IFNIU = 24, IFUMIN = 208;
+}  // namespace face
+// Records of YSYTO2: bars, facets, face contours.
+namespace bar {
+constexpr int kWords = 6;
+constexpr int ICTYPE = 0, ICTRAV = 4, ICFACE = 8, ICJUME = 12, ICSOM1 = 16, ICSOM2 = 20, ICPREC = 24, ICSUIV = 28,
+              ICCONT = 32, ICTRA2 = 36, ICAVAN = 40, ICAPRE = 44;
+}  // namespace bar
+namespace facet {
+constexpr int kWords = 7;
+constexpr int IQABAR = 0, IQQSUI = 4, IQFACE = 8, IQFSUI = 12, IQTRAV = 16, IQCARR = 20, IQCNVX = 24, IQTYPE = 26,
+              QNX = 32;
+}  // namespace facet
+namespace contour {
+constexpr int kWords = 4;
+constexpr int IRFRST = 0, IRLAST = 4, IRFAC1 = 8, IRFAC2 = 12, IRARE1 = 16, IRARE2 = 20, IRSUIV = 24, IRTRAV = 28;
+}  // namespace contour
 
 // Byte address of record k of a YSYTOP table (t = 0 faces, 1 edges, 2 vertices).
 unsigned char* top_record(int t, int32_t k);
+// Byte address of record k of a YSYTO2 table (t = 0 bars, 1 facets, 2 contours).
+unsigned char* to2_record(int t, int32_t k);
+
+// First 8-byte word of element `index` (1-based) of a work table of
+// `words`-word elements on a static base array.
+double* base_element(double* base, int32_t index, int32_t words);
+
+// 4-byte and 2-byte fields of a record.
+inline int32_t get32(const unsigned char* r, int at) { return kov::load<int32_t>(r, static_cast<size_t>(at)); }
+inline void put32(unsigned char* r, int at, int32_t v) { kov::store<int32_t>(r, static_cast<size_t>(at), v); }
+inline int16_t get16(const unsigned char* r, int at) { return kov::load<int16_t>(r, static_cast<size_t>(at)); }
+inline void put16(unsigned char* r, int at, int16_t v) { kov::store<int16_t>(r, static_cast<size_t>(at), v); }
+
+// The per-face state of the current face: a first block of eight words and
+// a second block of the eight table descriptors (handle, element index,
+// capacity, count), the four sub-table indices and the parameter box, laid
+// out as the face record keeps them.
+struct FaceState {
+  int32_t niu, niv, ncu, ncv, iumin, iumax, ivmin, ivmax;
+  int32_t tables[8][4];  // CON, ARE, FON, INU, SOM, BAR, MAI, LOO
+  int32_t jitinv, jitxlu, jitxlv, jitfov;
+  double umin, umax, vmin, vmax;
+};
+static_assert(sizeof(FaceState) == 32 + 176, "per-face state blocks");
+static_assert(offsetof(FaceState, tables) == 32 && offsetof(FaceState, umin) == 32 + 144, "per-face state layout");
+enum FaceTable { kCON, kARE, kFON, kINU, kSOM, kBAR, kMAI, kLOO };
+FaceState& face_state();
+int32_t& current_face();
+// The static base array of every per-face table and spare table.
+double* mesher_base();
+
+// Spare area (88 bytes): spare point and bar tables (element index, handle,
+// capacity, count), six words and two descriptors of the mesh builder.
+struct SpareArea {
+  int32_t points[4], bars[4];
+  int32_t words[6];
+  int32_t extra[2][4];
+};
+static_assert(sizeof(SpareArea) == 88, "spare area");
+SpareArea& spares();
+
+// Driver scratch tables: six (handle, element index, capacity) on `data`.
+struct Scratch {
+  int32_t t[6][3];
+};
 
 // The 30-character trace "ICOD =" step "( NAME    );" to bftier.
 void trace_icod(int32_t step, const char* name8, int32_t code);

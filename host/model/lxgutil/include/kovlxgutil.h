@@ -47,6 +47,13 @@ KOV_API int32_t adrpsu(const int32_t* element, int32_t* address, int32_t* b, int
 // negative number: 186.
 KOV_LXG_API int32_t girrgb(const int32_t* context, const int32_t* colour, double* red, double* green, double* blue,
                            int32_t* status);
+// Members (sons, in order) of an item set (element number) as element
+// numbers in a work table of 4-byte words on base: desc is (handle, element
+// index, capacity, count); a table without handle or too small is made or
+// grown (room for 10 at least). The mode is not read. 27 no such element,
+// 36 no room.
+KOV_LXG_API int32_t lecitm(const int32_t* element, const int32_t* mode, int32_t* base, int32_t* desc,
+                           int32_t* status);
 
 // Standard settings of a new solid node: code 15912 gives the starting
 // node state (integer 3, "to be generated"); code 15911 the display

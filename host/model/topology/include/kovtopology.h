@@ -177,6 +177,14 @@ KOV_TOPO_API int32_t istlar(const int32_t* edge, int32_t* identifier, int32_t* a
 // (previous 0: the first after v); answer 1 when the ring is done.
 KOV_TOPO_API int32_t isblpt(const int32_t* v, const int32_t* previous, int32_t* next);
 
+// ------------------------------------------------ surface copies as skins
+// The faces (at most four identifiers) of a surface copy and a skin of
+// faces (element numbers; a word 0 and a word 1 per face). Not served by
+// this library: 3999 with a trace, count and skin 0.
+KOV_TOPO_API int32_t crefas(const int32_t* copy, int32_t* count, int32_t* faces, int32_t* status);
+KOV_TOPO_API int32_t creski(const int32_t* count, const int32_t* faces, const int32_t* zeros, const int32_t* ones,
+                            int32_t* skin, int32_t* status);
+
 // ------------------------------------------------------------ the journal
 // One journal at a time. istini opens it (1 with a trace when one is
 // open); istdel closes it (1 with a trace when none is), dropping what was

@@ -91,3 +91,100 @@ KOV_API int32_t ysydi5(const double* patch, const int32_t* nu, const int32_t* nv
                        const double* upper, const int32_t* orders, double* values, int32_t* status);
 KOV_API int32_t ysydi2(const int32_t* surface, const int16_t* indices, const double* sag, const double* step,
                        int32_t* counts, int32_t* status);
+
+// ---------------------------------------------------------- polygon normals
+// Area normal of n points (fan sum about the last point, not unit); convex
+// 1 asks for the convexity test and stays 1 only for a convex polygon. 142
+// for a zero normal of four points or more.
+KOV_API int32_t ysaevd(const int32_t* n, const double* points, double* normal, int32_t* convex, int32_t* status);
+// Vertices of a chain of n bars (16-bit bar numbers; bars as three 16-bit
+// words): mode 0 the n start vertices, 2 with the chain's end vertex, 1 and
+// 3 their coordinates. 4772 for no bar.
+KOV_API int32_t yscevd(const int32_t* mode, const int32_t* n, const int16_t* chain, const int16_t* bars,
+                       const double* points, int16_t* vertices, double* coordinates, int32_t* status);
+// Unit normal of a closed chain of n bars, turned like its winding. 36, 4772,
+// 4778 no normal.
+KOV_API int32_t ysnevd(const int32_t* n, const int16_t* chain, const int16_t* bars, const double* points,
+                       double* normal, int32_t* status);
+// Projection axes of a plane polygon: the dropped axis is the normal's
+// largest component (kept as it came for a zero normal), sign that
+// component's sign (-0.0 negative). phaxi3: three records (first, second,
+// dropped, sign), largest component first.
+KOV_API int32_t phaxis(const double* normal, int32_t* first, int32_t* second, int32_t* dropped, int32_t* sign);
+KOV_API int32_t phaxi3(const double* normal, int32_t* records);
+
+// -------------------------------------------- stored faces: contour triangles
+// Triangulates a planar face given as domains of (vertex, bar) pairs in the
+// chain table (4 header words, the first the running bar count out); sizes
+// (D, then the pairs of each domain, the outer first). The triangle block
+// (24-byte records: header (count, 2, expected, 0, 0, 0), then (v1, bar 1-2,
+// v2, bar 2-3, v3, bar 1-3)) is written from the table's element index;
+// descriptors (handle, index, capacity, count, kind). Status: 0, -2 the face
+// cannot be triangulated, 36. Answers 0.
+KOV_API int32_t ystact(const double* xyz, const int32_t* npairs, const int32_t* nb, const double* normal,
+                       const int32_t* option, int32_t* chain, const int32_t* sizes, int32_t* wbase, int32_t* tbase,
+                       int32_t* tdesc, int32_t* wdesc, int32_t* status);
+// Projection and ear clipping of one face: status 0, -1 (lowered tolerances
+// may help), -3 a join failed, 36.
+KOV_API int32_t ystctr(const double* xyz, const int32_t* npairs, const int32_t* nb, const double* normal,
+                       double* edge, double* height, const int32_t* option, int32_t* chain, const int32_t* sizes,
+                       int32_t* work, int32_t* triangles, int32_t* status);
+// Joins the holes to the polygon of the work list (bars: the running bar
+// number given to bridges). -1, -2, -3, 36.
+KOV_API int32_t ystccm(const double* xyz, const int32_t* npairs, int32_t* bars, const int32_t* sizes, int32_t* chain,
+                       int32_t* work, double* edge, const double* bridge, const int32_t* sign, const int32_t* first,
+                       const int32_t* second, int32_t* status);
+// crossing := 1 when the bridge from the hole vertex to the polygon vertex
+// crosses an unjoined hole or the polygon. -3 when a segment is degenerate.
+KOV_API int32_t ystiba(const int32_t* polygon_vertex, const int32_t* hole_vertex, const double* xyz,
+                       const int32_t* sizes, const int32_t* merged, const int32_t* chain, const int32_t* work,
+                       const double* tolerance, const int32_t* first, const int32_t* second, int32_t* crossing,
+                       int32_t* status);
+// crossing := 1 when segment AB crosses CD (E a shared end exempt). -3 when C
+// and D coincide.
+KOV_API int32_t calint(const double* au, const double* av, const double* bu, const double* bv, const double* cu,
+                       const double* cv, const double* du, const double* dv, const double* eu, const double* ev,
+                       const double* tolerance, int32_t* crossing, int32_t* status);
+// Pseudo-angles a (of O->Q) and b (of O->N) from O->P, in [0, 4). -3 when a
+// direction is null.
+KOV_API int32_t testba(const int32_t* o, const int32_t* p, const int32_t* n, const int32_t* q, const double* xyz,
+                       const int32_t* first, const int32_t* second, const double* tolerance, double* a, double* b,
+                       int32_t* status);
+
+// ------------------------------------------------- driver helpers and tables
+// Face error entry of a run, for diagnosis: mode -2 on, -1 off, 0 clear (and
+// on), 1 record, 2 record when none is held, 3 add, 4 add when empty or of
+// the same category. -1 for a category outside 0..7 or counts beyond its
+// limits.
+KOV_API int32_t ysyerw(const int32_t* mode, const int32_t* category, const int32_t* npoints, const double* points,
+                       const int32_t* nints, const int32_t* ints, int32_t* status);
+// Gives up an edge's twin link (mode 1), a face (2 and 4; 2 answers 3999 when
+// no face is left to mesh) or a facet with its pieces (3).
+KOV_API int32_t ysyges(const int32_t* mode, const int32_t* edge, const int32_t* face, const int32_t* facet,
+                       int32_t* scratch, int32_t* status);
+// The driver's error record: "YSYMSH  ", the code, n integers, reals and
+// texts (80-character fields), then giufin and giuclo.
+KOV_API int32_t ysygeo(const int32_t* code, const int32_t* nint, const int32_t* ints, const int32_t* nreal,
+                       const double* reals, const int32_t* ntext, const int32_t* lengths, const char* texts,
+                       int32_t text_length);
+// Topology tables: reset; build for an element (n listed faces, 0 all; 3992
+// nothing to mesh); add a vertex and its group; free all; free the tables of
+// every face that the output does not need.
+KOV_API int32_t ysyinc(void);
+KOV_API int32_t ysyt01(const int32_t* element, const int32_t* n, const int32_t* list, int32_t* status);
+KOV_API int32_t ysyt02(const int32_t* v, int32_t* map, const int32_t* group, int32_t* status);
+KOV_API int32_t ysyt03(void);
+KOV_API int32_t ysyt04(void);
+// Per-face state: mode 0 clear, 1 store into the face record, 2 load, 3
+// release its tables, 4 print the stored values. 27 face out of range, 36 a
+// bad mode. Answers 0.
+KOV_API int32_t ysysio(const int32_t* mode, const int32_t* face, int32_t* status);
+// Spare tables: 0 clear, 1-3 release, 4 nothing; 36 a bad mode. Answers 0.
+KOV_API int32_t ysysi2(const int32_t* mode, int32_t* status);
+// Face meshing pipeline over the faces of the topology tables (scratch:
+// the six driver scratch tables).
+KOV_API int32_t ysyneu(int32_t* scratch, int32_t* status);
+KOV_API int32_t ysyne1(const int32_t* phase, int32_t* scratch, int32_t* status);
+KOV_API int32_t ysyne2(const int32_t* phase, const int32_t* face, int32_t* scratch, const int32_t* previous,
+                       int32_t* status);
+KOV_API int32_t ysyne3(const int32_t* face, int32_t* status);

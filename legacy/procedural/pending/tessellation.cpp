@@ -1,0 +1,48 @@
+// Provisional stubs of the face mesher's later steps (phases, assembly,
+// refinement and outputs) that the mesher driver and the face pipeline
+// call: each traces its own name, answers its failure status and writes
+// nothing.
+#include <cstdint>
+
+#include "kov/legacy.h"
+#include "pending_trace.h"
+
+using kov::pending::refuse;
+
+KOV_API int32_t ysyf21(const int32_t*, int32_t*, int32_t* status) {
+  refuse("YSYF21  ", status);
+  return 0;
+}
+KOV_API int32_t ysyf22(const int32_t*, int32_t*, int32_t* status) {
+  refuse("YSYF22  ", status);
+  return 0;
+}
+KOV_API int32_t ysyrg6(int32_t* status) {
+  refuse("YSYRG6  ", status);
+  return 0;
+}
+KOV_API int32_t ysyrg5(int32_t* status) { return refuse("YSYRG5  ", status); }
+KOV_API int32_t ysyrg0(const double*, int32_t*, int32_t* status) { return refuse("YSYRG0  ", status); }
+KOV_API int32_t ysyruv(int32_t* status) { return refuse("YSYRUV  ", status); }
+KOV_API int32_t ysymm4(int32_t*, const double*, int32_t* status) { return refuse("YSYMM4  ", status); }
+KOV_API int32_t ysym43(int32_t*, int32_t* status) { return refuse("YSYM43  ", status); }
+KOV_API int32_t ysym50(int32_t* status) { return refuse("YSYM50  ", status); }
+KOV_API int32_t ysym21(int32_t*, int32_t* status) { return refuse("YSYM21  ", status); }
+KOV_API int32_t ysym44(int32_t* status) { return refuse("YSYM44  ", status); }
+KOV_API int32_t ysyraf(const double*, int32_t* status) { return refuse("YSYRAF  ", status); }
+KOV_API int32_t ysyg00(int32_t*, double*, int32_t*, double*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*,
+                       int32_t*, int32_t* status) {
+  return refuse("YSYG00  ", status);
+}
+KOV_API int32_t ysyg01(int32_t*, int32_t*, int32_t* status) { return refuse("YSYG01  ", status); }
+KOV_API int32_t ysymmo(const int32_t*, int32_t*, int32_t*, int32_t* status) { return refuse("YSYMMO  ", status); }
+KOV_API int32_t ysymis(const int32_t*, const double*, int32_t*, int32_t* status) {
+  return refuse("YSYMIS  ", status);
+}
+KOV_API int32_t ysymid(int32_t*, const int32_t*, const int32_t*, int32_t*, int32_t*, int32_t*, int32_t* status) {
+  return refuse("YSYMID  ", status);
+}
+KOV_API int32_t ysympt(int32_t*, double*, int32_t*, double*, int32_t*, int32_t* status) {
+  return refuse("YSYMPT  ", status);
+}
+KOV_API int32_t ysymi7(const int32_t*, int32_t*, int32_t* status) { return refuse("YSYMI7  ", status); }
