@@ -4,6 +4,7 @@
 
 #include "kov/legacy.h"
 #include "kov/polyblock.h"
+#include "kovcdbentity.h"
 
 // total := number of faces over all sub-volumes.
 KOV_API int32_t sonbfc(const double* block, int32_t* total) {
@@ -67,4 +68,14 @@ KOV_API int32_t solnfr(const int32_t*, int32_t*, int32_t* status) {
 KOV_API int32_t sofrlh(const double*, int32_t*) {
   std::printf("Bouchon NxSolB   %s appele\n", "SOFRLH");
   return 1;
+}
+
+// The integer property of a solid node: never set in this model, so -1
+// (the value before it is set) for every node; 27 for another element.
+KOV_API int32_t sovrfc(const int32_t* node, int32_t* value, int32_t* status) {
+  int32_t type = 0, subtype = 0;
+  lectyp(node, &type, &subtype);
+  *value = -1;
+  *status = type == 255 ? 0 : 27;
+  return 0;
 }

@@ -57,3 +57,17 @@ KOV_LXG_API int32_t solstd(const int32_t* code, const int32_t* word1, int32_t* i
 // Shape mark of an element after a change of its type: records nothing.
 // 1 when the element does not exist.
 KOV_LXG_API int32_t mbushp(const int32_t* mark, const int32_t* element);
+
+// The version change of a node (before, after: its two version words) under
+// a polyhedral solid: nothing is recorded here. Status 27 when the solid or
+// the node does not exist.
+KOV_LXG_API int32_t somnib(const int32_t* solid, const int32_t* node, const int32_t* before, const int32_t* after,
+                           int32_t* status);
+// Renumbering of a sorted element list after a son change: element numbers
+// never change here, so this is never asked; 3999 with a trace.
+KOV_LXG_API int32_t majtab(int32_t* list, const int32_t* count, const int32_t* first, const int32_t* renumbered,
+                           int32_t* status);
+// Walk of the faces kept in an exact solid's record 195: not served (3999
+// with a trace; next := 0, end := 1).
+KOV_LXG_API int32_t sofsib(const int32_t* solid, const int32_t* previous, int32_t* next, int32_t* end,
+                           int32_t* status);
