@@ -10,6 +10,7 @@
 #include "kov/lxsyscomd.h"
 #include "kovcdbentity.h"
 #include "kovfixtures.h"
+#include "cdbtable.h"
 #include "kovgeometry.h"
 #include "kovlxsystem.h"
 #include "kovtransforms.h"
@@ -252,4 +253,185 @@ TEST(GeometryMoves, AMatrixThatIsNotFiniteIsRefusedAndNothingMoves) {
   EXPECT_TRUE(verify().empty());
 }
 
+// ------------------------------------------------- moves of polyhedral solids
+
+const double kShift[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 10, 20, 30};
+const double kIdentity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+
+// Record 3 of a node: the header (0, 1, 1, 3) then a point and three axes
+// as 12 single-precision reals.
+std::vector<double> axis_record(const std::array<float, 12>& f) {
+  std::vector<double> w(7, 0.0);
+  const int16_t header[4] = {0, 1, 1, 3};
+  std::memcpy(w.data(), header, sizeof header);
+  std::memcpy(w.data() + 1, f.data(), sizeof(float) * 12);
+  return w;
+}
+std::array<float, 12> axis_floats(const double* record) {
+  std::array<float, 12> f{};
+  std::memcpy(f.data(), record + 1, sizeof(float) * 12);
+  return f;
+}
+std::vector<double> placement(const double* m) { return std::vector<double>(m, m + 12); }
+
+std::vector<int32_t> sons_of(int32_t element) {
+  int32_t n = 0;
+  lectp0(&element, &n);
+  std::vector<int32_t> out(static_cast<std::size_t>(n));
+  if (n > 0) lectp1(&element, &n, out.data());
+  return out;
+}
+void add_sons(int32_t element, std::initializer_list<int32_t> sons) {
+  std::vector<int32_t> list(sons);
+  const int32_t n = static_cast<int32_t>(list.size()), code = 0;
+  int32_t first = 0, count = 0, status = 0;
+  ASSERT_EQ(ajopar(&element, &n, &code, list.data(), &first, &count, &status), 0);
+}
+
+// A polyhedral unit cube in a set of its own, with the current set another
+// one: the move works in the solid's set and gives the current set back.
+struct SolidModel : Model {
+  int32_t home = 0, other = 0, cube = 0;
+  SolidModel() {
+    tolerance_set({1e-6, 1e-6, 1e6, 1e-12, 1e-6});
+    home = element(100);
+    other = element(100);
+    cube = kov::fx::polyhedral_cube(*this);
+    kov::cdb::join_set(cube, other);
+    kov::cdb::set_ges_word(kov::cdb::ges_at::kCurrentSet, home);
+    int32_t f = 255;
+    modfla(&home, &f);
+  }
+  double vertex_x() const {
+    int32_t block = 0;
+    for (int32_t s : sons_of(cube)) {
+      int32_t t = 0, st = 0;
+      lectyp(&s, &t, &st);
+      if (t == 253 || t == 254) block = s;
+    }
+    const double* b = record(block, 2);
+    return b ? b[kVertexOneUnit - 1] : std::nan("");
+  }
+  static constexpr int kVertexOneUnit = 6;  // x of vertex 1 (units 3v + 3 .. 3v + 5)
+  void expect_sets_given_back() {
+    EXPECT_EQ(kov::cdb::ges_word(kov::cdb::ges_at::kCurrentSet), home);
+    EXPECT_EQ(kov::cdb::find(home)->set_flag, 255);
+    EXPECT_EQ(kov::cdb::find(other)->set_flag, 0);
+  }
+};
+
+TEST(SolidMoves, ASharedParameterIsCopiedOnceAndBothOccurrencesRepointed) {
+  SolidModel m;
+  const std::array<float, 12> axes = {1, 2, 3, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const int32_t p = m.element(255, 1, {{2, placement(kIdentity)}, {3, axis_record(axes)}});
+  add_sons(m.cube, {p, p});
+  const int32_t other_solid = m.tree(17, 0, {{p}});
+  const double x0 = m.vertex_x();
+  int32_t cube = m.cube, status = -1;
+  ASSERT_EQ(trasol(&cube, kShift, &status), 0);
+  EXPECT_EQ(status, 0);
+  std::vector<int32_t> copies;
+  for (int32_t s : sons_of(cube)) {
+    int32_t t = 0, st = 0;
+    lectyp(&s, &t, &st);
+    if (t == 255) copies.push_back(s);
+  }
+  ASSERT_EQ(copies.size(), 2u);
+  EXPECT_EQ(copies[0], copies[1]) << "one copy for both occurrences";
+  EXPECT_NE(copies[0], p);
+  EXPECT_EQ(sons_of(other_solid), (std::vector<int32_t>{p})) << "the other owner keeps the parameter";
+  int32_t fathers = 0;
+  lecnfi(&p, &fathers);
+  EXPECT_EQ(fathers, 1);
+  EXPECT_EQ(placement(m.record(p, 2)), placement(kIdentity)) << "the shared parameter is not moved";
+  EXPECT_EQ(placement(m.record(copies[0], 2)), placement(kShift));
+  EXPECT_EQ(axis_floats(m.record(p, 3)), axes);
+  const std::array<float, 12> moved = {11, 22, 33, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+  EXPECT_EQ(axis_floats(m.record(copies[0], 3)), moved) << "the origin moves, the axes only turn";
+  EXPECT_DOUBLE_EQ(m.vertex_x(), x0 + 10);
+  m.expect_sets_given_back();
+  EXPECT_TRUE(verify().empty());
+}
+
+TEST(SolidMoves, AParameterUsedOnlyByTheSolidMovesInPlaceOnce) {
+  SolidModel m;
+  const int32_t p = m.element(255, 1, {{2, placement(kIdentity)}});
+  add_sons(m.cube, {p, p});
+  const std::size_t before = kov::cdb::table().size();
+  int32_t cube = m.cube, status = 0;
+  ASSERT_EQ(trasol(&cube, kShift, &status), 0);
+  EXPECT_EQ(kov::cdb::table().size(), before) << "no copy";
+  EXPECT_EQ(placement(m.record(p, 2)), placement(kShift)) << "moved once, not once per occurrence";
+  EXPECT_TRUE(verify().empty());
+}
+
+TEST(SolidMoves, FathersPlacementsAndPointItemsFollow) {
+  SolidModel m;
+  const int32_t node = m.tree(255, 1, {{m.cube}}, {{34, placement(kIdentity)}});
+  // Two point items in record 4: header words with the item length (4
+  // words) as their second 16-bit value.
+  std::vector<double> items(8, 0.0);
+  const int16_t header[4] = {0, 4, 0, 0};
+  std::memcpy(&items[0], header, sizeof header);
+  std::memcpy(&items[4], header, sizeof header);
+  items[1] = 1, items[2] = 2, items[3] = 3, items[5] = -1, items[6] = 0, items[7] = 5;
+  int32_t address = 0, status = 0;
+  const int32_t kind = 4, length = 8, flag = 1;
+  ASSERT_EQ(moddes(&m.cube, &kind, &length, items.data(), &flag, &address, &status), 0);
+  int32_t cube = m.cube;
+  ASSERT_EQ(trasol(&cube, kShift, &status), 0) << status;
+  EXPECT_EQ(placement(m.record(node, 34)), placement(kShift));
+  const double* r = m.record(cube, 4);
+  EXPECT_EQ((std::vector<double>{r[1], r[2], r[3], r[5], r[6], r[7]}),
+            (std::vector<double>{11, 22, 33, 9, 20, 35}));
+  EXPECT_TRUE(verify().empty());
+}
+
+TEST(SolidMoves, RefusalsGiveTheCurrentSetBackAndMoveNothing) {
+  struct Case {
+    const char* what;
+    double matrix[12];
+    bool ditt, empty_item;
+    int32_t status;
+  };
+  const double nan = std::nan("");
+  const Case cases[] = {
+      {"not finite", {1, 0, 0, 0, 1, 0, 0, 0, 1, nan, 0, 0}, false, false, 140},
+      {"singular", {1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}, false, false, 140},
+      {"uneven scale over a DITT node", {2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}, true, false, 263},
+      {"point item that would not advance", {1, 0, 0, 0, 1, 0, 0, 0, 1, 10, 20, 30}, false, true, 110},
+  };
+  for (const Case& c : cases) {
+    SolidModel m;
+    const int32_t p = m.element(255, 1, {{2, placement(kIdentity)}});
+    add_sons(m.cube, {p});
+    if (c.ditt) add_sons(p, {m.element(255, 20)});
+    if (c.empty_item) {
+      std::vector<double> items(4, 0.0);  // length 0 in its header
+      int32_t address = 0, status = 0;
+      const int32_t kind = 4, length = 4, flag = 1;
+      ASSERT_EQ(moddes(&m.cube, &kind, &length, items.data(), &flag, &address, &status), 0);
+    }
+    const double x0 = m.vertex_x();
+    int32_t cube = m.cube, status = 0;
+    EXPECT_EQ(trasol(&cube, c.matrix, &status), 1) << c.what;
+    EXPECT_EQ(status, c.status) << c.what;
+    m.expect_sets_given_back();
+    if (!c.empty_item) {
+      EXPECT_EQ(m.vertex_x(), x0) << c.what;
+      EXPECT_EQ(placement(m.record(p, 2)), placement(kIdentity)) << c.what;
+    } else {
+      EXPECT_EQ(m.record(cube, 4)[1], 0.0) << "the record stays as it was";
+    }
+    EXPECT_TRUE(verify().empty()) << c.what;
+  }
+  // The same uneven scale is accepted without a DITT node.
+  SolidModel m;
+  int32_t cube = m.cube, status = 0;
+  const double stretch[12] = {2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  EXPECT_EQ(trasol(&cube, stretch, &status), 0) << status;
+  EXPECT_TRUE(verify().empty());
+}
+
 }  // namespace
+

@@ -18,6 +18,18 @@ const kov::cdb::Element* defined(int32_t n) {
 }
 
 bool is_solid(const kov::cdb::Element& e) { return e.type == topo::kVolume || e.type == topo::kSkin; }
+bool is_polyhedral(const kov::cdb::Element& e) { return e.type == 16 || e.type == 17 || e.type == 18; }
+
+// The block elements (types 253, 254) a polyhedral solid or surface holds
+// as its sons, in order.
+std::vector<int32_t> blocks_of(const kov::cdb::Element& e) {
+  std::vector<int32_t> out;
+  for (const auto& l : e.sons) {
+    const kov::cdb::Element* b = kov::cdb::find(l.son);
+    if (b && b->defined && (b->type == 253 || b->type == 254)) out.push_back(l.son);
+  }
+  return out;
+}
 
 std::vector<int32_t> faces_of(const kov::cdb::Element& e) {
   std::vector<int32_t> out;
@@ -33,8 +45,10 @@ int32_t sofrsa(const int32_t* solid, const int32_t* mode, const int32_t* previou
   *status = 0;
   const kov::cdb::Element* e = defined(*solid);
   if (!e) return kov::fail(status, topo::kNoElement, 1, "SOFRSA  ");
-  if (!is_solid(*e) || (*mode != 1 && *mode != -1)) return kov::fail(status, topo::kRefused, 2, "SOFRSA  ");
-  const std::vector<int32_t> items = *mode == 1 ? faces_of(*e) : std::vector<int32_t>{*solid};
+  if ((!is_solid(*e) && !is_polyhedral(*e)) || (*mode != 1 && *mode != -1))
+    return kov::fail(status, topo::kRefused, 2, "SOFRSA  ");
+  const std::vector<int32_t> items =
+      *mode == -1 ? std::vector<int32_t>{*solid} : is_polyhedral(*e) ? blocks_of(*e) : faces_of(*e);
   std::size_t at = 0;
   if (*previous != 0) {
     const auto it = std::find(items.begin(), items.end(), *previous);

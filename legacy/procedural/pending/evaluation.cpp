@@ -9,6 +9,7 @@
 
 #include "kov/legacy.h"
 #include "kov/polyblock.h"
+#include "kovcdbentity.h"
 
 // total := number of faces over all sub-volumes.
 KOV_API int32_t sonbfc(const double* block, int32_t* total) {

@@ -22,6 +22,28 @@ KOV_API int32_t gscgcv(const int32_t* context, const int32_t* element, const int
 KOV_API int32_t gscpc3(const int32_t* context, const int32_t* list, const int32_t* curve, const int32_t* skin,
                        const int32_t* option, const double* tolerance, int32_t* found, int32_t* result,
                        int32_t* status);
+// User-parameter table of the moves by class (element, type, table, handle,
+// status); putra3(table, handle, status) ends a run.
+KOV_API int32_t putra1(const int32_t* element, const int32_t* type, int32_t* table, int32_t* handle,
+                       int32_t* status);
+KOV_API int32_t putra2(const int32_t* element, const int32_t* type, int32_t* table, int32_t* handle,
+                       int32_t* status);
+KOV_API int32_t putra3(int32_t* table, int32_t* handle, int32_t* status);
+KOV_API int32_t s2trinv(const int32_t* element, int32_t* status);
+
+// ---- subsystem 4 (solid node tree): record and block services
+KOV_API int32_t sotrfr(const int32_t* element, const double* matrix, const int32_t* classify, int32_t* count,
+                       int32_t* position, int32_t* status);
+KOV_API int32_t trapol(double* reals, int32_t* words, int16_t* halves, const double* matrix, double* out,
+                       int32_t* out_words, int16_t* out_halves, int32_t* status);
+KOV_API int32_t sox7(const int32_t* element, int32_t* flag, int32_t* status);
+KOV_API int32_t sopauw(const int32_t* solid, int32_t* output, const int32_t* mode, int32_t* status);
+
+// ---- subsystem 5 (solid evaluation)
+KOV_API int32_t solnfr(const int32_t* element, int32_t* faces, int32_t* status);
+KOV_API int32_t sofrlh(const double* face, int32_t* header);
+KOV_API int32_t solbrp(const int32_t* element, int32_t* brep, int32_t* status);
+KOV_API int32_t sovrfc(const int32_t* node, int32_t* value, int32_t* status);
 
 // ---- subsystem 13, later steps
 KOV_API int32_t verdor(double* surface, int32_t* error_word);
@@ -72,7 +94,6 @@ KOV_API int32_t repcr0(void* a, void* b, double* section, int32_t* first, int32_
 
 // ---- subsystem 5 (solid evaluation), read by the solid node tree
 // value := the node's property (working provisional form, see README.md).
-KOV_API int32_t sovrfc(const int32_t* node, int32_t* value, int32_t* status);
 // Box of one face (or of all for face number 0) as six single reals.
 KOV_API int32_t solen2(const int32_t* element, const int32_t* face, float* box, int32_t* status);
 // ---- subsystem 10 (tessellation), later steps of the face mesher

@@ -316,3 +316,35 @@ KOV_GEO_API int32_t wszdij(const int32_t* element, const int32_t* indices, const
 // (word 10 of the current set, 1e-9 when not set); a zero vector is
 // orthogonal to any.
 KOV_GEO_API int32_t orthln(const double* a, const double* b);
+// ---------------------------------------------- record moves not served
+// Moves of records whose layouts this library does not keep: each traces
+// its name and answers 1 (status 3999 where there is one), nothing written.
+// trad13(record, type, count, matrix, out): solid-record geometry;
+// trcst / trcpt(scale, matrix, element): item lists (14) and type-11
+// elements; tpgril(matrix, grid, out) and grivoi(grid, status, 0, 0):
+// grids; strtra(element, matrix, record): type 18; tr3gpr / tr3tub(logical,
+// element, matrix, logical, status): types 21 to 24 and 131; tr3src(flag,
+// element, matrix, record, out, status): type 31; tranrb(element, 1,
+// matrix, status): types 46, 47; tragrn(element, matrix, status): type 38;
+// trad51(element, matrix, logical, status): a surface's exact form;
+// volsur(record): a surface's box; axsvis(element, record): the display
+// of an axis system; tdes10(matrix, record 10): a type-247 record 10.
+KOV_GEO_API int32_t trad13(const double* record, const int32_t* type, const int32_t* count, const double* matrix,
+                           double* out);
+KOV_GEO_API int32_t trcst(const double* scale, const double* matrix, const int32_t* element);
+KOV_GEO_API int32_t trcpt(const double* scale, const double* matrix, const int32_t* element);
+KOV_GEO_API int32_t tpgril(const double* matrix, const double* grid, double* out);
+KOV_GEO_API int32_t grivoi(double* grid, int32_t* status, const int32_t* a, const int32_t* b);
+KOV_GEO_API int32_t strtra(const int32_t* element, const double* matrix, double* record);
+KOV_GEO_API int32_t tr3gpr(const int32_t* logical, const int32_t* element, const double* matrix,
+                           const int32_t* flag, int32_t* status);
+KOV_GEO_API int32_t tr3tub(const int32_t* logical, const int32_t* element, const double* matrix,
+                           const int32_t* flag, int32_t* status);
+KOV_GEO_API int32_t tr3src(const int32_t* flag, const int32_t* element, const double* matrix, const double* record,
+                           double* out, int32_t* status);
+KOV_GEO_API int32_t tranrb(const int32_t* element, const int32_t* one, const double* matrix, int32_t* status);
+KOV_GEO_API int32_t tragrn(const int32_t* element, const double* matrix, int32_t* status);
+KOV_GEO_API int32_t trad51(const int32_t* element, const double* matrix, const int32_t* logical, int32_t* status);
+KOV_GEO_API int32_t volsur(double* record);
+KOV_GEO_API int32_t axsvis(const int32_t* element, const double* record);
+KOV_GEO_API int32_t tdes10(const double* matrix, double* record);

@@ -82,3 +82,16 @@ KOV_LXG_API int32_t colln(const double* a, const double* b);
 // Status 27 no such identifier, 186 not a point path, 36 no stack.
 KOV_LXG_API int32_t solepa(const int32_t* path, const int32_t* mode, int32_t* entries, int32_t* references,
                            int32_t* kind, int32_t* status);
+// The version change of a node (before, after: its two version words) under
+// a polyhedral solid: nothing is recorded here. Status 27 when the solid or
+// the node does not exist.
+KOV_LXG_API int32_t somnib(const int32_t* solid, const int32_t* node, const int32_t* before, const int32_t* after,
+                           int32_t* status);
+// Renumbering of a sorted element list after a son change: element numbers
+// never change here, so this is never asked; 3999 with a trace.
+KOV_LXG_API int32_t majtab(int32_t* list, const int32_t* count, const int32_t* first, const int32_t* renumbered,
+                           int32_t* status);
+// Walk of the faces kept in an exact solid's record 195: not served (3999
+// with a trace; next := 0, end := 1).
+KOV_LXG_API int32_t sofsib(const int32_t* solid, const int32_t* previous, int32_t* next, int32_t* end,
+                           int32_t* status);

@@ -341,6 +341,13 @@ KOV_TOPO_API int32_t isgwbef(const int32_t* kinds, const int32_t* supports, cons
                              int32_t* surfaces, int32_t* flags, int32_t* words, int32_t* status);
 KOV_TOPO_API int32_t isfwbr(const int32_t* edge, const int32_t* partner, const int32_t* words, int32_t* word,
                             int32_t* status);
+// ------------------------------------------------ orientation reversal
+// Turns every face of a volume (trsvol) or a skin (trsski) over: the face's
+// orientation word is negated and each loop runs the other way (edges in
+// reverse order, senses negated). Status 27 no such element, 186 another
+// type or a face without a sound record (nothing is changed then).
+KOV_TOPO_API int32_t trsvol(const int32_t* volume, int32_t* status);
+KOV_TOPO_API int32_t trsski(const int32_t* skin, int32_t* status);
 
 // ------------------------------------------------------ scripted routines
 // Offset of a surface by a distance: a host computation, answered from the
@@ -348,3 +355,8 @@ KOV_TOPO_API int32_t isfwbr(const int32_t* edge, const int32_t* partner, const i
 // status 3999 and a trace.
 KOV_TOPO_API int32_t prsotr(const double* placement, const int32_t* mclass, const int32_t* base,
                             const double* distance, int32_t* surface, int32_t* status);
+// Face move of an exact solid by a matrix (count, faces, matrix, two
+// answers, a table, two answers, status): the first four scripted integers
+// become the four answers.
+KOV_TOPO_API int32_t ytelf3(const int32_t* count, const int32_t* faces, const double* matrix, int32_t* a1,
+                            int32_t* a2, int32_t* table, int32_t* a3, int32_t* a4, int32_t* status);

@@ -31,6 +31,30 @@ KOV_TRANSFORMS_API int32_t gslimp(const int32_t* context, const int32_t* entity,
 KOV_TRANSFORMS_API int32_t mnpjli(const int32_t* element, int32_t* flags, double* parameters, double* coordinates,
                                   int32_t* infinite, int32_t* status);
 
+// A polyhedral solid or surface (types 16, 17, 18) moved in place by a
+// 12-real matrix: the check (trasov), its parameters (trasop; a parameter
+// shared with another father is copied, the copy moved and every occurrence
+// re-pointed to it), its blocks (trasob), its own records and its fathers'
+// placements (trasof). The element number is taken again from its
+// identifier. The current set is the element's set for the call and is
+// given back on every path. Result 1 on failure with the failing step's
+// status: 140 a singular or not finite matrix, 263 a matrix the element
+// cannot follow, 100 parameters that do not match their fathers, 110 a
+// record too short for its layout, 63 an exact form under a matrix that is
+// not rigid, or the callee's status.
+KOV_TRANSFORMS_API int32_t trasol(int32_t* element, const double* matrix, int32_t* status);
+// The steps of trasol; each answers 0 and reports through its status. The
+// two integers of trasop and trasob collect the smallest renumbering
+// position and the total renumbering count.
+KOV_TRANSFORMS_API int32_t trasov(const int32_t* element, const double* matrix, int32_t* status);
+KOV_TRANSFORMS_API int32_t trasop(const int32_t* element, const double* matrix, int32_t* first, int32_t* total,
+                                  int32_t* status);
+KOV_TRANSFORMS_API int32_t trasoe(const int32_t* solid, const int32_t* parameter, const double* matrix,
+                                  int32_t* status);
+KOV_TRANSFORMS_API int32_t trasob(int32_t* element, const double* matrix, int32_t* first, int32_t* total,
+                                  int32_t* status);
+KOV_TRANSFORMS_API int32_t trasof(const int32_t* element, const double* matrix, int32_t* status);
+
 // Faces of a polyhedral element of type 27 moved in place by a 12-real
 // matrix, boxes recomputed; any other type is left unchanged (status 0).
 KOV_TRANSFORMS_API int32_t trapll(const int32_t* element, const double* matrix, int32_t* status);

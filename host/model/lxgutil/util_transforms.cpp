@@ -1,0 +1,41 @@
+// Utilities that the element moves call: the record of a node's version
+// change under a polyhedral solid, and the host computations this stand-in
+// does not perform.
+#include "cdbtable.h"
+#include "kov/fail.h"
+#include "kovlxgutil.h"
+#include "toporecords.h"
+
+namespace {
+bool exists(int32_t n) {
+  const kov::cdb::Element* e = kov::cdb::find(n);
+  return e && e->defined;
+}
+int32_t not_served(const char* name8, int32_t* status) { return kov::fail(status, kov::topo::kNotServed, 1, name8); }
+}  // namespace
+
+int32_t somnib(const int32_t* solid, const int32_t* node, const int32_t* before, const int32_t* after,
+               int32_t* status) {
+  (void)before;
+  (void)after;
+  *status = 0;
+  if (!exists(*solid) || !exists(*node)) return kov::fail(status, kov::topo::kNoElement, 1, "SOMNIB  ");
+  return 0;
+}
+
+int32_t majtab(int32_t* list, const int32_t* count, const int32_t* first, const int32_t* renumbered,
+               int32_t* status) {
+  (void)list;
+  (void)count;
+  (void)first;
+  (void)renumbered;
+  return not_served("MAJTAB  ", status);
+}
+
+int32_t sofsib(const int32_t* solid, const int32_t* previous, int32_t* next, int32_t* end, int32_t* status) {
+  (void)solid;
+  (void)previous;
+  *next = 0;
+  *end = 1;
+  return not_served("SOFSIB  ", status);
+}
