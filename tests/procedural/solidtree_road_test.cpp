@@ -830,3 +830,88 @@ TEST_F(FaceChecks, ClassifiedEdgesKeptWhenTheNodeAsks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SolidRoad, FaceNodeKindAndTheSurfaceVersionCheck) {
+  const kov::fx::Solid cylinder = model.cylinder();
+  int32_t planar = 0, curved = 0;
+  for (int32_t f : cylinder.faces) {
+    int32_t support = 0, support_type = 0;
+    recfon(&f, &support, &support_type);
+    (support_type == 5 ? curved : planar) = f;
+  }
+  const int32_t a = 3, b = 4, exact = 1, other = 0;
+  int32_t node = 0, status = 0, kind = 0;
+  ASSERT_EQ(sofcpo(&planar, &exact, &a, &b, &node, &status), 0);
+  type_of(node, &kind);
+  EXPECT_EQ(kind, 104);
+  EXPECT_EQ(half(model.record(node, 14), 9), 0);
+  ASSERT_EQ(sofcpo(&curved, &other, &a, &b, &node, &status), 0);
+  type_of(node, &kind);
+  EXPECT_EQ(kind, 102);
+  EXPECT_EQ(half(model.record(node, 14), 8), 3);
+  EXPECT_EQ(half(model.record(node, 14), 9), 4);
+  EXPECT_EQ(kov::load<int16_t>(model.record(node, 172), 6), 6) << "not marked outside B-rep mode";
+
+  // In B-rep mode the curved face's surface is checked: a durability code
+  // of 57 is reported (3101) and refuses the face with 3100, its
+  // identifier as the parameter, and no node is left.
+  int32_t support = 0, support_type = 0;
+  recfon(&curved, &support, &support_type);
+  const int32_t k45 = 45, one = 1, zero = 0;
+  const double patches[1] = {0.0};
+  int32_t address = 0, st = 0;
+  ASSERT_EQ(ajodes(&support, &k45, &one, patches, &zero, &address, &st), 0);
+  kov::geo::solid_road_answers().durability = 57;
+  const std::size_t elements = kov::cdb::table().size();
+  EXPECT_EQ(sofcpo(&curved, &exact, &a, &b, &node, &status), 1);
+  EXPECT_EQ(status, 3100);
+  EXPECT_EQ(node, 0);
+  EXPECT_EQ(kov::cdb::table().size(), elements);
+  EXPECT_EQ(kov::gm::get(kov::gm::kIntFirst), model.id(curved));
+  EXPECT_EQ(kov::topo::solid_road_log().messages, std::vector<int32_t>{3101});
+  // Another answer refuses it too, without the report.
+  kov::geo::solid_road_answers().durability = 0;
+  kov::geo::solid_road_answers().diagnosis = 2;
+  EXPECT_EQ(sofcpo(&curved, &exact, &a, &b, &node, &status), 1);
+  EXPECT_EQ(status, 3100);
+  EXPECT_EQ(kov::topo::solid_road_log().messages.size(), 1u);
+}
+
+TEST_F(FaceChecks, ManyFaceOriginPairsTakeAWorkTable) {
+  // 21 items in the face's one group: more than the fixed list of 20.
+  double record[3] = {};
+  const int32_t kind = 3, length = 3, none = 0;
+  int32_t status = 0;
+  defpca(&kind, record, &length, nullptr, &none, &node, &status);
+  std::vector<double> r(20, 0.0);
+  kov::store<int16_t>(r.data(), 2, 1);
+  kov::store<int16_t>(r.data(), 8 * 4 + 2, 21);
+  kov::store<int16_t>(r.data(), 8 * 5, 1);
+  for (int i = 0; i < 21; ++i) kov::store<int32_t>(r.data(), 8 * 6 + 4 * i, 1);
+  edge.push_back(model.point({0, 0, 0}));
+  face = model.tree(6, 2, {{edge[0]}}, {{2, r}});
+  block = model.tree(254, 0, {{face, 62}});
+  const int16_t history[4] = {2, 1, 0, 0};
+  const int32_t l = 1, auxiliary = 0, one = 1;
+  ASSERT_EQ(defpso(&auxiliary, history, &l, &node, &one, &solid, &status), 0);
+  const int32_t brep = 0, mode = 1;
+  ASSERT_EQ(sofrla(&solid, &brep, &block, &mode, &status), 0);
+  const int32_t tables = work_tables();
+  int32_t table[5] = {0, 0, 0, 0, 0};
+  kov::topo::script("ytvito", {0, 0, {0}, {}});
+  EXPECT_EQ(sohafs(&solid, data, table, &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(table[3], 21);
+  detes(&table[0]);
+  EXPECT_EQ(work_tables(), tables);
+  // A group that runs past its record is refused, not read.
+  kov::store<int16_t>(model.record(face, 2), 8 * 4 + 2, 200);
+  EXPECT_EQ(sorfcf(&solid, data, table, &status), 0);
+  EXPECT_EQ(status, 186);
+  detes(&table[0]);
+  EXPECT_EQ(work_tables(), tables);
+}
+
+}  // namespace
