@@ -19,6 +19,8 @@
 #include "zylimport.h"
 #include "zylmodel.h"
 
+void solid_road();
+
 namespace {
 int failures = 0;
 }  // namespace
@@ -248,6 +250,7 @@ int main() {
   legacy_import();
   legacy_round_trip();
   exact_solid();
+  solid_road();
   int32_t zero = 0, status = 0;
   giares(&zero, &status);
   if (failures == 0)

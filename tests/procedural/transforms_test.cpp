@@ -405,7 +405,8 @@ TEST(SolidMoves, RefusalsGiveTheCurrentSetBackAndMoveNothing) {
     SolidModel m;
     const int32_t p = m.element(255, 1, {{2, placement(kIdentity)}});
     add_sons(m.cube, {p});
-    if (c.ditt) add_sons(p, {m.element(255, 20)});
+    // The nodes of a polyhedral solid's construction are all its sons.
+    if (c.ditt) add_sons(m.cube, {m.element(255, 20)});
     if (c.empty_item) {
       std::vector<double> items(4, 0.0);  // length 0 in its header
       int32_t address = 0, status = 0;

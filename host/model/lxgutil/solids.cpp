@@ -18,23 +18,32 @@ const kov::cdb::Element* defined(int32_t n) {
 }
 
 bool is_solid(const kov::cdb::Element& e) { return e.type == topo::kVolume || e.type == topo::kSkin; }
-bool is_polyhedral(const kov::cdb::Element& e) { return e.type == 16 || e.type == 17 || e.type == 18; }
-
-// The block elements (types 253, 254) a polyhedral solid or surface holds
-// as its sons, in order.
-std::vector<int32_t> blocks_of(const kov::cdb::Element& e) {
-  std::vector<int32_t> out;
-  for (const auto& l : e.sons) {
-    const kov::cdb::Element* b = kov::cdb::find(l.son);
-    if (b && b->defined && (b->type == 253 || b->type == 254)) out.push_back(l.son);
-  }
-  return out;
-}
+bool is_polyhedral(const kov::cdb::Element& e) { return e.type == 16 || e.type == 17; }
 
 std::vector<int32_t> faces_of(const kov::cdb::Element& e) {
   std::vector<int32_t> out;
   for (const auto& l : e.sons)
     if (l.code == topo::kFaceLink) out.push_back(l.son);
+  return out;
+}
+
+// The block elements (types 253, 254) a polyhedral solid or surface holds.
+std::vector<int32_t> blocks_of(const kov::cdb::Element& e) {
+  std::vector<int32_t> out;
+  for (const auto& l : e.sons) {
+    const kov::cdb::Element* b = defined(l.son);
+    if (b && (b->type == 253 || b->type == 254)) out.push_back(l.son);
+  }
+  return out;
+}
+
+// The faces of a polyhedral element: those of its blocks, block by block.
+std::vector<int32_t> polyhedral_faces(const kov::cdb::Element& e) {
+  std::vector<int32_t> out;
+  for (int32_t b : blocks_of(e)) {
+    const std::vector<int32_t> f = faces_of(*defined(b));
+    out.insert(out.end(), f.begin(), f.end());
+  }
   return out;
 }
 
@@ -45,10 +54,13 @@ int32_t sofrsa(const int32_t* solid, const int32_t* mode, const int32_t* previou
   *status = 0;
   const kov::cdb::Element* e = defined(*solid);
   if (!e) return kov::fail(status, topo::kNoElement, 1, "SOFRSA  ");
-  if ((!is_solid(*e) && !is_polyhedral(*e)) || (*mode != 1 && *mode != -1))
+  if (!(is_solid(*e) || is_polyhedral(*e)) || (*mode != 1 && *mode != -1))
     return kov::fail(status, topo::kRefused, 2, "SOFRSA  ");
-  const std::vector<int32_t> items =
-      *mode == -1 ? std::vector<int32_t>{*solid} : is_polyhedral(*e) ? blocks_of(*e) : faces_of(*e);
+  std::vector<int32_t> items;
+  if (is_polyhedral(*e))
+    items = *mode == 1 ? polyhedral_faces(*e) : blocks_of(*e);
+  else
+    items = *mode == 1 ? faces_of(*e) : std::vector<int32_t>{*solid};
   std::size_t at = 0;
   if (*previous != 0) {
     const auto it = std::find(items.begin(), items.end(), *previous);
@@ -82,7 +94,8 @@ int32_t lvisvl(const int32_t* element) {
   return exact ? kov::kTrue : kov::kFalse;
 }
 
-int32_t solmod(const int32_t* element, const int32_t* code, const int32_t* value, const int32_t*, int32_t* status) {
+int32_t solmod(const int32_t* element, const int32_t* code, const int32_t* value, const int32_t* spare,
+               int32_t* status) {
   *status = 0;
   kov::cdb::Element* e = kov::cdb::find(*element);
   if (!e || !e->defined) return kov::fail(status, topo::kNoElement, 1, "SOLMOD  ");
@@ -90,7 +103,16 @@ int32_t solmod(const int32_t* element, const int32_t* code, const int32_t* value
     e->visual = static_cast<uint32_t>(*value);
     return 0;
   }
-  if (*code == 0) return 0;
+  if (*code == 6) {
+    // Display value and colour of a generated solid: the colour goes into
+    // the colour field (bits 4-11) of its visual word.
+    const uint32_t colour = static_cast<uint32_t>(*spare) & 0xFFu;
+    e->visual = (e->visual & ~0xFF0u) | (colour << 4);
+    return 0;
+  }
+  // 0 brings the display up to date, 1 marks a solid stand-alone and 3
+  // restores the solid mode: nothing is kept for them here.
+  if (*code == 0 || *code == 1 || *code == 3) return 0;
   return kov::fail(status, topo::kNotServed, 2, "SOLMOD  ");
 }
 

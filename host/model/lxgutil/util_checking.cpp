@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "kov/lxsyscomd.h"
 #include "kovcdbentity.h"
 
 namespace {
@@ -22,9 +23,22 @@ int32_t locate(const int32_t* element, int32_t wanted, int32_t* address, int32_t
     int32_t t = 0, s = 0;
     if (lectyp(&sons[static_cast<std::size_t>(k)], &t, &s) == 0 && (t == 253 || t == 254)) ++n;
   }
-  *address = 0;
-  *b = 0;
-  *c = 0;
+  // The construction history: its record (kind 11) and its length, the
+  // 16-bit value that starts it; b the parameters (sons of link code 6).
+  int32_t parameters = 0, codes_count = 0;
+  std::vector<int32_t> codes(static_cast<std::size_t>(count > 0 ? count : 1));
+  if (count > 0) lectp2(element, &codes_count, codes.data(), sons.data());
+  for (int32_t k = 0; k < codes_count; ++k)
+    if (codes[static_cast<std::size_t>(k)] == 6) ++parameters;
+  int32_t history = 0, words = 0, length = 0;
+  const int32_t kind = 11;
+  if (adres1(element, &kind, &history, &words) == 0 && words >= 1)
+    length = kov::load<int16_t>(data + (static_cast<std::ptrdiff_t>(decale[8]) + history - 1), 0);
+  else
+    history = 0;
+  *address = history;
+  *b = parameters;
+  *c = length;
   *blocks = n;
   return 1;
 }

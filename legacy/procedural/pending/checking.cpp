@@ -14,3 +14,9 @@ KOV_API int32_t ansvo(const int32_t* volume, int32_t* n, const double* value, do
   (void)volume, (void)n, (void)value, (void)record;
   return kov::pending::refuse("ANSVO   ", status, 142);
 }
+
+// The defect record of the checker is not built yet: nothing to reset.
+KOV_API int32_t solr00(void) {
+  kov::pending::refuse("SOLR00  ", nullptr);
+  return 0;
+}

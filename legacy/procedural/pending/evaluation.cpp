@@ -1,15 +1,17 @@
-// Provisional forms of the block routines of the solid evaluation.
+// Provisional forms of the block routines of the solid evaluation and of
+// the node readers the solid generation road calls.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
-#include "kovcdbentity.h"
-#include "kov/lxsyscomd.h"
-#include "pending_trace.h"
-
+#include "kov/fail.h"
 #include "kov/legacy.h"
+#include "kov/lxsyscomd.h"
 #include "kov/polyblock.h"
 #include "kovcdbentity.h"
+#include "kovpending.h"
+#include "pending_trace.h"
 
 // total := number of faces over all sub-volumes.
 KOV_API int32_t sonbfc(const double* block, int32_t* total) {
@@ -75,26 +77,100 @@ KOV_API int32_t sofrlh(const double*, int32_t*) {
   return 1;
 }
 
-// Working provisional form of the node property: the signed 16-bit value in
-// bytes 6-7 of the node's two-word state record (kind 172), 0 when it has
-// none; status 27 for an element that is no solid node.
-KOV_API int32_t sovrfc(const int32_t* node, int32_t* value, int32_t* status) {
-  *status = 0;
-  *value = 0;
-  int32_t type = 0, subtype = 0;
-  lectyp(node, &type, &subtype);
-  if (type != 255) {
-    *status = 27;
-    return 1;
-  }
-  const int32_t kind = 172;
+namespace {
+
+// The two-word state record of a node, or false.
+bool state_record(const int32_t* node, unsigned char* bytes) {
   int32_t address = 0, length = 0;
-  if (adres1(node, &kind, &address, &length) == 0 && length >= 1)
-    *value = kov::load<int16_t>(data + (static_cast<std::ptrdiff_t>(decale[8]) + address - 1), 6);
+  const int32_t kind = 172;
+  if (adres1(node, &kind, &address, &length) != 0 || length != 2) return false;
+  std::memcpy(bytes, data + (static_cast<std::ptrdiff_t>(decale[8]) + address - 1), 16);
+  return true;
+}
+
+}  // namespace
+
+KOV_API int32_t socldh(const int32_t* node, const int32_t* mode, int32_t* value, int32_t* status) {
+  *status = 0;
+  value[1] = 0;
+  unsigned char r[16];
+  if (!state_record(node, r)) {
+    *status = 27;
+    return 0;
+  }
+  switch (*mode) {
+    case 0: value[0] = kov::load<int16_t>(r, 0); break;
+    case 1: value[0] = r[2]; break;
+    case 2: value[0] = r[3]; break;
+    case 3:
+      value[0] = kov::load<int32_t>(r, 8);
+      value[1] = kov::load<int32_t>(r, 12);
+      break;
+    case 4: value[0] = r[4]; break;
+    case 5: value[0] = r[5]; break;
+    case 6: value[0] = kov::load<int16_t>(r, 6); break;
+    default: return kov::fail(status, 256, 256 + 1000, "SOCLDH  ");
+  }
   return 0;
 }
 
-// Box of the faces of a solid: not built yet.
-KOV_API int32_t solen2(const int32_t*, const int32_t*, float*, int32_t* status) {
+KOV_API int32_t sovrfc(const int32_t* node, int32_t* value, int32_t* status) {
+  *status = 0;
+  *value = -1;
+  int32_t pair[2] = {0, 0};
+  const int32_t mode = 6;
+  if (socldh(node, &mode, pair, status) == 0 && *status == 0) {
+    *value = pair[0];
+    return 0;
+  }
+  *status = 0;
+  int32_t type = 0, kind = 0;
+  lectyp(node, &type, &kind);
+  if (type != 255) return kov::fail(status, 27, 27 + 1000, "SOVRFC  ");
+  if (kind == 97) {
+    *value = 7;
+    return 0;
+  }
+  if (kind == 8) {
+    int32_t address = 0, length = 0;
+    const int32_t record = 14;
+    if (adres1(node, &record, &address, &length) != 0 || length < 2)
+      return kov::fail(status, 202, 202 + 2000, "SOVRFC  ");
+    const int16_t v = kov::load<int16_t>(data + (static_cast<std::ptrdiff_t>(decale[8]) + address), 0);
+    *value = v == 1 ? 1 : 0;
+    return 0;
+  }
+  *value = 0;
+  return 0;
+}
+
+KOV_API int32_t sombrp(const int32_t* element, const int32_t* mode, const int32_t*, int32_t* status) {
+  *status = 0;
+  if (*mode != 0 && *mode != 1) return kov::fail(status, 405, 405 + 1000, "SOMBRP; ");
+  int32_t type = 0, subtype = 0;
+  lectyp(element, &type, &subtype);
+  if (type == 232) type = subtype;
+  switch (type) {
+    case 16: case 17: return 0;
+    case 254: case 253: case 24: case 18: case 6: case 13: case 7:
+      return kov::fail(status, 407, 407 + 3000, "SOMBRP; ");
+    default: return kov::fail(status, 408, 408 + 2000, "SOMBRP; ");
+  }
+}
+
+KOV_API int32_t solen2(const int32_t*, const int32_t*, float* box, int32_t* status) {
+  (void)box;
   return kov::pending::refuse("SOLEN2  ", status);
+}
+
+KOV_API int32_t soljrl(const int32_t*, const int32_t*, const int32_t*, const int32_t*, int32_t* join,
+                       int32_t* status) {
+  *join = 0;
+  return kov::pending::refuse("SOLJRL  ", status, 1);
+}
+
+KOV_API int32_t soldfr(const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*,
+                       const int32_t*, int32_t* block, int32_t* status) {
+  (void)block;
+  return kov::pending::refuse("SOLDFR  ", status);
 }

@@ -42,8 +42,6 @@ KOV_API int32_t sopauw(const int32_t* solid, int32_t* output, const int32_t* mod
 // ---- subsystem 5 (solid evaluation)
 KOV_API int32_t solnfr(const int32_t* element, int32_t* faces, int32_t* status);
 KOV_API int32_t sofrlh(const double* face, int32_t* header);
-KOV_API int32_t solbrp(const int32_t* element, int32_t* brep, int32_t* status);
-KOV_API int32_t sovrfc(const int32_t* node, int32_t* value, int32_t* status);
 
 // ---- subsystem 13, later steps
 KOV_API int32_t verdor(double* surface, int32_t* error_word);
@@ -92,10 +90,53 @@ KOV_API int32_t reper0(void* a, void* b, double* section, int32_t* first, int32_
 KOV_API int32_t repcr0(void* a, void* b, double* section, int32_t* first, int32_t* count, int32_t* curves,
                        int32_t* points, int32_t* status);
 
-// ---- subsystem 5 (solid evaluation), read by the solid node tree
-// value := the node's property (working provisional form, see README.md).
-// Box of one face (or of all for face number 0) as six single reals.
+// ---- subsystem 5 (solid evaluation), provisional forms for the solid
+// generation road
+// brep := whether the element is held in boundary form (always false in
+// this provisional form). Result 0.
+KOV_API int32_t solbrp(const int32_t* element, int32_t* brep, int32_t* status);
+// One field of a solid node's two-word state record (kind 172): mode 0 the
+// 16-bit value of bytes 0-1, 1 byte 2, 2 byte 3, 3 the two 32-bit words of
+// word 2 (value(1), value(2)), 4 byte 4, 5 byte 5, 6 the 16-bit value of
+// bytes 6-7; value(2) is cleared on entry. No record of two words: status
+// 27, result 0 (not traced); another mode: 256, result 1.
+KOV_API int32_t socldh(const int32_t* node, const int32_t* mode, int32_t* value, int32_t* status);
+// A node's integer property: the state record's bytes 6-7, else by kind (7
+// for SORT, 0 or 1 for a PIPE from its data record, 0 otherwise); value :=
+// -1 and status 27 for an element that is no solid node.
+KOV_API int32_t sovrfc(const int32_t* node, int32_t* value, int32_t* status);
+// B-rep flag of a polyhedral element: checks the mode (405) and the type
+// (408, 407 for the types it does not handle); records nothing yet.
+KOV_API int32_t sombrp(const int32_t* element, const int32_t* mode, const int32_t* apply, int32_t* status);
+// Box of the faces of an element: not built yet (3999).
 KOV_API int32_t solen2(const int32_t* element, const int32_t* face, float* box, int32_t* status);
+// Join number of a face reference: not built yet (status 1, number 0).
+KOV_API int32_t soljrl(const int32_t* kind, const int32_t* reference, const int32_t* index, const int32_t* count,
+                       int32_t* join, int32_t* status);
+
+// ---- subsystem 15 (solid checking)
+// Resets the checker's defect record: not built yet (traced, nothing
+// reset).
+KOV_API int32_t solr00(void);
+
+// ---- subsystem 4, later Parts
+// Limit regeneration of a split node: not built yet (3999).
+KOV_API int32_t sovoun(const int32_t* mode, const int32_t* node, int32_t* status);
+
+// ---- subsystem 6 (primitive and sweep generation)
+#include "kovlxsystem_stubs.h"
+// The exact creation callback of the solid node generator: not built yet.
+// Until it is, it hands its call on to the stand-in generator that the host
+// or a test installs with kov::pending::set_creation_stand_in
+// (kovsolidtree.h); without one it traces itself and fails with 3999,
+// writing no output.
+KOV_API int32_t prxcre(const int32_t* node, const double* placement, kov_visual_callback visualise,
+                       int32_t* result, int32_t* auxiliary, const int32_t* descriptor, int32_t* status);
+
+// ---- subsystem 5: the block element of a polyhedral element (not built
+// yet: 3999).
+KOV_API int32_t soldfr(const int32_t* element, const int32_t* type, const int32_t* logical1, const int32_t* temporary,
+                       const int32_t* logical2, const int32_t* a, const int32_t* b, int32_t* block, int32_t* status);
 // ---- subsystem 10 (tessellation), later steps of the face mesher
 // Phases 1 and 2 of a face (face number, driver scratch tables).
 KOV_API int32_t ysyf21(const int32_t* face, int32_t* scratch, int32_t* status);

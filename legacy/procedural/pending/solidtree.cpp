@@ -44,6 +44,12 @@ KOV_API int32_t adrpel(const int32_t* element, const int32_t* n, int32_t* addres
   return 0;
 }
 
+// Limit regeneration of a split parameter of a prism or cylinder: not
+// built yet.
+KOV_API int32_t sovoun(const int32_t*, const int32_t*, int32_t* status) {
+  return kov::pending::refuse("SOVOUN  ", status);
+}
+
 // Provisional forms of the solid node tree's record and block services that
 // the element moves call.
 namespace {

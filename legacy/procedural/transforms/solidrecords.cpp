@@ -272,7 +272,8 @@ int32_t trasob(int32_t* element, const double* matrix, int32_t* first, int32_t* 
     giucnz(&id, element, &scratch);
   };
   if ((lvisvl(element) & 1) == 0) {
-    const int32_t mode = 1, classify = 0;
+    // The blocks are the parts of a polyhedral element.
+    const int32_t mode = -1, classify = 0;
     int32_t previous = 0, block = 0, end = 0;
     for (;;) {
       if (sofrsa(element, &mode, &previous, &block, &end, status) != 0) {

@@ -348,3 +348,29 @@ KOV_GEO_API int32_t trad51(const int32_t* element, const double* matrix, const i
 KOV_GEO_API int32_t volsur(double* record);
 KOV_GEO_API int32_t axsvis(const int32_t* element, const double* record);
 KOV_GEO_API int32_t tdes10(const double* matrix, double* record);
+// ------------------------------------------- solid generation road answers
+// Exact-mode check of the geometry library: answer := the host's answer
+// (1 by default: exact solids are served), status := the host's status.
+// The mode word is not read.
+KOV_GEO_API int32_t sovep1(const int32_t* mode, int32_t* answer, int32_t* status);
+// Durability code of a surface from its record of kind 2: code := the
+// host's answer (0 by default, a sound surface). Result 0.
+KOV_GEO_API int32_t verdur(const double* record, int32_t* code);
+// Diagnosis of a surface from its records of kind 2 and 45: diagnosis :=
+// the host's answer (0 by default). Result 0.
+KOV_GEO_API int32_t srdiag(const double* record, const double* patches, int32_t* diagnosis);
+
+#ifdef __cplusplus
+namespace kov::geo {
+// The answers the host gives on the solid generation road, settable by a
+// test (reset to these defaults by reset_solid_road_answers()).
+struct SolidRoadAnswers {
+  int32_t exact_answer = 1;  // sovep1
+  int32_t exact_status = 0;  // sovep1
+  int32_t durability = 0;    // verdur
+  int32_t diagnosis = 0;     // srdiag
+};
+KOV_EXPORT SolidRoadAnswers& solid_road_answers();
+KOV_EXPORT void reset_solid_road_answers();
+}  // namespace kov::geo
+#endif

@@ -14,7 +14,9 @@
 
 // Walk of a solid (a volume or a skin, element number). mode 1: next :=
 // the face after `previous` (0: the first); mode -1: the parts of the solid
-// (a volume or skin is its own one part). end := 1 after the last item
+// (a volume or skin is its own one part). A polyhedral solid or surface
+// (type 17, 16) is walked through its block elements (sons of type 253,
+// 254): mode 1 their faces block by block, mode -1 the blocks. end := 1 after the last item
 // (next then 0), else 0. Status 27 no such solid, 186 a mode other than 1
 // or -1 or an element that is no solid, 27 a previous item not in it.
 KOV_LXG_API int32_t sofrsa(const int32_t* solid, const int32_t* mode, const int32_t* previous, int32_t* next,
@@ -25,17 +27,23 @@ KOV_LXG_API int32_t sofrsx(const int32_t* solid, const int32_t* zero, const int3
 // True (bit 0) for an element in exact form: a face made by the topology
 // library, a volume or a skin of such faces.
 KOV_LXG_API int32_t lvisvl(const int32_t* element);
-// code 8: the solid's stamp, value, becomes its visual word; code 0: the
-// display is brought up to date (nothing to do here). Other codes: 3999
-// with a trace. The fourth argument is not read.
+// code 8: the solid's stamp, value, becomes its visual word; code 6: the
+// colour (fourth argument, low byte) goes into the colour field of the
+// visual word (the value is not kept); codes 0 (display brought up to
+// date), 1 (solid made stand-alone) and 3 (solid mode restored): nothing to
+// do here. Other codes: 3999 with a trace. The fourth argument is read for
+// code 6 only.
 KOV_LXG_API int32_t solmod(const int32_t* element, const int32_t* code, const int32_t* value, const int32_t* spare,
                            int32_t* status);
 // Erases the element of that identifier; 27 when it names none.
 KOV_LXG_API int32_t soxeff(const int32_t* identifier, int32_t* status);
 
 // 1 when the element is a polyhedral solid (adrpso, type 17) or surface
-// (adrpsu, type 16): blocks := its number of block elements; address, b and
-// c := 0. 0 otherwise, nothing written. Status cleared.
+// (adrpsu, type 16): blocks := its number of block elements; address :=
+// the address of its construction history (record kind 11, 0 when none), b
+// := its parameters (sons of link code 6), c := the history's length (its
+// first 16-bit value, 0 when none). 0 otherwise, nothing written. Status
+// cleared.
 KOV_API int32_t adrpso(const int32_t* element, int32_t* address, int32_t* b, int32_t* c, int32_t* blocks,
                        int32_t* status);
 KOV_API int32_t adrpsu(const int32_t* element, int32_t* address, int32_t* b, int32_t* c, int32_t* blocks,
@@ -95,3 +103,38 @@ KOV_LXG_API int32_t majtab(int32_t* list, const int32_t* count, const int32_t* f
 // with a trace; next := 0, end := 1).
 KOV_LXG_API int32_t sofsib(const int32_t* solid, const int32_t* previous, int32_t* next, int32_t* end,
                            int32_t* status);
+// ------------------------------------------- solid generation road calls
+// mode := the generation mode of the caller's context: 2 exact (boundary
+// representation), the host's setting (2 by default). status := the host's
+// refusal status (0 by default). The context is not read.
+KOV_LXG_API int32_t girbrp(const int32_t* context, int32_t* mode, int32_t* status);
+// Logical: the element may serve as it stands as the parameter of a new
+// solid node (the host's answer, true by default); false when there is no
+// such element.
+KOV_LXG_API int32_t lptrok(const int32_t* element);
+// The element (a working copy) becomes temporary; error := 27 when there
+// is none, else the host's refusal (0 by default). 1 on failure.
+KOV_LXG_API int32_t mbufa1(const int32_t* element, int32_t* error);
+// value := the current solid mode word (0 here: no mode is kept); the
+// three words := 0. Result 0.
+KOV_LXG_API int32_t solmo0(int32_t* value, int32_t* words);
+// Finishing step of an exact polyhedral solid: nothing to record here; 27
+// when there is no element.
+KOV_LXG_API int32_t vi173c(const int32_t* element, int32_t* status);
+// Removes the point paths of a solid: no point path is kept here, so
+// nothing is removed; 27 when there is no element.
+KOV_LXG_API int32_t effpth(const int32_t* solid, int32_t* status);
+
+#ifdef __cplusplus
+namespace kov::lxg {
+// The host's answers on the solid generation road, settable by a test.
+struct SolidRoadSettings {
+  int32_t mode = 2;          // girbrp
+  int32_t mode_status = 0;   // girbrp
+  bool usable = true;        // lptrok
+  int32_t mark_error = 0;    // mbufa1
+};
+KOV_EXPORT SolidRoadSettings& solid_road_settings();
+KOV_EXPORT void reset_solid_road_settings();
+}  // namespace kov::lxg
+#endif

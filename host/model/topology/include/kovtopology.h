@@ -360,3 +360,55 @@ KOV_TOPO_API int32_t prsotr(const double* placement, const int32_t* mclass, cons
 // become the four answers.
 KOV_TOPO_API int32_t ytelf3(const int32_t* count, const int32_t* faces, const double* matrix, int32_t* a1,
                             int32_t* a2, int32_t* table, int32_t* a3, int32_t* a4, int32_t* status);
+
+// -------------------------------------------- solid generation road calls
+// Settings of the topology library around a generation: soraze resets the
+// library's session (counted); toprsx(code, mode, value, status word) is
+// logged; code 0 answers the current setting word in `value`, code 3 sets
+// it from `value`, the other codes change nothing here. status := 0.
+KOV_TOPO_API int32_t soraze(int32_t* status);
+KOV_TOPO_API int32_t toprsx(const int32_t* code, const int32_t* mode, int32_t* value, int32_t* status);
+// The host is told of a result identifier (logged); the context and the
+// word are not read. Result 0.
+KOV_TOPO_API int32_t sowpub(const int32_t* context, const int32_t* identifier, const int32_t* word);
+// Face references of an operation node handed to the library: 27 when the
+// node is no element, else 0; nothing is kept.
+KOV_TOPO_API int32_t soetij(const int32_t* node, const int16_t* pair, int32_t* status);
+// A face of a stand-alone solid loses its construction links: logged; 27
+// when the face is no element.
+KOV_TOPO_API int32_t soisfr(const int32_t* face, int32_t* status);
+// Topology check of a face or skin by identifier: answer := the host's
+// answer (0 by default); 27 when the identifier names nothing.
+KOV_TOPO_API int32_t ytmbf1(const int32_t* identifier, int32_t* answer, int32_t* status);
+// A message of the library with its constant arguments: the number is
+// logged. Result 0.
+KOV_TOPO_API int32_t torgra(const int32_t* message, const int32_t* a, const int32_t* b, const int32_t* c);
+// Host computations of the solid generation road, answered from the script
+// (toposcript.h) in the order of their outputs; unscripted: 3999, traced.
+// ytgeva(parameter identifier, placement, answer, status): answer :=
+// integers(1).
+KOV_TOPO_API int32_t ytgeva(const int32_t* identifier, const double* placement, int32_t* answer, int32_t* status);
+// klborn(face, r, bound, element, status): bound, element := integers(1, 2).
+KOV_TOPO_API int32_t klborn(const int32_t* face, const int32_t* r, int32_t* bound, int32_t* element,
+                            int32_t* status);
+// ytlkf2(k, edge identifiers, item count, item descriptor, base, status):
+// the integers are the items' five-word records (a, b, x, y, z) one after
+// the other; they go into a new work table of 20-byte elements in the base
+// array (the caller frees it), descriptor (handle, index, n, n, -20); item
+// count := n. status := the scripted status (the caller presets 666).
+KOV_TOPO_API int32_t ytlkf2(const int32_t* k, const int32_t* edges, int32_t* count, int32_t* descriptor,
+                            void* base, int32_t* status);
+// tpviar(z, x, bound a, y, bound b, n, tolerance, entry, codes, status):
+// codes(1..n) := the integers.
+KOV_TOPO_API int32_t tpviar(const int32_t* z, const int32_t* x, const int32_t* bound_a, const int32_t* y,
+                            const int32_t* bound_b, const int32_t* n, const double* tolerance, const int32_t* entry,
+                            int32_t* codes, int32_t* status);
+// soacvf(elements, n, 2, codes, status): nothing written; the codes are
+// logged (toposcript.h).
+KOV_TOPO_API int32_t soacvf(const int32_t* elements, const int32_t* n, const int32_t* mode, const int32_t* codes,
+                            int32_t* status);
+// ytvito(count, identifiers, byte, real 1, real 2, 1, visual word, flag,
+// status): flag := integers(1).
+KOV_TOPO_API int32_t ytvito(const int32_t* count, const int32_t* identifiers, const int32_t* value, const float* r1,
+                            const float* r2, const int32_t* one, const int32_t* visual, int32_t* flag,
+                            int32_t* status);

@@ -31,3 +31,24 @@ KOV_EXPORT const std::vector<std::string>& scripted_calls();
 KOV_EXPORT bool next_answer(const std::string& routine, Answer* answer);
 
 }  // namespace kov::topo
+
+namespace kov::topo {
+
+// What the solid generation road told the topology library, and the
+// answers it gets, for the host and the tests.
+struct SolidRoadLog {
+  int32_t setting = 0;  // the word toprsx code 0 answers and code 3 sets
+  int32_t razes = 0;    // soraze calls
+  std::vector<std::vector<int32_t>> settings;  // toprsx calls: code, mode, value on entry
+  std::vector<int32_t> published;              // sowpub identifiers
+  std::vector<int32_t> isolated;               // soisfr faces
+  std::vector<int32_t> messages;               // torgra message numbers
+  std::vector<int32_t> checked;                // ytmbf1 identifiers
+  std::vector<int32_t> classified;             // the codes soacvf was given, in order
+  int32_t check_answer = 0;                    // ytmbf1 answer
+};
+KOV_EXPORT SolidRoadLog& solid_road_log();
+// Forget the log and restore the default answers.
+KOV_EXPORT void reset_solid_road_log();
+
+}  // namespace kov::topo

@@ -1,0 +1,157 @@
+// Topology calls of the solid generation road: the library settings around
+// a generation, the publication of a result, the face checks of a result
+// (host computations answered from the script) and the small checks of the
+// face and volume nodes.
+#include <cstring>
+
+#include "kov/fail.h"
+#include "kovcdbentity.h"
+#include "kovlxsystem.h"
+#include "kovtopology.h"
+#include "topo_internal.h"
+#include "toposcript.h"
+
+namespace kov::topo {
+
+SolidRoadLog& solid_road_log() {
+  static SolidRoadLog log;
+  return log;
+}
+
+void reset_solid_road_log() { solid_road_log() = SolidRoadLog{}; }
+
+}  // namespace kov::topo
+
+using namespace kov::topo;
+
+namespace {
+
+bool exists(const int32_t* element) {
+  int32_t type = 0, subtype = 0;
+  return lectyp(element, &type, &subtype) == 0;
+}
+
+// The next scripted answer of a routine, or its failure: 3999 traced.
+bool answer_of(const char* routine, const char* tag, Answer* a, int32_t* status) {
+  if (next_answer(routine, a)) return true;
+  kov::fail(status, kNotServed, 1, tag);
+  return false;
+}
+
+int32_t integer(const Answer& a, std::size_t k) { return k < a.integers.size() ? a.integers[k] : 0; }
+
+}  // namespace
+
+int32_t soraze(int32_t* status) {
+  *status = 0;
+  ++solid_road_log().razes;
+  return 0;
+}
+
+int32_t toprsx(const int32_t* code, const int32_t* mode, int32_t* value, int32_t* status) {
+  *status = 0;
+  SolidRoadLog& log = solid_road_log();
+  log.settings.push_back({*code, *mode, *value});
+  if (*code == 0) *value = log.setting;
+  if (*code == 3) log.setting = *value;
+  return 0;
+}
+
+int32_t sowpub(const int32_t*, const int32_t* identifier, const int32_t*) {
+  solid_road_log().published.push_back(*identifier);
+  return 0;
+}
+
+int32_t soetij(const int32_t* node, const int16_t*, int32_t* status) {
+  *status = 0;
+  if (!exists(node)) return kov::fail(status, kNoElement, 1, "SOETIJ  ");
+  return 0;
+}
+
+int32_t soisfr(const int32_t* face, int32_t* status) {
+  *status = 0;
+  if (!exists(face)) return kov::fail(status, kNoElement, 1, "SOISFR  ");
+  solid_road_log().isolated.push_back(*face);
+  return 0;
+}
+
+int32_t ytmbf1(const int32_t* identifier, int32_t* answer, int32_t* status) {
+  *status = 0;
+  int32_t element = 0, st = 0;
+  if (giucnz(identifier, &element, &st) != 0) return kov::fail(status, kNoElement, 1, "YTMBF1  ");
+  solid_road_log().checked.push_back(*identifier);
+  *answer = solid_road_log().check_answer;
+  return 0;
+}
+
+int32_t torgra(const int32_t* message, const int32_t*, const int32_t*, const int32_t*) {
+  solid_road_log().messages.push_back(*message);
+  return 0;
+}
+
+int32_t ytgeva(const int32_t*, const double*, int32_t* answer, int32_t* status) {
+  *status = 0;
+  Answer a;
+  if (!answer_of("ytgeva", "YTGEVA  ", &a, status)) return 1;
+  *answer = integer(a, 0);
+  *status = a.status;
+  return a.result;
+}
+
+int32_t klborn(const int32_t*, const int32_t*, int32_t* bound, int32_t* element, int32_t* status) {
+  *status = 0;
+  Answer a;
+  if (!answer_of("klborn", "KLBORN  ", &a, status)) return 1;
+  *bound = integer(a, 0);
+  *element = integer(a, 1);
+  *status = a.status;
+  return a.result;
+}
+
+int32_t ytlkf2(const int32_t*, const int32_t*, int32_t* count, int32_t* descriptor, void* base, int32_t* status) {
+  Answer a;
+  if (!answer_of("ytlkf2", "YTLKF2  ", &a, status)) return 1;
+  const int32_t n = static_cast<int32_t>(a.integers.size() / 5);
+  int32_t handle = 0, index = 0;
+  const int32_t kind = -20, room = n > 0 ? n : 1;
+  if (altes(base, &kind, &room, &index, &handle) != 0) return kov::fail(status, 36, 2, "YTLKF2  ");
+  unsigned char* first = static_cast<unsigned char*>(base) + 20 * (static_cast<std::ptrdiff_t>(index) - 1);
+  if (n > 0) std::memcpy(first, a.integers.data(), 20u * static_cast<std::size_t>(n));
+  descriptor[0] = handle;
+  descriptor[1] = index;
+  descriptor[2] = n;
+  descriptor[3] = n;
+  descriptor[4] = kind;
+  *count = n;
+  *status = a.status;
+  return a.result;
+}
+
+int32_t tpviar(const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t* n,
+               const double*, const int32_t*, int32_t* codes, int32_t* status) {
+  *status = 0;
+  Answer a;
+  if (!answer_of("tpviar", "TPVIAR  ", &a, status)) return 1;
+  for (int32_t k = 0; k < *n; ++k) codes[k] = integer(a, static_cast<std::size_t>(k));
+  *status = a.status;
+  return a.result;
+}
+
+int32_t soacvf(const int32_t*, const int32_t* n, const int32_t*, const int32_t* codes, int32_t* status) {
+  *status = 0;
+  for (int32_t k = 0; k < *n; ++k) solid_road_log().classified.push_back(codes[k]);
+  Answer a;
+  if (!answer_of("soacvf", "SOACVF  ", &a, status)) return 1;
+  *status = a.status;
+  return a.result;
+}
+
+int32_t ytvito(const int32_t*, const int32_t*, const int32_t*, const float*, const float*, const int32_t*,
+               const int32_t*, int32_t* flag, int32_t* status) {
+  *status = 0;
+  Answer a;
+  if (!answer_of("ytvito", "YTVITO  ", &a, status)) return 1;
+  *flag = integer(a, 0);
+  *status = a.status;
+  return a.result;
+}
