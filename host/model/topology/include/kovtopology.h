@@ -219,3 +219,14 @@ KOV_TOPO_API int32_t purgetj(int32_t* status);
 // status 3999 and a trace.
 KOV_TOPO_API int32_t prsotr(const double* placement, const int32_t* mclass, const int32_t* base,
                             const double* distance, int32_t* surface, int32_t* status);
+
+// Bounds umin, umax, vmin, vmax of the global parameters (patch number less
+// one plus the local parameter) of the part of a curve on a support that its
+// arc range covers, sampled; status 27 when it is no such curve.
+KOV_TOPO_API int32_t areti1(const int32_t* edge, double* bounds, int32_t* status);
+// The shell (from the volume's record: 2 for type 7, else 59) of the face
+// at 1-based son position `position` of the volume, and its orientation
+// value, +1 or -1 from the face record's orientation word (+1 without one).
+// Status 27 for a position outside the volume's faces or its shells.
+KOV_TOPO_API int32_t klborn(const int32_t* volume, const int32_t* position, int32_t* value, int32_t* shell,
+                            int32_t* status);
