@@ -154,3 +154,12 @@ int32_t sensco(const int32_t* curves, const int32_t* n, const double* tolerance,
   }
   return 0;
 }
+
+int32_t dftvec(const int32_t* a, const int32_t* b, const int32_t* c, const double* reals, int32_t* element,
+               int32_t* status) {
+  // A temporary line along the direction from the origin, over the two
+  // limits that follow them.
+  const double limits[3] = {reals[6], reals[7], 0.0};
+  const double frame[6] = {reals[0], reals[1], reals[2], reals[3], reals[4], reals[5]};
+  return dftln(a, b, c, frame, limits, element, status);
+}

@@ -346,3 +346,7 @@ KOV_GEO_API int32_t ptptln(const double* a, const double* b, double* line, int32
 // previous one's within the tolerance. 1 with status 186 when two do not
 // meet (27 or 186 from a curve whose ends cannot be read).
 KOV_GEO_API int32_t sensco(const int32_t* curves, const int32_t* n, const double* tolerance, int32_t* status);
+// A temporary vector: eight reals (direction, origin, two limits) made a
+// temporary line over those limits. The leading words are not read.
+KOV_GEO_API int32_t dftvec(const int32_t* a, const int32_t* b, const int32_t* c, const double* reals,
+                           int32_t* element, int32_t* status);

@@ -57,3 +57,5 @@ KOV_LXG_API int32_t solstd(const int32_t* code, const int32_t* word1, int32_t* i
 // Shape mark of an element after a change of its type: records nothing.
 // 1 when the element does not exist.
 KOV_LXG_API int32_t mbushp(const int32_t* mark, const int32_t* element);
+// Makes an element visible on the host's display: nothing to show here.
+KOV_API int32_t visele(const int32_t* element);

@@ -97,6 +97,28 @@ KOV_API int32_t sovet8(const void* subvolumes, const int16_t* ns, const void* ba
 KOV_API int32_t solpsb(int32_t* block32, int16_t* block16);
 KOV_API int32_t soldpb(double* block);
 
+// Defect marks, collected in one static record of 600 words and shown as
+// temporary display elements. solr00 empties the record; solr01 marks
+// vertex v of a vertex table, solr02 bar b (of a bar block) as a line,
+// solr03 a face's normal from its centre (a point when the normal is too
+// short), solr04 the twelve edges of a stored box, solr05 a vector;
+// solten and solfc0 start a marking of a bar or a face for an owner (they
+// refuse unless the record is empty); solpat marks what a verification
+// status and its finding words name and shows it when the flag is 1;
+// solr99 and solr9b show the items (solr9b hands a message back instead of
+// passing it on). Answer 1 when refused.
+KOV_API int32_t solr00();
+KOV_API int32_t solr01(const int32_t* v, const double* vertices);
+KOV_API int32_t solr02(const int32_t* b, const void* bars, const double* vertices);
+KOV_API int32_t solr03(const void* face, const double* normal, const void* bars, const double* vertices);
+KOV_API int32_t solr04(const float* box);
+KOV_API int32_t solr05(const double* direction, const double* origin);
+KOV_API int32_t solten(const int32_t* owner, const int32_t* b, const void* bars, const double* vertices);
+KOV_API int32_t solfc0(const int32_t* owner, const void* face, double* block);
+KOV_API int32_t solpat(double* block, const int32_t* status, const int32_t* finding, const int32_t* show_flag);
+KOV_API int32_t solr99(int32_t* owner);
+KOV_API int32_t solr9b(int32_t* owner, int32_t* text_length, char* text);
+
 // Inertia (Ixx, Iyy, Izz, Pyz, Pzx, Pxy) moved to the centre of gravity from
 // a point at offset d from it (modies), or from the centre p1 to p2
 // (modixs); out may be in.
