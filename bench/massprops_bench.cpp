@@ -44,22 +44,8 @@ void FacetedCylinder(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   kov::fx::Model m;
   m.tolerance_set({1e-6, 1e-6, 1e6, 1e-10, 0, 0, 0, 0, 0, 0, 0, 1e-12});
-  std::vector<kov::fx::Vec3> v;
-  const double pi = std::acos(-1.0);
-  for (int z = 0; z < 2; ++z)
-    for (int k = 0; k < n; ++k) v.push_back({std::cos(2 * pi * k / n), std::sin(2 * pi * k / n), 2.0 * z});
-  std::vector<std::vector<int32_t>> faces;
-  std::vector<int32_t> bottom, top;
-  for (int k = 0; k < n; ++k) {
-    bottom.push_back(n - k);
-    top.push_back(n + 1 + k);
-    const int32_t a = k + 1, b = (k + 1) % n + 1;
-    faces.push_back({a, b, b + n, a + n});
-  }
-  faces.push_back(bottom);
-  faces.push_back(top);
-  const int32_t solid = kov::fx::polyhedron(m, 17, v, faces);
-  run(state, m, solid, pi * 2.0);
+  const int32_t solid = kov::fx::polyhedral_cylinder(m, n, 1.0, 2.0);
+  run(state, m, solid, std::acos(-1.0) * 2.0);
 }
 BENCHMARK(FacetedCylinder)->RangeMultiplier(4)->Range(16, 4096);
 

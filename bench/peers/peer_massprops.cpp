@@ -78,20 +78,7 @@ void OursFacetedCylinder(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   kov::fx::Model m;
   tolerances(m);
-  std::vector<kov::fx::Vec3> v;
-  for (int z = 0; z < 2; ++z)
-    for (int k = 0; k < n; ++k) v.push_back({std::cos(2 * kPi * k / n), std::sin(2 * kPi * k / n), 2.0 * z});
-  std::vector<std::vector<int32_t>> faces;
-  std::vector<int32_t> bottom, top;
-  for (int k = 0; k < n; ++k) {
-    bottom.push_back(n - k);
-    top.push_back(n + 1 + k);
-    const int32_t a = k + 1, b = (k + 1) % n + 1;
-    faces.push_back({a, b, b + n, a + n});
-  }
-  faces.push_back(bottom);
-  faces.push_back(top);
-  polyhedral(state, kov::fx::polyhedron(m, 17, v, faces), prism_vol(n), prism_izz(n));
+  polyhedral(state, kov::fx::polyhedral_cylinder(m, n, 1.0, 2.0), prism_vol(n), prism_izz(n));
 }
 void PeerFacetedCylinder(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));

@@ -42,6 +42,13 @@ struct Faces : ::testing::Test {
     }
     return e;
   }
+  // The circle at height v of a cylinder patchwork (one arc a patch).
+  int32_t circle(int32_t s, double v) {
+    return m.face_curve(s,
+                        kov::fx::face_curve_record({{1, 1, {0, 1}, {v, 0}}, {2, 1, {0, 1}, {v, 0}},
+                                                    {3, 1, {0, 1}, {v, 0}}, {4, 1, {0, 1}, {v, 0}}}),
+                        kov::fx::range_record(1, 0.0, 4, 1.0));
+  }
   // A face (its own type, not one of the topology library's) of these loops.
   int32_t face(const std::vector<std::vector<int32_t>>& loops) {
     std::vector<int16_t> counts = {static_cast<int16_t>(loops.size())};
@@ -121,13 +128,7 @@ TEST_F(Faces, CylindricalFaceAgainstClosedForms) {
   const double rad = 1.5, h = 2.0;
   const int32_t s = m.surface(kov::fx::cylinder_patchwork(rad, h, 21));
   // Bottom and top circles (one arc a patch), the seam at both of its ends.
-  auto circle = [&](double v) {
-    return m.face_curve(s,
-                        kov::fx::face_curve_record({{1, 1, {0, 1}, {v, 0}}, {2, 1, {0, 1}, {v, 0}},
-                                                    {3, 1, {0, 1}, {v, 0}}, {4, 1, {0, 1}, {v, 0}}}),
-                        kov::fx::range_record(1, 0.0, 4, 1.0));
-  };
-  const int32_t bottom = circle(0.0), top = circle(1.0);
+  const int32_t bottom = circle(s, 0.0), top = circle(s, 1.0);
   const int32_t seam_end = segment(s, 1, 0, 1, 1, 4, 1), seam_start = segment(s, 0, 0, 0, 1, 1, 1);
   const int32_t f = face({{bottom, seam_end, top, seam_start}});
   const std::vector<double> r = record(f, 1);
@@ -146,13 +147,7 @@ TEST_F(Faces, CylindricalFaceAgainstClosedForms) {
 
 TEST_F(Faces, WrapCounterAndNormals) {
   const int32_t s = m.surface(kov::fx::cylinder_patchwork(1.0, 2.0, 9));
-  auto circle = [&](double v) {
-    return m.face_curve(s,
-                        kov::fx::face_curve_record({{1, 1, {0, 1}, {v, 0}}, {2, 1, {0, 1}, {v, 0}},
-                                                    {3, 1, {0, 1}, {v, 0}}, {4, 1, {0, 1}, {v, 0}}}),
-                        kov::fx::range_record(1, 0.0, 4, 1.0));
-  };
-  const int32_t bottom = circle(0.0), top = circle(1.0);
+  const int32_t bottom = circle(s, 0.0), top = circle(s, 1.0);
   const std::vector<int32_t> loop = {bottom, segment(s, 1, 0, 1, 1, 4, 1), top, segment(s, 0, 0, 0, 1, 1, 1)};
   const int32_t f = face({loop});
   const int32_t count = 4, u = 1, patches = 4, first = 1, second = 2, last = 4;
