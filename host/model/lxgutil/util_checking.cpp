@@ -54,3 +54,8 @@ KOV_API int32_t adrpsu(const int32_t* element, int32_t* address, int32_t* b, int
                        int32_t* status) {
   return locate(element, 16, address, b, c, blocks, status);
 }
+
+KOV_API int32_t visele(const int32_t* element) {
+  (void)element;
+  return 0;
+}

@@ -98,7 +98,11 @@ int32_t ytgeva(const int32_t*, const double*, int32_t* answer, int32_t* status) 
   return a.result;
 }
 
-int32_t klborn(const int32_t*, const int32_t*, int32_t* bound, int32_t* element, int32_t* status) {
+// The bound of edge r of a face (the face checks of a generated solid):
+// a host computation, answered from the script. Called by klborn for a
+// face.
+int32_t kov::topo::klborn_face(const int32_t*, const int32_t*, int32_t* bound, int32_t* element,
+                               int32_t* status) {
   *status = 0;
   Answer a;
   if (!answer_of("klborn", "KLBORN  ", &a, status)) return 1;

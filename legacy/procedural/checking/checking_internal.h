@@ -44,4 +44,42 @@ inline std::vector<std::vector<int32_t>> domains_of(const kov::pb::Block& b, int
   return out;
 }
 
+// An edge read for the integration: its parameter curve and arc range, its
+// support (record 2 and its length, kind 4 a plane), the arcs and end
+// parameters that it covers and its two end points.
+struct EdgeData {
+  int32_t edge = 0, support = 0, kind = 0, surface_length = 0;
+  const double* curve = nullptr;
+  const double* range = nullptr;
+  const double* surface = nullptr;
+  int32_t first = 0, last = 0;
+  double t0 = 0.0, t1 = 0.0, p0[3] = {0, 0, 0}, p1[3] = {0, 0, 0};
+};
+
+// Word of `data` at an address given by the model database.
+const double* data_at(int32_t address);
+bool read_edge(int32_t edge, EdgeData* e);
+// Sums of the integrand codes over the arc pieces of one edge on a
+// support: bands to the iso-line of the base row (direction 2) or column
+// (direction 1) at `lower` (0.0 in the others) and the whole patches
+// between.
+void integrate_edge(const double* surface, const double* curve, const EdgeData& e, int32_t direction, int32_t base,
+                    double lower, const int32_t* codes, int32_t n, double* sums);
+// 1 when the derivative in v of patch (i, j) at (u, v) is shorter than the
+// derivative in u, else 2.
+int32_t shorter_derivative(const double* surface, int32_t i, int32_t j, double u, double v);
+// Direction of the integration of a loop on a patchwork of that type, from
+// the patch ranges and parameter bounds of its edges (lisar).
+int32_t loop_direction(const double* surface, int32_t type, const int32_t* ranges, const double* bounds);
+// The orientation sign of each edge of a loop from the way their end points
+// meet; false with status 37 when consecutive edges do not meet, 142 when
+// an edge cannot be read.
+bool loop_signs(const int32_t* edges, int32_t count, std::vector<EdgeData>* data, std::vector<int32_t>* signs,
+                int32_t* status);
+// The n integrand values of one closed loop of edges about the reference
+// point; false with the status (37 edges that do not meet, 142 an edge
+// unreadable, that of lisar).
+bool integrate_loop(const int32_t* edges, int32_t count, const double* ref, const int32_t* codes, int32_t n,
+                    double* row, int32_t* status);
+
 }  // namespace kov::chk

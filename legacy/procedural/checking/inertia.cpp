@@ -1,5 +1,9 @@
 // Moving an inertia between the centre of gravity and another point.
+#include <cmath>
+
 #include "kovchecking.h"
+#include "kovmaths_core.h"
+#include "kovmaths_numeric.h"
 
 namespace {
 // The coordinate pair of product i (Pyz, Pzx, Pxy).
@@ -40,5 +44,33 @@ KOV_API int32_t momies(const double* axes, const double* moments, const double* 
     r += moments[i] * c * c;
   }
   *result = r;
+  return 0;
+}
+
+KOV_API int32_t axipas(double* axes, double* moments, const double* inertia) {
+  double s = 0.0;
+  for (int i = 0; i < 6; ++i) s = std::fmax(s, std::fabs(inertia[i]));
+  if (!(s > 0.0) || !std::isfinite(s)) {
+    // No mass (or no finite one): the coordinate axes, with the moments as given.
+    for (int i = 0; i < 9; ++i) axes[i] = i % 4 == 0 ? 1.0 : 0.0;
+    for (int i = 0; i < 3; ++i) moments[i] = inertia[i];
+    return 0;
+  }
+  const double f = 1.0 / s;
+  double a[9];
+  for (int i = 0; i < 3; ++i) a[4 * i] = f * inertia[i];
+  for (int q = 0; q < 3; ++q) {
+    const int j = kPair[q][0], k = kPair[q][1];
+    a[3 * j + k] = a[3 * k + j] = -f * inertia[3 + q];
+  }
+  // Should the decomposition fail, the axes stay the coordinate axes.
+  for (int i = 0; i < 9; ++i) axes[i] = i % 4 == 0 ? 1.0 : 0.0;
+  for (int i = 0; i < 3; ++i) moments[i] = a[4 * i];
+  const int32_t order = 3;
+  int32_t status = 0;
+  ynmdsy(&order, a, axes, moments, &status);
+  for (int i = 0; i < 3; ++i) moments[i] *= s;
+  const int32_t three = 3;
+  parvis(axes, axes + 3, axes + 6, &three);
   return 0;
 }

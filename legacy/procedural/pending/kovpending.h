@@ -114,11 +114,6 @@ KOV_API int32_t solen2(const int32_t* element, const int32_t* face, float* box, 
 KOV_API int32_t soljrl(const int32_t* kind, const int32_t* reference, const int32_t* index, const int32_t* count,
                        int32_t* join, int32_t* status);
 
-// ---- subsystem 15 (solid checking)
-// Resets the checker's defect record: not built yet (traced, nothing
-// reset).
-KOV_API int32_t solr00(void);
-
 // ---- subsystem 4, later Parts
 // Limit regeneration of a split node: not built yet (3999).
 KOV_API int32_t sovoun(const int32_t* mode, const int32_t* node, int32_t* status);

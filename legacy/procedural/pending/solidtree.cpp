@@ -173,3 +173,20 @@ KOV_API int32_t sopauw(const int32_t* solid, int32_t* output, const int32_t* mod
   *status = 0;
   return 0;
 }
+
+// Provisional form of the face locator: sub-volume n and its face m of a
+// mathematical block, by the records' lengths; their 1-based units.
+KOV_API int32_t pladfa(const double* block, const int32_t* n, const int32_t* m, int32_t* face, int32_t* subvolume,
+                       int32_t* status) {
+  *status = 0;
+  const kov::pb::Block b(const_cast<double*>(block));
+  if (*n < 1 || *n > b.ns()) return *status = 89, 1;
+  int32_t p = b.first_subvolume_unit();
+  for (int32_t s = 1; s < *n; ++s) p += b.sv_length(p);
+  if (*m < 1 || *m > b.sv_faces(p)) return *status = 89, 1;
+  int32_t f = p + kov::pb::kSvFirstFaceUnit - 1;
+  for (int32_t k = 1; k < *m; ++k) f += b.fa_length(f);
+  *face = f;
+  *subvolume = p;
+  return 0;
+}

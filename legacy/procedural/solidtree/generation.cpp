@@ -15,6 +15,9 @@
 #include "kovtopology.h"
 #include "nodeparts.h"
 
+// Resets the solid checker's defect record (solid checking).
+KOV_API int32_t solr00();
+
 namespace {
 
 constexpr int32_t kDescriptorKind = 101;

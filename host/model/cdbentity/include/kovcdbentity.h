@@ -444,6 +444,9 @@ KOV_CDB_API int32_t modiztr(const int32_t* element, const int32_t* unused, const
 // callers' own: no routine here reads or changes them.
 KOV_CDB_API int32_t lecivi(const int32_t* element, int32_t* word);
 KOV_CDB_API int32_t modvis(const int32_t* element, const int32_t* word);
+// A visual word made (flag true) or unmade (false) the one of a mark shown
+// to the operator: its special mark bit 13 set or cleared. Result 0.
+KOV_CDB_API int32_t veecli(int32_t* word, const int32_t* flag);
 // Fields of a visual word (result 0): colour, opacity logical, display type.
 KOV_CDB_API int32_t velcol(const int32_t* word, int32_t* colour);
 KOV_CDB_API int32_t velopq(const int32_t* word, int32_t* opaque);

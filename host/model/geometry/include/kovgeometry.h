@@ -374,3 +374,41 @@ KOV_EXPORT SolidRoadAnswers& solid_road_answers();
 KOV_EXPORT void reset_solid_road_answers();
 }  // namespace kov::geo
 #endif
+// ---- the patch loaded in the patch block (faicar), for the mass-property
+// integrands. Partial of orders ku, kv (0 the point) at (u, v): three reals.
+KOV_GEO_API int32_t tonsur(const double* u, const double* v, const int32_t* ku, const int32_t* kv, double* out);
+// The iso-parametric curve in v at u, derived ku times in u (coir), or in u
+// at v, derived kv times in v (loir): 21 coefficients of 3 components,
+// interleaved (coefficient j of component c at 3 (j - 1) + c), zeros beyond
+// the patch's count. Result 0.
+KOV_GEO_API int32_t coir(const double* u, const int32_t* ku, double* out);
+KOV_GEO_API int32_t loir(const double* v, const int32_t* kv, double* out);
+// Arc pieces of an edge's parameter curve (record 2 of a curve on a support)
+// that its arc range (record 3) covers: first and last arc, the parameters
+// at its two ends and its two end points, on the plane frame (kind 4) or on
+// the patchwork record of its support. The mode is not read. 1 when the
+// range names arcs the curve does not have.
+KOV_GEO_API int32_t mnpext(const int32_t* mode, const double* curve, const double* range, const int32_t* kind,
+                           const double* surface, int32_t* first, int32_t* last, double* t0, double* t1, double* p0,
+                           double* p1);
+// A plane frame (9 reals by columns) moved so that its origin is the foot of
+// the point, and that foot's (du, dv) in the given frame. 1 (origin kept,
+// offsets 0) when the directions span no plane.
+KOV_GEO_API int32_t wtrpla(const double* plane, const double* point, double* frame, double* du, double* dv);
+// The type code of a patchwork record (third 16-bit word of its header).
+KOV_GEO_API int32_t asurde(const double* surface, int32_t* type);
+// A patchwork record moved by a matrix (12 reals, the linear part by
+// columns, then the translation) into out; the boxes are copied as they
+// were. Result 0.
+KOV_GEO_API int32_t tpsurf(const double* matrix, const double* surface, double* out);
+// The line through two points: unit direction from a to b, then a. Status
+// 186 (result 1, nothing written) when the points coincide.
+KOV_GEO_API int32_t ptptln(const double* a, const double* b, double* line, int32_t* status);
+// Whether the curves follow one another: each one's ends meet one of the
+// previous one's within the tolerance. 1 with status 186 when two do not
+// meet (27 or 186 from a curve whose ends cannot be read).
+KOV_GEO_API int32_t sensco(const int32_t* curves, const int32_t* n, const double* tolerance, int32_t* status);
+// A temporary vector: eight reals (direction, origin, two limits) made a
+// temporary line over those limits. The leading words are not read.
+KOV_GEO_API int32_t dftvec(const int32_t* a, const int32_t* b, const int32_t* c, const double* reals,
+                           int32_t* element, int32_t* status);

@@ -138,3 +138,5 @@ KOV_EXPORT SolidRoadSettings& solid_road_settings();
 KOV_EXPORT void reset_solid_road_settings();
 }  // namespace kov::lxg
 #endif
+// Makes an element visible on the host's display: nothing to show here.
+KOV_API int32_t visele(const int32_t* element);

@@ -388,9 +388,6 @@ KOV_TOPO_API int32_t torgra(const int32_t* message, const int32_t* a, const int3
 // ytgeva(parameter identifier, placement, answer, status): answer :=
 // integers(1).
 KOV_TOPO_API int32_t ytgeva(const int32_t* identifier, const double* placement, int32_t* answer, int32_t* status);
-// klborn(face, r, bound, element, status): bound, element := integers(1, 2).
-KOV_TOPO_API int32_t klborn(const int32_t* face, const int32_t* r, int32_t* bound, int32_t* element,
-                            int32_t* status);
 // ytlkf2(k, edge identifiers, item count, item descriptor, base, status):
 // the integers are the items' five-word records (a, b, x, y, z) one after
 // the other; they go into a new work table of 20-byte elements in the base
@@ -411,4 +408,16 @@ KOV_TOPO_API int32_t soacvf(const int32_t* elements, const int32_t* n, const int
 // status): flag := integers(1).
 KOV_TOPO_API int32_t ytvito(const int32_t* count, const int32_t* identifiers, const int32_t* value, const float* r1,
                             const float* r2, const int32_t* one, const int32_t* visual, int32_t* flag,
+                            int32_t* status);
+
+// Bounds umin, umax, vmin, vmax of the global parameters (patch number less
+// one plus the local parameter) of the part of a curve on a support that its
+// arc range covers, sampled; status 27 when it is no such curve.
+KOV_TOPO_API int32_t areti1(const int32_t* edge, double* bounds, int32_t* status);
+// The shell (from the volume's record: 2 for type 7, else 59) of the face
+// at 1-based son position `position` of the volume, and its orientation
+// value, +1 or -1 from the face record's orientation word (+1 without one).
+// Status 27 for a position outside the volume's faces or its shells.
+// Given a face: the bound of its edge r and an element (scripted).
+KOV_TOPO_API int32_t klborn(const int32_t* volume, const int32_t* position, int32_t* value, int32_t* shell,
                             int32_t* status);

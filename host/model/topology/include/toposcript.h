@@ -47,6 +47,8 @@ struct SolidRoadLog {
   std::vector<int32_t> classified;             // the codes soacvf was given, in order
   int32_t check_answer = 0;                    // ytmbf1 answer
 };
+// klborn's answer for a face (scripted); klborn serves volumes itself.
+int32_t klborn_face(const int32_t* face, const int32_t* r, int32_t* bound, int32_t* element, int32_t* status);
 KOV_EXPORT SolidRoadLog& solid_road_log();
 // Forget the log and restore the default answers.
 KOV_EXPORT void reset_solid_road_log();

@@ -23,11 +23,115 @@ KOV_API int32_t gains(KovIntegrand1 f, const double* a, const double* b, double*
 KOV_API int32_t daims(KovIntegrand2 f, const double* ua, const double* ub, const double* va, const double* vb,
                       double* results, const int32_t* codes, const int32_t* n);
 
+// Integrand values of the codes at (u, v) of the loaded patch (or of the
+// iso-parametric curves that salais built); the inner (ralais) and outer
+// (salais) callbacks of a band.
+KOV_API int32_t scalas(const double* u, const double* v, double* values, const int32_t* codes, const int32_t* n);
+KOV_API int32_t ralais(const double* s, double* values, const int32_t* codes, const int32_t* n);
+KOV_API int32_t salais(const double* t, double* values, const int32_t* codes, const int32_t* n);
+// Integral over the band between the arc piece [t0, t1] of a parameter arc
+// (its descriptor word on) and the iso-line at the lower limit of the other
+// parameter, in direction 1 (inner integral in v) or 2 (in u); the piece's
+// end values of the direction's parameter. Result 1, nothing integrated,
+// for an arc of more than 21 coefficients.
+KOV_API int32_t falais(const double* surface, const double* arc, const double* t0, const double* t1,
+                       const double* lower, const double* z0, const int32_t* direction, double* results,
+                       const int32_t* codes, const int32_t* n, double* first_end, double* last_end);
+// Integral over [ua, ub] x [va, vb] of patch (row, column).
+KOV_API int32_t valais(const double* surface, const int32_t* row, const int32_t* column, const double* ua,
+                       const double* ub, const double* va, const double* vb, const double* z0, double* results,
+                       const int32_t* codes, const int32_t* n);
+
+// Sense words of an element (two 16-bit halves of its work word): wrisen
+// fills the first when it is 0, else the second; lecsen answers the one in
+// force (the second when not 0), sign-extended; wrysen negates it.
+KOV_API int32_t wrisen(const int32_t* element, const int16_t* value);
+KOV_API int32_t lecsen(const int32_t* element, int32_t* value);
+KOV_API int32_t wrysen(const int32_t* element);
+// Unit normals of a face at n points given by their surface positions (two
+// integers, two reals each): a face on a plane gives its plane's normal n
+// times. Result 1 on failure (status 27, 202, 23, or 3999 for a face
+// reached along a path, which is not served).
+KOV_API int32_t tonief(const int32_t* face, const int32_t* depth, const int32_t* n, const int32_t* ints1,
+                       const int32_t* ints2, const double* reals1, const double* reals2, double* normals,
+                       int32_t* status);
+// Translates a plane piecewise polynomial curve record by (-dx, -dy).
+KOV_API int32_t wtrare(double* record, const double* dx, const double* dy);
+// Attribute words of the first n bar records (16-bit triples): n > 0
+// replaces the old value by the new one; n < 0 clears their low bytes.
+KOV_API int32_t somrbr(const int32_t* old_value, const int32_t* new_value, const int32_t* n, int16_t* bars);
+
+// Structure check of a mathematical block (the block given twice, as 32-bit
+// and as 16-bit words): status 1 to 15 names the first fault that stops the
+// walk; sovec2 also gives the unit at which it stopped, the eight findings
+// words and a flag, 1 when something was found without a status.
+KOV_API int32_t soveco(const int32_t* block32, const int16_t* block16, int32_t* status);
+KOV_API int32_t sovec2(const int32_t* block32, const int16_t* block16, int32_t* position, int32_t* findings,
+                       int32_t* status, int32_t* flag);
+
+// Verification steps of a block that passed the structure check; each
+// answers 0 and reports through its status (1: a level, mode, selection or
+// kind out of range), some through a result record. Step 1 the box, 2 the
+// minimal counts of the level, 3 the closure of the domains and the two
+// sides of every bar (a work table of NB x 4 16-bit words), 4 the bar
+// records (selection 1 degenerate, 2 coincident, 3 both), 5 the vertices'
+// bars (a work table of NV x 8 bytes; kind 2 without the superfluous
+// vertices), 6 the normals and, in mode 2, the flatness of the faces, 7
+// coincident vertices, 8 the orientation of the domains (signed entries,
+// from the first sub-volume record, with the bar block and the vertices).
+KOV_API int32_t sovet1(double* block, const int32_t* mode, const int32_t* level, int32_t* status);
+KOV_API int32_t sovet2(double* block, const int32_t* level, int32_t* result, int32_t* status);
+KOV_API int32_t sovet3(double* block, const void* bars, const int32_t* level, int16_t* work, int32_t* largest,
+                       int32_t* face_position, int32_t* result, int32_t* status);
+KOV_API int32_t sovet4(double* block, const int32_t* selection, int32_t* result, int32_t* status);
+KOV_API int32_t sovet5(const int32_t* block32, const int16_t* block16, void* work, void* work2, const int32_t* kind,
+                       int32_t* valence, int32_t* result, int32_t* status);
+KOV_API int32_t sovet6(double* block, const int16_t* block16, const int32_t* mode, const double* tolerance,
+                       int32_t* result, double* worst, int32_t* status);
+KOV_API int32_t sovet7(double* block, double* smallest, int32_t* result, int32_t* status);
+KOV_API int32_t sovet8(const void* subvolumes, const int16_t* ns, const void* bars, const double* vertices,
+                       int32_t* result, int32_t* status);
+// Orientation signs of the domain entries, in place: -b where the walk runs
+// bar b from its second vertex to its first (solpsb); all made positive
+// again (soldpb).
+KOV_API int32_t solpsb(int32_t* block32, int16_t* block16);
+KOV_API int32_t soldpb(double* block);
+
+// Defect marks, collected in one static record of 600 words and shown as
+// temporary display elements. solr00 empties the record; solr01 marks
+// vertex v of a vertex table, solr02 bar b (of a bar block) as a line,
+// solr03 a face's normal from its centre (a point when the normal is too
+// short), solr04 the twelve edges of a stored box, solr05 a vector;
+// solten and solfc0 start a marking of a bar or a face for an owner (they
+// refuse unless the record is empty); solpat marks what a verification
+// status and its finding words name and shows it when the flag is 1;
+// solr99 and solr9b show the items (solr9b hands a message back instead of
+// passing it on). Answer 1 when refused.
+KOV_API int32_t solr00();
+KOV_API int32_t solr01(const int32_t* v, const double* vertices);
+KOV_API int32_t solr02(const int32_t* b, const void* bars, const double* vertices);
+KOV_API int32_t solr03(const void* face, const double* normal, const void* bars, const double* vertices);
+KOV_API int32_t solr04(const float* box);
+KOV_API int32_t solr05(const double* direction, const double* origin);
+KOV_API int32_t solten(const int32_t* owner, const int32_t* b, const void* bars, const double* vertices);
+KOV_API int32_t solfc0(const int32_t* owner, const void* face, double* block);
+KOV_API int32_t solpat(double* block, const int32_t* status, const int32_t* finding, const int32_t* show_flag);
+KOV_API int32_t solr99(int32_t* owner);
+KOV_API int32_t solr9b(int32_t* owner, int32_t* text_length, char* text);
+
 // Inertia (Ixx, Iyy, Izz, Pyz, Pzx, Pxy) moved to the centre of gravity from
 // a point at offset d from it (modies), or from the centre p1 to p2
 // (modixs); out may be in.
 KOV_API int32_t modies(const double* in, const double* d, const double* m, double* out);
 KOV_API int32_t modixs(const double* in, const double* p1, const double* m, const double* p2, double* out);
+// Principal axes (three unit vectors, right-handed) and moments of an
+// inertia; a zero inertia gives the coordinate axes and zero moments.
+KOV_API int32_t axipas(double* axes, double* moments, const double* inertia);
+// Measures of the elements of a stack (4-byte element numbers): faces give
+// their total area (length -1), a chain of lines and polynomial curves its
+// length and the mean of its end points (area -1). Logical result, true
+// with status 27 on any failure; conics are not measured (27).
+KOV_API int32_t sobinf(const int32_t* stack, double* centre, double* area, double* length, int32_t* status);
 // Sum of moment(i) (axis(i) . u)^2.
 KOV_API int32_t momies(const double* axes, const double* moments, const double* u, double* result);
 
@@ -54,6 +158,44 @@ KOV_API int32_t sold13(const int32_t* element, const int32_t* count, const int32
 KOV_API int32_t gsdifv(const int32_t* context, const int32_t* element, const double* value, int32_t* status);
 
 // Face and volume records (n + 14 words) of the integration of exact faces
-// and volumes.
+// and volumes; n the number of loops or shells, read from the element's
+// record when 0. ansfac marks the face's edges for the operator while it
+// works, ansfak does not.
 KOV_API int32_t ansfac(const int32_t* face, int32_t* n, const double* value, double* record, int32_t* status);
+KOV_API int32_t ansfak(const int32_t* face, int32_t* n, const double* value, double* record, int32_t* status);
+// Ten values of one loop about the reference point: area, first moments,
+// moments of inertia, products.
+KOV_API int32_t ansfa2(const int32_t* edges, const int32_t* count, const double* ref, double* row, int32_t* status);
+// Area of a face: its largest loop less the others.
+KOV_API int32_t airfac(const int32_t* face, double* area, int32_t* status);
+// Box of the end points of the edges (from +-tolerance 3; zeros when an
+// edge cannot be read).
+KOV_API int32_t lipar(const int32_t* edges, const int32_t* count, double* lo, double* hi);
+// Patch row and column ranges (mode 1, 3) and parameter bounds umin, umax,
+// vmin, vmax (mode 2, 3) of the edges' parameter curves; status 27 for an
+// edge that cannot be read.
+KOV_API int32_t lisar(const int32_t* edges, const int32_t* count, const int32_t* mode, int32_t* row_min,
+                      int32_t* row_max, int32_t* column_min, int32_t* column_max, double* bounds, int32_t* status);
+// Turns of a loop (limfo2: its edges; limfo1: the loop of the face that
+// holds the edge) around a support closed in the direction (1 u, 2 v) of
+// that many patches: flag := true when the count reached at the given arc
+// piece of the given edge is the highest. A loop (or face) of more than 33
+// edges is outside their range: result 1, as for an edge that cannot be read.
+KOV_API int32_t limfo2(const int32_t* edges, const int32_t* count, const int32_t* edge, const int32_t* piece,
+                       const int32_t* direction, const int32_t* patches, unsigned char* flag);
+KOV_API int32_t limfo1(const int32_t* face, const int32_t* edge, const int32_t* piece, const int32_t* direction,
+                       const int32_t* patches, unsigned char* flag);
+// Translates a patchwork record by minus the point.
+KOV_API int32_t sutrig(double* surface, const double* point);
 KOV_API int32_t ansvo(const int32_t* volume, int32_t* n, const double* value, double* record, int32_t* status);
+// Eleven values of one shell in the local frame (whose inverse is given):
+// volume, first moments, moments of inertia, products, area of its faces.
+KOV_API int32_t ansvol(const int32_t* volume, const int32_t* faces, const int32_t* count, const double* inverse,
+                       double* row, int32_t* status);
+// Prepares the faces of a volume: supports' work words (-1 a plane, else
+// the surface type), the edges' sense words from the faces' loops.
+KOV_API int32_t searfa(const int32_t* count, const int32_t* faces, int32_t* status);
+// Which of an edge's two sense words applies in a face (1 or 2; 0 when the
+// neighbour across the edge lies on another support).
+KOV_API int32_t fifase(const int32_t* edge, const int32_t* volume, const int32_t* face, int32_t* neighbour,
+                       int32_t* choice);

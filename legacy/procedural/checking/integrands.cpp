@@ -1,0 +1,206 @@
+// Patch integrands and the two region integrators built on the rules: the
+// band under one boundary arc of a patch and a parameter rectangle of a
+// patch. State passes through fixed positions of utili2 (integration.h).
+#include <cmath>
+
+#include "integration.h"
+#include "kov/legacy.h"
+#include "kov/lxsyscomd.h"
+#include "kovchecking.h"
+#include "kovgeometry.h"
+#include "kovmaths_curves.h"
+
+namespace {
+
+using namespace kov::chk::u2;
+
+unsigned char* area() { return reinterpret_cast<unsigned char*>(utili2); }
+double* reals(std::size_t byte) { return utili2 + byte / 8; }
+int32_t get_i(std::size_t byte) { return kov::load<int32_t>(area(), byte); }
+void set_i(std::size_t byte, int32_t v) { kov::store<int32_t>(area(), byte, v); }
+
+int32_t loaded_nu() { return kov::load<int32_t>(utili4, 0); }
+int32_t loaded_nv() { return kov::load<int32_t>(utili4, 4); }
+
+// Number of equal pieces of a parameter span: one per two coefficients per
+// unit of parameter, truncated, at least one.
+int32_t pieces(int32_t coefficients, double span) {
+  const double want = static_cast<double>((coefficients + 1) / 2) * span;
+  // Truncation toward zero of a span that cannot be represented: one piece.
+  if (!(std::fabs(want) < 1e6)) return 1;
+  const int32_t m = static_cast<int32_t>(want);
+  return m < 1 ? 1 : m;
+}
+
+void cross(const double* a, const double* b, double* c) {
+  c[0] = a[1] * b[2] - a[2] * b[1];
+  c[1] = a[2] * b[0] - a[0] * b[2];
+  c[2] = a[0] * b[1] - a[1] * b[0];
+}
+
+// Integrand values of the codes from the point P, the normal N and z0.
+void values_of(const double* p, const double* nrm, double z0, double* values, const int32_t* codes, int32_t n) {
+  const double x = p[0], y = p[1], z = p[2], nz = nrm[2];
+  for (int32_t i = 0; i < n;) {
+    const int32_t code = codes[i];
+    set_i(kCode, code);
+    set_i(kCounter, i + 1);
+    const bool three = code >= 3 && code <= 8;
+    double v[3] = {0.0, 0.0, 0.0};
+    if (code >= 2 && code <= 5) {
+      const double e = (z - z0) * nz, q = (z * z - z0 * z0) * nz * 0.5;
+      const double col = (2.0 * z + z0) * (z - z0) * e / 3.0;
+      switch (code) {
+        case 2: v[0] = e; break;
+        case 3: v[0] = x * e, v[1] = y * e, v[2] = q; break;
+        case 4: v[0] = (y * y + z * z) * e - col, v[1] = (z * z + x * x) * e - col, v[2] = (x * x + y * y) * e; break;
+        default: v[0] = q * y, v[1] = q * x, v[2] = x * y * e; break;
+      }
+    } else {
+      const double a = std::sqrt(nrm[0] * nrm[0] + nrm[1] * nrm[1] + nrm[2] * nrm[2]);
+      switch (code) {
+        case 6: v[0] = x * a, v[1] = y * a, v[2] = z * a; break;
+        case 7: v[0] = (y * y + z * z) * a, v[1] = (z * z + x * x) * a, v[2] = (x * x + y * y) * a; break;
+        case 8: v[0] = y * z * a, v[1] = z * x * a, v[2] = x * y * a; break;
+        default: v[0] = a; break;
+      }
+    }
+    const int32_t count = three ? 3 : 1;
+    for (int32_t k = 0; k < count && i + k < n; ++k) values[i + k] = v[k];
+    i += count;
+  }
+}
+
+int32_t clamp_n(const int32_t* n) { return *n < 0 ? 0 : (*n > 30 ? 30 : *n); }
+
+}  // namespace
+
+KOV_API int32_t scalas(const double* u, const double* v, double* values, const int32_t* codes, const int32_t* n) {
+  double* p = reals(kPoint);
+  double* pv = reals(kPv);
+  double* nrm = reals(kNormal);
+  if (area()[kMode] == 0) {
+    const int32_t zero = 0, one = 1;
+    tonsur(u, v, &one, &zero, p);
+    tonsur(u, v, &zero, &one, pv);
+    cross(p, pv, nrm);
+    tonsur(u, v, &zero, &zero, p);
+  } else {
+    // Direction 1: the curve u = u(t) in v and its derivative in u; direction
+    // 2: the derivative in v of the curve v = v(t) in u, and that curve.
+    const bool two = get_i(kDirection) == 2;
+    const double* s = two ? u : v;
+    const int32_t count = two ? loaded_nu() : loaded_nv();
+    const int32_t zero = 0, one = 1, three = 3;
+    const double* curve = reals(two ? kIso2 : kIso1);
+    const double* across = reals(two ? kIso1 : kIso2);
+    double along[3];
+    ygones(curve, along, &count, s, &one, &three, &three);
+    ygones(across, two ? pv : p, &count, s, &zero, &three, &three);
+    if (two)
+      for (int c = 0; c < 3; ++c) p[c] = along[c];
+    else
+      for (int c = 0; c < 3; ++c) pv[c] = along[c];
+    cross(p, pv, nrm);
+    ygones(curve, p, &count, s, &zero, &three, &three);
+  }
+  values_of(p, nrm, *reals(kZ0), values, codes, clamp_n(n));
+  return 0;
+}
+
+KOV_API int32_t ralais(const double* s, double* values, const int32_t* codes, const int32_t* n) {
+  const double* uv = reals(kUV);
+  if (get_i(kDirection) == 2) return scalas(s, &uv[1], values, codes, n);
+  return scalas(&uv[0], s, values, codes, n);
+}
+
+KOV_API int32_t salais(const double* t, double* values, const int32_t* codes, const int32_t* n) {
+  const int32_t count = get_i(kArcCount), zero = 0, one = 1, two = 2, three = 3;
+  double* uv = reals(kUV);
+  double* duv = reals(kDUV);
+  ygones(reals(kArc), uv, &count, t, &zero, &two, &three);
+  ygones(reals(kArc), duv, &count, t, &one, &two, &three);
+  const bool second = get_i(kDirection) == 2;
+  if (second) {
+    loir(&uv[1], &one, reals(kIso1));
+    loir(&uv[1], &zero, reals(kIso2));
+  } else {
+    coir(&uv[0], &zero, reals(kIso1));
+    coir(&uv[0], &one, reals(kIso2));
+  }
+  const double upper = second ? uv[0] : uv[1];
+  gains(ralais, reals(kLower), &upper, values, codes, n);
+  const double f = second ? duv[1] : duv[0];
+  for (int32_t i = 0; i < clamp_n(n); ++i) values[i] *= f;
+  return 0;
+}
+
+KOV_API int32_t falais(const double* surface, const double* arc, const double* t0, const double* t1,
+                       const double* lower, const double* z0, const int32_t* direction, double* results,
+                       const int32_t* codes, const int32_t* n, double* first_end, double* last_end) {
+  const int32_t m = clamp_n(n);
+  for (int32_t i = 0; i < m; ++i) results[i] = 0.0;
+  const int32_t nc = kov::load<int16_t>(arc, 2);
+  const int32_t row = kov::load<int16_t>(arc, 8), column = kov::load<int16_t>(arc, 10);
+  *first_end = *last_end = 0.0;
+  // The arc array holds 21 coefficients: a longer arc is not integrated.
+  if (nc < 1 || nc > kMaxArcCoefficients) return 1;
+  set_i(kThree, 3);
+  *reals(kZ0) = *z0;
+  area()[kMode] = 1;
+  set_i(kArcCount, nc);
+  double* a = reals(kArc);
+  for (int32_t j = 0; j < nc; ++j) {
+    a[3 * j] = arc[2 + j];
+    a[3 * j + 1] = arc[2 + nc + j];
+    a[3 * j + 2] = 0.0;
+  }
+  set_i(kRow, row);
+  set_i(kColumn, column);
+  faicar(surface, &row, &column);
+  set_i(kDirection, *direction);
+  *reals(kLower) = *lower;
+  const double d = *t1 - *t0;
+  const int32_t across = *direction == 2 ? loaded_nv() : loaded_nu();
+  int32_t k = pieces(across, d);
+  const int32_t k2 = pieces(nc, d);
+  if (k2 > k) k = k2;
+  const double h = d / k;
+  double* part = reals(kRuleResults);
+  for (int32_t i = 0; i < k; ++i) {
+    const double ta = *t0 + h * i, tb = i + 1 == k ? *t1 : *t0 + h * (i + 1);
+    gabis(salais, &ta, &tb, part, codes, n);
+    for (int32_t c = 0; c < m; ++c) results[c] += part[c];
+  }
+  const int32_t zero = 0, two = 2, three = 3;
+  double* ends = reals(kNormal);
+  const int32_t at = *direction == 2 ? 1 : 0;
+  ygones(a, ends, &nc, t0, &zero, &two, &three);
+  *first_end = ends[at];
+  ygones(a, ends, &nc, t1, &zero, &two, &three);
+  *last_end = ends[at];
+  return 0;
+}
+
+KOV_API int32_t valais(const double* surface, const int32_t* row, const int32_t* column, const double* ua,
+                       const double* ub, const double* va, const double* vb, const double* z0, double* results,
+                       const int32_t* codes, const int32_t* n) {
+  const int32_t m = clamp_n(n);
+  set_i(kThree, 3);
+  *reals(kZ0) = *z0;
+  area()[kMode] = 0;
+  faicar(surface, row, column);
+  for (int32_t i = 0; i < m; ++i) results[i] = 0.0;
+  const int32_t m1 = pieces(loaded_nu(), *ub - *ua), m2 = pieces(loaded_nv(), *vb - *va);
+  const double hu = (*ub - *ua) / m1, hv = (*vb - *va) / m2;
+  double* part = reals(kRuleResults);
+  for (int32_t i = 0; i < m1; ++i) {
+    const double u0 = *ua + hu * i, u1 = i + 1 == m1 ? *ub : *ua + hu * (i + 1);
+    for (int32_t j = 0; j < m2; ++j) {
+      const double v0 = *va + hv * j, v1 = j + 1 == m2 ? *vb : *va + hv * (j + 1);
+      daims(scalas, &u0, &u1, &v0, &v1, part, codes, n);
+      for (int32_t c = 0; c < m; ++c) results[c] += part[c];
+    }
+  }
+  return 0;
+}

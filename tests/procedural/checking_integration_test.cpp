@@ -1,0 +1,127 @@
+// The patch integrands and the band and rectangle integrators of the face and
+// volume integration, against closed forms on flat and curved patches.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "kovchecking.h"
+#include "kovfixtures.h"
+#include "kovmaths_curves.h"
+
+namespace {
+
+const int32_t kFace[10] = {1, 6, 6, 6, 7, 7, 7, 8, 8, 8};
+const int32_t kVolume[11] = {2, 3, 3, 3, 4, 4, 4, 5, 5, 5, 1};
+
+// The patch x = u, y = v, z = c + a u^2 (NU = 3, NV = 2).
+std::vector<double> parabolic(double a, double c) {
+  kov::fx::Patch p{3, 2, {0, 1, 0, 0, 0, 0}, {0, 0, 0, 1, 0, 0}, {c, 0, a, 0, 0, 0}};
+  return kov::fx::patchwork_record(1, 1, {p});
+}
+
+// The first arc of a one-arc face curve record, from its descriptor word.
+struct OneArc {
+  std::vector<double> rec;
+  const double* arc() const {
+    const int32_t one = 1;
+    int32_t at = 0;
+    adrarc(rec.data(), &one, &at);
+    return rec.data() + at - 1;
+  }
+};
+OneArc line_arc(double u0, double u1, double v0, double v1) {
+  return {kov::fx::face_curve_record({{1, 1, {u0, u1 - u0}, {v0, v1 - v0}}})};
+}
+
+TEST(CheckingIntegrands, RectangleOfFlatPatchGivesClosedForms) {
+  // z = 1 over [0, 1]^2: area 1, moments of the square, and the column down
+  // to z = 0 is the unit cube; within the ten digits of the rule's abscissa.
+  const std::vector<double> s = parabolic(0.0, 1.0);
+  const int32_t one = 1, n10 = 10, n11 = 11;
+  const double a = 0.0, b = 1.0, z0 = 0.0;
+  double r[11];
+  valais(s.data(), &one, &one, &a, &b, &a, &b, &z0, r, kFace, &n10);
+  const double face[10] = {1, 0.5, 0.5, 1, 4.0 / 3, 4.0 / 3, 2.0 / 3, 0.5, 0.5, 0.25};
+  for (int i = 0; i < 10; ++i) EXPECT_NEAR(r[i], face[i], 2e-11) << "face value " << i;
+  valais(s.data(), &one, &one, &a, &b, &a, &b, &z0, r, kVolume, &n11);
+  const double cube[11] = {1, 0.5, 0.5, 0.5, 2.0 / 3, 2.0 / 3, 2.0 / 3, 0.25, 0.25, 0.25, 1};
+  for (int i = 0; i < 11; ++i) EXPECT_NEAR(r[i], cube[i], 2e-11) << "volume value " << i;
+}
+
+TEST(CheckingIntegrands, ThreeValueCodesSkipTheirTwoFollowers) {
+  const std::vector<double> s = parabolic(0.0, 2.0);
+  const int32_t one = 1, n = 4, codes[4] = {1, 6, 1, 1};
+  const double a = 0.0, b = 1.0, z0 = 0.0;
+  double r[4];
+  valais(s.data(), &one, &one, &a, &b, &a, &b, &z0, r, codes, &n);
+  const double want[4] = {1, 0.5, 0.5, 2};
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(r[i], want[i], 1e-12) << i;
+}
+
+TEST(CheckingIntegrands, BandUnderArcBothDirections) {
+  // Flat unit square; the arc from (0, 0.5) to (1, 1).
+  const std::vector<double> s = parabolic(0.0, 0.0);
+  const OneArc arc = line_arc(0.0, 1.0, 0.5, 1.0);
+  const double t0 = 0.0, t1 = 1.0, lower = 0.0, z0 = 0.0;
+  const int32_t d1 = 1, d2 = 2, n = 4, codes[4] = {1, 6, 6, 6};
+  double r[4], e0 = -1, e1 = -1;
+  ASSERT_EQ(falais(s.data(), arc.arc(), &t0, &t1, &lower, &z0, &d1, r, codes, &n, &e0, &e1), 0);
+  EXPECT_NEAR(r[0], 0.75, 1e-12);               // under the arc, down to v = 0
+  EXPECT_NEAR(r[1], 0.25 + 1.0 / 6, 1e-12);     // its x moment
+  EXPECT_DOUBLE_EQ(e0, 0.0);
+  EXPECT_DOUBLE_EQ(e1, 1.0);
+  ASSERT_EQ(falais(s.data(), arc.arc(), &t0, &t1, &lower, &z0, &d2, r, codes, &n, &e0, &e1), 0);
+  EXPECT_NEAR(r[0], 0.25, 1e-12);  // left of the arc, to u = 0, for v in [0.5, 1]
+  EXPECT_DOUBLE_EQ(e0, 0.5);
+  EXPECT_DOUBLE_EQ(e1, 1.0);
+  // A piece of zero length integrates nothing.
+  ASSERT_EQ(falais(s.data(), arc.arc(), &t1, &t1, &lower, &z0, &d1, r, codes, &n, &e0, &e1), 0);
+  for (double v : r) EXPECT_EQ(v, 0.0);
+}
+
+TEST(CheckingIntegrands, BandOnCurvedPatchMatchesRectangle) {
+  // On z = 0.5 + u^2 the band under the top edge (direction 1) and the band
+  // left of the right edge (direction 2) are the whole patch: the iso-curve
+  // road of the bands must give what the patch road of the rectangle gives:
+  // closely where the integrand is of degree 5 at most in u (what the
+  // product rule integrates exactly), to the product rule's accuracy for
+  // the z^3 terms and the square root of the area element.
+  const std::vector<double> s = parabolic(1.0, 0.5);
+  const int32_t one = 1, d1 = 1, d2 = 2, n10 = 10, n11 = 11;
+  const double a = 0.0, b = 1.0, z0 = 0.0, lower = 0.0;
+  for (const int32_t* codes : {kFace, kVolume}) {
+    const int32_t* n = codes == kFace ? &n10 : &n11;
+    auto tol = [&](int i) { return codes == kFace || i == 4 || i == 5 || i == 10 ? 1e-5 : 1e-10; };
+    double whole[11], band[11], e0, e1;
+    valais(s.data(), &one, &one, &a, &b, &a, &b, &z0, whole, codes, n);
+    const OneArc top = line_arc(0.0, 1.0, 1.0, 1.0), right = line_arc(1.0, 1.0, 0.0, 1.0);
+    falais(s.data(), top.arc(), &a, &b, &lower, &z0, &d1, band, codes, n, &e0, &e1);
+    for (int i = 0; i < *n; ++i) EXPECT_NEAR(band[i], whole[i], tol(i) * (1 + std::fabs(whole[i]))) << "dir 1, " << i;
+    falais(s.data(), right.arc(), &a, &b, &lower, &z0, &d2, band, codes, n, &e0, &e1);
+    for (int i = 0; i < *n; ++i) EXPECT_NEAR(band[i], whole[i], tol(i) * (1 + std::fabs(whole[i]))) << "dir 2, " << i;
+  }
+  // The area of z = u^2 over the square: (2 sqrt 5 + asinh 2) / 4.
+  double r[1];
+  const int32_t n1 = 1, area[1] = {1};
+  valais(s.data(), &one, &one, &a, &b, &a, &b, &z0, r, area, &n1);
+  EXPECT_NEAR(r[0], (2 * std::sqrt(5.0) + std::asinh(2.0)) / 4, 1e-5);
+  // The volume under it down to z = 0: 0.5 + 1/3.
+  valais(s.data(), &one, &one, &a, &b, &a, &b, &z0, r, kVolume, &n1);
+  EXPECT_NEAR(r[0], 0.5 + 1.0 / 3, 2e-11);
+}
+
+TEST(CheckingIntegrands, ArcOfTooManyCoefficientsRefused) {
+  // 22 coefficients do not fit the arc array: refused, nothing integrated.
+  std::vector<double> u(22, 0.0), v(22, 0.0);
+  u[1] = 1.0;
+  const OneArc arc{kov::fx::face_curve_record({{1, 1, u, v}})};
+  const std::vector<double> s = parabolic(0.0, 0.0);
+  const double t0 = 0.0, t1 = 1.0, lower = 0.0, z0 = 0.0;
+  const int32_t d1 = 1, n = 1, codes[1] = {1};
+  double r[1] = {7.0}, e0 = 3, e1 = 3;
+  EXPECT_EQ(falais(s.data(), arc.arc(), &t0, &t1, &lower, &z0, &d1, r, codes, &n, &e0, &e1), 1);
+  EXPECT_EQ(r[0], 0.0);
+}
+
+}  // namespace
