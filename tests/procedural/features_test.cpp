@@ -756,4 +756,130 @@ TEST_F(EdgeFaceFillet, OtherMemberKindsAreRefused) {
   EXPECT_TRUE(traced(6 + 100 * 161, "ISFCEF;"));
 }
 
+// ------------------------------------------------ rings of faces
+
+class FaceRings : public FaceFaceFillet {
+ protected:
+  int32_t fx0 = 0, fy0 = 0, fz0 = 0, chain1 = 0, chain2 = 0;
+  void SetUp() override {
+    FaceFaceFillet::SetUp();
+    fx0 = face_record(cube.faces[0]), fy0 = face_record(cube.faces[2]), fz0 = face_record(cube.faces[4]);
+    // Every edge of the cube convex, none in state 6.
+    for (int32_t e = 1; e <= feat::count_of(blk::kEdge); ++e) feat::put<int16_t>(blk::kEdge, e, 58, 1);
+    chain1 = edge_between(fx0, fy0);
+    chain2 = feat::get(blk::kEdge, chain1, feat::edge_at::kPartner);
+  }
+  // Both records of the edge between two faces made smooth.
+  void smooth(int32_t f, int32_t g) {
+    const int32_t e = edge_between(f, g);
+    feat::put<int16_t>(blk::kEdge, e, 58, 0);
+    feat::put<int16_t>(blk::kEdge, feat::get(blk::kEdge, e, feat::edge_at::kPartner), 58, 0);
+  }
+  int16_t mark(int32_t f) { return feat::get<int16_t>(blk::kFace, f, feat::face_at::kMark); }
+  int32_t kinds[3] = {}, ring_members[3] = {}, triples[6] = {}, early = -1;
+  int32_t prev[3] = {}, chosen_before[3] = {};
+  int32_t search(int32_t permission, int32_t* status) {
+    const int32_t pass = 0, two = 2, one = 1, try_word = 0;
+    return isfcij(&pass, &permission, prev, prev, chosen_before, &two, &one, &chain1, &chain2, &try_word, &convexity,
+                  &mode, limits, context, cap, law, kinds, ring_members, &found, contact, triples, ends, &early,
+                  status);
+  }
+};
+
+TEST_F(FaceRings, RingsGrowAcrossSmoothEdgesOnly) {
+  smooth(fx0, fz0);
+  int32_t record[11] = {0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0};
+  int32_t flag = 0, status = 0;
+  const int32_t one = 1, two = 2, three = 3, side = 1;
+  ASSERT_EQ(isfcic(&one, &chain1, &one, &side, data, data, record, &flag, &status), 0);
+  EXPECT_EQ(record[10], 1);
+  EXPECT_EQ(mark(fx0), 1);
+  // A ring asked out of order.
+  EXPECT_EQ(isfcic(&one, &chain1, &three, &side, data, data, record, &flag, &status), 1);
+  EXPECT_EQ(status, 14);
+  EXPECT_TRUE(traced(1 + 100 * 14, "ISFCIR  "));
+  // Ring 2 reaches z = 0 across the smooth edge, nothing across the sharp ones.
+  ASSERT_EQ(isfcic(&one, &chain1, &two, &side, data, data, record, &flag, &status), 0);
+  EXPECT_EQ(record[10], 2);
+  EXPECT_EQ(mark(fz0), 3);
+  EXPECT_EQ(feat::int_at(data, record + 5, 2), 1);
+  EXPECT_EQ(feat::int_at(data, record, 2), fz0);
+  EXPECT_EQ(flag, 0);
+  // Ring 3: z = 0's sharp edge in state 6 raises the flag, no face is added.
+  const int32_t zedge = edge_between(fz0, fy0);
+  feat::put<int16_t>(blk::kEdge, zedge, 70, 6);
+  ASSERT_EQ(isfcic(&one, &chain1, &three, &side, data, data, record, &flag, &status), 0);
+  EXPECT_EQ(feat::int_at(data, record + 5, 3), 0);
+  EXPECT_EQ(flag, 1);
+  detes(&record[0]);
+  detes(&record[5]);
+}
+
+TEST_F(FaceRings, OnlySharpNeighboursEndAfterTheFirstRing) {
+  int32_t status = 0;
+  EXPECT_EQ(search(1, &status), 0);
+  EXPECT_EQ(found, 0);
+  EXPECT_EQ(early, 0);
+  EXPECT_TRUE(kov::topo::scripted_calls().empty());
+}
+
+TEST_F(FaceRings, AStateSixEdgeEndsTheSearchEarly) {
+  // y = 0 (ring 1 of side 2) has a sharp edge in state 6 towards x = 1:
+  // building ring 2 finds it.
+  smooth(fy0, fz0);
+  feat::put<int16_t>(blk::kEdge, edge_between(fy0, face_record(cube.faces[1])), 70, 6);
+  int32_t status = 0;
+  EXPECT_EQ(search(1, &status), 0);
+  EXPECT_EQ(early, 1);
+  EXPECT_TRUE(traced(-2, "ISFCIJ_SORTIE_ANTICIPEE;"));
+  EXPECT_TRUE(kov::topo::scripted_calls().empty());  // no pair of that ring was tried
+}
+
+TEST_F(FaceRings, TheSecondRingGivesTheFillet) {
+  smooth(fy0, fz0);
+  const int32_t candidate = candidate_plane({1, 0, 0}, {0, 1, 1});
+  script_surfaces();
+  script_ordinary_law();
+  kov::topo::script("isgwbf", {0, 0, {1, candidate, 0, 0, 0, 0, 0, 0, 0}, {}});
+  const int32_t ex = feat::get(blk::kLoop, feat::get(blk::kFace, fx0, feat::face_at::kLoop), feat::loop_at::kEdge);
+  const int32_t ez = feat::get(blk::kLoop, feat::get(blk::kFace, fz0, feat::face_at::kLoop), feat::loop_at::kEdge);
+  kov::topo::script("istarn", {0, 0, {1, ex, ez}, {}});
+  int32_t status = 0;
+  ASSERT_EQ(search(0, &status), 0);
+  EXPECT_NE(found, 0);
+  // The pair tried: the older face of side 1 against the new face of side 2.
+  EXPECT_EQ(ring_members[0], fx0);
+  EXPECT_EQ(ring_members[1], fz0);
+  EXPECT_EQ(mark(fz0), 4);
+}
+
+TEST_F(FaceRings, FacesAgainstTheSharpEdgesOfTheRing) {
+  // The edge of x = 0 towards z = 0 is sharp and in state 6: x = 0 is tried
+  // against it (its record on z = 0), y = 0 stays the face member.
+  const int32_t towards = edge_between(fx0, fz0);
+  feat::put<int16_t>(blk::kEdge, towards, 70, 6);
+  const int32_t t = feat::get(blk::kEdge, towards, feat::edge_at::kPartner);
+  const int32_t candidate = candidate_plane({1, 0, 1}, {0, 1, 0});
+  kov::topo::script("isfrlxt", {0, 0, {0, 0}, {}});
+  kov::topo::script("isfrlxt", {0, 0, {0, 0}, {}});
+  kov::topo::script("istvuv", {0, 0, {}, {0, 1, 0, 1}});
+  kov::topo::script("isgwbef", {0, 0, {1, candidate, 0, 1, 2, 3, 4, 5, 6, 0, 0}, {}});
+  const int32_t ey = feat::get(blk::kLoop, feat::get(blk::kFace, fy0, feat::face_at::kLoop), feat::loop_at::kEdge);
+  kov::topo::script("istarn", {0, 0, {1, towards, ey}, {}});
+  int32_t status = 0;
+  const int32_t one = 1, pass = 0;
+  ASSERT_EQ(isfmij(&one, &chain1, &chain2, &convexity, &mode, limits, context, cap, law, &pass, prev, prev,
+                   chosen_before, kinds, ring_members, &found, contact, triples, ends, &status), 0);
+  EXPECT_NE(found, 0);
+  EXPECT_EQ(kinds[0], 2);
+  EXPECT_EQ(ring_members[0], t);
+  EXPECT_EQ(ring_members[1], fy0);
+  EXPECT_EQ(std::vector<int32_t>(ends, ends + 8), (std::vector<int32_t>{3, 0, 0, 0, 3, 0, 0, 0}));
+  // A position that names no face of the pair.
+  const int32_t pair[2] = {fx0, fy0}, bad = 3;
+  EXPECT_EQ(isfcig(&bad, pair, &convexity, &mode, limits, law, context, kinds, ring_members, &found, contact, triples,
+                   &status), 1);
+  EXPECT_EQ(status, 27);
+}
+
 }  // namespace

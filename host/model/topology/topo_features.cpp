@@ -403,3 +403,7 @@ int32_t isgwbef(const int32_t*, const int32_t*, const int32_t*, const double*, c
 int32_t isfwbr(const int32_t*, const int32_t*, const int32_t*, int32_t* word, int32_t* status) {
   return answer("isfwbr", "ISFWBR  ", status, {{word, 1}}, {});
 }
+
+int32_t isfci0(const int32_t*, const int32_t*, const int32_t*, int32_t* verdict, int32_t* status) {
+  return answer("isfci0", "ISFCI0  ", status, {{verdict, 1}}, {});
+}

@@ -334,6 +334,11 @@ KOV_TOPO_API int32_t isgwbef(const int32_t* kinds, const int32_t* supports, cons
 KOV_TOPO_API int32_t isfwbr(const int32_t* edge, const int32_t* partner, const int32_t* words, int32_t* word,
                             int32_t* status);
 
+// Whether a chain position is worth computing for a pair of faces of the
+// rings around a chain: answer (1: compute it).
+KOV_TOPO_API int32_t isfci0(const int32_t* try_word, const int32_t* edge, const int32_t* members, int32_t* answer,
+                            int32_t* status);
+
 // ------------------------------------------------------ scripted routines
 // Offset of a surface by a distance: a host computation, answered from the
 // script (toposcript.h): its result, surface and status; unscripted,

@@ -110,3 +110,43 @@ KOV_API int32_t isfcef(const int32_t* kinds, const int32_t* members, const int32
 // with its flag as status (step 6), as do 142 and 266 (no candidate).
 KOV_API int32_t isfctg(const int32_t* members, const int32_t* convexity, const int32_t* mode, int32_t* context,
                        int32_t* cap, int32_t* law, int32_t* found, int32_t* contact, int32_t* status);
+
+// ------------------------------------------------ rings of faces around a chain
+// Ring record: eleven words, the face list's work-table descriptor, the
+// ring table's descriptor (both of 4-byte integers, relative to the bases
+// given) and the number of rings built. A face of ring r of side 1 carries
+// the mark 2r - 1 (face byte 42), of side 2 the mark 2r.
+// isfcic: ring `ring` of one side (side code 1 or 2): ring 1 the faces of
+// the listed edges; later rings through isfcir. isfcir: the next ring of
+// the side the mark encodes, across smooth edges to unmarked faces; flag
+// := 1 when a face of the ring has a sharp edge in state 6 (edge byte 70).
+// Status 14 for a ring asked out of order, 36 when a table cannot grow.
+KOV_API int32_t isfcic(const int32_t* count, const int32_t* edges, const int32_t* ring, const int32_t* side,
+                       void* list_base, void* ring_base, int32_t* record, int32_t* flag, int32_t* status);
+KOV_API int32_t isfcir(const int32_t* mark, void* list_base, void* ring_base, int32_t* record, int32_t* flag,
+                       int32_t* status);
+// Face against face over the rings of both sides of a chain (search pass
+// -1: the previous result's members again): the pairs (older side 1, new
+// side 2), (older side 2, new side 1), (new, new) of each ring through the
+// face-face fillet, stopping at the first found. With permission 1 a ring
+// reaching a sharp edge in state 6 ends the search early (early := 1, the
+// trace "ISFCIJ_SORTIE_ANTICIPEE;" with minus the ring).
+KOV_API int32_t isfcij(const int32_t* pass, const int32_t* permission, const int32_t* prev_kinds,
+                       const int32_t* prev_members, const int32_t* prev_chosen, const int32_t* member_count,
+                       const int32_t* chain_count, const int32_t* side1, const int32_t* side2, const int32_t* try_word,
+                       const int32_t* convexity, const int32_t* mode, const int32_t* limits, int32_t* context,
+                       int32_t* cap, int32_t* law, int32_t* kinds, int32_t* members, int32_t* found, int32_t* contact,
+                       int32_t* triples, int32_t* ends, int32_t* early, int32_t* status);
+// Face against edge over the rings: each pair's faces in turn (isfcig)
+// against the sharp edges in state 6 of the other; the end records are
+// reset after each try (the edge member's pair (3, 0), the other's (0, 0)).
+KOV_API int32_t isfmij(const int32_t* chain_count, const int32_t* side1, const int32_t* side2,
+                       const int32_t* convexity, const int32_t* mode, const int32_t* limits, int32_t* context,
+                       int32_t* cap, int32_t* law, const int32_t* pass, const int32_t* prev_kinds,
+                       const int32_t* prev_members, const int32_t* prev_chosen, int32_t* kinds, int32_t* members,
+                       int32_t* found, int32_t* contact, int32_t* triples, int32_t* ends, int32_t* status);
+// The sharp edges of face `position` (1 or 2; else status 27) of a pair
+// against the other face, through the edge-face fillet.
+KOV_API int32_t isfcig(const int32_t* position, const int32_t* pair, const int32_t* convexity, const int32_t* mode,
+                       const int32_t* limits, int32_t* law, int32_t* context, int32_t* kinds, int32_t* members,
+                       int32_t* found, int32_t* contact, int32_t* triples, int32_t* status);
