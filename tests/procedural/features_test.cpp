@@ -2,6 +2,7 @@
 // fixtures' exact cube loaded into the topological journal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -880,6 +881,119 @@ TEST_F(FaceRings, FacesAgainstTheSharpEdgesOfTheRing) {
   EXPECT_EQ(isfcig(&bad, pair, &convexity, &mode, limits, law, context, kinds, ring_members, &found, contact, triples,
                    &status), 1);
   EXPECT_EQ(status, 27);
+}
+
+// ------------------------------------------------ band search
+
+class BandSearch : public FaceRings {
+ protected:
+  int32_t prev_k[3] = {}, prev_m[3] = {}, prev_c[3] = {}, buffer[3] = {}, work[126] = {}, band = 0, seed_volume = 0;
+  int32_t no_caps[2] = {1, 1}, open_chain = 0;
+  int32_t band_search(int32_t pass, int32_t f1, int32_t f2, const std::vector<int32_t>& s1,
+                      const std::vector<int32_t>& s2, int32_t* status) {
+    const int32_t two = 2, n = static_cast<int32_t>(s1.size());
+    return isfcin(&pass, prev_k, prev_m, prev_c, &two, &f1, &f2, &n, s1.data(), s2.data(), &convexity, &open_chain,
+                  no_caps, law, buffer, work, &found, &band, &seed_volume, status);
+  }
+  // The scripts of one chain position: its cap and word, then the face-face
+  // computation with no candidate (status 142) or with one whose boundary
+  // lies on the edges given.
+  void script_position(int32_t candidate, int32_t e1 = 0, int32_t e2 = 0) {
+    kov::topo::script("isfcfh", {0, 0, {0, 0}, {}});
+    kov::topo::script("isfrct", {0, 0, {77}, {}});
+    script_surfaces();
+    script_ordinary_law();
+    if (candidate == 0) {
+      kov::topo::script("isgwbf", {0, 142, {0}, {}});
+      return;
+    }
+    kov::topo::script("isgwbf", {0, 0, {1, candidate, 0, 0, 0, 0, 0, 0, 0}, {}});
+    kov::topo::script("istarn", {0, 0, {1, e1, e2}, {}});
+  }
+  int32_t first_edge(int32_t f) {
+    return feat::get(blk::kLoop, feat::get(blk::kFace, f, feat::face_at::kLoop), feat::loop_at::kEdge);
+  }
+};
+
+TEST_F(BandSearch, OneEdgeOfTheCube) {
+  const int32_t candidate = candidate_plane({1, 0, 0}, {0, 1, 1});
+  script_position(candidate, first_edge(fx0), first_edge(fy0));
+  // The boundaries of side 2, then side 1: member 1's second sub-record on
+  // side 1 holds a boundary edge and its chosen word 55.
+  kov::topo::script("isfcbt", {0, 0, {}, {}});
+  std::vector<int32_t> side1(42, 0);
+  side1[7] = first_edge(fx0), side1[8] = 55;
+  kov::topo::script("isfcbt", {0, 0, side1, {}});
+  const int32_t volumes = feat::count_of(blk::kVolume), shells = feat::count_of(blk::kShell);
+  int32_t status = 0;
+  ASSERT_EQ(band_search(0, 0, 0, {chain1}, {chain2}, &status), 0);
+  EXPECT_EQ(status, 0);
+  ASSERT_NE(found, 0);
+  // The band: a new volume with one new shell whose first face is the fillet.
+  EXPECT_EQ(band, volumes + 1);
+  EXPECT_EQ(feat::count_of(blk::kShell), shells + 1);
+  const int32_t shell = feat::get(blk::kVolume, band, feat::volume_at::kShell);
+  EXPECT_EQ(shell, shells + 1);
+  EXPECT_EQ(feat::get(blk::kShell, shell, feat::shell_at::kFace), found);
+  EXPECT_EQ(feat::get(blk::kShell, shell, feat::shell_at::kVolume), band);
+  EXPECT_EQ(feat::get(blk::kFace, found, feat::face_at::kShell), shell);
+  EXPECT_EQ(feat::get<int16_t>(blk::kVolume, band, feat::volume_at::kShells), 1);
+  // The faces of the edge, kept as the previous result with the chosen word.
+  EXPECT_EQ(std::vector<int32_t>(prev_k, prev_k + 3), (std::vector<int32_t>{3, 3, 0}));
+  EXPECT_EQ(std::vector<int32_t>(prev_m, prev_m + 3), (std::vector<int32_t>{fx0, fy0, 0}));
+  EXPECT_EQ(std::vector<int32_t>(prev_c, prev_c + 3), (std::vector<int32_t>{55, 0, 0}));
+  EXPECT_EQ(work[7], first_edge(fx0));  // side 1 comes first in the work area
+}
+
+TEST_F(BandSearch, ThreeEdgesMeetingAtAVertex) {
+  // The chain x = 0 | y = 0, y = 0 | z = 0, z = 0 | x = 0 around the corner
+  // at the origin: the positions give the pairs of faces of each edge.
+  const std::vector<int32_t> s1 = {edge_between(fx0, fy0), edge_between(fy0, fz0), edge_between(fz0, fx0)};
+  std::vector<int32_t> s2;
+  for (int32_t e : s1) s2.push_back(feat::get(blk::kEdge, e, feat::edge_at::kPartner));
+  const int32_t candidate = candidate_plane({1, 1, 0}, {0, 1, 1});
+  script_position(0);
+  script_position(0);
+  script_position(candidate, first_edge(fz0), first_edge(fx0));
+  kov::topo::script("isfcbt", {0, 0, {}, {}});
+  kov::topo::script("isfcbt", {0, 0, {}, {}});
+  int32_t status = 0;
+  ASSERT_EQ(band_search(0, 0, 0, s1, s2, &status), 0);
+  ASSERT_NE(found, 0);
+  EXPECT_EQ(buffer[0], fz0);
+  EXPECT_EQ(buffer[1], fx0);
+  EXPECT_EQ(std::vector<int32_t>(prev_m, prev_m + 2), (std::vector<int32_t>{fz0, fx0}));
+  const auto& calls = kov::topo::scripted_calls();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "isgwbf"), 3);
+}
+
+TEST_F(BandSearch, NoBandOnTheChainButAPairIsNoFailure) {
+  script_position(0);
+  kov::topo::script("isfrct", {0, 0, {0}, {}});
+  testing::internal::CaptureStdout();
+  int32_t status = 0;
+  EXPECT_EQ(band_search(0, 0, 0, {chain1}, {chain2}, &status), 1);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(status, 500);
+  EXPECT_TRUE(traced(5 + 100 * 500, "ISFCIN  "));
+  EXPECT_NE(out.find(" SOFITOP BOUCHONNE DANS ISFCIN "), std::string::npos);
+  int32_t code = 0, value = 0, count = 0, list[16] = {};
+  double reals[3] = {};
+  char text[35];
+  ASSERT_EQ(isterr(&code, text, &value, reals, &count, list, &status, 35), 0);
+  EXPECT_EQ(code, 19);
+  // An explicit pair without a fillet: nothing found, no failure; its seed
+  // volume is made once.
+  kov::topo::clear_script();
+  kov::topo::script("isfrct", {0, 0, {0}, {}});
+  script_surfaces();
+  script_ordinary_law();
+  kov::topo::script("isgwbf", {0, 142, {0}, {}});
+  const int32_t volumes = feat::count_of(blk::kVolume);
+  EXPECT_EQ(band_search(1, fx0, fy0, {}, {}, &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(found, 0);
+  EXPECT_EQ(seed_volume, volumes + 1);
 }
 
 }  // namespace

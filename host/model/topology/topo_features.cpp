@@ -407,3 +407,12 @@ int32_t isfwbr(const int32_t*, const int32_t*, const int32_t*, int32_t* word, in
 int32_t isfci0(const int32_t*, const int32_t*, const int32_t*, int32_t* verdict, int32_t* status) {
   return answer("isfci0", "ISFCI0  ", status, {{verdict, 1}}, {});
 }
+
+int32_t isfrct(const int32_t*, int32_t* word, int32_t* status) {
+  return answer("isfrct", "ISFRCT  ", status, {{word, 1}}, {});
+}
+
+int32_t isfcbt(const int32_t* n, const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*,
+               const int32_t*, const int32_t*, int32_t* records, int32_t* status) {
+  return answer("isfcbt", "ISFCBT  ", status, {{records, *n >= 0 && *n <= 3 ? 21 * *n : 0}}, {});
+}

@@ -339,6 +339,15 @@ KOV_TOPO_API int32_t isfwbr(const int32_t* edge, const int32_t* partner, const i
 KOV_TOPO_API int32_t isfci0(const int32_t* try_word, const int32_t* edge, const int32_t* members, int32_t* answer,
                             int32_t* status);
 
+// The band search's calls. isfrct: the word of a chain edge for the
+// computation. isfcbt: the band boundaries on one side: the work records
+// of that side (21 words a member: three sub-records of seven words, the
+// boundary edge first, the chosen word second).
+KOV_TOPO_API int32_t isfrct(const int32_t* edge, int32_t* word, int32_t* status);
+KOV_TOPO_API int32_t isfcbt(const int32_t* n, const int32_t* kinds, const int32_t* members, const int32_t* contact,
+                            const int32_t* triples, const int32_t* ends, const int32_t* side, const int32_t* convexity,
+                            int32_t* records, int32_t* status);
+
 // ------------------------------------------------------ scripted routines
 // Offset of a surface by a distance: a host computation, answered from the
 // script (toposcript.h): its result, surface and status; unscripted,

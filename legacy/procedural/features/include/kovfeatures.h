@@ -150,3 +150,21 @@ KOV_API int32_t isfmij(const int32_t* chain_count, const int32_t* side1, const i
 KOV_API int32_t isfcig(const int32_t* position, const int32_t* pair, const int32_t* convexity, const int32_t* mode,
                        const int32_t* limits, int32_t* law, int32_t* context, int32_t* kinds, int32_t* members,
                        int32_t* found, int32_t* contact, int32_t* triples, int32_t* status);
+
+// ------------------------------------------------ band search
+// The fillet band along a chain of edges (face1 = face2 = 0; side1, side2
+// the chain's edge records on both sides) or between an explicit pair of
+// faces: each position through the face-face fillet, then the rings of
+// faces around the chain. A band found: a new volume record with one shell
+// whose first face is the fillet face (band), its boundaries built on both
+// sides into the work area (three sub-records of seven words a member and
+// side), and, on search pass 0 or 1, the kinds, members and chosen words
+// kept in the previous-result arrays (three words each). An explicit pair
+// makes its seed volume on the first call. Pass -1 computes only the
+// positions of the previous result; pass 2 makes no band records. No band
+// on a chain: status 500 (an explicit pair: found 0, status 0).
+KOV_API int32_t isfcin(const int32_t* pass, int32_t* prev_kinds, int32_t* prev_members, int32_t* prev_chosen,
+                       const int32_t* member_count, const int32_t* face1, const int32_t* face2,
+                       const int32_t* chain_count, const int32_t* side1, const int32_t* side2,
+                       const int32_t* convexity, const int32_t* closed, const int32_t* limits, int32_t* law,
+                       int32_t* members, int32_t* work, int32_t* found, int32_t* band, int32_t* seed, int32_t* status);
