@@ -996,4 +996,54 @@ TEST_F(BandSearch, NoBandOnTheChainButAPairIsNoFailure) {
   EXPECT_EQ(seed_volume, volumes + 1);
 }
 
+// ------------------------------------------------ tri-tangent walk
+
+TEST_F(TritangentFillet, TheWalkTriesPlusThenMinusAndCodesTheBoundary) {
+  int32_t e[3];
+  corner(e);
+  const int32_t candidate = candidate_plane({1, 1, 0}, {0, 1, 1});
+  // Two faces in set 3: both triples with +1 give nothing; the first
+  // triple with -1 gives the fillet.
+  const int32_t x1 = face_record(cube.faces[1]);
+  const int32_t set1[1] = {three_members[0]}, set2[1] = {three_members[1]}, set3[2] = {three_members[2], x1};
+  for (int k = 0; k < 2; ++k) {
+    kov::topo::script("isfrct", {0, 0, {0}, {}});
+    script_supports();
+    kov::topo::script("isgwtg", {0, 142, {0}, {}});
+  }
+  kov::topo::script("isfrct", {0, 0, {0}, {}});
+  script_supports();
+  kov::topo::script("isgwtg", {0, 0, {1, 1, 2, 3, 4, 5, 6, candidate, 0}, {}});
+  kov::topo::script("istarn", {0, 0, {1, e[0], e[1], e[2]}, {}});
+  // Side 2, then side 1: member 1's boundary edge in its second sub-record
+  // with the chosen word 9, member 3's in its third.
+  kov::topo::script("isfcbt", {0, 0, {}, {}});
+  std::vector<int32_t> side1(63, 0);
+  side1[7] = e[0], side1[8] = 9, side1[42 + 14] = e[2];
+  kov::topo::script("isfcbt", {0, 0, side1, {}});
+  int32_t conv = 2, pass = 0, prev_k[3] = {}, prev_m[3] = {}, prev_c[3] = {}, buffer[3] = {}, work[126] = {},
+          band = 0, status = 0;
+  const int32_t n1 = 1, n2 = 1, n3 = 2, three = 3;
+  ASSERT_EQ(isfcit(&pass, prev_k, prev_m, prev_c, &three, set1, &n1, set2, &n2, set3, &n3, &conv, law, buffer, work,
+                   &found, &band, &status), 0);
+  EXPECT_NE(found, 0);
+  EXPECT_EQ(conv, -1);
+  EXPECT_EQ(feat::get(blk::kVolume, band, feat::volume_at::kShell), feat::get(blk::kFace, found, feat::face_at::kShell));
+  const int32_t p0 = feat::get(blk::kEdge, e[0], feat::edge_at::kPartner);
+  EXPECT_EQ(feat::get<int16_t>(blk::kEdge, e[0], 62), 201);
+  EXPECT_EQ(feat::get<int16_t>(blk::kEdge, p0, 62), 201);
+  EXPECT_EQ(feat::get(blk::kEdge, e[0], 36), 9);
+  EXPECT_EQ(feat::get(blk::kEdge, p0, 36), 0);
+  EXPECT_EQ(feat::get<int16_t>(blk::kEdge, e[2], 62), 203);
+  EXPECT_EQ(std::vector<int32_t>(prev_c, prev_c + 3), (std::vector<int32_t>{9, 0, 0}));
+  // Pass -1 with a previous result that no triple matches: status 500.
+  prev_m[0] = 999;
+  pass = -1;
+  conv = 1;
+  EXPECT_EQ(isfcit(&pass, prev_k, prev_m, prev_c, &three, set1, &n1, set2, &n2, set3, &n3, &conv, law, buffer, work,
+                   &found, &band, &status), 1);
+  EXPECT_EQ(status, 500);
+  EXPECT_TRUE(traced(1 + 100 * 500, "ISFCIT  "));
+}
+
 }  // namespace

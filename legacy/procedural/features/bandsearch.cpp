@@ -24,34 +24,6 @@ constexpr int32_t kWorkWords = 21;  // one 84-byte work record a member and side
 
 bool special_law(int32_t type) { return type >= 31 && type <= 33; }
 
-// A new volume record with one new shell whose first face is `face`
-// (0: none yet); the face's shell field names the shell. False when no
-// room is made.
-bool new_band(int32_t face, int32_t* volume, int32_t* status) {
-  const int32_t two = 2, kinds[2] = {blk::kShell, blk::kVolume}, one[2] = {1, 1};
-  if (istall(&two, kinds, one, status) != 0) return false;
-  const int32_t shell = count_of(blk::kShell) + 1, vol = count_of(blk::kVolume) + 1;
-  set_descriptor_word(blk::kShell, 3, shell);
-  set_descriptor_word(blk::kVolume, 3, vol);
-  std::memset(record(blk::kShell, shell), 0, static_cast<std::size_t>(blk::kRecordBytes[blk::kShell - 1]));
-  std::memset(record(blk::kVolume, vol), 0, static_cast<std::size_t>(blk::kRecordBytes[blk::kVolume - 1]));
-  put(blk::kShell, shell, shell_at::kVolume, vol);
-  put(blk::kShell, shell, shell_at::kFace, face);
-  put(blk::kVolume, vol, volume_at::kShell, shell);
-  put<int16_t>(blk::kVolume, vol, volume_at::kShells, 1);
-  put<int16_t>(blk::kVolume, vol, volume_at::kState + 2, 1);
-  if (in_table(blk::kFace, face)) put(blk::kFace, face, face_at::kShell, shell);
-  *volume = vol;
-  return true;
-}
-
-// The word isfrct gives for an edge (0 when it gives none).
-int32_t rolling_word(int32_t edge) {
-  int32_t word = 0, st = 0;
-  if (isfrct(&edge, &word, &st) != 0) return 0;
-  return word;
-}
-
 void clear_marks() {
   for (int32_t f = 1; f <= count_of(blk::kFace); ++f) put<int16_t>(blk::kFace, f, face_at::kMark, 0);
 }

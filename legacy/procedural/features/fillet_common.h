@@ -32,4 +32,11 @@ int32_t end_inside(int32_t candidate, double t, int32_t surface, int32_t face, b
 // The journal's error word naming the elements of n faces (byte 4).
 void journal_error(int32_t action, int32_t code, int32_t n, const int32_t* faces);
 
+// A new volume record with one new shell whose first face is `face` (0:
+// none yet; else its shell field names the new shell): volume := the new
+// record. False when the library makes no room.
+bool new_band(int32_t face, int32_t* volume, int32_t* status);
+// The word the library gives a chain edge (0 when it gives none).
+int32_t rolling_word(int32_t edge);
+
 }  // namespace kov::feat

@@ -202,6 +202,10 @@ int32_t isfcij(const int32_t* pass, const int32_t* permission, const int32_t* pr
   const int32_t three = *member_count == 3 ? 1 : 0, zero = 0, twenty = 20;
   Rings rings;
   int32_t step = 0, ring = 0;
+  auto fail_at = [&](int32_t s) {
+    step = s;
+    return 1;
+  };
   // One computation of the face-face fillet; its failure counts as none.
   auto compute = [&]() {
     int32_t st = 0;
@@ -220,13 +224,13 @@ int32_t isfcij(const int32_t* pass, const int32_t* permission, const int32_t* pr
     for (int32_t i = 1; i <= *chain_count && *found == 0; ++i) {
       if (test) {
         int32_t answer = 0;
-        if (isfci0(try_word, &side1[i - 1], members, &answer, status) != 0) return step = step_test, 1;
+        if (isfci0(try_word, &side1[i - 1], members, &answer, status) != 0) return fail_at(step_test);
         if (answer != 1) continue;
       }
       kinds[2] = 5, members[2] = i;
       cap[0] = cap[1] = 0;
       const int32_t at[2] = {i, 0};
-      if (isfcfh(cap, &twenty, at, status) != 0) return step = step_cap, 1;
+      if (isfcfh(cap, &twenty, at, status) != 0) return fail_at(step_cap);
       if (law[0] == 4) context[1] = side1[i - 1];
       compute();
     }
@@ -240,14 +244,20 @@ int32_t isfcij(const int32_t* pass, const int32_t* permission, const int32_t* pr
     }
     int32_t gained[2] = {};
     ring = 1;
-    if (rings.build(1, 0, chain_count, side1, &flags[0], &gained[0], status) != 0) return step = 6, 1;
-    if (rings.build(1, 1, chain_count, side2, &flags[1], &gained[1], status) != 0) return step = 7, 1;
-    if (*permission == 1 && (flags[0] || flags[1])) return *early = 1, 0;
+    if (rings.build(1, 0, chain_count, side1, &flags[0], &gained[0], status) != 0) return fail_at(6);
+    if (rings.build(1, 1, chain_count, side2, &flags[1], &gained[1], status) != 0) return fail_at(7);
+    if (*permission == 1 && (flags[0] || flags[1])) {
+      *early = 1;
+      return 0;
+    }
     for (ring = 2; (gained[0] > 0 || gained[1] > 0) && *found == 0; ++ring) {
-      if (rings.build(ring, 0, chain_count, side1, &flags[0], &gained[0], status) != 0) return step = 1, 1;
-      if (rings.build(ring, 1, chain_count, side2, &flags[1], &gained[1], status) != 0) return step = 2, 1;
+      if (rings.build(ring, 0, chain_count, side1, &flags[0], &gained[0], status) != 0) return fail_at(1);
+      if (rings.build(ring, 1, chain_count, side2, &flags[1], &gained[1], status) != 0) return fail_at(2);
       if (gained[0] == 0 && gained[1] == 0) break;
-      if (*permission == 1 && (flags[0] || flags[1])) return *early = 1, 0;
+      if (*permission == 1 && (flags[0] || flags[1])) {
+        *early = 1;
+        return 0;
+      }
       const auto old1 = rings.faces(0, ring, false), new1 = rings.faces(0, ring, true);
       const auto old2 = rings.faces(1, ring, false), new2 = rings.faces(1, ring, true);
       for (int group = 0; group < 3 && *found == 0; ++group)
@@ -326,6 +336,10 @@ int32_t isfmij(const int32_t* chain_count, const int32_t* side1, const int32_t* 
   cap[0] = cap[1] = 0;
   Rings rings;
   int32_t step = 0;
+  auto fail_at = [&](int32_t s) {
+    step = s;
+    return 1;
+  };
   auto body = [&]() -> int32_t {
     if (*pass == -1) {
       int32_t p = 1;
@@ -342,8 +356,8 @@ int32_t isfmij(const int32_t* chain_count, const int32_t* side1, const int32_t* 
     }
     int32_t gained[2] = {1, 1}, flags[2] = {0, 0};
     for (int32_t ring = 1; (gained[0] > 0 || gained[1] > 0) && *found == 0; ++ring) {
-      if (rings.build(ring, 0, chain_count, side1, &flags[0], &gained[0], status) != 0) return step = 1, 1;
-      if (rings.build(ring, 1, chain_count, side2, &flags[1], &gained[1], status) != 0) return step = 2, 1;
+      if (rings.build(ring, 0, chain_count, side1, &flags[0], &gained[0], status) != 0) return fail_at(1);
+      if (rings.build(ring, 1, chain_count, side2, &flags[1], &gained[1], status) != 0) return fail_at(2);
       const auto old1 = rings.faces(0, ring, false), new1 = rings.faces(0, ring, true);
       const auto old2 = rings.faces(1, ring, false), new2 = rings.faces(1, ring, true);
       for (int group = 0; group < 3 && *found == 0; ++group)

@@ -168,3 +168,17 @@ KOV_API int32_t isfcin(const int32_t* pass, int32_t* prev_kinds, int32_t* prev_m
                        const int32_t* chain_count, const int32_t* side1, const int32_t* side2,
                        const int32_t* convexity, const int32_t* closed, const int32_t* limits, int32_t* law,
                        int32_t* members, int32_t* work, int32_t* found, int32_t* band, int32_t* seed, int32_t* status);
+
+// ------------------------------------------------ tri-tangent walk
+// Every triple (set 1 face, set 2 face, set 3 face; the third index
+// fastest) through the tri-tangent fillet until one is found; a convexity
+// of 2 (undecided) tries every triple with +1, then with -1, and is left
+// at the sign tried last. A band found becomes a new volume and shell, its
+// boundaries are built on both sides into the work area and its boundary
+// edges and their partners coded 201, 202, 203 (edge byte 62) by member,
+// the chosen word of side 1 in edge byte 36. Pass -1 computes only the
+// previous result's triple. No triple: status 500.
+KOV_API int32_t isfcit(const int32_t* pass, int32_t* prev_kinds, int32_t* prev_members, int32_t* prev_chosen,
+                       const int32_t* member_count, const int32_t* set1, const int32_t* n1, const int32_t* set2,
+                       const int32_t* n2, const int32_t* set3, const int32_t* n3, int32_t* convexity, int32_t* law,
+                       int32_t* members, int32_t* work, int32_t* found, int32_t* band, int32_t* status);
