@@ -1046,4 +1046,135 @@ TEST_F(TritangentFillet, TheWalkTriesPlusThenMinusAndCodesTheBoundary) {
   EXPECT_TRUE(traced(1 + 100 * 500, "ISFCIT  "));
 }
 
+// ------------------------------------------------ pass bookkeeping
+
+// An edge-set record built by hand: groups of the given counts, array B3
+// of the given journal edges (the other arrays 0), tables in `data`.
+struct EdgeSetRecord {
+  int32_t w[24] = {};
+  EdgeSetRecord(const std::vector<int32_t>& counts, const std::vector<int32_t>& b3) {
+    const int32_t g = static_cast<int32_t>(counts.size()), n = static_cast<int32_t>(b3.size());
+    w[1] = g, w[2] = n;
+    const int32_t eight = 3, a_items = std::max(1, g), b_items = std::max(1, 4 * ((n + 1) / 2));
+    int32_t index = 0;
+    altes(data, &eight, &a_items, &index, &w[4]);
+    w[5] = index - 1, w[6] = a_items, w[8] = 3;
+    altes(data, &eight, &b_items, &index, &w[9]);
+    w[10] = index - 1, w[11] = b_items, w[13] = 3;
+    std::memset(data + w[5], 0, 8u * static_cast<std::size_t>(a_items));
+    std::memset(data + w[10], 0, 8u * static_cast<std::size_t>(b_items));
+    for (int32_t k = 0; k < g; ++k) kov::store<int32_t>(data + w[5], 4u * static_cast<std::size_t>(k), counts[k]);
+    const std::size_t b3_at = 8u * 2u * static_cast<std::size_t>((n + 1) / 2);
+    for (int32_t k = 0; k < n; ++k)
+      kov::store<int32_t>(data + w[10], b3_at + 4u * static_cast<std::size_t>(k), b3[k]);
+  }
+  ~EdgeSetRecord() {
+    detes(&w[4]);
+    detes(&w[9]);
+  }
+};
+
+TEST_F(Features, EdgesStillToBeHandled) {
+  struct Case {
+    const char* what;
+    std::vector<int32_t> counts, b3, want;
+    int32_t diag;
+  };
+  const std::vector<Case> cases = {
+      {"one live group", {3}, {5, -2, 7}, {5, 7}, 0},
+      {"a done group is passed over", {-2, 2}, {4, 6, 8, 9}, {8, 9}, 0},
+      {"counts short of the edges", {2}, {4, 6, 8}, {}, 3014},
+      {"a live group beyond the edges", {4}, {4, 6, 8}, {}, 5014},
+      {"a done group beyond the edges", {-4}, {4, 6, 8}, {}, 2014},
+  };
+  for (const Case& c : cases) {
+    EdgeSetRecord r(c.counts, c.b3);
+    Table list;
+    int32_t status = 0;
+    g_traces.clear();
+    const int32_t answer = getrol(r.w, data, list.d, &status);
+    if (c.diag == 0) {
+      EXPECT_EQ(answer, 0) << c.what;
+      EXPECT_EQ(list.ints(), c.want) << c.what;
+    } else {
+      EXPECT_EQ(answer, 1) << c.what;
+      EXPECT_EQ(status, 14) << c.what;
+      EXPECT_TRUE(traced(c.diag, "GETROL  ")) << c.what;
+    }
+  }
+}
+
+TEST_F(FaceFaceFillet, EdgesFoundAgainAfterAReload) {
+  const int32_t f1 = face_record(cube.faces[0]), f2 = face_record(cube.faces[2]), f5 = face_record(cube.faces[4]);
+  const int32_t e = edge_between(f1, f2), smooth_edge = edge_between(f1, f5);
+  feat::put<int16_t>(blk::kEdge, e, 58, 1);
+  // Positions: a live edge, a smooth one, one never saved (both words 0).
+  int32_t counts[1] = {3}, b3[3] = {e, smooth_edge, 0}, b1[3] = {0, 0, 41};
+  Table pairs;
+  int32_t status = 0;
+  const int32_t save = 0, find = 1, one = 1, bad = 2;
+  ASSERT_EQ(isfmag(&save, &one, &one, counts, b3, b1, data, pairs.d, &status), 0);
+  const std::vector<int32_t> saved = pairs.ints();
+  ASSERT_EQ(saved.size(), 6u);
+  EXPECT_EQ(saved[0], feat::get(blk::kEdge, e, feat::edge_at::kOldId));
+  EXPECT_EQ(saved[4], 0);
+  EXPECT_EQ(saved[5], 0);
+  // The journal loaded again: the records are found by the identifiers.
+  ASSERT_EQ(istch22(&journal, &status), 0);
+  feat::put<int16_t>(blk::kEdge, e, 58, 1);
+  b3[0] = b3[1] = 99;
+  ASSERT_EQ(isfmag(&find, &one, &one, counts, b3, b1, data, pairs.d, &status), 0);
+  EXPECT_EQ(b3[0], e);
+  EXPECT_EQ(b1[0], feat::get(blk::kEdge, e, feat::edge_at::kId));
+  EXPECT_EQ(b3[1], -smooth_edge);  // smooth after the reload: not to be filleted
+  EXPECT_LT(b3[2], 1);
+  EXPECT_EQ(b1[2], 41);  // left alone
+  EXPECT_EQ(isfmag(&bad, &one, &one, counts, b3, b1, data, pairs.d, &status), 1);
+  EXPECT_EQ(status, 89);
+  // Followers of the saved identifiers; a failing lookup is told by the
+  // status only.
+  int32_t table1[6] = {11, 12, 0, 0, 0, 0}, table2[2] = {13, 0};
+  const int32_t counts2[1] = {1};
+  kov::topo::script("istesc0", {0, 0, {1}, {}});
+  kov::topo::script("istesc1", {0, 0, {1, 21}, {}});
+  kov::topo::script("istesc0", {0, 0, {0}, {}});
+  kov::topo::script("istesc0", {1, 5, {}, {}});
+  EXPECT_EQ(isfusa(&one, &one, counts, table1, &one, &one, counts2, table2, &status), 0);
+  EXPECT_EQ(status, 256);
+  EXPECT_EQ(table1[0], 21);
+  EXPECT_EQ(table1[1], -12);
+  EXPECT_TRUE(traced(30, "ISFUSA  "));
+}
+
+TEST_F(FaceFaceFillet, JournalErrorRecordTrimmedToTheSolid) {
+  const int32_t action = 1, code = 3, value = 0, two = 2;
+  const double reals[3] = {0, 0, 0};
+  const int before = pool_tables();
+  const int32_t stranger = m.id(m.point({5, 5, 5}));
+  tables_before += pool_tables() - before;  // the point's record
+  const int32_t list[2] = {m.id(cube.faces[0]), stranger};
+  int32_t status = 0;
+  ASSERT_EQ(isterw(&action, &code, &value, reals, &two, list, &status), 0);
+  const int32_t solid = m.id(cube.volume);
+  EXPECT_EQ(yterrv(&solid, &status), 0);
+  EXPECT_EQ(status, 0);
+  int32_t c = 0, v = 0, count = 0, kept[16] = {};
+  double r[3] = {};
+  char text[35];
+  ASSERT_EQ(isterr(&c, text, &v, r, &count, kept, &status, 35), 0);
+  EXPECT_EQ(c, 3);
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(kept[0], m.id(cube.faces[0]));
+  // The journal's entities finished after a pass.
+  kov::topo::script("istenb", {0, 0, {2}, {}});
+  kov::topo::script("istere", {0, 0, {3}, {}});
+  kov::topo::script("isterc0", {0, 0, {0, 0, 0, 0, 0}, {}});
+  kov::topo::script("istemz", {0, 0, {}, {}});
+  kov::topo::script("istere", {0, 0, {2}, {}});
+  const int32_t pass = 1;
+  EXPECT_EQ(istofi(&pass, &status), 0);
+  EXPECT_EQ(kov::topo::scripted_calls(),
+            (std::vector<std::string>{"istenb", "istere", "isterc0", "istemz", "istere"}));
+}
+
 }  // namespace

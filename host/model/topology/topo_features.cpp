@@ -416,3 +416,23 @@ int32_t isfcbt(const int32_t* n, const int32_t*, const int32_t*, const int32_t*,
                const int32_t*, const int32_t*, int32_t* records, int32_t* status) {
   return answer("isfcbt", "ISFCBT  ", status, {{records, *n >= 0 && *n <= 3 ? 21 * *n : 0}}, {});
 }
+
+int32_t istesc0(const int32_t*, int32_t* kind, int32_t* status) {
+  return answer("istesc0", "ISTESC0 ", status, {{kind, 1}}, {});
+}
+
+int32_t istesc1(const int32_t*, int32_t* kind, int32_t* follower, int32_t* status) {
+  return answer("istesc1", "ISTESC1 ", status, {{kind, 1}, {follower, 1}}, {});
+}
+
+int32_t istenb(int32_t* n, int32_t* status) { return answer("istenb", "ISTENB  ", status, {{n, 1}}, {}); }
+
+int32_t istere(const int32_t*, int32_t* kind, int32_t* status) {
+  return answer("istere", "ISTERE  ", status, {{kind, 1}}, {});
+}
+
+int32_t isterc0(const int32_t*, int32_t* words, int32_t* status) {
+  return answer("isterc0", "ISTERC0 ", status, {{words, 5}}, {});
+}
+
+int32_t istemz(const int32_t*, const int32_t*, int32_t* status) { return answer("istemz", "ISTEMZ  ", status, {}, {}); }

@@ -348,6 +348,18 @@ KOV_TOPO_API int32_t isfcbt(const int32_t* n, const int32_t* kinds, const int32_
                             const int32_t* triples, const int32_t* ends, const int32_t* side, const int32_t* convexity,
                             int32_t* records, int32_t* status);
 
+// The journal's entities after a fillet pass (the journal's own
+// bookkeeping, scripted): istesc0 the kind of an identifier's entry (1: it
+// has a follower), istesc1 its kind and follower, istenb the number of
+// entities, istere an entity's kind, isterc0 five words of an entity of
+// kind 3, istemz finishes an entity for the pass.
+KOV_TOPO_API int32_t istesc0(const int32_t* id, int32_t* kind, int32_t* status);
+KOV_TOPO_API int32_t istesc1(const int32_t* id, int32_t* kind, int32_t* follower, int32_t* status);
+KOV_TOPO_API int32_t istenb(int32_t* n, int32_t* status);
+KOV_TOPO_API int32_t istere(const int32_t* i, int32_t* kind, int32_t* status);
+KOV_TOPO_API int32_t isterc0(const int32_t* i, int32_t* words, int32_t* status);
+KOV_TOPO_API int32_t istemz(const int32_t* i, const int32_t* pass, int32_t* status);
+
 // ------------------------------------------------------ scripted routines
 // Offset of a surface by a distance: a host computation, answered from the
 // script (toposcript.h): its result, surface and status; unscripted,

@@ -182,3 +182,34 @@ KOV_API int32_t isfcit(const int32_t* pass, int32_t* prev_kinds, int32_t* prev_m
                        const int32_t* member_count, const int32_t* set1, const int32_t* n1, const int32_t* set2,
                        const int32_t* n2, const int32_t* set3, const int32_t* n3, int32_t* convexity, int32_t* law,
                        int32_t* members, int32_t* work, int32_t* found, int32_t* band, int32_t* status);
+
+// ------------------------------------------------ fillet pass bookkeeping
+// Edge-set record: 24 words; 1 the groups G, 2 the edges N, 3 the radius
+// entries M; from word 4 the descriptors of tables A (group counts, then
+// closed flags), B (four integer arrays of N entries: identifiers, senses,
+// journal edges, second values), C and D, with 8-byte elements in `data`
+// and integer arrays packed two to an element.
+// getrol: the journal edges still to be handled (positive entries of array
+// B3 outside the done groups) into the list (4-byte integers). Status 14
+// when the group counts do not add up to N or pass beyond it.
+KOV_API int32_t getrol(int32_t* record, void* list_base, int32_t* list, int32_t* status);
+// Mode 0: the identifiers (byte 4, else byte 0) of each live edge of
+// groups first..last and of its partner into the pair table (two a
+// position over all groups). Mode 1: each position's edge found again by
+// them in the reloaded tables (array B3 := the edge, negated when smooth;
+// array B1 := its current identifier), or B3 made negative. Other modes:
+// status 89.
+KOV_API int32_t isfmag(const int32_t* mode, const int32_t* first, const int32_t* last, const int32_t* counts,
+                       int32_t* b3, int32_t* b1, void* pair_base, int32_t* pairs, int32_t* status);
+// The positive identifiers of both pair tables replaced by their
+// followers (negated when they have none). Answers 0; a failure sets
+// status 256.
+KOV_API int32_t isfusa(const int32_t* first, const int32_t* last, const int32_t* counts, int32_t* pairs,
+                       const int32_t* first2, const int32_t* last2, const int32_t* counts2, int32_t* pairs2,
+                       int32_t* status);
+// The journal's entities of kind 3 not yet finished are finished for the
+// pass. Status 256 on a failure.
+KOV_API int32_t istofi(const int32_t* pass, int32_t* status);
+// The journal's error record keeps only the listed elements that are sons
+// of the solid (identifier; type 254, 7 or 13, else status 14). Answers 0.
+KOV_API int32_t yterrv(const int32_t* solid, int32_t* status);
