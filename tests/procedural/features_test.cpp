@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "features_internal.h"
+#include "law.h"
 #include "kov/lxsyscomd.h"
 #include "kovcdbentity.h"
 #include "kovfeatures.h"
@@ -1175,6 +1176,128 @@ TEST_F(FaceFaceFillet, JournalErrorRecordTrimmedToTheSolid) {
   EXPECT_EQ(istofi(&pass, &status), 0);
   EXPECT_EQ(kov::topo::scripted_calls(),
             (std::vector<std::string>{"istenb", "istere", "isterc0", "istemz", "istere"}));
+}
+
+// ------------------------------------------------ fillet law of a pass
+
+// Radius entries of table C: edge position, parameter, radius, type,
+// second and third values, first attribute.
+struct RadiusEntry {
+  int32_t edge;
+  double parameter, radius;
+  int32_t type = 0;
+  double second = 0, third = 0;
+  int32_t attribute = 0;
+};
+
+struct LawFixture : EdgeSetRecord {
+  explicit LawFixture(const std::vector<RadiusEntry>& entries, int32_t edges = 3)
+      : EdgeSetRecord({edges}, std::vector<int32_t>(static_cast<std::size_t>(edges), 1)) {
+    const int32_t m = static_cast<int32_t>(entries.size()), half = (m + 1) / 2;
+    w[3] = m;
+    const int32_t eight = 3, items = std::max(1, 5 * m + 4 * half);
+    int32_t index = 0;
+    altes(data, &eight, &items, &index, &w[14]);
+    w[15] = index - 1, w[16] = items, w[18] = 3;
+    double* c = data + w[15];
+    std::memset(c, 0, 8u * static_cast<std::size_t>(items));
+    // Starts of the nine arrays in elements.
+    const int32_t start[9] = {0, m, 2 * m, 2 * m + half, 3 * m + half, 4 * m + half, 4 * m + 2 * half,
+                              4 * m + 3 * half, 5 * m + 3 * half};
+    for (int32_t k = 0; k < m; ++k) {
+      const RadiusEntry& e = entries[k];
+      auto put_int = [&](int a, int32_t v) { kov::store<int32_t>(c + start[a], 4u * static_cast<std::size_t>(k), v); };
+      c[start[0] + k] = e.parameter, c[start[1] + k] = e.radius;
+      put_int(2, e.type);
+      c[start[3] + k] = e.second, c[start[4] + k] = e.third;
+      put_int(5, e.attribute);
+      put_int(8, e.edge);
+    }
+  }
+  ~LawFixture() { detes(&w[14]); }
+};
+
+TEST_F(Features, LawOfAPass) {
+  const double t2 = 1e-7;  // the length tolerance of the fixture's set
+  int32_t law[8] = {}, status = 0;
+  auto value = [&]() { return kov::load<double>(law, 8); };
+  feat::LawPass pass;
+  pass.family = 1, pass.lo = 1, pass.hi = 3;
+  {
+    // Nearly equal radii: a constant law of their mean.
+    LawFixture r({{1, 0.0, 3.0}, {3, 1.0, 3.0 + t2 / 4}});
+    EXPECT_EQ(feat::fillet_law(pass, r.w, law, &status), 0);
+    EXPECT_EQ(law[0], 1);
+    EXPECT_DOUBLE_EQ(value(), 3.0 + t2 / 8);
+  }
+  {
+    // A variable law: coincident entries merge when their radii agree.
+    LawFixture r({{1, 0.0, 5.0}, {1, 0.5, 5.0}, {1, 0.5, 5.0 + t2 / 2}, {3, 1.0, 8.0}});
+    EXPECT_EQ(feat::fillet_law(pass, r.w, law, &status), 0);
+    EXPECT_EQ(law[0], 4);
+    EXPECT_EQ(law[1], 3);
+    EXPECT_EQ(value(), 5.0);  // the first entry along the chain
+    LawFixture bad({{1, 0.0, 5.0}, {1, 0.5, 5.0}, {1, 0.5, 6.0}, {3, 1.0, 8.0}});
+    EXPECT_EQ(feat::fillet_law(pass, bad.w, law, &status), 40);
+    EXPECT_EQ(status, 23);
+  }
+  {
+    // A closed chain whose last entry repeats the first loses it; another
+    // radius there fails.
+    feat::LawPass closed = pass;
+    closed.closed = 1;
+    LawFixture r({{3, 1.0, 5.0}, {2, 0.5, 7.0}, {1, 0.0, 5.0}});
+    EXPECT_EQ(feat::fillet_law(closed, r.w, law, &status), 0);
+    EXPECT_EQ(law[1], 2);
+    LawFixture bad({{3, 1.0, 6.0}, {2, 0.5, 7.0}, {1, 0.0, 5.0}});
+    EXPECT_EQ(feat::fillet_law(closed, bad.w, law, &status), 41);
+    EXPECT_EQ(status, 23);
+  }
+  {
+    // 31 entries: the sorted entries leave static storage and keep their
+    // order (the last along the chain is the largest radius).
+    std::vector<RadiusEntry> many;
+    for (int k = 30; k >= 0; --k) many.push_back({1 + k % 3, (k / 3) / 11.0, 1.0 + k});
+    LawFixture r(many);
+    const int before = pool_tables();
+    EXPECT_EQ(feat::fillet_law(pass, r.w, law, &status), 0);
+    EXPECT_EQ(pool_tables(), before);
+    EXPECT_EQ(law[1], 31);
+    EXPECT_EQ(value(), 1.0);
+  }
+  {
+    // Chamfers: types 22 and 3 mixed fail; type 3 alone swaps its values.
+    feat::LawPass chamfer = pass;
+    chamfer.family = 4;
+    LawFixture mixed({{1, 0.0, 0, 22, 1.0, 2.0}, {2, 0.0, 0, 3, 1.0, 2.0}});
+    EXPECT_EQ(feat::fillet_law(chamfer, mixed.w, law, &status), 59);
+    EXPECT_EQ(status, 14);
+    LawFixture three({{1, 0.0, 0, 3, 1.0, 2.0}, {2, 0.0, 0, 3, 1.0, 2.0}});
+    EXPECT_EQ(feat::fillet_law(chamfer, three.w, law, &status), 0);
+    EXPECT_EQ(law[0], 33);
+    EXPECT_EQ(value(), 2.0);
+    EXPECT_EQ(kov::load<double>(law, 16), 1.0);
+    LawFixture none({{1, 0.0, 0, 7, 1.0, 2.0}});
+    EXPECT_EQ(feat::fillet_law(chamfer, none.w, law, &status), 51);
+  }
+  {
+    // A range without entries; a face-face fillet reads none; a tritangent
+    // fillet writes (5, 0).
+    LawFixture r({{3, 0.0, 5.0}});
+    feat::LawPass first = pass;
+    first.hi = 2;
+    EXPECT_EQ(feat::fillet_law(first, r.w, law, &status), 20);
+    EXPECT_EQ(status, 89);
+    feat::LawPass faces;
+    faces.family = 2, faces.radius = 4.0;
+    EXPECT_EQ(feat::fillet_law(faces, r.w, law, &status), 0);
+    EXPECT_EQ(law[0], 1);
+    EXPECT_EQ(value(), 4.0);
+    faces.family = 3;
+    EXPECT_EQ(feat::fillet_law(faces, r.w, law, &status), 0);
+    EXPECT_EQ(law[0], 5);
+    EXPECT_EQ(law[1], 0);
+  }
 }
 
 }  // namespace

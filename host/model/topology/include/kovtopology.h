@@ -360,6 +360,24 @@ KOV_TOPO_API int32_t istere(const int32_t* i, int32_t* kind, int32_t* status);
 KOV_TOPO_API int32_t isterc0(const int32_t* i, int32_t* words, int32_t* status);
 KOV_TOPO_API int32_t istemz(const int32_t* i, const int32_t* pass, int32_t* status);
 
+// ------------------------------------------------ fillet law records
+// The law record of a pass (kLawRecordWords words): word 1 the law type,
+// words 3-4 the first value (a real), words 5-6 the second. isgofc: a
+// constant law (type 1) of radius r (186 unless r is finite and positive).
+// isgofv: a variable law (type 4) of `count` entries: word 2 the count,
+// the first radius as the value, word 5 the kind (186 for no entry or no
+// position). isgoch: a chamfer law of code 31-33 with the values a, b (186
+// for another code). isgdou releases the record (zeroed; a second release
+// is harmless). The laws along the edges are not computed.
+KOV_TOPO_API int32_t isgofc(const double* r, int32_t* law, int32_t* status);
+KOV_TOPO_API int32_t isgofv(const int32_t* npos, const int32_t* b1, const int32_t* b2, const int32_t* closed,
+                            const int32_t* count, const int32_t* positions, const double* parameters,
+                            const double* radii, const int32_t* kind, const int32_t* attributes, const double* reals,
+                            int32_t* law, int32_t* status);
+KOV_TOPO_API int32_t isgoch(const int32_t* npos, const int32_t* b1, const int32_t* b2, const int32_t* closed,
+                            const int32_t* code, const double* a, const double* b, int32_t* law, int32_t* status);
+KOV_TOPO_API int32_t isgdou(int32_t* law, int32_t* status);
+
 // ------------------------------------------------------ scripted routines
 // Offset of a surface by a distance: a host computation, answered from the
 // script (toposcript.h): its result, surface and status; unscripted,
