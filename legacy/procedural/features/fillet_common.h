@@ -11,6 +11,22 @@ namespace kov::feat {
 constexpr int32_t kFaceLoopLink = 24;    // face byte 24: the loop its boundary edges must lie in
 constexpr int32_t kFilletFaceState = 5;  // face byte 50 of a member face once filleted
 
+// The failing step of a fillet computation and its status: set_step
+// records the step (and the status) and answers 1.
+struct Steps {
+  int32_t* status = nullptr;
+  int32_t step = 0;
+  int32_t set_step(int32_t s) {
+    step = s;
+    return 1;
+  }
+  int32_t set_step(int32_t s, int32_t code) {
+    *status = code;
+    step = s;
+    return 1;
+  }
+};
+
 // Reports a text of any length to the trace hook.
 void trace(int32_t code, const char* text);
 // The support surface of a face record (face -> first loop -> first edge
