@@ -22,7 +22,6 @@ constexpr int32_t kNoBand = 500;
 constexpr int32_t kFreeEnd = -999;
 constexpr int32_t kWorkWords = 21;  // one 84-byte work record a member and side
 
-bool special_law(int32_t type) { return type >= 31 && type <= 33; }
 
 void clear_marks() {
   for (int32_t f = 1; f <= count_of(blk::kFace); ++f) put<int16_t>(blk::kFace, f, face_at::kMark, 0);

@@ -24,9 +24,6 @@ constexpr int32_t kMaxCandidates = kov::topo::kMaxCandidates;
 constexpr int32_t kDomainReals = kov::topo::kDomainReals;
 constexpr int32_t kInconsistent = 161, kMalformed = 14, kUnusable = 57, kBadOutside = 186;
 
-// Laws computed by the chamfer-like computation; any other is ordinary.
-bool special_law(int32_t type) { return type >= 31 && type <= 33; }
-
 // The candidate areas the outside computation fills.
 struct Candidates {
   int32_t n = 0;

@@ -27,6 +27,9 @@ struct Steps {
   }
 };
 
+// Laws 31 to 33 take the chamfer-like computation; any other is ordinary.
+inline bool special_law(int32_t type) { return type >= 31 && type <= 33; }
+
 // Reports a text of any length to the trace hook.
 void trace(int32_t code, const char* text);
 // The support surface of a face record (face -> first loop -> first edge
