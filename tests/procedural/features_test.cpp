@@ -2,12 +2,14 @@
 // fixtures' exact cube loaded into the topological journal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "features_internal.h"
+#include "law.h"
 #include "kov/lxsyscomd.h"
 #include "kovcdbentity.h"
 #include "kovfeatures.h"
@@ -754,6 +756,548 @@ TEST_F(EdgeFaceFillet, OtherMemberKindsAreRefused) {
   EXPECT_EQ(run_edge_face(&status), 1);
   EXPECT_EQ(status, 161);
   EXPECT_TRUE(traced(6 + 100 * 161, "ISFCEF;"));
+}
+
+// ------------------------------------------------ rings of faces
+
+class FaceRings : public FaceFaceFillet {
+ protected:
+  int32_t fx0 = 0, fy0 = 0, fz0 = 0, chain1 = 0, chain2 = 0;
+  void SetUp() override {
+    FaceFaceFillet::SetUp();
+    fx0 = face_record(cube.faces[0]), fy0 = face_record(cube.faces[2]), fz0 = face_record(cube.faces[4]);
+    // Every edge of the cube convex, none in state 6.
+    for (int32_t e = 1; e <= feat::count_of(blk::kEdge); ++e) feat::put<int16_t>(blk::kEdge, e, 58, 1);
+    chain1 = edge_between(fx0, fy0);
+    chain2 = feat::get(blk::kEdge, chain1, feat::edge_at::kPartner);
+  }
+  // Both records of the edge between two faces made smooth.
+  void smooth(int32_t f, int32_t g) {
+    const int32_t e = edge_between(f, g);
+    feat::put<int16_t>(blk::kEdge, e, 58, 0);
+    feat::put<int16_t>(blk::kEdge, feat::get(blk::kEdge, e, feat::edge_at::kPartner), 58, 0);
+  }
+  int16_t mark(int32_t f) { return feat::get<int16_t>(blk::kFace, f, feat::face_at::kMark); }
+  int32_t kinds[3] = {}, ring_members[3] = {}, triples[6] = {}, early = -1;
+  int32_t prev[3] = {}, chosen_before[3] = {};
+  int32_t search(int32_t permission, int32_t* status) {
+    const int32_t pass = 0, two = 2, one = 1, try_word = 0;
+    return isfcij(&pass, &permission, prev, prev, chosen_before, &two, &one, &chain1, &chain2, &try_word, &convexity,
+                  &mode, limits, context, cap, law, kinds, ring_members, &found, contact, triples, ends, &early,
+                  status);
+  }
+};
+
+TEST_F(FaceRings, RingsGrowAcrossSmoothEdgesOnly) {
+  smooth(fx0, fz0);
+  int32_t record[11] = {0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0};
+  int32_t flag = 0, status = 0;
+  const int32_t one = 1, two = 2, three = 3, side = 1;
+  ASSERT_EQ(isfcic(&one, &chain1, &one, &side, data, data, record, &flag, &status), 0);
+  EXPECT_EQ(record[10], 1);
+  EXPECT_EQ(mark(fx0), 1);
+  // A ring asked out of order.
+  EXPECT_EQ(isfcic(&one, &chain1, &three, &side, data, data, record, &flag, &status), 1);
+  EXPECT_EQ(status, 14);
+  EXPECT_TRUE(traced(1 + 100 * 14, "ISFCIR  "));
+  // Ring 2 reaches z = 0 across the smooth edge, nothing across the sharp ones.
+  ASSERT_EQ(isfcic(&one, &chain1, &two, &side, data, data, record, &flag, &status), 0);
+  EXPECT_EQ(record[10], 2);
+  EXPECT_EQ(mark(fz0), 3);
+  EXPECT_EQ(feat::int_at(data, record + 5, 2), 1);
+  EXPECT_EQ(feat::int_at(data, record, 2), fz0);
+  EXPECT_EQ(flag, 0);
+  // Ring 3: z = 0's sharp edge in state 6 raises the flag, no face is added.
+  const int32_t zedge = edge_between(fz0, fy0);
+  feat::put<int16_t>(blk::kEdge, zedge, 70, 6);
+  ASSERT_EQ(isfcic(&one, &chain1, &three, &side, data, data, record, &flag, &status), 0);
+  EXPECT_EQ(feat::int_at(data, record + 5, 3), 0);
+  EXPECT_EQ(flag, 1);
+  detes(&record[0]);
+  detes(&record[5]);
+}
+
+TEST_F(FaceRings, OnlySharpNeighboursEndAfterTheFirstRing) {
+  int32_t status = 0;
+  EXPECT_EQ(search(1, &status), 0);
+  EXPECT_EQ(found, 0);
+  EXPECT_EQ(early, 0);
+  EXPECT_TRUE(kov::topo::scripted_calls().empty());
+}
+
+TEST_F(FaceRings, AStateSixEdgeEndsTheSearchEarly) {
+  // y = 0 (ring 1 of side 2) has a sharp edge in state 6 towards x = 1:
+  // building ring 2 finds it.
+  smooth(fy0, fz0);
+  feat::put<int16_t>(blk::kEdge, edge_between(fy0, face_record(cube.faces[1])), 70, 6);
+  int32_t status = 0;
+  EXPECT_EQ(search(1, &status), 0);
+  EXPECT_EQ(early, 1);
+  EXPECT_TRUE(traced(-2, "ISFCIJ_SORTIE_ANTICIPEE;"));
+  EXPECT_TRUE(kov::topo::scripted_calls().empty());  // no pair of that ring was tried
+}
+
+TEST_F(FaceRings, TheSecondRingGivesTheFillet) {
+  smooth(fy0, fz0);
+  const int32_t candidate = candidate_plane({1, 0, 0}, {0, 1, 1});
+  script_surfaces();
+  script_ordinary_law();
+  kov::topo::script("isgwbf", {0, 0, {1, candidate, 0, 0, 0, 0, 0, 0, 0}, {}});
+  const int32_t ex = feat::get(blk::kLoop, feat::get(blk::kFace, fx0, feat::face_at::kLoop), feat::loop_at::kEdge);
+  const int32_t ez = feat::get(blk::kLoop, feat::get(blk::kFace, fz0, feat::face_at::kLoop), feat::loop_at::kEdge);
+  kov::topo::script("istarn", {0, 0, {1, ex, ez}, {}});
+  int32_t status = 0;
+  ASSERT_EQ(search(0, &status), 0);
+  EXPECT_NE(found, 0);
+  // The pair tried: the older face of side 1 against the new face of side 2.
+  EXPECT_EQ(ring_members[0], fx0);
+  EXPECT_EQ(ring_members[1], fz0);
+  EXPECT_EQ(mark(fz0), 4);
+}
+
+TEST_F(FaceRings, FacesAgainstTheSharpEdgesOfTheRing) {
+  // The edge of x = 0 towards z = 0 is sharp and in state 6: x = 0 is tried
+  // against it (its record on z = 0), y = 0 stays the face member.
+  const int32_t towards = edge_between(fx0, fz0);
+  feat::put<int16_t>(blk::kEdge, towards, 70, 6);
+  const int32_t t = feat::get(blk::kEdge, towards, feat::edge_at::kPartner);
+  const int32_t candidate = candidate_plane({1, 0, 1}, {0, 1, 0});
+  kov::topo::script("isfrlxt", {0, 0, {0, 0}, {}});
+  kov::topo::script("isfrlxt", {0, 0, {0, 0}, {}});
+  kov::topo::script("istvuv", {0, 0, {}, {0, 1, 0, 1}});
+  kov::topo::script("isgwbef", {0, 0, {1, candidate, 0, 1, 2, 3, 4, 5, 6, 0, 0}, {}});
+  const int32_t ey = feat::get(blk::kLoop, feat::get(blk::kFace, fy0, feat::face_at::kLoop), feat::loop_at::kEdge);
+  kov::topo::script("istarn", {0, 0, {1, towards, ey}, {}});
+  int32_t status = 0;
+  const int32_t one = 1, pass = 0;
+  ASSERT_EQ(isfmij(&one, &chain1, &chain2, &convexity, &mode, limits, context, cap, law, &pass, prev, prev,
+                   chosen_before, kinds, ring_members, &found, contact, triples, ends, &status), 0);
+  EXPECT_NE(found, 0);
+  EXPECT_EQ(kinds[0], 2);
+  EXPECT_EQ(ring_members[0], t);
+  EXPECT_EQ(ring_members[1], fy0);
+  EXPECT_EQ(std::vector<int32_t>(ends, ends + 8), (std::vector<int32_t>{3, 0, 0, 0, 3, 0, 0, 0}));
+  // A position that names no face of the pair.
+  const int32_t pair[2] = {fx0, fy0}, bad = 3;
+  EXPECT_EQ(isfcig(&bad, pair, &convexity, &mode, limits, law, context, kinds, ring_members, &found, contact, triples,
+                   &status), 1);
+  EXPECT_EQ(status, 27);
+}
+
+// ------------------------------------------------ band search
+
+class BandSearch : public FaceRings {
+ protected:
+  int32_t prev_k[3] = {}, prev_m[3] = {}, prev_c[3] = {}, buffer[3] = {}, work[126] = {}, band = 0, seed_volume = 0;
+  int32_t no_caps[2] = {1, 1}, open_chain = 0;
+  int32_t band_search(int32_t pass, int32_t f1, int32_t f2, const std::vector<int32_t>& s1,
+                      const std::vector<int32_t>& s2, int32_t* status) {
+    const int32_t two = 2, n = static_cast<int32_t>(s1.size());
+    return isfcin(&pass, prev_k, prev_m, prev_c, &two, &f1, &f2, &n, s1.data(), s2.data(), &convexity, &open_chain,
+                  no_caps, law, buffer, work, &found, &band, &seed_volume, status);
+  }
+  // The scripts of one chain position: its cap and word, then the face-face
+  // computation with no candidate (status 142) or with one whose boundary
+  // lies on the edges given.
+  void script_position(int32_t candidate, int32_t e1 = 0, int32_t e2 = 0) {
+    kov::topo::script("isfcfh", {0, 0, {0, 0}, {}});
+    kov::topo::script("isfrct", {0, 0, {77}, {}});
+    script_surfaces();
+    script_ordinary_law();
+    if (candidate == 0) {
+      kov::topo::script("isgwbf", {0, 142, {0}, {}});
+      return;
+    }
+    kov::topo::script("isgwbf", {0, 0, {1, candidate, 0, 0, 0, 0, 0, 0, 0}, {}});
+    kov::topo::script("istarn", {0, 0, {1, e1, e2}, {}});
+  }
+  int32_t first_edge(int32_t f) {
+    return feat::get(blk::kLoop, feat::get(blk::kFace, f, feat::face_at::kLoop), feat::loop_at::kEdge);
+  }
+};
+
+TEST_F(BandSearch, OneEdgeOfTheCube) {
+  const int32_t candidate = candidate_plane({1, 0, 0}, {0, 1, 1});
+  script_position(candidate, first_edge(fx0), first_edge(fy0));
+  // The boundaries of side 2, then side 1: member 1's second sub-record on
+  // side 1 holds a boundary edge and its chosen word 55.
+  kov::topo::script("isfcbt", {0, 0, {}, {}});
+  std::vector<int32_t> side1(42, 0);
+  side1[7] = first_edge(fx0), side1[8] = 55;
+  kov::topo::script("isfcbt", {0, 0, side1, {}});
+  const int32_t volumes = feat::count_of(blk::kVolume), shells = feat::count_of(blk::kShell);
+  int32_t status = 0;
+  ASSERT_EQ(band_search(0, 0, 0, {chain1}, {chain2}, &status), 0);
+  EXPECT_EQ(status, 0);
+  ASSERT_NE(found, 0);
+  // The band: a new volume with one new shell whose first face is the fillet.
+  EXPECT_EQ(band, volumes + 1);
+  EXPECT_EQ(feat::count_of(blk::kShell), shells + 1);
+  const int32_t shell = feat::get(blk::kVolume, band, feat::volume_at::kShell);
+  EXPECT_EQ(shell, shells + 1);
+  EXPECT_EQ(feat::get(blk::kShell, shell, feat::shell_at::kFace), found);
+  EXPECT_EQ(feat::get(blk::kShell, shell, feat::shell_at::kVolume), band);
+  EXPECT_EQ(feat::get(blk::kFace, found, feat::face_at::kShell), shell);
+  EXPECT_EQ(feat::get<int16_t>(blk::kVolume, band, feat::volume_at::kShells), 1);
+  // The faces of the edge, kept as the previous result with the chosen word.
+  EXPECT_EQ(std::vector<int32_t>(prev_k, prev_k + 3), (std::vector<int32_t>{3, 3, 0}));
+  EXPECT_EQ(std::vector<int32_t>(prev_m, prev_m + 3), (std::vector<int32_t>{fx0, fy0, 0}));
+  EXPECT_EQ(std::vector<int32_t>(prev_c, prev_c + 3), (std::vector<int32_t>{55, 0, 0}));
+  EXPECT_EQ(work[7], first_edge(fx0));  // side 1 comes first in the work area
+}
+
+TEST_F(BandSearch, ThreeEdgesMeetingAtAVertex) {
+  // The chain x = 0 | y = 0, y = 0 | z = 0, z = 0 | x = 0 around the corner
+  // at the origin: the positions give the pairs of faces of each edge.
+  const std::vector<int32_t> s1 = {edge_between(fx0, fy0), edge_between(fy0, fz0), edge_between(fz0, fx0)};
+  std::vector<int32_t> s2;
+  for (int32_t e : s1) s2.push_back(feat::get(blk::kEdge, e, feat::edge_at::kPartner));
+  const int32_t candidate = candidate_plane({1, 1, 0}, {0, 1, 1});
+  script_position(0);
+  script_position(0);
+  script_position(candidate, first_edge(fz0), first_edge(fx0));
+  kov::topo::script("isfcbt", {0, 0, {}, {}});
+  kov::topo::script("isfcbt", {0, 0, {}, {}});
+  int32_t status = 0;
+  ASSERT_EQ(band_search(0, 0, 0, s1, s2, &status), 0);
+  ASSERT_NE(found, 0);
+  EXPECT_EQ(buffer[0], fz0);
+  EXPECT_EQ(buffer[1], fx0);
+  EXPECT_EQ(std::vector<int32_t>(prev_m, prev_m + 2), (std::vector<int32_t>{fz0, fx0}));
+  const auto& calls = kov::topo::scripted_calls();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "isgwbf"), 3);
+}
+
+TEST_F(BandSearch, NoBandOnTheChainButAPairIsNoFailure) {
+  script_position(0);
+  kov::topo::script("isfrct", {0, 0, {0}, {}});
+  testing::internal::CaptureStdout();
+  int32_t status = 0;
+  EXPECT_EQ(band_search(0, 0, 0, {chain1}, {chain2}, &status), 1);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(status, 500);
+  EXPECT_TRUE(traced(5 + 100 * 500, "ISFCIN  "));
+  EXPECT_NE(out.find(" SOFITOP BOUCHONNE DANS ISFCIN "), std::string::npos);
+  int32_t code = 0, value = 0, count = 0, list[16] = {};
+  double reals[3] = {};
+  char text[35];
+  ASSERT_EQ(isterr(&code, text, &value, reals, &count, list, &status, 35), 0);
+  EXPECT_EQ(code, 19);
+  // An explicit pair without a fillet: nothing found, no failure; its seed
+  // volume is made once.
+  kov::topo::clear_script();
+  kov::topo::script("isfrct", {0, 0, {0}, {}});
+  script_surfaces();
+  script_ordinary_law();
+  kov::topo::script("isgwbf", {0, 142, {0}, {}});
+  const int32_t volumes = feat::count_of(blk::kVolume);
+  EXPECT_EQ(band_search(1, fx0, fy0, {}, {}, &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(found, 0);
+  EXPECT_EQ(seed_volume, volumes + 1);
+}
+
+// ------------------------------------------------ tri-tangent walk
+
+TEST_F(TritangentFillet, TheWalkTriesPlusThenMinusAndCodesTheBoundary) {
+  int32_t e[3];
+  corner(e);
+  const int32_t candidate = candidate_plane({1, 1, 0}, {0, 1, 1});
+  // Two faces in set 3: both triples with +1 give nothing; the first
+  // triple with -1 gives the fillet.
+  const int32_t x1 = face_record(cube.faces[1]);
+  const int32_t set1[1] = {three_members[0]}, set2[1] = {three_members[1]}, set3[2] = {three_members[2], x1};
+  for (int k = 0; k < 2; ++k) {
+    kov::topo::script("isfrct", {0, 0, {0}, {}});
+    script_supports();
+    kov::topo::script("isgwtg", {0, 142, {0}, {}});
+  }
+  kov::topo::script("isfrct", {0, 0, {0}, {}});
+  script_supports();
+  kov::topo::script("isgwtg", {0, 0, {1, 1, 2, 3, 4, 5, 6, candidate, 0}, {}});
+  kov::topo::script("istarn", {0, 0, {1, e[0], e[1], e[2]}, {}});
+  // Side 2, then side 1: member 1's boundary edge in its second sub-record
+  // with the chosen word 9, member 3's in its third.
+  kov::topo::script("isfcbt", {0, 0, {}, {}});
+  std::vector<int32_t> side1(63, 0);
+  side1[7] = e[0], side1[8] = 9, side1[42 + 14] = e[2];
+  kov::topo::script("isfcbt", {0, 0, side1, {}});
+  int32_t conv = 2, pass = 0, prev_k[3] = {}, prev_m[3] = {}, prev_c[3] = {}, buffer[3] = {}, work[126] = {},
+          band = 0, status = 0;
+  const int32_t n1 = 1, n2 = 1, n3 = 2, three = 3;
+  ASSERT_EQ(isfcit(&pass, prev_k, prev_m, prev_c, &three, set1, &n1, set2, &n2, set3, &n3, &conv, law, buffer, work,
+                   &found, &band, &status), 0);
+  EXPECT_NE(found, 0);
+  EXPECT_EQ(conv, -1);
+  EXPECT_EQ(feat::get(blk::kVolume, band, feat::volume_at::kShell), feat::get(blk::kFace, found, feat::face_at::kShell));
+  const int32_t p0 = feat::get(blk::kEdge, e[0], feat::edge_at::kPartner);
+  EXPECT_EQ(feat::get<int16_t>(blk::kEdge, e[0], 62), 201);
+  EXPECT_EQ(feat::get<int16_t>(blk::kEdge, p0, 62), 201);
+  EXPECT_EQ(feat::get(blk::kEdge, e[0], 36), 9);
+  EXPECT_EQ(feat::get(blk::kEdge, p0, 36), 0);
+  EXPECT_EQ(feat::get<int16_t>(blk::kEdge, e[2], 62), 203);
+  EXPECT_EQ(std::vector<int32_t>(prev_c, prev_c + 3), (std::vector<int32_t>{9, 0, 0}));
+  // Pass -1 with a previous result that no triple matches: status 500.
+  prev_m[0] = 999;
+  pass = -1;
+  conv = 1;
+  EXPECT_EQ(isfcit(&pass, prev_k, prev_m, prev_c, &three, set1, &n1, set2, &n2, set3, &n3, &conv, law, buffer, work,
+                   &found, &band, &status), 1);
+  EXPECT_EQ(status, 500);
+  EXPECT_TRUE(traced(1 + 100 * 500, "ISFCIT  "));
+}
+
+// ------------------------------------------------ pass bookkeeping
+
+// An edge-set record built by hand: groups of the given counts, array B3
+// of the given journal edges (the other arrays 0), tables in `data`.
+struct EdgeSetRecord {
+  int32_t w[24] = {};
+  EdgeSetRecord(const std::vector<int32_t>& counts, const std::vector<int32_t>& b3) {
+    const int32_t g = static_cast<int32_t>(counts.size()), n = static_cast<int32_t>(b3.size());
+    w[1] = g, w[2] = n;
+    const int32_t eight = 3, a_items = std::max(1, g), b_items = std::max(1, 4 * ((n + 1) / 2));
+    int32_t index = 0;
+    altes(data, &eight, &a_items, &index, &w[4]);
+    w[5] = index - 1, w[6] = a_items, w[8] = 3;
+    altes(data, &eight, &b_items, &index, &w[9]);
+    w[10] = index - 1, w[11] = b_items, w[13] = 3;
+    std::memset(data + w[5], 0, 8u * static_cast<std::size_t>(a_items));
+    std::memset(data + w[10], 0, 8u * static_cast<std::size_t>(b_items));
+    for (int32_t k = 0; k < g; ++k) kov::store<int32_t>(data + w[5], 4u * static_cast<std::size_t>(k), counts[k]);
+    const std::size_t b3_at = 8u * 2u * static_cast<std::size_t>((n + 1) / 2);
+    for (int32_t k = 0; k < n; ++k)
+      kov::store<int32_t>(data + w[10], b3_at + 4u * static_cast<std::size_t>(k), b3[k]);
+  }
+  ~EdgeSetRecord() {
+    detes(&w[4]);
+    detes(&w[9]);
+  }
+};
+
+TEST_F(Features, EdgesStillToBeHandled) {
+  struct Case {
+    const char* what;
+    std::vector<int32_t> counts, b3, want;
+    int32_t diag;
+  };
+  const std::vector<Case> cases = {
+      {"one live group", {3}, {5, -2, 7}, {5, 7}, 0},
+      {"a done group is passed over", {-2, 2}, {4, 6, 8, 9}, {8, 9}, 0},
+      {"counts short of the edges", {2}, {4, 6, 8}, {}, 3014},
+      {"a live group beyond the edges", {4}, {4, 6, 8}, {}, 5014},
+      {"a done group beyond the edges", {-4}, {4, 6, 8}, {}, 2014},
+  };
+  for (const Case& c : cases) {
+    EdgeSetRecord r(c.counts, c.b3);
+    Table list;
+    int32_t status = 0;
+    g_traces.clear();
+    const int32_t answer = getrol(r.w, data, list.d, &status);
+    if (c.diag == 0) {
+      EXPECT_EQ(answer, 0) << c.what;
+      EXPECT_EQ(list.ints(), c.want) << c.what;
+    } else {
+      EXPECT_EQ(answer, 1) << c.what;
+      EXPECT_EQ(status, 14) << c.what;
+      EXPECT_TRUE(traced(c.diag, "GETROL  ")) << c.what;
+    }
+  }
+}
+
+TEST_F(FaceFaceFillet, EdgesFoundAgainAfterAReload) {
+  const int32_t f1 = face_record(cube.faces[0]), f2 = face_record(cube.faces[2]), f5 = face_record(cube.faces[4]);
+  const int32_t e = edge_between(f1, f2), smooth_edge = edge_between(f1, f5);
+  feat::put<int16_t>(blk::kEdge, e, 58, 1);
+  // Positions: a live edge, a smooth one, one never saved (both words 0).
+  int32_t counts[1] = {3}, b3[3] = {e, smooth_edge, 0}, b1[3] = {0, 0, 41};
+  Table pairs;
+  int32_t status = 0;
+  const int32_t save = 0, find = 1, one = 1, bad = 2;
+  ASSERT_EQ(isfmag(&save, &one, &one, counts, b3, b1, data, pairs.d, &status), 0);
+  const std::vector<int32_t> saved = pairs.ints();
+  ASSERT_EQ(saved.size(), 6u);
+  EXPECT_EQ(saved[0], feat::get(blk::kEdge, e, feat::edge_at::kOldId));
+  EXPECT_EQ(saved[4], 0);
+  EXPECT_EQ(saved[5], 0);
+  // The journal loaded again: the records are found by the identifiers.
+  ASSERT_EQ(istch22(&journal, &status), 0);
+  feat::put<int16_t>(blk::kEdge, e, 58, 1);
+  b3[0] = b3[1] = 99;
+  ASSERT_EQ(isfmag(&find, &one, &one, counts, b3, b1, data, pairs.d, &status), 0);
+  EXPECT_EQ(b3[0], e);
+  EXPECT_EQ(b1[0], feat::get(blk::kEdge, e, feat::edge_at::kId));
+  EXPECT_EQ(b3[1], -smooth_edge);  // smooth after the reload: not to be filleted
+  EXPECT_LT(b3[2], 1);
+  EXPECT_EQ(b1[2], 41);  // left alone
+  EXPECT_EQ(isfmag(&bad, &one, &one, counts, b3, b1, data, pairs.d, &status), 1);
+  EXPECT_EQ(status, 89);
+  // Followers of the saved identifiers; a failing lookup is told by the
+  // status only.
+  int32_t table1[6] = {11, 12, 0, 0, 0, 0}, table2[2] = {13, 0};
+  const int32_t counts2[1] = {1};
+  kov::topo::script("istesc0", {0, 0, {1}, {}});
+  kov::topo::script("istesc1", {0, 0, {1, 21}, {}});
+  kov::topo::script("istesc0", {0, 0, {0}, {}});
+  kov::topo::script("istesc0", {1, 5, {}, {}});
+  EXPECT_EQ(isfusa(&one, &one, counts, table1, &one, &one, counts2, table2, &status), 0);
+  EXPECT_EQ(status, 256);
+  EXPECT_EQ(table1[0], 21);
+  EXPECT_EQ(table1[1], -12);
+  EXPECT_TRUE(traced(30, "ISFUSA  "));
+}
+
+TEST_F(FaceFaceFillet, JournalErrorRecordTrimmedToTheSolid) {
+  const int32_t action = 1, code = 3, value = 0, two = 2;
+  const double reals[3] = {0, 0, 0};
+  const int before = pool_tables();
+  const int32_t stranger = m.id(m.point({5, 5, 5}));
+  tables_before += pool_tables() - before;  // the point's record
+  const int32_t list[2] = {m.id(cube.faces[0]), stranger};
+  int32_t status = 0;
+  ASSERT_EQ(isterw(&action, &code, &value, reals, &two, list, &status), 0);
+  const int32_t solid = m.id(cube.volume);
+  EXPECT_EQ(yterrv(&solid, &status), 0);
+  EXPECT_EQ(status, 0);
+  int32_t c = 0, v = 0, count = 0, kept[16] = {};
+  double r[3] = {};
+  char text[35];
+  ASSERT_EQ(isterr(&c, text, &v, r, &count, kept, &status, 35), 0);
+  EXPECT_EQ(c, 3);
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(kept[0], m.id(cube.faces[0]));
+  // The journal's entities finished after a pass.
+  kov::topo::script("istenb", {0, 0, {2}, {}});
+  kov::topo::script("istere", {0, 0, {3}, {}});
+  kov::topo::script("isterc0", {0, 0, {0, 0, 0, 0, 0}, {}});
+  kov::topo::script("istemz", {0, 0, {}, {}});
+  kov::topo::script("istere", {0, 0, {2}, {}});
+  const int32_t pass = 1;
+  EXPECT_EQ(istofi(&pass, &status), 0);
+  EXPECT_EQ(kov::topo::scripted_calls(),
+            (std::vector<std::string>{"istenb", "istere", "isterc0", "istemz", "istere"}));
+}
+
+// ------------------------------------------------ fillet law of a pass
+
+// Radius entries of table C: edge position, parameter, radius, type,
+// second and third values, first attribute.
+struct RadiusEntry {
+  int32_t edge;
+  double parameter, radius;
+  int32_t type = 0;
+  double second = 0, third = 0;
+  int32_t attribute = 0;
+};
+
+struct LawFixture : EdgeSetRecord {
+  explicit LawFixture(const std::vector<RadiusEntry>& entries, int32_t edges = 3)
+      : EdgeSetRecord({edges}, std::vector<int32_t>(static_cast<std::size_t>(edges), 1)) {
+    const int32_t m = static_cast<int32_t>(entries.size()), half = (m + 1) / 2;
+    w[3] = m;
+    const int32_t eight = 3, items = std::max(1, 5 * m + 4 * half);
+    int32_t index = 0;
+    altes(data, &eight, &items, &index, &w[14]);
+    w[15] = index - 1, w[16] = items, w[18] = 3;
+    double* c = data + w[15];
+    std::memset(c, 0, 8u * static_cast<std::size_t>(items));
+    // Starts of the nine arrays in elements.
+    const int32_t start[9] = {0, m, 2 * m, 2 * m + half, 3 * m + half, 4 * m + half, 4 * m + 2 * half,
+                              4 * m + 3 * half, 5 * m + 3 * half};
+    for (int32_t k = 0; k < m; ++k) {
+      const RadiusEntry& e = entries[k];
+      auto put_int = [&](int a, int32_t v) { kov::store<int32_t>(c + start[a], 4u * static_cast<std::size_t>(k), v); };
+      c[start[0] + k] = e.parameter, c[start[1] + k] = e.radius;
+      put_int(2, e.type);
+      c[start[3] + k] = e.second, c[start[4] + k] = e.third;
+      put_int(5, e.attribute);
+      put_int(8, e.edge);
+    }
+  }
+  ~LawFixture() { detes(&w[14]); }
+};
+
+TEST_F(Features, LawOfAPass) {
+  const double t2 = 1e-7;  // the length tolerance of the fixture's set
+  int32_t law[8] = {}, status = 0;
+  auto value = [&]() { return kov::load<double>(law, 8); };
+  feat::LawPass pass;
+  pass.family = 1, pass.lo = 1, pass.hi = 3;
+  {
+    // Nearly equal radii: a constant law of their mean.
+    LawFixture r({{1, 0.0, 3.0}, {3, 1.0, 3.0 + t2 / 4}});
+    EXPECT_EQ(feat::fillet_law(pass, r.w, law, &status), 0);
+    EXPECT_EQ(law[0], 1);
+    EXPECT_DOUBLE_EQ(value(), 3.0 + t2 / 8);
+  }
+  {
+    // A variable law: coincident entries merge when their radii agree.
+    LawFixture r({{1, 0.0, 5.0}, {1, 0.5, 5.0}, {1, 0.5, 5.0 + t2 / 2}, {3, 1.0, 8.0}});
+    EXPECT_EQ(feat::fillet_law(pass, r.w, law, &status), 0);
+    EXPECT_EQ(law[0], 4);
+    EXPECT_EQ(law[1], 3);
+    EXPECT_EQ(value(), 5.0);  // the first entry along the chain
+    LawFixture bad({{1, 0.0, 5.0}, {1, 0.5, 5.0}, {1, 0.5, 6.0}, {3, 1.0, 8.0}});
+    EXPECT_EQ(feat::fillet_law(pass, bad.w, law, &status), 40);
+    EXPECT_EQ(status, 23);
+  }
+  {
+    // A closed chain whose last entry repeats the first loses it; another
+    // radius there fails.
+    feat::LawPass closed = pass;
+    closed.closed = 1;
+    LawFixture r({{3, 1.0, 5.0}, {2, 0.5, 7.0}, {1, 0.0, 5.0}});
+    EXPECT_EQ(feat::fillet_law(closed, r.w, law, &status), 0);
+    EXPECT_EQ(law[1], 2);
+    LawFixture bad({{3, 1.0, 6.0}, {2, 0.5, 7.0}, {1, 0.0, 5.0}});
+    EXPECT_EQ(feat::fillet_law(closed, bad.w, law, &status), 41);
+    EXPECT_EQ(status, 23);
+  }
+  {
+    // 31 entries: the sorted entries leave static storage and keep their
+    // order (the last along the chain is the largest radius).
+    std::vector<RadiusEntry> many;
+    for (int k = 30; k >= 0; --k) many.push_back({1 + k % 3, (k / 3) / 11.0, 1.0 + k});
+    LawFixture r(many);
+    const int before = pool_tables();
+    EXPECT_EQ(feat::fillet_law(pass, r.w, law, &status), 0);
+    EXPECT_EQ(pool_tables(), before);
+    EXPECT_EQ(law[1], 31);
+    EXPECT_EQ(value(), 1.0);
+  }
+  {
+    // Chamfers: types 22 and 3 mixed fail; type 3 alone swaps its values.
+    feat::LawPass chamfer = pass;
+    chamfer.family = 4;
+    LawFixture mixed({{1, 0.0, 0, 22, 1.0, 2.0}, {2, 0.0, 0, 3, 1.0, 2.0}});
+    EXPECT_EQ(feat::fillet_law(chamfer, mixed.w, law, &status), 59);
+    EXPECT_EQ(status, 14);
+    LawFixture three({{1, 0.0, 0, 3, 1.0, 2.0}, {2, 0.0, 0, 3, 1.0, 2.0}});
+    EXPECT_EQ(feat::fillet_law(chamfer, three.w, law, &status), 0);
+    EXPECT_EQ(law[0], 33);
+    EXPECT_EQ(value(), 2.0);
+    EXPECT_EQ(kov::load<double>(law, 16), 1.0);
+    LawFixture none({{1, 0.0, 0, 7, 1.0, 2.0}});
+    EXPECT_EQ(feat::fillet_law(chamfer, none.w, law, &status), 51);
+  }
+  {
+    // A range without entries; a face-face fillet reads none; a tritangent
+    // fillet writes (5, 0).
+    LawFixture r({{3, 0.0, 5.0}});
+    feat::LawPass first = pass;
+    first.hi = 2;
+    EXPECT_EQ(feat::fillet_law(first, r.w, law, &status), 20);
+    EXPECT_EQ(status, 89);
+    feat::LawPass faces;
+    faces.family = 2, faces.radius = 4.0;
+    EXPECT_EQ(feat::fillet_law(faces, r.w, law, &status), 0);
+    EXPECT_EQ(law[0], 1);
+    EXPECT_EQ(value(), 4.0);
+    faces.family = 3;
+    EXPECT_EQ(feat::fillet_law(faces, r.w, law, &status), 0);
+    EXPECT_EQ(law[0], 5);
+    EXPECT_EQ(law[1], 0);
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // call: the journal numbers of the edges and faces their requests name,
 // walked in the tables of `topolo`.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -402,4 +403,82 @@ int32_t isgwbef(const int32_t*, const int32_t*, const int32_t*, const double*, c
 
 int32_t isfwbr(const int32_t*, const int32_t*, const int32_t*, int32_t* word, int32_t* status) {
   return answer("isfwbr", "ISFWBR  ", status, {{word, 1}}, {});
+}
+
+int32_t isfci0(const int32_t*, const int32_t*, const int32_t*, int32_t* verdict, int32_t* status) {
+  return answer("isfci0", "ISFCI0  ", status, {{verdict, 1}}, {});
+}
+
+int32_t isfrct(const int32_t*, int32_t* word, int32_t* status) {
+  return answer("isfrct", "ISFRCT  ", status, {{word, 1}}, {});
+}
+
+int32_t isfcbt(const int32_t* n, const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*,
+               const int32_t*, const int32_t*, int32_t* records, int32_t* status) {
+  return answer("isfcbt", "ISFCBT  ", status, {{records, *n >= 0 && *n <= 3 ? 21 * *n : 0}}, {});
+}
+
+int32_t istesc0(const int32_t*, int32_t* kind, int32_t* status) {
+  return answer("istesc0", "ISTESC0 ", status, {{kind, 1}}, {});
+}
+
+int32_t istesc1(const int32_t*, int32_t* kind, int32_t* follower, int32_t* status) {
+  return answer("istesc1", "ISTESC1 ", status, {{kind, 1}, {follower, 1}}, {});
+}
+
+int32_t istenb(int32_t* n, int32_t* status) { return answer("istenb", "ISTENB  ", status, {{n, 1}}, {}); }
+
+int32_t istere(const int32_t*, int32_t* kind, int32_t* status) {
+  return answer("istere", "ISTERE  ", status, {{kind, 1}}, {});
+}
+
+int32_t isterc0(const int32_t*, int32_t* words, int32_t* status) {
+  return answer("isterc0", "ISTERC0 ", status, {{words, 5}}, {});
+}
+
+int32_t istemz(const int32_t*, const int32_t*, int32_t* status) { return answer("istemz", "ISTEMZ  ", status, {}, {}); }
+
+// ------------------------------------------------ fillet law records
+// The law record (kLawRecordWords 4-byte words): word 1 the law type (1
+// constant, 4 variable, 31-33 chamfer, 5 tritangent), words 3-4 the first
+// value as a real, words 5-6 the second; word 2 the point count of a
+// variable law, word 5 its kind.
+
+int32_t isgofc(const double* r, int32_t* law, int32_t* status) {
+  *status = 0;
+  if (!std::isfinite(*r) || *r <= 0.0) return kov::fail(status, kRefused, 1, "ISGOFC  ");
+  std::fill(law, law + kov::topo::kLawRecordWords, 0);
+  law[0] = 1;
+  kov::store<double>(law, 8, *r);
+  return 0;
+}
+
+int32_t isgofv(const int32_t* npos, const int32_t*, const int32_t*, const int32_t*, const int32_t* count,
+               const int32_t*, const double*, const double* radii, const int32_t* kind, const int32_t*, const double*,
+               int32_t* law, int32_t* status) {
+  *status = 0;
+  if (*npos < 1 || *count < 1) return kov::fail(status, kRefused, 1, "ISGOFV  ");
+  std::fill(law, law + kov::topo::kLawRecordWords, 0);
+  law[0] = 4;
+  law[1] = *count;
+  kov::store<double>(law, 8, radii[0]);
+  law[4] = *kind;
+  return 0;
+}
+
+int32_t isgoch(const int32_t* npos, const int32_t*, const int32_t*, const int32_t*, const int32_t* code,
+               const double* a, const double* b, int32_t* law, int32_t* status) {
+  *status = 0;
+  if (*npos < 1 || *code < 31 || *code > 33) return kov::fail(status, kRefused, 1, "ISGOCH  ");
+  std::fill(law, law + kov::topo::kLawRecordWords, 0);
+  law[0] = *code;
+  kov::store<double>(law, 8, *a);
+  kov::store<double>(law, 16, *b);
+  return 0;
+}
+
+int32_t isgdou(int32_t* law, int32_t* status) {
+  *status = 0;
+  std::fill(law, law + kov::topo::kLawRecordWords, 0);
+  return 0;
 }

@@ -21,7 +21,7 @@ constexpr int32_t kInconsistent = 161, kUnusable = 57, kBadOutside = 186;
 constexpr int32_t kMax = kov::topo::kMaxCandidates;
 constexpr int32_t kWords = kov::topo::kEdgeFaceWords;
 
-struct EdgeFace {
+struct EdgeFace : Steps {
   const int32_t* kinds;
   const int32_t* members;
   int32_t convexity, mode;
@@ -33,20 +33,9 @@ struct EdgeFace {
   int32_t* contact;
   int32_t* ends;
   int32_t* triples;
-  int32_t* status;
-  int32_t step = 0;
   int32_t faces[2] = {};        // member faces (an edge member: its partner's face)
   int32_t own_faces[2] = {};    // for the journal's error word (an edge member: its own face)
 
-  int32_t set_step(int32_t s) {
-    step = s;
-    return 1;
-  }
-  int32_t set_step(int32_t s, int32_t code) {
-    *status = code;
-    step = s;
-    return 1;
-  }
   int32_t run();
 };
 
@@ -228,7 +217,7 @@ int32_t isfcef(const int32_t* kinds, const int32_t* members, const int32_t* conv
   *status = 0;
   *found = 0;
   std::fill(ends, ends + 8, 0);
-  EdgeFace f{kinds, members, *convexity, *mode, limits, context, cap, law, found, contact, ends, triples, status};
+  EdgeFace f{{status}, kinds, members, *convexity, *mode, limits, context, cap, law, found, contact, ends, triples};
   f.run();
   if (*status != 0) journal_error(1, *status == kUnusable ? 3 : 5, 2, f.own_faces);
   if (f.step == 0) return 0;

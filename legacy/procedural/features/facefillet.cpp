@@ -24,9 +24,6 @@ constexpr int32_t kMaxCandidates = kov::topo::kMaxCandidates;
 constexpr int32_t kDomainReals = kov::topo::kDomainReals;
 constexpr int32_t kInconsistent = 161, kMalformed = 14, kUnusable = 57, kBadOutside = 186;
 
-// Laws computed by the chamfer-like computation; any other is ordinary.
-bool special_law(int32_t type) { return type >= 31 && type <= 33; }
-
 // The candidate areas the outside computation fills.
 struct Candidates {
   int32_t n = 0;
@@ -39,7 +36,7 @@ struct Candidates {
 };
 
 // One call of isfcff with its arguments and the state of one try.
-struct FaceFillet {
+struct FaceFillet : Steps {
   // Arguments.
   int32_t* members;
   int32_t convexity;
@@ -54,10 +51,8 @@ struct FaceFillet {
   int32_t* ends;
   int32_t surface_mode;
   int32_t seed;
-  int32_t* status;
 
   // State of a try.
-  int32_t step = 0;
   int32_t faces[2] = {};
   int32_t surfaces[2] = {};  // support surface elements
   int32_t types[2] = {};
@@ -76,15 +71,6 @@ struct FaceFillet {
   double tol1 = 0, tol2 = 0, tol4 = 0;
   Candidates* c = nullptr;
 
-  int32_t set_step(int32_t s) {
-    step = s;
-    return 1;
-  }
-  int32_t set_step(int32_t s, int32_t code) {
-    *status = code;
-    step = s;
-    return 1;
-  }
   int32_t members_count() const { return three == 1 ? 3 : 2; }
 
   int32_t erase_candidates();
@@ -631,8 +617,8 @@ int32_t isfcff(const int32_t*, const int32_t*, const int32_t*, int32_t* members,
     trace(members[0], "ISFCFF FACES IDENTIQUES;");
     return 0;
   }
-  FaceFillet f{members, *convexity, *mode, limits, context, *three, cap, law, found, contact, ends, *surface_mode,
-               *seed, status};
+  FaceFillet f{{status}, members, *convexity, *mode, limits, context, *three, cap, law, found, contact, ends,
+               *surface_mode, *seed};
   int32_t retry = context[6] == 1 && *mode == 0 ? 1 : 0;
   for (;;) {
     f.mode = *mode;

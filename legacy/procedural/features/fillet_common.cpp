@@ -64,4 +64,29 @@ void journal_error(int32_t action, int32_t code, int32_t n, const int32_t* faces
   isterw(&action, &code, &zero, reals, &n, list, &word);
 }
 
+bool new_band(int32_t face, int32_t* volume, int32_t* status) {
+  const int32_t two = 2, kinds[2] = {blk::kShell, blk::kVolume}, one[2] = {1, 1};
+  if (istall(&two, kinds, one, status) != 0) return false;
+  const int32_t shell = count_of(blk::kShell) + 1, vol = count_of(blk::kVolume) + 1;
+  set_descriptor_word(blk::kShell, 3, shell);
+  set_descriptor_word(blk::kVolume, 3, vol);
+  std::memset(record(blk::kShell, shell), 0, static_cast<std::size_t>(blk::kRecordBytes[blk::kShell - 1]));
+  std::memset(record(blk::kVolume, vol), 0, static_cast<std::size_t>(blk::kRecordBytes[blk::kVolume - 1]));
+  put(blk::kShell, shell, shell_at::kVolume, vol);
+  put(blk::kShell, shell, shell_at::kFace, face);
+  put(blk::kVolume, vol, volume_at::kShell, shell);
+  // One shell; state words 0, 1, 0.
+  put<int16_t>(blk::kVolume, vol, volume_at::kShells, 1);
+  put<int16_t>(blk::kVolume, vol, volume_at::kState + 2, 1);
+  if (in_table(blk::kFace, face)) put(blk::kFace, face, face_at::kShell, shell);
+  *volume = vol;
+  return true;
+}
+
+int32_t rolling_word(int32_t edge) {
+  int32_t word = 0, st = 0;
+  if (isfrct(&edge, &word, &st) != 0) return 0;
+  return word;
+}
+
 }  // namespace kov::feat

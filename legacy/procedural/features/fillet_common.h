@@ -11,6 +11,25 @@ namespace kov::feat {
 constexpr int32_t kFaceLoopLink = 24;    // face byte 24: the loop its boundary edges must lie in
 constexpr int32_t kFilletFaceState = 5;  // face byte 50 of a member face once filleted
 
+// The failing step of a fillet computation and its status: set_step
+// records the step (and the status) and answers 1.
+struct Steps {
+  int32_t* status = nullptr;
+  int32_t step = 0;
+  int32_t set_step(int32_t s) {
+    step = s;
+    return 1;
+  }
+  int32_t set_step(int32_t s, int32_t code) {
+    *status = code;
+    step = s;
+    return 1;
+  }
+};
+
+// Laws 31 to 33 take the chamfer-like computation; any other is ordinary.
+inline bool special_law(int32_t type) { return type >= 31 && type <= 33; }
+
 // Reports a text of any length to the trace hook.
 void trace(int32_t code, const char* text);
 // The support surface of a face record (face -> first loop -> first edge
@@ -31,5 +50,12 @@ int32_t end_inside(int32_t candidate, double t, int32_t surface, int32_t face, b
                    int32_t* step, const int32_t* steps);
 // The journal's error word naming the elements of n faces (byte 4).
 void journal_error(int32_t action, int32_t code, int32_t n, const int32_t* faces);
+
+// A new volume record with one new shell whose first face is `face` (0:
+// none yet; else its shell field names the new shell): volume := the new
+// record. False when the library makes no room.
+bool new_band(int32_t face, int32_t* volume, int32_t* status);
+// The word the library gives a chain edge (0 when it gives none).
+int32_t rolling_word(int32_t edge);
 
 }  // namespace kov::feat

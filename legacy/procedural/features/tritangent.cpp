@@ -19,7 +19,7 @@ namespace {
 
 constexpr int32_t kInconsistent = 161, kMalformed = 14;
 
-struct Tritangent {
+struct Tritangent : Steps {
   const int32_t* members;
   int32_t convexity, mode;
   int32_t* context;
@@ -27,18 +27,7 @@ struct Tritangent {
   int32_t* law;
   int32_t* found;
   int32_t* contact;
-  int32_t* status;
-  int32_t step = 0;
 
-  int32_t set_step(int32_t s) {
-    step = s;
-    return 1;
-  }
-  int32_t set_step(int32_t s, int32_t code) {
-    *status = code;
-    step = s;
-    return 1;
-  }
   int32_t run();
 };
 
@@ -192,7 +181,7 @@ int32_t isfctg(const int32_t* members, const int32_t* convexity, const int32_t* 
     trace(members[0], "ISFCTG FACES IDENTIQUES;");
     return 0;
   }
-  Tritangent t{members, *convexity, *mode, context, cap, law, found, contact, status};
+  Tritangent t{{status}, members, *convexity, *mode, context, cap, law, found, contact};
   t.run();
   if (*status != 0) journal_error(1, *status == 57 ? 3 : 5, 3, members);
   if (t.step == 0) return 0;

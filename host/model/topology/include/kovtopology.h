@@ -349,6 +349,50 @@ KOV_TOPO_API int32_t isfwbr(const int32_t* edge, const int32_t* partner, const i
 KOV_TOPO_API int32_t trsvol(const int32_t* volume, int32_t* status);
 KOV_TOPO_API int32_t trsski(const int32_t* skin, int32_t* status);
 
+// Whether a chain position is worth computing for a pair of faces of the
+// rings around a chain: answer (1: compute it).
+KOV_TOPO_API int32_t isfci0(const int32_t* try_word, const int32_t* edge, const int32_t* members, int32_t* answer,
+                            int32_t* status);
+
+// The band search's calls. isfrct: the word of a chain edge for the
+// computation. isfcbt: the band boundaries on one side: the work records
+// of that side (21 words a member: three sub-records of seven words, the
+// boundary edge first, the chosen word second).
+KOV_TOPO_API int32_t isfrct(const int32_t* edge, int32_t* word, int32_t* status);
+KOV_TOPO_API int32_t isfcbt(const int32_t* n, const int32_t* kinds, const int32_t* members, const int32_t* contact,
+                            const int32_t* triples, const int32_t* ends, const int32_t* side, const int32_t* convexity,
+                            int32_t* records, int32_t* status);
+
+// The journal's entities after a fillet pass (the journal's own
+// bookkeeping, scripted): istesc0 the kind of an identifier's entry (1: it
+// has a follower), istesc1 its kind and follower, istenb the number of
+// entities, istere an entity's kind, isterc0 five words of an entity of
+// kind 3, istemz finishes an entity for the pass.
+KOV_TOPO_API int32_t istesc0(const int32_t* id, int32_t* kind, int32_t* status);
+KOV_TOPO_API int32_t istesc1(const int32_t* id, int32_t* kind, int32_t* follower, int32_t* status);
+KOV_TOPO_API int32_t istenb(int32_t* n, int32_t* status);
+KOV_TOPO_API int32_t istere(const int32_t* i, int32_t* kind, int32_t* status);
+KOV_TOPO_API int32_t isterc0(const int32_t* i, int32_t* words, int32_t* status);
+KOV_TOPO_API int32_t istemz(const int32_t* i, const int32_t* pass, int32_t* status);
+
+// ------------------------------------------------ fillet law records
+// The law record of a pass (kLawRecordWords words): word 1 the law type,
+// words 3-4 the first value (a real), words 5-6 the second. isgofc: a
+// constant law (type 1) of radius r (186 unless r is finite and positive).
+// isgofv: a variable law (type 4) of `count` entries: word 2 the count,
+// the first radius as the value, word 5 the kind (186 for no entry or no
+// position). isgoch: a chamfer law of code 31-33 with the values a, b (186
+// for another code). isgdou releases the record (zeroed; a second release
+// is harmless). The laws along the edges are not computed.
+KOV_TOPO_API int32_t isgofc(const double* r, int32_t* law, int32_t* status);
+KOV_TOPO_API int32_t isgofv(const int32_t* npos, const int32_t* b1, const int32_t* b2, const int32_t* closed,
+                            const int32_t* count, const int32_t* positions, const double* parameters,
+                            const double* radii, const int32_t* kind, const int32_t* attributes, const double* reals,
+                            int32_t* law, int32_t* status);
+KOV_TOPO_API int32_t isgoch(const int32_t* npos, const int32_t* b1, const int32_t* b2, const int32_t* closed,
+                            const int32_t* code, const double* a, const double* b, int32_t* law, int32_t* status);
+KOV_TOPO_API int32_t isgdou(int32_t* law, int32_t* status);
+
 // ------------------------------------------------------ scripted routines
 // Offset of a surface by a distance: a host computation, answered from the
 // script (toposcript.h): its result, surface and status; unscripted,

@@ -130,6 +130,8 @@ constexpr int32_t kMaxCandidates = 20;
 constexpr int32_t kDomainReals = 8;
 // Words a candidate of the edge-face computation carries.
 constexpr int32_t kEdgeFaceWords = 8;
+// Words of a fillet law record.
+constexpr int32_t kLawRecordWords = 8;
 // Follow-ups written by istece, each its words (the six codes, the element,
 // the count, the kinds, the elements), in call order; cleared on demand.
 KOV_EXPORT const std::vector<std::vector<int32_t>>& follow_ups();

@@ -110,3 +110,106 @@ KOV_API int32_t isfcef(const int32_t* kinds, const int32_t* members, const int32
 // with its flag as status (step 6), as do 142 and 266 (no candidate).
 KOV_API int32_t isfctg(const int32_t* members, const int32_t* convexity, const int32_t* mode, int32_t* context,
                        int32_t* cap, int32_t* law, int32_t* found, int32_t* contact, int32_t* status);
+
+// ------------------------------------------------ rings of faces around a chain
+// Ring record: eleven words, the face list's work-table descriptor, the
+// ring table's descriptor (both of 4-byte integers, relative to the bases
+// given) and the number of rings built. A face of ring r of side 1 carries
+// the mark 2r - 1 (face byte 42), of side 2 the mark 2r.
+// isfcic: ring `ring` of one side (side code 1 or 2): ring 1 the faces of
+// the listed edges; later rings through isfcir. isfcir: the next ring of
+// the side the mark encodes, across smooth edges to unmarked faces; flag
+// := 1 when a face of the ring has a sharp edge in state 6 (edge byte 70).
+// Status 14 for a ring asked out of order, 36 when a table cannot grow.
+KOV_API int32_t isfcic(const int32_t* count, const int32_t* edges, const int32_t* ring, const int32_t* side,
+                       void* list_base, void* ring_base, int32_t* record, int32_t* flag, int32_t* status);
+KOV_API int32_t isfcir(const int32_t* mark, void* list_base, void* ring_base, int32_t* record, int32_t* flag,
+                       int32_t* status);
+// Face against face over the rings of both sides of a chain (search pass
+// -1: the previous result's members again): the pairs (older side 1, new
+// side 2), (older side 2, new side 1), (new, new) of each ring through the
+// face-face fillet, stopping at the first found. With permission 1 a ring
+// reaching a sharp edge in state 6 ends the search early (early := 1, the
+// trace "ISFCIJ_SORTIE_ANTICIPEE;" with minus the ring).
+KOV_API int32_t isfcij(const int32_t* pass, const int32_t* permission, const int32_t* prev_kinds,
+                       const int32_t* prev_members, const int32_t* prev_chosen, const int32_t* member_count,
+                       const int32_t* chain_count, const int32_t* side1, const int32_t* side2, const int32_t* try_word,
+                       const int32_t* convexity, const int32_t* mode, const int32_t* limits, int32_t* context,
+                       int32_t* cap, int32_t* law, int32_t* kinds, int32_t* members, int32_t* found, int32_t* contact,
+                       int32_t* triples, int32_t* ends, int32_t* early, int32_t* status);
+// Face against edge over the rings: each pair's faces in turn (isfcig)
+// against the sharp edges in state 6 of the other; the end records are
+// reset after each try (the edge member's pair (3, 0), the other's (0, 0)).
+KOV_API int32_t isfmij(const int32_t* chain_count, const int32_t* side1, const int32_t* side2,
+                       const int32_t* convexity, const int32_t* mode, const int32_t* limits, int32_t* context,
+                       int32_t* cap, int32_t* law, const int32_t* pass, const int32_t* prev_kinds,
+                       const int32_t* prev_members, const int32_t* prev_chosen, int32_t* kinds, int32_t* members,
+                       int32_t* found, int32_t* contact, int32_t* triples, int32_t* ends, int32_t* status);
+// The sharp edges of face `position` (1 or 2; else status 27) of a pair
+// against the other face, through the edge-face fillet.
+KOV_API int32_t isfcig(const int32_t* position, const int32_t* pair, const int32_t* convexity, const int32_t* mode,
+                       const int32_t* limits, int32_t* law, int32_t* context, int32_t* kinds, int32_t* members,
+                       int32_t* found, int32_t* contact, int32_t* triples, int32_t* status);
+
+// ------------------------------------------------ band search
+// The fillet band along a chain of edges (face1 = face2 = 0; side1, side2
+// the chain's edge records on both sides) or between an explicit pair of
+// faces: each position through the face-face fillet, then the rings of
+// faces around the chain. A band found: a new volume record with one shell
+// whose first face is the fillet face (band), its boundaries built on both
+// sides into the work area (three sub-records of seven words a member and
+// side), and, on search pass 0 or 1, the kinds, members and chosen words
+// kept in the previous-result arrays (three words each). An explicit pair
+// makes its seed volume on the first call. Pass -1 computes only the
+// positions of the previous result; pass 2 makes no band records. No band
+// on a chain: status 500 (an explicit pair: found 0, status 0).
+KOV_API int32_t isfcin(const int32_t* pass, int32_t* prev_kinds, int32_t* prev_members, int32_t* prev_chosen,
+                       const int32_t* member_count, const int32_t* face1, const int32_t* face2,
+                       const int32_t* chain_count, const int32_t* side1, const int32_t* side2,
+                       const int32_t* convexity, const int32_t* closed, const int32_t* limits, int32_t* law,
+                       int32_t* members, int32_t* work, int32_t* found, int32_t* band, int32_t* seed, int32_t* status);
+
+// ------------------------------------------------ tri-tangent walk
+// Every triple (set 1 face, set 2 face, set 3 face; the third index
+// fastest) through the tri-tangent fillet until one is found; a convexity
+// of 2 (undecided) tries every triple with +1, then with -1, and is left
+// at the sign tried last. A band found becomes a new volume and shell, its
+// boundaries are built on both sides into the work area and its boundary
+// edges and their partners coded 201, 202, 203 (edge byte 62) by member,
+// the chosen word of side 1 in edge byte 36. Pass -1 computes only the
+// previous result's triple. No triple: status 500.
+KOV_API int32_t isfcit(const int32_t* pass, int32_t* prev_kinds, int32_t* prev_members, int32_t* prev_chosen,
+                       const int32_t* member_count, const int32_t* set1, const int32_t* n1, const int32_t* set2,
+                       const int32_t* n2, const int32_t* set3, const int32_t* n3, int32_t* convexity, int32_t* law,
+                       int32_t* members, int32_t* work, int32_t* found, int32_t* band, int32_t* status);
+
+// ------------------------------------------------ fillet pass bookkeeping
+// Edge-set record: 24 words; 1 the groups G, 2 the edges N, 3 the radius
+// entries M; from word 4 the descriptors of tables A (group counts, then
+// closed flags), B (four integer arrays of N entries: identifiers, senses,
+// journal edges, second values), C and D, with 8-byte elements in `data`
+// and integer arrays packed two to an element.
+// getrol: the journal edges still to be handled (positive entries of array
+// B3 outside the done groups) into the list (4-byte integers). Status 14
+// when the group counts do not add up to N or pass beyond it.
+KOV_API int32_t getrol(int32_t* record, void* list_base, int32_t* list, int32_t* status);
+// Mode 0: the identifiers (byte 4, else byte 0) of each live edge of
+// groups first..last and of its partner into the pair table (two a
+// position over all groups). Mode 1: each position's edge found again by
+// them in the reloaded tables (array B3 := the edge, negated when smooth;
+// array B1 := its current identifier), or B3 made negative. Other modes:
+// status 89.
+KOV_API int32_t isfmag(const int32_t* mode, const int32_t* first, const int32_t* last, const int32_t* counts,
+                       int32_t* b3, int32_t* b1, void* pair_base, int32_t* pairs, int32_t* status);
+// The positive identifiers of both pair tables replaced by their
+// followers (negated when they have none). Answers 0; a failure sets
+// status 256.
+KOV_API int32_t isfusa(const int32_t* first, const int32_t* last, const int32_t* counts, int32_t* pairs,
+                       const int32_t* first2, const int32_t* last2, const int32_t* counts2, int32_t* pairs2,
+                       int32_t* status);
+// The journal's entities of kind 3 not yet finished are finished for the
+// pass. Status 256 on a failure.
+KOV_API int32_t istofi(const int32_t* pass, int32_t* status);
+// The journal's error record keeps only the listed elements that are sons
+// of the solid (identifier; type 254, 7 or 13, else status 14). Answers 0.
+KOV_API int32_t yterrv(const int32_t* solid, int32_t* status);
