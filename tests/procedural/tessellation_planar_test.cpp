@@ -121,7 +121,9 @@ void expect_closed(const Block& b, int old_bars) {
     ASSERT_GE(bar, 1);
     ASSERT_LE(bar, b.bar_count());
     EXPECT_EQ(n, bar <= old_bars ? 1 : 2) << bar;
-    if (bar > old_bars) EXPECT_EQ(b.bar(bar)[2], 2) << bar;
+    if (bar > old_bars) {
+      EXPECT_EQ(b.bar(bar)[2], 2) << bar;
+    }
   }
 }
 

@@ -229,3 +229,13 @@ KOV_API int32_t intbar(const int32_t* polygon_vertex, const int32_t* hole_vertex
 // 400 two bars that share no vertex.
 KOV_API int32_t phcont(const unsigned char* list, const int32_t* n, const unsigned char* bars, const int32_t* unused,
                        unsigned char* chain, const int32_t* capacity, int32_t* status);
+
+// ------------------------------------------------ pseudo-polyhedron checks
+// Consistency check of the bars, facets and face contours (thousands digit
+// of mode: bit 0 point codes in absolute value, bit 1 no degenerate-bar
+// test); faults printed, status 36 when any was found.
+KOV_API int32_t ysyfd7(const int32_t* mode, int32_t* status);
+// Dump of the tables: mode bit 0 the descriptors and whole tables, else
+// record `number`; selection bit 0 bars, 1/4/5 facets (4 with their bars,
+// 5 their bar numbers), 6 a facet's pieces, 2 face contours.
+KOV_API int32_t ysyfd9(const int32_t* mode, const int32_t* selection, const int32_t* number, int32_t* status);
