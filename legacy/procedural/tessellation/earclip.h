@@ -6,13 +6,47 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "kovlxsystem.h"
+#include "kovtessellation.h"
+#include "tess_internal.h"
 
 namespace kov::tess {
 
 inline double cross2(double pu, double pv, double qu, double qv) { return pu * qv - pv * qu; }
+
+// The projection of vertex v (1-based, sign ignored) of three-real points.
+struct Axes {
+  int32_t first, second;
+  double u(const double* xyz, int32_t v) const { return xyz[3 * (std::abs(v) - 1) + first - 1]; }
+  double v(const double* xyz, int32_t v) const { return xyz[3 * (std::abs(v) - 1) + second - 1]; }
+};
+
+// A bridge from a hole vertex A to a polygon vertex B, tested against
+// segments of the hole rings (A exempt) and of the polygon (B exempt).
+struct Bridge {
+  const double* xyz;
+  Axes ax;
+  double au, av, bu, bv;
+  const double* tolerance;
+  Bridge(const double* points, Axes axes, int32_t hole_vertex, int32_t polygon_vertex, const double* tol)
+      : xyz(points), ax(axes), au(axes.u(points, hole_vertex)), av(axes.v(points, hole_vertex)),
+        bu(axes.u(points, polygon_vertex)), bv(axes.v(points, polygon_vertex)), tolerance(tol) {}
+  // True when the segment c-d crosses the bridge or cannot be tested
+  // (status -3, traced).
+  bool crosses(int32_t c, int32_t d, bool at_hole, int32_t* crossing, int32_t* status) const {
+    const double cu = ax.u(xyz, c), cv = ax.v(xyz, c), du = ax.u(xyz, d), dv = ax.v(xyz, d);
+    const double eu = at_hole ? au : bu, ev = at_hole ? av : bv;
+    if (calint(&au, &av, &bu, &bv, &cu, &cv, &du, &dv, &eu, &ev, tolerance, crossing, status) != 0) {
+      *status = -3;
+      trace_icod20(1, -3 + 1000);
+      return true;
+    }
+    return *crossing != 0;
+  }
+};
 
 // Tolerances in use (E, H) and the smallest values suggested by near
 // misses (lowered here), with the sign of the projected winding.

@@ -65,12 +65,6 @@ struct Domains {
 // The first pair of domain k in the chain table (from the directory).
 int32_t domain_first_pair(const unsigned char* dir, int32_t k) { return h16(dir, k + 1, 4) / 2 + 1; }
 
-struct Axes {
-  int32_t first, second;
-  double u(const double* xyz, int32_t v) const { return xyz[3 * (std::abs(v) - 1) + first - 1]; }
-  double v(const double* xyz, int32_t v) const { return xyz[3 * (std::abs(v) - 1) + second - 1]; }
-};
-
 // The triangulation table (element 1 at t): bar records from element 4,
 // triangle records from element (2 x bar capacity + 4), two elements each.
 struct TriTable {
@@ -155,19 +149,8 @@ int32_t intbar(const int32_t* polygon_vertex, const int32_t* hole_vertex, const 
                int32_t* status) {
   *status = 0;
   *crossing = 0;
-  const Axes ax{*first, *second};
-  const double au = ax.u(xyz, *hole_vertex), av = ax.v(xyz, *hole_vertex);
-  const double bu = ax.u(xyz, *polygon_vertex), bv = ax.v(xyz, *polygon_vertex);
-  auto crosses = [&](int32_t c, int32_t d, bool at_hole) {
-    const double cu = ax.u(xyz, c), cv = ax.v(xyz, c), du = ax.u(xyz, d), dv = ax.v(xyz, d);
-    const double eu = at_hole ? au : bu, ev = at_hole ? av : bv;
-    if (calint(&au, &av, &bu, &bv, &cu, &cv, &du, &dv, &eu, &ev, tolerance, crossing, status) != 0) {
-      *status = -3;
-      trace_icod20(1, -3 + 1000);
-      return true;
-    }
-    return *crossing != 0;
-  };
+  const Bridge bridge(xyz, Axes{*first, *second}, *hole_vertex, *polygon_vertex, tolerance);
+  auto crosses = [&](int32_t c, int32_t d, bool at_hole) { return bridge.crosses(c, d, at_hole, crossing, status); };
   const Domains dom{face};
   for (int32_t h = 2; h <= dom.count(); ++h) {
     if (merged[h - 1]) continue;
@@ -195,7 +178,7 @@ int32_t crecomo(const double* xyz, const int32_t* /*nverts*/, const unsigned cha
   if (altes(g_join_base, &ck, &cn, &ci, &ch) != 0 || altes(g_join_base, &fk, &domains, &fi, &fh) != 0)
     *status = 36, step = 1;
   double* cand = base_element(g_join_base, ci, 2);
-  int32_t* merged = reinterpret_cast<int32_t*>(g_join_base) + (fi - 1);
+  int32_t* merged = base_word(reinterpret_cast<int32_t*>(g_join_base), fi);
   if (!step) std::fill(merged, merged + domains, 0);
   // Opens room for k pairs in front of pair e of the working polygon.
   auto open = [&](int32_t e, int32_t k) {

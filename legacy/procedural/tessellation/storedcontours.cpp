@@ -57,12 +57,6 @@ struct Chain {
   int32_t bar(int32_t pair) const { return c[5 + 2 * (pair - 1)]; }
 };
 
-struct Axes {
-  int32_t first, second;
-  double u(const double* xyz, int32_t v) const { return xyz[3 * (std::abs(v) - 1) + first - 1]; }
-  double v(const double* xyz, int32_t v) const { return xyz[3 * (std::abs(v) - 1) + second - 1]; }
-};
-
 // Frees a five-word descriptor's table and leaves it empty.
 void release(int32_t* desc) {
   if (desc[0]) detes(&desc[0]);
@@ -124,19 +118,8 @@ int32_t ystiba(const int32_t* polygon_vertex, const int32_t* hole_vertex, const 
                const int32_t* first, const int32_t* second, int32_t* crossing, int32_t* status) {
   *status = 0;
   *crossing = 0;
-  const Axes ax{*first, *second};
-  const double au = ax.u(xyz, *hole_vertex), av = ax.v(xyz, *hole_vertex);
-  const double bu = ax.u(xyz, *polygon_vertex), bv = ax.v(xyz, *polygon_vertex);
-  auto test = [&](int32_t c, int32_t d, bool at_hole) {
-    const double cu = ax.u(xyz, c), cv = ax.v(xyz, c), du = ax.u(xyz, d), dv = ax.v(xyz, d);
-    const double eu = at_hole ? au : bu, ev = at_hole ? av : bv;
-    if (calint(&au, &av, &bu, &bv, &cu, &cv, &du, &dv, &eu, &ev, tolerance, crossing, status) != 0) {
-      *status = -3;
-      trace_icod20(1, -3 + 1000);
-      return false;
-    }
-    return *crossing == 0;
-  };
+  const Bridge bridge(xyz, Axes{*first, *second}, *hole_vertex, *polygon_vertex, tolerance);
+  auto test = [&](int32_t c, int32_t d, bool at_hole) { return !bridge.crosses(c, d, at_hole, crossing, status); };
   const Chain ch{const_cast<int32_t*>(chain), sizes};
   for (int32_t h = 2; h <= sizes[0]; ++h) {
     if (merged[h - 1]) continue;
@@ -175,7 +158,7 @@ int32_t ystccm(const double* xyz, const int32_t* /*npairs*/, int32_t* bars, cons
     step = 1;
   }
   double* cand = base_element(g_work_base, cand_index, 2);
-  int32_t* merged = reinterpret_cast<int32_t*>(g_work_base) + (flag_index - 1);
+  int32_t* merged = base_word(reinterpret_cast<int32_t*>(g_work_base), flag_index);
   if (!step) std::fill(merged, merged + domains, 0);
   int32_t left = domains - 1;
   while (!step && left > 0) {
