@@ -23,25 +23,6 @@ kov::fx::Patch curved() {
   return p;
 }
 
-// The same surface z = x^2 + y^2 over the unit square as a patchwork of
-// 20 x 20 bi-quadratic patches, each over its own 1/20 x 1/20 square; the
-// record lists the patches of the first u column first.
-std::vector<kov::fx::Patch> patchwork20() {
-  const int n = 20;
-  const double h = 1.0 / n;
-  std::vector<kov::fx::Patch> patches;
-  for (int r = 0; r < n; ++r)
-    for (int c = 0; c < n; ++c) {
-      const double x0 = r * h, y0 = c * h;
-      kov::fx::Patch p{3, 3, std::vector<double>(9, 0.0), std::vector<double>(9, 0.0), std::vector<double>(9, 0.0)};
-      p.x[0] = x0, p.x[1] = h;
-      p.y[0] = y0, p.y[3] = h;
-      p.z[0] = x0 * x0 + y0 * y0, p.z[1] = 2 * x0 * h, p.z[2] = h * h, p.z[3] = 2 * y0 * h, p.z[6] = h * h;
-      patches.push_back(p);
-    }
-  return patches;
-}
-
 enum class Shape { flat, curved, patchwork };
 
 void run(benchmark::State& state, Shape shape) {
@@ -50,7 +31,7 @@ void run(benchmark::State& state, Shape shape) {
   m.tolerance_set({0.1, 1e-6, 1e6, 1e-12, 0.0, 0.01, 0, 0, 0, 0, 0, 0});
   int32_t id;
   if (shape == Shape::patchwork) {
-    id = m.id(m.surface(kov::fx::patchwork_record(20, 20, patchwork20())));
+    id = m.id(m.surface(kov::fx::patchwork_record(20, 20, kov::fx::paraboloid_patches(20))));
   } else if (flat_grid) {
     // A flat 20 x 20 square as one patch.
     id = m.id(m.surface(kov::fx::patchwork_record(1, 1, {kov::fx::flat_patch({0, 0, 0}, {20, 0, 0}, {0, 20, 0})})));

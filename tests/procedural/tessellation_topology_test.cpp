@@ -184,6 +184,35 @@ TEST_F(Topology, ErrorEntryLimits) {
   ysyerw(&on, &zero, &zero, nullptr, &zero, nullptr, &status);
 }
 
+TEST_F(Topology, PseudoPolyhedronCheckAndDumpBeforeAssembly) {
+  const kov::fx::Solid cube = m.cube();
+  const int32_t id = m.id(cube.volume), zero = 0;
+  int32_t status = 0;
+  ASSERT_EQ(ysyt01(&id, &zero, nullptr, &status), 0);
+  // No facet yet: a clean check writes nothing and leaves the status 0.
+  const int32_t mode = 3000;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(ysyfd7(&mode, &status), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(status, 0);
+  // The dump of a missing record; the contour table uses the facet text.
+  const int32_t contours = 4, bars = 1, whole = 1, all = 7;
+  testing::internal::CaptureStdout();
+  ysyfd9(&zero, &contours, &zero, &status);
+  ysyfd9(&zero, &bars, &zero, &status);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find(" LA FACETTE "), std::string::npos);
+  EXPECT_NE(out.find(" N'EXISTE PAS"), std::string::npos);
+  EXPECT_NE(out.find(" LA BARRE "), std::string::npos);
+  testing::internal::CaptureStdout();
+  ysyfd9(&whole, &all, &zero, &status);
+  out = testing::internal::GetCapturedStdout();
+  for (const char* label : {" ECRITURE DES TABLES DE 'YSYTO2'", " IALCPL  :  ", " IALQON  :  ", " IALBOR  :  ",
+                            " TABLE DES BARRES DU PSEUDO-POL", " TABLE DES FACETTES DU PSEUDO-POL",
+                            " TABLE DES CONTOURS DE FACES DU PSEUDO-POL"})
+    EXPECT_NE(out.find(label), std::string::npos) << label;
+}
+
 TEST_F(Topology, CubeThroughTheInterfaceStopsAtTheFaceMesherAndGivesAllBack) {
   const kov::fx::Solid cube = m.cube();
   const int before = kov::test::pool_blocks(1);

@@ -163,7 +163,7 @@ int32_t ysymsh(const int32_t* element, const int32_t* n, const int32_t* list, co
       if (altes(g_item_base, &kind, &count, &items[1], &items[0]) != 0)
         *status = 36, step_no = 27;
       else
-        run = g_item_base + items[1] - 1, std::fill(run, run + count, 0);
+        run = base_word(g_item_base, items[1]), std::fill(run, run + count, 0);
     }
     auto mesh_all = [&]() {
       to_mesh = *n;

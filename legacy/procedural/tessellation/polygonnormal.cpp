@@ -124,7 +124,7 @@ int32_t ysnevd(const int32_t* n, const int16_t* chain, const int16_t* bars, cons
       *status = 36;
       step = 1;
     } else {
-      pts = g_points + index - 1;
+      pts = base_element(g_points, index, 1);
     }
   }
   const int32_t one = 1;

@@ -34,6 +34,8 @@ double* base_element(double* base, int32_t index, int32_t words) {
   return base + static_cast<int64_t>(words) * (index - 1);
 }
 
+int32_t* base_word(int32_t* base, int32_t index) { return base + (index - 1); }
+
 unsigned char* to2_record(int t, int32_t k) {
   static const int words[3] = {bar::kWords, facet::kWords, contour::kWords};
   double* first = topo_base() + (topo().to2[t][1] - 1) + static_cast<int64_t>(words[t]) * (k - 1);

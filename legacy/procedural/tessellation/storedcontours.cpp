@@ -13,6 +13,7 @@
 #include "kovlxsystem.h"
 #include "kovmaths_core.h"
 #include "kovtessellation.h"
+#include "earclip.h"
 #include "tess_internal.h"
 
 using namespace kov::tess;
@@ -55,29 +56,6 @@ struct Chain {
   int32_t vertex(int32_t pair) const { return c[4 + 2 * (pair - 1)]; }
   int32_t bar(int32_t pair) const { return c[5 + 2 * (pair - 1)]; }
 };
-
-struct Axes {
-  int32_t first, second;
-  double u(const double* xyz, int32_t v) const { return xyz[3 * (std::abs(v) - 1) + first - 1]; }
-  double v(const double* xyz, int32_t v) const { return xyz[3 * (std::abs(v) - 1) + second - 1]; }
-};
-
-double cross2(double pu, double pv, double qu, double qv) { return pu * qv - pv * qu; }
-
-// One candidate of a hole join: (polygon entry, hole pair) and the squared
-// projected distance of their vertices, in one 16-byte record.
-void put_candidate(double* rec, int32_t j, int32_t k, double d2) {
-  const int32_t pair[2] = {j, k};
-  std::memcpy(rec, pair, 8);
-  rec[1] = d2;
-}
-void get_candidate(const double* rec, int32_t* j, int32_t* k, double* d2) {
-  int32_t pair[2];
-  std::memcpy(pair, rec, 8);
-  *j = pair[0];
-  *k = pair[1];
-  *d2 = rec[1];
-}
 
 // Frees a five-word descriptor's table and leaves it empty.
 void release(int32_t* desc) {
@@ -140,19 +118,8 @@ int32_t ystiba(const int32_t* polygon_vertex, const int32_t* hole_vertex, const 
                const int32_t* first, const int32_t* second, int32_t* crossing, int32_t* status) {
   *status = 0;
   *crossing = 0;
-  const Axes ax{*first, *second};
-  const double au = ax.u(xyz, *hole_vertex), av = ax.v(xyz, *hole_vertex);
-  const double bu = ax.u(xyz, *polygon_vertex), bv = ax.v(xyz, *polygon_vertex);
-  auto test = [&](int32_t c, int32_t d, bool at_hole) {
-    const double cu = ax.u(xyz, c), cv = ax.v(xyz, c), du = ax.u(xyz, d), dv = ax.v(xyz, d);
-    const double eu = at_hole ? au : bu, ev = at_hole ? av : bv;
-    if (calint(&au, &av, &bu, &bv, &cu, &cv, &du, &dv, &eu, &ev, tolerance, crossing, status) != 0) {
-      *status = -3;
-      trace_icod20(1, -3 + 1000);
-      return false;
-    }
-    return *crossing == 0;
-  };
+  const Bridge bridge(xyz, Axes{*first, *second}, *hole_vertex, *polygon_vertex, tolerance);
+  auto test = [&](int32_t c, int32_t d, bool at_hole) { return !bridge.crosses(c, d, at_hole, crossing, status); };
   const Chain ch{const_cast<int32_t*>(chain), sizes};
   for (int32_t h = 2; h <= sizes[0]; ++h) {
     if (merged[h - 1]) continue;
@@ -191,7 +158,7 @@ int32_t ystccm(const double* xyz, const int32_t* /*npairs*/, int32_t* bars, cons
     step = 1;
   }
   double* cand = base_element(g_work_base, cand_index, 2);
-  int32_t* merged = reinterpret_cast<int32_t*>(g_work_base) + (flag_index - 1);
+  int32_t* merged = base_word(reinterpret_cast<int32_t*>(g_work_base), flag_index);
   if (!step) std::fill(merged, merged + domains, 0);
   int32_t left = domains - 1;
   while (!step && left > 0) {
@@ -204,29 +171,12 @@ int32_t ystccm(const double* xyz, const int32_t* /*npairs*/, int32_t* bars, cons
         for (int32_t k = 1; k <= nh; ++k) {
           const double du = ax.u(xyz, wl.vertex(j)) - ax.u(xyz, ch.vertex(p0 + k - 1));
           const double dv = ax.v(xyz, wl.vertex(j)) - ax.v(xyz, ch.vertex(p0 + k - 1));
-          put_candidate(cand + 2 * total++, j, k, du * du + dv * dv);
+          NearestFirst::put(cand, total++, j, k, du * du + dv * dv);
         }
-      int32_t remaining = total, tries = 0, cursor = 0;
-      bool sorted = false;
-      while (remaining > 0 && !step) {
-        int32_t j = 0, k = 0;
-        double d2 = 0.0;
-        if (tries < 20) {
-          int32_t best = 0;
-          for (int32_t r = 1; r < remaining; ++r)
-            if (cand[2 * r + 1] < cand[2 * best + 1]) best = r;
-          get_candidate(cand + 2 * best, &j, &k, &d2);
-          std::memcpy(cand + 2 * best, cand + 2 * (remaining - 1), 16);
-        } else {
-          if (!sorted) {
-            const int32_t length = 2, key = 2;
-            sorr8(cand, &length, &remaining, &key);
-            sorted = true;
-          }
-          get_candidate(cand + 2 * cursor++, &j, &k, &d2);
-        }
-        --remaining;
-        ++tries;
+      NearestFirst order(cand, total);
+      int32_t j = 0, k = 0;
+      double d2 = 0.0;
+      while (!step && order.next(&j, &k, &d2)) {
         const int32_t vj = std::abs(wl.vertex(j)), vk = ch.vertex(p0 + k - 1);
         if (d2 <= edge[0]) {
           if (vj == vk) {
@@ -346,7 +296,7 @@ int32_t ystctr(const double* xyz, const int32_t* npairs, const int32_t* nb, cons
     const int32_t header[6] = {0, 2, expected, 0, 0, 0};
     std::memcpy(triangles, header, sizeof header);
     int32_t& cut = triangles[0];
-    const double E = edge[0], H = height[0];
+    EarTolerances tol{edge[0], height[0], &edge[1], &height[1], sign};
     auto U = [&](int32_t e) { return ax.u(xyz, wl.vertex(e)); };
     auto V = [&](int32_t e) { return ax.v(xyz, wl.vertex(e)); };
     bool any = true;
@@ -359,41 +309,11 @@ int32_t ystctr(const double* xyz, const int32_t* npairs, const int32_t* nb, cons
           continue;
         }
         const int32_t a = i == 1 ? m : i - 1, c = i == m ? 1 : i + 1;
-        const double abu = U(i) - U(a), abv = V(i) - V(a), bcu = U(c) - U(i), bcv = V(c) - V(i);
-        const double cau = U(a) - U(c), cav = V(a) - V(c);
-        const double lab = std::hypot(abu, abv), lbc = std::hypot(bcu, bcv), lca = std::hypot(cau, cav);
-        bool ear = true;
-        for (double len : {lab, lbc, lca})
-          if (ear && !(len > E)) edge[1] = std::min(edge[1], 0.8 * len), ear = false;
-        double hc = 0.0, hb = 0.0;
-        if (ear) {
-          hc = cross2(abu, abv, U(c) - U(a), V(c) - V(a)) / lab;
-          hb = cross2(cau, cav, U(i) - U(c), V(i) - V(c)) / lca;
-          if (std::fabs(hc) <= H || std::fabs(hb) <= H)
-            height[1] = std::min(height[1], std::min(std::fabs(hc), std::fabs(hb))), ear = false;
-        }
-        if (ear) ear = sign < 0 ? (hb < 0.0 && hc < 0.0) : (hb > 0.0 && hc > 0.0);
-        if (ear && m >= 4) {
-          const double lo_u = std::min({U(a), U(i), U(c)}) - H, hi_u = std::max({U(a), U(i), U(c)}) + H;
-          const double lo_v = std::min({V(a), V(i), V(c)}) - H, hi_v = std::max({V(a), V(i), V(c)}) + H;
-          const int32_t va = std::abs(wl.vertex(a)), vb = wl.vertex(i), vc = std::abs(wl.vertex(c));
-          for (int32_t p = 1; p <= m && ear; ++p) {
-            const double pu = U(p), pv = V(p);
-            if (pu < lo_u || pu > hi_u || pv < lo_v || pv > hi_v) continue;
-            const double d[3] = {sign * cross2(abu, abv, pu - U(a), pv - V(a)) / lab,
-                                 sign * cross2(bcu, bcv, pu - U(i), pv - V(i)) / lbc,
-                                 sign * cross2(cau, cav, pu - U(c), pv - V(c)) / lca};
-            bool inside = true;
-            for (double dk : d)
-              if (!(dk > -H || std::fabs(dk) < E)) {
-                height[1] = std::min(height[1], std::fabs(dk));
-                inside = false;
-                break;
-              }
-            const int32_t vp = std::abs(wl.vertex(p));
-            if (inside && vp != va && vp != vb && vp != vc) ear = false;
-          }
-        }
+        const double pa[2] = {U(a), V(a)}, pb[2] = {U(i), V(i)}, pc[2] = {U(c), V(c)};
+        const bool ear = ear_tip(pa, pb, pc, std::abs(wl.vertex(a)), wl.vertex(i), std::abs(wl.vertex(c)), m, tol,
+                                 [&](auto&& visit) {
+                                   for (int32_t p = 1; p <= m; ++p) visit(U(p), V(p), std::abs(wl.vertex(p)));
+                                 });
         if (!ear) {
           wl.vertex(i) = -wl.vertex(i);
           ++i;

@@ -107,6 +107,8 @@ unsigned char* to2_record(int t, int32_t k);
 // First 8-byte word of element `index` (1-based) of a work table of
 // `words`-word elements on a static base array.
 double* base_element(double* base, int32_t index, int32_t words);
+// Element `index` (1-based) of a work table of 4-byte elements on a static base array.
+int32_t* base_word(int32_t* base, int32_t index);
 
 // 4-byte and 2-byte fields of a record.
 inline int32_t get32(const unsigned char* r, int at) { return kov::load<int32_t>(r, static_cast<size_t>(at)); }

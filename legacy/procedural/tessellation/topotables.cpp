@@ -127,7 +127,7 @@ int32_t ysyt01(const int32_t* element, const int32_t* n, const int32_t* list, in
       const int32_t mode = 1;
       if (lecitm(&el, &mode, g_item_base, items, status) != 0) step = 13;
       for (int32_t k = 1; !step && k <= items[3]; ++k) {
-        int32_t item = g_item_base[items[1] - 1 + k - 1], it = 0, sub = 0, id = 0;
+        int32_t item = *base_word(g_item_base, items[1] + k - 1), it = 0, sub = 0, id = 0;
         lectyp(&item, &it, &sub);
         if (sub != 52 && sub != 53) continue;
         if (giurec(&item, &id, status) != 0) step = 11;
@@ -166,7 +166,7 @@ int32_t ysyt01(const int32_t* element, const int32_t* n, const int32_t* list, in
         else
           map[2] = need;
       }
-      int32_t* emap = g_map_base + map[1] - 1;
+      int32_t* emap = base_word(g_map_base, map[1]);
       int32_t* vmap = emap + E;
       if (!step) std::fill(emap, emap + need, 0);
       int32_t tface = 0, after = 0;

@@ -188,3 +188,54 @@ KOV_API int32_t ysyne1(const int32_t* phase, int32_t* scratch, int32_t* status);
 KOV_API int32_t ysyne2(const int32_t* phase, const int32_t* face, int32_t* scratch, const int32_t* previous,
                        int32_t* status);
 KOV_API int32_t ysyne3(const int32_t* face, int32_t* status);
+
+// ---------------------------------------- planar faces of mathematical blocks
+// Replaces the face (element number, in the block at element index `index`
+// of `dr`, whose table has that handle and capacity) by triangle faces of
+// five elements, appending the new bars (attribute 2); count := the faces
+// that replace it (1 when it stays), last := the bar block's last element,
+// face := the last triangle's face. scatri leaves a face planar within half
+// the second tolerance as it is (normal refitted); scatr1 keeps its four
+// work tables in `tables` (handle, lowered index, capacity each) for the
+// next call. 36, 64 no mean plane, 23 not triangulated, 63 too many bars, 62
+// sub-volume too long. The 16-bit view is the same array as dr.
+KOV_API int32_t scatri(double* dr, void* dh, int32_t* index, int32_t* handle, int32_t* capacity, int32_t* face,
+                       const int32_t* subvol, int32_t* last, int32_t* count, int32_t* status);
+KOV_API int32_t scatr0(double* dr, void* dh, int32_t* index, int32_t* handle, int32_t* capacity, int32_t* face,
+                       const int32_t* subvol, int32_t* last, int32_t* count, int32_t* status);
+KOV_API int32_t scatr1(double* dr, void* dh, int32_t* index, int32_t* handle, int32_t* capacity, int32_t* face,
+                       const int32_t* subvol, int32_t* last, int32_t* count, int32_t* tables, int32_t* status);
+// Chains of the face's domains and the ear-cutting kernel; state in 0 start,
+// 1 resume; out 0 done, 1 suspended (the triangulation table needs room),
+// -1 failed (smaller tolerances may help), -2 failed, 36 no table.
+KOV_API int32_t trian3(const double* xyz, const int32_t* nverts, const unsigned char* bars, const int32_t* total,
+                       const unsigned char* face, const double* face_reals, double* edge, double* height,
+                       double* base, int32_t* chain_desc, int32_t* dir_desc, int32_t* poly_desc, unsigned char* tri,
+                       int32_t* tri_size, int32_t* state, const int32_t* option);
+KOV_API int32_t trian0(const double* xyz, const int32_t* nverts, const unsigned char* bars, const int32_t* total,
+                       const unsigned char* face, const double* face_reals, const unsigned char* chain,
+                       const unsigned char* dir, double* edge, double* height, unsigned char* poly, int32_t* state,
+                       const int32_t* option, unsigned char* tri, int32_t* tri_size);
+// Joins the face's holes to the working polygon; -1, -2, -3, 36.
+KOV_API int32_t crecomo(const double* xyz, const int32_t* nverts, const unsigned char* face, const unsigned char* dir,
+                        const unsigned char* chain, unsigned char* poly, double* edge, const double* bridge,
+                        const int32_t* sign, const int32_t* first, const int32_t* second, int32_t* status);
+// crossing := 1 when the bridge crosses an unjoined hole or the polygon.
+KOV_API int32_t intbar(const int32_t* polygon_vertex, const int32_t* hole_vertex, const double* xyz,
+                       const unsigned char* face, const unsigned char* dir, const int32_t* merged,
+                       const unsigned char* chain, const unsigned char* poly, const double* tolerance,
+                       const int32_t* first, const int32_t* second, int32_t* crossing, int32_t* status);
+// Appends a domain's (vertex, bar) pairs to the chain table; 256 no room,
+// 400 two bars that share no vertex.
+KOV_API int32_t phcont(const unsigned char* list, const int32_t* n, const unsigned char* bars, const int32_t* unused,
+                       unsigned char* chain, const int32_t* capacity, int32_t* status);
+
+// ------------------------------------------------ pseudo-polyhedron checks
+// Consistency check of the bars, facets and face contours (thousands digit
+// of mode: bit 0 point codes in absolute value, bit 1 no degenerate-bar
+// test); faults printed, status 36 when any was found.
+KOV_API int32_t ysyfd7(const int32_t* mode, int32_t* status);
+// Dump of the tables: mode bit 0 the descriptors and whole tables, else
+// record `number`; selection bit 0 bars, 1/4/5 facets (4 with their bars,
+// 5 their bar numbers), 6 a facet's pieces, 2 face contours.
+KOV_API int32_t ysyfd9(const int32_t* mode, const int32_t* selection, const int32_t* number, int32_t* status);

@@ -1,0 +1,262 @@
+// Planar faces of a mathematical block replaced in place by triangles.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "kov/legacy.h"
+#include "kov/lxsyscomd.h"
+#include "kovfixtures.h"
+#include "kovlxsystem.h"
+#include "kovtessellation.h"
+#include "poolcount.h"
+#include "tess_traces.h"
+
+namespace {
+
+// A block of one sub-volume with one face in a work table of `data`:
+// element 1 the counts, 2 the bar block's element, vertices from 6, the
+// sub-volume header, the face, then the bar block.
+struct Block {
+  std::vector<std::array<double, 3>> vertices;
+  std::vector<std::array<int, 2>> bars;
+  std::vector<std::vector<int>> domains;  // bar numbers
+  double normal[3] = {0, 0, 1};
+  int32_t handle = 0, index = 0, capacity = 0, face = 0, subvol = 0, last = 0, count = 0, status = 0;
+  int32_t K = 0;
+
+  unsigned char* bytes() const { return reinterpret_cast<unsigned char*>(data + index - 1); }
+  int16_t h(int e, int w) const { return kov::load<int16_t>(bytes(), 8 * (e - 1) + 2 * (w - 1)); }
+  void seth(int e, int w, int v) { kov::store<int16_t>(bytes(), 8 * (e - 1) + 2 * (w - 1), static_cast<int16_t>(v)); }
+  double r(int e) const { return kov::load<double>(bytes(), 8 * (e - 1)); }
+  int32_t bar_element() const { return kov::load<int32_t>(bytes(), 8); }
+  int bar_count() const { return h(1, 3); }
+  std::array<int, 3> bar(int b) const {
+    std::array<int, 3> v;
+    for (int k = 0; k < 3; ++k) v[k] = kov::load<int16_t>(bytes(), 8 * (bar_element() - 1) + 2 * (3 * (b - 1) + k));
+    return v;
+  }
+
+  void make(int32_t room = 0) {
+    const int nv = static_cast<int>(vertices.size());
+    subvol = 3 * nv + 6;
+    face = subvol + 1;
+    int words = 16 + static_cast<int>(domains.size());
+    for (auto& d : domains) words += static_cast<int>(d.size());
+    K = (words + 3) / 4;
+    const int bar_el = face + K, nb = static_cast<int>(bars.size());
+    capacity = room ? room : bar_el + (3 * nb + 3) / 4 - 1;
+    const int32_t kind = 3;
+    ASSERT_EQ(altes(data, &kind, &capacity, &index, &handle), 0);
+    std::memset(bytes(), 0, 8 * static_cast<size_t>(capacity));
+    seth(1, 1, nv);
+    seth(1, 3, nb);
+    kov::store<int32_t>(bytes(), 8, bar_el);
+    for (int v = 0; v < nv; ++v)
+      for (int c = 0; c < 3; ++c) kov::store<double>(bytes(), 8 * (3 * (v + 1) + 3 + c - 1), vertices[v][c]);
+    seth(subvol, 1, K);
+    seth(subvol, 2, 1);
+    seth(face, 1, K);
+    seth(face, 2, static_cast<int>(domains.size()));
+    for (int c = 0; c < 3; ++c) kov::store<double>(bytes(), 8 * (face + c), normal[c]);
+    size_t w = 8 * static_cast<size_t>(face + 3);
+    for (auto& d : domains) {
+      kov::store<int16_t>(bytes(), w, static_cast<int16_t>(d.size())), w += 2;
+      for (int b : d) kov::store<int16_t>(bytes(), w, static_cast<int16_t>(b)), w += 2;
+    }
+    for (int b = 0; b < nb; ++b)
+      for (int k = 0; k < 2; ++k)
+        kov::store<int16_t>(bytes(), 8 * (bar_el - 1) + 2 * (3 * b + k), static_cast<int16_t>(bars[b][k]));
+  }
+  using Entry = int32_t (*)(double*, void*, int32_t*, int32_t*, int32_t*, int32_t*, const int32_t*, int32_t*,
+                            int32_t*, int32_t*);
+  int32_t run(Entry entry) { return entry(data, data, &index, &handle, &capacity, &face, &subvol, &last, &count, &status); }
+  // The triangle faces now in the sub-volume: their three bars each.
+  std::vector<std::array<int, 3>> triangles() const {
+    std::vector<std::array<int, 3>> t;
+    for (int k = 0; k < count; ++k) {
+      const int f = subvol + 1 + 5 * k;
+      t.push_back({h(f + 4, 2), h(f + 4, 3), h(f + 4, 4)});
+    }
+    return t;
+  }
+  // Signed area of the triangles seen along +z, from their bars' vertices.
+  double area() const {
+    double s = 0;
+    for (auto& t : triangles()) {
+      // The vertices in order A, B, C from bars A-B, B-C.
+      auto ab = bar(t[0]), bc = bar(t[1]);
+      const int A = ab[0] == bc[0] || ab[0] == bc[1] ? ab[1] : ab[0];
+      const int B = ab[0] == A ? ab[1] : ab[0];
+      const int C = bc[0] == B ? bc[1] : bc[0];
+      auto& a = vertices[A - 1];
+      auto& b = vertices[B - 1];
+      auto& c = vertices[C - 1];
+      s += 0.5 * ((b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]));
+    }
+    return s;
+  }
+  void release() {
+    if (handle) detes(&handle);
+  }
+};
+
+class Planar : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m.tolerance_set({0.1, 1e-6, 1e6, 1e-12, 0.0, 0.01, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0});
+    kov::test::tess_traces().clear();
+  }
+  kov::fx::Model m;
+};
+
+// Every old bar bounds one triangle, every new bar two.
+void expect_closed(const Block& b, int old_bars) {
+  std::map<int, int> uses;
+  for (auto& t : b.triangles())
+    for (int x : t) ++uses[x];
+  for (auto [bar, n] : uses) {
+    ASSERT_GE(bar, 1);
+    ASSERT_LE(bar, b.bar_count());
+    EXPECT_EQ(n, bar <= old_bars ? 1 : 2) << bar;
+    if (bar > old_bars) {
+      EXPECT_EQ(b.bar(bar)[2], 2) << bar;
+    }
+  }
+}
+
+TEST_F(Planar, QuadrilateralGivesTwoTrianglesAndOneNewBar) {
+  const int before = kov::test::pool_blocks(1);
+  Block b;
+  b.vertices = {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}};
+  b.bars = {{1, 2}, {2, 3}, {3, 4}, {4, 1}};
+  b.domains = {{1, 2, 3, 4}};
+  b.make();
+  const int32_t subvol = b.subvol, old_face = b.face;
+  ASSERT_EQ(b.run(scatr0), 0) << b.status;
+  EXPECT_EQ(b.count, 2);
+  EXPECT_EQ(b.bar_count(), 5);
+  EXPECT_EQ(b.h(subvol, 1), 10);  // the face of 6 elements became two of 5
+  EXPECT_EQ(b.h(subvol, 2), 2);
+  EXPECT_EQ(b.face, old_face + 5);
+  EXPECT_EQ(b.bar_element(), old_face + 10);
+  EXPECT_EQ(b.last, b.bar_element() + 3);
+  expect_closed(b, 4);
+  EXPECT_NEAR(b.area(), 2.0, 1e-12);
+  for (int k = 0; k < 2; ++k) EXPECT_NEAR(b.r(subvol + 1 + 5 * k + 3), 1.0, 1e-12);  // unit normals along +z
+  b.release();
+  EXPECT_EQ(kov::test::pool_blocks(1), before);
+}
+
+TEST_F(Planar, SquareWithAHoleIsBridgedOnce) {
+  Block b;
+  b.vertices = {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}, {1, 1, 0}, {1, 3, 0}, {3, 3, 0}, {3, 1, 0}};
+  b.bars = {{1, 2}, {2, 3}, {3, 4}, {4, 1}, {5, 6}, {6, 7}, {7, 8}, {8, 5}};
+  b.domains = {{1, 2, 3, 4}, {5, 6, 7, 8}};
+  b.make();
+  ASSERT_EQ(b.run(scatr0), 0) << b.status;
+  EXPECT_EQ(b.count, 8);
+  EXPECT_EQ(b.bar_count(), 8 + 8);  // the bridge and seven diagonals
+  expect_closed(b, 8);
+  EXPECT_NEAR(b.area(), 12.0, 1e-12);
+  b.release();
+}
+
+TEST_F(Planar, TrianglesPlanarFacesAndFailures) {
+  // A face that is already a triangle stays.
+  Block t;
+  t.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  t.bars = {{1, 2}, {2, 3}, {3, 1}};
+  t.domains = {{1, 2, 3}};
+  t.make();
+  ASSERT_EQ(t.K, 5);
+  ASSERT_EQ(t.run(scatr0), 0);
+  EXPECT_EQ(t.count, 1);
+  EXPECT_EQ(t.bar_count(), 3);
+  t.release();
+  // scatri keeps a planar face and refits its normal; scatr0 cuts it.
+  Block p;
+  p.vertices = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  p.bars = {{1, 2}, {2, 3}, {3, 4}, {4, 1}};
+  p.domains = {{1, 2, 3, 4}};
+  p.normal[0] = 0.1, p.normal[2] = 0.9;
+  p.make();
+  ASSERT_EQ(p.run(scatri), 0) << p.status;
+  EXPECT_EQ(p.count, 1);
+  EXPECT_EQ(p.bar_count(), 4);
+  EXPECT_NEAR(p.r(p.face + 1), 0.0, 1e-12);
+  EXPECT_NEAR(p.r(p.face + 3), 1.0, 1e-12);
+  ASSERT_EQ(p.run(scatr0), 0);
+  EXPECT_EQ(p.count, 2);
+  p.release();
+  // A hole vertex on an outer vertex with another number: 23, block untouched.
+  Block bad;
+  bad.vertices = {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}, {0, 0, 0}, {1, 2, 0}, {2, 1, 0}};
+  bad.bars = {{1, 2}, {2, 3}, {3, 4}, {4, 1}, {5, 6}, {6, 7}, {7, 5}};
+  bad.domains = {{1, 2, 3, 4}, {5, 6, 7}};
+  bad.make();
+  const int32_t k = bad.K;
+  EXPECT_EQ(bad.run(scatr0), 1);
+  EXPECT_EQ(bad.status, 23);
+  EXPECT_TRUE(kov::test::tess_traced(23, "SCATRI"));
+  EXPECT_EQ(bad.h(bad.face, 1), k);
+  EXPECT_EQ(bad.bar_count(), 7);
+  bad.release();
+  // Two bars of a domain that share no vertex.
+  Block broken;
+  broken.vertices = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  broken.bars = {{1, 2}, {3, 4}, {2, 3}, {4, 1}};
+  broken.domains = {{1, 2, 3, 4}};
+  broken.make();
+  EXPECT_EQ(broken.run(scatr0), 1);
+  EXPECT_EQ(broken.status, 23);
+  EXPECT_TRUE(kov::test::tess_traced(400 + 2000, "( PHCONT  );"));
+  broken.release();
+}
+
+TEST_F(Planar, KeptTablesServeTheNextCall) {
+  const int before = kov::test::pool_blocks(1);
+  int32_t tables[12] = {};
+  for (int round = 0; round < 2; ++round) {
+    Block b;
+    b.vertices = {{0, 0, 0}, {3, 0, 0}, {3, 1, 0}, {2, 1, 0}, {2, 3, 0}, {0, 3, 0}};
+    b.bars = {{1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 1}};
+    b.domains = {{1, 2, 3, 4, 5, 6}};
+    b.make();
+    ASSERT_EQ(scatr1(data, data, &b.index, &b.handle, &b.capacity, &b.face, &b.subvol, &b.last, &b.count, tables,
+                     &b.status),
+              0)
+        << b.status;
+    EXPECT_EQ(b.count, 4);
+    expect_closed(b, 6);
+    EXPECT_NEAR(b.area(), 7.0, 1e-12);
+    EXPECT_NE(tables[0], 0);
+    b.release();
+  }
+  for (int w = 0; w < 4; ++w)
+    if (tables[3 * w]) detes(&tables[3 * w]);
+  EXPECT_EQ(kov::test::pool_blocks(1), before);
+}
+
+TEST_F(Planar, BlockWithoutTableIsCopiedIntoOne) {
+  Block b;
+  b.vertices = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  b.bars = {{1, 2}, {2, 3}, {3, 4}, {4, 1}};
+  b.domains = {{1, 2, 3, 4}};
+  b.make();
+  // The block lies in the caller's table but is handed over as not yet in one.
+  int32_t owner = b.handle;
+  b.handle = 0;
+  const int32_t old_index = b.index;
+  ASSERT_EQ(b.run(scatr0), 0) << b.status;
+  EXPECT_NE(b.handle, 0);
+  EXPECT_NE(b.index, old_index);
+  EXPECT_EQ(b.count, 2);
+  expect_closed(b, 4);
+  b.release();
+  detes(&owner);
+}
+
+}  // namespace
