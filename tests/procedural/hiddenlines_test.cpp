@@ -44,6 +44,7 @@ class CubeHost : public kov::test::PolyhedraHost {
   std::vector<double>& table = tables_[0];
   KovLxHLRMotor* nested = nullptr;  // run from inside the view set-up
   int nested_status = -1;
+  bool flat = false;                 // a view matrix that flattens everything to x = 0
 
   static std::vector<Instance> instances(const std::vector<Vec>& shifts) {
     std::vector<Instance> in;
@@ -52,6 +53,7 @@ class CubeHost : public kov::test::PolyhedraHost {
   }
   int GetViewData(double* m, double* eye, int& central, double& tolerance) override {
     PolyhedraHost::GetViewData(m, eye, central, tolerance);
+    if (flat) m[0] = m[3] = m[6] = 0.0;
     if (nested) {
       nested->StartComputation();
       nested_status = nested->LastStatus();
@@ -228,6 +230,15 @@ TEST_F(HiddenLines, HostFailuresStopTheRunOrDropTheElementAndFreeEveryTable) {
     EXPECT_EQ(host.LastStatus(), c.status) << c.length;
     EXPECT_EQ(host.headers, 0);
     EXPECT_TRUE(host.out.empty());
+  }
+  // A view that cannot be inverted gives the faces no planes: the record is
+  // dropped (it would otherwise be judged with the planes of another).
+  {
+    CubeHost host({{0, 0, 0}});
+    host.flat = true;
+    host.StartComputation();
+    EXPECT_EQ(host.LastStatus(), 0);
+    EXPECT_EQ(host.headers, 0);
   }
   // A table whose polyline part lies beyond its length is not walked: the
   // element is dropped.

@@ -78,10 +78,7 @@ int32_t vshbcf(const int32_t* bar, const int32_t* current, const double* p1, con
     const int32_t* edges = list_b2 + b2 + 1;
     b2 += ne + 1;
     const int32_t* f = wordp(fw);
-    if (getf(f, fBox + 5) < s.box[4]) continue;
-    if (getf(f, fBox) > s.box[1] || getf(f, fBox + 1) < s.box[0] || getf(f, fBox + 2) > s.box[3] ||
-        getf(f, fBox + 3) < s.box[2])
-      continue;
+    if (!face_may_cover(f, s)) continue;
     if (*hidden && ne > 0 && wordp(edges[0])[eHid - 1] == 0) continue;
     bool coplanar = true;
     if (v.opt_d && f[fOrdinal - 1] <= cur[fOrdinal - 1]) iaptslr();
@@ -89,9 +86,7 @@ int32_t vshbcf(const int32_t* bar, const int32_t* current, const double* p1, con
     const double* points = view_point(f[fPoint0 - 1]);
     for (int32_t ei = 0; ei < ne; ++ei) {
       const int32_t* edge = wordp(edges[ei]);
-      float ebox[6];
-      for (int k = 0; k < 6; ++k) ebox[k] = getf(edge, eBox + k);
-      if (!meets(ebox, s.box)) continue;
+      if (!edge_may_cover(edge, s)) continue;
       for (int32_t k = 0; k < edge[eBars - 1]; ++k) {
         const int32_t* bi = bar_item(edge[eBar0 - 1] + k);
         const int32_t other = std::abs(bi[0]);
@@ -125,13 +120,7 @@ int32_t vshbcf(const int32_t* bar, const int32_t* current, const double* p1, con
           *all_covered = -1;
           return store_pieces({0.0, 0.0, 1.0, 1.0}, pieces) ? 0 : fail_icod(status, 36, 1, "VSHBCF");
         }
-        int32_t n1 = static_cast<int32_t>(covered.size()), n2 = 2;
-        covered.resize(covered.size() + 4);
-        const double tol = 1.0e-12, lo = 0.0, hi = 1.0;
-        int32_t vis = -1;
-        const int32_t all = vshmer(covered.data(), &n1, range, &n2, &tol, &lo, &hi, &vis);
-        covered.resize(static_cast<std::size_t>(n1));
-        if (all) {
+        if (merge_into(&covered, range, 2)) {
           *all_covered = -1;
           return store_pieces({0.0, 0.0, 1.0, 1.0}, pieces) ? 0 : fail_icod(status, 36, 1, "VSHBCF");
         }

@@ -172,6 +172,27 @@ int32_t polygon_cut(const SegLine& s, double t1, double t2, const double* points
   return 0;
 }
 
+bool merge_into(std::vector<double>* list, const double* add, int32_t n) {
+  int32_t n1 = static_cast<int32_t>(list->size()), n2 = n;
+  list->resize(list->size() + static_cast<std::size_t>(n) + 2);
+  const double tol = 1.0e-12, lo = 0.0, hi = 1.0;
+  int32_t vis = -1;
+  const int32_t all = vshmer(list->data(), &n1, add, &n2, &tol, &lo, &hi, &vis);
+  list->resize(static_cast<std::size_t>(n1));
+  return all != 0;
+}
+
+bool face_may_cover(const int32_t* f, const SegLine& s) {
+  return getf(f, fBox + 5) >= s.box[4] && getf(f, fBox) <= s.box[1] && getf(f, fBox + 1) >= s.box[0] &&
+         getf(f, fBox + 2) <= s.box[3] && getf(f, fBox + 3) >= s.box[2];
+}
+
+bool edge_may_cover(const int32_t* edge, const SegLine& s) {
+  float ebox[6];
+  for (int k = 0; k < 6; ++k) ebox[k] = getf(edge, eBox + k);
+  return meets(ebox, s.box);
+}
+
 void frame(const std::vector<double>& hidden, std::vector<double>* pieces) {
   pieces->clear();
   pieces->push_back(0.0);
@@ -268,10 +289,7 @@ int32_t vshbch(const int32_t* bar, const int32_t* current, const double* p1, con
     const int32_t* edges = list_a2 + a2 + 1;
     a2 += ne + 1;
     const int32_t* f = wordp(fw);
-    if (getf(f, fBox + 5) < s.box[4]) continue;
-    if (getf(f, fBox) > s.box[1] || getf(f, fBox + 1) < s.box[0] || getf(f, fBox + 2) > s.box[3] ||
-        getf(f, fBox + 3) < s.box[2])
-      continue;
+    if (!face_may_cover(f, s)) continue;
     int32_t coplanar = -1;
     if (v.opt_d && f[fOrdinal - 1] <= cur[fOrdinal - 1]) iaptslr();
     const Block blk = block_at(f[fBlock - 1]);
@@ -279,9 +297,7 @@ int32_t vshbch(const int32_t* bar, const int32_t* current, const double* p1, con
     const bool convex = (blk.i32(12) & 2) != 0;
     for (int32_t ei = 0; ei < ne; ++ei) {
       const int32_t* edge = wordp(edges[ei]);
-      float ebox[6];
-      for (int k = 0; k < 6; ++k) ebox[k] = getf(edge, eBox + k);
-      if (!meets(ebox, s.box)) continue;
+      if (!edge_may_cover(edge, s)) continue;
       for (int32_t hk = 0; hk < edge[eHfs - 1]; ++hk) {
         const int32_t hpos = edge[eHf0 - 1] + hk;
         const int32_t* h = hiding_face(hpos);
@@ -321,13 +337,7 @@ int32_t vshbch(const int32_t* bar, const int32_t* current, const double* p1, con
           *visible = 0;
           return store_pieces({0.0, 0.0, 1.0, 1.0}, table) ? 0 : fail_icod(status, 36, 1, "VSHBCH");
         }
-        int32_t n1 = static_cast<int32_t>(hidden.size()), n2 = static_cast<int32_t>(cut.size());
-        hidden.resize(hidden.size() + cut.size() + 2);
-        const double tol = 1.0e-12, lo = 0.0, hi = 1.0;
-        int32_t vis = -1;
-        const int32_t all = vshmer(hidden.data(), &n1, cut.data(), &n2, &tol, &lo, &hi, &vis);
-        hidden.resize(static_cast<std::size_t>(n1));
-        if (all) {
+        if (merge_into(&hidden, cut.data(), static_cast<int32_t>(cut.size()))) {
           *visible = 0;
           return store_pieces({0.0, 0.0, 1.0, 1.0}, table) ? 0 : fail_icod(status, 36, 1, "VSHBCH");
         }

@@ -49,18 +49,23 @@ bool entry_word(const int32_t* tabpol, const int32_t* cursor, int32_t f, int32_t
   return true;
 }
 
+// The entry of face f, or null with the failure traced under `tag8`.
+const double* locate(const int32_t* tabpol, const int32_t* cursor, int32_t f, int32_t* w, bool* polyline,
+                     int32_t* status, const char* tag8) {
+  *status = 0;
+  if (entry_word(tabpol, cursor, f, w, polyline, status)) return rtab(tabpol, *w);
+  int32_t diag = 1000 + *status;
+  bftier(&diag, tag8, 8);
+  return nullptr;
+}
+
 }  // namespace
 
 int32_t soxkgr(int32_t*, const int32_t* face, int32_t* tabpol, int32_t* label, int32_t* cursor, int32_t* status) {
-  *status = 0;
   int32_t w = 0;
   bool polyline = false;
-  if (!entry_word(tabpol, cursor, *face, &w, &polyline, status)) {
-    int32_t diag = 1000 + *status;
-    bftier(&diag, "SOXKGR  ", 8);
-    return 1;
-  }
-  const double* entry = rtab(tabpol, w);
+  const double* entry = locate(tabpol, cursor, *face, &w, &polyline, status, "SOXKGR  ");
+  if (entry == nullptr) return 1;
   *label = head(entry, 3);
   cursor[0] = tabpol[kHandle];
   cursor[1] = tabpol[kIndex] + w - 1 + 3;
@@ -69,15 +74,10 @@ int32_t soxkgr(int32_t*, const int32_t* face, int32_t* tabpol, int32_t* label, i
 }
 
 int32_t soxigf(int32_t*, const int32_t* face, int32_t* tabpol, int32_t* cursor, int32_t* heads, int32_t* status) {
-  *status = 0;
   int32_t w = 0;
   bool polyline = false;
-  if (!entry_word(tabpol, cursor, *face, &w, &polyline, status)) {
-    int32_t diag = 1000 + *status;
-    bftier(&diag, "SOXIGF  ", 8);
-    return 1;
-  }
-  const double* entry = rtab(tabpol, w);
+  const double* entry = locate(tabpol, cursor, *face, &w, &polyline, status, "SOXIGF  ");
+  if (entry == nullptr) return 1;
   heads[0] = head(entry, 1);
   heads[1] = head(entry, 5);
   heads[2] = head(entry, 6);

@@ -94,6 +94,21 @@ void hiding(const Work& w, const int32_t* planes, const int32_t* sv_index, int32
   *accepted = true;
 }
 
+// One bar judged by vshbat into the bar item table; false when the table
+// cannot grow.
+bool judge_bar(const Work& w, int32_t b, int32_t attr, const int32_t* side, int32_t mode, const int32_t* planes,
+               const int32_t* sv_index, int32_t* nbar, int32_t* status) {
+  Engine& e = engine();
+  if (!fill_room(tBarItem, e.fill[tBarItem][kCount] + 4)) return false;
+  int32_t acc = 0;
+  vshbat(&w.t, &b, &attr, side, &mode, planes, sv_index, bar_item(e.fill[tBarItem][kCount] / 4), &acc, status);
+  if (acc) {
+    e.fill[tBarItem][kCount] += 4;
+    ++*nbar;
+  }
+  return true;
+}
+
 // Edge item of one sub-volume: its inner and one-sided bars and the faces
 // that can hide.
 int32_t subvolume_edge(Work& w, int32_t s, int32_t sv_unit, int32_t ident, const int32_t* pair, int32_t mode,
@@ -125,15 +140,8 @@ int32_t subvolume_edge(Work& w, int32_t s, int32_t sv_unit, int32_t ident, const
         some_bar = some_bar || marked;
         int32_t* side = sides + 6 * (b - 1);
         if (side[4] == 0 || side[4] == side[2]) {
-          if (marked) {
-            if (!fill_room(tBarItem, e.fill[tBarItem][kCount] + 4)) return fail_icod(status, 36, 1, "VSHSVL");
-            int32_t acc = 0;
-            vshbat(&w.t, &b, &attr, side, &mode, planes, sv_index, bar_item(e.fill[tBarItem][kCount] / 4), &acc, status);
-            if (acc) {
-              e.fill[tBarItem][kCount] += 4;
-              ++nbar;
-            }
-          }
+          if (marked && !judge_bar(w, b, attr, side, mode, planes, sv_index, &nbar, status))
+            return fail_icod(status, 36, 1, "VSHSVL");
           side[4] = -1;
         }
         extend_by_bar(w, b, box);
@@ -185,15 +193,8 @@ int32_t pair_edge(Work& w, int32_t* sides, int32_t first, int32_t last, int32_t 
     int32_t* side = sides + 6 * r;
     const int32_t b = side[0];
     const int32_t attr = w.block.bar(b, 2);
-    if (clip[b - 1] != 0) {
-      if (!fill_room(tBarItem, e.fill[tBarItem][kCount] + 4)) return fail_icod(status, 36, 1, "VSHSVB");
-      int32_t acc = 0;
-      vshbat(&w.t, &b, &attr, side, &mode, planes, sv_index, bar_item(e.fill[tBarItem][kCount] / 4), &acc, status);
-      if (acc) {
-        e.fill[tBarItem][kCount] += 4;
-        ++nbar;
-      }
-    }
+    if (clip[b - 1] != 0 && !judge_bar(w, b, attr, side, mode, planes, sv_index, &nbar, status))
+      return fail_icod(status, 36, 1, "VSHSVB");
     extend_by_bar(w, b, box);
   }
   if (nbar > 0) {

@@ -21,6 +21,13 @@ bool meets(const float* box, const float* seg);
 int32_t polygon_cut(const SegLine& s, double t1, double t2, const double* points, const kov::pb::Block& b,
                     int32_t face_unit, const int32_t* hiding, bool holes, std::vector<double>* out);
 std::vector<std::vector<int32_t>> face_loops(const kov::pb::Block& b, int32_t face_unit);
+// Merges the intervals `add` (n ends) into the list; true when the list
+// then covers the whole segment.
+bool merge_into(std::vector<double>* list, const double* add, int32_t n);
+// A candidate face (its view box and largest depth) or edge that may cover
+// the segment.
+bool face_may_cover(const int32_t* f, const SegLine& s);
+bool edge_may_cover(const int32_t* edge, const SegLine& s);
 // (0, hidden..., 1).
 void frame(const std::vector<double>& hidden, std::vector<double>* pieces);
 bool store_pieces(const std::vector<double>& p, int32_t* d);
