@@ -178,6 +178,74 @@ TEST_F(HiddenLines, CubeBehindAnotherIsCutWhereTheFrontOneCoversIt) {
   EXPECT_TRUE(split);
 }
 
+// A polyline table of one straight polyline from a to b (a table without
+// face entries: its entry is a free polyline of the host's element).
+std::vector<double> wire_table(const Vec& a, const Vec& b) {
+  namespace pb = kov::pb;
+  const int32_t l = 19;  // 5 header units, 2 vertices, a sub-volume of one face, one bar
+  std::vector<double> block(l, 0.0);
+  pb::Block k(block.data());
+  k.set_i16(pb::kNvByte, 2);
+  k.set_i16(pb::kNsByte, 1);
+  k.set_i16(pb::kNbByte, 1);
+  k.set_i32(pb::kIbarByte, 19);
+  for (int c = 0; c < 3; ++c) {
+    kov::store<float>(block.data(), pb::kBoxByte + 8u * c, static_cast<float>(std::min(a[c], b[c])));
+    kov::store<float>(block.data(), pb::kBoxByte + 8u * c + 4u, static_cast<float>(std::max(a[c], b[c])));
+    k.set_r8(pb::unit_byte(6) + 8u * c, a[c]);
+    k.set_r8(pb::unit_byte(9) + 8u * c, b[c]);
+  }
+  k.set_word(12, 1, 7);  // sub-volume: 7 units, one face
+  k.set_word(12, 2, 1);
+  k.set_word(14, 1, 5);  // face: 5 units, one domain of bar 1
+  k.set_word(14, 2, 1);
+  k.set_word(14, pb::kFaFirstDomainWord, 1);
+  k.set_word(14, pb::kFaFirstDomainWord + 1, 1);
+  k.set_i16(pb::unit_byte(19), 1);
+  k.set_i16(pb::unit_byte(19) + 2, 2);
+  std::vector<double> t(static_cast<std::size_t>(2 + 3 + l), 0.0);
+  kov::store<int32_t>(t.data(), 4, 2);  // no face entry; the polyline part at word 2
+  kov::store<int32_t>(t.data() + 1, 0, 1);
+  kov::store<int32_t>(t.data() + 2, 4, l);
+  std::memcpy(t.data() + 5, block.data(), block.size() * sizeof(double));
+  return t;
+}
+
+TEST_F(HiddenLines, PolylineBehindACubeIsHiddenWhereTheCubeCoversIt) {
+  // In the view: from (-2, 0) to (2, 0), three units behind the origin; the
+  // cube's outline crosses y = 0 at x = -sqrt 2 / 2 and x = sqrt 2 / 2.
+  const Vec x = {1 / kS2, -1 / kS2, 0}, z = {1 / kS3, 1 / kS3, 1 / kS3};
+  Vec a, b;
+  for (int c = 0; c < 3; ++c) {
+    a[c] = -2 * x[c] - 3 * z[c];
+    b[c] = 2 * x[c] - 3 * z[c];
+  }
+  kov::test::PolyhedraHost host({cube_table(), wire_table(a, b)}, {{0, {0, 0, 0}}, {1, {0, 0, 0}}});
+  host.StartComputation();
+  ASSERT_EQ(host.LastStatus(), 0);
+  EXPECT_EQ(host.headers, 2);
+  std::vector<Segment> wire;
+  for (const Segment& s : host.out)
+    if (s.instance == 1) wire.push_back(s);
+  ASSERT_EQ(wire.size(), 3u);
+  const double h = 1 / kS2;
+  int visible = 0;
+  for (const Segment& s : wire) {
+    const double lo = std::min(s.a[0], s.b[0]), hi = std::max(s.a[0], s.b[0]);
+    EXPECT_NEAR(s.a[1], 0.0, 1e-9);
+    EXPECT_NEAR(s.a[2], -3.0, 1e-9);
+    if (s.hidden) {
+      EXPECT_NEAR(lo, -h, 1e-6);
+      EXPECT_NEAR(hi, h, 1e-6);
+    } else {
+      ++visible;
+      EXPECT_TRUE((std::fabs(lo + 2) < 1e-9 && std::fabs(hi + h) < 1e-6) ||
+                  (std::fabs(lo - h) < 1e-6 && std::fabs(hi - 2) < 1e-9));
+    }
+  }
+  EXPECT_EQ(visible, 2);
+}
+
 TEST_F(HiddenLines, NestedRunIsRefusedAndTheOuterRunGoesOn) {
   CubeHost inner({{0, 0, 0}});
   CubeHost outer({{0, 0, 0}});
@@ -247,6 +315,28 @@ TEST_F(HiddenLines, HostFailuresStopTheRunOrDropTheElementAndFreeEveryTable) {
   host.StartComputation();
   EXPECT_EQ(host.LastStatus(), 0);
   EXPECT_TRUE(host.out.empty());
+}
+
+TEST_F(HiddenLines, ModeWordChoosesVisualisationOrProjectionAndRefusesOthers) {
+  struct Case {
+    const char* mode;
+    int32_t result, status, visible, hidden;
+  } cases[] = {
+      {"VISUALIS", 0, 0, 9, 3},  // visualisation: hidden parts keep the visible attribute word
+      {"PROJE000", 0, 0, 9, 3},
+      {"PROJE010", 0, 0, 9, 3},  // option word D: the coplanar rule is asked (an absent service)
+      {"VIS     ", 1, 36, 0, 0},
+      {"        ", 1, 36, 0, 0},
+  };
+  for (const Case& c : cases) {
+    CubeHost host({{0, 0, 0}});
+    KovLxHLRMotor* word = &host;
+    int32_t status = -1;
+    EXPECT_EQ(vshvis(&word, c.mode, &status), c.result) << c.mode;
+    EXPECT_EQ(status, c.status) << c.mode;
+    EXPECT_EQ(host.visible, c.visible) << c.mode;
+    EXPECT_EQ(host.hidden, c.hidden) << c.mode;
+  }
 }
 
 TEST_F(HiddenLines, BinderOfTheOutsideModellerIsAllOrNothingAndTriedOnce) {
