@@ -317,6 +317,37 @@ TEST_F(HiddenLines, HostFailuresStopTheRunOrDropTheElementAndFreeEveryTable) {
   EXPECT_TRUE(host.out.empty());
 }
 
+// A host whose window is the square [5, 6] x [5, 6] of the view, and whose
+// element box reaches it while its only face does not.
+class FarWindow : public CubeHost {
+ public:
+  FarWindow() : CubeHost({{0, 0, 0}}) {}
+  int CallBackInit(int& projection, int& attributes, double& scale, double* m, double* eye, double& shift,
+                   int& depth_clip, double& upper, double& lower, double* window, double& tolerance,
+                   int& status) override {
+    KovLxHLRMotor::CallBackInit(projection, attributes, scale, m, eye, shift, depth_clip, upper, lower, window,
+                                tolerance, status);
+    window[0] = window[2] = 5.0;
+    window[1] = window[3] = 6.0;
+    return 0;
+  }
+  int GetBlocEnc(int&, float* box) override {
+    const float b[6] = {-10, 10, -10, 10, -10, 10};
+    std::memcpy(box, b, sizeof b);
+    return 0;
+  }
+};
+
+TEST_F(HiddenLines, ElementWhoseFacesAreAllCulledGivesBackItsPolylineTable) {
+  // The element passes the view test, its table is read, its face is
+  // outside the window: no record names the table, and it is released with
+  // the element (the fixture counts the work tables).
+  FarWindow host;
+  host.StartComputation();
+  EXPECT_EQ(host.LastStatus(), 0);
+  EXPECT_EQ(host.headers, 0);
+}
+
 TEST_F(HiddenLines, ModeWordChoosesVisualisationOrProjectionAndRefusesOthers) {
   struct Case {
     const char* mode;
