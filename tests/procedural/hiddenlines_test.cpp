@@ -178,9 +178,10 @@ TEST_F(HiddenLines, CubeBehindAnotherIsCutWhereTheFrontOneCoversIt) {
   EXPECT_TRUE(split);
 }
 
-// A polyline table of one straight polyline from a to b (a table without
-// face entries: its entry is a free polyline of the host's element).
-std::vector<double> wire_table(const Vec& a, const Vec& b) {
+// The block of one straight polyline from a to b: one sub-volume whose one
+// face (segment) carries the six link words (new numbers of the reference
+// and the other face, then the sub-volume and the face of each side).
+std::vector<double> segment_block(const Vec& a, const Vec& b, const std::array<int32_t, 6>& links) {
   namespace pb = kov::pb;
   const int32_t l = 19;  // 5 header units, 2 vertices, a sub-volume of one face, one bar
   std::vector<double> block(l, 0.0);
@@ -199,16 +200,86 @@ std::vector<double> wire_table(const Vec& a, const Vec& b) {
   k.set_word(12, 2, 1);
   k.set_word(14, 1, 5);  // face: 5 units, one domain of bar 1
   k.set_word(14, 2, 1);
+  for (int w = 0; w < 6; ++w) k.set_i32(pb::unit_byte(14) + 8u + 4u * w, links[static_cast<std::size_t>(w)]);
   k.set_word(14, pb::kFaFirstDomainWord, 1);
   k.set_word(14, pb::kFaFirstDomainWord + 1, 1);
   k.set_i16(pb::unit_byte(19), 1);
   k.set_i16(pb::unit_byte(19) + 2, 2);
+  return block;
+}
+
+// A polyline table of one free straight polyline (no face entry).
+std::vector<double> wire_table(const Vec& a, const Vec& b) {
+  const std::vector<double> block = segment_block(a, b, {0, 0, 0, 0, 0, 0});
+  const int32_t l = static_cast<int32_t>(block.size());
   std::vector<double> t(static_cast<std::size_t>(2 + 3 + l), 0.0);
   kov::store<int32_t>(t.data(), 4, 2);  // no face entry; the polyline part at word 2
   kov::store<int32_t>(t.data() + 1, 0, 1);
   kov::store<int32_t>(t.data() + 2, 4, l);
   std::memcpy(t.data() + 5, block.data(), block.size() * sizeof(double));
   return t;
+}
+
+// The unit cube as a face entry (face element 100) whose bars all lie on
+// polylines between faces (attribute 4), and its twelve edges as polylines
+// linked to the two faces of each.
+std::vector<double> cube_with_edges_table() {
+  namespace pb = kov::pb;
+  const std::vector<kov::fx::Vec3> v = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                                        {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+  const std::vector<std::vector<int32_t>> faces = {{1, 4, 3, 2}, {5, 6, 7, 8}, {1, 2, 6, 5},
+                                                   {2, 3, 7, 6}, {3, 4, 8, 7}, {4, 1, 5, 8}};
+  std::vector<double> block = kov::fx::polyhedral_block(v, faces);
+  pb::Block k(block.data());
+  for (int32_t b = 1; b <= k.nb(); ++b) k.set_i16(pb::unit_byte(k.ibar()) + 6u * (b - 1) + 4u, 4);
+  std::vector<double> t(1, 0.0);
+  const int32_t l = static_cast<int32_t>(block.size());
+  t.resize(4, 0.0);
+  kov::store<int32_t>(t.data() + 1, 0, 100);
+  kov::store<int32_t>(t.data() + 1, 4, l);
+  t.insert(t.end(), block.begin(), block.end());
+  const int32_t p = static_cast<int32_t>(t.size()) + 1;
+  kov::store<int32_t>(t.data(), 0, 1);
+  kov::store<int32_t>(t.data(), 4, p);
+  t.push_back(0.0);
+  kov::store<int32_t>(&t.back(), 0, 12);
+  for (int32_t b = 1; b <= k.nb(); ++b) {
+    const int32_t va = k.bar(b, 0), vb = k.bar(b, 1);
+    int32_t side[2] = {0, 0}, n = 0;
+    for (int32_t f = 0; f < 6 && n < 2; ++f) {
+      const auto& loop = faces[static_cast<std::size_t>(f)];
+      for (std::size_t i = 0; i < 4; ++i) {
+        const int32_t x = loop[i], y = loop[(i + 1) % 4];
+        if ((x == va && y == vb) || (x == vb && y == va)) side[n++] = f + 1;
+      }
+    }
+    const auto& a = v[static_cast<std::size_t>(va - 1)];
+    const auto& c = v[static_cast<std::size_t>(vb - 1)];
+    const std::vector<double> seg = segment_block({a[0], a[1], a[2]}, {c[0], c[1], c[2]}, {1, 1, 1, 1, side[0], side[1]});
+    double head[3] = {0, 0, 0};
+    kov::store<int32_t>(head, 0, 200 + b);
+    kov::store<int32_t>(head, 4, static_cast<int32_t>(seg.size()));
+    kov::store<int32_t>(head, 16, 100);
+    kov::store<int32_t>(head, 20, 100);
+    t.insert(t.end(), head, head + 3);
+    t.insert(t.end(), seg.begin(), seg.end());
+  }
+  return t;
+}
+
+TEST_F(HiddenLines, EdgesGivenAsPolylinesAreJudgedByTheirFaces) {
+  // The faces carry no drawn bar; each edge is a polyline between two faces
+  // and is hidden exactly when both its faces turn away.
+  kov::test::PolyhedraHost host({cube_with_edges_table()}, {{0, {0, 0, 0}}});
+  host.StartComputation();
+  ASSERT_EQ(host.LastStatus(), 0);
+  EXPECT_EQ(host.headers, 12);
+  EXPECT_EQ(host.visible, 9);
+  EXPECT_EQ(host.hidden, 3);
+  for (const Segment& s : host.out) {
+    const bool at_origin = near(s.a, {0, 0, 0}) || near(s.b, {0, 0, 0});
+    EXPECT_EQ(s.hidden, at_origin);
+  }
 }
 
 TEST_F(HiddenLines, PolylineBehindACubeIsHiddenWhereTheCubeCoversIt) {
