@@ -241,6 +241,8 @@ static void exact_solid() {
   check(ok && words[0] == 1 && words[1] == 1 && words[6] == 1 && words[7] == 4 && u1 == 1.0 && v1 == 1.0, line);
 }
 
+void hiddenlines_road();
+
 int main() {
   std::printf("kov_sample: legacy environment\n");
   check(inikovlx() == 0, "inikovlx");
@@ -251,6 +253,7 @@ int main() {
   legacy_round_trip();
   exact_solid();
   solid_road();
+  hiddenlines_road();
   int32_t zero = 0, status = 0;
   giares(&zero, &status);
   if (failures == 0)

@@ -8,8 +8,6 @@
 
 using kov::pending::refuse;
 
-KOV_API int32_t yszyui(int32_t* status) { return refuse("YSZYUI  ", status, 66); }
-KOV_API int32_t yszyuf(int32_t* status) { return refuse("YSZYUF  ", status, 3999); }
 KOV_API int32_t yszvch(const double*, const int32_t*, const int32_t*, const double*, const int32_t*, const int32_t*,
                        const int32_t*, const int32_t*, const int32_t*, int32_t* status) {
   return refuse("YSZVCH  ", status, 3999);

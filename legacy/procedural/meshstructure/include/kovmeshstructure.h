@@ -29,3 +29,14 @@ KOV_API int32_t yszfo3(const int32_t* surface, const int32_t* i, const int32_t* 
                        const int32_t* mode, double* pvbase, double* pvbase16, const int32_t* pvflag,
                        const int32_t* row_length, const int32_t* unused, int32_t* cu, int32_t* cv, const int32_t* i0,
                        const int32_t* j0, const int32_t* skip, int32_t* status);
+
+// The builder's table zone: opened with blocks of 1 MiB (66 when already
+// open), emptied and closed (every header, block and sub-block table made
+// since goes with it).
+KOV_API int32_t yszyui(int32_t* status);
+KOV_API int32_t yszyuf(int32_t* status);
+// Frees a mesh structure's own tables (rows 10 to 14, 17 and 35; rows 15
+// and 16 are zone tables, only cleared) and sets the number to 0; 0 does
+// nothing. Result 1 with the status of a failing table call (header not
+// readable: step 1).
+KOV_API int32_t yszend(int32_t* structure, int32_t* status);

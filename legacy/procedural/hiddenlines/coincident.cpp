@@ -1,0 +1,134 @@
+// Coincident-edge cut of projection mode: the parts of a segment that a bar
+// of another edge covers in the view, running along its line in front of it.
+#include <cmath>
+#include <vector>
+
+#include "hl_cuts.h"
+#include "kovmaths_core.h"
+
+using namespace kov::hl;
+using kov::pb::Block;
+
+namespace {
+
+// Covered range of the segment by the other bar Q1 Q2; found 0, 1 (a range
+// of positive length) or 2 (same depth under the coplanar flag).
+void vshcbb(const double* p1, const double* p2, const SegLine& s, double lower, double upper, const double* q1,
+            const double* q2, double a, bool coplanar, int32_t* found, double* range) {
+  *found = 0;
+  range[0] = range[1] = 0.0;
+  const double d1 = s.a * q1[0] + s.b * q1[1] + s.c, d2 = s.a * q2[0] + s.b * q2[1] + s.c;
+  if (std::fabs(d1) > a || std::fabs(d2) > a) return;
+  const double u1 = -s.b * (q1[0] - s.x1) + s.a * (q1[1] - s.y1);
+  const double u2 = -s.b * (q2[0] - s.x1) + s.a * (q2[1] - s.y1);
+  const double umin = std::fmin(u1, u2), umax = std::fmax(u1, u2);
+  if (umax <= lower || umin >= upper) return;
+  const double n = q1[2] - (p1[2] + u1 * (p2[2] - p1[2]));
+  const double o = q2[2] - (p1[2] + u2 * (p2[2] - p1[2]));
+  auto clipped = [&](double x, double y) {
+    if (x > y) std::swap(x, y);
+    range[0] = std::fmax(x, lower);
+    range[1] = std::fmin(y, upper);
+    if (range[1] - range[0] > 1.0e-12) *found = 1;
+  };
+  if (std::fabs(n) <= a && std::fabs(o) <= a) {
+    if (coplanar) *found = 2;
+    else clipped(umin, umax);
+    return;
+  }
+  if (n >= 0 && o >= 0) {
+    clipped(umin, umax);
+    return;
+  }
+  if (n * o >= 0) return;
+  const double u = (o * u1 - n * u2) / (o - n);
+  clipped(u, n > 0 ? u1 : u2);
+}
+
+}  // namespace
+
+int32_t vshbcf(const int32_t* bar, const int32_t* current, const double* p1, const double* p2,
+               const int32_t* list_b, const int32_t* list_b2, const int32_t* hidden, int32_t* all_covered,
+               int32_t* pieces, int32_t* status) {
+  *status = 0;
+  *all_covered = 0;
+  pieces[kCount] = 0;
+  SegLine s;
+  if (!make_line(p1, p2, &s)) {
+    if (!store_pieces({0.0, 1.0}, pieces)) return fail_icod(status, 36, 1, "VSHBCF");
+    return 0;
+  }
+  const View& v = view();
+  const double t = v.tol, tl = t / s.len;
+  const int32_t* cur = wordp(current[0]);
+  // Own hiding faces recorded by the cut by hiding faces.
+  bool own_present[2] = {false, false};
+  double own_plane[2][4] = {};
+  for (int k = 0; k < 2; ++k)
+    if (own_faces()[k] != 0) {
+      own_present[k] = true;
+      const int32_t* h = hiding_face(own_faces()[k] - 1);
+      for (int j = 0; j < 4; ++j) own_plane[k][j] = getd(h, hPlane + 2 * j);
+    }
+  std::vector<double> covered;
+  int32_t b2 = 0;
+  for (int32_t fi = 1; fi <= list_b[0]; ++fi) {
+    const int32_t fw = list_b[fi];
+    const int32_t ne = list_b2[b2];
+    const int32_t* edges = list_b2 + b2 + 1;
+    b2 += ne + 1;
+    const int32_t* f = wordp(fw);
+    if (!face_may_cover(f, s)) continue;
+    if (*hidden && ne > 0 && wordp(edges[0])[eHid - 1] == 0) continue;
+    bool coplanar = true;
+    if (v.opt_d && f[fOrdinal - 1] <= cur[fOrdinal - 1]) iaptslr();
+    const Block blk = block_at(f[fBlock - 1]);
+    const double* points = view_point(f[fPoint0 - 1]);
+    for (int32_t ei = 0; ei < ne; ++ei) {
+      const int32_t* edge = wordp(edges[ei]);
+      if (!edge_may_cover(edge, s)) continue;
+      for (int32_t k = 0; k < edge[eBars - 1]; ++k) {
+        const int32_t* bi = bar_item(edge[eBar0 - 1] + k);
+        const int32_t other = std::abs(bi[0]);
+        if (other < 1 || other > blk.nb()) continue;
+        const double* q1 = points + 3 * static_cast<std::ptrdiff_t>(blk.bar(other, 0) - 1);
+        const double* q2 = points + 3 * static_cast<std::ptrdiff_t>(blk.bar(other, 1) - 1);
+        // Box of the other bar widened by the tolerance.
+        if (std::fmax(q1[0], q2[0]) + t < s.box[0] || std::fmin(q1[0], q2[0]) - t > s.box[1] ||
+            std::fmax(q1[1], q2[1]) + t < s.box[2] || std::fmin(q1[1], q2[1]) - t > s.box[3])
+          continue;
+        const double d1 = s.a * q1[0] + s.b * q1[1] + s.c, d2 = s.a * q2[0] + s.b * q2[1] + s.c;
+        if ((d1 > tl && d2 > tl) || (d1 < -tl && d2 < -tl)) continue;
+        if (fw == current[0] && other == std::abs(*bar)) continue;
+        int32_t found = 0;
+        double range[2];
+        vshcbb(p1, p2, s, 0.0, 1.0, q1, q2, tl, coplanar, &found, range);
+        if (found != 1) continue;
+        bool dropped = false;
+        if (coplanar) {
+          for (int o = 0; o < 2 && !dropped; ++o) {
+            if (!own_present[o]) continue;
+            const double* pl = own_plane[o];
+            const double v1 = pl[0] * q1[0] + pl[1] * q1[1] + pl[2] * q1[2] + pl[3];
+            const double v2 = pl[0] * q2[0] + pl[1] * q2[1] + pl[2] * q2[2] + pl[3];
+            if (fw != current[0]) dropped = v1 <= 0 || v2 <= 0;
+            else dropped = v1 <= -s.dtol1 && v2 <= -s.dtol2;
+          }
+        }
+        if (dropped) continue;
+        if (1.0 - (range[1] - range[0]) <= 1.0e-12) {
+          *all_covered = -1;
+          return store_pieces({0.0, 0.0, 1.0, 1.0}, pieces) ? 0 : fail_icod(status, 36, 1, "VSHBCF");
+        }
+        if (merge_into(&covered, range, 2)) {
+          *all_covered = -1;
+          return store_pieces({0.0, 0.0, 1.0, 1.0}, pieces) ? 0 : fail_icod(status, 36, 1, "VSHBCF");
+        }
+      }
+    }
+  }
+  std::vector<double> p;
+  frame(covered, &p);
+  if (!store_pieces(p, pieces)) return fail_icod(status, 36, 1, "VSHBCF");
+  return 0;
+}

@@ -1,0 +1,351 @@
+// Cut of a view segment by the faces in front of it: the plane test, the
+// parameter intervals of the segment inside a hiding face's polygon, and
+// the merge of interval lists into the segment's piece table.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "hl_cuts.h"
+#include "kovmaths_core.h"
+
+using namespace kov::hl;
+using kov::pb::Block;
+
+namespace kov::hl {
+
+namespace {
+int32_t g_own[2];
+}
+int32_t* own_faces() { return g_own; }
+
+bool make_line(const double* p1, const double* p2, SegLine* s) {
+  const double dx = p2[0] - p1[0], dy = p2[1] - p1[1];
+  s->len = std::sqrt(dx * dx + dy * dy);
+  if (s->len <= 1.0e-12) return false;
+  const double l2 = s->len * s->len;
+  s->a = dy / l2;
+  s->b = -dx / l2;
+  s->c = -(s->b * p1[1]) - s->a * p1[0];
+  s->x1 = p1[0];
+  s->y1 = p1[1];
+  s->ptol = 1.0e-12 / s->len;
+  const View& v = view();
+  if (v.projection == 2) {
+    const double e = v.eye[2];
+    const double k = v.scaled_tol / (e - v.far_v) / (e - v.near_v);
+    s->dtol1 = (e + p1[2] - v.far_v) * (e + p1[2] - v.far_v) * k;
+    s->dtol2 = (e + p2[2] - v.far_v) * (e + p2[2] - v.far_v) * k;
+  } else {
+    s->dtol1 = s->dtol2 = v.scaled_tol;
+  }
+  s->box[0] = static_cast<float>(std::fmin(p1[0], p2[0]));
+  s->box[1] = static_cast<float>(std::fmax(p1[0], p2[0]));
+  s->box[2] = static_cast<float>(std::fmin(p1[1], p2[1]));
+  s->box[3] = static_cast<float>(std::fmax(p1[1], p2[1]));
+  s->box[4] = static_cast<float>(std::fmin(p1[2], p2[2]));
+  s->box[5] = static_cast<float>(std::fmax(p1[2], p2[2]));
+  return true;
+}
+
+bool meets(const float* box, const float* seg) {
+  return box[0] <= seg[1] && box[1] >= seg[0] && box[2] <= seg[3] && box[3] >= seg[2] && box[5] >= seg[4];
+}
+
+// The vertex loops of the face at 1-based data index `face_data` of a
+// block, each as vertex numbers in running order (bars chained).
+std::vector<std::vector<int32_t>> face_loops(const Block& b, int32_t face_unit) {
+  std::vector<std::vector<int32_t>> loops;
+  int32_t w = kov::pb::kFaFirstDomainWord;
+  for (int32_t d = 1; d <= b.fa_domains(face_unit); ++d) {
+    const int32_t n = b.word(face_unit, w++);
+    std::vector<int32_t> bars;
+    for (int32_t k = 0; k < n; ++k) bars.push_back(b.word(face_unit, w++));
+    std::vector<int32_t> loop;
+    bool ok = n >= 3;
+    for (int32_t bar : bars) ok = ok && bar >= 1 && bar <= b.nb();
+    if (ok) {
+      const int32_t a0 = b.bar(bars[0], 0), a1 = b.bar(bars[0], 1);
+      const int32_t c0 = b.bar(bars[1], 0), c1 = b.bar(bars[1], 1);
+      int32_t cur = (a1 == c0 || a1 == c1) ? a1 : a0;
+      loop.push_back(cur == a1 ? a0 : a1);
+      loop.push_back(cur);
+      for (int32_t k = 1; k + 1 < n; ++k) {
+        const int32_t e0 = b.bar(bars[k], 0), e1 = b.bar(bars[k], 1);
+        cur = e0 == cur ? e1 : e0;
+        loop.push_back(cur);
+      }
+    }
+    loops.push_back(loop);
+  }
+  return loops;
+}
+
+int32_t polygon_cut(const SegLine& s, double t1, double t2, const double* points, const Block& b, int32_t face_unit,
+                    const int32_t* hiding, bool holes, std::vector<double>* out) {
+  out->clear();
+  const auto loops = face_loops(b, face_unit);
+  std::vector<double> cross, runs;
+  bool in1 = false, in2 = false;
+  auto count = [&](double u) {
+    if (u >= t1 && u <= t2) cross.push_back(u);
+    else if (u < t1) in1 = !in1;
+    else in2 = !in2;
+  };
+  for (std::size_t l = 0; l < loops.size(); ++l) {
+    const auto& loop = loops[l];
+    const int32_t n = static_cast<int32_t>(loop.size());
+    if (n < 3) continue;
+    if (l > 0) {
+      if (!holes) break;
+      const int32_t* hb = hole_box(hiding[hHole0 - 1] + static_cast<int32_t>(l) - 1);
+      if (getf(hb, 1) > s.box[1] || getf(hb, 2) < s.box[0] || getf(hb, 3) > s.box[3] || getf(hb, 4) < s.box[2])
+        continue;
+    }
+    std::vector<double> d(n), u(n);
+    std::vector<int> sg(n);
+    int32_t start = -1;
+    for (int32_t i = 0; i < n; ++i) {
+      const double* q = points + 3 * static_cast<std::ptrdiff_t>(loop[i] - 1);
+      d[i] = s.a * q[0] + s.b * q[1] + s.c;
+      u[i] = -s.b * (q[0] - s.x1) + s.a * (q[1] - s.y1);
+      sg[i] = d[i] > s.ptol ? 1 : d[i] < -s.ptol ? -1 : 0;
+      if (sg[i] != 0 && start < 0) start = i;
+    }
+    if (start < 0) continue;  // a loop lying on the line has no inside
+    int32_t i = start, steps = 0;
+    while (steps < n) {
+      const int32_t j = (i + 1) % n;
+      if (sg[j] != 0) {
+        if (sg[j] != sg[i]) count((u[j] * d[i] - u[i] * d[j]) / (d[i] - d[j]));
+        i = j;
+        ++steps;
+        continue;
+      }
+      int32_t m = j, len = 0;
+      while (sg[m] == 0) {
+        m = (m + 1) % n;
+        ++len;
+      }
+      const int32_t last = (m + n - 1) % n;
+      if (sg[m] != sg[i]) count(u[last]);
+      if (len >= 2) {
+        double r0 = u[j], r1 = u[last];
+        if (r0 > r1) std::swap(r0, r1);
+        if (r0 <= t1 && r1 >= t2) {
+          out->assign({t1, t2});
+          return 0;
+        }
+        if (r1 - r0 > 1.0e-12 && r0 < t2 && r1 > t1) {
+          runs.push_back(std::fmax(r0, t1));
+          runs.push_back(std::fmin(r1, t2));
+        }
+      }
+      steps += len + 1;
+      i = m;
+    }
+  }
+  std::vector<double> res;
+  if (cross.empty()) {
+    if (in1 && in2) res = {t1, t2};
+  } else {
+    std::sort(cross.begin(), cross.end());
+    if (in1) res.push_back(t1);
+    res.insert(res.end(), cross.begin(), cross.end());
+    if (in2) res.push_back(t2);
+    if (res.size() % 2 != 0) res.pop_back();
+  }
+  std::vector<double> kept;
+  for (std::size_t k = 0; k + 1 < res.size(); k += 2)
+    if (res[k + 1] - res[k] > s.ptol) {
+      kept.push_back(res[k]);
+      kept.push_back(res[k + 1]);
+    }
+  if (!runs.empty()) {
+    int32_t n1 = static_cast<int32_t>(kept.size()), n2 = static_cast<int32_t>(runs.size());
+    kept.resize(kept.size() + runs.size() + 2);
+    const double tol = 1.0e-12;
+    int32_t vis = -1;
+    vshmer(kept.data(), &n1, runs.data(), &n2, &tol, &t1, &t2, &vis);
+    kept.resize(static_cast<std::size_t>(n1));
+  }
+  *out = kept;
+  return 0;
+}
+
+bool merge_into(std::vector<double>* list, const double* add, int32_t n) {
+  int32_t n1 = static_cast<int32_t>(list->size()), n2 = n;
+  list->resize(list->size() + static_cast<std::size_t>(n) + 2);
+  const double tol = 1.0e-12, lo = 0.0, hi = 1.0;
+  int32_t vis = -1;
+  const int32_t all = vshmer(list->data(), &n1, add, &n2, &tol, &lo, &hi, &vis);
+  list->resize(static_cast<std::size_t>(n1));
+  return all != 0;
+}
+
+bool face_may_cover(const int32_t* f, const SegLine& s) {
+  return getf(f, fBox + 5) >= s.box[4] && getf(f, fBox) <= s.box[1] && getf(f, fBox + 1) >= s.box[0] &&
+         getf(f, fBox + 2) <= s.box[3] && getf(f, fBox + 3) >= s.box[2];
+}
+
+bool edge_may_cover(const int32_t* edge, const SegLine& s) {
+  float ebox[6];
+  for (int k = 0; k < 6; ++k) ebox[k] = getf(edge, eBox + k);
+  return meets(ebox, s.box);
+}
+
+void frame(const std::vector<double>& hidden, std::vector<double>* pieces) {
+  pieces->clear();
+  pieces->push_back(0.0);
+  pieces->insert(pieces->end(), hidden.begin(), hidden.end());
+  pieces->push_back(1.0);
+}
+
+bool store_pieces(const std::vector<double>& p, int32_t* d) {
+  if (!tab_room(data, d, static_cast<int32_t>(p.size()) + 2, 52)) return false;
+  for (std::size_t k = 0; k < p.size(); ++k) *rtab(d, static_cast<int32_t>(k) + 1) = p[k];
+  d[kCount] = static_cast<int32_t>(p.size());
+  return true;
+}
+
+}  // namespace kov::hl
+
+int32_t vshmer(double* list1, int32_t* n1, const double* list2, const int32_t* n2, const double* tol,
+               const double* lower, const double* upper, int32_t* visible) {
+  std::vector<std::pair<double, double>> iv;
+  for (int32_t k = 0; k + 1 < *n1; k += 2) iv.emplace_back(list1[k], list1[k + 1]);
+  for (int32_t k = 0; k + 1 < *n2; k += 2) iv.emplace_back(list2[k], list2[k + 1]);
+  std::sort(iv.begin(), iv.end());
+  std::vector<double> u;
+  for (const auto& p : iv) {
+    if (!u.empty() && p.first <= u.back()) {
+      u.back() = std::fmax(u.back(), p.second);
+    } else {
+      u.push_back(p.first);
+      u.push_back(p.second);
+    }
+  }
+  std::vector<double> c;
+  for (double x : u) {
+    if (!c.empty() && x - c.back() <= *tol) c.pop_back();
+    else c.push_back(x);
+  }
+  if (c.size() % 2 != 0) c.pop_back();
+  for (std::size_t k = 0; k < c.size(); ++k) list1[k] = c[k];
+  *n1 = static_cast<int32_t>(c.size());
+  if (c.size() == 2 && c[0] <= *lower + *tol && c[1] >= *upper - *tol) {
+    *visible = 0;
+    return 1;
+  }
+  return 0;
+}
+
+int32_t vshibp(const double* pl, const double* p1, const double* p2, const double* t1, const double* t2,
+               const double* tol1, const double* tol2, const int32_t* coplanar, double* nt1, double* nt2,
+               int32_t* in_front, int32_t* status) {
+  *status = 0;
+  const double l = pl[0] * p1[0] + pl[1] * p1[1] + pl[2] * p1[2] + pl[3];
+  const double h = pl[0] * p2[0] + pl[1] * p2[1] + pl[2] * p2[2] + pl[3];
+  *nt1 = *t1;
+  *nt2 = *t2;
+  if (std::fabs(l) <= *tol1 && std::fabs(h) <= *tol2) {
+    *in_front = *coplanar != 0 ? -1 : 0;
+    return 0;
+  }
+  if (l < -*tol1 || h < -*tol2) {
+    *in_front = 0;
+    const double t = (*t2 * l - *t1 * h) / (l - h);
+    if (l > 0) *nt1 = t;
+    else if (h > 0) *nt2 = t;
+    return 0;
+  }
+  *in_front = -1;
+  return 0;
+}
+
+int32_t vshbch(const int32_t* bar, const int32_t* current, const double* p1, const double* p2,
+               const int32_t* list_a, const int32_t* list_a2, int32_t* visible, int32_t* degenerate, int32_t* pieces,
+               int32_t* status) {
+  *status = 0;
+  *visible = -1;
+  *degenerate = 0;
+  int32_t* table = pieces;
+  table[kCount] = 0;
+  SegLine s;
+  if (!make_line(p1, p2, &s)) {
+    *degenerate = -1;
+    return 0;
+  }
+  const View& v = view();
+  const int32_t* cur = wordp(current[0]);
+  const int32_t* cur_edge = wordp(current[2]);
+  const int32_t* cur_bar = wordp(current[5]);
+  const int32_t cur_kind = hi16(cur[fClass - 1]);
+  (void)bar;
+  std::vector<double> hidden, cut;
+  int32_t a2 = 0;
+  for (int32_t fi = 1; fi <= list_a[0]; ++fi) {
+    const int32_t fw = list_a[fi];
+    const int32_t ne = list_a2[a2];
+    const int32_t* edges = list_a2 + a2 + 1;
+    a2 += ne + 1;
+    const int32_t* f = wordp(fw);
+    if (!face_may_cover(f, s)) continue;
+    int32_t coplanar = -1;
+    if (v.opt_d && f[fOrdinal - 1] <= cur[fOrdinal - 1]) iaptslr();
+    const Block blk = block_at(f[fBlock - 1]);
+    const double* points = view_point(f[fPoint0 - 1]);
+    const bool convex = (blk.i32(12) & 2) != 0;
+    for (int32_t ei = 0; ei < ne; ++ei) {
+      const int32_t* edge = wordp(edges[ei]);
+      if (!edge_may_cover(edge, s)) continue;
+      for (int32_t hk = 0; hk < edge[eHfs - 1]; ++hk) {
+        const int32_t hpos = edge[eHf0 - 1] + hk;
+        const int32_t* h = hiding_face(hpos);
+        float hbox[6];
+        for (int k = 0; k < 6; ++k) hbox[k] = getf(h, hBox + k);
+        if (!meets(hbox, s.box)) continue;
+        bool own = false;
+        if (cur_kind != 6) {
+          own = fw == current[0] &&
+                ((h[hFace - 1] == cur_bar[2] && cur_edge[eSv2 - 1] == edge[eSv1 - 1]) ||
+                 (h[hFace - 1] == cur_bar[1] && cur_edge[eSv1 - 1] == edge[eSv1 - 1]));
+        } else {
+          own = f[fOrdinal - 1] == cur[fOrdinal - 1] &&
+                ((h[hFace - 1] == cur_bar[1] && cur_edge[eSv1 - 1] == edge[eSv1 - 1] &&
+                  cur_edge[eHead] == edge[eHead - 1]) ||
+                 (h[hFace - 1] == cur_bar[2] && cur_edge[eSv2 - 1] == edge[eSv1 - 1] &&
+                  cur_edge[eHead + 1] == edge[eHead - 1]));
+        }
+        if (own) {
+          int32_t* o = own_faces();
+          if (o[0] == 0) o[0] = hpos + 1;
+          else if (o[1] == 0) o[1] = hpos + 1;
+          continue;
+        }
+        double plane[4];
+        for (int k = 0; k < 4; ++k) plane[k] = getd(h, hPlane + 2 * k);
+        const double z0 = 0.0, z1 = 1.0;
+        double t1 = 0, t2 = 1;
+        int32_t front = 0;
+        vshibp(plane, p1, p2, &z0, &z1, &s.dtol1, &s.dtol2, &coplanar, &t1, &t2, &front, status);
+        if (front != 0) continue;
+        const int32_t face_unit = h[hData - 1] - f[fBlock - 1];
+        const bool convex_face = convex && (blk.i16(kov::pb::unit_byte(face_unit) + 4) & 1);
+        polygon_cut(s, t1, t2, points, blk, face_unit, h, !convex_face, &cut);
+        if (cut.empty()) continue;
+        if (cut.size() == 2 && cut[1] - cut[0] >= 1.0 - 1.0e-12) {
+          *visible = 0;
+          return store_pieces({0.0, 0.0, 1.0, 1.0}, table) ? 0 : fail_icod(status, 36, 1, "VSHBCH");
+        }
+        if (merge_into(&hidden, cut.data(), static_cast<int32_t>(cut.size()))) {
+          *visible = 0;
+          return store_pieces({0.0, 0.0, 1.0, 1.0}, table) ? 0 : fail_icod(status, 36, 1, "VSHBCH");
+        }
+      }
+    }
+  }
+  std::vector<double> p;
+  frame(hidden, &p);
+  if (!store_pieces(p, table)) return fail_icod(status, 36, 1, "VSHBCH");
+  return 0;
+}

@@ -1,0 +1,183 @@
+// Hidden-line removal of the modelling kernel: the motor class a host
+// derives from, the bridge routines through which the engine calls the
+// motor back, the engine's entry and steps, and the binding of the optional
+// outside modeller. Every legacy routine takes its arguments by address,
+// clears its status on entry and answers 1 on failure, 0 on success.
+#pragma once
+
+#include <cstdint>
+
+#include "kov/legacy.h"
+
+// The motor: the host supplies the pure operations, constructs an object and
+// calls StartComputation; the engine asks it for the view, the element
+// instances and their polyline tables, and hands it the visible and hidden
+// lines through CreateHeaderOutput and CreateOutput.
+class KOV_EXPORT KovLxHLRMotor {
+ public:
+  KovLxHLRMotor(int instances = 0, int visu_mode = 0, int output_hidden = 1);
+  KovLxHLRMotor(const KovLxHLRMotor& other);
+  KovLxHLRMotor& operator=(const KovLxHLRMotor& other);
+  virtual ~KovLxHLRMotor();
+
+  // Runs the whole computation; the results come only through the output
+  // operations. LastStatus() tells the status the run ended with.
+  virtual void StartComputation();
+  virtual int CallBackInit(int& projection, int& attributes, double& scale, double* view_matrix, double* eye,
+                           double& shift, int& depth_clip, double& upper, double& lower, double* window,
+                           double& tolerance, int& status);
+  virtual int CallBackInstance(int& answer, int& element, int& index, int& attributes, double* matrix, int& last);
+  virtual int CallBackHeadOutput(int& element, int& instance, int* attributes, int& face, int& other, int& edge);
+  virtual int CallBackDataOutput(int& channel, int& count, double* points, int* integers);
+  virtual int CallBackBlocEnc(int& element, float* box, int& flag);
+  virtual int GetBlocEnc(int& element, float* box) = 0;
+  virtual int CallBackNbFace(int& element, int& faces);
+  virtual int GetNbFace(int& element, int& faces) = 0;
+  virtual int CallBackNbArete(int& element, int& edges);
+  virtual int GetNbArete(int& element, int& edges) = 0;
+  virtual int CallBackPeauFerme(int& element, int& closed);
+  virtual int GetPeauFerme(int& element, int& closed) = 0;
+  virtual int CallBackBodyPol(int& element, int& flag, double* matrix, int& length);
+  virtual int GetBodyPol(int& element, int& flag, double* matrix, int& length) = 0;
+  virtual int CallBackTabPol(int& element, int length, double* table);
+  virtual int GetTabPol(int& element, int length, double* table) = 0;
+  virtual int GetViewData(double* view_matrix, double* eye, int& central, double& tolerance) = 0;
+  virtual int GetInstance(int index, int& answer, int& element, double* matrix) = 0;
+  virtual int CreateHeaderOutput(int instance, int item, int flag);
+  virtual int CreateOutput(int hidden, int count, double* points, int* integers);
+  virtual int SaveTabPol(int& element, int& length, double* table) = 0;
+  virtual int GetSavedTabPolSize(int& element, int& length) = 0;
+  virtual int GetSavedTabPol(int& element, int& length, double* table) = 0;
+
+  void SetVisuMode(int mode);
+  void SetOutputHiddenLines(int output);
+  // The status of the last StartComputation (0 when it succeeded).
+  int LastStatus() const;
+
+ protected:
+  void CallBackResetInstance();
+
+ private:
+  friend struct KovLxHLRMotorAccess;
+  int32_t instances_;
+  int32_t counter_;
+  int32_t visu_;
+  int32_t hidden_;
+  int32_t cursor_;
+  int32_t last_status_ = 0;
+};
+
+// The motor handle: the address of a word that holds the motor object.
+typedef KovLxHLRMotor* KovHLRHandle;
+
+// ------------------------------------------------------------ bridges
+// Each forwards to one operation of the motor; status := 0 (bnxnfr: 3999
+// when the host gives a polyline-table length of 0).
+KOV_API int32_t vshvin(KovHLRHandle* h, int32_t* projection, int32_t* attributes, double* scale, double* matrix,
+                       double* eye, double* shift, int32_t* depth_clip, double* upper, double* lower, double* window,
+                       double* tolerance, int32_t* status);
+KOV_API int32_t vshvad(KovHLRHandle* h, int32_t* answer, int32_t* element, int32_t* index, int32_t* attributes,
+                       double* matrix, int32_t* last, int32_t* status);
+KOV_API int32_t vshvbi(KovHLRHandle* h, int32_t* status);
+KOV_API int32_t vshvsa(KovHLRHandle* h, int32_t* element, int32_t* instance, int32_t* attributes, int32_t* face,
+                       int32_t* other, int32_t* edge, int32_t* status);
+KOV_API int32_t vshvso(KovHLRHandle* h, int32_t* channel, int32_t* count, double* points, int32_t* integers,
+                       int32_t* status);
+KOV_API int32_t bnxbel(KovHLRHandle* h, int32_t* element, float* box, int32_t* flag, int32_t* status);
+KOV_API int32_t bnxxfa(KovHLRHandle* h, int32_t* element, const int32_t* edges_wanted, int32_t* faces,
+                       int32_t* edges, int32_t* status);
+KOV_API int32_t bnxwpi(KovHLRHandle* h, int32_t* element, int32_t* closed, int32_t* status);
+KOV_API int32_t bnxnfr(KovHLRHandle* h, const char* request, int32_t* element, int32_t* flag, double* matrix,
+                       int32_t* length, int32_t* status);
+KOV_API int32_t bnxnf1(KovHLRHandle* h, int32_t* element, int32_t* length, double* table, int32_t* status);
+KOV_API int32_t bnxthle(KovHLRHandle* h, int32_t* element, int32_t* length, double* table, int32_t* status);
+KOV_API int32_t bnxthll(KovHLRHandle* h, int32_t* element, int32_t* length, int32_t* status);
+KOV_API int32_t bnxthlr(KovHLRHandle* h, int32_t* element, int32_t* length, double* table, int32_t* status);
+
+// ------------------------------------------------------------- engine
+// One hidden-line run of the motor behind the handle, inside a mesher use;
+// mode word "VISU    " or "PROJE" and three option digits. 3999 when a run
+// is already open, 20050 when only grids were given under the grid-skip
+// option, else the failing step's status.
+KOV_API int32_t vshvis(KovHLRHandle* h, const char* mode, int32_t* status);
+KOV_API int32_t vshlr0(KovHLRHandle* h, const int32_t* one, const char* mode, int32_t* views, int32_t* use1,
+                       int32_t* use2, int32_t* status, int32_t mode_len);
+// View set-up: the host's view, the mode word's options; 36 for a mode word
+// that is neither "VISU" nor "PROJE", 101 for a central eye at depth 0.
+KOV_API int32_t vshivi(const char* mode, const int32_t* views, int32_t* status, int32_t mode_len);
+// Central projection matrix from the eye point (mode 1, or -1 its inverse).
+KOV_API int32_t vipers(const double* eye, const int32_t* mode, double* matrix, double* near_v, double* far_v,
+                       int32_t* status);
+// Engine tables: set-up, release.
+KOV_API int32_t vshiap(int32_t* status);
+KOV_API int32_t vshgei(int32_t* status);
+KOV_API int32_t vshfin(void);
+KOV_API int32_t vshgef(void);
+KOV_API int32_t vshgfi(void);
+KOV_API int32_t vshgin(void);
+// Element loop: two passes over the host's instances into the face table.
+KOV_API int32_t vshnel(const int32_t* one, int32_t* use1, int32_t* use2, int32_t* status);
+KOV_API int32_t vshpar(int32_t* answer, int32_t* element, int32_t* carried, int32_t* index, int32_t* attributes,
+                       const double* matrix, int32_t* status);
+// Element dispatch by element type (see the dispatch table of the engine).
+KOV_API int32_t vshbel(const int32_t* element, const int32_t* type, float* box, int32_t* nobox, int32_t* status);
+KOV_API int32_t vshnfr(const char* request, int32_t* rec, const int32_t* type, int32_t* coords, const double* matrix,
+                       int32_t* faces, int32_t* tabpol, int32_t* status, int32_t request_len);
+KOV_API int32_t vshbfr(int32_t* rec, const int32_t* type, const int32_t* face, int32_t* tabpol, float* box,
+                       int32_t* status);
+KOV_API int32_t vshcfr(const char* request, int32_t* rec, const int32_t* type, const int32_t* face,
+                       const int32_t* solid, int32_t* tabpol, int32_t* kind, int32_t* cursor, int32_t* label,
+                       int32_t* extra, int32_t* status, int32_t request_len);
+KOV_API int32_t vshigf(int32_t* rec, const int32_t* type, const int32_t* face, int32_t* tabpol, int32_t* cursor,
+                       int32_t* heads, int32_t* status);
+KOV_API int32_t vshkgr(int32_t* rec, const int32_t* type, const int32_t* face, int32_t* tabpol, int32_t* label,
+                       int32_t* cursor, int32_t* status);
+KOV_API int32_t vshxfa(int32_t* rec, const int32_t* type, const int32_t* form, const int32_t* first_pass,
+                       int32_t* faces, int32_t* edges, int32_t* status);
+KOV_API int32_t vshlfr(const int32_t* rec, int32_t* sizes, int32_t* status);
+KOV_API int32_t vshgra(const int32_t* element, const int32_t* type, int32_t* count, int32_t* status);
+// Boxes in the view.
+KOV_API int32_t trablo(const float* box, const double* matrix, float* out, int32_t* status);
+KOV_API int32_t vshbev(const float* box, float* vbox, int32_t* outside, int32_t* status);
+KOV_API int32_t vshbe1(const float* box, float* vbox, int32_t* position, int32_t* status);
+// Entry readers of a polyline table and the host's face cursor.
+KOV_API int32_t soxkgr(int32_t* rec, const int32_t* face, int32_t* tabpol, int32_t* label, int32_t* cursor,
+                       int32_t* status);
+KOV_API int32_t soxigf(int32_t* rec, const int32_t* face, int32_t* tabpol, int32_t* cursor, int32_t* heads,
+                       int32_t* status);
+KOV_API int32_t socofr(double* block, const int32_t* value, const int32_t* n, int32_t* status);
+KOV_API int32_t skicfr(const int32_t* type, const int32_t* face, int32_t* tabpol, int32_t* kind, int32_t* cursor,
+                       int32_t* label, int32_t* status);
+// Kind sort, depth sort, grid, visibility of the face table.
+KOV_API int32_t vshtri(int32_t* table, int32_t* counts, int32_t* status);
+KOV_API int32_t vshtr1(int32_t* table, int32_t* counts, int32_t* status);
+KOV_API int32_t vshtr2(const int32_t* projection, const int32_t* table, int32_t* counts, int32_t* status);
+KOV_API int32_t vshtr3(const int32_t* table, int32_t* counts, int32_t* status);
+KOV_API void vshsrt(int32_t* records, const int32_t* length, const int32_t* count, const int32_t* key);
+KOV_API int vshcmp(const void* a, const void* b);
+KOV_API int32_t vshqti(int32_t* table, int32_t* counts, int32_t* status);
+KOV_API int32_t vshsoi(const int32_t* mode, const int32_t* current, int32_t* list_a, int32_t* list_b,
+                       const int32_t* projection, int32_t* status);
+KOV_API int32_t vshlrc(int32_t* table, int32_t* counts, int32_t* status);
+// Filling step.
+KOV_API int32_t vshwfr(int32_t* faces, int32_t* matrices, int32_t* extras, int32_t* counts, int32_t* sizes,
+                       int32_t* status);
+KOV_API int32_t vshsom(const int32_t* n, const double* points, const double* matrix, double* out, int32_t* status);
+KOV_API int32_t vshmat(const int32_t* rec, double* matrix, int32_t* status);
+// Window clipping of segments (16-bit point triples) against a box of six
+// reals; the kept flags, the clipped segments (store flag), any-clipped.
+KOV_API int32_t sobrin(const int16_t* segments, const int32_t* n, const double* points, const double* window,
+                       const int32_t* store, const int32_t* depth, int32_t* kept, double* clipped,
+                       int32_t* any_clipped, int32_t* status);
+
+// ------------------------------------------------- outside modeller
+// Bound at the first call from the optional outside modeller library; when
+// any of the seven routines is missing they do nothing and answer 0.
+KOV_API int32_t iaobel(void* a1, void* a2, void* a3, void* a4);
+KOV_API int32_t iaonfr(void* a1, void* a2, void* a3, void* a4, void* a5, void* a6, void* a7);
+KOV_API int32_t iaocfr(void* a1, void* a2, void* a3, void* a4, void* a5, void* a6, void* a7, void* a8, void* a9,
+                       void* a10);
+KOV_API int32_t iaoiap(void* a1, void* a2, void* a3, void* a4, void* a5, void* a6, void* a7, void* a8);
+KOV_API int32_t iaofin(void* a1, void* a2, void* a3, void* a4, void* a5, void* a6, void* a7, void* a8);
+KOV_API int32_t iaobfr(void* a1, void* a2, void* a3, void* a4, void* a5);
+KOV_API int32_t iagafp(void* a1, void* a2, void* a3, void* a4, void* a5);

@@ -1,0 +1,88 @@
+// Visibility of a single point of an edge: hidden when it lies behind the
+// plane of a hiding face and strictly inside its polygon seen along z.
+#include <cmath>
+#include <vector>
+
+#include "hl_cuts.h"
+#include "kovmaths_core.h"
+
+using namespace kov::hl;
+using kov::pb::Block;
+
+int32_t vshpch(const double* point, const int32_t* list_a, const int32_t* list_a2, int32_t* visible,
+               int32_t* status) {
+  *status = 0;
+  const View& v = view();
+  double tol = v.scaled_tol;
+  if (v.projection == 2) {
+    const double e = v.eye[2], dz = e - point[2];
+    if (dz != 0.0) tol = v.scaled_tol * (e - v.lower) * (e - v.upper) / (dz * dz);
+  }
+  int32_t a2 = 0;
+  for (int32_t fi = 1; fi <= list_a[0]; ++fi) {
+    const int32_t* f = wordp(list_a[fi]);
+    const int32_t ne = list_a2[a2];
+    const int32_t* edges = list_a2 + a2 + 1;
+    a2 += ne + 1;
+    if (ne == 0) continue;
+    if (point[2] > getf(f, fBox + 5)) continue;
+    if (point[0] < getf(f, fBox) || point[0] > getf(f, fBox + 1) || point[1] < getf(f, fBox + 2) ||
+        point[1] > getf(f, fBox + 3))
+      continue;
+    const Block blk = block_at(f[fBlock - 1]);
+    const double* points = view_point(f[fPoint0 - 1]);
+    for (int32_t ei = 0; ei < ne; ++ei) {
+      const int32_t* edge = wordp(edges[ei]);
+      auto inside = [&](const int32_t* w, int first) {
+        return point[0] >= getf(w, first) && point[0] <= getf(w, first + 1) && point[1] >= getf(w, first + 2) &&
+               point[1] <= getf(w, first + 3) && getf(w, first + 5) >= point[2];
+      };
+      if (!inside(edge, eBox)) continue;
+      for (int32_t hk = 0; hk < edge[eHfs - 1]; ++hk) {
+        const int32_t* h = hiding_face(edge[eHf0 - 1] + hk);
+        if (!inside(h, hBox)) continue;
+        double pl[4];
+        for (int k = 0; k < 4; ++k) pl[k] = getd(h, hPlane + 2 * k);
+        if (pl[0] * point[0] + pl[1] * point[1] + pl[2] * point[2] + pl[3] + tol >= 0) continue;
+        const auto loops = face_loops(blk, h[hData - 1] - f[fBlock - 1]);
+        bool hidden = false;
+        for (std::size_t l = 0; l < loops.size(); ++l) {
+          const auto& loop = loops[l];
+          if (loop.size() < 3) continue;
+          if (l > 0) {
+            const int32_t* hb = hole_box(h[hHole0 - 1] + static_cast<int32_t>(l) - 1);
+            if (point[0] < getf(hb, 1) || point[0] > getf(hb, 2) || point[1] < getf(hb, 3) ||
+                point[1] > getf(hb, 4))
+              continue;
+          }
+          // The loop's own points, numbered from 1, so that no vertex number
+          // has to fit a 16-bit index of the whole point table.
+          std::vector<double> pts;
+          std::vector<int16_t> ind;
+          for (int32_t x : loop) {
+            const double* q = points + 3 * static_cast<std::ptrdiff_t>(x - 1);
+            pts.insert(pts.end(), q, q + 3);
+            ind.push_back(static_cast<int16_t>(ind.size() + 1));
+            if (ind.size() >= 32767) break;
+          }
+          const int32_t n = static_cast<int32_t>(ind.size()), axis = 3;
+          int32_t info = 0;
+          const double eps = 1.0e-12;
+          const int32_t r = plcopt(point, ind.data(), &n, &axis, pts.data(), &info, &eps);
+          if (l == 0) {
+            if (r != -1) break;
+            hidden = true;
+          } else if (r != 1) {
+            hidden = false;
+            break;
+          }
+        }
+        if (hidden) {
+          *visible = 0;
+          return 0;
+        }
+      }
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,495 @@
+// Hidden lines through the motor: a host derived from it gives cubes as
+// polyline tables and a parallel view along (1, 1, 1); the engine's output
+// comes back through CreateHeaderOutput and CreateOutput.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "kov/polyblock.h"
+#include "kovfixtures.h"
+#include "kovhiddenlines.h"
+#include "kovlxsystem.h"
+#include "kovsysgroup_entry.h"
+#include "hlr_host.h"
+#include "poolcount.h"
+
+using kov::fx::verify;
+using kov::test::Vec;
+
+namespace {
+
+using kov::test::Segment;
+const double kS2 = std::sqrt(2.0);
+const double kS3 = std::sqrt(3.0);
+Vec to_view(const Vec& p) { return kov::test::diagonal_view(p); }
+
+// The unit cube's polyline table: one face entry (its block), no polyline.
+std::vector<double> cube_table() {
+  const std::vector<kov::fx::Vec3> v = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                                        {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+  return kov::test::polyline_table(kov::fx::polyhedral_block(
+      v, {{1, 4, 3, 2}, {5, 6, 7, 8}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 4, 8, 7}, {4, 1, 5, 8}}));
+}
+
+// Instances of the unit cube placed by their shifts. Seen along (1, 1, 1),
+// the faces x = 1, y = 1 and z = 1 face the viewer and the three edges at
+// the origin are hidden.
+class CubeHost : public kov::test::PolyhedraHost {
+ public:
+  explicit CubeHost(const std::vector<Vec>& shifts) : PolyhedraHost({cube_table()}, instances(shifts)) {}
+  std::vector<double>& table = tables_[0];
+  KovLxHLRMotor* nested = nullptr;  // run from inside the view set-up
+  int nested_status = -1;
+  bool flat = false;                 // a view matrix that flattens everything to x = 0
+
+  static std::vector<Instance> instances(const std::vector<Vec>& shifts) {
+    std::vector<Instance> in;
+    for (const Vec& s : shifts) in.push_back({0, s});
+    return in;
+  }
+  int GetViewData(double* m, double* eye, int& central, double& tolerance) override {
+    PolyhedraHost::GetViewData(m, eye, central, tolerance);
+    if (flat) m[0] = m[3] = m[6] = 0.0;
+    if (nested) {
+      nested->StartComputation();
+      nested_status = nested->LastStatus();
+    }
+    return 0;
+  }
+  int count(bool h) const { return h ? hidden : visible; }
+};
+
+bool near(const Vec& a, const Vec& b) {
+  return std::fabs(a[0] - b[0]) < 1e-9 && std::fabs(a[1] - b[1]) < 1e-9 && std::fabs(a[2] - b[2]) < 1e-9;
+}
+
+// The twelve edges of the unit cube by their model ends.
+const std::vector<std::pair<Vec, Vec>> kEdges = {
+    {{0, 0, 0}, {1, 0, 0}}, {{1, 0, 0}, {1, 1, 0}}, {{1, 1, 0}, {0, 1, 0}}, {{0, 1, 0}, {0, 0, 0}},
+    {{0, 0, 1}, {1, 0, 1}}, {{1, 0, 1}, {1, 1, 1}}, {{1, 1, 1}, {0, 1, 1}}, {{0, 1, 1}, {0, 0, 1}},
+    {{0, 0, 0}, {0, 0, 1}}, {{1, 0, 0}, {1, 0, 1}}, {{1, 1, 0}, {1, 1, 1}}, {{0, 1, 0}, {0, 1, 1}}};
+
+bool is_edge(const Segment& s, const std::pair<Vec, Vec>& e) {
+  const Vec a = to_view(e.first), b = to_view(e.second);
+  return (near(s.a, a) && near(s.b, b)) || (near(s.a, b) && near(s.b, a));
+}
+
+class HiddenLines : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    blocks_ = kov::test::pool_blocks(1);
+  }
+  void TearDown() override {
+    EXPECT_EQ(kov::test::pool_blocks(1), blocks_) << "a work table was not given back";
+    EXPECT_TRUE(verify().empty());
+  }
+  kov::fx::Model model_;  // the system started, a tolerance set in force
+  int32_t blocks_ = 0;
+};
+
+TEST_F(HiddenLines, CubeSeenAlongTheDiagonalGivesNineVisibleAndThreeHiddenEdges) {
+  CubeHost host({{0, 0, 0}});
+  host.StartComputation();
+  EXPECT_EQ(host.LastStatus(), 0);
+  EXPECT_EQ(host.headers, 1);
+  ASSERT_EQ(host.count(false), 9);
+  ASSERT_EQ(host.count(true), 3);
+  // Every segment is a whole edge of the cube, each edge once; the hidden
+  // ones are the three edges at the origin.
+  std::vector<int> seen(kEdges.size(), 0);
+  for (const Segment& s : host.out) {
+    int match = -1;
+    for (std::size_t k = 0; k < kEdges.size(); ++k)
+      if (is_edge(s, kEdges[k])) match = static_cast<int>(k);
+    ASSERT_GE(match, 0);
+    ++seen[static_cast<std::size_t>(match)];
+    const bool at_origin = near(s.a, {0, 0, 0}) || near(s.b, {0, 0, 0});
+    EXPECT_EQ(s.hidden, at_origin);
+  }
+  for (int n : seen) EXPECT_EQ(n, 1);
+}
+
+TEST_F(HiddenLines, WithoutHiddenLinesOnlyTheVisibleEdgesComeBack) {
+  CubeHost host({{0, 0, 0}});
+  host.SetOutputHiddenLines(0);
+  host.StartComputation();
+  EXPECT_EQ(host.LastStatus(), 0);
+  EXPECT_EQ(host.headers, 1);
+  EXPECT_EQ(host.count(false), 9);
+  EXPECT_EQ(host.count(true), 0);
+}
+
+// Inside the projected hexagon of the unit cube at the origin (strictly).
+bool inside_front(const Vec& q) {
+  const Vec c[6] = {to_view({1, 0, 0}), to_view({1, 1, 0}), to_view({0, 1, 0}),
+                    to_view({0, 1, 1}), to_view({0, 0, 1}), to_view({1, 0, 1})};
+  // The hexagon is convex: the point is on one side of all six sides.
+  int sign = 0;
+  for (int k = 0; k < 6; ++k) {
+    const Vec& a = c[k];
+    const Vec& b = c[(k + 1) % 6];
+    const double cross = (b[0] - a[0]) * (q[1] - a[1]) - (b[1] - a[1]) * (q[0] - a[0]);
+    if (std::fabs(cross) < 1e-9) return false;
+    const int s = cross > 0 ? 1 : -1;
+    if (sign == 0) sign = s;
+    if (s != sign) return false;
+  }
+  return true;
+}
+
+TEST_F(HiddenLines, CubeBehindAnotherIsCutWhereTheFrontOneCoversIt) {
+  // The second cube lies behind the first along the view direction and
+  // half a unit aside in the view, so the first covers part of it.
+  const Vec aside = {0.5 / kS2, -0.5 / kS2, 0};  // view x + 0.5
+  const Vec behind = {-2.0 + aside[0], -2.0 + aside[1], -2.0};
+  CubeHost host({{0, 0, 0}, behind});
+  host.StartComputation();
+  ASSERT_EQ(host.LastStatus(), 0);
+  EXPECT_EQ(host.headers, 2);
+  double front_len = 0, covered_visible = 0, hidden_inside = 0, total_back = 0;
+  for (const Segment& s : host.out) {
+    const double len = std::hypot(s.b[0] - s.a[0], s.b[1] - s.a[1], s.b[2] - s.a[2]);
+    const Vec mid = {(s.a[0] + s.b[0]) / 2, (s.a[1] + s.b[1]) / 2, (s.a[2] + s.b[2]) / 2};
+    if (s.instance == 0) {
+      front_len += len;
+      continue;
+    }
+    total_back += len;
+    if (!s.hidden && inside_front(mid)) covered_visible += len;
+    if (s.hidden && inside_front(mid)) hidden_inside += len;
+  }
+  // The front cube is untouched: 12 unit edges.
+  EXPECT_NEAR(front_len, 12.0, 1e-9);
+  // The back cube's edges are all sent, cut into visible and hidden pieces
+  // whose lengths add up to its 12 edges; no visible piece lies under the
+  // front cube, and the parts it covers come back as hidden pieces.
+  EXPECT_NEAR(total_back, 12.0, 1e-6);
+  EXPECT_NEAR(covered_visible, 0.0, 1e-9);
+  EXPECT_GT(hidden_inside, 1.0);
+  // Some edge of the back cube is split: a visible piece shorter than it.
+  bool split = false;
+  for (const Segment& s : host.out)
+    if (s.instance == 1 && !s.hidden && std::hypot(s.b[0] - s.a[0], s.b[1] - s.a[1], s.b[2] - s.a[2]) < 0.99)
+      split = true;
+  EXPECT_TRUE(split);
+}
+
+// The block of one straight polyline from a to b: one sub-volume whose one
+// face (segment) carries the six link words (new numbers of the reference
+// and the other face, then the sub-volume and the face of each side).
+std::vector<double> segment_block(const Vec& a, const Vec& b, const std::array<int32_t, 6>& links) {
+  namespace pb = kov::pb;
+  const int32_t l = 19;  // 5 header units, 2 vertices, a sub-volume of one face, one bar
+  std::vector<double> block(l, 0.0);
+  pb::Block k(block.data());
+  k.set_i16(pb::kNvByte, 2);
+  k.set_i16(pb::kNsByte, 1);
+  k.set_i16(pb::kNbByte, 1);
+  k.set_i32(pb::kIbarByte, 19);
+  for (int c = 0; c < 3; ++c) {
+    kov::store<float>(block.data(), pb::kBoxByte + 8u * c, static_cast<float>(std::min(a[c], b[c])));
+    kov::store<float>(block.data(), pb::kBoxByte + 8u * c + 4u, static_cast<float>(std::max(a[c], b[c])));
+    k.set_r8(pb::unit_byte(6) + 8u * c, a[c]);
+    k.set_r8(pb::unit_byte(9) + 8u * c, b[c]);
+  }
+  k.set_word(12, 1, 7);  // sub-volume: 7 units, one face
+  k.set_word(12, 2, 1);
+  k.set_word(14, 1, 5);  // face: 5 units, one domain of bar 1
+  k.set_word(14, 2, 1);
+  for (int w = 0; w < 6; ++w) k.set_i32(pb::unit_byte(14) + 8u + 4u * w, links[static_cast<std::size_t>(w)]);
+  k.set_word(14, pb::kFaFirstDomainWord, 1);
+  k.set_word(14, pb::kFaFirstDomainWord + 1, 1);
+  k.set_i16(pb::unit_byte(19), 1);
+  k.set_i16(pb::unit_byte(19) + 2, 2);
+  return block;
+}
+
+// A polyline table of one free straight polyline (no face entry).
+std::vector<double> wire_table(const Vec& a, const Vec& b) {
+  const std::vector<double> block = segment_block(a, b, {0, 0, 0, 0, 0, 0});
+  const int32_t l = static_cast<int32_t>(block.size());
+  std::vector<double> t(static_cast<std::size_t>(2 + 3 + l), 0.0);
+  kov::store<int32_t>(t.data(), 4, 2);  // no face entry; the polyline part at word 2
+  kov::store<int32_t>(t.data() + 1, 0, 1);
+  kov::store<int32_t>(t.data() + 2, 4, l);
+  std::memcpy(t.data() + 5, block.data(), block.size() * sizeof(double));
+  return t;
+}
+
+// The unit cube as a face entry (face element 100) whose bars all lie on
+// polylines between faces (attribute 4), and its twelve edges as polylines
+// linked to the two faces of each.
+std::vector<double> cube_with_edges_table() {
+  namespace pb = kov::pb;
+  const std::vector<kov::fx::Vec3> v = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                                        {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+  const std::vector<std::vector<int32_t>> faces = {{1, 4, 3, 2}, {5, 6, 7, 8}, {1, 2, 6, 5},
+                                                   {2, 3, 7, 6}, {3, 4, 8, 7}, {4, 1, 5, 8}};
+  std::vector<double> block = kov::fx::polyhedral_block(v, faces);
+  pb::Block k(block.data());
+  for (int32_t b = 1; b <= k.nb(); ++b) k.set_i16(pb::unit_byte(k.ibar()) + 6u * (b - 1) + 4u, 4);
+  std::vector<double> t(1, 0.0);
+  const int32_t l = static_cast<int32_t>(block.size());
+  t.resize(4, 0.0);
+  kov::store<int32_t>(t.data() + 1, 0, 100);
+  kov::store<int32_t>(t.data() + 1, 4, l);
+  t.insert(t.end(), block.begin(), block.end());
+  const int32_t p = static_cast<int32_t>(t.size()) + 1;
+  kov::store<int32_t>(t.data(), 0, 1);
+  kov::store<int32_t>(t.data(), 4, p);
+  t.push_back(0.0);
+  kov::store<int32_t>(&t.back(), 0, 12);
+  for (int32_t b = 1; b <= k.nb(); ++b) {
+    const int32_t va = k.bar(b, 0), vb = k.bar(b, 1);
+    int32_t side[2] = {0, 0}, n = 0;
+    for (int32_t f = 0; f < 6 && n < 2; ++f) {
+      const auto& loop = faces[static_cast<std::size_t>(f)];
+      for (std::size_t i = 0; i < 4; ++i) {
+        const int32_t x = loop[i], y = loop[(i + 1) % 4];
+        if ((x == va && y == vb) || (x == vb && y == va)) side[n++] = f + 1;
+      }
+    }
+    const auto& a = v[static_cast<std::size_t>(va - 1)];
+    const auto& c = v[static_cast<std::size_t>(vb - 1)];
+    const std::vector<double> seg = segment_block({a[0], a[1], a[2]}, {c[0], c[1], c[2]}, {1, 1, 1, 1, side[0], side[1]});
+    double head[3] = {0, 0, 0};
+    kov::store<int32_t>(head, 0, 200 + b);
+    kov::store<int32_t>(head, 4, static_cast<int32_t>(seg.size()));
+    kov::store<int32_t>(head, 16, 100);
+    kov::store<int32_t>(head, 20, 100);
+    t.insert(t.end(), head, head + 3);
+    t.insert(t.end(), seg.begin(), seg.end());
+  }
+  return t;
+}
+
+TEST_F(HiddenLines, EdgesGivenAsPolylinesAreJudgedByTheirFaces) {
+  // The faces carry no drawn bar; each edge is a polyline between two faces
+  // and is hidden exactly when both its faces turn away.
+  kov::test::PolyhedraHost host({cube_with_edges_table()}, {{0, {0, 0, 0}}});
+  host.StartComputation();
+  ASSERT_EQ(host.LastStatus(), 0);
+  EXPECT_EQ(host.headers, 12);
+  EXPECT_EQ(host.visible, 9);
+  EXPECT_EQ(host.hidden, 3);
+  for (const Segment& s : host.out) {
+    const bool at_origin = near(s.a, {0, 0, 0}) || near(s.b, {0, 0, 0});
+    EXPECT_EQ(s.hidden, at_origin);
+  }
+}
+
+TEST_F(HiddenLines, PolylineBehindACubeIsHiddenWhereTheCubeCoversIt) {
+  // In the view: from (-2, 0) to (2, 0), three units behind the origin; the
+  // cube's outline crosses y = 0 at x = -sqrt 2 / 2 and x = sqrt 2 / 2.
+  const Vec x = {1 / kS2, -1 / kS2, 0}, z = {1 / kS3, 1 / kS3, 1 / kS3};
+  Vec a, b;
+  for (int c = 0; c < 3; ++c) {
+    a[c] = -2 * x[c] - 3 * z[c];
+    b[c] = 2 * x[c] - 3 * z[c];
+  }
+  kov::test::PolyhedraHost host({cube_table(), wire_table(a, b)}, {{0, {0, 0, 0}}, {1, {0, 0, 0}}});
+  host.StartComputation();
+  ASSERT_EQ(host.LastStatus(), 0);
+  EXPECT_EQ(host.headers, 2);
+  std::vector<Segment> wire;
+  for (const Segment& s : host.out)
+    if (s.instance == 1) wire.push_back(s);
+  ASSERT_EQ(wire.size(), 3u);
+  const double h = 1 / kS2;
+  int visible = 0;
+  for (const Segment& s : wire) {
+    const double lo = std::min(s.a[0], s.b[0]), hi = std::max(s.a[0], s.b[0]);
+    EXPECT_NEAR(s.a[1], 0.0, 1e-9);
+    EXPECT_NEAR(s.a[2], -3.0, 1e-9);
+    if (s.hidden) {
+      EXPECT_NEAR(lo, -h, 1e-6);
+      EXPECT_NEAR(hi, h, 1e-6);
+    } else {
+      ++visible;
+      EXPECT_TRUE((std::fabs(lo + 2) < 1e-9 && std::fabs(hi + h) < 1e-6) ||
+                  (std::fabs(lo - h) < 1e-6 && std::fabs(hi - 2) < 1e-9));
+    }
+  }
+  EXPECT_EQ(visible, 2);
+}
+
+TEST_F(HiddenLines, NestedRunIsRefusedAndTheOuterRunGoesOn) {
+  CubeHost inner({{0, 0, 0}});
+  CubeHost outer({{0, 0, 0}});
+  outer.nested = &inner;
+  outer.StartComputation();
+  EXPECT_EQ(outer.nested_status, 3999);
+  EXPECT_TRUE(inner.out.empty());
+  EXPECT_EQ(outer.LastStatus(), 0);
+  EXPECT_EQ(outer.count(false), 9);
+  EXPECT_EQ(outer.count(true), 3);
+  // The outer run closed its use: a later run opens one again.
+  CubeHost again({{0, 0, 0}});
+  again.StartComputation();
+  EXPECT_EQ(again.LastStatus(), 0);
+  EXPECT_EQ(again.count(false), 9);
+}
+
+// A host whose view set-up answers a failure status.
+class FailingInit : public CubeHost {
+ public:
+  FailingInit() : CubeHost({{0, 0, 0}}) {}
+  int CallBackInit(int& projection, int& attributes, double& scale, double* m, double* eye, double& shift,
+                   int& depth_clip, double& upper, double& lower, double* window, double& tolerance,
+                   int& status) override {
+    KovLxHLRMotor::CallBackInit(projection, attributes, scale, m, eye, shift, depth_clip, upper, lower, window,
+                                tolerance, status);
+    status = 77;
+    return 0;
+  }
+};
+
+TEST_F(HiddenLines, HostFailuresStopTheRunOrDropTheElementAndFreeEveryTable) {
+  {
+    FailingInit host;
+    host.StartComputation();
+    EXPECT_EQ(host.LastStatus(), 77);
+    EXPECT_EQ(host.headers, 0);
+  }
+  struct Case {
+    int length;       // what GetBodyPol answers
+    int status;       // status of the run
+  } cases[] = {
+      {1 << 30, 36},  // a table that cannot be had: the run stops with 36
+      {0, 0},         // an empty table: the element is dropped, the run succeeds with no output
+  };
+  for (const Case& c : cases) {
+    CubeHost host({{0, 0, 0}, {0, 0, 0}});
+    host.body_length = c.length;
+    host.StartComputation();
+    EXPECT_EQ(host.LastStatus(), c.status) << c.length;
+    EXPECT_EQ(host.headers, 0);
+    EXPECT_TRUE(host.out.empty());
+  }
+  // A view that cannot be inverted gives the faces no planes: the record is
+  // dropped (it would otherwise be judged with the planes of another).
+  {
+    CubeHost host({{0, 0, 0}});
+    host.flat = true;
+    host.StartComputation();
+    EXPECT_EQ(host.LastStatus(), 0);
+    EXPECT_EQ(host.headers, 0);
+  }
+  // A table whose polyline part lies beyond its length is not walked: the
+  // element is dropped.
+  CubeHost host({{0, 0, 0}});
+  kov::store<int32_t>(host.table.data(), 4, 5000);
+  host.StartComputation();
+  EXPECT_EQ(host.LastStatus(), 0);
+  EXPECT_TRUE(host.out.empty());
+}
+
+// A host whose window is the square [5, 6] x [5, 6] of the view, and whose
+// element box reaches it while its only face does not.
+class FarWindow : public CubeHost {
+ public:
+  FarWindow() : CubeHost({{0, 0, 0}}) {}
+  int CallBackInit(int& projection, int& attributes, double& scale, double* m, double* eye, double& shift,
+                   int& depth_clip, double& upper, double& lower, double* window, double& tolerance,
+                   int& status) override {
+    KovLxHLRMotor::CallBackInit(projection, attributes, scale, m, eye, shift, depth_clip, upper, lower, window,
+                                tolerance, status);
+    window[0] = window[2] = 5.0;
+    window[1] = window[3] = 6.0;
+    return 0;
+  }
+  int GetBlocEnc(int&, float* box) override {
+    const float b[6] = {-10, 10, -10, 10, -10, 10};
+    std::memcpy(box, b, sizeof b);
+    return 0;
+  }
+};
+
+TEST_F(HiddenLines, ElementWhoseFacesAreAllCulledGivesBackItsPolylineTable) {
+  // The element passes the view test, its table is read, its face is
+  // outside the window: no record names the table, and it is released with
+  // the element (the fixture counts the work tables).
+  FarWindow host;
+  host.StartComputation();
+  EXPECT_EQ(host.LastStatus(), 0);
+  EXPECT_EQ(host.headers, 0);
+}
+
+TEST_F(HiddenLines, ModeWordChoosesVisualisationOrProjectionAndRefusesOthers) {
+  struct Case {
+    const char* mode;
+    int32_t result, status, visible, hidden;
+  } cases[] = {
+      {"VISUALIS", 0, 0, 9, 3},  // visualisation: hidden parts keep the visible attribute word
+      {"PROJE000", 0, 0, 9, 3},
+      {"PROJE010", 0, 0, 9, 3},  // option word D: the coplanar rule is asked (an absent service)
+      {"VIS     ", 1, 36, 0, 0},
+      {"        ", 1, 36, 0, 0},
+  };
+  for (const Case& c : cases) {
+    CubeHost host({{0, 0, 0}});
+    KovLxHLRMotor* word = &host;
+    int32_t status = -1;
+    EXPECT_EQ(vshvis(&word, c.mode, &status), c.result) << c.mode;
+    EXPECT_EQ(status, c.status) << c.mode;
+    EXPECT_EQ(host.visible, c.visible) << c.mode;
+    EXPECT_EQ(host.hidden, c.hidden) << c.mode;
+  }
+}
+
+TEST_F(HiddenLines, BinderOfTheOutsideModellerIsAllOrNothingAndTriedOnce) {
+  // Six of the seven routines: nothing is bound, and nothing is retried
+  // once the seventh appears.
+  static int calls = 0;
+  auto routine = +[](void*, void*, void*, void*) -> int32_t {
+    ++calls;
+    return 5;
+  };
+  const char* names[] = {"iaobel", "iaonfr", "iaocfr", "iaoiap", "iaofin", "iagafp"};
+  for (const char* n : names) KovRegisterEntryPoint("VexioAecGeoModeler.dll", n, reinterpret_cast<void*>(routine));
+  int32_t a = 0;
+  EXPECT_EQ(iaobel(&a, &a, &a, &a), 0);
+  KovRegisterEntryPoint("VexioAecGeoModeler.dll", "iaobfr", reinterpret_cast<void*>(routine));
+  EXPECT_EQ(iaobel(&a, &a, &a, &a), 0);
+  EXPECT_EQ(calls, 0);
+}
+
+TEST_F(HiddenLines, BoxesMoveByThePlacementAndRefuseHugeCoordinates) {
+  // trablo moves a box by a placement; a coordinate beyond 1e38 is refused.
+  const float box[6] = {0, 1, 0, 2, 0, 3};
+  const double shift[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 10, 20, 30};
+  float out[6];
+  int32_t status = 0;
+  // Beyond the model's size limit (status 250, which the engine takes as
+  // success) the box is still written.
+  const int32_t r = trablo(box, shift, out, &status);
+  EXPECT_TRUE(r == 0 || status == 250) << status;
+  EXPECT_NEAR(out[0], 10.0f, 1e-4);
+  EXPECT_NEAR(out[5], 33.0f, 1e-4);
+  const float huge[6] = {0, 3e38f, 0, 1, 0, 1};
+  EXPECT_EQ(trablo(huge, shift, out, &status), 1);
+  EXPECT_EQ(status, 27);
+}
+
+TEST_F(HiddenLines, CentralProjectionMatrixMapsThroughTheEye) {
+  const double eye[3] = {0, 0, 10};
+  double p[16], n = 0, f = 0;
+  int32_t status = 0;
+  const int32_t one = 1;
+  ASSERT_EQ(vipers(eye, &one, p, &n, &f, &status), 0);
+  EXPECT_DOUBLE_EQ(n, 9.0);
+  const double q[4] = {1, 0, 5, 1};
+  double r[4];
+  for (int i = 0; i < 4; ++i) r[i] = p[i] * q[0] + p[4 + i] * q[1] + p[8 + i] * q[2] + p[12 + i] * q[3];
+  EXPECT_NEAR(r[0] / r[3], 2.0, 1e-12);
+  // An eye at depth 0 has no central projection: refused, not divided by 0.
+  const double flat[3] = {0, 0, 0};
+  EXPECT_EQ(vipers(flat, &one, p, &n, &f, &status), 1);
+  EXPECT_EQ(status, 101);
+}
+
+}  // namespace

@@ -1,0 +1,116 @@
+// A host of the hidden-line motor for tests and benchmarks: instances of
+// polyhedra given as polyline tables (one face entry per polyhedron), each
+// with its placement, and a parallel view along (1, 1, 1). It keeps what the
+// engine sends back.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "kov/legacy.h"
+#include "kovhiddenlines.h"
+
+namespace kov::test {
+
+// The polyline table of one mathematical block: word 1 (one face entry,
+// position of the polyline part), the entry's header (face element, block
+// length), the block, and an empty polyline part.
+inline std::vector<double> polyline_table(const std::vector<double>& block, int32_t face_element = 0) {
+  const int32_t l = static_cast<int32_t>(block.size());
+  std::vector<double> t(static_cast<std::size_t>(l + 5), 0.0);
+  kov::store<int32_t>(t.data(), 0, 1);
+  kov::store<int32_t>(t.data(), 4, l + 5);
+  kov::store<int32_t>(t.data() + 1, 0, face_element);
+  kov::store<int32_t>(t.data() + 1, 4, l);
+  std::memcpy(t.data() + 4, block.data(), block.size() * sizeof(double));
+  return t;
+}
+
+using Vec = std::array<double, 3>;
+
+struct Segment {
+  int instance;
+  bool hidden;
+  Vec a, b;
+};
+
+// View along (1, 1, 1): x = (1, -1, 0) / sqrt 2, y = (1, 1, -2) / sqrt 6,
+// z = (1, 1, 1) / sqrt 3, towards the viewer.
+inline Vec diagonal_view(const Vec& p) {
+  const double s2 = std::sqrt(2.0), s3 = std::sqrt(3.0), s6 = std::sqrt(6.0);
+  return {(p[0] - p[1]) / s2, (p[0] + p[1] - 2 * p[2]) / s6, (p[0] + p[1] + p[2]) / s3};
+}
+
+class PolyhedraHost : public KovLxHLRMotor {
+ public:
+  struct Instance {
+    int element;  // index in tables (the host's element number is index + 1)
+    Vec shift;
+  };
+  PolyhedraHost(std::vector<std::vector<double>> tables, std::vector<Instance> instances)
+      : KovLxHLRMotor(static_cast<int>(instances.size())), tables_(std::move(tables)), instances_(instances) {}
+
+  std::vector<std::vector<double>> tables_;
+  std::vector<Instance> instances_;
+  bool keep = true;          // keep the segments (else only count them)
+  int body_length = -1;      // what GetBodyPol answers (-1: the table's length)
+  int headers = 0, current = -1, visible = 0, hidden = 0;
+  std::vector<Segment> out;
+
+  int GetBlocEnc(int& element, float* box) override {
+    const double* t = tables_[static_cast<std::size_t>(element - 1)].data() + 4;
+    for (int k = 0; k < 6; ++k) box[k] = kov::load<float>(t, 16u + 4u * k);
+    return 0;
+  }
+  int GetNbFace(int&, int& faces) override { return faces = 1, 0; }
+  int GetNbArete(int&, int& edges) override { return edges = 0, 0; }
+  int GetPeauFerme(int&, int& closed) override { return closed = 1, 0; }
+  int GetBodyPol(int& element, int&, double*, int& length) override {
+    length = body_length >= 0 ? body_length : static_cast<int>(tables_[static_cast<std::size_t>(element - 1)].size());
+    return 0;
+  }
+  int GetTabPol(int& element, int length, double* t) override {
+    const auto& src = tables_[static_cast<std::size_t>(element - 1)];
+    std::memcpy(t, src.data(), sizeof(double) * std::min<std::size_t>(static_cast<std::size_t>(length), src.size()));
+    return 0;
+  }
+  int GetViewData(double* m, double* eye, int& central, double& tolerance) override {
+    const double s2 = std::sqrt(2.0), s3 = std::sqrt(3.0), s6 = std::sqrt(6.0);
+    const double v[12] = {1 / s2, 1 / s6, 1 / s3, -1 / s2, 1 / s6, 1 / s3, 0, -2 / s6, 1 / s3, 0, 0, 0};
+    std::memcpy(m, v, sizeof v);
+    eye[0] = eye[1] = eye[2] = 0;
+    central = 0;
+    tolerance = 1.0e-6;
+    return 0;
+  }
+  int GetInstance(int index, int& answer, int& element, double* matrix) override {
+    const Instance& in = instances_[static_cast<std::size_t>(index)];
+    const double m[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, in.shift[0], in.shift[1], in.shift[2]};
+    std::memcpy(matrix, m, sizeof m);
+    answer = 1;
+    element = in.element + 1;
+    return 0;
+  }
+  int CreateHeaderOutput(int instance, int, int) override {
+    ++headers;
+    current = instance;
+    return 0;
+  }
+  int CreateOutput(int hide, int count, double* p, int*) override {
+    (hide ? hidden : visible) += count;
+    if (keep)
+      for (int k = 0; k < count; ++k)
+        out.push_back({current, hide != 0, {p[6 * k], p[6 * k + 1], p[6 * k + 2]},
+                       {p[6 * k + 3], p[6 * k + 4], p[6 * k + 5]}});
+    return 0;
+  }
+  int SaveTabPol(int&, int&, double*) override { return 0; }
+  int GetSavedTabPolSize(int&, int& length) override { return length = 0, 0; }
+  int GetSavedTabPol(int&, int&, double*) override { return 0; }
+};
+
+}  // namespace kov::test
