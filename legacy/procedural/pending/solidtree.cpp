@@ -13,6 +13,7 @@
 #include "kovcdbentity.h"
 #include "kovlxsystem.h"
 #include "kovmaths_core.h"
+#include "kovmaths_numeric.h"
 #include "pending_trace.h"
 
 KOV_API int32_t adrpel(const int32_t* element, const int32_t* n, int32_t* address, int32_t* length,
@@ -55,8 +56,10 @@ int32_t block_kind(int32_t index) { return index == 0 ? 3 : index == 1 ? 203 : 0
 // box. A mirror would also have to turn the face loops over, which this
 // form does not do: it is refused (nothing changed).
 int32_t move_block(double* block, int32_t length, const double* m, int32_t* status, const char* name8) {
-  const double det = m[0] * (m[4] * m[8] - m[5] * m[7]) - m[3] * (m[1] * m[8] - m[2] * m[7]) +
-                     m[6] * (m[1] * m[5] - m[2] * m[4]);
+  const int32_t three = 3;
+  double det = 0.0;
+  int32_t scratch = 0;
+  ynmxmr(&three, m, &det, &scratch);
   if (!(det > 0.0)) return kov::pending::refuse(name8, status);
   kov::pb::Block b(block);
   const int32_t nv = b.nv();

@@ -58,3 +58,15 @@ KOV_TRANSFORMS_API int32_t trasof(const int32_t* element, const double* matrix, 
 // Faces of a polyhedral element of type 27 moved in place by a 12-real
 // matrix, boxes recomputed; any other type is left unchanged (status 0).
 KOV_TRANSFORMS_API int32_t trapll(const int32_t* element, const double* matrix, int32_t* status);
+
+// The listed elements moved in place by a 12-real matrix, each by the class
+// of its element type: point records through traels, placements composed,
+// polyhedral blocks moved, volumes and skins turned over under a mirror,
+// and the end-of-run polyhedral fix-up and volume boxes. The elements
+// before a failing one stay moved, those after it are not touched. A count
+// below 1 succeeds with status 0. Status 107 the numbering cannot be read,
+// 110 a record a class needs is missing or cannot be moved, rewritten or
+// deleted, 140 a matrix that is not finite (nothing moved), or the
+// callee's status.
+KOV_TRANSFORMS_API int32_t dupob3(const int32_t* list, const int32_t* count, const double* matrix, int32_t* status);
+
