@@ -561,5 +561,77 @@ TEST(MovesByClass, NodesComposeTheirPlacementsAndFacesDropTheirDerivedRecords) {
   EXPECT_TRUE(verify().empty());
 }
 
+// ------------------------------------------------- construction elements
+
+TEST(ConstructionMoves, CopiesFollowTheListInOrderAndStopAtATypeNotServed) {
+  Model m;
+  const int32_t path = m.element(36);
+  const int32_t plane = m.plane({1, 0, 2}, {1, 0, 0}, {0, 1, 0});
+  const int32_t axes = m.element(8, 0, {{2, placement(kIdentity)}});
+  const int32_t line = m.line({1, 1, 0}, {0, 0, 1}, 0, 2);
+  const int32_t cube = kov::fx::polyhedral_cube(m);
+  const int32_t other = m.element(9);
+  const int32_t after = m.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const int32_t list[7] = {path, plane, axes, line, cube, other, after}, n = 7;
+  int32_t copies[7] = {0, 0, 0, 0, 0, 0, 0}, status = 0;
+  EXPECT_EQ(traver(&n, list, kShift, copies, &status), 0);
+  EXPECT_EQ(status, 27) << "type 9 is not served";
+  EXPECT_EQ(copies[0], path) << "a point path is its own copy";
+  const double* f = m.record(copies[1], 2);
+  EXPECT_EQ((std::vector<double>{f[0], f[3], f[6]}), (std::vector<double>{11, 20, 32}));
+  EXPECT_EQ(placement(m.record(copies[2], 2)), placement(kShift));
+  EXPECT_EQ(placement(m.record(axes, 2)), placement(kIdentity)) << "the original stays";
+  const double* l = m.record(m.geometry(copies[3]), 2);
+  EXPECT_EQ((std::vector<double>{l[0], l[1], l[2], l[3], l[4], l[5]}), (std::vector<double>{0, 0, 1, 11, 21, 30}));
+  ASSERT_NE(copies[4], 0);
+  EXPECT_NE(copies[4], cube);
+  EXPECT_EQ(copies[5], 0);
+  EXPECT_EQ(copies[6], 0) << "the walk stops at the failing element";
+  const int32_t none = 0;
+  status = 5;
+  EXPECT_EQ(traver(&none, list, kShift, copies, &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(verify().empty());
+}
+
+TEST(ConstructionMoves, ASweepFrameIsMadeDirectAgain) {
+  struct Case {
+    const char* what;
+    int32_t first_type;  // 4 plane, 5 surface, other
+    std::vector<double> frame, want;
+    int32_t status;
+  };
+  const std::vector<double> direct = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const std::vector<double> flipped = {1, 0, 0, 0, 1, 0, 0, 0, -1};
+  const std::vector<double> flat = {1, 0, 0, 0, 1, 0, 1, 0, 0};  // mixed product 0
+  const Case cases[] = {
+      {"direct already", 4, direct, direct, 0},
+      {"plane", 4, flipped, {-1, 0, 0, 0, 1, 0, 0, 0, -1}, 0},
+      {"plane, product 0", 4, flat, {0, 0, -1, 0, 1, 0, 1, 0, 0}, 0},
+      {"surface", 5, flipped, {-1, 0, 0, 0, 1, 0, 0, 0, -1}, 0},
+      {"neither", 2, flipped, flipped, 63},
+  };
+  for (const Case& c : cases) {
+    Model m;
+    m.tolerance_set({1e-6, 1e-6, 1e6, 1e-12, 1e-6});
+    const int32_t first = c.first_type == 4   ? m.plane({0, 0, 0}, {0, 0, 1}, {1, 0, 0})  // normal +y
+                          : c.first_type == 5 ? m.element(5, 0, {{2, {0.0}}})
+                                              : m.element(2);
+    const int32_t frame = m.element(8, 0, {{2, c.frame}});
+    const int32_t params[4] = {first, frame, m.element(1), m.element(1)}, n = 4, node = 0;
+    int32_t status = -1;
+    EXPECT_EQ(travsw(&node, &n, params, &status), 0);
+    EXPECT_EQ(status, c.status) << c.what;
+    const double* r = m.record(frame, 2);
+    for (int k = 0; k < 9; ++k) EXPECT_NEAR(r[k], c.want[k], 1e-12) << c.what << " " << k;
+    EXPECT_TRUE(verify().empty());
+  }
+  Model m;
+  const int32_t params[3] = {m.element(4), m.element(8), m.element(1)}, three = 3, node = 0;
+  int32_t status = 0;
+  travsw(&node, &three, params, &status);
+  EXPECT_EQ(status, 186) << "fewer than four parameters";
+}
+
 }  // namespace
 

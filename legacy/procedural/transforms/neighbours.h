@@ -27,6 +27,8 @@ KOV_API int32_t csgcsu(const int32_t* solid, int32_t* position, int32_t* second,
 KOV_API int32_t sox7(const int32_t* element, int32_t* flag, int32_t* status);
 KOV_API int32_t sohafa(const int32_t* solid, int32_t* status);
 KOV_API int32_t sopauw(const int32_t* solid, int32_t* output, const int32_t* mode, int32_t* status);
+KOV_API int32_t soldpx(const int32_t* element, const int32_t* option1, const int32_t* option2, int32_t* copy,
+                       int32_t* status);
 KOV_API int32_t putra1(const int32_t* element, const int32_t* type, int32_t* table, int32_t* handle,
                        int32_t* status);
 KOV_API int32_t putra2(const int32_t* element, const int32_t* type, int32_t* table, int32_t* handle,

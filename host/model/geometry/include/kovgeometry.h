@@ -344,3 +344,11 @@ KOV_GEO_API int32_t trad51(const int32_t* element, const double* matrix, const i
 KOV_GEO_API int32_t volsur(double* record);
 KOV_GEO_API int32_t axsvis(const int32_t* element, const double* record);
 KOV_GEO_API int32_t tdes10(const double* matrix, double* record);
+// copy := a new line wire, the line of the wire (or 246 geometry) moved by
+// the matrix (the direction made unit again, the limits scaled with it).
+// Conics and curves are not served (3999 with a trace). Statuses 27, 186.
+KOV_GEO_API int32_t dplccv(const int32_t* element, const double* matrix, int32_t* copy, int32_t* status);
+// A plane frame (nine reals by columns) moved by the matrix into out (out
+// may be the frame); 1, nothing written, when either is not finite.
+KOV_GEO_API int32_t trpl(const double* matrix, const double* frame, double* out);
+

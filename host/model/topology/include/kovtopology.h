@@ -232,3 +232,15 @@ KOV_TOPO_API int32_t prsotr(const double* placement, const int32_t* mclass, cons
 // become the four answers.
 KOV_TOPO_API int32_t ytelf3(const int32_t* count, const int32_t* faces, const double* matrix, int32_t* a1,
                             int32_t* a2, int32_t* table, int32_t* a3, int32_t* a4, int32_t* status);
+// Copy of a surface, face, volume or skin under a matrix (element, matrix,
+// copy, status): copy := the first scripted integer.
+KOV_TOPO_API int32_t dpelfn(const int32_t* element, const double* matrix, int32_t* copy, int32_t* status);
+
+// The journal's recording switch: code 1 sets it to `value` (not 0: on),
+// any other code reads it; answers true while it is on. Off at start.
+KOV_TOPO_API int32_t swcrep(const int32_t* code, const int32_t* value);
+// That a new element follows an old one (0, 3, new identifier, 1, old
+// identifier, 0, status): not recorded here; status 0.
+KOV_TOPO_API int32_t istesu(const int32_t* a, const int32_t* b, const int32_t* id_new, const int32_t* c,
+                            const int32_t* id_old, const int32_t* d, int32_t* status);
+
