@@ -14,6 +14,7 @@
 #include "kovgeometry.h"
 #include "kovlxsystem.h"
 #include "kovtransforms.h"
+#include "toporecords.h"
 
 using kov::fx::Model;
 using kov::fx::verify;
@@ -432,6 +433,205 @@ TEST(SolidMoves, RefusalsGiveTheCurrentSetBackAndMoveNothing) {
   const double stretch[12] = {2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
   EXPECT_EQ(trasol(&cube, stretch, &status), 0) << status;
   EXPECT_TRUE(verify().empty());
+}
+
+// ------------------------------------------------- moves by type class
+
+std::vector<int16_t> orientations(const std::vector<int32_t>& faces) {
+  std::vector<int16_t> out;
+  for (int32_t f : faces) {
+    int32_t address = 0, length = 0;
+    const int32_t kind = 2;
+    adres1(&f, &kind, &address, &length);
+    kov::topo::FaceRecord rec;
+    EXPECT_TRUE(rec.unpack(data + decale[8] + address - 1, length));
+    out.push_back(rec.orientation);
+  }
+  return out;
+}
+
+TEST(MovesByClass, AVolumeIsTurnedOverUnderAMirrorOnlyAndOnce) {
+  for (const Move& mv : kMoves) {
+    Model m;
+    const kov::fx::Solid s = m.cube();
+    // The volume's record 2 as the host keeps it: two header words, then
+    // its box as six single-precision reals.
+    const std::vector<double> header(5, 0.0);
+    int32_t address = 0, status = 0;
+    const int32_t kind = 2, length = 5, flag = 1;
+    ASSERT_EQ(moddes(&s.volume, &kind, &length, header.data(), &flag, &address, &status), 0);
+    const std::vector<int16_t> before = orientations(s.faces);
+    const int32_t list[1] = {s.volume}, count = 1;
+    status = -1;
+    EXPECT_EQ(dupob3(list, &count, mv.m, &status), 0) << mv.name;
+    EXPECT_EQ(status, 0) << mv.name;
+    const std::vector<int16_t> after = orientations(s.faces);
+    for (std::size_t k = 0; k < before.size(); ++k)
+      EXPECT_EQ(after[k], std::string(mv.name) == "mirror" ? -before[k] : before[k]) << mv.name;
+    float box[6];
+    std::memcpy(box, m.record(s.volume, 2) + 2, sizeof box);
+    EXPECT_EQ((std::vector<float>(box, box + 6)), (std::vector<float>{0, 1, 0, 1, 0, 1}))
+        << "the box of the volume's edges";
+    EXPECT_TRUE(verify().empty()) << mv.name;
+  }
+}
+
+TEST(MovesByClass, PointLikeRecordsFollowTheClosedForms) {
+  for (const Move& mv : kMoves) {
+    Model m;
+    kov::cdb::messages().clear();
+    const int32_t point = m.point({1, 2, 3});
+    const int32_t line = m.geometry(m.line({1, 1, 0}, {0, 0.6, 0.8}, 0, 1));
+    // A plane whose frame is not orthonormal: reported, and moved all the same.
+    const int32_t plane = m.plane({1, 0, 2}, {2, 0, 0}, {0, 1, 1});
+    const int32_t axes = m.element(8, 0, {{2, {1, 0, 0, 0, 1, 0, 0, 0, 1, 3, 4, 5}}});
+    const int32_t passive = m.element(200, 0, {{2, {7, 8, 9}}});
+    const std::vector<double> p0(m.record(point, 2), m.record(point, 2) + 3);
+    const std::vector<double> l0(m.record(line, 2), m.record(line, 2) + 6);
+    const std::vector<double> f0(m.record(plane, 2), m.record(plane, 2) + 9);
+    const std::vector<double> a0(m.record(axes, 2), m.record(axes, 2) + 12);
+    const int32_t list[5] = {point, line, plane, axes, passive}, count = 5;
+    int32_t status = 0;
+    EXPECT_EQ(dupob3(list, &count, mv.m, &status), 0) << mv.name << " " << status;
+    auto near = [&](std::array<double, 3> want, const double* got) {
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[k], want[k], 1e-12) << mv.name;
+    };
+    near(closed_point(mv.name, p0.data()), m.record(point, 2));
+    near(closed_vector(mv.name, l0.data()), m.record(line, 2));
+    near(closed_point(mv.name, l0.data() + 3), m.record(line, 2) + 3);
+    const double* f = m.record(plane, 2);
+    for (int col = 0; col < 3; ++col) {
+      const double v[3] = {f0[col], f0[3 + col], f0[6 + col]};
+      const auto want = col == 0 ? closed_point(mv.name, v) : closed_vector(mv.name, v);
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(f[3 * k + col], want[k], 1e-12) << mv.name;
+    }
+    for (int col = 0; col < 3; ++col) near(closed_vector(mv.name, a0.data() + 3 * col), m.record(axes, 2) + 3 * col);
+    near(closed_point(mv.name, a0.data() + 9), m.record(axes, 2) + 9);
+    EXPECT_EQ(m.record(passive, 2)[0], 7.0) << "a type-200 element keeps its records";
+    ASSERT_EQ(kov::cdb::messages().size(), 1u) << mv.name;
+    EXPECT_EQ(kov::cdb::messages()[0].text, "PLAN NON NORMALISE;");
+    EXPECT_EQ(kov::cdb::messages()[0].element, plane);
+    EXPECT_EQ(kov::cdb::messages()[0].number, 746);
+    EXPECT_TRUE(verify().empty()) << mv.name;
+  }
+}
+
+TEST(MovesByClass, AFailingElementEndsTheRunAndTheOnesAfterItStay) {
+  Model m;
+  const int32_t first = m.point({1, 2, 3});
+  const int32_t grid = m.element(25);  // a grid without its record
+  const int32_t last = m.point({4, 5, 6});
+  const int32_t list[3] = {first, grid, last}, count = 3;
+  int32_t status = 0;
+  EXPECT_EQ(dupob3(list, &count, kMoves[0].m, &status), 1);
+  EXPECT_EQ(status, 110);
+  EXPECT_EQ(m.record(first, 2)[0], 2.0) << "moved before the failure";
+  EXPECT_EQ(m.record(last, 2)[0], 4.0) << "not touched after it";
+
+  // A matrix that is not finite moves nothing; an empty list succeeds
+  // whatever the status held before.
+  double bad[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  bad[4] = HUGE_VAL;
+  const int32_t one = 1;
+  EXPECT_EQ(dupob3(&last, &one, bad, &status), 1);
+  EXPECT_EQ(status, 140);
+  EXPECT_EQ(m.record(last, 2)[1], 5.0);
+  const int32_t none = 0;
+  status = 36;
+  EXPECT_EQ(dupob3(&last, &none, kMoves[0].m, &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(verify().empty());
+}
+
+TEST(MovesByClass, NodesComposeTheirPlacementsAndFacesDropTheirDerivedRecords) {
+  Model m;
+  const int32_t node =
+      m.element(255, 1, {{2, placement(kIdentity)}, {34, placement(kIdentity)}, {3, axis_record({1, 2, 3})}});
+  const int32_t face = m.element(6, 0, {{180, {1.0}}, {181, {2.0}}});
+  const int32_t kept = m.element(6, 0, {{180, {1.0}}}, true);
+  const int32_t list[3] = {node, face, kept}, count = 3;
+  int32_t status = 0;
+  EXPECT_EQ(dupob3(list, &count, kShift, &status), 0) << status;
+  EXPECT_EQ(placement(m.record(node, 2)), placement(kShift));
+  EXPECT_EQ(placement(m.record(node, 34)), placement(kShift));
+  // The node's integer is below 5 (never set here): its axes stay.
+  EXPECT_EQ(axis_floats(m.record(node, 3))[0], 1.0f);
+  EXPECT_EQ(m.record(face, 180), nullptr);
+  EXPECT_EQ(m.record(face, 181), nullptr);
+  EXPECT_NE(m.record(kept, 180), nullptr) << "a temporary face keeps them";
+  EXPECT_TRUE(verify().empty());
+}
+
+// ------------------------------------------------- construction elements
+
+TEST(ConstructionMoves, CopiesFollowTheListInOrderAndStopAtATypeNotServed) {
+  Model m;
+  const int32_t path = m.element(36);
+  const int32_t plane = m.plane({1, 0, 2}, {1, 0, 0}, {0, 1, 0});
+  const int32_t axes = m.element(8, 0, {{2, placement(kIdentity)}});
+  const int32_t line = m.line({1, 1, 0}, {0, 0, 1}, 0, 2);
+  const int32_t cube = kov::fx::polyhedral_cube(m);
+  const int32_t other = m.element(9);
+  const int32_t after = m.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const int32_t list[7] = {path, plane, axes, line, cube, other, after}, n = 7;
+  int32_t copies[7] = {0, 0, 0, 0, 0, 0, 0}, status = 0;
+  EXPECT_EQ(traver(&n, list, kShift, copies, &status), 0);
+  EXPECT_EQ(status, 27) << "type 9 is not served";
+  EXPECT_EQ(copies[0], path) << "a point path is its own copy";
+  const double* f = m.record(copies[1], 2);
+  EXPECT_EQ((std::vector<double>{f[0], f[3], f[6]}), (std::vector<double>{11, 20, 32}));
+  EXPECT_EQ(placement(m.record(copies[2], 2)), placement(kShift));
+  EXPECT_EQ(placement(m.record(axes, 2)), placement(kIdentity)) << "the original stays";
+  const double* l = m.record(m.geometry(copies[3]), 2);
+  EXPECT_EQ((std::vector<double>{l[0], l[1], l[2], l[3], l[4], l[5]}), (std::vector<double>{0, 0, 1, 11, 21, 30}));
+  ASSERT_NE(copies[4], 0);
+  EXPECT_NE(copies[4], cube);
+  EXPECT_EQ(copies[5], 0);
+  EXPECT_EQ(copies[6], 0) << "the walk stops at the failing element";
+  const int32_t none = 0;
+  status = 5;
+  EXPECT_EQ(traver(&none, list, kShift, copies, &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(verify().empty());
+}
+
+TEST(ConstructionMoves, ASweepFrameIsMadeDirectAgain) {
+  struct Case {
+    const char* what;
+    int32_t first_type;  // 4 plane, 5 surface, other
+    std::vector<double> frame, want;
+    int32_t status;
+  };
+  const std::vector<double> direct = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const std::vector<double> flipped = {1, 0, 0, 0, 1, 0, 0, 0, -1};
+  const std::vector<double> flat = {1, 0, 0, 0, 1, 0, 1, 0, 0};  // mixed product 0
+  const Case cases[] = {
+      {"direct already", 4, direct, direct, 0},
+      {"plane", 4, flipped, {-1, 0, 0, 0, 1, 0, 0, 0, -1}, 0},
+      {"plane, product 0", 4, flat, {0, 0, -1, 0, 1, 0, 1, 0, 0}, 0},
+      {"surface", 5, flipped, {-1, 0, 0, 0, 1, 0, 0, 0, -1}, 0},
+      {"neither", 2, flipped, flipped, 63},
+  };
+  for (const Case& c : cases) {
+    Model m;
+    m.tolerance_set({1e-6, 1e-6, 1e6, 1e-12, 1e-6});
+    const int32_t first = c.first_type == 4   ? m.plane({0, 0, 0}, {0, 0, 1}, {1, 0, 0})  // normal +y
+                          : c.first_type == 5 ? m.element(5, 0, {{2, {0.0}}})
+                                              : m.element(2);
+    const int32_t frame = m.element(8, 0, {{2, c.frame}});
+    const int32_t params[4] = {first, frame, m.element(1), m.element(1)}, n = 4, node = 0;
+    int32_t status = -1;
+    EXPECT_EQ(travsw(&node, &n, params, &status), 0);
+    EXPECT_EQ(status, c.status) << c.what;
+    const double* r = m.record(frame, 2);
+    for (int k = 0; k < 9; ++k) EXPECT_NEAR(r[k], c.want[k], 1e-12) << c.what << " " << k;
+    EXPECT_TRUE(verify().empty());
+  }
+  Model m;
+  const int32_t params[3] = {m.element(4), m.element(8), m.element(1)}, three = 3, node = 0;
+  int32_t status = 0;
+  travsw(&node, &three, params, &status);
+  EXPECT_EQ(status, 186) << "fewer than four parameters";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "georecords.h"
+#include "kov/fail.h"
 
 namespace kov::geo {
 
@@ -24,6 +25,15 @@ struct Record {
   int32_t length = 0;
   int32_t address = 0;
 };
+
+// A request this stand-in does not serve: its name traced with 3999,
+// status := 3999 when there is one; answers 1.
+inline int32_t refuse_not_served(const char* name8, int32_t* status) {
+  int32_t code = kNotServed;
+  bftier(&code, name8, 8);
+  if (status) *status = kNotServed;
+  return 1;
+}
 
 // The element's type with 232 unwrapped; 0 when there is no element.
 int32_t real_type(int32_t element);

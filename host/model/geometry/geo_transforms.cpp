@@ -1,20 +1,20 @@
-// Moves of the record kinds whose layouts this stand-in does not keep
+// Copies of lines and planes under a matrix, and the moves of the record
+// kinds whose layouts this stand-in does not keep
 // (solid-record geometry, grids, surfaces' exact forms, sweep and tube
 // records, box and display records): each traces its own name and answers
 // its failure, writing no output.
+#include <cmath>
+#include <cstring>
+
 #include "geo_internal.h"
+#include "kov/fail.h"
 #include "kovgeometry.h"
 #include "kovlxsystem.h"
 
 using namespace kov::geo;
 
 namespace {
-int32_t refuse(const char* name8, int32_t* status) {
-  int32_t code = kNotServed;
-  bftier(&code, name8, 8);
-  if (status) *status = kNotServed;
-  return 1;
-}
+int32_t refuse(const char* name8, int32_t* status) { return refuse_not_served(name8, status); }
 }  // namespace
 
 int32_t trad13(const double*, const int32_t*, const int32_t*, const double*, double*) {
@@ -40,3 +40,39 @@ int32_t trad51(const int32_t*, const double*, const int32_t*, int32_t* status) {
 int32_t volsur(double*) { return refuse("VOLSUR  ", nullptr); }
 int32_t axsvis(const int32_t*, const double*) { return refuse("AXSVIS  ", nullptr); }
 int32_t tdes10(const double*, double*) { return refuse("TDES10  ", nullptr); }
+
+int32_t dplccv(const int32_t* element, const double* matrix, int32_t* copy, int32_t* status) {
+  *status = 0;
+  int32_t type = 0;
+  const int32_t geometry = geometry_of(*element, &type);
+  if (geometry == 0) return kov::fail(status, kNoElement, 1, "DPLCCV  ");
+  if (type != 246) return refuse("DPLCCV  ", status);  // conics and curves: not served
+  Record frame, limits;
+  if (!record_of(geometry, 2, &frame) || frame.length < 6 || !record_of(geometry, 3, &limits) || limits.length < 3)
+    return kov::fail(status, kBadData, 2, "DPLCCV  ");
+  double f[6], l[3];
+  std::memcpy(f, frame.words, sizeof f);
+  std::memcpy(l, limits.words, sizeof l);
+  const int32_t line = 246, six = 6;
+  const double unit = 1.0;
+  double work[12];
+  if (traels(&line, matrix, &six, f, f, &unit, work, work) != 0) return kov::fail(status, kBadData, 3, "DPLCCV  ");
+  // The direction stays a unit vector under a scale.
+  const double n = std::sqrt(f[0] * f[0] + f[1] * f[1] + f[2] * f[2]);
+  if (!(n > 0.0)) return kov::fail(status, kBadData, 4, "DPLCCV  ");
+  for (int k = 0; k < 3; ++k) f[k] /= n;
+  l[0] *= n;
+  l[1] *= n;
+  const int32_t ws = 0, word = 0;
+  int32_t made = 0;
+  if (defln(&ws, f, l, &word, &made, status) != 0) return 1;
+  *copy = made;
+  return 0;
+}
+
+int32_t trpl(const double* matrix, const double* frame, double* out) {
+  const int32_t plane = 4, nine = 9;
+  const double unit = 1.0;
+  double work[12];
+  return traels(&plane, matrix, &nine, frame, out, &unit, work, work);
+}

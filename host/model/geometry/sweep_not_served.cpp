@@ -8,12 +8,7 @@
 using namespace kov::geo;
 
 namespace {
-int32_t refuse(const char* name8, int32_t* status) {
-  int32_t code = kNotServed;
-  bftier(&code, name8, 8);
-  if (status) *status = kNotServed;
-  return 1;
-}
+int32_t refuse(const char* name8, int32_t* status) { return refuse_not_served(name8, status); }
 }  // namespace
 
 int32_t adrcrg(const int32_t*, const int32_t*, int32_t*, int32_t*, int32_t*, int32_t* status) {

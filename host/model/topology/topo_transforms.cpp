@@ -76,3 +76,29 @@ int32_t ytelf3(const int32_t* count, const int32_t* faces, const double* matrix,
   *status = answer.status;
   return answer.result;
 }
+
+namespace {
+bool recording = false;  // the journal's recording switch (off unless set)
+}  // namespace
+
+int32_t swcrep(const int32_t* code, const int32_t* value) {
+  if (*code == 1) recording = *value != 0;
+  return recording ? kov::kTrue : kov::kFalse;
+}
+
+int32_t istesu(const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*,
+               int32_t* status) {
+  *status = 0;
+  return 0;
+}
+
+int32_t dpelfn(const int32_t* element, const double* matrix, int32_t* copy, int32_t* status) {
+  (void)element;
+  (void)matrix;
+  *status = 0;
+  Answer answer;
+  if (!next_answer("dpelfn", &answer)) return kov::fail(status, kNotServed, 1, "DPELFN  ");
+  if (!answer.integers.empty()) *copy = answer.integers[0];
+  *status = answer.status;
+  return answer.result;
+}

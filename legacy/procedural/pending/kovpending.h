@@ -38,6 +38,8 @@ KOV_API int32_t trapol(double* reals, int32_t* words, int16_t* halves, const dou
                        int32_t* out_words, int16_t* out_halves, int32_t* status);
 KOV_API int32_t sox7(const int32_t* element, int32_t* flag, int32_t* status);
 KOV_API int32_t sopauw(const int32_t* solid, int32_t* output, const int32_t* mode, int32_t* status);
+KOV_API int32_t soldpx(const int32_t* element, const int32_t* option1, const int32_t* option2, int32_t* copy,
+                       int32_t* status);
 
 // ---- subsystem 5 (solid evaluation)
 KOV_API int32_t solnfr(const int32_t* element, int32_t* faces, int32_t* status);

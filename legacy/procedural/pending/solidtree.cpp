@@ -13,6 +13,7 @@
 #include "kovcdbentity.h"
 #include "kovlxsystem.h"
 #include "kovmaths_core.h"
+#include "kovmaths_numeric.h"
 #include "pending_trace.h"
 
 KOV_API int32_t adrpel(const int32_t* element, const int32_t* n, int32_t* address, int32_t* length,
@@ -59,8 +60,10 @@ namespace {
 // box. A mirror would also have to turn the face loops over, which this
 // form does not do: it is refused (nothing changed).
 int32_t move_block(double* block, int32_t length, const double* m, int32_t* status, const char* name8) {
-  const double det = m[0] * (m[4] * m[8] - m[5] * m[7]) - m[3] * (m[1] * m[8] - m[2] * m[7]) +
-                     m[6] * (m[1] * m[5] - m[2] * m[4]);
+  const int32_t three = 3;
+  double det = 0.0;
+  int32_t scratch = 0;
+  ynmxmr(&three, m, &det, &scratch);
   if (!(det > 0.0)) return kov::pending::refuse(name8, status);
   kov::pb::Block b(block);
   const int32_t nv = b.nv();
@@ -188,5 +191,36 @@ KOV_API int32_t pladfa(const double* block, const int32_t* n, const int32_t* m, 
   for (int32_t k = 1; k < *m; ++k) f += b.fa_length(f);
   *face = f;
   *subvolume = p;
+  return 0;
+}
+
+// A copy of a polyhedral solid or surface that is not moved: the element
+// with its sons, each block element (253, 254) copied with it. The option
+// words are not read. 27 for another element or a copy refused.
+KOV_API int32_t soldpx(const int32_t* element, const int32_t* option1, const int32_t* option2, int32_t* copy,
+                       int32_t* status) {
+  (void)option1;
+  (void)option2;
+  *status = 0;
+  int32_t type = 0, subtype = 0;
+  lectyp(element, &type, &subtype);
+  if (type != 16 && type != 17 && type != 18) return kov::fail_quietly(status, 27);
+  const int32_t zero = 0;
+  int32_t made = 0;
+  if (dupels(element, &zero, &made, status) != 0) return 1;
+  int32_t n = 0;
+  lectp0(&made, &n);
+  for (int32_t k = 1; k <= n; ++k) {
+    int32_t son = 0, t = 0, s = 0, block = 0;
+    lecpa2(&made, &k, &son);
+    lectyp(&son, &t, &s);
+    if (t != 253 && t != 254) continue;
+    if (dupels(&son, &zero, &block, status) != 0 || modpar(&made, &k, &block) != 0) {
+      int32_t scratch = 0;
+      mbueff(&made, &scratch);
+      return kov::fail_quietly(status, 27);
+    }
+  }
+  *copy = made;
   return 0;
 }

@@ -1,16 +1,15 @@
 // Routines of the solid node tree, the solid evaluation and the
-// user-parameter elements that the moves call (declared here while their
-// own subsystems do not export them).
+// user-parameter elements that the moves call, while their own subsystems
+// are not built: their provisional forms are declared with the other
+// pending routines.
 #pragma once
 
 #include <cstdint>
 
 #include "kov/legacy.h"
+#include "../pending/kovpending.h"
 
-KOV_API int32_t solnfr(const int32_t* element, int32_t* faces, int32_t* status);
-KOV_API int32_t sofrlh(const double* face, int32_t* header);
-KOV_API int32_t solbrp(const int32_t* element, int32_t* brep, int32_t* status);
-KOV_API int32_t sovrfc(const int32_t* node, int32_t* value, int32_t* status);
+// Routines of the solid node tree that the moves call.
 // Box records 3 (selector 0) and 203 (selector 1): the four 16-bit values
 // of the first word and a work table of the other words in `dynar`,
 // described by (handle, 1-based index, capacity, count, kind).
@@ -18,21 +17,10 @@ KOV_API int32_t socrbe(const int32_t* node, const int32_t* selector, int32_t* h1
                        int32_t* h4, int32_t* descriptor, int32_t* status);
 KOV_API int32_t socmbe(const int32_t* node, const int32_t* selector, const int32_t* h1, const int32_t* h2,
                        const int32_t* h3, const int32_t* h4, const int32_t* descriptor, int32_t* status);
-KOV_API int32_t sotrfr(const int32_t* element, const double* matrix, const int32_t* classify, int32_t* count,
-                       int32_t* position, int32_t* status);
-KOV_API int32_t trapol(double* reals, int32_t* words, int16_t* halves, const double* matrix, double* out,
-                       int32_t* out_words, int16_t* out_halves, int32_t* status);
 // One step through the sons of a polyhedral solid: the son after the
 // previous link (0 first), the next link, whether its link code is 6; 2
 // after the last.
 KOV_API int32_t csgcsu(const int32_t* solid, const int32_t* previous, int32_t* next, int32_t* son, int8_t* code6,
                        int32_t* status);
-KOV_API int32_t sox7(const int32_t* element, int32_t* flag, int32_t* status);
+// The face checks of a solid.
 KOV_API int32_t sohafa(const int32_t* solid, int32_t* status);
-KOV_API int32_t sopauw(const int32_t* solid, int32_t* output, const int32_t* mode, int32_t* status);
-KOV_API int32_t putra1(const int32_t* element, const int32_t* type, int32_t* table, int32_t* handle,
-                       int32_t* status);
-KOV_API int32_t putra2(const int32_t* element, const int32_t* type, int32_t* table, int32_t* handle,
-                       int32_t* status);
-KOV_API int32_t putra3(int32_t* table, int32_t* handle, int32_t* status);
-KOV_API int32_t s2trinv(const int32_t* element, int32_t* status);

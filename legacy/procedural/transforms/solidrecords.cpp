@@ -16,12 +16,12 @@
 #include "kovtopology.h"
 #include "kovtransforms.h"
 #include "neighbours.h"
+#include "recordmoves.h"
 
 namespace {
 
 constexpr int32_t kFacePointsWord = 6;  // face record: header 1-2, box 3-5, points from 6
 constexpr int32_t kFaceBoxWord = 3;
-constexpr int32_t kPlacementLength = 12;
 constexpr int32_t kDittKind = 20;       // a construction node whose shape a non-uniform scale cannot follow
 constexpr int32_t kCurrentSetByte = 668;
 
@@ -41,22 +41,6 @@ void report(const int32_t* status, int32_t step, const char* name8) {
 void refuse(int32_t* status, int32_t code, int32_t step, const char* name8) {
   *status = code;
   report(status, step, name8);
-}
-
-// The 12-real placement in record `kind` replaced by the matrix after it.
-// A record too short to hold a placement is not read: 110.
-bool compose_placement(const int32_t* element, int32_t kind, const double* matrix, int32_t* status) {
-  int32_t address = 0, length = 0;
-  if (!record_of(element, kind, &address, &length)) return true;
-  if (length < kPlacementLength) {
-    *status = 110;
-    return false;
-  }
-  double p[kPlacementLength];
-  std::memcpy(p, words_at(address), sizeof p);
-  fmat4(p, matrix, p);
-  const int32_t twelve = kPlacementLength, flag = 1;
-  return moddes(element, &kind, &twelve, p, &flag, &address, status) == 0;
 }
 
 }  // namespace
@@ -124,48 +108,14 @@ int32_t trasoe(const int32_t* solid, const int32_t* parameter, const double* mat
     return 0;
   }
   for (int32_t kind : {2, 202})
-    if (!compose_placement(parameter, kind, matrix, status)) {
+    if (!kov::trf::compose_placement(parameter, kind, matrix, false, status)) {
       report(status, 3, kName);
       return 0;
     }
   for (int32_t index = 0; index <= 1; ++index) {
     int32_t address = 0, length = 0;
     if (!record_of(parameter, index == 0 ? 3 : 203, &address, &length)) continue;
-    // The box record's four header values and a table of its other words
-    // (handle, 1-based index, capacity, count, kind) in dynar.
-    int32_t fields[4] = {0, 0, 0, 0};
-    int32_t table[5] = {0, 0, 0, 0, 0};
-    if (socrbe(parameter, &index, &fields[0], &fields[1], &fields[2], &fields[3], table, status) != 0) {
-      report(status, 4, kName);
-      return 0;
-    }
-    int32_t step = 0;
-    if (fields[1] == 1 && fields[2] == 1 && fields[3] == 3) {
-      // A point and three vectors as 12 single-precision reals.
-      float f[12];
-      unsigned char* at = dynar + 8 * (static_cast<std::ptrdiff_t>(table[1]) - 1);
-      if (table[3] < 6) {
-        *status = 186;
-        step = 5;
-      } else {
-        std::memcpy(f, at, sizeof f);
-        double origin[3], axes[9];
-        for (int k = 0; k < 3; ++k) origin[k] = f[k];
-        for (int k = 0; k < 9; ++k) axes[k] = f[3 + k];
-        const int32_t three = 3;
-        if (ynatpp(&three, origin, axes, matrix, matrix + 9, origin, axes, status) != 0 || *status != 0) {
-          step = 5;
-        } else {
-          for (int k = 0; k < 3; ++k) f[k] = static_cast<float>(origin[k]);
-          for (int k = 0; k < 9; ++k) f[3 + k] = static_cast<float>(axes[k]);
-          std::memcpy(at, f, sizeof f);
-        }
-      }
-    }
-    if (step == 0 && socmbe(parameter, &index, &fields[0], &fields[1], &fields[2], &fields[3], table, status) != 0)
-      step = 6;
-    if (table[0] != 0) detes(&table[0]);
-    if (step != 0) {
+    if (const int32_t step = kov::trf::move_axis_block(parameter, index, matrix, status); step != 0) {
       report(status, step, kName);
       return 0;
     }
@@ -378,33 +328,13 @@ int32_t trasof(const int32_t* element, const double* matrix, int32_t* status) {
       cursor = father;
       int32_t type = 0, subtype = 0;
       lectyp(&father, &type, &subtype);
-      if (type == 255 && !compose_placement(&father, 34, matrix, status)) return fail_step(1);
+      if (type == 255 && !kov::trf::compose_placement(&father, 34, matrix, false, status)) return fail_step(1);
     }
   }
-  int32_t address = 0, length = 0;
-  if (record_of(element, 4, &address, &length) && length > 0) {
-    std::vector<double> items(words_at(address), words_at(address) + length);
-    // Each item: a header word (its length in words as the second 16-bit
-    // value) and a point. An item that would not advance, or that has no
-    // room for its point, leaves the record as it was.
-    for (int32_t at = 0; at < length;) {
-      int16_t header[4];
-      std::memcpy(header, &items[static_cast<std::size_t>(at)], sizeof header);
-      const int32_t size = header[1];
-      if (size < 4 || at + size > length) {
-        *status = 110;
-        return fail_step(3);
-      }
-      const int32_t one = 1, three = 3;
-      const double unit = 1.0;
-      double work[12];
-      double* p = &items[static_cast<std::size_t>(at) + 1];
-      if (traels(&one, matrix, &three, p, p, &unit, work, work) != 0) {
-        *status = 142;
-        return fail_step(3);
-      }
-      at += size;
-    }
+  std::vector<double> items;
+  if (!kov::trf::moved_point_items(element, matrix, &items, status)) return fail_step(3);
+  int32_t address = 0, length = static_cast<int32_t>(items.size());
+  if (length > 0) {
     const int32_t kind = 4, flag = 1;
     if (moddes(element, &kind, &length, items.data(), &flag, &address, status) != 0) return fail_step(3);
   }

@@ -412,3 +412,11 @@ KOV_GEO_API int32_t sensco(const int32_t* curves, const int32_t* n, const double
 // temporary line over those limits. The leading words are not read.
 KOV_GEO_API int32_t dftvec(const int32_t* a, const int32_t* b, const int32_t* c, const double* reals,
                            int32_t* element, int32_t* status);
+// copy := a new line wire, the line of the wire (or 246 geometry) moved by
+// the matrix (the direction made unit again, the limits scaled with it).
+// Conics and curves are not served (3999 with a trace). Statuses 27, 186.
+KOV_GEO_API int32_t dplccv(const int32_t* element, const double* matrix, int32_t* copy, int32_t* status);
+// A plane frame (nine reals by columns) moved by the matrix into out (out
+// may be the frame); 1, nothing written, when either is not finite.
+KOV_GEO_API int32_t trpl(const double* matrix, const double* frame, double* out);
+

@@ -465,3 +465,15 @@ KOV_TOPO_API int32_t areti1(const int32_t* edge, double* bounds, int32_t* status
 // Given a face: the bound of its edge r and an element (scripted).
 KOV_TOPO_API int32_t klborn(const int32_t* volume, const int32_t* position, int32_t* value, int32_t* shell,
                             int32_t* status);
+// Copy of a surface, face, volume or skin under a matrix (element, matrix,
+// copy, status): copy := the first scripted integer.
+KOV_TOPO_API int32_t dpelfn(const int32_t* element, const double* matrix, int32_t* copy, int32_t* status);
+
+// The journal's recording switch: code 1 sets it to `value` (not 0: on),
+// any other code reads it; answers true while it is on. Off at start.
+KOV_TOPO_API int32_t swcrep(const int32_t* code, const int32_t* value);
+// That a new element follows an old one (0, 3, new identifier, 1, old
+// identifier, 0, status): not recorded here; status 0.
+KOV_TOPO_API int32_t istesu(const int32_t* a, const int32_t* b, const int32_t* id_new, const int32_t* c,
+                            const int32_t* id_old, const int32_t* d, int32_t* status);
+

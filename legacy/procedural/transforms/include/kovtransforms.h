@@ -58,3 +58,30 @@ KOV_TRANSFORMS_API int32_t trasof(const int32_t* element, const double* matrix, 
 // Faces of a polyhedral element of type 27 moved in place by a 12-real
 // matrix, boxes recomputed; any other type is left unchanged (status 0).
 KOV_TRANSFORMS_API int32_t trapll(const int32_t* element, const double* matrix, int32_t* status);
+
+// The listed elements moved in place by a 12-real matrix, each by the class
+// of its element type: point records through traels, placements composed,
+// polyhedral blocks moved, volumes and skins turned over under a mirror,
+// and the end-of-run polyhedral fix-up and volume boxes. The elements
+// before a failing one stay moved, those after it are not touched. A count
+// below 1 succeeds with status 0. Status 107 the numbering cannot be read,
+// 110 a record a class needs is missing or cannot be moved, rewritten or
+// deleted, 140 a matrix that is not finite (nothing moved), or the
+// callee's status.
+KOV_TRANSFORMS_API int32_t dupob3(const int32_t* list, const int32_t* count, const double* matrix, int32_t* status);
+
+// Copies of n elements moved by a matrix, copies(i) for elements(i), by
+// type: lines (2, 3, 12), surfaces, faces, volumes and skins (5, 6, 7, 13),
+// polyhedral solids (17, copied unmoved), planes (4), axis systems (8);
+// a point path (36) is its own copy. Answers 0; the status tells: 27 a type
+// not served, 202 a record missing, or the callee's. The copies made before
+// a failing element stay with the caller.
+KOV_TRANSFORMS_API int32_t traver(const int32_t* n, const int32_t* elements, const double* matrix, int32_t* copies,
+                                  int32_t* status);
+// The frame (record 2 of parameter 2, vectors D1, D2, D3) of a moved sweep
+// node made direct: D2 := the plane's normal and D1 := unit(D2 x D3) when
+// parameter 1 is a plane, D1 reversed when it is a surface. Answers 0;
+// status 186 fewer than 4 parameters, 202 a record missing, 63 the frame
+// cannot be made direct. The node word is not read.
+KOV_TRANSFORMS_API int32_t travsw(const int32_t* node, const int32_t* n, const int32_t* parameters, int32_t* status);
+

@@ -1,0 +1,102 @@
+// Moves of the record layouts that several transformers share.
+#include "recordmoves.h"
+
+#include <cstring>
+
+#include "kov/lxsyscomd.h"
+#include "kovcdbentity.h"
+#include "kovgeometry.h"
+#include "kovlxsystem.h"
+#include "kovmaths_core.h"
+#include "kovmaths_numeric.h"
+#include "neighbours.h"
+
+namespace kov::trf {
+
+namespace {
+constexpr int32_t kPlacementLength = 12;
+double* words_at(int32_t address) { return data + decale[8] + address - 1; }
+}  // namespace
+
+bool compose_placement(const int32_t* element, int32_t kind, const double* matrix, bool keep, int32_t* status) {
+  int32_t address = 0, length = 0;
+  if (adres1(element, &kind, &address, &length) != 0) return true;
+  if (length < kPlacementLength) {
+    *status = 110;
+    return false;
+  }
+  double p[kPlacementLength];
+  std::memcpy(p, words_at(address), sizeof p);
+  fmat4(p, matrix, p);
+  const int32_t twelve = kPlacementLength, flag = 1;
+  const int32_t written = keep ? moddat(element, &kind, &twelve, p, &flag, &address, status)
+                               : moddes(element, &kind, &twelve, p, &flag, &address, status);
+  if (written != 0) *status = 110;
+  return written == 0;
+}
+
+int32_t move_axis_block(const int32_t* element, int32_t index, const double* matrix, int32_t* status) {
+  // The box record's four header values and a table of its other words
+  // (handle, 1-based index, capacity, count, kind) in dynar.
+  int32_t fields[4] = {0, 0, 0, 0};
+  int32_t table[5] = {0, 0, 0, 0, 0};
+  if (socrbe(element, &index, &fields[0], &fields[1], &fields[2], &fields[3], table, status) != 0) return 4;
+  int32_t step = 0;
+  if (fields[1] == 1 && fields[2] == 1 && fields[3] == 3) {
+    // A point and three axes as 12 single-precision reals, moved in double
+    // precision.
+    float f[12];
+    unsigned char* at = dynar + 8 * (static_cast<std::ptrdiff_t>(table[1]) - 1);
+    if (table[3] < 6) {
+      *status = 186;
+      step = 5;
+    } else {
+      std::memcpy(f, at, sizeof f);
+      double origin[3], axes[9];
+      for (int k = 0; k < 3; ++k) origin[k] = f[k];
+      for (int k = 0; k < 9; ++k) axes[k] = f[3 + k];
+      const int32_t three = 3;
+      if (ynatpp(&three, origin, axes, matrix, matrix + 9, origin, axes, status) != 0 || *status != 0) {
+        step = 5;
+      } else {
+        for (int k = 0; k < 3; ++k) f[k] = static_cast<float>(origin[k]);
+        for (int k = 0; k < 9; ++k) f[3 + k] = static_cast<float>(axes[k]);
+        std::memcpy(at, f, sizeof f);
+      }
+    }
+  }
+  if (step == 0 && socmbe(element, &index, &fields[0], &fields[1], &fields[2], &fields[3], table, status) != 0)
+    step = 6;
+  if (table[0] != 0) detes(&table[0]);
+  return step;
+}
+
+bool moved_point_items(const int32_t* element, const double* matrix, std::vector<double>* items, int32_t* status) {
+  items->clear();
+  const int32_t kind = 4;
+  int32_t address = 0, length = 0;
+  if (adres1(element, &kind, &address, &length) != 0 || length <= 0) return true;
+  std::vector<double> copy(words_at(address), words_at(address) + length);
+  for (int32_t at = 0; at < length;) {
+    int16_t header[4];
+    std::memcpy(header, &copy[static_cast<std::size_t>(at)], sizeof header);
+    const int32_t size = header[1];
+    if (size < 4 || at + size > length) {
+      *status = 110;
+      return false;
+    }
+    const int32_t one = 1, three = 3;
+    const double unit = 1.0;
+    double work[12];
+    double* p = &copy[static_cast<std::size_t>(at) + 1];
+    if (traels(&one, matrix, &three, p, p, &unit, work, work) != 0) {
+      *status = 110;
+      return false;
+    }
+    at += size;
+  }
+  *items = std::move(copy);
+  return true;
+}
+
+}  // namespace kov::trf
