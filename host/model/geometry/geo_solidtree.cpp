@@ -1,7 +1,5 @@
-// Geometry answers of the solid generation road: the exact-mode check, the
-// surface version checks and the orthogonality test of the node data check.
-#include <cmath>
-
+// Geometry answers of the solid generation road: the exact-mode check and
+// the surface version checks.
 #include "kov/lxsyscomd.h"
 #include "kovgeometry.h"
 
@@ -31,14 +29,4 @@ int32_t verdur(const double*, int32_t* code) {
 int32_t srdiag(const double*, const double*, int32_t* diagnosis) {
   *diagnosis = kov::geo::solid_road_answers().diagnosis;
   return 0;
-}
-
-int32_t orthln(const double* a, const double* b) {
-  double tol = toler[decale[4] + 9];
-  if (!(tol > 0.0)) tol = 1e-9;
-  const double na = std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
-  const double nb = std::sqrt(b[0] * b[0] + b[1] * b[1] + b[2] * b[2]);
-  if (na == 0.0 || nb == 0.0) return kov::kFalse;
-  const double dot = a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-  return std::fabs(dot) <= tol * na * nb ? kov::kTrue : kov::kFalse;
 }

@@ -49,11 +49,6 @@ bool exists(const int32_t* element) {
   return e != nullptr && e->defined;
 }
 
-double angular_tolerance() {
-  const double t = toler[decale[4] + 9];
-  return t > 0.0 ? t : 1e-9;
-}
-
 }  // namespace
 
 int32_t girbrp(const int32_t*, int32_t* mode, int32_t* status) {
@@ -84,18 +79,6 @@ int32_t solmo0(int32_t* value, int32_t* words) {
   return 0;
 }
 
-int32_t csgecs(const int32_t* element, const int32_t* length, const int32_t*, int32_t* status) {
-  *status = 0;
-  if (!exists(element)) return kov::fail(status, 27, 1, "CSGECS  ");
-  if (*length != 12) return kov::fail(status, 186, 2, "CSGECS  ");
-  int32_t address = 0, words = 0;
-  const int32_t kind = 2;
-  if (adres1(element, &kind, &address, &words) == 0) return 0;
-  const double identity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
-  const int32_t zero = 0;
-  return ajodes(element, &kind, length, identity, &zero, &address, status);
-}
-
 int32_t vi173c(const int32_t* element, int32_t* status) {
   *status = 0;
   return exists(element) ? 0 : kov::fail(status, 27, 1, "VI173C  ");
@@ -104,13 +87,4 @@ int32_t vi173c(const int32_t* element, int32_t* status) {
 int32_t effpth(const int32_t* solid, int32_t* status) {
   *status = 0;
   return exists(solid) ? 0 : kov::fail(status, 27, 1, "EFFPTH  ");
-}
-
-int32_t colln(const double* a, const double* b) {
-  const double c[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-  const double na = a[0] * a[0] + a[1] * a[1] + a[2] * a[2];
-  const double nb = b[0] * b[0] + b[1] * b[1] + b[2] * b[2];
-  if (na == 0.0 || nb == 0.0) return kov::kTrue;
-  const double t = angular_tolerance();
-  return c[0] * c[0] + c[1] * c[1] + c[2] * c[2] <= t * t * na * nb ? kov::kTrue : kov::kFalse;
 }

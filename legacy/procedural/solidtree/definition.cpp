@@ -13,7 +13,7 @@
 #include "kovmaths_tables.h"
 #include "kovpending.h"
 #include "kovsolidtree.h"
-#include "nodeparts.h"
+#include "kindtable.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ bool parameter_kind(const std::vector<int32_t>& parameters, int32_t p, int32_t* 
   if (p < 1 || p > static_cast<int32_t>(parameters.size())) return false;
   int32_t type = 0, subtype = 0;
   lectyp(&parameters[static_cast<std::size_t>(p - 1)], &type, &subtype);
-  if (type != 255 || !kov::solidtree::known_kind(subtype)) return false;
+  if (type != 255 || !kov::st::kind_position(subtype) != 0) return false;
   *kind = subtype;
   return true;
 }
@@ -310,7 +310,7 @@ int32_t vrfpar(const int32_t* parameters, const int32_t* n, int32_t* status) {
   for (int32_t k = 0; sound && k < *n; ++k) {
     int32_t type = 0, subtype = 0;
     lectyp(&parameters[k], &type, &subtype);
-    sound = type == 255 && kov::solidtree::known_kind(subtype);
+    sound = type == 255 && kov::st::kind_position(subtype) != 0;
   }
   if (!sound) {
     const int32_t diag = *status;

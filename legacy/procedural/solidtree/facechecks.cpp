@@ -13,7 +13,6 @@
 #include "kovpending.h"
 #include "kovsolidtree.h"
 #include "kovtopology.h"
-#include "nodeparts.h"
 
 namespace {
 

@@ -14,7 +14,6 @@
 #include "kovlxsystem.h"
 #include "kovsolidtree.h"
 #include "kovtopology.h"
-#include "nodeparts.h"
 
 namespace {
 

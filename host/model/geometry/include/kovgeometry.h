@@ -312,6 +312,11 @@ KOV_GEO_API int32_t mages1(const double* line, const double* surface, const doub
 KOV_GEO_API int32_t wszdij(const int32_t* element, const int32_t* indices, const double* sag, const double* step,
                            int32_t* counts, int32_t* status);
 
+// Logical: the two 3-vectors are orthogonal within the angular tolerance
+// (word 10 of the current set, 1e-9 when not set); a zero vector is
+// orthogonal to any.
+KOV_GEO_API int32_t orthln(const double* a, const double* b);
+
 // ------------------------------------------- solid generation road answers
 // Exact-mode check of the geometry library: answer := the host's answer
 // (1 by default: exact solids are served), status := the host's status.
@@ -323,10 +328,6 @@ KOV_GEO_API int32_t verdur(const double* record, int32_t* code);
 // Diagnosis of a surface from its records of kind 2 and 45: diagnosis :=
 // the host's answer (0 by default). Result 0.
 KOV_GEO_API int32_t srdiag(const double* record, const double* patches, int32_t* diagnosis);
-// Logical: the two 3-vectors are orthogonal within the angular tolerance
-// toler(decale(5) + 10) (1e-9 when it is not above 0); false for a null
-// vector.
-KOV_GEO_API int32_t orthln(const double* a, const double* b);
 
 #ifdef __cplusplus
 namespace kov::geo {

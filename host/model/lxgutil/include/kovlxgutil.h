@@ -66,6 +66,24 @@ KOV_LXG_API int32_t solstd(const int32_t* code, const int32_t* word1, int32_t* i
 // 1 when the element does not exist.
 KOV_LXG_API int32_t mbushp(const int32_t* mark, const int32_t* element);
 
+// Makes the element's placement record (kind 2, `length` = 12 reals) the
+// identity when it has none; an existing record is kept. The flag is not
+// read. Status 27 no such element, 186 another length, or the model
+// database's.
+KOV_LXG_API int32_t csgecs(const int32_t* element, const int32_t* length, const int32_t* flag, int32_t* status);
+// Logical: the two 3-vectors are collinear (parallel or opposite) within
+// the angular tolerance (word 10 of the current set, 1e-9 when not set); a
+// zero vector is collinear with any.
+KOV_LXG_API int32_t colln(const double* a, const double* b);
+// The stacks of a point path (an element of type 36 here): entries := a
+// new stack of the identifiers of its sons in order (its path stack);
+// references := a new stack of the 4-byte integers of its record of kind 2
+// after the first; kind := that first integer (-255 without the record).
+// Both stacks 4-byte elements, the caller's to free. The mode is not read.
+// Status 27 no such identifier, 186 not a point path, 36 no stack.
+KOV_LXG_API int32_t solepa(const int32_t* path, const int32_t* mode, int32_t* entries, int32_t* references,
+                           int32_t* kind, int32_t* status);
+
 // ------------------------------------------- solid generation road calls
 // mode := the generation mode of the caller's context: 2 exact (boundary
 // representation), the host's setting (2 by default). status := the host's
@@ -81,20 +99,12 @@ KOV_LXG_API int32_t mbufa1(const int32_t* element, int32_t* error);
 // value := the current solid mode word (0 here: no mode is kept); the
 // three words := 0. Result 0.
 KOV_LXG_API int32_t solmo0(int32_t* value, int32_t* words);
-// The element's placement record (kind 2, `length` reals: the identity
-// transformation) when it has none; the flag is not read. 27 when there is
-// no element, 186 a length other than 12.
-KOV_LXG_API int32_t csgecs(const int32_t* element, const int32_t* length, const int32_t* flag, int32_t* status);
 // Finishing step of an exact polyhedral solid: nothing to record here; 27
 // when there is no element.
 KOV_LXG_API int32_t vi173c(const int32_t* element, int32_t* status);
 // Removes the point paths of a solid: no point path is kept here, so
 // nothing is removed; 27 when there is no element.
 KOV_LXG_API int32_t effpth(const int32_t* solid, int32_t* status);
-// Logical: the two 3-vectors are collinear (parallel or opposite) within
-// the angular tolerance toler(decale(5) + 10) (1e-9 when it is not above
-// 0); true when one of them is null.
-KOV_LXG_API int32_t colln(const double* a, const double* b);
 
 #ifdef __cplusplus
 namespace kov::lxg {

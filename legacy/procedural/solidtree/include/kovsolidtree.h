@@ -8,6 +8,175 @@
 
 #include "kov/legacy.h"
 
+// ---- Node records read for limit regeneration
+// Placement of a node: selector 0 its record of kind 2 (the identity when
+// it has none), 1 the saved kind 202 (186 when none); placed := 0 for the
+// exact identity, else 1. 186 for another selector or a record that is not
+// 12 reals.
+KOV_API int32_t soclts(const int32_t* node, const int32_t* selector, int32_t* placed, double* matrix,
+                       int32_t* status);
+// Inverse of the node's second placement (kind 34) into matrix;
+// transformed := 0 when it has none or the inverse is the exact identity.
+// Result 0; the status tells (186 singular or short record).
+KOV_API int32_t soclmp(const int32_t* node, int32_t* transformed, double* matrix, int32_t* status);
+// Limit kind, value and item count of a limit node (kind 36). 27 another
+// element, 202 no data record.
+KOV_API int32_t soclu0(const int32_t* node, int32_t* kind, int32_t* value, int32_t* count, int32_t* status);
+// Item `item` of a limit node: primary := the identifier of its one primary
+// parameter, or the handle of a new stack of the identifiers of its a
+// primary parameters (a != 1; the caller frees it); the identifiers of its
+// b limiting parameters into the caller's work table (descriptor: handle,
+// index, capacity, count, kind; count = capacity = b); code and the item's
+// 8-byte value. Statuses 27, 202, 90 (no such parameter), 256 (no such
+// item), 36; on failure the table is freed.
+KOV_API int32_t soclu1(const int32_t* node, const int32_t* item, int32_t* primary, void* base, int32_t* descriptor,
+                       int32_t* code, double* value, int32_t* status);
+
+// ---- Node labels
+// Label of a node for lists and messages (72 characters, blank-padded):
+// its kind's four characters, then "( name )" when it has a name record,
+// else its number among the owner's sons and " ( owner's identifier )".
+// length := the characters that count. The third argument is not read.
+// Result 0.
+KOV_API int32_t soidfc(const int32_t* owner, const int32_t* node, const int32_t* unused, int32_t* length,
+                       char* label, int32_t* status, int32_t label_len);
+// Label of the k-th son of a polyhedral solid: "$", its kind's characters
+// up to the first blank (a transformation node: its transformation's
+// label), then k. Statuses 27 wrong element or unknown kind, 186 no such
+// son; a named son gets no label: length 0, status 4, result 0.
+KOV_API int32_t csgaid(const int32_t* solid, const int32_t* k, char* label, int32_t* length, int32_t* status,
+                       int32_t label_len);
+// Label (4 characters) of the transformation of a transformation node (kind
+// 44), given by its identifier or by a point path to it: one explicit
+// matrix its subtype's label, one son "MIRR", several "TRAN". The elements
+// that the list makes are erased before it returns. Statuses 27, 344.
+KOV_API int32_t soidtr(const int32_t* identifier, char* label, int32_t* status, int32_t label_len);
+// The transformation list of a transformation node: n, new stacks (4-byte
+// elements, the caller's to free) of the item codes, of the identifiers of
+// the transformations (a son, or a new element of type 9 for an explicit
+// matrix, which the caller erases) and of the item flags, and the integers
+// of halves 3 and 2 of word 4. Statuses 27 malformed list, 36; on failure
+// nothing is left behind.
+KOV_API int32_t solptr(const int32_t* node_id, int32_t* n, int32_t* codes, int32_t* elements, int32_t* flags,
+                       int32_t* third, int32_t* second, int32_t* status);
+
+// ---- Sons of a polyhedral solid or surface (types 16, 17), directly or
+// through a reference element (244, 245). The status is not cleared on
+// entry. Statuses 1 wrong type or missing reference placement, 3 missing
+// son placement, 4 son number out of range or a failed walk.
+// k-th son and its placement (composed after the reference's own).
+KOV_API int32_t csgcan(const int32_t* solid, const int32_t* k, int32_t* son, double* placement, int32_t* status);
+// k-th son (k = 0: nothing is done).
+KOV_API int32_t csgca1(const int32_t* solid, const int32_t* k, int32_t* son, int32_t* status);
+// The son after link `previous` (0 first) of the referenced solid, its link
+// and whether its link code is 6 (a logical byte). Result 2 after the last.
+KOV_API int32_t csgcsu(const int32_t* solid, const int32_t* previous, int32_t* next, int32_t* son, int8_t* code6,
+                       int32_t* status);
+// k-th son reached by walking (k < 1 the first) with its link code and
+// placement.
+KOV_API int32_t csgcap(const int32_t* solid, const int32_t* k, int32_t* son, int32_t* code, double* placement,
+                       int32_t* status);
+// Saves one record once under its saved kind (200 + kind): selector 1 the
+// solid's placement, 2 its history; for its k-th son 3 the placement, 4 the
+// data record, 5 the box record. Statuses 27 wrong element or selector, 186
+// missing son or source record.
+KOV_API int32_t csgsav(const int32_t* solid, const int32_t* k, const int32_t* selector, int32_t* status);
+// Position among the solid's sons (given, or 0: the one on the path) of
+// the solid node a point path of two entries names: entries := 2, the
+// polyhedral solid and the node. Statuses 61, 62 bad path, 302 and 27 a
+// given solid without history, 186 a SORT node or a last son not linked
+// with code 6.
+KOV_API int32_t csgprt(const int32_t* solid, const int32_t* path, int32_t* entries, int32_t* polyhedral_solid,
+                       int32_t* node, int32_t* position, int32_t* status);
+
+// ---- Box record of a solid node (selector 0 kind 3, 1 the saved kind 203)
+// h1 to h4 of word 1 and the box words in a new table of 8-byte words in
+// `dynar` (descriptor: handle, index, capacity = count = length - 1, count,
+// kind 3; no table for a one-word record). Statuses 186 selector, 202 no
+// record, 36.
+KOV_API int32_t socrbe(const int32_t* node, const int32_t* selector, int32_t* h1, int32_t* h2, int32_t* h3,
+                       int32_t* h4, int32_t* descriptor, int32_t* status);
+// Rewrites the record from h1 to h4 and, when h2 is not 0, the table's
+// words. Statuses 186 selector, 107 no numbering word, 36, or the model
+// database's.
+KOV_API int32_t socmbe(const int32_t* node, const int32_t* selector, const int32_t* h1, const int32_t* h2,
+                       const int32_t* h3, const int32_t* h4, const int32_t* descriptor, int32_t* status);
+// After a generation: recomputes the node's box from the result's faces
+// when its box state asks for it (boundary form), else marks it computed
+// without a box. Nothing for temporary nodes and the kinds without a box
+// of their own.
+KOV_API int32_t socebe(const int32_t* node, const int32_t* result, int32_t* status);
+
+// ---- Node data check
+// code := the code of the first check of the node's kind that its data
+// record fails (286 to 339), unchanged when it passes; sets the visual
+// bits 0 and 6 of word 1 when none of bits 0, 6, 7 is set. SORT nodes are
+// not looked at. Result 0; status 202 when there is no data record (or one
+// too short for its kind).
+KOV_API int32_t soldat(const int32_t* node, int32_t* code, int32_t* status);
+// Logical: the three vectors are nearly coplanar (tolerances 4 and 5).
+KOV_API int32_t coplln(const double* a, const double* b, const double* c);
+
+// ---- Construction history of a polyhedral solid (type 17) or surface (16)
+// Stored in record kind 11 (saved copy 211): halfword 1 the length L, then
+// 16-bit tokens in prefix order (bit 15 an operation and its code, else a
+// leaf: the number of one of the solid's sons). Node table: per operation
+// three integers (code, left, right); a negative operand names node
+// -operand; nodes innermost first, the root last; a single leaf decodes to
+// the pseudo node {0, leaf, 0}.
+// Decodes record kind 11 (dcdhsb: 211) into the table of the descriptor
+// (element index, handle, capacity) of 4-byte elements in `dynar`, grown
+// when short; leaves are offset by the leaf offset and node references by
+// the node offset, both advanced after. Result 0; status 302 (dcdhsb: 27)
+// no record, 36 no table, 27 a malformed token string.
+KOV_API int32_t dcdhs1(const int32_t* element, int32_t* leaf_offset, int32_t* node_offset, int32_t* descriptor,
+                       int32_t* status);
+KOV_API int32_t dcdhsb(const int32_t* element, int32_t* leaf_offset, int32_t* node_offset, int32_t* descriptor,
+                       int32_t* status);
+// Encodes the subtree of the root into a token record (at most 2 root + 2
+// halfwords). Result 0.
+KOV_API int32_t dcdhs2(const int32_t* table, const int32_t* root, void* record);
+// Node count of the solid's history (1 at least). Statuses 1 not a
+// polyhedral solid, 2 no history record.
+KOV_API int32_t csgllh(const int32_t* solid, int32_t* count, int32_t* status);
+// Decodes the solid's history into the caller's table (count nodes).
+// Statuses 1, 2, 3 decoding failed, 4 no decoding table.
+KOV_API int32_t csglhi(const int32_t* solid, int32_t* table, int32_t* status);
+// Node table and, 3 n integers further, the table without replacement
+// steps (root := its node count) in a new table of the caller's base array
+// (descriptor: handle, index, capacity = count = n, count, kind 2), kept in
+// the solid's cache block 310 after the first read. Result 0; the status
+// tells.
+KOV_API int32_t csglhs(const int32_t* solid, void* base, int32_t* descriptor, int32_t* root, int32_t* status);
+// Copy of the table without its replacement steps (code 7: each reference
+// to one takes its right operand), compacted; root := the new node count.
+// 186 when a replacement step is not referenced.
+KOV_API int32_t csgtri(const int32_t* table, const int32_t* count, int32_t* work, int32_t* root, int32_t* status);
+// Compaction of the nodes whose two operands are 0; count := the nodes
+// kept.
+KOV_API int32_t csgtas(int32_t* table, int32_t* count, int32_t* status);
+// Clears the operands of the nodes 1 to root that the root does not reach.
+KOV_API int32_t csgraz(int32_t* table, const int32_t* root, int32_t* status);
+// The leaves under the start operand, left to right (at most count + 1).
+// 186 for an operand 0, a node beyond the count, or a table that would
+// give more leaves.
+KOV_API int32_t csgbrn(const int32_t* table, const int32_t* count, const int32_t* start, int32_t* leaves,
+                       int32_t* number, int32_t* status);
+// Token record of the sub-history of the start operand in a new table of
+// 2-byte elements (descriptor: handle, index - 1, capacity, count, kind 1;
+// the record at element index).
+KOV_API int32_t csgb11(const int32_t* table, const int32_t* count, const int32_t* start, void* base,
+                       int32_t* descriptor, int32_t* status);
+// First and last token (from 1, after the length halfword) of that
+// sub-history inside a stored history record, matched token by token. 186
+// when it is not there.
+KOV_API int32_t csgb10(const int32_t* table, const int32_t* count, const void* record, const int32_t* start,
+                       int32_t* first, int32_t* last, int32_t* status);
+// The leaf tokens of record kind 11 in record order into the table of the
+// descriptor (handle, index, capacity, count, kind), grown when short.
+// Result 0; status 186 no record, 36 no table.
+KOV_API int32_t solidh(const int32_t* element, void* base, int32_t* descriptor, int32_t* status);
+
 // Node data records (record kind 14) of the node kinds made from outside,
 // built in the caller's 8-byte words (words 1 and 2 are left as they are);
 // kind := the node kind, length := the record length in words. Result 0.
