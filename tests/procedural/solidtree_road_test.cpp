@@ -239,10 +239,16 @@ TEST_F(SolidRoad, VolumeBecomesASolidThroughAVolumeNode) {
   EXPECT_EQ(half(r, 9), 9);  // the count, not the selector
   EXPECT_EQ(half(r, 12), 1);
   EXPECT_EQ(half(r, 13), 2);
+  // The box record (1, 0, 1, 2) of a volume node ends computed, without a
+  // box while the result is not held in boundary form.
   const double* box = model.record(node, 3);
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(half(box, 0), 1);
+  EXPECT_EQ(half(box, 1), 0);
   EXPECT_EQ(half(box, 2), 1);
+  EXPECT_EQ(half(box, 3), 3);
+  // The data check marked the node's visual attribute word.
+  EXPECT_EQ(kov::load<int32_t>(r, 4), 0x41);
 }
 
 TEST_F(SolidRoad, RefusalsGiveTheirMessagesAndLeaveTheModelAsItWas) {
