@@ -141,6 +141,17 @@ class SolidRoad : public ::testing::Test {
     return gcwsvo(&context, &id, &selector, &count, result, status);
   }
 
+  // A face node (kind 104) of a face of a fixture cube.
+  int32_t face_node() {
+    double record[3] = {};
+    int32_t kind = 0, length = 0, node = 0, status = 0;
+    const int32_t a = 1, one = 1;
+    pcffac(&kind, &a, record, &length);
+    const kov::fx::Solid cube = model.cube();
+    EXPECT_EQ(defpca(&kind, record, &length, &cube.faces[0], &one, &node, &status), 0);
+    return node;
+  }
+
   // A volume (type 7) of the model: m items of counts, its faces as sons.
   int32_t volume(const std::vector<int16_t>& counts, const std::vector<int32_t>& faces) {
     std::vector<double> r((counts.size() + 1 + 3) / 4 + 1, 0.0);
@@ -461,12 +472,8 @@ TEST_F(SolidRoad, ErrorContextAloneOnTheErrorStack) {
 }
 
 TEST_F(SolidRoad, DriverSkipsAValidNodeAndDefinesATemporaryResult) {
-  double record[3] = {};
-  int32_t kind = 0, length = 0, node = 0, status = 0;
-  const int32_t a = 1, one = 1;
-  pcffac(&kind, &a, record, &length);
-  const kov::fx::Solid cube = model.cube();
-  ASSERT_EQ(defpca(&kind, record, &length, &cube.faces[0], &one, &node, &status), 0);
+  const int32_t node = face_node();
+  int32_t status = 0;
 
   const int32_t option = -1;
   int32_t result = 0;
@@ -499,12 +506,8 @@ TEST_F(SolidRoad, DriverSkipsAValidNodeAndDefinesATemporaryResult) {
 }
 
 TEST_F(SolidRoad, ModelFlagByteIsClearedDuringGenerationAndPutBack) {
-  double record[3] = {};
-  int32_t kind = 0, length = 0, node = 0, status = 0;
-  const int32_t a = 1, one = 1;
-  pcffac(&kind, &a, record, &length);
-  const kov::fx::Solid cube = model.cube();
-  ASSERT_EQ(defpca(&kind, record, &length, &cube.faces[0], &one, &node, &status), 0);
+  const int32_t node = face_node();
+  int32_t status = 0;
   kov::cdb::set_ges_byte(kov::cdb::ges_at::kModelFlags, 0x05);
   static int32_t seen = -1;
   seen = -1;

@@ -13,8 +13,12 @@
 #include "kovpending.h"
 #include "kovsolidtree.h"
 #include "kovtopology.h"
+#include "tablewords.h"
 
 namespace {
+
+using kov::solidtree::fail_named;
+using kov::solidtree::word_at;
 
 constexpr int32_t kDescriptorKind = 101;
 
@@ -32,18 +36,6 @@ bool operation_kind(int32_t kind) {
 
 // The model flag byte of the current model's area (byte 867).
 unsigned char* model_flags() { return reinterpret_cast<unsigned char*>(ges) + decale[3] + 867; }
-
-// A failing step with a trace name of any length.
-int32_t fail_named(int32_t* status, int32_t code, int32_t diag, const char* name) {
-  *status = code;
-  bftier(&diag, name, static_cast<int32_t>(std::strlen(name)));
-  return 1;
-}
-
-int32_t* word_at(void* base, int32_t index, int32_t k) {
-  return reinterpret_cast<int32_t*>(static_cast<unsigned char*>(base) +
-                                    4 * (static_cast<std::ptrdiff_t>(index) + k - 2));
-}
 
 }  // namespace
 
