@@ -924,3 +924,29 @@ TEST_F(FaceChecks, ManyFaceOriginPairsTakeAWorkTable) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SolidRoad, LateDriverFailureErasesTheDefinedSolidAndItsBlock) {
+  const kov::fx::Solid cube = model.cube();
+  const int32_t v = volume({2}, {cube.faces[0], cube.faces[1]});
+  const int32_t zero = 0, count = 1;
+  int32_t node = 0, status = 0;
+  ASSERT_EQ(sofcvo(&v, &zero, &zero, &count, &node, &status), 0);
+  // A box record whose third value is not 1 fails the box step, which
+  // comes after the solid is defined.
+  kov::store<int16_t>(model.record(node, 3), 4, 2);
+  const std::size_t elements = kov::cdb::table().size();
+  const int32_t tables = work_tables();
+  const int32_t option = -1;
+  int32_t result = -1;
+  EXPECT_EQ(sogenr(&node, generate, &option, &result, &status), 1);
+  EXPECT_EQ(status, 186);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(gen.calls, 1);
+  EXPECT_EQ(type_of(gen.made), 0) << "the block is erased";
+  EXPECT_EQ(kov::cdb::table().size(), elements);
+  EXPECT_EQ(work_tables(), tables);
+}
+
+}  // namespace

@@ -171,14 +171,11 @@ int32_t sogen2(const int32_t* node, kov_creation_callback callback, const int32_
   if ((opaque & 1) != 0) velcol(&visual_word, &colour);
   const int32_t six = 6;
   solmod(&defined, &six, &value, &colour, &st);
-  // The block now belongs to the solid, and the solid is the result.
-  made = 0;
   *result = defined;
+  if (socebe(node, result, &st) != 0) return finish(st, 13);
+  // The block belongs to the solid, and the solid is the result.
+  made = 0;
   defined = 0;
-  if (socebe(node, result, &st) != 0) {
-    defined = *result;
-    return finish(st, 13);
-  }
   return finish(0, 0);
 }
 
