@@ -702,6 +702,17 @@ TEST_F(SolidRoad, VolumeNodeRecordSizes) {
     }
     EXPECT_EQ(work_tables(), tables + static_cast<int32_t>(kov::cdb::find(node)->records.size()));
   }
+  // A record whose count m runs past it is refused before it is read.
+  std::vector<double> short_record(1, 0.0);
+  kov::store<int16_t>(short_record.data(), 0, 50);
+  const int32_t bad = model.element(7, 0, {{2, short_record}});
+  const std::size_t elements = kov::cdb::table().size();
+  const int32_t zero = 0, count = 1;
+  int32_t node = -1, status = 0;
+  EXPECT_EQ(sofcvo(&bad, &zero, &zero, &count, &node, &status), 1);
+  EXPECT_EQ(status, 27);
+  EXPECT_EQ(node, 0);
+  EXPECT_EQ(kov::cdb::table().size(), elements);
 }
 
 TEST_F(SolidRoad, PlacementCheckOfAVolumeParameter) {
