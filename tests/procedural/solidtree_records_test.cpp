@@ -109,6 +109,91 @@ TEST_F(Records, InverseOfTheSecondPlacement) {
   EXPECT_EQ(status, 186);
 }
 
+// One value of a node through the parameter table.
+struct Value {
+  int32_t result, status;
+  std::vector<double> v;
+};
+Value value_of(int32_t node, int32_t parameter, int32_t component, size_t n, int32_t kind = 14) {
+  Value out;
+  double v[4] = {-9, -9, -9, -9};
+  out.status = -1;
+  out.result = soclp2(&node, &kind, &parameter, &component, v, &out.status);
+  out.v.assign(v, v + n);
+  return out;
+}
+
+TEST_F(Records, GeometricValuesOfNodes) {
+  std::vector<double> cube(16, 0.0);
+  cube[3] = 1, cube[4] = 2, cube[5] = 3;                 // a point at word 4
+  cube[6] = 3, cube[7] = 0, cube[8] = 4;                 // edge vector at word 7
+  cube[9] = 0, cube[10] = 6, cube[11] = 8;               // edge vector at word 10
+  cube[15] = 0.25;
+  const int32_t c = model.element(255, 3, {Rec{14, cube}, Rec{214, std::vector<double>(16, 1.0)}});
+  const int32_t offs = model.element(255, 12, {Rec{14, {0, 0, 0, 1.5, 2.5}}});
+  // A plane z = 2 seen from below (word 1 half 3 negative).
+  std::vector<double> pln(13, 0.0);
+  put_halves(pln, 1, {0, 0, -1, 0});
+  const double frame[9] = {0, 1, 0, 0, 0, 1, 2, 0, 0};
+  std::memcpy(pln.data() + 1, frame, sizeof frame);
+  const int32_t plane = model.element(255, 99, {Rec{14, pln}});
+  const int32_t ditto = model.element(255, 20);
+  auto fill = [&](double second) {
+    std::vector<double> r(9, 0.0);
+    kov::store<int32_t>(r.data(), 8 * 2 + 4, 1);  // one item
+    put_halves(r, 4, {5, 2, 0, 0});                // five words, two groups
+    put_halves(r, 5, {2, 0, 0, 0});
+    r[5] = 5.0;
+    put_halves(r, 7, {2, 0, 0, 0});
+    r[7] = second;
+    return model.element(255, 26, {Rec{14, r}});
+  };
+  const int32_t same = fill(5.0), differs = fill(5.0000001);
+  const int32_t tables = work_tables();
+  struct Case {
+    int32_t node, parameter, component;
+    size_t n;
+    int32_t result, status;
+    std::vector<double> v;
+  };
+  const std::vector<Case> cases = {
+      {c, 1, 1, 3, 0, 0, {1, 2, 3}},
+      {c, 2, 1, 3, 0, 0, {0.6, 0, 0.8}},
+      {c, 4, 2, 1, 0, 0, {10}},       // the length of the second edge
+      {c, 4, 4, 1, 0, 0, {0.25}},
+      {offs, 4, 1, 1, 0, 0, {-1.5}},  // turned
+      {offs, 4, 2, 1, 0, 0, {2.5}},
+      {plane, 3, 1, 4, 0, 0, {0, 0, -1, 2}},
+      {ditto, 2, 3, 3, 0, 0, {0, 0, 1}},  // no record read
+      {ditto, 1, 1, 3, 0, 0, {0, 0, 0}},
+      {same, 4, 1, 1, 0, 0, {5.0}},
+      {ditto, 1, 2, 0, 1, 186, {}},
+      {differs, 4, 1, 0, 1, 186, {}},
+      {c, 3, 1, 0, 1, 186, {}},
+      {c, 6, 1, 0, 1, 27, {}},
+      {c, 1, 5, 0, 1, 186, {}},
+      {model.element(255, 48), 1, 1, 0, 1, 186, {}},
+      {model.element(1, 0), 1, 1, 0, 1, 27, {}},
+      {model.element(255, 5), 1, 1, 0, 1, 186, {}},  // no record
+      {model.element(255, 5, {Rec{14, {0, 0, 0, 0, 0, 0, 1}}}), 1, 1, 0, 1, 186, {}},  // record too short
+  };
+  for (const Case& k : cases) {
+    const Value got = value_of(k.node, k.parameter, k.component, k.n);
+    EXPECT_EQ(got.result, k.result) << &k - cases.data();
+    EXPECT_EQ(got.status, k.status) << &k - cases.data();
+    ASSERT_EQ(got.v.size(), k.v.size());
+    for (size_t i = 0; i < k.v.size(); ++i) EXPECT_NEAR(got.v[i], k.v[i], 1e-12) << &k - cases.data() << " " << i;
+  }
+  EXPECT_EQ(value_of(c, 1, 1, 3, 214).v, (std::vector<double>{1, 1, 1}));  // the saved copy
+  EXPECT_EQ(value_of(c, 1, 1, 3, 15).status, 186);
+  double v[4];
+  int32_t status = -1;
+  const int32_t one = 1;
+  EXPECT_EQ(soclpt(&c, &one, &one, v, &status), 0);
+  EXPECT_EQ(v[2], 3.0);
+  EXPECT_EQ(work_tables(), tables + 1);  // the short record made inside the table of cases
+}
+
 // A limit node: K = 5, V = -2, N = 2 items; item 1 (code 11, a = 1, b = 2,
 // value 0.5), item 2 (code 12, a = 2, b = 1, value 1.5) over 6 parameters.
 class LimitNode : public Records {
