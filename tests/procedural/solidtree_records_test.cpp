@@ -19,6 +19,12 @@ namespace {
 using kov::fx::Rec;
 
 int32_t work_tables() { return kov::test::pool_blocks(1); }
+// The work tables the model database holds: its records and own words.
+int32_t model_tables() {
+  int32_t n = 0;
+  for (const auto& [number, e] : kov::cdb::table()) n += static_cast<int32_t>(e.records.size()) + (e.unit.handle != 0);
+  return n;
+}
 int32_t stacks() { return kov::test::pool_blocks(0); }
 
 // A record of 8-byte words built from 16-bit halves, four a word.
@@ -40,14 +46,17 @@ const std::vector<double> kIdentity = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
 class Records : public ::testing::Test {
  protected:
   void SetUp() override {
-    tables_ = work_tables();
+    tables_ = work_tables() - model_tables();
     stacks_ = stacks();
   }
+  // Every test gives back the tables and stacks it took: what is left
+  // beyond the model's own records was there before it.
   void TearDown() override {
+    EXPECT_EQ(work_tables() - model_tables(), tables_);
     EXPECT_EQ(stacks(), stacks_);
     EXPECT_EQ(kov::fx::verify(), std::vector<std::string>{});
   }
-  // Work tables now, less the records the model holds.
+  // Work tables at the start, less the records the model holds.
   int32_t tables_ = 0, stacks_ = 0;
   kov::fx::Model model;
 };
