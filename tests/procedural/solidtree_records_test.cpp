@@ -596,7 +596,7 @@ TEST_F(Records, BoxAfterGeneration) {
       {28, halves({1, 0, 1, 2}), 6, false, 0, 0, {}},              // an operation node
       {3, halves({1, 0, 2, 2}), 6, false, 1, 186, {}},             // h3 other than 1
       {3, halves({1, 0, 1, 4}), 6, false, 1, 186, {}},             // no such state
-      {99, halves({1, 0, 1, 2}), 6, false, 1, 3999, {}},           // a plane: the face box is not served yet
+      {99, halves({1, 0, 1, 2}), 6, false, 1, 3999, {}},           // a plane on a result without faces
   };
   for (const Case& c : cases) {
     const int32_t node =
@@ -618,6 +618,27 @@ TEST_F(Records, BoxAfterGeneration) {
       EXPECT_EQ(got, c.after) << c.kind;
     }
   }
+}
+
+TEST_F(Records, BoxOfAResultInBoundaryForm) {
+  // A plane node is taken as in boundary form: its box comes from the faces.
+  const int32_t result = kov::fx::polyhedral_box(model, {1, 2, 3}, {4, 6, 9});
+  std::vector<double> kept = halves({1, 1, 1, 1});
+  kept.resize(7, 0.0);
+  const int32_t to_compute = model.element(255, 99, {Rec{3, halves({1, 0, 1, 2})}, Rec{172, state_record(6)}});
+  const int32_t as_kept = model.element(255, 99, {Rec{3, kept}, Rec{172, state_record(6)}});
+  int32_t status = -1;
+  ASSERT_EQ(socebe(&to_compute, &result, &status), 0);
+  int32_t h[4], words = 0;
+  box_halves(to_compute, 3, h, &words);
+  EXPECT_EQ((std::vector<int32_t>{h[0], h[1], h[2], h[3], words}), (std::vector<int32_t>{1, 1, 1, 3, 7}));
+  float box[12];
+  std::memcpy(box, model.record(to_compute, 3) + 1, sizeof box);
+  const float want[12] = {1, 2, 3, 3, 0, 0, 0, 4, 0, 0, 0, 6};  // the corner, then the three extents
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(box[i], want[i]) << i;
+  ASSERT_EQ(socebe(&as_kept, &result, &status), 0);
+  box_halves(as_kept, 3, h, &words);
+  EXPECT_EQ((std::vector<int32_t>{h[0], h[1], h[2], h[3], words}), (std::vector<int32_t>{1, 1, 1, 1, 1}));
 }
 
 // ------------------------------------------------------------ node data

@@ -73,5 +73,6 @@ KOV_API int32_t repcr0(void* a, void* b, double* section, int32_t* first, int32_
 // ---- subsystem 5 (solid evaluation), read by the solid node tree
 // value := the node's property (working provisional form, see README.md).
 KOV_API int32_t sovrfc(const int32_t* node, int32_t* value, int32_t* status);
-// Box of one face (or of all for face number 0) as six single reals.
+// Box of one face (or of all for face number 0) as six single reals: min
+// and max x, then y, then z (working provisional form: see README.md).
 KOV_API int32_t solen2(const int32_t* element, const int32_t* face, float* box, int32_t* status);
