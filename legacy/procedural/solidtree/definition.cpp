@@ -14,6 +14,7 @@
 #include "kovpending.h"
 #include "kovsolidtree.h"
 #include "kindtable.h"
+#include "records_layout.h"
 
 namespace {
 
@@ -31,8 +32,7 @@ constexpr int32_t kParameterCode = 6, kChain = 122, kHistoryKind = 11;
 
 constexpr uint16_t kRemoved = 0x8000, kReduced = 0xC000;
 
-// The workspace word every definition names: 4-byte word decale(2) + 167.
-int32_t workspace_word() { return ges[decale[1] + 166]; }
+using kov::st::workspace_word;
 
 // Operand kind classes of the history check.
 bool primitive(int32_t k) { return k < 97 || k == 102; }

@@ -8,14 +8,14 @@
 #include <cstring>
 
 #include "kov/fail.h"
+#include "records_layout.h"
 
 namespace kov::solidtree {
 
 // The 4-byte element k (1-based) of a table whose first element is element
 // `index` (1-based, 4-byte units) of `base`.
 inline int32_t* word_at(void* base, int32_t index, int32_t k) {
-  return reinterpret_cast<int32_t*>(static_cast<unsigned char*>(base) +
-                                    4 * (static_cast<std::ptrdiff_t>(index) + k - 2));
+  return reinterpret_cast<int32_t*>(kov::st::element_at(base, index, k, 4));
 }
 
 // status := code, the diagnostic to the trace hook under the name, answer 1.
