@@ -19,6 +19,12 @@ namespace {
 using kov::fx::Rec;
 
 int32_t work_tables() { return kov::test::pool_blocks(1); }
+// The work tables the model database holds: its records and own words.
+int32_t model_tables() {
+  int32_t n = 0;
+  for (const auto& [number, e] : kov::cdb::table()) n += static_cast<int32_t>(e.records.size()) + (e.unit.handle != 0);
+  return n;
+}
 int32_t stacks() { return kov::test::pool_blocks(0); }
 
 // A record of 8-byte words built from 16-bit halves, four a word.
@@ -40,14 +46,17 @@ const std::vector<double> kIdentity = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
 class Records : public ::testing::Test {
  protected:
   void SetUp() override {
-    tables_ = work_tables();
+    tables_ = work_tables() - model_tables();
     stacks_ = stacks();
   }
+  // Every test gives back the tables and stacks it took: what is left
+  // beyond the model's own records was there before it.
   void TearDown() override {
+    EXPECT_EQ(work_tables() - model_tables(), tables_);
     EXPECT_EQ(stacks(), stacks_);
     EXPECT_EQ(kov::fx::verify(), std::vector<std::string>{});
   }
-  // Work tables now, less the records the model holds.
+  // Work tables at the start, less the records the model holds.
   int32_t tables_ = 0, stacks_ = 0;
   kov::fx::Model model;
 };
@@ -107,6 +116,91 @@ TEST_F(Records, InverseOfTheSecondPlacement) {
   EXPECT_EQ(m[10], 3.0);
   EXPECT_EQ(soclmp(&flat, &transformed, m, &status), 0);
   EXPECT_EQ(status, 186);
+}
+
+// One value of a node through the parameter table.
+struct Value {
+  int32_t result, status;
+  std::vector<double> v;
+};
+Value value_of(int32_t node, int32_t parameter, int32_t component, size_t n, int32_t kind = 14) {
+  Value out;
+  double v[4] = {-9, -9, -9, -9};
+  out.status = -1;
+  out.result = soclp2(&node, &kind, &parameter, &component, v, &out.status);
+  out.v.assign(v, v + n);
+  return out;
+}
+
+TEST_F(Records, GeometricValuesOfNodes) {
+  std::vector<double> cube(16, 0.0);
+  cube[3] = 1, cube[4] = 2, cube[5] = 3;                 // a point at word 4
+  cube[6] = 3, cube[7] = 0, cube[8] = 4;                 // edge vector at word 7
+  cube[9] = 0, cube[10] = 6, cube[11] = 8;               // edge vector at word 10
+  cube[15] = 0.25;
+  const int32_t c = model.element(255, 3, {Rec{14, cube}, Rec{214, std::vector<double>(16, 1.0)}});
+  const int32_t offs = model.element(255, 12, {Rec{14, {0, 0, 0, 1.5, 2.5}}});
+  // A plane z = 2 seen from below (word 1 half 3 negative).
+  std::vector<double> pln(13, 0.0);
+  put_halves(pln, 1, {0, 0, -1, 0});
+  const double frame[9] = {0, 1, 0, 0, 0, 1, 2, 0, 0};
+  std::memcpy(pln.data() + 1, frame, sizeof frame);
+  const int32_t plane = model.element(255, 99, {Rec{14, pln}});
+  const int32_t ditto = model.element(255, 20);
+  auto fill = [&](double second) {
+    std::vector<double> r(9, 0.0);
+    kov::store<int32_t>(r.data(), 8 * 2 + 4, 1);  // one item
+    put_halves(r, 4, {5, 2, 0, 0});                // five words, two groups
+    put_halves(r, 5, {2, 0, 0, 0});
+    r[5] = 5.0;
+    put_halves(r, 7, {2, 0, 0, 0});
+    r[7] = second;
+    return model.element(255, 26, {Rec{14, r}});
+  };
+  const int32_t same = fill(5.0), differs = fill(5.0000001);
+  const int32_t tables = work_tables();
+  struct Case {
+    int32_t node, parameter, component;
+    size_t n;
+    int32_t result, status;
+    std::vector<double> v;
+  };
+  const std::vector<Case> cases = {
+      {c, 1, 1, 3, 0, 0, {1, 2, 3}},
+      {c, 2, 1, 3, 0, 0, {0.6, 0, 0.8}},
+      {c, 4, 2, 1, 0, 0, {10}},       // the length of the second edge
+      {c, 4, 4, 1, 0, 0, {0.25}},
+      {offs, 4, 1, 1, 0, 0, {-1.5}},  // turned
+      {offs, 4, 2, 1, 0, 0, {2.5}},
+      {plane, 3, 1, 4, 0, 0, {0, 0, -1, 2}},
+      {ditto, 2, 3, 3, 0, 0, {0, 0, 1}},  // no record read
+      {ditto, 1, 1, 3, 0, 0, {0, 0, 0}},
+      {same, 4, 1, 1, 0, 0, {5.0}},
+      {ditto, 1, 2, 0, 1, 186, {}},
+      {differs, 4, 1, 0, 1, 186, {}},
+      {c, 3, 1, 0, 1, 186, {}},
+      {c, 6, 1, 0, 1, 27, {}},
+      {c, 1, 5, 0, 1, 186, {}},
+      {model.element(255, 48), 1, 1, 0, 1, 186, {}},
+      {model.element(1, 0), 1, 1, 0, 1, 27, {}},
+      {model.element(255, 5), 1, 1, 0, 1, 186, {}},  // no record
+      {model.element(255, 5, {Rec{14, {0, 0, 0, 0, 0, 0, 1}}}), 1, 1, 0, 1, 186, {}},  // record too short
+  };
+  for (const Case& k : cases) {
+    const Value got = value_of(k.node, k.parameter, k.component, k.n);
+    EXPECT_EQ(got.result, k.result) << &k - cases.data();
+    EXPECT_EQ(got.status, k.status) << &k - cases.data();
+    ASSERT_EQ(got.v.size(), k.v.size());
+    for (size_t i = 0; i < k.v.size(); ++i) EXPECT_NEAR(got.v[i], k.v[i], 1e-12) << &k - cases.data() << " " << i;
+  }
+  EXPECT_EQ(value_of(c, 1, 1, 3, 214).v, (std::vector<double>{1, 1, 1}));  // the saved copy
+  EXPECT_EQ(value_of(c, 1, 1, 3, 15).status, 186);
+  double v[4];
+  int32_t status = -1;
+  const int32_t one = 1;
+  EXPECT_EQ(soclpt(&c, &one, &one, v, &status), 0);
+  EXPECT_EQ(v[2], 3.0);
+  EXPECT_EQ(work_tables(), tables + 1);  // the short record made inside the table of cases
 }
 
 // A limit node: K = 5, V = -2, N = 2 items; item 1 (code 11, a = 1, b = 2,
@@ -502,7 +596,7 @@ TEST_F(Records, BoxAfterGeneration) {
       {28, halves({1, 0, 1, 2}), 6, false, 0, 0, {}},              // an operation node
       {3, halves({1, 0, 2, 2}), 6, false, 1, 186, {}},             // h3 other than 1
       {3, halves({1, 0, 1, 4}), 6, false, 1, 186, {}},             // no such state
-      {99, halves({1, 0, 1, 2}), 6, false, 1, 3999, {}},           // a plane: the face box is not served yet
+      {99, halves({1, 0, 1, 2}), 6, false, 1, 3999, {}},           // a plane on a result without faces
   };
   for (const Case& c : cases) {
     const int32_t node =
@@ -524,6 +618,27 @@ TEST_F(Records, BoxAfterGeneration) {
       EXPECT_EQ(got, c.after) << c.kind;
     }
   }
+}
+
+TEST_F(Records, BoxOfAResultInBoundaryForm) {
+  // A plane node is taken as in boundary form: its box comes from the faces.
+  const int32_t result = kov::fx::polyhedral_box(model, {1, 2, 3}, {4, 6, 9});
+  std::vector<double> kept = halves({1, 1, 1, 1});
+  kept.resize(7, 0.0);
+  const int32_t to_compute = model.element(255, 99, {Rec{3, halves({1, 0, 1, 2})}, Rec{172, state_record(6)}});
+  const int32_t as_kept = model.element(255, 99, {Rec{3, kept}, Rec{172, state_record(6)}});
+  int32_t status = -1;
+  ASSERT_EQ(socebe(&to_compute, &result, &status), 0);
+  int32_t h[4], words = 0;
+  box_halves(to_compute, 3, h, &words);
+  EXPECT_EQ((std::vector<int32_t>{h[0], h[1], h[2], h[3], words}), (std::vector<int32_t>{1, 1, 1, 3, 7}));
+  float box[12];
+  std::memcpy(box, model.record(to_compute, 3) + 1, sizeof box);
+  const float want[12] = {1, 2, 3, 3, 0, 0, 0, 4, 0, 0, 0, 6};  // the corner, then the three extents
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(box[i], want[i]) << i;
+  ASSERT_EQ(socebe(&as_kept, &result, &status), 0);
+  box_halves(as_kept, 3, h, &words);
+  EXPECT_EQ((std::vector<int32_t>{h[0], h[1], h[2], h[3], words}), (std::vector<int32_t>{1, 1, 1, 1, 1}));
 }
 
 // ------------------------------------------------------------ node data

@@ -141,6 +141,17 @@ class SolidRoad : public ::testing::Test {
     return gcwsvo(&context, &id, &selector, &count, result, status);
   }
 
+  // A face node (kind 104) of a face of a fixture cube.
+  int32_t face_node() {
+    double record[3] = {};
+    int32_t kind = 0, length = 0, node = 0, status = 0;
+    const int32_t a = 1, one = 1;
+    pcffac(&kind, &a, record, &length);
+    const kov::fx::Solid cube = model.cube();
+    EXPECT_EQ(defpca(&kind, record, &length, &cube.faces[0], &one, &node, &status), 0);
+    return node;
+  }
+
   // A volume (type 7) of the model: m items of counts, its faces as sons.
   int32_t volume(const std::vector<int16_t>& counts, const std::vector<int32_t>& faces) {
     std::vector<double> r((counts.size() + 1 + 3) / 4 + 1, 0.0);
@@ -239,10 +250,16 @@ TEST_F(SolidRoad, VolumeBecomesASolidThroughAVolumeNode) {
   EXPECT_EQ(half(r, 9), 9);  // the count, not the selector
   EXPECT_EQ(half(r, 12), 1);
   EXPECT_EQ(half(r, 13), 2);
+  // The box record (1, 0, 1, 2) of a volume node ends computed, without a
+  // box while the result is not held in boundary form.
   const double* box = model.record(node, 3);
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(half(box, 0), 1);
+  EXPECT_EQ(half(box, 1), 0);
   EXPECT_EQ(half(box, 2), 1);
+  EXPECT_EQ(half(box, 3), 3);
+  // The data check marked the node's visual attribute word.
+  EXPECT_EQ(kov::load<int32_t>(r, 4), 0x41);
 }
 
 TEST_F(SolidRoad, RefusalsGiveTheirMessagesAndLeaveTheModelAsItWas) {
@@ -455,12 +472,8 @@ TEST_F(SolidRoad, ErrorContextAloneOnTheErrorStack) {
 }
 
 TEST_F(SolidRoad, DriverSkipsAValidNodeAndDefinesATemporaryResult) {
-  double record[3] = {};
-  int32_t kind = 0, length = 0, node = 0, status = 0;
-  const int32_t a = 1, one = 1;
-  pcffac(&kind, &a, record, &length);
-  const kov::fx::Solid cube = model.cube();
-  ASSERT_EQ(defpca(&kind, record, &length, &cube.faces[0], &one, &node, &status), 0);
+  const int32_t node = face_node();
+  int32_t status = 0;
 
   const int32_t option = -1;
   int32_t result = 0;
@@ -493,12 +506,8 @@ TEST_F(SolidRoad, DriverSkipsAValidNodeAndDefinesATemporaryResult) {
 }
 
 TEST_F(SolidRoad, ModelFlagByteIsClearedDuringGenerationAndPutBack) {
-  double record[3] = {};
-  int32_t kind = 0, length = 0, node = 0, status = 0;
-  const int32_t a = 1, one = 1;
-  pcffac(&kind, &a, record, &length);
-  const kov::fx::Solid cube = model.cube();
-  ASSERT_EQ(defpca(&kind, record, &length, &cube.faces[0], &one, &node, &status), 0);
+  const int32_t node = face_node();
+  int32_t status = 0;
   kov::cdb::set_ges_byte(kov::cdb::ges_at::kModelFlags, 0x05);
   static int32_t seen = -1;
   seen = -1;
@@ -693,6 +702,17 @@ TEST_F(SolidRoad, VolumeNodeRecordSizes) {
     }
     EXPECT_EQ(work_tables(), tables + static_cast<int32_t>(kov::cdb::find(node)->records.size()));
   }
+  // A record whose count m runs past it is refused before it is read.
+  std::vector<double> short_record(1, 0.0);
+  kov::store<int16_t>(short_record.data(), 0, 50);
+  const int32_t bad = model.element(7, 0, {{2, short_record}});
+  const std::size_t elements = kov::cdb::table().size();
+  const int32_t zero = 0, count = 1;
+  int32_t node = -1, status = 0;
+  EXPECT_EQ(sofcvo(&bad, &zero, &zero, &count, &node, &status), 1);
+  EXPECT_EQ(status, 27);
+  EXPECT_EQ(node, 0);
+  EXPECT_EQ(kov::cdb::table().size(), elements);
 }
 
 TEST_F(SolidRoad, PlacementCheckOfAVolumeParameter) {
@@ -911,6 +931,32 @@ TEST_F(FaceChecks, ManyFaceOriginPairsTakeAWorkTable) {
   EXPECT_EQ(sorfcf(&solid, data, table, &status), 0);
   EXPECT_EQ(status, 186);
   detes(&table[0]);
+  EXPECT_EQ(work_tables(), tables);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SolidRoad, LateDriverFailureErasesTheDefinedSolidAndItsBlock) {
+  const kov::fx::Solid cube = model.cube();
+  const int32_t v = volume({2}, {cube.faces[0], cube.faces[1]});
+  const int32_t zero = 0, count = 1;
+  int32_t node = 0, status = 0;
+  ASSERT_EQ(sofcvo(&v, &zero, &zero, &count, &node, &status), 0);
+  // A box record whose third value is not 1 fails the box step, which
+  // comes after the solid is defined.
+  kov::store<int16_t>(model.record(node, 3), 4, 2);
+  const std::size_t elements = kov::cdb::table().size();
+  const int32_t tables = work_tables();
+  const int32_t option = -1;
+  int32_t result = -1;
+  EXPECT_EQ(sogenr(&node, generate, &option, &result, &status), 1);
+  EXPECT_EQ(status, 186);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(gen.calls, 1);
+  EXPECT_EQ(type_of(gen.made), 0) << "the block is erased";
+  EXPECT_EQ(kov::cdb::table().size(), elements);
   EXPECT_EQ(work_tables(), tables);
 }
 

@@ -1,7 +1,5 @@
-// Geometry answers of the solid generation road: the exact-mode check, the
-// surface version checks and the orthogonality test of the node data check.
-#include <cmath>
-
+// Geometry answers of the solid generation road: the exact-mode check and
+// the surface version checks.
 #include "kov/lxsyscomd.h"
 #include "kovgeometry.h"
 

@@ -49,11 +49,6 @@ bool exists(const int32_t* element) {
   return e != nullptr && e->defined;
 }
 
-double angular_tolerance() {
-  const double t = toler[decale[4] + 9];
-  return t > 0.0 ? t : 1e-9;
-}
-
 }  // namespace
 
 int32_t girbrp(const int32_t*, int32_t* mode, int32_t* status) {

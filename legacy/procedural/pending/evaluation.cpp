@@ -158,9 +158,37 @@ KOV_API int32_t sombrp(const int32_t* element, const int32_t* mode, const int32_
   }
 }
 
-KOV_API int32_t solen2(const int32_t*, const int32_t*, float* box, int32_t* status) {
-  (void)box;
-  return kov::pending::refuse("SOLEN2  ", status);
+extern "C" int32_t adrpel(const int32_t* element, const int32_t* n, int32_t* address, int32_t* length,
+                          int32_t* status);
+
+// Working provisional form of the box of all faces (face number 0) of a
+// polyhedral solid or surface: the smallest and largest coordinates of the
+// vertices of its blocks, as (min x, max x, min y, max y, min z, max z).
+// One face, another element or one without vertices: 1 with status 3999.
+KOV_API int32_t solen2(const int32_t* element, const int32_t* face, float* box, int32_t* status) {
+  *status = 0;
+  if (*face != 0) return kov::pending::refuse("SOLEN2  ", status);
+  double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+  bool any = false;
+  for (int32_t n = 1;; ++n) {
+    int32_t address = 0, length = 0, st = 0;
+    if (adrpel(element, &n, &address, &length, &st) != 1) break;
+    kov::pb::Block b(data + (static_cast<std::ptrdiff_t>(decale[8]) + address - 1));
+    for (int32_t v = 1; v <= b.nv(); ++v) {
+      for (int c = 0; c < 3; ++c) {
+        const double x = b.vertex(v, c);
+        if (!any || x < lo[c]) lo[c] = x;
+        if (!any || x > hi[c]) hi[c] = x;
+      }
+      any = true;
+    }
+  }
+  if (!any) return kov::pending::refuse("SOLEN2  ", status);
+  for (int c = 0; c < 3; ++c) {
+    box[2 * c] = static_cast<float>(lo[c]);
+    box[2 * c + 1] = static_cast<float>(hi[c]);
+  }
+  return 0;
 }
 
 KOV_API int32_t soljrl(const int32_t*, const int32_t*, const int32_t*, const int32_t*, int32_t* join,

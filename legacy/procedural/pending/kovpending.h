@@ -110,7 +110,8 @@ KOV_API int32_t sovrfc(const int32_t* node, int32_t* value, int32_t* status);
 // B-rep flag of a polyhedral element: checks the mode (405) and the type
 // (408, 407 for the types it does not handle); records nothing yet.
 KOV_API int32_t sombrp(const int32_t* element, const int32_t* mode, const int32_t* apply, int32_t* status);
-// Box of the faces of an element: not built yet (3999).
+// Box of one face (or of all for face number 0) as six single reals: min
+// and max x, then y, then z (working provisional form: see README.md).
 KOV_API int32_t solen2(const int32_t* element, const int32_t* face, float* box, int32_t* status);
 // Join number of a face reference: not built yet (status 1, number 0).
 KOV_API int32_t soljrl(const int32_t* kind, const int32_t* reference, const int32_t* index, const int32_t* count,

@@ -13,7 +13,8 @@
 #include "kovmaths_tables.h"
 #include "kovpending.h"
 #include "kovsolidtree.h"
-#include "nodeparts.h"
+#include "kindtable.h"
+#include "records_layout.h"
 
 namespace {
 
@@ -31,8 +32,7 @@ constexpr int32_t kParameterCode = 6, kChain = 122, kHistoryKind = 11;
 
 constexpr uint16_t kRemoved = 0x8000, kReduced = 0xC000;
 
-// The workspace word every definition names: 4-byte word decale(2) + 167.
-int32_t workspace_word() { return ges[decale[1] + 166]; }
+using kov::st::workspace_word;
 
 // Operand kind classes of the history check.
 bool primitive(int32_t k) { return k < 97 || k == 102; }
@@ -64,7 +64,7 @@ bool parameter_kind(const std::vector<int32_t>& parameters, int32_t p, int32_t* 
   if (p < 1 || p > static_cast<int32_t>(parameters.size())) return false;
   int32_t type = 0, subtype = 0;
   lectyp(&parameters[static_cast<std::size_t>(p - 1)], &type, &subtype);
-  if (type != 255 || !kov::solidtree::known_kind(subtype)) return false;
+  if (type != 255 || !kov::st::kind_position(subtype) != 0) return false;
   *kind = subtype;
   return true;
 }
@@ -310,7 +310,7 @@ int32_t vrfpar(const int32_t* parameters, const int32_t* n, int32_t* status) {
   for (int32_t k = 0; sound && k < *n; ++k) {
     int32_t type = 0, subtype = 0;
     lectyp(&parameters[k], &type, &subtype);
-    sound = type == 255 && kov::solidtree::known_kind(subtype);
+    sound = type == 255 && kov::st::kind_position(subtype) != 0;
   }
   if (!sound) {
     const int32_t diag = *status;

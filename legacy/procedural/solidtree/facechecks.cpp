@@ -13,9 +13,12 @@
 #include "kovpending.h"
 #include "kovsolidtree.h"
 #include "kovtopology.h"
-#include "nodeparts.h"
+#include "tablewords.h"
 
 namespace {
+
+using kov::solidtree::fail_named;
+using kov::solidtree::word_at;
 
 constexpr const char* kSohafa = "SOHAFA  ";
 constexpr const char* kSohafs = "SOHAFS;";
@@ -23,18 +26,6 @@ constexpr const char* kSorfcf = "SORFCF ;";
 
 constexpr int32_t kFixedRun = 20;
 constexpr int32_t kClassified = 127, kKept = 124;
-
-int32_t fail_named(int32_t* status, int32_t code, int32_t diag, const char* name) {
-  *status = code;
-  bftier(&diag, name, static_cast<int32_t>(std::strlen(name)));
-  return 1;
-}
-
-// 4-byte element k (1-based) of a table at `index` in `base`.
-int32_t* word_at(void* base, int32_t index, int32_t k) {
-  return reinterpret_cast<int32_t*>(static_cast<unsigned char*>(base) +
-                                    4 * (static_cast<std::ptrdiff_t>(index) + k - 2));
-}
 
 // A pair (node identifier, element identifier) of the pair table: its two
 // 32-bit halves of 8-byte element k.

@@ -14,9 +14,11 @@
 #include "kovlxsystem.h"
 #include "kovsolidtree.h"
 #include "kovtopology.h"
-#include "nodeparts.h"
+#include "tablewords.h"
 
 namespace {
+
+using kov::solidtree::word_at;
 
 constexpr const char* kSofcpo = "SOFCPO ;";
 constexpr const char* kSofcvo = "SOFCVO ;";
@@ -59,6 +61,16 @@ int32_t marking_message(int32_t error) {
   return 27;
 }
 
+// The opening of the node makers: the interface call opened, the error
+// word and the parameter counts of `gmacer` cleared (its name kept).
+void open_maker() {
+  giuope();
+  kov::gm::set(kov::gm::kErrorWord, 0);
+  kov::gm::set(kov::gm::kIntCount, 0);
+  kov::gm::set(kov::gm::kRealCount, 0);
+  kov::gm::set(kov::gm::kTextCount, 0);
+}
+
 // The close of the node makers: on failure the node is erased when giufin
 // answers true, node := 0.
 int32_t close_maker(int32_t* node, int32_t* status, const char* tag, int32_t step) {
@@ -78,12 +90,6 @@ int32_t close_maker(int32_t* node, int32_t* status, const char* tag, int32_t ste
   return answer;
 }
 
-// The 4-byte element k (1-based) of a work table placed in `base`.
-int32_t* entry_at(void* base, int32_t index, int32_t k) {
-  return reinterpret_cast<int32_t*>(static_cast<unsigned char*>(base) +
-                                    4 * (static_cast<std::ptrdiff_t>(index) + k - 2));
-}
-
 // The one parameter of a node as sorcpf lists it in mode 2; 100 when it has
 // not exactly one.
 int32_t only_parameter(const int32_t* node, int32_t* parameter, int32_t* status, int32_t* step) {
@@ -95,7 +101,7 @@ int32_t only_parameter(const int32_t* node, int32_t* parameter, int32_t* status,
     return 1;
   }
   const int32_t count = table[3];
-  if (count == 1) *parameter = *entry_at(data, table[1], 1);
+  if (count == 1) *parameter = *word_at(data, table[1], 1);
   detes(&table[0]);
   if (count != 1) {
     *status = 100;
@@ -109,11 +115,7 @@ int32_t only_parameter(const int32_t* node, int32_t* parameter, int32_t* status,
 
 int32_t sofcpo(const int32_t* element, const int32_t* brep, const int32_t* a, const int32_t* b, int32_t* node,
                int32_t* status) {
-  giuope();
-  kov::gm::set(kov::gm::kErrorWord, 0);
-  kov::gm::set(kov::gm::kIntCount, 0);
-  kov::gm::set(kov::gm::kRealCount, 0);
-  kov::gm::set(kov::gm::kTextCount, 0);
+  open_maker();
   *node = 0;
   *status = 0;
   int32_t step = 0;
@@ -178,11 +180,7 @@ int32_t sofcpo(const int32_t* element, const int32_t* brep, const int32_t* a, co
 
 int32_t sofcvo(const int32_t* volume, const int32_t* brep, const int32_t*, const int32_t* count, int32_t* node,
                int32_t* status) {
-  giuope();
-  kov::gm::set(kov::gm::kErrorWord, 0);
-  kov::gm::set(kov::gm::kIntCount, 0);
-  kov::gm::set(kov::gm::kRealCount, 0);
-  kov::gm::set(kov::gm::kTextCount, 0);
+  open_maker();
   *node = 0;
   *status = 0;
   int32_t handle = 0, index = 0, step = 0;
@@ -483,7 +481,7 @@ int32_t sorcpf(const int32_t* node, const int32_t* mode, void* base, int32_t* ta
   int32_t listed = 0;
   lectp0(node, &listed);
   if (listed > room) listed = room;
-  int32_t* sons = entry_at(base, scratch_index, 1);
+  int32_t* sons = word_at(base, scratch_index, 1);
   lectp1(node, &listed, sons);
   for (int32_t k = 0; k < listed; ++k) {
     int32_t code = 0, position = 0;
@@ -491,7 +489,7 @@ int32_t sorcpf(const int32_t* node, const int32_t* mode, void* base, int32_t* ta
     const bool wrapped = type_of(&sons[k]) == 232;
     if (wrapped && *mode == 1) ++*count232;
     if (wrapped && *mode == 0) continue;
-    if (table[3] < table[2]) *entry_at(base, table[1], ++table[3]) = sons[k];
+    if (table[3] < table[2]) *word_at(base, table[1], ++table[3]) = sons[k];
   }
   detes(&scratch);
   return 0;

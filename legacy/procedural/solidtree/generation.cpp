@@ -13,12 +13,15 @@
 #include "kovpending.h"
 #include "kovsolidtree.h"
 #include "kovtopology.h"
-#include "nodeparts.h"
+#include "tablewords.h"
 
 // Resets the solid checker's defect record (solid checking).
 KOV_API int32_t solr00();
 
 namespace {
+
+using kov::solidtree::fail_named;
+using kov::solidtree::word_at;
 
 constexpr int32_t kDescriptorKind = 101;
 
@@ -36,18 +39,6 @@ bool operation_kind(int32_t kind) {
 
 // The model flag byte of the current model's area (byte 867).
 unsigned char* model_flags() { return reinterpret_cast<unsigned char*>(ges) + decale[3] + 867; }
-
-// A failing step with a trace name of any length.
-int32_t fail_named(int32_t* status, int32_t code, int32_t diag, const char* name) {
-  *status = code;
-  bftier(&diag, name, static_cast<int32_t>(std::strlen(name)));
-  return 1;
-}
-
-int32_t* word_at(void* base, int32_t index, int32_t k) {
-  return reinterpret_cast<int32_t*>(static_cast<unsigned char*>(base) +
-                                    4 * (static_cast<std::ptrdiff_t>(index) + k - 2));
-}
 
 }  // namespace
 
@@ -183,14 +174,11 @@ int32_t sogen2(const int32_t* node, kov_creation_callback callback, const int32_
   if ((opaque & 1) != 0) velcol(&visual_word, &colour);
   const int32_t six = 6;
   solmod(&defined, &six, &value, &colour, &st);
-  // The block now belongs to the solid, and the solid is the result.
-  made = 0;
   *result = defined;
+  if (socebe(node, result, &st) != 0) return finish(st, 13);
+  // The block belongs to the solid, and the solid is the result.
+  made = 0;
   defined = 0;
-  if (socebe(node, result, &st) != 0) {
-    defined = *result;
-    return finish(st, 13);
-  }
   return finish(0, 0);
 }
 

@@ -105,9 +105,6 @@ std::string transform_label(int32_t index) {
   return std::string(kTransformLabels + 4 * (index - 1), 4);
 }
 
-// The workspace word every definition names: 4-byte word decale(2) + 167.
-int32_t workspace_word() { return ges[decale[1] + 166]; }
-
 }  // namespace
 
 int32_t csgaid(const int32_t* solid, const int32_t* k, char* label, int32_t* length, int32_t* status,

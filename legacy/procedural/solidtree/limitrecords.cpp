@@ -25,10 +25,6 @@ bool is_identity(const double* m) {
   return true;
 }
 
-int32_t fail_step(int32_t* status, int32_t code, int32_t step, const char* tag) {
-  return kov::fail(status, code, code + 1000 * step, tag);
-}
-
 // The data record of a limit node: 27 (step 1) for another element, 202
 // (step 2) when it has none, 27 (step 2) when it is too short for its
 // counts word. Answers the failing status, 0 when found.

@@ -19,10 +19,6 @@ constexpr const char* kSocrbe = "SOCRBE; ";
 constexpr const char* kSocmbe = "SOCMBE  ";
 constexpr const char* kSocebe = "SOCEBE  ";
 
-int32_t fail_step(int32_t* status, int32_t code, int32_t step, const char* tag) {
-  return kov::fail(status, code, code + 1000 * step, tag);
-}
-
 bool box_selector(int32_t s) { return s == 0 || s == 1; }
 int32_t box_kind(int32_t s) { return s == 0 ? kBoxRecord : kSavedBoxRecord; }
 

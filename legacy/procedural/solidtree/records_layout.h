@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "kov/fail.h"
 #include "kov/legacy.h"
 #include "kov/lxsyscomd.h"
 
@@ -77,6 +78,14 @@ inline unsigned char* element_at(void* base, int32_t index, int32_t k, int32_t b
   return static_cast<unsigned char*>(base) +
          static_cast<std::ptrdiff_t>(bytes) * (static_cast<std::ptrdiff_t>(index) + k - 2);
 }
+// The failure of step `step` with `code`, traced as code + 1000 x step.
+inline int32_t fail_step(int32_t* status, int32_t code, int32_t step, const char* tag) {
+  return kov::fail(status, code, code + 1000 * step, tag);
+}
+
+// The workspace word every definition names: 4-byte word decale(2) + 167.
+inline int32_t workspace_word() { return ges[decale[1] + 166]; }
+
 inline int32_t get_i4(void* base, int32_t index, int32_t k) { return kov::load<int32_t>(element_at(base, index, k, 4), 0); }
 inline void set_i4(void* base, int32_t index, int32_t k, int32_t v) { kov::store<int32_t>(element_at(base, index, k, 4), 0, v); }
 

@@ -31,6 +31,15 @@ KOV_API int32_t soclu0(const int32_t* node, int32_t* kind, int32_t* value, int32
 // item), 36; on failure the table is freed.
 KOV_API int32_t soclu1(const int32_t* node, const int32_t* item, int32_t* primary, void* base, int32_t* descriptor,
                        int32_t* code, double* value, int32_t* status);
+// One geometric value (up to 4 reals) of a node: parameter 0 to 5,
+// component 1 to 4 of the node kind's parameter table, read from record
+// kind 14 or its saved copy 214. Statuses 27 bad parameter or element, 186
+// refused request, missing or short record, a fill value not repeated.
+KOV_API int32_t soclp2(const int32_t* node, const int32_t* record_kind, const int32_t* parameter,
+                       const int32_t* component, double* value, int32_t* status);
+// soclp2 on the current data record.
+KOV_API int32_t soclpt(const int32_t* node, const int32_t* parameter, const int32_t* component, double* value,
+                       int32_t* status);
 
 // ---- Node labels
 // Label of a node for lists and messages (72 characters, blank-padded):

@@ -1,0 +1,28 @@
+// Small helpers of the solid node tree's routines: a 4-byte element of a
+// work table placed in a base array, and a failing step whose trace name
+// is not eight characters long.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "kov/fail.h"
+#include "records_layout.h"
+
+namespace kov::solidtree {
+
+// The 4-byte element k (1-based) of a table whose first element is element
+// `index` (1-based, 4-byte units) of `base`.
+inline int32_t* word_at(void* base, int32_t index, int32_t k) {
+  return reinterpret_cast<int32_t*>(kov::st::element_at(base, index, k, 4));
+}
+
+// status := code, the diagnostic to the trace hook under the name, answer 1.
+inline int32_t fail_named(int32_t* status, int32_t code, int32_t diag, const char* name) {
+  *status = code;
+  bftier(&diag, name, static_cast<int32_t>(std::strlen(name)));
+  return 1;
+}
+
+}  // namespace kov::solidtree
