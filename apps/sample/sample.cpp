@@ -8,6 +8,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "kov/blockheader.h"
 #include "kov/lxsyscomd.h"
 #include "sample.h"
 #include "kovdrafting.h"
@@ -39,7 +40,7 @@ void work_table() {
   int32_t type = 3, count = 10, index = 0, handle = 0;
   check(altes(data, &type, &count, &index, &handle) == 0, "altes: 10 reals");
   for (int k = 0; k < 10; ++k) data[index - 1 + k] = k * 1.5;
-  check(std::memcmp(&data[index - 1 + 10], "CHURCH  ", 8) == 0, "end marker behind element 10");
+  check(kov::block::has_end_marker(&data[index - 1 + 10]), "end marker behind element 10");
   count = 1000;
   check(altes(data, &type, &count, &index, &handle) == 0, "altes: grown to 1000 reals");
   bool kept = true;

@@ -5,6 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+
+#include "kov/poison.h"
 
 namespace kov::block {
 
@@ -25,5 +28,14 @@ enum : int {
 
 // The 8 bytes right behind the last element.
 constexpr char kEndMarker[9] = "CHURCH  ";
+
+// True when the 8 bytes at p are the end marker. The marker is poisoned for
+// AddressSanitizer (a write past the last element is reported), so it is
+// read through peek.
+inline bool has_end_marker(const void* p) {
+  uint64_t want;
+  std::memcpy(&want, kEndMarker, 8);
+  return kov::peek<uint64_t>(p) == want;
+}
 
 }  // namespace kov::block

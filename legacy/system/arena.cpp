@@ -13,6 +13,12 @@
 //   +8 payload (a free block keeps its list links here)
 // Payloads therefore sit 8 bytes past a 16-byte boundary; the allocation
 // layer's 8-byte prefix brings its callers' addresses back on 16 bytes.
+//
+// Under AddressSanitizer the arena is annotated: boundary tags, free blocks,
+// the bytes of a block past the size asked for and the space above the top
+// are poisoned, the bytes asked for are not. The arena reads and writes its
+// own tags and links through peek and poke. Above the top, poisoning runs
+// ahead of the top in steps of kPoisonStep (never the whole reservation).
 #include <sys/mman.h>
 
 #include <bit>
@@ -21,6 +27,7 @@
 #include <cstring>
 
 #include "system_internal.h"
+#include "kov/poison.h"
 #include "kov/window.h"
 
 namespace kov::sys {
@@ -44,6 +51,7 @@ constexpr std::size_t kPage = 4096;
 constexpr uint32_t kCacheMax = 1024;
 constexpr int kCacheDepth = 32;
 constexpr int kCacheClasses = kCacheMax / kAlign + 1;
+constexpr uint32_t kPoisonStep = 1u << 20;
 
 struct State {
   unsigned char* base = nullptr;  // the arena's first byte (constant once set)
@@ -53,6 +61,7 @@ struct State {
   uint32_t heads[kFlCount][kSlCount] = {};
   uint32_t cache[kCacheClasses] = {};
   uint8_t cached[kCacheClasses] = {};
+  uint32_t poisoned_to = 0;  // [top, poisoned_to) is poisoned (sanitizer builds)
 };
 State st;
 }  // namespace
@@ -63,17 +72,42 @@ namespace {
 
 inline unsigned char* at(uint32_t off) { return st.base + off; }
 inline uint32_t off_of(const void* p) { return static_cast<uint32_t>(static_cast<const unsigned char*>(p) - st.base); }
-inline uint32_t prev_size(uint32_t b) { return load<uint32_t>(at(b), 0); }
-inline void set_prev_size(uint32_t b, uint32_t v) { store<uint32_t>(at(b), 0, v); }
-inline uint32_t size_word(uint32_t b) { return load<uint32_t>(at(b), 4); }
+// Word of the tags or links at byte `o` of block b.
+inline uint32_t tag(uint32_t b, uint32_t o) { return peek<uint32_t>(at(b) + o); }
+inline void set_tag(uint32_t b, uint32_t o, uint32_t v) { poke<uint32_t>(at(b) + o, v); }
+inline uint32_t prev_size(uint32_t b) { return tag(b, 0); }
+inline void set_prev_size(uint32_t b, uint32_t v) { set_tag(b, 0, v); }
+inline uint32_t size_word(uint32_t b) { return tag(b, 4); }
 inline uint32_t size_of(uint32_t b) { return size_word(b) & ~(kAlign - 1); }
 inline bool is_free(uint32_t b) { return (size_word(b) & kFreeBit) != 0; }
-inline void set_size(uint32_t b, uint32_t size, bool free) { store<uint32_t>(at(b), 4, size | (free ? kFreeBit : 0)); }
-inline uint32_t next_free(uint32_t b) { return load<uint32_t>(at(b), 8); }
-inline uint32_t prev_free(uint32_t b) { return load<uint32_t>(at(b), 12); }
+inline void set_size(uint32_t b, uint32_t size, bool free) { set_tag(b, 4, size | (free ? kFreeBit : 0)); }
+inline uint32_t next_free(uint32_t b) { return tag(b, 8); }
+inline uint32_t prev_free(uint32_t b) { return tag(b, 12); }
 inline void set_links(uint32_t b, uint32_t next, uint32_t prev) {
-  store<uint32_t>(at(b), 8, next);
-  store<uint32_t>(at(b), 12, prev);
+  set_tag(b, 8, next);
+  set_tag(b, 12, prev);
+}
+
+// Sanitizer builds: the first `bytes` of block b's payload open, the rest
+// of the block closed; a whole block closed; the space above the top closed
+// up to past `end`. No code in other builds.
+inline void expose(uint32_t b, std::size_t bytes) {
+  if constexpr (kAddressSanitizer) {
+    unpoison(at(b) + 8, bytes);
+    poison(at(b) + 8 + bytes, size_of(b) - 8 - bytes);
+  }
+}
+inline void close_block(uint32_t b, uint32_t size) {
+  if constexpr (kAddressSanitizer) poison(at(b), size);
+}
+inline void close_above(uint32_t end) {
+  if constexpr (kAddressSanitizer) {
+    if (end <= st.poisoned_to) return;
+    std::size_t to = (static_cast<std::size_t>(end) + kPoisonStep - 1) / kPoisonStep * kPoisonStep;
+    if (to > kov_arena_size()) to = kov_arena_size();
+    poison(at(st.poisoned_to), to - st.poisoned_to);
+    st.poisoned_to = static_cast<uint32_t>(to);
+  }
 }
 
 inline void mapping(uint32_t size, int* fl, int* sl) {
@@ -92,7 +126,7 @@ void insert(uint32_t b) {
   mapping(size_of(b), &fl, &sl);
   uint32_t head = st.heads[fl][sl];
   set_links(b, head, 0);
-  if (head) store<uint32_t>(at(head), 12, b);
+  if (head) set_tag(head, 12, b);
   st.heads[fl][sl] = b;
   st.fl_map |= 1u << fl;
   st.sl_map[fl] |= 1u << sl;
@@ -102,9 +136,9 @@ void remove(uint32_t b) {
   int fl, sl;
   mapping(size_of(b), &fl, &sl);
   uint32_t n = next_free(b), p = prev_free(b);
-  if (n) store<uint32_t>(at(n), 12, p);
+  if (n) set_tag(n, 12, p);
   if (p) {
-    store<uint32_t>(at(p), 8, n);
+    set_tag(p, 8, n);
   } else {
     st.heads[fl][sl] = n;
     if (!n) {
@@ -193,6 +227,7 @@ void* arena_alloc(std::size_t bytes) {
       st.cache[c] = next_free(b);
       --st.cached[c];
       set_size(b, size, false);
+      expose(b, bytes);
       return at(b) + 8;
     }
   }
@@ -200,14 +235,17 @@ void* arena_alloc(std::size_t bytes) {
   if (b) {
     set_size(b, size_of(b), false);
     split(b, size);
+    expose(b, bytes);
     return at(b) + 8;
   }
   if (static_cast<std::size_t>(arena_top_offset) + size > kov_arena_size()) return nullptr;
   b = arena_top_offset;
+  close_above(b + size + kFirst);
   arena_top_offset += size;
   set_prev_size(b, st.last_size);
   set_size(b, size, false);
   st.last_size = size;
+  expose(b, bytes);
   return at(b) + 8;
 }
 
@@ -218,8 +256,9 @@ void arena_free(void* p) {
   if (size <= kCacheMax) {
     uint32_t c = size / kAlign;
     if (st.cached[c] < kCacheDepth) {
-      store<uint32_t>(at(b), 4, size | kCachedBit);
-      store<uint32_t>(at(b), 8, st.cache[c]);
+      close_block(b, size);
+      set_tag(b, 4, size | kCachedBit);
+      set_tag(b, 8, st.cache[c]);
       st.cache[c] = b;
       ++st.cached[c];
       return;
@@ -232,6 +271,7 @@ namespace {
 // Returns block b of `size` bytes to the free lists, coalesced with its
 // free neighbours, or to the top.
 void release(uint32_t b, uint32_t size) {
+  close_block(b, size);  // its free neighbours and the space above the top are closed already
   // Coalesce with the following block.
   uint32_t n = b + size;
   if (n < arena_top_offset && is_free(n)) {
@@ -273,14 +313,17 @@ void* arena_realloc(void* p, std::size_t bytes) {
   uint32_t have = size_of(b);
   if (want <= have) {
     split(b, want);
+    expose(b, bytes);
     return p;
   }
   uint32_t n = b + have;
   if (n == arena_top_offset) {
     if (static_cast<std::size_t>(b) + want > kov_arena_size()) return nullptr;
+    close_above(b + want + kFirst);
     arena_top_offset = b + want;
     set_size(b, want, false);
     st.last_size = want;
+    expose(b, bytes);
     return p;
   }
   if (is_free(n) && have + size_of(n) >= want) {
@@ -288,10 +331,12 @@ void* arena_realloc(void* p, std::size_t bytes) {
     set_size(b, have + size_of(n), false);
     fix_next_prev_size(b);
     split(b, want);
+    expose(b, bytes);
     return p;
   }
   void* q = arena_alloc(bytes);
   if (!q) return nullptr;
+  unpoison(p, have - 8);  // the old block's closed tail is copied too
   std::memcpy(q, p, have - 8);
   arena_free(p);
   return q;

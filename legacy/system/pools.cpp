@@ -3,6 +3,11 @@
 // A block is {48-byte header, slack, elements, "CHURCH  " end marker}. Header
 // words keep legacy addresses (32-bit window offsets), so a handle is the
 // legacy address of its block's header.
+//
+// Under AddressSanitizer the end marker and the block's bytes behind it are
+// poisoned, so that a write past the last element is reported at once; the
+// pools read headers and markers through peek (a handle may name any
+// address) and open the block again before it is resized or released.
 #include <unistd.h>
 
 #include <bit>
@@ -11,6 +16,7 @@
 #include <string>
 
 #include "kov/blockheader.h"
+#include "kov/poison.h"
 #include "kov/window.h"
 #include "system_internal.h"
 #include "kovlxsystem.h"
@@ -58,10 +64,20 @@ const Skip kSkip9[] = {{"gpmaloc", 7}, {"gpcaloc", 7}, {"gprealoc", 8}, {"memall
 const Skip kSkip10[] = {{"gimaloc", 7}, {"gicaloc", 7}, {"girealoc", 8}, {"memall", 6}};
 
 inline unsigned char* hdr(int32_t handle) { return from_legacy(handle); }
-inline int32_t hw(const unsigned char* h, int w) { return word(h, w); }
+inline int32_t hw(const unsigned char* h, int w) { return peek<int32_t>(h + 4 * (w - 1)); }
 inline void set_hw(unsigned char* h, int w, int32_t v) { set_word(h, w, v); }
 inline unsigned char* marker_of(const unsigned char* h) { return from_legacy(hw(h, kEnd)); }
-inline bool marker_ok(const unsigned char* h) { return std::memcmp(marker_of(h), kEndMarker, 8) == 0; }
+inline bool marker_ok(const unsigned char* h) { return kov::block::has_end_marker(marker_of(h)); }
+// The marker and what follows it closed; the whole block open again.
+inline void close_marker(const unsigned char* h, const unsigned char* m) {
+  poison(m, static_cast<std::size_t>(h + hw(h, kSize) - m));
+}
+inline void open_block(const unsigned char* h) { unpoison(h, static_cast<std::size_t>(hw(h, kSize))); }
+// The marker blanked before the block goes back to the allocation layer.
+inline void blank_marker(const unsigned char* h) {
+  open_block(h);
+  std::memcpy(marker_of(h), kBlank8, 8);
+}
 
 void notice(const char* l1, const char* l2) {
   std::fputs(kDashes, stderr);
@@ -201,8 +217,8 @@ unsigned char* pool_block(int32_t pool, int32_t handle) {
   // Every header is a 16-byte aligned block of the used part of the arena.
   if (handle < 32 || (handle & 15) != 0 || static_cast<uint32_t>(handle) + kHeaderBytes > arena_top()) return nullptr;
   unsigned char* h = hdr(handle);
-  if (load<uint32_t>(h - 8, 4) != 0xFEFEFEFEu) return nullptr;
-  if (hw(h, kSelf) != handle || hw(h, kSize) != load<int32_t>(h - 8, 0)) return nullptr;
+  if (peek<uint32_t>(h - 4) != 0xFEFEFEFEu) return nullptr;
+  if (hw(h, kSelf) != handle || hw(h, kSize) != peek<int32_t>(h - 8)) return nullptr;
   int32_t p = hw(h, kPool);
   if (p < 1 || p >= kPoolCount) return nullptr;
   if (pool >= 0 && p != pool) return nullptr;
@@ -327,9 +343,13 @@ int32_t memall(int32_t pool, void* base, int32_t type, int32_t count, int32_t* i
     if (reg.newest[pool]) set_hw(hdr(reg.newest[pool]), kPrev, self);
     reg.newest[pool] = self;
   } else {
+    open_block(h);
     if (bsize != hw(h, kSize)) {
       unsigned char* n = static_cast<unsigned char*>(realoc(h, static_cast<int32_t>(bsize)));
-      if (!n) return 1;
+      if (!n) {
+        close_marker(h, marker_of(h));
+        return 1;
+      }
       if (n != h) {
         point_neighbours(pool, n, addr(n), addr(n));
         h = n;
@@ -350,6 +370,7 @@ int32_t memall(int32_t pool, void* base, int32_t type, int32_t count, int32_t* i
   unsigned char* m = h + kHeaderBytes + slack + s * count;
   set_hw(h, kEnd, addr(m));
   std::memcpy(m, kEndMarker, 8);
+  close_marker(h, m);
   *handle = self;
   *index = static_cast<int32_t>(index0 + 1);
   return 0;
@@ -368,7 +389,7 @@ int32_t detes2(int32_t pool, int32_t* handle) {
   }
   unsigned char* h = hdr(*handle);
   if (!marker_ok(h)) marker_fault(h, "104 plus de marqueur qd detes2____no_exp_ pool : %d\n", pool);
-  std::memcpy(marker_of(h), kBlank8, 8);
+  blank_marker(h);
   unlink(pool, h);
   set_hw(h, kPool, 0);
   deloc(h);
@@ -390,7 +411,7 @@ int32_t adios2(int32_t pool) {
     int32_t next = hw(h, kNext);
     set_hw(h, kPool, 0);
     if (!marker_ok(h)) marker_fault(h, "104 plus de marqueur qd adios____no_exp_2 pool : %d\n", pool);
-    std::memcpy(marker_of(h), kBlank8, 8);
+    blank_marker(h);
     // Detach before release so that the next block's check finds its chain.
     reg.newest[pool] = next;
     if (next) set_hw(hdr(next), kPrev, 0);

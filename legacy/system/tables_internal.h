@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "kov/lxsyscomd.h"
+#include "kov/poison.h"
 
 namespace kov::sys::tab {
 
@@ -30,9 +31,11 @@ static_assert(sizeof(Header) == kHeaderBytes);
 // beyond the block itself, in the rest of the legacy window.
 inline unsigned char* at(int64_t index) { return dynar + static_cast<std::ptrdiff_t>(index - 1); }
 
+// A reference may name a released table (a stale copy): its header is read
+// through peek, since the allocator has poisoned it.
 inline Header read(int32_t ref) {
   Header h;
-  std::memcpy(h.w, at(ref), sizeof h.w);
+  for (int i = 0; i < 6; ++i) h.w[i] = kov::peek<int32_t>(at(ref) + 4 * i);
   return h;
 }
 inline void write(int32_t ref, const Header& h) { std::memcpy(at(ref), h.w, sizeof h.w); }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "kov/lxsyscomd.h"
+#include "kov/poison.h"
 #include "kovcdbentity.h"
 #include "kovfixtures.h"
 
@@ -589,12 +590,12 @@ TEST(CdbIntegrity, CatchesARecordWrittenPastItsEndOrFreedBehindTheTable) {
   Model m;
   const int32_t face = m.element(kFace, 0, {Rec{2, {1.0, 2.0}}});
   double* record = m.record(face, 2);
-  const double saved = record[2];
-  record[2] = 0.0;  // one word too far: the end marker
+  const double saved = kov::peek<double>(&record[2]);
+  kov::poke(&record[2], 0.0);  // one word too far: the end marker (poisoned, so written unchecked)
   auto problems = verify();
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_NE(problems[0].find("record 2 overrun"), std::string::npos);
-  record[2] = saved;
+  kov::poke(&record[2], saved);
   EXPECT_EQ(verify(), std::vector<std::string>{});
   // A record whose work table was released behind the table's back.
   int32_t handle = kov::cdb::find(face)->records[0].handle;

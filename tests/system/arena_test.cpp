@@ -10,6 +10,7 @@
 
 #include "fresh.h"
 #include "system_internal.h"
+#include "kov/poison.h"
 #include "kov/window.h"
 
 namespace {
@@ -24,6 +25,12 @@ struct Live {
 
 bool intact(const Live& b) {
   return std::all_of(b.p, b.p + b.n, [&](unsigned char c) { return c == b.tag; });
+}
+
+// Under AddressSanitizer: the n bytes asked for are open and the byte past
+// them is poisoned (the block's tail or the next block's tags).
+bool open_exactly(const unsigned char* p, std::size_t n) {
+  return !kov::kAddressSanitizer || (!kov::poisoned(p, n) && kov::poisoned(p + n, 1));
 }
 
 TEST(Arena, RandomTrafficKeepsBlocksApartAndIntact) {
@@ -41,12 +48,14 @@ TEST(Arena, RandomTrafficKeepsBlocksApartAndIntact) {
       ASSERT_GE(arena_usable(p), n);
       unsigned char tag = static_cast<unsigned char>(rng());
       std::memset(p, tag, n);
+      ASSERT_TRUE(open_exactly(p, n));
       live.push_back({p, n, tag});
     } else if (op < 8) {
       std::size_t i = rng() % live.size();
       ASSERT_TRUE(intact(live[i]));
       ASSERT_TRUE(arena_live(live[i].p));
       arena_free(live[i].p);
+      ASSERT_TRUE(!kov::kAddressSanitizer || kov::poisoned(live[i].p, 1));
       live[i] = live.back();
       live.pop_back();
     } else {
@@ -57,6 +66,7 @@ TEST(Arena, RandomTrafficKeepsBlocksApartAndIntact) {
       std::size_t kept = std::min(n, live[i].n);
       ASSERT_TRUE(std::all_of(q, q + kept, [&](unsigned char c) { return c == live[i].tag; }));
       std::memset(q, live[i].tag, n);
+      ASSERT_TRUE(open_exactly(q, n));
       live[i].p = q;
       live[i].n = n;
     }

@@ -11,6 +11,7 @@
 #include "system_internal.h"
 #include "kov/blockheader.h"
 #include "kov/lxsyscomd.h"
+#include "kov/poison.h"
 #include "kovlxsystem.h"
 
 namespace {
@@ -101,7 +102,7 @@ TEST(Pools, CheckFileReportsOverwrittenMarkersAndTheOperationsComplete) {
     KOV_EXPECT(notice.find("-------fichier memchk present dans $BaseTrace----\n") != std::string::npos);
     KOV_EXPECT(notice.find("-----check chainage allocations dynamiques-------\n") != std::string::npos);
     KOV_EXPECT(altes(data, &type, &n, &index, &h) == 0);
-    data[index - 1 + 2] = 1.0;  // over the end marker
+    kov::poke(&data[index - 1 + 2], 1.0);  // over the end marker
     CaptureStderr();
     altver();
     n = 3;
@@ -109,7 +110,7 @@ TEST(Pools, CheckFileReportsOverwrittenMarkersAndTheOperationsComplete) {
     std::string lines = GetCapturedStderr();
     KOV_EXPECT(lines.find("104 plus de marqueur ds altver2____no_exp_ pool : 1\n") != std::string::npos);
     KOV_EXPECT(lines.find("104 plus de marqueur qd realoc____no_exp_ pool : 1\n") != std::string::npos);
-    data[index - 1 + 3] = 2.0;
+    kov::poke(&data[index - 1 + 3], 2.0);
     CaptureStderr();
     KOV_EXPECT(detes(&h) == 0 && h == 0);
     lines = GetCapturedStderr();
@@ -124,7 +125,7 @@ TEST(Pools, EmptyTraceDirectoryMeansNoDiagnostics) {
     int32_t h = table(1);
     int32_t type = 3, n = 1, index = 0;
     altes(data, &type, &n, &index, &h);
-    data[index] = 5.0;  // marker overwritten, but nothing checks
+    kov::poke(&data[index], 5.0);  // marker overwritten, but nothing checks
     detes(&h);
     KOV_EXPECT(GetCapturedStderr().empty());
   });

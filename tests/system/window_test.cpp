@@ -34,7 +34,7 @@ TEST(Window, WorkTablesIndexAgainstEveryBase) {
     auto* words = static_cast<double*>(b.base);
     for (int k = 0; k < 10; ++k) words[index - 1 + k] = k + 0.5;
     for (int k = 0; k < 10; ++k) EXPECT_EQ(words[index - 1 + k], k + 0.5);
-    EXPECT_EQ(std::memcmp(&words[index - 1 + 10], kov::block::kEndMarker, 8), 0);
+    EXPECT_TRUE(kov::block::has_end_marker(&words[index - 1 + 10]));
     // The element lies inside the arena block named by the handle.
     unsigned char* header = kov::from_legacy(handle);
     EXPECT_TRUE(kov::in_arena(header));

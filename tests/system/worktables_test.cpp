@@ -7,6 +7,7 @@
 #include "system_internal.h"
 #include "kov/blockheader.h"
 #include "kov/lxsyscomd.h"
+#include "kov/poison.h"
 #include "kovlxsystem.h"
 
 namespace {
@@ -34,12 +35,42 @@ TEST(WorkTables, PlacementAndEndMarkerForEveryElementKind) {
       EXPECT_GE(first, h + kov::block::kHeaderBytes);
       EXPECT_LT(first, h + kov::block::kHeaderBytes + c.size);
       EXPECT_EQ(kov::word(h, kov::block::kSlack), first - (h + kov::block::kHeaderBytes));
-      EXPECT_EQ(std::memcmp(elem(dynar, c.size, index + count), kov::block::kEndMarker, 8), 0);
+      EXPECT_TRUE(kov::block::has_end_marker(elem(dynar, c.size, index + count)));
       const int32_t block = ((count + 1) * c.size + 63) & ~7;
       EXPECT_EQ(kov::word(h, kov::block::kSize), block);
       EXPECT_EQ(kov::word(h, kov::block::kPool), 1);
       EXPECT_EQ(detes(&handle), 0);
     }
+  }
+}
+
+// Under AddressSanitizer a table's end marker and the bytes behind it are
+// poisoned, and a released table wholly: the first byte written past the last
+// element, or into a released table, is reported at once.
+TEST(WorkTables, OneBytePastTheElementsIsReportedByAddressSanitizer) {
+  if (!kov::kAddressSanitizer) GTEST_SKIP() << "needs a build with AddressSanitizer";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const struct {
+    int32_t type, size, count, grown;
+  } cases[] = {{0, 1, 5, 4000}, {3, 8, 10, 11}, {-12, 12, 3, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    int32_t type = c.type, n = c.count, index = 0, handle = 0;
+    ASSERT_EQ(altes(dynar, &type, &n, &index, &handle), 0);
+    volatile unsigned char* first = elem(dynar, c.size, index);
+    volatile unsigned char* past = first + c.size * c.count;
+    EXPECT_FALSE(kov::poisoned(const_cast<unsigned char*>(first), static_cast<std::size_t>(c.size * c.count)));
+    first[c.size * c.count - 1] = 7;  // the last element's last byte is the table's
+    EXPECT_DEATH(past[0] = 1, "AddressSanitizer: use-after-poison");
+    // Resized (in place, moved or cut), the closed bytes follow the marker.
+    n = c.grown;
+    ASSERT_EQ(altes(dynar, &type, &n, &index, &handle), 0);
+    first = elem(dynar, c.size, index);
+    past = first + c.size * c.grown;
+    EXPECT_TRUE(kov::block::has_end_marker(const_cast<unsigned char*>(past)));
+    EXPECT_DEATH(past[0] = 1, "AddressSanitizer: use-after-poison");
+    ASSERT_EQ(detes(&handle), 0);
+    EXPECT_DEATH(first[0] = 1, "AddressSanitizer: use-after-poison");
   }
 }
 
@@ -53,11 +84,11 @@ TEST(WorkTables, ResizeKeepsTheLeadingElements) {
   n = 1000;
   ASSERT_EQ(altes(data, &type, &n, &index, &handle), 0);
   for (int k = 0; k < 10; ++k) EXPECT_EQ(data[index - 1 + k], 100 + k);
-  EXPECT_EQ(std::memcmp(&data[index - 1 + 1000], kov::block::kEndMarker, 8), 0);
+  EXPECT_TRUE(kov::block::has_end_marker(&data[index - 1 + 1000]));
   n = 5;
   ASSERT_EQ(altes(data, &type, &n, &index, &handle), 0);
   for (int k = 0; k < 5; ++k) EXPECT_EQ(data[index - 1 + k], 100 + k);
-  EXPECT_EQ(std::memcmp(&data[index - 1 + 5], kov::block::kEndMarker, 8), 0);
+  EXPECT_TRUE(kov::block::has_end_marker(&data[index - 1 + 5]));
   EXPECT_EQ(detes(&handle), 0);
   EXPECT_EQ(detes(&other), 0);
 }
@@ -117,7 +148,8 @@ TEST(WorkTables, BadRequestsAreRefused) {
 TEST(WorkTables, OverwrittenEndMarkerIsReportedAndReleaseCompletes) {
   int32_t type = 0, n = 16, index = 0, handle = 0;
   ASSERT_EQ(altes(dynar, &type, &n, &index, &handle), 0);
-  std::memset(&dynar[index - 1], 'x', 17);  // one byte too many
+  std::memset(&dynar[index - 1], 'x', 16);
+  kov::poke(&dynar[index - 1 + 16], static_cast<unsigned char>('x'));  // one byte too many
   int32_t h = handle;
   EXPECT_EQ(detes(&h), 0);
   EXPECT_EQ(h, 0);

@@ -35,7 +35,7 @@ TEST(Wrappers, WorkTableWrappers) {
     EXPECT_NE(handle, 0);
     // The offset is 0-based in elements of the table's size.
     unsigned char* first = reinterpret_cast<unsigned char*>(data) + static_cast<std::ptrdiff_t>(c.size) * offset;
-    EXPECT_EQ(std::memcmp(first + 6 * c.size, kov::block::kEndMarker, 8), 0);
+    EXPECT_TRUE(kov::block::has_end_marker(first + 6 * c.size));
     detes(&handle);
   }
 }
@@ -47,7 +47,7 @@ TEST(Wrappers, CharacterRecordsNeedEightCharacters) {
   EXPECT_EQ(kov::gm::get(6), 7);
   len = 8;
   ASSERT_EQ(gialcn(dynar, &len, &count, &handle, &offset, &status), 0);
-  EXPECT_EQ(std::memcmp(dynar + 8 * offset + 24, kov::block::kEndMarker, 8), 0);
+  EXPECT_TRUE(kov::block::has_end_marker(dynar + 8 * offset + 24));
   EXPECT_EQ(name(), "GIALCN  ");
   detes(&handle);
 }
