@@ -656,9 +656,22 @@ TEST_F(PolyhedralDefinition, ModesTypesAndTheShortEntries) {
   ASSERT_EQ(defpso(&auxiliary, history, &l, cube.data(), &n, &element, &status), 0);
   EXPECT_FALSE(kov::is_true(leltem(&element)));
   EXPECT_EQ(type_of(element), 17);
-  // A permanent solid made stand-alone loses its history and its node.
+  // A permanent solid made stand-alone loses its history and its node,
+  // and the decoded history kept for it: a later read finds no history.
+  {
+    int32_t d[5] = {}, root = -1;
+    csglhs(&element, data, d, &root, &status);
+    ASSERT_EQ(status, 0);
+    detes(&d[0]);
+  }
   ASSERT_EQ(soisol(&element, &status), 0);
   EXPECT_EQ(model.record(element, 11), nullptr);
+  {
+    int32_t d[5] = {}, root = -1;
+    csglhs(&element, data, d, &root, &status);
+    EXPECT_EQ(status, 2) << "the history cache outlived the history";
+    EXPECT_EQ(d[0], 0);
+  }
   EXPECT_EQ(type_of(cube[0]), 0);
   mbueff(&element, &st);
   temporary_byte() = 1;

@@ -399,6 +399,11 @@ int32_t soisol(int32_t* solid, int32_t* status) {
       const int32_t kind = kHistoryKind, flag = 0;
       int32_t at = 0, words = 0;
       if (adres1(solid, &kind, &at, &words) == 0 && supdes(solid, &kind, &flag, &st) != 0) return fail(st, 1);
+      // The decoded history kept on the solid's identifier goes with the
+      // record, or a later read would still find the old node table.
+      const int32_t cache = 310;
+      int32_t id = 0, ignored = 0;
+      if (giurec(solid, &id, &ignored) == 0) eradtb(&id, &cache, &ignored);
     }
   }
   const int32_t one = 1, zero = 0;
