@@ -14,6 +14,13 @@ optimiser and the sanitizers need them) are left out: they are no part of
 the interface and change with the compiler's options. A missing
 or extra name fails with a diff; --update rewrites the list instead.
 
+Virtual tables, type information and construction tables of the library's
+own classes (_ZTV, _ZTI, _ZTS, _ZTT, _ZTC) are left out as well: whether a
+compiler emits them strong or as vague linkage differs between compilers.
+The complete-object and base-object forms of a constructor or destructor
+(C1/C2, D1/D2) count as one name, as a compiler may emit either alone
+when they are the same code.
+
 It also checks that the library binds its own calls: no call of a routine
 it defines goes through the procedure linkage table, where a library loaded
 before it could take the call (every library is linked with
@@ -69,11 +76,22 @@ def calls_through_plt(readelf, library):
     return sorted(bound)
 
 
+# Type information and virtual tables of any class.
+TYPE_DATA = re.compile(r"^_ZT[VISTC]")
+# The constructor and destructor variants of one entity.
+STRUCTORS = re.compile(r"([CD])[12](E|I)")
+
+
+def canonical(name):
+    """The name with its constructor or destructor variant made one."""
+    return STRUCTORS.sub(r"\1*\2", name)
+
+
 def keeps(name, binding="GLOBAL"):
     """Whether an exported name belongs in the list."""
     bare = name.split("@", 1)[0]
     return bool(bare) and binding == "GLOBAL" and bare not in TOOLCHAIN and not bare.startswith(TOOLCHAIN_PREFIXES) \
-        and not STANDARD.match(bare)
+        and not STANDARD.match(bare) and not TYPE_DATA.match(bare)
 
 
 def exported(readelf, library):
@@ -105,7 +123,7 @@ def main(argv):
     except FileNotFoundError:
         print("%s: no list of the names %s exports. %s" % (args.list, args.library, args.hint))
         return 1
-    if listed == names:
+    if listed == names or sorted({canonical(n) for n in listed}) == sorted({canonical(n) for n in names}):
         return 1 if unbound else 0
     diff = difflib.unified_diff(listed, names, fromfile=args.list, tofile=args.library, lineterm="")
     print("\n".join(diff))

@@ -74,23 +74,32 @@ class SymbolsCheck(unittest.TestCase):
         self.assertNotIn("kov_unbound_caller go", out)
 
     def test_toolchain_and_standard_library_names_stay_out(self):
-        kept = ["bftier", "pipe2@@KOVLXMATHS_1", "_ZN9ZylString9CharCountEt", "_ZTI24KovIDrwAnnotationFactory",
+        kept = ["bftier", "pipe2@@KOVLXMATHS_1", "_ZN9ZylString9CharCountEt",
                 "_ZThn8_N16KovZylNxDocumentD0Ev", "_ZN6Zylapi6CurAPIE"]
         left_out = ["_init", "_fini", "__bss_start", "_edata", "_end", "__asan_report_load8", "__odr_asan_gen_x",
                     "__ubsan_handle_add_overflow", "__sanitizer_cov_trace_pc", "__gcov_dump",
                     "_ZZNSt8__detail18__to_chars_10_implIjEEvPcjT_E8__digits",
                     "_ZTISt16_Sp_counted_baseILN9__gnu_cxx12_Lock_policyE2EE", "_ZNSaIcED2Ev",
-                    "_ZNKSt6vectorIiSaIiEE4sizeEv", "_ZGVZNSt6locale5facetE", "_ZN9__gnu_cxx13new_allocatorIcED2Ev"]
+                    "_ZNKSt6vectorIiSaIiEE4sizeEv", "_ZGVZNSt6locale5facetE", "_ZN9__gnu_cxx13new_allocatorIcED2Ev",
+                    "_ZTI24KovIDrwAnnotationFactory", "_ZTS6Zylapi", "_ZTC16KovZylNxDocument0_20KovDrwImportDocument"]
         for name in kept + left_out:
             with self.subTest(name=name):
                 self.assertEqual(check_symbols.keeps(name), name in kept)
-        # Vague linkage: the copies of a class's virtual table and type
-        # information that every library using the class may carry.
-        for binding in ("WEAK", "UNIQUE"):
+        # A class's virtual table and type information, strong with one
+        # compiler and vague linkage (weak or unique) with another.
+        for binding in ("GLOBAL", "WEAK", "UNIQUE"):
             self.assertFalse(check_symbols.keeps("_ZTV17ZylImportableRoot", binding))
-        self.assertTrue(check_symbols.keeps("_ZTV17ZylImportableRoot", "GLOBAL"))
         for name in self.write_list(BOUND):
             self.assertTrue(check_symbols.keeps(name), name)
+
+    def test_constructor_variants_count_as_one_name(self):
+        # One compiler emits the complete-object constructor as an alias of
+        # the base-object one, another only the latter.
+        both = ["_ZN20ZylImportableElementC1Eii", "_ZN20ZylImportableElementC2Eii"]
+        one = ["_ZN20ZylImportableElementC2Eii"]
+        self.assertEqual({check_symbols.canonical(n) for n in both}, {check_symbols.canonical(n) for n in one})
+        self.assertNotEqual(check_symbols.canonical("_ZN3FooD0Ev"), check_symbols.canonical("_ZN3FooD1Ev"))
+        self.assertEqual(check_symbols.canonical("bftier"), "bftier")
 
 
 if __name__ == "__main__":
