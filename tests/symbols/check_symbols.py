@@ -83,7 +83,12 @@ STRUCTORS = re.compile(r"([CD])[12](E|I)")
 
 
 def canonical(name):
-    """The name with its constructor or destructor variant made one."""
+    """The name with its constructor or destructor variant made one; a
+    version's own definition (some readers print it as NAME@@NAME) is its
+    bare name."""
+    bare, sep, version = name.partition("@@")
+    if sep and bare == version:
+        name = bare
     return STRUCTORS.sub(r"\1*\2", name)
 
 

@@ -100,6 +100,9 @@ class SymbolsCheck(unittest.TestCase):
         self.assertEqual({check_symbols.canonical(n) for n in both}, {check_symbols.canonical(n) for n in one})
         self.assertNotEqual(check_symbols.canonical("_ZN3FooD0Ev"), check_symbols.canonical("_ZN3FooD1Ev"))
         self.assertEqual(check_symbols.canonical("bftier"), "bftier")
+        # The version node as one reader or the other prints it.
+        self.assertEqual(check_symbols.canonical("KOVLXMATHS_1@@KOVLXMATHS_1"), "KOVLXMATHS_1")
+        self.assertEqual(check_symbols.canonical("pipe2@@KOVLXMATHS_1"), "pipe2@@KOVLXMATHS_1")
 
 
 if __name__ == "__main__":
