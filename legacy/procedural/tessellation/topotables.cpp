@@ -91,7 +91,10 @@ int32_t ysyt02(const int32_t* v, int32_t* map, const int32_t* group, int32_t* st
 int32_t ysyt01(const int32_t* element, const int32_t* n, const int32_t* list, int32_t* status) {
   *status = 0;
   int32_t step = 0;
-  for (int t = 0; t < 3; ++t) topo().top[t][1] = 0, topo().top[t][3] = 0;
+  // The tables start empty: index, handle, capacity and count all cleared,
+  // or a capacity left from an earlier run would pass for room.
+  for (int t = 0; t < 3; ++t)
+    for (int w = 0; w < 4; ++w) topo().top[t][w] = 0;
   int32_t items[4] = {0, 1, 0, 0}, map[4] = {0, 1, 0, 0};
   bool session = false;
   int32_t answer = 0;
