@@ -7,12 +7,17 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "kov/lxsyscomd.h"
 #include "kov/polyblock.h"
+#include "kovcdbentity.h"
 #include "kovfixtures.h"
 #include "kovhiddenlines.h"
 #include "kovlxsystem.h"
+#include "kovlxsystem_tables.h"
+#include "kovmeshstructure.h"
 #include "kovsysgroup_entry.h"
 #include "hlr_host.h"
 #include "poolcount.h"
@@ -315,6 +320,329 @@ TEST_F(HiddenLines, PolylineBehindACubeIsHiddenWhereTheCubeCoversIt) {
     }
   }
   EXPECT_EQ(visible, 2);
+}
+
+// The unit square z = 0 as a face entry (face element 100) whose four bars
+// are free edges (attribute 6, never drawn by the face itself; header word
+// 4 counts them), and its four sides as polylines of that face alone.
+std::vector<double> free_square_table() {
+  namespace pb = kov::pb;
+  const std::vector<kov::fx::Vec3> v = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  std::vector<double> block = kov::fx::polyhedral_block(v, {{1, 2, 3, 4}});
+  pb::Block k(block.data());
+  const int32_t nb = k.nb();
+  for (int32_t b = 1; b <= nb; ++b) k.set_i16(pb::unit_byte(k.ibar()) + 6u * (b - 1) + 4u, 6);
+  const int32_t l = static_cast<int32_t>(block.size());
+  std::vector<double> t(4, 0.0);
+  kov::store<int32_t>(t.data() + 1, 0, 100);
+  kov::store<int32_t>(t.data() + 1, 4, l);
+  kov::store<int32_t>(t.data() + 2, 4, nb);
+  t.insert(t.end(), block.begin(), block.end());
+  const int32_t p = static_cast<int32_t>(t.size()) + 1;
+  kov::store<int32_t>(t.data(), 0, 1);
+  kov::store<int32_t>(t.data(), 4, p);
+  t.push_back(0.0);
+  kov::store<int32_t>(&t.back(), 0, 4);
+  for (int s = 0; s < 4; ++s) {
+    const auto& a = v[static_cast<std::size_t>(s)];
+    const auto& c = v[static_cast<std::size_t>((s + 1) % 4)];
+    const std::vector<double> seg = segment_block({a[0], a[1], a[2]}, {c[0], c[1], c[2]}, {1, 0, 1, 0, 1, 0});
+    double head[3] = {0, 0, 0};
+    kov::store<int32_t>(head, 0, 300 + s);
+    kov::store<int32_t>(head, 4, static_cast<int32_t>(seg.size()));
+    kov::store<int32_t>(head, 16, 100);  // its face; no other face
+    t.insert(t.end(), head, head + 3);
+    t.insert(t.end(), seg.begin(), seg.end());
+  }
+  return t;
+}
+
+TEST_F(HiddenLines, FreeEdgesOfAHostFaceComeFromItsPolylines) {
+  // A face of the host with free edges: alone, the square's four edges come
+  // back whole and visible, through its polylines (the face's own bars
+  // carry the free-edge attribute), and the run does not look for
+  // free-edge blocks the host never gives.
+  const std::vector<std::pair<Vec, Vec>> sides = {
+      {{0, 0, 0}, {1, 0, 0}}, {{1, 0, 0}, {1, 1, 0}}, {{1, 1, 0}, {0, 1, 0}}, {{0, 1, 0}, {0, 0, 0}}};
+  {
+    kov::test::PolyhedraHost host({free_square_table()}, {{0, {0, 0, 0}}});
+    host.StartComputation();
+    ASSERT_EQ(host.LastStatus(), 0);
+    EXPECT_EQ(host.visible, 4);
+    EXPECT_EQ(host.hidden, 0);
+    std::vector<int> seen(sides.size(), 0);
+    for (const Segment& s : host.out)
+      for (std::size_t k = 0; k < sides.size(); ++k)
+        if (is_edge(s, sides[k])) ++seen[k];
+    for (int n : seen) EXPECT_EQ(n, 1);
+  }
+  // Behind the unit cube and half a unit aside in the view: the cube covers
+  // part of the square's edges, which come back cut, hidden there.
+  const Vec aside = {0.5 / kS2, -0.5 / kS2, 0};
+  const Vec behind = {-2.0 + aside[0], -2.0 + aside[1], -2.0};
+  kov::test::PolyhedraHost host({cube_table(), free_square_table()}, {{0, {0, 0, 0}}, {1, behind}});
+  host.StartComputation();
+  ASSERT_EQ(host.LastStatus(), 0);
+  double total = 0, covered_visible = 0, hidden = 0;
+  for (const Segment& s : host.out) {
+    if (s.instance != 1) continue;
+    const double len = std::hypot(s.b[0] - s.a[0], s.b[1] - s.a[1], s.b[2] - s.a[2]);
+    const Vec mid = {(s.a[0] + s.b[0]) / 2, (s.a[1] + s.b[1]) / 2, (s.a[2] + s.b[2]) / 2};
+    total += len;
+    if (s.hidden) hidden += len;
+    if (!s.hidden && inside_front(mid)) covered_visible += len;
+  }
+  EXPECT_NEAR(total, 4.0, 1e-6);
+  EXPECT_GT(hidden, 0.1);
+  EXPECT_NEAR(covered_visible, 0.0, 1e-9);
+}
+
+// Instances of model elements (answer 0), each placed by its shift.
+class ModelHost : public kov::test::PolyhedraHost {
+ public:
+  explicit ModelHost(std::vector<std::pair<int32_t, Vec>> elements)
+      : PolyhedraHost({}, std::vector<Instance>(elements.size(), Instance{0, {0, 0, 0}})),
+        elements_(std::move(elements)) {}
+  int GetInstance(int index, int& answer, int& element, double* matrix) override {
+    const auto& e = elements_[static_cast<std::size_t>(index)];
+    const double m[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, e.second[0], e.second[1], e.second[2]};
+    std::memcpy(matrix, m, sizeof m);
+    answer = 0;
+    element = e.first;
+    return 0;
+  }
+  std::vector<std::pair<int32_t, Vec>> elements_;
+};
+
+TEST_F(HiddenLines, PolyhedralSolidOfTheModelIsReadInPlace) {
+  // A polyhedral solid in its plain form: its block is read where the model
+  // keeps it, and the result is that of the host's own cube.
+  const int32_t cube = kov::fx::polyhedral_cube(model_);
+  blocks_ = kov::test::pool_blocks(1);  // the model's own tables grew with the cube
+  ModelHost host({{cube, {0, 0, 0}}});
+  host.StartComputation();
+  ASSERT_EQ(host.LastStatus(), 0);
+  EXPECT_EQ(host.headers, 1);
+  ASSERT_EQ(host.visible, 9);
+  ASSERT_EQ(host.hidden, 3);
+  std::vector<int> seen(kEdges.size(), 0);
+  for (const Segment& s : host.out) {
+    for (std::size_t k = 0; k < kEdges.size(); ++k)
+      if (is_edge(s, kEdges[k])) ++seen[k];
+    const bool at_origin = near(s.a, {0, 0, 0}) || near(s.b, {0, 0, 0});
+    EXPECT_EQ(s.hidden, at_origin);
+  }
+  for (int n : seen) EXPECT_EQ(n, 1);
+  // Placed twice, once behind and aside: the covered parts of the second
+  // placement come back hidden, and the model's block is left as it was.
+  const int32_t address_kind = 2;
+  int32_t block = 0, count = 1, address = 0, length = 0;
+  lectp1(&cube, &count, &block);
+  ASSERT_EQ(adres1(&block, &address_kind, &address, &length), 0);
+  const double* record = data + (decale[8] + address - 1);
+  const std::vector<double> before(record, record + length);
+  const Vec aside = {0.5 / kS2, -0.5 / kS2, 0};
+  ModelHost two({{cube, {0, 0, 0}}, {cube, {-2.0 + aside[0], -2.0 + aside[1], -2.0}}});
+  two.StartComputation();
+  ASSERT_EQ(two.LastStatus(), 0);
+  EXPECT_EQ(two.headers, 2);
+  double back = 0, covered_visible = 0;
+  for (const Segment& s : two.out) {
+    if (s.instance != 1) continue;
+    back += std::hypot(s.b[0] - s.a[0], s.b[1] - s.a[1], s.b[2] - s.a[2]);
+    const Vec mid = {(s.a[0] + s.b[0]) / 2, (s.a[1] + s.b[1]) / 2, (s.a[2] + s.b[2]) / 2};
+    if (!s.hidden && inside_front(mid)) covered_visible += 1;
+  }
+  EXPECT_NEAR(back, 12.0, 1e-6);
+  EXPECT_EQ(covered_visible, 0);
+  EXPECT_EQ(std::memcmp(before.data(), record, before.size() * sizeof(double)), 0);
+}
+
+// A host that, at the first header, asks for the statistics of the face
+// items the running computation holds.
+class StatisticsHost : public CubeHost {
+ public:
+  StatisticsHost() : CubeHost({{0, 0, 0}}) {}
+  std::string printed;
+  int32_t sti_status = -1;
+  int CreateHeaderOutput(int instance, int item, int flag) override {
+    if (printed.empty()) {
+      const int32_t counts[5] = {1, 1, 1, 1, 1}, no_view = 0;
+      ::testing::internal::CaptureStdout();
+      vshsti(counts, &no_view, &sti_status);
+      printed = ::testing::internal::GetCapturedStdout();
+    }
+    return CubeHost::CreateHeaderOutput(instance, item, flag);
+  }
+};
+
+TEST_F(HiddenLines, DiagnosticsDumpATableAndCountTheFaceItemsOfARun) {
+  std::vector<double> table = cube_table();
+  struct Case {
+    int32_t level, result, status;
+    bool prints;
+  } cases[] = {{1, 0, 0, false}, {2, 0, 0, true}, {3, 0, 0, true}, {0, 1, 3999, false}, {4, 1, 3999, false}};
+  for (const Case& c : cases) {
+    int32_t status = -1;
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(vshdtp(&c.level, table.data(), &status), c.result) << c.level;
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, c.status) << c.level;
+    EXPECT_EQ(out.find("DUMP DE TABPOL") != std::string::npos, c.prints) << c.level;
+    if (c.prints) {
+      // One face entry of 6 sub-volume faces, 12 bars, 8 vertices; no polyline.
+      EXPECT_NE(out.find(" NFAC   =       1"), std::string::npos) << out;
+      EXPECT_NE(out.find(" NFACT  =       6 NBAR   =      12 NSOM   =       8"), std::string::npos) << out;
+      EXPECT_NE(out.find(" NBPLL  =       0"), std::string::npos) << out;
+    }
+  }
+  // A table whose face entry claims a negative length is not walked.
+  kov::store<int32_t>(table.data() + 1, 4, -7);
+  int32_t status = 0;
+  const int32_t two = 2;
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(vshdtp(&two, table.data(), &status), 1);
+  ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(status, 27);
+
+  // During a run: the cube's face item (kind 3) and its twelve bars.
+  StatisticsHost host;
+  host.StartComputation();
+  ASSERT_EQ(host.LastStatus(), 0);
+  EXPECT_EQ(host.sti_status, 0);
+  EXPECT_NE(host.printed.find(" NFR :        1"), std::string::npos) << host.printed;
+  EXPECT_NE(host.printed.find(" TOTAL :          1          1          6         12          8"), std::string::npos)
+      << host.printed;
+  EXPECT_NE(host.printed.find(" TOTAL :         12          0          0          0          0          0          0         12"),
+            std::string::npos)
+      << host.printed;
+  // After the run its tables are gone: nothing is read, every count is 0.
+  const int32_t counts[5] = {1, 1, 1, 1, 1}, no_view = 0, projection = 1;
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(vshsti(counts, &no_view, &status), 0);
+  EXPECT_EQ(vshstc(&projection, &status), 0);
+  const std::string after = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(after.find(" TOTAL :          0          0          0          0          0\n"), std::string::npos) << after;
+  EXPECT_NE(after.find(" RESULTAT DE VSHBCF"), std::string::npos);
+  EXPECT_NE(after.find(" NOMBRE DE SEGMENTS GENERES"), std::string::npos);
+}
+
+// The mesh structure of the unit square z = 0: one block, one sub-block,
+// one convex cell of one domain of four bars.
+struct SquareMesh {
+  int32_t header = 0, vertices = 0, bars = 0, blocks = 0, subblocks = 0, cells = 0;
+  SquareMesh() {
+    int32_t st = 0;
+    const int32_t four = 4, n36 = 36, v24 = 24, b12 = 12, r40 = 40, one = 1, c8 = 8, eight = 8;
+    EXPECT_EQ(yszyui(&st), 0);
+    yutinis(&four, &n36, &header, &st);
+    yutini(&v24, &four, &vertices, &st);
+    yutini(&b12, &four, &bars, &st);
+    yutinis(&r40, &one, &blocks, &st);
+    yutinis(&r40, &one, &subblocks, &st);
+    yutini(&c8, &eight, &cells, &st);
+    int32_t rows[36] = {};
+    rows[2] = 4;   // vertices
+    rows[3] = 1;   // cells
+    rows[4] = rows[5] = 4;
+    rows[6] = 1;
+    rows[9] = vertices;
+    rows[11] = bars;
+    rows[14] = blocks;
+    rows[15] = subblocks;
+    rows[16] = cells;
+    const float box[6] = {0, 1, 0, 1, 0, 0};
+    std::memcpy(&rows[18], box, sizeof box);
+    const int32_t first = 1;
+    yutwri(&header, &first, &n36, rows, &st);
+    const double v[12] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};
+    yutwri(&vertices, &first, &four, v, &st);
+    const int32_t b[12] = {1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 1, 0};
+    yutwri(&bars, &first, &four, b, &st);
+    int32_t rec[10] = {7, 1, 0, 1};
+    std::memcpy(&rec[4], box, sizeof box);
+    yutwri(&blocks, &first, &one, rec, &st);
+    yutwri(&subblocks, &first, &one, rec, &st);
+    int32_t cell[16] = {};
+    cell[0] = 1;  // ICVX 1, kind 0
+    cell[1] = 8;  // ILONG
+    cell[3] = 1;  // one domain
+    const double z = 1.0;
+    std::memcpy(&cell[8], &z, 8);
+    const int32_t dom[5] = {4, 1, 2, 3, 4};
+    std::memcpy(&cell[10], dom, sizeof dom);
+    yutwri(&cells, &first, &eight, cell, &st);
+    EXPECT_EQ(st, 0);
+  }
+  void set_row(int r, int32_t value) {
+    int32_t st = 0;
+    yutwri(&header, &r, &one_, &value, &st);
+  }
+  ~SquareMesh() {
+    int32_t st = 0;
+    yszend(&header, &st);
+    yszyuf(&st);
+  }
+  const int32_t one_ = 1;
+};
+
+TEST_F(HiddenLines, MeshStructuresBecomeMathematicalBlocks) {
+  SquareMesh mesh;
+  const int32_t faces[2] = {501, 502}, structures[2] = {mesh.header, 0}, attr_a[2] = {7, 0}, attr_b[2] = {9, 9};
+  const int32_t first = 1, last = 2, projection = 0;
+  int32_t flags[2] = {1, 1}, list[2 + 12] = {}, dropped = 0, status = -1;
+  ASSERT_EQ(vshtmp(&first, &last, faces, structures, &projection, attr_a, attr_b, data, list, flags, nullptr,
+                   &dropped, &status), 0);
+  EXPECT_EQ(status, 0);
+  // The second face has no structure: it is dropped, the first converted.
+  EXPECT_EQ(flags[0], 1);
+  EXPECT_EQ(flags[1], -2);
+  EXPECT_EQ(dropped, -1);
+  ASSERT_EQ(list[0], 1);
+  EXPECT_EQ(list[2], 501);
+  ASSERT_NE(list[3], 0);
+  EXPECT_EQ(list[4], 1);
+  const int32_t length = list[6];
+  EXPECT_EQ(list[1], length);
+  // Find the block through the work table's handle.
+  int32_t handle = list[3], index = 0;
+  const int32_t kind = 3;
+  int32_t capacity = length + 200;
+  ASSERT_EQ(altes(data, &kind, &capacity, &index, &handle), 0);
+  namespace pb = kov::pb;
+  pb::Block b(data + (index - 1));
+  EXPECT_EQ(b.nv(), 4);
+  EXPECT_EQ(b.ns(), 1);
+  EXPECT_EQ(b.nb(), 4);
+  EXPECT_FLOAT_EQ(b.box(1), 1.0f);
+  EXPECT_DOUBLE_EQ(b.vertex(3, 1), 1.0);
+  const int32_t sv = b.first_subvolume_unit();
+  EXPECT_EQ(b.sv_faces(sv), 1);
+  EXPECT_EQ(b.i32(pb::unit_byte(sv) + 4), 7);                     // attribute A
+  EXPECT_EQ(b.i32(pb::unit_byte(sv) + 8), (2 << 16) | 1);         // face position and the next
+  const int32_t fu = sv + 2;
+  EXPECT_EQ(b.fa_domains(fu), 1);
+  EXPECT_EQ(b.fa_length(fu), (5 + 3) / 4 + 4);
+  EXPECT_EQ(b.i16(pb::unit_byte(fu) + 4), static_cast<int16_t>(0xFF00));  // convex
+  EXPECT_DOUBLE_EQ(b.fa_normal(fu, 2), 1.0);
+  for (int k = 0; k < 5; ++k) EXPECT_EQ(b.word(fu, pb::kFaFirstDomainWord + k), k == 0 ? 4 : k);
+  EXPECT_EQ(b.ibar(), sv + b.sv_length(sv));
+  for (int32_t bar = 1; bar <= 4; ++bar) {
+    EXPECT_EQ(b.bar(bar, 0), bar);
+    EXPECT_EQ(b.bar(bar, 1), bar % 4 + 1);
+  }
+  EXPECT_EQ(length, b.ibar() - 1 + (3 * 4 + 3) / 4);
+  detes(&handle);
+
+  // A structure whose counts do not fit 16 bits is dropped; with no face
+  // left to measure the call fails with 527.
+  mesh.set_row(3, 32768);
+  int32_t one_flag[1] = {1}, list2[2 + 6] = {};
+  EXPECT_EQ(vshtmp(&first, &first, faces, structures, &projection, attr_a, attr_b, data, list2, one_flag, nullptr,
+                   &dropped, &status), 1);
+  EXPECT_EQ(status, 527);
+  EXPECT_EQ(one_flag[0], -2);
+  EXPECT_EQ(list2[0], 0);
 }
 
 TEST_F(HiddenLines, NestedRunIsRefusedAndTheOuterRunGoesOn) {

@@ -1,9 +1,12 @@
 // Bar sides of a mathematical block, from its faces' domains.
 #include <cstdint>
+#include <vector>
 
 #include "kov/fail.h"
 #include "kov/polyblock.h"
+#include "kovcdbentity.h"
 #include "kovtopology_hiddenlines.h"
+#include "topo_internal.h"
 
 int32_t vshpla(const double* block, int32_t* table, int32_t* status) {
   *status = 0;
@@ -47,4 +50,38 @@ int32_t vshpla(const double* block, int32_t* table, int32_t* status) {
     }
   }
   return 0;
+}
+
+// Face k of a polyhedral solid or surface (types 16, 17, 27): its k-th son,
+// a block element whose record 2 is the face's mathematical block.
+int32_t sofraa(const int32_t* element, const int32_t* k, int32_t* face, int32_t* status) {
+  *status = 0;
+  *face = 0;
+  int32_t type = 0, subtype = 0;
+  if (lectyp(element, &type, &subtype) != 0) return kov::fail(status, kov::topo::kNoElement, 1, "SOFRAA  ");
+  if (type != 16 && type != 17 && type != 27) return kov::fail(status, kov::topo::kRefused, 1, "SOFRAA  ");
+  int32_t count = 0;
+  lectp0(element, &count);
+  if (*k < 1 || *k > count) return kov::fail(status, kov::topo::kNoElement, 2, "SOFRAA  ");
+  std::vector<int32_t> sons(static_cast<std::size_t>(count));
+  lectp1(element, &count, sons.data());
+  *face = sons[static_cast<std::size_t>(*k - 1)];
+  return 0;
+}
+
+bool kov::topo::sofral_polyhedral(const int32_t* element, const int32_t* k, int32_t* face, int32_t* address, int32_t* length,
+                       int32_t* status) {
+  int32_t type = 0, subtype = 0;
+  if (lectyp(element, &type, &subtype) != 0 || (type != 16 && type != 17 && type != 27)) return false;
+  *status = 0;
+  int32_t f = 0;
+  if (sofraa(element, k, &f, status) != 0) return true;
+  const int32_t kind = kov::topo::kFaceRecord;
+  int32_t a = 0, l = 0;
+  if (adres1(&f, &kind, &a, &l) != 0) {
+    kov::fail(status, kov::topo::kRefused, 3, "SOFRAL  ");
+    return true;
+  }
+  *face = f, *address = a, *length = l;
+  return true;
 }

@@ -70,4 +70,11 @@ int32_t current_journal();
 // number was never loaded or its element cannot be loaded.
 bool ensure_current(int32_t number);
 
+// `sofral` for a polyhedral solid or surface (types 16, 17, 27): face k is
+// its k-th son, the record 2 of which is the face's block. False for
+// another element (nothing written); true once it answered, with the
+// status set on failure.
+bool sofral_polyhedral(const int32_t* element, const int32_t* k, int32_t* face, int32_t* address, int32_t* length,
+                       int32_t* status);
+
 }  // namespace kov::topo

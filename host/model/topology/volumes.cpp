@@ -192,6 +192,7 @@ int32_t sofrla(const int32_t* owner, const int32_t*, const int32_t* element_, co
 int32_t sofral(const int32_t* el, const int32_t* k, int32_t* face, int32_t* address, int32_t* length,
                int32_t* status) {
   *status = 0;
+  if (sofral_polyhedral(el, k, face, address, length, status)) return *status != 0 ? 1 : 0;
   const std::vector<int32_t> faces = faces_of(*el);
   if (type_of(*el) == kFace || faces.empty()) return kov::fail(status, element(*el) ? kRefused : kNoElement, 1, "SOFRAL  ");
   if (*k < 1 || *k > static_cast<int32_t>(faces.size())) return kov::fail(status, kNoElement, 2, "SOFRAL  ");

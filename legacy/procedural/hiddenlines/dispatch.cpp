@@ -1,14 +1,20 @@
 // Element dispatch: by element type, the provider of an element's box, its
 // polyline table, a face's box, cursor and entry, and the face and edge
 // counts. The host's own elements (type 777) reach the motor through the
-// bridges; the outside modeller's (18, 24) its bound routines; the model
-// elements whose providers this build does not hold are refused with 3999
-// and a trace (the element loop then drops the element and goes on).
+// bridges; the outside modeller's (18, 24) its bound routines; polyhedral
+// solids and surfaces in their plain form (16, 17, 27) are read in place
+// from the model. The model elements whose providers this build does not
+// hold (the meshed forms: faces, surfaces, skins, item sets, grids, and the
+// polyhedral utility form) are refused with 3999 and a trace (the element
+// loop then drops the element and goes on).
 #include <cstring>
 
 #include "hl_internal.h"
 #include "kovcdbentity.h"
+#include "kovlxgutil.h"
 #include "kovmaths_core.h"
+#include "kovpending.h"
+#include "kovtopology.h"
 
 using namespace kov::hl;
 
@@ -21,6 +27,21 @@ bool model_provider_type(int32_t t) {
       return true;
     default:
       return false;
+  }
+}
+
+bool polyhedral(int32_t t) { return t == 16 || t == 17 || t == 27; }
+
+// The utility form of a polyhedral element (bit 0 of lvisvl).
+bool utility_form(int32_t t, int32_t element) { return (t == 16 || t == 17) && (lvisvl(&element) & 1) != 0; }
+
+// Model elements whose polyline table the host may keep for the run.
+bool kept_kind(int32_t t, int32_t element) {
+  switch (t) {
+    case 5: case 6: case 47: case 13: case 254: case 7: case 35: case 253:
+      return true;
+    default:
+      return t == 17 && utility_form(t, element);
   }
 }
 
@@ -57,9 +78,15 @@ int32_t vshbel(const int32_t* element, const int32_t* type, float* box, int32_t*
     if (*status != 0) step = 2;
   } else if (t == 41 || t == 42) {
     mvhbel();
+  } else if (polyhedral(t)) {
+    const int32_t all = 0;
+    if (solen2(element, &all, box, status) != 0)
+      step = 1;
+    else
+      *nobox = 0;
   } else if (model_provider_type(t)) {
     *status = 3999;
-    step = t == 11 ? 11 : 1;
+    step = t == 11 ? 11 : t == 38 ? 5 : t == 35 || t == 253 ? 6 : 4;
   }
   if (step) return fail_icod(status, *status, step, "VSHBEL");
   return 0;
@@ -74,7 +101,30 @@ int32_t vshnfr(const char* request, int32_t* rec, const int32_t* type, int32_t* 
   const int32_t t = *type;
   int32_t element = rec[cElem - 1];
   int32_t step = 0;
-  if (t == 777) {
+  const bool kept = kept_kind(t, element);
+  if (kept) {
+    // A table the host kept for this element is taken as it stands.
+    int32_t length = 0;
+    if (bnxthll(motor_word(), &element, &length, status) != 0) {
+      step = 12;
+    } else if (length >= 1) {
+      if (!tab_alloc(data, tabpol, 3, length)) {
+        *status = 36;
+        step = 10;
+      } else {
+        tabpol[kCount] = length;
+        if (bnxthlr(motor_word(), &element, &length, rtab(tabpol, 1), status) != 0)
+          step = 14;
+        else if (table_faces(tabpol, faces) != 0) {
+          *status = 27;
+          step = 14;
+        }
+      }
+      if (!step) return 0;
+    }
+  }
+  if (step) {
+  } else if (t == 777) {
     int32_t length = 0;
     double m[12];
     std::memcpy(m, matrix, sizeof m);
@@ -104,9 +154,16 @@ int32_t vshnfr(const char* request, int32_t* rec, const int32_t* type, int32_t* 
     if (*status != 0) step = 2;
   } else if (t == 41 || t == 42) {
     mvhnfr();
+  } else if (polyhedral(t) && !utility_form(t, element)) {
+    // The plain form has no polyline table: its faces are read in place.
+    if (solnfr(&element, faces, status) != 0) step = 1;
   } else if (model_provider_type(t)) {
     *status = 3999;
-    step = 1;
+    step = polyhedral(t) ? 4 : t == 5 || t == 6 || t == 47 ? 5 : t == 35 || t == 253 ? 7 : t == 38 ? 8 : 6;
+  }
+  if (!step && kept && tabpol[kHandle] != 0) {
+    int32_t used = tabpol[kCount];
+    if (bnxthle(motor_word(), &element, &used, rtab(tabpol, 1), status) != 0) step = 13;
   }
   if (step) {
     tab_free(tabpol);
@@ -128,9 +185,17 @@ int32_t vshbfr(int32_t* rec, const int32_t* type, const int32_t* face, int32_t* 
     if (*status != 0) step = 3;
   } else if (t == 41 || t == 42) {
     mvhbfr();
-  } else if (model_provider_type(t)) {
+  } else if (polyhedral(t)) {
+    if (!utility_form(t, rec[cElem - 1])) {
+      int32_t element = rec[cElem - 1], fe = 0, address = 0, length = 0;
+      if (sofral(&element, face, &fe, &address, &length, status) != 0)
+        step = 1;
+      else
+        sofrbe(&address, box);
+    }
+  } else if (model_provider_type(t) && t != 35 && t != 253 && t != 11) {
     *status = 3999;
-    step = 1;
+    step = t == 38 ? 7 : 6;
   }
   if (step) return fail_icod(status, *status, step, "VSHBFR");
   return 0;
@@ -158,9 +223,13 @@ int32_t vshcfr(const char* request, int32_t* rec, const int32_t* type, const int
       if (*label != 0) *label = -*label;
       cursor[1] += decale[8];
     }
-  } else if (model_provider_type(t)) {
+  } else if (polyhedral(t)) {
+    if (solcfr(request, rec, type, face, solid, tabpol, kind, cursor, label, extra, status, 8) != 0) step = 1;
+  } else if (t == 6 || t == 7 || t == 13 || t == 254 || t == 35 || t == 253) {
+    if (skicfr(type, face, tabpol, kind, cursor, label, status) != 0) step = 1;
+  } else if (model_provider_type(t) && t != 11) {
     *status = 3999;
-    step = 1;
+    step = t == 38 ? 5 : 4;
   }
   if (step) return fail_icod(status, *status, step, "VSHCFR");
   return 0;
@@ -171,7 +240,10 @@ int32_t vshigf(int32_t* rec, const int32_t* type, const int32_t* face, int32_t* 
   *status = 0;
   for (int k = 0; k < 4; ++k) heads[k] = 0;
   const int32_t t = *type;
-  if (t == 777 && soxigf(rec, face, tabpol, cursor, heads, status) != 0)
+  const bool entries = t == 777 || t == 6 || t == 7 || t == 13 || t == 254 || t == 35 || t == 253;
+  if (polyhedral(t) && utility_form(t, rec[cElem - 1]) && soxigf(rec, face, tabpol, cursor, heads, status) != 0)
+    return fail_icod(status, *status, 1, "VSHIGF");
+  if (entries && soxigf(rec, face, tabpol, cursor, heads, status) != 0)
     return fail_icod(status, *status, 2, "VSHIGF");
   return 0;
 }
@@ -180,20 +252,55 @@ int32_t vshkgr(int32_t* rec, const int32_t* type, const int32_t* face, int32_t* 
                int32_t* cursor, int32_t* status) {
   *status = 0;
   const int32_t t = *type;
-  if (t == 777 && soxkgr(rec, face, tabpol, label, cursor, status) != 0)
-    return fail_icod(status, *status, 4, "VSHKGR");
+  if (polyhedral(t)) {
+    const int32_t element = rec[cElem - 1];
+    if (utility_form(t, element)) {
+      if (soxkgr(rec, face, tabpol, label, cursor, status) != 0) return fail_icod(status, *status, 1, "VSHKGR");
+    } else if (solkgr(&element, face, face, label, cursor, status) != 0) {
+      return fail_icod(status, *status, 2, "VSHKGR");
+    }
+  } else if (t == 6 || t == 7 || t == 13 || t == 254 || t == 35 || t == 253) {
+    if (soxkgr(rec, face, tabpol, label, cursor, status) != 0) return fail_icod(status, *status, 3, "VSHKGR");
+  } else if (t == 777) {
+    if (soxkgr(rec, face, tabpol, label, cursor, status) != 0) return fail_icod(status, *status, 4, "VSHKGR");
+  }
   if (t == 5 || t == 47) *label = 1;
   return 0;
 }
 
-int32_t vshxfa(int32_t* rec, const int32_t* type, const int32_t*, const int32_t* first_pass, int32_t* faces,
+int32_t vshxfa(int32_t* rec, const int32_t* type, const int32_t* form, const int32_t* first_pass, int32_t* faces,
                int32_t* edges, int32_t* status) {
   *status = 0;
   *faces = 0;
   *edges = 0;
   const int32_t t = *type;
+  int32_t element = rec[cElem - 1];
   int32_t step = 0;
-  if (t == 777) {
+  const bool pass1 = *first_pass != 0;
+  // The number of faces of an element by its persistent identifier.
+  auto by_identifier = [&](int32_t step_id, int32_t step_count) {
+    int32_t id = 0, st = 0;
+    if (giurec(&element, &id, &st) != 0) {
+      *status = st != 0 ? st : 27;
+      step = step_id;
+    } else if (soanfa(&id, faces, status) != 0) {
+      step = step_count;
+    }
+  };
+  if ((*form & 1) != 0 || t == 7 || t == 254) {
+    if (pass1) {
+      if (vshxf1(&element, type, form, faces, edges, status) != 0) step = 4;
+    } else {
+      by_identifier(1, 2);
+    }
+  } else if (t == 253 || t == 13 || t == 35) {
+    by_identifier(1, 2);
+    if (!step) *edges = 4 * *faces;
+  } else if (t == 6) {
+    if (vshxf1(&element, type, form, faces, edges, status) != 0) step = 5;
+  } else if (polyhedral(t)) {
+    if (pass1 && solnfr(&element, faces, status) != 0) step = 6;
+  } else if (t == 777) {
     int32_t element = rec[cElem - 1];
     const int32_t wanted = *first_pass != 0 ? 1 : 0;
     bnxxfa(motor_word(), &element, &wanted, faces, edges, status);
@@ -201,9 +308,6 @@ int32_t vshxfa(int32_t* rec, const int32_t* type, const int32_t*, const int32_t*
   } else if (t == 5 || t == 47 || t == 18 || t == 24) {
     *faces = 1;
   } else if (t == 41 || t == 42) {
-  } else if (model_provider_type(t)) {
-    *status = 3999;
-    step = 1;
   } else {
     *faces = 10000;
   }

@@ -7,6 +7,7 @@
 #include "hl_internal.h"
 #include "kovcdbentity.h"
 #include "kovlxgutil.h"
+#include "kovlxgutil_hiddenlines.h"
 #include "kovlxsystem.h"
 
 using namespace kov::hl;
@@ -154,6 +155,21 @@ int32_t vshpar(int32_t* answer, int32_t* element, int32_t* carried, int32_t* ind
     velopq(attributes, &opaque);
     g_rec[cOpaque - 1] = opaque & 1;
     int32_t solid = 0;
+    if (type == 17) {
+      const int32_t mode = 12;
+      if (csglcs(element, &mode, &solid, status) != 0) {
+        step = 23;
+        break;
+      }
+      if ((solid & 1) == 0 && std::memcmp(request, "PROJECT", 7) == 0) {
+        // A solid that cannot be projected: no element of the run goes on
+        // to its faces.
+        e.give_up = -1;
+        *status = 3999;
+        step = 24;
+        break;
+      }
+    }
     if (e.give_up != 0) return 0;
     int32_t coords = -1, n = 0;
     if (vshnfr(request, g_rec, &type, &coords, g_matrix, &n, tabpol, status, 8) != 0) {

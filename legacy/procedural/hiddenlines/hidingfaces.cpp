@@ -208,6 +208,70 @@ int32_t pair_edge(Work& w, int32_t* sides, int32_t first, int32_t last, int32_t 
   return 0;
 }
 
+// Edge item of a free-edge polyline block (the record `other`, of the same
+// element): its faces name bars of this record's face block, each of which
+// that takes part becomes a visible bar item with the face's second link.
+int32_t free_edge(Work& w, int32_t other_number, const int32_t* pair, const int32_t* clip, bool* accepted,
+                  int32_t* bars, int32_t* status) {
+  Engine& e = engine();
+  *accepted = false;
+  const int32_t* other = face_record(other_number);
+  const Block pb = block_at(other[cBlock - 1]);
+  auto link = [&](int32_t fu, int n) { return pb.i32(kov::pb::unit_byte(fu) + kov::pb::kFaNormalByte + 4u * (n - 1)); };
+  int32_t faces = 0;
+  int32_t unit = pb.first_subvolume_unit();
+  for (int32_t s = 1; s <= pb.ns(); ++s) {
+    faces += pb.sv_faces(unit);
+    unit += pb.sv_length(unit);
+  }
+  if (pb.ns() < 1 || faces < 1) return fail_icod(status, 27, 1, "VSHSVF");
+  if (!fill_room(tEdge, e.fill[tEdge][kCount] + 11)) return fail_icod(status, 36, 1, "VSHSVF");
+  other = face_record(other_number);
+  unit = pb.first_subvolume_unit();
+  const int32_t first_link = link(unit + 2, 3);
+  int32_t* edge = start_edge(w, first_link, 0, w.rec_number, 0, other[cLabel - 1], pair);
+  for (int k = 0; k < 3; ++k) edge[eHead - 1 + k] = other[cHead1 - 1 + k];
+  float box[6];
+  box_empty(box);
+  int32_t nbar = 0;
+  for (int32_t s = 1; s <= pb.ns(); ++s) {
+    int32_t fu = unit + 2;
+    for (int32_t f = 1; f <= pb.sv_faces(unit); ++f) {
+      int32_t word = kov::pb::kFaFirstDomainWord;
+      for (int32_t d = 1; d <= pb.fa_domains(fu); ++d) {
+        const int32_t n = pb.word(fu, word++);
+        for (int32_t k = 0; k < n; ++k) {
+          const int32_t b = pb.word(fu, word++);
+          if (b < 1 || b > w.block.nb()) return fail_icod(status, 186, 2, "VSHSVF");
+          if (clip[b - 1] != 0) {
+            if (!fill_room(tBarItem, e.fill[tBarItem][kCount] + 4)) return fail_icod(status, 36, 2, "VSHSVF");
+            int32_t* item = bar_item(e.fill[tBarItem][kCount] / 4);
+            item[0] = b;
+            item[1] = link(fu, 5);
+            item[2] = 0;
+            item[3] = 1;
+            e.fill[tBarItem][kCount] += 4;
+            ++nbar;
+          }
+          extend_by_bar(w, b, box);
+        }
+      }
+      fu += pb.fa_length(fu);
+    }
+    unit += pb.sv_length(unit);
+  }
+  if (nbar > 0) {
+    edge = edge_item(e.fill[tEdge][kCount] / 11);
+    widen_box(box, view().tol);
+    edge[eBars - 1] = nbar;
+    set_edge_box(edge, box);
+    e.fill[tEdge][kCount] += 11;
+    *accepted = true;
+    *bars += nbar;
+  }
+  return 0;
+}
+
 }  // namespace
 
 namespace kov::hl {
@@ -464,7 +528,30 @@ int32_t vshwso(const int32_t* rec_number, const int32_t* counts, int32_t* status
       r = last + 1;
     }
   }
-  (void)counts;
+  // Free edges: the free-edge polyline blocks of the same element, among
+  // the records after the taking-part ones (sorted by element ordinal).
+  // The host's own elements give their polylines as records that take part
+  // (drawn as polylines of their own), never after them: for those the
+  // search would find nothing and fail the whole run.
+  if (w.t == 5 && w.rec[cType - 1] != 777) {
+    const int32_t m = counts[2], n = counts[3], ordinal = w.rec[cOrdinal - 1], face = w.rec[cHead1 - 1];
+    int32_t lo = m + 1, hi = n;
+    while (lo < hi) {
+      const int32_t mid = lo + (hi - lo) / 2;
+      if (face_record(mid)[cOrdinal - 1] < ordinal) lo = mid + 1;
+      else hi = mid;
+    }
+    if (lo > n || face_record(lo)[cOrdinal - 1] != ordinal) return fail_icod(status, 27, 16, "VSHWSO");
+    const int32_t* p0 = &pairs[0];
+    for (int32_t r = lo; r <= n && face_record(r)[cOrdinal - 1] == ordinal; ++r) {
+      if (face_record(r)[cHead5 - 1] != face || p0[0] == 0) continue;
+      bool acc = false;
+      if (free_edge(w, r, p0, clip, &acc, &bars, status) != 0) return fail_icod(status, *status, 17, "VSHWSO");
+      w.item = item_at(tFace, e.fill[tFace][kCount] / 10, kFaceItemWords);
+      w.rec = face_record(*rec_number);
+      if (acc) ++edges;
+    }
+  }
   w.item[fEdges - 1] = edges;
   if (edges == 0) {
     w.rec[cKind - 1] = 10;

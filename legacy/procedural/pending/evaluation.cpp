@@ -66,15 +66,48 @@ KOV_API int32_t solbrp(const int32_t* element, int32_t* brep, int32_t* status) {
   return 0;
 }
 
-KOV_API int32_t solnfr(const int32_t*, int32_t*, int32_t* status) {
-  std::printf("Bouchon NxSolB   %s appele\n", "SOLNFR");
-  *status = 27;
-  return 1;
+// Working provisional form: the faces of a polyhedral solid or surface
+// (types 16, 17, 27) are its sons (its element count minus 1); another
+// type: 1 with status 27.
+KOV_API int32_t solnfr(const int32_t* element, int32_t* faces, int32_t* status) {
+  *status = 0;
+  *faces = 0;
+  int32_t type = 0, subtype = 0;
+  if (lectyp(element, &type, &subtype) != 0 || (type != 16 && type != 17 && type != 27)) {
+    std::printf("Bouchon NxSolB   %s appele\n", "SOLNFR");
+    *status = 27;
+    return 1;
+  }
+  lectp0(element, faces);
+  return 0;
 }
 
-KOV_API int32_t sofrlh(const double*, int32_t*) {
-  std::printf("Bouchon NxSolB   %s appele\n", "SOFRLH");
-  return 1;
+// Working provisional form: the header of a face record (a mathematical
+// block): point count, sub-volume count, bar count, fourth 16-bit value.
+KOV_API int32_t sofrlh(const double* face, int32_t* header) {
+  const kov::pb::Block b(const_cast<double*>(face));
+  header[0] = b.nv();
+  header[1] = b.ns();
+  header[2] = b.nb();
+  header[3] = kov::load<int16_t>(face, 6);
+  return 0;
+}
+
+// Working provisional form: the 24-byte box (words 3 to 5) of the face
+// record at that address of the model's record area.
+KOV_API int32_t sofrbe(const int32_t* address, float* box) {
+  std::memcpy(box, data + (static_cast<std::ptrdiff_t>(decale[8]) + *address - 1 + 2), 24);
+  return 0;
+}
+
+KOV_API int32_t soanfa(const int32_t*, int32_t* faces, int32_t* status) {
+  *faces = 0;
+  return kov::pending::refuse("SOANFA  ", status, 27);
+}
+
+KOV_API int32_t sornco(int32_t*, int32_t*, int32_t* distinct, int32_t* status) {
+  *distinct = 0;
+  return kov::pending::refuse("SORNCO  ", status);
 }
 
 namespace {

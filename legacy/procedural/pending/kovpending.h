@@ -44,6 +44,14 @@ KOV_API int32_t soldpx(const int32_t* element, const int32_t* option1, const int
 // ---- subsystem 5 (solid evaluation)
 KOV_API int32_t solnfr(const int32_t* element, int32_t* faces, int32_t* status);
 KOV_API int32_t sofrlh(const double* face, int32_t* header);
+KOV_API int32_t sofrbe(const int32_t* address, float* box);
+KOV_API int32_t soanfa(const int32_t* identifier, int32_t* faces, int32_t* status);
+KOV_API int32_t sornco(int32_t* records, int32_t* count, int32_t* distinct, int32_t* status);
+KOV_API int32_t sonbfc(const double* block, int32_t* total);
+
+// ---- subsystem 15 (solid checking): block check and dump
+KOV_API int32_t chtest(const int32_t* code, double* block, const char* name, int32_t* result, int32_t name_len);
+KOV_API int32_t jfdum2(double* block, double* block2, double* block3, double* block4);
 
 // ---- subsystem 13, later steps
 KOV_API int32_t verdor(double* surface, int32_t* error_word);

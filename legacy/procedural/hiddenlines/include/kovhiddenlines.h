@@ -148,6 +148,36 @@ KOV_API int32_t soxigf(int32_t* rec, const int32_t* face, int32_t* tabpol, int32
 KOV_API int32_t socofr(double* block, const int32_t* value, const int32_t* n, int32_t* status);
 KOV_API int32_t skicfr(const int32_t* type, const int32_t* face, int32_t* tabpol, int32_t* kind, int32_t* cursor,
                        int32_t* label, int32_t* status);
+// Polyhedral solids and surfaces in their plain form (faces read in place):
+// face f's cursor and running count, its face kind; the face and edge
+// counts of the counting pass; an earlier face record of the same face.
+KOV_API int32_t solkgr(const int32_t* element, const int32_t* face, const int32_t* unused, int32_t* label,
+                       int32_t* cursor, int32_t* status);
+KOV_API int32_t solcfr(const char* request, int32_t* rec, const int32_t* type, const int32_t* face,
+                       const int32_t* solid, int32_t* tabpol, int32_t* kind, int32_t* cursor, int32_t* label,
+                       int32_t* extra, int32_t* status, int32_t request_len);
+KOV_API int32_t vshxf1(const int32_t* element, const int32_t* type, const int32_t* form, int32_t* faces,
+                       int32_t* edges, int32_t* status);
+KOV_API int32_t vshxf2(const int32_t* element, const int32_t* type, int32_t* faces, int32_t* edges,
+                       int32_t* status);
+KOV_API int32_t vshdit(const int32_t* rec, const int32_t* type, const int32_t* face, const int32_t* count,
+                       const int32_t* table, int32_t* found, int32_t* out, int32_t* status);
+// Mesh structures of faces first .. last into mathematical blocks of one
+// block work table in `base`, one face block list entry each (six words:
+// face element, the work table's handle in the first new entry, position,
+// 0, length, 3). A face that does not fit gets flag -2 and sets the dropped
+// flag; 527 when no face can be measured, 36 when a table is refused.
+KOV_API int32_t vshtmp(const int32_t* first, const int32_t* last, const int32_t* faces, const int32_t* structures,
+                       const int32_t* request, const int32_t* attr_a, const int32_t* attr_b, double* base,
+                       int32_t* list, int32_t* flags, const int32_t* unused, int32_t* dropped, int32_t* status);
+// Diagnostics, called by name: the check and dump of a polyline table
+// (level 1 checks, 2 also prints, 3 prints and checks in detail; another
+// level 3999), the statistics of the face items held by the filling tables
+// of a running computation (a face kind or bar attribute out of range: 23),
+// and the rest of the statistics area.
+KOV_API int32_t vshdtp(const int32_t* level, double* table, int32_t* status);
+KOV_API int32_t vshsti(const int32_t* counts, const int32_t* print_view, int32_t* status);
+KOV_API int32_t vshstc(const int32_t* projection, int32_t* status);
 // Kind sort, depth sort, grid, visibility of the face table.
 KOV_API int32_t vshtri(int32_t* table, int32_t* counts, int32_t* status);
 KOV_API int32_t vshtr1(int32_t* table, int32_t* counts, int32_t* status);
