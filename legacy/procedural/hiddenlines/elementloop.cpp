@@ -209,8 +209,22 @@ int32_t vshpar(int32_t* answer, int32_t* element, int32_t* carried, int32_t* ind
         if (outside) continue;
       }
       int32_t extra[32] = {};
-      if (vshcfr(request, g_rec, &type, &f, &solid, tabpol, &g_rec[cKind - 1], &g_rec[cCursor - 1],
-                 &g_rec[cLabel - 1], extra, status, 8) != 0) {
+      // A face of a plain-form polyhedral element placed before by another
+      // instance takes over that face's record; what belongs to this
+      // instance (element, carried word, instance, counts, ordinal,
+      // attribute and opaque flag) is put back.
+      int32_t found = 0, earlier[kRecWords];
+      if ((type == 16 || type == 17) && (form & 1) == 0 &&
+          vshdit(g_rec, &type, &f, &e.records, e.face_table, &found, earlier, status) != 0) {
+        step = 10;
+        break;
+      }
+      if (found != 0) {
+        const int own[] = {cElem, cCarried, cInst, cFaces, cOrdinal, cAttr, cOpaque};
+        for (int c : own) earlier[c - 1] = g_rec[c - 1];
+        std::memcpy(g_rec, earlier, sizeof g_rec);
+      } else if (vshcfr(request, g_rec, &type, &f, &solid, tabpol, &g_rec[cKind - 1], &g_rec[cCursor - 1],
+                        &g_rec[cLabel - 1], extra, status, 8) != 0) {
         step = 10;
         break;
       }
