@@ -42,6 +42,8 @@ for name, r in by.items():
         "repetition_index", "threads", "iterations", "real_time", "cpu_time", "time_unit", "family_index",
         "per_family_instance_index", "aggregate_name")}
     notes = " ".join("%s=%.3g/%.3g" % (k, v, p.get(k, float("nan"))) for k, v in keep(r).items())
-    print("%-34s %12.0f %12.0f %8.2f  %s" % (case, r["cpu_time"], p["cpu_time"], r["cpu_time"] / p["cpu_time"], notes))
+    # Times in nanoseconds whatever unit each benchmark reports in.
+    ns = lambda d: d["cpu_time"] * {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[d.get("time_unit", "ns")]
+    print("%-34s %12.0f %12.0f %8.2f  %s" % (case, ns(r), ns(p), ns(r) / ns(p), notes))
 PY
 done

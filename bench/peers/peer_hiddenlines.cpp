@@ -151,10 +151,11 @@ void BM_kov_sphere(benchmark::State& state) {
 }
 void BM_peer_sphere(benchmark::State& state) { peer(state, peer_shape(sphere(32)), "sphere"); }
 
-BENCHMARK(BM_kov_grid)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_peer_grid)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_kov_sphere)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_peer_sphere)->Unit(benchmark::kMillisecond);
+// Named Ours/<case> and Peer/<case>, as bench/peers.sh pairs them.
+BENCHMARK(BM_kov_grid)->Name("Ours/grid")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_peer_grid)->Name("Peer/grid")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_kov_sphere)->Name("Ours/sphere")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_peer_sphere)->Name("Peer/sphere")->Unit(benchmark::kMillisecond);
 
 // Keeps each run's time per iteration for the ratios.
 class Collect : public benchmark::ConsoleReporter {
@@ -175,7 +176,7 @@ int main(int argc, char** argv) {
   const char* subjects[2][2] = {{"grid", "grid of 10 x 10 unit cubes (600 faces)"},
                                 {"sphere", "sphere of 2048 planar facets"}};
   for (const auto& s : subjects) {
-    const double k = report.ms["BM_kov_" + std::string(s[0])], p = report.ms["BM_peer_" + std::string(s[0])];
+    const double k = report.ms["Ours/" + std::string(s[0])], p = report.ms["Peer/" + std::string(s[0])];
     const Counts kc = g_counts["kov " + std::string(s[0])], pc = g_counts["peer " + std::string(s[0])];
     std::printf("hidden lines, %s: kov %.3f ms, peer %.3f ms, ratio kov/peer %.2f; segments visible/hidden: kov %d/%d, peer %d/%d\n",
                 s[1], k, p, p > 0 ? k / p : 0.0, kc.visible, kc.hidden, pc.visible, pc.hidden);
