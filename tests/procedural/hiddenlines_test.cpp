@@ -213,6 +213,19 @@ std::vector<double> segment_block(const Vec& a, const Vec& b, const std::array<i
   return block;
 }
 
+// Appends a polyline entry: its header (edge element, block length, the
+// reference and the other face element) and its block.
+void add_polyline(std::vector<double>& t, int32_t element, const std::vector<double>& block, int32_t reference,
+                  int32_t other) {
+  double head[3] = {0, 0, 0};
+  kov::store<int32_t>(head, 0, element);
+  kov::store<int32_t>(head, 4, static_cast<int32_t>(block.size()));
+  kov::store<int32_t>(head, 16, reference);
+  kov::store<int32_t>(head, 20, other);
+  t.insert(t.end(), head, head + 3);
+  t.insert(t.end(), block.begin(), block.end());
+}
+
 // A polyline table of one free straight polyline (no face entry).
 std::vector<double> wire_table(const Vec& a, const Vec& b) {
   const std::vector<double> block = segment_block(a, b, {0, 0, 0, 0, 0, 0});
@@ -260,14 +273,8 @@ std::vector<double> cube_with_edges_table() {
     }
     const auto& a = v[static_cast<std::size_t>(va - 1)];
     const auto& c = v[static_cast<std::size_t>(vb - 1)];
-    const std::vector<double> seg = segment_block({a[0], a[1], a[2]}, {c[0], c[1], c[2]}, {1, 1, 1, 1, side[0], side[1]});
-    double head[3] = {0, 0, 0};
-    kov::store<int32_t>(head, 0, 200 + b);
-    kov::store<int32_t>(head, 4, static_cast<int32_t>(seg.size()));
-    kov::store<int32_t>(head, 16, 100);
-    kov::store<int32_t>(head, 20, 100);
-    t.insert(t.end(), head, head + 3);
-    t.insert(t.end(), seg.begin(), seg.end());
+    add_polyline(t, 200 + b, segment_block({a[0], a[1], a[2]}, {c[0], c[1], c[2]}, {1, 1, 1, 1, side[0], side[1]}),
+                 100, 100);
   }
   return t;
 }
@@ -346,13 +353,8 @@ std::vector<double> free_square_table() {
   for (int s = 0; s < 4; ++s) {
     const auto& a = v[static_cast<std::size_t>(s)];
     const auto& c = v[static_cast<std::size_t>((s + 1) % 4)];
-    const std::vector<double> seg = segment_block({a[0], a[1], a[2]}, {c[0], c[1], c[2]}, {1, 0, 1, 0, 1, 0});
-    double head[3] = {0, 0, 0};
-    kov::store<int32_t>(head, 0, 300 + s);
-    kov::store<int32_t>(head, 4, static_cast<int32_t>(seg.size()));
-    kov::store<int32_t>(head, 16, 100);  // its face; no other face
-    t.insert(t.end(), head, head + 3);
-    t.insert(t.end(), seg.begin(), seg.end());
+    // Its face, no other face.
+    add_polyline(t, 300 + s, segment_block({a[0], a[1], a[2]}, {c[0], c[1], c[2]}, {1, 0, 1, 0, 1, 0}), 100, 0);
   }
   return t;
 }
