@@ -53,6 +53,26 @@ struct Checking : ::testing::Test {
     const double* r = m.record(element, 13);
     return r ? std::vector<double>(r, r + 14) : std::vector<double>();
   }
+  // Two unit cubes in one sub-volume, the first lowest: volume 2 about the
+  // centre, the boundary area of the first cube's shell only, labels 1 for
+  // the first cube's faces and 2 for the second's, and the sub-volume not
+  // of one shell.
+  void two_shells(int32_t two, const kov::fx::Vec3& centre) {
+    int32_t status = -1;
+    ASSERT_EQ(ask(two, 0.0, &status), 0);
+    const std::vector<double> r = record13(two);
+    ASSERT_EQ(r.size(), 14u);
+    EXPECT_NEAR(r[1], 2, 1e-13);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(r[static_cast<std::size_t>(2 + c)], centre[c], 1e-13) << c;
+    EXPECT_NEAR(r[11], 6, 1e-13);
+    int32_t address = 0, length = 0, st = 0;
+    const int32_t one = 1;
+    ASSERT_EQ(adrpel(&two, &one, &address, &length, &st), 1);
+    kov::pb::Block b(data + decale[8] + address - 1);
+    int32_t f = b.first_subvolume_unit() + 2;
+    for (int k = 0; k < 12; ++k, f += b.fa_length(f)) EXPECT_EQ(b.word(f, 4), k < 6 ? 1 : 2) << "face " << k + 1;
+    EXPECT_EQ(b.i32(kov::pb::unit_byte(b.first_subvolume_unit()) + kov::pb::kSvWord2Byte) & kov::pb::kSvOneShell, 0);
+  }
 };
 
 TEST_F(Checking, CubeSolidRecordAndReuse) {
@@ -135,23 +155,9 @@ TEST_F(Checking, ShellLabelsAndOuterShellArea) {
       faces.push_back(q);
     }
   }
-  const int32_t two = kov::fx::polyhedron(m, 17, v, faces);
-  int32_t status = -1;
-  ASSERT_EQ(ask(two, 0.0, &status), 0);
-  const std::vector<double> r = record13(two);
-  EXPECT_NEAR(r[1], 2, 1e-13);
-  EXPECT_NEAR(r[2], 3, 1e-13);
-  EXPECT_NEAR(r[4], 1.5, 1e-13);
-  EXPECT_NEAR(r[11], 6, 1e-13);
-  // Labels written into the faces: 1 for the first cube, 2 for the second;
-  // the sub-volume is not of one shell.
-  int32_t address = 0, length = 0, st = 0;
+  two_shells(kov::fx::polyhedron(m, 17, v, faces), {3, 0.5, 1.5});
+  int32_t status = -1, address = 0, length = 0, st = 0;
   const int32_t one = 1;
-  ASSERT_EQ(adrpel(&two, &one, &address, &length, &st), 1);
-  kov::pb::Block b(data + decale[8] + address - 1);
-  int32_t f = b.first_subvolume_unit() + 2;
-  for (int k = 0; k < 12; ++k, f += b.fa_length(f)) EXPECT_EQ(b.word(f, 4), k < 6 ? 1 : 2);
-  EXPECT_EQ(b.i32(kov::pb::unit_byte(b.first_subvolume_unit()) + kov::pb::kSvWord2Byte) & kov::pb::kSvOneShell, 0);
   // One cube: one label and the one-shell bit.
   const int32_t cube = kov::fx::polyhedral_cube(m);
   ASSERT_EQ(ask(cube, 0.0, &status), 0);
@@ -210,21 +216,7 @@ TEST_F(Checking, ShellsTouchingAtAnEdge) {
   // Through the interface routine: two shells, A outer (its lowest vertex),
   // the area of A's faces only; each cube keeps its own label.
   const EdgeCubes ec;
-  const int32_t two = kov::fx::polyhedron(m, 17, ec.v, ec.faces);
-  int32_t status = -1;
-  ASSERT_EQ(ask(two, 0.0, &status), 0);
-  const std::vector<double> r = record13(two);
-  EXPECT_NEAR(r[1], 2, 1e-13);
-  EXPECT_NEAR(r[2], 1, 1e-13);
-  EXPECT_NEAR(r[3], 0.5, 1e-13);
-  EXPECT_NEAR(r[4], 1, 1e-13);
-  EXPECT_NEAR(r[11], 6, 1e-13);
-  int32_t address = 0, length = 0, st = 0;
-  const int32_t one = 1;
-  ASSERT_EQ(adrpel(&two, &one, &address, &length, &st), 1);
-  kov::pb::Block b(data + decale[8] + address - 1);
-  int32_t f = b.first_subvolume_unit() + 2;
-  for (int k = 0; k < 12; ++k, f += b.fa_length(f)) EXPECT_EQ(b.word(f, 4), k < 6 ? 1 : 2) << "face " << k + 1;
+  two_shells(kov::fx::polyhedron(m, 17, ec.v, ec.faces), {1, 0.5, 1});
 }
 
 TEST_F(Checking, FacesAroundABar) {
