@@ -187,6 +187,45 @@ TEST_F(Faces, WrapCounterAndNormals) {
   EXPECT_EQ(status, 3999);
 }
 
+TEST_F(Faces, NormalsAlongAPath) {
+  // The box's first face lies on a plane of normal -z; reached from the
+  // volume (depth 1) or from an element holding the volume (depth 2), its
+  // normals follow its orientation in the volume.
+  const int32_t box = kov::fx::curve_box(m, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, 1, 1, 1);
+  const int32_t holder = m.tree(20, 0, {kov::fx::Son{box, 1}});
+  int32_t first = 0;
+  const int32_t position = 1;
+  ASSERT_EQ(lecpa2(&box, &position, &first), 0);
+  const int32_t two = 2, three = 3, ints[2] = {1, 1};
+  const double reals[2] = {0.5, 0.5};
+  double normals[6];
+  int32_t status = -1;
+  struct Case {
+    int32_t element, depth;
+    int16_t orientation;
+    double z;
+  };
+  const Case cases[] = {{first, 0, 1, -1.0}, {box, 1, 1, -1.0}, {holder, 2, 1, -1.0},
+                        {box, 1, -1, 1.0},   {holder, 2, -1, 1.0}, {first, 0, -1, -1.0}};
+  for (const Case& c : cases) {
+    // The orientation word follows the loop count and the edge count.
+    kov::store<int16_t>(m.record(first, 2), 4, c.orientation);
+    for (double& w : normals) w = 7.0;
+    ASSERT_EQ(tonief(&c.element, &c.depth, &two, ints, ints, reals, reals, normals, &status), 0) << c.depth;
+    EXPECT_EQ(status, 0);
+    for (int k = 0; k < 2; ++k) {
+      EXPECT_DOUBLE_EQ(normals[3 * k], 0.0);
+      EXPECT_DOUBLE_EQ(normals[3 * k + 2], c.z) << "depth " << c.depth << " orientation " << c.orientation;
+    }
+  }
+  // A path that ends at an edge, or breaks before its depth.
+  EXPECT_EQ(tonief(&holder, &three, &two, ints, ints, reals, reals, normals, &status), 1);
+  EXPECT_EQ(status, 27);
+  const int32_t bare = m.element(20), one = 1;
+  EXPECT_EQ(tonief(&bare, &one, &two, ints, ints, reals, reals, normals, &status), 1);
+  EXPECT_EQ(status, 27);
+}
+
 TEST_F(Faces, ContourMeasures) {
   auto stack_of = [](std::initializer_list<int32_t> elements) {
     const int32_t four = 4;

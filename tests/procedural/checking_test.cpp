@@ -2,6 +2,7 @@
 // integration rules and the inertia tools.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -9,12 +10,17 @@
 #include "kov/gmacer.h"
 #include "kov/lxsyscomd.h"
 #include "kov/polyblock.h"
+#include "checking_blocks.h"
 #include "kovcdbentity.h"
 #include "kovchecking.h"
 #include "kovfixtures.h"
 #include "kovlxsystem.h"
+#include "toporecords.h"
 #include "poolcount.h"
 
+extern "C" int32_t sofapr(const int32_t* bar, const double* block, int32_t* count, int32_t* pairs,
+                          int32_t* positions);
+extern "C" int32_t solbrp(const int32_t* element, int32_t* brep, int32_t* status);
 extern "C" int32_t adrpel(const int32_t* element, const int32_t* n, int32_t* address, int32_t* length,
                           int32_t* status);
 
@@ -46,6 +52,26 @@ struct Checking : ::testing::Test {
   std::vector<double> record13(int32_t element) {
     const double* r = m.record(element, 13);
     return r ? std::vector<double>(r, r + 14) : std::vector<double>();
+  }
+  // Two unit cubes in one sub-volume, the first lowest: volume 2 about the
+  // centre, the boundary area of the first cube's shell only, labels 1 for
+  // the first cube's faces and 2 for the second's, and the sub-volume not
+  // of one shell.
+  void two_shells(int32_t two, const kov::fx::Vec3& centre) {
+    int32_t status = -1;
+    ASSERT_EQ(ask(two, 0.0, &status), 0);
+    const std::vector<double> r = record13(two);
+    ASSERT_EQ(r.size(), 14u);
+    EXPECT_NEAR(r[1], 2, 1e-13);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(r[static_cast<std::size_t>(2 + c)], centre[c], 1e-13) << c;
+    EXPECT_NEAR(r[11], 6, 1e-13);
+    int32_t address = 0, length = 0, st = 0;
+    const int32_t one = 1;
+    ASSERT_EQ(adrpel(&two, &one, &address, &length, &st), 1);
+    kov::pb::Block b(data + decale[8] + address - 1);
+    int32_t f = b.first_subvolume_unit() + 2;
+    for (int k = 0; k < 12; ++k, f += b.fa_length(f)) EXPECT_EQ(b.word(f, 4), k < 6 ? 1 : 2) << "face " << k + 1;
+    EXPECT_EQ(b.i32(kov::pb::unit_byte(b.first_subvolume_unit()) + kov::pb::kSvWord2Byte) & kov::pb::kSvOneShell, 0);
   }
 };
 
@@ -129,29 +155,218 @@ TEST_F(Checking, ShellLabelsAndOuterShellArea) {
       faces.push_back(q);
     }
   }
-  const int32_t two = kov::fx::polyhedron(m, 17, v, faces);
-  int32_t status = -1;
-  ASSERT_EQ(ask(two, 0.0, &status), 0);
-  const std::vector<double> r = record13(two);
-  EXPECT_NEAR(r[1], 2, 1e-13);
-  EXPECT_NEAR(r[2], 3, 1e-13);
-  EXPECT_NEAR(r[4], 1.5, 1e-13);
-  EXPECT_NEAR(r[11], 6, 1e-13);
-  // Labels written into the faces: 1 for the first cube, 2 for the second;
-  // the sub-volume is not of one shell.
-  int32_t address = 0, length = 0, st = 0;
+  two_shells(kov::fx::polyhedron(m, 17, v, faces), {3, 0.5, 1.5});
+  int32_t status = -1, address = 0, length = 0, st = 0;
   const int32_t one = 1;
-  ASSERT_EQ(adrpel(&two, &one, &address, &length, &st), 1);
-  kov::pb::Block b(data + decale[8] + address - 1);
-  int32_t f = b.first_subvolume_unit() + 2;
-  for (int k = 0; k < 12; ++k, f += b.fa_length(f)) EXPECT_EQ(b.word(f, 4), k < 6 ? 1 : 2);
-  EXPECT_EQ(b.i32(kov::pb::unit_byte(b.first_subvolume_unit()) + kov::pb::kSvWord2Byte) & kov::pb::kSvOneShell, 0);
   // One cube: one label and the one-shell bit.
   const int32_t cube = kov::fx::polyhedral_cube(m);
   ASSERT_EQ(ask(cube, 0.0, &status), 0);
   ASSERT_EQ(adrpel(&cube, &one, &address, &length, &st), 1);
   kov::pb::Block c(data + decale[8] + address - 1);
   EXPECT_NE(c.i32(kov::pb::unit_byte(c.first_subvolume_unit()) + kov::pb::kSvWord2Byte) & kov::pb::kSvOneShell, 0);
+}
+
+// Two unit cubes touching along one edge, A = [0, 1]^3 and B = [1, 2] x
+// [0, 1] x [1, 2], in one sub-volume: the bar from vertex 6 to vertex 7 lies
+// on four faces, A's top (face 2) and side (face 4), B's bottom (face 7)
+// and side (face 12).
+struct EdgeCubes {
+  std::vector<kov::fx::Vec3> v = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1},
+                                  {0, 1, 1}, {2, 0, 1}, {2, 1, 1}, {1, 0, 2}, {2, 0, 2}, {2, 1, 2}, {1, 1, 2}};
+  std::vector<std::vector<int32_t>> faces;
+  EdgeCubes() {
+    const std::vector<std::vector<int32_t>> quads = {{1, 4, 3, 2}, {5, 6, 7, 8}, {1, 2, 6, 5},
+                                                     {2, 3, 7, 6}, {3, 4, 8, 7}, {4, 1, 5, 8}};
+    const int32_t b[8] = {6, 9, 10, 7, 11, 12, 13, 14};
+    faces = quads;
+    for (auto q : quads) {
+      for (auto& k : q) k = b[k - 1];
+      faces.push_back(q);
+    }
+  }
+};
+
+// The labelling table of a block as solmcx builds it: per bar its face
+// count and up to four face numbers (block order).
+std::vector<int32_t> bar_table(std::vector<double>& block) {
+  kov::pb::Block b(block.data());
+  std::vector<int32_t> units;
+  int32_t f = b.first_subvolume_unit() + 2;
+  for (int32_t k = 0; k < b.sv_faces(b.first_subvolume_unit()); ++k, f += b.fa_length(f)) units.push_back(f);
+  std::vector<int32_t> table(5u * static_cast<std::size_t>(b.nb()), 0);
+  for (int32_t bar = 1; bar <= b.nb(); ++bar) {
+    int32_t n = 0, pairs[40], positions[80];
+    sofapr(&bar, block.data(), &n, pairs, positions);
+    table[5u * (bar - 1)] = n;
+    for (int32_t q = 0; q < n && q < 4; ++q)
+      for (std::size_t i = 0; i < units.size(); ++i)
+        if (units[i] == positions[4 * q + 1]) table[5u * (bar - 1) + 1 + q] = static_cast<int32_t>(i) + 1;
+  }
+  return table;
+}
+
+int32_t bar_between(std::vector<double>& block, int32_t v1, int32_t v2) {
+  kov::pb::Block b(block.data());
+  for (int32_t k = 1; k <= b.nb(); ++k)
+    if ((b.bar(k, 0) == v1 && b.bar(k, 1) == v2) || (b.bar(k, 0) == v2 && b.bar(k, 1) == v1)) return k;
+  return 0;
+}
+
+TEST_F(Checking, ShellsTouchingAtAnEdge) {
+  // Through the interface routine: two shells, A outer (its lowest vertex),
+  // the area of A's faces only; each cube keeps its own label.
+  const EdgeCubes ec;
+  two_shells(kov::fx::polyhedron(m, 17, ec.v, ec.faces), {1, 0.5, 1});
+}
+
+TEST_F(Checking, FacesAroundABar) {
+  const EdgeCubes ec;
+  std::vector<double> block = kov::test::block_of(ec.v, ec.faces);
+  const int32_t shared = bar_between(block, 6, 7), plain = bar_between(block, 1, 2);
+  ASSERT_NE(shared, 0);
+  double around[8];
+  int32_t status = 0;
+  const int32_t two = 2, four = 4;
+  ASSERT_EQ(flfc01(&two, &shared, &four, block.data(), nullptr, nullptr, around, nullptr, &status), kov::kFalse);
+  // Sorted by pseudo-angle the senses alternate and the faces are the four
+  // on the bar.
+  const int32_t l2 = 2;
+  const int32_t key = 1;
+  sorr8(around, &l2, &four, &key);
+  std::vector<int32_t> faces;
+  int32_t sign[4];
+  for (int k = 0; k < 4; ++k) {
+    faces.push_back(kov::load<int32_t>(around + 2 * k, 8));
+    sign[k] = kov::load<int32_t>(around + 2 * k, 12);
+  }
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(sign[k], -sign[k + 1]);
+  std::sort(faces.begin(), faces.end());
+  EXPECT_EQ(faces, (std::vector<int32_t>{2, 4, 7, 12}));
+  // Another mode; a count other than the bar's.
+  const int32_t three = 3, one = 1;
+  EXPECT_EQ(flfc01(&three, &shared, &four, block.data(), nullptr, nullptr, around, nullptr, &status), kov::kTrue);
+  EXPECT_EQ(status, 89);
+  EXPECT_EQ(flfc01(&one, &plain, &four, block.data(), nullptr, nullptr, around, nullptr, &status), kov::kTrue);
+  EXPECT_EQ(status, 89);
+}
+
+TEST_F(Checking, LabelsMergedAcrossAFourFaceBar) {
+  const EdgeCubes ec;
+  struct Case {
+    const char* what;
+    std::vector<int32_t> labels;  // faces 1..12
+    int32_t count, result, status;
+    std::vector<int32_t> after;
+  };
+  const std::vector<int32_t> sound = {1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2};
+  const Case cases[] = {
+      {"two shells", sound, 2, 0, 0, sound},
+      {"A's top apart", {1, 2, 1, 1, 1, 1, 3, 3, 3, 3, 3, 3}, 3, 0, 0, sound},
+      {"four labels", {1, 2, 1, 1, 1, 1, 3, 3, 3, 3, 3, 4}, 4, 0, 0, sound},
+      {"one label", std::vector<int32_t>(12, 1), 1, 1, 257, {}},
+      {"three faces of one", {1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2}, 2, 1, 257, {}},
+      {"pairs across the shells", {1, 1, 1, 2, 1, 1, 1, 2, 2, 2, 2, 2}, 2, 1, 257, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<double> block = kov::test::block_of(ec.v, ec.faces);
+    std::vector<int32_t> table = bar_table(block), labels = c.labels;
+    int32_t count = c.count, status = -1;
+    const int32_t faces = 12;
+    solr00();
+    EXPECT_EQ(flafc1(block.data(), nullptr, &faces, table.data(), labels.data(), &count, block.data() + 5, nullptr,
+                     &status),
+              c.result)
+        << c.what;
+    EXPECT_EQ(status, c.status) << c.what;
+    if (c.result == 0) {
+      EXPECT_EQ(labels, c.after) << c.what;
+      EXPECT_EQ(count, 2) << c.what;
+    } else {
+      // The bar is marked for display under the owner code 257.
+      int32_t owner = 0;
+      EXPECT_EQ(solr99(&owner), 0);
+      EXPECT_EQ(owner, 257) << c.what;
+    }
+  }
+}
+
+// The box lo + [0, size] as an element of one shell (record 59) of planar
+// faces, as the topology holds a sub-volume of a solid in boundary form (a
+// type of its own: the topology's volumes are checked by verify()).
+int32_t boundary_volume(kov::fx::Model& m, const kov::fx::Vec3& lo, const kov::fx::Vec3& size) {
+  const int32_t box = kov::fx::curve_box(m, lo, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, size[0], size[1], size[2]);
+  int32_t f[6], n = 6;
+  lectp1(&box, &n, f);
+  std::vector<double> shells(1, 0.0);
+  kov::store<int16_t>(shells.data(), 0, 1);
+  kov::store<int16_t>(shells.data(), 2, 6);
+  using kov::fx::Son;
+  return m.tree(13, 0, {Son{f[0], 62}, Son{f[1], 62}, Son{f[2], 62}, Son{f[3], 62}, Son{f[4], 62}, Son{f[5], 62}},
+                {kov::fx::Rec{59, shells}});
+}
+
+TEST_F(Checking, SolidHeldInBoundaryForm) {
+  // Two sub-volumes, a unit cube and a 1 x 2 x 3 box away from it: held in
+  // boundary form they are integrated as volumes and moved to the common
+  // reference point; the record matches that of their blocks.
+  const kov::fx::Vec3 lo[2] = {{0, 0, 0}, {3, -1, 2}}, size[2] = {{1, 1, 1}, {1, 2, 3}};
+  const int32_t e = kov::fx::polyhedral_box(m, lo[0], {1, 1, 1});
+  const int32_t other = kov::fx::polyhedral_box(m, lo[1], {4, 1, 5});
+  int32_t second_block = 0, first = 0, added = 0, st = 0;
+  const int32_t one = 1, code = 0, two = 2, solid = 1;
+  ASSERT_EQ(lecpa2(&other, &one, &second_block), 0);
+  ASSERT_EQ(ajopar(&e, &one, &code, &second_block, &first, &added, &st), 0);
+  double plain[14], held[14];
+  unsigned char existed = 1;
+  int32_t status = -1;
+  ASSERT_EQ(sold13(&e, &two, &solid, plain, &existed, &status), kov::kFalse);
+  m.chain(kov::topo::kSubvolumeChain, e,
+          {boundary_volume(m, lo[0], size[0]), boundary_volume(m, lo[1], size[1])});
+  int32_t brep = 0;
+  ASSERT_EQ(solbrp(&e, &brep, &st), 0);
+  EXPECT_TRUE(kov::is_true(brep));
+  const int before = pool_tables();
+  ASSERT_EQ(sold13(&e, &two, &solid, held, &existed, &status), kov::kFalse);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(existed, 0);
+  EXPECT_EQ(pool_tables(), before);
+  EXPECT_NEAR(held[1], 7.0, 1e-9);
+  for (int i = 0; i < 14; ++i) EXPECT_NEAR(held[i], plain[i], 1e-8) << "word " << i + 1;
+}
+
+TEST_F(Checking, BoundaryFormFailures) {
+  struct Case {
+    const char* what;
+    int32_t count;
+    bool with_shells, with_faces;
+    int32_t status;
+  };
+  const Case cases[] = {
+      {"more sub-volumes than volumes", 2, true, true, 27},
+      {"a volume without its record of shells", 1, false, true, 202},
+      {"a volume whose shell has no faces", 1, true, false, 142},
+  };
+  for (const Case& c : cases) {
+    const int32_t e = kov::fx::polyhedral_cube(m);
+    int32_t v = 0;
+    if (c.with_faces && c.with_shells) {
+      v = boundary_volume(m, {0, 0, 0}, {1, 1, 1});
+    } else {
+      std::vector<double> shells(1, 0.0);
+      kov::store<int16_t>(shells.data(), 0, 1);
+      kov::store<int16_t>(shells.data(), 2, 6);
+      v = c.with_shells ? m.element(13, 0, {kov::fx::Rec{59, shells}}) : m.element(13);
+    }
+    m.chain(kov::topo::kSubvolumeChain, e, {v});
+    double r[14];
+    unsigned char existed = 0;
+    int32_t status = 0;
+    const int32_t solid = 1;
+    const int before = pool_tables();
+    EXPECT_EQ(sold13(&e, &c.count, &solid, r, &existed, &status), kov::kTrue) << c.what;
+    EXPECT_EQ(status, c.status) << c.what;
+    EXPECT_EQ(pool_tables(), before) << c.what;
+  }
 }
 
 TEST_F(Checking, BrokenBlockGivesNoRecord) {

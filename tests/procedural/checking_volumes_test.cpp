@@ -2,6 +2,7 @@
 // and a cylinder on a polynomial patchwork, against closed forms.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +13,8 @@
 #include "kovcdbentity.h"
 #include "kovchecking.h"
 #include "kovfixtures.h"
+#include "kovtopology.h"
+#include "toposcript.h"
 #include "poolcount.h"
 
 namespace {
@@ -139,6 +142,141 @@ TEST_F(Volumes, CylinderAgainstClosedForms) {
   EXPECT_NEAR(r[11], area, 1e-8 * area);
   std::printf("cylinder: volume error %.3g, Ixx error %.3g, Izz error %.3g, area error %.3g\n", r[1] - vol,
               r[5] - ixx, r[7] - izz, r[11] - area);
+}
+
+TEST_F(Volumes, EdgeSharedByTwoFaces) {
+  // The lateral face in two halves sharing one edge: that edge carries a
+  // sense word for each of its faces, and each face must take its own.
+  const double rad = 1.0, h = 2.0, vol = kPi * rad * rad * h;
+  int32_t shared = 0;
+  const int32_t v = kov::fx::split_cylinder(m, rad, h, 21, &shared);
+  const std::vector<double> r = record(v, 1);
+  EXPECT_NEAR(r[1], vol, 1e-9 * vol);
+  EXPECT_NEAR(r[4], h / 2, 1e-9);
+  // The halves' end points all lie in the plane y = 0, which becomes the
+  // reference plane: the columns run along y over the lateral faces and the
+  // second moments come within about 1e-7 (a sense taken from the wrong
+  // face would be off by the order of the values themselves).
+  const double izz = vol * rad * rad / 2;
+  EXPECT_NEAR(r[7], izz, 1e-6 * izz);
+  const double area = 2 * kPi * rad * (rad + h);
+  EXPECT_NEAR(r[11], area, 1e-8 * area);
+  std::printf("split cylinder: volume error %.3g, Izz error %.3g, area error %.3g\n", r[1] - vol, r[7] - izz,
+              r[11] - area);
+  // The senses written in face order: +1 by the front half, -1 by the back.
+  int32_t sense = 0;
+  lecsen(&shared, &sense);
+  EXPECT_NE(sense, 0);
+  int32_t faces[4], n = 4;
+  lectp1(&v, &n, faces);
+  struct Case {
+    int32_t face, choice;
+  };
+  for (const Case& c : {Case{faces[2], 1}, Case{faces[3], 2}}) {
+    int32_t neighbour = -1, choice = -1;
+    EXPECT_EQ(fifase(&shared, &v, &c.face, &neighbour, &choice), 0);
+    EXPECT_EQ(choice, c.choice);
+    EXPECT_EQ(neighbour, 0);
+  }
+}
+
+TEST_F(Volumes, EdgeWithItsCurveOnAnotherFace) {
+  // An edge of the bottom face whose curve on the front face is chained to
+  // it: the front face is its neighbour, on another support (choice 0).
+  const int32_t v = kov::fx::curve_box(m, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, 1, 1, 1);
+  int32_t faces[6], n = 6;
+  lectp1(&v, &n, faces);
+  int32_t edge = 0, other = 0;
+  const int32_t one = 1;
+  lecpa2(&faces[0], &one, &edge);
+  lecpa2(&faces[2], &one, &other);
+  m.chain(122, edge, {other});
+  int32_t neighbour = -1, choice = -1;
+  EXPECT_EQ(fifase(&edge, &v, &faces[0], &neighbour, &choice), 0);
+  EXPECT_EQ(neighbour, faces[2]);
+  EXPECT_EQ(choice, 0);
+  // Asked for a later face: the walk meets the edge itself in the bottom
+  // face first and stops with the second sense, no neighbour.
+  const int32_t fourth = faces[3];
+  EXPECT_EQ(fifase(&edge, &v, &fourth, &neighbour, &choice), 0);
+  EXPECT_EQ(neighbour, 0);
+  EXPECT_EQ(choice, 2);
+}
+
+TEST_F(Volumes, TrimmedSupportTypes) {
+  // The lateral support's stored type: 13 and 23 cut the surface to the
+  // face's box (a host computation, scripted) to decide the direction; the
+  // integral is the same either way.
+  struct Case {
+    int16_t code;
+    bool scripted;
+    int32_t unchanged, cut_code, status;
+  };
+  const Case cases[] = {
+      {0, false, 0, 0, 0}, {13, true, 1, 0, 0}, {13, true, 0, 0, 0}, {23, true, 0, 23, 0}, {13, false, 0, 0, 3999},
+  };
+  const double rad = 1.0, h = 2.0, vol = kPi * rad * rad * h;
+  for (const Case& c : cases) {
+    const int32_t v = kov::fx::curve_cylinder(m, rad, h, 21);
+    int32_t faces[3], n = 3, side = 0, kind = 0;
+    lectp1(&v, &n, faces);
+    ASSERT_EQ(recfon(&faces[2], &side, &kind), 0);
+    kov::store<int16_t>(m.record(side, 2), 4, c.code);
+    kov::topo::clear_script();
+    if (c.scripted) kov::topo::script("relsrf", {0, 0, {c.unchanged, c.cut_code}, {}});
+    std::vector<double> r(15, 0.0);
+    int32_t shells = 0, status = -1;
+    const double value = 0.0;
+    const int before = kov::test::pool_blocks(1);
+    EXPECT_EQ(ansvo(&v, &shells, &value, r.data(), &status), c.status == 0 ? 0 : 1) << c.code;
+    EXPECT_EQ(status, c.status) << c.code;
+    EXPECT_EQ(kov::test::pool_blocks(1), before);
+    const auto& calls = kov::topo::scripted_calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "relsrf"), c.code == 0 ? 0 : 1) << c.code;
+    if (c.status == 0) {
+      EXPECT_NEAR(r[1], vol, 1e-9 * vol) << c.code << " " << c.unchanged << " " << c.cut_code;
+    }
+  }
+  kov::topo::clear_script();
+}
+
+TEST_F(Volumes, FaceParameterBox) {
+  // The box of the lateral face: patches 1 to 4 and 1, the whole of each;
+  // of a face inside one patch, its own local bounds.
+  const int32_t v = kov::fx::curve_cylinder(m, 1.0, 2.0, 21);
+  int32_t faces[3], n = 3;
+  lectp1(&v, &n, faces);
+  const int32_t plane = m.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  auto seg = [&](double u0, double v0, double u1, double v1) {
+    return m.face_curve(plane, kov::fx::face_curve_record({{2, 3, {u0, u1 - u0}, {v0, v1 - v0}}}),
+                        kov::fx::range_record(1, 0.0, 1, 1.0));
+  };
+  const int32_t inner = kov::fx::curve_face(
+      m, {seg(0.25, 0.5, 0.75, 0.5), seg(0.75, 0.5, 0.75, 1.0), seg(0.75, 1.0, 0.25, 1.0), seg(0.25, 1.0, 0.25, 0.5)},
+      {1, 1, 1, 1});
+  struct Case {
+    int32_t face;
+    int16_t patches[4];
+    float local[4];
+  };
+  const Case cases[] = {{faces[2], {1, 4, 1, 1}, {0, 1, 0, 1}}, {inner, {2, 2, 3, 3}, {0.25f, 0.75f, 0.5f, 1.0f}}};
+  for (const Case& c : cases) {
+    unsigned char box[24];
+    int32_t domain = -1, status = -1;
+    const int32_t id = m.id(c.face), unused = 0;
+    ASSERT_EQ(ytvifa(&id, &unused, &domain, box, &status), 0);
+    EXPECT_EQ(status, 0);
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_EQ(kov::load<int16_t>(box, 2u * k), c.patches[k]) << k;
+      EXPECT_NEAR(kov::load<float>(box, 8u + 4u * k), c.local[k], 1e-6) << k;
+    }
+  }
+  // An identifier of no face.
+  unsigned char box[24];
+  int32_t domain = 0, status = 0;
+  const int32_t id = m.id(v), unused = 0;
+  EXPECT_EQ(ytvifa(&id, &unused, &domain, box, &status), 1);
+  EXPECT_EQ(status, 27);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // Parameter bounds of an edge on its support, for the face integration.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "kovmaths_curves.h"
 #include "kovtopology.h"
 #include "toporecords.h"
+#include "topo_internal.h"
 #include "toposcript.h"
 
 int32_t areti1(const int32_t* edge, double* bounds, int32_t* status) {
@@ -41,6 +43,45 @@ int32_t areti1(const int32_t* edge, double* bounds, int32_t* status) {
   return 0;
 }
 
+namespace {
+
+// The face's orientation word (after its loop counts), +1 without one.
+int32_t face_orientation(int32_t face) {
+  const int32_t two = 2;
+  int32_t address = 0, length = 0;
+  if (adres1(&face, &two, &address, &length) != 0) return 1;
+  const double* f = data + decale[8] + address - 1;
+  const int32_t loops = kov::load<int16_t>(f, 0);
+  if (loops < 0 || loops + 2 > 4 * length) return 1;
+  return kov::load<int16_t>(f, 2u * static_cast<std::size_t>(loops + 1)) < 0 ? -1 : 1;
+}
+
+// The path form of klborn: from an element without a record of shells, the
+// first son at every level down to a face `depth` levels below; value := the
+// orientation of that face in its record (+1 without one), shell := 1 when
+// the face's father is a volume or skin, else 0. 27 when the path breaks or
+// does not end at a face.
+int32_t klborn_path(const int32_t* element, const int32_t* depth, int32_t* value, int32_t* shell,
+                    int32_t* status) {
+  if (*depth < 1) return kov::fail_quietly(status, 27);
+  int32_t father = *element, face = *element;
+  for (int32_t d = 0; d < *depth; ++d) {
+    const int32_t from = 0;
+    int32_t next = 0, code = 0, son = 0;
+    if (lecpas(&face, &from, &next, &code, &son) != 0 || son == 0) return kov::fail_quietly(status, 27);
+    father = face;
+    face = son;
+  }
+  int32_t type = 0, subtype = 0;
+  if (lectyp(&face, &type, &subtype) != 0 || type != kov::topo::kFace) return kov::fail_quietly(status, 27);
+  lectyp(&father, &type, &subtype);
+  *shell = type == kov::topo::kVolume || type == kov::topo::kSkin || type == 7 ? 1 : 0;
+  *value = face_orientation(face);
+  return 0;
+}
+
+}  // namespace
+
 // Given a face, klborn answers the bound of one of its edges (scripted, see
 // topo_solidtree.cpp); given a volume or skin, the shell and orientation of
 // one of its faces.
@@ -51,7 +92,7 @@ int32_t klborn(const int32_t* volume, const int32_t* position, int32_t* value, i
   if (type == kov::topo::kFace) return kov::topo::klborn_face(volume, position, value, shell, status);
   const int32_t kind = type == 7 ? 2 : 59;
   int32_t address = 0, length = 0;
-  if (adres1(volume, &kind, &address, &length) != 0) return kov::fail_quietly(status, 27);
+  if (adres1(volume, &kind, &address, &length) != 0) return klborn_path(volume, position, value, shell, status);
   const double* rec = data + decale[8] + address - 1;
   const int32_t shells = kov::load<int16_t>(rec, 0);
   if (shells < 1 || shells + 1 > 4 * length) return kov::fail_quietly(status, 27);
@@ -64,18 +105,71 @@ int32_t klborn(const int32_t* volume, const int32_t* position, int32_t* value, i
     if (*position <= count) *shell = s;
   }
   if (*shell == 0) return kov::fail_quietly(status, 27);
-  // The face's orientation word (after its loop counts), +1 without one.
   std::vector<int32_t> list(static_cast<std::size_t>(sons));
   lectp1(volume, &sons, list.data());
-  const int32_t face = list[static_cast<std::size_t>(*position - 1)], two = 2;
-  *value = 1;
-  if (adres1(&face, &two, &address, &length) == 0) {
-    const double* f = data + decale[8] + address - 1;
-    const int32_t loops = kov::load<int16_t>(f, 0);
-    if (loops >= 0 && loops + 2 <= 4 * length) {
-      const int32_t o = kov::load<int16_t>(f, 2u * static_cast<std::size_t>(loops + 1));
-      *value = o < 0 ? -1 : 1;
-    }
+  *value = face_orientation(list[static_cast<std::size_t>(*position - 1)]);
+  return 0;
+}
+
+int32_t ytvifa(const int32_t* id, const int32_t*, int32_t* domain, void* box, int32_t* status) {
+  *status = 0;
+  *domain = 0;
+  int32_t face = 0, st = 0, type = 0, subtype = 0;
+  if (giucnz(id, &face, &st) != 0 || face == 0 || lectyp(&face, &type, &subtype) != 0 || type != kov::topo::kFace)
+    return kov::fail_quietly(status, 27);
+  int32_t n = 0;
+  lectp0(&face, &n);
+  if (n < 1) return kov::fail_quietly(status, 27);
+  std::vector<int32_t> edges(static_cast<std::size_t>(n));
+  lectp1(&face, &n, edges.data());
+  double lo[2] = {1e30, 1e30}, hi[2] = {-1e30, -1e30};
+  for (int32_t e : edges) {
+    double b[4];
+    if (areti1(&e, b, &st) != 0) return kov::fail_quietly(status, 27);
+    for (int c = 0; c < 2; ++c) lo[c] = std::fmin(lo[c], b[2 * c]), hi[c] = std::fmax(hi[c], b[2 * c + 1]);
+  }
+  // A low bound on a patch boundary starts the next patch, a high one ends
+  // the patch before it.
+  unsigned char* out = static_cast<unsigned char*>(box);
+  for (int c = 0; c < 2; ++c) {
+    const int32_t first = static_cast<int32_t>(std::floor(lo[c])) + 1;
+    const int32_t last = std::max(first, static_cast<int32_t>(std::ceil(hi[c])));
+    kov::store<int16_t>(out, 4u * static_cast<std::size_t>(c), static_cast<int16_t>(first));
+    kov::store<int16_t>(out, 4u * static_cast<std::size_t>(c) + 2, static_cast<int16_t>(last));
+    kov::store<float>(out, 8u + 8u * static_cast<std::size_t>(c), static_cast<float>(lo[c] - (first - 1)));
+    kov::store<float>(out, 12u + 8u * static_cast<std::size_t>(c), static_cast<float>(hi[c] - (last - 1)));
   }
   return 0;
 }
+
+int32_t relsrf(const double* surface, const float*, double* out, int32_t* unchanged, int32_t* status) {
+  *status = 0;
+  kov::topo::Answer a;
+  if (!kov::topo::next_answer("relsrf", &a)) return kov::fail(status, kov::topo::kNotServed, 1, "RELSRF  ");
+  *unchanged = a.integers.empty() ? 1 : a.integers[0];
+  if (*unchanged == 0) {
+    int32_t words = 0;
+    lonsrf(surface, &words);
+    for (int32_t k = 0; k < words; ++k) out[k] = surface[k];
+    kov::store<int16_t>(out, 4, static_cast<int16_t>(a.integers.size() > 1 ? a.integers[1] : 0));
+  }
+  *status = a.status;
+  return a.result;
+}
+
+int32_t sofraa(const int32_t* element, const int32_t* brep, const int32_t* k, int32_t* volume, int32_t* status) {
+  *status = 0;
+  *volume = 0;
+  if (*brep == 0) return kov::topo::polyhedral_son(element, k, volume, status);
+  int32_t cursor = 0;
+  for (int32_t n = 1; *k >= 1 && n <= *k; ++n) {
+    int32_t next = 0;
+    if (lecchn(&kov::topo::kSubvolumeChain, element, &cursor, &next) != 0 || next == 0)
+      return kov::fail_quietly(status, 27);
+    cursor = next;
+  }
+  if (cursor == 0) return kov::fail_quietly(status, 27);
+  *volume = cursor;
+  return 0;
+}
+

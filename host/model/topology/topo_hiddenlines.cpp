@@ -54,7 +54,7 @@ int32_t vshpla(const double* block, int32_t* table, int32_t* status) {
 
 // Face k of a polyhedral solid or surface (types 16, 17, 27): its k-th son,
 // a block element whose record 2 is the face's mathematical block.
-int32_t sofraa(const int32_t* element, const int32_t* k, int32_t* face, int32_t* status) {
+int32_t kov::topo::polyhedral_son(const int32_t* element, const int32_t* k, int32_t* face, int32_t* status) {
   *status = 0;
   *face = 0;
   int32_t type = 0, subtype = 0;
@@ -75,7 +75,8 @@ bool kov::topo::sofral_polyhedral(const int32_t* element, const int32_t* k, int3
   if (lectyp(element, &type, &subtype) != 0 || (type != 16 && type != 17 && type != 27)) return false;
   *status = 0;
   int32_t f = 0;
-  if (sofraa(element, k, &f, status) != 0) return true;
+  const int32_t plain = 0;
+  if (sofraa(element, &plain, k, &f, status) != 0) return true;
   const int32_t kind = kov::topo::kFaceRecord;
   int32_t a = 0, l = 0;
   if (adres1(&f, &kind, &a, &l) != 0) {

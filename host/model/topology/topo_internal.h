@@ -74,6 +74,10 @@ bool ensure_current(int32_t number);
 // its k-th son, the record 2 of which is the face's block. False for
 // another element (nothing written); true once it answered, with the
 // status set on failure.
+// Son k (from 1) of a polyhedral solid or surface (types 16, 17, 27): the
+// face of its plain form. No element or k beyond the sons: 27; another
+// type: 186.
+int32_t polyhedral_son(const int32_t* element, const int32_t* k, int32_t* face, int32_t* status);
 bool sofral_polyhedral(const int32_t* element, const int32_t* k, int32_t* face, int32_t* address, int32_t* length,
                        int32_t* status);
 

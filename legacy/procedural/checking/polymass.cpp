@@ -2,6 +2,7 @@
 // point (solids) or the triangles of the faces (surfaces).
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "checking_internal.h"
 #include "kov/fail.h"
@@ -12,6 +13,8 @@
 extern "C" int32_t adrpel(const int32_t* element, const int32_t* n, int32_t* address, int32_t* length,
                           int32_t* status);
 extern "C" int32_t solbrp(const int32_t* element, int32_t* brep, int32_t* status);
+extern "C" int32_t sofraa(const int32_t* element, const int32_t* brep, const int32_t* k, int32_t* volume,
+                          int32_t* status);
 
 namespace {
 
@@ -181,13 +184,34 @@ KOV_API int32_t sold13(const int32_t* element, const int32_t* count, const int32
     return kov::kFalse;
   }
   *existed = 0;
-  if (kov::is_true(brep)) {
-    // Polyhedral elements held in boundary form are not made by this model.
-    kov::fail(status, 186, 9, " SOLD13;");
-    return kov::kTrue;
-  }
+  const bool held = kov::is_true(brep);
+  // A solid held in boundary form is integrated volume by volume; a
+  // surface keeps the triangles of its block either way, and so the
+  // moments' form of its sums.
+  const bool by_volumes = held && *kind != 2;
   for (int32_t k = 1; k <= *count; ++k) {
     int32_t st = 0;
+    // Held in boundary form: the k-th sub-volume as a volume element and a
+    // record as long as its volume record.
+    int32_t volume = 0, shells = 0;
+    std::vector<double> table;
+    if (held) {
+      if (sofraa(element, &brep, &k, &volume, &st) != 0) {
+        kov::fail(status, st, 9, " SOLD13;");
+        return kov::kTrue;
+      }
+      const int32_t k59 = 59;
+      if (adres1(&volume, &k59, &address, &length) != 0 || length < 1) {
+        kov::fail(status, 202, 5, " SOLD13;");
+        return kov::kTrue;
+      }
+      shells = kov::load<int16_t>(data + decale[8] + address - 1, 0);
+      if (shells < 1) {
+        kov::fail(status, 202, 5, " SOLD13;");
+        return kov::kTrue;
+      }
+      table.assign(static_cast<std::size_t>(shells) + 14, 0.0);
+    }
     if (adrpel(element, &k, &address, &length, &st) != 1) {
       kov::fail(status, 186, 4, " SOLD13;");
       return kov::kTrue;
@@ -197,7 +221,28 @@ KOV_API int32_t sold13(const int32_t* element, const int32_t* count, const int32
     if (k == 1)
       for (int c = 0; c < 3; ++c) ref[c] = (static_cast<double>(b.box(2 * c)) + b.box(2 * c + 1)) * 0.5;
     double r[12] = {0.0};
-    if (*kind == 2 ? inepol(block, nullptr, ref, r, &st) : inesol(block, nullptr, ref, r, &st)) {
+    if (by_volumes) {
+      int32_t n = 0;
+      const double zero = 0.0;
+      if (ansvo(&volume, &n, &zero, table.data(), &st) != 0) {
+        kov::fail(status, st, 7, " SOLD13;");
+        return kov::kTrue;
+      }
+      // Moved to the common reference point: the inertia about it, the
+      // first moments about it.
+      const double v = table[1];
+      double d[3];
+      for (int c = 0; c < 3; ++c) d[c] = ref[c] - table[2 + c];
+      table[5] += (d[1] * d[1] + d[2] * d[2]) * v;
+      table[6] += (d[0] * d[0] + d[2] * d[2]) * v;
+      table[7] += (d[0] * d[0] + d[1] * d[1]) * v;
+      table[8] += d[1] * d[2] * v;
+      table[9] += d[2] * d[0] * v;
+      table[10] += d[0] * d[1] * v;
+      for (int c = 0; c < 3; ++c) table[2 + c] = -d[c] * v;
+      // Word 1 is the outer shell number, not a measure.
+      for (int i = 1; i < 12; ++i) r[i] = table[static_cast<std::size_t>(i)];
+    } else if (*kind == 2 ? inepol(block, nullptr, ref, r, &st) : inesol(block, nullptr, ref, r, &st)) {
       kov::fail(status, st, *kind == 2 ? 3 : 2, " SOLD13;");
       return kov::kTrue;
     }
@@ -214,6 +259,16 @@ KOV_API int32_t sold13(const int32_t* element, const int32_t* count, const int32
   for (int c = 0; c < 3; ++c) {
     record[2 + c] = acc[2 + c] / m + ref[c];
     d[c] = ref[c] - record[2 + c];
+  }
+  if (by_volumes) {
+    record[5] = acc[5] - (d[1] * d[1] + d[2] * d[2]) * m;
+    record[6] = acc[6] - (d[0] * d[0] + d[2] * d[2]) * m;
+    record[7] = acc[7] - (d[0] * d[0] + d[1] * d[1]) * m;
+    record[8] = acc[8] - d[1] * d[2] * m;
+    record[9] = acc[9] - d[0] * d[2] * m;
+    record[10] = acc[10] - d[0] * d[1] * m;
+    record[11] = acc[11];
+    return kov::kFalse;
   }
   double X[3];
   for (int c = 0; c < 3; ++c) X[c] = d[c] * d[c] * m + 2.0 * d[c] * acc[2 + c] + acc[5 + c];

@@ -9,6 +9,7 @@
 #include "kovgeometry.h"
 #include "kovlxsystem.h"
 #include "kovmaths_core.h"
+#include "kovtopology.h"
 
 namespace {
 
@@ -100,11 +101,23 @@ KOV_API int32_t tonief(const int32_t* face, const int32_t* depth, const int32_t*
     bftier(&diag, kName, 8);
     return 1;
   };
-  // A face reached along a path of some depth takes its orientation from
-  // the topology along that path: a computation the topology does not serve.
-  if (*depth != 0) return failed(2, 3999);
+  // A face reached along a path: the first son at every level, and its
+  // orientation along that path from the topology.
+  int32_t target = *face, sigma = 1;
+  if (*depth != 0) {
+    if (*depth < 0) return failed(1, 27);
+    for (int32_t d = 0; d < *depth; ++d) {
+      const int32_t from = 0;
+      int32_t next = 0, code = 0, son = 0;
+      if (lecpas(&target, &from, &next, &code, &son) != 0 || son == 0) return failed(1, 27);
+      target = son;
+    }
+    int32_t shell = 0, st = 0;
+    if (klborn(face, depth, &sigma, &shell, &st) != 0) return failed(2, st);
+    sigma = sigma < 0 ? -1 : 1;
+  }
   int32_t support = 0, type = 0;
-  if (recfon(face, &support, &type) != 0) return failed(2, 27);
+  if (recfon(&target, &support, &type) != 0) return failed(2, 27);
   if (type == 4) {
     const int32_t two = 2;
     int32_t address = 0, length = 0;
@@ -112,7 +125,7 @@ KOV_API int32_t tonief(const int32_t* face, const int32_t* depth, const int32_t*
     double nrm[3], d = 0.0;
     provec(data + decale[8] + address - 1, nrm, &d);
     for (int32_t k = 0; k < *n; ++k)
-      for (int c = 0; c < 3; ++c) normals[3 * k + c] = nrm[c];
+      for (int c = 0; c < 3; ++c) normals[3 * k + c] = sigma * nrm[c];
     return 0;
   }
   int32_t id = 0, st = 0;
@@ -124,7 +137,7 @@ KOV_API int32_t tonief(const int32_t* face, const int32_t* depth, const int32_t*
     double* normal = normals + 3 * k;
     for (int c = 0; c < 3; ++c) normal[c] = 0.0;
     if (yssnca(&id, &ints1[k], &ints2[k], counts, uv, uv, &option, point, work, &st) != 0) return failed(5, 23);
-    for (int c = 0; c < 3; ++c) normal[c] = work[c];
+    for (int c = 0; c < 3; ++c) normal[c] = sigma * work[c];
   }
   return 0;
 }

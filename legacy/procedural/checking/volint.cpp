@@ -25,6 +25,7 @@ using kov::chk::EdgeData;
 const int32_t kVolumeCodes[11] = {2, 3, 3, 3, 4, 4, 4, 5, 5, 5, 1};
 constexpr int32_t kShellValues = 11;
 constexpr int32_t kSenseChain = 122;
+constexpr int32_t kPatchworkKind = 5;  // support kind of a patchwork surface
 
 std::vector<int32_t> sons_of(const int32_t* element) {
   int32_t n = 0;
@@ -63,6 +64,31 @@ int32_t face_direction(const double* surface, int32_t type, const int32_t* range
                                         std::fmin(1.0, std::fmax(0.0, v)));
   }
   return type <= 15 ? 2 : 1;
+}
+
+// The parameter box of a face (ytvifa), fetched once.
+struct FaceBox {
+  bool read = false;
+  int32_t first[2] = {1, 1}, last[2] = {1, 1};  // patch rows, then columns
+  double low[2] = {0.0, 0.0}, high[2] = {0.0, 0.0};  // local u, then v
+};
+
+bool face_box(int32_t face, FaceBox* box, int32_t* status) {
+  if (box->read) return true;
+  int32_t id = 0, st = 0;
+  if (giurec(&face, &id, &st) != 0) return kov::fail_quietly(status, 14) == 0;
+  unsigned char raw[24] = {0};
+  int32_t domain = 0;
+  const int32_t unused = 0;
+  if (ytvifa(&id, &unused, &domain, raw, status) != 0) return false;
+  for (int c = 0; c < 2; ++c) {
+    box->first[c] = kov::load<int16_t>(raw, 4u * static_cast<std::size_t>(c));
+    box->last[c] = kov::load<int16_t>(raw, 4u * static_cast<std::size_t>(c) + 2);
+    box->low[c] = kov::load<float>(raw, 8u + 8u * static_cast<std::size_t>(c));
+    box->high[c] = kov::load<float>(raw, 12u + 8u * static_cast<std::size_t>(c));
+  }
+  box->read = true;
+  return true;
 }
 
 }  // namespace
@@ -171,6 +197,7 @@ KOV_API int32_t ansvol(const int32_t* volume, const int32_t* faces, const int32_
     if (adres1(&support, &two, &address, &length) != 0) return kov::fail_quietly(status, 142);
     const double* stored = kov::chk::data_at(address);
     std::vector<double> surface;
+    FaceBox box;
     int32_t direction = 1, base = 1;
     double du = 0.0, dv = 0.0;
     const bool plane = kind == 4;
@@ -193,13 +220,38 @@ KOV_API int32_t ansvol(const int32_t* volume, const int32_t* faces, const int32_
       int32_t words = 0;
       lonsrf(stored, &words);
       if (words < 1 || words > length) return kov::fail_quietly(status, 142);
-      direction = face_direction(stored, type, ranges, bounds);
+      int32_t face_type = type;
+      if (type == 13 || type == 23) {
+        // Cut to the face's box, the surface may lose the form its type
+        // names: the cut only decides the direction.
+        if (!face_box(face, &box, status)) return 1;
+        const float global[4] = {static_cast<float>(box.first[0] - 1 + box.low[0]),
+                                 static_cast<float>(box.last[0] - 1 + box.high[0]),
+                                 static_cast<float>(box.first[1] - 1 + box.low[1]),
+                                 static_cast<float>(box.last[1] - 1 + box.high[1])};
+        std::vector<double> cut(static_cast<std::size_t>(words), 0.0);
+        int32_t unchanged = 1;
+        if (relsrf(stored, global, cut.data(), &unchanged, status) != 0) return 1;
+        if (unchanged == 0) {
+          int32_t cut_type = 0;
+          asurde(cut.data(), &cut_type);
+          if (cut_type == 0) face_type = 0;
+        }
+      }
+      direction = face_direction(stored, face_type, ranges, bounds);
       base = direction == 2 ? ranges[0] : ranges[2];
       surface.assign(static_cast<std::size_t>(words), 0.0);
       tpsurf(inverse, stored, surface.data());
     }
     int32_t id = 0, st = 0;
     if (giurec(&face, &id, &st) != 0) return kov::fail_quietly(status, 14);
+    // On a patchwork the bands start at the face's own low parameter in
+    // the base row (direction 2) or column (direction 1).
+    double lower = 0.0;
+    if (kind == kPatchworkKind) {
+      if (!face_box(face, &box, status)) return 1;
+      lower = direction == 2 ? box.low[0] : box.low[1];
+    }
     if (direction == 2) orientation = -orientation;
     double sums[kShellValues], face_row[kShellValues] = {0.0};
     std::vector<double> moved;
@@ -223,7 +275,7 @@ KOV_API int32_t ansvol(const int32_t* volume, const int32_t* faces, const int32_
         wtrare(moved.data(), &du, &dv);
         curve = moved.data();
       }
-      kov::chk::integrate_edge(surface.data(), curve, ed, direction, base, 0.0, kVolumeCodes, kShellValues, sums);
+      kov::chk::integrate_edge(surface.data(), curve, ed, direction, base, lower, kVolumeCodes, kShellValues, sums);
       for (int32_t k = 0; k < kShellValues; ++k) face_row[k] += sign * sums[k];
     }
     oper1();

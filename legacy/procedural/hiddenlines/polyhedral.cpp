@@ -27,7 +27,8 @@ int32_t solkgr_fail(int32_t* status, int32_t code, int32_t step) {
 // Face k's element and the address and length of its record (the block).
 int32_t face_record(const int32_t* element, int32_t k, int32_t* face, int32_t* address, int32_t* length,
                     int32_t* status, int32_t step_face, int32_t step_record) {
-  if (sofraa(element, &k, face, status) != 0) return solkgr_fail(status, *status, step_face);
+  const int32_t plain = 0;
+  if (sofraa(element, &plain, &k, face, status) != 0) return solkgr_fail(status, *status, step_face);
   const int32_t kind = 2;
   if (adres1(face, &kind, address, length) != 0) return solkgr_fail(status, 202, step_record);
   return 0;

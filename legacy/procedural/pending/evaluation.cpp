@@ -11,6 +11,7 @@
 #include "kov/polyblock.h"
 #include "kovcdbentity.h"
 #include "kovpending.h"
+#include "kovtopology.h"
 #include "pending_trace.h"
 
 // total := number of faces over all sub-volumes.
@@ -58,11 +59,13 @@ KOV_API int32_t sofapr(const int32_t* bar, const double* block, int32_t* count, 
   return 0;
 }
 
-// The polyhedral elements of this model are never held in boundary form.
+// A polyhedral element is held in boundary form when the topology holds its
+// first sub-volume as a volume element (sofraa finds it).
 KOV_API int32_t solbrp(const int32_t* element, int32_t* brep, int32_t* status) {
-  (void)element;
   *status = 0;
-  *brep = kov::kFalse;
+  const int32_t first = 1, yes = kov::kTrue;
+  int32_t volume = 0, st = 0;
+  *brep = sofraa(element, &yes, &first, &volume, &st) == 0 ? kov::kTrue : kov::kFalse;
   return 0;
 }
 

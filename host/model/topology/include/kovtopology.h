@@ -462,8 +462,31 @@ KOV_TOPO_API int32_t areti1(const int32_t* edge, double* bounds, int32_t* status
 // at 1-based son position `position` of the volume, and its orientation
 // value, +1 or -1 from the face record's orientation word (+1 without one).
 // Status 27 for a position outside the volume's faces or its shells.
-// Given a face: the bound of its edge r and an element (scripted).
+// Given a face: the bound of its edge r and an element (scripted). Given
+// another element without a record of shells: `position` is a path depth,
+// and value is the orientation of the face reached through the first son
+// at every level.
 KOV_TOPO_API int32_t klborn(const int32_t* volume, const int32_t* position, int32_t* value, int32_t* shell,
+                            int32_t* status);
+// The parameter box of a face named by its identifier, from its edges
+// (areti1): patch numbers row low, row high, column low, column high as
+// four 16-bit integers, then the local parameters u low, u high, v low,
+// v high as four 4-byte reals; domain := 0. Status 27 when the identifier
+// names no face whose edges are curves on its support.
+KOV_TOPO_API int32_t ytvifa(const int32_t* id, const int32_t* unused, int32_t* domain, void* box, int32_t* status);
+// The surface cut to a box of global parameters (umin, umax, vmin, vmax as
+// 4-byte reals): a host computation, scripted. The answer's integers: the
+// unchanged flag (not 0: the cut is the whole surface and out is not
+// written), then the code word of the cut surface, which out receives in a
+// copy of the surface record (the cut's patches are not computed).
+KOV_TOPO_API int32_t relsrf(const double* surface, const float* box, double* out, int32_t* unchanged,
+                            int32_t* status);
+// volume := the k-th sub-volume (1-based) of a polyhedral element. Held in
+// boundary form (brep not 0): the k-th volume on its chain kSubvolumeChain
+// (toporecords.h), status 27 when there is none. Plain form (brep 0): its
+// k-th son, the face whose record 2 is its mathematical block (27 beyond
+// the sons, 186 for an element that is not polyhedral).
+KOV_TOPO_API int32_t sofraa(const int32_t* element, const int32_t* brep, const int32_t* k, int32_t* volume,
                             int32_t* status);
 // Copy of a surface, face, volume or skin under a matrix (element, matrix,
 // copy, status): copy := the first scripted integer.

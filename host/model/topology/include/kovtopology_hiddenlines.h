@@ -16,6 +16,3 @@
 // after all of those. A face domain naming a bar beyond the block's bar
 // count: status 186, nothing more written.
 KOV_TOPO_HL_API int32_t vshpla(const double* block, int32_t* table, int32_t* status);
-// Face k (from 1) of a polyhedral solid or surface (types 16, 17, 27): its
-// k-th son. No element: 27; another type: 186; k beyond the sons: 27.
-KOV_TOPO_HL_API int32_t sofraa(const int32_t* element, const int32_t* k, int32_t* face, int32_t* status);

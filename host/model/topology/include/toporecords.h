@@ -29,6 +29,9 @@ constexpr int32_t kVertexLink = 31;  // edge -> vertex
 constexpr int32_t kEdgeLink = 61;    // face -> edge
 constexpr int32_t kFaceLink = 62;    // volume or skin -> face
 constexpr int32_t kOwnerLink = 70;   // owner -> attached block (sofrla)
+// Chain code: a polyhedral element held in boundary form heads a chain of
+// its sub-volumes as volume elements (record 59), in order (sofraa).
+constexpr int32_t kSubvolumeChain = 159;
 
 // Record kinds.
 constexpr int32_t kFaceRecord = 2;     // the face record below

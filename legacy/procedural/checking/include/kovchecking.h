@@ -142,6 +142,18 @@ KOV_API int32_t solmcx(double* block, int16_t* block16, int32_t* status);
 KOV_API int32_t solpxt(const double* vertices, const int16_t* bars, double* block, int32_t* outer, int32_t* status);
 KOV_API int32_t flafc2(const int32_t* kept, const int32_t* dropped, const int32_t* count, int32_t* labels,
                        int32_t* label_count);
+// Faces around one bar (flfc01): in the around-bar records (pseudo-angle,
+// face number, orientation sign; two 8-byte units each) for mode 2, signs
+// only for mode 1; logical result. Shells touching at bars of four faces
+// paired and their labels merged (flafc1; 0, or 1 on failure); labels
+// written into the faces with the one-shell bits (sosmrq).
+KOV_API int32_t flfc01(const int32_t* mode, const int32_t* bar, const int32_t* count, double* block,
+                       const double* vertices, const int16_t* bars, double* around, int32_t* around32,
+                       int32_t* status);
+KOV_API int32_t flafc1(double* block, int16_t* block16, const int32_t* count, int32_t* bar_records,
+                       int32_t* labels, int32_t* label_count, const double* vertices, const int16_t* bars,
+                       int32_t* status);
+KOV_API int32_t sosmrq(double* block, int16_t* block16, const int32_t* labels);
 
 // Exact integrals of a block about a reference point: 11 reals (outer-shell
 // area, volume or area, first moments, second moments, products). Logical
