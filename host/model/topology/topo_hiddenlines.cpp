@@ -5,6 +5,7 @@
 #include "kov/fail.h"
 #include "kov/polyblock.h"
 #include "kovcdbentity.h"
+#include "kovtopology.h"
 #include "kovtopology_hiddenlines.h"
 #include "topo_internal.h"
 
