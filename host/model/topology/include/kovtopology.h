@@ -477,3 +477,44 @@ KOV_TOPO_API int32_t swcrep(const int32_t* code, const int32_t* value);
 KOV_TOPO_API int32_t istesu(const int32_t* a, const int32_t* b, const int32_t* id_new, const int32_t* c,
                             const int32_t* id_old, const int32_t* d, int32_t* status);
 
+
+// ---- boxes, chain senses and volume records for the solid node tree's
+// elements (topo_solidtree_elements.cpp)
+// Box (x min, x max, y min, y max, z min, z max, 4-byte reals) of the
+// sample points of a wire (2, 3, 12), of a face's edges (given by
+// identifier; the code and scratch are not read), of a skin's edges.
+KOV_TOPO_API int32_t ytvomo(const int32_t* wire, void* box, int32_t* status);
+KOV_TOPO_API int32_t ytvifa(const int32_t* face_id, const int32_t* code, void* box, void* scratch, int32_t* status);
+KOV_TOPO_API int32_t volski(const int32_t* skin, void* box, int32_t* status);
+// The box of a whole surface: not served (3999).
+KOV_TOPO_API int32_t ytvosu(const int32_t* surface, void* box, int32_t* status);
+// Completion of a volume record from its faces: the faces must exist;
+// nothing is written.
+KOV_TOPO_API int32_t volnfa(const int32_t* count, const int32_t* faces, void* record, int32_t* status);
+// Senses (+1 forward) of n chains of curves (element numbers, chain after
+// chain) from the way consecutive curves meet, and the number of pairs of
+// equal curves.
+KOV_TOPO_API int32_t orvctr(const int32_t* n, const int32_t* sizes, const int32_t* m, const int32_t* curves,
+                            int32_t* senses, int32_t* repeats, int32_t* status);
+// Checks of the validation of volumes, answered from the script (result,
+// status and the integer or real outputs in order; unscripted: 3999):
+// verfa2 (answer), vorvol (answer), ornsk1 (one orientation byte a face),
+// klumer (merged), ytlkf2b (integers: link count L, free-edge count F, then
+// 5 L words of link records and 2 F words of free-edge records, put into
+// new tables of 4-byte words of the caller's base array), and, standing for
+// routines of the geometry library, wsdass (the gap, a real), tstla2 and
+// vercou (code).
+KOV_TOPO_API int32_t verfa2(const int32_t* mode, const int32_t* face, int32_t* answer, int32_t* status);
+KOV_TOPO_API int32_t vorvol(const int32_t* mode, const int32_t* volume, int32_t* answer, int32_t* status);
+KOV_TOPO_API int32_t ornsk1(const int32_t* faces, const int32_t* count, unsigned char* bytes, int32_t* status);
+KOV_TOPO_API int32_t klumer(const int32_t* a, const int32_t* b, int32_t* merged, int32_t* status);
+KOV_TOPO_API int32_t ytlkf2b(const int32_t* count, const int32_t* faces, int32_t* links, int32_t* free_edges,
+                             void* base, int32_t* link_table, int32_t* free_table, int32_t* status);
+KOV_TOPO_API int32_t wsdass(const int32_t* a, const int32_t* b, double* gap, int32_t* status);
+KOV_TOPO_API int32_t tstla2(const int32_t* edge, int32_t* code, int32_t* status);
+KOV_TOPO_API int32_t vercou(const int32_t* curve, int32_t* code, int32_t* status);
+// plane := the identifier of the one plane (type 4) a face set (253/52,
+// by identifier) stands for, with its sense from the set's record 59 (+1
+// when there is none); 0 when the face set has another son or more than
+// one. 27 no element, 186 not a face set.
+KOV_TOPO_API int32_t fr2gpl(const int32_t* id, int32_t* plane, int32_t* sense, int32_t* status);
