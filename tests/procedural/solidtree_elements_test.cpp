@@ -1169,4 +1169,74 @@ TEST_F(Elements, FaceGroupsAndSensesAreReadFromTheGroupRecord) {
   m_.ges_word(160, 0);
 }
 
+// -------------------------------------------------------------- face sets
+
+TEST_F(Elements, AFaceSetIsDecomposedButNeverDefined) {
+  kov::topo::clear_script();
+  const kov::fx::Solid cube = m_.cube();
+  kov::topo::script("fr2dcp", {0, 0, {1, 1, 1, cube.faces[0], 0}, {}});
+  const int32_t mode = 0, n = 1, size = 1, sense = 1;
+  int32_t result = 12345, status = -1;
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(crefr2(&mode, &n, &size, &cube.faces[0], &sense, &result, &status), 0);
+  EXPECT_NE(::testing::internal::GetCapturedStdout().find("ytcfr2"), std::string::npos);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(result, 12345);
+  // A failed decomposition stops it with its status.
+  kov::topo::script("fr2dcp", {1, 186, {0, 0, 0}, {}});
+  EXPECT_EQ(crefr2(&mode, &n, &size, &cube.faces[0], &sense, &result, &status), 0);
+  EXPECT_EQ(status, 186);
+  // The edge check alone opens no face marking and records nothing.
+  kov::topo::clear_script();
+  kov::topo::script("ytlkf2b", {0, 0, {0, 0}, {}});
+  int32_t ids[1] = {m_.id(cube.faces[0])}, defects = -1;
+  const int32_t check = 0, one = 1;
+  EXPECT_EQ(fr2darb(&check, &one, ids, &defects, &status), 0);
+  EXPECT_EQ(defects, 0);
+  EXPECT_EQ(kov::topo::scripted_calls(), std::vector<std::string>{"ytlkf2b"});
+  kov::topo::clear_script();
+}
+
+// ------------------------------------------------------ exact-form moves
+
+TEST_F(Elements, AnExactElementIsMovedByTheLibraryAndItsKeptCopyErased) {
+  kov::topo::clear_script();
+  const kov::fx::Solid cube = m_.cube();
+  const int32_t volume = m_.tree(254, 0,
+                                 {Son{cube.faces[0], 62}, Son{cube.faces[1], 62}, Son{cube.faces[2], 62},
+                                  Son{cube.faces[3], 62}, Son{cube.faces[4], 62}, Son{cube.faces[5], 62}},
+                                 {Rec{2, {1.0, 2.0}}, Rec{59, {3.0}}});
+  const double shift[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 5};
+  const int32_t no = kov::kFalse, yes = kov::kTrue, zero = 0, one = 1;
+  const int32_t before = elements_in_model();
+  kov::topo::script("ytelf3", {0, 0, {0, 0, 7, 8}, {}});
+  int32_t o1 = -1, o2 = -1, status = -1;
+  ASSERT_EQ(sotrfx(&volume, shift, &no, &zero, &o1, &o2, &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(o1, 7);
+  EXPECT_EQ(o2, 8);
+  EXPECT_EQ(elements_in_model(), before);
+  // With the check, a matrix of unit scale needs no sense review.
+  kov::topo::script("ytelf3", {0, 0, {}, {}});
+  ASSERT_EQ(sotrfx(&volume, shift, &yes, &zero, &o1, &o2, &status), 0);
+  EXPECT_EQ(elements_in_model(), before);
+  // A list under the check is refused after the move, and a failing move
+  // leaves no kept copy either.
+  kov::topo::script("ytelf3", {0, 0, {}, {}});
+  EXPECT_EQ(sotrf2(&one, &volume, shift, &yes, &zero, &o1, &o2, &status), 1);
+  EXPECT_EQ(status, 256);
+  EXPECT_EQ(elements_in_model(), before);
+  kov::topo::script("ytelf4", {1, 186, {}, {}});
+  EXPECT_EQ(sotrfx(&volume, shift, &no, &one, &o1, &o2, &status), 1);
+  EXPECT_EQ(status, 186);
+  EXPECT_EQ(elements_in_model(), before);
+  // A singular matrix is refused before anything is copied.
+  const double flat[12] = {1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0};
+  EXPECT_EQ(sotrfx(&volume, flat, &yes, &zero, &o1, &o2, &status), 1);
+  EXPECT_EQ(status, 263);
+  int32_t scratch = 0;
+  mbueff(&volume, &scratch);
+  kov::topo::clear_script();
+}
+
 }  // namespace

@@ -246,3 +246,71 @@ int32_t fr2gpl(const int32_t* id, int32_t* plane, int32_t* sense, int32_t* statu
   }
   return 0;
 }
+
+// ---- face sets: decomposition, face marking and edge curves, answered
+// from the script (unscripted: 3999 with a trace).
+namespace {
+
+// A new table of 4-byte words in the base array holding the values.
+bool fill_table(void* base, int32_t* d, const std::vector<int32_t>& values, int32_t* status) {
+  if (values.empty()) return true;
+  const int32_t type4 = 2, n = static_cast<int32_t>(values.size());
+  if (d[0] != 0) detes(&d[0]);
+  if (altes(base, &type4, &n, &d[1], &d[0]) != 0) return kov::fail(status, kNoRoom, 2, "FR2DCP  "), false;
+  d[2] = d[3] = n;
+  std::memcpy(static_cast<int32_t*>(base) + (d[1] - 1), values.data(), 4u * values.size());
+  return true;
+}
+
+}  // namespace
+
+int32_t fr2dcp(const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*,
+               void* base, int32_t* d1, int32_t* d2, int32_t* d3, int32_t* status) {
+  Answer a;
+  if (!scripted("fr2dcp", "FR2DCP  ", &a, status)) return 1;
+  // integers: g and the g group counts, f and the f faces, t and the t
+  // values of the third list.
+  std::size_t at = 0;
+  for (int32_t* d : {d1, d2, d3}) {
+    const int32_t n = integer_of(a, at++);
+    std::vector<int32_t> values;
+    for (int32_t k = 0; k < n; ++k) values.push_back(integer_of(a, at++));
+    if (!fill_table(base, d, values, status)) return 1;
+  }
+  *status = a.status;
+  return a.result;
+}
+
+int32_t ytsmar(const int32_t* code, int32_t* faces, int32_t* descriptor, int32_t* status) {
+  Answer a;
+  if (!scripted("ytsmar", "YTSMAR  ", &a, status)) return 1;
+  if (*code == 1 && faces) {
+    for (std::size_t k = 0; k < a.integers.size(); ++k) faces[k] = a.integers[k];
+    descriptor[3] = static_cast<int32_t>(a.integers.size());
+  }
+  *status = a.status;
+  return a.result;
+}
+
+int32_t cresyn(const int32_t*, int32_t* curve, int32_t* second, int32_t* status) {
+  Answer a;
+  if (!scripted("cresyn", "CRESYN  ", &a, status)) return 1;
+  *curve = integer_of(a, 0);
+  *second = integer_of(a, 1);
+  *status = a.status;
+  return a.result;
+}
+
+// ---- moves of exact elements
+int32_t ytelf4(const int32_t*, const int32_t*, const double*, int32_t* a1, int32_t* a2, const int32_t*, int32_t*,
+               int32_t* a3, int32_t* a4, int32_t* status) {
+  Answer a;
+  if (!scripted("ytelf4", "YTELF4  ", &a, status)) return 1;
+  int32_t* outs[4] = {a1, a2, a3, a4};
+  for (std::size_t k = 0; k < 4 && k < a.integers.size(); ++k) *outs[k] = a.integers[k];
+  *status = a.status;
+  return a.result;
+}
+
+int32_t todgof() { return 0; }
+int32_t todgon() { return 0; }

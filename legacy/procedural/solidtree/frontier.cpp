@@ -16,6 +16,7 @@
 #include "kovsolidtree.h"
 #include "kovtopology.h"
 #include "records_layout.h"
+#include "solidelements.h"
 #include "tablewords.h"
 
 namespace {
@@ -215,6 +216,8 @@ int32_t sonkit(const int32_t* element, int32_t* count, int32_t* status) {
   }
   return 0;
 }
+
+int32_t kov::solidtree::edge_check_switch() { return edge_switch; }
 
 int32_t vadswi(int32_t* answer) { return toggle(&tangent_switch, answer); }
 int32_t vacswi(int32_t* answer) { return toggle(&spare_a, answer); }

@@ -16,4 +16,7 @@ namespace kov::solidtree {
 int32_t verjoin(const int32_t* n, const int32_t* sizes, const int32_t* m, const int32_t* curves,
                 const int32_t* senses, int32_t* repeats, int32_t* status);
 
+// The word of the face-set edge check switch (vctare toggles it).
+int32_t edge_check_switch();
+
 }  // namespace kov::solidtree

@@ -518,3 +518,22 @@ KOV_TOPO_API int32_t vercou(const int32_t* curve, int32_t* code, int32_t* status
 // when there is none); 0 when the face set has another son or more than
 // one. 27 no element, 186 not a face set.
 KOV_TOPO_API int32_t fr2gpl(const int32_t* id, int32_t* plane, int32_t* sense, int32_t* status);
+// Face sets, answered from the script (unscripted: 3999): fr2dcp
+// (integers: g and the group counts, f and the faces, t and the third
+// list, each copied into a new 4-byte table of the base array, the caller's
+// to free), ytsmar (code 1: the integers are the current faces, their
+// number the descriptor's count), cresyn (curve identifier, second answer).
+KOV_TOPO_API int32_t fr2dcp(const int32_t* a, const int32_t* b, const int32_t* n, const int32_t* sizes,
+                            const int32_t* faces, const int32_t* senses, void* base, int32_t* d1, int32_t* d2,
+                            int32_t* d3, int32_t* status);
+KOV_TOPO_API int32_t ytsmar(const int32_t* code, int32_t* faces, int32_t* descriptor, int32_t* status);
+KOV_TOPO_API int32_t cresyn(const int32_t* edge, int32_t* curve, int32_t* second, int32_t* status);
+// Moves of exact elements: ytelf4 as ytelf3 with the exact-form choice
+// (scripted: the first four integers become the four answers); todgof and
+// todgon switch the library's degenerate-edge mode off and on: nothing is
+// kept here. Result 0.
+KOV_TOPO_API int32_t ytelf4(const int32_t* count, const int32_t* elements, const double* matrix, int32_t* a1,
+                            int32_t* a2, const int32_t* choice, int32_t* table, int32_t* a3, int32_t* a4,
+                            int32_t* status);
+KOV_TOPO_API int32_t todgof();
+KOV_TOPO_API int32_t todgon();

@@ -618,6 +618,33 @@ KOV_API int32_t fr2ver(const int32_t* id, int32_t* continuity, int32_t* status);
 // Coordinates of a point in the current axis system. 1 on failure.
 KOV_API int32_t volupt(const int32_t* point, double* xyz, double* again, int32_t* status);
 
+// ---- Face sets
+// A face set of n groups of faces (element numbers) with their senses,
+// decomposed by the topology library and, while the edge check switch is
+// 1, its edges checked and repaired; the definition is an absent service,
+// so the result is left as it was. Result 0; the status tells.
+KOV_API int32_t crefr2(const int32_t* mode, const int32_t* n, const int32_t* sizes, const int32_t* faces,
+                       const int32_t* senses, int32_t* result, int32_t* status);
+// The position gaps and tangent breaks of the polynomial edge curves of
+// the faces (identifiers); mode 1 also repairs them and records every face
+// the library replaced. 1 on failure.
+KOV_API int32_t fr2darb(const int32_t* mode, const int32_t* count, int32_t* faces, int32_t* defects,
+                        int32_t* status);
+
+// ---- Moves of exact elements
+// Moves an element (sotrf2: a list) held in exact form through the topology
+// library, keeping a copy of each first; with the check flag a refused
+// matrix gives 263 and, when the matrix changes scale, the face senses are
+// reviewed and the kept parameters put back when some came out wrong (15).
+// sotrf2 refuses the check flag with 256 after the move. sotrxs runs
+// sotrfx inside the library's form mode. 1 on failure.
+KOV_API int32_t sotrfx(const int32_t* element, const double* matrix, const int32_t* check, const int32_t* choice,
+                       int32_t* output1, int32_t* output2, int32_t* status);
+KOV_API int32_t sotrf2(const int32_t* count, const int32_t* elements, const double* matrix, const int32_t* check,
+                       const int32_t* choice, int32_t* output1, int32_t* output2, int32_t* status);
+KOV_API int32_t sotrxs(const int32_t* element, const double* matrix, const int32_t* check, int32_t* output1,
+                       int32_t* output2, int32_t* status);
+
 namespace kov::pending {
 // The exact generators of the solid nodes are not built yet: until they
 // are, the exact creation callback that gcwsvo hands to the driver passes
