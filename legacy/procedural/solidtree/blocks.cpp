@@ -357,41 +357,40 @@ int32_t pladfa(const double* block, const int32_t* n, const int32_t* m, int32_t*
   return 0;
 }
 
-#define KOV_LRALL_CLEAR()                  \
-  *vertices = *bars = *faces = *subvolumes = 0; \
-  Totals t
+namespace {
+
+// One entry of the totals: the outputs cleared, the blocks visited, the
+// totals reached given back (also on failure).
+int32_t entry(const int32_t* element, bool largest, int32_t* words, int32_t* vertices, int32_t* bars,
+              int32_t* faces, int32_t* subvolumes, int32_t* blocks, int32_t* domains, int32_t* status,
+              const char* name) {
+  *vertices = *bars = *faces = *subvolumes = 0;
+  if (domains) *domains = 0;
+  Totals t;
+  const int32_t r = totals(element, largest, &t, blocks, status, name);
+  give(t, words, vertices, bars, faces, subvolumes);
+  if (domains) *domains = t.domains;
+  return r;
+}
+
+}  // namespace
 
 int32_t lrall0(const int32_t* element, int32_t* words, int32_t* vertices, int32_t* bars, int32_t* faces,
                int32_t* subvolumes, int32_t* status) {
-  KOV_LRALL_CLEAR();
-  const int32_t r = totals(element, true, &t, nullptr, status, "LRALL0  ");
-  give(t, words, vertices, bars, faces, subvolumes);
-  return r;
+  return entry(element, true, words, vertices, bars, faces, subvolumes, nullptr, nullptr, status, "LRALL0  ");
 }
 
 int32_t lrall1(const int32_t* element, int32_t* words, int32_t* vertices, int32_t* bars, int32_t* faces,
                int32_t* subvolumes, int32_t* status) {
-  KOV_LRALL_CLEAR();
-  const int32_t r = totals(element, false, &t, nullptr, status, "LRALL1  ");
-  give(t, words, vertices, bars, faces, subvolumes);
-  return r;
+  return entry(element, false, words, vertices, bars, faces, subvolumes, nullptr, nullptr, status, "LRALL1  ");
 }
 
 int32_t lrall2(const int32_t* element, int32_t* words, int32_t* vertices, int32_t* bars, int32_t* faces,
                int32_t* subvolumes, int32_t* blocks, int32_t* status) {
-  KOV_LRALL_CLEAR();
-  const int32_t r = totals(element, false, &t, blocks, status, "LRALL2  ");
-  give(t, words, vertices, bars, faces, subvolumes);
-  return r;
+  return entry(element, false, words, vertices, bars, faces, subvolumes, blocks, nullptr, status, "LRALL2  ");
 }
 
 int32_t lrall3(const int32_t* element, int32_t* words, int32_t* vertices, int32_t* bars, int32_t* faces,
                int32_t* subvolumes, int32_t* blocks, int32_t* domains, int32_t* status) {
-  *domains = 0;
-  KOV_LRALL_CLEAR();
-  const int32_t r = totals(element, false, &t, blocks, status, "LRALL3  ");
-  give(t, words, vertices, bars, faces, subvolumes);
-  *domains = t.domains;
-  return r;
+  return entry(element, false, words, vertices, bars, faces, subvolumes, blocks, domains, status, "LRALL3  ");
 }
-#undef KOV_LRALL_CLEAR
