@@ -1239,4 +1239,47 @@ TEST_F(Elements, AnExactElementIsMovedByTheLibraryAndItsKeptCopyErased) {
   kov::topo::clear_script();
 }
 
+// ------------------------------------------------ walks that must end
+
+int32_t abend_code = 0;
+void keep_abend(int32_t* code) { abend_code = *code; }
+
+TEST_F(Elements, WalksStopOnDeepGroupsCyclicReplacementsAndBrokenEntries) {
+  // Groups nested 33 deep: the stop is asked for and the walk ends there.
+  const std::vector<double> id12 = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  int32_t inner = group(m_, id12, {m_.point({0, 0, 0})});
+  for (int k = 0; k < 33; ++k) inner = group(m_, id12, {inner});
+  abexit____no_exp_(keep_abend);
+  const int32_t context = 0;
+  int32_t id = m_.id(inner), status = 0;
+  double lo[3], hi[3];
+  EXPECT_EQ(girenc(&context, &id, lo, hi, &status), 1);
+  EXPECT_EQ(abend_code, 400);
+  abexit____no_exp_(nullptr);
+
+  // Two replacement records naming each other: an item still resolves.
+  std::memcpy(kov::st::operation_context(), "PEDOUBLE", 8);
+  kov::st::face_operation_tables() = {};
+  kov::st::face_operation_tables().records = {{12, 0, 10, 0, 20, 0}, {12, 0, 20, 0, 10, 0}};
+  int32_t items[2] = {3, 20}, face = 5, element = 6;
+  const int32_t code = 13, one = 1;
+  EXPECT_EQ(sofoto(&code, items, &one, &face, &element, &status), 0);
+  EXPECT_EQ(kov::st::face_operation_tables().records.size(), 3u);
+  std::memset(kov::st::operation_context(), 0, 8);
+  kov::st::face_operation_tables() = {};
+
+  // A switched record whose entry claims a distance of 0 and more entries
+  // than it holds: no such entry, and the walk ends.
+  std::vector<double> r = switched_record({{"OTHER", 1}});
+  kov::store<int16_t>(r.data(), 0, 5);
+  kov::store<int32_t>(r.data(), 8 + 4, 0);
+  const int32_t node = m_.element(255, 46, {Rec{14384, r}});
+  m_.set_switch("KOV_SDM_MDL_FR7", true);
+  int32_t nid = m_.id(node), address = 0, length = 0, position = 0, a = 0, b = 0;
+  const int32_t five = 5;
+  EXPECT_EQ(ckmread("BIDON", &five, &one, &nid, &address, &length, &position, &a, &b, &status, 5), 1);
+  EXPECT_EQ(status, 2);
+  m_.set_switch("KOV_SDM_MDL_FR7", false);
+}
+
 }  // namespace
