@@ -1282,4 +1282,19 @@ TEST_F(Elements, WalksStopOnDeepGroupsCyclicReplacementsAndBrokenEntries) {
   m_.set_switch("KOV_SDM_MDL_FR7", false);
 }
 
+TEST_F(Elements, ABlockWhoseRecordsRunPastItsRecordIsNotMoved) {
+  std::vector<double> block = cube_block();
+  kov::pb::Block b(block.data());
+  const int32_t first_face = b.first_subvolume_unit() + 2;
+  b.set_word(first_face, 1, 500);  // a face longer than the whole block
+  const int32_t element = m_.element(253, 0, {Rec{2, block}});
+  const double mirror[12] = {-1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  const int32_t no = kov::kFalse;
+  int32_t o1 = 0, o2 = 0, status = 0;
+  EXPECT_EQ(sotrfr(&element, mirror, &no, &o1, &o2, &status), 1);
+  EXPECT_EQ(status, 263);
+  const double* kept = m_.record(element, 2);
+  EXPECT_EQ(std::memcmp(kept, block.data(), 8u * block.size()), 0);
+}
+
 }  // namespace

@@ -16,6 +16,7 @@
 #include "kovmaths_core.h"
 #include "kovsolidtree.h"
 #include "records_layout.h"
+#include "solidelements.h"
 #include "tablewords.h"
 
 namespace {
@@ -29,6 +30,29 @@ double determinant(const double* m) {
 }
 
 }  // namespace
+
+bool kov::solidtree::block_fits(const double* block, int32_t length) {
+  const Block b(const_cast<double*>(block));
+  if (length < 5) return false;
+  const int32_t nv = b.nv(), nsv = b.ns(), nb = b.nb();
+  if (nv < 0 || nsv < 0 || nb < 0 || b.ibar() < 1) return false;
+  if (b.ibar() + (3 * nb + 3) / 4 - 1 > length || 3 * nv + 5 > length) return false;
+  int32_t p = 3 * nv + 6;
+  for (int32_t s = 0; s < nsv; ++s) {
+    if (p + 1 > length) return false;
+    const int32_t sv = b.sv_length(p), faces = b.sv_faces(p);
+    if (sv < 2 || faces < 0 || p + sv - 1 > length) return false;
+    int32_t f = p + 2;
+    for (int32_t k = 0; k < faces; ++k) {
+      if (f + 3 > p + sv - 1) return false;
+      const int32_t fl = b.fa_length(f);
+      if (fl < 4 || f + fl - 1 > p + sv - 1) return false;
+      f += fl;
+    }
+    p += sv;
+  }
+  return true;
+}
 
 int32_t invbar(int16_t* face, int32_t* status) {
   *status = 0;
@@ -138,7 +162,10 @@ int32_t sotrfr(const int32_t* element, const double* matrix, const int32_t* chec
     return code == 0 ? 0 : fail(code, step);
   };
   int32_t st = 0;
-  if (trapol(copy, nullptr, nullptr, matrix, copy, nullptr, nullptr, &st) != 0 || st != 0) return finish(263, 5);
+  // The block is moved only when its records lie within the record.
+  if (!kov::solidtree::block_fits(copy, length) ||
+      trapol(copy, nullptr, nullptr, matrix, copy, nullptr, nullptr, &st) != 0 || st != 0)
+    return finish(263, 5);
   const int32_t flag = 0;
   int32_t written = 0;
   if (kov::is_true(leltem(element))) {

@@ -16,6 +16,7 @@
 #include "kovsolidtree.h"
 #include "kovtopology.h"
 #include "records_layout.h"
+#include "solidelements.h"
 #include "tablewords.h"
 
 namespace {
@@ -189,6 +190,11 @@ int32_t access(Entry entry, const int32_t* element, int32_t n, int32_t previous,
       if (found) {
         *next = following;
         if (reference) {
+          if (l2 < kPlacementReals) {
+            *next = 0;
+            *status = 6;
+            return 0;
+          }
           *placed = 1;
           std::memcpy(matrix, record_at(a2), 8u * kPlacementReals);
         }
@@ -207,7 +213,7 @@ int32_t access(Entry entry, const int32_t* element, int32_t n, int32_t previous,
     if (type == 16 || type == 17) {
       // The moved copy goes into the reference's record 14, which must hold
       // the whole block.
-      if (l14 < *length) {
+      if (l14 < *length || l2 < kPlacementReals || !kov::solidtree::block_fits(record_at(*address), *length)) {
         *status = 5;
         return 0;
       }

@@ -19,4 +19,8 @@ int32_t verjoin(const int32_t* n, const int32_t* sizes, const int32_t* m, const 
 // The word of the face-set edge check switch (vctare toggles it).
 int32_t edge_check_switch();
 
+// True when the counts, sub-volume and face records and the bar table of a
+// mathematical block lie within `length` words.
+bool block_fits(const double* block, int32_t length);
+
 }  // namespace kov::solidtree
