@@ -586,7 +586,8 @@ TEST_F(Elements, AnElementTypeOutsideTheBoxTableIsRefusedWith27) {
   const int32_t curve = m_.element(46);
   id = m_.id(curve);
   // A curve whose box the geometry library does not give: 23.
-  EXPECT_EQ(tpgbox(&curve, &zero, lo, &status), 1);
+  double box[6];
+  EXPECT_EQ(tpgbox(&curve, &zero, box, &status), 1);
   EXPECT_EQ(status, 23);
   (void)type;
   (void)sub;
