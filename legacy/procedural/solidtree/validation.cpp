@@ -249,7 +249,7 @@ int32_t valvom(const int32_t* element_id, const void* unread, int32_t* junctions
   if (type == 17) {
     int32_t mode = -1, count = 0;
     if (sofrna(&element, &mode, &count, status) != 0) return fail(*status, 3);
-    if (mode == 0 && count == 0) return fail(27, 4);
+    if (mode == 0) return fail(27, 4);
     int32_t previous = 0, next = 0, end = 0;
     const int32_t parts = -1;
     for (;;) {
@@ -291,7 +291,7 @@ int32_t valvom(const int32_t* element_id, const void* unread, int32_t* junctions
       if (yttrouf(&id, classes, status) != 0) return fail(*status, 11);
       for (int k = 0; k < 5; ++k) junctions[k] += classes[k];
     }
-    if (faces.size() != 1) {
+    if (f != 1) {
       int32_t answer = 0;
       const int32_t one = 1;
       int32_t vt = 0, vs = 0;
