@@ -262,9 +262,9 @@ TEST_F(Volumes, FaceParameterBox) {
   const Case cases[] = {{faces[2], {1, 4, 1, 1}, {0, 1, 0, 1}}, {inner, {2, 2, 3, 3}, {0.25f, 0.75f, 0.5f, 1.0f}}};
   for (const Case& c : cases) {
     unsigned char box[24];
-    int32_t domain = -1, status = -1;
+    int32_t status = -1;
     const int32_t id = m.id(c.face), unused = 0;
-    ASSERT_EQ(ytvifa(&id, &unused, &domain, box, &status), 0);
+    ASSERT_EQ(ytvifa(&id, &unused, box, nullptr, &status), 0);
     EXPECT_EQ(status, 0);
     for (int k = 0; k < 4; ++k) {
       EXPECT_EQ(kov::load<int16_t>(box, 2u * k), c.patches[k]) << k;
@@ -273,9 +273,9 @@ TEST_F(Volumes, FaceParameterBox) {
   }
   // An identifier of no face.
   unsigned char box[24];
-  int32_t domain = 0, status = 0;
+  int32_t status = 0;
   const int32_t id = m.id(v), unused = 0;
-  EXPECT_EQ(ytvifa(&id, &unused, &domain, box, &status), 1);
+  EXPECT_EQ(ytvifa(&id, &unused, box, nullptr, &status), 1);
   EXPECT_EQ(status, 27);
 }
 

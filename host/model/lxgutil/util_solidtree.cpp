@@ -89,3 +89,32 @@ int32_t effpth(const int32_t* solid, int32_t* status) {
   return exists(solid) ? 0 : kov::fail(status, 27, 1, "EFFPTH  ");
 }
 
+
+// True for a block element of type 254 that holds its mathematical block
+// itself (a record 2 and no faces as sons), which counts as one block.
+int32_t igrprt(const int32_t* element) {
+  const kov::cdb::Element* e = kov::cdb::find(*element);
+  if (!e || !e->defined || e->type != 254 || !e->sons.empty()) return kov::kFalse;
+  const int32_t kind = 2;
+  int32_t address = 0, length = 0;
+  return adres1(element, &kind, &address, &length) == 0 ? kov::kTrue : kov::kFalse;
+}
+
+// kind := the path kind of a point path given by identifier, as solepa reads
+// it: the first 4-byte integer of its record 2 (-255 without the record).
+// 27 no such identifier, 186 not a point path.
+int32_t lecptt(const int32_t* path_id, int32_t* kind, int32_t* status) {
+  *status = 0;
+  const int32_t n = kov::cdb::number_of(*path_id);
+  const kov::cdb::Element* e = n != 0 ? kov::cdb::find(n) : nullptr;
+  if (!e || !e->defined) return kov::fail(status, 27, 1, "LECPTT  ");
+  if (e->type != 36) return kov::fail(status, 186, 2, "LECPTT  ");
+  const int32_t k2 = 2;
+  int32_t address = 0, length = 0;
+  if (adres1(&n, &k2, &address, &length) != 0 || length < 1) {
+    *kind = -255;
+    return 0;
+  }
+  *kind = kov::load<int32_t>(data + (static_cast<std::ptrdiff_t>(decale[8]) + address - 1), 0);
+  return 0;
+}

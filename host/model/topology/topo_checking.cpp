@@ -111,9 +111,8 @@ int32_t klborn(const int32_t* volume, const int32_t* position, int32_t* value, i
   return 0;
 }
 
-int32_t ytvifa(const int32_t* id, const int32_t*, int32_t* domain, void* box, int32_t* status) {
+int32_t kov::topo::face_parameter_box(const int32_t* id, void* box, int32_t* status) {
   *status = 0;
-  *domain = 0;
   int32_t face = 0, st = 0, type = 0, subtype = 0;
   if (giucnz(id, &face, &st) != 0 || face == 0 || lectyp(&face, &type, &subtype) != 0 || type != kov::topo::kFace)
     return kov::fail_quietly(status, 27);

@@ -78,6 +78,13 @@ bool ensure_current(int32_t number);
 // face of its plain form. No element or k beyond the sons: 27; another
 // type: 186.
 int32_t polyhedral_son(const int32_t* element, const int32_t* k, int32_t* face, int32_t* status);
+// The parameter box of a face named by its identifier, from its edges
+// (areti1): patch numbers row low, row high, column low, column high as
+// four 16-bit integers, then the local parameters u low, u high, v low,
+// v high as four 4-byte reals. Status 27 when the identifier names no face
+// whose edges are curves on its support.
+int32_t face_parameter_box(const int32_t* id, void* box, int32_t* status);
+
 bool sofral_polyhedral(const int32_t* element, const int32_t* k, int32_t* face, int32_t* address, int32_t* length,
                        int32_t* status);
 

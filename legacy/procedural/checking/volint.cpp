@@ -78,9 +78,8 @@ bool face_box(int32_t face, FaceBox* box, int32_t* status) {
   int32_t id = 0, st = 0;
   if (giurec(&face, &id, &st) != 0) return kov::fail_quietly(status, 14) == 0;
   unsigned char raw[24] = {0};
-  int32_t domain = 0;
-  const int32_t unused = 0;
-  if (ytvifa(&id, &unused, &domain, raw, status) != 0) return false;
+  const int32_t parameters = 0;
+  if (ytvifa(&id, &parameters, raw, nullptr, status) != 0) return false;
   for (int c = 0; c < 2; ++c) {
     box->first[c] = kov::load<int16_t>(raw, 4u * static_cast<std::size_t>(c));
     box->last[c] = kov::load<int16_t>(raw, 4u * static_cast<std::size_t>(c) + 2);

@@ -238,3 +238,9 @@ KOV_API int32_t soldfr(const int32_t*, const int32_t*, const int32_t*, const int
   (void)block;
   return kov::pending::refuse("SOLDFR  ", status);
 }
+
+// Face count of a solid element (solid evaluation): not built yet.
+KOV_API int32_t sofrna(const int32_t*, int32_t*, int32_t* count, int32_t* status) {
+  *count = 0;
+  return kov::pending::refuse("SOFRNA  ", status);
+}

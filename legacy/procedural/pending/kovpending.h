@@ -32,6 +32,8 @@ KOV_API int32_t putra3(int32_t* table, int32_t* handle, int32_t* status);
 KOV_API int32_t s2trinv(const int32_t* element, int32_t* status);
 
 // ---- subsystem 4 (solid node tree): record and block services
+// sotrfr and trapol are built (kovsolidtree.h); declared here as well for
+// the element moves, which read them from this header.
 KOV_API int32_t sotrfr(const int32_t* element, const double* matrix, const int32_t* classify, int32_t* count,
                        int32_t* position, int32_t* status);
 KOV_API int32_t trapol(double* reals, int32_t* words, int16_t* halves, const double* matrix, double* out,
@@ -173,3 +175,10 @@ KOV_API int32_t ysymid(int32_t* scratch, const int32_t* count, const int32_t* po
 KOV_API int32_t ysympt(int32_t* scratch, double* ibase, int32_t* idesc, double* bbase, int32_t* bdesc,
                        int32_t* status);
 KOV_API int32_t ysymi7(const int32_t* structure, int32_t* found, int32_t* status);
+
+// ---- called by the solid node tree's block totals, boxes and curve sets
+KOV_API int32_t sofrna(const int32_t* element, int32_t* mode, int32_t* count, int32_t* status);
+KOV_API int32_t itmbel(const int32_t* element, const int32_t* member, float* box, int32_t* flag, int32_t* status);
+KOV_API int32_t fr1vco(const int32_t* n, const int32_t* sizes, const int32_t* curves, const int32_t* senses,
+                       const int32_t* mode, int32_t* counts, int32_t* record_counts, int32_t* records,
+                       int32_t* status);

@@ -420,3 +420,20 @@ KOV_GEO_API int32_t dplccv(const int32_t* element, const double* matrix, int32_t
 // may be the frame); 1, nothing written, when either is not finite.
 KOV_GEO_API int32_t trpl(const double* matrix, const double* frame, double* out);
 
+
+// ---- boxes for the solid node tree's elements (geo_solidtree_elements.cpp)
+// Box corners of a curve given by identifier (a wire stands for its curve
+// of chain 122): a line from its end points, a polynomial curve from its arc
+// boxes. 4501 no element or an empty wire, 4505 another kind (conics are
+// not served).
+KOV_GEO_API int32_t ysrxyz(const int32_t* id, double* low, double* high, int32_t* status);
+// Two box corners moved by a placement (each corner as a point); the
+// context is not read. Error word 0.
+KOV_GEO_API int32_t gsbtbx(const int32_t* context, const double* low, const double* high, const double* placement,
+                           double* moved_low, double* moved_high, int32_t* error);
+// Boxes of scaled instances (8-byte reals), of type-11 elements and of
+// type-38 elements (4-byte reals): not served (3999).
+KOV_GEO_API int32_t voluge(const int32_t* element, double* box, int32_t* status);
+KOV_GEO_API int32_t iwqvol(const int32_t* element, float* box, int32_t* status);
+KOV_GEO_API int32_t litrhug(const int32_t* number, const int32_t* id, int32_t* a, int32_t* b, int32_t* c, float* box,
+                            int32_t* status);

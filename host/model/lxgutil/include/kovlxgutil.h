@@ -140,3 +140,9 @@ KOV_EXPORT void reset_solid_road_settings();
 #endif
 // Makes an element visible on the host's display: nothing to show here.
 KOV_API int32_t visele(const int32_t* element);
+// True for a type-254 block element that holds its own block (record 2,
+// no faces as sons): it counts as one block.
+KOV_API int32_t igrprt(const int32_t* element);
+// kind := the path kind of a point path (by identifier), as solepa reads it
+// (-255 without record 2). 27 no such identifier, 186 not a point path.
+KOV_API int32_t lecptt(const int32_t* path_id, int32_t* kind, int32_t* status);

@@ -468,12 +468,6 @@ KOV_TOPO_API int32_t areti1(const int32_t* edge, double* bounds, int32_t* status
 // at every level.
 KOV_TOPO_API int32_t klborn(const int32_t* volume, const int32_t* position, int32_t* value, int32_t* shell,
                             int32_t* status);
-// The parameter box of a face named by its identifier, from its edges
-// (areti1): patch numbers row low, row high, column low, column high as
-// four 16-bit integers, then the local parameters u low, u high, v low,
-// v high as four 4-byte reals; domain := 0. Status 27 when the identifier
-// names no face whose edges are curves on its support.
-KOV_TOPO_API int32_t ytvifa(const int32_t* id, const int32_t* unused, int32_t* domain, void* box, int32_t* status);
 // The surface cut to a box of global parameters (umin, umax, vmin, vmax as
 // 4-byte reals): a host computation, scripted. The answer's integers: the
 // unchanged flag (not 0: the cut is the whole surface and out is not
@@ -500,3 +494,68 @@ KOV_TOPO_API int32_t swcrep(const int32_t* code, const int32_t* value);
 KOV_TOPO_API int32_t istesu(const int32_t* a, const int32_t* b, const int32_t* id_new, const int32_t* c,
                             const int32_t* id_old, const int32_t* d, int32_t* status);
 
+
+// ---- boxes, chain senses and volume records for the solid node tree's
+// elements (topo_solidtree_elements.cpp)
+// Box (x min, x max, y min, y max, z min, z max, 4-byte reals) of the
+// sample points of a wire (2, 3, 12), of a face's edges (given by
+// identifier, under a negative code; the scratch is not read), of a skin's
+// edges. ytvifa under a code 0 or above gives the face's parameter box
+// instead: patch numbers row low, row high, column low, column high as four
+// 16-bit integers, then the local parameters u low, u high, v low, v high
+// as four 4-byte reals (27 when the identifier names no face whose edges
+// are curves on its support).
+KOV_TOPO_API int32_t ytvomo(const int32_t* wire, void* box, int32_t* status);
+KOV_TOPO_API int32_t ytvifa(const int32_t* face_id, const int32_t* code, void* box, void* scratch, int32_t* status);
+KOV_TOPO_API int32_t volski(const int32_t* skin, void* box, int32_t* status);
+// The box of a whole surface: not served (3999).
+KOV_TOPO_API int32_t ytvosu(const int32_t* surface, void* box, int32_t* status);
+// Completion of a volume record from its faces: the faces must exist;
+// nothing is written.
+KOV_TOPO_API int32_t volnfa(const int32_t* count, const int32_t* faces, void* record, int32_t* status);
+// Senses (+1 forward) of n chains of curves (element numbers, chain after
+// chain) from the way consecutive curves meet, and the number of pairs of
+// equal curves.
+KOV_TOPO_API int32_t orvctr(const int32_t* n, const int32_t* sizes, const int32_t* m, const int32_t* curves,
+                            int32_t* senses, int32_t* repeats, int32_t* status);
+// Checks of the validation of volumes, answered from the script (result,
+// status and the integer or real outputs in order; unscripted: 3999):
+// verfa2 (answer), vorvol (answer), ornsk1 (one orientation byte a face),
+// klumer (merged), ytlkf2b (integers: link count L, free-edge count F, then
+// 5 L words of link records and 2 F words of free-edge records, put into
+// new tables of 4-byte words of the caller's base array), and, standing for
+// routines of the geometry library, wsdass (the gap, a real), tstla2 and
+// vercou (code).
+KOV_TOPO_API int32_t verfa2(const int32_t* mode, const int32_t* face, int32_t* answer, int32_t* status);
+KOV_TOPO_API int32_t vorvol(const int32_t* mode, const int32_t* volume, int32_t* answer, int32_t* status);
+KOV_TOPO_API int32_t ornsk1(const int32_t* faces, const int32_t* count, unsigned char* bytes, int32_t* status);
+KOV_TOPO_API int32_t klumer(const int32_t* a, const int32_t* b, int32_t* merged, int32_t* status);
+KOV_TOPO_API int32_t ytlkf2b(const int32_t* count, const int32_t* faces, int32_t* links, int32_t* free_edges,
+                             void* base, int32_t* link_table, int32_t* free_table, int32_t* status);
+KOV_TOPO_API int32_t wsdass(const int32_t* a, const int32_t* b, double* gap, int32_t* status);
+KOV_TOPO_API int32_t tstla2(const int32_t* edge, int32_t* code, int32_t* status);
+KOV_TOPO_API int32_t vercou(const int32_t* curve, int32_t* code, int32_t* status);
+// plane := the identifier of the one plane (type 4) a face set (253/52,
+// by identifier) stands for, with its sense from the set's record 59 (+1
+// when there is none); 0 when the face set has another son or more than
+// one. 27 no element, 186 not a face set.
+KOV_TOPO_API int32_t fr2gpl(const int32_t* id, int32_t* plane, int32_t* sense, int32_t* status);
+// Face sets, answered from the script (unscripted: 3999): fr2dcp
+// (integers: g and the group counts, f and the faces, t and the third
+// list, each copied into a new 4-byte table of the base array, the caller's
+// to free), ytsmar (code 1: the integers are the current faces, their
+// number the descriptor's count), cresyn (curve identifier, second answer).
+KOV_TOPO_API int32_t fr2dcp(const int32_t* a, const int32_t* b, const int32_t* n, const int32_t* sizes,
+                            const int32_t* faces, const int32_t* senses, void* base, int32_t* d1, int32_t* d2,
+                            int32_t* d3, int32_t* status);
+KOV_TOPO_API int32_t ytsmar(const int32_t* code, int32_t* faces, int32_t* descriptor, int32_t* status);
+KOV_TOPO_API int32_t cresyn(const int32_t* edge, int32_t* curve, int32_t* second, int32_t* status);
+// Moves of exact elements: ytelf4 as ytelf3 with the exact-form choice
+// (scripted: the first four integers become the four answers); todgof and
+// todgon switch the library's degenerate-edge mode off and on: nothing is
+// kept here. Result 0.
+KOV_TOPO_API int32_t ytelf4(const int32_t* count, const int32_t* elements, const double* matrix, int32_t* a1,
+                            int32_t* a2, const int32_t* choice, int32_t* table, int32_t* a3, int32_t* a4,
+                            int32_t* status);
+KOV_TOPO_API int32_t todgof();
+KOV_TOPO_API int32_t todgon();

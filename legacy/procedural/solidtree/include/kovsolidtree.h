@@ -4,7 +4,9 @@
 // entry.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
 #include "kov/legacy.h"
 
@@ -399,6 +401,250 @@ KOV_API int32_t sofier(const char* key, int32_t* type, int32_t* word1, int32_t* 
 // Diagnostic hook of the error context: records nothing. Result 0.
 KOV_API int32_t bfdiag(const int32_t* number, const char* text, int32_t text_len);
 
+// ---- Mathematical blocks of polyhedral elements
+// The n-th block (n <= 1: the first) of a polyhedral solid or surface (16,
+// 17), of a type-18 element's chain 122, or of a reference (244, 245) to
+// one: address (as adres1 gives it) and length in words. The result is an
+// exit selector: 1 found, 0 not (status 1 not polyhedral, 2 an element of
+// another kind met, 3 too few blocks, 4 a block without record 2, 5 the
+// moved copy failed, 6/7 a reference without record 2/14, 8 a reference to
+// another kind; status 0 with result 0: a type-18 element without blocks).
+// A reference to a solid or surface hands out the block moved by its
+// placement into its record 14 (recoloured when its visual word asks for
+// its own colour); a reference to a type-24 element, or to a type-18
+// element without block chain, the blocks stored in its record 14.
+KOV_API int32_t adrpel(const int32_t* element, const int32_t* n, int32_t* address, int32_t* length,
+                       int32_t* status);
+// adrpel with the type of the block element (253, 254).
+KOV_API int32_t adrpe1(const int32_t* element, const int32_t* n, int32_t* block_type, int32_t* address,
+                       int32_t* length, int32_t* status);
+// The block element after `previous` (0 or the element: the first): 1 with
+// next (and for a reference placed := 1 and its 12-real placement); 2 for
+// type 24 or a reference holding its blocks; 3 no further block element.
+KOV_API int32_t adrpe2(const int32_t* element, const int32_t* previous, int32_t* next, int32_t* placed,
+                       double* matrix, int32_t* visual, int32_t* status);
+// Last word of the bar table: IBAR of the record plus (3 nb + 3) / 4 - 1.
+KOV_API int32_t ilnsol(const double* block, const double* record);
+// Sub-volume n and its face m of a block: their 1-based words. 89 (traced
+// with the step alone) when out of range.
+KOV_API int32_t pladfa(const double* block, const int32_t* n, const int32_t* m, int32_t* face, int32_t* subvolume,
+                       int32_t* status);
+// Block totals: lrall0 the largest value of any one block, the others the
+// sums; words start at B + 2 (C / 2) + 4 from adrpso/adrpsu. 186 for an
+// element without blocks or a block not found.
+KOV_API int32_t lrall0(const int32_t* element, int32_t* words, int32_t* vertices, int32_t* bars, int32_t* faces,
+                       int32_t* subvolumes, int32_t* status);
+KOV_API int32_t lrall1(const int32_t* element, int32_t* words, int32_t* vertices, int32_t* bars, int32_t* faces,
+                       int32_t* subvolumes, int32_t* status);
+KOV_API int32_t lrall2(const int32_t* element, int32_t* words, int32_t* vertices, int32_t* bars, int32_t* faces,
+                       int32_t* subvolumes, int32_t* blocks, int32_t* status);
+KOV_API int32_t lrall3(const int32_t* element, int32_t* words, int32_t* vertices, int32_t* bars, int32_t* faces,
+                       int32_t* subvolumes, int32_t* blocks, int32_t* domains, int32_t* status);
+// A block moved by the matrix from source to destination (which may be the
+// source; each side is one block, its three views are not read apart):
+// vertices, box, unit normals; under a negative determinant every domain
+// reversed. Result 0; status: fmat1's (singular), 250 (xyzvol), 1 a domain
+// past its face.
+KOV_API int32_t trapol(double* reals, int32_t* words, int16_t* halves, const double* matrix, double* out,
+                       int32_t* out_words, int16_t* out_halves, int32_t* status);
+// The bar order of each domain of one face reversed in place; status 1 for
+// a domain past the face's end. Result 0.
+KOV_API int32_t invbar(int16_t* face, int32_t* status);
+// The block (record 2) of an element moved in place by trapol. With the
+// check flag true, an identity leaves it and a refused matrix gives 263; an
+// element with sons is only reported (message 799). Statuses 186, 36, 263.
+KOV_API int32_t sotrfr(const int32_t* element, const double* matrix, const int32_t* classify, int32_t* count,
+                       int32_t* position, int32_t* status);
+
+// ---- Frontier elements (type 253: 50 point set, 51 curve set, 52 face set)
+// Box of a point, curve or face set or of a type-254 element as six 8-byte
+// reals (x min, x max, y min, y max, z min, z max). 27 another element,
+// 202 no record 2; 1 on failure.
+KOV_API int32_t blecfr(const int32_t* element, double* box, int32_t* status);
+// A point set of n points (element numbers): its box widened by the length
+// tolerance. Result 0; status 27 (n < 1), 202 (a point without record), 36,
+// 89 (the definition failed; nothing is left).
+KOV_API int32_t crefr0(const int32_t* count, const int32_t* points, int32_t* result, int32_t* status);
+// A curve set defined from its finished record. Result 0; the status tells.
+KOV_API int32_t deffr1(const int32_t* count, const int32_t* sons, const int32_t* words, const int32_t* length,
+                       const double* record, int32_t* result, int32_t* status);
+// Number of points, and the points as identifiers, of a point set (given
+// by identifier). Result 0; the status tells.
+KOV_API int32_t fr0cpt(const int32_t* identifier, int32_t* count, int32_t* status);
+KOV_API int32_t fr0gpt(const int32_t* identifier, int32_t* count, int32_t* points, int32_t* status);
+// Members a frontier element stands for (a face set of one plane: 1).
+// Result 0; 27 when not of type 253.
+KOV_API int32_t sonkit(const int32_t* element, int32_t* count, int32_t* status);
+// Check switches: answer 1 when the word is above 0; the toggles then
+// negate it (vpdswi only reads). fr2cxt: old := the face-set context word,
+// replaced by a new value of 0 or more.
+KOV_API int32_t vadswi(int32_t* answer);
+KOV_API int32_t vacswi(int32_t* answer);
+KOV_API int32_t vorswi(int32_t* answer);
+KOV_API int32_t vcxswi(int32_t* answer);
+KOV_API int32_t vctare(int32_t* answer);
+KOV_API int32_t vpdswi(int32_t* answer);
+KOV_API int32_t fr2cxt(const int32_t* value, int32_t* old);
+
+// ---- Element boxes
+// Box of one internal element by its type (x min, x max, y min, y max,
+// z min, z max as 8-byte reals); the face number goes to solen2. 27 for a
+// type without provider; 1 on failure.
+KOV_API int32_t tpgbox(const int32_t* element, const int32_t* face, double* box, int32_t* status);
+// Interface routine: the box corners of one element. Messages 27 (a type
+// outside the table, with the element and its types as parameters), 3997
+// (a provider failed, its status in the error word), 1886 (an item set
+// without members), 7 (error word 200 or 201).
+KOV_API int32_t gcwbox(const int32_t* context, const int32_t* element_id, const int32_t* face, double* low,
+                       double* high, int32_t* status);
+// Interface routine: the overall box of an element, a group (type 28,
+// walked through its placements) or a scaled instance (29), in the current
+// axis system. 1997 a missing placement, 3999 a group of no counted member
+// (error word 262); on failure the empty box.
+KOV_API int32_t girenc(const int32_t* context, const int32_t* element_id, double* low, double* high,
+                       int32_t* status);
+
+// ---- Volume elements and the switched record reader
+// A volume element of n groups of faces (element numbers, group after
+// group) with one sense a face (1 forward): its record 2 made here and
+// completed by the topology library. Result 0; status 89 (n < 1), 36, or
+// the library's. crevel2 passes x on to the definition (crevel: 0).
+KOV_API int32_t crevel(const int32_t* v, const char* flag, const int32_t* n, const int32_t* sizes,
+                       const int32_t* faces, const int32_t* senses, int32_t* result, int32_t* status,
+                       int32_t flag_len);
+KOV_API int32_t crevel2(const int32_t* x, const int32_t* v, const char* flag, const int32_t* n,
+                        const int32_t* sizes, const int32_t* faces, const int32_t* senses, int32_t* result,
+                        int32_t* status, int32_t flag_len);
+// The entry of that name in record 14383 + k of an element, honoured only
+// while the switch "KOV_SDM_MDL_FR7" is on: status 0 found (position the
+// address of its data, a and b its two values), 1 switch off or no record,
+// 2 (result 1) no such entry.
+KOV_API int32_t ckmread(const char* name, const int32_t* name_length, const int32_t* k, const int32_t* id,
+                        int32_t* address, int32_t* length, int32_t* position, int32_t* a, int32_t* b,
+                        int32_t* status, int32_t name_len);
+// answer := whether a solid node (by identifier) carries the switched
+// record 14384. 27 for another element.
+KOV_API int32_t solext(const int32_t* node_id, int32_t* answer, int32_t* status);
+
+// ---- Edge helpers of the mesh builders
+// The bar list (bar number, chain number; count entries) ordered into
+// chains: chain numbers 1, 2, ..., negative for a bar the chain passes
+// from its second vertex to its first. 3999 for a count below 1.
+KOV_API int32_t sorbo2(const int16_t* bars, const int32_t* count, int32_t* list, int32_t* status);
+
+// ---- Curve sets
+// A curve set of n chains of m wires (identifiers, chain after chain, each
+// in running order): senses given and verified (option bit 0) or computed;
+// vertex numbers and closure of each chain, its box; result its
+// identifier. Result 0; status 27 counts, sizes or a repeated curve, 14, 202,
+// 15 a gap between given senses, 169 / 180 a position gap / tangent break
+// while its check switch is 1, 36, or a callee's.
+KOV_API int32_t ytcfr1(const int32_t* n, const int32_t* sizes, const int32_t* m, const int32_t* curves,
+                       const int32_t* option, const int32_t* senses, int32_t* result, int32_t* status);
+// ytcfr1 behind the checks of the input (senses computed into the caller's
+// list when option bit 0 is clear).
+KOV_API int32_t crefr1(const int32_t* n, const int32_t* sizes, const int32_t* m, const int32_t* curves,
+                       const int32_t* option, int32_t* senses, int32_t* result, int32_t* status);
+
+// ---- Validation of volumes
+// Junction gaps of the contours of a face (by identifier), counted in five
+// classes: up to t2, 3 t2, 10 t2, t1, above (t1 the length and t2 the
+// position tolerance). 1 on failure (14, 36, 202, or a callee's).
+KOV_API int32_t yttrouf(const int32_t* face_id, int32_t* classes, int32_t* status);
+// Defective edges and curves of a face (pairs identifier, code, in tables
+// of the base array the caller frees). Result 0; the status tells.
+KOV_API int32_t ytvare(const int32_t* face_id, void* base, int32_t* edge_table, int32_t* curve_table,
+                       int32_t* edge_count, int32_t* curve_count, int32_t* status);
+// Stored face senses of a skin against its computed orientation: answer 0
+// agree (all equal or all opposite), 2 disagree, 1 no orientation, -1 not
+// examined. Mode 2: the skin by identifier. 1 on failure.
+KOV_API int32_t vorski(const int32_t* mode, const int32_t* element, int32_t* answer, int32_t* status);
+// Validity of a volume-like element (17, 7, 13, 254): defect code (0 none,
+// 1 geometric or topological, 2 orientation, 3 both), junction and edge gap
+// classes. 1 on failure (27 for another element).
+KOV_API int32_t valvom(const int32_t* element_id, const void* unread, int32_t* junctions, int32_t* edge_gaps,
+                       int32_t* defect, int32_t* status);
+
+// ---- Face-operation recording hook
+// A face operation (codes 1 to 14; item block: (0, 0) none, (4, count)
+// and the items, or one item (kind, value), kinds 1 to 3) recorded while
+// the operation context record carries "PEDOUBLE", else handed to sofofo.
+// 1 on failure (256 a bad code or no face, 27 a bad item).
+KOV_API int32_t sofoto(const int32_t* code, int32_t* items, const int32_t* n, const int32_t* faces,
+                       const int32_t* element, int32_t* status);
+// The recording itself. Result 0; the status tells.
+KOV_API int32_t sofofoc(const int32_t* code, int32_t* items, const int32_t* n, const int32_t* faces,
+                        const int32_t* element, int32_t* status);
+// The empty step: status 0.
+KOV_API int32_t sofofo(const int32_t* code, const int32_t* value, const int32_t* n, const int32_t* faces,
+                       const int32_t* element, int32_t* status);
+// The first element of type 254, subtype 2 after `start` on the element's
+// chain 122: result, not_found := 0; else not_found := 1.
+KOV_API int32_t sofrbi(const int32_t* element, const int32_t* start, int32_t* result, int32_t* not_found,
+                       int32_t* status);
+
+// ---- Erasure with sons, point-path names, the reference lookup
+// Erases an element and, unlinked one by one, its sons that nothing else
+// uses (skins, faces and volumes through their identifiers). Result 0;
+// status 27 when an erasure fails.
+KOV_API int32_t soeffc(const int32_t* element, int32_t* status);
+// A point path of kind -249 or -6 without a name gets one whose characters
+// 2 to 4 are the prefix; a named path is left. 27 / 64; 1 on failure.
+KOV_API int32_t sopaid(const int32_t* path_id, const char* prefix, int32_t* status, int32_t prefix_len);
+// The element an import node refers to, and its update: the lookup service
+// is absent here, so the element is 0 and nothing is recorded.
+KOV_API int32_t sol245(const int32_t* node, int32_t* element, int32_t* mode, int32_t* pair, int32_t* date,
+                       int32_t* status);
+KOV_API int32_t som245(const int32_t* node, const int32_t* element, const int32_t* mode, const int32_t* pair,
+                       const int32_t* date, int32_t* status);
+
+// ---- Members of frontier elements
+// The chains of a curve set (by identifier): its box; in one work table of
+// the caller's base array (handle out, the caller's to free) the n chain
+// sizes, the m curve identifiers and their m senses, the positions given as
+// the element index minus 1 of each block. Result 0; the status tells.
+KOV_API int32_t expfr1(const int32_t* id, double* box, void* base, int32_t* n, int32_t* position, int32_t* m,
+                       int32_t* ids_position, int32_t* senses_position, int32_t* handle, int32_t* status);
+// The face groups of a face set, volume (7), skin (13) or block element
+// (254): group sizes, faces and senses (+1 / -1) in three tables grown with
+// sorall (index words = element index - 1). 88 element 0, 27 another kind.
+KOV_API int32_t expfr2(const int32_t* element, int32_t* groups, void* sizes_base, int32_t* sizes_d,
+                       void* faces_base, int32_t* faces_d, void* senses_base, int32_t* senses_d, int32_t* status);
+// The faces of a skin and their senses (1 when the face's real has its
+// sign bit clear, else 0). 1 on failure.
+KOV_API int32_t skiori(const int32_t* skin, int32_t* count, int32_t* faces, int32_t* senses, int32_t* status);
+// Continuity class of a face set (identifiers 0 and -1: 0, -2: 3).
+KOV_API int32_t fr2ver(const int32_t* id, int32_t* continuity, int32_t* status);
+// Coordinates of a point in the current axis system. 1 on failure.
+KOV_API int32_t volupt(const int32_t* point, double* xyz, double* again, int32_t* status);
+
+// ---- Face sets
+// A face set of n groups of faces (element numbers) with their senses,
+// decomposed by the topology library and, while the edge check switch is
+// 1, its edges checked and repaired; the definition is an absent service,
+// so the result is left as it was. Result 0; the status tells.
+KOV_API int32_t crefr2(const int32_t* mode, const int32_t* n, const int32_t* sizes, const int32_t* faces,
+                       const int32_t* senses, int32_t* result, int32_t* status);
+// The position gaps and tangent breaks of the polynomial edge curves of
+// the faces (identifiers); mode 1 also repairs them and records every face
+// the library replaced. 1 on failure.
+KOV_API int32_t fr2darb(const int32_t* mode, const int32_t* count, int32_t* faces, int32_t* defects,
+                        int32_t* status);
+
+// ---- Moves of exact elements
+// Moves an element (sotrf2: a list) held in exact form through the topology
+// library, keeping a copy of each first; with the check flag a refused
+// matrix gives 263 and, when the matrix changes scale, the face senses are
+// reviewed and the kept parameters put back when some came out wrong (15).
+// sotrf2 refuses the check flag with 256 after the move. sotrxs runs
+// sotrfx inside the library's form mode. 1 on failure.
+KOV_API int32_t sotrfx(const int32_t* element, const double* matrix, const int32_t* check, const int32_t* choice,
+                       int32_t* output1, int32_t* output2, int32_t* status);
+KOV_API int32_t sotrf2(const int32_t* count, const int32_t* elements, const double* matrix, const int32_t* check,
+                       const int32_t* choice, int32_t* output1, int32_t* output2, int32_t* status);
+KOV_API int32_t sotrxs(const int32_t* element, const double* matrix, const int32_t* check, int32_t* output1,
+                       int32_t* output2, int32_t* status);
+
 namespace kov::pending {
 // The exact generators of the solid nodes are not built yet: until they
 // are, the exact creation callback that gcwsvo hands to the driver passes
@@ -406,3 +652,16 @@ namespace kov::pending {
 // one it fails with 3999.
 KOV_EXPORT void set_creation_stand_in(kov_creation_callback generator);
 }  // namespace kov::pending
+
+namespace kov::st {
+// The tables of the face-operation hook (records of six words: code, item
+// position, face, 0, element, 0; items of two words: kind, value), kept
+// from call to call for the construction-tree copy routines, and the
+// operation context record whose first 8 bytes are the marker.
+struct FaceOperationTables {
+  std::vector<std::array<int32_t, 6>> records;
+  std::vector<std::array<int32_t, 2>> items;
+};
+KOV_EXPORT FaceOperationTables& face_operation_tables();
+KOV_EXPORT unsigned char* operation_context();
+}  // namespace kov::st

@@ -1,0 +1,57 @@
+// Geometry calls of the solid node tree's boxes and curve sets: the box of a
+// curve, a box moved by a placement, and the boxes that are host
+// computations not served here.
+#include <algorithm>
+#include <cstring>
+
+#include "kov/fail.h"
+#include "kov/lxsyscomd.h"
+#include "kovcdbentity.h"
+#include "kovgeometry.h"
+#include "kovmaths_core.h"
+
+int32_t ysrxyz(const int32_t* id, double* low, double* high, int32_t* status) {
+  *status = 0;
+  int32_t element = 0;
+  if (id == nullptr || *id == 0 || giucnz(id, &element, status) != 0) return kov::fail(status, 4501, 1, "YSRXYZ  ");
+  int32_t type = 0, subtype = 0;
+  lectyp(&element, &type, &subtype);
+  if (type == 2 || type == 3) {
+    const int32_t chain = 122, zero = 0;
+    int32_t geometry = 0;
+    if (lecchn(&chain, &element, &zero, &geometry) != 0 || geometry == 0) return kov::fail(status, 4501, 2, "YSRXYZ  ");
+    element = geometry;
+    lectyp(&element, &type, &subtype);
+  }
+  if (type == 246) {
+    double ends[6];
+    if (tmnext(&element, ends, status) != 0) return kov::fail(status, 4501, 3, "YSRXYZ  ");
+    for (int k = 0; k < 3; ++k) low[k] = std::min(ends[k], ends[3 + k]), high[k] = std::max(ends[k], ends[3 + k]);
+    return 0;
+  }
+  if (type == 247) {
+    int32_t length = 0, record = 0, range = 0, third = 0, fourth = 0;
+    if (adrcrb(&element, &length, &record, &range, &third, &fourth) != 1) return kov::fail(status, 4505, 4, "YSRXYZ  ");
+    float box[6];
+    volcou(data + (static_cast<std::ptrdiff_t>(decale[8]) + record - 1), box);
+    for (int k = 0; k < 3; ++k) low[k] = box[2 * k], high[k] = box[2 * k + 1];
+    return 0;
+  }
+  // Conics and the other kinds: not served here.
+  return kov::fail(status, 4505, 5, "YSRXYZ  ");
+}
+
+int32_t gsbtbx(const int32_t*, const double* low, const double* high, const double* placement, double* moved_low,
+               double* moved_high, int32_t* error) {
+  *error = 0;
+  double a[3] = {low[0], low[1], low[2]}, b[3] = {high[0], high[1], high[2]};
+  fmat6(a, a + 1, a + 2, placement, moved_low, moved_low + 1, moved_low + 2);
+  fmat6(b, b + 1, b + 2, placement, moved_high, moved_high + 1, moved_high + 2);
+  return 0;
+}
+
+int32_t voluge(const int32_t*, double*, int32_t* status) { return kov::fail(status, 3999, 1, "VOLUGE  "); }
+int32_t iwqvol(const int32_t*, float*, int32_t* status) { return kov::fail(status, 3999, 1, "IWQVOL  "); }
+int32_t litrhug(const int32_t*, const int32_t*, int32_t*, int32_t*, int32_t*, float*, int32_t* status) {
+  return kov::fail(status, 3999, 1, "LITRHUG ");
+}

@@ -1,0 +1,372 @@
+// Validation of volume-like elements: the junction gaps of the contours of
+// each face, the defective edges and curves of a face, the orientation of
+// a volume and the gaps between the edges that meet, graded by the length
+// and position tolerances into a defect code and two tables of gap classes.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "kov/fail.h"
+#include "kov/legacy.h"
+#include "kov/lxsyscomd.h"
+#include "kovcdbentity.h"
+#include "kovgeometry.h"
+#include "kovlxgutil.h"
+#include "kovlxsystem.h"
+#include "kovmaths_core.h"
+#include "kovmaths_curves.h"
+#include "kovpending.h"
+#include "kovsolidtree.h"
+#include "kovtopology.h"
+#include "records_layout.h"
+#include "tablewords.h"
+
+namespace {
+
+using namespace kov::st;
+
+double t1() { return toler[decale[4]]; }
+double t2() { return toler[decale[4] + 1]; }
+
+// The gap class (0 to 4) of a squared distance.
+int gap_class(double d2) {
+  const double p = t2() * t2(), l = t1() * t1();
+  if (d2 <= p) return 0;
+  if (d2 <= 9.0 * p) return 1;
+  if (d2 <= 100.0 * p) return 2;
+  if (d2 <= l) return 3;
+  return 4;
+}
+
+double distance2(const double* a, const double* b) {
+  const int32_t three = 3;
+  return cadis(a, b, &three);
+}
+
+// Defect codes merged: geometric (1) and orientation (2) findings add up
+// to 3; codes 3 and 4 stay.
+void merge(int32_t* code, int32_t finding) {
+  if (*code == 3 || *code == 4) return;
+  if (*code == 0) *code = finding;
+  else if (*code != finding) *code = 3;
+}
+
+// True when the ends of a and b match in order within the length tolerance.
+bool ends_match(const double* a, const double* b) {
+  const double l = t1() * t1();
+  return distance2(a, b) <= l && distance2(a + 3, b + 3) <= l;
+}
+
+}  // namespace
+
+int32_t yttrouf(const int32_t* face_id, int32_t* classes, int32_t* status) {
+  constexpr const char* kName = "YTTROUF  ";
+  *status = 0;
+  std::fill(classes, classes + 5, 0);
+  auto fail = [&](int32_t code, int32_t step) { return fail_step(status, code, step, kName); };
+  int32_t face = 0, st = 0;
+  if (giucnz(face_id, &face, &st) != 0) return fail(14, 1);
+  int32_t e = 0;
+  lectp0(&face, &e);
+  std::vector<int32_t> edges(static_cast<std::size_t>(std::max(e, 1))), senses(edges.size());
+  if (e > 0) lectp1(&face, &e, edges.data());
+  if (sensfa(&face, senses.data(), status) != 0 || *status != 0) {
+    if (*status != 15) return fail(*status == 0 ? 27 : *status, 3);
+    *status = 0;
+  }
+  const int32_t k2 = 2;
+  int32_t address = 0, length = 0;
+  if (adres1(&face, &k2, &address, &length) != 0 || length < 1) return fail(202, 4);
+  const double* r = record_at(address);
+  const int32_t contours = kov::load<int16_t>(r, 0);
+  if (contours < 0 || (contours + 4) / 4 > length) return fail(202, 4);
+  int32_t first = 0;
+  for (int32_t c = 0; c < contours; ++c) {
+    const int32_t count = kov::load<int16_t>(r, 2u * static_cast<unsigned>(c + 1));
+    if (count < 0 || first + count > e) return fail(202, 4);
+    for (int32_t k = 0; k < count; ++k) {
+      const std::size_t i = static_cast<std::size_t>(first + k);
+      const std::size_t j = static_cast<std::size_t>(first + (k + 1) % count);
+      double a[6], b[6];
+      if (tmnext(&edges[i], a, status) != 0) return fail(*status == 0 ? 27 : *status, 5);
+      if (tmnext(&edges[j], b, status) != 0) return fail(*status == 0 ? 27 : *status, 6);
+      const double* ends_here = senses[i] == 1 ? a + 3 : a;
+      const double* begins_next = senses[j] == 1 ? b : b + 3;
+      ++classes[gap_class(distance2(ends_here, begins_next))];
+    }
+    first += count;
+  }
+  return 0;
+}
+
+int32_t ytvare(const int32_t* face_id, void* base, int32_t* edge_table, int32_t* curve_table, int32_t* edge_count,
+               int32_t* curve_count, int32_t* status) {
+  constexpr const char* kName = "YTVARE  ";
+  *status = 0;
+  *edge_count = *curve_count = 0;
+  for (int32_t* d : {edge_table, curve_table}) d[kDescHandle] = d[kDescIndex] = d[kDescCapacity] = d[kDescCount] = 0, d[kDescKind] = 2;
+  auto fail = [&](int32_t code, int32_t step) { return fail_step(status, code, step, kName), 0; };
+  int32_t face = 0, st = 0;
+  if (giucnz(face_id, &face, &st) != 0) return fail(14, 1);
+  int32_t type = 0, subtype = 0;
+  lectyp(&face, &type, &subtype);
+  if (type != 6) return fail(27, 2);
+  int32_t sons = 0;
+  lectp0(&face, &sons);
+  // A table of pairs (identifier, code), room for twice the son count.
+  auto record = [&](int32_t* d, int32_t element, int32_t code, int32_t step36, int32_t step14) -> bool {
+    if (d[kDescHandle] == 0) {
+      const int32_t type4 = 2, room = 4 * std::max(sons, 1);
+      if (altes(base, &type4, &room, &d[kDescIndex], &d[kDescHandle]) != 0) {
+        fail(36, step36);
+        return false;
+      }
+      d[kDescCapacity] = room;
+    }
+    int32_t id = 0;
+    if (giurec(&element, &id, &st) != 0) {
+      fail(14, step14);
+      return false;
+    }
+    if (d[kDescCount] + 2 > d[kDescCapacity]) return true;
+    *kov::solidtree::word_at(base, d[kDescIndex], d[kDescCount] + 1) = id;
+    *kov::solidtree::word_at(base, d[kDescIndex], d[kDescCount] + 2) = code;
+    d[kDescCount] += 2;
+    return true;
+  };
+  int32_t cursor = 0;
+  for (;;) {
+    int32_t position = 0, flag = 0, edge = 0;
+    if (lecpsu(&face, &cursor, &position, &flag, &edge) != 0) break;
+    cursor = position;
+    if (flag != 0 && flag != 61) continue;
+    int32_t a[6] = {0, 0, 0, 0, 0, 0};
+    if (adrare(&edge, a) != 1) return fail(27, 3);
+    int32_t code = 0;
+    if (tstla2(&edge, &code, status) != 0) return fail(*status, 4);
+    if (code != 0) {
+      if (!record(edge_table, edge, code, 5, 6)) return 0;
+      ++*edge_count;
+    }
+    int32_t synonym = 0;
+    if (recsyn(&edge, &synonym) != 0 || synonym == 0) continue;
+    const int32_t chain = 122, zero = 0;
+    int32_t curve = 0;
+    if (lecchn(&chain, &synonym, &zero, &curve) != 0 || curve == 0) return fail(202, 7);
+    int32_t ct = 0, cs = 0;
+    lectyp(&curve, &ct, &cs);
+    if (ct != 247) continue;
+    int32_t answer = 0;
+    if (vercou(&curve, &answer, status) != 0) return fail(*status, 10);
+    if (answer == 124) answer = 0;
+    if (answer == 27) {
+      double len = 0.0;
+      int32_t words = 0, rec = 0, range = 0, third = 0, fourth = 0;
+      if (adrcrb(&curve, &words, &rec, &range, &third, &fourth) != 1 ||
+          (longa1(record_at(rec), record_at(range), &len), !(len < t2())))
+        answer = 0;
+    }
+    if (answer == 27 || answer == 88) {
+      if (!record(curve_table, synonym, answer, 8, 9)) return 0;
+      ++*curve_count;
+    } else if (answer != 0) {
+      return fail(answer, 10);
+    }
+  }
+  return 0;
+}
+
+int32_t vorski(const int32_t* mode, const int32_t* element, int32_t* answer, int32_t* status) {
+  constexpr const char* kName = "VORSKI  ";
+  *status = 0;
+  *answer = 0;
+  auto fail = [&](int32_t code, int32_t step) { return fail_step(status, code, step, kName); };
+  int32_t skin = *element, st = 0;
+  if (*mode == 2 && giucnz(element, &skin, &st) != 0) return fail(14, 1);
+  int32_t type = 0, subtype = 0;
+  lectyp(&skin, &type, &subtype);
+  if (type == 253 && subtype == 52) return fail(3999, 7);  // face sets: their expansion is not built
+  if (type != 13) return fail(27, 2);
+  int32_t n = 0;
+  lectp0(&skin, &n);
+  std::vector<int32_t> faces(static_cast<std::size_t>(std::max(n, 1)));
+  std::vector<unsigned char> computed(2 * faces.size(), 0);
+  if (n > 0) lectp1(&skin, &n, faces.data());
+  if (ornsk1(faces.data(), &n, computed.data(), status) != 0 || *status != 0) {
+    if (*status == 23 || *status == 37 || *status == 142) {
+      *status = 0;
+      *answer = 1;
+      return 0;
+    }
+    return fail(*status == 0 ? 27 : *status, 5);
+  }
+  const int32_t k31 = 31;
+  int32_t address = 0, length = 0;
+  if (adres1(&skin, &k31, &address, &length) != 0) return fail(202, 6);
+  const double* r = record_at(address);
+  if (kov::load<int16_t>(r, 0) != 0) {
+    *answer = -1;
+    return 0;
+  }
+  if (length < 1 + (n + 1) / 2) return fail(202, 6);
+  // Every face agrees with the computed orientation, or every face differs.
+  bool first_differs = false;
+  for (int32_t k = 0; k < n; ++k) {
+    const float value = kov::load<float>(r, 8u + 4u * static_cast<unsigned>(k));
+    const int stored = value > 0.0f ? 1 : 0;
+    const bool differs = stored != (computed[static_cast<std::size_t>(k)] & 1);
+    if (k == 0) first_differs = differs;
+    else if (differs != first_differs) {
+      *answer = 2;
+      return 0;
+    }
+  }
+  return 0;
+}
+
+int32_t valvom(const int32_t* element_id, const void* unread, int32_t* junctions, int32_t* edge_gaps,
+               int32_t* defect, int32_t* status) {
+  constexpr const char* kName = "VALVOM  ";
+  (void)unread;
+  *status = 0;
+  *defect = 0;
+  std::fill(junctions, junctions + 5, 0);
+  std::fill(edge_gaps, edge_gaps + 5, 0);
+  auto fail = [&](int32_t code, int32_t step) { return fail_step(status, code, step, kName); };
+  int32_t element = 0, st = 0;
+  if (giucnz(element_id, &element, &st) != 0) return fail(14, 1);
+  int32_t type = 0, subtype = 0;
+  lectyp(&element, &type, &subtype);
+  if (type == kFamily) type = subtype;
+  const bool accepted = (type == 253 && (subtype == 52 || subtype == 51)) || type == 17 || type == 7 ||
+                        type == 13 || type == 254;
+  if (!accepted) return fail(27, 37);
+  // Face sets and curve sets go through their expansion and continuity
+  // checks, which are not built yet.
+  if (type == 253) return fail(3999, subtype == 52 ? 2 : 3);
+  std::vector<int32_t> volumes;
+  if (type == 17) {
+    int32_t mode = -1, count = 0;
+    if (sofrna(&element, &mode, &count, status) != 0) return fail(*status, 3);
+    if (mode == 0) return fail(27, 4);
+    int32_t previous = 0, next = 0, end = 0;
+    const int32_t parts = -1;
+    for (;;) {
+      if (sofrsa(&element, &parts, &previous, &next, &end, status) != 0) return fail(*status, volumes.empty() ? 5 : 7);
+      if (end == 1 || next == 0) break;
+      volumes.push_back(next);
+      previous = next;
+    }
+  } else {
+    volumes.push_back(element);
+  }
+  for (int32_t volume : volumes) {
+    int32_t f = 0;
+    lectp0(&volume, &f);
+    std::vector<int32_t> faces;
+    int32_t cursor = 0;
+    for (;;) {
+      int32_t position = 0, flag = 0, son = 0;
+      if (lecpsu(&volume, &cursor, &position, &flag, &son) != 0) break;
+      cursor = position;
+      int32_t t = 0, s = 0;
+      lectyp(&son, &t, &s);
+      if (t == 6) faces.push_back(son);
+    }
+    for (int32_t face : faces) {
+      int32_t id = 0;
+      if (giurec(&face, &id, &st) != 0) return fail(14, 9);
+      const int32_t zero = 0;
+      int32_t answer = 0;
+      if (verfa2(&zero, &face, &answer, status) != 0) return fail(*status, 10);
+      if (answer != 0 && answer != 3 && answer != 4 && answer != 5) merge(defect, 1);
+      int32_t edges_d[5], curves_d[5], ne = 0, nc = 0;
+      ytvare(&id, dynar, edges_d, curves_d, &ne, &nc, status);
+      detes(&edges_d[kDescHandle]);
+      detes(&curves_d[kDescHandle]);
+      if (*status != 0) return fail(*status, 30);
+      if (ne > 0 || nc > 0) merge(defect, 1);
+      int32_t classes[5];
+      if (yttrouf(&id, classes, status) != 0) return fail(*status, 11);
+      for (int k = 0; k < 5; ++k) junctions[k] += classes[k];
+    }
+    if (f != 1) {
+      int32_t answer = 0;
+      const int32_t one = 1;
+      int32_t vt = 0, vs = 0;
+      lectyp(&volume, &vt, &vs);
+      const int32_t element_mode = 0;
+      const int32_t failed = vt == 13 ? vorski(&element_mode, &volume, &answer, status)
+                                      : vorvol(&one, &volume, &answer, status);
+      if (failed != 0) return fail(*status, 18);
+      if (answer != 0) merge(defect, 2);
+    }
+    // The edges that meet between the faces, and the free edges.
+    const int32_t nf = static_cast<int32_t>(faces.size());
+    int32_t links = 0, free_edges = 0, link_d[5] = {0, 0, 0, 0, 2}, free_d[5] = {0, 0, 0, 0, 2};
+    const int32_t linked = ytlkf2b(&nf, faces.data(), &links, &free_edges, dynar, link_d, free_d, status);
+    auto drop = [&]() {
+      detes(&link_d[kDescHandle]);
+      detes(&free_d[kDescHandle]);
+    };
+    if (linked != 0 || *status != 0) {
+      if (*status != 90) {
+        drop();
+        return fail(*status, 28);
+      }
+      *status = 0;
+      merge(defect, 1);
+    }
+    for (int32_t k = 0; k < links; ++k) {
+      const int32_t* rec = kov::solidtree::word_at(dynar, link_d[kDescIndex] + 5 * k, 1);
+      int32_t a = rec[2], b = rec[3];
+      const int32_t third = rec[4];
+      if (a == 0 || b == 0) continue;
+      int32_t ea = 0, eb = 0;
+      if (giucnz(&a, &ea, &st) != 0) return drop(), fail(14, 29);
+      if (giucnz(&b, &eb, &st) != 0) return drop(), fail(14, 19);
+      double gap = 0.0;
+      if (ea != eb) {
+        if (wsdass(&ea, &eb, &gap, status) != 0) return drop(), fail(*status, 20);
+        gap = std::fabs(gap);
+      }
+      ++edge_gaps[gap_class(gap * gap)];
+      if (gap > t1()) {
+        int32_t merged = 0;
+        if (klumer(&ea, &eb, &merged, status) != 0) return drop(), fail(*status, 51);
+        if (merged == 1) gap = 0.0;
+      }
+      if (gap > t1()) {
+        merge(defect, 1);
+        continue;
+      }
+      double pa[6], pb[6];
+      if (tmnext(&ea, pa, status) != 0) return drop(), fail(*status, 21);
+      if (tmnext(&eb, pb, status) != 0) return drop(), fail(*status, 22);
+      if (!ends_match(pa, pb)) {
+        merge(defect, 1);
+        continue;
+      }
+      if (third != 0) {
+        int32_t ec = 0;
+        double pc[6];
+        if (giucnz(&third, &ec, &st) != 0) return drop(), fail(14, 23);
+        if (tmnext(&ec, pc, status) != 0) return drop(), fail(*status, 24);
+        if (!ends_match(pa, pc)) merge(defect, 1);
+      }
+    }
+    for (int32_t k = 0; k < free_edges; ++k) {
+      int32_t edge_id = *kov::solidtree::word_at(dynar, free_d[kDescIndex] + 2 * k, 2);
+      int32_t edge = 0, synonym = 0;
+      if (giucnz(&edge_id, &edge, &st) != 0) return drop(), fail(14, 25);
+      if (recsyn(&edge, &synonym) != 0 || synonym == 0) continue;
+      double pa[6], pb[6];
+      if (tmnext(&edge, pa, status) != 0) return drop(), fail(*status, 26);
+      if (tmnext(&synonym, pb, status) != 0) return drop(), fail(*status, 27);
+      if (!ends_match(pa, pb)) merge(defect, 1);
+    }
+    drop();
+  }
+  return 0;
+}
