@@ -159,15 +159,6 @@ KOV_API int32_t trapol(double* reals, int32_t* words, int16_t* halves, const dou
   return move_block(reals, end, matrix, status, "TRAPOL  ");
 }
 
-// flag := 1 when the element has a record 195, else 0.
-KOV_API int32_t sox7(const int32_t* element, int32_t* flag, int32_t* status) {
-  *status = 0;
-  const int32_t kind = 195;
-  int32_t address = 0, length = 0;
-  *flag = adres1(element, &kind, &address, &length) == 0 ? 1 : 0;
-  return 0;
-}
-
 // Point paths are not kept by this model: nothing to renumber.
 KOV_API int32_t sopauw(const int32_t* solid, int32_t* output, const int32_t* mode, int32_t* status) {
   (void)solid;

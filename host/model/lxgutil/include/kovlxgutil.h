@@ -140,3 +140,8 @@ KOV_EXPORT void reset_solid_road_settings();
 #endif
 // Makes an element visible on the host's display: nothing to show here.
 KOV_API int32_t visele(const int32_t* element);
+// Leaf count of the history of a polyhedral solid or surface (its leaf
+// tokens); 1 when it has no readable history.
+KOV_LXG_API int32_t csglfc(const int32_t* solid, int32_t* count);
+// flag := 1 when the element has a record of that kind. 27 no element.
+KOV_LXG_API int32_t csglcs(const int32_t* element, const int32_t* kind, int32_t* flag, int32_t* status);
