@@ -572,6 +572,49 @@ KOV_API int32_t sofocu(const int32_t* point_path, const int32_t* path, int32_t* 
 KOV_API int32_t sojrth(const int32_t* mode, const int32_t* path, const int32_t* refs, void* base, void* same_base,
                        int32_t* descriptor, int32_t* result, int32_t* status);
 
+// ---- Faces of a solid's sub-volumes
+// Face entries (kind-2 record of each sub-volume, from word 3c + 6:
+// length, parameter count, flags with bit 15 pass over; selector, join
+// number; parameter indexes) collected over the solid's sub-volumes in
+// order, ordinals from 1 (passed-over entries counted). Tables are the
+// caller's (descriptor: handle, index one below the first element,
+// capacity, count, kind), grown when short. 202 a sub-volume without its
+// record, 27 an entry past its record, 36.
+// join 0: the ordinals and join numbers of the faces of that selector;
+// else the ordinals of the faces of that join number (and selector when
+// not 0).
+KOV_API int32_t socssv(const int32_t* solid, const int32_t* selector, const int32_t* join, int32_t* ordinals,
+                       void* ordinal_base, int32_t* values, void* value_base, int32_t* status);
+// The parameter elements of the faces of that selector, each with its
+// face's join number; join must be 0 (else 36). The tables start empty.
+KOV_API int32_t socss1(const int32_t* solid, const int32_t* selector, const int32_t* join, int32_t* values,
+                       void* value_base, int32_t* parameters, void* parameter_base, int32_t* status);
+// The ordinals of the faces whose join number is join + 2, over the
+// sub-volumes that sofsib walks.
+KOV_API int32_t socssw(const int32_t* solid, const int32_t* selector, const int32_t* join, int32_t* ordinals,
+                       void* ordinal_base, int32_t* status);
+// Face kind code of a support: 10 a plane (one of subtype 24 is made an
+// ordinary plane: element := it), for a surface 1 to 5 by the first code
+// of its kind-51 record (5, 7, 9, 11, 6), else 21. Result 0; 27 another
+// type.
+KOV_API int32_t sotysu(int32_t* element, int32_t* code, int32_t* status);
+
+// ---- Face evaluation along a history path
+// The transformation composed along a path stack (mode 1 without its last
+// entry; the records of kind 2 of transformations and solid nodes, up to
+// the first solid node other than a copy; mode 2 up to the polyhedral
+// solid, mode 3 up to the second entry of subtype 17): matrix, its class
+// (1 identity, 4 rigid, 3 mirror, 2 similarity, 0 other) and the sign of
+// its determinant. Result 0; 344, 27.
+KOV_API int32_t solmpp(const int32_t* path, const int32_t* mode, int32_t* klass, int32_t* sign, double* matrix,
+                       int32_t* status);
+// The solid of the evaluation's second form: mode 2 remembers the
+// element, mode 1 gives it back. Result 0.
+KOV_API int32_t sovou1(const int32_t* mode, int32_t* element);
+// The two stored identifiers of the second form converted (0 when unset).
+// Result 0.
+KOV_API int32_t solulr(int32_t* first, int32_t* second, int32_t* status);
+
 namespace kov::pending {
 // The exact generators of the solid nodes are not built yet: until they
 // are, the exact creation callback that gcwsvo hands to the driver passes
