@@ -257,3 +257,32 @@ KOV_API int32_t soldfr(const int32_t*, const int32_t*, const int32_t*, const int
 KOV_API int32_t sogpth(const int32_t*, const int32_t*, void*, void*, int32_t*, int32_t* status) {
   return kov::pending::refuse("SOGPTH  ", status);
 }
+
+// The path kind of a point path (type 36): with sons, kind 17 and the
+// first son's identifier; without, kind 35. The path kind is the first
+// 4-byte integer of its record of kind 2 (-255 without one). 27 for
+// another element.
+KOV_API int32_t lecpts(const int32_t* path, int32_t* first, int32_t* kind, int32_t* path_kind, int32_t* status) {
+  *first = *kind = 0;
+  *path_kind = -255;
+  *status = 0;
+  int32_t type = 0, subtype = 0;
+  lectyp(path, &type, &subtype);
+  if (type != 36) return *status = 27, 0;
+  int32_t sons = 0;
+  lecnpa(path, &sons);
+  const int32_t two = 2;
+  int32_t address = 0, length = 0;
+  if (adres1(path, &two, &address, &length) == 0 && length >= 1)
+    *path_kind = kov::load<int32_t>(data + (static_cast<std::ptrdiff_t>(decale[8]) + address - 1), 0);
+  if (sons == 0) {
+    *kind = 35;
+    return 0;
+  }
+  const int32_t one = 1;
+  int32_t son = 0, st = 0;
+  lecpa2(path, &one, &son);
+  giurec(&son, first, &st);
+  *kind = 17;
+  return 0;
+}

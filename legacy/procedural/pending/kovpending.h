@@ -118,6 +118,14 @@ KOV_API int32_t sonapj(const int32_t* node, int32_t* pair, int32_t* status);
 // form: selectors 1 and 2 not built, 3999).
 KOV_API int32_t soclcb(const int32_t* node, const int32_t* n, const int32_t* selectors, int32_t* counts,
                        int32_t* word, int32_t* status);
+// The path kind of a point path and its first parameter (working
+// provisional form, see README.md).
+KOV_API int32_t lecpts(const int32_t* path, int32_t* first, int32_t* kind, int32_t* path_kind, int32_t* status);
+// The face evaluation along a history path (support, sign, face kind
+// code): not built yet (status 3999, result 0).
+KOV_API int32_t soevfs(const int32_t* point_path, const int32_t* path, const int32_t* refs, const int32_t* kind,
+                       int32_t* support, int32_t* sign, int32_t* code, int32_t* spare, double* real, double* three,
+                       int32_t* status);
 // The tree path of a solid (mode 1 or 2) into a table of 8-byte elements
 // whose descriptor's index is one below its first: not built yet (3999).
 KOV_API int32_t sogpth(const int32_t* mode, const int32_t* solid, void* base, void* same_base, int32_t* descriptor,

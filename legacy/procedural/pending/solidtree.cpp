@@ -215,3 +215,11 @@ KOV_API int32_t soldpx(const int32_t* element, const int32_t* option1, const int
   *copy = made;
   return 0;
 }
+
+// The face evaluation along a history path: not built yet.
+KOV_API int32_t soevfs(const int32_t*, const int32_t*, const int32_t*, const int32_t*, int32_t* support,
+                       int32_t* sign, int32_t* code, int32_t*, double*, double*, int32_t* status) {
+  *support = *sign = *code = 0;
+  kov::pending::refuse("SOEVFS  ", status);
+  return 0;
+}

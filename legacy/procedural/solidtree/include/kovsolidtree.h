@@ -615,6 +615,16 @@ KOV_API int32_t sovou1(const int32_t* mode, int32_t* element);
 // Result 0.
 KOV_API int32_t solulr(int32_t* first, int32_t* second, int32_t* status);
 
+// ---- Face kind of a point path (interface routine)
+// Mode 1: the reference kind the point path stores (21 becomes 10 on a
+// sweep node, 22 on an import node); mode 2: the face kind code of the
+// face's evaluated support; another mode: kind 0. status := 0, or the
+// message (27 with the element's type parameters, 3999 with the internal
+// status in the error word, 7, 36, 3987, 3568), answer the low bit of
+// giufin's. Every stack made is freed.
+KOV_API int32_t girfty(const int32_t* context, const int32_t* element, const int32_t* mode, int32_t* kind,
+                       int32_t* status);
+
 namespace kov::pending {
 // The exact generators of the solid nodes are not built yet: until they
 // are, the exact creation callback that gcwsvo hands to the driver passes
