@@ -93,3 +93,64 @@ TEST_F(FaceKind, Refusals) {
 }
 
 }  // namespace
+
+namespace {
+
+class Dependencies : public FaceKind {};
+
+TEST_F(Dependencies, SolidAndNodeOfAPath) {
+  const int32_t before = model.element(5);
+  struct Case {
+    int32_t id, mode, solid, next, status;
+  } cases[] = {
+      {path({before, solid, prism}, {-5, 10, 1}), 2, solid, prism, 0},
+      {path({before, solid, prism}, {-5, 10, 1}), 1, 0, 0, 27},   // kind -5 refuses mode 1
+      {path({solid, prism}, {-6, 0, 0, 10, 1}), 4, solid, prism, 0},
+      {path({solid, prism}, {-6, 0, 0, 10, 1}), 2, 0, 0, 27},
+      {path({solid, prism}, {-249, 0, 0, 10, 1}), 4, solid, 0, 0},
+      {path({solid}, {-5, 10, 1}), 2, solid, 0, 0},
+      {path({before, prism}, {-5, 10, 1}), 2, 0, 0, 27},          // no polyhedral entry
+      {path({before, solid, prism}, {-255}), -3, 0, 0, 27},       // mode -3 wants the solid first
+  };
+  for (const Case& c : cases) {
+    int32_t s = -1, n = -1, status = -1;
+    EXPECT_EQ(sopasf(&c.id, &c.mode, &s, &n, &status), c.status ? 1 : 0);
+    EXPECT_EQ(status, c.status) << c.mode;
+    EXPECT_EQ(s, c.solid) << c.mode;
+    EXPECT_EQ(n, c.next) << c.mode;
+  }
+  const int32_t stored = path({solid, prism}, {-255}), minus3 = -3;
+  int32_t s = 0, n = 0, status = 0;
+  EXPECT_EQ(sopasf(&stored, &minus3, &s, &n, &status), 0);
+  EXPECT_EQ(n, model.id(prism)) << "mode -3 gives the node as stored";
+}
+
+TEST_F(Dependencies, ParameterRecordOfAPath) {
+  auto marked = [&](std::initializer_list<int32_t> firsts, int sons) {
+    kov::test::Words w;
+    size_t at = 2;
+    for (int32_t f : firsts) w.half(at++, 1, f);
+    const int32_t p = model.element(36, 0, {Rec{190, w}});
+    for (int i = 0; i < sons; ++i) {
+      const int32_t n = 1, code = 0, e = prism;
+      int32_t first = 0, count = 0, st = 0;
+      ajopar(&p, &n, &code, &e, &first, &count, &st);
+    }
+    return model.id(p);
+  };
+  struct Case {
+    int32_t id, status;
+  } cases[] = {{marked({1, 1}, 2), 0}, {marked({1, 1, 1}, 2), -27}, {marked({1, 0, 1}, 2), -27},
+               {marked({1}, 2), -27}};
+  for (const Case& c : cases) {
+    int32_t status = 5;
+    EXPECT_EQ(sodure(&c.id, &status), 0);
+    EXPECT_EQ(status, c.status);
+  }
+  const int32_t bare = model.id(model.element(36));
+  int32_t status = 0;
+  EXPECT_EQ(sodure(&bare, &status), 1);
+  EXPECT_EQ(status, 202);
+}
+
+}  // namespace

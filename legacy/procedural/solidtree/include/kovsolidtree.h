@@ -625,6 +625,18 @@ KOV_API int32_t solulr(int32_t* first, int32_t* second, int32_t* status);
 KOV_API int32_t girfty(const int32_t* context, const int32_t* element, const int32_t* mode, int32_t* kind,
                        int32_t* status);
 
+// ---- Point-path dependencies
+// The polyhedral solid a point path (identifier) passes through and the
+// node after it (as stored for mode -3, else its element; 0 for the path
+// kinds -249, -3 and -16 or when none follows), when the path kind takes
+// the mode. 27, the conversion's; both outputs 0 on failure.
+KOV_API int32_t sopasf(const int32_t* point_path, const int32_t* mode, int32_t* solid, int32_t* next,
+                       int32_t* status);
+// Status -27 when the point path's record of kind 190 does not mark
+// exactly its parameters (consecutive words from word 2 whose first half
+// is 1). 1 only for 27 (no such path) and 202 (no record).
+KOV_API int32_t sodure(const int32_t* point_path, int32_t* status);
+
 namespace kov::pending {
 // The exact generators of the solid nodes are not built yet: until they
 // are, the exact creation callback that gcwsvo hands to the driver passes
