@@ -185,7 +185,7 @@ Words chamfer_record(int32_t first_half2 = 1) {
 TEST_F(Operations, ChamferItems) {
   const std::vector<int32_t> sons = faces(3);
   const int32_t chamfer = node_with(30, sons, chamfer_record());
-  int32_t records[21], status = 0;
+  int32_t records[28], status = 0;  // room for the four items asked below
   const int32_t three = 3;
   ASSERT_EQ(soclcha(&chamfer, &three, records, &status), 0);
   const int32_t expected[3][7] = {{1, 1, 31, 0, model.id(sons[2]), 1, 71},
