@@ -549,10 +549,18 @@ TEST_F(SolidRoad, CreationDescriptorReaders) {
   EXPECT_EQ(status, 186);
   EXPECT_EQ(solfrl(wrong, &flag, &status), 1);
   EXPECT_EQ(status, 186);
-  // Without the join numbers of subsystem 5, a face reference has no key.
+  // The value is keyed by the face's join number + 2: face 12 of a cube
+  // (join 12) by 14; a face reference without a join number has no key.
   int32_t value = -1;
-  const int32_t cube = 3, reference = 10, index = 1, count = 0;
+  const int32_t cube = 3, reference = 10, index = 12, count = 0, other = 11;
+  const int32_t keyed[8] = {101, 8, 0, 1, 3, 55, 14, 77};
+  EXPECT_EQ(solfjl(&cube, &reference, &index, &count, keyed, &value, &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(value, 77);
   EXPECT_EQ(solfjl(&cube, &reference, &index, &count, four, &value, &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(value, 0);
+  EXPECT_EQ(solfjl(&cube, &other, &index, &count, keyed, &value, &status), 0);
   EXPECT_EQ(status, 256);
   EXPECT_EQ(value, 0);
   EXPECT_EQ(work_tables(), tables);

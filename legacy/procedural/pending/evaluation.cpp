@@ -227,10 +227,60 @@ KOV_API int32_t solen2(const int32_t* element, const int32_t* face, float* box, 
   return 0;
 }
 
-KOV_API int32_t soljrl(const int32_t*, const int32_t*, const int32_t*, const int32_t*, int32_t* join,
-                       int32_t* status) {
-  *join = 0;
-  return kov::pending::refuse("SOLJRL  ", status, 1);
+// The node's pair of counts: halves 3 and 4 of word 1 of its operand
+// record (kind 224) for the kinds that number their faces by families,
+// when its first 32-bit word is not 2; else 0 and 0.
+KOV_API int32_t sonapj(const int32_t* node, int32_t* pair, int32_t* status) {
+  pair[0] = pair[1] = 0;
+  *status = 0;
+  int32_t type = 0, kind = 0;
+  lectyp(node, &type, &kind);
+  if (type != 255) return 0;
+  switch (kind) {
+    case 4: case 6: case 8: case 10: case 12: case 14: case 18: case 24: case 106: break;
+    default: return 0;
+  }
+  const int32_t record_kind = 224;
+  int32_t address = 0, length = 0;
+  if (adres1(node, &record_kind, &address, &length) != 0 || length < 1) return 0;
+  const double* r = data + (static_cast<std::ptrdiff_t>(decale[8]) + address - 1);
+  if (kov::load<int32_t>(r, 0) == 2) return 0;
+  pair[0] = kov::load<int16_t>(r, 4);
+  pair[1] = kov::load<int16_t>(r, 6);
+  return 0;
+}
+
+// Family counts of an operation node by selector, from its operand record
+// (kind 224): 3 to 6 the halves of word 2, 10 half 1 of word 3; word :=
+// half 3 of word 1. The counts of faces and operands (selectors 1 and 2)
+// are not built yet: 3999. 27 no solid node, 256 an unknown selector or
+// more than 10; no record leaves the counts 0.
+KOV_API int32_t soclcb(const int32_t* node, const int32_t* n, const int32_t* selectors, int32_t* counts,
+                       int32_t* word, int32_t* status) {
+  *status = 0;
+  *word = 0;
+  const int32_t m = *n < 0 ? 0 : (*n > 10 ? 10 : *n);
+  for (int32_t i = 0; i < m; ++i) counts[i] = 0;
+  int32_t type = 0, kind = 0;
+  lectyp(node, &type, &kind);
+  if (type != 255) return *status = 27, 0;
+  if (*n > 10) return *status = 256, 0;
+  for (int32_t i = 0; i < m; ++i) {
+    const int32_t s = selectors[i];
+    if (s == 1 || s == 2) return kov::pending::refuse("SOCLCB  ", status), 0;
+    if ((s < 3 || s > 6) && s != 10) return *status = 256, 0;
+  }
+  const int32_t record_kind = 224;
+  int32_t address = 0, length = 0;
+  if (adres1(node, &record_kind, &address, &length) != 0) return 0;
+  const double* r = data + (static_cast<std::ptrdiff_t>(decale[8]) + address - 1);
+  auto half = [&](int32_t w, int32_t h) {
+    return w <= length ? kov::load<int16_t>(r, 8u * static_cast<unsigned>(w - 1) + 2u * static_cast<unsigned>(h - 1))
+                       : 0;
+  };
+  *word = half(1, 3);
+  for (int32_t i = 0; i < m; ++i) counts[i] = selectors[i] == 10 ? half(3, 1) : half(2, selectors[i] - 2);
+  return 0;
 }
 
 KOV_API int32_t soldfr(const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*,
@@ -243,4 +293,38 @@ KOV_API int32_t soldfr(const int32_t*, const int32_t*, const int32_t*, const int
 KOV_API int32_t sofrna(const int32_t*, int32_t*, int32_t* count, int32_t* status) {
   *count = 0;
   return kov::pending::refuse("SOFRNA  ", status);
+}
+
+// The tree path of a solid: not built yet.
+KOV_API int32_t sogpth(const int32_t*, const int32_t*, void*, void*, int32_t*, int32_t* status) {
+  return kov::pending::refuse("SOGPTH  ", status);
+}
+
+// The path kind of a point path (type 36): with sons, kind 17 and the
+// first son's identifier; without, kind 35. The path kind is the first
+// 4-byte integer of its record of kind 2 (-255 without one). 27 for
+// another element.
+KOV_API int32_t lecpts(const int32_t* path, int32_t* first, int32_t* kind, int32_t* path_kind, int32_t* status) {
+  *first = *kind = 0;
+  *path_kind = -255;
+  *status = 0;
+  int32_t type = 0, subtype = 0;
+  lectyp(path, &type, &subtype);
+  if (type != 36) return *status = 27, 0;
+  int32_t sons = 0;
+  lecnpa(path, &sons);
+  const int32_t two = 2;
+  int32_t address = 0, length = 0;
+  if (adres1(path, &two, &address, &length) == 0 && length >= 1)
+    *path_kind = kov::load<int32_t>(data + (static_cast<std::ptrdiff_t>(decale[8]) + address - 1), 0);
+  if (sons == 0) {
+    *kind = 35;
+    return 0;
+  }
+  const int32_t one = 1;
+  int32_t son = 0, st = 0;
+  lecpa2(path, &one, &son);
+  giurec(&son, first, &st);
+  *kind = 17;
+  return 0;
 }

@@ -38,7 +38,6 @@ KOV_API int32_t sotrfr(const int32_t* element, const double* matrix, const int32
                        int32_t* position, int32_t* status);
 KOV_API int32_t trapol(double* reals, int32_t* words, int16_t* halves, const double* matrix, double* out,
                        int32_t* out_words, int16_t* out_halves, int32_t* status);
-KOV_API int32_t sox7(const int32_t* element, int32_t* flag, int32_t* status);
 KOV_API int32_t sopauw(const int32_t* solid, int32_t* output, const int32_t* mode, int32_t* status);
 KOV_API int32_t soldpx(const int32_t* element, const int32_t* option1, const int32_t* option2, int32_t* copy,
                        int32_t* status);
@@ -123,9 +122,24 @@ KOV_API int32_t sombrp(const int32_t* element, const int32_t* mode, const int32_
 // Box of one face (or of all for face number 0) as six single reals: min
 // and max x, then y, then z (working provisional form: see README.md).
 KOV_API int32_t solen2(const int32_t* element, const int32_t* face, float* box, int32_t* status);
-// Join number of a face reference: not built yet (status 1, number 0).
-KOV_API int32_t soljrl(const int32_t* kind, const int32_t* reference, const int32_t* index, const int32_t* count,
-                       int32_t* join, int32_t* status);
+// The pair of counts of a node's operand record (working provisional form).
+KOV_API int32_t sonapj(const int32_t* node, int32_t* pair, int32_t* status);
+// Family counts of an operation node by selector (working provisional
+// form: selectors 1 and 2 not built, 3999).
+KOV_API int32_t soclcb(const int32_t* node, const int32_t* n, const int32_t* selectors, int32_t* counts,
+                       int32_t* word, int32_t* status);
+// The path kind of a point path and its first parameter (working
+// provisional form, see README.md).
+KOV_API int32_t lecpts(const int32_t* path, int32_t* first, int32_t* kind, int32_t* path_kind, int32_t* status);
+// The face evaluation along a history path (support, sign, face kind
+// code): not built yet (status 3999, result 0).
+KOV_API int32_t soevfs(const int32_t* point_path, const int32_t* path, const int32_t* refs, const int32_t* kind,
+                       int32_t* support, int32_t* sign, int32_t* code, int32_t* spare, double* real, double* three,
+                       int32_t* status);
+// The tree path of a solid (mode 1 or 2) into a table of 8-byte elements
+// whose descriptor's index is one below its first: not built yet (3999).
+KOV_API int32_t sogpth(const int32_t* mode, const int32_t* solid, void* base, void* same_base, int32_t* descriptor,
+                       int32_t* status);
 
 // ---- subsystem 4, later Parts
 // Limit regeneration of a split node: not built yet (3999).

@@ -27,15 +27,6 @@ KOV_API int32_t sovoun(const int32_t*, const int32_t*, int32_t* status) {
 // Provisional forms of the solid node tree's record services that the
 // element moves call.
 
-// flag := 1 when the element has a record 195, else 0.
-KOV_API int32_t sox7(const int32_t* element, int32_t* flag, int32_t* status) {
-  *status = 0;
-  const int32_t kind = 195;
-  int32_t address = 0, length = 0;
-  *flag = adres1(element, &kind, &address, &length) == 0 ? 1 : 0;
-  return 0;
-}
-
 // Point paths are not kept by this model: nothing to renumber.
 KOV_API int32_t sopauw(const int32_t* solid, int32_t* output, const int32_t* mode, int32_t* status) {
   (void)solid;
@@ -105,5 +96,13 @@ KOV_API int32_t fr1vco(const int32_t* n, const int32_t* sizes, const int32_t* cu
       std::memcpy(tip, other, sizeof tip);
     }
   }
+  return 0;
+}
+
+// The face evaluation along a history path: not built yet.
+KOV_API int32_t soevfs(const int32_t*, const int32_t*, const int32_t*, const int32_t*, int32_t* support,
+                       int32_t* sign, int32_t* code, int32_t*, double*, double*, int32_t* status) {
+  *support = *sign = *code = 0;
+  kov::pending::refuse("SOEVFS  ", status);
   return 0;
 }

@@ -7,6 +7,7 @@
 #include "kov/fail.h"
 #include "kov/lxsyscomd.h"
 #include "kovcdbentity.h"
+#include "kovevaluation.h"
 #include "kovlxgutil.h"
 #include "kovlxsystem.h"
 #include "kovmaths_tables.h"

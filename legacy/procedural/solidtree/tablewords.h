@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "kov/fail.h"
+#include "kovcdbentity.h"
 #include "records_layout.h"
 
 namespace kov::solidtree {
@@ -23,6 +24,20 @@ inline int32_t fail_named(int32_t* status, int32_t code, int32_t diag, const cha
   *status = code;
   bftier(&diag, name, static_cast<int32_t>(std::strlen(name)));
   return 1;
+}
+
+// The failure of step `step` with `code`, traced as code + 1000 x step
+// under a name of any length.
+inline int32_t fail_at(int32_t* status, int32_t code, int32_t step, const char* name) {
+  return fail_named(status, code, code + 1000 * step, name);
+}
+
+// The data record (kind 14) of a node and its length in words; null when
+// it has none.
+inline const double* node_data_record(const int32_t* node, int32_t* words) {
+  int32_t address = 0;
+  if (adres1(node, &kov::st::kDataRecord, &address, words) == 1) return nullptr;
+  return kov::st::record_at(address);
 }
 
 }  // namespace kov::solidtree

@@ -8,6 +8,7 @@
 
 #include "kov/legacy.h"
 #include "../pending/kovpending.h"
+#include "../solidtree/include/kovsolidtree.h"
 
 // Routines of the solid node tree that the moves call.
 // Box records 3 (selector 0) and 203 (selector 1): the four 16-bit values

@@ -146,3 +146,10 @@ KOV_API int32_t igrprt(const int32_t* element);
 // kind := the path kind of a point path (by identifier), as solepa reads it
 // (-255 without record 2). 27 no such identifier, 186 not a point path.
 KOV_API int32_t lecptt(const int32_t* path_id, int32_t* kind, int32_t* status);
+// Leaf count of the history of a polyhedral solid or surface (its leaf
+// tokens); 1 when it has no readable history.
+KOV_LXG_API int32_t csglfc(const int32_t* solid, int32_t* count);
+// Code 12: flag := 1 for a polyhedral solid (17) holding a block (a son of
+// type 253 or 254). Another code: flag := 1 when the element has a record
+// of that kind (11: the history). 27 no element.
+KOV_LXG_API int32_t csglcs(const int32_t* element, const int32_t* kind, int32_t* flag, int32_t* status);

@@ -19,7 +19,3 @@ KOV_LXG_HL_API int32_t lprtoff(void);
 // edges cut). The other arguments are not read. Result 0.
 KOV_LXG_HL_API int32_t vishdk(const int32_t* mode, int32_t* word, const int32_t* l1, const int32_t* l2,
                               const int32_t* hidden, const int32_t* one, const int32_t* l3);
-// Mode 12: solid := true when the element is a polyhedral solid (type 17)
-// that holds a block (a son of type 253 or 254), else false. Another mode:
-// 186; no element: 27.
-KOV_LXG_HL_API int32_t csglcs(const int32_t* element, const int32_t* mode, int32_t* solid, int32_t* status);

@@ -644,6 +644,243 @@ KOV_API int32_t sotrf2(const int32_t* count, const int32_t* elements, const doub
                        const int32_t* choice, int32_t* output1, int32_t* output2, int32_t* status);
 KOV_API int32_t sotrxs(const int32_t* element, const double* matrix, const int32_t* check, int32_t* output1,
                        int32_t* output2, int32_t* status);
+// ---- Readers of a node's data record (kind 14)
+// Profile facts of a prism, pyramid, pipe, revolution or sweep: total :=
+// the sum of the contour counts (a sweep) or the son count, plane := the
+// plane's 4 reals (kinds with a plane), has := contours present, contours
+// := their count (cleared on entry). 27 another kind, 186 no or a short
+// record. The status is not cleared on entry.
+KOV_API int32_t soclp1(const int32_t* node, int32_t* total, double* plane, int8_t* has, int32_t* contours,
+                       int32_t* status);
+// The per-contour counts as 32-bit integers (as soclp1).
+KOV_API int32_t soclto(const int32_t* node, int32_t* counts, int32_t* status);
+// count := the group count (half 2 of word 3). 202 no record.
+KOV_API int32_t socle1(const int32_t* node, int32_t* count, int32_t* status);
+// The `expected` items of real and sons: first_half := half 1 of word 3,
+// reals(i) := item i's real, stacks(i) := a new stack of the identifiers of
+// its sons (the caller's). 202 no record, 27 a count or an item that does
+// not fit, 469 an item without sons, 36, 344; on failure no stack is left.
+KOV_API int32_t soclep(const int32_t* node, const int32_t* expected, int32_t* first_half, double* reals,
+                       int32_t* stacks, int32_t* status);
+// The first two sons of a sweep node; reals and integers stay 0. Result 0;
+// status 27 another node, 186 no record.
+KOV_API int32_t soclpl(const int32_t* node, int32_t* first, int32_t* second, double* reals, int32_t* integers,
+                       int32_t* status);
+// The k-th son linked with code 0 or 8. 186 when there is none.
+KOV_API int32_t soclpa(const int32_t* node, const int32_t* k, int32_t* son, int32_t* status);
+// The transformation items of a transformation node: sons := the items
+// that name a son (codes 1, 2), last_code := the last item's code, integer
+// := 0. 27 no record or a malformed list.
+KOV_API int32_t socltr(const int32_t* node, int32_t* sons, int32_t* integer, int32_t* last_code, int32_t* status);
+
+// ---- Records of draft, shell and chamfer nodes
+// Group `group` of a draft node (kind 28): sense, direction, the reference
+// son's identifier (sense +1 or -1, else 0), its sub-group count and its
+// faces' identifiers in a new table of 4-byte elements in `base`
+// (descriptor: handle, index, capacity = count = faces, kind 2; no table
+// without faces). 27 another node, a malformed list or a refused table, 202
+// no record, 256 no such group, 469 a son past the node's sons; the table
+// is freed on failure.
+KOV_API int32_t socld2(const int32_t* node, const int32_t* group, int32_t* sense, double* direction,
+                       int32_t* reference, void* base, int32_t* descriptor, int32_t* subgroups, int32_t* status);
+// Sub-group `subgroup` of a draft group: its code, real and faces (as
+// socld2; 67 no such sub-group).
+KOV_API int32_t socld3(const int32_t* node, const int32_t* group, const int32_t* subgroup, int32_t* code,
+                       double* real, void* base, int32_t* descriptor, int32_t* status);
+// The shell record: x, the two reals, y, a new stack of the faces'
+// identifiers, a stack of the 32-byte group items (a, b, the two reals
+// truncated, the son count) and a stack of the groups' sons' identifiers
+// (handles 0 when empty; the caller's, also after a failure). 27 no or a
+// malformed record, 36.
+KOV_API int32_t soclsh(const int32_t* node, int32_t* x, double* first, double* second, int32_t* y, int32_t* faces,
+                       int32_t* items, int32_t* item_sons, int32_t* status);
+// The `expected` edge items of a chamfer record as records of seven
+// integers (group, 1, c3, a new stack of the two reals, the edge's
+// identifier, the group kind on a group's first item, c7). 27 for any
+// failure, with no stack left.
+KOV_API int32_t soclcha(const int32_t* node, const int32_t* expected, int32_t* records, int32_t* status);
+
+// ---- Small node helpers
+// Replaces the parameters of an element (identifier) by the sons
+// (identifiers), linked with code 0 under a solid node, else 6. 27 an
+// unknown element or son (nothing changed), the model database's.
+KOV_API int32_t socpar(const int32_t* id, const int32_t* sons, const int32_t* count, int32_t* status);
+// Logical: the value is one of the stack's 4-byte elements.
+KOV_API int32_t mempil(const int32_t* value, const int32_t* stack);
+// flag := 1 when the element has a record of kind 195, else 0. Result 0.
+KOV_API int32_t sox7(const int32_t* element, int32_t* flag, int32_t* status);
+// result := 1, 0 or -1 as the first date-time is later, equal or earlier:
+// mode 1 by days, 2 by seconds (their first 32-bit integers), 3 as reals;
+// another mode 0. Result 0.
+KOV_API int32_t datdif(const double* first, const double* second, const int32_t* mode, int32_t* result,
+                       int32_t* status);
+
+// ---- History tree layout and leaf orientation
+// Orientation sign (+1 kept, -1 turned over) of a leaf of the solid's
+// history: the product of the operations' factors on its way to the root.
+// The descriptor (handle, index, capacity, count, kind 2) holds the
+// orientation table in `dynar`, built by the first call on a descriptor
+// without a table and reused after (the caller frees it). 186 no history
+// or a leaf not in it, 27, 36.
+KOV_API int32_t csgpfc(const int32_t* solid, const int32_t* leaf, int32_t* descriptor, int32_t* sign,
+                       int32_t* status);
+// Layout of a node table of n nodes: (m + n) records of seven integers
+// (element, size, parent record, position, depth counter, next sibling,
+// 0 visible / -1 hidden), in post-order. The solid is not read. 186, 36,
+// 27 (the tree does not fit the capacity).
+KOV_API int32_t csgarb(const int32_t* solid, const int32_t* table, const int32_t* n, int32_t* layout,
+                       const int32_t* capacity, int32_t* status);
+// Edge list (parent, child, hidden flag) of a node table: 2n + 1 edges, the
+// last from the virtual top 0 to the root -n. 186 an operand past n.
+KOV_API int32_t csgar1(const int32_t* table, const int32_t* n, int32_t* edges, int32_t* count, int32_t* status);
+// Layout of the tree under `root` with at most `a` (1 or 2) children per
+// node and `d` levels. 27 a refused shape, the walk's status.
+KOV_API int32_t arbdec(const int32_t* edges, const int32_t* count, const int32_t* root, const int32_t* a,
+                       const int32_t* d, int32_t* layout, const int32_t* capacity, int32_t* status);
+// The walk of arbdec in its working arrays (the root in the first). 27 no
+// edge to the root, more elements than the capacity, too deep a tree.
+KOV_API int32_t arbde1(const int32_t* edges, const int32_t* count, const int32_t* a, const int32_t* d, int32_t* work,
+                       int32_t* layout, const int32_t* capacity, int32_t* status);
+// The children of a parent, in edge order, and their visibility bytes (the
+// caller's room: the edge count). 1 when it has none.
+KOV_API int32_t arbdwn(const int32_t* edges, const int32_t* count, const int32_t* parent, int32_t* out,
+                       int8_t* visible, int32_t* n);
+// The chain of layout records from the start record to the root. Result 0.
+KOV_API int32_t csgseq(const int32_t* layout, const int32_t* table, const int32_t* start, int32_t* chain,
+                       int32_t* length);
+
+// ---- Tree-record selection and element kind classes
+// The (k + 1)-th son of entry i of a tree record (24-byte entries) and its
+// number; 0 and 0 when the entry has no more than k sons. 186.
+KOV_API int32_t csgxpa(const int16_t* tree, const int32_t* i, const int32_t* k, int32_t* number, int32_t* entry,
+                       int32_t* status);
+// The k-th son of the root; the tested entry's node word must be of class
+// 31. 302 a tree of one entry, 27, 186.
+KOV_API int32_t csgxi0(const int16_t* tested, const int16_t* tree, const int32_t* k, int32_t* entry,
+                       int32_t* status);
+// The elements of a branch up to a mark (options: bit 4 the start, 3 the
+// entries on the way, 2 the target, 1 the inner entries, 0 the leaves of
+// class 7) in a new table of 8-byte entries in base1 (element, number of
+// its matrix), and their matrices (12 reals) in base2 when wanted; both
+// descriptors' indexes one below their first element. 186, 36.
+KOV_API int32_t csgxf0(const int32_t* tree_words, const int16_t* tree, const double* matrices, const int8_t* wanted,
+                       const int32_t* k, const int32_t* limit, const int32_t* options, const int32_t* mode,
+                       const double* extra, void* base1, int32_t* list, void* base2, int32_t* matrix_list,
+                       int32_t* status);
+// Logical: the word belongs to the class (1 to 36).
+KOV_API int32_t lsotyp(const int32_t* klass, const int32_t* word);
+// Logical: bit b (0 the most significant of the first word) of a set of
+// eight words is clear; a bit outside the set counts as clear.
+KOV_API int32_t lsofil(const int32_t* bit, const int32_t* set);
+// Logical tests of an element's kind (type 18 or 24 by subtype).
+KOV_API int32_t lsoiao(const int32_t* element);
+KOV_API int32_t lsoass(const int32_t* element, const int32_t* type, const int32_t* unused, const int32_t* options);
+
+// ---- History stacks of a point path, cut into levels
+// Significant nodes: solid nodes other than DITT (20) and NULL (21). A
+// level's path: the entries up to the polyhedral solid, then those after
+// the previous level's node up to and including the level's node. Output
+// stacks (4-byte elements) are the caller's; 0 on failure. Level tables:
+// 8-byte elements (stack handle, flag), element 2j - 1 the path of level j
+// and 2j its face reference; on failure every stack in them is freed.
+// The first level and its face reference (reference entries 3 and 4).
+// 344, 27, the conversion's.
+KOV_API int32_t sorsfs(const int32_t* path, const int32_t* refs, int32_t* level, int32_t* pair, int32_t* status);
+// The second level and the references of the first two (entries 3 to 6).
+KOV_API int32_t sorsfe(const int32_t* path, const int32_t* refs, int32_t* level, int32_t* pairs, int32_t* status);
+// The first level, and (header not 0) the further levels in a new table
+// of the base array (flags 0 for the first M levels, 1 after). 344, 36, 27.
+KOV_API int32_t sorsrs(const int32_t* path, const int32_t* refs, int32_t* level, int32_t* pair, void* base,
+                       int32_t* descriptor, int32_t* status);
+// The second level and the c + d further levels (flags 1, then 2); sorsr1
+// also a second group (c2 + d2) in a second table when the coded header
+// asks for it. 27 when the levels do not fill a table, 344, 36.
+KOV_API int32_t sorsre(const int32_t* path, const int32_t* refs, int32_t* level, int32_t* pairs, void* base,
+                       int32_t* descriptor, int32_t* status);
+KOV_API int32_t sorsr1(const int32_t* path, const int32_t* refs, int32_t* level, int32_t* pairs, void* base,
+                       int32_t* descriptor, void* base2, int32_t* descriptor2, int32_t* status);
+
+// ---- History path steps
+// offset := the value of the last tree path record that the path stack's
+// entries after the solid match (table: the first 24-byte record), 0 when
+// a mismatch stops them first. 344, 27.
+KOV_API int32_t socrat(const int32_t* path, const void* table, const void* same_table, int32_t* offset,
+                       int32_t* status);
+// The offset of the path's last node in its solid (sofocu: the second
+// form's tree path). Result 0; 344, 27, the tree path's status.
+KOV_API int32_t sofocl(const int32_t* point_path, const int32_t* path, int32_t* offset, int32_t* status);
+KOV_API int32_t sofocu(const int32_t* point_path, const int32_t* path, int32_t* offset, int32_t* status);
+// result(1) := the relation of the node after the solid, result(2) := the
+// face number of the reference stack's face reference; the tree path table
+// is built when the descriptor has none and kept for later calls (the
+// caller's). Result 0; 344, 27, the callees'.
+KOV_API int32_t sojrth(const int32_t* mode, const int32_t* path, const int32_t* refs, void* base, void* same_base,
+                       int32_t* descriptor, int32_t* result, int32_t* status);
+
+// ---- Faces of a solid's sub-volumes
+// Face entries (kind-2 record of each sub-volume, from word 3c + 6:
+// length, parameter count, flags with bit 15 pass over; selector, join
+// number; parameter indexes) collected over the solid's sub-volumes in
+// order, ordinals from 1 (passed-over entries counted). Tables are the
+// caller's (descriptor: handle, index one below the first element,
+// capacity, count, kind), grown when short. 202 a sub-volume without its
+// record, 27 an entry past its record, 36.
+// join 0: the ordinals and join numbers of the faces of that selector;
+// else the ordinals of the faces of that join number (and selector when
+// not 0).
+KOV_API int32_t socssv(const int32_t* solid, const int32_t* selector, const int32_t* join, int32_t* ordinals,
+                       void* ordinal_base, int32_t* values, void* value_base, int32_t* status);
+// The parameter elements of the faces of that selector, each with its
+// face's join number; join must be 0 (else 36). The tables start empty.
+KOV_API int32_t socss1(const int32_t* solid, const int32_t* selector, const int32_t* join, int32_t* values,
+                       void* value_base, int32_t* parameters, void* parameter_base, int32_t* status);
+// The ordinals of the faces whose join number is join + 2, over the
+// sub-volumes that sofsib walks.
+KOV_API int32_t socssw(const int32_t* solid, const int32_t* selector, const int32_t* join, int32_t* ordinals,
+                       void* ordinal_base, int32_t* status);
+// Face kind code of a support: 10 a plane (one of subtype 24 is made an
+// ordinary plane: element := it), for a surface 1 to 5 by the first code
+// of its kind-51 record (5, 7, 9, 11, 6), else 21. Result 0; 27 another
+// type.
+KOV_API int32_t sotysu(int32_t* element, int32_t* code, int32_t* status);
+
+// ---- Face evaluation along a history path
+// The transformation composed along a path stack (mode 1 without its last
+// entry; the records of kind 2 of transformations and solid nodes, up to
+// the first solid node other than a copy; mode 2 up to the polyhedral
+// solid, mode 3 up to the second entry of subtype 17): matrix, its class
+// (1 identity, 4 rigid, 3 mirror, 2 similarity, 0 other) and the sign of
+// its determinant. Result 0; 344, 27.
+KOV_API int32_t solmpp(const int32_t* path, const int32_t* mode, int32_t* klass, int32_t* sign, double* matrix,
+                       int32_t* status);
+// The solid of the evaluation's second form: mode 2 remembers the
+// element, mode 1 gives it back. Result 0.
+KOV_API int32_t sovou1(const int32_t* mode, int32_t* element);
+// The two stored identifiers of the second form converted (0 when unset).
+// Result 0.
+KOV_API int32_t solulr(int32_t* first, int32_t* second, int32_t* status);
+
+// ---- Face kind of a point path (interface routine)
+// Mode 1: the reference kind the point path stores (21 becomes 10 on a
+// sweep node, 22 on an import node); mode 2: the face kind code of the
+// face's evaluated support; another mode: kind 0. status := 0, or the
+// message (27 with the element's type parameters, 3999 with the internal
+// status in the error word, 7, 36, 3987, 3568), answer the low bit of
+// giufin's. Every stack made is freed.
+KOV_API int32_t girfty(const int32_t* context, const int32_t* element, const int32_t* mode, int32_t* kind,
+                       int32_t* status);
+
+// ---- Point-path dependencies
+// The polyhedral solid a point path (identifier) passes through and the
+// node after it (as stored for mode -3, else its element; 0 for the path
+// kinds -249, -3 and -16 or when none follows), when the path kind takes
+// the mode. 27, the conversion's; both outputs 0 on failure.
+KOV_API int32_t sopasf(const int32_t* point_path, const int32_t* mode, int32_t* solid, int32_t* next,
+                       int32_t* status);
+// Status -27 when the point path's record of kind 190 does not mark
+// exactly its parameters (consecutive words from word 2 whose first half
+// is 1). 1 only for 27 (no such path) and 202 (no record).
+KOV_API int32_t sodure(const int32_t* point_path, int32_t* status);
 
 namespace kov::pending {
 // The exact generators of the solid nodes are not built yet: until they
