@@ -549,10 +549,17 @@ TEST_F(SolidRoad, CreationDescriptorReaders) {
   EXPECT_EQ(status, 186);
   EXPECT_EQ(solfrl(wrong, &flag, &status), 1);
   EXPECT_EQ(status, 186);
-  // Without the join numbers of subsystem 5, a face reference has no key.
+  // The four-word descriptor holds no pair: a face reference of a cube
+  // finds no value; a reference kind that a cube does not number has no
+  // key at all.
   int32_t value = -1;
   const int32_t cube = 3, reference = 10, index = 1, count = 0;
   EXPECT_EQ(solfjl(&cube, &reference, &index, &count, four, &value, &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(value, 0);
+  const int32_t side = 2;
+  value = -1;
+  EXPECT_EQ(solfjl(&cube, &side, &index, &count, four, &value, &status), 0);
   EXPECT_EQ(status, 256);
   EXPECT_EQ(value, 0);
   EXPECT_EQ(work_tables(), tables);

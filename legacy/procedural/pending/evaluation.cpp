@@ -77,73 +77,6 @@ KOV_API int32_t sofrlh(const double*, int32_t*) {
   return 1;
 }
 
-namespace {
-
-// The two-word state record of a node, or false.
-bool state_record(const int32_t* node, unsigned char* bytes) {
-  int32_t address = 0, length = 0;
-  const int32_t kind = 172;
-  if (adres1(node, &kind, &address, &length) != 0 || length != 2) return false;
-  std::memcpy(bytes, data + (static_cast<std::ptrdiff_t>(decale[8]) + address - 1), 16);
-  return true;
-}
-
-}  // namespace
-
-KOV_API int32_t socldh(const int32_t* node, const int32_t* mode, int32_t* value, int32_t* status) {
-  *status = 0;
-  value[1] = 0;
-  unsigned char r[16];
-  if (!state_record(node, r)) {
-    *status = 27;
-    return 0;
-  }
-  switch (*mode) {
-    case 0: value[0] = kov::load<int16_t>(r, 0); break;
-    case 1: value[0] = r[2]; break;
-    case 2: value[0] = r[3]; break;
-    case 3:
-      value[0] = kov::load<int32_t>(r, 8);
-      value[1] = kov::load<int32_t>(r, 12);
-      break;
-    case 4: value[0] = r[4]; break;
-    case 5: value[0] = r[5]; break;
-    case 6: value[0] = kov::load<int16_t>(r, 6); break;
-    default: return kov::fail(status, 256, 256 + 1000, "SOCLDH  ");
-  }
-  return 0;
-}
-
-KOV_API int32_t sovrfc(const int32_t* node, int32_t* value, int32_t* status) {
-  *status = 0;
-  *value = -1;
-  int32_t pair[2] = {0, 0};
-  const int32_t mode = 6;
-  if (socldh(node, &mode, pair, status) == 0 && *status == 0) {
-    *value = pair[0];
-    return 0;
-  }
-  *status = 0;
-  int32_t type = 0, kind = 0;
-  lectyp(node, &type, &kind);
-  if (type != 255) return kov::fail(status, 27, 27 + 1000, "SOVRFC  ");
-  if (kind == 97) {
-    *value = 7;
-    return 0;
-  }
-  if (kind == 8) {
-    int32_t address = 0, length = 0;
-    const int32_t record = 14;
-    if (adres1(node, &record, &address, &length) != 0 || length < 2)
-      return kov::fail(status, 202, 202 + 2000, "SOVRFC  ");
-    const int16_t v = kov::load<int16_t>(data + (static_cast<std::ptrdiff_t>(decale[8]) + address), 0);
-    *value = v == 1 ? 1 : 0;
-    return 0;
-  }
-  *value = 0;
-  return 0;
-}
-
 KOV_API int32_t sombrp(const int32_t* element, const int32_t* mode, const int32_t*, int32_t* status) {
   *status = 0;
   if (*mode != 0 && *mode != 1) return kov::fail(status, 405, 405 + 1000, "SOMBRP; ");
@@ -191,10 +124,54 @@ KOV_API int32_t solen2(const int32_t* element, const int32_t* face, float* box, 
   return 0;
 }
 
-KOV_API int32_t soljrl(const int32_t*, const int32_t*, const int32_t*, const int32_t*, int32_t* join,
-                       int32_t* status) {
+// Join number of a face reference by the node kind's numbering rule.
+KOV_API int32_t soljrl(const int32_t* kind, const int32_t* reference, const int32_t* index, const int32_t* count,
+                       int32_t* join, int32_t* status) {
   *join = 0;
-  return kov::pending::refuse("SOLJRL  ", status, 1);
+  *status = 0;
+  const int32_t r = *reference, i = *index, c0 = *count, c = c0 == 0 ? 1 : c0;
+  int32_t code = 0, value = 0;
+  auto row = [&](bool known, int32_t v, bool within) {
+    if (!known) code = 2;
+    else if (!within) code = 3;
+    else value = v;
+  };
+  if (r < 0) {
+    code = 2;
+  } else {
+    switch (*kind) {
+      case 0: case 99: case 100: case 102: case 104: value = 1; break;
+      case 3: row(r == 10, i, i <= 12); break;
+      case 4: row(r == 10 || r == 6 || r == 13, r == 10 ? i : i + 2, r != 10 || i <= 2); break;
+      case 5: row(r == 1, i, i <= 2); break;
+      case 6: row(r == 10 || r == 11, r == 10 ? 1 : i + 2, true); break;
+      case 7: row(r == 10 || r == 2, r == 10 ? i : i + 2, i <= 2); break;
+      case 8: row(r == 10 || r == 12 || r == 13, r == 10 ? i : i + 2, r != 10 || i <= 2); break;
+      case 9: row(r == 10 || r == 3, r == 10 ? i : 3, r != 10 || i <= 2); break;
+      case 10: row(r == 10 || r == 5 || r == 13, r == 10 ? i : i + 2, r != 10 || i <= 2); break;
+      case 11: row(r == 4, 1, true); break;
+      case 12: row(r == 21 || r == 7, r == 21 ? i : i + 2 * c, r != 21 || i <= 2 * c); break;
+      case 14: row(r == 21 || r == 10 || r == 7, r == 21 ? i : r == 10 ? c + 1 : i + c + 1, r != 21 || i <= c); break;
+      case 16: case 106: row(r == 21, i, true); break;
+      case 18: row(r == 21 || r == 7, r == 21 ? i : i + c + 1, true); break;
+      case 20: value = i; break;
+      case 24:
+        if (r == 10 || r == 21) value = i;
+        else if (r != 13) code = 2;
+        else if (c0 < 1) code = 4;
+        else value = ((i & 0xFFFF) - 1) * c0 + ((i >> 16) & 0xFFFF) + 2;
+        break;
+      case 26: row(r == 14, i, true); break;
+      default: code = 1; break;
+    }
+  }
+  if (code == 0) {
+    *join = value;
+    return 0;
+  }
+  *status = code;
+  bftier(&code, "PB SOLJRL;", 10);
+  return 1;
 }
 
 KOV_API int32_t soldfr(const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*,

@@ -224,3 +224,26 @@ KOV_API int32_t soldpx(const int32_t* element, const int32_t* option1, const int
   *copy = made;
   return 0;
 }
+
+// Erasing an element with its sons: the model database's erasure of the
+// element (its parameter links go with it).
+KOV_API int32_t soeffc(int32_t* element, int32_t* status) {
+  *status = 0;
+  if (mbueff(element, status) != 0) return 1;
+  *element = 0;
+  return 0;
+}
+
+KOV_API int32_t socltr(const int32_t*, int32_t* count1, int32_t* count2, int32_t*, int32_t* status) {
+  *count1 = *count2 = 0;
+  return kov::pending::refuse("SOCLTR  ", status);
+}
+
+// Exact evaluation of an import node and the record update after an offset
+// generation (solid node tree, not built yet).
+KOV_API int32_t soevim(const int32_t*, const int32_t*, int32_t*, int32_t* status) {
+  return kov::pending::refuse("SOEVIM  ", status);
+}
+KOV_API int32_t somdof(const int32_t*, const int32_t*, int32_t* status) {
+  return kov::pending::refuse("SOMDOF  ", status);
+}
