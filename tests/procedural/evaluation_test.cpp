@@ -11,18 +11,9 @@
 #include "kovfixtures.h"
 #include "kovlxsystem.h"
 #include "poolcount.h"
+#include "tracehook.h"
 
-namespace {
-
-std::vector<std::pair<int32_t, std::string>> g_traces;
-
-}  // namespace
-
-// Traces reported by the kernel (this definition takes the trace hook's place).
-extern "C" KOV_EXPORT int32_t bftier(const int32_t* code, const char* name, int32_t len) {
-  g_traces.emplace_back(*code, std::string(name, static_cast<size_t>(len)));
-  return 0;
-}
+using kov::test::traced;
 
 namespace {
 
@@ -57,7 +48,7 @@ struct Slots {
 class Evaluation : public ::testing::Test {
  protected:
   void SetUp() override {
-    g_traces.clear();
+    kov::test::traces().clear();
     model.tolerance_set({1e-6, 1e-6, 1e6, 1e-12, 1e-9});
   }
   void TearDown() override { EXPECT_EQ(kov::fx::verify(), std::vector<std::string>{}); }
@@ -334,10 +325,10 @@ TEST_F(Evaluation, AttributeFieldsAndPropertyByKind) {
   const int32_t odd = model.element(255, 3, {{14, Units(16).r}, {172, Units(3).r}});
   int32_t value[2] = {-1, -1}, status = -1;
   const int32_t six = 6;
-  g_traces.clear();
+  kov::test::traces().clear();
   EXPECT_EQ(socldh(&odd, &six, value, &status), 0);
   EXPECT_EQ(status, 27);
-  EXPECT_TRUE(g_traces.empty());
+  EXPECT_TRUE(kov::test::traces().empty());
   Units attr(2);
   attr.word(1, 4, 9).half(2, 1, 31).half(2, 2, 32);
   const int32_t good = model.element(255, 3, {{14, Units(16).r}, {172, attr.r}});
@@ -362,6 +353,61 @@ TEST_F(Evaluation, SwitchIsAskedOnce) {
   model.set_switch("KOV_CSGBRP", false);
   EXPECT_EQ(soflog(name, &value, &status, 16), 0);
   EXPECT_TRUE(kov::is_true(value));  // the cached value
+}
+
+TEST_F(Evaluation, FaceReferencesOfOperationNodes) {
+  // A draft whose groups hold 2, 3, 0, 0 and 1 faces of 10: the draft
+  // acts on two listed faces (selector 1), its items count 3 faces
+  // (selector 2), the face-count record gives the rest.
+  Units draft(12);
+  draft.word(3, 1, 2).word(3, 2, 1);                                   // two listed faces, one item
+  draft.word(5, 1, 6).word(5, 2, 0).word(9, 1, 1).word(10, 1, 1).word(10, 2, 3);  // a sub-item of 3 faces
+  Units counts(2);
+  counts.half(1, 1, 1).word(1, 3, 10).word(2, 1, 0).word(2, 2, 0).word(2, 3, 1);
+  const int32_t n = node(28, draft, lines(5), &counts);
+  const struct {
+    int32_t face, kind, index, status;
+  } cases[] = {{10, 44, 1, 0}, {9, 41, 3, 0}, {7, 41, 1, 0}, {6, 40, 2, 0}, {5, 40, 1, 0}, {4, 0, 0, 27}};
+  for (const auto& c : cases) {
+    int32_t kind = -1, index = -1, status = -1;
+    EXPECT_EQ(soscjf(&n, &c.face, &kind, &index, &status), 0);
+    EXPECT_EQ(status, c.status) << c.face;
+    EXPECT_EQ(kind, c.kind) << c.face;
+    EXPECT_EQ(index, c.index) << c.face;
+    soscjf2(&n, &c.face, &kind, &index, &status);
+    EXPECT_EQ(kind, c.kind) << c.face;
+  }
+  // A sweep, a transformation, a cube.
+  const struct {
+    int32_t kind, face, ref, index;
+  } rules[] = {{24, 1, 21, 1}, {24, 3, 13, 1}, {44, 4, 80, 4}, {3, 5, 10, 5}};
+  for (const auto& r : rules) {
+    const int32_t e = node(r.kind, Units(8));
+    int32_t kind = -1, index = -1, status = -1;
+    soscjf(&e, &r.face, &kind, &index, &status);
+    EXPECT_EQ(status, 0) << r.kind;
+    EXPECT_EQ(kind, r.ref) << r.kind;
+    EXPECT_EQ(index, r.index) << r.kind;
+  }
+  const int32_t line = model.line({0, 0, 0}, {1, 0, 0}, 0, 1);
+  int32_t kind = 0, index = 0, status = 0;
+  const int32_t one = 1;
+  soscjf(&line, &one, &kind, &index, &status);
+  EXPECT_EQ(status, 27);
+}
+
+TEST_F(Evaluation, ShortRecordsReadAsZeros) {
+  // A prism whose data record ends before its profile counts: no curve is
+  // read from beyond the record, the profile is one empty contour.
+  const int32_t p = node(4, Units(2));
+  int32_t total = -1, status = -1;
+  const int32_t one = 1;
+  soclcn(&p, &one, &total, &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(total, 0);
+  int32_t count = -1;
+  EXPECT_EQ(solnsu(&p, &count, &status), 0);
+  EXPECT_EQ(count, 3);
 }
 
 }  // namespace

@@ -16,29 +16,14 @@
 #include "kovsolidtree.h"
 #include "kovtopology.h"
 #include "poolcount.h"
+#include "tracehook.h"
 
-namespace {
-
-std::vector<std::pair<int32_t, std::string>> g_traces;
-
-}  // namespace
-
-// Traces reported by the kernel (this definition takes the trace hook's place).
-extern "C" KOV_EXPORT int32_t bftier(const int32_t* code, const char* name, int32_t len) {
-  g_traces.emplace_back(*code, std::string(name, static_cast<size_t>(len)));
-  return 0;
-}
+using kov::test::traced;
 
 namespace {
 
 constexpr double kIdentity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
 const int32_t kDescriptor[4] = {101, 4, 0, 1};
-
-bool traced(int32_t code, const std::string& name) {
-  for (const auto& t : g_traces)
-    if (t.first == code && t.second == name) return true;
-  return false;
-}
 
 // 16-bit word w of unit u of a record, and its 32-bit half h.
 int32_t word(const double* r, int u, int w) { return kov::load<int16_t>(r, 8u * (u - 1) + 2u * (w - 1)); }
@@ -73,7 +58,7 @@ std::vector<float> box(const double* r) {
 class Generation : public ::testing::Test {
  protected:
   void SetUp() override {
-    g_traces.clear();
+    kov::test::traces().clear();
     model.tolerance_set({1e-6, 1e-6, 1e6, 1e-12, 1e-9});
   }
   void TearDown() override { EXPECT_EQ(kov::fx::verify(), std::vector<std::string>{}); }
@@ -259,7 +244,7 @@ TEST_F(Generation, KindsWithoutGeneratorAndOperationNodes) {
     const int32_t n = model.element(255, kind, {{14, std::vector<double>(4, 0.0)}});
     const int32_t before = elements();
     int32_t nid = model.id(n), made = 0;
-    g_traces.clear();
+    kov::test::traces().clear();
     EXPECT_EQ(soxcre(&nid, kIdentity, &flag, &spare, &made, &status), 0);
     EXPECT_EQ(status, 100) << kind;
     EXPECT_EQ(made, 0);
@@ -293,6 +278,16 @@ TEST_F(Generation, RefusedCubeLeavesNothingBehind) {
     EXPECT_NE(status, 0);
     EXPECT_EQ(elements(), before);
     EXPECT_EQ(kov::test::pool_blocks(1), tables);
+  }
+  // A data record too short for the box is read as a null box, never past
+  // its end.
+  const int32_t short_record = model.element(255, 3, {{14, std::vector<double>(3, 1.0)}});
+  {
+    const int32_t before = elements();
+    int32_t status = 0;
+    EXPECT_EQ(create(short_record, &status), 0);
+    EXPECT_EQ(status, 186);
+    EXPECT_EQ(elements(), before);
   }
   const int32_t bare = model.element(255, 3);
   int32_t id = model.id(bare), result = -1, status = 0;
@@ -349,7 +344,7 @@ TEST_F(Generation, FinishingGroupsFacesAndRefusesWithoutLeavingAVolume) {
   } cases[] = {{"empty group", &seven, plain, 27, 27 + 4000}, {"index beyond 12", &nf, thirteen, 3, 3 + 5000}};
   for (const auto& c : cases) {
     const int32_t before = elements();
-    g_traces.clear();
+    kov::test::traces().clear();
     prxfin(&kind, &one, &flag, &nf, c.ng, ids.data(), plain, kinds, c.index, &nw, words, &result, &status);
     EXPECT_EQ(status, c.status) << c.what;
     EXPECT_EQ(result, 0) << c.what;
@@ -425,7 +420,7 @@ TEST_F(Generation, RefusedCylindersAndConesLeaveNothing) {
   };
   for (const auto& c : cases) {
     const int32_t before = elements(), tables = kov::test::pool_blocks(1);
-    g_traces.clear();
+    kov::test::traces().clear();
     int32_t status = 0;
     EXPECT_EQ(create(c.node, &status), 0) << c.what;
     EXPECT_EQ(status, c.status) << c.what;
@@ -508,7 +503,7 @@ TEST_F(Generation, SpheresAndHollowSpheres) {
   for (int32_t count : {0, 3}) {
     const int32_t node = sphere(count, 1.0, 0.5, {0, 0, 0});
     const int32_t before = elements();
-    g_traces.clear();
+    kov::test::traces().clear();
     int32_t status = 0;
     EXPECT_EQ(create(node, &status), 0);
     EXPECT_EQ(status, 23) << count;

@@ -17,21 +17,30 @@ constexpr int32_t kDataRecord = 14;        // node data record
 constexpr int32_t kFaceCountRecord = 224;  // face-count record
 constexpr int32_t kAttributeRecord = 172;  // two-unit attribute record
 
-// A record of an element as adres1 finds it.
+// A record of an element as adres1 finds it. A unit beyond the record's
+// length reads as 0 and is not written, so that a short record never makes
+// a reader run past it.
 struct Record {
   double* first = nullptr;
   int32_t length = 0;
   bool found() const { return first != nullptr; }
+  bool has(int32_t u) const { return first != nullptr && u >= 1 && u <= length; }
+  // Word w and half h may run on into the following units (w > 4, h > 2).
+  bool holds(int64_t byte, int64_t size) const {
+    return first != nullptr && byte >= 0 && byte + size <= 8 * static_cast<int64_t>(length);
+  }
   int32_t word(int32_t u, int32_t w) const {
-    return kov::load<int16_t>(first, 8u * static_cast<unsigned>(u - 1) + 2u * static_cast<unsigned>(w - 1));
+    const int64_t at = 8 * static_cast<int64_t>(u - 1) + 2 * static_cast<int64_t>(w - 1);
+    return holds(at, 2) ? kov::load<int16_t>(first, static_cast<std::size_t>(at)) : 0;
   }
   int32_t half(int32_t u, int32_t h) const {
-    return kov::load<int32_t>(first, 8u * static_cast<unsigned>(u - 1) + 4u * static_cast<unsigned>(h - 1));
+    const int64_t at = 8 * static_cast<int64_t>(u - 1) + 4 * static_cast<int64_t>(h - 1);
+    return holds(at, 4) ? kov::load<int32_t>(first, static_cast<std::size_t>(at)) : 0;
   }
-  double real(int32_t u) const { return first[u - 1]; }
+  double real(int32_t u) const { return has(u) ? first[u - 1] : 0.0; }
   void set_word(int32_t u, int32_t w, int32_t v) {
-    kov::store<int16_t>(first, 8u * static_cast<unsigned>(u - 1) + 2u * static_cast<unsigned>(w - 1),
-                        static_cast<int16_t>(v & 0xFFFF));
+    const int64_t at = 8 * static_cast<int64_t>(u - 1) + 2 * static_cast<int64_t>(w - 1);
+    if (holds(at, 2)) kov::store<int16_t>(first, static_cast<std::size_t>(at), static_cast<int16_t>(v & 0xFFFF));
   }
 };
 

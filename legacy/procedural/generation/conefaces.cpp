@@ -164,16 +164,8 @@ int32_t prfco1(const int32_t* sectors, const int32_t* surface, const unsigned ch
   int32_t edges[8] = {}, edge_count = 0, st = 0;
   faces[0] = faces[1] = 0;
   auto failed = [&](int32_t code, int32_t step) {
-    *status = code;
-    for (int32_t i = 0; i < 2; ++i)
-      if (faces[i] != 0) {
-        int32_t est = 0;
-        mbueff(&faces[i], &est);
-        faces[i] = 0;
-      }
-    const int32_t diag = code + 1000 * step;
-    bftier(&diag, "PRFCO1; ", 8);
-    return 1;
+    kov::gen::erase_sector_faces(faces, 2);
+    return kov::gen::report(status, code, step, "PRFCO1; ");
   };
   if (prfco3(sectors, surface, null_radius, curves, curve_count, edges, &edge_count, &st) != 0) return failed(st, 1);
   // Edges in creation order: the arcs of the present ends, then the lines
@@ -194,13 +186,7 @@ int32_t prfco1(const int32_t* sectors, const int32_t* surface, const unsigned ch
       loop[1] = start;
       loop[2] = stop;
     }
-    const int16_t header[4] = {1, static_cast<int16_t>(n), 0, 0};
-    const int32_t zeros[4] = {0, 0, 0, 0}, zero = 0, one = 1;
-    int32_t scratch = 0;
-    if (deffac(&zero, &zero, &n, zeros, loop, &one, header, &zero, &zero, &scratch, &faces[s], &st) != 0)
-      return failed(st, 6);
-    const int32_t mode = *sectors == 1 ? 2 : 1;
-    if (tovif0(&faces[s], &mode, &st) != 0) return failed(st, 9);
+    if (const int32_t step = kov::gen::sector_face(loop, n, *sectors, &faces[s], &st, 6, 9)) return failed(st, step);
   }
   return 0;
 }
@@ -216,20 +202,9 @@ int32_t prfcon(const int32_t* given, const double* placement, const int32_t* mcl
   int32_t surface = 0, st = 0;
   bool made_surface = false;
   auto failed = [&](int32_t code, int32_t step) {
-    *status = code;
-    for (int32_t i = 0; i < 2; ++i)
-      if (faces[i] != 0) {
-        int32_t est = 0;
-        mbueff(&faces[i], &est);
-        faces[i] = 0;
-      }
-    kov::gen::erase_curves(curves, *curve_count);
-    *curve_count = 0;
+    kov::gen::undo_surface_faces(faces, curves, curve_count, &surface, made_surface);
     *face_count = 0;
-    if (made_surface) mbueff(&surface, &st);
-    const int32_t diag = code + 1000 * step;
-    bftier(&diag, "PRFCON; ", 8);
-    return 1;
+    return kov::gen::report(status, code, step, "PRFCON; ");
   };
   faces[0] = faces[1] = 0;
   if (angles[1] < angles[0]) return failed(290, 1);

@@ -32,11 +32,7 @@ int32_t prxcub(const int32_t* node_id, const int32_t* descriptor, const double* 
   int32_t faces[12] = {}, ids[12] = {};  // element numbers, identifiers
   const double tol = kov::gen::tolerance(2);
   auto failed = [&](int32_t code, int32_t step) {
-    *status = code;
-    kov::gen::erase_faces(faces, 12);
-    const int32_t diag = code + 1000 * step;
-    bftier(&diag, "PRXCUB; ", 8);
-    return 0;
+    return kov::gen::refuse_generator(status, result, code, step, faces, 12, "PRXCUB; ");
   };
   int32_t node = 0, st = 0;
   if (giucnz(node_id, &node, &st) != 0) return failed(27, 1);

@@ -24,9 +24,7 @@ struct Made {
   const char* name;
   explicit Made(const char* n) : name(n) {}
   int32_t fail(int32_t* status, int32_t* result, int32_t code, int32_t step) {
-    *status = code;
-    *result = 0;
-    kov::gen::erase_faces(faces, 6);
+    kov::gen::refuse_generator(status, result, code, step, faces, 6, name);
     for (int32_t& p : planes)
       if (p != 0) {
         int32_t st = 0, refs = 0;
@@ -35,8 +33,6 @@ struct Made {
         if (lectyp(&p, &type, &subtype) == 0 && refs == 0) mbueff(&p, &st);
         p = 0;
       }
-    const int32_t diag = code + 1000 * step;
-    bftier(&diag, name, 8);
     return 0;
   }
 };

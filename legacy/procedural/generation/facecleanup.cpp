@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cdbtable.h"
+#include "kov/fail.h"
 #include "kovcdbentity.h"
 #include "kovtopology.h"
 #include "primitive_records.h"
@@ -95,4 +96,50 @@ void kov::gen::erase_curves(const int32_t* curves, int32_t n) {
       mbueff(&c, &st);
     }
   sweep(parts);
+}
+
+int32_t kov::gen::report(int32_t* status, int32_t code, int32_t step, const char* name8) {
+  *status = code;
+  const int32_t diag = code + 1000 * step;
+  bftier(&diag, name8, 8);
+  return 1;
+}
+
+void kov::gen::erase_sector_faces(int32_t* faces, int32_t n) {
+  for (int32_t i = 0; i < n; ++i)
+    if (faces[i] != 0) {
+      int32_t st = 0;
+      mbueff(&faces[i], &st);
+      faces[i] = 0;
+    }
+}
+
+int32_t kov::gen::sector_face(const int32_t* loop, int32_t n, int32_t sectors, int32_t* face, int32_t* status,
+                              int32_t face_step, int32_t done_step) {
+  const int16_t header[4] = {1, static_cast<int16_t>(n), 0, 0};
+  const int32_t zeros[4] = {0, 0, 0, 0}, zero = 0, one = 1;
+  int32_t scratch = 0;
+  if (deffac(&zero, &zero, &n, zeros, loop, &one, header, &zero, &zero, &scratch, face, status) != 0) return face_step;
+  const int32_t mode = sectors == 1 ? 2 : 1;
+  if (tovif0(face, &mode, status) != 0) return done_step;
+  return 0;
+}
+
+void kov::gen::undo_surface_faces(int32_t* faces, int32_t* curves, int32_t* curve_count, int32_t* surface,
+                                  bool made) {
+  erase_sector_faces(faces, 2);
+  erase_curves(curves, *curve_count);
+  *curve_count = 0;
+  if (made) {
+    int32_t st = 0;
+    mbueff(surface, &st);
+  }
+}
+
+int32_t kov::gen::refuse_generator(int32_t* status, int32_t* result, int32_t code, int32_t step,
+                                   const int32_t* faces, int32_t n, const char* name8) {
+  *result = 0;
+  erase_faces(faces, n);
+  report(status, code, step, name8);
+  return 0;
 }

@@ -8,12 +8,13 @@
 #include "kov/legacy.h"
 #include "kov/lxsyscomd.h"
 #include "kovcdbentity.h"
+#include "node_records.h"
 
 namespace kov::gen {
 
 constexpr int32_t kDataRecord = 14;
 
-inline double tolerance(int32_t k) { return toler[decale[4] + k - 1]; }
+using kov::ev::tolerance;
 
 // Erases the faces a generator made (element numbers, 0 slots skipped)
 // with their edges and vertices, and the surfaces the face builders made
@@ -25,28 +26,31 @@ void erase_curves(const int32_t* curves, int32_t n);
 
 constexpr int32_t kNotServed = 3999;
 
-struct NodeRecord {
-  const double* first = nullptr;
-  int32_t length = 0;
-  bool found() const { return first != nullptr; }
-  double real(int32_t u) const { return u <= length ? first[u - 1] : 0.0; }
-  int32_t half(int32_t u, int32_t h) const {
-    return kov::load<int32_t>(first, 8u * static_cast<unsigned>(u - 1) + 4u * static_cast<unsigned>(h - 1));
-  }
-  int32_t word(int32_t u, int32_t w) const {
-    return kov::load<int16_t>(first, 8u * static_cast<unsigned>(u - 1) + 2u * static_cast<unsigned>(w - 1));
-  }
-};
+// A failing step of a face builder or generator: status := code, the
+// diagnostic code + 1000 x step to the trace hook under the name; 1.
+int32_t report(int32_t* status, int32_t code, int32_t step, const char* name8);
+// Erases the sector faces (element numbers) made so far and clears their
+// slots.
+void erase_sector_faces(int32_t* faces, int32_t n);
+// The face of one sector on the surface its edges lie on, bounded by the
+// loop of n edges, completed as a partial sector (sectors 1) or as half
+// of a full turn (sectors 2). 0, or the failing step's number (face_step
+// or done_step) with the status.
+int32_t sector_face(const int32_t* loop, int32_t n, int32_t sectors, int32_t* face, int32_t* status,
+                    int32_t face_step, int32_t done_step);
+// A refused surface-face builder leaves nothing: its faces, its curves and
+// the surface when it made it.
+void undo_surface_faces(int32_t* faces, int32_t* curves, int32_t* curve_count, int32_t* surface, bool made);
+// A refused generator leaves nothing: result 0, its faces erased with
+// what they were made of, the step reported. Answers 0 (the generators
+// report through their status).
+int32_t refuse_generator(int32_t* status, int32_t* result, int32_t code, int32_t step, const int32_t* faces,
+                         int32_t n, const char* name8);
 
-// A record of any element (found() false when absent).
-inline NodeRecord record_of(const int32_t* element, int32_t kind) {
-  NodeRecord r;
-  int32_t address = 0, length = 0;
-  if (adres1(element, &kind, &address, &length) != 0) return r;
-  r.first = data + (static_cast<std::ptrdiff_t>(decale[8]) + address - 1);
-  r.length = length;
-  return r;
-}
+// The records of nodes and surfaces, read as the solid evaluation reads
+// them.
+using NodeRecord = kov::ev::Record;
+inline NodeRecord record_of(const int32_t* element, int32_t kind) { return kov::ev::record_of(element, kind); }
 inline NodeRecord node_record(const int32_t* node) { return record_of(node, kDataRecord); }
 
 // Cube (kind 3): units 4-6 the reference point, 7-15 the edge vectors A, B,

@@ -169,16 +169,8 @@ int32_t prfsp1(const int32_t* sectors, const int32_t* surface, int32_t* curves, 
   faces[0] = faces[1] = 0;
   const double tol = kov::gen::tolerance(2);
   auto failed = [&](int32_t code, int32_t step) {
-    *status = code;
-    for (int32_t i = 0; i < 2; ++i)
-      if (faces[i] != 0) {
-        int32_t est = 0;
-        mbueff(&faces[i], &est);
-        faces[i] = 0;
-      }
-    const int32_t diag = code + 1000 * step;
-    bftier(&diag, "PRFSP1; ", 8);
-    return 1;
+    kov::gen::erase_sector_faces(faces, 2);
+    return kov::gen::report(status, code, step, "PRFSP1; ");
   };
   const ExactSphere s = sphere_of(surface);
   if (!kov::gen::record_of(surface, 2).found()) return failed(202, 1);
@@ -225,13 +217,7 @@ int32_t prfsp1(const int32_t* sectors, const int32_t* surface, int32_t* curves, 
       loop[1] = m1;
       loop[2] = edges[base + h];
     }
-    const int16_t header[4] = {1, static_cast<int16_t>(n), 0, 0};
-    const int32_t zeros[4] = {0, 0, 0, 0}, zero = 0, one = 1;
-    int32_t scratch = 0;
-    if (deffac(&zero, &zero, &n, zeros, loop, &one, header, &zero, &zero, &scratch, &faces[h], &st) != 0)
-      return failed(st, 9);
-    const int32_t mode = *sectors == 1 ? 2 : 1;
-    if (tovif0(&faces[h], &mode, &st) != 0) return failed(st, 10);
+    if (const int32_t step = kov::gen::sector_face(loop, n, *sectors, &faces[h], &st, 9, 10)) return failed(st, step);
   }
   return 0;
 }
@@ -247,20 +233,9 @@ int32_t prfsph(const int32_t* given, const double* placement, const int32_t* mcl
   bool made_surface = false;
   faces[0] = faces[1] = 0;
   auto failed = [&](int32_t code, int32_t step) {
-    *status = code;
-    for (int32_t i = 0; i < 2; ++i)
-      if (faces[i] != 0) {
-        int32_t est = 0;
-        mbueff(&faces[i], &est);
-        faces[i] = 0;
-      }
-    kov::gen::erase_curves(curves, *curve_count);
-    *curve_count = 0;
+    kov::gen::undo_surface_faces(faces, curves, curve_count, &surface, made_surface);
     *sectors = 0;
-    if (made_surface) mbueff(&surface, &st);
-    const int32_t diag = code + 1000 * step;
-    bftier(&diag, "PRFSPH; ", 8);
-    return 1;
+    return kov::gen::report(status, code, step, "PRFSPH; ");
   };
   if (longitudes[1] < longitudes[0] || polar[1] < polar[0]) return failed(27, 1);
   if (*given == 0) {
@@ -293,12 +268,7 @@ int32_t prxsph(const int32_t* node_id, const int32_t* descriptor, const double* 
   *result = 0;
   int32_t faces[4] = {}, ids[4] = {};
   auto failed = [&](int32_t code, int32_t step) {
-    *status = code;
-    *result = 0;
-    kov::gen::erase_faces(faces, 4);
-    const int32_t diag = code + 1000 * step;
-    bftier(&diag, "PRXSPH; ", 8);
-    return 0;
+    return kov::gen::refuse_generator(status, result, code, step, faces, 4, "PRXSPH; ");
   };
   int32_t node = 0, st = 0;
   if (giucnz(node_id, &node, &st) != 0) return failed(27, 1);

@@ -179,3 +179,31 @@ KOV_API int32_t soldfr(const int32_t*, const int32_t*, const int32_t*, const int
   (void)block;
   return kov::pending::refuse("SOLDFR  ", status);
 }
+
+// The correspondence record of a node's face references (solid evaluation,
+// later Parts): sodili reads no record here (flag 1: none), so every face
+// keeps the reference its numbering gives; sodilj and sodiaj are not built
+// (3999). soe205 answers a count of 0 (the node's own count unknown), so
+// that the face-count record's second count serves.
+KOV_API int32_t sodili(const int32_t*, const int32_t*, int32_t* kind, int32_t* index, int32_t* flag,
+                       int32_t* status) {
+  *status = 0;
+  *kind = *index = 0;
+  *flag = 1;
+  return 0;
+}
+KOV_API int32_t sodilj(const int32_t*, const int32_t*, const int32_t*, int32_t* face, int32_t* flag,
+                       int32_t* status) {
+  *face = 0;
+  *flag = 1;
+  return kov::pending::refuse("SODILJ  ", status);
+}
+KOV_API int32_t sodiaj(const int32_t*, const int32_t*, const int32_t*, const int32_t*, int32_t* status) {
+  return kov::pending::refuse("SODIAJ  ", status);
+}
+KOV_API int32_t soe205(const int32_t*, int32_t* count, int32_t* spare, int32_t* status) {
+  *status = 0;
+  *count = 0;
+  *spare = 0;
+  return 0;
+}

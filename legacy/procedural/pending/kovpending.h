@@ -121,6 +121,18 @@ KOV_API int32_t solen2(const int32_t* element, const int32_t* face, float* box, 
 KOV_API int32_t soljrl(const int32_t* kind, const int32_t* reference, const int32_t* index, const int32_t* count,
                        int32_t* join, int32_t* status);
 
+// The correspondence record of a node's face references and a node's own
+// face count (solid evaluation, later Parts): sodili working provisional
+// form, no record (flag 1); sodilj, sodiaj 1 with 3999; soe205 working
+// provisional form, count 0.
+KOV_API int32_t sodili(const int32_t* node, const int32_t* face, int32_t* kind, int32_t* index, int32_t* flag,
+                       int32_t* status);
+KOV_API int32_t sodilj(const int32_t* node, const int32_t* kind, const int32_t* index, int32_t* face,
+                       int32_t* flag, int32_t* status);
+KOV_API int32_t sodiaj(const int32_t* node, const int32_t* face, const int32_t* kind, const int32_t* index,
+                       int32_t* status);
+KOV_API int32_t soe205(const int32_t* node, int32_t* count, int32_t* spare, int32_t* status);
+
 // ---- subsystem 4, later Parts
 // Limit regeneration of a split node: not built yet (3999).
 KOV_API int32_t sovoun(const int32_t* mode, const int32_t* node, int32_t* status);

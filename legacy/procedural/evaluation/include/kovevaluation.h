@@ -117,3 +117,12 @@ KOV_API int32_t sonapk(const int32_t* node, int32_t* value, int32_t* status);
 // CLOS) or a sweep's faces per group. Status 27 outside the table.
 KOV_API int32_t soscjl(const int32_t* kind, int32_t* n, const int32_t* face, int32_t* ref_kind, int32_t* index,
                        int32_t* status);
+// Face reference (kind, index) of a node's face number for every kind,
+// the operation nodes by their face groups; soscjf keeps the references of
+// a node unique through its correspondence record, soscjf2 computes the
+// reference alone. Result 0; status 27 (not a solid node, a face outside
+// the groups), 471 (a support count of 0, a fillet without face-count
+// record under "KOV_CSGBRP"), the readers' otherwise.
+KOV_API int32_t soscjf(const int32_t* node, const int32_t* face, int32_t* kind, int32_t* index, int32_t* status);
+KOV_API int32_t soscjf2(const int32_t* node, const int32_t* face, int32_t* kind, int32_t* index, int32_t* status);
+
