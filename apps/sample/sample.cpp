@@ -21,6 +21,7 @@
 #include "zylmodel.h"
 
 void solid_road();
+void primitive_road();
 
 namespace {
 int failures = 0;
@@ -254,6 +255,7 @@ int main() {
   legacy_round_trip();
   exact_solid();
   solid_road();
+  primitive_road();
   hiddenlines_road();
   int32_t zero = 0, status = 0;
   giares(&zero, &status);

@@ -34,6 +34,9 @@ bool samples(int32_t curve, std::vector<P3>* points);
 // record is not sound.
 bool read_face(int32_t face, FaceRecord* rec, std::vector<int32_t>* edges);
 bool write_face(int32_t face, const FaceRecord& rec);
+// Turns a face over: its orientation word negated, each loop's edges in
+// reverse order, each walked against its former sense (topo_transforms.cpp).
+bool turn_face(int32_t face);
 // Senses of a loop of edges from the way they meet: false when the loop
 // does not close. The first edge runs forward unless only its reverse
 // meets the next.

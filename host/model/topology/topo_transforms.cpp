@@ -7,7 +7,6 @@
 #include "toposcript.h"
 
 namespace kov::topo {
-namespace {
 
 // One face turned over: its normal flips and each loop runs the other way
 // (edges in reverse order, each walked against its former sense), so that
@@ -34,6 +33,8 @@ bool turn_face(int32_t face) {
   rec.orientation = static_cast<int16_t>(-rec.orientation);
   return write_face(face, rec);
 }
+
+namespace {
 
 int32_t turn_solid(const int32_t* solid, int32_t kind, int32_t* status, const char* name8) {
   *status = 0;

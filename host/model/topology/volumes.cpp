@@ -38,14 +38,9 @@ std::map<int32_t, std::vector<Use>> edge_uses(const std::vector<int32_t>& faces,
   return uses;
 }
 
-void flip(int32_t face) {
-  FaceRecord rec;
-  std::vector<int32_t> edges;
-  if (!read_face(face, &rec, &edges)) return;
-  rec.orientation = static_cast<int16_t>(-rec.orientation);
-  for (int16_t& s : rec.senses) s = static_cast<int16_t>(-s);
-  write_face(face, rec);
-}
+// A face turned the other way round: its loops reversed too, so that they
+// stay closed.
+void flip(int32_t face) { turn_face(face); }
 
 std::vector<int32_t> faces_of(int32_t n) {
   const int32_t t = type_of(n);

@@ -113,73 +113,6 @@ KOV_API int32_t sornco(int32_t*, int32_t*, int32_t* distinct, int32_t* status) {
   return kov::pending::refuse("SORNCO  ", status);
 }
 
-namespace {
-
-// The two-word state record of a node, or false.
-bool state_record(const int32_t* node, unsigned char* bytes) {
-  int32_t address = 0, length = 0;
-  const int32_t kind = 172;
-  if (adres1(node, &kind, &address, &length) != 0 || length != 2) return false;
-  std::memcpy(bytes, data + (static_cast<std::ptrdiff_t>(decale[8]) + address - 1), 16);
-  return true;
-}
-
-}  // namespace
-
-KOV_API int32_t socldh(const int32_t* node, const int32_t* mode, int32_t* value, int32_t* status) {
-  *status = 0;
-  value[1] = 0;
-  unsigned char r[16];
-  if (!state_record(node, r)) {
-    *status = 27;
-    return 0;
-  }
-  switch (*mode) {
-    case 0: value[0] = kov::load<int16_t>(r, 0); break;
-    case 1: value[0] = r[2]; break;
-    case 2: value[0] = r[3]; break;
-    case 3:
-      value[0] = kov::load<int32_t>(r, 8);
-      value[1] = kov::load<int32_t>(r, 12);
-      break;
-    case 4: value[0] = r[4]; break;
-    case 5: value[0] = r[5]; break;
-    case 6: value[0] = kov::load<int16_t>(r, 6); break;
-    default: return kov::fail(status, 256, 256 + 1000, "SOCLDH  ");
-  }
-  return 0;
-}
-
-KOV_API int32_t sovrfc(const int32_t* node, int32_t* value, int32_t* status) {
-  *status = 0;
-  *value = -1;
-  int32_t pair[2] = {0, 0};
-  const int32_t mode = 6;
-  if (socldh(node, &mode, pair, status) == 0 && *status == 0) {
-    *value = pair[0];
-    return 0;
-  }
-  *status = 0;
-  int32_t type = 0, kind = 0;
-  lectyp(node, &type, &kind);
-  if (type != 255) return kov::fail(status, 27, 27 + 1000, "SOVRFC  ");
-  if (kind == 97) {
-    *value = 7;
-    return 0;
-  }
-  if (kind == 8) {
-    int32_t address = 0, length = 0;
-    const int32_t record = 14;
-    if (adres1(node, &record, &address, &length) != 0 || length < 2)
-      return kov::fail(status, 202, 202 + 2000, "SOVRFC  ");
-    const int16_t v = kov::load<int16_t>(data + (static_cast<std::ptrdiff_t>(decale[8]) + address), 0);
-    *value = v == 1 ? 1 : 0;
-    return 0;
-  }
-  *value = 0;
-  return 0;
-}
-
 KOV_API int32_t sombrp(const int32_t* element, const int32_t* mode, const int32_t*, int32_t* status) {
   *status = 0;
   if (*mode != 0 && *mode != 1) return kov::fail(status, 405, 405 + 1000, "SOMBRP; ");
@@ -227,62 +160,6 @@ KOV_API int32_t solen2(const int32_t* element, const int32_t* face, float* box, 
   return 0;
 }
 
-// The node's pair of counts: halves 3 and 4 of word 1 of its operand
-// record (kind 224) for the kinds that number their faces by families,
-// when its first 32-bit word is not 2; else 0 and 0.
-KOV_API int32_t sonapj(const int32_t* node, int32_t* pair, int32_t* status) {
-  pair[0] = pair[1] = 0;
-  *status = 0;
-  int32_t type = 0, kind = 0;
-  lectyp(node, &type, &kind);
-  if (type != 255) return 0;
-  switch (kind) {
-    case 4: case 6: case 8: case 10: case 12: case 14: case 18: case 24: case 106: break;
-    default: return 0;
-  }
-  const int32_t record_kind = 224;
-  int32_t address = 0, length = 0;
-  if (adres1(node, &record_kind, &address, &length) != 0 || length < 1) return 0;
-  const double* r = data + (static_cast<std::ptrdiff_t>(decale[8]) + address - 1);
-  if (kov::load<int32_t>(r, 0) == 2) return 0;
-  pair[0] = kov::load<int16_t>(r, 4);
-  pair[1] = kov::load<int16_t>(r, 6);
-  return 0;
-}
-
-// Family counts of an operation node by selector, from its operand record
-// (kind 224): 3 to 6 the halves of word 2, 10 half 1 of word 3; word :=
-// half 3 of word 1. The counts of faces and operands (selectors 1 and 2)
-// are not built yet: 3999. 27 no solid node, 256 an unknown selector or
-// more than 10; no record leaves the counts 0.
-KOV_API int32_t soclcb(const int32_t* node, const int32_t* n, const int32_t* selectors, int32_t* counts,
-                       int32_t* word, int32_t* status) {
-  *status = 0;
-  *word = 0;
-  const int32_t m = *n < 0 ? 0 : (*n > 10 ? 10 : *n);
-  for (int32_t i = 0; i < m; ++i) counts[i] = 0;
-  int32_t type = 0, kind = 0;
-  lectyp(node, &type, &kind);
-  if (type != 255) return *status = 27, 0;
-  if (*n > 10) return *status = 256, 0;
-  for (int32_t i = 0; i < m; ++i) {
-    const int32_t s = selectors[i];
-    if (s == 1 || s == 2) return kov::pending::refuse("SOCLCB  ", status), 0;
-    if ((s < 3 || s > 6) && s != 10) return *status = 256, 0;
-  }
-  const int32_t record_kind = 224;
-  int32_t address = 0, length = 0;
-  if (adres1(node, &record_kind, &address, &length) != 0) return 0;
-  const double* r = data + (static_cast<std::ptrdiff_t>(decale[8]) + address - 1);
-  auto half = [&](int32_t w, int32_t h) {
-    return w <= length ? kov::load<int16_t>(r, 8u * static_cast<unsigned>(w - 1) + 2u * static_cast<unsigned>(h - 1))
-                       : 0;
-  };
-  *word = half(1, 3);
-  for (int32_t i = 0; i < m; ++i) counts[i] = selectors[i] == 10 ? half(3, 1) : half(2, selectors[i] - 2);
-  return 0;
-}
-
 KOV_API int32_t soldfr(const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*,
                        const int32_t*, int32_t* block, int32_t* status) {
   (void)block;
@@ -327,4 +204,10 @@ KOV_API int32_t lecpts(const int32_t* path, int32_t* first, int32_t* kind, int32
   giurec(&son, first, &st);
   *kind = 17;
   return 0;
+}
+
+// The correspondence record of a pair of face references (solid
+// evaluation, later Parts): not built yet.
+KOV_API int32_t sodiaj(const int32_t*, const int32_t*, const int32_t*, const int32_t*, int32_t* status) {
+  return kov::pending::refuse("SODIAJ  ", status);
 }

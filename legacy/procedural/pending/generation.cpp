@@ -1,17 +1,35 @@
-// Provisional form of the exact creation callback of the primitive and
-// sweep generators, which are not built yet.
+// Provisional stubs of the generators of the solid kinds whose generation
+// is not built yet: each traces itself and fails with 3999, making nothing.
 #include "kovpending.h"
-#include "kovsolidtree.h"
 #include "pending_trace.h"
 
+using kov::pending::refuse;
+
 namespace {
-kov_creation_callback stand_in = nullptr;
+
+int32_t refused(const char* name, int32_t* result, int32_t* status) {
+  *result = 0;
+  return refuse(name, status);
+}
+
 }  // namespace
 
-void kov::pending::set_creation_stand_in(kov_creation_callback generator) { stand_in = generator; }
+#define KOV_PENDING_GENERATOR(name, tag)                                                                 \
+  int32_t name(const int32_t*, const int32_t*, const double*, const int32_t*, int32_t* result,           \
+               int32_t* status) {                                                                        \
+    return refused(tag, result, status);                                                                 \
+  }
+KOV_PENDING_GENERATOR(prxpri, "PRXPRI  ")
+KOV_PENDING_GENERATOR(prxpyr, "PRXPYR  ")
+KOV_PENDING_GENERATOR(prxtor, "PRXTOR  ")
+KOV_PENDING_GENERATOR(prxpip, "PRXPIP  ")
+KOV_PENDING_GENERATOR(prxvas, "PRXVAS  ")
+KOV_PENDING_GENERATOR(prxswe, "PRXSWE  ")
+KOV_PENDING_GENERATOR(prxoff, "PRXOFF  ")
+KOV_PENDING_GENERATOR(prxprj, "PRXPRJ  ")
+KOV_PENDING_GENERATOR(prxclo, "PRXCLO  ")
+#undef KOV_PENDING_GENERATOR
 
-int32_t prxcre(const int32_t* node, const double* placement, kov_visual_callback visualise, int32_t* result,
-               int32_t* auxiliary, const int32_t* descriptor, int32_t* status) {
-  if (stand_in != nullptr) return stand_in(node, placement, visualise, result, auxiliary, descriptor, status);
-  return kov::pending::refuse("PRXCRE  ", status);
+int32_t prxtop(const int32_t*, const int32_t*, const double*, int32_t* result, int32_t* status) {
+  return refused("PRXTOP  ", result, status);
 }

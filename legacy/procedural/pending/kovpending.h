@@ -106,6 +106,8 @@ KOV_API int32_t repcr0(void* a, void* b, double* section, int32_t* first, int32_
 // brep := whether the element is held in boundary form (always false in
 // this provisional form). Result 0.
 KOV_API int32_t solbrp(const int32_t* element, int32_t* brep, int32_t* status);
+// Built in the solid evaluation (kovevaluation.h), declared here too for
+// the folders that called their provisional forms.
 // One field of a solid node's two-word state record (kind 172): mode 0 the
 // 16-bit value of bytes 0-1, 1 byte 2, 2 byte 3, 3 the two 32-bit words of
 // word 2 (value(1), value(2)), 4 byte 4, 5 byte 5, 6 the 16-bit value of
@@ -122,12 +124,6 @@ KOV_API int32_t sombrp(const int32_t* element, const int32_t* mode, const int32_
 // Box of one face (or of all for face number 0) as six single reals: min
 // and max x, then y, then z (working provisional form: see README.md).
 KOV_API int32_t solen2(const int32_t* element, const int32_t* face, float* box, int32_t* status);
-// The pair of counts of a node's operand record (working provisional form).
-KOV_API int32_t sonapj(const int32_t* node, int32_t* pair, int32_t* status);
-// Family counts of an operation node by selector (working provisional
-// form: selectors 1 and 2 not built, 3999).
-KOV_API int32_t soclcb(const int32_t* node, const int32_t* n, const int32_t* selectors, int32_t* counts,
-                       int32_t* word, int32_t* status);
 // The path kind of a point path and its first parameter (working
 // provisional form, see README.md).
 KOV_API int32_t lecpts(const int32_t* path, int32_t* first, int32_t* kind, int32_t* path_kind, int32_t* status);
@@ -141,19 +137,42 @@ KOV_API int32_t soevfs(const int32_t* point_path, const int32_t* path, const int
 KOV_API int32_t sogpth(const int32_t* mode, const int32_t* solid, void* base, void* same_base, int32_t* descriptor,
                        int32_t* status);
 
+// A triple (reference kind, index, face) added to a node's face-number
+// record (solid evaluation, later Parts): not built yet, 1 with 3999.
+KOV_API int32_t sodiaj(const int32_t* node, const int32_t* face, const int32_t* kind, const int32_t* index,
+                       int32_t* status);
+
 // ---- subsystem 4, later Parts
 // Limit regeneration of a split node: not built yet (3999).
 KOV_API int32_t sovoun(const int32_t* mode, const int32_t* node, int32_t* status);
 
-// ---- subsystem 6 (primitive and sweep generation)
-#include "kovlxsystem_stubs.h"
-// The exact creation callback of the solid node generator: not built yet.
-// Until it is, it hands its call on to the stand-in generator that the host
-// or a test installs with kov::pending::set_creation_stand_in
-// (kovsolidtree.h); without one it traces itself and fails with 3999,
-// writing no output.
-KOV_API int32_t prxcre(const int32_t* node, const double* placement, kov_visual_callback visualise,
-                       int32_t* result, int32_t* auxiliary, const int32_t* descriptor, int32_t* status);
+// ---- subsystem 6 (primitive and sweep generation): the generators of
+// the kinds not built yet (3999, result 0). Arguments: node identifier,
+// creation descriptor, composed placement, placement class, result
+// identifier, status; prxtop takes no placement class.
+#define KOV_PENDING_GENERATOR(name)                                                                      \
+  KOV_API int32_t name(const int32_t* node, const int32_t* descriptor, const double* placement,          \
+                       const int32_t* mclass, int32_t* result, int32_t* status);
+KOV_PENDING_GENERATOR(prxpri)
+KOV_PENDING_GENERATOR(prxpyr)
+KOV_PENDING_GENERATOR(prxtor)
+KOV_PENDING_GENERATOR(prxpip)
+KOV_PENDING_GENERATOR(prxvas)
+KOV_PENDING_GENERATOR(prxswe)
+KOV_PENDING_GENERATOR(prxoff)
+KOV_PENDING_GENERATOR(prxprj)
+KOV_PENDING_GENERATOR(prxclo)
+#undef KOV_PENDING_GENERATOR
+KOV_API int32_t prxtop(const int32_t* node, const int32_t* descriptor, const double* placement, int32_t* result,
+                       int32_t* status);
+// Moves a node's construction elements back into its own frame (element
+// copy and transformation, not built yet): working provisional form, the
+// node itself as the moved node.
+KOV_API int32_t travo1(const int32_t* node, int32_t* moved, int32_t* status);
+// Exact evaluation of an import node, and the update of an offset node's
+// record after its generation (solid node tree, not built yet): 1, 3999.
+KOV_API int32_t soevim(const int32_t* node, const int32_t* flag, int32_t* result, int32_t* status);
+KOV_API int32_t somdof(const int32_t* node, const int32_t* result, int32_t* status);
 
 // ---- subsystem 5: the block element of a polyhedral element (not built
 // yet: 3999).

@@ -106,3 +106,12 @@ KOV_API int32_t soevfs(const int32_t*, const int32_t*, const int32_t*, const int
   kov::pending::refuse("SOEVFS  ", status);
   return 0;
 }
+
+// Exact evaluation of an import node and the record update after an offset
+// generation (solid node tree, not built yet).
+KOV_API int32_t soevim(const int32_t*, const int32_t*, int32_t*, int32_t* status) {
+  return kov::pending::refuse("SOEVIM  ", status);
+}
+KOV_API int32_t somdof(const int32_t*, const int32_t*, int32_t* status) {
+  return kov::pending::refuse("SOMDOF  ", status);
+}

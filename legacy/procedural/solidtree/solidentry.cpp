@@ -11,6 +11,7 @@
 #include "kovgeometry.h"
 #include "kovlxgutil.h"
 #include "kovlxsystem.h"
+#include "kovgeneration.h"
 #include "kovpending.h"
 #include "kovsolidtree.h"
 #include "kovtopology.h"

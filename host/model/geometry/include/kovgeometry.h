@@ -437,3 +437,21 @@ KOV_GEO_API int32_t voluge(const int32_t* element, double* box, int32_t* status)
 KOV_GEO_API int32_t iwqvol(const int32_t* element, float* box, int32_t* status);
 KOV_GEO_API int32_t litrhug(const int32_t* number, const int32_t* id, int32_t* a, int32_t* b, int32_t* c, float* box,
                             int32_t* status);
+// ------------------------------------------- primitive generation
+// (geo_generation.cpp) Iso-curve of a patchwork surface (element number):
+// direction 0 across the columns at row `patch`, local parameter `value`
+// of that row; direction 1 along the rows at column `patch`. table :=
+// (n, then n points of three reals) through the patch corners of the
+// curve (n = columns + 1 or rows + 1), length := 1 + 3n, info := n. 1 for
+// another element or a patch outside the surface. The iso-curve of a
+// bilinear patchwork is exact at the patch corners, not between them.
+KOV_GEO_API int32_t areiso(const int32_t* surface, const int32_t* direction, const double* value,
+                           const int32_t* patch, double* table, int32_t* length, int32_t* info);
+// Circle from a 64-byte request (the value 5 first, as the integers 5, 0
+// or the real 5.0; the radius at byte 32, the angle range at bytes 48 and
+// 56) in the plane frame of nine reals interleaved by coordinate (centre,
+// direction of angle 0, second direction): circle := its wire (type 3) on
+// a new plane element. Status 186 for a request without the leading 5, or
+// the status of the plane or conic definition.
+KOV_GEO_API int32_t crecr1(const double* request, const double* frame, int32_t* circle, int32_t* status);
+

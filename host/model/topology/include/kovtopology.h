@@ -559,3 +559,16 @@ KOV_TOPO_API int32_t ytelf4(const int32_t* count, const int32_t* elements, const
                             int32_t* status);
 KOV_TOPO_API int32_t todgof();
 KOV_TOPO_API int32_t todgon();
+// ------------------------------------------------- primitive generation
+// (topo_generation.cpp) Scripted (not served: 3999 with a trace):
+// sofrlx(old, new, status), the new result of a node taking the place of
+// its old one; soswup(node, status), a sweep node brought up to date after
+// its generation. The script's status is answered.
+KOV_TOPO_API int32_t sofrlx(const int32_t* old_result, const int32_t* new_result, int32_t* status);
+KOV_TOPO_API int32_t soswup(const int32_t* node, int32_t* status);
+// The edge of a curve (line or circle wire) lying on a surface or plane:
+// the curve gets the surface as its support and its end points as
+// vertices (shared with vertices already there); edge := the curve.
+// Status 27 (not a curve, not a surface), 186.
+KOV_TOPO_API int32_t defare(const int32_t* curve, const int32_t* surface, int32_t* edge, int32_t* status);
+

@@ -1,5 +1,8 @@
-// Solid evaluation: face references and join numbers. Arguments by
-// address; the status is cleared on entry.
+// Solid evaluation: readers of the records of solid nodes (profiles,
+// face-count records, operand items, attributes), the per-kind numbering
+// of a node's face references, face references and join numbers. Every
+// argument by address; the status is cleared on entry; element numbers
+// unless an argument says identifier.
 #pragma once
 
 #include <cstdint>
@@ -40,3 +43,121 @@ KOV_API int32_t sodili(const int32_t* node, const int32_t* join, int32_t* refere
 // given by its identifier; 0 when it has none. 1 when the identifier is
 // unknown (the status of the conversion).
 KOV_API int32_t soe205(const int32_t* id, int32_t* faces, int32_t* second, int32_t* status);
+// ---- profiles of prism, pyramid, pipe, revolution and sweep nodes
+// Selector 1 the profile, 2 a sweep's centre-curve list, 3 its spine list.
+// Contour count and curve counts into count_base (countDesc: handle, index,
+// capacity, count, kind), the curves into curve_base; found: 1 for a
+// profile, the centre-curve flag, the spine kind. Result 0; status 27
+// (element, kind, selector), 186 (no data record, bad spine kind), 34
+// (parameter count), 36.
+KOV_API int32_t soclpg(const int32_t* node, const int32_t* selector, int32_t* found, int32_t* contours,
+                       void* count_base, int32_t* count_desc, void* curve_base, int32_t* curve_desc,
+                       int32_t* status);
+// found and the raw contour count only.
+KOV_API int32_t soclcd(const int32_t* node, const int32_t* selector, int32_t* found, int32_t* contours,
+                       int32_t* status);
+// total := the number of curves of the list.
+KOV_API int32_t soclcn(const int32_t* node, const int32_t* selector, int32_t* total, int32_t* status);
+// As soclcn, a composite curve counting its pieces longer than the gap
+// tolerance (sonscp).
+KOV_API int32_t soclce(const int32_t* node, const int32_t* selector, int32_t* total, int32_t* status);
+// pieces := the pieces of a composite curve longer than the gap tolerance;
+// status 202 for a piece without its records, 36.
+KOV_API int32_t sonscp(const int32_t* curve, int32_t* pieces, int32_t* status);
+
+// ---- the face-count record (kind 224)
+// count := its first count; values(i) := the field of selectors(i) (1 the
+// faces a draft acts on, 2 the second operand count, 3-6 words of unit 2,
+// 7-9 zero, 10 word 1 of unit 3). Status 27, 256 (n > 10, bad selector).
+KOV_API int32_t soclcb(const int32_t* node, const int32_t* n, const int32_t* selectors, int32_t* values,
+                       int32_t* count, int32_t* status);
+// value := its second count (soclc1), its first count (soclc2); 0 without.
+KOV_API int32_t soclc1(const int32_t* node, int32_t* value, int32_t* status);
+KOV_API int32_t soclc2(const int32_t* node, int32_t* value, int32_t* status);
+
+// ---- operand counts of operation nodes
+// The two operand counts of a node by its kind (any kind without operand
+// items: 0 and 3). Result 0; status 27, or the reader's.
+KOV_API int32_t sofnct(const int32_t* node, int32_t* count1, int32_t* count2, int32_t* status);
+// The readers of fillet, draft, chamfer, shell, split, thickness and limit
+// nodes; 1 on failure (sofctf always 0). Status 27, 202.
+KOV_API int32_t sofctf(const int32_t* node, int32_t* count1, int32_t* count2, int32_t* status);
+KOV_API int32_t socld5(const int32_t* node, int32_t* count1, int32_t* count2, int32_t* status);
+KOV_API int32_t soclch5(const int32_t* node, int32_t* count1, int32_t* count2, int32_t* status);
+KOV_API int32_t socls5(const int32_t* node, int32_t* count1, int32_t* count2, int32_t* status);
+KOV_API int32_t soclu5(const int32_t* node, int32_t* count1, int32_t* count2, int32_t* status);
+KOV_API int32_t socle5(const int32_t* node, int32_t* count1, int32_t* count2, int32_t* status);
+KOV_API int32_t socllm(const int32_t* node, int32_t* count1, int32_t* count2, int32_t* status);
+// The identifiers of a draft's faces into list_base from element 1 (one
+// element per parameter of the node; no table is taken).
+KOV_API int32_t socld4(const int32_t* node, const int32_t* ignored, void* list_base, int32_t* list_desc,
+                       int32_t* status);
+// Fixed fields of a draft node and the identifiers of its first L
+// parameters (a table of list_base for L >= 2). 1 on failure; status 27,
+// 202, 36, 469.
+KOV_API int32_t socld1(const int32_t* node, int32_t* a, int32_t* b, int32_t* c, void* list_base,
+                       int32_t* list_desc, int32_t* d, int32_t* status);
+
+// ---- single attributes
+// One field of the two-unit attribute record (mode 0..6); status 27
+// without a trace when the record is missing or not two units, 256 for a
+// bad mode.
+KOV_API int32_t socldh(const int32_t* node, const int32_t* mode, int32_t* value, int32_t* status);
+// The attribute record's mode 6, else soutif.
+KOV_API int32_t sovrfc(const int32_t* node, int32_t* value, int32_t* status);
+// A value by kind: 7 for SORT, the 0/1 flag of a PIPE, else 0.
+KOV_API int32_t soutif(const int32_t* node, int32_t* value, int32_t* status);
+// Opacity and colour (0 when not opaque) of a node's visual word.
+KOV_API int32_t soclop(const int32_t* node, int32_t* opaque, int32_t* status);
+KOV_API int32_t soclco(const int32_t* node, int32_t* colour, int32_t* status);
+// A named logical switch of the model; "KOV_CSGBRP" is asked once.
+KOV_API int32_t soflog(const char* name, int32_t* value, int32_t* status, int32_t name_len);
+
+// ---- face references of solid nodes
+// count := the node's number of face references plus 1; 1 on failure
+// (status 27 not a solid node; result 1 with status 0 for a kind without a
+// count).
+KOV_API int32_t solnsu(const int32_t* node, int32_t* count, int32_t* status);
+// The per-kind counts before the 1 that solnsu adds.
+KOV_API int32_t sonsch(const int32_t* node, int32_t* count, int32_t* status);
+KOV_API int32_t sonscl(const int32_t* node, int32_t* count, int32_t* status);
+KOV_API int32_t sonsdr(const int32_t* node, int32_t* count, int32_t* status);
+KOV_API int32_t sonsfl(const int32_t* node, int32_t* count, int32_t* status);
+KOV_API int32_t sonshl(const int32_t* node, int32_t* count, int32_t* status);
+KOV_API int32_t sonsof(const int32_t* node, int32_t* count, int32_t* status);
+KOV_API int32_t sonspi(const int32_t* node, int32_t* count, int32_t* status);
+KOV_API int32_t sonspj(const int32_t* node, int32_t* count, int32_t* status);
+KOV_API int32_t sonspr(const int32_t* node, int32_t* count, int32_t* status);
+KOV_API int32_t sonspy(const int32_t* node, int32_t* count, int32_t* status);
+KOV_API int32_t sonsre(const int32_t* node, int32_t* count, int32_t* status);
+KOV_API int32_t sonssk(const int32_t* node, int32_t* count, int32_t* status);
+KOV_API int32_t sonsth(const int32_t* node, int32_t* count, int32_t* status);
+KOV_API int32_t sonsun(const int32_t* node, int32_t* count, int32_t* status);
+KOV_API int32_t sonsvi(const int32_t* node, int32_t* count, int32_t* status);
+KOV_API int32_t sonsvo(const int32_t* node, int32_t* count, int32_t* status);
+KOV_API int32_t sonswp(const int32_t* node, int32_t* count, int32_t* status);
+// First and second curve counts of a profile node (explicit counts of the
+// face-count record first).
+KOV_API int32_t sonirc(const int32_t* node, int32_t* count, int32_t* status);
+KOV_API int32_t sonirs(const int32_t* node, int32_t* count, int32_t* status);
+// The two counts of the supporting element of an offset, projection,
+// closure or skin node; status 27, 90.
+KOV_API int32_t socofs(const int32_t* node, int32_t* count1, int32_t* count2, int32_t* status);
+// The explicit counts of the face-count record (forms 1 and 3), and the
+// further count of its long forms (2 and 3).
+KOV_API int32_t sonapj(const int32_t* node, int32_t* counts, int32_t* status);
+KOV_API int32_t sonapk(const int32_t* node, int32_t* value, int32_t* status);
+// Face reference (refKind, index) of face number `face` of a node of the
+// kind; n the support's face count (0 written back as 1 for OFFS, PROJ,
+// CLOS) or a sweep's faces per group. Status 27 outside the table.
+KOV_API int32_t soscjl(const int32_t* kind, int32_t* n, const int32_t* face, int32_t* ref_kind, int32_t* index,
+                       int32_t* status);
+// Face reference (kind, index) of a node's face number for every kind,
+// the operation nodes by their face groups; soscjf keeps the references of
+// a node unique through its correspondence record, soscjf2 computes the
+// reference alone. Result 0; status 27 (not a solid node, a face outside
+// the groups), 471 (a support count of 0, a fillet without face-count
+// record under "KOV_CSGBRP"), the readers' otherwise.
+KOV_API int32_t soscjf(const int32_t* node, const int32_t* face, int32_t* kind, int32_t* index, int32_t* status);
+KOV_API int32_t soscjf2(const int32_t* node, const int32_t* face, int32_t* kind, int32_t* index, int32_t* status);
+

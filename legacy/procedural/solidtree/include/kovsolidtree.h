@@ -883,10 +883,11 @@ KOV_API int32_t sopasf(const int32_t* point_path, const int32_t* mode, int32_t* 
 KOV_API int32_t sodure(const int32_t* point_path, int32_t* status);
 
 namespace kov::pending {
-// The exact generators of the solid nodes are not built yet: until they
-// are, the exact creation callback that gcwsvo hands to the driver passes
-// its calls on to the generator installed here (null removes it); without
-// one it fails with 3999.
+// A test hook of the generation driver: while a generator is installed
+// here (null removes it), the exact creation callback `prxcre` hands its
+// calls to it instead of generating, so that the driver can be run on node
+// kinds whose exact generators are not built (faces and volumes of the
+// model) and on generator outcomes that no built generator gives.
 KOV_EXPORT void set_creation_stand_in(kov_creation_callback generator);
 }  // namespace kov::pending
 

@@ -1,0 +1,37 @@
+// Requests of the primitive generation that this stand-in does not serve:
+// the replacement of an earlier result by a new one and the update of a
+// sweep node after its generation answer from the script.
+#include "kov/fail.h"
+#include "kovtopology.h"
+#include "cdbtable.h"
+#include "topo_internal.h"
+#include "toporecords.h"
+#include "toposcript.h"
+
+using namespace kov::topo;
+
+namespace {
+
+int32_t scripted(const char* routine, const char* tag, int32_t* status) {
+  *status = 0;
+  Answer a;
+  if (!next_answer(routine, &a)) return kov::fail(status, kNotServed, 1, tag);
+  *status = a.status;
+  return a.status != 0 ? 1 : 0;
+}
+
+}  // namespace
+
+int32_t sofrlx(const int32_t*, const int32_t*, int32_t* status) { return scripted("sofrlx", "SOFRLX  ", status); }
+
+int32_t soswup(const int32_t*, int32_t* status) { return scripted("soswup", "SOSWUP  ", status); }
+
+int32_t defare(const int32_t* curve, const int32_t* surface, int32_t* edge, int32_t* status) {
+  *status = 0;
+  *edge = 0;
+  const int32_t type = type_of(*curve), stype = type_of(*surface);
+  if ((type != 2 && type != 3) || (stype != 4 && stype != 5)) return kov::fail(status, 27, 27, "DEFARE  ");
+  if (!kov::cdb::set_support(*curve, *surface) || !make_edge(*curve)) return kov::fail(status, 186, 186, "DEFARE  ");
+  *edge = *curve;
+  return 0;
+}

@@ -1,0 +1,326 @@
+// The creation callback of exact generation and the dispatch of a solid
+// node to the generator of its kind, with the face-count records of
+// derived nodes and the element a node refers to.
+#include <cstddef>
+#include <cstring>
+
+#include "kov/fail.h"
+#include "kov/legacy.h"
+#include "kov/lxsyscomd.h"
+#include "kovcdbentity.h"
+#include "kovevaluation.h"
+#include "kovgeneration.h"
+#include "kovgeometry.h"
+#include "kovlxgutil.h"
+#include "kovlxsystem.h"
+#include "kovmaths_core.h"
+#include "kovpending.h"
+#include "kovsolidtree.h"
+#include "kovtopology.h"
+
+namespace {
+
+constexpr int32_t kDataRecord = 14, kFaceCountRecord = 224, kReferenceRecord = 999;
+
+// The generator installed by a test of the generation driver for node
+// kinds whose generators are not built (see set_creation_stand_in).
+kov_creation_callback stand_in = nullptr;
+
+int32_t report(int32_t code, int32_t step, int32_t scale, const char* name) {
+  const int32_t diag = code + scale * step;
+  bftier(&diag, name, 8);
+  return 1;
+}
+
+// Placement class of a composed placement: 1 the identity, 4 rigid, 3 a
+// mirror, 2 a similarity, 0 any other.
+int32_t placement_class(const double* m) {
+  double scale = 0.0;
+  int32_t rigid = 0, mirror = 0, similar = 0, identity = 0;
+  if (tsttrf(m, &scale, &rigid, &mirror, &similar, &identity) != 0) return 0;
+  if (kov::is_true(identity)) return 1;
+  if (kov::is_true(rigid) && !kov::is_true(mirror)) return 4;
+  if (kov::is_true(mirror) && !kov::is_true(rigid)) return 3;
+  if (kov::is_true(similar)) return 2;
+  return 0;
+}
+
+bool operation_kind(int32_t kind) {
+  switch (kind) {
+    case 48: case 44: case 36: case 99: case 97: case 32: case 30: case 42: case 40: case 26: case 28:
+      return true;
+    default:
+      return false;
+  }
+}
+
+using Generator = int32_t (*)(const int32_t*, const int32_t*, const double*, const int32_t*, int32_t*, int32_t*);
+
+// The generators run on the node as it stands.
+Generator first_group(int32_t kind) {
+  switch (kind) {
+    case 5: return prxsph;
+    case 3: return prxcub;
+    case 7: return prxcyl;
+    case 9: return prxcon;
+    case 11: return prxtor;
+    default: return nullptr;
+  }
+}
+
+// The generators run on the node moved back into its own frame.
+Generator second_group(int32_t kind) {
+  switch (kind) {
+    case 4: return prxpri;
+    case 6: return prxpyr;
+    case 8: return prxpip;
+    case 10: return prxvas;
+    case 24: return prxswe;
+    case 12: return prxoff;
+    case 14: return prxprj;
+    case 18: return prxclo;
+    default: return nullptr;
+  }
+}
+
+bool topological_kind(int32_t kind) {
+  return kind == 104 || kind == 102 || kind == 106 || kind == 16 || kind == 22;
+}
+
+}  // namespace
+
+void kov::pending::set_creation_stand_in(kov_creation_callback generator) { stand_in = generator; }
+
+int32_t prxcre(const int32_t* node, const double* placement, kov_visual_callback visualise, int32_t* result,
+               int32_t* auxiliary, const int32_t* descriptor, int32_t* status) {
+  if (stand_in != nullptr) return stand_in(node, placement, visualise, result, auxiliary, descriptor, status);
+  *status = 0;
+  *result = 0;
+  *auxiliary = 0;
+  const int32_t flag = descriptor[3];
+  int32_t id = 0, made = 0, element = 0, st = 0;
+  auto failed = [&](int32_t code, int32_t step) {
+    *status = code;
+    *result = 0;
+    return report(code, step, 1000, "PRXCRE ;");
+  };
+  if (giurec(node, &id, &st) != 0) return failed(st, 1);
+  const int32_t spare = 0;
+  soxcre(&id, placement, &flag, &spare, &made, &st);
+  if (st != 0) return failed(st, 2);
+  if (giucnz(&made, &element, &st) != 0) return failed(st, 3);
+  int32_t type = 0, subtype = 0;
+  lectyp(&element, &type, &subtype);
+  if (type != 17) {
+    *result = element;
+    return 0;
+  }
+  // A polyhedral solid answers its first face.
+  const int32_t faces = 1, none = 0;
+  int32_t face = 0, end = 0;
+  if (sofrsa(&element, &faces, &none, &face, &end, &st) != 0 || end != 0) return failed(st != 0 ? st : 27, 4);
+  *result = face;
+  return 0;
+}
+
+int32_t soxcre(const int32_t* node_id, const double* placement, const int32_t* flag, const int32_t*,
+               int32_t* result, int32_t* status) {
+  *status = 0;
+  static int32_t descriptor[4];
+  descriptor[0] = 101;
+  descriptor[1] = 4;
+  descriptor[2] = 0;
+  descriptor[3] = *flag;
+  // The curve counts and curves of a sweep's lists, and the identifiers
+  // of its centre list.
+  int32_t tables[3][5] = {{0, 1, 1, 0, 2}, {0, 1, 1, 0, 2}, {0, 1, 1, 0, 2}};
+  static int32_t count_base[1], curve_base[1];
+  const int32_t entry_result = *result;
+  int32_t node = 0, moved = 0, kind = 0, step = 0, made = 0, st = 0;
+  auto end = [&](int32_t code, int32_t s) {
+    if (s != 0 && *status == 0) *status = code;
+    if (s != 0) step = s;
+    for (auto& t : tables)
+      if (t[0] != 0) detes(&t[0]);
+    if (moved != 0 && moved != node) {
+      int32_t est = 0;
+      if (soeffc(&moved, &est) != 0 && *status == 0) {
+        *status = est;
+        step = 99;
+      }
+    }
+    sogmod();
+    if (step != 0) report(*status, step, 1000, "SOXCRE  ");
+    return 0;
+  };
+  if (giucnz(node_id, &node, &st) != 0) return end(27, 1);
+  int32_t type = 0;
+  lectyp(&node, &type, &kind);
+  if (operation_kind(kind)) {
+    if (*result == 0) {
+      *result = *node_id;
+      return end(0, 0);
+    }
+    step = 20;
+    return end(0, 0);
+  }
+  if (kind == 46) {
+    soevim(node_id, flag, result, &st);
+    return st != 0 ? end(st, 6) : end(0, 0);
+  }
+  double own[12], composed[12];
+  int32_t placed = 0;
+  const int32_t selector = 0;
+  if (soclts(&node, &selector, &placed, own, &st) != 0 || st != 0) return end(st, 2);
+  fmat4(own, placement, composed);
+  const int32_t mclass = placement_class(composed);
+  int32_t address = 0, length = 0;
+  const int32_t data_kind = kDataRecord;
+  if (adres1(&node, &data_kind, &address, &length) != 0) return end(27, 3);
+  const int32_t stamp = kov::load<int32_t>(data + (static_cast<std::ptrdiff_t>(decale[8]) + address - 1), 4);
+  if (sofmod(&st) != 0) return end(st, 4);
+  if (Generator g = first_group(kind)) {
+    g(node_id, descriptor, composed, &mclass, &made, &st);
+    if (st != 0) return end(st, 5);
+  }
+  if (made == 0) {
+    const int32_t counts = kFaceCountRecord, zero = 0;
+    int32_t sst = 0;
+    int32_t probe = 0, plen = 0;
+    if (adres1(&node, &counts, &probe, &plen) == 0) supdes(&node, &counts, &zero, &sst);
+    sogmod();
+    int32_t work = node;
+    if (kind == 24) {
+      // The spine list and its kind. A spine to be built from the centre
+      // curves is not served here: the node is generated as it stands.
+      const int32_t spine = 3;
+      int32_t found = 0, contours = 0;
+      soclpg(&node, &spine, &found, &contours, count_base, tables[0], curve_base, tables[1], &st);
+      if (st != 0) return end(st, 8);
+    }
+    if (travo1(&work, &moved, &st) != 0 || st != 0) return end(st, 7);
+    int32_t moved_id = 0;
+    if (giurec(&moved, &moved_id, &st) != 0) return end(st, 7);
+    if (sofmod(&st) != 0) return end(st, 4);
+    if (Generator g = second_group(kind)) {
+      g(&moved_id, descriptor, composed, &mclass, &made, &st);
+      if (st != 0) return end(st, kind == 12 ? 10 : 15);
+      if (kind == 24 && soswup(&moved, &st) != 0) return end(st, 6);
+      if (kind == 12) {
+        int32_t r = 0;
+        if (giucnz(&made, &r, &st) != 0) return end(st, 10);
+        if (somdof(&moved, &r, &st) != 0 || st != 0) return end(st, 15);
+      }
+    } else if (topological_kind(kind)) {
+      prxtop(&moved_id, descriptor, composed, &made, &st);
+      if (st != 0) return end(st, 15);
+    } else {
+      return end(100, 14);
+    }
+    if (made == 0) return end(100, 14);
+    if (kind == 18 || kind == 12 || kind == 14) {
+      int32_t n = 0, r = 0;
+      lecnpa(&node, &n);
+      if (giucnz(&made, &r, &st) != 0) return end(st, 17);
+      bool skin = n == 0;
+      if (n > 0) {
+        const int32_t one = 1;
+        int32_t first = 0, ftype = 0, fsub = 0;
+        lecpa2(&node, &one, &first);
+        lectyp(&first, &ftype, &fsub);
+        skin = ftype == 13;
+      }
+      if (skin && somapk(&node, &r, &st) != 0) return end(st, 21);
+    } else if (kind == 106) {
+      int32_t n = 0;
+      lecnpa(&node, &n);
+      if (n == 0 && somapj(&node, &st) != 0) return end(st, 16);
+    }
+  }
+  sogmod();
+  int32_t element = 0;
+  if (giucnz(&made, &element, &st) != 0) return end(st, 17);
+  const int32_t eight = 8, zero = 0;
+  solmod(&element, &eight, &stamp, &zero, &st);
+  if (entry_result != 0) {
+    int32_t old = 0;
+    if (giucnz(&entry_result, &old, &st) != 0) return end(st, 18);
+    if (sofrlx(&old, &element, &st) != 0) return end(st, 19);
+  } else {
+    *result = made;
+  }
+  return end(0, 0);
+}
+
+int32_t somapj(const int32_t* node, int32_t* status) {
+  *status = 0;
+  int32_t type = 0, kind = 0, address = 0, length = 0;
+  lectyp(node, &type, &kind);
+  const int32_t counts_kind = kFaceCountRecord;
+  if (adres1(node, &counts_kind, &address, &length) == 0) return 0;
+  int32_t a = 0, b = 0, st = 0;
+  auto failed = [&](int32_t code, int32_t step) {
+    *status = code;
+    return report(code, step, 1000, "SOMAPJ; ");
+  };
+  if (kind == 24 || kind == 6 || kind == 8 || kind == 10 || kind == 4) {
+    if (sonirc(node, &a, &st) != 0 || st != 0) return failed(st, 1);
+    if (kind == 24 && (sonirs(node, &b, &st) != 0 || st != 0)) return failed(st, 2);
+  } else if (socofs(node, &a, &b, &st) != 0 || st != 0) {
+    return failed(st, 3);
+  }
+  double unit = 0.0;
+  kov::store<int32_t>(&unit, 0, 1);
+  kov::store<int16_t>(&unit, 4, static_cast<int16_t>(a));
+  kov::store<int16_t>(&unit, 6, static_cast<int16_t>(b));
+  const int32_t one = 1, flag = 0;
+  if (ajodes(node, &counts_kind, &one, &unit, &flag, &address, &st) != 0) return failed(st, 4);
+  return 0;
+}
+
+int32_t somapk(const int32_t* node, const int32_t* result, int32_t* status) {
+  *status = 0;
+  int32_t n = 0, st = 0;
+  auto failed = [&](int32_t code, int32_t step) {
+    *status = code;
+    return report(code, step, 1000, "SOMAPK ;");
+  };
+  lecnpa(node, &n);
+  if (n > 0) return somapj(node, &st) != 0 ? failed(186, 1) : 0;
+  int32_t address = 0, length = 0;
+  const int32_t counts_kind = kFaceCountRecord, volume_kind = 2;
+  if (adres1(node, &counts_kind, &address, &length) == 0) return 0;
+  int32_t a = 0, b = 0;
+  if (socofs(node, &a, &b, &st) != 0 || st != 0) return failed(st, 3);
+  if (adres1(result, &volume_kind, &address, &length) != 0) return failed(186, 1);
+  int32_t header[4] = {0, 0, 0, 0};
+  if (sofrlh(data + (static_cast<std::ptrdiff_t>(decale[8]) + address - 1), header) != 0) return failed(186, 2);
+  double units[2] = {0.0, 0.0};
+  kov::store<int32_t>(units, 0, 3);
+  kov::store<int16_t>(units, 4, static_cast<int16_t>(a));
+  kov::store<int16_t>(units, 6, static_cast<int16_t>(b));
+  kov::store<int16_t>(units, 12, static_cast<int16_t>(header[1]));
+  const int32_t two = 2, flag = 0;
+  if (ajodes(node, &counts_kind, &two, units, &flag, &address, &st) != 0) return failed(st, 4);
+  return 0;
+}
+
+int32_t sot245(const int32_t* mode, const int32_t* node, int32_t* element, int32_t* status) {
+  *status = 0;
+  *element = 0;
+  if (*mode == 1 || *mode == 3) {
+    int32_t address = 0, length = 0, st = 0;
+    const int32_t kind = kReferenceRecord;
+    if (adres1(node, &kind, &address, &length) == 0) {
+      const int32_t id = kov::load<int32_t>(data + (static_cast<std::ptrdiff_t>(decale[8]) + address - 1), 0);
+      if (giucnz(&id, element, &st) != 0) {
+        *status = st;
+        return report(st, 1, 10000, "SOT245 ;");
+      }
+      return 0;
+    }
+  }
+  // Otherwise the node's reference would come from the solid node tree's
+  // service, which in this system names no element.
+  return 0;
+}

@@ -1,0 +1,145 @@
+// The clean-up of a refused generator or face builder: the faces and
+// curves it made go, with what they were built of (edges, vertices, the
+// geometry of the curves, the surfaces and planes they lie on) as far as
+// nothing else uses it afterwards.
+#include <algorithm>
+#include <vector>
+
+#include "cdbtable.h"
+#include "kov/fail.h"
+#include "kovcdbentity.h"
+#include "kovtopology.h"
+#include "primitive_records.h"
+
+namespace {
+
+bool exists(int32_t e) { return e != 0 && kov::cdb::find(e) != nullptr; }
+
+// What an element is made of: its sons, the members of its geometry chain
+// and the element it lies on.
+void parts_of(int32_t e, std::vector<int32_t>* parts) {
+  auto add = [&](int32_t p) {
+    if (exists(p) && std::find(parts->begin(), parts->end(), p) == parts->end()) parts->push_back(p);
+  };
+  int32_t sons = 0;
+  lectp0(&e, &sons);
+  if (sons > 0) {
+    std::vector<int32_t> list(static_cast<std::size_t>(sons));
+    lectp1(&e, &sons, list.data());
+    for (int32_t s : list) add(s);
+  }
+  const int32_t code = 122;
+  int32_t previous = 0, next = 0;
+  while (lecchn(&code, &e, &previous, &next) == 0 && next != 0 && next != previous) {
+    add(next);
+    previous = next;
+  }
+  add(kov::cdb::find(e)->support);
+}
+
+// True when nothing names the element any more.
+bool orphan(int32_t e) {
+  const kov::cdb::Element* x = kov::cdb::find(e);
+  if (x == nullptr || x->in_use || x->named != 0) return false;
+  int32_t references = 0;
+  lecnfi(&e, &references);
+  return references == 0;
+}
+
+// The parts of the elements, and their parts in turn.
+std::vector<int32_t> all_parts(const std::vector<int32_t>& top) {
+  std::vector<int32_t> parts;
+  for (int32_t t : top) parts_of(t, &parts);
+  for (std::size_t i = 0; i < parts.size(); ++i) parts_of(parts[i], &parts);
+  return parts;
+}
+
+// Erases the parts nothing uses, until none is left to erase.
+void sweep(std::vector<int32_t> parts) {
+  for (bool erased = true; erased;) {
+    erased = false;
+    for (int32_t& p : parts) {
+      if (p == 0 || !orphan(p)) continue;
+      int32_t st = 0;
+      mbueff(&p, &st);
+      p = 0;
+      erased = true;
+    }
+  }
+}
+
+}  // namespace
+
+void kov::gen::erase_faces(const int32_t* faces, int32_t n) {
+  std::vector<int32_t> top, ids;
+  for (int32_t i = 0; i < n; ++i) {
+    int32_t id = 0, st = 0;
+    if (!exists(faces[i]) || giurec(&faces[i], &id, &st) != 0) continue;
+    top.push_back(faces[i]);
+    ids.push_back(id);
+  }
+  const std::vector<int32_t> parts = all_parts(top);
+  int32_t st = 0;
+  const int32_t count = static_cast<int32_t>(ids.size());
+  if (count > 0) prxeff(ids.data(), &count, &st);
+  sweep(parts);
+}
+
+void kov::gen::erase_curves(const int32_t* curves, int32_t n) {
+  std::vector<int32_t> top;
+  for (int32_t i = 0; i < n; ++i)
+    if (exists(curves[i]) && std::find(top.begin(), top.end(), curves[i]) == top.end()) top.push_back(curves[i]);
+  const std::vector<int32_t> parts = all_parts(top);
+  for (int32_t c : top)
+    if (orphan(c)) {
+      int32_t st = 0;
+      mbueff(&c, &st);
+    }
+  sweep(parts);
+}
+
+int32_t kov::gen::report(int32_t* status, int32_t code, int32_t step, const char* name8) {
+  *status = code;
+  const int32_t diag = code + 1000 * step;
+  bftier(&diag, name8, 8);
+  return 1;
+}
+
+void kov::gen::erase_sector_faces(int32_t* faces, int32_t n) {
+  for (int32_t i = 0; i < n; ++i)
+    if (faces[i] != 0) {
+      int32_t st = 0;
+      mbueff(&faces[i], &st);
+      faces[i] = 0;
+    }
+}
+
+int32_t kov::gen::sector_face(const int32_t* loop, int32_t n, int32_t sectors, int32_t* face, int32_t* status,
+                              int32_t face_step, int32_t done_step) {
+  const int16_t header[4] = {1, static_cast<int16_t>(n), 0, 0};
+  const int32_t zeros[4] = {0, 0, 0, 0}, zero = 0, one = 1;
+  int32_t scratch = 0;
+  if (deffac(&zero, &zero, &n, zeros, loop, &one, header, &zero, &zero, &scratch, face, status) != 0) return face_step;
+  const int32_t mode = sectors == 1 ? 2 : 1;
+  if (tovif0(face, &mode, status) != 0) return done_step;
+  return 0;
+}
+
+void kov::gen::undo_surface_faces(int32_t* faces, int32_t* curves, int32_t* curve_count, int32_t* surface,
+                                  bool made) {
+  erase_sector_faces(faces, 2);
+  erase_curves(curves, *curve_count);
+  *curve_count = 0;
+  if (made) {
+    int32_t st = 0;
+    mbueff(surface, &st);
+  }
+}
+
+int32_t kov::gen::refuse_generator(int32_t* status, int32_t* result, int32_t code, int32_t step,
+                                   const int32_t* faces, int32_t n, const char* name8) {
+  *result = 0;
+  erase_faces(faces, n);
+  report(status, code, step, name8);
+  return 0;
+}

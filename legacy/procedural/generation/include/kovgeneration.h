@@ -1,0 +1,112 @@
+// Primitive generation: the creation callback of exact generation, the
+// dispatch of a solid node to the generator of its kind, the finishing
+// step shared by the generators and the generators built so far. Every
+// argument by address; the status is cleared on entry.
+#pragma once
+
+#include <cstdint>
+
+#include "kov/legacy.h"
+#include "kovlxsystem_stubs.h"
+
+// The creation callback: the exact solid of a solid node (element number)
+// under a caller's placement of 12 reals; result := the element made (a
+// polyhedral solid answers its first face), 0 when nothing was made;
+// auxiliary := 0; only word 4 (the creation flag) of the descriptor is
+// read. 1 on failure with the status of the failing step.
+KOV_API int32_t prxcre(const int32_t* node, const double* placement, kov_visual_callback visualise,
+                       int32_t* result, int32_t* auxiliary, const int32_t* descriptor, int32_t* status);
+// The dispatch of a node (identifier) to the generator of its kind; the
+// node's own placement is applied before the caller's. result: 0 asks for
+// a new result, else the identifier of the result the new one replaces.
+// Result 0; the status tells (27 unknown node or no data record, 100 a
+// kind without generator, the generator's status otherwise).
+KOV_API int32_t soxcre(const int32_t* node, const double* placement, const int32_t* flag, const int32_t* spare,
+                       int32_t* result, int32_t* status);
+// The short face-count record of a node (two counts) when it has none.
+KOV_API int32_t somapj(const int32_t* node, int32_t* status);
+// The face-count record of a node, short with parameters, long (with the
+// result's volume record's second header word) without. 186 when the
+// result's record is missing or unreadable.
+KOV_API int32_t somapk(const int32_t* node, const int32_t* result, int32_t* status);
+// element := the element a node refers to (mode 1 or 3: its record 999),
+// 0 when none.
+KOV_API int32_t sot245(const int32_t* mode, const int32_t* node, int32_t* element, int32_t* status);
+
+// The volume of a generator's faces: nf faces (identifiers) in ng groups
+// (group of each face, the face reference kind and index of each face),
+// the creation flag and nw trailing words; result := the volume's
+// identifier. Result 0; status 36, 27 (an empty group, a face unknown),
+// the join numbering's or the topology library's status. On failure no
+// volume is left.
+KOV_API int32_t prxfin(const int32_t* kind, const int32_t* count, const int32_t* flag, const int32_t* nf,
+                       const int32_t* ng, const int32_t* faces, const int32_t* group_of, const int32_t* ref_kind,
+                       const int32_t* ref_index, const int32_t* nw, const int32_t* words, int32_t* result,
+                       int32_t* status);
+
+// ---- generators: (node identifier, creation descriptor, composed
+// placement, placement class, result identifier out, status). Result 0;
+// on failure the faces made are erased and result is 0.
+// Cube (kind 3): a box of six faces, twelve with a wall thickness. Status
+// 27, 202 without a data record.
+KOV_API int32_t prxcub(const int32_t* node, const int32_t* descriptor, const double* placement,
+                       const int32_t* mclass, int32_t* result, int32_t* status);
+// Cylinder (kind 7): one cylinder of four faces in three groups, or a tube
+// of six faces in four groups. Cone (kind 9): four faces, three with a
+// null radius. Status 27, 202, 23 (coincident centres, a cylinder count
+// outside 1..2, both radii null), 2 (a reused surface of another type),
+// the face builders' otherwise.
+KOV_API int32_t prxcyl(const int32_t* node, const int32_t* descriptor, const double* placement,
+                       const int32_t* mclass, int32_t* result, int32_t* status);
+KOV_API int32_t prxcon(const int32_t* node, const int32_t* descriptor, const double* placement,
+                       const int32_t* mclass, int32_t* result, int32_t* status);
+
+// ---- faces on one cone or cylinder surface
+// The faces of the surface `surface` (identifier, or 0 to make it from the
+// centres, the direction of angle 0 and the radii) between the angles
+// (reset to 0 and 2 pi for a full turn): one face for a partial sector,
+// two half faces for a full turn; curves := the end arcs then the new
+// lines. faces are element numbers. Status 290 (end angle below start
+// angle), 292 (both radii null), 12, 14, the builders' otherwise; on
+// failure nothing this call made is left.
+KOV_API int32_t prfcon(const int32_t* surface, const double* placement, const int32_t* mclass,
+                       const double* centres, const double* reference, const double* radii, double* angles,
+                       int32_t* curves, int32_t* curve_count, int32_t* faces, int32_t* face_count, int32_t* status);
+// The faces of the sectors (1 or 2) on the surface (element number) from
+// the edges that prfco3 builds; null_radius: a byte each end.
+KOV_API int32_t prfco1(const int32_t* sectors, const int32_t* surface, const unsigned char* null_radius,
+                       int32_t* curves, int32_t* curve_count, int32_t* faces, int32_t* status);
+// The curves and edges of the sectors' boundaries. Status 202 (no
+// patchwork), 36, 142 (an iso-curve of fewer than two points), 3999 for a
+// surface without an exact circular form.
+KOV_API int32_t prfco3(const int32_t* sectors, const int32_t* surface, const unsigned char* null_radius,
+                       int32_t* curves, int32_t* curve_count, int32_t* edges, int32_t* edge_count,
+                       int32_t* status);
+// Sphere (kind 5): one or two concentric spheres of two half faces each,
+// one group a sphere. Status 27, 202, 23 (a sphere count outside 1..2), 2,
+// the face builders' otherwise.
+KOV_API int32_t prxsph(const int32_t* node, const int32_t* descriptor, const double* placement,
+                       const int32_t* mclass, int32_t* result, int32_t* status);
+
+// ---- faces on one sphere surface
+// The faces of a spherical surface (identifier of one to reuse, or 0 to
+// make it from the centre, the axes (polar axis, direction of longitude
+// 0), the radius) over the longitude and polar-angle ranges: sectors := 1
+// (one face) or 2 (a full turn, two half faces); curves := the new
+// meridians, then the limit circles that are not poles. Status 27 (a range
+// reversed), 12, 14, the builders' otherwise; nothing is left on failure.
+KOV_API int32_t prfsph(const int32_t* surface, const double* placement, const int32_t* mclass,
+                       const double* centre, const double* axes, const double* radius, const double* longitudes,
+                       const double* polar, int32_t* curves, int32_t* curve_count, int32_t* faces,
+                       int32_t* sectors, int32_t* status);
+// The faces of the sectors from the edges of prfsp2 (an exact sphere) or
+// prfsp3 (another surface: not served, 3999). Status 202.
+KOV_API int32_t prfsp1(const int32_t* sectors, const int32_t* surface, int32_t* curves, int32_t* curve_count,
+                       int32_t* faces, int32_t* status);
+KOV_API int32_t prfsp2(const int32_t* sectors, const int32_t* surface, const unsigned char* poles,
+                       int32_t* curves, int32_t* curve_count, int32_t* edges, int32_t* edge_count,
+                       int32_t* status);
+KOV_API int32_t prfsp3(const int32_t* sectors, const int32_t* surface, const unsigned char* poles,
+                       int32_t* curves, int32_t* curve_count, int32_t* edges, int32_t* edge_count,
+                       int32_t* status);
+

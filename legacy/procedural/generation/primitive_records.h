@@ -1,0 +1,71 @@
+// The node data records (kind 14) of the primitive kinds as the generators
+// read them: unit u is the u-th 8-byte word of the record.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "kov/legacy.h"
+#include "kov/lxsyscomd.h"
+#include "kovcdbentity.h"
+#include "node_records.h"
+
+namespace kov::gen {
+
+constexpr int32_t kDataRecord = 14;
+
+using kov::ev::tolerance;
+
+// Erases the faces a generator made (element numbers, 0 slots skipped)
+// with their edges and vertices, and the surfaces the face builders made
+// for them that nothing else uses afterwards.
+void erase_faces(const int32_t* faces, int32_t n);
+// Erases the curves (element numbers; repeats and 0 skipped) that nothing
+// uses, with what they were made of.
+void erase_curves(const int32_t* curves, int32_t n);
+
+constexpr int32_t kNotServed = 3999;
+
+// A failing step of a face builder or generator: status := code, the
+// diagnostic code + 1000 x step to the trace hook under the name; 1.
+int32_t report(int32_t* status, int32_t code, int32_t step, const char* name8);
+// Erases the sector faces (element numbers) made so far and clears their
+// slots.
+void erase_sector_faces(int32_t* faces, int32_t n);
+// The face of one sector on the surface its edges lie on, bounded by the
+// loop of n edges, completed as a partial sector (sectors 1) or as half
+// of a full turn (sectors 2). 0, or the failing step's number (face_step
+// or done_step) with the status.
+int32_t sector_face(const int32_t* loop, int32_t n, int32_t sectors, int32_t* face, int32_t* status,
+                    int32_t face_step, int32_t done_step);
+// A refused surface-face builder leaves nothing: its faces, its curves and
+// the surface when it made it.
+void undo_surface_faces(int32_t* faces, int32_t* curves, int32_t* curve_count, int32_t* surface, bool made);
+// A refused generator leaves nothing: result 0, its faces erased with
+// what they were made of, the step reported. Answers 0 (the generators
+// report through their status).
+int32_t refuse_generator(int32_t* status, int32_t* result, int32_t code, int32_t step, const int32_t* faces,
+                         int32_t n, const char* name8);
+
+// The records of nodes and surfaces, read as the solid evaluation reads
+// them.
+using NodeRecord = kov::ev::Record;
+inline NodeRecord record_of(const int32_t* element, int32_t kind) { return kov::ev::record_of(element, kind); }
+inline NodeRecord node_record(const int32_t* node) { return record_of(node, kDataRecord); }
+
+// Cube (kind 3): units 4-6 the reference point, 7-15 the edge vectors A, B,
+// C, unit 16 the wall thickness.
+struct CubeRecord {
+  double point[3];
+  double edges[9];
+  double thickness;
+};
+inline CubeRecord cube_record(const NodeRecord& r) {
+  CubeRecord c{};
+  for (int k = 0; k < 3; ++k) c.point[k] = r.real(4 + k);
+  for (int k = 0; k < 9; ++k) c.edges[k] = r.real(7 + k);
+  c.thickness = r.real(16);
+  return c;
+}
+
+}  // namespace kov::gen

@@ -1,0 +1,554 @@
+// Exact generation of the primitive solid nodes: the creation callback,
+// the dispatch by kind, the finishing step and the generators.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cdbtable.h"
+#include "kovcdbentity.h"
+#include "kovevaluation.h"
+#include "kovfixtures.h"
+#include "kovgeneration.h"
+#include "kovlxsystem.h"
+#include "kovsolidtree.h"
+#include "kovtopology.h"
+#include "poolcount.h"
+#include "tracehook.h"
+
+using kov::test::traced;
+
+namespace {
+
+constexpr double kIdentity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+const int32_t kDescriptor[4] = {101, 4, 0, 1};
+
+// 16-bit word w of unit u of a record, and its 32-bit half h.
+int32_t word(const double* r, int u, int w) { return kov::load<int16_t>(r, 8u * (u - 1) + 2u * (w - 1)); }
+int32_t half(const double* r, int u, int h) { return kov::load<int32_t>(r, 8u * (u - 1) + 4u * (h - 1)); }
+
+// The group entries of a volume record: (K, flag, face number + 2,
+// positions) per group.
+struct Entry {
+  int32_t k, flag, number;
+  std::vector<int32_t> positions;
+};
+std::vector<Entry> entries(const double* r) {
+  std::vector<Entry> out;
+  int u = 6;
+  for (int g = 0; g < word(r, 1, 2); ++g) {
+    Entry e{word(r, u, 2), word(r, u + 1, 1), word(r, u + 1, 2), {}};
+    EXPECT_EQ(word(r, u, 1), (e.k + 5) / 2);
+    for (int m = 0; m < e.k; ++m) e.positions.push_back(half(r, u + 2 + m / 2, 1 + m % 2));
+    out.push_back(e);
+    u += (e.k + 1) / 2 + 2;
+  }
+  return out;
+}
+
+// The volume's box: six 4-byte reals in units 3 to 5 of its record.
+std::vector<float> box(const double* r) {
+  std::vector<float> b(6);
+  for (int i = 0; i < 6; ++i) b[i] = kov::load<float>(r, 16u + 4u * i);
+  return b;
+}
+
+class Generation : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kov::test::traces().clear();
+    model.tolerance_set({1e-6, 1e-6, 1e6, 1e-12, 1e-9});
+  }
+  void TearDown() override { EXPECT_EQ(kov::fx::verify(), std::vector<std::string>{}); }
+
+  int32_t elements() const { return static_cast<int32_t>(kov::cdb::table().size()); }
+
+  // A cube node: reference point, edge vectors, wall thickness.
+  int32_t cube(const kov::fx::Vec3& p, const std::vector<double>& edges, double h,
+               const std::vector<double>* placement = nullptr) {
+    std::vector<double> r(16, 0.0);
+    for (int k = 0; k < 3; ++k) r[3 + k] = p[k];
+    for (int k = 0; k < 9; ++k) r[6 + k] = edges[k];
+    r[15] = h;
+    if (placement != nullptr) return model.element(255, 3, {{14, r}, {2, *placement}});
+    return model.element(255, 3, {{14, r}});
+  }
+
+  // The element prxcre makes of a node under the caller's placement.
+  int32_t create(int32_t node, int32_t* status, const double* placement = kIdentity) {
+    int32_t result = -1, auxiliary = -1;
+    prxcre(&node, placement, prmvis, &result, &auxiliary, kDescriptor, status);
+    EXPECT_EQ(auxiliary, 0);
+    return result;
+  }
+
+  // A cylinder node: n cylinders of radii r1, r2 between centres p1, p2.
+  int32_t cylinder(int32_t n, double r1, double r2, const kov::fx::Vec3& p1, const kov::fx::Vec3& p2) {
+    std::vector<double> r(12, 0.0);
+    kov::store<int32_t>(r.data(), 24, n);
+    r[4] = r1;
+    r[5] = r2;
+    for (int k = 0; k < 3; ++k) {
+      r[6 + k] = p1[k];
+      r[9 + k] = p2[k];
+    }
+    return model.element(255, 7, {{14, r}});
+  }
+  // A cone node: radii r1, r2 at centres p1, p2.
+  int32_t cone(double r1, double r2, const kov::fx::Vec3& p1, const kov::fx::Vec3& p2) {
+    std::vector<double> r(11, 0.0);
+    r[3] = r1;
+    r[4] = r2;
+    for (int k = 0; k < 3; ++k) {
+      r[5 + k] = p1[k];
+      r[8 + k] = p2[k];
+    }
+    return model.element(255, 9, {{14, r}});
+  }
+  // A sphere node: n spheres of radii r1, r2 around the centre.
+  int32_t sphere(int32_t n, double r1, double r2, const kov::fx::Vec3& c) {
+    std::vector<double> r(9, 0.0);
+    kov::store<int32_t>(r.data(), 24, n);
+    r[4] = r1;
+    r[5] = r2;
+    for (int k = 0; k < 3; ++k) r[6 + k] = c[k];
+    return model.element(255, 5, {{14, r}});
+  }
+  // The loop count of a face (word 1 of its record 2).
+  int32_t loops_of(int32_t face) { return word(model.record(face, 2), 1, 1); }
+
+  kov::fx::Model model;
+};
+
+const std::vector<double> kUnit = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+
+TEST_F(Generation, CubeIsAVolumeOfSixFacesNumberedThreeToEight) {
+  // H = 0 and H below the gap tolerance give one box.
+  for (double h : {0.0, 1e-8}) {
+    const int32_t node = cube({0, 0, 0}, kUnit, h);
+    int32_t status = -1;
+    const int32_t volume = create(node, &status);
+    EXPECT_EQ(status, 0);
+    int32_t type = 0, subtype = 0, faces = 0;
+    lectyp(&volume, &type, &subtype);
+    EXPECT_EQ(type, 254);
+    lecnpa(&volume, &faces);
+    EXPECT_EQ(faces, 6);
+    const double* r = model.record(volume, 2);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(word(r, 1, 2), 6);
+    const std::vector<Entry> e = entries(r);
+    ASSERT_EQ(e.size(), 6u);
+    for (int g = 0; g < 6; ++g) {
+      EXPECT_EQ(e[g].k, 1);
+      EXPECT_EQ(e[g].flag, 1);
+      EXPECT_EQ(e[g].number, g + 3);
+      EXPECT_EQ(e[g].positions, std::vector<int32_t>{g + 1});
+    }
+    EXPECT_EQ(box(r), (std::vector<float>{0, 1, 0, 1, 0, 1}));
+  }
+}
+
+TEST_F(Generation, HollowCubeHasAnInvertedInnerBox) {
+  // H > 0: the box grown by H on every side, then the box itself inverted;
+  // H < 0: the box, then the box shrunk by |H| inverted.
+  const struct {
+    double h;
+    std::vector<float> outer, inner;
+  } cases[] = {{0.25, {-0.25f, 2.25f, -0.25f, 2.25f, -0.25f, 2.25f}, {0, 2, 0, 2, 0, 2}},
+               {-0.25, {0, 2, 0, 2, 0, 2}, {0.25f, 1.75f, 0.25f, 1.75f, 0.25f, 1.75f}}};
+  for (const auto& c : cases) {
+    const int32_t node = cube({0, 0, 0}, {2, 0, 0, 0, 2, 0, 0, 0, 2}, c.h);
+    int32_t status = -1;
+    const int32_t volume = create(node, &status);
+    ASSERT_EQ(status, 0);
+    int32_t n = 0;
+    lecnpa(&volume, &n);
+    ASSERT_EQ(n, 12);
+    const std::vector<Entry> e = entries(model.record(volume, 2));
+    ASSERT_EQ(e.size(), 12u);
+    // Faces 7-9 carry the references 10-12, faces 10-12 the references 7-9.
+    const int32_t numbers[12] = {1, 2, 3, 4, 5, 6, 10, 11, 12, 7, 8, 9};
+    for (int g = 0; g < 12; ++g) EXPECT_EQ(e[g].number, numbers[g] + 2) << g;
+    EXPECT_EQ(box(model.record(volume, 2)), c.outer) << c.h;
+    // The second box: the box of a volume of its six faces.
+    std::vector<int32_t> faces(12);
+    lectp1(&volume, &n, faces.data());
+    const int32_t zero = 0, minus = -1, six = 6, words[6] = {};
+    int32_t inner = 0, st = 0;
+    ASSERT_EQ(defvel(&zero, &minus, nullptr, &zero, nullptr, &zero, &faces[6], words, &six, &inner, &st), 0);
+    float lo[3], hi[3], b[6];
+    ASSERT_EQ(volvol(&inner, b, &st), 0);
+    for (int k = 0; k < 3; ++k) {
+      lo[k] = b[2 * k];
+      hi[k] = b[2 * k + 1];
+    }
+    mbueff(&inner, &st);
+    EXPECT_EQ((std::vector<float>{lo[0], hi[0], lo[1], hi[1], lo[2], hi[2]}), c.inner) << c.h;
+  }
+}
+
+TEST_F(Generation, CallersPlacementComesAfterTheNodesOwn) {
+  const std::vector<double> shift = {1, 0, 0, 0, 1, 0, 0, 0, 1, 10, 0, 0};
+  const int32_t node = cube({0, 0, 0}, kUnit, 0.0, &shift);
+  const double quarter[12] = {0, 1, 0, -1, 0, 0, 0, 0, 1, 0, 0, 0};  // +90 degrees about z
+  int32_t status = -1;
+  const int32_t volume = create(node, &status, quarter);
+  ASSERT_EQ(status, 0);
+  const std::vector<float> b = box(model.record(volume, 2));
+  EXPECT_NEAR(b[0], -1, 1e-6);
+  EXPECT_NEAR(b[1], 0, 1e-6);
+  EXPECT_NEAR(b[2], 10, 1e-6);
+  EXPECT_NEAR(b[3], 11, 1e-6);
+}
+
+TEST_F(Generation, NodeStampGoesOntoTheResult) {
+  std::vector<double> r(16, 0.0);
+  for (int k = 0; k < 9; ++k) r[6 + k] = kUnit[k];
+  kov::store<int32_t>(r.data(), 4, 0x123);
+  const int32_t node = model.element(255, 3, {{14, r}});
+  int32_t status = -1;
+  const int32_t volume = create(node, &status);
+  ASSERT_EQ(status, 0);
+  int32_t visual = 0;
+  lecivi(&volume, &visual);
+  EXPECT_EQ(visual, 0x123);
+}
+
+TEST_F(Generation, DriverDefinesThePolyhedralSolidOfACubeNode) {
+  const int32_t node = cube({0, 0, 0}, kUnit, 0.0);
+  const int32_t option = -1;
+  int32_t solid = 0, status = -1;
+  ASSERT_EQ(sogenr(&node, prxcre, &option, &solid, &status), 0);
+  EXPECT_EQ(status, 0);
+  int32_t type = 0, subtype = 0;
+  lectyp(&solid, &type, &subtype);
+  EXPECT_EQ(type, 17);
+  int32_t count = 0, st = 0;
+  EXPECT_EQ(solnsu(&node, &count, &st), 0);
+  EXPECT_EQ(count, 13);
+}
+
+TEST_F(Generation, KindsWithoutGeneratorAndOperationNodes) {
+  // An operation node is its own result.
+  const int32_t fill = model.element(255, 26, {{14, std::vector<double>(4, 0.0)}});
+  int32_t id = model.id(fill), result = 0, status = -1;
+  const int32_t flag = 1, spare = 0;
+  EXPECT_EQ(soxcre(&id, kIdentity, &flag, &spare, &result, &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(result, id);
+  // Kinds that no generator serves: 100, nothing made.
+  for (int32_t kind : {20, 21, 34}) {
+    const int32_t n = model.element(255, kind, {{14, std::vector<double>(4, 0.0)}});
+    const int32_t before = elements();
+    int32_t nid = model.id(n), made = 0;
+    kov::test::traces().clear();
+    EXPECT_EQ(soxcre(&nid, kIdentity, &flag, &spare, &made, &status), 0);
+    EXPECT_EQ(status, 100) << kind;
+    EXPECT_EQ(made, 0);
+    EXPECT_TRUE(traced(100 + 14000, "SOXCRE  ")) << kind;
+    EXPECT_EQ(elements(), before);
+  }
+  // An unknown node, and a node without its data record.
+  int32_t nobody = 999999, made = 0;
+  soxcre(&nobody, kIdentity, &flag, &spare, &made, &status);
+  EXPECT_EQ(status, 27);
+  const int32_t bare = model.element(255, 3);
+  int32_t bid = model.id(bare);
+  soxcre(&bid, kIdentity, &flag, &spare, &made, &status);
+  EXPECT_EQ(status, 27);
+  EXPECT_TRUE(traced(27 + 3000, "SOXCRE  "));
+  int32_t result2 = -1, aux = -1;
+  EXPECT_EQ(prxcre(&bare, kIdentity, prmvis, &result2, &aux, kDescriptor, &status), 1);
+  EXPECT_EQ(status, 27);
+  EXPECT_EQ(result2, 0);
+  EXPECT_TRUE(traced(27 + 2000, "PRXCRE ;"));
+}
+
+TEST_F(Generation, RefusedCubeLeavesNothingBehind) {
+  // A flat box (A along B) and a node without its data record.
+  const int32_t flat = cube({0, 0, 0}, {1, 0, 0, 2, 0, 0, 0, 0, 1}, 0.0);
+  const int32_t flat_hollow = cube({0, 0, 0}, {1, 0, 0, 0, 1, 0, 0, 0, 1e-12}, 0.1);
+  for (int32_t node : {flat, flat_hollow}) {
+    const int32_t before = elements(), tables = kov::test::pool_blocks(1);
+    int32_t status = 0;
+    EXPECT_EQ(create(node, &status), 0);
+    EXPECT_NE(status, 0);
+    EXPECT_EQ(elements(), before);
+    EXPECT_EQ(kov::test::pool_blocks(1), tables);
+  }
+  // A data record too short for the box is read as a null box, never past
+  // its end.
+  const int32_t short_record = model.element(255, 3, {{14, std::vector<double>(3, 1.0)}});
+  {
+    const int32_t before = elements();
+    int32_t status = 0;
+    EXPECT_EQ(create(short_record, &status), 0);
+    EXPECT_EQ(status, 186);
+    EXPECT_EQ(elements(), before);
+  }
+  const int32_t bare = model.element(255, 3);
+  int32_t id = model.id(bare), result = -1, status = 0;
+  const double* p = kIdentity;
+  const int32_t mclass = 1;
+  EXPECT_EQ(prxcub(&id, kDescriptor, p, &mclass, &result, &status), 0);
+  EXPECT_EQ(status, 202);
+  EXPECT_EQ(result, 0);
+  EXPECT_TRUE(traced(202 + 2000, "PRXCUB; "));
+}
+
+TEST_F(Generation, FinishingGroupsFacesAndRefusesWithoutLeavingAVolume) {
+  const double point[3] = {0, 0, 0};
+  const int32_t one = 1;
+  int32_t made[6] = {}, st = 0;
+  ASSERT_EQ(prfcub(kIdentity, &one, point, kUnit.data(), made, &st), 0);
+  std::vector<int32_t> ids;
+  for (int32_t f : made) ids.push_back(model.id(f));
+  // The six faces in three groups of 1, 2 and 3 faces, in that order
+  // of group numbers though not of faces.
+  const int32_t groups[6] = {3, 1, 2, 3, 2, 3};
+  const int32_t kinds[6] = {10, 10, 10, 10, 10, 10};
+  const int32_t index[6] = {5, 1, 2, 5, 2, 5};
+  const int32_t words[1] = {0x10006};
+  const int32_t kind = 3, flag = 7, nf = 6, ng = 3, nw = 1;
+  int32_t result = -1, status = -1;
+  EXPECT_EQ(prxfin(&kind, &one, &flag, &nf, &ng, ids.data(), groups, kinds, index, &nw, words, &result, &status), 0);
+  ASSERT_EQ(status, 0);
+  int32_t volume = 0;
+  giucnz(&result, &volume, &st);
+  const double* r = model.record(volume, 2);
+  ASSERT_NE(r, nullptr);
+  const std::vector<Entry> e = entries(r);
+  ASSERT_EQ(e.size(), 3u);
+  EXPECT_EQ(e[0].positions, std::vector<int32_t>{2});
+  EXPECT_EQ(e[1].positions, (std::vector<int32_t>{3, 5}));
+  EXPECT_EQ(e[2].positions, (std::vector<int32_t>{1, 4, 6}));
+  EXPECT_EQ(word(r, 6 + 3, 1), 3);  // a group of two faces: three units
+  EXPECT_EQ(word(r, 6 + 6, 1), 4);  // of three faces: four
+  for (const Entry& x : e) EXPECT_EQ(x.flag, 7);
+  EXPECT_EQ(e[0].number, 3);
+  EXPECT_EQ(e[2].number, 7);
+  mbueff(&volume, &st);
+
+  const int32_t tables = kov::test::pool_blocks(1);
+  // An empty group, a reference beyond the kind's count: no volume.
+  const int32_t seven = 7, thirteen[6] = {1, 2, 3, 4, 5, 13};
+  const int32_t plain[6] = {1, 2, 3, 4, 5, 6};
+  const struct {
+    const char* what;
+    const int32_t* ng;
+    const int32_t* index;
+    int32_t status, diag;
+  } cases[] = {{"empty group", &seven, plain, 27, 27 + 4000}, {"index beyond 12", &nf, thirteen, 3, 3 + 5000}};
+  for (const auto& c : cases) {
+    const int32_t before = elements();
+    kov::test::traces().clear();
+    prxfin(&kind, &one, &flag, &nf, c.ng, ids.data(), plain, kinds, c.index, &nw, words, &result, &status);
+    EXPECT_EQ(status, c.status) << c.what;
+    EXPECT_EQ(result, 0) << c.what;
+    EXPECT_EQ(elements(), before) << c.what;
+    EXPECT_TRUE(traced(c.diag, "PRXFIN; ")) << c.what;
+    EXPECT_EQ(kov::test::pool_blocks(1), tables) << c.what;
+  }
+  // The faces are the test's to erase.
+  const int32_t six = 6;
+  prxeff(ids.data(), &six, &st);
+}
+
+TEST_F(Generation, CylindersTubesAndCones) {
+  const struct {
+    const char* what;
+    int32_t node;
+    int32_t faces;
+    std::vector<int32_t> numbers;  // face number + 2 of each group
+    std::vector<int32_t> sizes;    // faces of each group
+    std::vector<int32_t> end_loops;
+  } cases[] = {
+      {"cylinder", cylinder(1, 1.0, 0.0, {0, 0, 0}, {0, 0, 2}), 4, {3, 4, 5}, {1, 1, 2}, {1, 1}},
+      {"tube", cylinder(2, 2.0, 1.0, {0, 0, 0}, {0, 0, 2}), 6, {3, 4, 5, 6}, {1, 1, 2, 2}, {2, 2}},
+      {"truncated cone", cone(2.0, 1.0, {0, 0, 0}, {0, 0, 3}), 4, {3, 4, 5}, {1, 1, 2}, {1, 1}},
+      {"cone, apex first", cone(0.0, 1.0, {0, 0, 0}, {0, 0, 3}), 3, {4, 5}, {1, 2}, {1}},
+      {"cone, apex last", cone(1.0, 0.0, {1, 1, 1}, {1, 1, 4}), 3, {3, 5}, {1, 2}, {1}},
+  };
+  for (const auto& c : cases) {
+    int32_t status = -1;
+    const int32_t volume = create(c.node, &status);
+    ASSERT_EQ(status, 0) << c.what;
+    int32_t n = 0;
+    lecnpa(&volume, &n);
+    EXPECT_EQ(n, c.faces) << c.what;
+    const std::vector<Entry> e = entries(model.record(volume, 2));
+    std::vector<int32_t> numbers, sizes;
+    for (const Entry& x : e) {
+      numbers.push_back(x.number);
+      sizes.push_back(x.k);
+    }
+    EXPECT_EQ(numbers, c.numbers) << c.what;
+    EXPECT_EQ(sizes, c.sizes) << c.what;
+    std::vector<int32_t> faces(static_cast<size_t>(n)), loops;
+    lectp1(&volume, &n, faces.data());
+    for (size_t i = 0; i < c.end_loops.size(); ++i) loops.push_back(loops_of(faces[i]));
+    EXPECT_EQ(loops, c.end_loops) << c.what;
+  }
+}
+
+TEST_F(Generation, CylinderBoxFollowsThePlacement) {
+  const int32_t node = cylinder(1, 1.0, 0.0, {0, 0, 0}, {0, 0, 2});
+  const double shift[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 5, 0, 0};
+  int32_t status = -1;
+  const int32_t volume = create(node, &status, shift);
+  ASSERT_EQ(status, 0);
+  const std::vector<float> b = box(model.record(volume, 2));
+  EXPECT_NEAR(b[0], 4, 1e-6);
+  EXPECT_NEAR(b[1], 6, 1e-6);
+  EXPECT_NEAR(b[4], 0, 1e-6);
+  EXPECT_NEAR(b[5], 2, 1e-6);
+}
+
+TEST_F(Generation, RefusedCylindersAndConesLeaveNothing) {
+  const struct {
+    const char* what;
+    int32_t node, status, diag;
+    const char* name;
+  } cases[] = {
+      {"coincident centres", cylinder(1, 1.0, 0.0, {1, 1, 1}, {1, 1, 1 + 1e-9}), 23, 23 + 14000, "PRXCYL; "},
+      {"three cylinders", cylinder(3, 1.0, 0.5, {0, 0, 0}, {0, 0, 1}), 23, 23 + 3000, "PRXCYL; "},
+      {"null cylinder", cylinder(1, 0.0, 0.0, {0, 0, 0}, {0, 0, 1}), 292, 292 + 4000, "PRXCYL; "},
+      {"cone without radius", cone(0.0, 1e-9, {0, 0, 0}, {0, 0, 1}), 23, 23 + 3000, "PRXCON; "},
+  };
+  for (const auto& c : cases) {
+    const int32_t before = elements(), tables = kov::test::pool_blocks(1);
+    kov::test::traces().clear();
+    int32_t status = 0;
+    EXPECT_EQ(create(c.node, &status), 0) << c.what;
+    EXPECT_EQ(status, c.status) << c.what;
+    EXPECT_TRUE(traced(c.diag, c.name)) << c.what;
+    EXPECT_EQ(elements(), before) << c.what;
+    EXPECT_EQ(kov::test::pool_blocks(1), tables) << c.what;
+  }
+}
+
+TEST_F(Generation, ConeSurfaceFacesBySector) {
+  const double centres[6] = {0, 0, 0, 0, 0, 2}, reference[3] = {1, 0, 0};
+  const int32_t given = 0, one = 1;
+  const struct {
+    const char* what;
+    double r1, r2, a0, a1;
+    int32_t status, curves, faces, loop;
+    double out0, out1;
+  } cases[] = {
+      {"half turn", 1, 1, 0, 3.14159265358979, 0, 4, 1, 4, 0, 3.14159265358979},
+      {"full turn", 1, 2, 0, 6.283185307179586, 0, 6, 2, 4, 0, 6.283185307179586},
+      {"a gap below the tolerance", 1, 1, 1e-3, 1e-3 + 6.283185307179586 - 1e-8, 0, 6, 2, 4, 0,
+       6.283185307179586},
+      {"full turn with an apex", 0, 1, 0, 6.283185307179586, 0, 4, 2, 3, 0, 6.283185307179586},
+      {"angles reversed", 1, 1, 1.0, 0.5, 290, 0, 0, 0, 1.0, 0.5},
+      {"no radius", 0, 0, 0, 1, 292, 0, 0, 0, 0, 1},
+  };
+  for (const auto& c : cases) {
+    const int32_t before = elements();
+    const double radii[2] = {c.r1, c.r2};
+    double angles[2] = {c.a0, c.a1};
+    int32_t curves[8] = {}, nc = -1, faces[2] = {}, nf = -1, status = -1;
+    prfcon(&given, kIdentity, &one, centres, reference, radii, angles, curves, &nc, faces, &nf, &status);
+    EXPECT_EQ(status, c.status) << c.what;
+    EXPECT_EQ(nc, c.curves) << c.what;
+    EXPECT_EQ(nf, c.faces) << c.what;
+    EXPECT_DOUBLE_EQ(angles[0], c.out0) << c.what;
+    EXPECT_DOUBLE_EQ(angles[1], c.out1) << c.what;
+    if (c.status != 0) {
+      EXPECT_EQ(elements(), before) << c.what;
+      continue;
+    }
+    for (int32_t f = 0; f < nf; ++f) {
+      int32_t edges = 0;
+      lecnpa(&faces[f], &edges);
+      EXPECT_EQ(edges, c.loop) << c.what;
+    }
+    // The faces are the test's to erase.
+    std::vector<int32_t> ids;
+    for (int32_t f = 0; f < nf; ++f) ids.push_back(model.id(faces[f]));
+    int32_t st = 0;
+    prxeff(ids.data(), &nf, &st);
+  }
+}
+
+TEST_F(Generation, SpheresAndHollowSpheres) {
+  const struct {
+    const char* what;
+    int32_t node, faces;
+    std::vector<int32_t> numbers, sizes;
+  } cases[] = {
+      {"sphere", sphere(1, 2.0, 0.0, {1, 2, 3}), 2, {3}, {2}},
+      {"hollow sphere", sphere(2, 2.0, 1.0, {0, 0, 0}), 4, {3, 4}, {2, 2}},
+  };
+  for (const auto& c : cases) {
+    int32_t status = -1;
+    const int32_t volume = create(c.node, &status);
+    ASSERT_EQ(status, 0) << c.what;
+    int32_t n = 0;
+    lecnpa(&volume, &n);
+    EXPECT_EQ(n, c.faces) << c.what;
+    std::vector<int32_t> numbers, sizes;
+    for (const Entry& x : entries(model.record(volume, 2))) {
+      numbers.push_back(x.number);
+      sizes.push_back(x.k);
+    }
+    EXPECT_EQ(numbers, c.numbers) << c.what;
+    EXPECT_EQ(sizes, c.sizes) << c.what;
+  }
+  // A sphere count outside 1..2 is refused before anything is built.
+  for (int32_t count : {0, 3}) {
+    const int32_t node = sphere(count, 1.0, 0.5, {0, 0, 0});
+    const int32_t before = elements();
+    kov::test::traces().clear();
+    int32_t status = 0;
+    EXPECT_EQ(create(node, &status), 0);
+    EXPECT_EQ(status, 23) << count;
+    EXPECT_TRUE(traced(23 + 3000, "PRXSPH; ")) << count;
+    EXPECT_EQ(elements(), before);
+  }
+}
+
+TEST_F(Generation, SphereSurfaceFacesByRange) {
+  const double centre[3] = {0, 0, 0}, axes[6] = {0, 0, 1, 1, 0, 0}, radius = 1.0;
+  const int32_t given = 0, one = 1;
+  const struct {
+    const char* what;
+    double l0, l1, p0, p1;
+    int32_t status, sectors, curves, loop;
+  } cases[] = {
+      {"full sphere", 0, 6.283185307179586, 0, 3.141592653589793, 0, 2, 2, 2},
+      {"zone, full turn", 0, 6.283185307179586, 0.5, 2.5, 0, 2, 6, 4},
+      {"cap, full turn", 0, 6.283185307179586, 0, 1.0, 0, 2, 4, 3},
+      {"half sphere", 0, 3.141592653589793, 0, 3.141592653589793, 0, 1, 2, 2},
+      {"partial zone", 0, 2.0, 0.5, 2.5, 0, 1, 4, 4},
+      {"longitudes reversed", 2.0, 1.0, 0, 1, 27, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    const int32_t before = elements();
+    const double lon[2] = {c.l0, c.l1}, pol[2] = {c.p0, c.p1};
+    int32_t curves[6] = {}, nc = -1, faces[2] = {}, sectors = -1, status = -1;
+    prfsph(&given, kIdentity, &one, centre, axes, &radius, lon, pol, curves, &nc, faces, &sectors, &status);
+    EXPECT_EQ(status, c.status) << c.what;
+    EXPECT_EQ(sectors, c.sectors) << c.what;
+    EXPECT_EQ(nc, c.curves) << c.what;
+    if (c.status != 0) {
+      EXPECT_EQ(elements(), before) << c.what;
+      continue;
+    }
+    std::vector<int32_t> ids;
+    for (int32_t f = 0; f < sectors; ++f) {
+      int32_t edges = 0;
+      lecnpa(&faces[f], &edges);
+      EXPECT_EQ(edges, c.loop) << c.what;
+      ids.push_back(model.id(faces[f]));
+    }
+    int32_t st = 0;
+    prxeff(ids.data(), &sectors, &st);
+  }
+}
+
+}  // namespace

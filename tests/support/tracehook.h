@@ -1,0 +1,33 @@
+// The trace hook taken over by a test program: what the kernel reports to
+// `bftier` is kept for the test to read. Include it in one source of the
+// program only (it defines the hook).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "kov/legacy.h"
+
+namespace kov::test {
+
+// The reports so far: (diagnostic number, routine's name).
+inline std::vector<std::pair<int32_t, std::string>>& traces() {
+  static std::vector<std::pair<int32_t, std::string>> t;
+  return t;
+}
+
+inline bool traced(int32_t code, const std::string& name) {
+  for (const auto& t : traces())
+    if (t.first == code && t.second == name) return true;
+  return false;
+}
+
+}  // namespace kov::test
+
+extern "C" KOV_EXPORT int32_t bftier(const int32_t* code, const char* name, int32_t len) {
+  kov::test::traces().emplace_back(*code, std::string(name, static_cast<std::size_t>(len)));
+  return 0;
+}
