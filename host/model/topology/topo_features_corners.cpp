@@ -8,6 +8,7 @@
 #include "kov/lxsyscomd.h"
 #include "kovlxmaths.h"
 #include "kovtopology.h"
+#include "topo_features_internal.h"
 #include "topo_internal.h"
 #include "toposcript.h"
 
@@ -79,23 +80,6 @@ int32_t isfdfa(const int32_t* volume, const int32_t* n, const int32_t* faces, co
   return 0;
 }
 
-namespace {
-
-// Appends a 4-byte integer to the caller's work table of integers.
-bool append_int(void* base, int32_t* d, int32_t value, int32_t* status) {
-  if (d[4] == 0) d[4] = 2;
-  if (d[4] != 2 || d[3] < 0) return false;
-  const int32_t need = d[3] + 1;
-  if (need > d[2]) {
-    const int32_t extra = std::max(8, need);
-    if (kov::is_true(sorall(base, d, &need, &extra, status))) return false;
-  }
-  kov::store<int32_t>(base, 4u * static_cast<std::size_t>(d[1] + d[3]), value);
-  d[3] = need;
-  return true;
-}
-
-}  // namespace
 
 int32_t istsf2(void* base, int32_t* desc, const int32_t*, int32_t* answer, int32_t* status) {
   *status = 0;
@@ -106,7 +90,7 @@ int32_t istsf2(void* base, int32_t* desc, const int32_t*, int32_t* answer, int32
   for (int32_t f = 1; f <= table_count(blk::kFace); ++f) {
     if (kov::load<int16_t>(record_bytes(blk::kFace, f), face_at::kMark) != 1) continue;
     if (std::find(listed.begin(), listed.end(), f) != listed.end()) continue;
-    if (!append_int(base, desc, f, status)) return kov::fail(status, kNoRoom, 2, "ISTSF2  ");
+    if (!append(base, desc, f, status)) return kov::fail(status, kNoRoom, 2, "ISTSF2  ");
     listed.push_back(f);
     ++*answer;
   }
@@ -119,7 +103,7 @@ int32_t istsf3(const int32_t*, const int32_t*, void* base, int32_t* desc, const 
   Answer s;
   if (!next_answer("istsf3", &s)) return kov::fail(status, kNotServed, 1, "ISTSF3  ");
   for (int32_t f : s.integers)
-    if (!append_int(base, desc, f, status)) return kov::fail(status, kNoRoom, 2, "ISTSF3  ");
+    if (!append(base, desc, f, status)) return kov::fail(status, kNoRoom, 2, "ISTSF3  ");
   *status = s.status;
   return s.result;
 }
