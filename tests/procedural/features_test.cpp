@@ -1978,4 +1978,57 @@ TEST_F(Features, FollowUpTablesSavedAndRestored) {
   t[1] = t[2] = t[3] = 0;
 }
 
+
+// ------------------------------------------------ corner walk
+
+TEST_F(FaceRings, NextFilletEdgeAroundAVertex) {
+  auto first_edge_of = [](int32_t f) {
+    return feat::get(blk::kLoop, feat::get(blk::kFace, f, feat::face_at::kLoop), feat::loop_at::kEdge);
+  };
+  // An edge record of face x = 0 that runs forwards, at its start vertex.
+  int32_t e = 0;
+  for (int32_t k = 1; k <= feat::count_of(blk::kEdge) && e == 0; ++k)
+    if (feat::get(blk::kEdge, k, feat::edge_at::kFace) == fx0 && feat::get<int16_t>(blk::kEdge, k, 56) > 0) e = k;
+  ASSERT_NE(e, 0);
+  const int32_t v = feat::get(blk::kEdge, e, feat::edge_at::kStart), unread = 0;
+  const int32_t before = feat::get(blk::kEdge, e, feat::edge_at::kPrevious);
+  const int32_t across = feat::get(blk::kEdge, before, feat::edge_at::kPartner);
+  const int32_t beyond = feat::get(blk::kEdge, across, feat::edge_at::kPrevious);
+  auto both = [&](int32_t edge, int16_t state, int16_t convexity) {
+    for (int32_t r : {edge, feat::get(blk::kEdge, edge, feat::edge_at::kPartner)}) {
+      feat::put<int16_t>(blk::kEdge, r, 70, state);
+      feat::put<int16_t>(blk::kEdge, r, 58, convexity);
+    }
+  };
+  struct Case {
+    const char* what;
+    int16_t before_state, before_convexity, beyond_state;
+    int32_t want;
+  };
+  const Case cases[] = {
+      {"a sharp neighbour stops the walk", 0, 1, 0, 0},
+      {"the neighbour a fillet made", 6, 1, 0, before},
+      {"across a smooth neighbour", 0, 0, 6, beyond},
+  };
+  for (const Case& c : cases) {
+    both(before, c.before_state, c.before_convexity);
+    both(beyond, c.beyond_state, 1);
+    int32_t found = -1, vertex = -1, status = 0;
+    EXPECT_EQ(istrls(&e, &v, &unread, &found, &vertex, &status), 0) << c.what;
+    EXPECT_EQ(found, c.want) << c.what;
+    if (c.want != 0) {
+      const bool forwards = feat::get<int16_t>(blk::kEdge, found, 56) > 0;
+      EXPECT_EQ(vertex, feat::get(blk::kEdge, found, forwards ? feat::edge_at::kEnd : feat::edge_at::kStart))
+          << c.what;
+    }
+  }
+  // A vertex record of the opposite face: not at a vertex of the edge.
+  const int32_t stranger = feat::get(blk::kEdge, first_edge_of(face_record(cube.faces[1])), feat::edge_at::kStart);
+  int32_t found = 0, vertex = 0, status = 0;
+  g_traces.clear();
+  EXPECT_EQ(istrls(&e, &stranger, &unread, &found, &vertex, &status), 1);
+  EXPECT_EQ(status, 27);
+  EXPECT_TRUE(traced(1 + 100 * 27, "ISTRLS  "));
+}
+
 }  // namespace

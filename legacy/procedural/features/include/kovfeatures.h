@@ -326,3 +326,15 @@ KOV_API int32_t solcbv(int32_t* answer);
 // thickness or transfer node: step 3), 202 (no data record holding the
 // level: step 2).
 KOV_API int32_t sofitop(const int32_t* level, const int32_t* node, int32_t* answer, int32_t* status);
+
+// ------------------------------------------------ corner walk
+// From edge e at its vertex record v (found in v's ring), the next edge
+// around the vertex that a fillet made (state 6, not e's partner): the
+// neighbour before e (v its start and e running forwards, or v its end and
+// e running backwards) or after it, then across smooth edges through their
+// partners; a sharp edge or the return to e ends with none (found 0). The
+// vertex out is the found edge's record at the vertex. Status 27 when v is
+// not a vertex of e; "ISTRLS  " traced with step + 100 x status. The third
+// argument is not read.
+KOV_API int32_t istrls(const int32_t* edge, const int32_t* vertex, const int32_t* direction, int32_t* found,
+                       int32_t* found_vertex, int32_t* status);
