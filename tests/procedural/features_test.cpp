@@ -3,17 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iostream>
 #include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "features_internal.h"
+#include "kov/edgeset.h"
 #include "law.h"
 #include "kov/lxsyscomd.h"
 #include "kovcdbentity.h"
 #include "kovfeatures.h"
 #include "kovfixtures.h"
+#include "kovlxmaths.h"
 #include "kovlxsystem.h"
 #include "kovtopology.h"
 #include "poolcount.h"
@@ -49,6 +52,16 @@ bool traced(int32_t code, const std::string& text) {
   for (auto& t : g_traces)
     if (t.first == code && t.second == text) return true;
   return false;
+}
+
+// Runs f with standard output captured (the stubs of absent services
+// print a line) and answers its result.
+template <typename F>
+int32_t quietly(F f) {
+  testing::internal::CaptureStdout();
+  const int32_t r = f();
+  testing::internal::GetCapturedStdout();
+  return r;
 }
 
 // Item k of a descriptor as two words.
@@ -1056,7 +1069,7 @@ struct EdgeSetRecord {
   EdgeSetRecord(const std::vector<int32_t>& counts, const std::vector<int32_t>& b3) {
     const int32_t g = static_cast<int32_t>(counts.size()), n = static_cast<int32_t>(b3.size());
     w[1] = g, w[2] = n;
-    const int32_t eight = 3, a_items = std::max(1, g), b_items = std::max(1, 4 * ((n + 1) / 2));
+    const int32_t eight = 3, a_items = std::max(1, 2 * ((g + 1) / 2)), b_items = std::max(1, 4 * ((n + 1) / 2));
     int32_t index = 0;
     altes(data, &eight, &a_items, &index, &w[4]);
     w[5] = index - 1, w[6] = a_items, w[8] = 3;
@@ -1298,6 +1311,724 @@ TEST_F(Features, LawOfAPass) {
     EXPECT_EQ(law[0], 5);
     EXPECT_EQ(law[1], 0);
   }
+}
+
+
+// ------------------------------------------------ fillet set-up
+
+class SetUp : public BandSearch {
+ protected:
+  int32_t op[24] = {}, aux[24] = {};
+  Table t1, t2, t3;
+  int32_t family = -1, group = -1;
+  double radius = -1;
+  int32_t handle[3] = {0, 0, 0};
+  double* items = nullptr;
+  void TearDown() override {
+    for (int32_t* r : {op, aux})
+      for (int t : {4, 9, 14})
+        if (r[t] != 0) detes(&r[t]);
+    if (handle[0] != 0) release(handle);
+    BandSearch::TearDown();
+  }
+  int32_t setup(int32_t* status) {
+    return arfini(items, &journal, &family, op, aux, data, t1.d, data, t2.d, data, t3.d, &radius, &group, status);
+  }
+  int32_t id_of(int32_t e) { return feat::get(blk::kEdge, e, feat::edge_at::kId); }
+  kov::edgeset::EdgeSetImage image(const int32_t* r) {
+    kov::edgeset::EdgeSetImage i;
+    EXPECT_TRUE(i.load(r));
+    return i;
+  }
+  int32_t fx1 = 0;
+};
+
+TEST_F(SetUp, EdgeFilletWithAuxiliaryEdges) {
+  // The three edges at the corner at the origin (three chains of one edge)
+  // and one auxiliary edge.
+  const int32_t e[3] = {edge_between(fx0, fy0), edge_between(fy0, fz0), edge_between(fz0, fx0)};
+  const int32_t ids[3] = {id_of(e[0]), id_of(e[1]), id_of(e[2])};
+  const int32_t far = face_record(cube.faces[1]), far_edge = first_edge(far), aux_id = id_of(far_edge);
+  const int32_t p = 3, q = 1, option = 201;
+  const double r = 2.5;
+  int32_t status = 0;
+  ASSERT_EQ(ctffec(ids, &p, &aux_id, &q, &r, &option, &items, handle, &status), 0);
+  testing::internal::CaptureStdout();
+  const int32_t answer = setup(&status);
+  const std::string out = testing::internal::GetCapturedStdout();
+  ASSERT_EQ(answer, 0) << status;
+  EXPECT_EQ(out, " SOFITOP BOUCHONNE DANS ARFINI \n");
+  EXPECT_EQ(family, 1);
+  EXPECT_EQ(group, 0);
+  EXPECT_EQ(radius, 2.5);
+  const auto s = image(op);
+  EXPECT_EQ(s.counts, (std::vector<int32_t>{1, 1, 1}));
+  // The journal edges of the three identifiers, in any order.
+  std::vector<int32_t> b1 = s.b[0];
+  std::sort(b1.begin(), b1.end());
+  std::vector<int32_t> want(ids, ids + 3);
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(b1, want);
+  for (int32_t k = 0; k < 3; ++k) EXPECT_EQ(s.b[0][k], id_of(s.b[2][k]));
+  // A constant radius: an entry at both ends of every edge.
+  ASSERT_EQ(s.entries.size(), 6u);
+  for (const auto& en : s.entries) EXPECT_EQ(en.radius, 2.5);
+  // The auxiliary edge: its own record, marked in state 6 on both sides.
+  const auto a = image(aux);
+  EXPECT_EQ(a.counts, (std::vector<int32_t>{1}));
+  ASSERT_EQ(a.edges(), 1);
+  EXPECT_EQ(feat::get<int16_t>(blk::kEdge, a.b[2][0], 70), 6);
+  EXPECT_EQ(feat::get<int16_t>(blk::kEdge, feat::get(blk::kEdge, a.b[2][0], feat::edge_at::kPartner), 70), 6);
+}
+
+TEST_F(SetUp, FaceFaceAndRefusedBlocks) {
+  const int32_t f1 = m.id(cube.faces[0]), f2 = m.id(cube.faces[2]);
+  const double r = 4.0;
+  int32_t status = 0;
+  ASSERT_EQ(ctffff(&f1, &f2, &r, &items, handle, &status), 0);
+  ASSERT_EQ(quietly([&] { return setup(&status); }), 0);
+  EXPECT_EQ(family, 2);
+  EXPECT_EQ(group, 1);
+  EXPECT_EQ(radius, 4.0);
+  EXPECT_EQ(t1.ints(), (std::vector<int32_t>{fx0}));
+  EXPECT_EQ(t2.ints(), (std::vector<int32_t>{fy0}));
+  EXPECT_EQ(op[1], 0);  // no edges registered
+  EXPECT_EQ(aux[1], 0);
+  release(handle);
+  // Malformed blocks: an option word of 203; a face-face block without
+  // its radius (the operation record cut to its code).
+  const int32_t edge_id = id_of(chain1), one = 1, zero = 0, bad_option = 203;
+  ASSERT_EQ(ctffec(&edge_id, &one, &edge_id, &zero, &r, &bad_option, &items, handle, &status), 0);
+  g_traces.clear();
+  EXPECT_EQ(setup(&status), 1);
+  EXPECT_EQ(status, 14);
+  EXPECT_TRUE(traced(14 + 8000, "ARFINI  "));
+  release(handle);
+  Items bare;
+  bare.pair(1, 0);
+  bare.pair(1, 5);
+  bare.pair(1, 2);
+  bare.pair(103, 201);
+  bare.pair(3, 2);
+  bare.pair(1, 1);
+  g_traces.clear();
+  EXPECT_EQ(arfini(bare.words.data(), &journal, &family, op, aux, data, t1.d, data, t2.d, data, t3.d, &radius,
+                   &group, &status), 1);
+  EXPECT_EQ(status, 14);
+  EXPECT_TRUE(traced(14 + 5000, "ARFINI  "));  // the reader finds the record too short
+}
+
+TEST_F(SetUp, VariableRadiusPointsOnTheChain) {
+  // Two edges of face z = 0 meeting at the origin: one chain of two.
+  const int32_t a = edge_between(fz0, fx0), b = edge_between(fz0, fy0);
+  // ctffev takes one edge: the block's list is widened by hand below.
+  const int32_t id = id_of(a), kinds[2] = {1, 3}, m2 = 2, option = 202;
+  const double radii[2] = {1.0, 2.0}, positions[2] = {0.0, 0.75}, extras[2] = {0.0, 9.0};
+  int32_t status = 0;
+  ASSERT_EQ(ctffev(&id, radii, positions, extras, kinds, &m2, &option, &items, handle, &status), 0);
+  // Item 2 + 1 + 4m + 3 + 1 is the edge list (2, 2) (1, edge): make it (2, 2) (2, a) (b, 0).
+  const int32_t header_items = 1 + (4 * 2 + 3) + 2, list_at = 1 + header_items;
+  ASSERT_EQ(pair_at(items, list_at + 1), (Pair{2, 2}));
+  // The table has no room for a longer list: build the descriptor again.
+  Items d;
+  for (int k = 1; k <= list_at + 2; ++k) d.words.push_back(items[k - 1]);
+  kov::store<int32_t>(&d.words[1], 4, 4 * 2 + 8 + 1);  // block length grows by one item
+  d.words[list_at] = 0;
+  kov::store<int32_t>(&d.words[list_at], 0, 2);
+  kov::store<int32_t>(&d.words[list_at], 4, 3);
+  kov::store<int32_t>(&d.words[list_at + 1], 0, 2);
+  kov::store<int32_t>(&d.words[list_at + 1], 4, id);
+  d.pair(id_of(b), 0);
+  ASSERT_EQ(quietly([&] {
+              return arfini(d.words.data(), &journal, &family, op, aux, data, t1.d, data, t2.d, data, t3.d, &radius,
+                            &group, &status);
+            }),
+            0)
+      << status;
+  const auto s = image(op);
+  ASSERT_EQ(s.counts, (std::vector<int32_t>{2}));
+  ASSERT_EQ(s.entries.size(), 2u);
+  // Position 0 is the chain's start: parameter 0 on the first edge (1 when
+  // it runs against the chain); 0.75 of two unit edges is half the second.
+  const auto& e0 = s.entries[0];
+  EXPECT_EQ(e0.edge, 1);
+  EXPECT_EQ(e0.position, s.b[1][0] > 0 ? 0.0 : 1.0);
+  EXPECT_EQ(e0.radius, 1.0);
+  EXPECT_EQ(e0.attribute1, 0);  // kind 1: no extra value
+  EXPECT_EQ(e0.real_attribute, 200000.0);
+  const auto& e1 = s.entries[1];
+  EXPECT_EQ(e1.edge, 2);
+  EXPECT_DOUBLE_EQ(e1.position, 0.5);
+  EXPECT_EQ(e1.radius, 2.0);
+  EXPECT_EQ(e1.attribute1, 1);
+  EXPECT_EQ(e1.real_attribute, 9.0);
+  EXPECT_EQ(e1.attribute2, 2);  // the point mode of the (m, 2) item
+}
+
+TEST_F(SetUp, ChainPositions) {
+  const int32_t a = edge_between(fz0, fx0), b = edge_between(fz0, fy0);
+  int32_t chain[2] = {a, b}, status = 0;
+  const int32_t two = 2;
+  ASSERT_EQ(istrdg(&two, chain, &status), 0);
+  const int32_t b1[2] = {id_of(chain[0]), id_of(chain[1])};
+  struct Case {
+    double position;
+    int32_t sense0, sense1;
+    int32_t edge;  // index in the chain
+    double parameter;
+  };
+  const Case cases[] = {
+      {0.0, 1, 1, 0, 0.0}, {0.0, -1, 1, 0, 1.0}, {0.75, 1, 1, 1, 0.5},
+      {0.75, 1, -1, 1, 0.5}, {0.25, -1, 1, 0, 0.5}, {1.5, 1, 1, 1, 1.0},
+  };
+  for (const Case& c : cases) {
+    const int32_t b2[2] = {c.sense0, c.sense1};
+    int32_t edge = 0;
+    double parameter = -1;
+    ASSERT_EQ(sofcb5(&two, chain, &c.position, &two, b1, b2, chain, &edge, &parameter, &status), 0);
+    EXPECT_EQ(edge, chain[c.edge]) << c.position;
+    EXPECT_DOUBLE_EQ(parameter, c.parameter) << c.position << " " << c.sense0;
+  }
+  // Eleven edges; an edge that is not in the record.
+  int32_t eleven[11] = {};
+  std::fill(eleven, eleven + 11, a);
+  const int32_t n11 = 11, b2[2] = {1, 1};
+  int32_t edge = 0;
+  double parameter = 0, position = 0.5;
+  g_traces.clear();
+  EXPECT_EQ(sofcb5(&n11, eleven, &position, &two, b1, b2, chain, &edge, &parameter, &status), 1);
+  EXPECT_TRUE(traced(1, "SOFCB5  "));
+  const int32_t stranger[1] = {first_edge(face_record(cube.faces[1]))}, one = 1;
+  EXPECT_EQ(sofcb5(&one, stranger, &position, &two, b1, b2, chain, &edge, &parameter, &status), 1);
+  EXPECT_EQ(status, 14);
+}
+
+TEST_F(Features, RecordUpdatedAfterAPass) {
+  // One open group of three edges whose middle edge was lost: split in two.
+  EdgeSetRecord r({3}, {5, -6, 7});
+  kov::topo::script("istfse", {0, 0, {0, 0, 0}, {}});
+  kov::topo::script("istfse", {0, 0, {0, 0, 0}, {}});
+  const int32_t mode1 = 1, pass = 1, journal = 1;
+  int32_t group = -1, first = -1, last = -1, status = 0;
+  ASSERT_EQ(quietly([&] { return opfmja(r.w, &mode1, &journal, &pass, &group, &first, &last, &status); }), 0)
+      << status;
+  kov::edgeset::EdgeSetImage s;
+  ASSERT_TRUE(s.load(r.w));
+  EXPECT_EQ(s.counts, (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ((std::vector<int32_t>{group, first, last}), (std::vector<int32_t>{1, 1, 1}));
+  EXPECT_EQ(kov::topo::scripted_calls(), (std::vector<std::string>{"istfse", "istfse"}));
+  // A closed group of four with a dead edge inside is turned to start
+  // there and handled as one run.
+  EdgeSetRecord c({4}, {5, 6, -7, 8});
+  {
+    kov::edgeset::EdgeSetImage t;
+    ASSERT_TRUE(t.load(c.w));
+    t.closed[0] = 1;
+    t.entries.push_back({0.5, 1.0, 0, 0, 0, 0, 0, 0, 4});
+    auto grow = [](int32_t* d, int32_t need, int32_t* st) {
+      const int32_t extra = 0;
+      return !kov::is_true(sorall(data, d, &need, &extra, st));
+    };
+    ASSERT_TRUE(t.store(c.w, grow, &status));
+  }
+  kov::topo::clear_script();
+  kov::topo::script("istfse", {0, 0, {0, 0, 0}, {}});
+  kov::topo::script("istfse", {0, 0, {0, 0, 0}, {}});
+  ASSERT_EQ(quietly([&] { return opfmja(c.w, &mode1, &journal, &pass, &group, &first, &last, &status); }), 0);
+  ASSERT_TRUE(s.load(c.w));
+  EXPECT_EQ(s.b[2], (std::vector<int32_t>{-7, 8, 5, 6}));
+  EXPECT_EQ(s.closed[0], 0);
+  ASSERT_EQ(s.entries.size(), 1u);
+  EXPECT_EQ(s.entries[0].edge, 2);  // edge 8 moved from position 4 to 2
+  EXPECT_EQ((std::vector<int32_t>{group, first, last}), (std::vector<int32_t>{1, 2, 4}));
+  detes(&c.w[14]);
+  // The library asks for the group to stop: status 89; every group done:
+  // group 0; mode 2 asks the library.
+  kov::topo::clear_script();
+  kov::topo::script("istfse", {0, 0, {0, 0, 1}, {}});
+  EdgeSetRecord one({1}, {5});
+  EXPECT_EQ(quietly([&] { return opfmja(one.w, &mode1, &journal, &pass, &group, &first, &last, &status); }), 1);
+  EXPECT_EQ(status, 89);
+  EdgeSetRecord done({-2}, {5, 6});
+  const int32_t none = 0, mode2 = 2;
+  EXPECT_EQ(opfmja(done.w, &mode1, &journal, &none, &group, &first, &last, &status), 0);
+  EXPECT_EQ(group, 0);
+  kov::topo::script("istfp2", {0, 0, {1, 2, 2}, {}});
+  EXPECT_EQ(opfmja(done.w, &mode2, &journal, &none, &group, &first, &last, &status), 0);
+  EXPECT_EQ((std::vector<int32_t>{group, first, last}), (std::vector<int32_t>{1, 2, 2}));
+}
+
+// ------------------------------------------------ face-face branch entry
+
+class Branch : public BandSearch {
+ protected:
+  int32_t start = 0, end = 0, closed_flag = 0, kind = -1, branch_band = -1, seed_word = -1;
+  int32_t branch(int32_t pass, const std::vector<int32_t>& f1, const std::vector<int32_t>& f2,
+                 const std::vector<int32_t>& f3, const std::vector<int32_t>& s1, const std::vector<int32_t>& s2,
+                 int32_t* status) {
+    const int32_t n1 = static_cast<int32_t>(f1.size()), n2 = static_cast<int32_t>(f2.size()),
+                  n3 = static_cast<int32_t>(f3.size()), nc = static_cast<int32_t>(s1.size());
+    return isfc00(&pass, prev_k, prev_m, prev_c, &n1, f1.data(), &n2, f2.data(), &n3, f3.data(), &nc, s1.data(),
+                  s2.data(), &start, &end, &closed_flag, &convexity, law, &kind, &branch_band, &seed_word, status);
+  }
+};
+
+TEST_F(Branch, RequestsWithNothingToSearch) {
+  struct Case {
+    std::vector<int32_t> f1, f2, chain;
+    int32_t diag;
+  };
+  const std::vector<Case> cases = {
+      {{1}, {}, {1}, 1401},  // face set 1 only, with a chain
+      {{}, {2}, {1}, 1401},
+      {{1}, {}, {}, 1403},  // no chain either
+      {{}, {}, {}, 1403},
+  };
+  for (const Case& c : cases) {
+    int32_t status = 0;
+    g_traces.clear();
+    std::vector<int32_t> side2 = c.chain;
+    EXPECT_EQ(branch(2, c.f1, c.f2, {}, c.chain, side2, &status), 1) << c.diag;
+    EXPECT_EQ(status, 14);
+    EXPECT_TRUE(traced(c.diag, "ISFC00  ")) << c.diag;
+  }
+  EXPECT_TRUE(kov::topo::scripted_calls().empty());
+}
+
+TEST_F(Branch, OneEdgeChainOfTheCube) {
+  const int32_t candidate = candidate_plane({1, 0, 0}, {0, 1, 1});
+  kov::topo::script("ytkfco", {0, 0, {}, {}});
+  script_position(candidate, first_edge(fx0), first_edge(fy0));
+  kov::topo::script("isfcbt", {0, 0, {}, {}});
+  kov::topo::script("isfcbt", {0, 0, {}, {}});
+  start = 0, end = 0, closed_flag = 1;
+  int32_t status = 0;
+  ASSERT_EQ(branch(2, {}, {}, {}, {chain1}, {chain2}, &status), 0) << status;
+  EXPECT_EQ(kind, 1);
+  EXPECT_EQ(convexity, 1);  // the chain's first edge
+  EXPECT_EQ(branch_band, feat::count_of(blk::kVolume));
+  EXPECT_EQ(seed_word, 0);
+  EXPECT_EQ((Pair{start, end}), (Pair{-1, -1}));  // closed chain
+  EXPECT_EQ(std::vector<int32_t>(prev_m, prev_m + 2), (std::vector<int32_t>{fx0, fy0}));
+  // A chamfer law asks for three members a position (kind 4); on pass 1
+  // nothing found with the previous faces is status 500.
+  law[0] = 32;
+  kov::topo::clear_script();
+  kov::topo::script("ytkfco", {0, 0, {}, {}});
+  kov::topo::script("isfcfh", {0, 0, {0, 0}, {}});
+  kov::topo::script("isfrct", {0, 0, {0}, {}});
+  prev_m[0] = 999;
+  g_traces.clear();
+  EXPECT_EQ(quietly([&] { return branch(1, {}, {}, {}, {chain1}, {chain2}, &status); }), 1);
+  EXPECT_EQ(kind, 4);
+  EXPECT_EQ(status, 500);
+  EXPECT_TRUE(traced(7 + 100 * 500, "ISFC00  "));  // passed up from the band search
+}
+
+TEST_F(Branch, FacePairsTryBothConvexities) {
+  // Faces x = 0 against y = 0 and z = 0: four searches, none finds a band;
+  // the edges a face-face search left open (state 8) are settled.
+  for (int k = 0; k < 4; ++k) {
+    kov::topo::script("isfrct", {0, 0, {0}, {}});
+    script_surfaces();
+    script_ordinary_law();
+    kov::topo::script("isgwbf", {0, 142, {0}, {}});
+  }
+  kov::topo::script("ytkfco", {0, 0, {}, {}});
+  const int32_t left = edge_between(fx0, fz0), right = edge_between(fx0, fy0);
+  feat::put<int16_t>(blk::kEdge, left, 70, 8);
+  feat::put<int16_t>(blk::kEdge, right, 70, 8);
+  feat::put<int16_t>(blk::kEdge, right, 58, -1);
+  int32_t status = 0;
+  EXPECT_EQ(branch(2, {fx0}, {fy0, fz0}, {}, {}, {}, &status), 1);
+  EXPECT_EQ(kind, 2);
+  EXPECT_EQ(status, 500);
+  EXPECT_EQ(convexity, 2);
+  EXPECT_EQ(feat::get<int16_t>(blk::kEdge, left, 70), 6);
+  EXPECT_EQ(feat::get<int16_t>(blk::kEdge, right, 70), 6);
+  const auto& calls = kov::topo::scripted_calls();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "isgwbf"), 4);
+  // The seed volume of the first pair is shared by all pairs.
+  EXPECT_EQ(seed_word, feat::count_of(blk::kVolume));
+}
+
+
+// ------------------------------------------------ corner work stacks
+
+TEST_F(FaceRings, CornerStacks) {
+  int32_t count = -1, status = 0;
+  const int32_t forget = 1, how_many = 2, free_it = 9, other = 5;
+  ASSERT_EQ(isfctc(&forget, &count, &status), 0);
+  ASSERT_EQ(isfcta(&forget, &count, &status), 0);
+  // A cross corner: four new vertex records, rings of one on the given
+  // records' edges and values.
+  const int32_t vertices = feat::count_of(blk::kVertex);
+  const int32_t given[4] = {1, 2, 3, 4}, a = 11, b = 12, face = 13, c = 14, d = 15;
+  ASSERT_EQ(isfctce(&a, &b, &face, &c, &d, &given[0], &given[1], &given[2], &given[3], &status), 0);
+  ASSERT_EQ(feat::count_of(blk::kVertex), vertices + 4);
+  for (int k = 0; k < 4; ++k) {
+    const int32_t r = vertices + 1 + k;
+    EXPECT_EQ(feat::get(blk::kVertex, r, feat::vertex_at::kRing), r);
+    EXPECT_EQ(feat::get(blk::kVertex, r, feat::vertex_at::kEdge), feat::get(blk::kVertex, given[k], 0));
+    EXPECT_EQ(feat::get(blk::kVertex, r, feat::vertex_at::kPoint), feat::get(blk::kVertex, given[k], 8));
+  }
+  int32_t words[9] = {};
+  const int32_t first = 1, second = 2;
+  ASSERT_EQ(isfctcr(&first, words, &status), 0);
+  EXPECT_EQ(std::vector<int32_t>(words, words + 9),
+            (std::vector<int32_t>{11, 12, 13, 14, 15, vertices + 1, vertices + 2, vertices + 3, vertices + 4}));
+  // Beyond the count: 344, the outputs as they were.
+  g_traces.clear();
+  EXPECT_EQ(isfctcr(&second, words, &status), 1);
+  EXPECT_EQ(status, 344);
+  EXPECT_EQ(words[0], 11);
+  EXPECT_TRUE(traced(1 + 100 * 344, "ISFCTCR "));
+  // The count of a forgotten stack is 0 without asking the stack service:
+  // the stack forgotten here still holds its element.
+  const int32_t live = feat::cross_corner_stack();
+  ASSERT_EQ(isfctc(&forget, &count, &status), 0);
+  EXPECT_EQ(isfctc(&how_many, &count, &status), 0);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(isfctc(&free_it, &count, &status), 0);  // nothing to free
+  feat::cross_corner_stack() = live;
+  EXPECT_EQ(isfctc(&how_many, &count, &status), 0);
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(isfctc(&free_it, &count, &status), 0);
+  EXPECT_EQ(feat::cross_corner_stack(), 0);
+  EXPECT_EQ(isfctc(&other, &count, &status), 1);
+  EXPECT_EQ(status, 27);
+  EXPECT_TRUE(traced(3 + 100 * 27, "ISFCTC  "));
+  // Edge pairs.
+  for (int32_t e : {3, 5}) {
+    const int32_t partner = e + 1;
+    ASSERT_EQ(isfctae(&e, &partner, &status), 0);
+  }
+  EXPECT_EQ(isfcta(&how_many, &count, &status), 0);
+  EXPECT_EQ(count, 2);
+  int32_t e1 = 0, e2 = 0;
+  ASSERT_EQ(isfctar(&second, &e1, &e2, &status), 0);
+  EXPECT_EQ((Pair{e1, e2}), (Pair{5, 6}));
+  EXPECT_EQ(isfcta(&free_it, &count, &status), 0);
+  EXPECT_EQ(isfctar(&first, &e1, &e2, &status), 1);
+  EXPECT_EQ(status, 344);
+  // A vertex record that is not there: nothing made.
+  const int32_t none = 9999;
+  EXPECT_EQ(isfctce(&a, &b, &face, &c, &d, &none, &given[1], &given[2], &given[3], &status), 1);
+  EXPECT_EQ(feat::count_of(blk::kVertex), vertices + 4);
+  EXPECT_EQ(feat::cross_corner_stack(), 0);
+}
+
+// ------------------------------------------------ included faces
+
+class IncludedFaces : public FaceRings {
+ protected:
+  // A volume record with one shell whose faces are new face records on
+  // the first support; answers the volume, the faces in `faces`.
+  int32_t volume_of(int n, std::vector<int32_t>* faces) {
+    const int32_t v = feat::count_of(blk::kVolume) + 1, s = feat::count_of(blk::kShell) + 1;
+    feat::set_descriptor_word(blk::kVolume, 3, v);
+    feat::set_descriptor_word(blk::kShell, 3, s);
+    feat::put(blk::kVolume, v, feat::volume_at::kShell, s);
+    feat::put(blk::kShell, s, feat::shell_at::kVolume, v);
+    feat::put(blk::kShell, s, feat::shell_at::kNext, 0);
+    int32_t previous = 0;
+    for (int k = 0; k < n; ++k) {
+      int32_t f = 0, status = 0;
+      const int32_t one = 1, zero = 0;
+      EXPECT_EQ(isfcft(&one, &zero, &zero, &one, &zero, &zero, &zero, &zero, &zero, &f, &status), 0);
+      feat::put(blk::kFace, f, feat::face_at::kShell, s);
+      feat::put(blk::kFace, f, feat::face_at::kNext, 0);
+      if (previous == 0) {
+        feat::put(blk::kShell, s, feat::shell_at::kFace, f);
+      } else {
+        feat::put(blk::kFace, previous, feat::face_at::kNext, f);
+      }
+      previous = f;
+      faces->push_back(f);
+    }
+    return v;
+  }
+  // A description record: a point at x and two directions, in both halves.
+  static std::vector<double> record(double x, double turn = 0.0) {
+    std::vector<double> r;
+    for (int h = 0; h < 2; ++h) {
+      const std::vector<double> half = {x, h * 1.0, 0, 1, turn, 0, 0, 0, 1};
+      r.insert(r.end(), half.begin(), half.end());
+    }
+    return r;
+  }
+  static void describe(const std::vector<std::vector<double>>& records) {
+    std::vector<double> all;
+    for (const auto& r : records) all.insert(all.end(), r.begin(), r.end());
+    kov::topo::script("istnpf", {0, 0, {}, all});
+  }
+  int32_t faces_of(int32_t v) {
+    int32_t n = 0;
+    const int32_t s = feat::get(blk::kVolume, v, feat::volume_at::kShell);
+    for (int32_t f = feat::get(blk::kShell, s, feat::shell_at::kFace); f > 0; f = feat::get(blk::kFace, f, 12)) ++n;
+    return n;
+  }
+};
+
+TEST_F(IncludedFaces, FacesOfABand) {
+  m.tolerance_set({1e-6, 1e-7, 1e6, 1e-6, 1e-3, 0, 0, 0, 0, 0, 0, 1e-12});
+  std::vector<int32_t> band_faces;
+  const int32_t band = volume_of(4, &band_faces);
+  const int32_t f = band_faces[0], shell = feat::get(blk::kVolume, band, feat::volume_at::kShell);
+  feat::put<int16_t>(blk::kFace, band_faces[1], feat::face_at::kMark, -19);
+  struct Case {
+    const char* what;
+    std::vector<std::vector<std::vector<double>>> descriptions;  // f, then the faces walked
+    int32_t given_shell, included;
+  };
+  const std::vector<Case> cases = {
+      // f itself does not count in its own band; the corner face is passed
+      // over undescribed; the third face matches.
+      {"a match", {{record(1)}, {record(1)}}, 0, 1},
+      {"fewer records", {{record(1), record(2)}, {record(1)}, {record(1)}}, 0, 0},
+      {"points too far", {{record(1)}, {record(1 + 1e-6)}, {record(3)}}, 0, 0},
+      {"a direction turned", {{record(1)}, {record(1, 0.01)}, {record(3)}}, 0, 0},
+      {"f itself, the shell given", {{record(1)}}, shell, 1},
+  };
+  for (const Case& c : cases) {
+    kov::topo::clear_script();
+    g_traces.clear();
+    for (const auto& d : c.descriptions) describe(d);
+    int32_t included = -1, status = 0;
+    EXPECT_EQ(isfsig(&f, &c.given_shell, &included, &status), 0) << c.what;
+    EXPECT_EQ(included, c.included) << c.what;
+    EXPECT_EQ(traced(1, "ISFSIG:INCLUF;"), c.included == 1) << c.what;
+    const auto& calls = kov::topo::scripted_calls();
+    EXPECT_EQ(calls.size(), c.descriptions.size()) << c.what;
+  }
+  int32_t included = 0, status = 0;
+  const int32_t negative = -1;
+  describe({record(1)});
+  EXPECT_EQ(isfsig(&f, &negative, &included, &status), 1);
+  EXPECT_EQ(status, 14);
+  EXPECT_TRUE(traced(3 + 100 * 14, "ISFSIG;"));
+}
+
+TEST_F(IncludedFaces, SeedFacesTheBandHolds) {
+  std::vector<int32_t> band_faces, seed_faces;
+  const int32_t band = volume_of(2, &band_faces), seed = volume_of(2, &seed_faces);
+  // Seed face 1 is band face 2; seed face 2 matches nothing.
+  describe({record(1)});
+  describe({record(5)});
+  describe({record(1)});
+  describe({record(7)});
+  describe({record(5)});
+  describe({record(1)});
+  int32_t status = 0;
+  ASSERT_EQ(isfskl(&band, &seed, &status), 0);
+  EXPECT_EQ(faces_of(seed), 1);
+  const int32_t s = feat::get(blk::kVolume, seed, feat::volume_at::kShell);
+  EXPECT_EQ(feat::get(blk::kShell, s, feat::shell_at::kFace), seed_faces[1]);
+  EXPECT_EQ(feat::get(blk::kFace, seed_faces[0], feat::face_at::kShell), 0);
+  EXPECT_EQ(faces_of(band), 2);
+}
+
+
+// ------------------------------------------------ limiting faces
+
+TEST_F(FaceRings, LimitingFacesOfAnOpenChain) {
+  const int32_t fz1 = face_record(cube.faces[5]);
+  const int32_t f1[1] = {fx0}, f2[1] = {fy0}, n = 1, on = 1, off = 0;
+  struct Case {
+    int32_t flag_d, closed;
+    std::vector<std::string> calls;
+  };
+  // Option bits 3 (flag D set) and 7 (clear); a closed chain has no ends.
+  const std::vector<Case> cases = {
+      {1, 0, {"istsf3", "istsf3"}}, {0, 0, {"istsf3", "istsf3"}}, {1, 1, {"istsf3"}}};
+  for (const Case& c : cases) {
+    kov::topo::clear_script();
+    kov::topo::script("istsf3", {0, 0, {}, {}});
+    kov::topo::script("istsf3", {0, 0, {}, {}});
+    int32_t start = -1, end = -1, start_edge = 0, end_edge = 0, status = 0;
+    EXPECT_EQ(istsif(law, &chain1, &chain2, f1, f2, &n, &c.closed, &on, &on, &off, &off, &c.flag_d, &off, &start,
+                     &end, &start_edge, &end_edge, &status),
+              0);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(kov::topo::scripted_calls(), c.calls);
+    if (c.closed == 1) {
+      EXPECT_EQ((Pair{start, end}), (Pair{-1, -1}));
+      continue;
+    }
+    // The faces z = 0 and z = 1 close the edge's two ends; the edges out
+    // lie on them.
+    EXPECT_EQ(std::min(start, end), std::min(fz0, fz1));
+    EXPECT_EQ(std::max(start, end), std::max(fz0, fz1));
+    EXPECT_EQ(feat::get(blk::kEdge, start_edge, feat::edge_at::kFace), start);
+    EXPECT_EQ(feat::get(blk::kEdge, end_edge, feat::edge_at::kFace), end);
+    // The end merge of the start side marks the face across the chain's
+    // start and, with flag D clear, the chain's own faces.
+    EXPECT_EQ(mark(start), 0);  // marks cleared for the second end
+    EXPECT_EQ(mark(end), 1);
+    EXPECT_EQ(mark(fy0), 1);  // the face before the chain on side 2
+    EXPECT_EQ(mark(fx0), c.flag_d == 0 ? 1 : 0);
+  }
+  // Merged faces: the message, and the volume keeps its identifier as the
+  // old one.
+  kov::topo::clear_script();
+  kov::topo::script("istsf3", {0, 0, {fx0}, {}});
+  const int32_t id = feat::get(blk::kVolume, 1, feat::volume_at::kId);
+  int32_t start = 0, end = 0, start_edge = 0, end_edge = 0, status = 0;
+  EXPECT_EQ(quietly([&] {
+              return istsif(law, &chain1, &chain2, f1, f2, &n, &off, &on, &off, &off, &off, &on, &off, &start, &end,
+                            &start_edge, &end_edge, &status);
+            }),
+            0);
+  EXPECT_EQ(feat::get(blk::kVolume, 1, feat::volume_at::kId), 0);
+  EXPECT_EQ(feat::get(blk::kVolume, 1, feat::volume_at::kOldId), id);
+  // The library's failure is told by the status only.
+  kov::topo::clear_script();
+  g_traces.clear();
+  EXPECT_EQ(istsif(law, &chain1, &chain2, f1, f2, &n, &off, &on, &off, &off, &off, &on, &off, &start, &end,
+                   &start_edge, &end_edge, &status),
+            0);
+  EXPECT_EQ(status, 3999);
+  EXPECT_TRUE(traced(3, "ISTSIF  "));
+}
+
+
+// ------------------------------------------------ follow-up block
+
+TEST_F(Features, LevelOfTheFollowUpNode) {
+  feat::FollowUpBlock& b = feat::follow_up_block();
+  const feat::FollowUpBlock saved = b;
+  const int32_t fillet_level = 1291, zero = 0;
+  int32_t answer = -1, status = 0;
+  // An all-zero header: the level answer is 1, nothing traced.
+  EXPECT_EQ(sofitop(&fillet_level, &zero, &answer, &status), 0);
+  EXPECT_EQ(answer, 1);
+  EXPECT_TRUE(g_traces.empty());
+  const int before = pool_tables();
+  const int32_t solid = kov::fx::polyhedral_cube(m);
+  // A node whose data record keeps its level in 16-bit item 3 of word 4.
+  auto node = [&](int32_t kind, int16_t level) {
+    std::vector<double> words(4, 0.0);
+    kov::store<int16_t>(&words[3], 4, level);
+    return m.element(255, kind, {{14, words}});
+  };
+  const int32_t fill_1290 = node(26, 1290), fill_1291 = node(26, 1291), other = node(24, 5000);
+  tables_before += pool_tables() - before;
+  std::memcpy(b.marker, "LUI MEME", 8);
+  b.header[0] = m.id(solid), b.header[4] = 1, b.header[5] = 1;
+  struct Case {
+    int32_t node;
+    int32_t result, answer, status;
+  };
+  const Case cases[] = {{fill_1290, 0, 0, 0}, {fill_1291, 0, 1, 0}, {other, 1, 0, 27}};
+  for (const Case& c : cases) {
+    b.header[2] = m.id(c.node);
+    int32_t valid = 0;
+    solcbv(&valid);
+    EXPECT_EQ(valid, 1);
+    g_traces.clear();
+    EXPECT_EQ(sofitop(&fillet_level, &zero, &answer, &status), c.result);
+    EXPECT_EQ(answer, c.answer);
+    EXPECT_EQ(status, c.status);
+  }
+  EXPECT_TRUE(traced(3, "SOFITOP "));
+  // Another marker, or a missing word: not valid.
+  b.header[5] = 0;
+  int32_t valid = 1;
+  solcbv(&valid);
+  EXPECT_EQ(valid, 0);
+  b = saved;
+}
+
+TEST_F(Features, FollowUpTablesSavedAndRestored) {
+  feat::FollowUpBlock& b = feat::follow_up_block();
+  // Table 2 (12-byte records): capacity 3, two in use.
+  int32_t* t = b.tables[1];
+  int32_t index = 0;
+  const int32_t kind = -12, three = 3;
+  ASSERT_EQ(altes(data, &kind, &three, &index, &t[0]), 0);
+  t[1] = index - 1, t[2] = 3, t[3] = 2;
+  auto bytes = [](const int32_t* d) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(data) + 12 * static_cast<std::ptrdiff_t>(d[1]);
+    return std::vector<unsigned char>(p, p + 36);
+  };
+  {
+    unsigned char* p = reinterpret_cast<unsigned char*>(data) + 12 * static_cast<std::ptrdiff_t>(t[1]);
+    for (int k = 0; k < 36; ++k) p[k] = static_cast<unsigned char>(k + 1);
+  }
+  const std::vector<unsigned char> before = bytes(t);
+  int32_t status = 0;
+  ASSERT_EQ(csg2cop(&status), 0);
+  EXPECT_EQ(bytes(b.copies[1]), before);  // all the capacity, not only the two in use
+  EXPECT_EQ(b.copies[0][0], 0);           // empty tables have no copy
+  // The live table changed, then restored from the copy.
+  {
+    unsigned char* p = reinterpret_cast<unsigned char*>(data) + 12 * static_cast<std::ptrdiff_t>(t[1]);
+    std::memset(p, 0, 36);
+  }
+  t[3] = 3;
+  ASSERT_EQ(cop2csg(&status), 0);
+  EXPECT_EQ(t[2], 3);
+  EXPECT_EQ(t[3], 2);
+  EXPECT_EQ(bytes(t), before);
+  delcop();
+  EXPECT_EQ(b.copies[1][0], 0);
+  EXPECT_EQ(b.copies[1][2], 0);
+  EXPECT_EQ(b.copies[1][4], -12);  // the kind stays
+  detes(&t[0]);
+  t[1] = t[2] = t[3] = 0;
+}
+
+
+// ------------------------------------------------ corner walk
+
+TEST_F(FaceRings, NextFilletEdgeAroundAVertex) {
+  auto first_edge_of = [](int32_t f) {
+    return feat::get(blk::kLoop, feat::get(blk::kFace, f, feat::face_at::kLoop), feat::loop_at::kEdge);
+  };
+  // An edge record of face x = 0 that runs forwards, at its start vertex.
+  int32_t e = 0;
+  for (int32_t k = 1; k <= feat::count_of(blk::kEdge) && e == 0; ++k)
+    if (feat::get(blk::kEdge, k, feat::edge_at::kFace) == fx0 && feat::get<int16_t>(blk::kEdge, k, 56) > 0) e = k;
+  ASSERT_NE(e, 0);
+  const int32_t v = feat::get(blk::kEdge, e, feat::edge_at::kStart), unread = 0;
+  const int32_t before = feat::get(blk::kEdge, e, feat::edge_at::kPrevious);
+  const int32_t across = feat::get(blk::kEdge, before, feat::edge_at::kPartner);
+  const int32_t beyond = feat::get(blk::kEdge, across, feat::edge_at::kPrevious);
+  auto both = [&](int32_t edge, int16_t state, int16_t convexity) {
+    for (int32_t r : {edge, feat::get(blk::kEdge, edge, feat::edge_at::kPartner)}) {
+      feat::put<int16_t>(blk::kEdge, r, 70, state);
+      feat::put<int16_t>(blk::kEdge, r, 58, convexity);
+    }
+  };
+  struct Case {
+    const char* what;
+    int16_t before_state, before_convexity, beyond_state;
+    int32_t want;
+  };
+  const Case cases[] = {
+      {"a sharp neighbour stops the walk", 0, 1, 0, 0},
+      {"the neighbour a fillet made", 6, 1, 0, before},
+      {"across a smooth neighbour", 0, 0, 6, beyond},
+  };
+  for (const Case& c : cases) {
+    both(before, c.before_state, c.before_convexity);
+    both(beyond, c.beyond_state, 1);
+    int32_t found = -1, vertex = -1, status = 0;
+    EXPECT_EQ(istrls(&e, &v, &unread, &found, &vertex, &status), 0) << c.what;
+    EXPECT_EQ(found, c.want) << c.what;
+    if (c.want != 0) {
+      const bool forwards = feat::get<int16_t>(blk::kEdge, found, 56) > 0;
+      EXPECT_EQ(vertex, feat::get(blk::kEdge, found, forwards ? feat::edge_at::kEnd : feat::edge_at::kStart))
+          << c.what;
+    }
+  }
+  // A vertex record of the opposite face: not at a vertex of the edge.
+  const int32_t stranger = feat::get(blk::kEdge, first_edge_of(face_record(cube.faces[1])), feat::edge_at::kStart);
+  int32_t found = 0, vertex = 0, status = 0;
+  g_traces.clear();
+  EXPECT_EQ(istrls(&e, &stranger, &unread, &found, &vertex, &status), 1);
+  EXPECT_EQ(status, 27);
+  EXPECT_TRUE(traced(1 + 100 * 27, "ISTRLS  "));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "kovlxmaths.h"
 #include "kovtopology.h"
 #include "kovcdbentity.h"
+#include "topo_features_internal.h"
 #include "topo_internal.h"
 #include "toposcript.h"
 
@@ -23,10 +24,9 @@ int32_t word_of(int32_t kind, int32_t k, int32_t at) {
   return kov::load<int32_t>(record_bytes(kind, k), static_cast<std::size_t>(at));
 }
 
-// Appends a 4-byte integer to the caller's work table (descriptor of five
-// integers: handle, 0-based position, capacity, count, kind), grown when
-// full. False when it cannot grow or the table is not one of integers.
-bool append(void* base, int32_t* d, int32_t value, int32_t* status) {
+}  // namespace
+
+bool kov::topo::append(void* base, int32_t* d, int32_t value, int32_t* status) {
   if (d[4] == 0) d[4] = 2;
   if (d[4] != 2 || d[3] < 0) return false;
   const int32_t need = d[3] + 1;
@@ -38,6 +38,8 @@ bool append(void* base, int32_t* d, int32_t value, int32_t* status) {
   d[3] = need;
   return true;
 }
+
+namespace {
 
 // Edge records of the current topology whose element has that identifier.
 std::vector<int32_t> edges_of_id(int32_t id) {

@@ -380,14 +380,13 @@ int32_t lecfrx(const double* items, int32_t* kind, int32_t* family, int32_t* sta
   return 0;
 }
 
-namespace {
-
-// The integers of an own table of 4-byte integers based on `data`.
-std::vector<int32_t> ints_of(const OwnTable& t) {
+std::vector<int32_t> kov::feat::ints_of(const OwnTable& t) {
   std::vector<int32_t> v(static_cast<std::size_t>(std::max(t.count(), 0)) + 1, 0);
   for (int32_t i = 1; i <= t.count(); ++i) v[static_cast<std::size_t>(i - 1)] = int_at(data, t.d, i);
   return v;
 }
+
+namespace {
 
 // Journal faces of a list of face identifiers appended to a table of
 // 4-byte integers (grown to twice what it needs when short); a face the

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "kov/legacy.h"
 #include "kov/lxsyscomd.h"
@@ -90,9 +91,31 @@ struct OwnTable {
   int32_t count() const { return d[wt::kCount]; }
 };
 
+// The integers of an own table of 4-byte integers based on `data` (one
+// more zero at the end, so that an empty list still has an address).
+std::vector<int32_t> ints_of(const OwnTable& t);
+
 // Frees the table of a descriptor (if it has one) and clears its first
 // four words; the element kind becomes `kind`.
 void reset_table(int32_t* d, int32_t kind);
+
+// The handles of the corner branch's two work stacks (0: none).
+KOV_EXPORT int32_t& cross_corner_stack();
+KOV_EXPORT int32_t& edge_pair_stack();
+
+// The follow-up block shared with the sweep history hook: a header of six
+// words (a polyhedral solid's identifier, a word, a solid node's
+// identifier, three words) and an 8-character marker, then four tables
+// (24-, 12-, 24- and 8-byte records on `data`) and their copies. Nothing
+// of this system writes the header.
+struct FollowUpBlock {
+  static constexpr int kTables = 4;
+  int32_t header[6] = {};
+  char marker[8] = {};
+  int32_t tables[kTables][5] = {{0, 0, 0, 0, -24}, {0, 0, 0, 0, -12}, {0, 0, 0, 0, -24}, {0, 0, 0, 0, -8}};
+  int32_t copies[kTables][5] = {{0, 0, 0, 0, -24}, {0, 0, 0, 0, -12}, {0, 0, 0, 0, -24}, {0, 0, 0, 0, -8}};
+};
+KOV_EXPORT FollowUpBlock& follow_up_block();
 
 // Tolerance k (1-based) of the current tolerance set.
 inline double tolerance(int32_t k) { return toler[decale[4] + k - 1]; }

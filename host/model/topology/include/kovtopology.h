@@ -393,6 +393,73 @@ KOV_TOPO_API int32_t isgoch(const int32_t* npos, const int32_t* b1, const int32_
                             const int32_t* code, const double* a, const double* b, int32_t* law, int32_t* status);
 KOV_TOPO_API int32_t isgdou(int32_t* law, int32_t* status);
 
+// ------------------------------------------------ fillet set-up (topo_features_setup.cpp)
+// Edge-set records as kov/edgeset.h lays them out, passed as words 1-3 and
+// the descriptors of tables A, B and C.
+// istfse, kind kRegister: the n journal edges become new groups, one a
+// chain (a chain goes on through a point that exactly two of the edges
+// share; no test of tangency), from a free end; answer1 := the group
+// count. A group is closed when its chain's ends meet; array B1 the edges' identifiers, B2 their senses along the chain,
+// B3 the edges, B4 0; with the flag on, a radius entry at both ends of
+// every edge (radius, chamfer mode as type, first and second values, the
+// attribute, the point mode as second attribute, the extra value). The
+// group number and option are not read. Any other kind hands an end of a
+// group after a pass (the edge, the end kind as attribute): the edges the
+// group goes on with and the flag (`word`) are the host's (scripted: two
+// edges, then the flag). Statuses 27, 186, 36.
+namespace kov::topo { constexpr int32_t kRegister = 3; }
+KOV_TOPO_API int32_t istfse(const int32_t* edges, const int32_t* n, const int32_t* flag, const double* radius,
+                            const int32_t* chamfer, const double* first, const double* second,
+                            const int32_t* point_mode, const int32_t* attribute, const double* extra,
+                            const int32_t* group, const int32_t* option, const int32_t* kind, int32_t* w1,
+                            int32_t* w2, int32_t* w3, int32_t* a, int32_t* b, int32_t* c, int32_t* word,
+                            int32_t* answer1, int32_t* answer2, int32_t* status);
+// A radius entry at the parameter (held in 0..1) of the journal edge's last
+// position in array B3 (27 when it has none); answer1 := the entry count.
+// The third argument and the closed flags are not read.
+KOV_TOPO_API int32_t istfsv(const int32_t* edge, const double* parameter, const int32_t* one, const double* radius,
+                            const int32_t* chamfer, const double* first, const double* second,
+                            const int32_t* point_mode, const int32_t* attribute, const double* extra,
+                            const int32_t* w1, const int32_t* counts, const int32_t* closed, const int32_t* b3,
+                            int32_t* c, int32_t* w3, int32_t* answer1, int32_t* answer2, int32_t* status);
+// The journal edges put in chain order, chain after chain (chains as
+// istfse makes them).
+KOV_TOPO_API int32_t istrdg(const int32_t* n, int32_t* edges, int32_t* status);
+// Code kStateCode: the state word (edge byte 70) of an edge record and its
+// partner := value. Other codes: 186.
+namespace kov::topo { constexpr int32_t kStateCode = 22; }
+KOV_TOPO_API int32_t istear(const int32_t* code, const int32_t* edge, const int32_t* value, int32_t* status);
+// The next group of an edge-set record to handle and its first and last
+// positions: the host's choice (scripted: group, first, last).
+KOV_TOPO_API int32_t istfp2(const int32_t* record, const int32_t* journal, int32_t* group, int32_t* first,
+                            int32_t* last, int32_t* status);
+// type := the law type of a law record (its word 1).
+KOV_TOPO_API int32_t isgtou(const int32_t* law, int32_t* type, int32_t* status);
+// The length of a curve element: a line's from its end points; any other
+// curve's is scripted (the first real).
+KOV_TOPO_API int32_t ysismp(const int32_t* element, double* length, int32_t* status);
+
+// ------------------------------------------------ fillet corners (topo_features_corners.cpp)
+// The description of a face: records of kDescriptionReals reals (two
+// halves of a point and two directions), into the caller's work table of
+// 144-byte elements on `base` (element kind set to -144): a geometric
+// computation, scripted (the reals, kDescriptionReals a record).
+namespace kov::topo { constexpr int32_t kDescriptionReals = 18; }
+KOV_TOPO_API int32_t istnpf(const int32_t* face, int32_t* desc, void* base, int32_t* status);
+// The listed face records taken out of the face chains of the volume
+// record's shells (their next and shell words cleared; a face listed twice
+// is taken out once); the last two arguments are not read. Statuses 27,
+// 186.
+KOV_TOPO_API int32_t isfdfa(const int32_t* volume, const int32_t* n, const int32_t* faces, const int32_t* a,
+                            const int32_t* b, int32_t* status);
+// The face records marked 1 (face byte 42) not yet in the merge list
+// appended to it (answer := how many); the flag is not read.
+KOV_TOPO_API int32_t istsf2(void* base, int32_t* desc, const int32_t* flag, int32_t* answer, int32_t* status);
+// The merge of the listed faces: which faces were merged is the host's
+// computation (scripted: the faces, appended to the merged list).
+KOV_TOPO_API int32_t istsf3(const int32_t* list, const int32_t* count, void* base, int32_t* desc, const int32_t* f1,
+                            const int32_t* f2, const int32_t* n, const int32_t* save, int32_t* status);
+
 // ------------------------------------------------------ scripted routines
 // Offset of a surface by a distance: a host computation, answered from the
 // script (toposcript.h): its result, surface and status; unscripted,

@@ -213,3 +213,128 @@ KOV_API int32_t istofi(const int32_t* pass, int32_t* status);
 // The journal's error record keeps only the listed elements that are sons
 // of the solid (identifier; type 254, 7 or 13, else status 14). Answers 0.
 KOV_API int32_t yterrv(const int32_t* solid, int32_t* status);
+
+// ------------------------------------------------ fillet set-up
+// The descriptor's blocks turned into the operation's and the auxiliary
+// edges' edge-set records (groups registered with the topology library in
+// chain order), the three face tables of a face-face or tritangent block,
+// the family (1 edge fillet, 2 face-face, 3 tritangent, 4 chamfer), the
+// radius of codes 100, 101, 103 and the group of families 2 and 3. The
+// auxiliary edges are marked in state 6. Prints " SOFITOP BOUCHONNE DANS
+// ARFINI " for every operation block. Status 14 for a malformed block
+// (status + 1000 x step traced), or the failing call's.
+KOV_API int32_t arfini(const double* items, const int32_t* journal, int32_t* family, int32_t* operation,
+                       int32_t* auxiliary, void* t1base, int32_t* t1, void* t2base, int32_t* t2, void* t3base,
+                       int32_t* t3, double* radius, int32_t* group, int32_t* status);
+// The edge and parameter (0..1 along the edge, turned for an edge that runs
+// against the chain) of a position (0..1) along a chain of at most 10
+// journal edges, from the lengths of their curves. Status 14 for a chain
+// too long or an edge not in array B3, 27, 202, or the length's failure.
+KOV_API int32_t sofcb5(const int32_t* n, const int32_t* chain, const double* position, const int32_t* nb,
+                       const int32_t* b1, const int32_t* b2, const int32_t* b3, int32_t* edge, double* parameter,
+                       int32_t* status);
+// After a pass (pass counter not 0): the live runs of the live groups
+// recorded (a closed group with dead edges inside turned to start at one,
+// an open group split before its first dead edge after a live one: G grows)
+// and their ends handed to the topology library. Then the next group:
+// mode 1 the first live group with a live edge (its first and last live
+// positions; 161 with a dead edge between them; 0 when none); other modes
+// as the library chooses. The step alone is traced.
+KOV_API int32_t opfmja(int32_t* record, const int32_t* mode, const int32_t* journal, const int32_t* pass,
+                       int32_t* group, int32_t* first, int32_t* last, int32_t* status);
+
+// ------------------------------------------------ face-face branch entry
+// One cycle's band: kind 2 (face sets 1 and 2 given) every pair of faces
+// with both convexities through the band search, the first found kept
+// (another convexity found later: the trace "IVIFILS<>;" with -511), and
+// no edge left in state 8; kind 3 (set 3 too) the tritangent walk, the
+// limits then -999; kinds 1 and 4 (no face sets; 4 for laws 31-33 and 4,
+// three members a position) the band search along the chain with the
+// convexity of its first edge. Pass 1 reuses the previous result (search
+// pass -1), pass 2 searches fully. A closed chain forces both limits to
+// -1. Statuses 14 (one face set only: step 1; nothing to search: step 3),
+// 500 (no band), or the failing call's; step + 100 x status traced.
+KOV_API int32_t isfc00(const int32_t* pass, int32_t* prev_kinds, int32_t* prev_members, int32_t* prev_chosen,
+                       const int32_t* n1, const int32_t* set1, const int32_t* n2, const int32_t* set2,
+                       const int32_t* n3, const int32_t* set3, const int32_t* chain_count, const int32_t* side1,
+                       const int32_t* side2, int32_t* start_limit, int32_t* end_limit, const int32_t* closed,
+                       int32_t* convexity, int32_t* law, int32_t* kind, int32_t* band, int32_t* seed,
+                       int32_t* status);
+
+// ------------------------------------------------ corner work stacks
+// The edge pair stack (isfcta*) and the cross-corner stack (isfctc*).
+// Control: action 1 forgets the stack (nothing freed), 2 answers its
+// count (0 without a stack, the stack service not asked), 9 frees it;
+// another action: status 27. Pushes create the stack when there is none;
+// a cross corner first makes four vertex records, each a ring of one on
+// the edge and vertex value of the record given. Reads take the element
+// at a 1-based position. A failure of the stack service: status 344;
+// step + 100 x status traced.
+KOV_API int32_t isfcta(const int32_t* action, int32_t* count, int32_t* status);
+KOV_API int32_t isfctc(const int32_t* action, int32_t* count, int32_t* status);
+KOV_API int32_t isfctae(const int32_t* edge1, const int32_t* edge2, int32_t* status);
+KOV_API int32_t isfctce(const int32_t* a, const int32_t* b, const int32_t* face, const int32_t* c, const int32_t* d,
+                        const int32_t* v1, const int32_t* v2, const int32_t* v3, const int32_t* v4, int32_t* status);
+KOV_API int32_t isfctar(const int32_t* position, int32_t* edge1, int32_t* edge2, int32_t* status);
+KOV_API int32_t isfctcr(const int32_t* position, int32_t* words, int32_t* status);
+
+// ------------------------------------------------ included faces
+// included := 1 when face f is included in a face of the band whose
+// faces start at the shell record (f's own shell when 0; f itself then
+// does not count): every description record of f has a match whose
+// points lie within tolerance 2 and whose directions agree within the
+// angle of tolerance 5. Corner faces (marks -19, -441, -442) are passed
+// over. Included: the trace "ISFSIG:INCLUF;" with 1. Status 14 for a
+// negative or absent shell, or the failing call's; "ISFSIG;" traced.
+KOV_API int32_t isfsig(const int32_t* face, const int32_t* shell, int32_t* included, int32_t* status);
+// The faces of the seed volume included in the current band (once for
+// each of the band's shells that includes them) taken out of the seed.
+// "ISFSKL;" traced with 1000 x step + status.
+KOV_API int32_t isfskl(const int32_t* band, const int32_t* seed, int32_t* status);
+
+// ------------------------------------------------ limiting faces
+// Merge flag A: the chain's faces (marked 1, face byte 42) and edges
+// (-1, edge byte 62) merged through the topology library. Merge flag B on
+// an open chain: for each end whose limit is -1, the faces around the
+// chain's end vertex (and the chain's own unless flag D is set) merged.
+// Then, on an open chain with a limit not 0, the face that closes that end
+// (limit := the face, edge := the edge across it). Merged faces: message
+// 3526 "LIMITING FACES HAVE BEEN MERGED;" and the chain's volume keeps its
+// identifier as the old one. Answers 0; a failure sets the status and
+// traces the step alone.
+KOV_API int32_t istsif(const int32_t* law, const int32_t* s1, const int32_t* s2, const int32_t* f1,
+                       const int32_t* f2, const int32_t* n, const int32_t* closed, const int32_t* merge_a,
+                       const int32_t* merge_b, const int32_t* third, const int32_t* flag_c, const int32_t* flag_d,
+                       const int32_t* save, int32_t* start_limit, int32_t* end_limit, int32_t* start_edge,
+                       int32_t* end_edge, int32_t* status);
+
+// ------------------------------------------------ follow-up block
+// csg2cop: each of the four follow-up tables copied whole (its capacity)
+// into a new copy table; cop2csg: each table freed and made again from
+// its copy; status 36 (step k for table k) when a table cannot be had.
+// delcop: the copies freed (their element kinds kept).
+KOV_API int32_t csg2cop(int32_t* status);
+KOV_API int32_t cop2csg(int32_t* status);
+KOV_API int32_t delcop();
+// answer := 1 when the block's header is valid: marker "LUI MEME", a
+// polyhedral solid (type 17), a solid node (255) and words 5 and 6 set.
+KOV_API int32_t solcbv(int32_t* answer);
+// answer := 1 when the solid node's level (a 16-bit word of its data
+// record, where its kind keeps it) is at least `level`, or when node is 0
+// and the block's header is not valid (then the header's node is taken).
+// Statuses: the identifier's (step 1), 27 (not a fillet, chamfer, shell,
+// thickness or transfer node: step 3), 202 (no data record holding the
+// level: step 2).
+KOV_API int32_t sofitop(const int32_t* level, const int32_t* node, int32_t* answer, int32_t* status);
+
+// ------------------------------------------------ corner walk
+// From edge e at its vertex record v (found in v's ring), the next edge
+// around the vertex that a fillet made (state 6, not e's partner): the
+// neighbour before e (v its start and e running forwards, or v its end and
+// e running backwards) or after it, then across smooth edges through their
+// partners; a sharp edge or the return to e ends with none (found 0). The
+// vertex out is the found edge's record at the vertex. Status 27 when v is
+// not a vertex of e; "ISTRLS  " traced with step + 100 x status. The third
+// argument is not read.
+KOV_API int32_t istrls(const int32_t* edge, const int32_t* vertex, const int32_t* direction, int32_t* found,
+                       int32_t* found_vertex, int32_t* status);
