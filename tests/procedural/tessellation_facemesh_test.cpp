@@ -175,6 +175,57 @@ TEST_F(FaceMesh, PhaseOneGridsAndCrossingsAreSound) {
   EXPECT_TRUE(problems().empty());
 }
 
+TEST_F(FaceMesh, PhaseTwoCellsAreClosedLoops) {
+  // After phase 2 every cell the face touches has a closed ring of bars
+  // that keeps the cell on its left; the check, which walks them, finds no
+  // fault. One cell a grid cell plus the remainder; no loop records for a
+  // face of one contour.
+  struct Case {
+    std::vector<std::array<double, 2>> corners;
+    double step;
+    const char* cells;
+    int touched;  // cells with a ring
+  };
+  const Case cases[] = {
+      {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 1.0, "5", 4},
+      {{{0, 0}, {2, 0}, {2, 1}, {0, 1}}, 0.5, "19", 18},
+      // The diagonal runs through a grid node.
+      {{{0, 0}, {1, 0}, {0, 1}}, 1.0, "5", -1},
+      {{{0, 0}, {3, 0.5}, {2.5, 2}, {0.5, 1.5}}, 0.4, "89", -1},
+  };
+  for (const Case& c : cases) {
+    const int32_t face = polygon_face(c.corners);
+    prime(face, 0.01, c.step);
+    const int32_t id = m.id(face), zero = 0, one = 1, store = 1, release = 3;
+    int32_t status = 0;
+    ASSERT_EQ(ysyt01(&id, &zero, nullptr, &status), 0) << status;
+    int32_t scratch[18] = {0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0};
+    ysysio(&zero, &one, &status);
+    ysyf21(&one, scratch, &status);
+    ASSERT_EQ(status, 0);
+    ysyf22(&one, scratch, &status);
+    EXPECT_EQ(status, 0) << c.step;
+    testing::internal::CaptureStdout();
+    ysyfd3();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c.step;
+    testing::internal::CaptureStdout();
+    ysyfd4(&one);
+    const std::string dump = testing::internal::GetCapturedStdout();
+    int listed = 0;
+    for (size_t at = dump.find(" NO MAILLE"); at != std::string::npos; at = dump.find(" NO MAILLE", at + 1)) ++listed;
+    if (c.touched >= 0) EXPECT_EQ(listed, c.touched) << c.step;
+    EXPECT_GT(listed, 0);
+    ysysio(&store, &one, &status);
+    EXPECT_EQ(printed(1, "NBXMAI"), c.cells);
+    EXPECT_EQ(printed(1, "NBXLOO"), "0");
+    if (scratch[0]) detes(&scratch[0]);
+    ysysi2(&release, &status);
+    ysyt03();
+    ysyinc();
+  }
+  EXPECT_TRUE(problems().empty());
+}
+
 TEST_F(FaceMesh, InterfaceRunGoesPastPhaseOne) {
   const int32_t face = rectangle(2.0, 1.0);
   const int before = kov::test::pool_blocks(1);

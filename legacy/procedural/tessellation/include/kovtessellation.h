@@ -281,3 +281,32 @@ KOV_API int32_t ysyfd3(void);
 // Dump of the current face's bars (bit 0 of option: free bars left out)
 // and cells.
 KOV_API int32_t ysyfd4(const int32_t* option);
+// ------------------------------------------------------ phase 2 of a face
+// Phase 2 of face `face` (scratch: the driver scratch tables, the first of
+// them the pair table of the collapsed bars).
+KOV_API int32_t ysyf22(const int32_t* face, int32_t* scratch, int32_t* status);
+// Grid chains cleaned (23 when a bar runs backwards) and point bar lists.
+KOV_API int32_t ysyfa4(int32_t* status);
+// Grid lines cut to what lies inside the face (23 on inconsistent points).
+KOV_API int32_t ysyfa8(int32_t* status);
+// Points carrying bars renumbered behind the grid nodes' records.
+KOV_API int32_t ysyft1(int32_t* status);
+// Grid nodes made points and the bars laid out by line and node (the array
+// arguments are read from the face's grid step table).
+KOV_API int32_t ysyft2(const int32_t* k, const int32_t* l, const double* a, const double* b, const double* distance,
+                       int32_t* status);
+// The cells on both sides of every bar.
+KOV_API int32_t ysyft3(const int32_t* orientation);
+// Positions in space of the points on grid lines (202 support record).
+KOV_API int32_t ysyf98(const int32_t* face, const int32_t* support_id, const int32_t* support, const int32_t* type,
+                       const int32_t* k, const int32_t* l, const int32_t* unused, int32_t* status);
+// Collapsed contour bars removed (pairs: a driver scratch table on data).
+KOV_API int32_t ysydel(int32_t* pairs, const double* distance, int32_t* status);
+// A point snapped onto a grid line within `distance`.
+KOV_API int32_t ysyf13(int32_t* point, const double* distance, int32_t* status);
+// Cell loops (186 a bar off its cell) and split cells with their holes.
+KOV_API int32_t ysyfr1(int32_t* status);
+KOV_API int32_t ysyfr3(int32_t* status);
+KOV_API int32_t ysyfr6(const int32_t* cell, const int32_t* n, int32_t* list, int32_t* open_end, int32_t* open_start,
+                       int32_t* status);
+KOV_API int32_t ysyfr5(int32_t* settled, int32_t* status);
