@@ -87,6 +87,38 @@ class FaceMesh : public ::testing::Test {
     std::smatch mt;
     return std::regex_search(out, mt, line) ? std::string(mt[1]) : "?";
   }
+  // Meshes face 1 of the face's topology tables through phase 1 (and phase
+  // 2 when asked) with the working values of this step, calls `inspect`
+  // on the current face, stores it, calls `stored`, and gives every table
+  // back.
+  template <class Inspect, class Stored>
+  void phases(int32_t face, double step, bool second, Inspect inspect, Stored stored) {
+    prime(face, 0.01, step);
+    const int32_t id = m.id(face), zero = 0, one = 1, store = 1, release = 3;
+    int32_t status = 0;
+    ASSERT_EQ(ysyt01(&id, &zero, nullptr, &status), 0) << status;
+    int32_t scratch[18] = {0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0};
+    ysysio(&zero, &one, &status);
+    ysyf21(&one, scratch, &status);
+    EXPECT_EQ(status, 0);
+    if (second) {
+      ysyf22(&one, scratch, &status);
+      EXPECT_EQ(status, 0) << step;
+    }
+    inspect();
+    ysysio(&store, &one, &status);
+    stored();
+    if (scratch[0]) detes(&scratch[0]);
+    ysysi2(&release, &status);
+    ysyt03();
+    ysyinc();
+  }
+  // What the face check prints for the current face.
+  static std::string check() {
+    testing::internal::CaptureStdout();
+    ysyfd3();
+    return testing::internal::GetCapturedStdout();
+  }
   // The integrity check's findings, less the one this model gives by
   // design: its edge curves are arcs in the plane's (u, v), which the check
   // does not read as curves in space.
@@ -103,36 +135,28 @@ TEST_F(FaceMesh, PlaneSquareThroughPhaseOne) {
   const int32_t face = rectangle(1.0, 1.0);
   prime(face, 0.01, 1.0);
   const int before = kov::test::pool_blocks(1);
-  const int32_t id = m.id(face), zero = 0, one = 1, store = 1;
-  int32_t status = 0;
-  ASSERT_EQ(ysyt01(&id, &zero, nullptr, &status), 0) << status;
-  int32_t scratch[18] = {0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0};
-  ysysio(&zero, &one, &status);
-  ysyf21(&one, scratch, &status);
-  EXPECT_EQ(status, 0);
-  // The face's tables are sound: the check prints nothing.
-  testing::internal::CaptureStdout();
-  ysyfd3();
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-  ysysio(&store, &one, &status);
-  // One contour of four edges; a step of 1 gives grid steps of 1/sqrt(2):
-  // three lines each way over the unit square, whose box is exact.
-  EXPECT_EQ(printed(1, "NBXCON"), "1");
-  EXPECT_EQ(printed(1, "NBXARE"), "4");
-  EXPECT_EQ(printed(1, "NIU"), "3");
-  EXPECT_EQ(printed(1, "NIV"), "3");
-  EXPECT_EQ(printed(1, "NBXFON"), "6");
-  // The box in patch coordinates: patch 1, local 0 to 1.
-  EXPECT_EQ(std::stod(printed(1, "UMIN")), 1.0);
-  EXPECT_EQ(std::stod(printed(1, "UMAX")), 2.0);
-  EXPECT_EQ(std::stod(printed(1, "VMAX")), 2.0);
-  // Eight contour points (two an edge) and one crossing of the middle line
-  // per edge.
-  EXPECT_EQ(printed(1, "NBXSOM"), "12");
-  if (scratch[0]) detes(&scratch[0]);
-  const int32_t release = 3;
-  ysysi2(&release, &status);
-  ysyt03();
+  phases(
+      face, 1.0, false,
+      [] {
+        // The face's tables are sound: the check prints nothing.
+        EXPECT_EQ(check(), "");
+      },
+      [] {
+        // One contour of four edges; a step of 1 gives grid steps of
+        // 1/sqrt(2): three lines each way over the unit square.
+        EXPECT_EQ(printed(1, "NBXCON"), "1");
+        EXPECT_EQ(printed(1, "NBXARE"), "4");
+        EXPECT_EQ(printed(1, "NIU"), "3");
+        EXPECT_EQ(printed(1, "NIV"), "3");
+        EXPECT_EQ(printed(1, "NBXFON"), "6");
+        // The box in patch coordinates: patch 1, local 0 to 1.
+        EXPECT_EQ(std::stod(printed(1, "UMIN")), 1.0);
+        EXPECT_EQ(std::stod(printed(1, "UMAX")), 2.0);
+        EXPECT_EQ(std::stod(printed(1, "VMAX")), 2.0);
+        // Eight contour points (two an edge) and one crossing of the
+        // middle line per edge.
+        EXPECT_EQ(printed(1, "NBXSOM"), "12");
+      });
   EXPECT_EQ(kov::test::pool_blocks(1), before);
   EXPECT_TRUE(problems().empty());
 }
@@ -151,27 +175,13 @@ TEST_F(FaceMesh, PhaseOneGridsAndCrossingsAreSound) {
       {{{0, 0}, {1, 0}, {0, 1}}, 1.0, "3", "3"},
       {{{0, 0}, {3, 0.5}, {2.5, 2}, {0.5, 1.5}}, 0.4, "12", "9"},
   };
-  for (const Case& c : cases) {
-    const int32_t face = polygon_face(c.corners);
-    prime(face, 0.01, c.step);
-    const int32_t id = m.id(face), zero = 0, one = 1, store = 1, release = 3;
-    int32_t status = 0;
-    ASSERT_EQ(ysyt01(&id, &zero, nullptr, &status), 0) << status;
-    int32_t scratch[18] = {0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0};
-    ysysio(&zero, &one, &status);
-    ysyf21(&one, scratch, &status);
-    EXPECT_EQ(status, 0);
-    testing::internal::CaptureStdout();
-    ysyfd3();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c.step;
-    ysysio(&store, &one, &status);
-    EXPECT_EQ(printed(1, "NIU"), c.niu);
-    EXPECT_EQ(printed(1, "NIV"), c.niv);
-    if (scratch[0]) detes(&scratch[0]);
-    ysysi2(&release, &status);
-    ysyt03();
-    ysyinc();
-  }
+  for (const Case& c : cases)
+    phases(
+        polygon_face(c.corners), c.step, false, [&] { EXPECT_EQ(check(), "") << c.step; },
+        [&] {
+          EXPECT_EQ(printed(1, "NIU"), c.niu);
+          EXPECT_EQ(printed(1, "NIV"), c.niv);
+        });
   EXPECT_TRUE(problems().empty());
 }
 
@@ -193,36 +203,25 @@ TEST_F(FaceMesh, PhaseTwoCellsAreClosedLoops) {
       {{{0, 0}, {1, 0}, {0, 1}}, 1.0, "5", -1},
       {{{0, 0}, {3, 0.5}, {2.5, 2}, {0.5, 1.5}}, 0.4, "89", -1},
   };
-  for (const Case& c : cases) {
-    const int32_t face = polygon_face(c.corners);
-    prime(face, 0.01, c.step);
-    const int32_t id = m.id(face), zero = 0, one = 1, store = 1, release = 3;
-    int32_t status = 0;
-    ASSERT_EQ(ysyt01(&id, &zero, nullptr, &status), 0) << status;
-    int32_t scratch[18] = {0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0};
-    ysysio(&zero, &one, &status);
-    ysyf21(&one, scratch, &status);
-    ASSERT_EQ(status, 0);
-    ysyf22(&one, scratch, &status);
-    EXPECT_EQ(status, 0) << c.step;
-    testing::internal::CaptureStdout();
-    ysyfd3();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c.step;
-    testing::internal::CaptureStdout();
-    ysyfd4(&one);
-    const std::string dump = testing::internal::GetCapturedStdout();
-    int listed = 0;
-    for (size_t at = dump.find(" NO MAILLE"); at != std::string::npos; at = dump.find(" NO MAILLE", at + 1)) ++listed;
-    if (c.touched >= 0) EXPECT_EQ(listed, c.touched) << c.step;
-    EXPECT_GT(listed, 0);
-    ysysio(&store, &one, &status);
-    EXPECT_EQ(printed(1, "NBXMAI"), c.cells);
-    EXPECT_EQ(printed(1, "NBXLOO"), "0");
-    if (scratch[0]) detes(&scratch[0]);
-    ysysi2(&release, &status);
-    ysyt03();
-    ysyinc();
-  }
+  for (const Case& c : cases)
+    phases(
+        polygon_face(c.corners), c.step, true,
+        [&] {
+          EXPECT_EQ(check(), "") << c.step;
+          testing::internal::CaptureStdout();
+          const int32_t one = 1;
+          ysyfd4(&one);
+          const std::string dump = testing::internal::GetCapturedStdout();
+          int listed = 0;
+          for (size_t at = dump.find(" NO MAILLE"); at != std::string::npos; at = dump.find(" NO MAILLE", at + 1))
+            ++listed;
+          if (c.touched >= 0) EXPECT_EQ(listed, c.touched) << c.step;
+          EXPECT_GT(listed, 0);
+        },
+        [&] {
+          EXPECT_EQ(printed(1, "NBXMAI"), c.cells);
+          EXPECT_EQ(printed(1, "NBXLOO"), "0");
+        });
   EXPECT_TRUE(problems().empty());
 }
 

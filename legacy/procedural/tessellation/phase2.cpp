@@ -29,6 +29,15 @@ double gv(int32_t p) { return get16(P(p), som::SIV) + getd(P(p), som::SWV); }
 double along(int32_t p, int d) { return d == 0 ? gv(p) : gu(p); }
 int32_t line_count(const FaceState& st, int d) { return d == 0 ? st.niu : st.niv; }
 
+// Takes the bar after `previous` (0: the line's head) out of a line's chain;
+// `next` follows on.
+void unlink(unsigned char* line_record, int32_t previous, int32_t next) {
+  if (previous)
+    put32(B(previous), fbar::BANX, next);
+  else
+    put32(line_record, fon::FBAR, next);
+}
+
 // Rebuilds the bar list of every point from the bars of positive type.
 void point_bar_lists(bool clear) {
   const int32_t np = count(kSOM), nb = count(kBAR);
@@ -96,10 +105,7 @@ int32_t ysyfa4(int32_t* status) {
         unsigned char* r = B(b);
         const int32_t next = get32(r, fbar::BANX), s1 = get32(r, fbar::SOM1), s2 = get32(r, fbar::SOM2);
         if (s1 == s2) {
-          if (previous)
-            put32(B(previous), fbar::BANX, next);
-          else
-            put32(lr, fon::FBAR, next);
+          unlink(lr, previous, next);
           put32(r, fbar::SOM1, -9), put32(r, fbar::SOM2, -9), put16(r, fbar::TYP, 0);
         } else {
           if (s1 >= 1 && s2 >= 1 && along(s2, d) < along(s1, d)) {
@@ -141,10 +147,7 @@ int32_t ysyfa4(int32_t* status) {
           // A bar without a second end point leaves the chain; the chain
           // goes on from its successor (the head moves to it).
           put16(r, fbar::TYP, 0);
-          if (previous)
-            put32(B(previous), fbar::BANX, next);
-          else
-            put32(lr, fon::FBAR, next);
+          unlink(lr, previous, next);
         } else {
           previous = b;
         }
@@ -236,10 +239,7 @@ int32_t ysyfa8(int32_t* status) {
           const int32_t next = get32(r, fbar::BANX);
           if (get32(r, fbar::BTRAV) != 1) {
             put16(r, fbar::TYP, 0), put32(r, fbar::BANX, 0);
-            if (previous)
-              put32(B(previous), fbar::BANX, next);
-            else
-              put32(lr, fon::FBAR, next);
+            unlink(lr, previous, next);
           } else {
             previous = x;
           }
