@@ -223,10 +223,13 @@ TEST_F(Topology, CubeThroughTheInterfaceStopsAtTheFaceMesherAndGivesAllBack) {
   EXPECT_EQ(gcwtri(&context, &id, &sag, &step, utili1, &ph, &po, &pc, utili2, &nh, &no, &nc, tb, &th, &to, &tc,
                    &status),
             1);
-  // Phase 1 of a face is not built yet: every face is given up in turn.
+  // The cube's edges are lines in space, not arcs in its faces' parameter
+  // planes: phase 1 refuses the first face's edge records (27) before it
+  // reads them, and the run ends.
   EXPECT_EQ(status, 4775);
-  EXPECT_TRUE(kov::test::tess_traced(3999 + 8000, "( YSYMSH  );"));
-  EXPECT_TRUE(kov::test::tess_traced(3999 + 3000, "( YSYNEU  );"));
+  EXPECT_TRUE(kov::test::tess_traced(27 + 1000, "( YSYFA2  );"));
+  EXPECT_TRUE(kov::test::tess_traced(27 + 8000, "( YSYMSH  );"));
+  EXPECT_TRUE(kov::test::tess_traced(27 + 3000, "( YSYNEU  );"));
   EXPECT_EQ(pc + nc + tc + ph + nh + th, 0);
   EXPECT_EQ(kov::test::pool_blocks(1), before);
   EXPECT_TRUE(kov::fx::verify().empty());

@@ -179,9 +179,6 @@ KOV_API int32_t somdof(const int32_t* node, const int32_t* result, int32_t* stat
 KOV_API int32_t soldfr(const int32_t* element, const int32_t* type, const int32_t* logical1, const int32_t* temporary,
                        const int32_t* logical2, const int32_t* a, const int32_t* b, int32_t* block, int32_t* status);
 // ---- subsystem 10 (tessellation), later steps of the face mesher
-// Phases 1 and 2 of a face (face number, driver scratch tables).
-KOV_API int32_t ysyf21(const int32_t* face, int32_t* scratch, int32_t* status);
-KOV_API int32_t ysyf22(const int32_t* face, int32_t* scratch, int32_t* status);
 // Optional step group and shared-edge discretisation.
 KOV_API int32_t ysyrg6(int32_t* status);
 KOV_API int32_t ysyrg5(int32_t* status);

@@ -9,14 +9,6 @@
 
 using kov::pending::refuse;
 
-KOV_API int32_t ysyf21(const int32_t*, int32_t*, int32_t* status) {
-  refuse("YSYF21  ", status);
-  return 0;
-}
-KOV_API int32_t ysyf22(const int32_t*, int32_t*, int32_t* status) {
-  refuse("YSYF22  ", status);
-  return 0;
-}
 KOV_API int32_t ysyrg6(int32_t* status) {
   refuse("YSYRG6  ", status);
   return 0;

@@ -4,11 +4,14 @@
 // the options switch on and off.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "kov/fail.h"
 #include "kovcdbentity.h"
 #include "kovpending.h"
 #include "kovtessellation.h"
+#include "facetables.h"
 #include "tess_internal.h"
 
 using namespace kov::tess;
@@ -124,18 +127,224 @@ int32_t ysyne1(const int32_t* phase, int32_t* scratch, int32_t* status) {
   return 0;
 }
 
+namespace {
+
+// The face split: one sub-face per cell of face f that has a boundary.
+struct Split {
+  int32_t f;
+  FaceState src;  // f's stored state (its tables)
+  int32_t last_edge = 0;
+};
+
+// Patch coordinates of a point of f from its grid coordinates.
+void patch_coords(const FaceState& src, const unsigned char* p, int16_t* iu, double* su, int16_t* iv, double* sv) {
+  using namespace ft;
+  const int32_t lu = get16(p, som::SIU), lv = get16(p, som::SIV);
+  const unsigned char* l = line(src, 0, lu);
+  const int32_t c = get16(l, fon::PATCH);
+  const int32_t steps_u = *nsu_slot(src, c + 1) - *nsu_slot(src, c);
+  *iu = static_cast<int16_t>(c);
+  *su = getd(p, som::SWU) / (steps_u > 0 ? steps_u : 1) + getd(l, fon::PARAM);
+  const unsigned char* m = line(src, 1, lv);
+  const int32_t r = get16(m, fon::PATCH);
+  const int32_t steps_v = *nsv_slot(src, r + 1) - *nsv_slot(src, r);
+  *iv = static_cast<int16_t>(r);
+  *sv = getd(p, som::SWV) / (steps_v > 0 ? steps_v : 1) + getd(m, fon::PARAM);
+}
+
+// A new point of the current face made from point q of f; 0 when the point
+// table cannot grow.
+int32_t copy_point(const FaceState& src, int32_t q) {
+  using namespace ft;
+  const int32_t n = append(face_state(), kSOM, 20);
+  if (n == 0) return 0;
+  int16_t iu = 0, iv = 0;
+  double su = 0, sv = 0;
+  patch_coords(src, rec(src, kSOM, q), &iu, &su, &iv, &sv);
+  unsigned char* p = rec(kSOM, n);
+  put16(p, som::SIU, iu);
+  put16(p, som::SIV, iv);
+  putd(p, som::SWU, su);
+  putd(p, som::SWV, sv);
+  return n;
+}
+
+// One boundary of cell i of f from bar `start` into the current face s as a
+// contour of its own. Answers the diagnostic step, 0 on success.
+int32_t split_boundary(Split& sp, int32_t s_face, int32_t i, int32_t start, bool first, std::vector<int32_t>& starts,
+                       int32_t* status) {
+  using namespace ft;
+  FaceState& st = face_state();
+  TopoTables& t = topo();
+  if (t.top[1][3] >= t.top[1][2] && !top_room(1, t.top[1][2] + 10)) return *status = 36, 4;
+  const int32_t e = append(st, kARE, 10), c = e ? append(st, kCON, 10) : 0;
+  if (e == 0 || c == 0) return *status = 36, 4;
+  const int32_t te = ++t.top[1][3];
+  unsigned char* ter = top_record(1, te);
+  std::memset(ter, 0, edge::kWords * 8);
+  put32(ter, edge::IAJELE, -te);
+  put16(ter, edge::I2ACNT, static_cast<int16_t>(c));
+  put16(ter, edge::I2ASNS, 1);
+  if (first)
+    put32(top_record(0, s_face), face::IFJARE, te);
+  else
+    put32(top_record(1, sp.last_edge), edge::IASUIV, te);
+  sp.last_edge = te;
+  unsigned char* er = rec(kARE, e);
+  put32(er, are::CURVE, -te);
+  put16(er, are::SENSE, 1);
+  put32(er, are::TEDGE, te);
+  put16(rec(kCON, c), con::FIRST, static_cast<int16_t>(e));
+  if (c > 1) put16(rec(kCON, c - 1), con::NEXT, static_cast<int16_t>(c));
+
+  starts.clear();
+  const int32_t nbars = count(sp.src, kBAR);
+  int32_t b = start, first_point = 0, previous_point = 0, previous_bar = 0, first_bar = 0;
+  for (int32_t guard = 0; b >= 1 && b <= nbars && guard <= nbars; ++guard) {
+    const unsigned char* r = rec(sp.src, kBAR, b);
+    const bool reversed = std::abs(get32(r, fbar::MAI2)) == i;
+    const int32_t from = get32(r, reversed ? fbar::SOM2 : fbar::SOM1), to = get32(r, reversed ? fbar::SOM1 : fbar::SOM2);
+    int32_t next = 0;
+    if (std::abs(get32(r, fbar::MAI1)) == i)
+      next = get32(r, fbar::BMA1);
+    else if (std::abs(get32(r, fbar::MAI2)) == i)
+      next = get32(r, fbar::BMA2);
+    const bool last = next == 0 || next == start || guard == nbars;
+    if (!room(st, kSOM, 1, 19) || !room(st, kBAR, 1, 9)) return *status = 36, 4;
+    if (first_point == 0) {
+      if (from < 1 || (first_point = previous_point = copy_point(sp.src, from)) == 0) return *status = 36, 4;
+    }
+    int32_t end_point = first_point;
+    if (!last && (to < 1 || (end_point = copy_point(sp.src, to)) == 0)) return *status = 36, 4;
+    const int32_t nb = append(st, kBAR, 10);
+    if (nb == 0) return *status = 36, 4;
+    unsigned char* w = rec(kBAR, nb);
+    put16(w, fbar::TYP, 1);
+    put16(w, fbar::NAR, static_cast<int16_t>(e));
+    put32(w, fbar::SOM1, previous_point);
+    put32(w, fbar::SOM2, end_point);
+    starts.push_back(previous_point);
+    if (first_bar == 0) {
+      first_bar = nb;
+      put32(ter, edge::IABDEB, nb);
+      put32(rec(kARE, e), are::FBAR, nb);
+    } else {
+      put32(rec(kBAR, previous_bar), fbar::BANX, nb);
+    }
+    previous_bar = nb;
+    previous_point = end_point;
+    if (last) break;
+    b = next;
+  }
+  if (first_bar != 0) {
+    put32(rec(kBAR, previous_bar), fbar::BANX, first_bar);
+    put32(top_record(1, te), edge::IABFIN, previous_bar);
+  }
+  return 0;
+}
+
+// The patch range of a sub-face from the start points of its last
+// boundary, and those points moved onto the patch when they lie on a
+// neighbouring patch's lines.
+void split_patch_range(const std::vector<int32_t>& starts) {
+  using namespace ft;
+  FaceState& st = face_state();
+  if (starts.empty()) return;
+  double mu = 0, mv = 0;
+  for (int32_t p : starts) {
+    const unsigned char* r = rec(kSOM, p);
+    mu += get16(r, som::SIU) + getd(r, som::SWU);
+    mv += get16(r, som::SIV) + getd(r, som::SWV);
+  }
+  st.iumin = st.iumax = static_cast<int32_t>(mu / static_cast<double>(starts.size()));
+  st.ivmin = st.ivmax = static_cast<int32_t>(mv / static_cast<double>(starts.size()));
+  for (int32_t p : starts) {
+    unsigned char* r = rec(kSOM, p);
+    const int32_t iu = get16(r, som::SIU), iv = get16(r, som::SIV);
+    if (iu == st.iumin + 1) put16(r, som::SIU, static_cast<int16_t>(st.iumin)), putd(r, som::SWU, 1.0);
+    if (iu == st.iumin - 1) put16(r, som::SIU, static_cast<int16_t>(st.iumin)), putd(r, som::SWU, 0.0);
+    if (iv == st.ivmin + 1) put16(r, som::SIV, static_cast<int16_t>(st.ivmin)), putd(r, som::SWV, 1.0);
+    if (iv == st.ivmin - 1) put16(r, som::SIV, static_cast<int16_t>(st.ivmin)), putd(r, som::SWV, 0.0);
+  }
+}
+
+}  // namespace
+
 int32_t ysyne3(const int32_t* face_no, int32_t* status) {
+  using namespace ft;
   *status = 0;
-  int32_t type = 0;
-  if (!support_type(*face_no, &type, status)) {
+  const int32_t f = *face_no;
+  int32_t type = 0, step = 0;
+  if (!support_type(f, &type, status)) {
     trace_icod(1, "YSYNE3  ", *status + 1000);
     return 1;
   }
   if (type == 4) return 0;
-  // Splitting a face into its cells needs the cells of phase 2.
-  *status = 3999;
-  trace_icod(2, "YSYNE3  ", 3999 + 2000);
-  return 1;
+  Split sp{f, {}};
+  {
+    const unsigned char* r = face_rec(f);
+    unsigned char* state = reinterpret_cast<unsigned char*>(&sp.src);
+    std::memcpy(state, r + face::IFNIU, 32);
+    std::memcpy(state + 32, r + face::kSaved, face::kSavedBytes);
+  }
+  const int32_t ncells = count(sp.src, kMAI);
+  TopoTables& t = topo();
+  if (t.top[0][3] + ncells > t.top[0][2] && !top_room(0, t.top[0][3] + ncells)) *status = 36, step = 4;
+  int32_t previous_sub = 0, open_sub = 0;
+  std::vector<int32_t> starts;
+  for (int32_t i = 1; !step && i <= ncells; ++i) {
+    const unsigned char* cell = rec(sp.src, kMAI, i);
+    const int32_t loops = get32(cell, mai::LOO), ring = get32(cell, mai::BAR);
+    if (loops == 0 && ring == 0) continue;
+    const int32_t s = ++t.top[0][3];
+    unsigned char* sr = face_rec(s);
+    std::memset(sr, 0, face::kWords * 8);
+    put32(sr, face::IFJELE, -s);
+    put32(sr, face::IFJFON, get32(face_rec(f), face::IFJFON));
+    put32(previous_sub ? face_rec(previous_sub) : face_rec(f), face::IFSSUI, s);
+    previous_sub = s;
+    const int32_t clear = 0;
+    if (ysysio(&clear, &s, status), *status != 0) {
+      step = 1;
+      break;
+    }
+    open_sub = s;
+    sp.last_edge = 0;
+    bool first = true;
+    if (loops != 0) {
+      const int32_t nloops = count(sp.src, kLOO);
+      for (int32_t l = loops, guard = 0; !step && l >= 1 && l <= nloops && guard < nloops; ++guard) {
+        const unsigned char* lr = rec(sp.src, kLOO, l);
+        step = split_boundary(sp, s, i, get32(lr, loo::BAR), first, starts, status);
+        first = false;
+        l = get32(lr, loo::NX);
+      }
+    } else {
+      step = split_boundary(sp, s, i, ring, true, starts, status);
+    }
+    if (step) break;
+    split_patch_range(starts);
+    const int32_t store = 1;
+    if (ysysio(&store, &s, status), *status != 0)
+      step = 3;
+    else
+      open_sub = 0;
+  }
+  // The ring of sub-faces is closed on every path.
+  if (previous_sub) put32(face_rec(previous_sub), face::IFSSUI, f);
+  if (step) {
+    // A sub-face being filled keeps its tables in its record, where the
+    // driver's final release finds them.
+    if (open_sub) {
+      const int32_t store = 1;
+      int32_t st = 0;
+      ysysio(&store, &open_sub, &st);
+    }
+    trace_icod(step, "YSYNE3  ", *status + 1000 * step);
+    return 1;
+  }
+  set_mail(f, 3);
+  return 0;
 }
 
 int32_t ysyneu(int32_t* scratch, int32_t* status) {

@@ -99,6 +99,8 @@ constexpr int kWords = 4;
 constexpr int IRFRST = 0, IRLAST = 4, IRFAC1 = 8, IRFAC2 = 12, IRARE1 = 16, IRARE2 = 20, IRSUIV = 24, IRTRAV = 28;
 }  // namespace contour
 
+// Makes YSYTOP table t hold at least `capacity` records (contents kept).
+bool top_room(int t, int32_t capacity);
 // Byte address of record k of a YSYTOP table (t = 0 faces, 1 edges, 2 vertices).
 unsigned char* top_record(int t, int32_t k);
 // Byte address of record k of a YSYTO2 table (t = 0 bars, 1 facets, 2 contours).

@@ -27,18 +27,6 @@ constexpr int kWords[3] = {face::kWords, edge::kWords, vertex::kWords};
 
 int32_t& top_count(int t) { return topo().top[t][3]; }
 
-// Makes YSYTOP table t hold at least `capacity` records (contents kept).
-bool top_room(int t, int32_t capacity) {
-  int32_t* d = topo().top[t];
-  if (d[1] != 0 && d[2] >= capacity) return true;
-  const int32_t kind = 3, count = capacity * kWords[t];
-  int32_t index = 0;
-  if (altes(topo_base(), &kind, &count, &index, &d[1]) != 0) return false;
-  d[0] = index;
-  d[2] = capacity;
-  return true;
-}
-
 void free_table(int32_t* handle) {
   if (*handle) detes(handle);
 }
@@ -51,6 +39,19 @@ int32_t edge_answers(const int32_t* edge, int32_t* identifier, int32_t* a, int32
 }
 
 }  // namespace
+
+namespace kov::tess {
+bool top_room(int t, int32_t capacity) {
+  int32_t* d = topo().top[t];
+  if (d[1] != 0 && d[2] >= capacity) return true;
+  const int32_t kind = 3, count = capacity * kWords[t];
+  int32_t index = 0;
+  if (altes(topo_base(), &kind, &count, &index, &d[1]) != 0) return false;
+  d[0] = index;
+  d[2] = capacity;
+  return true;
+}
+}  // namespace kov::tess
 
 int32_t ysyinc() {
   topo() = TopoTables{};

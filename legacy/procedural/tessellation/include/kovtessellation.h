@@ -239,3 +239,74 @@ KOV_API int32_t ysyfd7(const int32_t* mode, int32_t* status);
 // record `number`; selection bit 0 bars, 1/4/5 facets (4 with their bars,
 // 5 their bar numbers), 6 a facet's pieces, 2 face contours.
 KOV_API int32_t ysyfd9(const int32_t* mode, const int32_t* selection, const int32_t* number, int32_t* status);
+
+// ------------------------------------------------------ phase 1 of a face
+// Each works on the current face's state and tables; answers 0, failures
+// through status (27 records or topology missing, 36 a table refused).
+// Phase 1 of face `face` (scratch: the driver scratch tables).
+KOV_API int32_t ysyf21(const int32_t* face, int32_t* scratch, int32_t* status);
+// End of phase 1: point codes and contour cells, edge bars into the
+// topology edges, grid-crossing points placed in space (202 support record).
+KOV_API int32_t ysyf99(const int32_t* face, const int32_t* support_id, const int32_t* support, const int32_t* type,
+                       const int32_t* orientation, const int32_t* nsu, const int32_t* nsv, const int32_t* first,
+                       int32_t* status);
+KOV_API int32_t ysyf14(const int32_t* orientation, int32_t* status);
+KOV_API int32_t ysyf15(const int32_t* face, const int32_t* first_contour, int32_t* status);
+// Contour points and bars of every contour from `first_contour` (skip 1:
+// only the parameter box); the arc table is the first driver scratch table.
+KOV_API int32_t ysyfa2(const int32_t* skip, const int32_t* face, const int32_t* first_contour, const double* support,
+                       const int32_t* type, const double* working, const double* step, int32_t* arc_table,
+                       int32_t* status);
+// Points of one arc over [t0, t1] into the arc point table (u, v, x, y, z).
+KOV_API int32_t fouges(const int32_t* type, const double* arc, const double* support, const double* t0,
+                       const double* t1, const double* sag, const double* step, int32_t* arc_table, int32_t* count,
+                       int32_t* status);
+// The grid of the current face (mode 0, 1 or 2); the step arrays live in
+// the face's grid step table (the array arguments are not read).
+KOV_API int32_t ysyfa3(const int32_t* mode, const int32_t* ifjele, const int32_t* support, const int32_t* type,
+                       const double* sag, const double* grid_step, const double* tolerance, int32_t* nsu,
+                       int32_t* nsv, double* xlu, double* xlv, int32_t* status);
+// Puts a point onto iso-U (direction 0) or iso-V line `line`: merged into a
+// close point of the line (point := that one) or splitting the line's bar.
+KOV_API int32_t ysyfa6(int32_t* point, const int32_t* direction, const int32_t* line, const double* tolerance,
+                       int32_t* status);
+// Join bars between consecutive contour bars that do not meet.
+KOV_API int32_t ysyfa5(const int32_t* first_contour, int32_t* status);
+// Contour bars cut at every grid line they cross.
+KOV_API int32_t ysyfa7(const int32_t* first_contour, const int32_t* nsu, const int32_t* nsv, const double* xlu,
+                       const double* xlv, const double* tolerance, int32_t* status);
+// Consistency check of the current face's tables; prints the faults, a
+// banner and the bar and cell dump when there are any, nothing otherwise.
+KOV_API int32_t ysyfd3(void);
+// Dump of the current face's bars (bit 0 of option: free bars left out)
+// and cells.
+KOV_API int32_t ysyfd4(const int32_t* option);
+// ------------------------------------------------------ phase 2 of a face
+// Phase 2 of face `face` (scratch: the driver scratch tables, the first of
+// them the pair table of the collapsed bars).
+KOV_API int32_t ysyf22(const int32_t* face, int32_t* scratch, int32_t* status);
+// Grid chains cleaned (23 when a bar runs backwards) and point bar lists.
+KOV_API int32_t ysyfa4(int32_t* status);
+// Grid lines cut to what lies inside the face (23 on inconsistent points).
+KOV_API int32_t ysyfa8(int32_t* status);
+// Points carrying bars renumbered behind the grid nodes' records.
+KOV_API int32_t ysyft1(int32_t* status);
+// Grid nodes made points and the bars laid out by line and node (the array
+// arguments are read from the face's grid step table).
+KOV_API int32_t ysyft2(const int32_t* k, const int32_t* l, const double* a, const double* b, const double* distance,
+                       int32_t* status);
+// The cells on both sides of every bar.
+KOV_API int32_t ysyft3(const int32_t* orientation);
+// Positions in space of the points on grid lines (202 support record).
+KOV_API int32_t ysyf98(const int32_t* face, const int32_t* support_id, const int32_t* support, const int32_t* type,
+                       const int32_t* k, const int32_t* l, const int32_t* unused, int32_t* status);
+// Collapsed contour bars removed (pairs: a driver scratch table on data).
+KOV_API int32_t ysydel(int32_t* pairs, const double* distance, int32_t* status);
+// A point snapped onto a grid line within `distance`.
+KOV_API int32_t ysyf13(int32_t* point, const double* distance, int32_t* status);
+// Cell loops (186 a bar off its cell) and split cells with their holes.
+KOV_API int32_t ysyfr1(int32_t* status);
+KOV_API int32_t ysyfr3(int32_t* status);
+KOV_API int32_t ysyfr6(const int32_t* cell, const int32_t* n, int32_t* list, int32_t* open_end, int32_t* open_start,
+                       int32_t* status);
+KOV_API int32_t ysyfr5(int32_t* settled, int32_t* status);

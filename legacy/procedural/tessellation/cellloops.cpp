@@ -1,0 +1,614 @@
+// Cell loops and holes of a face: the bars of every grid cell the face
+// touches ordered into closed loops, cells holding several outer loops
+// split, and inner contours attached to the cell that encloses them.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "facetables.h"
+#include "kovlxmaths.h"
+#include "kovlxsystem.h"
+#include "kovtessellation.h"
+#include "kovtopology.h"
+#include "tess_internal.h"
+
+using namespace kov::tess;
+using namespace kov::tess::ft;
+
+namespace {
+
+unsigned char* B(int32_t b) { return rec(kBAR, b); }
+unsigned char* M(int32_t m) { return rec(kMAI, m); }
+unsigned char* L(int32_t l) { return rec(kLOO, l); }
+
+bool left_of(int32_t b, int32_t c) { return std::abs(get32(B(b), fbar::MAI1)) == c; }
+bool right_of(int32_t b, int32_t c) { return std::abs(get32(B(b), fbar::MAI2)) == c; }
+
+// Entry and exit points of bar b read with cell c on its left (side 1) or
+// its right (side 2).
+int32_t entry(int32_t b, int side) { return get32(B(b), side == 1 ? fbar::SOM1 : fbar::SOM2); }
+int32_t exit_point(int32_t b, int side) { return get32(B(b), side == 1 ? fbar::SOM2 : fbar::SOM1); }
+
+// Whether n continues bar x in cell c; the sides of the reading found.
+bool continues(int32_t n, int32_t x, int32_t c, int* side_n, int* side_x) {
+  for (int sn = 1; sn <= 2; ++sn) {
+    if (!(sn == 1 ? left_of(n, c) : right_of(n, c))) continue;
+    for (int sx = 1; sx <= 2; ++sx) {
+      if (!(sx == 1 ? left_of(x, c) : right_of(x, c))) continue;
+      if (entry(n, sn) == exit_point(x, sx)) {
+        if (side_n) *side_n = sn;
+        if (side_x) *side_x = sx;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+void set_link(int32_t b, int side, int32_t next) { put32(B(b), side == 1 ? fbar::BMA1 : fbar::BMA2, next); }
+
+// The next bar of a loop around cell c after bar b; -1 when c is on
+// neither side.
+int32_t loop_next(int32_t b, int32_t c) {
+  if (left_of(b, c)) return get32(B(b), fbar::BMA1);
+  if (right_of(b, c)) return get32(B(b), fbar::BMA2);
+  return -1;
+}
+
+// Gives the bars of the loop from `first` around cell c the owning cell
+// `owner` on the side where c is. False when a bar does not touch c.
+bool own_loop(int32_t first, int32_t c, int32_t owner) {
+  const int32_t nb = count(kBAR);
+  for (int32_t b = first, guard = 0; b >= 1 && b <= nb && guard <= nb; ++guard) {
+    const int32_t next = loop_next(b, c);
+    if (next < 0) return false;
+    if (left_of(b, c))
+      put32(B(b), fbar::MAI1, owner);
+    else
+      put32(B(b), fbar::MAI2, owner);
+    if (next == 0 || next == first) break;
+    b = next;
+  }
+  return true;
+}
+
+// The bar after b in the bar list of cell c; -1 when c is on neither side.
+int32_t list_next(int32_t b, int32_t c) {
+  const bool l = left_of(b, c), r = right_of(b, c);
+  if (l && r) {
+    const int32_t t2 = get32(B(b), fbar::BTR2);
+    return t2 == b ? get32(B(b), fbar::BTR1) : t2;
+  }
+  if (l) return get32(B(b), fbar::BTR1);
+  if (r) return get32(B(b), fbar::BTR2);
+  return -1;
+}
+
+}  // namespace
+
+int32_t ysyfr6(const int32_t* cell, const int32_t* n_, int32_t* list, int32_t* open_end, int32_t* open_start,
+               int32_t* status) {
+  *status = 0;
+  *open_end = *open_start = 0;
+  const int32_t c = *cell, n = *n_;
+  bool failed = false;
+  for (int32_t i = 0, rotations = 0; i < n && !failed;) {
+    int32_t k = i;
+    for (;;) {
+      if (continues(list[i], list[k], c, nullptr, nullptr)) break;
+      int32_t j = k + 1;
+      while (j < n && !continues(list[j], list[k], c, nullptr, nullptr)) ++j;
+      if (j >= n) {
+        failed = true;
+        break;
+      }
+      std::swap(list[k + 1], list[j]);
+      ++k;
+    }
+    if (failed) break;
+    const int32_t e = k;
+    bool shortcut = false;
+    for (int32_t a = i; a < e && !shortcut; ++a)
+      for (int32_t j = a + 2; j <= e && !shortcut; ++j)
+        if (continues(list[j], list[a], c, nullptr, nullptr)) shortcut = true;
+    // A chain is rotated at most once per bar: then it stands as it is.
+    if (shortcut && rotations <= e - i) {
+      ++rotations;
+      std::rotate(list + i, list + i + 1, list + e + 1);
+      continue;
+    }
+    rotations = 0;
+    i = e + 1;
+  }
+  if (!failed) return 0;
+  *status = 186;
+  trace_icod(1, "YSYFR6  ", 186 + 1000);
+  for (int32_t x = 0; x < n; ++x)
+    for (int side = 1; side <= 2; ++side) {
+      const int32_t p = get32(B(list[x]), side == 1 ? fbar::SOM1 : fbar::SOM2);
+      int occurrences = 0;
+      for (int32_t y = 0; y < n; ++y)
+        occurrences += (get32(B(list[y]), fbar::SOM1) == p) + (get32(B(list[y]), fbar::SOM2) == p);
+      if (occurrences % 2 == 0) continue;
+      const bool is_exit = (side == 2 && left_of(list[x], c)) || (side == 1 && !left_of(list[x], c));
+      (is_exit ? *open_end : *open_start) = p;
+    }
+  return 0;
+}
+
+static int32_t ysyfr7(const int32_t* cell, int32_t* n, std::vector<int32_t>* list, const int32_t* a, const int32_t* b,
+               int32_t* status) {
+  *status = 0;
+  const int32_t c = *cell, nb = count(kBAR);
+  auto fail = [&](int32_t step) {
+    *status = 186;
+    trace_icod(step, "YSYFR7  ", 186 + 1000 * step);
+    return 0;
+  };
+  int32_t found = 0;
+  for (int32_t x = 1; x <= nb && !found; ++x) {
+    const int16_t t = get16(B(x), fbar::TYP);
+    if (t != 1 && t != 5) continue;
+    const int32_t s1 = get32(B(x), fbar::SOM1), s2 = get32(B(x), fbar::SOM2);
+    if (!((s1 == *a && s2 == *b) || (s1 == *b && s2 == *a))) continue;
+    if (std::find(list->begin(), list->begin() + *n, x) != list->begin() + *n) continue;
+    found = x;
+  }
+  if (!found) return fail(1);
+  if (get16(B(found), fbar::TYP) == 1) {
+    const int32_t c2 = std::abs(get32(B(found), fbar::MAI1));
+    if (c2 >= 1 && c2 <= count(kMAI)) {
+      unsigned char* m2 = M(c2);
+      if (get32(m2, mai::BAR) == found) {
+        const int32_t next = list_next(found, c2);
+        if (next <= 0)
+          put16(m2, mai::TYP, 0), put32(m2, mai::BAR, 0);
+        else
+          put32(m2, mai::BAR, next);
+      } else {
+        int32_t before = get32(m2, mai::BAR);
+        for (int guard = 0; before >= 1 && guard <= nb; ++guard) {
+          const int32_t next = list_next(before, c2);
+          if (next < 0) return fail(5);
+          if (next == found) {
+            const int32_t after = list_next(found, c2);
+            put32(B(before), left_of(before, c2) && get32(B(before), fbar::BTR1) == found ? fbar::BTR1 : fbar::BTR2,
+                  after < 0 ? 0 : after);
+            break;
+          }
+          before = next;
+        }
+      }
+    }
+    put32(B(found), fbar::MAI1, c);
+  } else {
+    const unsigned char* pa = rec(kSOM, *a);
+    const unsigned char* pb = rec(kSOM, *b);
+    if (get16(pa, som::SIU) != get16(pb, som::SIU) || get16(pa, som::SIV) != get16(pb, som::SIV) ||
+        std::fabs(getd(pa, som::SWU) - getd(pb, som::SWU)) > 1e-15 ||
+        std::fabs(getd(pa, som::SWV) - getd(pb, som::SWV)) > 1e-15)
+      return fail(6);
+    unsigned char* r = B(found);
+    const int32_t m1 = get32(r, fbar::MAI1), t1 = get32(r, fbar::BTR1);
+    put32(r, fbar::MAI1, get32(r, fbar::MAI2)), put32(r, fbar::MAI2, m1);
+    put32(r, fbar::BTR1, get32(r, fbar::BTR2)), put32(r, fbar::BTR2, t1);
+  }
+  if (static_cast<int32_t>(list->size()) <= *n) list->resize(static_cast<size_t>(*n) + 100);
+  (*list)[static_cast<size_t>(*n)] = found;
+  ++*n;
+  return 0;
+}
+
+int32_t ysyfr1(int32_t* status) {
+  *status = 0;
+  FaceState& st = face_state();
+  const int32_t NC = (st.niu - 1) * (st.niv - 1) + 1, nb = count(kBAR);
+  auto fail = [&](int32_t step, int32_t code) {
+    *status = code;
+    trace_icod(step, "YSYFR1  ", code + 1000 * step);
+    return 0;
+  };
+  {
+    int32_t* d = st.tables[kMAI];
+    if (d[0] == 0 || d[2] < NC) {
+      if (d[0]) detes(&d[0]);
+      d[2] = 0, d[3] = 0;
+      if (!resize(st, kMAI, NC)) {
+        d[2] = 0;
+        return fail(2, 36);
+      }
+    }
+    d[3] = NC;
+    std::memset(M(1), 0, 24u * static_cast<size_t>(NC));
+    put16(M(NC), mai::IU, 1), put16(M(NC), mai::IV, 1);
+    st.tables[kLOO][3] = 0;
+  }
+  for (int32_t b = 1; b <= nb; ++b) {
+    unsigned char* r = B(b);
+    if (get16(r, fbar::TYP) == 0) continue;
+    const int32_t c1 = std::abs(get32(r, fbar::MAI1)), c2 = std::abs(get32(r, fbar::MAI2));
+    if (c1 >= 1 && c1 <= NC) put32(r, fbar::BTR1, get32(M(c1), mai::BAR)), put32(M(c1), mai::BAR, b);
+    if (c2 >= 1 && c2 <= NC)
+      put32(r, fbar::BTR2, get32(M(c2), mai::BAR)), put32(M(c2), mai::BAR, b);
+    else
+      put32(r, fbar::BTR2, 0);
+    put32(r, fbar::BTRAV, 0), put32(r, fbar::BMA1, 0), put32(r, fbar::BMA2, 0);
+  }
+  const bool several_contours = count(kCON) >= 1 && get16(rec(kCON, 1), con::NEXT) != 0;
+  std::vector<int32_t> list;
+  for (int32_t c = 1; c <= NC; ++c) {
+    unsigned char* cr = M(c);
+    if (get32(cr, mai::BAR) == 0) continue;
+    {
+      const int32_t i = (c - 1) / std::max(1, st.niv - 1) + 1, j = (c - 1) % std::max(1, st.niv - 1) + 1;
+      put16(cr, mai::IU, get16(line(st, 0, std::min(i, st.niu)), fon::PATCH));
+      put16(cr, mai::IV, get16(line(st, 1, std::min(j, st.niv)), fon::PATCH));
+      const int16_t t = get16(B(get32(cr, mai::BAR)), fbar::TYP);
+      put16(cr, mai::TYP, static_cast<int16_t>(t == 2 || t == 3 ? 1 : 2));
+    }
+    list.clear();
+    for (int32_t b = get32(cr, mai::BAR); b != 0;) {
+      if (b < 0 || b > nb || (!left_of(b, c) && !right_of(b, c))) return fail(5, 186);
+      list.push_back(b);
+      if (static_cast<int32_t>(list.size()) > nb) return fail(6, 186);
+      b = list_next(b, c);
+    }
+    if (c == NC)
+      list.erase(std::remove_if(list.begin(), list.end(), [&](int32_t b) { return get32(B(b), fbar::BTRAV) == -NC; }),
+                 list.end());
+    int32_t n = static_cast<int32_t>(list.size()), end = 0, start = 0;
+    if (n > 0) {
+      ysyfr6(&c, &n, list.data(), &end, &start, status);
+      if (*status == 186 && end && start) {
+        ysyfr7(&c, &n, &list, &end, &start, status);
+        if (*status == 0) ysyfr6(&c, &n, list.data(), &end, &start, status);
+      }
+    }
+    if (*status != 0 || n == 0) {
+      *status = 0;
+      put16(cr, mai::TYP, -10);
+    } else {
+      put32(cr, mai::BAR, list[0]);
+      for (int32_t k = 0; k < n; ++k) put32(B(list[static_cast<size_t>(k)]), fbar::BTRAV, 0);
+      int chains = 0;
+      int32_t previous_record = 0;
+      auto next_start = [&]() {
+        for (int32_t k = 0; k < n; ++k)
+          if (get32(B(list[static_cast<size_t>(k)]), fbar::BTRAV) == 0) return list[static_cast<size_t>(k)];
+        return 0;
+      };
+      for (int32_t S = list[0]; S != 0; S = next_start()) {
+        int32_t C = S;
+        bool contour_only = true, closed = false;
+        put32(B(S), fbar::BTRAV, c);
+        for (int guard = 0; guard <= n; ++guard) {
+          int32_t N = 0;
+          int sn = 0, sx = 0;
+          for (int32_t k = 0; k < n; ++k) {
+            const int32_t x = list[static_cast<size_t>(k)];
+            if (x != C && get32(B(x), fbar::BTRAV) == 0 && continues(x, C, c, &sn, &sx)) {
+              N = x;
+              break;
+            }
+          }
+          if (N == 0) break;
+          set_link(C, sx, N);
+          put32(B(N), fbar::BTRAV, c);
+          const int16_t tc = get16(B(C), fbar::TYP), tn = get16(B(N), fbar::TYP);
+          if (tc == 2 || tc == 3 || tc == 5 || tn == 2 || tn == 3 || tn == 5) contour_only = false;
+          C = N;
+        }
+        {
+          // Closed when the start bar continues the last one; the start bar
+          // alone is an open chain.
+          int sn = 0, sx = 0;
+          if (C != S && continues(S, C, c, &sn, &sx)) {
+            set_link(C, sx, S);
+            closed = true;
+          }
+        }
+        {
+          const int16_t ts = get16(B(S), fbar::TYP);
+          if (ts == 2 || ts == 3 || ts == 5) contour_only = false;
+        }
+        ++chains;
+        // One record per chain when the cell has several.
+        const bool more = next_start() != 0;
+        if (chains == 1 && !more) {
+          if (!closed) put16(cr, mai::TYP, 3);
+          break;
+        }
+        int32_t* d = st.tables[kLOO];
+        if (d[0] == 0) {
+          if (!resize(st, kLOO, count(kCON) + 1)) return fail(3, 36);
+        } else if (d[3] >= d[2] && !resize(st, kLOO, d[3] + 10)) {
+          d[2] = 0;
+          return fail(3, 36);
+        }
+        const int32_t r = ++d[3];
+        unsigned char* lr = L(r);
+        std::memset(lr, 0, 16);
+        put32(lr, loo::BAR, S);
+        put16(lr, loo::TYP, static_cast<int16_t>(!closed ? 3 : (contour_only && several_contours ? 1 : 2)));
+        if (chains == 1) {
+          put32(cr, mai::LOO, r);
+          if (get16(cr, mai::TYP) == 1 || !closed) put16(cr, mai::TYP, 3);
+        } else {
+          unsigned char* pr = L(previous_record);
+          put32(pr, loo::NX, r);
+          if (get16(lr, loo::TYP) == 2 && get16(pr, loo::TYP) == 1) {
+            const int32_t b1 = get32(pr, loo::BAR);
+            put32(pr, loo::BAR, get32(lr, loo::BAR)), put16(pr, loo::TYP, 2);
+            put32(lr, loo::BAR, b1), put16(lr, loo::TYP, 1);
+            if (previous_record == get32(cr, mai::LOO)) put32(cr, mai::BAR, get32(pr, loo::BAR));
+          }
+        }
+        previous_record = r;
+        if (!more) {
+          // Closed loops before the hole candidates.
+          for (bool swapped = true; swapped;) {
+            swapped = false;
+            for (int32_t x = get32(cr, mai::LOO), guard = 0; x != 0 && guard <= count(kLOO); ++guard) {
+              const int32_t y = get32(L(x), loo::NX);
+              if (y == 0) break;
+              if (get16(L(x), loo::TYP) == 1 && get16(L(y), loo::TYP) == 2) {
+                const int32_t bx = get32(L(x), loo::BAR);
+                put32(L(x), loo::BAR, get32(L(y), loo::BAR)), put16(L(x), loo::TYP, 2);
+                put32(L(y), loo::BAR, bx), put16(L(y), loo::TYP, 1);
+                swapped = true;
+              }
+              x = y;
+            }
+          }
+          put32(cr, mai::BAR, get32(L(get32(cr, mai::LOO)), loo::BAR));
+        }
+      }
+      for (int32_t k = 0; k < n; ++k) put32(B(list[static_cast<size_t>(k)]), fbar::BTRAV, 0);
+    }
+    // Cells whose chains stay open go to the remainder cell.
+    const int16_t t = get16(cr, mai::TYP);
+    if ((t == 3 && get32(cr, mai::LOO) == 0) || t == -10) {
+      put16(cr, mai::TYP, 0), put32(cr, mai::BAR, 0);
+      for (int32_t b : list) {
+        unsigned char* r = B(b);
+        if (std::abs(get32(r, fbar::BTRAV)) == NC) {
+          put32(r, fbar::BTRAV, -NC);
+          continue;
+        }
+        int side = 0;
+        if (left_of(b, c))
+          side = 1;
+        else if (right_of(b, c))
+          side = 2;
+        else
+          return fail(5, 186);
+        const int mai_at = side == 1 ? fbar::MAI1 : fbar::MAI2;
+        const int32_t sign = get32(r, mai_at) < 0 ? -1 : 1;
+        put32(r, mai_at, sign * NC);
+        put32(r, side == 1 ? fbar::BMA1 : fbar::BMA2, 0);
+        put32(r, side == 1 ? fbar::BTR1 : fbar::BTR2, get32(M(NC), mai::BAR));
+        put32(M(NC), mai::BAR, b);
+        put32(r, fbar::BTRAV, NC);
+      }
+    }
+  }
+  return 0;
+}
+
+int32_t ysyfr5(int32_t* settled, int32_t* status) {
+  *status = 0;
+  *settled = 0;
+  const int32_t nl = count(kLOO), ncon = count(kCON), nare = count(kARE);
+  if (nl < 1) return 0;
+  for (int32_t l = 1; l <= nl; ++l) {
+    const int16_t t = get16(L(l), loo::TYP);
+    if (t != 1 && t != 3) return 0;
+  }
+  auto fail = [&](int32_t step, int32_t code) {
+    *status = code;
+    trace_icod(step, "YSYFR5  ", code + 1000 * step);
+    return 0;
+  };
+  std::vector<std::vector<int32_t>> curves;
+  int32_t e1 = 0;
+  for (int32_t c = ncon > 0 ? 1 : 0, gc = 0; c >= 1 && c <= ncon && gc < ncon; ++gc) {
+    curves.emplace_back();
+    for (int32_t e = get16(rec(kCON, c), con::FIRST), ge = 0; e >= 1 && e <= nare && ge < nare; ++ge) {
+      curves.back().push_back(get32(rec(kARE, e), are::CURVE));
+      if (c == 1) e1 = e;
+      e = get16(rec(kARE, e), are::NEXT);
+    }
+    c = get16(rec(kCON, c), con::NEXT);
+  }
+  if (curves.size() < 2) return fail(4, 23);
+  for (size_t k = 1; k < curves.size(); ++k) {
+    const int32_t n = static_cast<int32_t>(curves[k].size()), m = static_cast<int32_t>(curves[0].size());
+    int32_t inside = 0;
+    if (n < 1 || m < 1) return fail(4, 23);
+    if (coninc(curves[k].data(), &n, curves[0].data(), &m, &inside, status) != 0 || *status != 0) {
+      if (*status == 0) *status = 23;
+      return fail(3, *status);
+    }
+    if (inside != -1) return fail(4, 23);
+  }
+  for (int32_t l = 1; l <= nl; ++l) {
+    const int32_t b = get32(L(l), loo::BAR);
+    if (b < 1 || b > count(kBAR) || get16(B(b), fbar::NAR) > e1) continue;
+    const int32_t c2 = std::abs(get32(B(b), fbar::MAI1));
+    if (c2 < 1 || c2 > count(kMAI)) continue;
+    if (l == 1)
+      put32(M(c2), mai::LOO, get32(L(l), loo::NX));
+    else
+      put32(L(l - 1), loo::NX, get32(L(l), loo::NX));
+    put32(M(c2), mai::BAR, b);
+    std::memset(L(l), 0, 16);
+    *settled = 1;
+    return 0;
+  }
+  return fail(4, 23);
+}
+
+static int32_t ysyfr4(const int32_t* hole, const int32_t* cell, int32_t* built, int32_t* result,
+               std::vector<std::vector<int32_t>>* polygons, int32_t* status) {
+  *status = 0;
+  const int32_t c = *cell, np = count(kSOM), nb = count(kBAR);
+  auto grid_point = [&](int32_t p, double* x) {
+    x[0] = get16(rec(kSOM, p), som::SIU) + getd(rec(kSOM, p), som::SWU);
+    x[1] = get16(rec(kSOM, p), som::SIV) + getd(rec(kSOM, p), som::SWV);
+    x[2] = 0.0;
+  };
+  if (*built == 0) {
+    polygons->clear();
+    int32_t vertices = 0;
+    for (int32_t l = get32(M(c), mai::LOO), g = 0; l >= 1 && l <= count(kLOO) && g <= count(kLOO); ++g) {
+      if (get16(L(l), loo::TYP) == 2) {
+        std::vector<int32_t> poly{l};  // the loop record first, then its vertices
+        const int32_t owner = get32(L(l), loo::TRAV) ? get32(L(l), loo::TRAV) : c;
+        const int32_t first = get32(L(l), loo::BAR);
+        for (int32_t b = first, guard = 0; b >= 1 && b <= nb && guard <= nb; ++guard) {
+          int32_t next = 0;
+          if (left_of(b, owner))
+            poly.push_back(get32(B(b), fbar::SOM1)), next = get32(B(b), fbar::BMA1);
+          else if (right_of(b, owner))
+            poly.push_back(get32(B(b), fbar::SOM2)), next = get32(B(b), fbar::BMA2);
+          else
+            return *status = 27, 0;
+          if (++vertices > np) return *status = 27, 0;
+          if (next == 0 || next == first) break;
+          b = next;
+        }
+        polygons->push_back(std::move(poly));
+      }
+      l = get32(L(l), loo::NX);
+    }
+    *built = 1;
+  }
+  const int32_t first = get32(L(*hole), loo::BAR);
+  for (const auto& poly : *polygons) {
+    const int32_t n = static_cast<int32_t>(poly.size()) - 1;
+    if (n < 3 || n > 32000) continue;
+    std::vector<double> v(static_cast<size_t>(3 * n));
+    std::vector<int16_t> ind(static_cast<size_t>(n));
+    for (int32_t k = 0; k < n; ++k) {
+      grid_point(poly[static_cast<size_t>(k + 1)], &v[static_cast<size_t>(3 * k)]);
+      ind[static_cast<size_t>(k)] = static_cast<int16_t>(k + 1);
+    }
+    const int32_t axis = 3;
+    const double eps = 1e-15;
+    for (int32_t b = first, guard = 0; b >= 1 && b <= nb && guard <= nb; ++guard) {
+      double x[3];
+      grid_point(get32(B(b), fbar::SOM1), x);
+      int32_t info = 0;
+      const int32_t where = plcopt(x, ind.data(), &n, &axis, v.data(), &info, &eps);
+      if (where < 0) {
+        *result = poly[0];
+        return 0;
+      }
+      if (where > 0) break;
+      const int32_t next = loop_next(b, c);
+      if (next <= 0 || next == first) break;
+      b = next;
+    }
+  }
+  return 0;
+}
+
+int32_t ysyfr3(int32_t* status) {
+  *status = 0;
+  FaceState& st = face_state();
+  const int32_t nc = count(kMAI), nl = count(kLOO);
+  auto fail = [&](int32_t step, int32_t code) {
+    *status = code;
+    trace_icod(step, "YSYFR3  ", code + 1000 * step);
+    return 0;
+  };
+  if (st.tables[kMAI][2] < nc + nl && !resize(st, kMAI, nc + nl)) {
+    if (st.tables[kMAI][0]) detes(&st.tables[kMAI][0]);
+    st.tables[kMAI][2] = 0, st.tables[kMAI][3] = 0;
+    return fail(1, 36);
+  }
+  for (int32_t l = 1; l <= nl; ++l) put32(L(l), loo::TRAV, 0);
+  for (int32_t m = 1; m <= nc + nl; ++m) {
+    if (m > nc) std::memset(M(m), 0, 24);
+    put32(M(m), mai::MANX, 0);
+  }
+  int32_t settled = 0;
+  if (ysyfr5(&settled, status), *status != 0) return fail(2, *status);
+  if (settled) return 0;
+  auto new_cell = [&](int32_t c, int16_t type, int32_t bar) {
+    const int32_t k = ++st.tables[kMAI][3];
+    unsigned char* r = M(k);
+    std::memset(r, 0, 24);
+    put16(r, mai::TYP, type);
+    put32(r, mai::BAR, bar);
+    put16(r, mai::IU, get16(M(c), mai::IU)), put16(r, mai::IV, get16(M(c), mai::IV));
+    return k;
+  };
+  std::vector<std::vector<int32_t>> polygons;
+  for (int32_t c = 1; c <= nc; ++c) {
+    const int16_t t = get16(M(c), mai::TYP);
+    if ((t != 2 && t != 3) || get32(M(c), mai::LOO) == 0) continue;
+    int32_t built = 0;
+    polygons.clear();
+    for (int32_t l = get32(M(c), mai::LOO), g = 0; l >= 1 && l <= nl && g <= nl; ++g) {
+      unsigned char* lr = L(l);
+      const int32_t next = get32(lr, loo::NX);
+      const int16_t lt = get16(lr, loo::TYP);
+      if (lt == 2 || lt == 3) {
+        int32_t owner = c;
+        if (l != get32(M(c), mai::LOO)) owner = new_cell(c, lt, get32(lr, loo::BAR));
+        put32(lr, loo::TRAV, owner);
+        if (!own_loop(get32(lr, loo::BAR), c, owner)) return fail(4, 27);
+      } else if (lt == 1) {
+        int32_t result = 0;
+        ysyfr4(&l, &c, &built, &result, &polygons, status);
+        if (*status != 0) return fail(5, *status);
+        if (result != 0) {
+          const int32_t owner = get32(L(result), loo::TRAV);
+          put32(lr, loo::TRAV, owner);
+          if (!own_loop(get32(lr, loo::BAR), c, owner)) return fail(4, 27);
+        } else if (get32(lr, loo::BAR) == get32(M(c), mai::BAR)) {
+          put32(M(c), mai::LOO, next);
+          put16(lr, loo::TYP, 2);
+          put32(lr, loo::TRAV, c);
+        } else {
+          const int32_t k = new_cell(c, 2, get32(lr, loo::BAR));
+          put32(lr, loo::TRAV, 0);
+          if (!own_loop(get32(lr, loo::BAR), c, k)) return fail(4, 27);
+        }
+      }
+      l = next;
+    }
+  }
+  // The cells of the loops and their chains of split cells first, the
+  // holes onto their cells after, so that no hole list is lost; then the
+  // loop records go.
+  for (int32_t l = 1; l <= nl; ++l) {
+    const unsigned char* lr = L(l);
+    const int16_t lt = get16(lr, loo::TYP);
+    const int32_t owner = get32(lr, loo::TRAV);
+    if ((lt == 2 || lt == 3) && owner >= 1 && owner <= count(kMAI)) {
+      const int32_t next = get32(lr, loo::NX);
+      if (next >= 1 && next <= nl)
+        put32(M(owner), mai::MANX, get16(L(next), loo::TYP) == 1 ? 0 : get32(L(next), loo::TRAV));
+      put32(M(owner), mai::LOO, 0);
+    }
+  }
+  for (int32_t l = 1; l <= nl; ++l) {
+    unsigned char* lr = L(l);
+    const int32_t owner = get32(lr, loo::TRAV);
+    if (get16(lr, loo::TYP) == 1 && owner >= 1 && owner <= count(kMAI)) {
+      put32(lr, loo::NX, get32(M(owner), mai::LOO));
+      put32(M(owner), mai::LOO, l);
+      put32(lr, loo::TRAV, 0);
+    }
+  }
+  for (int32_t l = 1; l <= nl; ++l) {
+    const int16_t lt = get16(L(l), loo::TYP);
+    if (lt == 2 || lt == 3) std::memset(L(l), 0, 16);
+  }
+  st.tables[kMAI][2] = st.tables[kMAI][3];
+  return 0;
+}

@@ -1,0 +1,270 @@
+// The face mesher on faces whose edges are curves in their support's
+// parameter plane: phase 1 (contours, grid, crossings) and the face split.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <cstring>
+
+#include "cdbtable.h"
+#include "kov/lxsyscomd.h"
+#include "kovfixtures.h"
+#include "kovlxsystem.h"
+#include "kovtessellation.h"
+#include "poolcount.h"
+#include "tess_traces.h"
+
+namespace {
+
+class FaceMesh : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m.tolerance_set({0.1, 1e-6, 1e6, 1e-12, 0.0, 0.01, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0});
+    kov::test::tess_traces().clear();
+    ysyinc();
+  }
+  void TearDown() override { ysyt03(); }
+
+  // A face of the topology library whose edges are curves in its plane's
+  // (u, v): each edge a curve element holding a straight face arc of patch
+  // (1, 1), its two vertices the corners. The plane's (u, v) is (x, y).
+  int32_t polygon_face(const std::vector<std::array<double, 2>>& corners) {
+    const int32_t plane = m.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+    std::vector<int32_t> points, edges;
+    for (const auto& c : corners) points.push_back(m.point({c[0], c[1], 0.0}));
+    const size_t n = corners.size();
+    for (size_t k = 0; k < n; ++k) {
+      const auto& a = corners[k];
+      const auto& b = corners[(k + 1) % n];
+      const int32_t e = m.tree(3, 0, {{points[k], 31}, {points[(k + 1) % n], 31}},
+                               {{2, kov::fx::face_curve_record({{1, 1, {a[0], b[0] - a[0]}, {a[1], b[1] - a[1]}}})},
+                                {3, kov::fx::range_record(1, 0.0, 1, 1.0)}});
+      kov::cdb::set_support(e, plane);
+      edges.push_back(e);
+    }
+    // The face record as the topology library keeps it: orientation 1, one
+    // loop of n edges, every edge forward.
+    std::vector<int16_t> w = {1, static_cast<int16_t>(n), 1, 0};
+    w.insert(w.end(), n, int16_t{1});
+    w.push_back(0);
+    std::vector<double> rec((w.size() + 3) / 4, 0.0);
+    std::memcpy(rec.data(), w.data(), 2 * w.size());
+    std::vector<kov::fx::Son> sons;
+    for (int32_t e : edges) sons.push_back({e, 61});
+    const int32_t f = make_tree(6, sons, rec);
+    kov::cdb::set_support(f, plane);
+    return f;
+  }
+  int32_t make_tree(int32_t type, const std::vector<kov::fx::Son>& sons, const std::vector<double>& rec) {
+    switch (sons.size()) {
+      case 3: return m.tree(type, 1, {sons[0], sons[1], sons[2]}, {{2, rec}});
+      case 4: return m.tree(type, 1, {sons[0], sons[1], sons[2], sons[3]}, {{2, rec}});
+      case 5: return m.tree(type, 1, {sons[0], sons[1], sons[2], sons[3], sons[4]}, {{2, rec}});
+      default: return 0;
+    }
+  }
+  int32_t rectangle(double a, double b) { return polygon_face({{0, 0}, {a, 0}, {a, b}, {0, b}}); }
+  // Runs the interface once, so that the mesher's working values are those
+  // of this sag and step (a run fixes them at its start).
+  void prime(int32_t face, double sag, double step) {
+    const int32_t id = m.id(face), context = 0;
+    int32_t ph = 0, po = 0, pc = 0, nh = 0, no = 0, nc = 0, th = 0, to = 0, tc = 0, status = 0;
+    gcwtri(&context, &id, &sag, &step, utili1, &ph, &po, &pc, utili2, &nh, &no, &nc,
+           reinterpret_cast<int32_t*>(utili3), &th, &to, &tc, &status);
+    ysyinc();
+  }
+  // The values ysysio prints for a stored face, by label.
+  static std::string printed(int32_t face, const std::string& label) {
+    const int32_t four = 4;
+    int32_t status = 0;
+    testing::internal::CaptureStdout();
+    ysysio(&four, &face, &status);
+    const std::string out = testing::internal::GetCapturedStdout();
+    std::regex line(" " + label + R"(\s*= ?(\S+))");
+    std::smatch mt;
+    return std::regex_search(out, mt, line) ? std::string(mt[1]) : "?";
+  }
+  // Meshes face 1 of the face's topology tables through phase 1 (and phase
+  // 2 when asked) with the working values of this step, calls `inspect`
+  // on the current face, stores it, calls `stored`, and gives every table
+  // back.
+  template <class Inspect, class Stored>
+  void phases(int32_t face, double step, bool second, Inspect inspect, Stored stored) {
+    prime(face, 0.01, step);
+    const int32_t id = m.id(face), zero = 0, one = 1, store = 1, release = 3;
+    int32_t status = 0;
+    ASSERT_EQ(ysyt01(&id, &zero, nullptr, &status), 0) << status;
+    int32_t scratch[18] = {0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0};
+    ysysio(&zero, &one, &status);
+    ysyf21(&one, scratch, &status);
+    EXPECT_EQ(status, 0);
+    if (second) {
+      ysyf22(&one, scratch, &status);
+      EXPECT_EQ(status, 0) << step;
+    }
+    inspect();
+    ysysio(&store, &one, &status);
+    stored();
+    if (scratch[0]) detes(&scratch[0]);
+    ysysi2(&release, &status);
+    ysyt03();
+    ysyinc();
+  }
+  // What the face check prints for the current face.
+  static std::string check() {
+    testing::internal::CaptureStdout();
+    ysyfd3();
+    return testing::internal::GetCapturedStdout();
+  }
+  // The integrity check's findings, less the one this model gives by
+  // design: its edge curves are arcs in the plane's (u, v), which the check
+  // does not read as curves in space.
+  static std::vector<std::string> problems() {
+    std::vector<std::string> out;
+    for (auto& p : kov::fx::verify())
+      if (p.find("edge whose curve cannot be read") == std::string::npos) out.push_back(p);
+    return out;
+  }
+  kov::fx::Model m;
+};
+
+TEST_F(FaceMesh, PlaneSquareThroughPhaseOne) {
+  const int32_t face = rectangle(1.0, 1.0);
+  prime(face, 0.01, 1.0);
+  const int before = kov::test::pool_blocks(1);
+  phases(
+      face, 1.0, false,
+      [] {
+        // The face's tables are sound: the check prints nothing.
+        EXPECT_EQ(check(), "");
+      },
+      [] {
+        // One contour of four edges; a step of 1 gives grid steps of
+        // 1/sqrt(2): three lines each way over the unit square.
+        EXPECT_EQ(printed(1, "NBXCON"), "1");
+        EXPECT_EQ(printed(1, "NBXARE"), "4");
+        EXPECT_EQ(printed(1, "NIU"), "3");
+        EXPECT_EQ(printed(1, "NIV"), "3");
+        EXPECT_EQ(printed(1, "NBXFON"), "6");
+        // The box in patch coordinates: patch 1, local 0 to 1.
+        EXPECT_EQ(std::stod(printed(1, "UMIN")), 1.0);
+        EXPECT_EQ(std::stod(printed(1, "UMAX")), 2.0);
+        EXPECT_EQ(std::stod(printed(1, "VMAX")), 2.0);
+        // Eight contour points (two an edge) and one crossing of the
+        // middle line per edge.
+        EXPECT_EQ(printed(1, "NBXSOM"), "12");
+      });
+  EXPECT_EQ(kov::test::pool_blocks(1), before);
+  EXPECT_TRUE(problems().empty());
+}
+
+TEST_F(FaceMesh, PhaseOneGridsAndCrossingsAreSound) {
+  // Faces whose contours cross grid lines between points and run along
+  // them: the grid counts follow the step, and the check finds no fault.
+  struct Case {
+    std::vector<std::array<double, 2>> corners;
+    double step;
+    const char* niu;
+    const char* niv;
+  };
+  const Case cases[] = {
+      {{{0, 0}, {2, 0}, {2, 1}, {0, 1}}, 0.5, "7", "4"},
+      {{{0, 0}, {1, 0}, {0, 1}}, 1.0, "3", "3"},
+      {{{0, 0}, {3, 0.5}, {2.5, 2}, {0.5, 1.5}}, 0.4, "12", "9"},
+  };
+  for (const Case& c : cases)
+    phases(
+        polygon_face(c.corners), c.step, false, [&] { EXPECT_EQ(check(), "") << c.step; },
+        [&] {
+          EXPECT_EQ(printed(1, "NIU"), c.niu);
+          EXPECT_EQ(printed(1, "NIV"), c.niv);
+        });
+  EXPECT_TRUE(problems().empty());
+}
+
+TEST_F(FaceMesh, PhaseTwoCellsAreClosedLoops) {
+  // After phase 2 every cell the face touches has a closed ring of bars
+  // that keeps the cell on its left; the check, which walks them, finds no
+  // fault. One cell a grid cell plus the remainder; no loop records for a
+  // face of one contour.
+  struct Case {
+    std::vector<std::array<double, 2>> corners;
+    double step;
+    const char* cells;
+    int touched;  // cells with a ring
+  };
+  const Case cases[] = {
+      {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 1.0, "5", 4},
+      {{{0, 0}, {2, 0}, {2, 1}, {0, 1}}, 0.5, "19", 18},
+      // The diagonal runs through a grid node.
+      {{{0, 0}, {1, 0}, {0, 1}}, 1.0, "5", -1},
+      {{{0, 0}, {3, 0.5}, {2.5, 2}, {0.5, 1.5}}, 0.4, "89", -1},
+  };
+  for (const Case& c : cases)
+    phases(
+        polygon_face(c.corners), c.step, true,
+        [&] {
+          EXPECT_EQ(check(), "") << c.step;
+          testing::internal::CaptureStdout();
+          const int32_t one = 1;
+          ysyfd4(&one);
+          const std::string dump = testing::internal::GetCapturedStdout();
+          int listed = 0;
+          for (size_t at = dump.find(" NO MAILLE"); at != std::string::npos; at = dump.find(" NO MAILLE", at + 1))
+            ++listed;
+          if (c.touched >= 0) EXPECT_EQ(listed, c.touched) << c.step;
+          EXPECT_GT(listed, 0);
+        },
+        [&] {
+          EXPECT_EQ(printed(1, "NBXMAI"), c.cells);
+          EXPECT_EQ(printed(1, "NBXLOO"), "0");
+        });
+  EXPECT_TRUE(problems().empty());
+}
+
+TEST_F(FaceMesh, InterfaceRunGoesPastPhaseOne) {
+  const int32_t face = rectangle(2.0, 1.0);
+  const int before = kov::test::pool_blocks(1);
+  const int32_t id = m.id(face), context = 0;
+  const double sag = 0.01, step = 0.5;
+  int32_t ph = 0, po = 0, pc = 0, nh = 0, no = 0, nc = 0, th = 0, to = 0, tc = 0, status = 0;
+  EXPECT_EQ(gcwtri(&context, &id, &sag, &step, utili1, &ph, &po, &pc, utili2, &nh, &no, &nc,
+                   reinterpret_cast<int32_t*>(utili3), &th, &to, &tc, &status),
+            1);
+  // Phase 1 meshes the face without a fault; the run stops at the first
+  // step not built after it.
+  for (auto& t : kov::test::tess_traces())
+    for (const char* name : {"YSYF21", "YSYFA2", "FOUGES", "YSYFA3", "YSYFA5", "YSYFA6", "YSYFA7", "YSYF99", "YSYF1"})
+      EXPECT_EQ(t.second.find(name), std::string::npos) << t.second;
+  EXPECT_EQ(status, 4775);
+  EXPECT_EQ(pc + nc + tc, 0);
+  EXPECT_EQ(kov::test::pool_blocks(1), before);
+  EXPECT_TRUE(problems().empty());
+}
+
+TEST_F(FaceMesh, SplitLeavesPlaneFacesAndEmptyFacesAlone) {
+  // A face on a plane is not split; a face on a patchwork surface without
+  // cells gets no sub-face, and is marked split.
+  const kov::fx::Solid cyl = m.cylinder();
+  const int32_t id = m.id(cyl.volume), zero = 0;
+  int32_t status = 0;
+  ASSERT_EQ(ysyt01(&id, &zero, nullptr, &status), 0) << status;
+  int split = 0;
+  for (int32_t f = 1; f <= 3; ++f) {
+    ysysio(&zero, &f, &status);
+    const int32_t store = 1;
+    ysysio(&store, &f, &status);
+    EXPECT_EQ(ysyne3(&f, &status), 0) << f;
+    EXPECT_EQ(status, 0);
+    if (printed(f, "IFMAIL") == "3") ++split;
+    EXPECT_EQ(printed(f, "IFSSUI"), "0");
+  }
+  // Two discs on planes, one side on a patchwork surface.
+  EXPECT_EQ(split, 1);
+  EXPECT_TRUE(kov::fx::verify().empty());
+}
+
+}  // namespace
