@@ -7,7 +7,9 @@
 
 #include "cdbtable.h"
 #include "kov/fail.h"
+#include "kov/lxsyscomd.h"
 #include "kovcdbentity.h"
+#include "kovlxsystem.h"
 #include "kovtopology.h"
 #include "primitive_records.h"
 
@@ -141,5 +143,15 @@ int32_t kov::gen::refuse_generator(int32_t* status, int32_t* result, int32_t cod
   *result = 0;
   erase_faces(faces, n);
   report(status, code, step, name8);
+  return 0;
+}
+
+int32_t kov::gen::iso_scratch(const int32_t* surface, int32_t* table, int32_t* nu, int32_t* nv, int32_t* code) {
+  const NodeRecord patchwork = record_of(surface, 2);
+  if (!patchwork.found()) return *code = 202, 1;
+  *nu = patchwork.word(1, 1);
+  *nv = patchwork.word(1, 2);
+  table[2] = 14 * std::max(*nu, *nv) + 100;
+  if (altes(data, &table[4], &table[2], &table[1], &table[0]) != 0) return *code = 36, 2;
   return 0;
 }

@@ -47,6 +47,13 @@ void undo_surface_faces(int32_t* faces, int32_t* curves, int32_t* curve_count, i
 int32_t refuse_generator(int32_t* status, int32_t* result, int32_t code, int32_t step, const int32_t* faces,
                          int32_t n, const char* name8);
 
+// The patch counts of a patchwork surface (its record 2) and a scratch
+// table for its iso-curve points (14 reals per patch of the larger
+// direction, plus 100) taken in `table` (a five-word descriptor). Answers
+// the failing step: 1 no record (code 202), 2 the table refused (36); 0
+// on success.
+int32_t iso_scratch(const int32_t* surface, int32_t* table, int32_t* nu, int32_t* nv, int32_t* code);
+
 // The records of nodes and surfaces, read as the solid evaluation reads
 // them.
 using NodeRecord = kov::ev::Record;

@@ -92,11 +92,8 @@ int32_t prfsp2(const int32_t* sectors, const int32_t* surface, const unsigned ch
     bftier(&diag, "PRFSP2; ", 8);
     return 1;
   };
-  const kov::gen::NodeRecord patchwork = kov::gen::record_of(surface, 2);
-  if (!patchwork.found()) return end(202, 1);
-  const int32_t nu = patchwork.word(1, 1), nv = patchwork.word(1, 2);
-  table[2] = 14 * std::max(nu, nv) + 100;
-  if (altes(data, &table[4], &table[2], &table[1], &table[0]) != 0) return end(36, 2);
+  int32_t nu = 0, nv = 0, code = 0;
+  if (const int32_t failed = kov::gen::iso_scratch(surface, table, &nu, &nv, &code)) return end(code, failed);
   double* iso = data + (table[1] - 1);
   const ExactSphere s = sphere_of(surface);
   if (s.form != 5) return end(202, 3);
