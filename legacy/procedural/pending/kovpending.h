@@ -30,6 +30,10 @@ KOV_API int32_t putra2(const int32_t* element, const int32_t* type, int32_t* tab
                        int32_t* status);
 KOV_API int32_t putra3(int32_t* table, int32_t* handle, int32_t* status);
 KOV_API int32_t s2trinv(const int32_t* element, int32_t* status);
+// Links of one copied user-parameter element (source, copy, status).
+KOV_API int32_t pudupt(const int32_t* source, const int32_t* copy, int32_t* status);
+// Rebuild of a moved sweep node (node, index, result in/out, status).
+KOV_API int32_t travlo(const int32_t* node, const int32_t* index, int32_t* result, int32_t* status);
 
 // ---- subsystem 4 (solid node tree): record and block services
 KOV_API int32_t sotrfr(const int32_t* element, const double* matrix, const int32_t* classify, int32_t* count,
@@ -39,6 +43,28 @@ KOV_API int32_t trapol(double* reals, int32_t* words, int16_t* halves, const dou
 KOV_API int32_t sox7(const int32_t* element, int32_t* flag, int32_t* status);
 KOV_API int32_t sopauw(const int32_t* solid, int32_t* output, const int32_t* mode, int32_t* status);
 KOV_API int32_t soldpx(const int32_t* element, const int32_t* option1, const int32_t* option2, int32_t* copy,
+                       int32_t* status);
+// Services of the solid node tree that the placed-node moves call.
+// answer := the node's logical switch (never set here: false); 27 when the
+// identifier names no solid node.
+KOV_API int32_t solext(const int32_t* identifier, int32_t* answer, int32_t* status);
+// The single element of a node: none is supplied (outputs cleared).
+KOV_API int32_t sol245(const int32_t* node, int32_t* element, int32_t* integer, double* value, double* stamp,
+                       int32_t* status);
+KOV_API int32_t som245(const int32_t* node, const int32_t* element, const int32_t* integer, const double* value,
+                       const double* stamp, int32_t* status);
+// Copies of the face-set frontier element under an element, moved by the
+// matrix.
+KOV_API int32_t traitm(const int32_t* element, const int32_t* mode, const double* value, const double* matrix,
+                       int32_t* copies, int32_t* status);
+// Rewrites a sweep node's profile parameters.
+KOV_API int32_t soswec(const int32_t* node, int32_t* status);
+// Erases an element with its sons: skins, faces and volumes always, other
+// sons when nothing else refers to them.
+KOV_API int32_t soeffc(const int32_t* element, int32_t* status);
+// Mode 3: result 1 when the first value is later, -1 earlier, 0 equal;
+// another mode 256.
+KOV_API int32_t datdif(const double* first, const double* second, const int32_t* mode, int32_t* result,
                        int32_t* status);
 
 // ---- subsystem 5 (solid evaluation)

@@ -224,3 +224,66 @@ KOV_API int32_t soldpx(const int32_t* element, const int32_t* option1, const int
   *copy = made;
   return 0;
 }
+
+// Provisional forms of the solid node tree's services that the placed-node
+// moves call.
+KOV_API int32_t solext(const int32_t* identifier, int32_t* answer, int32_t* status) {
+  *status = 0;
+  *answer = kov::kFalse;
+  int32_t node = 0, type = 0, subtype = 0;
+  if (giucnz(identifier, &node, status) != 0 || lectyp(&node, &type, &subtype) != 0 || type != 255)
+    return kov::fail_quietly(status, 27);
+  return 0;
+}
+
+KOV_API int32_t sol245(const int32_t*, int32_t* element, int32_t* integer, double* value, double* stamp,
+                       int32_t* status) {
+  *status = 0;
+  *element = 0;
+  *integer = 0;
+  *value = 0.0;
+  *stamp = 0.0;
+  return 0;
+}
+
+KOV_API int32_t som245(const int32_t*, const int32_t*, const int32_t*, const double*, const double*,
+                       int32_t* status) {
+  *status = 0;
+  return 0;
+}
+
+KOV_API int32_t traitm(const int32_t*, const int32_t*, const double*, const double*, int32_t*, int32_t* status) {
+  return kov::pending::refuse("TRAITM  ", status);
+}
+
+KOV_API int32_t soswec(const int32_t*, int32_t* status) { return kov::pending::refuse("SOSWEC  ", status); }
+
+KOV_API int32_t datdif(const double* first, const double* second, const int32_t* mode, int32_t* result,
+                       int32_t* status) {
+  *status = 0;
+  *result = 0;
+  if (*mode != 3) return kov::fail_quietly(status, 256);
+  *result = *first > *second ? 1 : *first < *second ? -1 : 0;
+  return 0;
+}
+
+KOV_API int32_t soeffc(const int32_t* element, int32_t* status) {
+  *status = 0;
+  int32_t n = 0;
+  lectp0(element, &n);
+  std::vector<int32_t> sons(static_cast<std::size_t>(n > 0 ? n : 1), 0);
+  if (n > 0) lectp1(element, &n, sons.data());
+  if (mbueff(element, status) != 0) return kov::fail_quietly(status, 27);
+  std::sort(sons.begin(), sons.begin() + (n > 0 ? n : 0));
+  for (int32_t k = 0; k < n; ++k) {
+    const int32_t son = sons[static_cast<std::size_t>(k)];
+    if (son == 0 || (k > 0 && son == sons[static_cast<std::size_t>(k) - 1])) continue;
+    int32_t type = 0, subtype = 0, fathers = 0;
+    if (lectyp(&son, &type, &subtype) != 0) continue;  // gone already
+    if (type == 232) type = subtype;
+    lecnfi(&son, &fathers);
+    if (type != 6 && type != 7 && type != 13 && fathers > 0) continue;
+    if (soeffc(&son, status) != 0) return 1;
+  }
+  return 0;
+}

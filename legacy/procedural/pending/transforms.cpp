@@ -28,3 +28,9 @@ int32_t putra3(int32_t*, int32_t* handle, int32_t* status) {
   return 0;
 }
 int32_t s2trinv(const int32_t*, int32_t* status) { return refuse("S2TRINV ", status); }
+
+// Rebuild of a moved sweep node: not built yet.
+int32_t travlo(const int32_t*, const int32_t*, int32_t*, int32_t* status) { return refuse("TRAVLO  ", status); }
+
+// Links of one copied user-parameter element: not built yet.
+int32_t pudupt(const int32_t*, const int32_t*, int32_t* status) { return refuse("PUDUPT  ", status); }

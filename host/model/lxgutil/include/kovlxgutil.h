@@ -140,3 +140,6 @@ KOV_EXPORT void reset_solid_road_settings();
 #endif
 // Makes an element visible on the host's display: nothing to show here.
 KOV_API int32_t visele(const int32_t* element);
+// The date-time stamp of an element as an 8-byte value (mode 3): no stamps
+// are kept here, so 3999 with a trace and nothing written.
+KOV_API int32_t acctms(const int32_t* element, const int32_t* mode, double* stamp, int32_t* status);
