@@ -451,16 +451,21 @@ std::vector<int16_t> orientations(const std::vector<int32_t>& faces) {
   return out;
 }
 
+// The volume's record 2 as the host keeps it: two header words, then its
+// box as six single-precision reals.
+bool give_volume_record(int32_t volume) {
+  const std::vector<double> header(5, 0.0);
+  int32_t address = 0, status = 0;
+  const int32_t kind = 2, length = 5, flag = 1;
+  return moddes(&volume, &kind, &length, header.data(), &flag, &address, &status) == 0;
+}
+
 TEST(MovesByClass, AVolumeIsTurnedOverUnderAMirrorOnlyAndOnce) {
   for (const Move& mv : kMoves) {
     Model m;
     const kov::fx::Solid s = m.cube();
-    // The volume's record 2 as the host keeps it: two header words, then
-    // its box as six single-precision reals.
-    const std::vector<double> header(5, 0.0);
-    int32_t address = 0, status = 0;
-    const int32_t kind = 2, length = 5, flag = 1;
-    ASSERT_EQ(moddes(&s.volume, &kind, &length, header.data(), &flag, &address, &status), 0);
+    ASSERT_TRUE(give_volume_record(s.volume));
+    int32_t status = 0;
     const std::vector<int16_t> before = orientations(s.faces);
     const int32_t list[1] = {s.volume}, count = 1;
     status = -1;
@@ -822,12 +827,7 @@ TEST(GeneralMoves, AVolumeIsTurnedOverForANegativeDeterminantOnly) {
                         Case{"determinant 0", kFlat, false}}) {
     Model m;
     const kov::fx::Solid s = m.cube();
-    // The volume's record 2 as the host keeps it (a block element in exact
-    // form), which the move requires.
-    const std::vector<double> header(5, 0.0);
-    int32_t address = 0, status = 0;
-    const int32_t kind = 2, length = 5, flag = 1;
-    ASSERT_EQ(moddes(&s.volume, &kind, &length, header.data(), &flag, &address, &status), 0);
+    ASSERT_TRUE(give_volume_record(s.volume));
     const std::vector<int16_t> before = orientations(s.faces);
     int32_t failing = 0;
     EXPECT_EQ(general_move({s.volume}, c.m, &failing), 0) << c.what;

@@ -10,12 +10,12 @@
 #include "kovlxsystem.h"
 #include "kovmaths_numeric.h"
 #include "kovtransforms.h"
+#include "interface.h"
 #include "neighbours.h"
 
 namespace {
 
 constexpr int32_t kWorkspaceByte = 624;
-constexpr int32_t kStateFlagByte = 34;  // bit 0: the temporary-result flag
 
 bool finite_matrix(const double* m) {
   for (int k = 0; k < 12; ++k)
@@ -55,19 +55,7 @@ int32_t apply(const int32_t* element, const int32_t* type, const double* matrix,
                                                                                                             : 0;
 }
 
-// The end of an interface routine: success closes the call; a failure asks
-// giufin and closes.
-int32_t finish(int32_t* status, const char* name) {
-  if (*status == 0) {
-    giuclo(name, 8);
-    return 0;
-  }
-  const int32_t diag = *status;
-  bftier(&diag, name, 8);
-  const int32_t answer = giufin(status) & 1;
-  giuclo(name, 8);
-  return answer;
-}
+int32_t finish(int32_t* status, const char* name) { return kov::trf::finish_call(status, name); }
 
 }  // namespace
 
@@ -137,9 +125,7 @@ int32_t gtsrp1(const int32_t* context, const int32_t* entity, const int32_t* tra
   kov::gm::open(kName);
   *status = 0;
   if (giuchg(context, status) != 0) return finish(status, kName);
-  unsigned char* flag = reinterpret_cast<unsigned char*>(ensor) + static_cast<std::ptrdiff_t>(decalv[3]) +
-                        kStateFlagByte;
-  *flag = static_cast<unsigned char>(*flag & ~1u);
+  kov::trf::take_temporary_flag();  // no temporary result is made: the flag is only cleared
   int32_t element = 0, code = 0, third = 0, found = 0, type = 0, subtype = 0;
   if (giucn1(entity, &element, &code, &third, &found, status) != 0) return finish(status, kName);
   giuuty(&element, &type, &subtype);

@@ -101,6 +101,17 @@ void move_general(Copy& c, const Move& mv, int32_t* concerned, int32_t* status) 
   if (failing > 0 && failing <= m && *status == 142) *concerned = c.sources[static_cast<std::size_t>(failing) - 1];
 }
 
+// How the model database moves the element's family (isotra): 1 as the
+// list that fampar gives, 0 through the family table, -1 the call ends with
+// isotra's status.
+int32_t transfer_route(const int32_t* element, int32_t* status) {
+  int32_t answers[3] = {0, 0, 0};
+  const int32_t three = 3, types[3] = {0, 10, 12};
+  const int32_t answer = isotra(element, &three, types, answers, status);
+  if (answer == 3) return -1;
+  return answer == 2 || (answers[2] & 1) != 0 ? 1 : 0;
+}
+
 // The plain copy of the element and what the model database lists with it
 // (the body of dupfel, dupele and dupcel's family route). True when the
 // call goes on to the move; nothing to copy answers false with status 0.
@@ -146,11 +157,9 @@ int32_t copy_element(int32_t* isolation, const double* matrix, const int32_t* el
     plain = (logical & 1) != 0;
   }
   if (!plain) {
-    int32_t answers[3] = {0, 0, 0};
-    const int32_t three = 3, types[3] = {0, 10, 12};
-    const int32_t answer = isotra(element, &three, types, answers, status);
-    if (answer == 3) return *status != 0 ? 1 : 0;
-    plain = answer == 2 || (answers[2] & 1) != 0;
+    const int32_t route = transfer_route(element, status);
+    if (route < 0) return *status != 0 ? 1 : 0;
+    plain = route == 1;
     if (!plain) {
       Move mv;
       mv.matrix = matrix;
@@ -283,11 +292,9 @@ int32_t dupcel(int32_t* isolation, const int32_t* homothety, const double* deter
     return 1;
   }
   if (!family) {
-    int32_t answers[3] = {0, 0, 0};
-    const int32_t three = 3, types[3] = {0, 10, 12};
-    const int32_t answer = isotra(element, &three, types, answers, status);
-    if (answer == 3) return *status != 0 ? 1 : 0;
-    family = answer == 2 || (answers[2] & 1) != 0;
+    const int32_t route = transfer_route(element, status);
+    if (route < 0) return *status != 0 ? 1 : 0;
+    family = route == 1;
     if (!family) {
       if (dupfa2(homothety, determinant, matrix, element, flag, copy, concerned, status) != 0) return 1;
       *isolation = kov::kTrue;
