@@ -974,6 +974,65 @@ TEST(GeneralMoves, ASolidSharingAConstructionWithOneLeftOutStopsBeforeAnyMove) {
   EXPECT_TRUE(verify().empty());
 }
 
+TEST(GeneralMoves, PointInterfacesFailSoftlyAndNodesRebuildTheirBoxes) {
+  // The point interfaces of types 46 and 47 are not served here: each
+  // gives 23 and the loop goes on to the next element.
+  {
+    Model m;
+    const int32_t curve_points = m.element(46), grid_points = m.element(47);
+    const int32_t point = m.point({1, 2, 3});
+    int32_t failing = -1;
+    EXPECT_EQ(general_move({curve_points, grid_points, point}, kDouble, &failing), 23);
+    EXPECT_EQ(failing, 0);
+    EXPECT_EQ(m.record(point, 2)[0], 3.0) << "the loop went on";
+    EXPECT_TRUE(verify().empty());
+  }
+  // A node whose property is 5 has its box records rebuilt around the
+  // moved axes; with kind 97, or without record 202, only its placements
+  // follow.
+  struct Case {
+    const char* what;
+    int32_t kind;
+    bool with_202, with_203;
+    int boxes;
+  };
+  const Case cases[] = {
+      {"one box", 5, true, false, 1},
+      {"two boxes", 5, true, true, 2},
+      {"kind 97", 97, true, true, 0},
+      {"no record 202", 5, false, true, 0},
+  };
+  for (const Case& c : cases) {
+    Model m;
+    std::vector<double> state(2, 0.0);
+    const int16_t property = 5;
+    std::memcpy(reinterpret_cast<unsigned char*>(state.data()) + 6, &property, sizeof property);
+    const auto axes = axis_record({1, 2, 3, 1, 0, 0, 0, 1, 0, 0, 0, 1});
+    const int32_t node = m.element(255, c.kind, {{2, placement(kIdentity)}, {34, placement(kIdentity)}, {3, axes},
+                                                 {172, state}});
+    const int32_t zero = 0, flag = 1;
+    int32_t address = 0, status = 0;
+    const int32_t twelve = 12, k202 = 202, k203 = 203, seven = 7;
+    if (c.with_202) ajodes(&node, &k202, &twelve, kIdentity, &flag, &address, &status);
+    if (c.with_203) ajodes(&node, &k203, &seven, axes.data(), &flag, &address, &status);
+    (void)zero;
+    int32_t failing = 0;
+    EXPECT_EQ(general_move({node}, kDouble, &failing), 0) << c.what;
+    EXPECT_EQ(placement(m.record(node, 2)), placement(kDouble)) << c.what;
+    EXPECT_EQ(placement(m.record(node, 34)), placement(kDouble)) << c.what;
+    for (int b = 0; b < 2; ++b) {
+      const double* r = m.record(node, b == 0 ? 3 : 203);
+      if (r == nullptr) continue;
+      const auto f = axis_floats(r);
+      const bool rebuilt = b < c.boxes;
+      EXPECT_NEAR(f[0], rebuilt ? 3.0f : 1.0f, 1e-5) << c.what << " box " << b;
+      EXPECT_NEAR(std::fabs(f[3]) + std::fabs(f[4]) + std::fabs(f[5]), rebuilt ? 2.0f : 1.0f, 1e-5)
+          << c.what << " box " << b;
+    }
+    EXPECT_TRUE(verify().empty()) << c.what;
+  }
+}
+
 // ------------------------------------------------- copies with the family
 
 unsigned char* family_flag() { return reinterpret_cast<unsigned char*>(&ges[decale[1]]) + 857; }

@@ -501,8 +501,8 @@ bool Run::element(int32_t i) {
       if (!has(&e, kind)) continue;
       int32_t answer = 0;
       if (supdat(&e, &kind, &work, &answer) != 0) return stop(110);
+      *status = 0;
     }
-    *status = 0;
   }
   const bool go_on = act(i, e, type_of(e));
   if (*status == kSoft) *failing = i + 1;
