@@ -902,6 +902,17 @@ TEST(GeneralMoves, RefusalsStopTheLoopWithTheirPositionAndGiveEveryWordBack) {
     EXPECT_EQ(word, 5) << c.what << ": the plane's transient word";
     EXPECT_TRUE(verify().empty()) << c.what;
   }
+  {
+    // A record that its transformer cannot move is a failure at its
+    // position, not a record left where it was.
+    Model m;
+    const int32_t scaled = m.element(29, 0, {{2, {1.0, 2.0, 3.0}}});
+    int32_t failing = 0;
+    EXPECT_EQ(general_move({scaled}, kDouble, &failing), 142);
+    EXPECT_EQ(failing, 1);
+    EXPECT_EQ(m.record(scaled, 2)[0], 1.0);
+    EXPECT_TRUE(verify().empty());
+  }
   Model m;
   std::vector<int32_t> list = {m.point({1, 2, 3})};
   const int32_t none = 0, h = 0;
