@@ -15,6 +15,7 @@
 #include "kovlxsystem.h"
 #include "kovtransforms.h"
 #include "toporecords.h"
+#include "poolcount.h"
 
 using kov::fx::Model;
 using kov::fx::verify;
@@ -450,16 +451,21 @@ std::vector<int16_t> orientations(const std::vector<int32_t>& faces) {
   return out;
 }
 
+// The volume's record 2 as the host keeps it: two header words, then its
+// box as six single-precision reals.
+bool give_volume_record(int32_t volume) {
+  const std::vector<double> header(5, 0.0);
+  int32_t address = 0, status = 0;
+  const int32_t kind = 2, length = 5, flag = 1;
+  return moddes(&volume, &kind, &length, header.data(), &flag, &address, &status) == 0;
+}
+
 TEST(MovesByClass, AVolumeIsTurnedOverUnderAMirrorOnlyAndOnce) {
   for (const Move& mv : kMoves) {
     Model m;
     const kov::fx::Solid s = m.cube();
-    // The volume's record 2 as the host keeps it: two header words, then
-    // its box as six single-precision reals.
-    const std::vector<double> header(5, 0.0);
-    int32_t address = 0, status = 0;
-    const int32_t kind = 2, length = 5, flag = 1;
-    ASSERT_EQ(moddes(&s.volume, &kind, &length, header.data(), &flag, &address, &status), 0);
+    ASSERT_TRUE(give_volume_record(s.volume));
+    int32_t status = 0;
     const std::vector<int16_t> before = orientations(s.faces);
     const int32_t list[1] = {s.volume}, count = 1;
     status = -1;
@@ -632,6 +638,624 @@ TEST(ConstructionMoves, ASweepFrameIsMadeDirectAgain) {
   int32_t status = 0;
   travsw(&node, &three, params, &status);
   EXPECT_EQ(status, 186) << "fewer than four parameters";
+}
+
+// ------------------------------------------------- placed solid nodes
+
+std::size_t model_size() { return kov::cdb::table().size(); }
+
+// A node of `kind` placed by `where`, with node data and the parameters.
+int32_t placed_node(Model& m, int32_t kind, const double* where, std::initializer_list<int32_t> params) {
+  const int32_t node = m.element(255, kind, {{14, {7.0, 8.0}}, {34, placement(where)}});
+  if (params.size() > 0) add_sons(node, params);
+  return node;
+}
+
+TEST(PlacedNodes, TheParametersAreCopiedIntoTheNodesOwnFrame) {
+  for (const bool always : {false, true}) {
+    Model m;
+    m.tolerance_set({1e-6, 1e-6, 1e6, 1e-12, 1e-6});
+    const int32_t plane = m.plane({11, 20, 32}, {1, 0, 0}, {0, 1, 0});
+    const int32_t line = m.line({11, 21, 30}, {0, 0, 1}, 0, 2);
+    const int32_t path = m.element(36);
+    const int32_t node = placed_node(m, 1, kShift, {plane, line, path});
+    int32_t result = -1, status = -1;
+    EXPECT_EQ((always ? travob : travo1)(&node, &result, &status), 0);
+    ASSERT_EQ(status, 0);
+    ASSERT_NE(result, node);
+    int32_t type = 0, kind = 0;
+    lectyp(&result, &type, &kind);
+    EXPECT_EQ(type, 255);
+    EXPECT_EQ(kind, 1);
+    EXPECT_EQ(m.record(result, 14)[1], 8.0) << "the node data is copied";
+    const auto params = sons_of(result);
+    ASSERT_EQ(params.size(), 3u);
+    const double* f = m.record(params[0], 2);
+    EXPECT_EQ((std::vector<double>{f[0], f[3], f[6]}), (std::vector<double>{1, 0, 2}));
+    const double* l = m.record(m.geometry(params[1]), 2);
+    EXPECT_EQ((std::vector<double>{l[3], l[4], l[5]}), (std::vector<double>{1, 1, 0}));
+    EXPECT_EQ(params[2], path) << "a point path is not copied";
+    EXPECT_EQ(m.record(plane, 2)[0], 11.0) << "the node's own parameters stay";
+    EXPECT_EQ(sons_of(node).size(), 3u);
+    EXPECT_TRUE(verify().empty());
+  }
+}
+
+TEST(PlacedNodes, WhatNeedsNoMoveIsTheNodeItself) {
+  struct Case {
+    const char* what;
+    int32_t kind;
+    const double* where;
+    bool overlaid, always;
+    bool itself;
+  };
+  const double quarter[12] = {0, 1, 0, -1, 0, 0, 0, 0, 1, 0, 0, 0};
+  const Case cases[] = {
+      {"identity placement", 1, kIdentity, false, false, true},
+      {"identity placement, travob", 1, kIdentity, false, true, false},
+      {"identity placement, overlaid", 1, kIdentity, true, false, false},
+      {"kind 26", 26, quarter, false, false, true},
+      {"kind 34, travob", 34, quarter, false, true, true},
+      {"kind 46", 46, quarter, false, false, true},
+      {"single element, none", 18, quarter, false, false, true},
+  };
+  for (const Case& c : cases) {
+    Model m;
+    m.tolerance_set({1e-6, 1e-6, 1e6, 1e-12, 1e-6});
+    const int32_t plane = m.plane({1, 0, 0}, {1, 0, 0}, {0, 1, 0});
+    const int32_t node = c.kind == 18 ? placed_node(m, c.kind, c.where, {}) : placed_node(m, c.kind, c.where, {plane});
+    if (c.overlaid) kov::cdb::find(node)->overlaid = true;
+    const std::size_t before = model_size();
+    int32_t result = 0, status = -1;
+    EXPECT_EQ((c.always ? travob : travo1)(&node, &result, &status), 0);
+    EXPECT_EQ(status, 0) << c.what;
+    if (c.itself) {
+      EXPECT_EQ(result, node) << c.what;
+      EXPECT_EQ(model_size(), before) << c.what << ": nothing copied";
+    } else {
+      EXPECT_NE(result, node) << c.what;
+      ASSERT_EQ(sons_of(result).size(), 1u) << c.what;
+      EXPECT_NE(sons_of(result)[0], plane) << c.what;
+      EXPECT_EQ(m.record(sons_of(result)[0], 2)[0], 1.0) << c.what << ": moved by the identity";
+    }
+    EXPECT_TRUE(verify().empty());
+  }
+}
+
+TEST(PlacedNodes, ASingleElementNodeMovesItsOneParameter) {
+  Model m;
+  m.tolerance_set({1e-6, 1e-6, 1e6, 1e-12, 1e-6});
+  const int32_t plane = m.plane({11, 20, 30}, {1, 0, 0}, {0, 1, 0});
+  const int32_t node = placed_node(m, 18, kShift, {plane});
+  int32_t result = 0, status = -1;
+  EXPECT_EQ(travo1(&node, &result, &status), 0);
+  EXPECT_EQ(status, 0);
+  ASSERT_NE(result, node);
+  ASSERT_EQ(sons_of(result).size(), 1u);
+  EXPECT_EQ(m.record(sons_of(result)[0], 2)[0], 1.0);
+  EXPECT_TRUE(verify().empty());
+}
+
+TEST(PlacedNodes, ManyParametersTakeATableThatIsGivenBack) {
+  Model m;
+  m.tolerance_set({1e-6, 1e-6, 1e6, 1e-12, 1e-6});
+  std::vector<int32_t> planes;
+  for (int k = 0; k < 11; ++k) planes.push_back(m.plane({10.0 + k, 20, 30}, {1, 0, 0}, {0, 1, 0}));
+  const int32_t node = m.element(255, 1, {{14, {7.0}}, {34, placement(kShift)}});
+  const int32_t n = 11, code = 0;
+  int32_t first = 0, count = 0, status = 0;
+  ASSERT_EQ(ajopar(&node, &n, &code, planes.data(), &first, &count, &status), 0);
+  const int32_t tables = kov::test::pool_blocks(1);
+  int32_t result = 0;
+  EXPECT_EQ(travo1(&node, &result, &status), 0);
+  EXPECT_EQ(status, 0);
+  const auto params = sons_of(result);
+  ASSERT_EQ(params.size(), 11u);
+  for (int k = 0; k < 11; ++k) EXPECT_EQ(m.record(params[static_cast<std::size_t>(k)], 2)[0], k);
+  // The records of the new elements are work tables too: once they are
+  // erased, the count is back.
+  for (int32_t p : params) mbueff(&p, &status);
+  mbueff(&result, &status);
+  EXPECT_EQ(kov::test::pool_blocks(1), tables);
+  EXPECT_TRUE(verify().empty());
+}
+
+TEST(PlacedNodes, AFailureLeavesNoResultAndErasesWhatWasMade) {
+  struct Case {
+    const char* what;
+    int32_t kind;
+    bool singular, data14, bad_parameter;
+    int32_t status;
+  };
+  const Case cases[] = {
+      {"singular placement", 1, true, true, false, 186},
+      {"no node data", 1, false, false, false, 202},
+      {"a parameter that cannot be moved", 1, false, true, true, 27},
+      {"a sweep whose profile cannot be rebuilt", 24, false, true, false, 3999},
+  };
+  for (const Case& c : cases) {
+    Model m;
+    m.tolerance_set({1e-6, 1e-6, 1e6, 1e-12, 1e-6});
+    const double flat[12] = {1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0};
+    const int32_t plane = m.plane({11, 20, 32}, {1, 0, 0}, {0, 1, 0});
+    const int32_t frame = m.element(8, 0, {{2, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}}});
+    const int32_t other = c.bad_parameter ? m.element(9) : m.plane({1, 2, 3}, {1, 0, 0}, {0, 1, 0});
+    const int32_t node = m.element(255, c.kind, {{34, placement(c.singular ? flat : kShift)}});
+    if (c.data14) {
+      const int32_t kind = 14, len = 1, flag = 1;
+      const double w = 7.0;
+      int32_t address = 0, st = 0;
+      ajodes(&node, &kind, &len, &w, &flag, &address, &st);
+    }
+    add_sons(node, {plane, frame, other});
+    const std::size_t before = model_size();
+    const int32_t tables = kov::test::pool_blocks(1);
+    int32_t result = -1, status = 0;
+    EXPECT_EQ(travob(&node, &result, &status), 0);
+    EXPECT_EQ(status, c.status) << c.what;
+    EXPECT_EQ(result, 0) << c.what;
+    EXPECT_EQ(model_size(), before) << c.what << ": the copies are erased";
+    EXPECT_EQ(kov::test::pool_blocks(1), tables) << c.what;
+    EXPECT_EQ(sons_of(node).size(), 3u) << c.what;
+    EXPECT_TRUE(verify().empty()) << c.what;
+  }
+}
+
+// ------------------------------------------------- moves under a general matrix
+
+const double kDouble[12] = {2, 0, 0, 0, 2, 0, 0, 0, 2, 1, 0, 0};
+const double kDoubleMirror[12] = {-2, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0};
+const double kFlat[12] = {1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0};
+
+int32_t general_move(std::vector<int32_t> list, const double* m, int32_t* failing, bool homothety = false) {
+  const int32_t n = static_cast<int32_t>(list.size()), h = homothety ? 1 : 0;
+  const std::vector<int32_t> given = list;
+  double det = 0.0;
+  int32_t status = -1;
+  dupob4(list.data(), &n, m, &h, &det, failing, &status);
+  EXPECT_EQ(list, given) << "every entry given back";
+  return status;
+}
+
+TEST(GeneralMoves, AVolumeIsTurnedOverForANegativeDeterminantOnly) {
+  struct Case {
+    const char* what;
+    const double* m;
+    bool turned;
+  };
+  for (const Case& c : {Case{"scale by 2", kDouble, false}, Case{"mirror and scale", kDoubleMirror, true},
+                        Case{"determinant 0", kFlat, false}}) {
+    Model m;
+    const kov::fx::Solid s = m.cube();
+    ASSERT_TRUE(give_volume_record(s.volume));
+    const std::vector<int16_t> before = orientations(s.faces);
+    int32_t failing = 0;
+    EXPECT_EQ(general_move({s.volume}, c.m, &failing), 0) << c.what;
+    const std::vector<int16_t> after = orientations(s.faces);
+    for (std::size_t k = 0; k < before.size(); ++k) EXPECT_EQ(after[k], c.turned ? -before[k] : before[k]) << c.what;
+    EXPECT_TRUE(verify().empty()) << c.what;
+  }
+}
+
+TEST(GeneralMoves, RecordsFollowTheMatrixAndUnboundedLineEndsStayAtTheBound) {
+  Model m;
+  m.tolerance_set({1e-6, 1e-6, 1e6, 1e-12, 1e-6});
+  const int32_t point = m.point({1, 2, 3});
+  const int32_t plane = m.plane({1, 0, 2}, {1, 0, 0}, {0, 1, 0});
+  const int32_t axes = m.element(8, 0, {{2, {1, 0, 0, 0, 1, 0, 0, 0, 1, 3, 4, 5}}});
+  const int32_t bounded = m.geometry(m.line({1, 1, 0}, {0, 0, 1}, 0, 1));
+  const int32_t unbounded = m.geometry(m.line({0, 0, 0}, {1, 0, 0}, -3e6, 3e6));
+  const int32_t zero = 0, mark = 77;
+  modiztr(&plane, &zero, &mark);
+  int32_t failing = -1;
+  EXPECT_EQ(general_move({point, plane, axes, bounded, unbounded}, kDouble, &failing), 0);
+  EXPECT_EQ(failing, 0);
+  auto first = [&](int32_t e, int n) {
+    const double* r = m.record(e, 2);
+    return std::vector<double>(r, r + n);
+  };
+  EXPECT_EQ(first(point, 3), (std::vector<double>{3, 4, 6}));
+  const double* f = m.record(plane, 2);
+  EXPECT_EQ((std::vector<double>{f[0], f[3], f[6]}), (std::vector<double>{3, 0, 4})) << "origin";
+  EXPECT_EQ((std::vector<double>{f[1], f[4], f[7]}), (std::vector<double>{2, 0, 0})) << "first direction";
+  int32_t word = 0;
+  lecztr(&plane, &zero, &word);
+  EXPECT_EQ(word, 77) << "the plane's transient word is given back";
+  EXPECT_EQ(first(axes, 12), (std::vector<double>{2, 0, 0, 0, 2, 0, 0, 0, 2, 7, 8, 10}));
+  EXPECT_EQ(first(bounded, 6), (std::vector<double>{0, 0, 2, 3, 2, 0}));
+  const double* b = m.record(bounded, 3);
+  EXPECT_EQ((std::vector<double>{b[0], b[1]}), (std::vector<double>{0, 1}));
+  const double* u = m.record(unbounded, 3);
+  EXPECT_EQ((std::vector<double>{u[0], u[1]}), (std::vector<double>{-1e6, 1e6})) << "ends at the model bound";
+  EXPECT_TRUE(verify().empty());
+}
+
+TEST(GeneralMoves, RefusalsStopTheLoopWithTheirPositionAndGiveEveryWordBack) {
+  struct Case {
+    const char* what;
+    int32_t type;
+    bool temporary;
+    int32_t status, failing;
+    bool last_moved;
+  };
+  const Case cases[] = {
+      {"a sweep node's record kind", 24, false, 142, 3, false},
+      {"a temporary element of that type", 24, true, 0, 0, true},
+      {"a user-parameter element", 137, false, 263, 0, false},
+      {"a grid without its record", 25, false, 142, 3, false},
+  };
+  for (const Case& c : cases) {
+    Model m;
+    const int32_t a = m.point({1, 2, 3}), b = m.point({0, 0, 0});
+    const int32_t odd = m.element(c.type, 0, {}, c.temporary);
+    const int32_t plane = m.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+    const int32_t last = m.point({4, 5, 6});
+    const int32_t zero = 0, mark = 5;
+    modiztr(&plane, &zero, &mark);
+    int32_t failing = -1;
+    EXPECT_EQ(general_move({a, b, odd, plane, last}, kDouble, &failing), c.status) << c.what;
+    EXPECT_EQ(failing, c.failing) << c.what;
+    EXPECT_EQ(m.record(a, 2)[0], 3.0) << c.what << ": moved before the failure";
+    EXPECT_EQ(m.record(last, 2)[0], c.last_moved ? 9.0 : 4.0) << c.what;
+    int32_t word = 0;
+    lecztr(&plane, &zero, &word);
+    EXPECT_EQ(word, 5) << c.what << ": the plane's transient word";
+    EXPECT_TRUE(verify().empty()) << c.what;
+  }
+  {
+    // A record that its transformer cannot move is a failure at its
+    // position, not a record left where it was.
+    Model m;
+    const int32_t scaled = m.element(29, 0, {{2, {1.0, 2.0, 3.0}}});
+    int32_t failing = 0;
+    EXPECT_EQ(general_move({scaled}, kDouble, &failing), 142);
+    EXPECT_EQ(failing, 1);
+    EXPECT_EQ(m.record(scaled, 2)[0], 1.0);
+    EXPECT_TRUE(verify().empty());
+  }
+  Model m;
+  std::vector<int32_t> list = {m.point({1, 2, 3})};
+  const int32_t none = 0, h = 0;
+  double det = 0, bad[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  int32_t failing = -1, status = 0;
+  EXPECT_EQ(dupob4(list.data(), &none, kDouble, &h, &det, &failing, &status), 1);
+  EXPECT_EQ(status, 208);
+  EXPECT_EQ(failing, -1) << "an empty list leaves the failing position";
+  bad[9] = std::nan("");
+  const int32_t one = 1;
+  EXPECT_EQ(dupob4(list.data(), &one, bad, &h, &det, &failing, &status), 1);
+  EXPECT_EQ(status, 140);
+  EXPECT_EQ(m.record(list[0], 2)[0], 1.0);
+}
+
+// A polyhedral solid built on a solid node of kind 20 (a construction
+// whose shape only a homothety keeps), with another point in the list.
+struct BuiltOnNode : Model {
+  int32_t cube = 0, node = 0, inner = 0, block = 0, loose = 0;
+  BuiltOnNode() {
+    tolerance_set({1e-6, 1e-6, 1e6, 1e-12, 1e-6});
+    cube = kov::fx::polyhedral_cube(*this);
+    inner = point({1, 1, 1});
+    node = tree(255, 20, {{inner}}, {{2, placement(kIdentity)}});
+    const int32_t one = 1, code = 6;
+    int32_t first = 0, count = 0, status = 0;
+    ajopar(&cube, &one, &code, &node, &first, &count, &status);
+    for (int32_t s : sons_of(cube)) {
+      int32_t t = 0, st = 0;
+      lectyp(&s, &t, &st);
+      if (t == 253 || t == 254) block = s;
+    }
+    loose = point({0, 0, 0});
+  }
+  double vertex_x() const { return record(block, 2)[SolidModel::kVertexOneUnit - 1]; }
+};
+
+TEST(GeneralMoves, ASolidBuiltOnANodeOfKind20IsLeftOutUnlessTheMatrixIsAHomothety) {
+  for (const bool homothety : {false, true}) {
+    BuiltOnNode m;
+    const double x0 = m.vertex_x();
+    int32_t failing = 0;
+    EXPECT_EQ(general_move({m.cube, m.node, m.inner, m.block, m.loose}, kDouble, &failing, homothety), 0);
+    EXPECT_EQ(m.record(m.loose, 2)[0], 1.0);
+    if (homothety) {
+      EXPECT_EQ(m.vertex_x(), 2 * x0 + 1);
+      EXPECT_EQ(m.record(m.inner, 2)[0], 3.0);
+      EXPECT_EQ(placement(m.record(m.node, 2)), placement(kDouble));
+    } else {
+      EXPECT_EQ(m.vertex_x(), x0) << "the solid's block is left out";
+      EXPECT_EQ(m.record(m.inner, 2)[0], 1.0) << "so is the node's own parameter";
+      EXPECT_EQ(placement(m.record(m.node, 2)), placement(kIdentity));
+    }
+    EXPECT_TRUE(verify().empty());
+  }
+}
+
+TEST(GeneralMoves, ASolidSharingAConstructionWithOneLeftOutStopsBeforeAnyMove) {
+  BuiltOnNode m;
+  const int32_t other_node = m.tree(255, 1, {{m.inner}}, {{2, placement(kIdentity)}});
+  const int32_t other = m.element(17);
+  const int32_t one = 1, code = 6;
+  int32_t first = 0, count = 0, status = 0;
+  ajopar(&other, &one, &code, &other_node, &first, &count, &status);
+  const double x0 = m.vertex_x();
+  int32_t failing = 0;
+  EXPECT_EQ(general_move({m.loose, m.cube, m.node, m.inner, other}, kDouble, &failing), 55);
+  EXPECT_EQ(m.record(m.loose, 2)[0], 0.0) << "nothing moved";
+  EXPECT_EQ(m.vertex_x(), x0);
+  EXPECT_TRUE(verify().empty());
+}
+
+TEST(GeneralMoves, PointInterfacesFailSoftlyAndNodesRebuildTheirBoxes) {
+  // The point interfaces of types 46 and 47 are not served here: each
+  // gives 23 and the loop goes on to the next element.
+  {
+    Model m;
+    const int32_t curve_points = m.element(46), grid_points = m.element(47);
+    const int32_t point = m.point({1, 2, 3});
+    int32_t failing = -1;
+    EXPECT_EQ(general_move({curve_points, grid_points, point}, kDouble, &failing), 23);
+    EXPECT_EQ(failing, 0);
+    EXPECT_EQ(m.record(point, 2)[0], 3.0) << "the loop went on";
+    EXPECT_TRUE(verify().empty());
+  }
+  // A node whose property is 5 has its box records rebuilt around the
+  // moved axes; with kind 97, or without record 202, only its placements
+  // follow.
+  struct Case {
+    const char* what;
+    int32_t kind;
+    bool with_202, with_203;
+    int boxes;
+  };
+  const Case cases[] = {
+      {"one box", 5, true, false, 1},
+      {"two boxes", 5, true, true, 2},
+      {"kind 97", 97, true, true, 0},
+      {"no record 202", 5, false, true, 0},
+  };
+  for (const Case& c : cases) {
+    Model m;
+    std::vector<double> state(2, 0.0);
+    const int16_t property = 5;
+    std::memcpy(reinterpret_cast<unsigned char*>(state.data()) + 6, &property, sizeof property);
+    const auto axes = axis_record({1, 2, 3, 1, 0, 0, 0, 1, 0, 0, 0, 1});
+    const int32_t node = m.element(255, c.kind, {{2, placement(kIdentity)}, {34, placement(kIdentity)}, {3, axes},
+                                                 {172, state}});
+    const int32_t zero = 0, flag = 1;
+    int32_t address = 0, status = 0;
+    const int32_t twelve = 12, k202 = 202, k203 = 203, seven = 7;
+    if (c.with_202) ajodes(&node, &k202, &twelve, kIdentity, &flag, &address, &status);
+    if (c.with_203) ajodes(&node, &k203, &seven, axes.data(), &flag, &address, &status);
+    (void)zero;
+    int32_t failing = 0;
+    EXPECT_EQ(general_move({node}, kDouble, &failing), 0) << c.what;
+    EXPECT_EQ(placement(m.record(node, 2)), placement(kDouble)) << c.what;
+    EXPECT_EQ(placement(m.record(node, 34)), placement(kDouble)) << c.what;
+    for (int b = 0; b < 2; ++b) {
+      const double* r = m.record(node, b == 0 ? 3 : 203);
+      if (r == nullptr) continue;
+      const auto f = axis_floats(r);
+      const bool rebuilt = b < c.boxes;
+      EXPECT_NEAR(f[0], rebuilt ? 3.0f : 1.0f, 1e-5) << c.what << " box " << b;
+      EXPECT_NEAR(std::fabs(f[3]) + std::fabs(f[4]) + std::fabs(f[5]), rebuilt ? 2.0f : 1.0f, 1e-5)
+          << c.what << " box " << b;
+    }
+    EXPECT_TRUE(verify().empty()) << c.what;
+  }
+}
+
+// ------------------------------------------------- copies with the family
+
+unsigned char* family_flag() { return reinterpret_cast<unsigned char*>(&ges[decale[1]]) + 857; }
+
+TEST(FamilyCopies, CopiesAreMovedByTheirChainAndTheOriginalStays) {
+  struct Case {
+    const char* what;
+    int route;  // 0 dupfel, 1 dupele, 2 dupfa1, 3 dupfam, 4 dupcel, 5 dupfa2
+    std::vector<double> want;
+    int32_t isolation;  // after the call; -1 not written
+  };
+  const Case cases[] = {
+      {"dupfel", 0, {11, 22, 33}, kov::kFalse}, {"dupele", 1, {1, 2, 3}, kov::kFalse},
+      {"dupfa1", 2, {11, 22, 33}, -1},         {"dupfam", 3, {1, 2, 3}, -1},
+      {"dupcel", 4, {3, 4, 6}, kov::kFalse},   {"dupfa2", 5, {3, 4, 6}, -1},
+  };
+  for (const Case& c : cases) {
+    Model m;
+    const int32_t point = m.point({1, 2, 3});
+    const int32_t flag = kov::kTrue, h = 0;
+    const double det = 8.0;
+    int32_t isolation = -1, result = 0, concerned = -1, status = -1;
+    const std::size_t before = model_size();
+    int32_t answer = 1;
+    switch (c.route) {
+      case 0: answer = dupfel(&isolation, kShift, &point, &flag, &result, &status); break;
+      case 1: answer = dupele(&isolation, &point, &flag, &result, &status); break;
+      case 2: answer = dupfa1(kShift, &point, &flag, &result, &status); break;
+      case 3: answer = dupfam(&point, &flag, &result, &status); break;
+      case 4: answer = dupcel(&isolation, &h, &det, kDouble, &point, &flag, &result, &concerned, &status); break;
+      case 5: answer = dupfa2(&h, &det, kDouble, &point, &flag, &result, &concerned, &status); break;
+    }
+    EXPECT_EQ(answer, 0) << c.what;
+    EXPECT_EQ(status, 0) << c.what;
+    ASSERT_NE(result, 0) << c.what;
+    EXPECT_NE(result, point) << c.what;
+    EXPECT_EQ(model_size(), before + 1) << c.what;
+    const double* r = m.record(result, 2);
+    EXPECT_EQ(std::vector<double>(r, r + 3), c.want) << c.what;
+    EXPECT_EQ(m.record(point, 2)[0], 1.0) << c.what;
+    if (c.isolation >= 0) EXPECT_EQ(isolation, c.isolation) << c.what;
+    if (c.route >= 4) EXPECT_EQ(concerned, 0) << c.what;
+    EXPECT_TRUE(verify().empty()) << c.what;
+  }
+}
+
+TEST(FamilyCopies, RefusalsAndTheSourceOfAFailedCopy) {
+  Model m;
+  const int32_t flag = kov::kTrue, h = 0;
+  const double det = 8.0;
+  int32_t isolation = 0, result = 0, concerned = 0, status = 0;
+  const int32_t parameter = m.element(137, 0, {{2, placement(kIdentity)}});
+  EXPECT_EQ(dupele(&isolation, &parameter, &flag, &result, &status), 1);
+  EXPECT_EQ(status, 27) << "a user-parameter element is not copied this way";
+  EXPECT_EQ(dupcel(&isolation, &h, &det, kDouble, &parameter, &flag, &result, &concerned, &status), 1);
+  EXPECT_EQ(status, 27);
+  EXPECT_EQ(result, 0);
+
+  // The copy of a sweep record cannot be moved under a general matrix: the
+  // copy stays with the caller, and the failure names its source.
+  const int32_t sweep = m.element(24);
+  EXPECT_EQ(dupcel(&isolation, &h, &det, kDouble, &sweep, &flag, &result, &concerned, &status), 1);
+  EXPECT_EQ(status, 142);
+  EXPECT_NE(result, 0);
+  EXPECT_EQ(concerned, sweep);
+
+  // With the families not built, the plain family table still copies after
+  // its report.
+  kov::cdb::messages().clear();
+  *family_flag() = static_cast<unsigned char>(*family_flag() & ~1u);
+  const int32_t point = m.point({1, 2, 3});
+  result = 0;
+  EXPECT_EQ(dupfa2(&h, &det, kDouble, &point, &flag, &result, &concerned, &status), 0);
+  EXPECT_NE(result, 0);
+  ASSERT_EQ(kov::cdb::messages().size(), 1u);
+  EXPECT_EQ(kov::cdb::messages()[0].text, "FAMILLE NON CONSTITUEE;");
+  EXPECT_EQ(kov::cdb::messages()[0].number, 739);
+
+  // User parameters of copies: none among the sources is nothing to do; a
+  // user-parameter source whose links cannot be given gives 27.
+  const int32_t sources[2] = {point, parameter}, copies[2] = {result, result};
+  const int32_t one = 1, two = 2;
+  EXPECT_EQ(pudupf(sources, copies, &one, &status), 0);
+  EXPECT_EQ(pudupf(sources, copies, &two, &status), 1);
+  EXPECT_EQ(status, 27);
+  EXPECT_TRUE(verify().empty());
+}
+
+// ------------------------------------------------- applying a transformation
+
+TEST(ApplyTransformation, TheMatrixClassChoosesTheCopyChain) {
+  struct Case {
+    const char* what;
+    std::array<double, 12> m;
+    int32_t type_code;
+    int32_t status;
+    std::vector<double> want;  // the copy's point; empty: no copy
+  };
+  const Case cases[] = {
+      {"translation", {1, 0, 0, 0, 1, 0, 0, 0, 1, 10, 20, 30}, 1, 0, {11, 22, 33}},
+      {"mirror", {-1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}, 1, 0, {-1, 2, 3}},
+      {"homothety", {2, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0}, 1, 0, {2, 4, 6}},
+      {"shear", {1, 0, 0, 1, 1, 0, 0, 0, 1, 0, 0, 0}, 1, 0, {3, 2, 3}},
+      {"projection, a surface's type code", {1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}, 5, 27, {}},
+      {"projection, a face's type code", {1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}, 6, 3999, {}},
+      {"not finite", {1, 0, 0, 0, 1, 0, 0, 0, HUGE_VAL, 0, 0, 0}, 1, 140, {}},
+  };
+  for (const Case& c : cases) {
+    for (const bool duplicate : {true, false}) {
+      Model m;
+      const int32_t point = m.point({1, 2, 3});
+      const std::size_t before = model_size();
+      int32_t result = 0, status = -1;
+      const int32_t answer = (duplicate ? giuap1 : giuaps)(&point, &c.type_code, c.m.data(), &result, &status);
+      EXPECT_EQ(status, c.status) << c.what;
+      EXPECT_EQ(answer, c.status == 0 ? 0 : 1) << c.what;
+      EXPECT_EQ(m.record(point, 2)[0], 1.0) << c.what << ": the original stays";
+      if (c.want.empty()) {
+        EXPECT_EQ(model_size(), before) << c.what;
+      } else {
+        ASSERT_NE(result, 0) << c.what;
+        const double* r = m.record(result, 2);
+        EXPECT_EQ(std::vector<double>(r, r + 3), c.want) << c.what;
+      }
+      EXPECT_TRUE(verify().empty()) << c.what;
+    }
+  }
+  int32_t status = -1;
+  EXPECT_EQ(grimaj(nullptr, nullptr, nullptr, &status), 0);
+  EXPECT_EQ(status, 0);
+}
+
+TEST(ApplyTransformation, AnElementIsMovedInPlaceAndItsClassRecorded) {
+  struct Case {
+    const char* what;
+    std::array<double, 12> m;
+    const char* keyword;
+    std::vector<double> want;
+  };
+  const Case cases[] = {
+      {"translation", {1, 0, 0, 0, 1, 0, 0, 0, 1, 10, 20, 30}, "TRANSLAT", {11, 22, 33}},
+      {"rotation", {0, 1, 0, -1, 0, 0, 0, 0, 1, 0, 0, 0}, "MOVE    ", {-2, 1, 3}},
+      {"mirror", {-1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}, "ISOMETRI", {-1, 2, 3}},
+      {"homothety", {2, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0}, "SIMILITU", {2, 4, 6}},
+      {"similarity", {0, 2, 0, -2, 0, 0, 0, 0, 2, 0, 0, 0}, "SIMILITU", {-4, 2, 6}},
+      {"shear", {1, 0, 0, 1, 1, 0, 0, 0, 1, 0, 0, 0}, "NOERASE ", {3, 2, 3}},
+  };
+  for (const Case& c : cases) {
+    Model m;
+    const int32_t point = m.point({1, 2, 3});
+    const int32_t move = m.element(9, 0, {{2, std::vector<double>(c.m.begin(), c.m.end())}});
+    const int32_t context = 0, entity = m.id(point), by = m.id(move);
+    int32_t status = -1;
+    EXPECT_EQ(gtsrp1(&context, &entity, &by, &status), 0) << c.what;
+    EXPECT_EQ(status, 0) << c.what;
+    const double* r = m.record(point, 2);
+    EXPECT_EQ(std::vector<double>(r, r + 3), c.want) << c.what;
+    EXPECT_EQ(std::string(kov::cdb::find(point)->keyword, 8), c.keyword) << c.what;
+    EXPECT_TRUE(verify().empty()) << c.what;
+  }
+  // A polyhedral solid takes the solid-record route; a transformation
+  // without its matrix is refused; a move that fails gives 2995.
+  SolidModel sm;
+  const double x0 = sm.vertex_x();
+  const int32_t move = sm.element(9, 0, {{2, placement(kShift)}});
+  int32_t status = -1;
+  EXPECT_EQ(gtsrp2(&sm.cube, &move, &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(sm.vertex_x(), x0 + 10);
+  const int32_t empty = sm.element(9);
+  EXPECT_EQ(gtsrp2(&sm.cube, &empty, &status), 1);
+  EXPECT_EQ(status, 1726);
+  const int32_t grid = sm.element(25);
+  const int32_t context = 0, entity = sm.id(grid), by = sm.id(move);
+  EXPECT_EQ(gtsrp1(&context, &entity, &by, &status), 1);
+  EXPECT_EQ(status, 2995);
+  EXPECT_EQ(kov::gm::get(kov::gm::kErrorWord), 110) << "the move's own status is kept";
+  EXPECT_TRUE(verify().empty());
+}
+
+TEST(Repositioning, AnElementAndTheNodesLinkedToItFollowTheMatrix) {
+  for (const bool general : {false, true}) {
+    Model m;
+    const int32_t point = m.point({1, 2, 3});
+    const int32_t node = m.tree(255, 1, {{point}}, {{34, placement(kIdentity)}, {2, placement(kIdentity)}});
+    const int32_t isolated = kov::kTrue, h = 0;
+    const double det = 1.0;
+    int32_t failing = -1, status = -1;
+    const int32_t answer = general ? repcel(&h, &det, kShift, &point, &isolated, &failing, &status)
+                                   : repfel(kShift, &point, &isolated, &status);
+    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(m.record(point, 2)[0], 11.0);
+    EXPECT_EQ(placement(m.record(node, 34)), placement(kShift)) << "the linked node's placement";
+    EXPECT_TRUE(verify().empty());
+  }
+  // A linked node without its placement; a family move that cannot be made.
+  Model m;
+  const int32_t point = m.point({1, 2, 3});
+  m.tree(255, 1, {{point}});
+  const int32_t isolated = kov::kTrue, h = 0;
+  const double det = 8.0;
+  int32_t failing = 0, status = 0;
+  EXPECT_EQ(repfel(kShift, &point, &isolated, &status), 1);
+  EXPECT_EQ(status, 142);
+  const int32_t sweep = m.element(24);
+  EXPECT_EQ(rpcfam(&h, &det, kDouble, &sweep, &failing, &status), 1);
+  EXPECT_EQ(status, 142);
+  EXPECT_EQ(failing, sweep) << "the element at which the move stopped";
+  EXPECT_EQ(rpffam(kShift, &point, &status), 0);
+  EXPECT_EQ(m.record(point, 2)[0], 21.0) << "moved by repfel, then by its family move";
+  EXPECT_TRUE(verify().empty());
 }
 
 }  // namespace

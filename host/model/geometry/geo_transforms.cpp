@@ -9,6 +9,7 @@
 #include "geo_internal.h"
 #include "kov/fail.h"
 #include "kovgeometry.h"
+#include "geomoves.h"
 #include "kovlxsystem.h"
 
 using namespace kov::geo;
@@ -75,4 +76,113 @@ int32_t trpl(const double* matrix, const double* frame, double* out) {
   const double unit = 1.0;
   double work[12];
   return traels(&plane, matrix, &nine, frame, out, &unit, work, work);
+}
+
+// ---- the record moves of the general-matrix transformation
+
+namespace {
+bool finite_all(const double* v, int n) {
+  for (int k = 0; k < n; ++k)
+    if (!std::isfinite(v[k])) return false;
+  return true;
+}
+}  // namespace
+
+int32_t trpln(const double* matrix, const double* frame, double* moved, double* transform, int32_t* status) {
+  *status = 0;
+  double out[9];
+  if (trpl(matrix, frame, out) != 0) return kov::fail_quietly(status, kBadData);
+  std::memcpy(moved, out, sizeof out);
+  // The frame moves with the plane, so a point keeps its plane coordinates:
+  // the map of plane curves is the identity (u' = u, v' = v).
+  const double identity[6] = {1, 0, 0, 1, 0, 0};
+  std::memcpy(transform, identity, sizeof identity);
+  return 0;
+}
+
+int32_t trare(const double*, const double*, double*) { return refuse("TRARE   ", nullptr); }
+int32_t tdfare(const int32_t*, double*, double*, const int32_t*, int32_t* status) {
+  return refuse("TDFARE  ", status);
+}
+int32_t trconi(const int32_t*, const double*, double*, const double*, double*, double*, int32_t*, int32_t* success) {
+  *success = kov::kFalse;
+  return refuse("TRCONI  ", nullptr);
+}
+int32_t tdfcan(double*, int32_t* status) { return refuse("TDFCAN  ", status); }
+
+int32_t trtrd(int32_t*, const int32_t*, const double*, const double* matrix, const double* in, double* out,
+              int32_t* status) {
+  *status = 0;
+  const int32_t axes = 8, length = 12;
+  const double unit = 1.0;
+  double work[12];
+  if (traels(&axes, matrix, &length, in, out, &unit, work, work) != 0) return kov::fail_quietly(status, kBadData);
+  return 0;
+}
+
+int32_t trcour(int32_t*, const int32_t*, const double*, const double*, const double*, double*) {
+  return refuse("TRCOUR  ", nullptr);
+}
+int32_t tstlcv(const double*, const double*) { return refuse("TSTLCV  ", nullptr); }
+
+int32_t trsurf(int32_t*, const int32_t*, const double*, const double* matrix, const double* in, double* out) {
+  if (!finite_all(matrix, 12)) return 1;
+  return tpsurf(matrix, in, out);
+}
+
+int32_t tdflnb(const double* frame, const double* limits, int32_t* status) {
+  *status = 0;
+  if (!finite_all(frame, 6) || !finite_all(limits, 2) || limits[0] > limits[1])
+    return kov::fail_quietly(status, kBadData);
+  return 0;
+}
+int32_t tdfln(const double* frame, const double* limits, int32_t* status) {
+  *status = 0;
+  const double d = frame[0] * frame[0] + frame[1] * frame[1] + frame[2] * frame[2];
+  if (!(d > 0.0) || !finite_all(limits, 2)) return kov::fail_quietly(status, kBadData);
+  return 0;
+}
+
+int32_t grizli(double*, int32_t* status, const int32_t*, const int32_t*, const int32_t*) {
+  return refuse("GRIZLI  ", status);
+}
+
+int32_t gslnbc(const int32_t*, const int32_t*, int32_t* count, int32_t* m, int32_t* p, int32_t* q, int32_t* r,
+               int32_t* s, int32_t* status) {
+  *count = *m = *p = *q = *r = *s = 0;
+  return refuse("GSLNBC  ", status);
+}
+int32_t girnbc(const int32_t*, const int32_t*, const int32_t*, const int32_t*, double*, int32_t*, double*, int32_t*,
+               int32_t*, int32_t*, double*, double*, int32_t*, int32_t*, int32_t* status) {
+  return refuse("GIRNBC  ", status);
+}
+int32_t gcwnbc(const int32_t*, const int32_t*, const int32_t*, const double*, const int32_t*, const double*,
+               const int32_t*, const int32_t*, const int32_t*, const int32_t*, const double*, const double*,
+               const int32_t*, const int32_t*, const int32_t*, int32_t*, int32_t* status) {
+  return refuse("GCWNBC  ", status);
+}
+int32_t gslnbs(const int32_t*, const int32_t*, int32_t* count, int32_t* u, int32_t* v, int32_t* a, int32_t* b,
+               int32_t* c, int32_t* d, int32_t* status) {
+  *count = *u = *v = *a = *b = *c = *d = 0;
+  return refuse("GSLNBS  ", status);
+}
+int32_t girnbs(const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*, double*, double*,
+               int32_t*, int32_t*, int32_t*, int32_t*, double*, double*, double*, double*, int32_t*, int32_t*,
+               int32_t* status) {
+  return refuse("GIRNBS  ", status);
+}
+int32_t gcwnbs(const int32_t*, const int32_t*, const int32_t*, const int32_t*, const double*, const double*,
+               const int32_t*, const int32_t*, const int32_t*, const int32_t*, const double*, const double*,
+               const double*, const double*, const int32_t*, const int32_t*, const int32_t*, int32_t*,
+               int32_t* status) {
+  return refuse("GCWNBS  ", status);
+}
+
+int32_t gralec(const int32_t*, int32_t* answers, int32_t* status) {
+  for (int k = 0; k < 7; ++k) answers[k] = 0;
+  return refuse("GRALEC  ", status);
+}
+int32_t isodt2(const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*, const double*,
+               int32_t* status) {
+  return refuse("ISODT2  ", status);
 }

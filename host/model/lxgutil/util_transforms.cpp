@@ -39,3 +39,10 @@ int32_t sofsib(const int32_t* solid, const int32_t* previous, int32_t* next, int
   *end = 1;
   return not_served("SOFSIB  ", status);
 }
+
+int32_t acctms(const int32_t* element, const int32_t* mode, double* stamp, int32_t* status) {
+  (void)element;
+  (void)mode;
+  (void)stamp;
+  return not_served("ACCTMS  ", status);
+}

@@ -17,6 +17,7 @@
 #include "kovpending.h"
 #include "kovsolidtree.h"
 #include "kovtopology.h"
+#include "kovtransforms.h"
 
 namespace {
 

@@ -30,6 +30,10 @@ KOV_API int32_t putra2(const int32_t* element, const int32_t* type, int32_t* tab
                        int32_t* status);
 KOV_API int32_t putra3(int32_t* table, int32_t* handle, int32_t* status);
 KOV_API int32_t s2trinv(const int32_t* element, int32_t* status);
+// Links of one copied user-parameter element (source, copy, status).
+KOV_API int32_t pudupt(const int32_t* source, const int32_t* copy, int32_t* status);
+// Rebuild of a moved sweep node (node, index, result in/out, status).
+KOV_API int32_t travlo(const int32_t* node, const int32_t* index, int32_t* result, int32_t* status);
 
 // ---- subsystem 4 (solid node tree): record and block services
 // sotrfr and trapol are built (kovsolidtree.h); declared here as well for
@@ -41,6 +45,13 @@ KOV_API int32_t trapol(double* reals, int32_t* words, int16_t* halves, const dou
 KOV_API int32_t sopauw(const int32_t* solid, int32_t* output, const int32_t* mode, int32_t* status);
 KOV_API int32_t soldpx(const int32_t* element, const int32_t* option1, const int32_t* option2, int32_t* copy,
                        int32_t* status);
+// Services of the solid node tree that the placed-node moves call.
+// Copies of the face-set frontier element under an element, moved by the
+// matrix.
+KOV_API int32_t traitm(const int32_t* element, const int32_t* mode, const double* value, const double* matrix,
+                       int32_t* copies, int32_t* status);
+// Rewrites a sweep node's profile parameters.
+KOV_API int32_t soswec(const int32_t* node, int32_t* status);
 
 // ---- subsystem 5 (solid evaluation)
 KOV_API int32_t solnfr(const int32_t* element, int32_t* faces, int32_t* status);
@@ -165,10 +176,6 @@ KOV_PENDING_GENERATOR(prxclo)
 #undef KOV_PENDING_GENERATOR
 KOV_API int32_t prxtop(const int32_t* node, const int32_t* descriptor, const double* placement, int32_t* result,
                        int32_t* status);
-// Moves a node's construction elements back into its own frame (element
-// copy and transformation, not built yet): working provisional form, the
-// node itself as the moved node.
-KOV_API int32_t travo1(const int32_t* node, int32_t* moved, int32_t* status);
 // Exact evaluation of an import node, and the update of an offset node's
 // record after its generation (solid node tree, not built yet): 1, 3999.
 KOV_API int32_t soevim(const int32_t* node, const int32_t* flag, int32_t* result, int32_t* status);

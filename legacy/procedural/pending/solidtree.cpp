@@ -115,3 +115,12 @@ KOV_API int32_t soevim(const int32_t*, const int32_t*, int32_t*, int32_t* status
 KOV_API int32_t somdof(const int32_t*, const int32_t*, int32_t* status) {
   return kov::pending::refuse("SOMDOF  ", status);
 }
+
+// Item-set moves and sweep updates of the solid node tree that the placed-node
+// moves call: not built yet.
+KOV_API int32_t traitm(const int32_t*, const int32_t*, const double*, const double*, int32_t*, int32_t* status) {
+  return kov::pending::refuse("TRAITM  ", status);
+}
+
+KOV_API int32_t soswec(const int32_t*, int32_t* status) { return kov::pending::refuse("SOSWEC  ", status); }
+

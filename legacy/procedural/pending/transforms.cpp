@@ -29,11 +29,8 @@ int32_t putra3(int32_t*, int32_t* handle, int32_t* status) {
 }
 int32_t s2trinv(const int32_t*, int32_t* status) { return refuse("S2TRINV ", status); }
 
-// Moving a node's construction elements back into its own frame: the
-// elements stay where they are and the node itself serves as the moved
-// node.
-int32_t travo1(const int32_t* node, int32_t* moved, int32_t* status) {
-  *status = 0;
-  *moved = *node;
-  return 0;
-}
+// Rebuild of a moved sweep node: not built yet.
+int32_t travlo(const int32_t*, const int32_t*, int32_t*, int32_t* status) { return refuse("TRAVLO  ", status); }
+
+// Links of one copied user-parameter element: not built yet.
+int32_t pudupt(const int32_t*, const int32_t*, int32_t* status) { return refuse("PUDUPT  ", status); }

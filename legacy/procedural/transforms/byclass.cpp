@@ -53,10 +53,6 @@ constexpr std::array<int16_t, 256> kClasses = make_classes();
 
 double* words_at(int32_t address) { return data + decale[8] + address - 1; }
 
-// The drop of the data derived from a moved record (supdst on records 2
-// and 3 after a move) is not asked of the model database: in this model
-// supdst deletes the record itself, which would lose the moved geometry.
-
 // A solid node met on the way: its identifier (its element number in the
 // polyhedral fix-up, 0 once applied) and its version words before and after.
 struct NodeEntry {
@@ -169,6 +165,8 @@ bool Run::class2(const int32_t* e, int32_t type) {
   }
   if (type == 247) return class247_follow_up(e, 2);
   if (!traels_record(e, type, 2)) return false;
+  kov::trf::drop_derived(e, 2);
+  kov::trf::drop_derived(e, 3);
   if (!record(e, 2, &address, &length)) return missing();
   double* r = words_at(address);
   switch (type) {
@@ -243,9 +241,13 @@ bool Run::by_class(const int32_t* e, int32_t type, int32_t subtype) {
       double* r = words_at(address);
       tpgril(matrix, r, r);
       const int32_t zero = 0;
-      return grivoi(r, status, &zero, &zero) == 0 && *status == 0;
+      if (grivoi(r, status, &zero, &zero) != 0 || *status != 0) return false;
+      kov::trf::drop_derived(e, 2);
+      return true;
     }
     case 5:
+      kov::trf::drop_derived(e, 2);
+      kov::trf::drop_derived(e, 3);
       return record(e, 24, &address, &length) ? class247_follow_up(e, 24) : true;
     case 6: return class6(e, type, subtype);
     case 7: return class7(e, subtype);

@@ -23,5 +23,9 @@ KOV_API int32_t socmbe(const int32_t* node, const int32_t* selector, const int32
 // after the last.
 KOV_API int32_t csgcsu(const int32_t* solid, const int32_t* previous, int32_t* next, int32_t* son, int8_t* code6,
                        int32_t* status);
+// A solid node of the kind on the n parameters with its node data
+// (record 14 of `length` words) and the identity placement.
+KOV_API int32_t defpca(const int32_t* kind, const double* record, const int32_t* length, const int32_t* parameters,
+                       const int32_t* n, int32_t* node, int32_t* status);
 // The face checks of a solid.
 KOV_API int32_t sohafa(const int32_t* solid, int32_t* status);

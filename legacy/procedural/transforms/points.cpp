@@ -11,41 +11,19 @@
 #include "kovlxsystem.h"
 #include "kovlxsystem_stubs.h"
 #include "kovtransforms.h"
+#include "interface.h"
 
 namespace {
 
 constexpr double kDegrees = 57.295779513082316;
-constexpr int32_t kStateFlagByte = 34;  // bit 0: the temporary-result flag
 
-unsigned char* state_flag() {
-  return reinterpret_cast<unsigned char*>(ensor) + static_cast<std::ptrdiff_t>(decalv[3]) + kStateFlagByte;
-}
-// Reads and clears bit 0 of the temporary-result flag; true when it was set.
-bool take_temporary_flag() {
-  unsigned char* f = state_flag();
-  const bool set = (*f & 1u) != 0;
-  *f = static_cast<unsigned char>(*f & ~1u);
-  return set;
-}
-void clear_temporary_flag() { *state_flag() = static_cast<unsigned char>(*state_flag() & ~1u); }
+void clear_temporary_flag() { kov::trf::take_temporary_flag(); }
 
 // The 32-bit workspace word of the current model's area in `ges`.
 int32_t workspace_word() { return ges[decale[1] + 624 / 4]; }
 int32_t current_plane() { return ges[decale[1] + 808 / 4]; }
 
-// The end of an interface routine: success closes the call; a failure asks
-// giufin and closes.
-int32_t finish(int32_t* status, const char* name) {
-  if (*status == 0) {
-    giuclo(name, 8);
-    return 0;
-  }
-  const int32_t diag = *status;
-  bftier(&diag, name, 8);
-  const int32_t answer = giufin(status) & 1;
-  giuclo(name, 8);
-  return answer;
-}
+int32_t finish(int32_t* status, const char* name) { return kov::trf::finish_call(status, name); }
 
 // Status 27 with the entity, its type and subtype as integer parameters.
 void refuse_type(int32_t* status, int32_t entity, int32_t type, int32_t subtype) {
@@ -55,6 +33,30 @@ void refuse_type(int32_t* status, int32_t entity, int32_t type, int32_t subtype)
 }
 
 }  // namespace
+
+namespace kov::trf {
+
+bool take_temporary_flag() {
+  constexpr int32_t kStateFlagByte = 34;  // bit 0: the temporary-result flag
+  unsigned char* f = reinterpret_cast<unsigned char*>(ensor) + static_cast<std::ptrdiff_t>(decalv[3]) + kStateFlagByte;
+  const bool set = (*f & 1u) != 0;
+  *f = static_cast<unsigned char>(*f & ~1u);
+  return set;
+}
+
+int32_t finish_call(int32_t* status, const char* name8) {
+  if (*status == 0) {
+    giuclo(name8, 8);
+    return 0;
+  }
+  const int32_t diag = *status;
+  bftier(&diag, name8, 8);
+  const int32_t answer = giufin(status) & 1;
+  giuclo(name8, 8);
+  return answer;
+}
+
+}  // namespace kov::trf
 
 int32_t mnpjli(const int32_t* element, int32_t* flags, double* parameters, double* coordinates, int32_t* infinite,
                int32_t* status) {
@@ -103,7 +105,7 @@ int32_t gslimp(const int32_t* context, const int32_t* entity, const int32_t* opt
   giuope();
   kov::gm::open(kName);
   *status = 0;
-  const bool temporary = take_temporary_flag();
+  const bool temporary = kov::trf::take_temporary_flag();
   int32_t element = 0, code = 0, third = 0, found = 0, type = 0, subtype = 0;
   if (giuchg(context, status) != 0) return finish(status, kName);
   if (giucnv(entity, &element, &code, &third, &found, status) != 0) return finish(status, kName);
@@ -173,7 +175,7 @@ int32_t gsoiet(const int32_t* context, const int32_t* entity, const int32_t* opt
   kov::gm::open(kName);
   *status = 0;
   *count = 0;
-  take_temporary_flag();
+  kov::trf::take_temporary_flag();
   int32_t element = 0, code = 0, third = 0, found = 0, type = 0, subtype = 0, saved = 0;
   const int32_t zero = 0, one = 1;
   auto end = [&]() {

@@ -10,6 +10,7 @@
 #include "kovmaths_core.h"
 #include "kovmaths_numeric.h"
 #include "neighbours.h"
+#include "kov/legacy.h"
 
 namespace kov::trf {
 
@@ -35,7 +36,8 @@ bool compose_placement(const int32_t* element, int32_t kind, const double* matri
   return written == 0;
 }
 
-int32_t move_axis_block(const int32_t* element, int32_t index, const double* matrix, int32_t* status) {
+int32_t move_axis_block(const int32_t* element, int32_t index, const double* matrix, int32_t* status,
+                        bool rebuild) {
   // The box record's four header values and a table of its other words
   // (handle, 1-based index, capacity, count, kind) in dynar.
   int32_t fields[4] = {0, 0, 0, 0};
@@ -58,7 +60,14 @@ int32_t move_axis_block(const int32_t* element, int32_t index, const double* mat
       const int32_t three = 3;
       if (ynatpp(&three, origin, axes, matrix, matrix + 9, origin, axes, status) != 0 || *status != 0) {
         step = 5;
+      } else if (double o[3], e[9];
+                 rebuild && (ynadvp(&three, origin, axes, o, e, status) != 0 || *status != 0)) {
+        step = 5;
       } else {
+        if (rebuild) {
+          std::memcpy(origin, o, sizeof o);
+          std::memcpy(axes, e, sizeof e);
+        }
         for (int k = 0; k < 3; ++k) f[k] = static_cast<float>(origin[k]);
         for (int k = 0; k < 9; ++k) f[3 + k] = static_cast<float>(axes[k]);
         std::memcpy(at, f, sizeof f);
@@ -96,6 +105,85 @@ bool moved_point_items(const int32_t* element, const double* matrix, std::vector
     at += size;
   }
   *items = std::move(copy);
+  return true;
+}
+
+void drop_derived(const int32_t* element, int32_t kind) {
+  (void)element;
+  (void)kind;
+}
+
+unsigned char* family_flag() {
+  constexpr int32_t kFamilyFlagByte = 857;
+  return reinterpret_cast<unsigned char*>(&ges[decale[1]]) + kFamilyFlagByte;
+}
+
+bool workspace_links(int32_t workspace, const std::vector<int32_t>& sources, Links* links, int32_t* status) {
+  links->table.clear();
+  links->count = links->word = 0;
+  int32_t k = 0;
+  const int32_t no = kov::kFalse, four = 4, sub = 24;
+  if (nomels(&workspace, &k, &no, &four, &sub) != 0 || k <= 0) return true;
+  links->table.assign(static_cast<std::size_t>(k), 0);
+  const int32_t m = static_cast<int32_t>(sources.size());
+  if (tabnp2(&workspace, &k, &no, &m, sources.data(), &links->count, &links->word, links->table.data()) != 0) {
+    *status = 36;
+    return false;
+  }
+  return true;
+}
+
+bool complete_ring(const int32_t* element, int32_t n, bool refuse_35, bool* relinked, int32_t* status) {
+  *relinked = false;
+  const int32_t zero = 0, yes = kov::kTrue;
+  auto successor = [&](int32_t e) {
+    int32_t next = 0;
+    lecztr(&e, &zero, &next);
+    return next;
+  };
+  int32_t current = *element;
+  for (int32_t step = 0; step < n; ++step) {
+    int32_t member = successor(current);
+    if (member == 0) break;
+    int32_t type = 0, subtype = 0;
+    lectyp(&member, &type, &subtype);
+    if (type == 232) {
+      type = subtype;
+      subtype = 0;
+    }
+    if (type == 35 && refuse_35) {
+      *status = 27;
+      return false;
+    }
+    const int32_t next = successor(member);
+    if ((type == 253 || type == 254) && subtype > 0 && (lelfan(&next) & 1) == 0) {
+      *relinked = true;
+      int32_t count = 0;
+      lecnbp(&member, &count);
+      std::vector<int32_t> pieces(static_cast<std::size_t>(count > 0 ? count : 1), 0);
+      const int32_t code = 22;
+      if (count > 0 && lectpi(&member, &code, &count, pieces.data()) == 0) {
+        for (int32_t k = 0; k < count; ++k) {
+          const int32_t piece = pieces[static_cast<std::size_t>(k)];
+          // Is the piece on the ring already? The walk is bounded: a ring
+          // that does not come back ends it.
+          bool met = false;
+          int32_t walk = member;
+          for (int32_t guard = 0; guard <= n + count; ++guard) {
+            walk = successor(walk);
+            if (walk == piece) met = true;
+            if (met || walk == member || walk == 0) break;
+          }
+          if (met || piece == 0) continue;
+          const int32_t a = successor(member), b = successor(piece);
+          modztr(&member, &yes, &b);
+          modztr(&piece, &yes, &a);
+          member = piece;
+        }
+      }
+    }
+    current = member;
+  }
   return true;
 }
 

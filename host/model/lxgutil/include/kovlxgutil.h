@@ -153,3 +153,6 @@ KOV_LXG_API int32_t csglfc(const int32_t* solid, int32_t* count);
 // type 253 or 254). Another code: flag := 1 when the element has a record
 // of that kind (11: the history). 27 no element.
 KOV_LXG_API int32_t csglcs(const int32_t* element, const int32_t* kind, int32_t* flag, int32_t* status);
+// The date-time stamp of an element as an 8-byte value (mode 3): no stamps
+// are kept here, so 3999 with a trace and nothing written.
+KOV_API int32_t acctms(const int32_t* element, const int32_t* mode, double* stamp, int32_t* status);

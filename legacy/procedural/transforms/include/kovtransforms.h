@@ -85,3 +85,106 @@ KOV_TRANSFORMS_API int32_t traver(const int32_t* n, const int32_t* elements, con
 // cannot be made direct. The node word is not read.
 KOV_TRANSFORMS_API int32_t travsw(const int32_t* node, const int32_t* n, const int32_t* parameters, int32_t* status);
 
+
+// A working node of the solid node's kind whose parameters are copies of
+// the node's, moved by the inverse of its placement (record 34): result
+// names it, or the node itself when nothing had to move (kinds 26, 30, 32,
+// 34, 38, 40, 42, 44, 46; travo1 also for an identity placement without the
+// overlay logical). travob always inverts the placement and, for a sweep,
+// rewrites the new node's profile parameters. A sweep node's frame is made
+// direct and its profile rebuilt. Answers 0; status 186 a singular
+// placement, 36 no room for the lists, 202 no node data (record 14), 406 a
+// single-element node whose element is neither of type 35 nor a skin, 63
+// the sweep's frame cannot be made direct, or the callee's. After a
+// failure result is 0 and what was made is erased.
+KOV_TRANSFORMS_API int32_t travo1(const int32_t* node, int32_t* result, int32_t* status);
+KOV_TRANSFORMS_API int32_t travob(const int32_t* node, int32_t* result, int32_t* status);
+
+// The n listed elements moved in place by a matrix that is not an
+// isometry, type by type: point records, planes (with the plane curves
+// that lie in them), surfaces, lines with their unbounded ends kept at the
+// model bound, curves, axis systems, grids, blocks and solid nodes (their
+// placements composed, their boxes rebuilt); volumes and skins turned over
+// for a negative determinant; polyhedral solids in exact face form left out
+// with their construction elements and sub-volumes; the senses of the
+// listed faces renewed last. Every entry and every plane's transient word
+// are given back. Result 1 on failure: 208 an empty list, 55 an element
+// shares a construction element with one left out, 142 an element that
+// cannot be moved (failing := its 1-based position; the loop goes on for
+// the point interfaces of types 46, 47, as for their 23), 263 a
+// user-parameter element, 110 a record that cannot be deleted, or the
+// callee's. The elements before a failing one stay moved.
+KOV_TRANSFORMS_API int32_t dupob4(int32_t* list, const int32_t* n, const double* matrix, const int32_t* homothety,
+                                  const double* determinant, int32_t* failing, int32_t* status);
+
+// Copies of an element with what the model database lists with it, moved
+// by the matrix with dupob3 (dupfel; dupele copies only): a polyhedral
+// surface or solid, an element copied alone (leccot) or moved as a list
+// (isotra) takes the plain copy, the others the family copy (dupfa1,
+// dupfam). result := the first copy; the isolation flag := true after the
+// family copy, false after the plain one. Result 1 on failure: 27 a
+// user-parameter element or type 35, 208 nothing listed, 36, or the
+// callee's. Nothing to copy (nomedf 0) succeeds with the result untouched.
+// Copies made before a failure stay.
+KOV_TRANSFORMS_API int32_t dupfel(int32_t* isolation, const double* matrix, const int32_t* element,
+                                  const int32_t* flag, int32_t* result, int32_t* status);
+KOV_TRANSFORMS_API int32_t dupele(int32_t* isolation, const int32_t* element, const int32_t* flag, int32_t* result,
+                                  int32_t* status);
+// The family copy: the family's ring completed with the pieces of its
+// frontier elements, the family duplicated, the copies moved with dupob3
+// (dupfa1) or left in place (dupfam). 208 an empty family, 27 a member of
+// type 35.
+KOV_TRANSFORMS_API int32_t dupfa1(const double* matrix, const int32_t* element, const int32_t* flag,
+                                  int32_t* result, int32_t* status);
+KOV_TRANSFORMS_API int32_t dupfam(const int32_t* element, const int32_t* flag, int32_t* result, int32_t* status);
+// The same under a matrix that is not an isometry, the copies moved with
+// dupob4; concerned := the source whose copy failed (from dupob4's failing
+// position with 142, or the copy the cross-workspace move named).
+KOV_TRANSFORMS_API int32_t dupcel(int32_t* isolation, const int32_t* homothety, const double* determinant,
+                                  const double* matrix, const int32_t* element, const int32_t* flag, int32_t* copy,
+                                  int32_t* concerned, int32_t* status);
+KOV_TRANSFORMS_API int32_t dupfa2(const int32_t* homothety, const double* determinant, const double* matrix,
+                                  const int32_t* element, const int32_t* flag, int32_t* copy, int32_t* concerned,
+                                  int32_t* status);
+// The links of the copied user-parameter elements (sources of type 137)
+// given to their copies; 27 when one cannot be.
+KOV_TRANSFORMS_API int32_t pudupf(const int32_t* sources, const int32_t* copies, const int32_t* count,
+                                  int32_t* status);
+
+// A copy of the element under the matrix, by the matrix's class: an
+// isometry through dupfel, a homothety or any other regular matrix through
+// dupcel, a singular one through the projection giupr1 (for the types 1,
+// 2, 3, 6, 7, 13, 14 given in `type`; 27 for another). giuap1 asks the
+// model database for a duplicate, giuaps does not. Result 1 on failure:
+// 140 a matrix that is not finite, 4712, or the chain's status.
+KOV_TRANSFORMS_API int32_t giuap1(const int32_t* element, const int32_t* type, const double* matrix,
+                                  int32_t* result, int32_t* status);
+KOV_TRANSFORMS_API int32_t giuaps(const int32_t* element, const int32_t* type, const double* matrix,
+                                  int32_t* result, int32_t* status);
+// The element behind the entity moved in place by the matrix of the
+// transformation entity (interface code 9): gtsrp2 records the matrix's
+// class on the element ("TRANSLAT", "MOVE    ", "ISOMETRI", "SIMILITU",
+// "TRLINEAR", "NOERASE ") and moves a polyhedral solid with trasol, any
+// other element with repfel (isometries) or repcel. gtsrp2: 1726 no
+// matrix, 140 a matrix not finite, 27 no element. gtsrp1 answers 6, 27,
+// 16, 2001, 2002 and 2995 (the move failed) with the interface frame.
+KOV_TRANSFORMS_API int32_t gtsrp1(const int32_t* context, const int32_t* entity, const int32_t* transformation,
+                                  int32_t* status);
+KOV_TRANSFORMS_API int32_t gtsrp2(const int32_t* element, const int32_t* transformation, int32_t* status);
+// Nothing to do: status 0.
+KOV_TRANSFORMS_API int32_t grimaj(const void* a, const void* b, const void* c, int32_t* status);
+// The element moved in place with what the model database lists with it
+// (fampar), by class (repfel) or type by type (repcel); when the caller
+// says it is not isolated, its family (rpffam, rpcfam). Linked solid nodes
+// get their placement (record 34) composed with the matrix. 208 nothing
+// listed (repfel; repcel then succeeds), 142 a linked node without its
+// placement, or the move's status; failing := the element at which dupob4
+// stopped with 142.
+KOV_TRANSFORMS_API int32_t repfel(const double* matrix, const int32_t* element, const int32_t* isolated,
+                                  int32_t* status);
+KOV_TRANSFORMS_API int32_t repcel(const int32_t* homothety, const double* determinant, const double* matrix,
+                                  const int32_t* element, const int32_t* isolated, int32_t* failing,
+                                  int32_t* status);
+KOV_TRANSFORMS_API int32_t rpffam(const double* matrix, const int32_t* element, int32_t* status);
+KOV_TRANSFORMS_API int32_t rpcfam(const int32_t* homothety, const double* determinant, const double* matrix,
+                                  const int32_t* element, int32_t* failing, int32_t* status);

@@ -1,0 +1,33 @@
+// Model database routines that the element moves call (see README.md).
+#pragma once
+
+#include "kovcdbentity.h"
+
+// Shows an element whose move failed (mode -1): there is no display here,
+// so nothing is shown; 1 when there is no element.
+KOV_CDB_API int32_t mbucli(const int32_t* mode, const int32_t* element);
+// The copies of workspace elements linked across workspaces moved with
+// the copies (iscr24 by an isometry; trcr24 by any matrix, concerned :=
+// the copy a failure concerns): no such links are kept here, so neither
+// is served: 3999 with a trace, nothing moved.
+KOV_CDB_API int32_t iscr24(const int32_t* copies, const int32_t* count, const int32_t* table, const int32_t* k,
+                           const int32_t* word, const double* matrix, int32_t* status);
+KOV_CDB_API int32_t trcr24(const int32_t* copies, const int32_t* count, const int32_t* table, const int32_t* k,
+                           const int32_t* word, const double* matrix, const int32_t* homothety,
+                           const double* determinant, int32_t* concerned, int32_t* status);
+// The projection of an element under a singular matrix: not served (3999
+// with a trace, nothing made).
+KOV_CDB_API int32_t giupr1(int32_t* isolation, const double* matrix, const int32_t* element,
+                           const int32_t* duplication, int32_t* result, int32_t* status);
+// The undo bracket of an interface routine (refkaka opens, refuskk drops
+// what was recorded): nothing is recorded here. Result 0.
+KOV_CDB_API int32_t refkaka(void);
+KOV_CDB_API int32_t refuskk(void);
+// Whether elements of the type can be moved in place: true for a type
+// above 0.
+KOV_CDB_API int32_t giuspe(const int32_t* type);
+// Shows the entity's element again (mode): there is no display. Result 0.
+KOV_CDB_API int32_t giuvis(const int32_t* entity, const int32_t* mode);
+// The images linked to moved elements moved with them: none are kept here.
+// Result 0, status 0.
+KOV_CDB_API int32_t rimgtra(const int32_t* list, const int32_t* n, const double* matrix, int32_t* status);

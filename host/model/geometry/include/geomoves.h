@@ -1,0 +1,61 @@
+// Geometry routines of the general-matrix element moves (see README.md).
+#pragma once
+
+#include "kovgeometry.h"
+
+// Record moves of the general-matrix transformation. trpln(matrix, frame,
+// moved, transform, status): the plane frame moved (as trpl) and the map of
+// plane coordinates, six reals (the identity, the frame moving with the
+// plane); 186 a frame or matrix not finite. trtrd(work, homothety, det,
+// matrix, in, out, status): an axis system as traels moves type 8 (axes by
+// the linear part, not made orthonormal again); 186. trsurf(work,
+// homothety, det, matrix, in, out): a patchwork as tpsurf moves it; 1 for
+// a matrix not finite. tdflnb / tdfln(frame, limits, status): checks of a
+// moved line (186 a record not finite, limits out of order, a null
+// direction). Not served (a trace, answer 1, status 3999 where there is
+// one, nothing written): trare, tdfare, trconi (success false), tdfcan,
+// trcour, tstlcv, grizli, the point interfaces of curves and surfaces
+// gslnbc, girnbc, gcwnbc, gslnbs, girnbs, gcwnbs (counts 0), and gralec,
+// isodt2 (the plane data of a face).
+KOV_GEO_API int32_t trpln(const double* matrix, const double* frame, double* moved, double* transform,
+                          int32_t* status);
+KOV_GEO_API int32_t trare(const double* transform, const double* in, double* out);
+KOV_GEO_API int32_t tdfare(const int32_t* length, double* record, double* range, const int32_t* plane,
+                           int32_t* status);
+KOV_GEO_API int32_t trconi(const int32_t* logical, const double* matrix, double* record, const double* frame,
+                           double* out, double* work, int32_t* word, int32_t* success);
+KOV_GEO_API int32_t tdfcan(double* record, int32_t* status);
+KOV_GEO_API int32_t trtrd(int32_t* work, const int32_t* homothety, const double* det, const double* matrix,
+                          const double* in, double* out, int32_t* status);
+KOV_GEO_API int32_t trcour(int32_t* work, const int32_t* homothety, const double* det, const double* matrix,
+                           const double* in, double* out);
+KOV_GEO_API int32_t tstlcv(const double* record, const double* range);
+KOV_GEO_API int32_t trsurf(int32_t* work, const int32_t* homothety, const double* det, const double* matrix,
+                           const double* in, double* out);
+KOV_GEO_API int32_t tdflnb(const double* frame, const double* limits, int32_t* status);
+KOV_GEO_API int32_t tdfln(const double* frame, const double* limits, int32_t* status);
+KOV_GEO_API int32_t grizli(double* grid, int32_t* status, const int32_t* a, const int32_t* b, const int32_t* c);
+KOV_GEO_API int32_t gslnbc(const int32_t* mode, const int32_t* entity, int32_t* count, int32_t* m, int32_t* p,
+                           int32_t* q, int32_t* r, int32_t* s, int32_t* status);
+KOV_GEO_API int32_t girnbc(const int32_t* mode, const int32_t* entity, const int32_t* one, const int32_t* m,
+                           double* points, int32_t* p, double* reals, int32_t* q, int32_t* r, int32_t* s,
+                           double* block_b, double* block_a, int32_t* answer1, int32_t* answer2, int32_t* status);
+KOV_GEO_API int32_t gcwnbc(const int32_t* mode, const int32_t* one, const int32_t* m, const double* points,
+                           const int32_t* p, const double* reals, const int32_t* q, const int32_t* r,
+                           const int32_t* s, const int32_t* one2, const double* block_b, const double* block_a,
+                           const int32_t* answer1, const int32_t* answer2, const int32_t* entity, int32_t* change,
+                           int32_t* status);
+KOV_GEO_API int32_t gslnbs(const int32_t* mode, const int32_t* entity, int32_t* count, int32_t* u, int32_t* v,
+                           int32_t* a, int32_t* b, int32_t* c, int32_t* d, int32_t* status);
+KOV_GEO_API int32_t girnbs(const int32_t* mode, const int32_t* entity, const int32_t* one, const int32_t* u,
+                           const int32_t* v, double* points, double* reals, int32_t* a, int32_t* b, int32_t* c,
+                           int32_t* d, double* block_b1, double* block_a1, double* block_b2, double* block_a2,
+                           int32_t* answer1, int32_t* answer2, int32_t* status);
+KOV_GEO_API int32_t gcwnbs(const int32_t* mode, const int32_t* one, const int32_t* u, const int32_t* v,
+                           const double* points, const double* reals, const int32_t* a, const int32_t* b,
+                           const int32_t* c, const int32_t* d, const double* block_b1, const double* block_a1,
+                           const double* block_b2, const double* block_a2, const int32_t* answer1,
+                           const int32_t* answer2, const int32_t* entity, int32_t* change, int32_t* status);
+KOV_GEO_API int32_t gralec(const int32_t* face, int32_t* answers, int32_t* status);
+KOV_GEO_API int32_t isodt2(const int32_t* face, const int32_t* a1, const int32_t* a2, const int32_t* a3,
+                           const int32_t* length, const double* area, int32_t* status);
