@@ -5,19 +5,11 @@
 
 using kov::pending::refuse;
 
-namespace {
-
-int32_t refused(const char* name, int32_t* result, int32_t* status) {
-  *result = 0;
-  return refuse(name, status);
-}
-
-}  // namespace
-
 #define KOV_PENDING_GENERATOR(name, tag)                                                                 \
   int32_t name(const int32_t*, const int32_t*, const double*, const int32_t*, int32_t* result,           \
                int32_t* status) {                                                                        \
-    return refused(tag, result, status);                                                                 \
+    *result = 0;                                                                                         \
+    return refuse(tag, status);                                                                          \
   }
 KOV_PENDING_GENERATOR(prxpri, "PRXPRI  ")
 KOV_PENDING_GENERATOR(prxpyr, "PRXPYR  ")
@@ -31,5 +23,6 @@ KOV_PENDING_GENERATOR(prxclo, "PRXCLO  ")
 #undef KOV_PENDING_GENERATOR
 
 int32_t prxtop(const int32_t*, const int32_t*, const double*, int32_t* result, int32_t* status) {
-  return refused("PRXTOP  ", result, status);
+  *result = 0;
+  return refuse("PRXTOP  ", status);
 }
