@@ -1,0 +1,103 @@
+// Surface tessellation side by side with the peer's incremental mesher, on
+// the same surface: the paraboloid z = x^2 + y^2 over the unit square, ours
+// the 20 x 20 patchwork of bi-quadratic patches through gcwtri, the peer's a
+// bi-quadratic B-spline face with the same 20 x 20 spans. Both at the same
+// chord tolerance (the largest distance allowed between the triangles and
+// the surface), 1/10 to 1/10000; the peer's angular limit is set out of the
+// way so that the chord alone decides, as it does in ours. Counters: the
+// triangles of one run and the largest chord error, both measured the same
+// way (|z - (x^2 + y^2)| at the triangles' centres).
+#include <benchmark/benchmark.h>
+
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepMesh_IncrementalMesh.hxx>
+#include <BRepTools.hxx>
+#include <BRep_Tool.hxx>
+#include <Geom_BSplineSurface.hxx>
+#include <IMeshTools_Parameters.hxx>
+#include <Poly_Triangulation.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColgp_Array2OfPnt.hxx>
+#include <TopLoc_Location.hxx>
+#include <TopoDS_Face.hxx>
+
+#include <algorithm>
+#include <cmath>
+
+#include "tessellation_case.h"
+
+namespace {
+
+// The angular limit given to the peer: wider than any turn of the
+// paraboloid's normal over the square, so that it never decides.
+const double kPeerAngle = 1.5;
+
+// z = x^2 + y^2 over [0, 1]^2 as one bi-quadratic piece (control values
+// 0, 1/2, 1 for x = u; 0, 0, 1 for u^2), then the knots i/20 inserted in
+// both directions: the same shape cut into the same spans as ours.
+TopoDS_Face peer_face() {
+  TColgp_Array2OfPnt poles(1, 3, 1, 3);
+  const double c[3] = {0.0, 0.5, 1.0}, sq[3] = {0.0, 0.0, 1.0};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) poles(i + 1, j + 1) = gp_Pnt(c[i], c[j], sq[i] + sq[j]);
+  TColStd_Array1OfReal knots(1, 2);
+  TColStd_Array1OfInteger mults(1, 2);
+  knots(1) = 0.0, knots(2) = 1.0, mults(1) = mults(2) = 3;
+  Handle(Geom_BSplineSurface) s = new Geom_BSplineSurface(poles, knots, knots, mults, mults, 2, 2);
+  const int n = kov::bench::kPatchworkSide;
+  TColStd_Array1OfReal inner(1, n - 1);
+  TColStd_Array1OfInteger ones(1, n - 1);
+  for (int i = 1; i < n; ++i) inner(i) = static_cast<double>(i) / n, ones(i) = 1;
+  s->InsertUKnots(inner, ones);
+  s->InsertVKnots(inner, ones);
+  return BRepBuilderAPI_MakeFace(s, 1e-7).Face();
+}
+
+void Ours(benchmark::State& state) {
+  kov::fx::Model m;
+  kov::bench::tessellation_tolerances(m);
+  const int32_t id = kov::bench::paraboloid_patchwork(m);
+  const double sag = 1.0 / state.range(0);
+  kov::bench::Tessellated t;
+  for (auto _ : state) {
+    t = kov::bench::tessellate(id, sag, true);
+    benchmark::DoNotOptimize(t);
+  }
+  state.counters["triangles"] = t.triangles;
+  state.counters["chord_error"] = t.chord;
+}
+
+void Peer(benchmark::State& state) {
+  const TopoDS_Face face = peer_face();
+  IMeshTools_Parameters params;
+  params.Deflection = params.DeflectionInterior = 1.0 / state.range(0);
+  params.Angle = params.AngleInterior = kPeerAngle;
+  for (auto _ : state) {
+    // The mesher keeps a triangulation already fine enough: drop it first.
+    state.PauseTiming();
+    BRepTools::Clean(face);
+    state.ResumeTiming();
+    BRepMesh_IncrementalMesh mesh(face, params);
+    benchmark::DoNotOptimize(mesh.IsDone());
+  }
+  TopLoc_Location where;
+  const Handle(Poly_Triangulation) tri = BRep_Tool::Triangulation(face, where);
+  double chord = 0;
+  const int count = tri.IsNull() ? 0 : tri->NbTriangles();
+  for (int k = 1; k <= count; ++k) {
+    int a, b, c;
+    tri->Triangle(k).Get(a, b, c);
+    const gp_XYZ g = (tri->Node(a).XYZ() + tri->Node(b).XYZ() + tri->Node(c).XYZ()) / 3.0;
+    chord = std::max(chord, std::fabs(g.Z() - (g.X() * g.X() + g.Y() * g.Y())));
+  }
+  state.counters["triangles"] = count;
+  state.counters["chord_error"] = chord;
+}
+
+// Named Ours/<case> and Peer/<case>, as bench/peers.sh pairs them; the
+// argument is the inverse of the chord tolerance.
+BENCHMARK(Ours)->Name("Ours/Paraboloid20x20")->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Peer)->Name("Peer/Paraboloid20x20")->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
