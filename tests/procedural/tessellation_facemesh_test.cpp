@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <map>
+#include <sstream>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include <cstdio>
 #include <cstring>
 
 #include "cdbtable.h"
@@ -112,6 +115,52 @@ class FaceMesh : public ::testing::Test {
     ysysi2(&release, &status);
     ysyt03();
     ysyinc();
+  }
+  // Runs phase 1 on every face of the face's topology tables with the
+  // working values of this step, calls `body` with the driver scratch
+  // tables, and gives every table back.
+  template <class Body>
+  void after_phase_one(int32_t face, double step, Body body) {
+    prime(face, 0.01, step);
+    const int32_t id = m.id(face), zero = 0, one = 1, release = 3;
+    int32_t status = 0;
+    ASSERT_EQ(ysyt01(&id, &zero, nullptr, &status), 0) << status;
+    int32_t scratch[18] = {0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0};
+    EXPECT_EQ(ysyne1(&one, scratch, &status), 0);
+    EXPECT_EQ(status, 0);
+    body(scratch);
+    if (scratch[0]) detes(&scratch[0]);
+    ysysi2(&release, &status);
+    ysyt03();
+    ysyinc();
+  }
+  // The fields of every record of one table of the mesher's topology
+  // (selection 2 edges, 4 vertices) as ysyfda prints them, by record.
+  static std::vector<std::map<std::string, std::string>> records(int32_t selection) {
+    const int32_t all = 1, zero = 0;
+    int32_t status = 0;
+    testing::internal::CaptureStdout();
+    ysyfda(&all, &selection, &zero, &status);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, 0);
+    std::vector<std::map<std::string, std::string>> recs;
+    const std::string head = selection == 2 ? "IARE" : "IVERTEX";
+    std::regex field(R"(([A-Z0-9]+)\s*([=:])\s*([^=:]*?)(?=\s+[A-Z0-9]+\s*[=:]|\s*$))");
+    std::istringstream lines(out);
+    for (std::string l; std::getline(lines, l);) {
+      for (std::sregex_iterator it(l.begin(), l.end(), field), end; it != end; ++it) {
+        const std::string name = (*it)[1], value = (*it)[3];
+        if (name == head) recs.emplace_back();
+        if (!recs.empty()) recs.back()[name] = value;
+      }
+    }
+    return recs;
+  }
+  // The three reals of a printed position.
+  static std::array<double, 3> xyz(const std::string& text) {
+    std::array<double, 3> p{};
+    std::sscanf(text.c_str(), "%lf , %lf , %lf", &p[0], &p[1], &p[2]);
+    return p;
   }
   // What the face check prints for the current face.
   static std::string check() {
@@ -234,11 +283,17 @@ TEST_F(FaceMesh, InterfaceRunGoesPastPhaseOne) {
   EXPECT_EQ(gcwtri(&context, &id, &sag, &step, utili1, &ph, &po, &pc, utili2, &nh, &no, &nc,
                    reinterpret_cast<int32_t*>(utili3), &th, &to, &tc, &status),
             1);
-  // Phase 1 meshes the face without a fault; the run stops at the first
-  // step not built after it.
-  for (auto& t : kov::test::tess_traces())
-    for (const char* name : {"YSYF21", "YSYFA2", "FOUGES", "YSYFA3", "YSYFA5", "YSYFA6", "YSYFA7", "YSYF99", "YSYF1"})
+  // Phase 1 meshes the face without a fault and the first two steps of
+  // the optional group pass; the run stops at the first step not built
+  // after them.
+  bool stopped = false;
+  for (auto& t : kov::test::tess_traces()) {
+    for (const char* name : {"YSYF21", "YSYFA2", "FOUGES", "YSYFA3", "YSYFA5", "YSYFA6", "YSYFA7", "YSYF99", "YSYF1",
+                             "YSYRG6", "YSYRG7", "YSYRG5"})
       EXPECT_EQ(t.second.find(name), std::string::npos) << t.second;
+    stopped = stopped || t.second.find("YSYRG0") != std::string::npos;
+  }
+  EXPECT_TRUE(stopped);
   EXPECT_EQ(status, 4775);
   EXPECT_EQ(pc + nc + tc, 0);
   EXPECT_EQ(kov::test::pool_blocks(1), before);
@@ -265,6 +320,117 @@ TEST_F(FaceMesh, SplitLeavesPlaneFacesAndEmptyFacesAlone) {
   // Two discs on planes, one side on a patchwork surface.
   EXPECT_EQ(split, 1);
   EXPECT_TRUE(kov::fx::verify().empty());
+}
+
+TEST_F(FaceMesh, OptionalGroupGivesEveryVertexOnePosition) {
+  // Faces without a degenerate edge: every edge is an ordinary contour
+  // edge, no vertex is merged, and each vertex is placed at its corner on
+  // the plane.
+  const std::vector<std::vector<std::array<double, 2>>> faces = {
+      {{0, 0}, {2, 0}, {2, 1}, {0, 1}},
+      {{0, 0}, {1, 0}, {0, 1}},
+      {{0, 0}, {3, 0.5}, {2.5, 2}, {0.5, 1.5}},
+  };
+  for (const auto& corners : faces)
+    after_phase_one(polygon_face(corners), 0.4, [&](int32_t*) {
+      int32_t status = 0;
+      EXPECT_EQ(ysyrg6(&status), 0);
+      EXPECT_EQ(status, 0);
+      EXPECT_EQ(ysyrg5(&status), 0);
+      EXPECT_EQ(status, 0);
+      const auto edges = records(2);
+      ASSERT_EQ(edges.size(), corners.size());
+      for (const auto& e : edges) EXPECT_EQ(e.at("IATRAV"), "1");
+      const auto vertices = records(4);
+      ASSERT_EQ(vertices.size(), corners.size());
+      for (size_t k = 0; k < corners.size(); ++k) {
+        EXPECT_EQ(vertices[k].at("I2VTYP"), "1");
+        EXPECT_EQ(xyz(vertices[k].at("VXYZ")), (std::array<double, 3>{corners[k][0], corners[k][1], 0.0})) << k;
+      }
+    });
+  EXPECT_TRUE(problems().empty());
+}
+
+TEST_F(FaceMesh, OptionalGroupMergesTheEndsOfADegenerateEdge) {
+  // The fourth edge is shorter than the tolerance: phase 1 collapses it to
+  // a point; the group merges its end vertex 5 into vertex 4, takes the
+  // edge out, and vertex 4 keeps edges 3 and 5. Phase 2 then meshes the
+  // face soundly.
+  const int32_t face = polygon_face({{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 1 - 1e-8}});
+  after_phase_one(face, 0.5, [&](int32_t* scratch) {
+    int32_t status = 0;
+    EXPECT_EQ(ysyrg6(&status), 0);
+    EXPECT_EQ(status, 0);
+    auto edges = records(2);
+    ASSERT_EQ(edges.size(), 5u);
+    for (int e : {0, 1, 2, 4}) EXPECT_EQ(edges[e].at("IATRAV"), "1") << e;
+    EXPECT_EQ(edges[3].at("IATRAV"), "3");
+    EXPECT_EQ(edges[3].at("I2ACNT"), "0");
+    EXPECT_EQ(edges[3].at("IAASUD"), "-1");
+    EXPECT_EQ(edges[3].at("IAASUF"), "-1");
+    // The collapsed edge holds the point it shrank to at both ends.
+    EXPECT_EQ(edges[3].at("IABDEB"), edges[3].at("IABFIN"));
+    // Edge 5 now starts at vertex 4, and follows edge 3 around it.
+    EXPECT_EQ(edges[4].at("IAVDEB"), "4");
+    EXPECT_EQ(edges[2].at("IAASUF"), "5");
+    EXPECT_EQ(edges[4].at("IAASUD"), "0");
+    auto vertices = records(4);
+    ASSERT_EQ(vertices.size(), 5u);
+    EXPECT_EQ(vertices[3].at("IVAPRM"), "3");
+    EXPECT_EQ(vertices[4].at("I2VTYP"), "-1");
+    EXPECT_EQ(vertices[4].at("IVAPRM"), "0");
+
+    EXPECT_EQ(ysyrg5(&status), 0);
+    EXPECT_EQ(status, 0);
+    vertices = records(4);
+    const std::array<double, 3> at[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    for (int v = 0; v < 4; ++v) {
+      EXPECT_EQ(vertices[v].at("I2VTYP"), "1") << v;
+      const auto p = xyz(vertices[v].at("VXYZ"));
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(p[k], at[v][k], 1e-7) << v;
+    }
+    EXPECT_EQ(vertices[4].at("I2VTYP"), "-1");
+    EXPECT_EQ(vertices[4].count("VXYZ"), 0u);
+
+    const int32_t load = 2, one = 1;
+    ysysio(&load, &one, &status);
+    EXPECT_EQ(ysyf22(&one, scratch, &status), 0);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(check(), "");
+    const int32_t store = 1;
+    ysysio(&store, &one, &status);
+  });
+}
+
+TEST_F(FaceMesh, TopologyDumpRefusesMissingRecords) {
+  // One record past each table: its text, status 3999 and result 1; the
+  // last record of each table is printed.
+  const int32_t face = rectangle(1.0, 1.0);
+  after_phase_one(face, 1.0, [&](int32_t*) {
+    struct Case {
+      int32_t selection, number;
+      const char* text;
+      int32_t result;
+    };
+    const Case cases[] = {
+        {1, 2, " LA FACE           2 N'EXISTE PAS\n", 1},
+        {2, 5, " L'ARETE           5 N'EXISTE PAS\n", 1},
+        {4, 5, " LE VERTEX           5 N'EXISTE PAS\n", 1},
+        {4, 0, " LE VERTEX           0 N'EXISTE PAS\n", 1},
+        {2, 4, " IARE   =          4", 0},
+        {4, 4, " IVERTEX=          4", 0},
+    };
+    for (const Case& c : cases) {
+      const int32_t one_record = 0;
+      int32_t status = 0;
+      testing::internal::CaptureStdout();
+      const int32_t result = ysyfda(&one_record, &c.selection, &c.number, &status);
+      const std::string out = testing::internal::GetCapturedStdout();
+      EXPECT_EQ(result, c.result) << c.text;
+      EXPECT_EQ(status, c.result ? 3999 : 0) << c.text;
+      EXPECT_EQ(out.rfind(c.text, 0), 0u) << out;
+    }
+  });
 }
 
 }  // namespace

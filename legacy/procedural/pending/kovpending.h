@@ -187,8 +187,6 @@ KOV_API int32_t soldfr(const int32_t* element, const int32_t* type, const int32_
                        const int32_t* logical2, const int32_t* a, const int32_t* b, int32_t* block, int32_t* status);
 // ---- subsystem 10 (tessellation), later steps of the face mesher
 // Optional step group and shared-edge discretisation.
-KOV_API int32_t ysyrg6(int32_t* status);
-KOV_API int32_t ysyrg5(int32_t* status);
 KOV_API int32_t ysyrg0(const double* working, int32_t* tables, int32_t* status);
 // Surface parameters, assembly (scratch, collapse length), steps after it,
 // refinement to a target size.

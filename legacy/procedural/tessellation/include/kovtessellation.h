@@ -310,3 +310,13 @@ KOV_API int32_t ysyfr3(int32_t* status);
 KOV_API int32_t ysyfr6(const int32_t* cell, const int32_t* n, int32_t* list, int32_t* open_end, int32_t* open_start,
                        int32_t* status);
 KOV_API int32_t ysyfr5(int32_t* settled, int32_t* status);
+// ------------------------------------------ steps between the two phases
+// Degenerate edges collapsed, their vertices merged (result 0: the status
+// tells); an edge taken out of its face's contour (status 5: the face was
+// discarded); one position per vertex, snapped onto its plane faces.
+KOV_API int32_t ysyrg6(int32_t* status);
+KOV_API int32_t ysyrg7(const int32_t* edge, int32_t* status);
+KOV_API int32_t ysyrg5(int32_t* status);
+// Dump of the face, edge and vertex tables (option bit 0: all records;
+// selection bits 0 faces, 1 edges, 2 vertices); 3999 for a missing record.
+KOV_API int32_t ysyfda(const int32_t* option, const int32_t* selection, const int32_t* number, int32_t* status);
