@@ -83,12 +83,11 @@ TEST_F(FaceKind, Refusals) {
   girfty(&context, &no_level, &one, &kind, &status);
   EXPECT_EQ(status, 3999);
   EXPECT_EQ(kov::gm::get(kov::gm::kErrorWord), 27);
-  // The evaluation of the support is not built yet: its failure is
-  // reported with the path's identifier.
+  // A solid not in exact form holds no face to evaluate: kind 0.
   const int32_t evaluated = path({solid, prism}, {-5, 10, 1});
-  girfty(&context, &evaluated, &two, &kind, &status);
-  EXPECT_EQ(status, 3568);
-  EXPECT_EQ(kov::gm::get(kov::gm::kIntFirst), evaluated);
+  status = -1;
+  EXPECT_EQ(girfty(&context, &evaluated, &two, &kind, &status), 0);
+  EXPECT_EQ(status, 0);
   EXPECT_EQ(kind, 0);
 }
 
