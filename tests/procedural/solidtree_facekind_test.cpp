@@ -22,14 +22,7 @@ class FaceKind : public kov::test::NodeTest {
   // A point path over these elements, with its path kind and reference
   // stack.
   int32_t path(std::initializer_list<int32_t> elements, std::initializer_list<int32_t> record) {
-    std::vector<Son> sons;
-    const int32_t p = model.element(36, 0, {Rec{2, kov::fx::words32(record)}});
-    for (int32_t e : elements) {
-      const int32_t n = 1, code = 0;
-      int32_t first = 0, count = 0, status = 0;
-      ajopar(&p, &n, &code, &e, &first, &count, &status);
-    }
-    return model.id(p);
+    return point_path(elements, record);
   }
   int32_t solid = 0, prism = 0, sweep = 0, import = 0;
 };

@@ -53,13 +53,7 @@ class FaceSupport : public kov::test::NodeTest {
   }
   // A point path over the elements with its parameter record.
   int32_t path(std::initializer_list<int32_t> elements, std::initializer_list<int32_t> record) {
-    const int32_t p = model.element(36, 0, {Rec{2, kov::fx::words32(record)}});
-    for (int32_t e : elements) {
-      const int32_t n = 1, code = 0;
-      int32_t first = 0, count = 0, status = 0;
-      ajopar(&p, &n, &code, &e, &first, &count, &status);
-    }
-    return model.id(p);
+    return point_path(elements, record);
   }
 };
 
