@@ -22,14 +22,7 @@ class FaceKind : public kov::test::NodeTest {
   // A point path over these elements, with its path kind and reference
   // stack.
   int32_t path(std::initializer_list<int32_t> elements, std::initializer_list<int32_t> record) {
-    std::vector<Son> sons;
-    const int32_t p = model.element(36, 0, {Rec{2, kov::fx::words32(record)}});
-    for (int32_t e : elements) {
-      const int32_t n = 1, code = 0;
-      int32_t first = 0, count = 0, status = 0;
-      ajopar(&p, &n, &code, &e, &first, &count, &status);
-    }
-    return model.id(p);
+    return point_path(elements, record);
   }
   int32_t solid = 0, prism = 0, sweep = 0, import = 0;
 };
@@ -83,12 +76,11 @@ TEST_F(FaceKind, Refusals) {
   girfty(&context, &no_level, &one, &kind, &status);
   EXPECT_EQ(status, 3999);
   EXPECT_EQ(kov::gm::get(kov::gm::kErrorWord), 27);
-  // The evaluation of the support is not built yet: its failure is
-  // reported with the path's identifier.
+  // A solid not in exact form holds no face to evaluate: kind 0.
   const int32_t evaluated = path({solid, prism}, {-5, 10, 1});
-  girfty(&context, &evaluated, &two, &kind, &status);
-  EXPECT_EQ(status, 3568);
-  EXPECT_EQ(kov::gm::get(kov::gm::kIntFirst), evaluated);
+  status = -1;
+  EXPECT_EQ(girfty(&context, &evaluated, &two, &kind, &status), 0);
+  EXPECT_EQ(status, 0);
   EXPECT_EQ(kind, 0);
 }
 

@@ -96,6 +96,17 @@ class NodeTest : public ::testing::Test {
     for (const auto& [number, e] : kov::cdb::table()) n -= static_cast<int32_t>(e.records.size()) + (e.unit.handle != 0);
     return n;
   }
+  // A point path over the elements, with its parameter record (path kind
+  // and reference stack); its identifier.
+  int32_t point_path(std::initializer_list<int32_t> elements, std::initializer_list<int32_t> record) {
+    const int32_t p = model.element(36, 0, {kov::fx::Rec{2, kov::fx::words32(record)}});
+    for (int32_t e : elements) {
+      const int32_t n = 1, code = 0;
+      int32_t first = 0, count = 0, status = 0;
+      ajopar(&p, &n, &code, &e, &first, &count, &status);
+    }
+    return model.id(p);
+  }
   int32_t tables_ = 0, stacks_ = 0;
   kov::fx::Model model;
 };

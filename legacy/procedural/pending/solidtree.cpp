@@ -99,12 +99,10 @@ KOV_API int32_t fr1vco(const int32_t* n, const int32_t* sizes, const int32_t* cu
   return 0;
 }
 
-// The face evaluation along a history path: not built yet.
-KOV_API int32_t soevfs(const int32_t*, const int32_t*, const int32_t*, const int32_t*, int32_t* support,
-                       int32_t* sign, int32_t* code, int32_t*, double*, double*, int32_t* status) {
-  *support = *sign = *code = 0;
-  kov::pending::refuse("SOEVFS  ", status);
-  return 0;
+// The display settings passed from elements to their faces and
+// surfaces: not built yet.
+KOV_API int32_t sordep(const int32_t*, const int32_t*, int32_t* status) {
+  return kov::pending::refuse("SORDEP  ", status);
 }
 
 // Exact evaluation of an import node and the record update after an offset

@@ -859,6 +859,39 @@ KOV_API int32_t sovou1(const int32_t* mode, int32_t* element);
 // The two stored identifiers of the second form converted (0 when unset).
 // Result 0.
 KOV_API int32_t solulr(int32_t* first, int32_t* second, int32_t* status);
+// The face a point path names, found along its history: its support
+// (kind 0: none made; -22: the face's own; other kinds: a copy for the
+// caller), sign and face kind code. Stacks 0 are built from the point path
+// and freed. status 0 or 314 (a node on the path keeps a stored value), or
+// 27, 344, 186, 202, 36 and the callees'. Result 0.
+KOV_API int32_t soevfs(const int32_t* point_path, const int32_t* path, const int32_t* refs, const int32_t* kind,
+                       int32_t* support, int32_t* sign, int32_t* code, int32_t* spare, double* real, double* three,
+                       int32_t* status);
+// The same in the remembered solid of the second form, through copy nodes.
+KOV_API int32_t soevfu(const int32_t* point_path, const int32_t* path, const int32_t* refs, const int32_t* kind,
+                       int32_t* support, int32_t* sign, int32_t* code, int32_t* spare, double* real, double* three,
+                       int32_t* status);
+// The supports, signed values and face kind codes of n face references of
+// the node at the end of a path stack; count := the results made. A face
+// on no sub-volume gives status 0 and no result; on failure the copies
+// made are erased. Result 0.
+KOV_API int32_t soevsx(const int32_t* point_path, const int32_t* path, const int32_t* n, const int32_t* kinds,
+                       const int32_t* indexes, const int32_t* kind, int32_t* count, int32_t* supports,
+                       int32_t* values, int32_t* codes, int32_t* spare, double* real, double* three,
+                       int32_t* status);
+KOV_API int32_t soevsu(const int32_t* point_path, const int32_t* path, const int32_t* n, const int32_t* kinds,
+                       const int32_t* indexes, const int32_t* kind, int32_t* count, int32_t* supports,
+                       int32_t* values, int32_t* codes, int32_t* spare, double* real, double* three,
+                       int32_t* status);
+// The support of the face at parameter index `parameter` of a sub-volume,
+// for n faces: underlying element, support (kind -22 that element, kind 0
+// none for a surface and untouched for a plane, else a copy), face kind
+// code and side value. Result 0; 27 a face on neither surface nor plane.
+KOV_API int32_t solijo(const int32_t* subvolume, const int32_t* n, const int32_t* kind, const int32_t* parameter,
+                       int32_t* supports, int32_t* sides, int32_t* codes, int32_t* underlying, int32_t* status);
+// Mode not 0: the transfer mark of an element (identifier) and its display
+// settings passed to its faces and surfaces. 1 on failure.
+KOV_API int32_t sotrsf(const int32_t* id, const int32_t* mode, int32_t* status);
 
 // ---- Face kind of a point path (interface routine)
 // Mode 1: the reference kind the point path stores (21 becomes 10 on a
