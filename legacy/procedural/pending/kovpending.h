@@ -43,12 +43,8 @@ KOV_API int32_t soldpx(const int32_t* element, const int32_t* option1, const int
                        int32_t* status);
 
 // ---- subsystem 5 (solid evaluation)
-KOV_API int32_t solnfr(const int32_t* element, int32_t* faces, int32_t* status);
-KOV_API int32_t sofrlh(const double* face, int32_t* header);
-KOV_API int32_t sofrbe(const int32_t* address, float* box);
 KOV_API int32_t soanfa(const int32_t* identifier, int32_t* faces, int32_t* status);
 KOV_API int32_t sornco(int32_t* records, int32_t* count, int32_t* distinct, int32_t* status);
-KOV_API int32_t sonbfc(const double* block, int32_t* total);
 
 // ---- subsystem 15 (solid checking): block check and dump
 KOV_API int32_t chtest(const int32_t* code, double* block, const char* name, int32_t* result, int32_t name_len);
@@ -121,9 +117,6 @@ KOV_API int32_t sovrfc(const int32_t* node, int32_t* value, int32_t* status);
 // B-rep flag of a polyhedral element: checks the mode (405) and the type
 // (408, 407 for the types it does not handle); records nothing yet.
 KOV_API int32_t sombrp(const int32_t* element, const int32_t* mode, const int32_t* apply, int32_t* status);
-// Box of one face (or of all for face number 0) as six single reals: min
-// and max x, then y, then z (working provisional form: see README.md).
-KOV_API int32_t solen2(const int32_t* element, const int32_t* face, float* box, int32_t* status);
 // The path kind of a point path and its first parameter (working
 // provisional form, see README.md).
 KOV_API int32_t lecpts(const int32_t* path, int32_t* first, int32_t* kind, int32_t* path_kind, int32_t* status);
@@ -207,7 +200,6 @@ KOV_API int32_t ysympt(int32_t* scratch, double* ibase, int32_t* idesc, double* 
 KOV_API int32_t ysymi7(const int32_t* structure, int32_t* found, int32_t* status);
 
 // ---- called by the solid node tree's block totals, boxes and curve sets
-KOV_API int32_t sofrna(const int32_t* element, int32_t* mode, int32_t* count, int32_t* status);
 KOV_API int32_t itmbel(const int32_t* element, const int32_t* member, float* box, int32_t* flag, int32_t* status);
 KOV_API int32_t fr1vco(const int32_t* n, const int32_t* sizes, const int32_t* curves, const int32_t* senses,
                        const int32_t* mode, int32_t* counts, int32_t* record_counts, int32_t* records,
