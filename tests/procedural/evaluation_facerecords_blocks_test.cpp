@@ -268,3 +268,48 @@ TEST_F(FaceRecords, AngleWeightedNormalAtAVertex) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FaceRecords, BlockElementOnItsOwnersChain) {
+  const int32_t owner = kov::fx::polyhedral_cube(model);
+  std::vector<double> block = kov::fx::polyhedral_block(kCube, kCubeFaces);
+  const int32_t length = static_cast<int32_t>(block.size()), longer = length + 1;
+  const int32_t type = 253, no = kov::kFalse, none = 0;
+  int32_t element = -1, st = -1, count = 0;
+  const auto* words = reinterpret_cast<const int32_t*>(block.data());
+  ASSERT_EQ(soldfr(&owner, &type, &no, &no, &no, words, &length, &element, &st), 0);
+  EXPECT_EQ(st, 0);
+  int32_t t = 0, sub = 0;
+  lectyp(&element, &t, &sub);
+  EXPECT_EQ(t, 253);
+  ASSERT_NE(model.record(element, 2), nullptr);
+  EXPECT_EQ(std::memcmp(model.record(element, 2), block.data(), 8 * block.size()), 0);
+  EXPECT_EQ(solnfr(&owner, &count, &st), 0);
+  EXPECT_EQ(count, 2);  // the block element joined the fixture's one
+
+  // Refusals leave nothing behind and keep the owner.
+  const int32_t face = model.element(6), wrong = 6;
+  struct Case {
+    const int32_t *owner, *type, *length;
+    int32_t status, diag;
+  };
+  for (const Case c : {Case{&owner, &type, &longer, 14, 13014}, Case{&owner, &wrong, &length, 88, 2088},
+                       Case{&face, &type, &length, 88, 1088}}) {
+    kov::test::traces().clear();
+    EXPECT_EQ(soldfr(c.owner, c.type, &no, &no, &no, words, c.length, &element, &st), 1) << c.diag;
+    EXPECT_EQ(st, c.status) << c.diag;
+    EXPECT_EQ(element, 0) << c.diag;
+    EXPECT_TRUE(traced(c.diag, "SOLDFR; ")) << c.diag;
+  }
+  EXPECT_EQ(solnfr(&owner, &count, &st), 0);
+  EXPECT_EQ(count, 2);
+  // A broken header is a check finding.
+  std::vector<double> bad = block;
+  kov::store<int16_t>(bad.data(), pb::kNbByte, 0);
+  EXPECT_EQ(soldfr(&none, &type, &no, &no, &no, reinterpret_cast<const int32_t*>(bad.data()), &length, &element, &st),
+            1);
+  EXPECT_EQ(st, 23);
+}
+
+}  // namespace

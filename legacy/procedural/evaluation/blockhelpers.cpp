@@ -13,7 +13,12 @@
 #include "kov/fail.h"
 #include "kov/legacy.h"
 #include "kov/polyblock.h"
+#include "kov/lxsyscomd.h"
+#include "kovcdbentity.h"
 #include "kovchecking.h"
+#include "kovmaths_tables.h"
+#include "kovpending.h"
+#include "kovtopology.h"
 #include "kovevaluation.h"
 #include "kovmaths_core.h"
 #include "kovtessellation.h"
@@ -218,4 +223,78 @@ KOV_API int32_t sonopt(const int32_t* vertex, const int16_t*, const int16_t*, co
     sovet3(block, b.b + pb::unit_byte(b.ibar()), &level, work.data(), &largest, &face_position, &result, &st);
     return fail(2, 2);
   }
+}
+
+// A face element (type 200, 253 or 254) carrying the block as its data
+// record, on the owner's face chain when an owner is given. Nothing is
+// defined or reserved for a block that is refused, and only the element
+// made here is erased on a later failure: the owner is the caller's.
+KOV_API int32_t soldfr(const int32_t* owner, const int32_t* type, const int32_t* check, const int32_t* temporary,
+                       const int32_t* retry, const int32_t* block, const int32_t* length, int32_t* element,
+                       int32_t* status) {
+  *status = 0;
+  *element = 0;
+  const auto fail = [&](int32_t code, int32_t step) { return kov::fail(status, code, code + 1000 * step, "SOLDFR; "); };
+  const bool temp = kov::is_true(*temporary) || kov::is_true(lsotmp());
+  if (*owner != 0) {
+    int32_t t = 0, sub = 0;
+    lectyp(owner, &t, &sub);
+    if (t != 27 && t != 18 && t != 16 && t != 17) return fail(88, 1);
+  }
+  if (*type != 200 && *type != 253 && *type != 254) return fail(88, 2);
+  // The block's storage under its views, copied so that the checks may
+  // work on it without touching the caller's words.
+  const int32_t words = *length > 0 ? *length : 0;
+  std::vector<double> copy(static_cast<std::size_t>(words) + 1, 0.0);
+  std::memcpy(copy.data(), block, 8u * static_cast<std::size_t>(words));
+  int32_t st = 0;
+  soveco(reinterpret_cast<const int32_t*>(copy.data()), reinterpret_cast<const int16_t*>(copy.data()), &st);
+  if (st != 0) return fail(23, 3);
+  if (kov::is_true(*check)) {
+    int32_t result = 0;
+    if (*type == 200) {
+      const int32_t level = 3;
+      sovet4(copy.data(), &level, &result, &st);
+      if (st != 0) return fail(st, 10);
+    } else {
+      const int32_t level = 255 - *type, mode = 1;
+      soveto(copy.data(), &level, &mode, &result, &st);
+      if (st != 0) result = 1;
+    }
+    if (result != 0) return fail(23, 4);
+  }
+  pb::Block b(copy.data());
+  if (*length != b.ibar() - 1 + (3 * b.nb() + 3) / 4) return fail(14, 13);
+  const int32_t kind7 = 7, size = *length + 5;
+  int32_t made = 0, work = 0;
+  const auto reserve = [&] { return temp ? placet(&kind7, &size, &made, &work, &st) : place(&kind7, &size, &made, &work, &st); };
+  if (reserve() != 0) {
+    if (!kov::is_true(*retry)) return fail(st != 0 ? st : 36, 5);
+    if (temp)
+      tastda();
+    else
+      tasdat();
+    if (reserve() != 0) return fail(st != 0 ? st : 36, 5);
+  }
+  const int32_t ws = ges[decale[1] + 166], chains = 1, chain = 122, none = 0, one = 1, two = 2, data_kind = 2;
+  int32_t defined = 0;
+  if (temp) {
+    if (dftel1(&ws, type, &none, &one, &two, &chains, &chain, &none, nullptr, nullptr, &data_kind, length, block,
+               &made, &st) != 0)
+      return fail(st, 7);
+  } else {
+    char name[80];
+    std::memset(name, ' ', sizeof name);
+    if (defel1(&ws, type, &none, &chains, &chain, &none, nullptr, nullptr, &none, name, &data_kind, length, block,
+               &made, &st, 80) != 0)
+      return fail(st, 6);
+  }
+  defined = made;
+  if (*owner != 0 && sofrla(owner, &one, &defined, &one, &st) != 0) {
+    int32_t gone = 0;
+    mbueff(&defined, &gone);
+    return fail(st, 12);
+  }
+  *element = defined;
+  return 0;
 }

@@ -48,12 +48,6 @@ KOV_API int32_t sombrp(const int32_t* element, const int32_t* mode, const int32_
   }
 }
 
-KOV_API int32_t soldfr(const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*,
-                       const int32_t*, int32_t* block, int32_t* status) {
-  (void)block;
-  return kov::pending::refuse("SOLDFR  ", status);
-}
-
 // The tree path of a solid: not built yet.
 KOV_API int32_t sogpth(const int32_t*, const int32_t*, void*, void*, int32_t*, int32_t* status) {
   return kov::pending::refuse("SOGPTH  ", status);

@@ -49,6 +49,9 @@ KOV_API int32_t sornco(int32_t* records, int32_t* count, int32_t* distinct, int3
 // ---- subsystem 15 (solid checking): block check and dump
 KOV_API int32_t chtest(const int32_t* code, double* block, const char* name, int32_t* result, int32_t name_len);
 KOV_API int32_t jfdum2(double* block, double* block2, double* block3, double* block4);
+// The full check of a mathematical block at a level in a mode (not built
+// yet): status 3999, result 0.
+KOV_API int32_t soveto(double* block, const int32_t* level, const int32_t* mode, int32_t* result, int32_t* status);
 
 // ---- subsystem 13, later steps
 KOV_API int32_t verdor(double* surface, int32_t* error_word);
@@ -167,10 +170,6 @@ KOV_API int32_t travo1(const int32_t* node, int32_t* moved, int32_t* status);
 KOV_API int32_t soevim(const int32_t* node, const int32_t* flag, int32_t* result, int32_t* status);
 KOV_API int32_t somdof(const int32_t* node, const int32_t* result, int32_t* status);
 
-// ---- subsystem 5: the block element of a polyhedral element (not built
-// yet: 3999).
-KOV_API int32_t soldfr(const int32_t* element, const int32_t* type, const int32_t* logical1, const int32_t* temporary,
-                       const int32_t* logical2, const int32_t* a, const int32_t* b, int32_t* block, int32_t* status);
 // ---- subsystem 10 (tessellation), later steps of the face mesher
 // Optional step group and shared-edge discretisation.
 KOV_API int32_t ysyrg6(int32_t* status);

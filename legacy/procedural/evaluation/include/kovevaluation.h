@@ -201,3 +201,12 @@ KOV_API int32_t soelpt(int32_t* flags, int16_t* block16, int32_t* block32, doubl
 // the bars, 2 a bar that is no proper surface edge at the vertex.
 KOV_API int32_t sonopt(const int32_t* vertex, const int16_t* bars, const int16_t* nbars, const double* vertices,
                        double* block, const int16_t* block16, double* normal, void* scratch, int32_t* status);
+// A face element of type 200, 253 or 254 whose data record is the block
+// (length words), linked to the owner (0 for none; types 27, 18, 16, 17):
+// permanent unless `temporary` or the temporary-result flag; the check flag
+// runs the bar check (200) or the full check; retry compacts the model once
+// when there is no room. Status 88 an owner or type refused, 23 a check
+// finding, 14 a length other than the block's, 36 no room, the model's.
+KOV_API int32_t soldfr(const int32_t* owner, const int32_t* type, const int32_t* check, const int32_t* temporary,
+                       const int32_t* retry, const int32_t* block, const int32_t* length, int32_t* element,
+                       int32_t* status);
