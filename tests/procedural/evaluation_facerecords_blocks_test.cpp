@@ -13,6 +13,7 @@
 #include "kovchecking.h"
 #include "kovevaluation.h"
 #include "kovfixtures.h"
+#include "kovlxsystem.h"
 #define KOV_TRACEHOOK_READER
 #include "tracehook.h"
 
@@ -310,6 +311,66 @@ TEST_F(FaceRecords, BlockElementOnItsOwnersChain) {
   EXPECT_EQ(soldfr(&none, &type, &no, &no, &no, reinterpret_cast<const int32_t*>(bad.data()), &length, &element, &st),
             1);
   EXPECT_EQ(st, 23);
+}
+
+}  // namespace
+
+namespace {
+
+// A face record in item-list form: one vertex, the entries (value, item
+// numbers) from unit 9 on.
+std::vector<double> item_record(const std::vector<std::pair<int32_t, std::vector<int32_t>>>& entries) {
+  std::vector<double> r(8, 0.0);
+  for (const auto& e : entries) {
+    const std::size_t at = r.size(), units = 2 + (e.second.size() + 1) / 2;
+    r.resize(at + units, 0.0);
+    kov::store<int16_t>(r.data(), 8 * at, static_cast<int16_t>(units));
+    kov::store<int16_t>(r.data(), 8 * at + 2, static_cast<int16_t>(e.second.size()));
+    kov::store<int32_t>(r.data(), 8 * (at + 1), e.first);
+    for (std::size_t i = 0; i < e.second.size(); ++i) kov::store<int32_t>(r.data(), 8 * (at + 2) + 4 * i, e.second[i]);
+  }
+  kov::store<int16_t>(r.data(), pb::kNvByte, 1);
+  kov::store<int16_t>(r.data(), pb::kNsByte, static_cast<int16_t>(entries.size()));
+  kov::store<int16_t>(r.data(), pb::kNbByte, 1);
+  kov::store<int32_t>(r.data(), pb::kIbarByte, static_cast<int32_t>(r.size()) + 1);
+  return r;
+}
+
+TEST_F(FaceRecords, EntryValuesGatheredByItem) {
+  const int32_t s1 = model.element(6), s2 = model.element(6), s3 = model.element(6), s4 = model.element(6);
+  const int32_t element =
+      model.tree(253, 0, {kov::fx::Son{s1}, kov::fx::Son{s2}, kov::fx::Son{s3}, kov::fx::Son{s4}},
+                 {kov::fx::Rec{2, item_record({{0x1111, {2, 4}}, {0x2222, {3}}})}});
+  int32_t desc[5] = {0, 0, 0, 0, 2}, st = -1;
+  auto* base = reinterpret_cast<int32_t*>(data);
+  const auto slot = [&](int32_t s) { return base[desc[1] - 1 + s - 1]; };
+  int32_t blank = 0;
+  std::memcpy(&blank, "    ", 4);
+  const int32_t one = 1, three = 3;
+  // Items s3, s4, s1 are the element's parameters 3, 4 and 1.
+  const int32_t items[3] = {s3, s4, s1};
+  ASSERT_EQ(solfej(&one, &three, &element, items, base, desc, &st), 0);
+  EXPECT_EQ(st, 0);
+  EXPECT_EQ(desc[3], 3);
+  EXPECT_EQ((std::vector<int32_t>{slot(1), slot(2), slot(3)}), (std::vector<int32_t>{0x2222, 0x1111, blank}));
+  // By item number, after the three in use: item 4 lies past the list's
+  // count of 3 and is not placed.
+  ASSERT_EQ(solfej1(&one, &three, &element, items, base, desc, &st), 0);
+  EXPECT_EQ(desc[3], 6);
+  EXPECT_GE(desc[2], 6);
+  EXPECT_EQ((std::vector<int32_t>{slot(5), slot(6)}), (std::vector<int32_t>{0x1111, 0x2222}));
+  // Nothing listed changes nothing; an item not of the element and an
+  // element without data record are refused.
+  const int32_t zero = 0;
+  ASSERT_EQ(solfej(&one, &zero, &element, items, base, desc, &st), 0);
+  EXPECT_EQ(desc[3], 6);
+  const int32_t stranger = model.element(6), bare = model.tree(253, 0, {kov::fx::Son{stranger}});
+  EXPECT_EQ(solfej(&one, &one, &element, &stranger, base, desc, &st), 1);
+  EXPECT_EQ(st, 27);
+  EXPECT_EQ(solfej(&one, &one, &bare, &stranger, base, desc, &st), 1);
+  EXPECT_EQ(st, 202);
+  EXPECT_EQ(desc[3], 6);
+  detes(&desc[0]);
 }
 
 }  // namespace

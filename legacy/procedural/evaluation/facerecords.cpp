@@ -153,3 +153,86 @@ KOV_API int32_t solen2(const int32_t* element, const int32_t* face, float* box, 
   }
   return 0;
 }
+
+namespace {
+
+// The values of the sub-volume entries of listed elements gathered into
+// the caller's result table (descriptor: handle, element index, capacity,
+// count in use, element kind), slot C + O(k) + j for item j of list k.
+// `match`: the items are converted into the numbering of their list's
+// element and an entry's item numbers are matched against them; else an
+// entry's item number j names the slot itself (within the list's count).
+int32_t gather(bool match, const int32_t* n, const int32_t* counts, const int32_t* elements, const int32_t* items,
+               int32_t* base, int32_t* desc, int32_t* status) {
+  *status = 0;
+  const auto fail = [&](int32_t code, int32_t step) { return traced(status, code, step, "SOLFEJ; "); };
+  int64_t total = 0;
+  for (int32_t k = 0; k < *n; ++k) total += counts[k] > 0 ? counts[k] : 0;
+  if (total == 0) return 0;
+  if (total > 0x3fffffff) return fail(36, 1);
+  const int32_t t = static_cast<int32_t>(total), in_use = desc[3];
+  if (desc[2] < in_use + t) {
+    int32_t capacity = desc[2] + t;
+    const int32_t four = 2;
+    if (altes(base, &four, &capacity, &desc[1], &desc[0]) != 0) return fail(36, 1);
+    if (in_use == 0)
+      for (int32_t s = 0; s < capacity; ++s) std::memcpy(base + desc[1] - 1 + s, "    ", 4);
+    desc[2] = capacity;
+  }
+  std::vector<int32_t> converted;
+  if (match) {
+    converted.resize(static_cast<std::size_t>(t));
+    int32_t o = 0;
+    for (int32_t k = 0; k < *n; ++k)
+      for (int32_t j = 0; j < counts[k]; ++j, ++o) {
+        int32_t code = 0, position = 0;
+        if (lecnu2(&elements[k], &items[o], &code, &position) != 0) return fail(27, 3);
+        converted[static_cast<std::size_t>(o)] = position;
+      }
+  }
+  int32_t offset = 0;
+  for (int32_t k = 0; k < *n; offset += counts[k] > 0 ? counts[k] : 0, ++k) {
+    const int32_t count = counts[k] > 0 ? counts[k] : 0;
+    if (count == 0) continue;
+    const int32_t key = 2;
+    int32_t address = 0, length = 0;
+    if (adres1(&elements[k], &key, &address, &length) != 0) return fail(202, 4);
+    const double* rec = record_at(address);
+    int32_t ns = 0, nsv = 0, nb = 0, ibar = 0;
+    sofrlh(rec, &ns, &nsv, &nb, &ibar);
+    const kov::pb::Block b(const_cast<double*>(rec));
+    int32_t p = 3 * ns + 6, found = 0;
+    for (int32_t e = 0; e < nsv && found < count; ++e) {
+      const int32_t size = b.sv_length(p), entries = b.sv_faces(p);
+      if (size < 1 || p + size - 1 > length) break;
+      const int32_t value = b.i32(kov::pb::unit_byte(p + 1));
+      for (int32_t i = 0; i < entries && found < count; ++i) {
+        const int32_t item = b.i32(kov::pb::unit_byte(p + 2 + i / 2) + 4u * static_cast<std::size_t>(i % 2));
+        if (match) {
+          for (int32_t j = 1; j <= count; ++j)
+            if (item == converted[static_cast<std::size_t>(offset + j - 1)]) {
+              base[desc[1] - 1 + in_use + offset + j - 1] = value;
+              ++found;
+            }
+        } else if (item >= 1 && item <= count) {
+          base[desc[1] - 1 + in_use + offset + item - 1] = value;
+        }
+      }
+      p += size;
+    }
+  }
+  desc[3] = in_use + t;
+  return 0;
+}
+
+}  // namespace
+
+KOV_API int32_t solfej(const int32_t* n, const int32_t* counts, const int32_t* elements, const int32_t* items,
+                       int32_t* base, int32_t* desc, int32_t* status) {
+  return gather(true, n, counts, elements, items, base, desc, status);
+}
+
+KOV_API int32_t solfej1(const int32_t* n, const int32_t* counts, const int32_t* elements, const int32_t* items,
+                        int32_t* base, int32_t* desc, int32_t* status) {
+  return gather(false, n, counts, elements, items, base, desc, status);
+}

@@ -210,3 +210,14 @@ KOV_API int32_t sonopt(const int32_t* vertex, const int16_t* bars, const int16_t
 KOV_API int32_t soldfr(const int32_t* owner, const int32_t* type, const int32_t* check, const int32_t* temporary,
                        const int32_t* retry, const int32_t* block, const int32_t* length, int32_t* element,
                        int32_t* status);
+// The values of the sub-volume entries of the elements of N lists put into
+// the caller's result table of 4-byte integers (descriptor: handle, element
+// index in base, capacity, count in use, kind; a new table is filled with
+// blanks): solfej matches each entry's items against the list's items,
+// solfej1 takes an entry's item number as the slot within its list. The
+// count in use grows by the items' total. Status 36 no table, 27 an item
+// not of its element, 202 an element without data record.
+KOV_API int32_t solfej(const int32_t* n, const int32_t* counts, const int32_t* elements, const int32_t* items,
+                       int32_t* base, int32_t* desc, int32_t* status);
+KOV_API int32_t solfej1(const int32_t* n, const int32_t* counts, const int32_t* elements, const int32_t* items,
+                        int32_t* base, int32_t* desc, int32_t* status);
