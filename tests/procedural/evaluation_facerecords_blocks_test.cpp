@@ -298,7 +298,13 @@ TEST_F(FaceRecords, BlockElementOnItsOwnersChain) {
   for (const Case c : {Case{&owner, &type, &longer, 14, 13014}, Case{&owner, &wrong, &length, 88, 2088},
                        Case{&face, &type, &length, 88, 1088}}) {
     kov::test::traces().clear();
-    EXPECT_EQ(soldfr(c.owner, c.type, &no, &no, &no, words, c.length, &element, &st), 1) << c.diag;
+    // The words given are as many as the length says.
+    std::vector<double> given = block;
+    given.resize(static_cast<std::size_t>(*c.length), 0.0);
+    EXPECT_EQ(soldfr(c.owner, c.type, &no, &no, &no, reinterpret_cast<const int32_t*>(given.data()), c.length,
+                     &element, &st),
+              1)
+        << c.diag;
     EXPECT_EQ(st, c.status) << c.diag;
     EXPECT_EQ(element, 0) << c.diag;
     EXPECT_TRUE(traced(c.diag, "SOLDFR; ")) << c.diag;
