@@ -596,7 +596,7 @@ TEST_F(Records, BoxAfterGeneration) {
       {28, halves({1, 0, 1, 2}), 6, false, 0, 0, {}},              // an operation node
       {3, halves({1, 0, 2, 2}), 6, false, 1, 186, {}},             // h3 other than 1
       {3, halves({1, 0, 1, 4}), 6, false, 1, 186, {}},             // no such state
-      {99, halves({1, 0, 1, 2}), 6, false, 1, 3999, {}},           // a plane on a result without faces
+      {99, halves({1, 0, 1, 2}), 6, false, 1, 27, {}},             // a plane on a result without faces
   };
   for (const Case& c : cases) {
     const int32_t node =

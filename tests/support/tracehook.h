@@ -1,6 +1,7 @@
 // The trace hook taken over by a test program: what the kernel reports to
 // `bftier` is kept for the test to read. Include it in one source of the
-// program only (it defines the hook).
+// program only (it defines the hook); the program's other sources define
+// KOV_TRACEHOOK_READER before including it to read the reports.
 #pragma once
 
 #include <cstddef>
@@ -27,7 +28,9 @@ inline bool traced(int32_t code, const std::string& name) {
 
 }  // namespace kov::test
 
+#ifndef KOV_TRACEHOOK_READER
 extern "C" KOV_EXPORT int32_t bftier(const int32_t* code, const char* name, int32_t len) {
   kov::test::traces().emplace_back(*code, std::string(name, static_cast<std::size_t>(len)));
   return 0;
 }
+#endif

@@ -295,7 +295,7 @@ int32_t somapk(const int32_t* node, const int32_t* result, int32_t* status) {
   if (socofs(node, &a, &b, &st) != 0 || st != 0) return failed(st, 3);
   if (adres1(result, &volume_kind, &address, &length) != 0) return failed(186, 1);
   int32_t header[4] = {0, 0, 0, 0};
-  if (sofrlh(data + (static_cast<std::ptrdiff_t>(decale[8]) + address - 1), header) != 0) return failed(186, 2);
+  if (sofrlh(data + (static_cast<std::ptrdiff_t>(decale[8]) + address - 1), &header[0], &header[1], &header[2], &header[3]) != 0) return failed(186, 2);
   double units[2] = {0.0, 0.0};
   kov::store<int32_t>(units, 0, 3);
   kov::store<int16_t>(units, 4, static_cast<int16_t>(a));

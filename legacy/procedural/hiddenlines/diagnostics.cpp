@@ -7,6 +7,7 @@
 
 #include "hl_filling.h"
 #include "kovcdbentity.h"
+#include "kovevaluation.h"
 #include "kovpending.h"
 
 using namespace kov::hl;

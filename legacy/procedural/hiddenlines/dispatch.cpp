@@ -13,6 +13,7 @@
 #include "kovcdbentity.h"
 #include "kovlxgutil.h"
 #include "kovmaths_core.h"
+#include "kovevaluation.h"
 #include "kovpending.h"
 #include "kovtopology.h"
 

@@ -9,6 +9,7 @@
 #include "hl_internal.h"
 #include "kovcdbentity.h"
 #include "kovlxgutil.h"
+#include "kovevaluation.h"
 #include "kovpending.h"
 #include "kovtopology.h"
 #include "kovtopology_hiddenlines.h"
@@ -60,7 +61,7 @@ int32_t solkgr(const int32_t* element, const int32_t* face, const int32_t*, int3
     // the faces before this one.
     if (face_record(element, f - 1, &fe, &address, &length, status, 1, 2) != 0) return 1;
     int32_t header[4] = {};
-    sofrlh(data + (static_cast<std::ptrdiff_t>(decale[8]) + address - 1), header);
+    sofrlh(data + (static_cast<std::ptrdiff_t>(decale[8]) + address - 1), &header[0], &header[1], &header[2], &header[3]);
     const int32_t nb = header[2] > 0 ? header[2] : 0;
     const int32_t capacity = 6 * (nb + 1);
     std::vector<int32_t> records(static_cast<std::size_t>(capacity));
@@ -101,7 +102,7 @@ int32_t solcfr(const char*, int32_t*, const int32_t* type, const int32_t* face, 
     bool marked = false;
     if (*solid == 0) {
       int32_t header[4] = {};
-      if (sofrlh(data + cursor[1], header) != 0) return fail_icod(status, 3999, 1, "SOLCFR");
+      if (sofrlh(data + cursor[1], &header[0], &header[1], &header[2], &header[3]) != 0) return fail_icod(status, 3999, 1, "SOLCFR");
       marked = marked_subvolume(block_at(cursor[1]), header[1]);
     }
     if (!table)

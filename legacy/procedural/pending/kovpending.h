@@ -54,16 +54,15 @@ KOV_API int32_t traitm(const int32_t* element, const int32_t* mode, const double
 KOV_API int32_t soswec(const int32_t* node, int32_t* status);
 
 // ---- subsystem 5 (solid evaluation)
-KOV_API int32_t solnfr(const int32_t* element, int32_t* faces, int32_t* status);
-KOV_API int32_t sofrlh(const double* face, int32_t* header);
-KOV_API int32_t sofrbe(const int32_t* address, float* box);
 KOV_API int32_t soanfa(const int32_t* identifier, int32_t* faces, int32_t* status);
 KOV_API int32_t sornco(int32_t* records, int32_t* count, int32_t* distinct, int32_t* status);
-KOV_API int32_t sonbfc(const double* block, int32_t* total);
 
 // ---- subsystem 15 (solid checking): block check and dump
 KOV_API int32_t chtest(const int32_t* code, double* block, const char* name, int32_t* result, int32_t name_len);
 KOV_API int32_t jfdum2(double* block, double* block2, double* block3, double* block4);
+// The full check of a mathematical block at a level in a mode (not built
+// yet): status 3999, result 0.
+KOV_API int32_t soveto(double* block, const int32_t* level, const int32_t* mode, int32_t* result, int32_t* status);
 
 // ---- subsystem 13, later steps
 KOV_API int32_t verdor(double* surface, int32_t* error_word);
@@ -132,9 +131,6 @@ KOV_API int32_t sovrfc(const int32_t* node, int32_t* value, int32_t* status);
 // B-rep flag of a polyhedral element: checks the mode (405) and the type
 // (408, 407 for the types it does not handle); records nothing yet.
 KOV_API int32_t sombrp(const int32_t* element, const int32_t* mode, const int32_t* apply, int32_t* status);
-// Box of one face (or of all for face number 0) as six single reals: min
-// and max x, then y, then z (working provisional form: see README.md).
-KOV_API int32_t solen2(const int32_t* element, const int32_t* face, float* box, int32_t* status);
 // The path kind of a point path and its first parameter (working
 // provisional form, see README.md).
 KOV_API int32_t lecpts(const int32_t* path, int32_t* first, int32_t* kind, int32_t* path_kind, int32_t* status);
@@ -179,10 +175,6 @@ KOV_API int32_t prxtop(const int32_t* node, const int32_t* descriptor, const dou
 KOV_API int32_t soevim(const int32_t* node, const int32_t* flag, int32_t* result, int32_t* status);
 KOV_API int32_t somdof(const int32_t* node, const int32_t* result, int32_t* status);
 
-// ---- subsystem 5: the block element of a polyhedral element (not built
-// yet: 3999).
-KOV_API int32_t soldfr(const int32_t* element, const int32_t* type, const int32_t* logical1, const int32_t* temporary,
-                       const int32_t* logical2, const int32_t* a, const int32_t* b, int32_t* block, int32_t* status);
 // ---- subsystem 10 (tessellation), later steps of the face mesher
 // Optional step group and shared-edge discretisation.
 KOV_API int32_t ysyrg0(const double* working, int32_t* tables, int32_t* status);
@@ -210,7 +202,6 @@ KOV_API int32_t ysympt(int32_t* scratch, double* ibase, int32_t* idesc, double* 
 KOV_API int32_t ysymi7(const int32_t* structure, int32_t* found, int32_t* status);
 
 // ---- called by the solid node tree's block totals, boxes and curve sets
-KOV_API int32_t sofrna(const int32_t* element, int32_t* mode, int32_t* count, int32_t* status);
 KOV_API int32_t itmbel(const int32_t* element, const int32_t* member, float* box, int32_t* flag, int32_t* status);
 KOV_API int32_t fr1vco(const int32_t* n, const int32_t* sizes, const int32_t* curves, const int32_t* senses,
                        const int32_t* mode, int32_t* counts, int32_t* record_counts, int32_t* records,

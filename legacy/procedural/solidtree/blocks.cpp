@@ -12,6 +12,7 @@
 #include "kovcdbentity.h"
 #include "kovlxgutil.h"
 #include "kovlxsystem.h"
+#include "kovevaluation.h"
 #include "kovpending.h"
 #include "kovsolidtree.h"
 #include "kovtopology.h"

@@ -13,6 +13,7 @@
 #include "kovgeometry.h"
 #include "kovlxsystem.h"
 #include "kovmaths_core.h"
+#include "kovevaluation.h"
 #include "kovpending.h"
 #include "kovsolidtree.h"
 #include "kovtopology.h"

@@ -11,6 +11,7 @@
 #include "kovlxgutil.h"
 #include "kovlxsystem.h"
 #include "kovmaths_tables.h"
+#include "kovevaluation.h"
 #include "kovpending.h"
 #include "kovsolidtree.h"
 #include "kindtable.h"

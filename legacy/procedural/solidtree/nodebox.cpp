@@ -5,6 +5,7 @@
 #include "kov/fail.h"
 #include "kovcdbentity.h"
 #include "kovlxsystem.h"
+#include "kovevaluation.h"
 #include "kovpending.h"
 #include "kovsolidtree.h"
 #include "records_layout.h"

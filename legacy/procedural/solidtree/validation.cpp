@@ -16,6 +16,7 @@
 #include "kovlxsystem.h"
 #include "kovmaths_core.h"
 #include "kovmaths_curves.h"
+#include "kovevaluation.h"
 #include "kovpending.h"
 #include "kovsolidtree.h"
 #include "kovtopology.h"

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "kov/legacy.h"
+#include "../evaluation/include/kovevaluation.h"
 #include "../pending/kovpending.h"
 #include "../solidtree/include/kovsolidtree.h"
 

@@ -425,7 +425,7 @@ int32_t trapll(const int32_t* element, const double* matrix, int32_t* status) {
       return kov::fail(status, *status, 30000 + *status, kName);
     double* record = words_at(address);
     int32_t header[4] = {0, 0, 0, 0};
-    sofrlh(record, header);
+    sofrlh(record, &header[0], &header[1], &header[2], &header[3]);
     const int32_t np = header[0];
     if (np < 0 || kFacePointsWord - 1 + 3 * static_cast<int64_t>(np) > length)
       return kov::fail(status, 186, 40000 + 186, kName);

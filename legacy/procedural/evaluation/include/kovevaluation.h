@@ -161,3 +161,63 @@ KOV_API int32_t soscjl(const int32_t* kind, int32_t* n, const int32_t* face, int
 KOV_API int32_t soscjf(const int32_t* node, const int32_t* face, int32_t* kind, int32_t* index, int32_t* status);
 KOV_API int32_t soscjf2(const int32_t* node, const int32_t* face, int32_t* kind, int32_t* index, int32_t* status);
 
+
+// ---- Face records of polyhedral elements (types 16, 17, 27)
+// The header of a face record: vertex, sub-volume and bar counts, the unit
+// of the bar block. Result 0.
+KOV_API int32_t sofrlh(const double* record, int32_t* ns, int32_t* nsv, int32_t* nb, int32_t* ibar);
+// The box of the face record at that address of the record area: x min,
+// x max, y min, y max, z min, z max as single reals. Result 0.
+KOV_API int32_t sofrbe(const int32_t* address, float* box);
+// Number of faces of an element: mode 0 by the length of its face chain,
+// 1 by the count of the chain's first element, -1 chosen by the element's
+// representation and written back (left -1, count 0, when the element has
+// no face chain). Status 27 another type, 405 another mode.
+KOV_API int32_t sofrna(const int32_t* element, int32_t* mode, int32_t* count, int32_t* status);
+// The count by the face chain's first element; status 90 without chain.
+KOV_API int32_t sofrnx(const int32_t* element, int32_t* count, int32_t* status);
+// The count by the face chain's length; status 27 another type.
+KOV_API int32_t solnfr(const int32_t* element, int32_t* count, int32_t* status);
+// The box of face `face` (1-based, 0 for the union of all faces); status
+// 89 a negative face, 27 past the count or a face record not found, the
+// box then all zeros.
+KOV_API int32_t solen2(const int32_t* element, const int32_t* face, float* box, int32_t* status);
+
+// ---- Routines on a mathematical block (one storage under its 16-bit,
+// 32-bit and 8-byte views; the routines read and write the 8-byte view)
+// total := the number of faces over all sub-volumes.
+KOV_API int32_t sonbfc(const double* block, int32_t* total);
+// The places of a bar in the face domains: per occurrence the pair
+// (sub-volume, face within it) and the positions (unit of the sub-volume,
+// unit of the face, 16-bit position of the domain's count in the face, 0
+// for a value after the last domain, and of the value).
+KOV_API int32_t sofapr(const int32_t* bar, const double* block, int32_t* count, int32_t* pairs, int32_t* positions);
+// Compaction in place of the bars no face uses (flags: NB integers) and of
+// the vertices no bar uses (flags: NS integers).
+KOV_API int32_t soelba(int32_t* flags, int16_t* block16, double* block);
+KOV_API int32_t soelpt(int32_t* flags, int16_t* block16, int32_t* block32, double* block);
+// The sum of the face normals about a vertex weighted by the faces' angles
+// there (degrees). Status 186 a vertex on no bar, 89 more angles than half
+// the bars, 2 a bar that is no proper surface edge at the vertex.
+KOV_API int32_t sonopt(const int32_t* vertex, const int16_t* bars, const int16_t* nbars, const double* vertices,
+                       double* block, const int16_t* block16, double* normal, void* scratch, int32_t* status);
+// A face element of type 200, 253 or 254 whose data record is the block
+// (length words), linked to the owner (0 for none; types 27, 18, 16, 17):
+// permanent unless `temporary` or the temporary-result flag; the check flag
+// runs the bar check (200) or the full check; retry compacts the model once
+// when there is no room. Status 88 an owner or type refused, 23 a check
+// finding, 14 a length other than the block's, 36 no room, the model's.
+KOV_API int32_t soldfr(const int32_t* owner, const int32_t* type, const int32_t* check, const int32_t* temporary,
+                       const int32_t* retry, const int32_t* block, const int32_t* length, int32_t* element,
+                       int32_t* status);
+// The values of the sub-volume entries of the elements of N lists put into
+// the caller's result table of 4-byte integers (descriptor: handle, element
+// index in base, capacity, count in use, kind; a new table is filled with
+// blanks): solfej matches each entry's items against the list's items,
+// solfej1 takes an entry's item number as the slot within its list. The
+// count in use grows by the items' total. Status 36 no table, 27 an item
+// not of its element, 202 an element without data record.
+KOV_API int32_t solfej(const int32_t* n, const int32_t* counts, const int32_t* elements, const int32_t* items,
+                       int32_t* base, int32_t* desc, int32_t* status);
+KOV_API int32_t solfej1(const int32_t* n, const int32_t* counts, const int32_t* elements, const int32_t* items,
+                        int32_t* base, int32_t* desc, int32_t* status);
