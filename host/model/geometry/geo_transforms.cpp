@@ -6,11 +6,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "cdbtable.h"
 #include "geo_internal.h"
 #include "kov/fail.h"
 #include "kovgeometry.h"
 #include "geomoves.h"
 #include "kovlxsystem.h"
+#include "kovcdbentity.h"
 
 using namespace kov::geo;
 
@@ -42,12 +44,40 @@ int32_t volsur(double*) { return refuse("VOLSUR  ", nullptr); }
 int32_t axsvis(const int32_t*, const double*) { return refuse("AXSVIS  ", nullptr); }
 int32_t tdes10(const double*, double*) { return refuse("TDES10  ", nullptr); }
 
+namespace {
+// A conic under the matrix: its plane's frame moved (origin as a point,
+// directions as vectors) into a new plane, the conic's own record kept in
+// that frame, which makes the copy the exact image under any affine map.
+int32_t copy_conic(int32_t geometry, const double* matrix, int32_t* copy, int32_t* status) {
+  const kov::cdb::Element* g = kov::cdb::find(geometry);
+  Record conic, frame;
+  if (g == nullptr || g->sons.empty() || !record_of(geometry, 2, &conic) || conic.length < 7 ||
+      !record_of(g->sons.front().son, 2, &frame) || frame.length < 9)
+    return kov::fail(status, kBadData, 2, "DPLCCV  ");
+  double f[9], moved[9], r[7];
+  std::memcpy(f, frame.words, sizeof f);
+  std::memcpy(r, conic.words, sizeof r);
+  if (trpl(matrix, f, moved) != 0) return kov::fail(status, kBadData, 3, "DPLCCV  ");
+  const int32_t ws = 0, word = 0;
+  int32_t plane = 0, made = 0;
+  if (defpl(&ws, &ws, moved, &plane, status) != 0) return 1;
+  if (defcan(&ws, r, &plane, &word, &made, status) != 0) {
+    int32_t st = 0;
+    mbueff(&plane, &st);
+    return 1;
+  }
+  *copy = made;
+  return 0;
+}
+}  // namespace
+
 int32_t dplccv(const int32_t* element, const double* matrix, int32_t* copy, int32_t* status) {
   *status = 0;
   int32_t type = 0;
   const int32_t geometry = geometry_of(*element, &type);
   if (geometry == 0) return kov::fail(status, kNoElement, 1, "DPLCCV  ");
-  if (type != 246) return refuse("DPLCCV  ", status);  // conics and curves: not served
+  if (type == 248) return copy_conic(geometry, matrix, copy, status);
+  if (type != 246) return refuse("DPLCCV  ", status);  // curves: not served
   Record frame, limits;
   if (!record_of(geometry, 2, &frame) || frame.length < 6 || !record_of(geometry, 3, &limits) || limits.length < 3)
     return kov::fail(status, kBadData, 2, "DPLCCV  ");

@@ -321,7 +321,9 @@ int32_t prxchn(const int32_t*, int32_t* list, const int32_t* count, int32_t* sta
       if (norm(sub(ends[i][0], tip)) <= tol) found = static_cast<int32_t>(i), tip = ends[i][1];
       else if (norm(sub(ends[i][1], tip)) <= tol) found = static_cast<int32_t>(i), tip = ends[i][0];
     }
-    if (found < 0) return kov::fail(status, kRefused, 3, tag);
+    // Lines that do not chain may be the side edges of neighbouring faces,
+    // in pairs between the same two vertices: they are joined.
+    if (found < 0) return join_side_edges(list, *count) ? 0 : kov::fail(status, kRefused, 3, tag);
     used[found] = true;
     order.push_back(found);
   }

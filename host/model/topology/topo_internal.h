@@ -88,6 +88,14 @@ int32_t polyhedral_son(const int32_t* element, const int32_t* k, int32_t* face, 
 // whose edges are curves on its support.
 int32_t face_parameter_box(const int32_t* id, void* box, int32_t* status);
 
+// Joins the coincident side edges of a list (an even count, each line
+// edge with one partner between the same two vertices, or listed twice):
+// the faces using the later of a pair use the first instead, walked the
+// same way, and the later is erased; its entry names the first. False
+// (nothing changed) when an entry has no partner
+// (topo_generation_prism.cpp).
+bool join_side_edges(int32_t* list, int32_t count);
+
 bool sofral_polyhedral(const int32_t* element, const int32_t* k, int32_t* face, int32_t* address, int32_t* length,
                        int32_t* status);
 

@@ -638,4 +638,58 @@ KOV_TOPO_API int32_t soswup(const int32_t* node, int32_t* status);
 // vertices (shared with vertices already there); edge := the curve.
 // Status 27 (not a curve, not a surface), 186.
 KOV_TOPO_API int32_t defare(const int32_t* curve, const int32_t* surface, int32_t* edge, int32_t* status);
+// ------------------------------------- prism and pyramid faces and profiles
+// (topo_generation_prism.cpp)
+// The analysis of one closed contour of n curves (identifiers): count := n,
+// ordered := copies (identifiers, new wires the caller erases) of the
+// curves in chain order from the first, senses := +1 when a curve runs
+// along the chain, -1 against it; map := the faces each gives (2 for a
+// closed curve, else 1), map_count := n. The argument is not read. Status
+// 186 (no curve, curves that do not chain or do not close), 27, 36.
+KOV_TOPO_API int32_t anadom(const int32_t* n, const int32_t* ids, const int32_t* argument, int32_t* count,
+                            int32_t* ordered, int32_t* senses, int32_t* map_count, int32_t* map, int32_t* status);
+// The planar lateral face of a line (element number) extruded along the
+// direction between two limit planes (a, b, c, d each), moved by the
+// placement unless the class is 1: curves := [the line on the first plane,
+// on the second, the side line at the line's end, at its start], count 4,
+// faces(1) the face; reversed := 0. Status 27 (not a line), 186 (the
+// direction along a plane, a null side).
+KOV_TOPO_API int32_t prfprp(const double* placement, const int32_t* mclass, const int32_t* curve, int32_t* reversed,
+                            const double* direction, const double* planes, int32_t* curves, int32_t* count,
+                            int32_t* faces, int32_t* status);
+// The planar triangle of a line and the apex: curves := [the line's copy,
+// the side line at its end, at its start], count 3. The base plane is not
+// read. Statuses as prfprp.
+KOV_TOPO_API int32_t prfpyp(const double* placement, const int32_t* mclass, const int32_t* curve, int32_t* reversed,
+                            const double* apex, const double* base, int32_t* curves, int32_t* count,
+                            int32_t* faces, int32_t* status);
+// The cylinder surface (element number) over a circle extruded along the
+// direction between the two limit planes, its ends the circle's centre
+// carried to each plane along the direction, its angle range the circle's
+// (mirrored when the axis runs against the circle's plane normal:
+// reversed := 1). A surface given (identifier, not 0) is answered as it is.
+// Status 27 (no circle), 186, the surface builder's.
+KOV_TOPO_API int32_t prsprc(const int32_t* surface, const double* placement, const int32_t* mclass,
+                            const int32_t* curve, const double* direction, const double* planes,
+                            int32_t* cylinder, int32_t* reversed, int32_t* status);
+// The planar end face on the plane (a, b, c, d), moved by the placement
+// unless the class is 1, bounded by loops of edges (element numbers; loop
+// j of sizes(j) edges in any chain order). Status 186, the builders'.
+KOV_TOPO_API int32_t prxpr2(const int32_t* edges, const int32_t* count, const int32_t* sizes, const int32_t* loops,
+                            const double* plane, const double* placement, const int32_t* mclass, int32_t* face,
+                            int32_t* status);
+// Scripted (not served: 3999 with a trace; outputs 0): the ruled lateral
+// faces of a curve other than a line or a right circle, of a prism
+// (prfpri) or of a pyramid (prfpyr): (surface, sectors, placement, class,
+// curve, reversed, direction or apex, curves, count, faces, face count,
+// status); prxpr3 (result, node, placement, class, square flags, status),
+// the cut of a prism by its oblique limit planes.
+KOV_TOPO_API int32_t prfpri(const int32_t* surface, const int32_t* sectors, const double* placement,
+                            const int32_t* mclass, const int32_t* curve, int32_t* reversed, const double* description,
+                            int32_t* curves, int32_t* count, int32_t* faces, int32_t* face_count, int32_t* status);
+KOV_TOPO_API int32_t prfpyr(const int32_t* surface, const int32_t* sectors, const double* placement,
+                            const int32_t* mclass, const int32_t* curve, int32_t* reversed, const double* description,
+                            int32_t* curves, int32_t* count, int32_t* faces, int32_t* face_count, int32_t* status);
+KOV_TOPO_API int32_t prxpr3(const int32_t* result, const int32_t* node, const double* placement,
+                            const int32_t* mclass, const int32_t* square, int32_t* status);
 

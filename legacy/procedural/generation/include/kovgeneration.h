@@ -110,3 +110,31 @@ KOV_API int32_t prfsp3(const int32_t* sectors, const int32_t* surface, const uns
                        int32_t* curves, int32_t* curve_count, int32_t* edges, int32_t* edge_count,
                        int32_t* status);
 
+
+// ---- prism and pyramid
+// Prism (kind 4): the profile of the node's parameters (closed contours of
+// lines, circles and curves) extruded along the direction of its record
+// between its two limit planes: two end faces (groups 1 and 2, reference
+// kind 10) and the lateral faces of each curve k (group 2 + k, reference
+// kind 6, index k). Status 27, 202, 23 (crossing limit planes, degenerate
+// vectors, a plane too oblique), 24 and 496 (an offset node without
+// support face or on a skin), 2, the builders' otherwise.
+KOV_API int32_t prxpri(const int32_t* node, const int32_t* descriptor, const double* placement,
+                       const int32_t* mclass, int32_t* result, int32_t* status);
+// The lateral faces of one profile curve other than a line (element
+// number; a type-3 wire stands for its chained geometry): a cylinder sector
+// for a circle extruded along its normal between square limit planes, a
+// ruled face otherwise. description: the prism description (D at unit 4,
+// the limit planes from unit 7). Status 202, 27, the builders'.
+KOV_API int32_t prxpr1(const int32_t* surface, const int32_t* sectors, const double* placement,
+                       const int32_t* mclass, const int32_t* curve, int32_t* reversed, const double* description,
+                       int32_t* curves, int32_t* curve_count, int32_t* faces, int32_t* face_count,
+                       int32_t* status);
+// The cylinder sector(s) of a circle extruded along the direction between
+// the limit planes (8 reals): curves := the end arcs then the two lines
+// (exchanged when the axis runs against the circle's normal: reversed :=
+// 1). Status 27 (no circle), the builders'; nothing is left on failure.
+KOV_API int32_t prfprc(const int32_t* surface, const int32_t* sectors, const double* placement,
+                       const int32_t* mclass, const int32_t* curve, int32_t* reversed, const double* direction,
+                       const double* planes, int32_t* curves, int32_t* curve_count, int32_t* faces,
+                       int32_t* face_count, int32_t* status);

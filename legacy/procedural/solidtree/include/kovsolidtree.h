@@ -714,6 +714,19 @@ KOV_API int32_t sox7(const int32_t* element, int32_t* flag, int32_t* status);
 // another mode 0. Result 0.
 KOV_API int32_t datdif(const double* first, const double* second, const int32_t* mode, int32_t* result,
                        int32_t* status);
+// The contours of a profile node (identifier; selector as the profile
+// readers take it) analysed by the topology library into four tables of
+// 4-byte integers in `base` (descriptors of four words: handle, 0-based
+// index, capacity, count): A the ordered curve count of each contour, B
+// and C the ordered curves (identifiers) and their senses contour after
+// contour, D the face map. The tables are the caller's, also after a
+// failure. Status 27, 36, the reader's or the library's; result 0.
+KOV_API int32_t dcdfcs(const int32_t* node, const int32_t* selector, const int32_t* argument, void* base, int32_t* a,
+                       int32_t* b, int32_t* c, int32_t* d, int32_t* status);
+// The analysis of n contours (curve identifiers, per_contour curves each)
+// into A, B, C and D (total := the entries of D). Status the library's.
+KOV_API int32_t conana(const int32_t* n, const int32_t* per_contour, const int32_t* ids, const int32_t* argument,
+                       int32_t* a, int32_t* b, int32_t* c, int32_t* total, int32_t* d, int32_t* status);
 
 // ---- History tree layout and leaf orientation
 // Orientation sign (+1 kept, -1 turned over) of a leaf of the solid's

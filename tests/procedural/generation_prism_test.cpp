@@ -1,0 +1,234 @@
+// Exact generation of prism nodes and the decoding of their profiles.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "cdbtable.h"
+#include "kov/lxsyscomd.h"
+#include "kovcdbentity.h"
+#include "kovgeometry.h"
+#include "kovfixtures.h"
+#include "kovgeneration.h"
+#include "kovlxsystem.h"
+#include "kovsolidtree.h"
+#include "kovtopology.h"
+#include "poolcount.h"
+#define KOV_TRACEHOOK_READER
+#include "tracehook.h"
+
+using kov::test::traced;
+
+namespace {
+
+constexpr double kIdentity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+constexpr double kPi = 3.141592653589793;
+const int32_t kDescriptor[4] = {101, 4, 0, 1};
+
+int32_t word(const double* r, int u, int w) { return kov::load<int16_t>(r, 8u * (u - 1) + 2u * (w - 1)); }
+
+// (faces, face number + 2) of each group of a volume record.
+std::vector<std::pair<int32_t, int32_t>> groups(const double* r) {
+  std::vector<std::pair<int32_t, int32_t>> out;
+  int u = 6;
+  for (int g = 0; g < word(r, 1, 2); ++g) {
+    const int32_t k = word(r, u, 2);
+    out.push_back({k, word(r, u + 1, 2)});
+    u += (k + 1) / 2 + 2;
+  }
+  return out;
+}
+
+class Prism : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kov::test::traces().clear();
+    model.tolerance_set({1e-6, 1e-6, 1e6, 1e-12, 1e-9});
+    ground = model.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  }
+  void TearDown() override { EXPECT_EQ(kov::fx::verify(), std::vector<std::string>{}); }
+
+  int32_t elements() const { return static_cast<int32_t>(kov::cdb::table().size()); }
+
+  // The prism description: direction D, the two limit planes, the
+  // profile plane z = 0 and the curve count of each contour.
+  static std::vector<double> record(const kov::fx::Vec3& d, const std::array<double, 4>& p1,
+                                    const std::array<double, 4>& p2, const std::vector<int16_t>& contours) {
+    std::vector<double> r(20, 0.0);
+    for (int k = 0; k < 3; ++k) r[3 + k] = d[k];
+    for (int k = 0; k < 4; ++k) r[6 + k] = p1[k], r[10 + k] = p2[k];
+    r[16] = 1.0;  // the profile plane's normal (0, 0, 1), d = 0
+    kov::store<int16_t>(r.data(), 18 * 8, static_cast<int16_t>(contours.size()));
+    for (std::size_t i = 0; i < contours.size(); ++i) kov::store<int16_t>(r.data(), 18 * 8 + 2 * (i + 1), contours[i]);
+    return r;
+  }
+  // A closed polygon of lines through the points (z = 0).
+  std::vector<int32_t> polygon(const std::vector<std::array<double, 2>>& p) {
+    std::vector<int32_t> out;
+    for (std::size_t i = 0; i < p.size(); ++i) {
+      const auto& a = p[i];
+      const auto& b = p[(i + 1) % p.size()];
+      const double dx = b[0] - a[0], dy = b[1] - a[1], l = std::hypot(dx, dy);
+      out.push_back(model.line({a[0], a[1], 0}, {dx / l, dy / l, 0}, 0.0, l));
+    }
+    return out;
+  }
+  // A prism node over the curves, between z = 0 and z = 2 unless given.
+  int32_t node(const std::vector<int32_t>& curves, const std::vector<int16_t>& contours,
+               const kov::fx::Vec3& d = {0, 0, 1}, const std::array<double, 4>& p1 = {0, 0, 1, 0},
+               const std::array<double, 4>& p2 = {0, 0, 1, -2}) {
+    const int32_t n = model.element(255, 4, {{14, record(d, p1, p2, contours)}});
+    for (int32_t c : curves) {
+      const int32_t one = 1, code = 0;
+      int32_t first = 0, count = 0, st = 0;
+      ajopar(&n, &one, &code, &c, &first, &count, &st);
+    }
+    return n;
+  }
+  int32_t create(int32_t n, int32_t* status) {
+    int32_t result = -1, auxiliary = -1;
+    prxcre(&n, kIdentity, prmvis, &result, &auxiliary, kDescriptor, status);
+    return result;
+  }
+  int32_t loops_of(int32_t face) { return word(model.record(face, 2), 1, 1); }
+
+  kov::fx::Model model;
+  int32_t ground = 0;
+};
+
+TEST_F(Prism, ProfilesGiveTheirEndAndLateralFaces) {
+  const int32_t half_circle = model.circle(ground, 0, 0, 1, 0, kPi);
+  const struct {
+    const char* what;
+    std::vector<int32_t> curves;
+    std::vector<int16_t> contours;
+    int32_t faces;
+    std::vector<int32_t> sizes;  // faces of each group
+    std::vector<int32_t> end_loops;
+  } cases[] = {
+      {"square", polygon({{0, 0}, {1, 0}, {1, 1}, {0, 1}}), {4}, 6, {1, 1, 1, 1, 1, 1}, {1, 1}},
+      {"triangle", polygon({{0, 0}, {2, 0}, {0, 1}}), {3}, 5, {1, 1, 1, 1, 1}, {1, 1}},
+      {"circle", {model.circle(ground, 3, 0, 1)}, {1}, 4, {1, 1, 2}, {1, 1}},
+      {"half disc", {half_circle, model.line({-1, 0, 0}, {1, 0, 0}, 0.0, 2.0)}, {2}, 4, {1, 1, 1, 1}, {1, 1}},
+      {"square with a hole", [&] {
+         std::vector<int32_t> c = polygon({{0, 0}, {4, 0}, {4, 4}, {0, 4}});
+         for (int32_t h : polygon({{1, 1}, {1, 2}, {2, 2}, {2, 1}})) c.push_back(h);
+         return c;
+       }(), {4, 4}, 10, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, {2, 2}},
+  };
+  for (const auto& c : cases) {
+    const int32_t n = node(c.curves, c.contours);
+    int32_t status = -1;
+    kov::test::traces().clear();
+    const int32_t volume = create(n, &status);
+    ASSERT_EQ(status, 0) << c.what;
+    int32_t count = 0;
+    lecnpa(&volume, &count);
+    EXPECT_EQ(count, c.faces) << c.what;
+    std::vector<int32_t> sizes, numbers;
+    for (const auto& [k, number] : groups(model.record(volume, 2))) sizes.push_back(k), numbers.push_back(number);
+    EXPECT_EQ(sizes, c.sizes) << c.what;
+    // The end faces first, then one group per curve in profile order.
+    std::vector<int32_t> expected;
+    for (std::size_t g = 0; g < c.sizes.size(); ++g) expected.push_back(static_cast<int32_t>(g) + 3);
+    EXPECT_EQ(numbers, expected) << c.what;
+    std::vector<int32_t> faces(static_cast<std::size_t>(count));
+    lectp1(&volume, &count, faces.data());
+    EXPECT_EQ((std::vector<int32_t>{loops_of(faces[0]), loops_of(faces[1])}), c.end_loops) << c.what;
+    // The profile's own curves stay as they were; the copies are gone.
+    for (int32_t curve : c.curves) EXPECT_NE(kov::cdb::find(curve), nullptr) << c.what;
+  }
+}
+
+TEST_F(Prism, RefusedPrismsLeaveNothing) {
+  const std::vector<int32_t> square = polygon({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+  const int32_t ellipse = model.conic(ground, {0.5, 0, 0, 2, 0, 0, 2 * kPi});
+  const int32_t open_line = model.line({0, 0, 0}, {1, 0, 0}, 0.0, 1.0);
+  const int32_t cube = model.element(255, 3, {{14, std::vector<double>(16, 0.0)}});
+  const struct {
+    const char* what;
+    int32_t node, status, diag;
+  } cases[] = {
+      {"crossing limit planes", node(square, {4}, {0, 0, 1}, {0, 0, 1, 0}, {1, 0, 1, -3}), 23, 23 + 29000},
+      {"limit plane along D", node(square, {4}, {0, 0, 1}, {0, 0, 1, 0}, {1, 0, 0, -3}), 23, 23 + 29000},
+      {"open profile", node({open_line}, {1}), 186, 186 + 7000},
+      {"ellipse (ruled faces not served)", node({ellipse}, {1}), 3999, 3999 + 13000},
+      {"another kind", cube, 27, 27 + 6000},
+  };
+  for (const auto& c : cases) {
+    const int32_t before = elements(), tables = kov::test::pool_blocks(1);
+    kov::test::traces().clear();
+    int32_t id = model.id(c.node), result = -1, status = 0;
+    const int32_t mclass = 1;
+    EXPECT_EQ(prxpri(&id, kDescriptor, kIdentity, &mclass, &result, &status), 0) << c.what;
+    EXPECT_EQ(status, c.status) << c.what;
+    EXPECT_EQ(result, 0) << c.what;
+    EXPECT_TRUE(traced(c.diag, "PRXPRI; ")) << c.what;
+    EXPECT_EQ(elements(), before) << c.what;
+    EXPECT_EQ(kov::test::pool_blocks(1), tables) << c.what;
+  }
+}
+
+TEST_F(Prism, ObliqueLimitPlanesAreSquaredThenCut) {
+  // Two parallel limit planes at 45 degrees to D: the prism is built
+  // against square planes beyond the profile and then cut, which the
+  // topology library here does not serve: nothing is left.
+  const double s = std::sqrt(0.5);
+  const int32_t n = node(polygon({{0, 0}, {1, 0}, {1, 1}, {0, 1}}), {4}, {0, 0, 1}, {s, 0, s, 0}, {s, 0, s, -3});
+  const int32_t before = elements(), tables = kov::test::pool_blocks(1);
+  int32_t id = model.id(n), result = -1, status = 0;
+  const int32_t mclass = 1;
+  prxpri(&id, kDescriptor, kIdentity, &mclass, &result, &status);
+  EXPECT_EQ(status, 3999);
+  EXPECT_TRUE(traced(3999 + 31000, "PRXPRI; "));
+  EXPECT_TRUE(traced(1, "PRXPR3  "));
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(elements(), before);
+
+  EXPECT_EQ(kov::test::pool_blocks(1), tables);
+}
+
+TEST_F(Prism, ContourTablesOfAProfile) {
+  const std::vector<int32_t> square = polygon({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+  // The curves given out of chain order come back chained, as copies.
+  const int32_t n = node({square[0], square[2], square[1], square[3]}, {4});
+  int32_t id = model.id(n), status = -1;
+  const int32_t selector = 1, argument = 0;
+  int32_t a[4], b[4], c[4], d[4];
+  dcdfcs(&id, &selector, &argument, data, a, b, c, d, &status);
+  ASSERT_EQ(status, 0);
+  const int32_t* base = static_cast<int32_t*>(static_cast<void*>(data));
+  EXPECT_EQ(a[3], 1);
+  EXPECT_EQ(base[a[1]], 4);
+  EXPECT_EQ(b[3], 4);
+  EXPECT_EQ(c[3], 4);
+  EXPECT_EQ(d[3], 4);
+  std::vector<int32_t> ends;
+  for (int32_t k = 0; k < 4; ++k) {
+    int32_t copy = 0, st = 0;
+    ASSERT_EQ(giucnz(&base[b[1] + k], &copy, &st), 0);
+    EXPECT_EQ(std::find(square.begin(), square.end(), copy), square.end());
+    double e[6];
+    tmnext(&copy, e, &st);
+    ends.push_back(static_cast<int32_t>(std::lround(e[0] + 2 * e[1])));
+    EXPECT_EQ(base[c[1] + k], 1) << k;
+    EXPECT_EQ(base[d[1] + k], 1) << k;
+    mbueff(&copy, &st);
+  }
+  // Starts (0,0), (1,0), (1,1), (0,1): the chain from the first curve.
+  EXPECT_EQ(ends, (std::vector<int32_t>{0, 1, 3, 2}));
+  for (int32_t* desc : {a, b, c, d}) detes(&desc[0]);
+  // A node without contours: A has room for one entry and counts none.
+  const int32_t empty = node({}, {});
+  id = model.id(empty);
+  dcdfcs(&id, &selector, &argument, data, a, b, c, d, &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(a[2], 1);
+  EXPECT_EQ(a[3], 0);
+  for (int32_t* desc : {a, b, c, d})
+    if (desc[0] != 0) detes(&desc[0]);
+}
+
+}  // namespace
