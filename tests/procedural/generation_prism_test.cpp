@@ -1,9 +1,11 @@
-// Exact generation of prism nodes and the decoding of their profiles.
+// Exact generation of prism and pyramid nodes and the decoding of their
+// profiles.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "cdbtable.h"
@@ -80,6 +82,22 @@ class Prism : public ::testing::Test {
                const kov::fx::Vec3& d = {0, 0, 1}, const std::array<double, 4>& p1 = {0, 0, 1, 0},
                const std::array<double, 4>& p2 = {0, 0, 1, -2}) {
     const int32_t n = model.element(255, 4, {{14, record(d, p1, p2, contours)}});
+    for (int32_t c : curves) {
+      const int32_t one = 1, code = 0;
+      int32_t first = 0, count = 0, st = 0;
+      ajopar(&n, &one, &code, &c, &first, &count, &st);
+    }
+    return n;
+  }
+  // A pyramid node over the curves (contours in the plane z = 0) and the
+  // apex.
+  int32_t pyramid(const std::vector<int32_t>& curves, const std::vector<int16_t>& contours, const kov::fx::Vec3& apex) {
+    std::vector<double> r(12, 0.0);
+    for (int k = 0; k < 3; ++k) r[3 + k] = apex[k];
+    r[8] = 1.0;  // the base plane z = 0
+    kov::store<int16_t>(r.data(), 10 * 8, static_cast<int16_t>(contours.size()));
+    for (std::size_t i = 0; i < contours.size(); ++i) kov::store<int16_t>(r.data(), 10 * 8 + 2 * (i + 1), contours[i]);
+    const int32_t n = model.element(255, 6, {{14, r}});
     for (int32_t c : curves) {
       const int32_t one = 1, code = 0;
       int32_t first = 0, count = 0, st = 0;
@@ -188,6 +206,66 @@ TEST_F(Prism, ObliqueLimitPlanesAreSquaredThenCut) {
   EXPECT_EQ(elements(), before);
 
   EXPECT_EQ(kov::test::pool_blocks(1), tables);
+}
+
+TEST_F(Prism, PyramidsOfLinesAndCircles) {
+  const int32_t below = model.plane({0, 0, 0}, {0, 1, 0}, {1, 0, 0});  // normal -z
+  const struct {
+    const char* what;
+    std::vector<int32_t> curves;
+    std::vector<int16_t> contours;
+    kov::fx::Vec3 apex;
+    std::vector<int32_t> sizes;  // faces of each group
+    int32_t base_loops;
+  } cases[] = {
+      {"square", polygon({{0, 0}, {1, 0}, {1, 1}, {0, 1}}), {4}, {0.5, 0.5, 2}, {1, 1, 1, 1, 1}, 1},
+      {"circle, apex along its normal", {model.circle(ground, 0, 0, 1)}, {1}, {0, 0, 3}, {1, 2}, 1},
+      {"circle, apex against its normal", {model.circle(below, 0, 0, 1)}, {1}, {0, 0, 3}, {1, 2}, 1},
+      {"half disc against its normal",
+       {model.circle(below, 0, 0, 1, 0, kPi), model.line({0, -1, 0}, {0, 1, 0}, 0.0, 2.0)},
+       {2},
+       {0, 0, 2},
+       {1, 1, 1},
+       1},
+      {"square with a hole", [&] {
+         std::vector<int32_t> c = polygon({{0, 0}, {4, 0}, {4, 4}, {0, 4}});
+         for (int32_t h : polygon({{1, 1}, {1, 2}, {2, 2}, {2, 1}})) c.push_back(h);
+         return c;
+       }(), {4, 4}, {3, 3, 5}, {1, 1, 1, 1, 1, 1, 1, 1, 1}, 2},
+  };
+  for (const auto& c : cases) {
+    const int32_t n = pyramid(c.curves, c.contours, c.apex);
+    int32_t status = -1;
+    kov::test::traces().clear();
+    const int32_t volume = create(n, &status);
+    ASSERT_EQ(status, 0) << c.what;
+    std::vector<int32_t> sizes, numbers, expected;
+    for (const auto& [k, number] : groups(model.record(volume, 2))) sizes.push_back(k), numbers.push_back(number);
+    EXPECT_EQ(sizes, c.sizes) << c.what;
+    // The base on face number 1, curve k's faces on face number k + 2.
+    for (std::size_t g = 0; g < c.sizes.size(); ++g) expected.push_back(static_cast<int32_t>(g) + (g == 0 ? 3 : 4));
+    EXPECT_EQ(numbers, expected) << c.what;
+    int32_t count = 0;
+    lecnpa(&volume, &count);
+    std::vector<int32_t> faces(static_cast<std::size_t>(count));
+    lectp1(&volume, &count, faces.data());
+    EXPECT_EQ(loops_of(faces[0]), c.base_loops) << c.what;
+  }
+  // A node of another kind, and an open base: nothing is left.
+  const int32_t prism = node(polygon({{0, 0}, {1, 0}, {1, 1}}), {3});
+  const int32_t open = pyramid({model.line({0, 0, 0}, {1, 0, 0}, 0.0, 1.0)}, {1}, {0, 0, 1});
+  for (const auto& [n, code, diag] : {std::tuple{prism, 27, 27 + 4000}, std::tuple{open, 186, 186 + 5000}}) {
+    const int32_t before = elements(), tables = kov::test::pool_blocks(1);
+    kov::test::traces().clear();
+    int32_t id = model.id(n), result = -1, status = 0;
+    const int32_t mclass = 1;
+    EXPECT_EQ(prxpyr(&id, kDescriptor, kIdentity, &mclass, &result, &status), 0);
+    EXPECT_EQ(status, code);
+    EXPECT_TRUE(traced(diag, "PRXPYR; "));
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(elements(), before);
+    EXPECT_EQ(kov::test::pool_blocks(1), tables);
+  }
 }
 
 TEST_F(Prism, ContourTablesOfAProfile) {

@@ -300,6 +300,9 @@ int32_t prxchn(const int32_t*, int32_t* list, const int32_t* count, int32_t* sta
   *status = 0;
   const char* tag = "PRXCHN  ";
   if (*count < 0) return kov::fail(status, kRefused, 1, tag);
+  // Four or more lines in pairs between the same two vertices are the side
+  // edges of neighbouring faces: they are joined rather than chained.
+  if (*count >= 4 && join_side_edges(list, *count)) return 0;
   std::vector<std::array<P3, 2>> ends;
   for (int32_t i = 0; i < *count; ++i) {
     double e[6];
@@ -321,9 +324,7 @@ int32_t prxchn(const int32_t*, int32_t* list, const int32_t* count, int32_t* sta
       if (norm(sub(ends[i][0], tip)) <= tol) found = static_cast<int32_t>(i), tip = ends[i][1];
       else if (norm(sub(ends[i][1], tip)) <= tol) found = static_cast<int32_t>(i), tip = ends[i][0];
     }
-    // Lines that do not chain may be the side edges of neighbouring faces,
-    // in pairs between the same two vertices: they are joined.
-    if (found < 0) return join_side_edges(list, *count) ? 0 : kov::fail(status, kRefused, 3, tag);
+    if (found < 0) return kov::fail(status, kRefused, 3, tag);
     used[found] = true;
     order.push_back(found);
   }

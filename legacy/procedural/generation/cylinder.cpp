@@ -12,6 +12,7 @@
 #include "kovsolidtree.h"
 #include "kovtopology.h"
 #include "primitive_records.h"
+#include "profile_walk.h"
 
 namespace {
 
@@ -48,28 +49,16 @@ void axis_frame(const double* p1, const double* p2, double* frame) {
 int32_t end_face(const double* placement, int32_t mclass, const double* axis, const double* centre,
                  const int32_t* curves, int32_t loops, int32_t* plane, int32_t* face, int32_t* status,
                  int32_t* step) {
-  double frame[9], placed[9];
+  double frame[9];
   for (int k = 0; k < 3; ++k) {
     frame[3 * k] = centre[k];
     frame[3 * k + 1] = axis[3 * k + 1];
     frame[3 * k + 2] = axis[3 * k + 2];
   }
-  const double* use = frame;
-  if (mclass != 1) {
-    double moved[9];
-    trcpf1(placement, frame, moved);
-    int32_t ierr = 0;
-    normpl(moved, placed, &ierr);
-    if (ierr != 0) {
-      *status = 186;
-      *step = 5;
-      return 1;
-    }
-    use = placed;
-  }
-  const int32_t zero = 0, subtype = 24;
-  if (defpl(&zero, &subtype, use, plane, status) != 0) {
-    *step = 6;
+  const int32_t made = kov::gen::placed_plane(frame, placement, mclass, plane, status);
+  if (made != 0) {
+    if (made == 1) *status = 186;
+    *step = 4 + made;
     return 1;
   }
   const int32_t sizes[2] = {2, 2}, total = 2 * loops;
@@ -110,30 +99,9 @@ int32_t finish(int32_t kind, const int32_t* descriptor, int32_t nf, int32_t ng, 
 // when none. Statuses as the generators give them.
 int32_t reused_surface(int32_t kind, int32_t reference, int32_t index, const int32_t* descriptor, int32_t* surface,
                        int32_t* status, int32_t* step, int32_t unknown) {
-  *surface = 0;
-  const int32_t one = 1;
-  int32_t value = 0;
-  solfjl(&kind, &reference, &index, &one, descriptor, &value, status);
-  if (*status != 0) {
-    *step = 10;
-    return 1;
-  }
-  if (value == 0) return 0;
-  int32_t element = 0, st = 0;
-  if (giucnz(&value, &element, &st) != 0) {
-    *status = unknown;
-    *step = 12;
-    return 1;
-  }
-  int32_t type = 0, subtype = 0;
-  lectyp(&element, &type, &subtype);
-  if (type != 5 && type != 4) {
-    *status = 2;
-    *step = 13;
-    return 1;
-  }
-  *surface = value;
-  return 0;
+  const int32_t steps[3] = {10, 12, 13};
+  *step = kov::gen::reuse_surface(kind, reference, index, 1, descriptor, surface, status, steps, unknown);
+  return *step != 0 ? 1 : 0;
 }
 
 }  // namespace

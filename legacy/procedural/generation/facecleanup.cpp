@@ -9,7 +9,9 @@
 #include "kov/fail.h"
 #include "kov/lxsyscomd.h"
 #include "kovcdbentity.h"
+#include "kovgeometry.h"
 #include "kovlxsystem.h"
+#include "kovmaths_core.h"
 #include "kovtopology.h"
 #include "primitive_records.h"
 
@@ -154,4 +156,20 @@ int32_t kov::gen::iso_scratch(const int32_t* surface, int32_t* table, int32_t* n
   table[2] = 14 * std::max(*nu, *nv) + 100;
   if (altes(data, &table[4], &table[2], &table[1], &table[0]) != 0) return *code = 36, 2;
   return 0;
+}
+
+int32_t kov::gen::placed_plane(const double* frame, const double* placement, int32_t mclass, int32_t* plane,
+                               int32_t* status) {
+  double placed[9];
+  const double* use = frame;
+  if (mclass != 1) {
+    double moved[9];
+    trcpf1(placement, frame, moved);
+    int32_t ierr = 0;
+    normpl(moved, placed, &ierr);
+    if (ierr != 0) return 1;
+    use = placed;
+  }
+  const int32_t zero = 0, subtype = 24;
+  return defpl(&zero, &subtype, use, plane, status) != 0 ? 2 : 0;
 }

@@ -138,3 +138,32 @@ KOV_API int32_t prfprc(const int32_t* surface, const int32_t* sectors, const dou
                        const int32_t* mclass, const int32_t* curve, int32_t* reversed, const double* direction,
                        const double* planes, int32_t* curves, int32_t* curve_count, int32_t* faces,
                        int32_t* face_count, int32_t* status);
+// Pyramid (kind 6): the base profile of the node's parameters joined to
+// the apex of its record: the base face (group 1, reference kind 10) and
+// the lateral faces of each curve k (group 1 + k, reference kind 11,
+// index k). Status 27, 202, 2, the builders' otherwise.
+KOV_API int32_t prxpyr(const int32_t* node, const int32_t* descriptor, const double* placement,
+                       const int32_t* mclass, int32_t* result, int32_t* status);
+// The lateral faces of one base curve other than a line: a right cone
+// sector for a circle whose axis passes through the apex, a ruled face to
+// the apex otherwise. description: the pyramid description (apex at unit
+// 4, base plane from unit 7). Status 202, the builders'.
+KOV_API int32_t prxpy1(const int32_t* surface, const int32_t* sectors, const double* placement,
+                       const int32_t* mclass, const int32_t* curve, int32_t* reversed, const double* description,
+                       int32_t* curves, int32_t* curve_count, int32_t* faces, int32_t* face_count,
+                       int32_t* status);
+// The cone sector(s) of a circle joined to an apex on its axis: curves :=
+// the base arcs then the two lines (exchanged when the apex lies against
+// the circle's normal, whose angle range is then mirrored). Status 27 (no
+// circle), the builders'.
+KOV_API int32_t prfpyc(const int32_t* surface, const int32_t* sectors, const double* placement,
+                       const int32_t* mclass, const int32_t* curve, int32_t* spare, const double* apex,
+                       const double* spare2, int32_t* curves, int32_t* curve_count, int32_t* faces,
+                       int32_t* face_count, int32_t* status);
+// The planar base face: edges (identifiers), their count, the edge count
+// of each contour, the contour count, the base plane (a, b, c, d) moved by
+// the placement unless the class is 1. Status 186, 27, the builders'; the
+// plane goes again on failure.
+KOV_API int32_t prxpyf(const int32_t* edges, const int32_t* count, const int32_t* sizes, const int32_t* loops,
+                       const double* plane, const double* placement, const int32_t* mclass, int32_t* face,
+                       int32_t* status);
