@@ -11,6 +11,7 @@
 #include "cdbtable.h"
 #include "kov/lxsyscomd.h"
 #include "kovcdbentity.h"
+#include "kovevaluation.h"
 #include "kovgeometry.h"
 #include "kovfixtures.h"
 #include "kovgeneration.h"
@@ -266,6 +267,34 @@ TEST_F(Prism, PyramidsOfLinesAndCircles) {
     EXPECT_EQ(elements(), before);
     EXPECT_EQ(kov::test::pool_blocks(1), tables);
   }
+}
+
+TEST_F(Prism, FaceCountsByType) {
+  int32_t status = -1;
+  const int32_t volume = create(node(polygon({{0, 0}, {1, 0}, {1, 1}}), {3}), &status);
+  ASSERT_EQ(status, 0);
+  std::vector<int32_t> faces(5);
+  int32_t n = 5;
+  lectp1(&volume, &n, faces.data());
+  const struct {
+    const char* what;
+    int32_t element, faces;
+  } cases[] = {{"volume", volume, 5}, {"face", faces[0], 1}};
+  for (const auto& c : cases) {
+    int32_t id = model.id(c.element), count = -1;
+    EXPECT_EQ(soanfa(&id, &count, &status), 0) << c.what;
+    EXPECT_EQ(status, 0) << c.what;
+    EXPECT_EQ(count, c.faces) << c.what;
+  }
+  // A curve has no faces to count, an unknown identifier no element.
+  kov::test::traces().clear();
+  int32_t id = model.id(model.line({0, 0, 0}, {1, 0, 0}, 0.0, 1.0)), count = -1, nobody = 999999;
+  EXPECT_EQ(soanfa(&id, &count, &status), 1);
+  EXPECT_EQ(status, 27);
+  EXPECT_EQ(count, 0);
+  EXPECT_TRUE(traced(27, "ICOD =          3 ( SOANFA  );"));
+  EXPECT_EQ(soanfa(&nobody, &count, &status), 1);
+  EXPECT_TRUE(traced(27, "ICOD =          1 ( SOANFA  );"));
 }
 
 TEST_F(Prism, ContourTablesOfAProfile) {

@@ -24,11 +24,6 @@ KOV_API int32_t solbrp(const int32_t* element, int32_t* brep, int32_t* status) {
   return 0;
 }
 
-KOV_API int32_t soanfa(const int32_t*, int32_t* faces, int32_t* status) {
-  *faces = 0;
-  return kov::pending::refuse("SOANFA  ", status, 27);
-}
-
 KOV_API int32_t sornco(int32_t*, int32_t*, int32_t* distinct, int32_t* status) {
   *distinct = 0;
   return kov::pending::refuse("SORNCO  ", status);

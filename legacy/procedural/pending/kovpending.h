@@ -54,7 +54,6 @@ KOV_API int32_t traitm(const int32_t* element, const int32_t* mode, const double
 KOV_API int32_t soswec(const int32_t* node, int32_t* status);
 
 // ---- subsystem 5 (solid evaluation)
-KOV_API int32_t soanfa(const int32_t* identifier, int32_t* faces, int32_t* status);
 KOV_API int32_t sornco(int32_t* records, int32_t* count, int32_t* distinct, int32_t* status);
 
 // ---- subsystem 15 (solid checking): block check and dump

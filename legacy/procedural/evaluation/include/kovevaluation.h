@@ -221,3 +221,12 @@ KOV_API int32_t solfej(const int32_t* n, const int32_t* counts, const int32_t* e
                        int32_t* base, int32_t* desc, int32_t* status);
 KOV_API int32_t solfej1(const int32_t* n, const int32_t* counts, const int32_t* elements, const int32_t* items,
                         int32_t* base, int32_t* desc, int32_t* status);
+
+// ---- Face counts by type
+// faces := the number of faces of an element (identifier): a polyhedral
+// solid (17) the faces of its face blocks, a block, skin, volume or type-7
+// element its sons, a face 1, a set (35) the faces of its face sets
+// (subtype 52) on levels not hidden in the display levels of `viscom`.
+// 27 an unknown element or another type, the walk's status; 1 on failure,
+// traced as "ICOD =" and the step.
+KOV_API int32_t soanfa(const int32_t* identifier, int32_t* faces, int32_t* status);
