@@ -99,12 +99,6 @@ KOV_API int32_t fr1vco(const int32_t* n, const int32_t* sizes, const int32_t* cu
   return 0;
 }
 
-// The display settings passed from elements to their faces and
-// surfaces: not built yet.
-KOV_API int32_t sordep(const int32_t*, const int32_t*, int32_t* status) {
-  return kov::pending::refuse("SORDEP  ", status);
-}
-
 // Exact evaluation of an import node and the record update after an offset
 // generation (solid node tree, not built yet).
 KOV_API int32_t soevim(const int32_t*, const int32_t*, int32_t*, int32_t* status) {

@@ -892,6 +892,23 @@ KOV_API int32_t solijo(const int32_t* subvolume, const int32_t* n, const int32_t
 // Mode not 0: the transfer mark of an element (identifier) and its display
 // settings passed to its faces and surfaces. 1 on failure.
 KOV_API int32_t sotrsf(const int32_t* id, const int32_t* mode, int32_t* status);
+// As solijo for n face references of a node: each face entry of the
+// sub-volume whose join number is the reference's join number + 2;
+// parameter := the index of the last face handled. 202 (and message 3469)
+// when no entry holds it.
+KOV_API int32_t solijf(const int32_t* node, const int32_t* subvolume, const int32_t* spare, const int32_t* n,
+                       const int32_t* kinds, const int32_t* indexes, const int32_t* kind, int32_t* parameter,
+                       int32_t* supports, int32_t* sides, int32_t* codes, int32_t* underlying, int32_t* status);
+// Display settings of n elements (identifiers) passed to their faces (a
+// text anchor when the host asks for one) and surfaces (iso-line and
+// boundary records), and recorded by the host. 1 on failure.
+KOV_API int32_t sordep(const int32_t* ids, const int32_t* n, int32_t* status);
+// Iso-line (kind 29) and boundary (kind 30) display records added to a
+// surface that lacks them, as the host's settings ask. 1 on failure.
+KOV_API int32_t sordis(const int32_t* surface, int32_t* status);
+// A text anchor record (kind 4) added to a face that lacks one. 1 on
+// failure.
+KOV_API int32_t sordtf(const int32_t* face, int32_t* status);
 
 // ---- Face kind of a point path (interface routine)
 // Mode 1: the reference kind the point path stores (21 becomes 10 on a
