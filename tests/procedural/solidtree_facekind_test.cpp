@@ -1,7 +1,10 @@
 // The kind of the face a point path names, as the interface gives it.
+#include <array>
+#include <cstring>
 #include <vector>
 
 #include "kov/gmacer.h"
+#include "kov/lxsyscomd.h"
 #include "kovsolidtree.h"
 #include "solidtree_paths_support.h"
 
@@ -143,6 +146,142 @@ TEST_F(Dependencies, ParameterRecordOfAPath) {
   int32_t status = 0;
   EXPECT_EQ(sodure(&bare, &status), 1);
   EXPECT_EQ(status, 202);
+}
+
+// The dependency records of the point paths on a solid, read back.
+struct Dependency {
+  int32_t path, kind, first, second, ref[4], mark;
+  bool operator==(const Dependency&) const = default;
+};
+std::vector<Dependency> dependencies(const int32_t* d) {
+  std::vector<Dependency> out;
+  for (int32_t k = 1; k <= d[3]; ++k) {
+    int32_t w[10];
+    std::memcpy(w, reinterpret_cast<unsigned char*>(dynar) + 40 * (static_cast<std::ptrdiff_t>(d[1]) + k - 1), 40);
+    out.push_back({w[0], w[1], w[2], w[3], {w[4], w[5], w[6], w[7]}, w[8]});
+  }
+  return out;
+}
+
+TEST_F(Dependencies, RecordsOfThePathsOnASolid) {
+  const int32_t copy = model.element(255, 20), cylinder = model.element(255, 7);
+  auto number = [&](int32_t id) {
+    int32_t e = 0, st = 0;
+    giucnz(&id, &e, &st);
+    return e;
+  };
+  const int32_t face = path({solid, prism}, {-5, 10, 1});
+  // A second node asked for: the copy and the node it copies are passed
+  // over, the node after them is recorded with the second reference.
+  const int32_t through_copy = path({solid, copy, prism, cylinder}, {-3, 10, 1, 20, 2});
+  const int32_t second = path({solid, prism, cylinder}, {-3, 10, 1, 20, 2});
+  const int32_t level = path({solid, prism}, {-6, 0, 0, 10, 3});
+  path({solid}, {-5, 10, 1});          // the solid alone: not concerned
+  path({solid, sweep}, {-255});        // a kind the selector does not take
+  const int32_t broken = path({solid, copy}, {-6, 0, 0, 10, 1});  // no node for its level
+  const int32_t other = model.element(17);
+  path({other, prism}, {-5, 10, 1});   // on another solid
+  const int32_t marked = model.id(prism), one = 1;
+  int32_t records[5] = {0, 0, 0, 0, -40}, status = -1;
+  EXPECT_EQ(solpt1(&solid, &marked, &one, &one, dynar, records, &one, &status), 0);
+  EXPECT_EQ(status, 0);
+  const std::vector<Dependency> expected = {
+      {number(face), -5, prism, 0, {10, 1, 0, 0}, 1},
+      {number(through_copy), -3, copy, cylinder, {10, 1, 20, 2}, 0},
+      {number(second), -3, prism, cylinder, {10, 1, 20, 2}, 1},
+      {number(level), -6, prism, 0, {10, 3, 0, 0}, 1},
+  };
+  EXPECT_EQ(dependencies(records), expected);
+  // Mode 1 passes the path that no longer evaluates over and keeps it;
+  // another mode erases it, having no dependants, and continues the table.
+  EXPECT_NE(number(broken), 0);
+  const int32_t zero = 0;
+  EXPECT_EQ(solpt1(&solid, &marked, &one, &one, dynar, records, &zero, &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(records[3], 8);
+  int32_t e = 0, st = 0;
+  EXPECT_EQ(giucnz(&broken, &e, &st), 1) << "erased";
+  // A solid no point path depends on adds nothing.
+  const int32_t lone = model.element(17);
+  EXPECT_EQ(solpt1(&lone, &marked, &one, &one, dynar, records, &one, &status), 0);
+  EXPECT_EQ(records[3], 8);
+  detes(&records[0]);
+}
+
+TEST_F(Dependencies, TriplesOfAPathByKind) {
+  const int32_t move = model.element(28);
+  int32_t nodes[5] = {0, 0, 0, 0, -12}, levels[5] = {0, 0, 0, 0, -12};
+  auto triples = [&](const int32_t* d) {
+    std::vector<std::vector<int32_t>> out;
+    for (int32_t k = 1; k <= d[3]; ++k) {
+      const int32_t* t = reinterpret_cast<const int32_t*>(reinterpret_cast<unsigned char*>(dynar) +
+                                                          12 * (static_cast<std::ptrdiff_t>(d[1]) + k - 1));
+      out.push_back({t[0], t[1], t[2]});
+    }
+    return out;
+  };
+  struct Case {
+    int32_t selector, id;
+    uint8_t concerned;
+    std::vector<std::vector<int32_t>> nodes, levels;
+  } cases[] = {
+      {1, path({solid, prism}, {-5, 10, 1}), 0xFF, {{prism, 10, 1}}, {}},
+      {1, path({solid, prism}, {-255}), 0, {}, {}},
+      {0, path({solid, prism, sweep}, {-255}), 0xFF, {{prism, 0, 0}}, {}},
+      // Every entry after the first is a level of its own.
+      {1, path({solid, move, prism}, {-16, 10, 1}), 0xFF, {{prism, 10, 1}}, {{move, 0, 0}, {prism, 0, 0}}},
+      // A -6 path cut to its first level: its node with the first pair.
+      {1, path({solid, prism, sweep}, {-6, 0, 0, 10, 1}), 0xFF, {{prism, 10, 1}}, {}},
+  };
+  for (const Case& c : cases) {
+    int32_t kind = 0, status = -1;
+    uint8_t concerned = 7;
+    EXPECT_EQ(solep0(&c.selector, &c.id, &kind, &concerned, dynar, nodes, dynar, levels, &status), 0);
+    EXPECT_EQ(status, 0) << kind;
+    EXPECT_EQ(concerned, c.concerned) << kind;
+    EXPECT_EQ(triples(nodes), c.nodes) << kind;
+    EXPECT_EQ(triples(levels), c.levels) << kind;
+  }
+  for (int32_t* d : {nodes, levels})
+    if (d[0] != 0) detes(&d[0]);
+}
+
+TEST_F(Dependencies, LowestCharacteristicPoint) {
+  struct Case {
+    std::vector<std::array<double, 6>> lines;  // start point, direction and length
+    kov::fx::Vec3 lowest;
+  } cases[] = {
+      // The second line's start is lower in all three: it is taken.
+      {{{1, 1, 1, 1, 0, 0}, {0, 0, 0, 0, 0, 1}}, {0, 0, 0}},
+      // Lower in z only: the first point stays.
+      {{{0, 0, 0, 1, 0, 0}, {-1, 5, -1, 0, 1, 0}}, {0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    std::vector<Son> sons;
+    for (const auto& l : c.lines) sons.push_back({model.line({l[0], l[1], l[2]}, {l[3], l[4], l[5]}, 0.0, 2.0)});
+    const int32_t owner = model.element(255, 4);
+    for (const Son& s : sons) {
+      const int32_t n = 1, code = 0;
+      int32_t first = 0, count = 0, st = 0;
+      ajopar(&owner, &n, &code, &s.element, &first, &count, &st);
+    }
+    const int32_t id = model.id(owner);
+    const size_t before = kov::cdb::table().size();
+    int32_t point = 0, status = -1;
+    EXPECT_EQ(sovou2(&id, &point, &status), 0);
+    ASSERT_EQ(status, 0);
+    int32_t p = 0, st = 0;
+    ASSERT_EQ(giucnz(&point, &p, &st), 0);
+    const double* xyz = model.record(p, 2);
+    EXPECT_EQ((kov::fx::Vec3{xyz[0], xyz[1], xyz[2]}), c.lowest);
+    mbueff(&p, &st);
+    EXPECT_LE(kov::cdb::table().size(), before + 1) << "the characteristic points erased";
+  }
+  const int32_t nothing = 987654;
+  int32_t point = -1, status = 0;
+  EXPECT_EQ(sovou2(&nothing, &point, &status), 1);
+  EXPECT_EQ(status, 27);
+  EXPECT_EQ(point, 0);
 }
 
 }  // namespace

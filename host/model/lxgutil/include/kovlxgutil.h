@@ -191,3 +191,8 @@ KOV_LXG_API int32_t texecr(const int32_t* mode, const int32_t* visual, const int
                            int32_t* length);
 // Records a message for the operator. Result 0.
 KOV_LXG_API int32_t sojerr(const int32_t* zero, const int32_t* message, int32_t* status);
+// stack := a new stack (4-byte entries, the caller's to free) of the
+// identifiers of the point paths that depend on an element (identifier):
+// the point paths that hold it in their path; 0 when there are none. 27 no
+// such identifier, 36 no stack.
+KOV_LXG_API int32_t recpth(const int32_t* identifier, int32_t* stack, int32_t* status);

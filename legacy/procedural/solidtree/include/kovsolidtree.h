@@ -931,6 +931,22 @@ KOV_API int32_t sopasf(const int32_t* point_path, const int32_t* mode, int32_t* 
 // exactly its parameters (consecutive words from word 2 whose first half
 // is 1). 1 only for 27 (no such path) and 202 (no record).
 KOV_API int32_t sodure(const int32_t* point_path, int32_t* status);
+// The node triples (node, reference kind, index) a point path
+// (identifier) passes through, and the triples of its further levels, in
+// the caller's 12-byte tables; concerned := 0xFF when the selector takes
+// the path's kind (selector 0 every kind). Result 0; the status tells.
+KOV_API int32_t solep0(const int32_t* selector, const int32_t* point_path, int32_t* kind, uint8_t* concerned,
+                       void* node_base, int32_t* nodes, void* level_base, int32_t* levels, int32_t* status);
+// Dependency records (ten words: path, kind, two nodes, their references,
+// mark) of the point paths that depend on a solid, appended to the
+// caller's 40-byte table; mark 1 when a node is one of the identifiers.
+// Result 0; the status tells.
+KOV_API int32_t solpt1(const int32_t* solid, const int32_t* identifiers, const int32_t* count,
+                       const int32_t* selector, void* record_base, int32_t* records, const int32_t* mode,
+                       int32_t* status);
+// point := the identifier of a new point at the lowest characteristic
+// point of an element's parameters. 1 on failure.
+KOV_API int32_t sovou2(const int32_t* identifier, int32_t* point, int32_t* status);
 
 namespace kov::pending {
 // A test hook of the generation driver: while a generator is installed
