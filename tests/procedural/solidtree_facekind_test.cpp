@@ -1,5 +1,6 @@
 // The kind of the face a point path names, as the interface gives it.
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -282,6 +283,123 @@ TEST_F(Dependencies, LowestCharacteristicPoint) {
   EXPECT_EQ(sovou2(&nothing, &point, &status), 1);
   EXPECT_EQ(status, 27);
   EXPECT_EQ(point, 0);
+}
+
+class Limits : public FaceKind {
+ protected:
+  void SetUp() override {
+    FaceKind::SetUp();
+    model.tolerance_set({1e-6, 1e-6, 1e6, 1e-12, 1e-9});
+  }
+  // A plane z = h.
+  int32_t level(double h) { return model.plane({0, 0, h}, {1, 0, 0}, {0, 1, 0}); }
+  int32_t vertical(double x) { return model.plane({x, 0, 0}, {0, 1, 0}, {0, 0, 1}); }
+  // A prism along z between z = 0 and z = 1 over a profile line, or a
+  // cylinder from (0, 0, 0) to (0, 0, 1).
+  int32_t primitive(int32_t kind) {
+    if (kind == 7) {
+      kov::test::Words r;
+      r.reals(7, {0, 0, 0, 0, 0, 1});
+      return model.element(255, 7, {Rec{14, r}});
+    }
+    kov::test::Words r;
+    r.reals(4, {0, 0, 1}).reals(7, {0, 0, 1, 0, 0, 0, 1, -1});
+    const int32_t profile = model.line({0.5, 0.5, 0}, {1, 0, 0}, 0.0, 1.0);
+    return model.tree(255, 4, {{profile}}, {Rec{14, r}});
+  }
+  // A limit node of kind k over two items, each a point path on the
+  // primitive naming its face of the item's index, limited by one element.
+  int32_t limit_node(int32_t k, int32_t node, int32_t first, int32_t second) {
+    const int32_t host = model.element(17);
+    kov::test::Words r;
+    r.half(3, 1, k).half(3, 4, 2);
+    r.half(5, 1, 2).half(5, 3, 1).half(5, 4, 1);
+    r.half(7, 1, 2).half(7, 3, 1).half(7, 4, 1).real(8, 0.0);
+    auto number = [&](int32_t id) {
+      int32_t e = 0, st = 0;
+      giucnz(&id, &e, &st);
+      return e;
+    };
+    const int32_t one = number(path({host, node}, {-5, 10, 1})), two = number(path({host, node}, {-5, 10, 2}));
+    return model.tree(255, 36, {{one}, {first}, {two}, {second}}, {Rec{14, r}});
+  }
+  std::vector<double> description(int32_t node, int from, int to) {
+    const double* r = model.record(node, 14);
+    return std::vector<double>(r + from - 1, r + to);
+  }
+};
+
+TEST_F(Limits, PrismLimitsFromTheAxisIntersections) {
+  const int32_t prism = primitive(4);
+  const int32_t limit = limit_node(1, prism, level(-0.5), level(2.0));
+  const int32_t three = 3;
+  int32_t status = -1;
+  EXPECT_EQ(sovoun(&three, &limit, &status), 0);
+  EXPECT_EQ(status, 0);
+  // The two limit planes now pass through the axis at z = -0.5 and z = 2,
+  // still across the axis.
+  const std::vector<double> e = description(prism, 7, 14);
+  for (int end = 0; end < 2; ++end) {
+    const double* q = &e[4 * static_cast<size_t>(end)];
+    const double z = end == 0 ? -0.5 : 2.0;
+    EXPECT_NEAR(q[0], 0, 1e-12);
+    EXPECT_NEAR(q[1], 0, 1e-12);
+    EXPECT_NEAR(std::fabs(q[2]), 1, 1e-12);
+    EXPECT_NEAR(q[2] * z + q[3], 0, 1e-12) << end;
+  }
+}
+
+TEST_F(Limits, CylinderEndsAndWhatIsLeftAlone) {
+  const int32_t cylinder = primitive(7);
+  const int32_t three = 3;
+  int32_t status = -1;
+  const int32_t limit = limit_node(2, cylinder, level(-1.0), level(3.0));
+  EXPECT_EQ(sovoun(&three, &limit, &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(description(cylinder, 7, 12), (std::vector<double>{0, 0, -1, 0, 0, 3}));
+  // Limit kinds 3, 5 and 6 change nothing.
+  for (int32_t k : {3, 5, 6}) {
+    const int32_t other = primitive(7);
+    const int32_t idle = limit_node(k, other, level(-1.0), level(3.0));
+    EXPECT_EQ(sovoun(&three, &idle, &status), 0);
+    EXPECT_EQ(description(other, 7, 12), (std::vector<double>{0, 0, 0, 0, 0, 1})) << k;
+  }
+  // Limiting planes the axis never meets: 186, the record kept, for a
+  // cylinder at once and for a prism after its two recovery passes.
+  for (int32_t kind : {7, 4}) {
+    const int32_t node = primitive(kind);
+    const std::vector<double> before = description(node, 1, kind == 7 ? 12 : 14);
+    const int32_t missed = limit_node(1, node, vertical(5.0), vertical(6.0));
+    EXPECT_EQ(sovoun(&three, &missed, &status), 1);
+    EXPECT_EQ(status, 186) << kind;
+    EXPECT_EQ(description(node, 1, kind == 7 ? 12 : 14), before) << kind;
+  }
+  // A limiting element that is no plane, surface, face, skin or point path.
+  const int32_t odd = limit_node(1, primitive(7), model.point({0, 0, 0}), level(1.0));
+  EXPECT_EQ(sovoun(&three, &odd, &status), 1);
+  EXPECT_EQ(status, 186);
+  // A primitive of another kind.
+  const int32_t sphere = model.element(255, 5);
+  const int32_t wrong = limit_node(1, sphere, level(0.0), level(1.0));
+  EXPECT_EQ(sovoun(&three, &wrong, &status), 1);
+  EXPECT_EQ(status, 27);
+}
+
+TEST_F(Limits, SweepPathsRepointed) {
+  const int32_t three = 3;
+  int32_t status = -1;
+  // Each item's primary path names the face of its own index: nothing to
+  // re-point, and the last item is not visited.
+  const int32_t limit = limit_node(1, sweep, level(0.0), level(1.0));
+  int32_t before = 0, after = 0;
+  const int32_t one = 1;
+  lecpa2(&limit, &one, &before);
+  EXPECT_EQ(sovoun(&three, &limit, &status), 0);
+  EXPECT_EQ(status, 0);
+  lecpa2(&limit, &one, &after);
+  EXPECT_EQ(after, before);
+  const int32_t count = 1;
+  EXPECT_EQ(sovosw(&limit, &count, &status), 0);
 }
 
 }  // namespace

@@ -145,8 +145,6 @@ KOV_API int32_t sodiaj(const int32_t* node, const int32_t* face, const int32_t* 
                        int32_t* status);
 
 // ---- subsystem 4, later Parts
-// Limit regeneration of a split node: not built yet (3999).
-KOV_API int32_t sovoun(const int32_t* mode, const int32_t* node, int32_t* status);
 
 // ---- subsystem 6 (primitive and sweep generation): the generators of
 // the kinds not built yet (3999, result 0). Arguments: node identifier,

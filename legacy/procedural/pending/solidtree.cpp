@@ -18,11 +18,6 @@
 #include "kovmaths_numeric.h"
 #include "pending_trace.h"
 
-// Limit regeneration of a split parameter of a prism or cylinder: not
-// built yet.
-KOV_API int32_t sovoun(const int32_t*, const int32_t*, int32_t* status) {
-  return kov::pending::refuse("SOVOUN  ", status);
-}
 
 // Provisional forms of the solid node tree's record services that the
 // element moves call.
