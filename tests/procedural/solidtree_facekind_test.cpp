@@ -1,7 +1,11 @@
 // The kind of the face a point path names, as the interface gives it.
+#include <array>
+#include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "kov/gmacer.h"
+#include "kov/lxsyscomd.h"
 #include "kovsolidtree.h"
 #include "solidtree_paths_support.h"
 
@@ -143,6 +147,259 @@ TEST_F(Dependencies, ParameterRecordOfAPath) {
   int32_t status = 0;
   EXPECT_EQ(sodure(&bare, &status), 1);
   EXPECT_EQ(status, 202);
+}
+
+// The dependency records of the point paths on a solid, read back.
+struct Dependency {
+  int32_t path, kind, first, second, ref[4], mark;
+  bool operator==(const Dependency&) const = default;
+};
+std::vector<Dependency> dependencies(const int32_t* d) {
+  std::vector<Dependency> out;
+  for (int32_t k = 1; k <= d[3]; ++k) {
+    int32_t w[10];
+    std::memcpy(w, reinterpret_cast<unsigned char*>(dynar) + 40 * (static_cast<std::ptrdiff_t>(d[1]) + k - 1), 40);
+    out.push_back({w[0], w[1], w[2], w[3], {w[4], w[5], w[6], w[7]}, w[8]});
+  }
+  return out;
+}
+
+TEST_F(Dependencies, RecordsOfThePathsOnASolid) {
+  const int32_t copy = model.element(255, 20), cylinder = model.element(255, 7);
+  auto number = [&](int32_t id) {
+    int32_t e = 0, st = 0;
+    giucnz(&id, &e, &st);
+    return e;
+  };
+  const int32_t face = path({solid, prism}, {-5, 10, 1});
+  // A second node asked for: the copy and the node it copies are passed
+  // over, the node after them is recorded with the second reference.
+  const int32_t through_copy = path({solid, copy, prism, cylinder}, {-3, 10, 1, 20, 2});
+  const int32_t second = path({solid, prism, cylinder}, {-3, 10, 1, 20, 2});
+  const int32_t level = path({solid, prism}, {-6, 0, 0, 10, 3});
+  path({solid}, {-5, 10, 1});          // the solid alone: not concerned
+  path({solid, sweep}, {-255});        // a kind the selector does not take
+  const int32_t broken = path({solid, copy}, {-6, 0, 0, 10, 1});  // no node for its level
+  const int32_t other = model.element(17);
+  path({other, prism}, {-5, 10, 1});   // on another solid
+  const int32_t marked = model.id(prism), one = 1;
+  int32_t records[5] = {0, 0, 0, 0, -40}, status = -1;
+  EXPECT_EQ(solpt1(&solid, &marked, &one, &one, dynar, records, &one, &status), 0);
+  EXPECT_EQ(status, 0);
+  const std::vector<Dependency> expected = {
+      {number(face), -5, prism, 0, {10, 1, 0, 0}, 1},
+      {number(through_copy), -3, copy, cylinder, {10, 1, 20, 2}, 0},
+      {number(second), -3, prism, cylinder, {10, 1, 20, 2}, 1},
+      {number(level), -6, prism, 0, {10, 3, 0, 0}, 1},
+  };
+  EXPECT_EQ(dependencies(records), expected);
+  // Mode 1 passes the path that no longer evaluates over and keeps it;
+  // another mode erases it, having no dependants, and continues the table.
+  EXPECT_NE(number(broken), 0);
+  const int32_t zero = 0;
+  EXPECT_EQ(solpt1(&solid, &marked, &one, &one, dynar, records, &zero, &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(records[3], 8);
+  int32_t e = 0, st = 0;
+  EXPECT_EQ(giucnz(&broken, &e, &st), 1) << "erased";
+  // A solid no point path depends on adds nothing.
+  const int32_t lone = model.element(17);
+  EXPECT_EQ(solpt1(&lone, &marked, &one, &one, dynar, records, &one, &status), 0);
+  EXPECT_EQ(records[3], 8);
+  detes(&records[0]);
+}
+
+TEST_F(Dependencies, TriplesOfAPathByKind) {
+  const int32_t move = model.element(28);
+  int32_t nodes[5] = {0, 0, 0, 0, -12}, levels[5] = {0, 0, 0, 0, -12};
+  auto triples = [&](const int32_t* d) {
+    std::vector<std::vector<int32_t>> out;
+    for (int32_t k = 1; k <= d[3]; ++k) {
+      const int32_t* t = reinterpret_cast<const int32_t*>(reinterpret_cast<unsigned char*>(dynar) +
+                                                          12 * (static_cast<std::ptrdiff_t>(d[1]) + k - 1));
+      out.push_back({t[0], t[1], t[2]});
+    }
+    return out;
+  };
+  struct Case {
+    int32_t selector, id;
+    uint8_t concerned;
+    std::vector<std::vector<int32_t>> nodes, levels;
+  } cases[] = {
+      {1, path({solid, prism}, {-5, 10, 1}), 0xFF, {{prism, 10, 1}}, {}},
+      {1, path({solid, prism}, {-255}), 0, {}, {}},
+      {0, path({solid, prism, sweep}, {-255}), 0xFF, {{prism, 0, 0}}, {}},
+      // Every entry after the first is a level of its own.
+      {1, path({solid, move, prism}, {-16, 10, 1}), 0xFF, {{prism, 10, 1}}, {{move, 0, 0}, {prism, 0, 0}}},
+      // A -6 path cut to its first level: its node with the first pair.
+      {1, path({solid, prism, sweep}, {-6, 0, 0, 10, 1}), 0xFF, {{prism, 10, 1}}, {}},
+  };
+  for (const Case& c : cases) {
+    int32_t kind = 0, status = -1;
+    uint8_t concerned = 7;
+    EXPECT_EQ(solep0(&c.selector, &c.id, &kind, &concerned, dynar, nodes, dynar, levels, &status), 0);
+    EXPECT_EQ(status, 0) << kind;
+    EXPECT_EQ(concerned, c.concerned) << kind;
+    EXPECT_EQ(triples(nodes), c.nodes) << kind;
+    EXPECT_EQ(triples(levels), c.levels) << kind;
+  }
+  for (int32_t* d : {nodes, levels})
+    if (d[0] != 0) detes(&d[0]);
+}
+
+TEST_F(Dependencies, LowestCharacteristicPoint) {
+  struct Case {
+    std::vector<std::array<double, 6>> lines;  // start point, direction and length
+    kov::fx::Vec3 lowest;
+  } cases[] = {
+      // The second line's start is lower in all three: it is taken.
+      {{{1, 1, 1, 1, 0, 0}, {0, 0, 0, 0, 0, 1}}, {0, 0, 0}},
+      // Lower in z only: the first point stays.
+      {{{0, 0, 0, 1, 0, 0}, {-1, 5, -1, 0, 1, 0}}, {0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    std::vector<Son> sons;
+    for (const auto& l : c.lines) sons.push_back({model.line({l[0], l[1], l[2]}, {l[3], l[4], l[5]}, 0.0, 2.0)});
+    const int32_t owner = model.element(255, 4);
+    for (const Son& s : sons) {
+      const int32_t n = 1, code = 0;
+      int32_t first = 0, count = 0, st = 0;
+      ajopar(&owner, &n, &code, &s.element, &first, &count, &st);
+    }
+    const int32_t id = model.id(owner);
+    const size_t before = kov::cdb::table().size();
+    int32_t point = 0, status = -1;
+    EXPECT_EQ(sovou2(&id, &point, &status), 0);
+    ASSERT_EQ(status, 0);
+    int32_t p = 0, st = 0;
+    ASSERT_EQ(giucnz(&point, &p, &st), 0);
+    const double* xyz = model.record(p, 2);
+    EXPECT_EQ((kov::fx::Vec3{xyz[0], xyz[1], xyz[2]}), c.lowest);
+    mbueff(&p, &st);
+    EXPECT_LE(kov::cdb::table().size(), before + 1) << "the characteristic points erased";
+  }
+  const int32_t nothing = 987654;
+  int32_t point = -1, status = 0;
+  EXPECT_EQ(sovou2(&nothing, &point, &status), 1);
+  EXPECT_EQ(status, 27);
+  EXPECT_EQ(point, 0);
+}
+
+class Limits : public FaceKind {
+ protected:
+  void SetUp() override {
+    FaceKind::SetUp();
+    model.tolerance_set({1e-6, 1e-6, 1e6, 1e-12, 1e-9});
+  }
+  // A plane z = h.
+  int32_t level(double h) { return model.plane({0, 0, h}, {1, 0, 0}, {0, 1, 0}); }
+  int32_t vertical(double x) { return model.plane({x, 0, 0}, {0, 1, 0}, {0, 0, 1}); }
+  // A prism along z between z = 0 and z = 1 over a profile line, or a
+  // cylinder from (0, 0, 0) to (0, 0, 1).
+  int32_t primitive(int32_t kind) {
+    if (kind == 7) {
+      kov::test::Words r;
+      r.reals(7, {0, 0, 0, 0, 0, 1});
+      return model.element(255, 7, {Rec{14, r}});
+    }
+    kov::test::Words r;
+    r.reals(4, {0, 0, 1}).reals(7, {0, 0, 1, 0, 0, 0, 1, -1});
+    const int32_t profile = model.line({0.5, 0.5, 0}, {1, 0, 0}, 0.0, 1.0);
+    return model.tree(255, 4, {{profile}}, {Rec{14, r}});
+  }
+  // A limit node of kind k over two items, each a point path on the
+  // primitive naming its face of the item's index, limited by one element.
+  int32_t limit_node(int32_t k, int32_t node, int32_t first, int32_t second) {
+    const int32_t host = model.element(17);
+    kov::test::Words r;
+    r.half(3, 1, k).half(3, 4, 2);
+    r.half(5, 1, 2).half(5, 3, 1).half(5, 4, 1);
+    r.half(7, 1, 2).half(7, 3, 1).half(7, 4, 1).real(8, 0.0);
+    auto number = [&](int32_t id) {
+      int32_t e = 0, st = 0;
+      giucnz(&id, &e, &st);
+      return e;
+    };
+    const int32_t one = number(path({host, node}, {-5, 10, 1})), two = number(path({host, node}, {-5, 10, 2}));
+    return model.tree(255, 36, {{one}, {first}, {two}, {second}}, {Rec{14, r}});
+  }
+  std::vector<double> description(int32_t node, int from, int to) {
+    const double* r = model.record(node, 14);
+    return std::vector<double>(r + from - 1, r + to);
+  }
+};
+
+TEST_F(Limits, PrismLimitsFromTheAxisIntersections) {
+  const int32_t prism = primitive(4);
+  const int32_t limit = limit_node(1, prism, level(-0.5), level(2.0));
+  const int32_t three = 3;
+  int32_t status = -1;
+  EXPECT_EQ(sovoun(&three, &limit, &status), 0);
+  EXPECT_EQ(status, 0);
+  // The two limit planes now pass through the axis at z = -0.5 and z = 2,
+  // still across the axis.
+  const std::vector<double> e = description(prism, 7, 14);
+  for (int end = 0; end < 2; ++end) {
+    const double* q = &e[4 * static_cast<size_t>(end)];
+    const double z = end == 0 ? -0.5 : 2.0;
+    EXPECT_NEAR(q[0], 0, 1e-12);
+    EXPECT_NEAR(q[1], 0, 1e-12);
+    EXPECT_NEAR(std::fabs(q[2]), 1, 1e-12);
+    EXPECT_NEAR(q[2] * z + q[3], 0, 1e-12) << end;
+  }
+}
+
+TEST_F(Limits, CylinderEndsAndWhatIsLeftAlone) {
+  const int32_t cylinder = primitive(7);
+  const int32_t three = 3;
+  int32_t status = -1;
+  const int32_t limit = limit_node(2, cylinder, level(-1.0), level(3.0));
+  EXPECT_EQ(sovoun(&three, &limit, &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(description(cylinder, 7, 12), (std::vector<double>{0, 0, -1, 0, 0, 3}));
+  // Limit kinds 3, 5 and 6 change nothing.
+  for (int32_t k : {3, 5, 6}) {
+    const int32_t other = primitive(7);
+    const int32_t idle = limit_node(k, other, level(-1.0), level(3.0));
+    EXPECT_EQ(sovoun(&three, &idle, &status), 0);
+    EXPECT_EQ(description(other, 7, 12), (std::vector<double>{0, 0, 0, 0, 0, 1})) << k;
+  }
+  // Limiting planes the axis never meets: 186, the record kept, for a
+  // cylinder at once and for a prism after its two recovery passes.
+  for (int32_t kind : {7, 4}) {
+    const int32_t node = primitive(kind);
+    const std::vector<double> before = description(node, 1, kind == 7 ? 12 : 14);
+    const int32_t missed = limit_node(1, node, vertical(5.0), vertical(6.0));
+    EXPECT_EQ(sovoun(&three, &missed, &status), 1);
+    EXPECT_EQ(status, 186) << kind;
+    EXPECT_EQ(description(node, 1, kind == 7 ? 12 : 14), before) << kind;
+  }
+  // A limiting element that is no plane, surface, face, skin or point path.
+  const int32_t odd = limit_node(1, primitive(7), model.point({0, 0, 0}), level(1.0));
+  EXPECT_EQ(sovoun(&three, &odd, &status), 1);
+  EXPECT_EQ(status, 186);
+  // A primitive of another kind.
+  const int32_t sphere = model.element(255, 5);
+  const int32_t wrong = limit_node(1, sphere, level(0.0), level(1.0));
+  EXPECT_EQ(sovoun(&three, &wrong, &status), 1);
+  EXPECT_EQ(status, 27);
+}
+
+TEST_F(Limits, SweepPathsRepointed) {
+  const int32_t three = 3;
+  int32_t status = -1;
+  // Each item's primary path names the face of its own index: nothing to
+  // re-point, and the last item is not visited.
+  const int32_t limit = limit_node(1, sweep, level(0.0), level(1.0));
+  int32_t before = 0, after = 0;
+  const int32_t one = 1;
+  lecpa2(&limit, &one, &before);
+  EXPECT_EQ(sovoun(&three, &limit, &status), 0);
+  EXPECT_EQ(status, 0);
+  lecpa2(&limit, &one, &after);
+  EXPECT_EQ(after, before);
+  const int32_t count = 1;
+  EXPECT_EQ(sovosw(&limit, &count, &status), 0);
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 #include <vector>
 
 #include "kov/gmacer.h"
+#include "kovevaluation.h"
 #include "kovgeneration.h"
 #include "kovlxgutil.h"
 #include "kovsolidtree.h"
+#include "kovtopology.h"
 #include "solidtree_paths_support.h"
 #include "tracehook.h"
 
@@ -104,22 +106,224 @@ TEST_F(FaceSupport, SurfacesOfACylinder) {
   EXPECT_EQ(codes, (std::vector<int32_t>{10, 10, 2, 2}));
 }
 
-TEST_F(FaceSupport, CopiesThisModelCannotMake) {
-  int32_t volume = volume_of(cube_node());
+TEST_F(FaceSupport, CopiedPlaneThroughAPointOfTheFace) {
+  int32_t volume = volume_of(cube_node()), faces = 0;
+  lecnpa(&volume, &faces);
   const int32_t one = 1, kind = 1;
-  int32_t support = 0, side = 0, code = 0, under = 0, status = 0;
-  const int32_t before = static_cast<int32_t>(kov::cdb::table().size());
-  EXPECT_EQ(solijo(&volume, &one, &kind, &one, &support, &side, &code, &under, &status), 0);
-  EXPECT_EQ(status, 3999);
-  EXPECT_EQ(static_cast<int32_t>(kov::cdb::table().size()), before);
+  for (int32_t p = 1; p <= faces; ++p) {
+    int32_t support = 0, side = 0, code = 0, under = 0, status = -1, face = 0;
+    const int32_t zero = 0;
+    lecpar(&volume, &p, &face, &zero);
+    const int32_t before = static_cast<int32_t>(kov::cdb::table().size());
+    EXPECT_EQ(solijo(&volume, &one, &kind, &p, &support, &side, &code, &under, &status), 0);
+    EXPECT_TRUE(status == 0 || status == 27) << status;
+    ASSERT_NE(support, 0);
+    ASSERT_NE(support, under) << "a copy, not the face's own plane";
+    EXPECT_EQ(code, 10);
+    EXPECT_EQ(static_cast<int32_t>(kov::cdb::table().size()), before + 1);
+    int32_t type = 0, subtype = 0;
+    lectyp(&support, &type, &subtype);
+    EXPECT_EQ(type, 4);
+    // The directions of the face's plane, the origin a point of the face.
+    const double* made = model.record(support, 2);
+    const double* own = model.record(under, 2);
+    double point[3] = {0, 0, 0};
+    int32_t st = 0;
+    ASSERT_EQ(facpt(&face, point, &st), 0);
+    for (int row = 0; row < 3; ++row) {
+      EXPECT_DOUBLE_EQ(made[3 * row], point[row]) << p;
+      EXPECT_DOUBLE_EQ(made[3 * row + 1], own[3 * row + 1]) << p;
+      EXPECT_DOUBLE_EQ(made[3 * row + 2], own[3 * row + 2]) << p;
+    }
+    mbueff(&support, &st);
+  }
   // A face on neither a surface nor a plane.
   const int32_t odd = model.element(254);
   const int32_t face = model.element(7);
   const int32_t n = 1, code0 = 0;
-  int32_t first = 0, count = 0, st = 0;
+  int32_t first = 0, count = 0, st = 0, support = 0, side = 0, code = 0, under = 0, status = 0;
   ajopar(&odd, &n, &code0, &face, &first, &count, &st);
   EXPECT_EQ(solijo(&odd, &one, &kind, &one, &support, &side, &code, &under, &status), 0);
   EXPECT_EQ(status, 27);
+}
+
+TEST_F(FaceSupport, CopiedSurfaceGetsTheDisplayRecords) {
+  int32_t volume = volume_of(cylinder_node()), faces = 0;
+  lecnpa(&volume, &faces);
+  kov::lxg::DisplaySettings& host = kov::lxg::display_settings();
+  host = kov::lxg::DisplaySettings{};
+  host.nu = 3;
+  host.nv = 1;
+  host.boundary = true;
+  host.boundary_type = 1;
+  host.face_anchor = true;
+  int32_t copies = 0;
+  for (int32_t p = 1; p <= faces; ++p) {
+    const int32_t one = 1, kind = 1;
+    int32_t support = 0, side = 0, code = 0, under = 0, status = -1;
+    EXPECT_EQ(solijo(&volume, &one, &kind, &p, &support, &side, &code, &under, &status), 0);
+    int32_t type = 0, subtype = 0;
+    lectyp(&under, &type, &subtype);
+    if (type != 5) {
+      int32_t st = 0;
+      mbueff(&support, &st);
+      continue;
+    }
+    ++copies;
+    EXPECT_TRUE(status == 0 || status == 27) << status;
+    ASSERT_NE(support, under);
+    EXPECT_EQ(code, 2);
+    const double* geometry = model.record(support, 2);
+    const int32_t cu = kov::load<int16_t>(geometry, 0), cv = kov::load<int16_t>(geometry, 2);
+    int32_t address = 0, words = 0;
+    const int32_t iso = 29, edge = 30;
+    ASSERT_EQ(adres1(&support, &iso, &address, &words), 0);
+    ASSERT_EQ(words, 5);
+    const double* lines = model.record(support, 29);
+    // Three lines across the first direction at quarters, one across the
+    // second at the half.
+    for (int k = 1; k <= 3; ++k) {
+      const double h = k * cu / 4.0;
+      EXPECT_EQ(kov::load<int16_t>(&lines[k], 0), 0);
+      EXPECT_EQ(kov::load<int16_t>(&lines[k], 2), static_cast<int32_t>(h) + 1);
+      EXPECT_FLOAT_EQ(kov::load<float>(&lines[k], 4), static_cast<float>(h - static_cast<int32_t>(h)));
+    }
+    EXPECT_EQ(kov::load<int16_t>(&lines[4], 0), 1);
+    EXPECT_EQ(kov::load<int16_t>(&lines[4], 2), static_cast<int32_t>(cv / 2.0) + 1);
+    ASSERT_EQ(adres1(&support, &edge, &address, &words), 0);
+    ASSERT_EQ(words, 5);
+    const double* bounds = model.record(support, 30);
+    EXPECT_EQ(kov::load<int16_t>(&bounds[1], 2), cu);
+    EXPECT_EQ(kov::load<int16_t>(&bounds[2], 2), cv);
+    EXPECT_FLOAT_EQ(kov::load<float>(&bounds[1], 4), 1.0f);
+    EXPECT_EQ(kov::load<int16_t>(&bounds[3], 2), 1);
+    EXPECT_FLOAT_EQ(kov::load<float>(&bounds[4], 4), 0.0f);
+    // Once there, the records are not made again.
+    host.nu = 7;
+    int32_t st = -1;
+    EXPECT_EQ(sordis(&support, &st), 0);
+    EXPECT_EQ(st, 0);
+    adres1(&support, &iso, &address, &words);
+    EXPECT_EQ(words, 5);
+    host.nu = 3;
+    mbueff(&support, &st);
+  }
+  EXPECT_EQ(copies, 2);
+  EXPECT_EQ(host.recorded.size(), 2u) << "each copied surface recorded";
+  kov::lxg::reset_display_settings();
+}
+
+TEST_F(FaceSupport, DisplaySettingsOfAVolume) {
+  const kov::fx::Solid cube = model.cube();
+  kov::lxg::DisplaySettings& host = kov::lxg::display_settings();
+  host = kov::lxg::DisplaySettings{};
+  host.face_anchor = true;
+  const int32_t id = model.id(cube.volume), one = 1;
+  int32_t status = -1;
+  EXPECT_EQ(sordep(&id, &one, &status), 0);
+  EXPECT_EQ(status, 0);
+  // Each face gets its anchor (a point of it in words 2 to 4) and is
+  // recorded; the planes of a cube get no display records.
+  for (int32_t f : cube.faces) {
+    int32_t address = 0, words = 0, st = 0;
+    const int32_t anchor = 4;
+    ASSERT_EQ(adres1(&f, &anchor, &address, &words), 0);
+    EXPECT_EQ(words, 5);
+    double point[3];
+    facpt(&f, point, &st);
+    EXPECT_EQ(model.record(f, 4)[1], point[0]);
+    EXPECT_EQ(model.record(f, 4)[3], point[2]);
+  }
+  EXPECT_EQ(host.recorded.size(), cube.faces.size());
+  // A second pass adds nothing; an anchor the host makes of another
+  // length is refused.
+  EXPECT_EQ(sordep(&id, &one, &status), 0);
+  const int32_t face = cube.faces[0];
+  int32_t st = 0;
+  const int32_t anchor = 4;
+  int32_t address = 0, words = 0;
+  adres1(&face, &anchor, &address, &words);
+  EXPECT_EQ(words, 5);
+  const kov::fx::Solid other = model.cube();
+  host.anchor_length = 4;
+  EXPECT_EQ(sordtf(&other.faces[0], &st), 1);
+  EXPECT_EQ(st, 3999);
+  EXPECT_NE(adres1(&other.faces[0], &anchor, &address, &words), 0);
+  // An identifier that names nothing.
+  const int32_t nothing = 987654;
+  EXPECT_EQ(sordep(&nothing, &one, &status), 1);
+  EXPECT_EQ(status, 27);
+  // Mode 0 of the transfer does nothing.
+  const int32_t zero = 0;
+  EXPECT_EQ(sotrsf(&nothing, &zero, &status), 0);
+  EXPECT_EQ(status, 0);
+  kov::lxg::reset_display_settings();
+}
+
+TEST_F(FaceSupport, FaceEntriesByReference) {
+  const int32_t node = cube_node();
+  int32_t volume = volume_of(node), faces = 0;
+  lecnpa(&volume, &faces);
+  // Joins of two references of the node.
+  struct Ref {
+    int32_t kind, index, join;
+  } refs[] = {{10, 1, 0}, {10, 2, 0}};
+  for (Ref& r : refs) {
+    int32_t st = 0;
+    soljrf(&node, &r.kind, &r.index, &r.join, &st);
+    ASSERT_EQ(st, 0);
+  }
+  // A sub-volume record over the cube's faces: c = 0, then entries of three
+  // words (length, 1 parameter), (selector 0, join), parameter index; the
+  // second reference's face at parameter 4, the first's at parameter 2.
+  kov::test::Words record;
+  record.half(1, 1, 0).half(1, 2, 3);
+  const int32_t joins[3] = {99, refs[1].join + 2, refs[0].join + 2};
+  const int32_t params[3] = {1, 4, 2};
+  for (int e = 0; e < 3; ++e) {
+    const size_t w = 6 + 3 * static_cast<size_t>(e);
+    record.half(w, 1, 3).half(w, 2, 1).half(w + 1, 2, joins[e]).i32(w + 2, 1, params[e]);
+  }
+  // The sub-volume holds the cube's faces as its parameters, in one shell.
+  const int32_t sub =
+      model.element(254, 0, {kov::fx::Rec{2, record}, kov::fx::Rec{59, kov::test::Words().half(1, 1, 1).half(1, 2, 6)}});
+  for (int32_t p = 1; p <= faces; ++p) {
+    int32_t face = 0, first = 0, count = 0, st = 0;
+    const int32_t zero = 0, n = 1;
+    lecpar(&volume, &p, &face, &zero);
+    ajopar(&sub, &n, &zero, &face, &first, &count, &st);
+  }
+  const int32_t two = 2, kinds[2] = {refs[0].kind, refs[1].kind}, indexes[2] = {refs[0].index, refs[1].index};
+  const int32_t own = -22;
+  int32_t parameter = -1, supports[2] = {0, 0}, sides[2], codes[2] = {0, 0}, under[2] = {0, 0}, status = -1;
+  EXPECT_EQ(solijf(&node, &sub, &two, &two, kinds, indexes, &own, &parameter, supports, sides, codes, under,
+                   &status),
+            0);
+  EXPECT_EQ(status, 0);
+  for (int i = 0; i < 2; ++i) {
+    int32_t face = 0, support = 0, type = 0;
+    const int32_t zero = 0, p = params[2 - i];
+    lecpar(&sub, &p, &face, &zero);
+    recfon(&face, &support, &type);
+    EXPECT_EQ(supports[i], support) << i;
+    EXPECT_EQ(codes[i], 10) << i;
+  }
+  EXPECT_EQ(parameter, 4) << "the last face handled";
+  // A reference on no entry: message 3469 and 202.
+  const int32_t lone = 1, missing = 10, index = 6;
+  kov::lxg::reset_display_settings();
+  EXPECT_EQ(solijf(&node, &sub, &two, &lone, &missing, &index, &own, &parameter, supports, sides, codes, under,
+                   &status),
+            0);
+  EXPECT_EQ(status, 202);
+  EXPECT_EQ(kov::lxg::display_settings().messages, (std::vector<int32_t>{3469}));
+  // No sub-volume record: nothing done, no failure.
+  const int32_t bare = model.element(254);
+  EXPECT_EQ(solijf(&node, &bare, &two, &lone, kinds, indexes, &own, &parameter, supports, sides, codes, under,
+                   &status),
+            0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(parameter, 0);
 }
 
 TEST_F(FaceSupport, EvaluationAlongAPath) {

@@ -4,8 +4,10 @@
 
 #include <vector>
 
+#include "cdbtable.h"
 #include "kov/lxsyscomd.h"
 #include "kovcdbentity.h"
+#include "kovlxsystem.h"
 
 int32_t csglfc(const int32_t* solid, int32_t* count) {
   *count = 0;
@@ -52,5 +54,42 @@ int32_t csglcs(const int32_t* element, const int32_t* kind, int32_t* flag, int32
   }
   int32_t address = 0, words = 0;
   *flag = adres1(element, kind, &address, &words) == 0 ? 1 : 0;
+  return 0;
+}
+
+// The point paths of the host stand-in are type-36 elements whose sons are
+// their path: those that hold the element among their sons depend on it.
+int32_t recpth(const int32_t* identifier, int32_t* stack, int32_t* status) {
+  *status = 0;
+  *stack = 0;
+  int32_t element = 0, st = 0;
+  if (giucnz(identifier, &element, &st) == 1) {
+    *status = 27;
+    return 1;
+  }
+  std::vector<int32_t> paths;
+  for (const auto& [number, e] : kov::cdb::table()) {
+    if (!e.defined || e.type != 36) continue;
+    for (const auto& link : e.sons)
+      if (link.son == element) {
+        int32_t id = 0;
+        if (giurec(&number, &id, &st) == 0) paths.push_back(id);
+        break;
+      }
+  }
+  if (paths.empty()) return 0;
+  const int32_t four = 4;
+  if (inipil(&four, stack) != 0) {
+    *status = 36;
+    return 1;
+  }
+  for (int32_t id : paths) {
+    int32_t position = 0;
+    if (empile(stack, &id, &position) != 0) {
+      finpil(stack);
+      *status = 36;
+      return 1;
+    }
+  }
   return 0;
 }

@@ -2,6 +2,8 @@
 // and the host's answers on the solid generation road.
 #include "kovlxgutil.h"
 
+#include <cstring>
+
 #include "cdbtable.h"
 #include "kov/fail.h"
 #include "kov/lxsyscomd.h"
@@ -116,5 +118,66 @@ int32_t lecptt(const int32_t* path_id, int32_t* kind, int32_t* status) {
     return 0;
   }
   *kind = kov::load<int32_t>(data + (static_cast<std::ptrdiff_t>(decale[8]) + address - 1), 0);
+  return 0;
+}
+
+// ------------------------------------------- display settings and texts
+
+namespace kov::lxg {
+
+DisplaySettings& display_settings() {
+  static DisplaySettings s;
+  return s;
+}
+
+void reset_display_settings() { display_settings() = DisplaySettings{}; }
+
+}  // namespace kov::lxg
+
+int32_t girsdf(const int32_t*, int32_t* flag, int32_t* status) {
+  *status = 0;
+  *flag = kov::lxg::display_settings().face_anchor ? 1 : 0;
+  return 0;
+}
+
+int32_t girsdu(const int32_t*, int32_t* boundary, int32_t* boundary_type, int32_t* boundary_attribute, int32_t* nu,
+               int32_t* nv, int32_t* iso_type, int32_t* iso_attribute, int32_t* status) {
+  *status = 0;
+  const kov::lxg::DisplaySettings& s = kov::lxg::display_settings();
+  *boundary = s.boundary ? 1 : 0;
+  *boundary_type = s.boundary_type;
+  *boundary_attribute = s.boundary_attribute;
+  *nu = s.nu;
+  *nv = s.nv;
+  *iso_type = s.iso_type;
+  *iso_attribute = s.iso_attribute;
+  return 0;
+}
+
+int32_t gicdrs(const int32_t*, const int32_t* identifier, int32_t* status) {
+  *status = 0;
+  int32_t element = 0, st = 0;
+  if (giucnz(identifier, &element, &st) != 0) return kov::fail(status, 27, 1, "GICDRS  ");
+  kov::lxg::display_settings().recorded.push_back(*identifier);
+  return 0;
+}
+
+int32_t texecr(const int32_t* mode, const int32_t* visual, const int32_t* a, const int32_t* b, const double* point,
+               const int32_t* c, const int32_t* d, const int32_t* e, const int32_t* f, const int32_t* g,
+               const int32_t* h, const int32_t* i, double* record, int32_t* length) {
+  std::memset(record, 0, 5 * sizeof(double));
+  kov::store<int32_t>(record, 0, *visual);
+  kov::store<int16_t>(record, 4, static_cast<int16_t>(*mode));
+  kov::store<int16_t>(record, 6, static_cast<int16_t>(*a));
+  for (int k = 0; k < 3; ++k) record[1 + k] = point[k];
+  const int32_t small[8] = {*b, *c, *d, *e, *f, *g, *h, *i};
+  for (int k = 0; k < 8; ++k) kov::store<int8_t>(record, 32u + static_cast<std::size_t>(k), static_cast<int8_t>(small[k]));
+  *length = kov::lxg::display_settings().anchor_length;
+  return 0;
+}
+
+int32_t sojerr(const int32_t*, const int32_t* message, int32_t* status) {
+  *status = 0;
+  kov::lxg::display_settings().messages.push_back(*message);
   return 0;
 }

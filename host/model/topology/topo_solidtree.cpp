@@ -159,3 +159,77 @@ int32_t ytvito(const int32_t*, const int32_t*, const int32_t*, const float*, con
   *status = a.status;
   return a.result;
 }
+
+// ------------------------------------------- points and items of faces
+
+int32_t facpt(const int32_t* face, double* point, int32_t* status) {
+  *status = 0;
+  FaceRecord rec{};
+  std::vector<int32_t> edges;
+  int32_t start = 0, end = 0;
+  P3 p{};
+  if (!read_face(*face, &rec, &edges) || edges.empty() || !ends_of(edges.front(), &start, &end) ||
+      !point_of(start, &p))
+    return kov::fail(status, kNoElement, 1, "FACPT   ");
+  for (int k = 0; k < 3; ++k) point[k] = p[static_cast<std::size_t>(k)];
+  return 0;
+}
+
+namespace {
+int32_t item_work_open = 0;
+}  // namespace
+
+int32_t soxini(int32_t* status) {
+  *status = 0;
+  ++item_work_open;
+  return 0;
+}
+
+int32_t soxdes(int32_t* status) {
+  *status = 0;
+  if (item_work_open > 0) --item_work_open;
+  return 0;
+}
+
+int32_t soxpa1(const int32_t* elements, const int32_t* n, const int32_t* mode, void* base, int32_t* descriptor,
+               int32_t* status) {
+  *status = 0;
+  std::vector<int32_t> out;  // (item, kind) pairs
+  auto add = [&](int32_t item) {
+    for (std::size_t k = 0; k < out.size(); k += 2)
+      if (out[k] == item) return;
+    out.push_back(item);
+    out.push_back(type_of(item));
+  };
+  for (int32_t i = 0; i < *n; ++i) {
+    const int32_t e = elements[i];
+    const int32_t type = type_of(e);
+    if (type == 0) return kov::fail(status, kNoElement, 1, "SOXPA1  ");
+    if (*mode == 0) {
+      if (type == kVolume || type == kSkin) {
+        for (int32_t f : sons_with(e, kFaceLink)) add(f);
+      } else {
+        add(e);
+      }
+    } else if (*mode == 2) {
+      int32_t support = 0, kind = 0;
+      if (type != kFace)
+        add(e);
+      else if (recfon(&e, &support, &kind) == 0 && support != 0)
+        add(support);
+    } else {
+      return kov::fail(status, kRefused, 2, "SOXPA1  ");
+    }
+  }
+  const int32_t kind = 2, count = static_cast<int32_t>(out.size() / 2), room = count > 0 ? 2 * count : 1;
+  int32_t handle = 0, index = 0;
+  if (altes(base, &kind, &room, &index, &handle) != 0) return kov::fail(status, 36, 3, "SOXPA1  ");
+  int32_t* first = static_cast<int32_t*>(base) + (index - 1);
+  for (std::size_t k = 0; k < out.size(); ++k) first[k] = out[k];
+  descriptor[0] = handle;
+  descriptor[1] = index;
+  descriptor[2] = room;
+  descriptor[3] = count;
+  descriptor[4] = kind;
+  return 0;
+}

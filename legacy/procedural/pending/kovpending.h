@@ -133,9 +133,6 @@ KOV_API int32_t sombrp(const int32_t* element, const int32_t* mode, const int32_
 // The path kind of a point path and its first parameter (working
 // provisional form, see README.md).
 KOV_API int32_t lecpts(const int32_t* path, int32_t* first, int32_t* kind, int32_t* path_kind, int32_t* status);
-// The display settings of n elements (identifiers) passed to their faces
-// and surfaces: not built yet (1, status 3999).
-KOV_API int32_t sordep(const int32_t* ids, const int32_t* n, int32_t* status);
 // The tree path of a solid (mode 1 or 2) into a table of 8-byte elements
 // whose descriptor's index is one below its first: not built yet (3999).
 KOV_API int32_t sogpth(const int32_t* mode, const int32_t* solid, void* base, void* same_base, int32_t* descriptor,
@@ -147,8 +144,6 @@ KOV_API int32_t sodiaj(const int32_t* node, const int32_t* face, const int32_t* 
                        int32_t* status);
 
 // ---- subsystem 4, later Parts
-// Limit regeneration of a split node: not built yet (3999).
-KOV_API int32_t sovoun(const int32_t* mode, const int32_t* node, int32_t* status);
 
 // ---- subsystem 6 (primitive and sweep generation): the generators of
 // the kinds not built yet (3999, result 0). Arguments: node identifier,

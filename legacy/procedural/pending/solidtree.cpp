@@ -18,11 +18,6 @@
 #include "kovmaths_numeric.h"
 #include "pending_trace.h"
 
-// Limit regeneration of a split parameter of a prism or cylinder: not
-// built yet.
-KOV_API int32_t sovoun(const int32_t*, const int32_t*, int32_t* status) {
-  return kov::pending::refuse("SOVOUN  ", status);
-}
 
 // Provisional forms of the solid node tree's record services that the
 // element moves call.
@@ -97,12 +92,6 @@ KOV_API int32_t fr1vco(const int32_t* n, const int32_t* sizes, const int32_t* cu
     }
   }
   return 0;
-}
-
-// The display settings passed from elements to their faces and
-// surfaces: not built yet.
-KOV_API int32_t sordep(const int32_t*, const int32_t*, int32_t* status) {
-  return kov::pending::refuse("SORDEP  ", status);
 }
 
 // Exact evaluation of an import node and the record update after an offset

@@ -9,6 +9,7 @@
 
 #include "kov/fail.h"
 #include "kovcdbentity.h"
+#include "kov/lxsyscomd.h"
 #include "records_layout.h"
 
 namespace kov::solidtree {
@@ -38,6 +39,13 @@ inline const double* node_data_record(const int32_t* node, int32_t* words) {
   int32_t address = 0;
   if (adres1(node, &kov::st::kDataRecord, &address, words) == 1) return nullptr;
   return kov::st::record_at(address);
+}
+
+// The temporary-result flag (bit 0 of byte 34 of the system state area),
+// read without changing it.
+inline bool temporary_results() {
+  const unsigned char* byte = reinterpret_cast<const unsigned char*>(ensor) + decalv[3] + 34;
+  return (*byte & 1u) != 0;
 }
 
 }  // namespace kov::solidtree

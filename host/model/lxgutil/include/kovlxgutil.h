@@ -126,6 +126,7 @@ KOV_LXG_API int32_t vi173c(const int32_t* element, int32_t* status);
 KOV_LXG_API int32_t effpth(const int32_t* solid, int32_t* status);
 
 #ifdef __cplusplus
+#include <vector>
 namespace kov::lxg {
 // The host's answers on the solid generation road, settable by a test.
 struct SolidRoadSettings {
@@ -136,6 +137,21 @@ struct SolidRoadSettings {
 };
 KOV_EXPORT SolidRoadSettings& solid_road_settings();
 KOV_EXPORT void reset_solid_road_settings();
+// The host's display settings of new faces and surfaces (girsdf, girsdu),
+// settable by a test, and what was recorded against them.
+struct DisplaySettings {
+  bool face_anchor = false;    // girsdf: faces get a text anchor record
+  bool boundary = false;       // girsdu: boundary lines wanted
+  int32_t boundary_type = 0;   // girsdu
+  int32_t boundary_attribute = 0;
+  int32_t nu = 0, nv = 0;      // girsdu: iso-lines in each direction
+  int32_t iso_type = 0, iso_attribute = 0;
+  int32_t anchor_length = 5;   // the length texecr answers
+  std::vector<int32_t> recorded;  // gicdrs identifiers, in order
+  std::vector<int32_t> messages;  // sojerr message numbers, in order
+};
+KOV_EXPORT DisplaySettings& display_settings();
+KOV_EXPORT void reset_display_settings();
 }  // namespace kov::lxg
 #endif
 // Makes an element visible on the host's display: nothing to show here.
@@ -156,3 +172,27 @@ KOV_LXG_API int32_t csglcs(const int32_t* element, const int32_t* kind, int32_t*
 // The date-time stamp of an element as an 8-byte value (mode 3): no stamps
 // are kept here, so 3999 with a trace and nothing written.
 KOV_API int32_t acctms(const int32_t* element, const int32_t* mode, double* stamp, int32_t* status);
+// Display settings of new faces for an interface number: flag := 1 when
+// faces are to get a text anchor record. Result 0.
+KOV_LXG_API int32_t girsdf(const int32_t* number, int32_t* flag, int32_t* status);
+// Display settings of new surfaces for an interface number. Result 0.
+KOV_LXG_API int32_t girsdu(const int32_t* number, int32_t* boundary, int32_t* boundary_type,
+                           int32_t* boundary_attribute, int32_t* nu, int32_t* nv, int32_t* iso_type,
+                           int32_t* iso_attribute, int32_t* status);
+// Records the settings of an interface number against an element (by
+// identifier); 27 when it names none.
+KOV_LXG_API int32_t gicdrs(const int32_t* number, const int32_t* identifier, int32_t* status);
+// Text anchor record of five words: the visual word, mode and first small
+// argument, the point, then the other small arguments a byte each;
+// length := its length. Result 0.
+KOV_LXG_API int32_t texecr(const int32_t* mode, const int32_t* visual, const int32_t* a, const int32_t* b,
+                           const double* point, const int32_t* c, const int32_t* d, const int32_t* e,
+                           const int32_t* f, const int32_t* g, const int32_t* h, const int32_t* i, double* record,
+                           int32_t* length);
+// Records a message for the operator. Result 0.
+KOV_LXG_API int32_t sojerr(const int32_t* zero, const int32_t* message, int32_t* status);
+// stack := a new stack (4-byte entries, the caller's to free) of the
+// identifiers of the point paths that depend on an element (identifier):
+// the point paths that hold it in their path; 0 when there are none. 27 no
+// such identifier, 36 no stack.
+KOV_LXG_API int32_t recpth(const int32_t* identifier, int32_t* stack, int32_t* status);

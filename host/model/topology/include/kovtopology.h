@@ -693,3 +693,18 @@ KOV_TOPO_API int32_t prfpyr(const int32_t* surface, const int32_t* sectors, cons
 KOV_TOPO_API int32_t prxpr3(const int32_t* result, const int32_t* node, const double* placement,
                             const int32_t* mclass, const int32_t* square, int32_t* status);
 
+// point := a point of the face: the start of its first edge. Status 27 for
+// a face without edges or no face.
+KOV_TOPO_API int32_t facpt(const int32_t* face, double* point, int32_t* status);
+// Open and close the work of soxpa1 (nothing is kept between them here).
+KOV_TOPO_API int32_t soxini(int32_t* status);
+KOV_TOPO_API int32_t soxdes(int32_t* status);
+// soxpa1(elements, n, mode, base, descriptor, status): the items next to n
+// elements as (item, type) pairs in a new 4-byte work table of the base
+// array (the caller frees it), descriptor (handle, index, capacity, pair
+// count, 2). Mode 0: the faces of a volume or skin, any other element
+// itself; mode 2: the support of a face, any other element itself. An
+// item is listed once. 27 an
+// element that does not exist, 186 another mode, 36 no room.
+KOV_TOPO_API int32_t soxpa1(const int32_t* elements, const int32_t* n, const int32_t* mode, void* base,
+                            int32_t* descriptor, int32_t* status);

@@ -905,6 +905,23 @@ KOV_API int32_t solijo(const int32_t* subvolume, const int32_t* n, const int32_t
 // Mode not 0: the transfer mark of an element (identifier) and its display
 // settings passed to its faces and surfaces. 1 on failure.
 KOV_API int32_t sotrsf(const int32_t* id, const int32_t* mode, int32_t* status);
+// As solijo for n face references of a node: each face entry of the
+// sub-volume whose join number is the reference's join number + 2;
+// parameter := the index of the last face handled. 202 (and message 3469)
+// when no entry holds it.
+KOV_API int32_t solijf(const int32_t* node, const int32_t* subvolume, const int32_t* spare, const int32_t* n,
+                       const int32_t* kinds, const int32_t* indexes, const int32_t* kind, int32_t* parameter,
+                       int32_t* supports, int32_t* sides, int32_t* codes, int32_t* underlying, int32_t* status);
+// Display settings of n elements (identifiers) passed to their faces (a
+// text anchor when the host asks for one) and surfaces (iso-line and
+// boundary records), and recorded by the host. 1 on failure.
+KOV_API int32_t sordep(const int32_t* ids, const int32_t* n, int32_t* status);
+// Iso-line (kind 29) and boundary (kind 30) display records added to a
+// surface that lacks them, as the host's settings ask. 1 on failure.
+KOV_API int32_t sordis(const int32_t* surface, int32_t* status);
+// A text anchor record (kind 4) added to a face that lacks one. 1 on
+// failure.
+KOV_API int32_t sordtf(const int32_t* face, int32_t* status);
 
 // ---- Face kind of a point path (interface routine)
 // Mode 1: the reference kind the point path stores (21 becomes 10 on a
@@ -927,6 +944,32 @@ KOV_API int32_t sopasf(const int32_t* point_path, const int32_t* mode, int32_t* 
 // exactly its parameters (consecutive words from word 2 whose first half
 // is 1). 1 only for 27 (no such path) and 202 (no record).
 KOV_API int32_t sodure(const int32_t* point_path, int32_t* status);
+// The node triples (node, reference kind, index) a point path
+// (identifier) passes through, and the triples of its further levels, in
+// the caller's 12-byte tables; concerned := 0xFF when the selector takes
+// the path's kind (selector 0 every kind). Result 0; the status tells.
+KOV_API int32_t solep0(const int32_t* selector, const int32_t* point_path, int32_t* kind, uint8_t* concerned,
+                       void* node_base, int32_t* nodes, void* level_base, int32_t* levels, int32_t* status);
+// Dependency records (ten words: path, kind, two nodes, their references,
+// mark) of the point paths that depend on a solid, appended to the
+// caller's 40-byte table; mark 1 when a node is one of the identifiers.
+// Result 0; the status tells.
+KOV_API int32_t solpt1(const int32_t* solid, const int32_t* identifiers, const int32_t* count,
+                       const int32_t* selector, void* record_base, int32_t* records, const int32_t* mode,
+                       int32_t* status);
+// point := the identifier of a new point at the lowest characteristic
+// point of an element's parameters. 1 on failure.
+KOV_API int32_t sovou2(const int32_t* identifier, int32_t* point, int32_t* status);
+// Limits of the prism or cylinder of a limit node recomputed from the
+// intersections of its axis with the limiting elements of the node's items
+// (planes, and point paths naming plane faces) and written back into its
+// description record; a sweep's point paths only re-pointed. Mode 3
+// evaluates point paths in the remembered solid. 1 on failure (186 nothing
+// met, 3999 a curved limiting element).
+KOV_API int32_t sovoun(const int32_t* mode, const int32_t* limit, int32_t* status);
+// Items 1 to count - 1 of a sweep's limit node: a primary point path that
+// names the face of another index is re-pointed. 1 on failure.
+KOV_API int32_t sovosw(const int32_t* limit, const int32_t* count, int32_t* status);
 
 namespace kov::pending {
 // A test hook of the generation driver: while a generator is installed
