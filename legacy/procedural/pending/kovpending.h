@@ -22,16 +22,6 @@ KOV_API int32_t gscgcv(const int32_t* context, const int32_t* element, const int
 KOV_API int32_t gscpc3(const int32_t* context, const int32_t* list, const int32_t* curve, const int32_t* skin,
                        const int32_t* option, const double* tolerance, int32_t* found, int32_t* result,
                        int32_t* status);
-// User-parameter table of the moves by class (element, type, table, handle,
-// status); putra3(table, handle, status) ends a run.
-KOV_API int32_t putra1(const int32_t* element, const int32_t* type, int32_t* table, int32_t* handle,
-                       int32_t* status);
-KOV_API int32_t putra2(const int32_t* element, const int32_t* type, int32_t* table, int32_t* handle,
-                       int32_t* status);
-KOV_API int32_t putra3(int32_t* table, int32_t* handle, int32_t* status);
-KOV_API int32_t s2trinv(const int32_t* element, int32_t* status);
-// Links of one copied user-parameter element (source, copy, status).
-KOV_API int32_t pudupt(const int32_t* source, const int32_t* copy, int32_t* status);
 // Rebuild of a moved sweep node (node, index, result in/out, status).
 KOV_API int32_t travlo(const int32_t* node, const int32_t* index, int32_t* result, int32_t* status);
 

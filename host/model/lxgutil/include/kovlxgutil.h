@@ -156,3 +156,6 @@ KOV_LXG_API int32_t csglcs(const int32_t* element, const int32_t* kind, int32_t*
 // The date-time stamp of an element as an 8-byte value (mode 3): no stamps
 // are kept here, so 3999 with a trace and nothing written.
 KOV_API int32_t acctms(const int32_t* element, const int32_t* mode, double* stamp, int32_t* status);
+// Whether the application layer of the user parameters is there: always;
+// result 0, status 0.
+KOV_API int32_t puappl(int32_t* status);
