@@ -1260,3 +1260,57 @@ TEST(Repositioning, AnElementAndTheNodesLinkedToItFollowTheMatrix) {
 
 }  // namespace
 
+
+TEST(ApplyTransformation, ACurveIsCopiedUnderATransformationEntity) {
+  Model m;
+  const int32_t curve = m.curve(kov::fx::curve_record({kov::fx::Arc{{0, 1}, {0, 0}, {0, 0}}}),
+                                kov::fx::range_record(1, 0.0, 1, 1.0));
+  const int32_t line = m.line({0, 0, 0}, {1, 0, 0}, 0.0, 1.0);
+  const int32_t turn = m.element(9, 0, {{2, {0, 1, 0, -1, 0, 0, 0, 0, 1, 0, 0, 0}}});
+  const int32_t flat = m.element(9, 0, {{2, {1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}}});
+  const int32_t bare = m.element(9);
+  const int32_t context = 0, entity = m.id(curve);
+  int32_t result = 0, status = -1;
+  const int32_t by = m.id(turn);
+  *family_flag() |= 1u;
+  EXPECT_EQ(gscgcv(&context, &entity, &by, &result, &status), 0);
+  EXPECT_EQ(status, 0);
+  int32_t copy = 0, scratch = 0;
+  ASSERT_EQ(giucnz(&result, &copy, &scratch), 0);
+  EXPECT_NE(copy, curve);
+  int32_t type = 0, subtype = 0;
+  lectyp(&copy, &type, &subtype);
+  EXPECT_EQ(type, 3);
+  EXPECT_EQ(*family_flag() & 1u, 0u) << "the family flag is cleared after the copy";
+  int32_t scratch2 = 0;
+  mbueff(&copy, &scratch2);
+
+  struct Case {
+    const char* what;
+    int32_t entity, by, status;
+    std::vector<int32_t> params;
+  };
+  const std::vector<Case> refusals = {
+      {"a line is no curve", m.id(line), by, 27, {m.id(line), 2, 0}},
+      {"a point is no transformation", entity, m.id(line), 27, {m.id(line), 2, 0}},
+      {"a transformation without its matrix", entity, m.id(bare), 1726, {}},
+      {"a projection the copy cannot make", entity, m.id(flat), 2995, {}},
+  };
+  for (const Case& c : refusals) {
+    const std::size_t before = model_size();
+    result = -1;
+    EXPECT_EQ(gscgcv(&context, &c.entity, &c.by, &result, &status), 1) << c.what;
+    EXPECT_EQ(status, c.status) << c.what;
+    EXPECT_EQ(result, 0) << c.what;
+    EXPECT_EQ(model_size(), before) << c.what;
+    if (!c.params.empty()) {
+      ASSERT_EQ(kov::gm::get(kov::gm::kIntCount), 3) << c.what;
+      for (int k = 0; k < 3; ++k) EXPECT_EQ(kov::gm::get(kov::gm::kIntFirst + k), c.params[k]) << c.what;
+    }
+  }
+  EXPECT_EQ(kov::gm::get(kov::gm::kErrorWord), 3999) << "the projection's own status is kept";
+  m.answers().workspace_answer = 1;
+  EXPECT_EQ(gscgcv(&context, &entity, &by, &result, &status), 1);
+  EXPECT_EQ(status, 2002);
+  EXPECT_TRUE(verify().empty());
+}

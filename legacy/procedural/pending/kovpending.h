@@ -17,6 +17,8 @@ typedef int32_t (*kov_frame_proc)(void* a, void* b, double* section, int32_t* fi
                                   int32_t* curves, int32_t* points, int32_t* status);
 
 // ---- subsystem 8 (element copy and interface routines)
+// gscgcv is built (kovtransforms.h); declared here as well for the sweep
+// surfaces, which read it from this header.
 KOV_API int32_t gscgcv(const int32_t* context, const int32_t* element, const int32_t* transformation,
                        int32_t* result, int32_t* status);
 KOV_API int32_t gscpc3(const int32_t* context, const int32_t* list, const int32_t* curve, const int32_t* skin,

@@ -5,9 +5,6 @@
 
 using kov::pending::refuse;
 
-int32_t gscgcv(const int32_t*, const int32_t*, const int32_t*, int32_t*, int32_t* status) {
-  return refuse("GSCGCV  ", status);
-}
 int32_t gscpc3(const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*, const double*,
                int32_t*, int32_t*, int32_t* status) {
   return refuse("GSCPC3  ", status);

@@ -168,6 +168,13 @@ KOV_TRANSFORMS_API int32_t giuaps(const int32_t* element, const int32_t* type, c
 // other element with repfel (isometries) or repcel. gtsrp2: 1726 no
 // matrix, 140 a matrix not finite, 27 no element. gtsrp1 answers 6, 27,
 // 16, 2001, 2002 and 2995 (the move failed) with the interface frame.
+// Interface routine "GSCGCV  ": a copy of the curve behind the entity
+// (type 3 or interface code 12) under the matrix of the transformation
+// entity, made with giuap1; result := the copy's entity. The checks of
+// gtsrp1 (27 before 6 here), 1726 a transformation element without its
+// matrix, 7 or 2995 when the copy fails (its status in the error word).
+KOV_TRANSFORMS_API int32_t gscgcv(const int32_t* context, const int32_t* entity, const int32_t* transformation,
+                                  int32_t* result, int32_t* status);
 KOV_TRANSFORMS_API int32_t gtsrp1(const int32_t* context, const int32_t* entity, const int32_t* transformation,
                                   int32_t* status);
 KOV_TRANSFORMS_API int32_t gtsrp2(const int32_t* element, const int32_t* transformation, int32_t* status);
