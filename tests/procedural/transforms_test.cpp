@@ -13,6 +13,7 @@
 #include "cdbtable.h"
 #include "kovgeometry.h"
 #include "kovlxsystem.h"
+#include "kovtopology.h"
 #include "kovtransforms.h"
 #include "toporecords.h"
 #include "poolcount.h"
@@ -1313,4 +1314,35 @@ TEST(ApplyTransformation, ACurveIsCopiedUnderATransformationEntity) {
   EXPECT_EQ(gscgcv(&context, &entity, &by, &result, &status), 1);
   EXPECT_EQ(status, 2002);
   EXPECT_TRUE(verify().empty());
+}
+
+TEST(SweepRebuild, AFailedDecodeChangesNothingAndGivesTheStateWordBack) {
+  for (const bool update : {false, true}) {
+    Model m;
+    const int32_t plane = m.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+    const int32_t line = m.line({0, 0, 0}, {0, 0, 1}, 0, 2);
+    const int32_t node = m.element(255, 24, {{14, {7.0, 8.0}}});
+    add_sons(node, {plane, line});
+    const int32_t working = m.element(255, 24, {{14, {7.0, 8.0}}});
+    int32_t* word = reinterpret_cast<int32_t*>(reinterpret_cast<unsigned char*>(ensor) +
+                                               static_cast<std::ptrdiff_t>(decalv[3]) + 16);
+    *word = 77;
+    const int32_t on = 1, read = 2;
+    swcrep(&on, &on);
+    const std::size_t before = model_size();
+    const int32_t tables = kov::test::pool_blocks(1), index = 1;
+    int32_t result = update ? working : 0, status = -1;
+    EXPECT_EQ(travlo(&node, &index, &result, &status), 0);
+    EXPECT_EQ(status, 3999) << "the contour decode is not served yet";
+    EXPECT_EQ(result, update ? working : 0);
+    EXPECT_EQ(*word, 77);
+    EXPECT_EQ(swcrep(&read, &on) & 1, 1) << "the journal switch as it was";
+    EXPECT_EQ(model_size(), before);
+    EXPECT_EQ(kov::test::pool_blocks(1), tables);
+    EXPECT_EQ(sons_of(node), (std::vector<int32_t>{plane, line}));
+    const int32_t off = 0;
+    swcrep(&on, &off);
+    *word = 0;
+    EXPECT_TRUE(verify().empty());
+  }
 }

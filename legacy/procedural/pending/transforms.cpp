@@ -9,6 +9,3 @@ int32_t gscpc3(const int32_t*, const int32_t*, const int32_t*, const int32_t*, c
                int32_t*, int32_t*, int32_t* status) {
   return refuse("GSCPC3  ", status);
 }
-
-// Rebuild of a moved sweep node: not built yet.
-int32_t travlo(const int32_t*, const int32_t*, int32_t*, int32_t* status) { return refuse("TRAVLO  ", status); }

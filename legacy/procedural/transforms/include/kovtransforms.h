@@ -312,3 +312,12 @@ KOV_TRANSFORMS_API int32_t s4lcas(const int32_t* ws, const int32_t* id, int32_t*
 KOV_TRANSFORMS_API int32_t s2trinv(const int32_t* element, int32_t* status);
 KOV_TRANSFORMS_API int32_t s2trsig(const int32_t* ws, const int32_t* id, const int32_t* group, int32_t* status);
 KOV_TRANSFORMS_API int32_t s2trang(const int32_t* ws, const int32_t* id, int32_t* status);
+
+// The profile of a moved sweep node (kind 24) positioned again and its
+// parameters rebuilt: result 0 (or the node itself) asks for a new sweep
+// node, any other working node has its parameters replaced in place.
+// Answers 0; status 27, 36, 202, 63 (the frame of the result cannot be
+// made direct), or the decode's or the positioning's. The word at byte 16
+// of the system state is 0 during the call and given back after it.
+KOV_TRANSFORMS_API int32_t travlo(const int32_t* node, const int32_t* index, int32_t* result, int32_t* status);
+
