@@ -13,10 +13,15 @@
 
 // Characteristic points of an entity as new point elements on a result
 // stack of 4-byte entities made for the caller (who frees it and erases the
-// points): the finite ends of lines (types 2, 12, 81), nothing for a point
-// path (36). count := the number of entries. Status 6 entity not found, 27
-// type not handled (entity, type, subtype in the error record), 1997 limits
-// unreadable, 7 point refused. The temporary-result flag is clear after.
+// points): the finite ends of lines (types 2, 12, 81), a plane's origin
+// (4), an axis system's translation (8, with the model's axis correction),
+// the points of an item list (14), the cells of a grid (25: the corners
+// only with option 0, else every cell with the corners last), nothing for
+// a point path (36). count := the number of entries. Status 6 entity not
+// found, 27 type not handled (entity, type, subtype in the error record),
+// 1997 limits or frame unreadable, 7 point refused, 4 a grid without its
+// record, 110 an item or cell running past its record. The
+// temporary-result flag is clear after.
 KOV_TRANSFORMS_API int32_t gsoiet(const int32_t* context, const int32_t* entity, const int32_t* option,
                                   int32_t* count, int32_t* stack, int32_t* status);
 // Ends of a line or curve: flags, parameters (degrees for types 20, 21, 82,
