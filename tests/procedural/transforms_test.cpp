@@ -13,6 +13,7 @@
 #include "cdbtable.h"
 #include "kovgeometry.h"
 #include "kovlxsystem.h"
+#include "kovtopology.h"
 #include "kovtransforms.h"
 #include "toporecords.h"
 #include "poolcount.h"
@@ -107,6 +108,104 @@ TEST(CharacteristicPoints, TypesWithoutPointsAreRefusedWithTheirTypeReported) {
     if (stack != 0) gusend(&stack, &status);
     EXPECT_TRUE(verify().empty());
   }
+}
+
+// 8-byte word of two 16-bit values in its first half.
+double two_halves(int16_t a, int16_t b) {
+  double w = 0.0;
+  std::memcpy(&w, &a, 2);
+  std::memcpy(reinterpret_cast<unsigned char*>(&w) + 2, &b, 2);
+  return w;
+}
+
+// A grid record of rows x columns cells of 17 words, cell (i, j) at the
+// point (10 i + j, 0, -1).
+std::vector<double> grid_record(int16_t rows, int16_t columns) {
+  std::vector<double> r = {two_halves(rows, columns), 0, 0, 0};
+  for (int i = 1; i <= rows; ++i)
+    for (int j = 1; j <= columns; ++j) {
+      std::vector<double> cell(17, 0.0);
+      cell[0] = two_halves(17, 0);
+      cell[4] = 10.0 * i + j;
+      cell[10] = 0.0;
+      cell[16] = -1.0;
+      r.insert(r.end(), cell.begin(), cell.end());
+    }
+  return r;
+}
+
+// The points of gsoiet as coordinates; the points are erased and the
+// stack freed.
+std::vector<std::vector<double>> points_of(int32_t entity, int32_t option, int32_t* status) {
+  const int32_t context = 0;
+  int32_t count = -1, stack = 0;
+  gsoiet(&context, &entity, &option, &count, &stack, status);
+  std::vector<std::vector<double>> out;
+  const std::vector<int32_t> listed = stack != 0 ? entries(stack) : std::vector<int32_t>{};
+  EXPECT_EQ(static_cast<int32_t>(listed.size()), count);
+  for (int32_t p : listed) {
+    out.push_back(coordinates(p));
+    int32_t e = 0, s = 0;
+    giucnz(&p, &e, &s);
+    mbueff(&e, &s);
+  }
+  int32_t s = 0;
+  if (stack != 0) gusend(&stack, &s);
+  return out;
+}
+
+TEST(CharacteristicPoints, FramesItemListsAndGridsGiveTheirPointsInOrder) {
+  using P = std::vector<std::vector<double>>;
+  PointsModel m;
+  const int32_t plane = m.plane({1, 2, 3}, {1, 0, 0}, {0, 1, 0});
+  const int32_t axes = m.element(8, 0, {{2, {1, 0, 0, 0, 1, 0, 0, 0, 1, 4, 5, 6}}});
+  const int32_t items = m.element(14, 0, {{2, {two_halves(0, 2), two_halves(4 * 256, 0), 1, 1, 1,
+                                              two_halves(5 * 256, 0), 2, 2, 2, 99}}});
+  const int32_t row = m.element(25, 0, {{2, grid_record(1, 3)}});
+  const int32_t square = m.element(25, 0, {{2, grid_record(3, 3)}});
+  struct Case {
+    const char* what;
+    int32_t element, option;
+    P want;
+  };
+  const Case cases[] = {
+      {"a plane: its origin", plane, 0, {{1, 2, 3}}},
+      {"an axis system: its translation", axes, 0, {{4, 5, 6}}},
+      {"an item list: each item's point", items, 0, {{1, 1, 1}, {2, 2, 2}}},
+      {"a one-row grid, corners only", row, 0, {{11, 0, -1}, {13, 0, -1}}},
+      {"a one-row grid, every cell, corners last", row, 1, {{12, 0, -1}, {11, 0, -1}, {13, 0, -1}}},
+      {"a 3 x 3 grid, corners only", square, 0, {{11, 0, -1}, {13, 0, -1}, {31, 0, -1}, {33, 0, -1}}},
+  };
+  for (const Case& c : cases) {
+    int32_t status = -1;
+    EXPECT_EQ(points_of(m.id(c.element), c.option, &status), c.want) << c.what;
+    EXPECT_EQ(status, 0) << c.what;
+  }
+  // The model's axis correction moves the chosen coordinate of an axis
+  // system whose third code is 3.
+  const int32_t placed = m.element(8, 3, {{2, {1, 0, 0, 0, 1, 0, 0, 0, 1, 4, 5, 6}}});
+  unsigned char* area = reinterpret_cast<unsigned char*>(&ges[decale[1]]);
+  area[867] |= 1u;
+  kov::store<int32_t>(area, 868, 2);
+  kov::store<double>(area, 872, 0.5);
+  int32_t status = -1;
+  EXPECT_EQ(points_of(m.id(placed), 0, &status), (P{{4, 5.5, 6}}));
+  EXPECT_EQ(points_of(m.id(axes), 0, &status), (P{{4, 5, 6}})) << "third code 0: no correction";
+  area[867] &= static_cast<unsigned char>(~1u);
+
+  // Records that do not hold what they announce, a grid without record.
+  std::vector<double> short_grid = grid_record(2, 2);
+  short_grid.resize(short_grid.size() - 3);
+  const int32_t bad_grid = m.element(25, 0, {{2, short_grid}});
+  const int32_t bad_items = m.element(14, 0, {{2, {two_halves(0, 2), two_halves(0, 0), 1, 1, 1}}});
+  const int32_t bare_grid = m.element(25);
+  for (const auto& [e, want] : std::vector<std::pair<int32_t, int32_t>>{{bad_grid, 110}, {bad_items, 110},
+                                                                        {bare_grid, 4}}) {
+    status = 0;
+    points_of(m.id(e), 1, &status);
+    EXPECT_EQ(status, want) << e;
+  }
+  EXPECT_TRUE(verify().empty());
 }
 
 TEST(CharacteristicPoints, PointPathAndUnknownEntity) {
@@ -1260,3 +1359,88 @@ TEST(Repositioning, AnElementAndTheNodesLinkedToItFollowTheMatrix) {
 
 }  // namespace
 
+
+TEST(ApplyTransformation, ACurveIsCopiedUnderATransformationEntity) {
+  Model m;
+  const int32_t curve = m.curve(kov::fx::curve_record({kov::fx::Arc{{0, 1}, {0, 0}, {0, 0}}}),
+                                kov::fx::range_record(1, 0.0, 1, 1.0));
+  const int32_t line = m.line({0, 0, 0}, {1, 0, 0}, 0.0, 1.0);
+  const int32_t turn = m.element(9, 0, {{2, {0, 1, 0, -1, 0, 0, 0, 0, 1, 0, 0, 0}}});
+  const int32_t flat = m.element(9, 0, {{2, {1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}}});
+  const int32_t bare = m.element(9);
+  const int32_t context = 0, entity = m.id(curve);
+  int32_t result = 0, status = -1;
+  const int32_t by = m.id(turn);
+  *family_flag() |= 1u;
+  EXPECT_EQ(gscgcv(&context, &entity, &by, &result, &status), 0);
+  EXPECT_EQ(status, 0);
+  int32_t copy = 0, scratch = 0;
+  ASSERT_EQ(giucnz(&result, &copy, &scratch), 0);
+  EXPECT_NE(copy, curve);
+  int32_t type = 0, subtype = 0;
+  lectyp(&copy, &type, &subtype);
+  EXPECT_EQ(type, 3);
+  EXPECT_EQ(*family_flag() & 1u, 0u) << "the family flag is cleared after the copy";
+  int32_t scratch2 = 0;
+  mbueff(&copy, &scratch2);
+
+  struct Case {
+    const char* what;
+    int32_t entity, by, status;
+    std::vector<int32_t> params;
+  };
+  const std::vector<Case> refusals = {
+      {"a line is no curve", m.id(line), by, 27, {m.id(line), 2, 0}},
+      {"a point is no transformation", entity, m.id(line), 27, {m.id(line), 2, 0}},
+      {"a transformation without its matrix", entity, m.id(bare), 1726, {}},
+      {"a projection the copy cannot make", entity, m.id(flat), 2995, {}},
+  };
+  for (const Case& c : refusals) {
+    const std::size_t before = model_size();
+    result = -1;
+    EXPECT_EQ(gscgcv(&context, &c.entity, &c.by, &result, &status), 1) << c.what;
+    EXPECT_EQ(status, c.status) << c.what;
+    EXPECT_EQ(result, 0) << c.what;
+    EXPECT_EQ(model_size(), before) << c.what;
+    if (!c.params.empty()) {
+      ASSERT_EQ(kov::gm::get(kov::gm::kIntCount), 3) << c.what;
+      for (int k = 0; k < 3; ++k) EXPECT_EQ(kov::gm::get(kov::gm::kIntFirst + k), c.params[k]) << c.what;
+    }
+  }
+  EXPECT_EQ(kov::gm::get(kov::gm::kErrorWord), 3999) << "the projection's own status is kept";
+  m.answers().workspace_answer = 1;
+  EXPECT_EQ(gscgcv(&context, &entity, &by, &result, &status), 1);
+  EXPECT_EQ(status, 2002);
+  EXPECT_TRUE(verify().empty());
+}
+
+TEST(SweepRebuild, AFailedDecodeChangesNothingAndGivesTheStateWordBack) {
+  for (const bool update : {false, true}) {
+    Model m;
+    const int32_t plane = m.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+    const int32_t line = m.line({0, 0, 0}, {0, 0, 1}, 0, 2);
+    const int32_t node = m.element(255, 24, {{14, {7.0, 8.0}}});
+    add_sons(node, {plane, line});
+    const int32_t working = m.element(255, 24, {{14, {7.0, 8.0}}});
+    int32_t* word = reinterpret_cast<int32_t*>(reinterpret_cast<unsigned char*>(ensor) +
+                                               static_cast<std::ptrdiff_t>(decalv[3]) + 16);
+    *word = 77;
+    const int32_t on = 1, read = 2;
+    swcrep(&on, &on);
+    const std::size_t before = model_size();
+    const int32_t tables = kov::test::pool_blocks(1), index = 1;
+    int32_t result = update ? working : 0, status = -1;
+    EXPECT_EQ(travlo(&node, &index, &result, &status), 0);
+    EXPECT_EQ(status, 3999) << "the contour decode is not served yet";
+    EXPECT_EQ(result, update ? working : 0);
+    EXPECT_EQ(*word, 77);
+    EXPECT_EQ(swcrep(&read, &on) & 1, 1) << "the journal switch as it was";
+    EXPECT_EQ(model_size(), before);
+    EXPECT_EQ(kov::test::pool_blocks(1), tables);
+    EXPECT_EQ(sons_of(node), (std::vector<int32_t>{plane, line}));
+    const int32_t off = 0;
+    swcrep(&on, &off);
+    *word = 0;
+    EXPECT_TRUE(verify().empty());
+  }
+}

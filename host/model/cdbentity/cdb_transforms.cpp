@@ -30,3 +30,16 @@ int32_t rimgtra(const int32_t*, const int32_t*, const double*, int32_t* status) 
   *status = 0;
   return 0;
 }
+
+namespace {
+int32_t product_kind = 0;
+}  // namespace
+
+int32_t uaxpro(int32_t* kind) {
+  *kind = product_kind;
+  return 0;
+}
+
+namespace kov::cdb {
+void set_product_kind(int32_t kind) { product_kind = kind; }
+}  // namespace kov::cdb

@@ -11,6 +11,8 @@
 #include "kov/fail.h"
 #include "kovgeometry.h"
 #include "geomoves.h"
+#include "cdbtable.h"
+#include "kovcdbentity.h"
 #include "kovlxsystem.h"
 #include "kovcdbentity.h"
 
@@ -215,4 +217,16 @@ int32_t gralec(const int32_t*, int32_t* answers, int32_t* status) {
 int32_t isodt2(const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*, const double*,
                int32_t* status) {
   return refuse("ISODT2  ", status);
+}
+
+int32_t giwpt(const int32_t*, const double* xyz, int32_t* entity, int32_t* status) {
+  *status = 0;
+  *entity = 0;
+  int32_t point = 0, word = 0;
+  const int32_t zero = 0, all = 255;
+  const int32_t made = kov::cdb::context().temporary_mode == 1 ? dftpt(&zero, &all, &zero, xyz, &point, &word)
+                                                                : defpt(&zero, xyz, &point, &word);
+  if (made != 0 || word != 0) return kov::fail_quietly(status, 7);
+  giupla(&point, entity);
+  return 0;
 }

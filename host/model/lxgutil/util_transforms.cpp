@@ -46,3 +46,8 @@ int32_t acctms(const int32_t* element, const int32_t* mode, double* stamp, int32
   (void)stamp;
   return not_served("ACCTMS  ", status);
 }
+
+int32_t puappl(int32_t* status) {
+  *status = 0;
+  return 0;
+}

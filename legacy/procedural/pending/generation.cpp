@@ -24,3 +24,18 @@ int32_t prxtop(const int32_t*, const int32_t*, const double*, int32_t* result, i
   *result = 0;
   return refuse("PRXTOP  ", status);
 }
+
+// The spine check and the profile positioning of the sweep: not built yet.
+int32_t ytsworc(const int32_t*, const int32_t* spine, const int32_t*, const int32_t*, const int32_t*,
+                int32_t* new_spine, int32_t* diag, int32_t* status) {
+  *new_spine = *spine;
+  *diag = 0;
+  refuse("YTSWORC ", status);
+  return 0;
+}
+int32_t ytswppd(const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*,
+                const int32_t*, const int32_t*, const int32_t*, int32_t*, int32_t* new_p2, int32_t* status) {
+  *new_p2 = 0;
+  refuse("YTSWPPD ", status);
+  return 0;
+}

@@ -17,22 +17,15 @@ typedef int32_t (*kov_frame_proc)(void* a, void* b, double* section, int32_t* fi
                                   int32_t* curves, int32_t* points, int32_t* status);
 
 // ---- subsystem 8 (element copy and interface routines)
+// gscgcv is built (kovtransforms.h); declared here as well for the sweep
+// surfaces, which read it from this header.
 KOV_API int32_t gscgcv(const int32_t* context, const int32_t* element, const int32_t* transformation,
                        int32_t* result, int32_t* status);
 KOV_API int32_t gscpc3(const int32_t* context, const int32_t* list, const int32_t* curve, const int32_t* skin,
                        const int32_t* option, const double* tolerance, int32_t* found, int32_t* result,
                        int32_t* status);
-// User-parameter table of the moves by class (element, type, table, handle,
-// status); putra3(table, handle, status) ends a run.
-KOV_API int32_t putra1(const int32_t* element, const int32_t* type, int32_t* table, int32_t* handle,
-                       int32_t* status);
-KOV_API int32_t putra2(const int32_t* element, const int32_t* type, int32_t* table, int32_t* handle,
-                       int32_t* status);
-KOV_API int32_t putra3(int32_t* table, int32_t* handle, int32_t* status);
-KOV_API int32_t s2trinv(const int32_t* element, int32_t* status);
-// Links of one copied user-parameter element (source, copy, status).
-KOV_API int32_t pudupt(const int32_t* source, const int32_t* copy, int32_t* status);
-// Rebuild of a moved sweep node (node, index, result in/out, status).
+// Rebuild of a moved sweep node (node, index, result in/out, status);
+// built (kovtransforms.h), declared here for the placed-node moves.
 KOV_API int32_t travlo(const int32_t* node, const int32_t* index, int32_t* result, int32_t* status);
 
 // ---- subsystem 4 (solid node tree): record and block services
@@ -198,3 +191,16 @@ KOV_API int32_t itmbel(const int32_t* element, const int32_t* member, float* box
 KOV_API int32_t fr1vco(const int32_t* n, const int32_t* sizes, const int32_t* curves, const int32_t* senses,
                        const int32_t* mode, int32_t* counts, int32_t* record_counts, int32_t* records,
                        int32_t* status);
+
+// ---- solid node tree (subsystem 4): the contour decode of a profile node
+// (node identifier, curve group 1..3, option, base array, four 4-word
+// descriptors, status); answers 0, the status tells.
+KOV_API int32_t dcdfcs(const int32_t* id, const int32_t* group, const int32_t* option, void* base, int32_t* a,
+                       int32_t* b, int32_t* c, int32_t* d, int32_t* status);
+// ---- primitive and sweep generation (subsystem 6): the spine checked
+// against the centre curves, and the profile positioned in the moving frame.
+KOV_API int32_t ytsworc(const int32_t* option, const int32_t* spine, const int32_t* count, const int32_t* centre,
+                        const int32_t* senses, int32_t* new_spine, int32_t* diag, int32_t* status);
+KOV_API int32_t ytswppd(const int32_t* mode, const int32_t* p1, const int32_t* p2, const int32_t* entry_f,
+                        const int32_t* entry_c, const int32_t* n, const int32_t* curves, const int32_t* count,
+                        const int32_t* references, int32_t* placed, int32_t* new_p2, int32_t* status);

@@ -111,3 +111,10 @@ KOV_API int32_t traitm(const int32_t*, const int32_t*, const double*, const doub
 
 KOV_API int32_t soswec(const int32_t*, int32_t* status) { return kov::pending::refuse("SOSWEC  ", status); }
 
+
+// The contour decode of a profile node: not built yet; no table filled.
+KOV_API int32_t dcdfcs(const int32_t*, const int32_t*, const int32_t*, void*, int32_t*, int32_t*, int32_t*, int32_t*,
+                       int32_t* status) {
+  kov::pending::refuse("DCDFCS  ", status);
+  return 0;
+}

@@ -68,11 +68,14 @@ struct Run {
     int32_t scratch = 0;
     ynmxmr(&three, m, &det, &scratch);
   }
+  ~Run() { detes(&uppairs[0]); }
+  Run(const Run&) = delete;
+  Run& operator=(const Run&) = delete;
   const double* matrix;
   double det = 0.0;
   bool keep;  // the numbering word is set: rewrite with moddat, delete nothing
   int32_t* status;
-  int32_t uptable = 0, uphandle = 0;
+  int32_t uppairs[5] = {0, 0, 0, 0, 4};  // pair table of the user parameters (rows of 16 bytes)
   std::vector<NodeEntry> nodes;
   std::vector<int32_t> polyhedra;  // identifiers
   std::vector<int32_t> volumes;    // element numbers
@@ -158,7 +161,7 @@ bool Run::class247_follow_up(const int32_t* e, int32_t kind) {
 bool Run::class2(const int32_t* e, int32_t type) {
   int32_t address = 0, length = 0;
   if (!record(e, 2, &address, &length)) return missing();
-  if ((type == 5 || type == 137) && putra1(e, &type, &uptable, &uphandle, status) != 0) return false;
+  if ((type == 5 || type == 137) && putra1(e, &type, data, uppairs, status) != 0) return false;
   if (type == 4 && (lplnor(words_at(address)) & 1) == 0) {
     const int32_t number = 746;
     msgver("DUPOB3", "PLAN NON NORMALISE;", e, &number, 6, 19);
@@ -176,14 +179,14 @@ bool Run::class2(const int32_t* e, int32_t type) {
       break;
     case 137:
       fmat4(r, matrix, r);
-      if (putra2(e, &type, &uptable, &uphandle, status) != 0) return false;
+      if (putra2(e, &type, data, uppairs, status) != 0) return false;
       if (det < 0.0 && s2trinv(e, status) != 0) return false;
       break;
     case 5: {
       const int32_t yes = kov::kTrue;
       if (trad51(e, matrix, &yes, status) != 0) return false;
       if (record(e, 2, &address, &length)) volsur(words_at(address));
-      if (putra2(e, &type, &uptable, &uphandle, status) != 0) return false;
+      if (putra2(e, &type, data, uppairs, status) != 0) return false;
       break;
     }
     default:
@@ -379,7 +382,7 @@ int32_t dupob3(const int32_t* list, const int32_t* count, const double* matrix, 
     }
     ok = run.common_steps(&e, type) && run.by_class(&e, type, subtype);
   }
-  if (ok) ok = putra3(&run.uptable, &run.uphandle, status) == 0;
+  if (ok) ok = putra3(data, run.uppairs, status) == 0;
   if (ok) ok = run.polyhedral_fix_up();
   if (ok) run.volume_step();
   return *status != 0 ? 1 : 0;

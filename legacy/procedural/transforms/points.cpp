@@ -1,13 +1,16 @@
 // Characteristic points of an entity (gsoiet), the ends of a line or curve
 // (gslimp) and the reader of a curve's limits behind it (mnpjli).
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "kov/fail.h"
 #include "kov/gmacer.h"
 #include "kov/lxsyscomd.h"
 #include "kovcdbentity.h"
 #include "kovgeometry.h"
+#include "geomoves.h"
 #include "kovlxsystem.h"
 #include "kovlxsystem_stubs.h"
 #include "kovtransforms.h"
@@ -22,6 +25,62 @@ void clear_temporary_flag() { kov::trf::take_temporary_flag(); }
 // The 32-bit workspace word of the current model's area in `ges`.
 int32_t workspace_word() { return ges[decale[1] + 624 / 4]; }
 int32_t current_plane() { return ges[decale[1] + 808 / 4]; }
+
+// Record 2 of an element: its first word and length, or null.
+const double* main_record(int32_t element, int32_t* length) {
+  int32_t address = 0;
+  const int32_t two = 2;
+  *length = 0;
+  if (adres1(&element, &two, &address, length) != 0) return nullptr;
+  return data + decale[8] + address - 1;
+}
+int16_t half(const double* rec, int32_t word, int k) {
+  return kov::load<int16_t>(rec, 8u * static_cast<std::size_t>(word - 1) + 2u * static_cast<std::size_t>(k));
+}
+
+// The points of a grid record (rows x columns cells from word 5, each cell
+// its length in words, its point at words 5, 11, 17): corner cells only
+// (option 0), or every cell with the corners last. False when a cell does
+// not fit in the record.
+bool grid_points(const double* rec, int32_t length, bool every, std::vector<std::array<double, 3>>* out) {
+  if (length < 1) return false;
+  const int32_t rows = half(rec, 1, 0), columns = half(rec, 1, 1);
+  std::vector<std::array<double, 3>> corners;
+  int32_t at = 5;
+  for (int32_t i = 1; i <= rows; ++i)
+    for (int32_t j = 1; j <= columns; ++j) {
+      if (at > length) return false;
+      const int32_t cell = half(rec, at, 0);
+      if (cell < 17 || at + cell - 1 > length) return false;
+      const std::array<double, 3> p = {rec[at + 3], rec[at + 9], rec[at + 15]};
+      const bool corner = (i == 1 || i == rows) && (j == 1 || j == columns);
+      if (corner)
+        (every ? corners : *out).push_back(p);
+      else if (every)
+        out->push_back(p);
+      at += cell;
+    }
+  out->insert(out->end(), corners.begin(), corners.end());
+  return true;
+}
+
+// The points of an item list (type 14): the item count in the second half
+// of word 1, items from word 2, each its length (header included) in the
+// first half of its header divided by 256, its point the three reals after
+// the header. False when an item does not fit.
+bool item_points(const double* rec, int32_t length, std::vector<std::array<double, 3>>* out) {
+  if (length < 1) return false;
+  const int32_t items = half(rec, 1, 1);
+  int32_t at = 2;
+  for (int32_t k = 0; k < items; ++k) {
+    if (at > length) return false;
+    const int32_t size = half(rec, at, 0) / 256;
+    if (size < 4 || at + size - 1 > length) return false;
+    out->push_back({rec[at], rec[at + 1], rec[at + 2]});
+    at += size;
+  }
+  return true;
+}
 
 int32_t finish(int32_t* status, const char* name) { return kov::trf::finish_call(status, name); }
 
@@ -170,12 +229,11 @@ int32_t gslimp(const int32_t* context, const int32_t* entity, const int32_t* opt
 int32_t gsoiet(const int32_t* context, const int32_t* entity, const int32_t* option, int32_t* count, int32_t* stack,
                int32_t* status) {
   static const char kName[] = "GSOIET  ";
-  (void)option;  // intermediate points of curves and grids: no such type is served yet
   giuope();
   kov::gm::open(kName);
   *status = 0;
   *count = 0;
-  kov::trf::take_temporary_flag();
+  const bool temporary = kov::trf::take_temporary_flag();
   int32_t element = 0, code = 0, third = 0, found = 0, type = 0, subtype = 0, saved = 0;
   const int32_t zero = 0, one = 1;
   auto end = [&]() {
@@ -201,6 +259,7 @@ int32_t gsoiet(const int32_t* context, const int32_t* entity, const int32_t* opt
     int32_t checked = 0;
     if (giucnt(entity, &one, &type, &dim, &zero, &checked, status) != 0) return end();
   }
+  if (temporary && gictmm(&one, status) != 0) return end();
   gueact(&zero, &saved);
   const int32_t four = 4;
   if (gusini(&four, stack, status) != 0) return end();
@@ -220,6 +279,51 @@ int32_t gsoiet(const int32_t* context, const int32_t* entity, const int32_t* opt
     }
     case 36:
       break;  // a point path: no point
+    case 4:
+    case 8:
+    case 14:
+    case 25: {
+      std::vector<std::array<double, 3>> points;
+      int32_t length = 0;
+      const double* rec = main_record(element, &length);
+      if (type == 4) {
+        if (!rec || length < 9) {
+          *status = 1997;
+          break;
+        }
+        points.push_back({rec[0], rec[3], rec[6]});  // the frame's origin
+      } else if (type == 8) {
+        double m[12];
+        if (girmat(&element, m, status) != 0) break;
+        std::array<double, 3> p = {m[9], m[10], m[11]};
+        // The model's axis correction: one coordinate moved by its offset.
+        const unsigned char* area = reinterpret_cast<const unsigned char*>(&ges[decale[1]]);
+        const int32_t which = kov::load<int32_t>(area, 868);
+        if ((area[867] & 1u) != 0 && third == 3 && which >= 1 && which <= 3)
+          p[static_cast<std::size_t>(which - 1)] += kov::load<double>(area, 872);
+        points.push_back(p);
+      } else if (type == 14) {
+        if (!rec || !item_points(rec, length, &points)) {
+          *status = 110;
+          break;
+        }
+      } else {
+        if (!rec) {
+          *status = 4;
+          break;
+        }
+        if (!grid_points(rec, length, *option != 0, &points)) {
+          *status = 110;
+          break;
+        }
+      }
+      for (const auto& p : points) {
+        int32_t point = 0;
+        if (giwpt(context, p.data(), &point, status) != 0 || push(point) != 0) break;
+      }
+      if (*status == 0) kov::gm::open(kName);
+      break;
+    }
     default:
       // Types whose points the host's readers here cannot give (among them
       // 98, 99 and 244, whose readers write nothing) are refused rather

@@ -31,3 +31,12 @@ KOV_CDB_API int32_t giuvis(const int32_t* entity, const int32_t* mode);
 // The images linked to moved elements moved with them: none are kept here.
 // Result 0, status 0.
 KOV_CDB_API int32_t rimgtra(const int32_t* list, const int32_t* n, const double* matrix, int32_t* status);
+// The product kind the application records of the user parameters follow:
+// kind := the value set with kov::cdb::set_product_kind (0 until set).
+// Result 0.
+KOV_CDB_API int32_t uaxpro(int32_t* kind);
+#ifdef __cplusplus
+namespace kov::cdb {
+KOV_EXPORT void set_product_kind(int32_t kind);
+}  // namespace kov::cdb
+#endif

@@ -59,3 +59,7 @@ KOV_GEO_API int32_t gcwnbs(const int32_t* mode, const int32_t* one, const int32_
 KOV_GEO_API int32_t gralec(const int32_t* face, int32_t* answers, int32_t* status);
 KOV_GEO_API int32_t isodt2(const int32_t* face, const int32_t* a1, const int32_t* a2, const int32_t* a3,
                            const int32_t* length, const double* area, int32_t* status);
+// A space point at xyz for an interface caller: temporary while the
+// caller's temporary-result mode (gictmm) is 1, else permanent; entity :=
+// its identifier. The context is not read. Status 7 (point refused).
+KOV_GEO_API int32_t giwpt(const int32_t* context, const double* xyz, int32_t* entity, int32_t* status);

@@ -196,3 +196,6 @@ KOV_LXG_API int32_t sojerr(const int32_t* zero, const int32_t* message, int32_t*
 // the point paths that hold it in their path; 0 when there are none. 27 no
 // such identifier, 36 no stack.
 KOV_LXG_API int32_t recpth(const int32_t* identifier, int32_t* stack, int32_t* status);
+// Whether the application layer of the user parameters is there: always;
+// result 0, status 0.
+KOV_API int32_t puappl(int32_t* status);

@@ -13,10 +13,15 @@
 
 // Characteristic points of an entity as new point elements on a result
 // stack of 4-byte entities made for the caller (who frees it and erases the
-// points): the finite ends of lines (types 2, 12, 81), nothing for a point
-// path (36). count := the number of entries. Status 6 entity not found, 27
-// type not handled (entity, type, subtype in the error record), 1997 limits
-// unreadable, 7 point refused. The temporary-result flag is clear after.
+// points): the finite ends of lines (types 2, 12, 81), a plane's origin
+// (4), an axis system's translation (8, with the model's axis correction),
+// the points of an item list (14), the cells of a grid (25: the corners
+// only with option 0, else every cell with the corners last), nothing for
+// a point path (36). count := the number of entries. Status 6 entity not
+// found, 27 type not handled (entity, type, subtype in the error record),
+// 1997 limits or frame unreadable, 7 point refused, 4 a grid without its
+// record, 110 an item or cell running past its record. The
+// temporary-result flag is clear after.
 KOV_TRANSFORMS_API int32_t gsoiet(const int32_t* context, const int32_t* entity, const int32_t* option,
                                   int32_t* count, int32_t* stack, int32_t* status);
 // Ends of a line or curve: flags, parameters (degrees for types 20, 21, 82,
@@ -168,6 +173,13 @@ KOV_TRANSFORMS_API int32_t giuaps(const int32_t* element, const int32_t* type, c
 // other element with repfel (isometries) or repcel. gtsrp2: 1726 no
 // matrix, 140 a matrix not finite, 27 no element. gtsrp1 answers 6, 27,
 // 16, 2001, 2002 and 2995 (the move failed) with the interface frame.
+// Interface routine "GSCGCV  ": a copy of the curve behind the entity
+// (type 3 or interface code 12) under the matrix of the transformation
+// entity, made with giuap1; result := the copy's entity. The checks of
+// gtsrp1 (27 before 6 here), 1726 a transformation element without its
+// matrix, 7 or 2995 when the copy fails (its status in the error word).
+KOV_TRANSFORMS_API int32_t gscgcv(const int32_t* context, const int32_t* entity, const int32_t* transformation,
+                                  int32_t* result, int32_t* status);
 KOV_TRANSFORMS_API int32_t gtsrp1(const int32_t* context, const int32_t* entity, const int32_t* transformation,
                                   int32_t* status);
 KOV_TRANSFORMS_API int32_t gtsrp2(const int32_t* element, const int32_t* transformation, int32_t* status);
@@ -188,3 +200,129 @@ KOV_TRANSFORMS_API int32_t repcel(const int32_t* homothety, const double* determ
 KOV_TRANSFORMS_API int32_t rpffam(const double* matrix, const int32_t* element, int32_t* status);
 KOV_TRANSFORMS_API int32_t rpcfam(const int32_t* homothety, const double* determinant, const double* matrix,
                                   const int32_t* element, int32_t* failing, int32_t* status);
+
+// ------------------------------------------------ user-parameter records
+// A user-parameter element (type 137) keeps its record in the user
+// database under its identifier: word 1 the version ("NUVER   "), word 2
+// the application type ("ITYAPL  "), word 4 the number of entries
+// ("NPARAM  "), then the entries: keys (two halves), value type and kind
+// (1 value entry, -n n references to the element's sons by position), two
+// counts whose sum is the data length, the data. The routines taking a
+// record take the 5-word descriptor of its work table (8-byte elements in
+// `data`). Statuses: 21 unknown key, value type or application record, 36
+// no room, 100 an entry outside the record or a position beyond the sons,
+// 27 a second key listed twice, 344 no stack, 3333 no entry, 4444 not a
+// value entry.
+// True when the type is not that of a user-parameter element.
+KOV_TRANSFORMS_API int32_t putstt(const int32_t* type);
+KOV_TRANSFORMS_API int32_t puchea(const int32_t* record, const char* key, int32_t* value, int32_t* status,
+                                  int32_t key_len);
+// kind, position (0-based word offset) and ordinal of the entry with both
+// keys; all 0 when there is none.
+KOV_TRANSFORMS_API int32_t pucmod(const int32_t* first, const int32_t* second, const int32_t* record,
+                                  int32_t* kind, int32_t* position, int32_t* ordinal, int32_t* status);
+KOV_TRANSFORMS_API int32_t puctev(const int32_t* position, const int32_t* record, int32_t* type, int32_t* status);
+KOV_TRANSFORMS_API int32_t pucval(const int32_t* position, const char* name, const int32_t* count,
+                                  const int32_t* size, const int32_t* record, void* values, int32_t* status,
+                                  int32_t name_len);
+KOV_TRANSFORMS_API int32_t pucrpa(const int32_t* position, const char* name, const int32_t* count,
+                                  const int32_t* size, const int32_t* record, const void* values, int32_t* status,
+                                  int32_t name_len);
+// Value type 1..7: storage name ("VALI4   " one value a word, "VALR8   "
+// values one after the other), count and size in bytes.
+KOV_TRANSFORMS_API int32_t putypl(const int32_t* code, char* name, int32_t* count, int32_t* size, int32_t* status,
+                                  int32_t name_len);
+// Opens an access: the record read into a new work table (descriptor),
+// and, when bit 0 of the flag is set, the application context set from the
+// subject's application record (the previous context saved in three
+// words); pufini gives the saved context back.
+KOV_TRANSFORMS_API int32_t puinit(const int32_t* ws, const int32_t* id, const int32_t* flag, void* base,
+                                  int32_t* descriptor, int32_t* subject, int32_t* saved, int32_t* status);
+KOV_TRANSFORMS_API int32_t pufini(const int32_t* saved, int32_t* status);
+// The values of one value entry replaced and the record written back.
+KOV_TRANSFORMS_API int32_t pumpar(const int32_t* ws, const int32_t* id, const int32_t* first, const int32_t* second,
+                                  const void* values, int32_t* status);
+// The values of one entry; for a reference entry the identifier of the
+// son it names, or a stack of identifiers (caller's) for two or more.
+KOV_TRANSFORMS_API int32_t purval(const int32_t* ws, const int32_t* id, const int32_t* first, const int32_t* second,
+                                  void* values, int32_t* status);
+KOV_TRANSFORMS_API int32_t purpar(const int32_t* id, const int32_t* position, const int32_t* kind,
+                                  const int32_t* record, int32_t* output, int32_t* status);
+// A stack (caller's) of the second keys under the first key, in record
+// order; 0 when there is none.
+KOV_TRANSFORMS_API int32_t pureky(const int32_t* ws, const int32_t* id, const int32_t* first, int32_t* stack,
+                                  int32_t* status);
+
+// ------------------------------------------------ user-parameter links
+// The user database links a user-parameter element to itself ("UWLFC   ")
+// and to its surface ("UWLSU   "). Link mode: 0 both hold, 1 only the self
+// link, 2 only the surface link, 3 neither (or no answer).
+KOV_TRANSFORMS_API int32_t puajuw(const int32_t* ws, const int32_t* id, int32_t* mode, int32_t* status);
+KOV_TRANSFORMS_API int32_t pucruw(const int32_t* ws, const int32_t* id, const int32_t* target, const char* name,
+                                  int32_t* status, int32_t name_len);
+// target := the self link's (which 1) or the surface link's target; 0 when
+// there is no such link.
+KOV_TRANSFORMS_API int32_t puleuw(const int32_t* ws, const int32_t* which, const int32_t* id, int32_t* target,
+                                  int32_t* status);
+KOV_TRANSFORMS_API int32_t pumauw(const int32_t* ws, const int32_t* id, const int32_t* target, int32_t* status);
+// The copy's links made anew from the source's.
+KOV_TRANSFORMS_API int32_t pumouw(const int32_t* ws, const int32_t* source, const int32_t* copy, int32_t* target,
+                                  const int32_t* copy_surface, int32_t* status);
+// Interface routine "GCWPR2  ": the links of the element repaired when
+// they cannot be read and the element is not numbered; 2557 on failure
+// (the inner code in the error word).
+KOV_TRANSFORMS_API int32_t puaruw(const int32_t* ws, const int32_t* id, const int32_t* surface, int32_t* mode,
+                                  int32_t* status);
+// The surface fathers of a user-parameter element / the user-parameter
+// element of a surface appended to a list of 4-byte integers (1-based
+// position, grown with soral2). 27 a wrong type, 100 two user-parameter
+// elements on one surface or one on a type-232 surface.
+KOV_TRANSFORMS_API int32_t purcsf(const int32_t* element, void* base, int32_t* descriptor, int32_t* status);
+KOV_TRANSFORMS_API int32_t purcfs(const int32_t* surface, void* base, int32_t* descriptor, int32_t* status);
+// The links of one copied user-parameter element made from its source's.
+// 27, or 100 when the copy or the source has not exactly one surface.
+KOV_TRANSFORMS_API int32_t pudupt(const int32_t* source, const int32_t* copy, int32_t* status);
+// The pair table of a move by class, rows of four 32-bit words (surface,
+// user-parameter element, move counter 11 + 1 per surface move + 10 per
+// element move, link mode) in a work table of 16-byte elements: putra1
+// before an element of type 5 or 137 moves, putra2 after, putra3 after the
+// list refreshes the links of what moved.
+KOV_TRANSFORMS_API int32_t putra1(const int32_t* element, const int32_t* type, void* base, int32_t* descriptor,
+                                  int32_t* status);
+KOV_TRANSFORMS_API int32_t putra2(const int32_t* element, const int32_t* type, void* base, int32_t* descriptor,
+                                  int32_t* status);
+KOV_TRANSFORMS_API int32_t putra3(void* base, int32_t* descriptor, int32_t* status);
+
+// ------------------------------------------------ user-parameter interface
+// Interface routines on one entry: change the values of a value entry
+// (gicpmp: 6 no element), read one entry (girpbp), list the second keys
+// (girpky). 27 not a user-parameter element, 2554 no entry, 2555 not a
+// value entry, 2551 any other failure of the entry.
+KOV_TRANSFORMS_API int32_t gicpmp(const int32_t* ws, const int32_t* id, const int32_t* first, const int32_t* second,
+                                  const void* values, int32_t* status);
+KOV_TRANSFORMS_API int32_t girpbp(const int32_t* ws, const int32_t* id, const int32_t* first, const int32_t* second,
+                                  void* values, int32_t* status);
+KOV_TRANSFORMS_API int32_t girpky(const int32_t* ws, const int32_t* id, const int32_t* first, int32_t* stack,
+                                  int32_t* status);
+// The case (entry (0, 1)) and variant (0, 2): 1..8 (s2tyca, else 4184) or
+// -1 (s4lcas, else 4185).
+KOV_TRANSFORMS_API int32_t s2tyca(const int32_t* ws, const int32_t* id, int32_t* kind, int32_t* variant,
+                                  int32_t* status);
+KOV_TRANSFORMS_API int32_t s4lcas(const int32_t* ws, const int32_t* id, int32_t* kind, int32_t* variant,
+                                  int32_t* status);
+// A mirrored user-parameter element corrected: the signs (g + 50, k) of
+// the groups 1, 2, 3, 4, 6 and 15 negated, the two parameters named by
+// group 8 exchanged for the cases 2 and 6; an element of case -1 needs
+// nothing; 4186 neither kind.
+KOV_TRANSFORMS_API int32_t s2trinv(const int32_t* element, int32_t* status);
+KOV_TRANSFORMS_API int32_t s2trsig(const int32_t* ws, const int32_t* id, const int32_t* group, int32_t* status);
+KOV_TRANSFORMS_API int32_t s2trang(const int32_t* ws, const int32_t* id, int32_t* status);
+
+// The profile of a moved sweep node (kind 24) positioned again and its
+// parameters rebuilt: result 0 (or the node itself) asks for a new sweep
+// node, any other working node has its parameters replaced in place.
+// Answers 0; status 27, 36, 202, 63 (the frame of the result cannot be
+// made direct), or the decode's or the positioning's. The word at byte 16
+// of the system state is 0 during the call and given back after it.
+KOV_TRANSFORMS_API int32_t travlo(const int32_t* node, const int32_t* index, int32_t* result, int32_t* status);
+
