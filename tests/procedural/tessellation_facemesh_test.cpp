@@ -2,6 +2,7 @@
 // parameter plane: phase 1 (contours, grid, crossings) and the face split.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <sstream>
@@ -112,6 +113,36 @@ class FaceMesh : public ::testing::Test {
                    {1, 1, 1, -1});
     }
     return m.tree(13, 0, {{left, 62}, {right, 62}});
+  }
+  // The eight table descriptors (handle, element index, capacity, count)
+  // saved in face f's record, as the topology dump prints them.
+  static std::array<std::array<int32_t, 4>, 8> descriptors(int32_t f) {
+    const int32_t one_record = 0, faces = 1;
+    int32_t status = 0;
+    testing::internal::CaptureStdout();
+    ysyfda(&one_record, &faces, &f, &status);
+    const std::string out = testing::internal::GetCapturedStdout();
+    std::array<std::array<int32_t, 4>, 8> d{};
+    const char* labels[8] = {"IF_CON", "IF_ARE", "IF_FON", "IF_INU", "IF_SOM", "IF_BAR", "IF_MAI", "IF_LOO"};
+    for (int t = 0; t < 8; ++t) {
+      std::smatch mt;
+      const std::regex line(std::string(labels[t]) + R"( =\s+([0-9A-F]{8})\s+(-?\d+)\s+(-?\d+)\s+3\s+(-?\d+))");
+      if (!std::regex_search(out, mt, line)) continue;
+      d[t] = {static_cast<int32_t>(std::stoul(mt[1], nullptr, 16)), std::stoi(mt[2]), std::stoi(mt[3]),
+              std::stoi(mt[4])};
+    }
+    return d;
+  }
+  // ysyfd5 in `mode` on face f's saved tables: its result, status and print.
+  static std::string face_check(int32_t mode, int32_t f, int32_t* result) {
+    auto d = descriptors(f);
+    int32_t status = 0;
+    testing::internal::CaptureStdout();
+    *result = ysyfd5(&mode, &f, d[0].data(), d[1].data(), d[2].data(), d[4].data(), d[5].data(), d[6].data(),
+                     d[7].data(), &status);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, *result ? 3999 : 0);
+    return out;
   }
   // What the edge scan prints for the mesher's topology.
   static std::string edge_scan() {
@@ -511,10 +542,22 @@ TEST_F(FaceMesh, SharedEdgesGetOneDiscretisation) {
       ysyrg6(&status);
       EXPECT_EQ(status, 0);
       EXPECT_EQ(ysyrg5(&status), 0);
+      int32_t result = 0;
+      EXPECT_EQ(face_check(2, 1, &result),
+                " (YSYFD5)  LA ZONE DE TRAVAIL D'UN POINT APRES LE RACCORD EST FAUSSE POUR LA FACE           1\n");
+      EXPECT_EQ(result, 1);
       const double working[4] = {0.01, 0.01, 1e-6, 0.3};
       EXPECT_EQ(ysyrg0(working, scratch, &status), 0);
       EXPECT_EQ(status, 0);
       EXPECT_EQ(edge_scan(), "") << b;
+      // Every contour point is fixed by the step; before it none was.
+      for (int32_t f = 1; f <= 2; ++f) {
+        int32_t result = 0;
+        EXPECT_EQ(face_check(1, f, &result), "");
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(face_check(2, f, &result), "") << f;
+        EXPECT_EQ(result, 0);
+      }
       // Every contour edge was rebuilt.
       for (const auto& e : records(2)) EXPECT_EQ(e.at("IATRAV"), "1") << e.at("IARE");
       const int32_t two = 2;
@@ -529,6 +572,94 @@ TEST_F(FaceMesh, SharedEdgesGetOneDiscretisation) {
     EXPECT_EQ(kov::test::pool_blocks(1), before);
   }
   EXPECT_EQ(problems(), std::vector<std::string>{});
+}
+
+// The points a dump of the current face's bars lists with their ends, by
+// point number: grid coordinates (or parameters) and position.
+struct DumpedPoint {
+  int iu = 0, iv = 0;
+  double u = 0, v = 0, x[3] = {0, 0, 0};
+  std::string text;
+};
+std::map<int, DumpedPoint> dumped_points() {
+  const int32_t ends = 3;
+  testing::internal::CaptureStdout();
+  ysyfd4(&ends);
+  const std::string out = testing::internal::GetCapturedStdout();
+  std::map<int, DumpedPoint> points;
+  std::regex one(R"( ISOM   =\s*(\d+) I2SIU  =\s*(-?\d+) SWU    =\s*(\S+) SDU.*\n\s+I2SIV  =\s*(-?\d+) SWV    =\s*(\S+) SDV.*\n.*\n\s+SSXYZ  :\s*(\S+) , \s*(\S+) , \s*(\S+)\n)");
+  for (std::sregex_iterator it(out.begin(), out.end(), one), end; it != end; ++it) {
+    DumpedPoint p;
+    p.iu = std::stoi((*it)[2]);
+    p.u = std::stod((*it)[3]);
+    p.iv = std::stoi((*it)[4]);
+    p.v = std::stod((*it)[5]);
+    for (int k = 0; k < 3; ++k) p.x[k] = std::stod((*it)[6 + k]);
+    p.text = (*it)[0];
+    points[std::stoi((*it)[1])] = p;
+  }
+  return points;
+}
+
+TEST_F(FaceMesh, SurfaceParametersOfMeshPoints) {
+  // On a plane whose (u, v) is (x, y), every point of the meshed face gets
+  // patch numbers 1 and its own x and y as parameters; a parameter of 10
+  // or more is dumped in exponent form.
+  const int32_t face = rectangle(12.5, 1.0);
+  after_phase_one(face, 4.0, [&](int32_t* scratch) {
+    const int32_t two = 2, load = 2, one = 1;
+    int32_t status = 0;
+    EXPECT_EQ(ysyne1(&two, scratch, &status), 0);
+    ysysio(&load, &one, &status);
+    const auto grid = dumped_points();
+    ASSERT_GT(grid.size(), 8u);
+    // Before, the points carry iso-line numbers (up to the lines' count).
+    int highest = 0;
+    for (const auto& [q, p] : grid) highest = std::max(highest, p.iu);
+    EXPECT_GT(highest, 3);
+    EXPECT_EQ(ysyruv(&status), 0);
+    EXPECT_EQ(status, 0);
+    ysysio(&load, &one, &status);
+    const auto params = dumped_points();
+    ASSERT_EQ(params.size(), grid.size());
+    bool wide = false;
+    for (const auto& [q, p] : params) {
+      EXPECT_EQ(p.iu, 1) << q;
+      EXPECT_EQ(p.iv, 1) << q;
+      EXPECT_NEAR(p.u, p.x[0], p.u >= 10.0 ? 1e-3 : 1e-7) << q;
+      EXPECT_NEAR(p.v, p.x[1], 1e-7) << q;
+      if (p.u >= 10.0) {
+        wide = true;
+        EXPECT_NE(p.text.find("E+01"), std::string::npos) << p.text;
+      }
+    }
+    EXPECT_TRUE(wide);
+  });
+}
+
+TEST_F(FaceMesh, SharedEdgeStepsRefuseShortOrForeignLists) {
+  // An edge list of fewer than two positions, and a bar rebuild from bars
+  // that its table does not hold or with a segment kind other than 1 and
+  // 2: status 3999 and nothing written.
+  int32_t list[8] = {1, 4, 0, 0, 2, 4, 0, 0}, common[6] = {1, 1, 1, 2, 2, 0}, status = 0, m = 7;
+  int32_t points[4] = {0, 1, 0, 0}, bars[4] = {0, 1, 0, 0}, edges[4] = {0, 1, 0, 0};
+  const double distance = 1e-6;
+  for (const int32_t n : {0, 1}) {
+    EXPECT_EQ(ysyr12(&n, list, points, &distance, &m, common, nullptr, &status), 1);
+    EXPECT_EQ(status, 3999);
+    EXPECT_EQ(m, 0);
+  }
+  const int32_t side = 1, master = 1, two = 2;
+  int32_t first = 1, last = 1;
+  EXPECT_EQ(ysyrg3(&side, &master, &two, common, &first, &last, bars, edges, &status), 1);
+  EXPECT_EQ(status, 3999);
+  EXPECT_EQ(bars[3], 0);
+  EXPECT_EQ(first, 1);
+  // A point number outside the table dumps nothing.
+  const int32_t dump_point = 3, none = 0;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(ysyfd5(&dump_point, &none, edges, edges, edges, points, bars, edges, edges, &status), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
 }  // namespace

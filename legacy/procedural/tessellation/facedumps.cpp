@@ -25,14 +25,10 @@ const unsigned char* drec(const int32_t* d, int words, int32_t k) {
 }
 int32_t dcount(const int32_t* d) { return d[0] ? d[3] : 0; }
 
-// The four characters of a handle word, right-justified in 8 columns.
+// A table's descriptor line: the handle in hexadecimal (as the topology
+// dump prints it), the element index, the capacity and the count.
 void print_handle(const char* label, const int32_t* d) {
-  char text[5];
-  std::memcpy(text, &d[0], 4);
-  for (char& c : text)
-    if (c < 32 || c > 126) c = ' ';
-  text[4] = 0;
-  std::printf("%s%8s %11d %11d %11d\n", label, text, d[1], d[2], d[3]);
+  std::printf("%s%08X %11d %11d %11d\n", label, static_cast<uint32_t>(d[0]), d[1], d[2], d[3]);
 }
 
 void dump_point(const int32_t* som, int32_t p) {

@@ -224,13 +224,15 @@ int32_t ysyr12(const int32_t* n, int32_t* list, int32_t* pdesc, const double* di
   const int32_t last = s.n();
   if (last == 2) {
     s.D[1] = std::sqrt(dist2(pdesc, s.p[1], pdesc, s.p[2]));
-    fix(pdesc, s.p[1]);
-    fix(pdesc, s.p[2]);
   } else {
     clean_backwards(s, tol);
   }
   *m = s.n();
-  for (int32_t k = 1; k <= *m; ++k) cp_point(common, k, 1) = cp_point(common, k, 2) = s.p[k];
+  // Every point of the common list is fixed, as on an edge of two faces.
+  for (int32_t k = 1; k <= *m; ++k) {
+    cp_point(common, k, 1) = cp_point(common, k, 2) = s.p[k];
+    fix(pdesc, s.p[k]);
+  }
   for (int32_t k = 1; k < *m; ++k) {
     const int32_t p0 = s.p[k], p1 = s.p[k + 1];
     if (p0 == p1) {
