@@ -2,6 +2,7 @@
 // parameter plane: phase 1 (contours, grid, crossings) and the face split.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <sstream>
@@ -70,6 +71,95 @@ class FaceMesh : public ::testing::Test {
     }
   }
   int32_t rectangle(double a, double b) { return polygon_face({{0, 0}, {a, 0}, {a, b}, {0, b}}); }
+  // A skin of two faces on one plane: [0, 1] x [0, 1] and [1, 3] x [b, 1]
+  // (b <= 0), sharing the edge x = 1, 0 <= y <= 1, which the left face runs
+  // up and the right face down; below it the right face has an edge of
+  // its own when b < 0.
+  int32_t two_faces(double b) {
+    const int32_t plane = m.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+    auto edge = [&](int32_t p, int32_t q, std::array<double, 2> a, std::array<double, 2> c) {
+      const int32_t e = m.tree(3, 0, {{p, 31}, {q, 31}},
+                               {{2, kov::fx::face_curve_record({{1, 1, {a[0], c[0] - a[0]}, {a[1], c[1] - a[1]}}})},
+                                {3, kov::fx::range_record(1, 0.0, 1, 1.0)}});
+      kov::cdb::set_support(e, plane);
+      return e;
+    };
+    auto face = [&](const std::vector<kov::fx::Son>& sons, const std::vector<int16_t>& senses) {
+      std::vector<int16_t> w = {1, static_cast<int16_t>(sons.size()), 1, 0};
+      w.insert(w.end(), senses.begin(), senses.end());
+      w.push_back(0);
+      std::vector<double> rec((w.size() + 3) / 4, 0.0);
+      std::memcpy(rec.data(), w.data(), 2 * w.size());
+      const int32_t f = make_tree(6, sons, rec);
+      kov::cdb::set_support(f, plane);
+      return f;
+    };
+    const int32_t p00 = m.point({0, 0, 0}), p10 = m.point({1, 0, 0}), p11 = m.point({1, 1, 0}),
+                  p01 = m.point({0, 1, 0}), p31 = m.point({3, 1, 0});
+    const int32_t shared = edge(p10, p11, {1, 0}, {1, 1});
+    const int32_t left = face({{edge(p00, p10, {0, 0}, {1, 0}), 61}, {shared, 61}, {edge(p11, p01, {1, 1}, {0, 1}), 61},
+                               {edge(p01, p00, {0, 1}, {0, 0}), 61}},
+                              {1, 1, 1, 1});
+    int32_t right = 0;
+    const int32_t top = edge(p31, p11, {3, 1}, {1, 1});
+    if (b < 0) {
+      const int32_t p1b = m.point({1, b, 0}), p3b = m.point({3, b, 0});
+      right = face({{edge(p1b, p3b, {1, b}, {3, b}), 61}, {edge(p3b, p31, {3, b}, {3, 1}), 61}, {top, 61},
+                    {shared, 61}, {edge(p10, p1b, {1, 0}, {1, b}), 61}},
+                   {1, 1, 1, -1, 1});
+    } else {
+      const int32_t p30 = m.point({3, 0, 0});
+      right = face({{edge(p10, p30, {1, 0}, {3, 0}), 61}, {edge(p30, p31, {3, 0}, {3, 1}), 61}, {top, 61}, {shared, 61}},
+                   {1, 1, 1, -1});
+    }
+    return m.tree(13, 0, {{left, 62}, {right, 62}});
+  }
+  // The eight table descriptors (handle, element index, capacity, count)
+  // saved in face f's record, as the topology dump prints them.
+  static std::array<std::array<int32_t, 4>, 8> descriptors(int32_t f) {
+    const int32_t one_record = 0, faces = 1;
+    int32_t status = 0;
+    testing::internal::CaptureStdout();
+    ysyfda(&one_record, &faces, &f, &status);
+    const std::string out = testing::internal::GetCapturedStdout();
+    std::array<std::array<int32_t, 4>, 8> d{};
+    const char* labels[8] = {"IF_CON", "IF_ARE", "IF_FON", "IF_INU", "IF_SOM", "IF_BAR", "IF_MAI", "IF_LOO"};
+    for (int t = 0; t < 8; ++t) {
+      std::smatch mt;
+      const std::regex line(std::string(labels[t]) + R"( =\s+([0-9A-F]{8})\s+(-?\d+)\s+(-?\d+)\s+3\s+(-?\d+))");
+      if (!std::regex_search(out, mt, line)) continue;
+      d[t] = {static_cast<int32_t>(std::stoul(mt[1], nullptr, 16)), std::stoi(mt[2]), std::stoi(mt[3]),
+              std::stoi(mt[4])};
+    }
+    return d;
+  }
+  // ysyfd5 in `mode` on face f's saved tables: its result, status and print.
+  static std::string face_check(int32_t mode, int32_t f, int32_t* result) {
+    auto d = descriptors(f);
+    int32_t status = 0;
+    testing::internal::CaptureStdout();
+    *result = ysyfd5(&mode, &f, d[0].data(), d[1].data(), d[2].data(), d[4].data(), d[5].data(), d[6].data(),
+                     d[7].data(), &status);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, *result ? 3999 : 0);
+    return out;
+  }
+  // What the edge scan prints for the mesher's topology.
+  static std::string edge_scan() {
+    const int32_t label = 7;
+    testing::internal::CaptureStdout();
+    ysyfd6(&label);
+    return testing::internal::GetCapturedStdout();
+  }
+  // The check of face f's tables, made current for it.
+  static std::string check_face(int32_t f) {
+    const int32_t load = 2, store = 1;
+    int32_t status = 0;
+    ysysio(&load, &f, &status);
+    const std::string out = check();
+    ysysio(&store, &f, &status);
+    return out;
+  }
   // Runs the interface once, so that the mesher's working values are those
   // of this sag and step (a run fixes them at its start).
   void prime(int32_t face, double sag, double step) {
@@ -283,15 +373,15 @@ TEST_F(FaceMesh, InterfaceRunGoesPastPhaseOne) {
   EXPECT_EQ(gcwtri(&context, &id, &sag, &step, utili1, &ph, &po, &pc, utili2, &nh, &no, &nc,
                    reinterpret_cast<int32_t*>(utili3), &th, &to, &tc, &status),
             1);
-  // Phase 1 meshes the face without a fault and the first two steps of
-  // the optional group pass; the run stops at the first step not built
+  // Phase 1, the optional group (with the shared edges) and phase 2 mesh
+  // the face without a fault; the run stops at the first step not built
   // after them.
   bool stopped = false;
   for (auto& t : kov::test::tess_traces()) {
     for (const char* name : {"YSYF21", "YSYFA2", "FOUGES", "YSYFA3", "YSYFA5", "YSYFA6", "YSYFA7", "YSYF99", "YSYF1",
-                             "YSYRG6", "YSYRG7", "YSYRG5"})
+                             "YSYRG", "YSYR1", "YSYNE1", "YSYNE2", "YSYF22", "YSYFT", "YSYF98", "YSYDEL", "YSYFR"})
       EXPECT_EQ(t.second.find(name), std::string::npos) << t.second;
-    stopped = stopped || t.second.find("YSYRG0") != std::string::npos;
+    stopped = stopped || t.second.find("YSYMM4") != std::string::npos;
   }
   EXPECT_TRUE(stopped);
   EXPECT_EQ(status, 4775);
@@ -431,6 +521,145 @@ TEST_F(FaceMesh, TopologyDumpRefusesMissingRecords) {
       EXPECT_EQ(out.rfind(c.text, 0), 0u) << out;
     }
   });
+}
+
+TEST_F(FaceMesh, SharedEdgesGetOneDiscretisation) {
+  // With the right face reaching lower, its grid crosses the shared edge
+  // at other heights than the left face's, so after phase 1 the two sides
+  // disagree; with both faces of one height they agree already. The
+  // shared-edge step gives both sides the same points, and phase 2 then
+  // meshes both faces soundly.
+  for (const double b : {-0.45, 0.0}) {
+    const int32_t skin = two_faces(b);
+    const int before = kov::test::pool_blocks(1);
+    after_phase_one(skin, 0.3, [&](int32_t* scratch) {
+      int32_t status = 0;
+      const std::string scan = edge_scan();
+      if (b < 0)
+        EXPECT_NE(scan.find("BAILLEMENT SUR LES ARETES"), std::string::npos) << scan;
+      else
+        EXPECT_EQ(scan, "");
+      ysyrg6(&status);
+      EXPECT_EQ(status, 0);
+      EXPECT_EQ(ysyrg5(&status), 0);
+      int32_t result = 0;
+      EXPECT_EQ(face_check(2, 1, &result),
+                " (YSYFD5)  LA ZONE DE TRAVAIL D'UN POINT APRES LE RACCORD EST FAUSSE POUR LA FACE           1\n");
+      EXPECT_EQ(result, 1);
+      const double working[4] = {0.01, 0.01, 1e-6, 0.3};
+      EXPECT_EQ(ysyrg0(working, scratch, &status), 0);
+      EXPECT_EQ(status, 0);
+      EXPECT_EQ(edge_scan(), "") << b;
+      // Every contour point is fixed by the step; before it none was.
+      for (int32_t f = 1; f <= 2; ++f) {
+        int32_t result = 0;
+        EXPECT_EQ(face_check(1, f, &result), "");
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(face_check(2, f, &result), "") << f;
+        EXPECT_EQ(result, 0);
+      }
+      // Every contour edge was rebuilt.
+      for (const auto& e : records(2)) EXPECT_EQ(e.at("IATRAV"), "1") << e.at("IARE");
+      const int32_t two = 2;
+      EXPECT_EQ(ysyne1(&two, scratch, &status), 0);
+      EXPECT_EQ(status, 0);
+      for (int32_t f = 1; f <= 2; ++f) {
+        EXPECT_EQ(check_face(f), "") << f;
+        EXPECT_EQ(printed(f, "IFMAIL"), "2");
+      }
+      EXPECT_EQ(edge_scan(), "");
+    });
+    EXPECT_EQ(kov::test::pool_blocks(1), before);
+  }
+  EXPECT_EQ(problems(), std::vector<std::string>{});
+}
+
+// The points a dump of the current face's bars lists with their ends, by
+// point number: grid coordinates (or parameters) and position.
+struct DumpedPoint {
+  int iu = 0, iv = 0;
+  double u = 0, v = 0, x[3] = {0, 0, 0};
+  std::string text;
+};
+std::map<int, DumpedPoint> dumped_points() {
+  const int32_t ends = 3;
+  testing::internal::CaptureStdout();
+  ysyfd4(&ends);
+  const std::string out = testing::internal::GetCapturedStdout();
+  std::map<int, DumpedPoint> points;
+  std::regex one(R"( ISOM   =\s*(\d+) I2SIU  =\s*(-?\d+) SWU    =\s*(\S+) SDU.*\n\s+I2SIV  =\s*(-?\d+) SWV    =\s*(\S+) SDV.*\n.*\n\s+SSXYZ  :\s*(\S+) , \s*(\S+) , \s*(\S+)\n)");
+  for (std::sregex_iterator it(out.begin(), out.end(), one), end; it != end; ++it) {
+    DumpedPoint p;
+    p.iu = std::stoi((*it)[2]);
+    p.u = std::stod((*it)[3]);
+    p.iv = std::stoi((*it)[4]);
+    p.v = std::stod((*it)[5]);
+    for (int k = 0; k < 3; ++k) p.x[k] = std::stod((*it)[6 + k]);
+    p.text = (*it)[0];
+    points[std::stoi((*it)[1])] = p;
+  }
+  return points;
+}
+
+TEST_F(FaceMesh, SurfaceParametersOfMeshPoints) {
+  // On a plane whose (u, v) is (x, y), every point of the meshed face gets
+  // patch numbers 1 and its own x and y as parameters; a parameter of 10
+  // or more is dumped in exponent form.
+  const int32_t face = rectangle(12.5, 1.0);
+  after_phase_one(face, 4.0, [&](int32_t* scratch) {
+    const int32_t two = 2, load = 2, one = 1;
+    int32_t status = 0;
+    EXPECT_EQ(ysyne1(&two, scratch, &status), 0);
+    ysysio(&load, &one, &status);
+    const auto grid = dumped_points();
+    ASSERT_GT(grid.size(), 8u);
+    // Before, the points carry iso-line numbers (up to the lines' count).
+    int highest = 0;
+    for (const auto& [q, p] : grid) highest = std::max(highest, p.iu);
+    EXPECT_GT(highest, 3);
+    EXPECT_EQ(ysyruv(&status), 0);
+    EXPECT_EQ(status, 0);
+    ysysio(&load, &one, &status);
+    const auto params = dumped_points();
+    ASSERT_EQ(params.size(), grid.size());
+    bool wide = false;
+    for (const auto& [q, p] : params) {
+      EXPECT_EQ(p.iu, 1) << q;
+      EXPECT_EQ(p.iv, 1) << q;
+      EXPECT_NEAR(p.u, p.x[0], p.u >= 10.0 ? 1e-3 : 1e-7) << q;
+      EXPECT_NEAR(p.v, p.x[1], 1e-7) << q;
+      if (p.u >= 10.0) {
+        wide = true;
+        EXPECT_NE(p.text.find("E+01"), std::string::npos) << p.text;
+      }
+    }
+    EXPECT_TRUE(wide);
+  });
+}
+
+TEST_F(FaceMesh, SharedEdgeStepsRefuseShortOrForeignLists) {
+  // An edge list of fewer than two positions, and a bar rebuild from bars
+  // that its table does not hold or with a segment kind other than 1 and
+  // 2: status 3999 and nothing written.
+  int32_t list[8] = {1, 4, 0, 0, 2, 4, 0, 0}, common[6] = {1, 1, 1, 2, 2, 0}, status = 0, m = 7;
+  int32_t points[4] = {0, 1, 0, 0}, bars[4] = {0, 1, 0, 0}, edges[4] = {0, 1, 0, 0};
+  const double distance = 1e-6;
+  for (const int32_t n : {0, 1}) {
+    EXPECT_EQ(ysyr12(&n, list, points, &distance, &m, common, nullptr, &status), 1);
+    EXPECT_EQ(status, 3999);
+    EXPECT_EQ(m, 0);
+  }
+  const int32_t side = 1, master = 1, two = 2;
+  int32_t first = 1, last = 1;
+  EXPECT_EQ(ysyrg3(&side, &master, &two, common, &first, &last, bars, edges, &status), 1);
+  EXPECT_EQ(status, 3999);
+  EXPECT_EQ(bars[3], 0);
+  EXPECT_EQ(first, 1);
+  // A point number outside the table dumps nothing.
+  const int32_t dump_point = 3, none = 0;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(ysyfd5(&dump_point, &none, edges, edges, edges, points, bars, edges, edges, &status), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
 }  // namespace

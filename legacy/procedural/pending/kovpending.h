@@ -162,10 +162,8 @@ KOV_API int32_t somdof(const int32_t* node, const int32_t* result, int32_t* stat
 
 // ---- subsystem 10 (tessellation), later steps of the face mesher
 // Optional step group and shared-edge discretisation.
-KOV_API int32_t ysyrg0(const double* working, int32_t* tables, int32_t* status);
 // Surface parameters, assembly (scratch, collapse length), steps after it,
 // refinement to a target size.
-KOV_API int32_t ysyruv(int32_t* status);
 KOV_API int32_t ysymm4(int32_t* scratch, const double* length, int32_t* status);
 KOV_API int32_t ysym43(int32_t* scratch, int32_t* status);
 KOV_API int32_t ysym50(int32_t* status);

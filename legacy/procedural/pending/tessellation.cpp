@@ -9,8 +9,6 @@
 
 using kov::pending::refuse;
 
-KOV_API int32_t ysyrg0(const double*, int32_t*, int32_t* status) { return refuse("YSYRG0  ", status); }
-KOV_API int32_t ysyruv(int32_t* status) { return refuse("YSYRUV  ", status); }
 KOV_API int32_t ysymm4(int32_t*, const double*, int32_t* status) { return refuse("YSYMM4  ", status); }
 KOV_API int32_t ysym43(int32_t*, int32_t* status) { return refuse("YSYM43  ", status); }
 KOV_API int32_t ysym50(int32_t* status) { return refuse("YSYM50  ", status); }

@@ -29,6 +29,14 @@ int32_t ysyfd4(const int32_t* option) {
     } else if (typ != 0 || (*option & 1) == 0) {
       std::printf(" |NBAR: %7d|       |%1d|SOM1: %6d|SOM2: %6d|MAIL1: %4d|MAIL2: %4d|\n", b, typ, s1, s2, m1, m2);
     }
+    if ((*option & 2) != 0 && typ != 0) {
+      FaceState& st = face_state();
+      const int32_t three = 3;
+      int32_t status = 0;
+      for (int32_t p : {s1, s2})
+        ysyfd5(&three, &p, st.tables[kCON], st.tables[kARE], st.tables[kFON], st.tables[kSOM], st.tables[kBAR],
+               st.tables[kMAI], st.tables[kLOO], &status);
+    }
   }
   std::printf(" ========== DUMP DES MAILLES =============\n");
   static const char* names[5] = {"", " INTERNE", " INTERNE QUELCONQUE", " MALADE ||||||||||", " TRIANGULAIRE"};

@@ -110,6 +110,40 @@ inline unsigned char* line(const FaceState& s, int d, int32_t l) {
 inline double getd(const unsigned char* r, int at) { return kov::load<double>(r, static_cast<size_t>(at)); }
 inline void putd(unsigned char* r, int at, double v) { kov::store<double>(r, static_cast<size_t>(at), v); }
 
+// The stored per-face state of face f, read without making f current.
+inline FaceState saved_state(int32_t f) {
+  FaceState s;
+  const unsigned char* r = top_record(0, f);
+  unsigned char* to = reinterpret_cast<unsigned char*>(&s);
+  std::memcpy(to, r + face::IFNIU, 32);
+  std::memcpy(to + 32, r + face::kSaved, face::kSavedBytes);
+  return s;
+}
+// Table t's descriptor of state s written back into face f's record.
+inline void save_table(int32_t f, const FaceState& s, int t) {
+  std::memcpy(top_record(0, f) + face::kSaved + 16 * t, s.tables[t], 16);
+}
+
+// Patch coordinates (patch column and row, local parameters) of a point of
+// a face of state s from its grid coordinates.
+inline void patch_coords(const FaceState& s, const unsigned char* p, int16_t* iu, double* su, int16_t* iv,
+                         double* sv) {
+  const int32_t lu = get16(p, som::SIU), lv = get16(p, som::SIV);
+  const unsigned char* l = line(s, 0, lu);
+  const int32_t c = get16(l, fon::PATCH);
+  const int32_t steps_u = *nsu_slot(s, c + 1) - *nsu_slot(s, c);
+  *iu = static_cast<int16_t>(c);
+  *su = getd(p, som::SWU) / (steps_u > 0 ? steps_u : 1) + getd(l, fon::PARAM);
+  const unsigned char* m = line(s, 1, lv);
+  const int32_t r = get16(m, fon::PATCH);
+  const int32_t steps_v = *nsv_slot(s, r + 1) - *nsv_slot(s, r);
+  *iv = static_cast<int16_t>(r);
+  *sv = getd(p, som::SWV) / (steps_v > 0 ? steps_v : 1) + getd(m, fon::PARAM);
+}
+
+// The error entry of edge e being worked on by the steps between the phases.
+void record_edge_error(int32_t e);
+
 // Positions in space of the face's points not yet placed (only_grid: of
 // those on grid lines), from the support; status 202 (record, step 4, or 2
 // with only_grid) or the evaluator's (step 5).

@@ -41,23 +41,6 @@ int32_t other_end(int32_t g, int32_t v) {
   return a == v ? get32(E(g), edge::IAVFIN) : a;
 }
 
-// The stored per-face state of face f, read without making f current.
-FaceState saved_state(int32_t f) {
-  FaceState s;
-  const unsigned char* r = F(f);
-  unsigned char* to = reinterpret_cast<unsigned char*>(&s);
-  std::memcpy(to, r + face::IFNIU, 32);
-  std::memcpy(to + 32, r + face::kSaved, face::kSavedBytes);
-  return s;
-}
-
-// The error entry of the edge being worked on.
-void record_error(int32_t e) {
-  const int32_t two = 2, five = 5, none = 0, one = 1;
-  int32_t st = 0;
-  ysyerw(&two, &five, &none, nullptr, &one, &e, &st);
-}
-
 // Contour record k and contour edge a of the current face.
 unsigned char* C(int32_t k) { return rec(kCON, k); }
 unsigned char* A(int32_t a) { return rec(kARE, a); }
@@ -71,6 +54,12 @@ int32_t next_in_contour(int32_t a, int32_t k) {
 }
 
 }  // namespace
+
+void kov::tess::ft::record_edge_error(int32_t e) {
+  const int32_t two = 2, five = 5, none = 0, one = 1;
+  int32_t st = 0;
+  ysyerw(&two, &five, &none, nullptr, &one, &e, &st);
+}
 
 int32_t ysyrg7(const int32_t* edge_no, int32_t* status) {
   *status = 0;
@@ -272,7 +261,7 @@ int32_t ysyrg6(int32_t* status) {
     f = get32(F(f), face::IFSUIV);
   }
   if (step) {
-    if (*status != 36) record_error(current);
+    if (*status != 36) record_edge_error(current);
     trace_icod(step, "YSYRG6  ", *status + 1000 * step);
   }
   return 0;
@@ -441,7 +430,7 @@ int32_t ysyrg5(int32_t* status) {
     });
   }
   if (step) {
-    if (*status != 36) record_error(current);
+    if (*status != 36) record_edge_error(current);
     trace_icod(step, "YSYRG5  ", *status + 1000 * step);
     return 1;
   }

@@ -136,22 +136,6 @@ struct Split {
   int32_t last_edge = 0;
 };
 
-// Patch coordinates of a point of f from its grid coordinates.
-void patch_coords(const FaceState& src, const unsigned char* p, int16_t* iu, double* su, int16_t* iv, double* sv) {
-  using namespace ft;
-  const int32_t lu = get16(p, som::SIU), lv = get16(p, som::SIV);
-  const unsigned char* l = line(src, 0, lu);
-  const int32_t c = get16(l, fon::PATCH);
-  const int32_t steps_u = *nsu_slot(src, c + 1) - *nsu_slot(src, c);
-  *iu = static_cast<int16_t>(c);
-  *su = getd(p, som::SWU) / (steps_u > 0 ? steps_u : 1) + getd(l, fon::PARAM);
-  const unsigned char* m = line(src, 1, lv);
-  const int32_t r = get16(m, fon::PATCH);
-  const int32_t steps_v = *nsv_slot(src, r + 1) - *nsv_slot(src, r);
-  *iv = static_cast<int16_t>(r);
-  *sv = getd(p, som::SWV) / (steps_v > 0 ? steps_v : 1) + getd(m, fon::PARAM);
-}
-
 // A new point of the current face made from point q of f; 0 when the point
 // table cannot grow.
 int32_t copy_point(const FaceState& src, int32_t q) {

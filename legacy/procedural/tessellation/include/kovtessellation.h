@@ -281,6 +281,15 @@ KOV_API int32_t ysyfd3(void);
 // Dump of the current face's bars (bit 0 of option: free bars left out)
 // and cells.
 KOV_API int32_t ysyfd4(const int32_t* option);
+// Contour chaining check of a face (modes 1, 2; 3999 a break) or dump of
+// its points (3, 4), bars (5 to 7), cells (8, 9) or loops (10, 11), from
+// the tables' descriptors.
+KOV_API int32_t ysyfd5(const int32_t* mode, const int32_t* number, const int32_t* con, const int32_t* are,
+                       const int32_t* fon, const int32_t* som, const int32_t* bar, const int32_t* mai,
+                       const int32_t* loo, int32_t* status);
+// Scan of every edge: both sides through the same points; then every
+// face's contour chaining. Prints only what it finds.
+KOV_API int32_t ysyfd6(const int32_t* label);
 // ------------------------------------------------------ phase 2 of a face
 // Phase 2 of face `face` (scratch: the driver scratch tables, the first of
 // them the pair table of the collapsed bars).
@@ -317,6 +326,31 @@ KOV_API int32_t ysyfr5(int32_t* settled, int32_t* status);
 KOV_API int32_t ysyrg6(int32_t* status);
 KOV_API int32_t ysyrg7(const int32_t* edge, int32_t* status);
 KOV_API int32_t ysyrg5(int32_t* status);
+// One discretisation of every edge two faces share (working values: the
+// driver's block; tables: three driver scratch descriptors, not used).
+KOV_API int32_t ysyrg0(const double* working, int32_t* tables, int32_t* status);
+// One edge (pair: edge, twin): its point list, common list, bars rebuilt.
+KOV_API int32_t ysyrg1(const int32_t* pair, int32_t* counts, int32_t* list, int32_t* m, int32_t* common,
+                       const double* distance, double* lengths, double* lengths2, int32_t* status);
+// The common list of an edge of one face (3999 fewer than two positions).
+KOV_API int32_t ysyr12(const int32_t* n, int32_t* list, int32_t* pdesc, const double* distance, int32_t* m,
+                       int32_t* common, double* lengths, int32_t* status);
+// The two sides of an edge merged onto the master side's polyline (3999 a
+// side used up first, 36 a point table refused).
+KOV_API int32_t ysyrg2(const int32_t* counts, int32_t* list, const int32_t* master, int32_t* pdesc_master,
+                       int32_t* pdesc_other, const double* distance, int32_t* m, int32_t* common, double* lengths,
+                       double* lengths2, int32_t* status);
+// Points within the sag dropped from a common list (never fails).
+KOV_API int32_t ysyr11(const double* distance, const int32_t* master, const int32_t* other, int32_t* pdesc_master,
+                       int32_t* pdesc_other, int32_t* m, int32_t* common, int32_t* status);
+// The contour bars of one side rebuilt from a common list.
+KOV_API int32_t ysyrg3(const int32_t* side, const int32_t* master, const int32_t* m, const int32_t* common,
+                       int32_t* first, int32_t* last, int32_t* bdesc, int32_t* adesc, int32_t* status);
+// The points made by a merge snapped onto nearby grid lines.
+KOV_API int32_t ysyrg4(const int32_t* faces, const int32_t* counts, const double* tolerance, int32_t* status);
+// ------------------------------------------ after the assembly
+// Grid coordinates of the meshed faces' points rewritten as surface parameters.
+KOV_API int32_t ysyruv(int32_t* status);
 // Dump of the face, edge and vertex tables (option bit 0: all records;
 // selection bits 0 faces, 1 edges, 2 vertices); 3999 for a missing record.
 KOV_API int32_t ysyfda(const int32_t* option, const int32_t* selection, const int32_t* number, int32_t* status);
