@@ -3,6 +3,8 @@
 // polyline blocks, and the writer gathers both into the element's table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -384,6 +386,94 @@ TEST(HiddenLineElementMeshing, RefusedMeshingLeavesThePolylineTableAndNoTable) {
     EXPECT_EQ(std::memcmp(tabpol, untouched, sizeof tabpol), 0);
     EXPECT_EQ(kov::test::pool_blocks(1), blocks);
   }
+  EXPECT_TRUE(verify().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A point set (frontier element) whose record gives the box lo .. hi.
+int32_t point_set(kov::fx::Model& m, const std::array<float, 6>& box) {
+  std::vector<double> rec(5, 0.0);
+  std::memcpy(rec.data() + 2, box.data(), sizeof(float) * 6);
+  return m.element(253, 50, {kov::fx::Rec{2, rec}});
+}
+
+TEST(HiddenLineProviders, ItemSetBoxEnclosesItsMembersOrOneOfThem) {
+  kov::fx::Model m;
+  m.tolerance_set({1e-3, 1e-6, 1e6});  // model size limit 1e6
+  const int32_t a = point_set(m, {0, 1, 0, 1, 0, 1}), b = point_set(m, {2, 3, -1, 0, 5, 6});
+  const int32_t set = m.tree(35, 0, {{a}, {b}}), empty_set = m.element(35);
+  const int32_t blocks = kov::test::pool_blocks(1);
+  const double limit = toler[decale[4] + 2];
+  struct Case {
+    int32_t element, index, result, status, empty;
+    std::array<float, 6> box;
+  };
+  const float l = static_cast<float>(limit);
+  for (const Case& c : {Case{set, 0, 0, 0, 0, {0, 3, -1, 1, 0, 6}}, Case{set, 2, 0, 0, 0, {2, 3, -1, 0, 5, 6}},
+                        Case{a, 0, 0, 0, 0, {0, 1, 0, 1, 0, 1}}, Case{empty_set, 0, 0, 0, 1, {l, -l, l, -l, l, -l}},
+                        Case{set, 3, 1, 256, 0, {}}}) {
+    SCOPED_TRACE(testing::Message() << c.element << " " << c.index);
+    float box[6] = {};
+    int32_t empty = -1, status = -1;
+    EXPECT_EQ(itmbel(&c.element, &c.index, box, &empty, &status), c.result);
+    EXPECT_EQ(status, c.status);
+    if (c.result == 0) {
+      EXPECT_EQ(empty, c.empty);
+      for (int k = 0; k < 6; ++k) EXPECT_FLOAT_EQ(box[k], c.box[static_cast<std::size_t>(k)]) << k;
+    }
+  }
+  // The element box dispatch: the empty set has no box.
+  const int32_t t35 = 35;
+  float box[6];
+  int32_t nobox = 0, status = 0;
+  EXPECT_EQ(vshbel(&empty_set, &t35, box, &nobox, &status), 0);
+  EXPECT_EQ(nobox, -1);
+  EXPECT_EQ(vshbel(&set, &t35, box, &nobox, &status), 0);
+  EXPECT_EQ(nobox, 0);
+  EXPECT_FLOAT_EQ(box[5], 6.0f);
+  EXPECT_EQ(kov::test::pool_blocks(1), blocks);
+  EXPECT_TRUE(verify().empty());
+}
+
+TEST(HiddenLineProviders, SurfaceCursorNamesItsOneFaceBlockAndItsKind) {
+  kov::fx::Model m;
+  const int32_t surface = m.element(5), volume = m.element(7);
+  // A polyline table of one face entry of a 4-word block, then (0, 0).
+  int32_t tabpol[5] = {0, 0, 0, 0, 3};
+  const int32_t kind3 = 3, length = 9;
+  int32_t index = 0;
+  ASSERT_EQ(altes(data, &kind3, &length, &index, &tabpol[0]), 0);
+  tabpol[1] = index - 1, tabpol[2] = length, tabpol[3] = length;
+  double* t = data + tabpol[1];
+  std::fill(t, t + length, 0.0);
+  const std::vector<double> w1 = kov::fx::words32({1, 9}), h = kov::fx::words32({601, 4, 0, 2, 0, 0});
+  t[0] = w1[0];
+  std::copy(h.begin(), h.end(), t + 1);
+  struct Case {
+    int32_t element, free_edges, kind;
+  };
+  for (const Case& c : {Case{surface, 2, 5}, Case{surface, 0, 4}, Case{volume, 0, 3}}) {
+    const std::vector<double> hh = kov::fx::words32({601, 4, 0, c.free_edges, 0, 0});
+    t[2] = hh[1];
+    const int32_t face = 1;
+    int32_t kind = 0, cursor[5] = {}, label = 0, status = -1;
+    EXPECT_EQ(bipcfr("STANDARD", &c.element, &face, tabpol, &kind, cursor, &label, nullptr, &status, 8), 0);
+    EXPECT_EQ(kind, c.kind);
+    EXPECT_EQ(cursor[0], tabpol[0]);
+    EXPECT_EQ(cursor[1], tabpol[1] + 4);
+    EXPECT_EQ(cursor[3], 4);
+  }
+  // An entry longer than its table is refused.
+  const std::vector<double> bad = kov::fx::words32({601, 40, 0, 0, 0, 0});
+  t[1] = bad[0];
+  const int32_t face = 1;
+  int32_t kind = 0, cursor[5] = {}, label = 0, status = 0;
+  EXPECT_EQ(bipcfr("STANDARD", &surface, &face, tabpol, &kind, cursor, &label, nullptr, &status, 8), 1);
+  EXPECT_EQ(status, 27);
+  detes(&tabpol[0]);
   EXPECT_TRUE(verify().empty());
 }
 

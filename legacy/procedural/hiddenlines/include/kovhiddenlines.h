@@ -206,6 +206,20 @@ KOV_API int32_t yszpl2(int32_t* list, double* base, int32_t* status);
 KOV_API int32_t yszplf(int32_t* list, double* base, const int32_t* pdesc, const double* pbase,
                        const int32_t* free_flag, const int32_t* counters, int32_t* tabpol, double* out,
                        int32_t* status);
+// Providers: the box of a face, surface, skin or volume (from the solid
+// tree's element box), of a face of one of them, the cursor of a surface's
+// one face entry (kind 5 with free edges, else 3 for volumes and blocks, 4
+// otherwise; the cursor names the entry's block and its length); the box of
+// an item set or frontier element (index 0: of all members, an empty set
+// giving the inverted box of the model size limit and empty flag 1; index
+// k: of member k, 256 beyond the members).
+KOV_API int32_t bipbel(const int32_t* element, float* box, int32_t* nobox, int32_t* status);
+KOV_API int32_t bipbfr(const int32_t* element, const int32_t* face, const int32_t* tabpol, float* box,
+                       int32_t* status);
+KOV_API int32_t bipcfr(const char* request, const int32_t* element, const int32_t* face, const int32_t* tabpol,
+                       int32_t* kind, int32_t* cursor, int32_t* label, int32_t* extra, int32_t* status,
+                       int32_t request_len);
+KOV_API int32_t itmbel(const int32_t* element, const int32_t* index, float* box, int32_t* empty, int32_t* status);
 // Diagnostics, called by name: the check and dump of a polyline table
 // (level 1 checks, 2 also prints, 3 prints and checks in detail; another
 // level 3999), the statistics of the face items held by the filling tables
