@@ -17,6 +17,8 @@
 #include "kovlxsystem.h"
 #include "kovlxsystem_tables.h"
 #include "kovmeshstructure.h"
+#include "hlr_host.h"
+#include "kovsolidtree.h"
 #include "poolcount.h"
 
 namespace pb = kov::pb;
@@ -475,6 +477,124 @@ TEST(HiddenLineProviders, SurfaceCursorNamesItsOneFaceBlockAndItsKind) {
   EXPECT_EQ(status, 27);
   detes(&tabpol[0]);
   EXPECT_TRUE(verify().empty());
+}
+
+}  // namespace
+
+namespace {
+
+using kov::test::Vec;
+
+// A host that places its own unit cube (optionally) and a face of the
+// model whose polyline table it kept from an earlier run.
+class SavedFaceHost : public kov::test::PolyhedraHost {
+ public:
+  SavedFaceHost(int32_t face, Vec shift, std::vector<double> table, bool cube)
+      : PolyhedraHost({cube_table()}, cube ? std::vector<Instance>{{0, {0, 0, 0}}, {0, {0, 0, 0}}}
+                                           : std::vector<Instance>{{0, {0, 0, 0}}}),
+        face_(face), shift_(shift), saved_(std::move(table)), cube_(cube) {}
+  static std::vector<double> cube_table() {
+    const std::vector<kov::fx::Vec3> v = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                                          {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+    return kov::test::polyline_table(kov::fx::polyhedral_block(
+        v, {{1, 4, 3, 2}, {5, 6, 7, 8}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 4, 8, 7}, {4, 1, 5, 8}}));
+  }
+  int GetInstance(int index, int& answer, int& element, double* matrix) override {
+    if (cube_ && index == 0) return PolyhedraHost::GetInstance(index, answer, element, matrix);
+    const double m[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, shift_[0], shift_[1], shift_[2]};
+    std::memcpy(matrix, m, sizeof m);
+    answer = 0;
+    element = face_;
+    return 0;
+  }
+  int GetSavedTabPolSize(int& element, int& length) override {
+    length = element == face_ ? static_cast<int>(saved_.size()) : 0;
+    ++asked;
+    return 0;
+  }
+  int GetSavedTabPol(int& element, int& length, double* t) override {
+    if (element == face_) std::memcpy(t, saved_.data(), sizeof(double) * std::min<std::size_t>(length, saved_.size()));
+    return 0;
+  }
+  int asked = 0;
+
+ private:
+  int32_t face_;
+  Vec shift_;
+  std::vector<double> saved_;
+  bool cube_;
+};
+
+double length(const kov::test::Segment& s) { return std::hypot(s.b[0] - s.a[0], s.b[1] - s.a[1], s.b[2] - s.a[2]); }
+
+TEST_F(HiddenLineMeshing, FaceOfTheModelWithFreeEdgesIsDrawnFromItsPolylineTable) {
+  // The bottom face of the model's unit cube, meshed as one square whose
+  // four bars are its free edges.
+  const kov::fx::Solid solid = model_.cube();
+  int32_t face = 0;
+  for (int32_t f : solid.faces) {
+    double box[6] = {};
+    const int32_t all = 0;
+    int32_t st = 0;
+    if (tpgbox(&f, &all, box, &st) == 0 && box[5] < 0.5) face = f;
+  }
+  ASSERT_NE(face, 0);
+  blocks_ = kov::test::pool_blocks(1);  // the model's tables grew with the cube
+  elements_[0] = face;
+  std::vector<double> table;
+  {
+  Polygon a(kSquareA, {{1}, {2}, {3}, {4}});
+  blocks({&a}, {{1, 0, 1, 0, 911}, {1, 0, 41, 0, 912}, {1, 0, 81, 0, 913}, {1, 0, 121, 0, 914}});
+  ASSERT_EQ(free_, -1);
+  int32_t st = -1, counters[1] = {};
+  ASSERT_EQ(run(&st), 0);
+  ASSERT_EQ(yszpl1(list_, polylines(), data, nullptr, data, nullptr, polyblocks_, &request_, attr_b_, positions_,
+                   counters, elements_, &st), 0);
+  ASSERT_EQ(yszplf(list_, data, polyblocks_, data, &free_, counters, tabpol_, data, &st), 0);
+  table.assign(data + tabpol_[1], data + tabpol_[1] + tabpol_[3]);
+  EXPECT_EQ(counters[0], 4);
+  }
+  // The run opens the mesher's table zone itself.
+  for (int32_t* d : {edges_, polyblocks_, tabpol_})
+    if (d[0]) detes(&d[0]);
+  if (list_[3]) detes(&list_[3]);
+  std::memset(list_, 0, sizeof list_);
+  int32_t zone = 0;
+  yszyuf(&zone);
+
+  // Alone it is seen whole. Behind the cube and aside (its projection a
+  // rhombus about (0.5, 0.41) against the cube's hexagon about the origin):
+  // the far edge is covered whole, the two edges meeting it in part
+  // (1 - 1 / sqrt 2 and 1 - 1 / (2 sqrt 2) of their lengths), the fourth
+  // not at all.
+  struct Case {
+    bool cube;
+    Vec shift;
+    int visible, hidden;
+    double hidden_length;
+  };
+  const double s2 = std::sqrt(2.0);
+  const Vec aside = {-2.0 + 0.5 / s2, -2.0 - 0.5 / s2, -2.0};
+  for (const Case& c : {Case{false, {0, 0, 0}, 4, 0, 0.0}, Case{true, aside, 3, 3, 3.0 - 3.0 / (2.0 * s2)}}) {
+    SCOPED_TRACE(c.cube);
+    SavedFaceHost host(face, c.shift, table, c.cube);
+    host.StartComputation();
+    ASSERT_EQ(host.LastStatus(), 0);
+    EXPECT_GE(host.asked, 1);
+    double total = 0, hidden = 0;
+    int nv = 0, nh = 0;
+    for (const auto& s : host.out) {
+      if (s.instance != (c.cube ? 1 : 0)) continue;
+      total += length(s);
+      if (s.hidden) hidden += length(s);
+      (s.hidden ? nh : nv) += 1;
+    }
+    EXPECT_NEAR(total, 4.0, 1e-6);
+    EXPECT_NEAR(hidden, c.hidden_length, 1e-6);
+    EXPECT_EQ(nv, c.visible);
+    EXPECT_EQ(nh, c.hidden);
+  }
+  yszyui(&zone);
 }
 
 }  // namespace
