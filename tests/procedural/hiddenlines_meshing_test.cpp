@@ -198,16 +198,15 @@ TEST_F(HiddenLineMeshing, EdgeBetweenTwoFacesAndAFreeEdgeBecomePolylineBlocksOfT
   ASSERT_EQ(field(pt, 1), 2);
   // The polyline between the faces: its two vertices, bar 1 (attribute 1),
   // one face whose fields are the faces' numbers and both sides' links.
+  using Head = std::array<int32_t, 4>;
+  auto head = [&](const double* e) { return Head{field(e, 1), field(e, 2), field(e, 5), field(e, 6)}; };
   const double* e1 = entry(pt, 1);
-  EXPECT_EQ(field(e1, 1), 900);
-  EXPECT_EQ(field(e1, 5), 501);
-  EXPECT_EQ(field(e1, 6), 502);
+  EXPECT_EQ(head(e1), (Head{900, 5 + 3 * 2 + 8, 501, 502}));
   pb::Block p1(const_cast<double*>(e1 + 3));
   EXPECT_EQ(p1.nv(), 2);
   EXPECT_EQ(p1.ns(), 1);
   EXPECT_EQ(p1.nb(), 1);
   EXPECT_EQ(p1.ibar(), 5 + 3 * 2 + 8);
-  EXPECT_EQ(field(e1, 2), p1.ibar());
   EXPECT_DOUBLE_EQ(p1.vertex(1, 0), 1.0);
   EXPECT_DOUBLE_EQ(p1.vertex(2, 1), 1.0);
   EXPECT_FLOAT_EQ(p1.box(3), 1.0f);
@@ -225,10 +224,7 @@ TEST_F(HiddenLineMeshing, EdgeBetweenTwoFacesAndAFreeEdgeBecomePolylineBlocksOfT
   // The free edge: no vertex and no bar of its own; its face names bar 1
   // of the face block.
   const double* e2 = entry(pt, 2);
-  EXPECT_EQ(field(e2, 1), 901);
-  EXPECT_EQ(field(e2, 2), 12);
-  EXPECT_EQ(field(e2, 5), 501);
-  EXPECT_EQ(field(e2, 6), 0);
+  EXPECT_EQ(head(e2), (Head{901, 12, 501, 0}));
   pb::Block p2(const_cast<double*>(e2 + 3));
   EXPECT_EQ(p2.nv(), 0);
   EXPECT_EQ(p2.nb(), 0);
@@ -595,6 +591,38 @@ TEST_F(HiddenLineMeshing, FaceOfTheModelWithFreeEdgesIsDrawnFromItsPolylineTable
     EXPECT_EQ(nh, c.hidden);
   }
   yszyui(&zone);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HiddenLineMeshing, PolylineBlockBoxIsWrittenAlsoBeyondTheModelSizeLimit) {
+  // Within the limit the box is widened by the model tolerance; beyond it
+  // the plain box of the vertices is written instead of leaving the words.
+  model_.tolerance_set({1e-3, 1e-3, 10.0});
+  struct Case {
+    double dx;
+    float xmin, xmax;
+  };
+  for (const Case& c : {Case{0.0, 1.0f - 1e-3f, 1.0f + 1e-3f}, Case{20.0, 21.0f, 21.0f}}) {
+    SCOPED_TRACE(c.dx);
+    auto moved = [&](std::vector<P3> v) {
+      for (P3& p : v) p.x += c.dx;
+      return v;
+    };
+    Polygon a(moved(kSquareA), {{2}}), b(moved(kSquareB), {{4}});
+    blocks({&a, &b}, {{1, 2, 1, 1, 900}});
+    int32_t st = -1;
+    ASSERT_EQ(run(&st), 0);
+    pb::Block p(const_cast<double*>(entry(data + polyblocks_[1], 1) + 3));
+    EXPECT_FLOAT_EQ(p.box(0), c.xmin);
+    EXPECT_FLOAT_EQ(p.box(1), c.xmax);
+    for (int32_t* d : {edges_, polyblocks_})
+      if (d[0]) detes(&d[0]), d[1] = d[2] = d[3] = 0;
+    if (list_[3]) detes(&list_[3]);
+    std::memset(list_, 0, sizeof list_);
+  }
 }
 
 }  // namespace
