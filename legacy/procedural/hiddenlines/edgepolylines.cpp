@@ -480,8 +480,8 @@ int32_t yszplf(int32_t* list, double* base, const int32_t* pdesc, const double* 
   *status = 0;
   std::vector<double*> blocks;
   if (!face_blocks(list, base, &blocks)) return fail_icod(status, 3999, 1, "YSZPLF");
-  // Unless polyline blocks name face bars, drop the bars and vertices
-  // that no face uses.
+  // Drop the vertices that no bar uses and, unless polyline blocks name
+  // face bars, the bars that no face uses.
   std::vector<int32_t> scratch;
   std::vector<int32_t> lengths;
   int64_t total = 0;
@@ -489,10 +489,8 @@ int32_t yszplf(int32_t* list, double* base, const int32_t* pdesc, const double* 
     pb::Block b(blk);
     const std::size_t want = static_cast<std::size_t>(std::max({b.nv(), b.nb(), 1}));
     if (scratch.size() < want) scratch.assign(want, 0);
-    if (*free_flag == 0) {
-      soelba(scratch.data(), nullptr, blk);
-      soelpt(scratch.data(), nullptr, nullptr, blk);
-    }
+    if (*free_flag == 0) soelba(scratch.data(), nullptr, blk);
+    soelpt(scratch.data(), nullptr, nullptr, blk);
     lengths.push_back(ilnsol(blk, blk));
     total += lengths.back();
   }

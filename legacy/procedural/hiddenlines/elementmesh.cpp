@@ -65,8 +65,10 @@ int32_t yszhlr(const int32_t* n, const int32_t* elements, const int32_t* counts,
   std::vector<int32_t> adj(kAdjHeader, 0), counters;
   // Tables the mesher fills: its per-face results (two words a face) and
   // the element's adjacency, in the engine's word base; one scratch
-  // descriptor for the outputs it does not write in this mode.
-  int32_t results[5] = {0, 0, 0, 0, 3}, element_adj[5] = {0, 1, 5, 5, 2}, scratch[5] = {0, 0, 0, 0, 3};
+  // descriptor for the outputs it does not write in this mode. Both start
+  // without room, so that the mesher takes real tables for them (the word
+  // base itself has no room to spare).
+  int32_t results[5] = {0, 0, 0, 0, 3}, element_adj[5] = {0, 1, 0, 0, 2}, scratch[5] = {0, 0, 0, 0, 3};
   int32_t edges[5] = {0, 0, 0, 0, 3}, blocks_desc[5] = {0, 0, 0, 0, 3};
   int32_t scratch4[4] = {0, 0, 0, 0};
   bool meshed = false;
