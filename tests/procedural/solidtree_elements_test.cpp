@@ -577,11 +577,16 @@ TEST_F(Elements, AnElementTypeOutsideTheBoxTableIsRefusedWith27) {
   EXPECT_EQ(gmacer[5], m_.id(text));
   EXPECT_EQ(gmacer[6], 20);
   // A provider that fails: 3997 with its status in the error word.
-  const int32_t items = m_.element(35);
-  int32_t id = m_.id(items), status = 0;
+  const int32_t unserved = m_.element(11);
+  int32_t id = m_.id(unserved), status = 0;
   EXPECT_EQ(gcwbox(&context, &id, &zero, lo, hi, &status), 1);
   EXPECT_EQ(status, 3997);
   EXPECT_EQ(gmacer[3], 3999);
+  // An item set without members has no box.
+  const int32_t items = m_.element(35);
+  id = m_.id(items);
+  EXPECT_EQ(gcwbox(&context, &id, &zero, lo, hi, &status), 1);
+  EXPECT_EQ(status, 1886);
   int32_t type = 0, sub = 0;
   const int32_t curve = m_.element(46);
   id = m_.id(curve);

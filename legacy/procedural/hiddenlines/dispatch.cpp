@@ -3,10 +3,12 @@
 // counts. The host's own elements (type 777) reach the motor through the
 // bridges; the outside modeller's (18, 24) its bound routines; polyhedral
 // solids and surfaces in their plain form (16, 17, 27) are read in place
-// from the model. The model elements whose providers this build does not
-// hold (the meshed forms: faces, surfaces, skins, item sets, grids, and the
-// polyhedral utility form) are refused with 3999 and a trace (the element
-// loop then drops the element and goes on).
+// from the model. The boxes of faces, surfaces, skins, volumes and item
+// sets come from their providers; the polyline tables of the meshed forms
+// (faces, surfaces, skins, item sets, grids, and the polyhedral utility
+// form) and the grids' boxes and cursors are not held by this build: they
+// are refused with 3999 and a trace (the element loop then drops the
+// element and goes on).
 #include <cstring>
 
 #include "hl_internal.h"
@@ -14,6 +16,7 @@
 #include "kovlxgutil.h"
 #include "kovmaths_core.h"
 #include "kovevaluation.h"
+#include "kovgeometry.h"
 #include "kovpending.h"
 #include "kovtopology.h"
 
@@ -85,9 +88,23 @@ int32_t vshbel(const int32_t* element, const int32_t* type, float* box, int32_t*
       step = 1;
     else
       *nobox = 0;
+  } else if (t == 5 || t == 47 || t == 6 || t == 7 || t == 13 || t == 254) {
+    if (bipbel(element, box, nobox, status) != 0) step = 4;
+  } else if (t == 35 || t == 253) {
+    const int32_t all = 0;
+    int32_t empty = 0;
+    if (itmbel(element, &all, box, &empty, status) != 0)
+      step = 6;
+    else
+      *nobox = empty == 1 ? -1 : 0;
+  } else if (t == 11) {
+    if (iwqvol(element, box, status) != 0 || *status != 0)
+      step = 11;
+    else
+      *nobox = 0;
   } else if (model_provider_type(t)) {
     *status = 3999;
-    step = t == 11 ? 11 : t == 38 ? 5 : t == 35 || t == 253 ? 6 : 4;
+    step = 5;
   }
   if (step) return fail_icod(status, *status, step, "VSHBEL");
   return 0;
@@ -194,9 +211,11 @@ int32_t vshbfr(int32_t* rec, const int32_t* type, const int32_t* face, int32_t* 
       else
         sofrbe(&address, box);
     }
-  } else if (model_provider_type(t) && t != 35 && t != 253 && t != 11) {
+  } else if (t == 5 || t == 47 || t == 6 || t == 7 || t == 13 || t == 254) {
+    if (bipbfr(&rec[cElem - 1], face, tabpol, box, status) != 0) step = 6;
+  } else if (t == 38) {
     *status = 3999;
-    step = t == 38 ? 7 : 6;
+    step = 7;
   }
   if (step) return fail_icod(status, *status, step, "VSHBFR");
   return 0;
@@ -228,9 +247,14 @@ int32_t vshcfr(const char* request, int32_t* rec, const int32_t* type, const int
     if (solcfr(request, rec, type, face, solid, tabpol, kind, cursor, label, extra, status, 8) != 0) step = 1;
   } else if (t == 6 || t == 7 || t == 13 || t == 254 || t == 35 || t == 253) {
     if (skicfr(type, face, tabpol, kind, cursor, label, status) != 0) step = 1;
-  } else if (model_provider_type(t) && t != 11) {
+  } else if (t == 5 || t == 47) {
+    if (bipcfr(request, &rec[cElem - 1], face, tabpol, kind, cursor, label, extra, status, 8) != 0)
+      step = 4;
+    else if (*label != 0)
+      *label = -*label;
+  } else if (t == 38) {
     *status = 3999;
-    step = t == 38 ? 5 : 4;
+    step = 5;
   }
   if (step) return fail_icod(status, *status, step, "VSHCFR");
   return 0;

@@ -11,6 +11,7 @@
 #include "kov/lxsyscomd.h"
 #include "kovcdbentity.h"
 #include "kovgeometry.h"
+#include "kovhiddenlines.h"
 #include "kovlxsystem.h"
 #include "kovmaths_core.h"
 #include "kovevaluation.h"

@@ -170,6 +170,56 @@ KOV_API int32_t vshdit(const int32_t* rec, const int32_t* type, const int32_t* f
 KOV_API int32_t vshtmp(const int32_t* first, const int32_t* last, const int32_t* faces, const int32_t* structures,
                        const int32_t* request, const int32_t* attr_a, const int32_t* attr_b, double* base,
                        int32_t* list, int32_t* flags, const int32_t* unused, int32_t* dropped, int32_t* status);
+// Meshing of n elements (their face counts and faces, element after
+// element) into one polyline table in `base` named by the descriptor: one
+// face block per face the mesher could mesh (its flag 0 otherwise), one
+// polyline block per edge between two faces or on their free border. The
+// mesher reals go to the mesher as they stand. 3991 when no element could
+// be meshed, 3999 when the mesher's results do not match the faces or no
+// face has a block, 36 when a table is refused.
+KOV_API int32_t yszhlr(const int32_t* n, const int32_t* elements, const int32_t* counts, const int32_t* faces,
+                       const int32_t* request, const int32_t* attr_a, const int32_t* attr_b, int32_t* flags,
+                       const double* reals, double* base, int32_t* tabpol, int32_t* status);
+// The steps of that meshing, on the face block list of the element's face
+// blocks (in `base`), its face adjacency table (a five-word header whose
+// first word counts the five-word records: first face, second face or 0,
+// their contour records' first words, edge) and its edge polyline table:
+// the edge polylines from the faces' contours; their link values (bar sides
+// of the face blocks) and the free-edge flag; attribute 6 on the bars of
+// one-sided polylines; one polyline block per two-sided polyline (or per
+// polyline, free-edge flag 0), per free edge; attribute 6 cleared; the
+// polyline table written.
+KOV_API int32_t vshpll(const int32_t* unused, const int32_t* structures, const int32_t* flags,
+                       const int32_t* adjacency, const int32_t* numbers, int32_t* desc, double* base,
+                       int32_t* status);
+KOV_API int32_t yszfap(int32_t* list, double* base, double* polylines, int32_t* free_flag, int32_t* status);
+KOV_API int32_t yszcbb(int32_t* list, double* base, double* polylines, int32_t* status);
+KOV_API int32_t yszpll(int32_t* list, double* polylines, double* base, int16_t* base16, double* pbase,
+                       int32_t* pbase32, int32_t* pdesc, const int32_t* request, const int32_t* attr_b,
+                       const int32_t* positions, const int32_t* faces, const int32_t* free_flag, int32_t* status);
+KOV_API int32_t soelp1(int32_t* renumber, const double* source, const int32_t* nbar, int16_t* bars, int32_t* nv,
+                       double* destination);
+KOV_API int32_t yszpl1(int32_t* list, double* polylines, double* base, int16_t* base16, double* pbase,
+                       int32_t* pbase32, int32_t* pdesc, const int32_t* request, const int32_t* attr_b,
+                       const int32_t* positions, int32_t* counters, const int32_t* faces, int32_t* status);
+KOV_API int32_t yszpl2(int32_t* list, double* base, int32_t* status);
+KOV_API int32_t yszplf(int32_t* list, double* base, const int32_t* pdesc, const double* pbase,
+                       const int32_t* free_flag, const int32_t* counters, int32_t* tabpol, double* out,
+                       int32_t* status);
+// Providers: the box of a face, surface, skin or volume (from the solid
+// tree's element box), of a face of one of them, the cursor of a surface's
+// one face entry (kind 5 with free edges, else 3 for volumes and blocks, 4
+// otherwise; the cursor names the entry's block and its length); the box of
+// an item set or frontier element (index 0: of all members, an empty set
+// giving the inverted box of the model size limit and empty flag 1; index
+// k: of member k, 256 beyond the members).
+KOV_API int32_t bipbel(const int32_t* element, float* box, int32_t* nobox, int32_t* status);
+KOV_API int32_t bipbfr(const int32_t* element, const int32_t* face, const int32_t* tabpol, float* box,
+                       int32_t* status);
+KOV_API int32_t bipcfr(const char* request, const int32_t* element, const int32_t* face, const int32_t* tabpol,
+                       int32_t* kind, int32_t* cursor, int32_t* label, int32_t* extra, int32_t* status,
+                       int32_t request_len);
+KOV_API int32_t itmbel(const int32_t* element, const int32_t* index, float* box, int32_t* empty, int32_t* status);
 // Diagnostics, called by name: the check and dump of a polyline table
 // (level 1 checks, 2 also prints, 3 prints and checks in detail; another
 // level 3999), the statistics of the face items held by the filling tables
