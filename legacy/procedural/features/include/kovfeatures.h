@@ -338,3 +338,36 @@ KOV_API int32_t sofitop(const int32_t* level, const int32_t* node, int32_t* answ
 // argument is not read.
 KOV_API int32_t istrls(const int32_t* edge, const int32_t* vertex, const int32_t* direction, int32_t* found,
                        int32_t* found_vertex, int32_t* status);
+
+// ------------------------------------------------ arc corners and band caps
+// The curve of a boundary edge of a band (edge byte 32) where two pieces
+// meet without a corner surface: pair = (the neighbour whose end point at
+// `end` fixes the curve, a further edge), none when pair[0] is 0. On a
+// patchwork surface the iso curve at the position (fewer than 3 points:
+// 142); on another support the curve through the two neighbours' points.
+// Then, when the partner has no curve yet, the rolling ball's circle
+// (law type 1: a circle through three points of the curve whose radius is
+// the law's within tolerance 2; else only traced, steps 51 and 52) or the
+// line through its ends (laws 31-33) is the partner's curve. Answers 1
+// when it failed; "ISFCAG  " traced with step + 100 x status. Statuses
+// 14, 36, 142, 161, 202.
+KOV_API int32_t isfcag(const int32_t* edge, const int32_t* pair, const int32_t* end, const int32_t* law,
+                       int32_t* status);
+// The boundary of a band walked pair of elements by pair: the two edges
+// where they meet given arc curves (their word at byte 66 set to 9), a
+// pointed pair deleted; then the open ends' edges kept, given a curve,
+// deleted or capped (a new partner edge). Mode -666 (the final recovery)
+// passes over missing edges and pairs of differing marks and gives only
+// the first edge of a pair a curve. "ISFCAR  " traced with step + 100 x
+// status. Statuses 161, 286 or the callee's.
+KOV_API int32_t isfcar(const int32_t* side, const int32_t* done, const int32_t* boundaries, const int32_t* mode,
+                       const int32_t* band, const int32_t* orientation, const int32_t* limits, const int32_t* closed,
+                       const int32_t* law, int32_t* start_edge, int32_t* end_edge, int32_t* start_flag,
+                       int32_t* end_flag, int32_t* status);
+// The chain of corner faces (face mark -19) from a corner face closed:
+// the edges marked 7 and -7 of neighbouring corner faces made partners
+// with their vertex rings merged and given curves; the last one capped by
+// a new edge in a new loop of the crossed face. "ISFCARC " traced with
+// step + 100 x status. Statuses 161, 286 or the callee's.
+KOV_API int32_t isfcarc(const int32_t* corner_face, const int32_t* band, const int32_t* crossed, const int32_t* law,
+                        int32_t* status);
