@@ -2420,4 +2420,125 @@ TEST_F(ArcCorners, CornerFacesClosedUpToTheCrossedFace) {
   EXPECT_EQ(calls().back(), "istge1");
 }
 
+// Around the vertex at the start of the edge between x = 0 and y = 0: the
+// edges c (x = 0 with the third face w) and d (y = 0 with w).
+class CornerCandidates : public FaceRings {
+ protected:
+  int32_t a = 0, v = 0, c = 0, d = 0, fw = 0;
+  int32_t elements[10] = {}, kinds[10] = {}, count = 0;
+  bool at_point(int32_t edge) {
+    for (int32_t at : {feat::edge_at::kStart, feat::edge_at::kEnd}) {
+      const int32_t r0 = feat::get(blk::kEdge, edge, at);
+      for (int32_t r = feat::get(blk::kVertex, v, 4), k = 0; k < 40; r = feat::get(blk::kVertex, r, 4), ++k) {
+        if (r == r0) return true;
+        if (r == v) break;
+      }
+    }
+    return false;
+  }
+  void SetUp() override {
+    FaceRings::SetUp();
+    a = edge_between(fx0, fy0);
+    v = feat::get(blk::kEdge, a, feat::edge_at::kStart);
+    for (int32_t k = 1; k <= feat::count_of(blk::kEdge) && c == 0; ++k)
+      if (k != a && feat::get(blk::kEdge, k, feat::edge_at::kFace) == fx0 && at_point(k)) c = k;
+    ASSERT_NE(c, 0);
+    fw = feat::get(blk::kEdge, feat::get(blk::kEdge, c, feat::edge_at::kPartner), feat::edge_at::kFace);
+    d = edge_between(fy0, fw);
+    ASSERT_NE(d, 0);
+  }
+  void both(int32_t edge, int16_t convexity, int16_t state) {
+    for (int32_t r : {edge, feat::get(blk::kEdge, edge, feat::edge_at::kPartner)}) {
+      feat::put<int16_t>(blk::kEdge, r, 58, convexity);
+      feat::put<int16_t>(blk::kEdge, r, 70, state);
+    }
+  }
+  int32_t partner(int32_t e) { return feat::get(blk::kEdge, e, feat::edge_at::kPartner); }
+  std::vector<Pair> list() const {
+    std::vector<Pair> l;
+    for (int32_t k = 0; k < count; ++k) l.emplace_back(elements[k], kinds[k]);
+    return l;
+  }
+  int32_t walk(int32_t sense, int32_t face, int32_t b, int32_t vertex, int32_t capacity, int32_t* status) {
+    count = 0;
+    return isfcrd(&sense, &face, &a, &b, &vertex, &capacity, &count, elements, kinds, status);
+  }
+};
+
+TEST_F(CornerCandidates, TurnAroundTheVertex) {
+  struct Row {
+    const char* what;
+    int32_t sense;
+    int16_t c_convexity, d_convexity;
+  };
+  const Row rows[] = {
+      {"against the sense: the fillet edge c stops the first turn", 1, 1, 1},
+      {"across the smooth edge c to the fillet edge d", 1, 0, 1},
+      {"with the sense: d stops the first turn", -1, 1, 1},
+      {"all smooth: back at a without error", 1, 0, 0},
+  };
+  const std::vector<Pair> wants[] = {
+      {{partner(c), 2}},
+      {{fw, 3}, {d, 2}},
+      {{d, 2}},
+      {{fw, 3}, {fy0, 3}},
+  };
+  for (int k = 0; k < 4; ++k) {
+    const Row& r = rows[k];
+    both(c, r.c_convexity, 6);
+    both(d, r.d_convexity, 6);
+    int32_t status = 0;
+    EXPECT_EQ(walk(r.sense, 0, c, v, 10, &status), 0) << r.what;
+    EXPECT_EQ(status, 0) << r.what;
+    EXPECT_EQ(list(), wants[k]) << r.what;
+  }
+  // An edge that no fillet made stops the turn without being listed; a
+  // full list is refused.
+  both(c, 1, 0);
+  both(d, 1, 6);
+  int32_t status = 0;
+  EXPECT_EQ(walk(1, 0, c, v, 10, &status), 0);
+  EXPECT_TRUE(list().empty());
+  both(c, 0, 0);
+  both(d, 1, 6);
+  g_traces.clear();
+  EXPECT_EQ(walk(1, 0, c, v, 1, &status), 1);
+  EXPECT_EQ(status, 27);
+  EXPECT_TRUE(traced(5 + 100 * 27, "ISFCRD  "));
+  EXPECT_EQ(list(), (std::vector<Pair>{{fw, 3}}));
+}
+
+TEST_F(CornerCandidates, RefusedArgumentsAndTheNearestEnd) {
+  struct Case {
+    const char* what;
+    int32_t face, b, vertex, status, step;
+  };
+  const Case cases[] = {
+      {"no vertex", 0, 1, 0, 27, 1},
+      {"a face without edge b", 1, 0, 1, 161, 6},
+      {"a face whose edges no fillet made", 1, 1, 1, 161, 7},
+  };
+  for (const Case& k : cases) {
+    int32_t status = 0;
+    g_traces.clear();
+    const int32_t face = k.face != 0 ? fx0 : 0, b = k.b != 0 ? c : 0, vertex = k.vertex != 0 ? v : 0;
+    EXPECT_EQ(walk(1, face, b, vertex, 10, &status), 1) << k.what;
+    EXPECT_EQ(status, k.status) << k.what;
+    EXPECT_TRUE(traced(k.step + 100 * k.status, "ISFCRD  ")) << k.what;
+  }
+  // Without b the walk starts at the end of a nearest to the vertex, when
+  // it lies within the search radius.
+  both(c, 1, 6);
+  const double r = 400.0 * feat::tolerance(4);
+  int32_t status = 0;
+  kov::topo::script("istdso", {0, 0, {1}, {0.5 * r}});
+  kov::topo::script("istdso", {0, 0, {2}, {2.0}});
+  EXPECT_EQ(walk(1, 0, 0, v, 10, &status), 0);
+  EXPECT_EQ(list(), (std::vector<Pair>{{partner(c), 2}}));
+  kov::topo::script("istdso", {0, 0, {2}, {2.0 * r}});
+  kov::topo::script("istdso", {0, 0, {2}, {3.0 * r}});
+  EXPECT_EQ(walk(1, 0, 0, v, 10, &status), 0);
+  EXPECT_TRUE(list().empty());
+}
+
 }  // namespace

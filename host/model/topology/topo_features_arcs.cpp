@@ -192,3 +192,37 @@ int32_t istge1(const int32_t*, int32_t* status) { return scripted("istge1", "IST
 
 const std::vector<double>& kov::topo::geometry_words(std::size_t k) { return geometries().at(k); }
 std::size_t kov::topo::geometry_count() { return geometries().size(); }
+
+int32_t istrad(const int32_t* edge, const int32_t* vertex, const int32_t* direction, int32_t* next, int32_t* face,
+               int32_t* status) {
+  *status = 0;
+  *next = 0;
+  *face = 0;
+  const int32_t e = *edge;
+  if (!in_table(blk::kEdge, e) || !in_table(blk::kVertex, *vertex)) return kov::fail(status, kNoElement, 1, "ISTRAD  ");
+  auto at_vertex = [&](int32_t x) {
+    return in_table(blk::kEdge, x) && (same_ring(*vertex, word_of(blk::kEdge, x, edge_at::kStart)) ||
+                                       same_ring(*vertex, word_of(blk::kEdge, x, edge_at::kEnd)));
+  };
+  // The other edge of x's loop that ends at the vertex.
+  auto beside = [&](int32_t x) {
+    for (int32_t at : {edge_at::kPrevious, edge_at::kNext}) {
+      const int32_t y = word_of(blk::kEdge, x, at);
+      if (y != x && at_vertex(y)) return y;
+    }
+    return 0;
+  };
+  if (!at_vertex(e)) return kov::fail(status, kNoElement, 2, "ISTRAD  ");
+  int32_t y = 0;
+  if (*direction > 0) {
+    const int32_t p = word_of(blk::kEdge, e, edge_at::kPartner);
+    y = in_table(blk::kEdge, p) ? beside(p) : 0;
+  } else {
+    const int32_t b = beside(e);
+    y = in_table(blk::kEdge, b) ? word_of(blk::kEdge, b, edge_at::kPartner) : 0;
+  }
+  if (!in_table(blk::kEdge, y)) return kov::fail(status, kRefused, 3, "ISTRAD  ");
+  *next = y;
+  *face = word_of(blk::kEdge, y, edge_at::kFace);
+  return 0;
+}

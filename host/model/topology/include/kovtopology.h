@@ -673,3 +673,11 @@ KOV_TOPO_API int32_t isgwal(const double* p1, const double* p2, int32_t* curve, 
 KOV_TOPO_API int32_t xptare(const int32_t* curve, const double* t, double* point, int32_t* status);
 KOV_TOPO_API int32_t canca1(const double* frame, const double* radius, int32_t* element, int32_t* status);
 KOV_TOPO_API int32_t istge1(const int32_t* edge, int32_t* status);
+// One step around the point of a vertex record from an edge that ends
+// there: direction > 0 through the edge's partner to the other edge of the
+// partner's loop at the point, direction <= 0 to the other edge of the
+// edge's own loop there and through it to its partner; next := that edge,
+// face := its face. 27 for an edge or record not in the table or an edge
+// not at the point, 186 when the loop does not go on at the point.
+KOV_TOPO_API int32_t istrad(const int32_t* edge, const int32_t* vertex, const int32_t* direction, int32_t* next,
+                            int32_t* face, int32_t* status);

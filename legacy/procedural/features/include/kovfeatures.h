@@ -371,3 +371,19 @@ KOV_API int32_t isfcar(const int32_t* side, const int32_t* done, const int32_t* 
 // step + 100 x status. Statuses 161, 286 or the callee's.
 KOV_API int32_t isfcarc(const int32_t* corner_face, const int32_t* band, const int32_t* crossed, const int32_t* law,
                         int32_t* status);
+
+// ------------------------------------------------ corner candidates
+// Adds to a corner's candidate list (count entries of elements and kinds
+// already there, at most `capacity`) what a turn around the vertex meets:
+// from edge a first against the sense, then with it, the face across each
+// smooth edge (kind 3, once) until an edge with a convexity ends the turn;
+// such an edge met in the first turn that a fillet made (state 6) is added
+// as kind 2 (itself without a face, else the partner of b when it is met
+// from the face, the partner of a otherwise). Without b the vertex is the
+// end of a within 400 x tolerance 4 of it (none: nothing added); with a
+// face, a and b must be fillet edges of that face (161). Statuses 27 (a
+// or the vertex not positive, the list full), 161; "ISFCRD  " traced with
+// step + 100 x status.
+KOV_API int32_t isfcrd(const int32_t* sense, const int32_t* face, const int32_t* a, const int32_t* b,
+                       const int32_t* vertex, const int32_t* capacity, int32_t* count, int32_t* elements,
+                       int32_t* kinds, int32_t* status);
