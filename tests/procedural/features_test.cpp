@@ -2541,4 +2541,90 @@ TEST_F(CornerCandidates, RefusedArgumentsAndTheNearestEnd) {
   EXPECT_TRUE(list().empty());
 }
 
+TEST_F(IncludedFaces, BandsCountedAroundTheSolid) {
+  auto first_edge = [](int32_t f) {
+    return feat::get(blk::kLoop, feat::get(blk::kFace, f, feat::face_at::kLoop), feat::loop_at::kEdge);
+  };
+  auto mark = [](int32_t e, int16_t m) { feat::put<int16_t>(blk::kEdge, e, 62, m); };
+  auto next = [](int32_t e) { return feat::get(blk::kEdge, e, feat::edge_at::kNext); };
+  // Face x = 0: two band edges in a row count once; face y = 0: one; face
+  // z = 0 is a corner face: its band edge does not count.
+  const int32_t ex = first_edge(fx0), ey = first_edge(fy0), ez = first_edge(fz0);
+  mark(ex, 1001), mark(next(ex), 1002);
+  mark(next(next(ey)), 1001);
+  mark(ez, 1002);
+  feat::put<int16_t>(blk::kFace, fz0, feat::face_at::kMark, -19);
+  const int32_t cube_volume = 1;
+  int32_t count = -1, status = 0;
+  ASSERT_EQ(isfnec(&cube_volume, &count, &status), 0);
+  EXPECT_EQ(count, 2);
+  // Face y = 0's run grown over the end of its loop to its first edge:
+  // still one run.
+  mark(feat::get(blk::kEdge, ey, feat::edge_at::kPrevious), 1001);
+  mark(ey, 1002);
+  ASSERT_EQ(isfnec(&cube_volume, &count, &status), 0);
+  EXPECT_EQ(count, 2);
+  // Face z = 0 no longer a corner face: its band edge counts.
+  feat::put<int16_t>(blk::kFace, fz0, feat::face_at::kMark, 0);
+  ASSERT_EQ(isfnec(&cube_volume, &count, &status), 0);
+  EXPECT_EQ(count, 3);
+  const int32_t none = 0;
+  g_traces.clear();
+  EXPECT_EQ(isfnec(&none, &count, &status), 1);
+  EXPECT_EQ(status, 14);
+  EXPECT_TRUE(traced(1 + 100 * 14, "ISFNEC  "));
+}
+
+TEST_F(IncludedFaces, EndTestOfABandSide) {
+  std::vector<int32_t> faces;
+  const int32_t band = volume_of(3, &faces), side = 1, with = 1, without = 0;
+  const int32_t shell = feat::get(blk::kVolume, band, feat::volume_at::kShell);
+  auto curve = [](int32_t e) { return feat::get(blk::kEdge, e, feat::edge_at::kCurve); };
+  int32_t status = 0;
+  // Without the extension flag a band with faces is not complete.
+  ASSERT_EQ(isfser(&band, &side, &without, &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(faces_of(band), 3);
+  // The end faces, last first: the last one usable (its answer edge
+  // freed); the middle one a cap face; the first one's end edge on a ring
+  // of edge links through a fillet edge (its answer edge kept).
+  const int32_t answer = edge_between(fx0, fy0), kept = edge_between(fy0, fx0);
+  const int32_t end1 = edge_between(fy0, fz0), end2 = edge_between(fz0, fx0), end3 = edge_between(fx0, fz0);
+  const int32_t ringed = edge_between(fz0, fy0);
+  feat::put<int16_t>(blk::kFace, faces[1], feat::face_at::kMark, -441);
+  feat::put(blk::kEdge, end3, 52, ringed);
+  feat::put(blk::kEdge, ringed, 52, end3);
+  feat::put<int16_t>(blk::kEdge, ringed, 70, 6);
+  kov::topo::script("isfdaf", {0, 0, {end1, end2, answer, answer}, {}});
+  kov::topo::script("isfdaf", {0, 0, {end3, end2, kept, kept}, {}});
+  const int32_t kept_curve = curve(kept);
+  ASSERT_NE(kept_curve, 0);
+  ASSERT_EQ(isfser(&band, &side, &with, &status), 0) << status;
+  EXPECT_EQ(status, -1);
+  EXPECT_EQ(kov::topo::scripted_calls(), (std::vector<std::string>{"isfdaf", "isfdaf"}));
+  EXPECT_EQ(curve(answer), 0);
+  EXPECT_EQ(feat::get(blk::kEdge, answer, feat::edge_at::kPartner), answer);
+  EXPECT_EQ(curve(kept), kept_curve);
+  EXPECT_EQ(faces_of(band), 0);
+  EXPECT_EQ(feat::get(blk::kVolume, band, feat::volume_at::kShell), -1);
+  EXPECT_EQ(feat::get(blk::kShell, shell, feat::shell_at::kNext), -1);
+  // A ring of edge links that never comes back: traced, the face given up.
+  std::vector<int32_t> more;
+  const int32_t other = volume_of(1, &more);
+  feat::put(blk::kEdge, end1, 52, end2);
+  feat::put(blk::kEdge, end2, 52, end3);
+  feat::put(blk::kEdge, end3, 52, end2);
+  feat::put<int16_t>(blk::kEdge, ringed, 70, 0);
+  const int32_t fresh = ringed;
+  kov::topo::script("isfdaf", {0, 0, {end1, end1, fresh, fresh}, {}});
+  const int32_t fresh_partner = feat::get(blk::kEdge, fresh, feat::edge_at::kPartner);
+  g_traces.clear();
+  ASSERT_EQ(isfser(&other, &side, &with, &status), 0);
+  EXPECT_EQ(status, -1);
+  ASSERT_FALSE(g_traces.empty());
+  EXPECT_EQ(g_traces[0].second, "ISFSER_BIZARRE;");
+  EXPECT_LT(g_traces[0].first, 0);
+  EXPECT_EQ(feat::get(blk::kEdge, fresh, feat::edge_at::kPartner), fresh_partner);
+}
+
 }  // namespace

@@ -387,3 +387,21 @@ KOV_API int32_t isfcarc(const int32_t* corner_face, const int32_t* band, const i
 KOV_API int32_t isfcrd(const int32_t* sense, const int32_t* face, const int32_t* a, const int32_t* b,
                        const int32_t* vertex, const int32_t* capacity, int32_t* count, int32_t* elements,
                        int32_t* kinds, int32_t* status);
+
+// ------------------------------------------------ band ends
+// count := the bands already built around a band's solid: over the faces
+// of the band volume's first shell (corner and cap faces, marks -19, -441,
+// -442, passed over), the edges of each face's first loop marked 1001 or
+// 1002 whose previous edge is not. Status 14 for a band not in the table
+// ("ISFNEC  " traced with 1 + 100 x status).
+KOV_API int32_t isfnec(const int32_t* band, int32_t* count, int32_t* status);
+// The end test of one side of a band. With the extension flag, the end
+// faces are taken off the band one by one; a usable end face (not a corner
+// or cap face, both end edges and one answer edge, no fillet edge on the
+// rings of edge links of its end edges) frees its answer edge (no curve,
+// its own partner) and takes the cap faces across its band edges with it.
+// When no face is left the band is complete: its first-shell word and that
+// shell's next word become -1 and the status -1 (answer 0). "ISFSER  "
+// traced with step + 100 x status; "ISFSER_BIZARRE;" for a ring longer
+// than the edge table.
+KOV_API int32_t isfser(const int32_t* band, const int32_t* side, const int32_t* extension, int32_t* status);
