@@ -2250,15 +2250,20 @@ class BandCaps : public ArcCorners {
                   &start_flag, &end_flag, status);
   }
   int32_t ring_next(int32_t v) { return feat::get(blk::kVertex, v, feat::vertex_at::kRing); }
+  // The walk over the two elements meeting at edges a and b, each with one
+  // neighbour word set.
+  void pair_of_elements() {
+    boundary({1001, 1002, 0});
+    kov::topo::script("isfdanf", {0, 0, {2}, {}});
+    element_end(0, 0, a);
+    element_end(0, 0, b);
+    element_end(1, 0, 0);
+    element_end(1, 0, 0);
+  }
 };
 
 TEST_F(BandCaps, ArcsWhereElementsMeetAndACapAtTheStart) {
-  boundary({1001, 1002, 0});
-  kov::topo::script("isfdanf", {0, 0, {2}, {}});
-  element_end(0, 0, a);
-  element_end(0, 0, b);
-  element_end(1, 0, 0);
-  element_end(1, 0, 0);
+  pair_of_elements();
   script_line_curve(501);
   script_line_curve(502);
   element_end(0, 0, start);
@@ -2351,12 +2356,7 @@ TEST_F(BandCaps, ClosedBandsRecoveryAndPointedPairs) {
     on_patchwork(next, 1, 1);
     kov::topo::clear_script();
     side = 0, done = 1;
-    boundary({1001, 1002, 0});
-    kov::topo::script("isfdanf", {0, 0, {2}, {}});
-    element_end(0, 0, a);
-    element_end(0, 0, b);
-    element_end(1, 0, 0);
-    element_end(1, 0, 0);
+    pair_of_elements();
     kov::topo::script("isgeva", {0, 0, {}, {1, 0, 0}});
     g_traces.clear();
     EXPECT_EQ(run(&status), 0);

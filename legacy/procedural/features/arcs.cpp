@@ -64,6 +64,20 @@ int32_t curve_points(int32_t curve, const double* ts, int n, double* points, int
   return 0;
 }
 
+// The geometry of kind `kind` made from n reals becomes the partner's
+// curve (the table passes to the geometry).
+int32_t partner_geometry(int32_t edge, const double* words, int32_t n, int32_t kind, int32_t table_step,
+                         int32_t make_step, Steps& s) {
+  Items table;
+  if (!table.take(n)) return fail_at(s, table_step, kNoTable);
+  for (int32_t k = 0; k < n; ++k) *table.at(k + 1) = words[k];
+  table.t.d[wt::kCount] = n;
+  int32_t geometry = 0;
+  if (isgwrz(table.t.d, &kind, &geometry, s.status) != 0) return s.set_step(make_step);
+  put(blk::kEdge, partner_of(edge), edge_at::kCurve, geometry);
+  return 0;
+}
+
 // The circle of the rolling ball on the partner side, through three
 // points of the edge's new curve (answers 0 also when the circle is
 // refused: steps 51 and 52 are only reported).
@@ -92,17 +106,8 @@ int32_t rolling_circle(int32_t edge, int32_t curve, const int32_t* law, Steps& s
   int32_t element = 0, id = 0;
   if (canca1(frame, &radius, &element, status) != 0) return s.set_step(11);
   if (giurec(&element, &id, status) != 0) return fail_at(s, 12, kNotFound);
-  Items circle;
-  if (!circle.take(7)) return fail_at(s, 13, kNoTable);
-  for (int k = 0; k < 5; ++k) *circle.at(k + 1) = record[k];
-  *circle.at(6) = angles[0];
-  *circle.at(7) = angles[1];
-  circle.t.d[wt::kCount] = 7;
-  const int32_t kind = 5;
-  int32_t geometry = 0;
-  if (isgwrz(circle.t.d, &kind, &geometry, status) != 0) return s.set_step(14);
-  put(blk::kEdge, partner_of(edge), edge_at::kCurve, geometry);
-  return 0;
+  const double words[7] = {record[0], record[1], record[2], record[3], record[4], angles[0], angles[1]};
+  return partner_geometry(edge, words, 7, 5, 13, 14, s);
 }
 
 // The line on the partner side of a chamfer-like law, through the ends of
@@ -113,15 +118,7 @@ int32_t partner_line(int32_t edge, int32_t curve, Steps& s) {
   double p[6] = {}, line[6] = {};
   if (curve_points(curve, ts, 2, p, status) != 0) return s.set_step(53);
   if (ptptln(p, p + 3, line, status) != 0) return s.set_step(53);
-  Items table;
-  if (!table.take(6)) return fail_at(s, 54, kNoTable);
-  for (int k = 0; k < 6; ++k) *table.at(k + 1) = line[k];
-  table.t.d[wt::kCount] = 6;
-  const int32_t kind = 3;
-  int32_t geometry = 0;
-  if (isgwrz(table.t.d, &kind, &geometry, status) != 0) return s.set_step(55);
-  put(blk::kEdge, partner_of(edge), edge_at::kCurve, geometry);
-  return 0;
+  return partner_geometry(edge, line, 6, 3, 54, 55, s);
 }
 
 int32_t arc_curve(int32_t e, const int32_t* pair, int32_t end, const int32_t* law, Steps& s) {
