@@ -16,6 +16,7 @@
 #include "kovcdbentity.h"
 #include "kovfeatures.h"
 #include "kovfixtures.h"
+#include "kovgeometry.h"
 #include "kovlxmaths.h"
 #include "kovlxsystem.h"
 #include "kovtopology.h"
@@ -2029,6 +2030,601 @@ TEST_F(FaceRings, NextFilletEdgeAroundAVertex) {
   EXPECT_EQ(istrls(&e, &stranger, &unread, &found, &vertex, &status), 1);
   EXPECT_EQ(status, 27);
   EXPECT_TRUE(traced(1 + 100 * 27, "ISTRLS  "));
+}
+
+// ------------------------------------------------ arc corners and band caps
+
+class ArcCorners : public FaceRings {
+ protected:
+  // An edge record of face x = 0 that runs forwards, its partner, and its
+  // two neighbours in the loop.
+  int32_t e = 0, partner = 0, next = 0, previous = 0;
+  int32_t law[8] = {1, 0, 0, 0, 0, 0, 0, 0};
+  void SetUp() override {
+    FaceRings::SetUp();
+    for (int32_t k = 1; k <= feat::count_of(blk::kEdge) && e == 0; ++k)
+      if (feat::get(blk::kEdge, k, feat::edge_at::kFace) == fx0 && feat::get<int16_t>(blk::kEdge, k, 56) > 0) e = k;
+    ASSERT_NE(e, 0);
+    partner = feat::get(blk::kEdge, e, feat::edge_at::kPartner);
+    next = feat::get(blk::kEdge, e, feat::edge_at::kNext);
+    previous = feat::get(blk::kEdge, e, feat::edge_at::kPrevious);
+    kov::topo::clear_script();
+  }
+  int32_t curve(int32_t edge) { return feat::get(blk::kEdge, edge, feat::edge_at::kCurve); }
+  // The two neighbour points and the curve through them.
+  void script_line_curve(int32_t made) {
+    kov::topo::script("isgeva", {0, 0, {}, {0, 0, 0}});
+    kov::topo::script("isgeva", {0, 0, {}, {0, 0, 1}});
+    kov::topo::script("isgwal", {0, 0, {made}, {}});
+    kov::topo::script("isglcz", {0, 0, {0, 0}, {}});
+  }
+  // Three points of the new curve on a circle of radius r about the origin
+  // in the plane z = 0.
+  void script_points_on_circle(double r) {
+    kov::topo::script("xptare", {0, 0, {}, {r, 0, 0}});
+    kov::topo::script("xptare", {0, 0, {}, {0, r, 0}});
+    kov::topo::script("xptare", {0, 0, {}, {-r, 0, 0}});
+  }
+  std::vector<std::string> calls() const { return kov::topo::scripted_calls(); }
+  int32_t arc(int32_t edge, int32_t n1, int32_t n2, int32_t end, int32_t* status) {
+    const int32_t pair[2] = {n1, n2};
+    return isfcag(&edge, pair, &end, law, status);
+  }
+  // The support record of an edge made to name a patchwork surface of
+  // rows x columns flat patches.
+  void on_patchwork(int32_t edge, int rows, int columns) {
+    std::vector<kov::fx::Patch> patches;
+    for (int i = 0; i < rows; ++i)
+      for (int j = 0; j < columns; ++j)
+        patches.push_back(kov::fx::flat_patch({1.0 * j, 1.0 * i, 0}, {1, 0, 0}, {0, 1, 0}));
+    const int before = pool_tables();
+    const int32_t id = m.id(m.surface(kov::fx::patchwork_record(rows, columns, patches)));
+    tables_before += pool_tables() - before;
+    feat::put(blk::kSupport, feat::get(blk::kEdge, edge, feat::edge_at::kSupport), 0, id);
+  }
+};
+
+TEST_F(ArcCorners, CurveThroughTheNeighboursOfAPlanarSupport) {
+  int32_t status = 0;
+  script_line_curve(501);
+  ASSERT_EQ(arc(e, next, previous, 1, &status), 0);
+  EXPECT_EQ(curve(e), 501);
+  EXPECT_EQ(calls(), (std::vector<std::string>{"isgeva", "isgeva", "isgwal", "isglcz"}));
+  EXPECT_NE(curve(partner), 0);  // the partner keeps its own curve
+  // The second neighbour missing: 161; the curve cannot be built: the
+  // library's status at step 16.
+  kov::topo::clear_script();
+  kov::topo::script("isgeva", {0, 0, {}, {0, 0, 0}});
+  g_traces.clear();
+  EXPECT_EQ(arc(e, next, 0, 1, &status), 1);
+  EXPECT_EQ(status, 161);
+  EXPECT_TRUE(traced(15 + 100 * 161, "ISFCAG  "));
+  kov::topo::clear_script();
+  kov::topo::script("isgeva", {0, 0, {}, {0, 0, 0}});
+  kov::topo::script("isgeva", {0, 0, {}, {0, 0, 1}});
+  EXPECT_EQ(quietly([&] { return arc(e, next, previous, 1, &status); }), 1);
+  EXPECT_EQ(status, 3999);
+  EXPECT_TRUE(traced(16 + 100 * 3999, "ISFCAG  "));
+  // A support record naming nothing: 14 at step 2.
+  feat::put(blk::kSupport, feat::get(blk::kEdge, next, feat::edge_at::kSupport), 0, 0);
+  kov::topo::clear_script();
+  kov::topo::script("isgeva", {0, 0, {}, {0, 0, 0}});
+  EXPECT_EQ(arc(e, next, previous, 1, &status), 1);
+  EXPECT_EQ(status, 14);
+  EXPECT_TRUE(traced(2 + 100 * 14, "ISFCAG  "));
+}
+
+TEST_F(ArcCorners, IsoCurveOfAPatchworkSupport) {
+  // Without a neighbour, the iso curve at the edge's own support: three
+  // points (two patches) make the curve, two points are a pointed case.
+  struct Case {
+    int columns;
+    int32_t result, status;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {2, 0, 0, {"isgwrb", "isgwrz"}},
+      {1, 1, 142, {}},
+  };
+  for (const Case& c : cases) {
+    on_patchwork(e, 1, c.columns);
+    kov::topo::clear_script();
+    kov::topo::script("isgwrb", {0, 0, {}, {}});
+    kov::topo::script("isgwrz", {0, 0, {601}, {}});
+    feat::put(blk::kEdge, e, feat::edge_at::kCurve, 0);
+    const size_t kept = kov::topo::geometry_count();
+    int32_t status = 0;
+    g_traces.clear();
+    EXPECT_EQ(arc(e, 0, 0, 1, &status), c.result) << c.columns;
+    EXPECT_EQ(status, c.status) << c.columns;
+    EXPECT_EQ(calls(), c.calls) << c.columns;
+    if (c.result == 0) {
+      EXPECT_EQ(curve(e), 601);
+      // The geometry took the table: the count and the three points.
+      ASSERT_EQ(kov::topo::geometry_count(), kept + 1);
+      const std::vector<double>& w = kov::topo::geometry_words(kept);
+      ASSERT_GE(w.size(), 10u);
+      EXPECT_EQ(w[0], 3.0);
+      // The curve the geometry library gives for the patch corners.
+      std::vector<double> iso(10, 0.0);
+      int32_t surface = 0, st = 0, direction = 0, patch = 1, length = 0, n = 0;
+      const int32_t id = feat::get(blk::kSupport, feat::get(blk::kEdge, e, feat::edge_at::kSupport), 0);
+      ASSERT_EQ(giucnz(&id, &surface, &st), 0);
+      const double value = 0.0;
+      ASSERT_EQ(areiso(&surface, &direction, &value, &patch, iso.data(), &length, &n), 0);
+      EXPECT_EQ(std::vector<double>(w.begin(), w.begin() + 10), iso);
+    } else {
+      EXPECT_EQ(curve(e), 0);
+      EXPECT_TRUE(traced(5 + 100 * 142, "ISFCAG  "));
+    }
+  }
+}
+
+TEST_F(ArcCorners, RollingCircleOnThePartnerSide) {
+  const double t = feat::tolerance(2), r = 2.0;
+  struct Case {
+    const char* what;
+    double circle;  // radius of the circle through the curve's points
+    bool made;
+    int32_t trace_code;
+  };
+  const Case cases[] = {
+      {"within the tolerance", r + 0.5 * t, true, 0},
+      {"beyond the tolerance", r + 3 * t, false, 52},
+  };
+  for (const Case& c : cases) {
+    feat::put(blk::kEdge, partner, feat::edge_at::kCurve, 0);
+    kov::topo::clear_script();
+    script_line_curve(501);
+    kov::topo::script("isgrof", {0, 0, {}, {r}});
+    script_points_on_circle(c.circle);
+    kov::topo::script("canca1", {0, 0, {cube.volume}, {}});
+    kov::topo::script("isgwrz", {0, 0, {777}, {}});
+    const size_t kept = kov::topo::geometry_count();
+    int32_t status = 0;
+    g_traces.clear();
+    EXPECT_EQ(arc(e, next, previous, 1, &status), 0) << c.what;
+    EXPECT_EQ(status, 0) << c.what;
+    EXPECT_EQ(curve(partner), c.made ? 777 : 0) << c.what;
+    if (c.made) {
+      // The 56-byte circle record carries the law's radius.
+      ASSERT_EQ(kov::topo::geometry_count(), kept + 1) << c.what;
+      const std::vector<double>& w = kov::topo::geometry_words(kept);
+      ASSERT_EQ(w.size(), 7u);
+      EXPECT_EQ(w[1], r);
+      EXPECT_EQ(calls().back(), "isgwrz");
+    } else {
+      EXPECT_TRUE(traced(c.trace_code, "ISFCAG  ")) << c.what;
+      EXPECT_EQ(kov::topo::geometry_count(), kept);
+    }
+  }
+  // Aligned points make no circle: reported as step 51, no failure.
+  feat::put(blk::kEdge, partner, feat::edge_at::kCurve, 0);
+  kov::topo::clear_script();
+  script_line_curve(501);
+  kov::topo::script("isgrof", {0, 0, {}, {r}});
+  for (double x : {0.0, 1.0, 2.0}) kov::topo::script("xptare", {0, 0, {}, {x, 0, 0}});
+  int32_t status = 0;
+  g_traces.clear();
+  EXPECT_EQ(arc(e, next, previous, 1, &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(curve(partner), 0);
+  ASSERT_EQ(g_traces.size(), 1u);
+  EXPECT_EQ(g_traces[0].first % 100, 51);
+  // A chamfer law: the line through the curve's ends.
+  law[0] = 31;
+  kov::topo::clear_script();
+  script_line_curve(501);
+  kov::topo::script("xptare", {0, 0, {}, {0, 0, 0}});
+  kov::topo::script("xptare", {0, 0, {}, {0, 0, 4}});
+  kov::topo::script("isgwrz", {0, 0, {778}, {}});
+  const size_t kept = kov::topo::geometry_count();
+  EXPECT_EQ(arc(e, next, previous, 1, &status), 0);
+  EXPECT_EQ(curve(partner), 778);
+  ASSERT_EQ(kov::topo::geometry_count(), kept + 1);
+  EXPECT_EQ(kov::topo::geometry_words(kept), (std::vector<double>{0, 0, 1, 0, 0, 0}));
+}
+
+// The band boundary of two elements 1001 and 1002 (scripted), the edges
+// where they meet and at the band's ends chosen among the cube's.
+class BandCaps : public ArcCorners {
+ protected:
+  int32_t a = 0, b = 0, start = 0, finish = 0;
+  int32_t side = 0, done = 0, boundaries = 1, mode = 0, band = 1, orientation = 1, limits[2] = {1, 0}, closed = 0;
+  int32_t start_edge = -1, end_edge = -1, start_flag = -1, end_flag = -1;
+  void SetUp() override {
+    ArcCorners::SetUp();
+    a = e;
+    b = edge_between(fy0, fz0);
+    start = edge_between(fz0, fx0);
+    finish = edge_between(fx0, fz0);
+    ASSERT_TRUE(a != 0 && b != 0 && start != 0 && finish != 0);
+    for (int32_t k : {a, b}) feat::put(blk::kEdge, k, feat::edge_at::kCurve, 0);
+  }
+  void boundary(std::initializer_list<int32_t> next) {
+    for (int32_t n : next) kov::topo::script("isffsr", {0, 0, {n}, {}});
+  }
+  void element_end(int32_t w1, int32_t w2, int32_t edge) { kov::topo::script("isfdaf", {0, 0, {w1, w2, edge, edge}, {}}); }
+  int32_t run(int32_t* status) {
+    return isfcar(&side, &done, &boundaries, &mode, &band, &orientation, limits, &closed, law, &start_edge, &end_edge,
+                  &start_flag, &end_flag, status);
+  }
+  int32_t ring_next(int32_t v) { return feat::get(blk::kVertex, v, feat::vertex_at::kRing); }
+  // The walk over the two elements meeting at edges a and b, each with one
+  // neighbour word set.
+  void pair_of_elements() {
+    boundary({1001, 1002, 0});
+    kov::topo::script("isfdanf", {0, 0, {2}, {}});
+    element_end(0, 0, a);
+    element_end(0, 0, b);
+    element_end(1, 0, 0);
+    element_end(1, 0, 0);
+  }
+};
+
+TEST_F(BandCaps, ArcsWhereElementsMeetAndACapAtTheStart) {
+  pair_of_elements();
+  script_line_curve(501);
+  script_line_curve(502);
+  element_end(0, 0, start);
+  element_end(0, 0, finish);
+  // The start edge is free (its own partner): it gets a cap.
+  feat::put(blk::kEdge, start, feat::edge_at::kPartner, start);
+  const int32_t edges = feat::count_of(blk::kEdge), vertices = feat::count_of(blk::kVertex);
+  int32_t status = 0;
+  ASSERT_EQ(run(&status), 0) << status;
+  EXPECT_EQ(calls(), (std::vector<std::string>{"isffsr", "isffsr", "isfdanf", "isfdaf", "isfdaf", "isfdaf", "isfdaf",
+                                               "isgeva", "isgeva", "isgwal", "isglcz", "isgeva", "isgeva", "isgwal",
+                                               "isglcz", "isffsr", "isfdaf", "isfdaf"}));
+  EXPECT_EQ(curve(a), 501);
+  EXPECT_EQ(curve(b), 502);
+  for (int32_t k : {a, b}) EXPECT_EQ(feat::get<int16_t>(blk::kEdge, k, 66), 9);
+  EXPECT_EQ(start_edge, start);
+  EXPECT_EQ(end_edge, 0);  // the end's limit is 0: its edge deleted
+  EXPECT_EQ(feat::get(blk::kEdge, finish, feat::edge_at::kNext), 0);
+  // The cap: one new edge, two new vertex records.
+  ASSERT_EQ(feat::count_of(blk::kEdge), edges + 1);
+  ASSERT_EQ(feat::count_of(blk::kVertex), vertices + 2);
+  const int32_t cap = edges + 1;
+  EXPECT_EQ(feat::get(blk::kEdge, cap, feat::edge_at::kPartner), start);
+  EXPECT_EQ(feat::get(blk::kEdge, start, feat::edge_at::kPartner), cap);
+  EXPECT_EQ(feat::get<int16_t>(blk::kEdge, start, 58), 2);
+  EXPECT_EQ(feat::get<int16_t>(blk::kEdge, start, 62), 5);
+  EXPECT_EQ((std::vector<int16_t>{feat::get<int16_t>(blk::kEdge, cap, 58), feat::get<int16_t>(blk::kEdge, cap, 60),
+                                  feat::get<int16_t>(blk::kEdge, cap, 66), feat::get<int16_t>(blk::kEdge, cap, 68)}),
+            (std::vector<int16_t>{2, 2, 1, 1}));
+  const int32_t s1 = feat::get(blk::kEdge, start, feat::edge_at::kStart), s2 = feat::get(blk::kEdge, start, feat::edge_at::kEnd);
+  const int32_t c1 = feat::get(blk::kEdge, cap, feat::edge_at::kStart), c2 = feat::get(blk::kEdge, cap, feat::edge_at::kEnd);
+  EXPECT_EQ(c1, vertices + 1);
+  EXPECT_EQ(feat::get(blk::kVertex, c1, feat::vertex_at::kEdge), cap);
+  // Each end of the capped edge in a ring of two with the cap's record.
+  EXPECT_EQ(ring_next(s1), c2);
+  EXPECT_EQ(ring_next(c2), s1);
+  EXPECT_EQ(ring_next(s2), c1);
+  EXPECT_EQ(ring_next(c1), s2);
+  for (int32_t v : {s1, s2, c1, c2}) EXPECT_EQ(feat::get(blk::kVertex, v, feat::vertex_at::kPoint), 0);
+}
+
+TEST_F(BandCaps, ClosedBandsRecoveryAndPointedPairs) {
+  int32_t status = 0;
+  {
+    // A closed band wraps once to its first element and makes no cap.
+    for (int32_t k : {a, b}) feat::put(blk::kEdge, k, feat::edge_at::kCurve, 900);
+    closed = 1;
+    boundary({1001, 1002, 0});
+    kov::topo::script("isfdanf", {0, 0, {2}, {}});
+    kov::topo::script("isfdanf", {0, 0, {2}, {}});
+    element_end(0, 0, a);
+    element_end(0, 0, b);
+    element_end(0, 0, b);
+    element_end(0, 0, a);
+    const int32_t edges = feat::count_of(blk::kEdge);
+    ASSERT_EQ(run(&status), 0);
+    const std::vector<std::string> made = calls();
+    EXPECT_EQ(std::count(made.begin(), made.end(), "isfdanf"), 2);
+    EXPECT_EQ(std::vector<int32_t>({start_edge, end_edge, start_flag, end_flag}), std::vector<int32_t>({0, 0, 0, 0}));
+    EXPECT_EQ(feat::count_of(blk::kEdge), edges);
+    closed = 0;
+  }
+  {
+    // The final recovery passes over a pair with a missing edge; a done
+    // corner leaves the ends alone.
+    kov::topo::clear_script();
+    mode = -666, done = 1;
+    boundary({1001, 1002, 0});
+    kov::topo::script("isfdanf", {0, 0, {2}, {}});
+    element_end(0, 0, 0);
+    element_end(0, 0, b);
+    EXPECT_EQ(run(&status), 0);
+    EXPECT_EQ(status, 0);
+    // Outside the recovery, the same pair is inconsistent.
+    kov::topo::clear_script();
+    mode = 0;
+    boundary({1001, 1002, 0});
+    kov::topo::script("isfdanf", {0, 0, {2}, {}});
+    element_end(0, 0, 0);
+    element_end(0, 0, b);
+    g_traces.clear();
+    EXPECT_EQ(run(&status), 1);
+    EXPECT_EQ(status, 161);
+    EXPECT_TRUE(traced(1 + 100 * 161, "ISFCAR  "));
+    done = 0;
+  }
+  {
+    // A pointed iso curve at the pair: both edges deleted, no failure.
+    for (int32_t k : {a, b}) feat::put(blk::kEdge, k, feat::edge_at::kCurve, 0);
+    on_patchwork(next, 1, 1);
+    kov::topo::clear_script();
+    side = 0, done = 1;
+    pair_of_elements();
+    kov::topo::script("isgeva", {0, 0, {}, {1, 0, 0}});
+    g_traces.clear();
+    EXPECT_EQ(run(&status), 0);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(traced(-a, "ISFCAR_TRANSVERSE_POINTE;"));
+    EXPECT_EQ(feat::get(blk::kEdge, a, feat::edge_at::kNext), 0);
+    EXPECT_EQ(feat::get(blk::kEdge, b, feat::edge_at::kNext), 0);
+  }
+}
+
+TEST_F(ArcCorners, CornerFacesClosedUpToTheCrossedFace) {
+  auto first_edge = [](int32_t f) {
+    return feat::get(blk::kLoop, feat::get(blk::kFace, f, feat::face_at::kLoop), feat::loop_at::kEdge);
+  };
+  auto mark = [](int32_t k, int16_t v) { feat::put<int16_t>(blk::kEdge, k, 62, v); };
+  const int32_t f = fx0, g = feat::get(blk::kFace, f, feat::face_at::kNext);
+  ASSERT_TRUE(feat::in_table(blk::kFace, g));
+  const int32_t after = feat::get(blk::kFace, g, feat::face_at::kNext);
+  feat::put<int16_t>(blk::kFace, g, feat::face_at::kMark, -19);
+  if (feat::in_table(blk::kFace, after)) feat::put<int16_t>(blk::kFace, after, feat::face_at::kMark, 0);
+  const int32_t c7 = feat::get(blk::kEdge, first_edge(f), feat::edge_at::kPrevious), cm = first_edge(g);
+  const int32_t last7 = feat::get(blk::kEdge, first_edge(g), feat::edge_at::kPrevious);
+  mark(c7, 7), mark(cm, -7), mark(last7, 7);
+  for (int32_t k : {c7, cm}) mark(feat::get(blk::kEdge, feat::get(blk::kEdge, k, feat::edge_at::kNext), 12), 401);
+  const int32_t crossed = fz0, band = 0;
+  int32_t status = 0;
+  // c7 must carry its mark.
+  mark(c7, 0);
+  g_traces.clear();
+  EXPECT_EQ(isfcarc(&f, &band, &crossed, law, &status), 1);
+  EXPECT_EQ(status, 161);
+  EXPECT_TRUE(traced(1 + 100 * 161, "ISFCARC "));
+  mark(c7, 7);
+  for (int k = 0; k < 3; ++k) script_line_curve(601 + k);
+  kov::topo::script("istge1", {0, 0, {}, {}});
+  const int32_t edges = feat::count_of(blk::kEdge), loops = feat::count_of(blk::kLoop);
+  ASSERT_EQ(isfcarc(&f, &band, &crossed, law, &status), 0) << status;
+  EXPECT_EQ(feat::get(blk::kEdge, c7, feat::edge_at::kPartner), cm);
+  EXPECT_EQ(feat::get(blk::kEdge, cm, feat::edge_at::kPartner), c7);
+  EXPECT_EQ(std::vector<int32_t>({curve(c7), curve(cm), curve(last7)}), std::vector<int32_t>({601, 602, 603}));
+  for (int32_t k : {c7, cm}) EXPECT_EQ(feat::get<int16_t>(blk::kEdge, k, 66), 9);
+  // The cap of the last corner face, alone in a new loop of the crossed face.
+  ASSERT_EQ(feat::count_of(blk::kEdge), edges + 1);
+  ASSERT_EQ(feat::count_of(blk::kLoop), loops + 1);
+  const int32_t cap = edges + 1, loop = loops + 1;
+  EXPECT_EQ(feat::get(blk::kLoop, loop, feat::loop_at::kFace), crossed);
+  EXPECT_EQ(feat::get(blk::kLoop, loop, feat::loop_at::kEdge), cap);
+  EXPECT_EQ(feat::get(blk::kEdge, cap, feat::edge_at::kLoop), loop);
+  EXPECT_EQ(feat::get(blk::kEdge, cap, feat::edge_at::kFace), crossed);
+  EXPECT_EQ(feat::get(blk::kEdge, cap, feat::edge_at::kPartner), last7);
+  EXPECT_EQ(feat::get<int16_t>(blk::kEdge, cap, 56), -feat::get<int16_t>(blk::kEdge, last7, 56));
+  EXPECT_EQ(feat::get<int16_t>(blk::kEdge, last7, 62), 0);
+  const int32_t v1 = feat::get(blk::kEdge, cap, feat::edge_at::kStart);
+  EXPECT_EQ(feat::get(blk::kVertex, v1, feat::vertex_at::kPoint), -1);
+  // The cap's start lies in the ring of the capped edge's end.
+  const int32_t end7 = feat::get(blk::kEdge, last7, feat::edge_at::kEnd);
+  bool ringed = false;
+  for (int32_t r = feat::get(blk::kVertex, v1, 4), k = 0; k < 20 && r != v1; r = feat::get(blk::kVertex, r, 4), ++k)
+    ringed = ringed || r == end7;
+  EXPECT_TRUE(ringed);
+  EXPECT_EQ(calls().back(), "istge1");
+}
+
+// Around the vertex at the start of the edge between x = 0 and y = 0: the
+// edges c (x = 0 with the third face w) and d (y = 0 with w).
+class CornerCandidates : public FaceRings {
+ protected:
+  int32_t a = 0, v = 0, c = 0, d = 0, fw = 0;
+  int32_t elements[10] = {}, kinds[10] = {}, count = 0;
+  bool at_point(int32_t edge) {
+    for (int32_t at : {feat::edge_at::kStart, feat::edge_at::kEnd}) {
+      const int32_t r0 = feat::get(blk::kEdge, edge, at);
+      for (int32_t r = feat::get(blk::kVertex, v, 4), k = 0; k < 40; r = feat::get(blk::kVertex, r, 4), ++k) {
+        if (r == r0) return true;
+        if (r == v) break;
+      }
+    }
+    return false;
+  }
+  void SetUp() override {
+    FaceRings::SetUp();
+    a = edge_between(fx0, fy0);
+    v = feat::get(blk::kEdge, a, feat::edge_at::kStart);
+    for (int32_t k = 1; k <= feat::count_of(blk::kEdge) && c == 0; ++k)
+      if (k != a && feat::get(blk::kEdge, k, feat::edge_at::kFace) == fx0 && at_point(k)) c = k;
+    ASSERT_NE(c, 0);
+    fw = feat::get(blk::kEdge, feat::get(blk::kEdge, c, feat::edge_at::kPartner), feat::edge_at::kFace);
+    d = edge_between(fy0, fw);
+    ASSERT_NE(d, 0);
+  }
+  void both(int32_t edge, int16_t convexity, int16_t state) {
+    for (int32_t r : {edge, feat::get(blk::kEdge, edge, feat::edge_at::kPartner)}) {
+      feat::put<int16_t>(blk::kEdge, r, 58, convexity);
+      feat::put<int16_t>(blk::kEdge, r, 70, state);
+    }
+  }
+  int32_t partner(int32_t e) { return feat::get(blk::kEdge, e, feat::edge_at::kPartner); }
+  std::vector<Pair> list() const {
+    std::vector<Pair> l;
+    for (int32_t k = 0; k < count; ++k) l.emplace_back(elements[k], kinds[k]);
+    return l;
+  }
+  int32_t walk(int32_t sense, int32_t face, int32_t b, int32_t vertex, int32_t capacity, int32_t* status) {
+    count = 0;
+    return isfcrd(&sense, &face, &a, &b, &vertex, &capacity, &count, elements, kinds, status);
+  }
+};
+
+TEST_F(CornerCandidates, TurnAroundTheVertex) {
+  struct Row {
+    const char* what;
+    int32_t sense;
+    int16_t c_convexity, d_convexity;
+  };
+  const Row rows[] = {
+      {"against the sense: the fillet edge c stops the first turn", 1, 1, 1},
+      {"across the smooth edge c to the fillet edge d", 1, 0, 1},
+      {"with the sense: d stops the first turn", -1, 1, 1},
+      {"all smooth: back at a without error", 1, 0, 0},
+  };
+  const std::vector<Pair> wants[] = {
+      {{partner(c), 2}},
+      {{fw, 3}, {d, 2}},
+      {{d, 2}},
+      {{fw, 3}, {fy0, 3}},
+  };
+  for (int k = 0; k < 4; ++k) {
+    const Row& r = rows[k];
+    both(c, r.c_convexity, 6);
+    both(d, r.d_convexity, 6);
+    int32_t status = 0;
+    EXPECT_EQ(walk(r.sense, 0, c, v, 10, &status), 0) << r.what;
+    EXPECT_EQ(status, 0) << r.what;
+    EXPECT_EQ(list(), wants[k]) << r.what;
+  }
+  // An edge that no fillet made stops the turn without being listed; a
+  // full list is refused.
+  both(c, 1, 0);
+  both(d, 1, 6);
+  int32_t status = 0;
+  EXPECT_EQ(walk(1, 0, c, v, 10, &status), 0);
+  EXPECT_TRUE(list().empty());
+  both(c, 0, 0);
+  both(d, 1, 6);
+  g_traces.clear();
+  EXPECT_EQ(walk(1, 0, c, v, 1, &status), 1);
+  EXPECT_EQ(status, 27);
+  EXPECT_TRUE(traced(5 + 100 * 27, "ISFCRD  "));
+  EXPECT_EQ(list(), (std::vector<Pair>{{fw, 3}}));
+}
+
+TEST_F(CornerCandidates, RefusedArgumentsAndTheNearestEnd) {
+  struct Case {
+    const char* what;
+    int32_t face, b, vertex, status, step;
+  };
+  const Case cases[] = {
+      {"no vertex", 0, 1, 0, 27, 1},
+      {"a face without edge b", 1, 0, 1, 161, 6},
+      {"a face whose edges no fillet made", 1, 1, 1, 161, 7},
+  };
+  for (const Case& k : cases) {
+    int32_t status = 0;
+    g_traces.clear();
+    const int32_t face = k.face != 0 ? fx0 : 0, b = k.b != 0 ? c : 0, vertex = k.vertex != 0 ? v : 0;
+    EXPECT_EQ(walk(1, face, b, vertex, 10, &status), 1) << k.what;
+    EXPECT_EQ(status, k.status) << k.what;
+    EXPECT_TRUE(traced(k.step + 100 * k.status, "ISFCRD  ")) << k.what;
+  }
+  // Without b the walk starts at the end of a nearest to the vertex, when
+  // it lies within the search radius.
+  both(c, 1, 6);
+  const double r = 400.0 * feat::tolerance(4);
+  int32_t status = 0;
+  kov::topo::script("istdso", {0, 0, {1}, {0.5 * r}});
+  kov::topo::script("istdso", {0, 0, {2}, {2.0}});
+  EXPECT_EQ(walk(1, 0, 0, v, 10, &status), 0);
+  EXPECT_EQ(list(), (std::vector<Pair>{{partner(c), 2}}));
+  kov::topo::script("istdso", {0, 0, {2}, {2.0 * r}});
+  kov::topo::script("istdso", {0, 0, {2}, {3.0 * r}});
+  EXPECT_EQ(walk(1, 0, 0, v, 10, &status), 0);
+  EXPECT_TRUE(list().empty());
+}
+
+TEST_F(IncludedFaces, BandsCountedAroundTheSolid) {
+  auto first_edge = [](int32_t f) {
+    return feat::get(blk::kLoop, feat::get(blk::kFace, f, feat::face_at::kLoop), feat::loop_at::kEdge);
+  };
+  auto mark = [](int32_t e, int16_t m) { feat::put<int16_t>(blk::kEdge, e, 62, m); };
+  auto next = [](int32_t e) { return feat::get(blk::kEdge, e, feat::edge_at::kNext); };
+  // Face x = 0: two band edges in a row count once; face y = 0: one; face
+  // z = 0 is a corner face: its band edge does not count.
+  const int32_t ex = first_edge(fx0), ey = first_edge(fy0), ez = first_edge(fz0);
+  mark(ex, 1001), mark(next(ex), 1002);
+  mark(next(next(ey)), 1001);
+  mark(ez, 1002);
+  feat::put<int16_t>(blk::kFace, fz0, feat::face_at::kMark, -19);
+  const int32_t cube_volume = 1;
+  int32_t count = -1, status = 0;
+  ASSERT_EQ(isfnec(&cube_volume, &count, &status), 0);
+  EXPECT_EQ(count, 2);
+  // Face y = 0's run grown over the end of its loop to its first edge:
+  // still one run.
+  mark(feat::get(blk::kEdge, ey, feat::edge_at::kPrevious), 1001);
+  mark(ey, 1002);
+  ASSERT_EQ(isfnec(&cube_volume, &count, &status), 0);
+  EXPECT_EQ(count, 2);
+  // Face z = 0 no longer a corner face: its band edge counts.
+  feat::put<int16_t>(blk::kFace, fz0, feat::face_at::kMark, 0);
+  ASSERT_EQ(isfnec(&cube_volume, &count, &status), 0);
+  EXPECT_EQ(count, 3);
+  const int32_t none = 0;
+  g_traces.clear();
+  EXPECT_EQ(isfnec(&none, &count, &status), 1);
+  EXPECT_EQ(status, 14);
+  EXPECT_TRUE(traced(1 + 100 * 14, "ISFNEC  "));
+}
+
+TEST_F(IncludedFaces, EndTestOfABandSide) {
+  std::vector<int32_t> faces;
+  const int32_t band = volume_of(3, &faces), side = 1, with = 1, without = 0;
+  const int32_t shell = feat::get(blk::kVolume, band, feat::volume_at::kShell);
+  auto curve = [](int32_t e) { return feat::get(blk::kEdge, e, feat::edge_at::kCurve); };
+  int32_t status = 0;
+  // Without the extension flag a band with faces is not complete.
+  ASSERT_EQ(isfser(&band, &side, &without, &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(faces_of(band), 3);
+  // The end faces, last first: the last one usable (its answer edge
+  // freed); the middle one a cap face; the first one's end edge on a ring
+  // of edge links through a fillet edge (its answer edge kept).
+  const int32_t answer = edge_between(fx0, fy0), kept = edge_between(fy0, fx0);
+  const int32_t end1 = edge_between(fy0, fz0), end2 = edge_between(fz0, fx0), end3 = edge_between(fx0, fz0);
+  const int32_t ringed = edge_between(fz0, fy0);
+  feat::put<int16_t>(blk::kFace, faces[1], feat::face_at::kMark, -441);
+  feat::put(blk::kEdge, end3, 52, ringed);
+  feat::put(blk::kEdge, ringed, 52, end3);
+  feat::put<int16_t>(blk::kEdge, ringed, 70, 6);
+  kov::topo::script("isfdaf", {0, 0, {end1, end2, answer, answer}, {}});
+  kov::topo::script("isfdaf", {0, 0, {end3, end2, kept, kept}, {}});
+  const int32_t kept_curve = curve(kept);
+  ASSERT_NE(kept_curve, 0);
+  ASSERT_EQ(isfser(&band, &side, &with, &status), 0) << status;
+  EXPECT_EQ(status, -1);
+  EXPECT_EQ(kov::topo::scripted_calls(), (std::vector<std::string>{"isfdaf", "isfdaf"}));
+  EXPECT_EQ(curve(answer), 0);
+  EXPECT_EQ(feat::get(blk::kEdge, answer, feat::edge_at::kPartner), answer);
+  EXPECT_EQ(curve(kept), kept_curve);
+  EXPECT_EQ(faces_of(band), 0);
+  EXPECT_EQ(feat::get(blk::kVolume, band, feat::volume_at::kShell), -1);
+  EXPECT_EQ(feat::get(blk::kShell, shell, feat::shell_at::kNext), -1);
+  // A ring of edge links that never comes back: traced, the face given up.
+  std::vector<int32_t> more;
+  const int32_t other = volume_of(1, &more);
+  feat::put(blk::kEdge, end1, 52, end2);
+  feat::put(blk::kEdge, end2, 52, end3);
+  feat::put(blk::kEdge, end3, 52, end2);
+  feat::put<int16_t>(blk::kEdge, ringed, 70, 0);
+  const int32_t fresh = ringed;
+  kov::topo::script("isfdaf", {0, 0, {end1, end1, fresh, fresh}, {}});
+  const int32_t fresh_partner = feat::get(blk::kEdge, fresh, feat::edge_at::kPartner);
+  g_traces.clear();
+  ASSERT_EQ(isfser(&other, &side, &with, &status), 0);
+  EXPECT_EQ(status, -1);
+  ASSERT_FALSE(g_traces.empty());
+  EXPECT_EQ(g_traces[0].second, "ISFSER_BIZARRE;");
+  EXPECT_LT(g_traces[0].first, 0);
+  EXPECT_EQ(feat::get(blk::kEdge, fresh, feat::edge_at::kPartner), fresh_partner);
 }
 
 }  // namespace

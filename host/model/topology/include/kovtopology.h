@@ -708,3 +708,45 @@ KOV_TOPO_API int32_t soxdes(int32_t* status);
 // element that does not exist, 186 another mode, 36 no room.
 KOV_TOPO_API int32_t soxpa1(const int32_t* elements, const int32_t* n, const int32_t* mode, void* base,
                             int32_t* descriptor, int32_t* status);
+
+// ------------------------------------------------ arc corners and band caps
+// (topo_features_arcs.cpp) The band boundary is the fillet library's own
+// (scripted): isffsr (the next element, 0 after the last), isfdanf (the
+// element's kind), isfdaf (two neighbour words, the edge, the second edge).
+KOV_TOPO_API int32_t isffsr(const int32_t* band, const int32_t* two, const int32_t* previous, int32_t* next,
+                            int32_t* status);
+KOV_TOPO_API int32_t isfdanf(const int32_t* element, int32_t* kind, int32_t* status);
+KOV_TOPO_API int32_t isfdaf(const int32_t* element, const int32_t* end, int32_t* words, int32_t* edge,
+                            int32_t* second, int32_t* status);
+// isbchs: the rings of two vertex records made one (nothing when they are
+// one already); isbdcs: a vertex record taken out of its ring (a ring of
+// one). 27 for a record not in the table, 186 for a broken ring.
+KOV_TOPO_API int32_t isbchs(const int32_t* v1, const int32_t* v2, int32_t* status);
+KOV_TOPO_API int32_t isbdcs(const int32_t* v, int32_t* status);
+// An edge record taken out of its loop (its neighbours linked, the loop's
+// first edge moved on); it becomes its own partner and its partner its
+// own. 27 for a record not in the table.
+KOV_TOPO_API int32_t istdar(const int32_t* edge, int32_t* status);
+// A new empty loop record last in the face's chain of loops. 27, 36.
+KOV_TOPO_API int32_t isfre8(const int32_t* face, int32_t* loop, int32_t* status);
+// Scripted: isgrof (the radius of a law record at a position: one real),
+// isgwrb (answer only), isgwrz (the geometry handle; the caller's table
+// then belongs to the geometry: its words are kept, see geometry_words,
+// and the table freed), isgwal (the curve through two points), xptare (a
+// point of a curve at a window parameter: three reals), canca1 (the circle
+// element of a frame and a radius), istge1 (the geometry of a new edge).
+KOV_TOPO_API int32_t isgrof(const int32_t* law, const int32_t* position, double* radius, int32_t* status);
+KOV_TOPO_API int32_t isgwrb(const int32_t* table, const int32_t* a, const int32_t* b, int32_t* status);
+KOV_TOPO_API int32_t isgwrz(int32_t* table, const int32_t* kind, int32_t* geometry, int32_t* status);
+KOV_TOPO_API int32_t isgwal(const double* p1, const double* p2, int32_t* curve, int32_t* status);
+KOV_TOPO_API int32_t xptare(const int32_t* curve, const double* t, double* point, int32_t* status);
+KOV_TOPO_API int32_t canca1(const double* frame, const double* radius, int32_t* element, int32_t* status);
+KOV_TOPO_API int32_t istge1(const int32_t* edge, int32_t* status);
+// One step around the point of a vertex record from an edge that ends
+// there: direction > 0 through the edge's partner to the other edge of the
+// partner's loop at the point, direction <= 0 to the other edge of the
+// edge's own loop there and through it to its partner; next := that edge,
+// face := its face. 27 for an edge or record not in the table or an edge
+// not at the point, 186 when the loop does not go on at the point.
+KOV_TOPO_API int32_t istrad(const int32_t* edge, const int32_t* vertex, const int32_t* direction, int32_t* next,
+                            int32_t* face, int32_t* status);

@@ -139,6 +139,10 @@ constexpr int32_t kLawRecordWords = 8;
 // the count, the kinds, the elements), in call order; cleared on demand.
 KOV_EXPORT const std::vector<std::vector<int32_t>>& follow_ups();
 KOV_EXPORT void clear_follow_ups();
+// The words of the k-th geometry (0-based) isgwrz took over, and how many
+// it took.
+KOV_EXPORT const std::vector<double>& geometry_words(std::size_t k);
+KOV_EXPORT std::size_t geometry_count();
 
 }  // namespace kov::topo
 

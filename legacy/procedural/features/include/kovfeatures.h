@@ -338,3 +338,70 @@ KOV_API int32_t sofitop(const int32_t* level, const int32_t* node, int32_t* answ
 // argument is not read.
 KOV_API int32_t istrls(const int32_t* edge, const int32_t* vertex, const int32_t* direction, int32_t* found,
                        int32_t* found_vertex, int32_t* status);
+
+// ------------------------------------------------ arc corners and band caps
+// The curve of a boundary edge of a band (edge byte 32) where two pieces
+// meet without a corner surface: pair = (the neighbour whose end point at
+// `end` fixes the curve, a further edge), none when pair[0] is 0. On a
+// patchwork surface the iso curve at the position (fewer than 3 points:
+// 142); on another support the curve through the two neighbours' points.
+// Then, when the partner has no curve yet, the rolling ball's circle
+// (law type 1: a circle through three points of the curve whose radius is
+// the law's within tolerance 2; else only traced, steps 51 and 52) or the
+// line through its ends (laws 31-33) is the partner's curve. Answers 1
+// when it failed; "ISFCAG  " traced with step + 100 x status. Statuses
+// 14, 36, 142, 161, 202.
+KOV_API int32_t isfcag(const int32_t* edge, const int32_t* pair, const int32_t* end, const int32_t* law,
+                       int32_t* status);
+// The boundary of a band walked pair of elements by pair: the two edges
+// where they meet given arc curves (their word at byte 66 set to 9), a
+// pointed pair deleted; then the open ends' edges kept, given a curve,
+// deleted or capped (a new partner edge). Mode -666 (the final recovery)
+// passes over missing edges and pairs of differing marks and gives only
+// the first edge of a pair a curve. "ISFCAR  " traced with step + 100 x
+// status. Statuses 161, 286 or the callee's.
+KOV_API int32_t isfcar(const int32_t* side, const int32_t* done, const int32_t* boundaries, const int32_t* mode,
+                       const int32_t* band, const int32_t* orientation, const int32_t* limits, const int32_t* closed,
+                       const int32_t* law, int32_t* start_edge, int32_t* end_edge, int32_t* start_flag,
+                       int32_t* end_flag, int32_t* status);
+// The chain of corner faces (face mark -19) from a corner face closed:
+// the edges marked 7 and -7 of neighbouring corner faces made partners
+// with their vertex rings merged and given curves; the last one capped by
+// a new edge in a new loop of the crossed face. "ISFCARC " traced with
+// step + 100 x status. Statuses 161, 286 or the callee's.
+KOV_API int32_t isfcarc(const int32_t* corner_face, const int32_t* band, const int32_t* crossed, const int32_t* law,
+                        int32_t* status);
+
+// ------------------------------------------------ corner candidates
+// Adds to a corner's candidate list (count entries of elements and kinds
+// already there, at most `capacity`) what a turn around the vertex meets:
+// from edge a first against the sense, then with it, the face across each
+// smooth edge (kind 3, once) until an edge with a convexity ends the turn;
+// such an edge met in the first turn that a fillet made (state 6) is added
+// as kind 2 (itself without a face, else the partner of b when it is met
+// from the face, the partner of a otherwise). Without b the vertex is the
+// end of a within 400 x tolerance 4 of it (none: nothing added); with a
+// face, a and b must be fillet edges of that face (161). Statuses 27 (a
+// or the vertex not positive, the list full), 161; "ISFCRD  " traced with
+// step + 100 x status.
+KOV_API int32_t isfcrd(const int32_t* sense, const int32_t* face, const int32_t* a, const int32_t* b,
+                       const int32_t* vertex, const int32_t* capacity, int32_t* count, int32_t* elements,
+                       int32_t* kinds, int32_t* status);
+
+// ------------------------------------------------ band ends
+// count := the bands already built around a band's solid: over the faces
+// of the band volume's first shell (corner and cap faces, marks -19, -441,
+// -442, passed over), the edges of each face's first loop marked 1001 or
+// 1002 whose previous edge is not. Status 14 for a band not in the table
+// ("ISFNEC  " traced with 1 + 100 x status).
+KOV_API int32_t isfnec(const int32_t* band, int32_t* count, int32_t* status);
+// The end test of one side of a band. With the extension flag, the end
+// faces are taken off the band one by one; a usable end face (not a corner
+// or cap face, both end edges and one answer edge, no fillet edge on the
+// rings of edge links of its end edges) frees its answer edge (no curve,
+// its own partner) and takes the cap faces across its band edges with it.
+// When no face is left the band is complete: its first-shell word and that
+// shell's next word become -1 and the status -1 (answer 0). "ISFSER  "
+// traced with step + 100 x status; "ISFSER_BIZARRE;" for a ring longer
+// than the edge table.
+KOV_API int32_t isfser(const int32_t* band, const int32_t* side, const int32_t* extension, int32_t* status);
