@@ -203,6 +203,3 @@ KOV_API int32_t ysymi7(const int32_t* structure, int32_t* found, int32_t* status
 
 // ---- called by the solid node tree's block totals, boxes and curve sets
 KOV_API int32_t itmbel(const int32_t* element, const int32_t* member, float* box, int32_t* flag, int32_t* status);
-KOV_API int32_t fr1vco(const int32_t* n, const int32_t* sizes, const int32_t* curves, const int32_t* senses,
-                       const int32_t* mode, int32_t* counts, int32_t* record_counts, int32_t* records,
-                       int32_t* status);
