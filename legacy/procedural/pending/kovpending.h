@@ -185,15 +185,6 @@ KOV_API int32_t ysympt(int32_t* scratch, double* ibase, int32_t* idesc, double* 
 KOV_API int32_t ysymi7(const int32_t* structure, int32_t* found, int32_t* status);
 
 // ---- called by the solid node tree's block totals, boxes and curve sets
-KOV_API int32_t fr1vco(const int32_t* n, const int32_t* sizes, const int32_t* curves, const int32_t* senses,
-                       const int32_t* mode, int32_t* counts, int32_t* record_counts, int32_t* records,
-                       int32_t* status);
-
-// ---- solid node tree (subsystem 4): the contour decode of a profile node
-// (node identifier, curve group 1..3, option, base array, four 4-word
-// descriptors, status); answers 0, the status tells.
-KOV_API int32_t dcdfcs(const int32_t* id, const int32_t* group, const int32_t* option, void* base, int32_t* a,
-                       int32_t* b, int32_t* c, int32_t* d, int32_t* status);
 // ---- primitive and sweep generation (subsystem 6): the spine checked
 // against the centre curves, and the profile positioned in the moving frame.
 KOV_API int32_t ytsworc(const int32_t* option, const int32_t* spine, const int32_t* count, const int32_t* centre,

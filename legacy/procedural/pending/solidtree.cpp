@@ -62,36 +62,6 @@ KOV_API int32_t soldpx(const int32_t* element, const int32_t* option1, const int
   return 0;
 }
 
-// Provisional form of the continuity analysis of curve sets: the position
-// gaps between consecutive curves of each chain, from their end points
-// (tmnext) against the position tolerance; tangent breaks and straight-arc
-// marks are not looked for and no defect record is written (the record
-// counts are 0). 14 for an unknown identifier, 27 a curve without ends.
-KOV_API int32_t fr1vco(const int32_t* n, const int32_t* sizes, const int32_t* curves, const int32_t* senses,
-                       const int32_t* mode, int32_t* counts, int32_t* record_counts, int32_t* records,
-                       int32_t* status) {
-  (void)mode;
-  (void)records;
-  *status = 0;
-  counts[0] = counts[1] = counts[2] = 0;
-  const double p = toler[decale[4] + 1];
-  const int32_t three = 3;
-  int32_t at = 0;
-  for (int32_t c = 0; c < *n; ++c) {
-    if (record_counts) record_counts[c] = 0;
-    double tip[3] = {0, 0, 0};
-    for (int32_t k = 0; k < sizes[c]; ++k, ++at) {
-      int32_t element = 0, st = 0;
-      double ends[6];
-      if (giucnz(&curves[at], &element, &st) != 0) return kov::fail(status, 14, 2, "FR1VCO  ");
-      if (tmnext(&element, ends, &st) != 0) return kov::fail(status, 27, 13, "FR1VCO  ");
-      const double* begin = senses[at] >= 1 ? ends : ends + 3;
-      const double* other = senses[at] >= 1 ? ends + 3 : ends;
-      if (k > 0 && cadis(tip, begin, &three) >= p * p) ++counts[0];
-      std::memcpy(tip, other, sizeof tip);
-    }
-  }
-  return 0;
 }
 
 // Exact evaluation of an import node and the record update after an offset
@@ -111,10 +81,3 @@ KOV_API int32_t traitm(const int32_t*, const int32_t*, const double*, const doub
 
 KOV_API int32_t soswec(const int32_t*, int32_t* status) { return kov::pending::refuse("SOSWEC  ", status); }
 
-
-// The contour decode of a profile node: not built yet; no table filled.
-KOV_API int32_t dcdfcs(const int32_t*, const int32_t*, const int32_t*, void*, int32_t*, int32_t*, int32_t*, int32_t*,
-                       int32_t* status) {
-  kov::pending::refuse("DCDFCS  ", status);
-  return 0;
-}

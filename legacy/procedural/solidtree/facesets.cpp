@@ -70,8 +70,11 @@ int32_t fr2darb(const int32_t* mode, const int32_t* count, int32_t* faces, int32
     if (ysrtyp(&id, &kind, status) != 0) return finish(*status, 8);
     if (kind != 0) continue;
     const int32_t one = 1, plus = 1, records = 1;
-    int32_t counts[3] = {0, 0, 0}, chain_records = 0;
-    std::vector<int32_t> table(3 * 64, 0);
+    int32_t counts[3] = {0, 0, 0}, chain_records = 0, arcs = 0;
+    // The records of one curve: three words per arc, and one record more
+    // for a curve whose marks are renumbered.
+    if (ysrnar(&id, &arcs, status) != 0) return finish(27, 11);
+    std::vector<int32_t> table(3 * static_cast<std::size_t>(arcs + 1), 0);
     if (fr1vco(&one, &one, &id, &plus, &records, counts, &chain_records, table.data(), status) == 1)
       return finish(*status, 11);
     const int32_t h = counts[0] + counts[1];

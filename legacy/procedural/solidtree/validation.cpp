@@ -59,6 +59,58 @@ bool ends_match(const double* a, const double* b) {
   return distance2(a, b) <= l && distance2(a + 3, b + 3) <= l;
 }
 
+// The orientation a library answer leaves: statuses 23, 37 and 142 give
+// no orientation (answer 1, status cleared); true when the check goes on.
+bool oriented(int32_t* status, int32_t* answer) {
+  if (*status != 23 && *status != 37 && *status != 142) return false;
+  *status = 0;
+  *answer = 1;
+  return true;
+}
+
+// The groups of a face set against the orientation the topology library
+// computes for each: the stored senses (+1 forward) agree with the
+// computed bytes face by face, or differ for every face of the group.
+int32_t face_set_orientation(int32_t set, int32_t* answer, int32_t* status) {
+  constexpr const char* kName = "VORSKI  ";
+  int32_t sizes_d[5], faces_d[5], senses_d[5], groups = 0;
+  auto release = [&] {
+    for (int32_t* d : {sizes_d, faces_d, senses_d})
+      if (d[kDescHandle] != 0) detes(&d[kDescHandle]);
+  };
+  if (expfr2(&set, &groups, dynar, sizes_d, dynar, faces_d, dynar, senses_d, status), *status != 0)
+    return fail_step(status, *status, 7, kName);
+  auto word = [&](const int32_t* d, int32_t k) { return *kov::solidtree::word_at(dynar, d[kDescIndex] + 1, k); };
+  std::vector<unsigned char> computed(2 * static_cast<std::size_t>(std::max(faces_d[kDescCapacity], 1)), 0);
+  std::vector<int32_t> faces;
+  int32_t at = 0;
+  for (int32_t g = 1; g <= groups; ++g) {
+    const int32_t size = word(sizes_d, g);
+    if (size < 0 || at + size > faces_d[kDescCount]) return release(), fail_step(status, 27, 7, kName);
+    faces.assign(static_cast<std::size_t>(std::max(size, 1)), 0);
+    for (int32_t k = 0; k < size; ++k) faces[static_cast<std::size_t>(k)] = word(faces_d, at + k + 1);
+    if (ornsk1(faces.data(), &size, computed.data(), status) != 0 || *status != 0) {
+      release();
+      if (oriented(status, answer)) return 0;
+      return fail_step(status, *status == 0 ? 27 : *status, 5, kName);
+    }
+    bool first_differs = false;
+    for (int32_t k = 0; k < size; ++k) {
+      const int stored = word(senses_d, at + k + 1) == 1 ? 1 : 0;
+      const bool differs = stored != (computed[static_cast<std::size_t>(k)] & 1);
+      if (k == 0) first_differs = differs;
+      else if (differs != first_differs) {
+        *answer = 2;
+        release();
+        return 0;
+      }
+    }
+    at += size;
+  }
+  release();
+  return 0;
+}
+
 }  // namespace
 
 int32_t yttrouf(const int32_t* face_id, int32_t* classes, int32_t* status) {
@@ -187,7 +239,7 @@ int32_t vorski(const int32_t* mode, const int32_t* element, int32_t* answer, int
   if (*mode == 2 && giucnz(element, &skin, &st) != 0) return fail(14, 1);
   int32_t type = 0, subtype = 0;
   lectyp(&skin, &type, &subtype);
-  if (type == 253 && subtype == 52) return fail(3999, 7);  // face sets: their expansion is not built
+  if (type == 253 && subtype == 52) return face_set_orientation(skin, answer, status);
   if (type != 13) return fail(27, 2);
   int32_t n = 0;
   lectp0(&skin, &n);
@@ -195,11 +247,7 @@ int32_t vorski(const int32_t* mode, const int32_t* element, int32_t* answer, int
   std::vector<unsigned char> computed(2 * faces.size(), 0);
   if (n > 0) lectp1(&skin, &n, faces.data());
   if (ornsk1(faces.data(), &n, computed.data(), status) != 0 || *status != 0) {
-    if (*status == 23 || *status == 37 || *status == 142) {
-      *status = 0;
-      *answer = 1;
-      return 0;
-    }
+    if (oriented(status, answer)) return 0;
     return fail(*status == 0 ? 27 : *status, 5);
   }
   const int32_t k31 = 31;

@@ -455,3 +455,33 @@ KOV_GEO_API int32_t areiso(const int32_t* surface, const int32_t* direction, con
 // the status of the plane or conic definition.
 KOV_GEO_API int32_t crecr1(const double* request, const double* frame, int32_t* circle, int32_t* status);
 
+
+// ------------------------------ curve objects of the continuity analysis
+// Reversed line records: direction negated, limits (-end, -start); 1 and
+// nothing written when not finite.
+KOV_GEO_API int32_t ytinvd(const double* frame, const double* limits, double* reversed_frame,
+                           double* reversed_limits);
+// Reversed polynomial curve record (arcs in the other order, each arc's
+// coefficients of p(1 - t), boxes kept) and range (arcs NA + 1 - B ..
+// NA + 1 - A, parameters 1 - t1 and 1 - t0), both of the input's lengths.
+// 186 for a record or range without the curve layout.
+KOV_GEO_API int32_t parvo(const double* record, const int32_t* length, const double* range,
+                          double* reversed_record, double* reversed_range, int32_t* status);
+// Evaluable object (two words: a temporary element, then 0; erased by
+// ypudel) of a line's records (code 246: six-real frame and its limits) or
+// a polynomial curve's (247: record of that length and its range). 186 a
+// bad record, 3999 conics (traced), 27 another code.
+KOV_GEO_API int32_t ypxbmc(const int32_t* code, const double* record, const int32_t* length, const double* range,
+                           int32_t* object, int32_t* status);
+// Arc range of a line or polynomial curve (object, element number or
+// identifier; a wire stands for its curve): a line is arc 1 from its start
+// to its end limit. 27 no such curve, 186 a bad record, 3999 conics.
+KOV_GEO_API int32_t yprlel(const int32_t* object, int32_t* first, int32_t* last, double* t0, double* t1,
+                           int32_t* status);
+// Arc count of a line (1) or polynomial curve; statuses as yprlel.
+KOV_GEO_API int32_t ysrnar(const int32_t* object, int32_t* arcs, int32_t* status);
+// Point and first derivative (six reals) at (arc, local t): a line at its
+// parameter (the arc is not read), a polynomial curve's arc at t (186 for
+// an arc outside the record); statuses as yprlel.
+KOV_GEO_API int32_t ypredv(const int32_t* object, const int32_t* arc, const double* t, double* result,
+                           int32_t* status);

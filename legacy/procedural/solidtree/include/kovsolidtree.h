@@ -565,6 +565,39 @@ KOV_API int32_t vorski(const int32_t* mode, const int32_t* element, int32_t* ans
 KOV_API int32_t valvom(const int32_t* element_id, const void* unread, int32_t* junctions, int32_t* edge_gaps,
                        int32_t* defect, int32_t* status);
 
+// ---- Continuity analysis of chains of curves
+// Arc by arc analysis of n chains of geometric curves (identifiers of
+// lines, polynomial curves or conics, chain after chain, with their senses):
+// counts := position gaps and tangent breaks between consecutive arcs of a
+// curve, and straight-arc marks. Mode 1 also writes defect records (curve
+// number within the set, arc, kind bits 1 gap, 2 break, 4 straight) chain
+// after chain and each chain's record count; records must hold three words
+// per arc of the curves plus three per curve. 1 on failure (27, 36, 14).
+KOV_API int32_t fr1vco(const int32_t* n, const int32_t* sizes, const int32_t* curves, const int32_t* senses,
+                       const int32_t* mode, int32_t* counts, int32_t* record_counts, int32_t* records,
+                       int32_t* status);
+// One chain: evaluable copies (reversed where the sense is -1), closure,
+// the analysis and, in mode 1, the records in the stored curves' numbering.
+// Tolerance block: position, angle, position. 1 on failure.
+KOV_API int32_t ytcoca1(const int32_t* curves, const int32_t* size, const int32_t* senses, const int32_t* mode,
+                        const double* tolerance, int32_t* counts, int32_t* records, int32_t* written,
+                        int32_t* status);
+// The arcs of the chain's evaluable curves (two words each). Result 0.
+KOV_API int32_t y8anac(const int32_t* objects, const int32_t* size, const double* tolerance, const int32_t* closed,
+                       const int32_t* mode, int32_t* records, int32_t* written, int32_t* counts, int32_t* status);
+// Straight-arc mark of one arc: its end tangents (six reals), the
+// neighbour context (the previous curve's end point and derivative, the
+// next curve's start), flags (previous context given, next context given,
+// the chain's only curve). Result 0.
+KOV_API int32_t y8droi(const int32_t* object, const int32_t* arc, const double* tangents, const double* context,
+                       const int32_t* flags, const double* tolerance, const int32_t* closed, int32_t* mark,
+                       int32_t* status);
+// Marks of a curve run backwards (read from the last) renumbered on its A
+// arcs: gap and break bits at A - j, the straight bit at A - j + 1, marks
+// at one position merged. Result 0.
+KOV_API int32_t ytrepi(const int32_t* count, const int32_t* marks, const int32_t* arcs, int32_t* written,
+                       int32_t* records);
+
 // ---- Face-operation recording hook
 // A face operation (codes 1 to 14; item block: (0, 0) none, (4, count)
 // and the items, or one item (kind, value), kinds 1 to 3) recorded while
