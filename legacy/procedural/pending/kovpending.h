@@ -170,10 +170,6 @@ KOV_PENDING_GENERATOR(prxclo)
 #undef KOV_PENDING_GENERATOR
 KOV_API int32_t prxtop(const int32_t* node, const int32_t* descriptor, const double* placement, int32_t* result,
                        int32_t* status);
-// Exact evaluation of an import node, and the update of an offset node's
-// record after its generation (solid node tree, not built yet): 1, 3999.
-KOV_API int32_t soevim(const int32_t* node, const int32_t* flag, int32_t* result, int32_t* status);
-KOV_API int32_t somdof(const int32_t* node, const int32_t* result, int32_t* status);
 
 // ---- subsystem 10 (tessellation), later steps of the face mesher
 // Optional step group and shared-edge discretisation.

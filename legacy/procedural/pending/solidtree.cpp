@@ -105,15 +105,6 @@ KOV_API int32_t sordep(const int32_t*, const int32_t*, int32_t* status) {
   return kov::pending::refuse("SORDEP  ", status);
 }
 
-// Exact evaluation of an import node and the record update after an offset
-// generation (solid node tree, not built yet).
-KOV_API int32_t soevim(const int32_t*, const int32_t*, int32_t*, int32_t* status) {
-  return kov::pending::refuse("SOEVIM  ", status);
-}
-KOV_API int32_t somdof(const int32_t*, const int32_t*, int32_t* status) {
-  return kov::pending::refuse("SOMDOF  ", status);
-}
-
 // Item-set moves and sweep updates of the solid node tree that the placed-node
 // moves call: not built yet.
 KOV_API int32_t traitm(const int32_t*, const int32_t*, const double*, const double*, int32_t*, int32_t* status) {

@@ -598,6 +598,22 @@ KOV_API int32_t sol245(const int32_t* node, int32_t* element, int32_t* mode, int
 KOV_API int32_t som245(const int32_t* node, const int32_t* element, const int32_t* mode, const int32_t* pair,
                        const int32_t* date, int32_t* status);
 
+// ---- Import nodes and per-kind node helpers
+// Evaluates an import node (by identifier) into the result element (by
+// identifier): 27 for unknown identifiers or a node without its switched
+// record, 517 when the reference lookup gives no solid (always, with the
+// lookup service of this system). Result 0; the status tells.
+KOV_API int32_t soevim(const int32_t* node_id, const int32_t* unused, const int32_t* result_id, int32_t* status);
+// Son counts of an import node and of a transformation node (at least 1)
+// from the node's count record. Result 0; the status tells.
+KOV_API int32_t sonsim(const int32_t* node, int32_t* count, int32_t* status);
+KOV_API int32_t sonstr(const int32_t* node, int32_t* count, int32_t* status);
+// Completes the five-word data record of an offset node after its
+// generation into `result`: word 3 gets halves 3 and 4 := 2 and the
+// result's face count less two per profile face. 202 for a missing or misshapen record, 90 when the node's
+// switched record is absent; 1 on failure.
+KOV_API int32_t somdof(const int32_t* node, const int32_t* result, int32_t* status);
+
 // ---- Members of frontier elements
 // The chains of a curve set (by identifier): its box; in one work table of
 // the caller's base array (handle out, the caller's to free) the n chain
