@@ -614,6 +614,34 @@ KOV_API int32_t sonstr(const int32_t* node, int32_t* count, int32_t* status);
 // switched record is absent; 1 on failure.
 KOV_API int32_t somdof(const int32_t* node, const int32_t* result, int32_t* status);
 
+// ---- Joining of edge curves
+// A list of curves in a work table of the caller's base array (descriptor:
+// handle, element index, capacity, count, kind), simplified in place:
+// chains of arcs of one circle and of collinear segments become one curve
+// each, any other chain of several curves one curve of the geometry
+// library. soear2 carries a companion list of one value per curve along.
+// The curves are worked on as copies. Result 0; the status tells. The
+// caller's tables stay the caller's, also on failure.
+KOV_API int32_t soear1(const int32_t* unused, void* base, int32_t* descriptor, int32_t* status);
+KOV_API int32_t soear2(const int32_t* unused, void* base, int32_t* descriptor, void* companion_base,
+                       int32_t* companion_descriptor, int32_t* status);
+// The chaining and joining of soear1/soear2 on the listed curves
+// themselves: mode 1 joins chains by rewriting their first curve, mode 2
+// takes the list as one chain in its order. 1 on failure.
+KOV_API int32_t soecon(const int32_t* mode, void* base, int32_t* descriptor, int32_t* status);
+KOV_API int32_t soecos(const int32_t* mode, void* base, int32_t* descriptor, void* companion_base,
+                       int32_t* companion_descriptor, int32_t* status);
+// Joins count arcs of one circle (soecoc) or collinear segments (soecol)
+// that follow one another: mode 1 rewrites the first curve and erases the
+// others, mode 2 defines a new curve. found := 1 when joined, 0 when the
+// list is not of that kind (no failure). soecoc: 15 for arcs that do not
+// meet, 21 an arc without its circle; soecol: 256 a segment without its
+// line. 1 on failure.
+KOV_API int32_t soecoc(const int32_t* mode, const int32_t* count, const int32_t* curves, int32_t* found,
+                       int32_t* made, int32_t* status);
+KOV_API int32_t soecol(const int32_t* mode, const int32_t* count, const int32_t* curves, int32_t* found,
+                       int32_t* made, int32_t* status);
+
 // ---- Members of frontier elements
 // The chains of a curve set (by identifier): its box; in one work table of
 // the caller's base array (handle out, the caller's to free) the n chain
