@@ -27,15 +27,6 @@ KOV_API int32_t sovoun(const int32_t*, const int32_t*, int32_t* status) {
 // Provisional forms of the solid node tree's record services that the
 // element moves call.
 
-// Point paths are not kept by this model: nothing to renumber.
-KOV_API int32_t sopauw(const int32_t* solid, int32_t* output, const int32_t* mode, int32_t* status) {
-  (void)solid;
-  (void)mode;
-  *output = 0;
-  *status = 0;
-  return 0;
-}
-
 // A copy of a polyhedral solid or surface that is not moved: the element
 // with its sons, each block element (253, 254) copied with it. The option
 // words are not read. 27 for another element or a copy refused.

@@ -124,6 +124,11 @@ KOV_LXG_API int32_t vi173c(const int32_t* element, int32_t* status);
 // Removes the point paths of a solid: no point path is kept here, so
 // nothing is removed; 27 when there is no element.
 KOV_LXG_API int32_t effpth(const int32_t* solid, int32_t* status);
+// stack := a new stack (4-byte elements, the caller's to free) of the
+// identifiers of the point paths (type 36) that hold the element (by
+// identifier) among their sons, in element order; 0 when none. Status 27
+// no such element, 36 no stack.
+KOV_LXG_API int32_t recpth(const int32_t* id, int32_t* stack, int32_t* status);
 
 #ifdef __cplusplus
 namespace kov::lxg {

@@ -614,6 +614,12 @@ KOV_API int32_t sonstr(const int32_t* node, int32_t* count, int32_t* status);
 // switched record is absent; 1 on failure.
 KOV_API int32_t somdof(const int32_t* node, const int32_t* result, int32_t* status);
 
+// Renews (new version, flags cleared, dependent records dropped) the
+// point paths of a solid: with a count of 0 every one, otherwise those of
+// kind -6 and -249 and those through one of the listed elements. Result 0;
+// the status tells (27, 36, 344).
+KOV_API int32_t sopauw(const int32_t* solid, const int32_t* list, const int32_t* count, int32_t* status);
+
 // ---- Joining of edge curves
 // A list of curves in a work table of the caller's base array (descriptor:
 // handle, element index, capacity, count, kind), simplified in place:
