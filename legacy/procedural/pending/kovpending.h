@@ -35,7 +35,6 @@ KOV_API int32_t sotrfr(const int32_t* element, const double* matrix, const int32
                        int32_t* position, int32_t* status);
 KOV_API int32_t trapol(double* reals, int32_t* words, int16_t* halves, const double* matrix, double* out,
                        int32_t* out_words, int16_t* out_halves, int32_t* status);
-KOV_API int32_t sopauw(const int32_t* solid, int32_t* output, const int32_t* mode, int32_t* status);
 KOV_API int32_t soldpx(const int32_t* element, const int32_t* option1, const int32_t* option2, int32_t* copy,
                        int32_t* status);
 // Services of the solid node tree that the placed-node moves call.
@@ -155,10 +154,6 @@ KOV_PENDING_GENERATOR(prxclo)
 #undef KOV_PENDING_GENERATOR
 KOV_API int32_t prxtop(const int32_t* node, const int32_t* descriptor, const double* placement, int32_t* result,
                        int32_t* status);
-// Exact evaluation of an import node, and the update of an offset node's
-// record after its generation (solid node tree, not built yet): 1, 3999.
-KOV_API int32_t soevim(const int32_t* node, const int32_t* flag, int32_t* result, int32_t* status);
-KOV_API int32_t somdof(const int32_t* node, const int32_t* result, int32_t* status);
 
 // ---- subsystem 10 (tessellation), later steps of the face mesher
 // Optional step group and shared-edge discretisation.

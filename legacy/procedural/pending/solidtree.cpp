@@ -22,15 +22,6 @@
 // Provisional forms of the solid node tree's record services that the
 // element moves call.
 
-// Point paths are not kept by this model: nothing to renumber.
-KOV_API int32_t sopauw(const int32_t* solid, int32_t* output, const int32_t* mode, int32_t* status) {
-  (void)solid;
-  (void)mode;
-  *output = 0;
-  *status = 0;
-  return 0;
-}
-
 // A copy of a polyhedral solid or surface that is not moved: the element
 // with its sons, each block element (253, 254) copied with it. The option
 // words are not read. 27 for another element or a copy refused.
@@ -62,15 +53,6 @@ KOV_API int32_t soldpx(const int32_t* element, const int32_t* option1, const int
   return 0;
 }
 
-}
-
-// Exact evaluation of an import node and the record update after an offset
-// generation (solid node tree, not built yet).
-KOV_API int32_t soevim(const int32_t*, const int32_t*, int32_t*, int32_t* status) {
-  return kov::pending::refuse("SOEVIM  ", status);
-}
-KOV_API int32_t somdof(const int32_t*, const int32_t*, int32_t* status) {
-  return kov::pending::refuse("SOMDOF  ", status);
 }
 
 // Item-set moves and sweep updates of the solid node tree that the placed-node

@@ -485,3 +485,24 @@ KOV_GEO_API int32_t ysrnar(const int32_t* object, int32_t* arcs, int32_t* status
 // an arc outside the record); statuses as yprlel.
 KOV_GEO_API int32_t ypredv(const int32_t* object, const int32_t* arc, const double* t, double* result,
                            int32_t* status);
+// ------------------------------------ curve chaining for the joining of edges
+// True (-1) when two angles of a circle of that radius name one point: the
+// arc between them, taken the short way round, is within the length
+// tolerance.
+KOV_GEO_API int32_t langeq(const double* radius, const double* a, const double* b);
+// Orders n curves (element numbers) into connected chains by their end
+// points within the position tolerance: order := the curves chain after
+// chain, senses := one byte a position (1 when the curve runs reversed in
+// its chain), chains := their count, starts := the position (from 1) of
+// each chain's first curve. The work word and the two option words are not
+// read. Statuses of tmnext for a curve without ends.
+KOV_GEO_API int32_t triccv(const int32_t* count, const int32_t* curves, int32_t* work, const int32_t* option,
+                           const int32_t* mark, int32_t* order, unsigned char* senses, int32_t* chains,
+                           int32_t* starts, int32_t* status);
+// One new curve for each chain of curves (count, order, senses, chains,
+// starts as triccv gives them) into `made`; and a curve turned in place.
+// Host computations not served: 1 with status 3999 and a trace.
+KOV_GEO_API int32_t creccv(const int32_t* count, const int32_t* order, const unsigned char* senses,
+                           const int32_t* chains, const int32_t* starts, const int32_t* option, int32_t* work,
+                           int32_t* made, int32_t* status);
+KOV_GEO_API int32_t invccv(const int32_t* curve, int32_t* status);

@@ -631,6 +631,56 @@ KOV_API int32_t sol245(const int32_t* node, int32_t* element, int32_t* mode, int
 KOV_API int32_t som245(const int32_t* node, const int32_t* element, const int32_t* mode, const int32_t* pair,
                        const int32_t* date, int32_t* status);
 
+// ---- Import nodes and per-kind node helpers
+// Evaluates an import node (by identifier) into the result element (by
+// identifier): 27 for unknown identifiers or a node without its switched
+// record, 517 when the reference lookup gives no solid (always, with the
+// lookup service of this system). Result 0; the status tells.
+KOV_API int32_t soevim(const int32_t* node_id, const int32_t* unused, const int32_t* result_id, int32_t* status);
+// Son counts of an import node and of a transformation node (at least 1)
+// from the node's count record. Result 0; the status tells.
+KOV_API int32_t sonsim(const int32_t* node, int32_t* count, int32_t* status);
+KOV_API int32_t sonstr(const int32_t* node, int32_t* count, int32_t* status);
+// Completes the five-word data record of an offset node after its
+// generation into `result`: word 3 gets halves 3 and 4 := 2 and the
+// result's face count less two per profile face. 202 for a missing or misshapen record, 90 when the node's
+// switched record is absent; 1 on failure.
+KOV_API int32_t somdof(const int32_t* node, const int32_t* result, int32_t* status);
+
+// Renews (new version, flags cleared, dependent records dropped) the
+// point paths of a solid: with a count of 0 every one, otherwise those of
+// kind -6 and -249 and those through one of the listed elements. Result 0;
+// the status tells (27, 36, 344).
+KOV_API int32_t sopauw(const int32_t* solid, const int32_t* list, const int32_t* count, int32_t* status);
+
+// ---- Joining of edge curves
+// A list of curves in a work table of the caller's base array (descriptor:
+// handle, element index, capacity, count, kind), simplified in place:
+// chains of arcs of one circle and of collinear segments become one curve
+// each, any other chain of several curves one curve of the geometry
+// library. soear2 carries a companion list of one value per curve along.
+// The curves are worked on as copies. Result 0; the status tells. The
+// caller's tables stay the caller's, also on failure.
+KOV_API int32_t soear1(const int32_t* unused, void* base, int32_t* descriptor, int32_t* status);
+KOV_API int32_t soear2(const int32_t* unused, void* base, int32_t* descriptor, void* companion_base,
+                       int32_t* companion_descriptor, int32_t* status);
+// The chaining and joining of soear1/soear2 on the listed curves
+// themselves: mode 1 joins chains by rewriting their first curve, mode 2
+// takes the list as one chain in its order. 1 on failure.
+KOV_API int32_t soecon(const int32_t* mode, void* base, int32_t* descriptor, int32_t* status);
+KOV_API int32_t soecos(const int32_t* mode, void* base, int32_t* descriptor, void* companion_base,
+                       int32_t* companion_descriptor, int32_t* status);
+// Joins count arcs of one circle (soecoc) or collinear segments (soecol)
+// that follow one another: mode 1 rewrites the first curve and erases the
+// others, mode 2 defines a new curve. found := 1 when joined, 0 when the
+// list is not of that kind (no failure). soecoc: 15 for arcs that do not
+// meet, 21 an arc without its circle; soecol: 256 a segment without its
+// line. 1 on failure.
+KOV_API int32_t soecoc(const int32_t* mode, const int32_t* count, const int32_t* curves, int32_t* found,
+                       int32_t* made, int32_t* status);
+KOV_API int32_t soecol(const int32_t* mode, const int32_t* count, const int32_t* curves, int32_t* found,
+                       int32_t* made, int32_t* status);
+
 // ---- Members of frontier elements
 // The chains of a curve set (by identifier): its box; in one work table of
 // the caller's base array (handle out, the caller's to free) the n chain

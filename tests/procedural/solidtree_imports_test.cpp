@@ -1,0 +1,154 @@
+// Import nodes and the per-kind node helpers of the solid node tree: the
+// evaluation of an import node, the son counts of import and
+// transformation nodes, and the offset node's data record.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cdbtable.h"
+#include "kov/lxsyscomd.h"
+#include "kovcdbentity.h"
+#include "kovfixtures.h"
+#include "kovsolidtree.h"
+#include "poolcount.h"
+
+namespace {
+
+using kov::fx::Rec;
+using kov::fx::Son;
+
+int32_t model_tables() {
+  int32_t n = 0;
+  for (const auto& [number, e] : kov::cdb::table()) n += static_cast<int32_t>(e.records.size()) + (e.unit.handle != 0);
+  return n;
+}
+
+// One 8-byte word of four 16-bit values.
+double halves(int32_t a, int32_t b, int32_t c, int32_t d) {
+  return kov::fx::words32({(a & 0xFFFF) | (b << 16), (c & 0xFFFF) | (d << 16)})[0];
+}
+
+int32_t half_of(const double* record, int32_t word, int32_t h) {
+  int16_t v = 0;
+  std::memcpy(&v, reinterpret_cast<const unsigned char*>(record) + 8 * (word - 1) + 2 * (h - 1), 2);
+  return v;
+}
+
+constexpr int32_t kSwitched = 14384;  // the switched record the node check reads
+
+class ImportNodes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_.tolerance_set({1e-3, 1e-6, 1e5, 0, 1e-9, 0, 0, 0, 0, 1e-4});
+    tables_ = kov::test::pool_blocks(1) - model_tables();
+  }
+  void TearDown() override {
+    m_.set_switch("KOV_SDM_MDL_FR7", false);
+    EXPECT_EQ(kov::test::pool_blocks(1) - model_tables(), tables_);
+    EXPECT_EQ(kov::fx::verify(), std::vector<std::string>{});
+  }
+  kov::fx::Model m_;
+  int32_t tables_ = 0;
+};
+
+TEST_F(ImportNodes, EvaluationEndsWithoutAnImportedSolid) {
+  m_.set_switch("KOV_SDM_MDL_FR7", true);
+  const int32_t node = m_.element(255, 46, {Rec{14, {halves(0, 0, 0, 0)}}, Rec{kSwitched, {0.0}}});
+  const int32_t bare = m_.element(255, 46, {Rec{14, {halves(0, 0, 0, 0)}}});
+  const int32_t result = m_.element(254);
+  struct Case {
+    int32_t node_id, result_id, status;
+  };
+  // The lookup finds no solid (517); unknown identifiers and a node
+  // without its switched record are refused (27).
+  for (const Case& c : {Case{m_.id(node), m_.id(result), 517}, Case{m_.id(node), 987654, 27},
+                        Case{987654, m_.id(result), 27}, Case{m_.id(bare), m_.id(result), 27}}) {
+    int32_t status = -1;
+    const int32_t unused = 0;
+    EXPECT_EQ(soevim(&c.node_id, &unused, &c.result_id, &status), 0);
+    EXPECT_EQ(status, c.status) << c.node_id << " " << c.result_id;
+  }
+  m_.set_switch("KOV_SDM_MDL_FR7", false);
+  int32_t status = -1, id = m_.id(node), rid = m_.id(result);
+  EXPECT_EQ(soevim(&id, &id, &rid, &status), 0);
+  EXPECT_EQ(status, 27);
+  // The node and the result are left as they were.
+  EXPECT_NE(m_.record(node, 14), nullptr);
+  EXPECT_EQ(m_.record(result, 2), nullptr);
+}
+
+TEST_F(ImportNodes, SonCountsOfImportAndTransformationNodes) {
+  struct Case {
+    int32_t kind, stored, import_count, tran_count;
+  };
+  for (const Case& c : {Case{46, 0, 0, 1}, Case{46, 3, 3, 3}, Case{44, 1, 1, 1}}) {
+    const int32_t node = m_.element(255, c.kind, {Rec{224, {halves(1, 0, c.stored, 0)}}});
+    int32_t count = -1, status = -1;
+    EXPECT_EQ(sonsim(&node, &count, &status), 0);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(count, c.import_count);
+    EXPECT_EQ(sonstr(&node, &count, &status), 0);
+    EXPECT_EQ(count, c.tran_count);
+  }
+  // Not a node: the failure is in the status, a transformation still 1.
+  const int32_t point = m_.point({0, 0, 0});
+  int32_t count = -1, status = 0;
+  EXPECT_EQ(sonstr(&point, &count, &status), 0);
+  EXPECT_EQ(status, 27);
+  EXPECT_EQ(count, 1);
+}
+
+TEST_F(ImportNodes, OffsetDataRecordGetsTheProfileFaceCount) {
+  const std::vector<double> five = {halves(1, 2, 3, 4), 1.5, halves(5, 6, 7, 8), halves(9, 9, 9, 9), 2.5};
+  const int32_t plane_face = m_.element(6);
+  const int32_t skin = m_.tree(13, 0, {Son{m_.element(6)}, Son{m_.element(6)}, Son{m_.element(6)}});
+  struct Case {
+    int32_t profile, count;
+  };
+  // A face profile takes two faces of the result, a skin two per face.
+  for (const Case& c : {Case{plane_face, 8}, Case{skin, 4}}) {
+    const int32_t node = m_.tree(255, 12, {Son{c.profile}}, {Rec{14, five}});
+    const int32_t result = m_.element(254, 0, {Rec{2, {halves(0, 10, 0, 0)}}});
+    int32_t status = -1;
+    ASSERT_EQ(somdof(&node, &result, &status), 0);
+    EXPECT_EQ(status, 0);
+    const double* r = m_.record(node, 14);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(half_of(r, 3, 1), 5);
+    EXPECT_EQ(half_of(r, 3, 2), 6);
+    EXPECT_EQ(half_of(r, 3, 3), 2);
+    EXPECT_EQ(half_of(r, 3, 4), c.count);
+    EXPECT_EQ(r[1], 1.5);
+    EXPECT_EQ(r[4], 2.5);
+  }
+}
+
+TEST_F(ImportNodes, OffsetDataRecordRefusals) {
+  const int32_t profile = m_.element(6);
+  const int32_t result = m_.element(254, 0, {Rec{2, {halves(0, 10, 0, 0)}}});
+  const int32_t bare_result = m_.element(254);
+  struct Case {
+    int32_t words, sons, result, status;
+  };
+  // Records of 4 and 6 words or none, a result without its record, and a
+  // node of two parameters without its switched record.
+  for (const Case& c : {Case{4, 1, result, 202}, Case{6, 1, result, 202}, Case{0, 1, result, 202},
+                        Case{5, 1, bare_result, 202}, Case{5, 2, result, 90}}) {
+    std::vector<double> words(static_cast<std::size_t>(c.words), halves(1, 1, 1, 1));
+    const int32_t node = c.words == 0  ? m_.tree(255, 12, {Son{profile}})
+                         : c.sons == 1 ? m_.tree(255, 12, {Son{profile}}, {Rec{14, words}})
+                                       : m_.tree(255, 12, {Son{profile}, Son{profile}}, {Rec{14, words}});
+    int32_t status = 0;
+    EXPECT_EQ(somdof(&node, &c.result, &status), 1);
+    EXPECT_EQ(status, c.status) << c.words << " " << c.sons;
+    if (c.words > 0) {
+      const double* r = m_.record(node, 14);
+      ASSERT_NE(r, nullptr);
+      EXPECT_EQ(half_of(r, 1, 3), 1) << "the record is left as it was";
+    }
+  }
+}
+
+}  // namespace
