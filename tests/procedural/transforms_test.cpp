@@ -1431,7 +1431,10 @@ TEST(SweepRebuild, AFailedDecodeChangesNothingAndGivesTheStateWordBack) {
     const int32_t tables = kov::test::pool_blocks(1), index = 1;
     int32_t result = update ? working : 0, status = -1;
     EXPECT_EQ(travlo(&node, &index, &result, &status), 0);
-    EXPECT_EQ(status, 3999) << "the contour decode is not served yet";
+    // The node's own contours decode and the road stops at the profile
+    // positioning, which is not served yet; the working node has no
+    // contour curves, so its decode is refused.
+    EXPECT_EQ(status, update ? 27 : 3999) << update;
     EXPECT_EQ(result, update ? working : 0);
     EXPECT_EQ(*word, 77);
     EXPECT_EQ(swcrep(&read, &on) & 1, 1) << "the journal switch as it was";

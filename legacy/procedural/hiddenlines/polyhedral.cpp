@@ -70,7 +70,7 @@ int32_t solkgr(const int32_t* element, const int32_t* face, const int32_t*, int3
       return solkgr_fail(status, *status, 3);
     int32_t distinct = 0;
     if (sornco(records.data(), &count, &distinct, status) != 0) return solkgr_fail(status, *status, 4);
-    *label += header[1] + count;
+    *label += header[1] + distinct;
   }
   if (face_record(element, f, &fe, &address, &length, status, 5, 6) != 0) return 1;
   cursor[1] = decale[8] + address - 1;

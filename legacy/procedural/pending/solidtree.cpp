@@ -1,7 +1,6 @@
-// Provisional forms of solid node tree routines not built yet: the limit
-// regeneration of a split parameter, the record services of the element
-// moves, the unmoved copy of a polyhedral element and the continuity
-// analysis of curve sets.
+// Provisional forms of solid node tree routines not built yet: the record
+// services of the element moves (the unmoved copy of a polyhedral element,
+// item-set moves and sweep updates).
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -53,7 +52,6 @@ KOV_API int32_t soldpx(const int32_t* element, const int32_t* option1, const int
   return 0;
 }
 
-}
 
 // Item-set moves and sweep updates of the solid node tree that the placed-node
 // moves call: not built yet.
