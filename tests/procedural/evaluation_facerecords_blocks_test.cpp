@@ -379,4 +379,28 @@ TEST_F(FaceRecords, EntryValuesGatheredByItem) {
   detes(&desc[0]);
 }
 
+TEST_F(FaceRecords, BarRecordsReduceToOneAKeyWithoutTheSentinel) {
+  // Keys 7, 7, 9, 12, 12, 12 and the sentinel: three kept, the first of
+  // each key with its other columns.
+  const int32_t keys[7] = {7, 7, 9, 12, 12, 12, 1100000000};
+  std::vector<int32_t> records;
+  for (int32_t i = 0; i < 7; ++i)
+    for (int32_t v : {100 + i, keys[i], 1, i, 1, 0}) records.push_back(v);
+  int32_t count = 7, distinct = -1, status = -1;
+  EXPECT_EQ(sornco(records.data(), &count, &distinct, &status), 0);
+  EXPECT_EQ(status, 0);
+  ASSERT_EQ(distinct, 3);
+  EXPECT_EQ((std::vector<int32_t>{records[0], records[6], records[12]}), (std::vector<int32_t>{100, 102, 103}));
+  EXPECT_EQ((std::vector<int32_t>{records[1], records[7], records[13]}), (std::vector<int32_t>{7, 9, 12}));
+  // Only the sentinel, and nothing at all.
+  std::vector<int32_t> alone = {1, 1100000000, 0, 0, 0, 0};
+  count = 1;
+  sornco(alone.data(), &count, &distinct, &status);
+  EXPECT_EQ(distinct, 0);
+  count = 0;
+  sornco(alone.data(), &count, &distinct, &status);
+  EXPECT_EQ(distinct, 0);
+  EXPECT_EQ(status, 0);
+}
+
 }  // namespace

@@ -173,17 +173,11 @@ int32_t prxpri(const int32_t* node_id, const int32_t* descriptor, const double* 
     walk.start_contour();
     for (int32_t i = 1; i <= n; ++i) {
       ++k;
-      int32_t surface = 0;
-      const int32_t steps[3] = {23, 25, 26};
-      if ((step = kov::gen::reuse_surface(kPrism, 6, k, 0, descriptor, &surface, &st, steps, 14)) != 0)
-        return failed(st, step);
-      int32_t curve = 0, type = 0;
-      if (walk.curve(k, &curve, &type) != 0) return failed(27, 9);
-      int32_t pieces = 0;
-      if (prxmjo(&curve, &selector, &pieces, &st) != 0) return failed(st, 10);
-      const int32_t sectors = n == 1 ? 2 : 1;
-      kov::gen::CurveFaces out(std::max(pieces, sectors));
-      if (lateral(surface, sectors, placement, mclass, curve, type, desc, &out, &st, &step) != 0)
+      kov::gen::Lateral l;
+      const int32_t steps[5] = {23, 25, 26, 9, 10};
+      if ((step = walk.prepare(kPrism, 6, k, n, 0, descriptor, steps, &l, &st)) != 0) return failed(st, step);
+      kov::gen::CurveFaces& out = l.out;
+      if (lateral(l.surface, l.sectors, placement, mclass, l.curve, l.type, desc, &out, &st, &step) != 0)
         return failed(st, step);
       walk.track(out);
       if (walk.erase_curve(k) != 0) return failed(27, 15);

@@ -124,6 +124,20 @@ int32_t kov::gen::ProfileWalk::curve(int32_t k, int32_t* element, int32_t* type)
   return 0;
 }
 
+int32_t kov::gen::ProfileWalk::prepare(int32_t kind, int32_t reference, int32_t k, int32_t n, int32_t count,
+                                       const int32_t* descriptor, const int32_t* steps, Lateral* l,
+                                       int32_t* status) const {
+  if (const int32_t step = reuse_surface(kind, reference, k, count, descriptor, &l->surface, status, steps, 14))
+    return step;
+  if (curve(k, &l->curve, &l->type) != 0) return *status = 27, steps[3];
+  const int32_t one = 1;
+  int32_t pieces = 0;
+  if (prxmjo(&l->curve, &one, &pieces, status) != 0) return steps[4];
+  l->sectors = n == 1 ? 2 : 1;
+  l->out = CurveFaces(std::max(pieces, l->sectors));
+  return 0;
+}
+
 int32_t kov::gen::ProfileWalk::erase_curve(int32_t k) {
   int32_t element = 0, type = 0;
   if (curve(k, &element, &type) != 0) return 1;

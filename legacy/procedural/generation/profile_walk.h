@@ -50,6 +50,13 @@ struct CurveFaces {
 // returned are erased and the counts cleared.
 void undo_lateral(int32_t* curves, int32_t* curve_count, int32_t* faces, int32_t* face_count);
 
+// Profile curve k made ready for its face builder.
+struct Lateral {
+  int32_t surface = 0;  // identifier of a surface to reuse, 0 when none
+  int32_t curve = 0, type = 0, sectors = 1;
+  CurveFaces out{1};
+};
+
 class ProfileWalk {
  public:
   explicit ProfileWalk(const char* name8) : name_(name8) {}
@@ -67,6 +74,14 @@ class ProfileWalk {
   // Curve k (from 1) of the profile: its copy's element number and type
   // (232 unwrapped). 1 when it cannot be found.
   int32_t curve(int32_t k, int32_t* element, int32_t* type) const;
+  // Curve k of a contour of n curves for a builder of the solid kind and
+  // face reference kind (count as the surface query takes it): the surface
+  // to reuse, the curve, a sector count of 2 alone in its contour (else
+  // 1) and room for the faces the face map gives. Answers 0, or the
+  // failing step with the status; steps: the surface query, an unknown
+  // surface, a surface of another type, the curve, the face map.
+  int32_t prepare(int32_t kind, int32_t reference, int32_t k, int32_t n, int32_t count, const int32_t* descriptor,
+                  const int32_t* steps, Lateral* l, int32_t* status) const;
   // The copy of curve k erased and its slot cleared.
   int32_t erase_curve(int32_t k);
   // What a builder returned, kept to be erased on failure.

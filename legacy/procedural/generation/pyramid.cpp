@@ -52,23 +52,19 @@ int32_t prxpyr(const int32_t* node_id, const int32_t* descriptor, const double* 
     walk.start_contour();
     for (int32_t i = 1; i <= n; ++i) {
       ++k;
-      int32_t surface = 0;
-      const int32_t steps[3] = {21, 23, 24};
-      if ((step = kov::gen::reuse_surface(kPyramid, 11, k, 1, descriptor, &surface, &st, steps, 14)) != 0)
-        return failed(st, step);
-      int32_t curve = 0, type = 0;
-      if (walk.curve(k, &curve, &type) != 0) return failed(27, 7);
-      int32_t pieces = 0;
-      if (prxmjo(&curve, &selector, &pieces, &st) != 0) return failed(st, 8);
-      const int32_t sectors = n == 1 ? 2 : 1;
-      kov::gen::CurveFaces out(std::max(pieces, sectors));
+      kov::gen::Lateral l;
+      const int32_t steps[5] = {21, 23, 24, 7, 8};
+      if ((step = walk.prepare(kPyramid, 11, k, n, 1, descriptor, steps, &l, &st)) != 0) return failed(st, step);
+      kov::gen::CurveFaces& out = l.out;
+      const int32_t type = l.type, sectors = l.sectors;
+      int32_t curve = l.curve;
       if (type == 2 || type == 246) {
         if (prfpyp(placement, mclass, &curve, &out.reversed, apex, base, out.curves.data(), &out.count,
                    out.faces.data(), &st) != 0)
           return failed(st, 10);
         out.face_count = 1;
       } else if (type == 248 || type == 3 || type == 247) {
-        prxpy1(&surface, &sectors, placement, mclass, &curve, &out.reversed, desc.data(), out.curves.data(),
+        prxpy1(&l.surface, &sectors, placement, mclass, &curve, &out.reversed, desc.data(), out.curves.data(),
                &out.count, out.faces.data(), &out.face_count, &st);
         if (st != 0) return failed(st, 11);
       } else {

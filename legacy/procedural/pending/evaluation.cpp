@@ -24,11 +24,6 @@ KOV_API int32_t solbrp(const int32_t* element, int32_t* brep, int32_t* status) {
   return 0;
 }
 
-KOV_API int32_t sornco(int32_t*, int32_t*, int32_t* distinct, int32_t* status) {
-  *distinct = 0;
-  return kov::pending::refuse("SORNCO  ", status);
-}
-
 KOV_API int32_t sombrp(const int32_t* element, const int32_t* mode, const int32_t*, int32_t* status) {
   *status = 0;
   if (*mode != 0 && *mode != 1) return kov::fail(status, 405, 405 + 1000, "SOMBRP; ");

@@ -46,7 +46,6 @@ KOV_API int32_t traitm(const int32_t* element, const int32_t* mode, const double
 KOV_API int32_t soswec(const int32_t* node, int32_t* status);
 
 // ---- subsystem 5 (solid evaluation)
-KOV_API int32_t sornco(int32_t* records, int32_t* count, int32_t* distinct, int32_t* status);
 
 // ---- subsystem 15 (solid checking): block check and dump
 KOV_API int32_t chtest(const int32_t* code, double* block, const char* name, int32_t* result, int32_t name_len);

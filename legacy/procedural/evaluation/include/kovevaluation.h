@@ -230,3 +230,7 @@ KOV_API int32_t solfej1(const int32_t* n, const int32_t* counts, const int32_t* 
 // 27 an unknown element or another type, the walk's status; 1 on failure,
 // traced as "ICOD =" and the step.
 KOV_API int32_t soanfa(const int32_t* identifier, int32_t* faces, int32_t* status);
+// Bar records (six integers, sorted by their key in column 2): one record
+// of each key is kept at the front of the table, the sentinel key
+// 1100000000 dropped from the end; distinct := the records kept. Result 0.
+KOV_API int32_t sornco(int32_t* records, int32_t* count, int32_t* distinct, int32_t* status);
