@@ -111,7 +111,9 @@ int32_t sovosw(const int32_t* limit, const int32_t* count, int32_t* status) {
     if (v != i) failed = repoint(*limit, i, &primary, refs, &p2, &step, &st);
     finpil(&path);
     finpil(&refs);
-    if (failed != 0) return fail(status, st, step - 31 + 3 > 0 ? step - 31 + 3 : 3, name);
+    // The re-pointing's steps as this routine numbers them.
+    const int32_t own = step == 34 ? 3 : step == 35 ? 4 : step == 31 ? 5 : step == 32 ? 6 : 7;
+    if (failed != 0) return fail(status, st, own, name);
   }
   return 0;
 }
