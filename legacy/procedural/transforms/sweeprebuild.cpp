@@ -9,6 +9,7 @@
 #include "kovlxsystem.h"
 #include "kovtopology.h"
 #include "kovtransforms.h"
+#include "interface.h"
 #include "neighbours.h"
 
 namespace {
@@ -40,16 +41,9 @@ struct Decoded {
   void set(int32_t k, int32_t v) { kov::store<int32_t>(data, 4u * static_cast<std::size_t>(d[1] + k + 1) - 4u, v); }
 };
 
-int32_t element_of(int32_t id) {
-  int32_t e = 0, st = 0;
-  if (id == 0 || giucnz(&id, &e, &st) != 0) return 0;
-  return e;
-}
-int32_t id_of(int32_t e) {
-  int32_t id = 0, st = 0;
-  if (e == 0 || giurec(&e, &id, &st) != 0) return 0;
-  return id;
-}
+using kov::trf::element_of;
+using kov::trf::id_of;
+
 void erase_id(int32_t id) {
   int32_t e = 0, st = 0;
   if (id == 0 || giucnz(&id, &e, &st) != 0 || e == 0) return;
