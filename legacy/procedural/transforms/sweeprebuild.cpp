@@ -51,6 +51,7 @@ void erase_id(int32_t id) {
 }
 
 struct Rebuild {
+  Rebuild(const int32_t* n, int32_t i, int32_t* r, int32_t* s) : node(n), index(i), result(r), status(s) {}
   const int32_t* node;
   int32_t index;
   int32_t* result;
@@ -295,7 +296,7 @@ int32_t Rebuild::run() {
 
 int32_t travlo(const int32_t* node, const int32_t* index, int32_t* result, int32_t* status) {
   *status = 0;
-  Rebuild r{node, *index, result, status};
+  Rebuild r(node, *index, result, status);
   r.update = *result != 0 && *result != *node;
   r.work = r.update ? *result : *node;
   int32_t* word = system_word();
