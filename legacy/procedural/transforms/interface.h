@@ -12,4 +12,9 @@ bool take_temporary_flag();
 // giufin and closed (result giufin's answer).
 int32_t finish_call(int32_t* status, const char* name8);
 
+// The persistent identifier of an element / the element of an identifier;
+// 0 when there is none.
+int32_t id_of(int32_t element);
+int32_t element_of(int32_t id);
+
 }  // namespace kov::trf

@@ -9,6 +9,7 @@
 #include "kovlxsystem.h"
 #include "kovtopology.h"
 #include "kovtransforms.h"
+#include "interface.h"
 #include "neighbours.h"
 
 namespace {
@@ -40,16 +41,9 @@ struct Decoded {
   void set(int32_t k, int32_t v) { kov::store<int32_t>(data, 4u * static_cast<std::size_t>(d[1] + k + 1) - 4u, v); }
 };
 
-int32_t element_of(int32_t id) {
-  int32_t e = 0, st = 0;
-  if (id == 0 || giucnz(&id, &e, &st) != 0) return 0;
-  return e;
-}
-int32_t id_of(int32_t e) {
-  int32_t id = 0, st = 0;
-  if (e == 0 || giurec(&e, &id, &st) != 0) return 0;
-  return id;
-}
+using kov::trf::element_of;
+using kov::trf::id_of;
+
 void erase_id(int32_t id) {
   int32_t e = 0, st = 0;
   if (id == 0 || giucnz(&id, &e, &st) != 0 || e == 0) return;
@@ -57,6 +51,7 @@ void erase_id(int32_t id) {
 }
 
 struct Rebuild {
+  Rebuild(const int32_t* n, int32_t i, int32_t* r, int32_t* s) : node(n), index(i), result(r), status(s) {}
   const int32_t* node;
   int32_t index;
   int32_t* result;
@@ -301,7 +296,7 @@ int32_t Rebuild::run() {
 
 int32_t travlo(const int32_t* node, const int32_t* index, int32_t* result, int32_t* status) {
   *status = 0;
-  Rebuild r{node, *index, result, status};
+  Rebuild r(node, *index, result, status);
   r.update = *result != 0 && *result != *node;
   r.work = r.update ? *result : *node;
   int32_t* word = system_word();

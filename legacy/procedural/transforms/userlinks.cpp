@@ -12,10 +12,27 @@
 #include "kovmaths_tables.h"
 #include "kovtransforms.h"
 #include "kovudbbase.h"
+#include "interface.h"
 #include "neighbours.h"
 #include "userparams.h"
 
 using namespace kov::upr;
+
+namespace kov::trf {
+
+int32_t id_of(int32_t element) {
+  int32_t id = 0, status = 0;
+  if (element == 0 || giurec(&element, &id, &status) != 0) return 0;
+  return id;
+}
+
+int32_t element_of(int32_t id) {
+  int32_t e = 0, status = 0;
+  if (id == 0 || giucnz(&id, &e, &status) != 0) return 0;
+  return e;
+}
+
+}  // namespace kov::trf
 
 namespace {
 
@@ -26,19 +43,8 @@ int32_t subject_of(const int32_t* ws, int32_t* subject, int32_t* status) {
   return gmbsjc(ws, &kOne, &kZero, subject, status);
 }
 
-// An element's identifier, or 0.
-int32_t id_of(int32_t element) {
-  int32_t id = 0, status = 0;
-  if (element == 0 || giurec(&element, &id, &status) != 0) return 0;
-  return id;
-}
-
-// The element of an identifier, or 0.
-int32_t element_of(int32_t id) {
-  int32_t e = 0, status = 0;
-  if (giucnz(&id, &e, &status) != 0) return 0;
-  return e;
-}
+using kov::trf::element_of;
+using kov::trf::id_of;
 
 bool has_record(int32_t element, int32_t kind) {
   int32_t address = 0, length = 0;

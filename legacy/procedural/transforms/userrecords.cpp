@@ -257,17 +257,29 @@ int32_t pufini(const int32_t* saved, int32_t* status) {
   return 0;
 }
 
+namespace {
+
+// Opens an access and finds the entry with both keys: 1 (status set, step
+// traced under the name) when the access cannot be opened (step 1), the
+// record cannot be walked (step 2) or there is no such entry (step 3).
+int32_t open_entry(const char* name, const int32_t* ws, const int32_t* id, int32_t flag, const int32_t* first,
+                   const int32_t* second, Access& a, int32_t* kind, int32_t* position, int32_t* status) {
+  if (puinit(ws, id, &flag, data, a.d, &a.subject, a.saved, status) != 0) return failed(status, name, 1, *status);
+  int32_t ordinal = 0;
+  if (pucmod(first, second, a.d, kind, position, &ordinal, status) != 0) return failed(status, name, 2, *status);
+  if (*kind == 0) return failed(status, name, 3, kNoEntry);
+  return 0;
+}
+
+}  // namespace
+
 int32_t pumpar(const int32_t* ws, const int32_t* id, const int32_t* first, const int32_t* second,
                const void* values, int32_t* status) {
   *status = 0;
   Access a;
   auto work = [&]() -> int32_t {
-    const int32_t on = 1;
-    if (puinit(ws, id, &on, data, a.d, &a.subject, a.saved, status) != 0) return failed(status, "PUMPAR;", 1, *status);
-    int32_t kind = 0, position = 0, ordinal = 0;
-    if (pucmod(first, second, a.d, &kind, &position, &ordinal, status) != 0)
-      return failed(status, "PUMPAR;", 2, *status);
-    if (kind == 0) return failed(status, "PUMPAR;", 3, kNoEntry);
+    int32_t kind = 0, position = 0;
+    if (open_entry("PUMPAR;", ws, id, 1, first, second, a, &kind, &position, status) != 0) return 1;
     if (kind != 1) return failed(status, "PUMPAR;", 4, kNotValue);
     int32_t type = 0, count = 0, size = 0;
     char name[8];
@@ -338,12 +350,8 @@ int32_t purval(const int32_t* ws, const int32_t* id, const int32_t* first, const
                int32_t* status) {
   *status = 0;
   Access a;
-  const int32_t off = 0;
-  if (puinit(ws, id, &off, data, a.d, &a.subject, a.saved, status) != 0) return failed(status, "PURVAL;", 1, *status);
-  int32_t kind = 0, position = 0, ordinal = 0;
-  if (pucmod(first, second, a.d, &kind, &position, &ordinal, status) != 0)
-    return failed(status, "PURVAL;", 2, *status);
-  if (kind == 0) return failed(status, "PURVAL;", 3, kNoEntry);
+  int32_t kind = 0, position = 0;
+  if (open_entry("PURVAL;", ws, id, 0, first, second, a, &kind, &position, status) != 0) return 1;
   if (kind == 1) {
     int32_t type = 0, count = 0, size = 0;
     char name[8];
