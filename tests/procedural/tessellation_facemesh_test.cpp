@@ -7,9 +7,11 @@
 #include <map>
 #include <sstream>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -542,6 +544,22 @@ TEST_F(FaceMesh, SharedEdgesGetOneDiscretisation) {
       ysyrg6(&status);
       EXPECT_EQ(status, 0);
       EXPECT_EQ(ysyrg5(&status), 0);
+      // Each vertex stands where its corner is, also where a face runs
+      // its edge against the edge's curve.
+      std::vector<std::array<double, 3>> corners = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {3, 1, 0}};
+      if (b < 0)
+        corners.insert(corners.end(), {{1, b, 0}, {3, b, 0}});
+      else
+        corners.push_back({3, 0, 0});
+      const auto vertices = records(4);
+      EXPECT_EQ(vertices.size(), corners.size());
+      for (const auto& v : vertices) {
+        const auto x = xyz(v.at("VXYZ"));
+        bool found = false;
+        for (auto& c : corners)
+          if (std::fabs(c[0] - x[0]) + std::fabs(c[1] - x[1]) + std::fabs(c[2] - x[2]) < 1e-7) found = true, c = {9, 9, 9};
+        EXPECT_TRUE(found) << v.at("IVERTEX") << ": " << v.at("VXYZ");
+      }
       int32_t result = 0;
       EXPECT_EQ(face_check(2, 1, &result),
                 " (YSYFD5)  LA ZONE DE TRAVAIL D'UN POINT APRES LE RACCORD EST FAUSSE POUR LA FACE           1\n");
@@ -660,6 +678,70 @@ TEST_F(FaceMesh, SharedEdgeStepsRefuseShortOrForeignLists) {
   testing::internal::CaptureStdout();
   EXPECT_EQ(ysyfd5(&dump_point, &none, edges, edges, edges, points, bars, edges, edges, &status), 0);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+TEST_F(FaceMesh, CubeOfParameterEdgesThroughBothPhases) {
+  // The unit cube whose twelve edges carry curves in the parameters of
+  // their faces: phase 1 on the six faces, the optional group with the
+  // shared edges, and phase 2 leave every face sound and both sides of
+  // every edge through the same points.
+  const int32_t cube = kov::fx::uv_cube(m);
+  EXPECT_EQ(problems(), std::vector<std::string>{});
+  const int before = kov::test::pool_blocks(1);
+  after_phase_one(cube, 0.3, [&](int32_t* scratch) {
+    int32_t status = 0;
+    for (int32_t f = 1; f <= 6; ++f) EXPECT_EQ(printed(f, "IFMAIL"), "1") << f;
+    ysyrg6(&status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(ysyrg5(&status), 0);
+    // Eight vertices, one at each corner.
+    std::set<std::array<int, 3>> corners;
+    for (const auto& v : records(4)) {
+      const auto x = xyz(v.at("VXYZ"));
+      for (double c : x) EXPECT_TRUE(std::fabs(c) < 1e-7 || std::fabs(c - 1.0) < 1e-7) << v.at("VXYZ");
+      corners.insert({static_cast<int>(std::lround(x[0])), static_cast<int>(std::lround(x[1])),
+                      static_cast<int>(std::lround(x[2]))});
+    }
+    EXPECT_EQ(corners.size(), 8u);
+    const double working[4] = {0.01, 0.01, 1e-6, 0.3};
+    EXPECT_EQ(ysyrg0(working, scratch, &status), 0);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(edge_scan(), "");
+    const auto edges = records(2);
+    EXPECT_EQ(edges.size(), 24u);
+    for (const auto& e : edges) {
+      EXPECT_EQ(e.at("IATRAV"), "1") << e.at("IARE");
+      EXPECT_NE(e.at("IAJUML"), "0") << e.at("IARE");
+    }
+    const int32_t two = 2;
+    EXPECT_EQ(ysyne1(&two, scratch, &status), 0);
+    EXPECT_EQ(status, 0);
+    for (int32_t f = 1; f <= 6; ++f) {
+      EXPECT_EQ(check_face(f), "") << f;
+      EXPECT_EQ(printed(f, "IFMAIL"), "2") << f;
+      int32_t result = 0;
+      EXPECT_EQ(face_check(2, f, &result), "") << f;
+    }
+    EXPECT_EQ(edge_scan(), "");
+  });
+  EXPECT_EQ(kov::test::pool_blocks(1), before);
+
+  // Through the interface the run now goes as far as the assembly.
+  const int32_t id = m.id(cube), context = 0;
+  const double sag = 0.01, step = 0.3;
+  int32_t ph = 0, po = 0, pc = 0, nh = 0, no = 0, nc = 0, th = 0, to = 0, tc = 0, status = 0;
+  kov::test::tess_traces().clear();
+  EXPECT_EQ(gcwtri(&context, &id, &sag, &step, utili1, &ph, &po, &pc, utili2, &nh, &no, &nc,
+                   reinterpret_cast<int32_t*>(utili3), &th, &to, &tc, &status),
+            1);
+  bool stopped = false;
+  for (auto& t : kov::test::tess_traces()) {
+    for (const char* name : {"YSYF2", "YSYFA", "YSYRG", "YSYNE1", "YSYNE2", "YSYFR", "YSYFT"})
+      EXPECT_EQ(t.second.find(name), std::string::npos) << t.second;
+    stopped = stopped || t.second.find("YSYMM4") != std::string::npos;
+  }
+  EXPECT_TRUE(stopped);
+  EXPECT_EQ(kov::test::pool_blocks(1), before);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // tables (bars, facets, face contours) reset and freed with them.
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "kov/fail.h"
@@ -218,6 +219,10 @@ int32_t ysyt01(const int32_t* element, const int32_t* n, const int32_t* list, in
             break;
           }
           if (a[4] == -1) continue;
+          // The topology library gives the ends of the edge's use, in its
+          // loop's direction; the edge records keep the ends of the curve,
+          // which a use against the curve (sense -1) runs the other way.
+          if (a[12] < 0) std::swap(a[16], a[17]);
           if (tedge < 1 || tedge > E || a[16] < 1 || a[16] > V || a[17] < 1 || a[17] > V) {
             *status = 27;
             step = 2;
