@@ -2367,6 +2367,48 @@ TEST_F(BandCaps, ClosedBandsRecoveryAndPointedPairs) {
   }
 }
 
+TEST_F(BandCaps, APointedEndEdgeIsCappedAPointedStartEdgeIsNot) {
+  // The side asks for its own end: side 2 sets the start flag, side 1 the
+  // end flag; the end's edge is free and its curve comes out pointed.
+  on_patchwork(next, 1, 1);
+  struct Case {
+    int32_t side;
+    bool start_free, end_free;
+    int32_t start_edge, end_edge, new_edges;
+  };
+  const Case cases[] = {
+      {2, true, false, 0, -1, 0},  // end edge: `finish`
+      {1, false, true, -1, 0, 1},  // start edge: `start`
+  };
+  for (const Case& c : cases) {
+    kov::topo::clear_script();
+    side = c.side;
+    mode = 0, done = 0;
+    limits[0] = limits[1] = 1;
+    boundary({1001, 1002, 0});
+    kov::topo::script("isfdanf", {0, 0, {1}, {}});  // a pair passed over
+    element_end(c.side == 2 ? next : 0, 0, start);
+    element_end(0, c.side == 1 ? next : 0, finish);
+    kov::topo::script("isgeva", {0, 0, {}, {1, 0, 0}});
+    const int32_t start_partner = feat::get(blk::kEdge, start, feat::edge_at::kPartner);
+    const int32_t finish_partner = feat::get(blk::kEdge, finish, feat::edge_at::kPartner);
+    if (c.start_free) feat::put(blk::kEdge, start, feat::edge_at::kPartner, start);
+    if (c.end_free) feat::put(blk::kEdge, finish, feat::edge_at::kPartner, finish);
+    const int32_t edges = feat::count_of(blk::kEdge);
+    int32_t status = 0;
+    ASSERT_EQ(run(&status), 0) << c.side;
+    EXPECT_EQ(status, 0) << c.side;
+    EXPECT_EQ(start_edge, c.start_edge < 0 ? start : c.start_edge) << c.side;
+    EXPECT_EQ(end_edge, c.end_edge < 0 ? finish : c.end_edge) << c.side;
+    EXPECT_EQ(start_flag, 0) << c.side;
+    EXPECT_EQ(end_flag, 0) << c.side;
+    EXPECT_EQ(feat::count_of(blk::kEdge), edges + c.new_edges) << c.side;
+    if (c.new_edges == 1) EXPECT_EQ(feat::get(blk::kEdge, finish, feat::edge_at::kPartner), edges + 1);
+    feat::put(blk::kEdge, start, feat::edge_at::kPartner, start_partner);
+    feat::put(blk::kEdge, finish, feat::edge_at::kPartner, finish_partner);
+  }
+}
+
 TEST_F(ArcCorners, CornerFacesClosedUpToTheCrossedFace) {
   auto first_edge = [](int32_t f) {
     return feat::get(blk::kLoop, feat::get(blk::kFace, f, feat::face_at::kLoop), feat::loop_at::kEdge);

@@ -8,6 +8,7 @@
 #include "kov/lxsyscomd.h"
 #include "kovlxsystem.h"
 #include "kovtopology.h"
+#include "topo_features_internal.h"
 #include "topo_internal.h"
 #include "toposcript.h"
 
@@ -16,12 +17,6 @@ namespace blk = kov::topo::block;
 
 namespace {
 
-int32_t word_of(int32_t kind, int32_t k, int32_t at) {
-  return kov::load<int32_t>(record_bytes(kind, k), static_cast<std::size_t>(at));
-}
-void set_word(int32_t kind, int32_t k, int32_t at, int32_t v) {
-  kov::store<int32_t>(record_bytes(kind, k), static_cast<std::size_t>(at), v);
-}
 bool in_table(int32_t kind, int32_t k) { return k >= 1 && k <= table_count(kind); }
 
 // The next scripted answer: its integers and reals copied into the
@@ -45,7 +40,7 @@ int32_t before_in_ring(int32_t v) {
   const int32_t n = table_count(blk::kVertex);
   int32_t r = v;
   for (int32_t walked = 0; walked <= n; ++walked) {
-    const int32_t next = word_of(blk::kVertex, r, vertex_at::kRing);
+    const int32_t next = record_word(blk::kVertex, r, vertex_at::kRing);
     if (!in_table(blk::kVertex, next)) return 0;
     if (next == v) return r;
     r = next;
@@ -58,7 +53,7 @@ bool same_ring(int32_t a, int32_t b) {
   int32_t r = a;
   for (int32_t walked = 0; walked <= n; ++walked) {
     if (r == b) return true;
-    r = word_of(blk::kVertex, r, vertex_at::kRing);
+    r = record_word(blk::kVertex, r, vertex_at::kRing);
     if (!in_table(blk::kVertex, r) || r == a) return false;
   }
   return false;
@@ -89,9 +84,9 @@ int32_t isbchs(const int32_t* v1, const int32_t* v2, int32_t* status) {
   if (before_in_ring(*v1) == 0 || before_in_ring(*v2) == 0) return kov::fail(status, kRefused, 2, "ISBCHS  ");
   if (same_ring(*v1, *v2)) return 0;
   // Two rings become one: each record's successor goes to the other.
-  const int32_t n1 = word_of(blk::kVertex, *v1, vertex_at::kRing), n2 = word_of(blk::kVertex, *v2, vertex_at::kRing);
-  set_word(blk::kVertex, *v1, vertex_at::kRing, n2);
-  set_word(blk::kVertex, *v2, vertex_at::kRing, n1);
+  const int32_t n1 = record_word(blk::kVertex, *v1, vertex_at::kRing), n2 = record_word(blk::kVertex, *v2, vertex_at::kRing);
+  set_record_word(blk::kVertex, *v1, vertex_at::kRing, n2);
+  set_record_word(blk::kVertex, *v2, vertex_at::kRing, n1);
   return 0;
 }
 
@@ -100,8 +95,8 @@ int32_t isbdcs(const int32_t* v, int32_t* status) {
   if (!in_table(blk::kVertex, *v)) return kov::fail(status, kNoElement, 1, "ISBDCS  ");
   const int32_t before = before_in_ring(*v);
   if (before == 0) return kov::fail(status, kRefused, 2, "ISBDCS  ");
-  set_word(blk::kVertex, before, vertex_at::kRing, word_of(blk::kVertex, *v, vertex_at::kRing));
-  set_word(blk::kVertex, *v, vertex_at::kRing, *v);
+  set_record_word(blk::kVertex, before, vertex_at::kRing, record_word(blk::kVertex, *v, vertex_at::kRing));
+  set_record_word(blk::kVertex, *v, vertex_at::kRing, *v);
   return 0;
 }
 
@@ -109,18 +104,18 @@ int32_t istdar(const int32_t* edge, int32_t* status) {
   *status = 0;
   const int32_t e = *edge;
   if (!in_table(blk::kEdge, e)) return kov::fail(status, kNoElement, 1, "ISTDAR  ");
-  const int32_t previous = word_of(blk::kEdge, e, edge_at::kPrevious), next = word_of(blk::kEdge, e, edge_at::kNext);
-  const int32_t loop = word_of(blk::kEdge, e, edge_at::kLoop);
-  if (in_table(blk::kEdge, previous) && previous != e) set_word(blk::kEdge, previous, edge_at::kNext, next);
-  if (in_table(blk::kEdge, next) && next != e) set_word(blk::kEdge, next, edge_at::kPrevious, previous);
-  if (in_table(blk::kLoop, loop) && word_of(blk::kLoop, loop, loop_at::kEdge) == e)
-    set_word(blk::kLoop, loop, loop_at::kEdge, next != e && in_table(blk::kEdge, next) ? next : 0);
-  const int32_t partner = word_of(blk::kEdge, e, edge_at::kPartner);
-  if (in_table(blk::kEdge, partner) && partner != e && word_of(blk::kEdge, partner, edge_at::kPartner) == e)
-    set_word(blk::kEdge, partner, edge_at::kPartner, partner);
-  set_word(blk::kEdge, e, edge_at::kPrevious, 0);
-  set_word(blk::kEdge, e, edge_at::kNext, 0);
-  set_word(blk::kEdge, e, edge_at::kPartner, e);
+  const int32_t previous = record_word(blk::kEdge, e, edge_at::kPrevious), next = record_word(blk::kEdge, e, edge_at::kNext);
+  const int32_t loop = record_word(blk::kEdge, e, edge_at::kLoop);
+  if (in_table(blk::kEdge, previous) && previous != e) set_record_word(blk::kEdge, previous, edge_at::kNext, next);
+  if (in_table(blk::kEdge, next) && next != e) set_record_word(blk::kEdge, next, edge_at::kPrevious, previous);
+  if (in_table(blk::kLoop, loop) && record_word(blk::kLoop, loop, loop_at::kEdge) == e)
+    set_record_word(blk::kLoop, loop, loop_at::kEdge, next != e && in_table(blk::kEdge, next) ? next : 0);
+  const int32_t partner = record_word(blk::kEdge, e, edge_at::kPartner);
+  if (in_table(blk::kEdge, partner) && partner != e && record_word(blk::kEdge, partner, edge_at::kPartner) == e)
+    set_record_word(blk::kEdge, partner, edge_at::kPartner, partner);
+  set_record_word(blk::kEdge, e, edge_at::kPrevious, 0);
+  set_record_word(blk::kEdge, e, edge_at::kNext, 0);
+  set_record_word(blk::kEdge, e, edge_at::kPartner, e);
   return 0;
 }
 
@@ -132,21 +127,21 @@ int32_t isfre8(const int32_t* face, int32_t* loop, int32_t* status) {
   if (istall(&one, &kind, &one, status) != 0) return kov::fail(status, kNoRoom, 2, "ISFRE8  ");
   const int32_t l = table_count(blk::kLoop) + 1;
   kov::store<int32_t>(topolo, static_cast<std::size_t>(blk::descriptor(blk::kLoop, 3)), l);
-  set_word(blk::kLoop, l, loop_at::kFace, *face);
-  set_word(blk::kLoop, l, loop_at::kNext, 0);
-  set_word(blk::kLoop, l, loop_at::kEdge, 0);
-  set_word(blk::kLoop, l, loop_at::kSense, 0);
+  set_record_word(blk::kLoop, l, loop_at::kFace, *face);
+  set_record_word(blk::kLoop, l, loop_at::kNext, 0);
+  set_record_word(blk::kLoop, l, loop_at::kEdge, 0);
+  set_record_word(blk::kLoop, l, loop_at::kSense, 0);
   // The new loop goes last in the face's chain of loops.
-  int32_t last = word_of(blk::kFace, *face, face_at::kLoop);
+  int32_t last = record_word(blk::kFace, *face, face_at::kLoop);
   if (!in_table(blk::kLoop, last)) {
-    set_word(blk::kFace, *face, face_at::kLoop, l);
+    set_record_word(blk::kFace, *face, face_at::kLoop, l);
   } else {
     for (int32_t walked = 0; walked < l; ++walked) {
-      const int32_t next = word_of(blk::kLoop, last, loop_at::kNext);
+      const int32_t next = record_word(blk::kLoop, last, loop_at::kNext);
       if (!in_table(blk::kLoop, next)) break;
       last = next;
     }
-    set_word(blk::kLoop, last, loop_at::kNext, l);
+    set_record_word(blk::kLoop, last, loop_at::kNext, l);
   }
   *loop = l;
   return 0;
@@ -201,13 +196,13 @@ int32_t istrad(const int32_t* edge, const int32_t* vertex, const int32_t* direct
   const int32_t e = *edge;
   if (!in_table(blk::kEdge, e) || !in_table(blk::kVertex, *vertex)) return kov::fail(status, kNoElement, 1, "ISTRAD  ");
   auto at_vertex = [&](int32_t x) {
-    return in_table(blk::kEdge, x) && (same_ring(*vertex, word_of(blk::kEdge, x, edge_at::kStart)) ||
-                                       same_ring(*vertex, word_of(blk::kEdge, x, edge_at::kEnd)));
+    return in_table(blk::kEdge, x) && (same_ring(*vertex, record_word(blk::kEdge, x, edge_at::kStart)) ||
+                                       same_ring(*vertex, record_word(blk::kEdge, x, edge_at::kEnd)));
   };
   // The other edge of x's loop that ends at the vertex.
   auto beside = [&](int32_t x) {
     for (int32_t at : {edge_at::kPrevious, edge_at::kNext}) {
-      const int32_t y = word_of(blk::kEdge, x, at);
+      const int32_t y = record_word(blk::kEdge, x, at);
       if (y != x && at_vertex(y)) return y;
     }
     return 0;
@@ -215,14 +210,14 @@ int32_t istrad(const int32_t* edge, const int32_t* vertex, const int32_t* direct
   if (!at_vertex(e)) return kov::fail(status, kNoElement, 2, "ISTRAD  ");
   int32_t y = 0;
   if (*direction > 0) {
-    const int32_t p = word_of(blk::kEdge, e, edge_at::kPartner);
+    const int32_t p = record_word(blk::kEdge, e, edge_at::kPartner);
     y = in_table(blk::kEdge, p) ? beside(p) : 0;
   } else {
     const int32_t b = beside(e);
-    y = in_table(blk::kEdge, b) ? word_of(blk::kEdge, b, edge_at::kPartner) : 0;
+    y = in_table(blk::kEdge, b) ? record_word(blk::kEdge, b, edge_at::kPartner) : 0;
   }
   if (!in_table(blk::kEdge, y)) return kov::fail(status, kRefused, 3, "ISTRAD  ");
   *next = y;
-  *face = word_of(blk::kEdge, y, edge_at::kFace);
+  *face = record_word(blk::kEdge, y, edge_at::kFace);
   return 0;
 }

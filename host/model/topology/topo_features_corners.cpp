@@ -15,17 +15,6 @@
 using namespace kov::topo;
 namespace blk = kov::topo::block;
 
-namespace {
-
-int32_t word_of(int32_t kind, int32_t k, int32_t at) {
-  return kov::load<int32_t>(record_bytes(kind, k), static_cast<std::size_t>(at));
-}
-void set_word(int32_t kind, int32_t k, int32_t at, int32_t v) {
-  kov::store<int32_t>(record_bytes(kind, k), static_cast<std::size_t>(at), v);
-}
-
-}  // namespace
-
 int32_t istnpf(const int32_t* face, int32_t* desc, void* base, int32_t* status) {
   *status = 0;
   if (*face < 1 || *face > table_count(blk::kFace)) return kov::fail(status, kNoElement, 1, "ISTNPF  ");
@@ -56,26 +45,26 @@ int32_t isfdfa(const int32_t* volume, const int32_t* n, const int32_t* faces, co
   const int32_t nf = table_count(blk::kFace), ns = table_count(blk::kShell);
   const std::vector<int32_t> gone(faces, faces + *n);
   auto listed = [&](int32_t f) { return std::find(gone.begin(), gone.end(), f) != gone.end(); };
-  int32_t s = word_of(blk::kVolume, *volume, volume_at::kShell);
+  int32_t s = record_word(blk::kVolume, *volume, volume_at::kShell);
   for (int32_t shells = 0; s >= 1 && s <= ns && shells <= ns; ++shells) {
     // Unlink the listed faces from the shell's chain.
-    int32_t f = word_of(blk::kShell, s, shell_at::kFace), previous = 0;
+    int32_t f = record_word(blk::kShell, s, shell_at::kFace), previous = 0;
     for (int32_t walked = 0; f >= 1 && f <= nf && walked <= nf; ++walked) {
-      const int32_t next = word_of(blk::kFace, f, face_at::kNext);
+      const int32_t next = record_word(blk::kFace, f, face_at::kNext);
       if (listed(f)) {
         if (previous == 0) {
-          set_word(blk::kShell, s, shell_at::kFace, next);
+          set_record_word(blk::kShell, s, shell_at::kFace, next);
         } else {
-          set_word(blk::kFace, previous, face_at::kNext, next);
+          set_record_word(blk::kFace, previous, face_at::kNext, next);
         }
-        set_word(blk::kFace, f, face_at::kNext, 0);
-        set_word(blk::kFace, f, face_at::kShell, 0);
+        set_record_word(blk::kFace, f, face_at::kNext, 0);
+        set_record_word(blk::kFace, f, face_at::kShell, 0);
       } else {
         previous = f;
       }
       f = next;
     }
-    s = word_of(blk::kShell, s, shell_at::kNext);
+    s = record_word(blk::kShell, s, shell_at::kNext);
   }
   return 0;
 }

@@ -1,7 +1,11 @@
 // What the stand-in's routines of the feature operations share.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+
+#include "kov/legacy.h"
+#include "toporecords.h"
 
 namespace kov::topo {
 
@@ -9,5 +13,14 @@ namespace kov::topo {
 // integers: handle, 0-based position, capacity, count, kind), grown when
 // full. False when it cannot grow or the table is not one of integers.
 bool append(void* base, int32_t* d, int32_t value, int32_t* status);
+
+// Word `at` of record k of a table of the loaded topology, read and
+// written in place.
+inline int32_t record_word(int32_t kind, int32_t k, int32_t at) {
+  return kov::load<int32_t>(record_bytes(kind, k), static_cast<std::size_t>(at));
+}
+inline void set_record_word(int32_t kind, int32_t k, int32_t at, int32_t v) {
+  kov::store<int32_t>(record_bytes(kind, k), static_cast<std::size_t>(at), v);
+}
 
 }  // namespace kov::topo

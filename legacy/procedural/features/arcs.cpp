@@ -424,6 +424,7 @@ int32_t isfcarc(const int32_t* corner_face, const int32_t*, const int32_t* cross
   auto side_curve = [&](int32_t e, bool next401, int32_t step) -> int32_t {
     const int32_t n = get(blk::kEdge, e, edge_at::kNext), p = get(blk::kEdge, e, edge_at::kPrevious);
     const int32_t pair[2] = {next401 ? n : p, next401 ? p : n};
+    if (!in_table(blk::kEdge, pair[0])) return fail_at(s, step, kInconsistent);
     const bool forwards = get<int16_t>(blk::kEdge, pair[0], edge_at::kSense) > 0;
     const int32_t end = next401 ? (forwards ? 1 : 2) : (forwards ? 2 : 1);
     if (isfcag(&e, pair, &end, law, status) != 0) return s.set_step(step);

@@ -9,7 +9,7 @@ using namespace kov::feat;
 
 namespace {
 
-constexpr int32_t kNoBand = 14;
+constexpr int32_t kNoBand = 14, kInconsistent = 161;
 constexpr int32_t kEdgeLink = 52;       // the ring of edge links
 constexpr int32_t kEdgeStateWord = 70;  // 16-bit: 6 on an edge a fillet made
 constexpr int16_t kFilletEdge = 6;
@@ -88,6 +88,7 @@ int32_t isfser(const int32_t* band, const int32_t* side, const int32_t* extensio
         int32_t face = 0;
         if (isfdfr(band, side, &zero, &face, status) != 0) return s.set_step(1);
         if (face == 0) break;
+        if (!in_table(blk::kFace, face)) return s.set_step(1, kInconsistent);
         bool again = true;
         if (!cap_face(face)) {
           int32_t ends[2] = {}, e1 = 0, e2 = 0;
