@@ -639,3 +639,12 @@ KOV_TOPO_API int32_t soswup(const int32_t* node, int32_t* status);
 // Status 27 (not a curve, not a surface), 186.
 KOV_TOPO_API int32_t defare(const int32_t* curve, const int32_t* surface, int32_t* edge, int32_t* status);
 
+
+// ---- the continuity check of face sets (topo_continuity.cpp)
+// The pieces of the support surface (identifier) where it is not
+// continuous within the tolerance (mode 0 position, 1 angle): one 8-byte
+// element a piece, grown with sorall in the caller's table of kind 3
+// (count word := the pieces). Scripted: each integer of the answer is a
+// piece; result and status of the answer (the error word) when not 0.
+KOV_TOPO_API int32_t surlis(const int32_t* mode, const int32_t* surface, const double* tolerance, void* base,
+                            int32_t* descriptor, int32_t* error);
