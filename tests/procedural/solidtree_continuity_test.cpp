@@ -14,6 +14,7 @@
 #include "kovfixtures.h"
 #include "kovgeometry.h"
 #include "kovlxsystem.h"
+#include "kov/gmacer.h"
 #include "kovsolidtree.h"
 #include "poolcount.h"
 #include "toposcript.h"
@@ -273,6 +274,68 @@ TEST_F(Continuity, FaceSetGroupsAreOrientedGroupByGroup) {
     if (k.rc == 0) {
       EXPECT_EQ(answer, k.answer);
     }
+  }
+  kov::topo::clear_script();
+}
+
+
+// Faces whose support the topology library splits into several pieces are
+// counted; planes are passed over and scope 0 stops at the first face
+// examined.
+TEST_F(Continuity, FacesOnDiscontinuousSupportsAreCounted) {
+  const int32_t surface = m_.surface(kov::fx::patchwork_record(1, 1, {kov::fx::flat_patch({0, 0, 0}, {1, 0, 0}, {0, 1, 0})}));
+  const int32_t plane = m_.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  std::vector<int32_t> faces;
+  for (int32_t support : {plane, surface, surface}) {
+    faces.push_back(m_.element(6));
+    ASSERT_TRUE(kov::cdb::set_support(faces.back(), support));
+  }
+  const int32_t volume = m_.tree(7, 0, {kov::fx::Son{faces[0]}, kov::fx::Son{faces[1]}, kov::fx::Son{faces[2]}});
+  std::vector<double> r2(1, 0.0), r59(2, 0.0);
+  const int16_t header[4] = {0, 0, 1, 0}, groups[2] = {1, 2};
+  std::memcpy(r2.data(), header, sizeof header);
+  std::memcpy(r59.data(), groups, sizeof groups);
+  const unsigned char senses[2] = {1, 1};
+  std::memcpy(r59.data() + 1, senses, sizeof senses);
+  const int32_t set = m_.tree(253, 52, {kov::fx::Son{faces[1]}, kov::fx::Son{faces[2]}},
+                              {kov::fx::Rec{2, r2}, kov::fx::Rec{59, r59}});
+  const int32_t curve_set = m_.element(253, 51), point = m_.point({0, 0, 0});
+  made_ = static_cast<int32_t>(kov::cdb::table().size()) - elements_;
+  using kov::topo::Answer;
+  struct Case {
+    const char* what;
+    int32_t element, scope;
+    std::vector<Answer> pieces;
+    int32_t count, calls, status;
+  };
+  const Answer two{0, 0, {11, 12}, {}}, one{0, 0, {11}, {}};
+  const std::vector<Case> cases = {
+      {"a volume, all faces", volume, 1, {two, one}, 1, 2, 0},
+      {"a volume, the first face off a plane", volume, 0, {one}, 0, 1, 0},
+      {"a face set of class 1", set, 1, {one, two}, 1, 2, 0},
+      {"a surface", surface, 1, {two}, 1, 1, 0},
+      {"a face on a plane", faces[0], 1, {}, 0, 0, 0},
+      {"a failing split", surface, 1, {{1, 9, {}, {}}}, 0, 1, 4},
+      {"a curve set", curve_set, 1, {}, 0, 0, 27},
+      {"a point", point, 1, {}, 0, 0, 27},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    kov::topo::clear_script();
+    for (const Answer& a : k.pieces) kov::topo::script("surlis", a);
+    int32_t d[5] = {0, 0, 0, 0, 2}, count = -1, status = -1;
+    const int32_t id = m_.id(k.element);
+    EXPECT_EQ(fr2vco(&k.scope, &id, &count, nullptr, d, &status), 0);
+    EXPECT_EQ(status, k.status);
+    EXPECT_EQ(count, k.count);
+    EXPECT_EQ(static_cast<int32_t>(kov::topo::scripted_calls().size()), k.calls);
+    EXPECT_EQ(d[4], 3);
+    if (k.element == curve_set) {
+      EXPECT_EQ(kov::gm::get(kov::gm::kIntCount), 3);
+      EXPECT_EQ(kov::gm::get(kov::gm::kIntFirst), id);
+      EXPECT_EQ(kov::gm::get(kov::gm::kIntFirst + 2), 51);
+    }
+    if (d[0] != 0) detes(&d[0]);
   }
   kov::topo::clear_script();
 }

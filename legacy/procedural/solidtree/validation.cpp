@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kov/fail.h"
+#include "kov/gmacer.h"
 #include "kov/legacy.h"
 #include "kov/lxsyscomd.h"
 #include "kovcdbentity.h"
@@ -418,4 +419,86 @@ int32_t valvom(const int32_t* element_id, const void* unread, int32_t* junctions
     drop();
   }
   return 0;
+}
+
+int32_t fr2vco(const int32_t* scope, const int32_t* id, int32_t* count, const void* unread, int32_t* descriptor,
+               int32_t* status) {
+  constexpr char kName[9] = "FR2VCO  ";
+  (void)unread;
+  giuope();
+  kov::gm::open(kName);
+  *status = 0;
+  *count = 0;
+  // The caller's table is made ready for 8-byte elements.
+  if (descriptor[kDescKind] != 3 && descriptor[kDescHandle] != 0) {
+    detes(&descriptor[kDescHandle]);
+    descriptor[kDescHandle] = 0;
+  }
+  descriptor[kDescIndex] = descriptor[kDescCapacity] = 0;
+  descriptor[kDescKind] = 3;
+  descriptor[kDescCount] = 0;
+  int32_t sizes_d[5] = {0, 0, 0, 0, 2}, faces_d[5] = {0, 0, 0, 0, 2}, senses_d[5] = {0, 0, 0, 0, 2};
+  std::vector<int32_t> faces;
+  auto leave = [&](int32_t code, int32_t step) {
+    for (int32_t* d : {sizes_d, faces_d, senses_d})
+      if (d[kDescHandle] != 0) detes(&d[kDescHandle]);
+    if (code == 0) {
+      giuclo(kName, 7);
+      return 0;
+    }
+    *status = code;
+    const int32_t diag = code + 1000 * step;
+    bftier(&diag, kName, 7);
+    giufin(status);
+    giuclo(kName, 7);
+    return 0;
+  };
+  int32_t element = 0, st = 0;
+  if (giucnz(id, &element, &st) != 0) return leave(14, 1);
+  int32_t type = 0, subtype = 0;
+  lectyp(&element, &type, &subtype);
+  auto refuse = [&](int32_t step) {
+    const int32_t p[3] = {*id, type, subtype};
+    kov::gm::int_params(3, p);
+    return leave(27, step);
+  };
+  int32_t mode = 1;
+  if (type == 253 && (subtype == 50 || subtype == 51)) return refuse(7);
+  if (type == 253 && subtype == 52) {
+    int32_t groups = 0;
+    if (expfr2(&element, &groups, dynar, sizes_d, dynar, faces_d, dynar, senses_d, status), *status != 0)
+      return leave(4, 1);
+    for (int32_t k = 1; k <= faces_d[kDescCount]; ++k)
+      faces.push_back(*kov::solidtree::word_at(dynar, faces_d[kDescIndex] + 1, k));
+    int32_t continuity = 0;
+    if (fr2ver(id, &continuity, status), *status != 0) return leave(4, 5);
+    if (continuity == 0) mode = 0;
+    else if (continuity < 1 || continuity > 3) return refuse(6);
+  } else if (type == 253 || type == 7 || type == 254 || type == 13) {
+    int32_t n = 0;
+    lectp0(&element, &n);
+    faces.assign(static_cast<std::size_t>(std::max(n, 0)), 0);
+    if (n > 0) lectp1(&element, &n, faces.data());
+  } else if (type == 6 || type == 5) {
+    faces.push_back(element);
+  } else {
+    return refuse(9);
+  }
+  const double tolerance = mode == 0 ? toler[decale[4]] : 2.5 * toler[decale[4] + 9];
+  for (int32_t face : faces) {
+    int32_t support = face, kind = 5;
+    if (type != 5 && recfon(&face, &support, &kind) != 0) continue;
+    if (kind == 4) continue;
+    int32_t support_id = 0;
+    if (giurec(&support, &support_id, &st) != 0) return leave(14, 3);
+    descriptor[kDescCount] = 0;
+    int32_t error = 0;
+    if (surlis(&mode, &support_id, &tolerance, dynar, descriptor, &error) != 0 || error != 0) {
+      kov::gm::set(kov::gm::kErrorWord, error);
+      return leave(4, 4);
+    }
+    if (descriptor[kDescCount] > 1) ++*count;
+    if (*scope == 0) break;
+  }
+  return leave(0, 0);
 }

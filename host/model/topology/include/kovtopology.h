@@ -750,3 +750,12 @@ KOV_TOPO_API int32_t istge1(const int32_t* edge, int32_t* status);
 // not at the point, 186 when the loop does not go on at the point.
 KOV_TOPO_API int32_t istrad(const int32_t* edge, const int32_t* vertex, const int32_t* direction, int32_t* next,
                             int32_t* face, int32_t* status);
+
+// ---- the continuity check of face sets (topo_continuity.cpp)
+// The pieces of the support surface (identifier) where it is not
+// continuous within the tolerance (mode 0 position, 1 angle): one 8-byte
+// element a piece, grown with sorall in the caller's table of kind 3
+// (count word := the pieces). Scripted: each integer of the answer is a
+// piece; result and status of the answer (the error word) when not 0.
+KOV_TOPO_API int32_t surlis(const int32_t* mode, const int32_t* surface, const double* tolerance, void* base,
+                            int32_t* descriptor, int32_t* error);

@@ -598,6 +598,16 @@ KOV_API int32_t y8droi(const int32_t* object, const int32_t* arc, const double* 
 KOV_API int32_t ytrepi(const int32_t* count, const int32_t* marks, const int32_t* arcs, int32_t* written,
                        int32_t* records);
 
+// Faces of a face set (or of a volume, skin, block element, face or
+// surface; by identifier) whose support is not continuous within the
+// tolerance its continuity class selects: count := those the topology
+// library splits into more than one piece; scope 0 stops after the first
+// face not on a plane. The caller's descriptor is made ready for 8-byte
+// elements and keeps the last pieces. Result 0; status 27 another element
+// (identifier, type, subtype to gmacer), 4 a failing lookup, 14.
+KOV_API int32_t fr2vco(const int32_t* scope, const int32_t* id, int32_t* count, const void* unread,
+                       int32_t* descriptor, int32_t* status);
+
 // ---- Face-operation recording hook
 // A face operation (codes 1 to 14; item block: (0, 0) none, (4, count)
 // and the items, or one item (kind, value), kinds 1 to 3) recorded while
