@@ -8,15 +8,14 @@
 #include "kovcdbentity.h"
 #include "kovfixtures.h"
 #include "kovsolidtree.h"
+#include "solidtree_fixture.h"
 
 namespace {
 
 using kov::fx::FaceArc;
 
-class EdgeJunctions : public ::testing::Test {
+class EdgeJunctions : public kov::test::SolidTreeTest {
  protected:
-  void SetUp() override { m_.tolerance_set({1e-3, 1e-6, 1e5, 0, 1e-9, 0, 0, 0, 0, 1e-4}); }
-  void TearDown() override { EXPECT_EQ(kov::fx::verify(), std::vector<std::string>{}); }
   // A surface of one row of two flat patches, with a patch table whose side
   // sizes (p = 0, p = 1, q = 0, q = 1) are given for each patch.
   int32_t surface(const std::vector<std::array<double, 4>>& sides, bool table = true) {
@@ -37,7 +36,6 @@ class EdgeJunctions : public ::testing::Test {
     return m_.id(m_.face_curve(support, kov::fx::face_curve_record({FaceArc{1, j, {u0, u1 - u0}, {v0, v1 - v0}}}),
                                kov::fx::range_record(1, 0.0, 1, 1.0)));
   }
-  kov::fx::Model m_;
 };
 
 TEST_F(EdgeJunctions, RelationOfTheJunctionToCollapsedSides) {
