@@ -13,19 +13,13 @@
 #include "kovfixtures.h"
 #include "kovgeometry.h"
 #include "kovsolidtree.h"
-#include "poolcount.h"
+#include "solidtree_fixture.h"
 
 namespace {
 
 using kov::fx::Vec3;
 
 constexpr double kPi = 3.141592653589793;
-
-int32_t model_tables() {
-  int32_t n = 0;
-  for (const auto& [number, e] : kov::cdb::table()) n += static_cast<int32_t>(e.records.size()) + (e.unit.handle != 0);
-  return n;
-}
 
 // The wires (lines, arcs) of the model.
 int32_t live_wires() {
@@ -63,16 +57,11 @@ void expect_ends(int32_t curve, const Vec3& a, const Vec3& b) {
   }
 }
 
-class EdgeJoins : public ::testing::Test {
+class EdgeJoins : public kov::test::SolidTreeTest {
  protected:
   void SetUp() override {
-    m_.tolerance_set({1e-3, 1e-6, 1e5, 0, 1e-9, 0, 0, 0, 0, 1e-4});
-    tables_ = kov::test::pool_blocks(1) - model_tables();
+    SolidTreeTest::SetUp();
     plane_ = m_.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
-  }
-  void TearDown() override {
-    EXPECT_EQ(kov::test::pool_blocks(1) - model_tables(), tables_);
-    EXPECT_EQ(kov::fx::verify(), std::vector<std::string>{});
   }
   int32_t arc(double a1, double a2, double radius = 1.0) { return m_.circle(plane_, 0, 0, radius, a1, a2); }
   int32_t segment(const Vec3& a, const Vec3& b) {
@@ -80,8 +69,6 @@ class EdgeJoins : public ::testing::Test {
                                (b[2] - a[2]) * (b[2] - a[2]));
     return m_.line(a, {(b[0] - a[0]) / l, (b[1] - a[1]) / l, (b[2] - a[2]) / l}, 0.0, l);
   }
-  kov::fx::Model m_;
-  int32_t tables_ = 0;
   int32_t plane_ = 0;
 };
 

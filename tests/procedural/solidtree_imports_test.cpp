@@ -12,18 +12,12 @@
 #include "kovcdbentity.h"
 #include "kovfixtures.h"
 #include "kovsolidtree.h"
-#include "poolcount.h"
+#include "solidtree_fixture.h"
 
 namespace {
 
 using kov::fx::Rec;
 using kov::fx::Son;
-
-int32_t model_tables() {
-  int32_t n = 0;
-  for (const auto& [number, e] : kov::cdb::table()) n += static_cast<int32_t>(e.records.size()) + (e.unit.handle != 0);
-  return n;
-}
 
 // One 8-byte word of four 16-bit values.
 double halves(int32_t a, int32_t b, int32_t c, int32_t d) {
@@ -38,20 +32,7 @@ int32_t half_of(const double* record, int32_t word, int32_t h) {
 
 constexpr int32_t kSwitched = 14384;  // the switched record the node check reads
 
-class ImportNodes : public ::testing::Test {
- protected:
-  void SetUp() override {
-    m_.tolerance_set({1e-3, 1e-6, 1e5, 0, 1e-9, 0, 0, 0, 0, 1e-4});
-    tables_ = kov::test::pool_blocks(1) - model_tables();
-  }
-  void TearDown() override {
-    m_.set_switch("KOV_SDM_MDL_FR7", false);
-    EXPECT_EQ(kov::test::pool_blocks(1) - model_tables(), tables_);
-    EXPECT_EQ(kov::fx::verify(), std::vector<std::string>{});
-  }
-  kov::fx::Model m_;
-  int32_t tables_ = 0;
-};
+using ImportNodes = kov::test::SolidTreeTest;
 
 TEST_F(ImportNodes, EvaluationEndsWithoutAnImportedSolid) {
   m_.set_switch("KOV_SDM_MDL_FR7", true);

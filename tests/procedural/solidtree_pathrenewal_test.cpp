@@ -8,29 +8,15 @@
 #include "kovcdbentity.h"
 #include "kovfixtures.h"
 #include "kovsolidtree.h"
-#include "poolcount.h"
+#include "solidtree_fixture.h"
 
 namespace {
 
 using kov::fx::Rec;
 using kov::fx::Son;
 
-class PathRenewal : public ::testing::Test {
+class PathRenewal : public kov::test::SolidTreeTest {
  protected:
-  void SetUp() override {
-    m_.tolerance_set({1e-3, 1e-6, 1e5, 0, 1e-9, 0, 0, 0, 0, 1e-4});
-    stacks_ = kov::test::pool_blocks(1) - records();
-  }
-  void TearDown() override {
-    EXPECT_EQ(kov::test::pool_blocks(1) - records(), stacks_) << "every stack is given back";
-    EXPECT_EQ(kov::fx::verify(), std::vector<std::string>{});
-  }
-  static int32_t records() {
-    int32_t n = 0;
-    for (const auto& [number, e] : kov::cdb::table())
-      n += static_cast<int32_t>(e.records.size()) + (e.unit.handle != 0);
-    return n;
-  }
   // A point path of that kind through the elements, numbered (flag 1).
   int32_t path(int32_t kind, std::initializer_list<Son> through) {
     const int32_t p = m_.tree(36, 0, through, {Rec{2, kov::fx::words32({kind, 0})}});
@@ -45,8 +31,6 @@ class PathRenewal : public ::testing::Test {
     int32_t address = 0, length = 0;
     return number == 0 && adres1(&path, &kind, &address, &length) != 0;
   }
-  kov::fx::Model m_;
-  int32_t stacks_ = 0;
 };
 
 TEST_F(PathRenewal, AllPathsOrThoseThroughTheListedElements) {

@@ -1,14 +1,17 @@
 // Curve chaining services of the solid node tree's joining of edge curves:
 // the comparison of two angles on a circle, the ordering of curves into
 // connected chains, and the joining of a chain into one curve and the
-// turning of a curve, which are host computations not served here.
+// turning of a curve, which are host computations not served here; and
+// the patch parameters of an end of a curve on a surface.
 #include <cmath>
 #include <vector>
 
+#include "cdbtable.h"
 #include "geo_internal.h"
 #include "kov/fail.h"
 #include "kov/legacy.h"
 #include "kov/lxsyscomd.h"
+#include "kovcdbentity.h"
 #include "kovgeometry.h"
 #include "kovmaths_core.h"
 
@@ -93,3 +96,29 @@ int32_t creccv(const int32_t*, const int32_t*, const unsigned char*, const int32
 }
 
 int32_t invccv(const int32_t*, int32_t* status) { return kov::geo::refuse_not_served("INVCCV  ", status); }
+
+int32_t uvare(const int32_t* record, const double* t, const int32_t* arc, double* p, double* q, int32_t* i,
+              int32_t* j) {
+  // The record's length, from the element that holds a record at that
+  // address.
+  int32_t length = 0;
+  for (const auto& [number, e] : kov::cdb::table()) {
+    if (!e.defined) continue;
+    for (const kov::cdb::Record& r : e.records) {
+      int32_t address = 0, words = 0;
+      if (adres1(&number, &r.kind, &address, &words) == 0 && address == *record) length = words;
+    }
+    if (length != 0) break;
+  }
+  kov::geo::FaceCurveView view;
+  double uv[2];
+  int patch[2];
+  if (length == 0 || !view.open(data + (static_cast<std::ptrdiff_t>(decale[8]) + *record - 1), length) ||
+      !view.at(*arc, *t, uv, patch))
+    return 1;
+  *p = uv[0];
+  *q = uv[1];
+  *i = patch[0];
+  *j = patch[1];
+  return 0;
+}

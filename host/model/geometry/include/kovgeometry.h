@@ -506,3 +506,8 @@ KOV_GEO_API int32_t creccv(const int32_t* count, const int32_t* order, const uns
                            const int32_t* chains, const int32_t* starts, const int32_t* option, int32_t* work,
                            int32_t* made, int32_t* status);
 KOV_GEO_API int32_t invccv(const int32_t* curve, int32_t* status);
+// The patch parameters (p, q) in [0, 1] and the patch (i, j) of the point
+// at local parameter t of arc `arc` of a face curve record (its address as
+// adres1 gives it). 1 when the record or the arc cannot be read.
+KOV_GEO_API int32_t uvare(const int32_t* record, const double* t, const int32_t* arc, double* p, double* q,
+                          int32_t* i, int32_t* j);

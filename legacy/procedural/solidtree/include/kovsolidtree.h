@@ -663,6 +663,15 @@ KOV_API int32_t somdof(const int32_t* node, const int32_t* result, int32_t* stat
 // the status tells (27, 36, 344).
 KOV_API int32_t sopauw(const int32_t* solid, const int32_t* list, const int32_t* count, int32_t* status);
 
+// How the junction of two edges (by identifier, each run in its sense: -1
+// from its second end to its first) on one surface lies against the
+// collapsed sides of the patch it is in: 0 not on one surface or patch, 1
+// the patch has a collapsed side the junction is not on, 2 the two points
+// lie on it apart, 4 they coincide on it. 202 for missing arc or patch
+// records; 1 on failure.
+KOV_API int32_t anlare(const int32_t* id1, const int32_t* sense1, const int32_t* id2, const int32_t* sense2,
+                       int32_t* relation, int32_t* status);
+
 // ---- Joining of edge curves
 // A list of curves in a work table of the caller's base array (descriptor:
 // handle, element index, capacity, count, kind), simplified in place:
