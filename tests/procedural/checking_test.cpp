@@ -21,6 +21,7 @@
 extern "C" int32_t sofapr(const int32_t* bar, const double* block, int32_t* count, int32_t* pairs,
                           int32_t* positions);
 extern "C" int32_t solbrp(const int32_t* element, int32_t* brep, int32_t* status);
+extern "C" int32_t sombrp(const int32_t* element, const int32_t* mode, const int32_t* apply, int32_t* status);
 extern "C" int32_t adrpel(const int32_t* element, const int32_t* n, int32_t* address, int32_t* length,
                           int32_t* status);
 
@@ -322,6 +323,9 @@ TEST_F(Checking, SolidHeldInBoundaryForm) {
   ASSERT_EQ(sold13(&e, &two, &solid, plain, &existed, &status), kov::kFalse);
   m.chain(kov::topo::kSubvolumeChain, e,
           {boundary_volume(m, lo[0], size[0]), boundary_volume(m, lo[1], size[1])});
+  // Defined in boundary form: its history's B-rep flag is set.
+  const int32_t no = 0;
+  ASSERT_EQ(sombrp(&e, &one, &no, &st), 0);
   int32_t brep = 0;
   ASSERT_EQ(solbrp(&e, &brep, &st), 0);
   EXPECT_TRUE(kov::is_true(brep));
@@ -358,6 +362,9 @@ TEST_F(Checking, BoundaryFormFailures) {
       v = c.with_shells ? m.element(13, 0, {kov::fx::Rec{59, shells}}) : m.element(13);
     }
     m.chain(kov::topo::kSubvolumeChain, e, {v});
+    const int32_t brep_mode = 1, no = 0;
+    int32_t set = 0;
+    ASSERT_EQ(sombrp(&e, &brep_mode, &no, &set), 0) << c.what;
     double r[14];
     unsigned char existed = 0;
     int32_t status = 0;

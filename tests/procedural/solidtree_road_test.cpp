@@ -380,9 +380,10 @@ TEST_F(SolidRoad, OutsideExactModeNothingIsGenerated) {
   const std::size_t elements = kov::cdb::table().size();
   int32_t result = -1, status = 0;
   EXPECT_EQ(solid_of(cube.faces[0], 1, 1, &result, &status), 1);
-  // The do-nothing callback leaves no result, which is no block (27).
-  EXPECT_EQ(status, 3960);
-  EXPECT_EQ(kov::gm::get(kov::gm::kErrorWord), 27);
+  // The do-nothing callback leaves no result, whose exact-form test finds
+  // no element of a known type (408).
+  EXPECT_EQ(status, 3999);
+  EXPECT_EQ(kov::gm::get(kov::gm::kErrorWord), 408);
   EXPECT_EQ(gen.calls, 0);
   EXPECT_EQ(kov::cdb::table().size(), elements);
   EXPECT_TRUE(kov::topo::solid_road_log().settings.empty());

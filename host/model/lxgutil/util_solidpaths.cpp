@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cdbtable.h"
+#include "history_flags.h"
 #include "kov/lxsyscomd.h"
 #include "kovcdbentity.h"
 #include "kovlxsystem.h"
@@ -52,6 +53,9 @@ int32_t csglcs(const int32_t* element, const int32_t* kind, int32_t* flag, int32
     }
     return 0;
   }
+  // A flag recorded by csgecs answers for itself; otherwise the element
+  // has it when it has a record of that kind.
+  if (kov::lxg::stored_history_flag(*element, *kind, flag)) return 0;
   int32_t address = 0, words = 0;
   *flag = adres1(element, kind, &address, &words) == 0 ? 1 : 0;
   return 0;

@@ -2,6 +2,8 @@
 // missing placement record and the collinearity of two vectors.
 #include "kovlxgutil.h"
 
+#include "history_flags.h"
+
 #include <cmath>
 
 #include "kovcdbentity.h"
@@ -17,13 +19,16 @@ double angular_tolerance() {
 }  // namespace
 
 int32_t csgecs(const int32_t* element, const int32_t* length, const int32_t* flag, int32_t* status) {
-  (void)flag;
   *status = 0;
   int32_t type = 0, subtype = 0;
   if (lectyp(element, &type, &subtype) == 1) {
     *status = 27;
     return 1;
   }
+  // History flags 10, 11, 13 and 14 are only recorded; 12 is recorded and
+  // also makes the placement record.
+  if (*length >= 10 && *length <= 14) kov::lxg::store_history_flag(*element, *length, *flag);
+  if (*length != 12 && *length >= 10 && *length <= 14) return 0;
   const int32_t kind = 2;
   int32_t address = 0, words = 0;
   if (adres1(element, &kind, &address, &words) == 0) return 0;

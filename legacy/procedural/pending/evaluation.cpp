@@ -14,28 +14,11 @@
 #include "kovtopology.h"
 #include "pending_trace.h"
 
-// A polyhedral element is held in boundary form when the topology holds its
-// first sub-volume as a volume element (sofraa finds it).
-KOV_API int32_t solbrp(const int32_t* element, int32_t* brep, int32_t* status) {
-  *status = 0;
-  const int32_t first = 1, yes = kov::kTrue;
-  int32_t volume = 0, st = 0;
-  *brep = sofraa(element, &yes, &first, &volume, &st) == 0 ? kov::kTrue : kov::kFalse;
-  return 0;
-}
-
-KOV_API int32_t sombrp(const int32_t* element, const int32_t* mode, const int32_t*, int32_t* status) {
-  *status = 0;
-  if (*mode != 0 && *mode != 1) return kov::fail(status, 405, 405 + 1000, "SOMBRP; ");
-  int32_t type = 0, subtype = 0;
-  lectyp(element, &type, &subtype);
-  if (type == 232) type = subtype;
-  switch (type) {
-    case 16: case 17: return 0;
-    case 254: case 253: case 24: case 18: case 6: case 13: case 7:
-      return kov::fail(status, 407, 407 + 3000, "SOMBRP; ");
-    default: return kov::fail(status, 408, 408 + 2000, "SOMBRP; ");
-  }
+// The items around listed sub-volumes of a polyhedral solid: not built yet.
+KOV_API int32_t sosvkg(const int32_t*, const int32_t*, const int32_t*, int32_t*, const int32_t*, int32_t* used,
+                       int32_t* status) {
+  *used = 0;
+  return kov::pending::refuse("SOSVKG;", status);
 }
 
 // The tree path of a solid: not built yet.

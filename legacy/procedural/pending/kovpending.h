@@ -103,9 +103,6 @@ KOV_API int32_t repcr0(void* a, void* b, double* section, int32_t* first, int32_
 
 // ---- subsystem 5 (solid evaluation), provisional forms for the solid
 // generation road
-// brep := whether the element is held in boundary form (always false in
-// this provisional form). Result 0.
-KOV_API int32_t solbrp(const int32_t* element, int32_t* brep, int32_t* status);
 // Built in the solid evaluation (kovevaluation.h), declared here too for
 // the folders that called their provisional forms.
 // One field of a solid node's two-word state record (kind 172): mode 0 the
@@ -118,9 +115,10 @@ KOV_API int32_t socldh(const int32_t* node, const int32_t* mode, int32_t* value,
 // for SORT, 0 or 1 for a PIPE from its data record, 0 otherwise); value :=
 // -1 and status 27 for an element that is no solid node.
 KOV_API int32_t sovrfc(const int32_t* node, int32_t* value, int32_t* status);
-// B-rep flag of a polyhedral element: checks the mode (405) and the type
-// (408, 407 for the types it does not handle); records nothing yet.
-KOV_API int32_t sombrp(const int32_t* element, const int32_t* mode, const int32_t* apply, int32_t* status);
+// The sub-volume numbers listed with the items around them (a table of
+// `capacity` integers, used := entries): not built yet, 3999.
+KOV_API int32_t sosvkg(const int32_t* element, const int32_t* count, const int32_t* items, int32_t* result,
+                       const int32_t* capacity, int32_t* used, int32_t* status);
 // The path kind of a point path and its first parameter (working
 // provisional form, see README.md).
 KOV_API int32_t lecpts(const int32_t* path, int32_t* first, int32_t* kind, int32_t* path_kind, int32_t* status);

@@ -199,3 +199,19 @@ KOV_LXG_API int32_t recpth(const int32_t* identifier, int32_t* stack, int32_t* s
 // Whether the application layer of the user parameters is there: always;
 // result 0, status 0.
 KOV_API int32_t puappl(int32_t* status);
+// ------------------------------------------- polyhedral solid versions
+// version := the version of the solid (element number): the host's setting
+// for it, the current version (6) when none was made. 27 no such element.
+KOV_LXG_API int32_t solver(const int32_t* element, int32_t* version, int32_t* status);
+// A construction record of `kind` naming `target`, stored on the element:
+// nothing is kept here. 27 no such element.
+KOV_LXG_API int32_t csgsav(const int32_t* element, const int32_t* kind, const int32_t* target, int32_t* status);
+#ifdef __cplusplus
+namespace kov::lxg {
+inline constexpr int32_t kCurrentSolidVersion = 6;
+// The version solver answers for the element (kept by its identifier).
+KOV_EXPORT void set_solid_version(int32_t element, int32_t version);
+// Forgets every version and history flag set so far.
+KOV_EXPORT void reset_solid_states();
+}  // namespace kov::lxg
+#endif

@@ -234,3 +234,32 @@ KOV_API int32_t soanfa(const int32_t* identifier, int32_t* faces, int32_t* statu
 // of each key is kept at the front of the table, the sentinel key
 // 1100000000 dropped from the end; distinct := the records kept. Result 0.
 KOV_API int32_t sornco(int32_t* records, int32_t* count, int32_t* distinct, int32_t* status);
+// brep := 1 when the element (element number; a reference answers for
+// what it names) is held in exact form: a volume, skin or face always; a
+// polyhedral solid or surface of version 0 by its representation bit, of
+// versions 1 to 5 never, of a later version by its history's B-rep flag
+// (11); a face block by its representation bit; types 18 and 24 never.
+// Another type: 408. 1 on failure.
+KOV_API int32_t solbrp(const int32_t* element, int32_t* brep, int32_t* status);
+// Marks of the sub-volumes of a polyhedral solid's face records: mode 15
+// and 14 set bit 15 or 14 of a sub-volume's flag word, 99 clears both. sofrv0
+// marks the sub-volumes whose identifier is listed (count 0: all) in every
+// face record (filter 0) or in the one named, writes back the records it
+// changed and lists in result (capacity entries, used := entries) the
+// running numbers of the sub-volumes from each record's first change on.
+// sofrv1 gives the listed sub-volumes and the items around them the mode's
+// attributes through sofrv2 (15: shape 0; 14: line type 3; 99: shape 255
+// and line type 1); sofrvi does both.
+KOV_API int32_t sofrv0(const int32_t* element, const int32_t* filter, const int32_t* mode, const int32_t* identifiers,
+                       const int32_t* count, int32_t* result, const int32_t* capacity, int32_t* used, int32_t* status);
+KOV_API int32_t sofrv1(const int32_t* element, const int32_t* spare, const int32_t* mode, const int32_t* items,
+                       const int32_t* count, int32_t* status);
+KOV_API int32_t sofrv2(const int32_t* item, const int32_t* mode);
+KOV_API int32_t sofrvi(const int32_t* element, const int32_t* mode, const int32_t* identifiers, const int32_t* count,
+                       int32_t* status);
+// Switch of a polyhedral solid or surface (16, 17) between its two
+// representations: mode 0 or 1 (else 405); apply: a construction record,
+// B-rep flag 11 := mode 1, every sub-volume marked 14; otherwise history
+// flags 10, 11, 13 := mode 1 and 14 := mode 0. 408 a type that is no
+// solid, 407 a solid type other than 16 and 17.
+KOV_API int32_t sombrp(const int32_t* element, const int32_t* mode, const int32_t* apply, int32_t* status);
