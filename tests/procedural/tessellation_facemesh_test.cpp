@@ -748,17 +748,19 @@ TEST_F(FaceMesh, CubeOfParameterEdgesThroughBothPhases) {
 
 namespace {
 
-// The bar records of the pseudo-polyhedron as its dump prints them.
-std::vector<std::map<std::string, int>> assembled_bars() {
-  const int32_t whole = 1, bars = 1, zero = 0;
+// The bar (selection 1) or face contour (selection 4) records of the
+// pseudo-polyhedron as its dump prints them.
+std::vector<std::map<std::string, int>> assembled_bars(int32_t selection = 1) {
+  const int32_t whole = 1, zero = 0;
   int32_t status = 0;
   testing::internal::CaptureStdout();
-  ysyfd9(&whole, &bars, &zero, &status);
+  ysyfd9(&whole, &selection, &zero, &status);
   const std::string out = testing::internal::GetCapturedStdout();
   std::vector<std::map<std::string, int>> recs;
-  std::regex field(R"((IC[A-Z0-9]+) =\s*(-?\d+))");
+  std::regex field(R"((IC[A-Z0-9]+|IR[A-Z0-9]+|IBOR) +=\s*(-?\d+))");
+  const std::string head = selection == 1 ? "ICTYPE" : "IBOR";
   for (std::sregex_iterator it(out.begin(), out.end(), field), end; it != end; ++it) {
-    if ((*it)[1] == "ICTYPE") recs.emplace_back();
+    if ((*it)[1] == head) recs.emplace_back();
     if (!recs.empty()) recs.back()[(*it)[1]] = std::stoi((*it)[2]);
   }
   return recs;
@@ -835,6 +837,24 @@ TEST_F(FaceMesh, CubeCellsAssembleIntoOneClosedPseudoPolyhedron) {
       if (k == 1) break;
     }
     EXPECT_LT(seen, 20);
+    // Face contours: each face's border is four runs, one per edge, each
+    // along one neighbour; the runs that the border entered in their middle
+    // are joined.
+    EXPECT_EQ(ysym50(&status), 0);
+    EXPECT_EQ(status, 0);
+    std::set<int> runs;
+    int live = 0;
+    for (const auto& r : assembled_bars(4)) {
+      if (r.at("IRFRST") == 0) continue;
+      ++live;
+      runs.insert(r.at("IRARE1"));
+      EXPECT_NE(r.at("IRFAC2"), 0);
+      EXPECT_NE(r.at("IRFAC2"), r.at("IRFAC1"));
+      EXPECT_GT(r.at("IRARE2"), 0);
+      EXPECT_NE(r.at("IRLAST"), 0);
+    }
+    EXPECT_EQ(live, 24);
+    EXPECT_EQ(runs.size(), 24u);
   });
   EXPECT_EQ(kov::test::pool_blocks(1), before);
 }

@@ -166,7 +166,6 @@ KOV_API int32_t ysym66(int32_t* scratch, const double* limit, const double* leng
                        int32_t* status);
 KOV_API int32_t ysym67(int32_t* scratch, const double* length, int32_t* unchanged, int32_t* status);
 KOV_API int32_t ysym43(int32_t* scratch, int32_t* status);
-KOV_API int32_t ysym50(int32_t* status);
 KOV_API int32_t ysym21(int32_t* word, int32_t* status);
 KOV_API int32_t ysym44(int32_t* status);
 KOV_API int32_t ysyraf(const double* target, int32_t* status);

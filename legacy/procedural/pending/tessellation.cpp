@@ -18,7 +18,6 @@ KOV_API int32_t ysym66(int32_t*, const double*, const double*, int32_t*, int32_t
 }
 KOV_API int32_t ysym67(int32_t*, const double*, int32_t*, int32_t* status) { return refuse("YSYM67  ", status); }
 KOV_API int32_t ysym43(int32_t*, int32_t* status) { return refuse("YSYM43  ", status); }
-KOV_API int32_t ysym50(int32_t* status) { return refuse("YSYM50  ", status); }
 KOV_API int32_t ysym21(int32_t*, int32_t* status) { return refuse("YSYM21  ", status); }
 KOV_API int32_t ysym44(int32_t* status) { return refuse("YSYM44  ", status); }
 KOV_API int32_t ysyraf(const double*, int32_t* status) { return refuse("YSYRAF  ", status); }

@@ -202,6 +202,11 @@ KOV_API int32_t ysym55(int32_t* status);
 // One step around a vertex from (bar, end): the next bar, its end at the
 // vertex and the vertex's point in that bar's face (27, 3999 inconsistent).
 KOV_API int32_t ysym20(int32_t* end, const int32_t* bar, int32_t* next, int32_t* point, int32_t* status);
+// Face contour table: every face border cut into runs along one edge and
+// one neighbour (36, 27 and the statuses of ysym51). Answers 0.
+KOV_API int32_t ysym50(int32_t* status);
+// The next border bar of the face after `bar`, around its end point (27).
+KOV_API int32_t ysym51(const int32_t* bar, int32_t* next, int32_t* point, int32_t* status);
 
 // ---------------------------------------- planar faces of mathematical blocks
 // Replaces the face (element number, in the block at element index `index`
