@@ -745,3 +745,118 @@ TEST_F(FaceMesh, CubeOfParameterEdgesThroughBothPhases) {
 }
 
 }  // namespace
+
+namespace {
+
+// The bar (selection 1) or face contour (selection 4) records of the
+// pseudo-polyhedron as its dump prints them.
+std::vector<std::map<std::string, int>> assembled_bars(int32_t selection = 1) {
+  const int32_t whole = 1, zero = 0;
+  int32_t status = 0;
+  testing::internal::CaptureStdout();
+  ysyfd9(&whole, &selection, &zero, &status);
+  const std::string out = testing::internal::GetCapturedStdout();
+  std::vector<std::map<std::string, int>> recs;
+  std::regex field(R"((IC[A-Z0-9]+|IR[A-Z0-9]+|IBOR) +=\s*(-?\d+))");
+  const std::string head = selection == 1 ? "ICTYPE" : "IBOR";
+  for (std::sregex_iterator it(out.begin(), out.end(), field), end; it != end; ++it) {
+    if ((*it)[1] == head) recs.emplace_back();
+    if (!recs.empty()) recs.back()[(*it)[1]] = std::stoi((*it)[2]);
+  }
+  return recs;
+}
+
+TEST_F(FaceMesh, CubeCellsAssembleIntoOneClosedPseudoPolyhedron) {
+  // Both phases on the cube of parameter edges, then the assembly: every
+  // cell becomes a facet, every bar has a twin (inside its face for a grid
+  // bar, in the neighbouring face for a bar on an edge), the check of the
+  // pseudo-polyhedron finds nothing, and the run stops at the first pass
+  // still to come with the failure charged to a face.
+  const int32_t cube = kov::fx::uv_cube(m);
+  const int before = kov::test::pool_blocks(1);
+  after_phase_one(cube, 0.3, [&](int32_t* scratch) {
+    int32_t status = 0;
+    ysyrg6(&status);
+    ysyrg5(&status);
+    const double working[4] = {0.01, 0.01, 1e-6, 0.3};
+    ysyrg0(working, scratch, &status);
+    const int32_t two = 2;
+    ASSERT_EQ(ysyne1(&two, scratch, &status), 0);
+    ASSERT_EQ(status, 0);
+    kov::test::tess_traces().clear();
+    const double length = 1e-6;
+    EXPECT_EQ(ysymm4(scratch, &length, &status), 1);
+    EXPECT_EQ(status, 186);
+    bool pass = false, driver = false;
+    for (auto& t : kov::test::tess_traces()) {
+      pass = pass || t.second.find("YSYMM7") != std::string::npos;
+      driver = driver || t.second.find("YSYMM4") != std::string::npos;
+      for (const char* name : {"YSYMM3", "YSYMM5", "YSYM55", "YSYM20"})
+        EXPECT_EQ(t.second.find(name), std::string::npos) << t.second;
+    }
+    EXPECT_TRUE(pass);
+    EXPECT_TRUE(driver);
+    const int32_t mode = 0;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(ysyfd7(&mode, &status), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    const auto bars = assembled_bars();
+    ASSERT_GT(bars.size(), 24u);
+    std::set<int> edges;
+    for (size_t k = 0; k < bars.size(); ++k) {
+      const auto& b = bars[k];
+      const int twin = b.at("ICJUME");
+      ASSERT_GE(twin, 1) << k + 1;
+      ASSERT_LE(twin, static_cast<int>(bars.size()));
+      const auto& t = bars[static_cast<size_t>(twin - 1)];
+      EXPECT_EQ(t.at("ICJUME"), static_cast<int>(k + 1));
+      if (b.at("ICTYPE") < 0) {
+        edges.insert(-b.at("ICTYPE"));
+        EXPECT_NE(t.at("ICFACE"), b.at("ICFACE")) << k + 1;
+        EXPECT_LT(t.at("ICTYPE"), 0);
+      } else {
+        EXPECT_EQ(t.at("ICFACE"), b.at("ICFACE")) << k + 1;
+        EXPECT_EQ(t.at("ICSOM1"), b.at("ICSOM2"));
+        EXPECT_EQ(t.at("ICSOM2"), b.at("ICSOM1"));
+      }
+    }
+    EXPECT_EQ(edges.size(), 24u);  // both uses of the twelve edges
+    // Steps around a vertex refuse a missing bar and an end other than 0, 1.
+    for (const auto& [bar, end] : std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {1, 2}, {99999, 1}}) {
+      int32_t e = end, next = -1, point = -1;
+      EXPECT_EQ(ysym20(&e, &bar, &next, &point, &status), 1) << bar;
+      EXPECT_EQ(status, 27);
+      EXPECT_EQ(next, -1);
+    }
+    // Around the start of bar 1 the walk comes back to it.
+    int32_t e = 0, k = 1, seen = 0;
+    for (; seen < 20; ++seen) {
+      int32_t next = 0, point = 0;
+      ASSERT_EQ(ysym20(&e, &k, &next, &point, &status), 0);
+      k = next;
+      if (k == 1) break;
+    }
+    EXPECT_LT(seen, 20);
+    // Face contours: each face's border is four runs, one per edge, each
+    // along one neighbour; the runs that the border entered in their middle
+    // are joined.
+    EXPECT_EQ(ysym50(&status), 0);
+    EXPECT_EQ(status, 0);
+    std::set<int> runs;
+    int live = 0;
+    for (const auto& r : assembled_bars(4)) {
+      if (r.at("IRFRST") == 0) continue;
+      ++live;
+      runs.insert(r.at("IRARE1"));
+      EXPECT_NE(r.at("IRFAC2"), 0);
+      EXPECT_NE(r.at("IRFAC2"), r.at("IRFAC1"));
+      EXPECT_GT(r.at("IRARE2"), 0);
+      EXPECT_NE(r.at("IRLAST"), 0);
+    }
+    EXPECT_EQ(live, 24);
+    EXPECT_EQ(runs.size(), 24u);
+  });
+  EXPECT_EQ(kov::test::pool_blocks(1), before);
+}
+
+}  // namespace

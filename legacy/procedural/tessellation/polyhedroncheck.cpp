@@ -24,7 +24,7 @@ int16_t qh(int32_t q, int at) { return get16(to2_record(1, q), at); }
 // Point k of the current face's point table (72-byte records).
 const unsigned char* point(int32_t k) {
   const FaceState& s = face_state();
-  return reinterpret_cast<const unsigned char*>(base_element(mesher_base(), s.tables[kSOM][1], 9) + 9 * (k - 1));
+  return reinterpret_cast<const unsigned char*>(mesher_base() + (s.tables[kSOM][1] - 1) + 9 * static_cast<int64_t>(k - 1));
 }
 
 // Point k of face f's point table as its record keeps it; null when out of range.
@@ -32,7 +32,7 @@ const unsigned char* point_of(int32_t f, int32_t k) {
   const unsigned char* fr = top_record(0, f);
   const int32_t index = get32(fr, face::kSaved + 16 * kSOM + 4), count = get32(fr, face::kSaved + 16 * kSOM + 12);
   if (k < 1 || k > count) return nullptr;
-  return reinterpret_cast<const unsigned char*>(base_element(mesher_base(), index, 9) + 9 * (k - 1));
+  return reinterpret_cast<const unsigned char*>(mesher_base() + (index - 1) + 9 * static_cast<int64_t>(k - 1));
 }
 
 void print_bar(const char* label, int32_t b) {

@@ -103,6 +103,8 @@ constexpr int IRFRST = 0, IRLAST = 4, IRFAC1 = 8, IRFAC2 = 12, IRARE1 = 16, IRAR
 bool top_room(int t, int32_t capacity);
 // Byte address of record k of a YSYTOP table (t = 0 faces, 1 edges, 2 vertices).
 unsigned char* top_record(int t, int32_t k);
+// Makes YSYTO2 table t hold at least `capacity` records (contents kept).
+bool to2_room(int t, int32_t capacity);
 // Byte address of record k of a YSYTO2 table (t = 0 bars, 1 facets, 2 contours).
 unsigned char* to2_record(int t, int32_t k);
 

@@ -188,6 +188,25 @@ KOV_API int32_t ysyne1(const int32_t* phase, int32_t* scratch, int32_t* status);
 KOV_API int32_t ysyne2(const int32_t* phase, const int32_t* face, int32_t* scratch, const int32_t* previous,
                        int32_t* status);
 KOV_API int32_t ysyne3(const int32_t* face, int32_t* status);
+// Assembly of the meshed faces into one pseudo-polyhedron (scratch: the six
+// driver scratch tables; bars shorter than `length` are collapsed).
+KOV_API int32_t ysymm4(int32_t* scratch, const double* length, int32_t* status);
+// Facets and bars of the loaded face's cells (27 a ring that leaves its cell
+// or stops; 36 the tables are full). Answers 0.
+KOV_API int32_t ysymm3(const int32_t* face, int32_t* status);
+// Twins of the border bars along the common edges (186 edges discretised
+// apart, with an error entry).
+KOV_API int32_t ysymm5(int32_t* status);
+// One position for all copies of every shared vertex. Answers 0.
+KOV_API int32_t ysym55(int32_t* status);
+// One step around a vertex from (bar, end): the next bar, its end at the
+// vertex and the vertex's point in that bar's face (27, 3999 inconsistent).
+KOV_API int32_t ysym20(int32_t* end, const int32_t* bar, int32_t* next, int32_t* point, int32_t* status);
+// Face contour table: every face border cut into runs along one edge and
+// one neighbour (36, 27 and the statuses of ysym51). Answers 0.
+KOV_API int32_t ysym50(int32_t* status);
+// The next border bar of the face after `bar`, around its end point (27).
+KOV_API int32_t ysym51(const int32_t* bar, int32_t* next, int32_t* point, int32_t* status);
 
 // ---------------------------------------- planar faces of mathematical blocks
 // Replaces the face (element number, in the block at element index `index`
