@@ -23,17 +23,14 @@
 #include "poolcount.h"
 #include "toposcript.h"
 
+#include "tracehook.h"
+
 namespace {
 
-// Traces reported by the kernel (this definition takes the trace hook's place).
-std::vector<std::pair<int32_t, std::string>> g_traces;
+// Traces reported by the kernel (the program's trace hook keeps them).
+std::vector<std::pair<int32_t, std::string>>& g_traces = kov::test::traces();
 
 }  // namespace
-
-extern "C" KOV_EXPORT int32_t bftier(const int32_t* code, const char* name, int32_t len) {
-  g_traces.emplace_back(*code, std::string(name, static_cast<size_t>(len)));
-  return 0;
-}
 
 namespace {
 

@@ -759,3 +759,9 @@ KOV_TOPO_API int32_t istrad(const int32_t* edge, const int32_t* vertex, const in
 // piece; result and status of the answer (the error word) when not 0.
 KOV_TOPO_API int32_t surlis(const int32_t* mode, const int32_t* surface, const double* tolerance, void* base,
                             int32_t* descriptor, int32_t* error);
+
+// ---- the corner resolution of the fillet (topo_features_search.cpp)
+// The next vertex record (and edge, in/out) in sequence from a vertex
+// value along a band's boundary: a host computation, scripted (integers:
+// the edge, the vertex); status 4 answers the end of the sequence.
+KOV_TOPO_API int32_t istseq(const int32_t* value, int32_t* edge, int32_t* vertex, int32_t* status);

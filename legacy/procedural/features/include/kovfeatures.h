@@ -405,3 +405,23 @@ KOV_API int32_t isfnec(const int32_t* band, int32_t* count, int32_t* status);
 // traced with step + 100 x status; "ISFSER_BIZARRE;" for a ring longer
 // than the edge table.
 KOV_API int32_t isfser(const int32_t* band, const int32_t* side, const int32_t* extension, int32_t* status);
+
+// ------------------------------------------------ corner resolution
+// Resolves the corner at one end of a band (mode: the side 1 or 2, or 12
+// for a cross corner): for each of its n (2 or 3) corners a candidate list
+// from its corner side record (21 words, n records a side in `records`,
+// side 1 first), then the combinations tried one per corner in the corner
+// order with the fillet face builders until one makes the corner face; the
+// side records are recomputed and the next pass starts. A corner reason
+// ends the call (reasons 52 and 58 with no limit yet set the side's limit
+// word to -999, traced "ISFCRU_N;"); a special acceptance followed by a
+// face, or a closing reason after it, pushes a cross corner. Edge marks
+// (byte 62) 100 + i, 200 + i, 300 + i and the vertices at byte 36 stay for
+// the next call. A failed search writes the journal's error word (codes
+// 18, 21, 22, 23, 27, 31, with the first corner point). Statuses 27, 57,
+// 161, 344, 499, 507, 508, 509, 513 or the failing call's; "ISFCRU  "
+// traced with step + 100 x status. The 2nd and 14th arguments are not read.
+KOV_API int32_t isfcru(const int32_t* n, const int32_t* unread1, const int32_t* end_face, const int32_t* orientation,
+                       int32_t* closed, const int32_t* law, const int32_t* mode, const int32_t* retry,
+                       int32_t* records, const int32_t* limit_index, const int32_t* list1, const int32_t* list2,
+                       int32_t* pair, const int32_t* unread2, int32_t* done, int32_t* status);
