@@ -208,6 +208,73 @@ TEST(CharacteristicPoints, FramesItemListsAndGridsGiveTheirPointsInOrder) {
   EXPECT_TRUE(verify().empty());
 }
 
+// The plane points of an entity: its type-80 points' two coordinates; the
+// points are erased and the stack freed.
+std::vector<std::vector<double>> plane_points_of(int32_t entity, int32_t* status) {
+  const int32_t context = 0, option = 0;
+  int32_t count = -1, stack = 0;
+  gsoiet(&context, &entity, &option, &count, &stack, status);
+  std::vector<std::vector<double>> out;
+  const std::vector<int32_t> listed = stack != 0 ? entries(stack) : std::vector<int32_t>{};
+  EXPECT_EQ(static_cast<int32_t>(listed.size()), count);
+  for (int32_t p : listed) {
+    int32_t e = 0, s = 0, address = 0, length = 0;
+    giucnz(&p, &e, &s);
+    EXPECT_EQ(kov::cdb::find(e)->type, 80);
+    if (adres1(&e, std::array<int32_t, 1>{2}.data(), &address, &length) == 0 && length == 2) {
+      const double* w = data + decale[8] + address - 1;
+      out.push_back({w[0], w[1]});
+    }
+    mbueff(&e, &s);
+  }
+  int32_t s = 0;
+  if (stack != 0) gusend(&stack, &s);
+  return out;
+}
+
+TEST(CharacteristicPoints, PlaneRecordsGiveTheirPlanePoints) {
+  using P = std::vector<std::vector<double>>;
+  PointsModel m;
+  // Groups from word 5: two points, then one.
+  const std::vector<double> groups = {two_halves(2, 0), 0, 0, 0, two_halves(2, 0), 1, 2, 3, 4,
+                                      two_halves(1, 0), 5, 6};
+  const int32_t marked = m.element(83, 0, {{2, {0, 0, 0, 0, 7.5, -1}}});
+  const int32_t hatch = m.element(93, 0, {{2, groups}});
+  const int32_t profile = m.element(102, 0, {{2, groups}});
+  const P want = {{1, 2}, {3, 4}, {5, 6}};
+  struct Case {
+    const char* what;
+    int32_t element;
+    P want;
+  };
+  for (const Case& c : {Case{"a marked point: reals 5 and 6", marked, {{7.5, -1}}},
+                        Case{"a hatch: every group's points", hatch, want},
+                        Case{"a plane profile: every group's points", profile, want}}) {
+    int32_t status = -1;
+    const int32_t before = kov::test::pool_blocks(1);
+    EXPECT_EQ(plane_points_of(m.id(c.element), &status), c.want) << c.what;
+    EXPECT_EQ(status, 0) << c.what;
+    EXPECT_EQ(kov::test::pool_blocks(1), before) << c.what;
+  }
+  // A group running past its record, a record too short for its reals and
+  // an element without record: refused, no point, the work table given back.
+  std::vector<double> cut = groups;
+  cut.pop_back();
+  const int32_t bad_groups = m.element(93, 0, {{2, cut}});
+  const int32_t short_mark = m.element(83, 0, {{2, {0, 0, 0, 0, 7.5}}});
+  const int32_t bare = m.element(102);
+  for (const auto& [e, want_status] : std::vector<std::pair<int32_t, int32_t>>{
+           {bad_groups, 110}, {short_mark, 27}, {bare, 27}}) {
+    int32_t status = 0;
+    const int32_t before = kov::test::pool_blocks(1);
+    EXPECT_TRUE(plane_points_of(m.id(e), &status).empty()) << e;
+    EXPECT_EQ(kov::test::pool_blocks(1), before) << e;
+    EXPECT_EQ(status, want_status) << e;
+    EXPECT_EQ(*temporary_flag() & 1, 0);
+  }
+  EXPECT_TRUE(verify().empty());
+}
+
 TEST(CharacteristicPoints, PointPathAndUnknownEntity) {
   PointsModel m;
   const int32_t path = m.element(36);

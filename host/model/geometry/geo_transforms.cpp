@@ -230,3 +230,29 @@ int32_t giwpt(const int32_t*, const double* xyz, int32_t* entity, int32_t* statu
   giupla(&point, entity);
   return 0;
 }
+
+int32_t girsiz(const int32_t*, const int32_t* entity, int32_t* size, int32_t* status) {
+  *status = 0;
+  *size = 0;
+  int32_t element = 0;
+  Record r;
+  if (giucnz(entity, &element, status) != 0 || !record_of(element, 2, &r))
+    return kov::fail_quietly(status, kNoElement);
+  *size = r.length;
+  return 0;
+}
+
+int32_t gidpt(const int32_t*, const double* xy, int32_t* entity, int32_t* status) {
+  *status = 0;
+  *entity = 0;
+  int32_t point = 0, word = 0;
+  const int32_t zero = 0, type = 80, kind = 2, two = 2;
+  const int32_t made = kov::cdb::context().temporary_mode == 1
+                           ? dftele(&zero, &type, &zero, &zero, &zero, &zero, nullptr, nullptr, &kind, &two, xy,
+                                    &point, &word)
+                           : defele(&zero, &type, &zero, &zero, nullptr, nullptr, &zero, &zero, &kind, &two, xy,
+                                    &point, &word);
+  if (made != 0 || word != 0) return kov::fail_quietly(status, 7);
+  giupla(&point, entity);
+  return 0;
+}

@@ -367,12 +367,14 @@ int32_t ypudel(const int32_t* temporary, const int32_t*, int32_t* status) {
   return mbueff(&temporary[0], status);
 }
 
-int32_t girmat(const int32_t* axis, double* matrix, int32_t* status) {
+int32_t girmat(const int32_t*, const int32_t* entity, const int32_t* size, double* table, int32_t* status) {
   *status = 0;
+  int32_t element = 0;
   Record r;
-  if (real_type(*axis) != 8 || !record_of(*axis, kMainRecord, &r) || r.length < 12)
+  if (giucnz(entity, &element, status) != 0 || !record_of(element, kMainRecord, &r) || *size < 1 ||
+      r.length < *size)
     return kov::fail_quietly(status, kNoElement);
-  std::memcpy(matrix, r.words, 12 * sizeof(double));
+  std::memcpy(table, r.words, static_cast<std::size_t>(*size) * sizeof(double));
   return 0;
 }
 

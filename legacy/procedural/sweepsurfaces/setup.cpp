@@ -320,10 +320,9 @@ int32_t s2mini(const int32_t* context, int32_t* request, const int32_t* referenc
     if (giucnz(&e[0], &curve, &st) == 1) return failure(1994);
     int32_t elrec = 0, crv = 0, range = 0, ana = 0;
     if (adrspn(&curve, &elrec, &crv, &range, &ana, &st) == 1) return failure(1994);
-    int32_t axis = 0;
-    if (giucnz(&e[1], &axis, &st) == 1) return failure(1994);
     double matrix[12];
-    if (girmat(&axis, matrix, &st) == 1) return failure(1994);
+    const int32_t no_context = 0, twelve = 12;
+    if (girmat(&no_context, &e[1], &twelve, matrix, &st) == 1) return failure(1994);
     double scale = 1.0;
     if (kind == kPtPt) {
       double s3[3];

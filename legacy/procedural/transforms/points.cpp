@@ -82,6 +82,39 @@ bool item_points(const double* rec, int32_t length, std::vector<std::array<doubl
   return true;
 }
 
+// The main record of an entity read through the interface readers into a
+// work table, copied out before the table is given back (on failure too).
+bool read_record(const int32_t* context, const int32_t* entity, std::vector<double>* out, int32_t* status) {
+  int32_t size = 0;
+  if (girsiz(context, entity, &size, status) != 0) return false;
+  int32_t handle = 0, offset = 0;
+  if (gialr8(data, &size, &handle, &offset, status) != 0) return false;
+  const bool read = girmat(context, entity, &size, data + offset, status) == 0;
+  if (read) out->assign(data + offset, data + offset + size);
+  int32_t scratch = 0;
+  giares(&handle, &scratch);
+  return read;
+}
+
+// The plane points of a group record (types 93, 102): the group count in
+// the first half of word 1, groups from word 5, each its point count in
+// the first half of its first word and then that many pairs of reals.
+// False when a group does not fit.
+bool group_points(const std::vector<double>& rec, std::vector<std::array<double, 2>>* out) {
+  if (rec.empty()) return false;
+  const int32_t length = static_cast<int32_t>(rec.size());
+  const int32_t groups = half(rec.data(), 1, 0);
+  int32_t at = 5;
+  for (int32_t g = 0; g < groups; ++g) {
+    if (at > length) return false;
+    const int32_t n = half(rec.data(), at, 0);
+    if (n < 0 || at + 2 * n > length) return false;
+    for (int32_t k = 0; k < n; ++k) out->push_back({rec[at + 2 * k], rec[at + 2 * k + 1]});
+    at += 1 + 2 * n;
+  }
+  return true;
+}
+
 int32_t finish(int32_t* status, const char* name) { return kov::trf::finish_call(status, name); }
 
 // Status 27 with the entity, its type and subtype as integer parameters.
@@ -294,7 +327,8 @@ int32_t gsoiet(const int32_t* context, const int32_t* entity, const int32_t* opt
         points.push_back({rec[0], rec[3], rec[6]});  // the frame's origin
       } else if (type == 8) {
         double m[12];
-        if (girmat(&element, m, status) != 0) break;
+        const int32_t twelve = 12;
+        if (girmat(context, entity, &twelve, m, status) != 0) break;
         std::array<double, 3> p = {m[9], m[10], m[11]};
         // The model's axis correction: one coordinate moved by its offset.
         const unsigned char* area = reinterpret_cast<const unsigned char*>(&ges[decale[1]]);
@@ -320,6 +354,30 @@ int32_t gsoiet(const int32_t* context, const int32_t* entity, const int32_t* opt
       for (const auto& p : points) {
         int32_t point = 0;
         if (giwpt(context, p.data(), &point, status) != 0 || push(point) != 0) break;
+      }
+      if (*status == 0) kov::gm::open(kName);
+      break;
+    }
+    case 83:
+    case 93:
+    case 102: {
+      std::vector<double> rec;
+      std::vector<std::array<double, 2>> points;
+      if (type == 83) {
+        const int32_t six = 6;
+        double m[6];
+        if (girmat(context, entity, &six, m, status) != 0) break;
+        points.push_back({m[4], m[5]});
+      } else {
+        if (!read_record(context, entity, &rec, status)) break;
+        if (!group_points(rec, &points)) {
+          *status = 110;
+          break;
+        }
+      }
+      for (const auto& p : points) {
+        int32_t point = 0;
+        if (gidpt(context, p.data(), &point, status) != 0 || push(point) != 0) break;
       }
       if (*status == 0) kov::gm::open(kName);
       break;

@@ -63,3 +63,9 @@ KOV_GEO_API int32_t isodt2(const int32_t* face, const int32_t* a1, const int32_t
 // caller's temporary-result mode (gictmm) is 1, else permanent; entity :=
 // its identifier. The context is not read. Status 7 (point refused).
 KOV_GEO_API int32_t giwpt(const int32_t* context, const double* xyz, int32_t* entity, int32_t* status);
+// size := the length in reals of an entity's main record (record 2), for a
+// table that girmat fills. Status 27 (size 0) for no element or record.
+KOV_GEO_API int32_t girsiz(const int32_t* context, const int32_t* entity, int32_t* size, int32_t* status);
+// A plane point (type 80, record 2 the two coordinates) for an interface
+// caller, temporary as giwpt makes it; entity := its identifier. Status 7.
+KOV_GEO_API int32_t gidpt(const int32_t* context, const double* xy, int32_t* entity, int32_t* status);

@@ -208,8 +208,12 @@ KOV_GEO_API int32_t surdes(const int32_t* element, const int32_t* zero, int32_t*
 KOV_GEO_API int32_t ypxbme(const int32_t* code, const int32_t* one, const double* record, const int32_t* options,
                            int32_t* temporary, int32_t* status);
 KOV_GEO_API int32_t ypudel(const int32_t* temporary, const int32_t* zero, int32_t* status);
-// Matrix (12 reals) of an axis system element (type 8, record 2). Status 27.
-KOV_GEO_API int32_t girmat(const int32_t* axis, double* matrix, int32_t* status);
+// The first `size` reals of an entity's main record (record 2): an axis
+// system's 12-real matrix, a point's coordinates, a list's whole record.
+// Status 27 (nothing written) for no element, no record or a record
+// shorter than asked. The context is not read.
+KOV_GEO_API int32_t girmat(const int32_t* context, const int32_t* entity, const int32_t* size, double* table,
+                           int32_t* status);
 // A curve element from a record and its range (temporary when the first
 // word is not 0), and a transformation element (type 9) of a matrix.
 KOV_GEO_API int32_t giwcrv(const int32_t* temporary, const int32_t* length, const double* record,
