@@ -15,6 +15,7 @@
 #include "kovcdbentity.h"
 #include "kovfixtures.h"
 #include "kovhiddenlines.h"
+#include "kovlxgutil_hiddenlines.h"
 #include "kovlxsystem.h"
 #include "kovlxsystem_tables.h"
 #include "kovmeshstructure.h"
@@ -820,6 +821,155 @@ TEST_F(HiddenLines, CentralProjectionMatrixMapsThroughTheEye) {
   const double flat[3] = {0, 0, 0};
   EXPECT_EQ(vipers(flat, &one, p, &n, &f, &status), 1);
   EXPECT_EQ(status, 101);
+}
+
+}  // namespace
+
+namespace {
+
+// The meshing as a test gives it: the table it writes, what it was asked.
+struct ScriptedMeshing {
+  std::vector<double> table;
+  int32_t fail = 0;  // the status of a refused meshing
+  int calls = 0;
+  std::vector<int32_t> counts, faces, attr_a, attr_b, flags;
+  int32_t request = -1;
+  double reals[2] = {};
+};
+ScriptedMeshing g_meshing;
+
+int32_t scripted_meshing(const int32_t* n, const int32_t* elements, const int32_t* counts, const int32_t* faces,
+                         const int32_t* request, const int32_t* attr_a, const int32_t* attr_b, int32_t* flags,
+                         const double* reals, double* base, int32_t* tabpol, int32_t* status) {
+  ScriptedMeshing& m = g_meshing;
+  ++m.calls;
+  (void)elements;
+  int32_t total = 0;
+  m.counts.assign(counts, counts + *n);
+  for (int32_t e = 0; e < *n; ++e) total += counts[e];
+  m.faces.assign(faces, faces + total);
+  m.attr_a.assign(attr_a, attr_a + total);
+  m.attr_b.assign(attr_b, attr_b + total);
+  m.flags.assign(flags, flags + total);
+  m.request = *request;
+  m.reals[0] = reals[0], m.reals[1] = reals[1];
+  // The table is made first, so that a refusal leaves one for the provider
+  // to give back.
+  const int32_t kind = 3, length = static_cast<int32_t>(m.table.size());
+  int32_t index = 0;
+  if (altes(base, &kind, &length, &index, &tabpol[0]) != 0) return *status = 36, 1;
+  tabpol[1] = index - 1, tabpol[2] = length, tabpol[3] = length, tabpol[4] = 3;
+  std::memcpy(base + tabpol[1], m.table.data(), m.table.size() * sizeof(double));
+  *status = m.fail;
+  return m.fail != 0 ? 1 : 0;
+}
+
+// The cube with its edges as polylines, and two far polylines inserted
+// after the sixth edge.
+std::vector<double> cube_with_far_edges_table() {
+  const std::vector<double> t = cube_with_edges_table();
+  const int32_t p = kov::load<int32_t>(t.data(), 4);
+  std::vector<double> out(t.begin(), t.begin() + p);  // up to the polyline count
+  kov::store<int32_t>(&out.back(), 0, 14);
+  std::size_t w = static_cast<std::size_t>(p);  // 0-based word of the first polyline
+  for (int j = 1; j <= 12; ++j) {
+    const int32_t l = kov::load<int32_t>(t.data() + w, 4);
+    out.insert(out.end(), t.begin() + static_cast<std::ptrdiff_t>(w),
+               t.begin() + static_cast<std::ptrdiff_t>(w + 3 + static_cast<std::size_t>(l)));
+    w += 3 + static_cast<std::size_t>(l);
+    if (j == 6)
+      for (int far = 0; far < 2; ++far)
+        add_polyline(out, 300 + far, segment_block({1000, 0, 0}, {1001, 0, 0}, {0, 0, 0, 0, 0, 0}), 100, 100);
+  }
+  return out;
+}
+
+// A face of the model drawn from the table its provider has meshed, in a
+// window of 20 units about the origin.
+class MeshedFaceHost : public kov::test::PolyhedraHost {
+ public:
+  explicit MeshedFaceHost(int32_t face) : PolyhedraHost({cube_table()}, {{0, {0, 0, 0}}}), face_(face) {}
+  int CallBackInit(int& projection, int& attributes, double& scale, double* m, double* eye, double& shift,
+                   int& depth_clip, double& upper, double& lower, double* window, double& tolerance,
+                   int& status) override {
+    KovLxHLRMotor::CallBackInit(projection, attributes, scale, m, eye, shift, depth_clip, upper, lower, window,
+                                tolerance, status);
+    window[0] = window[2] = -10.0;
+    window[1] = window[3] = 10.0;
+    return 0;
+  }
+  int GetInstance(int, int& answer, int& element, double* matrix) override {
+    const double m[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+    std::memcpy(matrix, m, sizeof m);
+    answer = 0;
+    element = face_;
+    return 0;
+  }
+  int SaveTabPol(int&, int& length, double* t) override {
+    saved.assign(t, t + length);
+    return 0;
+  }
+  std::vector<double> saved;
+
+ private:
+  int32_t face_;
+};
+
+int32_t head_word(const std::vector<double>& t, std::size_t w, int n) {
+  return kov::load<int32_t>(t.data() + w, 4u * static_cast<std::size_t>(n - 1));
+}
+
+TEST_F(HiddenLines, FaceProviderLabelsItsEntriesAndSkipsThePolylinesOutsideTheView) {
+  const kov::fx::Solid solid = model_.cube();
+  const int32_t face = solid.faces[0];
+  blocks_ = kov::test::pool_blocks(1);  // the model's tables grew with the cube
+  auto& display = kov::lxg::hidden_line_display();
+  display.by_type[{6, 2}] = {77, 0, {9.0, 9.0}};
+  display.by_type[{6, 6}] = {55, 0, {0.2, 0.5}};
+  g_meshing = {};
+  g_meshing.table = cube_with_far_edges_table();
+  kov::hl::set_meshing_stand_in(scripted_meshing);
+  MeshedFaceHost host(face);
+  host.StartComputation();
+  EXPECT_EQ(host.LastStatus(), 0);
+  // One face asked for, with the attribute word of code 2 and the mesh
+  // reals of code 6.
+  ASSERT_EQ(g_meshing.calls, 1);
+  EXPECT_EQ(g_meshing.counts, std::vector<int32_t>{1});
+  EXPECT_EQ(g_meshing.faces, std::vector<int32_t>{face});
+  EXPECT_EQ(g_meshing.attr_a, std::vector<int32_t>{77});
+  EXPECT_EQ(g_meshing.flags, std::vector<int32_t>{1});
+  EXPECT_EQ(g_meshing.request, 0);
+  EXPECT_DOUBLE_EQ(g_meshing.reals[0], 0.2);
+  EXPECT_DOUBLE_EQ(g_meshing.reals[1], 0.5);
+  // The twelve edges drawn as from the table itself: the far ones skipped.
+  EXPECT_EQ(host.headers, 12);
+  EXPECT_EQ(host.visible, 9);
+  EXPECT_EQ(host.hidden, 3);
+  // The table handed to the host: face entry label 1; polylines labelled by
+  // their position plus 1; the run of two far ones skipped from its first.
+  const std::vector<double>& t = host.saved;
+  ASSERT_EQ(t.size(), g_meshing.table.size());
+  EXPECT_EQ(head_word(t, 1, 3), 1);
+  std::size_t w = static_cast<std::size_t>(kov::load<int32_t>(t.data(), 4));
+  for (int j = 1; j <= 14; ++j) {
+    SCOPED_TRACE(j);
+    const int32_t l = head_word(t, w, 2);
+    const bool far = j == 7 || j == 8;
+    EXPECT_EQ(head_word(t, w, 3), far ? 0 : j + 1);
+    EXPECT_EQ(head_word(t, w, 4), j == 7 ? 2 * (3 + l) : 0);
+    w += 3 + static_cast<std::size_t>(l);
+  }
+  // A refused meshing: the provider gives the table back, the element is
+  // dropped and the run goes on.
+  g_meshing.fail = 3991;
+  MeshedFaceHost refused(face);
+  refused.StartComputation();
+  EXPECT_EQ(refused.LastStatus(), 0);
+  EXPECT_EQ(refused.headers, 0);
+  EXPECT_TRUE(refused.saved.empty());
+  kov::hl::set_meshing_stand_in(nullptr);
+  kov::lxg::reset_hidden_line_display();
 }
 
 }  // namespace

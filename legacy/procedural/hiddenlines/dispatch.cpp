@@ -175,9 +175,13 @@ int32_t vshnfr(const char* request, int32_t* rec, const int32_t* type, int32_t* 
   } else if (polyhedral(t) && !utility_form(t, element)) {
     // The plain form has no polyline table: its faces are read in place.
     if (solnfr(&element, faces, status) != 0) step = 1;
+  } else if (t == 5 || t == 6 || t == 47) {
+    if (bipnfr(request, &element, coords, matrix, faces, tabpol, status, 8) != 0) step = 5;
+  } else if (t == 7 || t == 13 || t == 254) {
+    if (skinfr(request, &element, coords, matrix, faces, tabpol, status, 8) != 0) step = 6;
   } else if (model_provider_type(t)) {
     *status = 3999;
-    step = polyhedral(t) ? 4 : t == 5 || t == 6 || t == 47 ? 5 : t == 35 || t == 253 ? 7 : t == 38 ? 8 : 6;
+    step = polyhedral(t) ? 4 : t == 35 || t == 253 ? 7 : 8;
   }
   if (!step && kept && tabpol[kHandle] != 0) {
     int32_t used = tabpol[kCount];
