@@ -973,3 +973,71 @@ TEST_F(HiddenLines, FaceProviderLabelsItsEntriesAndSkipsThePolylinesOutsideTheVi
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HiddenLines, GridFacesAreItsBlocksAndItsExpansionIsAbsent) {
+  // A grid table of three entries (two header words and a block each) in
+  // the model's record area: face 1's cursor carries the table's handle,
+  // every cursor names its entry's block from the start of that area.
+  const int32_t lengths[3] = {4, 2, 3};
+  int32_t tabpol[5] = {0, 0, 0, 0, 3};
+  const int32_t kind = 3, cap = 2 * 3 + 4 + 2 + 3;
+  int32_t index = 0;
+  double* area = data + decale[8];
+  ASSERT_EQ(altes(area, &kind, &cap, &index, &tabpol[0]), 0);
+  tabpol[1] = index - 1, tabpol[2] = cap, tabpol[3] = cap;
+  int32_t w = 1;
+  std::vector<int32_t> blocks;
+  for (int e = 0; e < 3; ++e) {
+    const std::vector<double> h = kov::fx::words32({e == 0 ? 3 : 0, 0, 0, lengths[e]});
+    std::copy(h.begin(), h.end(), area + tabpol[1] + (w - 1));
+    blocks.push_back(tabpol[1] + w + 1);
+    w += 2 + lengths[e];
+  }
+  const int32_t grid = model_.element(38), t38 = 38;
+  for (int32_t f = 1; f <= 3; ++f) {
+    int32_t kind_out = 0, cursor[5] = {}, label = -5, status = -1;
+    EXPECT_EQ(grncfr("HLR     ", &grid, &f, tabpol, &kind_out, cursor, &label, nullptr, &status, 8), 0);
+    EXPECT_EQ(kind_out, 1);
+    EXPECT_EQ(label, 0);
+    EXPECT_EQ(cursor[0], f == 1 ? tabpol[0] : 0);
+    EXPECT_EQ(cursor[1], blocks[static_cast<std::size_t>(f - 1)]);
+    EXPECT_EQ(cursor[2], lengths[f - 1]);
+    EXPECT_EQ(cursor[3], lengths[f - 1]);
+  }
+  // A face beyond the entries, or an entry longer than the table: 27.
+  {
+    const int32_t f = 4;
+    int32_t kind_out = 0, cursor[5] = {}, label = 0, status = 0;
+    EXPECT_EQ(grncfr("HLR     ", &grid, &f, tabpol, &kind_out, cursor, &label, nullptr, &status, 8), 1);
+    EXPECT_EQ(status, 27);
+  }
+  detes(&tabpol[0]);
+  // The expansion of a grid into a polyhedral element is not available: the
+  // grid gives no element (400), no table, and its temporary element goes.
+  int32_t faces = -1, status = 0;
+  int32_t out[5] = {0, 0, 0, 0, 3};
+  EXPECT_EQ(grnnfr(&grid, &faces, out, &status), 1);
+  EXPECT_EQ(status, 400);
+  EXPECT_EQ(faces, 0);
+  EXPECT_EQ(out[0], 0);
+  int32_t m[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+  EXPECT_EQ(visgrh(&grid, &m[0], &m[1], &m[2], &m[3], &m[4], &m[5], &m[6], &status), 1);
+  EXPECT_EQ(status, 400);
+  EXPECT_EQ(m[0], 0);
+  // The grid's box is the host's, for the element and its face alike; a
+  // grid without one has no box.
+  kov::lxg::hidden_line_display().grid_boxes[grid] = {0, 1, 0, 2, 0, 3};
+  float box[6] = {};
+  int32_t nobox = 0;
+  EXPECT_EQ(vshbel(&grid, &t38, box, &nobox, &status), 0);
+  EXPECT_EQ(nobox, 0);
+  EXPECT_FLOAT_EQ(box[3], 2.0f);
+  kov::lxg::reset_hidden_line_display();
+  EXPECT_EQ(vshbel(&grid, &t38, box, &nobox, &status), 1);
+  EXPECT_EQ(status, 27);
+  EXPECT_EQ(nobox, -1);
+}
+
+}  // namespace
