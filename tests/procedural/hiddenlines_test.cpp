@@ -1041,3 +1041,40 @@ TEST_F(HiddenLines, GridFacesAreItsBlocksAndItsExpansionIsAbsent) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HiddenLines, VolumeProviderMeshesItsFacesAndSkipsThePolylinesOutsideTheView) {
+  // The model cube's volume: its six faces go to the meshing with the
+  // attribute words of the faces' records; the table comes back with the
+  // far polylines skipped, and the run draws the cube's edges.
+  const kov::fx::Solid solid = model_.cube();
+  blocks_ = kov::test::pool_blocks(1);
+  g_meshing = {};
+  g_meshing.table = cube_with_far_edges_table();
+  kov::hl::set_meshing_stand_in(scripted_meshing);
+  MeshedFaceHost host(solid.volume);
+  host.StartComputation();
+  EXPECT_EQ(host.LastStatus(), 0);
+  ASSERT_EQ(g_meshing.calls, 1);
+  EXPECT_EQ(g_meshing.counts, std::vector<int32_t>{6});
+  std::vector<int32_t> asked = g_meshing.faces, faces = solid.faces;
+  std::sort(asked.begin(), asked.end());
+  std::sort(faces.begin(), faces.end());
+  EXPECT_EQ(asked, faces);
+  EXPECT_EQ(g_meshing.request, 0);
+  EXPECT_EQ(host.headers, 12);
+  EXPECT_EQ(host.visible, 9);
+  EXPECT_EQ(host.hidden, 3);
+  const std::vector<double>& t = host.saved;
+  ASSERT_EQ(t.size(), g_meshing.table.size());
+  std::size_t w = static_cast<std::size_t>(kov::load<int32_t>(t.data(), 4));
+  for (int j = 1; j <= 14; ++j) {
+    const int32_t l = head_word(t, w, 2);
+    EXPECT_EQ(head_word(t, w, 4), j == 7 ? 2 * (3 + l) : 0) << j;
+    w += 3 + static_cast<std::size_t>(l);
+  }
+  kov::hl::set_meshing_stand_in(nullptr);
+}
+
+}  // namespace

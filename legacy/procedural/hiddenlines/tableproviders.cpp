@@ -241,20 +241,23 @@ int32_t skinfr(const char* request, const int32_t* element, int32_t* coords, con
   Kept kept;
   for (int32_t f = 0; f < n; ++f) {
     const int32_t* r = &face_recs[4 * static_cast<std::size_t>(f)];
+    // The face records name their faces by persistent identifier; the
+    // meshing takes element numbers.
+    int32_t face = 0;
+    if (giucnz(&r[1], &face, status) != 0) {
+      *status = 27;
+      return end_failure(tabpol, faces, status, 2, "SKINFR");
+    }
     if (position == 0) {
-      int32_t id = 0, fbox_code = -1;
-      if (giurec(&r[1], &id, status) != 0) {
-        *status = 27;
-        return end_failure(tabpol, faces, status, 2, "SKINFR");
-      }
+      int32_t fbox_code = -1;
       float fbox[6] = {}, scratch[8] = {};
       int32_t outside = 0;
-      if (ytvifa(&id, &fbox_code, fbox, scratch, status) != 0 || place(fbox, matrix, moved, status) != 0 ||
+      if (ytvifa(&r[1], &fbox_code, fbox, scratch, status) != 0 || place(fbox, matrix, moved, status) != 0 ||
           vshbev(moved, vbox, &outside, status) != 0)
         return end_failure(tabpol, faces, status, 3, "SKINFR");
       if (outside != 0) continue;
     }
-    kept.add(r[1], r[2], r[0]);
+    kept.add(face, r[2], r[0]);
   }
   if (kept.size() == 0) return 0;
   std::vector<int32_t> attr_b = kept.attrs;
