@@ -15,6 +15,7 @@
 #include "kovcdbentity.h"
 #include "kovfixtures.h"
 #include "kovhiddenlines.h"
+#include "kovlxgutil_hiddenlines.h"
 #include "kovlxsystem.h"
 #include "kovlxsystem_tables.h"
 #include "kovmeshstructure.h"
@@ -820,6 +821,260 @@ TEST_F(HiddenLines, CentralProjectionMatrixMapsThroughTheEye) {
   const double flat[3] = {0, 0, 0};
   EXPECT_EQ(vipers(flat, &one, p, &n, &f, &status), 1);
   EXPECT_EQ(status, 101);
+}
+
+}  // namespace
+
+namespace {
+
+// The meshing as a test gives it: the table it writes, what it was asked.
+struct ScriptedMeshing {
+  std::vector<double> table;
+  int32_t fail = 0;  // the status of a refused meshing
+  int calls = 0;
+  std::vector<int32_t> counts, faces, attr_a, attr_b, flags;
+  int32_t request = -1;
+  double reals[2] = {};
+};
+ScriptedMeshing g_meshing;
+
+int32_t scripted_meshing(const int32_t* n, const int32_t* elements, const int32_t* counts, const int32_t* faces,
+                         const int32_t* request, const int32_t* attr_a, const int32_t* attr_b, int32_t* flags,
+                         const double* reals, double* base, int32_t* tabpol, int32_t* status) {
+  ScriptedMeshing& m = g_meshing;
+  ++m.calls;
+  (void)elements;
+  int32_t total = 0;
+  m.counts.assign(counts, counts + *n);
+  for (int32_t e = 0; e < *n; ++e) total += counts[e];
+  m.faces.assign(faces, faces + total);
+  m.attr_a.assign(attr_a, attr_a + total);
+  m.attr_b.assign(attr_b, attr_b + total);
+  m.flags.assign(flags, flags + total);
+  m.request = *request;
+  m.reals[0] = reals[0], m.reals[1] = reals[1];
+  // The table is made first, so that a refusal leaves one for the provider
+  // to give back.
+  const int32_t kind = 3, length = static_cast<int32_t>(m.table.size());
+  int32_t index = 0;
+  if (altes(base, &kind, &length, &index, &tabpol[0]) != 0) return *status = 36, 1;
+  tabpol[1] = index - 1, tabpol[2] = length, tabpol[3] = length, tabpol[4] = 3;
+  std::memcpy(base + tabpol[1], m.table.data(), m.table.size() * sizeof(double));
+  *status = m.fail;
+  return m.fail != 0 ? 1 : 0;
+}
+
+// The cube with its edges as polylines, and two far polylines inserted
+// after the sixth edge.
+std::vector<double> cube_with_far_edges_table() {
+  const std::vector<double> t = cube_with_edges_table();
+  const int32_t p = kov::load<int32_t>(t.data(), 4);
+  std::vector<double> out(t.begin(), t.begin() + p);  // up to the polyline count
+  kov::store<int32_t>(&out.back(), 0, 14);
+  std::size_t w = static_cast<std::size_t>(p);  // 0-based word of the first polyline
+  for (int j = 1; j <= 12; ++j) {
+    const int32_t l = kov::load<int32_t>(t.data() + w, 4);
+    out.insert(out.end(), t.begin() + static_cast<std::ptrdiff_t>(w),
+               t.begin() + static_cast<std::ptrdiff_t>(w + 3 + static_cast<std::size_t>(l)));
+    w += 3 + static_cast<std::size_t>(l);
+    if (j == 6)
+      for (int far = 0; far < 2; ++far)
+        add_polyline(out, 300 + far, segment_block({1000, 0, 0}, {1001, 0, 0}, {0, 0, 0, 0, 0, 0}), 100, 100);
+  }
+  return out;
+}
+
+// A face of the model drawn from the table its provider has meshed, in a
+// window of 20 units about the origin.
+class MeshedFaceHost : public kov::test::PolyhedraHost {
+ public:
+  explicit MeshedFaceHost(int32_t face) : PolyhedraHost({cube_table()}, {{0, {0, 0, 0}}}), face_(face) {}
+  int CallBackInit(int& projection, int& attributes, double& scale, double* m, double* eye, double& shift,
+                   int& depth_clip, double& upper, double& lower, double* window, double& tolerance,
+                   int& status) override {
+    KovLxHLRMotor::CallBackInit(projection, attributes, scale, m, eye, shift, depth_clip, upper, lower, window,
+                                tolerance, status);
+    window[0] = window[2] = -10.0;
+    window[1] = window[3] = 10.0;
+    return 0;
+  }
+  int GetInstance(int, int& answer, int& element, double* matrix) override {
+    const double m[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+    std::memcpy(matrix, m, sizeof m);
+    answer = 0;
+    element = face_;
+    return 0;
+  }
+  int SaveTabPol(int&, int& length, double* t) override {
+    saved.assign(t, t + length);
+    return 0;
+  }
+  std::vector<double> saved;
+
+ private:
+  int32_t face_;
+};
+
+int32_t head_word(const std::vector<double>& t, std::size_t w, int n) {
+  return kov::load<int32_t>(t.data() + w, 4u * static_cast<std::size_t>(n - 1));
+}
+
+TEST_F(HiddenLines, FaceProviderLabelsItsEntriesAndSkipsThePolylinesOutsideTheView) {
+  const kov::fx::Solid solid = model_.cube();
+  const int32_t face = solid.faces[0];
+  blocks_ = kov::test::pool_blocks(1);  // the model's tables grew with the cube
+  auto& display = kov::lxg::hidden_line_display();
+  display.by_type[{6, 2}] = {77, 0, {9.0, 9.0}};
+  display.by_type[{6, 6}] = {55, 0, {0.2, 0.5}};
+  g_meshing = {};
+  g_meshing.table = cube_with_far_edges_table();
+  kov::hl::set_meshing_stand_in(scripted_meshing);
+  MeshedFaceHost host(face);
+  host.StartComputation();
+  EXPECT_EQ(host.LastStatus(), 0);
+  // One face asked for, with the attribute word of code 2 and the mesh
+  // reals of code 6.
+  ASSERT_EQ(g_meshing.calls, 1);
+  EXPECT_EQ(g_meshing.counts, std::vector<int32_t>{1});
+  EXPECT_EQ(g_meshing.faces, std::vector<int32_t>{face});
+  EXPECT_EQ(g_meshing.attr_a, std::vector<int32_t>{77});
+  EXPECT_EQ(g_meshing.flags, std::vector<int32_t>{1});
+  EXPECT_EQ(g_meshing.request, 0);
+  EXPECT_DOUBLE_EQ(g_meshing.reals[0], 0.2);
+  EXPECT_DOUBLE_EQ(g_meshing.reals[1], 0.5);
+  // The twelve edges drawn as from the table itself: the far ones skipped.
+  EXPECT_EQ(host.headers, 12);
+  EXPECT_EQ(host.visible, 9);
+  EXPECT_EQ(host.hidden, 3);
+  // The table handed to the host: face entry label 1; polylines labelled by
+  // their position plus 1; the run of two far ones skipped from its first.
+  const std::vector<double>& t = host.saved;
+  ASSERT_EQ(t.size(), g_meshing.table.size());
+  EXPECT_EQ(head_word(t, 1, 3), 1);
+  std::size_t w = static_cast<std::size_t>(kov::load<int32_t>(t.data(), 4));
+  for (int j = 1; j <= 14; ++j) {
+    SCOPED_TRACE(j);
+    const int32_t l = head_word(t, w, 2);
+    const bool far = j == 7 || j == 8;
+    EXPECT_EQ(head_word(t, w, 3), far ? 0 : j + 1);
+    EXPECT_EQ(head_word(t, w, 4), j == 7 ? 2 * (3 + l) : 0);
+    w += 3 + static_cast<std::size_t>(l);
+  }
+  // A refused meshing: the provider gives the table back, the element is
+  // dropped and the run goes on.
+  g_meshing.fail = 3991;
+  MeshedFaceHost refused(face);
+  refused.StartComputation();
+  EXPECT_EQ(refused.LastStatus(), 0);
+  EXPECT_EQ(refused.headers, 0);
+  EXPECT_TRUE(refused.saved.empty());
+  kov::hl::set_meshing_stand_in(nullptr);
+  kov::lxg::reset_hidden_line_display();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HiddenLines, GridFacesAreItsBlocksAndItsExpansionIsAbsent) {
+  // A grid table of three entries (two header words and a block each) in
+  // the model's record area: face 1's cursor carries the table's handle,
+  // every cursor names its entry's block from the start of that area.
+  const int32_t lengths[3] = {4, 2, 3};
+  int32_t tabpol[5] = {0, 0, 0, 0, 3};
+  const int32_t kind = 3, cap = 2 * 3 + 4 + 2 + 3;
+  int32_t index = 0;
+  double* area = data + decale[8];
+  ASSERT_EQ(altes(area, &kind, &cap, &index, &tabpol[0]), 0);
+  tabpol[1] = index - 1, tabpol[2] = cap, tabpol[3] = cap;
+  int32_t w = 1;
+  std::vector<int32_t> blocks;
+  for (int e = 0; e < 3; ++e) {
+    const std::vector<double> h = kov::fx::words32({e == 0 ? 3 : 0, 0, 0, lengths[e]});
+    std::copy(h.begin(), h.end(), area + tabpol[1] + (w - 1));
+    blocks.push_back(tabpol[1] + w + 1);
+    w += 2 + lengths[e];
+  }
+  const int32_t grid = model_.element(38), t38 = 38;
+  for (int32_t f = 1; f <= 3; ++f) {
+    int32_t kind_out = 0, cursor[5] = {}, label = -5, status = -1;
+    EXPECT_EQ(grncfr("HLR     ", &grid, &f, tabpol, &kind_out, cursor, &label, nullptr, &status, 8), 0);
+    EXPECT_EQ(kind_out, 1);
+    EXPECT_EQ(label, 0);
+    EXPECT_EQ(cursor[0], f == 1 ? tabpol[0] : 0);
+    EXPECT_EQ(cursor[1], blocks[static_cast<std::size_t>(f - 1)]);
+    EXPECT_EQ(cursor[2], lengths[f - 1]);
+    EXPECT_EQ(cursor[3], lengths[f - 1]);
+  }
+  // A face beyond the entries, or an entry longer than the table: 27.
+  {
+    const int32_t f = 4;
+    int32_t kind_out = 0, cursor[5] = {}, label = 0, status = 0;
+    EXPECT_EQ(grncfr("HLR     ", &grid, &f, tabpol, &kind_out, cursor, &label, nullptr, &status, 8), 1);
+    EXPECT_EQ(status, 27);
+  }
+  detes(&tabpol[0]);
+  // The expansion of a grid into a polyhedral element is not available: the
+  // grid gives no element (400), no table, and its temporary element goes.
+  int32_t faces = -1, status = 0;
+  int32_t out[5] = {0, 0, 0, 0, 3};
+  EXPECT_EQ(grnnfr(&grid, &faces, out, &status), 1);
+  EXPECT_EQ(status, 400);
+  EXPECT_EQ(faces, 0);
+  EXPECT_EQ(out[0], 0);
+  int32_t m[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+  EXPECT_EQ(visgrh(&grid, &m[0], &m[1], &m[2], &m[3], &m[4], &m[5], &m[6], &status), 1);
+  EXPECT_EQ(status, 400);
+  EXPECT_EQ(m[0], 0);
+  // The grid's box is the host's, for the element and its face alike; a
+  // grid without one has no box.
+  kov::lxg::hidden_line_display().grid_boxes[grid] = {0, 1, 0, 2, 0, 3};
+  float box[6] = {};
+  int32_t nobox = 0;
+  EXPECT_EQ(vshbel(&grid, &t38, box, &nobox, &status), 0);
+  EXPECT_EQ(nobox, 0);
+  EXPECT_FLOAT_EQ(box[3], 2.0f);
+  kov::lxg::reset_hidden_line_display();
+  EXPECT_EQ(vshbel(&grid, &t38, box, &nobox, &status), 1);
+  EXPECT_EQ(status, 27);
+  EXPECT_EQ(nobox, -1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HiddenLines, VolumeProviderMeshesItsFacesAndSkipsThePolylinesOutsideTheView) {
+  // The model cube's volume: its six faces go to the meshing with the
+  // attribute words of the faces' records; the table comes back with the
+  // far polylines skipped, and the run draws the cube's edges.
+  const kov::fx::Solid solid = model_.cube();
+  blocks_ = kov::test::pool_blocks(1);
+  g_meshing = {};
+  g_meshing.table = cube_with_far_edges_table();
+  kov::hl::set_meshing_stand_in(scripted_meshing);
+  MeshedFaceHost host(solid.volume);
+  host.StartComputation();
+  EXPECT_EQ(host.LastStatus(), 0);
+  ASSERT_EQ(g_meshing.calls, 1);
+  EXPECT_EQ(g_meshing.counts, std::vector<int32_t>{6});
+  std::vector<int32_t> asked = g_meshing.faces, faces = solid.faces;
+  std::sort(asked.begin(), asked.end());
+  std::sort(faces.begin(), faces.end());
+  EXPECT_EQ(asked, faces);
+  EXPECT_EQ(g_meshing.request, 0);
+  EXPECT_EQ(host.headers, 12);
+  EXPECT_EQ(host.visible, 9);
+  EXPECT_EQ(host.hidden, 3);
+  const std::vector<double>& t = host.saved;
+  ASSERT_EQ(t.size(), g_meshing.table.size());
+  std::size_t w = static_cast<std::size_t>(kov::load<int32_t>(t.data(), 4));
+  for (int j = 1; j <= 14; ++j) {
+    const int32_t l = head_word(t, w, 2);
+    EXPECT_EQ(head_word(t, w, 4), j == 7 ? 2 * (3 + l) : 0) << j;
+    w += 3 + static_cast<std::size_t>(l);
+  }
+  kov::hl::set_meshing_stand_in(nullptr);
 }
 
 }  // namespace

@@ -4,16 +4,17 @@
 // bridges; the outside modeller's (18, 24) its bound routines; polyhedral
 // solids and surfaces in their plain form (16, 17, 27) are read in place
 // from the model. The boxes of faces, surfaces, skins, volumes and item
-// sets come from their providers; the polyline tables of the meshed forms
-// (faces, surfaces, skins, item sets, grids, and the polyhedral utility
-// form) and the grids' boxes and cursors are not held by this build: they
-// are refused with 3999 and a trace (the element loop then drops the
-// element and goes on).
+// sets, and the polyline tables of faces, surfaces, skins, volumes and
+// grids, come from their providers; the tables of item sets and of the
+// polyhedral utility form are not held by this build: they are refused
+// with 3999 and a trace (the element loop then drops the element and goes
+// on).
 #include <cstring>
 
 #include "hl_internal.h"
 #include "kovcdbentity.h"
 #include "kovlxgutil.h"
+#include "kovlxgutil_hiddenlines.h"
 #include "kovmaths_core.h"
 #include "kovevaluation.h"
 #include "kovgeometry.h"
@@ -97,6 +98,12 @@ int32_t vshbel(const int32_t* element, const int32_t* type, float* box, int32_t*
       step = 6;
     else
       *nobox = empty == 1 ? -1 : 0;
+  } else if (t == 38) {
+    int32_t work = 0;
+    if (ugrbel(element, box, &work, status) != 0)
+      step = 5;
+    else
+      *nobox = 0;
   } else if (t == 11) {
     if (iwqvol(element, box, status) != 0 || *status != 0)
       step = 11;
@@ -175,9 +182,15 @@ int32_t vshnfr(const char* request, int32_t* rec, const int32_t* type, int32_t* 
   } else if (polyhedral(t) && !utility_form(t, element)) {
     // The plain form has no polyline table: its faces are read in place.
     if (solnfr(&element, faces, status) != 0) step = 1;
+  } else if (t == 5 || t == 6 || t == 47) {
+    if (bipnfr(request, &element, coords, matrix, faces, tabpol, status, 8) != 0) step = 5;
+  } else if (t == 7 || t == 13 || t == 254) {
+    if (skinfr(request, &element, coords, matrix, faces, tabpol, status, 8) != 0) step = 6;
+  } else if (t == 38) {
+    if (grnnfr(&element, faces, tabpol, status) != 0) step = 8;
   } else if (model_provider_type(t)) {
     *status = 3999;
-    step = polyhedral(t) ? 4 : t == 5 || t == 6 || t == 47 ? 5 : t == 35 || t == 253 ? 7 : t == 38 ? 8 : 6;
+    step = polyhedral(t) ? 4 : 7;
   }
   if (!step && kept && tabpol[kHandle] != 0) {
     int32_t used = tabpol[kCount];
@@ -214,8 +227,8 @@ int32_t vshbfr(int32_t* rec, const int32_t* type, const int32_t* face, int32_t* 
   } else if (t == 5 || t == 47 || t == 6 || t == 7 || t == 13 || t == 254) {
     if (bipbfr(&rec[cElem - 1], face, tabpol, box, status) != 0) step = 6;
   } else if (t == 38) {
-    *status = 3999;
-    step = 7;
+    int32_t work = 0;
+    if (ugrbel(&rec[cElem - 1], box, &work, status) != 0) step = 7;
   }
   if (step) return fail_icod(status, *status, step, "VSHBFR");
   return 0;
@@ -253,8 +266,11 @@ int32_t vshcfr(const char* request, int32_t* rec, const int32_t* type, const int
     else if (*label != 0)
       *label = -*label;
   } else if (t == 38) {
-    *status = 3999;
-    step = 5;
+    // The grid's cursor is relative to the model's record area.
+    if (grncfr(request, &rec[cElem - 1], face, tabpol, kind, cursor, label, extra, status, 8) != 0)
+      step = 5;
+    else
+      cursor[1] += decale[8];
   }
   if (step) return fail_icod(status, *status, step, "VSHCFR");
   return 0;

@@ -220,6 +220,31 @@ KOV_API int32_t bipcfr(const char* request, const int32_t* element, const int32_
                        int32_t* kind, int32_t* cursor, int32_t* label, int32_t* extra, int32_t* status,
                        int32_t request_len);
 KOV_API int32_t itmbel(const int32_t* element, const int32_t* index, float* box, int32_t* empty, int32_t* status);
+// Polyline tables of faces and surfaces, skins, volumes and blocks, item
+// sets and frontier elements, polyhedral solids in their utility form: the
+// kept faces meshed into the element's table (in `data`, named by the
+// descriptor), their entries labelled, the polylines outside the view
+// skipped; face count = face entries + kept polylines. The coordinates flag
+// is set: the boxes are moved by the placement before the view test. On
+// failure the table is freed.
+KOV_API int32_t bipnfr(const char* request, const int32_t* element, int32_t* coords, const double* matrix,
+                       int32_t* faces, int32_t* tabpol, int32_t* status, int32_t request_len);
+KOV_API int32_t skinfr(const char* request, const int32_t* element, int32_t* coords, const double* matrix,
+                       int32_t* faces, int32_t* tabpol, int32_t* status, int32_t request_len);
+KOV_API int32_t itmnfr(const char* request, const int32_t* element, int32_t* coords, const double* matrix,
+                       int32_t* faces, int32_t* tabpol, int32_t* status, int32_t request_len);
+KOV_API int32_t soxnfr(const char* request, const int32_t* element, int32_t* coords, const double* matrix,
+                       int32_t* faces, int32_t* tabpol, int32_t* status, int32_t request_len);
+// Grids: the grid expanded into a temporary polyhedral element whose blocks
+// become the grid's table in the model's record area (one entry of two
+// header words and a block copy per block; face count = blocks), and the
+// cursor of its face f. visgrh gives the expanded element's measures only.
+KOV_API int32_t grnnfr(const int32_t* element, int32_t* faces, int32_t* tabpol, int32_t* status);
+KOV_API int32_t grncfr(const char* request, const int32_t* element, const int32_t* face, const int32_t* tabpol,
+                       int32_t* kind, int32_t* cursor, int32_t* label, int32_t* extra, int32_t* status,
+                       int32_t request_len);
+KOV_API int32_t visgrh(const int32_t* element, int32_t* expanded, int32_t* words, int32_t* vertices,
+                       int32_t* bars, int32_t* faces, int32_t* subvolumes, int32_t* blocks, int32_t* status);
 // Diagnostics, called by name: the check and dump of a polyline table
 // (level 1 checks, 2 also prints, 3 prints and checks in detail; another
 // level 3999), the statistics of the face items held by the filling tables
@@ -261,3 +286,18 @@ KOV_API int32_t iaoiap(void* a1, void* a2, void* a3, void* a4, void* a5, void* a
 KOV_API int32_t iaofin(void* a1, void* a2, void* a3, void* a4, void* a5, void* a6, void* a7, void* a8);
 KOV_API int32_t iaobfr(void* a1, void* a2, void* a3, void* a4, void* a5);
 KOV_API int32_t iagafp(void* a1, void* a2, void* a3, void* a4, void* a5);
+
+#ifdef __cplusplus
+namespace kov::hl {
+// The meshing of an element into its polyline table, as the providers call
+// it (the arguments of yszhlr).
+using MeshingCall = int32_t (*)(const int32_t* n, const int32_t* elements, const int32_t* counts,
+                                const int32_t* faces, const int32_t* request, const int32_t* attr_a,
+                                const int32_t* attr_b, int32_t* flags, const double* reals, double* base,
+                                int32_t* tabpol, int32_t* status);
+// A test hook of the providers: while a stand-in is installed (null removes
+// it), the providers hand their meshing calls to it instead of yszhlr, so
+// that what they do with the table can be run without the mesher.
+KOV_EXPORT void set_meshing_stand_in(MeshingCall call);
+}  // namespace kov::hl
+#endif

@@ -1,0 +1,286 @@
+// Polyline-table providers: the faces of an element that lie in the view are
+// meshed into the element's polyline table; the face entries then take the
+// faces' labels, and the polylines outside the view are skipped, those kept
+// labelled and their bars' attributes reset.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "hl_meshing.h"
+#include "kovcdbentity.h"
+#include "kovchecking.h"
+#include "kovevaluation.h"
+#include "kovlxgutil.h"
+#include "kovlxgutil_hiddenlines.h"
+#include "kovlxsystem.h"
+#include "kovsolidtree.h"
+#include "kovtopology.h"
+
+using namespace kov::hl;
+
+namespace {
+
+kov::hl::MeshingCall g_meshing = nullptr;
+
+int32_t mesh(const int32_t* n, const int32_t* elements, const int32_t* counts, const int32_t* faces,
+             const int32_t* request, const int32_t* attr_a, const int32_t* attr_b, int32_t* flags,
+             const double* reals, int32_t* tabpol, int32_t* status) {
+  if (g_meshing != nullptr)
+    return g_meshing(n, elements, counts, faces, request, attr_a, attr_b, flags, reals, data, tabpol, status);
+  return yszhlr(n, elements, counts, faces, request, attr_a, attr_b, flags, reals, data, tabpol, status);
+}
+
+bool starts(const char* request, const char* text) { return std::strncmp(request, text, std::strlen(text)) == 0; }
+
+// Display attributes under a code: the element's own, else those of each
+// type of `types` in turn. False when none answers.
+struct Display {
+  int32_t word = 0, word2 = 0;
+  double reals[2] = {0.0, 0.0};
+};
+bool display(const int32_t* element, std::initializer_list<int32_t> types, int32_t code, Display* d) {
+  int32_t missing = 1;
+  if (element != nullptr) vi173r(element, &code, &d->word, &d->word2, d->reals, &missing);
+  for (int32_t t : types) {
+    if (missing == 0) break;
+    vi173s(&t, &code, &d->word, &d->word2, d->reals, &missing);
+  }
+  return missing == 0;
+}
+
+// A face or item kept for the meshing: its element, attribute word and flag.
+struct Kept {
+  std::vector<int32_t> faces, attrs, flags;
+  void add(int32_t face, int32_t attr, int32_t flag) {
+    faces.push_back(face), attrs.push_back(attr), flags.push_back(flag);
+  }
+  int32_t size() const { return static_cast<int32_t>(faces.size()); }
+};
+
+// Moves a box by the placement (a status 250 is no failure).
+int32_t place(const float* box, const double* matrix, float* out, int32_t* status) {
+  if (trablo(box, matrix, out, status) != 0 && *status != 250) return 1;
+  *status = 0;
+  return 0;
+}
+
+// The 32-bit header word n (1 to 6) of an entry whose first header word is e.
+int32_t head(const double* e, int n) { return field(e, n); }
+
+// What the polyline part's culling does with a kept entry.
+struct Labelling {
+  enum Mode { kPosition, kEdgeRecords } mode = kPosition;
+  const std::vector<int32_t>* edges = nullptr;  // five-word edge records
+  int32_t step_place = 2, step_view = 3;
+};
+
+// Resets to `value` the attribute of every bar of the block that has the
+// attribute of its first bar.
+void reset_bars(double* block, int32_t value) {
+  kov::pb::Block b(block);
+  const int32_t nb = b.nb();
+  if (nb < 1) return;
+  const std::size_t at = bar_byte(b, 1);
+  std::vector<int16_t> bars(3 * static_cast<std::size_t>(nb));
+  std::memcpy(bars.data(), b.b + at, bars.size() * sizeof(int16_t));
+  const int32_t old = bars[2];
+  if (old == value) return;
+  somrbr(&old, &value, &nb, bars.data());
+  std::memcpy(b.b + at, bars.data(), bars.size() * sizeof(int16_t));
+}
+
+// Labels of the face entries (each entry in turn takes the next non-zero
+// face flag), then the polyline culling; faces := face entries + kept
+// polylines. The walk stays inside the table's words in use.
+int32_t finish(int32_t* tabpol, const std::vector<int32_t>& flags, int32_t coords, const double* matrix,
+               const Labelling& how, int32_t* faces, int32_t* step, int32_t* status) {
+  double* t = rtab(tabpol, 1);
+  const int32_t used = tabpol[kCount];
+  const int32_t k = field(t, 1), p = field(t, 2);
+  if (k < 0 || p < 0 || p > used) return *status = 27, *step = 8, 1;
+  int32_t w = 2;
+  std::size_t next = 0;
+  for (int32_t e = 1; e <= k; ++e) {
+    if (w + 2 > used) return *status = 27, *step = 8, 1;
+    double* entry = t + (w - 1);
+    while (next < flags.size() && flags[next] == 0) ++next;
+    if (next < flags.size()) set_field(entry, 3, flags[next++]);
+    const int32_t l = head(entry, 2);
+    if (l < 0 || w + 3 + l - 1 > used) return *status = 27, *step = 8, 1;
+    w += 3 + l;
+  }
+  *faces = k;
+  if (p == 0) return 0;
+  const int32_t m = field(t + (p - 1), 1);
+  if (m < 0) return *status = 27, *step = 8, 1;
+  w = p + 1;
+  double* run = nullptr;  // first entry of the current run of culled entries
+  for (int32_t j = 1; j <= m; ++j) {
+    if (w + 2 > used) return *status = 27, *step = 8, 1;
+    double* entry = t + (w - 1);
+    const int32_t l = head(entry, 2);
+    if (l < 5 || w + 3 + l - 1 > used) return *status = 27, *step = 8, 1;
+    double* block = entry + 3;
+    float box[6], moved[6], vbox[6];
+    for (int c = 0; c < 6; ++c) box[c] = kov::load<float>(block, 16u + 4u * static_cast<std::size_t>(c));
+    if (coords != 0) {
+      if (place(box, matrix, moved, status) != 0) return *step = how.step_place, 1;
+    } else {
+      std::memcpy(moved, box, sizeof box);
+    }
+    int32_t outside = 0;
+    if (vshbev(moved, vbox, &outside, status) != 0) return *step = how.step_view, 1;
+    if (outside != 0) {
+      if (run == nullptr) run = entry;
+      set_field(run, 4, head(run, 4) + 3 + l);
+    } else {
+      run = nullptr;
+      ++*faces;
+      if (how.mode == Labelling::kPosition) {
+        set_field(entry, 3, j + 1);
+        reset_bars(block, 0);
+      } else {
+        const std::vector<int32_t>& edges = *how.edges;
+        for (std::size_t r = 0; r + 5 <= edges.size(); r += 5) {
+          if (edges[r] != head(entry, 1)) continue;
+          set_field(entry, 3, edges[r + 3]);
+          reset_bars(block, 0);
+          const int32_t one = 1;
+          if (socofr(block, &edges[r + 2], &one, status) != 0) return *step = 9, 1;
+          break;
+        }
+      }
+    }
+    w += 3 + l;
+  }
+  return 0;
+}
+
+// Faces and edges of a skin or volume with their attributes (sorskb), the
+// tables grown until they hold them.
+int32_t skin_records(const int32_t* element, std::vector<int32_t>* faces, std::vector<int32_t>* edges,
+                     int32_t* count, int32_t* status) {
+  int32_t fcap = 4 * 64, ecap = 5 * 128;
+  for (;;) {
+    faces->assign(static_cast<std::size_t>(fcap), 0);
+    edges->assign(static_cast<std::size_t>(ecap), 0);
+    int32_t ecount = 0;
+    if (sorskb(element, &fcap, count, faces->data(), &ecap, &ecount, edges->data(), status) == 0 && *status == 0) {
+      faces->resize(4 * static_cast<std::size_t>(*count));
+      edges->resize(5 * static_cast<std::size_t>(ecount));
+      return 0;
+    }
+    if (*status != 36 || fcap > (1 << 24)) return 1;
+    fcap *= 4, ecap *= 4;
+  }
+}
+
+int32_t end_failure(int32_t* tabpol, int32_t* faces, int32_t* status, int32_t step, const char* name) {
+  tab_free(tabpol);
+  tabpol[kKind] = 3;
+  *faces = 0;
+  return fail_icod(status, *status, step, name);
+}
+
+void clear(int32_t* coords, int32_t* faces, int32_t* tabpol, int32_t* status) {
+  *status = 0;
+  *faces = 0;
+  *coords = -1;
+  (void)tabpol;
+}
+
+}  // namespace
+
+void kov::hl::set_meshing_stand_in(MeshingCall call) { g_meshing = call; }
+
+int32_t bipnfr(const char* request, const int32_t* element, int32_t* coords, const double* matrix, int32_t* faces,
+               int32_t* tabpol, int32_t* status, int32_t) {
+  clear(coords, faces, tabpol, status);
+  int32_t type = 0, subtype = 0;
+  lectyp(element, &type, &subtype);
+  // The faces' attribute word under code 2, the mesh reals under code 6.
+  Display word, reals;
+  display(element, {type}, 2, &word);
+  if (!display(element, {type}, 6, &reals)) std::copy(word.reals, word.reals + 2, reals.reals);
+  const int32_t one = 1, projected = starts(request, "PROJECT") ? 1 : 0;
+  std::vector<int32_t> flags = {1};
+  int32_t step = 0;
+  if (mesh(&one, element, &one, element, &projected, &word.word, &word.word, flags.data(), reals.reals, tabpol,
+           status) != 0)
+    return end_failure(tabpol, faces, status, 1, "BIPNFR");
+  // The one face entry is labelled 1 whatever the meshing left in its flag.
+  flags = {1};
+  Labelling how;
+  if (finish(tabpol, flags, *coords, matrix, how, faces, &step, status) != 0)
+    return end_failure(tabpol, faces, status, step, "BIPNFR");
+  return 0;
+}
+
+int32_t skinfr(const char* request, const int32_t* element, int32_t* coords, const double* matrix, int32_t* faces,
+               int32_t* tabpol, int32_t* status, int32_t) {
+  clear(coords, faces, tabpol, status);
+  int32_t type = 0, subtype = 0, step = 0;
+  lectyp(element, &type, &subtype);
+  Display attr;
+  if (type == 254)
+    display(nullptr, {17}, 2, &attr);
+  else
+    display(element, {type, 17}, 2, &attr);
+  std::vector<int32_t> face_recs, edge_recs;
+  int32_t n = 0;
+  if (skin_records(element, &face_recs, &edge_recs, &n, status) != 0)
+    return end_failure(tabpol, faces, status, 1, "SKINFR");
+  // The element's box decides whether its faces are tested one by one.
+  float box[6], moved[6], vbox[6];
+  int32_t nobox = -1, position = 0;
+  if (vshbel(element, &type, box, &nobox, status) != 0) return end_failure(tabpol, faces, status, 10, "SKINFR");
+  if (nobox == 0) {
+    if (place(box, matrix, moved, status) != 0) return end_failure(tabpol, faces, status, 7, "SKINFR");
+    if (vshbe1(moved, vbox, &position, status) != 0) return end_failure(tabpol, faces, status, 12, "SKINFR");
+  }
+  Kept kept;
+  for (int32_t f = 0; f < n; ++f) {
+    const int32_t* r = &face_recs[4 * static_cast<std::size_t>(f)];
+    // The face records name their faces by persistent identifier; the
+    // meshing takes element numbers.
+    int32_t face = 0;
+    if (giucnz(&r[1], &face, status) != 0) {
+      *status = 27;
+      return end_failure(tabpol, faces, status, 2, "SKINFR");
+    }
+    if (position == 0) {
+      int32_t fbox_code = -1;
+      float fbox[6] = {}, scratch[8] = {};
+      int32_t outside = 0;
+      if (ytvifa(&r[1], &fbox_code, fbox, scratch, status) != 0 || place(fbox, matrix, moved, status) != 0 ||
+          vshbev(moved, vbox, &outside, status) != 0)
+        return end_failure(tabpol, faces, status, 3, "SKINFR");
+      if (outside != 0) continue;
+    }
+    kept.add(face, r[2], r[0]);
+  }
+  if (kept.size() == 0) return 0;
+  std::vector<int32_t> attr_b = kept.attrs;
+  const int32_t projected = starts(request, "PROJECT") ? 1 : 0;
+  if (projected != 0) {
+    int32_t out[5] = {0, 0, 0, 0, 2};
+    const int32_t one = 1, count = kept.size();
+    if (solfej(&one, &count, element, kept.faces.data(), words(), out, status) != 0) {
+      tab_free(out);
+      return end_failure(tabpol, faces, status, 14, "SKINFR");
+    }
+    for (int32_t k = 0; k < count && k < out[kCount]; ++k) attr_b[static_cast<std::size_t>(k)] = *wtab(out, k + 1);
+    tab_free(out);
+  }
+  const int32_t one = 1, count = kept.size();
+  if (mesh(&one, element, &count, kept.faces.data(), &projected, kept.attrs.data(), attr_b.data(),
+           kept.flags.data(), attr.reals, tabpol, status) != 0)
+    return end_failure(tabpol, faces, status, 6, "SKINFR");
+  Labelling how;
+  how.mode = Labelling::kEdgeRecords;
+  how.edges = &edge_recs;
+  how.step_place = 7;
+  if (finish(tabpol, kept.flags, *coords, matrix, how, faces, &step, status) != 0)
+    return end_failure(tabpol, faces, status, step, "SKINFR");
+  return 0;
+}
