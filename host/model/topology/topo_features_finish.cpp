@@ -6,16 +6,13 @@
 #include "kov/fail.h"
 #include "kovtopology.h"
 #include "topo_internal.h"
+#include "topo_features_internal.h"
 #include "toposcript.h"
 
 using namespace kov::topo;
 
-namespace {
-
-// The next scripted answer: its integers and reals copied over the
-// outputs in order, its status and result answered.
-int32_t scripted(const char* name, const char* tag, int32_t* status, std::vector<int32_t*> ints,
-                 std::vector<std::pair<double*, int>> reals = {}) {
+int32_t kov::topo::scripted(const char* name, const char* tag, int32_t* status, std::vector<int32_t*> ints,
+                            std::vector<std::pair<double*, int>> reals) {
   *status = 0;
   Answer a;
   if (!next_answer(name, &a)) return kov::fail(status, kNotServed, 1, tag);
@@ -26,8 +23,6 @@ int32_t scripted(const char* name, const char* tag, int32_t* status, std::vector
   *status = a.status;
   return a.result;
 }
-
-}  // namespace
 
 kov::topo::FinishLog& kov::topo::finish_log() {
   static FinishLog log;
