@@ -342,8 +342,11 @@ int32_t isgwpe(const int32_t*, const double*, int32_t* index, int32_t* status) {
   return answer("isgwpe", "ISGWPE  ", status, {{index, 1}}, {});
 }
 
-int32_t isgeva(const int32_t*, const int32_t*, double* point, int32_t* status) {
-  return answer("isgeva", "ISGEVA  ", status, {}, {{point, 3}});
+int32_t isgeva(const int32_t*, const int32_t*, const int32_t*, const int32_t* code, double* values, int32_t* status) {
+  // Code 33: the point; 2: the point and the first derivative; 6: the
+  // point and two derivatives.
+  const int n = *code == 2 ? 6 : *code == 6 ? 9 : 3;
+  return answer("isgeva", "ISGEVA  ", status, {}, {{values, n}});
 }
 
 int32_t isgmpp(const int32_t*, const int32_t*, const int32_t*, const int32_t*, const double*, const double*,

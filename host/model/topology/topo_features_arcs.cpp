@@ -19,21 +19,6 @@ namespace {
 
 bool in_table(int32_t kind, int32_t k) { return k >= 1 && k <= table_count(kind); }
 
-// The next scripted answer: its integers and reals copied into the
-// outputs in order, its status and result answered.
-int32_t scripted(const char* name, const char* tag, int32_t* status, std::vector<int32_t*> ints,
-                 std::vector<std::pair<double*, int>> reals = {}) {
-  *status = 0;
-  Answer a;
-  if (!next_answer(name, &a)) return kov::fail(status, kNotServed, 1, tag);
-  for (std::size_t k = 0; k < ints.size(); ++k) *ints[k] = k < a.integers.size() ? a.integers[k] : 0;
-  std::size_t k = 0;
-  for (auto& r : reals)
-    for (int i = 0; i < r.second; ++i) r.first[i] = k < a.reals.size() ? a.reals[k++] : 0.0;
-  *status = a.status;
-  return a.result;
-}
-
 // The record before v in its ring (v itself for a ring of one); 0 when the
 // ring does not come back to v.
 int32_t before_in_ring(int32_t v) {

@@ -3,6 +3,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "kov/legacy.h"
 #include "toporecords.h"
@@ -22,5 +24,11 @@ inline int32_t record_word(int32_t kind, int32_t k, int32_t at) {
 inline void set_record_word(int32_t kind, int32_t k, int32_t at, int32_t v) {
   kov::store<int32_t>(record_bytes(kind, k), static_cast<std::size_t>(at), v);
 }
+
+// The next scripted answer of a routine: its integers and reals copied
+// over the outputs in order (0 where the answer has fewer), its status and
+// result answered; unscripted, 3999 with a trace.
+int32_t scripted(const char* name, const char* tag, int32_t* status, std::vector<int32_t*> ints,
+                 std::vector<std::pair<double*, int>> reals = {});
 
 }  // namespace kov::topo

@@ -54,7 +54,8 @@ int32_t neighbour_point(int32_t n, int32_t end, double* p, int32_t* status) {
   const int32_t curve = curve_of(n);
   const int32_t v = end_vertex(n, end);
   const int32_t value = in_table(blk::kVertex, v) ? get(blk::kVertex, v, vertex_at::kPoint) : 0;
-  return isgeva(&curve, &value, p, status);
+  const int32_t one = 1, point_only = 33;
+  return isgeva(&curve, &one, &value, &point_only, p, status);
 }
 
 // The new curve's points at the given window parameters.

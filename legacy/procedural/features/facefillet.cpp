@@ -236,7 +236,8 @@ int32_t FaceFillet::measure(int32_t i, int32_t e1, int32_t e2, bool* qualifies, 
         const int32_t vcurve = in_table(blk::kEdge, first) ? get(blk::kEdge, first, edge_at::kCurve) : 0;
         const int32_t vpoint = get(blk::kVertex, v, vertex_at::kPoint);
         double q[3] = {};
-        if (isgeva(&vcurve, &vpoint, q, status) != 0) return set_step(48);
+        const int32_t one = 1, point_only = 33;
+        if (isgeva(&vcurve, &one, &vpoint, &point_only, q, status) != 0) return set_step(48);
         value = squared(q, pb);
       }
       ok = value <= tol1 * tol1;

@@ -275,7 +275,9 @@ KOV_TOPO_API int32_t istece(const int32_t* a, const int32_t* b, const int32_t* c
 // two words. isfcfh: the cap pair (two words). istge3: the preferred
 // position (1-based, 0 none). istpinf: result (below 1: inside). istdso:
 // count (below 2: the same point), then the distance (real). isgwpe:
-// index. isgeva: a point (three reals). isgmpp: flag, then two reals.
+// index. isgeva (curve, 1, the point word or -end, code, values): code 33
+// the point (three reals), 2 the point and the first derivative (six), 6
+// the point and two derivatives (nine). isgmpp: flag, then two reals.
 // isgwpc: a parameter (real). isgtri: one class a listed entry.
 KOV_TOPO_API int32_t isgnar(const int32_t* law, int32_t* m, int32_t* status);
 KOV_TOPO_API int32_t istvuv(const int32_t* face, const int32_t* option, double* domain, int32_t* status);
@@ -312,7 +314,8 @@ KOV_TOPO_API int32_t istpinf(const int32_t* face, const double* point, int32_t* 
 KOV_TOPO_API int32_t istdso(const int32_t* v1, const int32_t* v2, int32_t* count, double* distance,
                             int32_t* status);
 KOV_TOPO_API int32_t isgwpe(const int32_t* edge, const double* parameter, int32_t* index, int32_t* status);
-KOV_TOPO_API int32_t isgeva(const int32_t* curve, const int32_t* point, double* result, int32_t* status);
+KOV_TOPO_API int32_t isgeva(const int32_t* curve, const int32_t* n, const int32_t* point, const int32_t* code,
+                            double* values, int32_t* status);
 KOV_TOPO_API int32_t isgmpp(const int32_t* curve, const int32_t* p1, const int32_t* p2, const int32_t* five,
                             const double* table, const double* tolerance, const int32_t* word, double* values,
                             int32_t* flag, int32_t* status);
@@ -765,3 +768,11 @@ KOV_TOPO_API int32_t surlis(const int32_t* mode, const int32_t* surface, const d
 // value along a band's boundary: a host computation, scripted (integers:
 // the edge, the vertex); status 4 answers the end of the sequence.
 KOV_TOPO_API int32_t istseq(const int32_t* value, int32_t* edge, int32_t* vertex, int32_t* status);
+// ---- the end of the fillet computation (topo_features_finish.cpp)
+// Scripted (host computations of the fillet library; unscripted 3999 with
+// a trace): isfrad (the band's radius at one end: one real), istf20 (the
+// band extended at a vertex: answer only).
+KOV_TOPO_API int32_t isfrad(const int32_t* law, const int32_t* side, const int32_t* zero, const double* value,
+                            const int32_t* count, const int32_t* edges, double* radius, int32_t* status);
+KOV_TOPO_API int32_t istf20(const int32_t* one, const int32_t* vertex, const double* point, const double* tangent,
+                            const double* near, const double* far, int32_t* status);

@@ -54,3 +54,19 @@ KOV_EXPORT SolidRoadLog& solid_road_log();
 KOV_EXPORT void reset_solid_road_log();
 
 }  // namespace kov::topo
+
+namespace kov::topo {
+
+// What the end of the fillet computation asked of the stand-in's scripted
+// routines (topo_features_finish.cpp), for the tests.
+struct FinishLog {
+  struct Extension {
+    int32_t vertex = 0;
+    double point[3] = {}, tangent[3] = {}, near = 0, far = 0;
+  };
+  std::vector<Extension> extensions;           // istf20 calls
+  std::vector<std::vector<int32_t>> radii;     // isfrad calls: side, count, then the edges
+};
+KOV_EXPORT FinishLog& finish_log();
+
+}  // namespace kov::topo

@@ -425,3 +425,13 @@ KOV_API int32_t isfcru(const int32_t* n, const int32_t* unread1, const int32_t* 
                        int32_t* closed, const int32_t* law, const int32_t* mode, const int32_t* retry,
                        int32_t* records, const int32_t* limit_index, const int32_t* list1, const int32_t* list2,
                        int32_t* pair, const int32_t* unread2, int32_t* done, int32_t* status);
+// ------------------------------------------------ the end of the fillet computation
+// The band extended at the end of one side (the side itself for
+// orientation -1, else the other end): the boundary edges of the side's
+// end face (three for a tritangent law, else two) replaced by their
+// partners, each prolonged from its vertex at that end along its curve's
+// tangent scaled by the band's radius there (negated at end 1), with the
+// lengths radius x 1 and radius x 10. extended := 1 when an edge was
+// prolonged. "ISFXTR  " traced with step + 100 x status.
+KOV_API int32_t isfxtr(const int32_t* band, const int32_t* side, const int32_t* law, const int32_t* orientation,
+                       int32_t* extended, int32_t* status);
