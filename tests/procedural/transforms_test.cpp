@@ -937,7 +937,7 @@ TEST(PlacedNodes, AFailureLeavesNoResultAndErasesWhatWasMade) {
       {"singular placement", 1, true, true, false, 186},
       {"no node data", 1, false, false, false, 202},
       {"a parameter that cannot be moved", 1, false, true, true, 27},
-      {"a sweep whose profile cannot be rebuilt", 24, false, true, false, 3999},
+      {"a sweep whose profile cannot be rebuilt", 24, false, true, false, 63},
   };
   for (const Case& c : cases) {
     Model m;

@@ -42,8 +42,6 @@ KOV_API int32_t soldpx(const int32_t* element, const int32_t* option1, const int
 // matrix.
 KOV_API int32_t traitm(const int32_t* element, const int32_t* mode, const double* value, const double* matrix,
                        int32_t* copies, int32_t* status);
-// Rewrites a sweep node's profile parameters.
-KOV_API int32_t soswec(const int32_t* node, int32_t* status);
 
 // ---- subsystem 5 (solid evaluation)
 

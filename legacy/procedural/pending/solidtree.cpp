@@ -59,5 +59,3 @@ KOV_API int32_t traitm(const int32_t*, const int32_t*, const double*, const doub
   return kov::pending::refuse("TRAITM  ", status);
 }
 
-KOV_API int32_t soswec(const int32_t*, int32_t* status) { return kov::pending::refuse("SOSWEC  ", status); }
-

@@ -672,6 +672,14 @@ KOV_API int32_t sopauw(const int32_t* solid, const int32_t* list, const int32_t*
 KOV_API int32_t anlare(const int32_t* id1, const int32_t* sense1, const int32_t* id2, const int32_t* sense2,
                        int32_t* relation, int32_t* status);
 
+// Rewrites the parameters of a sweep node (element number) whose centre
+// list holds a composite curve: its profile slots, its spine list, the
+// pieces of the decoded centre list (new elements) and its profile, and
+// the centre curve count of its data record. Nothing changes without a
+// composite centre curve. 1 on failure, with the status of the routine
+// that failed (202 no data record, 36 a refused table).
+KOV_API int32_t soswec(const int32_t* node, int32_t* status);
+
 // ---- Joining of edge curves
 // A list of curves in a work table of the caller's base array (descriptor:
 // handle, element index, capacity, count, kind), simplified in place:
