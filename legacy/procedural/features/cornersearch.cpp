@@ -656,9 +656,10 @@ void corner_point(const Resolution& r, double* point) {
     const int32_t e = get(blk::kVertex, v, vertex_at::kEdge);
     if (!in_table(blk::kEdge, e)) continue;
     const int32_t curve = get(blk::kEdge, e, edge_at::kCurve), value = get(blk::kVertex, v, vertex_at::kPoint);
+    const int32_t one = 1, point_only = 33;
     int32_t status = 0;
     double p[3] = {};
-    if (isgeva(&curve, &value, p, &status) == 0 && status == 0) {
+    if (isgeva(&curve, &one, &value, &point_only, p, &status) == 0 && status == 0) {
       std::copy(p, p + 3, point);
       return;
     }
