@@ -17,10 +17,8 @@ inline std::vector<double> block_of(const std::vector<kov::fx::Vec3>& v, const s
   return b;
 }
 
-inline const std::vector<kov::fx::Vec3> kCubeVertices = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
-                                                         {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
-inline const std::vector<std::vector<int32_t>> kCubeFaces = {{1, 4, 3, 2}, {5, 6, 7, 8}, {1, 2, 6, 5},
-                                                             {2, 3, 7, 6}, {3, 4, 8, 7}, {4, 1, 5, 8}};
+inline const std::vector<kov::fx::Vec3> kCubeVertices = kov::fx::box_vertices({0, 0, 0}, {1, 1, 1});
+inline const std::vector<std::vector<int32_t>>& kCubeFaces = kov::fx::box_faces();
 
 inline std::vector<double> cube_block() { return block_of(kCubeVertices, kCubeFaces); }
 inline std::vector<double> tetra_block() {

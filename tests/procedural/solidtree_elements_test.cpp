@@ -58,10 +58,8 @@ namespace {
 
 double* at(int32_t address) { return data + (static_cast<std::ptrdiff_t>(decale[8]) + address - 1); }
 
-const std::vector<Vec3> kCube = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
-                                 {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
-const std::vector<std::vector<int32_t>> kCubeFaces = {{1, 4, 3, 2}, {5, 6, 7, 8}, {1, 2, 6, 5},
-                                                      {2, 3, 7, 6}, {3, 4, 8, 7}, {4, 1, 5, 8}};
+const std::vector<Vec3> kCube = kov::fx::box_vertices({0, 0, 0}, {1, 1, 1});
+const std::vector<std::vector<int32_t>>& kCubeFaces = kov::fx::box_faces();
 
 std::vector<double> cube_block(double shift = 0.0) {
   std::vector<Vec3> v = kCube;
