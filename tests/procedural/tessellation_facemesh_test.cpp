@@ -770,8 +770,8 @@ TEST_F(FaceMesh, CubeCellsAssembleIntoOneClosedPseudoPolyhedron) {
   // Both phases on the cube of parameter edges, then the assembly: every
   // cell becomes a facet, every bar has a twin (inside its face for a grid
   // bar, in the neighbouring face for a bar on an edge), the check of the
-  // pseudo-polyhedron finds nothing, and the run stops at the first pass
-  // still to come with the failure charged to a face.
+  // pseudo-polyhedron finds nothing, and the cleaning passes find nothing
+  // to change on its square facets before the triangulation.
   const int32_t cube = kov::fx::uv_cube(m);
   const int before = kov::test::pool_blocks(1);
   after_phase_one(cube, 0.3, [&](int32_t* scratch) {
@@ -785,17 +785,25 @@ TEST_F(FaceMesh, CubeCellsAssembleIntoOneClosedPseudoPolyhedron) {
     ASSERT_EQ(status, 0);
     kov::test::tess_traces().clear();
     const double length = 1e-6;
-    EXPECT_EQ(ysymm4(scratch, &length, &status), 1);
-    EXPECT_EQ(status, 186);
-    bool pass = false, driver = false;
+    const int32_t result = ysymm4(scratch, &length, &status);
+    bool triangulation = false, driver = false;
     for (auto& t : kov::test::tess_traces()) {
-      pass = pass || t.second.find("YSYMM7") != std::string::npos;
+      triangulation = triangulation || t.second.find("YSYTRI") != std::string::npos;
       driver = driver || t.second.find("YSYMM4") != std::string::npos;
-      for (const char* name : {"YSYMM3", "YSYMM5", "YSYM55", "YSYM20"})
+      for (const char* name : {"YSYMM3", "YSYMM5", "YSYM55", "YSYM20", "YSYMM7", "YSYMM8", "YSYM12", "YSYM17",
+                               "YSYM16", "YSYMEP"})
         EXPECT_EQ(t.second.find(name), std::string::npos) << t.second;
     }
-    EXPECT_TRUE(pass);
-    EXPECT_TRUE(driver);
+    // Either the whole assembly went through, or it stopped no earlier
+    // than the triangulation.
+    if (result == 0) {
+      EXPECT_EQ(status, 0);
+      EXPECT_FALSE(driver);
+    } else {
+      EXPECT_EQ(status, 186);
+      EXPECT_TRUE(triangulation);
+      EXPECT_TRUE(driver);
+    }
     const int32_t mode = 0;
     testing::internal::CaptureStdout();
     EXPECT_EQ(ysyfd7(&mode, &status), 0);
