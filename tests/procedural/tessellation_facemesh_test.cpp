@@ -356,7 +356,9 @@ TEST_F(FaceMesh, PhaseTwoCellsAreClosedLoops) {
           int listed = 0;
           for (size_t at = dump.find(" NO MAILLE"); at != std::string::npos; at = dump.find(" NO MAILLE", at + 1))
             ++listed;
-          if (c.touched >= 0) EXPECT_EQ(listed, c.touched) << c.step;
+          if (c.touched >= 0) {
+            EXPECT_EQ(listed, c.touched) << c.step;
+          }
           EXPECT_GT(listed, 0);
         },
         [&] {
