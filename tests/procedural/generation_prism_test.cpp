@@ -191,6 +191,48 @@ TEST_F(Prism, RefusedPrismsLeaveNothing) {
   }
 }
 
+TEST_F(Prism, OffsetNodesOfAFace) {
+  // An offset node thickens its support face: a curved face or a skin is
+  // refused before anything is made. A planar face gives its description
+  // (parallel limit planes), whose profile the node reader does not decode
+  // for this kind: 27 at the decode.
+  const kov::fx::Solid cube = model.cube();
+  const kov::fx::Solid cylinder = model.cylinder();
+  int32_t curved = 0;
+  for (int32_t f : cylinder.faces) {
+    int32_t support = 0, kind = 0;
+    recfon(&f, &support, &kind);
+    int32_t type = 0, sub = 0;
+    lectyp(&support, &type, &sub);
+    if (type == 5) curved = f;
+  }
+  ASSERT_NE(curved, 0);
+  const int32_t skin = model.tree(13, 0, {kov::fx::Son{cube.faces[0]}});
+  std::vector<double> r(6, 0.0);
+  r[3] = 0.5, r[4] = 0.25;
+  const auto offset = [&](int32_t face) { return model.tree(255, 12, {kov::fx::Son{face}}, {{14, r}}); };
+  const struct {
+    const char* what;
+    int32_t face, status, diag;
+  } cases[] = {
+      {"planar face", cube.faces[0], 27, 27 + 7000},
+      {"curved face", curved, 23, 23 + 4000},
+      {"skin", skin, 496, 496 + 30000},
+  };
+  for (const auto& c : cases) {
+    const int32_t n = offset(c.face), before = elements(), tables = kov::test::pool_blocks(1);
+    kov::test::traces().clear();
+    int32_t id = model.id(n), result = -1, status = 0;
+    const int32_t mclass = 1;
+    EXPECT_EQ(prxpri(&id, kDescriptor, kIdentity, &mclass, &result, &status), 0) << c.what;
+    EXPECT_EQ(status, c.status) << c.what;
+    EXPECT_TRUE(traced(c.diag, "PRXPRI; ")) << c.what;
+    EXPECT_EQ(result, 0) << c.what;
+    EXPECT_EQ(elements(), before) << c.what;
+    EXPECT_EQ(kov::test::pool_blocks(1), tables) << c.what;
+  }
+}
+
 TEST_F(Prism, LimitPlanesCrossingBesideTheProfile) {
   // z = 0 and x + z = 3 cross along x = 3, beside the unit square: the
   // prism is built between them as they are (class 0 replaces no plane),

@@ -19,6 +19,7 @@
 #include "kovsolidtree.h"
 #include "kovtopology.h"
 #include "kovtransforms.h"
+#include "primitive_records.h"
 
 namespace {
 
@@ -147,14 +148,15 @@ int32_t soxcre(const int32_t* node_id, const double* placement, const int32_t* f
     if (s != 0) step = s;
     for (auto& t : tables)
       if (t[0] != 0) detes(&t[0]);
+    int32_t est = 0, spine = 0;
     if (rebuilt != 0) {
-      int32_t est = 0, spine = 0;
       if (moved == rebuilt) moved = 0;
       mbueff(&rebuilt, &est);
-      if (built_spine != 0 && giucnz(&built_spine, &spine, &est) == 0 && !kov::is_true(lecefa(&spine)))
-        mbueff(&spine, &est);
-      rebuilt = built_spine = 0;
+      rebuilt = 0;
     }
+    if (built_spine != 0 && giucnz(&built_spine, &spine, &est) == 0 && !kov::is_true(lecefa(&spine)))
+      kov::gen::erase_curves(&spine, 1);
+    built_spine = 0;
     if (moved != 0 && moved != node) {
       int32_t est = 0;
       if (soeffc(&moved, &est) != 0 && *status == 0) {

@@ -62,8 +62,7 @@ int32_t ytcrsp(const int32_t* curves, const int32_t* ncurves, const int32_t* ref
   *ko = 0;
   int32_t made = 0;
   const auto failed = [&](int32_t code, int32_t step) {
-    int32_t st = 0;
-    if (made != 0) mbueff(&made, &st);
+    if (made != 0) kov::gen::erase_curves(&made, 1);
     *spine = 0;
     return kov::fail(status, code, code + 1000 * step, "YTCRSP  "), 0;
   };
@@ -130,8 +129,11 @@ int32_t soctsp(const int32_t* node_id, int32_t* mode, const int32_t* reference, 
       int32_t s = 0;
       if (made_node != 0 && !kov::is_true(lecefa(&made_node)) && mbueff(&made_node, &s) != 0 && code == 0)
         code = s, step = 23;
-      if (made_spine != 0 && !kov::is_true(lecefa(&made_spine)) && mbueff(&made_spine, &s) != 0 && code == 0)
-        code = s, step = 22;
+      if (made_spine != 0 && !kov::is_true(lecefa(&made_spine))) {
+        kov::gen::erase_curves(&made_spine, 1);
+        int32_t t = 0, sub = 0;
+        if (lectyp(&made_spine, &t, &sub) == 0 && code == 0) code = 27, step = 22;
+      }
       *newnode = *node_id;
       *mode = entry_mode;
       *spine = 0;
