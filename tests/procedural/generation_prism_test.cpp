@@ -170,7 +170,8 @@ TEST_F(Prism, RefusedPrismsLeaveNothing) {
     const char* what;
     int32_t node, status, diag;
   } cases[] = {
-      {"crossing limit planes", node(square, {4}, {0, 0, 1}, {0, 0, 1, 0}, {1, 0, 1, -3}), 23, 23 + 29000},
+      {"limit planes crossing inside the profile", node(square, {4}, {0, 0, 1}, {0, 0, 1, 0}, {1, 0, 1, -0.5}), 23,
+       23 + 29000},
       {"limit plane along D", node(square, {4}, {0, 0, 1}, {0, 0, 1, 0}, {1, 0, 0, -3}), 23, 23 + 29000},
       {"open profile", node({open_line}, {1}), 186, 186 + 7000},
       {"ellipse (ruled faces not served)", node({ellipse}, {1}), 3999, 3999 + 13000},
@@ -190,22 +191,156 @@ TEST_F(Prism, RefusedPrismsLeaveNothing) {
   }
 }
 
+TEST_F(Prism, OffsetNodesOfAFace) {
+  // An offset node thickens its support face: a curved face or a skin is
+  // refused before anything is made. A planar face gives its description
+  // (parallel limit planes), whose profile the node reader does not decode
+  // for this kind: 27 at the decode.
+  const kov::fx::Solid cube = model.cube();
+  const kov::fx::Solid cylinder = model.cylinder();
+  int32_t curved = 0;
+  for (int32_t f : cylinder.faces) {
+    int32_t support = 0, kind = 0;
+    recfon(&f, &support, &kind);
+    int32_t type = 0, sub = 0;
+    lectyp(&support, &type, &sub);
+    if (type == 5) curved = f;
+  }
+  ASSERT_NE(curved, 0);
+  const int32_t skin = model.tree(13, 0, {kov::fx::Son{cube.faces[0]}});
+  std::vector<double> r(6, 0.0);
+  r[3] = 0.5, r[4] = 0.25;
+  const auto offset = [&](int32_t face) { return model.tree(255, 12, {kov::fx::Son{face}}, {{14, r}}); };
+  const struct {
+    const char* what;
+    int32_t face, status, diag;
+  } cases[] = {
+      {"planar face", cube.faces[0], 27, 27 + 7000},
+      {"curved face", curved, 23, 23 + 4000},
+      {"skin", skin, 496, 496 + 30000},
+  };
+  for (const auto& c : cases) {
+    const int32_t n = offset(c.face), before = elements(), tables = kov::test::pool_blocks(1);
+    kov::test::traces().clear();
+    int32_t id = model.id(n), result = -1, status = 0;
+    const int32_t mclass = 1;
+    EXPECT_EQ(prxpri(&id, kDescriptor, kIdentity, &mclass, &result, &status), 0) << c.what;
+    EXPECT_EQ(status, c.status) << c.what;
+    EXPECT_TRUE(traced(c.diag, "PRXPRI; ")) << c.what;
+    EXPECT_EQ(result, 0) << c.what;
+    EXPECT_EQ(elements(), before) << c.what;
+    EXPECT_EQ(kov::test::pool_blocks(1), tables) << c.what;
+  }
+}
+
+TEST_F(Prism, LimitPlanesCrossingBesideTheProfile) {
+  // z = 0 and x + z = 3 cross along x = 3, beside the unit square: the
+  // prism is built between them as they are (class 0 replaces no plane),
+  // and the temporary crossing line is gone.
+  const int32_t n = node(polygon({{0, 0}, {1, 0}, {1, 1}, {0, 1}}), {4}, {0, 0, 1}, {0, 0, 1, 0}, {1, 0, 1, -3});
+  int32_t id = model.id(n), result = -1, status = -1;
+  const int32_t mclass = 0;
+  EXPECT_EQ(prxpri(&id, kDescriptor, kIdentity, &mclass, &result, &status), 0);
+  ASSERT_EQ(status, 0);
+  int32_t volume = 0, count = 0, st = 0;
+  ASSERT_EQ(giucnz(&result, &volume, &st), 0);
+  lecnpa(&volume, &count);
+  EXPECT_EQ(count, 6);
+  for (const auto& [number, e] : kov::cdb::table()) {
+    if (e.type != 2 || !e.defined) continue;
+    double ends[6];
+    int32_t wire = number, s2 = 0;
+    ASSERT_EQ(tmnext(&wire, ends, &s2), 0);
+    EXPECT_GT(std::fabs(ends[3] - ends[0]) + std::fabs(ends[4] - ends[1]) + std::fabs(ends[5] - ends[2]), 0.0);
+    EXPECT_LT(std::fabs(ends[0]), 10.0) << "a line of the crossing's length is left";
+  }
+}
+
+TEST_F(Prism, CurveMeetingsAndTheProjectionAlongADirection) {
+  // The geometry behind the crossing test: meetings of a line with a
+  // segment, a circle and a half circle, and the projection along D.
+  const int32_t line = model.line({-5, 0.5, 0}, {1, 0, 0}, 0.0, 10.0);
+  const struct {
+    const char* what;
+    int32_t curve, count;
+  } cases[] = {
+      {"segment crossed", model.line({0, 0, 0}, {0, 1, 0}, 0.0, 1.0), 1},
+      {"segment beside", model.line({0, 0.6, 0}, {0, 1, 0}, 0.0, 1.0), 0},
+      {"circle", model.circle(ground, 0, 0, 1), 2},
+      {"upper half circle", model.circle(ground, 0, 0, 1, 0, kPi), 2},
+      {"lower half circle", model.circle(ground, 0, 0, 1, kPi, 2 * kPi), 0},
+      {"parallel segment", model.line({0, 1, 0}, {1, 0, 0}, 0.0, 1.0), 0},
+  };
+  for (const auto& c : cases) {
+    const int32_t room = 2;
+    int32_t count = -1, st = -1;
+    double points[6];
+    EXPECT_EQ(xelel1(&line, &c.curve, &room, &count, points, &st), 0) << c.what;
+    EXPECT_EQ(count, c.count) << c.what;
+    for (int32_t k = 0; k < count; ++k) EXPECT_NEAR(points[3 * k + 1], 0.5, 1e-6) << c.what;
+  }
+  const double plane[4] = {1, 0, 1, -3}, d[3] = {0, 1, 1}, ground_plane[4] = {0, 0, 1, -1};
+  double m[12], p[3];
+  int32_t st = -1;
+  ASSERT_EQ(matppe(plane, d, ground_plane, m, &st), 0);
+  const double q[3] = {2, 3, 5};
+  trcpf2(m, q, p);
+  // (2, 3, 5) - 4 (0, 1, 1) lies on z = 1.
+  EXPECT_NEAR(p[0], 2, 1e-12);
+  EXPECT_NEAR(p[1], -1, 1e-12);
+  EXPECT_NEAR(p[2], 1, 1e-12);
+  const double along[3] = {1, 0, 0};
+  EXPECT_EQ(matppe(plane, along, ground_plane, m, &st), 1);
+  EXPECT_EQ(st, 129);
+}
+
 TEST_F(Prism, ObliqueLimitPlanesAreSquaredThenCut) {
   // Two parallel limit planes at 45 degrees to D: the prism is built
-  // against square planes beyond the profile and then cut, which the
-  // topology library here does not serve: nothing is left.
+  // against square planes beyond the profile and then cut by the real
+  // ones; every corner ends on one of them.
   const double s = std::sqrt(0.5);
   const int32_t n = node(polygon({{0, 0}, {1, 0}, {1, 1}, {0, 1}}), {4}, {0, 0, 1}, {s, 0, s, 0}, {s, 0, s, -3});
-  const int32_t before = elements(), tables = kov::test::pool_blocks(1);
-  int32_t id = model.id(n), result = -1, status = 0;
+  int32_t id = model.id(n), result = -1, status = -1;
   const int32_t mclass = 1;
+  prxpri(&id, kDescriptor, kIdentity, &mclass, &result, &status);
+  ASSERT_EQ(status, 0);
+  int32_t volume = 0, count = 0, st = 0;
+  ASSERT_EQ(giucnz(&result, &volume, &st), 0);
+  lecnpa(&volume, &count);
+  ASSERT_EQ(count, 6);
+  std::vector<int32_t> faces(6);
+  lectp1(&volume, &count, faces.data());
+  int32_t on[2] = {0, 0};
+  for (int32_t f : faces) {
+    int32_t m = 0;
+    lecnpa(&f, &m);
+    std::vector<int32_t> edges(static_cast<std::size_t>(m));
+    lectp1(&f, &m, edges.data());
+    for (int32_t e : edges) {
+      double ends[6];
+      ASSERT_EQ(tmnext(&e, ends, &st), 0);
+      for (int k = 0; k < 2; ++k) {
+        const double h = s * ends[3 * k] + s * ends[3 * k + 2];
+        EXPECT_TRUE(std::fabs(h) < 1e-9 || std::fabs(h - 3) < 1e-9) << h;
+        ++on[std::fabs(h) < 1e-9 ? 0 : 1];
+      }
+    }
+  }
+  // Each corner is met by the six edge ends of its three faces.
+  EXPECT_EQ(on[0], 24);
+  EXPECT_EQ(on[1], 24);
+  // Over a circle the lateral face is a cylinder, whose cut is not served:
+  // nothing is left.
+  const int32_t round = node({model.circle(ground, 3, 0, 1)}, {1}, {0, 0, 1}, {s, 0, s, 0}, {s, 0, s, -6});
+  const int32_t before = elements(), tables = kov::test::pool_blocks(1);
+  id = model.id(round);
+  kov::test::traces().clear();
   prxpri(&id, kDescriptor, kIdentity, &mclass, &result, &status);
   EXPECT_EQ(status, 3999);
   EXPECT_TRUE(traced(3999 + 31000, "PRXPRI; "));
   EXPECT_TRUE(traced(1, "PRXPR3  "));
   EXPECT_EQ(result, 0);
   EXPECT_EQ(elements(), before);
-
   EXPECT_EQ(kov::test::pool_blocks(1), tables);
 }
 

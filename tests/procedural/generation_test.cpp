@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "kovevaluation.h"
 #include "kovfixtures.h"
 #include "kovgeneration.h"
+#include "kovgeometry.h"
 #include "kovlxsystem.h"
 #include "kovsolidtree.h"
 #include "kovtopology.h"
@@ -549,6 +551,123 @@ TEST_F(Generation, SphereSurfaceFacesByRange) {
     int32_t st = 0;
     prxeff(ids.data(), &sectors, &st);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A sweep node whose spine is to be built (spine kind 2) from its centre
+// lines and the plane z = 0 as the reference (first of its spine list):
+// sons (plane, frame plane, reference, centres...).
+class SweepSpine : public Generation {
+ protected:
+  int32_t sweep(const std::vector<int32_t>& centres) {
+    ground = model.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+    std::vector<double> r(8, 0.0);
+    kov::store<int16_t>(r.data(), 8u * 2 + 4u, 2);  // spine kind
+    const int16_t counts[4] = {1, 1, 1, static_cast<int16_t>(centres.size())};
+    for (int k = 0; k < 4; ++k) kov::store<int16_t>(r.data(), 8u * 3 + 2u * k, counts[k]);
+    first = model.plane({0, 0, 5}, {1, 0, 0}, {0, 1, 0});
+    std::vector<kov::fx::Son> sons{kov::fx::Son{first}, kov::fx::Son{first}, kov::fx::Son{ground}};
+    for (int32_t c : centres) sons.push_back(kov::fx::Son{c});
+    const int32_t n = model.element(255, 24, {{14, r}});
+    for (const auto& s : sons) {
+      const int32_t one = 1, code = 0;
+      int32_t first = 0, count = 0, st = 0;
+      ajopar(&n, &one, &code, &s.element, &first, &count, &st);
+    }
+    return n;
+  }
+  int32_t spine_kind(int32_t node) { return word(model.record(node, 14), 3, 3); }
+  std::vector<int32_t> sons(int32_t node) {
+    int32_t n = 0;
+    lectp0(&node, &n);
+    std::vector<int32_t> out(static_cast<std::size_t>(n));
+    lectp1(&node, &n, out.data());
+    return out;
+  }
+  int32_t ground = 0, first = 0;
+};
+
+TEST_F(SweepSpine, SpineOfALineReplacesTheReference) {
+  const int32_t centre = model.line({0, 0, 0}, {std::sqrt(0.5), 0, std::sqrt(0.5)}, 0.0, std::sqrt(2.0));
+  const int32_t node = sweep({centre});
+  const int32_t id = model.id(node), ref = model.id(ground), cid = model.id(centre), one = 1;
+  int32_t mode = 0, spine = 0, renewed = 0, status = -1;
+  ASSERT_EQ(soctsp(&id, &mode, &ref, &cid, &one, &spine, &renewed, &status), 0);
+  ASSERT_EQ(status, 0);
+  // A new node of spine kind 1 names the spine, seen in z = 0, in the
+  // reference's place; the node itself is as it was.
+  EXPECT_EQ(mode, -1);
+  ASSERT_NE(renewed, id);
+  int32_t fresh = 0, line = 0, st = 0;
+  ASSERT_EQ(giucnz(&renewed, &fresh, &st), 0);
+  ASSERT_EQ(giucnz(&spine, &line, &st), 0);
+  EXPECT_EQ(sons(fresh), (std::vector<int32_t>{first, first, line, centre}));
+  EXPECT_EQ(spine_kind(fresh), 1);
+  EXPECT_EQ(spine_kind(node), 2);
+  EXPECT_EQ(sons(node), (std::vector<int32_t>{first, first, ground, centre}));
+  double ends[6];
+  ASSERT_EQ(tmnext(&line, ends, &st), 0);
+  const double expected[6] = {0, 0, 0, 1, 0, 0};
+  for (int k = 0; k < 6; ++k) EXPECT_NEAR(ends[k], expected[k], 1e-12) << k;
+  int32_t e = fresh;
+  mbueff(&e, &st);
+  mbueff(&line, &st);
+  // Mode bit 0: the node itself is rewritten.
+  mode = 1;
+  ASSERT_EQ(soctsp(&id, &mode, &ref, &cid, &one, &spine, &renewed, &status), 0);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(renewed, id);
+  EXPECT_EQ(mode, 1);
+  ASSERT_EQ(giucnz(&spine, &line, &st), 0);
+  EXPECT_EQ(sons(node), (std::vector<int32_t>{first, first, line, centre}));
+  EXPECT_EQ(spine_kind(node), 1);
+}
+
+TEST_F(SweepSpine, RefusedSpineLeavesTheNodeNamed) {
+  // A chain of two centre curves needs their joining, not served here:
+  // the node itself stays named and nothing is left.
+  const int32_t a = model.line({0, 0, 0}, {1, 0, 0}, 0.0, 1.0), b = model.line({1, 0, 0}, {0, 1, 0}, 0.0, 1.0);
+  const int32_t node = sweep({a, b});
+  const int32_t id = model.id(node), ref = model.id(ground), two = 2, before = elements();
+  const int32_t centres[2] = {model.id(a), model.id(b)};
+  int32_t mode = 0, spine = -1, renewed = 0, status = 0;
+  EXPECT_EQ(soctsp(&id, &mode, &ref, centres, &two, &spine, &renewed, &status), 0);
+  EXPECT_EQ(status, 3999);
+  EXPECT_TRUE(traced(3999 + 5000, "YTCRSP  "));
+  EXPECT_TRUE(traced(3999 + 7000, "SOCTSP ;"));
+  EXPECT_EQ(renewed, id);
+  EXPECT_EQ(spine, 0);
+  EXPECT_EQ(mode, 0);
+  EXPECT_EQ(elements(), before);
+  // An unknown reference: step 1.
+  const int32_t nobody = 999999, one = 1;
+  EXPECT_EQ(soctsp(&id, &mode, &nobody, centres, &one, &spine, &renewed, &status), 0);
+  EXPECT_EQ(status, 27);
+  EXPECT_EQ(renewed, id);
+}
+
+TEST_F(SweepSpine, DispatchBuildsTheSpineOnAPassingNode) {
+  // Through the dispatch: the node rebuilt around the spine is what gets
+  // moved (it has no profile, so the move refuses it here), and the node
+  // and the spine are gone again; the node itself is untouched.
+  const int32_t centre = model.line({0, 0, 0}, {1, 0, 0}, 0.0, 1.0);
+  const int32_t node = sweep({centre});
+  const int32_t before = elements();
+  int32_t id = model.id(node), result = 0, status = 0;
+  const int32_t flag = 1, spare = 0;
+  soxcre(&id, kIdentity, &flag, &spare, &result, &status);
+  EXPECT_NE(status, 0);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(elements(), before) << [&] {
+    std::string all = std::to_string(status) + ": ";
+    for (const auto& t : kov::test::traces()) all += std::to_string(t.first) + " " + t.second + "; ";
+    for (const auto& [n, e] : kov::cdb::table()) all += " [" + std::to_string(n) + " " + std::to_string(e.type) + "]";
+    return all;
+  }();
+  EXPECT_EQ(spine_kind(node), 2);
 }
 
 }  // namespace

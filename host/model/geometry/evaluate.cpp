@@ -192,3 +192,30 @@ int32_t tmnext(const int32_t* curve, double* ends, int32_t* status) {
   for (int k = 0; k < 6; ++k) ends[k] = p[k];
   return 0;
 }
+
+bool kov::geo::curve_polyline(int32_t element, int per_arc, std::vector<std::array<double, 3>>* points) {
+  points->clear();
+  Curve c;
+  int arc[2] = {0, 0};
+  double t[2] = {0.0, 0.0};
+  if (open_curve(element, &c) != 0 || !curve_ends(c, arc, t)) return false;
+  std::array<double, 3> p{};
+  const auto add = [&](int a, double u) {
+    if (!curve_point(c, a, u, p.data())) return false;
+    points->push_back(p);
+    return true;
+  };
+  if (c.type == kLine) return add(0, t[0]) && add(0, t[1]);
+  const int n = per_arc < 1 ? 1 : per_arc;
+  if (c.type == kConic) {
+    for (int k = 0; k <= n; ++k)
+      if (!add(0, t[0] + (t[1] - t[0]) * k / n)) return false;
+    return true;
+  }
+  for (int a = arc[0]; a <= arc[1]; ++a) {
+    const double from = a == arc[0] ? t[0] : 0.0, to = a == arc[1] ? t[1] : 1.0;
+    for (int k = a == arc[0] ? 0 : 1; k <= n; ++k)
+      if (!add(a, from + (to - from) * k / n)) return false;
+  }
+  return true;
+}

@@ -3,7 +3,9 @@
 // surface records, and their evaluation.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
 #include "georecords.h"
 #include "kov/fail.h"
@@ -136,5 +138,9 @@ bool valid_range(const double* range, int arcs);
 bool support_point(int32_t support, int i, int j, double u, double v, double p[3]);
 // Point of a conic record in the plane of a frame at parameter t.
 void conic_point(const ConicRecord& c, const double* frame, double t, double p[3]);
+// Points along a curve element over its limits or range, start to end: a
+// line its two ends, a conic `per_arc` + 1 points, a piecewise curve
+// `per_arc` chords on each arc. False when the curve cannot be read.
+bool curve_polyline(int32_t element, int per_arc, std::vector<std::array<double, 3>>* points);
 
 }  // namespace kov::geo

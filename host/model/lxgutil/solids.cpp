@@ -85,6 +85,7 @@ int32_t lvisvl(const int32_t* element) {
   const kov::cdb::Element* e = defined(*element);
   if (!e) return kov::kFalse;
   if (e->type == topo::kFace) return e->subtype == topo::kExactFace ? kov::kTrue : kov::kFalse;
+  if (is_polyhedral(*e)) return kov::lxg::representation_bit(*element) ? kov::kTrue : kov::kFalse;
   if (!is_solid(*e)) return kov::kFalse;
   const std::vector<int32_t> faces = faces_of(*e);
   const bool exact = !faces.empty() && std::all_of(faces.begin(), faces.end(), [](int32_t f) {

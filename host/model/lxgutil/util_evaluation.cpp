@@ -14,6 +14,7 @@ namespace {
 struct SolidState {
   int32_t version = kov::lxg::kCurrentSolidVersion;
   std::map<int32_t, int32_t> flags;  // history flag number -> value
+  bool representation = false;
 };
 
 std::map<int32_t, SolidState>& states() {
@@ -37,6 +38,17 @@ void set_solid_version(int32_t element, int32_t version) {
 }
 
 void reset_solid_states() { states().clear(); }
+
+void set_representation_bit(int32_t element, bool set) {
+  const int32_t id = identifier_of(element);
+  if (id != 0) states()[id].representation = set;
+}
+
+bool representation_bit(int32_t element) {
+  const int32_t id = identifier_of(element);
+  const auto s = states().find(id);
+  return id != 0 && s != states().end() && s->second.representation;
+}
 
 bool store_history_flag(int32_t element, int32_t number, int32_t value) {
   const int32_t id = identifier_of(element);

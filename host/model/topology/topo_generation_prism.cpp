@@ -1,10 +1,12 @@
 // Face builders of the prism and pyramid generators and the contour
 // analysis of their profiles: planar lateral faces of lines, the cylinder
 // surface over a circle, the planar end faces, and the joining of
-// coincident side edges of neighbouring lateral faces. The ruled faces of
-// other curves and the cut of a prism by oblique limit planes are not
-// served.
+// coincident side edges of neighbouring lateral faces, and the cut of a
+// prism of planar faces by oblique limit planes. The ruled faces of other
+// curves are not served.
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "kov/fail.h"
@@ -417,6 +419,108 @@ int32_t prfpyr(const int32_t*, const int32_t*, const double*, const int32_t*, co
   return not_served("prfpyr", "PRFPYR  ", status);
 }
 
-int32_t prxpr3(const int32_t*, const int32_t*, const double*, const int32_t*, const int32_t*, int32_t* status) {
-  return not_served("prxpr3", "PRXPR3  ", status);
+int32_t prxpr3(const int32_t* result, const int32_t* node, const double* placement, const int32_t* mclass,
+               const int32_t* square, int32_t* status) {
+  *status = 0;
+  const char* tag = "PRXPR3  ";
+  // Served: a prism of planar faces bounded by lines, placed by class 1
+  // (the node's own frame): the vertices of each end face built on a
+  // square plane slide along D onto the node's real limit plane; the side
+  // faces keep their planes. Other prisms are the library's own (scripted).
+  (void)placement;
+  const int32_t volume = number_of_id(*result), n = number_of_id(*node);
+  if (type_of(volume) != kVolume || n == 0) return kov::fail(status, kNoElement, 1, tag);
+  const std::vector<int32_t> faces = sons_with(volume, kFaceLink);
+  bool planar = *mclass == 1 && faces.size() >= 4;
+  for (int32_t f : faces) {
+    int32_t support = 0, kind = 0;
+    if (recfon(&f, &support, &kind) != 0 || type_of(support) != 4) planar = false;
+    for (int32_t e : sons_with(f, kEdgeLink))
+      if (type_of(e) != kLineEdge) planar = false;
+  }
+  if (!planar) return not_served("prxpr3", tag, status);
+  const int32_t fourteen = 14;
+  int32_t address = 0, length = 0;
+  if (adres1(&n, &fourteen, &address, &length) != 0 || length < 14) return kov::fail(status, kNoElement, 2, tag);
+  const double* r = at_address(address);
+  const P3 d{r[3], r[4], r[5]};
+  // New positions of the vertices of each end face to move.
+  std::vector<std::pair<int32_t, P3>> moves;
+  for (int32_t j = 0; j < 2; ++j) {
+    if (square[j] != 0) continue;
+    for (int32_t e : sons_with(faces[static_cast<std::size_t>(j)], kEdgeLink)) {
+      int32_t ends2[2] = {0, 0};
+      if (!ends_of(e, &ends2[0], &ends2[1])) return kov::fail(status, kRefused, 3, tag);
+      for (int32_t v : ends2) {
+        P3 p{}, q{};
+        if (!point_of(v, &p) || !along_to_plane(p, d, r + 6 + 4 * j, &q)) return kov::fail(status, kRefused, 3, tag);
+        bool known = false;
+        for (const auto& m : moves) known = known || m.first == v;
+        if (!known) moves.push_back({v, q});
+      }
+    }
+  }
+  // A side edge must keep its direction along D: the real planes must not
+  // cross between the ends of any side edge.
+  const auto moved = [&](int32_t v, P3* p) {
+    for (const auto& m : moves)
+      if (m.first == v) return *p = m.second, true;
+    return point_of(v, p);
+  };
+  std::vector<int32_t> edges;
+  for (int32_t f : faces)
+    for (int32_t e : sons_with(f, kEdgeLink))
+      if (std::find(edges.begin(), edges.end(), e) == edges.end()) edges.push_back(e);
+  for (int32_t e : edges) {
+    int32_t a = 0, b = 0;
+    P3 pa{}, pb{}, qa{}, qb{};
+    if (!ends_of(e, &a, &b) || !point_of(a, &pa) || !point_of(b, &pb) || !moved(a, &qa) || !moved(b, &qb))
+      return kov::fail(status, kRefused, 3, tag);
+    if (dot(sub(pb, pa), sub(qb, qa)) <= 0.0 || !(norm(sub(qb, qa)) > tolerance()))
+      return kov::fail(status, kRefused, 4, tag);
+  }
+  // The vertices, then the lines through them, then the end planes.
+  const int32_t two = 2, three = 3;
+  for (const auto& [v, q] : moves) {
+    int32_t a = 0, l = 0;
+    if (adres1(&v, &two, &a, &l) != 0 || l < 3) return kov::fail(status, kRefused, 5, tag);
+    double* w = data + (decale[8] + a - 1);
+    for (int k = 0; k < 3; ++k) w[k] = q[static_cast<std::size_t>(k)];
+  }
+  for (int32_t e : edges) {
+    int32_t a = 0, b = 0;
+    P3 pa{}, pb{};
+    ends_of(e, &a, &b);
+    point_of(a, &pa);
+    point_of(b, &pb);
+    const int32_t g = geometry_of(e);
+    int32_t fa = 0, fl = 0, la = 0, ll = 0;
+    if (adres1(&g, &two, &fa, &fl) != 0 || fl < 6 || adres1(&g, &three, &la, &ll) != 0 || ll < 2)
+      return kov::fail(status, kRefused, 5, tag);
+    double* frame = data + (decale[8] + fa - 1);
+    double* limits = data + (decale[8] + la - 1);
+    const P3 u = sub(pb, pa);
+    const double len = norm(u);
+    for (int k = 0; k < 3; ++k) frame[k] = u[static_cast<std::size_t>(k)] / len, frame[3 + k] = pa[static_cast<std::size_t>(k)];
+    limits[0] = 0.0;
+    limits[1] = len;
+  }
+  for (int32_t j = 0; j < 2; ++j) {
+    if (square[j] != 0) continue;
+    int32_t f = faces[static_cast<std::size_t>(j)], support = 0, kind = 0, a = 0, l = 0;
+    recfon(&f, &support, &kind);
+    if (adres1(&support, &two, &a, &l) != 0 || l < 9) return kov::fail(status, kRefused, 5, tag);
+    double* old = data + (decale[8] + a - 1);
+    const P3 n0 = cross({old[1], old[4], old[7]}, {old[2], old[5], old[8]});
+    const double* pl = r + 6 + 4 * j;
+    double frame[9];
+    eparmp(&pl[0], &pl[1], &pl[2], &pl[3], frame);
+    // The end face keeps its side: the new normal turns the way the old did.
+    if (dot(n0, cross({frame[1], frame[4], frame[7]}, {frame[2], frame[5], frame[8]})) < 0.0)
+      for (int k = 0; k < 3; ++k) std::swap(frame[3 * k + 1], frame[3 * k + 2]);
+    for (int k = 0; k < 9; ++k) old[k] = frame[k];
+  }
+  int32_t a = 0, l = 0, st = 0;
+  if (adres1(&volume, &two, &a, &l) == 0 && l >= 5) volvol(&volume, data + (decale[8] + a - 1 + 2), &st);
+  return 0;
 }

@@ -98,5 +98,11 @@ bool join_side_edges(int32_t* list, int32_t count);
 
 bool sofral_polyhedral(const int32_t* element, const int32_t* k, int32_t* face, int32_t* address, int32_t* length,
                        int32_t* status);
+// Bar records of face record k of a polyhedral element (types 16, 17, 27):
+// the bars between two sub-volumes (vshpla's six words each), sorted by
+// their pair key, then the sentinel. False for another element.
+// (topo_evaluation_items.cpp)
+bool sorbon_polyhedral(const int32_t* element, const int32_t* k, const int32_t* capacity, int32_t* count,
+                       int32_t* records, int32_t* status);
 
 }  // namespace kov::topo

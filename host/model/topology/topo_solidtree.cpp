@@ -211,6 +211,12 @@ int32_t soxpa1(const int32_t* elements, const int32_t* n, const int32_t* mode, v
       } else {
         add(e);
       }
+    } else if (*mode == 1) {
+      if (type == kFace) {
+        for (int32_t edge : sons_with(e, kEdgeLink)) add(edge);
+      } else {
+        add(e);
+      }
     } else if (*mode == 2) {
       int32_t support = 0, kind = 0;
       if (type != kFace)

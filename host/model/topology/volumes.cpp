@@ -200,6 +200,7 @@ int32_t sofral(const int32_t* el, const int32_t* k, int32_t* face, int32_t* addr
 int32_t sorbon(const int32_t* volume, const int32_t* k, const int32_t* capacity, int32_t* count, int32_t* records,
                int32_t* status) {
   *status = 0;
+  if (sorbon_polyhedral(volume, k, capacity, count, records, status)) return *status != 0 ? 1 : 0;
   const std::vector<int32_t> faces = faces_of(*volume);
   if (type_of(*volume) != kVolume) return kov::fail(status, element(*volume) ? kRefused : kNoElement, 1, "SORBON  ");
   if (*k < 1 || *k > static_cast<int32_t>(faces.size())) return kov::fail(status, kNoElement, 2, "SORBON  ");

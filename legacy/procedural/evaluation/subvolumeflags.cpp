@@ -13,7 +13,7 @@
 #include "kovcdbentity.h"
 #include "kovevaluation.h"
 #include "kovlxgutil.h"
-#include "kovpending.h"
+#include "kovlxsystem.h"
 
 namespace {
 
@@ -114,15 +114,17 @@ int32_t sofrv1(const int32_t* element, const int32_t*, const int32_t* mode, cons
   *status = 0;
   // The marked sub-volumes with the items around them, from the solid's
   // item numbering; each gets the mode's attributes.
-  const int32_t capacity = 20 * (*count > 0 ? *count : 1);
-  std::vector<int32_t> around(static_cast<std::size_t>(capacity));
-  int32_t used = 0, st = 0;
-  if (sosvkg(element, count, items, around.data(), &capacity, &used, &st) != 0)
+  auto* base = static_cast<int32_t*>(static_cast<void*>(data));
+  int32_t around[5] = {0, 0, 0, 0, 2}, st = 0;
+  if (sosvkg(element, count, items, around, base, &st) != 0) {
+    if (around[0] != 0) detes(&around[0]);
     return kov::fail(status, st, st, "SOFRV1; ");
-  for (int32_t k = 0; k < used; ++k) {
-    const int32_t item[4] = {*element, 0, around[static_cast<std::size_t>(k)], 0};
+  }
+  for (int32_t k = 0; k < around[3]; ++k) {
+    const int32_t item[4] = {*element, 0, base[around[1] - 1 + k], 0};
     sofrv2(item, mode);
   }
+  if (around[0] != 0) detes(&around[0]);
   modrvi(element);
   return 0;
 }
@@ -173,8 +175,9 @@ int32_t sombrp(const int32_t* element, const int32_t* mode, const int32_t* apply
   solmo0(&saved, words);
   const int32_t yes = *mode == 1 ? 1 : 0, no = *mode == 0 ? 1 : 0;
   if (*apply != 0) {
+    // The solid's own construction record (its placement), saved once.
     const int32_t one = 1, eleven = 11, twelve = 12, zero = 0, fourteen = 14;
-    bool failed = csgsav(element, &one, element, &st) != 0 || csgecs(element, &twelve, &zero, &st) != 0 ||
+    bool failed = csgsav(element, &zero, &one, &st) != 0 || csgecs(element, &twelve, &zero, &st) != 0 ||
                   csgecs(element, &eleven, &yes, &st) != 0;
     if (!failed) failed = sofrvi(element, &fourteen, nullptr, &zero, &st) != 0;
     const int32_t restore = 3;

@@ -3,6 +3,7 @@
 // derived nodes and the element a node refers to.
 #include <cstddef>
 #include <cstring>
+#include <vector>
 
 #include "kov/fail.h"
 #include "kov/legacy.h"
@@ -18,6 +19,7 @@
 #include "kovsolidtree.h"
 #include "kovtopology.h"
 #include "kovtransforms.h"
+#include "primitive_records.h"
 
 namespace {
 
@@ -138,11 +140,23 @@ int32_t soxcre(const int32_t* node_id, const double* placement, const int32_t* f
   static int32_t count_base[1], curve_base[1];
   const int32_t entry_result = *result;
   int32_t node = 0, moved = 0, kind = 0, step = 0, made = 0, st = 0;
+  // A sweep node rebuilt around a built spine, and that spine: they live
+  // only for this call (the node's sons are the caller's).
+  int32_t rebuilt = 0, built_spine = 0;
   auto end = [&](int32_t code, int32_t s) {
     if (s != 0 && *status == 0) *status = code;
     if (s != 0) step = s;
     for (auto& t : tables)
       if (t[0] != 0) detes(&t[0]);
+    int32_t est = 0, spine = 0;
+    if (rebuilt != 0) {
+      if (moved == rebuilt) moved = 0;
+      mbueff(&rebuilt, &est);
+      rebuilt = 0;
+    }
+    if (built_spine != 0 && giucnz(&built_spine, &spine, &est) == 0 && !kov::is_true(lecefa(&spine)))
+      kov::gen::erase_curves(&spine, 1);
+    built_spine = 0;
     if (moved != 0 && moved != node) {
       int32_t est = 0;
       if (soeffc(&moved, &est) != 0 && *status == 0) {
@@ -192,14 +206,43 @@ int32_t soxcre(const int32_t* node_id, const double* placement, const int32_t* f
     sogmod();
     int32_t work = node;
     if (kind == 24) {
-      // The spine list and its kind. A spine to be built from the centre
-      // curves is not served here: the node is generated as it stands.
+      // The spine list and its kind; spine kind 2 asks for a spine built
+      // from the centre curves and the list's first element, on a new
+      // sweep node that names it.
       const int32_t spine = 3;
       int32_t found = 0, contours = 0;
       soclpg(&node, &spine, &found, &contours, count_base, tables[0], curve_base, tables[1], &st);
       if (st != 0) return end(st, 8);
+      if (found == 2) {
+        int32_t first = tables[1][3] > 0 ? curve_base[tables[1][1] - 1] : 0, reference = 0;
+        if (first == 0 || giurec(&first, &reference, &st) != 0) return end(st != 0 ? st : 27, 9);
+        const int32_t centre = 2;
+        soclpg(&node, &centre, &found, &contours, count_base, tables[0], curve_base, tables[1], &st);
+        if (st != 0) return end(st, 10);
+        const int32_t n = tables[1][3];
+        std::vector<int32_t> centres(static_cast<std::size_t>(n > 0 ? n : 1), 0);
+        for (int32_t k = 0; k < n; ++k) {
+          int32_t c = curve_base[tables[1][1] - 1 + k];
+          if (giurec(&c, &centres[static_cast<std::size_t>(k)], &st) != 0) return end(st != 0 ? st : 27, 12);
+        }
+        int32_t mode = 0, renewed = 0, sst = 0;
+        soctsp(node_id, &mode, &reference, centres.data(), &n, &built_spine, &renewed, &sst);
+        // A failing spine leaves the node itself named: it is generated as
+        // it stands.
+        if (renewed != *node_id) {
+          if (giucnz(&renewed, &rebuilt, &st) != 0) return end(st != 0 ? st : 27, 13);
+          work = rebuilt;
+        }
+      }
     }
-    if (travo1(&work, &moved, &st) != 0 || st != 0) return end(st, 7);
+    const int32_t moved_from = travo1(&work, &moved, &st);
+    if (rebuilt != 0 && moved != rebuilt) {
+      // The moved node is a copy: the rebuilt node goes at once.
+      int32_t est = 0;
+      mbueff(&rebuilt, &est);
+      rebuilt = 0;
+    }
+    if (moved_from != 0 || st != 0) return end(st, 7);
     int32_t moved_id = 0;
     if (giurec(&moved, &moved_id, &st) != 0) return end(st, 7);
     if (sofmod(&st) != 0) return end(st, 4);

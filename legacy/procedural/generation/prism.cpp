@@ -9,6 +9,7 @@
 
 #include "kov/fail.h"
 #include "kov/legacy.h"
+#include "kov/lxsyscomd.h"
 #include "kovcdbentity.h"
 #include "kovgeneration.h"
 #include "kovgeometry.h"
@@ -99,6 +100,24 @@ bool parameter_box(const int32_t* node, V3* centre, double* rho) {
   return true;
 }
 
+// The temporary line in which crossing limit planes meet; deleted on
+// every path.
+struct CrossingLine {
+  int32_t element = 0;
+  CrossingLine() = default;
+  CrossingLine(const CrossingLine&) = delete;
+  CrossingLine& operator=(const CrossingLine&) = delete;
+  ~CrossingLine() {
+    if (element != 0) kov::gen::erase_curves(&element, 1);
+  }
+  // True when the line meets the curve (or the meeting cannot be told).
+  bool meets(int32_t curve) const {
+    const int32_t room = 0;
+    int32_t count = 0, st = 0;
+    return xelel1(&element, &curve, &room, &count, nullptr, &st) != 0 || count > 0;
+  }
+};
+
 }  // namespace
 
 int32_t prxpri(const int32_t* node_id, const int32_t* descriptor, const double* placement, const int32_t* mclass,
@@ -112,35 +131,67 @@ int32_t prxpri(const int32_t* node_id, const int32_t* descriptor, const double* 
   const kov::gen::NodeRecord r = kov::gen::node_record(&node);
   if (!r.found()) return failed(202, 2);
   const int32_t kind = kov::ev::node_kind(&node);
+  Description desc;
   if (kind == kOffset) {
-    // The support face of an offset node: a skin is refused; the planar
-    // face's own description is not served here.
+    // The support face of an offset node, planar: the prism of its own
+    // data along its normal, between its plane moved by t1 and by -t2.
     int32_t cursor = 0, next = 0, code = -1, face = 0;
     while (lecpsu(&node, &cursor, &next, &code, &face) == 0 && next != 0 && code != 0) cursor = next;
     if (next == 0 || code != 0) return failed(24, 3);
     int32_t type = 0, subtype = 0;
     lectyp(&face, &type, &subtype);
     if (type == 13 || (type == 232 && subtype == 13)) return failed(496, 30);
-    return failed(kov::gen::kNotServed, 4);
+    const int32_t spare = 0;
+    int32_t address = 0, items = 0, units = 0, surface = 0;
+    if (adrfac(&face, &spare, &address, &items, &units, &surface) != 1 || surface != 4) return failed(23, 4);
+    int32_t plane = 0, support = 0;
+    const kov::gen::NodeRecord frame = recfon(&face, &plane, &support) == 0 && plane != 0
+                                           ? kov::gen::record_of(&plane, 2)
+                                           : kov::gen::NodeRecord{};
+    if (!frame.has(9)) return failed(23, 4);
+    desc.d.assign(static_cast<std::size_t>(units) + 18, 0.0);
+    eqcarp(frame.first, desc.at(15), desc.at(16), desc.at(17), desc.at(18));
+    for (int32_t u : {4, 7, 11})
+      for (int32_t k = 0; k < 3; ++k) desc.unit(u + k) = desc.unit(15 + k);
+    const double t1 = r.has(4) ? r.first[3] : 0.0, t2 = r.has(5) ? r.first[4] : 0.0;
+    desc.unit(10) = desc.unit(18) + t1;
+    desc.unit(14) = desc.unit(18) - t2;
+    const double* own = data + (static_cast<std::ptrdiff_t>(decale[8]) + address - 1);
+    std::copy(own, own + units, desc.d.begin() + 18);
+  } else if (kind == kPrism) {
+    desc.d.assign(static_cast<std::size_t>(std::max(r.length, 19)), 0.0);
+    std::copy(r.first, r.first + r.length, desc.d.begin());
+  } else {
+    return failed(27, 6);
   }
-  if (kind != kPrism) return failed(27, 6);
-  Description desc;
-  desc.d.assign(static_cast<std::size_t>(std::max(r.length, 19)), 0.0);
-  std::copy(r.first, r.first + r.length, desc.d.begin());
   // The limit planes: parallel, or crossing along a line.
   double f1[9], f2[9], crossing[6];
   eparmp(desc.at(7), desc.at(8), desc.at(9), desc.at(10), f1);
   eparmp(desc.at(11), desc.at(12), desc.at(13), desc.at(14), f2);
   xplpln(f1, f2, crossing, &st);
+  if (st != 0 && st != 6 && st != 7 && st != 129) return failed(23, 28);
+  CrossingLine line;
   if (st == 0) {
-    // The test of the crossing line against the profile is not built:
-    // crossing limit planes are refused rather than built unchecked.
-    return failed(23, 29);
+    // The line in which the limit planes cross, seen along D in the
+    // profile's plane: the profile must stay on one side of it.
+    double m[12];
+    if (matppe(desc.at(7), desc.at(4), desc.at(15), m, &st) != 0) return failed(23, 27);
+    double frame[6];
+    trcpf2(m, crossing + 3, frame + 3);
+    double l2 = 0.0;
+    for (int32_t r = 0; r < 3; ++r) {
+      frame[r] = m[r] * crossing[0] + m[3 + r] * crossing[1] + m[6 + r] * crossing[2];
+      l2 += frame[r] * frame[r];
+    }
+    if (std::sqrt(l2) < kov::gen::tolerance(5)) return failed(23, 27);
+    for (int32_t r = 0; r < 3; ++r) frame[r] /= std::sqrt(l2);
+    const double limits[3] = {-kov::gen::tolerance(3), kov::gen::tolerance(3), 0.0};
+    const int32_t zero = 0;
+    if (defln(&zero, frame, limits, &zero, &line.element, &st) != 0) return failed(st, 7);
   }
-  if (st != 6 && st != 7 && st != 129) return failed(23, 28);
   st = 0;
   const double angle = kov::gen::tolerance(5);
-  if (r.word(3, 3) != 0) {
+  if (kind == kPrism && r.word(3, 3) != 0) {
     for (int32_t u : {4, 7, 11}) {
       const double l2 = desc.unit(u) * desc.unit(u) + desc.unit(u + 1) * desc.unit(u + 1) +
                         desc.unit(u + 2) * desc.unit(u + 2);
@@ -176,6 +227,7 @@ int32_t prxpri(const int32_t* node_id, const int32_t* descriptor, const double* 
       kov::gen::Lateral l;
       const int32_t steps[5] = {23, 25, 26, 9, 10};
       if ((step = walk.prepare(kPrism, 6, k, n, 0, descriptor, steps, &l, &st)) != 0) return failed(st, step);
+      if (line.element != 0 && contour == 1 && line.meets(l.curve)) return failed(23, 29);
       kov::gen::CurveFaces& out = l.out;
       if (lateral(l.surface, l.sectors, placement, mclass, l.curve, l.type, desc, &out, &st, &step) != 0)
         return failed(st, step);

@@ -14,13 +14,6 @@
 #include "kovtopology.h"
 #include "pending_trace.h"
 
-// The items around listed sub-volumes of a polyhedral solid: not built yet.
-KOV_API int32_t sosvkg(const int32_t*, const int32_t*, const int32_t*, int32_t*, const int32_t*, int32_t* used,
-                       int32_t* status) {
-  *used = 0;
-  return kov::pending::refuse("SOSVKG;", status);
-}
-
 // The tree path of a solid: not built yet.
 KOV_API int32_t sogpth(const int32_t*, const int32_t*, void*, void*, int32_t*, int32_t* status) {
   return kov::pending::refuse("SOGPTH  ", status);

@@ -113,10 +113,6 @@ KOV_API int32_t socldh(const int32_t* node, const int32_t* mode, int32_t* value,
 // for SORT, 0 or 1 for a PIPE from its data record, 0 otherwise); value :=
 // -1 and status 27 for an element that is no solid node.
 KOV_API int32_t sovrfc(const int32_t* node, int32_t* value, int32_t* status);
-// The sub-volume numbers listed with the items around them (a table of
-// `capacity` integers, used := entries): not built yet, 3999.
-KOV_API int32_t sosvkg(const int32_t* element, const int32_t* count, const int32_t* items, int32_t* result,
-                       const int32_t* capacity, int32_t* used, int32_t* status);
 // The path kind of a point path and its first parameter (working
 // provisional form, see README.md).
 KOV_API int32_t lecpts(const int32_t* path, int32_t* first, int32_t* kind, int32_t* path_kind, int32_t* status);

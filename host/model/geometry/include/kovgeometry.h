@@ -128,6 +128,27 @@ KOV_GEO_API int32_t xplpln(const double* frame1, const double* frame2, double* l
 // Status 129 when the line is parallel to the plane, 186 for a null
 // direction or a frame that spans no plane.
 KOV_GEO_API int32_t xlnpln(const double* line, const double* frame, double* point, int32_t* status);
+// count := the points where two curves (wires or their geometry) meet
+// within the length tolerance toler(decale(5)+1) (1e-7 when unset), the
+// first `capacity` of them written to points (three reals each). A line
+// is taken over its limits exactly, a conic or a piecewise curve as 256
+// chords an arc (a curve merely touching another may be missed). Status 27
+// when either is not a curve that can be read.
+KOV_GEO_API int32_t xelel1(const int32_t* first, const int32_t* second, const int32_t* capacity, int32_t* count,
+                           double* points, int32_t* status);
+// matrix := the projection along `direction` onto the plane `target` (a,
+// b, c, d of a x + b y + c z + d = 0), linear part by columns then the
+// translation; `plane` (the plane whose points are projected) is checked
+// only as a plane. Status 186 for null or non-finite data, 129 for a
+// direction parallel to the target plane.
+KOV_GEO_API int32_t matppe(const double* plane, const double* direction, const double* target, double* matrix,
+                           int32_t* status);
+// The record of a face (type 6): address and length (units) of its record
+// 2, count := its edges, kind := 4 on a plane, 5 on a surface (0 when it
+// names no support). The second argument is not read. Answers 1 when the
+// face was found, 0 (all 0) otherwise.
+KOV_GEO_API int32_t adrfac(const int32_t* face, const int32_t* word, int32_t* address, int32_t* count,
+                           int32_t* length, int32_t* kind);
 
 // ---------------------------------------------- transformation classes
 // Classes of a transformation matrix (linear part A by columns, then the

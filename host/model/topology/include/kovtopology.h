@@ -110,6 +110,9 @@ KOV_TOPO_API int32_t sofral(const int32_t* element, const int32_t* k, int32_t* f
 // of six integers (edge identifier, key, 1, this face, 1, the face on the
 // other side), the last a sentinel of key 1100000000. The caller's table
 // holds `capacity` integers (status 36 when short).
+// A polyhedral solid or surface (16, 17, 27): face record k's bars between
+// two sub-volumes as (bar, key 65536 s1 + s2, s1, face, s2, face) sorted
+// by key, then the sentinel.
 KOV_TOPO_API int32_t sorbon(const int32_t* volume, const int32_t* k, const int32_t* capacity, int32_t* count,
                             int32_t* records, int32_t* status);
 // Faces and edges of a skin or a volume: count := faces; faces := four
@@ -706,7 +709,8 @@ KOV_TOPO_API int32_t soxdes(int32_t* status);
 // elements as (item, type) pairs in a new 4-byte work table of the base
 // array (the caller frees it), descriptor (handle, index, capacity, pair
 // count, 2). Mode 0: the faces of a volume or skin, any other element
-// itself; mode 2: the support of a face, any other element itself. An
+// itself; mode 1: the edges of a face, any other element itself; mode 2:
+// the support of a face, any other element itself. An
 // item is listed once. 27 an
 // element that does not exist, 186 another mode, 36 no room.
 KOV_TOPO_API int32_t soxpa1(const int32_t* elements, const int32_t* n, const int32_t* mode, void* base,

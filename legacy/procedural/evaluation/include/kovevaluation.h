@@ -263,3 +263,32 @@ KOV_API int32_t sofrvi(const int32_t* element, const int32_t* mode, const int32_
 // flags 10, 11, 13 := mode 1 and 14 := mode 0. 408 a type that is no
 // solid, 407 a solid type other than 16 and 17.
 KOV_API int32_t sombrp(const int32_t* element, const int32_t* mode, const int32_t* apply, int32_t* status);
+// Item numbers around listed sub-volumes of a polyhedral solid. Results go
+// to a caller's table of 4-byte integers in `base`, descriptor (handle,
+// element index, capacity, count in use, kind 2), grown as needed.
+// sosvkp, faceted form: the items are sorted in place; each listed
+// sub-volume of a face record (running numbers across records) gives its
+// number shifted by the distinct bars of the records before it, then the
+// numbers of the record's bars on either side of it (after its
+// sub-volumes); the result sorted, one of each. Failures (statuses 27, 36,
+// the walk's) only in the status, result 0, traced "SOSVKP ;" as status +
+// 10000 x step.
+KOV_API int32_t sosvkp(const int32_t* element, const int32_t* count, int32_t* items, int32_t* descriptor,
+                       int32_t* base, int32_t* status);
+// sosvkg: a solid without its representation bit goes to sosvkp; with it,
+// the given items, then each curve around them (solcrv) as its number
+// after all the solid's sub-volumes, once. A descriptor of another kind 27.
+KOV_API int32_t sosvkg(const int32_t* element, const int32_t* count, const int32_t* items, int32_t* descriptor,
+                       int32_t* base, int32_t* status);
+// The curve pairs (curve identifier, sub-volume number), sorted by curve,
+// of a polyhedral solid whose sub-volumes list their face elements: read
+// from the solid's declared block 306 when there, else walked (the curves
+// around each sub-volume's faces) and cached there. Table of 8-byte
+// elements (kind 3) in `base`.
+KOV_API int32_t solcrv(const int32_t* element, int32_t* descriptor, void* base, int32_t* status);
+// A declared block of the element under `key`: mode 1 copied into the
+// caller's table (count in use := its elements; status 2 when there is
+// none, 36 no room), mode 2 the table's elements in use stored as the
+// block (status 5 when refused); another mode status 1. Result 0.
+KOV_API int32_t soldab(const int32_t* element, const int32_t* mode, const int32_t* key, int32_t* descriptor,
+                       void* base, int32_t* status);

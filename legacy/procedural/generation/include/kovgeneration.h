@@ -23,6 +23,25 @@ KOV_API int32_t prxcre(const int32_t* node, const double* placement, kov_visual_
 // kind without generator, the generator's status otherwise).
 KOV_API int32_t soxcre(const int32_t* node, const double* placement, const int32_t* flag, const int32_t* spare,
                        int32_t* result, int32_t* status);
+// The spine of a sweep from its centre curves (identifiers) and a
+// reference element (plane, line; 0 for none): spine := a new curve's
+// identifier, ko := 1 when refused for a break of tangency. Served for one
+// line centre curve, seen in the plane of the reference through its start
+// point; a chain of several curves or another curve 3999. Statuses 14
+// (unknown or wrong reference), 202/90 (its record), 26 (nothing left of
+// the line). Result 0.
+KOV_API int32_t ytcrsp(const int32_t* curves, const int32_t* ncurves, const int32_t* reference, int32_t* spine,
+                       int32_t* ko, int32_t* status);
+// A sweep node (identifier) of spine kind 2 with its spine built from its
+// centre curves and the first element of its spine list (reference): the
+// spine takes the reference's place among the sons and the spine kind
+// becomes 1, on the node itself (mode bit 0) or on a new sweep node
+// (newnode, mode := -1; its placement copied when not the identity).
+// newnode := the node itself when none was made or on failure (statuses
+// 180 a break of tangency, 453 another refusal, 27, 36 and the callees');
+// what it made is erased on failure. Result 0.
+KOV_API int32_t soctsp(const int32_t* node, int32_t* mode, const int32_t* reference, const int32_t* centres,
+                       const int32_t* count, int32_t* spine, int32_t* newnode, int32_t* status);
 // The short face-count record of a node (two counts) when it has none.
 KOV_API int32_t somapj(const int32_t* node, int32_t* status);
 // The face-count record of a node, short with parameters, long (with the
