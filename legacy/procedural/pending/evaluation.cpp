@@ -14,11 +14,6 @@
 #include "kovtopology.h"
 #include "pending_trace.h"
 
-// The tree path of a solid: not built yet.
-KOV_API int32_t sogpth(const int32_t*, const int32_t*, void*, void*, int32_t*, int32_t* status) {
-  return kov::pending::refuse("SOGPTH  ", status);
-}
-
 // The path kind of a point path (type 36): with sons, kind 17 and the
 // first son's identifier; without, kind 35. The path kind is the first
 // 4-byte integer of its record of kind 2 (-255 without one). 27 for

@@ -116,11 +116,6 @@ KOV_API int32_t sovrfc(const int32_t* node, int32_t* value, int32_t* status);
 // The path kind of a point path and its first parameter (working
 // provisional form, see README.md).
 KOV_API int32_t lecpts(const int32_t* path, int32_t* first, int32_t* kind, int32_t* path_kind, int32_t* status);
-// The tree path of a solid (mode 1 or 2) into a table of 8-byte elements
-// whose descriptor's index is one below its first: not built yet (3999).
-KOV_API int32_t sogpth(const int32_t* mode, const int32_t* solid, void* base, void* same_base, int32_t* descriptor,
-                       int32_t* status);
-
 // A triple (reference kind, index, face) added to a node's face-number
 // record (solid evaluation, later Parts): not built yet, 1 with 3999.
 KOV_API int32_t sodiaj(const int32_t* node, const int32_t* face, const int32_t* kind, const int32_t* index,

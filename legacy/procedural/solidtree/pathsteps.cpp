@@ -67,7 +67,9 @@ int32_t offset_of(const int32_t* point_path, const int32_t* path, int32_t* offse
   if (entry_element(*path, position + 1, &id, &next, &type) != 0 || lecnu2(&solid, &next, &code, &at) != 0)
     return trace(status, 27, 2, name), 0;
   int32_t d[5] = {0, 0, 0, 0, 3};
-  if (sogpth(&mode, &solid, dynar, dynar, d, &st) != 0) {
+  // The path answers through its status alone.
+  sogpth(&mode, &solid, dynar, dynar, d, &st);
+  if (st != 0) {
     if (d[kDescHandle] != 0) detes(&d[kDescHandle]);
     return trace(status, st, 3, name), 0;
   }
@@ -143,8 +145,10 @@ int32_t sojrth(const int32_t* mode, const int32_t* path, const int32_t* refs, vo
   if (position + 1 < count && entry_element(*path, count, &id, &node, &type) != 0)
     return trace(status, 27, 5, name), 0;
   int32_t st = 0;
-  if (descriptor[kDescHandle] == 0 && sogpth(mode, &solid, base, base, descriptor, &st) != 0)
-    return trace(status, st, 6, name), 0;
+  if (descriptor[kDescHandle] == 0) {
+    sogpth(mode, &solid, base, base, descriptor, &st);
+    if (st != 0) return trace(status, st, 6, name), 0;
+  }
   const void* table = element_at(base, descriptor[kDescIndex] + 1, 1, 8);
   int32_t value = 0;
   if (socrat(path, table, table, &value, &st) != 0) return trace(status, st, 7, name), 0;

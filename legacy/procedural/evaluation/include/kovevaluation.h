@@ -292,3 +292,84 @@ KOV_API int32_t solcrv(const int32_t* element, int32_t* descriptor, void* base, 
 // block (status 5 when refused); another mode status 1. Result 0.
 KOV_API int32_t soldab(const int32_t* element, const int32_t* mode, const int32_t* key, int32_t* descriptor,
                        void* base, int32_t* status);
+
+// ---- Solid trees and the paths of solid nodes
+// A solid tree is a preorder table of records of three 8-byte units
+// (subtree size, sons added, node word, face count or first face number;
+// the version pair; the element and a matrix index); trees are handed over
+// as the table and its descriptor (handle, index = 0-based offset of record
+// 1 in the base, capacity, count in units, kind 3).
+// One working record (seven units: the record and a level set) of an
+// element: result 1 on failure (27 no node class, 186 an unknown kind or
+// a kind without face count, 100 no version pair).
+KOV_API int32_t soinod(const int32_t* element, int16_t* record16, int32_t* record32, int32_t* status);
+// The node word of an element (class in bits 0-3, kind bits 4-7 of a solid
+// node, level 255 bit 14, opacity bit 15); bit 10 of a set with a record of
+// kind 36 (sotywi), bits 12-13 the placement class of a solid node (sotytf:
+// 0 not uniform, 1 rigid, 2 scaled, 3 identity).
+KOV_API int32_t sotypp(const int32_t* element, int32_t* word, int32_t* status);
+KOV_API int32_t sotytf(const int32_t* node, int32_t* word, int32_t* status);
+KOV_API int32_t sotywi(const int32_t* element, int32_t* word, int32_t* status);
+// The son tables of one record (base with 1-based index, handle, capacity
+// in units, kept by the caller across calls): a polyhedral solid's
+// construction sons, a set's shown members, what a transformation or copy
+// node refers to (step: the records the caller moves on by).
+KOV_API int32_t sobyso(const int32_t* all_sons, const int16_t* record16, const int32_t* record32, int16_t* son16,
+                       void* son_base, int32_t* son_index, int32_t* son_handle, int32_t* son_capacity,
+                       int32_t* status);
+KOV_API int32_t sobysp(const int16_t* record16, const int32_t* record32, int16_t* son16, void* son_base,
+                       int32_t* son_index, int32_t* son_handle, int32_t* son_capacity, const int32_t* mask,
+                       int32_t* status);
+KOV_API int32_t sobyoc(const int16_t* record16, int16_t* son16, void* son_base, int32_t* son_index,
+                       int32_t* son_handle, int32_t* son_capacity, const int32_t* expand_ditt,
+                       const int32_t* numbered, int32_t* step, int32_t* status);
+// Splices a son table into a working tree at record `current`.
+KOV_API int32_t sogref(void* base, int32_t* index, int32_t* handle, int32_t* capacity, const int32_t* current,
+                       const void* son_table, int32_t* status);
+// Parent of a record of a tree (0 for record 1); hidden marks (bit 8) of a
+// finished tree; placement-matrix indexes of its records (12 reals a
+// matrix in the matrix table); c := a OR b over eight words.
+KOV_API int32_t soadfi(const int32_t* record, const void* tree, int32_t* parent, int32_t* status);
+KOV_API int32_t sopros(int16_t* tree16, int32_t* tree32, int32_t* status);
+KOV_API int32_t somarb(int16_t* tree16, int32_t* tree32, void* matrix_base, int32_t* matrix_desc, int32_t* status);
+KOV_API int32_t sokrix(void* matrix_base, int32_t* matrix_desc, int32_t* count, const double* matrix,
+                       const int32_t* current, int32_t* result, int32_t* status);
+KOV_API int32_t soinfi(const int32_t* a, const int32_t* b, int32_t* c);
+// The solid tree of an element into the tree descriptor (level set: eight
+// words; mask: the kinds of set members taken). Result 1 on failure;
+// statuses 36, 100, 186, 27 and the record routines'.
+KOV_API int32_t sogarb(const int32_t* element, int16_t* tree16, void* tree_base, int32_t* tree_desc,
+                       const int32_t* level_set, void* matrix_base, int32_t* matrix_desc,
+                       const int32_t* with_matrices, const int32_t* all_sons, const int32_t* mask,
+                       const int32_t* expand_ditt, int32_t* status);
+// Word 4 of each record becomes the first face number it owns. Result 0.
+KOV_API int32_t sojarb(void* tree, int32_t* status);
+// The path block (declared block 307) of a node by identifier: mode 1
+// reads it into the descriptor, 2 stores the descriptor's tree. Result 0;
+// status 1 bad mode, 2 no block, 4 not read or not converted, 5 not stored.
+KOV_API int32_t sogdab(const int32_t* identifier, const int32_t* mode, void* tree_base, const void* ignored,
+                       int32_t* tree_desc, int32_t* status);
+// The path of a solid node: mode 1 its path block, else a fresh build
+// (then stored); any other mode the subtree of the node in the tree of the
+// solid being evaluated (sovarb). Result 0; the status tells (no table is
+// left on failure).
+KOV_API int32_t sogpth(const int32_t* mode, const int32_t* node, void* tree_base, void* same_base, int32_t* tree_desc,
+                       int32_t* status);
+KOV_API int32_t sovarb(const int32_t* node, void* tree_base, int16_t* tree16, int32_t* tree_desc, int32_t* status);
+// Mode 1 copies the descriptor of the tree of the solid being evaluated
+// (its table in `data`) out, mode 2 in; other modes do nothing.
+KOV_API int32_t soqarb(const int32_t* mode, int32_t* descriptor);
+// Re-attaches the records of a tree (units per record 3 or 7) to the
+// elements of the model through their version numbers. Result 1 on
+// failure (100, 186, the numbering's).
+KOV_API int32_t sorarb(const int32_t* number, const int32_t* root_version, const int32_t* units, int32_t* tree32,
+                       int16_t* tree16, int32_t* status);
+// The element numbering of a table of rows by the sets of the model, the
+// version dictionary of a set (pairs version, member, sorted; 256 not a
+// set, 36) and the lookup in it (0 when absent).
+KOV_API int32_t nummgr(const int32_t* ignored, int32_t* table, const int32_t* rows, const int32_t* row_length,
+                       const int32_t* key_column, const int32_t* version_column, const int32_t* neg_column,
+                       const int32_t* out_column, int32_t* status);
+KOV_API int32_t nummel(const int32_t* set, void* dict_base, int32_t* dict_index, int32_t* dict_capacity,
+                       int32_t* dict_handle, int32_t* count, int32_t* status);
+KOV_API int32_t numdic(const int32_t* key, const int32_t* pairs, const int32_t* count);
