@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "kov/gmacer.h"
 #include "kov/lxsyscomd.h"
 #include "kovevaluation.h"
 #include "kovgeneration.h"
@@ -43,6 +44,11 @@ class History : public kov::test::NodeTest {
     NodeTest::SetUp();
     model.tolerance_set({1e-6, 1e-6, 1e6, 1e-12, 1e-9});
   }
+  void TearDown() override {
+    kov::lxg::reset_exact_forms();
+    kov::lxg::reset_solid_states();
+    NodeTest::TearDown();
+  }
   // The polyhedral solid generated from a unit cube node: one block of
   // six face entries (joins 3 to 8), each naming one face.
   int32_t generated_cube() {
@@ -59,6 +65,8 @@ class History : public kov::test::NodeTest {
     // Its face chain leads to the block, whose six sons give the face count
     // of the exact numbering.
     model.chain(122, solid, {block});
+    const int32_t id = model.id(solid);
+    supdtb(&id);
     return solid;
   }
   // The face of face entry k of the cube's block.
@@ -77,12 +85,12 @@ TEST_F(History, ItemTableOfAGeneratedCube) {
   ASSERT_EQ(sotowf(&solid, data, items.d, &status), 0);
   EXPECT_EQ(status, 0);
   // Six single records, no pairs (the topology gives no curves around the
-  // faces here); one sub-volume, so F0 = 1.
+  // faces here); F0 is the face count, 6.
   ASSERT_EQ(items.d[3], 7);
   EXPECT_EQ(items.record(1), (std::array<int32_t, 4>{6, 0, id, 0}));
   for (int32_t k = 1; k <= 6; ++k) {
     const int32_t f = model.id(face(k));
-    EXPECT_EQ(items.record(k + 1), (std::array<int32_t, 4>{f, 1 + f, k, 0})) << k;
+    EXPECT_EQ(items.record(k + 1), (std::array<int32_t, 4>{f, 6 + f, k, 0})) << k;
   }
   // The lists are kept on the solid for the next build.
   for (int32_t code : {306, 308, 309}) {
@@ -95,12 +103,16 @@ TEST_F(History, ItemTableOfAGeneratedCube) {
     const int32_t one = 1;
     int32_t stack = 0;
     ASSERT_EQ(sosvit(&id, &k, &one, data, items.d, &stack, &status), 0);
-    EXPECT_EQ(stack_values(stack), (std::vector<int32_t>{1 + model.id(face(k))}));
+    EXPECT_EQ(stack_values(stack), (std::vector<int32_t>{6 + model.id(face(k))}));
     finpil(&stack);
     const int32_t f = model.id(face(k));
     int32_t item = 0;
     ASSERT_EQ(sobrit(&id, &f, data, items.d, &item, &status), 0);
-    EXPECT_EQ(item, 1 + f);
+    EXPECT_EQ(item, 6 + f);
+    // Its item names the face.
+    ASSERT_EQ(soitbr(&id, &item, data, items.d, &stack, &status), 0);
+    EXPECT_EQ(stack_values(stack), (std::vector<int32_t>{f}));
+    finpil(&stack);
   }
   // The block is item 1: its position among the sub-volumes.
   const int32_t block_id = model.id(block);
@@ -140,6 +152,7 @@ class StoredLists : public History {
     const int32_t holder = model.tree(6, 0, {{model.element(1), 1}, {model.element(1), 1}});
     model.chain(122, solid, {holder});
     const int32_t id = model.id(solid);
+    supdtb(&id);
     auto store = [&](int32_t code, const std::vector<std::array<int32_t, 2>>& v) {
       std::vector<double> words(v.size());
       for (std::size_t k = 0; k < v.size(); ++k) {
@@ -273,6 +286,100 @@ TEST_F(StoredLists, Refusals) {
   soldab(&id, &bad, &code, list, data, &status);
   EXPECT_EQ(status, 1);
   EXPECT_EQ(list[0], 0);
+}
+
+// The faces of a history walk as the walk leaves them (4-byte table whose
+// index is one below its first element).
+std::vector<int32_t> walked(const int32_t* d) {
+  std::vector<int32_t> v;
+  for (int32_t k = 1; k <= d[3]; ++k) v.push_back(element4(d, k + 1));
+  return v;
+}
+
+TEST_F(History, WalkOfTheNodesFacesAndItsRefusals) {
+  const int32_t solid = generated_cube();
+  int32_t table[5] = {0, 0, 0, 0, 2}, status = 0;
+  // Kind -255 through the cube's node: every face entry of its selector.
+  const int32_t whole = point_path({solid, node}, {-255});
+  ASSERT_EQ(sohise(&whole, data, table, &status), 0) << status;
+  EXPECT_EQ(walked(table), (std::vector<int32_t>{1, 2, 3, 4, 5, 6}));
+  // sohisu on the cube itself as the other element finds the same, after
+  // the entries already there.
+  const int32_t id = model.id(solid);
+  ASSERT_EQ(sohisu(&id, &whole, data, table, &status), 0) << status;
+  EXPECT_EQ(table[3], 12);
+  detes(&table[0]);
+  struct Case {
+    const char* what;
+    int32_t path, code;
+  } cases[] = {
+      {"no polyhedral element", point_path({node}, {-255}), 344},
+      {"the solid last on the path", point_path({node, solid}, {-255}), 344},
+      {"an applied path", point_path({solid, node}, {-249, 0}), 27},
+      {"a face path without the face search", point_path({solid, node}, {-6, 0}), 3999},
+  };
+  for (const Case& c : cases) {
+    int32_t t[5] = {0, 0, 0, 0, 2};
+    EXPECT_EQ(sohise(&c.path, data, t, &status), 1) << c.what;
+    EXPECT_EQ(status, c.code) << c.what;
+    EXPECT_EQ(t[0], 0) << c.what;
+  }
+}
+
+TEST_F(History, ItemsAPointPathDesignatesOnAGeneratedCube) {
+  const int32_t solid = generated_cube();
+  kov::lxg::set_exact_form(solid, true);
+  const int32_t context = 0, path = point_path({solid, node}, {-255});
+  std::vector<int32_t> faces;
+  for (int32_t k = 1; k <= 6; ++k) faces.push_back(6 + model.id(face(k)));
+  int32_t result = -1, status = -1;
+  // The first answer gathers the solid's lists, the second reads them
+  // back: the same items.
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_EQ(girkrs(&context, &path, &result, &status), 0) << status;
+    EXPECT_EQ(stack_values(result), faces) << round;
+    finpil(&result);
+  }
+  // The caller's table is built once and kept for the same solid.
+  Table items;
+  ASSERT_EQ(girkrsi(&context, &path, &result, data, items.d, &status), 0);
+  EXPECT_EQ(stack_values(result), faces);
+  finpil(&result);
+  items.set_word(2, 2, 99);
+  ASSERT_EQ(girkrsi2(&context, &path, &result, data, items.d, &status), 0);
+  EXPECT_EQ(stack_values(result).front(), 99);
+  finpil(&result);
+  // A path of a kind these routines do not answer: success, no stack.
+  const int32_t other = point_path({solid, node}, {-1});
+  ASSERT_EQ(girkrs(&context, &other, &result, &status), 0);
+  EXPECT_EQ(result, 0);
+}
+
+TEST_F(History, InterfaceRefusals) {
+  const int32_t solid = generated_cube(), context = 0;
+  const int32_t face_id = model.id(face(1)), old = model.element(17);
+  kov::lxg::set_solid_version(old, 5);
+  struct Case {
+    const char* what;
+    int32_t element, status, error;
+    std::vector<int32_t> params;
+  } cases[] = {
+      {"a face is no point path", face_id, 27, 0, {face_id, 6, 1}},
+      {"no solid on the path", point_path({node}, {-255}), 3999, 344, {}},
+      {"a solid before version 6", point_path({old, node}, {-255}), 3564, 0, {model.id(old)}},
+      // Face numbering by the polyhedral form: the walk refuses the kind.
+      {"an applied path in polyhedral numbering", point_path({solid, node}, {-249, 0}), 3999, 27, {}},
+  };
+  for (const Case& c : cases) {
+    int32_t result = -1, status = 0;
+    EXPECT_EQ(girkrs(&context, &c.element, &result, &status), 1) << c.what;
+    EXPECT_EQ(status, c.status) << c.what;
+    EXPECT_EQ(result, 0) << c.what;
+    EXPECT_EQ(kov::gm::get(kov::gm::kErrorWord), c.error) << c.what;
+    ASSERT_EQ(kov::gm::get(kov::gm::kIntCount), static_cast<int32_t>(c.params.size())) << c.what;
+    for (std::size_t k = 0; k < c.params.size(); ++k)
+      EXPECT_EQ(kov::gm::get(kov::gm::kIntFirst + static_cast<int>(k)), c.params[k]) << c.what;
+  }
 }
 
 }  // namespace

@@ -84,6 +84,7 @@ int32_t sofrsx(const int32_t* solid, const int32_t*, const int32_t* face, int32_
 int32_t lvisvl(const int32_t* element) {
   const kov::cdb::Element* e = defined(*element);
   if (!e) return kov::kFalse;
+  if (kov::lxg::exact_form_set(*element)) return kov::kTrue;
   if (e->type == topo::kFace) return e->subtype == topo::kExactFace ? kov::kTrue : kov::kFalse;
   if (!is_solid(*e)) return kov::kFalse;
   const std::vector<int32_t> faces = faces_of(*e);

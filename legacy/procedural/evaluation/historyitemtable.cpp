@@ -148,6 +148,12 @@ KOV_API int32_t solcrf(const int32_t* solid, int32_t* f0, int32_t* ad, void* ab,
   }
   soxdes(&st);
   if (step != 0) return solcrf_fail(status, code, step);
+  // The lists read back later give the face count as F0: take it now too
+  // when the solid has one, so that its item numbers do not change between
+  // the first build and the next.
+  int32_t mode = 1, faces = 0;
+  if (sofrna(solid, &mode, &faces, &st) == 0 && st == 0) *f0 = faces;
+  st = 0;
   std::sort(c.begin(), c.end(), [](const Entry& x, const Entry& y) {
     return x[1] != y[1] ? x[1] < y[1] : x[0] < y[0];
   });

@@ -213,5 +213,10 @@ inline constexpr int32_t kCurrentSolidVersion = 6;
 KOV_EXPORT void set_solid_version(int32_t element, int32_t version);
 // Forgets every version and history flag set so far.
 KOV_EXPORT void reset_solid_states();
+// A polyhedral solid (element number) a test declares held in exact form:
+// lvisvl answers true for it until reset.
+KOV_EXPORT void set_exact_form(int32_t element, bool exact);
+KOV_EXPORT void reset_exact_forms();
+KOV_EXPORT bool exact_form_set(int32_t element);
 }  // namespace kov::lxg
 #endif

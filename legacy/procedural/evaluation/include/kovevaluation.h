@@ -323,3 +323,27 @@ KOV_API int32_t soitbr(const int32_t* solid, const int32_t* item, void* base, in
                        int32_t* status);
 KOV_API int32_t soitb1(const int32_t* solid, const int32_t* item, void* base, int32_t* desc, int32_t* stack,
                        int32_t* status);
+
+// ---- The history walk of a point path and the items it designates
+// Appends to the caller's 4-byte table (index one below the first element)
+// the face ordinals of the sub-volume faces that came from the faces of
+// the path's node: kind -5 one face, -255 all of the node's (DITT: the
+// last node's), -6 through the face search. sohisu reads the faces of
+// another polyhedral element; sohis2 grows the table only as far as it
+// needs. 27, 344, 21, 36, the callees'; traced as "SOHISE".
+KOV_API int32_t sohise(const int32_t* path, void* base, int32_t* desc, int32_t* status);
+KOV_API int32_t sohisu(const int32_t* other, const int32_t* path, void* base, int32_t* desc, int32_t* status);
+KOV_API int32_t sohis2(const int32_t* path, void* base, int32_t* desc, int32_t* status);
+// Interface routines: result := a new stack of the item numbers of the
+// polyhedral solid that the point path (identifier) designates, 0 when
+// none. girkrs builds its own item table; girkrsi and girkrsi2 keep the
+// caller's (descriptor as sosvit's); girkrsi2 does not refuse several
+// answers to an applied path. Result 1 on failure with the message
+// number: 27 not a point path or unreadable, 3564 a solid before version
+// 6, 3465 a face path that found nothing, 3466 several answers, 36, 3999
+// (the internal status in the error word).
+KOV_API int32_t girkrs(const int32_t* context, const int32_t* element, int32_t* result, int32_t* status);
+KOV_API int32_t girkrsi(const int32_t* context, const int32_t* element, int32_t* result, void* base, int32_t* desc,
+                        int32_t* status);
+KOV_API int32_t girkrsi2(const int32_t* context, const int32_t* element, int32_t* result, void* base, int32_t* desc,
+                         int32_t* status);
