@@ -48,3 +48,23 @@ KOV_API int32_t lecpts(const int32_t* path, int32_t* first, int32_t* kind, int32
 KOV_API int32_t sodiaj(const int32_t*, const int32_t*, const int32_t*, const int32_t*, int32_t* status) {
   return kov::pending::refuse("SODIAJ  ", status);
 }
+
+// The face search of a face path (kind -6) and the faces of the two sides
+// of an edge path (kind -3): they need the loop routine and the solid's
+// tree path, not built yet.
+KOV_API int32_t sorss1(const int32_t*, const int32_t*, const int32_t*, void*, int32_t*, int32_t* code,
+                       int32_t* status) {
+  *code = 0;
+  return kov::pending::refuse("SORSS1;", status);
+}
+KOV_API int32_t soacsv(const int32_t*, void*, int32_t*, int32_t*, int32_t* status) {
+  return kov::pending::refuse("SOACSV; ", status);
+}
+// The sub-volume application of a point path of kind -249: not built yet.
+KOV_API int32_t soarcu(const int32_t*, const int32_t*, const int32_t*, int32_t*, void*, int32_t*, void*, int32_t*,
+                       void*, int32_t*, void*, int32_t*, int32_t* code, int32_t* found, void*, int32_t*, void*,
+                       int32_t*, void*, int32_t*, int32_t* status) {
+  *code = 4;
+  *found = 0;
+  return kov::pending::refuse("SOARCU  ", status);
+}

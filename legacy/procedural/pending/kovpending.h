@@ -172,3 +172,19 @@ KOV_API int32_t ytsworc(const int32_t* option, const int32_t* spine, const int32
 KOV_API int32_t ytswppd(const int32_t* mode, const int32_t* p1, const int32_t* p2, const int32_t* entry_f,
                         const int32_t* entry_c, const int32_t* n, const int32_t* curves, const int32_t* count,
                         const int32_t* references, int32_t* placed, int32_t* new_p2, int32_t* status);
+
+// The faces a face path (kind -6) designates on a solid, appended to the
+// caller's 4-byte table, with a result code: not built yet, 1 with 3999.
+KOV_API int32_t sorss1(const int32_t* solid, const int32_t* tree, const int32_t* path, void* base, int32_t* desc,
+                       int32_t* code, int32_t* status);
+// The face ordinals of the two sides of an edge path (kind -3) in tables A
+// and B of one base array: not built yet, 1 with 3999.
+KOV_API int32_t soacsv(const int32_t* path, void* base, int32_t* a_desc, int32_t* b_desc, int32_t* status);
+// The sub-volume application of a point path of kind -249 (option word,
+// solid, path, level record, scratch table, result table R, pair table Q,
+// item table, result code, found count, three difference lists): not
+// built yet, 1 with 3999, result code 4.
+KOV_API int32_t soarcu(const int32_t* option, const int32_t* solid, const int32_t* path, int32_t* level,
+                       void* scratch_base, int32_t* scratch, void* r_base, int32_t* r, void* q_base, int32_t* q,
+                       void* item_base, int32_t* items, int32_t* code, int32_t* found, void* d1_base, int32_t* d1,
+                       void* d2_base, int32_t* d2, void* d3_base, int32_t* d3, int32_t* status);

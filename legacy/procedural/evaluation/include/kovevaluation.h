@@ -373,3 +373,87 @@ KOV_API int32_t nummgr(const int32_t* ignored, int32_t* table, const int32_t* ro
 KOV_API int32_t nummel(const int32_t* set, void* dict_base, int32_t* dict_index, int32_t* dict_capacity,
                        int32_t* dict_handle, int32_t* count, int32_t* status);
 KOV_API int32_t numdic(const int32_t* key, const int32_t* pairs, const int32_t* count);
+
+// ---- Item numbers and the item table of a polyhedral solid (type 17)
+// Item numbers up to the solid's face count F stand for its faces, larger
+// ones are F0 plus an element identifier. The item table: the caller's
+// 16-byte records (header (S, P, solid identifier, 0), S single records
+// (element, item, face ordinal, 0), P pair records (element, item, lower,
+// higher)), descriptor (handle, first element index, capacity, records in
+// use, -16); the readers build it when empty and rebuild it when its
+// header names another solid. Solids by identifier unless named element.
+// stack := a new stack of the items keyed by one face ordinal (count 1) or
+// a pair (count 2, any order); 0 when none. 256 not a solid, the builder's.
+KOV_API int32_t sosvit(const int32_t* solid, const int32_t* keys, const int32_t* count, void* base, int32_t* desc,
+                       int32_t* stack, int32_t* status);
+// item := the item number of an element (sub-volume: its position; face:
+// its single record; curve: its pair record). 27 not a solid, success
+// with nothing for item sets; its solid form sobri1 (not declared here:
+// the maths library exports a stub of that name) 256.
+KOV_API int32_t sobrit(const int32_t* solid, const int32_t* element, void* base, int32_t* desc, int32_t* item,
+                       int32_t* status);
+// keys := the face ordinal(s) of an item above F, count := 1 for a face,
+// 2 for a curve (keys untouched when no record carries it). 256.
+KOV_API int32_t soitsv(const int32_t* solid, const int32_t* item, void* base, int32_t* desc, int32_t* keys,
+                       int32_t* count, int32_t* status);
+// The sub-volume (element number) holding a face ordinal of the solid
+// (element number), its position and the face-entry number. 256, 27, 202.
+KOV_API int32_t sorlsv(const int32_t* solid, const int32_t* ordinal, int32_t* position, int32_t* entry,
+                       int32_t* sub_volume, int32_t* status);
+// Appends the identifiers of the parameters a face entry of a sub-volume
+// names to the caller's 4-byte table (index: first element); nothing for
+// an entry past the record. 202, 36; on failure only this call's entries
+// are taken back.
+KOV_API int32_t sofanv(const int32_t* sub_volume, const int32_t* entry, void* base, int32_t* desc,
+                       int32_t* status);
+// Reads (mode 1) or stores (mode 2) a declared block of the element
+// (identifier) as the caller's table of 8-byte elements. Result 0; status
+// 2 no such block, 36, 5 not stored, 1 another mode.
+KOV_API int32_t soldab(const int32_t* id, const int32_t* mode, const int32_t* code, int32_t* desc, void* base,
+                       int32_t* status);
+// The three element lists (element identifier, face ordinal) of a solid
+// (element): A and B the items next to its faces' elements, C those
+// elements; read from its blocks 306, 308, 309 or gathered over its
+// sub-volumes (f0 := their number) and stored. 1 on failure.
+KOV_API int32_t solcrf(const int32_t* solid, int32_t* f0, int32_t* a_desc, void* a_base, int32_t* b_desc,
+                       void* b_base, int32_t* c_desc, void* c_base, int32_t* status);
+// Appends the curves (identifiers) chain after chain, each chain ended by
+// -99, to the caller's 4-byte table (index: first element). 27, 36, the
+// chaining's.
+KOV_API int32_t socrch(const int32_t* curves, const int32_t* count, void* base, int32_t* desc, int32_t* status);
+// Builds the item table of a solid (element); sotowf also takes item sets
+// (nothing built) and refuses other types with 256.
+KOV_API int32_t sotow1(const int32_t* solid, void* base, int32_t* desc, int32_t* status);
+KOV_API int32_t sotowf(const int32_t* solid, void* base, int32_t* desc, int32_t* status);
+// stack := a new stack of the identifiers an item number stands for: the
+// face for an item up to F, else the elements of its records (curves in
+// chain order). soitbr: 27 not a solid, nothing for item sets; soitb1:
+// 256, 344, 36. On failure no stack is left.
+KOV_API int32_t soitbr(const int32_t* solid, const int32_t* item, void* base, int32_t* desc, int32_t* stack,
+                       int32_t* status);
+KOV_API int32_t soitb1(const int32_t* solid, const int32_t* item, void* base, int32_t* desc, int32_t* stack,
+                       int32_t* status);
+
+// ---- The history walk of a point path and the items it designates
+// Appends to the caller's 4-byte table (index one below the first element)
+// the face ordinals of the sub-volume faces that came from the faces of
+// the path's node: kind -5 one face, -255 all of the node's (DITT: the
+// last node's), -6 through the face search. sohisu reads the faces of
+// another polyhedral element; sohis2 grows the table only as far as it
+// needs. 27, 344, 21, 36, the callees'; traced as "SOHISE".
+KOV_API int32_t sohise(const int32_t* path, void* base, int32_t* desc, int32_t* status);
+KOV_API int32_t sohisu(const int32_t* other, const int32_t* path, void* base, int32_t* desc, int32_t* status);
+KOV_API int32_t sohis2(const int32_t* path, void* base, int32_t* desc, int32_t* status);
+// Interface routines: result := a new stack of the item numbers of the
+// polyhedral solid that the point path (identifier) designates, 0 when
+// none. girkrs builds its own item table; girkrsi and girkrsi2 keep the
+// caller's (descriptor as sosvit's); girkrsi2 does not refuse several
+// answers to an applied path. Result 1 on failure with the message
+// number: 27 not a point path or unreadable, 3564 a solid before version
+// 6, 3465 a face path that found nothing, 3466 several answers, 36, 3999
+// (the internal status in the error word).
+KOV_API int32_t girkrs(const int32_t* context, const int32_t* element, int32_t* result, int32_t* status);
+KOV_API int32_t girkrsi(const int32_t* context, const int32_t* element, int32_t* result, void* base, int32_t* desc,
+                        int32_t* status);
+KOV_API int32_t girkrsi2(const int32_t* context, const int32_t* element, int32_t* result, void* base, int32_t* desc,
+                         int32_t* status);

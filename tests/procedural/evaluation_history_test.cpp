@@ -1,0 +1,384 @@
+// Item numbers of polyhedral solids and the history routines that answer
+// with them: the item table of a generated cube, pair and chain records
+// from stored element lists, and the translations between face ordinals,
+// elements and item numbers.
+#include <array>
+#include <cstddef>
+#include <vector>
+
+#include "kov/gmacer.h"
+#include "kov/lxsyscomd.h"
+#include "kovevaluation.h"
+#include "kovgeneration.h"
+#include "kovlxgutil.h"
+#include "kovsolidtree.h"
+#include "kovtopology.h"
+#include "solidtree_paths_support.h"
+
+namespace {
+
+using kov::test::stack_values;
+
+// Element k of a 4-byte table whose index names its first element.
+int32_t element4(const int32_t* d, int32_t k) {
+  return kov::load<int32_t>(reinterpret_cast<unsigned char*>(data) + 4 * (static_cast<std::ptrdiff_t>(d[1]) + k - 2), 0);
+}
+
+// A work table of the caller: descriptor and base.
+struct Table {
+  int32_t d[5] = {0, 1, 1, 0, -16};
+  ~Table() {
+    if (d[0] != 0) detes(&d[0]);
+  }
+  unsigned char* at(int32_t record, int32_t w) const {
+    return reinterpret_cast<unsigned char*>(data) + 16 * (static_cast<std::ptrdiff_t>(d[1]) + record - 2) + 4 * (w - 1);
+  }
+  int32_t word(int32_t record, int32_t w) const { return kov::load<int32_t>(at(record, w), 0); }
+  void set_word(int32_t record, int32_t w, int32_t v) { kov::store<int32_t>(at(record, w), 0, v); }
+  std::array<int32_t, 4> record(int32_t r) const { return {word(r, 1), word(r, 2), word(r, 3), word(r, 4)}; }
+};
+
+class History : public kov::test::NodeTest {
+ protected:
+  void SetUp() override {
+    NodeTest::SetUp();
+    model.tolerance_set({1e-6, 1e-6, 1e6, 1e-12, 1e-9});
+  }
+  void TearDown() override {
+    kov::lxg::reset_solid_states();
+    NodeTest::TearDown();
+  }
+  // The polyhedral solid generated from a unit cube node: one block of
+  // six face entries (joins 3 to 8), each naming one face.
+  int32_t generated_cube() {
+    std::vector<double> r(16, 0.0);
+    const double unit[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    for (int k = 0; k < 9; ++k) r[6 + k] = unit[k];
+    node = model.element(255, 3, {{14, r}});
+    const int32_t option = -1;
+    int32_t solid = 0, status = -1;
+    EXPECT_EQ(sogenr(&node, prxcre, &option, &solid, &status), 0);
+    EXPECT_EQ(status, 0);
+    const int32_t two = 2;
+    lecpa2(&solid, &two, &block);
+    // Its face chain leads to the block, whose six sons give the face count
+    // of the exact numbering.
+    model.chain(122, solid, {block});
+    const int32_t id = model.id(solid);
+    supdtb(&id);
+    return solid;
+  }
+  // The face of face entry k of the cube's block.
+  int32_t face(int32_t k) const {
+    int32_t f = 0;
+    lecpa2(&block, &k, &f);
+    return f;
+  }
+  int32_t node = 0, block = 0;
+};
+
+TEST_F(History, ItemTableOfAGeneratedCube) {
+  const int32_t solid = generated_cube(), id = model.id(solid);
+  Table items;
+  int32_t status = -1;
+  ASSERT_EQ(sotowf(&solid, data, items.d, &status), 0);
+  EXPECT_EQ(status, 0);
+  // Six single records, no pairs (the topology gives no curves around the
+  // faces here); F0 is the face count, 6.
+  ASSERT_EQ(items.d[3], 7);
+  EXPECT_EQ(items.record(1), (std::array<int32_t, 4>{6, 0, id, 0}));
+  for (int32_t k = 1; k <= 6; ++k) {
+    const int32_t f = model.id(face(k));
+    EXPECT_EQ(items.record(k + 1), (std::array<int32_t, 4>{f, 6 + f, k, 0})) << k;
+  }
+  // The lists are kept on the solid for the next build.
+  for (int32_t code : {306, 308, 309}) {
+    int32_t address = 0, length = 0, st = 0;
+    EXPECT_EQ(adresb(&id, &code, &address, &length, &st), 0) << code;
+    EXPECT_EQ(length, code == 309 ? 6 : 6) << code;
+  }
+  // Keys, elements and item numbers.
+  for (int32_t k = 1; k <= 6; ++k) {
+    const int32_t one = 1;
+    int32_t stack = 0;
+    ASSERT_EQ(sosvit(&id, &k, &one, data, items.d, &stack, &status), 0);
+    EXPECT_EQ(stack_values(stack), (std::vector<int32_t>{6 + model.id(face(k))}));
+    finpil(&stack);
+    const int32_t f = model.id(face(k));
+    int32_t item = 0;
+    ASSERT_EQ(sobrit(&id, &f, data, items.d, &item, &status), 0);
+    EXPECT_EQ(item, 6 + f);
+    // Its item names the face.
+    ASSERT_EQ(soitbr(&id, &item, data, items.d, &stack, &status), 0);
+    EXPECT_EQ(stack_values(stack), (std::vector<int32_t>{f}));
+    finpil(&stack);
+  }
+  // The block is item 1: its position among the sub-volumes.
+  const int32_t block_id = model.id(block);
+  int32_t item = 0;
+  ASSERT_EQ(sobrit(&id, &block_id, data, items.d, &item, &status), 0);
+  EXPECT_EQ(item, 1);
+  // Face ordinals to sub-volumes.
+  int32_t position = 0, entry = 0, sub = 0;
+  const int32_t last = 6, past = 7, none = 0;
+  ASSERT_EQ(sorlsv(&solid, &last, &position, &entry, &sub, &status), 0);
+  EXPECT_EQ(position, 1);
+  EXPECT_EQ(entry, 6);
+  EXPECT_EQ(sub, block);
+  EXPECT_EQ(sorlsv(&solid, &past, &position, &entry, &sub, &status), 1);
+  EXPECT_EQ(status, 27);
+  EXPECT_EQ(sorlsv(&solid, &none, &position, &entry, &sub, &status), 1);
+  EXPECT_EQ(status, 256);
+  // The face list of entry 3 is its face; an entry past the record adds
+  // nothing; the entries already in the table stay.
+  int32_t list[5] = {0, 1, 0, 0, 2};
+  const int32_t three = 3, nine = 9;
+  ASSERT_EQ(sofanv(&block, &three, data, list, &status), 0);
+  ASSERT_EQ(sofanv(&block, &nine, data, list, &status), 0);
+  ASSERT_EQ(sofanv(&block, &last, data, list, &status), 0);
+  ASSERT_EQ(list[3], 2);
+  EXPECT_EQ(element4(list, 1), model.id(face(3)));
+  EXPECT_EQ(element4(list, 2), model.id(face(6)));
+  detes(&list[0]);
+}
+
+// A bare solid whose element lists are stored: F0 is its face count (the
+// first element of its face chain has two sons), nothing is walked.
+class StoredLists : public History {
+ protected:
+  int32_t solid_with(const std::vector<std::array<int32_t, 2>>& a, const std::vector<std::array<int32_t, 2>>& c) {
+    solid = model.element(17);
+    const int32_t holder = model.tree(6, 0, {{model.element(1), 1}, {model.element(1), 1}});
+    model.chain(122, solid, {holder});
+    const int32_t id = model.id(solid);
+    supdtb(&id);
+    auto store = [&](int32_t code, const std::vector<std::array<int32_t, 2>>& v) {
+      std::vector<double> words(v.size());
+      for (std::size_t k = 0; k < v.size(); ++k) {
+        kov::store<int32_t>(words.data(), 8 * k, v[k][0]);
+        kov::store<int32_t>(words.data(), 8 * k + 4, v[k][1]);
+      }
+      const int32_t length = static_cast<int32_t>(v.size());
+      int32_t address = 0, st = 0;
+      ajodtb(&id, &code, &length, words.data(), &address, &st);
+    };
+    store(306, a);
+    store(308, a);
+    store(309, c);
+    return id;
+  }
+  int32_t line(double x0, double x1, double y = 0.0) {
+    return model.id(model.line({x0, y, 0}, {1, 0, 0}, 0.0, x1 - x0));
+  }
+  int32_t solid = 0;
+};
+
+TEST_F(StoredLists, PairsOfElementsMetTwiceAndTheirChains) {
+  const int32_t f1 = model.id(model.element(6)), f2 = model.id(model.element(6));
+  // u met three times (faces 9, 4, 6), v once; p and q join end to end
+  // between faces 2 and 5, r lies apart between the same faces.
+  const int32_t u = line(0, 1, 3), v = line(0, 1, 4), p = line(0, 1), q = line(1, 2), r = line(5, 6);
+  const int32_t id = solid_with({{u, 9}, {u, 4}, {u, 6}, {v, 3}, {p, 2}, {p, 5}, {q, 5}, {q, 2}, {r, 2}, {r, 5}},
+                                {{f1, 1}, {f2, 1}});
+  Table items;
+  int32_t status = -1;
+  ASSERT_EQ(sotowf(&solid, data, items.d, &status), 0) << status;
+  const int32_t f0 = 2;
+  ASSERT_EQ(items.d[3], 1 + 2 + 4);
+  EXPECT_EQ(items.record(1), (std::array<int32_t, 4>{2, 4, id, 0}));
+  // Both elements of face 1 share the item of the first.
+  EXPECT_EQ(items.record(2), (std::array<int32_t, 4>{f1, f0 + f1, 1, 0}));
+  EXPECT_EQ(items.record(3), (std::array<int32_t, 4>{f2, f0 + f1, 1, 0}));
+  // Pairs by (lower, higher, element): p, q, r on (2, 5), then u on (4, 6).
+  // p and q make one chain numbered by p; r is a chain of its own.
+  EXPECT_EQ(items.record(4), (std::array<int32_t, 4>{p, f0 + p, 2, 5}));
+  EXPECT_EQ(items.record(5), (std::array<int32_t, 4>{q, f0 + p, 2, 5}));
+  EXPECT_EQ(items.record(6), (std::array<int32_t, 4>{r, f0 + r, 2, 5}));
+  EXPECT_EQ(items.record(7), (std::array<int32_t, 4>{u, f0 + u, 4, 6}));
+  // Two keys in either order find the same items, each once.
+  for (auto keys : {std::array<int32_t, 2>{5, 2}, std::array<int32_t, 2>{2, 5}}) {
+    const int32_t two = 2;
+    int32_t stack = 0;
+    ASSERT_EQ(sosvit(&id, keys.data(), &two, data, items.d, &stack, &status), 0);
+    EXPECT_EQ(stack_values(stack), (std::vector<int32_t>{f0 + p, f0 + r}));
+    finpil(&stack);
+  }
+  // The keys of an item and the curves of a chain item.
+  int32_t keys[2] = {0, 0}, count = 0;
+  const int32_t chain_item = f0 + p;
+  ASSERT_EQ(soitsv(&id, &chain_item, data, items.d, keys, &count, &status), 0);
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(keys[0], 2);
+  EXPECT_EQ(keys[1], 5);
+  int32_t stack = 0;
+  ASSERT_EQ(soitbr(&id, &chain_item, data, items.d, &stack, &status), 0);
+  EXPECT_EQ(stack_values(stack), (std::vector<int32_t>{p, q}));
+  finpil(&stack);
+  // An item not above the face count has no keys.
+  EXPECT_EQ(soitsv(&id, &f0, data, items.d, keys, &count, &status), 1);
+  EXPECT_EQ(status, 256);
+}
+
+TEST_F(StoredLists, TableKeptForItsSolidAndRebuiltForAnother) {
+  const int32_t f1 = model.id(model.element(6));
+  const int32_t first = solid_with({}, {{f1, 1}});
+  const int32_t first_solid = solid;
+  const int32_t f2 = model.id(model.element(6));
+  const int32_t second = solid_with({}, {{f2, 1}});
+  Table items;
+  int32_t status = -1, stack = 0;
+  const int32_t one = 1;
+  ASSERT_EQ(sosvit(&first, &one, &one, data, items.d, &stack, &status), 0);
+  EXPECT_EQ(stack_values(stack), (std::vector<int32_t>{2 + f1}));
+  finpil(&stack);
+  // A table of this solid is read as it stands.
+  items.set_word(2, 2, 77);
+  ASSERT_EQ(sosvit(&first, &one, &one, data, items.d, &stack, &status), 0);
+  EXPECT_EQ(stack_values(stack), (std::vector<int32_t>{77}));
+  finpil(&stack);
+  // Another solid's question rebuilds it.
+  ASSERT_EQ(sosvit(&second, &one, &one, data, items.d, &stack, &status), 0);
+  EXPECT_EQ(stack_values(stack), (std::vector<int32_t>{2 + f2}));
+  EXPECT_EQ(items.word(1, 3), second);
+  finpil(&stack);
+  // No record of that key: no stack, no failure.
+  const int32_t absent = 4;
+  ASSERT_EQ(sosvit(&second, &absent, &one, data, items.d, &stack, &status), 0);
+  EXPECT_EQ(stack, 0);
+  (void)first_solid;
+}
+
+TEST_F(StoredLists, Refusals) {
+  Table items;
+  int32_t status = 0, stack = 0, item = 0;
+  const int32_t one = 1, face = model.id(model.element(6)), curve = model.id(model.element(1));
+  // Not a solid.
+  EXPECT_EQ(sosvit(&face, &one, &one, data, items.d, &stack, &status), 1);
+  EXPECT_EQ(status, 256);
+  EXPECT_EQ(sobrit(&face, &face, data, items.d, &item, &status), 1);
+  EXPECT_EQ(status, 27);
+  EXPECT_EQ(soitbr(&face, &one, data, items.d, &stack, &status), 1);
+  EXPECT_EQ(status, 27);
+  EXPECT_EQ(stack, 0);
+  const int32_t id = solid_with({}, {{face, 1}});
+  // An element of a kind that has no item: 256 through sobrit's step 3.
+  EXPECT_EQ(sobrit(&id, &curve, data, items.d, &item, &status), 1);
+  EXPECT_EQ(status, 256);
+  // A face the table does not hold.
+  const int32_t other = model.id(model.element(6));
+  EXPECT_EQ(sobrit(&id, &other, data, items.d, &item, &status), 1);
+  EXPECT_EQ(status, 256);
+  EXPECT_EQ(sotowf(&face, data, items.d, &status), 1);
+  EXPECT_EQ(status, 256);
+  // A curve list of none is the end mark alone.
+  int32_t chain[5] = {0, 1, 0, 0, 2};
+  const int32_t zero = 0;
+  ASSERT_EQ(socrch(&face, &zero, data, chain, &status), 0);
+  ASSERT_EQ(chain[3], 1);
+  EXPECT_EQ(element4(chain, 1), -99);
+  detes(&chain[0]);
+  // Declared blocks: none of that code, another mode.
+  int32_t list[5] = {0, 1, 0, 0, 3};
+  const int32_t read = 1, bad = 3, code = 307;
+  soldab(&id, &read, &code, list, data, &status);
+  EXPECT_EQ(status, 2);
+  soldab(&id, &bad, &code, list, data, &status);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(list[0], 0);
+}
+
+// The faces of a history walk as the walk leaves them (4-byte table whose
+// index is one below its first element).
+std::vector<int32_t> walked(const int32_t* d) {
+  std::vector<int32_t> v;
+  for (int32_t k = 1; k <= d[3]; ++k) v.push_back(element4(d, k + 1));
+  return v;
+}
+
+TEST_F(History, WalkOfTheNodesFacesAndItsRefusals) {
+  const int32_t solid = generated_cube();
+  int32_t table[5] = {0, 0, 0, 0, 2}, status = 0;
+  // Kind -255 through the cube's node: every face entry of its selector.
+  const int32_t whole = point_path({solid, node}, {-255});
+  ASSERT_EQ(sohise(&whole, data, table, &status), 0) << status;
+  EXPECT_EQ(walked(table), (std::vector<int32_t>{1, 2, 3, 4, 5, 6}));
+  // sohisu on the cube itself as the other element finds the same, after
+  // the entries already there.
+  const int32_t id = model.id(solid);
+  ASSERT_EQ(sohisu(&id, &whole, data, table, &status), 0) << status;
+  EXPECT_EQ(table[3], 12);
+  detes(&table[0]);
+  struct Case {
+    const char* what;
+    int32_t path, code;
+  } cases[] = {
+      {"no polyhedral element", point_path({node}, {-255}), 344},
+      {"the solid last on the path", point_path({node, solid}, {-255}), 344},
+      {"an applied path", point_path({solid, node}, {-249, 0}), 27},
+      {"a face path without the face search", point_path({solid, node}, {-6, 0}), 3999},
+  };
+  for (const Case& c : cases) {
+    int32_t t[5] = {0, 0, 0, 0, 2};
+    EXPECT_EQ(sohise(&c.path, data, t, &status), 1) << c.what;
+    EXPECT_EQ(status, c.code) << c.what;
+    EXPECT_EQ(t[0], 0) << c.what;
+  }
+}
+
+TEST_F(History, ItemsAPointPathDesignatesOnAGeneratedCube) {
+  const int32_t solid = generated_cube();
+  kov::lxg::set_representation_bit(solid, true);
+  const int32_t context = 0, path = point_path({solid, node}, {-255});
+  std::vector<int32_t> faces;
+  for (int32_t k = 1; k <= 6; ++k) faces.push_back(6 + model.id(face(k)));
+  int32_t result = -1, status = -1;
+  // The first answer gathers the solid's lists, the second reads them
+  // back: the same items.
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_EQ(girkrs(&context, &path, &result, &status), 0) << status;
+    EXPECT_EQ(stack_values(result), faces) << round;
+    finpil(&result);
+  }
+  // The caller's table is built once and kept for the same solid.
+  Table items;
+  ASSERT_EQ(girkrsi(&context, &path, &result, data, items.d, &status), 0);
+  EXPECT_EQ(stack_values(result), faces);
+  finpil(&result);
+  items.set_word(2, 2, 99);
+  ASSERT_EQ(girkrsi2(&context, &path, &result, data, items.d, &status), 0);
+  EXPECT_EQ(stack_values(result).front(), 99);
+  finpil(&result);
+  // A path of a kind these routines do not answer: success, no stack.
+  const int32_t other = point_path({solid, node}, {-1});
+  ASSERT_EQ(girkrs(&context, &other, &result, &status), 0);
+  EXPECT_EQ(result, 0);
+}
+
+TEST_F(History, InterfaceRefusals) {
+  const int32_t solid = generated_cube(), context = 0;
+  const int32_t face_id = model.id(face(1)), old = model.element(17);
+  kov::lxg::set_solid_version(old, 5);
+  struct Case {
+    const char* what;
+    int32_t element, status, error;
+    std::vector<int32_t> params;
+  } cases[] = {
+      {"a face is no point path", face_id, 27, 0, {face_id, 6, 1}},
+      {"no solid on the path", point_path({node}, {-255}), 3999, 344, {}},
+      {"a solid before version 6", point_path({old, node}, {-255}), 3564, 0, {model.id(old)}},
+      // Face numbering by the polyhedral form: the walk refuses the kind.
+      {"an applied path in polyhedral numbering", point_path({solid, node}, {-249, 0}), 3999, 27, {}},
+  };
+  for (const Case& c : cases) {
+    int32_t result = -1, status = 0;
+    EXPECT_EQ(girkrs(&context, &c.element, &result, &status), 1) << c.what;
+    EXPECT_EQ(status, c.status) << c.what;
+    EXPECT_EQ(result, 0) << c.what;
+    EXPECT_EQ(kov::gm::get(kov::gm::kErrorWord), c.error) << c.what;
+    ASSERT_EQ(kov::gm::get(kov::gm::kIntCount), static_cast<int32_t>(c.params.size())) << c.what;
+    for (std::size_t k = 0; k < c.params.size(); ++k)
+      EXPECT_EQ(kov::gm::get(kov::gm::kIntFirst + static_cast<int>(k)), c.params[k]) << c.what;
+  }
+}
+
+}  // namespace
