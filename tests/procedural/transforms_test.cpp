@@ -406,6 +406,84 @@ TEST(CharacteristicPoints, ACompositeCurveWithoutItsTemporaryCurveFails) {
   EXPECT_TRUE(verify().empty());
 }
 
+TEST(CharacteristicPoints, FacesSkinsAndVolumesGiveTheirDistinctCorners) {
+  using P = std::vector<std::vector<double>>;
+  PointsModel m;
+  const kov::fx::Solid cube = m.cube();
+  const int32_t skin = m.tree(13, 0, {{cube.faces[0], 62}, {cube.faces[1], 62}});
+  const int32_t volume = m.tree(7, 0, {{cube.faces[0], 62}, {cube.faces[1], 62}, {cube.faces[2], 62},
+                                       {cube.faces[3], 62}, {cube.faces[4], 62}, {cube.faces[5], 62}});
+  auto on_cube = [](const P& points) {
+    for (const auto& p : points)
+      for (double c : p)
+        if (c != 0.0 && c != 1.0) return false;
+    for (std::size_t i = 0; i < points.size(); ++i)
+      for (std::size_t j = 0; j < i; ++j)
+        if (points[i] == points[j]) return false;
+    return true;
+  };
+  int32_t status = -1;
+  const int32_t before = kov::test::pool_blocks(1);
+  const P face = points_of(m.id(cube.faces[0]), 0, &status);
+  EXPECT_EQ(status, 0);
+  ASSERT_EQ(face.size(), 4u) << "a face: its four corners";
+  EXPECT_TRUE(on_cube(face));
+  int same = 0;  // the coordinate the four corners share
+  for (int c = 0; c < 3; ++c)
+    if (face[0][c] == face[1][c] && face[0][c] == face[2][c] && face[0][c] == face[3][c]) ++same;
+  EXPECT_EQ(same, 1);
+  const P both = points_of(m.id(skin), 0, &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(on_cube(both));
+  EXPECT_TRUE(both.size() == 6u || both.size() == 8u) << "two faces share an edge or none";
+  const P corners = points_of(m.id(volume), 0, &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(corners.size(), 8u) << "a volume: the cube's eight corners once each";
+  EXPECT_TRUE(on_cube(corners));
+  EXPECT_EQ(kov::test::pool_blocks(1), before) << "the listing table is given back";
+  // A volume without faces: the lister refuses it and its status is the
+  // error word of 3999.
+  const int32_t empty = m.element(7);
+  const int32_t entity = m.id(empty), context = 0, option = 0;
+  int32_t count = -1, stack = 0;
+  EXPECT_EQ(gsoiet(&context, &entity, &option, &count, &stack, &status), 1);
+  EXPECT_EQ(status, 3999);
+  EXPECT_EQ(kov::gm::get(kov::gm::kErrorWord), 27);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(kov::test::pool_blocks(1), before);
+  gusend(&stack, &status);
+  EXPECT_TRUE(verify().empty());
+}
+
+TEST(CharacteristicPoints, APolyhedralSolidInPlainFormGivesItsVertexRecord) {
+  using P = std::vector<std::vector<double>>;
+  PointsModel m;
+  const int32_t solid = m.element(17, 0, {{2, {two_halves(2, 0), 1, 2, 3, 4, 5, 6}}});
+  const int32_t surface = m.element(16, 0, {{2, {two_halves(1, 0), -1, 0, 1}}});
+  const int32_t short_record = m.element(17, 0, {{2, {two_halves(3, 0), 1, 2, 3, 4, 5, 6}}});
+  const int32_t bare = m.element(17);
+  struct Case {
+    const char* what;
+    int32_t element, status;
+    P want;
+  };
+  const Case cases[] = {
+      {"a solid: its vertices in order", solid, 0, {{1, 2, 3}, {4, 5, 6}}},
+      {"a surface the same way", surface, 0, {{-1, 0, 1}}},
+      {"more vertices than the record holds", short_record, 110, {}},
+      {"no vertex record", bare, 27, {}},
+  };
+  for (const Case& c : cases) {
+    int32_t status = -1;
+    const int32_t before = kov::test::pool_blocks(1);
+    EXPECT_EQ(points_of(m.id(c.element), 0, &status), c.want) << c.what;
+    EXPECT_EQ(status, c.status) << c.what;
+    EXPECT_EQ(kov::test::pool_blocks(1), before) << c.what;
+    EXPECT_EQ(*temporary_flag() & 1, 0) << c.what;
+  }
+  EXPECT_TRUE(verify().empty());
+}
+
 TEST(LineEnds, OptionOutOfRangeIsRefused) {
   PointsModel m;
   const int32_t line = m.line({0, 0, 0}, {0, 1, 0}, 1.0, 2.0);

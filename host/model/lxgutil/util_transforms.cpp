@@ -51,3 +51,13 @@ int32_t puappl(int32_t* status) {
   *status = 0;
   return 0;
 }
+
+int32_t csgqaj(const int32_t* solid, int32_t* version, int32_t* status) {
+  *status = 0;
+  *version = 0;
+  const kov::cdb::Element* e = kov::cdb::find(*solid);
+  if (!e || !e->defined || !(e->type == 16 || e->type == 17 || e->type == 253 || e->type == 254))
+    return kov::fail(status, kov::topo::kNoElement, 1, "CSGQAJ  ");
+  *version = 1;
+  return 0;
+}

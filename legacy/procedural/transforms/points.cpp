@@ -11,6 +11,8 @@
 #include "kov/lxsyscomd.h"
 #include "kovcdbentity.h"
 #include "kovgeometry.h"
+#include "kovlxgutil.h"
+#include "kovtopology.h"
 #include "geomoves.h"
 #include "kovlxsystem.h"
 #include "kovlxsystem_stubs.h"
@@ -188,6 +190,85 @@ bool surface_points(const int32_t* surface, const std::function<bool(int32_t)>& 
     if (ymwele(&mode_word, corners[k], &scratch1, &scratch2, &point, status) != 0 || !push(point)) return false;
   }
   return true;
+}
+
+// Space points of reals listed three by three, between the axis-mode
+// switches of the interface when asked.
+bool listed_points(const int32_t* context, const std::vector<double>& reals, std::size_t first, int32_t n,
+                   bool switched, const std::function<bool(int32_t)>& push, int32_t* status) {
+  const int32_t off = 0, on = 1;
+  if (switched && gicaxm(&off, status) != 0) return false;
+  for (int32_t k = 0; k < n; ++k) {
+    int32_t point = 0;
+    if (giwpt(context, reals.data() + first + 3 * static_cast<std::size_t>(k), &point, status) != 0 || !push(point))
+      return false;
+  }
+  return !switched || gicaxm(&on, status) == 0;
+}
+
+// The table of points that ytsiet fills, given back on every path.
+struct ListedTable {
+  int32_t descriptor[5] = {0, 0, 0, 0, 3};
+  ~ListedTable() { release(); }
+  void release() {
+    if (descriptor[0] != 0) detes(&descriptor[0]);
+    for (int k = 0; k < 4; ++k) descriptor[k] = 0;
+  }
+};
+
+// The points ytsiet lists for a face, skin or volume; a failure of ytsiet
+// is 3999 with its status as error word.
+bool entity_points(const int32_t* context, const int32_t* entity, const std::function<bool(int32_t)>& push,
+                   int32_t* status) {
+  ListedTable table;
+  int32_t n = 0, st = 0;
+  if (ytsiet(entity, data, table.descriptor, &n, &st) != 0) {
+    kov::gm::set(kov::gm::kErrorWord, st);
+    *status = 3999;
+    return false;
+  }
+  // Copied out before any point is made: the table lives in `data`.
+  const double* listed = data + table.descriptor[1];
+  const std::vector<double> reals(listed, listed + 3 * static_cast<std::size_t>(n));
+  table.release();
+  return listed_points(context, reals, 0, n, true, push, status);
+}
+
+// A polyhedral solid's points: its vertex record (count in the first half
+// of word 1, three reals a vertex from word 2) while it is held in its
+// plain form, else the points of each of its faces.
+bool polyhedral_points(const int32_t* context, const int32_t* entity, const std::function<bool(int32_t)>& push,
+                       int32_t* status) {
+  int32_t solid = 0, version = 0, st = 0;
+  if (giucnz(entity, &solid, status) != 0) return false;
+  if (csgqaj(&solid, &version, &st) != 0) {
+    kov::gm::set(kov::gm::kErrorWord, 186);
+    *status = 3999;
+    return false;
+  }
+  if ((lvisvl(&solid) & 1) == 0) {
+    std::vector<double> rec;
+    if (!read_record(context, entity, &rec, status)) return false;
+    const int32_t n = rec.empty() ? -1 : half(rec.data(), 1, 0);
+    if (n < 0 || 1 + 3 * static_cast<int64_t>(n) > static_cast<int64_t>(rec.size())) {
+      *status = 110;
+      return false;
+    }
+    return listed_points(context, rec, 1, n, false, push, status);
+  }
+  const int32_t faces = 1;
+  int32_t previous = 0, face = 0, end = 0;
+  for (;;) {
+    if (sofrsa(&solid, &faces, &previous, &face, &end, &st) != 0) {
+      kov::gm::set(kov::gm::kErrorWord, st);
+      *status = 3999;
+      return false;
+    }
+    if (end != 0) return true;
+    int32_t face_entity = 0;
+    if (giurec(&face, &face_entity, status) != 0 || !entity_points(context, &face_entity, push, status)) return false;
+    previous = face;
+  }
 }
 
 int32_t finish(int32_t* status, const char* name) { return kov::trf::finish_call(status, name); }
@@ -375,7 +456,7 @@ int32_t gsoiet(const int32_t* context, const int32_t* entity, const int32_t* opt
   if (temporary && gictmm(&one, status) != 0) return end();
   gueact(&zero, &saved);
   const int32_t four = 4;
-  if (gusini(&four, stack, status) != 0) return end();
+  if (type != 6 && gusini(&four, stack, status) != 0) return end();
   auto push = [&](int32_t point) { return guspus(stack, &point, count, status); };
   auto pushed = [&](int32_t point) { return push(point) == 0; };
   switch (type) {
@@ -399,6 +480,20 @@ int32_t gsoiet(const int32_t* context, const int32_t* entity, const int32_t* opt
     case 5:
     case 47:
       if (surface_points(entity, pushed, status)) kov::gm::open(kName);
+      break;
+    case 6: {
+      int32_t n = 0, word = 0, length = 0;
+      if (gsoofa(context, entity, &n, stack, &word, status) == 0 && gusinf(stack, &length, count, status) == 0)
+        kov::gm::open(kName);
+      break;
+    }
+    case 13:
+    case 7:
+      if (entity_points(context, entity, pushed, status)) kov::gm::open(kName);
+      break;
+    case 16:
+    case 17:
+      if (polyhedral_points(context, entity, pushed, status)) kov::gm::open(kName);
       break;
     case 81:
     case 2:

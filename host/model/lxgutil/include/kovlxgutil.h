@@ -221,3 +221,7 @@ KOV_EXPORT void set_representation_bit(int32_t element, bool set);
 bool representation_bit(int32_t element);
 }  // namespace kov::lxg
 #endif
+// The representation version of a polyhedral or block solid (types 16,
+// 17, 253, 254): version := 1, the only one kept. Status 27 for another
+// element.
+KOV_LXG_API int32_t csgqaj(const int32_t* solid, int32_t* version, int32_t* status);

@@ -780,3 +780,15 @@ KOV_TOPO_API int32_t isfrad(const int32_t* law, const int32_t* side, const int32
                             const int32_t* count, const int32_t* edges, double* radius, int32_t* status);
 KOV_TOPO_API int32_t istf20(const int32_t* one, const int32_t* vertex, const double* point, const double* tangent,
                             const double* near, const double* far, int32_t* status);
+// ---- the corner points of faces, skins and volumes (topo_transforms_points.cpp)
+// The corners of a face (identifier): the start of each edge along its
+// sense, loop after loop, a point within the length tolerance of an earlier
+// one left out. gsoofa makes one space point each (giwpt) on a new stack of
+// 4-byte identifiers (n := their count, word := 0); ytsiet writes them as
+// three reals each into the caller's table of kind 3 (grown with sorall,
+// in-use word := 3 n) for a face, or for a skin or volume (types 13, 7,
+// 254) over its faces in order. Statuses 27 (not such an element), 186 (a
+// face or edge that cannot be read), 36 (no room), the stack's own.
+KOV_TOPO_API int32_t gsoofa(const int32_t* context, const int32_t* entity, int32_t* n, int32_t* stack, int32_t* word,
+                            int32_t* status);
+KOV_TOPO_API int32_t ytsiet(const int32_t* entity, void* base, int32_t* descriptor, int32_t* n, int32_t* status);
