@@ -400,6 +400,51 @@ TEST_F(AssembledCube, PinchedContourSplitsIntoTwoFacets) {
   expect_closed("after the split");
 }
 
+TEST_F(AssembledCube, SliverTriangleIsPinchedAway) {
+  // A cell a, b, c, d gets a point p in the middle of a-b, then d goes to a
+  // and c to b: the cell is the flat triangle a, p, b. The narrow-part pass
+  // pinches it at p into two rings of two bars (one dropped at once), the
+  // cleaning removes the other, and the cells around meet.
+  const int q = quad(1, true);
+  ASSERT_GT(q, 0);
+  const auto r = ring(bars(), facets(), q);
+  int32_t ab = r[0], bc = r[1], da = r[3], pair[2], status = 0;
+  const double half = 0.5;
+  ysym01(&q, &ab, &half, pair, &status);
+  ASSERT_EQ(status, 0);
+  for (int32_t h : {da, bc}) {
+    const auto b = bars();
+    const int32_t minus = -h;
+    int32_t keep = h == da ? at(b, h).at("ICSOM2") : at(b, h).at("ICSOM1");
+    int32_t drop = h == da ? at(b, h).at("ICSOM1") : at(b, h).at("ICSOM2"), endflag = 0;
+    ASSERT_EQ(ysymep(&minus, &keep, &drop, &endflag, &status), 0);
+    EXPECT_EQ(endflag, h == da ? 0 : 1);
+    EXPECT_EQ(ysym17(&h, &status), 0);
+    ASSERT_EQ(status, 0);
+  }
+  ASSERT_EQ(ring(bars(), facets(), q).size(), 3u);
+  expect_closed("around the sliver");
+  const int nq = static_cast<int>(facets().size());
+  const double length = 1e-6;
+  int32_t unchanged = 7;
+  EXPECT_EQ(ysymm6(&length, &unchanged, &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(unchanged, 0);
+  auto qs = facets();
+  ASSERT_EQ(static_cast<int>(qs.size()), nq + 1);
+  EXPECT_EQ(qs.back().at("IQTYPE"), 0);
+  EXPECT_EQ(ring(bars(), qs, q).size(), 2u);
+  const int32_t pending_only = 0;
+  EXPECT_EQ(ysymm8(&unchanged, &pending_only, &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(unchanged, 0);
+  qs = facets();
+  EXPECT_EQ(at(qs, q).at("IQTYPE"), 0);
+  EXPECT_EQ(at(qs, q).at("IQABAR"), 0);
+  expect_closed("after the sliver");
+  for (auto& t : kov::test::tess_traces()) ADD_FAILURE() << t.second;
+}
+
 TEST_F(AssembledCube, PinchAgainstTheOppositeBarDropsATwoBarRing) {
   const int q = quad(5, true);
   ASSERT_GT(q, 0);
