@@ -53,13 +53,14 @@ bool requeue(int32_t c) {
   if (q == 0) return false;
   const int16_t state = qstate(q);
   if (state == 1) {
+    // The facet becomes the head of an empty chain, or follows the head.
     int32_t& head = topo().pending;
-    if (is_facet(head) && head != q) {
-      qset(q, facet::IQTRAV, qw(head, facet::IQTRAV));
-      qset(head, facet::IQTRAV, q);
-    } else {
+    if (!is_facet(head)) {
       head = q;
       qset(q, facet::IQTRAV, 0);
+    } else if (head != q) {
+      qset(q, facet::IQTRAV, qw(head, facet::IQTRAV));
+      qset(head, facet::IQTRAV, q);
     }
   } else if (state != 2) {
     return false;
@@ -81,21 +82,18 @@ int32_t ring_size(int32_t first) {
   return 0;
 }
 
-int32_t new_bar() {
-  const int32_t* d = topo().to2[0];
-  if ((d[0] == 0 || d[3] >= d[2]) && !to2_room(0, d[3] + 50)) return 0;
-  const int32_t k = ++topo().to2[0][3];
-  std::memset(C(k), 0, 8u * bar::kWords);
+// A new cleared record at the end of YSYTO2 table t, the table grown to
+// `margin` records beyond its count when full; 0 when it cannot grow.
+static int32_t new_to2_record(int t, int words, int32_t margin) {
+  const int32_t* d = topo().to2[t];
+  if ((d[0] == 0 || d[3] >= d[2]) && !to2_room(t, d[3] + margin)) return 0;
+  const int32_t k = ++topo().to2[t][3];
+  std::memset(to2_record(t, k), 0, 8u * static_cast<unsigned>(words));
   return k;
 }
 
-int32_t new_facet_record() {
-  const int32_t* d = topo().to2[1];
-  if ((d[0] == 0 || d[3] >= d[2]) && !to2_room(1, d[3] + 10)) return 0;
-  const int32_t k = ++topo().to2[1][3];
-  std::memset(Q(k), 0, 8u * facet::kWords);
-  return k;
-}
+int32_t new_bar() { return new_to2_record(0, bar::kWords, 50); }
+int32_t new_facet_record() { return new_to2_record(1, facet::kWords, 10); }
 
 int32_t new_point(int32_t f, int32_t from, int32_t to, double t, const double* at) {
   FaceState s = saved_state(f);
