@@ -11,21 +11,13 @@ using kov::pending::refuse;
 
 KOV_API int32_t ysymm7(const double*, int32_t*, int32_t* status) { return refuse("YSYMM7  ", status); }
 KOV_API int32_t ysymm8(int32_t*, const int32_t*, int32_t* status) { return refuse("YSYMM8  ", status); }
-KOV_API int32_t ysytri(int32_t*, int32_t* status) { return refuse("YSYTRI  ", status); }
 KOV_API int32_t ysymm6(const double*, int32_t*, int32_t* status) { return refuse("YSYMM6  ", status); }
 KOV_API int32_t ysym66(int32_t*, const double*, const double*, int32_t*, int32_t* status) {
   return refuse("YSYM66  ", status);
 }
 KOV_API int32_t ysym67(int32_t*, const double*, int32_t*, int32_t* status) { return refuse("YSYM67  ", status); }
-KOV_API int32_t ysym43(int32_t*, int32_t* status) { return refuse("YSYM43  ", status); }
 KOV_API int32_t ysym21(int32_t*, int32_t* status) { return refuse("YSYM21  ", status); }
-KOV_API int32_t ysym44(int32_t* status) { return refuse("YSYM44  ", status); }
 KOV_API int32_t ysyraf(const double*, int32_t* status) { return refuse("YSYRAF  ", status); }
-KOV_API int32_t ysyg00(int32_t*, double*, int32_t*, double*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*,
-                       int32_t*, int32_t* status) {
-  return refuse("YSYG00  ", status);
-}
-KOV_API int32_t ysyg01(int32_t*, int32_t*, int32_t* status) { return refuse("YSYG01  ", status); }
 KOV_API int32_t ysymmo(const int32_t*, int32_t*, int32_t*, int32_t* status) { return refuse("YSYMMO  ", status); }
 KOV_API int32_t ysymis(const int32_t*, const double*, int32_t*, int32_t* status) {
   return refuse("YSYMIS  ", status);
