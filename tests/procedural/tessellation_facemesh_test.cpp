@@ -388,7 +388,9 @@ TEST_F(FaceMesh, InterfaceRunGoesPastPhaseOne) {
     stopped = stopped || t.second.find("YSYMM4") != std::string::npos;
   }
   EXPECT_TRUE(stopped);
-  EXPECT_EQ(status, 4775);
+  // The assembly's failure is forgiven with its pending facets, so the run
+  // ends with an empty result.
+  EXPECT_EQ(status, 3991);
   EXPECT_EQ(pc + nc + tc, 0);
   EXPECT_EQ(kov::test::pool_blocks(1), before);
   EXPECT_TRUE(problems().empty());

@@ -145,17 +145,10 @@ KOV_API int32_t prxtop(const int32_t* node, const int32_t* descriptor, const dou
 // Optional step group and shared-edge discretisation.
 // Surface parameters, assembly (scratch, collapse length), steps after it,
 // refinement to a target size.
-KOV_API int32_t ysytri(int32_t* scratch, int32_t* status);
-KOV_API int32_t ysym43(int32_t* scratch, int32_t* status);
 KOV_API int32_t ysym21(int32_t* word, int32_t* status);
-KOV_API int32_t ysym44(int32_t* status);
 KOV_API int32_t ysyraf(const double* target, int32_t* status);
 // Outputs: triangle tables, REDGES, polyhedral elements, mesh structures,
 // points; normals of a cached structure.
-KOV_API int32_t ysyg00(int32_t* scratch, double* pbase, int32_t* pdesc, double* nbase, int32_t* ndesc,
-                       int32_t* tbase, int32_t* tdesc, int32_t* cbase, int32_t* cdesc, int32_t* faces,
-                       int32_t* status);
-KOV_API int32_t ysyg01(int32_t* rbase, int32_t* rdesc, int32_t* status);
 KOV_API int32_t ysymmo(const int32_t* solid, int32_t* scratch, int32_t* result, int32_t* status);
 KOV_API int32_t ysymis(const int32_t* element, const double* size, int32_t* structure, int32_t* status);
 KOV_API int32_t ysymid(int32_t* scratch, const int32_t* count, const int32_t* positions, int32_t* list,

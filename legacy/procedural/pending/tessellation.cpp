@@ -9,16 +9,8 @@
 
 using kov::pending::refuse;
 
-KOV_API int32_t ysytri(int32_t*, int32_t* status) { return refuse("YSYTRI  ", status); }
-KOV_API int32_t ysym43(int32_t*, int32_t* status) { return refuse("YSYM43  ", status); }
 KOV_API int32_t ysym21(int32_t*, int32_t* status) { return refuse("YSYM21  ", status); }
-KOV_API int32_t ysym44(int32_t* status) { return refuse("YSYM44  ", status); }
 KOV_API int32_t ysyraf(const double*, int32_t* status) { return refuse("YSYRAF  ", status); }
-KOV_API int32_t ysyg00(int32_t*, double*, int32_t*, double*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*,
-                       int32_t*, int32_t* status) {
-  return refuse("YSYG00  ", status);
-}
-KOV_API int32_t ysyg01(int32_t*, int32_t*, int32_t* status) { return refuse("YSYG01  ", status); }
 KOV_API int32_t ysymmo(const int32_t*, int32_t*, int32_t*, int32_t* status) { return refuse("YSYMMO  ", status); }
 KOV_API int32_t ysymis(const int32_t*, const double*, int32_t*, int32_t* status) {
   return refuse("YSYMIS  ", status);

@@ -17,3 +17,7 @@ KOV_API int32_t yszfo3(const int32_t* surface, const int32_t* i, const int32_t* 
 
 // Boundary form of a polyhedral solid (solid evaluation): brep a logical.
 KOV_API int32_t solbrp(const int32_t* element, int32_t* brep, int32_t* status);
+
+// Block check of the solid checking (level 1 to 3).
+KOV_API int32_t sovet3(double* block, const void* bars, const int32_t* level, int16_t* work, int32_t* largest,
+                       int32_t* face_position, int32_t* result, int32_t* status);

@@ -407,3 +407,81 @@ KOV_API int32_t ysyruv(int32_t* status);
 // Dump of the face, edge and vertex tables (option bit 0: all records;
 // selection bits 0 faces, 1 edges, 2 vertices); 3999 for a missing record.
 KOV_API int32_t ysyfda(const int32_t* option, const int32_t* selection, const int32_t* number, int32_t* status);
+// --------------------------------------------------- cell triangulation
+// One pass over the pending facets: each is accepted as a polygon or split
+// into triangles; tables: six (handle, element index, capacity) on `data`
+// (polygon, the four planar triangulation tables, map). Facets without a
+// plane or triangulation stay pending. 36, or a triangulation's failure.
+KOV_API int32_t ysytri(int32_t* tables, int32_t* status);
+// The polygon of a facet and its holes (points into the polygon table,
+// their ISTRAV the position): n all points, m the outer contour's, simple
+// 1 for a fixed split, the bar it starts at, touching -1 for repeated
+// points. 36.
+KOV_API int32_t ysyex1(const int32_t* facet, int32_t* n, int32_t* m, int32_t* simple, int32_t* start,
+                       int32_t* poly, int32_t* touching, int32_t* status);
+// Fixed split of a simple facet of 4 to 6 points from the start bar: -2
+// when a triangle is refused or turns against the facet, 36.
+KOV_API int32_t ysytr0(const int32_t* facet, const int32_t* n, const int32_t* start, const int32_t* split,
+                       int32_t* status);
+// Triangulation of any facet through the planar contour triangulation;
+// answers 0, status 0, -1 (stays pending) or the failure.
+KOV_API int32_t ysytr1(const int32_t* facet, const int32_t* n, const int32_t* start, const int32_t* split,
+                       int32_t* poly, int32_t* tables, int32_t* map, const int32_t* touching, int32_t* status);
+// Swaps of the diagonals from bar `first` on where the new pair follows
+// the reference normal better. Status 0.
+KOV_API int32_t ysytr2(const double* reference, const int32_t* first, int32_t* status);
+// Unit normal of a triangle; 142 for a side or height below half the
+// second tolerance.
+KOV_API int32_t ysytr3(const double* p1, const double* p2, const double* p3, double* normal, int32_t* status);
+// ------------------------------------------- facets before the output
+// Convexity mark of every facet (2 convex or a triangle, 1 not convex or
+// with holes, 0 deleted); the first scratch table holds the points. 36.
+KOV_API int32_t ysym43(int32_t* scratch, int32_t* status);
+// convex := 1 when every corner of the n points turns with the normal
+// (within 1e-15 / tol^2). Answers 0.
+KOV_API int32_t ysaevx(const int32_t* n, const double* points, const double* normal, const double* tol,
+                       int32_t* convex);
+// The facets of every meshed face grouped by grid cell, IQTRAV the link
+// back to the previous facet. 3999 for a negative facet count.
+KOV_API int32_t ysym44(int32_t* status);
+// ------------------------------------------------------- triangle tables
+// The triangulated faces into the point, normal and triangle tables (five
+// words each: handle, index, capacity, count in records, kind) and one
+// correspondence record (identifier, position of the face's primitive
+// count) per face; faces := the records written. 36, 3999 without the
+// coordinates option, and the failures of the face writer.
+KOV_API int32_t ysyg00(int32_t* scratch, double* pbase, int32_t* pdesc, double* nbase, int32_t* ndesc,
+                       int32_t* tbase, int32_t* tdesc, int32_t* cbase, int32_t* cdesc, int32_t* faces,
+                       int32_t* status);
+// One face, its state loaded: its primitives (prims := their count) after
+// the triangle table's count, new points and normals appended. 36, 27 a
+// support without record, -1 a facet that is not a triangle (the face is
+// written).
+KOV_API int32_t ysysst(const int32_t* face, int32_t* scratch, int32_t* prims, double* pbase, int32_t* pdesc,
+                       double* nbase, int32_t* ndesc, int32_t* tbase, int32_t* tdesc, int32_t* status);
+// The seams and free borders as pairs of output points, in a new table of
+// two-word records (handle, index, capacity, count). 36.
+KOV_API int32_t ysyg01(int32_t* rbase, int32_t* rdesc, int32_t* status);
+// Half-edges of a face's triangles in the first scratch table (element
+// indices of the eight arrays out; start in and out): -1 when a facet is
+// not a triangle (unless faces may fail), 36.
+KOV_API int32_t ysyex2(const int32_t* face, int32_t* tris, int32_t* halves, int32_t* highest, int32_t* start,
+                       int32_t* end, int32_t* triangle, int32_t* next, int32_t* previous, int32_t* opposite,
+                       int32_t* bar, int32_t* counter, int32_t* handle, int32_t* capacity, int32_t* status);
+// Fans around the points where more than six edges meet (arrays of the
+// half-edges, 1-based); out: [3, n, centre, rim...] each.
+KOV_API int32_t ysysfa(const int32_t* halves, const int32_t* highest, int32_t* start, int32_t* end,
+                       int32_t* triangle, int32_t* next, int32_t* previous, int32_t* opposite, int32_t* counter,
+                       int32_t* fans, int32_t* out, int32_t* length, int32_t* status);
+// Strips longest first ([1, n, points...]) and the lone triangles in groups
+// ([2, 3k, ...]) over the free half-edges.
+KOV_API int32_t ysyst0(const int32_t* halves, int32_t* start, int32_t* end, int32_t* triangle, int32_t* next,
+                       int32_t* previous, int32_t* opposite, int32_t* prims, int32_t* out, int32_t* length,
+                       int32_t* status);
+// Length in vertices and direction of the best strip from a border half-edge.
+KOV_API int32_t ysyst3(const int32_t* half, const int32_t* previous, const int32_t* next, const int32_t* opposite,
+                       int32_t* length, int32_t* direction);
+// Writes that strip's points and uses up its triangles.
+KOV_API int32_t ysyst2(const int32_t* half, const int32_t* direction, int32_t* start, int32_t* end,
+                       int32_t* previous, int32_t* next, int32_t* opposite, int32_t* triangle, int32_t* out,
+                       int32_t* length);

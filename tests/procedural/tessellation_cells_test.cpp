@@ -1,0 +1,246 @@
+// Triangulation of the facets of assembled faces: a square, a concave L and
+// a concave U, each one cell of its face, then the triangle normal's
+// refusals.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cdbtable.h"
+#include "kov/lxsyscomd.h"
+#include "kovcdbentity.h"
+#include "kovfixtures.h"
+#include "kovlxsystem.h"
+#include "kovtessellation.h"
+#include "poolcount.h"
+#include "tess_traces.h"
+
+namespace {
+
+using Loop = std::vector<std::array<double, 2>>;
+using Record = std::map<std::string, double>;
+
+class Cells : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m.tolerance_set({0.1, 1e-6, 1e6, 1e-12, 0.0, 0.01, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0});
+    kov::test::tess_traces().clear();
+    ysyinc();
+  }
+  void TearDown() override { ysyt03(); }
+
+  // A face on the plane z = 0 whose (u, v) is (x, y), bounded by loops of
+  // straight edges: the first loop counter-clockwise, the others holes
+  // (clockwise).
+  int32_t face(const std::vector<Loop>& loops) {
+    const int32_t plane = m.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+    std::vector<int32_t> edges, codes;
+    std::vector<int16_t> w = {static_cast<int16_t>(loops.size())};
+    for (const Loop& l : loops) w.push_back(static_cast<int16_t>(l.size()));
+    w.push_back(1);
+    for (size_t k = 0; k < loops.size(); ++k) w.push_back(k == 0 ? 0 : 1);
+    for (const Loop& l : loops) {
+      std::vector<int32_t> points;
+      for (const auto& c : l) points.push_back(m.point({c[0], c[1], 0.0}));
+      for (size_t k = 0; k < l.size(); ++k) {
+        const auto& a = l[k];
+        const auto& b = l[(k + 1) % l.size()];
+        const int32_t e = m.tree(
+            3, 0, {{points[k], 31}, {points[(k + 1) % l.size()], 31}},
+            {{2, kov::fx::face_curve_record({{1, 1, {a[0], b[0] - a[0]}, {a[1], b[1] - a[1]}}})},
+             {3, kov::fx::range_record(1, 0.0, 1, 1.0)}});
+        kov::cdb::set_support(e, plane);
+        edges.push_back(e);
+        codes.push_back(61);
+        w.push_back(1);
+      }
+    }
+    w.push_back(0);
+    std::vector<double> rec((w.size() + 3) / 4, 0.0);
+    std::memcpy(rec.data(), w.data(), 2 * w.size());
+    int32_t f = 0, status = 0;
+    const int32_t zero = 0, none = 0, type = 6, subtype = 1, n = static_cast<int32_t>(edges.size());
+    defele(&zero, &type, &subtype, &n, codes.data(), edges.data(), &zero, &zero, &none, &zero, nullptr, &f, &status);
+    int32_t len = static_cast<int32_t>(rec.size()), kind = 2, address = 0;
+    ajodes(&f, &kind, &len, rec.data(), &zero, &address, &status);
+    kov::cdb::set_support(f, plane);
+    return f;
+  }
+
+  // Meshes the face through both phases and the assembly with a grid step
+  // larger than the face (one cell), triangulates what is still pending,
+  // calls `body`, and gives every table back.
+  template <class Body>
+  void assembled(int32_t f, Body body) {
+    const int before = kov::test::pool_blocks(1);
+    {
+      const int32_t id = m.id(f), context = 0;
+      const double sag = 0.01, step = 10.0;
+      int32_t ph = 0, po = 0, pc = 0, nh = 0, no = 0, nc = 0, th = 0, to = 0, tc = 0, status = 0;
+      gcwtri(&context, &id, &sag, &step, utili1, &ph, &po, &pc, utili2, &nh, &no, &nc,
+             reinterpret_cast<int32_t*>(utili3), &th, &to, &tc, &status);
+      for (int32_t* h : {&ph, &nh, &th})
+        if (*h) detes(h);
+      ysyinc();
+    }
+    const int32_t id = m.id(f), zero = 0, one = 1, two = 2, release = 3;
+    int32_t status = 0;
+    ASSERT_EQ(ysyt01(&id, &zero, nullptr, &status), 0) << status;
+    int32_t scratch[18] = {0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0};
+    ysysi2(&zero, &status);
+    EXPECT_EQ(ysyne1(&one, scratch, &status), 0);
+    EXPECT_EQ(ysyne1(&two, scratch, &status), 0);
+    ASSERT_EQ(status, 0);
+    const double length = 1e-6;
+    ysymm4(scratch, &length, &status);
+    // The assembly stops before its triangulation when a cleaning pass is
+    // refused; what it left pending is triangulated here.
+    EXPECT_EQ(ysytri(scratch, &status), 0);
+    EXPECT_EQ(status, 0);
+    body(scratch);
+    for (int t = 0; t < 6; ++t)
+      if (scratch[3 * t]) detes(&scratch[3 * t]);
+    ysysi2(&release, &status);
+    ysyt03();
+    ysyinc();
+    EXPECT_EQ(kov::test::pool_blocks(1), before);
+  }
+
+  // Records of the pseudo-polyhedron (selection 1 bars, 2 facets) as the
+  // dump prints them.
+  static std::vector<Record> table(int32_t selection) {
+    const int32_t whole = 1, zero = 0;
+    int32_t status = 0;
+    testing::internal::CaptureStdout();
+    ysyfd9(&whole, &selection, &zero, &status);
+    const std::string out = testing::internal::GetCapturedStdout();
+    std::vector<Record> recs;
+    const std::string head = selection == 1 ? "ICTYPE" : "IQON";
+    std::regex normal(R"(QNX Y Z:(.{11})(.{11})(.{11}))");
+    std::regex intfield(R"((I[CQ][A-Z0-9]+) +=\s*(-?\d+))");
+    std::istringstream lines(out);
+    for (std::string l; std::getline(lines, l);) {
+      std::smatch mt;
+      if (std::regex_search(l, mt, normal) && !recs.empty()) {
+        for (int c = 0; c < 3; ++c) recs.back()["QN" + std::to_string(c)] = std::stod(mt[c + 1]);
+        continue;
+      }
+      for (std::sregex_iterator it(l.begin(), l.end(), intfield), end; it != end; ++it) {
+        if ((*it)[1] == head) recs.emplace_back();
+        if (!recs.empty()) recs.back()[(*it)[1]] = std::stoi((*it)[2]);
+      }
+    }
+    return recs;
+  }
+
+  // What the triangulated face must be: every live facet a ring of three
+  // bars turning with the face's normal, every bar inside the face used
+  // twice (once each way), nothing pending, and the triangle count that a
+  // triangulation of the face's points has.
+  static void expect_triangulated(int32_t triangles, int32_t holes) {
+    const auto bars = table(1), facets = table(2);
+    int32_t live = 0;
+    for (size_t q = 0; q < facets.size(); ++q) {
+      const Record& r = facets[q];
+      if (r.at("IQTYPE") == 0) continue;
+      if (r.at("IQQSUI") != -static_cast<double>(q + 1)) continue;  // an emptied hole contour
+      ++live;
+      EXPECT_EQ(r.at("IQTYPE"), 1) << q + 1;
+      EXPECT_EQ(r.at("IQTRAV"), 0) << q + 1;
+      const int b1 = static_cast<int>(r.at("IQABAR"));
+      ASSERT_GE(b1, 1);
+      ASSERT_LE(b1, static_cast<int>(bars.size()));
+      const int b2 = static_cast<int>(bars[b1 - 1].at("ICSUIV")), b3 = static_cast<int>(bars[b2 - 1].at("ICSUIV"));
+      EXPECT_EQ(bars[b3 - 1].at("ICSUIV"), b1) << "facet " << q + 1 << " is not a triangle";
+      for (int b : {b1, b2, b3}) {
+        EXPECT_EQ(bars[b - 1].at("ICCONT"), static_cast<double>(q + 1));
+        const int next = static_cast<int>(bars[b - 1].at("ICSUIV"));
+        EXPECT_EQ(bars[b - 1].at("ICSOM2"), bars[next - 1].at("ICSOM1"));
+      }
+      EXPECT_NEAR(r.at("QN2"), 1.0, 1e-6) << q + 1;
+    }
+    EXPECT_EQ(live, triangles);
+    std::set<std::pair<int, int>> inner, border;
+    std::set<int> points, border_points;
+    for (size_t k = 0; k < bars.size(); ++k) {
+      const Record& b = bars[k];
+      if (b.at("ICTYPE") == 0) continue;
+      const int s1 = static_cast<int>(b.at("ICSOM1")), s2 = static_cast<int>(b.at("ICSOM2"));
+      points.insert(s1);
+      if (b.at("ICTYPE") < 0) {
+        EXPECT_TRUE(border.insert({s1, s2}).second);
+        border_points.insert(s1);
+        EXPECT_EQ(b.at("ICJUME"), 0);
+        continue;
+      }
+      EXPECT_TRUE(inner.insert({s1, s2}).second) << "bar " << k + 1 << " used twice the same way";
+      const int twin = static_cast<int>(b.at("ICJUME"));
+      ASSERT_GE(twin, 1) << k + 1;
+      EXPECT_EQ(bars[twin - 1].at("ICJUME"), static_cast<double>(k + 1));
+      EXPECT_EQ(bars[twin - 1].at("ICSOM1"), s2);
+      EXPECT_EQ(bars[twin - 1].at("ICSOM2"), s1);
+    }
+    for (const auto& [a, b] : inner) EXPECT_TRUE(inner.count({b, a})) << a << " " << b;
+    const int32_t v = static_cast<int32_t>(points.size()), vb = static_cast<int32_t>(border_points.size());
+    EXPECT_EQ(triangles, 2 * v - vb - 2 + 2 * holes);
+  }
+
+  kov::fx::Model m;
+};
+
+TEST_F(Cells, SquareSplitsIntoTwoTriangles) {
+  assembled(face({{{0, 0}, {1, 0}, {1, 1}, {0, 1}}}), [&](int32_t*) { expect_triangulated(2, 0); });
+}
+
+TEST_F(Cells, ConcaveLSplitsIntoFourTriangles) {
+  assembled(face({{{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}}}), [&](int32_t*) { expect_triangulated(4, 0); });
+}
+
+TEST_F(Cells, EightPointsGoThroughThePlanarTriangulation) {
+  // A U of eight points: too many for a fixed split, six triangles.
+  assembled(face({{{0, 0}, {3, 0}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}}}),
+            [&](int32_t*) { expect_triangulated(6, 0); });
+}
+
+TEST_F(Cells, TriangleNormalRefusesShortSidesAndFlatTriangles) {
+  // t2 = 1e-6: sides and heights below 5e-7 are refused.
+  const double e = 4e-7;
+  struct Case {
+    std::array<double, 3> p2, p3;
+    int32_t result;
+  };
+  const Case cases[] = {
+      {{1, 0, 0}, {0, 1, 0}, 0},   // a right triangle
+      {{e, 0, 0}, {0, 1, 0}, 1},   // first side too short
+      {{1, 0, 0}, {1, e, 0}, 1},   // second side too short
+      {{1, 0, 0}, {2, e, 0}, 1},   // height too small
+      {{1, 0, 0}, {2, 0, 0}, 1},   // collinear
+      {{0, 1, 0}, {1, 0, 0}, 0},   // clockwise: normal down
+  };
+  const double p1[3] = {0, 0, 0};
+  const int32_t element = m.point({0, 0, 0});
+  int32_t st = 0;
+  ASSERT_EQ(ysytol(&element, &st), 0);
+  for (const Case& c : cases) {
+    double n[3] = {9, 9, 9};
+    int32_t status = -5;
+    EXPECT_EQ(ysytr3(p1, c.p2.data(), c.p3.data(), n, &status), c.result);
+    EXPECT_EQ(status, c.result ? 142 : 0);
+    if (c.result) {
+      EXPECT_EQ(n[0], 9.0);
+    } else {
+      EXPECT_NEAR(std::fabs(n[2]), 1.0, 1e-15);
+      EXPECT_EQ(n[2] > 0, c.p2[0] == 1.0);
+    }
+  }
+}
+
+}  // namespace
