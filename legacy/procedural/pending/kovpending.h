@@ -187,3 +187,8 @@ KOV_API int32_t ytsworc(const int32_t* option, const int32_t* spine, const int32
 KOV_API int32_t ytswppd(const int32_t* mode, const int32_t* p1, const int32_t* p2, const int32_t* entry_f,
                         const int32_t* entry_c, const int32_t* n, const int32_t* curves, const int32_t* count,
                         const int32_t* references, int32_t* placed, int32_t* new_p2, int32_t* status);
+
+// ---- solid feature operations (subsystem 7): the seams between the bands
+// of a fillet and the cross corners of a band's end.
+KOV_API int32_t isfrec(const int32_t* orientation, const int32_t* journal, const int32_t* band, int32_t* status);
+KOV_API int32_t isfcrc(const int32_t* position, const int32_t* band, const int32_t* orientation, int32_t* status);
