@@ -13,11 +13,14 @@
 #include "kovlxsystem.h"
 #include "kovtopology.h"
 #include "topo_internal.h"
+#include "toposcript.h"
 
 using namespace kov::topo;
 namespace blk = kov::topo::block;
 
 namespace {
+
+constexpr int32_t kFurtherLoop = 24;
 
 struct ErrorRecord {
   int32_t code = 0, value = 0, count = 0;
@@ -158,6 +161,9 @@ bool load_topology(int32_t number, const std::vector<int32_t>& only) {
     put<int32_t>(blk::kFace, i, face_at::kShell, 1);
     put<int32_t>(blk::kFace, i, face_at::kNext, i < nf ? i + 1 : 0);
     put<int32_t>(blk::kFace, i, face_at::kLoop, loop + 1);
+    // The further loop link (byte 24): the loop the face's boundary edges
+    // lie in, its first.
+    put<int32_t>(blk::kFace, i, kFurtherLoop, loop + 1);
     put<int32_t>(blk::kFace, i, face_at::kSurface, id_of(support_of(x.face)));
     put<int16_t>(blk::kFace, i, face_at::kOrientation, x.rec.orientation);
     std::size_t at = 0;
@@ -265,12 +271,18 @@ void reload_current() {
 
 }  // namespace kov::topo
 
+kov::topo::JournalCounts& kov::topo::journal_counts() {
+  static JournalCounts counts;
+  return counts;
+}
+
 int32_t istini() {
   Journal& j = journal();
   int32_t status = 0;
   if (j.open) return refuse(&status, kRefused, 1, "ISTINI  ");
   j = Journal{};
   j.open = true;
+  ++journal_counts().opened;
   free_tables();
   kov::cdb::journal_begin();
   return 0;
@@ -283,7 +295,12 @@ int32_t istdel() {
   // The model stays as it stands: only purgetj drops changes.
   kov::cdb::journal_end();
   free_tables();
+  // The error record outlives the journal: the caller reads what the
+  // operation left there after it closed the journal.
+  const ErrorRecord kept = j.error;
   j = Journal{};
+  j.error = kept;
+  ++journal_counts().closed;
   return 0;
 }
 
@@ -338,7 +355,6 @@ int32_t istozj(const int32_t* mode, int32_t* flag, int32_t* status) {
 int32_t isterw(const int32_t*, const int32_t* code, const int32_t* value, const double* reals, const int32_t* count,
                const int32_t* list, int32_t* status) {
   *status = 0;
-  if (outside(status, "ISTERW  ")) return 1;
   if (*count < 0 || *count > 16) return refuse(status, kRefused, 1, "ISTERW  ");
   ErrorRecord& e = journal().error;
   e = ErrorRecord{};
@@ -351,7 +367,6 @@ int32_t isterw(const int32_t*, const int32_t* code, const int32_t* value, const 
 int32_t isterr(int32_t* code, char* text, int32_t* value, double* reals, int32_t* count, int32_t* list,
                int32_t* status, int32_t text_len) {
   *status = 0;
-  if (outside(status, "ISTERR  ")) return 1;
   const ErrorRecord& e = journal().error;
   char t[36];
   if (e.code == 0) std::snprintf(t, sizeof t, "%s", "");
@@ -376,6 +391,7 @@ int32_t istall(const int32_t* n, const int32_t* kinds, const int32_t* extra, int
 int32_t migrtj(int32_t* status) {
   *status = 0;
   if (outside(status, "MIGRTJ  ")) return 1;
+  ++journal_counts().committed;
   kov::cdb::journal_commit();
   return 0;
 }
@@ -383,6 +399,7 @@ int32_t migrtj(int32_t* status) {
 int32_t purgetj(int32_t* status) {
   *status = 0;
   if (outside(status, "PURGETJ ")) return 1;
+  ++journal_counts().dropped;
   const bool ok = kov::cdb::journal_drop();
   // Elements loaded since the commit may be gone: the journal keeps its
   // numbers, the tables show the current element as it is now.

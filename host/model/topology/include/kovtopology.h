@@ -211,7 +211,8 @@ KOV_TOPO_API int32_t istqjv(const int32_t* number, int32_t* identifier, int32_t*
 KOV_TOPO_API int32_t istozj(const int32_t* mode, int32_t* flag, int32_t* status);
 // The journal's error record: code, value, three reals, count and up to 16
 // listed elements; all zeros clears it. isterr reads it with a 35-character
-// text.
+// text. The record outlives the journal: after istdel both serve the record
+// the last journal left (until the next istini clears it).
 KOV_TOPO_API int32_t isterw(const int32_t* action, const int32_t* code, const int32_t* value, const double* reals,
                             const int32_t* count, const int32_t* list, int32_t* status);
 KOV_TOPO_API int32_t isterr(int32_t* code, char* text, int32_t* value, double* reals, int32_t* count, int32_t* list,
@@ -792,3 +793,50 @@ KOV_TOPO_API int32_t istf20(const int32_t* one, const int32_t* vertex, const dou
 KOV_TOPO_API int32_t gsoofa(const int32_t* context, const int32_t* entity, int32_t* n, int32_t* stack, int32_t* word,
                             int32_t* status);
 KOV_TOPO_API int32_t ytsiet(const int32_t* entity, void* base, int32_t* descriptor, int32_t* n, int32_t* status);
+// ---- the fillet operation and its computation (topo_features_operation.cpp)
+// Every call is logged with its integer arguments (kov::topo::fillet_calls()).
+// isffck: the edge records of a face of the first set whose partner lies on
+// a face of the second, appended to the caller's table of 4-byte integers
+// (answer := how many; -1 when a listed number is no face record).
+KOV_TOPO_API int32_t isffck(const int32_t* n1, const int32_t* faces1, const int32_t* n2, const int32_t* faces2,
+                            int32_t* answer, void* base, int32_t* table, int32_t* status);
+// istf11: the chain of a range of journal edges (signs dropped): side 1 the
+// edges, side 2 their partners, the faces of both, limits and words 0;
+// closed := 1 when three or more edges end where they start. The caller's
+// arrays hold n entries; the handle is not read.
+KOV_TOPO_API int32_t istf11(const int32_t* edges, const int32_t* n, int32_t* side1, int32_t* side2, int32_t* faces1,
+                            int32_t* faces2, int32_t* handle, int32_t* start_limit, int32_t* end_limit, int32_t* w1,
+                            int32_t* w2, int32_t* closed, int32_t* status);
+// xarmct answers the geometry library's mode word; xarmcd sets it, xarmcf
+// clears it.
+KOV_TOPO_API int32_t xarmct(int32_t* answer);
+KOV_TOPO_API int32_t xarmcd(const int32_t* mode);
+KOV_TOPO_API int32_t xarmcf(const int32_t* mode);
+// torcbk, torgrz: the final report of a failed fillet; logged, nothing else.
+KOV_TOPO_API int32_t torcbk(const int32_t* a, const int32_t* b);
+KOV_TOPO_API int32_t torgrz(const int32_t* code, const int32_t* failed, const int32_t* a, const int32_t* b,
+                            const int32_t* nerr, const int32_t* errors, const int32_t* c, const int32_t* work,
+                            const int32_t* ncollected, const int32_t* collected, const int32_t* total,
+                            const int32_t* answers, const int32_t* value, const double* reals);
+// Scripted (host computations; unscripted 3999 with a trace; the outputs in
+// this order): isfwct (answer only), ytfcmm (answer only), istsie (answer),
+// istf19, isfrolx, isfnet, isfmarq (answer only), isvvol (answer), isw000
+// (the result solid), isblvo (the next edge; result 1 ends the walk), istcr1
+// (an identifier), isfrel (the relimitation answers F(1), F(2)).
+KOV_TOPO_API int32_t isfwct(const int32_t* edges, const int32_t* n, const int32_t* fourth, int32_t* status);
+KOV_TOPO_API int32_t ytfcmm(const int32_t* result, int32_t* status);
+KOV_TOPO_API int32_t istsie(const int32_t* zero, int32_t* answer, int32_t* status);
+KOV_TOPO_API int32_t istf19(const int32_t* law, const int32_t* e1, const int32_t* e2, const int32_t* end,
+                            const int32_t* limit, int32_t* status);
+KOV_TOPO_API int32_t isfrolx(const double* rolling, int32_t* status);
+KOV_TOPO_API int32_t isfnet(const int32_t* band, const int32_t* zero, int32_t* status);
+KOV_TOPO_API int32_t isvvol(const int32_t* band, int32_t* answer, int32_t* status);
+KOV_TOPO_API int32_t isfmarq(const int32_t* band, int32_t* status);
+KOV_TOPO_API int32_t isw000(const int32_t* pass, const int32_t* band, const int32_t* journal, int32_t* result,
+                            int32_t* status);
+KOV_TOPO_API int32_t isblvo(const int32_t* band, int32_t* words, const int32_t* previous, int32_t* edge);
+KOV_TOPO_API int32_t istcr1(const int32_t* edge, int32_t* identifier, int32_t* status);
+KOV_TOPO_API int32_t isfrel(const int32_t* n, const int32_t* side1, const int32_t* side2, const int32_t* start,
+                            const int32_t* end, const int32_t* closed, const int32_t* four, const int32_t* extensions,
+                            const int32_t* first, const int32_t* orientation, const int32_t* law, const int32_t* band,
+                            int32_t* answers, int32_t* status);

@@ -70,3 +70,20 @@ struct FinishLog {
 KOV_EXPORT FinishLog& finish_log();
 
 }  // namespace kov::topo
+
+#include <map>
+
+namespace kov::topo {
+
+// The integer arguments of each call of the fillet operation's stand-in
+// routines (topo_features_operation.cpp), by routine, in call order.
+KOV_EXPORT std::map<std::string, std::vector<std::vector<int32_t>>>& fillet_calls();
+
+// How often the journal was opened, closed, committed and dropped since the
+// counts were last cleared.
+struct JournalCounts {
+  int32_t opened = 0, closed = 0, committed = 0, dropped = 0;
+};
+KOV_EXPORT JournalCounts& journal_counts();
+
+}  // namespace kov::topo

@@ -435,3 +435,79 @@ KOV_API int32_t isfcru(const int32_t* n, const int32_t* unread1, const int32_t* 
 // prolonged. "ISFXTR  " traced with step + 100 x status.
 KOV_API int32_t isfxtr(const int32_t* band, const int32_t* side, const int32_t* law, const int32_t* orientation,
                        int32_t* extended, int32_t* status);
+
+// ------------------------------------------------ the fillet operation
+// Runs a fillet operation descriptor on a solid (identifiers): the
+// follow-up tables saved, the journal opened and the solid loaded, one
+// pass a group of edges (edge fillets and chamfers) or one pass (face-face
+// and tritangent fillets), each computed, committed and its new solid
+// loaded again; the last journal dropped. result := the new solid, or the
+// solid itself when nothing was filleted. After a failure the follow-up
+// tables are restored, the solid a pass left is erased (result 0), the
+// journal's error record keeps only the solid's elements and the step
+// alone is traced. The journal is opened and closed once on every path.
+KOV_API int32_t opfixc(const int32_t* solid, const double* items, int32_t* result, int32_t* status);
+// The exported entries, with the C calling convention and their integers
+// and the radius by value: a face-face fillet of that radius between two
+// faces, a tritangent fillet of three faces (the middle one second). A
+// descriptor that cannot be built: status 36, result unchanged.
+KOV_API void AddFilletFace(int32_t solid, double radius, int32_t face1, int32_t face2, int32_t* result,
+                           int32_t* status);
+KOV_API void AddFilletTriTangent(int32_t solid, int32_t faces1, int32_t faces2, int32_t faces3, int32_t* result,
+                                 int32_t* status);
+// One pass's computation in the loaded journal, bracketed by the topology
+// library's mode calls: two face sets without a range of edges, or a range
+// without face sets (else status 14); the band built (isffil), marked and
+// written as the result solid; the law record released when the release
+// flag is 1. After a failure the final recovery runs. Answers 0: the
+// status tells the outcome; step + 100 x status traced.
+KOV_API int32_t yttnfi(const int32_t* pass, const int32_t* solid, const int32_t* journal, const int32_t* faces1,
+                       const int32_t* n1, const int32_t* faces2, const int32_t* n2, const int32_t* faces3,
+                       const int32_t* n3, const int32_t* auxiliary, const int32_t* naux, const int32_t* range,
+                       const int32_t* npos, const int32_t* kind_word, const int32_t* option_bits, int32_t* law,
+                       const int32_t* release, int32_t* result, int32_t* status);
+// The top of the computation: the request classified (an edge chain, face
+// sets 1 and 2, or three face sets; status 14 for one face set, a range
+// beside face sets, or nothing), the auxiliary edges marked (state 6 of
+// the other convexity for a chain, 8 for face sets), the chain built and
+// its limiting faces merged, the band built by the relaxation loop, the
+// seams between bands rebuilt when auxiliary edges were given, and the
+// band checked (status 23 when the check answers 1 or more). The journal's
+// error record is cleared on success; step + 100 x status traced.
+KOV_API int32_t isffil(const int32_t* journal, const int32_t* faces1, const int32_t* n1, const int32_t* faces2,
+                       const int32_t* n2, const int32_t* faces3, const int32_t* n3, const int32_t* auxiliary,
+                       const int32_t* naux, const int32_t* range, const int32_t* npos, const int32_t* kind_word,
+                       const int32_t* option_bits, int32_t* law, int32_t* orientation, int32_t* band, int32_t* seed,
+                       int32_t* status);
+// The final recovery of a failed band (band > 0): the journal's error
+// traced "ISTERK_ERREUR_FINALE;" with -(failed + 1000 x code), the band's
+// open ends capped, the elements of its edges reported and erased, and the
+// journal's error word set to 37. Its own failures go to `own`
+// ("ISTERK  ", step + 100 x status). Answers 0.
+KOV_API int32_t isterk(const int32_t* orientation, const int32_t* band, const int32_t* seed, const int32_t* failed,
+                       int32_t* own);
+// The relaxation loop of one band: found by the face-face branch (a retry
+// answer 500 up to 8 times), then side by side the corner, the
+// relimitation (answers 0-5), the extension (at most 4 a side) and the end
+// test, until both sides are finished (then the seed volume is released;
+// 511 when it keeps faces) or stopped (status: the last relimitation error
+// saved, side 2 first, or 518). Statuses 161, 23, 500 or the callee's;
+// step + 100 x status traced "ISFRLX  ".
+KOV_API int32_t isfrlx(const int32_t* n1, const int32_t* faces1, const int32_t* n2, const int32_t* faces2,
+                       const int32_t* n3, const int32_t* faces3, const int32_t* chain_count, const int32_t* side1,
+                       const int32_t* side2, int32_t* start_limit, int32_t* end_limit, int32_t* closed, int32_t* law,
+                       int32_t* orientation, int32_t* band, int32_t* seed, int32_t* status);
+// The corner branch of a band at one side: the boundary entries of both
+// ends (end mode 4: the third is none) and their corner side records, the
+// corner resolved, the open ends capped, the seed faces included in the
+// band dropped (end mode 2) and every queued cross corner built. With the
+// closed flag on entry the limit words enter as -1; a closed flag changed
+// by the caps sets them to -1. A boundary edge missing where the band
+// meets an edge: status 161 (step 16). "ISFCHD;" traced with step + 100 x
+// status.
+KOV_API int32_t isfchd(const int32_t* band, const int32_t* seed, const int32_t* side, const int32_t* retry,
+                       const int32_t* orientation, const int32_t* R, const int32_t* P, const int32_t* third,
+                       int32_t* law, const int32_t* end_mode, const int32_t* a11, const int32_t* a12,
+                       const int32_t* a13, const int32_t* limit_index, const int32_t* list1, const int32_t* list2,
+                       int32_t* start_word, int32_t* end_word, int32_t* closed, int32_t* done, int32_t* start_edge,
+                       int32_t* end_edge, int32_t* start_flag, int32_t* end_flag, int32_t* status);

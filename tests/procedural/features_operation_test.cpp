@@ -1,0 +1,404 @@
+// The fillet operation end to end on the fixtures' exact cube: the
+// exported entries, the driver's passes inside the topological journal,
+// the failures at each pass and what the driver leaves behind them (the
+// journal closed, the follow-up tables as they were, every table freed).
+// The host's surface computations are scripted.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "features_internal.h"
+#include "kov/lxsyscomd.h"
+#include "kovcdbentity.h"
+#include "kovfeatures.h"
+#include "kovfixtures.h"
+#include "kovlxsystem.h"
+#include "kovtopology.h"
+#include "poolcount.h"
+#include "toposcript.h"
+
+#define KOV_TRACEHOOK_READER
+#include "tracehook.h"
+
+namespace {
+
+namespace feat = kov::feat;
+namespace blk = kov::topo::block;
+using Calls = std::vector<std::string>;
+using kov::test::traced;
+
+class FilletOperation : public ::testing::Test {
+ protected:
+  kov::fx::Model m;
+  kov::fx::Solid cube;
+  int32_t solid = 0, fx0 = 0, fy0 = 0, fz0 = 0;  // identifiers
+  int tables_before = 0;
+  void SetUp() override {
+    m.tolerance_set({1e-6, 1e-7, 1e6, 1e-6, 1e-3, 0, 0, 0, 0, 0, 0, 1e-12});
+    kov::test::traces().clear();
+    kov::topo::clear_script();
+    kov::topo::fillet_calls().clear();
+    cube = m.cube();
+    solid = m.id(cube.volume);
+    fx0 = m.id(cube.faces[0]), fy0 = m.id(cube.faces[2]), fz0 = m.id(cube.faces[4]);
+    kov::topo::journal_counts() = {};
+    tables_before = kov::test::pool_blocks(1);
+  }
+  void TearDown() override {
+    EXPECT_EQ(kov::test::pool_blocks(1), tables_before) << "a work table was left";
+    // No journal is left open.
+    EXPECT_EQ(istini(), 0);
+    EXPECT_EQ(istdel(), 0);
+    EXPECT_TRUE(kov::fx::verify().empty());
+  }
+  static int32_t journal_code() {
+    int32_t code = 0, value = 0, count = 0, list[16] = {}, status = 0;
+    double reals[3] = {};
+    char text[35];
+    isterr(&code, text, &value, reals, &count, list, &status, 35);
+    return code;
+  }
+  // The journal was opened as often as it was closed, `opens` times.
+  static void journal_balanced(int32_t opens, const char* what) {
+    const auto& c = kov::topo::journal_counts();
+    EXPECT_EQ(c.opened, opens) << what;
+    EXPECT_EQ(c.closed, opens) << what;
+  }
+  // The face-face band search of one pair of faces and one convexity that
+  // finds nothing.
+  static void script_no_band() {
+    kov::topo::script("isfrct", {0, 0, {0}, {}});
+    kov::topo::script("istvuv", {0, 0, {}, {0, 1, 0, 1}});
+    kov::topo::script("istvuv", {0, 0, {}, {0, 1, 0, 1}});
+    kov::topo::script("islt01", {0, 0, {0, 0}, {}});
+    kov::topo::script("ytvalis", {0, 0, {0}, {}});
+    kov::topo::script("ytvalis", {0, 0, {0}, {}});
+    kov::topo::script("isgwbf", {0, 142, {0}, {}});
+  }
+};
+
+// ------------------------------------------------ failures before the passes
+
+TEST_F(FilletOperation, EarlyFailuresCloseTheJournalOnce) {
+  struct Case {
+    const char* what;
+    int32_t item, word, value;  // descriptor word changed, or item 0: the solid is a plane
+    int32_t step, status;
+  };
+  const Case cases[] = {
+      {"a solid that cannot be loaded", 0, 0, 0, 15, 186},
+      {"an unknown operation code", 4, 0, 999, 2, 14},
+      {"an option word the set-up refuses", 4, 1, 203, 4, 14},
+  };
+  for (const Case& k : cases) {
+    kov::topo::journal_counts() = {};
+    kov::test::traces().clear();
+    int32_t handle[4] = {}, status = 0;
+    double* items = nullptr;
+    const double radius = 0.25;
+    ASSERT_EQ(ctffff(&fx0, &fy0, &radius, &items, handle, &status), 0);
+    if (k.item != 0) kov::store<int32_t>(items + (k.item - 1), 4u * static_cast<std::size_t>(k.word), k.value);
+    const int32_t target = k.item == 0 ? m.id(cube.surfaces[0]) : solid;
+    int32_t result = -1;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(opfixc(&target, items, &result, &status), 1) << k.what;
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, k.status) << k.what;
+    EXPECT_EQ(result, 0) << k.what;
+    EXPECT_TRUE(traced(k.step, "OPFIXC  ")) << k.what;
+    journal_balanced(1, k.what);
+    EXPECT_EQ(kov::topo::journal_counts().committed, 0);
+    detes(&handle[0]);
+  }
+  EXPECT_TRUE(kov::topo::scripted_calls().empty());
+}
+
+TEST_F(FilletOperation, NothingToFilletGivesTheSolidBack) {
+  // The second face is no face of the solid: its face table stays empty and
+  // no pass runs; the last journal is dropped.
+  int32_t result = 0, status = -1;
+  testing::internal::CaptureStdout();
+  kov::topo::script("ytfcmm", {0, 0, {}, {}});
+  AddFilletFace(solid, 0.25, fx0, 987654, &result, &status);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(result, solid);
+  journal_balanced(1, "no pass");
+  EXPECT_EQ(kov::topo::journal_counts().dropped, 1);
+  EXPECT_EQ(kov::topo::journal_counts().committed, 0);
+  EXPECT_EQ(kov::topo::scripted_calls(), (Calls{"ytfcmm"}));
+  EXPECT_EQ(kov::topo::fillet_calls()["ytfcmm"], (std::vector<std::vector<int32_t>>{{solid}}));
+}
+
+// ------------------------------------------------ a pass that fails
+
+TEST_F(FilletOperation, AFailingPassRestoresTheFollowUpTables) {
+  // A follow-up table with content: what it holds survives the failure.
+  feat::FollowUpBlock& block = feat::follow_up_block();
+  int32_t* t3 = block.tables[2];
+  int32_t kind = t3[4], capacity = 2, index = 0, handle = 0;
+  ASSERT_EQ(altes(data, &kind, &capacity, &index, &handle), 0);
+  t3[0] = handle, t3[1] = index - 1, t3[2] = 2, t3[3] = 1;
+  const double before[3] = {1.5, 2.5, 3.5};
+  std::memcpy(&data[index - 1], before, sizeof before);
+  tables_before = kov::test::pool_blocks(1);
+  struct Case {
+    const char* what;
+    int32_t step, status;
+    bool band_search;
+  };
+  const Case cases[] = {
+      {"registering the group", 49, 5, false},
+      {"no band between the faces", 21, 500, true},
+  };
+  for (const Case& k : cases) {
+    kov::topo::clear_script();
+    kov::topo::journal_counts() = {};
+    kov::test::traces().clear();
+    kov::topo::script("isfwct", {k.band_search ? 0 : 1, k.band_search ? 0 : 5, {}, {}});
+    if (k.band_search) {
+      script_no_band();
+      script_no_band();
+      kov::topo::script("ytkfco", {0, 0, {}, {}});
+    }
+    int32_t result = -1, status = 0;
+    testing::internal::CaptureStdout();
+    AddFilletFace(solid, 0.25, fx0, fy0, &result, &status);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, k.status) << k.what;
+    EXPECT_EQ(result, 0) << k.what;
+    EXPECT_TRUE(traced(k.step, "OPFIXC  ")) << k.what;
+    journal_balanced(1, k.what);
+    EXPECT_EQ(kov::topo::journal_counts().committed, 0) << k.what;
+    EXPECT_EQ(kov::topo::journal_counts().dropped, 0) << k.what;
+    // The follow-up table was restored from its copy: a new table with the
+    // same records; the copies are freed.
+    EXPECT_EQ(t3[2], 2);
+    EXPECT_EQ(t3[3], 1);
+    double after[3] = {};
+    std::memcpy(after, &data[t3[1]], sizeof after);
+    EXPECT_EQ(std::vector<double>(after, after + 3), std::vector<double>(before, before + 3)) << k.what;
+    EXPECT_EQ(block.copies[2][0], 0);
+    // The group registered as the face-face pass asks: (0, 1, 0).
+    EXPECT_EQ(kov::topo::fillet_calls()["isfwct"].back(), (std::vector<int32_t>{1, 0, 0})) << k.what;
+    kov::topo::fillet_calls().clear();
+  }
+  // The computation that found no band traced its steps on the way up.
+  EXPECT_TRUE(traced(1 + 100 * 500, "ISFFIL  ") || traced(6 + 100 * 500, "ISFFIL  "));
+  detes(&t3[0]);
+  t3[1] = t3[2] = t3[3] = 0;
+  tables_before = kov::test::pool_blocks(1);
+}
+
+// ------------------------------------------------ a face-face fillet made
+
+// The journal's records of the cube as opfixc will load them: face
+// records of the face identifiers and the first edge of each.
+struct Records {
+  int32_t face[3] = {}, first_edge[3] = {}, partner[3] = {};
+};
+
+Records records_of(int32_t solid, const int32_t* ids) {
+  Records r;
+  int32_t journal = 0, status = 0;
+  istini();
+  istcha(&solid, &journal, &status);
+  for (int i = 0; i < 3; ++i)
+    for (int32_t f = 1; f <= feat::count_of(blk::kFace); ++f)
+      if (feat::get(blk::kFace, f, feat::face_at::kId) == ids[i]) {
+        r.face[i] = f;
+        r.first_edge[i] = feat::get(blk::kLoop, feat::get(blk::kFace, f, feat::face_at::kLoop), feat::loop_at::kEdge);
+        r.partner[i] = feat::get(blk::kEdge, r.first_edge[i], feat::edge_at::kPartner);
+      }
+  istdel();
+  return r;
+}
+
+// The host's answers for one face-face pass between faces x = 0 and
+// y = 0 of the cube: the band search of the pair finds a candidate at the
+// first convexity and nothing at the second; at each end the corner is an
+// edge corner whose vertex no fillet edge reaches (a corner reason: the end
+// stays), the caps find no element, and the relimitation finishes each
+// side at once. The pass writes `made` as its new solid.
+class FaceFacePass : public FilletOperation {
+ protected:
+  Records r;
+  int32_t candidate = 0, made = 0;
+  std::vector<std::pair<std::string, kov::topo::Answer>> answers;
+  void SetUp() override {
+    FilletOperation::SetUp();
+    const int32_t ids[3] = {fx0, fy0, fz0};
+    r = records_of(solid, ids);
+    kov::topo::journal_counts() = {};
+    const int before = kov::test::pool_blocks(1);
+    candidate = m.id(m.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 1}));
+    made = m.id(m.cube().volume);
+    tables_before += kov::test::pool_blocks(1) - before;
+    kov::topo::solid_road_log().settings.clear();
+    add("isfwct", {});
+    add("isfrct", {0, 0, {0}, {}});
+    add("istvuv", {0, 0, {}, {0, 1, 0, 1}});
+    add("istvuv", {0, 0, {}, {0, 1, 0, 1}});
+    add("islt01", {0, 0, {0, 0}, {}});
+    add("ytvalis", {0, 0, {0}, {}});
+    add("ytvalis", {0, 0, {0}, {}});
+    add("isgwbf", {0, 0, {1, candidate, 0, 0, 0, 0, 0, 0, 0}, {}});
+    add("istarn", {0, 0, {1, r.first_edge[0], r.first_edge[1]}, {}});
+    add("isfrct", {0, 0, {0}, {}});
+    add("istvuv", {0, 0, {}, {0, 1, 0, 1}});
+    add("istvuv", {0, 0, {}, {0, 1, 0, 1}});
+    add("islt01", {0, 0, {0, 0}, {}});
+    add("ytvalis", {0, 0, {0}, {}});
+    add("ytvalis", {0, 0, {0}, {}});
+    add("isgwbf", {0, 142, {0}, {}});
+    add("isfcbt", {});
+    add("isfcbt", {});
+    add("ytkfco", {});
+    for (int side = 1; side <= 2; ++side) {
+      add("ytkfco", {});
+      for (int end = 1; end <= 2; ++end) {
+        add("isfdaf", {0, 0, {r.first_edge[0], r.first_edge[1], 0, 0}, {}});
+        std::vector<int32_t> w(42, 0);
+        const int32_t a = r.first_edge[0];
+        w[0] = a, w[1] = end, w[2] = 5, w[3] = a;
+        w[21] = a, w[22] = end, w[23] = 2, w[24] = a, w[28] = r.first_edge[2], w[35] = r.partner[2];
+        add("isfcbt", {0, 0, w, {}});
+      }
+      add("isffsr", {0, 0, {0}, {}});
+      add("isffsr", {0, 0, {0}, {}});
+      add("isfdaf", {0, 0, {0, 0, 0, 0}, {}});
+      add("isfdaf", {0, 0, {0, 0, 0, 0}, {}});
+      add("isfrel", {0, 0, {0, 0}, {}});
+    }
+    add("isfnet", {});
+    add("isvvol", {0, 0, {0}, {}});
+    add("isfmarq", {});
+    add("isw000", {0, 0, {made}, {}});
+    add("istenb", {0, 0, {0}, {}});
+    add("ytfcmm", {});
+  }
+  void add(const std::string& name, const kov::topo::Answer& a) { answers.emplace_back(name, a); }
+  // The answer of the k-th call (1-based) of a routine.
+  kov::topo::Answer& answer(const std::string& name, int k = 1) {
+    for (auto& [n, a] : answers)
+      if (n == name && --k == 0) return a;
+    throw std::runtime_error(name);
+  }
+  void run(int32_t* result, int32_t* status) {
+    for (const auto& [n, a] : answers) kov::topo::script(n, a);
+    testing::internal::CaptureStdout();
+    AddFilletFace(solid, 0.25, fx0, fy0, result, status);
+    testing::internal::GetCapturedStdout();
+  }
+  static std::vector<std::vector<int32_t>>& calls(const char* name) { return kov::topo::fillet_calls()[name]; }
+};
+
+TEST_F(FaceFacePass, OnePassCommittedAndItsResultLoadedAgain) {
+  int32_t result = 0, status = -1;
+  run(&result, &status);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(result, made);
+  // One commit; the journal reloaded with the new solid and dropped at the
+  // end; opened and closed once for the operation and once for the reload.
+  const auto& c = kov::topo::journal_counts();
+  EXPECT_EQ(c.opened, 2);
+  EXPECT_EQ(c.closed, 2);
+  EXPECT_EQ(c.committed, 1);
+  EXPECT_EQ(c.dropped, 1);
+  EXPECT_EQ(kov::topo::scripted_calls(),
+            (Calls{"isfwct", "ytkfco", "isfrct", "istvuv", "istvuv", "islt01", "ytvalis", "ytvalis", "isgwbf",
+                   "istarn", "isfcbt", "isfcbt", "isfrct", "istvuv", "istvuv", "islt01", "ytvalis", "ytvalis",
+                   "isgwbf", "ytkfco", "isfdaf", "isfcbt", "isfdaf", "isfcbt", "isffsr", "isffsr", "isfdaf", "isfdaf",
+                   "isfrel", "ytkfco", "isfdaf", "isfcbt", "isfdaf", "isfcbt", "isffsr", "isffsr", "isfdaf", "isfdaf",
+                   "isfrel", "isfnet", "isvvol", "isfmarq", "isw000", "istenb", "ytfcmm"}));
+  // The group of a face-face pass, the relimitation of side 1 then side 2
+  // (chain of the one edge between the faces, open limits, the first-call
+  // flag on the first only), the band checked with the geometry mode on.
+  EXPECT_EQ(calls("isfwct"), (std::vector<std::vector<int32_t>>{{1, 0, 0}}));
+  ASSERT_EQ(calls("isfrel").size(), 2u);
+  const std::vector<int32_t>& rel1 = calls("isfrel")[0];
+  const std::vector<int32_t>& rel2 = calls("isfrel")[1];
+  const int32_t band = rel1[8];
+  EXPECT_EQ(std::vector<int32_t>(rel1.begin(), rel1.begin() + 7), (std::vector<int32_t>{1, -1, -1, 0, 0, 0, 1}));
+  EXPECT_EQ(rel2[6], 0);
+  EXPECT_EQ((std::vector<int32_t>{rel1[9], rel1[10], rel2[9], rel2[10]}), (std::vector<int32_t>{1, 0, 0, 1}));
+  EXPECT_TRUE(rel1[7] == 1 || rel1[7] == -1) << "the orientation the branch found";
+  EXPECT_GT(band, 0);
+  EXPECT_EQ(calls("isfnet"), (std::vector<std::vector<int32_t>>{{band, 0}}));
+  EXPECT_EQ(calls("isvvol"), (std::vector<std::vector<int32_t>>{{band, 1}}));
+  EXPECT_EQ(calls("xarmcd"), (std::vector<std::vector<int32_t>>{{2}}));
+  EXPECT_EQ(calls("xarmcf"), (std::vector<std::vector<int32_t>>{{2}}));
+  EXPECT_EQ(calls("isfmarq"), (std::vector<std::vector<int32_t>>{{band}}));
+  EXPECT_EQ(calls("isw000"), (std::vector<std::vector<int32_t>>{{0, band, 1}}));
+  EXPECT_EQ(calls("ytfcmm"), (std::vector<std::vector<int32_t>>{{made}}));
+  // The topology library's mode bracketed the computation.
+  const auto& settings = kov::topo::solid_road_log().settings;
+  ASSERT_EQ(settings.size(), 3u);
+  EXPECT_EQ((std::vector<int32_t>{settings[0][0], settings[1][0], settings[1][1], settings[1][2], settings[2][0]}),
+            (std::vector<int32_t>{0, 1, 1, solid, 3}));
+  EXPECT_EQ(journal_code(), 0);
+  EXPECT_EQ(feat::follow_up_block().copies[0][0], 0);
+}
+
+TEST_F(FaceFacePass, AFailureAtEachStepOfThePass) {
+  struct Case {
+    const char* what;
+    const char* routine;
+    int k;
+    kov::topo::Answer a;
+    int32_t step, status, journal_error;
+  };
+  const std::vector<Case> cases = {
+      {"the band's check answers 1", "isvvol", 1, {0, 0, {1}, {}}, 21, 23, 37},
+      {"both ends stop without an error", "isfrel", 1, {0, 0, {2, 0}, {}}, 21, 518, 37},
+      {"the result cannot be written", "isw000", 1, {1, 57, {0}, {}}, 21, 57, 37},
+      {"the pass's faces cannot be finished", "istenb", 1, {1, 9, {0}, {}}, 32, 256, 0},
+      {"the last step on the result", "ytfcmm", 1, {1, 12, {}, {}}, 61, 12, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    kov::topo::clear_script();
+    kov::topo::fillet_calls().clear();
+    kov::topo::journal_counts() = {};
+    kov::test::traces().clear();
+    const auto saved = answers;
+    answer(k.routine, k.k) = k.a;
+    if (std::string(k.routine) == "isfrel") answer("isfrel", 2) = {0, 0, {0, 2}, {}};
+    // The final recovery caps the band again and walks its edges (none).
+    add("isffsr", {0, 0, {0}, {}});
+    add("isffsr", {0, 0, {0}, {}});
+    add("isfdaf", {0, 0, {0, 0, 0, 0}, {}});
+    add("isfdaf", {0, 0, {0, 0, 0, 0}, {}});
+    add("isblvo", {1, 0, {0}, {}});
+    add("ytkfco", {});
+    int32_t result = -1, status = 0;
+    run(&result, &status);
+    answers = saved;
+    EXPECT_EQ(status, k.status);
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(traced(k.step, "OPFIXC  "));
+    // The journal opened and closed as often, every table freed (TearDown),
+    // the follow-up copies freed.
+    const auto& c = kov::topo::journal_counts();
+    EXPECT_EQ(c.opened, c.closed);
+    EXPECT_EQ(c.committed, k.step == 61 ? 1 : 0);
+    EXPECT_EQ(feat::follow_up_block().copies[0][0], 0);
+    EXPECT_EQ(journal_code(), k.journal_error);
+    // A failed computation was reported by the final recovery with the
+    // band's status.
+    if (k.journal_error == 37) {
+      EXPECT_TRUE(traced(-k.status, "ISTERK_ERREUR_FINALE;"));
+      EXPECT_EQ(calls("torgrz").size(), 1u);
+    }
+  }
+  // The new solid the last case's pass made was erased with it.
+  int32_t element = 0, st = 0;
+  EXPECT_NE(giucnz(&made, &element, &st), 0);
+}
+
+}  // namespace
