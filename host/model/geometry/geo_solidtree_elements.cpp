@@ -55,3 +55,24 @@ int32_t iwqvol(const int32_t*, float*, int32_t* status) { return kov::fail(statu
 int32_t litrhug(const int32_t*, const int32_t*, int32_t*, int32_t*, int32_t*, float*, int32_t* status) {
   return kov::fail(status, 3999, 1, "LITRHUG ");
 }
+
+int32_t ypuade(const int32_t* reference, int32_t* address, int32_t* status) {
+  *status = 0;
+  *address = 0;
+  int32_t type = 0, subtype = 0;
+  if (lectyp(&reference[0], &type, &subtype) != 0) return kov::fail(status, 4501, 1, "YPUADE  ");
+  if (type != 1) return kov::fail(status, 4505, 2, "YPUADE  ");
+  const int32_t k2 = 2;
+  int32_t length = 0;
+  if (adres1(&reference[0], &k2, address, &length) != 0 || length < 3) {
+    *address = 0;
+    return kov::fail(status, 4510, 3, "YPUADE  ");
+  }
+  return 0;
+}
+
+int32_t ccvpol(const int32_t*, int32_t* count, int32_t* first, int32_t* second, int32_t* handle, int32_t* status) {
+  // The polynomial form of a curve is a host computation not served here.
+  *count = *first = *second = *handle = 0;
+  return kov::fail(status, 3999, 1, "CCVPOL  ");
+}

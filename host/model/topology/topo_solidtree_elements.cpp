@@ -315,3 +315,66 @@ int32_t ytelf4(const int32_t*, const int32_t*, const double*, int32_t* a1, int32
 
 int32_t todgof() { return 0; }
 int32_t todgon() { return 0; }
+
+// ---- expansion of frontier elements: the plane that bounds a face set,
+// the face of a plane and the record words of a rebuilt skin are host
+// computations answered from the script (unscripted: 3999 with a trace);
+// copies of curves are made here.
+
+int32_t fr2bpl(const int32_t*, int32_t* flag, double* frame, int32_t* sense, int32_t* status) {
+  Answer a;
+  *flag = 0;
+  *sense = 1;
+  if (!scripted("fr2bpl", "FR2BPL  ", &a, status)) return 1;
+  // integers: the flag (1: one plane bounds the set) and the sense; reals:
+  // the plane frame of 9 reals.
+  *flag = integer_of(a, 0);
+  *sense = a.integers.size() > 1 ? a.integers[1] : 1;
+  for (std::size_t k = 0; k < 9; ++k) frame[k] = k < a.reals.size() ? a.reals[k] : 0.0;
+  *status = a.status;
+  return a.result;
+}
+
+int32_t plnfac(const int32_t*, int32_t* face, int32_t* status) {
+  Answer a;
+  *face = 0;
+  if (!scripted("plnfac", "PLNFAC  ", &a, status)) return 1;
+  *face = integer_of(a, 0);  // the face's identifier
+  *status = a.status;
+  return a.result;
+}
+
+int32_t voltxt(const int32_t*, const int32_t*, double* record, int32_t* status) {
+  Answer a;
+  if (!scripted("voltxt", "VOLTXT  ", &a, status)) return 1;
+  // reals: the record's words from word 2 on.
+  for (std::size_t k = 0; k < a.reals.size(); ++k) record[k + 1] = a.reals[k];
+  *status = a.status;
+  return a.result;
+}
+
+int32_t kludup(const int32_t* element, const int32_t* base, int32_t* copy, int32_t* status) {
+  *status = 0;
+  *copy = 0;
+  if (type_of(*element) == 0) return kov::fail(status, kNoElement, 1, "KLUDUP  ");
+  const int32_t zero = 0, geometry_chain = 122, linked_chain = 124;
+  if (dupels(element, &zero, copy, status) != 0) return kov::fail(status, kRefused, 2, "KLUDUP  ");
+  // A wire's geometric curve is copied with it.
+  int32_t curve = 0, curve_copy = 0;
+  if (lecchn(&geometry_chain, element, &zero, &curve) == 0 && curve != 0) {
+    if (dupels(&curve, &zero, &curve_copy, status) != 0 || ajochn(&geometry_chain, &curve_copy, copy) != 0) {
+      if (curve_copy != 0) mbueff(&curve_copy, status);
+      mbueff(copy, status);
+      *copy = 0;
+      return kov::fail(status, kRefused, 3, "KLUDUP  ");
+    }
+  }
+  // A copy onto a base element hangs on the base's chain 124.
+  if (*base != 0 && ajochn(&linked_chain, copy, base) != 0) {
+    if (curve_copy != 0) mbueff(&curve_copy, status);
+    mbueff(copy, status);
+    *copy = 0;
+    return kov::fail(status, kRefused, 4, "KLUDUP  ");
+  }
+  return 0;
+}

@@ -37,11 +37,6 @@ KOV_API int32_t trapol(double* reals, int32_t* words, int16_t* halves, const dou
                        int32_t* out_words, int16_t* out_halves, int32_t* status);
 KOV_API int32_t soldpx(const int32_t* element, const int32_t* option1, const int32_t* option2, int32_t* copy,
                        int32_t* status);
-// Services of the solid node tree that the placed-node moves call.
-// Copies of the face-set frontier element under an element, moved by the
-// matrix.
-KOV_API int32_t traitm(const int32_t* element, const int32_t* mode, const double* value, const double* matrix,
-                       int32_t* copies, int32_t* status);
 
 // ---- subsystem 5 (solid evaluation)
 

@@ -51,11 +51,3 @@ KOV_API int32_t soldpx(const int32_t* element, const int32_t* option1, const int
   *copy = made;
   return 0;
 }
-
-
-// Item-set moves and sweep updates of the solid node tree that the placed-node
-// moves call: not built yet.
-KOV_API int32_t traitm(const int32_t*, const int32_t*, const double*, const double*, int32_t*, int32_t* status) {
-  return kov::pending::refuse("TRAITM  ", status);
-}
-

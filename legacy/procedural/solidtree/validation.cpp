@@ -24,6 +24,10 @@
 #include "records_layout.h"
 #include "tablewords.h"
 
+// The intersection count of two curves comes from the geometry library
+// where it serves it; without it the chains cannot be tested.
+extern "C" int32_t xelel1(const int32_t* a, const int32_t* b, int32_t* count, int32_t* status) __attribute__((weak));
+
 namespace {
 
 using namespace kov::st;
@@ -109,6 +113,50 @@ int32_t face_set_orientation(int32_t set, int32_t* answer, int32_t* status) {
     at += size;
   }
   release();
+  return 0;
+}
+
+// A curve set: its curves must be wires on a geometric curve, continuous
+// along their chains, and the chains must not meet one another.
+int32_t curve_set_validity(int32_t id, int32_t* defect, int32_t* status) {
+  constexpr const char* kName = "VALVOM  ";
+  const int32_t yes = kov::kTrue;
+  tofaon(&yes);
+  struct Table {
+    int32_t handle = 0;
+    ~Table() {
+      if (handle != 0) detes(&handle);
+    }
+  } table;
+  double box[6];
+  int32_t n = 0, position = 0, m = 0, ids_at = 0, senses_at = 0;
+  expfr1(&id, box, dynar, &n, &position, &m, &ids_at, &senses_at, &table.handle, status);
+  if (*status != 0) {
+    *defect = 1;
+    return fail_step(status, *status, 3, kName);
+  }
+  const int32_t* sizes = kov::solidtree::word_at(dynar, position + 1, 1);
+  const int32_t* ids = kov::solidtree::word_at(dynar, ids_at + 1, 1);
+  const int32_t* senses = kov::solidtree::word_at(dynar, senses_at + 1, 1);
+  std::vector<int32_t> curves(static_cast<std::size_t>(m));
+  const int32_t chain = 122, zero = 0;
+  for (int32_t i = 0; i < m; ++i) {
+    int32_t wire = 0, st = 0, type = 0, subtype = 0, links = 0, curve = 0;
+    if (giucnz(&ids[i], &wire, &st) != 0) return fail_step(status, 14, 3, kName);
+    lectyp(&wire, &type, &subtype);
+    if ((type != 2 && type != 3) || nomeci(&wire, &chain, &links) != 0 || links < 2 ||
+        lecchn(&chain, &wire, &zero, &curve) != 0 || giurec(&curve, &curves[static_cast<std::size_t>(i)], &st) != 0)
+      return *defect = 1, 0;
+  }
+  int32_t counts[3] = {0, 0, 0};
+  if (fr1vco(&n, sizes, curves.data(), senses, &zero, counts, nullptr, nullptr, status) != 0 || *status != 0 ||
+      counts[0] > 0 || counts[1] > 0)
+    return *status = 0, *defect = 1, 0;
+  int32_t answer = -1;
+  const int32_t checks = 7;
+  if (fr1vto(&id, &checks, &answer, status), *status != 0) return fail_step(status, *status, 3, kName);
+  if (answer != -1) return *defect = 1, 0;
+  tofaof();
   return 0;
 }
 
@@ -292,11 +340,46 @@ int32_t valvom(const int32_t* element_id, const void* unread, int32_t* junctions
   const bool accepted = (type == 253 && (subtype == 52 || subtype == 51)) || type == 17 || type == 7 ||
                         type == 13 || type == 254;
   if (!accepted) return fail(27, 37);
-  // Face sets and curve sets go through their expansion and continuity
-  // checks, which are not built yet.
-  if (type == 253) return fail(3999, subtype == 52 ? 2 : 3);
   std::vector<int32_t> volumes;
-  if (type == 17) {
+  // The skins made for a face set's groups live only during the call.
+  struct Skins {
+    std::vector<int32_t> ids;
+    ~Skins() {
+      int32_t st = 0;
+      for (int32_t id : ids) soxeff(&id, &st);
+    }
+  } skins;
+  if (type == 253 && subtype == 52) {
+    const int32_t yes = kov::kTrue;
+    tofaon(&yes);
+    int32_t defects = 0, table[5] = {0, 0, 0, 0, 2}, answer = 0;
+    const int32_t all = 1, skin_mode = 0, plain = 0, by_id = 2;
+    auto release = [&] {
+      if (table[kDescHandle] != 0) detes(&table[kDescHandle]);
+    };
+    fr2vcx(element_id, &all, &defects, unread, table, status);
+    release();
+    if (defects != 0 || *status != 0) return *status = 0, *defect = 1, 0;
+    if (vorski(&by_id, element_id, &answer, status) != 0 || *status != 0 || answer != 0)
+      return *status = 0, *defect = 2, 0;
+    table[kDescHandle] = table[kDescIndex] = table[kDescCapacity] = table[kDescCount] = 0;
+    table[kDescKind] = 2;
+    fr2vco(&all, element_id, &defects, unread, table, status);
+    release();
+    if (defects != 0 || *status != 0) return *status = 0, *defect = 4, 0;
+    int32_t count = 0, list[5] = {0, 0, 0, 0, 2};
+    expfrn(&skin_mode, &plain, &element, &count, dynar, list, status);
+    for (int32_t k = 1; *status == 0 && k <= count; ++k) {
+      int32_t skin = *kov::solidtree::word_at(dynar, list[kDescIndex] + 1, k), id = 0;
+      volumes.push_back(skin);
+      if (giurec(&skin, &id, &st) == 0) skins.ids.push_back(id);
+    }
+    if (list[kDescHandle] != 0) detes(&list[kDescHandle]);
+    if (*status != 0) return fail(*status, 65);
+    tofaof();
+  } else if (type == 253) {
+    return curve_set_validity(*element_id, defect, status);
+  } else if (type == 17) {
     int32_t mode = -1, count = 0;
     if (sofrna(&element, &mode, &count, status) != 0) return fail(*status, 3);
     if (mode == 0) return fail(27, 4);
@@ -311,6 +394,7 @@ int32_t valvom(const int32_t* element_id, const void* unread, int32_t* junctions
   } else {
     volumes.push_back(element);
   }
+  const bool of_face_set = type == 253;
   for (int32_t volume : volumes) {
     int32_t f = 0;
     lectp0(&volume, &f);
@@ -341,7 +425,7 @@ int32_t valvom(const int32_t* element_id, const void* unread, int32_t* junctions
       if (yttrouf(&id, classes, status) != 0) return fail(*status, 11);
       for (int k = 0; k < 5; ++k) junctions[k] += classes[k];
     }
-    if (f != 1) {
+    if (f != 1 && !of_face_set) {
       int32_t answer = 0;
       const int32_t one = 1;
       int32_t vt = 0, vs = 0;
@@ -501,4 +585,72 @@ int32_t fr2vco(const int32_t* scope, const int32_t* id, int32_t* count, const vo
     if (*scope == 0) break;
   }
   return leave(0, 0);
+}
+
+int32_t fr1vto(const int32_t* id, const int32_t* checks, int32_t* answer, int32_t* status) {
+  constexpr const char* kName = "FR1VTO;";
+  *status = 0;
+  *answer = -1;
+  (void)(*checks & 7);  // the checks asked for; none depends on them
+  std::vector<int32_t> made;  // identifiers of the curves made here
+  auto finish = [&](int32_t step) {
+    for (int32_t curve : made) {
+      int32_t element = 0, st = 0;
+      if (giucnz(&curve, &element, &st) != 0) {
+        int32_t diag = st;
+        bftier(&diag, "FR1VTO_PB_GIUCNZ;", 17);
+      } else if (mbueff(&element, &st) != 0) {
+        int32_t diag = st;
+        bftier(&diag, "FR1VTO_PB_MBUEFF;", 17);
+      }
+    }
+    if (step != 0) {
+      if (*status == 0) *status = 27;
+      int32_t diag = step;
+      bftier(&diag, kName, 7);
+    }
+    return 0;
+  };
+  const int32_t by_id = 1, plain = 0;
+  int32_t n = 0, d[5] = {0, 0, 0, 0, 2};
+  expfrn(&by_id, &plain, id, &n, dynar, d, status);
+  for (int32_t k = 1; k <= d[kDescCount]; ++k) made.push_back(*kov::solidtree::word_at(dynar, d[kDescIndex] + 1, k));
+  if (d[kDescHandle] != 0) detes(&d[kDescHandle]);
+  if (*status != 0) return finish(1);
+  if (n < 2) return finish(0);
+  // Each chain's curve in polynomial form, as a new curve.
+  std::vector<int32_t> polynomial;
+  for (int32_t k = 0; k < n; ++k) {
+    int32_t element = 0, st = 0, count = 0, first = 0, second = 0, handle = 0, made_curve = 0, made_id = 0;
+    if (giucnz(&made[static_cast<std::size_t>(k)], &element, &st) != 0) return *status = 14, finish(6);
+    const int32_t ws = 0;
+    const bool failed = ccvpol(&element, &count, &first, &second, &handle, status) != 0 || *status != 0 ||
+                        defcrv(&ws, &count, record_at(first), record_at(second), &ws, &made_curve, status) != 0 ||
+                        *status != 0;
+    if (handle != 0) detes(&handle);
+    if (failed) return finish(6);
+    giupla(&made_curve, &made_id);
+    made.push_back(made_id);
+    polynomial.push_back(made_curve);
+  }
+  if (xelel1 == nullptr) {
+    *status = 3999;
+    return finish(9);
+  }
+  for (std::size_t i = 0; i < polynomial.size() && *answer == -1; ++i) {
+    for (std::size_t j = i + 1; j < polynomial.size(); ++j) {
+      int32_t a = 0, b = 0, points = 0, st = 0;
+      const int32_t chain = 122, zero = 0;
+      if (lecchn(&chain, &polynomial[i], &zero, &a) != 0 || lecchn(&chain, &polynomial[j], &zero, &b) != 0) {
+        *status = 202;
+        return finish(9);
+      }
+      xelel1(&a, &b, &points, &st);
+      if (points != 0) {
+        *answer = 0;
+        break;
+      }
+    }
+  }
+  return finish(0);
 }

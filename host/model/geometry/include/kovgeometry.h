@@ -524,6 +524,15 @@ KOV_GEO_API int32_t langeq(const double* radius, const double* a, const double* 
 KOV_GEO_API int32_t triccv(const int32_t* count, const int32_t* curves, int32_t* work, const int32_t* option,
                            const int32_t* mark, int32_t* order, unsigned char* senses, int32_t* chains,
                            int32_t* starts, int32_t* status);
+// address := the position in `data` (after decale(9)) of the coordinates
+// of a point, the reference's first word (the second is not read): its
+// record 2. 4501 no element, 4505 not a point, 4510 no record.
+KOV_GEO_API int32_t ypuade(const int32_t* reference, int32_t* address, int32_t* status);
+// The polynomial form of a curve (count words at `first`, its range at
+// `second`, in a work table of `handle` the caller frees): a host
+// computation not served here (3999 with a trace, outputs 0).
+KOV_GEO_API int32_t ccvpol(const int32_t* curve, int32_t* count, int32_t* first, int32_t* second, int32_t* handle,
+                           int32_t* status);
 // One new curve for each chain of curves (count, order, senses, chains,
 // starts as triccv gives them) into `made`; and a curve turned in place.
 // Host computations not served: 1 with status 3999 and a trace.

@@ -125,6 +125,23 @@ KOV_LXG_API int32_t vi173c(const int32_t* element, int32_t* status);
 // nothing is removed; 27 when there is no element.
 KOV_LXG_API int32_t effpth(const int32_t* solid, int32_t* status);
 
+// ------------------------------------------- frontier element expansion
+// Logical: the host's mode bit that chooses how the members of an expanded
+// frontier element are built (settable, true by default).
+KOV_LXG_API int32_t tstfan(void);
+// The face mode of the utilities: on when the flag is true; off. Result 0.
+KOV_LXG_API int32_t tofaon(const int32_t* flag);
+KOV_LXG_API int32_t tofaof(void);
+// Finishing check of a rebuilt skin: nothing to record here; 27 when there
+// is no element.
+KOV_LXG_API int32_t vi177c(const int32_t* element, int32_t* status);
+// Items (sons) of an item set (type 35): mode 0 count := their number;
+// otherwise the list is filled (count in: its room, 256 when too small;
+// out: the number written). The context value is not read. 27 another
+// element. 1 on failure.
+KOV_LXG_API int32_t anlcle(const int32_t* set, const double* context, const int32_t* zero, const int32_t* mode,
+                           int32_t* count, int32_t* list, int32_t* status);
+
 #ifdef __cplusplus
 #include <vector>
 namespace kov::lxg {
@@ -152,6 +169,15 @@ struct DisplaySettings {
 };
 KOV_EXPORT DisplaySettings& display_settings();
 KOV_EXPORT void reset_display_settings();
+// The frontier expansion's host answers, settable by a test, and the face
+// mode switches made (1 on, 0 off, in order).
+struct FrontierSettings {
+  bool fan = true;          // tstfan
+  bool face_mode = false;   // tofaon / tofaof
+  std::vector<int32_t> switches;
+};
+KOV_EXPORT FrontierSettings& frontier_settings();
+KOV_EXPORT void reset_frontier_settings();
 }  // namespace kov::lxg
 #endif
 // Makes an element visible on the host's display: nothing to show here.

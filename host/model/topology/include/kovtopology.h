@@ -614,6 +614,20 @@ KOV_TOPO_API int32_t vercou(const int32_t* curve, int32_t* code, int32_t* status
 // when there is none); 0 when the face set has another son or more than
 // one. 27 no element, 186 not a face set.
 KOV_TOPO_API int32_t fr2gpl(const int32_t* id, int32_t* plane, int32_t* sense, int32_t* status);
+// flag := 1 when one plane bounds the face set (by identifier), with that
+// plane's frame of 9 reals and its sense (scripted: integers flag, sense;
+// reals the frame).
+KOV_TOPO_API int32_t fr2bpl(const int32_t* id, int32_t* flag, double* frame, int32_t* sense, int32_t* status);
+// face := the identifier of a face made on the plane (by identifier)
+// (scripted: integers the face).
+KOV_TOPO_API int32_t plnfac(const int32_t* plane, int32_t* face, int32_t* status);
+// Rewrites words 2 on of a skin's record 4 from its faces (scripted: reals
+// the words from word 2 on).
+KOV_TOPO_API int32_t voltxt(const int32_t* count, const int32_t* faces, double* record, int32_t* status);
+// copy := a copy of the element (a wire with a copy of its geometric curve
+// on its chain 122); a base element not 0 gets the copy on its chain 124.
+// 27 no element, 186 when a copy cannot be made or chained (nothing kept).
+KOV_TOPO_API int32_t kludup(const int32_t* element, const int32_t* base, int32_t* copy, int32_t* status);
 // Face sets, answered from the script (unscripted: 3999): fr2dcp
 // (integers: g and the group counts, f and the faces, t and the third
 // list, each copied into a new 4-byte table of the base array, the caller's

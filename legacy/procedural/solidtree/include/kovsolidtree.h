@@ -565,6 +565,12 @@ KOV_API int32_t vorski(const int32_t* mode, const int32_t* element, int32_t* ans
 KOV_API int32_t valvom(const int32_t* element_id, const void* unread, int32_t* junctions, int32_t* edge_gaps,
                        int32_t* defect, int32_t* status);
 
+// Whether the chains of a curve set (by identifier) meet one another:
+// answer -1 no intersection (a single chain included), 0 an intersection.
+// The curves made for the test are erased again. A failed step sets the
+// status (the callee's, else 27) and is traced by its number. Result 0.
+KOV_API int32_t fr1vto(const int32_t* id, const int32_t* checks, int32_t* answer, int32_t* status);
+
 // ---- Continuity analysis of chains of curves
 // Arc by arc analysis of n chains of geometric curves (identifiers of
 // lines, polynomial curves or conics, chain after chain, with their senses):
@@ -723,6 +729,26 @@ KOV_API int32_t expfr2(const int32_t* element, int32_t* groups, void* sizes_base
 // The faces of a skin and their senses (1 when the face's real has its
 // sign bit clear, else 0). 1 on failure.
 KOV_API int32_t skiori(const int32_t* skin, int32_t* count, int32_t* faces, int32_t* senses, int32_t* status);
+// Expands a frontier element (mode 1: given and answered by identifiers,
+// else element numbers) into model elements in the caller's table (reset,
+// grown with sorall, count in word 4 and in `count`): option digit 1 (u) 1
+// one frontier element per point, chain or group; digit 2 (t) 1 a curve set
+// copied with the elements linked to its curves (u must be 0); digits 3-5
+// (g) for a face set of one plane: 0 a new plane, 1 a skin of one planar
+// face (other values 27). Status 3 when u is 1 and the host's mode bit is
+// false; 27, 14, 36, 202, 100 or a callee's. A failure erases every
+// element the expansion made. Result 0.
+KOV_API int32_t expfrn(const int32_t* mode, const int32_t* option, const int32_t* frontier, int32_t* count,
+                       void* base, int32_t* descriptor, int32_t* status);
+// Moves the skin of the one face set (253/52) an item set (35) holds:
+// mode 1 reads the items with anlcle (the value passed on), another mode
+// with lecitm; result := the skin of a copy of the face set, moved by the
+// matrix (the skin itself for a matrix that moves nothing). 19 no face set,
+// 256 several items or face sets or a failed expansion, 406 not exactly one
+// skin, or a callee's; status + 10000 x step traced as "TRAITM;". 1 on
+// failure.
+KOV_API int32_t traitm(const int32_t* set, const int32_t* mode, const double* value, const double* matrix,
+                       int32_t* result, int32_t* status);
 // Continuity class of a face set (identifiers 0 and -1: 0, -2: 3).
 KOV_API int32_t fr2ver(const int32_t* id, int32_t* continuity, int32_t* status);
 // Coordinates of a point in the current axis system. 1 on failure.
