@@ -60,33 +60,6 @@ int32_t solcrf_fail(int32_t* status, int32_t code, int32_t step) { return fail_a
 
 }  // namespace
 
-KOV_API int32_t soldab(const int32_t* id, const int32_t* mode, const int32_t* code, int32_t* desc, void* base,
-                       int32_t* status) {
-  *status = 0;
-  if (*mode == 1) {
-    int32_t address = 0, length = 0, st = 0;
-    if (adresb(id, code, &address, &length, &st) != 0) return *status = 2, 0;
-    if (desc[kKind] == 0) desc[kKind] = 3;
-    if (!grow(base, desc, length, 0)) return *status = 36, 0;
-    // The block may move with the growth of the table: look it up again.
-    if (adresb(id, code, &address, &length, &st) != 0) return *status = 2, 0;
-    std::memcpy(at(base, desc[kIndex], 1, 8), decldm + 8 * static_cast<std::ptrdiff_t>(address - 1),
-                8 * static_cast<std::size_t>(length));
-    desc[kCount] = length;
-    return 0;
-  }
-  if (*mode == 2) {
-    std::vector<double> words(static_cast<std::size_t>(desc[kCount] > 0 ? desc[kCount] : 0));
-    if (!words.empty()) std::memcpy(words.data(), at(base, desc[kIndex], 1, 8), 8 * words.size());
-    const int32_t length = static_cast<int32_t>(words.size());
-    int32_t address = 0, st = 0;
-    if (ajodtb(id, code, &length, words.data(), &address, &st) != 0) return *status = 5, 0;
-    return 0;
-  }
-  *status = 1;
-  return 0;
-}
-
 KOV_API int32_t solcrf(const int32_t* solid, int32_t* f0, int32_t* ad, void* ab, int32_t* bd, void* bb, int32_t* cd,
                        void* cb, int32_t* status) {
   *status = 0;
@@ -99,7 +72,7 @@ KOV_API int32_t solcrf(const int32_t* solid, int32_t* f0, int32_t* ad, void* ab,
   void* bases[3] = {ab, bb, cb};
   bool stored[3];
   for (int i = 0; i < 3; ++i) {
-    soldab(&id, &read, &codes[i], descs[i], bases[i], &st);
+    soldab(solid, &read, &codes[i], descs[i], bases[i], &st);
     stored[i] = st == 0;
   }
   if (stored[0] && stored[1] && stored[2]) {
@@ -172,7 +145,7 @@ KOV_API int32_t solcrf(const int32_t* solid, int32_t* f0, int32_t* ad, void* ab,
   for (int i = 0; i < 3; ++i) {
     if (stored[i]) continue;
     if (!set_entries(bases[i], descs[i], *lists[i])) return solcrf_fail(status, 36, 7 + i);
-    soldab(&id, &write, &codes[i], descs[i], bases[i], &st);
+    soldab(solid, &write, &codes[i], descs[i], bases[i], &st);
   }
   return 0;
 }

@@ -24,10 +24,6 @@
 #include "records_layout.h"
 #include "tablewords.h"
 
-// The intersection count of two curves comes from the geometry library
-// where it serves it; without it the chains cannot be tested.
-extern "C" int32_t xelel1(const int32_t* a, const int32_t* b, int32_t* count, int32_t* status) __attribute__((weak));
-
 namespace {
 
 using namespace kov::st;
@@ -633,10 +629,6 @@ int32_t fr1vto(const int32_t* id, const int32_t* checks, int32_t* answer, int32_
     made.push_back(made_id);
     polynomial.push_back(made_curve);
   }
-  if (xelel1 == nullptr) {
-    *status = 3999;
-    return finish(9);
-  }
   for (std::size_t i = 0; i < polynomial.size() && *answer == -1; ++i) {
     for (std::size_t j = i + 1; j < polynomial.size(); ++j) {
       int32_t a = 0, b = 0, points = 0, st = 0;
@@ -645,7 +637,8 @@ int32_t fr1vto(const int32_t* id, const int32_t* checks, int32_t* answer, int32_
         *status = 202;
         return finish(9);
       }
-      xelel1(&a, &b, &points, &st);
+      const int32_t none = 0;
+      xelel1(&a, &b, &none, &points, nullptr, &st);
       if (points != 0) {
         *answer = 0;
         break;

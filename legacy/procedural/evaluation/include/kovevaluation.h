@@ -406,11 +406,6 @@ KOV_API int32_t sorlsv(const int32_t* solid, const int32_t* ordinal, int32_t* po
 // are taken back.
 KOV_API int32_t sofanv(const int32_t* sub_volume, const int32_t* entry, void* base, int32_t* desc,
                        int32_t* status);
-// Reads (mode 1) or stores (mode 2) a declared block of the element
-// (identifier) as the caller's table of 8-byte elements. Result 0; status
-// 2 no such block, 36, 5 not stored, 1 another mode.
-KOV_API int32_t soldab(const int32_t* id, const int32_t* mode, const int32_t* code, int32_t* desc, void* base,
-                       int32_t* status);
 // The three element lists (element identifier, face ordinal) of a solid
 // (element): A and B the items next to its faces' elements, C those
 // elements; read from its blocks 306, 308, 309 or gathered over its
