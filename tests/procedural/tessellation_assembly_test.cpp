@@ -643,6 +643,39 @@ TEST_F(HoledPlate, HoleJoinedToItsFacetAndSplitBackIntoAHole) {
   expect_closed("after the split", true);
 }
 
+TEST_F(HoledPlate, HoleOutsideBothPartsOfASplitFacetGoesToTheNewFacet) {
+  // The holed cell a, b, c, d gets points in the middle of a-b and c-d and
+  // the first is merged into the second: the split leaves two triangles at
+  // the cell's sides and the hole in the wedge between them, outside the
+  // facet's part, so it moves to the new facet.
+  const auto [q, hole] = holed();
+  ASSERT_GT(q, 0);
+  auto b = bars();
+  const auto r = ring(b, facets(), q);
+  ASSERT_EQ(r.size(), 4u);
+  const double half = 0.5;
+  int32_t pair[2], status = 0, ab = r[0], cd = r[2];
+  ysym01(&q, &ab, &half, pair, &status);
+  ysym01(&q, &cd, &half, pair, &status);
+  ASSERT_EQ(status, 0);
+  b = bars();
+  const int32_t minus = -at(b, ab).at("ICSUIV");
+  int32_t keep = at(b, cd).at("ICSOM2"), drop = at(b, ab).at("ICSOM2"), endflag = 0;
+  ASSERT_EQ(ysymep(&minus, &keep, &drop, &endflag, &status), 0);
+  const int nq = static_cast<int>(facets().size());
+  EXPECT_EQ(ysym12(&status), 0);
+  EXPECT_EQ(status, 0);
+  const auto qs = facets();
+  ASSERT_EQ(static_cast<int>(qs.size()), nq + 1);
+  const int n = nq + 1;
+  EXPECT_EQ(at(qs, q).at("IQQSUI"), -q);
+  EXPECT_EQ(at(qs, n).at("IQQSUI"), hole);
+  EXPECT_EQ(at(qs, hole).at("IQQSUI"), -n);
+  EXPECT_EQ(ring(bars(), qs, q).size(), 3u);
+  EXPECT_EQ(ring(bars(), qs, n).size(), 3u);
+  expect_closed("after the split", true);
+}
+
 // The same plate with a coarser distance tolerance, so that the pieces of
 // the long-bar pass are shorter than the cells' sides.
 class CoarsePlate : public HoledPlate {
