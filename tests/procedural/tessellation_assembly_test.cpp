@@ -192,6 +192,10 @@ class AssembledCube : public ::testing::Test {
     }
     return 0;
   }
+  // No routine reported a failure.
+  static void expect_no_traces() {
+    for (auto& t : kov::test::tess_traces()) ADD_FAILURE() << t.second;
+  }
   static int live_bars() {
     int n = 0;
     for (const auto& r : bars()) n += r.at("ICTYPE") != 0;
@@ -241,7 +245,9 @@ TEST_F(AssembledCube, InsertedPointSplitsABarAndItsTwin) {
     EXPECT_EQ(at(b, nm).at("ICSOM2"), pm);
     EXPECT_EQ(at(b, n).at("ICJUME"), nm);
     EXPECT_EQ(at(b, h).at("ICJUME"), mbar);
-    if (inner) EXPECT_EQ(pm, p);
+    if (inner) {
+      EXPECT_EQ(pm, p);  // the twin lies in the same face: one new point
+    }
     const Point a = point(f, hb.at("ICSOM1")), z = point(f, hb.at("ICSOM2")), np = point(f, p), npm = point(fm, pm);
     EXPECT_EQ(np.ini, 1);
     EXPECT_EQ(np.cod, 1);
@@ -311,7 +317,7 @@ TEST_F(AssembledCube, CollapsedBarsLeaveAClosedMesh) {
   EXPECT_EQ(at(b, edge_bar).at("ICTYPE"), 0);
   EXPECT_EQ(at(b, across).at("ICTYPE"), 0);
   expect_closed("after a bar on an edge");
-  for (auto& t : kov::test::tess_traces()) ADD_FAILURE() << t.second;
+  expect_no_traces();
 }
 
 TEST_F(AssembledCube, ShortBarPassCollapsesOnlyBarsBelowTheLength) {
@@ -450,7 +456,7 @@ TEST_F(AssembledCube, SliverTriangleIsPinchedAway) {
   EXPECT_EQ(at(qs, q).at("IQTYPE"), 0);
   EXPECT_EQ(at(qs, q).at("IQABAR"), 0);
   expect_closed("after the sliver");
-  for (auto& t : kov::test::tess_traces()) ADD_FAILURE() << t.second;
+  expect_no_traces();
 }
 
 TEST_F(AssembledCube, PinchAgainstTheOppositeBarDropsATwoBarRing) {
