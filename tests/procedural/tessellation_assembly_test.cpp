@@ -320,6 +320,35 @@ TEST_F(AssembledCube, CollapsedBarsLeaveAClosedMesh) {
   expect_no_traces();
 }
 
+TEST_F(AssembledCube, MergingABarsStartIntoAnotherVertexLeavesItsTwinWhole) {
+  // The start a of a bar on a cube edge merged into the end of the next bar
+  // of its facet: the copies of a in the neighbouring face move there, and
+  // the twin there keeps two distinct ends (only a collapse of the bar
+  // itself collapses its twin).
+  const int q = quad(1, false);
+  ASSERT_GT(q, 0);
+  const auto b0 = bars();
+  int32_t h = 0;
+  for (int x : ring(b0, facets(), q))
+    if (!h && at(b0, x).at("ICTYPE") < 0) h = x;
+  ASSERT_GT(h, 0);
+  const int32_t twin = at(b0, h).at("ICJUME"), minus = -h;
+  ASSERT_NE(at(b0, twin).at("ICFACE"), at(b0, h).at("ICFACE"));
+  int32_t keep = at(b0, at(b0, h).at("ICSUIV")).at("ICSOM2"), drop = at(b0, h).at("ICSOM1"), endflag = 7,
+          status = 0;
+  EXPECT_EQ(ysymep(&minus, &keep, &drop, &endflag, &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(endflag, 0);
+  const auto b = bars();
+  EXPECT_EQ(at(b, h).at("ICSOM1"), keep);
+  EXPECT_EQ(at(b, twin).at("ICSOM1"), at(b0, twin).at("ICSOM1"));
+  EXPECT_EQ(at(b, twin).at("ICSOM2"), at(b0, twin).at("ICSOM2"));
+  const auto moved = point(at(b, twin).at("ICFACE"), at(b, twin).at("ICSOM2")).x, to = point(1, keep).x;
+  for (size_t c = 0; c < 3; ++c) EXPECT_NEAR(moved[c], to[c], 1e-7);
+  expect_closed("after the merge");
+  expect_no_traces();
+}
+
 TEST_F(AssembledCube, ShortBarPassCollapsesOnlyBarsBelowTheLength) {
   const auto b0 = bars();
   const double tiny = 1e-9;
