@@ -6,12 +6,14 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <map>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "cdbtable.h"
 #include "kov/lxsyscomd.h"
 #include "kovfixtures.h"
 #include "kovlxsystem.h"
@@ -33,11 +35,15 @@ struct Point {
 
 class AssembledCube : public ::testing::Test {
  protected:
+  // The element to mesh.
+  virtual int32_t build() { return kov::fx::uv_cube(m); }
+  // Tolerance real 2 of the model's set (the mesher's distance tolerance).
+  virtual double tolerance2() const { return 1e-6; }
   void SetUp() override {
-    m.tolerance_set({0.1, 1e-6, 1e6, 1e-12, 0.0, 0.01, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0});
+    m.tolerance_set({0.1, tolerance2(), 1e6, 1e-12, 0.0, 0.01, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0});
     kov::test::tess_traces().clear();
     ysyinc();
-    const int32_t cube = kov::fx::uv_cube(m), id = m.id(cube), context = 0;
+    const int32_t cube = build(), id = m.id(cube), context = 0;
     before_ = kov::test::pool_blocks(1);
     // A first run fixes the mesher's working values for this sag and step.
     const double sag = 0.01, step = 0.3;
@@ -134,8 +140,9 @@ class AssembledCube : public ::testing::Test {
   // One closed mesh: the check of the pseudo-polyhedron prints nothing,
   // every live bar lies in exactly one ring of a live record, and its twin
   // is a live bar running the other way (through the same points in its
-  // face, or through points at the same places in another face).
-  static void expect_closed(const char* where) {
+  // face, or through points at the same places in another face); with
+  // free borders, a bar on an edge may have no twin.
+  static void expect_closed(const char* where, bool free_borders = false) {
     SCOPED_TRACE(where);
     const int32_t mode = 0;
     int32_t status = 0;
@@ -153,6 +160,7 @@ class AssembledCube : public ::testing::Test {
         EXPECT_EQ(r.at("ICCONT"), k) << x;
         ASSERT_NE(r.at("ICTYPE"), 0) << x;
         const int t = r.at("ICJUME");
+        if (free_borders && t == 0 && r.at("ICTYPE") < 0) continue;
         ASSERT_GE(t, 1) << x;
         ASSERT_LE(t, static_cast<int>(b.size())) << x;
         const Record& tr = at(b, t);
@@ -183,6 +191,10 @@ class AssembledCube : public ::testing::Test {
       if (inner ? all_inner && r.size() == 4 : !all_inner) return k;
     }
     return 0;
+  }
+  // No routine reported a failure.
+  static void expect_no_traces() {
+    for (auto& t : kov::test::tess_traces()) ADD_FAILURE() << t.second;
   }
   static int live_bars() {
     int n = 0;
@@ -233,7 +245,9 @@ TEST_F(AssembledCube, InsertedPointSplitsABarAndItsTwin) {
     EXPECT_EQ(at(b, nm).at("ICSOM2"), pm);
     EXPECT_EQ(at(b, n).at("ICJUME"), nm);
     EXPECT_EQ(at(b, h).at("ICJUME"), mbar);
-    if (inner) EXPECT_EQ(pm, p);
+    if (inner) {
+      EXPECT_EQ(pm, p);  // the twin lies in the same face: one new point
+    }
     const Point a = point(f, hb.at("ICSOM1")), z = point(f, hb.at("ICSOM2")), np = point(f, p), npm = point(fm, pm);
     EXPECT_EQ(np.ini, 1);
     EXPECT_EQ(np.cod, 1);
@@ -303,7 +317,36 @@ TEST_F(AssembledCube, CollapsedBarsLeaveAClosedMesh) {
   EXPECT_EQ(at(b, edge_bar).at("ICTYPE"), 0);
   EXPECT_EQ(at(b, across).at("ICTYPE"), 0);
   expect_closed("after a bar on an edge");
-  for (auto& t : kov::test::tess_traces()) ADD_FAILURE() << t.second;
+  expect_no_traces();
+}
+
+TEST_F(AssembledCube, MergingABarsStartIntoAnotherVertexLeavesItsTwinWhole) {
+  // The start a of a bar on a cube edge merged into the end of the next bar
+  // of its facet: the copies of a in the neighbouring face move there, and
+  // the twin there keeps two distinct ends (only a collapse of the bar
+  // itself collapses its twin).
+  const int q = quad(1, false);
+  ASSERT_GT(q, 0);
+  const auto b0 = bars();
+  int32_t h = 0;
+  for (int x : ring(b0, facets(), q))
+    if (!h && at(b0, x).at("ICTYPE") < 0) h = x;
+  ASSERT_GT(h, 0);
+  const int32_t twin = at(b0, h).at("ICJUME"), minus = -h;
+  ASSERT_NE(at(b0, twin).at("ICFACE"), at(b0, h).at("ICFACE"));
+  int32_t keep = at(b0, at(b0, h).at("ICSUIV")).at("ICSOM2"), drop = at(b0, h).at("ICSOM1"), endflag = 7,
+          status = 0;
+  EXPECT_EQ(ysymep(&minus, &keep, &drop, &endflag, &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(endflag, 0);
+  const auto b = bars();
+  EXPECT_EQ(at(b, h).at("ICSOM1"), keep);
+  EXPECT_EQ(at(b, twin).at("ICSOM1"), at(b0, twin).at("ICSOM1"));
+  EXPECT_EQ(at(b, twin).at("ICSOM2"), at(b0, twin).at("ICSOM2"));
+  const auto moved = point(at(b, twin).at("ICFACE"), at(b, twin).at("ICSOM2")).x, to = point(1, keep).x;
+  for (size_t c = 0; c < 3; ++c) EXPECT_NEAR(moved[c], to[c], 1e-7);
+  expect_closed("after the merge");
+  expect_no_traces();
 }
 
 TEST_F(AssembledCube, ShortBarPassCollapsesOnlyBarsBelowTheLength) {
@@ -442,7 +485,7 @@ TEST_F(AssembledCube, SliverTriangleIsPinchedAway) {
   EXPECT_EQ(at(qs, q).at("IQTYPE"), 0);
   EXPECT_EQ(at(qs, q).at("IQABAR"), 0);
   expect_closed("after the sliver");
-  for (auto& t : kov::test::tess_traces()) ADD_FAILURE() << t.second;
+  expect_no_traces();
 }
 
 TEST_F(AssembledCube, PinchAgainstTheOppositeBarDropsATwoBarRing) {
@@ -530,6 +573,187 @@ TEST_F(AssembledCube, CuttingPassesLeaveASoundMeshAlone) {
   EXPECT_EQ(unchanged, -1);
   EXPECT_EQ(bars(), b0);
   EXPECT_EQ(facets(), q0);
+}
+
+// A unit plate in the plane's (u, v) with a small triangular hole inside
+// one cell of its grid: that cell's facet has the hole as a second contour.
+class HoledPlate : public AssembledCube {
+ protected:
+  int32_t build() override {
+    const int32_t plane = m.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+    auto loop = [&](const std::vector<std::array<double, 2>>& c, std::vector<kov::fx::Son>& sons) {
+      std::vector<int32_t> pts;
+      for (const auto& p : c) pts.push_back(m.point({p[0], p[1], 0.0}));
+      for (size_t k = 0; k < c.size(); ++k) {
+        const auto& a = c[k];
+        const auto& b = c[(k + 1) % c.size()];
+        const int32_t e =
+            m.tree(3, 0, {{pts[k], 31}, {pts[(k + 1) % c.size()], 31}},
+                   {{2, kov::fx::face_curve_record({{1, 1, {a[0], b[0] - a[0]}, {a[1], b[1] - a[1]}}})},
+                    {3, kov::fx::range_record(1, 0.0, 1, 1.0)}});
+        kov::cdb::set_support(e, plane);
+        sons.push_back({e, 61});
+      }
+    };
+    std::vector<kov::fx::Son> sons;
+    loop({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, sons);
+    loop({{0.45, 0.45}, {0.5, 0.55}, {0.55, 0.45}}, sons);  // clockwise: a hole
+    // Two loops of 4 and 3 edges, orientation 1, the second flagged a hole,
+    // every edge forward.
+    const std::vector<int16_t> w = {2, 4, 3, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 0};
+    std::vector<double> rec((w.size() + 3) / 4, 0.0);
+    std::memcpy(rec.data(), w.data(), 2 * w.size());
+    const int32_t f = m.tree(6, 1, {sons[0], sons[1], sons[2], sons[3], sons[4], sons[5], sons[6]}, {{2, rec}});
+    kov::cdb::set_support(f, plane);
+    return f;
+  }
+  // The facet record with a hole, and its hole.
+  static std::pair<int, int> holed() {
+    const auto q = facets();
+    for (int k = 1; k <= static_cast<int>(q.size()); ++k) {
+      const int h = at(q, k).at("IQQSUI");
+      if (h > 0 && at(q, k).at("IQTYPE") != 0) return {k, h};
+    }
+    return {0, 0};
+  }
+};
+
+TEST_F(HoledPlate, HoleJoinedToItsFacetAndSplitBackIntoAHole) {
+  expect_closed("as assembled", true);
+  const auto [q, hole] = holed();
+  ASSERT_GT(q, 0);
+  auto b = bars();
+  auto qs = facets();
+  EXPECT_EQ(at(qs, hole).at("IQQSUI"), -q);
+  const auto outer = ring(b, qs, q), inner = ring(b, qs, hole);
+  EXPECT_EQ(inner.size(), 3u);
+  // The hole's corners lie inside the facet's outer ring; the hole stays
+  // when the holes outside are handed over.
+  const double normal[3] = {0, 0, 1};
+  for (int x : inner) {
+    int32_t position = 7, status = 0;
+    const int32_t p = at(b, x).at("ICSOM1");
+    EXPECT_EQ(ysym19(&q, &p, &position, normal, &status), 0);
+    EXPECT_EQ(position, -1);
+  }
+  int32_t status = 0;
+  const int32_t other = q == 1 ? 2 : 1;
+  EXPECT_EQ(ysymci(&q, &other, &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(facets(), qs);
+
+  // No narrow place in the square ring: the hole is joined to it at its
+  // corner nearest to a bar of the ring (that bar split at the corner, or
+  // the corner merged into the bar's end when the foot lies at the end).
+  const double limit = 0.1, length = 1e-6;
+  int32_t unchanged = 7;
+  EXPECT_EQ(ysym66(scratch_, &limit, &length, &unchanged, &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(unchanged, 0);
+  b = bars();
+  qs = facets();
+  EXPECT_EQ(at(qs, q).at("IQQSUI"), -q);
+  EXPECT_EQ(at(qs, hole).at("IQTYPE"), 0);
+  EXPECT_EQ(at(qs, hole).at("IQABAR"), 0);
+  const size_t joined = ring(b, qs, q).size(), split = joined - outer.size() - inner.size();
+  EXPECT_TRUE(split == 0 || split == 1) << joined;
+  expect_closed("after the join", true);
+
+  // The joined ring passes twice through that corner; the cleaning splits
+  // it there, and the inner part, lying within the outer one, becomes a
+  // hole again.
+  const int nq = static_cast<int>(qs.size());
+  const int32_t pending_only = 0;
+  EXPECT_EQ(ysymm8(&unchanged, &pending_only, &status), 0);
+  EXPECT_EQ(status, 0);
+  b = bars();
+  qs = facets();
+  ASSERT_EQ(static_cast<int>(qs.size()), nq + 1);
+  const int n = nq + 1;
+  EXPECT_EQ(at(qs, q).at("IQQSUI"), n);
+  EXPECT_EQ(at(qs, n).at("IQQSUI"), -q);
+  EXPECT_EQ(at(qs, n).at("IQFSUI"), 0);
+  EXPECT_EQ(ring(b, qs, n).size(), inner.size());
+  EXPECT_EQ(ring(b, qs, q).size(), outer.size() + split);
+  expect_closed("after the split", true);
+}
+
+TEST_F(HoledPlate, HoleOutsideBothPartsOfASplitFacetGoesToTheNewFacet) {
+  // The holed cell a, b, c, d gets points in the middle of a-b and c-d and
+  // the first is merged into the second: the split leaves two triangles at
+  // the cell's sides and the hole in the wedge between them, outside the
+  // facet's part, so it moves to the new facet.
+  const auto [q, hole] = holed();
+  ASSERT_GT(q, 0);
+  auto b = bars();
+  const auto r = ring(b, facets(), q);
+  ASSERT_EQ(r.size(), 4u);
+  const double half = 0.5;
+  int32_t pair[2], status = 0, ab = r[0], cd = r[2];
+  ysym01(&q, &ab, &half, pair, &status);
+  ysym01(&q, &cd, &half, pair, &status);
+  ASSERT_EQ(status, 0);
+  b = bars();
+  const int32_t minus = -at(b, ab).at("ICSUIV");
+  int32_t keep = at(b, cd).at("ICSOM2"), drop = at(b, ab).at("ICSOM2"), endflag = 0;
+  ASSERT_EQ(ysymep(&minus, &keep, &drop, &endflag, &status), 0);
+  const int nq = static_cast<int>(facets().size());
+  EXPECT_EQ(ysym12(&status), 0);
+  EXPECT_EQ(status, 0);
+  const auto qs = facets();
+  ASSERT_EQ(static_cast<int>(qs.size()), nq + 1);
+  const int n = nq + 1;
+  EXPECT_EQ(at(qs, q).at("IQQSUI"), -q);
+  EXPECT_EQ(at(qs, n).at("IQQSUI"), hole);
+  EXPECT_EQ(at(qs, hole).at("IQQSUI"), -n);
+  EXPECT_EQ(ring(bars(), qs, q).size(), 3u);
+  EXPECT_EQ(ring(bars(), qs, n).size(), 3u);
+  expect_closed("after the split", true);
+}
+
+// The same plate with a coarser distance tolerance, so that the pieces of
+// the long-bar pass are shorter than the cells' sides.
+class CoarsePlate : public HoledPlate {
+ protected:
+  double tolerance2() const override { return 0.005; }
+  static double length_of(const std::vector<Record>& b, int x) {
+    const Record& r = at(b, x);
+    const auto s = point(r.at("ICFACE"), r.at("ICSOM1")).x, e = point(r.at("ICFACE"), r.at("ICSOM2")).x;
+    return std::sqrt((s[0] - e[0]) * (s[0] - e[0]) + (s[1] - e[1]) * (s[1] - e[1]) + (s[2] - e[2]) * (s[2] - e[2]));
+  }
+};
+
+TEST_F(CoarsePlate, LongBarsOfAFacetWithAHoleAreCut) {
+  const auto [q, hole] = holed();
+  ASSERT_GT(q, 0);
+  auto b = bars();
+  auto qs = facets();
+  double shortest = 1e9;
+  size_t before = 0;
+  for (int k : {q, hole})
+    for (int x : ring(b, qs, k)) shortest = std::min(shortest, length_of(b, x)), ++before;
+  const double length = 1e-6;
+  int32_t unchanged = 7, status = 0;
+  EXPECT_EQ(ysym67(scratch_, &length, &unchanged, &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(unchanged, 0);
+  b = bars();
+  qs = facets();
+  // Every bar of both contours is cut into pieces of one length and a
+  // remainder no longer than it.
+  size_t after = 0;
+  double piece = 0.0;
+  for (int k : {q, hole})
+    for (int x : ring(b, qs, k)) piece = std::max(piece, length_of(b, x)), ++after;
+  EXPECT_GT(after, 2 * before);
+  EXPECT_LT(piece, shortest);
+  for (int k : {q, hole})
+    for (int x : ring(b, qs, k)) EXPECT_LE(length_of(b, x), piece + length);
+  expect_closed("after the cuts", true);
+  // Pieces of that length are not cut again.
+  EXPECT_EQ(ysym67(scratch_, &length, &unchanged, &status), 0);
+  EXPECT_EQ(unchanged, -1);
+  EXPECT_EQ(bars(), b);
 }
 
 }  // namespace
