@@ -292,6 +292,120 @@ TEST(CharacteristicPoints, PointPathAndUnknownEntity) {
   EXPECT_TRUE(verify().empty());
 }
 
+bool is_temporary(int32_t entity) {
+  int32_t e = 0, s = 0;
+  giucnz(&entity, &e, &s);
+  return (leltem(&e) & 1) != 0;
+}
+
+TEST(CharacteristicPoints, CurvesGiveTheirEndsAndWithOption1TheirJoints) {
+  using P = std::vector<std::vector<double>>;
+  PointsModel m;
+  // Two arcs: (0, 0, 0) to (1, 0, 0), then up to (1, 2, 0).
+  const auto two_arcs = kov::fx::curve_record({{{0, 1}, {0, 0}, {0, 0}}, {{1, 0}, {0, 2}, {0, 0}}});
+  const int32_t whole = m.curve(two_arcs, kov::fx::range_record(1, 0.0, 2, 1.0));
+  const int32_t part = m.curve(two_arcs, kov::fx::range_record(1, 0.5, 2, 0.5));
+  const int32_t one_arc = m.curve(kov::fx::curve_record({{{0, 3}, {1, 0}, {0, 4}}}), kov::fx::range_record(1, 0, 1, 1));
+  const int32_t plane = m.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const int32_t quarter = m.circle(plane, 0.0, 0.0, 2.0, 0.0, 1.5707963267948966);
+  struct Case {
+    const char* what;
+    int32_t element, option;
+    P want;
+  };
+  const Case cases[] = {
+      {"two arcs: the ends", whole, 0, {{0, 0, 0}, {1, 2, 0}}},
+      {"two arcs: the ends and the joint", whole, 1, {{0, 0, 0}, {1, 0, 0}, {1, 2, 0}}},
+      {"a part range: its own end parameters", part, 1, {{0.5, 0, 0}, {1, 0, 0}, {1, 1, 0}}},
+      {"one arc with option 1: its two ends only", one_arc, 1, {{0, 1, 0}, {3, 1, 4}}},
+  };
+  for (const Case& c : cases) {
+    int32_t status = -1;
+    EXPECT_EQ(points_of(m.id(c.element), c.option, &status), c.want) << c.what;
+    EXPECT_EQ(status, 0) << c.what;
+    EXPECT_EQ(*temporary_flag() & 1, 0) << c.what;
+  }
+  int32_t status = -1;
+  const P arc = points_of(m.id(quarter), 1, &status);
+  EXPECT_EQ(status, 0);
+  ASSERT_EQ(arc.size(), 2u) << "a circle is one arc";
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(arc[0][k], (std::vector<double>{2, 0, 0})[k], 1e-12);
+    EXPECT_NEAR(arc[1][k], (std::vector<double>{0, 2, 0})[k], 1e-12);
+  }
+  EXPECT_TRUE(verify().empty());
+}
+
+TEST(CharacteristicPoints, PointsOfATemporaryCurveAreTemporary) {
+  PointsModel m;
+  const auto record = kov::fx::curve_record({{{0, 1}, {0, 0}, {0, 0}}});
+  for (bool temporary : {false, true}) {
+    const int32_t curve = m.curve(record, kov::fx::range_record(1, 0, 1, 1), temporary);
+    const int32_t entity = m.id(curve), context = 0, option = 0;
+    int32_t count = 0, stack = 0, status = -1;
+    EXPECT_EQ(gsoiet(&context, &entity, &option, &count, &stack, &status), 0);
+    ASSERT_EQ(count, 2);
+    for (int32_t p : entries(stack)) {
+      EXPECT_EQ(is_temporary(p), temporary) << temporary;
+      int32_t e = 0, s = 0;
+      giucnz(&p, &e, &s);
+      mbueff(&e, &s);
+    }
+    gusend(&stack, &status);
+  }
+  EXPECT_TRUE(verify().empty());
+}
+
+TEST(CharacteristicPoints, SurfacesGiveTheirDistinctCorners) {
+  using P = std::vector<std::vector<double>>;
+  using kov::fx::flat_patch;
+  PointsModel m;
+  // 2 rows (u along x) by 3 columns (v along y) of unit patches.
+  std::vector<kov::fx::Patch> patches;
+  for (int i = 1; i <= 2; ++i)
+    for (int j = 1; j <= 3; ++j) patches.push_back(flat_patch({i - 1.0, j - 1.0, 0}, {1, 0, 0}, {0, 1, 0}));
+  const int32_t sheet = m.surface(kov::fx::patchwork_record(2, 3, patches));
+  // Every patch collapsed onto one point.
+  const int32_t dot = m.surface(kov::fx::patchwork_record(1, 2, {flat_patch({5, 5, 5}, {0, 0, 0}, {0, 0, 0}),
+                                                               flat_patch({5, 5, 5}, {0, 0, 0}, {0, 0, 0})}));
+  // One patch whose v = 1 side lies within the corner bound of its v = 0 side.
+  const int32_t strip = m.surface(kov::fx::patchwork_record(1, 1, {flat_patch({0, 0, 0}, {4, 0, 0}, {0, 1e-7, 0})}));
+  struct Case {
+    const char* what;
+    int32_t element;
+    P want;
+  };
+  const Case cases[] = {
+      {"the corners of the corner patches, in order", sheet, {{0, 0, 0}, {2, 0, 0}, {0, 3, 0}, {2, 3, 0}}},
+      {"four coincident corners: one point", dot, {{5, 5, 5}}},
+      {"two corners within the bound of the first two", strip, {{0, 0, 0}, {4, 0, 0}}},
+  };
+  for (const Case& c : cases) {
+    int32_t status = -1;
+    EXPECT_EQ(points_of(m.id(c.element), 0, &status), c.want) << c.what;
+    EXPECT_EQ(status, 0) << c.what;
+  }
+  EXPECT_TRUE(verify().empty());
+}
+
+TEST(CharacteristicPoints, ACompositeCurveWithoutItsTemporaryCurveFails) {
+  // The geometry library here makes no temporary curve of a composite: the
+  // call fails with its status, the stack stays with the caller, empty,
+  // and the temporary-result flag is clear.
+  PointsModel m;
+  const int32_t composite = m.element(24);
+  const int32_t entity = m.id(composite), context = 0, option = 0;
+  int32_t count = -1, stack = 0, status = 0;
+  *temporary_flag() = 1;
+  EXPECT_EQ(gsoiet(&context, &entity, &option, &count, &stack, &status), 1);
+  EXPECT_EQ(status, 3999);
+  EXPECT_EQ(count, 0);
+  EXPECT_TRUE(entries(stack).empty());
+  EXPECT_EQ(*temporary_flag() & 1, 0);
+  gusend(&stack, &status);
+  EXPECT_TRUE(verify().empty());
+}
+
 TEST(LineEnds, OptionOutOfRangeIsRefused) {
   PointsModel m;
   const int32_t line = m.line({0, 0, 0}, {0, 1, 0}, 1.0, 2.0);

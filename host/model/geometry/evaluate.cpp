@@ -10,21 +10,7 @@
 
 using namespace kov::geo;
 
-namespace {
-
-constexpr int32_t kPointKind = 1, kSupportKind = 33;
-// Three reals a point must stay countable in 32 bits.
-constexpr int32_t kMaxPoints = INT32_MAX / 3;
-
-// A curve ready for evaluation at (arc, parameter).
-struct Curve {
-  int32_t type = 0;
-  Record main, range;
-  CurveView poly;
-  FaceCurveView face;
-  int32_t support = 0;
-  const double* frame = nullptr;  // conic: its plane's frame
-};
+namespace kov::geo {
 
 // 0, or the status of a failure.
 int32_t open_curve(int32_t element, Curve* c) {
@@ -116,6 +102,14 @@ bool curve_ends(const Curve& c, int arc[2], double t[2]) {
       return false;
   }
 }
+
+}  // namespace kov::geo
+
+namespace {
+
+constexpr int32_t kPointKind = 1, kSupportKind = 33;
+// Three reals a point must stay countable in 32 bits.
+constexpr int32_t kMaxPoints = INT32_MAX / 3;
 
 int32_t fail(int32_t* status, int32_t code, int32_t step) {
   return kov::fail(status, code, code + 1000 * step, "YPREVA  ");

@@ -108,6 +108,25 @@ class SurfaceView {
   int rows_ = 0, columns_ = 0;
 };
 
+// A curve ready for evaluation at (arc, parameter): a line, a conic, a
+// piecewise polynomial curve or a curve on a support.
+struct Curve {
+  int32_t type = 0;
+  Record main, range;
+  CurveView poly;
+  FaceCurveView face;
+  int32_t support = 0;
+  const double* frame = nullptr;  // conic: its plane's frame
+};
+// Opens the curve of a wire or geometry element: 0, or the status of a
+// failure (27 no curve, 186 a record without its layout).
+int32_t open_curve(int32_t element, Curve* c);
+// Model-space point of the curve at (arc, t); false when out of range.
+bool curve_point(const Curve& c, int arc, double t, double p[3]);
+// The two ends of the curve over its limits or range: (arc, parameter);
+// lines and conics answer arc 0.
+bool curve_ends(const Curve& c, int arc[2], double t[2]);
+
 // An arc range record that lies on `arcs` arcs: first, last in 1..arcs,
 // first <= last, finite parameters in [0, 1].
 bool valid_range(const double* range, int arcs);

@@ -9,13 +9,6 @@
 
 using kov::pending::refuse;
 
-KOV_API int32_t ysymm7(const double*, int32_t*, int32_t* status) { return refuse("YSYMM7  ", status); }
-KOV_API int32_t ysymm8(int32_t*, const int32_t*, int32_t* status) { return refuse("YSYMM8  ", status); }
-KOV_API int32_t ysymm6(const double*, int32_t*, int32_t* status) { return refuse("YSYMM6  ", status); }
-KOV_API int32_t ysym66(int32_t*, const double*, const double*, int32_t*, int32_t* status) {
-  return refuse("YSYM66  ", status);
-}
-KOV_API int32_t ysym67(int32_t*, const double*, int32_t*, int32_t* status) { return refuse("YSYM67  ", status); }
 KOV_API int32_t ysym21(int32_t*, int32_t* status) { return refuse("YSYM21  ", status); }
 KOV_API int32_t ysyraf(const double*, int32_t* status) { return refuse("YSYRAF  ", status); }
 KOV_API int32_t ysymmo(const int32_t*, int32_t*, int32_t*, int32_t* status) { return refuse("YSYMMO  ", status); }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "kov/fail.h"
@@ -21,6 +22,12 @@ namespace {
 constexpr double kDegrees = 57.295779513082316;
 
 void clear_temporary_flag() { kov::trf::take_temporary_flag(); }
+// Sets the temporary-result flag again (bit 0 only), so that points made
+// from a temporary curve are temporary too.
+void set_temporary_flag() {
+  unsigned char* f = reinterpret_cast<unsigned char*>(ensor) + static_cast<std::ptrdiff_t>(decalv[3]) + 34;
+  *f = static_cast<unsigned char>(*f | 1u);
+}
 
 // The 32-bit workspace word of the current model's area in `ges`.
 int32_t workspace_word() { return ges[decale[1] + 624 / 4]; }
@@ -111,6 +118,74 @@ bool group_points(const std::vector<double>& rec, std::vector<std::array<double,
     if (n < 0 || at + 2 * n > length) return false;
     for (int32_t k = 0; k < n; ++k) out->push_back({rec[at + 2 * k], rec[at + 2 * k + 1]});
     at += 1 + 2 * n;
+  }
+  return true;
+}
+
+// The mode word of the points made from a curve or surface: -1 for an
+// object in mode 2, else the word of the bytes 4, 49, 3, 0.
+int32_t point_mode(int32_t mode) { return mode == 2 ? -1 : 209156; }
+
+// One point of an object at a location and its parameters, made in the
+// object's mode.
+bool object_point(const int32_t* object, const int32_t* location, const double* parameters, int32_t mode_word,
+                  int32_t* point, int32_t* status) {
+  const int32_t one = 1;
+  double p[3];
+  if (ypreva(object, location, &one, parameters, &one, p, status) != 0) return false;
+  int32_t scratch1 = 0, scratch2 = 0;
+  return ymwele(&mode_word, p, &scratch1, &scratch2, point, status) == 0;
+}
+
+// The end points of a curve, with the joints between its arcs when asked,
+// in order along the curve.
+bool curve_points(const int32_t* curve, bool joints, const std::function<bool(int32_t)>& push, int32_t* status) {
+  int32_t mode = 0, word = 0, first = 0, last = 0;
+  if (ypumod(curve, &mode, &word, status) != 0) return false;
+  if (ysrlim(curve, &first, &last, status) != 0) return false;
+  const int32_t mode_word = point_mode(mode);
+  double lower = 0.0, upper = 0.0;
+  int32_t point = 0;
+  if (yprlim(curve, &first, &lower, &upper, status) != 0) return false;
+  if (!object_point(curve, &first, &lower, mode_word, &point, status) || !push(point)) return false;
+  for (int32_t j = first + 1; joints && j <= last; ++j) {
+    if (yprlim(curve, &j, &lower, &upper, status) != 0) return false;
+    if (!object_point(curve, &j, &lower, mode_word, &point, status) || !push(point)) return false;
+  }
+  if (yprlim(curve, &last, &lower, &upper, status) != 0) return false;
+  return object_point(curve, &last, &upper, mode_word, &point, status) && push(point);
+}
+
+// The corners of a surface: its four corner patches' corners, each kept
+// unless it lies within the corner bound of an earlier one.
+bool surface_points(const int32_t* surface, const std::function<bool(int32_t)>& push, int32_t* status) {
+  int32_t first[2] = {0, 0}, last[2] = {0, 0};
+  if (ysrlim(surface, first, last, status) != 0) return false;
+  double tolerances[5];
+  if (girtol(tolerances, status) != 0) return false;
+  const double bound = tolerances[1] * tolerances[1];
+  const int32_t patches[4][2] = {{first[0], first[1]}, {last[0], first[1]}, {first[0], last[1]}, {last[0], last[1]}};
+  double corners[4][3];
+  const int32_t one = 1;
+  for (int k = 0; k < 4; ++k) {
+    double lower[2], upper[2];
+    if (yprlim(surface, patches[k], lower, upper, status) != 0) return false;
+    const double uv[2] = {(k & 1) ? upper[0] : lower[0], (k & 2) ? upper[1] : lower[1]};
+    if (ypreva(surface, patches[k], &one, uv, &one, corners[k], status) != 0) return false;
+  }
+  int32_t mode = 0, word = 0;
+  if (ypumod(surface, &mode, &word, status) != 0) return false;
+  const int32_t mode_word = point_mode(mode);
+  for (int k = 0; k < 4; ++k) {
+    bool repeated = false;
+    for (int j = 0; j < k && !repeated; ++j) {
+      double d = 0.0;
+      for (int c = 0; c < 3; ++c) d += (corners[k][c] - corners[j][c]) * (corners[k][c] - corners[j][c]);
+      repeated = d <= bound;
+    }
+    if (repeated) continue;
+    int32_t point = 0, scratch1 = 0, scratch2 = 0;
+    if (ymwele(&mode_word, corners[k], &scratch1, &scratch2, &point, status) != 0 || !push(point)) return false;
   }
   return true;
 }
@@ -269,7 +344,12 @@ int32_t gsoiet(const int32_t* context, const int32_t* entity, const int32_t* opt
   const bool temporary = kov::trf::take_temporary_flag();
   int32_t element = 0, code = 0, third = 0, found = 0, type = 0, subtype = 0, saved = 0;
   const int32_t zero = 0, one = 1;
+  int32_t temporary_curve = 0;
   auto end = [&]() {
+    if (temporary_curve != 0) {
+      int32_t scratch = 0;
+      gidelt(context, &one, &temporary_curve, &scratch);
+    }
     if (*status == 0) {
       int32_t scratch = 0;
       gueact(&saved, &scratch);
@@ -297,7 +377,29 @@ int32_t gsoiet(const int32_t* context, const int32_t* entity, const int32_t* opt
   const int32_t four = 4;
   if (gusini(&four, stack, status) != 0) return end();
   auto push = [&](int32_t point) { return guspus(stack, &point, count, status); };
+  auto pushed = [&](int32_t point) { return push(point) == 0; };
   switch (type) {
+    case 46:
+    case 89:
+    case 3:
+    case 24: {
+      int32_t curve = *entity;
+      if (type == 24) {
+        if (gictem(status) != 0 || gsctmp(context, entity, &curve, status) != 0) break;
+        temporary_curve = curve;
+        if (temporary) set_temporary_flag();
+      }
+      if (curve_points(&curve, *option == 1, pushed, status)) kov::gm::open(kName);
+      if (temporary_curve != 0 && *status == 0) {
+        gidelt(context, &one, &temporary_curve, status);
+        temporary_curve = 0;
+      }
+      break;
+    }
+    case 5:
+    case 47:
+      if (surface_points(entity, pushed, status)) kov::gm::open(kName);
+      break;
     case 81:
     case 2:
     case 12: {

@@ -69,3 +69,28 @@ KOV_GEO_API int32_t girsiz(const int32_t* context, const int32_t* entity, int32_
 // A plane point (type 80, record 2 the two coordinates) for an interface
 // caller, temporary as giwpt makes it; entity := its identifier. Status 7.
 KOV_GEO_API int32_t gidpt(const int32_t* context, const double* xy, int32_t* entity, int32_t* status);
+// The object's mode for the points made from it: mode := 2 for a
+// temporary element, 1 otherwise; word := 0. Status 27 (no element).
+KOV_GEO_API int32_t ypumod(const int32_t* object, int32_t* mode, int32_t* word, int32_t* status);
+// A space point at xyz: temporary for the mode word -1, permanent for any
+// other; entity := its identifier, the two scratch words 0. Status 186 (a
+// coordinate not finite) or the definition's status (200 the workspace
+// refuses).
+KOV_GEO_API int32_t ymwele(const int32_t* mode, const double* xyz, int32_t* scratch1, int32_t* scratch2,
+                           int32_t* entity, int32_t* status);
+// The temporary curve of a composite element: not served (3999 traced,
+// curve 0).
+KOV_GEO_API int32_t gsctmp(const int32_t* context, const int32_t* entity, int32_t* curve, int32_t* status);
+#ifdef __cplusplus
+// The location form of the limit readers, beside the position form of
+// kovgeometry.h (C++ overloads: the C names keep that form). A location is
+// an arc number for a curve (1 for a line or a conic) and a pair (row,
+// column) for a patchwork surface. ysrlim: the first and last location of
+// the object's range; yprlim: the parameter interval at one location (the
+// range's own parameters at its first and last arc, [0, 1] between; [0, 1]
+// x [0, 1] for a patch). Statuses 27 (no curve or surface), 186 (a
+// location outside the range).
+KOV_EXPORT int32_t ysrlim(const int32_t* object, int32_t* first, int32_t* last, int32_t* status);
+KOV_EXPORT int32_t yprlim(const int32_t* object, const int32_t* location, double* lower, double* upper,
+                          int32_t* status);
+#endif

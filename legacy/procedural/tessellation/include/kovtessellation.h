@@ -207,6 +207,40 @@ KOV_API int32_t ysym20(int32_t* end, const int32_t* bar, int32_t* next, int32_t*
 KOV_API int32_t ysym50(int32_t* status);
 // The next border bar of the face after `bar`, around its end point (27).
 KOV_API int32_t ysym51(const int32_t* bar, int32_t* next, int32_t* point, int32_t* status);
+// Editing of the assembled mesh (every change made to the twins as well,
+// every facet touched put back on the pending chain).
+// Merges vertex drop into keep around the bar (minus the bar: keep and drop
+// given; else chosen by the points' codes); endflag 1 when drop is its end.
+KOV_API int32_t ysymep(const int32_t* bar, int32_t* keep, int32_t* drop, int32_t* endflag, int32_t* status);
+// Collapses a bar and removes the degenerate bars around the merged vertex.
+KOV_API int32_t ysym17(const int32_t* bar, int32_t* status);
+// Removes a contour of two bars (or one), gluing the bars' twins.
+KOV_API int32_t ysym28(const int32_t* contour, int32_t* status);
+// Inserts a point in a bar at t from its start (and in its twin).
+KOV_API int32_t ysym01(const int32_t* facet, const int32_t* bar, const double* t, int32_t* pair, int32_t* status);
+// Pinches the contour at the start of h1 against bar h2 and splits it;
+// pair := the new record (0 when none remains) and the contour of h2's twin.
+KOV_API int32_t ysym16(const int32_t* contour, const int32_t* h1, const int32_t* h2, const int32_t* flag,
+                       const double* t, int32_t* pair, int32_t* status);
+// Joins contour c2 to contour c1 of the same facet at the start of h1.
+KOV_API int32_t ysym15(const int32_t* keepwhich, const int32_t* c1, const int32_t* h1, const int32_t* c2,
+                       const int32_t* h2, const int32_t* flag, const double* t, int32_t* pair, int32_t* status);
+// Point of the facet's face against its outer ring: 1 outside, -1 inside,
+// 0 on it (always outside when the normal is not a unit vector).
+KOV_API int32_t ysym19(const int32_t* facet, const int32_t* point, int32_t* position, const double* normal,
+                       int32_t* status);
+// Moves the holes of the facet lying outside its outer ring to `other`.
+KOV_API int32_t ysymci(const int32_t* facet, const int32_t* other, int32_t* status);
+// Passes over the pending facets between the triangulation calls: short
+// bars, two-bar contours (and pinched contours, ysym12), narrow parts,
+// the narrowest place or the holes' joins, long bars of facets with holes.
+KOV_API int32_t ysymm7(const double* length, int32_t* changed, int32_t* status);
+KOV_API int32_t ysymm8(int32_t* unchanged, const int32_t* whole, int32_t* status);
+KOV_API int32_t ysym12(int32_t* status);
+KOV_API int32_t ysymm6(const double* length, int32_t* unchanged, int32_t* status);
+KOV_API int32_t ysym66(int32_t* scratch, const double* limit, const double* length, int32_t* unchanged,
+                       int32_t* status);
+KOV_API int32_t ysym67(int32_t* scratch, const double* length, int32_t* unchanged, int32_t* status);
 
 // ---------------------------------------- planar faces of mathematical blocks
 // Replaces the face (element number, in the block at element index `index`
