@@ -346,6 +346,92 @@ TEST_F(Cells, SeparateTrianglesVariantGivesOneGroup) {
   for (const auto& tri : triangles_of(t)) EXPECT_GT(normal_of(t, tri)[2], 0.0);
 }
 
+TEST_F(Cells, PrimitivesCoverAFaceOnce) {
+  // A 2 x 1 rectangle on a grid of half-unit cells, and an octagon of one
+  // cell: the primitives' triangles turn with the face, cover its area,
+  // and use every inner side once each way.
+  struct Case {
+    Loop loop;
+    double step, area, perimeter;
+  };
+  Loop octagon;
+  for (int k = 0; k < 8; ++k) octagon.push_back({std::cos(k * M_PI / 4), std::sin(k * M_PI / 4)});
+  const Case cases[] = {{{{0, 0}, {2, 0}, {2, 1}, {0, 1}}, 0.5, 2.0, 6.0},
+                        {octagon, 10.0, 2.0 * std::sqrt(2.0), 16.0 * std::sin(M_PI / 8)}};
+  for (const Case& c : cases) {
+    const int32_t f = face({c.loop});
+    const int32_t id = m.id(f), context = 0;
+    const double sag = 0.01;
+    Tables t;
+    int32_t status = 0;
+    ASSERT_EQ(gcwtri(&context, &id, &sag, &c.step, utili1, &t.ph, &t.po, &t.pc, utili2, &t.nh, &t.no, &t.nc,
+                     reinterpret_cast<int32_t*>(utili3), &t.th, &t.to, &t.tc, &status),
+              0)
+        << status;
+    double area = 0;
+    std::map<std::pair<int32_t, int32_t>, int> sides;
+    std::map<int32_t, int> types;
+    for (int32_t at = 0; at + 6 <= t.tc; at += 6 + t.tri()[at + 5]) ++types[t.tri()[at + 4]];
+    for (const auto& tri : triangles_of(t)) {
+      const auto n = normal_of(t, tri);
+      EXPECT_GT(n[2], 0.0);
+      area += 0.5 * n[2];
+      for (int k = 0; k < 3; ++k) ++sides[{tri[k], tri[(k + 1) % 3]}];
+    }
+    EXPECT_NEAR(area, c.area, 1e-9);
+    // The sides without a reverse make the face's border.
+    double border = 0;
+    for (const auto& [side, uses] : sides) {
+      EXPECT_EQ(uses, 1);
+      if (sides.count({side.second, side.first})) continue;
+      const double *a = t.point(side.first), *b = t.point(side.second);
+      border += std::hypot(b[0] - a[0], b[1] - a[1]);
+    }
+    EXPECT_NEAR(border, c.perimeter, 1e-9) << c.step;
+    EXPECT_GE(types[1] + types[3], 1);  // strips or fans, not only lone triangles
+  }
+}
+
+TEST(Fans, SevenTrianglesAroundAPointMakeOneClosedFan) {
+  // Point 1 inside, rim points 2..8: triangle t is (1, r_t, r_t+1).
+  const int32_t T = 7, H = 3 * T;
+  std::vector<int32_t> start(H), end(H), tri(H), next(H), prev(H), opp(H, 0), counter(9, 0);
+  auto rim = [](int32_t t) { return 2 + (t - 1) % 7; };
+  for (int32_t t = 1; t <= T; ++t) {
+    const int32_t h = 3 * t - 2, pts[3] = {1, rim(t), rim(t + 1)};
+    for (int k = 0; k < 3; ++k) {
+      start[h - 1 + k] = pts[k], end[h - 1 + k] = pts[(k + 1) % 3], tri[h - 1 + k] = t;
+      next[h - 1 + k] = h + (k + 1) % 3, prev[h - 1 + k] = h + (k + 2) % 3;
+    }
+    const int32_t back = 3 * t, out = 3 * (t % T + 1) - 2;  // r_t+1 -> 1 against 1 -> r_t+1
+    opp[back - 1] = out, opp[out - 1] = back;
+  }
+  for (int32_t h = 1; h <= H; ++h)
+    for (int32_t p : {start[h - 1], end[h - 1]}) counter[p - 1] += opp[h - 1] ? 1 : 2;
+  EXPECT_EQ(counter[0], 14);
+  std::vector<int32_t> out(64, 0);
+  int32_t highest = 8, fans = 0, length = 0, status = -1;
+  ASSERT_EQ(ysysfa(&H, &highest, start.data(), end.data(), tri.data(), next.data(), prev.data(), opp.data(),
+                   counter.data(), &fans, out.data(), &length, &status),
+            0);
+  EXPECT_EQ(status, 0);
+  ASSERT_EQ(fans, 1);
+  // The centre, the rim from the start half-edge round, and back to its
+  // first rim point: seven triangles.
+  const std::vector<int32_t> fan(out.begin(), out.begin() + length);
+  EXPECT_EQ(fan, (std::vector<int32_t>{3, 9, 1, 8, 2, 3, 4, 5, 6, 7, 8}));
+  for (int32_t h = 1; h <= H; ++h) {
+    EXPECT_LT(start[h - 1], 0) << h;
+    EXPECT_EQ(opp[h - 1], 0) << h;
+  }
+  // Nothing is left for the strips.
+  int32_t prims = -1;
+  ysyst0(&H, start.data(), end.data(), tri.data(), next.data(), prev.data(), opp.data(), &prims, out.data(), &length,
+         &status);
+  EXPECT_EQ(prims, 0);
+  EXPECT_EQ(length, 0);
+}
+
 TEST_F(Cells, ParameterCubeGivesTwelveTrianglesClosedAlongItsSeams) {
   const int32_t cube = kov::fx::uv_cube(m);
   const int before = kov::test::pool_blocks(1);

@@ -154,7 +154,6 @@ KOV_API int32_t prxtop(const int32_t* node, const int32_t* descriptor, const dou
 // Optional step group and shared-edge discretisation.
 // Surface parameters, assembly (scratch, collapse length), steps after it,
 // refinement to a target size.
-KOV_API int32_t ysym21(int32_t* word, int32_t* status);
 KOV_API int32_t ysyraf(const double* target, int32_t* status);
 // Outputs: triangle tables, REDGES, polyhedral elements, mesh structures,
 // points; normals of a cached structure.
