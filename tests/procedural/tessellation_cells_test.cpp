@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -241,6 +242,256 @@ TEST_F(Cells, TriangleNormalRefusesShortSidesAndFlatTriangles) {
       EXPECT_EQ(n[2] > 0, c.p2[0] == 1.0);
     }
   }
+}
+
+
+// The caller's tables of one interface call, given back at the end.
+struct Tables {
+  int32_t ph = 0, po = 0, pc = 0, nh = 0, no = 0, nc = 0, th = 0, to = 0, tc = 0, ch = 0, co = 0, cc = 0, rh = 0,
+          ro = 0, rc = 0;
+  ~Tables() {
+    for (int32_t* h : {&ph, &nh, &th, &ch, &rh})
+      if (*h) detes(h);
+  }
+  const double* point(int32_t k, int32_t width = 3) const { return utili1 + po + width * (k - 1); }
+  const int32_t* tri() const { return reinterpret_cast<const int32_t*>(utili3) + to; }
+  const int32_t* corr() const { return reinterpret_cast<const int32_t*>(utili4) + co; }
+  const int32_t* redges() const { return reinterpret_cast<const int32_t*>(utili5) + ro; }
+};
+
+// Triangles of the primitives (strips alternate their turn), by point number.
+std::vector<std::array<int32_t, 3>> triangles_of(const Tables& t) {
+  std::vector<std::array<int32_t, 3>> out;
+  const int32_t* w = t.tri();
+  for (int32_t at = 0; at + 6 <= t.tc;) {
+    const int32_t type = w[at + 4], n = w[at + 5];
+    const int32_t* p = w + at + 6;
+    if (type == 1)
+      for (int32_t i = 0; i + 2 < n; ++i)
+        out.push_back(i % 2 == 0 ? std::array<int32_t, 3>{p[i], p[i + 1], p[i + 2]}
+                                 : std::array<int32_t, 3>{p[i + 1], p[i], p[i + 2]});
+    if (type == 2)
+      for (int32_t i = 0; i + 2 < n; i += 3) out.push_back({p[i], p[i + 1], p[i + 2]});
+    if (type == 3)
+      for (int32_t i = 1; i + 1 < n; ++i) out.push_back({p[0], p[i], p[i + 1]});
+    at += 6 + n;
+  }
+  return out;
+}
+
+std::array<double, 3> normal_of(const Tables& t, const std::array<int32_t, 3>& tri) {
+  const double *a = t.point(tri[0]), *b = t.point(tri[1]), *c = t.point(tri[2]);
+  const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+  return {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+}
+
+TEST_F(Cells, SquareFaceGivesOneStripAndItsCorrespondence) {
+  const int32_t f = face({{{0, 0}, {1, 0}, {1, 1}, {0, 1}}});
+  const int before = kov::test::pool_blocks(1);
+  const int32_t id = m.id(f), context = 0, none = 0;
+  const double sag = 0.01, step = 10.0;
+  Tables t;
+  int32_t status = 0;
+  ASSERT_EQ(gcwtrs(&context, &id, &none, &id, &sag, &step, utili1, &t.ph, &t.po, &t.pc, utili2, &t.nh, &t.no, &t.nc,
+                   reinterpret_cast<int32_t*>(utili3), &t.th, &t.to, &t.tc, reinterpret_cast<int32_t*>(utili4),
+                   &t.ch, &t.co, &t.cc, &status),
+            0)
+      << status;
+  EXPECT_EQ(status, 0);
+  // One strip of the four corners: the header, then four point numbers.
+  ASSERT_EQ(t.tc, 10);
+  EXPECT_EQ(t.tri()[4], 1);
+  EXPECT_EQ(t.tri()[5], 4);
+  std::set<int32_t> numbers(t.tri() + 6, t.tri() + 10);
+  EXPECT_EQ(numbers, (std::set<int32_t>{1, 2, 3, 4}));
+  EXPECT_EQ(t.pc, 12);
+  EXPECT_EQ(t.nc, 12);
+  std::set<std::pair<double, double>> corners;
+  for (int32_t k = 1; k <= 4; ++k) {
+    corners.insert({t.point(k)[0], t.point(k)[1]});
+    EXPECT_EQ(t.point(k)[2], 0.0);
+    EXPECT_NEAR(utili2[t.no + 3 * (k - 1) + 2], 1.0, 1e-12);
+  }
+  EXPECT_EQ(corners, (std::set<std::pair<double, double>>{{0, 0}, {1, 0}, {1, 1}, {0, 1}}));
+  double area = 0;
+  for (const auto& tri : triangles_of(t)) {
+    const auto n = normal_of(t, tri);
+    EXPECT_GT(n[2], 0.0);
+    area += 0.5 * n[2];
+  }
+  EXPECT_NEAR(area, 1.0, 1e-12);
+  // The face's record, then the closing pair.
+  ASSERT_EQ(t.cc, 2);
+  EXPECT_EQ(t.corr()[0], -id);  // a face on a plane: negated
+  EXPECT_EQ(t.corr()[1], 0);
+  EXPECT_EQ(t.corr()[2], 0);
+  EXPECT_EQ(t.corr()[3], 10);
+  EXPECT_EQ(kov::test::pool_blocks(1), before + 4);  // the caller's four tables
+}
+
+TEST_F(Cells, SeparateTrianglesVariantGivesOneGroup) {
+  const int32_t f = face({{{0, 0}, {1, 0}, {1, 1}, {0, 1}}});
+  const int32_t id = m.id(f), context = 0;
+  const double sag = 0.01, step = 10.0;
+  Tables t;
+  int32_t status = 0;
+  ASSERT_EQ(gcwtri1(&context, &id, &sag, &step, utili1, &t.ph, &t.po, &t.pc, utili2, &t.nh, &t.no, &t.nc,
+                    reinterpret_cast<int32_t*>(utili3), &t.th, &t.to, &t.tc, &status),
+            0)
+      << status;
+  ASSERT_EQ(t.tc, 12);
+  EXPECT_EQ(t.tri()[4], 2);
+  EXPECT_EQ(t.tri()[5], 6);
+  EXPECT_EQ(t.pc, 12);
+  for (const auto& tri : triangles_of(t)) EXPECT_GT(normal_of(t, tri)[2], 0.0);
+}
+
+TEST_F(Cells, PrimitivesCoverAFaceOnce) {
+  // A 2 x 1 rectangle on a grid of half-unit cells, and an octagon of one
+  // cell: the primitives' triangles turn with the face, cover its area,
+  // and use every inner side once each way.
+  struct Case {
+    Loop loop;
+    double step, area, perimeter;
+  };
+  Loop octagon;
+  for (int k = 0; k < 8; ++k) octagon.push_back({std::cos(k * M_PI / 4), std::sin(k * M_PI / 4)});
+  const Case cases[] = {{{{0, 0}, {2, 0}, {2, 1}, {0, 1}}, 0.5, 2.0, 6.0},
+                        {octagon, 10.0, 2.0 * std::sqrt(2.0), 16.0 * std::sin(M_PI / 8)}};
+  for (const Case& c : cases) {
+    const int32_t f = face({c.loop});
+    const int32_t id = m.id(f), context = 0;
+    const double sag = 0.01;
+    Tables t;
+    int32_t status = 0;
+    ASSERT_EQ(gcwtri(&context, &id, &sag, &c.step, utili1, &t.ph, &t.po, &t.pc, utili2, &t.nh, &t.no, &t.nc,
+                     reinterpret_cast<int32_t*>(utili3), &t.th, &t.to, &t.tc, &status),
+              0)
+        << status;
+    double area = 0;
+    std::map<std::pair<int32_t, int32_t>, int> sides;
+    std::map<int32_t, int> types;
+    for (int32_t at = 0; at + 6 <= t.tc; at += 6 + t.tri()[at + 5]) ++types[t.tri()[at + 4]];
+    for (const auto& tri : triangles_of(t)) {
+      const auto n = normal_of(t, tri);
+      EXPECT_GT(n[2], 0.0);
+      area += 0.5 * n[2];
+      for (int k = 0; k < 3; ++k) ++sides[{tri[k], tri[(k + 1) % 3]}];
+    }
+    EXPECT_NEAR(area, c.area, 1e-9);
+    // The sides without a reverse make the face's border.
+    double border = 0;
+    for (const auto& [side, uses] : sides) {
+      EXPECT_EQ(uses, 1);
+      if (sides.count({side.second, side.first})) continue;
+      const double *a = t.point(side.first), *b = t.point(side.second);
+      border += std::hypot(b[0] - a[0], b[1] - a[1]);
+    }
+    EXPECT_NEAR(border, c.perimeter, 1e-9) << c.step;
+    EXPECT_GE(types[1] + types[3], 1);  // strips or fans, not only lone triangles
+  }
+}
+
+TEST(Fans, SevenTrianglesAroundAPointMakeOneClosedFan) {
+  // Point 1 inside, rim points 2..8: triangle t is (1, r_t, r_t+1).
+  const int32_t T = 7, H = 3 * T;
+  std::vector<int32_t> start(H), end(H), tri(H), next(H), prev(H), opp(H, 0), counter(9, 0);
+  auto rim = [](int32_t t) { return 2 + (t - 1) % 7; };
+  for (int32_t t = 1; t <= T; ++t) {
+    const int32_t h = 3 * t - 2, pts[3] = {1, rim(t), rim(t + 1)};
+    for (int k = 0; k < 3; ++k) {
+      start[h - 1 + k] = pts[k], end[h - 1 + k] = pts[(k + 1) % 3], tri[h - 1 + k] = t;
+      next[h - 1 + k] = h + (k + 1) % 3, prev[h - 1 + k] = h + (k + 2) % 3;
+    }
+    const int32_t back = 3 * t, out = 3 * (t % T + 1) - 2;  // r_t+1 -> 1 against 1 -> r_t+1
+    opp[back - 1] = out, opp[out - 1] = back;
+  }
+  for (int32_t h = 1; h <= H; ++h)
+    for (int32_t p : {start[h - 1], end[h - 1]}) counter[p - 1] += opp[h - 1] ? 1 : 2;
+  EXPECT_EQ(counter[0], 14);
+  std::vector<int32_t> out(64, 0);
+  int32_t highest = 8, fans = 0, length = 0, status = -1;
+  ASSERT_EQ(ysysfa(&H, &highest, start.data(), end.data(), tri.data(), next.data(), prev.data(), opp.data(),
+                   counter.data(), &fans, out.data(), &length, &status),
+            0);
+  EXPECT_EQ(status, 0);
+  ASSERT_EQ(fans, 1);
+  // The centre, the rim from the start half-edge round, and back to its
+  // first rim point: seven triangles.
+  const std::vector<int32_t> fan(out.begin(), out.begin() + length);
+  EXPECT_EQ(fan, (std::vector<int32_t>{3, 9, 1, 8, 2, 3, 4, 5, 6, 7, 8}));
+  for (int32_t h = 1; h <= H; ++h) {
+    EXPECT_LT(start[h - 1], 0) << h;
+    EXPECT_EQ(opp[h - 1], 0) << h;
+  }
+  // Nothing is left for the strips.
+  int32_t prims = -1;
+  ysyst0(&H, start.data(), end.data(), tri.data(), next.data(), prev.data(), opp.data(), &prims, out.data(), &length,
+         &status);
+  EXPECT_EQ(prims, 0);
+  EXPECT_EQ(length, 0);
+}
+
+TEST_F(Cells, ParameterCubeGivesTwelveTrianglesClosedAlongItsSeams) {
+  const int32_t cube = kov::fx::uv_cube(m);
+  const int before = kov::test::pool_blocks(1);
+  const int32_t id = m.id(cube), context = 0, none = 0;
+  const double sag = 0.01, step = 10.0;
+  int32_t status = 0;
+  {
+    Tables t;
+    ASSERT_EQ(gcwtrr(&context, &id, &none, &id, &sag, &step, utili1, &t.ph, &t.po, &t.pc, utili2, &t.nh, &t.no,
+                     &t.nc, reinterpret_cast<int32_t*>(utili3), &t.th, &t.to, &t.tc,
+                     reinterpret_cast<int32_t*>(utili4), &t.ch, &t.co, &t.cc, reinterpret_cast<int32_t*>(utili5),
+                     &t.rh, &t.ro, &t.rc, &status),
+              0)
+        << status;
+    const auto tris = triangles_of(t);
+    EXPECT_EQ(tris.size(), 12u);
+    // Each oriented side once, and its reverse once (seams shared by two
+    // faces, whose points are output once per face); every triangle outward.
+    auto key = [&](int32_t p) {
+      const double* x = t.point(p);
+      return std::array<long, 3>{std::lround(x[0] * 1e6), std::lround(x[1] * 1e6), std::lround(x[2] * 1e6)};
+    };
+    std::map<std::pair<std::array<long, 3>, std::array<long, 3>>, int> sides;
+    for (const auto& tri : tris) {
+      for (int k = 0; k < 3; ++k) ++sides[{key(tri[k]), key(tri[(k + 1) % 3])}];
+      const auto n = normal_of(t, tri);
+      const double* a = t.point(tri[0]);
+      EXPECT_GT(n[0] * (a[0] - 0.5) + n[1] * (a[1] - 0.5) + n[2] * (a[2] - 0.5), 0.0);
+    }
+    EXPECT_EQ(sides.size(), 36u);
+    for (const auto& [side, uses] : sides) {
+      EXPECT_EQ(uses, 1);
+      EXPECT_EQ(sides.count({side.second, side.first}), 1u);
+    }
+    EXPECT_EQ(t.pc, 3 * 24);  // four corners a face
+    EXPECT_EQ(t.cc, 12);      // six faces
+    EXPECT_EQ(t.corr()[12], 0);
+    EXPECT_EQ(t.corr()[13], t.tc);
+    // The seams: each pair names the same position as output for both faces.
+    ASSERT_GT(t.rc, 0);
+    const int32_t* r = t.redges();
+    int seams = 0;
+    for (int32_t at = 0; at < t.rc / 2;) {
+      at += 1;  // faces
+      for (bool more = true; more;) {
+        at += 1;  // edges
+        const int32_t n = r[2 * at];
+        more = r[2 * at + 1] == 1;
+        at += 1;
+        ++seams;
+        for (int32_t k = 0; k < n; ++k, ++at) {
+          ASSERT_GE(r[2 * at], 1);
+          ASSERT_GE(r[2 * at + 1], 1);
+          EXPECT_EQ(key(r[2 * at]), key(r[2 * at + 1]));
+        }
+      }
+    }
+    EXPECT_EQ(seams, 12);
+  }
+  EXPECT_EQ(kov::test::pool_blocks(1), before);
 }
 
 }  // namespace

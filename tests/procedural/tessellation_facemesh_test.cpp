@@ -169,6 +169,8 @@ class FaceMesh : public ::testing::Test {
     int32_t ph = 0, po = 0, pc = 0, nh = 0, no = 0, nc = 0, th = 0, to = 0, tc = 0, status = 0;
     gcwtri(&context, &id, &sag, &step, utili1, &ph, &po, &pc, utili2, &nh, &no, &nc,
            reinterpret_cast<int32_t*>(utili3), &th, &to, &tc, &status);
+    for (int32_t* h : {&ph, &nh, &th})
+      if (*h) detes(h);
     ysyinc();
   }
   // The values ysysio prints for a stored face, by label.
@@ -221,7 +223,8 @@ class FaceMesh : public ::testing::Test {
     EXPECT_EQ(ysyne1(&one, scratch, &status), 0);
     EXPECT_EQ(status, 0);
     body(scratch);
-    if (scratch[0]) detes(&scratch[0]);
+    for (int t = 0; t < 6; ++t)
+      if (scratch[3 * t]) detes(&scratch[3 * t]);
     ysysi2(&release, &status);
     ysyt03();
     ysyinc();
@@ -376,22 +379,20 @@ TEST_F(FaceMesh, InterfaceRunGoesPastPhaseOne) {
   int32_t ph = 0, po = 0, pc = 0, nh = 0, no = 0, nc = 0, th = 0, to = 0, tc = 0, status = 0;
   EXPECT_EQ(gcwtri(&context, &id, &sag, &step, utili1, &ph, &po, &pc, utili2, &nh, &no, &nc,
                    reinterpret_cast<int32_t*>(utili3), &th, &to, &tc, &status),
-            1);
-  // Phase 1, the optional group (with the shared edges) and phase 2 mesh
-  // the face without a fault; the run stops at the first step not built
-  // after them.
-  bool stopped = false;
+            0);
+  // Phase 1, the optional group (with the shared edges), phase 2, the
+  // assembly and the output mesh the face without a fault.
   for (auto& t : kov::test::tess_traces()) {
     for (const char* name : {"YSYF21", "YSYFA2", "FOUGES", "YSYFA3", "YSYFA5", "YSYFA6", "YSYFA7", "YSYF99", "YSYF1",
-                             "YSYRG", "YSYR1", "YSYNE1", "YSYNE2", "YSYF22", "YSYFT", "YSYF98", "YSYDEL", "YSYFR"})
+                             "YSYRG", "YSYR1", "YSYNE1", "YSYNE2", "YSYF22", "YSYFT", "YSYF98", "YSYDEL", "YSYFR",
+                             "YSYMM4", "YSYTR", "YSYG0", "YSYSST", "YSYMSH"})
       EXPECT_EQ(t.second.find(name), std::string::npos) << t.second;
-    stopped = stopped || t.second.find("YSYMM4") != std::string::npos;
   }
-  EXPECT_TRUE(stopped);
-  // The assembly's failure is forgiven with its pending facets, so the run
-  // ends with an empty result.
-  EXPECT_EQ(status, 3991);
-  EXPECT_EQ(pc + nc + tc, 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_GT(pc, 0);
+  EXPECT_EQ(nc, pc);
+  EXPECT_GT(tc, 0);
+  for (int32_t* h : {&ph, &nh, &th}) detes(h);
   EXPECT_EQ(kov::test::pool_blocks(1), before);
   EXPECT_TRUE(problems().empty());
 }
@@ -730,21 +731,20 @@ TEST_F(FaceMesh, CubeOfParameterEdgesThroughBothPhases) {
   });
   EXPECT_EQ(kov::test::pool_blocks(1), before);
 
-  // Through the interface the run now goes as far as the assembly.
+  // Through the interface the run goes to the triangle tables.
   const int32_t id = m.id(cube), context = 0;
   const double sag = 0.01, step = 0.3;
   int32_t ph = 0, po = 0, pc = 0, nh = 0, no = 0, nc = 0, th = 0, to = 0, tc = 0, status = 0;
   kov::test::tess_traces().clear();
   EXPECT_EQ(gcwtri(&context, &id, &sag, &step, utili1, &ph, &po, &pc, utili2, &nh, &no, &nc,
                    reinterpret_cast<int32_t*>(utili3), &th, &to, &tc, &status),
-            1);
-  bool stopped = false;
+            0);
   for (auto& t : kov::test::tess_traces()) {
-    for (const char* name : {"YSYF2", "YSYFA", "YSYRG", "YSYNE1", "YSYNE2", "YSYFR", "YSYFT"})
+    for (const char* name : {"YSYF2", "YSYFA", "YSYRG", "YSYNE1", "YSYNE2", "YSYFR", "YSYFT", "YSYMM4", "YSYMSH"})
       EXPECT_EQ(t.second.find(name), std::string::npos) << t.second;
-    stopped = stopped || t.second.find("YSYMM4") != std::string::npos;
   }
-  EXPECT_TRUE(stopped);
+  EXPECT_GT(tc, 0);
+  for (int32_t* h : {&ph, &nh, &th}) detes(h);
   EXPECT_EQ(kov::test::pool_blocks(1), before);
 }
 

@@ -9,7 +9,6 @@
 
 using kov::pending::refuse;
 
-KOV_API int32_t ysym21(int32_t*, int32_t* status) { return refuse("YSYM21  ", status); }
 KOV_API int32_t ysyraf(const double*, int32_t* status) { return refuse("YSYRAF  ", status); }
 KOV_API int32_t ysymmo(const int32_t*, int32_t*, int32_t*, int32_t* status) { return refuse("YSYMMO  ", status); }
 KOV_API int32_t ysymis(const int32_t*, const double*, int32_t*, int32_t* status) {

@@ -1,6 +1,7 @@
 // Steps on the assembled facets before they are written out: the convexity
-// mark of every facet, and the facets of each face regrouped by grid cell
-// with a back link.
+// mark of every facet, the holes that touch their facet's outer contour
+// joined to it, and the facets of each face regrouped by grid cell with a
+// back link.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -155,5 +156,56 @@ int32_t ysym44(int32_t* status) {
       put32(r, facet::IQTRAV, i > 0 ? grouped[i - 1] : 0);
     }
   });
+  return 0;
+}
+
+int32_t ysym21(int32_t* joined, int32_t* status) {
+  *status = 0;
+  *joined = -1;
+  const int32_t nb = nbars();
+  auto ring = [&](int32_t contour) {
+    std::vector<int32_t> bars;
+    const int32_t first = get32(Q(contour), facet::IQABAR);
+    for (int32_t b = first; b >= 1 && b <= nb && static_cast<int32_t>(bars.size()) < nb;) {
+      bars.push_back(b);
+      b = get32(C(b), bar::ICSUIV);
+      if (b == first) break;
+    }
+    return bars;
+  };
+  bool failed = false;
+  each_face([&](int32_t f) {
+    for (int32_t q : facets_of(f)) {
+      if (failed) return;
+      for (int32_t hole = get32(Q(q), facet::IQQSUI), guard = 0; hole >= 1 && hole <= nfacets() && guard < nfacets();
+           ++guard) {
+        const int32_t next = get32(Q(hole), facet::IQQSUI);
+        // A vertex where the hole starts a bar and the outer ring ends one.
+        int32_t h = 0, k = 0;
+        const std::vector<int32_t> outer = ring(q);
+        for (int32_t hb : ring(hole)) {
+          if (get32(C(hb), bar::ICTYPE) == 0) continue;
+          for (int32_t kb : outer)
+            if (get32(C(kb), bar::ICTYPE) != 0 && get32(C(kb), bar::ICSOM2) == get32(C(hb), bar::ICSOM1)) {
+              h = hb, k = kb;
+              break;
+            }
+          if (h) break;
+        }
+        if (h) {
+          *joined = 0;
+          const int32_t flag = 1;
+          const double t = 1.0;
+          int32_t pair[2] = {0, 0};
+          if (ysym15(&q, &hole, &h, &q, &k, &flag, &t, pair, status) != 0) {
+            failed = true;
+            return;
+          }
+        }
+        hole = next;
+      }
+    }
+  });
+  if (failed) trace_icod(1, "YSYM21  ", *status + 1000);
   return 0;
 }

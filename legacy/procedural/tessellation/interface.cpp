@@ -1,8 +1,12 @@
 // The tessellation interface: one element (gcwtri), with its listed
 // sub-elements and the correspondence table (gcwtrs), and with the seams
 // between faces (gcwtrr), each in three variants over one body.
+#include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 #include "kov/fail.h"
 #include "kov/gmacer.h"
@@ -13,6 +17,7 @@
 #include "kovlxsystem.h"
 #include "kovmaths_core.h"
 #include "kovtessellation.h"
+#include "kovtopology.h"
 #include "outside_calls.h"
 #include "tess_internal.h"
 
@@ -84,6 +89,163 @@ void free_own(bool keep_correspondence) {
   }
   if (!keep_correspondence && g_own.c[0]) detes(&g_own.c[0]);
   if (g_visual_handle) detes(&g_visual_handle);
+}
+
+// The face visual table: (face element, visual word) for every face the
+// element gives, gathered by its type.
+bool face_visuals(int32_t type, int32_t el, std::vector<std::array<int32_t, 2>>* table, int32_t* status,
+                  int32_t* step_no) {
+  table->clear();
+  auto add = [&](int32_t face_el) {
+    int32_t word = 0;
+    lecivi(&face_el, &word);
+    table->push_back({face_el, word});
+  };
+  if (type == 6) {
+    add(el);
+    return true;
+  }
+  if (type == 253 || type == 254 || type == 7 || type == 13) {
+    int32_t count = 0, ecount = 0, st = 0;
+    std::vector<int32_t> faces, edges;
+    // Room for the faces and edges, grown until the gathering fits.
+    for (int32_t fcap = 256, ecap = 1280, pass = 0;; fcap *= 4, ecap *= 4, ++pass) {
+      faces.assign(static_cast<size_t>(fcap), 0);
+      edges.assign(static_cast<size_t>(ecap), 0);
+      if (sorskb(&el, &fcap, &count, faces.data(), &ecap, &ecount, edges.data(), &st) == 0) break;
+      if (st != 36 || pass == 6) {
+        *status = st == 36 ? 36 : 4775;
+        *step_no = 6;
+        return false;
+      }
+    }
+    for (int32_t k = 0; k < count && 4 * k + 1 < static_cast<int32_t>(faces.size()); ++k) {
+      int32_t face_el = 0, st2 = 0;
+      if (giucnz(&faces[static_cast<size_t>(4 * k + 1)], &face_el, &st2) == 0) add(face_el);
+    }
+    return true;
+  }
+  // Polyhedral solids meshed face by face and face sets: every face of the
+  // run carries its own visual word.
+  for (int32_t k = 1; k <= g_own.c[3]; ++k) {
+    int32_t id = std::abs(reinterpret_cast<int32_t*>(iface_base())[2 * (g_own.c[1] - 1 + k - 1)]), face_el = 0;
+    if (giucnz(&id, &face_el, status) != 0) {
+      *step_no = 100;
+      return false;
+    }
+    add(face_el);
+  }
+  return true;
+}
+
+// The mesher's primitives copied into the caller's tables, face after face,
+// each with a header of the face's colour; the points and their normals
+// renumbered in order of first use. The correspondence records get the
+// position of each face's first primitive in the caller's triangle table.
+void copy_primitives(const int32_t* context, int32_t type, int32_t el, int32_t width, double* pbase,
+                     int32_t* phandle, int32_t* poffset, int32_t* pcount, double* nbase, int32_t* nhandle,
+                     int32_t* noffset, int32_t* ncount, int32_t* tbase, int32_t* thandle, int32_t* toffset,
+                     int32_t* tcount, int32_t* status, int32_t* step_no) {
+  int32_t* own_t = reinterpret_cast<int32_t*>(iface_base()) + (g_own.t[1] - 1);
+  int32_t* own_c = reinterpret_cast<int32_t*>(iface_base()) + 2 * (g_own.c[1] - 1);
+  const double* own_p = pbase + (g_own.p[1] - 1);
+  const double* own_n = nbase + (g_own.n[1] - 1);
+  const bool pairs = flags().normal_table;
+  const int32_t faces = g_own.c[3], own_count = g_own.t[3];
+  int64_t S = 0;
+  for (int32_t k = 0; k < faces; ++k) {
+    const int32_t q = own_c[2 * k + 1];
+    if (q >= 1 && q <= own_count) S += own_t[q - 1];
+  }
+  const int64_t words = own_count + 4 * S;
+  const int32_t C = std::max({g_own.n[3], g_own.p[3], 1});
+  const int32_t kind2 = 2, kind3 = 3;
+  int32_t index = 0;
+  auto refuse = [&]() { *status = 36, *step_no = 4; };
+  if (words > INT32_MAX / 2 || static_cast<int64_t>(C) * width > INT32_MAX / 2) return refuse();
+  const int32_t tw = static_cast<int32_t>(std::max<int64_t>(words, 1));
+  if (altes(tbase, &kind2, &tw, &index, thandle) != 0) return refuse();
+  *toffset = index - 1;
+  int32_t pcap = C, pw = pcap * width, nw = 3 * pcap;
+  if (altes(pbase, &kind3, &pw, &index, phandle) != 0) return refuse();
+  *poffset = index - 1;
+  if (altes(nbase, &kind3, &nw, &index, nhandle) != 0) return refuse();
+  *noffset = index - 1;
+  std::vector<std::array<int32_t, 2>> visuals;
+  if (!face_visuals(type, el, &visuals, status, step_no)) return;
+  int32_t count = 0, points = 0, remembered = 0, header = 1;
+  bool have = false;
+  float rgb[3] = {1.0f, 1.0f, 1.0f};
+  size_t search = 0;
+  for (int32_t k = 0; k < faces; ++k) {
+    const int32_t q = own_c[2 * k + 1];
+    own_c[2 * k + 1] = count;
+    const int32_t P = q >= 1 && q <= own_count ? own_t[q - 1] : 0;
+    if (P == 0) continue;
+    int32_t id = std::abs(own_c[2 * k]), face_el = 0;
+    if (giucnz(&id, &face_el, status) != 0) {
+      *step_no = 100;
+      return;
+    }
+    size_t found = visuals.size();
+    for (size_t i = search; i < visuals.size() && found == visuals.size(); ++i)
+      if (visuals[i][0] == face_el) found = i;
+    for (size_t i = 0; i < search && found == visuals.size(); ++i)
+      if (visuals[i][0] == face_el) found = i;
+    if (found == visuals.size()) {
+      *status = 27, *step_no = 9;
+      return;
+    }
+    search = found;
+    if (!have || visuals[found][1] != remembered) {
+      have = true;
+      remembered = visuals[found][1];
+      int32_t colour = 0, opaque = 0, st = 0;
+      velcol(&remembered, &colour);
+      velopq(&remembered, &opaque);
+      header = kov::is_true(opaque) ? -1 : 1;
+      double r = 1.0, g = 1.0, b = 1.0;
+      girrgb(context, &colour, &r, &g, &b, &st);
+      rgb[0] = static_cast<float>(r), rgb[1] = static_cast<float>(g), rgb[2] = static_cast<float>(b);
+    }
+    int32_t at = q;  // the word after the face's primitive count
+    for (int32_t p = 0; p < P; ++p) {
+      if (at + 2 > own_count) break;
+      const int32_t ptype = own_t[at], n = own_t[at + 1];
+      at += 2;
+      int32_t* out = tbase + *toffset + count;
+      out[0] = header;
+      std::memcpy(out + 1, rgb, sizeof rgb);
+      out[4] = ptype, out[5] = n;
+      for (int32_t e = 0; e < n; ++e, at += pairs ? 2 : 1) {
+        int32_t number = own_t[at];
+        const int32_t normal = pairs ? own_t[at + 1] : 0;
+        if (number > points) {
+          if (points + 1 > pcap) {
+            pcap = points + 1000, pw = pcap * width, nw = 3 * pcap;
+            index = *phandle ? *poffset + 1 : 0;
+            if (altes(pbase, &kind3, &pw, &index, phandle) != 0) return refuse();
+            *poffset = index - 1;
+            index = *nhandle ? *noffset + 1 : 0;
+            if (altes(nbase, &kind3, &nw, &index, nhandle) != 0) return refuse();
+            *noffset = index - 1;
+          }
+          ++points;
+          if (number >= 1 && number <= g_own.p[3])
+            std::memcpy(pbase + *poffset + static_cast<int64_t>(width) * (points - 1),
+                        own_p + static_cast<int64_t>(width) * (number - 1), 8u * static_cast<unsigned>(width));
+          if (normal >= 1 && normal <= g_own.n[3])
+            std::memcpy(nbase + *noffset + 3 * static_cast<int64_t>(points - 1), own_n + 3 * (normal - 1), 24);
+          number = points;
+        }
+        out[6 + e] = number;
+      }
+      count += 6 + n;
+    }
+  }
+  *tcount = count;
+  *ncount = 3 * points;
+  *pcount = width * points;
 }
 
 int32_t tri_body(int v, const int32_t* context, const int32_t* element, const double* sag, const double* step,
@@ -187,15 +349,14 @@ int32_t tri_body(int v, const int32_t* context, const int32_t* element, const do
         giuclo(name, 8);
         return 0;
       }
-      // Correspondence, face colours and the copy into the caller's
-      // tables need the triangle-table output of the mesher, which reports
-      // its own failure above until it is built.
       if (in.correspondence) {
         in.handover_count = g_own.c[3];
         in.handover_handle = g_own.c[0];
         in.handover_index = g_own.c[1];
         handed_over = true;
       }
+      copy_primitives(context, type, el, width, pbase, phandle, poffset, pcount, nbase, nhandle, noffset, ncount,
+                      tbase, thandle, toffset, tcount, status, &step_no);
     }
   }
   if (!step_no && outside_path) {

@@ -444,6 +444,9 @@ KOV_API int32_t ysaevx(const int32_t* n, const double* points, const double* nor
 // The facets of every meshed face grouped by grid cell, IQTRAV the link
 // back to the previous facet. 3999 for a negative facet count.
 KOV_API int32_t ysym44(int32_t* status);
+// Every hole touching its facet's outer contour joined to it there;
+// joined := 0 when one was (else -1). Answers 0; the status of the join.
+KOV_API int32_t ysym21(int32_t* joined, int32_t* status);
 // ------------------------------------------------------- triangle tables
 // The triangulated faces into the point, normal and triangle tables (five
 // words each: handle, index, capacity, count in records, kind) and one
