@@ -37,11 +37,6 @@ KOV_API int32_t trapol(double* reals, int32_t* words, int16_t* halves, const dou
                        int32_t* out_words, int16_t* out_halves, int32_t* status);
 KOV_API int32_t soldpx(const int32_t* element, const int32_t* option1, const int32_t* option2, int32_t* copy,
                        int32_t* status);
-// Services of the solid node tree that the placed-node moves call.
-// Copies of the face-set frontier element under an element, moved by the
-// matrix.
-KOV_API int32_t traitm(const int32_t* element, const int32_t* mode, const double* value, const double* matrix,
-                       int32_t* copies, int32_t* status);
 
 // ---- subsystem 5 (solid evaluation)
 
@@ -113,18 +108,9 @@ KOV_API int32_t socldh(const int32_t* node, const int32_t* mode, int32_t* value,
 // for SORT, 0 or 1 for a PIPE from its data record, 0 otherwise); value :=
 // -1 and status 27 for an element that is no solid node.
 KOV_API int32_t sovrfc(const int32_t* node, int32_t* value, int32_t* status);
-// The sub-volume numbers listed with the items around them (a table of
-// `capacity` integers, used := entries): not built yet, 3999.
-KOV_API int32_t sosvkg(const int32_t* element, const int32_t* count, const int32_t* items, int32_t* result,
-                       const int32_t* capacity, int32_t* used, int32_t* status);
 // The path kind of a point path and its first parameter (working
 // provisional form, see README.md).
 KOV_API int32_t lecpts(const int32_t* path, int32_t* first, int32_t* kind, int32_t* path_kind, int32_t* status);
-// The tree path of a solid (mode 1 or 2) into a table of 8-byte elements
-// whose descriptor's index is one below its first: not built yet (3999).
-KOV_API int32_t sogpth(const int32_t* mode, const int32_t* solid, void* base, void* same_base, int32_t* descriptor,
-                       int32_t* status);
-
 // A triple (reference kind, index, face) added to a node's face-number
 // record (solid evaluation, later Parts): not built yet, 1 with 3999.
 KOV_API int32_t sodiaj(const int32_t* node, const int32_t* face, const int32_t* kind, const int32_t* index,
@@ -173,3 +159,23 @@ KOV_API int32_t ytsworc(const int32_t* option, const int32_t* spine, const int32
 KOV_API int32_t ytswppd(const int32_t* mode, const int32_t* p1, const int32_t* p2, const int32_t* entry_f,
                         const int32_t* entry_c, const int32_t* n, const int32_t* curves, const int32_t* count,
                         const int32_t* references, int32_t* placed, int32_t* new_p2, int32_t* status);
+
+// The faces a face path (kind -6) designates on a solid, appended to the
+// caller's 4-byte table, with a result code: not built yet, 1 with 3999.
+KOV_API int32_t sorss1(const int32_t* solid, const int32_t* tree, const int32_t* path, void* base, int32_t* desc,
+                       int32_t* code, int32_t* status);
+// The face ordinals of the two sides of an edge path (kind -3) in tables A
+// and B of one base array: not built yet, 1 with 3999.
+KOV_API int32_t soacsv(const int32_t* path, void* base, int32_t* a_desc, int32_t* b_desc, int32_t* status);
+// The sub-volume application of a point path of kind -249 (option word,
+// solid, path, level record, scratch table, result table R, pair table Q,
+// item table, result code, found count, three difference lists): not
+// built yet, 1 with 3999, result code 4.
+KOV_API int32_t soarcu(const int32_t* option, const int32_t* solid, const int32_t* path, int32_t* level,
+                       void* scratch_base, int32_t* scratch, void* r_base, int32_t* r, void* q_base, int32_t* q,
+                       void* item_base, int32_t* items, int32_t* code, int32_t* found, void* d1_base, int32_t* d1,
+                       void* d2_base, int32_t* d2, void* d3_base, int32_t* d3, int32_t* status);
+// ---- solid feature operations (subsystem 7): the seams between the bands
+// of a fillet and the cross corners of a band's end.
+KOV_API int32_t isfrec(const int32_t* orientation, const int32_t* journal, const int32_t* band, int32_t* status);
+KOV_API int32_t isfcrc(const int32_t* position, const int32_t* band, const int32_t* orientation, int32_t* status);
