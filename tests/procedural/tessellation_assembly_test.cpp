@@ -50,6 +50,8 @@ class AssembledCube : public ::testing::Test {
     int32_t ph = 0, po = 0, pc = 0, nh = 0, no = 0, nc = 0, th = 0, to = 0, tc = 0, status = 0;
     gcwtri(&context, &id, &sag, &step, utili1, &ph, &po, &pc, utili2, &nh, &no, &nc,
            reinterpret_cast<int32_t*>(utili3), &th, &to, &tc, &status);
+    for (int32_t* handle : {&ph, &nh, &th})
+      if (*handle != 0) detes(handle);
     ysyinc();
     const int32_t zero = 0, one = 1, two = 2;
     ASSERT_EQ(ysyt01(&id, &zero, nullptr, &status), 0) << status;
@@ -60,9 +62,14 @@ class AssembledCube : public ::testing::Test {
     ysyrg0(working, scratch_, &status);
     ASSERT_EQ(ysyne1(&two, scratch_, &status), 0);
     ASSERT_EQ(status, 0);
+    // The assembly as the triangulation finds it: facets and seams, then
+    // the first collapse and cleaning passes.
+    ASSERT_EQ(kov::tess::assemble_facets(scratch_, &status), 0) << status;
     const double length = 1e-6;
-    ysymm4(scratch_, &length, &status);
-    ASSERT_TRUE(status == 0 || status == 186) << status;
+    int32_t changed = 0, unchanged = -1;
+    const int32_t whole = 0;
+    ASSERT_EQ(ysymm7(&length, &changed, &status), 0) << status;
+    ASSERT_EQ(ysymm8(&unchanged, &whole, &status), 0) << status;
     kov::test::tess_traces().clear();
   }
   void TearDown() override {

@@ -37,13 +37,9 @@ void each_face(Body body) {
 
 }  // namespace
 
-int32_t ysymm4(int32_t* work, const double* length, int32_t* status) {
+int32_t kov::tess::assemble_facets(int32_t* work, int32_t* status) {
   *status = 0;
   const Flags& fl = flags();
-  // Sizes of the narrowest-cut passes.
-  double sizes[3] = {*length, working()[0], 0.0};
-  int32_t nsizes = 2;
-  if (tol_real(1) > sizes[1]) sizes[nsizes++] = tol_real(1);
   int32_t step = 0;
 
   // Capacities from the faces' bars, cells and loops.
@@ -137,6 +133,15 @@ int32_t ysymm4(int32_t* work, const double* length, int32_t* status) {
     if (*status == 0) ysym55(status);
     if (*status != 0) step = 4;
   }
+  return step;
+}
+
+int32_t ysymm4(int32_t* work, const double* length, int32_t* status) {
+  // Sizes of the narrowest-cut passes.
+  double sizes[3] = {*length, working()[0], 0.0};
+  int32_t nsizes = 2;
+  if (tol_real(1) > sizes[1]) sizes[nsizes++] = tol_real(1);
+  int32_t step = assemble_facets(work, status);
 
   // Triangulation alternating with the cleaning and cutting passes.
   int32_t i = 1, r = 0;

@@ -191,6 +191,12 @@ KOV_API int32_t ysyne3(const int32_t* face, int32_t* status);
 // Assembly of the meshed faces into one pseudo-polyhedron (scratch: the six
 // driver scratch tables; bars shorter than `length` are collapsed).
 KOV_API int32_t ysymm4(int32_t* scratch, const double* length, int32_t* status);
+namespace kov::tess {
+// The assembly up to its triangulation: facets and bars of the meshed
+// faces, the seams and one position for every shared vertex. Answers the
+// failing step of ysymm4 (0 when done), the status set.
+KOV_EXPORT int32_t assemble_facets(int32_t* work, int32_t* status);
+}  // namespace kov::tess
 // Facets and bars of the loaded face's cells (27 a ring that leaves its cell
 // or stops; 36 the tables are full). Answers 0.
 KOV_API int32_t ysymm3(const int32_t* face, int32_t* status);
