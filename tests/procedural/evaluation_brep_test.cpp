@@ -178,7 +178,7 @@ std::vector<double> split_cube_block() {
     pb::Block h(head.data());
     h.set_word(1, 1, 2 + length);
     h.set_word(1, 2, 1);
-    h.set_i16(pb::unit_byte(2) + kIdent, static_cast<int16_t>(k));
+    h.set_i16(kIdent, static_cast<int16_t>(k));
     out.insert(out.end(), head.begin(), head.end());
     out.insert(out.end(), one.begin() + (f - 1), one.begin() + (f - 1 + length));
     f += length;
@@ -286,7 +286,7 @@ class ExactItems : public Items {
       const int32_t at = 9 + 3 * k;
       v.set_word(at, 1, 3);
       v.set_word(at, 2, 1);
-      v.set_i16(pb::unit_byte(at + 1) + kIdent, static_cast<int16_t>(k + 1));
+      v.set_i16(pb::unit_byte(at) + kIdent, static_cast<int16_t>(k + 1));
       v.set_i32(pb::unit_byte(at + 2), k + 1);
     }
     const auto& f = cube.faces;

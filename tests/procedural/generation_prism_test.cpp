@@ -191,6 +191,49 @@ TEST_F(Prism, RefusedPrismsLeaveNothing) {
   }
 }
 
+TEST_F(Prism, StraightPolynomialSidesRuleFlatFaces) {
+  // A triangle whose base is a polynomial curve running straight along
+  // x: the prism and the pyramid over it rule planar faces there (the
+  // generators are called on the node as it stands: the move of the
+  // dispatch copies no polynomial curve here). A curved polynomial side
+  // rules a face not served here: nothing is left.
+  const auto triangle = [&](const kov::fx::Arc& arc) {
+    const int32_t base = model.curve(kov::fx::curve_record({arc}), kov::fx::range_record(1, 0.0, 1, 1.0));
+    const double s = std::sqrt(0.5);
+    return std::vector<int32_t>{base, model.line({2, 0, 0}, {-s, s, 0}, 0.0, 2 * std::sqrt(2.0)),
+                                model.line({0, 2, 0}, {0, -1, 0}, 0.0, 2.0)};
+  };
+  const kov::fx::Arc straight{{0, 2}, {0, 0}, {0, 0}}, bent{{0, 2, 0}, {0, 1, -1}, {0, 0, 0}};
+  const int32_t mclass = 1;
+  const struct {
+    const char* what;
+    int32_t node, faces, status;
+    decltype(&prxpri) generator;
+    const char* tag;
+  } cases[] = {
+      {"prism", node(triangle(straight), {3}), 5, 0, &prxpri, ""},
+      {"pyramid", pyramid(triangle(straight), {3}, {0.5, 0.5, 2}), 4, 0, &prxpyr, ""},
+      {"pyramid over a bent side", pyramid(triangle(bent), {3}, {0.5, 0.5, 2}), 0, 3999, &prxpyr, "PRFPYR  "},
+  };
+  for (const auto& c : cases) {
+    const int32_t before = elements();
+    kov::test::traces().clear();
+    int32_t id = model.id(c.node), result = -1, status = -1;
+    c.generator(&id, kDescriptor, kIdentity, &mclass, &result, &status);
+    EXPECT_EQ(status, c.status) << c.what;
+    if (c.status != 0) {
+      EXPECT_TRUE(traced(1, c.tag)) << c.what;
+      EXPECT_EQ(result, 0) << c.what;
+      EXPECT_EQ(elements(), before) << c.what;
+      continue;
+    }
+    int32_t volume = 0, count = 0, st = 0;
+    ASSERT_EQ(giucnz(&result, &volume, &st), 0) << c.what;
+    lecnpa(&volume, &count);
+    EXPECT_EQ(count, c.faces) << c.what;
+  }
+}
+
 TEST_F(Prism, OffsetNodesOfAFace) {
   // An offset node thickens its support face: a curved face or a skin is
   // refused before anything is made. A planar face gives its description

@@ -298,6 +298,37 @@ int32_t anadom(const int32_t* n, const int32_t* ids, const int32_t*, int32_t* co
   return 0;
 }
 
+// A curve that runs straight from end to end (a polynomial curve along one
+// segment): its ends. False for any other curve.
+static bool straight(int32_t curve, P3* a, P3* b) {
+  std::vector<P3> points;
+  if (!ends(curve, a, b) || !samples(curve, &points) || points.size() < 2) return false;
+  const P3 d = sub(*b, *a);
+  const double l = norm(d), tol = tolerance();
+  if (!(l > tol)) return false;
+  for (const P3& p : points) {
+    const P3 q = sub(p, *a);
+    const double t = dot(q, d) / l;
+    if (norm(cross(q, d)) / l > tol || t < -tol || t > l + tol) return false;
+  }
+  return true;
+}
+
+// The planar lateral face of a prism over the segment a-b, between the
+// limit planes along D.
+static int32_t prism_side(const double* placement, const int32_t* mclass, P3 a, P3 b, const double* direction,
+                          const double* planes, int32_t* curves, int32_t* count, int32_t* faces,
+                          int32_t* status, const char* tag) {
+  const P3 d = point3(direction);
+  P3 a1, b1, a2, b2;
+  if (!along_to_plane(a, d, planes, &a1) || !along_to_plane(b, d, planes, &b1) ||
+      !along_to_plane(a, d, planes + 4, &a2) || !along_to_plane(b, d, planes + 4, &b2))
+    return kov::fail(status, kRefused, 2, tag);
+  a1 = placed(placement, *mclass, a1), b1 = placed(placement, *mclass, b1);
+  a2 = placed(placement, *mclass, a2), b2 = placed(placement, *mclass, b2);
+  return side_face(a1, b1, a2, b2, false, curves, count, faces, status, tag);
+}
+
 int32_t prfprp(const double* placement, const int32_t* mclass, const int32_t* curve, int32_t* reversed,
                const double* direction, const double* planes, int32_t* curves, int32_t* count, int32_t* faces,
                int32_t* status) {
@@ -307,14 +338,7 @@ int32_t prfprp(const double* placement, const int32_t* mclass, const int32_t* cu
   const char* tag = "PRFPRP  ";
   P3 a, b;
   if (!is_line(*curve) || !ends(*curve, &a, &b)) return kov::fail(status, kNoElement, 1, tag);
-  const P3 d = point3(direction);
-  P3 a1, b1, a2, b2;
-  if (!along_to_plane(a, d, planes, &a1) || !along_to_plane(b, d, planes, &b1) ||
-      !along_to_plane(a, d, planes + 4, &a2) || !along_to_plane(b, d, planes + 4, &b2))
-    return kov::fail(status, kRefused, 2, tag);
-  a1 = placed(placement, *mclass, a1), b1 = placed(placement, *mclass, b1);
-  a2 = placed(placement, *mclass, a2), b2 = placed(placement, *mclass, b2);
-  return side_face(a1, b1, a2, b2, false, curves, count, faces, status, tag);
+  return prism_side(placement, mclass, a, b, direction, planes, curves, count, faces, status, tag);
 }
 
 int32_t prfpyp(const double* placement, const int32_t* mclass, const int32_t* curve, int32_t* reversed,
@@ -407,16 +431,34 @@ int32_t prxpr2(const int32_t* edges, const int32_t* count, const int32_t* sizes,
   return 0;
 }
 
-int32_t prfpri(const int32_t*, const int32_t*, const double*, const int32_t*, const int32_t*, int32_t* reversed,
-               const double*, int32_t*, int32_t* count, int32_t*, int32_t* face_count, int32_t* status) {
+int32_t prfpri(const int32_t*, const int32_t*, const double* placement, const int32_t* mclass, const int32_t* curve,
+               int32_t* reversed, const double* description, int32_t* curves, int32_t* count, int32_t* faces,
+               int32_t* face_count, int32_t* status) {
   *reversed = *count = *face_count = 0;
-  return not_served("prfpri", "PRFPRI  ", status);
+  // A curve running straight from end to end rules a planar face; any
+  // other ruled face is the library's own (scripted).
+  P3 a, b;
+  if (!straight(*curve, &a, &b)) return not_served("prfpri", "PRFPRI  ", status);
+  *status = 0;
+  if (prism_side(placement, mclass, a, b, description + 3, description + 6, curves, count, faces, status,
+                 "PRFPRI  ") != 0)
+    return 1;
+  *face_count = 1;
+  return 0;
 }
 
-int32_t prfpyr(const int32_t*, const int32_t*, const double*, const int32_t*, const int32_t*, int32_t* reversed,
-               const double*, int32_t*, int32_t* count, int32_t*, int32_t* face_count, int32_t* status) {
+int32_t prfpyr(const int32_t*, const int32_t*, const double* placement, const int32_t* mclass, const int32_t* curve,
+               int32_t* reversed, const double* description, int32_t* curves, int32_t* count, int32_t* faces,
+               int32_t* face_count, int32_t* status) {
   *reversed = *count = *face_count = 0;
-  return not_served("prfpyr", "PRFPYR  ", status);
+  P3 a, b;
+  if (!straight(*curve, &a, &b)) return not_served("prfpyr", "PRFPYR  ", status);
+  *status = 0;
+  const P3 t = placed(placement, *mclass, point3(description + 3));
+  a = placed(placement, *mclass, a), b = placed(placement, *mclass, b);
+  if (side_face(a, b, t, t, true, curves, count, faces, status, "PRFPYR  ") != 0) return 1;
+  *face_count = 1;
+  return 0;
 }
 
 int32_t prxpr3(const int32_t* result, const int32_t* node, const double* placement, const int32_t* mclass,

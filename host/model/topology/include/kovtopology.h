@@ -699,12 +699,16 @@ KOV_TOPO_API int32_t prsprc(const int32_t* surface, const double* placement, con
 KOV_TOPO_API int32_t prxpr2(const int32_t* edges, const int32_t* count, const int32_t* sizes, const int32_t* loops,
                             const double* plane, const double* placement, const int32_t* mclass, int32_t* face,
                             int32_t* status);
-// Scripted (not served: 3999 with a trace; outputs 0): the ruled lateral
-// faces of a curve other than a line or a right circle, of a prism
+// The ruled lateral faces of a curve other than a line or a right circle:
+// planar for a curve running straight from end to end, else scripted (not
+// served: 3999 with a trace; outputs 0), of a prism
 // (prfpri) or of a pyramid (prfpyr): (surface, sectors, placement, class,
 // curve, reversed, direction or apex, curves, count, faces, face count,
-// status); prxpr3 (result, node, placement, class, square flags, status),
-// the cut of a prism by its oblique limit planes.
+// status). prxpr3 (result, node, placement, class, square flags, status),
+// the cut of a prism by its oblique limit planes: served for a prism of
+// planar faces bounded by lines under class 1 (the end faces' vertices
+// slide along D onto the node's real planes; 186 when a side edge would
+// turn over), scripted otherwise.
 KOV_TOPO_API int32_t prfpri(const int32_t* surface, const int32_t* sectors, const double* placement,
                             const int32_t* mclass, const int32_t* curve, int32_t* reversed, const double* description,
                             int32_t* curves, int32_t* count, int32_t* faces, int32_t* face_count, int32_t* status);
