@@ -35,8 +35,6 @@ KOV_API int32_t sotrfr(const int32_t* element, const double* matrix, const int32
                        int32_t* position, int32_t* status);
 KOV_API int32_t trapol(double* reals, int32_t* words, int16_t* halves, const double* matrix, double* out,
                        int32_t* out_words, int16_t* out_halves, int32_t* status);
-KOV_API int32_t soldpx(const int32_t* element, const int32_t* option1, const int32_t* option2, int32_t* copy,
-                       int32_t* status);
 
 // ---- subsystem 5 (solid evaluation)
 
@@ -182,3 +180,8 @@ KOV_API int32_t ytsworc(const int32_t* option, const int32_t* spine, const int32
 KOV_API int32_t ytswppd(const int32_t* mode, const int32_t* p1, const int32_t* p2, const int32_t* entry_f,
                         const int32_t* entry_c, const int32_t* n, const int32_t* curves, const int32_t* count,
                         const int32_t* references, int32_t* placed, int32_t* new_p2, int32_t* status);
+
+// ---- geometric constructions (subsystem 9): the copy of a polyhedral,
+// frontier or block element, moved by the matrix when the move flag is true.
+KOV_API int32_t sotdpx(const int32_t* element, const double* matrix, const int32_t* mode, const int32_t* move,
+                       const int32_t* exact, int32_t* copy, int32_t* status);
