@@ -180,6 +180,14 @@ TEST_F(Expansion, CurveSetsGiveOneCurveSetAChainOrFailWithoutJoiningTheirCopies)
   EXPECT_EQ(status, 3999);
   EXPECT_NE(printed.find(" SOF1F1 BOUCHONNE DANS EXPFRN "), std::string::npos);
   EXPECT_EQ(defined_elements(), before);
+  // Copied with the elements linked to a geometric curve: those copies go
+  // as well.
+  m_.chain(124, m_.geometry(wires[0]), {m_.point({0, 0, 0}), m_.point({1, 0, 0})});
+  kov::lxg::frontier_settings().fan = false;
+  const int32_t linked_before = defined_elements();
+  EXPECT_TRUE(expand(0, 10, set, &status).empty());
+  EXPECT_EQ(status, 3999);
+  EXPECT_EQ(defined_elements(), linked_before);
 }
 
 TEST_F(Expansion, AFaceSetOfOnePlaneGivesOnePlaneOrOnePlanarSkin) {
