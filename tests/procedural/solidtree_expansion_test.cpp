@@ -180,6 +180,14 @@ TEST_F(Expansion, CurveSetsGiveOneCurveSetAChainOrFailWithoutJoiningTheirCopies)
   EXPECT_EQ(status, 3999);
   EXPECT_NE(printed.find(" SOF1F1 BOUCHONNE DANS EXPFRN "), std::string::npos);
   EXPECT_EQ(defined_elements(), before);
+  // Copied with the elements linked to a geometric curve: those copies go
+  // as well.
+  m_.chain(124, m_.geometry(wires[0]), {m_.point({0, 0, 0}), m_.point({1, 0, 0})});
+  kov::lxg::frontier_settings().fan = false;
+  const int32_t linked_before = defined_elements();
+  EXPECT_TRUE(expand(0, 10, set, &status).empty());
+  EXPECT_EQ(status, 3999);
+  EXPECT_EQ(defined_elements(), linked_before);
 }
 
 TEST_F(Expansion, AFaceSetOfOnePlaneGivesOnePlaneOrOnePlanarSkin) {
@@ -380,6 +388,33 @@ TEST_F(Expansion, AFaceSetIsCheckedForOrientationThenContinuityThenAsSkins) {
   EXPECT_EQ(defect, 0);
   EXPECT_EQ(kov::lxg::frontier_settings().switches, std::vector<int32_t>{1});
   EXPECT_EQ(defined_elements(), before);
+}
+
+// ------------------------------------------------------- unmoved copies
+
+TEST_F(Expansion, APolyhedralElementIsCopiedWithItsBlocksAndNotMoved) {
+  const int32_t block = m_.element(253, 0, {Rec{2, kov::fx::polyhedral_block(kov::fx::box_vertices({0, 0, 0}, {1, 1, 1}),
+                                                                              kov::fx::box_faces())}});
+  const int32_t solid = m_.tree(17, 0, {Son{block}});
+  const int32_t yes = kov::kTrue, mode = -1;
+  int32_t copy = 0, status = -1;
+  ASSERT_EQ(soldpx(&solid, &mode, &yes, &copy, &status), 0);
+  EXPECT_EQ(status, 0);
+  ASSERT_NE(copy, solid);
+  EXPECT_EQ(type_of(copy), 17000);
+  int32_t one = 1, copied_block = 0;
+  lecpa2(&copy, &one, &copied_block);
+  EXPECT_NE(copied_block, block);
+  EXPECT_EQ(std::memcmp(m_.record(copied_block, 2), m_.record(block, 2), 8), 0);
+  int32_t st = 0;
+  mbueff(&copied_block, &st);
+  mbueff(&copy, &st);
+  // A point is no polyhedral element.
+  const int32_t point = m_.point({0, 0, 0});
+  copy = -1;
+  EXPECT_EQ(soldpx(&point, &mode, &yes, &copy, &status), 1);
+  EXPECT_EQ(status, 27);
+  EXPECT_EQ(copy, 0);
 }
 
 }  // namespace

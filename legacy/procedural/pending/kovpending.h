@@ -35,8 +35,6 @@ KOV_API int32_t sotrfr(const int32_t* element, const double* matrix, const int32
                        int32_t* position, int32_t* status);
 KOV_API int32_t trapol(double* reals, int32_t* words, int16_t* halves, const double* matrix, double* out,
                        int32_t* out_words, int16_t* out_halves, int32_t* status);
-KOV_API int32_t soldpx(const int32_t* element, const int32_t* option1, const int32_t* option2, int32_t* copy,
-                       int32_t* status);
 
 // ---- subsystem 5 (solid evaluation)
 
@@ -179,3 +177,7 @@ KOV_API int32_t soarcu(const int32_t* option, const int32_t* solid, const int32_
 // of a fillet and the cross corners of a band's end.
 KOV_API int32_t isfrec(const int32_t* orientation, const int32_t* journal, const int32_t* band, int32_t* status);
 KOV_API int32_t isfcrc(const int32_t* position, const int32_t* band, const int32_t* orientation, int32_t* status);
+// ---- geometric constructions (subsystem 9): the copy of a polyhedral,
+// frontier or block element, moved by the matrix when the move flag is true.
+KOV_API int32_t sotdpx(const int32_t* element, const double* matrix, const int32_t* mode, const int32_t* move,
+                       const int32_t* exact, int32_t* copy, int32_t* status);

@@ -28,6 +28,12 @@ using kov::solidtree::word_at;
 constexpr const char* kName = "EXPFRN  ";
 constexpr int32_t kPointSet = 50, kCurveSet = 51, kFaceSet = 52;
 
+// A skin of one face with its sense.
+int32_t one_face_skin(int32_t face, int32_t sense, int32_t* skin, int32_t* status) {
+  const int32_t one = 1, zero = 0;
+  return creski(&one, &face, &zero, &sense, skin, status) != 0 || *status != 0;
+}
+
 // The state of one expansion: the caller's table, the work tables of the
 // member lists and every element made so far, erased when the expansion
 // fails so that a failure leaves the model as it was.
@@ -60,6 +66,23 @@ struct Expansion {
   }
   int32_t* entry(int32_t k) { return word_at(base, d[kDescIndex] + 1, k); }
   void forget(int32_t element) { made.erase(std::remove(made.begin(), made.end(), element), made.end()); }
+  // A skin of one face made on the plane (by identifier) with the sense;
+  // the failing steps of the face (with `face_code`, else the callee's
+  // status), its element, the skin and the skin's identifier.
+  bool planar_skin(int32_t plane, int32_t sense, bool by_id, int32_t face_code, const int32_t* steps,
+                   int32_t* result) {
+    int32_t face_id = 0, face = 0, st = 0;
+    if (plnfac(&plane, &face_id, status) != 0 || *status != 0)
+      return fail(face_code != 0 ? face_code : *status, steps[0]), false;
+    if (giucnz(&face_id, &face, &st) != 0) return fail(14, steps[1]), false;
+    made.push_back(face);
+    if (one_face_skin(face, sense, result, status)) return fail(*status, steps[2]), false;
+    made.push_back(*result);
+    int32_t id = 0;
+    if (by_id && giurec(result, &id, &st) != 0) return fail(14, steps[3]), false;
+    if (by_id) *result = id;
+    return true;
+  }
   // The one result of a face set of one plane: a table of one entry.
   int32_t single(int32_t result, int32_t* count) {
     if (!grow(1, 16)) return 0;
@@ -78,12 +101,6 @@ int32_t identifier_of(int32_t element, int32_t* id) {
 int32_t element_of(int32_t id, int32_t* element) {
   int32_t st = 0;
   return giucnz(&id, element, &st);
-}
-
-// A skin of one face with its sense.
-int32_t one_face_skin(int32_t face, int32_t sense, int32_t* skin, int32_t* status) {
-  const int32_t one = 1, zero = 0;
-  return creski(&one, &face, &zero, &sense, skin, status) != 0 || *status != 0;
 }
 
 }  // namespace
@@ -233,13 +250,8 @@ int32_t expfrn(const int32_t* mode, const int32_t* option, const int32_t* fronti
           x.made.push_back(result);
           if (by_id && identifier_of(result, &result) != 0) return x.fail(14, 57);
         } else {
-          int32_t face_id = 0, face = 0;
-          if (plnfac(&plane, &face_id, status) != 0 || *status != 0) return x.fail(14, 58);
-          if (element_of(face_id, &face) != 0) return x.fail(14, 59);
-          x.made.push_back(face);
-          if (one_face_skin(face, sense, &result, status)) return x.fail(*status, 60);
-          x.made.push_back(result);
-          if (by_id && identifier_of(result, &result) != 0) return x.fail(14, 61);
+          const int32_t steps[4] = {58, 59, 60, 61};
+          if (!x.planar_skin(plane, sense, by_id, 14, steps, &result)) return 0;
         }
         return x.single(result, count);
       }
@@ -259,14 +271,10 @@ int32_t expfrn(const int32_t* mode, const int32_t* option, const int32_t* fronti
           result = p;
           if (by_id && identifier_of(result, &result) != 0) return x.fail(14, 50);
         } else {
-          int32_t plane_id = 0, face_id = 0, face = 0;
+          int32_t plane_id = 0;
           if (identifier_of(p, &plane_id) != 0) return x.fail(14, 51);
-          if (plnfac(&plane_id, &face_id, status) != 0 || *status != 0) return x.fail(*status, 52);
-          if (element_of(face_id, &face) != 0) return x.fail(14, 53);
-          x.made.push_back(face);
-          if (one_face_skin(face, sense, &result, status)) return x.fail(*status, 54);
-          x.made.push_back(result);
-          if (by_id && identifier_of(result, &result) != 0) return x.fail(14, 55);
+          const int32_t steps[4] = {52, 53, 54, 55};
+          if (!x.planar_skin(plane_id, sense, by_id, 0, steps, &result)) return 0;
         }
         return x.single(result, count);
       }

@@ -1,5 +1,6 @@
-// The move of an item set that holds one face-set frontier element: the
-// face set is expanded into its skin, which is moved by the matrix.
+// Services of the moves of construction elements: an item set that holds
+// one face-set frontier element gives the skin of the face set, moved by
+// the matrix; a polyhedral element is copied without being moved.
 #include <algorithm>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "kovgeometry.h"
 #include "kovlxgutil.h"
 #include "kovlxsystem.h"
+#include "kovpending.h"
 #include "kovsolidtree.h"
 #include "kovtransforms.h"
 #include "records_layout.h"
@@ -92,4 +94,11 @@ int32_t traitm(const int32_t* set, const int32_t* mode, const double* value, con
   if (traver(&one, &skin, matrix, result, status), *status != 0) return drop(*status, 9);
   if (mbueff(&skin, status) != 0 || *status != 0) return refuse(status, *status, 10);
   return 0;
+}
+
+int32_t soldpx(const int32_t* element, const int32_t* mode, const int32_t* move, int32_t* result, int32_t* status) {
+  const double identity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  const int32_t exact = 0;
+  sotdpx(element, identity, mode, move, &exact, result, status);
+  return *status != 0 ? 1 : 0;
 }

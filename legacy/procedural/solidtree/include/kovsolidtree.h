@@ -749,6 +749,11 @@ KOV_API int32_t expfrn(const int32_t* mode, const int32_t* option, const int32_t
 // failure.
 KOV_API int32_t traitm(const int32_t* set, const int32_t* mode, const double* value, const double* matrix,
                        int32_t* result, int32_t* status);
+// A copy of a polyhedral solid or surface, or of a frontier or block
+// element, under the identity matrix (so not moved): sotdpx's copy and
+// status. 1 when the status is not 0.
+KOV_API int32_t soldpx(const int32_t* element, const int32_t* mode, const int32_t* move, int32_t* result,
+                       int32_t* status);
 // Continuity class of a face set (identifiers 0 and -1: 0, -2: 3).
 KOV_API int32_t fr2ver(const int32_t* id, int32_t* continuity, int32_t* status);
 // Coordinates of a point in the current axis system. 1 on failure.
