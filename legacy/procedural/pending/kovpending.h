@@ -189,6 +189,5 @@ KOV_API int32_t ytswppd(const int32_t* mode, const int32_t* p1, const int32_t* p
                         const int32_t* references, int32_t* placed, int32_t* new_p2, int32_t* status);
 
 // ---- solid feature operations (subsystem 7): the seams between the bands
-// of a fillet and the cross corners of a band's end.
+// of a fillet.
 KOV_API int32_t isfrec(const int32_t* orientation, const int32_t* journal, const int32_t* band, int32_t* status);
-KOV_API int32_t isfcrc(const int32_t* position, const int32_t* band, const int32_t* orientation, int32_t* status);
