@@ -73,6 +73,10 @@ class FilletOperation : public ::testing::Test {
   // finds nothing.
   static void script_no_band() {
     kov::topo::script("isfrct", {0, 0, {0}, {}});
+    script_no_candidate();
+  }
+  // The face-face computation between two supports that has no candidate.
+  static void script_no_candidate() {
     kov::topo::script("istvuv", {0, 0, {}, {0, 1, 0, 1}});
     kov::topo::script("istvuv", {0, 0, {}, {0, 1, 0, 1}});
     kov::topo::script("islt01", {0, 0, {0, 0}, {}});
@@ -567,12 +571,7 @@ TEST_F(CrossCorner, TheChosenIntersectionIsCarriedToThePartners) {
   kov::topo::script("isgmto", {0, 0, {31}, {}});
   kov::topo::script("isgmto", {0, 0, {32}, {}});
   kov::topo::script("isfcfh", {0, 0, {0, 0}, {}});
-  kov::topo::script("istvuv", {0, 0, {}, {0, 1, 0, 1}});
-  kov::topo::script("istvuv", {0, 0, {}, {0, 1, 0, 1}});
-  kov::topo::script("islt01", {0, 0, {0, 0}, {}});
-  kov::topo::script("ytvalis", {0, 0, {0}, {}});
-  kov::topo::script("ytvalis", {0, 0, {0}, {}});
-  kov::topo::script("isgwbf", {0, 142, {0}, {}});
+  script_no_candidate();
   const int32_t vertices = feat::count_of(blk::kVertex);
   int32_t status = 0;
   EXPECT_EQ(run(&status), 1);
