@@ -466,6 +466,103 @@ TEST_F(FilletOperation, TritangentFilletEndToEnd) {
   EXPECT_EQ(calls["isw000"][0][0], 0);
 }
 
+TEST_F(FilletOperation, EdgeFilletOfOneEdgeEndToEnd) {
+  const int32_t ids[3] = {fx0, fy0, fz0};
+  const Records r = records_of(solid, ids);
+  // The edge between x = 0 and y = 0: the edge record of x = 0's first
+  // edge is taken, and the band search finds the candidate on it.
+  int32_t journal = 0, st = 0, edge_id = 0, e = 0, pe = 0;
+  istini();
+  istcha(&solid, &journal, &st);
+  e = r.first_edge[0];
+  pe = feat::get(blk::kEdge, e, feat::edge_at::kPartner);
+  edge_id = feat::get(blk::kEdge, e, feat::edge_at::kId);
+  const int32_t across = feat::get(blk::kEdge, pe, feat::edge_at::kFace);
+  const int32_t across_edge = feat::get(blk::kLoop, feat::get(blk::kFace, across, feat::face_at::kLoop), feat::loop_at::kEdge);
+  istdel();
+  kov::topo::journal_counts() = {};
+  const int before = kov::test::pool_blocks(1);
+  const int32_t candidate = m.id(m.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 1}));
+  const int32_t made = m.id(m.cube().volume);
+  tables_before += kov::test::pool_blocks(1) - before;
+  kov::topo::script("isfwct", {});
+  kov::topo::script("istsf3", {});
+  kov::topo::script("istsf3", {});
+  kov::topo::script("istf19", {});
+  kov::topo::script("istf19", {});
+  kov::topo::script("isgrof", {0, 0, {}, {0.25}});
+  kov::topo::script("isfrolx", {});
+  // One position of an open chain: the caps at both ends, then its own.
+  for (int k = 0; k < 3; ++k) kov::topo::script("isfcfh", {0, 0, {0, 0}, {}});
+  kov::topo::script("isfrct", {0, 0, {77}, {}});
+  kov::topo::script("istvuv", {0, 0, {}, {0, 1, 0, 1}});
+  kov::topo::script("istvuv", {0, 0, {}, {0, 1, 0, 1}});
+  kov::topo::script("islt01", {0, 0, {0, 0}, {}});
+  kov::topo::script("ytvalis", {0, 0, {0}, {}});
+  kov::topo::script("ytvalis", {0, 0, {0}, {}});
+  kov::topo::script("isgwbf", {0, 0, {1, candidate, 0, 0, 0, 0, 0, 0, 0}, {}});
+  kov::topo::script("istarn", {0, 0, {1, e, across_edge}, {}});
+  kov::topo::script("isfcbt", {});
+  kov::topo::script("isfcbt", {});
+  kov::topo::script("ytkfco", {});
+  for (int side = 1; side <= 2; ++side) {
+    kov::topo::script("ytkfco", {});
+    for (int end = 1; end <= 2; ++end) {
+      kov::topo::script("isfdaf", {0, 0, {r.first_edge[0], r.first_edge[1], 0, 0}, {}});
+      std::vector<int32_t> w(42, 0);
+      w[0] = e, w[1] = end, w[2] = 5, w[3] = e;
+      w[21] = e, w[22] = end, w[23] = 2, w[24] = e, w[28] = r.first_edge[2], w[35] = r.partner[2];
+      kov::topo::script("isfcbt", {0, 0, w, {}});
+    }
+    for (int k = 0; k < 2; ++k) kov::topo::script("isffsr", {0, 0, {0}, {}});
+    for (int k = 0; k < 2; ++k) kov::topo::script("isfdaf", {0, 0, {0, 0, 0, 0}, {}});
+    kov::topo::script("isfrel", {0, 0, {0, 0}, {}});
+  }
+  kov::topo::script("isfnet", {});
+  kov::topo::script("isvvol", {0, 0, {0}, {}});
+  kov::topo::script("isfmarq", {});
+  kov::topo::script("isw000", {0, 0, {made}, {}});
+  kov::topo::script("istenb", {0, 0, {0}, {}});
+  for (int k = 0; k < 2; ++k) kov::topo::script("istesc0", {0, 0, {0}, {}});
+  kov::topo::script("ytfcmm", {});
+  // A constant-radius fillet of the one edge, asked as an edge fillet of
+  // kind 2 (operation code 100).
+  int32_t handle[4] = {}, status = 0;
+  double* items = nullptr;
+  const int32_t one = 1, none = 0, option = 201;
+  const double radius = 0.25;
+  ASSERT_EQ(ctffec(&edge_id, &one, nullptr, &none, &radius, &option, &items, handle, &status), 0);
+  kov::store<int32_t>(items + 3, 0, 100);
+  int32_t result = 0;
+  testing::internal::CaptureStdout();
+  opfixc(&solid, items, &result, &status);
+  testing::internal::GetCapturedStdout();
+  detes(&handle[0]);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(result, made);
+  EXPECT_EQ(kov::topo::journal_counts().committed, 1);
+  EXPECT_EQ(kov::topo::journal_counts().dropped, 1);
+  EXPECT_EQ(kov::topo::scripted_calls(),
+            (Calls{"isfwct", "istsf3", "istsf3", "istf19", "istf19", "isgrof", "isfrolx", "ytkfco", "isfcfh", "isfcfh",
+                   "isfcfh", "isfrct", "istvuv", "istvuv", "islt01", "ytvalis", "ytvalis", "isgwbf", "istarn", "isfcbt",
+                   "isfcbt", "ytkfco", "isfdaf", "isfcbt", "isfdaf", "isfcbt", "isffsr", "isffsr", "isfdaf", "isfdaf",
+                   "isfrel", "ytkfco", "isfdaf", "isfcbt", "isfdaf", "isfcbt", "isffsr", "isffsr", "isfdaf", "isfdaf",
+                   "isfrel", "isfnet", "isvvol", "isfmarq", "isw000", "istenb", "istesc0", "istesc0", "ytfcmm"}));
+  // The range of the group (its one edge and its fourth array), the ends of
+  // the open chain, the relimitation of each side along the chain.
+  auto& calls = kov::topo::fillet_calls();
+  EXPECT_EQ(calls["isfwct"], (std::vector<std::vector<int32_t>>{{1, e, 0}}));
+  EXPECT_EQ(calls["istf19"], (std::vector<std::vector<int32_t>>{{e, pe, 1, 0}, {e, pe, 2, 0}}));
+  ASSERT_EQ(calls["isfrel"].size(), 2u);
+  const auto& rel1 = calls["isfrel"][0];
+  const auto& rel2 = calls["isfrel"][1];
+  EXPECT_EQ(std::vector<int32_t>(rel1.begin(), rel1.begin() + 4), (std::vector<int32_t>{1, 0, 0, 0}));
+  EXPECT_EQ((std::vector<int32_t>{rel1[6], rel2[6], rel1[9], rel1[10], rel2[9], rel2[10]}),
+            (std::vector<int32_t>{1, 0, 1, 0, 0, 1}));
+  EXPECT_EQ(calls["isw000"], (std::vector<std::vector<int32_t>>{{0, rel1[8], 1}}));
+  journal_balanced(2, "one pass");
+}
+
 // ------------------------------------------------ the cross corner
 
 class CrossCorner : public FilletOperation {
