@@ -361,6 +361,7 @@ TEST_F(FaceFacePass, AFailureAtEachStepOfThePass) {
       {"the band's check answers 1", "isvvol", 1, {0, 0, {1}, {}}, 21, 23, 37},
       {"both ends stop without an error", "isfrel", 1, {0, 0, {2, 0}, {}}, 21, 518, 37},
       {"the result cannot be written", "isw000", 1, {1, 57, {0}, {}}, 21, 57, 37},
+      {"a catch-up that finds the band unfinished", "isfrel", 1, {0, 0, {5, 0}, {}}, 21, 161, 37},
       {"the pass's faces cannot be finished", "istenb", 1, {1, 9, {0}, {}}, 32, 256, 0},
       {"the last step on the result", "ytfcmm", 1, {1, 12, {}, {}}, 61, 12, 0},
   };
@@ -372,7 +373,7 @@ TEST_F(FaceFacePass, AFailureAtEachStepOfThePass) {
     kov::test::traces().clear();
     const auto saved = answers;
     answer(k.routine, k.k) = k.a;
-    if (std::string(k.routine) == "isfrel") answer("isfrel", 2) = {0, 0, {0, 2}, {}};
+    if (std::string(k.routine) == "isfrel" && k.status == 518) answer("isfrel", 2) = {0, 0, {0, 2}, {}};
     // The final recovery caps the band again and walks its edges (none).
     add("isffsr", {0, 0, {0}, {}});
     add("isffsr", {0, 0, {0}, {}});
@@ -686,6 +687,25 @@ TEST_F(CrossCorner, TheChosenIntersectionIsCarriedToThePartners) {
   EXPECT_EQ(feat::get(blk::kVertex, vertices + 1, feat::vertex_at::kPoint), 31);
   // No corner face between the faces across a and b.
   EXPECT_TRUE(status == 499 || status == 57) << status;
+}
+
+TEST_F(CrossCorner, ABandMeetingAnEdgeWithoutItsBoundaryEdgeFails) {
+  // The band's boundaries are edges (kind 2) but the end has no boundary
+  // edge: no corner can be resolved there, which is a failure with a status.
+  kov::topo::script("ytkfco", {});
+  kov::topo::script("isfdaf", {0, 0, {0, 0, 0, 0}, {}});
+  const int32_t band = 1, seed = 0, side = 1, retry = 0, end_mode = 2, unread = 0;
+  const int32_t R[3] = {2, 2, 0}, P[3] = {a, b, 0};
+  int32_t law[8] = {1, 0, 0, 0, 0, 0, 0, 0}, lists[2] = {0, 0};
+  int32_t start = 7, end = 8, closed = 0, done = -1, words[4] = {-1, -1, -1, -1}, status = 0;
+  EXPECT_EQ(isfchd(&band, &seed, &side, &retry, &orientation, R, P, &unread, law, &end_mode, &unread, &unread, &unread,
+                   &unread, &lists[0], &lists[1], &start, &end, &closed, &done, &words[0], &words[1], &words[2],
+                   &words[3], &status),
+            1);
+  EXPECT_EQ(status, 161);
+  EXPECT_TRUE(traced(16 + 100 * 161, "ISFCHD;"));
+  EXPECT_EQ(std::vector<int32_t>(words, words + 4), (std::vector<int32_t>{0, 0, 0, 0}));
+  EXPECT_EQ((std::vector<int32_t>{start, end}), (std::vector<int32_t>{7, 8}));
 }
 
 }  // namespace
