@@ -406,6 +406,36 @@ TEST_F(FaceFacePass, AFailureAtEachStepOfThePass) {
   EXPECT_NE(giucnz(&made, &element, &st), 0);
 }
 
+// The host's answers from the band's corners to the pass's result: at
+// each side's corner call the end edges and the corner side records of
+// both ends (n corners: corner 2 an edge corner on `edge` whose vertex no
+// fillet edge reaches, the others none), caps that find nothing and a
+// relimitation that finishes the side; then the band's checks, the result
+// solid `made` and the pass's faces (none to finish).
+void script_corners_to_result(const Records& r, int32_t edge, int32_t n, int32_t made) {
+  for (int side = 1; side <= 2; ++side) {
+    kov::topo::script("ytkfco", {});
+    for (int end = 1; end <= 2; ++end) {
+      kov::topo::script("isfdaf", {0, 0, {r.first_edge[0], r.first_edge[1], 0, 0}, {}});
+      std::vector<int32_t> w(static_cast<std::size_t>(21 * n), 0);
+      for (int32_t i = 0; i < n; ++i) {
+        int32_t* c = &w[static_cast<std::size_t>(21 * i)];
+        c[0] = edge, c[1] = end, c[2] = i == 1 ? 2 : 5, c[3] = edge;
+      }
+      w[28] = r.first_edge[2], w[35] = r.partner[2];
+      kov::topo::script("isfcbt", {0, 0, w, {}});
+    }
+    for (int k = 0; k < 2; ++k) kov::topo::script("isffsr", {0, 0, {0}, {}});
+    for (int k = 0; k < 2; ++k) kov::topo::script("isfdaf", {0, 0, {0, 0, 0, 0}, {}});
+    kov::topo::script("isfrel", {0, 0, {0, 0}, {}});
+  }
+  kov::topo::script("isfnet", {});
+  kov::topo::script("isvvol", {0, 0, {0}, {}});
+  kov::topo::script("isfmarq", {});
+  kov::topo::script("isw000", {0, 0, {made}, {}});
+  kov::topo::script("istenb", {0, 0, {0}, {}});
+}
+
 TEST_F(FilletOperation, TritangentFilletEndToEnd) {
   const int32_t ids[3] = {fx0, fy0, fz0};
   const Records r = records_of(solid, ids);
@@ -423,26 +453,7 @@ TEST_F(FilletOperation, TritangentFilletEndToEnd) {
   kov::topo::script("isfcbt", {});
   kov::topo::script("isfcbt", {});
   kov::topo::script("ytkfco", {});
-  for (int side = 1; side <= 2; ++side) {
-    kov::topo::script("ytkfco", {});
-    for (int end = 1; end <= 2; ++end) {
-      kov::topo::script("isfdaf", {0, 0, {r.first_edge[0], r.first_edge[1], 0, 0}, {}});
-      std::vector<int32_t> w(63, 0);
-      const int32_t a = r.first_edge[0];
-      w[0] = a, w[1] = end, w[2] = 5, w[3] = a;
-      w[21] = a, w[22] = end, w[23] = 2, w[24] = a, w[28] = r.first_edge[2], w[35] = r.partner[2];
-      w[42] = a, w[43] = end, w[44] = 5, w[45] = a;
-      kov::topo::script("isfcbt", {0, 0, w, {}});
-    }
-    for (int k = 0; k < 2; ++k) kov::topo::script("isffsr", {0, 0, {0}, {}});
-    for (int k = 0; k < 2; ++k) kov::topo::script("isfdaf", {0, 0, {0, 0, 0, 0}, {}});
-    kov::topo::script("isfrel", {0, 0, {0, 0}, {}});
-  }
-  kov::topo::script("isfnet", {});
-  kov::topo::script("isvvol", {0, 0, {0}, {}});
-  kov::topo::script("isfmarq", {});
-  kov::topo::script("isw000", {0, 0, {made}, {}});
-  kov::topo::script("istenb", {0, 0, {0}, {}});
+  script_corners_to_result(r, r.first_edge[0], 3, made);
   kov::topo::script("ytfcmm", {});
   int32_t result = 0, status = -1;
   testing::internal::CaptureStdout();
@@ -506,24 +517,7 @@ TEST_F(FilletOperation, EdgeFilletOfOneEdgeEndToEnd) {
   kov::topo::script("isfcbt", {});
   kov::topo::script("isfcbt", {});
   kov::topo::script("ytkfco", {});
-  for (int side = 1; side <= 2; ++side) {
-    kov::topo::script("ytkfco", {});
-    for (int end = 1; end <= 2; ++end) {
-      kov::topo::script("isfdaf", {0, 0, {r.first_edge[0], r.first_edge[1], 0, 0}, {}});
-      std::vector<int32_t> w(42, 0);
-      w[0] = e, w[1] = end, w[2] = 5, w[3] = e;
-      w[21] = e, w[22] = end, w[23] = 2, w[24] = e, w[28] = r.first_edge[2], w[35] = r.partner[2];
-      kov::topo::script("isfcbt", {0, 0, w, {}});
-    }
-    for (int k = 0; k < 2; ++k) kov::topo::script("isffsr", {0, 0, {0}, {}});
-    for (int k = 0; k < 2; ++k) kov::topo::script("isfdaf", {0, 0, {0, 0, 0, 0}, {}});
-    kov::topo::script("isfrel", {0, 0, {0, 0}, {}});
-  }
-  kov::topo::script("isfnet", {});
-  kov::topo::script("isvvol", {0, 0, {0}, {}});
-  kov::topo::script("isfmarq", {});
-  kov::topo::script("isw000", {0, 0, {made}, {}});
-  kov::topo::script("istenb", {0, 0, {0}, {}});
+  script_corners_to_result(r, e, 2, made);
   for (int k = 0; k < 2; ++k) kov::topo::script("istesc0", {0, 0, {0}, {}});
   kov::topo::script("ytfcmm", {});
   // A constant-radius fillet of the one edge, asked as an edge fillet of
