@@ -73,6 +73,10 @@ class FilletOperation : public ::testing::Test {
   // finds nothing.
   static void script_no_band() {
     kov::topo::script("isfrct", {0, 0, {0}, {}});
+    script_no_candidate();
+  }
+  // The face-face computation between two supports that has no candidate.
+  static void script_no_candidate() {
     kov::topo::script("istvuv", {0, 0, {}, {0, 1, 0, 1}});
     kov::topo::script("istvuv", {0, 0, {}, {0, 1, 0, 1}});
     kov::topo::script("islt01", {0, 0, {0, 0}, {}});
@@ -357,6 +361,7 @@ TEST_F(FaceFacePass, AFailureAtEachStepOfThePass) {
       {"the band's check answers 1", "isvvol", 1, {0, 0, {1}, {}}, 21, 23, 37},
       {"both ends stop without an error", "isfrel", 1, {0, 0, {2, 0}, {}}, 21, 518, 37},
       {"the result cannot be written", "isw000", 1, {1, 57, {0}, {}}, 21, 57, 37},
+      {"a catch-up that finds the band unfinished", "isfrel", 1, {0, 0, {5, 0}, {}}, 21, 161, 37},
       {"the pass's faces cannot be finished", "istenb", 1, {1, 9, {0}, {}}, 32, 256, 0},
       {"the last step on the result", "ytfcmm", 1, {1, 12, {}, {}}, 61, 12, 0},
   };
@@ -368,7 +373,7 @@ TEST_F(FaceFacePass, AFailureAtEachStepOfThePass) {
     kov::test::traces().clear();
     const auto saved = answers;
     answer(k.routine, k.k) = k.a;
-    if (std::string(k.routine) == "isfrel") answer("isfrel", 2) = {0, 0, {0, 2}, {}};
+    if (std::string(k.routine) == "isfrel" && k.status == 518) answer("isfrel", 2) = {0, 0, {0, 2}, {}};
     // The final recovery caps the band again and walks its edges (none).
     add("isffsr", {0, 0, {0}, {}});
     add("isffsr", {0, 0, {0}, {}});
@@ -399,6 +404,302 @@ TEST_F(FaceFacePass, AFailureAtEachStepOfThePass) {
   // The new solid the last case's pass made was erased with it.
   int32_t element = 0, st = 0;
   EXPECT_NE(giucnz(&made, &element, &st), 0);
+}
+
+// The host's answers from the band's corners to the pass's result: at
+// each side's corner call the end edges and the corner side records of
+// both ends (n corners: corner 2 an edge corner on `edge` whose vertex no
+// fillet edge reaches, the others none), caps that find nothing and a
+// relimitation that finishes the side; then the band's checks, the result
+// solid `made` and the pass's faces (none to finish).
+void script_corners_to_result(const Records& r, int32_t edge, int32_t n, int32_t made) {
+  for (int side = 1; side <= 2; ++side) {
+    kov::topo::script("ytkfco", {});
+    for (int end = 1; end <= 2; ++end) {
+      kov::topo::script("isfdaf", {0, 0, {r.first_edge[0], r.first_edge[1], 0, 0}, {}});
+      std::vector<int32_t> w(static_cast<std::size_t>(21 * n), 0);
+      for (int32_t i = 0; i < n; ++i) {
+        int32_t* c = &w[static_cast<std::size_t>(21 * i)];
+        c[0] = edge, c[1] = end, c[2] = i == 1 ? 2 : 5, c[3] = edge;
+      }
+      w[28] = r.first_edge[2], w[35] = r.partner[2];
+      kov::topo::script("isfcbt", {0, 0, w, {}});
+    }
+    for (int k = 0; k < 2; ++k) kov::topo::script("isffsr", {0, 0, {0}, {}});
+    for (int k = 0; k < 2; ++k) kov::topo::script("isfdaf", {0, 0, {0, 0, 0, 0}, {}});
+    kov::topo::script("isfrel", {0, 0, {0, 0}, {}});
+  }
+  kov::topo::script("isfnet", {});
+  kov::topo::script("isvvol", {0, 0, {0}, {}});
+  kov::topo::script("isfmarq", {});
+  kov::topo::script("isw000", {0, 0, {made}, {}});
+  kov::topo::script("istenb", {0, 0, {0}, {}});
+}
+
+TEST_F(FilletOperation, TritangentFilletEndToEnd) {
+  const int32_t ids[3] = {fx0, fy0, fz0};
+  const Records r = records_of(solid, ids);
+  kov::topo::journal_counts() = {};
+  const int before = kov::test::pool_blocks(1);
+  const int32_t candidate = m.id(m.plane({0, 0, 0}, {1, 1, 0}, {0, 1, 1}));
+  const int32_t made = m.id(m.cube().volume);
+  tables_before += kov::test::pool_blocks(1) - before;
+  // The walk's one triple finds the candidate with the first convexity.
+  kov::topo::script("isfwct", {});
+  kov::topo::script("isfrct", {0, 0, {0}, {}});
+  for (int k = 0; k < 3; ++k) kov::topo::script("istvuv", {0, 0, {}, {0, 1, 0, 1}});
+  kov::topo::script("isgwtg", {0, 0, {1, 1, 2, 3, 4, 5, 6, candidate, 0}, {}});
+  kov::topo::script("istarn", {0, 0, {1, r.first_edge[0], r.first_edge[1], r.first_edge[2]}, {}});
+  kov::topo::script("isfcbt", {});
+  kov::topo::script("isfcbt", {});
+  kov::topo::script("ytkfco", {});
+  script_corners_to_result(r, r.first_edge[0], 3, made);
+  kov::topo::script("ytfcmm", {});
+  int32_t result = 0, status = -1;
+  testing::internal::CaptureStdout();
+  AddFilletTriTangent(solid, fx0, fy0, fz0, &result, &status);
+  testing::internal::GetCapturedStdout();
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(result, made);
+  journal_balanced(2, "one pass");
+  EXPECT_EQ(kov::topo::journal_counts().committed, 1);
+  EXPECT_EQ(kov::topo::scripted_calls(),
+            (Calls{"isfwct", "ytkfco", "isfrct", "istvuv", "istvuv", "istvuv", "isgwtg", "istarn", "isfcbt", "isfcbt",
+                   "ytkfco", "isfdaf", "isfcbt", "isfdaf", "isfcbt", "isffsr", "isffsr", "isfdaf", "isfdaf", "isfrel",
+                   "ytkfco", "isfdaf", "isfcbt", "isfdaf", "isfcbt", "isffsr", "isffsr", "isfdaf", "isfdaf", "isfrel",
+                   "isfnet", "isvvol", "isfmarq", "isw000", "istenb", "ytfcmm"}));
+  // One pass of the three faces: the group (0, 1, 0); a walk of three
+  // faces has no chain and its limits are -999 at both ends.
+  auto& calls = kov::topo::fillet_calls();
+  EXPECT_EQ(calls["isfwct"], (std::vector<std::vector<int32_t>>{{1, 0, 0}}));
+  ASSERT_EQ(calls["isfrel"].size(), 2u);
+  for (const auto& rel : calls["isfrel"])
+    EXPECT_EQ(std::vector<int32_t>(rel.begin(), rel.begin() + 4), (std::vector<int32_t>{0, -999, -999, 0}));
+  EXPECT_EQ(calls["isw000"][0][0], 0);
+}
+
+TEST_F(FilletOperation, EdgeFilletOfOneEdgeEndToEnd) {
+  const int32_t ids[3] = {fx0, fy0, fz0};
+  const Records r = records_of(solid, ids);
+  // The edge between x = 0 and y = 0: the edge record of x = 0's first
+  // edge is taken, and the band search finds the candidate on it.
+  int32_t journal = 0, st = 0, edge_id = 0, e = 0, pe = 0;
+  istini();
+  istcha(&solid, &journal, &st);
+  e = r.first_edge[0];
+  pe = feat::get(blk::kEdge, e, feat::edge_at::kPartner);
+  edge_id = feat::get(blk::kEdge, e, feat::edge_at::kId);
+  const int32_t across = feat::get(blk::kEdge, pe, feat::edge_at::kFace);
+  const int32_t across_edge = feat::get(blk::kLoop, feat::get(blk::kFace, across, feat::face_at::kLoop), feat::loop_at::kEdge);
+  istdel();
+  kov::topo::journal_counts() = {};
+  const int before = kov::test::pool_blocks(1);
+  const int32_t candidate = m.id(m.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 1}));
+  const int32_t made = m.id(m.cube().volume);
+  tables_before += kov::test::pool_blocks(1) - before;
+  kov::topo::script("isfwct", {});
+  kov::topo::script("istsf3", {});
+  kov::topo::script("istsf3", {});
+  kov::topo::script("istf19", {});
+  kov::topo::script("istf19", {});
+  kov::topo::script("isgrof", {0, 0, {}, {0.25}});
+  kov::topo::script("isfrolx", {});
+  // One position of an open chain: the caps at both ends, then its own.
+  for (int k = 0; k < 3; ++k) kov::topo::script("isfcfh", {0, 0, {0, 0}, {}});
+  kov::topo::script("isfrct", {0, 0, {77}, {}});
+  kov::topo::script("istvuv", {0, 0, {}, {0, 1, 0, 1}});
+  kov::topo::script("istvuv", {0, 0, {}, {0, 1, 0, 1}});
+  kov::topo::script("islt01", {0, 0, {0, 0}, {}});
+  kov::topo::script("ytvalis", {0, 0, {0}, {}});
+  kov::topo::script("ytvalis", {0, 0, {0}, {}});
+  kov::topo::script("isgwbf", {0, 0, {1, candidate, 0, 0, 0, 0, 0, 0, 0}, {}});
+  kov::topo::script("istarn", {0, 0, {1, e, across_edge}, {}});
+  kov::topo::script("isfcbt", {});
+  kov::topo::script("isfcbt", {});
+  kov::topo::script("ytkfco", {});
+  script_corners_to_result(r, e, 2, made);
+  for (int k = 0; k < 2; ++k) kov::topo::script("istesc0", {0, 0, {0}, {}});
+  kov::topo::script("ytfcmm", {});
+  // A constant-radius fillet of the one edge, asked as an edge fillet of
+  // kind 2 (operation code 100).
+  int32_t handle[4] = {}, status = 0;
+  double* items = nullptr;
+  const int32_t one = 1, none = 0, option = 201;
+  const double radius = 0.25;
+  ASSERT_EQ(ctffec(&edge_id, &one, nullptr, &none, &radius, &option, &items, handle, &status), 0);
+  kov::store<int32_t>(items + 3, 0, 100);
+  int32_t result = 0;
+  testing::internal::CaptureStdout();
+  opfixc(&solid, items, &result, &status);
+  testing::internal::GetCapturedStdout();
+  detes(&handle[0]);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(result, made);
+  EXPECT_EQ(kov::topo::journal_counts().committed, 1);
+  EXPECT_EQ(kov::topo::journal_counts().dropped, 1);
+  EXPECT_EQ(kov::topo::scripted_calls(),
+            (Calls{"isfwct", "istsf3", "istsf3", "istf19", "istf19", "isgrof", "isfrolx", "ytkfco", "isfcfh", "isfcfh",
+                   "isfcfh", "isfrct", "istvuv", "istvuv", "islt01", "ytvalis", "ytvalis", "isgwbf", "istarn", "isfcbt",
+                   "isfcbt", "ytkfco", "isfdaf", "isfcbt", "isfdaf", "isfcbt", "isffsr", "isffsr", "isfdaf", "isfdaf",
+                   "isfrel", "ytkfco", "isfdaf", "isfcbt", "isfdaf", "isfcbt", "isffsr", "isffsr", "isfdaf", "isfdaf",
+                   "isfrel", "isfnet", "isvvol", "isfmarq", "isw000", "istenb", "istesc0", "istesc0", "ytfcmm"}));
+  // The range of the group (its one edge and its fourth array), the ends of
+  // the open chain, the relimitation of each side along the chain.
+  auto& calls = kov::topo::fillet_calls();
+  EXPECT_EQ(calls["isfwct"], (std::vector<std::vector<int32_t>>{{1, e, 0}}));
+  EXPECT_EQ(calls["istf19"], (std::vector<std::vector<int32_t>>{{e, pe, 1, 0}, {e, pe, 2, 0}}));
+  ASSERT_EQ(calls["isfrel"].size(), 2u);
+  const auto& rel1 = calls["isfrel"][0];
+  const auto& rel2 = calls["isfrel"][1];
+  EXPECT_EQ(std::vector<int32_t>(rel1.begin(), rel1.begin() + 4), (std::vector<int32_t>{1, 0, 0, 0}));
+  EXPECT_EQ((std::vector<int32_t>{rel1[6], rel2[6], rel1[9], rel1[10], rel2[9], rel2[10]}),
+            (std::vector<int32_t>{1, 0, 1, 0, 0, 1}));
+  EXPECT_EQ(calls["isw000"], (std::vector<std::vector<int32_t>>{{0, rel1[8], 1}}));
+  journal_balanced(2, "one pass");
+}
+
+// ------------------------------------------------ the cross corner
+
+class CrossCorner : public FilletOperation {
+ protected:
+  int32_t journal = 0, crossed = 0, a = 0, b = 0, c = 0, d = 0;
+  const int32_t orientation = 1;
+  void SetUp() override {
+    FilletOperation::SetUp();
+    ASSERT_EQ(istini(), 0);
+    int32_t status = 0;
+    ASSERT_EQ(istcha(&solid, &journal, &status), 0);
+    crossed = face_record(fz0);
+    // Two boundary edges of the crossed face meeting at a vertex, and the
+    // neighbours the corner face would join.
+    a = edge_between(crossed, face_record(fx0));
+    b = edge_between(crossed, face_record(fy0));
+    c = edge_between(face_record(fx0), face_record(fy0));
+    d = feat::get(blk::kEdge, c, feat::edge_at::kPartner);
+    ASSERT_TRUE(a && b && c && d);
+    const int32_t v = feat::get(blk::kEdge, a, feat::edge_at::kStart);
+    ASSERT_EQ(isfctce(&a, &b, &crossed, &c, &d, &v, &v, &v, &v, &status), 0);
+  }
+  void TearDown() override {
+    const int32_t free_it = 9;
+    int32_t count = 0, status = 0;
+    isfctc(&free_it, &count, &status);
+    EXPECT_EQ(istdel(), 0);
+    FilletOperation::TearDown();
+  }
+  int32_t face_record(int32_t id) {
+    for (int32_t f = 1; f <= feat::count_of(blk::kFace); ++f)
+      if (feat::get(blk::kFace, f, feat::face_at::kId) == id) return f;
+    return 0;
+  }
+  int32_t edge_between(int32_t f, int32_t g) {
+    for (int32_t e = 1; e <= feat::count_of(blk::kEdge); ++e) {
+      const int32_t p = feat::get(blk::kEdge, e, feat::edge_at::kPartner);
+      if (feat::get(blk::kEdge, e, feat::edge_at::kFace) == f && feat::get(blk::kEdge, p, feat::edge_at::kFace) == g)
+        return e;
+    }
+    return 0;
+  }
+  int32_t run(int32_t* status) {
+    const int32_t position = 1;
+    int32_t band = 1;
+    return isfcrc(&position, &band, &orientation, status);
+  }
+};
+
+TEST_F(CrossCorner, TheCrossedFaceAndTheCurvesMustAllowTheCorner) {
+  const int16_t turned = feat::get<int16_t>(blk::kFace, crossed, feat::face_at::kOrientation);
+  struct Case {
+    const char* what;
+    int32_t kind, sign;
+    std::vector<int32_t> meet;  // the intersections' answer; empty: not reached
+    int32_t step, status;
+  };
+  const std::vector<Case> cases = {
+      {"a support the corner cannot cut", 2, turned, {}, 4, 57},
+      {"the support turned against the band", 1, -turned, {}, 5, 57},
+      {"curves that do not meet", 3, turned, {0}, 7, 57},
+      {"a hundred and no intersection", 1, turned, {100}, 7, 57},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    kov::topo::clear_script();
+    kov::topo::fillet_calls().clear();
+    kov::test::traces().clear();
+    kov::topo::script("istvuv", {0, 0, {}, {0, 1, 0, 1}});
+    kov::topo::script("ysizs1", {0, 0, {k.kind, k.sign}, {}});
+    if (!k.meet.empty()) kov::topo::script("isgwxa", {0, 0, k.meet, {}});
+    int32_t status = 0;
+    EXPECT_EQ(run(&status), 1);
+    EXPECT_EQ(status, k.status);
+    EXPECT_TRUE(traced(k.step + 100 * k.status, "ISFCRC  "));
+    // The journal's error names the crossed face.
+    int32_t code = 0, value = 0, count = 0, list[16] = {}, st = 0;
+    double reals[3] = {};
+    char text[35];
+    ASSERT_EQ(isterr(&code, text, &value, reals, &count, list, &st, 35), 0);
+    EXPECT_EQ(code, 38);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(list[0], fz0);
+  }
+  // The curves of a and b were intersected between their end values.
+  const auto& x = kov::topo::fillet_calls()["isgwxa"];
+  ASSERT_EQ(x.size(), 1u);
+  EXPECT_EQ(x[0][0], feat::get(blk::kEdge, a, feat::edge_at::kCurve));
+  EXPECT_EQ(x[0][3], feat::get(blk::kEdge, b, feat::edge_at::kCurve));
+  EXPECT_EQ(x[0][6], 10);
+}
+
+TEST_F(CrossCorner, TheChosenIntersectionIsCarriedToThePartners) {
+  const int16_t turned = feat::get<int16_t>(blk::kFace, crossed, feat::face_at::kOrientation);
+  const int32_t pa = feat::get(blk::kEdge, a, feat::edge_at::kPartner);
+  const int32_t pb = feat::get(blk::kEdge, b, feat::edge_at::kPartner);
+  // Two intersections, the library chooses the second; its value on a is
+  // -2 (carried with the flag); no corner face comes of it.
+  kov::topo::script("istvuv", {0, 0, {}, {0, 1, 0, 1}});
+  kov::topo::script("ysizs1", {0, 0, {1, turned}, {}});
+  kov::topo::script("isgwxa", {0, 0, {102, 11, 21, -2, 22}, {}});
+  kov::topo::script("istbry", {0, 0, {2}, {}});
+  kov::topo::script("isgmto", {0, 0, {31}, {}});
+  kov::topo::script("isgmto", {0, 0, {32}, {}});
+  kov::topo::script("isfcfh", {0, 0, {0, 0}, {}});
+  script_no_candidate();
+  const int32_t vertices = feat::count_of(blk::kVertex);
+  int32_t status = 0;
+  EXPECT_EQ(run(&status), 1);
+  const auto& to = kov::topo::fillet_calls()["isgmto"];
+  ASSERT_EQ(to.size(), 2u);
+  EXPECT_EQ(to[0], (std::vector<int32_t>{feat::get(blk::kEdge, a, feat::edge_at::kCurve),
+                                         feat::get(blk::kEdge, pa, feat::edge_at::kCurve), -2, 1}));
+  EXPECT_EQ(to[1], (std::vector<int32_t>{feat::get(blk::kEdge, b, feat::edge_at::kCurve),
+                                         feat::get(blk::kEdge, pb, feat::edge_at::kCurve), 22, 0}));
+  // The limit vertex of the corner: on the partner of a, at the carried
+  // value, a ring of one.
+  ASSERT_EQ(feat::count_of(blk::kVertex), vertices + 1);
+  EXPECT_EQ(feat::get(blk::kVertex, vertices + 1, feat::vertex_at::kEdge), pa);
+  EXPECT_EQ(feat::get(blk::kVertex, vertices + 1, feat::vertex_at::kRing), vertices + 1);
+  EXPECT_EQ(feat::get(blk::kVertex, vertices + 1, feat::vertex_at::kPoint), 31);
+  // No corner face between the faces across a and b.
+  EXPECT_TRUE(status == 499 || status == 57) << status;
+}
+
+TEST_F(CrossCorner, ABandMeetingAnEdgeWithoutItsBoundaryEdgeFails) {
+  // The band's boundaries are edges (kind 2) but the end has no boundary
+  // edge: no corner can be resolved there, which is a failure with a status.
+  kov::topo::script("ytkfco", {});
+  kov::topo::script("isfdaf", {0, 0, {0, 0, 0, 0}, {}});
+  const int32_t band = 1, seed = 0, side = 1, retry = 0, end_mode = 2, unread = 0;
+  const int32_t R[3] = {2, 2, 0}, P[3] = {a, b, 0};
+  int32_t law[8] = {1, 0, 0, 0, 0, 0, 0, 0}, lists[2] = {0, 0};
+  int32_t start = 7, end = 8, closed = 0, done = -1, words[4] = {-1, -1, -1, -1}, status = 0;
+  EXPECT_EQ(isfchd(&band, &seed, &side, &retry, &orientation, R, P, &unread, law, &end_mode, &unread, &unread, &unread,
+                   &unread, &lists[0], &lists[1], &start, &end, &closed, &done, &words[0], &words[1], &words[2],
+                   &words[3], &status),
+            1);
+  EXPECT_EQ(status, 161);
+  EXPECT_TRUE(traced(16 + 100 * 161, "ISFCHD;"));
+  EXPECT_EQ(std::vector<int32_t>(words, words + 4), (std::vector<int32_t>{0, 0, 0, 0}));
+  EXPECT_EQ((std::vector<int32_t>{start, end}), (std::vector<int32_t>{7, 8}));
 }
 
 }  // namespace

@@ -198,3 +198,45 @@ int32_t isfrel(const int32_t* n, const int32_t*, const int32_t*, const int32_t* 
                       answers[0], answers[1]});
   return scripted("isfrel", "ISFREL  ", status, {&answers[0], &answers[1]});
 }
+
+// ---- the cross corner of a band's end
+int32_t ysizs1(const int32_t* surface, const double*, int32_t* kind, int32_t*, int32_t* sign, int32_t* status) {
+  log_call("ysizs1", {*surface});
+  return scripted("ysizs1", "YSIZS1  ", status, {kind, sign});
+}
+
+int32_t isgwxa(const int32_t* a, const int32_t* a_ends, const int32_t* b, const int32_t* b_ends, const int32_t*,
+               int32_t* count, int32_t* on_a, int32_t* on_b, const int32_t* capacity, int32_t* status) {
+  log_call("isgwxa", {*a, a_ends[0], a_ends[1], *b, b_ends[0], b_ends[1], *capacity});
+  *status = 0;
+  Answer ans;
+  if (!next_answer("isgwxa", &ans)) return kov::fail(status, kNotServed, 1, "ISGWXA  ");
+  // Integers: the count, then a value on a and a value on b for each
+  // intersection (at most the capacity).
+  *count = ans.integers.empty() ? 0 : ans.integers[0];
+  const int32_t n = std::min<int32_t>(*count % 100, *capacity);
+  for (int32_t k = 0; k < n; ++k) {
+    const std::size_t i = 1 + 2 * static_cast<std::size_t>(k);
+    on_a[k] = i < ans.integers.size() ? ans.integers[i] : 0;
+    on_b[k] = i + 1 < ans.integers.size() ? ans.integers[i + 1] : 0;
+  }
+  *status = ans.status;
+  return ans.result;
+}
+
+int32_t istbry(const int32_t*, const int32_t* vertex, const int32_t* count, const int32_t*, const int32_t*,
+               int32_t* choice, int32_t* status) {
+  log_call("istbry", {*vertex, *count});
+  return scripted("istbry", "ISTBRY  ", status, {choice});
+}
+
+int32_t isgmto(const int32_t* geometry, const int32_t*, const int32_t* target, const int32_t*, int32_t* parameter,
+               double* point, const double* flag, const double*, int32_t* status) {
+  log_call("isgmto", {*geometry, *target, *parameter, *flag != 0.0 ? 1 : 0});
+  return scripted("isgmto", "ISGMTO  ", status, {parameter}, {{point, 3}});
+}
+
+int32_t isfre9(const int32_t* edge, const int32_t* end, int32_t* status) {
+  log_call("isfre9", {*edge, *end});
+  return scripted("isfre9", "ISFRE9  ", status, {});
+}

@@ -353,10 +353,15 @@ int32_t opfixc(const int32_t* solid, const double* items, int32_t* result, int32
   return 1;
 }
 
-void AddFilletFace(int32_t solid, double radius, int32_t face1, int32_t face2, int32_t* result, int32_t* status) {
+namespace {
+
+// Runs a descriptor that `write` builds into a local table, then frees it;
+// a descriptor that cannot be built: status 36, result unchanged.
+template <typename Write>
+void run_built(int32_t solid, Write write, int32_t* result, int32_t* status) {
   int32_t handle[4] = {0, 0, 0, 0};
   double* item1 = nullptr;
-  if (ctffff(&face1, &face2, &radius, &item1, handle, status) != 0) {
+  if (write(&item1, handle) != 0) {
     *status = kNoRoom;
     return;
   }
@@ -364,14 +369,18 @@ void AddFilletFace(int32_t solid, double radius, int32_t face1, int32_t face2, i
   if (handle[0] != 0) detes(&handle[0]);
 }
 
+}  // namespace
+
+void AddFilletFace(int32_t solid, double radius, int32_t face1, int32_t face2, int32_t* result, int32_t* status) {
+  run_built(
+      solid, [&](double** item1, int32_t* handle) { return ctffff(&face1, &face2, &radius, item1, handle, status); },
+      result, status);
+}
+
 void AddFilletTriTangent(int32_t solid, int32_t faces1, int32_t faces2, int32_t faces3, int32_t* result,
                          int32_t* status) {
-  int32_t handle[4] = {0, 0, 0, 0};
-  double* item1 = nullptr;
-  if (ctfftg(&faces1, &faces2, &faces3, &item1, handle, status) != 0) {
-    *status = kNoRoom;
-    return;
-  }
-  opfixc(&solid, item1, result, status);
-  if (handle[0] != 0) detes(&handle[0]);
+  run_built(
+      solid,
+      [&](double** item1, int32_t* handle) { return ctfftg(&faces1, &faces2, &faces3, item1, handle, status); },
+      result, status);
 }

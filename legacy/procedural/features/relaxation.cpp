@@ -73,6 +73,15 @@ int32_t isfrlx(const int32_t* n1, const int32_t* faces1, const int32_t* n2, cons
     L.S[1] = L.S[2] = kFind;
     L.round = 0;
   };
+  // The end test of a side: unfinished (its corner again), complete (the
+  // band found again), or a failure.
+  auto end_test = [&](int32_t k) {
+    isfser(band, &k, &L.extension, status);
+    if (*status == 0) L.S[k] = kCorner;
+    else if (*status == -1) *status = 0, refind();
+    else return fail_here(7);
+    return 0;
+  };
   int32_t mode = 0, side = 1;
   bool stop = false;
   for (int32_t turn = 0; !stop; ++turn) {
@@ -194,10 +203,7 @@ int32_t isfrlx(const int32_t* n1, const int32_t* faces1, const int32_t* n2, cons
             break;
           }
           case 4:
-            isfser(band, &side, &L.extension, status);
-            if (*status == 0) L.S[side] = kCorner;
-            else if (*status == -1) *status = 0, refind();
-            else return fail_here(7);
+            if (end_test(side) != 0) return 1;
             break;
           case 5:
             if (L.catch_up != 0) return fail(23, kInconsistent);
@@ -228,10 +234,7 @@ int32_t isfrlx(const int32_t* n1, const int32_t* faces1, const int32_t* n2, cons
         }
         if (isfxtr(band, &side, law, orientation, &L.extension, status) != 0) return fail_here(6);
         ++L.N[side];
-        isfser(band, &side, &L.extension, status);
-        if (*status == 0) L.S[side] = kCorner;
-        else if (*status == -1) *status = 0, refind();
-        else return fail_here(7);
+        if (end_test(side) != 0) return 1;
         break;
       }
       case 5:

@@ -174,9 +174,8 @@ KOV_API int32_t soarcu(const int32_t* option, const int32_t* solid, const int32_
                        void* item_base, int32_t* items, int32_t* code, int32_t* found, void* d1_base, int32_t* d1,
                        void* d2_base, int32_t* d2, void* d3_base, int32_t* d3, int32_t* status);
 // ---- solid feature operations (subsystem 7): the seams between the bands
-// of a fillet and the cross corners of a band's end.
+// of a fillet.
 KOV_API int32_t isfrec(const int32_t* orientation, const int32_t* journal, const int32_t* band, int32_t* status);
-KOV_API int32_t isfcrc(const int32_t* position, const int32_t* band, const int32_t* orientation, int32_t* status);
 // ---- geometric constructions (subsystem 9): the copy of a polyhedral,
 // frontier or block element, moved by the matrix when the move flag is true.
 KOV_API int32_t sotdpx(const int32_t* element, const double* matrix, const int32_t* mode, const int32_t* move,

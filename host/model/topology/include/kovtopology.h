@@ -858,3 +858,21 @@ KOV_TOPO_API int32_t isfrel(const int32_t* n, const int32_t* side1, const int32_
                             const int32_t* end, const int32_t* closed, const int32_t* four, const int32_t* extensions,
                             const int32_t* first, const int32_t* orientation, const int32_t* law, const int32_t* band,
                             int32_t* answers, int32_t* status);
+// The cross corner of a band's end (topo_features_operation.cpp), scripted
+// host computations: ysizs1 (the kind of a face's support and its sign),
+// isgwxa (the intersections of two edge curves between their end values:
+// integers the count, then a value on each curve an intersection), istbry
+// (the intersection chosen, 1-based), isgmto (a value carried to the
+// target curve, in place, and the point there), isfre9 (an edge end
+// settled in its new loop: answer only).
+KOV_TOPO_API int32_t ysizs1(const int32_t* surface, const double* box, int32_t* kind, int32_t* work, int32_t* sign,
+                            int32_t* status);
+KOV_TOPO_API int32_t isgwxa(const int32_t* a, const int32_t* a_ends, const int32_t* b, const int32_t* b_ends,
+                            const int32_t* one, int32_t* count, int32_t* on_a, int32_t* on_b, const int32_t* capacity,
+                            int32_t* status);
+KOV_TOPO_API int32_t istbry(const int32_t* two, const int32_t* vertex, const int32_t* count, const int32_t* on_a,
+                            const int32_t* a, int32_t* choice, int32_t* status);
+KOV_TOPO_API int32_t isgmto(const int32_t* geometry, const int32_t* ends, const int32_t* target,
+                            const int32_t* target_ends, int32_t* parameter, double* point, const double* flag,
+                            const double* zero, int32_t* status);
+KOV_TOPO_API int32_t isfre9(const int32_t* edge, const int32_t* end, int32_t* status);

@@ -511,3 +511,15 @@ KOV_API int32_t isfchd(const int32_t* band, const int32_t* seed, const int32_t* 
                        const int32_t* a13, const int32_t* limit_index, const int32_t* list1, const int32_t* list2,
                        int32_t* start_word, int32_t* end_word, int32_t* closed, int32_t* done, int32_t* start_edge,
                        int32_t* end_edge, int32_t* start_flag, int32_t* end_flag, int32_t* status);
+// The cross corner at `position` of the cross-corner stack: the crossed
+// face's support must be of a kind the corner cuts (1 or 3) turned as the
+// band, the curves of its edges a and b must meet (the library chooses
+// among several); a corner face is made between the faces across a and b
+// (mark -19), its cut edge deleted, linked into the band's faces, its
+// corner resolved in cross-corner mode, the old connections cut and the
+// queued edges moved into the two faces' loops (one on one side, all on
+// the other, else nothing moves: 161), both junctions given the corner's
+// values and the corner capped. A failure writes the journal's error code
+// 38 with the crossed face; "ISFCRC  " traced with step + 100 x status.
+// Statuses 57, 161, 499, 344 or the callee's.
+KOV_API int32_t isfcrc(const int32_t* position, const int32_t* band, const int32_t* orientation, int32_t* status);
