@@ -24,6 +24,12 @@ int32_t element4(const int32_t* d, int32_t k) {
   return kov::load<int32_t>(reinterpret_cast<unsigned char*>(data) + 4 * (static_cast<std::ptrdiff_t>(d[1]) + k - 2), 0);
 }
 
+// Word w of 8-byte element k of a table whose index names its first element.
+int32_t element8(const int32_t* d, int32_t k, int32_t w) {
+  return kov::load<int32_t>(
+      reinterpret_cast<unsigned char*>(data) + 8 * (static_cast<std::ptrdiff_t>(d[1]) + k - 2) + 4 * (w - 1), 0);
+}
+
 // A work table of the caller: descriptor and base.
 struct Table {
   int32_t d[5] = {0, 1, 1, 0, -16};
@@ -380,6 +386,154 @@ TEST_F(History, InterfaceRefusals) {
     for (std::size_t k = 0; k < c.params.size(); ++k)
       EXPECT_EQ(kov::gm::get(kov::gm::kIntFirst + static_cast<int>(k)), c.params[k]) << c.what;
   }
+}
+
+TEST(SharedPairs, PartOfTheFirstListFoundInTheSecond) {
+  struct Case {
+    std::vector<int32_t> a, b;
+    double share;
+  } cases[] = {
+      {{1, 2, 3, 4, 5, 6}, {3, 4, 9, 9, 1, 2}, 66.6},
+      {{1, 2, 3, 4, 5, 6}, {3, 4, 8, 8, 9, 9}, 33.3},
+      // All of the first and more: above 100.
+      {{1, 2, 3, 4, 5, 6}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 9}, 166.6},
+      // Each pair of the first list matches once.
+      {{1, 1, 2, 2}, {1, 1, 1, 1}, 50.0},
+      {{1, 1}, {2, 1}, 0.0},
+  };
+  for (const Case& c : cases) {
+    const int32_t na = static_cast<int32_t>(c.a.size() / 2), nb = static_cast<int32_t>(c.b.size() / 2);
+    double share = -1;
+    int32_t status = -1;
+    ASSERT_EQ(socmpr(c.a.data(), &na, c.b.data(), &nb, &share, &status), 0);
+    EXPECT_DOUBLE_EQ(share, c.share);
+  }
+  const int32_t one = 1, none = 0, pair[2] = {1, 1};
+  double share = 0;
+  int32_t status = 0;
+  EXPECT_EQ(socmpr(pair, &none, pair, &one, &share, &status), 1);
+  EXPECT_EQ(status, 256);
+}
+
+TEST_F(History, DescriptionRecordOfAPointPath) {
+  const int32_t path = point_path({}, {-249, 0});
+  int32_t flag = -1, status = -1;
+  ASSERT_EQ(socde1(&path, &flag, &status), 0);
+  EXPECT_EQ(flag, 0);
+  // Eleven values and a list of one: four words, the entry and 0 last.
+  int32_t stack = kov::test::make_stack({70000, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 424242});
+  const int32_t permanent = 1;
+  ASSERT_EQ(socdet(&path, &stack, &permanent, &flag, &status), 0) << status;
+  EXPECT_EQ(flag, 1);
+  int32_t element = 0, st = 0;
+  giucnz(&path, &element, &st);
+  int32_t address = 0, length = 0;
+  const int32_t kind = 52;
+  ASSERT_EQ(adres1(&element, &kind, &address, &length), 0);
+  EXPECT_EQ(length, 4);
+  const double* r = data + decale[8] + address - 1;
+  EXPECT_EQ(kov::load<int32_t>(r, 0), 70000);
+  EXPECT_EQ(kov::load<int32_t>(r, 24), 424242);
+  EXPECT_EQ(kov::load<int32_t>(r, 28), 0);
+  // A path that has its record keeps it: the stack is not read.
+  int32_t bogus = 12345;
+  ASSERT_EQ(socdet(&path, &bogus, &permanent, &flag, &status), 0);
+  EXPECT_EQ(flag, 1);
+  finpil(&stack);
+  // Read back: n and values 3 to 11; the single entry in a table of its own.
+  int32_t values[10] = {0}, list[5] = {0, 0, 0, 0, 0};
+  const int32_t with_list = 1;
+  ASSERT_EQ(soldet(&path, &with_list, &flag, values, data, list, &status), 0);
+  EXPECT_EQ(flag, 1);
+  EXPECT_EQ(std::vector<int32_t>(values, values + 10), (std::vector<int32_t>{1, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+  ASSERT_NE(list[0], 0);
+  EXPECT_EQ(list[3], 1);
+  EXPECT_EQ(element4(list, 1), 424242);
+  detes(&list[0]);
+  // Three entries over two words.
+  const int32_t other = point_path({}, {-249, 0});
+  stack = kov::test::make_stack({1, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 21, 22, 23});
+  ASSERT_EQ(socdet(&other, &stack, &permanent, &flag, &status), 0);
+  finpil(&stack);
+  ASSERT_EQ(soldet(&other, &with_list, &flag, values, data, list, &status), 0);
+  ASSERT_EQ(list[3], 3);
+  EXPECT_EQ((std::vector<int32_t>{element4(list, 1), element4(list, 2), element4(list, 3)}),
+            (std::vector<int32_t>{21, 22, 23}));
+  detes(&list[0]);
+  const int32_t bad = 2;
+  EXPECT_EQ(soldet(&other, &bad, &flag, values, data, list, &status), 1);
+  EXPECT_EQ(status, 256);
+}
+
+TEST_F(History, SidesOfAnAppliedPathAndTheJoinsAroundAFace) {
+  const int32_t solid = generated_cube();
+  const int32_t ditto = model.element(255, 20), op = model.element(255, 26), end = model.element(255, 3);
+  const int32_t path = kov::test::make_stack({model.id(solid), model.id(ditto), model.id(op), model.id(end)});
+  const int32_t refs = kov::test::make_stack({1, 2, 3, 4});
+  int32_t work = 0, a1 = 0, a2 = 0, b1 = 0, b2 = 0, node_id = 0, kind = 0, last = 0, last_kind = 0, status = -1;
+  ASSERT_EQ(soacsc(&path, &refs, &work, &a1, &a2, &node_id, &kind, &b1, &b2, &last, &last_kind, &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(stack_values(a1), (std::vector<int32_t>{model.id(solid), model.id(ditto), model.id(op)}));
+  EXPECT_EQ(stack_values(b1), (std::vector<int32_t>{model.id(solid), model.id(end)}));
+  EXPECT_EQ(stack_values(a2), (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(stack_values(b2), (std::vector<int32_t>{3, 4}));
+  EXPECT_EQ(node_id, model.id(op));
+  EXPECT_EQ(kind, 26);
+  EXPECT_EQ(last, model.id(end));
+  for (int32_t* h : {&a1, &a2, &b1, &b2}) finpil(h);
+  // No node but DITT after the solid: 344 and no stack left.
+  const int32_t short_path = kov::test::make_stack({model.id(solid), model.id(ditto)});
+  ASSERT_EQ(soacsc(&short_path, &refs, &work, &a1, &a2, &node_id, &kind, &b1, &b2, &last, &last_kind, &status), 0);
+  EXPECT_EQ(status, 344);
+  EXPECT_EQ(a1 + a2 + b1 + b2, 0);
+  for (int32_t h : {path, refs, short_path}) {
+    int32_t x = h;
+    finpil(&x);
+  }
+  // The joins around the cube's first face: its four neighbours' entries.
+  int32_t pairs[5] = {0, 0, 0, 0, 3};
+  const int32_t first = 1;
+  ASSERT_EQ(soijn2(&block, &first, data, pairs, &status), 0) << status;
+  ASSERT_EQ(pairs[3], 4);
+  std::vector<int32_t> joins;
+  for (int32_t k = 1; k <= 4; ++k) {
+    EXPECT_EQ(element8(pairs, k, 1), 1);
+    joins.push_back(element8(pairs, k, 2));
+  }
+  EXPECT_EQ(joins, (std::vector<int32_t>{5, 6, 7, 8}));
+  detes(&pairs[0]);
+}
+
+TEST_F(History, FacePairsOfAnAppliedPath) {
+  const int32_t solid = generated_cube();
+  // A stored answer: base number 2, sub-volumes 1 and 1.
+  const int32_t path = point_path({solid, node}, {-249, 0});
+  int32_t stack = kov::test::make_stack({0, 0, 2, 0, 0, 1, 1, 0, 0, 0, 0});
+  int32_t flag = 0, status = -1;
+  const int32_t permanent = 1;
+  ASSERT_EQ(socdet(&path, &stack, &permanent, &flag, &status), 0);
+  finpil(&stack);
+  int32_t level[2] = {0, 1}, scratch[5] = {0, 0, 0, 0, 3}, pairs[5] = {0, 0, 0, 0, 0};
+  const int32_t zero = 0;
+  ASSERT_EQ(soalsv(&zero, &path, level, &zero, data, scratch, data, pairs, &status), 0);
+  EXPECT_EQ(status, 0);
+  ASSERT_EQ(pairs[3], 1);
+  EXPECT_EQ(element8(pairs, 1, 1), 2);
+  EXPECT_EQ(element8(pairs, 1, 2), 2);
+  EXPECT_EQ(pairs[4], 3);
+  detes(&pairs[0]);
+  // Base ordinals: the first sub-volume gives the base number itself.
+  int32_t ordinal = 0;
+  const int32_t one = 1, seven = 7;
+  ASSERT_EQ(socusv(&solid, &seven, &one, &ordinal, &status), 0);
+  EXPECT_EQ(ordinal, 7);
+  socusv(&solid, &seven, &zero, &ordinal, &status);
+  EXPECT_EQ(status, 27);
+  // Only applied paths.
+  const int32_t face_path = point_path({solid, node}, {-5, 10, 1});
+  soalsv(&zero, &face_path, level, &zero, data, scratch, data, pairs, &status);
+  EXPECT_EQ(status, 27);
+  EXPECT_EQ(pairs[0], 0);
 }
 
 }  // namespace

@@ -80,3 +80,10 @@ KOV_API int32_t soarcu(const int32_t*, const int32_t*, const int32_t*, int32_t*,
   *found = 0;
   return kov::pending::refuse("SOARCU  ", status);
 }
+// The loop routine (faces of a solid reached from face references): not
+// built yet.
+KOV_API int32_t soloug(const int32_t*, const int32_t*, const int32_t*, int32_t*, const int32_t*, const int32_t*,
+                       const int32_t*, const int32_t*, const int32_t*, int32_t*, void*, int32_t*, void*, int32_t*,
+                       void*, int32_t*, void*, int32_t* status) {
+  return kov::pending::refuse("SOLOUG  ", status);
+}

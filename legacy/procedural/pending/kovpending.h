@@ -203,3 +203,12 @@ KOV_API int32_t soarcu(const int32_t* option, const int32_t* solid, const int32_
                        void* scratch_base, int32_t* scratch, void* r_base, int32_t* r, void* q_base, int32_t* q,
                        void* item_base, int32_t* items, int32_t* code, int32_t* found, void* d1_base, int32_t* d1,
                        void* d2_base, int32_t* d2, void* d3_base, int32_t* d3, int32_t* status);
+// The loop routine: the faces of solid S reached from face references
+// (choice, S, history solid, level record, mode, flag word, path-stack
+// list, reference-stack list, item count, path table, result, per-item
+// counts, pair list): not built yet, 1 with 3999.
+KOV_API int32_t soloug(const int32_t* choice, const int32_t* solid, const int32_t* history, int32_t* level,
+                       const int32_t* mode, const int32_t* flag, const int32_t* paths, const int32_t* refs,
+                       const int32_t* count, int32_t* path_desc, void* path_base, int32_t* result_desc,
+                       void* result_base, int32_t* count_desc, void* count_base, int32_t* pair_desc, void* pair_base,
+                       int32_t* status);

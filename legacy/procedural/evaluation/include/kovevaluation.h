@@ -347,3 +347,46 @@ KOV_API int32_t girkrsi(const int32_t* context, const int32_t* element, int32_t*
                         int32_t* status);
 KOV_API int32_t girkrsi2(const int32_t* context, const int32_t* element, int32_t* result, void* base, int32_t* desc,
                          int32_t* status);
+
+// ---- Face pairs of an applied point path and its description record
+// The description record of a point path (identifier): socdet writes it
+// once from a stack (value 1, n, values 3-11, n list entries; option bit 0
+// chooses the permanent form), flag := 1 when it exists or was written;
+// socde1 only tells (flag); soldet gives n and values 3-11 (values(1..10))
+// and, mode 1, the list in a new 4-byte table of the base (descriptor;
+// index: first element). 344, 36, 256 (mode), 27.
+KOV_API int32_t socdet(const int32_t* id, const int32_t* stack, const int32_t* option, int32_t* flag,
+                       int32_t* status);
+KOV_API int32_t socde1(const int32_t* id, int32_t* flag, int32_t* status);
+KOV_API int32_t soldet(const int32_t* id, const int32_t* mode, int32_t* flag, int32_t* values, void* base,
+                       int32_t* desc, int32_t* status);
+// ordinal := the base number plus the face entries of the solid's first
+// n - 1 sub-volumes. Result 0; status 27 (n < 1), 202, the walk's.
+KOV_API int32_t socusv(const int32_t* solid, const int32_t* base_number, const int32_t* n, int32_t* ordinal,
+                       int32_t* status);
+// share := the part (in percent, one decimal, truncated) of the pairs of
+// list 1 found in list 2, above 100 when list 2 holds all and more. 256
+// for an empty list; 1 on failure.
+KOV_API int32_t socmpr(const int32_t* list1, const int32_t* count1, const int32_t* list2, const int32_t* count2,
+                       double* share, int32_t* status);
+// Appends to the caller's table of 8-byte pairs the (selector, join) of
+// the face entries of the sub-volume (element) whose faces lie around the
+// faces of entry `entry`. Result 0; 202, 36, the callees'.
+KOV_API int32_t soijn2(const int32_t* sub, const int32_t* entry, void* base, int32_t* desc, int32_t* status);
+// Splits a path stack into the side up to the first significant node (a1)
+// and the side after it (b1), each led by the entries up to the solid;
+// a2, b2 the face references (reference entries 1-2, 3-4). Result 0;
+// 344, 3; on failure no stack is left.
+KOV_API int32_t soacsc(const int32_t* path, const int32_t* refs, int32_t* work, int32_t* a1, int32_t* a2,
+                       int32_t* node, int32_t* node_kind, int32_t* b1, int32_t* b2, int32_t* last, int32_t* last_kind,
+                       int32_t* status);
+// The two sides of an applied path (identifier) as soacsc gives them and
+// its recorded levels as 12-byte records (level path, reference, flag) of
+// a new table; the stacks are the caller's. 27, 36, the callees'.
+KOV_API int32_t sordfs(const int32_t* path, int32_t* a1, int32_t* a2, int32_t* b1, int32_t* b2, void* base,
+                       int32_t* desc, int32_t* status);
+// Appends to T1 (8-byte pairs of face ordinals) the face pairs the applied
+// path designates on the solid (identifier, 0 for the path's own). Result
+// 0; status 27, 344, 36, the callees'.
+KOV_API int32_t soalsv(const int32_t* solid, const int32_t* path, int32_t* level, const int32_t* second,
+                       void* scratch_base, int32_t* scratch, void* base, int32_t* desc, int32_t* status);
