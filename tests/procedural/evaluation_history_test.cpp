@@ -536,4 +536,107 @@ TEST_F(History, FacePairsOfAnAppliedPath) {
   EXPECT_EQ(pairs[0], 0);
 }
 
+// The tables of an application call, the caller's.
+struct Application {
+  int32_t level[2] = {0, 1};
+  int32_t scratch[5] = {0, 0, 0, 0, 3}, r[5] = {0, 1, 0, 0, 2}, q[5] = {0, 1, 0, 0, 3};
+  int32_t d1[5] = {0, 0, 0, 0, 2}, d2[5] = {0, 0, 0, 0, 2}, d3[5] = {0, 0, 0, 0, 2};
+  Table items;
+  int32_t code = -1, found = -1, status = -1;
+  ~Application() {
+    for (int32_t* d : {scratch, r, q, d1, d2, d3})
+      if (d[0] != 0) detes(&d[0]);
+  }
+  int32_t run(int32_t option, int32_t path, int32_t solid = 0) {
+    return soarcu(&option, &solid, &path, level, data, scratch, data, r, data, q, data, items.d, &code, &found, data,
+                  d1, data, d2, data, d3, &status);
+  }
+  std::vector<int32_t> elements() const {
+    std::vector<int32_t> v;
+    for (int32_t k = 1; k <= r[3]; ++k) v.push_back(element4(r, k));
+    return v;
+  }
+};
+
+TEST_F(History, ApplicationFromAnswersThePathStores) {
+  const int32_t solid = generated_cube();
+  const int32_t f1 = model.id(face(1)), f2 = model.id(face(2));
+  // The answer kept on the stacks: the entries after the first, and the
+  // pair of reference values 4 and 7.
+  {
+    Application a;
+    const int32_t path = point_path({solid, face(1), face(2)}, {-249, -999, 0, 0, 40, 0, 0, 70});
+    ASSERT_EQ(a.run(1, path), 0) << a.status;
+    EXPECT_EQ(a.elements(), (std::vector<int32_t>{f1, f2}));
+    ASSERT_EQ(a.q[3], 1);
+    EXPECT_EQ(element8(a.q, 1, 1), 40);
+    EXPECT_EQ(element8(a.q, 1, 2), 70);
+    EXPECT_EQ(a.code, 1);
+    EXPECT_EQ(a.found, 1);
+    // The solid alone on the path: R unchanged, one pair more.
+    const int32_t lone = point_path({solid}, {-249, -999, 0, 0, 4, 0, 0, 7});
+    ASSERT_EQ(a.run(1, lone), 0);
+    EXPECT_EQ(a.r[3], 2);
+    EXPECT_EQ(a.q[3], 2);
+  }
+  // The answer kept in the description record: its list, without the
+  // item table being built.
+  {
+    Application a;
+    const int32_t path = point_path({solid, node}, {-249, 0});
+    int32_t stack = kov::test::make_stack({0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, f2, f1});
+    int32_t flag = 0, st = 0;
+    const int32_t permanent = 1;
+    ASSERT_EQ(socdet(&path, &stack, &permanent, &flag, &st), 0);
+    finpil(&stack);
+    ASSERT_EQ(a.run(-1, path), 0) << a.status;
+    EXPECT_EQ(a.elements(), (std::vector<int32_t>{f2, f1}));
+    EXPECT_EQ(a.code, 1);
+    EXPECT_EQ(a.items.d[0], 0);
+    EXPECT_EQ(a.q[3], 0);
+  }
+  // Only applied paths.
+  Application a;
+  const int32_t face_path = point_path({solid, node}, {-6, 0});
+  EXPECT_EQ(a.run(1, face_path), 1);
+  EXPECT_EQ(a.status, 256);
+  // The shorter front gives back its own tables when the application fails.
+  const int32_t option = 1, zero = 0;
+  int32_t code = 0, found = 0, status = 0;
+  EXPECT_EQ(soarcr(&option, &zero, &face_path, data, a.r, data, a.items.d, &code, &found, data, a.d1, data, a.d2, data,
+                   a.d3, &status),
+            1);
+  EXPECT_EQ(status, 256);
+}
+
+TEST_F(History, ItemsOfAnAppliedPathEachOnce) {
+  const int32_t solid = generated_cube();
+  kov::lxg::set_exact_form(solid, true);
+  const int32_t f1 = model.id(face(1)), f3 = model.id(face(3)), context = 0;
+  const int32_t path = point_path({solid, node}, {-249, 0});
+  int32_t stack = kov::test::make_stack({0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, f3, f1, f3});
+  int32_t flag = 0, status = -1, result = 0;
+  const int32_t permanent = 1;
+  ASSERT_EQ(socdet(&path, &stack, &permanent, &flag, &status), 0);
+  finpil(&stack);
+  ASSERT_EQ(girkrs(&context, &path, &result, &status), 0) << status;
+  EXPECT_EQ(stack_values(result), (std::vector<int32_t>{6 + f3, 6 + f1}));
+  finpil(&result);
+}
+
+TEST_F(History, FacePairsAroundTheElementsChosen) {
+  const int32_t solid = generated_cube(), id = model.id(solid);
+  Table items;
+  const int32_t r[2] = {model.id(face(2)), model.id(face(5))};
+  // A face has one key, its ordinal; the pair reversed from a pair of T1
+  // is turned to read as that pair.
+  const int32_t t1[2] = {0, 5}, nr = 2, n1 = 1;
+  int32_t q[5] = {0, 1, 0, 0, 3}, status = -1;
+  ASSERT_EQ(soapp4(&id, r, &nr, data, items.d, t1, &n1, data, q, &status), 0) << status;
+  ASSERT_EQ(q[3], 2);
+  EXPECT_EQ((std::vector<int32_t>{element8(q, 1, 1), element8(q, 1, 2), element8(q, 2, 1), element8(q, 2, 2)}),
+            (std::vector<int32_t>{2, 0, 0, 5}));
+  detes(&q[0]);
+}
+
 }  // namespace

@@ -72,13 +72,11 @@ KOV_API int32_t sorss1(const int32_t*, const int32_t*, const int32_t*, void*, in
 KOV_API int32_t soacsv(const int32_t*, void*, int32_t*, int32_t*, int32_t* status) {
   return kov::pending::refuse("SOACSV; ", status);
 }
-// The sub-volume application of a point path of kind -249: not built yet.
-KOV_API int32_t soarcu(const int32_t*, const int32_t*, const int32_t*, int32_t*, void*, int32_t*, void*, int32_t*,
-                       void*, int32_t*, void*, int32_t*, int32_t* code, int32_t* found, void*, int32_t*, void*,
-                       int32_t*, void*, int32_t*, int32_t* status) {
-  *code = 4;
-  *found = 0;
-  return kov::pending::refuse("SOARCU  ", status);
+// The chain classification of the candidate groups of an application:
+// not built yet.
+KOV_API int32_t sochli(const int32_t*, const int32_t*, void*, int32_t*, const int32_t*, const int32_t*,
+                       const int32_t*, const int32_t*, void*, int32_t*, int32_t* status) {
+  return kov::pending::refuse("SOCHLI  ", status);
 }
 // The loop routine (faces of a solid reached from face references): not
 // built yet.

@@ -390,3 +390,46 @@ KOV_API int32_t sordfs(const int32_t* path, int32_t* a1, int32_t* a2, int32_t* b
 // 0; status 27, 344, 36, the callees'.
 KOV_API int32_t soalsv(const int32_t* solid, const int32_t* path, int32_t* level, const int32_t* second,
                        void* scratch_base, int32_t* scratch, void* base, int32_t* desc, int32_t* status);
+
+// ---- The sub-volume application of an applied point path (kind -249)
+// soarcu (option word: negative stops after the selection, bit 1 records
+// the difference lists; solid identifier or 0 for the path's; path; level
+// record (history level, origin flag); scratch table; result table R of
+// element identifiers (appended, index: first element); pair table Q of
+// face ordinals; item table; result code 1 one or exact, 2 several or
+// closest, 3/4 nothing; found count; the difference lists members not on
+// the path, path pairs not in the group, chosen members). A path whose
+// reference stack starts with -999 answers from its stacks, a path with a
+// description record from it. soarcu2 selects on the first word only.
+// 1 on failure (256 not an applied path, 344, 27, 36, the steps').
+KOV_API int32_t soarcu(const int32_t* option, const int32_t* solid, const int32_t* path, int32_t* level, void* sb,
+                       int32_t* sd, void* rb, int32_t* rd, void* qb, int32_t* qd, void* ib, int32_t* id, int32_t* code,
+                       int32_t* found, void* d1b, int32_t* d1, void* d2b, int32_t* d2, void* d3b, int32_t* d3,
+                       int32_t* status);
+KOV_API int32_t soarcu2(const int32_t* option, const int32_t* solid, const int32_t* path, int32_t* level, void* sb,
+                        int32_t* sd, void* rb, int32_t* rd, void* qb, int32_t* qd, void* ib, int32_t* id,
+                        int32_t* code, int32_t* found, void* d1b, int32_t* d1, void* d2b, int32_t* d2, void* d3b,
+                        int32_t* d3, int32_t* status);
+// soarcu with a level record (0, 0) and its own scratch and pair tables.
+KOV_API int32_t soarcr(const int32_t* option, const int32_t* solid, const int32_t* path, void* rb, int32_t* rd,
+                       void* ib, int32_t* id, int32_t* code, int32_t* found, void* d1b, int32_t* d1, void* d2b,
+                       int32_t* d2, void* d3b, int32_t* d3, int32_t* status);
+// The steps: the candidate groups (face pairs T1, groups T2 of a count and
+// its elements, elements R); the recorded pairs T3 of the path; the groups
+// that best fit T3 (soapp32 on the first word); the face pairs around each
+// element of R appended to Q.
+KOV_API int32_t soapp1(const int32_t* solid, const int32_t* sid, const int32_t* path, int32_t* level, void* sbase,
+                       int32_t* sdesc, void* ibase, int32_t* idesc, void* t1b, int32_t* t1, void* t2b, int32_t* t2,
+                       void* rb, int32_t* rd, int32_t* code, int32_t* found, int32_t* status);
+KOV_API int32_t soapp2(const int32_t* pstack, const int32_t* rstack, void* sbase, int32_t* sdesc, const int32_t* mode,
+                       void* t3b, int32_t* t3, int32_t* status);
+KOV_API int32_t soapp3(const int32_t* solid, const int32_t* sid, const int32_t* diff, void* ibase, int32_t* idesc,
+                       const int32_t* t1, const int32_t* n1, const int32_t* t2, const int32_t* n2, const int32_t* t3,
+                       const int32_t* n3, void* cb, int32_t* cd, void* pb, int32_t* pd, void* mb, int32_t* md,
+                       void* rb, int32_t* rd, int32_t* found, int32_t* code, int32_t* status);
+KOV_API int32_t soapp32(const int32_t* solid, const int32_t* sid, const int32_t* diff, void* ibase, int32_t* idesc,
+                        const int32_t* t1, const int32_t* n1, const int32_t* t2, const int32_t* n2, const int32_t* t3,
+                        const int32_t* n3, void* cb, int32_t* cd, void* pb, int32_t* pd, void* mb, int32_t* md,
+                        void* rb, int32_t* rd, int32_t* found, int32_t* code, int32_t* status);
+KOV_API int32_t soapp4(const int32_t* sid, const int32_t* r, const int32_t* nr, void* ibase, int32_t* idesc,
+                       const int32_t* t1, const int32_t* n1, void* qb, int32_t* qd, int32_t* status);
