@@ -4,6 +4,7 @@
 #include "kovlxgutil.h"
 
 #include <map>
+#include <set>
 #include <utility>
 
 #include "history_flags.h"
@@ -82,3 +83,32 @@ int32_t csgsav(const int32_t* element, const int32_t* kind, const int32_t* targe
   }
   return 0;
 }
+
+// Polyhedral solids a test declares held in exact form (by identifier):
+// lvisvl answers true for them.
+namespace {
+std::set<int32_t>& exact_forms() {
+  static std::set<int32_t> s;
+  return s;
+}
+}  // namespace
+
+namespace kov::lxg {
+
+void set_exact_form(int32_t element, bool exact) {
+  const int32_t id = identifier_of(element);
+  if (id == 0) return;
+  if (exact)
+    exact_forms().insert(id);
+  else
+    exact_forms().erase(id);
+}
+
+void reset_exact_forms() { exact_forms().clear(); }
+
+bool exact_form_set(int32_t element) {
+  const int32_t id = identifier_of(element);
+  return id != 0 && exact_forms().count(id) != 0;
+}
+
+}  // namespace kov::lxg

@@ -69,6 +69,17 @@ bool append_pairs(void* base, int32_t* d, const std::vector<Pair>& pairs, int32_
   return true;
 }
 
+// Frees the two stacks each 12-byte record of the table names.
+void free_record_stacks(void* base, const int32_t* d) {
+  for (int32_t i = 1; d[kHandle] != 0 && i <= d[kCount]; ++i) {
+    unsigned char* r = at(base, d[kIndex], i, 12);
+    for (unsigned w : {0u, 4u}) {
+      int32_t h = kov::load<int32_t>(r, w);
+      if (h != 0) finpil(&h);
+    }
+  }
+}
+
 }  // namespace
 
 KOV_API int32_t socusv(const int32_t* solid, const int32_t* base_number, const int32_t* n, int32_t* ordinal,
@@ -273,13 +284,7 @@ KOV_API int32_t sordfs(const int32_t* path, int32_t* a1, int32_t* a2, int32_t* b
   soacsc(&pstack, &rstack, &work, a1, a2, &node, &node_kind, b1, b2, &last, &last_kind, &st);
   if (st != 0) {
     // The stacks now in the records are freed with them.
-    for (int32_t i = 1; i <= desc[kCount]; ++i) {
-      unsigned char* r = at(base, index, i, 12);
-      for (unsigned w : {0u, 4u}) {
-        int32_t h = kov::load<int32_t>(r, w);
-        if (h != 0) finpil(&h);
-      }
-    }
+    free_record_stacks(base, desc);
     detes(&levels[kHandle]);
     return finish(st, 5);
   }
@@ -295,13 +300,7 @@ KOV_API int32_t soalsv(const int32_t* solid, const int32_t* path, int32_t* level
   int32_t a1 = 0, a2 = 0, b1 = 0, b2 = 0;
   int32_t records[5] = {0, 0, 0, 0, -12};
   const auto finish = [&](int32_t code, int32_t step) {
-    for (int32_t i = 1; records[kHandle] != 0 && i <= records[kCount]; ++i) {
-      unsigned char* r = at(data, records[kIndex], i, 12);
-      for (unsigned w : {0u, 4u}) {
-        int32_t h = kov::load<int32_t>(r, w);
-        if (h != 0) finpil(&h);
-      }
-    }
+    free_record_stacks(data, records);
     release(records);
     for (int32_t* h : {&pstack, &rstack, &a1, &a2, &b1, &b2}) drop(h);
     return step == 0 ? 0 : failed0(status, code, step, name);
