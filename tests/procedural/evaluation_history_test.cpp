@@ -639,4 +639,15 @@ TEST_F(History, FacePairsAroundTheElementsChosen) {
   detes(&q[0]);
 }
 
+TEST_F(History, SidesOfAnEdgePathOnlyForThatKind) {
+  const int32_t solid = generated_cube();
+  const int32_t path = point_path({solid, node}, {-5, 10, 1});
+  int32_t a[5] = {0, 1, 0, 0, 2}, b[5] = {0, 1, 0, 0, 2}, status = 0, sub = 0, first = 0, second = 0;
+  EXPECT_EQ(soacsv(&path, data, a, b, &status), 1);
+  EXPECT_EQ(status, 27);
+  EXPECT_EQ(a[0] + b[0], 0);
+  EXPECT_EQ(soacjr(&path, &sub, &first, &second, &status), 1);
+  EXPECT_EQ(status, 27);
+}
+
 }  // namespace

@@ -61,16 +61,12 @@ KOV_API int32_t sodiaj(const int32_t*, const int32_t*, const int32_t*, const int
   return kov::pending::refuse("SODIAJ  ", status);
 }
 
-// The face search of a face path (kind -6) and the faces of the two sides
-// of an edge path (kind -3): they need the loop routine and the solid's
-// tree path, not built yet.
+// The face search of a face path (kind -6): it needs the loop routine,
+// not built yet.
 KOV_API int32_t sorss1(const int32_t*, const int32_t*, const int32_t*, void*, int32_t*, int32_t* code,
                        int32_t* status) {
   *code = 0;
   return kov::pending::refuse("SORSS1;", status);
-}
-KOV_API int32_t soacsv(const int32_t*, void*, int32_t*, int32_t*, int32_t* status) {
-  return kov::pending::refuse("SOACSV; ", status);
 }
 // The chain classification of the candidate groups of an application:
 // not built yet.

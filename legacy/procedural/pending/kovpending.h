@@ -192,9 +192,6 @@ KOV_API int32_t ytswppd(const int32_t* mode, const int32_t* p1, const int32_t* p
 // caller's 4-byte table, with a result code: not built yet, 1 with 3999.
 KOV_API int32_t sorss1(const int32_t* solid, const int32_t* tree, const int32_t* path, void* base, int32_t* desc,
                        int32_t* code, int32_t* status);
-// The face ordinals of the two sides of an edge path (kind -3) in tables A
-// and B of one base array: not built yet, 1 with 3999.
-KOV_API int32_t soacsv(const int32_t* path, void* base, int32_t* a_desc, int32_t* b_desc, int32_t* status);
 // The chain table of the candidate groups of an application (chain mode,
 // solid, item table, face ordinals, their count, groups, their length,
 // chain table): not built yet, 1 with 3999.

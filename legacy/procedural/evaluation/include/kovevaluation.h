@@ -433,3 +433,13 @@ KOV_API int32_t soapp32(const int32_t* solid, const int32_t* sid, const int32_t*
                         void* rb, int32_t* rd, int32_t* found, int32_t* code, int32_t* status);
 KOV_API int32_t soapp4(const int32_t* sid, const int32_t* r, const int32_t* nr, void* ibase, int32_t* idesc,
                        const int32_t* t1, const int32_t* n1, void* qb, int32_t* qd, int32_t* status);
+
+// ---- The two sides of an edge path (kind -3)
+// solid := the path's polyhedral solid (element), first and second := the
+// face numbers its two face references name, each past its side's base
+// along the solid's tree path. 27, 344, 186, the tree path's; 1 on
+// failure.
+KOV_API int32_t soacjr(const int32_t* path, int32_t* solid, int32_t* first, int32_t* second, int32_t* status);
+// Appends the face ordinals of the two sides to tables A and B (4-byte,
+// one base array); on success both index words name the first element.
+KOV_API int32_t soacsv(const int32_t* path, void* base, int32_t* a_desc, int32_t* b_desc, int32_t* status);
