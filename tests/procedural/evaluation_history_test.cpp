@@ -24,6 +24,12 @@ int32_t element4(const int32_t* d, int32_t k) {
   return kov::load<int32_t>(reinterpret_cast<unsigned char*>(data) + 4 * (static_cast<std::ptrdiff_t>(d[1]) + k - 2), 0);
 }
 
+// Word w of 8-byte element k of a table whose index names its first element.
+int32_t element8(const int32_t* d, int32_t k, int32_t w) {
+  return kov::load<int32_t>(
+      reinterpret_cast<unsigned char*>(data) + 8 * (static_cast<std::ptrdiff_t>(d[1]) + k - 2) + 4 * (w - 1), 0);
+}
+
 // A work table of the caller: descriptor and base.
 struct Table {
   int32_t d[5] = {0, 1, 1, 0, -16};
@@ -379,6 +385,268 @@ TEST_F(History, InterfaceRefusals) {
     for (std::size_t k = 0; k < c.params.size(); ++k)
       EXPECT_EQ(kov::gm::get(kov::gm::kIntFirst + static_cast<int>(k)), c.params[k]) << c.what;
   }
+}
+
+TEST(SharedPairs, PartOfTheFirstListFoundInTheSecond) {
+  struct Case {
+    std::vector<int32_t> a, b;
+    double share;
+  } cases[] = {
+      {{1, 2, 3, 4, 5, 6}, {3, 4, 9, 9, 1, 2}, 66.6},
+      {{1, 2, 3, 4, 5, 6}, {3, 4, 8, 8, 9, 9}, 33.3},
+      // All of the first and more: above 100.
+      {{1, 2, 3, 4, 5, 6}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 9}, 166.6},
+      // Each pair of the first list matches once.
+      {{1, 1, 2, 2}, {1, 1, 1, 1}, 50.0},
+      {{1, 1}, {2, 1}, 0.0},
+  };
+  for (const Case& c : cases) {
+    const int32_t na = static_cast<int32_t>(c.a.size() / 2), nb = static_cast<int32_t>(c.b.size() / 2);
+    double share = -1;
+    int32_t status = -1;
+    ASSERT_EQ(socmpr(c.a.data(), &na, c.b.data(), &nb, &share, &status), 0);
+    EXPECT_DOUBLE_EQ(share, c.share);
+  }
+  const int32_t one = 1, none = 0, pair[2] = {1, 1};
+  double share = 0;
+  int32_t status = 0;
+  EXPECT_EQ(socmpr(pair, &none, pair, &one, &share, &status), 1);
+  EXPECT_EQ(status, 256);
+}
+
+TEST_F(History, DescriptionRecordOfAPointPath) {
+  const int32_t path = point_path({}, {-249, 0});
+  int32_t flag = -1, status = -1;
+  ASSERT_EQ(socde1(&path, &flag, &status), 0);
+  EXPECT_EQ(flag, 0);
+  // Eleven values and a list of one: four words, the entry and 0 last.
+  int32_t stack = kov::test::make_stack({70000, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 424242});
+  const int32_t permanent = 1;
+  ASSERT_EQ(socdet(&path, &stack, &permanent, &flag, &status), 0) << status;
+  EXPECT_EQ(flag, 1);
+  int32_t element = 0, st = 0;
+  giucnz(&path, &element, &st);
+  int32_t address = 0, length = 0;
+  const int32_t kind = 52;
+  ASSERT_EQ(adres1(&element, &kind, &address, &length), 0);
+  EXPECT_EQ(length, 4);
+  const double* r = data + decale[8] + address - 1;
+  EXPECT_EQ(kov::load<int32_t>(r, 0), 70000);
+  EXPECT_EQ(kov::load<int32_t>(r, 24), 424242);
+  EXPECT_EQ(kov::load<int32_t>(r, 28), 0);
+  // A path that has its record keeps it: the stack is not read.
+  int32_t bogus = 12345;
+  ASSERT_EQ(socdet(&path, &bogus, &permanent, &flag, &status), 0);
+  EXPECT_EQ(flag, 1);
+  finpil(&stack);
+  // Read back: n and values 3 to 11; the single entry in a table of its own.
+  int32_t values[10] = {0}, list[5] = {0, 0, 0, 0, 0};
+  const int32_t with_list = 1;
+  ASSERT_EQ(soldet(&path, &with_list, &flag, values, data, list, &status), 0);
+  EXPECT_EQ(flag, 1);
+  EXPECT_EQ(std::vector<int32_t>(values, values + 10), (std::vector<int32_t>{1, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+  ASSERT_NE(list[0], 0);
+  EXPECT_EQ(list[3], 1);
+  EXPECT_EQ(element4(list, 1), 424242);
+  detes(&list[0]);
+  // Three entries over two words.
+  const int32_t other = point_path({}, {-249, 0});
+  stack = kov::test::make_stack({1, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 21, 22, 23});
+  ASSERT_EQ(socdet(&other, &stack, &permanent, &flag, &status), 0);
+  finpil(&stack);
+  ASSERT_EQ(soldet(&other, &with_list, &flag, values, data, list, &status), 0);
+  ASSERT_EQ(list[3], 3);
+  EXPECT_EQ((std::vector<int32_t>{element4(list, 1), element4(list, 2), element4(list, 3)}),
+            (std::vector<int32_t>{21, 22, 23}));
+  detes(&list[0]);
+  const int32_t bad = 2;
+  EXPECT_EQ(soldet(&other, &bad, &flag, values, data, list, &status), 1);
+  EXPECT_EQ(status, 256);
+}
+
+TEST_F(History, SidesOfAnAppliedPathAndTheJoinsAroundAFace) {
+  const int32_t solid = generated_cube();
+  const int32_t ditto = model.element(255, 20), op = model.element(255, 26), end = model.element(255, 3);
+  const int32_t path = kov::test::make_stack({model.id(solid), model.id(ditto), model.id(op), model.id(end)});
+  const int32_t refs = kov::test::make_stack({1, 2, 3, 4});
+  int32_t work = 0, a1 = 0, a2 = 0, b1 = 0, b2 = 0, node_id = 0, kind = 0, last = 0, last_kind = 0, status = -1;
+  ASSERT_EQ(soacsc(&path, &refs, &work, &a1, &a2, &node_id, &kind, &b1, &b2, &last, &last_kind, &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(stack_values(a1), (std::vector<int32_t>{model.id(solid), model.id(ditto), model.id(op)}));
+  EXPECT_EQ(stack_values(b1), (std::vector<int32_t>{model.id(solid), model.id(end)}));
+  EXPECT_EQ(stack_values(a2), (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(stack_values(b2), (std::vector<int32_t>{3, 4}));
+  EXPECT_EQ(node_id, model.id(op));
+  EXPECT_EQ(kind, 26);
+  EXPECT_EQ(last, model.id(end));
+  for (int32_t* h : {&a1, &a2, &b1, &b2}) finpil(h);
+  // No node but DITT after the solid: 344 and no stack left.
+  const int32_t short_path = kov::test::make_stack({model.id(solid), model.id(ditto)});
+  ASSERT_EQ(soacsc(&short_path, &refs, &work, &a1, &a2, &node_id, &kind, &b1, &b2, &last, &last_kind, &status), 0);
+  EXPECT_EQ(status, 344);
+  EXPECT_EQ(a1 + a2 + b1 + b2, 0);
+  for (int32_t h : {path, refs, short_path}) {
+    int32_t x = h;
+    finpil(&x);
+  }
+  // The joins around the cube's first face: its four neighbours' entries.
+  int32_t pairs[5] = {0, 0, 0, 0, 3};
+  const int32_t first = 1;
+  ASSERT_EQ(soijn2(&block, &first, data, pairs, &status), 0) << status;
+  ASSERT_EQ(pairs[3], 4);
+  std::vector<int32_t> joins;
+  for (int32_t k = 1; k <= 4; ++k) {
+    EXPECT_EQ(element8(pairs, k, 1), 1);
+    joins.push_back(element8(pairs, k, 2));
+  }
+  EXPECT_EQ(joins, (std::vector<int32_t>{5, 6, 7, 8}));
+  detes(&pairs[0]);
+}
+
+TEST_F(History, FacePairsOfAnAppliedPath) {
+  const int32_t solid = generated_cube();
+  // A stored answer: base number 2, sub-volumes 1 and 1.
+  const int32_t path = point_path({solid, node}, {-249, 0});
+  int32_t stack = kov::test::make_stack({0, 0, 2, 0, 0, 1, 1, 0, 0, 0, 0});
+  int32_t flag = 0, status = -1;
+  const int32_t permanent = 1;
+  ASSERT_EQ(socdet(&path, &stack, &permanent, &flag, &status), 0);
+  finpil(&stack);
+  int32_t level[2] = {0, 1}, scratch[5] = {0, 0, 0, 0, 3}, pairs[5] = {0, 0, 0, 0, 0};
+  const int32_t zero = 0;
+  ASSERT_EQ(soalsv(&zero, &path, level, &zero, data, scratch, data, pairs, &status), 0);
+  EXPECT_EQ(status, 0);
+  ASSERT_EQ(pairs[3], 1);
+  EXPECT_EQ(element8(pairs, 1, 1), 2);
+  EXPECT_EQ(element8(pairs, 1, 2), 2);
+  EXPECT_EQ(pairs[4], 3);
+  detes(&pairs[0]);
+  // Base ordinals: the first sub-volume gives the base number itself.
+  int32_t ordinal = 0;
+  const int32_t one = 1, seven = 7;
+  ASSERT_EQ(socusv(&solid, &seven, &one, &ordinal, &status), 0);
+  EXPECT_EQ(ordinal, 7);
+  socusv(&solid, &seven, &zero, &ordinal, &status);
+  EXPECT_EQ(status, 27);
+  // Only applied paths.
+  const int32_t face_path = point_path({solid, node}, {-5, 10, 1});
+  soalsv(&zero, &face_path, level, &zero, data, scratch, data, pairs, &status);
+  EXPECT_EQ(status, 27);
+  EXPECT_EQ(pairs[0], 0);
+}
+
+// The tables of an application call, the caller's.
+struct Application {
+  int32_t level[2] = {0, 1};
+  int32_t scratch[5] = {0, 0, 0, 0, 3}, r[5] = {0, 1, 0, 0, 2}, q[5] = {0, 1, 0, 0, 3};
+  int32_t d1[5] = {0, 0, 0, 0, 2}, d2[5] = {0, 0, 0, 0, 2}, d3[5] = {0, 0, 0, 0, 2};
+  Table items;
+  int32_t code = -1, found = -1, status = -1;
+  ~Application() {
+    for (int32_t* d : {scratch, r, q, d1, d2, d3})
+      if (d[0] != 0) detes(&d[0]);
+  }
+  int32_t run(int32_t option, int32_t path, int32_t solid = 0) {
+    return soarcu(&option, &solid, &path, level, data, scratch, data, r, data, q, data, items.d, &code, &found, data,
+                  d1, data, d2, data, d3, &status);
+  }
+  std::vector<int32_t> elements() const {
+    std::vector<int32_t> v;
+    for (int32_t k = 1; k <= r[3]; ++k) v.push_back(element4(r, k));
+    return v;
+  }
+};
+
+TEST_F(History, ApplicationFromAnswersThePathStores) {
+  const int32_t solid = generated_cube();
+  const int32_t f1 = model.id(face(1)), f2 = model.id(face(2));
+  // The answer kept on the stacks: the entries after the first, and the
+  // pair of reference values 4 and 7.
+  {
+    Application a;
+    const int32_t path = point_path({solid, face(1), face(2)}, {-249, -999, 0, 0, 40, 0, 0, 70});
+    ASSERT_EQ(a.run(1, path), 0) << a.status;
+    EXPECT_EQ(a.elements(), (std::vector<int32_t>{f1, f2}));
+    ASSERT_EQ(a.q[3], 1);
+    EXPECT_EQ(element8(a.q, 1, 1), 40);
+    EXPECT_EQ(element8(a.q, 1, 2), 70);
+    EXPECT_EQ(a.code, 1);
+    EXPECT_EQ(a.found, 1);
+    // The solid alone on the path: R unchanged, one pair more.
+    const int32_t lone = point_path({solid}, {-249, -999, 0, 0, 4, 0, 0, 7});
+    ASSERT_EQ(a.run(1, lone), 0);
+    EXPECT_EQ(a.r[3], 2);
+    EXPECT_EQ(a.q[3], 2);
+  }
+  // The answer kept in the description record: its list, without the
+  // item table being built.
+  {
+    Application a;
+    const int32_t path = point_path({solid, node}, {-249, 0});
+    int32_t stack = kov::test::make_stack({0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, f2, f1});
+    int32_t flag = 0, st = 0;
+    const int32_t permanent = 1;
+    ASSERT_EQ(socdet(&path, &stack, &permanent, &flag, &st), 0);
+    finpil(&stack);
+    ASSERT_EQ(a.run(-1, path), 0) << a.status;
+    EXPECT_EQ(a.elements(), (std::vector<int32_t>{f2, f1}));
+    EXPECT_EQ(a.code, 1);
+    EXPECT_EQ(a.items.d[0], 0);
+    EXPECT_EQ(a.q[3], 0);
+  }
+  // Only applied paths.
+  Application a;
+  const int32_t face_path = point_path({solid, node}, {-6, 0});
+  EXPECT_EQ(a.run(1, face_path), 1);
+  EXPECT_EQ(a.status, 256);
+  // The shorter front gives back its own tables when the application fails.
+  const int32_t option = 1, zero = 0;
+  int32_t code = 0, found = 0, status = 0;
+  EXPECT_EQ(soarcr(&option, &zero, &face_path, data, a.r, data, a.items.d, &code, &found, data, a.d1, data, a.d2, data,
+                   a.d3, &status),
+            1);
+  EXPECT_EQ(status, 256);
+}
+
+TEST_F(History, ItemsOfAnAppliedPathEachOnce) {
+  const int32_t solid = generated_cube();
+  kov::lxg::set_representation_bit(solid, true);
+  const int32_t f1 = model.id(face(1)), f3 = model.id(face(3)), context = 0;
+  const int32_t path = point_path({solid, node}, {-249, 0});
+  int32_t stack = kov::test::make_stack({0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, f3, f1, f3});
+  int32_t flag = 0, status = -1, result = 0;
+  const int32_t permanent = 1;
+  ASSERT_EQ(socdet(&path, &stack, &permanent, &flag, &status), 0);
+  finpil(&stack);
+  ASSERT_EQ(girkrs(&context, &path, &result, &status), 0) << status;
+  EXPECT_EQ(stack_values(result), (std::vector<int32_t>{6 + f3, 6 + f1}));
+  finpil(&result);
+}
+
+TEST_F(History, FacePairsAroundTheElementsChosen) {
+  const int32_t solid = generated_cube(), id = model.id(solid);
+  Table items;
+  const int32_t r[2] = {model.id(face(2)), model.id(face(5))};
+  // A face has one key, its ordinal; the pair reversed from a pair of T1
+  // is turned to read as that pair.
+  const int32_t t1[2] = {0, 5}, nr = 2, n1 = 1;
+  int32_t q[5] = {0, 1, 0, 0, 3}, status = -1;
+  ASSERT_EQ(soapp4(&id, r, &nr, data, items.d, t1, &n1, data, q, &status), 0) << status;
+  ASSERT_EQ(q[3], 2);
+  EXPECT_EQ((std::vector<int32_t>{element8(q, 1, 1), element8(q, 1, 2), element8(q, 2, 1), element8(q, 2, 2)}),
+            (std::vector<int32_t>{2, 0, 0, 5}));
+  detes(&q[0]);
+}
+
+TEST_F(History, SidesOfAnEdgePathOnlyForThatKind) {
+  const int32_t solid = generated_cube();
+  const int32_t path = point_path({solid, node}, {-5, 10, 1});
+  int32_t a[5] = {0, 1, 0, 0, 2}, b[5] = {0, 1, 0, 0, 2}, status = 0, sub = 0, first = 0, second = 0;
+  EXPECT_EQ(soacsv(&path, data, a, b, &status), 1);
+  EXPECT_EQ(status, 27);
+  EXPECT_EQ(a[0] + b[0], 0);
+  EXPECT_EQ(soacjr(&path, &sub, &first, &second, &status), 1);
+  EXPECT_EQ(status, 27);
 }
 
 }  // namespace

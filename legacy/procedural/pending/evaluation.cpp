@@ -49,22 +49,23 @@ KOV_API int32_t sodiaj(const int32_t*, const int32_t*, const int32_t*, const int
   return kov::pending::refuse("SODIAJ  ", status);
 }
 
-// The face search of a face path (kind -6) and the faces of the two sides
-// of an edge path (kind -3): they need the loop routine and the solid's
-// tree path, not built yet.
+// The face search of a face path (kind -6): it needs the loop routine,
+// not built yet.
 KOV_API int32_t sorss1(const int32_t*, const int32_t*, const int32_t*, void*, int32_t*, int32_t* code,
                        int32_t* status) {
   *code = 0;
   return kov::pending::refuse("SORSS1;", status);
 }
-KOV_API int32_t soacsv(const int32_t*, void*, int32_t*, int32_t*, int32_t* status) {
-  return kov::pending::refuse("SOACSV; ", status);
+// The chain classification of the candidate groups of an application:
+// not built yet.
+KOV_API int32_t sochli(const int32_t*, const int32_t*, void*, int32_t*, const int32_t*, const int32_t*,
+                       const int32_t*, const int32_t*, void*, int32_t*, int32_t* status) {
+  return kov::pending::refuse("SOCHLI  ", status);
 }
-// The sub-volume application of a point path of kind -249: not built yet.
-KOV_API int32_t soarcu(const int32_t*, const int32_t*, const int32_t*, int32_t*, void*, int32_t*, void*, int32_t*,
-                       void*, int32_t*, void*, int32_t*, int32_t* code, int32_t* found, void*, int32_t*, void*,
-                       int32_t*, void*, int32_t*, int32_t* status) {
-  *code = 4;
-  *found = 0;
-  return kov::pending::refuse("SOARCU  ", status);
+// The loop routine (faces of a solid reached from face references): not
+// built yet.
+KOV_API int32_t soloug(const int32_t*, const int32_t*, const int32_t*, int32_t*, const int32_t*, const int32_t*,
+                       const int32_t*, const int32_t*, const int32_t*, int32_t*, void*, int32_t*, void*, int32_t*,
+                       void*, int32_t*, void*, int32_t* status) {
+  return kov::pending::refuse("SOLOUG  ", status);
 }

@@ -162,17 +162,6 @@ KOV_API int32_t ytswppd(const int32_t* mode, const int32_t* p1, const int32_t* p
 // caller's 4-byte table, with a result code: not built yet, 1 with 3999.
 KOV_API int32_t sorss1(const int32_t* solid, const int32_t* tree, const int32_t* path, void* base, int32_t* desc,
                        int32_t* code, int32_t* status);
-// The face ordinals of the two sides of an edge path (kind -3) in tables A
-// and B of one base array: not built yet, 1 with 3999.
-KOV_API int32_t soacsv(const int32_t* path, void* base, int32_t* a_desc, int32_t* b_desc, int32_t* status);
-// The sub-volume application of a point path of kind -249 (option word,
-// solid, path, level record, scratch table, result table R, pair table Q,
-// item table, result code, found count, three difference lists): not
-// built yet, 1 with 3999, result code 4.
-KOV_API int32_t soarcu(const int32_t* option, const int32_t* solid, const int32_t* path, int32_t* level,
-                       void* scratch_base, int32_t* scratch, void* r_base, int32_t* r, void* q_base, int32_t* q,
-                       void* item_base, int32_t* items, int32_t* code, int32_t* found, void* d1_base, int32_t* d1,
-                       void* d2_base, int32_t* d2, void* d3_base, int32_t* d3, int32_t* status);
 // ---- solid feature operations (subsystem 7): the seams between the bands
 // of a fillet.
 KOV_API int32_t isfrec(const int32_t* orientation, const int32_t* journal, const int32_t* band, int32_t* status);
@@ -180,3 +169,18 @@ KOV_API int32_t isfrec(const int32_t* orientation, const int32_t* journal, const
 // frontier or block element, moved by the matrix when the move flag is true.
 KOV_API int32_t sotdpx(const int32_t* element, const double* matrix, const int32_t* mode, const int32_t* move,
                        const int32_t* exact, int32_t* copy, int32_t* status);
+// The chain table of the candidate groups of an application (chain mode,
+// solid, item table, face ordinals, their count, groups, their length,
+// chain table): not built yet, 1 with 3999.
+KOV_API int32_t sochli(const int32_t* mode, const int32_t* solid, void* item_base, int32_t* items,
+                       const int32_t* ordinals, const int32_t* count, const int32_t* groups, const int32_t* length,
+                       void* w_base, int32_t* w, int32_t* status);
+// The loop routine: the faces of solid S reached from face references
+// (choice, S, history solid, level record, mode, flag word, path-stack
+// list, reference-stack list, item count, path table, result, per-item
+// counts, pair list): not built yet, 1 with 3999.
+KOV_API int32_t soloug(const int32_t* choice, const int32_t* solid, const int32_t* history, int32_t* level,
+                       const int32_t* mode, const int32_t* flag, const int32_t* paths, const int32_t* refs,
+                       const int32_t* count, int32_t* path_desc, void* path_base, int32_t* result_desc,
+                       void* result_base, int32_t* count_desc, void* count_base, int32_t* pair_desc, void* pair_base,
+                       int32_t* status);

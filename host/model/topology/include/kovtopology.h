@@ -734,6 +734,13 @@ KOV_TOPO_API int32_t soxdes(int32_t* status);
 // element that does not exist, 186 another mode, 36 no room.
 KOV_TOPO_API int32_t soxpa1(const int32_t* elements, const int32_t* n, const int32_t* mode, void* base,
                             int32_t* descriptor, int32_t* status);
+// ytfafs(sub-volume identifier, count, faces (identifiers), desc, status):
+// the faces of the sub-volume element (its sons) that share an edge with a
+// listed face and are not listed, as identifiers in a new 4-byte work
+// table of `data` (desc: handle, index, capacity, count, 2; the caller
+// frees it). 27 an identifier naming nothing, 36 no room.
+KOV_TOPO_API int32_t ytfafs(const int32_t* sub_volume, const int32_t* count, const int32_t* faces, int32_t* desc,
+                            int32_t* status);
 
 // ------------------------------------------------ arc corners and band caps
 // (topo_features_arcs.cpp) The band boundary is the fillet library's own

@@ -452,3 +452,99 @@ KOV_API int32_t girkrsi(const int32_t* context, const int32_t* element, int32_t*
                         int32_t* status);
 KOV_API int32_t girkrsi2(const int32_t* context, const int32_t* element, int32_t* result, void* base, int32_t* desc,
                          int32_t* status);
+
+// ---- Face pairs of an applied point path and its description record
+// The description record of a point path (identifier): socdet writes it
+// once from a stack (value 1, n, values 3-11, n list entries; option bit 0
+// chooses the permanent form), flag := 1 when it exists or was written;
+// socde1 only tells (flag); soldet gives n and values 3-11 (values(1..10))
+// and, mode 1, the list in a new 4-byte table of the base (descriptor;
+// index: first element). 344, 36, 256 (mode), 27.
+KOV_API int32_t socdet(const int32_t* id, const int32_t* stack, const int32_t* option, int32_t* flag,
+                       int32_t* status);
+KOV_API int32_t socde1(const int32_t* id, int32_t* flag, int32_t* status);
+KOV_API int32_t soldet(const int32_t* id, const int32_t* mode, int32_t* flag, int32_t* values, void* base,
+                       int32_t* desc, int32_t* status);
+// ordinal := the base number plus the face entries of the solid's first
+// n - 1 sub-volumes. Result 0; status 27 (n < 1), 202, the walk's.
+KOV_API int32_t socusv(const int32_t* solid, const int32_t* base_number, const int32_t* n, int32_t* ordinal,
+                       int32_t* status);
+// share := the part (in percent, one decimal, truncated) of the pairs of
+// list 1 found in list 2, above 100 when list 2 holds all and more. 256
+// for an empty list; 1 on failure.
+KOV_API int32_t socmpr(const int32_t* list1, const int32_t* count1, const int32_t* list2, const int32_t* count2,
+                       double* share, int32_t* status);
+// Appends to the caller's table of 8-byte pairs the (selector, join) of
+// the face entries of the sub-volume (element) whose faces lie around the
+// faces of entry `entry`. Result 0; 202, 36, the callees'.
+KOV_API int32_t soijn2(const int32_t* sub, const int32_t* entry, void* base, int32_t* desc, int32_t* status);
+// Splits a path stack into the side up to the first significant node (a1)
+// and the side after it (b1), each led by the entries up to the solid;
+// a2, b2 the face references (reference entries 1-2, 3-4). Result 0;
+// 344, 3; on failure no stack is left.
+KOV_API int32_t soacsc(const int32_t* path, const int32_t* refs, int32_t* work, int32_t* a1, int32_t* a2,
+                       int32_t* node, int32_t* node_kind, int32_t* b1, int32_t* b2, int32_t* last, int32_t* last_kind,
+                       int32_t* status);
+// The two sides of an applied path (identifier) as soacsc gives them and
+// its recorded levels as 12-byte records (level path, reference, flag) of
+// a new table; the stacks are the caller's. 27, 36, the callees'.
+KOV_API int32_t sordfs(const int32_t* path, int32_t* a1, int32_t* a2, int32_t* b1, int32_t* b2, void* base,
+                       int32_t* desc, int32_t* status);
+// Appends to T1 (8-byte pairs of face ordinals) the face pairs the applied
+// path designates on the solid (identifier, 0 for the path's own). Result
+// 0; status 27, 344, 36, the callees'.
+KOV_API int32_t soalsv(const int32_t* solid, const int32_t* path, int32_t* level, const int32_t* second,
+                       void* scratch_base, int32_t* scratch, void* base, int32_t* desc, int32_t* status);
+
+// ---- The sub-volume application of an applied point path (kind -249)
+// soarcu (option word: negative stops after the selection, bit 1 records
+// the difference lists; solid identifier or 0 for the path's; path; level
+// record (history level, origin flag); scratch table; result table R of
+// element identifiers (appended, index: first element); pair table Q of
+// face ordinals; item table; result code 1 one or exact, 2 several or
+// closest, 3/4 nothing; found count; the difference lists members not on
+// the path, path pairs not in the group, chosen members). A path whose
+// reference stack starts with -999 answers from its stacks, a path with a
+// description record from it. soarcu2 selects on the first word only.
+// 1 on failure (256 not an applied path, 344, 27, 36, the steps').
+KOV_API int32_t soarcu(const int32_t* option, const int32_t* solid, const int32_t* path, int32_t* level, void* sb,
+                       int32_t* sd, void* rb, int32_t* rd, void* qb, int32_t* qd, void* ib, int32_t* id, int32_t* code,
+                       int32_t* found, void* d1b, int32_t* d1, void* d2b, int32_t* d2, void* d3b, int32_t* d3,
+                       int32_t* status);
+KOV_API int32_t soarcu2(const int32_t* option, const int32_t* solid, const int32_t* path, int32_t* level, void* sb,
+                        int32_t* sd, void* rb, int32_t* rd, void* qb, int32_t* qd, void* ib, int32_t* id,
+                        int32_t* code, int32_t* found, void* d1b, int32_t* d1, void* d2b, int32_t* d2, void* d3b,
+                        int32_t* d3, int32_t* status);
+// soarcu with a level record (0, 0) and its own scratch and pair tables.
+KOV_API int32_t soarcr(const int32_t* option, const int32_t* solid, const int32_t* path, void* rb, int32_t* rd,
+                       void* ib, int32_t* id, int32_t* code, int32_t* found, void* d1b, int32_t* d1, void* d2b,
+                       int32_t* d2, void* d3b, int32_t* d3, int32_t* status);
+// The steps: the candidate groups (face pairs T1, groups T2 of a count and
+// its elements, elements R); the recorded pairs T3 of the path; the groups
+// that best fit T3 (soapp32 on the first word); the face pairs around each
+// element of R appended to Q.
+KOV_API int32_t soapp1(const int32_t* solid, const int32_t* sid, const int32_t* path, int32_t* level, void* sbase,
+                       int32_t* sdesc, void* ibase, int32_t* idesc, void* t1b, int32_t* t1, void* t2b, int32_t* t2,
+                       void* rb, int32_t* rd, int32_t* code, int32_t* found, int32_t* status);
+KOV_API int32_t soapp2(const int32_t* pstack, const int32_t* rstack, void* sbase, int32_t* sdesc, const int32_t* mode,
+                       void* t3b, int32_t* t3, int32_t* status);
+KOV_API int32_t soapp3(const int32_t* solid, const int32_t* sid, const int32_t* diff, void* ibase, int32_t* idesc,
+                       const int32_t* t1, const int32_t* n1, const int32_t* t2, const int32_t* n2, const int32_t* t3,
+                       const int32_t* n3, void* cb, int32_t* cd, void* pb, int32_t* pd, void* mb, int32_t* md,
+                       void* rb, int32_t* rd, int32_t* found, int32_t* code, int32_t* status);
+KOV_API int32_t soapp32(const int32_t* solid, const int32_t* sid, const int32_t* diff, void* ibase, int32_t* idesc,
+                        const int32_t* t1, const int32_t* n1, const int32_t* t2, const int32_t* n2, const int32_t* t3,
+                        const int32_t* n3, void* cb, int32_t* cd, void* pb, int32_t* pd, void* mb, int32_t* md,
+                        void* rb, int32_t* rd, int32_t* found, int32_t* code, int32_t* status);
+KOV_API int32_t soapp4(const int32_t* sid, const int32_t* r, const int32_t* nr, void* ibase, int32_t* idesc,
+                       const int32_t* t1, const int32_t* n1, void* qb, int32_t* qd, int32_t* status);
+
+// ---- The two sides of an edge path (kind -3)
+// solid := the path's polyhedral solid (element), first and second := the
+// face numbers its two face references name, each past its side's base
+// along the solid's tree path. 27, 344, 186, the tree path's; 1 on
+// failure.
+KOV_API int32_t soacjr(const int32_t* path, int32_t* solid, int32_t* first, int32_t* second, int32_t* status);
+// Appends the face ordinals of the two sides to tables A and B (4-byte,
+// one base array); on success both index words name the first element.
+KOV_API int32_t soacsv(const int32_t* path, void* base, int32_t* a_desc, int32_t* b_desc, int32_t* status);
