@@ -346,6 +346,30 @@ TEST_F(Cells, SeparateTrianglesVariantGivesOneGroup) {
   for (const auto& tri : triangles_of(t)) EXPECT_GT(normal_of(t, tri)[2], 0.0);
 }
 
+TEST_F(Cells, SixWordVariantCarriesThePatchParameters) {
+  // On the plane's one patch the parameters of a corner are its (x, y).
+  const int32_t f = face({{{0, 0}, {1, 0}, {1, 1}, {0, 1}}});
+  const int32_t id = m.id(f), context = 0;
+  const double sag = 0.01, step = 10.0;
+  Tables t;
+  int32_t status = 0;
+  ASSERT_EQ(gcwtri2(&context, &id, &sag, &step, utili1, &t.ph, &t.po, &t.pc, utili2, &t.nh, &t.no, &t.nc,
+                    reinterpret_cast<int32_t*>(utili3), &t.th, &t.to, &t.tc, &status),
+            0)
+      << status;
+  ASSERT_EQ(t.pc, 24);
+  EXPECT_EQ(t.nc, 12);
+  for (int32_t k = 1; k <= 4; ++k) {
+    const double* r = t.point(k, 6);
+    int32_t patch[2];
+    std::memcpy(patch, &r[3], sizeof patch);
+    EXPECT_EQ(patch[0], 1);
+    EXPECT_EQ(patch[1], 1);
+    EXPECT_NEAR(r[4], r[0], 1e-12) << k;
+    EXPECT_NEAR(r[5], r[1], 1e-12) << k;
+  }
+}
+
 TEST_F(Cells, PrimitivesCoverAFaceOnce) {
   // A 2 x 1 rectangle on a grid of half-unit cells, and an octagon of one
   // cell: the primitives' triangles turn with the face, cover its area,
