@@ -370,6 +370,26 @@ TEST_F(Cells, SixWordVariantCarriesThePatchParameters) {
   }
 }
 
+TEST_F(Cells, TriangleTablesNeedThePointCoordinates) {
+  // Triangle output without the coordinates bit would write points into
+  // records without room for them: refused before any table is made.
+  const int32_t n = 2, codes[2] = {6, 21}, values[2] = {3, 2};
+  int32_t status = 0;
+  ASSERT_EQ(ysyopt(&n, codes, values, &status), 0) << status;
+  ASSERT_EQ(ysyini(&status), 0);
+  int32_t scratch[18] = {0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0};
+  int32_t pd[5] = {0, 1, 0, 0, 3}, nd[5] = {0, 1, 0, 0, 3}, td[5] = {0, 1, 0, 0, 2}, cd[5] = {0, 1, 0, 0, 3};
+  int32_t faces = -1;
+  const int before = kov::test::pool_blocks(1);
+  EXPECT_EQ(ysyg00(scratch, utili1, pd, utili2, nd, reinterpret_cast<int32_t*>(utili3), td,
+                   reinterpret_cast<int32_t*>(utili4), cd, &faces, &status),
+            1);
+  EXPECT_EQ(status, 3999);
+  EXPECT_EQ(faces, 0);
+  EXPECT_EQ(pd[0] + nd[0] + td[0] + cd[0], 0);
+  EXPECT_EQ(kov::test::pool_blocks(1), before);
+}
+
 TEST_F(Cells, PrimitivesCoverAFaceOnce) {
   // A 2 x 1 rectangle on a grid of half-unit cells, and an octagon of one
   // cell: the primitives' triangles turn with the face, cover its area,
