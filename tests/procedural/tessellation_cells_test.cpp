@@ -77,14 +77,14 @@ class Cells : public ::testing::Test {
   }
 
   // Meshes the face through both phases and the assembly with a grid step
-  // larger than the face (one cell), triangulates what is still pending,
+  // (by default larger than the face: one cell), triangulates what is still pending,
   // calls `body`, and gives every table back.
   template <class Body>
-  void assembled(int32_t f, Body body) {
+  void assembled(int32_t f, Body body, double grid_step = 10.0) {
     const int before = kov::test::pool_blocks(1);
     {
       const int32_t id = m.id(f), context = 0;
-      const double sag = 0.01, step = 10.0;
+      const double sag = 0.01, step = grid_step;
       int32_t ph = 0, po = 0, pc = 0, nh = 0, no = 0, nc = 0, th = 0, to = 0, tc = 0, status = 0;
       gcwtri(&context, &id, &sag, &step, utili1, &ph, &po, &pc, utili2, &nh, &no, &nc,
              reinterpret_cast<int32_t*>(utili3), &th, &to, &tc, &status);
@@ -346,6 +346,50 @@ TEST_F(Cells, SeparateTrianglesVariantGivesOneGroup) {
   for (const auto& tri : triangles_of(t)) EXPECT_GT(normal_of(t, tri)[2], 0.0);
 }
 
+TEST_F(Cells, SixWordVariantCarriesThePatchParameters) {
+  // On the plane's one patch the parameters of a corner are its (x, y).
+  const int32_t f = face({{{0, 0}, {1, 0}, {1, 1}, {0, 1}}});
+  const int32_t id = m.id(f), context = 0;
+  const double sag = 0.01, step = 10.0;
+  Tables t;
+  int32_t status = 0;
+  ASSERT_EQ(gcwtri2(&context, &id, &sag, &step, utili1, &t.ph, &t.po, &t.pc, utili2, &t.nh, &t.no, &t.nc,
+                    reinterpret_cast<int32_t*>(utili3), &t.th, &t.to, &t.tc, &status),
+            0)
+      << status;
+  ASSERT_EQ(t.pc, 24);
+  EXPECT_EQ(t.nc, 12);
+  for (int32_t k = 1; k <= 4; ++k) {
+    const double* r = t.point(k, 6);
+    int32_t patch[2];
+    std::memcpy(patch, &r[3], sizeof patch);
+    EXPECT_EQ(patch[0], 1);
+    EXPECT_EQ(patch[1], 1);
+    EXPECT_NEAR(r[4], r[0], 1e-12) << k;
+    EXPECT_NEAR(r[5], r[1], 1e-12) << k;
+  }
+}
+
+TEST_F(Cells, TriangleTablesNeedThePointCoordinates) {
+  // Triangle output without the coordinates bit would write points into
+  // records without room for them: refused before any table is made.
+  const int32_t n = 2, codes[2] = {6, 21}, values[2] = {3, 2};
+  int32_t status = 0;
+  ASSERT_EQ(ysyopt(&n, codes, values, &status), 0) << status;
+  ASSERT_EQ(ysyini(&status), 0);
+  int32_t scratch[18] = {0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0};
+  int32_t pd[5] = {0, 1, 0, 0, 3}, nd[5] = {0, 1, 0, 0, 3}, td[5] = {0, 1, 0, 0, 2}, cd[5] = {0, 1, 0, 0, 3};
+  int32_t faces = -1;
+  const int before = kov::test::pool_blocks(1);
+  EXPECT_EQ(ysyg00(scratch, utili1, pd, utili2, nd, reinterpret_cast<int32_t*>(utili3), td,
+                   reinterpret_cast<int32_t*>(utili4), cd, &faces, &status),
+            1);
+  EXPECT_EQ(status, 3999);
+  EXPECT_EQ(faces, 0);
+  EXPECT_EQ(pd[0] + nd[0] + td[0] + cd[0], 0);
+  EXPECT_EQ(kov::test::pool_blocks(1), before);
+}
+
 TEST_F(Cells, PrimitivesCoverAFaceOnce) {
   // A 2 x 1 rectangle on a grid of half-unit cells, and an octagon of one
   // cell: the primitives' triangles turn with the face, cover its area,
@@ -390,6 +434,75 @@ TEST_F(Cells, PrimitivesCoverAFaceOnce) {
     EXPECT_NEAR(border, c.perimeter, 1e-9) << c.step;
     EXPECT_GE(types[1] + types[3], 1);  // strips or fans, not only lone triangles
   }
+}
+
+TEST(Convexity, CornersTurningAgainstTheNormalAreReflex) {
+  struct Case {
+    std::vector<double> points;
+    int32_t convex;
+  };
+  const Case cases[] = {
+      {{0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0}, 1},                          // square
+      {{0, 0, 0, 2, 0, 0, 2, 1, 0, 1, 1, 0, 1, 2, 0, 0, 2, 0}, 0},        // L
+      {{0, 0, 0, 1, 0, 0, 2, -1e-12, 0, 2, 1, 0, 0, 1, 0}, 1},            // a corner flat within the threshold
+      {{0, 0, 0, 0, 1, 0, 1, 1, 0, 1, 0, 0}, 0},                          // square turning the other way
+  };
+  const double normal[3] = {0, 0, 1}, tol = 1e-6;
+  for (const Case& c : cases) {
+    const int32_t n = static_cast<int32_t>(c.points.size() / 3);
+    int32_t convex = -5;
+    EXPECT_EQ(ysaevx(&n, c.points.data(), normal, &tol, &convex), 0);
+    EXPECT_EQ(convex, c.convex) << n;
+  }
+}
+
+int live_facets(const std::vector<Record>& recs) {
+  int n = 0;
+  for (size_t q = 0; q < recs.size(); ++q)
+    n += recs[q].at("IQTYPE") != 0 && recs[q].at("IQQSUI") == -static_cast<double>(q + 1);
+  return n;
+}
+
+TEST_F(Cells, FacetsOfAFaceFollowOneAnotherByCell) {
+  // A rectangle of several cells: after the triangulation the face's chain
+  // runs through every live facet, the facets of one grid position
+  // together, each with the link back to the one before it.
+  assembled(face({{{0, 0}, {2, 0}, {2, 1}, {0, 1}}}), [&](int32_t*) {
+    int32_t status = 0;
+    ASSERT_EQ(ysym44(&status), 0);
+    const int32_t whole = 1, facets = 2, zero = 0;
+    testing::internal::CaptureStdout();
+    ysyfd9(&whole, &facets, &zero, &status);
+    const std::string out = testing::internal::GetCapturedStdout();
+    std::regex cell(R"(IQCARR =\s*(-?\d+)\s*(-?\d+))");
+    std::vector<std::pair<int, int>> cells;
+    for (std::sregex_iterator it(out.begin(), out.end(), cell), end; it != end; ++it)
+      cells.push_back({std::stoi((*it)[1]), std::stoi((*it)[2])});
+    const auto recs = table(2);
+    ASSERT_EQ(cells.size(), recs.size());
+    // The chain from the facet no other facet names.
+    std::set<int> named;
+    for (const Record& r : recs)
+      if (r.at("IQFSUI") > 0) named.insert(static_cast<int>(r.at("IQFSUI")));
+    int first = 0;
+    for (size_t q = 1; q <= recs.size() && !first; ++q)
+      if (recs[q - 1].at("IQTYPE") != 0 && recs[q - 1].at("IQQSUI") < 0 && !named.count(static_cast<int>(q)))
+        first = static_cast<int>(q);
+    ASSERT_GT(first, 0);
+    std::set<std::pair<int, int>> done;
+    std::pair<int, int> current{-1, -1};
+    int previous = 0, seen = 0;
+    for (int q = first; q > 0 && seen <= static_cast<int>(recs.size()); ++seen) {
+      EXPECT_EQ(recs[q - 1].at("IQTRAV"), previous) << q;
+      if (cells[q - 1] != current) {
+        EXPECT_TRUE(done.insert(cells[q - 1]).second) << "cell met again at facet " << q;
+        current = cells[q - 1];
+      }
+      previous = q;
+      q = static_cast<int>(recs[q - 1].at("IQFSUI"));
+    }
+    EXPECT_EQ(seen, live_facets(recs)) << out;
+  }, 0.5);
 }
 
 TEST(Fans, SevenTrianglesAroundAPointMakeOneClosedFan) {

@@ -17,17 +17,15 @@
 #include "kovpending.h"
 #include "kovtessellation.h"
 #include "outside_calls.h"
+#include "pseudopoly.h"
 #include "tess_internal.h"
 
 using namespace kov::tess;
 using namespace kov::tess::ft;
+using namespace kov::tess::pp;
 
 namespace {
 
-unsigned char* C(int32_t b) { return to2_record(0, b); }
-unsigned char* Q(int32_t q) { return to2_record(1, q); }
-int32_t nbars() { return topo().to2[0][0] ? topo().to2[0][3] : 0; }
-int32_t nfacets() { return topo().to2[1][0] ? topo().to2[1][3] : 0; }
 bool is_bar(int32_t b) { return b >= 1 && b <= nbars(); }
 bool is_facet(int32_t q) { return q >= 1 && q <= nfacets(); }
 

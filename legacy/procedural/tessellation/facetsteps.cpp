@@ -14,29 +14,14 @@
 #include "kovlxsystem.h"
 #include "kovpending.h"
 #include "kovtessellation.h"
+#include "pseudopoly.h"
 #include "tess_internal.h"
 
 using namespace kov::tess;
 using namespace kov::tess::ft;
+using namespace kov::tess::pp;
 
 namespace {
-
-unsigned char* C(int32_t b) { return to2_record(0, b); }
-unsigned char* Q(int32_t q) { return to2_record(1, q); }
-unsigned char* F(int32_t f) { return top_record(0, f); }
-int32_t nbars() { return topo().to2[0][0] ? topo().to2[0][3] : 0; }
-int32_t nfacets() { return topo().to2[1][0] ? topo().to2[1][3] : 0; }
-int32_t nfaces() { return topo().top[0][1] ? topo().top[0][3] : 0; }
-
-// Visits the faces from face 1 along their chain.
-template <class Body>
-void each_face(Body body) {
-  const int32_t n = nfaces();
-  for (int32_t f = n >= 1 ? 1 : 0, guard = 0; f >= 1 && f <= n && guard < n; ++guard) {
-    body(f);
-    f = get32(F(f), face::IFSUIV);
-  }
-}
 
 // The facets of face f in their chain order (the last holds minus the first).
 std::vector<int32_t> facets_of(int32_t f) {
@@ -73,7 +58,7 @@ int32_t ysaevx(const int32_t* n, const double* points, const double* normal, con
 
 int32_t ysym43(int32_t* work, int32_t* status) {
   *status = 0;
-  const int32_t nq = nfacets(), nb = nbars();
+  const int32_t nq = nfacets();
   for (int32_t q = 1; q <= nq; ++q) put16(Q(q), facet::IQCNVX, 0);
   int32_t* table = work;  // the first driver scratch table: reals on `data`
   bool refused = false;
@@ -87,13 +72,7 @@ int32_t ysym43(int32_t* work, int32_t* status) {
         continue;
       }
       if (get16(r, facet::IQTYPE) == 0) continue;
-      std::vector<int32_t> ring;
-      const int32_t first = get32(r, facet::IQABAR);
-      for (int32_t b = first; b >= 1 && b <= nb && static_cast<int32_t>(ring.size()) < nb;) {
-        ring.push_back(b);
-        b = get32(C(b), bar::ICSUIV);
-        if (b == first) break;
-      }
+      const std::vector<int32_t> ring = ring_of(q);
       const int32_t n = static_cast<int32_t>(ring.size());
       if (n == 3) {
         put16(r, facet::IQCNVX, 2);
@@ -162,17 +141,7 @@ int32_t ysym44(int32_t* status) {
 int32_t ysym21(int32_t* joined, int32_t* status) {
   *status = 0;
   *joined = -1;
-  const int32_t nb = nbars();
-  auto ring = [&](int32_t contour) {
-    std::vector<int32_t> bars;
-    const int32_t first = get32(Q(contour), facet::IQABAR);
-    for (int32_t b = first; b >= 1 && b <= nb && static_cast<int32_t>(bars.size()) < nb;) {
-      bars.push_back(b);
-      b = get32(C(b), bar::ICSUIV);
-      if (b == first) break;
-    }
-    return bars;
-  };
+  auto ring = ring_of;
   bool failed = false;
   each_face([&](int32_t f) {
     for (int32_t q : facets_of(f)) {

@@ -11,17 +11,14 @@
 #include "kovlxsystem.h"
 #include "kovpending.h"
 #include "kovtessellation.h"
+#include "pseudopoly.h"
 #include "tess_internal.h"
 
 using namespace kov::tess;
 using namespace kov::tess::ft;
+using namespace kov::tess::pp;
 
 namespace {
-
-unsigned char* C(int32_t b) { return to2_record(0, b); }
-unsigned char* Q(int32_t q) { return to2_record(1, q); }
-int32_t nbars() { return topo().to2[0][0] ? topo().to2[0][3] : 0; }
-int32_t nfacets() { return topo().to2[1][0] ? topo().to2[1][3] : 0; }
 
 // Entry h (1-based) of a half-edge array.
 inline int32_t& at(int32_t* a, int32_t h) { return a[h - 1]; }

@@ -17,21 +17,14 @@
 #include "kovlxsystem.h"
 #include "kovpending.h"
 #include "kovtessellation.h"
+#include "pseudopoly.h"
 #include "tess_internal.h"
 
 using namespace kov::tess;
 using namespace kov::tess::ft;
+using namespace kov::tess::pp;
 
 namespace {
-
-unsigned char* C(int32_t b) { return to2_record(0, b); }
-unsigned char* Q(int32_t q) { return to2_record(1, q); }
-unsigned char* F(int32_t f) { return top_record(0, f); }
-int32_t nbars() { return topo().to2[0][0] ? topo().to2[0][3] : 0; }
-int32_t nfacets() { return topo().to2[1][0] ? topo().to2[1][3] : 0; }
-int32_t ncontours() { return topo().to2[2][0] ? topo().to2[2][3] : 0; }
-int32_t nfaces() { return topo().top[0][1] ? topo().top[0][3] : 0; }
-int32_t nedges() { return topo().top[1][1] ? topo().top[1][3] : 0; }
 
 // A caller's table (handle, element index, capacity, count, kind) of
 // `width`-word records on `base` resized to `capacity` records, contents kept.
