@@ -12,6 +12,8 @@
 #include "kovgeneration.h"
 #include "kovsolidtree.h"
 #include "solidtree_paths_support.h"
+#define KOV_TRACEHOOK_READER
+#include "tracehook.h"
 
 namespace {
 
@@ -75,7 +77,8 @@ class SolidTree : public kov::test::NodeTest {
   int32_t cube_node() {
     std::vector<double> r(16, 0.0);
     for (int k = 0; k < 9; ++k) r[6 + k] = kUnit[k];
-    return model.element(255, 3, {Rec{14, r}, Rec{2, kIdentity}});
+    // The two-unit attribute record every node maker writes.
+    return model.element(255, 3, {Rec{14, r}, Rec{2, kIdentity}, Rec{172, {0.0, 0.0}}});
   }
   // The polyhedral solid generated from a node.
   int32_t generate(int32_t node) {
@@ -155,6 +158,51 @@ TEST_F(SolidTree, PlacedCopyCarriesItsMatrix) {
   const double* m = reinterpret_cast<const double*>(dynar) + matrices[1];
   EXPECT_EQ(std::vector<double>(m, m + 12), std::vector<double>(placement.begin(), placement.begin() + 12));
   detes(&matrices[0]);
+}
+
+TEST_F(SolidTree, NodeWordsOfSolidNodes) {
+  const double c = 0.6, s = 0.8;
+  struct Case {
+    const char* what;
+    int32_t kind;
+    std::vector<double> placement;  // empty: no placement record
+    int32_t low7, placement_class;
+  } cases[] = {
+      {"cube placed by the identity", 3, kIdentity, 3, 3},
+      // Made without parameters: no placement record, the identity.
+      {"cube without placement", 3, {}, 3, 3},
+      {"rotated cylinder", 7, {c, s, 0, -s, c, 0, 0, 0, 1, 1, 2, 3}, 3, 1},
+      {"cube scaled by 2", 3, {2, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0}, 3, 2},
+      {"cube scaled unevenly", 3, {2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}, 3, 0},
+      {"fillet", 26, kIdentity, 3, 3},
+  };
+  for (const Case& k : cases) {
+    // The data record carries the visual word that gives the opacity.
+    const Rec data_record{14, {0.0, 0.0}};
+    const int32_t node = k.placement.empty() ? model.element(255, k.kind, {data_record})
+                                             : model.element(255, k.kind, {data_record, Rec{2, k.placement}});
+    int32_t word = 0, status = -1;
+    EXPECT_EQ(sotypp(&node, &word, &status), 0) << k.what;
+    EXPECT_EQ(sotytf(&node, &word, &status), 0) << k.what;
+    EXPECT_EQ(status, 0) << k.what;
+    EXPECT_EQ(word & 0x7F, k.low7) << k.what;
+    EXPECT_EQ((word >> 7) & 1, k.kind == 26 ? 1 : 0) << k.what;
+    EXPECT_EQ((word >> 12) & 3, k.placement_class) << k.what;
+  }
+  // A fillet's low byte, a copy node's kind bits and its level 255.
+  const int32_t fillet = model.element(255, 26, {Rec{14, {0.0}}}), copy = model.element(255, 20, {Rec{14, {0.0}}});
+  kov::cdb::table()[copy].level = 255;
+  int32_t word = 0, status = 0;
+  sotypp(&fillet, &word, &status);
+  EXPECT_EQ(word & 0xFF, 131);
+  word = 0;
+  sotypp(&copy, &word, &status);
+  EXPECT_EQ(word & 0x7F, 19);
+  EXPECT_EQ((word >> 14) & 1, 1);
+  // A placement record too short to be one is refused.
+  const int32_t broken = model.element(255, 3, {Rec{2, {1, 0, 0}}});
+  EXPECT_EQ(sotytf(&broken, &word, &status), 1);
+  EXPECT_EQ(status, 100);
 }
 
 TEST_F(SolidTree, TableOperations) {

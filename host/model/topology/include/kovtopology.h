@@ -532,6 +532,7 @@ KOV_TOPO_API int32_t areti1(const int32_t* edge, double* bounds, int32_t* status
 // at 1-based son position `position` of the volume, and its orientation
 // value, +1 or -1 from the face record's orientation word (+1 without one).
 // Status 27 for a position outside the volume's faces or its shells.
+// A volume (254) without a record of shells is one shell of its faces.
 // Given a face: the bound of its edge r and an element (scripted). Given
 // another element without a record of shells: `position` is a path depth,
 // and value is the orientation of the face reached through the first son
