@@ -128,6 +128,14 @@ KOV_GEO_API int32_t xplpln(const double* frame1, const double* frame2, double* l
 // Status 129 when the line is parallel to the plane, 186 for a null
 // direction or a frame that spans no plane.
 KOV_GEO_API int32_t xlnpln(const double* line, const double* frame, double* point, int32_t* status);
+// The parameters t (point = line point + t x direction; line: direction
+// then point) where the line meets the surface's exact form (record 51):
+// a cylinder (code 7, its full side along the axis) or a sphere (code 5);
+// at most capacity of them, the nearest to the line point first; count 0
+// when the line misses it. 3999 with a trace for another form, 186 for a
+// null direction or axis.
+KOV_GEO_API int32_t xlnsur(const int32_t* surface, const double* line, const int32_t* capacity, double* parameters,
+                           int32_t* count, int32_t* status);
 
 // ---------------------------------------------- transformation classes
 // Classes of a transformation matrix (linear part A by columns, then the
