@@ -80,14 +80,6 @@ class SolidTree : public kov::test::NodeTest {
     // The two-unit attribute record every node maker writes.
     return model.element(255, 3, {Rec{14, r}, Rec{2, kIdentity}, Rec{172, {0.0, 0.0}}});
   }
-  // The polyhedral solid generated from a node.
-  int32_t generate(int32_t node) {
-    const int32_t option = -1;
-    int32_t solid = 0, status = -1;
-    EXPECT_EQ(sogenr(&node, prxcre, &option, &solid, &status), 0);
-    EXPECT_EQ(status, 0);
-    return solid;
-  }
   static void version(int32_t element, int32_t first, int32_t second = 0) {
     kov::cdb::table()[element].version[0] = first;
     kov::cdb::table()[element].version[1] = second;

@@ -25,14 +25,6 @@ class FaceSupport : public kov::test::NodeTest {
     NodeTest::SetUp();
     model.tolerance_set({1e-6, 1e-6, 1e6, 1e-12, 1e-9});
   }
-  // The polyhedral solid generated from a node.
-  int32_t generate(int32_t node) {
-    const int32_t option = -1;
-    int32_t solid = 0, status = -1;
-    EXPECT_EQ(sogenr(&node, prxcre, &option, &solid, &status), 0);
-    EXPECT_EQ(status, 0);
-    return solid;
-  }
   int32_t cube_node() {
     std::vector<double> r(16, 0.0);
     for (int k = 0; k < 9; ++k) r[6 + k] = kUnit[k];
