@@ -197,6 +197,34 @@ TEST_F(SolidTree, NodeWordsOfSolidNodes) {
   EXPECT_EQ(status, 100);
 }
 
+TEST_F(SolidTree, CopyNodeExpandsItsStoredTree) {
+  // A copy node whose stored list holds a tree of two records: their sizes
+  // (2, 1) and version pairs; the copy's own record above them.
+  kov::test::Words stored;
+  stored.half(1, 1, 2);
+  stored.half(2, 1, 2).i32(3, 1, 31).i32(3, 2, 1);
+  stored.half(5, 1, 1).i32(6, 1, 32).i32(6, 2, 2);
+  const int32_t copy = model.element(255, 20, {Rec{14, {0.0, 0.0}}, Rec{11, stored}});
+  Tree tree;
+  int32_t matrices[5] = {0, 0, 0, 0, 3}, status = -1;
+  ASSERT_EQ(build(copy, tree, matrices, false, &status), 0);
+  EXPECT_EQ(status, 0);
+  ASSERT_EQ(tree.records(), 3);
+  const View t = tree.view();
+  EXPECT_EQ((std::vector<int>{t.word(1, 1), t.word(2, 1), t.word(3, 1)}), (std::vector<int>{3, 2, 1}));
+  EXPECT_EQ(t.word(1, 3) & 0x7F, 19);
+  EXPECT_EQ((std::vector<int32_t>{t.half(2, 2, 1), t.half(3, 2, 1)}), (std::vector<int32_t>{31, 32}));
+  // Not re-attached: the stored records name no element yet.
+  EXPECT_EQ(t.element(1), copy);
+  EXPECT_EQ(t.element(2), 0);
+  EXPECT_EQ(t.element(3), 0);
+  // Without its stored list the copy cannot be expanded.
+  const int32_t bare = model.element(255, 20, {Rec{14, {0.0, 0.0}}});
+  Tree none;
+  EXPECT_EQ(build(bare, none, matrices, false, &status), 1);
+  EXPECT_EQ(status, 186);
+}
+
 TEST_F(SolidTree, TableOperations) {
   // Face numbering: counts (13, 1, 5) give first numbers (1, 14, 15).
   Table numbered(3);

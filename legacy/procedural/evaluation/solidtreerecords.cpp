@@ -333,8 +333,9 @@ int32_t sobyoc(const int16_t* record16, int16_t* son16, void* son_base, int32_t*
     if (!stored.found()) return step_fail(status, 186, 1, tag);
     int32_t n = stored.word(1, 1);
     if (n < 0) n = 0;
-    // A stored list longer than its record reads only what the record holds.
-    n = std::min(n, (stored.length - 1) / 3);
+    // A stored list longer than its record reads only what the record holds
+    // (the first two units of item i end at unit 3i).
+    n = std::min(n, stored.length / 3);
     if (*son_capacity < kWorkUnits * n + kWorkUnits &&
         !hold(son_base, son_index, son_handle, son_capacity, kWorkUnits * n + 519))
       return step_fail(status, 36, 2, tag);
