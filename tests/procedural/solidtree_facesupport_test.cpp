@@ -451,6 +451,32 @@ TEST_F(FaceSupport, SupportAndSignOfEachFaceOfAGeneratedCube) {
   EXPECT_EQ(std::unique(own.begin(), own.end()), own.end());
 }
 
+TEST_F(FaceSupport, OwnSupportsOfAGeneratedCylinder) {
+  const int32_t node = cylinder_node();
+  const int32_t solid = generate(node);
+  struct Case {
+    int32_t reference, index, type, code;
+  } cases[] = {{10, 1, 4, 10}, {10, 2, 4, 10}, {2, 1, 5, 2}};
+  for (const Case& c : cases) {
+    const int32_t id = path({solid, node}, {-5, c.reference, c.index}), none = 0, own = -22;
+    int32_t support = 0, sign = 0, code = 0, spare = 0, status = -1;
+    double real = 0, three[3];
+    EXPECT_EQ(soevfs(&id, &none, &none, &own, &support, &sign, &code, &spare, &real, three, &status), 0);
+    ASSERT_EQ(status, 0) << c.reference << "/" << c.index;
+    int32_t type = 0, subtype = 0;
+    lectyp(&support, &type, &subtype);
+    EXPECT_EQ(type, c.type) << c.reference << "/" << c.index;
+    EXPECT_EQ(code, c.code) << c.reference << "/" << c.index;
+    EXPECT_EQ(std::abs(sign), 1) << c.reference << "/" << c.index;
+    if (type == 4) {
+      // An end plane turned outward: away from the middle of the axis.
+      double n[3], p[3];
+      plane_of(model.record(support, 2), n, p);
+      EXPECT_GT(sign * (n[0] * p[0] + n[1] * p[1] + n[2] * (p[2] - 1.0)), 0.0) << c.index;
+    }
+  }
+}
+
 TEST_F(FaceSupport, MovedSurfaceOfACylinderIsRefused) {
   const int32_t node = cylinder_node();
   const int32_t solid = generate(node);
