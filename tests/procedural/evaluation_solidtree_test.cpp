@@ -12,6 +12,8 @@
 #include "kovgeneration.h"
 #include "kovsolidtree.h"
 #include "solidtree_paths_support.h"
+#define KOV_TRACEHOOK_READER
+#include "tracehook.h"
 
 namespace {
 
@@ -75,15 +77,8 @@ class SolidTree : public kov::test::NodeTest {
   int32_t cube_node() {
     std::vector<double> r(16, 0.0);
     for (int k = 0; k < 9; ++k) r[6 + k] = kUnit[k];
-    return model.element(255, 3, {Rec{14, r}, Rec{2, kIdentity}});
-  }
-  // The polyhedral solid generated from a node.
-  int32_t generate(int32_t node) {
-    const int32_t option = -1;
-    int32_t solid = 0, status = -1;
-    EXPECT_EQ(sogenr(&node, prxcre, &option, &solid, &status), 0);
-    EXPECT_EQ(status, 0);
-    return solid;
+    // The two-unit attribute record every node maker writes.
+    return model.element(255, 3, {Rec{14, r}, Rec{2, kIdentity}, Rec{172, {0.0, 0.0}}});
   }
   static void version(int32_t element, int32_t first, int32_t second = 0) {
     kov::cdb::table()[element].version[0] = first;
@@ -155,6 +150,79 @@ TEST_F(SolidTree, PlacedCopyCarriesItsMatrix) {
   const double* m = reinterpret_cast<const double*>(dynar) + matrices[1];
   EXPECT_EQ(std::vector<double>(m, m + 12), std::vector<double>(placement.begin(), placement.begin() + 12));
   detes(&matrices[0]);
+}
+
+TEST_F(SolidTree, NodeWordsOfSolidNodes) {
+  const double c = 0.6, s = 0.8;
+  struct Case {
+    const char* what;
+    int32_t kind;
+    std::vector<double> placement;  // empty: no placement record
+    int32_t low7, placement_class;
+  } cases[] = {
+      {"cube placed by the identity", 3, kIdentity, 3, 3},
+      // Made without parameters: no placement record, the identity.
+      {"cube without placement", 3, {}, 3, 3},
+      {"rotated cylinder", 7, {c, s, 0, -s, c, 0, 0, 0, 1, 1, 2, 3}, 3, 1},
+      {"cube scaled by 2", 3, {2, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0}, 3, 2},
+      {"cube scaled unevenly", 3, {2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}, 3, 0},
+      {"fillet", 26, kIdentity, 3, 3},
+  };
+  for (const Case& k : cases) {
+    // The data record carries the visual word that gives the opacity.
+    const Rec data_record{14, {0.0, 0.0}};
+    const int32_t node = k.placement.empty() ? model.element(255, k.kind, {data_record})
+                                             : model.element(255, k.kind, {data_record, Rec{2, k.placement}});
+    int32_t word = 0, status = -1;
+    EXPECT_EQ(sotypp(&node, &word, &status), 0) << k.what;
+    EXPECT_EQ(sotytf(&node, &word, &status), 0) << k.what;
+    EXPECT_EQ(status, 0) << k.what;
+    EXPECT_EQ(word & 0x7F, k.low7) << k.what;
+    EXPECT_EQ((word >> 7) & 1, k.kind == 26 ? 1 : 0) << k.what;
+    EXPECT_EQ((word >> 12) & 3, k.placement_class) << k.what;
+  }
+  // A fillet's low byte, a copy node's kind bits and its level 255.
+  const int32_t fillet = model.element(255, 26, {Rec{14, {0.0}}}), copy = model.element(255, 20, {Rec{14, {0.0}}});
+  kov::cdb::table()[copy].level = 255;
+  int32_t word = 0, status = 0;
+  sotypp(&fillet, &word, &status);
+  EXPECT_EQ(word & 0xFF, 131);
+  word = 0;
+  sotypp(&copy, &word, &status);
+  EXPECT_EQ(word & 0x7F, 19);
+  EXPECT_EQ((word >> 14) & 1, 1);
+  // A placement record too short to be one is refused.
+  const int32_t broken = model.element(255, 3, {Rec{2, {1, 0, 0}}});
+  EXPECT_EQ(sotytf(&broken, &word, &status), 1);
+  EXPECT_EQ(status, 100);
+}
+
+TEST_F(SolidTree, CopyNodeExpandsItsStoredTree) {
+  // A copy node whose stored list holds a tree of two records: their sizes
+  // (2, 1) and version pairs; the copy's own record above them.
+  kov::test::Words stored;
+  stored.half(1, 1, 2);
+  stored.half(2, 1, 2).i32(3, 1, 31).i32(3, 2, 1);
+  stored.half(5, 1, 1).i32(6, 1, 32).i32(6, 2, 2);
+  const int32_t copy = model.element(255, 20, {Rec{14, {0.0, 0.0}}, Rec{11, stored}});
+  Tree tree;
+  int32_t matrices[5] = {0, 0, 0, 0, 3}, status = -1;
+  ASSERT_EQ(build(copy, tree, matrices, false, &status), 0);
+  EXPECT_EQ(status, 0);
+  ASSERT_EQ(tree.records(), 3);
+  const View t = tree.view();
+  EXPECT_EQ((std::vector<int>{t.word(1, 1), t.word(2, 1), t.word(3, 1)}), (std::vector<int>{3, 2, 1}));
+  EXPECT_EQ(t.word(1, 3) & 0x7F, 19);
+  EXPECT_EQ((std::vector<int32_t>{t.half(2, 2, 1), t.half(3, 2, 1)}), (std::vector<int32_t>{31, 32}));
+  // Not re-attached: the stored records name no element yet.
+  EXPECT_EQ(t.element(1), copy);
+  EXPECT_EQ(t.element(2), 0);
+  EXPECT_EQ(t.element(3), 0);
+  // Without its stored list the copy cannot be expanded.
+  const int32_t bare = model.element(255, 20, {Rec{14, {0.0, 0.0}}});
+  Tree none;
+  EXPECT_EQ(build(bare, none, matrices, false, &status), 1);
+  EXPECT_EQ(status, 186);
 }
 
 TEST_F(SolidTree, TableOperations) {

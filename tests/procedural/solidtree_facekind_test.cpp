@@ -7,6 +7,7 @@
 #include "kov/gmacer.h"
 #include "kov/lxsyscomd.h"
 #include "kovsolidtree.h"
+#include "kovtopology.h"
 #include "solidtree_paths_support.h"
 
 namespace {
@@ -383,6 +384,61 @@ TEST_F(Limits, CylinderEndsAndWhatIsLeftAlone) {
   const int32_t wrong = limit_node(1, sphere, level(0.0), level(1.0));
   EXPECT_EQ(sovoun(&three, &wrong, &status), 1);
   EXPECT_EQ(status, 27);
+}
+
+TEST_F(Limits, CurvedLimitsOfACylinder) {
+  const double identity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  const int32_t fixed = 1;
+  int32_t st = 0;
+  // A sphere of radius 2 about the origin, a cylinder of radius 0.5 along
+  // x through (0, 0, -1), a cone about the same axis.
+  int32_t ball = 0, tube = 0, cone = 0;
+  const double centre[3] = {0, 0, 0}, axes[6] = {0, 0, 1, 1, 0, 0}, radius = 2, longitudes[2] = {0, 6.283185307179586},
+               polar[2] = {0, 3.141592653589793};
+  ASSERT_EQ(prssph(identity, &fixed, centre, axes, &radius, longitudes, polar, &ball, &st), 0);
+  const double centres[6] = {-5, 0, -1, 5, 0, -1}, reference[3] = {0, 0, 1}, radii[2] = {0.5, 0.5},
+               cone_radii[2] = {0.5, 1.5}, angles[2] = {0, 6.283185307179586};
+  ASSERT_EQ(prscon(identity, &fixed, centres, reference, radii, angles, &tube, &st), 0);
+  ASSERT_EQ(prscon(identity, &fixed, centres, reference, cone_radii, angles, &cone, &st), 0);
+  // The top face (z = 1) of a cube.
+  const kov::fx::Solid cube = model.cube();
+  int32_t top = 0;
+  for (int32_t f : cube.faces) {
+    int32_t support = 0, kind = 0;
+    recfon(&f, &support, &kind);
+    const double* frame = model.record(support, 2);
+    if (kind == 4 && frame[6] == 1.0 && frame[1] * frame[5] - frame[4] * frame[2] != 0) top = f;
+  }
+  ASSERT_NE(top, 0);
+  const int32_t three = 3;
+  struct Case {
+    const char* what;
+    int32_t first, second;
+    std::vector<double> ends;
+  } cases[] = {
+      // The axis meets the sphere at z = -2 and z = 2: the cut nearest the
+      // middle of the current extent (z = 0.5) is kept.
+      {"sphere and plane", ball, level(3.0), {0, 0, 2, 0, 0, 3}},
+      // The cylinder at z = -0.5 and z = -1.5; the face through its plane.
+      {"cylinder and face", tube, top, {0, 0, -0.5, 0, 0, 1}},
+      {"plane and sphere", level(-3.0), ball, {0, 0, -3, 0, 0, 2}},
+  };
+  for (const Case& c : cases) {
+    const int32_t cylinder = primitive(7);
+    const int32_t limit = limit_node(1, cylinder, c.first, c.second);
+    int32_t status = -1;
+    EXPECT_EQ(sovoun(&three, &limit, &status), 0) << c.what;
+    EXPECT_EQ(status, 0) << c.what;
+    const std::vector<double> ends = description(cylinder, 7, 12);
+    for (int k = 0; k < 6; ++k) EXPECT_NEAR(ends[static_cast<size_t>(k)], c.ends[static_cast<size_t>(k)], 1e-12) << c.what;
+  }
+  // A cone is no form the host cuts: refused, the record kept.
+  const int32_t cylinder = primitive(7);
+  const int32_t limit = limit_node(1, cylinder, cone, level(3.0));
+  int32_t status = 0;
+  EXPECT_EQ(sovoun(&three, &limit, &status), 1);
+  EXPECT_EQ(status, 3999);
+  EXPECT_EQ(description(cylinder, 7, 12), (std::vector<double>{0, 0, 0, 0, 0, 1}));
 }
 
 TEST_F(Limits, SweepPathsRepointed) {

@@ -1,5 +1,6 @@
 // The support of a face of a generated solid, and the evaluation of the
 // face a point path names along its history.
+#include <algorithm>
 #include <vector>
 
 #include "kov/gmacer.h"
@@ -24,25 +25,18 @@ class FaceSupport : public kov::test::NodeTest {
     NodeTest::SetUp();
     model.tolerance_set({1e-6, 1e-6, 1e6, 1e-12, 1e-9});
   }
-  // The polyhedral solid generated from a node.
-  int32_t generate(int32_t node) {
-    const int32_t option = -1;
-    int32_t solid = 0, status = -1;
-    EXPECT_EQ(sogenr(&node, prxcre, &option, &solid, &status), 0);
-    EXPECT_EQ(status, 0);
-    return solid;
-  }
   int32_t cube_node() {
     std::vector<double> r(16, 0.0);
     for (int k = 0; k < 9; ++k) r[6 + k] = kUnit[k];
-    return model.element(255, 3, {{14, r}});
+    // The two-unit attribute record the node makers write.
+    return model.element(255, 3, {{14, r}, {172, {0.0, 0.0}}});
   }
   int32_t cylinder_node() {
     std::vector<double> r(12, 0.0);
     kov::store<int32_t>(r.data(), 24, 1);
     r[4] = 1.0;
     r[11] = 2.0;
-    return model.element(255, 7, {{14, r}});
+    return model.element(255, 7, {{14, r}, {172, {0.0, 0.0}}});
   }
   // The volume the exact creation makes of a node.
   static int32_t volume_of(int32_t node) {
@@ -369,26 +363,139 @@ TEST_F(FaceSupport, EvaluationAlongAPath) {
 }
 
 TEST_F(FaceSupport, FaceKindOfAnEvaluatedFace) {
-  const int32_t node = cube_node();
-  const int32_t solid = generate(node);
+  const int32_t cube = cube_node(), cylinder = cylinder_node();
+  const int32_t cube_solid = generate(cube), cylinder_solid = generate(cylinder);
   const int32_t context = 0, two = 2;
   struct Case {
-    int32_t id, status, error;
+    const char* what;
+    int32_t id, kind, status;
   } cases[] = {
-      {path({solid, node}, {-5, 10, 1}), 0, 0},
+      {"cube, face 1", path({cube_solid, cube}, {-5, 10, 1}), 10, 0},
+      {"cube, face 6", path({cube_solid, cube}, {-5, 10, 6}), 10, 0},
+      {"cylinder, end", path({cylinder_solid, cylinder}, {-5, 10, 2}), 10, 0},
+      {"cylinder, side", path({cylinder_solid, cylinder}, {-5, 2, 1}), 2, 0},
+      // A face the node never made: nothing found, no failure.
+      {"cube, no such face", path({cube_solid, cube}, {-5, 10, 9}), 0, 0},
       // A path whose last entry is a transformation names no node's face.
-      {path({solid, model.element(28)}, {-5, 10, 1}), 0, 0},
-      {path({model.element(17), node}, {-5, 10, 1}), 0, 0},
+      {"path ending at a transformation", path({cube_solid, model.element(28)}, {-5, 10, 1}), 0, 27},
+      {"solid never evaluated", path({model.element(17), cube}, {-5, 10, 1}), 0, 0},
   };
   for (const Case& c : cases) {
     int32_t kind = -1, status = -1;
     girfty(&context, &c.id, &two, &kind, &status);
-    EXPECT_EQ(status, c.status);
-    EXPECT_EQ(kind, 0);
+    EXPECT_EQ(status, c.status) << c.what;
+    EXPECT_EQ(kind, c.kind) << c.what;
     if (c.status != 0) {
-      EXPECT_EQ(kov::gm::get(kov::gm::kErrorWord), c.error);
+      EXPECT_EQ(kov::gm::get(kov::gm::kErrorWord), c.status) << c.what;
     }
   }
+}
+
+// The plane's normal (the cross product of its two directions) and a
+// point of it, from its frame record.
+void plane_of(const double* frame, double normal[3], double point[3]) {
+  const double u[3] = {frame[1], frame[4], frame[7]}, v[3] = {frame[2], frame[5], frame[8]};
+  normal[0] = u[1] * v[2] - u[2] * v[1];
+  normal[1] = u[2] * v[0] - u[0] * v[2];
+  normal[2] = u[0] * v[1] - u[1] * v[0];
+  point[0] = frame[0];
+  point[1] = frame[3];
+  point[2] = frame[6];
+}
+
+TEST_F(FaceSupport, SupportAndSignOfEachFaceOfAGeneratedCube) {
+  const int32_t node = cube_node();
+  const int32_t solid = generate(node);
+  const double shift = 5.0;
+  const int32_t move = model.element(28, 0, {Rec{2, {1, 0, 0, 0, 1, 0, 0, 0, 1, shift, 0, 0}}});
+  std::vector<int32_t> own;
+  for (int32_t f = 1; f <= 6; ++f) {
+    const int32_t id = path({solid, node}, {-5, 10, f}), none = 0;
+    int32_t support = 0, sign = 0, code = 0, spare = 0, status = -1;
+    double real = 0, three[3];
+    // The face's own plane: the support of the generated face, the sign
+    // that turns the plane's normal outward.
+    const int32_t kind = -22;
+    EXPECT_EQ(soevfs(&id, &none, &none, &kind, &support, &sign, &code, &spare, &real, three, &status), 0);
+    ASSERT_EQ(status, 0) << f;
+    EXPECT_EQ(code, 10) << f;
+    ASSERT_NE(support, 0) << f;
+    own.push_back(support);
+    double n[3], p[3];
+    plane_of(model.record(support, 2), n, p);
+    const double outward = n[0] * (p[0] - 0.5) + n[1] * (p[1] - 0.5) + n[2] * (p[2] - 0.5);
+    EXPECT_GT(sign * outward, 0.0) << f;
+
+    // Along a path through a translation: a new plane, moved with it, the
+    // same sign; the copy the evaluation worked on does not stay.
+    const int32_t moved = path({move, solid, node}, {-5, 10, f}), two = 2;
+    const int32_t before = static_cast<int32_t>(kov::cdb::table().size());
+    int32_t made = 0, made_sign = 0;
+    EXPECT_EQ(soevfs(&moved, &none, &none, &two, &made, &made_sign, &code, &spare, &real, three, &status), 0);
+    ASSERT_EQ(status, 0) << f;
+    ASSERT_NE(made, 0) << f;
+    EXPECT_NE(made, support) << f;
+    EXPECT_EQ(made_sign, sign) << f;
+    EXPECT_EQ(static_cast<int32_t>(kov::cdb::table().size()), before + 1) << f;
+    double mn[3], mp[3];
+    plane_of(model.record(made, 2), mn, mp);
+    for (int k = 0; k < 3; ++k) EXPECT_DOUBLE_EQ(mn[k], n[k]) << f;
+    // The moved plane lies where the face's plane lies after the move.
+    const double offset = mn[0] * (mp[0] - p[0] - shift) + mn[1] * (mp[1] - p[1]) + mn[2] * (mp[2] - p[2]);
+    EXPECT_NEAR(offset, 0.0, 1e-12) << f;
+    int32_t st = 0;
+    mbueff(&made, &st);
+  }
+  // Six distinct planes.
+  std::sort(own.begin(), own.end());
+  EXPECT_EQ(std::unique(own.begin(), own.end()), own.end());
+}
+
+TEST_F(FaceSupport, OwnSupportsOfAGeneratedCylinder) {
+  const int32_t node = cylinder_node();
+  const int32_t solid = generate(node);
+  struct Case {
+    int32_t reference, index, type, code;
+  } cases[] = {{10, 1, 4, 10}, {10, 2, 4, 10}, {2, 1, 5, 2}};
+  for (const Case& c : cases) {
+    const int32_t id = path({solid, node}, {-5, c.reference, c.index}), none = 0, own = -22;
+    int32_t support = 0, sign = 0, code = 0, spare = 0, status = -1;
+    double real = 0, three[3];
+    EXPECT_EQ(soevfs(&id, &none, &none, &own, &support, &sign, &code, &spare, &real, three, &status), 0);
+    ASSERT_EQ(status, 0) << c.reference << "/" << c.index;
+    int32_t type = 0, subtype = 0;
+    lectyp(&support, &type, &subtype);
+    EXPECT_EQ(type, c.type) << c.reference << "/" << c.index;
+    EXPECT_EQ(code, c.code) << c.reference << "/" << c.index;
+    EXPECT_EQ(std::abs(sign), 1) << c.reference << "/" << c.index;
+    if (type == 4) {
+      // An end plane turned outward: away from the middle of the axis.
+      double n[3], p[3];
+      plane_of(model.record(support, 2), n, p);
+      EXPECT_GT(sign * (n[0] * p[0] + n[1] * p[1] + n[2] * (p[2] - 1.0)), 0.0) << c.index;
+    }
+  }
+}
+
+TEST_F(FaceSupport, MovedSurfaceOfACylinderIsRefused) {
+  const int32_t node = cylinder_node();
+  const int32_t solid = generate(node);
+  const int32_t move = model.element(28, 0, {Rec{2, {1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 0, 0}}});
+  const int32_t id = path({move, solid, node}, {-5, 2, 1}), none = 0, two = 2;
+  auto defined = []() {
+    int32_t n = 0;
+    for (const auto& [number, e] : kov::cdb::table()) n += e.defined ? 1 : 0;
+    return n;
+  };
+  const int32_t before = defined();
+  int32_t support = -1, sign = -1, code = -1, spare = 0, status = 0;
+  double real = 0, three[3];
+  // The host cannot move a surface's record: nothing made stays and no
+  // support is handed back in the wrong place.
+  EXPECT_EQ(soevfs(&id, &none, &none, &two, &support, &sign, &code, &spare, &real, three, &status), 0);
+  EXPECT_EQ(status, 3999);
+  EXPECT_EQ(support, 0);
+  EXPECT_EQ(defined(), before);
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 
 #include "kovcdbentity.h"
 #include "kovfixtures.h"
+#include "kovgeneration.h"
 #include "kovlxsystem.h"
+#include "kovsolidtree.h"
 #include "poolcount.h"
 
 namespace kov::test {
@@ -106,6 +108,14 @@ class NodeTest : public ::testing::Test {
       ajopar(&p, &n, &code, &e, &first, &count, &status);
     }
     return model.id(p);
+  }
+  // The polyhedral solid generated from a node by the exact creation.
+  int32_t generate(int32_t node) {
+    const int32_t option = -1;
+    int32_t solid = 0, status = -1;
+    EXPECT_EQ(sogenr(&node, prxcre, &option, &solid, &status), 0);
+    EXPECT_EQ(status, 0);
+    return solid;
   }
   int32_t tables_ = 0, stacks_ = 0;
   kov::fx::Model model;

@@ -85,7 +85,17 @@ int32_t lvisvl(const int32_t* element) {
   const kov::cdb::Element* e = defined(*element);
   if (!e) return kov::kFalse;
   if (e->type == topo::kFace) return e->subtype == topo::kExactFace ? kov::kTrue : kov::kFalse;
-  if (is_polyhedral(*e)) return kov::lxg::representation_bit(*element) ? kov::kTrue : kov::kFalse;
+  if (is_polyhedral(*e)) {
+    // The representation bit a caller set; else a polyhedral solid or
+    // surface generated in exact form holds its volume as blocks: it is in
+    // exact form when every block it holds is.
+    if (kov::lxg::representation_bit(*element)) return kov::kTrue;
+    const std::vector<int32_t> blocks = blocks_of(*e);
+    const bool exact = !blocks.empty() && std::all_of(blocks.begin(), blocks.end(), [](int32_t b) {
+      return kov::is_true(lvisvl(&b));
+    });
+    return exact ? kov::kTrue : kov::kFalse;
+  }
   if (!is_solid(*e)) return kov::kFalse;
   const std::vector<int32_t> faces = faces_of(*e);
   const bool exact = !faces.empty() && std::all_of(faces.begin(), faces.end(), [](int32_t f) {

@@ -3,6 +3,7 @@
 // does not perform.
 #include "cdbtable.h"
 #include "kov/fail.h"
+#include "kovcdbentity.h"
 #include "kovlxgutil.h"
 #include "toporecords.h"
 
@@ -33,8 +34,14 @@ int32_t majtab(int32_t* list, const int32_t* count, const int32_t* first, const 
 }
 
 int32_t sofsib(const int32_t* solid, const int32_t* previous, int32_t* next, int32_t* end, int32_t* status) {
-  (void)solid;
-  (void)previous;
+  // A polyhedral solid or surface keeps its sub-volumes as its block
+  // elements: they are walked as the parts walk of sofrsa gives them.
+  int32_t type = 0, subtype = 0;
+  lectyp(solid, &type, &subtype);
+  if (type == 16 || type == 17) {
+    const int32_t parts = -1;
+    return sofrsa(solid, &parts, previous, next, end, status);
+  }
   *next = 0;
   *end = 1;
   return not_served("SOFSIB  ", status);

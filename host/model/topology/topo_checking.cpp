@@ -92,7 +92,22 @@ int32_t klborn(const int32_t* volume, const int32_t* position, int32_t* value, i
   if (type == kov::topo::kFace) return kov::topo::klborn_face(volume, position, value, shell, status);
   const int32_t kind = type == 7 ? 2 : 59;
   int32_t address = 0, length = 0;
-  if (adres1(volume, &kind, &address, &length) != 0) return klborn_path(volume, position, value, shell, status);
+  if (adres1(volume, &kind, &address, &length) != 0) {
+    // A volume without a record of shells is one shell of all its faces.
+    int32_t sons = 0;
+    lectp0(volume, &sons);
+    if (type == kov::topo::kVolume && *position >= 1 && *position <= sons) {
+      std::vector<int32_t> list(static_cast<std::size_t>(sons));
+      lectp1(volume, &sons, list.data());
+      const int32_t face = list[static_cast<std::size_t>(*position - 1)];
+      if (lectyp(&face, &type, &subtype) == 0 && type == kov::topo::kFace) {
+        *shell = 1;
+        *value = face_orientation(face);
+        return 0;
+      }
+    }
+    return klborn_path(volume, position, value, shell, status);
+  }
   const double* rec = data + decale[8] + address - 1;
   const int32_t shells = kov::load<int16_t>(rec, 0);
   if (shells < 1 || shells + 1 > 4 * length) return kov::fail_quietly(status, 27);

@@ -130,13 +130,19 @@ int32_t sotypp(const int32_t* element, int32_t* word, int32_t* status) {
 int32_t sotytf(const int32_t* node, int32_t* word, int32_t* status) {
   *status = 0;
   const kov::ev::Record placement = kov::ev::record_of(node, 2);
-  if (!placement.found() || placement.length < 12) return step_fail(status, 100, 2, "SOTYTF  ");
+  // A node made without parameters has no placement record: it is placed
+  // by the identity, as every reader of placements takes it.
+  *word &= ~(3 << 12);
+  if (!placement.found()) {
+    *word |= 3 << 12;
+    return 0;
+  }
+  if (placement.length < 12) return step_fail(status, 100, 2, "SOTYTF  ");
   double m[12];
   for (int32_t k = 0; k < 12; ++k) m[k] = placement.real(k + 1);
   double scale = 0;
   int32_t uniform = 0;
   trangc(m, &scale, &uniform);
-  *word &= ~(3 << 12);
   if (!kov::is_true(uniform)) return 0;
   int32_t a1 = 0, a2 = 0, a3 = 0, a4 = 0, identity = 0;
   typtr1(m, &a1, &a2, &a3, &a4, &identity);
@@ -327,8 +333,9 @@ int32_t sobyoc(const int16_t* record16, int16_t* son16, void* son_base, int32_t*
     if (!stored.found()) return step_fail(status, 186, 1, tag);
     int32_t n = stored.word(1, 1);
     if (n < 0) n = 0;
-    // A stored list longer than its record reads only what the record holds.
-    n = std::min(n, (stored.length - 1) / 3);
+    // A stored list longer than its record reads only what the record holds
+    // (the first two units of item i end at unit 3i).
+    n = std::min(n, stored.length / 3);
     if (*son_capacity < kWorkUnits * n + kWorkUnits &&
         !hold(son_base, son_index, son_handle, son_capacity, kWorkUnits * n + 519))
       return step_fail(status, 36, 2, tag);

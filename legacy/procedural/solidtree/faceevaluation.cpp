@@ -145,7 +145,9 @@ int32_t entry(const int32_t* stack, int32_t k, int32_t* element, int32_t* type, 
 // parameter index. 0, or the failing code and step.
 int32_t locate(int32_t solid, bool joined, int32_t k, int32_t* subvolume, int32_t* parameter, int32_t* step) {
   int32_t previous = 0;
-  const int32_t one = 1;
+  // The utilities walk the sub-volumes of a polyhedral solid as its parts
+  // (mode -1); their mode 1 gives the faces of the parts.
+  const int32_t one = -1;
   for (;;) {
     int32_t next = 0, end = 0, st = 0;
     const int32_t failed =
@@ -173,6 +175,66 @@ int32_t locate(int32_t solid, bool joined, int32_t k, int32_t* subvolume, int32_
     *parameter = kov::load<int32_t>(record, 8u * (w + 1u));
     return 0;
   }
+}
+
+// The support of a face moved by the matrix of its path: a new surface
+// (the exact description moved with it) or a new plane, temporary under
+// the temporary-result flag. 0 with the new element, or the failing code
+// and step; the old support is the caller's.
+int32_t moved_support(int32_t support, int32_t code, const double* matrix, bool mirrored, int32_t* made,
+                      int32_t* step) {
+  *made = 0;
+  int32_t address = 0, words = 0;
+  if (adres1(&support, &kPlacementRecord, &address, &words) != 0 || words < 1) return *step = 19, 202;
+  int32_t handle = 0, index = 0, st = 0;
+  const int32_t eight = 3;
+  if (altes(data, &eight, &words, &index, &handle) != 0) return *step = 20, 36;
+  double* moved = data + (index - 1);
+  std::memcpy(moved, record_at(address), 8u * static_cast<std::size_t>(words));
+  int32_t type = 0, subtype = 0;
+  lectyp(&support, &type, &subtype);
+  const bool surface = type == 5;
+  const int32_t plane_type = 4, as_type = surface ? type : plane_type;
+  const double scale = 1.0;
+  double work1[12], work2[12];
+  auto done = [&](int32_t c, int32_t s) {
+    detes(&handle);
+    if (c != 0 && *made != 0) {
+      int32_t e = 0;
+      mbueff(made, &e);
+      *made = 0;
+    }
+    if (c != 0) *step = s;
+    return c;
+  };
+  const int32_t fails_at = surface ? 21 : 22;
+  // The host cannot move every form: such a support is refused, not left
+  // where it was.
+  if (traels(&as_type, matrix, &words, moved, moved, &scale, work1, work2) != 0) return done(3999, fails_at);
+  const bool temporary = kov::solidtree::temporary_results();
+  const int32_t zero = 0, minus = -1, exact = 51;
+  if (surface) {
+    if ((temporary ? dftsur(&zero, &minus, &code, &words, moved, made, &st)
+                   : defsur(&code, &words, moved, made, &st)) != 0)
+      return done(st != 0 ? st : 3999, 21);
+    int32_t exact_address = 0, exact_words = 0, where = 0;
+    if (adres1(&support, &exact, &exact_address, &exact_words) == 0) {
+      if (temporary) {
+        if (dftdes(made, &exact, &exact_words, record_at(exact_address), &zero, &where, &st) != 0)
+          return done(st != 0 ? st : 3999, 21);
+      } else {
+        const int32_t mirror = mirrored ? kov::kTrue : kov::kFalse;
+        if (ajodes(made, &exact, &exact_words, record_at(exact_address), &zero, &where, &st) != 0 ||
+            trad51(made, matrix, &mirror, &st) != 0)
+          return done(st != 0 ? st : 3999, 21);
+      }
+    }
+    return done(0, 0);
+  }
+  const double point[3] = {moved[0], moved[3], moved[6]};
+  if ((temporary ? dftpl(&zero, &minus, &zero, moved, point, made, &st) : defpl(&minus, &zero, moved, made, &st)) != 0)
+    return done(st != 0 ? st : 3999, 22);
+  return done(0, 0);
 }
 
 // soevsx (form 1) and soevsu (form 2).
@@ -239,13 +301,14 @@ int32_t evaluate(int form, const int32_t* point_path, const int32_t* path, const
         if (*kind == kOwnSupport) return fail(27, 29);
         continue;
       }
-      int32_t flag = 0, value = 0;
+      // The attribute reader answers two words.
+      int32_t flag = 0, value[2] = {0, 0};
       const int32_t five = 5;
       if (soclva(&element, &flag, &st) != 0 || st != 0) return fail(st, 17);
       if (flag != 0) return release(), 0;
-      if (socldh(&element, &five, &value, &st) != 0 || st != 0) return fail(st, 5);
-      if (value != 0 && !value_allowed(subtype)) return release(), 0;
-      remembered = value;
+      if (socldh(&element, &five, value, &st) != 0 || st != 0) return fail(st, 5);
+      if (value[0] != 0 && !value_allowed(subtype)) return release(), 0;
+      remembered = value[0];
     } else if (type == kTransformation) {
       transformed = true;
       if (*kind == kOwnSupport) return fail(27, 29);
@@ -302,15 +365,28 @@ int32_t evaluate(int form, const int32_t* point_path, const int32_t* path, const
     const int32_t one = 1;
     solijo(&subvolume, &one, kind, &parameter, &support, &side, &face_code, &under, &st);
     if (st != 0) return fail(st, 16);
-    supports[i] = support;
     values[i] = side * factor;
     codes[i] = face_code;
     *real = 0.0;
     three[0] = three[1] = three[2] = 0.0;
+    if (transformed && *kind != 0) {
+      int32_t made = 0, failed_step = 0;
+      const int32_t code_failed = moved_support(support, face_code, matrix, klass != 0, &made, &failed_step);
+      if (code_failed != 0) {
+        // The copy made for this face goes with the others.
+        supports[i] = support;
+        ++*count;
+        return fail(code_failed, failed_step);
+      }
+      if (mbueff(&support, &st) != 0) {
+        supports[i] = made;
+        ++*count;
+        return fail(st != 0 ? st : 27, 23);
+      }
+      support = made;
+    }
+    supports[i] = support;
     ++*count;
-    // A support moved along the path is not re-made by this model yet: it
-    // is refused rather than handed back in the wrong place.
-    if (transformed && *kind != 0) return fail(3999, 19);
   }
   release();
   *status = remembered != 0 ? 314 : 0;

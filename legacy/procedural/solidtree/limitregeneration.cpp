@@ -4,8 +4,10 @@
 // and the new limit planes or end points are written back into the
 // primitive's description record. Point paths that name the face of the
 // wrong end are re-pointed at the other face of their node.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "kov/fail.h"
 #include "kov/lxsyscomd.h"
@@ -16,6 +18,7 @@
 #include "kovmaths_core.h"
 #include "kovmaths_numeric.h"
 #include "kovsolidtree.h"
+#include "kovtopology.h"
 #include "kovtransforms.h"
 #include "records_layout.h"
 #include "tablewords.h"
@@ -26,6 +29,8 @@ using namespace kov::st;
 
 constexpr int32_t kPrism = 4, kCylinder = 7, kSweep = 24, kPlane = 4, kSurface = 5, kFace = 6, kSkin = 13;
 constexpr int32_t kNotServed = 3999, kZero = 0;
+// At most this many intersections of one limiting element are looked at.
+constexpr int32_t kMaxCuts = 10;
 
 double tolerance_word(int k) { return toler[decale[4] + k - 1]; }
 
@@ -266,6 +271,14 @@ int32_t sovoun(const int32_t* mode, const int32_t* limit, int32_t* status) {
         lectyp(&element, &etype, &esub);
         double p[3];
         bool met = false;
+        // Line parameters of further intersections (after the first).
+        std::vector<double> further;
+        auto take = [&](const double* t, int32_t count) {
+          if (count < 1) return;
+          for (int c = 0; c < 3; ++c) p[c] = line[3 + c] + t[0] * line[c];
+          met = true;
+          further.assign(t + 1, t + std::min(count, kMaxCuts));
+        };
         if (etype == kPointPath) {
           int32_t pkind = 0;
           if (solepa(&id, &kZero, &path, &refs, &pkind, &st) != 0) return failed(st, 8);
@@ -277,10 +290,15 @@ int32_t sovoun(const int32_t* mode, const int32_t* limit, int32_t* status) {
           if ((st != 0 && st != 314) || copy == 0) return failed(506, 9);
           int32_t address = 0, words = 0;
           if (adres1(&copy, &kPlacementRecord, &address, &words) != 0) return failed(202, 10);
-          // Only planes are cut here: a curved support needs the host's
-          // line-surface intersection, which this model does not give.
-          if (fcode != 10) return failed(kNotServed, 9);
-          met = xlnpln(line, record_at(address), p, &st) == 0;
+          if (fcode == 10) {
+            met = xlnpln(line, record_at(address), p, &st) == 0;
+          } else {
+            double along[kMaxCuts];
+            int32_t cuts = 0;
+            const int32_t capacity = kMaxCuts;
+            if (xlnsur(&copy, line, &capacity, along, &cuts, &st) != 0) return failed(st, 9);
+            take(along, cuts);
+          }
           mbueff(&copy, &st);
           copy = 0;
         } else if (etype == kPlane) {
@@ -295,8 +313,47 @@ int32_t sovoun(const int32_t* mode, const int32_t* limit, int32_t* status) {
             std::memcpy(frame, mapped, sizeof frame);
           }
           met = xlnpln(line, frame, p, &st) == 0;
-        } else if (etype == kSurface || etype == kFace || etype == kSkin) {
-          return failed(kNotServed, etype == kSurface ? 14 : 17);
+        } else if (etype == kSurface) {
+          int32_t address = 0, words = 0;
+          if (adres1(&element, &kPlacementRecord, &address, &words) != 0) return failed(202, 14);
+          // The host moves no surface record: a surface limit under a
+          // placement of the limit node is refused.
+          if (!identity) return failed(kNotServed, 41);
+          double along[kMaxCuts];
+          int32_t cuts = 0;
+          const int32_t capacity = kMaxCuts;
+          if (xlnsur(&element, line, &capacity, along, &cuts, &st) != 0) return failed(st, 14);
+          take(along, cuts);
+        } else if (etype == kFace || etype == kSkin) {
+          int32_t cut = element, moved_copy = 0;
+          if (placed2 != 0) {
+            if (dpelfn(&element, t, &moved_copy, &st) != 0 || st != 0 || moved_copy == 0)
+              return failed(st != 0 ? st : 27, 43);
+            cut = moved_copy;
+          }
+          std::vector<int32_t> faces;
+          if (etype == kFace) {
+            faces.push_back(cut);
+          } else {
+            int32_t sons = 0;
+            lecnpa(&cut, &sons);
+            for (int32_t k = 1; k <= sons; ++k) {
+              int32_t f = 0;
+              if (lecpa2(&cut, &k, &f) == 0) faces.push_back(f);
+            }
+          }
+          double along[kMaxCuts];
+          int32_t cuts = 0;
+          const int32_t count = static_cast<int32_t>(faces.size()), capacity = kMaxCuts;
+          const int32_t cut_failed = tofxlf(&count, faces.data(), line, &capacity, &cuts, along, &st);
+          const int32_t cut_status = st;
+          if (moved_copy != 0) {
+            int32_t copy_id = 0;
+            if (giurec(&moved_copy, &copy_id, &st) != 0) return failed(st, etype == kSkin ? 50 : 51);
+            if (soxeff(&copy_id, &st) != 0) return failed(st, etype == kSkin ? 44 : 52);
+          }
+          if (cut_failed != 0) return failed(cut_status != 0 ? cut_status : 27, 17);
+          take(along, std::min(cuts, kMaxCuts));
         } else {
           return failed(186, 18);
         }
@@ -343,6 +400,15 @@ int32_t sovoun(const int32_t* mode, const int32_t* limit, int32_t* status) {
           if (replaced != 0) p2 = replaced;
         }
         if (squared(a, b) <= near) best[i - 1] = d;
+        for (double tk : further) {
+          double q[3];
+          for (int c = 0; c < 3; ++c) q[c] = line[3 + c] + tk * line[c];
+          const double value = n == 1 && squared(q, b) <= near ? d : squared(q, m);
+          if (value < best[i - 1]) {
+            std::memcpy(i == 1 ? a : b, q, sizeof q);
+            best[i - 1] = value;
+          }
+        }
       }
     }
     if (best[0] == d && best[1] == d) {

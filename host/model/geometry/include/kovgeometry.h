@@ -149,6 +149,14 @@ KOV_GEO_API int32_t matppe(const double* plane, const double* direction, const d
 // face was found, 0 (all 0) otherwise.
 KOV_GEO_API int32_t adrfac(const int32_t* face, const int32_t* word, int32_t* address, int32_t* count,
                            int32_t* length, int32_t* kind);
+// The parameters t (point = line point + t x direction; line: direction
+// then point) where the line meets the surface's exact form (record 51):
+// a cylinder (code 7, its full side along the axis) or a sphere (code 5);
+// at most capacity of them, the nearest to the line point first; count 0
+// when the line misses it. 3999 with a trace for another form, 186 for a
+// null direction or axis.
+KOV_GEO_API int32_t xlnsur(const int32_t* surface, const double* line, const int32_t* capacity, double* parameters,
+                           int32_t* count, int32_t* status);
 
 // ---------------------------------------------- transformation classes
 // Classes of a transformation matrix (linear part A by columns, then the

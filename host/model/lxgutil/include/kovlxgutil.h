@@ -25,7 +25,8 @@ KOV_LXG_API int32_t sofrsa(const int32_t* solid, const int32_t* mode, const int3
 KOV_LXG_API int32_t sofrsx(const int32_t* solid, const int32_t* zero, const int32_t* face, int32_t* found,
                            int32_t* status);
 // True (bit 0) for an element in exact form: a face made by the topology
-// library, a volume or a skin of such faces.
+// library, a volume or a skin of such faces, a polyhedral solid or surface
+// whose blocks all are.
 KOV_LXG_API int32_t lvisvl(const int32_t* element);
 // code 8: the solid's stamp, value, becomes its visual word; code 6: the
 // colour (fourth argument, low byte) goes into the colour field of the
@@ -99,8 +100,9 @@ KOV_LXG_API int32_t somnib(const int32_t* solid, const int32_t* node, const int3
 // never change here, so this is never asked; 3999 with a trace.
 KOV_LXG_API int32_t majtab(int32_t* list, const int32_t* count, const int32_t* first, const int32_t* renumbered,
                            int32_t* status);
-// Walk of the faces kept in an exact solid's record 195: not served (3999
-// with a trace; next := 0, end := 1).
+// Walk of the sub-volumes of a polyhedral solid or surface (16, 17): its
+// block elements, as sofrsa mode -1. Of the faces kept in another exact
+// solid's record 195: not served (3999 with a trace; next := 0, end := 1).
 KOV_LXG_API int32_t sofsib(const int32_t* solid, const int32_t* previous, int32_t* next, int32_t* end,
                            int32_t* status);
 // ------------------------------------------- solid generation road calls

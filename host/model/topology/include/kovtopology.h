@@ -536,6 +536,7 @@ KOV_TOPO_API int32_t areti1(const int32_t* edge, double* bounds, int32_t* status
 // at 1-based son position `position` of the volume, and its orientation
 // value, +1 or -1 from the face record's orientation word (+1 without one).
 // Status 27 for a position outside the volume's faces or its shells.
+// A volume (254) without a record of shells is one shell of its faces.
 // Given a face: the bound of its edge r and an element (scripted). Given
 // another element without a record of shells: `position` is a path depth,
 // and value is the orientation of the face reached through the first son
@@ -559,6 +560,13 @@ KOV_TOPO_API int32_t sofraa(const int32_t* element, const int32_t* brep, const i
 // Copy of a surface, face, volume or skin under a matrix (element, matrix,
 // copy, status): copy := the first scripted integer.
 KOV_TOPO_API int32_t dpelfn(const int32_t* element, const double* matrix, int32_t* copy, int32_t* status);
+// The line parameters (line: unit direction then point) where the line
+// meets the count faces, face after face: n := how many (only the first
+// capacity are written). A face is cut through its support: a plane, or a
+// surface cut by xlnsur; the face's own bounds are not tested. 27 a face
+// without support, 202 a plane without frame, xlnsur's refusals.
+KOV_TOPO_API int32_t tofxlf(const int32_t* count, const int32_t* faces, const double* line, const int32_t* capacity,
+                            int32_t* n, double* parameters, int32_t* status);
 
 // The journal's recording switch: code 1 sets it to `value` (not 0: on),
 // any other code reads it; answers true while it is on. Off at start.
