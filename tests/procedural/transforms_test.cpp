@@ -10,6 +10,7 @@
 #include "kov/lxsyscomd.h"
 #include "kovcdbentity.h"
 #include "kovfixtures.h"
+#include "kov/kovcurves.h"
 #include "cdbtable.h"
 #include "kovgeometry.h"
 #include "kovlxsystem.h"
@@ -1225,6 +1226,81 @@ TEST(GeneralMoves, RecordsFollowTheMatrixAndUnboundedLineEndsStayAtTheBound) {
   EXPECT_EQ((std::vector<double>{b[0], b[1]}), (std::vector<double>{0, 1}));
   const double* u = m.record(unbounded, 3);
   EXPECT_EQ((std::vector<double>{u[0], u[1]}), (std::vector<double>{-1e6, 1e6})) << "ends at the model bound";
+  EXPECT_TRUE(verify().empty());
+}
+
+TEST(GeneralMoves, CurvesPatchworksAndExactSurfacesFollowADirectSimilarity) {
+  Model m;
+  m.tolerance_set({1e-6, 1e-6, 1e6, 1e-12, 1e-6});
+  const int32_t curve = m.geometry(
+      m.curve(kov::fx::curve_record({{{0, 1}, {0, 2}, {0, 3}}, {{1, 1, -1}, {2, 0, 0}, {3, 0, 1}}}),
+              kov::fx::range_record(1, 0, 2, 1)));
+  const int32_t sheet = m.surface(kov::fx::patchwork_record(1, 1, {kov::fx::flat_patch({0, 0, 0}, {1, 0, 0}, {0, 1, 0})}));
+  const double identity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  const double centres[6] = {0, 0, 0, 0, 0, 2}, reference[3] = {1, 0, 0}, radii[2] = {1, 1},
+               angles[2] = {0, 6.283185307179586};
+  const int32_t keep = 1;
+  int32_t cylinder = 0, status = -1;
+  ASSERT_EQ(prscon(identity, &keep, centres, reference, radii, angles, &cylinder, &status), 0);
+  int32_t failing = -1;
+  EXPECT_EQ(general_move({curve, sheet, cylinder}, kDouble, &failing), 0);
+  EXPECT_EQ(failing, 0);
+  // The curve: every point p goes to 2 p + (1, 0, 0), joint and bow included.
+  auto at = [](int32_t e, int32_t arc, double t) {
+    const int32_t one = 1;
+    double p[3];
+    int32_t st = 0;
+    ypreva(&e, &arc, &one, &t, &one, p, &st);
+    return std::vector<double>{p[0], p[1], p[2]};
+  };
+  EXPECT_EQ(at(curve, 1, 0.0), (std::vector<double>{1, 0, 0}));
+  EXPECT_EQ(at(curve, 1, 1.0), (std::vector<double>{3, 4, 6}));
+  EXPECT_EQ(at(curve, 2, 0.5), (std::vector<double>{1 + 2 * 1.25, 4, 2 * 3.25}));
+  // The moved arcs' boxes hold the arcs.
+  const double* r = m.record(curve, 2);
+  const int32_t second = 2 + kov::curves::header(r, 2).f1;
+  for (int32_t word : {2, second}) {
+    const auto arc = kov::curves::header(r, word);
+    const int arc_no = word == 2 ? 1 : 2;
+    for (int d = 0; d < 3; ++d) {
+      const auto box = kov::curves::box(r, word + 1 + 3 * arc.f2 + d);
+      for (double t : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+        const double v = at(curve, arc_no, t)[static_cast<std::size_t>(d)];
+        EXPECT_LE(box.min, v) << word << " " << d;
+        EXPECT_GE(box.max, v) << word << " " << d;
+      }
+    }
+  }
+  // The patchwork's corner, and the cylinder's exact form: centres as
+  // points, radii doubled, the direction of angle 0 still a unit vector.
+  const int32_t patch[2] = {1, 1}, one = 1;
+  const double uv[2] = {1, 1};
+  double p[3];
+  ypreva(&sheet, patch, &one, uv, &one, p, &status);
+  EXPECT_EQ((std::vector<double>{p[0], p[1], p[2]}), (std::vector<double>{3, 2, 0}));
+  const double* u = m.record(cylinder, 51) - 1;
+  EXPECT_EQ((std::vector<double>{u[2], u[3], u[4], u[5], u[6], u[7]}), (std::vector<double>{1, 0, 0, 1, 0, 4}));
+  EXPECT_EQ((std::vector<double>{u[8], u[9]}), (std::vector<double>{2, 2}));
+  EXPECT_EQ((std::vector<double>{u[10], u[11], u[12]}), (std::vector<double>{1, 0, 0}));
+  EXPECT_TRUE(verify().empty());
+}
+
+TEST(GeneralMoves, AnExactSurfaceUnderAShearStopsTheLoopAtIt) {
+  Model m;
+  const double identity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  const double shear[12] = {1, 0, 0, 1, 1, 0, 0, 0, 1, 0, 0, 0};
+  const double centres[6] = {0, 0, 0, 0, 0, 2}, reference[3] = {1, 0, 0}, radii[2] = {1, 1},
+               angles[2] = {0, 6.283185307179586};
+  const int32_t keep = 1;
+  int32_t cylinder = 0, status = -1;
+  ASSERT_EQ(prscon(identity, &keep, centres, reference, radii, angles, &cylinder, &status), 0);
+  const std::vector<double> exact(m.record(cylinder, 51), m.record(cylinder, 51) + 14);
+  const int32_t point = m.point({1, 1, 1});
+  int32_t failing = -1;
+  EXPECT_EQ(general_move({point, cylinder}, shear, &failing), 3999);
+  EXPECT_EQ(std::vector<double>(m.record(cylinder, 51), m.record(cylinder, 51) + 14), exact)
+      << "the exact form is not written";
+  EXPECT_EQ(m.record(point, 2)[0], 2.0) << "the element before it moved";
   EXPECT_TRUE(verify().empty());
 }
 
