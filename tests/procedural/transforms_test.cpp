@@ -13,6 +13,7 @@
 #include "kov/kovcurves.h"
 #include "cdbtable.h"
 #include "kovgeometry.h"
+#include "geomoves.h"
 #include "kovlxsystem.h"
 #include "kovtopology.h"
 #include "kovtransforms.h"
@@ -485,6 +486,25 @@ TEST(CharacteristicPoints, APolyhedralSolidInPlainFormGivesItsVertexRecord) {
   EXPECT_TRUE(verify().empty());
 }
 
+TEST(CharacteristicPoints, AConicWhoseLimitsCannotBeReadFailsAtItsEnds) {
+  // No conic element of these types is kept by the geometry library: the
+  // limit reader refuses it (1997, error word 27) before any point is made.
+  PointsModel m;
+  const int32_t conic = m.element(20);
+  const int32_t entity = m.id(conic), context = 0, option = 0;
+  int32_t count = -1, stack = 0, status = 0;
+  *temporary_flag() = 1;
+  const int32_t elements = static_cast<int32_t>(kov::cdb::table().size());
+  EXPECT_EQ(gsoiet(&context, &entity, &option, &count, &stack, &status), 1);
+  EXPECT_EQ(status, 1997);
+  EXPECT_EQ(kov::gm::get(kov::gm::kErrorWord), 27);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(static_cast<int32_t>(kov::cdb::table().size()), elements) << "no point made";
+  EXPECT_EQ(*temporary_flag() & 1, 0);
+  gusend(&stack, &status);
+  EXPECT_TRUE(verify().empty());
+}
+
 TEST(LineEnds, OptionOutOfRangeIsRefused) {
   PointsModel m;
   const int32_t line = m.line({0, 0, 0}, {0, 1, 0}, 1.0, 2.0);
@@ -581,6 +601,24 @@ TEST(GeometryMoves, EveryTypeFollowsTheClosedForms) {
           near(closed_point(mv.name, b + 9), {r[9], r[10], r[11]});
           break;
       }
+    }
+    // A polynomial curve: every point of it, the bow between its ends too.
+    const int32_t curve = m.geometry(m.curve(kov::fx::curve_record({{{1, 2, -1}, {0, 1, 0}, {2, 0, 3}}}),
+                                             kov::fx::range_record(1, 0, 1, 1)));
+    const int32_t arc = 1, one = 1;
+    double on[3], moved[3];
+    int32_t st = 0;
+    for (double t : {0.0, 0.5, 1.0}) {
+      ypreva(&curve, &arc, &one, &t, &one, on, &st);
+      int32_t work_word = 0, homothety = 0;
+      const double det = 0.0;
+      double* rec = m.record(curve, 2);
+      std::vector<double> saved(rec, rec + kov::curves::header(rec, 2).f1 + 1);
+      EXPECT_EQ(trcour(&work_word, &homothety, &det, mv.m, rec, rec), 0) << mv.name;
+      ypreva(&curve, &arc, &one, &t, &one, moved, &st);
+      std::copy(saved.begin(), saved.end(), rec);
+      const auto want = closed_point(mv.name, on);
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(moved[k], want[k], 1e-12) << mv.name << " curve at " << t;
     }
     double p[3] = {1, 2, 3};
     EXPECT_EQ(trcpf2(mv.m, p, p), 0);

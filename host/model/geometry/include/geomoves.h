@@ -87,6 +87,13 @@ KOV_GEO_API int32_t ymwele(const int32_t* mode, const double* xyz, int32_t* scra
 // The temporary curve of a composite element: not served (3999 traced,
 // curve 0).
 KOV_GEO_API int32_t gsctmp(const int32_t* context, const int32_t* entity, int32_t* curve, int32_t* status);
+// The main, second and third points of a plane conic (gdoika) or of a
+// space conic through a temporary element (gsoika): not served (3999
+// traced, every output 0); no element of those types is kept here.
+KOV_GEO_API int32_t gdoika(const int32_t* context, const int32_t* entity, int32_t* main, int32_t* second,
+                           int32_t* third, int32_t* status);
+KOV_GEO_API int32_t gsoika(const int32_t* context, const int32_t* entity, int32_t* temporary, int32_t* main,
+                           int32_t* second, int32_t* third, int32_t* status);
 #ifdef __cplusplus
 // The location form of the limit readers, beside the position form of
 // kovgeometry.h (C++ overloads: the C names keep that form). A location is
