@@ -919,6 +919,44 @@ TEST(MovesByClass, PointLikeRecordsFollowTheClosedForms) {
   }
 }
 
+TEST(MovesByClass, CurvesAndPatchworksFollowTheClosedForms) {
+  for (const Move& mv : kMoves) {
+    Model m;
+    const int32_t curve = m.geometry(m.curve(kov::fx::curve_record({{{1, 2, -1}, {0, 1, 0}, {2, 0, 3}}}),
+                                             kov::fx::range_record(1, 0, 1, 1)));
+    const int32_t sheet =
+        m.surface(kov::fx::patchwork_record(1, 1, {kov::fx::flat_patch({1, 2, 3}, {1, 0, 0}, {0, 1, 1})}));
+    const int32_t one = 1, arc = 1, patch[2] = {1, 1};
+    auto curve_at = [&](double t) {
+      std::array<double, 3> p{};
+      int32_t st = 0;
+      ypreva(&curve, &arc, &one, &t, &one, p.data(), &st);
+      return p;
+    };
+    auto sheet_at = [&](double u, double v) {
+      std::array<double, 3> p{};
+      const double uv[2] = {u, v};
+      int32_t st = 0;
+      ypreva(&sheet, patch, &one, uv, &one, p.data(), &st);
+      return p;
+    };
+    const std::array<double, 3> c0 = curve_at(0.0), c1 = curve_at(0.5), s0 = sheet_at(0.0, 0.0),
+                                s1 = sheet_at(1.0, 0.5);
+    const int32_t list[2] = {curve, sheet}, count = 2;
+    int32_t status = -1;
+    EXPECT_EQ(dupob3(list, &count, mv.m, &status), 0) << mv.name << " " << status;
+    auto near = [&](const std::array<double, 3>& before, const std::array<double, 3>& got) {
+      const auto want = closed_point(mv.name, before.data());
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[k], want[k], 1e-12) << mv.name;
+    };
+    near(c0, curve_at(0.0));
+    near(c1, curve_at(0.5));
+    near(s0, sheet_at(0.0, 0.0));
+    near(s1, sheet_at(1.0, 0.5));
+    EXPECT_TRUE(verify().empty()) << mv.name;
+  }
+}
+
 TEST(MovesByClass, AFailingElementEndsTheRunAndTheOnesAfterItStay) {
   Model m;
   const int32_t first = m.point({1, 2, 3});
