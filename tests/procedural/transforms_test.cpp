@@ -10,8 +10,10 @@
 #include "kov/lxsyscomd.h"
 #include "kovcdbentity.h"
 #include "kovfixtures.h"
+#include "kov/kovcurves.h"
 #include "cdbtable.h"
 #include "kovgeometry.h"
+#include "geomoves.h"
 #include "kovlxsystem.h"
 #include "kovtopology.h"
 #include "kovtransforms.h"
@@ -484,6 +486,25 @@ TEST(CharacteristicPoints, APolyhedralSolidInPlainFormGivesItsVertexRecord) {
   EXPECT_TRUE(verify().empty());
 }
 
+TEST(CharacteristicPoints, AConicWhoseLimitsCannotBeReadFailsAtItsEnds) {
+  // No conic element of these types is kept by the geometry library: the
+  // limit reader refuses it (1997, error word 27) before any point is made.
+  PointsModel m;
+  const int32_t conic = m.element(20);
+  const int32_t entity = m.id(conic), context = 0, option = 0;
+  int32_t count = -1, stack = 0, status = 0;
+  *temporary_flag() = 1;
+  const int32_t elements = static_cast<int32_t>(kov::cdb::table().size());
+  EXPECT_EQ(gsoiet(&context, &entity, &option, &count, &stack, &status), 1);
+  EXPECT_EQ(status, 1997);
+  EXPECT_EQ(kov::gm::get(kov::gm::kErrorWord), 27);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(static_cast<int32_t>(kov::cdb::table().size()), elements) << "no point made";
+  EXPECT_EQ(*temporary_flag() & 1, 0);
+  gusend(&stack, &status);
+  EXPECT_TRUE(verify().empty());
+}
+
 TEST(LineEnds, OptionOutOfRangeIsRefused) {
   PointsModel m;
   const int32_t line = m.line({0, 0, 0}, {0, 1, 0}, 1.0, 2.0);
@@ -580,6 +601,24 @@ TEST(GeometryMoves, EveryTypeFollowsTheClosedForms) {
           near(closed_point(mv.name, b + 9), {r[9], r[10], r[11]});
           break;
       }
+    }
+    // A polynomial curve: every point of it, the bow between its ends too.
+    const int32_t curve = m.geometry(m.curve(kov::fx::curve_record({{{1, 2, -1}, {0, 1, 0}, {2, 0, 3}}}),
+                                             kov::fx::range_record(1, 0, 1, 1)));
+    const int32_t arc = 1, one = 1;
+    double on[3], moved[3];
+    int32_t st = 0;
+    for (double t : {0.0, 0.5, 1.0}) {
+      ypreva(&curve, &arc, &one, &t, &one, on, &st);
+      int32_t work_word = 0, homothety = 0;
+      const double det = 0.0;
+      double* rec = m.record(curve, 2);
+      std::vector<double> saved(rec, rec + kov::curves::header(rec, 2).f1 + 1);
+      EXPECT_EQ(trcour(&work_word, &homothety, &det, mv.m, rec, rec), 0) << mv.name;
+      ypreva(&curve, &arc, &one, &t, &one, moved, &st);
+      std::copy(saved.begin(), saved.end(), rec);
+      const auto want = closed_point(mv.name, on);
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(moved[k], want[k], 1e-12) << mv.name << " curve at " << t;
     }
     double p[3] = {1, 2, 3};
     EXPECT_EQ(trcpf2(mv.m, p, p), 0);
@@ -876,6 +915,44 @@ TEST(MovesByClass, PointLikeRecordsFollowTheClosedForms) {
     EXPECT_EQ(kov::cdb::messages()[0].text, "PLAN NON NORMALISE;");
     EXPECT_EQ(kov::cdb::messages()[0].element, plane);
     EXPECT_EQ(kov::cdb::messages()[0].number, 746);
+    EXPECT_TRUE(verify().empty()) << mv.name;
+  }
+}
+
+TEST(MovesByClass, CurvesAndPatchworksFollowTheClosedForms) {
+  for (const Move& mv : kMoves) {
+    Model m;
+    const int32_t curve = m.geometry(m.curve(kov::fx::curve_record({{{1, 2, -1}, {0, 1, 0}, {2, 0, 3}}}),
+                                             kov::fx::range_record(1, 0, 1, 1)));
+    const int32_t sheet =
+        m.surface(kov::fx::patchwork_record(1, 1, {kov::fx::flat_patch({1, 2, 3}, {1, 0, 0}, {0, 1, 1})}));
+    const int32_t one = 1, arc = 1, patch[2] = {1, 1};
+    auto curve_at = [&](double t) {
+      std::array<double, 3> p{};
+      int32_t st = 0;
+      ypreva(&curve, &arc, &one, &t, &one, p.data(), &st);
+      return p;
+    };
+    auto sheet_at = [&](double u, double v) {
+      std::array<double, 3> p{};
+      const double uv[2] = {u, v};
+      int32_t st = 0;
+      ypreva(&sheet, patch, &one, uv, &one, p.data(), &st);
+      return p;
+    };
+    const std::array<double, 3> c0 = curve_at(0.0), c1 = curve_at(0.5), s0 = sheet_at(0.0, 0.0),
+                                s1 = sheet_at(1.0, 0.5);
+    const int32_t list[2] = {curve, sheet}, count = 2;
+    int32_t status = -1;
+    EXPECT_EQ(dupob3(list, &count, mv.m, &status), 0) << mv.name << " " << status;
+    auto near = [&](const std::array<double, 3>& before, const std::array<double, 3>& got) {
+      const auto want = closed_point(mv.name, before.data());
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[k], want[k], 1e-12) << mv.name;
+    };
+    near(c0, curve_at(0.0));
+    near(c1, curve_at(0.5));
+    near(s0, sheet_at(0.0, 0.0));
+    near(s1, sheet_at(1.0, 0.5));
     EXPECT_TRUE(verify().empty()) << mv.name;
   }
 }
@@ -1225,6 +1302,81 @@ TEST(GeneralMoves, RecordsFollowTheMatrixAndUnboundedLineEndsStayAtTheBound) {
   EXPECT_EQ((std::vector<double>{b[0], b[1]}), (std::vector<double>{0, 1}));
   const double* u = m.record(unbounded, 3);
   EXPECT_EQ((std::vector<double>{u[0], u[1]}), (std::vector<double>{-1e6, 1e6})) << "ends at the model bound";
+  EXPECT_TRUE(verify().empty());
+}
+
+TEST(GeneralMoves, CurvesPatchworksAndExactSurfacesFollowADirectSimilarity) {
+  Model m;
+  m.tolerance_set({1e-6, 1e-6, 1e6, 1e-12, 1e-6});
+  const int32_t curve = m.geometry(
+      m.curve(kov::fx::curve_record({{{0, 1}, {0, 2}, {0, 3}}, {{1, 1, -1}, {2, 0, 0}, {3, 0, 1}}}),
+              kov::fx::range_record(1, 0, 2, 1)));
+  const int32_t sheet = m.surface(kov::fx::patchwork_record(1, 1, {kov::fx::flat_patch({0, 0, 0}, {1, 0, 0}, {0, 1, 0})}));
+  const double identity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  const double centres[6] = {0, 0, 0, 0, 0, 2}, reference[3] = {1, 0, 0}, radii[2] = {1, 1},
+               angles[2] = {0, 6.283185307179586};
+  const int32_t keep = 1;
+  int32_t cylinder = 0, status = -1;
+  ASSERT_EQ(prscon(identity, &keep, centres, reference, radii, angles, &cylinder, &status), 0);
+  int32_t failing = -1;
+  EXPECT_EQ(general_move({curve, sheet, cylinder}, kDouble, &failing), 0);
+  EXPECT_EQ(failing, 0);
+  // The curve: every point p goes to 2 p + (1, 0, 0), joint and bow included.
+  auto at = [](int32_t e, int32_t arc, double t) {
+    const int32_t one = 1;
+    double p[3];
+    int32_t st = 0;
+    ypreva(&e, &arc, &one, &t, &one, p, &st);
+    return std::vector<double>{p[0], p[1], p[2]};
+  };
+  EXPECT_EQ(at(curve, 1, 0.0), (std::vector<double>{1, 0, 0}));
+  EXPECT_EQ(at(curve, 1, 1.0), (std::vector<double>{3, 4, 6}));
+  EXPECT_EQ(at(curve, 2, 0.5), (std::vector<double>{1 + 2 * 1.25, 4, 2 * 3.25}));
+  // The moved arcs' boxes hold the arcs.
+  const double* r = m.record(curve, 2);
+  const int32_t second = 2 + kov::curves::header(r, 2).f1;
+  for (int32_t word : {2, second}) {
+    const auto arc = kov::curves::header(r, word);
+    const int arc_no = word == 2 ? 1 : 2;
+    for (int d = 0; d < 3; ++d) {
+      const auto box = kov::curves::box(r, word + 1 + 3 * arc.f2 + d);
+      for (double t : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+        const double v = at(curve, arc_no, t)[static_cast<std::size_t>(d)];
+        EXPECT_LE(box.min, v) << word << " " << d;
+        EXPECT_GE(box.max, v) << word << " " << d;
+      }
+    }
+  }
+  // The patchwork's corner, and the cylinder's exact form: centres as
+  // points, radii doubled, the direction of angle 0 still a unit vector.
+  const int32_t patch[2] = {1, 1}, one = 1;
+  const double uv[2] = {1, 1};
+  double p[3];
+  ypreva(&sheet, patch, &one, uv, &one, p, &status);
+  EXPECT_EQ((std::vector<double>{p[0], p[1], p[2]}), (std::vector<double>{3, 2, 0}));
+  const double* u = m.record(cylinder, 51) - 1;
+  EXPECT_EQ((std::vector<double>{u[2], u[3], u[4], u[5], u[6], u[7]}), (std::vector<double>{1, 0, 0, 1, 0, 4}));
+  EXPECT_EQ((std::vector<double>{u[8], u[9]}), (std::vector<double>{2, 2}));
+  EXPECT_EQ((std::vector<double>{u[10], u[11], u[12]}), (std::vector<double>{1, 0, 0}));
+  EXPECT_TRUE(verify().empty());
+}
+
+TEST(GeneralMoves, AnExactSurfaceUnderAShearStopsTheLoopAtIt) {
+  Model m;
+  const double identity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  const double shear[12] = {1, 0, 0, 1, 1, 0, 0, 0, 1, 0, 0, 0};
+  const double centres[6] = {0, 0, 0, 0, 0, 2}, reference[3] = {1, 0, 0}, radii[2] = {1, 1},
+               angles[2] = {0, 6.283185307179586};
+  const int32_t keep = 1;
+  int32_t cylinder = 0, status = -1;
+  ASSERT_EQ(prscon(identity, &keep, centres, reference, radii, angles, &cylinder, &status), 0);
+  const std::vector<double> exact(m.record(cylinder, 51), m.record(cylinder, 51) + 14);
+  const int32_t point = m.point({1, 1, 1});
+  int32_t failing = -1;
+  EXPECT_EQ(general_move({point, cylinder}, shear, &failing), 3999);
+  EXPECT_EQ(std::vector<double>(m.record(cylinder, 51), m.record(cylinder, 51) + 14), exact)
+      << "the exact form is not written";
+  EXPECT_EQ(m.record(point, 2)[0], 2.0) << "the element before it moved";
   EXPECT_TRUE(verify().empty());
 }
 

@@ -41,7 +41,6 @@ int32_t tr3src(const int32_t*, const int32_t*, const double*, const double*, dou
 }
 int32_t tranrb(const int32_t*, const int32_t*, const double*, int32_t* status) { return refuse("TRANRB  ", status); }
 int32_t tragrn(const int32_t*, const double*, int32_t* status) { return refuse("TRAGRN  ", status); }
-int32_t trad51(const int32_t*, const double*, const int32_t*, int32_t* status) { return refuse("TRAD51  ", status); }
 int32_t volsur(double*) { return refuse("VOLSUR  ", nullptr); }
 int32_t axsvis(const int32_t*, const double*) { return refuse("AXSVIS  ", nullptr); }
 int32_t tdes10(const double*, double*) { return refuse("TDES10  ", nullptr); }
@@ -152,10 +151,6 @@ int32_t trtrd(int32_t*, const int32_t*, const double*, const double* matrix, con
   return 0;
 }
 
-int32_t trcour(int32_t*, const int32_t*, const double*, const double*, const double*, double*) {
-  return refuse("TRCOUR  ", nullptr);
-}
-int32_t tstlcv(const double*, const double*) { return refuse("TSTLCV  ", nullptr); }
 
 int32_t trsurf(int32_t*, const int32_t*, const double*, const double* matrix, const double* in, double* out) {
   if (!finite_all(matrix, 12)) return 1;

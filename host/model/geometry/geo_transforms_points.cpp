@@ -107,3 +107,14 @@ int32_t gsctmp(const int32_t*, const int32_t*, int32_t* curve, int32_t* status) 
   *curve = 0;
   return refuse_not_served("GSCTMP  ", status);
 }
+
+int32_t gdoika(const int32_t*, const int32_t*, int32_t* main, int32_t* second, int32_t* third, int32_t* status) {
+  *main = *second = *third = 0;
+  return refuse_not_served("GDOIKA  ", status);
+}
+
+int32_t gsoika(const int32_t*, const int32_t*, int32_t* temporary, int32_t* main, int32_t* second, int32_t* third,
+               int32_t* status) {
+  *temporary = *main = *second = *third = 0;
+  return refuse_not_served("GSOIKA  ", status);
+}

@@ -1,9 +1,11 @@
 // Records of geometric elements moved by a 12-real matrix (the linear part
 // by columns, then the translation): points, lines, plane frames and axis
-// systems, exactly as the matrix maps space.
+// systems, exactly as the matrix maps space; polynomial curves and
+// patchworks through their own movers.
 #include <cmath>
 
 #include "geo_internal.h"
+#include "geomoves.h"
 #include "kovgeometry.h"
 
 using namespace kov::geo;
@@ -27,6 +29,18 @@ void map_vector(const double* m, const double* v, double* out) {
 int32_t traels(const int32_t* type, const double* matrix, const int32_t* length, const double* in, double* out,
                const double*, double*, double*) {
   if (!finite(matrix, 12)) return 1;
+  // Polynomial curves and patchworks: their records checked whole against
+  // the length, then moved by their own movers.
+  if (*type == kCurve) {
+    CurveView view;
+    int32_t work = 0, homothety = 0;
+    const double det = 0.0;
+    return view.open(in, *length) ? trcour(&work, &homothety, &det, matrix, in, out) : 1;
+  }
+  if (*type == kSurface) {
+    SurfaceView view;
+    return view.open(in, *length) ? tpsurf(matrix, in, out) : 1;
+  }
   int32_t need = 0;
   switch (*type) {
     case kPoint: need = kPointWords; break;

@@ -271,6 +271,18 @@ bool polyhedral_points(const int32_t* context, const int32_t* entity, const std:
   }
 }
 
+// The point of each finite end of a line, curve or conic, end 1 first.
+bool finite_ends(const int32_t* context, const int32_t* entity, const std::function<bool(int32_t)>& push,
+                 int32_t* status) {
+  int32_t flags[2], points[2] = {0, 0}, infinite[2];
+  double parameters[2];
+  const int32_t with_points = 1;
+  if (gslimp(context, entity, &with_points, flags, parameters, points, infinite, status) != 0) return false;
+  for (int k = 0; k < 2; ++k)
+    if (infinite[k] == 0 && !push(points[k])) return false;
+  return true;
+}
+
 int32_t finish(int32_t* status, const char* name) { return kov::trf::finish_call(status, name); }
 
 // Status 27 with the entity, its type and subtype as integer parameters.
@@ -497,14 +509,33 @@ int32_t gsoiet(const int32_t* context, const int32_t* entity, const int32_t* opt
       break;
     case 81:
     case 2:
-    case 12: {
-      int32_t flags[2], points[2] = {0, 0}, infinite[2];
-      double parameters[2];
-      const int32_t with_points = 1;
-      if (gslimp(context, entity, &with_points, flags, parameters, points, infinite, status) != 0) break;
+    case 12:
+      if (finite_ends(context, entity, pushed, status)) kov::gm::open(kName);
+      break;
+    case 20:
+    case 21:
+    case 22:
+    case 23:
+    case 82:
+    case 86:
+    case 87:
+    case 88: {
+      if (!finite_ends(context, entity, pushed, status)) break;
       kov::gm::open(kName);
-      for (int k = 0; k < 2; ++k)
-        if (infinite[k] == 0 && push(points[k]) != 0) break;
+      int32_t main = 0, second = 0, third = 0;
+      if (type >= 82) {
+        if (gdoika(context, entity, &main, &second, &third, status) != 0) break;
+      } else {
+        int32_t temporary_element = 0;
+        const int32_t found = gsoika(context, entity, &temporary_element, &main, &second, &third, status);
+        if (temporary_element != 0) {
+          int32_t erased = 0;
+          gieras(context, &temporary_element, found == 0 ? status : &erased);
+        }
+        if (*status != 0) break;
+      }
+      if ((second == 0 || push(second) == 0) && (third == 0 || push(third) == 0) && push(main) == 0)
+        kov::gm::open(kName);
       break;
     }
     case 36:

@@ -14,7 +14,7 @@
 // moved line (186 a record not finite, limits out of order, a null
 // direction). Not served (a trace, answer 1, status 3999 where there is
 // one, nothing written): trare, tdfare, trconi (success false), tdfcan,
-// trcour, tstlcv, grizli, the point interfaces of curves and surfaces
+// grizli, the point interfaces of curves and surfaces
 // gslnbc, girnbc, gcwnbc, gslnbs, girnbs, gcwnbs (counts 0), and gralec,
 // isodt2 (the plane data of a face).
 KOV_GEO_API int32_t trpln(const double* matrix, const double* frame, double* moved, double* transform,
@@ -27,6 +27,12 @@ KOV_GEO_API int32_t trconi(const int32_t* logical, const double* matrix, double*
 KOV_GEO_API int32_t tdfcan(double* record, int32_t* status);
 KOV_GEO_API int32_t trtrd(int32_t* work, const int32_t* homothety, const double* det, const double* matrix,
                           const double* in, double* out, int32_t* status);
+// trcour(work, homothety, det, matrix, in, out): a space polynomial curve
+// record (type 111) moved coefficient by coefficient (the constant as a
+// point, the others as vectors), its arc boxes bounded again; 1 for a
+// matrix not finite, a plane curve or arcs without their layout (work,
+// homothety and det are not read). tstlcv(record, range): 1 when the
+// record and range are no sound curve (arcs, finite words, range on them).
 KOV_GEO_API int32_t trcour(int32_t* work, const int32_t* homothety, const double* det, const double* matrix,
                            const double* in, double* out);
 KOV_GEO_API int32_t tstlcv(const double* record, const double* range);
@@ -81,6 +87,13 @@ KOV_GEO_API int32_t ymwele(const int32_t* mode, const double* xyz, int32_t* scra
 // The temporary curve of a composite element: not served (3999 traced,
 // curve 0).
 KOV_GEO_API int32_t gsctmp(const int32_t* context, const int32_t* entity, int32_t* curve, int32_t* status);
+// The main, second and third points of a plane conic (gdoika) or of a
+// space conic through a temporary element (gsoika): not served (3999
+// traced, every output 0); no element of those types is kept here.
+KOV_GEO_API int32_t gdoika(const int32_t* context, const int32_t* entity, int32_t* main, int32_t* second,
+                           int32_t* third, int32_t* status);
+KOV_GEO_API int32_t gsoika(const int32_t* context, const int32_t* entity, int32_t* temporary, int32_t* main,
+                           int32_t* second, int32_t* third, int32_t* status);
 #ifdef __cplusplus
 // The location form of the limit readers, beside the position form of
 // kovgeometry.h (C++ overloads: the C names keep that form). A location is

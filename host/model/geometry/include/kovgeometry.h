@@ -359,7 +359,10 @@ KOV_GEO_API int32_t orthln(const double* a, const double* b);
 // element, matrix, logical, status): types 21 to 24 and 131; tr3src(flag,
 // element, matrix, record, out, status): type 31; tranrb(element, 1,
 // matrix, status): types 46, 47; tragrn(element, matrix, status): type 38;
-// trad51(element, matrix, logical, status): a surface's exact form;
+// trad51(element, matrix, logical, status): a surface's exact form
+// (record 51), built: nothing to do without one, moved under a direct
+// similarity (centres as points, radii scaled, directions by the linear
+// part over the ratio), any other matrix or form code not served;
 // volsur(record): a surface's box; axsvis(element, record): the display
 // of an axis system; tdes10(matrix, record 10): a type-247 record 10.
 KOV_GEO_API int32_t trad13(const double* record, const int32_t* type, const int32_t* count, const double* matrix,
