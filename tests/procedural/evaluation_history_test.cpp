@@ -362,6 +362,8 @@ TEST_F(History, ItemsAPointPathDesignatesOnAGeneratedCube) {
 
 TEST_F(History, InterfaceRefusals) {
   const int32_t solid = generated_cube(), context = 0;
+  // The cube held in polyhedral form: face numbering by its blocks.
+  kov::lxg::set_representation_bit(solid, false);
   const int32_t face_id = model.id(face(1)), old = model.element(17);
   kov::lxg::set_solid_version(old, 5);
   struct Case {

@@ -477,7 +477,7 @@ TEST_F(FaceSupport, OwnSupportsOfAGeneratedCylinder) {
   }
 }
 
-TEST_F(FaceSupport, MovedSurfaceOfACylinderIsRefused) {
+TEST_F(FaceSupport, MovedSurfaceOfACylinderIsANewSurface) {
   const int32_t node = cylinder_node();
   const int32_t solid = generate(node);
   const int32_t move = model.element(28, 0, {Rec{2, {1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 0, 0}}});
@@ -490,12 +490,19 @@ TEST_F(FaceSupport, MovedSurfaceOfACylinderIsRefused) {
   const int32_t before = defined();
   int32_t support = -1, sign = -1, code = -1, spare = 0, status = 0;
   double real = 0, three[3];
-  // The host cannot move a surface's record: nothing made stays and no
-  // support is handed back in the wrong place.
-  EXPECT_EQ(soevfs(&id, &none, &none, &two, &support, &sign, &code, &spare, &real, three, &status), 0);
-  EXPECT_EQ(status, 3999);
-  EXPECT_EQ(support, 0);
-  EXPECT_EQ(defined(), before);
+  // The lateral face's surface is copied and moved with its exact form:
+  // one new surface, the cylinder's first centre one unit further along x.
+  ASSERT_EQ(soevfs(&id, &none, &none, &two, &support, &sign, &code, &spare, &real, three, &status), 0);
+  ASSERT_EQ(status, 0);
+  ASSERT_NE(support, 0);
+  int32_t type = 0, subtype = 0;
+  ASSERT_EQ(lectyp(&support, &type, &subtype), 0);
+  EXPECT_EQ(type, 5);
+  EXPECT_EQ(std::abs(sign), 1);
+  EXPECT_EQ(defined(), before + 1);
+  const double* form = model.record(support, 51);
+  ASSERT_NE(form, nullptr);
+  EXPECT_NEAR(form[1], 1.0, 1e-12);
 }
 
 }  // namespace

@@ -86,10 +86,11 @@ int32_t lvisvl(const int32_t* element) {
   if (!e) return kov::kFalse;
   if (e->type == topo::kFace) return e->subtype == topo::kExactFace ? kov::kTrue : kov::kFalse;
   if (is_polyhedral(*e)) {
-    // The representation bit a caller set; else a polyhedral solid or
+    // The representation bit as a caller set it; else a polyhedral solid or
     // surface generated in exact form holds its volume as blocks: it is in
     // exact form when every block it holds is.
-    if (kov::lxg::representation_bit(*element)) return kov::kTrue;
+    const int set = kov::lxg::representation_state(*element);
+    if (set >= 0) return set == 1 ? kov::kTrue : kov::kFalse;
     const std::vector<int32_t> blocks = blocks_of(*e);
     const bool exact = !blocks.empty() && std::all_of(blocks.begin(), blocks.end(), [](int32_t b) {
       return kov::is_true(lvisvl(&b));

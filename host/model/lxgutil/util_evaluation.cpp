@@ -14,7 +14,7 @@ namespace {
 struct SolidState {
   int32_t version = kov::lxg::kCurrentSolidVersion;
   std::map<int32_t, int32_t> flags;  // history flag number -> value
-  bool representation = false;
+  int representation = -1;  // -1 never set, else the bit
 };
 
 std::map<int32_t, SolidState>& states() {
@@ -41,14 +41,16 @@ void reset_solid_states() { states().clear(); }
 
 void set_representation_bit(int32_t element, bool set) {
   const int32_t id = identifier_of(element);
-  if (id != 0) states()[id].representation = set;
+  if (id != 0) states()[id].representation = set ? 1 : 0;
 }
 
-bool representation_bit(int32_t element) {
+int representation_state(int32_t element) {
   const int32_t id = identifier_of(element);
   const auto s = states().find(id);
-  return id != 0 && s != states().end() && s->second.representation;
+  return id != 0 && s != states().end() ? s->second.representation : -1;
 }
+
+bool representation_bit(int32_t element) { return representation_state(element) == 1; }
 
 bool store_history_flag(int32_t element, int32_t number, int32_t value) {
   const int32_t id = identifier_of(element);

@@ -242,11 +242,13 @@ KOV_EXPORT void set_solid_version(int32_t element, int32_t version);
 // Forgets every version and history flag set so far.
 KOV_EXPORT void reset_solid_states();
 // Sets the representation bit that lvisvl answers for a polyhedral solid
-// or surface (types 16, 17: clear unless set here); kept by identifier
-// and forgotten with the other states.
+// or surface (types 16, 17), either way; kept by identifier and forgotten
+// with the other states.
 KOV_EXPORT void set_representation_bit(int32_t element, bool set);
 // The bit as set; false when never set.
 bool representation_bit(int32_t element);
+// -1 when never set, else the bit as set.
+int representation_state(int32_t element);
 }  // namespace kov::lxg
 #endif
 // The representation version of a polyhedral or block solid (types 16,
