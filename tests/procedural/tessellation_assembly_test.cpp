@@ -19,6 +19,7 @@
 #include "kovlxsystem.h"
 #include "kovtessellation.h"
 #include "poolcount.h"
+#include "pseudopoly_dump.h"
 #include "tess_traces.h"
 
 namespace {
@@ -85,19 +86,7 @@ class AssembledCube : public ::testing::Test {
   // The bar (1) or facet (2) records as the pseudo-polyhedron dump prints
   // them, record k at index k - 1.
   static std::vector<Record> table(int32_t selection) {
-    const int32_t whole = 1, zero = 0;
-    int32_t status = 0;
-    testing::internal::CaptureStdout();
-    ysyfd9(&whole, &selection, &zero, &status);
-    const std::string out = testing::internal::GetCapturedStdout();
-    std::vector<Record> recs;
-    const std::string head = selection == 1 ? "ICPL" : "IQON";
-    static const std::regex field(R"((IC[A-Z0-9]+|IQ[A-Z0-9]+) +=\s*(-?\d+))");
-    for (std::sregex_iterator it(out.begin(), out.end(), field), end; it != end; ++it) {
-      if ((*it)[1] == head) recs.emplace_back();
-      if (!recs.empty()) recs.back()[(*it)[1]] = std::stoi((*it)[2]);
-    }
-    return recs;
+    return kov::test::pseudo_polyhedron_records<int>(selection);
   }
   static std::vector<Record> bars() { return table(1); }
   static std::vector<Record> facets() { return table(2); }

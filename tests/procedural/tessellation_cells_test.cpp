@@ -22,6 +22,7 @@
 #include "kovlxsystem.h"
 #include "kovtessellation.h"
 #include "poolcount.h"
+#include "pseudopoly_dump.h"
 #include "tess_traces.h"
 
 namespace {
@@ -118,28 +119,7 @@ class Cells : public ::testing::Test {
   // Records of the pseudo-polyhedron (selection 1 bars, 2 facets) as the
   // dump prints them.
   static std::vector<Record> table(int32_t selection) {
-    const int32_t whole = 1, zero = 0;
-    int32_t status = 0;
-    testing::internal::CaptureStdout();
-    ysyfd9(&whole, &selection, &zero, &status);
-    const std::string out = testing::internal::GetCapturedStdout();
-    std::vector<Record> recs;
-    const std::string head = selection == 1 ? "ICTYPE" : "IQON";
-    std::regex normal(R"(QNX Y Z:(.{11})(.{11})(.{11}))");
-    std::regex intfield(R"((I[CQ][A-Z0-9]+) +=\s*(-?\d+))");
-    std::istringstream lines(out);
-    for (std::string l; std::getline(lines, l);) {
-      std::smatch mt;
-      if (std::regex_search(l, mt, normal) && !recs.empty()) {
-        for (int c = 0; c < 3; ++c) recs.back()["QN" + std::to_string(c)] = std::stod(mt[c + 1]);
-        continue;
-      }
-      for (std::sregex_iterator it(l.begin(), l.end(), intfield), end; it != end; ++it) {
-        if ((*it)[1] == head) recs.emplace_back();
-        if (!recs.empty()) recs.back()[(*it)[1]] = std::stoi((*it)[2]);
-      }
-    }
-    return recs;
+    return kov::test::pseudo_polyhedron_records<double>(selection);
   }
 
   // What the triangulated face must be: every live facet a ring of three
