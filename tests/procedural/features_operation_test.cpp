@@ -19,6 +19,7 @@
 #include "kovfixtures.h"
 #include "kovlxsystem.h"
 #include "kovtopology.h"
+#include "feature_records.h"
 #include "poolcount.h"
 #include "toposcript.h"
 
@@ -587,19 +588,8 @@ class CrossCorner : public FilletOperation {
     EXPECT_EQ(istdel(), 0);
     FilletOperation::TearDown();
   }
-  int32_t face_record(int32_t id) {
-    for (int32_t f = 1; f <= feat::count_of(blk::kFace); ++f)
-      if (feat::get(blk::kFace, f, feat::face_at::kId) == id) return f;
-    return 0;
-  }
-  int32_t edge_between(int32_t f, int32_t g) {
-    for (int32_t e = 1; e <= feat::count_of(blk::kEdge); ++e) {
-      const int32_t p = feat::get(blk::kEdge, e, feat::edge_at::kPartner);
-      if (feat::get(blk::kEdge, e, feat::edge_at::kFace) == f && feat::get(blk::kEdge, p, feat::edge_at::kFace) == g)
-        return e;
-    }
-    return 0;
-  }
+  static int32_t face_record(int32_t id) { return kov::test::face_record_of(id); }
+  static int32_t edge_between(int32_t f, int32_t g) { return kov::test::edge_between(f, g); }
   int32_t run(int32_t* status) {
     const int32_t position = 1;
     int32_t band = 1;

@@ -20,6 +20,7 @@
 #include "kovlxmaths.h"
 #include "kovlxsystem.h"
 #include "kovtopology.h"
+#include "feature_records.h"
 #include "poolcount.h"
 #include "toposcript.h"
 
@@ -459,22 +460,11 @@ class FaceFaceFillet : public Features {
   // The face record of a face element, with its loop word (byte 24) set to
   // its first loop so that its own edges fit.
   int32_t face_record(int32_t face) {
-    for (int32_t f = 1; f <= feat::count_of(blk::kFace); ++f)
-      if (feat::get(blk::kFace, f, feat::face_at::kId) == m.id(face)) {
-        feat::put(blk::kFace, f, 24, feat::get(blk::kFace, f, feat::face_at::kLoop));
-        return f;
-      }
-    return 0;
+    const int32_t f = kov::test::face_record_of(m.id(face));
+    if (f != 0) feat::put(blk::kFace, f, 24, feat::get(blk::kFace, f, feat::face_at::kLoop));
+    return f;
   }
-  // The edge record of face record f whose partner lies on face record g.
-  int32_t edge_between(int32_t f, int32_t g) {
-    for (int32_t e = 1; e <= feat::count_of(blk::kEdge); ++e) {
-      const int32_t p = feat::get(blk::kEdge, e, feat::edge_at::kPartner);
-      if (feat::get(blk::kEdge, e, feat::edge_at::kFace) == f && feat::get(blk::kEdge, p, feat::edge_at::kFace) == g)
-        return e;
-    }
-    return 0;
-  }
+  static int32_t edge_between(int32_t f, int32_t g) { return kov::test::edge_between(f, g); }
   void script_surfaces() {
     kov::topo::script("istvuv", {0, 0, {}, {0, 1, 0, 1}});
     kov::topo::script("istvuv", {0, 0, {}, {0, 1, 0, 1}});
