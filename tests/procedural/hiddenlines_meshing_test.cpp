@@ -436,6 +436,54 @@ TEST(HiddenLineProviders, ItemSetBoxEnclosesItsMembersOrOneOfThem) {
   EXPECT_TRUE(verify().empty());
 }
 
+int g_item_meshings = 0;
+int32_t count_item_meshing(const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*,
+                           const int32_t*, const int32_t*, int32_t*, const double*, double*, int32_t*,
+                           int32_t* status) {
+  ++g_item_meshings;
+  *status = 0;
+  return 0;
+}
+
+TEST(HiddenLineProviders, ItemSetTableHoldsOnlyFaceSetsNotDrawnAsPlainFaces) {
+  kov::fx::Model m;
+  m.tolerance_set({1e-3, 1e-6, 1e6});
+  const int32_t a = point_set(m, {0, 1, 0, 1, 0, 1}), b = point_set(m, {2, 3, -1, 0, 5, 6});
+  const int32_t plane = m.element(4), other = m.element(4);
+  const int32_t one_plane = m.tree(253, 52, {{plane}});
+  const int32_t two_planes = m.tree(253, 52, {{plane}, {other}});
+  const int32_t cube = m.cube().volume;
+  const int32_t plain_set = m.tree(35, 0, {{a}, {one_plane}, {b}});
+  const int32_t mixed_set = m.tree(35, 0, {{a}, {two_planes}});
+  const int32_t odd_set = m.tree(35, 0, {{a}, {cube}});
+  const int32_t blocks = kov::test::pool_blocks(1);
+  g_item_meshings = 0;
+  kov::hl::set_meshing_stand_in(count_item_meshing);
+  const double matrix[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  struct Case {
+    int32_t element, result;
+    bool failed;  // a callee's failure passed up
+  };
+  // Point sets and a face set of one plane are drawn as plain faces: no
+  // item reaches the meshing, no table. A face set of two planes needs its
+  // faces listed, which the topology refuses for a frontier element; a
+  // member that is no frontier element has no plain face count.
+  for (const Case& c : {Case{plain_set, 0, false}, Case{one_plane, 0, false}, Case{a, 0, false},
+                        Case{mixed_set, 1, true}, Case{two_planes, 1, true}, Case{odd_set, 1, true}}) {
+    SCOPED_TRACE(c.element);
+    int32_t coords = 0, faces = -1, status = -1, tabpol[5] = {0, 0, 0, 0, 3};
+    EXPECT_EQ(itmnfr("HLR     ", &c.element, &coords, matrix, &faces, tabpol, &status, 8), c.result);
+    EXPECT_EQ(status != 0, c.failed);
+    EXPECT_EQ(coords, -1);
+    EXPECT_EQ(faces, 0);
+    EXPECT_EQ(tabpol[0], 0);
+    EXPECT_EQ(tabpol[4], 3);
+  }
+  EXPECT_EQ(g_item_meshings, 0);
+  kov::hl::set_meshing_stand_in(nullptr);
+  EXPECT_EQ(kov::test::pool_blocks(1), blocks);
+}
+
 TEST(HiddenLineProviders, SurfaceCursorNamesItsOneFaceBlockAndItsKind) {
   kov::fx::Model m;
   const int32_t surface = m.element(5), volume = m.element(7);
