@@ -13,6 +13,7 @@
 #include "kov/polyblock.h"
 #include "kovcdbentity.h"
 #include "kovfixtures.h"
+#include "kovgeometry_hiddenlines.h"
 #include "kovhiddenlines.h"
 #include "kovlxsystem.h"
 #include "kovlxsystem_tables.h"
@@ -482,6 +483,25 @@ TEST(HiddenLineProviders, ItemSetTableHoldsOnlyFaceSetsNotDrawnAsPlainFaces) {
   EXPECT_EQ(g_item_meshings, 0);
   kov::hl::set_meshing_stand_in(nullptr);
   EXPECT_EQ(kov::test::pool_blocks(1), blocks);
+}
+
+TEST(HiddenLineProviders, HostElementBoxIsTheHostsOrNone) {
+  kov::fx::Model m;
+  const int32_t known = m.element(11), unknown = m.element(11), t11 = 11;
+  kov::geo::set_element_box(known, {-1, 2, 0, 3, 4, 5});
+  float box[6] = {};
+  int32_t nobox = 0, status = -1;
+  EXPECT_EQ(vshbel(&known, &t11, box, &nobox, &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(nobox, 0);
+  const float want[6] = {-1, 2, 0, 3, 4, 5};
+  for (int k = 0; k < 6; ++k) EXPECT_FLOAT_EQ(box[k], want[k]) << k;
+  // No box known: the element has none, and the host's status is passed up.
+  EXPECT_EQ(vshbel(&unknown, &t11, box, &nobox, &status), 1);
+  EXPECT_EQ(status, 3999);
+  EXPECT_EQ(nobox, -1);
+  kov::geo::clear_element_boxes();
+  EXPECT_EQ(vshbel(&known, &t11, box, &nobox, &status), 1);
 }
 
 TEST(HiddenLineProviders, SurfaceCursorNamesItsOneFaceBlockAndItsKind) {
