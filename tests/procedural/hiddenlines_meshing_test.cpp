@@ -13,6 +13,7 @@
 #include "kov/polyblock.h"
 #include "kovcdbentity.h"
 #include "kovfixtures.h"
+#include "kovgeometry_hiddenlines.h"
 #include "kovhiddenlines.h"
 #include "kovlxsystem.h"
 #include "kovlxsystem_tables.h"
@@ -434,6 +435,73 @@ TEST(HiddenLineProviders, ItemSetBoxEnclosesItsMembersOrOneOfThem) {
   EXPECT_FLOAT_EQ(box[5], 6.0f);
   EXPECT_EQ(kov::test::pool_blocks(1), blocks);
   EXPECT_TRUE(verify().empty());
+}
+
+int g_item_meshings = 0;
+int32_t count_item_meshing(const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*,
+                           const int32_t*, const int32_t*, int32_t*, const double*, double*, int32_t*,
+                           int32_t* status) {
+  ++g_item_meshings;
+  *status = 0;
+  return 0;
+}
+
+TEST(HiddenLineProviders, ItemSetTableHoldsOnlyFaceSetsNotDrawnAsPlainFaces) {
+  kov::fx::Model m;
+  m.tolerance_set({1e-3, 1e-6, 1e6});
+  const int32_t a = point_set(m, {0, 1, 0, 1, 0, 1}), b = point_set(m, {2, 3, -1, 0, 5, 6});
+  const int32_t plane = m.element(4), other = m.element(4);
+  const int32_t one_plane = m.tree(253, 52, {{plane}});
+  const int32_t two_planes = m.tree(253, 52, {{plane}, {other}});
+  const int32_t cube = m.cube().volume;
+  const int32_t plain_set = m.tree(35, 0, {{a}, {one_plane}, {b}});
+  const int32_t mixed_set = m.tree(35, 0, {{a}, {two_planes}});
+  const int32_t odd_set = m.tree(35, 0, {{a}, {cube}});
+  const int32_t blocks = kov::test::pool_blocks(1);
+  g_item_meshings = 0;
+  kov::hl::set_meshing_stand_in(count_item_meshing);
+  const double matrix[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  struct Case {
+    int32_t element, result;
+    bool failed;  // a callee's failure passed up
+  };
+  // Point sets and a face set of one plane are drawn as plain faces: no
+  // item reaches the meshing, no table. A face set of two planes needs its
+  // faces listed, which the topology refuses for a frontier element; a
+  // member that is no frontier element has no plain face count.
+  for (const Case& c : {Case{plain_set, 0, false}, Case{one_plane, 0, false}, Case{a, 0, false},
+                        Case{mixed_set, 1, true}, Case{two_planes, 1, true}, Case{odd_set, 1, true}}) {
+    SCOPED_TRACE(c.element);
+    int32_t coords = 0, faces = -1, status = -1, tabpol[5] = {0, 0, 0, 0, 3};
+    EXPECT_EQ(itmnfr("HLR     ", &c.element, &coords, matrix, &faces, tabpol, &status, 8), c.result);
+    EXPECT_EQ(status != 0, c.failed);
+    EXPECT_EQ(coords, -1);
+    EXPECT_EQ(faces, 0);
+    EXPECT_EQ(tabpol[0], 0);
+    EXPECT_EQ(tabpol[4], 3);
+  }
+  EXPECT_EQ(g_item_meshings, 0);
+  kov::hl::set_meshing_stand_in(nullptr);
+  EXPECT_EQ(kov::test::pool_blocks(1), blocks);
+}
+
+TEST(HiddenLineProviders, HostElementBoxIsTheHostsOrNone) {
+  kov::fx::Model m;
+  const int32_t known = m.element(11), unknown = m.element(11), t11 = 11;
+  kov::geo::set_element_box(known, {-1, 2, 0, 3, 4, 5});
+  float box[6] = {};
+  int32_t nobox = 0, status = -1;
+  EXPECT_EQ(vshbel(&known, &t11, box, &nobox, &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(nobox, 0);
+  const float want[6] = {-1, 2, 0, 3, 4, 5};
+  for (int k = 0; k < 6; ++k) EXPECT_FLOAT_EQ(box[k], want[k]) << k;
+  // No box known: the element has none, and the host's status is passed up.
+  EXPECT_EQ(vshbel(&unknown, &t11, box, &nobox, &status), 1);
+  EXPECT_EQ(status, 3999);
+  EXPECT_EQ(nobox, -1);
+  kov::geo::clear_element_boxes();
+  EXPECT_EQ(vshbel(&known, &t11, box, &nobox, &status), 1);
 }
 
 TEST(HiddenLineProviders, SurfaceCursorNamesItsOneFaceBlockAndItsKind) {

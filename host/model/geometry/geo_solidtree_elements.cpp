@@ -51,7 +51,6 @@ int32_t gsbtbx(const int32_t*, const double* low, const double* high, const doub
 }
 
 int32_t voluge(const int32_t*, double*, int32_t* status) { return kov::fail(status, 3999, 1, "VOLUGE  "); }
-int32_t iwqvol(const int32_t*, float*, int32_t* status) { return kov::fail(status, 3999, 1, "IWQVOL  "); }
 int32_t litrhug(const int32_t*, const int32_t*, int32_t*, int32_t*, int32_t*, float*, int32_t* status) {
   return kov::fail(status, 3999, 1, "LITRHUG ");
 }

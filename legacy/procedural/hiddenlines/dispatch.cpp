@@ -186,6 +186,8 @@ int32_t vshnfr(const char* request, int32_t* rec, const int32_t* type, int32_t* 
     if (bipnfr(request, &element, coords, matrix, faces, tabpol, status, 8) != 0) step = 5;
   } else if (t == 7 || t == 13 || t == 254) {
     if (skinfr(request, &element, coords, matrix, faces, tabpol, status, 8) != 0) step = 6;
+  } else if (t == 35 || t == 253) {
+    if (itmnfr(request, &element, coords, matrix, faces, tabpol, status, 8) != 0) step = 7;
   } else if (t == 38) {
     if (grnnfr(&element, faces, tabpol, status) != 0) step = 8;
   } else if (model_provider_type(t)) {

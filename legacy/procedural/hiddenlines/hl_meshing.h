@@ -66,4 +66,8 @@ inline std::size_t bar_byte(const kov::pb::Block& b, int32_t bar) {
   return kov::pb::unit_byte(b.ibar()) + kov::pb::kBarBytes * static_cast<std::size_t>(bar - 1);
 }
 
+// Members of an item set in order (lecitm); a frontier element is its own
+// single member. 1 on failure (status 0 when the listing itself failed).
+int32_t item_members(const int32_t* element, std::vector<int32_t>* members, int32_t* status);
+
 }  // namespace kov::hl

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "hl_internal.h"
+#include "hl_meshing.h"
 #include "kovcdbentity.h"
 #include "kovlxgutil.h"
 #include "kovlxsystem.h"
@@ -64,6 +65,24 @@ int32_t bipcfr(const char*, const int32_t* element, const int32_t*, const int32_
   return 0;
 }
 
+int32_t kov::hl::item_members(const int32_t* element, std::vector<int32_t>* members, int32_t* status) {
+  *status = 0;
+  members->clear();
+  int32_t type = 0, subtype = 0;
+  lectyp(element, &type, &subtype);
+  if (type == 253) {
+    members->push_back(*element);
+    return 0;
+  }
+  int32_t list[4] = {0, 0, 0, 0};
+  const int32_t mode = 2;
+  const int32_t failed = lecitm(element, &mode, words(), list, status);
+  if (failed == 0)
+    for (int32_t k = 1; k <= list[3]; ++k) members->push_back(words()[list[1] + k - 2]);
+  if (list[0] != 0) detes(&list[0]);
+  return failed != 0 || *status != 0 ? 1 : 0;
+}
+
 int32_t itmbel(const int32_t* element, const int32_t* index, float* box, int32_t* empty, int32_t* status) {
   *status = 0;
   *empty = 0;
@@ -74,20 +93,8 @@ int32_t itmbel(const int32_t* element, const int32_t* index, float* box, int32_t
   };
   int32_t step = 0;
   if (*index == 0) {
-    int32_t type = 0, subtype = 0;
-    lectyp(element, &type, &subtype);
     std::vector<int32_t> members;
-    if (type == 253) {
-      members.push_back(*element);
-    } else {
-      int32_t list[4] = {0, 0, 0, 0};
-      const int32_t mode = 2;
-      if (lecitm(element, &mode, words(), list, status) != 0)
-        step = *status != 0 ? 1 : 5;
-      else
-        for (int32_t k = 1; k <= list[3]; ++k) members.push_back(words()[list[1] + k - 2]);
-      if (list[0] != 0) detes(&list[0]);
-    }
+    if (item_members(element, &members, status) != 0) step = *status != 0 ? 1 : 5;
     if (!step && members.empty()) *empty = 1;
     for (int32_t m : members) {
       double mb[6] = {};

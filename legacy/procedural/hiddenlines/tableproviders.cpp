@@ -284,3 +284,91 @@ int32_t skinfr(const char* request, const int32_t* element, int32_t* coords, con
     return end_failure(tabpol, faces, status, step, "SKINFR");
   return 0;
 }
+
+int32_t itmnfr(const char* request, const int32_t* element, int32_t* coords, const double* matrix, int32_t* faces,
+               int32_t* tabpol, int32_t* status, int32_t) {
+  clear(coords, faces, tabpol, status);
+  // Item sets are drawn with the display attributes of skins.
+  Display attr;
+  display(nullptr, {13}, 2, &attr);
+  const int32_t projected =
+      starts(request, "PROJECT2") || starts(request, "PROJECT ") || starts(request, "PROJECT1") ? 1 : 0;
+  std::vector<int32_t> members;
+  if (item_members(element, &members, status) != 0) {
+    if (*status == 0) *status = 27;
+    return end_failure(tabpol, faces, status, 4, "ITMNFR");
+  }
+  // One slot per member that gives face items: the member, its item count.
+  std::vector<int32_t> slots, counts, edge_recs;
+  Kept kept;
+  int32_t offset = 0;  // faces of the members drawn as plain faces
+  auto plain = [&](const int32_t* member, int32_t step) {
+    int32_t n = 0;
+    if (sonkit(member, &n, status) != 0 || *status != 0) return end_failure(tabpol, faces, status, step, "ITMNFR");
+    offset += n;
+    return 0;
+  };
+  for (int32_t k = 1; k <= static_cast<int32_t>(members.size()); ++k) {
+    const int32_t member = members[static_cast<std::size_t>(k - 1)];
+    int32_t type = 0, subtype = 0;
+    lectyp(&member, &type, &subtype);
+    if (subtype != 52) {
+      if (plain(&member, 13) != 0) return 1;
+      continue;
+    }
+    int32_t id = 0, plane = 0, sense = 0;
+    if (giurec(&member, &id, status) != 0 || *status != 0 || fr2gpl(&id, &plane, &sense, status) != 0 ||
+        *status != 0) {
+      if (*status == 0) *status = 27;
+      return end_failure(tabpol, faces, status, 14, "ITMNFR");
+    }
+    if (plane != 0) {
+      if (plain(&member, 12) != 0) return 1;
+      continue;
+    }
+    std::vector<int32_t> face_recs, member_edges;
+    int32_t n = 0;
+    if (skin_records(&member, &face_recs, &member_edges, &n, status) != 0)
+      return end_failure(tabpol, faces, status, 1, "ITMNFR");
+    edge_recs.insert(edge_recs.end(), member_edges.begin(), member_edges.end());
+    float box[6], moved[6], vbox[6];
+    int32_t empty = 0, position = 0;
+    const int32_t index = *element == member ? 0 : k;
+    if (itmbel(element, &index, box, &empty, status) != 0) return end_failure(tabpol, faces, status, 3, "ITMNFR");
+    if (place(box, matrix, moved, status) != 0) return end_failure(tabpol, faces, status, 7, "ITMNFR");
+    if (vshbe1(moved, vbox, &position, status) != 0) return end_failure(tabpol, faces, status, 3, "ITMNFR");
+    if (position == 0) continue;  // the member lies outside the view
+    // The slot counts the items handed to the meshing, so that the counts
+    // always add up to the items.
+    int32_t count = 0;
+    for (int32_t f = 0; f < n; ++f) {
+      const int32_t* r = &face_recs[4 * static_cast<std::size_t>(f)];
+      if ((r[2] & 0x8000) != 0) continue;
+      // Items are named by persistent identifier; the meshing takes
+      // element numbers.
+      int32_t face = 0;
+      if (giucnz(&r[1], &face, status) != 0) {
+        *status = 27;
+        return end_failure(tabpol, faces, status, 2, "ITMNFR");
+      }
+      kept.add(face, r[2], r[0]);
+      ++count;
+    }
+    if (count == 0) continue;
+    slots.push_back(member);
+    counts.push_back(count);
+  }
+  if (kept.size() == 0) return 0;
+  const int32_t n = static_cast<int32_t>(slots.size());
+  int32_t step = 0;
+  if (mesh(&n, slots.data(), counts.data(), kept.faces.data(), &projected, kept.attrs.data(), kept.attrs.data(),
+           kept.flags.data(), attr.reals, tabpol, status) != 0)
+    return end_failure(tabpol, faces, status, 6, "ITMNFR");
+  Labelling how;
+  how.mode = Labelling::kEdgeRecords;
+  how.edges = &edge_recs;
+  how.step_place = 7;
+  if (finish(tabpol, kept.flags, *coords, matrix, how, faces, &step, status) != 0)
+    return end_failure(tabpol, faces, status, step, "ITMNFR");
+  return 0;
+}
