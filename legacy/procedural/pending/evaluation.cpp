@@ -43,12 +43,6 @@ KOV_API int32_t lecpts(const int32_t* path, int32_t* first, int32_t* kind, int32
   return 0;
 }
 
-// The correspondence record of a pair of face references (solid
-// evaluation, later Parts): not built yet.
-KOV_API int32_t sodiaj(const int32_t*, const int32_t*, const int32_t*, const int32_t*, int32_t* status) {
-  return kov::pending::refuse("SODIAJ  ", status);
-}
-
 // The face search of a face path (kind -6): it needs the loop routine,
 // not built yet.
 KOV_API int32_t sorss1(const int32_t*, const int32_t*, const int32_t*, void*, int32_t*, int32_t* code,

@@ -109,10 +109,6 @@ KOV_API int32_t sovrfc(const int32_t* node, int32_t* value, int32_t* status);
 // The path kind of a point path and its first parameter (working
 // provisional form, see README.md).
 KOV_API int32_t lecpts(const int32_t* path, int32_t* first, int32_t* kind, int32_t* path_kind, int32_t* status);
-// A triple (reference kind, index, face) added to a node's face-number
-// record (solid evaluation, later Parts): not built yet, 1 with 3999.
-KOV_API int32_t sodiaj(const int32_t* node, const int32_t* face, const int32_t* kind, const int32_t* index,
-                       int32_t* status);
 
 // ---- subsystem 4, later Parts
 

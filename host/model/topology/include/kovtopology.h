@@ -93,6 +93,9 @@ KOV_TOPO_API int32_t defvel(const int32_t* a, const int32_t* b, const double* re
                             const int32_t* words, const int32_t* nf, int32_t* volume, int32_t* status);
 // box := the volume's box as six 4-byte reals (x min, x max, y min, y max,
 // z min, z max) from its vertices and edge samples.
+// block := a new polyhedral block (type 254) without sons or records; the
+// first argument is not read.
+KOV_TOPO_API int32_t defbrp(const int32_t* unused, int32_t* block, int32_t* status);
 KOV_TOPO_API int32_t volvol(const int32_t* volume, void* box, int32_t* status);
 // Orients the volume: a negative number makes the faces' senses
 // consistent across their shared edges and turns the volume outward (by

@@ -548,3 +548,24 @@ KOV_API int32_t soacjr(const int32_t* path, int32_t* solid, int32_t* first, int3
 // Appends the face ordinals of the two sides to tables A and B (4-byte,
 // one base array); on success both index words name the first element.
 KOV_API int32_t soacsv(const int32_t* path, void* base, int32_t* a_desc, int32_t* b_desc, int32_t* status);
+
+// ---- Block difference and record edits
+// block := a new polyhedral block (subtype 2, description record 11:
+// 2, selector, 0, 0) of one sub-volume (son code 22) for each son of Y
+// that keeps a face X does not hold; the kept faces' entries are copied,
+// renumbered, their join numbers lowered by offsets[selector - 1] when
+// bit 0 of the options is set, bit 15 of their flag word set when their
+// selector is not the one given. The fifth argument is not read. Result 0;
+// the status tells (202 a son of Y without its sub-volume record).
+KOV_API int32_t socmpb(const int32_t* options, const int32_t* x, const int32_t* y, const int32_t* selector,
+                       const int32_t* spare, const int32_t* offsets, int32_t* block, int32_t* status);
+// Appends the triple (reference kind, index, join number) to the node's
+// face-number record (record 206); a node without one is left as it is.
+// 36 when the work table is refused, the rewrite's status otherwise.
+KOV_API int32_t sodiaj(const int32_t* node, const int32_t* join, const int32_t* reference, const int32_t* index,
+                       int32_t* status);
+// Makes the block Q a polyhedral block of subtype 2 (its header reset when
+// it was not) and chains it under code 122 to P, which must head an open
+// chain of that code. 27 when Q is no polyhedral block, 186 without the
+// chain, the header reset's status.
+KOV_API int32_t sobrlx(const int32_t* element, const int32_t* block, int32_t* status);
