@@ -13,6 +13,8 @@
 #include "kovfixtures.h"
 #include "kovsolidtree.h"
 #include "solidtree_fixture.h"
+#include "toposcript.h"
+#include "tracehook.h"
 
 namespace {
 
@@ -58,6 +60,68 @@ TEST_F(ImportNodes, EvaluationEndsWithoutAnImportedSolid) {
   // The node and the result are left as they were.
   EXPECT_NE(m_.record(node, 14), nullptr);
   EXPECT_EQ(m_.record(result, 2), nullptr);
+}
+
+// An imported solid as the reference lookup would give it: a polyhedral
+// solid of one block whose volume record holds two face entries (selector,
+// join number), the first chained to the second.
+struct ImportedSolid {
+  int32_t solid = 0, block = 0;
+};
+
+ImportedSolid imported(kov::fx::Model& m, bool with_volume_record) {
+  ImportedSolid s;
+  const double head = halves(0, 2, 0, 0), pad = 0.0;
+  const std::vector<double> first = kov::fx::words32({8, 0});
+  const std::vector<double> last = kov::fx::words32({0, 0});
+  if (with_volume_record)
+    s.block = m.element(253, 0, {Rec{2, {head, pad, pad, pad, pad, first[0], halves(1, 4, 0, 0), last[0],
+                                         halves(2, 7, 0, 0)}}});
+  else
+    s.block = m.element(253, 0, {});
+  s.solid = m.tree(17, 0, {Son{s.block}});
+  return s;
+}
+
+TEST_F(ImportNodes, ImportedSolidIsCopiedUntilARefusal) {
+  m_.set_switch("KOV_SDM_MDL_FR7", true);
+  // Opaque, colour 5, in the second 32-bit half of the data record's first word.
+  const double attributes = kov::fx::words32({0, (5 << 4) | 2})[0];
+  const int32_t node = m_.element(255, 46, {Rec{14, {attributes}}, Rec{kSwitched, {0.0}}});
+  const int32_t described = m_.element(255, 46, {Rec{14, {attributes}}, Rec{kSwitched, {0.0}}, Rec{196, {0.0, 0.0}}});
+  const int32_t result = m_.element(254);
+  const int32_t not_solid = m_.element(2);
+  const ImportedSolid full = imported(m_, true), bare = imported(m_, false);
+  const int32_t empty = m_.tree(17, 0, {});
+  struct Case {
+    const char* what;
+    int32_t node, solid;
+    bool copy, attach;
+    int32_t status, diag;
+  };
+  const Case cases[] = {
+      {"not a solid", node, not_solid, false, false, 27, 27 + 5000},
+      {"no placed copy", node, full.solid, false, false, 3999, 3999 + 8000},
+      {"copy not attached", node, full.solid, true, false, 3999, 3999 + 3000},
+      {"block without volume record", node, bare.solid, true, true, 186, 186 + 9000},
+      {"faces not tied to the tree", node, full.solid, true, true, 3999, 3999 + 19000},
+      {"no blocks: first description", node, empty, false, false, 3999, 3999 + 21000},
+      {"no blocks: description updated", described, empty, false, false, 3999, 3999 + 13000},
+  };
+  for (const Case& c : cases) {
+    kov::topo::clear_script();
+    if (c.copy) kov::topo::script("ytelfx", {});
+    if (c.attach) kov::topo::script("sofrlx", {});
+    const int32_t id = m_.id(c.node), mode = 0, pair[2] = {0, 0}, date[2] = {0, 0};
+    int32_t status = -1;
+    kov::test::traces().clear();
+    EXPECT_EQ(kov::solidtree::import_solid(&id, &c.node, &result, &c.solid, &mode, pair, date, &status), 0);
+    EXPECT_EQ(status, c.status) << c.what;
+    EXPECT_TRUE(kov::test::traced(c.diag, "SOEVIM ;")) << c.what;
+    // Nothing is written on the node before its description is.
+    EXPECT_EQ(m_.record(c.node, 224), nullptr) << c.what;
+  }
+  kov::topo::clear_script();
 }
 
 TEST_F(ImportNodes, SonCountsOfImportAndTransformationNodes) {
