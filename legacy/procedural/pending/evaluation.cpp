@@ -78,13 +78,7 @@ KOV_API int32_t soccs2(const int32_t*, const int32_t*, const int32_t*, const int
   return kov::pending::refuse(" SOCCS2;", status);
 }
 
-// The import node's face identifiers, first description and update: not
-// built yet.
-KOV_API int32_t soimcd(const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*, void*,
-                       int32_t*, int32_t* status) {
-  kov::pending::refuse("SOIMCD ;", status);
-  return 0;
-}
+// The update of an import node's description: not built yet.
 KOV_API int32_t soimud(const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*, void*,
                        int32_t*, int32_t* status) {
   kov::pending::refuse("SOIMUD ;", status);

@@ -548,3 +548,11 @@ KOV_API int32_t soacjr(const int32_t* path, int32_t* solid, int32_t* first, int3
 // Appends the face ordinals of the two sides to tables A and B (4-byte,
 // one base array); on success both index words name the first element.
 KOV_API int32_t soacsv(const int32_t* path, void* base, int32_t* a_desc, int32_t* b_desc, int32_t* status);
+// The first description of an import node (ignored, node, face items of
+// seven integers sorted on their group, count, the element array their
+// paths index, output base, output descriptor, status): the items again in
+// a new work table of 28-byte elements with identifiers from 3, and the
+// node's description record (kind 196). Returns 0; status 36 a table
+// refused, 27 an item without path, the callees' otherwise.
+KOV_API int32_t soimcd(const int32_t* ignored, const int32_t* node, const int32_t* items, const int32_t* count,
+                       const int32_t* elements, void* out_base, int32_t* out_desc, int32_t* status);
