@@ -3,6 +3,7 @@
 // transformation nodes, and the offset node's data record.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,8 +12,12 @@
 #include "kov/lxsyscomd.h"
 #include "kovcdbentity.h"
 #include "kovfixtures.h"
+#include "kovevaluation.h"
+#include "kovlxsystem.h"
 #include "kovsolidtree.h"
 #include "solidtree_fixture.h"
+#include "toposcript.h"
+#include "tracehook.h"
 
 namespace {
 
@@ -28,6 +33,14 @@ int32_t half_of(const double* record, int32_t word, int32_t h) {
   int16_t v = 0;
   std::memcpy(&v, reinterpret_cast<const unsigned char*>(record) + 8 * (word - 1) + 2 * (h - 1), 2);
   return v;
+}
+
+// A record's words; empty when the element has none.
+std::vector<double> words_of(const kov::fx::Model& m, int32_t element, int32_t kind) {
+  int32_t address = 0, length = 0;
+  if (adres1(&element, &kind, &address, &length) != 0) return {};
+  const double* r = m.record(element, kind);
+  return std::vector<double>(r, r + length);
 }
 
 constexpr int32_t kSwitched = 14384;  // the switched record the node check reads
@@ -58,6 +71,145 @@ TEST_F(ImportNodes, EvaluationEndsWithoutAnImportedSolid) {
   // The node and the result are left as they were.
   EXPECT_NE(m_.record(node, 14), nullptr);
   EXPECT_EQ(m_.record(result, 2), nullptr);
+}
+
+// An imported solid as the reference lookup would give it: a polyhedral
+// solid of one block whose volume record holds two face entries (selector,
+// join number), the first chained to the second.
+struct ImportedSolid {
+  int32_t solid = 0, block = 0;
+};
+
+ImportedSolid imported(kov::fx::Model& m, bool with_volume_record) {
+  ImportedSolid s;
+  const double head = halves(0, 2, 0, 0), pad = 0.0;
+  const std::vector<double> first = kov::fx::words32({8, 0});
+  const std::vector<double> last = kov::fx::words32({0, 0});
+  if (with_volume_record)
+    s.block = m.element(253, 0, {Rec{2, {head, pad, pad, pad, pad, first[0], halves(1, 4, 0, 0), last[0],
+                                         halves(2, 7, 0, 0)}}});
+  else
+    s.block = m.element(253, 0, {});
+  s.solid = m.tree(17, 0, {Son{s.block}});
+  return s;
+}
+
+TEST_F(ImportNodes, ImportedSolidIsCopiedUntilARefusal) {
+  m_.set_switch("KOV_SDM_MDL_FR7", true);
+  // Opaque, colour 5, in the second 32-bit half of the data record's first word.
+  const double attributes = kov::fx::words32({0, (5 << 4) | 2})[0];
+  const int32_t node = m_.element(255, 46, {Rec{14, {attributes}}, Rec{kSwitched, {0.0}}});
+  const int32_t described = m_.element(255, 46, {Rec{14, {attributes}}, Rec{kSwitched, {0.0}}, Rec{196, {0.0, 0.0}}});
+  const int32_t result = m_.element(254);
+  const int32_t not_solid = m_.element(2);
+  const ImportedSolid full = imported(m_, true), bare = imported(m_, false);
+  const int32_t empty = m_.tree(17, 0, {});
+  struct Case {
+    const char* what;
+    int32_t node, solid;
+    bool copy, attach, tie;
+    int32_t status, diag;
+  };
+  const Case cases[] = {
+      {"not a solid", node, not_solid, false, false, false, 27, 27 + 5000},
+      {"no placed copy", node, full.solid, false, false, false, 3999, 3999 + 8000},
+      {"copy not attached", node, full.solid, true, false, false, 3999, 3999 + 3000},
+      {"block without volume record", node, bare.solid, true, true, false, 186, 186 + 9000},
+      {"faces not tied to the tree", node, full.solid, true, true, false, 3999, 3999 + 19000},
+      {"no blocks: description updated", described, empty, false, false, false, 3999, 3999 + 13000},
+      {"no blocks: faces not tied to the result", node, empty, false, false, false, 3999, 3999 + 14000},
+  };
+  for (const Case& c : cases) {
+    kov::topo::clear_script();
+    if (c.copy) kov::topo::script("ytelfx", {});
+    if (c.attach) kov::topo::script("sofrlx", {});
+    if (c.tie) kov::topo::script("soimij", {});
+    const int32_t id = m_.id(c.node), mode = 0, pair[2] = {0, 0}, date[2] = {0, 0};
+    int32_t status = -1;
+    kov::test::traces().clear();
+    EXPECT_EQ(kov::solidtree::import_solid(&id, &c.node, &result, &c.solid, &mode, pair, date, &status), 0);
+    EXPECT_EQ(status, c.status) << c.what;
+    EXPECT_TRUE(kov::test::traced(c.diag, "SOEVIM ;")) << c.what;
+    // Nothing is written on the node before its description is.
+    EXPECT_EQ(m_.record(c.node, 224), nullptr) << c.what;
+  }
+  // The description of the node without faces is made, the face count
+  // record written from it; the date of the imported solid cannot be read
+  // here, which ends the evaluation.
+  kov::topo::clear_script();
+  kov::topo::script("soimij", {});
+  const int32_t fresh = m_.element(255, 46, {Rec{14, {attributes}}, Rec{kSwitched, {0.0}}});
+  const int32_t id = m_.id(fresh), mode = 0, pair[2] = {0, 0}, date[2] = {0, 0};
+  int32_t status = -1;
+  kov::test::traces().clear();
+  EXPECT_EQ(kov::solidtree::import_solid(&id, &fresh, &result, &empty, &mode, pair, date, &status), 0);
+  EXPECT_EQ(status, 3999);
+  EXPECT_TRUE(kov::test::traced(3999 + 11000, "SOEVIM ;"));
+  EXPECT_EQ(words_of(m_, fresh, 196),
+            (std::vector<double>{kov::fx::words32({0, 0})[0], kov::fx::words32({0, 1})[0]}));
+  EXPECT_EQ(words_of(m_, fresh, 224), std::vector<double>{halves(1, 0, 0, 0)});
+  kov::topo::clear_script();
+}
+
+// Face items: f1, f2, key, identifier, path start, path length, group.
+using Item = std::array<int32_t, 7>;
+
+TEST_F(ImportNodes, FirstDescriptionNumbersFacesFromThreeAndListsTheirPaths) {
+  const int32_t node = m_.element(255, 46, {});
+  const int32_t cube = m_.element(255, 3, {}), ditt = m_.element(255, 20, {}), other = m_.element(255, 3, {});
+  int32_t vc[2] = {0, 0}, vd[2] = {0, 0}, vo[2] = {0, 0};
+  inuver(&cube, vc);
+  inuver(&ditt, vd);
+  inuver(&other, vo);
+  // Paths: the cube alone (start 1), then the DITT node over the other cube (start 2).
+  const int32_t elements[3] = {cube, ditt, other};
+  const std::vector<Item> items = {Item{1, 1, 101, 0, 1, 1, 1}, Item{1, 2, 102, 0, 1, 1, 1},
+                                   Item{1, 3, 103, 0, 1, 1, 1}, Item{2, 4, 104, 0, 1, 1, 1},
+                                   Item{1, 5, 201, 0, 2, 2, 2}};
+  const int32_t count = static_cast<int32_t>(items.size()), zero = 0;
+  int32_t out[5] = {-1, -1, -1, -1, -1}, status = -1;
+  EXPECT_EQ(soimcd(&zero, &node, items[0].data(), &count, elements, data, out, &status), 0);
+  ASSERT_EQ(status, 0);
+  ASSERT_NE(out[0], 0);
+  EXPECT_EQ(out[3], count);
+  EXPECT_EQ(out[4], -28);
+  for (int32_t i = 0; i < count; ++i) {
+    Item got{};
+    std::memcpy(got.data(), reinterpret_cast<unsigned char*>(data) + 28 * static_cast<std::ptrdiff_t>(out[1] - 1 + i),
+                sizeof got);
+    Item want = items[static_cast<std::size_t>(i)];
+    want[3] = i + 3;
+    EXPECT_EQ(got, want) << i;
+  }
+  detes(&out[0]);
+  auto u = [](int32_t a, int32_t b) { return kov::fx::words32({a, b})[0]; };
+  // The header of the first group is rewritten at the change of f1 and
+  // again at its end with the whole count.
+  const std::vector<double> want = {u(5, 5), u(2, 1),
+                                    u(4, 12), halves(1, 0, 0, 0), u(vc[0], 0),
+                                    u(3, 101), u(4, 102), u(5, 103), u(6, 104),
+                                    u(1, 12), halves(2, 0, 0, 0), u(vd[0], vo[0]),
+                                    u(7, 201)};
+  EXPECT_EQ(words_of(m_, node, 196), want);
+}
+
+TEST_F(ImportNodes, FirstDescriptionRefusals) {
+  const int32_t node = m_.element(255, 46, {}), not_node = m_.element(2);
+  const int32_t elements[1] = {not_node};
+  const Item item{1, 1, 101, 0, 1, 1, 1}, pathless{1, 1, 101, 0, 0, 0, 1};
+  struct Case {
+    const char* what;
+    Item item;
+    int32_t status;
+  };
+  for (const Case& c : {Case{"last element no solid node", item, 27}, Case{"no path", pathless, 27}}) {
+    const int32_t count = 1, zero = 0;
+    int32_t out[5] = {}, status = -1;
+    EXPECT_EQ(soimcd(&zero, &node, c.item.data(), &count, elements, data, out, &status), 0);
+    EXPECT_EQ(status, c.status) << c.what;
+    EXPECT_EQ(out[0], 0) << c.what;
+    EXPECT_EQ(m_.record(node, 196), nullptr) << c.what;
+  }
 }
 
 TEST_F(ImportNodes, SonCountsOfImportAndTransformationNodes) {

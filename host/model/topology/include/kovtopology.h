@@ -894,3 +894,12 @@ KOV_TOPO_API int32_t isgmto(const int32_t* geometry, const int32_t* ends, const 
                             const int32_t* target_ends, int32_t* parameter, double* point, const double* flag,
                             const double* zero, int32_t* status);
 KOV_TOPO_API int32_t isfre9(const int32_t* edge, const int32_t* end, int32_t* status);
+// ------------------------------------------ import node evaluation
+// (topo_solidtree_imports.cpp) Scripted (not served: 3999 with a trace):
+// ytelfx(element, placement of 12 reals, supports, spare, three answers,
+// status), the element moved in place by the placement (the answers are
+// the script's integers); soimij(result, face records of 7 integers, count,
+// status), the imported faces tied to the result.
+KOV_TOPO_API int32_t ytelfx(const int32_t* element, const double* placement, const int32_t* supports,
+                            const int32_t* spare, int32_t* answers, int32_t* status);
+KOV_TOPO_API int32_t soimij(const int32_t* result, const int32_t* records, const int32_t* count, int32_t* status);

@@ -569,3 +569,11 @@ KOV_API int32_t sodiaj(const int32_t* node, const int32_t* join, const int32_t* 
 // chain of that code. 27 when Q is no polyhedral block, 186 without the
 // chain, the header reset's status.
 KOV_API int32_t sobrlx(const int32_t* element, const int32_t* block, int32_t* status);
+// The first description of an import node (ignored, node, face items of
+// seven integers sorted on their group, count, the element array their
+// paths index, output base, output descriptor, status): the items again in
+// a new work table of 28-byte elements with identifiers from 3, and the
+// node's description record (kind 196). Returns 0; status 36 a table
+// refused, 27 an item without path, the callees' otherwise.
+KOV_API int32_t soimcd(const int32_t* ignored, const int32_t* node, const int32_t* items, const int32_t* count,
+                       const int32_t* elements, void* out_base, int32_t* out_desc, int32_t* status);

@@ -1133,3 +1133,13 @@ struct FaceOperationTables {
 KOV_EXPORT FaceOperationTables& face_operation_tables();
 KOV_EXPORT unsigned char* operation_context();
 }  // namespace kov::st
+namespace kov::solidtree {
+// The evaluation of an import node once its reference lookup gave the
+// imported solid (with its mode, pair and stored date): the solid's blocks
+// copied into the result under the node's placement and visual attribute,
+// the faces tied to the construction tree, the node's description and face
+// count record written. Result 0; the status tells (as the evaluation).
+KOV_EXPORT int32_t import_solid(const int32_t* node_id, const int32_t* node, const int32_t* result,
+                                const int32_t* solid, const int32_t* mode, const int32_t* pair, const int32_t* date,
+                                int32_t* status);
+}  // namespace kov::solidtree
