@@ -189,6 +189,25 @@ void clear(int32_t* coords, int32_t* faces, int32_t* tabpol, int32_t* status) {
   (void)tabpol;
 }
 
+// Meshes the kept faces of the elements (counts per element), then labels
+// the entries and culls the polylines with the edge records.
+int32_t mesh_and_finish(int32_t n, const int32_t* elements, const int32_t* counts, Kept& kept, int32_t projected,
+                        const int32_t* attr_b, const double* reals, const std::vector<int32_t>& edges,
+                        const int32_t* coords, const double* matrix, int32_t* tabpol, int32_t* faces,
+                        int32_t* status, const char* name) {
+  if (mesh(&n, elements, counts, kept.faces.data(), &projected, kept.attrs.data(), attr_b, kept.flags.data(), reals,
+           tabpol, status) != 0)
+    return end_failure(tabpol, faces, status, 6, name);
+  Labelling how;
+  how.mode = Labelling::kEdgeRecords;
+  how.edges = &edges;
+  how.step_place = 7;
+  int32_t step = 0;
+  if (finish(tabpol, kept.flags, *coords, matrix, how, faces, &step, status) != 0)
+    return end_failure(tabpol, faces, status, step, name);
+  return 0;
+}
+
 }  // namespace
 
 void kov::hl::set_meshing_stand_in(MeshingCall call) { g_meshing = call; }
@@ -219,7 +238,7 @@ int32_t bipnfr(const char* request, const int32_t* element, int32_t* coords, con
 int32_t skinfr(const char* request, const int32_t* element, int32_t* coords, const double* matrix, int32_t* faces,
                int32_t* tabpol, int32_t* status, int32_t) {
   clear(coords, faces, tabpol, status);
-  int32_t type = 0, subtype = 0, step = 0;
+  int32_t type = 0, subtype = 0;
   lectyp(element, &type, &subtype);
   Display attr;
   if (type == 254)
@@ -272,17 +291,9 @@ int32_t skinfr(const char* request, const int32_t* element, int32_t* coords, con
     for (int32_t k = 0; k < count && k < out[kCount]; ++k) attr_b[static_cast<std::size_t>(k)] = *wtab(out, k + 1);
     tab_free(out);
   }
-  const int32_t one = 1, count = kept.size();
-  if (mesh(&one, element, &count, kept.faces.data(), &projected, kept.attrs.data(), attr_b.data(),
-           kept.flags.data(), attr.reals, tabpol, status) != 0)
-    return end_failure(tabpol, faces, status, 6, "SKINFR");
-  Labelling how;
-  how.mode = Labelling::kEdgeRecords;
-  how.edges = &edge_recs;
-  how.step_place = 7;
-  if (finish(tabpol, kept.flags, *coords, matrix, how, faces, &step, status) != 0)
-    return end_failure(tabpol, faces, status, step, "SKINFR");
-  return 0;
+  const int32_t count = kept.size();
+  return mesh_and_finish(1, element, &count, kept, projected, attr_b.data(), attr.reals, edge_recs, coords, matrix,
+                         tabpol, faces, status, "SKINFR");
 }
 
 int32_t itmnfr(const char* request, const int32_t* element, int32_t* coords, const double* matrix, int32_t* faces,
@@ -359,16 +370,6 @@ int32_t itmnfr(const char* request, const int32_t* element, int32_t* coords, con
     counts.push_back(count);
   }
   if (kept.size() == 0) return 0;
-  const int32_t n = static_cast<int32_t>(slots.size());
-  int32_t step = 0;
-  if (mesh(&n, slots.data(), counts.data(), kept.faces.data(), &projected, kept.attrs.data(), kept.attrs.data(),
-           kept.flags.data(), attr.reals, tabpol, status) != 0)
-    return end_failure(tabpol, faces, status, 6, "ITMNFR");
-  Labelling how;
-  how.mode = Labelling::kEdgeRecords;
-  how.edges = &edge_recs;
-  how.step_place = 7;
-  if (finish(tabpol, kept.flags, *coords, matrix, how, faces, &step, status) != 0)
-    return end_failure(tabpol, faces, status, step, "ITMNFR");
-  return 0;
+  return mesh_and_finish(static_cast<int32_t>(slots.size()), slots.data(), counts.data(), kept, projected,
+                         kept.attrs.data(), attr.reals, edge_recs, coords, matrix, tabpol, faces, status, "ITMNFR");
 }
