@@ -577,3 +577,18 @@ KOV_API int32_t sobrlx(const int32_t* element, const int32_t* block, int32_t* st
 // refused, 27 an item without path, the callees' otherwise.
 KOV_API int32_t soimcd(const int32_t* ignored, const int32_t* node, const int32_t* items, const int32_t* count,
                        const int32_t* elements, void* out_base, int32_t* out_desc, int32_t* status);
+
+// ---- Join lists of a history level
+// Join records are four 4-byte integers (p1, f1, p2, f2): the face pair
+// (p1, f1) continues as (p2, f2). The result list is a table of face pairs
+// (element kind 3) whose index names its first element.
+// Each face pair followed along its chain of joins (from the first record
+// each time); the final pair appended when it differs from the given one.
+// 27 a result list of another kind or a chain that runs round a cycle, 36
+// no room.
+KOV_API int32_t sijl22(const int32_t* joins, const int32_t* njoins, const int32_t* pairs, const int32_t* npairs,
+                       void* base, int32_t* desc, int32_t* status);
+// One step: for each face pair, (p2, f2) of every join record from it, in
+// record order. 27 a result list of another kind, 36 no room.
+KOV_API int32_t sijl23(const int32_t* joins, const int32_t* njoins, const int32_t* pairs, const int32_t* npairs,
+                       void* base, int32_t* desc, int32_t* status);
