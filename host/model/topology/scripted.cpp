@@ -3,6 +3,7 @@
 #include <deque>
 #include <map>
 
+#include "kov/fail.h"
 #include "kovtopology.h"
 #include "topo_internal.h"
 #include "toposcript.h"
@@ -37,6 +38,14 @@ bool next_answer(const std::string& routine, Answer* answer) {
   *answer = it->second.front();
   it->second.pop_front();
   return true;
+}
+
+int32_t scripted_status(const char* routine, const char* tag, int32_t* status) {
+  *status = 0;
+  Answer a;
+  if (!next_answer(routine, &a)) return kov::fail(status, kNotServed, 1, tag);
+  *status = a.status;
+  return a.status != 0 ? 1 : 0;
 }
 
 }  // namespace kov::topo

@@ -10,21 +10,9 @@
 
 using namespace kov::topo;
 
-namespace {
+int32_t sofrlx(const int32_t*, const int32_t*, int32_t* status) { return scripted_status("sofrlx", "SOFRLX  ", status); }
 
-int32_t scripted(const char* routine, const char* tag, int32_t* status) {
-  *status = 0;
-  Answer a;
-  if (!next_answer(routine, &a)) return kov::fail(status, kNotServed, 1, tag);
-  *status = a.status;
-  return a.status != 0 ? 1 : 0;
-}
-
-}  // namespace
-
-int32_t sofrlx(const int32_t*, const int32_t*, int32_t* status) { return scripted("sofrlx", "SOFRLX  ", status); }
-
-int32_t soswup(const int32_t*, int32_t* status) { return scripted("soswup", "SOSWUP  ", status); }
+int32_t soswup(const int32_t*, int32_t* status) { return scripted_status("soswup", "SOSWUP  ", status); }
 
 int32_t defare(const int32_t* curve, const int32_t* surface, int32_t* edge, int32_t* status) {
   *status = 0;

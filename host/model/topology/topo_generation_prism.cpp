@@ -213,13 +213,6 @@ bool join(int32_t kept, int32_t spare, int32_t way) {
   return true;
 }
 
-int32_t not_served(const char* routine, const char* tag, int32_t* status) {
-  *status = 0;
-  Answer a;
-  if (!next_answer(routine, &a)) return kov::fail(status, kNotServed, 1, tag);
-  *status = a.status;
-  return a.status != 0 ? 1 : 0;
-}
 
 }  // namespace
 
@@ -438,7 +431,7 @@ int32_t prfpri(const int32_t*, const int32_t*, const double* placement, const in
   // A curve running straight from end to end rules a planar face; any
   // other ruled face is the library's own (scripted).
   P3 a, b;
-  if (!straight(*curve, &a, &b)) return not_served("prfpri", "PRFPRI  ", status);
+  if (!straight(*curve, &a, &b)) return scripted_status("prfpri", "PRFPRI  ", status);
   *status = 0;
   if (prism_side(placement, mclass, a, b, description + 3, description + 6, curves, count, faces, status,
                  "PRFPRI  ") != 0)
@@ -452,7 +445,7 @@ int32_t prfpyr(const int32_t*, const int32_t*, const double* placement, const in
                int32_t* face_count, int32_t* status) {
   *reversed = *count = *face_count = 0;
   P3 a, b;
-  if (!straight(*curve, &a, &b)) return not_served("prfpyr", "PRFPYR  ", status);
+  if (!straight(*curve, &a, &b)) return scripted_status("prfpyr", "PRFPYR  ", status);
   *status = 0;
   const P3 t = placed(placement, *mclass, point3(description + 3));
   a = placed(placement, *mclass, a), b = placed(placement, *mclass, b);
@@ -480,7 +473,7 @@ int32_t prxpr3(const int32_t* result, const int32_t* node, const double* placeme
     for (int32_t e : sons_with(f, kEdgeLink))
       if (type_of(e) != kLineEdge) planar = false;
   }
-  if (!planar) return not_served("prxpr3", tag, status);
+  if (!planar) return scripted_status("prxpr3", tag, status);
   const int32_t fourteen = 14;
   int32_t address = 0, length = 0;
   if (adres1(&n, &fourteen, &address, &length) != 0 || length < 14) return kov::fail(status, kNoElement, 2, tag);

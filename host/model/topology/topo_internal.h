@@ -104,5 +104,9 @@ bool sofral_polyhedral(const int32_t* element, const int32_t* k, int32_t* face, 
 // (topo_evaluation_items.cpp)
 bool sorbon_polyhedral(const int32_t* element, const int32_t* k, const int32_t* capacity, int32_t* count,
                        int32_t* records, int32_t* status);
+// A host computation answered from the script: status := the queued
+// answer's status (result 1 when it is not 0); unscripted, 3999 traced
+// under `tag` (scripted.cpp).
+int32_t scripted_status(const char* routine, const char* tag, int32_t* status);
 
 }  // namespace kov::topo

@@ -3,22 +3,11 @@
 // to the result answer from the script.
 #include "kov/fail.h"
 #include "kovtopology.h"
+#include "topo_internal.h"
 #include "toporecords.h"
 #include "toposcript.h"
 
 using namespace kov::topo;
-
-namespace {
-
-int32_t scripted_call(const char* routine, const char* tag, int32_t* status) {
-  *status = 0;
-  Answer a;
-  if (!next_answer(routine, &a)) return kov::fail(status, kNotServed, 1, tag);
-  *status = a.status;
-  return a.status != 0 ? 1 : 0;
-}
-
-}  // namespace
 
 int32_t ytelfx(const int32_t* element, const double* placement, const int32_t* supports, const int32_t* spare,
                int32_t* answers, int32_t* status) {
@@ -39,5 +28,5 @@ int32_t soimij(const int32_t* result, const int32_t* records, const int32_t* cou
   (void)result;
   (void)records;
   (void)count;
-  return scripted_call("soimij", "SOIMIJ  ", status);
+  return scripted_status("soimij", "SOIMIJ  ", status);
 }
