@@ -592,3 +592,20 @@ KOV_API int32_t sijl22(const int32_t* joins, const int32_t* njoins, const int32_
 // record order. 27 a result list of another kind, 36 no room.
 KOV_API int32_t sijl23(const int32_t* joins, const int32_t* njoins, const int32_t* pairs, const int32_t* npairs,
                        void* base, int32_t* desc, int32_t* status);
+
+// ---- Operand lists of an operation face
+// The positions among the node's parameters of the operands that face J
+// of a fillet, draft, chamfer, shell, split, thickness or transformation
+// node (element) comes from, ascending and once each, from the items of
+// its face-count record (format 1) into the caller's 4-byte table (reset
+// to no table, index 1, capacity 1, count 0, kind 2: one position lies at
+// element 1 of the base array; more get a table of their own). Result 0;
+// status 27 not such a node, 202 no record, 186 another format, 256 J out
+// of range or a split's matching item (a fillet's J past its faces: no
+// position, status 0), 36; on failure no table is left.
+KOV_API int32_t sosjtp(const int32_t* node, const int32_t* join, void* base, int32_t* desc, int32_t* status);
+// In a copy of a shell or thickness node's face-count record (length in
+// 8-byte words), the i-th item of kind 10 gets the link value C + i, C
+// the node's second operand count. 1 on failure (the count reader's
+// status).
+KOV_API int32_t sosshl(const int32_t* node, double* copy, const int32_t* length, int32_t* status);
