@@ -1,9 +1,12 @@
 // Face pairs translated through the join records of a history level.
+#include <algorithm>
+#include <array>
 #include <utility>
 #include <vector>
 
 #include "kov/lxsyscomd.h"
 #include "kovevaluation.h"
+#include "kovlxgutil.h"
 #include "solidtree_paths_support.h"
 #define KOV_TRACEHOOK_READER
 #include "tracehook.h"
@@ -83,6 +86,256 @@ TEST_F(JoinLists, RefusedListsAndCycles) {
     EXPECT_EQ(status, 27) << c.what;
     EXPECT_TRUE(kov::test::traced(c.diag, c.name)) << c.what;
   }
+}
+
+}  // namespace
+
+namespace {
+
+using kov::fx::Rec;
+using kov::test::Words;
+
+// A table of `kind` elements (16-byte join records or 8-byte pairs) in
+// `data` holding the values; freed with the fixture.
+struct Table {
+  int32_t d[5] = {0, 1, 0, 0, 3};
+  Table(int32_t kind, const std::vector<int32_t>& values) {
+    d[4] = kind;
+    const int32_t width = kind == -16 ? 4 : 2, n = static_cast<int32_t>(values.size()) / width;
+    int32_t index = 0, capacity = std::max(n, 1);
+    altes(data, &kind, &capacity, &index, &d[0]);
+    d[1] = index;
+    d[2] = capacity;
+    d[3] = n;
+    for (size_t k = 0; k < values.size(); ++k)
+      kov::store<int32_t>(reinterpret_cast<unsigned char*>(data) + 4 * (static_cast<std::ptrdiff_t>(width) * (index - 1)),
+                          4 * k, values[k]);
+  }
+  ~Table() {
+    if (d[0] != 0) detes(&d[0]);
+  }
+  std::vector<int32_t> values(int32_t width) const {
+    std::vector<int32_t> out;
+    const unsigned char* first = reinterpret_cast<unsigned char*>(data) + 4 * (static_cast<std::ptrdiff_t>(width) * (d[1] - 1));
+    for (int32_t k = 0; k < width * d[3]; ++k) out.push_back(kov::load<int32_t>(first, 4u * static_cast<unsigned>(k)));
+    return out;
+  }
+};
+
+// The face pairs of a result list (index: its first element) in `data`.
+Pairs pairs_of(const int32_t* d) {
+  Pairs out;
+  for (int32_t k = 1; k <= d[3]; ++k) {
+    const unsigned char* e = reinterpret_cast<unsigned char*>(data) + 8 * (static_cast<std::ptrdiff_t>(d[1]) + k - 2);
+    out.emplace_back(kov::load<int32_t>(e, 0), kov::load<int32_t>(e, 4));
+  }
+  return out;
+}
+
+// Element k of a 4-byte list (index: its first element) in `data`.
+int32_t four(const int32_t* d, int32_t k) {
+  return kov::load<int32_t>(reinterpret_cast<unsigned char*>(data) + 4 * (static_cast<std::ptrdiff_t>(d[1]) + k - 2), 0);
+}
+
+class HistoryLevel : public kov::test::NodeTest {
+ protected:
+  void SetUp() override {
+    NodeTest::SetUp();
+    model.tolerance_set({1e-6, 1e-6, 1e6, 1e-12, 1e-9});
+  }
+  void TearDown() override {
+    if (path[0] != 0) detes(&path[0]);
+    kov::lxg::reset_solid_states();
+    NodeTest::TearDown();
+  }
+  // A solid generated from a unit cube node: one sub-volume of six face
+  // entries of selector 1, joins 3 to 8.
+  int32_t cube() {
+    std::vector<double> r(16, 0.0);
+    const double unit[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    for (int k = 0; k < 9; ++k) r[6 + k] = unit[k];
+    node = model.element(255, 3, {{14, r}});
+    return generate(node);
+  }
+  int32_t node = 0;
+  int32_t path[5] = {0, 0, 0, 0, 3};
+};
+
+TEST_F(HistoryLevel, NumberingOfANodeAndBack) {
+  const int32_t solid = model.id(cube());
+  std::vector<int32_t> pairs{1, 5, 1, 8};
+  const int32_t one = 1, two = 2, n = 2;
+  int32_t status = -1;
+  ASSERT_EQ(sijlo5(&one, &solid, data, data, path, pairs.data(), &n, &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(path[0], 0) << "the path table is built once";
+  const std::vector<int32_t> node_numbers = pairs;
+  ASSERT_EQ(sijlo5(&two, &solid, data, data, path, pairs.data(), &n, &status), 0);
+  EXPECT_EQ(pairs, (std::vector<int32_t>{1, 5, 1, 8}));
+  EXPECT_EQ(node_numbers[1] - 5, node_numbers[3] - 8);
+  // A selector naming no construction parameter.
+  std::vector<int32_t> bad{7, 5};
+  const int32_t single = 1;
+  kov::test::traces().clear();
+  EXPECT_EQ(sijlo5(&one, &solid, data, data, path, bad.data(), &single, &status), 1);
+  EXPECT_EQ(bad, (std::vector<int32_t>{7, 5}));
+}
+
+TEST_F(HistoryLevel, ChainsEndAtAFaceOfTheSubVolumes) {
+  const int32_t solid = model.id(cube());
+  struct Case {
+    const char* what;
+    std::vector<int32_t> joins, pairs;
+    Pairs result;
+  } cases[] = {
+      {"through an absent face to a present one", {1, 20, 1, 21, 1, 21, 1, 5}, {1, 20}, {{1, 5}}},
+      {"the first present face ends the chain", {1, 20, 1, 5, 1, 5, 1, 6}, {1, 20}, {{1, 5}}},
+      {"a chain ending at an absent face", {1, 20, 1, 21}, {1, 20}, {{1, 21}}},
+      {"an ambiguous join stops the list there",
+       {1, 22, 1, 4, 1, 20, 1, 5, 1, 20, 1, 6},
+       {1, 22, 1, 20, 1, 22},
+       {{1, 4}}},
+  };
+  const int32_t mode = 4;
+  for (const Case& c : cases) {
+    int32_t d[5] = {0, 1, 0, 0, 3}, status = -1;
+    const int32_t nj = static_cast<int32_t>(c.joins.size() / 4), np = static_cast<int32_t>(c.pairs.size() / 2);
+    EXPECT_EQ(sijl24(&mode, &solid, data, data, path, c.joins.data(), &nj, c.pairs.data(), &np, data, d, &status), 0)
+        << c.what;
+    EXPECT_EQ(status, 0) << c.what;
+    EXPECT_EQ(pairs_of(d), c.result) << c.what;
+    if (d[0] != 0) detes(&d[0]);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HistoryLevel, PairsThroughTheJoinsOrAFilletFirst) {
+  // Joins already gathered: (1, 5) -> (2, 7) -> (3, 9); the fillet joins
+  // take (4, 4) one step to (2, 7), from where the joins go on.
+  Table joins(-16, {1, 5, 2, 7, 2, 7, 3, 9}), fillets(-16, {4, 4, 2, 7, 6, 6, 5, 5});
+  const int32_t solid = 0, sub = 0, level = 0, mode = 2;
+  std::vector<int32_t> pairs{1, 5, 4, 4, 8, 8, 6, 6};
+  const int32_t n = 4;
+  int32_t d[5] = {0, 1, 0, 0, 3}, status = -1;
+  ASSERT_EQ(sijlour(&mode, &solid, &sub, &level, data, data, path, data, joins.d, data, fillets.d, pairs.data(), &n,
+                    data, d, &status),
+            0);
+  EXPECT_EQ(status, 0);
+  // (8, 8) goes nowhere; (6, 6) reaches (5, 5), which no join continues.
+  EXPECT_EQ(pairs_of(d), (Pairs{{3, 9}, {3, 9}}));
+  if (d[0] != 0) detes(&d[0]);
+  // A result list of 4-byte elements is refused before anything is read
+  // or converted.
+  int32_t narrow[5] = {0, 1, 0, 0, 2};
+  const int32_t one = 1;
+  kov::test::traces().clear();
+  EXPECT_EQ(sijlour(&one, &solid, &sub, &level, data, data, path, data, joins.d, data, fillets.d, pairs.data(), &n,
+                    data, narrow, &status),
+            1);
+  EXPECT_EQ(status, 27);
+  EXPECT_TRUE(kov::test::traced(1027, "SIJLOU;"));
+  EXPECT_EQ(pairs, (std::vector<int32_t>{1, 5, 4, 4, 8, 8, 6, 6}));
+  EXPECT_EQ(narrow[0], 0);
+}
+
+TEST_F(HistoryLevel, OperationNodesOfASolid) {
+  const int32_t fillet = model.element(255, 26), draft = model.element(255, 28), move = model.element(255, 44);
+  const int32_t prism = model.element(255, 4), line = model.element(18);
+  const int32_t solid = model.element(17);
+  auto son = [&](int32_t e, int32_t code) {
+    const int32_t one = 1;
+    int32_t first = 0, count = 0, status = 0;
+    ajopar(&solid, &one, &code, &e, &first, &count, &status);
+  };
+  son(prism, 6), son(fillet, 6), son(line, 0), son(draft, 8), son(move, 6);
+  const int32_t id = model.id(solid);
+  struct Case {
+    int32_t mode;
+    std::vector<int32_t> nodes, positions;
+  } cases[] = {
+      {1, {model.id(fillet), model.id(move)}, {2, 4}},
+      {2, {model.id(fillet), model.id(draft), model.id(move)}, {2, 3, 4}},
+  };
+  for (const Case& c : cases) {
+    int32_t nd[5] = {0, 1, 0, 0, 2}, pd[5] = {0, 1, 0, 0, 2}, status = -1;
+    ASSERT_EQ(soulot(&c.mode, &id, data, nd, data, pd, &status), 0) << c.mode;
+    std::vector<int32_t> nodes, positions;
+    for (int32_t k = 1; k <= nd[3]; ++k) nodes.push_back(four(nd, k));
+    for (int32_t k = 1; k <= pd[3]; ++k) positions.push_back(four(pd, k));
+    EXPECT_EQ(nodes, c.nodes) << c.mode;
+    EXPECT_EQ(positions, c.positions) << c.mode;
+    detes(&nd[0]);
+    detes(&pd[0]);
+  }
+  // A construction parameter that is no solid node.
+  son(line, 6);
+  int32_t nd[5] = {0, 1, 0, 0, 2}, pd[5] = {0, 1, 0, 0, 2}, status = -1;
+  const int32_t one = 1;
+  kov::test::traces().clear();
+  EXPECT_EQ(soulot(&one, &id, data, nd, data, pd, &status), 1);
+  EXPECT_EQ(status, 27);
+  EXPECT_TRUE(kov::test::traced(4027, "SOULOT; "));
+  detes(&nd[0]);
+  detes(&pd[0]);
+}
+
+// A face-count record of word entries: b entries, the last a of them
+// pairs, each entry four 16-bit values.
+Words word_entries(const std::vector<std::array<int32_t, 4>>& items, const std::vector<std::array<int32_t, 4>>& pairs) {
+  Words w(3);
+  w.half(1, 4, static_cast<int32_t>(items.size() + pairs.size())).half(2, 4, static_cast<int32_t>(pairs.size()));
+  size_t u = 4;
+  for (const auto& list : {items, pairs})
+    for (const auto& e : list) {
+      for (int h = 0; h < 4; ++h) w.half(u, h + 1, e[static_cast<size_t>(h)]);
+      ++u;
+    }
+  return w;
+}
+
+TEST_F(HistoryLevel, JoinsOfWordEntries) {
+  // Items (kind, link, operand position, operand face): kinds 2, 3, 10
+  // taken, 4 only with an operand; pair entries (g1, g2, g3, g4) give
+  // (g3, g4, g1, g2) unless both halves are equal.
+  const Words record = word_entries({{2, 3, 1, 5}, {4, 1, 0, 2}, {4, 6, 2, 2}, {7, 1, 1, 1}, {10, 4, 2, 9}},
+                                    {{2, 7, 1, 5}, {3, 3, 3, 3}});
+  const std::vector<int32_t> pairs_only{1, 5, 2, 7};
+  struct Case {
+    const char* what;
+    int32_t kind, draft;
+    std::vector<int32_t> joins, fillets;
+  } cases[] = {
+      {"a draft", 28, 0, {1, 5, 6, 5, 2, 2, 6, 8, 2, 9, 6, 6, 1, 5, 2, 7}, {}},
+      {"a split takes no kind 4", 36, 0, {1, 5, 6, 5, 2, 9, 6, 6, 1, 5, 2, 7}, {}},
+      {"a chamfer reads pairs only", 30, 0, pairs_only, {}},
+      {"a fillet without draft", 26, 0, pairs_only, {}},
+      {"a fillet under a draft of mode 4", 26, 1, pairs_only, {1, 5, 6, 5, 2, 2, 6, 8, 2, 9, 6, 6}},
+  };
+  for (const Case& c : cases) {
+    const int32_t n = model.element(255, c.kind, {Rec{224, record}});
+    Table joins(-16, {}), fillets(-16, {});
+    std::vector<double> copy = record;
+    const int32_t length = static_cast<int32_t>(copy.size()), v = 6;
+    int32_t status = -1;
+    ASSERT_EQ(sijlo3(&n, copy.data(), &length, &v, &c.draft, data, joins.d, data, fillets.d, &status), 0) << c.what;
+    EXPECT_EQ(joins.values(4), c.joins) << c.what;
+    EXPECT_EQ(fillets.values(4), c.fillets) << c.what;
+  }
+  // Tables of another kind.
+  const int32_t n = model.element(255, 28, {Rec{224, record}});
+  std::vector<double> copy = record;
+  const int32_t length = static_cast<int32_t>(copy.size()), v = 6, yes = 1;
+  Table pairs(3, {}), joins(-16, {});
+  int32_t status = -1;
+  kov::test::traces().clear();
+  EXPECT_EQ(sijlo3(&n, copy.data(), &length, &v, &yes, data, pairs.d, data, joins.d, &status), 1);
+  EXPECT_TRUE(kov::test::traced(1027, "SIJLO3;"));
+  EXPECT_EQ(sijlo3(&n, copy.data(), &length, &v, &yes, data, joins.d, data, pairs.d, &status), 1);
+  EXPECT_TRUE(kov::test::traced(3027, "SIJLO3;"));
+  EXPECT_EQ(joins.d[3], 0);
 }
 
 }  // namespace

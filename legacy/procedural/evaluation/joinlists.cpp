@@ -1,16 +1,23 @@
 // Face pairs (selector, join number) translated through the join records
 // (p1, f1, p2, f2) of a history level: each pair followed along its chain
 // of joins, or mapped one step to every face it continues as.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "history_tables.h"
 #include "kovevaluation.h"
+#include "kovsolidtree.h"
+#include "node_records.h"
+#include "operand_items.h"
 
 namespace {
 
 using kov::hist::fail_at;
+using kov::hist::kCapacity;
 using kov::hist::kCount;
+using kov::hist::kHandle;
 using kov::hist::kIndex;
 using kov::hist::kKind;
 
@@ -85,10 +92,6 @@ constexpr int32_t kJoinKind = -16;  // join records: 16-byte elements
 constexpr int32_t kFillet = 26, kDraft = 28, kChamfer = 30, kShell = 32, kSplit = 36, kThickness = 40,
                   kTransform = 44;
 
-int32_t* join_at(void* base, const int32_t* d, int32_t k) {
-  return reinterpret_cast<int32_t*>(h::at(base, d[kIndex], k, 16));
-}
-
 void put_join(void* base, int32_t* d, int32_t p1, int32_t f1, int32_t p2, int32_t f2) {
   unsigned char* r = h::at(base, d[kIndex], ++d[kCount], 16);
   kov::store<int32_t>(r, 0, p1);
@@ -143,13 +146,16 @@ int32_t sijlo5(const int32_t* mode, const int32_t* solid, void* path_base, void*
   const void* table = kov::hist::at(path_base, path_desc[kIndex] + 1, 1, 8);
   for (int32_t k = 0; k < *npairs; ++k) {
     int32_t stack = 0, son = 0, son_id = 0;
-    if (!kov::hist::push(&stack, *solid)) return kov::hist::drop(&stack), fail_at(status, 344, 3, name);
-    if (csgca1(&element, &pairs[2 * k], &son, &st) != 0 || son == 0)
-      return kov::hist::drop(&stack), fail_at(status, st != 0 ? st : 27, 4, name);
-    if (giurec(&son, &son_id, &st) != 0) return kov::hist::drop(&stack), fail_at(status, st, 5, name);
-    if (!kov::hist::push(&stack, son_id)) return kov::hist::drop(&stack), fail_at(status, 344, 6, name);
+    auto failed = [&](int32_t code, int32_t step) {
+      kov::hist::drop(&stack);
+      return fail_at(status, code, step, name);
+    };
+    if (!kov::hist::push(&stack, *solid)) return failed(344, 3);
+    if (csgca1(&element, &pairs[2 * k], &son, &st) != 0 || son == 0) return failed(st != 0 ? st : 27, 4);
+    if (giurec(&son, &son_id, &st) != 0) return failed(st, 5);
+    if (!kov::hist::push(&stack, son_id)) return failed(344, 6);
     int32_t w = 0;
-    if (socrat(&stack, table, table, &w, &st) != 0) return kov::hist::drop(&stack), fail_at(status, st, 10, name);
+    if (socrat(&stack, table, table, &w, &st) != 0) return failed(st, 10);
     if (finpil(&stack) != 0) return fail_at(status, 344, 11, name);
     pairs[2 * k + 1] += *mode == 1 ? 2 - w : w - 2;
   }
@@ -163,7 +169,8 @@ int32_t sijl24(const int32_t* mode, const int32_t* sub_solid, void* path_base, v
   const char* name = "SIJL24 ;";
   int32_t element = 0;
   if (!element_of(sub_solid, &element)) return fail_at(status, 27, 1, name);
-  if (d[kKind] != kPairKind || !room(base, d, *npairs)) return fail_at(status, 36, 2, name);
+  if (d[kKind] != kPairKind) return fail_at(status, 27, 2, name);
+  if (!room(base, d, *npairs)) return fail_at(status, 36, 2, name);
   int32_t ordinals[5] = {0, 0, 0, 0, 2}, values[5] = {0, 0, 0, 0, 2};
   auto done = [&](int32_t code, int32_t step) {
     kov::hist::release(ordinals);
@@ -192,7 +199,7 @@ int32_t sijl24(const int32_t* mode, const int32_t* sub_solid, void* path_base, v
       if (*mode == 3 && sijlo5(&back, sub_solid, path_base, same_base, path_desc, shown, &one, &st) != 0)
         return done(st, 3);
       ordinals[kCount] = values[kCount] = 0;
-      if (socssv(&element, &shown[0], &shown[1], ordinals, base, values, base, &st) != 0) return done(st, 4);
+      if (socssv(&element, &shown[0], &shown[1], ordinals, data, values, data, &st) != 0) return done(st, 4);
       if (ordinals[kCount] > 0) break;
     }
     if (shown[0] != pairs[2 * k] || shown[1] != pairs[2 * k + 1]) append(base, d, shown[0], shown[1]);
@@ -296,6 +303,222 @@ int32_t soptij(const int32_t* element, int32_t* selector, int32_t* join, int32_t
   const int32_t one = 1, two = 2;
   if (lecpil(&refs, &one, &reference) != 0) return done(36, 9);
   if (lecpil(&refs, &two, &index) != 0) return done(36, 10);
-  if (soljrf(&node, &reference, &index, join, &st), st != 0) return done(st, 11);
+  soljrf(&node, &reference, &index, join, &st);
+  if (st != 0) return done(st, 11);
   return done(0, 0);
+}
+
+namespace {
+
+// What sijlo3 and sijlo4 share: the checks of both tables, their growth,
+// the choice of the items read and where they go.
+struct Level {
+  int32_t kind;
+  bool draft;
+  void* jbase;
+  int32_t* jd;
+  void* fbase;
+  int32_t* fd;
+  bool fillet() const { return kind == kFillet; }
+  bool reads_items() const { return !(kind == kShell || kind == kChamfer || (fillet() && !draft)); }
+  bool taken(int32_t item, int32_t operand) const {
+    return item == 2 || item == 3 || item == 10 || (item == 4 && operand != 0 && kind != kSplit);
+  }
+  void item_join(int32_t p1, int32_t f1, int32_t p2, int32_t f2) const {
+    if (fillet()) {
+      put_join(fbase, fd, p1, f1, p2, f2);
+    } else {
+      put_join(jbase, jd, p1, f1, p2, f2);
+    }
+  }
+  // 0, or the failing step: a table of another kind, or no room.
+  int32_t prepare(int32_t a, int32_t b, int32_t kind_step, int32_t fillet_kind_step, int32_t room_step,
+                  int32_t fillet_room_step, int32_t* code) const {
+    *code = 27;
+    if (jd[kKind] != kJoinKind) return kind_step;
+    if (draft && fd[kKind] != kJoinKind) return fillet_kind_step;
+    *code = 36;
+    if (!join_room(jbase, jd, static_cast<int64_t>(a) + b)) return room_step;
+    if (fillet() && draft && !join_room(fbase, fd, b)) return fillet_room_step;
+    return 0;
+  }
+};
+
+// Node position and join number of the face that parameter `k` of the
+// node (a point path) designates.
+int32_t path_face(const int32_t* node, int32_t k, int32_t* p, int32_t* f, int32_t* status) {
+  int32_t path = 0, st = 0;
+  if (lecpa2(node, &k, &path) != 0) return kov::fail_quietly(status, 27);
+  if (soptij(&path, p, f, &st) != 0) return kov::fail_quietly(status, st != 0 ? st : 27);
+  return 0;
+}
+
+}  // namespace
+
+int32_t sijlo3(const int32_t* node, double* record, const int32_t* length, const int32_t* position,
+               const int32_t* draft, void* jbase, int32_t* jd, void* fbase, int32_t* fd, int32_t* status) {
+  *status = 0;
+  const char* name = "SIJLO3;";
+  const Level level{kov::ev::node_kind(node), *draft != 0, jbase, jd, fbase, fd};
+  const oi::Items items(record, *length);
+  const int32_t b = std::max(0, items.count()), a = std::min(b, std::max(0, items.pairs()));
+  int32_t code = 0;
+  if (const int32_t step = level.prepare(a, b, 1, 3, 2, 4, &code); step != 0) return fail_at(status, code, step, name);
+  if (level.reads_items())
+    for (int32_t k = 1; k <= b - a; ++k)
+      if (level.taken(items.entry(k, 0), items.entry(k, 2)))
+        level.item_join(items.entry(k, 2), items.entry(k, 3), *position, items.entry(k, 1) + 2);
+  for (int32_t k = b - a + 1; k <= b; ++k) {
+    const int32_t g1 = items.entry(k, 0), g2 = items.entry(k, 1), g3 = items.entry(k, 2), g4 = items.entry(k, 3);
+    if (g1 != g3 || g2 != g4) put_join(jbase, jd, g3, g4, g1, g2);
+  }
+  return 0;
+}
+
+int32_t sijlo4(const int32_t* node, double* record, const int32_t* length, const int32_t* position,
+               const int32_t* draft, void* jbase, int32_t* jd, void* fbase, int32_t* fd, int32_t* status) {
+  *status = 0;
+  const char* name = "SIJLO4;";
+  const Level level{kov::ev::node_kind(node), *draft != 0, jbase, jd, fbase, fd};
+  const oi::Items items(record, *length);
+  const int32_t b = std::max(0, items.count()), a = std::min(b, std::max(0, items.pairs()));
+  int32_t code = 0;
+  if (const int32_t step = level.prepare(a, b, 1, 6, 2, 7, &code); step != 0) return fail_at(status, code, step, name);
+  int32_t st = 0;
+  if (level.reads_items())
+    for (int32_t k = 1; k <= b - a; ++k) {
+      const int32_t operand = items.operand(k);
+      if (!level.taken(items.kind(k), operand) || operand <= 0) continue;
+      int32_t p = 0, f = 0;
+      if (path_face(node, operand, &p, &f, &st) != 0) return fail_at(status, st, 3, name);
+      level.item_join(p, f + 2, *position, items.link(k) + 2);
+    }
+  for (int32_t k = b - a + 1; k <= b; ++k) {
+    const int32_t g1 = items.link(k), g2 = items.operand(k);
+    if (g1 == g2 || g1 <= 0 || g2 <= 0) continue;
+    int32_t p1 = 0, f1 = 0, p2 = 0, f2 = 0;
+    if (path_face(node, g1, &p1, &f1, &st) != 0) return fail_at(status, st, 4, name);
+    if (path_face(node, g2, &p2, &f2, &st) != 0) return fail_at(status, st, 5, name);
+    put_join(jbase, jd, p2, f2 + 2, p1, f1 + 2);
+  }
+  return 0;
+}
+
+int32_t sijlo1(const int32_t* solid, const int32_t* level, void* jbase, int32_t* jd, void* fbase, int32_t* fd,
+               int32_t* status) {
+  *status = 0;
+  const char* name = "SIJLO1;";
+  int32_t history[5] = {0, 0, 0, 0, 2}, nodes[5] = {0, 1, 0, 0, 2}, positions[5] = {0, 1, 0, 0, 2};
+  auto done = [&](int32_t code, int32_t step) {
+    kov::hist::release(history);
+    kov::hist::release(nodes);
+    kov::hist::release(positions);
+    return step == 0 ? 0 : fail_at(status, code, step, name);
+  };
+  int32_t element = 0, st = 0;
+  if (!element_of(solid, &element)) return done(27, 1);
+  if (jd[kKind] != kJoinKind) return done(27, 2);
+  if (*level > 0) return done(27, 11);
+  int32_t root = 0;
+  csglhs(&element, data, history, &root, &st);
+  if (st != 0) return done(st, 12);
+  int32_t parameters = 0;
+  lecnpa(&element, &parameters);
+  const int32_t count = history[kCount];
+  const int32_t start = parameters == 1 ? 1 : (*level == 0 ? -count : *level);
+  std::vector<int32_t> table(static_cast<std::size_t>(3 * std::max(count, 0)) + 3);
+  for (int32_t k = 1; k <= 3 * count; ++k) table[static_cast<std::size_t>(k - 1)] = h::get4(data, history[kIndex], k);
+  kov::hist::release(history);
+  std::vector<int32_t> leaves(static_cast<std::size_t>(std::max(parameters, count + 1)) + 1);
+  int32_t number = 0;
+  if (csgbrn(table.data(), &count, &start, leaves.data(), &number, &st) != 0) return done(st, 14);
+  // The sons of the branch not yet valid, and whether a draft of mode 4
+  // or 14 keeps the fillet joins apart.
+  std::vector<int32_t> kept;
+  int32_t draft = 0;
+  for (int32_t k = 0; k < number; ++k) {
+    int32_t son = 0, valid = 0, id = 0;
+    if (lecpa2(&element, &leaves[static_cast<std::size_t>(k)], &son) != 0) return done(27, 15);
+    if (soclva(&son, &valid, &st) != 0) return done(st, 16);
+    if (valid != 0) continue;
+    if (giurec(&son, &id, &st) != 0) return done(st, 15);
+    kept.push_back(id);
+    if (kov::ev::node_kind(&son) != kDraft) continue;
+    int32_t mode = 0, b = 0, c = 0, w = 0, list[5] = {0, 1, 0, 0, 2};
+    const int32_t read = socld1(&son, &mode, &b, &c, data, list, &w, &st);
+    kov::hist::release(list);
+    if (read != 0) return done(st, 17);
+    if (mode == 4 || mode == 14) draft = 1;
+  }
+  const int32_t one = 1;
+  if (soulot(&one, solid, data, nodes, data, positions, &st) != 0) return done(st, 4);
+  for (int32_t k = 1; k <= nodes[kCount]; ++k) {
+    const int32_t id = h::get4(data, nodes[kIndex], k), v = h::get4(data, positions[kIndex], k);
+    if (std::find(kept.begin(), kept.end(), id) == kept.end()) continue;
+    int32_t node = 0;
+    if (!element_of(&id, &node) || kov::ev::node_kind(&node) == kTransform) continue;
+    const kov::ev::Record r = kov::ev::record_of(&node, kov::ev::kFaceCountRecord);
+    if (!r.found()) continue;
+    std::vector<double> copy(r.first, r.first + r.length);
+    const int32_t length = r.length, kind = kov::ev::node_kind(&node);
+    if (oi::Items(copy.data(), length).format() == 0) {
+      if (sijlo3(&node, copy.data(), &length, &v, &draft, jbase, jd, fbase, fd, &st) != 0) return done(st, 7);
+      continue;
+    }
+    if ((kind == kShell || kind == kThickness) && sosshl(&node, copy.data(), &length, &st) != 0) return done(st, 9);
+    if (sijlo4(&node, copy.data(), &length, &v, &draft, jbase, jd, fbase, fd, &st) != 0) return done(st, 6);
+  }
+  return done(0, 0);
+}
+
+namespace {
+
+int32_t translate(const int32_t* mode, const int32_t* solid, const int32_t* sub_solid, const int32_t* level,
+                  void* path_base, void* same_base, int32_t* path_desc, void* jbase, int32_t* jd, void* fbase,
+                  int32_t* fd, int32_t* pairs, const int32_t* npairs, void* base, int32_t* d, int32_t* status) {
+  *status = 0;
+  const char* name = "SIJLOU;";
+  // The kind is checked before the caller's pairs are touched.
+  if (d[kKind] != kPairKind) return fail_at(status, 27, 1, name);
+  int32_t st = 0;
+  const int32_t to_node = 1, to_solid = 2;
+  if ((*mode == 1 || *mode == 3) && sijlo5(&to_node, solid, path_base, same_base, path_desc, pairs, npairs, &st) != 0)
+    return fail_at(status, st, 6, name);
+  if (jd[kCount] == 0 && sijlo1(solid, level, jbase, jd, fbase, fd, &st) != 0) return fail_at(status, st, 2, name);
+  const int32_t before = d[kCount];
+  if (!room(base, d, *npairs)) return fail_at(status, 36, 3, name);
+  for (int32_t k = d[kCount] + 1; k <= d[kCapacity]; ++k) kov::hist::put8(base, d[kIndex], k, 0, 0);
+  const std::vector<int32_t> joins = joins_of(jbase, jd), fillets = joins_of(fbase, fd);
+  const int32_t nj = jd[kCount], nf = fd[kCount];
+  for (int32_t k = 0; k < *npairs; ++k)
+    if (sijlo2(mode, sub_solid, path_base, same_base, path_desc, joins.data(), &nj, fillets.data(), &nf,
+               &pairs[2 * k], base, d, &st) != 0)
+      return fail_at(status, 27, 4, name);
+  if (*mode == 1 && d[kCount] > before) {
+    std::vector<int32_t> result = pairs_of(base, d);
+    const int32_t n = d[kCount] - before;
+    if (sijlo5(&to_solid, solid, path_base, same_base, path_desc, result.data() + 2 * before, &n, &st) != 0)
+      return fail_at(status, st, 5, name);
+    for (int32_t k = before + 1; k <= d[kCount]; ++k)
+      kov::hist::put8(base, d[kIndex], k, result[static_cast<std::size_t>(2 * (k - 1))],
+                      result[static_cast<std::size_t>(2 * (k - 1) + 1)]);
+  }
+  return 0;
+}
+
+}  // namespace
+
+KOV_API int32_t sijlou(const int32_t* mode, const int32_t* solid, const int32_t* level, void* path_base,
+                       void* same_base, int32_t* path_desc, void* jbase, int32_t* jd, void* fbase, int32_t* fd, int32_t* pairs,
+               const int32_t* npairs, void* base, int32_t* d, int32_t* status) {
+  const int32_t none = 0;
+  return translate(mode, solid, &none, level, path_base, same_base, path_desc, jbase, jd, fbase, fd, pairs, npairs,
+                   base, d, status);
+}
+
+int32_t sijlour(const int32_t* mode, const int32_t* solid, const int32_t* sub_solid, const int32_t* level,
+                void* path_base, void* same_base, int32_t* path_desc, void* jbase, int32_t* jd, void* fbase,
+                int32_t* fd, int32_t* pairs, const int32_t* npairs, void* base, int32_t* d, int32_t* status) {
+  return translate(mode, solid, sub_solid, level, path_base, same_base, path_desc, jbase, jd, fbase, fd, pairs,
+                   npairs, base, d, status);
 }

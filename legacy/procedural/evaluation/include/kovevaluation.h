@@ -609,3 +609,62 @@ KOV_API int32_t sosjtp(const int32_t* node, const int32_t* join, void* base, int
 // the node's second operand count. 1 on failure (the count reader's
 // status).
 KOV_API int32_t sosshl(const int32_t* node, double* copy, const int32_t* length, int32_t* status);
+
+// ---- Join lists of a history level (continued)
+// Face pairs of a solid (identifier) converted in place between the
+// solid's numbering and their node's: mode 1 f - w + 2, mode 2 f + w - 2,
+// w the node's first face number along the solid's path table (8-byte
+// table, index one below its first element; built when its handle is 0).
+// 1 on failure: 27, 344, the callees'.
+KOV_API int32_t sijlo5(const int32_t* mode, const int32_t* solid, void* path_base, void* same_base, int32_t* path_desc,
+                       int32_t* pairs, const int32_t* npairs, int32_t* status);
+// Chains followed while the face is absent from the sub-volumes of the
+// sub-volume solid (identifier); mode 3 looks faces up in the solid's
+// numbering and appends them so. An ambiguous join (two records from one
+// pair) ends the routine with success, that pair and the rest
+// untranslated. 27, 36, the callees'.
+KOV_API int32_t sijl24(const int32_t* mode, const int32_t* sub_solid, void* path_base, void* same_base,
+                       int32_t* path_desc, const int32_t* joins, const int32_t* njoins, const int32_t* pairs,
+                       const int32_t* npairs, void* base, int32_t* desc, int32_t* status);
+// One face pair through the joins (modes 1, 2 sijl22; 3, 4 sijl24), and
+// when that gives nothing, one step through the fillet joins first.
+KOV_API int32_t sijlo2(const int32_t* mode, const int32_t* sub_solid, void* path_base, void* same_base,
+                       int32_t* path_desc, const int32_t* joins, const int32_t* njoins, const int32_t* fillets,
+                       const int32_t* nfillets, const int32_t* pair, void* base, int32_t* desc, int32_t* status);
+// The operation nodes of a solid (identifier) appended to the node list
+// (identifiers) with their positions among its construction parameters
+// (link codes 6, and 8 in mode 2). 4-byte lists whose index names their
+// first element. 27, 36.
+KOV_API int32_t soulot(const int32_t* mode, const int32_t* solid, void* node_base, int32_t* node_desc,
+                       void* position_base, int32_t* position_desc, int32_t* status);
+// The node position (selector) and join number of the face a point path
+// of kind -5 (element) designates. 1 on failure: 27, 36, the callees'; 1
+// with status 0 when the path has no polyhedral solid or no solid node.
+KOV_API int32_t soptij(const int32_t* element, int32_t* selector, int32_t* join, int32_t* status);
+// The joins of one operation node (element) at position v read from its
+// face-count record (a copy, length in 8-byte words): word entries
+// (sijlo3) or packed items (sijlo4) into the join table or, for a fillet
+// under a draft of mode 4 or 14 (draft flag), its items into the fillet
+// table. Tables of 16-byte records (kind -16) whose index names their
+// first element. 27, 36, the callees'.
+KOV_API int32_t sijlo3(const int32_t* node, double* record, const int32_t* length, const int32_t* position,
+                       const int32_t* draft, void* jbase, int32_t* jdesc, void* fbase, int32_t* fdesc,
+                       int32_t* status);
+KOV_API int32_t sijlo4(const int32_t* node, double* record, const int32_t* length, const int32_t* position,
+                       const int32_t* draft, void* jbase, int32_t* jdesc, void* fbase, int32_t* fdesc,
+                       int32_t* status);
+// The joins of the operation nodes of a history level (0 the whole
+// history, else a negative node) of a solid (identifier).
+KOV_API int32_t sijlo1(const int32_t* solid, const int32_t* level, void* jbase, int32_t* jdesc, void* fbase,
+                       int32_t* fdesc, int32_t* status);
+// Face pairs translated through the joins of a level (gathered when the
+// join table is empty) into the result list (kind 3): mode 1 pairs in the
+// solid's numbering (converted in place, results converted back), mode 2
+// in the nodes'; modes 3 and 4 the same, chains ending at a face of the
+// sub-volume solid. 27 (also any failure of one pair), 36. sijlou (the
+// same without sub-volume solid) is exported but not declared here: the
+// maths library declares a stub of that name.
+KOV_API int32_t sijlour(const int32_t* mode, const int32_t* solid, const int32_t* sub_solid, const int32_t* level,
+                        void* path_base, void* same_base, int32_t* path_desc, void* jbase, int32_t* jdesc,
+                        void* fbase, int32_t* fdesc, int32_t* pairs, const int32_t* npairs, void* base,
+                        int32_t* desc, int32_t* status);
