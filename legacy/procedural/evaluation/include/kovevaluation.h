@@ -668,3 +668,28 @@ KOV_API int32_t sijlour(const int32_t* mode, const int32_t* solid, const int32_t
                         void* path_base, void* same_base, int32_t* path_desc, void* jbase, int32_t* jdesc,
                         void* fbase, int32_t* fdesc, int32_t* pairs, const int32_t* npairs, void* base,
                         int32_t* desc, int32_t* status);
+// ---- Canonical order of the stacks that describe a sub-volume
+// The node entries (solid nodes but copy nodes) of a range of a path stack
+// are sorted on (node, reference kind, index) within the lists announced
+// by two 16-bit counts (lower list first half, upper list second half);
+// each carries along the non-node entries below it, and the reference
+// stack's pairs follow their nodes. The stacks are rewritten in place; on
+// failure they stay as far as they were popped (27 when the range holds
+// other than the announced node entries, 344 a stack, the conversion's).
+// Results 0; the status tells.
+// The whole path stack; the counts in entry 1 of the reference stack.
+KOV_API int32_t soctra(const int32_t* path, const int32_t* refs, int32_t* status);
+// Each pair of a table of stack handles (path stack, reference stack)
+// whose entry 1 is not 0: the range above the first node entry, the counts
+// in entry 2.
+KOV_API int32_t soctri(void* base, const int32_t* desc, int32_t* status);
+// Each pair: the two node entries above the first polyhedral solid (their
+// references in entries 3 to 6) sorted between themselves, swap := -1 when
+// they turn over; when entry 1 is not 0, the range above them as well,
+// the counts in entry 2.
+KOV_API int32_t soctry(void* base, const int32_t* desc, int32_t* swap, int32_t* status);
+// As soctry with the range always sorted; a code word 11 to 19 in entry 1
+// adds a fifth and a sixth list, counted by the word that follows the
+// pairs of the lower and upper lists, pushed back in turned order when the
+// two base entries turned over.
+KOV_API int32_t soctrz(void* base, const int32_t* desc, int32_t* status);
