@@ -693,3 +693,38 @@ KOV_API int32_t soctry(void* base, const int32_t* desc, int32_t* swap, int32_t* 
 // pairs of the lower and upper lists, pushed back in turned order when the
 // two base entries turned over.
 KOV_API int32_t soctrz(void* base, const int32_t* desc, int32_t* status);
+
+// ---- Rebuilding a solid element from a tree
+// Marks a tree record (entries of three 8-byte words: subtree size, node
+// word, mark in 16-bit word 4): the root 1 when it is a set (class 6,
+// then from entry 3), every top-level entry 2, the marks inside their
+// subtrees numbered again (sojarb). Result 0.
+KOV_API int32_t sojar0(void* tree, int32_t* status);
+// The solid tree of an element as sogarb builds it, the marks of its
+// entries of classes 8 and 9 set to 0, the subtrees of class 3 (or 14 and
+// 31) passed over. 1 on failure (sogarb's status).
+KOV_API int32_t souarb(const int32_t* element, int16_t* tree16, void* tree_base, int32_t* tree_desc,
+                       const int32_t* level_set, void* matrix_base, int32_t* matrix_desc,
+                       const int32_t* with_matrices, const int32_t* all_sons, const int32_t* mask,
+                       const int32_t* expand_ditt, int32_t* status);
+// found := the element chained (122) to the polyhedral solid that was made
+// for that tree position (-1 also takes a key of 1), 0 when none or the
+// solid has no record 195. 1 on failure: 186, the history's.
+KOV_API int32_t soupfd(const int32_t* solid, const int32_t* tree, int32_t* found, int32_t* status);
+// The record of that kind copied from source to target (target's removed
+// when the source has none). 1 on failure: 36, the model database's.
+KOV_API int32_t pucrep2(const int32_t* target, const int32_t* source, const int32_t* kind, int32_t* status);
+// rebuilt := a new polyhedral solid holding a duplicate of the block made
+// for that branch of the solid (element), with the solid's record 224;
+// the solid's tree laid out again becomes the current tree (soqarb), its
+// top-level nodes marked. 0 with rebuilt 0 when the branch has no block.
+// 1 with status 27 on any failure (nothing made is left).
+KOV_API int32_t soloso(const int32_t* solid, const int32_t* branch, int32_t* rebuilt, int32_t* status);
+
+// ---- Lookup of an existing point path
+// found := the identifier of a point path of that path kind over the
+// elements of the path stack (identifiers) with the face-reference entries
+// of the reference stack (refs 0 or *refs 0: none), 0 when the model has
+// none. 1 on failure: 344 a stack, 1 an element not converted.
+KOV_API int32_t recpt1(const int32_t* path, const int32_t* refs, const int32_t* kind, int32_t* found,
+                       int32_t* status);

@@ -1,0 +1,305 @@
+// A solid rebuilt from a branch of its tree, the records copied between
+// elements, the marks of a tree's top-level nodes, and the lookup of a
+// point path equal to one about to be made.
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "cdbtable.h"
+#include "kov/lxsyscomd.h"
+#include "kovevaluation.h"
+#include "kovlxgutil.h"
+#include "solidtree_paths_support.h"
+#define KOV_TRACEHOOK_READER
+#include "tracehook.h"
+
+namespace {
+
+using kov::fx::Rec;
+using kov::test::Words;
+
+// A tree record of entries (subtree size, node word, mark).
+struct Entry {
+  int32_t size, word, mark;
+};
+std::vector<double> tree_of(const std::vector<Entry>& entries) {
+  Words w(3 * entries.size());
+  size_t u = 1;
+  for (const Entry& e : entries) {
+    w.half(u, 1, e.size).half(u, 3, e.word).half(u, 4, e.mark);
+    u += 3;
+  }
+  return w;
+}
+std::vector<int32_t> marks_of(const std::vector<double>& tree) {
+  std::vector<int32_t> out;
+  for (size_t u = 0; u < tree.size(); u += 3) out.push_back(kov::load<int16_t>(&tree[u], 6));
+  return out;
+}
+
+class Rebuild : public kov::test::NodeTest {
+ protected:
+  void SetUp() override {
+    NodeTest::SetUp();
+    model.tolerance_set({1e-6, 1e-6, 1e6, 1e-12, 1e-9});
+  }
+  void TearDown() override {
+    kov::lxg::reset_solid_states();
+    NodeTest::TearDown();
+  }
+  // The records of an element by kind.
+  static std::map<int32_t, std::vector<double>> records(int32_t element) {
+    std::map<int32_t, std::vector<double>> out;
+    for (const auto& r : kov::cdb::table().at(element).records) {
+      int32_t address = 0, length = 0;
+      const int32_t kind = r.kind;
+      adres1(&element, &kind, &address, &length);
+      const double* first = data + (decale[8] + address - 1);
+      out[kind] = std::vector<double>(first, first + length);
+    }
+    return out;
+  }
+  static size_t elements() { return kov::cdb::table().size(); }
+  // A solid generated from a unit cube node, its block chained (122) with
+  // the key of tree position 1, and the mark of a solid with blocks made
+  // for its branches.
+  int32_t cube() {
+    std::vector<double> r(16, 0.0);
+    const double unit[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    for (int k = 0; k < 9; ++k) r[6 + k] = unit[k];
+    node = model.element(255, 3, {{14, r}});
+    const int32_t solid = generate(node), two = 2;
+    lecpa2(&solid, &two, &block);
+    model.chain(122, solid, {block});
+    int32_t address = 0, st = 0;
+    const Words key = Words(1).half(1, 1, 2).half(1, 2, 1);
+    const int32_t eleven = 11, one = 1, flag = 0, k195 = 195, k224 = 224;
+    const std::vector<double> key_words = key;
+    ajodes(&block, &eleven, &one, key_words.data(), &flag, &address, &st);
+    const double mark = 1.0, counts[2] = {3.5, -1.25};
+    ajodes(&solid, &k195, &one, &mark, &flag, &address, &st);
+    ajodes(&solid, &k224, &two, counts, &flag, &address, &st);
+    return solid;
+  }
+  int32_t node = 0, block = 0;
+};
+
+TEST_F(Rebuild, TopLevelNodesMarked) {
+  struct Case {
+    const char* what;
+    std::vector<Entry> tree;
+    std::vector<int32_t> marks;
+  } cases[] = {
+      {"one entry: nothing but the root's test", {{1, 0x11, 9}}, {9}},
+      {"a set root: marked 1, entry 2 left", {{3, 0x2, 9}, {1, 0x11, 9}, {1, 0x11, 9}}, {1, 9, 2}},
+      // Children of sizes 3 and 1: entries 2 and 5 marked, the subtree of
+      // entry 2 numbered again from its old marks (1, 1 + 2, 3 + 9).
+      {"children of sizes 3 and 1",
+       {{5, 0x11, 7}, {3, 0x11, 8}, {1, 0x11, 9}, {1, 0x11, 10}, {1, 0x11, 11}},
+       {7, 2, 3, 12, 2}},
+  };
+  for (const Case& c : cases) {
+    std::vector<double> tree = tree_of(c.tree);
+    int32_t status = -1;
+    EXPECT_EQ(sojar0(tree.data(), &status), 0) << c.what;
+    EXPECT_EQ(status, 0) << c.what;
+    EXPECT_EQ(marks_of(tree), c.marks) << c.what;
+  }
+}
+
+TEST_F(Rebuild, OneRecordCopied) {
+  const std::vector<double> a{1.0, 2.0}, b{7.0, 8.0, 9.0};
+  const int32_t with_a = model.element(18, 0, {Rec{224, a}}), with_b = model.element(18, 0, {Rec{224, b}});
+  const int32_t bare = model.element(18), bare2 = model.element(18), target = model.element(18);
+  const int32_t kind = 224;
+  struct Case {
+    const char* what;
+    int32_t target, source;
+    bool present;
+    std::vector<double> words;
+  } cases[] = {
+      {"onto an element without it", target, with_a, true, a},
+      {"over a longer record", with_b, with_a, true, a},
+      {"from a source without it: deleted", target, bare, false, {}},
+      {"neither has it", bare2, bare, false, {}},
+  };
+  for (const Case& c : cases) {
+    int32_t status = -1;
+    EXPECT_EQ(pucrep2(&c.target, &c.source, &kind, &status), 0) << c.what;
+    EXPECT_EQ(status, 0) << c.what;
+    const auto got = records(c.target);
+    ASSERT_EQ(got.count(224) == 1, c.present) << c.what;
+    if (c.present) EXPECT_EQ(got.at(224), c.words) << c.what;
+  }
+  EXPECT_EQ(records(with_a).at(224), a) << "the source keeps its record";
+}
+
+TEST_F(Rebuild, RebuiltSolidHoldsTheBlockOfItsBranch) {
+  const int32_t solid = cube();
+  const auto before = records(block);
+  int32_t rebuilt = 0, status = -1;
+  const int32_t branch = 1;
+  ASSERT_EQ(soloso(&solid, &branch, &rebuilt, &status), 0);
+  EXPECT_EQ(status, 0);
+  ASSERT_NE(rebuilt, 0);
+  int32_t type = 0, subtype = 0;
+  lectyp(&rebuilt, &type, &subtype);
+  EXPECT_EQ(type, 17);
+  // The solid's record 224 came along; its block chain holds one block
+  // equal to the generated one but for the key.
+  EXPECT_EQ(records(rebuilt).at(224), records(solid).at(224));
+  const int32_t code = 122, zero = 0;
+  int32_t copy = 0, next = 0;
+  ASSERT_EQ(lecchn(&code, &rebuilt, &zero, &copy), 0);
+  EXPECT_NE(lecchn(&code, &rebuilt, &copy, &next), 0) << "one block";
+  lectyp(&copy, &type, &subtype);
+  EXPECT_EQ(type, 254);
+  auto expected = before;
+  expected.erase(11);
+  EXPECT_EQ(records(copy), expected);
+  int32_t n = 0, m = 0;
+  lectp0(&block, &n);
+  lectp0(&copy, &m);
+  EXPECT_EQ(m, n);
+  for (int32_t k = 1; k <= n; ++k) {
+    int32_t a = 0, b = 0;
+    lecpa2(&block, &k, &a);
+    lecpa2(&copy, &k, &b);
+    EXPECT_EQ(a, b) << k;
+  }
+  // The solid's tree is the current tree, its top-level node marked 2.
+  int32_t current[5] = {};
+  const int32_t out = 1, in = 2;
+  soqarb(&out, current);
+  ASSERT_NE(current[0], 0);
+  const unsigned char* first = reinterpret_cast<unsigned char*>(data) + 8 * static_cast<std::ptrdiff_t>(current[1]);
+  const int32_t entries = kov::load<int16_t>(first, 0);
+  EXPECT_EQ(current[3], 3 * entries);
+  ASSERT_GE(entries, 2);
+  EXPECT_EQ(kov::load<int16_t>(first, 24 + 6), 2);
+  detes(&current[0]);
+  int32_t none[5] = {0, 0, 0, 0, 3};
+  soqarb(&in, none);
+}
+
+TEST_F(Rebuild, BranchesWithoutABlockOrAKey) {
+  const int32_t solid = cube();
+  const size_t count = elements();
+  // The branch's block carries the key of another position: no block was
+  // made for the branch; success, nothing made.
+  const Words key = Words(1).half(1, 1, 2).half(1, 2, 5);
+  const std::vector<double> key_words = key;
+  const int32_t k11 = 11, one = 1, flag = 0;
+  int32_t address = 0, rebuilt = -1, status = -1, found = -1;
+  ASSERT_EQ(moddes(&block, &k11, &one, key_words.data(), &flag, &address, &status), 0);
+  EXPECT_EQ(soupfd(&solid, &one, &found, &status), 0);
+  EXPECT_EQ(found, 0);
+  EXPECT_EQ(soloso(&solid, &one, &rebuilt, &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(rebuilt, 0);
+  EXPECT_EQ(elements(), count);
+  // A position the solid's history does not hold.
+  const int32_t absent = 2;
+  kov::test::traces().clear();
+  EXPECT_EQ(soupfd(&solid, &absent, &found, &status), 1);
+  EXPECT_EQ(status, 186);
+  EXPECT_TRUE(kov::test::traced(4186, "SOUPFD ;"));
+  // A solid without the mark has no earlier blocks at all.
+  const int32_t k195 = 195;
+  ASSERT_EQ(supdes(&solid, &k195, &flag, &status), 0);
+  EXPECT_EQ(soupfd(&solid, &one, &found, &status), 0);
+  EXPECT_EQ(found, 0);
+  EXPECT_EQ(status, 0);
+  // A marked solid without its key record: any failure is 27, and what
+  // was made is gone.
+  double mark = 1.0;
+  ajodes(&solid, &k195, &one, &mark, &flag, &address, &status);
+  ASSERT_EQ(supdes(&solid, &k11, &flag, &status), 0);
+  kov::test::traces().clear();
+  EXPECT_EQ(soloso(&solid, &one, &rebuilt, &status), 1);
+  EXPECT_EQ(status, 27);
+  EXPECT_EQ(rebuilt, 0);
+  EXPECT_TRUE(kov::test::traced(1027, "SOLOSO;"));
+  EXPECT_EQ(elements(), count);
+}
+
+class PointPaths : public kov::test::NodeTest {
+ protected:
+  void TearDown() override {
+    kov::cdb::set_ges_word(kov::cdb::ges_at::kCurrentSet, 0);
+    NodeTest::TearDown();
+  }
+  // A point path over the elements with its record 190: K, the path kind
+  // and the reference entries; a member of the set.
+  int32_t path(int32_t set, const std::vector<int32_t>& elements, int32_t kind, const std::vector<int32_t>& refs) {
+    Words r(1 + elements.size() + refs.size());
+    r.half(1, 2, static_cast<int32_t>(elements.size() + refs.size())).i32(1, 2, kind);
+    for (size_t k = 0; k < refs.size(); ++k) r.i32(elements.size() + k + 2, 2, refs[k]);
+    const int32_t p = model.element(36, 0, {Rec{190, r}});
+    for (int32_t e : elements) {
+      const int32_t n = 1, code = 0;
+      int32_t first = 0, count = 0, status = 0;
+      ajopar(&p, &n, &code, &e, &first, &count, &status);
+    }
+    kov::cdb::join_set(p, set);
+    return model.id(p);
+  }
+};
+
+TEST_F(PointPaths, AnEqualPathFound) {
+  const int32_t set = model.element(0, 32), solid = model.element(17), node = model.element(255, 3);
+  kov::cdb::join_set(solid, set);
+  kov::cdb::join_set(node, set);
+  const int32_t s = model.id(solid), n = model.id(node);
+  const int32_t other_kind = path(set, {solid, node}, -6, {10, 1});
+  const int32_t more_refs = path(set, {solid, node}, -5, {10, 1, 4});
+  const int32_t no_refs = path(set, {solid, node}, -5, {});
+  const int32_t other_node = path(set, {solid, solid}, -5, {10, 1});
+  const int32_t equal = path(set, {solid, node}, -5, {10, 1});
+  (void)other_kind, (void)more_refs, (void)other_node;
+  const int32_t stack = kov::test::make_stack({s, n}), refs = kov::test::make_stack({10, 1});
+  const int32_t none = 0, five = -5, three = -3;
+  struct Case {
+    const char* what;
+    const int32_t* refs;
+    const int32_t* kind;
+    int32_t found;
+  } cases[] = {
+      {"same elements, kind and references", &refs, &five, equal},
+      {"no reference stack: a path without references", &none, &five, no_refs},
+      {"no reference stack given at all", nullptr, &five, no_refs},
+      {"a kind no path has", &refs, &three, 0},
+  };
+  for (const Case& c : cases) {
+    int32_t found = -1, status = -1;
+    EXPECT_EQ(recpt1(&stack, c.refs, c.kind, &found, &status), 0) << c.what;
+    EXPECT_EQ(status, 0) << c.what;
+    EXPECT_EQ(found, c.found) << c.what;
+  }
+  // Found through the model's current set when the solid is in none.
+  kov::cdb::join_set(solid, 0);
+  kov::cdb::set_ges_word(kov::cdb::ges_at::kCurrentSet, set);
+  int32_t found = -1, status = -1;
+  EXPECT_EQ(recpt1(&stack, &refs, &five, &found, &status), 0);
+  EXPECT_EQ(found, equal);
+  int32_t stacks[2] = {stack, refs};
+  for (int32_t& h : stacks) finpil(&h);
+}
+
+TEST_F(PointPaths, NoPathsOrBadStacks) {
+  const int32_t solid = model.element(17), s = model.id(solid);
+  const int32_t stack = kov::test::make_stack({s}), five = -5;
+  int32_t found = -1, status = -1;
+  EXPECT_EQ(recpt1(&stack, nullptr, &five, &found, &status), 0);
+  EXPECT_EQ(found, 0);
+  EXPECT_EQ(status, 0);
+  const int32_t unknown = kov::test::make_stack({s + 1000}), no_stack = 0;
+  EXPECT_EQ(recpt1(&unknown, nullptr, &five, &found, &status), 1);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(recpt1(&no_stack, nullptr, &five, &found, &status), 1);
+  EXPECT_EQ(status, 344);
+  int32_t stacks[2] = {stack, unknown};
+  for (int32_t& h : stacks) finpil(&h);
+}
+
+}  // namespace
