@@ -13,11 +13,52 @@
 #include "kovcdbentity.h"
 #include "kovfixtures.h"
 #include "kovevaluation.h"
+#include "kovgeneration.h"
+#include "kovlxgutil.h"
 #include "kovlxsystem.h"
+#include "kovmaths_core.h"
 #include "kovsolidtree.h"
 #include "solidtree_fixture.h"
 #include "toposcript.h"
 #include "tracehook.h"
+
+// The reference lookup as a host that keeps imports would answer it: the
+// solid, mode, pair and date a test gives it, and the dates it is told.
+// Without a solid it answers nothing, as the absent service does.
+namespace {
+struct Lookup {
+  int32_t solid = 0, mode = 0, pair[2] = {0, 0};
+  double date = 0.0;
+  int32_t read_status = 0, update_status = 0;
+  std::vector<double> told;
+};
+Lookup& lookup() {
+  static Lookup l;
+  return l;
+}
+}  // namespace
+
+int32_t soacln(const int32_t* selector, const int32_t* node, int32_t* element, int32_t* mode, int32_t* pair,
+               int32_t* date, int32_t* status) {
+  (void)node;
+  Lookup& l = lookup();
+  if (l.solid == 0) return 0;
+  if (*selector == 2) {
+    *element = l.solid;
+    *mode = l.mode;
+    pair[0] = l.pair[0];
+    pair[1] = l.pair[1];
+    std::memcpy(date, &l.date, sizeof l.date);
+    *status = l.read_status;
+  } else if (*selector == 3) {
+    *status = l.update_status;
+    if (*status == 0) {
+      std::memcpy(&l.date, date, sizeof l.date);
+      l.told.push_back(l.date);
+    }
+  }
+  return 0;
+}
 
 namespace {
 
@@ -74,8 +115,8 @@ TEST_F(ImportNodes, EvaluationEndsWithoutAnImportedSolid) {
 }
 
 // An imported solid as the reference lookup would give it: a polyhedral
-// solid of one block whose volume record holds two face entries (selector,
-// join number), the first chained to the second.
+// solid of one block whose volume record holds two face entries of two
+// words each (length; selector, join number).
 struct ImportedSolid {
   int32_t solid = 0, block = 0;
 };
@@ -83,8 +124,8 @@ struct ImportedSolid {
 ImportedSolid imported(kov::fx::Model& m, bool with_volume_record) {
   ImportedSolid s;
   const double head = halves(0, 2, 0, 0), pad = 0.0;
-  const std::vector<double> first = kov::fx::words32({8, 0});
-  const std::vector<double> last = kov::fx::words32({0, 0});
+  const std::vector<double> first = kov::fx::words32({2, 0});
+  const std::vector<double> last = kov::fx::words32({2, 0});
   if (with_volume_record)
     s.block = m.element(253, 0, {Rec{2, {head, pad, pad, pad, pad, first[0], halves(1, 4, 0, 0), last[0],
                                          halves(2, 7, 0, 0)}}});
@@ -152,6 +193,122 @@ TEST_F(ImportNodes, ImportedSolidIsCopiedUntilARefusal) {
             (std::vector<double>{kov::fx::words32({0, 0})[0], kov::fx::words32({0, 1})[0]}));
   EXPECT_EQ(words_of(m_, fresh, 224), std::vector<double>{halves(1, 0, 0, 0)});
   kov::topo::clear_script();
+}
+
+// A generated cube imported by a node: the lookup finds it, its blocks are
+// copied and painted with the node's colour, its faces tied to its tree
+// and described; the new date of the cube goes back to the lookup.
+class ImportedCube : public kov::test::SolidTreeTest {
+ protected:
+  void SetUp() override {
+    SolidTreeTest::SetUp();
+    lookup() = Lookup{};
+    kov::lxg::reset_time_stamps();
+    m_.set_switch("KOV_SDM_MDL_FR7", true);
+    std::vector<double> r(16, 0.0);
+    r[6] = r[10] = r[14] = 1.0;
+    const std::vector<double> identity = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+    cube_node_ = m_.element(255, 3, {Rec{14, r}, Rec{2, identity}, Rec{172, {0.0, 0.0}}});
+    const int32_t option = -1;
+    int32_t status = -1;
+    ASSERT_EQ(sogenr(&cube_node_, prxcre, &option, &cube_, &status), 0);
+    ASSERT_EQ(status, 0);
+    // Opaque, colour 5.
+    const double attributes = kov::fx::words32({0, (5 << 4) | 2})[0];
+    node_ = m_.element(255, 46, {Rec{14, {attributes}}, Rec{kSwitched, {0.0}}});
+    result_ = m_.element(254);
+    lookup().solid = cube_;
+  }
+  void TearDown() override {
+    lookup() = Lookup{};
+    kov::lxg::reset_time_stamps();
+    kov::topo::clear_script();
+    SolidTreeTest::TearDown();
+  }
+  int32_t evaluate() {
+    kov::topo::clear_script();
+    for (const char* host : {"ytelfx", "sofrlx", "soimij"}) kov::topo::script(host, {});
+    kov::test::traces().clear();
+    const int32_t id = m_.id(node_), rid = m_.id(result_), unused = 0;
+    int32_t status = -1;
+    EXPECT_EQ(soevim(&id, &unused, &rid, &status), 0);
+    return status;
+  }
+  // The elements made since `before` that hold a sub-volume record.
+  std::vector<int32_t> copies_since(int32_t before) const {
+    std::vector<int32_t> out;
+    for (const auto& [number, e] : kov::cdb::table()) {
+      if (number <= before || !e.defined) continue;
+      for (const auto& r : e.records)
+        if (r.kind == 2 && (e.type == 253 || e.type == 254)) out.push_back(number);
+    }
+    return out;
+  }
+  int32_t cube_node_ = 0, cube_ = 0, node_ = 0, result_ = 0;
+};
+
+TEST_F(ImportedCube, EvaluatedThenReevaluated) {
+  kov::lxg::set_time_stamp(cube_, 1000.0);
+  const int32_t before = kov::cdb::table().rbegin()->first;
+  ASSERT_EQ(evaluate(), 0);
+  EXPECT_TRUE(kov::test::traces().empty());
+  // The copied blocks' faces wear the node's colour and opacity.
+  const std::vector<int32_t> copies = copies_since(before);
+  ASSERT_FALSE(copies.empty());
+  int32_t painted = 0;
+  for (int32_t copy : copies) {
+    const std::vector<double> volume = words_of(m_, copy, 2);
+    const int32_t n = half_of(volume.data(), 1, 2);
+    for (int32_t w = 6 + 3 * half_of(volume.data(), 1, 1), k = 0; k < n; ++k) {
+      int32_t word = 0, colour = 0, opaque = 0;
+      std::memcpy(&word, reinterpret_cast<const unsigned char*>(volume.data()) + 8 * (w - 1) + 4, 4);
+      velcol(&word, &colour);
+      velopq(&word, &opaque);
+      EXPECT_EQ(colour, 5) << k;
+      EXPECT_TRUE(kov::is_true(opaque)) << k;
+      ++painted;
+      w += half_of(volume.data(), w, 1);
+    }
+  }
+  EXPECT_EQ(painted, 6);
+  // Six faces described, identifiers 3 to 8; the face count record holds
+  // the total; the lookup was told the cube's date.
+  const std::vector<double> first = words_of(m_, node_, 196);
+  ASSERT_GE(first.size(), 2u);
+  EXPECT_EQ(first[0], kov::fx::words32({6, 6})[0]);
+  EXPECT_EQ(words_of(m_, node_, 224), std::vector<double>{kov::fx::words32({1, 6})[0]});
+  EXPECT_EQ(lookup().told, std::vector<double>{1000.0});
+
+  // Again with the date unchanged: the same description, nothing told.
+  ASSERT_EQ(evaluate(), 0);
+  EXPECT_EQ(words_of(m_, node_, 196), first);
+  EXPECT_EQ(lookup().told, std::vector<double>{1000.0});
+  // A later date is told.
+  kov::lxg::set_time_stamp(cube_, 2000.0);
+  ASSERT_EQ(evaluate(), 0);
+  EXPECT_EQ(lookup().told, (std::vector<double>{1000.0, 2000.0}));
+}
+
+TEST_F(ImportedCube, RefusalsOfTheLookup) {
+  kov::lxg::set_time_stamp(cube_, 1000.0);
+  const int32_t point = m_.point({0, 0, 0});
+  struct Case {
+    const char* what;
+    int32_t solid, read, update, status, diag;
+    const char* name;
+  };
+  for (const Case& c : {Case{"the lookup fails", cube_, 36, 0, 517, 517 + 4000, "SOEVIM ;"},
+                        Case{"the lookup names no solid", point, 0, 0, 27, 27 + 5000, "SOEVIM ;"},
+                        Case{"the new date is refused", cube_, 0, 44, 44, 44 + 11000, "SOEVIM ;"}}) {
+    lookup().solid = c.solid;
+    lookup().read_status = c.read;
+    lookup().update_status = c.update;
+    lookup().date = 0.0;
+    EXPECT_EQ(evaluate(), c.status) << c.what;
+    EXPECT_TRUE(kov::test::traced(c.diag, c.name)) << c.what;
+  }
+  EXPECT_TRUE(kov::test::traced(44 + 20000, "SOM245 ;"));
+  EXPECT_TRUE(lookup().told.empty());
 }
 
 // Face items: f1, f2, key, identifier, path start, path length, group.
