@@ -13,11 +13,52 @@
 #include "kovcdbentity.h"
 #include "kovfixtures.h"
 #include "kovevaluation.h"
+#include "kovgeneration.h"
+#include "kovlxgutil.h"
 #include "kovlxsystem.h"
+#include "kovmaths_core.h"
 #include "kovsolidtree.h"
 #include "solidtree_fixture.h"
 #include "toposcript.h"
 #include "tracehook.h"
+
+// The reference lookup as a host that keeps imports would answer it: the
+// solid, mode, pair and date a test gives it, and the dates it is told.
+// Without a solid it answers nothing, as the absent service does.
+namespace {
+struct Lookup {
+  int32_t solid = 0, mode = 0, pair[2] = {0, 0};
+  double date = 0.0;
+  int32_t read_status = 0, update_status = 0;
+  std::vector<double> told;
+};
+Lookup& lookup() {
+  static Lookup l;
+  return l;
+}
+}  // namespace
+
+int32_t soacln(const int32_t* selector, const int32_t* node, int32_t* element, int32_t* mode, int32_t* pair,
+               int32_t* date, int32_t* status) {
+  (void)node;
+  Lookup& l = lookup();
+  if (l.solid == 0) return 0;
+  if (*selector == 2) {
+    *element = l.solid;
+    *mode = l.mode;
+    pair[0] = l.pair[0];
+    pair[1] = l.pair[1];
+    std::memcpy(date, &l.date, sizeof l.date);
+    *status = l.read_status;
+  } else if (*selector == 3) {
+    *status = l.update_status;
+    if (*status == 0) {
+      std::memcpy(&l.date, date, sizeof l.date);
+      l.told.push_back(l.date);
+    }
+  }
+  return 0;
+}
 
 namespace {
 
@@ -74,8 +115,8 @@ TEST_F(ImportNodes, EvaluationEndsWithoutAnImportedSolid) {
 }
 
 // An imported solid as the reference lookup would give it: a polyhedral
-// solid of one block whose volume record holds two face entries (selector,
-// join number), the first chained to the second.
+// solid of one block whose volume record holds two face entries of two
+// words each (length; selector, join number).
 struct ImportedSolid {
   int32_t solid = 0, block = 0;
 };
@@ -83,8 +124,8 @@ struct ImportedSolid {
 ImportedSolid imported(kov::fx::Model& m, bool with_volume_record) {
   ImportedSolid s;
   const double head = halves(0, 2, 0, 0), pad = 0.0;
-  const std::vector<double> first = kov::fx::words32({8, 0});
-  const std::vector<double> last = kov::fx::words32({0, 0});
+  const std::vector<double> first = kov::fx::words32({2, 0});
+  const std::vector<double> last = kov::fx::words32({2, 0});
   if (with_volume_record)
     s.block = m.element(253, 0, {Rec{2, {head, pad, pad, pad, pad, first[0], halves(1, 4, 0, 0), last[0],
                                          halves(2, 7, 0, 0)}}});
@@ -115,8 +156,11 @@ TEST_F(ImportNodes, ImportedSolidIsCopiedUntilARefusal) {
       {"no placed copy", node, full.solid, false, false, false, 3999, 3999 + 8000},
       {"copy not attached", node, full.solid, true, false, false, 3999, 3999 + 3000},
       {"block without volume record", node, bare.solid, true, true, false, 186, 186 + 9000},
-      {"faces not tied to the tree", node, full.solid, true, true, false, 3999, 3999 + 19000},
-      {"no blocks: description updated", described, empty, false, false, false, 3999, 3999 + 13000},
+      // A solid not made by a generation has no construction tree to tie
+      // its faces to.
+      {"faces without a tree", node, full.solid, true, true, false, 186, 186 + 19000},
+      // The stored description lists no group.
+      {"no blocks: description empty", described, empty, false, false, false, 41, 41 + 13000},
       {"no blocks: faces not tied to the result", node, empty, false, false, false, 3999, 3999 + 14000},
   };
   for (const Case& c : cases) {
@@ -134,8 +178,8 @@ TEST_F(ImportNodes, ImportedSolidIsCopiedUntilARefusal) {
     EXPECT_EQ(m_.record(c.node, 224), nullptr) << c.what;
   }
   // The description of the node without faces is made, the face count
-  // record written from it; the date of the imported solid cannot be read
-  // here, which ends the evaluation.
+  // record written from it; the imported solid's date is the one stored,
+  // so the lookup is not told of a new one.
   kov::topo::clear_script();
   kov::topo::script("soimij", {});
   const int32_t fresh = m_.element(255, 46, {Rec{14, {attributes}}, Rec{kSwitched, {0.0}}});
@@ -143,12 +187,128 @@ TEST_F(ImportNodes, ImportedSolidIsCopiedUntilARefusal) {
   int32_t status = -1;
   kov::test::traces().clear();
   EXPECT_EQ(kov::solidtree::import_solid(&id, &fresh, &result, &empty, &mode, pair, date, &status), 0);
-  EXPECT_EQ(status, 3999);
-  EXPECT_TRUE(kov::test::traced(3999 + 11000, "SOEVIM ;"));
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(kov::test::traces().empty());
   EXPECT_EQ(words_of(m_, fresh, 196),
             (std::vector<double>{kov::fx::words32({0, 0})[0], kov::fx::words32({0, 1})[0]}));
   EXPECT_EQ(words_of(m_, fresh, 224), std::vector<double>{halves(1, 0, 0, 0)});
   kov::topo::clear_script();
+}
+
+// A generated cube imported by a node: the lookup finds it, its blocks are
+// copied and painted with the node's colour, its faces tied to its tree
+// and described; the new date of the cube goes back to the lookup.
+class ImportedCube : public kov::test::SolidTreeTest {
+ protected:
+  void SetUp() override {
+    SolidTreeTest::SetUp();
+    lookup() = Lookup{};
+    kov::lxg::reset_time_stamps();
+    m_.set_switch("KOV_SDM_MDL_FR7", true);
+    std::vector<double> r(16, 0.0);
+    r[6] = r[10] = r[14] = 1.0;
+    const std::vector<double> identity = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+    cube_node_ = m_.element(255, 3, {Rec{14, r}, Rec{2, identity}, Rec{172, {0.0, 0.0}}});
+    const int32_t option = -1;
+    int32_t status = -1;
+    ASSERT_EQ(sogenr(&cube_node_, prxcre, &option, &cube_, &status), 0);
+    ASSERT_EQ(status, 0);
+    // Opaque, colour 5.
+    const double attributes = kov::fx::words32({0, (5 << 4) | 2})[0];
+    node_ = m_.element(255, 46, {Rec{14, {attributes}}, Rec{kSwitched, {0.0}}});
+    result_ = m_.element(254);
+    lookup().solid = cube_;
+  }
+  void TearDown() override {
+    lookup() = Lookup{};
+    kov::lxg::reset_time_stamps();
+    kov::topo::clear_script();
+    SolidTreeTest::TearDown();
+  }
+  int32_t evaluate() {
+    kov::topo::clear_script();
+    for (const char* host : {"ytelfx", "sofrlx", "soimij"}) kov::topo::script(host, {});
+    kov::test::traces().clear();
+    const int32_t id = m_.id(node_), rid = m_.id(result_), unused = 0;
+    int32_t status = -1;
+    EXPECT_EQ(soevim(&id, &unused, &rid, &status), 0);
+    return status;
+  }
+  // The elements made since `before` that hold a sub-volume record.
+  std::vector<int32_t> copies_since(int32_t before) const {
+    std::vector<int32_t> out;
+    for (const auto& [number, e] : kov::cdb::table()) {
+      if (number <= before || !e.defined) continue;
+      for (const auto& r : e.records)
+        if (r.kind == 2 && (e.type == 253 || e.type == 254)) out.push_back(number);
+    }
+    return out;
+  }
+  int32_t cube_node_ = 0, cube_ = 0, node_ = 0, result_ = 0;
+};
+
+TEST_F(ImportedCube, EvaluatedThenReevaluated) {
+  kov::lxg::set_time_stamp(cube_, 1000.0);
+  const int32_t before = kov::cdb::table().rbegin()->first;
+  ASSERT_EQ(evaluate(), 0);
+  EXPECT_TRUE(kov::test::traces().empty());
+  // The copied blocks' faces wear the node's colour and opacity.
+  const std::vector<int32_t> copies = copies_since(before);
+  ASSERT_FALSE(copies.empty());
+  int32_t painted = 0;
+  for (int32_t copy : copies) {
+    const std::vector<double> volume = words_of(m_, copy, 2);
+    const int32_t n = half_of(volume.data(), 1, 2);
+    for (int32_t w = 6 + 3 * half_of(volume.data(), 1, 1), k = 0; k < n; ++k) {
+      int32_t word = 0, colour = 0, opaque = 0;
+      std::memcpy(&word, reinterpret_cast<const unsigned char*>(volume.data()) + 8 * (w - 1) + 4, 4);
+      velcol(&word, &colour);
+      velopq(&word, &opaque);
+      EXPECT_EQ(colour, 5) << k;
+      EXPECT_TRUE(kov::is_true(opaque)) << k;
+      ++painted;
+      w += half_of(volume.data(), w, 1);
+    }
+  }
+  EXPECT_EQ(painted, 6);
+  // Six faces described, identifiers 3 to 8; the face count record holds
+  // the total; the lookup was told the cube's date.
+  const std::vector<double> first = words_of(m_, node_, 196);
+  ASSERT_GE(first.size(), 2u);
+  EXPECT_EQ(first[0], kov::fx::words32({6, 6})[0]);
+  EXPECT_EQ(words_of(m_, node_, 224), std::vector<double>{kov::fx::words32({1, 6})[0]});
+  EXPECT_EQ(lookup().told, std::vector<double>{1000.0});
+
+  // Again with the date unchanged: the same description, nothing told.
+  ASSERT_EQ(evaluate(), 0);
+  EXPECT_EQ(words_of(m_, node_, 196), first);
+  EXPECT_EQ(lookup().told, std::vector<double>{1000.0});
+  // A later date is told.
+  kov::lxg::set_time_stamp(cube_, 2000.0);
+  ASSERT_EQ(evaluate(), 0);
+  EXPECT_EQ(lookup().told, (std::vector<double>{1000.0, 2000.0}));
+}
+
+TEST_F(ImportedCube, RefusalsOfTheLookup) {
+  kov::lxg::set_time_stamp(cube_, 1000.0);
+  const int32_t point = m_.point({0, 0, 0});
+  struct Case {
+    const char* what;
+    int32_t solid, read, update, status, diag;
+    const char* name;
+  };
+  for (const Case& c : {Case{"the lookup fails", cube_, 36, 0, 517, 517 + 4000, "SOEVIM ;"},
+                        Case{"the lookup names no solid", point, 0, 0, 27, 27 + 5000, "SOEVIM ;"},
+                        Case{"the new date is refused", cube_, 0, 44, 44, 44 + 11000, "SOEVIM ;"}}) {
+    lookup().solid = c.solid;
+    lookup().read_status = c.read;
+    lookup().update_status = c.update;
+    lookup().date = 0.0;
+    EXPECT_EQ(evaluate(), c.status) << c.what;
+    EXPECT_TRUE(kov::test::traced(c.diag, c.name)) << c.what;
+  }
+  EXPECT_TRUE(kov::test::traced(44 + 20000, "SOM245 ;"));
+  EXPECT_TRUE(lookup().told.empty());
 }
 
 // Face items: f1, f2, key, identifier, path start, path length, group.
@@ -209,6 +369,113 @@ TEST_F(ImportNodes, FirstDescriptionRefusals) {
     EXPECT_EQ(status, c.status) << c.what;
     EXPECT_EQ(out[0], 0) << c.what;
     EXPECT_EQ(m_.record(node, 196), nullptr) << c.what;
+  }
+}
+
+// The items of a description table, and the table given back.
+std::vector<Item> taken(int32_t* out) {
+  std::vector<Item> items(static_cast<std::size_t>(out[3]));
+  const unsigned char* first = reinterpret_cast<unsigned char*>(data) + 28 * static_cast<std::ptrdiff_t>(out[1] - 1);
+  for (std::size_t i = 0; i < items.size(); ++i) std::memcpy(items[i].data(), first + 28 * i, 28);
+  if (out[0] != 0) detes(&out[0]);
+  return items;
+}
+
+TEST_F(ImportNodes, UpdatedDescriptionKeepsIdentifiersOfFacesFoundAgain) {
+  const int32_t node = m_.element(255, 46, {});
+  const int32_t cube = m_.element(255, 3, {}), moved = m_.element(255, 3, {});
+  kov::cdb::table()[cube].version[0] = 41;
+  kov::cdb::table()[moved].version[0] = 57;
+  int32_t vc[2] = {0, 0}, vm[2] = {0, 0};
+  inuver(&cube, vc);
+  inuver(&moved, vm);
+  const int32_t elements[2] = {cube, moved}, zero = 0;
+  int32_t faces = 0, st = 0;
+  solnsu(&cube, &faces, &st);
+  --faces;
+  auto u = [](int32_t a, int32_t b) { return kov::fx::words32({a, b})[0]; };
+  auto group = [&](int32_t version, std::vector<std::pair<int32_t, int32_t>> units) {
+    std::vector<double> g = {u(static_cast<int32_t>(units.size()), faces), halves(1, 0, 0, 0), u(version, 0)};
+    for (const auto& [id, key] : units) g.push_back(u(id, key));
+    return g;
+  };
+  auto run = [&](bool first, const std::vector<Item>& items, int32_t* status) {
+    const int32_t count = static_cast<int32_t>(items.size());
+    int32_t out[5] = {-1, -1, -1, -1, -1};
+    if (first)
+      soimcd(&zero, &node, items[0].data(), &count, elements, data, out, status);
+    else
+      soimud(&zero, &node, items[0].data(), &count, elements, data, out, status);
+    EXPECT_EQ(out[4], -28);
+    return taken(out);
+  };
+  int32_t status = -1;
+  run(true, {Item{1, 1, 101, 0, 1, 1, 1}, Item{1, 2, 102, 0, 1, 1, 1}, Item{1, 3, 103, 0, 1, 1, 1},
+             Item{1, 4, 104, 0, 1, 1, 1}},
+      &status);
+  ASSERT_EQ(status, 0);
+
+  // The same four faces in another order keep identifiers 3 to 6.
+  std::vector<Item> got = run(false,
+                              {Item{1, 4, 104, 0, 1, 1, 1}, Item{1, 2, 102, 0, 1, 1, 1}, Item{1, 1, 101, 0, 1, 1, 1},
+                               Item{1, 3, 103, 0, 1, 1, 1}},
+                              &status);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(got, (std::vector<Item>{Item{1, 1, 101, 3, 1, 1, 1}, Item{1, 2, 102, 4, 1, 1, 1},
+                                    Item{1, 3, 103, 5, 1, 1, 1}, Item{1, 4, 104, 6, 1, 1, 1}}));
+  std::vector<double> want = {u(4, 4), u(1, 1)};
+  for (double w : group(vc[0], {{3, 101}, {4, 102}, {5, 103}, {6, 104}})) want.push_back(w);
+  EXPECT_EQ(words_of(m_, node, 196), want);
+
+  // Face 102 lost, 105 and 106 gained: 7 and 8; 102 keeps 4 in the group
+  // and comes back as the stored face it is.
+  got = run(false,
+            {Item{1, 1, 101, 0, 1, 1, 1}, Item{1, 3, 103, 0, 1, 1, 1}, Item{1, 4, 104, 0, 1, 1, 1},
+             Item{2, 5, 105, 0, 1, 1, 1}, Item{2, 6, 106, 0, 1, 1, 1}},
+            &status);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(got, (std::vector<Item>{Item{1, 1, 101, 3, 1, 1, 1}, Item{2, 0, 102, 4, 0, 0, 0},
+                                    Item{1, 3, 103, 5, 1, 1, 1}, Item{1, 4, 104, 6, 1, 1, 1},
+                                    Item{2, 5, 105, 7, 1, 1, 1}, Item{2, 6, 106, 8, 1, 1, 1}}));
+  const std::vector<double> kept = group(vc[0], {{3, 101}, {4, 102}, {5, 103}, {6, 104}, {7, 105}, {8, 106}});
+  want = {u(6, 6), u(1, 1)};
+  want.insert(want.end(), kept.begin(), kept.end());
+  EXPECT_EQ(words_of(m_, node, 196), want);
+
+  // A path met for the first time: new identifiers above all given so
+  // far; the stored group stays whole after it, its faces reserved.
+  got = run(false, {Item{3, 1, 101, 0, 2, 1, 5}, Item{3, 2, 102, 0, 2, 1, 5}}, &status);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(got, (std::vector<Item>{Item{3, 1, 101, 9, 2, 1, 5}, Item{3, 2, 102, 10, 2, 1, 5}}));
+  want = {u(8, 2), u(2, 1)};
+  for (double w : group(vm[0], {{9, 101}, {10, 102}})) want.push_back(w);
+  want.insert(want.end(), kept.begin(), kept.end());
+  EXPECT_EQ(words_of(m_, node, 196), want);
+}
+
+TEST_F(ImportNodes, UpdateRefusals) {
+  const int32_t cube = m_.element(255, 3, {});
+  const int32_t bare = m_.element(255, 46, {});
+  const int32_t empty = m_.element(255, 46, {Rec{196, {kov::fx::words32({0, 0})[0], kov::fx::words32({0, 0})[0]}}});
+  // A record whose group claims more faces than it holds.
+  const int32_t cut = m_.element(255, 46, {Rec{196, {kov::fx::words32({5, 5})[0], kov::fx::words32({1, 1})[0],
+                                                    kov::fx::words32({5, 6})[0], halves(1, 0, 0, 0)}}});
+  const int32_t elements[1] = {cube}, zero = 0, count = 1;
+  const Item item{1, 1, 101, 0, 1, 1, 1};
+  struct Case {
+    const char* what;
+    int32_t node, status, step;
+  };
+  for (const Case& c : {Case{"no description", bare, 27, 7}, Case{"no group", empty, 41, 9},
+                        Case{"a group past the record", cut, 41, 9}}) {
+    const std::vector<double> before = words_of(m_, c.node, 196);
+    int32_t out[5] = {-1, -1, -1, -1, -1}, status = -1;
+    kov::test::traces().clear();
+    EXPECT_EQ(soimud(&zero, &c.node, item.data(), &count, elements, data, out, &status), 0);
+    EXPECT_EQ(status, c.status) << c.what;
+    EXPECT_TRUE(kov::test::traced(c.status + 1000 * c.step, "SOIMUD ;")) << c.what;
+    EXPECT_EQ(out[0], 0) << c.what;
+    EXPECT_EQ(words_of(m_, c.node, 196), before) << c.what;
   }
 }
 

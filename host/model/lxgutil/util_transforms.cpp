@@ -7,7 +7,14 @@
 #include "kovlxgutil.h"
 #include "toporecords.h"
 
+#include <map>
+
 namespace {
+// The date-time stamps the host gave elements, by identifier.
+std::map<int32_t, double>& stamps() {
+  static std::map<int32_t, double> s;
+  return s;
+}
 bool exists(int32_t n) {
   const kov::cdb::Element* e = kov::cdb::find(n);
   return e && e->defined;
@@ -48,10 +55,13 @@ int32_t sofsib(const int32_t* solid, const int32_t* previous, int32_t* next, int
 }
 
 int32_t acctms(const int32_t* element, const int32_t* mode, double* stamp, int32_t* status) {
-  (void)element;
-  (void)mode;
-  (void)stamp;
-  return not_served("ACCTMS  ", status);
+  *status = 0;
+  const kov::cdb::Element* e = kov::cdb::find(*element);
+  if (!e || !e->defined) return kov::fail(status, kov::topo::kNoElement, 1, "ACCTMS  ");
+  // Only the stamp as one real is kept.
+  if (*mode != 3) return not_served("ACCTMS  ", status);
+  *stamp = kov::lxg::time_stamp(e->identifier);
+  return 0;
 }
 
 int32_t puappl(int32_t* status) {
@@ -68,3 +78,15 @@ int32_t csgqaj(const int32_t* solid, int32_t* version, int32_t* status) {
   *version = 1;
   return 0;
 }
+
+void kov::lxg::set_time_stamp(int32_t element, double seconds) {
+  const kov::cdb::Element* e = kov::cdb::find(element);
+  if (e) stamps()[e->identifier] = seconds;
+}
+
+double kov::lxg::time_stamp(int32_t identifier) {
+  const auto it = stamps().find(identifier);
+  return it == stamps().end() ? 0.0 : it->second;
+}
+
+void kov::lxg::reset_time_stamps() { stamps().clear(); }

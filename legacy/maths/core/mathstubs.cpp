@@ -14,6 +14,10 @@ int32_t announce(const char* name) { return std::printf("Bouchon NxSolB   %s app
 KOV_MATHS_ANNOUNCING_STUBS(KOV_ANNOUNCE)
 #undef KOV_ANNOUNCE
 
+int32_t soacln(const int32_t*, const int32_t*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*) {
+  return announce("soacln");
+}
+
 #define KOV_ONE_OUTPUT(name, text, out) \
   int32_t name(KOV_MATHS_ARGS_##out) {  \
     std::fputs(text, stdout);           \

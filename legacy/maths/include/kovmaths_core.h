@@ -218,13 +218,19 @@ KOV_API int32_t quadr(const double* c, double* z, int32_t* kind);
   X(iaovpt) X(lrditt) X(lisdbg) X(mntlec2) X(mvcgnx) X(mvhaps) X(mshvol) X(mvhbel) X(mvhbfr) X(mvhcfr)     \
   X(mvhfin) X(mvhgra) X(mvhiap) X(mvhnfr) X(pipkuc) X(sonsps) X(soucot) X(strlnd) X(strmnd) X(strpso)      \
   X(sxadr) X(tigdbg) X(tr2tgt) X(tr2txt) X(trdcot) X(vedat) X(veref) X(vishd1) X(vsherr) X(vshprs)         \
-  X(vssrc0) X(ycchbp) X(pipvol) X(strvol) X(fr1rco) X(ytrans) X(sornun) X(iaptslr) X(soacln) X(solrol)     \
+  X(vssrc0) X(ycchbp) X(pipvol) X(strvol) X(fr1rco) X(ytrans) X(sornun) X(iaptslr) X(solrol)     \
   X(fr2dis) X(ytcfr2) X(verjoin) X(sijlou) X(jhmnmx) X(prsbis) X(isdmre) X(isdmbn) X(isdcmr) X(isdva3t)    \
   X(isdvzto) X(isdvza) X(isdfak) X(isdfat) X(lecprt) X(recprt) X(coudur4) X(soitb2) X(sotow2) X(sobri1)    \
   X(sobri2) X(soitev) X(sosyit) X(gcwksc) X(itmxpth) X(isdvso) X(isdvat) X(soimut)
 #define KOV_MATHS_DECLARE_ANNOUNCING(name) KOV_API int32_t name(void);
 KOV_MATHS_ANNOUNCING_STUBS(KOV_MATHS_DECLARE_ANNOUNCING)
 #undef KOV_MATHS_DECLARE_ANNOUNCING
+// The reference lookup of import nodes (selector 2 reads, 3 updates; the
+// node, the element, a mode word, a pair of words, a date of 8 bytes held
+// as two words, status): an absent service that announces itself as the
+// stubs above do and sets none of its outputs.
+KOV_API int32_t soacln(const int32_t* selector, const int32_t* node, int32_t* element, int32_t* mode, int32_t* pair,
+                       int32_t* date, int32_t* status);
 
 // Fixed prototypes of the writing stubs: arguments before the written one are
 // not read; the written one is a 4-byte integer.

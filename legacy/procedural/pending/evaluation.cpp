@@ -63,18 +63,3 @@ KOV_API int32_t soloug(const int32_t*, const int32_t*, const int32_t*, int32_t*,
                        void*, int32_t*, void*, int32_t* status) {
   return kov::pending::refuse("SOLOUG  ", status);
 }
-
-// The construction-tree nodes that tie a parameter of a solid node to the
-// node: it needs the tree marker's road, not built yet.
-KOV_API int32_t soccs2(const int32_t*, const int32_t*, const int32_t*, const int32_t*, int32_t*, void*, void*, void*,
-                       int32_t*, int32_t* join, int32_t* status) {
-  *join = 0;
-  return kov::pending::refuse(" SOCCS2;", status);
-}
-
-// The update of an import node's description: not built yet.
-KOV_API int32_t soimud(const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*, void*,
-                       int32_t*, int32_t* status) {
-  kov::pending::refuse("SOIMUD ;", status);
-  return 0;
-}

@@ -180,14 +180,3 @@ KOV_API int32_t soloug(const int32_t* choice, const int32_t* solid, const int32_
                        const int32_t* count, int32_t* path_desc, void* path_base, int32_t* result_desc,
                        void* result_base, int32_t* count_desc, void* count_base, int32_t* pair_desc, void* pair_base,
                        int32_t* status);
-// Construction-tree nodes tying a parameter (element, index, value,
-// options, path descriptor, path base, tree base, result base, result
-// descriptor, join out, status); returns 1 on failure.
-KOV_API int32_t soccs2(const int32_t* element, const int32_t* index, const int32_t* value, const int32_t* options,
-                       int32_t* path_desc, void* path_base, void* tree_base, void* result_base, int32_t* result_desc,
-                       int32_t* join, int32_t* status);
-// The update of an import node's description (ignored, node, face items
-// of 7 integers, count, elements, output base, output descriptor, status);
-// returns 0, the status tells.
-KOV_API int32_t soimud(const int32_t* ignored, const int32_t* node, const int32_t* items, const int32_t* count,
-                       const int32_t* elements, void* out_base, int32_t* out_desc, int32_t* status);

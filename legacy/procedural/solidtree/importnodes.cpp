@@ -178,14 +178,16 @@ int32_t kov::solidtree::import_solid(const int32_t* node_id, const int32_t* node
     int32_t address = 0, length = 0;
     if (adres1(&copy, &kVolumeRecord, &address, &length) != 0) return leave(186, 9);
     std::vector<double> volume(kov::st::record_at(address), kov::st::record_at(address) + length);
-    const int32_t n = kov::st::half(volume.data(), 1, 2);
-    // The face entries, each giving the word of the next in its first
-    // 16-bit value.
+    const int32_t groups = kov::st::half(volume.data(), 1, 1), n = kov::st::half(volume.data(), 1, 2);
+    // The face entries follow the record's groups, each giving its length
+    // in words in its first 16-bit value; an entry that leaves the record
+    // or would not move on to the next is refused.
     std::vector<int32_t> entries;
-    for (int32_t w = kFirstFaceWord, k = 0; k < n; ++k) {
-      if (w < 1 || w + 1 > length) return leave(186, 9);
+    for (int32_t w = kFirstFaceWord + 3 * groups, k = 0; k < n; ++k) {
+      const int32_t size = w >= 1 && w + 1 <= length ? kov::st::half(volume.data(), w, 1) : 0;
+      if (size < 2 || w + size - 1 > length) return leave(186, 9);
       entries.push_back(w);
-      w = kov::st::half(volume.data(), w, 1);
+      w += size;
     }
     int32_t data_words = 0;
     const double* data_record = node_data_record(&node, &data_words);

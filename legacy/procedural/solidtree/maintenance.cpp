@@ -76,25 +76,29 @@ int32_t sopaid(const int32_t* path_id, const char* prefix, int32_t* status, int3
 }
 
 int32_t sol245(const int32_t* node, int32_t* element, int32_t* mode, int32_t* pair, int32_t* date, int32_t* status) {
-  (void)node;
   *status = 0;
   *element = *mode = 0;
   pair[0] = pair[1] = 0;
   date[0] = date[1] = 0;
-  // The reference lookup is an absent service: it sets none of its outputs.
-  soacln();
+  const int32_t read = 2;
+  soacln(&read, node, element, mode, pair, date, status);
+  if (*status != 0) return kov::solidtree::fail_named(status, *status, *status + 10000, "SOL245 ;");
   return 0;
 }
 
 int32_t som245(const int32_t* node, const int32_t* element, const int32_t* mode, const int32_t* pair,
                const int32_t* date, int32_t* status) {
-  (void)node;
-  (void)mode;
-  (void)pair;
-  (void)date;
   *status = 0;
   int32_t type = 0, subtype = 0;
   lectyp(element, &type, &subtype);
-  soacln();
+  // The lookup is handed copies: an update reads them and writes nothing
+  // back.
+  int32_t e = *element, m = *mode, p[2] = {pair[0], pair[1]}, d[2] = {date[0], date[1]};
+  const int32_t update = 3;
+  soacln(&update, node, &e, &m, p, d, status);
+  if (*status != 0) {
+    const int32_t step = type == 35 ? 1 : 2;
+    return kov::solidtree::fail_named(status, *status, *status + 10000 * step, "SOM245 ;");
+  }
   return 0;
 }

@@ -197,8 +197,9 @@ KOV_LXG_API int32_t csglfc(const int32_t* solid, int32_t* count);
 // type 253 or 254). Another code: flag := 1 when the element has a record
 // of that kind (11: the history). 27 no element.
 KOV_LXG_API int32_t csglcs(const int32_t* element, const int32_t* kind, int32_t* flag, int32_t* status);
-// The date-time stamp of an element as an 8-byte value (mode 3): no stamps
-// are kept here, so 3999 with a trace and nothing written.
+// The date-time stamp of an element as an 8-byte value (mode 3): the stamp
+// the host gave it (kov::lxg::set_time_stamp), 0 when it was never given
+// one. 27 no such element; another mode 3999 with a trace, nothing written.
 KOV_API int32_t acctms(const int32_t* element, const int32_t* mode, double* stamp, int32_t* status);
 // Display settings of new faces for an interface number: flag := 1 when
 // faces are to get a text anchor record. Result 0.
@@ -255,3 +256,12 @@ int representation_state(int32_t element);
 // 17, 253, 254): version := 1, the only one kept. Status 27 for another
 // element.
 KOV_LXG_API int32_t csgqaj(const int32_t* solid, int32_t* version, int32_t* status);
+#ifdef __cplusplus
+namespace kov::lxg {
+// The date-time stamp (seconds, as acctms answers it) of an element; kept
+// by identifier until reset_time_stamps.
+KOV_EXPORT void set_time_stamp(int32_t element, double seconds);
+double time_stamp(int32_t identifier);
+KOV_EXPORT void reset_time_stamps();
+}  // namespace kov::lxg
+#endif

@@ -728,3 +728,32 @@ KOV_API int32_t soloso(const int32_t* solid, const int32_t* branch, int32_t* reb
 // none. 1 on failure: 344 a stack, 1 an element not converted.
 KOV_API int32_t recpt1(const int32_t* path, const int32_t* refs, const int32_t* kind, int32_t* found,
                        int32_t* status);
+// ---- Face references tied to the construction tree
+// The tree nodes that tie a parameter of a solid node to the node
+// (element, parameter index or 0, value: the face's join number, option
+// bits: 4 the join number is wanted, 16 the parameter alone serves when no
+// walk is needed, all of them handed to the branch selection; the node's
+// tree path (descriptor, its two views, built with sogpth when its count
+// is 0 and left for the caller to free), result base, result descriptor:
+// a table of 4-byte integers the caller frees, join number out, status).
+// Returns 1 on failure: 27 no parameter or an index past the parameters
+// or an empty tree node, 36, the path's and the selection's statuses.
+KOV_API int32_t soccs2(const int32_t* element, const int32_t* index, const int32_t* value, const int32_t* options,
+                       int32_t* path_desc, void* path_base, void* tree_base, void* result_base, int32_t* result_desc,
+                       int32_t* join, int32_t* status);
+// The join number of a value in a tree of 3-unit records: the key (first
+// face number) of the single record reached down the latest sons whose
+// keys are not above the value; 0 when no single record is reached.
+// Returns 0.
+KOV_API int32_t socarj(const void* tree, const int32_t* value, int32_t* join);
+// The description of an import node brought up to date after a new
+// evaluation (arguments as soimcd): a group whose path is stored keeps the
+// identifiers of the faces found again by their key, its faces not found
+// again stay with theirs; new faces get identifiers above all given so
+// far; stored groups not met again are kept whole. The items again, with
+// their identifiers, in a new work table of 28-byte elements. Returns 0;
+// status 27 no description record, 41 an empty or unreadable one, 36 a
+// table refused, the callees' otherwise; the record is left as it was on
+// failure.
+KOV_API int32_t soimud(const int32_t* ignored, const int32_t* node, const int32_t* items, const int32_t* count,
+                       const int32_t* elements, void* out_base, int32_t* out_desc, int32_t* status);
