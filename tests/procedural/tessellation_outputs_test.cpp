@@ -16,6 +16,7 @@
 #include "kovchecking.h"
 #include "kovfixtures.h"
 #include "kovlxsystem.h"
+#include "kovmeshstructure.h"
 #include "kovtessellation.h"
 #include "plane_faces.h"
 #include "poolcount.h"
@@ -261,6 +262,115 @@ TEST_F(Outputs, NoFaceGroupDefinesNoElement) {
   EXPECT_EQ(ysymmo(&solid, scratch, &result, &status), 1);
   EXPECT_EQ(status, 3999);
   EXPECT_EQ(result, 0);
+}
+
+// A mesh structure in the table zone with a support and the parameter
+// values of its vertices, and no normals.
+class Normals : public Outputs {
+ protected:
+  void SetUp() override {
+    Outputs::SetUp();
+    int32_t st = 0;
+    ASSERT_EQ(yszyui(&st), 0);
+  }
+  void TearDown() override {
+    int32_t st = 0;
+    yszyuf(&st);
+    Outputs::TearDown();
+  }
+  struct Vertex {
+    double u, v;
+    int16_t iu, iv;
+  };
+  int32_t structure(int32_t support, const std::vector<Vertex>& vertices) {
+    int32_t st = 0, header = 0, params = 0;
+    const int32_t four = 4, rows = 36, bytes = 24, n = static_cast<int32_t>(vertices.size()), first = 1;
+    EXPECT_EQ(yutinis(&four, &rows, &header, &st), 0);
+    EXPECT_EQ(yutinis(&bytes, &n, &params, &st), 0);
+    std::vector<unsigned char> records(24 * vertices.size(), 0);
+    for (size_t k = 0; k < vertices.size(); ++k) {
+      unsigned char* r = records.data() + 24 * k;
+      std::memcpy(r, &vertices[k].u, 8);
+      std::memcpy(r + 8, &vertices[k].v, 8);
+      std::memcpy(r + 16, &vertices[k].iu, 2);
+      std::memcpy(r + 18, &vertices[k].iv, 2);
+      const int32_t one = 1;
+      std::memcpy(r + 20, &one, 4);
+    }
+    EXPECT_EQ(yutwri(&params, &first, &n, records.data(), &st), 0);
+    int32_t h[36] = {};
+    h[0] = 5, h[1] = h[17] = m.id(support), h[2] = n, h[10] = params, h[32] = 1;
+    EXPECT_EQ(yutwri(&header, &first, &rows, h, &st), 0);
+    return header;
+  }
+  static std::array<int32_t, 36> rows(int32_t header) {
+    std::array<int32_t, 36> h{};
+    int32_t st = 0;
+    const int32_t first = 1, n = 36;
+    yutrea(&header, &first, &n, h.data(), &st);
+    return h;
+  }
+  static std::vector<double> normals(int32_t table, int32_t n) {
+    std::vector<double> out(3 * static_cast<size_t>(n));
+    int32_t st = 0;
+    const int32_t first = 1, reals = 3 * n;
+    EXPECT_EQ(yutrea(&table, &first, &reals, out.data(), &st), 0);
+    return out;
+  }
+};
+
+TEST_F(Normals, PlaneGivesEveryVertexItsNormalOnce) {
+  const int32_t plane = m.plane({0, 0, 0}, {2, 0, 0}, {0, 0, 3});  // normal -y
+  built();
+  const int32_t s = structure(plane, {{0.1, 0.2, 1, 1}, {0.9, 0.5, 1, 1}, {0.3, 0.7, 1, 1}});
+  int32_t found = 5, status = 0;
+  ASSERT_EQ(ysymi7(&s, &found, &status), 0) << status;
+  EXPECT_EQ(found, 0);
+  const auto h = rows(s);
+  EXPECT_EQ(h[7], 3);
+  ASSERT_NE(h[12], 0);
+  const auto n = normals(h[12], 3);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(n[3 * k], 0.0, 1e-15);
+    EXPECT_NEAR(n[3 * k + 1], -1.0, 1e-15);
+    EXPECT_NEAR(n[3 * k + 2], 0.0, 1e-15);
+  }
+  // A structure that has its normals keeps them.
+  EXPECT_EQ(ysymi7(&s, &found, &status), 0);
+  EXPECT_EQ(found, -1);
+  EXPECT_EQ(rows(s)[12], h[12]);
+  // Reversed for orientation -1, into a new table when the one given is too small.
+  int32_t small = 0, table = 0;
+  const int32_t eight = 8, two = 2, minus = -1, count = 3, id = m.id(plane);
+  ASSERT_EQ(yutinis(&eight, &two, &small, &status), 0);
+  table = small;
+  ASSERT_EQ(ysynor(&id, &count, &h[10], &minus, &table, &status), 0) << status;
+  EXPECT_NE(table, small);
+  EXPECT_NEAR(normals(table, 3)[4], 1.0, 1e-15);
+}
+
+TEST_F(Normals, PatchworkNormalsAreUnitAndRadial) {
+  const int32_t cylinder = m.surface(kov::fx::cylinder_patchwork(2.0, 3.0, 16));
+  built();
+  // Patch indices outside the surface are taken on its nearest patch.
+  const std::vector<Vertex> vertices = {{0.0, 0.0, 1, 1}, {0.5, 0.5, 1, 1}, {0.25, 1.0, 2, 1},
+                                        {0.5, 0.3, 3, 1}, {0.5, 0.3, 9, 1}, {0.5, 0.3, 0, 4}};
+  const double turns[] = {0.0, 0.5, 1.25, 2.5, 3.5, 0.5};  // quarter turns from the x axis
+  const int32_t s = structure(cylinder, vertices);
+  int32_t found = 0, status = 0;
+  ASSERT_EQ(ysymi7(&s, &found, &status), 0) << status;
+  const auto n = normals(rows(s)[12], static_cast<int32_t>(vertices.size()));
+  double side = 0;
+  for (size_t k = 0; k < vertices.size(); ++k) {
+    const double a = turns[k] * M_PI / 2;
+    const double* nk = &n[3 * k];
+    EXPECT_NEAR(nk[0] * nk[0] + nk[1] * nk[1] + nk[2] * nk[2], 1.0, 1e-12) << k;
+    EXPECT_NEAR(nk[2], 0.0, 1e-9) << k;
+    const double dot = nk[0] * std::cos(a) + nk[1] * std::sin(a);
+    EXPECT_NEAR(std::fabs(dot), 1.0, 1e-6) << k;
+    if (k == 0) side = dot;
+    EXPECT_GT(dot * side, 0.0) << k;
+  }
 }
 
 }  // namespace

@@ -16,4 +16,3 @@ KOV_API int32_t ysymis(const int32_t*, const double*, int32_t*, int32_t* status)
 KOV_API int32_t ysymid(int32_t*, const int32_t*, const int32_t*, int32_t*, int32_t*, int32_t*, int32_t* status) {
   return refuse("YSYMID  ", status);
 }
-KOV_API int32_t ysymi7(const int32_t*, int32_t*, int32_t* status) { return refuse("YSYMI7  ", status); }

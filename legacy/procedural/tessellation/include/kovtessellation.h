@@ -519,3 +519,13 @@ KOV_API int32_t ysymm1(const int32_t* first, const int32_t* last, int32_t* nv, i
 KOV_API int32_t ysymm2(const int32_t* solid, const int32_t* first, const int32_t* last, int32_t* nv, double* vertices,
                        int32_t* nb, int16_t* bars, int32_t* nsv, int32_t* nd, int16_t* subvolumes, double* normals,
                        int32_t* status);
+// -------------------------------------------------- mesh-structure normals
+// Unit vertex normals from the support surface (its identifier) at the
+// count vertices of a parameter-value table, reversed for orientation -1,
+// into a structured table of 8-byte reals (table: one of room enough, or 0
+// for a new one). 27 a support that cannot be addressed.
+KOV_API int32_t ysynor(const int32_t* surface, const int32_t* count, const int32_t* parameters,
+                       const int32_t* orientation, int32_t* table, int32_t* status);
+// Vertex normals added to a mesh structure without any; found := -1 when
+// it already has them.
+KOV_API int32_t ysymi7(const int32_t* structure, int32_t* found, int32_t* status);
