@@ -137,13 +137,9 @@ KOV_API int32_t prxtop(const int32_t* node, const int32_t* descriptor, const dou
 KOV_API int32_t ysyraf(const double* target, int32_t* status);
 // Outputs: triangle tables, REDGES, polyhedral elements, mesh structures,
 // points; normals of a cached structure.
-KOV_API int32_t ysymmo(const int32_t* solid, int32_t* scratch, int32_t* result, int32_t* status);
 KOV_API int32_t ysymis(const int32_t* element, const double* size, int32_t* structure, int32_t* status);
 KOV_API int32_t ysymid(int32_t* scratch, const int32_t* count, const int32_t* positions, int32_t* list,
                        int32_t* tbase, int32_t* tdesc, int32_t* status);
-KOV_API int32_t ysympt(int32_t* scratch, double* ibase, int32_t* idesc, double* bbase, int32_t* bdesc,
-                       int32_t* status);
-KOV_API int32_t ysymi7(const int32_t* structure, int32_t* found, int32_t* status);
 
 // ---- called by the solid node tree's block totals, boxes and curve sets
 // ---- primitive and sweep generation (subsystem 6): the spine checked

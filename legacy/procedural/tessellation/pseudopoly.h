@@ -40,4 +40,59 @@ inline std::vector<int32_t> ring_of(int32_t contour) {
   return bars;
 }
 
+// The live twin of bar b, 0 for none.
+inline int32_t twin_of(int32_t b) {
+  const int32_t t = get32(C(b), bar::ICJUME);
+  return t >= 1 && t <= nbars() ? t : 0;
+}
+
+// Turns about the start point of bar b through every face's copy of it:
+// from each bar to the twin of the bar before it, visit(bar, false) for the
+// bars starting there; when a free border stops the turn before it comes
+// back to b, on the other side from b's twin to the twin of each next bar,
+// visit(bar, true) for the bars ending there. True when the first turn
+// closed around the point (an inner point).
+template <class Visit>
+bool turn_about(int32_t b, Visit visit) {
+  const int32_t nb = nbars();
+  int32_t cur = b;
+  for (int32_t k = 0; k <= nb; ++k) {
+    visit(cur, false);
+    const int32_t prev = get32(C(cur), bar::ICPREC);
+    const int32_t next = prev >= 1 && prev <= nb ? twin_of(prev) : 0;
+    if (next == b) return true;
+    if (next == 0) break;
+    cur = next;
+  }
+  const int32_t t = twin_of(b);
+  for (int32_t k = 0, cur2 = t; cur2 && k <= nb; ++k) {
+    visit(cur2, true);
+    const int32_t nx = get32(C(cur2), bar::ICSUIV);
+    const int32_t next = nx >= 1 && nx <= nb ? twin_of(nx) : 0;
+    if (next == t || next == b) break;
+    cur2 = next;
+  }
+  return false;
+}
+
+// The contours of facet q: q, then its holes along IQQSUI while positive.
+template <class Body>
+void each_contour(int32_t q, Body body) {
+  const int32_t nq = nfacets();
+  for (int32_t c = q, h = 0; c >= 1 && c <= nq && h < nq; ++h) {
+    body(c);
+    c = get32(Q(c), facet::IQQSUI);
+  }
+}
+
+// The facets of face f from IFCTO2 along IQFSUI while positive.
+template <class Body>
+void each_facet(int32_t f, Body body) {
+  const int32_t nq = nfacets();
+  for (int32_t q = get32(F(f), face::IFCTO2), g = 0; q >= 1 && q <= nq && g < nq; ++g) {
+    body(q);
+    q = get32(Q(q), facet::IQFSUI);
+  }
+}
+
 }  // namespace kov::tess::pp

@@ -494,3 +494,38 @@ KOV_API int32_t ysyst3(const int32_t* half, const int32_t* previous, const int32
 KOV_API int32_t ysyst2(const int32_t* half, const int32_t* direction, int32_t* start, int32_t* end,
                        int32_t* previous, int32_t* next, int32_t* opposite, int32_t* triangle, int32_t* out,
                        int32_t* length);
+// ------------------------------------------------------------ point output
+// The distinct vertices of the meshed faces into two tables of 24-byte
+// records (x, y, z; descriptors handle, offset, capacity, count, kind 24):
+// those inside the mesh and those on its free border. 36.
+KOV_API int32_t ysympt(int32_t* scratch, double* ibase, int32_t* idesc, double* bbase, int32_t* bdesc,
+                       int32_t* status);
+// ---------------------------------------------------- polyhedral elements
+// A polyhedral solid (solid true) or surface with one mathematical block
+// per face group; result := its identifier. 3999 without a group, and the
+// failures of the blocks and definitions (the element is then erased).
+KOV_API int32_t ysymmo(const int32_t* solid, int32_t* scratch, int32_t* result, int32_t* status);
+// The mathematical block of faces first..last in the first scratch table;
+// size := its length in words. 142 an empty block, 36.
+KOV_API int32_t ysym14(const int32_t* solid, const int32_t* first, const int32_t* last, int32_t* scratch,
+                       int32_t* size, int32_t* status);
+// Bounds of the block's vertices, bars, sub-volumes and sub-volume words;
+// the edge flags. 142 fewer than three vertices or bars.
+KOV_API int32_t ysymm1(const int32_t* first, const int32_t* last, int32_t* nv, int32_t* nb, int32_t* nsv,
+                       int32_t* nd, int32_t* status);
+// Vertices, packed bars and sub-volume words of the block (bounds in, true
+// counts out). 527 beyond 16-bit numbers, 3999 a face not meshed, a hole
+// without its outer contour or more than the bounds.
+KOV_API int32_t ysymm2(const int32_t* solid, const int32_t* first, const int32_t* last, int32_t* nv, double* vertices,
+                       int32_t* nb, int16_t* bars, int32_t* nsv, int32_t* nd, int16_t* subvolumes, double* normals,
+                       int32_t* status);
+// -------------------------------------------------- mesh-structure normals
+// Unit vertex normals from the support surface (its identifier) at the
+// count vertices of a parameter-value table, reversed for orientation -1,
+// into a structured table of 8-byte reals (table: one of room enough, or 0
+// for a new one). 27 a support that cannot be addressed.
+KOV_API int32_t ysynor(const int32_t* surface, const int32_t* count, const int32_t* parameters,
+                       const int32_t* orientation, int32_t* table, int32_t* status);
+// Vertex normals added to a mesh structure without any; found := -1 when
+// it already has them.
+KOV_API int32_t ysymi7(const int32_t* structure, int32_t* found, int32_t* status);

@@ -1,0 +1,160 @@
+// Vertex normals of a mesh structure: from the support surface at each
+// vertex's patch and parameters (one normal for a whole plane), added to a
+// structure that has none yet.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "kov/lxsyscomd.h"
+#include "kov/meshheader.h"
+#include "kovcdbentity.h"
+#include "kovgeometry.h"
+#include "kovlxmaths.h"
+#include "kovlxsystem.h"
+#include "kovtessellation.h"
+#include "tess_internal.h"
+
+using namespace kov::tess;
+
+namespace {
+
+// A parameter-value record of a structure: PU, PV, IU, IV, NUSUP.
+constexpr int32_t kParamBytes = 24;
+double param_u(const unsigned char* r) { return kov::load<double>(r, 0); }
+double param_v(const unsigned char* r) { return kov::load<double>(r, 8); }
+int32_t patch_u(const unsigned char* r) { return kov::load<int16_t>(r, 16); }
+int32_t patch_v(const unsigned char* r) { return kov::load<int16_t>(r, 18); }
+
+// The direction of a support whose patch normal vanishes at a vertex: from
+// the surface's kind-51 record of kind 9 when it gives one, else the x axis.
+void fallback_normal(int32_t el, double* n) {
+  n[0] = 1.0, n[1] = 0.0, n[2] = 0.0;
+  int32_t address = 0, length = 0;
+  const int32_t kind = 51;
+  if (adres1(&el, &kind, &address, &length) != 0 || length < 9) return;
+  const double* r = data + decale[8] + address - 1;
+  if (kov::load<int16_t>(r, 0) != 9) return;
+  double d[3] = {r[1] - r[4], r[2] - r[5], r[3] - r[6]};
+  const double l2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+  if (l2 <= 1.0e-6) return;
+  const double s = (r[8] < r[7] ? -1.0 : 1.0) / std::sqrt(l2);
+  for (int c = 0; c < 3; ++c) n[c] = s * d[c];
+}
+
+}  // namespace
+
+int32_t ysynor(const int32_t* surface, const int32_t* count, const int32_t* parameters, const int32_t* orientation,
+               int32_t* table, int32_t* status) {
+  *status = 0;
+  int32_t step = 0;
+  const int32_t n = std::max(*count, 0);
+  const double sign = *orientation == -1 ? -1.0 : 1.0;
+  if (*table != 0) {
+    int32_t length = 0, capacity = 0;
+    if (yutinf(table, &length, &capacity, status) != 0) step = 3;
+    else if (static_cast<int64_t>(length) * capacity < 24LL * n) *table = 0;
+  }
+  if (!step && *table == 0) {
+    const int32_t eight = 8, size = std::max(3 * n, 1);
+    if (yutinis(&eight, &size, table, status) != 0) step = 1;
+  }
+  int32_t el = 0, type = 0, sub = 0;
+  if (!step) {
+    int32_t id = *surface;
+    if (giucnz(&id, &el, status) != 0) *status = 27, step = 9;
+    else lectyp(&el, &type, &sub);
+  }
+  std::vector<double> normals(3 * static_cast<size_t>(n), 0.0);
+  if (!step && type == 4) {
+    // One normal for the plane: its two directions crossed.
+    int32_t word = 0, address = 0;
+    if (adrpln(&el, &word, &address) != 1) {
+      *status = 27, step = 10;
+    } else {
+      const double* r = data + decale[8] + address - 1;
+      const double v[6] = {r[1], r[4], r[7], r[2], r[5], r[8]};
+      const int32_t three = 3;
+      double w[3] = {0, 0, 0};
+      int32_t st = 0;
+      // The directions of a plane's frame need not be unit: the normal is
+      // made unit as every vertex normal of a structure is.
+      double l = 0.0;
+      if (ynvvvv(&three, v, w, &st) != 0 || st != 0 ||
+          !((l = std::sqrt(w[0] * w[0] + w[1] * w[1] + w[2] * w[2])) > 0.0)) {
+        *status = 27, step = 10;
+      } else {
+        for (int32_t k = 0; k < n; ++k)
+          for (int c = 0; c < 3; ++c) normals[3 * k + c] = sign * w[c] / l;
+      }
+    }
+  } else if (!step) {
+    std::vector<unsigned char> params(static_cast<size_t>(kParamBytes) * std::max(n, 1));
+    const int32_t first = 1;
+    int32_t word = 0, address = 0, nu = 0, nv = 0;
+    if (n > 0 && yutrea(parameters, &first, &n, params.data(), status) != 0) {
+      step = 5;
+    } else if (n > 0 && adrsur(&el, &word, &address, &nu, &nv) != 1) {
+      *status = 27, step = 10;
+    }
+    const double* rec = data + decale[8] + address - 1;
+    const double small = tol_real(2) * tol_real(2);
+    for (int32_t k = 0; !step && k < n; ++k) {
+      const unsigned char* p = params.data() + static_cast<size_t>(kParamBytes) * k;
+      // Patch indices outside the surface are brought onto its patches.
+      const int32_t iu = std::clamp(patch_u(p), 1, std::max(1, nu)), iv = std::clamp(patch_v(p), 1, std::max(1, nv));
+      int32_t adr = 0;
+      adrcar(rec, &iu, &iv, &adr);
+      const double u = param_u(p), v = param_v(p);
+      const int32_t one = 1, none = 0;
+      double x[3], du[3], dv[3], duu[3], dvv[3], duv[3];
+      double* nk = &normals[3 * static_cast<size_t>(k)];
+      colt(rec + (adr - 1), &u, &v, &one, &one, &none, &none, &none, &none, &none, &none, &one, x, du, dv, duu, dvv,
+           duv, nk);
+      const double l2 = nk[0] * nk[0] + nk[1] * nk[1] + nk[2] * nk[2];
+      if (l2 > small) {
+        const double l = std::sqrt(l2);
+        for (int c = 0; c < 3; ++c) nk[c] /= l;
+      } else {
+        fallback_normal(el, nk);
+      }
+      for (int c = 0; c < 3; ++c) nk[c] *= sign;
+    }
+  }
+  const int32_t first = 1, reals = 3 * n;
+  if (!step && n > 0 && yutwri(table, &first, &reals, normals.data(), status) != 0) step = 4;
+  if (step) {
+    trace_icod(step, "YSYNOR  ", *status + 1000 * step);
+    return 1;
+  }
+  return 0;
+}
+
+int32_t ysymi7(const int32_t* structure, int32_t* found, int32_t* status) {
+  using namespace kov::mesh;
+  *status = 0;
+  *found = 0;
+  int32_t rows[kHeaderRows] = {}, step = 0;
+  const int32_t first = 1, all = kHeaderRows;
+  if (yutrea(structure, &first, &all, rows, status) != 0) {
+    step = 1;
+  } else if (rows[kNormalTable - 1] != 0) {
+    *found = -1;
+  } else {
+    const int32_t zero = 0;
+    int32_t table = 0;
+    if (ysynor(&rows[kPersistent - 1], &rows[kVertices - 1], &rows[kParamTable - 1], &zero, &table, status) != 0) {
+      step = 2;
+    } else {
+      rows[kNormalTable - 1] = table;
+      rows[kNormals - 1] = rows[kVertices - 1];
+      if (yutwri(structure, &first, &all, rows, status) != 0) step = 1;
+    }
+  }
+  if (step) {
+    trace_icod20(step, *status + 1000 * step);
+    return 1;
+  }
+  return 0;
+}

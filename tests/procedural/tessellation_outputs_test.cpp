@@ -1,0 +1,376 @@
+// The outputs of the mesher driver other than triangle tables: the points
+// of the mesh, the polyhedral elements and the mesh structures, on the
+// parameter cube and on small plane faces.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "kov/lxsyscomd.h"
+#include "kovcdbentity.h"
+#include "kovchecking.h"
+#include "kovfixtures.h"
+#include "kovlxsystem.h"
+#include "kovmeshstructure.h"
+#include "kovtessellation.h"
+#include "plane_faces.h"
+#include "poolcount.h"
+#include "tess_traces.h"
+
+namespace {
+
+using Key = std::array<long, 3>;
+Key key(const double* x) { return {std::lround(x[0] * 1e6), std::lround(x[1] * 1e6), std::lround(x[2] * 1e6)}; }
+
+class Outputs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m.tolerance_set({0.1, 1e-6, 1e6, 1e-12, 0.0, 0.01, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0});
+    kov::test::tess_traces().clear();
+    ysyinc();
+  }
+  void TearDown() override {
+    const int32_t a = 0;
+    int32_t st = 0;
+    ysyotr(&a, &a, &a, &st);
+    EXPECT_EQ(kov::test::pool_blocks(1), before);
+    // The run leaves the model as it found it.
+    EXPECT_EQ(kov::fx::verify(), problems);
+  }
+  // The model as built, before any run: its work tables and its problems.
+  void built() {
+    before = kov::test::pool_blocks(1);
+    problems = kov::fx::verify();
+  }
+  // The triangle preset with another output kind.
+  static void output_kind(int32_t kind) {
+    const int32_t a = 0, n = 1, code = 6;
+    int32_t st = 0;
+    ASSERT_EQ(ysyotr(&a, &a, &a, &st), 0);
+    ASSERT_EQ(ysyopt(&n, &code, &kind, &st), 0);
+  }
+
+  kov::fx::Model m;
+  int before = 0;
+  std::vector<std::string> problems;
+};
+
+// The two point tables of one driver run, given back at the end.
+struct PointTables {
+  int32_t in[5] = {0, 0, 0, 0, 24}, out[5] = {0, 0, 0, 0, 24};
+  ~PointTables() {
+    for (int32_t* d : {in, out})
+      if (d[0]) detes(&d[0]);
+  }
+  std::vector<Key> keys(const double* base, const int32_t* d) const {
+    std::vector<Key> k;
+    for (int32_t r = 1; r <= d[3]; ++r) k.push_back(key(base + 3 * (d[1] + r - 1)));
+    return k;
+  }
+  std::vector<Key> inner() const { return keys(utili1, in); }
+  std::vector<Key> border() const { return keys(utili2, out); }
+};
+
+int32_t mesh_points(int32_t id, double step, PointTables& t, int32_t* status) {
+  const int32_t zero = 0;
+  const double sag = 0.01;
+  int32_t d[5] = {0, 1, 0, 0, 3};
+  return ysymsh(&id, &zero, &id, &sag, &step, utili1, t.in, utili2, t.out, nullptr, d, nullptr, d, nullptr, d,
+                status);
+}
+
+TEST_F(Outputs, ClosedCubeHasOnlyInnerPointsEachOnce) {
+  const int32_t cube = kov::fx::uv_cube(m);
+  built();
+  output_kind(4);
+  {
+    PointTables t;
+    // A table of another record kind is given up and made anew.
+    t.in[4] = 3;
+    int32_t status = 0;
+    ASSERT_EQ(mesh_points(m.id(cube), 10.0, t, &status), 0) << status;
+    const auto inner = t.inner();
+    EXPECT_EQ(inner.size(), 8u);
+    EXPECT_EQ(t.out[3], 0);
+    EXPECT_EQ(t.in[4], 24);
+    std::set<Key> corners(inner.begin(), inner.end()), expected;
+    for (int x = 0; x < 2; ++x)
+      for (int y = 0; y < 2; ++y)
+        for (int z = 0; z < 2; ++z) expected.insert({x * 1000000L, y * 1000000L, z * 1000000L});
+    EXPECT_EQ(corners, expected);
+  }
+  ysyinc();
+}
+
+TEST_F(Outputs, OpenFaceSplitsItsPointsBetweenInsideAndBorder) {
+  // A 2 x 2 square on a grid of n x n cells: (n - 1)^2 points inside, 4n
+  // on the border.
+  const int32_t f = kov::test::plane_face(m, {{{0, 0}, {2, 0}, {2, 2}, {0, 2}}});
+  built();
+  output_kind(4);
+  {
+    PointTables t;
+    int32_t status = 0;
+    // A table of the right kind and room enough is kept and written after its offset.
+    const int32_t kind = -24, cap = 40;
+    int32_t index = 0;
+    ASSERT_EQ(altes(utili1, &kind, &cap, &index, &t.in[0]), 0);
+    const int32_t handle = t.in[0];
+    t.in[1] = index - 1, t.in[2] = cap;
+    ASSERT_EQ(mesh_points(m.id(f), 0.5, t, &status), 0) << status;
+    EXPECT_EQ(t.in[0], handle);
+    const auto inner = t.inner(), border = t.border();
+    std::set<Key> all(inner.begin(), inner.end());
+    all.insert(border.begin(), border.end());
+    EXPECT_EQ(all.size(), inner.size() + border.size()) << "a point written twice";
+    const size_t n = border.size() / 4;
+    EXPECT_GE(n, 2u);
+    EXPECT_EQ(border.size(), 4 * n);
+    EXPECT_EQ(inner.size(), (n - 1) * (n - 1));
+    for (const Key& k : inner) {
+      EXPECT_GT(k[0], 0);
+      EXPECT_LT(k[0], 2000000);
+      EXPECT_GT(k[1], 0);
+      EXPECT_LT(k[1], 2000000);
+    }
+    for (const Key& k : border)
+      EXPECT_TRUE(k[0] == 0 || k[0] == 2000000 || k[1] == 0 || k[1] == 2000000) << k[0] << " " << k[1];
+  }
+  ysyinc();
+}
+
+// Runs the driver on `element` with polyhedral output (which sets the
+// flags and working values of the run), then builds its topology tables and
+// runs the face pipeline again so that `body` sees the assembled mesh with
+// the driver's scratch tables.
+template <class Body>
+void assembled_for_output(int32_t id, int32_t* driver_status, Body body) {
+  const int32_t zero = 0;
+  const double sag = 0.01, step = 10.0;
+  int32_t d[5] = {0, 1, 0, 0, 3}, corr[4] = {}, cdesc[5] = {0, 1, 2, 0, 3};
+  ysymsh(&id, &zero, &id, &sag, &step, utili1, d, utili2, d, nullptr, d, corr, cdesc, nullptr, d, driver_status);
+  int32_t status = 0;
+  ysyinc();
+  ASSERT_EQ(ysyt01(&id, &zero, nullptr, &status), 0) << status;
+  int32_t scratch[18] = {0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0};
+  EXPECT_EQ(ysyneu(scratch, &status), 0);
+  ASSERT_EQ(status, 0);
+  fprintf(stderr, "DEBUG driver %d\n", *driver_status);
+  body(scratch);
+  for (int t = 0; t < 6; ++t)
+    if (scratch[3 * t]) detes(&scratch[3 * t]);
+  ysyt03();
+  ysyinc();
+}
+
+TEST_F(Outputs, CubeBlockHoldsEachVertexAndBarOnce) {
+  const int32_t cube = kov::fx::uv_cube(m);
+  built();
+  output_kind(1);
+  int32_t driver = 0;
+  // Polyhedral output keeps the convex cells whole: one square a face. The
+  // bars of the cube's edges have attribute 3 on a surface (both faces in
+  // the block) and 0 on a solid.
+  for (const int32_t solid : {kov::kFalse, kov::kTrue}) {
+    assembled_for_output(m.id(cube), &driver, [&](int32_t* scratch) {
+      const int32_t first = 1, last = 6;
+      int32_t size = 0, status = 0;
+      ASSERT_EQ(ysym14(&solid, &first, &last, scratch, &size, &status), 0) << status;
+      double* block = data + (scratch[1] - 1);
+      int16_t counts[4];
+      int32_t word2[2];
+      std::memcpy(counts, block, 8);
+      std::memcpy(word2, block + 1, 8);
+      const int32_t nv = counts[0], nsv = counts[1], nb = counts[2], ibar = word2[0];
+      EXPECT_EQ(nv, 8);
+      EXPECT_EQ(nsv, 6);  // one grid cell a face
+      EXPECT_EQ(nb, 12);
+      EXPECT_EQ(word2[1], 2);
+      EXPECT_EQ(size, ibar - 1 + (3 * nb + 3) / 4);
+      float box[6];
+      std::memcpy(box, block + 2, sizeof box);
+      for (int k = 0; k < 6; ++k) EXPECT_NEAR(box[k], k % 2 ? 1.0 : 0.0, 1e-3) << k;
+      std::set<Key> corners;
+      for (int32_t v = 1; v <= nv; ++v) corners.insert(key(block + 3 * v + 2));
+      EXPECT_EQ(corners.size(), 8u);
+      std::vector<int16_t> bars(4 * static_cast<size_t>(nb) + 4);
+      std::memcpy(bars.data(), block + ibar - 1, 2 * bars.size() - 8);
+      std::set<std::pair<int, int>> sides;
+      int by_attribute[4] = {};
+      for (int32_t b = 0; b < nb; ++b) {
+        const int v1 = bars[3 * b], v2 = bars[3 * b + 1], a = bars[3 * b + 2];
+        EXPECT_TRUE(v1 >= 1 && v1 <= nv && v2 >= 1 && v2 <= nv && v1 != v2) << b + 1;
+        EXPECT_TRUE(sides.insert({std::min(v1, v2), std::max(v1, v2)}).second) << "bar " << b + 1 << " twice";
+        ASSERT_TRUE(a >= 0 && a <= 3);
+        ++by_attribute[a];
+      }
+      EXPECT_EQ(by_attribute[kov::is_true(solid) ? 0 : 3], 12);
+      // Sub-volumes of one square each; every bar on two block faces.
+      std::vector<int> uses(static_cast<size_t>(nb) + 1, 0);
+      int32_t at = 3 * nv + 5;  // 0-based word of the first sub-volume
+      for (int32_t sv = 0; sv < nsv; ++sv) {
+        int16_t h[4];
+        std::memcpy(h, block + at, 8);
+        EXPECT_EQ(h[1], 1);
+        EXPECT_EQ(h[2], 0x41);
+        int32_t fa = at + 2;
+        for (int k = 0; k < h[1]; ++k) {
+          int16_t fh[4], dom[8];
+          std::memcpy(fh, block + fa, 8);
+          std::memcpy(dom, block + fa + 4, 16);
+          EXPECT_EQ(fh[0], 6);
+          EXPECT_EQ(fh[1], 1);
+          EXPECT_EQ(fh[2] & 0xFF, 0x41);
+          EXPECT_EQ(dom[0], 4);
+          for (int j = 1; j <= 4; ++j)
+            if (dom[j] >= 1 && dom[j] <= nb) ++uses[dom[j]];
+          fa += fh[0];
+        }
+        EXPECT_EQ(h[0], fa - at);
+        at = fa;
+      }
+      EXPECT_EQ(at + 1, ibar);
+      for (int32_t b = 1; b <= nb; ++b) EXPECT_EQ(uses[b], 2) << b;
+      // The block passes the domain and bar-side check of the solid checking.
+      std::vector<int16_t> work(4 * static_cast<size_t>(nb) + 4);
+      int32_t largest = 0, position = 0, result[5] = {};
+      const int32_t level = 3;
+      sovet3(block, reinterpret_cast<const int16_t*>(block + ibar - 1), &level, work.data(), &largest, &position,
+             result, &status);
+      EXPECT_EQ(status, 0);
+      EXPECT_EQ(largest, 4);
+    });
+  }
+  // The whole road defines the element only when its block passes the
+  // model's block check; a refused block leaves no element behind.
+  if (driver != 0) {
+    EXPECT_EQ(driver, 23);
+    EXPECT_TRUE(kov::test::tess_traced(23 + 7000, "( YSYMMO  );"));
+  }
+}
+
+TEST_F(Outputs, NoFaceGroupDefinesNoElement) {
+  built();
+  ysyinc();
+  int32_t scratch[18] = {0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0}, result = 5, status = 0;
+  const int32_t solid = kov::kTrue;
+  EXPECT_EQ(ysymmo(&solid, scratch, &result, &status), 1);
+  EXPECT_EQ(status, 3999);
+  EXPECT_EQ(result, 0);
+}
+
+// A mesh structure in the table zone with a support and the parameter
+// values of its vertices, and no normals.
+class Normals : public Outputs {
+ protected:
+  void SetUp() override {
+    Outputs::SetUp();
+    int32_t st = 0;
+    ASSERT_EQ(yszyui(&st), 0);
+  }
+  void TearDown() override {
+    int32_t st = 0;
+    yszyuf(&st);
+    Outputs::TearDown();
+  }
+  struct Vertex {
+    double u, v;
+    int16_t iu, iv;
+  };
+  int32_t structure(int32_t support, const std::vector<Vertex>& vertices) {
+    int32_t st = 0, header = 0, params = 0;
+    const int32_t four = 4, rows = 36, bytes = 24, n = static_cast<int32_t>(vertices.size()), first = 1;
+    EXPECT_EQ(yutinis(&four, &rows, &header, &st), 0);
+    EXPECT_EQ(yutinis(&bytes, &n, &params, &st), 0);
+    std::vector<unsigned char> records(24 * vertices.size(), 0);
+    for (size_t k = 0; k < vertices.size(); ++k) {
+      unsigned char* r = records.data() + 24 * k;
+      std::memcpy(r, &vertices[k].u, 8);
+      std::memcpy(r + 8, &vertices[k].v, 8);
+      std::memcpy(r + 16, &vertices[k].iu, 2);
+      std::memcpy(r + 18, &vertices[k].iv, 2);
+      const int32_t one = 1;
+      std::memcpy(r + 20, &one, 4);
+    }
+    EXPECT_EQ(yutwri(&params, &first, &n, records.data(), &st), 0);
+    int32_t h[36] = {};
+    h[0] = 5, h[1] = h[17] = m.id(support), h[2] = n, h[10] = params, h[32] = 1;
+    EXPECT_EQ(yutwri(&header, &first, &rows, h, &st), 0);
+    return header;
+  }
+  static std::array<int32_t, 36> rows(int32_t header) {
+    std::array<int32_t, 36> h{};
+    int32_t st = 0;
+    const int32_t first = 1, n = 36;
+    yutrea(&header, &first, &n, h.data(), &st);
+    return h;
+  }
+  static std::vector<double> normals(int32_t table, int32_t n) {
+    std::vector<double> out(3 * static_cast<size_t>(n));
+    int32_t st = 0;
+    const int32_t first = 1, reals = 3 * n;
+    EXPECT_EQ(yutrea(&table, &first, &reals, out.data(), &st), 0);
+    return out;
+  }
+};
+
+TEST_F(Normals, PlaneGivesEveryVertexItsNormalOnce) {
+  const int32_t plane = m.plane({0, 0, 0}, {2, 0, 0}, {0, 0, 3});  // normal -y
+  built();
+  const int32_t s = structure(plane, {{0.1, 0.2, 1, 1}, {0.9, 0.5, 1, 1}, {0.3, 0.7, 1, 1}});
+  int32_t found = 5, status = 0;
+  ASSERT_EQ(ysymi7(&s, &found, &status), 0) << status;
+  EXPECT_EQ(found, 0);
+  const auto h = rows(s);
+  EXPECT_EQ(h[7], 3);
+  ASSERT_NE(h[12], 0);
+  const auto n = normals(h[12], 3);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(n[3 * k], 0.0, 1e-15);
+    EXPECT_NEAR(n[3 * k + 1], -1.0, 1e-15);
+    EXPECT_NEAR(n[3 * k + 2], 0.0, 1e-15);
+  }
+  // A structure that has its normals keeps them.
+  EXPECT_EQ(ysymi7(&s, &found, &status), 0);
+  EXPECT_EQ(found, -1);
+  EXPECT_EQ(rows(s)[12], h[12]);
+  // Reversed for orientation -1, into a new table when the one given is too small.
+  int32_t small = 0, table = 0;
+  const int32_t eight = 8, two = 2, minus = -1, count = 3, id = m.id(plane);
+  ASSERT_EQ(yutinis(&eight, &two, &small, &status), 0);
+  table = small;
+  ASSERT_EQ(ysynor(&id, &count, &h[10], &minus, &table, &status), 0) << status;
+  EXPECT_NE(table, small);
+  EXPECT_NEAR(normals(table, 3)[4], 1.0, 1e-15);
+}
+
+TEST_F(Normals, PatchworkNormalsAreUnitAndRadial) {
+  const int32_t cylinder = m.surface(kov::fx::cylinder_patchwork(2.0, 3.0, 16));
+  built();
+  // Patch indices outside the surface are taken on its nearest patch.
+  const std::vector<Vertex> vertices = {{0.0, 0.0, 1, 1}, {0.5, 0.5, 1, 1}, {0.25, 1.0, 2, 1},
+                                        {0.5, 0.3, 3, 1}, {0.5, 0.3, 9, 1}, {0.5, 0.3, 0, 4}};
+  const double turns[] = {0.0, 0.5, 1.25, 2.5, 3.5, 0.5};  // quarter turns from the x axis
+  const int32_t s = structure(cylinder, vertices);
+  int32_t found = 0, status = 0;
+  ASSERT_EQ(ysymi7(&s, &found, &status), 0) << status;
+  const auto n = normals(rows(s)[12], static_cast<int32_t>(vertices.size()));
+  double side = 0;
+  for (size_t k = 0; k < vertices.size(); ++k) {
+    const double a = turns[k] * M_PI / 2;
+    const double* nk = &n[3 * k];
+    EXPECT_NEAR(nk[0] * nk[0] + nk[1] * nk[1] + nk[2] * nk[2], 1.0, 1e-12) << k;
+    EXPECT_NEAR(nk[2], 0.0, 1e-9) << k;
+    const double dot = nk[0] * std::cos(a) + nk[1] * std::sin(a);
+    EXPECT_NEAR(std::fabs(dot), 1.0, 1e-6) << k;
+    if (k == 0) side = dot;
+    EXPECT_GT(dot * side, 0.0) << k;
+  }
+}
+
+}  // namespace
