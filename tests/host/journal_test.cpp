@@ -87,6 +87,7 @@ TEST(TopologyJournal, WorkBlockAfterLoadingTheCube) {
       EXPECT_EQ(i32(2, p, 0), i32(2, e, 0)) << "one edge element";
       EXPECT_EQ(i16(2, p, 56), -i16(2, e, 56)) << "walked both ways";
       EXPECT_NE(i32(2, p, 24), f);
+      EXPECT_EQ(i16(2, e, 58), 1) << "every edge of the cube is convex";
       // The end vertex of this edge and the start vertex of the next one
       // are one point.
       const int32_t end = i32(2, e, 44), next_start = i32(2, i32(2, e, 20), 40);
@@ -112,6 +113,19 @@ TEST(TopologyJournal, WorkBlockAfterLoadingTheCube) {
   const int32_t one_kind = 1, shell = 6, many = 20;
   EXPECT_EQ(istall(&one_kind, &shell, &many, &status), 1) << "the shell area holds ten";
   EXPECT_EQ(status, topo::kNoRoom);
+}
+
+// Convexity is computed between planar faces only: the cylinder's edges
+// between its planar ends and its curved side stay 0.
+TEST(TopologyJournal, ConvexityOnlyBetweenPlanarFaces) {
+  Model m;
+  const Solid s = m.cylinder();
+  Open j;
+  int32_t number = 0, status = 0, id = m.id(s.volume);
+  ASSERT_EQ(istcha(&id, &number, &status), 0);
+  const int32_t edges = w32(436);
+  ASSERT_GT(edges, 0);
+  for (int32_t e = 1; e <= edges; ++e) EXPECT_EQ(i16(2, e, 58), 0) << e;
 }
 
 TEST(TopologyJournal, DropUndoesWhatTheCommitDidNotKeep) {

@@ -1124,6 +1124,9 @@ TEST_F(FaceFaceFillet, EdgesFoundAgainAfterAReload) {
   // The journal loaded again: the records are found by the identifiers.
   ASSERT_EQ(istch22(&journal, &status), 0);
   feat::put<int16_t>(blk::kEdge, e, 58, 1);
+  // The other edge made smooth (the loader gives the cube's edges +1).
+  feat::put<int16_t>(blk::kEdge, smooth_edge, 58, 0);
+  feat::put<int16_t>(blk::kEdge, feat::get(blk::kEdge, smooth_edge, feat::edge_at::kPartner), 58, 0);
   b3[0] = b3[1] = 99;
   ASSERT_EQ(isfmag(&find, &one, &one, counts, b3, b1, data, pairs.d, &status), 0);
   EXPECT_EQ(b3[0], e);

@@ -4,6 +4,7 @@
 // the follow-up flag; and the mesher's topology session over the same
 // tables.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -88,6 +89,39 @@ unsigned char* rec(int32_t kind, int32_t k) {
 template <typename T>
 void put(int32_t kind, int32_t k, int32_t at, T v) {
   kov::store<T>(rec(kind, k), static_cast<std::size_t>(at), v);
+}
+
+template <typename T = int32_t>
+T field(int32_t kind, int32_t k, int32_t at) {
+  return kov::load<T>(rec(kind, k), static_cast<std::size_t>(at));
+}
+
+// The outward normal of a loaded face on a plane; false on another support.
+bool face_normal(int32_t f, P3* n) {
+  const int32_t plane = number_of_id(field(blk::kFace, f, face_at::kSurface));
+  if (plane == 0 || !plane_normal(plane, n)) return false;
+  const double o = field<int16_t>(blk::kFace, f, face_at::kOrientation) < 0 ? -1.0 : 1.0;
+  *n = {o * (*n)[0], o * (*n)[1], o * (*n)[2]};
+  return true;
+}
+
+// The convexity of an edge between two planar faces: +1 when the solid is
+// convex there (the faces' normals turn along the edge's direction in the
+// loop of the first), -1 concave, 0 tangent or on a curved support (not
+// computed here).
+int16_t planar_convexity(int32_t e, int32_t partner) {
+  P3 n1{}, n2{}, a{}, b{};
+  if (!face_normal(field(blk::kEdge, e, edge_at::kFace), &n1) ||
+      !face_normal(field(blk::kEdge, partner, edge_at::kFace), &n2))
+    return 0;
+  const int32_t va = field(blk::kEdge, e, edge_at::kStart), vb = field(blk::kEdge, e, edge_at::kEnd);
+  if (!point_of(number_of_id(field(blk::kVertex, va, vertex_at::kPoint)), &a) ||
+      !point_of(number_of_id(field(blk::kVertex, vb, vertex_at::kPoint)), &b))
+    return 0;
+  const P3 t = sub(b, a);
+  const double turn = dot(cross(n1, n2), t), length = std::sqrt(dot(t, t));
+  if (std::abs(turn) <= 1e-9 * length) return 0;
+  return turn > 0 ? 1 : -1;
 }
 
 // Loads the topology of an element (volume, skin or face; `only` limits
@@ -206,6 +240,14 @@ bool load_topology(int32_t number, const std::vector<int32_t>& only) {
     if (recs.size() == 2) {
       put<int32_t>(blk::kEdge, recs[0], edge_at::kPartner, recs[1]);
       put<int32_t>(blk::kEdge, recs[1], edge_at::kPartner, recs[0]);
+    }
+  // The convexity of the edges between planar faces, once the vertex
+  // records are in place (both uses of an edge alike).
+  for (auto& [e, recs] : by_edge)
+    if (recs.size() == 2) {
+      const int16_t c = planar_convexity(recs[0], recs[1]);
+      put<int16_t>(blk::kEdge, recs[0], edge_at::kConvexity, c);
+      put<int16_t>(blk::kEdge, recs[1], edge_at::kConvexity, c);
     }
   for (auto& [p, recs] : by_point)
     for (std::size_t k = 0; k < recs.size(); ++k)

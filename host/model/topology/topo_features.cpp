@@ -334,7 +334,8 @@ int32_t istpinf(const int32_t*, const double*, int32_t* result, int32_t* status)
   return answer("istpinf", "ISTPINF ", status, {{result, 1}}, {});
 }
 
-int32_t istdso(const int32_t*, const int32_t*, int32_t* count, double* distance, int32_t* status) {
+int32_t istdso(const int32_t* v1, const int32_t* v2, int32_t* count, double* distance, int32_t* status) {
+  fillet_calls()["istdso"].push_back({*v1, *v2});
   return answer("istdso", "ISTDSO  ", status, {{count, 1}}, {{distance, 1}});
 }
 
@@ -358,7 +359,8 @@ int32_t isgwpc(const double*, const int32_t*, const int32_t*, const int32_t*, do
   return answer("isgwpc", "ISGWPC  ", status, {}, {{parameter, 1}});
 }
 
-int32_t isgtri(const double*, const int32_t* n, int32_t* classes, int32_t* status) {
+int32_t isgtri(const int32_t* n, const void*, const int32_t* curve, int32_t* classes, int32_t* status) {
+  fillet_calls()["isgtri"].push_back({*n, *curve});
   return answer("isgtri", "ISGTRI  ", status, {{classes, *n > 0 ? *n : 0}}, {});
 }
 
@@ -371,8 +373,10 @@ int32_t isfrlxt(const int32_t*, int32_t* marks, int32_t* status) {
   return answer("isfrlxt", "ISFRLXT ", status, {{marks, 2}}, {});
 }
 
-int32_t isglcz(const int32_t*, const int32_t*, int32_t* cap, int32_t* status) {
-  return answer("isglcz", "ISGLCZ  ", status, {{cap, 2}}, {});
+int32_t isglcz(const int32_t* curve, const int32_t* start, const int32_t* end, int32_t* words, double* parameters,
+               int32_t* status) {
+  fillet_calls()["isglcz"].push_back({*curve, *start, *end});
+  return answer("isglcz", "ISGLCZ  ", status, {{words, 2}}, {{parameters, 2}});
 }
 
 int32_t codsph(const double*, double* a, double* b, const int32_t*, const double*) {

@@ -8,7 +8,8 @@
 
 using namespace kov::topo;
 
-int32_t istseq(const int32_t*, int32_t* edge, int32_t* vertex, int32_t* status) {
+int32_t istseq(const int32_t* value, int32_t* edge, int32_t* vertex, int32_t* status) {
+  fillet_calls()["istseq"].push_back({*value, *edge});
   *status = 0;
   Answer a;
   if (!next_answer("istseq", &a)) return kov::fail(status, kNotServed, 1, "ISTSEQ  ");

@@ -170,7 +170,8 @@ int32_t arc_curve(int32_t e, const int32_t* pair, int32_t end, const int32_t* la
     put(blk::kEdge, e, edge_at::kCurve, curve);
     const int32_t ends[2] = {-1, -2};
     int32_t cap[2] = {};
-    if (isglcz(&curve, ends, cap, status) != 0) return s.set_step(17);
+    double parameters[2] = {};
+    if (isglcz(&curve, &ends[0], &ends[1], cap, parameters, status) != 0) return s.set_step(17);
   }
   int32_t rolling = 0;
   if (isgtou(law, &rolling, status) != 0) return s.set_step(8);

@@ -67,7 +67,8 @@ int32_t EdgeFace::run() {
           // A marked end of the edge imposes itself on the choice.
           imposed[0] = mnum, imposed[1] = 0;
           const int32_t c51 = 51, c53 = 53, pair[2] = {mnum, 0}, four[4] = {mnum, 0, marks[0], marks[1]};
-          if (isglcz(supports[k], marks, cap, status) != 0) return set_step(3);
+          double parameters[2] = {};
+          if (isglcz(supports[k], &marks[0], &marks[1], cap, parameters, status) != 0) return set_step(3);
           if (isfcfh(cap, &c51, pair, status) != 0) return set_step(4);
           imposed[0] = marks[0], imposed[1] = marks[1];
           if (isfcfh(cap, &c53, four, status) != 0) return set_step(21);

@@ -438,7 +438,7 @@ int32_t FaceFillet::law_range_ends(OwnTable& lawtable, OwnTable& lawparams) {
   }
   int32_t n = static_cast<int32_t>(list.size());
   std::vector<int32_t> classes(static_cast<std::size_t>(n) + 1, 0);
-  if (isgtri(list.data(), &n, classes.data(), status) != 0) return set_step(39);
+  if (isgtri(&n, list.data(), &curve, classes.data(), status) != 0) return set_step(39);
   int32_t f = 0, l = -1;
   for (int32_t k = 0; k < n; ++k)
     if (classes[k] == 1 || classes[k] == 2) {

@@ -154,9 +154,6 @@ KOV_API int32_t ytswppd(const int32_t* mode, const int32_t* p1, const int32_t* p
 // caller's 4-byte table, with a result code: not built yet, 1 with 3999.
 KOV_API int32_t sorss1(const int32_t* solid, const int32_t* tree, const int32_t* path, void* base, int32_t* desc,
                        int32_t* code, int32_t* status);
-// ---- solid feature operations (subsystem 7): the seams between the bands
-// of a fillet.
-KOV_API int32_t isfrec(const int32_t* orientation, const int32_t* journal, const int32_t* band, int32_t* status);
 // ---- geometric constructions (subsystem 9): the copy of a polyhedral,
 // frontier or block element, moved by the matrix when the move flag is true.
 KOV_API int32_t sotdpx(const int32_t* element, const double* matrix, const int32_t* mode, const int32_t* move,

@@ -285,7 +285,8 @@ KOV_TOPO_API int32_t istece(const int32_t* a, const int32_t* b, const int32_t* c
 // index. isgeva (curve, 1, the point word or -end, code, values): code 33
 // the point (three reals), 2 the point and the first derivative (six), 6
 // the point and two derivatives (nine). isgmpp: flag, then two reals.
-// isgwpc: a parameter (real). isgtri: one class a listed entry.
+// isgwpc: a parameter (real). isgtri (n, the list, the curve it lies
+// along, classes): one class a listed entry.
 KOV_TOPO_API int32_t isgnar(const int32_t* law, int32_t* m, int32_t* status);
 KOV_TOPO_API int32_t istvuv(const int32_t* face, const int32_t* option, double* domain, int32_t* status);
 KOV_TOPO_API int32_t islt01(const int32_t* cap, const int32_t* a, const int32_t* b, int32_t* type, int32_t* flag,
@@ -328,7 +329,8 @@ KOV_TOPO_API int32_t isgmpp(const int32_t* curve, const int32_t* p1, const int32
                             int32_t* flag, int32_t* status);
 KOV_TOPO_API int32_t isgwpc(const double* point, const int32_t* curve, const int32_t* a, const int32_t* b,
                             double* parameter, int32_t* status);
-KOV_TOPO_API int32_t isgtri(const double* list, const int32_t* n, int32_t* classes, int32_t* status);
+KOV_TOPO_API int32_t isgtri(const int32_t* n, const void* list, const int32_t* curve, int32_t* classes,
+                            int32_t* status);
 
 // The fillet tangent to three surfaces (given in the order 1, 3, 2 with
 // their domain records and side words): integers n (0 or 1), six words (a
@@ -338,13 +340,16 @@ KOV_TOPO_API int32_t isgwtg(const int32_t* surfaces, const double* domains, cons
                             const int32_t* cap, const int32_t* one, int32_t* count, int32_t* words, int32_t* surface,
                             int32_t* flag, int32_t* status);
 // The edge-face computation's calls. isfrlxt: the two end marks of an edge
-// record (1: marked). isglcz: the cap pair (two words). codsph: two reals
+// record (1: marked). isglcz (curve, start and end words, two words out,
+// two parameters out): the cap pair or the curve's words, then the
+// parameters of its ends. codsph: two reals
 // (0 when unscripted; it has no status). isgwbef: candidate fillet
 // surfaces between two members: integers n, n surface identifiers, n flags
 // and kEdgeFaceWords words a candidate (for each member its two words and
 // a further word, then each member's word for istarn). isfwbr: a word.
 KOV_TOPO_API int32_t isfrlxt(const int32_t* edge, int32_t* marks, int32_t* status);
-KOV_TOPO_API int32_t isglcz(const int32_t* supports, const int32_t* marks, int32_t* cap, int32_t* status);
+KOV_TOPO_API int32_t isglcz(const int32_t* curve, const int32_t* start, const int32_t* end, int32_t* words,
+                            double* parameters, int32_t* status);
 KOV_TOPO_API int32_t codsph(const double* value, double* a, double* b, const int32_t* five, const double* domains);
 KOV_TOPO_API int32_t isgwbef(const int32_t* kinds, const int32_t* supports, const int32_t* sides,
                              const double* domains, const int32_t* cap, const int32_t* ten, int32_t* count,
@@ -809,6 +814,25 @@ KOV_TOPO_API int32_t surlis(const int32_t* mode, const int32_t* surface, const d
 // value along a band's boundary: a host computation, scripted (integers:
 // the edge, the vertex); status 4 answers the end of the sequence.
 KOV_TOPO_API int32_t istseq(const int32_t* value, int32_t* edge, int32_t* vertex, int32_t* status);
+// ---- the seams between fillet bands (topo_features_seams.cpp)
+// Host computations, scripted (unscripted: 3999 with a trace), each call
+// logged with its integer arguments in fillet_calls(). istrsk (code, base,
+// band, journal, outline table, start out, count out, four tables,
+// status): integers the start index, the count, then the outline's words
+// appended to the outline table (grown with sorall on `base`); each of the
+// four tables gets one word (the band), the caller's to free. istdea
+// (edge, new edge out): integers the new edge. istge2 (edge, parameter):
+// answer only. parva (curve, parameters, reversed curve out, reversed
+// parameters out): integers the curve, reals the two parameters. isgwre
+// (curve, parameters, two point words out): integers the two points.
+KOV_TOPO_API int32_t istrsk(const int32_t* code, void* base, const int32_t* band, const int32_t* journal,
+                            int32_t* outline, int32_t* start, int32_t* count, int32_t* t1, int32_t* t2, int32_t* t3,
+                            int32_t* t4, int32_t* status);
+KOV_TOPO_API int32_t istdea(const int32_t* edge, int32_t* made, int32_t* status);
+KOV_TOPO_API int32_t istge2(const int32_t* edge, const double* parameter, int32_t* status);
+KOV_TOPO_API int32_t parva(const int32_t* curve, const double* parameters, int32_t* reversed, double* reversed_parameters,
+                           int32_t* status);
+KOV_TOPO_API int32_t isgwre(const int32_t* curve, const double* parameters, int32_t* points, int32_t* status);
 // ---- the end of the fillet computation (topo_features_finish.cpp)
 // Scripted (host computations of the fillet library; unscripted 3999 with
 // a trace): isfrad (the band's radius at one end: one real), istf20 (the

@@ -307,6 +307,17 @@ KOV_API int32_t istsif(const int32_t* law, const int32_t* s1, const int32_t* s2,
                        const int32_t* merge_b, const int32_t* third, const int32_t* flag_c, const int32_t* flag_d,
                        const int32_t* save, int32_t* start_limit, int32_t* end_limit, int32_t* start_edge,
                        int32_t* end_edge, int32_t* status);
+// The seams between the bands of a fillet. The band's outline (istrsk)
+// is walked run by run: a run is the consecutive outline edges on one ring
+// (edge byte 52); its points, in order, must come back from isgtri in order
+// along the ring edge's curve, else status 23 (journal error 24). A point
+// without a record in sequence ends the walk without error. A seam (two
+// outline edges on one ring between two edges on none) whose four points
+// are out of order is split (istdea), its middle edges made partners of
+// each other, the split edge reversed, both given the ring edge's
+// convexity; 475 when the edge to split cannot be chosen. Failure: 1, the
+// step traced as status + 1000 * step; the orientation is not read.
+KOV_API int32_t isfrec(const int32_t* orientation, const int32_t* journal, const int32_t* band, int32_t* status);
 
 // ------------------------------------------------ follow-up block
 // csg2cop: each of the four follow-up tables copied whole (its capacity)
