@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "kov/gmacer.h"
@@ -12,6 +13,7 @@
 #include "kovfixtures.h"
 #include "kov/kovcurves.h"
 #include "cdbtable.h"
+#include "cdbmoves.h"
 #include "kovgeometry.h"
 #include "geomoves.h"
 #include "kovlxsystem.h"
@@ -19,6 +21,7 @@
 #include "kovtransforms.h"
 #include "toporecords.h"
 #include "poolcount.h"
+#include "tracehook.h"
 
 using kov::fx::Model;
 using kov::fx::verify;
@@ -90,8 +93,8 @@ TEST(CharacteristicPoints, EndsBeyondTheModelRangeGiveNoPoint) {
 }
 
 TEST(CharacteristicPoints, TypesWithoutPointsAreRefusedWithTheirTypeReported) {
-  // 98, 99 and 244 take their points from readers that write nothing: they
-  // are refused like the types that have no points at all.
+  // 98 and 99 take their points from readers that write nothing: they are
+  // refused like the types that have no points at all.
   for (int32_t type : {28, 98, 99, 150}) {
     PointsModel m;
     const int32_t e = m.element(type, 3);
@@ -483,6 +486,72 @@ TEST(CharacteristicPoints, APolyhedralSolidInPlainFormGivesItsVertexRecord) {
     EXPECT_EQ(kov::test::pool_blocks(1), before) << c.what;
     EXPECT_EQ(*temporary_flag() & 1, 0) << c.what;
   }
+  EXPECT_TRUE(verify().empty());
+}
+
+TEST(CharacteristicPoints, AReferenceGivesNoPointUnlessItsPlacementIsKnown) {
+  // A reference to a polyhedral surface has no points; a reference to a
+  // polyhedral solid needs the reference's matrix, which the reader of this
+  // system leaves unwritten: it is refused, no point made from a matrix
+  // that nobody wrote. A reference to a point is no entity of this kind.
+  PointsModel m;
+  const std::vector<double> shift = {1, 0, 0, 0, 1, 0, 0, 0, 1, 10, 20, 30};
+  const int32_t solid = m.element(17, 0, {{2, {two_halves(2, 0), 1, 2, 3, 4, 5, 6}}});
+  const int32_t surface = m.element(16, 0, {{2, {two_halves(1, 0), -1, 0, 1}}});
+  const int32_t point = m.point({1, 2, 3});
+  auto reference = [&](int32_t target) {
+    const int32_t r = m.element(244, 17, {{2, shift}});
+    EXPECT_TRUE(kov::cdb::set_reference(r, target));
+    return r;
+  };
+  const int32_t to_surface = reference(surface), to_solid = reference(solid), to_point = reference(point);
+  struct Case {
+    const char* what;
+    int32_t element, status;
+    std::vector<int32_t> params;
+  };
+  const Case cases[] = {
+      {"a polyhedral surface: success, no point", to_surface, 0, {}},
+      {"a polyhedral solid: its placement unknown", to_solid, 27, {m.id(to_solid), 244, 17}},
+      {"a point", to_point, 27, {}},
+  };
+  for (const Case& c : cases) {
+    const std::size_t elements = kov::cdb::table().size();
+    const int32_t tables = kov::test::pool_blocks(1);
+    *temporary_flag() = 1;
+    const int32_t entity = m.id(c.element), context = 0, option = 0;
+    int32_t count = -1, stack = 0, status = -1;
+    EXPECT_EQ(gsoiet(&context, &entity, &option, &count, &stack, &status), c.status == 0 ? 0 : 1) << c.what;
+    EXPECT_EQ(status, c.status) << c.what;
+    EXPECT_EQ(count, 0) << c.what;
+    if (!c.params.empty()) {
+      EXPECT_EQ(std::memcmp(kov::gm::bytes(), "GSOIET  ", 8), 0) << c.what;
+      ASSERT_EQ(kov::gm::get(kov::gm::kIntCount), 3) << c.what;
+      for (int k = 0; k < 3; ++k) EXPECT_EQ(kov::gm::get(kov::gm::kIntFirst + k), c.params[k]) << c.what;
+    }
+    EXPECT_EQ(*temporary_flag() & 1, 0) << c.what;
+    if (stack != 0) gusend(&stack, &status);
+    EXPECT_EQ(kov::cdb::table().size(), elements) << c.what << ": no point made";
+    EXPECT_EQ(kov::test::pool_blocks(1), tables) << c.what;
+  }
+  // The reference readers themselves: the element named, its type and its
+  // record through the reference.
+  const int32_t context = 0, ref = m.id(to_solid);
+  int32_t w1 = -1, w2 = -1, target = 0, type = 0, size = 0, status = -1;
+  EXPECT_EQ(giriti(&context, &ref, &w1, &target, &type, &w2, &status), 0);
+  EXPECT_EQ(target, m.id(solid));
+  EXPECT_EQ(type, 17);
+  EXPECT_EQ(girsi2(&context, &ref, &size, &status), 0);
+  EXPECT_EQ(size, 7);
+  std::vector<double> got(7, 0.0);
+  EXPECT_EQ(girma2(&context, &ref, &size, got.data(), &status), 0);
+  EXPECT_EQ(got[6], 6.0);
+  const int32_t not_a_reference = m.id(solid);
+  EXPECT_EQ(giriti(&context, &not_a_reference, &w1, &target, &type, &w2, &status), 1);
+  EXPECT_EQ(status, 27);
+  EXPECT_EQ(target, 0);
+  size = 8;
+  EXPECT_EQ(girma2(&context, &ref, &size, got.data(), &status), 1) << "more than the record holds";
   EXPECT_TRUE(verify().empty());
 }
 
@@ -1496,8 +1565,8 @@ TEST(GeneralMoves, ASolidSharingAConstructionWithOneLeftOutStopsBeforeAnyMove) {
 }
 
 TEST(GeneralMoves, PointInterfacesFailSoftlyAndNodesRebuildTheirBoxes) {
-  // The point interfaces of types 46 and 47 are not served here: each
-  // gives 23 and the loop goes on to the next element.
+  // Point interfaces of types 46 and 47 without their record: each gives
+  // 23 and the loop goes on to the next element.
   {
     Model m;
     const int32_t curve_points = m.element(46), grid_points = m.element(47);
@@ -1552,6 +1621,148 @@ TEST(GeneralMoves, PointInterfacesFailSoftlyAndNodesRebuildTheirBoxes) {
     }
     EXPECT_TRUE(verify().empty()) << c.what;
   }
+}
+
+// A rational B-spline record: the header words as 4-byte pairs, then the
+// points, the weights, and per direction the knots and their cumulative
+// multiplicities.
+struct SplineDirection {
+  std::vector<double> knots;
+  std::vector<int32_t> counts;
+};
+std::vector<double> spline_record(const std::vector<int32_t>& header, const std::vector<double>& points,
+                                  const std::vector<double>& weights, const std::vector<SplineDirection>& dirs) {
+  std::vector<double> r(header.size() / 2, 0.0);
+  std::memcpy(r.data(), header.data(), header.size() * sizeof(int32_t));
+  r.insert(r.end(), points.begin(), points.end());
+  r.insert(r.end(), weights.begin(), weights.end());
+  for (const SplineDirection& d : dirs) {
+    r.insert(r.end(), d.knots.begin(), d.knots.end());
+    std::vector<double> counts((d.counts.size() + 1) / 2, 0.0);
+    std::memcpy(counts.data(), d.counts.data(), d.counts.size() * sizeof(int32_t));
+    r.insert(r.end(), counts.begin(), counts.end());
+  }
+  return r;
+}
+
+// The points listed three by three in p under one of the closed-form moves.
+std::vector<double> moved_points(const Move& mv, std::vector<double> p) {
+  for (std::size_t k = 0; k + 2 < p.size(); k += 3) {
+    const auto q = closed_point(mv.name, &p[k]);
+    std::copy(q.begin(), q.end(), p.begin() + static_cast<std::ptrdiff_t>(k));
+  }
+  return p;
+}
+
+TEST(GeneralMoves, SplinesGridsAndConicCurveFormsFollowTheClosedForms) {
+  for (const Move& mv : kMoves) {
+    Model m;
+    m.tolerance_set({1e-6, 1e-6, 1e6, 1e-12, 1e-6});
+    // A degree-1 curve through three points (knots 0, 1, 2 of multiplicities
+    // 2, 1, 2), weights 1, 2, 1, further word 7; a 2 x 2 surface of degree 1
+    // in each direction, further word 9.
+    const std::vector<double> cp = {0, 0, 0, 1, 2, 0, 3, 0, 1}, sp = {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 1};
+    const SplineDirection three = {{0, 1, 2}, {2, 3, 5}}, two = {{0, 1}, {2, 4}};
+    const std::vector<double> curve_rec = spline_record({3, 1, 3, 7}, cp, {1, 2, 1}, {three});
+    const std::vector<double> surface_rec = spline_record({2, 2, 1, 2, 1, 2, 9, 0}, sp, {1, 1, 1, 1}, {two, two});
+    const int32_t curve = m.element(46, 0, {{2, curve_rec}});
+    const int32_t surface = m.element(47, 0, {{2, surface_rec}});
+    // The same curve whose knot counts do not end at points + order: the
+    // interface refuses it, 23, and the loop goes on.
+    std::vector<double> bad_rec = spline_record({3, 1, 3, 7}, cp, {1, 2, 1}, {{{0, 1, 2}, {2, 3, 4}}});
+    const int32_t bad = m.element(46, 0, {{2, bad_rec}});
+    // A grid of 2 x 2 cells, a word beside each point marked.
+    std::vector<double> grid = grid_record(2, 2);
+    for (int k = 0; k < 4; ++k) grid[4 + 17 * k + 5] = 42.0;
+    const int32_t cells = m.element(25, 0, {{2, grid}});
+    // Conics holding the polynomial form of their curve in records 24 and
+    // 25; the form moves as a polynomial curve's own record does. Without
+    // record 25 the conic is left as it is.
+    const std::vector<double> form =
+        kov::fx::curve_record({{{0, 1}, {0, 2}, {0, 3}}, {{1, 1, -1}, {2, 0, 0}, {3, 0, 1}}});
+    const std::vector<double> range = kov::fx::range_record(1, 0, 2, 1);
+    const std::vector<double> conic_rec = {1, 0, 0, 0, 0, 1, 1};
+    const int32_t conic = m.element(248, 0, {{2, conic_rec}, {24, form}, {25, range}});
+    const int32_t half = m.element(248, 0, {{2, conic_rec}, {24, form}});
+    const int32_t polynomial = m.geometry(m.curve(form, range));
+    const int32_t point = m.point({1, 2, 3});
+
+    // The refused curve comes before elements whose steps clear the status
+    // word again: the call still answers its 23.
+    int32_t failing = -1;
+    EXPECT_EQ(general_move({curve, surface, bad, cells, conic, half, polynomial, point}, mv.m, &failing), 23)
+        << mv.name;
+    EXPECT_EQ(failing, 0);
+    auto words = [&](int32_t e, int32_t kind) {
+      const int32_t k = kind;
+      int32_t address = 0, length = 0;
+      if (adres1(&e, &k, &address, &length) != 0) return std::vector<double>{};
+      const double* w = data + decale[8] + address - 1;
+      return std::vector<double>(w, w + length);
+    };
+    EXPECT_EQ(words(curve, 2), spline_record({3, 1, 3, 7}, moved_points(mv, cp), {1, 2, 1}, {three}))
+        << mv.name << ": points moved; weights, knots and the further word kept";
+    EXPECT_EQ(words(surface, 2),
+              spline_record({2, 2, 1, 2, 1, 2, 9, 0}, moved_points(mv, sp), {1, 1, 1, 1}, {two, two}))
+        << mv.name;
+    EXPECT_EQ(words(bad, 2), bad_rec) << mv.name;
+    const std::vector<double> moved = words(cells, 2);
+    for (int k = 0; k < 4; ++k) {
+      const double* c = moved.data() + 4 + 17 * k;
+      EXPECT_EQ((std::vector<double>{c[4], c[10], c[16]}), moved_points(mv, {grid[4 + 17 * k + 4], 0, -1}))
+          << mv.name << " " << k;
+      EXPECT_EQ(c[5], 42.0) << mv.name << ": the cell's other words are kept";
+    }
+    EXPECT_EQ(words(conic, 24), words(polynomial, 2)) << mv.name;
+    EXPECT_NE(words(conic, 24), form) << mv.name;
+    EXPECT_EQ(words(conic, 2), conic_rec) << mv.name << ": the conic's own record is not the mover's";
+    EXPECT_EQ(words(half, 24), form) << mv.name;
+    EXPECT_EQ(std::vector<double>(m.record(point, 2), m.record(point, 2) + 3), moved_points(mv, {1, 2, 3}));
+    if (std::string(mv.name) != "translation") {
+      EXPECT_TRUE(verify().empty()) << mv.name;
+      continue;
+    }
+
+    // The interface on its own: what it reads, and a curve written back with
+    // another point count answers a change.
+    const int32_t mode = 1, one = 1, entity = m.id(curve);
+    int32_t count = 0, n = 0, word = 0, degree = 0, knots = 0, s = -1, status = -1;
+    ASSERT_EQ(gslnbc(&mode, &entity, &count, &n, &word, &degree, &knots, &s, &status), 0);
+    EXPECT_EQ((std::vector<int32_t>{count, n, word, degree, knots, s}), (std::vector<int32_t>{3, 3, 7, 1, 3, 0}));
+    const int32_t two_points = 2, deg = 1, two_knots = 2, zero = 0;
+    const double line[6] = {0, 0, 0, 1, 0, 0}, weights[2] = {1, 1}, values[2] = {0, 1};
+    double counts = 0.0;
+    const int32_t c24[2] = {2, 4};
+    std::memcpy(&counts, c24, sizeof c24);
+    int32_t change = -1;
+    EXPECT_EQ(gcwnbc(&mode, &one, &two_points, line, &word, weights, &deg, &two_knots, &zero, &one, &counts, values,
+                     &zero, &zero, &entity, &change, &status),
+              0);
+    EXPECT_EQ(change, 1);
+    EXPECT_EQ(words(curve, 2), spline_record({2, 1, 2, 7}, {0, 0, 0, 1, 0, 0}, {1, 1}, {two}));
+    const double negative[2] = {1, -1};
+    EXPECT_EQ(gcwnbc(&mode, &one, &two_points, line, &word, negative, &deg, &two_knots, &zero, &one, &counts, values,
+                     &zero, &zero, &entity, &change, &status),
+              1);
+    EXPECT_EQ(status, 186) << "a weight that is not positive";
+    EXPECT_EQ(words(curve, 2), spline_record({2, 1, 2, 7}, {0, 0, 0, 1, 0, 0}, {1, 1}, {two})) << "nothing written";
+    EXPECT_TRUE(verify().empty());
+  }
+}
+
+TEST(GeneralMoves, AGridWhoseCellsLeaveItsRecordStopsTheLoop) {
+  Model m;
+  std::vector<double> grid = grid_record(2, 2);
+  grid[4 + 17] = two_halves(200, 0);  // the second cell claims 200 words
+  const int32_t cells = m.element(25, 0, {{2, grid}});
+  const int32_t point = m.point({1, 2, 3});
+  int32_t failing = -1;
+  EXPECT_EQ(general_move({cells, point}, kDouble, &failing), 142);
+  EXPECT_EQ(failing, 1);
+  const double* r = m.record(cells, 2);
+  EXPECT_EQ(std::vector<double>(r, r + grid.size()), grid) << "nothing moved";
+  EXPECT_EQ(m.record(point, 2)[0], 1.0);
+  EXPECT_TRUE(verify().empty());
 }
 
 // ------------------------------------------------- copies with the family
@@ -1766,6 +1977,127 @@ TEST(Repositioning, AnElementAndTheNodesLinkedToItFollowTheMatrix) {
   EXPECT_EQ(rpffam(kShift, &point, &status), 0);
   EXPECT_EQ(m.record(point, 2)[0], 21.0) << "moved by repfel, then by its family move";
   EXPECT_TRUE(verify().empty());
+}
+
+// A sweep node: profile parameters (a plane and a line), one spine line
+// (group 3, read as the spine variant `variant`), no group-2 curve, and a
+// square of four lines as the profile (group 1); record 14 lays the
+// counts out as the profile readers take them.
+struct SweepModel : Model {
+  int32_t plane = 0, p2 = 0, spine = 0;
+  std::vector<int32_t> square;
+  int32_t sweep(int variant) {
+    std::vector<double> r(8, 0.0);
+    auto word = [&](int u, int w, int v) {
+      kov::store<int16_t>(r.data(), 8u * (u - 1) + 2u * (w - 1), static_cast<int16_t>(v));
+    };
+    word(3, 3, variant);
+    if (variant != 0) {
+      word(4, 1, 1);  // group 3: one contour of one curve, the spine
+      word(4, 2, 1);
+    }
+    word(6, 1, 1);  // group 1: one contour of four curves
+    word(6, 2, 4);
+    const int32_t node = element(255, 24, {{14, r}});
+    plane = this->plane_at(0);
+    p2 = line({0, 0, 0}, {1, 0, 0}, 0, 1);
+    spine = line({0, 0, 0}, {0, 0, 1}, 0, 5);
+    square = {line({0, 0, 0}, {1, 0, 0}, 0, 1), line({1, 0, 0}, {0, 1, 0}, 0, 1), line({1, 1, 0}, {-1, 0, 0}, 0, 1),
+              line({0, 1, 0}, {0, -1, 0}, 0, 1)};
+    if (variant != 0)
+      add_sons(node, {plane, p2, spine, square[0], square[1], square[2], square[3]});
+    else
+      add_sons(node, {plane, p2, square[0], square[1], square[2], square[3]});
+    return node;
+  }
+  int32_t plane_at(double z) { return Model::plane({0, 0, z}, {1, 0, 0}, {0, 1, 0}); }
+};
+
+TEST(SweepRebuild, TheRoadStopsAtTheSweepGenerationsStepsWithTheirStatusAndLeavesNothing) {
+  // The node's curve groups decode and the profile reader gives the spine
+  // variant; the spine check (variant 1) and the profile positioning
+  // (other variants) belong to the sweep generation, which answers 3999
+  // here: the rebuild stops there with that status, its trace naming the
+  // step, the decoded copies erased, every table given back, the state
+  // word and the journal switch as they were, the node and the result
+  // untouched.
+  struct Case {
+    const char* what;
+    int variant;
+    bool update;
+    int32_t step;
+  };
+  const Case cases[] = {
+      {"spine variant 1: the spine check", 1, false, 24},
+      {"spine variant 2: the profile positioning", 2, false, 9},
+      {"no spine: the profile positioning", 0, false, 9},
+      {"a working node in update mode", 2, true, 9},
+  };
+  for (const Case& c : cases) {
+    SweepModel m;
+    const int32_t node = m.sweep(c.variant);
+    const int32_t working = c.update ? m.sweep(c.variant) : 0;
+    const std::vector<int32_t> sons = sons_of(node), working_sons = c.update ? sons_of(working) : std::vector<int32_t>{};
+    int32_t* word = reinterpret_cast<int32_t*>(reinterpret_cast<unsigned char*>(ensor) +
+                                               static_cast<std::ptrdiff_t>(decalv[3]) + 16);
+    *word = 5;
+    const int32_t set = 1, read = 2, on = 1;
+    swcrep(&set, &on);
+    kov::test::traces().clear();
+    const std::size_t before = model_size();
+    std::set<int32_t> existing;
+    for (const auto& entry : kov::cdb::table()) existing.insert(entry.first);
+    const int32_t tables = kov::test::pool_blocks(1), index = 1;
+    int32_t result = working, status = -1;
+    EXPECT_EQ(travlo(&node, &index, &result, &status), 0) << c.what;
+    EXPECT_EQ(status, 3999) << c.what;
+    EXPECT_TRUE(kov::test::traced(1000 * c.step + 3999, "TRAVLO ;")) << c.what;
+    EXPECT_TRUE(kov::test::traced(3999, c.step == 24 ? "YTSWORC " : "YTSWPPD ")) << c.what;
+    EXPECT_EQ(result, working) << c.what;
+    // The decoded copies of the profile's lines are erased; the model
+    // database's erase of a line leaves its geometry element, which has no
+    // father left and is dropped here before the model is counted.
+    std::vector<int32_t> orphans;
+    for (const auto& [number, e] : kov::cdb::table())
+      if (!existing.count(number) && e.type == 246 && e.fathers.empty()) orphans.push_back(number);
+    for (int32_t g : orphans) {
+      int32_t st = 0;
+      mbueff(&g, &st);
+    }
+    EXPECT_EQ(model_size(), before) << c.what << ": the decoded copies are erased";
+    EXPECT_EQ(kov::test::pool_blocks(1), tables) << c.what;
+    EXPECT_EQ(*word, 5) << c.what;
+    EXPECT_EQ(swcrep(&read, &on) & 1, 1) << c.what << ": the journal switch as it was";
+    EXPECT_EQ(sons_of(node), sons) << c.what;
+    if (c.update) {
+      EXPECT_EQ(sons_of(working), working_sons) << c.what;
+    }
+    const int32_t off = 0;
+    swcrep(&set, &off);
+    *word = 0;
+    EXPECT_TRUE(verify().empty()) << c.what;
+  }
+  {
+    // A profile that does not close is refused by its decode (step 2), a
+    // working node that does not exist has no identifier (27, step 1).
+    SweepModel m;
+    const int32_t node = m.sweep(2);
+    double* r = m.record(m.geometry(m.square[3]), 2);
+    r[3] = 7.0;  // the last side no longer ends where the first begins
+    const std::size_t before = model_size();
+    const int32_t index = 1;
+    int32_t result = 0, status = -1;
+    kov::test::traces().clear();
+    EXPECT_EQ(travlo(&node, &index, &result, &status), 0);
+    EXPECT_NE(status, 0);
+    EXPECT_TRUE(kov::test::traced(2000 + status, "TRAVLO ;"));
+    EXPECT_EQ(model_size(), before);
+    result = 999999;
+    EXPECT_EQ(travlo(&node, &index, &result, &status), 0);
+    EXPECT_EQ(status, 27);
+    EXPECT_TRUE(kov::test::traced(1027, "TRAVLO ;"));
+    EXPECT_TRUE(verify().empty());
+  }
 }
 
 }  // namespace

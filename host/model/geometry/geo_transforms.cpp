@@ -27,8 +27,6 @@ int32_t trad13(const double*, const int32_t*, const int32_t*, const double*, dou
 }
 int32_t trcst(const double*, const double*, const int32_t*) { return refuse("TRCST   ", nullptr); }
 int32_t trcpt(const double*, const double*, const int32_t*) { return refuse("TRCPT   ", nullptr); }
-int32_t tpgril(const double*, const double*, double*) { return refuse("TPGRIL  ", nullptr); }
-int32_t grivoi(double*, int32_t* status, const int32_t*, const int32_t*) { return refuse("GRIVOI  ", status); }
 int32_t strtra(const int32_t*, const double*, double*) { return refuse("STRTRA  ", nullptr); }
 int32_t tr3gpr(const int32_t*, const int32_t*, const double*, const int32_t*, int32_t* status) {
   return refuse("TR3GPR  ", status);
@@ -168,41 +166,6 @@ int32_t tdfln(const double* frame, const double* limits, int32_t* status) {
   const double d = frame[0] * frame[0] + frame[1] * frame[1] + frame[2] * frame[2];
   if (!(d > 0.0) || !finite_all(limits, 2)) return kov::fail_quietly(status, kBadData);
   return 0;
-}
-
-int32_t grizli(double*, int32_t* status, const int32_t*, const int32_t*, const int32_t*) {
-  return refuse("GRIZLI  ", status);
-}
-
-int32_t gslnbc(const int32_t*, const int32_t*, int32_t* count, int32_t* m, int32_t* p, int32_t* q, int32_t* r,
-               int32_t* s, int32_t* status) {
-  *count = *m = *p = *q = *r = *s = 0;
-  return refuse("GSLNBC  ", status);
-}
-int32_t girnbc(const int32_t*, const int32_t*, const int32_t*, const int32_t*, double*, int32_t*, double*, int32_t*,
-               int32_t*, int32_t*, double*, double*, int32_t*, int32_t*, int32_t* status) {
-  return refuse("GIRNBC  ", status);
-}
-int32_t gcwnbc(const int32_t*, const int32_t*, const int32_t*, const double*, const int32_t*, const double*,
-               const int32_t*, const int32_t*, const int32_t*, const int32_t*, const double*, const double*,
-               const int32_t*, const int32_t*, const int32_t*, int32_t*, int32_t* status) {
-  return refuse("GCWNBC  ", status);
-}
-int32_t gslnbs(const int32_t*, const int32_t*, int32_t* count, int32_t* u, int32_t* v, int32_t* a, int32_t* b,
-               int32_t* c, int32_t* d, int32_t* status) {
-  *count = *u = *v = *a = *b = *c = *d = 0;
-  return refuse("GSLNBS  ", status);
-}
-int32_t girnbs(const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*, double*, double*,
-               int32_t*, int32_t*, int32_t*, int32_t*, double*, double*, double*, double*, int32_t*, int32_t*,
-               int32_t* status) {
-  return refuse("GIRNBS  ", status);
-}
-int32_t gcwnbs(const int32_t*, const int32_t*, const int32_t*, const int32_t*, const double*, const double*,
-               const int32_t*, const int32_t*, const int32_t*, const int32_t*, const double*, const double*,
-               const double*, const double*, const int32_t*, const int32_t*, const int32_t*, int32_t*,
-               int32_t* status) {
-  return refuse("GCWNBS  ", status);
 }
 
 int32_t gralec(const int32_t*, int32_t* answers, int32_t* status) {

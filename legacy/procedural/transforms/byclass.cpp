@@ -242,6 +242,10 @@ bool Run::by_class(const int32_t* e, int32_t type, int32_t subtype) {
     case 4: {
       if (!record(e, 2, &address, &length)) return missing();
       double* r = words_at(address);
+      // A grid whose cells leave its record is not handed to the mover.
+      std::vector<int32_t> cells;
+      int32_t rows = 0, columns = 0;
+      if (!kov::trf::grid_cells(r, length, &cells, &rows, &columns)) return missing();
       tpgril(matrix, r, r);
       const int32_t zero = 0;
       if (grivoi(r, status, &zero, &zero) != 0 || *status != 0) return false;

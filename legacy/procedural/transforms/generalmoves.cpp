@@ -28,6 +28,7 @@ namespace {
 
 constexpr int32_t kAxisSystemByte = 640;
 constexpr int32_t kSoft = 142;
+constexpr int32_t kInterface = 23;
 
 double* words_at(int32_t address) { return data + decale[8] + address - 1; }
 
@@ -74,6 +75,7 @@ struct Run {
   double det = 0.0;      // computed here from the linear part
   int32_t work = 0;      // the logical work word of the call
   int32_t change = 0;    // the change answer of the point interfaces
+  int32_t soft = 0;      // the last soft failure (23, 142) the loop went on after
   int32_t interface_status = 0;
   std::vector<int32_t> saved;                 // transient word of the plane at i
   std::map<int32_t, std::vector<int32_t>> groups;  // plane group k -> its plane curves
@@ -370,7 +372,7 @@ bool Run::points_of_curve(const int32_t* e, bool grid) {
   };
   fill();
   if (interface_status != 0) {
-    *status = 23;
+    *status = kInterface;
     return true;
   }
   if (change != 0) *status = kSoft;
@@ -439,6 +441,11 @@ bool Run::act(int32_t i, int32_t e, int32_t type) {
     case 25: {
       if (!record(el, 2, &address, &length)) return soft_stop(i);
       double* r = words_at(address);
+      // The grid mover walks the cells by their own lengths: a grid whose
+      // cells leave its record is not handed to it.
+      std::vector<int32_t> cells;
+      int32_t rows = 0, columns = 0;
+      if (!kov::trf::grid_cells(r, length, &cells, &rows, &columns)) return soft_stop(i);
       tpgril(matrix, r, r);
       const int32_t zero = 0, two = 2;
       if (grizli(r, status, &zero, &zero, &two) != 0 || *status != 0) return false;
@@ -506,6 +513,7 @@ bool Run::element(int32_t i) {
   }
   const bool go_on = act(i, e, type_of(e));
   if (*status == kSoft) *failing = i + 1;
+  if (go_on && (*status == kSoft || *status == kInterface)) soft = *status;
   return go_on;
 }
 
@@ -559,7 +567,11 @@ int32_t dupob4(int32_t* list, const int32_t* n, const double* matrix, const int3
   bool ok = true;
   if (!run.grouped) ok = run.polyhedral_pass() && run.conflict_check();
   for (int32_t i = 0; ok && i < run.n; ++i) ok = run.element(i);
-  if (ok) run.face_pass();
+  if (ok) ok = run.face_pass();
+  // A soft failure the loop went on after is the call's answer, even when
+  // a later element's steps wrote the status word again: an element was
+  // left unmoved.
+  if (ok && *status == 0) *status = run.soft;
   // Every entry positive again, and the planes not reached get their
   // transient words back.
   for (int32_t i = 0; i < run.n; ++i) {

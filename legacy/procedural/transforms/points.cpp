@@ -9,6 +9,7 @@
 #include "kov/fail.h"
 #include "kov/gmacer.h"
 #include "kov/lxsyscomd.h"
+#include "cdbmoves.h"
 #include "kovcdbentity.h"
 #include "kovgeometry.h"
 #include "kovlxgutil.h"
@@ -18,6 +19,7 @@
 #include "kovlxsystem_stubs.h"
 #include "kovtransforms.h"
 #include "interface.h"
+#include "recordmoves.h"
 
 namespace {
 
@@ -47,28 +49,29 @@ int16_t half(const double* rec, int32_t word, int k) {
   return kov::load<int16_t>(rec, 8u * static_cast<std::size_t>(word - 1) + 2u * static_cast<std::size_t>(k));
 }
 
-// The points of a grid record (rows x columns cells from word 5, each cell
-// its length in words, its point at words 5, 11, 17): corner cells only
-// (option 0), or every cell with the corners last. False when a cell does
-// not fit in the record.
+// Status 27 with the entity, its type and subtype as integer parameters.
+void refuse_type(int32_t* status, int32_t entity, int32_t type, int32_t subtype) {
+  const int32_t p[3] = {entity, type, subtype};
+  kov::gm::int_params(3, p);
+  *status = 27;
+}
+
+// The points of a grid record: corner cells only (option 0), or every
+// cell with the corners last. False when a cell does not fit in the record.
 bool grid_points(const double* rec, int32_t length, bool every, std::vector<std::array<double, 3>>* out) {
-  if (length < 1) return false;
-  const int32_t rows = half(rec, 1, 0), columns = half(rec, 1, 1);
+  std::vector<int32_t> cells;
+  int32_t rows = 0, columns = 0;
+  if (!kov::trf::grid_cells(rec, length, &cells, &rows, &columns)) return false;
   std::vector<std::array<double, 3>> corners;
-  int32_t at = 5;
-  for (int32_t i = 1; i <= rows; ++i)
-    for (int32_t j = 1; j <= columns; ++j) {
-      if (at > length) return false;
-      const int32_t cell = half(rec, at, 0);
-      if (cell < 17 || at + cell - 1 > length) return false;
-      const std::array<double, 3> p = {rec[at + 3], rec[at + 9], rec[at + 15]};
-      const bool corner = (i == 1 || i == rows) && (j == 1 || j == columns);
-      if (corner)
-        (every ? corners : *out).push_back(p);
-      else if (every)
-        out->push_back(p);
-      at += cell;
-    }
+  for (int32_t k = 0; k < static_cast<int32_t>(cells.size()); ++k) {
+    const int32_t i = k / columns + 1, j = k % columns + 1, at = cells[static_cast<std::size_t>(k)];
+    const std::array<double, 3> p = {rec[at + 3], rec[at + 9], rec[at + 15]};
+    const bool corner = (i == 1 || i == rows) && (j == 1 || j == columns);
+    if (corner)
+      (every ? corners : *out).push_back(p);
+    else if (every)
+      out->push_back(p);
+  }
   out->insert(out->end(), corners.begin(), corners.end());
   return true;
 }
@@ -91,14 +94,19 @@ bool item_points(const double* rec, int32_t length, std::vector<std::array<doubl
   return true;
 }
 
-// The main record of an entity read through the interface readers into a
-// work table, copied out before the table is given back (on failure too).
-bool read_record(const int32_t* context, const int32_t* entity, std::vector<double>* out, int32_t* status) {
+using SizeReader = int32_t (*)(const int32_t*, const int32_t*, int32_t*, int32_t*);
+using RecordReader = int32_t (*)(const int32_t*, const int32_t*, const int32_t*, double*, int32_t*);
+
+// The main record of an entity (or, through a reference, of the element it
+// names) read by the interface readers into a work table, copied out
+// before the table is given back (on failure too).
+bool read_record(const int32_t* context, const int32_t* entity, std::vector<double>* out, int32_t* status,
+                 SizeReader size_of = girsiz, RecordReader read_into = girmat) {
   int32_t size = 0;
-  if (girsiz(context, entity, &size, status) != 0) return false;
+  if (size_of(context, entity, &size, status) != 0) return false;
   int32_t handle = 0, offset = 0;
   if (gialr8(data, &size, &handle, &offset, status) != 0) return false;
-  const bool read = girmat(context, entity, &size, data + offset, status) == 0;
+  const bool read = read_into(context, entity, &size, data + offset, status) == 0;
   if (read) out->assign(data + offset, data + offset + size);
   int32_t scratch = 0;
   giares(&handle, &scratch);
@@ -234,27 +242,42 @@ bool entity_points(const int32_t* context, const int32_t* entity, const std::fun
   return listed_points(context, reals, 0, n, true, push, status);
 }
 
+// The vertex count of a vertex record (the first half of word 1, three
+// reals a vertex from word 2); -1 with status 110 when the vertices do not
+// fit in the record.
+int32_t vertex_count(const std::vector<double>& rec, int32_t* status) {
+  const int32_t n = rec.empty() ? -1 : half(rec.data(), 1, 0);
+  if (n < 0 || 1 + 3 * static_cast<int64_t>(n) > static_cast<int64_t>(rec.size())) {
+    *status = 110;
+    return -1;
+  }
+  return n;
+}
+
+// A polyhedral solid that failed its version check: 3999 with error word 186.
+bool solid_version(const int32_t* entity, int32_t* solid, int32_t* status) {
+  int32_t version = 0, st = 0;
+  if (giucnz(entity, solid, status) != 0) return false;
+  if (csgqaj(solid, &version, &st) != 0) {
+    kov::gm::set(kov::gm::kErrorWord, 186);
+    *status = 3999;
+    return false;
+  }
+  return true;
+}
+
 // A polyhedral solid's points: its vertex record (count in the first half
 // of word 1, three reals a vertex from word 2) while it is held in its
 // plain form, else the points of each of its faces.
 bool polyhedral_points(const int32_t* context, const int32_t* entity, const std::function<bool(int32_t)>& push,
                        int32_t* status) {
-  int32_t solid = 0, version = 0, st = 0;
-  if (giucnz(entity, &solid, status) != 0) return false;
-  if (csgqaj(&solid, &version, &st) != 0) {
-    kov::gm::set(kov::gm::kErrorWord, 186);
-    *status = 3999;
-    return false;
-  }
+  int32_t solid = 0, st = 0;
+  if (!solid_version(entity, &solid, status)) return false;
   if ((lvisvl(&solid) & 1) == 0) {
     std::vector<double> rec;
     if (!read_record(context, entity, &rec, status)) return false;
-    const int32_t n = rec.empty() ? -1 : half(rec.data(), 1, 0);
-    if (n < 0 || 1 + 3 * static_cast<int64_t>(n) > static_cast<int64_t>(rec.size())) {
-      *status = 110;
-      return false;
-    }
-    return listed_points(context, rec, 1, n, false, push, status);
+    const int32_t n = vertex_count(rec, status);
+    return n >= 0 && listed_points(context, rec, 1, n, false, push, status);
   }
   const int32_t faces = 1;
   int32_t previous = 0, face = 0, end = 0;
@@ -271,6 +294,41 @@ bool polyhedral_points(const int32_t* context, const int32_t* entity, const std:
   }
 }
 
+// The points of a reference: none unless it names a polyhedral solid;
+// then each vertex of the solid's vertex record placed by the reference's
+// matrix (A p + t). The matrix reader is asked to fill a matrix that holds
+// no finite value before the call: a matrix it leaves unwritten refuses
+// the reference (27 with entity, type and subtype) rather than placing
+// the points by values nobody wrote.
+bool reference_points(const int32_t* context, const int32_t* entity, int32_t type, int32_t subtype,
+                      const std::function<bool(int32_t)>& push, const char* name8, int32_t* status) {
+  int32_t w1 = 0, w2 = 0, target = 0, target_type = 0;
+  if (giriti(context, entity, &w1, &target, &target_type, &w2, status) != 0) return false;
+  if (target_type != 17) return true;
+  double m[12];
+  for (double& v : m) v = std::nan("");
+  const int32_t word = 0;
+  if (girdti(context, entity, &word, m, status) != 0 || *status != 0) return false;
+  for (double v : m)
+    if (!std::isfinite(v)) {
+      kov::gm::open(name8);  // the refusal is the routine's own
+      refuse_type(status, *entity, type, subtype);
+      return false;
+    }
+  int32_t solid = 0;
+  if (!solid_version(&target, &solid, status)) return false;
+  std::vector<double> rec;
+  if (!read_record(context, entity, &rec, status, girsi2, girma2)) return false;
+  const int32_t n = vertex_count(rec, status);
+  if (n < 0) return false;
+  for (int32_t k = 0; k < n; ++k) {
+    double* p = rec.data() + 1 + 3 * k;
+    const double x = p[0], y = p[1], z = p[2];
+    for (int c = 0; c < 3; ++c) p[c] = m[c] * x + m[3 + c] * y + m[6 + c] * z + m[9 + c];
+  }
+  return listed_points(context, rec, 1, n, true, push, status);
+}
+
 // The point of each finite end of a line, curve or conic, end 1 first.
 bool finite_ends(const int32_t* context, const int32_t* entity, const std::function<bool(int32_t)>& push,
                  int32_t* status) {
@@ -285,12 +343,6 @@ bool finite_ends(const int32_t* context, const int32_t* entity, const std::funct
 
 int32_t finish(int32_t* status, const char* name) { return kov::trf::finish_call(status, name); }
 
-// Status 27 with the entity, its type and subtype as integer parameters.
-void refuse_type(int32_t* status, int32_t entity, int32_t type, int32_t subtype) {
-  const int32_t p[3] = {entity, type, subtype};
-  kov::gm::int_params(3, p);
-  *status = 27;
-}
 
 }  // namespace
 
@@ -610,10 +662,13 @@ int32_t gsoiet(const int32_t* context, const int32_t* entity, const int32_t* opt
       if (*status == 0) kov::gm::open(kName);
       break;
     }
+    case 244:
+      if (reference_points(context, entity, type, subtype, pushed, kName, status)) kov::gm::open(kName);
+      break;
     default:
       // Types whose points the host's readers here cannot give (among them
-      // 98, 99 and 244, whose readers write nothing) are refused rather
-      // than answered from unwritten values.
+      // 98 and 99, whose readers write nothing) are refused rather than
+      // answered from unwritten values.
       kov::gm::open(kName);  // the stack routines wrote their own name
       refuse_type(status, *entity, type, subtype);
       break;

@@ -108,6 +108,26 @@ bool moved_point_items(const int32_t* element, const double* matrix, std::vector
   return true;
 }
 
+bool grid_cells(const double* grid, int32_t length, std::vector<int32_t>* starts, int32_t* rows,
+                int32_t* columns) {
+  starts->clear();
+  *rows = *columns = 0;
+  if (length < 1) return false;
+  *rows = kov::load<int16_t>(grid, 0);
+  *columns = kov::load<int16_t>(grid, 2);
+  if (*rows < 0 || *columns < 0) return false;
+  constexpr int32_t kFirstCell = 5, kCellWords = 17;
+  int32_t at = kFirstCell;
+  for (int32_t k = 0; k < *rows * *columns; ++k) {
+    if (at > length) return false;
+    const int32_t cell = kov::load<int16_t>(grid, 8u * static_cast<std::size_t>(at - 1));
+    if (cell < kCellWords || at + cell - 1 > length) return false;
+    starts->push_back(at);
+    at += cell;
+  }
+  return true;
+}
+
 void drop_derived(const int32_t* element, int32_t kind) {
   (void)element;
   (void)kind;

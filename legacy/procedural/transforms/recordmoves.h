@@ -30,6 +30,15 @@ int32_t move_axis_block(const int32_t* element, int32_t index, const double* mat
 // items is left empty when there is no record 4.
 bool moved_point_items(const int32_t* element, const double* matrix, std::vector<double>* items, int32_t* status);
 
+// The cells of a grid record of `length` words (rows and columns in the
+// first two 16-bit values of word 1, cells from word 5, each its length in
+// words in the first 16-bit value of its first word, its point at cell
+// words 5, 11 and 17): the word at which each cell starts, row by row.
+// False when a cell does not fit in the record or is too short for its
+// point.
+bool grid_cells(const double* grid, int32_t length, std::vector<int32_t>* starts, int32_t* rows,
+                int32_t* columns);
+
 // After a move, the data the model database derives from record `kind` of
 // the element is stale. The model database of this system keeps no such
 // data apart from the record (its supdst removes the record itself, which

@@ -97,7 +97,10 @@ int32_t Rebuild::run() {
   const int32_t three = 3;
   int32_t gd[5] = {0, 0, 0, 0, 2}, hd[5] = {0, 0, 0, 0, 2};
   soclpg(&work, &three, &k, &contours, data, gd, data, hd, status);
-  auto h_entry = [&](int32_t i) { return kov::load<int32_t>(data, 4u * static_cast<std::size_t>(hd[1] + i) - 4u); };
+  // The reader's curve table is 1-based: entry i at element index + i - 1.
+  auto h_entry = [&](int32_t i) {
+    return kov::load<int32_t>(data, 4u * static_cast<std::size_t>(hd[1] + i - 1) - 4u);
+  };
   auto free_gh = [&]() {
     detes(&gd[0]);
     detes(&hd[0]);

@@ -40,3 +40,16 @@ namespace kov::cdb {
 KOV_EXPORT void set_product_kind(int32_t kind);
 }  // namespace kov::cdb
 #endif
+// References read by entity (a type-244 or 245 element, or a 232 of that
+// subtype, naming another element). giriti(context, reference, word,
+// referenced, type, word): referenced := the identifier of the element
+// named, type := its real type, both words 0. girsi2(context, reference,
+// size): the length in reals of the named element's record 2; girma2(
+// context, reference, size, table): its first `size` reals. The context
+// is not read. Status 27 (outputs 0) for an entity that is no reference,
+// names nothing, or whose named element has no record 2 (or a shorter one).
+KOV_CDB_API int32_t giriti(const int32_t* context, const int32_t* entity, int32_t* word1, int32_t* referenced,
+                           int32_t* type, int32_t* word2, int32_t* status);
+KOV_CDB_API int32_t girsi2(const int32_t* context, const int32_t* entity, int32_t* size, int32_t* status);
+KOV_CDB_API int32_t girma2(const int32_t* context, const int32_t* entity, const int32_t* size, double* table,
+                           int32_t* status);

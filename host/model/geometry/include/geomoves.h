@@ -14,9 +14,31 @@
 // moved line (186 a record not finite, limits out of order, a null
 // direction). Not served (a trace, answer 1, status 3999 where there is
 // one, nothing written): trare, tdfare, trconi (success false), tdfcan,
-// grizli, the point interfaces of curves and surfaces
-// gslnbc, girnbc, gcwnbc, gslnbs, girnbs, gcwnbs (counts 0), and gralec,
-// isodt2 (the plane data of a face).
+// and gralec, isodt2 (the plane data of a face).
+//
+// The point interfaces of rational B-spline curves (type 46) and surfaces
+// (type 47), their record 2 as georecords.h lays it out; the context and
+// mode words are not read. gslnbc(mode, entity, count, n, word, degree,
+// knots, 0): the sizes (count := n, word := the record's further word).
+// girnbc(mode, entity, 1, n, points, word, weights, degree, knots, 0,
+// counts, values, 0, 0): the curve, the cumulative multiplicities as 4-byte
+// integers from the start of `counts`, the distinct knots in `values`; n
+// must be the curve's. gcwnbc(mode, 1, n, points, word, weights, degree,
+// knots, 0, 1, counts, values, 0, 0, entity, change): the curve written
+// back as the element's record 2, change := 1 when its point, knot or
+// degree counts differ from what the element held, else 0. gslnbs(mode,
+// entity, count, u, v, a, b, c, d): count := u v, (a, b) and (c, d) the
+// degree and knot count of each direction; girnbs(mode, entity, 1, u, v,
+// points, weights, a, b, c, d, counts1, values1, counts2, values2, word, 0)
+// and gcwnbs(mode, 1, u, v, points, weights, a, b, c, d, counts1, values1,
+// counts2, values2, word, 0, entity, change) the same for a surface.
+// Statuses 27 (no element of the type), 186 (a record or a curve written
+// that is no sound spline: knots not increasing, a multiplicity outside 1
+// to the order, counts not ending at points + order, a weight not positive,
+// a value not finite; nothing written), 36 (the record refused).
+//
+// grizli(grid, status, 0, 0, 2): the points of a moved grid checked
+// (finite, else 186); grids keep nothing derived from their cells here.
 KOV_GEO_API int32_t trpln(const double* matrix, const double* frame, double* moved, double* transform,
                           int32_t* status);
 KOV_GEO_API int32_t trare(const double* transform, const double* in, double* out);

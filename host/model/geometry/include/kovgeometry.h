@@ -354,8 +354,7 @@ KOV_GEO_API int32_t orthln(const double* a, const double* b);
 // its name and answers 1 (status 3999 where there is one), nothing written.
 // trad13(record, type, count, matrix, out): solid-record geometry;
 // trcst / trcpt(scale, matrix, element): item lists (14) and type-11
-// elements; tpgril(matrix, grid, out) and grivoi(grid, status, 0, 0):
-// grids; strtra(element, matrix, record): type 18; tr3gpr / tr3tub(logical,
+// elements; strtra(element, matrix, record): type 18; tr3gpr / tr3tub(logical,
 // element, matrix, logical, status): types 21 to 24 and 131; tr3src(flag,
 // element, matrix, record, out, status): type 31; tranrb(element, 1,
 // matrix, status): types 46, 47; tragrn(element, matrix, status): type 38;
@@ -369,6 +368,12 @@ KOV_GEO_API int32_t trad13(const double* record, const int32_t* type, const int3
                            double* out);
 KOV_GEO_API int32_t trcst(const double* scale, const double* matrix, const int32_t* element);
 KOV_GEO_API int32_t trcpt(const double* scale, const double* matrix, const int32_t* element);
+// Grids (type 25, record 2 as georecords.h lays it out, its cells checked
+// by the caller to fit the record): tpgril(matrix, grid, out) moves the
+// point of each cell by the matrix (out may be the grid; the other cell
+// words are kept); 1 for a matrix not finite, nothing written.
+// grivoi(grid, status, 0, 0): the grid's box; no box is kept in grid
+// records here, so there is nothing to do: status 0.
 KOV_GEO_API int32_t tpgril(const double* matrix, const double* grid, double* out);
 KOV_GEO_API int32_t grivoi(double* grid, int32_t* status, const int32_t* a, const int32_t* b);
 KOV_GEO_API int32_t strtra(const int32_t* element, const double* matrix, double* record);
