@@ -617,7 +617,9 @@ int32_t gsoiet(const int32_t* context, const int32_t* entity, const int32_t* opt
           p[static_cast<std::size_t>(which - 1)] += kov::load<double>(area, 872);
         points.push_back(p);
       } else if (type == 14) {
-        if (!rec || !item_points(rec, length, &points)) {
+        std::vector<double> items;
+        if (!read_record(context, entity, &items, status)) break;
+        if (!item_points(items.data(), static_cast<int32_t>(items.size()), &points)) {
           *status = 110;
           break;
         }
