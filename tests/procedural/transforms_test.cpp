@@ -958,13 +958,21 @@ TEST(MovesByClass, PointLikeRecordsFollowTheClosedForms) {
     const int32_t plane = m.plane({1, 0, 2}, {2, 0, 0}, {0, 1, 1});
     const int32_t axes = m.element(8, 0, {{2, {1, 0, 0, 0, 1, 0, 0, 0, 1, 3, 4, 5}}});
     const int32_t passive = m.element(200, 0, {{2, {7, 8, 9}}});
+    const std::vector<double> g0 = grid_record(1, 2);
+    const int32_t grid = m.element(25, 0, {{2, g0}});
     const std::vector<double> p0(m.record(point, 2), m.record(point, 2) + 3);
     const std::vector<double> l0(m.record(line, 2), m.record(line, 2) + 6);
     const std::vector<double> f0(m.record(plane, 2), m.record(plane, 2) + 9);
     const std::vector<double> a0(m.record(axes, 2), m.record(axes, 2) + 12);
-    const int32_t list[5] = {point, line, plane, axes, passive}, count = 5;
+    const int32_t list[6] = {point, line, plane, axes, passive, grid}, count = 6;
     int32_t status = 0;
     EXPECT_EQ(dupob3(list, &count, mv.m, &status), 0) << mv.name << " " << status;
+    for (int cell = 0; cell < 2; ++cell) {
+      const double* c = m.record(grid, 2) + 4 + 17 * cell;
+      const double was[3] = {g0[4 + 17 * cell + 4], g0[4 + 17 * cell + 10], g0[4 + 17 * cell + 16]};
+      const auto want = closed_point(mv.name, was);
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(c[4 + 6 * k], want[k], 1e-12) << mv.name << " grid cell " << cell;
+    }
     auto near = [&](std::array<double, 3> want, const double* got) {
       for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[k], want[k], 1e-12) << mv.name;
     };
