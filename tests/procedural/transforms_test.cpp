@@ -1679,6 +1679,10 @@ TEST(GeneralMoves, SplinesGridsAndConicCurveFormsFollowTheClosedForms) {
     // interface refuses it, 23, and the loop goes on.
     std::vector<double> bad_rec = spline_record({3, 1, 3, 7}, cp, {1, 2, 1}, {{{0, 1, 2}, {2, 3, 4}}});
     const int32_t bad = m.element(46, 0, {{2, bad_rec}});
+    // A surface whose grid sizes claim far more points than its record
+    // holds (their product does not fit in 32 bits): refused the same way.
+    const std::vector<double> huge_rec = spline_record({100000, 100000, 1, 2, 1, 2, 0, 0}, {}, {}, {});
+    const int32_t huge = m.element(47, 0, {{2, huge_rec}});
     // A grid of 2 x 2 cells, a word beside each point marked.
     std::vector<double> grid = grid_record(2, 2);
     for (int k = 0; k < 4; ++k) grid[4 + 17 * k + 5] = 42.0;
@@ -1698,7 +1702,7 @@ TEST(GeneralMoves, SplinesGridsAndConicCurveFormsFollowTheClosedForms) {
     // The refused curve comes before elements whose steps clear the status
     // word again: the call still answers its 23.
     int32_t failing = -1;
-    EXPECT_EQ(general_move({curve, surface, bad, cells, conic, half, polynomial, point}, mv.m, &failing), 23)
+    EXPECT_EQ(general_move({curve, surface, bad, huge, cells, conic, half, polynomial, point}, mv.m, &failing), 23)
         << mv.name;
     EXPECT_EQ(failing, 0);
     auto words = [&](int32_t e, int32_t kind) {
@@ -1714,6 +1718,7 @@ TEST(GeneralMoves, SplinesGridsAndConicCurveFormsFollowTheClosedForms) {
               spline_record({2, 2, 1, 2, 1, 2, 9, 0}, moved_points(mv, sp), {1, 1, 1, 1}, {two, two}))
         << mv.name;
     EXPECT_EQ(words(bad, 2), bad_rec) << mv.name;
+    EXPECT_EQ(words(huge, 2), huge_rec) << mv.name;
     const std::vector<double> moved = words(cells, 2);
     for (int k = 0; k < 4; ++k) {
       const double* c = moved.data() + 4 + 17 * k;
