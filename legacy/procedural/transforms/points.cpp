@@ -600,11 +600,10 @@ int32_t gsoiet(const int32_t* context, const int32_t* entity, const int32_t* opt
       int32_t length = 0;
       const double* rec = main_record(element, &length);
       if (type == 4) {
-        if (!rec || length < 9) {
-          *status = 1997;
-          break;
-        }
-        points.push_back({rec[0], rec[3], rec[6]});  // the frame's origin
+        double frame[9];
+        const int32_t nine = 9;
+        if (girmat(context, entity, &nine, frame, status) != 0) break;
+        points.push_back({frame[0], frame[3], frame[6]});  // the frame's origin
       } else if (type == 8) {
         double m[12];
         const int32_t twelve = 12;
