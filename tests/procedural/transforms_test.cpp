@@ -958,13 +958,21 @@ TEST(MovesByClass, PointLikeRecordsFollowTheClosedForms) {
     const int32_t plane = m.plane({1, 0, 2}, {2, 0, 0}, {0, 1, 1});
     const int32_t axes = m.element(8, 0, {{2, {1, 0, 0, 0, 1, 0, 0, 0, 1, 3, 4, 5}}});
     const int32_t passive = m.element(200, 0, {{2, {7, 8, 9}}});
+    const std::vector<double> g0 = grid_record(1, 2);
+    const int32_t grid = m.element(25, 0, {{2, g0}});
     const std::vector<double> p0(m.record(point, 2), m.record(point, 2) + 3);
     const std::vector<double> l0(m.record(line, 2), m.record(line, 2) + 6);
     const std::vector<double> f0(m.record(plane, 2), m.record(plane, 2) + 9);
     const std::vector<double> a0(m.record(axes, 2), m.record(axes, 2) + 12);
-    const int32_t list[5] = {point, line, plane, axes, passive}, count = 5;
+    const int32_t list[6] = {point, line, plane, axes, passive, grid}, count = 6;
     int32_t status = 0;
     EXPECT_EQ(dupob3(list, &count, mv.m, &status), 0) << mv.name << " " << status;
+    for (int cell = 0; cell < 2; ++cell) {
+      const double* c = m.record(grid, 2) + 4 + 17 * cell;
+      const double was[3] = {g0[4 + 17 * cell + 4], g0[4 + 17 * cell + 10], g0[4 + 17 * cell + 16]};
+      const auto want = closed_point(mv.name, was);
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(c[4 + 6 * k], want[k], 1e-12) << mv.name << " grid cell " << cell;
+    }
     auto near = [&](std::array<double, 3> want, const double* got) {
       for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[k], want[k], 1e-12) << mv.name;
     };
@@ -1671,6 +1679,10 @@ TEST(GeneralMoves, SplinesGridsAndConicCurveFormsFollowTheClosedForms) {
     // interface refuses it, 23, and the loop goes on.
     std::vector<double> bad_rec = spline_record({3, 1, 3, 7}, cp, {1, 2, 1}, {{{0, 1, 2}, {2, 3, 4}}});
     const int32_t bad = m.element(46, 0, {{2, bad_rec}});
+    // A surface whose grid sizes claim far more points than its record
+    // holds (their product does not fit in 32 bits): refused the same way.
+    const std::vector<double> huge_rec = spline_record({100000, 100000, 1, 2, 1, 2, 0, 0}, {}, {}, {});
+    const int32_t huge = m.element(47, 0, {{2, huge_rec}});
     // A grid of 2 x 2 cells, a word beside each point marked.
     std::vector<double> grid = grid_record(2, 2);
     for (int k = 0; k < 4; ++k) grid[4 + 17 * k + 5] = 42.0;
@@ -1690,7 +1702,7 @@ TEST(GeneralMoves, SplinesGridsAndConicCurveFormsFollowTheClosedForms) {
     // The refused curve comes before elements whose steps clear the status
     // word again: the call still answers its 23.
     int32_t failing = -1;
-    EXPECT_EQ(general_move({curve, surface, bad, cells, conic, half, polynomial, point}, mv.m, &failing), 23)
+    EXPECT_EQ(general_move({curve, surface, bad, huge, cells, conic, half, polynomial, point}, mv.m, &failing), 23)
         << mv.name;
     EXPECT_EQ(failing, 0);
     auto words = [&](int32_t e, int32_t kind) {
@@ -1706,6 +1718,7 @@ TEST(GeneralMoves, SplinesGridsAndConicCurveFormsFollowTheClosedForms) {
               spline_record({2, 2, 1, 2, 1, 2, 9, 0}, moved_points(mv, sp), {1, 1, 1, 1}, {two, two}))
         << mv.name;
     EXPECT_EQ(words(bad, 2), bad_rec) << mv.name;
+    EXPECT_EQ(words(huge, 2), huge_rec) << mv.name;
     const std::vector<double> moved = words(cells, 2);
     for (int k = 0; k < 4; ++k) {
       const double* c = moved.data() + 4 + 17 * k;

@@ -90,7 +90,9 @@ struct Spline {
     for (int d = 0; d < directions; ++d)
       if (dir[d].points < 1 || dir[d].points > (1 << 20) || dir[d].knots < 2 || dir[d].knots > (1 << 20))
         return false;
-    if (static_cast<int64_t>(count()) > (1 << 22) || words() > length) return false;
+    const int64_t points_in_grid =
+        static_cast<int64_t>(dir[0].points) * (directions == 2 ? static_cast<int64_t>(dir[1].points) : 1);
+    if (points_in_grid > (1 << 22) || words() > length) return false;
     const double* w = r + header;
     const auto n = static_cast<std::size_t>(count());
     points.assign(w, w + 3 * n);

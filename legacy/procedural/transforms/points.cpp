@@ -600,11 +600,10 @@ int32_t gsoiet(const int32_t* context, const int32_t* entity, const int32_t* opt
       int32_t length = 0;
       const double* rec = main_record(element, &length);
       if (type == 4) {
-        if (!rec || length < 9) {
-          *status = 1997;
-          break;
-        }
-        points.push_back({rec[0], rec[3], rec[6]});  // the frame's origin
+        double frame[9];
+        const int32_t nine = 9;
+        if (girmat(context, entity, &nine, frame, status) != 0) break;
+        points.push_back({frame[0], frame[3], frame[6]});  // the frame's origin
       } else if (type == 8) {
         double m[12];
         const int32_t twelve = 12;
@@ -617,7 +616,9 @@ int32_t gsoiet(const int32_t* context, const int32_t* entity, const int32_t* opt
           p[static_cast<std::size_t>(which - 1)] += kov::load<double>(area, 872);
         points.push_back(p);
       } else if (type == 14) {
-        if (!rec || !item_points(rec, length, &points)) {
+        std::vector<double> items;
+        if (!read_record(context, entity, &items, status)) break;
+        if (!item_points(items.data(), static_cast<int32_t>(items.size()), &points)) {
           *status = 110;
           break;
         }

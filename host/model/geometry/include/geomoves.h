@@ -3,6 +3,41 @@
 
 #include "kovgeometry.h"
 
+#ifdef __cplusplus
+namespace kov::geo {
+
+// ------------------------------- rational B-spline curves and surfaces
+// Record 2 of a rational B-spline curve (type 46): word 1 two 4-byte
+// integers, the control point count n and the degree k; word 2 the number
+// m of distinct knots and a further word the host keeps with the curve;
+// then the n control points (three reals each), the n weights, the m
+// distinct knot values and the m cumulative multiplicities C(1) .. C(m) as
+// 4-byte integers two to a word (the multiplicity of knot j is C(j) -
+// C(j - 1); C(m) = n + k + 1). Record 2 of a rational B-spline surface
+// (type 47): word 1 the grid sizes u and v, word 2 the degree and knot
+// count in the first direction, word 3 those in the second, word 4 the
+// further word and 0; then the u x v control points (the first index
+// running fastest), their weights, and for each direction its knot values
+// followed by its cumulative multiplicities.
+constexpr int32_t kSplineCurveHeaderWords = 2;
+constexpr int32_t kSplineSurfaceHeaderWords = 4;
+constexpr int32_t spline_counts_words(int32_t m) { return (m + 1) / 2; }
+constexpr int32_t spline_curve_words(int32_t n, int32_t m) {
+  return kSplineCurveHeaderWords + 4 * n + m + spline_counts_words(m);
+}
+
+// ------------------------------------------------------------ point grids
+// Record 2 of a grid (type 25): word 1 the row and column counts as its
+// first two 16-bit values; the cells from word 5, row by row, each starting
+// with a word whose first 16-bit value is the cell's length in words (17 at
+// least), its point at cell words 5, 11 and 17 (x, y, z).
+constexpr int32_t kGridFirstCellWord = 5;
+constexpr int32_t kGridCellPointWords[3] = {5, 11, 17};
+constexpr int32_t kGridCellMinWords = 17;
+
+}  // namespace kov::geo
+#endif
+
 // Record moves of the general-matrix transformation. trpln(matrix, frame,
 // moved, transform, status): the plane frame moved (as trpl) and the map of
 // plane coordinates, six reals (the identity, the frame moving with the
