@@ -7,6 +7,7 @@
 #include "kov/lxsyscomd.h"
 #include "kovevaluation.h"
 #include "kovlxgutil.h"
+#include "evaluation_cube.h"
 #include "solidtree_paths_support.h"
 #define KOV_TRACEHOOK_READER
 #include "tracehook.h"
@@ -137,27 +138,13 @@ int32_t four(const int32_t* d, int32_t k) {
   return kov::load<int32_t>(reinterpret_cast<unsigned char*>(data) + 4 * (static_cast<std::ptrdiff_t>(d[1]) + k - 2), 0);
 }
 
-class HistoryLevel : public kov::test::NodeTest {
+class HistoryLevel : public kov::test::CubeTest {
  protected:
-  void SetUp() override {
-    NodeTest::SetUp();
-    model.tolerance_set({1e-6, 1e-6, 1e6, 1e-12, 1e-9});
-  }
   void TearDown() override {
     if (path[0] != 0) detes(&path[0]);
-    kov::lxg::reset_solid_states();
-    NodeTest::TearDown();
+    CubeTest::TearDown();
   }
-  // A solid generated from a unit cube node: one sub-volume of six face
-  // entries of selector 1, joins 3 to 8.
-  int32_t cube() {
-    std::vector<double> r(16, 0.0);
-    const double unit[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-    for (int k = 0; k < 9; ++k) r[6 + k] = unit[k];
-    node = model.element(255, 3, {{14, r}});
-    return generate(node);
-  }
-  int32_t node = 0;
+  int32_t cube() { return unit_cube(); }
   int32_t path[5] = {0, 0, 0, 0, 3};
 };
 
