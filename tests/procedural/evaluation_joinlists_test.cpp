@@ -469,3 +469,27 @@ TEST_F(HistoryLevel, FacesOfPathsOfAnOperationNode) {
 }
 
 }  // namespace
+
+// The entry without sub-volume solid, exported under the name the maths
+// library also gives one of its stubs.
+extern "C" int32_t sijlou(const int32_t* mode, const int32_t* solid, const int32_t* level, void* path_base,
+                          void* same_base, int32_t* path_desc, void* jbase, int32_t* jdesc, void* fbase,
+                          int32_t* fdesc, int32_t* pairs, const int32_t* npairs, void* base, int32_t* desc,
+                          int32_t* status);
+
+namespace {
+
+TEST_F(HistoryLevel, TheEntryWithoutSubVolumeSolid) {
+  Table joins(-16, {1, 5, 2, 7, 2, 7, 3, 9}), fillets(-16, {});
+  std::vector<int32_t> pairs{1, 5};
+  const int32_t mode = 2, solid = 0, level = 0, n = 1;
+  int32_t d[5] = {0, 1, 0, 0, 3}, status = -1;
+  ASSERT_EQ(sijlou(&mode, &solid, &level, data, data, path, data, joins.d, data, fillets.d, pairs.data(), &n, data, d,
+                   &status),
+            0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(pairs_of(d), (Pairs{{3, 9}}));
+  if (d[0] != 0) detes(&d[0]);
+}
+
+}  // namespace
