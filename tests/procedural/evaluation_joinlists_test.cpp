@@ -218,6 +218,15 @@ TEST_F(HistoryLevel, ChainsEndAtAFaceOfTheSubVolumes) {
     EXPECT_EQ(pairs_of(d), c.result) << c.what;
     if (d[0] != 0) detes(&d[0]);
   }
+  // Joins round a cycle of absent faces would never end.
+  const std::vector<int32_t> cycle{1, 20, 1, 21, 1, 21, 1, 20}, from{1, 20};
+  const int32_t nj = 2, np = 1;
+  int32_t d[5] = {0, 1, 0, 0, 3}, status = -1;
+  kov::test::traces().clear();
+  EXPECT_EQ(sijl24(&mode, &solid, data, data, path, cycle.data(), &nj, from.data(), &np, data, d, &status), 1);
+  EXPECT_EQ(status, 27);
+  EXPECT_TRUE(kov::test::traced(5027, "SIJL24 ;"));
+  if (d[0] != 0) detes(&d[0]);
 }
 
 }  // namespace
