@@ -13,6 +13,7 @@
 #include "kovlxgutil.h"
 #include "kovsolidtree.h"
 #include "kovtopology.h"
+#include "evaluation_cube.h"
 #include "solidtree_paths_support.h"
 
 namespace {
@@ -44,27 +45,12 @@ struct Table {
   std::array<int32_t, 4> record(int32_t r) const { return {word(r, 1), word(r, 2), word(r, 3), word(r, 4)}; }
 };
 
-class History : public kov::test::NodeTest {
+class History : public kov::test::CubeTest {
  protected:
-  void SetUp() override {
-    NodeTest::SetUp();
-    model.tolerance_set({1e-6, 1e-6, 1e6, 1e-12, 1e-9});
-  }
-  void TearDown() override {
-    kov::lxg::reset_solid_states();
-    NodeTest::TearDown();
-  }
   // The polyhedral solid generated from a unit cube node: one block of
   // six face entries (joins 3 to 8), each naming one face.
   int32_t generated_cube() {
-    std::vector<double> r(16, 0.0);
-    const double unit[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-    for (int k = 0; k < 9; ++k) r[6 + k] = unit[k];
-    node = model.element(255, 3, {{14, r}});
-    const int32_t option = -1;
-    int32_t solid = 0, status = -1;
-    EXPECT_EQ(sogenr(&node, prxcre, &option, &solid, &status), 0);
-    EXPECT_EQ(status, 0);
+    const int32_t solid = unit_cube();
     const int32_t two = 2;
     lecpa2(&solid, &two, &block);
     // Its face chain leads to the block, whose six sons give the face count
@@ -80,7 +66,7 @@ class History : public kov::test::NodeTest {
     lecpa2(&block, &k, &f);
     return f;
   }
-  int32_t node = 0, block = 0;
+  int32_t block = 0;
 };
 
 TEST_F(History, ItemTableOfAGeneratedCube) {

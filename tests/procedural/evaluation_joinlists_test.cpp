@@ -7,6 +7,7 @@
 #include "kov/lxsyscomd.h"
 #include "kovevaluation.h"
 #include "kovlxgutil.h"
+#include "evaluation_cube.h"
 #include "solidtree_paths_support.h"
 #define KOV_TRACEHOOK_READER
 #include "tracehook.h"
@@ -137,27 +138,13 @@ int32_t four(const int32_t* d, int32_t k) {
   return kov::load<int32_t>(reinterpret_cast<unsigned char*>(data) + 4 * (static_cast<std::ptrdiff_t>(d[1]) + k - 2), 0);
 }
 
-class HistoryLevel : public kov::test::NodeTest {
+class HistoryLevel : public kov::test::CubeTest {
  protected:
-  void SetUp() override {
-    NodeTest::SetUp();
-    model.tolerance_set({1e-6, 1e-6, 1e6, 1e-12, 1e-9});
-  }
   void TearDown() override {
     if (path[0] != 0) detes(&path[0]);
-    kov::lxg::reset_solid_states();
-    NodeTest::TearDown();
+    CubeTest::TearDown();
   }
-  // A solid generated from a unit cube node: one sub-volume of six face
-  // entries of selector 1, joins 3 to 8.
-  int32_t cube() {
-    std::vector<double> r(16, 0.0);
-    const double unit[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-    for (int k = 0; k < 9; ++k) r[6 + k] = unit[k];
-    node = model.element(255, 3, {{14, r}});
-    return generate(node);
-  }
-  int32_t node = 0;
+  int32_t cube() { return unit_cube(); }
   int32_t path[5] = {0, 0, 0, 0, 3};
 };
 
@@ -173,6 +160,31 @@ TEST_F(HistoryLevel, NumberingOfANodeAndBack) {
   ASSERT_EQ(sijlo5(&two, &solid, data, data, path, pairs.data(), &n, &status), 0);
   EXPECT_EQ(pairs, (std::vector<int32_t>{1, 5, 1, 8}));
   EXPECT_EQ(node_numbers[1] - 5, node_numbers[3] - 8);
+  // Pairs of the solid's numbering through joins of the node's: converted
+  // there and back (mode 1); with a sub-volume solid (mode 3) a chain goes
+  // on past a face its sub-volumes do not hold.
+  // (The cube's node is the solid's only one: its numbers start where the
+  // solid's do, so the shift is 0 here.)
+  const int32_t shift = node_numbers[1] - 5;
+  struct Case {
+    int32_t mode;
+    std::vector<int32_t> joins;
+  } cases[] = {
+      {1, {1, 5 + shift, 1, 8 + shift}},
+      {3, {1, 5 + shift, 1, 20 + shift, 1, 20 + shift, 1, 8 + shift}},
+  };
+  for (const Case& c : cases) {
+    Table joins(-16, c.joins), fillets(-16, {});
+    std::vector<int32_t> given{1, 5};
+    const int32_t level = 0, single = 1;
+    int32_t d[5] = {0, 1, 0, 0, 3};
+    ASSERT_EQ(sijlour(&c.mode, &solid, &solid, &level, data, data, path, data, joins.d, data, fillets.d,
+                      given.data(), &single, data, d, &status),
+              0)
+        << c.mode;
+    EXPECT_EQ(pairs_of(d), (Pairs{{1, 8}})) << c.mode;
+    if (d[0] != 0) detes(&d[0]);
+  }
   // A selector naming no construction parameter.
   std::vector<int32_t> bad{7, 5};
   const int32_t single = 1;
@@ -206,6 +218,15 @@ TEST_F(HistoryLevel, ChainsEndAtAFaceOfTheSubVolumes) {
     EXPECT_EQ(pairs_of(d), c.result) << c.what;
     if (d[0] != 0) detes(&d[0]);
   }
+  // Joins round a cycle of absent faces would never end.
+  const std::vector<int32_t> cycle{1, 20, 1, 21, 1, 21, 1, 20}, from{1, 20};
+  const int32_t nj = 2, np = 1;
+  int32_t d[5] = {0, 1, 0, 0, 3}, status = -1;
+  kov::test::traces().clear();
+  EXPECT_EQ(sijl24(&mode, &solid, data, data, path, cycle.data(), &nj, from.data(), &np, data, d, &status), 1);
+  EXPECT_EQ(status, 27);
+  EXPECT_TRUE(kov::test::traced(5027, "SIJL24 ;"));
+  if (d[0] != 0) detes(&d[0]);
 }
 
 }  // namespace
@@ -336,6 +357,148 @@ TEST_F(HistoryLevel, JoinsOfWordEntries) {
   EXPECT_EQ(sijlo3(&n, copy.data(), &length, &v, &yes, data, joins.d, data, pairs.d, &status), 1);
   EXPECT_TRUE(kov::test::traced(3027, "SIJLO3;"));
   EXPECT_EQ(joins.d[3], 0);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr int32_t op(int32_t code) { return 0x8000 | code; }
+
+// A record of 8-byte words of 16-bit values, four a word.
+std::vector<double> halves16(std::initializer_list<int32_t> values) {
+  Words w(1);
+  w.flat(0, values);
+  return w;
+}
+
+TEST_F(HistoryLevel, JoinsGatheredOverALevel) {
+  // A history of three leaves (op 3 of (op 1 of 1 and 2) and 3): a plain
+  // node, a draft and a fillet, each with its face-count record.
+  const std::vector<double> history = halves16({6, op(3), op(1), 1, 2, 3});
+  const Words fillet_counts = word_entries({{2, 1, 1, 6}}, {{2, 7, 1, 5}});
+  const Words draft_counts = word_entries({{2, 3, 1, 5}}, {});
+  struct Case {
+    const char* what;
+    int32_t draft_mode;
+    std::vector<int32_t> joins, fillets;
+  } cases[] = {
+      {"a draft of mode 4 keeps the fillet's items apart", 4, {1, 5, 2, 5, 1, 5, 2, 7}, {1, 6, 3, 3}},
+      {"otherwise the fillet gives its pairs only", 1, {1, 5, 2, 5, 1, 5, 2, 7}, {}},
+  };
+  for (const Case& c : cases) {
+    const int32_t plain = model.element(255, 3);
+    const int32_t draft = model.element(255, 28, {Rec{14, Words(4).half(3, 3, c.draft_mode)}, Rec{224, draft_counts}});
+    const int32_t fillet = model.element(255, 26, {Rec{224, fillet_counts}});
+    const int32_t solid = model.element(17, 0, {Rec{11, history}});
+    for (int32_t e : {plain, draft, fillet}) {
+      const int32_t one = 1, code = 6;
+      int32_t first = 0, count = 0, status = 0;
+      ajopar(&solid, &one, &code, &e, &first, &count, &status);
+    }
+    const int32_t id = model.id(solid), level = 0;
+    Table joins(-16, {}), fillets(-16, {});
+    int32_t status = -1;
+    ASSERT_EQ(sijlo1(&id, &level, data, joins.d, data, fillets.d, &status), 0) << c.what;
+    EXPECT_EQ(status, 0) << c.what;
+    EXPECT_EQ(joins.values(4), c.joins) << c.what;
+    EXPECT_EQ(fillets.values(4), c.fillets) << c.what;
+    // Through sijlour with an empty join table the joins are gathered
+    // first: (1, 5) continues as (2, 5), the first join from it.
+    Table fresh(-16, {}), fresh_fillets(-16, {});
+    std::vector<int32_t> pairs{1, 5};
+    const int32_t mode = 2, sub = 0, n = 1;
+    int32_t d[5] = {0, 1, 0, 0, 3};
+    ASSERT_EQ(sijlour(&mode, &id, &sub, &level, data, data, path, data, fresh.d, data, fresh_fillets.d, pairs.data(),
+                      &n, data, d, &status),
+              0)
+        << c.what;
+    EXPECT_EQ(pairs_of(d), (Pairs{{2, 5}})) << c.what;
+    if (d[0] != 0) detes(&d[0]);
+  }
+  // A positive level and a join table of another kind are refused.
+  const int32_t solid = model.id(model.element(17, 0, {Rec{11, history}})), up = 1, level = 0;
+  Table joins(-16, {}), pairs(3, {});
+  int32_t status = -1;
+  kov::test::traces().clear();
+  EXPECT_EQ(sijlo1(&solid, &up, data, joins.d, data, joins.d, &status), 1);
+  EXPECT_TRUE(kov::test::traced(11027, "SIJLO1;"));
+  EXPECT_EQ(sijlo1(&solid, &level, data, pairs.d, data, joins.d, &status), 1);
+  EXPECT_TRUE(kov::test::traced(2027, "SIJLO1;"));
+}
+
+TEST_F(HistoryLevel, FacesOfPathsOfAnOperationNode) {
+  const int32_t solid = cube();
+  // Face paths (kind -5) of the cube's node: its position 1 and the join
+  // number of the reference.
+  const int32_t path1 = point_path({solid, node}, {-5, 10, 1}), path2 = point_path({solid, node}, {-5, 10, 2});
+  int32_t e1 = 0, e2 = 0, st = 0;
+  giucnz(&path1, &e1, &st);
+  giucnz(&path2, &e2, &st);
+  int32_t selector = -1, join1 = -1, join2 = -1, status = -1;
+  const int32_t ten = 10, one = 1, two = 2;
+  int32_t expected1 = 0, expected2 = 0;
+  soljrf(&node, &ten, &one, &expected1, &st);
+  soljrf(&node, &ten, &two, &expected2, &st);
+  ASSERT_EQ(soptij(&e1, &selector, &join1, &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(selector, 1);
+  EXPECT_EQ(join1, expected1);
+  ASSERT_EQ(soptij(&e2, &selector, &join2, &status), 0);
+  EXPECT_EQ(join2, expected2);
+  EXPECT_NE(join1, join2);
+  EXPECT_GT(join1, 0);
+  // A split of the two paths: its item gives (1, J1 + 2) -> (v, link + 2),
+  // its pair entry (1, J2 + 2) -> (1, J1 + 2).
+  Words counts(4);
+  counts.i32(1, 1, 1).half(1, 4, 2).half(2, 4, 1).flat(12, {2, 4, 1, 0, 1, 2});
+  const int32_t split = model.element(255, 36, {Rec{224, counts}});
+  for (int32_t e : {e1, e2}) {
+    const int32_t n = 1, code = 0;
+    int32_t first = 0, count = 0;
+    ajopar(&split, &n, &code, &e, &first, &count, &st);
+  }
+  std::vector<double> copy = counts;
+  const int32_t length = static_cast<int32_t>(copy.size()), v = 5, no = 0;
+  Table joins(-16, {}), fillets(-16, {});
+  ASSERT_EQ(sijlo4(&split, copy.data(), &length, &v, &no, data, joins.d, data, fillets.d, &status), 0);
+  EXPECT_EQ(joins.values(4), (std::vector<int32_t>{1, join1 + 2, 5, 6, 1, join2 + 2, 1, join1 + 2}));
+  // Refusals: another path kind; a path without a solid node.
+  const int32_t applied = point_path({solid, node}, {-6, 0}), bare = point_path({solid}, {-5, 10, 1});
+  int32_t ea = 0, eb = 0;
+  giucnz(&applied, &ea, &st);
+  giucnz(&bare, &eb, &st);
+  kov::test::traces().clear();
+  EXPECT_EQ(soptij(&ea, &selector, &join1, &status), 1);
+  EXPECT_EQ(status, 27);
+  EXPECT_TRUE(kov::test::traced(3027, "SOPTIJ;"));
+  EXPECT_EQ(soptij(&eb, &selector, &join1, &status), 1);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(selector, 0);
+}
+
+}  // namespace
+
+// The entry without sub-volume solid, exported under the name the maths
+// library also gives one of its stubs.
+extern "C" int32_t sijlou(const int32_t* mode, const int32_t* solid, const int32_t* level, void* path_base,
+                          void* same_base, int32_t* path_desc, void* jbase, int32_t* jdesc, void* fbase,
+                          int32_t* fdesc, int32_t* pairs, const int32_t* npairs, void* base, int32_t* desc,
+                          int32_t* status);
+
+namespace {
+
+TEST_F(HistoryLevel, TheEntryWithoutSubVolumeSolid) {
+  Table joins(-16, {1, 5, 2, 7, 2, 7, 3, 9}), fillets(-16, {});
+  std::vector<int32_t> pairs{1, 5};
+  const int32_t mode = 2, solid = 0, level = 0, n = 1;
+  int32_t d[5] = {0, 1, 0, 0, 3}, status = -1;
+  ASSERT_EQ(sijlou(&mode, &solid, &level, data, data, path, data, joins.d, data, fillets.d, pairs.data(), &n, data, d,
+                   &status),
+            0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(pairs_of(d), (Pairs{{3, 9}}));
+  if (d[0] != 0) detes(&d[0]);
 }
 
 }  // namespace

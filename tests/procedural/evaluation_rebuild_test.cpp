@@ -9,6 +9,7 @@
 #include "kov/lxsyscomd.h"
 #include "kovevaluation.h"
 #include "kovlxgutil.h"
+#include "evaluation_cube.h"
 #include "solidtree_paths_support.h"
 #define KOV_TRACEHOOK_READER
 #include "tracehook.h"
@@ -37,16 +38,8 @@ std::vector<int32_t> marks_of(const std::vector<double>& tree) {
   return out;
 }
 
-class Rebuild : public kov::test::NodeTest {
+class Rebuild : public kov::test::CubeTest {
  protected:
-  void SetUp() override {
-    NodeTest::SetUp();
-    model.tolerance_set({1e-6, 1e-6, 1e6, 1e-12, 1e-9});
-  }
-  void TearDown() override {
-    kov::lxg::reset_solid_states();
-    NodeTest::TearDown();
-  }
   // The records of an element by kind.
   static std::map<int32_t, std::vector<double>> records(int32_t element) {
     std::map<int32_t, std::vector<double>> out;
@@ -64,11 +57,7 @@ class Rebuild : public kov::test::NodeTest {
   // the key of tree position 1, and the mark of a solid with blocks made
   // for its branches.
   int32_t cube() {
-    std::vector<double> r(16, 0.0);
-    const double unit[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-    for (int k = 0; k < 9; ++k) r[6 + k] = unit[k];
-    node = model.element(255, 3, {{14, r}});
-    const int32_t solid = generate(node), two = 2;
+    const int32_t solid = unit_cube(), two = 2;
     lecpa2(&solid, &two, &block);
     model.chain(122, solid, {block});
     int32_t address = 0, st = 0;
@@ -81,7 +70,7 @@ class Rebuild : public kov::test::NodeTest {
     ajodes(&solid, &k224, &two, counts, &flag, &address, &st);
     return solid;
   }
-  int32_t node = 0, block = 0;
+  int32_t block = 0;
 };
 
 TEST_F(Rebuild, TopLevelNodesMarked) {

@@ -355,38 +355,30 @@ int32_t path_face(const int32_t* node, int32_t k, int32_t* p, int32_t* f, int32_
 
 }  // namespace
 
-int32_t sijlo3(const int32_t* node, double* record, const int32_t* length, const int32_t* position,
-               const int32_t* draft, void* jbase, int32_t* jd, void* fbase, int32_t* fd, int32_t* status) {
-  *status = 0;
-  const char* name = "SIJLO3;";
-  const Level level{kov::ev::node_kind(node), *draft != 0, jbase, jd, fbase, fd};
-  const oi::Items items(record, *length);
-  const int32_t b = std::max(0, items.count()), a = std::min(b, std::max(0, items.pairs()));
-  int32_t code = 0;
-  if (const int32_t step = level.prepare(a, b, 1, 3, 2, 4, &code); step != 0) return fail_at(status, code, step, name);
-  if (level.reads_items())
-    for (int32_t k = 1; k <= b - a; ++k)
-      if (level.taken(items.entry(k, 0), items.entry(k, 2)))
-        level.item_join(items.entry(k, 2), items.entry(k, 3), *position, items.entry(k, 1) + 2);
-  for (int32_t k = b - a + 1; k <= b; ++k) {
-    const int32_t g1 = items.entry(k, 0), g2 = items.entry(k, 1), g3 = items.entry(k, 2), g4 = items.entry(k, 3);
-    if (g1 != g3 || g2 != g4) put_join(jbase, jd, g3, g4, g1, g2);
-  }
-  return 0;
-}
+namespace {
 
-int32_t sijlo4(const int32_t* node, double* record, const int32_t* length, const int32_t* position,
-               const int32_t* draft, void* jbase, int32_t* jd, void* fbase, int32_t* fd, int32_t* status) {
+// The joins of one operation node from its word entries (format 0) or
+// its packed items; the steps of the table checks differ between the two.
+int32_t node_joins(bool packed, const int32_t* node, double* record, const int32_t* length, const int32_t* position,
+                   const int32_t* draft, void* jbase, int32_t* jd, void* fbase, int32_t* fd, int32_t* status) {
   *status = 0;
-  const char* name = "SIJLO4;";
+  const char* name = packed ? "SIJLO4;" : "SIJLO3;";
   const Level level{kov::ev::node_kind(node), *draft != 0, jbase, jd, fbase, fd};
   const oi::Items items(record, *length);
   const int32_t b = std::max(0, items.count()), a = std::min(b, std::max(0, items.pairs()));
   int32_t code = 0;
-  if (const int32_t step = level.prepare(a, b, 1, 6, 2, 7, &code); step != 0) return fail_at(status, code, step, name);
+  const int32_t step = packed ? level.prepare(a, b, 1, 6, 2, 7, &code) : level.prepare(a, b, 1, 3, 2, 4, &code);
+  if (step != 0) return fail_at(status, code, step, name);
   int32_t st = 0;
   if (level.reads_items())
     for (int32_t k = 1; k <= b - a; ++k) {
+      if (!packed) {
+        if (level.taken(items.entry(k, 0), items.entry(k, 2)))
+          level.item_join(items.entry(k, 2), items.entry(k, 3), *position, items.entry(k, 1) + 2);
+        continue;
+      }
+      // A packed item names its operand face by a point path among the
+      // node's parameters.
       const int32_t operand = items.operand(k);
       if (!level.taken(items.kind(k), operand) || operand <= 0) continue;
       int32_t p = 0, f = 0;
@@ -394,6 +386,11 @@ int32_t sijlo4(const int32_t* node, double* record, const int32_t* length, const
       level.item_join(p, f + 2, *position, items.link(k) + 2);
     }
   for (int32_t k = b - a + 1; k <= b; ++k) {
+    if (!packed) {
+      const int32_t g1 = items.entry(k, 0), g2 = items.entry(k, 1), g3 = items.entry(k, 2), g4 = items.entry(k, 3);
+      if (g1 != g3 || g2 != g4) put_join(jbase, jd, g3, g4, g1, g2);
+      continue;
+    }
     const int32_t g1 = items.link(k), g2 = items.operand(k);
     if (g1 == g2 || g1 <= 0 || g2 <= 0) continue;
     int32_t p1 = 0, f1 = 0, p2 = 0, f2 = 0;
@@ -402,6 +399,18 @@ int32_t sijlo4(const int32_t* node, double* record, const int32_t* length, const
     put_join(jbase, jd, p2, f2 + 2, p1, f1 + 2);
   }
   return 0;
+}
+
+}  // namespace
+
+int32_t sijlo3(const int32_t* node, double* record, const int32_t* length, const int32_t* position,
+               const int32_t* draft, void* jbase, int32_t* jd, void* fbase, int32_t* fd, int32_t* status) {
+  return node_joins(false, node, record, length, position, draft, jbase, jd, fbase, fd, status);
+}
+
+int32_t sijlo4(const int32_t* node, double* record, const int32_t* length, const int32_t* position,
+               const int32_t* draft, void* jbase, int32_t* jd, void* fbase, int32_t* fd, int32_t* status) {
+  return node_joins(true, node, record, length, position, draft, jbase, jd, fbase, fd, status);
 }
 
 int32_t sijlo1(const int32_t* solid, const int32_t* level, void* jbase, int32_t* jd, void* fbase, int32_t* fd,

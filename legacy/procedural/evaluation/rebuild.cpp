@@ -30,26 +30,20 @@ constexpr int32_t kMark = 4;            // 16-bit word of a tree entry holding i
 
 bool is_class(int32_t klass, int32_t word) { return kov::is_true(lsotyp(&klass, &word)); }
 
-// The 16-bit words of a record (the first the key length for kind 11); an
-// empty list when the element has none.
-std::vector<int32_t> halves(const int32_t* element, int32_t kind) {
+// The values of a record of 16-bit (the first the key length for kind 11)
+// or 32-bit values; an empty list when the element has none.
+template <typename T>
+std::vector<int32_t> values_of(const int32_t* element, int32_t kind) {
   int32_t address = 0, length = 0;
   std::vector<int32_t> out;
   if (adres1(element, &kind, &address, &length) != 0) return out;
   const double* r = data + (static_cast<std::ptrdiff_t>(decale[8]) + address - 1);
-  for (int32_t h = 0; h < 4 * length; ++h) out.push_back(kov::load<int16_t>(r, 2u * static_cast<unsigned>(h)));
+  const int32_t per_word = static_cast<int32_t>(8 / sizeof(T));
+  for (int32_t h = 0; h < per_word * length; ++h) out.push_back(kov::load<T>(r, sizeof(T) * static_cast<unsigned>(h)));
   return out;
 }
-
-// The 32-bit halves of a record, two to a word.
-std::vector<int32_t> words32(const int32_t* element, int32_t kind) {
-  int32_t address = 0, length = 0;
-  std::vector<int32_t> out;
-  if (adres1(element, &kind, &address, &length) != 0) return out;
-  const double* r = data + (static_cast<std::ptrdiff_t>(decale[8]) + address - 1);
-  for (int32_t h = 0; h < 2 * length; ++h) out.push_back(kov::load<int32_t>(r, 4u * static_cast<unsigned>(h)));
-  return out;
-}
+std::vector<int32_t> halves(const int32_t* element, int32_t kind) { return values_of<int16_t>(element, kind); }
+std::vector<int32_t> words32(const int32_t* element, int32_t kind) { return values_of<int32_t>(element, kind); }
 
 // Marks the entries of a tree record from `start` on, sibling by sibling:
 // mark 2, and the marks inside a subtree numbered again.
