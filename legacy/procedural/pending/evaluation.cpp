@@ -50,19 +50,6 @@ KOV_API int32_t sorss1(const int32_t*, const int32_t*, const int32_t*, void*, in
   *code = 0;
   return kov::pending::refuse("SORSS1;", status);
 }
-// The chain classification of the candidate groups of an application:
-// not built yet.
-KOV_API int32_t sochli(const int32_t*, const int32_t*, void*, int32_t*, const int32_t*, const int32_t*,
-                       const int32_t*, const int32_t*, void*, int32_t*, int32_t* status) {
-  return kov::pending::refuse("SOCHLI  ", status);
-}
-// The loop routine (faces of a solid reached from face references): not
-// built yet.
-KOV_API int32_t soloug(const int32_t*, const int32_t*, const int32_t*, int32_t*, const int32_t*, const int32_t*,
-                       const int32_t*, const int32_t*, const int32_t*, int32_t*, void*, int32_t*, void*, int32_t*,
-                       void*, int32_t*, void*, int32_t* status) {
-  return kov::pending::refuse("SOLOUG  ", status);
-}
 
 // The construction-tree nodes that tie a parameter of a solid node to the
 // node: it needs the tree marker's road, not built yet.
@@ -76,5 +63,49 @@ KOV_API int32_t soccs2(const int32_t*, const int32_t*, const int32_t*, const int
 KOV_API int32_t soimud(const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*, void*,
                        int32_t*, int32_t* status) {
   kov::pending::refuse("SOIMUD ;", status);
+  return 0;
+}
+
+// The recomputation of the point paths of faces and of curves between two
+// faces: not built yet.
+KOV_API int32_t sosvrs(const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*,
+                       const int32_t*, const int32_t*, const int32_t*, const int32_t*, void*, int32_t*,
+                       int32_t* status) {
+  kov::pending::refuse("SOSVRS ;", status);
+  return 0;
+}
+KOV_API int32_t sosvre(const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*,
+                       const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*, int32_t*,
+                       int32_t* status) {
+  kov::pending::refuse("SOSVRE ;", status);
+  return 0;
+}
+
+// The operand positions of an operation node for a join number: not built
+// yet.
+KOV_API int32_t sosjtp(const int32_t*, const int32_t*, void*, int32_t* desc, int32_t* status) {
+  desc[3] = 0;
+  kov::pending::refuse("SOSJTP ;", status);
+  return 0;
+}
+// The lookup of an existing point path: not built yet.
+KOV_API int32_t recpt1(const int32_t*, const int32_t*, const int32_t*, int32_t* path, int32_t* status) {
+  *path = 0;
+  return kov::pending::refuse("RECPT1 ;", status);
+}
+// The joins of a history level and the face pairs translated through
+// them: not built yet.
+KOV_API int32_t sijlo1(const int32_t*, const int32_t*, void*, int32_t*, void*, int32_t*, int32_t* status) {
+  kov::pending::refuse("SIJLO1;", status);
+  return 0;
+}
+KOV_API int32_t sijlou(const int32_t*, const int32_t*, const int32_t*, void*, int32_t*, void*, int32_t*, void*,
+                       int32_t*, int32_t*, const int32_t*, void*, int32_t*, int32_t* status) {
+  kov::pending::refuse("SIJLOU;", status);
+  return 0;
+}
+KOV_API int32_t sijlour(const int32_t*, const int32_t*, const int32_t*, const int32_t*, void*, int32_t*, void*,
+                        int32_t*, void*, int32_t*, int32_t*, const int32_t*, void*, int32_t*, int32_t* status) {
+  kov::pending::refuse("SIJLOU;", status);
   return 0;
 }

@@ -165,21 +165,6 @@ KOV_API int32_t isfrec(const int32_t* orientation, const int32_t* journal, const
 // frontier or block element, moved by the matrix when the move flag is true.
 KOV_API int32_t sotdpx(const int32_t* element, const double* matrix, const int32_t* mode, const int32_t* move,
                        const int32_t* exact, int32_t* copy, int32_t* status);
-// The chain table of the candidate groups of an application (chain mode,
-// solid, item table, face ordinals, their count, groups, their length,
-// chain table): not built yet, 1 with 3999.
-KOV_API int32_t sochli(const int32_t* mode, const int32_t* solid, void* item_base, int32_t* items,
-                       const int32_t* ordinals, const int32_t* count, const int32_t* groups, const int32_t* length,
-                       void* w_base, int32_t* w, int32_t* status);
-// The loop routine: the faces of solid S reached from face references
-// (choice, S, history solid, level record, mode, flag word, path-stack
-// list, reference-stack list, item count, path table, result, per-item
-// counts, pair list): not built yet, 1 with 3999.
-KOV_API int32_t soloug(const int32_t* choice, const int32_t* solid, const int32_t* history, int32_t* level,
-                       const int32_t* mode, const int32_t* flag, const int32_t* paths, const int32_t* refs,
-                       const int32_t* count, int32_t* path_desc, void* path_base, int32_t* result_desc,
-                       void* result_base, int32_t* count_desc, void* count_base, int32_t* pair_desc, void* pair_base,
-                       int32_t* status);
 // Construction-tree nodes tying a parameter (element, index, value,
 // options, path descriptor, path base, tree base, result base, result
 // descriptor, join out, status); returns 1 on failure.
@@ -191,3 +176,36 @@ KOV_API int32_t soccs2(const int32_t* element, const int32_t* index, const int32
 // returns 0, the status tells.
 KOV_API int32_t soimud(const int32_t* ignored, const int32_t* node, const int32_t* items, const int32_t* count,
                        const int32_t* elements, void* out_base, int32_t* out_desc, int32_t* status);
+// The recomputation of the point paths of faces and of curves between two
+// faces of a re-evaluated polyhedral solid (solid, two work words, flag,
+// option, count, sub-volume positions, face-entry numbers, selectors, join
+// numbers, then the result table or the curves and their results): not
+// built yet, 0 with status 3999, nothing written.
+KOV_API int32_t sosvrs(const int32_t* solid, const int32_t* context, const int32_t* spare, const int32_t* mode,
+                       const int32_t* options, const int32_t* n, const int32_t* subvols, const int32_t* faces,
+                       const int32_t* flist1, const int32_t* flist2, void* obase, int32_t* odesc, int32_t* status);
+KOV_API int32_t sosvre(const int32_t* solid, const int32_t* context, const int32_t* spare, const int32_t* mode,
+                       const int32_t* options, const int32_t* n, const int32_t* subvols, const int32_t* faces,
+                       const int32_t* flist1, const int32_t* flist2, const int32_t* curves, int32_t* paths,
+                       int32_t* status);
+// The operand positions of an operation node for one join number of its
+// faces (node, join, result base, result descriptor): not built yet, 0
+// with status 3999, nothing listed.
+KOV_API int32_t sosjtp(const int32_t* node, const int32_t* join, void* base, int32_t* desc, int32_t* status);
+// An existing point path with the same stacks and path kind (path stack,
+// reference stack or 0, kind, path out): not built yet, 1 with status 3999,
+// path 0.
+KOV_API int32_t recpt1(const int32_t* pstack, const int32_t* rstack, const int32_t* kind, int32_t* path,
+                       int32_t* status);
+// The joins of a history level (solid, level, join table base and
+// descriptor, fillet join table base and descriptor) and the face pairs
+// translated through them (mode, solid, [sub-volume solid,] level, path
+// table, join tables, pairs, count, result base and descriptor): not built
+// yet, 0 with status 3999, nothing gathered or translated. sijlou is
+// declared where it is called: the maths library declares a stub of that
+// name.
+KOV_API int32_t sijlo1(const int32_t* solid, const int32_t* level, void* jbase, int32_t* jdesc, void* fbase,
+                       int32_t* fdesc, int32_t* status);
+KOV_API int32_t sijlour(const int32_t* mode, const int32_t* solid, const int32_t* sub_solid, const int32_t* level,
+                        void* pbase, int32_t* pdesc, void* jbase, int32_t* jdesc, void* fbase, int32_t* fdesc,
+                        int32_t* pairs, const int32_t* count, void* rbase, int32_t* rdesc, int32_t* status);
