@@ -560,3 +560,34 @@ TEST_F(LoopFaces, PairLookupsStartAnewOrAppend) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LoopFaces, FaceSearchOfAFacePath) {
+  int32_t table[5] = {0, 0, 0, 0, 2}, code = -1, status = -1;
+  const int32_t zero = 0;
+  // The cube's face (10, 1) without recorded joins: one candidate, code 0.
+  const int32_t path = point_path({solid, node}, {-6, 0, 0, 10, 1});
+  ASSERT_EQ(sorss1(&zero, &zero, &path, data, table, &code, &status), 0) << status;
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(ordinals(table), (std::vector<int32_t>{1}));
+  // Searched in the solid given, after what the table holds.
+  ASSERT_EQ(sorss1(&sid, &zero, &path, data, table, &code, &status), 0) << status;
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(ordinals(table), (std::vector<int32_t>{1, 1}));
+  detes(&table[0]);
+  // The history walk of the path answers through the face search.
+  int32_t walked[5] = {0, 0, 0, 0, 2};
+  ASSERT_EQ(sohise(&path, data, walked, &status), 0) << status;
+  EXPECT_EQ(ordinals(walked), (std::vector<int32_t>{1}));
+  detes(&walked[0]);
+  // Another kind of path.
+  const int32_t face = point_path({solid, node}, {-5, 10, 1});
+  int32_t other[5] = {0, 0, 0, 0, 2};
+  EXPECT_EQ(sorss1(&zero, &zero, &face, data, other, &code, &status), 1);
+  EXPECT_EQ(status, 27);
+  EXPECT_TRUE(traced(27 + 2000, "SORSS1;"));
+  EXPECT_EQ(other[0], 0);
+}
+
+}  // namespace

@@ -29,5 +29,12 @@ inline bool room4(void* base, int32_t* d, int32_t needed) {
   return grow(base, d, needed, 10);
 }
 inline void append4(void* base, int32_t* d, int32_t v) { put4(base, d[kIndex], ++d[kCount], v); }
+// Frees the stacks a 4-byte list names; the list keeps its entries.
+inline void drop_listed(void* base, const int32_t* d) {
+  for (int32_t k = 1; k <= d[kCount]; ++k) {
+    int32_t h = get4(base, d[kIndex], k);
+    drop(&h);
+  }
+}
 
 }  // namespace kov::hist

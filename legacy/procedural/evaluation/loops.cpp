@@ -87,14 +87,8 @@ KOV_API int32_t soptfs(const int32_t* node, const int32_t* pair, int32_t* d1, vo
   int32_t positions[5] = {0, 1, 0, 0, 2};
   const auto failed = [&](int32_t code, int32_t step) {
     release(positions);
-    for (int32_t k = 1; k <= d1[kCount]; ++k) {
-      int32_t h = get4(b1, d1[kIndex], k);
-      drop(&h);
-    }
-    for (int32_t k = 1; k <= d2[kCount]; ++k) {
-      int32_t h = get4(b2, d2[kIndex], k);
-      drop(&h);
-    }
+    drop_listed(b1, d1);
+    drop_listed(b2, d2);
     d1[kCount] = d2[kCount] = d3[kCount] = 0;
     return fail_at(status, code, step, name), 0;
   };
@@ -219,14 +213,8 @@ struct Loop {
   }
   // Frees the stacks of the operands that were not taken into the list.
   static void drop_operands(Operands* o) {
-    for (int32_t k = 1; k <= o->count(); ++k) {
-      int32_t p = o->path(k);
-      drop(&p);
-    }
-    for (int32_t k = 1; k <= o->rd[kCount]; ++k) {
-      int32_t r = o->refs(k);
-      drop(&r);
-    }
+    drop_listed(o->pb, o->pd);
+    drop_listed(o->rb, o->rd);
   }
   // Frees the stacks held by the items of the list.
   void drop_items() {
@@ -362,14 +350,8 @@ KOV_API int32_t soloop2(const int32_t* history, const int32_t* pstack, const int
     release(paths);
     release(sizes);
     if (step == 0) return 0;
-    for (int32_t k = 1; k <= ad[kCount]; ++k) {
-      int32_t h = get4(ab, ad[kIndex], k);
-      drop(&h);
-    }
-    for (int32_t k = 1; k <= bd[kCount]; ++k) {
-      int32_t h = get4(bb, bd[kIndex], k);
-      drop(&h);
-    }
+    drop_listed(ab, ad);
+    drop_listed(bb, bd);
     ad[kCount] = bd[kCount] = 0;
     return failed(c, step);
   };

@@ -94,14 +94,8 @@ struct Origins {
   }
   ~Origins() { clear(); }
   void clear() {
-    for (int32_t k = 1; k <= ad[kCount]; ++k) {
-      int32_t h = get4(ab, ad[kIndex], k);
-      drop(&h);
-    }
-    for (int32_t k = 1; k <= bd[kCount]; ++k) {
-      int32_t h = get4(bb, bd[kIndex], k);
-      drop(&h);
-    }
+    drop_listed(ab, ad);
+    drop_listed(bb, bd);
     release(ad);
     release(bd);
     release(cd);

@@ -43,14 +43,6 @@ KOV_API int32_t lecpts(const int32_t* path, int32_t* first, int32_t* kind, int32
   return 0;
 }
 
-// The face search of a face path (kind -6): it needs the loop routine,
-// not built yet.
-KOV_API int32_t sorss1(const int32_t*, const int32_t*, const int32_t*, void*, int32_t*, int32_t* code,
-                       int32_t* status) {
-  *code = 0;
-  return kov::pending::refuse("SORSS1;", status);
-}
-
 // The construction-tree nodes that tie a parameter of a solid node to the
 // node: it needs the tree marker's road, not built yet.
 KOV_API int32_t soccs2(const int32_t*, const int32_t*, const int32_t*, const int32_t*, int32_t*, void*, void*, void*,

@@ -154,10 +154,6 @@ KOV_API int32_t ytswppd(const int32_t* mode, const int32_t* p1, const int32_t* p
                         const int32_t* entry_c, const int32_t* n, const int32_t* curves, const int32_t* count,
                         const int32_t* references, int32_t* placed, int32_t* new_p2, int32_t* status);
 
-// The faces a face path (kind -6) designates on a solid, appended to the
-// caller's 4-byte table, with a result code: not built yet, 1 with 3999.
-KOV_API int32_t sorss1(const int32_t* solid, const int32_t* tree, const int32_t* path, void* base, int32_t* desc,
-                       int32_t* code, int32_t* status);
 // ---- solid feature operations (subsystem 7): the seams between the bands
 // of a fillet.
 KOV_API int32_t isfrec(const int32_t* orientation, const int32_t* journal, const int32_t* band, int32_t* status);

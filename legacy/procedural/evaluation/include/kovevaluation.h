@@ -732,3 +732,14 @@ KOV_API int32_t soloug7(const int32_t* path, const int32_t* solid, const int32_t
 KOV_API int32_t soloug1(const int32_t* path, const int32_t* solid, const int32_t* history, int32_t* level,
                         const int32_t* mode, const int32_t* npairs, int32_t* pair_desc, void* pair_base,
                         int32_t* result_desc, void* result_base, void* xbase, int32_t* xdesc, int32_t* status);
+// The faces a face path (kind -6) stands for on a solid (identifier, or 0
+// for the first polyhedral solid of its path), appended to the caller's
+// 4-byte table (index one below the first element): the loop routine's
+// candidates, scored against the joins recorded with the face. code 0 one
+// full fit, 1 several, 2 the best partial fit, 3 none and nothing refers
+// to the path, 4 none. sorss2 leaves the loop routine's pair list to the
+// caller. 27, 344, 36, the callees'; 1 on failure.
+KOV_API int32_t sorss1(const int32_t* solid, const int32_t* tree, const int32_t* path, void* rbase, int32_t* rdesc,
+                       int32_t* code, int32_t* status);
+KOV_API int32_t sorss2(const int32_t* solid, const int32_t* tree, const int32_t* path, void* rbase, int32_t* rdesc,
+                       void* xbase, int32_t* xdesc, int32_t* code, int32_t* status);
