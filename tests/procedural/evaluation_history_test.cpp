@@ -307,7 +307,7 @@ TEST_F(History, WalkOfTheNodesFacesAndItsRefusals) {
       {"no polyhedral element", point_path({node}, {-255}), 344},
       {"the solid last on the path", point_path({node, solid}, {-255}), 344},
       {"an applied path", point_path({solid, node}, {-249, 0}), 27},
-      {"a face path without the face search", point_path({solid, node}, {-6, 0}), 3999},
+      {"a face path without its face reference", point_path({solid, node}, {-6, 0}), 344},
   };
   for (const Case& c : cases) {
     int32_t t[5] = {0, 0, 0, 0, 2};

@@ -43,23 +43,17 @@ KOV_API int32_t lecpts(const int32_t* path, int32_t* first, int32_t* kind, int32
   return 0;
 }
 
-// The face search of a face path (kind -6): it needs the loop routine,
-// not built yet.
-KOV_API int32_t sorss1(const int32_t*, const int32_t*, const int32_t*, void*, int32_t*, int32_t* code,
+// The recomputation of the point paths of faces and of curves between two
+// faces: not built yet.
+KOV_API int32_t sosvrs(const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*,
+                       const int32_t*, const int32_t*, const int32_t*, const int32_t*, void*, int32_t*,
                        int32_t* status) {
-  *code = 0;
-  return kov::pending::refuse("SORSS1;", status);
+  kov::pending::refuse("SOSVRS ;", status);
+  return 0;
 }
-// The chain classification of the candidate groups of an application:
-// not built yet.
-KOV_API int32_t sochli(const int32_t*, const int32_t*, void*, int32_t*, const int32_t*, const int32_t*,
-                       const int32_t*, const int32_t*, void*, int32_t*, int32_t* status) {
-  return kov::pending::refuse("SOCHLI  ", status);
-}
-// The loop routine (faces of a solid reached from face references): not
-// built yet.
-KOV_API int32_t soloug(const int32_t*, const int32_t*, const int32_t*, int32_t*, const int32_t*, const int32_t*,
-                       const int32_t*, const int32_t*, const int32_t*, int32_t*, void*, int32_t*, void*, int32_t*,
-                       void*, int32_t*, void*, int32_t* status) {
-  return kov::pending::refuse("SOLOUG  ", status);
+KOV_API int32_t sosvre(const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*,
+                       const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*, int32_t*,
+                       int32_t* status) {
+  kov::pending::refuse("SOSVRE ;", status);
+  return 0;
 }

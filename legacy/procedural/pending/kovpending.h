@@ -150,26 +150,19 @@ KOV_API int32_t ytswppd(const int32_t* mode, const int32_t* p1, const int32_t* p
                         const int32_t* entry_c, const int32_t* n, const int32_t* curves, const int32_t* count,
                         const int32_t* references, int32_t* placed, int32_t* new_p2, int32_t* status);
 
-// The faces a face path (kind -6) designates on a solid, appended to the
-// caller's 4-byte table, with a result code: not built yet, 1 with 3999.
-KOV_API int32_t sorss1(const int32_t* solid, const int32_t* tree, const int32_t* path, void* base, int32_t* desc,
-                       int32_t* code, int32_t* status);
 // ---- geometric constructions (subsystem 9): the copy of a polyhedral,
 // frontier or block element, moved by the matrix when the move flag is true.
 KOV_API int32_t sotdpx(const int32_t* element, const double* matrix, const int32_t* mode, const int32_t* move,
                        const int32_t* exact, int32_t* copy, int32_t* status);
-// The chain table of the candidate groups of an application (chain mode,
-// solid, item table, face ordinals, their count, groups, their length,
-// chain table): not built yet, 1 with 3999.
-KOV_API int32_t sochli(const int32_t* mode, const int32_t* solid, void* item_base, int32_t* items,
-                       const int32_t* ordinals, const int32_t* count, const int32_t* groups, const int32_t* length,
-                       void* w_base, int32_t* w, int32_t* status);
-// The loop routine: the faces of solid S reached from face references
-// (choice, S, history solid, level record, mode, flag word, path-stack
-// list, reference-stack list, item count, path table, result, per-item
-// counts, pair list): not built yet, 1 with 3999.
-KOV_API int32_t soloug(const int32_t* choice, const int32_t* solid, const int32_t* history, int32_t* level,
-                       const int32_t* mode, const int32_t* flag, const int32_t* paths, const int32_t* refs,
-                       const int32_t* count, int32_t* path_desc, void* path_base, int32_t* result_desc,
-                       void* result_base, int32_t* count_desc, void* count_base, int32_t* pair_desc, void* pair_base,
+// The recomputation of the point paths of faces and of curves between two
+// faces of a re-evaluated polyhedral solid (solid, two work words, flag,
+// option, count, sub-volume positions, face-entry numbers, selectors, join
+// numbers, then the result table or the curves and their results): not
+// built yet, 0 with status 3999, nothing written.
+KOV_API int32_t sosvrs(const int32_t* solid, const int32_t* context, const int32_t* spare, const int32_t* mode,
+                       const int32_t* options, const int32_t* n, const int32_t* subvols, const int32_t* faces,
+                       const int32_t* flist1, const int32_t* flist2, void* obase, int32_t* odesc, int32_t* status);
+KOV_API int32_t sosvre(const int32_t* solid, const int32_t* context, const int32_t* spare, const int32_t* mode,
+                       const int32_t* options, const int32_t* n, const int32_t* subvols, const int32_t* faces,
+                       const int32_t* flist1, const int32_t* flist2, const int32_t* curves, int32_t* paths,
                        int32_t* status);

@@ -265,3 +265,15 @@ double time_stamp(int32_t identifier);
 KOV_EXPORT void reset_time_stamps();
 }  // namespace kov::lxg
 #endif
+// Point paths from their stacks (util_evaluation_loops.cpp): an element of
+// type 36, its sons the path stack's elements (identifiers), its record 2
+// the path kind followed by the reference stack's words (none for a
+// handle 0); path := its identifier. dftpth makes it temporary, defpth
+// permanent. The role stack, mode, flag and name are not kept. 344 a stack
+// that cannot be read or has no 4-byte elements, 27 an element that does
+// not exist, 36 no room.
+KOV_LXG_API int32_t dftpth(const int32_t* a, const int32_t* b, const int32_t* roles, const int32_t* kind,
+                           const int32_t* zero, int32_t* path, int32_t* status);
+KOV_LXG_API int32_t defpth(const int32_t* a, const int32_t* b, const int32_t* roles, const int32_t* kind,
+                           const int32_t* mode, const int32_t* flag, const char* name, int32_t* path,
+                           int32_t* status, int32_t name_length);

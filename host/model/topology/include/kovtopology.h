@@ -927,3 +927,17 @@ KOV_TOPO_API int32_t isfre9(const int32_t* edge, const int32_t* end, int32_t* st
 KOV_TOPO_API int32_t ytelfx(const int32_t* element, const double* placement, const int32_t* supports,
                             const int32_t* spare, int32_t* answers, int32_t* status);
 KOV_TOPO_API int32_t soimij(const int32_t* result, const int32_t* records, const int32_t* count, int32_t* status);
+// ------------------------------------------ faces around a chain of curves
+// (topo_evaluation_chains.cpp) Scripted (not served: 3999 with a trace):
+// ytfecv(sub-volume identifier, member count, members (identifiers), their
+// orientation signs, faces desc, codes desc, status), the faces around the
+// chain (identifiers) and a code 1 or 2 per face in two new 4-byte work
+// tables of `data` (handle, index, capacity, count, 2; the caller frees
+// both); the script's integers are n, the n faces, the n codes. sofaje
+// (sub-volume element, face identifier, 0, reference pair out, second
+// output, status), the face's reference pair (the script's integers r1,
+// r2, second).
+KOV_TOPO_API int32_t ytfecv(const int32_t* sub_volume, const int32_t* count, const int32_t* members,
+                            const int32_t* signs, int32_t* faces, int32_t* codes, int32_t* status);
+KOV_TOPO_API int32_t sofaje(const int32_t* sub_volume, const int32_t* face, const int32_t* zero, int32_t* reference,
+                            int32_t* second, int32_t* status);

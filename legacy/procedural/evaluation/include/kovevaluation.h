@@ -757,3 +757,153 @@ KOV_API int32_t socarj(const void* tree, const int32_t* value, int32_t* join);
 // failure.
 KOV_API int32_t soimud(const int32_t* ignored, const int32_t* node, const int32_t* items, const int32_t* count,
                        const int32_t* elements, void* out_base, int32_t* out_desc, int32_t* status);
+// ---- Chain classification of candidate groups
+// W (12-byte records, kind -12; reset, a table it held freed): per group of
+// the group list (a count g, then g element identifiers) a header (m, 0, 0)
+// and m member records (r2, r1, orientation code 1 or 2), one for each face
+// around the group's chain (topology) that is not an element of the first
+// item of a face ordinal of the list; codes swapped when the chain's
+// smallest member runs reversed; a repeated (r2, code) kept once (mode 1:
+// (r2, r1, code)). 36, 27, 256, 344, the callees'; traced "SOCHLI".
+KOV_API int32_t sochli(const int32_t* chain_mode, const int32_t* solid, void* ibase, int32_t* idesc,
+                       const int32_t* ordinals, const int32_t* nordinals, const int32_t* groups,
+                       const int32_t* ngroups, void* wbase, int32_t* w, int32_t* status);
+
+// ---- Item recomputation and point-path helpers
+// results := one element per item number of the solid (identifier), in
+// item order: face items (F + face) through the face recomputation, curve
+// items (F + curve) through the curve recomputation, the flag bit 0 of the
+// solid's logical attribute. 27, 36, 256 (an item up to F, keys that do
+// not fit, a curve whose faces lie in two sub-volumes), the callees'.
+KOV_API int32_t rsksol(const int32_t* solid, const int32_t* items, const int32_t* count, const int32_t* option,
+                       void* ibase, int32_t* idesc, int32_t* results, int32_t* status);
+// kind := 1 a face (item up to F; element its identifier), 2 an item above
+// F whose element (item - F) is no curve, 3 a curve or an element that
+// cannot be converted (its status left set). Answers 0.
+KOV_API int32_t soityp(const int32_t* solid, const int32_t* item, int32_t* kind, int32_t* element, int32_t* status);
+// The selector and join number of face entries given by sub-volume
+// position (ascending runs) and face-entry number; sofrij answers 0 (27 a
+// position or entry beyond the solid's, 202 no record), sofrel reads one
+// record from its first word (27 an entry beyond it).
+KOV_API int32_t sofrij(const int32_t* solid, const int32_t* count, const int32_t* positions, const int32_t* entries,
+                       int32_t* selectors, int32_t* joins, int32_t* status);
+KOV_API int32_t sofrel(const double* first, const int32_t* count, const int32_t* entries, int32_t* selectors,
+                       int32_t* joins, int32_t* status);
+// label := the label of a solid node in its solid's history (the solid is
+// the first argument or the first polyhedral solid on a point path's
+// stack): the left operand of the first step whose right operand is the
+// node's son number; for a limit node minus the step that uses that step.
+// 0 when the node is no son. 1 on failure.
+KOV_API int32_t sofibr(const int32_t* path, const int32_t* node, int32_t* label, int32_t* status);
+// solid := the first polyhedral solid among a point path's parameters. 27.
+KOV_API int32_t sofigr(const int32_t* path, int32_t* solid, int32_t* status);
+// Sets the mode (0, 1, 2) of a point path's path record, the element's own
+// word kept. 1 with 262 on any failure.
+KOV_API int32_t modefp(const int32_t* path, const int32_t* mode, int32_t* status);
+
+// ---- Loop building
+// Origin list: items of five integers (path stack, depth, size, reference
+// stack, point path) in pre-order, an item's subtree behind it (size: the
+// item and its subtree). sorgre inserts the new elements (b1/d1; for path
+// kind -5 with the values of b2/d2 and b3/d3) behind item n at its depth
+// + 1 with size 1, and adds their number to the size of item n and of each
+// ancestor; 256 for an item outside the list or a list without room for
+// them. Answers 0.
+KOV_API int32_t sorgre(const int32_t* kind, const int32_t* n, void* b1, const int32_t* d1, void* b2,
+                       const int32_t* d2, void* b3, const int32_t* d3, void* tbase, int32_t* tdesc,
+                       int32_t* status);
+// The sons of an element (element number) filtered by link kind 6 and the
+// sort kind: mode 0 the kind-6 sons that are no sort node, 1 the kind-6
+// sort nodes, 3 every kind-6 son, 2 (or another) every son; others := the
+// sort nodes of kind 6 taken in modes 1 to 3 and the other sons. A single
+// son lies at element 1 of the base; several in a work table. 36.
+KOV_API int32_t sorcfs(const int32_t* element, const int32_t* mode, void* base, int32_t* desc, int32_t* others,
+                       int32_t* status);
+// The point paths (identifiers, with a size 1 each in the second list)
+// that the first operation step of a solid (element number) using the
+// point path (identifier) and having pairs in its operation record pairs
+// with the path's position. 27, 36 (both lists freed). Answers 0.
+KOV_API int32_t sosilo(const int32_t* node, const int32_t* element, int32_t* d1, void* b1, int32_t* d2, void* b2,
+                       int32_t* status);
+// The face entries of a solid (identifier) that carry one of the face
+// pairs (selector, join): results of 20 bytes (running number over all
+// sub-volumes, selector, join, parameter count, sub-volume identifier);
+// soclsv starts the result and the parameter list anew, soclsv1 appends.
+// 27, 202, 36. Answers 0.
+KOV_API int32_t soclsv(const int32_t* solid, const int32_t* count, const int32_t* pairs, void* rbase, int32_t* rdesc,
+                       void* pbase, int32_t* pdesc, int32_t* status);
+KOV_API int32_t soclsv1(const int32_t* solid, const int32_t* count, const int32_t* pairs, void* rbase,
+                        int32_t* rdesc, void* pbase, int32_t* pdesc, int32_t* status);
+// The operand paths of an operation node (element number) for the face
+// reference at positions 1 and 2 of a stack: per operand its path stack,
+// reference stack and point path, in three 4-byte lists (the stacks the
+// caller's; on failure none is left). Nothing for a node of another kind;
+// 202 from the face-number record without a trace; 344, 27, 36.
+KOV_API int32_t soptfs(const int32_t* node, const int32_t* pair, int32_t* d1, void* b1, int32_t* d2, void* b2,
+                       int32_t* d3, void* b3, int32_t* status);
+// The operand paths of a draft or thickness node (element number) whose
+// operation record (first word, length in words) lists operand faces: for
+// each entry of kind 2 or 3 whose join number is the face's, a path stack
+// (history solid, operand node) and a reference stack (its face
+// reference). 344, 27, 36, the callees'.
+KOV_API int32_t sofordes(const int32_t* node, const int32_t* history, const int32_t* refs, const double* record,
+                         const int32_t* length, int32_t* pd, void* pb, int32_t* rd, void* rb, int32_t* status);
+// The origin list of the face a point path names (soloop: B the operand
+// point paths, C the subtree sizes) or that two stacks of kind -5 name in
+// the history solid (soloop2: A path stacks, B reference stacks, C sizes;
+// the stacks the caller's). The lists are reset to capacity 10 in the
+// caller's base arrays. For a face of no operation: the point paths the
+// solid's operations pair with it when the solid is visible. 27, 36, 344,
+// the callees'; on failure list C is freed.
+KOV_API int32_t soloop(const int32_t* path, int32_t* bd, void* bb, int32_t* cd, void* cb, int32_t* status);
+KOV_API int32_t soloop2(const int32_t* history, const int32_t* pstack, const int32_t* rstack, int32_t* ad, void* ab,
+                        int32_t* bd, void* bb, int32_t* cd, void* cb, int32_t* status);
+// Appends to the caller's table of 16-byte join records one record (w3, w4
+// + 2, w1, w2 + 2) per join item of a node's (identifier) operation record;
+// nothing without the record. 27, 36. Answers 0.
+KOV_API int32_t tosijl(const int32_t* node, void* base, int32_t* desc, int32_t* status);
+// Defines one point path of a kind from its two stacks (a first element of
+// type 28 whose last element is a point path takes that path's stacks),
+// or returns an equal one that fits the request (options: bit 1 a
+// permanent path; bit 2 its flag; bits 3, 4 its mode). 256, 344, 27, 306,
+// the definition's 63, 200, 201. Answers 0.
+KOV_API int32_t sopate(const int32_t* options, const int32_t* pstack, const int32_t* rstack, const int32_t* kind,
+                       int32_t* path, int32_t* status);
+// The faces of solid S that face references lead to (level record: the
+// history level L and the origin flag): the face entries carrying the
+// pair, else (L not 0) the pair translated through the level's joins,
+// else (L below 0, origin flag 1) the faces of its origins. soloug and
+// soloug2 walk n items (stacks, or one given pair) and append one count
+// per item; soloug records (item pair, translated pair) in its pair list.
+// soloug6 and soloug7 start the result anew, soloug1 appends. Answer 0;
+// failures in the status, traced under the entry's name.
+KOV_API int32_t soloug(const int32_t* choice, const int32_t* solid, const int32_t* history, int32_t* level,
+                       const int32_t* mode, const int32_t* flag, const int32_t* paths, const int32_t* refs,
+                       const int32_t* count, int32_t* path_desc, void* path_base, int32_t* result_desc,
+                       void* result_base, int32_t* count_desc, void* count_base, int32_t* pair_desc, void* pair_base,
+                       int32_t* status);
+KOV_API int32_t soloug2(const int32_t* solid, const int32_t* history, int32_t* level, const int32_t* mode,
+                        const int32_t* selector, const int32_t* join, const int32_t* paths, const int32_t* refs,
+                        const int32_t* count, int32_t* result_desc, void* result_base, int32_t* count_desc,
+                        void* count_base, int32_t* status);
+KOV_API int32_t soloug6(const int32_t* path, const int32_t* solid, const int32_t* history, int32_t* level,
+                        const int32_t* mode, const int32_t* npairs, int32_t* pair_desc, void* pair_base,
+                        int32_t* path_desc, void* path_base, int32_t* result_desc, void* result_base, void* xbase,
+                        int32_t* xdesc, int32_t* status);
+KOV_API int32_t soloug7(const int32_t* path, const int32_t* solid, const int32_t* history, int32_t* level,
+                        const int32_t* mode, const int32_t* npairs, int32_t* pair_desc, void* pair_base,
+                        int32_t* result_desc, void* result_base, void* xbase, int32_t* xdesc, int32_t* status);
+KOV_API int32_t soloug1(const int32_t* path, const int32_t* solid, const int32_t* history, int32_t* level,
+                        const int32_t* mode, const int32_t* npairs, int32_t* pair_desc, void* pair_base,
+                        int32_t* result_desc, void* result_base, void* xbase, int32_t* xdesc, int32_t* status);
+// The faces a face path (kind -6) stands for on a solid (identifier, or 0
+// for the first polyhedral solid of its path), appended to the caller's
+// 4-byte table (index one below the first element): the loop routine's
+// candidates, scored against the joins recorded with the face. code 0 one
+// full fit, 1 several, 2 the best partial fit, 3 none and nothing refers
+// to the path, 4 none. sorss2 leaves the loop routine's pair list to the
+// caller. 27, 344, 36, the callees'; 1 on failure.
+KOV_API int32_t sorss1(const int32_t* solid, const int32_t* tree, const int32_t* path, void* rbase, int32_t* rdesc,
+                       int32_t* code, int32_t* status);
+KOV_API int32_t sorss2(const int32_t* solid, const int32_t* tree, const int32_t* path, void* rbase, int32_t* rdesc,
+                       void* xbase, int32_t* xdesc, int32_t* code, int32_t* status);
