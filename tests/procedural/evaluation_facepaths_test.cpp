@@ -8,6 +8,7 @@
 #include "kovevaluation.h"
 #include "kovtopology.h"
 #include "solidtree_paths_support.h"
+#include "toposcript.h"
 #define KOV_TRACEHOOK_READER
 #include "tracehook.h"
 
@@ -186,8 +187,24 @@ TEST_F(FacePaths, RecordsOfTheEntriesNextToAFaceEntry) {
   ASSERT_EQ(status, 0);
   EXPECT_EQ(stack_values(pair[0]), V{nodes[0]});
   EXPECT_EQ(stack_values(pair[2]), V{nodes[2]});
+  // The faces on either side of face 1 next to entries 1 and 3: faces 2
+  // (flag 2) and 3 (flag 1). The first orientation word -1 puts flag 2 on
+  // side 1: entry 2 gives a record to each table, then the walk ends.
   finpil(&pair[0]);
   finpil(&pair[2]);
+  kov::topo::script("ytfecv", {0, 0, {2, model.id(faces[1]), model.id(faces[2]), 1, 1, 2, 1}, {}});
+  const int32_t entries[2] = {1, 3}, orientation[2] = {-1, 1}, chain[1] = {faces[0]};
+  ASSERT_EQ(soijcr(&solid, &one, &one, chain, orientation, entries, selectors, joins, pair, data, d1, data, d2,
+                   &status),
+            0);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(stack_values(pair[0]), V{nodes[0]});
+  check(d1, {{2, 0}});
+  check(d2, {{2, 0}});
+  for (int32_t* d : {d1, d2}) free_table(d);
+  finpil(&pair[0]);
+  finpil(&pair[2]);
+  kov::topo::clear_script();
 }
 
 TEST_F(FacePaths, TableSplitByKeysOfASecondTable) {
