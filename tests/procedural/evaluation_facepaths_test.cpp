@@ -49,6 +49,18 @@ class FacePaths : public kov::test::NodeTest {
   int32_t faces[4] = {}, nodes[3] = {};
 };
 
+// Whether the node's history path is served: one face path record asked
+// for selector 2, join 0 (status := its status, stack := its path stack).
+bool path_served(int32_t solid, int32_t* status, int32_t* stack) {
+  const int32_t two = 2, none = 0;
+  int32_t record[4] = {}, history[5] = {0, 1, 0, 0, 3}, list[5] = {0, 1, 0, 0, 2};
+  const bool served = soijwa(&solid, &two, &none, history, data, data, list, record, status) == 0;
+  for (int32_t* h : {history, list})
+    if (h[0] != 0) detes(&h[0]);
+  *stack = record[0];
+  return served;
+}
+
 // Record k of a face path table.
 V record_of(const int32_t* d, int32_t k) {
   V out;
@@ -106,12 +118,9 @@ TEST_F(FacePaths, RecordsGiveBackWhatTheyTookWhenThePathFails) {
   // each routine gives back its tables and the stacks it made.
   const int32_t one = 1, two = 2, none = 0;
   int32_t d1[5], d2[5], d3[5], status = 0;
-  int32_t record[4] = {}, history[5] = {0, 1, 0, 0, 3}, list[5] = {0, 1, 0, 0, 2};
-  const bool served = soijwa(&solid, &one, &none, history, data, data, list, record, &status) == 0;
-  for (int32_t* h : {history, list})
-    if (h[0] != 0) detes(&h[0]);
-  if (served) {
-    finpil(&record[0]);
+  int32_t stack = 0;
+  if (path_served(solid, &status, &stack)) {
+    finpil(&stack);
     GTEST_SKIP() << "the history path is served: the records are shown by the other tests";
   }
   EXPECT_TRUE(kov::test::traced(1000 + status, "SOIJWA;"));
@@ -147,13 +156,10 @@ TEST_F(FacePaths, RecordsOfTheEntriesNextToAFaceEntry) {
   // Join numbers 0: each record's path is the son its selector names.
   const int32_t one = 1, two = 2, none = 0;
   int32_t d1[5], d2[5], d3[5], status = 0;
-  int32_t record[4] = {}, history[5] = {0, 1, 0, 0, 3}, list[5] = {0, 1, 0, 0, 2};
-  const bool served = soijwa(&solid, &two, &none, history, data, data, list, record, &status) == 0;
-  for (int32_t* h : {history, list})
-    if (h[0] != 0) detes(&h[0]);
-  if (!served) GTEST_SKIP() << "the history path is not served yet";
-  EXPECT_EQ(stack_values(record[0]), V{nodes[1]});
-  finpil(&record[0]);
+  int32_t stack = 0;
+  if (!path_served(solid, &status, &stack)) GTEST_SKIP() << "the history path is not served yet";
+  EXPECT_EQ(stack_values(stack), V{nodes[1]});
+  finpil(&stack);
   const auto check = [&](const int32_t* d, std::vector<V> selectors_and_joins) {
     ASSERT_EQ(d[3], static_cast<int32_t>(selectors_and_joins.size()));
     for (int32_t k = 1; k <= d[3]; ++k) {

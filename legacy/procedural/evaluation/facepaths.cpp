@@ -65,6 +65,7 @@ Failure face_path(const int32_t* node, int32_t selector, int32_t join, PathWork*
 // A face path table of the caller: 4-byte elements, four a record, its
 // count the number of records.
 struct PathTable {
+  PathTable(void* b, int32_t* desc) : base(b), d(desc) { reset(d, 0, 0, 2); }
   void* base;
   int32_t* d;
   int32_t room = 0;  // records
@@ -202,7 +203,6 @@ int32_t soifor(const int32_t* node, const int32_t* sub_volume_number, const int3
                int32_t* status) {
   *status = 0;
   PathTable table{base, d};
-  reset(d, 0, 0, 2);
   PathWork work;
   const auto finish = [&](Failure f) {
     if (!f.failed()) return 0;
@@ -290,8 +290,6 @@ int32_t soijcr(const int32_t* node, const int32_t* sub_volume_number, const int3
                int32_t* pair, void* base1, int32_t* d1, void* base2, int32_t* d2, int32_t* status) {
   *status = 0;
   PathTable t1{base1, d1}, t2{base2, d2};
-  reset(d1, 0, 0, 2);
-  reset(d2, 0, 0, 2);
   int32_t g[5] = {0, 1, 0, 0, 2}, flags[5] = {0, 1, 0, 0, 2};
   PathWork work;
   const auto finish = [&](Failure f) {
@@ -391,9 +389,6 @@ int32_t entry_and_neighbours(const int32_t* node, const int32_t* sub_volume_numb
     base1 = base2 = data;
   }
   PathTable t3{base3, d3}, t1{base1, d1}, t2{base2, d2};
-  reset(d3, 0, 0, 2);
-  reset(d1, 0, 0, 2);
-  reset(d2, 0, 0, 2);
   int32_t b1[5] = {0, 1, 1, 0, 2}, b2[5] = {0, 1, 1, 0, 2};
   PathWork work;
   const auto finish = [&](Failure f) {
