@@ -79,15 +79,7 @@ void free_table(int32_t* d) {
 }
 
 TEST_F(FacePaths, SideFacesAndTheEntriesHoldingThem) {
-  // The topology library finds the entry of a face and nothing for a face
-  // that is no parameter.
-  int32_t pair[2] = {0, 0}, entry = 0, status = -1;
-  const int32_t zero = 0, f3 = model.id(faces[2]), other = model.id(model.element(13));
-  ASSERT_EQ(sofaje(&sub, &f3, &zero, pair, &entry, &status), 0);
-  EXPECT_EQ((V{pair[0], pair[1], entry}), (V{2, 0, 2}));
-  EXPECT_EQ(sofaje(&sub, &other, &zero, pair, &entry, &status), 1);
-  EXPECT_EQ(status, 27);
-
+  int32_t status = -1;
   // The lone face has no neighbour: no record, a table of none.
   int32_t d[5] = {-1, -1, -1, -1, -1};
   const int32_t one = 1, three = 3;
@@ -134,6 +126,8 @@ TEST_F(FacePaths, RecordsGiveBackWhatTheyTookWhenThePathFails) {
   EXPECT_EQ(status, code);
   EXPECT_TRUE(kov::test::traced(14000 + code, "SOIJNX ;"));
   EXPECT_EQ(d3[0], 0);
+  // The entry of each neighbour of face 1 (faces 2 and 3: entry 2).
+  for (int k = 0; k < 2; ++k) kov::topo::script("sofaje", {0, 0, {2, 0, 2}, {}});
   ASSERT_EQ(soijnv(&solid, &one, &one, &none, nullptr, data, d3, data, d1, data, d2, &status), 0);
   EXPECT_EQ(status, code);
   EXPECT_TRUE(kov::test::traced(14000 + code, "SOIJNV ;"));
@@ -150,6 +144,7 @@ TEST_F(FacePaths, RecordsGiveBackWhatTheyTookWhenThePathFails) {
             0);
   EXPECT_EQ(status, code);
   EXPECT_EQ(d1[0] + d2[0] + pair[0] + pair[2], 0);
+  kov::topo::clear_script();
 }
 
 TEST_F(FacePaths, RecordsOfTheEntriesNextToAFaceEntry) {
@@ -181,6 +176,7 @@ TEST_F(FacePaths, RecordsOfTheEntriesNextToAFaceEntry) {
   free_table(d3);
   // Without other entries table 1 stays empty and table 2 holds the entry
   // of the neighbours (met twice, listed once).
+  for (int k = 0; k < 2; ++k) kov::topo::script("sofaje", {0, 0, {2, 0, 2}, {}});
   ASSERT_EQ(soijnv(&solid, &one, &one, &none, nullptr, data, d3, data, d1, data, d2, &status), 0);
   ASSERT_EQ(status, 0);
   check(d3, {{1, 0}});
@@ -198,7 +194,7 @@ TEST_F(FacePaths, RecordsOfTheEntriesNextToAFaceEntry) {
   // side 1: entry 2 gives a record to each table, then the walk ends.
   finpil(&pair[0]);
   finpil(&pair[2]);
-  kov::topo::script("ytfecv", {0, 0, {2, model.id(faces[1]), model.id(faces[2]), 1, 1, 2, 1}, {}});
+  kov::topo::script("ytfecv", {0, 0, {2, model.id(faces[1]), model.id(faces[2]), 2, 1}, {}});
   const int32_t entries[2] = {1, 3}, orientation[2] = {-1, 1}, chain[1] = {faces[0]};
   ASSERT_EQ(soijcr(&solid, &one, &one, chain, orientation, entries, selectors, joins, pair, data, d1, data, d2,
                    &status),

@@ -290,7 +290,7 @@ int32_t soijcr(const int32_t* node, const int32_t* sub_volume_number, const int3
                int32_t* pair, void* base1, int32_t* d1, void* base2, int32_t* d2, int32_t* status) {
   *status = 0;
   PathTable t1{base1, d1}, t2{base2, d2};
-  int32_t g[5] = {0, 1, 0, 0, 2}, flags[5] = {0, 1, 0, 0, 2};
+  int32_t g[5] = {0, 0, 0, 0, 2}, flags[5] = {0, 0, 0, 0, 2};
   PathWork work;
   const auto finish = [&](Failure f) {
     release(g);
@@ -313,20 +313,18 @@ int32_t soijcr(const int32_t* node, const int32_t* sub_volume_number, const int3
   f = face_list(e, entries[1], &given, 6);
   if (f.failed()) return finish(f);
   if (giurec(&e, &e_id, &st) != 0) return finish(Failure{st != 0 ? st : 27, 7});
-  // G: the faces of both entries, which the topology library extends by
-  // the faces on either side, with a flag for each.
-  if (!grow(data, g, static_cast<int32_t>(given.size()), 0)) return finish(Failure{36, 8});
-  for (int32_t id : given) put4(data, g[kIndex], ++g[kCount], id);
+  // The faces the topology library finds on either side of the elements
+  // next to both entries, with a side code for each.
   std::vector<int32_t> r;
   for (int32_t k = 0; k < *n; ++k) {
     int32_t id = 0;
     if (giurec(&elements[k], &id, &st) != 0) return finish(Failure{st != 0 ? st : 27, 10});
     r.push_back(id);
   }
-  if (ytfecv(&e_id, n, r.data(), orientation, data, g, data, flags, &st) != 0 || st != 0)
+  if (ytfecv(&e_id, n, r.data(), orientation, g, flags, &st) != 0 || st != 0)
     return finish(Failure{st != 0 ? st : 27, 11});
   std::vector<int32_t> h1, h2;
-  for (int32_t k = static_cast<int32_t>(given.size()) + 1; k <= g[kCount]; ++k) {
+  for (int32_t k = 1; k <= g[kCount]; ++k) {
     int32_t id = get4(data, g[kIndex], k), face = 0, code = 0, position = 0;
     const int32_t flag = k <= flags[kCount] ? get4(data, flags[kIndex], k) : 0;
     if (giucnz(&id, &face, &st) != 0) return finish(Failure{st != 0 ? st : 27, 13});
@@ -426,8 +424,9 @@ int32_t entry_and_neighbours(const int32_t* node, const int32_t* sub_volume_numb
       if (r.failed()) return r;
       for (int32_t x : near) {
         const int32_t zero = 0;
-        int32_t first[2] = {0, 0}, number = 0;
-        if (sofaje(&e, &x, &zero, first, &number, &st) != 0 || st != 0) return Failure{st != 0 ? st : 27, steps[1]};
+        int32_t reference[2] = {0, 0}, number = 0;
+        if (sofaje(&e, &x, &zero, reference, &number, &st) != 0 || st != 0)
+          return Failure{st != 0 ? st : 27, steps[1]};
         if (std::find(numbers.begin(), numbers.end(), number) == numbers.end()) numbers.push_back(number);
       }
       out->clear();

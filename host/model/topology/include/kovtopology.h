@@ -903,23 +903,17 @@ KOV_TOPO_API int32_t isfre9(const int32_t* edge, const int32_t* end, int32_t* st
 KOV_TOPO_API int32_t ytelfx(const int32_t* element, const double* placement, const int32_t* supports,
                             const int32_t* spare, int32_t* answers, int32_t* status);
 KOV_TOPO_API int32_t soimij(const int32_t* result, const int32_t* records, const int32_t* count, int32_t* status);
-
-// ------------------------------------------------ face path records
-// (topo_evaluation_facepaths.cpp)
-// sofaje(sub-volume element, face identifier, mode, pair out, entry out,
-// status): the face entry of the sub-volume's record 2 whose parameter
-// indexes name the face: pair := (selector, join number), entry := its
-// number. The mode is not read. 27 a face that is no parameter of the
-// sub-volume or in no entry, 202 no record.
-KOV_TOPO_API int32_t sofaje(const int32_t* sub_volume, const int32_t* face, const int32_t* mode, int32_t* pair,
-                            int32_t* entry, int32_t* status);
-// ytfecv(sub-volume identifier, n, elements (identifiers), orientation
-// words, G base, G descriptor, flag base, flag descriptor, status): the
-// faces on either side of the n elements appended to the face list G, and
-// a side flag (1 or 2) for each face of G. A host computation, scripted:
-// the answer's integers are m, the m faces appended, then the flags of the
-// extended list in order (1 when not given). Both lists are 4-byte tables
-// of `data` whose index names their first element; they are grown here.
-KOV_TOPO_API int32_t ytfecv(const int32_t* sub_volume, const int32_t* n, const int32_t* elements,
-                            const int32_t* orientation, void* g_base, int32_t* g, void* flag_base, int32_t* flags,
-                            int32_t* status);
+// ------------------------------------------ faces around a chain of curves
+// (topo_evaluation_chains.cpp) Scripted (not served: 3999 with a trace):
+// ytfecv(sub-volume identifier, member count, members (identifiers), their
+// orientation signs, faces desc, codes desc, status), the faces around the
+// chain (identifiers) and a code 1 or 2 per face in two new 4-byte work
+// tables of `data` (handle, index, capacity, count, 2; the caller frees
+// both); the script's integers are n, the n faces, the n codes. sofaje
+// (sub-volume element, face identifier, 0, reference pair out, second
+// output, status), the face's reference pair (the script's integers r1,
+// r2, second).
+KOV_TOPO_API int32_t ytfecv(const int32_t* sub_volume, const int32_t* count, const int32_t* members,
+                            const int32_t* signs, int32_t* faces, int32_t* codes, int32_t* status);
+KOV_TOPO_API int32_t sofaje(const int32_t* sub_volume, const int32_t* face, const int32_t* zero, int32_t* reference,
+                            int32_t* second, int32_t* status);

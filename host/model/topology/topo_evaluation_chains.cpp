@@ -1,0 +1,79 @@
+// The faces around a chain of curves of a sub-volume and the face
+// reference of a face, for the chain classification of the solid
+// evaluation. Both are host computations beyond the element store: the
+// answers come from the script (toposcript.h).
+#include <cstddef>
+#include <vector>
+
+#include "kov/fail.h"
+#include "kov/lxsyscomd.h"
+#include "kovcdbentity.h"
+#include "kovlxsystem.h"
+#include "kovtopology.h"
+#include "topo_internal.h"
+#include "toposcript.h"
+
+namespace {
+
+// A new 4-byte work table of `data` holding the values (desc: handle,
+// index of the first element, capacity, count, 2); false when refused.
+bool table_of(const std::vector<int32_t>& values, int32_t* desc) {
+  const int32_t kind = 2;
+  int32_t room = values.empty() ? 1 : static_cast<int32_t>(values.size()), index = 0;
+  desc[0] = 0;
+  if (altes(data, &kind, &room, &index, &desc[0]) != 0) return false;
+  int32_t* first = reinterpret_cast<int32_t*>(data) + (index - 1);
+  for (std::size_t k = 0; k < values.size(); ++k) first[k] = values[k];
+  desc[1] = index;
+  desc[2] = room;
+  desc[3] = static_cast<int32_t>(values.size());
+  desc[4] = kind;
+  return true;
+}
+
+}  // namespace
+
+using namespace kov::topo;
+
+int32_t ytfecv(const int32_t* sub_volume, const int32_t* count, const int32_t* members, const int32_t* signs,
+               int32_t* faces, int32_t* codes, int32_t* status) {
+  (void)sub_volume;
+  (void)count;
+  (void)members;
+  (void)signs;
+  *status = 0;
+  faces[0] = codes[0] = 0;
+  Answer a;
+  if (!next_answer("ytfecv", &a)) return kov::fail(status, kNotServed, 1, "YTFECV  ");
+  if (a.status != 0) {
+    *status = a.status;
+    return 1;
+  }
+  const std::size_t n = a.integers.empty() ? 0 : static_cast<std::size_t>(a.integers[0]);
+  if (a.integers.size() < 1 + 2 * n) return kov::fail(status, 27, 2, "YTFECV  ");
+  const std::vector<int32_t> f(a.integers.begin() + 1, a.integers.begin() + 1 + static_cast<std::ptrdiff_t>(n));
+  const std::vector<int32_t> c(a.integers.begin() + 1 + static_cast<std::ptrdiff_t>(n),
+                               a.integers.begin() + 1 + static_cast<std::ptrdiff_t>(2 * n));
+  if (!table_of(f, faces)) return kov::fail(status, 36, 3, "YTFECV  ");
+  if (!table_of(c, codes)) {
+    detes(&faces[0]);
+    faces[0] = 0;
+    return kov::fail(status, 36, 3, "YTFECV  ");
+  }
+  return 0;
+}
+
+int32_t sofaje(const int32_t* sub_volume, const int32_t* face, const int32_t* zero, int32_t* reference,
+               int32_t* second, int32_t* status) {
+  (void)sub_volume;
+  (void)face;
+  (void)zero;
+  *status = 0;
+  Answer a;
+  if (!next_answer("sofaje", &a)) return kov::fail(status, kNotServed, 1, "SOFAJE  ");
+  if (a.integers.size() > 0) reference[0] = a.integers[0];
+  if (a.integers.size() > 1) reference[1] = a.integers[1];
+  if (a.integers.size() > 2) *second = a.integers[2];
+  *status = a.status;
+  return a.status != 0 ? 1 : 0;
+}
