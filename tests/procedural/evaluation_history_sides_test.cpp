@@ -1,15 +1,43 @@
 // The two sides of an edge path (kind -3) on a generated cube: the face
 // numbers its face references name past the solid's base, and the face
 // ordinals of each side.
+#include <cstddef>
 #include <vector>
 
-#include "evaluation_history_fixture.h"
+#include "kov/lxsyscomd.h"
+#include "kovevaluation.h"
+#include "kovlxgutil.h"
+#include "solidtree_paths_support.h"
 
 namespace {
 
 using V = std::vector<int32_t>;
 
-class EdgeSides : public History {};
+class EdgeSides : public kov::test::NodeTest {
+ protected:
+  void SetUp() override {
+    NodeTest::SetUp();
+    model.tolerance_set({1e-6, 1e-6, 1e6, 1e-12, 1e-9});
+  }
+  void TearDown() override {
+    kov::lxg::reset_solid_states();
+    NodeTest::TearDown();
+  }
+  // The solid of a unit cube node: one sub-volume of six face entries,
+  // joins 3 to 8.
+  int32_t generated_cube() {
+    std::vector<double> r(16, 0.0);
+    for (int k : {6, 10, 14}) r[static_cast<std::size_t>(k)] = 1.0;
+    node = model.element(255, 3, {{14, r}});
+    return generate(node);
+  }
+  int32_t node = 0;
+};
+
+// Element k of a 4-byte table of `data` whose index names its first element.
+int32_t element4(const int32_t* d, int32_t k) {
+  return kov::load<int32_t>(data, 4 * (static_cast<std::size_t>(d[1]) + k - 2));
+}
 
 TEST_F(EdgeSides, TwoSidesOfAnEdgePathOnAGeneratedCube) {
   const int32_t solid = generated_cube();
