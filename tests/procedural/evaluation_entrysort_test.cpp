@@ -198,28 +198,36 @@ TEST_F(EntrySort, CodeWordSelectsTheExtendedLists) {
     EXPECT_EQ(stack_values(t.handle(1)), (V{solid, n1, n2, n3, n4}));
     EXPECT_EQ(stack_values(t.handle(2)), (V{10, counts(0, 2), 1, 1, 2, 2, 3, 30, 4, 40}));
   }
-  // Code 12: upper list {n4}, then the header (fifth 2, sixth 1), the fifth
-  // list {n2, n1} sorted with the transformation riding on n1, the sixth {n3};
-  // the base in stack order.
-  {
-    PairTable t({make_stack({solid, n1, n3, n4, n2, move, n1, n3}),
-                 make_stack({12, counts(0, 1), 1, 1, 3, 3, 4, 40, counts(2, 1), 2, 20, 1, 10, 3, 30})});
+  // Upper list {n4}, then the header (fifth 2, sixth 1), the fifth list
+  // {n2, n1} sorted with the transformation riding on n1, the sixth {n3}.
+  // Code 12 with the base in stack order; code 11 with the base turned over
+  // (n3 below n1): the header's halves exchanged and the sixth list pushed
+  // before the fifth.
+  const struct {
+    V path, refs, sorted_path, sorted_refs;
+  } cases[] = {
+      {{solid, n1, n3, n4, n2, move, n1, n3},
+       {12, counts(0, 1), 1, 1, 3, 3, 4, 40, counts(2, 1), 2, 20, 1, 10, 3, 30},
+       {solid, n1, n3, n4, move, n1, n2, n3},
+       {12, counts(0, 1), 1, 1, 3, 3, 4, 40, counts(2, 1), 1, 10, 2, 20, 3, 30}},
+      {{solid, n3, n1, n4, n2, move, n1, n3},
+       {11, counts(0, 1), 3, 3, 1, 1, 4, 40, counts(2, 1), 2, 20, 1, 10, 3, 30},
+       {solid, n1, n3, n4, n3, move, n1, n2},
+       {11, counts(0, 1), 1, 1, 3, 3, 4, 40, counts(1, 2), 3, 30, 1, 10, 2, 20}},
+  };
+  for (const auto& c : cases) {
+    int32_t path = 0, refs = 0, position = 0;
+    const int32_t four = 4;
+    inipil(&four, &path);
+    inipil(&four, &refs);
+    for (int32_t v : c.path) empile(&path, &v, &position);
+    for (int32_t v : c.refs) empile(&refs, &v, &position);
+    PairTable t({path, refs});
     int32_t status = -1;
     ASSERT_EQ(soctrz(data, t.d, &status), 0);
-    ASSERT_EQ(status, 0);
-    EXPECT_EQ(stack_values(t.handle(1)), (V{solid, n1, n3, n4, move, n1, n2, n3}));
-    EXPECT_EQ(stack_values(t.handle(2)), (V{12, counts(0, 1), 1, 1, 3, 3, 4, 40, counts(2, 1), 1, 10, 2, 20, 3, 30}));
-  }
-  // Code 11 with the base turned over (n3 below n1): the header's halves
-  // exchanged and the sixth list pushed before the fifth.
-  {
-    PairTable t({make_stack({solid, n3, n1, n4, n2, move, n1, n3}),
-                 make_stack({11, counts(0, 1), 3, 3, 1, 1, 4, 40, counts(2, 1), 2, 20, 1, 10, 3, 30})});
-    int32_t status = -1;
-    ASSERT_EQ(soctrz(data, t.d, &status), 0);
-    ASSERT_EQ(status, 0);
-    EXPECT_EQ(stack_values(t.handle(1)), (V{solid, n1, n3, n4, n3, move, n1, n2}));
-    EXPECT_EQ(stack_values(t.handle(2)), (V{11, counts(0, 1), 1, 1, 3, 3, 4, 40, counts(1, 2), 3, 30, 1, 10, 2, 20}));
+    ASSERT_EQ(status, 0) << c.refs[0];
+    EXPECT_EQ(stack_values(t.handle(1)), c.sorted_path) << c.refs[0];
+    EXPECT_EQ(stack_values(t.handle(2)), c.sorted_refs) << c.refs[0];
   }
 }
 

@@ -907,3 +907,75 @@ KOV_API int32_t sorss1(const int32_t* solid, const int32_t* tree, const int32_t*
                        int32_t* code, int32_t* status);
 KOV_API int32_t sorss2(const int32_t* solid, const int32_t* tree, const int32_t* path, void* rbase, int32_t* rdesc,
                        void* xbase, int32_t* xdesc, int32_t* code, int32_t* status);
+// ---- The stacks of a pair of face entries of a sub-volume
+// A face path record is four 4-byte words: a path stack (4-byte elements,
+// the solid node owning the face last), a base value, the selector and the
+// join number of a face entry; the face's join number relative to its node
+// is the join number minus the base value. A list of records is passed by
+// its first word and its number of words.
+// path out := the elements of stack 0 (each transformation followed by
+// the element it moves), the node, the entries of the pair's two stacks
+// (stack 1, base 1, stack 2, base 2) and of the records' stacks, as
+// identifiers; refs out := 1, the record counts (list 1 first half), the
+// face references of the tops of stacks 1 and 2 and of every record's
+// stack; both put in canonical order (soctry), swap := its flag. On
+// failure both stacks are freed. Result 0; the status tells.
+KOV_API int32_t socpil(const int32_t* node, const int32_t* stack0, const int32_t* pair, const int32_t* joins,
+                       const int32_t* list1, const int32_t* words1, const int32_t* list2, const int32_t* words2,
+                       int32_t* path_out, int32_t* refs_out, int32_t* swap, int32_t* status);
+// The same description of the face entries next to each of two face
+// entries (soifor): path out the records' stacks as identifiers, refs out
+// the record counts and their face references. The records are freed.
+KOV_API int32_t socadj(const int32_t* node, const int32_t* sub_volume, const int32_t* entries, int32_t* path_out,
+                       int32_t* refs_out, int32_t* status);
+// Looks a description (key: position and count of its path entries and
+// of its reference entries in the base array) up in a table of 28-byte
+// records (result, path position, path count, reference position,
+// reference count, two handles): found := -1 and result := word 1 of the
+// first that compares equal, else 0 and 0. A stored description whose
+// first reference word is below 10 is compared as a beginning of the one
+// at hand (its first reference word left out); from 10 on both must be
+// equal in full. Result 0.
+KOV_API int32_t sofrcp(const int32_t* base, const int32_t* key, void* table_base, const int32_t* desc,
+                       int32_t* found, int32_t* result);
+
+// ---- Face path records
+// Tables of face path records are 4-byte work tables of the caller (four
+// elements a record, the count the number of records, the index naming
+// the first element); made here, they and the records' stacks are the
+// caller's. On failure the tables made are given back with their stacks.
+// One record for (selector, join number) from the node's history path.
+// Result 1 on failure.
+KOV_API int32_t soijwa(const int32_t* node, const int32_t* selector, const int32_t* join, int32_t* history,
+                       void* arrays, void* list_base, int32_t* list, int32_t* record, int32_t* status);
+// The records of the face entries that hold the faces next to the faces
+// of a face entry of the node's sub-volume, one per entry. Result 0.
+KOV_API int32_t soifor(const int32_t* node, const int32_t* sub_volume_number, const int32_t* entry, void* base,
+                       int32_t* desc, int32_t* status);
+// pair := (path stack, base value) of each of two (selector, join) pairs.
+KOV_API int32_t soijcx(const int32_t* node, const int32_t* selectors, const int32_t* joins, int32_t* pair,
+                       int32_t* status);
+// soijcx's pair, then the records of the face entries holding the faces
+// the topology library finds on either side of n elements next to two
+// face entries: table 1 the side the first orientation word names, table
+// 2 the other.
+KOV_API int32_t soijcr(const int32_t* node, const int32_t* sub_volume_number, const int32_t* n,
+                       const int32_t* elements, const int32_t* orientation, const int32_t* entries,
+                       const int32_t* selectors, const int32_t* joins, int32_t* pair, void* base1, int32_t* d1,
+                       void* base2, int32_t* d2, int32_t* status);
+// Table 3: the record of the first face entry holding a face of the given
+// entry; tables 1 and 2: the records of the entries next to it that are
+// also next to the n other entries, and of those that are not.
+KOV_API int32_t soijnv(const int32_t* node, const int32_t* sub_volume_number, const int32_t* entry,
+                       const int32_t* n, const int32_t* others, void* base3, int32_t* d3, void* base1, int32_t* d1,
+                       void* base2, int32_t* d2, int32_t* status);
+// Table 3 of soijnv alone.
+KOV_API int32_t soijnx(const int32_t* node, const int32_t* sub_volume_number, const int32_t* entry, void* base3,
+                       int32_t* d3, int32_t* status);
+// Splits the rows1 rows of w integers of t1 into those whose key (column
+// k1) is the key (column k2) of a row of t2, in their order, and the
+// others in reverse order, as new tables (element kind 2 for one word, 3
+// for two, -4w bytes beyond). 256 for w of 0, 36 a table refused. Result 0.
+KOV_API int32_t soutas(const int32_t* t1, const int32_t* w, const int32_t* rows1, const int32_t* k1,
+                       const int32_t* t2, const int32_t* w2, const int32_t* rows2, const int32_t* k2, void* ob1,
+                       int32_t* od1, void* ob2, int32_t* od2, int32_t* status);
