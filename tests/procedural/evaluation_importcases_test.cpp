@@ -17,7 +17,6 @@
 
 namespace {
 
-using kov::fx::Rec;
 using kov::fx::Son;
 
 constexpr int32_t kJoinOptions = 28;  // the start, the nodes on the way, the target; the join number
@@ -38,18 +37,11 @@ struct Desc {
   }
 };
 
-const std::vector<double> kIdentity = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
-
 class FaceJoins : public kov::test::NodeTest {
  protected:
   void SetUp() override {
     NodeTest::SetUp();
     model.tolerance_set({1e-6, 1e-6, 1e6, 1e-12, 1e-9});
-  }
-  int32_t cube_node() {
-    std::vector<double> r(16, 0.0);
-    r[6] = r[10] = r[14] = 1.0;
-    return model.element(255, 3, {Rec{14, r}, Rec{2, kIdentity}, Rec{172, {0.0, 0.0}}});
   }
   // A path laid out in `data` (records of 3 units: size, sons and first
   // face number, the element), as a built path would leave it.
@@ -75,7 +67,7 @@ class FaceJoins : public kov::test::NodeTest {
 };
 
 TEST_F(FaceJoins, GeneratedCubeTiesItsFacesToItsNode) {
-  const int32_t node = cube_node();
+  const int32_t node = kov::test::placed_cube_node(model);
   const int32_t solid = generate(node);
   Desc path(3);
   // By its parameter, then by the face alone; the path is built once, on

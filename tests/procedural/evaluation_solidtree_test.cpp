@@ -58,7 +58,6 @@ struct Table {
   int32_t half_of(int i, int u, int h) { return kov::load<int32_t>(rec(i), 8u * (u - 1) + 4u * (h - 1)); }
 };
 
-const std::vector<double> kUnit = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 const std::vector<double> kIdentity = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
 
 class SolidTree : public kov::test::NodeTest {
@@ -74,12 +73,7 @@ class SolidTree : public kov::test::NodeTest {
     NodeTest::TearDown();
   }
   // A CUBE node, placed by the identity.
-  int32_t cube_node() {
-    std::vector<double> r(16, 0.0);
-    for (int k = 0; k < 9; ++k) r[6 + k] = kUnit[k];
-    // The two-unit attribute record every node maker writes.
-    return model.element(255, 3, {Rec{14, r}, Rec{2, kIdentity}, Rec{172, {0.0, 0.0}}});
-  }
+  int32_t cube_node() { return kov::test::placed_cube_node(model); }
   static void version(int32_t element, int32_t first, int32_t second = 0) {
     kov::cdb::table()[element].version[0] = first;
     kov::cdb::table()[element].version[1] = second;

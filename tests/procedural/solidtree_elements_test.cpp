@@ -980,6 +980,32 @@ TEST_F(Validation, AVolumeOfOneFaceIsGradedWithoutOrientationCheck) {
   EXPECT_EQ(status, 27);
 }
 
+TEST_F(Validation, AnElementStandingForAVolumeIsValidatedAsOne) {
+  // Type 232 carries its real type in its subtype: 7 is a volume, whose
+  // face is graded; 2 (a point) is refused.
+  const int32_t volume = kov::fx::curve_volume(m_, {face_});
+  kov::cdb::table()[volume].type = 232;
+  kov::cdb::table()[volume].subtype = 7;
+  const int32_t a = m_.id(edges_[1]), b = m_.id(edges_[2]);
+  kov::topo::script("verfa2", {0, 0, {0}, {}});
+  for (std::size_t k = 0; k < edges_.size(); ++k) kov::topo::script("tstla2", {0, 0, {0}, {}});
+  kov::topo::script("ytlkf2b", {0, 0, {1, 0, 0, 0, a, b, 0}, {}});
+  kov::topo::script("wsdass", {0, 0, {}, {2 * t1_}});
+  kov::topo::script("klumer", {0, 0, {0}, {}});
+  int32_t id = m_.id(volume), junctions[5], gaps[5], defect = -1, status = -1;
+  const int32_t unread = 0;
+  ASSERT_EQ(valvom(&id, &unread, junctions, gaps, &defect, &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(defect, 1) << "the gap between its linked edges";
+  EXPECT_EQ(std::vector<int32_t>(junctions, junctions + 5), std::vector<int32_t>({1, 1, 1, 1, 1}));
+  EXPECT_EQ(std::vector<int32_t>(gaps, gaps + 5), std::vector<int32_t>({0, 0, 0, 0, 1}));
+  kov::cdb::table()[volume].subtype = 2;
+  EXPECT_EQ(valvom(&id, &unread, junctions, gaps, &defect, &status), 1);
+  EXPECT_EQ(status, 27);
+  kov::cdb::table()[volume].type = 7;
+  kov::cdb::table()[volume].subtype = 0;
+}
+
 // ------------------------------------------------- face-operation hook
 
 class FaceOperations : public Elements {

@@ -19,6 +19,7 @@
 #include "kovmaths_core.h"
 #include "kovsolidtree.h"
 #include "solidtree_fixture.h"
+#include "solidtree_paths_support.h"
 #include "toposcript.h"
 #include "tracehook.h"
 
@@ -205,10 +206,7 @@ class ImportedCube : public kov::test::SolidTreeTest {
     lookup() = Lookup{};
     kov::lxg::reset_time_stamps();
     m_.set_switch("KOV_SDM_MDL_FR7", true);
-    std::vector<double> r(16, 0.0);
-    r[6] = r[10] = r[14] = 1.0;
-    const std::vector<double> identity = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
-    cube_node_ = m_.element(255, 3, {Rec{14, r}, Rec{2, identity}, Rec{172, {0.0, 0.0}}});
+    cube_node_ = kov::test::placed_cube_node(m_);
     const int32_t option = -1;
     int32_t status = -1;
     ASSERT_EQ(sogenr(&cube_node_, prxcre, &option, &cube_, &status), 0);

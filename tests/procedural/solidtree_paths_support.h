@@ -121,4 +121,13 @@ class NodeTest : public ::testing::Test {
   kov::fx::Model model;
 };
 
+// A CUBE node of unit edges placed by the identity, with the two-unit
+// attribute record every node maker writes.
+inline int32_t placed_cube_node(kov::fx::Model& m) {
+  std::vector<double> r(16, 0.0);
+  r[6] = r[10] = r[14] = 1.0;
+  const std::vector<double> identity = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  return m.element(255, 3, {kov::fx::Rec{14, r}, kov::fx::Rec{2, identity}, kov::fx::Rec{172, {0.0, 0.0}}});
+}
+
 }  // namespace kov::test
