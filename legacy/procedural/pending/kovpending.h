@@ -138,8 +138,6 @@ KOV_API int32_t ysyraf(const double* target, int32_t* status);
 // Outputs: triangle tables, REDGES, polyhedral elements, mesh structures,
 // points; normals of a cached structure.
 KOV_API int32_t ysymis(const int32_t* element, const double* size, int32_t* structure, int32_t* status);
-KOV_API int32_t ysymid(int32_t* scratch, const int32_t* count, const int32_t* positions, int32_t* list,
-                       int32_t* tbase, int32_t* tdesc, int32_t* status);
 
 // ---- called by the solid node tree's block totals, boxes and curve sets
 // ---- primitive and sweep generation (subsystem 6): the spine checked

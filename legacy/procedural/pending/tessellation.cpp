@@ -13,6 +13,3 @@ KOV_API int32_t ysyraf(const double*, int32_t* status) { return refuse("YSYRAF  
 KOV_API int32_t ysymis(const int32_t*, const double*, int32_t*, int32_t* status) {
   return refuse("YSYMIS  ", status);
 }
-KOV_API int32_t ysymid(int32_t*, const int32_t*, const int32_t*, int32_t*, int32_t*, int32_t*, int32_t* status) {
-  return refuse("YSYMID  ", status);
-}
