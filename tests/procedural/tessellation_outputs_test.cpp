@@ -514,4 +514,22 @@ TEST_F(Structures, CubeFacesGetOneStructureEachAndShareTheirEdgeTraces) {
   EXPECT_EQ(edges, keys);
 }
 
+TEST_F(Structures, SampledSurfaceFailsWhenTheBuilderCannotSampleIt) {
+  // A surface's structure is sampled by the mesh structure builder; until
+  // it can, the run fails with the builder's status and leaves no table.
+  const int32_t surface = m.surface(kov::fx::cylinder_patchwork(1.0, 1.0, 8));
+  built();
+  const int32_t flag = 0, id = m.id(surface), one = 1;
+  int32_t st = 0;
+  ASSERT_EQ(ysyohl(&flag, &st), 0);
+  const double sag = 0.01, step = 1.0;
+  int32_t d[5] = {0, 1, 0, 0, 3}, r[4] = {0, 0, 0, 0}, status = 0;
+  EXPECT_EQ(ysymsh(&id, &one, &id, &sag, &step, utili1, d, utili2, d, tbase, tdesc, cbase, cdesc, nullptr, r,
+                   &status),
+            1);
+  EXPECT_EQ(status, 3999);
+  EXPECT_TRUE(kov::test::tess_traced(3999 + 1000, "( YSYMIS  );"));
+  EXPECT_TRUE(kov::test::tess_traced(3999 + 12000, "( YSYMSH  );"));
+}
+
 }  // namespace

@@ -137,7 +137,6 @@ KOV_API int32_t prxtop(const int32_t* node, const int32_t* descriptor, const dou
 KOV_API int32_t ysyraf(const double* target, int32_t* status);
 // Outputs: triangle tables, REDGES, polyhedral elements, mesh structures,
 // points; normals of a cached structure.
-KOV_API int32_t ysymis(const int32_t* element, const double* size, int32_t* structure, int32_t* status);
 
 // ---- called by the solid node tree's block totals, boxes and curve sets
 // ---- primitive and sweep generation (subsystem 6): the spine checked
@@ -185,3 +184,15 @@ KOV_API int32_t soccs2(const int32_t* element, const int32_t* index, const int32
 // returns 0, the status tells.
 KOV_API int32_t soimud(const int32_t* ignored, const int32_t* node, const int32_t* items, const int32_t* count,
                        const int32_t* elements, void* out_base, int32_t* out_desc, int32_t* status);
+
+// ---- mesh structure builder (subsystem 11): the sampling of a surface into
+// a structure, its copy split into triangles, its refinement, and the mean
+// plane of a loop of its bars.
+KOV_API int32_t yszbcv(const int32_t* element, const int32_t* zero, const double* sag, const double* step,
+                       const double* sag2, const double* step2, const int32_t* mode, int32_t* structure,
+                       int32_t* status);
+KOV_API int32_t yszetr(const int32_t* structure, int32_t* copy, int32_t* status);
+KOV_API int32_t yszraf(const int32_t* element, const double* size, const int32_t* structure, int32_t* refined,
+                       int32_t* status);
+KOV_API int32_t yszmas(const int32_t* mode, const int32_t* nbars, const int32_t* bars, const int32_t* bar_table,
+                       const double* vertex_table, int32_t* count, double* points, int32_t* status);

@@ -11,7 +11,9 @@
 #include "kov/meshheader.h"
 #include "kovcdbentity.h"
 #include "kovlxsystem.h"
+#include "kovpending.h"
 #include "kovtessellation.h"
+#include "outside_calls.h"
 #include "pseudopoly.h"
 #include "tess_internal.h"
 
@@ -338,4 +340,62 @@ int32_t ysymid(int32_t* scratch, const int32_t* count, const int32_t* positions,
     return 1;
   }
   return 0;
+}
+
+int32_t ysymis(const int32_t* element, const double* size, int32_t* structure, int32_t* status) {
+  *status = 0;
+  *structure = 0;
+  int32_t step = 0, id = 0, st = 0;
+  const double* w = working();
+  const int32_t zero = 0, mode = flags().normal_table ? 1 : 0, one = 1;
+  if (yszbcv(element, &zero, &w[0], &w[3], &w[0], &w[3], &mode, &id, status) != 0) step = 1;
+  // Split into triangles when the builder can; else the structure as sampled.
+  if (!step) {
+    int32_t copy = 0;
+    if (yszetr(&id, &copy, &st) == 0 && copy != 0) {
+      yszend(&id, &st);
+      id = copy;
+    }
+  }
+  if (!step && !write_row(id, kOrientation, 1, status)) step = 1;
+  if (!step && ysynrm(&id, status) != 0) step = 2;
+  if (!step && *size > 0.0) {
+    int32_t refined = 0;
+    if (yszraf(element, size, &id, &refined, status) != 0) {
+      yszend(&refined, &st);
+      step = 3;
+    } else {
+      yszend(&id, &st);
+      id = refined;
+    }
+  }
+  // The header and its eight tables copied into the table zone.
+  int32_t header = 0;
+  if (!step) {
+    int32_t length = 0, offset = 0, capacity = 0;
+    if (yuttab(&id, &length, &offset, &capacity, status) != 0 || yutinis(&length, &capacity, &header, status) != 0 ||
+        yutcop(&id, &one, &capacity, &header, &one, status) != 0)
+      step = 4;
+    for (int row = kVertexTable; !step && row <= kCellTable; ++row) {
+      const int32_t t = row_of(id, row, status);
+      int32_t copy = 0;
+      if (t != 0) {
+        int32_t l = 0, c = 0;
+        if (yutinf(&t, &l, &c, status) != 0 || yutinis(&l, &c, &copy, status) != 0 ||
+            yutcop(&t, &one, &c, &copy, &one, status) != 0) {
+          step = 4;
+          break;
+        }
+      }
+      if (!write_row(header, row, copy, status)) step = 4;
+    }
+  }
+  if (!step) {
+    yszend(&id, &st);
+    *structure = header;
+    return 0;
+  }
+  yszend(&id, &st);
+  trace_icod(step, "YSYMIS  ", *status + 1000 * step);
+  return 1;
 }

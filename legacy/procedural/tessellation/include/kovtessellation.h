@@ -561,3 +561,10 @@ KOV_API int32_t ysymi5(const int32_t* n, int32_t* list, int32_t* chain, const in
 // The discontinuity contour table from the first word on, and each
 // record's trace position.
 KOV_API int32_t ysymi6(const int32_t* n, int32_t* list, int32_t* first, int32_t* status);
+// The sampled structure of a surface or a type-47 element, split into
+// triangles when it can be, its cell normals recomputed, refined to a size
+// above 0.0, and moved into the table zone; structure := its identifier.
+KOV_API int32_t ysymis(const int32_t* element, const double* size, int32_t* structure, int32_t* status);
+// The normal of every cell of a structure from the mean plane of its
+// outer contour.
+KOV_API int32_t ysynrm(const int32_t* structure, int32_t* status);
