@@ -28,21 +28,6 @@ constexpr int32_t kChain = 124;  // the chain that ties an edge to its copies
 
 int32_t* scratch_ints(const int32_t* scratch, int t) { return reinterpret_cast<int32_t*>(data + (scratch[3 * t + 1] - 1)); }
 
-// Driver scratch table t holding at least `elements` 8-byte elements.
-bool scratch_room(int32_t* scratch, int t, int32_t elements) {
-  int32_t* d = &scratch[3 * t];
-  if (d[0] != 0 && d[2] >= elements) return true;
-  if (d[0] != 0) detes(&d[0]);
-  const int32_t kind = 3;
-  int32_t index = 0;
-  if (altes(data, &kind, &elements, &index, &d[0]) != 0) {
-    d[2] = 0;
-    return false;
-  }
-  d[1] = index, d[2] = elements;
-  return true;
-}
-
 int32_t row_of(int32_t header, int row, int32_t* status) {
   int32_t v = 0;
   const int32_t one = 1;
