@@ -532,4 +532,30 @@ TEST_F(Structures, SampledSurfaceFailsWhenTheBuilderCannotSampleIt) {
   EXPECT_TRUE(kov::test::tess_traced(3999 + 12000, "( YSYMSH  );"));
 }
 
+TEST_F(Outputs, BarsOfAnEdgeAreChainedAndAStrayPieceDropped) {
+  built();
+  // Bars by their vertex numbers: 1 (1-2), 2 (7-8), 3 (3-2), 4 (3-4).
+  const int32_t bars[] = {1, 2, 0, 7, 8, 0, 3, 2, 0, 3, 4, 0};
+  struct Case {
+    std::vector<int32_t> order, chained;
+    int32_t status;
+  };
+  const Case cases[] = {
+      {{4, 1, 3}, {1, 3, 4}, 0},     // met out of order, joined at both ends
+      {{1, 3, 4}, {1, 3, 4}, 0},     // already in order
+      {{1, 2, 3, 4}, {1, 3, 4}, 3999},  // bar 2 joins nothing: dropped
+  };
+  for (const Case& c : cases) {
+    std::vector<int32_t> list;
+    for (int32_t b : c.order) list.insert(list.end(), {b, 50, 1, 0, 0});
+    const int32_t n = static_cast<int32_t>(c.order.size());
+    int32_t chained = 0, status = 0;
+    std::vector<int32_t> chain(8, 0);
+    EXPECT_EQ(ysymi5(&n, list.data(), chain.data(), bars, &chained, &status), c.status ? 1 : 0);
+    EXPECT_EQ(status, c.status);
+    ASSERT_EQ(chained, static_cast<int32_t>(c.chained.size()));
+    for (int32_t k = 0; k < chained; ++k) EXPECT_EQ(list[5 * k], c.chained[k]) << k;
+  }
+}
+
 }  // namespace
