@@ -18,6 +18,7 @@
 #include "kovfixtures.h"
 #include "kovlxsystem.h"
 #include "kovtessellation.h"
+#include "plane_faces.h"
 #include "poolcount.h"
 #include "pseudopoly_dump.h"
 #include "tess_traces.h"
@@ -576,32 +577,8 @@ TEST_F(AssembledCube, CuttingPassesLeaveASoundMeshAlone) {
 class HoledPlate : public AssembledCube {
  protected:
   int32_t build() override {
-    const int32_t plane = m.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
-    auto loop = [&](const std::vector<std::array<double, 2>>& c, std::vector<kov::fx::Son>& sons) {
-      std::vector<int32_t> pts;
-      for (const auto& p : c) pts.push_back(m.point({p[0], p[1], 0.0}));
-      for (size_t k = 0; k < c.size(); ++k) {
-        const auto& a = c[k];
-        const auto& b = c[(k + 1) % c.size()];
-        const int32_t e =
-            m.tree(3, 0, {{pts[k], 31}, {pts[(k + 1) % c.size()], 31}},
-                   {{2, kov::fx::face_curve_record({{1, 1, {a[0], b[0] - a[0]}, {a[1], b[1] - a[1]}}})},
-                    {3, kov::fx::range_record(1, 0.0, 1, 1.0)}});
-        kov::cdb::set_support(e, plane);
-        sons.push_back({e, 61});
-      }
-    };
-    std::vector<kov::fx::Son> sons;
-    loop({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, sons);
-    loop({{0.45, 0.45}, {0.5, 0.55}, {0.55, 0.45}}, sons);  // clockwise: a hole
-    // Two loops of 4 and 3 edges, orientation 1, the second flagged a hole,
-    // every edge forward.
-    const std::vector<int16_t> w = {2, 4, 3, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 0};
-    std::vector<double> rec((w.size() + 3) / 4, 0.0);
-    std::memcpy(rec.data(), w.data(), 2 * w.size());
-    const int32_t f = m.tree(6, 1, {sons[0], sons[1], sons[2], sons[3], sons[4], sons[5], sons[6]}, {{2, rec}});
-    kov::cdb::set_support(f, plane);
-    return f;
+    // The hole clockwise.
+    return kov::test::plane_face(m, {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {{0.45, 0.45}, {0.5, 0.55}, {0.55, 0.45}}});
   }
   // The facet record with a hole, and its hole.
   static std::pair<int, int> holed() {

@@ -373,4 +373,189 @@ TEST_F(Normals, PatchworkNormalsAreUnitAndRadial) {
   }
 }
 
+// Face structures of the hidden-line road, inside a mesher use.
+class Structures : public Outputs {
+ protected:
+  void SetUp() override {
+    Outputs::SetUp();
+    const int32_t first = 1;
+    int32_t st = 0;
+    ASSERT_EQ(ysyvin(&first, &st), 0);
+  }
+  void TearDown() override {
+    int32_t st = 0;
+    for (int32_t* d : {tdesc, cdesc})
+      if (d[0]) detes(&d[0]);
+    ysyvou(&st);
+    Outputs::TearDown();
+  }
+  // The first n elements of structured table t (all of them for n < 0),
+  // as values of type T.
+  template <class T>
+  static std::vector<T> table(int32_t t, int32_t n) {
+    int32_t length = 0, capacity = 0, st = 0;
+    EXPECT_EQ(yutinf(&t, &length, &capacity, &st), 0);
+    if (n < 0) n = capacity;
+    std::vector<T> out((static_cast<size_t>(n) * length + sizeof(T) - 1) / sizeof(T));
+    const int32_t first = 1;
+    if (n > 0) EXPECT_EQ(yutrea(&t, &first, &n, out.data(), &st), 0);
+    return out;
+  }
+  int32_t* tbase = reinterpret_cast<int32_t*>(utili3);
+  int32_t* cbase = reinterpret_cast<int32_t*>(utili4);
+  int32_t tdesc[5] = {0, 1, 0, 0, 2}, cdesc[5] = {0, 0, 0, 0, 3};
+};
+
+TEST_F(Structures, CubeFacesGetOneStructureEachAndShareTheirEdgeTraces) {
+  const int32_t cube = kov::fx::uv_cube(m);
+  built();
+  int32_t n = 0;
+  lectp0(&cube, &n);
+  ASSERT_EQ(n, 6);
+  std::vector<int32_t> faces(6), ids(6);
+  lectp1(&cube, &n, faces.data());
+  for (int k = 0; k < 6; ++k) ids[k] = m.id(faces[k]);
+  const int32_t second_table = 1, id = m.id(cube);
+  int32_t st = 0;
+  ASSERT_EQ(ysyohl(&second_table, &st), 0);
+  const double sag = 0.01, step = 10.0;
+  int32_t d[5] = {0, 1, 0, 0, 3}, r[4] = {0, 0, 0, 0}, status = 0;
+  ASSERT_EQ(ysymsh(&id, &n, ids.data(), &sag, &step, utili1, d, utili2, d, tbase, tdesc, cbase, cdesc, nullptr, r,
+                   &status),
+            0)
+      << status;
+  ASSERT_EQ(cdesc[3], 6);
+  std::set<int32_t> keys;
+  for (int32_t k = 0; k < 6; ++k) {
+    const int32_t* rec = cbase + 2 * (cdesc[1] - 1 + k);
+    EXPECT_EQ(rec[0], ids[k]);
+    const int32_t s = rec[1];
+    ASSERT_TRUE(s != 0 && s != -1) << k;
+    const auto h = table<int32_t>(s, 36);
+    EXPECT_EQ(h[0], 5);
+    EXPECT_EQ(h[2], 4);  // the face's four corners
+    EXPECT_EQ(h[6], 1);
+    EXPECT_EQ(h[8], 1);
+    EXPECT_EQ(std::abs(h[32]), 1);
+    const int32_t nv = h[2], nb = h[5], ncells = h[3];
+    std::set<Key> corners;
+    for (const auto& v : table<std::array<double, 3>>(h[9], nv)) {
+      corners.insert(key(v.data()));
+      for (double c : v) EXPECT_TRUE(c == 0.0 || c == 1.0) << c;
+    }
+    EXPECT_EQ(corners.size(), 4u);
+    std::set<std::pair<double, double>> uv;
+    for (const auto& p : table<std::array<double, 3>>(h[10], nv)) uv.insert({p[0], p[1]});
+    EXPECT_EQ(uv.size(), 4u);
+    // The cells through the block and its sub-blocks: every bar on the
+    // face's border once, every inner bar twice.
+    const auto bars = table<std::array<int32_t, 3>>(h[11], nb);
+    const auto cells = table<int32_t>(h[16], -1);
+    const auto subs = table<int32_t>(h[15], -1);
+    std::vector<int> uses(static_cast<size_t>(nb) + 1, 0);
+    int32_t seen = 0;
+    for (int32_t sb = 1, g = 0; sb > 0 && g < 6; ++g) {
+      const int32_t* rs = subs.data() + 2 * (sb - 1);
+      for (int32_t c = rs[3], gc = 0; c > 0 && gc < ncells; ++gc) {
+        const int32_t* rc = cells.data() + 2 * (c - 1);
+        ++seen;
+        int32_t at = 10;
+        for (int32_t dom = 0; dom < rc[3]; ++dom) {
+          const int32_t nbar = rc[at];
+          for (int32_t j = 1; j <= nbar; ++j) {
+            const int32_t b = rc[at + j];
+            ASSERT_TRUE(b >= 1 && b <= nb);
+            ++uses[b];
+          }
+          at += 1 + nbar;
+        }
+        EXPECT_EQ(rc[1], (at + 1) / 2);
+        c = rc[2];
+      }
+      sb = rs[2];
+    }
+    EXPECT_EQ(seen, ncells);
+    int border = 0;
+    for (int32_t b = 1; b <= nb; ++b) {
+      const auto& br = bars[b - 1];
+      EXPECT_TRUE(br[0] >= 1 && br[0] <= nv && br[1] >= 1 && br[1] <= nv && br[0] != br[1]);
+      EXPECT_EQ(uses[b], br[2] == 0 ? 1 : 2) << b;
+      border += br[2] == 0;
+    }
+    EXPECT_EQ(border, 4);
+    // One contour of four traces of one bar each.
+    ASSERT_NE(h[13], 0);
+    const auto disc = table<int32_t>(h[13], -1);
+    EXPECT_EQ(disc[1], 1);
+    EXPECT_EQ(disc[2], 4);
+    EXPECT_EQ(disc[3], 4);
+    EXPECT_EQ(disc[13], 4);  // NTRC of the group at base 1
+    for (int t = 0, p = 1; t < 4; ++t) {
+      EXPECT_EQ(disc[p + 31], 1);
+      const int32_t b = disc[p + 32];
+      EXPECT_TRUE(b >= 1 && b <= nb && bars[b - 1][2] == 0);
+      keys.insert(disc[p + 24]);
+      p += 2 * disc[p + 21];
+    }
+  }
+  EXPECT_EQ(keys.size(), 12u);  // each edge a trace on both of its faces
+  // The edge trace table: one record per edge naming both faces and both traces.
+  ASSERT_EQ(tdesc[3], 65);
+  const int32_t* t = tbase + (tdesc[1] - 1);
+  EXPECT_EQ(t[0], 12);
+  std::set<int32_t> edges;
+  for (int32_t k = 1; k <= 12; ++k) {
+    const int32_t* rec = t + 5 * k;
+    EXPECT_TRUE(rec[0] >= 1 && rec[0] <= 6 && rec[1] >= 1 && rec[1] <= 6 && rec[0] != rec[1]) << k;
+    EXPECT_GT(rec[2], 0);
+    EXPECT_GT(rec[3], 0);
+    edges.insert(rec[4]);
+  }
+  EXPECT_EQ(edges, keys);
+}
+
+TEST_F(Structures, SampledSurfaceFailsWhenTheBuilderCannotSampleIt) {
+  // A surface's structure is sampled by the mesh structure builder; until
+  // it can, the run fails with the builder's status and leaves no table.
+  const int32_t surface = m.surface(kov::fx::cylinder_patchwork(1.0, 1.0, 8));
+  built();
+  const int32_t flag = 0, id = m.id(surface), one = 1;
+  int32_t st = 0;
+  ASSERT_EQ(ysyohl(&flag, &st), 0);
+  const double sag = 0.01, step = 1.0;
+  int32_t d[5] = {0, 1, 0, 0, 3}, r[4] = {0, 0, 0, 0}, status = 0;
+  EXPECT_EQ(ysymsh(&id, &one, &id, &sag, &step, utili1, d, utili2, d, tbase, tdesc, cbase, cdesc, nullptr, r,
+                   &status),
+            1);
+  EXPECT_EQ(status, 3999);
+  EXPECT_TRUE(kov::test::tess_traced(3999 + 1000, "( YSYMIS  );"));
+  EXPECT_TRUE(kov::test::tess_traced(3999 + 12000, "( YSYMSH  );"));
+}
+
+TEST_F(Outputs, BarsOfAnEdgeAreChainedAndAStrayPieceDropped) {
+  built();
+  // Bars by their vertex numbers: 1 (1-2), 2 (7-8), 3 (3-2), 4 (3-4).
+  const int32_t bars[] = {1, 2, 0, 7, 8, 0, 3, 2, 0, 3, 4, 0};
+  struct Case {
+    std::vector<int32_t> order, chained;
+    int32_t status;
+  };
+  const Case cases[] = {
+      {{4, 1, 3}, {1, 3, 4}, 0},     // met out of order, joined at both ends
+      {{1, 3, 4}, {1, 3, 4}, 0},     // already in order
+      {{1, 2, 3, 4}, {1, 3, 4}, 3999},  // bar 2 joins nothing: dropped
+  };
+  for (const Case& c : cases) {
+    std::vector<int32_t> list;
+    for (int32_t b : c.order) list.insert(list.end(), {b, 50, 1, 0, 0});
+    const int32_t n = static_cast<int32_t>(c.order.size());
+    int32_t chained = 0, status = 0;
+    std::vector<int32_t> chain(8, 0);
+    EXPECT_EQ(ysymi5(&n, list.data(), chain.data(), bars, &chained, &status), c.status ? 1 : 0);
+    EXPECT_EQ(status, c.status);
+    ASSERT_EQ(chained, static_cast<int32_t>(c.chained.size()));
+    for (int32_t k = 0; k < chained; ++k) EXPECT_EQ(list[5 * k], c.chained[k]) << k;
+  }
+}
+
 }  // namespace

@@ -137,9 +137,6 @@ KOV_API int32_t prxtop(const int32_t* node, const int32_t* descriptor, const dou
 KOV_API int32_t ysyraf(const double* target, int32_t* status);
 // Outputs: triangle tables, REDGES, polyhedral elements, mesh structures,
 // points; normals of a cached structure.
-KOV_API int32_t ysymis(const int32_t* element, const double* size, int32_t* structure, int32_t* status);
-KOV_API int32_t ysymid(int32_t* scratch, const int32_t* count, const int32_t* positions, int32_t* list,
-                       int32_t* tbase, int32_t* tdesc, int32_t* status);
 
 // ---- called by the solid node tree's block totals, boxes and curve sets
 // ---- primitive and sweep generation (subsystem 6): the spine checked
@@ -166,3 +163,14 @@ KOV_API int32_t sosvre(const int32_t* solid, const int32_t* context, const int32
                        const int32_t* options, const int32_t* n, const int32_t* subvols, const int32_t* faces,
                        const int32_t* flist1, const int32_t* flist2, const int32_t* curves, int32_t* paths,
                        int32_t* status);
+// ---- mesh structure builder (subsystem 11): the sampling of a surface into
+// a structure, its copy split into triangles, its refinement, and the mean
+// plane of a loop of its bars.
+KOV_API int32_t yszbcv(const int32_t* element, const int32_t* zero, const double* sag, const double* step,
+                       const double* sag2, const double* step2, const int32_t* mode, int32_t* structure,
+                       int32_t* status);
+KOV_API int32_t yszetr(const int32_t* structure, int32_t* copy, int32_t* status);
+KOV_API int32_t yszraf(const int32_t* element, const double* size, const int32_t* structure, int32_t* refined,
+                       int32_t* status);
+KOV_API int32_t yszmas(const int32_t* mode, const int32_t* nbars, const int32_t* bars, const int32_t* bar_table,
+                       const double* vertex_table, int32_t* count, double* points, int32_t* status);

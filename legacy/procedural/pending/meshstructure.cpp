@@ -12,3 +12,21 @@ KOV_API int32_t yszvch(const double*, const int32_t*, const int32_t*, const doub
                        const int32_t*, const int32_t*, const int32_t*, int32_t* status) {
   return refuse("YSZVCH  ", status, 3999);
 }
+KOV_API int32_t yszbcv(const int32_t*, const int32_t*, const double*, const double*, const double*, const double*,
+                       const int32_t*, int32_t* structure, int32_t* status) {
+  *structure = 0;
+  return refuse("YSZBCV  ", status, 3999);
+}
+KOV_API int32_t yszetr(const int32_t*, int32_t* copy, int32_t* status) {
+  *copy = 0;
+  return refuse("YSZETR  ", status, 4771);
+}
+KOV_API int32_t yszraf(const int32_t*, const double*, const int32_t*, int32_t* refined, int32_t* status) {
+  *refined = 0;
+  return refuse("YSZRAF  ", status, 3999);
+}
+KOV_API int32_t yszmas(const int32_t*, const int32_t*, const int32_t*, const int32_t*, const double*, int32_t* count,
+                       double*, int32_t* status) {
+  *count = 0;
+  return refuse("YSZMAS  ", status, 3999);
+}

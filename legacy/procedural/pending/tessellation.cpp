@@ -10,9 +10,3 @@
 using kov::pending::refuse;
 
 KOV_API int32_t ysyraf(const double*, int32_t* status) { return refuse("YSYRAF  ", status); }
-KOV_API int32_t ysymis(const int32_t*, const double*, int32_t*, int32_t* status) {
-  return refuse("YSYMIS  ", status);
-}
-KOV_API int32_t ysymid(int32_t*, const int32_t*, const int32_t*, int32_t*, int32_t*, int32_t*, int32_t* status) {
-  return refuse("YSYMID  ", status);
-}

@@ -13,6 +13,7 @@
 #include "kovgeometry.h"
 #include "kovlxmaths.h"
 #include "kovlxsystem.h"
+#include "kovpending.h"
 #include "kovtessellation.h"
 #include "tess_internal.h"
 
@@ -151,6 +152,75 @@ int32_t ysymi7(const int32_t* structure, int32_t* found, int32_t* status) {
       rows[kNormals - 1] = rows[kVertices - 1];
       if (yutwri(structure, &first, &all, rows, status) != 0) step = 1;
     }
+  }
+  if (step) {
+    trace_icod20(step, *status + 1000 * step);
+    return 1;
+  }
+  return 0;
+}
+
+int32_t ysynrm(const int32_t* structure, int32_t* status) {
+  using namespace kov::mesh;
+  *status = 0;
+  int32_t rows[kHeaderRows] = {}, step = 0;
+  const int32_t first = 1, all = kHeaderRows;
+  // The bytes of table t from its first element, and its capacity in bytes.
+  struct Table {
+    unsigned char* at = nullptr;
+    int64_t bytes = 0;
+  };
+  auto open = [&](int32_t t, Table* out) {
+    int32_t length = 0, offset = 0, capacity = 0;
+    if (yuttab(&t, &length, &offset, &capacity, status) != 0) return false;
+    out->at = dynar + static_cast<int64_t>(length) * offset;
+    out->bytes = static_cast<int64_t>(length) * capacity;
+    return true;
+  };
+  Table blocks, subs, cells, bars, verts;
+  if (yutrea(structure, &first, &all, rows, status) != 0) step = 1;
+  else if (!open(rows[kBlockTable - 1], &blocks)) step = 4;
+  else if (!open(rows[kSubBlockTable - 1], &subs)) step = 5;
+  else if (!open(rows[kCellTable - 1], &cells) || !open(rows[kBarTable - 1], &bars)) step = 6;
+  else if (!open(rows[kVertexTable - 1], &verts)) step = 6;
+  // A link names the 8-byte element where a record starts.
+  auto record = [](const Table& t, int32_t link, int32_t bytes) -> unsigned char* {
+    const int64_t at = 8LL * (link - 1);
+    return link >= 1 && at + bytes <= t.bytes ? t.at + at : nullptr;
+  };
+  std::vector<double> points(3 * static_cast<size_t>(std::max(rows[kBars - 1], 0)) + 6);
+  const int32_t nblocks = rows[kBlocks - 1], ncells = rows[kCells - 1], mode = 21;
+  int32_t visited = 0;
+  for (int32_t b = 1, gb = 0; !step && b > 0 && gb < nblocks; ++gb) {
+    const unsigned char* br = record(blocks, b, 40);
+    if (!br) break;
+    for (int32_t sb = kov::load<int32_t>(br, 12), gs = 0; !step && sb > 0 && gs <= ncells; ++gs) {
+      const unsigned char* sr = record(subs, sb, 40);
+      if (!sr) break;
+      for (int32_t c = kov::load<int32_t>(sr, 12); !step && c > 0 && visited < ncells; ++visited) {
+        unsigned char* cr = record(cells, c, 48);
+        if (!cr) break;
+        const int32_t nbar = kov::load<int32_t>(cr, 40);
+        if (nbar < 0 || 8LL * (c - 1) + 44 + 4LL * nbar > cells.bytes ||
+            static_cast<size_t>(3 * nbar + 6) > points.size()) {
+          *status = 3999, step = 3;
+          break;
+        }
+        std::vector<int32_t> ibar(static_cast<size_t>(nbar));
+        std::memcpy(ibar.data(), cr + 44, 4u * ibar.size());
+        int32_t count = 0;
+        if (yszmas(&mode, &nbar, ibar.data(), reinterpret_cast<const int32_t*>(bars.at),
+                   reinterpret_cast<const double*>(verts.at), &count, points.data(), status) != 0 ||
+            count < 0 || static_cast<size_t>(3 * count + 3) > points.size()) {
+          step = 3;
+          break;
+        }
+        std::memcpy(cr + 16, points.data() + 3 * count, 24);
+        c = kov::load<int32_t>(cr, 8);
+      }
+      sb = kov::load<int32_t>(sr, 8);
+    }
+    b = kov::load<int32_t>(br, 8);
   }
   if (step) {
     trace_icod20(step, *status + 1000 * step);

@@ -7,6 +7,7 @@
 
 KOV_API int32_t yszyui(int32_t* status);
 KOV_API int32_t yszyuf(int32_t* status);
+KOV_API int32_t yszend(int32_t* structure, int32_t* status);
 KOV_API int32_t yszvch(const double* pbase, const int32_t* poffset, const int32_t* pcount, const double* nbase,
                        const int32_t* noffset, const int32_t* ncount, const int32_t* tbase, const int32_t* toffset,
                        const int32_t* tcount, int32_t* status);

@@ -58,24 +58,27 @@ void each_edge(int32_t f, Body body) {
   }
 }
 
-// A work table of `words` 8-byte words in driver scratch table t (kept when
-// big enough, else given up and made anew); false when refused.
-bool scratch_words(int32_t* scratch, int t, int32_t words) {
-  int32_t* d = &scratch[3 * t];
-  if (d[0] != 0 && d[2] >= words) return true;
-  if (d[0] != 0) detes(&d[0]);
-  const int32_t kind = 3;
-  int32_t index = 0;
-  if (altes(data, &kind, &words, &index, &d[0]) != 0) {
-    d[2] = 0;
-    return false;
-  }
-  d[1] = index, d[2] = words;
-  return true;
-}
 double* scratch_data(const int32_t* scratch, int t) { return data + (scratch[3 * t + 1] - 1); }
 
 }  // namespace
+
+namespace kov::tess {
+
+bool scratch_room(int32_t* scratch, int t, int32_t elements) {
+  int32_t* d = &scratch[3 * t];
+  if (d[0] != 0 && d[2] >= elements) return true;
+  if (d[0] != 0) detes(&d[0]);
+  const int32_t kind = 3;
+  int32_t index = 0;
+  if (altes(data, &kind, &elements, &index, &d[0]) != 0) {
+    d[2] = 0;
+    return false;
+  }
+  d[1] = index, d[2] = elements;
+  return true;
+}
+
+}  // namespace kov::tess
 
 int32_t ysymm1(const int32_t* first, const int32_t* last, int32_t* nv, int32_t* nb, int32_t* nsv, int32_t* nd,
                int32_t* status) {
@@ -301,8 +304,8 @@ int32_t ysym14(const int32_t* solid, const int32_t* first, const int32_t* last, 
   int32_t step = 0, nv = 0, nb = 0, nsv = 0, nd = 0;
   if (ysymm1(first, last, &nv, &nb, &nsv, &nd, status) != 0) {
     step = 1;
-  } else if (!scratch_words(scratch, 0, 3 * nv + 5) || !scratch_words(scratch, 1, (3 * nb + 3) / 4) ||
-             !scratch_words(scratch, 2, nd)) {
+  } else if (!scratch_room(scratch, 0, 3 * nv + 5) || !scratch_room(scratch, 1, (3 * nb + 3) / 4) ||
+             !scratch_room(scratch, 2, nd)) {
     *status = 36, step = 2;
   }
   if (!step) {

@@ -152,6 +152,10 @@ SpareArea& spares();
 struct Scratch {
   int32_t t[6][3];
 };
+// Driver scratch table t (of the six descriptors at `scratch`) holding at
+// least `elements` 8-byte elements: kept when big enough, else given up and
+// made anew (contents lost); false when refused.
+bool scratch_room(int32_t* scratch, int t, int32_t elements);
 
 // The 30-character trace "ICOD =" step "( NAME    );" to bftier.
 void trace_icod(int32_t step, const char* name8, int32_t code);

@@ -529,3 +529,42 @@ KOV_API int32_t ysynor(const int32_t* surface, const int32_t* count, const int32
 // Vertex normals added to a mesh structure without any; found := -1 when
 // it already has them.
 KOV_API int32_t ysymi7(const int32_t* structure, int32_t* found, int32_t* status);
+// ------------------------------------------------------ face structures
+// One mesh structure per meshed face into the structure list records (face
+// identifier, structure; 0 no structure, -1 a tolerated failure), the list
+// positions in face-chain order; with the second structure table, the edge
+// trace records in the table (record 0 their count). 36, 3999.
+KOV_API int32_t ysymid(int32_t* scratch, const int32_t* count, const int32_t* positions, int32_t* list,
+                       int32_t* tbase, int32_t* tdesc, int32_t* status);
+// The structure of face f into its list record.
+KOV_API int32_t ysymi1(int32_t* scratch, const int32_t* face, int32_t* record, int32_t* traces,
+                       const int32_t* tracecount, int32_t* status);
+// The structure of face f from its counts (sub-blocks, cell size in 8-byte
+// elements, distinct bars): tables, parameters, normals and contours.
+KOV_API int32_t ysymi2(const int32_t* face, const int32_t* cells, const int32_t* cellsize, const int32_t* bars,
+                       int32_t* list, int32_t* chain, int32_t* identifier, int32_t* traces, const int32_t* tracecount,
+                       int32_t* status);
+// Header, block, sub-blocks, cells, bars and vertices of face f's structure.
+KOV_API int32_t ysymi9(const int32_t* face, const int32_t* subblocks, const int32_t* cellsize, const int32_t* bars,
+                       const double* sag, const double* step, int32_t* identifier, int32_t* status);
+// The parameter-value table of face f's nv numbered points.
+KOV_API int32_t ysymi3(const int32_t* face, const int32_t* nv, int32_t* table, int32_t* status);
+// The discontinuity contours of face f (bars: nbars records of three
+// words); list out: the edge-bar records (bar, edge, contour, trace
+// position, free flag) and a sentinel of -7.
+KOV_API int32_t ysymi4(const int32_t* face, const int32_t* nbars, const int32_t* bars, int32_t* listcount,
+                       int32_t* list, int32_t* chain, int32_t* table, int32_t* status);
+// The n edge-bar records of one edge in chain order; chained := how many
+// join the first bar's chain (3999 when not all).
+KOV_API int32_t ysymi5(const int32_t* n, int32_t* list, int32_t* chain, const int32_t* bars, int32_t* chained,
+                       int32_t* status);
+// The discontinuity contour table from the first word on, and each
+// record's trace position.
+KOV_API int32_t ysymi6(const int32_t* n, int32_t* list, int32_t* first, int32_t* status);
+// The sampled structure of a surface or a type-47 element, split into
+// triangles when it can be, its cell normals recomputed, refined to a size
+// above 0.0, and moved into the table zone; structure := its identifier.
+KOV_API int32_t ysymis(const int32_t* element, const double* size, int32_t* structure, int32_t* status);
+// The normal of every cell of a structure from the mean plane of its
+// outer contour.
+KOV_API int32_t ysynrm(const int32_t* structure, int32_t* status);
