@@ -55,21 +55,8 @@ BENCHMARK(BM_Patchwork20x20)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000);
 
 // The exact cube and cylinder meshed whole; the argument is the inverse of
 // the chord tolerance relative to the size (1).
-void solid(benchmark::State& state, kov::bench::Solid which) {
-  kov::fx::Model m;
-  kov::bench::tessellation_tolerances(m);
-  const int32_t id = kov::bench::exact_solid(m, which);
-  const double sag = 1.0 / state.range(0);
-  kov::bench::Tessellated t;
-  for (auto _ : state) {
-    t = kov::bench::tessellate_solid(id, which, sag);
-    benchmark::DoNotOptimize(t);
-  }
-  state.counters["triangles"] = t.triangles;
-  state.counters["chord_error"] = t.chord;
-}
-void BM_ExactCube(benchmark::State& s) { solid(s, kov::bench::Solid::cube); }
-void BM_Cylinder(benchmark::State& s) { solid(s, kov::bench::Solid::cylinder); }
+void BM_ExactCube(benchmark::State& s) { kov::bench::solid_runs(s, kov::bench::Solid::cube); }
+void BM_Cylinder(benchmark::State& s) { kov::bench::solid_runs(s, kov::bench::Solid::cylinder); }
 BENCHMARK(BM_ExactCube)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Cylinder)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 

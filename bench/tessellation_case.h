@@ -6,6 +6,8 @@
 // gcwtrr, their chord error measured against the exact surfaces.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -131,6 +133,29 @@ inline Tessellated tessellate_solid(int32_t id, Solid which, double sag) {
   for (int32_t* h : {&ph, &nh, &th, &ch, &rh})
     if (*h) detes(h);
   return out;
+}
+
+// Times `run` (answering a Tessellated) and reports the triangles and the
+// chord error of the last run.
+template <class Run>
+void timed_runs(benchmark::State& state, Run run) {
+  Tessellated t;
+  for (auto _ : state) {
+    t = run();
+    benchmark::DoNotOptimize(t);
+  }
+  state.counters["triangles"] = t.triangles;
+  state.counters["chord_error"] = t.chord;
+}
+
+// The solid meshed whole; the state's argument is the inverse of the chord
+// tolerance relative to the size.
+inline void solid_runs(benchmark::State& state, Solid which) {
+  kov::fx::Model m;
+  tessellation_tolerances(m);
+  const int32_t id = exact_solid(m, which);
+  const double sag = 1.0 / state.range(0);
+  timed_runs(state, [&] { return tessellate_solid(id, which, sag); });
 }
 
 }  // namespace kov::bench

@@ -69,28 +69,27 @@ void Ours(benchmark::State& state) {
   kov::bench::tessellation_tolerances(m);
   const int32_t id = kov::bench::paraboloid_patchwork(m);
   const double sag = 1.0 / state.range(0);
-  kov::bench::Tessellated t;
-  for (auto _ : state) {
-    t = kov::bench::tessellate(id, sag, true);
-    benchmark::DoNotOptimize(t);
-  }
-  state.counters["triangles"] = t.triangles;
-  state.counters["chord_error"] = t.chord;
+  kov::bench::timed_runs(state, [&] { return kov::bench::tessellate(id, sag, true); });
 }
 
-void Peer(benchmark::State& state) {
-  const TopoDS_Face face = peer_face();
+// Times the peer's mesher on the shape at the state's chord tolerance.
+void peer_runs(benchmark::State& state, const TopoDS_Shape& shape) {
   IMeshTools_Parameters params;
   params.Deflection = params.DeflectionInterior = 1.0 / state.range(0);
   params.Angle = params.AngleInterior = kPeerAngle;
   for (auto _ : state) {
     // The mesher keeps a triangulation already fine enough: drop it first.
     state.PauseTiming();
-    BRepTools::Clean(face);
+    BRepTools::Clean(shape);
     state.ResumeTiming();
-    BRepMesh_IncrementalMesh mesh(face, params);
+    BRepMesh_IncrementalMesh mesh(shape, params);
     benchmark::DoNotOptimize(mesh.IsDone());
   }
+}
+
+void Peer(benchmark::State& state) {
+  const TopoDS_Face face = peer_face();
+  peer_runs(state, face);
   TopLoc_Location where;
   const Handle(Poly_Triangulation) tri = BRep_Tool::Triangulation(face, where);
   double chord = 0;
@@ -110,34 +109,11 @@ void Peer(benchmark::State& state) {
 BENCHMARK(Ours)->Name("Ours/Paraboloid20x20")->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Peer)->Name("Peer/Paraboloid20x20")->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-void OursSolid(benchmark::State& state, kov::bench::Solid which) {
-  kov::fx::Model m;
-  kov::bench::tessellation_tolerances(m);
-  const int32_t id = kov::bench::exact_solid(m, which);
-  const double sag = 1.0 / state.range(0);
-  kov::bench::Tessellated t;
-  for (auto _ : state) {
-    t = kov::bench::tessellate_solid(id, which, sag);
-    benchmark::DoNotOptimize(t);
-  }
-  state.counters["triangles"] = t.triangles;
-  state.counters["chord_error"] = t.chord;
-}
-
 void PeerSolid(benchmark::State& state, kov::bench::Solid which) {
   const TopoDS_Shape shape = which == kov::bench::Solid::cube
                                  ? BRepPrimAPI_MakeBox(1.0, 1.0, 1.0).Shape()
                                  : BRepPrimAPI_MakeCylinder(1.0, kov::bench::kCylinderHeight).Shape();
-  IMeshTools_Parameters params;
-  params.Deflection = params.DeflectionInterior = 1.0 / state.range(0);
-  params.Angle = params.AngleInterior = kPeerAngle;
-  for (auto _ : state) {
-    state.PauseTiming();
-    BRepTools::Clean(shape);
-    state.ResumeTiming();
-    BRepMesh_IncrementalMesh mesh(shape, params);
-    benchmark::DoNotOptimize(mesh.IsDone());
-  }
+  peer_runs(state, shape);
   double chord = 0;
   int count = 0;
   for (TopExp_Explorer f(shape, TopAbs_FACE); f.More(); f.Next()) {
@@ -163,9 +139,9 @@ void PeerSolid(benchmark::State& state, kov::bench::Solid which) {
   state.counters["chord_error"] = chord;
 }
 
-void OursCube(benchmark::State& s) { OursSolid(s, kov::bench::Solid::cube); }
+void OursCube(benchmark::State& s) { kov::bench::solid_runs(s, kov::bench::Solid::cube); }
 void PeerCube(benchmark::State& s) { PeerSolid(s, kov::bench::Solid::cube); }
-void OursCylinder(benchmark::State& s) { OursSolid(s, kov::bench::Solid::cylinder); }
+void OursCylinder(benchmark::State& s) { kov::bench::solid_runs(s, kov::bench::Solid::cylinder); }
 void PeerCylinder(benchmark::State& s) { PeerSolid(s, kov::bench::Solid::cylinder); }
 BENCHMARK(OursCube)->Name("Ours/ExactCube")->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PeerCube)->Name("Peer/ExactCube")->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);

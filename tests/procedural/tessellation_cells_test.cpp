@@ -23,6 +23,7 @@
 #include "kovtessellation.h"
 #include "poolcount.h"
 #include "pseudopoly_dump.h"
+#include "tess_fixture.h"
 #include "tess_tables.h"
 #include "tess_traces.h"
 
@@ -34,15 +35,8 @@ using kov::test::normal_of;
 using kov::test::Tables;
 using kov::test::triangles_of;
 
-class Cells : public ::testing::Test {
+class Cells : public kov::test::MesherTest {
  protected:
-  void SetUp() override {
-    m.tolerance_set({0.1, 1e-6, 1e6, 1e-12, 0.0, 0.01, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0});
-    kov::test::tess_traces().clear();
-    ysyinc();
-  }
-  void TearDown() override { ysyt03(); }
-
   // A face on the plane z = 0 whose (u, v) is (x, y), bounded by loops of
   // straight edges: the first loop counter-clockwise, the others holes
   // (clockwise).
@@ -177,8 +171,6 @@ class Cells : public ::testing::Test {
     const int32_t v = static_cast<int32_t>(points.size()), vb = static_cast<int32_t>(border_points.size());
     EXPECT_EQ(triangles, 2 * v - vb - 2 + 2 * holes);
   }
-
-  kov::fx::Model m;
 };
 
 TEST_F(Cells, SquareSplitsIntoTwoTriangles) {

@@ -16,6 +16,7 @@
 #include "kovlxsystem.h"
 #include "kovtessellation.h"
 #include "poolcount.h"
+#include "tess_fixture.h"
 #include "tess_tables.h"
 #include "tess_traces.h"
 
@@ -24,15 +25,8 @@ namespace {
 using kov::test::Tables;
 using Key = std::array<long, 3>;
 
-class Solids : public ::testing::Test {
+class Solids : public kov::test::MesherTest {
  protected:
-  void SetUp() override {
-    m.tolerance_set({0.1, 1e-6, 1e6, 1e-12, 0.0, 0.01, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0});
-    kov::test::tess_traces().clear();
-    ysyinc();
-  }
-  void TearDown() override { ysyt03(); }
-
   // Meshes the whole volume at that sag and step into `t`.
   void mesh(int32_t volume, double sag, double step, Tables* t) {
     const int32_t id = m.id(volume), context = 0, none = 0;
@@ -72,7 +66,6 @@ class Solids : public ::testing::Test {
     return tris;
   }
 
-  kov::fx::Model m;
 };
 
 TEST_F(Solids, ExactCubeGivesTwelveTrianglesClosedAlongItsEdges) {
