@@ -192,7 +192,7 @@ bool load_topology(int32_t number, const std::vector<int32_t>& only) {
         // An edge use that runs along a curve in the support's parameters
         // names that curve; otherwise the edge's own.
         const int32_t pcurve = at < on_support.size() ? on_support[at] : 0;
-        put<int32_t>(blk::kEdge, edge, edge_at::kCurve, is_parameter_curve(pcurve) ? pcurve : id_of(e));
+        put<int32_t>(blk::kEdge, edge, edge_at::kCurve, is_parameter_curve(pcurve, support_of(x.face)) ? pcurve : id_of(e));
         put<int32_t>(blk::kEdge, edge, edge_at::kStart, 2 * edge - 1);
         put<int32_t>(blk::kEdge, edge, edge_at::kEnd, 2 * edge);
         put<int16_t>(blk::kEdge, edge, edge_at::kSense, sense);

@@ -39,8 +39,9 @@ bool parameter_samples(int32_t edge, std::vector<P3>* points);
 // parameters of its support, one a son edge (0: none); empty when the face
 // keeps none (topo_tessellation.cpp).
 std::vector<int32_t> parameter_curves(int32_t face);
-// Whether an identifier names a curve in the parameters of a support.
-bool is_parameter_curve(int32_t identifier);
+// Whether an identifier names a curve in the parameters of a support (of
+// that support, unless it is 0).
+bool is_parameter_curve(int32_t identifier, int32_t support = 0);
 // The face record and edges of a face; false when it is no face or its
 // record is not sound.
 bool read_face(int32_t face, FaceRecord* rec, std::vector<int32_t>* edges);

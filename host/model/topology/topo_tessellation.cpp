@@ -66,9 +66,9 @@ std::vector<int32_t> parameter_curves(int32_t face) {
   return out;
 }
 
-bool is_parameter_curve(int32_t identifier) {
+bool is_parameter_curve(int32_t identifier, int32_t support) {
   const int32_t n = identifier > 0 ? number_of_id(identifier) : 0;
-  return n != 0 && type_of(n) == kFaceCurveType && support_of(n) != 0;
+  return n != 0 && type_of(n) == kFaceCurveType && support_of(n) != 0 && (support == 0 || support_of(n) == support);
 }
 
 }  // namespace kov::topo
