@@ -11,14 +11,18 @@
 #include <utility>
 #include <vector>
 
+#include "cdbtable.h"
 #include "kov/lxsyscomd.h"
+#include "kovcdbentity.h"
 #include "kovfixtures.h"
 #include "kovlxsystem.h"
+#include "kovtopology.h"
 #include "kovtessellation.h"
 #include "poolcount.h"
 #include "tess_fixture.h"
 #include "tess_tables.h"
 #include "tess_traces.h"
+#include "toporecords.h"
 
 namespace {
 
@@ -83,6 +87,46 @@ TEST_F(Solids, ExactCubeGivesTwelveTrianglesClosedAlongItsEdges) {
   for (const auto& [code, text] : kov::test::tess_traces())
     if (text.find("ICOD") != std::string::npos) ADD_FAILURE() << code << " " << text;  // a mesher failure
   EXPECT_TRUE(kov::fx::verify().empty());
+}
+
+TEST_F(Solids, EdgeUsesAreReadThroughTheirCurvesOnTheirOwnFacesSupports) {
+  // The topology answers each edge use of the cube with the curve it runs
+  // along in its face's plane; one curve moved onto another plane is not
+  // taken, and that use answers its edge.
+  const kov::fx::Solid cube = m.cube();
+  kov::fx::plane_parameter_curves(m, cube);
+  const int32_t face = cube.faces[0], other = m.plane({0, 0, 5}, {1, 0, 0}, {0, 1, 0});
+  const double* ids = m.record(face, kov::topo::kParameterCurveRecord);
+  ASSERT_NE(ids, nullptr);
+  const int32_t moved = kov::cdb::number_of(kov::load<int32_t>(ids, 0));
+  ASSERT_TRUE(kov::cdb::set_support(moved, other));
+  ASSERT_EQ(istini(), 0);
+  const int32_t id = m.id(cube.volume), zero = 0;
+  const double tolerances[2] = {1e-6, 1e-6};
+  int32_t handle = 0, status = 0;
+  ASSERT_EQ(istchv(&id, &zero, nullptr, &handle, &zero, tolerances, &status), 0) << status;
+  int32_t uses = 0, curves = 0, edges = 0;
+  for (int32_t f = 0, previous = 0; isblvf(&handle, &previous, &f) == 0; previous = f)
+    for (int32_t e = 0, loop = 0, before = 0; isblva(&f, &loop, &before, &e) == 0; before = e) {
+      int32_t identifier = 0, a[22] = {};
+      ASSERT_EQ(istlar(&e, &identifier, &a[0], &a[1], &a[2], &a[3], &a[4], &a[5], &a[6], &a[7], &a[8], &a[9],
+                       &a[10], &a[11], &a[12], &a[13], &a[14], &a[15], &a[16], &a[17], &a[18], &a[19], &a[20], &status),
+                0);
+      ++uses;
+      const kov::cdb::Element* named = kov::cdb::find(kov::cdb::number_of(identifier));
+      ASSERT_NE(named, nullptr);
+      if (named->type == 249) {
+        ++curves;
+        EXPECT_NE(named->number, moved);
+      } else {
+        ++edges;
+        EXPECT_EQ(named->type, 2);
+      }
+    }
+  EXPECT_EQ(uses, 24);
+  EXPECT_EQ(curves, 23);
+  EXPECT_EQ(edges, 1);
+  istdel();
 }
 
 // Distance of a point from the exact lateral surface of the cylinder of
