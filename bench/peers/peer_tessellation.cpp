@@ -6,8 +6,18 @@
 // the surface), 1/10 to 1/10000; the peer's angular limit is set out of the
 // way so that the chord alone decides, as it does in ours. Counters: the
 // triangles of one run and the largest chord error, both measured the same
-// way (|z - (x^2 + y^2)| at the triangles' centres).
+// way (|z - (x^2 + y^2)| at the triangles' centres). Then the exact unit
+// cube and the cylinder of radius 1 and height 2 meshed whole, ours through
+// gcwtrr, the peer's from its primitives, at the same chord tolerances
+// relative to the size (1), the error measured against the exact surfaces
+// at the triangles' centres and side midpoints.
 #include <benchmark/benchmark.h>
+
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Shape.hxx>
 
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
@@ -59,28 +69,27 @@ void Ours(benchmark::State& state) {
   kov::bench::tessellation_tolerances(m);
   const int32_t id = kov::bench::paraboloid_patchwork(m);
   const double sag = 1.0 / state.range(0);
-  kov::bench::Tessellated t;
-  for (auto _ : state) {
-    t = kov::bench::tessellate(id, sag, true);
-    benchmark::DoNotOptimize(t);
-  }
-  state.counters["triangles"] = t.triangles;
-  state.counters["chord_error"] = t.chord;
+  kov::bench::timed_runs(state, [&] { return kov::bench::tessellate(id, sag, true); });
 }
 
-void Peer(benchmark::State& state) {
-  const TopoDS_Face face = peer_face();
+// Times the peer's mesher on the shape at the state's chord tolerance.
+void peer_runs(benchmark::State& state, const TopoDS_Shape& shape) {
   IMeshTools_Parameters params;
   params.Deflection = params.DeflectionInterior = 1.0 / state.range(0);
   params.Angle = params.AngleInterior = kPeerAngle;
   for (auto _ : state) {
     // The mesher keeps a triangulation already fine enough: drop it first.
     state.PauseTiming();
-    BRepTools::Clean(face);
+    BRepTools::Clean(shape);
     state.ResumeTiming();
-    BRepMesh_IncrementalMesh mesh(face, params);
+    BRepMesh_IncrementalMesh mesh(shape, params);
     benchmark::DoNotOptimize(mesh.IsDone());
   }
+}
+
+void Peer(benchmark::State& state) {
+  const TopoDS_Face face = peer_face();
+  peer_runs(state, face);
   TopLoc_Location where;
   const Handle(Poly_Triangulation) tri = BRep_Tool::Triangulation(face, where);
   double chord = 0;
@@ -99,5 +108,44 @@ void Peer(benchmark::State& state) {
 // argument is the inverse of the chord tolerance.
 BENCHMARK(Ours)->Name("Ours/Paraboloid20x20")->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Peer)->Name("Peer/Paraboloid20x20")->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void PeerSolid(benchmark::State& state, kov::bench::Solid which) {
+  const TopoDS_Shape shape = which == kov::bench::Solid::cube
+                                 ? BRepPrimAPI_MakeBox(1.0, 1.0, 1.0).Shape()
+                                 : BRepPrimAPI_MakeCylinder(1.0, kov::bench::kCylinderHeight).Shape();
+  peer_runs(state, shape);
+  double chord = 0;
+  int count = 0;
+  for (TopExp_Explorer f(shape, TopAbs_FACE); f.More(); f.Next()) {
+    TopLoc_Location where;
+    const Handle(Poly_Triangulation) tri = BRep_Tool::Triangulation(TopoDS::Face(f.Current()), where);
+    if (tri.IsNull()) continue;
+    const gp_Trsf move = where.Transformation();
+    for (int k = 1; k <= tri->NbTriangles(); ++k) {
+      int a, b, c;
+      tri->Triangle(k).Get(a, b, c);
+      gp_XYZ p[3] = {tri->Node(a).Transformed(move).XYZ(), tri->Node(b).Transformed(move).XYZ(),
+                     tri->Node(c).Transformed(move).XYZ()};
+      const gp_XYZ probes[4] = {(p[0] + p[1] + p[2]) / 3.0, (p[0] + p[1]) / 2.0, (p[1] + p[2]) / 2.0,
+                                (p[2] + p[0]) / 2.0};
+      for (const gp_XYZ& x : probes) {
+        const double q[3] = {x.X(), x.Y(), x.Z()};
+        chord = std::max(chord, kov::bench::off_surface(which, q));
+      }
+      ++count;
+    }
+  }
+  state.counters["triangles"] = count;
+  state.counters["chord_error"] = chord;
+}
+
+void OursCube(benchmark::State& s) { kov::bench::solid_runs(s, kov::bench::Solid::cube); }
+void PeerCube(benchmark::State& s) { PeerSolid(s, kov::bench::Solid::cube); }
+void OursCylinder(benchmark::State& s) { kov::bench::solid_runs(s, kov::bench::Solid::cylinder); }
+void PeerCylinder(benchmark::State& s) { PeerSolid(s, kov::bench::Solid::cylinder); }
+BENCHMARK(OursCube)->Name("Ours/ExactCube")->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PeerCube)->Name("Peer/ExactCube")->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(OursCylinder)->Name("Ours/Cylinder")->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PeerCylinder)->Name("Peer/Cylinder")->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -24,22 +24,20 @@
 #include "plane_faces.h"
 #include "poolcount.h"
 #include "pseudopoly_dump.h"
+#include "tess_fixture.h"
+#include "tess_tables.h"
 #include "tess_traces.h"
 
 namespace {
 
 using kov::test::Loop;
 using Record = std::map<std::string, double>;
+using kov::test::normal_of;
+using kov::test::Tables;
+using kov::test::triangles_of;
 
-class Cells : public ::testing::Test {
+class Cells : public kov::test::MesherTest {
  protected:
-  void SetUp() override {
-    m.tolerance_set({0.1, 1e-6, 1e6, 1e-12, 0.0, 0.01, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0});
-    kov::test::tess_traces().clear();
-    ysyinc();
-  }
-  void TearDown() override { ysyt03(); }
-
   int32_t face(const std::vector<Loop>& loops) { return kov::test::plane_face(m, loops); }
 
   // Meshes the face through both phases and the assembly with a grid step
@@ -138,8 +136,6 @@ class Cells : public ::testing::Test {
     const int32_t v = static_cast<int32_t>(points.size()), vb = static_cast<int32_t>(border_points.size());
     EXPECT_EQ(triangles, 2 * v - vb - 2 + 2 * holes);
   }
-
-  kov::fx::Model m;
 };
 
 TEST_F(Cells, SquareSplitsIntoTwoTriangles) {
@@ -187,47 +183,6 @@ TEST_F(Cells, TriangleNormalRefusesShortSidesAndFlatTriangles) {
       EXPECT_EQ(n[2] > 0, c.p2[0] == 1.0);
     }
   }
-}
-
-
-// The caller's tables of one interface call, given back at the end.
-struct Tables {
-  int32_t ph = 0, po = 0, pc = 0, nh = 0, no = 0, nc = 0, th = 0, to = 0, tc = 0, ch = 0, co = 0, cc = 0, rh = 0,
-          ro = 0, rc = 0;
-  ~Tables() {
-    for (int32_t* h : {&ph, &nh, &th, &ch, &rh})
-      if (*h) detes(h);
-  }
-  const double* point(int32_t k, int32_t width = 3) const { return utili1 + po + width * (k - 1); }
-  const int32_t* tri() const { return reinterpret_cast<const int32_t*>(utili3) + to; }
-  const int32_t* corr() const { return reinterpret_cast<const int32_t*>(utili4) + co; }
-  const int32_t* redges() const { return reinterpret_cast<const int32_t*>(utili5) + ro; }
-};
-
-// Triangles of the primitives (strips alternate their turn), by point number.
-std::vector<std::array<int32_t, 3>> triangles_of(const Tables& t) {
-  std::vector<std::array<int32_t, 3>> out;
-  const int32_t* w = t.tri();
-  for (int32_t at = 0; at + 6 <= t.tc;) {
-    const int32_t type = w[at + 4], n = w[at + 5];
-    const int32_t* p = w + at + 6;
-    if (type == 1)
-      for (int32_t i = 0; i + 2 < n; ++i)
-        out.push_back(i % 2 == 0 ? std::array<int32_t, 3>{p[i], p[i + 1], p[i + 2]}
-                                 : std::array<int32_t, 3>{p[i + 1], p[i], p[i + 2]});
-    if (type == 2)
-      for (int32_t i = 0; i + 2 < n; i += 3) out.push_back({p[i], p[i + 1], p[i + 2]});
-    if (type == 3)
-      for (int32_t i = 1; i + 1 < n; ++i) out.push_back({p[0], p[i], p[i + 1]});
-    at += 6 + n;
-  }
-  return out;
-}
-
-std::array<double, 3> normal_of(const Tables& t, const std::array<int32_t, 3>& tri) {
-  const double *a = t.point(tri[0]), *b = t.point(tri[1]), *c = t.point(tri[2]);
-  const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
-  return {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
 }
 
 TEST_F(Cells, SquareFaceGivesOneStripAndItsCorrespondence) {
@@ -550,6 +505,16 @@ TEST_F(Cells, ParameterCubeGivesTwelveTrianglesClosedAlongItsSeams) {
     EXPECT_EQ(seams, 12);
   }
   EXPECT_EQ(kov::test::pool_blocks(1), before);
+}
+
+TEST_F(Cells, CellWithAHoleIsTriangulatedAroundIt) {
+  // One cell holding the whole face: the square hole must be found inside
+  // the outer contour (its edges are curves in the plane's parameters) and
+  // joined to it, giving the eight triangles of a square ring.
+  assembled(face({{{0, 0}, {4, 0}, {4, 4}, {0, 4}}, {{1, 1}, {1, 3}, {3, 3}, {3, 1}}}),
+            [&](int32_t*) { expect_triangulated(8, 1); });
+  for (const auto& [code, text] : kov::test::tess_traces())
+    if (text.find("ICOD") != std::string::npos) ADD_FAILURE() << code << " " << text;  // a mesher failure
 }
 
 }  // namespace

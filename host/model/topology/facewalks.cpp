@@ -22,6 +22,12 @@ bool face_or_fail(int32_t face, FaceRecord* rec, std::vector<int32_t>* edges, in
   return false;
 }
 
+// Points along an edge: its curve, or the curve it carries in the
+// parameters of its support.
+bool edge_points(int32_t edge, std::vector<P3>* points) {
+  return samples(edge, points) || parameter_samples(edge, points);
+}
+
 }  // namespace
 
 int32_t tofaed(const int32_t* face, const int32_t* capacity, int32_t* loops, int32_t* edges, int32_t* table,
@@ -98,7 +104,7 @@ int32_t coninc(const int32_t* loop, const int32_t* n, const int32_t* outer, cons
   if (!chain_senses(out, &so) || !chain_senses(in, &si)) return kov::fail(status, kRefused, 3, tag);
   // Polygon of the outer loop seen along its normal; the loop is inside
   // when one of its points is (loops of a face do not cross).
-  P3 nrm = loop_normal(out, so);
+  P3 nrm = loop_normal(out, so, edge_points);
   const double l = norm(nrm);
   if (l == 0.0) return kov::fail(status, kRefused, 4, tag);
   nrm = mul(1.0 / l, nrm);
@@ -109,12 +115,12 @@ int32_t coninc(const int32_t* loop, const int32_t* n, const int32_t* outer, cons
   std::vector<std::array<double, 2>> poly;
   for (std::size_t i = 0; i < out.size(); ++i) {
     std::vector<P3> pts;
-    if (!samples(out[i], &pts)) return kov::fail(status, kRefused, 4, tag);
+    if (!edge_points(out[i], &pts)) return kov::fail(status, kRefused, 4, tag);
     if (so[i] < 0) std::reverse(pts.begin(), pts.end());
     for (std::size_t k = 0; k + 1 < pts.size(); ++k) poly.push_back({dot(pts[k], a), dot(pts[k], b)});
   }
   std::vector<P3> probe;
-  if (!samples(in[0], &probe) || probe.size() < 2) return kov::fail(status, kRefused, 4, tag);
+  if (!edge_points(in[0], &probe) || probe.size() < 2) return kov::fail(status, kRefused, 4, tag);
   const P3 p = probe[probe.size() / 2];
   const double x = dot(p, a), y = dot(p, b);
   bool inside = false;

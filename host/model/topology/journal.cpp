@@ -201,6 +201,7 @@ bool load_topology(int32_t number, const std::vector<int32_t>& only) {
     put<int32_t>(blk::kFace, i, face_at::kSurface, id_of(support_of(x.face)));
     put<int16_t>(blk::kFace, i, face_at::kOrientation, x.rec.orientation);
     std::size_t at = 0;
+    const std::vector<int32_t> on_support = parameter_curves(x.face);
     for (std::size_t j = 0; j < x.rec.counts.size(); ++j) {
       ++loop;
       const int32_t n = x.rec.counts[j], first = edge + 1;
@@ -222,7 +223,10 @@ bool load_topology(int32_t number, const std::vector<int32_t>& only) {
         put<int32_t>(blk::kEdge, edge, edge_at::kNext, m == n - 1 ? first : edge + 1);
         put<int32_t>(blk::kEdge, edge, edge_at::kFace, i);
         put<int32_t>(blk::kEdge, edge, edge_at::kLoop, loop);
-        put<int32_t>(blk::kEdge, edge, edge_at::kCurve, id_of(e));
+        // An edge use that runs along a curve in the support's parameters
+        // names that curve; otherwise the edge's own.
+        const int32_t pcurve = at < on_support.size() ? on_support[at] : 0;
+        put<int32_t>(blk::kEdge, edge, edge_at::kCurve, is_parameter_curve(pcurve, support_of(x.face)) ? pcurve : id_of(e));
         put<int32_t>(blk::kEdge, edge, edge_at::kStart, 2 * edge - 1);
         put<int32_t>(blk::kEdge, edge, edge_at::kEnd, 2 * edge);
         put<int16_t>(blk::kEdge, edge, edge_at::kSense, sense);
@@ -548,7 +552,9 @@ int32_t istlar(const int32_t* edge, int32_t* identifier, int32_t* a3, int32_t* a
   if (*edge < 1 || *edge > desc(blk::kEdge, 3)) return refuse(status, kNoElement, 1, "ISTLAR  ");
   const unsigned char* r = rec(blk::kEdge, *edge);
   auto w = [&](int32_t at) { return kov::load<int32_t>(r, static_cast<std::size_t>(at)); };
-  *identifier = w(edge_at::kId);
+  // The mesher reads an edge use through its identifier: the curve in the
+  // support's parameters when the use has one.
+  *identifier = is_parameter_curve(w(edge_at::kCurve)) ? w(edge_at::kCurve) : w(edge_at::kId);
   *a3 = w(edge_at::kCurve);
   *a4 = w(edge_at::kNext) > 0 ? 0 : -1;
   *a5 = w(edge_at::kPartner);

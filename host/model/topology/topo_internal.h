@@ -30,6 +30,18 @@ double tolerance();
 bool make_edge(int32_t curve);
 // Points along an edge from its start to its end (curve parameters).
 bool samples(int32_t curve, std::vector<P3>* points);
+// Points along an edge that carries its own curve in the parameters of its
+// support (records 2 and 3 as a face curve keeps them), from its start to
+// its end; false when it carries none or its support cannot be evaluated
+// (topo_tessellation.cpp).
+bool parameter_samples(int32_t edge, std::vector<P3>* points);
+// The identifiers of the curves the edges of a face run along in the
+// parameters of its support, one a son edge (0: none); empty when the face
+// keeps none (topo_tessellation.cpp).
+std::vector<int32_t> parameter_curves(int32_t face);
+// Whether an identifier names a curve in the parameters of a support (of
+// that support, unless it is 0).
+bool is_parameter_curve(int32_t identifier, int32_t support = 0);
 // The face record and edges of a face; false when it is no face or its
 // record is not sound.
 bool read_face(int32_t face, FaceRecord* rec, std::vector<int32_t>* edges);
@@ -43,6 +55,9 @@ bool turn_face(int32_t face);
 bool chain_senses(const std::vector<int32_t>& loop, std::vector<int16_t>* senses);
 // Newell normal of the points of a loop walked with those senses.
 P3 loop_normal(const std::vector<int32_t>& loop, const std::vector<int16_t>& senses);
+// The same with the points of each edge from `sampler` (as `samples`).
+P3 loop_normal(const std::vector<int32_t>& loop, const std::vector<int16_t>& senses,
+               bool (*sampler)(int32_t, std::vector<P3>*));
 // Unit normal of a plane element's frame; false when it is no plane.
 bool plane_normal(int32_t plane, P3* n);
 // The surface an edge lies on (0 when it names none).

@@ -237,10 +237,15 @@ bool chain_senses(const std::vector<int32_t>& loop, std::vector<int16_t>* senses
 }
 
 P3 loop_normal(const std::vector<int32_t>& loop, const std::vector<int16_t>& senses) {
+  return loop_normal(loop, senses, samples);
+}
+
+P3 loop_normal(const std::vector<int32_t>& loop, const std::vector<int16_t>& senses,
+               bool (*sampler)(int32_t, std::vector<P3>*)) {
   std::vector<P3> pts;
   for (std::size_t i = 0; i < loop.size(); ++i) {
     std::vector<P3> s;
-    if (!samples(loop[i], &s) || s.empty()) continue;
+    if (!sampler(loop[i], &s) || s.empty()) continue;
     if (senses[i] < 0) std::reverse(s.begin(), s.end());
     pts.insert(pts.end(), s.begin(), s.end() - 1);
   }

@@ -1,8 +1,15 @@
 // What the tessellation asks of the topology library beyond the mesher's
 // topology session: the faces of a surface copy and a skin of them. This
-// library keeps no trimming of surfaces, so neither is served here.
+// library keeps no trimming of surfaces, so neither is served here. Also
+// the points of an edge that carries its curve in the parameters of its
+// support, as the mesher's faces are bounded.
+#include "kov/kovcurves.h"
 #include "kov/fail.h"
+#include "kov/lxsyscomd.h"
+#include "kovcdbentity.h"
+#include "kovgeometry.h"
 #include "kovtopology.h"
+#include "topo_internal.h"
 
 int32_t crefas(const int32_t* /*copy*/, int32_t* count, int32_t* /*faces*/, int32_t* status) {
   *count = 0;
@@ -14,3 +21,54 @@ int32_t creski(const int32_t* /*count*/, const int32_t* /*faces*/, const int32_t
   *skin = 0;
   return kov::fail(status, 3999, 3999, "CRESKI  ");
 }
+
+namespace kov::topo {
+
+namespace {
+constexpr int32_t kFaceCurveType = 249;  // a curve in the parameters of its support
+}  // namespace
+
+bool parameter_samples(int32_t edge, std::vector<P3>* points) {
+  points->clear();
+  const int32_t arcs_kind = 2, range_kind = 3;
+  int32_t address = 0, length = 0, range = 0, range_length = 0;
+  int32_t support = support_of(edge);
+  if (support == 0 || adres1(&edge, &arcs_kind, &address, &length) != 0 ||
+      adres1(&edge, &range_kind, &range, &range_length) != 0 || range_length < 3)
+    return false;
+  const auto ar = kov::load<kov::curves::ArcRange>(data + (decale[8] + range - 1), 0);
+  if (ar.a < 1 || ar.b < ar.a) return false;
+  const int32_t one = 1;
+  for (int32_t a = ar.a; a <= ar.b; ++a) {
+    const double t0 = a == ar.a ? ar.t0 : 0.0, t1 = a == ar.b ? ar.t1 : 1.0;
+    for (int k = a == ar.a ? 0 : 1; k <= 4; ++k) {
+      const double t = t0 + (t1 - t0) * k / 4.0;
+      double uv[2], p[3];
+      int32_t patch[2], status = 0;
+      if (uvare(&address, &t, &a, &uv[0], &uv[1], &patch[0], &patch[1]) != 0 ||
+          ypreva(&support, patch, &one, uv, &one, p, &status) != 0)
+        return false;
+      points->push_back({p[0], p[1], p[2]});
+    }
+  }
+  return true;
+}
+
+std::vector<int32_t> parameter_curves(int32_t face) {
+  const int32_t kind = kParameterCurveRecord;
+  int32_t address = 0, length = 0;
+  std::vector<int32_t> out;
+  if (type_of(face) != kFace || adres1(&face, &kind, &address, &length) != 0 || length < 1) return out;
+  const std::size_t edges = sons_with(face, kEdgeLink).size();
+  if (2 * static_cast<std::size_t>(length) < edges) return out;
+  const double* w = data + (decale[8] + address - 1);
+  for (std::size_t k = 0; k < edges; ++k) out.push_back(kov::load<int32_t>(w, 4 * k));
+  return out;
+}
+
+bool is_parameter_curve(int32_t identifier, int32_t support) {
+  const int32_t n = identifier > 0 ? number_of_id(identifier) : 0;
+  return n != 0 && type_of(n) == kFaceCurveType && support_of(n) != 0 && (support == 0 || support_of(n) == support);
+}
+
+}  // namespace kov::topo

@@ -37,6 +37,10 @@ constexpr int32_t kSubvolumeChain = 159;
 constexpr int32_t kFaceRecord = 2;     // the face record below
 constexpr int32_t kPatchRecord = 2;    // patchwork of a surface
 constexpr int32_t kExactRecord = 51;   // exact form of a surface
+// Of a face: one 4-byte identifier a son edge, in son order, of the curve
+// that edge runs along in the parameters of the face's support (0: none);
+// the mesher reads an edge use through it (topo_tessellation.cpp).
+constexpr int32_t kParameterCurveRecord = 64;
 // Form codes of the exact form (16-bit word 1 of unit 1).
 constexpr int16_t kCylinderForm = 7;
 constexpr int16_t kConeForm = 9;
