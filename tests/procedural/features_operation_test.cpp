@@ -559,6 +559,109 @@ TEST_F(FilletOperation, EdgeFilletOfOneEdgeEndToEnd) {
   journal_balanced(2, "one pass");
 }
 
+// The three edges that meet at the cube's corner (0, 0, 0), filleted in
+// one operation: each edge is a group of its own (three edges meet at the
+// corner point, so no two chain), one pass a group, each committed and
+// its solid loaded again; the host's answers are those of one edge each
+// time, the pass writing the solid it was given.
+TEST_F(FilletOperation, ThreeEdgesAtACornerEndToEnd) {
+  const int32_t ids[3] = {fx0, fy0, fz0};
+  const Records r = records_of(solid, ids);
+  int32_t journal = 0, st = 0;
+  istini();
+  istcha(&solid, &journal, &st);
+  const int32_t fx = kov::test::face_record_of(fx0), fy = kov::test::face_record_of(fy0),
+                fz = kov::test::face_record_of(fz0);
+  const int32_t edges[3] = {kov::test::edge_between(fx, fy), kov::test::edge_between(fx, fz),
+                            kov::test::edge_between(fy, fz)};
+  int32_t ids_of[3] = {}, across[3] = {}, partners[3] = {};
+  for (int k = 0; k < 3; ++k) {
+    ASSERT_NE(edges[k], 0);
+    EXPECT_EQ(feat::get<int16_t>(blk::kEdge, edges[k], feat::edge_at::kConvexity), 1) << "a convex edge";
+    ids_of[k] = feat::get(blk::kEdge, edges[k], feat::edge_at::kId);
+    partners[k] = feat::get(blk::kEdge, edges[k], feat::edge_at::kPartner);
+    const int32_t face = feat::get(blk::kEdge, partners[k], feat::edge_at::kFace);
+    across[k] = feat::get(blk::kLoop, feat::get(blk::kFace, face, feat::face_at::kLoop), feat::loop_at::kEdge);
+  }
+  istdel();
+  kov::topo::journal_counts() = {};
+  const int before = kov::test::pool_blocks(1);
+  const int32_t candidate = m.id(m.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 1}));
+  tables_before += kov::test::pool_blocks(1) - before;
+  kov::topo::script("isfwct", {});
+  for (int k = 0; k < 3; ++k) {
+    const int32_t e = edges[k];
+    if (k > 0) {
+      // The two ends of the group done before: no edge to register again.
+      for (int c = 0; c < (k == 1 ? 2 : 1); ++c) kov::topo::script("istfse", {0, 0, {0, 0, 0}, {}});
+      kov::topo::script("isfwct", {});
+    }
+    kov::topo::script("istsf3", {});
+    kov::topo::script("istsf3", {});
+    kov::topo::script("istf19", {});
+    kov::topo::script("istf19", {});
+    kov::topo::script("isgrof", {0, 0, {}, {0.25}});
+    kov::topo::script("isfrolx", {});
+    for (int c = 0; c < 3; ++c) kov::topo::script("isfcfh", {0, 0, {0, 0}, {}});
+    kov::topo::script("isfrct", {0, 0, {77}, {}});
+    kov::topo::script("istvuv", {0, 0, {}, {0, 1, 0, 1}});
+    kov::topo::script("istvuv", {0, 0, {}, {0, 1, 0, 1}});
+    kov::topo::script("islt01", {0, 0, {0, 0}, {}});
+    kov::topo::script("ytvalis", {0, 0, {0}, {}});
+    kov::topo::script("ytvalis", {0, 0, {0}, {}});
+    kov::topo::script("isgwbf", {0, 0, {1, candidate, 0, 0, 0, 0, 0, 0, 0}, {}});
+    kov::topo::script("istarn", {0, 0, {1, e, across[k]}, {}});
+    kov::topo::script("isfcbt", {});
+    kov::topo::script("isfcbt", {});
+    kov::topo::script("ytkfco", {});
+    script_corners_to_result(r, e, 2, solid);
+    // The followers of the edges saved before the pass: the filleted edge
+    // is gone, the others are themselves.
+    for (int g = k; g < 3; ++g)
+      for (int c = 0; c < 2; ++c) {
+        kov::topo::script("istesc0", {0, 0, {g == k ? 0 : 1}, {}});
+        if (g != k) kov::topo::script("istesc1", {0, 0, {1, ids_of[g]}, {}});
+      }
+  }
+  kov::topo::script("ytfcmm", {});
+  int32_t handle[4] = {}, status = 0;
+  double* items = nullptr;
+  const int32_t three = 3, none = 0, option = 201;
+  const double radius = 0.25;
+  ASSERT_EQ(ctffec(ids_of, &three, nullptr, &none, &radius, &option, &items, handle, &status), 0);
+  kov::store<int32_t>(items + 3, 0, 100);
+  int32_t result = 0;
+  testing::internal::CaptureStdout();
+  opfixc(&solid, items, &result, &status);
+  testing::internal::GetCapturedStdout();
+  detes(&handle[0]);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(result, solid);
+  // Three passes, each committed and its solid loaded again; the last
+  // reload dropped.
+  const auto& c = kov::topo::journal_counts();
+  EXPECT_EQ(c.opened, 4);
+  EXPECT_EQ(c.closed, 4);
+  EXPECT_EQ(c.committed, 3);
+  EXPECT_EQ(c.dropped, 1);
+  // Group after group, each the range of its one edge, its chain's two
+  // ends, both sides relimited, the result written.
+  auto& calls = kov::topo::fillet_calls();
+  using Words = std::vector<std::vector<int32_t>>;
+  EXPECT_EQ(calls["isfwct"], (Words{{1, edges[0], 0}, {1, edges[1], 0}, {1, edges[2], 0}}));
+  Words ends;
+  for (int k = 0; k < 3; ++k)
+    for (int32_t end : {1, 2}) ends.push_back({edges[k], partners[k], end, 0});
+  EXPECT_EQ(calls["istf19"], ends);
+  EXPECT_EQ(calls["isfrel"].size(), 6u);
+  EXPECT_EQ(calls["isw000"].size(), 3u);
+  // Every answer given was asked for: no group ran short or long.
+  kov::topo::Answer left;
+  for (const char* routine : {"isfwct", "istfse", "istesc0", "istesc1", "isfrel", "isw000", "ytfcmm"})
+    EXPECT_FALSE(kov::topo::next_answer(routine, &left)) << routine;
+  EXPECT_EQ(journal_code(), 0);
+}
+
 // ------------------------------------------------ the cross corner
 
 class CrossCorner : public FilletOperation {
