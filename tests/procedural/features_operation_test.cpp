@@ -662,6 +662,79 @@ TEST_F(FilletOperation, ThreeEdgesAtACornerEndToEnd) {
   EXPECT_EQ(journal_code(), 0);
 }
 
+// The relaxation loop of a face-face band between x = 0 and y = 0 whose
+// relimitation asks, turn after turn, for the end of side 1 to be
+// extended: the corner is resolved again after each extension, and the
+// fifth request fails with status 23 (step 25).
+TEST_F(FilletOperation, AFifthExtensionOfASideFails) {
+  const int32_t ids[3] = {fx0, fy0, fz0};
+  const Records r = records_of(solid, ids);
+  const int before = kov::test::pool_blocks(1);
+  const int32_t candidate = m.id(m.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 1}));
+  tables_before += kov::test::pool_blocks(1) - before;
+  int32_t journal = 0, status = 0;
+  ASSERT_EQ(istini(), 0);
+  ASSERT_EQ(istcha(&solid, &journal, &status), 0);
+  const int inside = kov::test::pool_blocks(1);
+  using kov::topo::script;
+  // The branch: a candidate at the first convexity, none at the second.
+  script("ytkfco", {});
+  script("isfrct", {0, 0, {0}, {}});
+  for (int c = 0; c < 2; ++c) script("istvuv", {0, 0, {}, {0, 1, 0, 1}});
+  script("islt01", {0, 0, {0, 0}, {}});
+  for (int c = 0; c < 2; ++c) script("ytvalis", {0, 0, {0}, {}});
+  script("isgwbf", {0, 0, {1, candidate, 0, 0, 0, 0, 0, 0, 0}, {}});
+  script("istarn", {0, 0, {1, r.first_edge[0], r.first_edge[1]}, {}});
+  script("isfcbt", {});
+  script("isfcbt", {});
+  script("isfrct", {0, 0, {0}, {}});
+  script_no_candidate();
+  const int kTurns = 5;
+  for (int t = 1; t <= kTurns; ++t) {
+    // The corner of side 1: an edge corner whose vertex no fillet edge
+    // reaches, at both ends of the member.
+    script("ytkfco", {});
+    for (int end = 1; end <= 2; ++end) {
+      script("isfdaf", {0, 0, {r.first_edge[0], r.first_edge[1], 0, 0}, {}});
+      std::vector<int32_t> w(42, 0);
+      const int32_t a = r.first_edge[0];
+      w[0] = a, w[1] = end, w[2] = 5, w[3] = a;
+      w[21] = a, w[22] = end, w[23] = 2, w[24] = a, w[28] = r.first_edge[2], w[35] = r.partner[2];
+      script("isfcbt", {0, 0, w, {}});
+    }
+    for (int k = 0; k < 2; ++k) script("isffsr", {0, 0, {0}, {}});
+    for (int k = 0; k < 2; ++k) script("isfdaf", {0, 0, {0, 0, 0, 0}, {}});
+    // The relimitation of side 1 asks for an extension.
+    script("isfrel", {0, 0, {1, 0}, {}});
+    if (t < kTurns) {
+      // The extension at the side's end face: no boundary edge to carry on.
+      script("isfdaf", {0, 0, {0, 0, 0, 0}, {}});
+      script("isfrad", {0, 0, {}, {0.25}});
+    }
+  }
+  const int32_t n1 = 1, n2 = 1, n3 = 0, chain = 0;
+  const int32_t faces1[1] = {kov::test::face_record_of(fx0)}, faces2[1] = {kov::test::face_record_of(fy0)};
+  const int32_t faces3[1] = {0}, c1[1] = {0}, c2[1] = {0};
+  int32_t start = 0, end = 0, closed = 0, orientation = 2, band = 0, seed = 0;
+  int32_t law[8] = {1, 0, 0, 0, 0, 0, 0, 0};
+  EXPECT_EQ(isfrlx(&n1, faces1, &n2, faces2, &n3, faces3, &chain, c1, c2, &start, &end, &closed, law, &orientation,
+                   &band, &seed, &status),
+            1);
+  EXPECT_EQ(status, 23);
+  EXPECT_TRUE(traced(25 + 100 * 23, "ISFRLX  "));
+  EXPECT_EQ(kov::test::pool_blocks(1), inside) << "the loop's tables freed";
+  // Five relimitations of side 1 alone, four extensions between them.
+  auto& calls = kov::topo::fillet_calls();
+  ASSERT_EQ(calls["isfrel"].size(), static_cast<std::size_t>(kTurns));
+  for (const auto& rel : calls["isfrel"]) EXPECT_EQ((std::vector<int32_t>{rel[9], rel[10]}), (std::vector<int32_t>{1, 0}));
+  const auto& made = kov::topo::scripted_calls();
+  EXPECT_EQ(std::count(made.begin(), made.end(), "isfrad"), kTurns - 1);
+  kov::topo::Answer left;
+  for (const char* routine : {"isfrel", "isfrad", "isfdaf", "isfcbt", "ytkfco"})
+    EXPECT_FALSE(kov::topo::next_answer(routine, &left)) << routine;
+  EXPECT_EQ(istdel(), 0);
+}
+
 // ------------------------------------------------ the cross corner
 
 class CrossCorner : public FilletOperation {
