@@ -868,4 +868,30 @@ TEST_F(CrossCorner, ABandMeetingAnEdgeWithoutItsBoundaryEdgeFails) {
   EXPECT_EQ((std::vector<int32_t>{start, end}), (std::vector<int32_t>{7, 8}));
 }
 
+// End mode 4: three boundaries of which the third is absent. Both sides'
+// corner records are asked for three boundaries, the third of kind 5 with
+// value 1 and no edge; the first two are the partners of the band's
+// boundary edges with the kinds and values the branch left.
+TEST_F(CrossCorner, EndMode4AsksForAnAbsentThirdBoundary) {
+  kov::topo::script("ytkfco", {});
+  for (int k = 1; k <= 2; ++k) kov::topo::script("isfdaf", {0, 0, {a, b, 0, 0}, {}});
+  kov::topo::script("isfcbt", {});
+  kov::topo::script("isfcbt", {1, 186, {}, {}});  // the second side's records refused
+  const int32_t band = 1, seed = 0, side = 1, retry = 0, end_mode = 4, unread = 0;
+  const int32_t R[3] = {2, 2, 0}, P[3] = {41, 42, 0};
+  int32_t law[8] = {1, 0, 0, 0, 0, 0, 0, 0}, lists[2] = {0, 0};
+  int32_t start = 0, end = 0, closed = 0, done = -1, words[4] = {}, status = 0;
+  EXPECT_EQ(isfchd(&band, &seed, &side, &retry, &orientation, R, P, &unread, law, &end_mode, &unread, &unread, &unread,
+                   &unread, &lists[0], &lists[1], &start, &end, &closed, &done, &words[0], &words[1], &words[2],
+                   &words[3], &status),
+            1);
+  EXPECT_EQ(status, 186);
+  EXPECT_TRUE(traced(6 + 100 * 186, "ISFCHD;"));
+  const int32_t pa = feat::get(blk::kEdge, a, feat::edge_at::kPartner);
+  const int32_t pb = feat::get(blk::kEdge, b, feat::edge_at::kPartner);
+  EXPECT_EQ(kov::topo::fillet_calls()["isfcbt"],
+            (std::vector<std::vector<int32_t>>{{3, 1, 2, 41, pa, 2, 42, pb, 5, 1, 0},
+                                               {3, 2, 2, 41, pa, 2, 42, pb, 5, 1, 0}}));
+}
+
 }  // namespace
