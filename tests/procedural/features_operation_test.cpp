@@ -57,12 +57,15 @@ class FilletOperation : public ::testing::Test {
     EXPECT_EQ(istdel(), 0);
     EXPECT_TRUE(kov::fx::verify().empty());
   }
-  static int32_t journal_code() {
-    int32_t code = 0, value = 0, count = 0, list[16] = {}, status = 0;
-    double reals[3] = {};
-    char text[35];
-    isterr(&code, text, &value, reals, &count, list, &status, 35);
-    return code;
+  static int32_t journal_code() { return kov::test::journal_code(); }
+  // The passes committed, each result loaded again in a journal of its
+  // own, and the last reload dropped.
+  static void passes_committed(int32_t opens, int32_t commits) {
+    const auto& c = kov::topo::journal_counts();
+    EXPECT_EQ(c.opened, opens);
+    EXPECT_EQ(c.closed, opens);
+    EXPECT_EQ(c.committed, commits);
+    EXPECT_EQ(c.dropped, 1);
   }
   // The journal was opened as often as it was closed, `opens` times.
   static void journal_balanced(int32_t opens, const char* what) {
@@ -310,11 +313,7 @@ TEST_F(FaceFacePass, OnePassCommittedAndItsResultLoadedAgain) {
   EXPECT_EQ(result, made);
   // One commit; the journal reloaded with the new solid and dropped at the
   // end; opened and closed once for the operation and once for the reload.
-  const auto& c = kov::topo::journal_counts();
-  EXPECT_EQ(c.opened, 2);
-  EXPECT_EQ(c.closed, 2);
-  EXPECT_EQ(c.committed, 1);
-  EXPECT_EQ(c.dropped, 1);
+  passes_committed(2, 1);
   EXPECT_EQ(kov::topo::scripted_calls(),
             (Calls{"isfwct", "ytkfco", "isfrct", "istvuv", "istvuv", "islt01", "ytvalis", "ytvalis", "isgwbf",
                    "istarn", "isfcbt", "isfcbt", "isfrct", "istvuv", "istvuv", "islt01", "ytvalis", "ytvalis",
@@ -407,27 +406,33 @@ TEST_F(FaceFacePass, AFailureAtEachStepOfThePass) {
   EXPECT_NE(giucnz(&made, &element, &st), 0);
 }
 
-// The host's answers from the band's corners to the pass's result: at
-// each side's corner call the end edges and the corner side records of
-// both ends (n corners: corner 2 an edge corner on `edge` whose vertex no
-// fillet edge reaches, the others none), caps that find nothing and a
-// relimitation that finishes the side; then the band's checks, the result
-// solid `made` and the pass's faces (none to finish).
+// The host's answers at one side's corner: the end edges and the corner
+// side records of both ends (n corners: corner 2 an edge corner on `edge`
+// whose vertex no fillet edge reaches, the others none) and caps that
+// find nothing.
+void script_corner_side(const Records& r, int32_t edge, int32_t n) {
+  kov::topo::script("ytkfco", {});
+  for (int end = 1; end <= 2; ++end) {
+    kov::topo::script("isfdaf", {0, 0, {r.first_edge[0], r.first_edge[1], 0, 0}, {}});
+    std::vector<int32_t> w(static_cast<std::size_t>(21 * n), 0);
+    for (int32_t i = 0; i < n; ++i) {
+      int32_t* c = &w[static_cast<std::size_t>(21 * i)];
+      c[0] = edge, c[1] = end, c[2] = i == 1 ? 2 : 5, c[3] = edge;
+    }
+    w[28] = r.first_edge[2], w[35] = r.partner[2];
+    kov::topo::script("isfcbt", {0, 0, w, {}});
+  }
+  for (int k = 0; k < 2; ++k) kov::topo::script("isffsr", {0, 0, {0}, {}});
+  for (int k = 0; k < 2; ++k) kov::topo::script("isfdaf", {0, 0, {0, 0, 0, 0}, {}});
+}
+
+// The host's answers from the band's corners to the pass's result: each
+// side's corner and a relimitation that finishes the side; then the
+// band's checks, the result solid `made` and the pass's faces (none to
+// finish).
 void script_corners_to_result(const Records& r, int32_t edge, int32_t n, int32_t made) {
   for (int side = 1; side <= 2; ++side) {
-    kov::topo::script("ytkfco", {});
-    for (int end = 1; end <= 2; ++end) {
-      kov::topo::script("isfdaf", {0, 0, {r.first_edge[0], r.first_edge[1], 0, 0}, {}});
-      std::vector<int32_t> w(static_cast<std::size_t>(21 * n), 0);
-      for (int32_t i = 0; i < n; ++i) {
-        int32_t* c = &w[static_cast<std::size_t>(21 * i)];
-        c[0] = edge, c[1] = end, c[2] = i == 1 ? 2 : 5, c[3] = edge;
-      }
-      w[28] = r.first_edge[2], w[35] = r.partner[2];
-      kov::topo::script("isfcbt", {0, 0, w, {}});
-    }
-    for (int k = 0; k < 2; ++k) kov::topo::script("isffsr", {0, 0, {0}, {}});
-    for (int k = 0; k < 2; ++k) kov::topo::script("isfdaf", {0, 0, {0, 0, 0, 0}, {}});
+    script_corner_side(r, edge, n);
     kov::topo::script("isfrel", {0, 0, {0, 0}, {}});
   }
   kov::topo::script("isfnet", {});
@@ -435,6 +440,47 @@ void script_corners_to_result(const Records& r, int32_t edge, int32_t n, int32_t
   kov::topo::script("isfmarq", {});
   kov::topo::script("isw000", {0, 0, {made}, {}});
   kov::topo::script("istenb", {0, 0, {0}, {}});
+}
+
+// The host's answers for the pass of one edge e of an open chain: the
+// limiting faces merged, the chain's ends, the caps at both ends and its
+// own, the band search finding the candidate on e and the edge `across`
+// it, then the corners and the result `made` as above.
+void script_edge_pass(const Records& r, int32_t e, int32_t across, int32_t candidate, int32_t made) {
+  kov::topo::script("istsf3", {});
+  kov::topo::script("istsf3", {});
+  kov::topo::script("istf19", {});
+  kov::topo::script("istf19", {});
+  kov::topo::script("isgrof", {0, 0, {}, {0.25}});
+  kov::topo::script("isfrolx", {});
+  for (int k = 0; k < 3; ++k) kov::topo::script("isfcfh", {0, 0, {0, 0}, {}});
+  kov::topo::script("isfrct", {0, 0, {77}, {}});
+  kov::topo::script("istvuv", {0, 0, {}, {0, 1, 0, 1}});
+  kov::topo::script("istvuv", {0, 0, {}, {0, 1, 0, 1}});
+  kov::topo::script("islt01", {0, 0, {0, 0}, {}});
+  kov::topo::script("ytvalis", {0, 0, {0}, {}});
+  kov::topo::script("ytvalis", {0, 0, {0}, {}});
+  kov::topo::script("isgwbf", {0, 0, {1, candidate, 0, 0, 0, 0, 0, 0, 0}, {}});
+  kov::topo::script("istarn", {0, 0, {1, e, across}, {}});
+  kov::topo::script("isfcbt", {});
+  kov::topo::script("isfcbt", {});
+  kov::topo::script("ytkfco", {});
+  script_corners_to_result(r, e, 2, made);
+}
+
+// A constant-radius (0.25) fillet of the edges, asked as an edge fillet
+// of kind 2 (operation code 100) through opfixc.
+void edge_fillet(int32_t solid, const int32_t* edges, int32_t n, int32_t* result, int32_t* status) {
+  int32_t handle[4] = {};
+  double* items = nullptr;
+  const int32_t none = 0, option = 201;
+  const double radius = 0.25;
+  ASSERT_EQ(ctffec(edges, &n, nullptr, &none, &radius, &option, &items, handle, status), 0);
+  kov::store<int32_t>(items + 3, 0, 100);
+  testing::internal::CaptureStdout();
+  opfixc(&solid, items, result, status);
+  testing::internal::GetCapturedStdout();
+  detes(&handle[0]);
 }
 
 TEST_F(FilletOperation, TritangentFilletEndToEnd) {
@@ -499,41 +545,11 @@ TEST_F(FilletOperation, EdgeFilletOfOneEdgeEndToEnd) {
   const int32_t made = m.id(m.cube().volume);
   tables_before += kov::test::pool_blocks(1) - before;
   kov::topo::script("isfwct", {});
-  kov::topo::script("istsf3", {});
-  kov::topo::script("istsf3", {});
-  kov::topo::script("istf19", {});
-  kov::topo::script("istf19", {});
-  kov::topo::script("isgrof", {0, 0, {}, {0.25}});
-  kov::topo::script("isfrolx", {});
-  // One position of an open chain: the caps at both ends, then its own.
-  for (int k = 0; k < 3; ++k) kov::topo::script("isfcfh", {0, 0, {0, 0}, {}});
-  kov::topo::script("isfrct", {0, 0, {77}, {}});
-  kov::topo::script("istvuv", {0, 0, {}, {0, 1, 0, 1}});
-  kov::topo::script("istvuv", {0, 0, {}, {0, 1, 0, 1}});
-  kov::topo::script("islt01", {0, 0, {0, 0}, {}});
-  kov::topo::script("ytvalis", {0, 0, {0}, {}});
-  kov::topo::script("ytvalis", {0, 0, {0}, {}});
-  kov::topo::script("isgwbf", {0, 0, {1, candidate, 0, 0, 0, 0, 0, 0, 0}, {}});
-  kov::topo::script("istarn", {0, 0, {1, e, across_edge}, {}});
-  kov::topo::script("isfcbt", {});
-  kov::topo::script("isfcbt", {});
-  kov::topo::script("ytkfco", {});
-  script_corners_to_result(r, e, 2, made);
+  script_edge_pass(r, e, across_edge, candidate, made);
   for (int k = 0; k < 2; ++k) kov::topo::script("istesc0", {0, 0, {0}, {}});
   kov::topo::script("ytfcmm", {});
-  // A constant-radius fillet of the one edge, asked as an edge fillet of
-  // kind 2 (operation code 100).
-  int32_t handle[4] = {}, status = 0;
-  double* items = nullptr;
-  const int32_t one = 1, none = 0, option = 201;
-  const double radius = 0.25;
-  ASSERT_EQ(ctffec(&edge_id, &one, nullptr, &none, &radius, &option, &items, handle, &status), 0);
-  kov::store<int32_t>(items + 3, 0, 100);
-  int32_t result = 0;
-  testing::internal::CaptureStdout();
-  opfixc(&solid, items, &result, &status);
-  testing::internal::GetCapturedStdout();
-  detes(&handle[0]);
+  int32_t result = 0, status = 0;
+  edge_fillet(solid, &edge_id, 1, &result, &status);
   ASSERT_EQ(status, 0);
   EXPECT_EQ(result, made);
   EXPECT_EQ(kov::topo::journal_counts().committed, 1);
@@ -596,25 +612,7 @@ TEST_F(FilletOperation, ThreeEdgesAtACornerEndToEnd) {
       for (int c = 0; c < (k == 1 ? 2 : 1); ++c) kov::topo::script("istfse", {0, 0, {0, 0, 0}, {}});
       kov::topo::script("isfwct", {});
     }
-    kov::topo::script("istsf3", {});
-    kov::topo::script("istsf3", {});
-    kov::topo::script("istf19", {});
-    kov::topo::script("istf19", {});
-    kov::topo::script("isgrof", {0, 0, {}, {0.25}});
-    kov::topo::script("isfrolx", {});
-    for (int c = 0; c < 3; ++c) kov::topo::script("isfcfh", {0, 0, {0, 0}, {}});
-    kov::topo::script("isfrct", {0, 0, {77}, {}});
-    kov::topo::script("istvuv", {0, 0, {}, {0, 1, 0, 1}});
-    kov::topo::script("istvuv", {0, 0, {}, {0, 1, 0, 1}});
-    kov::topo::script("islt01", {0, 0, {0, 0}, {}});
-    kov::topo::script("ytvalis", {0, 0, {0}, {}});
-    kov::topo::script("ytvalis", {0, 0, {0}, {}});
-    kov::topo::script("isgwbf", {0, 0, {1, candidate, 0, 0, 0, 0, 0, 0, 0}, {}});
-    kov::topo::script("istarn", {0, 0, {1, e, across[k]}, {}});
-    kov::topo::script("isfcbt", {});
-    kov::topo::script("isfcbt", {});
-    kov::topo::script("ytkfco", {});
-    script_corners_to_result(r, e, 2, solid);
+    script_edge_pass(r, e, across[k], candidate, solid);
     // The followers of the edges saved before the pass: the filleted edge
     // is gone, the others are themselves.
     for (int g = k; g < 3; ++g)
@@ -624,26 +622,12 @@ TEST_F(FilletOperation, ThreeEdgesAtACornerEndToEnd) {
       }
   }
   kov::topo::script("ytfcmm", {});
-  int32_t handle[4] = {}, status = 0;
-  double* items = nullptr;
-  const int32_t three = 3, none = 0, option = 201;
-  const double radius = 0.25;
-  ASSERT_EQ(ctffec(ids_of, &three, nullptr, &none, &radius, &option, &items, handle, &status), 0);
-  kov::store<int32_t>(items + 3, 0, 100);
-  int32_t result = 0;
-  testing::internal::CaptureStdout();
-  opfixc(&solid, items, &result, &status);
-  testing::internal::GetCapturedStdout();
-  detes(&handle[0]);
+  int32_t result = 0, status = 0;
+  edge_fillet(solid, ids_of, 3, &result, &status);
   ASSERT_EQ(status, 0);
   EXPECT_EQ(result, solid);
-  // Three passes, each committed and its solid loaded again; the last
-  // reload dropped.
-  const auto& c = kov::topo::journal_counts();
-  EXPECT_EQ(c.opened, 4);
-  EXPECT_EQ(c.closed, 4);
-  EXPECT_EQ(c.committed, 3);
-  EXPECT_EQ(c.dropped, 1);
+  // Three passes, each committed and its solid loaded again.
+  passes_committed(4, 3);
   // Group after group, each the range of its one edge, its chain's two
   // ends, both sides relimited, the result written.
   auto& calls = kov::topo::fillet_calls();
@@ -693,17 +677,7 @@ TEST_F(FilletOperation, AFifthExtensionOfASideFails) {
   for (int t = 1; t <= kTurns; ++t) {
     // The corner of side 1: an edge corner whose vertex no fillet edge
     // reaches, at both ends of the member.
-    script("ytkfco", {});
-    for (int end = 1; end <= 2; ++end) {
-      script("isfdaf", {0, 0, {r.first_edge[0], r.first_edge[1], 0, 0}, {}});
-      std::vector<int32_t> w(42, 0);
-      const int32_t a = r.first_edge[0];
-      w[0] = a, w[1] = end, w[2] = 5, w[3] = a;
-      w[21] = a, w[22] = end, w[23] = 2, w[24] = a, w[28] = r.first_edge[2], w[35] = r.partner[2];
-      script("isfcbt", {0, 0, w, {}});
-    }
-    for (int k = 0; k < 2; ++k) script("isffsr", {0, 0, {0}, {}});
-    for (int k = 0; k < 2; ++k) script("isfdaf", {0, 0, {0, 0, 0, 0}, {}});
+    script_corner_side(r, r.first_edge[0], 2);
     // The relimitation of side 1 asks for an extension.
     script("isfrel", {0, 0, {1, 0}, {}});
     if (t < kTurns) {
