@@ -580,48 +580,57 @@ TEST_F(FilletOperation, EdgeFilletOfOneEdgeEndToEnd) {
 // corner point, so no two chain), one pass a group, each committed and
 // its solid loaded again; the host's answers are those of one edge each
 // time, the pass writing the solid it was given.
-TEST_F(FilletOperation, ThreeEdgesAtACornerEndToEnd) {
-  const int32_t ids[3] = {fx0, fy0, fz0};
-  const Records r = records_of(solid, ids);
-  int32_t journal = 0, st = 0;
-  istini();
-  istcha(&solid, &journal, &st);
-  const int32_t fx = kov::test::face_record_of(fx0), fy = kov::test::face_record_of(fy0),
-                fz = kov::test::face_record_of(fz0);
-  const int32_t edges[3] = {kov::test::edge_between(fx, fy), kov::test::edge_between(fx, fz),
-                            kov::test::edge_between(fy, fz)};
-  int32_t ids_of[3] = {}, across[3] = {}, partners[3] = {};
-  for (int k = 0; k < 3; ++k) {
-    ASSERT_NE(edges[k], 0);
-    EXPECT_EQ(feat::get<int16_t>(blk::kEdge, edges[k], feat::edge_at::kConvexity), 1) << "a convex edge";
-    ids_of[k] = feat::get(blk::kEdge, edges[k], feat::edge_at::kId);
-    partners[k] = feat::get(blk::kEdge, edges[k], feat::edge_at::kPartner);
-    const int32_t face = feat::get(blk::kEdge, partners[k], feat::edge_at::kFace);
-    across[k] = feat::get(blk::kLoop, feat::get(blk::kFace, face, feat::face_at::kLoop), feat::loop_at::kEdge);
-  }
-  istdel();
-  kov::topo::journal_counts() = {};
-  const int before = kov::test::pool_blocks(1);
-  const int32_t candidate = m.id(m.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 1}));
-  tables_before += kov::test::pool_blocks(1) - before;
-  kov::topo::script("isfwct", {});
-  for (int k = 0; k < 3; ++k) {
-    const int32_t e = edges[k];
-    if (k > 0) {
-      // The two ends of the group done before: no edge to register again.
-      for (int c = 0; c < (k == 1 ? 2 : 1); ++c) kov::topo::script("istfse", {0, 0, {0, 0, 0}, {}});
-      kov::topo::script("isfwct", {});
+class ThreeEdges : public FilletOperation {
+ protected:
+  Records r;
+  int32_t edges[3] = {}, ids_of[3] = {}, across[3] = {}, partners[3] = {}, candidate = 0;
+  void SetUp() override {
+    FilletOperation::SetUp();
+    const int32_t ids[3] = {fx0, fy0, fz0};
+    r = records_of(solid, ids);
+    int32_t journal = 0, st = 0;
+    istini();
+    istcha(&solid, &journal, &st);
+    const int32_t fx = kov::test::face_record_of(fx0), fy = kov::test::face_record_of(fy0),
+                  fz = kov::test::face_record_of(fz0);
+    const int32_t found[3] = {kov::test::edge_between(fx, fy), kov::test::edge_between(fx, fz),
+                              kov::test::edge_between(fy, fz)};
+    std::copy(found, found + 3, edges);
+    for (int k = 0; k < 3; ++k) {
+      ASSERT_NE(edges[k], 0);
+      EXPECT_EQ(feat::get<int16_t>(blk::kEdge, edges[k], feat::edge_at::kConvexity), 1) << "a convex edge";
+      ids_of[k] = feat::get(blk::kEdge, edges[k], feat::edge_at::kId);
+      partners[k] = feat::get(blk::kEdge, edges[k], feat::edge_at::kPartner);
+      const int32_t face = feat::get(blk::kEdge, partners[k], feat::edge_at::kFace);
+      across[k] = feat::get(blk::kLoop, feat::get(blk::kFace, face, feat::face_at::kLoop), feat::loop_at::kEdge);
     }
-    script_edge_pass(r, e, across[k], candidate, solid);
-    // The followers of the edges saved before the pass: the filleted edge
-    // is gone, the others are themselves.
-    for (int g = k; g < 3; ++g)
-      for (int c = 0; c < 2; ++c) {
-        kov::topo::script("istesc0", {0, 0, {g == k ? 0 : 1}, {}});
-        if (g != k) kov::topo::script("istesc1", {0, 0, {1, ids_of[g]}, {}});
+    istdel();
+    kov::topo::journal_counts() = {};
+    const int before = kov::test::pool_blocks(1);
+    candidate = m.id(m.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 1}));
+    tables_before += kov::test::pool_blocks(1) - before;
+    kov::topo::script("isfwct", {});
+    for (int k = 0; k < 3; ++k) {
+      const int32_t e = edges[k];
+      if (k > 0) {
+        // The two ends of the group done before: no edge to register again.
+        for (int c = 0; c < (k == 1 ? 2 : 1); ++c) kov::topo::script("istfse", {0, 0, {0, 0, 0}, {}});
+        kov::topo::script("isfwct", {});
       }
+      script_edge_pass(r, e, across[k], candidate, solid);
+      // The followers of the edges saved before the pass: the filleted edge
+      // is gone, the others are themselves.
+      for (int g = k; g < 3; ++g)
+        for (int c = 0; c < 2; ++c) {
+          kov::topo::script("istesc0", {0, 0, {g == k ? 0 : 1}, {}});
+          if (g != k) kov::topo::script("istesc1", {0, 0, {1, ids_of[g]}, {}});
+        }
+    }
+    kov::topo::script("ytfcmm", {});
   }
-  kov::topo::script("ytfcmm", {});
+};
+
+TEST_F(ThreeEdges, ThreeEdgesAtACornerEndToEnd) {
   int32_t result = 0, status = 0;
   edge_fillet(solid, ids_of, 3, &result, &status);
   ASSERT_EQ(status, 0);
@@ -644,6 +653,30 @@ TEST_F(FilletOperation, ThreeEdgesAtACornerEndToEnd) {
   for (const char* routine : {"isfwct", "istfse", "istesc0", "istesc1", "isfrel", "isw000", "ytfcmm"})
     EXPECT_FALSE(kov::topo::next_answer(routine, &left)) << routine;
   EXPECT_EQ(journal_code(), 0);
+}
+
+// The third pass fails where the result is written: the two passes
+// committed before stay committed, nothing is dropped, the journal is
+// closed as often as it was opened, the follow-up copies are freed; the
+// result is the solid the earlier passes answered (here the input solid,
+// which is not erased).
+TEST_F(ThreeEdges, AFailingThirdPassEndsTheOperation) {
+  std::vector<kov::topo::Answer> written;
+  kov::topo::Answer a;
+  while (kov::topo::next_answer("isw000", &a)) written.push_back(a);
+  ASSERT_EQ(written.size(), 3u);
+  written[2] = {1, 256, {}, {}};
+  for (const auto& w : written) kov::topo::script("isw000", w);
+  int32_t result = -1, status = 0;
+  edge_fillet(solid, ids_of, 3, &result, &status);
+  EXPECT_NE(status, 0);
+  EXPECT_EQ(result, solid);
+  const auto& c = kov::topo::journal_counts();
+  EXPECT_EQ(c.committed, 2);
+  EXPECT_EQ(c.dropped, 0);
+  journal_balanced(3, "two passes reloaded");
+  for (const auto& copy : feat::follow_up_block().copies) EXPECT_EQ(copy[0], 0);
+  EXPECT_EQ(kov::topo::fillet_calls()["isfwct"].size(), 3u);
 }
 
 // The relaxation loop of a face-face band between x = 0 and y = 0 whose
