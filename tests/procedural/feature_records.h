@@ -1,10 +1,12 @@
 // Lookups in the topology work block the fillet routines load: the face
-// record of a face (by identifier) and the edge record between two faces.
+// record of a face (by identifier) and the edge record between two faces;
+// the journal's error code.
 #pragma once
 
 #include <cstdint>
 
 #include "features_internal.h"
+#include "kovtopology.h"
 
 namespace kov::test {
 
@@ -27,6 +29,21 @@ inline int32_t edge_between(int32_t f, int32_t g) {
       return e;
   }
   return 0;
+}
+
+// The journal's error code (0: none), and the error record cleared.
+inline int32_t journal_code() {
+  int32_t code = 0, value = 0, count = 0, list[16] = {}, status = 0;
+  double reals[3] = {};
+  char text[35];
+  isterr(&code, text, &value, reals, &count, list, &status, 35);
+  return code;
+}
+inline void clear_journal_error() {
+  const int32_t zero = 0, none[1] = {};
+  const double reals[3] = {};
+  int32_t status = 0;
+  isterw(&zero, &zero, &zero, reals, &zero, none, &status);
 }
 
 }  // namespace kov::test

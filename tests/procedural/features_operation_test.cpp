@@ -57,12 +57,15 @@ class FilletOperation : public ::testing::Test {
     EXPECT_EQ(istdel(), 0);
     EXPECT_TRUE(kov::fx::verify().empty());
   }
-  static int32_t journal_code() {
-    int32_t code = 0, value = 0, count = 0, list[16] = {}, status = 0;
-    double reals[3] = {};
-    char text[35];
-    isterr(&code, text, &value, reals, &count, list, &status, 35);
-    return code;
+  static int32_t journal_code() { return kov::test::journal_code(); }
+  // The passes committed, each result loaded again in a journal of its
+  // own, and the last reload dropped.
+  static void passes_committed(int32_t opens, int32_t commits) {
+    const auto& c = kov::topo::journal_counts();
+    EXPECT_EQ(c.opened, opens);
+    EXPECT_EQ(c.closed, opens);
+    EXPECT_EQ(c.committed, commits);
+    EXPECT_EQ(c.dropped, 1);
   }
   // The journal was opened as often as it was closed, `opens` times.
   static void journal_balanced(int32_t opens, const char* what) {
@@ -310,11 +313,7 @@ TEST_F(FaceFacePass, OnePassCommittedAndItsResultLoadedAgain) {
   EXPECT_EQ(result, made);
   // One commit; the journal reloaded with the new solid and dropped at the
   // end; opened and closed once for the operation and once for the reload.
-  const auto& c = kov::topo::journal_counts();
-  EXPECT_EQ(c.opened, 2);
-  EXPECT_EQ(c.closed, 2);
-  EXPECT_EQ(c.committed, 1);
-  EXPECT_EQ(c.dropped, 1);
+  passes_committed(2, 1);
   EXPECT_EQ(kov::topo::scripted_calls(),
             (Calls{"isfwct", "ytkfco", "isfrct", "istvuv", "istvuv", "islt01", "ytvalis", "ytvalis", "isgwbf",
                    "istarn", "isfcbt", "isfcbt", "isfrct", "istvuv", "istvuv", "islt01", "ytvalis", "ytvalis",
@@ -407,27 +406,33 @@ TEST_F(FaceFacePass, AFailureAtEachStepOfThePass) {
   EXPECT_NE(giucnz(&made, &element, &st), 0);
 }
 
-// The host's answers from the band's corners to the pass's result: at
-// each side's corner call the end edges and the corner side records of
-// both ends (n corners: corner 2 an edge corner on `edge` whose vertex no
-// fillet edge reaches, the others none), caps that find nothing and a
-// relimitation that finishes the side; then the band's checks, the result
-// solid `made` and the pass's faces (none to finish).
+// The host's answers at one side's corner: the end edges and the corner
+// side records of both ends (n corners: corner 2 an edge corner on `edge`
+// whose vertex no fillet edge reaches, the others none) and caps that
+// find nothing.
+void script_corner_side(const Records& r, int32_t edge, int32_t n) {
+  kov::topo::script("ytkfco", {});
+  for (int end = 1; end <= 2; ++end) {
+    kov::topo::script("isfdaf", {0, 0, {r.first_edge[0], r.first_edge[1], 0, 0}, {}});
+    std::vector<int32_t> w(static_cast<std::size_t>(21 * n), 0);
+    for (int32_t i = 0; i < n; ++i) {
+      int32_t* c = &w[static_cast<std::size_t>(21 * i)];
+      c[0] = edge, c[1] = end, c[2] = i == 1 ? 2 : 5, c[3] = edge;
+    }
+    w[28] = r.first_edge[2], w[35] = r.partner[2];
+    kov::topo::script("isfcbt", {0, 0, w, {}});
+  }
+  for (int k = 0; k < 2; ++k) kov::topo::script("isffsr", {0, 0, {0}, {}});
+  for (int k = 0; k < 2; ++k) kov::topo::script("isfdaf", {0, 0, {0, 0, 0, 0}, {}});
+}
+
+// The host's answers from the band's corners to the pass's result: each
+// side's corner and a relimitation that finishes the side; then the
+// band's checks, the result solid `made` and the pass's faces (none to
+// finish).
 void script_corners_to_result(const Records& r, int32_t edge, int32_t n, int32_t made) {
   for (int side = 1; side <= 2; ++side) {
-    kov::topo::script("ytkfco", {});
-    for (int end = 1; end <= 2; ++end) {
-      kov::topo::script("isfdaf", {0, 0, {r.first_edge[0], r.first_edge[1], 0, 0}, {}});
-      std::vector<int32_t> w(static_cast<std::size_t>(21 * n), 0);
-      for (int32_t i = 0; i < n; ++i) {
-        int32_t* c = &w[static_cast<std::size_t>(21 * i)];
-        c[0] = edge, c[1] = end, c[2] = i == 1 ? 2 : 5, c[3] = edge;
-      }
-      w[28] = r.first_edge[2], w[35] = r.partner[2];
-      kov::topo::script("isfcbt", {0, 0, w, {}});
-    }
-    for (int k = 0; k < 2; ++k) kov::topo::script("isffsr", {0, 0, {0}, {}});
-    for (int k = 0; k < 2; ++k) kov::topo::script("isfdaf", {0, 0, {0, 0, 0, 0}, {}});
+    script_corner_side(r, edge, n);
     kov::topo::script("isfrel", {0, 0, {0, 0}, {}});
   }
   kov::topo::script("isfnet", {});
@@ -435,6 +440,47 @@ void script_corners_to_result(const Records& r, int32_t edge, int32_t n, int32_t
   kov::topo::script("isfmarq", {});
   kov::topo::script("isw000", {0, 0, {made}, {}});
   kov::topo::script("istenb", {0, 0, {0}, {}});
+}
+
+// The host's answers for the pass of one edge e of an open chain: the
+// limiting faces merged, the chain's ends, the caps at both ends and its
+// own, the band search finding the candidate on e and the edge `across`
+// it, then the corners and the result `made` as above.
+void script_edge_pass(const Records& r, int32_t e, int32_t across, int32_t candidate, int32_t made) {
+  kov::topo::script("istsf3", {});
+  kov::topo::script("istsf3", {});
+  kov::topo::script("istf19", {});
+  kov::topo::script("istf19", {});
+  kov::topo::script("isgrof", {0, 0, {}, {0.25}});
+  kov::topo::script("isfrolx", {});
+  for (int k = 0; k < 3; ++k) kov::topo::script("isfcfh", {0, 0, {0, 0}, {}});
+  kov::topo::script("isfrct", {0, 0, {77}, {}});
+  kov::topo::script("istvuv", {0, 0, {}, {0, 1, 0, 1}});
+  kov::topo::script("istvuv", {0, 0, {}, {0, 1, 0, 1}});
+  kov::topo::script("islt01", {0, 0, {0, 0}, {}});
+  kov::topo::script("ytvalis", {0, 0, {0}, {}});
+  kov::topo::script("ytvalis", {0, 0, {0}, {}});
+  kov::topo::script("isgwbf", {0, 0, {1, candidate, 0, 0, 0, 0, 0, 0, 0}, {}});
+  kov::topo::script("istarn", {0, 0, {1, e, across}, {}});
+  kov::topo::script("isfcbt", {});
+  kov::topo::script("isfcbt", {});
+  kov::topo::script("ytkfco", {});
+  script_corners_to_result(r, e, 2, made);
+}
+
+// A constant-radius (0.25) fillet of the edges, asked as an edge fillet
+// of kind 2 (operation code 100) through opfixc.
+void edge_fillet(int32_t solid, const int32_t* edges, int32_t n, int32_t* result, int32_t* status) {
+  int32_t handle[4] = {};
+  double* items = nullptr;
+  const int32_t none = 0, option = 201;
+  const double radius = 0.25;
+  ASSERT_EQ(ctffec(edges, &n, nullptr, &none, &radius, &option, &items, handle, status), 0);
+  kov::store<int32_t>(items + 3, 0, 100);
+  testing::internal::CaptureStdout();
+  opfixc(&solid, items, result, status);
+  testing::internal::GetCapturedStdout();
+  detes(&handle[0]);
 }
 
 TEST_F(FilletOperation, TritangentFilletEndToEnd) {
@@ -499,41 +545,11 @@ TEST_F(FilletOperation, EdgeFilletOfOneEdgeEndToEnd) {
   const int32_t made = m.id(m.cube().volume);
   tables_before += kov::test::pool_blocks(1) - before;
   kov::topo::script("isfwct", {});
-  kov::topo::script("istsf3", {});
-  kov::topo::script("istsf3", {});
-  kov::topo::script("istf19", {});
-  kov::topo::script("istf19", {});
-  kov::topo::script("isgrof", {0, 0, {}, {0.25}});
-  kov::topo::script("isfrolx", {});
-  // One position of an open chain: the caps at both ends, then its own.
-  for (int k = 0; k < 3; ++k) kov::topo::script("isfcfh", {0, 0, {0, 0}, {}});
-  kov::topo::script("isfrct", {0, 0, {77}, {}});
-  kov::topo::script("istvuv", {0, 0, {}, {0, 1, 0, 1}});
-  kov::topo::script("istvuv", {0, 0, {}, {0, 1, 0, 1}});
-  kov::topo::script("islt01", {0, 0, {0, 0}, {}});
-  kov::topo::script("ytvalis", {0, 0, {0}, {}});
-  kov::topo::script("ytvalis", {0, 0, {0}, {}});
-  kov::topo::script("isgwbf", {0, 0, {1, candidate, 0, 0, 0, 0, 0, 0, 0}, {}});
-  kov::topo::script("istarn", {0, 0, {1, e, across_edge}, {}});
-  kov::topo::script("isfcbt", {});
-  kov::topo::script("isfcbt", {});
-  kov::topo::script("ytkfco", {});
-  script_corners_to_result(r, e, 2, made);
+  script_edge_pass(r, e, across_edge, candidate, made);
   for (int k = 0; k < 2; ++k) kov::topo::script("istesc0", {0, 0, {0}, {}});
   kov::topo::script("ytfcmm", {});
-  // A constant-radius fillet of the one edge, asked as an edge fillet of
-  // kind 2 (operation code 100).
-  int32_t handle[4] = {}, status = 0;
-  double* items = nullptr;
-  const int32_t one = 1, none = 0, option = 201;
-  const double radius = 0.25;
-  ASSERT_EQ(ctffec(&edge_id, &one, nullptr, &none, &radius, &option, &items, handle, &status), 0);
-  kov::store<int32_t>(items + 3, 0, 100);
-  int32_t result = 0;
-  testing::internal::CaptureStdout();
-  opfixc(&solid, items, &result, &status);
-  testing::internal::GetCapturedStdout();
-  detes(&handle[0]);
+  int32_t result = 0, status = 0;
+  edge_fillet(solid, &edge_id, 1, &result, &status);
   ASSERT_EQ(status, 0);
   EXPECT_EQ(result, made);
   EXPECT_EQ(kov::topo::journal_counts().committed, 1);
@@ -557,6 +573,173 @@ TEST_F(FilletOperation, EdgeFilletOfOneEdgeEndToEnd) {
             (std::vector<int32_t>{1, 0, 1, 0, 0, 1}));
   EXPECT_EQ(calls["isw000"], (std::vector<std::vector<int32_t>>{{0, rel1[8], 1}}));
   journal_balanced(2, "one pass");
+}
+
+// The three edges that meet at the cube's corner (0, 0, 0), filleted in
+// one operation: each edge is a group of its own (three edges meet at the
+// corner point, so no two chain), one pass a group, each committed and
+// its solid loaded again; the host's answers are those of one edge each
+// time, the pass writing the solid it was given.
+class ThreeEdges : public FilletOperation {
+ protected:
+  Records r;
+  int32_t edges[3] = {}, ids_of[3] = {}, across[3] = {}, partners[3] = {}, candidate = 0;
+  void SetUp() override {
+    FilletOperation::SetUp();
+    const int32_t ids[3] = {fx0, fy0, fz0};
+    r = records_of(solid, ids);
+    int32_t journal = 0, st = 0;
+    istini();
+    istcha(&solid, &journal, &st);
+    const int32_t fx = kov::test::face_record_of(fx0), fy = kov::test::face_record_of(fy0),
+                  fz = kov::test::face_record_of(fz0);
+    const int32_t found[3] = {kov::test::edge_between(fx, fy), kov::test::edge_between(fx, fz),
+                              kov::test::edge_between(fy, fz)};
+    std::copy(found, found + 3, edges);
+    for (int k = 0; k < 3; ++k) {
+      ASSERT_NE(edges[k], 0);
+      EXPECT_EQ(feat::get<int16_t>(blk::kEdge, edges[k], feat::edge_at::kConvexity), 1) << "a convex edge";
+      ids_of[k] = feat::get(blk::kEdge, edges[k], feat::edge_at::kId);
+      partners[k] = feat::get(blk::kEdge, edges[k], feat::edge_at::kPartner);
+      const int32_t face = feat::get(blk::kEdge, partners[k], feat::edge_at::kFace);
+      across[k] = feat::get(blk::kLoop, feat::get(blk::kFace, face, feat::face_at::kLoop), feat::loop_at::kEdge);
+    }
+    istdel();
+    kov::topo::journal_counts() = {};
+    const int before = kov::test::pool_blocks(1);
+    candidate = m.id(m.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 1}));
+    tables_before += kov::test::pool_blocks(1) - before;
+    kov::topo::script("isfwct", {});
+    for (int k = 0; k < 3; ++k) {
+      const int32_t e = edges[k];
+      if (k > 0) {
+        // The two ends of the group done before: no edge to register again.
+        for (int c = 0; c < (k == 1 ? 2 : 1); ++c) kov::topo::script("istfse", {0, 0, {0, 0, 0}, {}});
+        kov::topo::script("isfwct", {});
+      }
+      script_edge_pass(r, e, across[k], candidate, solid);
+      // The followers of the edges saved before the pass: the filleted edge
+      // is gone, the others are themselves.
+      for (int g = k; g < 3; ++g)
+        for (int c = 0; c < 2; ++c) {
+          kov::topo::script("istesc0", {0, 0, {g == k ? 0 : 1}, {}});
+          if (g != k) kov::topo::script("istesc1", {0, 0, {1, ids_of[g]}, {}});
+        }
+    }
+    kov::topo::script("ytfcmm", {});
+  }
+};
+
+TEST_F(ThreeEdges, ThreeEdgesAtACornerEndToEnd) {
+  int32_t result = 0, status = 0;
+  edge_fillet(solid, ids_of, 3, &result, &status);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(result, solid);
+  // Three passes, each committed and its solid loaded again.
+  passes_committed(4, 3);
+  // Group after group, each the range of its one edge, its chain's two
+  // ends, both sides relimited, the result written.
+  auto& calls = kov::topo::fillet_calls();
+  using Words = std::vector<std::vector<int32_t>>;
+  EXPECT_EQ(calls["isfwct"], (Words{{1, edges[0], 0}, {1, edges[1], 0}, {1, edges[2], 0}}));
+  Words ends;
+  for (int k = 0; k < 3; ++k)
+    for (int32_t end : {1, 2}) ends.push_back({edges[k], partners[k], end, 0});
+  EXPECT_EQ(calls["istf19"], ends);
+  EXPECT_EQ(calls["isfrel"].size(), 6u);
+  EXPECT_EQ(calls["isw000"].size(), 3u);
+  // Every answer given was asked for: no group ran short or long.
+  kov::topo::Answer left;
+  for (const char* routine : {"isfwct", "istfse", "istesc0", "istesc1", "isfrel", "isw000", "ytfcmm"})
+    EXPECT_FALSE(kov::topo::next_answer(routine, &left)) << routine;
+  EXPECT_EQ(journal_code(), 0);
+}
+
+// The third pass fails where the result is written: the two passes
+// committed before stay committed, nothing is dropped, the journal is
+// closed as often as it was opened, the follow-up copies are freed; the
+// result is the solid the earlier passes answered (here the input solid,
+// which is not erased).
+TEST_F(ThreeEdges, AFailingThirdPassEndsTheOperation) {
+  std::vector<kov::topo::Answer> written;
+  kov::topo::Answer a;
+  while (kov::topo::next_answer("isw000", &a)) written.push_back(a);
+  ASSERT_EQ(written.size(), 3u);
+  written[2] = {1, 256, {}, {}};
+  for (const auto& w : written) kov::topo::script("isw000", w);
+  int32_t result = -1, status = 0;
+  edge_fillet(solid, ids_of, 3, &result, &status);
+  EXPECT_NE(status, 0);
+  EXPECT_EQ(result, solid);
+  const auto& c = kov::topo::journal_counts();
+  EXPECT_EQ(c.committed, 2);
+  EXPECT_EQ(c.dropped, 0);
+  journal_balanced(3, "two passes reloaded");
+  for (const auto& copy : feat::follow_up_block().copies) EXPECT_EQ(copy[0], 0);
+  EXPECT_EQ(kov::topo::fillet_calls()["isfwct"].size(), 3u);
+}
+
+// The relaxation loop of a face-face band between x = 0 and y = 0 whose
+// relimitation asks, turn after turn, for the end of side 1 to be
+// extended: the corner is resolved again after each extension, and the
+// fifth request fails with status 23 (step 25).
+TEST_F(FilletOperation, AFifthExtensionOfASideFails) {
+  const int32_t ids[3] = {fx0, fy0, fz0};
+  const Records r = records_of(solid, ids);
+  const int before = kov::test::pool_blocks(1);
+  const int32_t candidate = m.id(m.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 1}));
+  tables_before += kov::test::pool_blocks(1) - before;
+  int32_t journal = 0, status = 0;
+  ASSERT_EQ(istini(), 0);
+  ASSERT_EQ(istcha(&solid, &journal, &status), 0);
+  const int inside = kov::test::pool_blocks(1);
+  using kov::topo::script;
+  // The branch: a candidate at the first convexity, none at the second.
+  script("ytkfco", {});
+  script("isfrct", {0, 0, {0}, {}});
+  for (int c = 0; c < 2; ++c) script("istvuv", {0, 0, {}, {0, 1, 0, 1}});
+  script("islt01", {0, 0, {0, 0}, {}});
+  for (int c = 0; c < 2; ++c) script("ytvalis", {0, 0, {0}, {}});
+  script("isgwbf", {0, 0, {1, candidate, 0, 0, 0, 0, 0, 0, 0}, {}});
+  script("istarn", {0, 0, {1, r.first_edge[0], r.first_edge[1]}, {}});
+  script("isfcbt", {});
+  script("isfcbt", {});
+  script("isfrct", {0, 0, {0}, {}});
+  script_no_candidate();
+  const int kTurns = 5;
+  for (int t = 1; t <= kTurns; ++t) {
+    // The corner of side 1: an edge corner whose vertex no fillet edge
+    // reaches, at both ends of the member.
+    script_corner_side(r, r.first_edge[0], 2);
+    // The relimitation of side 1 asks for an extension.
+    script("isfrel", {0, 0, {1, 0}, {}});
+    if (t < kTurns) {
+      // The extension at the side's end face: no boundary edge to carry on.
+      script("isfdaf", {0, 0, {0, 0, 0, 0}, {}});
+      script("isfrad", {0, 0, {}, {0.25}});
+    }
+  }
+  const int32_t n1 = 1, n2 = 1, n3 = 0, chain = 0;
+  const int32_t faces1[1] = {kov::test::face_record_of(fx0)}, faces2[1] = {kov::test::face_record_of(fy0)};
+  const int32_t faces3[1] = {0}, c1[1] = {0}, c2[1] = {0};
+  int32_t start = 0, end = 0, closed = 0, orientation = 2, band = 0, seed = 0;
+  int32_t law[8] = {1, 0, 0, 0, 0, 0, 0, 0};
+  EXPECT_EQ(isfrlx(&n1, faces1, &n2, faces2, &n3, faces3, &chain, c1, c2, &start, &end, &closed, law, &orientation,
+                   &band, &seed, &status),
+            1);
+  EXPECT_EQ(status, 23);
+  EXPECT_TRUE(traced(25 + 100 * 23, "ISFRLX  "));
+  EXPECT_EQ(kov::test::pool_blocks(1), inside) << "the loop's tables freed";
+  // Five relimitations of side 1 alone, four extensions between them.
+  auto& calls = kov::topo::fillet_calls();
+  ASSERT_EQ(calls["isfrel"].size(), static_cast<std::size_t>(kTurns));
+  for (const auto& rel : calls["isfrel"]) EXPECT_EQ((std::vector<int32_t>{rel[9], rel[10]}), (std::vector<int32_t>{1, 0}));
+  const auto& made = kov::topo::scripted_calls();
+  EXPECT_EQ(std::count(made.begin(), made.end(), "isfrad"), kTurns - 1);
+  kov::topo::Answer left;
+  for (const char* routine : {"isfrel", "isfrad", "isfdaf", "isfcbt", "ytkfco"})
+    EXPECT_FALSE(kov::topo::next_answer(routine, &left)) << routine;
+  EXPECT_EQ(istdel(), 0);
 }
 
 // ------------------------------------------------ the cross corner
@@ -690,6 +873,32 @@ TEST_F(CrossCorner, ABandMeetingAnEdgeWithoutItsBoundaryEdgeFails) {
   EXPECT_TRUE(traced(16 + 100 * 161, "ISFCHD;"));
   EXPECT_EQ(std::vector<int32_t>(words, words + 4), (std::vector<int32_t>{0, 0, 0, 0}));
   EXPECT_EQ((std::vector<int32_t>{start, end}), (std::vector<int32_t>{7, 8}));
+}
+
+// End mode 4: three boundaries of which the third is absent. Both sides'
+// corner records are asked for three boundaries, the third of kind 5 with
+// value 1 and no edge; the first two are the partners of the band's
+// boundary edges with the kinds and values the branch left.
+TEST_F(CrossCorner, EndMode4AsksForAnAbsentThirdBoundary) {
+  kov::topo::script("ytkfco", {});
+  for (int k = 1; k <= 2; ++k) kov::topo::script("isfdaf", {0, 0, {a, b, 0, 0}, {}});
+  kov::topo::script("isfcbt", {});
+  kov::topo::script("isfcbt", {1, 186, {}, {}});  // the second side's records refused
+  const int32_t band = 1, seed = 0, side = 1, retry = 0, end_mode = 4, unread = 0;
+  const int32_t R[3] = {2, 2, 0}, P[3] = {41, 42, 0};
+  int32_t law[8] = {1, 0, 0, 0, 0, 0, 0, 0}, lists[2] = {0, 0};
+  int32_t start = 0, end = 0, closed = 0, done = -1, words[4] = {}, status = 0;
+  EXPECT_EQ(isfchd(&band, &seed, &side, &retry, &orientation, R, P, &unread, law, &end_mode, &unread, &unread, &unread,
+                   &unread, &lists[0], &lists[1], &start, &end, &closed, &done, &words[0], &words[1], &words[2],
+                   &words[3], &status),
+            1);
+  EXPECT_EQ(status, 186);
+  EXPECT_TRUE(traced(6 + 100 * 186, "ISFCHD;"));
+  const int32_t pa = feat::get(blk::kEdge, a, feat::edge_at::kPartner);
+  const int32_t pb = feat::get(blk::kEdge, b, feat::edge_at::kPartner);
+  EXPECT_EQ(kov::topo::fillet_calls()["isfcbt"],
+            (std::vector<std::vector<int32_t>>{{3, 1, 2, 41, pa, 2, 42, pb, 5, 1, 0},
+                                               {3, 2, 2, 41, pa, 2, 42, pb, 5, 1, 0}}));
 }
 
 }  // namespace

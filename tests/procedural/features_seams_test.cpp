@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "feature_records.h"
 #include "features_internal.h"
 #include "kov/lxsyscomd.h"
 #include "kovfeatures.h"
@@ -53,7 +54,7 @@ class Seams : public ::testing::Test {
     int32_t status = 0;
     const int32_t id = m.id(cube.volume);
     ASSERT_EQ(istcha(&id, &journal, &status), 0);
-    clear_journal_error();
+    kov::test::clear_journal_error();
     tables_before = kov::test::pool_blocks(1);
     for (int32_t k = 1; k <= feat::count_of(blk::kEdge); ++k) feat::put<int16_t>(blk::kEdge, k, 58, 1);
     // Four consecutive edges of the loop of face record 1.
@@ -74,19 +75,6 @@ class Seams : public ::testing::Test {
     EXPECT_EQ(kov::test::pool_blocks(1), tables_before) << "a work table was left";
     EXPECT_EQ(istdel(), 0);
     EXPECT_TRUE(kov::fx::verify().empty());
-  }
-  static void clear_journal_error() {
-    const int32_t zero = 0, none[1] = {};
-    const double reals[3] = {};
-    int32_t status = 0;
-    isterw(&zero, &zero, &zero, reals, &zero, none, &status);
-  }
-  static int32_t journal_code() {
-    int32_t code = 0, value = 0, count = 0, list[16] = {}, status = 0;
-    double reals[3] = {};
-    char text[35];
-    isterr(&code, text, &value, reals, &count, list, &status, 35);
-    return code;
   }
   static int32_t word(int32_t k, int32_t at) { return feat::get(blk::kEdge, k, at); }
   static int16_t half(int32_t k, int32_t at) { return feat::get<int16_t>(blk::kEdge, k, at); }
@@ -246,7 +234,7 @@ TEST_F(Seams, ARunOfThreeOutOfOrderSetsJournalError24) {
            {{6, 2, 3, 4, 5, 1}, 0}, {{1, 2, 3, 4, 5, 6}, 0}, {{2, 1, 3, 4, 5, 6}, 1}}) {
     kov::topo::clear_script();
     kov::test::traces().clear();
-    clear_journal_error();
+    kov::test::clear_journal_error();
     script_outline();
     script_sequence({e[2], e[3], e[4]});
     script("isgtri", {0, 0, order, {}});
@@ -255,12 +243,12 @@ TEST_F(Seams, ARunOfThreeOutOfOrderSetsJournalError24) {
     EXPECT_EQ(kov::topo::fillet_calls()["isgtri"].back(), (std::vector<int32_t>{6, 40}));
     if (result == 1) {
       EXPECT_EQ(status, 23);
-      EXPECT_EQ(journal_code(), 24);
+      EXPECT_EQ(kov::test::journal_code(), 24);
       EXPECT_TRUE(kov::test::traced(23 + 5000, "ISFREC  "));
     } else {
       // No seam: the ring runs over three edges up to the outline's first.
       EXPECT_EQ(status, 0);
-      EXPECT_EQ(journal_code(), 0);
+      EXPECT_EQ(kov::test::journal_code(), 0);
     }
   }
 }

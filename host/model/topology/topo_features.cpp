@@ -422,8 +422,12 @@ int32_t isfrct(const int32_t*, int32_t* word, int32_t* status) {
   return answer("isfrct", "ISFRCT  ", status, {{word, 1}}, {});
 }
 
-int32_t isfcbt(const int32_t* n, const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*,
-               const int32_t*, const int32_t*, int32_t* records, int32_t* status) {
+int32_t isfcbt(const int32_t* n, const int32_t* kinds, const int32_t* values, const int32_t* edges, const int32_t*,
+               const int32_t*, const int32_t* side, const int32_t*, int32_t* records, int32_t* status) {
+  // Logged: n, the side, then the kind, value and edge of each boundary.
+  std::vector<int32_t> call = {*n, *side};
+  for (int32_t j = 0; j < *n && j < 3; ++j) call.insert(call.end(), {kinds[j], values[j], edges[j]});
+  fillet_calls()["isfcbt"].push_back(std::move(call));
   return answer("isfcbt", "ISFCBT  ", status, {{records, *n >= 0 && *n <= 3 ? 21 * *n : 0}}, {});
 }
 
