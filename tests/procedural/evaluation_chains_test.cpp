@@ -14,6 +14,7 @@
 #include "kovlxgutil.h"
 #include "kovsolidtree.h"
 #include "kovtopology.h"
+#include "evaluation_cube.h"
 #include "solidtree_paths_support.h"
 #include "toposcript.h"
 #include "tracehook.h"
@@ -93,19 +94,9 @@ class Chains : public kov::test::NodeTest {
       a.push_back({curve, f2});
     }
     for (int32_t k = 1; k <= 6; ++k) c.push_back({face(k), k});
-    auto store = [&](int32_t code, const std::vector<std::array<int32_t, 2>>& v) {
-      std::vector<double> words(v.size());
-      for (std::size_t k = 0; k < v.size(); ++k) {
-        kov::store<int32_t>(words.data(), 8 * k, v[k][0]);
-        kov::store<int32_t>(words.data(), 8 * k + 4, v[k][1]);
-      }
-      const int32_t length = static_cast<int32_t>(v.size());
-      int32_t address = 0, st = 0;
-      ajodtb(&sid, &code, &length, words.data(), &address, &st);
-    };
-    store(306, a);
-    store(308, a);
-    store(309, c);
+    kov::test::store_pairs(sid, 306, a);
+    kov::test::store_pairs(sid, 308, a);
+    kov::test::store_pairs(sid, 309, c);
   }
   // The chain table as groups of member records.
   static std::vector<std::vector<std::array<int32_t, 3>>> groups_of(const int32_t* w) {

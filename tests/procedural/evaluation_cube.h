@@ -3,12 +3,29 @@
 // forgotten after each test.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <vector>
+
+#include "kov/lxsyscomd.h"
 
 #include "kovlxgutil.h"
 #include "solidtree_paths_support.h"
 
 namespace kov::test {
+
+// A table record of (word, word) pairs, one 8-byte word each, given to
+// solid (identifier) under code.
+inline void store_pairs(int32_t solid, int32_t code, const std::vector<std::array<int32_t, 2>>& v) {
+  std::vector<double> words(v.size());
+  for (std::size_t k = 0; k < v.size(); ++k) {
+    kov::store<int32_t>(words.data(), 8 * k, v[k][0]);
+    kov::store<int32_t>(words.data(), 8 * k + 4, v[k][1]);
+  }
+  const int32_t length = static_cast<int32_t>(v.size());
+  int32_t address = 0, st = 0;
+  ajodtb(&solid, &code, &length, words.data(), &address, &st);
+}
 
 class CubeTest : public NodeTest {
  protected:

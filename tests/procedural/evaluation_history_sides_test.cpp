@@ -7,32 +7,14 @@
 #include "kov/lxsyscomd.h"
 #include "kovevaluation.h"
 #include "kovlxgutil.h"
+#include "evaluation_cube.h"
 #include "solidtree_paths_support.h"
 
 namespace {
 
 using V = std::vector<int32_t>;
 
-class EdgeSides : public kov::test::NodeTest {
- protected:
-  void SetUp() override {
-    NodeTest::SetUp();
-    model.tolerance_set({1e-6, 1e-6, 1e6, 1e-12, 1e-9});
-  }
-  void TearDown() override {
-    kov::lxg::reset_solid_states();
-    NodeTest::TearDown();
-  }
-  // The solid of a unit cube node: one sub-volume of six face entries,
-  // joins 3 to 8.
-  int32_t generated_cube() {
-    std::vector<double> r(16, 0.0);
-    for (int k : {6, 10, 14}) r[static_cast<std::size_t>(k)] = 1.0;
-    node = model.element(255, 3, {{14, r}});
-    return generate(node);
-  }
-  int32_t node = 0;
-};
+using EdgeSides = kov::test::CubeTest;
 
 // Element k of a 4-byte table of `data` whose index names its first element.
 int32_t element4(const int32_t* d, int32_t k) {
@@ -40,7 +22,7 @@ int32_t element4(const int32_t* d, int32_t k) {
 }
 
 TEST_F(EdgeSides, TwoSidesOfAnEdgePathOnAGeneratedCube) {
-  const int32_t solid = generated_cube();
+  const int32_t solid = unit_cube();
   // The edge between the cube's faces (10, 2) and (10, 5): the node ends
   // both sides.
   const int32_t path = point_path({solid, node, node}, {-3, 10, 2, 10, 5});

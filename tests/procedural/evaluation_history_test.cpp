@@ -144,19 +144,9 @@ class StoredLists : public History {
     model.chain(122, solid, {holder});
     const int32_t id = model.id(solid);
     supdtb(&id);
-    auto store = [&](int32_t code, const std::vector<std::array<int32_t, 2>>& v) {
-      std::vector<double> words(v.size());
-      for (std::size_t k = 0; k < v.size(); ++k) {
-        kov::store<int32_t>(words.data(), 8 * k, v[k][0]);
-        kov::store<int32_t>(words.data(), 8 * k + 4, v[k][1]);
-      }
-      const int32_t length = static_cast<int32_t>(v.size());
-      int32_t address = 0, st = 0;
-      ajodtb(&id, &code, &length, words.data(), &address, &st);
-    };
-    store(306, a);
-    store(308, a);
-    store(309, c);
+    kov::test::store_pairs(id, 306, a);
+    kov::test::store_pairs(id, 308, a);
+    kov::test::store_pairs(id, 309, c);
     return id;
   }
   int32_t line(double x0, double x1, double y = 0.0) {
