@@ -1078,3 +1078,100 @@ TEST_F(HiddenLines, VolumeProviderMeshesItsFacesAndSkipsThePolylinesOutsideTheVi
 }
 
 }  // namespace
+
+// The polygon cuts on their own: a mathematical block of one face in the
+// plane z = 0, its vertices standing for view points, a segment at z = -1.
+extern "C" {
+int32_t vshbcx(const double* line, const double* p1, const double* t1, const double* t2, const double* points,
+               const double* block, const int32_t* face, const double* ptol, double* intervals, int32_t* count,
+               int32_t* status);
+int32_t vshbnc(const double* line, const double* p1, const double* t1, const double* t2, const double* points,
+               const float* seg_box, const int32_t* holes, const double* block, const int32_t* face,
+               const double* ptol, double* base, int32_t* result, int32_t* status);
+}
+
+namespace {
+
+struct PolygonCut {
+  std::vector<double> block, points;
+  int32_t face = 0;
+  explicit PolygonCut(const std::vector<std::array<double, 2>>& outline) {
+    std::vector<kov::fx::Vec3> v;
+    std::vector<int32_t> loop;
+    for (const auto& p : outline) {
+      v.push_back({p[0], p[1], 0.0});
+      points.insert(points.end(), {p[0], p[1], 0.0});
+      loop.push_back(static_cast<int32_t>(v.size()));
+    }
+    block = kov::fx::polyhedral_block(v, {loop});
+    face = kov::pb::Block(block.data()).first_subvolume_unit() + 2;
+  }
+  // The hidden intervals of the segment a b over [0, 1], by either walk.
+  std::vector<double> cut(const Vec& a, const Vec& b, bool convex) const {
+    const double dx = b[0] - a[0], dy = b[1] - a[1], l2 = dx * dx + dy * dy;
+    const double line[3] = {dy / l2, -dx / l2, dx / l2 * a[1] - dy / l2 * a[0]};
+    const double p1[2] = {a[0], a[1]}, t1 = 0.0, t2 = 1.0, ptol = 1.0e-12 / std::sqrt(l2);
+    int32_t status = -1;
+    std::vector<double> out;
+    if (convex) {
+      double iv[2];
+      int32_t n = -1;
+      EXPECT_EQ(vshbcx(line, p1, &t1, &t2, points.data(), block.data(), &face, &ptol, iv, &n, &status), 0);
+      out.assign(iv, iv + n);
+    } else {
+      const float box[6] = {static_cast<float>(std::min(a[0], b[0])), static_cast<float>(std::max(a[0], b[0])),
+                            static_cast<float>(std::min(a[1], b[1])), static_cast<float>(std::max(a[1], b[1])),
+                            -1.0f, -1.0f};
+      int32_t d[5] = {0, 0, 0, 0, 3};
+      EXPECT_EQ(vshbnc(line, p1, &t1, &t2, points.data(), box, nullptr, block.data(), &face, &ptol, data, d,
+                       &status),
+                0);
+      for (int32_t e = 1; e <= d[3]; ++e) out.push_back(data[d[1] + e - 1]);
+      if (d[0] != 0) detes(&d[0]);
+    }
+    EXPECT_EQ(status, 0);
+    return out;
+  }
+};
+
+void expect_intervals(const std::vector<double>& got, const std::vector<double>& want) {
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t k = 0; k < got.size(); ++k) EXPECT_NEAR(got[k], want[k], 1e-12) << k;
+}
+
+}  // namespace
+
+TEST_F(HiddenLines, ConvexAndGeneralWalksAgreeOnASquare) {
+  const PolygonCut square({{0, 0}, {2, 0}, {2, 2}, {0, 2}});
+  struct Case {
+    const char* what;
+    Vec a, b;
+    std::vector<double> hidden;
+  };
+  const std::vector<Case> cases = {
+      {"across", {-1, 1, -1}, {3, 1, -1}, {0.25, 0.75}},
+      {"from inside out", {1, 1, -1}, {3, 1, -1}, {0.0, 0.5}},
+      {"wholly inside", {0.5, 1, -1}, {1.5, 1, -1}, {0.0, 1.0}},
+      {"wholly outside", {3, 1, -1}, {5, 1, -1}, {}},
+      {"touching a corner only", {1, -1, -1}, {3, 1, -1}, {}},
+      {"along part of a side", {1, 0, -1}, {5, 0, -1}, {0.0, 0.25}},
+      {"along a side covering it", {0.5, 0, -1}, {1.5, 0, -1}, {0.0, 1.0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    expect_intervals(square.cut(c.a, c.b, true), c.hidden);
+    expect_intervals(square.cut(c.a, c.b, false), c.hidden);
+  }
+}
+
+TEST_F(HiddenLines, ConvexWalkStopsAtItsSecondCrossing) {
+  // A U shape: the segment crosses both arms. The general walk finds both
+  // hidden pieces; the convex walk, trusting the face's mark, only one.
+  const PolygonCut u({{0, 0}, {3, 0}, {3, 2}, {2, 2}, {2, 1}, {1, 1}, {1, 2}, {0, 2}});
+  const Vec a{-1, 1.5, -1}, b{4, 1.5, -1};
+  expect_intervals(u.cut(a, b, false), {0.2, 0.4, 0.6, 0.8});
+  const std::vector<double> one = u.cut(a, b, true);
+  ASSERT_EQ(one.size(), 2u);
+  EXPECT_NEAR(one[1] - one[0], 0.2, 1e-12);
+  EXPECT_TRUE(std::fabs(one[0] - 0.2) < 1e-12 || std::fabs(one[0] - 0.6) < 1e-12);
+}

@@ -59,18 +59,18 @@ int32_t vshbcf(const int32_t* bar, const int32_t* current, const double* p1, con
     return 0;
   }
   const View& v = view();
-  const double t = v.tol, tl = t / s.len;
+  const double line[3] = {s.a, s.b, s.c}, lower = 0.0, upper = 1.0;
+  const double tols[5] = {1.0e-12, v.tol, v.tol / s.len, s.dtol1, s.dtol2};
   const int32_t* cur = wordp(current[0]);
   // Own hiding faces recorded by the cut by hiding faces.
-  bool own_present[2] = {false, false};
+  int32_t own_present[2] = {0, 0};
   double own_plane[2][4] = {};
   for (int k = 0; k < 2; ++k)
     if (own_faces()[k] != 0) {
-      own_present[k] = true;
+      own_present[k] = -1;
       const int32_t* h = hiding_face(own_faces()[k] - 1);
       for (int j = 0; j < 4; ++j) own_plane[k][j] = getd(h, hPlane + 2 * j);
     }
-  std::vector<double> covered;
   int32_t b2 = 0;
   for (int32_t fi = 1; fi <= list_b[0]; ++fi) {
     const int32_t fw = list_b[fi];
@@ -80,7 +80,7 @@ int32_t vshbcf(const int32_t* bar, const int32_t* current, const double* p1, con
     const int32_t* f = wordp(fw);
     if (!face_may_cover(f, s)) continue;
     if (*hidden && ne > 0 && wordp(edges[0])[eHid - 1] == 0) continue;
-    bool coplanar = true;
+    const int32_t coplanar = -1;
     if (v.opt_d && f[fOrdinal - 1] <= cur[fOrdinal - 1]) iaptslr();
     const Block blk = block_at(f[fBlock - 1]);
     const double* points = view_point(f[fPoint0 - 1]);
@@ -93,42 +93,85 @@ int32_t vshbcf(const int32_t* bar, const int32_t* current, const double* p1, con
         if (other < 1 || other > blk.nb()) continue;
         const double* q1 = points + 3 * static_cast<std::ptrdiff_t>(blk.bar(other, 0) - 1);
         const double* q2 = points + 3 * static_cast<std::ptrdiff_t>(blk.bar(other, 1) - 1);
-        // Box of the other bar widened by the tolerance.
-        if (std::fmax(q1[0], q2[0]) + t < s.box[0] || std::fmin(q1[0], q2[0]) - t > s.box[1] ||
-            std::fmax(q1[1], q2[1]) + t < s.box[2] || std::fmin(q1[1], q2[1]) - t > s.box[3])
-          continue;
-        const double d1 = s.a * q1[0] + s.b * q1[1] + s.c, d2 = s.a * q2[0] + s.b * q2[1] + s.c;
-        if ((d1 > tl && d2 > tl) || (d1 < -tl && d2 < -tl)) continue;
-        if (fw == current[0] && other == std::abs(*bar)) continue;
-        int32_t found = 0;
-        double range[2];
-        vshcbb(p1, p2, s, 0.0, 1.0, q1, q2, tl, coplanar, &found, range);
-        if (found != 1) continue;
-        bool dropped = false;
-        if (coplanar) {
-          for (int o = 0; o < 2 && !dropped; ++o) {
-            if (!own_present[o]) continue;
-            const double* pl = own_plane[o];
-            const double v1 = pl[0] * q1[0] + pl[1] * q1[1] + pl[2] * q1[2] + pl[3];
-            const double v2 = pl[0] * q2[0] + pl[1] * q2[1] + pl[2] * q2[2] + pl[3];
-            if (fw != current[0]) dropped = v1 <= 0 || v2 <= 0;
-            else dropped = v1 <= -s.dtol1 && v2 <= -s.dtol2;
-          }
-        }
-        if (dropped) continue;
-        if (1.0 - (range[1] - range[0]) <= 1.0e-12) {
-          *all_covered = -1;
+        const int32_t other_face = fw;
+        vshbcb(bar, current, p1, p2, line, &lower, &upper, own_present, &own_plane[0][0], s.box, &coplanar, &other,
+               &other_face, q1, q2, tols, all_covered, data, pieces, status);
+        if (*status != 0) return fail_icod(status, *status, 1, "VSHBCF");
+        if (*all_covered != 0)
           return store_pieces({0.0, 0.0, 1.0, 1.0}, pieces) ? 0 : fail_icod(status, 36, 1, "VSHBCF");
-        }
-        if (merge_into(&covered, range, 2)) {
-          *all_covered = -1;
-          return store_pieces({0.0, 0.0, 1.0, 1.0}, pieces) ? 0 : fail_icod(status, 36, 1, "VSHBCF");
-        }
       }
     }
   }
+  std::vector<double> covered(rtab(pieces, 1), rtab(pieces, 1) + pieces[kCount]);
   std::vector<double> p;
   frame(covered, &p);
   if (!store_pieces(p, pieces)) return fail_icod(status, 36, 1, "VSHBCF");
+  return 0;
+}
+
+// One pair (segment, other bar): the covered range, kept unless the
+// segment's own hiding faces say the other bar lies behind them, added to
+// the piece table (covered intervals, not yet framed).
+int32_t vshbcb(const int32_t* bar, const int32_t* current, const double* p1, const double* p2, const double* line,
+               const double* lower, const double* upper, const int32_t* own_present, const double* own_planes,
+               const float* seg_box, const int32_t* coplanar, const int32_t* other, const int32_t* face,
+               const double* q1, const double* q2, const double* tols, int32_t* all_covered, double* base,
+               int32_t* pieces, int32_t* status) {
+  *status = 0;
+  const double t = tols[1], tl = tols[2];
+  if (std::fmax(q1[0], q2[0]) + t < seg_box[0] || std::fmin(q1[0], q2[0]) - t > seg_box[1] ||
+      std::fmax(q1[1], q2[1]) + t < seg_box[2] || std::fmin(q1[1], q2[1]) - t > seg_box[3])
+    return 0;
+  const double d1 = line[0] * q1[0] + line[1] * q1[1] + line[2], d2 = line[0] * q2[0] + line[1] * q2[1] + line[2];
+  if ((d1 > tl && d2 > tl) || (d1 < -tl && d2 < -tl)) return 0;
+  if (*face == current[0] && *other == std::abs(*bar)) return 0;
+  SegLine s;
+  s.a = line[0];
+  s.b = line[1];
+  s.c = line[2];
+  s.x1 = p1[0];
+  s.y1 = p1[1];
+  int32_t found = 0;
+  double range[2];
+  vshcbb(p1, p2, s, *lower, *upper, q1, q2, tl, *coplanar != 0, &found, range);
+  if (found != 1) return 0;
+  if (*coplanar != 0) {
+    for (int o = 0; o < 2; ++o) {
+      if (own_present[o] == 0) continue;
+      const double* pl = own_planes + 4 * o;
+      const double v1 = pl[0] * q1[0] + pl[1] * q1[1] + pl[2] * q1[2] + pl[3];
+      const double v2 = pl[0] * q2[0] + pl[1] * q2[1] + pl[2] * q2[2] + pl[3];
+      if (*face != current[0] ? (v1 <= 0 || v2 <= 0) : (v1 <= -tols[3] && v2 <= -tols[4])) return 0;
+    }
+  }
+  if (1.0 - (range[1] - range[0]) <= 1.0e-12) {
+    *all_covered = -1;
+    return 0;
+  }
+  if (pieces[kHandle] == 0 || pieces[kCount] + 4 > pieces[kCap]) {
+    if (!tab_room(base, pieces, pieces[kCount] + 4, 52)) return fail_icod(status, 36, 2, "VSHBCB");
+  }
+  double* list = base + pieces[kIndex];  // element 1
+  int32_t n = pieces[kCount];
+  if (n == 0) {
+    list[0] = range[0];
+    list[1] = range[1];
+    pieces[kCount] = 2;
+    return 0;
+  }
+  if (n == 2 && std::fabs(range[1] - list[0]) <= 1.0e-12) {
+    list[0] = range[0];
+    return 0;
+  }
+  if (n == 2 && std::fabs(range[0] - list[1]) <= 1.0e-12) {
+    list[1] = range[1];
+    return 0;
+  }
+  // The merge may write up to n + 2 entries: room for them was made above.
+  const int32_t two = 2;
+  const double tol = 1.0e-12, lo = 0.0, hi = 1.0;
+  int32_t vis = -1;
+  if (vshmer(list, &n, range, &two, &tol, &lo, &hi, &vis) != 0) *all_covered = -1;
+  pieces[kCount] = n;
   return 0;
 }

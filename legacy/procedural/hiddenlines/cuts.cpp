@@ -80,96 +80,37 @@ std::vector<std::vector<int32_t>> face_loops(const Block& b, int32_t face_unit) 
   return loops;
 }
 
-int32_t polygon_cut(const SegLine& s, double t1, double t2, const double* points, const Block& b, int32_t face_unit,
-                    const int32_t* hiding, bool holes, std::vector<double>* out) {
-  out->clear();
-  const auto loops = face_loops(b, face_unit);
-  std::vector<double> cross, runs;
-  bool in1 = false, in2 = false;
-  auto count = [&](double u) {
-    if (u >= t1 && u <= t2) cross.push_back(u);
-    else if (u < t1) in1 = !in1;
-    else in2 = !in2;
-  };
-  for (std::size_t l = 0; l < loops.size(); ++l) {
-    const auto& loop = loops[l];
-    const int32_t n = static_cast<int32_t>(loop.size());
-    if (n < 3) continue;
-    if (l > 0) {
-      if (!holes) break;
-      const int32_t* hb = hole_box(hiding[hHole0 - 1] + static_cast<int32_t>(l) - 1);
-      if (getf(hb, 1) > s.box[1] || getf(hb, 2) < s.box[0] || getf(hb, 3) > s.box[3] || getf(hb, 4) < s.box[2])
-        continue;
-    }
-    std::vector<double> d(n), u(n);
-    std::vector<int> sg(n);
-    int32_t start = -1;
-    for (int32_t i = 0; i < n; ++i) {
-      const double* q = points + 3 * static_cast<std::ptrdiff_t>(loop[i] - 1);
-      d[i] = s.a * q[0] + s.b * q[1] + s.c;
-      u[i] = -s.b * (q[0] - s.x1) + s.a * (q[1] - s.y1);
-      sg[i] = d[i] > s.ptol ? 1 : d[i] < -s.ptol ? -1 : 0;
-      if (sg[i] != 0 && start < 0) start = i;
-    }
-    if (start < 0) continue;  // a loop lying on the line has no inside
-    int32_t i = start, steps = 0;
-    while (steps < n) {
-      const int32_t j = (i + 1) % n;
-      if (sg[j] != 0) {
-        if (sg[j] != sg[i]) count((u[j] * d[i] - u[i] * d[j]) / (d[i] - d[j]));
-        i = j;
-        ++steps;
-        continue;
-      }
-      int32_t m = j, len = 0;
-      while (sg[m] == 0) {
-        m = (m + 1) % n;
-        ++len;
-      }
-      const int32_t last = (m + n - 1) % n;
-      if (sg[m] != sg[i]) count(u[last]);
-      if (len >= 2) {
-        double r0 = u[j], r1 = u[last];
-        if (r0 > r1) std::swap(r0, r1);
-        if (r0 <= t1 && r1 >= t2) {
-          out->assign({t1, t2});
-          return 0;
-        }
-        if (r1 - r0 > 1.0e-12 && r0 < t2 && r1 > t1) {
-          runs.push_back(std::fmax(r0, t1));
-          runs.push_back(std::fmin(r1, t2));
-        }
-      }
-      steps += len + 1;
-      i = m;
-    }
+namespace {
+
+// Signed distance (parameter units) and projection parameter of view point
+// q against the segment's line (a, b, c) through P1.
+struct LinePos {
+  double d, u;
+};
+LinePos line_pos(const double* line, const double* p1, const double* q) {
+  return {line[0] * q[0] + line[1] * q[1] + line[2], -line[1] * (q[0] - p1[0]) + line[0] * (q[1] - p1[1])};
+}
+const double* vertex_point(const double* points, int32_t v) { return points + 3 * static_cast<std::ptrdiff_t>(v - 1); }
+
+}  // namespace
+
+std::vector<double> polygon_cut(const SegLine& s, double t1, double t2, const double* points, const double* block,
+                                int32_t face_unit, const int32_t* hiding, bool convex, int32_t* status) {
+  const double line[3] = {s.a, s.b, s.c}, p1[2] = {s.x1, s.y1};
+  std::vector<double> out;
+  if (convex) {
+    double iv[2];
+    int32_t n = 0;
+    vshbcx(line, p1, &t1, &t2, points, block, &face_unit, &s.ptol, iv, &n, status);
+    out.assign(iv, iv + n);
+    return out;
   }
-  std::vector<double> res;
-  if (cross.empty()) {
-    if (in1 && in2) res = {t1, t2};
-  } else {
-    std::sort(cross.begin(), cross.end());
-    if (in1) res.push_back(t1);
-    res.insert(res.end(), cross.begin(), cross.end());
-    if (in2) res.push_back(t2);
-    if (res.size() % 2 != 0) res.pop_back();
-  }
-  std::vector<double> kept;
-  for (std::size_t k = 0; k + 1 < res.size(); k += 2)
-    if (res[k + 1] - res[k] > s.ptol) {
-      kept.push_back(res[k]);
-      kept.push_back(res[k + 1]);
-    }
-  if (!runs.empty()) {
-    int32_t n1 = static_cast<int32_t>(kept.size()), n2 = static_cast<int32_t>(runs.size());
-    kept.resize(kept.size() + runs.size() + 2);
-    const double tol = 1.0e-12;
-    int32_t vis = -1;
-    vshmer(kept.data(), &n1, runs.data(), &n2, &tol, &t1, &t2, &vis);
-    kept.resize(static_cast<std::size_t>(n1));
-  }
-  *out = kept;
-  return 0;
+  int32_t d[5] = {0, 0, 0, 0, 3};
+  const int32_t* holes = hiding[hHoles - 1] > 0 ? hole_box(hiding[hHole0 - 1]) : nullptr;
+  if (vshbnc(line, p1, &t1, &t2, points, s.box, holes, block, &face_unit, &s.ptol, data, d, status) == 0)
+    out.assign(rtab(d, 1), rtab(d, 1) + d[kCount]);
+  tab_free(d);
+  return out;
 }
 
 bool merge_into(std::vector<double>* list, const double* add, int32_t n) {
@@ -331,7 +272,8 @@ int32_t vshbch(const int32_t* bar, const int32_t* current, const double* p1, con
         if (front != 0) continue;
         const int32_t face_unit = h[hData - 1] - f[fBlock - 1];
         const bool convex_face = convex && (blk.i16(kov::pb::unit_byte(face_unit) + 4) & 1);
-        polygon_cut(s, t1, t2, points, blk, face_unit, h, !convex_face, &cut);
+        cut = polygon_cut(s, t1, t2, points, data + f[fBlock - 1], face_unit, h, convex_face, status);
+        if (*status != 0) return 1;
         if (cut.empty()) continue;
         if (cut.size() == 2 && cut[1] - cut[0] >= 1.0 - 1.0e-12) {
           *visible = 0;
@@ -347,5 +289,215 @@ int32_t vshbch(const int32_t* bar, const int32_t* current, const double* p1, con
   std::vector<double> p;
   frame(hidden, &p);
   if (!store_pieces(p, table)) return fail_icod(status, 36, 1, "VSHBCH");
+  return 0;
+}
+
+// Intervals of [t1, t2] inside a convex polygon: one walk round its single
+// loop, ending at the second crossing of the line.
+int32_t vshbcx(const double* line, const double* p1, const double* t1p, const double* t2p, const double* points,
+               const double* block, const int32_t* face, const double* ptol, double* intervals, int32_t* count,
+               int32_t* status) {
+  *status = 0;
+  *count = 0;
+  const double t1 = *t1p, t2 = *t2p, tol = *ptol;
+  const Block b(const_cast<double*>(block));
+  const auto loops = face_loops(b, *face);
+  if (loops.empty() || loops[0].size() < 3) return 0;
+  const auto& loop = loops[0];
+  const int32_t n = static_cast<int32_t>(loop.size());
+  double stored[2] = {0, 0};
+  int32_t ns = 0;
+  bool in1 = false, in2 = false;
+  bool prev_end_on = false, first_start_on = false;
+  int prev_dir = 0, first_dir = 0;
+  auto keep = [&](double lo, double hi) {
+    if (hi - lo > tol) {
+      intervals[0] = lo;
+      intervals[1] = hi;
+      *count = 2;
+    }
+    return 0;
+  };
+  for (int32_t i = 0; i < n && ns < 2; ++i) {
+    const LinePos a = line_pos(line, p1, vertex_point(points, loop[static_cast<std::size_t>(i)]));
+    const LinePos e = line_pos(line, p1, vertex_point(points, loop[static_cast<std::size_t>((i + 1) % n)]));
+    const bool on_a = std::fabs(a.d) <= tol, on_e = std::fabs(e.d) <= tol;
+    if (on_a && on_e) {
+      // The side lies on the line: it is the hidden interval where it
+      // overlaps the tested range.
+      const double lo = std::fmin(a.u, e.u), hi = std::fmax(a.u, e.u);
+      if (lo < t2 && hi > t1) return keep(std::fmax(lo, t1), std::fmin(hi, t2));
+      return 0;
+    }
+    const int dir = e.d >= a.d ? 1 : -1;
+    bool counted = false;
+    double u = 0;
+    if (!on_a && !on_e) {
+      if ((a.d > 0) != (e.d > 0)) {
+        counted = true;
+        u = (e.u * a.d - a.u * e.d) / (a.d - e.d);
+      }
+    } else if (on_a) {
+      if (i == 0) {
+        first_start_on = true;
+        first_dir = dir;
+      } else if (prev_end_on && prev_dir == dir) {
+        counted = true;
+        u = a.u;
+      }
+    } else if (i == n - 1 && first_start_on && first_dir == dir) {
+      counted = true;
+      u = e.u;
+    }
+    prev_end_on = on_e;
+    prev_dir = dir;
+    if (!counted) continue;
+    if (u >= t1 && u <= t2) stored[ns++] = u;
+    else if (u < t1) in1 = !in1;
+    else in2 = !in2;
+  }
+  if (ns == 2) return keep(std::fmin(stored[0], stored[1]), std::fmax(stored[0], stored[1]));
+  if (ns == 1) {
+    if (in2) return keep(stored[0], t2);
+    if (in1) return keep(t1, stored[0]);
+    return 0;
+  }
+  if (in1 && in2) return keep(t1, t2);
+  return 0;
+}
+
+// Intervals of [t1, t2] inside a general polygon: every loop not passed
+// over by its hole box feeds one crossing list, so that the parity counts
+// the outer loop and its holes together; runs of sides on the line are
+// merged in afterwards.
+int32_t vshbnc(const double* line, const double* p1, const double* t1p, const double* t2p, const double* points,
+               const float* seg_box, const int32_t* holes, const double* block, const int32_t* face,
+               const double* ptol, double* base, int32_t* res, int32_t* status) {
+  *status = 0;
+  const double t1 = *t1p, t2 = *t2p, tol = *ptol;
+  res[kCount] = 0;
+  int32_t runs[5] = {0, 0, 0, 0, 3};
+  auto refused = [&]() {
+    tab_free(runs);
+    return fail_icod(status, 36, 1, "VSHBNC");
+  };
+  auto push = [&](int32_t* d, int32_t grow, double u) {
+    if (d[kHandle] == 0 || d[kCount] + 2 > d[kCap]) {
+      if (!tab_room(base, d, d[kCount] + 2, grow)) return false;
+    }
+    base[d[kIndex] + d[kCount]] = u;  // element e is at index + e - 1
+    ++d[kCount];
+    return true;
+  };
+  auto result = [&](double lo, double hi) {
+    res[kCount] = 0;
+    if (!push(res, 20, lo) || !push(res, 20, hi)) return refused();
+    tab_free(runs);
+    return 0;
+  };
+  const Block b(const_cast<double*>(block));
+  const auto loops = face_loops(b, *face);
+  std::vector<double> cross;
+  bool in1 = false, in2 = false;
+  for (std::size_t l = 0; l < loops.size(); ++l) {
+    const auto& loop = loops[l];
+    const int32_t n = static_cast<int32_t>(loop.size());
+    if (n < 3) continue;
+    if (l > 0 && holes != nullptr) {
+      const int32_t* hb = holes + (l - 1) * kHoleWords;
+      if (getf(hb, 1) > seg_box[1] || getf(hb, 2) < seg_box[0] || getf(hb, 3) > seg_box[3] ||
+          getf(hb, 4) < seg_box[2])
+        continue;
+    }
+    std::vector<LinePos> q(static_cast<std::size_t>(n));
+    std::vector<int> sg(static_cast<std::size_t>(n));
+    int32_t start = -1;
+    for (int32_t i = 0; i < n; ++i) {
+      q[i] = line_pos(line, p1, vertex_point(points, loop[static_cast<std::size_t>(i)]));
+      sg[i] = q[i].d > tol ? 1 : q[i].d < -tol ? -1 : 0;
+      if (sg[i] != 0 && start < 0) start = i;
+    }
+    if (start < 0) continue;  // a loop lying on the line has no inside
+    auto count = [&](double u) {
+      if (u >= t1 && u <= t2) cross.push_back(u);
+      else if (u < t1) in1 = !in1;
+      else in2 = !in2;
+    };
+    // Walk from a vertex off the line, so that a vertex or run at the
+    // loop's closing vertex is decided where the loop leaves the line.
+    int32_t i = start, steps = 0;
+    while (steps < n) {
+      const int32_t j = (i + 1) % n;
+      if (sg[j] != 0) {
+        if (sg[j] != sg[i]) count((q[j].u * q[i].d - q[i].u * q[j].d) / (q[i].d - q[j].d));
+        i = j;
+        ++steps;
+        continue;
+      }
+      int32_t m = j, len = 0;
+      while (sg[m] == 0) {
+        m = (m + 1) % n;
+        ++len;
+      }
+      const int32_t last = (m + n - 1) % n;
+      if (sg[m] != sg[i]) count(q[last].u);
+      if (len >= 2) {
+        double r0 = q[j].u, r1 = q[last].u;
+        if (r0 > r1) std::swap(r0, r1);
+        if (r0 <= t1 && r1 >= t2) return result(t1, t2);
+        if (r1 - r0 > 1.0e-12 && r0 < t2 && r1 > t1) {
+          if (runs[kHandle] == 0 && !tab_alloc(base, runs, 3, 50)) return refused();
+          if (!push(runs, 20, std::fmax(r0, t1)) || !push(runs, 20, std::fmin(r1, t2))) return refused();
+        }
+      }
+      steps += len + 1;
+      i = m;
+    }
+  }
+  std::vector<double> r;
+  if (cross.empty()) {
+    if (in1 && in2) r = {t1, t2};
+  } else {
+    std::sort(cross.begin(), cross.end());
+    if (in1) r.push_back(t1);
+    r.insert(r.end(), cross.begin(), cross.end());
+    if (in2) r.push_back(t2);
+    if (r.size() % 2 != 0) r.pop_back();
+  }
+  if (r.size() >= 2 && r.back() - r.front() <= 1.0e-12) r.clear();
+  if (runs[kCount] > 0) {
+    std::vector<std::pair<double, double>> rp;
+    for (int32_t k = 1; k + 1 <= runs[kCount]; k += 2) rp.emplace_back(base[runs[kIndex] + k - 1], base[runs[kIndex] + k]);
+    if (rp.size() > 1) std::sort(rp.begin(), rp.end());
+    std::vector<double> s;
+    for (const auto& p : rp) {
+      s.push_back(p.first);
+      s.push_back(p.second);
+    }
+    if (r.empty()) {
+      r = s;
+    } else if (r.size() == 2 && s.front() >= r[0] && s.back() <= r[1]) {
+      // inside the one result interval: nothing changes
+    } else if (r.size() == 2 && s.back() == r[0]) {
+      s.back() = r[1];
+      r = s;
+    } else if (r.size() == 2 && s.back() < r[0]) {
+      s.insert(s.end(), r.begin(), r.end());
+      r = s;
+    } else if (r.size() == 2 && s.front() >= r[1]) {
+      r.insert(r.end(), s.begin(), s.end());
+    } else {
+      int32_t n1 = static_cast<int32_t>(r.size()), n2 = static_cast<int32_t>(s.size());
+      r.resize(r.size() + s.size() + 2);
+      const double t = 1.0e-12;
+      int32_t vis = -1;
+      const bool all = vshmer(r.data(), &n1, s.data(), &n2, &t, &t1, &t2, &vis) != 0;
+      r.resize(static_cast<std::size_t>(n1));
+      if (all) r = {t1, t2};
+    }
+  }
+  for (double u : r)
+    if (!push(res, 20, u)) return refused();
+  tab_free(runs);
   return 0;
 }

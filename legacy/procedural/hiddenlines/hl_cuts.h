@@ -17,9 +17,10 @@ bool make_line(const double* p1, const double* p2, SegLine* s);
 // Closed x, y overlap and the box's zmax not below the segment's zmin.
 bool meets(const float* box, const float* seg);
 // Hidden intervals of [t1, t2] inside the polygon of the face at unit
-// `face_unit` of block b (its holes with `holes`).
-int32_t polygon_cut(const SegLine& s, double t1, double t2, const double* points, const kov::pb::Block& b,
-                    int32_t face_unit, const int32_t* hiding, bool holes, std::vector<double>* out);
+// `face_unit` of the block, by the convex walk or the general one (with the
+// hole boxes of the hiding face). A refused table sets the status.
+std::vector<double> polygon_cut(const SegLine& s, double t1, double t2, const double* points, const double* block,
+                                int32_t face_unit, const int32_t* hiding, bool convex, int32_t* status);
 std::vector<std::vector<int32_t>> face_loops(const kov::pb::Block& b, int32_t face_unit);
 // Merges the intervals `add` (n ends) into the list; true when the list
 // then covers the whole segment.

@@ -33,12 +33,31 @@ KOV_API int32_t vshmer(double* list1, int32_t* n1, const double* list2, const in
 KOV_API int32_t vshibp(const double* plane, const double* p1, const double* p2, const double* t1,
                        const double* t2, const double* tol1, const double* tol2, const int32_t* coplanar,
                        double* nt1, double* nt2, int32_t* in_front, int32_t* status);
+// The polygon is the face at unit `face` of the mathematical block; its
+// vertices are numbered like the view points `points` (three reals each).
+KOV_API int32_t vshbcx(const double* line, const double* p1, const double* t1, const double* t2,
+                       const double* points, const double* block, const int32_t* face, const double* ptol,
+                       double* intervals, int32_t* count, int32_t* status);
+KOV_API int32_t vshbnc(const double* line, const double* p1, const double* t1, const double* t2,
+                       const double* points, const float* seg_box, const int32_t* holes, const double* block,
+                       const int32_t* face, const double* ptol, double* base, int32_t* result, int32_t* status);
 KOV_API int32_t vshbch(const int32_t* bar, const int32_t* current, const double* p1, const double* p2,
                        const int32_t* list_a, const int32_t* list_a2, int32_t* visible, int32_t* degenerate,
                        int32_t* pieces, int32_t* status);
 KOV_API int32_t vshbcf(const int32_t* bar, const int32_t* current, const double* p1, const double* p2,
                        const int32_t* list_b, const int32_t* list_b2, const int32_t* hidden, int32_t* all_covered,
                        int32_t* pieces, int32_t* status);
+KOV_API int32_t vshbcb(const int32_t* bar, const int32_t* current, const double* p1, const double* p2,
+                       const double* line, const double* lower, const double* upper, const int32_t* own_present,
+                       const double* own_planes, const float* seg_box, const int32_t* coplanar,
+                       const int32_t* other, const int32_t* face, const double* q1, const double* q2,
+                       const double* tols, int32_t* all_covered, double* base, int32_t* pieces, int32_t* status);
+KOV_API int32_t vshipp(const double* plane, const double* point, const double* tol, int32_t* in_front,
+                       int32_t* status);
+KOV_API int32_t vshpcx(const double* point, const double* points, const double* block, const int32_t* face,
+                       const double* tol, int32_t* visible, int32_t* status);
+KOV_API int32_t vshpnc(const double* point, const double* points, const int32_t* holes, const double* block,
+                       const int32_t* face, const double* tol, int32_t* visible, int32_t* status);
 KOV_API int32_t vshpch(const double* point, const int32_t* list_a, const int32_t* list_a2, int32_t* visible,
                        int32_t* status);
 KOV_API int32_t vshsvi(const int32_t* current, const int32_t* list_a, const int32_t* list_b,

@@ -9,6 +9,71 @@
 using namespace kov::hl;
 using kov::pb::Block;
 
+namespace {
+
+// plcopt on one loop: 0 on its outline, 1 outside, -1 inside, seen along z.
+// The loop's own points are numbered from 1, so that no vertex number has
+// to fit a 16-bit index of the whole point table.
+int32_t loop_position(const double* point, const double* points, const std::vector<int32_t>& loop) {
+  std::vector<double> pts;
+  std::vector<int16_t> ind;
+  for (int32_t x : loop) {
+    const double* q = points + 3 * static_cast<std::ptrdiff_t>(x - 1);
+    pts.insert(pts.end(), q, q + 3);
+    ind.push_back(static_cast<int16_t>(ind.size() + 1));
+    if (ind.size() >= 32767) break;
+  }
+  const int32_t n = static_cast<int32_t>(ind.size()), axis = 3;
+  int32_t info = 0;
+  const double eps = 1.0e-12;
+  return plcopt(point, ind.data(), &n, &axis, pts.data(), &info, &eps);
+}
+
+}  // namespace
+
+int32_t vshipp(const double* pl, const double* point, const double* tol, int32_t* in_front, int32_t* status) {
+  *status = 0;
+  *in_front = pl[0] * point[0] + pl[1] * point[1] + pl[2] * point[2] + pl[3] + *tol >= 0 ? -1 : 0;
+  return 0;
+}
+
+int32_t vshpcx(const double* point, const double* points, const double* block, const int32_t* face,
+               const double* tol, int32_t* visible, int32_t* status) {
+  *status = 0;
+  (void)tol;
+  const auto loops = face_loops(Block(const_cast<double*>(block)), *face);
+  if (loops.empty() || loops[0].size() < 3) return 0;
+  if (loop_position(point, points, loops[0]) == -1) *visible = 0;
+  return 0;
+}
+
+int32_t vshpnc(const double* point, const double* points, const int32_t* holes, const double* block,
+               const int32_t* face, const double* tol, int32_t* visible, int32_t* status) {
+  *status = 0;
+  (void)tol;
+  const auto loops = face_loops(Block(const_cast<double*>(block)), *face);
+  bool hidden = false;
+  for (std::size_t l = 0; l < loops.size(); ++l) {
+    const auto& loop = loops[l];
+    if (loop.size() < 3) continue;
+    if (l > 0 && holes != nullptr) {
+      const int32_t* hb = holes + (l - 1) * kHoleWords;
+      if (point[0] < getf(hb, 1) || point[0] > getf(hb, 2) || point[1] < getf(hb, 3) || point[1] > getf(hb, 4))
+        continue;
+    }
+    const int32_t r = loop_position(point, points, loop);
+    if (l == 0) {
+      if (r != -1) break;
+      hidden = true;
+    } else if (r != 1) {
+      hidden = false;
+      break;
+    }
+  }
+  if (hidden) *visible = 0;
+  return 0;
+}
+
 int32_t vshpch(const double* point, const int32_t* list_a, const int32_t* list_a2, int32_t* visible,
                int32_t* status) {
   *status = 0;
@@ -43,40 +108,17 @@ int32_t vshpch(const double* point, const int32_t* list_a, const int32_t* list_a
         if (!inside(h, hBox)) continue;
         double pl[4];
         for (int k = 0; k < 4; ++k) pl[k] = getd(h, hPlane + 2 * k);
-        if (pl[0] * point[0] + pl[1] * point[1] + pl[2] * point[2] + pl[3] + tol >= 0) continue;
-        const auto loops = face_loops(blk, h[hData - 1] - f[fBlock - 1]);
-        bool hidden = false;
-        for (std::size_t l = 0; l < loops.size(); ++l) {
-          const auto& loop = loops[l];
-          if (loop.size() < 3) continue;
-          if (l > 0) {
-            const int32_t* hb = hole_box(h[hHole0 - 1] + static_cast<int32_t>(l) - 1);
-            if (point[0] < getf(hb, 1) || point[0] > getf(hb, 2) || point[1] < getf(hb, 3) ||
-                point[1] > getf(hb, 4))
-              continue;
-          }
-          // The loop's own points, numbered from 1, so that no vertex number
-          // has to fit a 16-bit index of the whole point table.
-          std::vector<double> pts;
-          std::vector<int16_t> ind;
-          for (int32_t x : loop) {
-            const double* q = points + 3 * static_cast<std::ptrdiff_t>(x - 1);
-            pts.insert(pts.end(), q, q + 3);
-            ind.push_back(static_cast<int16_t>(ind.size() + 1));
-            if (ind.size() >= 32767) break;
-          }
-          const int32_t n = static_cast<int32_t>(ind.size()), axis = 3;
-          int32_t info = 0;
-          const double eps = 1.0e-12;
-          const int32_t r = plcopt(point, ind.data(), &n, &axis, pts.data(), &info, &eps);
-          if (l == 0) {
-            if (r != -1) break;
-            hidden = true;
-          } else if (r != 1) {
-            hidden = false;
-            break;
-          }
-        }
+        int32_t front = 0, st = 0;
+        vshipp(pl, point, &tol, &front, &st);
+        if (front != 0) continue;
+        const double* block = data + f[fBlock - 1];
+        const int32_t face = h[hData - 1] - f[fBlock - 1];
+        const bool convex = (blk.i32(12) & 2) != 0 && (blk.i16(kov::pb::unit_byte(face) + 4) & 1) != 0;
+        int32_t vis = -1;
+        const int32_t* holes = h[hHoles - 1] > 0 ? hole_box(h[hHole0 - 1]) : nullptr;
+        const int32_t r = convex ? vshpcx(point, points, block, &face, &tol, &vis, &st)
+                                 : vshpnc(point, points, holes, block, &face, &tol, &vis, &st);
+        const bool hidden = r == 0 && vis == 0;
         if (hidden) {
           *visible = 0;
           return 0;
