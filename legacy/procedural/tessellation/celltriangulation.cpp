@@ -282,7 +282,10 @@ int32_t ysytr0(const int32_t* facet_no, const int32_t* n_points, const int32_t* 
     *status = -2;
     return 1;
   }
-  const double* N = normal_of(q);
+  // A copy: the facet table may move when the new bars and facets are
+  // appended below.
+  double N[3];
+  std::memcpy(N, normal_of(q), 24);
   int32_t b[6] = {};
   b[0] = is_bar(*start_bar) && B(*start_bar, bar::ICCONT) == q ? *start_bar : Qf(q, facet::IQABAR);
   if (!is_bar(b[0])) {
@@ -379,9 +382,7 @@ int32_t ysytr0(const int32_t* facet_no, const int32_t* n_points, const int32_t* 
     put16(r, facet::IQTYPE, 1);
     std::memcpy(r + facet::QNX, normals[t], 24);
   }
-  double reference[3];
-  std::memcpy(reference, N, 24);
-  ysytr2(reference, &first_new, status);
+  ysytr2(N, &first_new, status);
   return 0;
 }
 
