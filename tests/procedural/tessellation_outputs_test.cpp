@@ -373,6 +373,29 @@ TEST_F(Normals, PatchworkNormalsAreUnitAndRadial) {
   }
 }
 
+TEST_F(Normals, AVertexWhereThePatchTangentsFailTakesTheNormalBesideIt) {
+  // x = u v, y = v, z = u v: the side v = 0 is drawn into the origin, the
+  // normals beside it are (-1, 0, 1) / sqrt 2 (reversed for orientation -1).
+  const kov::fx::Patch fan{2, 2, {0, 0, 0, 1}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+  const int32_t surface = m.surface(kov::fx::patchwork_record(1, 1, {fan}));
+  built();
+  const int32_t s = structure(surface, {{0.5, 0.5, 1, 1}, {0.5, 0.0, 1, 1}, {0.0, 0.0, 1, 1}});
+  const auto h = rows(s);
+  int32_t table = 0, status = 0;
+  const int32_t count = 3, id = m.id(surface);
+  const double r = 1.0 / std::sqrt(2.0);
+  for (const int32_t orientation : {0, -1}) {
+    ASSERT_EQ(ysynor(&id, &count, &h[10], &orientation, &table, &status), 0) << status;
+    const double sign = orientation == -1 ? -1.0 : 1.0;
+    const auto n = normals(table, count);
+    for (int k = 0; k < count; ++k) {
+      EXPECT_NEAR(n[3 * k], -sign * r, 1e-9) << k;
+      EXPECT_NEAR(n[3 * k + 1], 0.0, 1e-9) << k;
+      EXPECT_NEAR(n[3 * k + 2], sign * r, 1e-9) << k;
+    }
+  }
+}
+
 // Face structures of the hidden-line road, inside a mesher use.
 class Structures : public Outputs {
  protected:

@@ -144,3 +144,17 @@ void conic_point(const ConicRecord& c, const double* frame, double t, double p[3
 bool curve_polyline(int32_t element, int per_arc, std::vector<std::array<double, 3>>* points);
 
 }  // namespace kov::geo
+
+namespace kov::geo {
+// Patchwork records for sampling (sampling.cpp).
+// Sub-record of patch (i, j) of a record with ncu x ncv patches, checked
+// against the record's length; its NU and NV. nullptr when out of range.
+const double* patch_of(const Record& r, int ncu, int ncv, int i, int j, int* nu, int* nv);
+// Point and unit normal of a patch sub-record at (u, v); false when the
+// normal vanishes.
+bool point_and_normal(const double* patch, double u, double v, double p[3], double n[3]);
+// Points to place along the arc (u(t), v(t)), NC ascending coefficients
+// each, on a patch between t0 and t1 under the sag and the step: 2 to 1000.
+int32_t arc_point_count(const double* patch, int nc, const double* u, const double* v, double t0, double t1,
+                        double sag, double step);
+}  // namespace kov::geo

@@ -27,6 +27,10 @@ bool surface_record(int32_t element, Record* r, int* ncu, int* ncv) {
   return *ncu >= 1 && *ncv >= 1;
 }
 
+}  // namespace
+
+namespace kov::geo {
+
 // Sub-record of patch (i, j), checked against the record's length.
 const double* patch_of(const Record& r, int ncu, int ncv, int i, int j, int* nu, int* nv) {
   if (i < 1 || i > ncu || j < 1 || j > ncv) return nullptr;
@@ -42,14 +46,14 @@ const double* patch_of(const Record& r, int ncu, int ncv, int i, int j, int* nu,
 
 // Point and unit normal of a patch sub-record at (u, v); false when the
 // normal vanishes.
-bool eval(const double* patch, double u, double v, double p[3], double n[3]) {
+bool point_and_normal(const double* patch, double u, double v, double p[3], double n[3]) {
   const int32_t one = 1, zero = 0, two = 2;
   double du[3], dv[3], duu[3], dvv[3], duv[3];
   colt(patch, &u, &v, &one, &one, &one, &zero, &zero, &zero, &zero, &zero, &two, p, du, dv, duu, dvv, duv, n);
   return std::fabs(n[0]) + std::fabs(n[1]) + std::fabs(n[2]) > 0.0 && std::isfinite(n[0]);
 }
 
-}  // namespace
+}  // namespace kov::geo
 
 int32_t ysrsel(const int32_t* surface, int32_t* nu, int32_t* nv, int32_t* status) {
   *status = 0;
@@ -102,7 +106,7 @@ int32_t yssnca(const int32_t* surface, const int32_t* i, const int32_t* j, const
     for (int a = 0; a < counts[0]; ++a) {
       const int k = b * counts[0] + a;
       double p[3], n[3];
-      if (!eval(patch, lower[0] + a * du, lower[1] + b * dv, p, n)) all_normals = false;
+      if (!point_and_normal(patch, lower[0] + a * du, lower[1] + b * dv, p, n)) all_normals = false;
       std::memcpy(points + 3 * k, p, sizeof p);
       if (want_normals) std::memcpy(normals + 3 * k, n, sizeof n);
     }
@@ -110,24 +114,19 @@ int32_t yssnca(const int32_t* surface, const int32_t* i, const int32_t* j, const
   return *status ? 1 : 0;
 }
 
-int32_t mages1(const double* line, const double* surface, const double* t0, const double* t1, const double* sag,
-               const double* step) {
-  // The line: header word, patch word (i, j), then u = a + b t, v = c + d t.
-  const auto pp = read_word<PatchPair>(line, 2);
-  const double a = line[2], b = line[3], c = line[4], d = line[5];
-  const int ncu = read_word<SurfaceHeader>(surface, 1).rows;
-  const int ncv = read_word<SurfaceHeader>(surface, 1).columns;
-  int32_t i = pp.i, j = pp.j;
-  if (i < 1 || i > ncu || j < 1 || j > ncv) return 2;
-  int32_t adr = 0;
-  adrcar(surface, &i, &j, &adr);
-  const double* patch = surface + adr - 1;
+namespace kov::geo {
+
+// Points to place along an arc (u(t), v(t)) of NC coefficients each on a
+// patch between t0 and t1: enough for the step along its length and for the
+// sag from the second differences of 17 samples; 2 to 1000.
+int32_t arc_point_count(const double* patch, int nc, const double* u, const double* v, double t0, double t1,
+                        double sag, double step) {
   constexpr int kSamples = 17;
   double pts[kSamples][3];
   for (int k = 0; k < kSamples; ++k) {
-    const double t = *t0 + (*t1 - *t0) * k / (kSamples - 1);
+    const double t = t0 + (t1 - t0) * k / (kSamples - 1);
     double n[3];
-    eval(patch, a + b * t, c + d * t, pts[k], n);
+    point_and_normal(patch, horner(u, nc, t), horner(v, nc, t), pts[k], n);
   }
   double length = 0.0, curvature = 0.0;
   const double h = 1.0 / (kSamples - 1);
@@ -145,9 +144,24 @@ int32_t mages1(const double* line, const double* surface, const double* t0, cons
     }
   }
   double n = 2.0;
-  if (*step > 0.0) n = std::max(n, std::ceil(length / *step) + 1.0);
-  if (*sag > 0.0 && curvature > 1e-12) n = std::max(n, std::ceil(1.0 / std::sqrt(8.0 * *sag / curvature)) + 1.0);
+  if (step > 0.0) n = std::max(n, std::ceil(length / step) + 1.0);
+  if (sag > 0.0 && curvature > 1e-12) n = std::max(n, std::ceil(1.0 / std::sqrt(8.0 * sag / curvature)) + 1.0);
   return static_cast<int32_t>(std::min(n, 1000.0));
+}
+
+}  // namespace kov::geo
+
+int32_t mages1(const double* line, const double* surface, const double* t0, const double* t1, const double* sag,
+               const double* step) {
+  // The line: header word, patch word (i, j), then u = a + b t, v = c + d t.
+  const auto pp = read_word<PatchPair>(line, 2);
+  const int ncu = read_word<SurfaceHeader>(surface, 1).rows;
+  const int ncv = read_word<SurfaceHeader>(surface, 1).columns;
+  int32_t i = pp.i, j = pp.j;
+  if (i < 1 || i > ncu || j < 1 || j > ncv) return 2;
+  int32_t adr = 0;
+  adrcar(surface, &i, &j, &adr);
+  return arc_point_count(surface + adr - 1, 2, line + 2, line + 4, *t0, *t1, *sag, *step);
 }
 
 int32_t wszdij(const int32_t* /*element*/, const int32_t* /*indices*/, const double* /*sag*/, const double* /*step*/,

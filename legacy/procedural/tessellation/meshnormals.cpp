@@ -29,19 +29,35 @@ int32_t patch_u(const unsigned char* r) { return kov::load<int16_t>(r, 16); }
 int32_t patch_v(const unsigned char* r) { return kov::load<int16_t>(r, 18); }
 
 // The direction of a support whose patch normal vanishes at a vertex: from
-// the surface's kind-51 record of kind 9 when it gives one, else the x axis.
-void fallback_normal(int32_t el, double* n) {
-  n[0] = 1.0, n[1] = 0.0, n[2] = 0.0;
+// the surface's kind-51 record of kind 9 when it gives one, else the
+// geometry library's normal at the vertex's patch and parameters, else the
+// x axis. False (status 4710) when the geometry library had no room.
+bool fallback_normal(int32_t el, const double* rec, int32_t iu, int32_t iv, double u, double v, double* n,
+                     int32_t* status) {
   int32_t address = 0, length = 0;
   const int32_t kind = 51;
-  if (adres1(&el, &kind, &address, &length) != 0 || length < 9) return;
-  const double* r = data + decale[8] + address - 1;
-  if (kov::load<int16_t>(r, 0) != 9) return;
-  double d[3] = {r[1] - r[4], r[2] - r[5], r[3] - r[6]};
-  const double l2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
-  if (l2 <= 1.0e-6) return;
-  const double s = (r[8] < r[7] ? -1.0 : 1.0) / std::sqrt(l2);
-  for (int c = 0; c < 3; ++c) n[c] = s * d[c];
+  if (adres1(&el, &kind, &address, &length) == 0 && length >= 9) {
+    const double* r = data + decale[8] + address - 1;
+    if (kov::load<int16_t>(r, 0) == 9) {
+      double d[3] = {r[1] - r[4], r[2] - r[5], r[3] - r[6]};
+      const double l2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+      if (l2 > 1.0e-6) {
+        const double s = (r[8] < r[7] ? -1.0 : 1.0) / std::sqrt(l2);
+        for (int c = 0; c < 3; ++c) n[c] = s * d[c];
+        return true;
+      }
+    }
+  }
+  const double uv[2] = {u, v};
+  int32_t st = 0;
+  if (poupac(rec, &iu, &iv, uv, n, &st) != 0 || st != 0) {
+    if (st == 36) {
+      *status = 4710;
+      return false;
+    }
+    n[0] = 1.0, n[1] = 0.0, n[2] = 0.0;
+  }
+  return true;
 }
 
 }  // namespace
@@ -117,8 +133,9 @@ int32_t ysynor(const int32_t* surface, const int32_t* count, const int32_t* para
       if (l2 > small) {
         const double l = std::sqrt(l2);
         for (int c = 0; c < 3; ++c) nk[c] /= l;
-      } else {
-        fallback_normal(el, nk);
+      } else if (!fallback_normal(el, rec, iu, iv, u, v, nk, status)) {
+        step = 8;
+        break;
       }
       for (int c = 0; c < 3; ++c) nk[c] *= sign;
     }

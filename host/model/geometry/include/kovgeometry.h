@@ -476,6 +476,36 @@ KOV_GEO_API int32_t gsbtbx(const int32_t* context, const double* low, const doub
 // type-38 elements (4-byte reals): not served (3999).
 KOV_GEO_API int32_t voluge(const int32_t* element, double* box, int32_t* status);
 KOV_GEO_API int32_t iwqvol(const int32_t* element, float* box, int32_t* status);
+// Points of face curves (record 2 of a 249 curve: arcs of (u(t), v(t)) with
+// their patch) and point counts of arcs and patches, for the mesh structure
+// builder. Records are addresses in `data`, read no further than their own
+// headers lead and never past the end of `data`.
+// Point of arc `arc` at t on the plane record (O + u U + v V): 0, or 1 and
+// nothing written for an arc the record lacks or a non-finite value.
+KOV_GEO_API int32_t aretap(const double* plane, const double* curve, const int32_t* arc, const double* t,
+                           double* point);
+// The same on a patchwork record, with the local (u, v) and the patch
+// (iu, iv) the arc lies on: 0, or 1 and nothing written.
+KOV_GEO_API int32_t areta1(const double* curve, const double* surface, const int32_t* arc, const double* t,
+                           double* point, double* u, double* v, int32_t* iu, int32_t* iv);
+// Points to place on one arc sub-record of a face curve between t0 and t1
+// for the sag and the step (2 to 1000); 0 for an arc or patch that cannot be
+// read.
+KOV_GEO_API int32_t magees(const double* arc, const double* surface, const double* t0, const double* t1,
+                           const double* sag, const double* step);
+// Iso lines of patch (i, j) of the surface with that persistent identifier
+// (or element number) along each parameter, for the sag and the step; at
+// least 2 each. yszdi3 the same over the local rectangle start..end, counts
+// into two words. Statuses 27 (no surface), 186 (no such patch).
+KOV_GEO_API int32_t yszdi2(const int32_t* surface, const int32_t* ij, const double* sag, const double* step,
+                           int32_t* count_u, int32_t* count_v, int32_t* status);
+KOV_GEO_API int32_t yszdi3(const int32_t* surface, const int32_t* ij, const double* start, const double* end,
+                           const double* value1, const double* value2, int32_t* counts, int32_t* status);
+// Unit normal of patch (i, j) of a patchwork record at local (u, v); where
+// the tangents fail there, the limit of the normals beside it. Statuses 186
+// (no such patch), 4814 (no normal near the point either).
+KOV_GEO_API int32_t poupac(const double* surface, const int32_t* i, const int32_t* j, const double* uv,
+                           double* normal, int32_t* status);
 KOV_GEO_API int32_t litrhug(const int32_t* number, const int32_t* id, int32_t* a, int32_t* b, int32_t* c, float* box,
                             int32_t* status);
 // ------------------------------------------- primitive generation
