@@ -26,10 +26,9 @@ int32_t vshvis(KovHLRHandle* h, const char* mode, int32_t* status) {
     g_use_status = 0;
     const int32_t one = 1;
     if (vshlr0(h, &one, mode, g_views, &g_use_status, &g_use_status, status, 8) != 0) step = 2;
-    int32_t close_status = 0;
-    if (ysyvou(&close_status) != 0 && *status == 0) {
+    if (ysyvou(&g_use_status) != 0 && *status == 0) {
       step = 3;
-      *status = close_status;
+      *status = g_use_status;
     }
   }
   if (*status != 0) return fail_icod(status, *status, step, "VSHVIS");

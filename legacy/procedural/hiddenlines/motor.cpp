@@ -79,15 +79,16 @@ int KovLxHLRMotor::CallBackInstance(int& answer, int& element, int& index, int& 
     lectyp(&element, &type, &sub);
     if (type == 254 && sub == 1) {
       // A set of blocks: its members one by one under this instance index,
-      // then the set itself. The walk is bounded by the chain's length so
+      // then the set itself. The walk goes on from the member reached (a
+      // cursor of 0 starts at the chain's first member) and ends at the
+      // chain's end or where it comes back to the set; it is bounded so
       // that a broken chain cannot loop.
       const int32_t set = element, code = 122;
-      int32_t at = cursor_ != 0 ? cursor_ : set;
+      int32_t at = cursor_;
       cursor_ = 0;
       for (int guard = 0; guard < 1000000; ++guard) {
         int32_t next = 0;
-        lecchn(&code, &set, &at, &next);
-        if (next == 0 || next == set) break;
+        if (lecchn(&code, &set, &at, &next) != 0 || next == 0 || next == set) break;
         int32_t t = 0, s = 0;
         lectyp(&next, &t, &s);
         at = next;
