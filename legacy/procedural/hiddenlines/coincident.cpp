@@ -1,6 +1,7 @@
 // Coincident-edge cut of projection mode: the parts of a segment that a bar
 // of another edge covers in the view, running along its line in front of it.
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "hl_cuts.h"
@@ -9,43 +10,45 @@
 using namespace kov::hl;
 using kov::pb::Block;
 
-namespace {
-
-// Covered range of the segment by the other bar Q1 Q2; found 0, 1 (a range
-// of positive length) or 2 (same depth under the coplanar flag).
-void vshcbb(const double* p1, const double* p2, const SegLine& s, double lower, double upper, const double* q1,
-            const double* q2, double a, bool coplanar, int32_t* found, double* range) {
+int32_t vshcbb(const double* p1, const double* p2, const double* line, const double* lower,
+               const double* upper, const double* q1, const double* q2, const double* tol,
+               const int32_t* coplanar, int32_t* found, double* range, int32_t* status) {
+  *status = 0;
   *found = 0;
   range[0] = range[1] = 0.0;
-  const double d1 = s.a * q1[0] + s.b * q1[1] + s.c, d2 = s.a * q2[0] + s.b * q2[1] + s.c;
-  if (std::fabs(d1) > a || std::fabs(d2) > a) return;
-  const double u1 = -s.b * (q1[0] - s.x1) + s.a * (q1[1] - s.y1);
-  const double u2 = -s.b * (q2[0] - s.x1) + s.a * (q2[1] - s.y1);
+  const double a = *tol, lo = *lower, hi = *upper;
+  const double d1 = line[0] * q1[0] + line[1] * q1[1] + line[2], d2 = line[0] * q2[0] + line[1] * q2[1] + line[2];
+  // Either end off the line: the other bar crosses or touches it, or misses it.
+  if (std::fabs(d1) > a || std::fabs(d2) > a) return 0;
+  const double u1 = -line[1] * (q1[0] - p1[0]) + line[0] * (q1[1] - p1[1]);
+  const double u2 = -line[1] * (q2[0] - p1[0]) + line[0] * (q2[1] - p1[1]);
   const double umin = std::fmin(u1, u2), umax = std::fmax(u1, u2);
-  if (umax <= lower || umin >= upper) return;
+  if (umax <= lo || umin >= hi) return 0;
+  // Depth of the other bar's ends over the segment at their projections.
   const double n = q1[2] - (p1[2] + u1 * (p2[2] - p1[2]));
   const double o = q2[2] - (p1[2] + u2 * (p2[2] - p1[2]));
-  auto clipped = [&](double x, double y) {
+  auto covered = [&](double x, double y) {
     if (x > y) std::swap(x, y);
-    range[0] = std::fmax(x, lower);
-    range[1] = std::fmin(y, upper);
+    range[0] = std::fmax(x, lo);
+    range[1] = std::fmin(y, hi);
     if (range[1] - range[0] > 1.0e-12) *found = 1;
   };
   if (std::fabs(n) <= a && std::fabs(o) <= a) {
-    if (coplanar) *found = 2;
-    else clipped(umin, umax);
-    return;
+    if (*coplanar != 0) *found = 2;
+    else covered(umin, umax);
+    return 0;
   }
   if (n >= 0 && o >= 0) {
-    clipped(umin, umax);
-    return;
+    covered(umin, umax);
+    return 0;
   }
-  if (n * o >= 0) return;
+  if (n * o >= 0) return 0;  // behind all along
+  // The bars cross in depth: the part where the other bar is in front.
   const double u = (o * u1 - n * u2) / (o - n);
-  clipped(u, n > 0 ? u1 : u2);
+  covered(u, n > 0 ? u1 : u2);
+  return 0;
 }
 
-}  // namespace
 
 int32_t vshbcf(const int32_t* bar, const int32_t* current, const double* p1, const double* p2,
                const int32_t* list_b, const int32_t* list_b2, const int32_t* hidden, int32_t* all_covered,
@@ -125,15 +128,9 @@ int32_t vshbcb(const int32_t* bar, const int32_t* current, const double* p1, con
   const double d1 = line[0] * q1[0] + line[1] * q1[1] + line[2], d2 = line[0] * q2[0] + line[1] * q2[1] + line[2];
   if ((d1 > tl && d2 > tl) || (d1 < -tl && d2 < -tl)) return 0;
   if (*face == current[0] && *other == std::abs(*bar)) return 0;
-  SegLine s;
-  s.a = line[0];
-  s.b = line[1];
-  s.c = line[2];
-  s.x1 = p1[0];
-  s.y1 = p1[1];
-  int32_t found = 0;
+  int32_t found = 0, st = 0;
   double range[2];
-  vshcbb(p1, p2, s, *lower, *upper, q1, q2, tl, *coplanar != 0, &found, range);
+  vshcbb(p1, p2, line, lower, upper, q1, q2, &tl, coplanar, &found, range, &st);
   if (found != 1) return 0;
   if (*coplanar != 0) {
     for (int o = 0; o < 2; ++o) {

@@ -52,6 +52,13 @@ KOV_API int32_t vshbcb(const int32_t* bar, const int32_t* current, const double*
                        const double* own_planes, const float* seg_box, const int32_t* coplanar,
                        const int32_t* other, const int32_t* face, const double* q1, const double* q2,
                        const double* tols, int32_t* all_covered, double* base, int32_t* pieces, int32_t* status);
+// Covered range [s, e] of the segment P1 P2 by the other bar Q1 Q2 (line a, b, c of
+// the segment, parameters of [lower, upper], tolerance in parameter units): found
+// 0 nothing, 1 a range of positive length, 2 a same-depth overlap under the
+// coplanar flag.
+KOV_API int32_t vshcbb(const double* p1, const double* p2, const double* line, const double* lower,
+                       const double* upper, const double* q1, const double* q2, const double* tol,
+                       const int32_t* coplanar, int32_t* found, double* range, int32_t* status);
 KOV_API int32_t vshipp(const double* plane, const double* point, const double* tol, int32_t* in_front,
                        int32_t* status);
 KOV_API int32_t vshpcx(const double* point, const double* points, const double* block, const int32_t* face,

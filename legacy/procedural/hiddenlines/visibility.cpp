@@ -78,6 +78,8 @@ int32_t vshlrc(int32_t*, int32_t* counts, int32_t* status) {
   int32_t lf[2] = {0, 0}, lf2[2] = {0, 0}, lfb[2] = {0, 0};
   std::vector<double> blocks(6 * 2 * kBlockSize);
   std::vector<int32_t> idents(2 * kBlockSize);
+  std::vector<double> sub;      // sub-segments left by the first-element mask
+  std::vector<int32_t> sub_ids;
   int32_t pt1[5] = {0, 0, 0, 0, 3}, pt2[5] = {0, 0, 0, 0, 3};
   int32_t step = 0;
   (void)n0;
@@ -184,14 +186,25 @@ int32_t vshlrc(int32_t*, int32_t* counts, int32_t* status) {
             break;
           }
           if (degen != 0 || visible == 0) continue;
-          parts.clear();
-          for (int32_t i = 0; i + 1 < pt1[kCount]; i += 2) {
-            const double s0 = *rtab(pt1, i + 1), s1 = *rtab(pt1, i + 2);
-            if (s1 - s0 <= 0.0) continue;
-            for (int j = 0; j < 3; ++j) parts.push_back(p[j] + s0 * (p[3 + j] - p[j]));
-            for (int j = 0; j < 3; ++j) parts.push_back(p[j] + s1 * (p[3 + j] - p[j]));
+          // A segment the mask leaves visible is never sent whole as hidden.
+          whole[1] = 0;
+          if (pt1[kCount] > 2) {
+            // The visible pieces become the sub-segments to judge, through
+            // the piece output (hidden pieces off, one block large enough),
+            // which drops the pieces shorter than the tolerance.
+            whole[0] = 0;
+            const int32_t bs = (pt1[kCount] / 2 + 9) / 10 * 10, n1c = pt1[kCount], none = 0;
+            const int32_t sub_attrs[2] = {vis_attr, 0};
+            int32_t sub_whole[2] = {0, 0}, sub_count[2] = {0, 0};
+            sub.assign(6 * static_cast<std::size_t>(bs), 0.0);
+            sub_ids.assign(static_cast<std::size_t>(bs), 0);
+            if (vshstb(rtab(pt1, 1), &n1c, rtab(pt2, 1), &none, p, p + 3, &bi[3], sub_attrs, sub_whole, sub_count,
+                       &bs, sub.data(), sub_ids.data(), status) != 0) {
+              step = 5;
+              break;
+            }
+            parts.assign(sub.begin(), sub.begin() + 6 * sub_count[0]);
           }
-          if (pt1[kCount] > 2) whole[0] = whole[1] = 0;
         }
         for (std::size_t q = 0; q + 5 < parts.size() && !step; q += 6) {
           const double* p1 = &parts[q];
@@ -220,9 +233,11 @@ int32_t vshlrc(int32_t*, int32_t* counts, int32_t* status) {
               break;
             }
           }
+          // An edge goes whole only where the coincident-edge cut ran and
+          // covered nothing.
           const bool plain2 = pt2[kCount] == 2 && all_covered == 0;
-          if (!(degen == 0 && pt1[kCount] == 2 && visible != 0 && (plain2 || pt2[kCount] == 0))) whole[0] = 0;
-          if (!(degen == 0 && visible == 0 && (plain2 || pt2[kCount] == 0))) whole[1] = 0;
+          if (!(degen == 0 && pt1[kCount] == 2 && visible != 0 && plain2)) whole[0] = 0;
+          if (!(degen == 0 && visible == 0 && plain2)) whole[1] = 0;
           if ((visible != 0 || hid_attr != 0) && degen == 0 && all_covered == 0) {
             const int32_t n1c = pt1[kCount], n2c = pt2[kCount], bs = kBlockSize;
             if (vshstb(rtab(pt1, 1), &n1c, rtab(pt2, 1), &n2c, p1, p2, &bi[3], attrs, whole, counters, &bs,
