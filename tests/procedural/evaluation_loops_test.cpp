@@ -20,20 +20,14 @@
 namespace {
 
 using kov::fx::Rec;
+using kov::test::get4;
+using kov::test::list_of;
 using kov::test::make_stack;
 using kov::test::stack_values;
 using kov::test::traced;
 using kov::test::traces;
 using kov::test::Words;
 
-int32_t get4(const void* base, const int32_t* d, int32_t k) {
-  return kov::load<int32_t>(static_cast<const unsigned char*>(base) + 4 * (static_cast<std::ptrdiff_t>(d[1]) + k - 2), 0);
-}
-std::vector<int32_t> list_of(const void* base, const int32_t* d) {
-  std::vector<int32_t> v;
-  for (int32_t k = 1; k <= d[3]; ++k) v.push_back(get4(base, d, k));
-  return v;
-}
 // An origin list of 20-byte items in a work table of `data`.
 struct Origins {
   int32_t d[5] = {0, 1, 0, 0, -20};

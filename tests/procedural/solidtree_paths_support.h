@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -71,6 +72,16 @@ inline std::vector<int32_t> stack_values(int32_t handle) {
     out.push_back(v);
   }
   return out;
+}
+// Element k (from 1) of a 4-byte table whose index (d[1]) names its first
+// element, and the d[3] elements in use.
+inline int32_t get4(const void* base, const int32_t* d, int32_t k) {
+  return kov::load<int32_t>(static_cast<const unsigned char*>(base) + 4 * (static_cast<std::ptrdiff_t>(d[1]) + k - 2), 0);
+}
+inline std::vector<int32_t> list_of(const void* base, const int32_t* d) {
+  std::vector<int32_t> v;
+  for (int32_t k = 1; k <= d[3]; ++k) v.push_back(get4(base, d, k));
+  return v;
 }
 // A new stack of 4-byte integers holding the values.
 inline int32_t make_stack(std::initializer_list<int32_t> values) {

@@ -11,28 +11,18 @@
 #include "kovcdbentity.h"
 #include "kovlxgutil.h"
 #include "kovlxsystem.h"
+#include "path_stacks.h"
 
 namespace {
 
-bool values(int32_t handle, std::vector<int32_t>* out) {
-  out->clear();
-  if (handle == 0) return true;
-  int32_t length = 0, count = 0;
-  if (infpil(&handle, &length, &count) != 0 || length != 4) return false;
-  for (int32_t p = 1; p <= count; ++p) {
-    int32_t v = 0;
-    if (lecpil(&handle, &p, &v) != 0) return false;
-    out->push_back(v);
-  }
-  return true;
-}
+using kov::lxg::stack_words;
 
 int32_t define(const int32_t* a, const int32_t* b, const int32_t* kind, bool temporary, int32_t* path,
                int32_t* status, const char* tag) {
   *status = 0;
   *path = 0;
   std::vector<int32_t> sons, refs;
-  if (!values(*a, &sons) || !values(*b, &refs)) return kov::fail(status, 344, 1, tag);
+  if (!stack_words(*a, &sons) || !stack_words(*b, &refs)) return kov::fail(status, 344, 1, tag);
   for (int32_t& s : sons) {
     int32_t e = 0, st = 0;
     if (giucnz(&s, &e, &st) != 0) return kov::fail(status, 27, 2, tag);

@@ -51,10 +51,14 @@ int32_t last_node(int32_t stack, const int32_t steps[3], int32_t* node, int32_t*
 }
 
 
-// The operand paths of the path's own face or of an item's node.
+// The operand paths of the path's own face or of an item's node, in work
+// tables of `data` (a C++ stack array cannot be the base of a table that
+// grows).
 struct Operands {
-  int32_t pd[5] = {0, 1, 10, 0, 2}, rd[5] = {0, 1, 10, 0, 2}, id[5] = {0, 1, 10, 0, 2};
-  int32_t pb[10] = {}, rb[10] = {}, ib[10] = {};
+  int32_t pd[5] = {0, 1, 0, 0, 2}, rd[5] = {0, 1, 0, 0, 2}, id[5] = {0, 1, 0, 0, 2};
+  void* const pb = data;
+  void* const rb = data;
+  void* const ib = data;
   ~Operands() {
     release(pd);
     release(rd);
@@ -304,6 +308,30 @@ int32_t solid_of(int32_t pstack, int32_t* solid, int32_t* code, int32_t unread_s
   return *code = 344, none_step;
 }
 
+// The whole-solid point paths of the items' path stacks (entries (stack,
+// 0) of a list of 8-byte entries: up to 5 in a fixed area, a work table
+// beyond) into the list (base, d); 0 or the failing step with *code.
+int32_t whole_solid_paths(int32_t solid, Loop& loop, void* base, int32_t* d, int32_t* code) {
+  static double fixed[5];
+  const int32_t n = loop.od[kCount];
+  void* sbase = fixed;
+  int32_t sd[5];
+  reset(sd, 1, 5, 3);
+  if (n > 5) {
+    sbase = data;
+    reset(sd, 1, 0, 3);
+    if (!grow(data, sd, n, 0)) return *code = 36, 20;
+  }
+  for (int32_t k = 1; k <= n; ++k) put8(sbase, sd[kIndex], k, loop.word(k, 1), 0);
+  sd[kCount] = n;
+  const int32_t first = (lelovl(&solid) & 1) != 0 ? 1 : 0, second = 0, mode = 0, whole = -255;
+  int32_t st = 0;
+  sodpfs(&solid, &whole, &first, &second, &mode, sbase, sd, base, d, &st);
+  release(sd);
+  if (st != 0) return *code = st, 21;
+  return 0;
+}
+
 }  // namespace
 
 KOV_API int32_t soloop2(const int32_t* history, const int32_t* pstack, const int32_t* rstack, int32_t* ad, void* ab,
@@ -397,15 +425,36 @@ KOV_API int32_t soloop(const int32_t* path, int32_t* bd, void* bb, int32_t* cd, 
   const int32_t s = loop.build(pstack, rstack, kind, history, &code);
   if (s > 0) return finish(code, s);
   if (s == 0) {
-    // A path of kind -255 never has origins: its lists stay empty.
-    const int32_t n = kind == -5 ? loop.od[kCount] : 0;
-    if (!room4(bb, bd, n)) return finish(36, 16);
-    if (!room4(cb, cd, n)) return finish(36, 17);
-    for (int32_t k = 1; k <= n; ++k) {
-      append4(bb, bd, loop.word(k, 5));
-      append4(cb, cd, loop.word(k, 3));
+    const int32_t n = loop.od[kCount];
+    // The items' point paths: up to 10 in a fixed area, a work table
+    // beyond.
+    static int32_t listed[10];
+    int32_t pd[5];
+    reset(pd, 1, 10, 2);
+    int32_t code2 = 0, step = 0;
+    if (!room4(listed, pd, n)) {
+      code2 = 36, step = 16;
+    } else if (!room4(cb, cd, n)) {
+      code2 = 36, step = 17;
+    } else if (kind == -5) {
+      for (int32_t k = 1; k <= n; ++k) append4(listed, pd, loop.word(k, 5));
+    } else {
+      // Whole-solid paths of the first polyhedral solid on the path, one
+      // per item's path stack.
+      int32_t solid = 0;
+      step = solid_of(pstack, &solid, &code2, 18, 19);
+      if (step == 0) step = whole_solid_paths(solid, loop, listed, pd, &code2);
     }
-    return finish(0, 0);
+    if (step == 0) {
+      for (int32_t k = 1; k <= n; ++k) append4(cb, cd, loop.word(k, 3));
+      if (!room4(bb, bd, pd[kCount])) {
+        code2 = 36, step = 38;
+      } else {
+        for (int32_t k = 1; k <= pd[kCount]; ++k) append4(bb, bd, get4(listed, pd[kIndex], k));
+      }
+    }
+    release(pd);
+    return finish(code2, step);
   }
   int32_t solid = 0;
   if (const int32_t t = solid_of(pstack, &solid, &code, 4, 5)) return finish(code, t);

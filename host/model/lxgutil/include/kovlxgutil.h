@@ -277,3 +277,21 @@ KOV_LXG_API int32_t dftpth(const int32_t* a, const int32_t* b, const int32_t* ro
 KOV_LXG_API int32_t defpth(const int32_t* a, const int32_t* b, const int32_t* roles, const int32_t* kind,
                            const int32_t* mode, const int32_t* flag, const char* name, int32_t* path,
                            int32_t* status, int32_t name_length);
+// Loop paths of the solid evaluation (util_evaluation_paths.cpp).
+// list := a new stack (the caller's to free) of the identifiers of the
+// point paths of the kind that hold the element (identifier) in their
+// path; 0 when there are none. 27 no such identifier, 36 no stack.
+KOV_LXG_API int32_t recptt(const int32_t* identifier, const int32_t* kind, int32_t* list, int32_t* status);
+// The two stacks of a point path (identifier) as new stacks of 4-byte
+// entries, the caller's to free (as solepa gives them); length := 4.
+KOV_LXG_API int32_t lecpth(const int32_t* path, int32_t* entries, int32_t* references, int32_t* length,
+                           int32_t* status);
+// One point path of kind -255 of the solid (element number) per path stack
+// of the 4-byte table (base, desc), appended in order to the 4-byte list
+// (obase, odesc; grown as needed): temporary when bit 0 of the first flag
+// is set, permanent ("PRM") otherwise. Each stack must start with the
+// solid's identifier. The second flag is not read. 27 no such solid or a
+// stack of another solid, 344 a stack unreadable or empty, 36 no room;
+// paths made before a failure stay listed.
+KOV_LXG_API int32_t sopafc(const int32_t* solid, void* base, const int32_t* desc, const int32_t* first_flag,
+                           const int32_t* second_flag, void* obase, int32_t* odesc, int32_t* status);

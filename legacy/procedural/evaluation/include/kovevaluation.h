@@ -979,3 +979,27 @@ KOV_API int32_t soijnx(const int32_t* node, const int32_t* sub_volume_number, co
 KOV_API int32_t soutas(const int32_t* t1, const int32_t* w, const int32_t* rows1, const int32_t* k1,
                        const int32_t* t2, const int32_t* w2, const int32_t* rows2, const int32_t* k2, void* ob1,
                        int32_t* od1, void* ob2, int32_t* od2, int32_t* status);
+// ---- Loop paths
+// Loop paths (kind -5) for a table of stack pairs (element 2k - 1 the path
+// stack, 2k the reference stack of pair k; their data addressed in the
+// base array): one identifier per pair in a new 4-byte result table (a
+// table it held is freed first). An equal path recorded for the first
+// path's solid is reused; sopas1 also reuses the paths it made for earlier
+// pairs. A new path is permanent when the mode is 0, the class is not 65
+// and its path stack holds 2 entries, temporary otherwise. Mode 2 is 0
+// searching only for more than one pair, 3 is 1 without search; class 65
+// is mode 1 without search. 27, 36, 344, the readers' and definitions'
+// statuses; on failure the result table is freed. Answer 0.
+KOV_API int32_t sopass(void* base, const int32_t* pairs, const int32_t* mode, const int32_t* spare,
+                       const int32_t* klass, void* obase, int32_t* odesc, int32_t* status);
+KOV_API int32_t sopas1(void* base, const int32_t* pairs, const int32_t* mode, const int32_t* spare, void* obase,
+                       int32_t* odesc, int32_t* status);
+// The point paths of a list of 8-byte entries (path stack, reference
+// stack) for a solid path kind: -255 one whole-solid path of the solid per
+// path stack (the host's), -5 loop paths through sopass (the flags and the
+// mode in its mode, spare and class). Another kind leaves the list empty.
+// The point-path list starts empty (a table it held is freed). 36, the
+// callees' statuses. Answer 0.
+KOV_API int32_t sodpfs(const int32_t* solid, const int32_t* kind, const int32_t* first, const int32_t* second,
+                       const int32_t* mode, void* sbase, int32_t* sdesc, void* obase, int32_t* odesc,
+                       int32_t* status);
