@@ -144,4 +144,140 @@ TEST_F(Branches, FacePairsOfSidesFoundAgain) {
   EXPECT_EQ(status, 0);
 }
 
+// The faces a history walk leaves (4-byte table, index one below the
+// first element).
+V walked(const int32_t* d) {
+  V v;
+  for (int32_t k = 1; k <= d[3]; ++k)
+    v.push_back(
+        kov::load<int32_t>(reinterpret_cast<unsigned char*>(data) + 4 * (static_cast<std::ptrdiff_t>(d[1]) + k - 1), 0));
+  return v;
+}
+
+TEST_F(Branches, WalkOfTheFacesOfACopiedNode) {
+  // A copy node on the solid, and a stored tree path that places the cube
+  // node behind it with its faces numbered from 5.
+  const int32_t ditto = model.element(255, 20);
+  const int32_t one = 1, code = 0;
+  int32_t first = 0, count = 0, status = -1;
+  ASSERT_EQ(ajopar(&solid, &one, &code, &ditto, &first, &count, &status), 0);
+  std::vector<double> tree(9, 0.0);
+  const auto record = [&](int32_t i, int32_t size, int32_t offset, int32_t element) {
+    unsigned char* r = reinterpret_cast<unsigned char*>(tree.data()) + 24 * (i - 1);
+    kov::store<int16_t>(r, 0, static_cast<int16_t>(size));
+    kov::store<int16_t>(r, 6, static_cast<int16_t>(offset));
+    kov::store<int32_t>(r, 16, element);
+  };
+  record(1, 3, 0, sid);
+  record(2, 2, 0, model.id(ditto));
+  record(3, 1, 4, model.id(node));
+  const int32_t kind = 307, length = 9;
+  int32_t address = 0;
+  ASSERT_EQ(ajodtb(&sid, &kind, &length, tree.data(), &address, &status), 0);
+  // Entry 1 carries face number 7 as entry 5 does.
+  set_join(1, 7);
+  struct Case {
+    const char* what;
+    V elements, record, faces;
+  } cases[] = {
+      // Face numbers 5 to 15 (the node's twelve less one): each number's
+      // entries once, in number order.
+      {"all the node's faces", {solid, ditto, node}, {-255}, {3, 4, 1, 5, 6}},
+      // Face number 4 + 2 (the node's face (10, 2) is its join 2).
+      {"one face reference", {solid, ditto, node}, {-5, 10, 2}, {4}},
+      // A copy node last: its own entries by its son number (none).
+      {"the copy node alone", {solid, ditto}, {-255}, {}},
+      // A node of one face behind the copy: no face number.
+      {"a node of one face", {solid, ditto, model.element(255, 11)}, {-255}, {}},
+  };
+  for (const Case& c : cases) {
+    int32_t table[5] = {0, 0, 0, 0, 2};
+    const int32_t path = path_of(c.elements, c.record);
+    ASSERT_EQ(sohise(&path, data, table, &status), 0) << c.what << " " << status;
+    EXPECT_EQ(walked(table), c.faces) << c.what;
+    if (table[0] != 0) detes(&table[0]);
+  }
+}
+
+// An item table of the caller for the cube: its six faces and the curves
+// given, each a chain of its own between the two faces of its keys.
+struct CubeItems {
+  int32_t d[5] = {0, 1, 0, 0, -16};
+  CubeItems(int32_t sid, const std::vector<int32_t>& faces, const std::vector<std::array<int32_t, 3>>& curves) {
+    const int32_t kind = -16;
+    int32_t capacity = 1 + static_cast<int32_t>(faces.size() + curves.size()), index = 0;
+    altes(data, &kind, &capacity, &index, &d[0]);
+    d[1] = index;
+    d[2] = d[3] = capacity;
+    const int32_t f = static_cast<int32_t>(faces.size());
+    set(1, {f, static_cast<int32_t>(curves.size()), sid, 0});
+    for (int32_t k = 1; k <= f; ++k) set(1 + k, {faces[k - 1], f + faces[k - 1], k, 0});
+    for (std::size_t c = 0; c < curves.size(); ++c)
+      set(2 + f + static_cast<int32_t>(c), {curves[c][0], f + curves[c][0], curves[c][1], curves[c][2]});
+  }
+  ~CubeItems() {
+    if (d[0] != 0) detes(&d[0]);
+  }
+  void set(int32_t record, std::array<int32_t, 4> w) {
+    unsigned char* r = reinterpret_cast<unsigned char*>(data) + 16 * (static_cast<std::ptrdiff_t>(d[1]) + record - 2);
+    for (int k = 0; k < 4; ++k) kov::store<int32_t>(r, 4 * static_cast<unsigned>(k), w[static_cast<std::size_t>(k)]);
+  }
+};
+
+TEST_F(Branches, ApplicationOfSidesFoundAgain) {
+  kov::lxg::set_representation_bit(solid, true);
+  std::vector<int32_t> faces;
+  for (int32_t k = 1; k <= 6; ++k) faces.push_back(model.id(face(k)));
+  // Two curves between faces 1 and 3.
+  const int32_t c1 = model.id(model.element(2)), c2 = model.id(model.element(2));
+  CubeItems items(sid, faces, {{c1, 1, 3}, {c2, 1, 3}});
+  const int32_t path = applied(10, 1, 3);
+  // The application: both curves, several answers (no pair recorded on the
+  // path to choose between them), the faces on their sides.
+  {
+    const int32_t option = 1, zero = 0;
+    int32_t level[2] = {0, 1}, scratch[5] = {0, 0, 0, 0, 3}, r[5] = {0, 1, 0, 0, 2}, q[5] = {0, 1, 0, 0, 3};
+    int32_t d1[5] = {0, 0, 0, 0, 2}, d2[5] = {0, 0, 0, 0, 2}, d3[5] = {0, 0, 0, 0, 2};
+    int32_t code = -1, found = -1, status = -1;
+    ASSERT_EQ(soarcu(&option, &zero, &path, level, data, scratch, data, r, data, q, data, items.d, &code, &found, data,
+                     d1, data, d2, data, d3, &status),
+              0)
+        << status;
+    EXPECT_EQ(code, 2);
+    EXPECT_EQ(found, 2);
+    V elements;
+    for (int32_t k = 1; k <= r[3]; ++k)
+      elements.push_back(kov::load<int32_t>(
+          reinterpret_cast<unsigned char*>(data) + 4 * (static_cast<std::ptrdiff_t>(r[1]) + k - 2), 0));
+    EXPECT_EQ(elements, (V{c1, c2}));
+    EXPECT_EQ(pairs_of(q), (Pairs{{1, 3}, {1, 3}}));
+    for (int32_t* d : {scratch, r, q, d1, d2, d3})
+      if (d[0] != 0) detes(&d[0]);
+  }
+  // Several answers where one is asked for: refused, unless unchecked.
+  const int32_t context = 0;
+  int32_t result = -1, status = -1;
+  EXPECT_EQ(girkrsi(&context, &path, &result, data, items.d, &status), 1);
+  EXPECT_EQ(status, 3466);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(kov::gm::get(kov::gm::kIntCount), 1);
+  EXPECT_EQ(kov::gm::get(kov::gm::kIntFirst), path);
+  ASSERT_EQ(girkrsi2(&context, &path, &result, data, items.d, &status), 0) << status;
+  EXPECT_EQ(stack_values(result), (V{6 + c1, 6 + c2}));
+  finpil(&result);
+  // One curve there: a single answer, which needs no check.
+  {
+    CubeItems single(sid, faces, {{c1, 1, 3}});
+    ASSERT_EQ(girkrsi(&context, &path, &result, data, single.d, &status), 0) << status;
+    EXPECT_EQ(stack_values(result), (V{6 + c1}));
+    finpil(&result);
+  }
+  // The cube's own table has no curve between the two faces: the second
+  // attempt asks for the joins of a level the cube's history does not have.
+  EXPECT_EQ(girkrs(&context, &path, &result, &status), 1);
+  EXPECT_EQ(status, 3999);
+  EXPECT_EQ(kov::gm::get(kov::gm::kErrorWord), 186);
+  EXPECT_EQ(result, 0);
+}
+
 }  // namespace
