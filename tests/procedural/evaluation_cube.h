@@ -46,7 +46,24 @@ class CubeTest : public NodeTest {
     node = model.element(255, 3, {{14, r}});
     return generate(node);
   }
-  int32_t node = 0;
+  // The unit cube's solid with its block (kept in `block`) on the face
+  // chain, whose six sons give the face count of the exact numbering.
+  int32_t generated_cube() {
+    const int32_t solid = unit_cube();
+    const int32_t two = 2;
+    lecpa2(&solid, &two, &block);
+    model.chain(122, solid, {block});
+    const int32_t id = model.id(solid);
+    supdtb(&id);
+    return solid;
+  }
+  // The face of face entry k of the cube's block.
+  int32_t face(int32_t k) const {
+    int32_t f = 0;
+    lecpa2(&block, &k, &f);
+    return f;
+  }
+  int32_t node = 0, block = 0;
 };
 
 }  // namespace kov::test

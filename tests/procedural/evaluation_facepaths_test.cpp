@@ -1,6 +1,7 @@
 // The stacks of a pair of face entries and the face path records of the
 // entries of a sub-volume: a polyhedral solid whose sub-volume holds four
 // faces, three of them touching along edges and one alone.
+#include <array>
 #include <cstddef>
 #include <vector>
 
@@ -26,6 +27,12 @@ class FacePaths : public kov::test::NodeTest {
   void SetUp() override {
     NodeTest::SetUp();
     kov::test::traces().clear();
+    solid = make_solid(true);
+  }
+  // The solid over a new sub-volume of four faces whose entries' selectors
+  // 1 to 3 name new nodes; the solid's parameters are those nodes, or the
+  // first alone.
+  int32_t make_solid(bool all_nodes) {
     // Faces 1 to 3 share the edges a, b, c pairwise; face 4 has its own.
     const int32_t a = model.element(2), b = model.element(2), c = model.element(2), d = model.element(2);
     faces[0] = model.tree(13, 0, {{a}, {b}});
@@ -40,10 +47,11 @@ class FacePaths : public kov::test::NodeTest {
     r.half(9, 1, 3).half(9, 2, 2).half(10, 1, 2).half(10, 2, 0).i32(11, 1, 2).i32(11, 2, 3);
     r.half(12, 1, 3).half(12, 2, 1).half(13, 1, 3).half(13, 2, 0).i32(14, 1, 4);
     sub = model.tree(254, 0, {{faces[0]}, {faces[1]}, {faces[2]}, {faces[3]}}, {{2, r}});
-    // The solid's parameters: the nodes its selectors 1 to 3 name.
     for (int32_t& n : nodes) n = model.element(255, 3, {{14, std::vector<double>(16, 0.0)}});
-    solid = model.tree(17, 0, {{nodes[0]}, {nodes[1]}, {nodes[2]}});
-    model.chain(159, solid, {sub});
+    const int32_t made = all_nodes ? model.tree(17, 0, {{nodes[0]}, {nodes[1]}, {nodes[2]}})
+                                   : model.tree(17, 0, {{nodes[0]}});
+    model.chain(159, made, {sub});
+    return made;
   }
   int32_t solid = 0, sub = 0;
   int32_t faces[4] = {}, nodes[3] = {};
@@ -111,10 +119,11 @@ TEST_F(FacePaths, RecordsGiveBackWhatTheyTookWhenThePathFails) {
   const int32_t one = 1, two = 2, none = 0;
   int32_t d1[5], d2[5], d3[5], status = 0;
   int32_t stack = 0;
-  if (path_served(solid, &status, &stack)) {
-    finpil(&stack);
-    GTEST_SKIP() << "the history path is served: the records are shown by the other tests";
-  }
+  // A solid whose parameters stop before the node that selector 2 names.
+  solid = make_solid(false);
+  ASSERT_FALSE(path_served(solid, &status, &stack));
+  EXPECT_EQ(stack, 0);
+  EXPECT_EQ(status, 27);
   EXPECT_TRUE(kov::test::traced(1000 + status, "SOIJWA;"));
   const int32_t code = status;
   // Each fails at its first record, after its lists were made.
@@ -207,6 +216,27 @@ TEST_F(FacePaths, RecordsOfTheEntriesNextToAFaceEntry) {
   finpil(&pair[0]);
   finpil(&pair[2]);
   kov::topo::clear_script();
+}
+
+TEST_F(FacePaths, StacksOfAPairOfEntriesWithNeighbours) {
+  const int32_t one = 1;
+  int32_t status = -1, stack = 0;
+  if (!path_served(solid, &status, &stack)) GTEST_SKIP() << "the history path is not served yet";
+  finpil(&stack);
+  // Face 1 has its neighbours in entry 2, face 4 none: one record on the
+  // first side, whichever way round the pair comes. Its node is pushed, but
+  // the record's join 0 is no face of that node: no face reference, and
+  // both stacks are given back with the records.
+  for (const auto& pair : {std::array<int32_t, 2>{1, 3}, std::array<int32_t, 2>{3, 1}}) {
+    kov::test::traces().clear();
+    int32_t path = -1, refs = -1;
+    ASSERT_EQ(socadj(&solid, &one, pair.data(), &path, &refs, &status), 0);
+    EXPECT_EQ(status, 27);
+    EXPECT_TRUE(kov::test::traced(7027, "SOSCJF ;"));
+    EXPECT_TRUE(kov::test::traced(27 + 1000 * (pair[0] == 1 ? 12 : 13), "SOCADJ ;")) << pair[0];
+    EXPECT_EQ(path, 0);
+    EXPECT_EQ(refs, 0);
+  }
 }
 
 TEST_F(FacePaths, TableSplitByKeysOfASecondTable) {

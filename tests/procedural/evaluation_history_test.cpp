@@ -45,29 +45,7 @@ struct Table {
   std::array<int32_t, 4> record(int32_t r) const { return {word(r, 1), word(r, 2), word(r, 3), word(r, 4)}; }
 };
 
-class History : public kov::test::CubeTest {
- protected:
-  // The polyhedral solid generated from a unit cube node: one block of
-  // six face entries (joins 3 to 8), each naming one face.
-  int32_t generated_cube() {
-    const int32_t solid = unit_cube();
-    const int32_t two = 2;
-    lecpa2(&solid, &two, &block);
-    // Its face chain leads to the block, whose six sons give the face count
-    // of the exact numbering.
-    model.chain(122, solid, {block});
-    const int32_t id = model.id(solid);
-    supdtb(&id);
-    return solid;
-  }
-  // The face of face entry k of the cube's block.
-  int32_t face(int32_t k) const {
-    int32_t f = 0;
-    lecpa2(&block, &k, &f);
-    return f;
-  }
-  int32_t block = 0;
-};
+using History = kov::test::CubeTest;
 
 TEST_F(History, ItemTableOfAGeneratedCube) {
   const int32_t solid = generated_cube(), id = model.id(solid);

@@ -80,6 +80,144 @@ void free_record_stacks(void* base, const int32_t* d) {
   }
 }
 
+// A failing step (0: none) and its status.
+struct Failure {
+  int32_t code = 0, step = 0;
+};
+
+// The pairs (relation, face number) of one side, sorted on both words.
+void sort_pairs(std::vector<int32_t>* flat) {
+  const int32_t n = static_cast<int32_t>(flat->size() / 2), l = 2, keys_n = 2, keys[2] = {1, 2};
+  if (n > 1) multir(flat->data(), &n, &l, &keys_n, keys);
+}
+
+// The faces of one side worth keeping: each face is scored by the share
+// of the side's recorded joins found among the joins around it; the best
+// score (nearest 100) wins, a score of 100 or more (every recorded join and
+// more) puts all lower scores out of the running, and of equal scores the
+// first and the latest are kept. The steps are those of the side (sub-volume,
+// joins around, share).
+Failure side_candidates(int32_t searched, const std::vector<int32_t>& side, const std::vector<int32_t>& faces,
+                        int32_t first_step, std::vector<int32_t>* out) {
+  out->clear();
+  double best = 100.0;
+  bool superset = false;
+  int32_t kept[2] = {0, 0}, k = 0, st = 0;
+  const int32_t nside = static_cast<int32_t>(side.size() / 2);
+  for (int32_t face : faces) {
+    int32_t position = 0, entry = 0, sub = 0;
+    sorlsv(&searched, &face, &position, &entry, &sub, &st);
+    if (st != 0) return {st, first_step};
+    int32_t around[5] = {0, 0, 0, 0, 3};
+    soijn2(&sub, &entry, data, around, &st);
+    if (st != 0) {
+      release(around);
+      return {st, first_step + 1};
+    }
+    std::vector<int32_t> joins;
+    for (int32_t i = 1; i <= around[kCount]; ++i) {
+      joins.push_back(get8(data, around[kIndex], i, 1));
+      joins.push_back(get8(data, around[kIndex], i, 2));
+    }
+    release(around);
+    sort_pairs(&joins);
+    const int32_t njoins = static_cast<int32_t>(joins.size() / 2);
+    double p = 0.0;
+    if (socmpr(side.data(), &nside, joins.data(), &njoins, &p, &st) != 0) return {st, first_step + 2};
+    if (p >= 100.0) superset = true;
+    const double t = std::fabs(p - 100.0);
+    if ((superset && p < 100.0) || (!superset && t > best) || (p == 0.0 && k == 0)) continue;
+    if (t == best) {
+      k = std::min(k + 1, 2);
+      kept[k - 1] = face;
+    } else if (best != 0.0) {
+      best = t;
+      k = 1;
+      kept[0] = face;
+    }
+  }
+  out->assign(kept, kept + k);
+  return {};
+}
+
+// The pairs of a path whose header asks for its sides to be found again:
+// the path cut into its levels, the two sides of the element found on the
+// searched solid by the loop routine, and, where the path recorded joins
+// and a side has more than one face, the faces of each side that best fit
+// those joins. Every stack and table taken here is given back.
+Failure matched_pairs(int32_t pstack, int32_t rstack, int32_t searched, int32_t searched_id, int32_t own_id,
+                      int32_t* level, int32_t mode, int32_t second, void* sbase, int32_t* sdesc, void* base,
+                      int32_t* desc) {
+  int32_t path = 0, refs = 0, a1 = 0, a2 = 0, b1 = 0, b2 = 0, st = 0;
+  int32_t tags[5] = {0, 0, 0, 0, 3}, more[5] = {0, 0, 0, 0, 3};
+  int32_t result[5] = {0, 0, 0, 0, 2}, counts[5] = {0, 1, 10, 0, 2}, plist[5] = {0, 0, 0, 0, -16};
+  int32_t count_base[10] = {};
+  const auto finish = [&](int32_t code, int32_t step) {
+    for (int32_t* t : {tags, more}) {
+      for (int32_t k = 1; t[kHandle] != 0 && k <= t[kCapacity]; ++k) {
+        int32_t h = get8(data, t[kIndex], k, 1);
+        drop(&h);
+      }
+      release(t);
+    }
+    for (int32_t* t : {result, counts, plist}) release(t);
+    for (int32_t* h : {&path, &refs, &a1, &a2, &b1, &b2}) drop(h);
+    return Failure{code, step};
+  };
+  if (sorsr1(&pstack, &rstack, &path, &refs, data, tags, data, more, &st) != 0 || st != 0) return finish(st, 8);
+  int32_t node = 0, node_kind = 0, last = 0, last_kind = 0, work = 0;
+  soacsc(&path, &refs, &work, &a1, &a2, &node, &node_kind, &b1, &b2, &last, &last_kind, &st);
+  if (st != 0) return finish(st, 9);
+  const int32_t choice = 2, two = 2, paths[2] = {a1, b1}, sides[2] = {a2, b2};
+  soloug(&choice, &searched_id, &own_id, level, &mode, &second, paths, sides, &two, sdesc, sbase, result, data, counts,
+         count_base, plist, data, &st);
+  if (st != 0) return finish(st, 25);
+  std::vector<int32_t> faces;
+  for (int32_t k = 1; k <= result[kCount]; ++k) faces.push_back(get4(data, result[kIndex] + 1, k));
+  const int32_t ka = counts[kCount] >= 1 ? get4(count_base, counts[kIndex], 1) : 0;
+  const int32_t kb = counts[kCount] >= 2 ? get4(count_base, counts[kIndex], 2) : 0;
+  const auto side_of = [&](int32_t from, int32_t n) {
+    const auto begin = faces.begin() + std::min<std::ptrdiff_t>(from, static_cast<std::ptrdiff_t>(faces.size()));
+    const auto end = faces.begin() + std::min<std::ptrdiff_t>(from + n, static_cast<std::ptrdiff_t>(faces.size()));
+    return std::vector<int32_t>(begin, end);
+  };
+  const std::vector<int32_t> faces_a = side_of(0, ka), faces_b = side_of(ka, kb);
+  std::vector<Pair> pairs;
+  const bool recorded = tags[kCount] > 0;
+  if (!recorded) {
+    for (int32_t fa : faces_a)
+      for (int32_t fb : faces_b) pairs.push_back({fa, fb});
+  } else {
+    std::vector<int32_t> chosen_a, chosen_b;
+    if (ka == 1 && kb == 1) {
+      chosen_a = faces_a;
+      chosen_b = faces_b;
+    } else {
+      // The joins the path recorded, by the tag of each pair's second entry.
+      std::vector<int32_t> list_a, list_b;
+      for (int32_t i = 1; 2 * i <= tags[kCount]; ++i) {
+        const int32_t e1 = get8(data, tags[kIndex], 2 * i - 1, 1), e2 = get8(data, tags[kIndex], 2 * i, 1);
+        const int32_t tag = get8(data, tags[kIndex], 2 * i, 2);
+        int32_t pair[2] = {0, 0}, skipped = 0;
+        sojrth(&mode, &e1, &e2, sbase, sbase, sdesc, pair, &skipped);
+        if (skipped != 0) continue;
+        std::vector<int32_t>& list = tag == 1 ? list_a : list_b;
+        list.push_back(pair[0]);
+        list.push_back(pair[1]);
+      }
+      sort_pairs(&list_a);
+      sort_pairs(&list_b);
+      Failure f = side_candidates(searched, list_a, faces_a, 14, &chosen_a);
+      if (f.step == 0) f = side_candidates(searched, list_b, faces_b, 17, &chosen_b);
+      if (f.step != 0) return finish(f.code, f.step);
+    }
+    for (int32_t fa : chosen_a)
+      for (int32_t fb : chosen_b) pairs.push_back({fa, fb});
+  }
+  if (!append_pairs(base, desc, pairs, 5)) return finish(36, 6);
+  return finish(0, 0);
+}
+
 }  // namespace
 
 KOV_API int32_t socusv(const int32_t* solid, const int32_t* base_number, const int32_t* n, int32_t* ordinal,
@@ -281,7 +419,9 @@ KOV_API int32_t sordfs(const int32_t* path, int32_t* a1, int32_t* a2, int32_t* b
     ++desc[kCount];
   }
   int32_t node = 0, node_kind = 0, last = 0, last_kind = 0, work = 0;
-  soacsc(&pstack, &rstack, &work, a1, a2, &node, &node_kind, b1, b2, &last, &last_kind, &st);
+  // The sides are those of the second level: its path and the face
+  // references of the first two levels.
+  soacsc(&level, &pairs, &work, a1, a2, &node, &node_kind, b1, b2, &last, &last_kind, &st);
   if (st != 0) {
     // The stacks now in the records are freed with them.
     free_record_stacks(base, desc);
@@ -336,18 +476,10 @@ KOV_API int32_t soalsv(const int32_t* solid, const int32_t* path, int32_t* level
   int32_t header = 0;
   if (lecpil(&rstack, &one, &header) != 0) return finish(344, 20);
   if (header / 10 >= 1) {
-    // Both sides are found again through the loop routine, whose faces
-    // are then scored against the joins the path recorded: the loop
-    // routine is not built yet, so this branch answers its failure, and
-    // never a success without pairs.
-    const int32_t lists_a[2] = {0, 0}, lists_b[2] = {0, 0}, two = 2, choice = 2;
-    int32_t result[5] = {0, 0, 0, 0, 2}, counts[5] = {0, 0, 0, 0, 2}, plist[5] = {0, 0, 0, 0, -16};
-    soloug(&choice, &searched, &own, level, &mode, second, lists_a, lists_b, &two, sdesc, sbase, result, data, counts,
-           data, plist, data, &st);
-    release(result);
-    release(counts);
-    release(plist);
-    return finish(st != 0 ? st : 3999, 25);
+    const int32_t searched_id = *solid != 0 ? *solid : own_id;
+    const Failure f = matched_pairs(pstack, rstack, searched, searched_id, own_id, level, mode, *second, sbase, sdesc,
+                                    base, desc);
+    return finish(f.code, f.step);
   }
   // The two sides straight from the path.
   if (sordfs(path, &a1, &a2, &b1, &b2, data, records, &st) != 0) return finish(st, 8);
