@@ -285,7 +285,9 @@ int32_t isfcrc(const int32_t* position, const int32_t* band, const int32_t* orie
       for (int32_t pass = 0; pass < 2; ++pass) {
         int32_t edge = along, found = 0;
         if (istseq(&value, &edge, &found, status) != 0 || *status != 0) return s.set_step(j.steps[pass]);
-        if (found == v && istseq(&value, &edge, &found, status) != 0) return s.set_step(j.steps[pass]);
+        // Back at the running edge's own vertex: one step further.
+        if (found == v && (istseq(&value, &edge, &found, status) != 0 || *status != 0))
+          return s.set_step(j.steps[pass]);
         if (!in_table(blk::kVertex, found)) return s.set_step(j.steps[pass], kInconsistent);
         set_vertex_value(found, value);
         along = partner_of(j.neighbour);
