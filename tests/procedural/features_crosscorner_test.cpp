@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "feature_records.h"
 #include "features_internal.h"
 #include "kovfeatures.h"
 #include "kovfixtures.h"
@@ -112,16 +113,8 @@ class CrossCornerRoad : public ::testing::Test {
     EXPECT_EQ(istdel(), 0);
     EXPECT_TRUE(kov::fx::verify().empty());
   }
-  int32_t face_record(int32_t face) {
-    for (int32_t f = 1; f <= feat::count_of(blk::kFace); ++f)
-      if (feat::get(blk::kFace, f, face_at::kId) == m.id(face)) return f;
-    return 0;
-  }
-  static int32_t edge_between(int32_t f, int32_t g) {
-    for (int32_t e = 1; e <= feat::count_of(blk::kEdge); ++e)
-      if (face_of(e) == f && face_of(partner(e)) == g) return e;
-    return 0;
-  }
+  int32_t face_record(int32_t face) { return kov::test::face_record_of(m.id(face)); }
+  static int32_t edge_between(int32_t f, int32_t g) { return kov::test::edge_between(f, g); }
   // A new boundary edge of a face's loop, not yet in its chain, with two
   // vertex records of its own.
   static int32_t boundary_edge(int32_t face) {
@@ -239,14 +232,13 @@ class CrossCornerRoad : public ::testing::Test {
     const int32_t position = 1;
     return isfcrc(&position, &band, &orientation, status);
   }
-  // The journal's error code and its first element.
-  static int32_t journal_code(int32_t* element = nullptr) {
+  // The first element the journal's error record names.
+  static int32_t journal_element() {
     int32_t code = 0, v = 0, count = 0, list[16] = {}, status = 0;
     double reals[3] = {};
     char text[35];
     isterr(&code, text, &v, reals, &count, list, &status, 35);
-    if (element != nullptr) *element = count > 0 ? list[0] : 0;
-    return code;
+    return count > 0 ? list[0] : 0;
   }
 };
 
@@ -417,9 +409,8 @@ TEST_P(CrossCornerFailure, StopsAtItsStepFreesTheStackAndReportsTheCrossedFace) 
   EXPECT_EQ(run(&status), 1);
   EXPECT_EQ(status, k.status);
   EXPECT_TRUE(traced(k.step + 100 * k.status, "ISFCRC  "));
-  int32_t element = 0;
-  EXPECT_EQ(journal_code(&element), 38);
-  EXPECT_EQ(element, feat::get(blk::kFace, crossed, face_at::kOldId));
+  EXPECT_EQ(kov::test::journal_code(), 38);
+  EXPECT_EQ(journal_element(), feat::get(blk::kFace, crossed, face_at::kOldId));
   const int32_t count_it = 2;
   int32_t count = -1;
   EXPECT_EQ(isfcta(&count_it, &count, &status), 0);
