@@ -279,6 +279,17 @@ TEST_F(CrossCornerRoad, TheCornerFacesAreCutLinkedReconnectedAndClosed) {
   EXPECT_EQ(calls["isgwxa"], (Words{meet}));
   EXPECT_EQ(calls["isgmto"], (Words{{feat::get(blk::kEdge, a, edge_at::kCurve), feat::get(blk::kEdge, pa, edge_at::kCurve), va, 0},
                                      {feat::get(blk::kEdge, b, edge_at::kCurve), feat::get(blk::kEdge, pb, edge_at::kCurve), vb, 0}}));
+  // The first face is limited at a new vertex record on the partner of a
+  // (the value carried there); the inner resolution's at its corners'
+  // vertices.
+  const auto& measured = calls["istdso"];
+  ASSERT_EQ(measured.size(), 3u);
+  const int32_t nv = measured[0][0];
+  EXPECT_EQ(feat::get(blk::kVertex, nv, vertex_at::kEdge), pa);
+  EXPECT_EQ(ring(nv), nv);
+  EXPECT_EQ(value(nv), vpa);
+  EXPECT_EQ(measured[1][0], start_of(ea1));
+  EXPECT_EQ(measured[2][0], start_of(w2));
   // Side records of F1 and F2 for side 2, then the inner resolution's
   // recomputation on the corners' edges.
   ASSERT_EQ(calls["isfcbt"].size(), 2u);
