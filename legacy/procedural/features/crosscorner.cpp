@@ -180,7 +180,10 @@ int32_t isfcrc(const int32_t* position, const int32_t* band, const int32_t* orie
     // 10. The side records of the inner resolution.
     const int32_t two = 2, side2 = 2;
     int32_t kinds[2] = {3, 3}, faces[2] = {F1, F2}, entries[6] = {0, 0, 1, 0, 0, 1}, area2[12] = {};
-    int32_t records[2 * kRecordWords] = {};
+    // The resolution reads a table of both sides (2 x 2 records): the two
+    // records made here stand first, as the side it works on; the other
+    // side's records are left empty.
+    int32_t records[2 * 2 * kRecordWords] = {};
     if (isfcbt(&two, kinds, faces, pair, entries, area2, &side2, orientation, records, status) != 0 || *status != 0)
       return s.set_step(12);
     // 11. The inner resolution in cross-corner mode, the sub-record edges
