@@ -40,6 +40,12 @@ bool next_answer(const std::string& routine, Answer* answer) {
   return true;
 }
 
+bool has_answer(const std::string& routine) {
+  const Script& s = the_script();
+  auto it = s.queued.find(routine);
+  return it != s.queued.end() && !it->second.empty();
+}
+
 int32_t scripted_status(const char* routine, const char* tag, int32_t* status) {
   *status = 0;
   Answer a;

@@ -128,7 +128,7 @@ void clear_follow_ups() { follow_log().clear(); }
 
 }  // namespace kov::topo
 
-int32_t isfcft(const int32_t*, const int32_t*, const int32_t*, const int32_t* support, const int32_t*,
+int32_t isfcft(const int32_t*, const int32_t*, const int32_t* edges, const int32_t* support, const int32_t*,
                const int32_t*, const int32_t*, const int32_t*, const int32_t*, int32_t* face, int32_t* status) {
   *status = 0;
   *face = 0;
@@ -143,6 +143,13 @@ int32_t isfcft(const int32_t*, const int32_t*, const int32_t*, const int32_t* su
   kov::store<int32_t>(r, face_at::kSurface, word_of(blk::kSupport, *support, support_at::kId));
   kov::store<int16_t>(r, face_at::kOrientation, 1);
   *face = f;
+  // A corner face whose boundary the host's answer gives gets its loop.
+  if (has_answer("isfcft")) {
+    if (corner_face_loop(f, edges, *support, status) != 0) {
+      *face = 0;
+      return 1;
+    }
+  }
   return 0;
 }
 

@@ -31,4 +31,11 @@ inline void set_record_word(int32_t kind, int32_t k, int32_t at, int32_t v) {
 int32_t scripted(const char* name, const char* tag, int32_t* status, std::vector<int32_t*> ints,
                  std::vector<std::pair<double*, int>> reals = {});
 
+// The loop of a corner face that isfcft makes when the host's answer for
+// it is queued (topo_features_corner_faces.cpp): four new edges (the side
+// along the first face, the cut marked -7, the side along the second face,
+// the closing side marked 7), the curves from the answer, the two sides
+// partnered with the contact edges. On a refusal the face record goes again.
+int32_t corner_face_loop(int32_t face, const int32_t* contact, int32_t support, int32_t* status);
+
 }  // namespace kov::topo

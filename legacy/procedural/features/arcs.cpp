@@ -481,8 +481,10 @@ int32_t isfcarc(const int32_t* corner_face, const int32_t*, const int32_t* cross
       const int32_t vc = get(blk::kEdge, cap, at[k]), v7 = get(blk::kEdge, c7, at[1 - k]);
       if (isbchs(&vc, &v7, status) != 0) return s.set_step(13);
     }
-    if (istge1(&cap, status) != 0 || *status < 0) {
-      if (*status < 0 || *status == 0) *status = kInconsistent;
+    // A check that answers 0 with a status still failed; a negative status
+    // (or none with a failure) is an inconsistent topology.
+    if (istge1(&cap, status) != 0 || *status != 0) {
+      if (*status <= 0) *status = kInconsistent;
       return s.set_step(14);
     }
     return 0;

@@ -180,7 +180,10 @@ int32_t isfcrc(const int32_t* position, const int32_t* band, const int32_t* orie
     // 10. The side records of the inner resolution.
     const int32_t two = 2, side2 = 2;
     int32_t kinds[2] = {3, 3}, faces[2] = {F1, F2}, entries[6] = {0, 0, 1, 0, 0, 1}, area2[12] = {};
-    int32_t records[2 * kRecordWords] = {};
+    // The resolution reads a table of both sides (2 x 2 records): the two
+    // records made here stand first, as the side it works on; the other
+    // side's records are left empty.
+    int32_t records[2 * 2 * kRecordWords] = {};
     if (isfcbt(&two, kinds, faces, pair, entries, area2, &side2, orientation, records, status) != 0 || *status != 0)
       return s.set_step(12);
     // 11. The inner resolution in cross-corner mode, the sub-record edges
@@ -285,7 +288,9 @@ int32_t isfcrc(const int32_t* position, const int32_t* band, const int32_t* orie
       for (int32_t pass = 0; pass < 2; ++pass) {
         int32_t edge = along, found = 0;
         if (istseq(&value, &edge, &found, status) != 0 || *status != 0) return s.set_step(j.steps[pass]);
-        if (found == v && istseq(&value, &edge, &found, status) != 0) return s.set_step(j.steps[pass]);
+        // Back at the running edge's own vertex: one step further.
+        if (found == v && (istseq(&value, &edge, &found, status) != 0 || *status != 0))
+          return s.set_step(j.steps[pass]);
         if (!in_table(blk::kVertex, found)) return s.set_step(j.steps[pass], kInconsistent);
         set_vertex_value(found, value);
         along = partner_of(j.neighbour);

@@ -87,3 +87,10 @@ struct JournalCounts {
 KOV_EXPORT JournalCounts& journal_counts();
 
 }  // namespace kov::topo
+
+namespace kov::topo {
+
+// Whether an answer is queued for the routine (the call log is not touched).
+KOV_EXPORT bool has_answer(const std::string& routine);
+
+}  // namespace kov::topo
