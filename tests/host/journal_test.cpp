@@ -34,12 +34,12 @@ struct Open {
 int32_t w32(int32_t byte) { return kov::load<int32_t>(topolo, static_cast<std::size_t>(byte)); }
 
 // Record k of a table as the feature operations address it.
-const unsigned char* record(int32_t kind, int32_t k) {
+unsigned char* record(int32_t kind, int32_t k) {
   static const int32_t length[7] = {16, 80, 24, 56, 16, 16, 24};
   const int32_t b = w32(408 + 16 * (kind - 1));
   if (kind == 7) return topolo + 8 * (b - 1) + 24 * (k - 1);
   if (kind == 6) return topolo + 240 + 8 * (b - 1) + 16 * (k - 1);
-  return reinterpret_cast<const unsigned char*>(data) + 8 * (b - 1) + length[kind - 1] * (k - 1);
+  return reinterpret_cast<unsigned char*>(data) + 8 * (b - 1) + length[kind - 1] * (k - 1);
 }
 int32_t i32(int32_t kind, int32_t k, int32_t at) { return kov::load<int32_t>(record(kind, k), at); }
 int16_t i16(int32_t kind, int32_t k, int32_t at) { return kov::load<int16_t>(record(kind, k), at); }
@@ -110,9 +110,35 @@ TEST(TopologyJournal, WorkBlockAfterLoadingTheCube) {
   ASSERT_EQ(istall(&two, kinds, extra, &status), 0);
   EXPECT_EQ(w32(436), 24);
   EXPECT_EQ(i32(4, 6, 0), m.id(s.faces[5])) << "records kept where the table moved";
-  const int32_t one_kind = 1, shell = 6, many = 20;
-  EXPECT_EQ(istall(&one_kind, &shell, &many, &status), 1) << "the shell area holds ten";
+  // The shell and volume tables outgrow their fixed areas: they move past
+  // the descriptors with their records, their counts unchanged; beyond the
+  // block's room the request is refused and the tables stay where they are.
+  const int32_t area[2] = {6, 7}, many[2] = {20, 30};
+  const int32_t shell_id = i32(6, 1, 0), volume_id = i32(7, 1, 0), volume_shell = i32(7, 1, 8);
+  ASSERT_EQ(istall(&two, area, many, &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(w32(500), 1);
+  EXPECT_EQ(w32(516), 1);
+  EXPECT_GT(w32(488), 1) << "the shell table moved";
+  EXPECT_GT(8 * (w32(504) - 1), 519) << "the volume table lies past the descriptors";
+  EXPECT_EQ(i32(6, 1, 0), shell_id);
+  EXPECT_EQ(i32(7, 1, 0), volume_id);
+  EXPECT_EQ(i32(7, 1, 8), volume_shell);
+  for (int32_t k = 2; k <= 21; ++k) EXPECT_EQ(i32(6, k, 0), 0) << "new shell records start cleared";
+  // Records written into the grown tables stay apart from each other and
+  // from the descriptors.
+  kov::store<int32_t>(record(6, 21), 4, 77);
+  kov::store<int32_t>(record(7, 31), 8, 21);
+  EXPECT_EQ(i32(6, 21, 4), 77);
+  EXPECT_EQ(i32(7, 31, 8), 21);
+  EXPECT_EQ(w32(436), 24) << "descriptors untouched";
+  const int32_t bases[2] = {w32(488), w32(504)};
+  const int32_t one_kind = 1, shell = 6, too_many = 1000;
+  EXPECT_EQ(istall(&one_kind, &shell, &too_many, &status), 1) << "beyond the block's room";
   EXPECT_EQ(status, topo::kNoRoom);
+  EXPECT_EQ(w32(488), bases[0]);
+  EXPECT_EQ(w32(504), bases[1]);
+  EXPECT_EQ(i32(6, 21, 4), 77);
 }
 
 // Convexity is computed between planar faces only: the cylinder's edges

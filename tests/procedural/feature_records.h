@@ -6,9 +6,19 @@
 #include <cstdint>
 
 #include "features_internal.h"
+#include "kovfixtures.h"
 #include "kovtopology.h"
+#include "toposcript.h"
 
 namespace kov::test {
+
+// The start of a fillet test on a model: the tolerances the fillet runs
+// with, the stand-in's script and its log of the fillet calls forgotten.
+inline void start_fillet_test(kov::fx::Model& m) {
+  m.tolerance_set({1e-6, 1e-7, 1e6, 1e-6, 1e-3, 0, 0, 0, 0, 0, 0, 1e-12});
+  kov::topo::clear_script();
+  kov::topo::fillet_calls().clear();
+}
 
 // The face record whose face has this identifier; 0 when none.
 inline int32_t face_record_of(int32_t id) {

@@ -40,10 +40,8 @@ class FilletOperation : public ::testing::Test {
   int32_t solid = 0, fx0 = 0, fy0 = 0, fz0 = 0;  // identifiers
   int tables_before = 0;
   void SetUp() override {
-    m.tolerance_set({1e-6, 1e-7, 1e6, 1e-6, 1e-3, 0, 0, 0, 0, 0, 0, 1e-12});
+    kov::test::start_fillet_test(m);
     kov::test::traces().clear();
-    kov::topo::clear_script();
-    kov::topo::fillet_calls().clear();
     cube = m.cube();
     solid = m.id(cube.volume);
     fx0 = m.id(cube.faces[0]), fy0 = m.id(cube.faces[2]), fz0 = m.id(cube.faces[4]);
@@ -508,8 +506,11 @@ TEST_F(FilletOperation, TritangentFilletEndToEnd) {
   testing::internal::GetCapturedStdout();
   ASSERT_EQ(status, 0);
   EXPECT_EQ(result, made);
-  journal_balanced(2, "one pass");
-  EXPECT_EQ(kov::topo::journal_counts().committed, 1);
+  // One pass committed, its result loaded again and that reload dropped;
+  // the follow-up copies freed.
+  passes_committed(2, 1);
+  for (const auto& copy : feat::follow_up_block().copies) EXPECT_EQ(copy[0], 0);
+  EXPECT_EQ(journal_code(), 0);
   EXPECT_EQ(kov::topo::scripted_calls(),
             (Calls{"isfwct", "ytkfco", "isfrct", "istvuv", "istvuv", "istvuv", "isgwtg", "istarn", "isfcbt", "isfcbt",
                    "ytkfco", "isfdaf", "isfcbt", "isfdaf", "isfcbt", "isffsr", "isffsr", "isfdaf", "isfdaf", "isfrel",
@@ -653,59 +654,120 @@ TEST_F(ThreeEdges, ThreeEdgesAtACornerEndToEnd) {
   for (const char* routine : {"isfwct", "istfse", "istesc0", "istesc1", "isfrel", "isw000", "ytfcmm"})
     EXPECT_FALSE(kov::topo::next_answer(routine, &left)) << routine;
   EXPECT_EQ(journal_code(), 0);
+  // The follow-up tables were saved before the journal was opened and
+  // their copies freed at the end.
+  for (const auto& copy : feat::follow_up_block().copies) EXPECT_EQ(copy[0], 0);
 }
 
-// The third pass fails where the result is written: the two passes
-// committed before stay committed, nothing is dropped, the journal is
-// closed as often as it was opened, the follow-up copies are freed; the
-// result is the solid the earlier passes answered (here the input solid,
-// which is not erased).
-TEST_F(ThreeEdges, AFailingThirdPassEndsTheOperation) {
+// One pass fails where its result is written (the first, second or
+// third): the passes committed before stay committed, nothing is dropped,
+// the journal is closed as often as it was opened, the follow-up table
+// holds what it held before the call and its copies are freed, the status
+// is the failing write's at the computation's step; the result is the
+// solid the earlier passes answered (here the input solid, which is not
+// erased), 0 when the first pass fails.
+class ThreeEdgesFailing : public ThreeEdges, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ThreeEdgesFailing, AFailingPassEndsTheOperation) {
+  const int failing = GetParam();
   std::vector<kov::topo::Answer> written;
   kov::topo::Answer a;
   while (kov::topo::next_answer("isw000", &a)) written.push_back(a);
   ASSERT_EQ(written.size(), 3u);
-  written[2] = {1, 256, {}, {}};
+  written[static_cast<std::size_t>(failing - 1)] = {1, 256, {}, {}};
   for (const auto& w : written) kov::topo::script("isw000", w);
+  // A follow-up table with content.
+  feat::FollowUpBlock& block = feat::follow_up_block();
+  int32_t* t1 = block.tables[0];
+  const int before = kov::test::pool_blocks(1);
+  int32_t kind = t1[4], capacity = 3, index = 0, handle = 0;
+  ASSERT_EQ(altes(data, &kind, &capacity, &index, &handle), 0);
+  t1[0] = handle, t1[1] = index - 1, t1[2] = capacity, t1[3] = 2;
+  const double held[6] = {1, 2, 3, 4, 5, 6};
+  std::memcpy(&data[index - 1], held, sizeof held);
+  const int table_blocks = kov::test::pool_blocks(1) - before;
+  tables_before += table_blocks;
   int32_t result = -1, status = 0;
+  kov::test::traces().clear();
   edge_fillet(solid, ids_of, 3, &result, &status);
-  EXPECT_NE(status, 0);
-  EXPECT_EQ(result, solid);
+  EXPECT_EQ(status, 256);
+  EXPECT_TRUE(traced(21, "OPFIXC  "));
+  EXPECT_EQ(result, failing == 1 ? 0 : solid);
   const auto& c = kov::topo::journal_counts();
-  EXPECT_EQ(c.committed, 2);
+  EXPECT_EQ(c.committed, failing - 1);
   EXPECT_EQ(c.dropped, 0);
-  journal_balanced(3, "two passes reloaded");
-  for (const auto& copy : feat::follow_up_block().copies) EXPECT_EQ(copy[0], 0);
-  EXPECT_EQ(kov::topo::fillet_calls()["isfwct"].size(), 3u);
+  journal_balanced(failing, "the passes before reloaded");
+  for (const auto& copy : block.copies) EXPECT_EQ(copy[0], 0);
+  EXPECT_EQ(t1[2], capacity);
+  EXPECT_EQ(t1[3], 2);
+  double after[6] = {};
+  std::memcpy(after, &data[t1[1]], sizeof after);
+  EXPECT_EQ(std::vector<double>(after, after + 6), std::vector<double>(held, held + 6));
+  EXPECT_EQ(kov::topo::fillet_calls()["isfwct"].size(), static_cast<std::size_t>(failing));
+  detes(&t1[0]);
+  t1[1] = t1[2] = t1[3] = 0;
+  tables_before -= table_blocks;
 }
 
-// The relaxation loop of a face-face band between x = 0 and y = 0 whose
-// relimitation asks, turn after turn, for the end of side 1 to be
+INSTANTIATE_TEST_SUITE_P(EachPass, ThreeEdgesFailing, ::testing::Values(1, 2, 3));
+
+// The relaxation loop run by itself in the journal for a face-face band
+// between x = 0 and y = 0.
+class RelaxationLoop : public FilletOperation {
+ protected:
+  Records r;
+  int32_t candidate = 0, journal = 0;
+  int inside = 0;  // the work tables live while the journal is open
+  void SetUp() override {
+    FilletOperation::SetUp();
+    const int32_t ids[3] = {fx0, fy0, fz0};
+    r = records_of(solid, ids);
+    const int before = kov::test::pool_blocks(1);
+    candidate = m.id(m.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 1}));
+    tables_before += kov::test::pool_blocks(1) - before;
+    int32_t status = 0;
+    ASSERT_EQ(istini(), 0);
+    ASSERT_EQ(istcha(&solid, &journal, &status), 0);
+    inside = kov::test::pool_blocks(1);
+    kov::topo::finish_log() = {};
+  }
+  void TearDown() override {
+    EXPECT_EQ(kov::test::pool_blocks(1), inside) << "the loop's tables freed";
+    EXPECT_EQ(istdel(), 0);
+    FilletOperation::TearDown();
+  }
+  // The branch's full search: a candidate at the first convexity, none at
+  // the second.
+  void script_band_found() const {
+    using kov::topo::script;
+    script("ytkfco", {});
+    script("isfrct", {0, 0, {0}, {}});
+    for (int c = 0; c < 2; ++c) script("istvuv", {0, 0, {}, {0, 1, 0, 1}});
+    script("islt01", {0, 0, {0, 0}, {}});
+    for (int c = 0; c < 2; ++c) script("ytvalis", {0, 0, {0}, {}});
+    script("isgwbf", {0, 0, {1, candidate, 0, 0, 0, 0, 0, 0, 0}, {}});
+    script("istarn", {0, 0, {1, r.first_edge[0], r.first_edge[1]}, {}});
+    script("isfcbt", {});
+    script("isfcbt", {});
+    script_no_band();
+  }
+  int32_t run(int32_t* status) {
+    const int32_t n1 = 1, n2 = 1, n3 = 0, chain = 0;
+    const int32_t faces1[1] = {kov::test::face_record_of(fx0)}, faces2[1] = {kov::test::face_record_of(fy0)};
+    const int32_t faces3[1] = {0}, c1[1] = {0}, c2[1] = {0};
+    int32_t start = 0, end = 0, closed = 0, orientation = 2, band = 0, seed = 0;
+    int32_t law[8] = {1, 0, 0, 0, 0, 0, 0, 0};
+    return isfrlx(&n1, faces1, &n2, faces2, &n3, faces3, &chain, c1, c2, &start, &end, &closed, law, &orientation,
+                  &band, &seed, status);
+  }
+};
+
+// The relimitation asks, turn after turn, for the end of side 1 to be
 // extended: the corner is resolved again after each extension, and the
 // fifth request fails with status 23 (step 25).
-TEST_F(FilletOperation, AFifthExtensionOfASideFails) {
-  const int32_t ids[3] = {fx0, fy0, fz0};
-  const Records r = records_of(solid, ids);
-  const int before = kov::test::pool_blocks(1);
-  const int32_t candidate = m.id(m.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 1}));
-  tables_before += kov::test::pool_blocks(1) - before;
-  int32_t journal = 0, status = 0;
-  ASSERT_EQ(istini(), 0);
-  ASSERT_EQ(istcha(&solid, &journal, &status), 0);
-  const int inside = kov::test::pool_blocks(1);
+TEST_F(RelaxationLoop, AFifthExtensionOfASideFails) {
   using kov::topo::script;
-  // The branch: a candidate at the first convexity, none at the second.
-  script("ytkfco", {});
-  script("isfrct", {0, 0, {0}, {}});
-  for (int c = 0; c < 2; ++c) script("istvuv", {0, 0, {}, {0, 1, 0, 1}});
-  script("islt01", {0, 0, {0, 0}, {}});
-  for (int c = 0; c < 2; ++c) script("ytvalis", {0, 0, {0}, {}});
-  script("isgwbf", {0, 0, {1, candidate, 0, 0, 0, 0, 0, 0, 0}, {}});
-  script("istarn", {0, 0, {1, r.first_edge[0], r.first_edge[1]}, {}});
-  script("isfcbt", {});
-  script("isfcbt", {});
-  script("isfrct", {0, 0, {0}, {}});
-  script_no_candidate();
+  script_band_found();
   const int kTurns = 5;
   for (int t = 1; t <= kTurns; ++t) {
     // The corner of side 1: an edge corner whose vertex no fillet edge
@@ -719,17 +781,10 @@ TEST_F(FilletOperation, AFifthExtensionOfASideFails) {
       script("isfrad", {0, 0, {}, {0.25}});
     }
   }
-  const int32_t n1 = 1, n2 = 1, n3 = 0, chain = 0;
-  const int32_t faces1[1] = {kov::test::face_record_of(fx0)}, faces2[1] = {kov::test::face_record_of(fy0)};
-  const int32_t faces3[1] = {0}, c1[1] = {0}, c2[1] = {0};
-  int32_t start = 0, end = 0, closed = 0, orientation = 2, band = 0, seed = 0;
-  int32_t law[8] = {1, 0, 0, 0, 0, 0, 0, 0};
-  EXPECT_EQ(isfrlx(&n1, faces1, &n2, faces2, &n3, faces3, &chain, c1, c2, &start, &end, &closed, law, &orientation,
-                   &band, &seed, &status),
-            1);
+  int32_t status = 0;
+  EXPECT_EQ(run(&status), 1);
   EXPECT_EQ(status, 23);
   EXPECT_TRUE(traced(25 + 100 * 23, "ISFRLX  "));
-  EXPECT_EQ(kov::test::pool_blocks(1), inside) << "the loop's tables freed";
   // Five relimitations of side 1 alone, four extensions between them.
   auto& calls = kov::topo::fillet_calls();
   ASSERT_EQ(calls["isfrel"].size(), static_cast<std::size_t>(kTurns));
@@ -739,7 +794,61 @@ TEST_F(FilletOperation, AFifthExtensionOfASideFails) {
   kov::topo::Answer left;
   for (const char* routine : {"isfrel", "isfrad", "isfdaf", "isfcbt", "ytkfco"})
     EXPECT_FALSE(kov::topo::next_answer(routine, &left)) << routine;
-  EXPECT_EQ(istdel(), 0);
+}
+
+// The first search with the previous result keeps answering that there is
+// no band: each time the full search finds it again, its side 1 is
+// extended and the band is complete, so the loop looks for it once more.
+// The ninth such answer ends the loop with status 500 (step 13); every
+// band found on the way keeps its volume and shell records in the tables.
+TEST_F(RelaxationLoop, NineRetriesOfTheBandSearchEndTheLoop) {
+  const int32_t volumes_before = feat::count_of(blk::kVolume);
+  using kov::topo::script;
+  constexpr int kFinds = 9;  // full searches that find the band
+  for (int cycle = 0; cycle <= kFinds; ++cycle) {
+    if (cycle > 0) {
+      // The search with the previous result: no candidate at either
+      // convexity.
+      script("ytkfco", {});
+      for (int c = 0; c < 2; ++c) script_no_band();
+    }
+    if (cycle == kFinds) break;
+    script_band_found();
+    // Side 1: its corner, a relimitation asking for an extension, the
+    // extension along one boundary edge, then the end test, which takes
+    // the band's face off it: the band is complete.
+    script_corner_side(r, r.first_edge[0], 2);
+    script("isfrel", {0, 0, {1, 0}, {}});
+    script("isfdaf", {0, 0, {r.first_edge[0], 0, 0, 0}, {}});
+    script("isfrad", {0, 0, {}, {0.25}});
+    script("isgeva", {0, 0, {}, {0, 0, 0, 0, 0, 1}});
+    script("isgeva", {0, 0, {}, {0, 0, 0}});
+    script("istf20", {});
+    script("isfdaf", {0, 0, {0, 0, 0, 0}, {}});
+  }
+  kov::test::traces().clear();
+  int32_t status = 0;
+  EXPECT_EQ(run(&status), 1);
+  EXPECT_EQ(status, 500);
+  EXPECT_TRUE(traced(13 + 100 * 500, "ISFRLX  "));
+  // Nine searches answered that there was no band, nine full searches
+  // found it and the loop went no further.
+  const auto& t = kov::test::traces();
+  EXPECT_EQ(std::count(t.begin(), t.end(), std::make_pair(8 + 100 * 500, std::string("ISFC00  "))), kFinds);
+  auto& calls = kov::topo::fillet_calls();
+  EXPECT_EQ(calls["isfrel"].size(), static_cast<std::size_t>(kFinds));
+  EXPECT_EQ(kov::topo::finish_log().extensions.size(), static_cast<std::size_t>(kFinds));
+  kov::topo::Answer left;
+  for (const char* routine : {"ytkfco", "isfrct", "isgwbf", "istarn", "isfcbt", "isfrel", "isfdaf", "isfrad",
+                              "isgeva", "istf20"})
+    EXPECT_FALSE(kov::topo::next_answer(routine, &left)) << routine;
+  // More bands than the fixed volume area holds, each with its volume and
+  // shell records.
+  EXPECT_GE(feat::count_of(blk::kVolume), volumes_before + kFinds);
+  EXPECT_GE(feat::count_of(blk::kShell), 1 + kFinds);
+  for (int32_t v = volumes_before + 1; v <= feat::count_of(blk::kVolume); ++v)
+    EXPECT_NE(feat::get(blk::kVolume, v, feat::volume_at::kShell), 0) << "volume " << v;
+  EXPECT_EQ(feat::get(blk::kVolume, 1, feat::volume_at::kId), solid) << "the solid's own volume record kept";
 }
 
 // ------------------------------------------------ the cross corner

@@ -62,10 +62,45 @@ void free_tables() {
   std::memset(topolo, 0, 520);
 }
 
+// The shell and volume tables start in their fixed areas of `topolo`
+// (bytes 240 and 0) and move, when they outgrow them, into the part of the
+// block past the descriptors: the volume table at byte kSpareStart, the
+// shell table right after it, each with room for kSpareRecords records.
+// Their bases stay word indexes from the start of the table's array
+// (byte 0 for the volumes, byte 240 for the shells).
+constexpr int32_t kSpareStart = blk::descriptor(blk::kVolume, 0) + blk::kDescriptorBytes;
+constexpr int32_t kSpareRecords = 88;
+constexpr int32_t kSpareVolumes = kSpareStart;
+constexpr int32_t kSpareShells = kSpareVolumes + kSpareRecords * blk::kRecordBytes[blk::kVolume - 1];
+static_assert(kSpareStart % 8 == 0 && kSpareShells % 8 == 0);
+static_assert(kSpareShells + kSpareRecords * blk::kRecordBytes[blk::kShell - 1] <= kov::comd::kTopoloBytes);
+
+int32_t array_start(int32_t kind) { return kind == blk::kVolume ? blk::kVolumeArea : blk::kShellArea; }
+
+// Room for `records` records in the shell or volume table: the records in
+// use move into the spare part of the block the first time the fixed area
+// is too small.
+bool area_room(int32_t kind, int32_t records) {
+  const int32_t fixed = blk::kAreaRecords[kind - blk::kShell];
+  const int32_t capacity = desc(kind, 0) >= 1 ? desc(kind, 2) : fixed;
+  if (records <= capacity) return true;
+  if (records > kSpareRecords) return false;
+  const int32_t l = blk::kRecordBytes[kind - 1];
+  const int32_t spare = kind == blk::kVolume ? kSpareVolumes : kSpareShells;
+  unsigned char* to = topolo + spare;
+  const int32_t b = desc(kind, 0);
+  const int32_t kept = b >= 1 ? std::clamp(desc(kind, 3), 0, capacity) : 0;
+  if (kept > 0) std::memmove(to, topolo + array_start(kind) + 8 * (b - 1), static_cast<std::size_t>(l) * kept);
+  std::memset(to + static_cast<std::ptrdiff_t>(l) * kept, 0, static_cast<std::size_t>(l) * (kSpareRecords - kept));
+  set_desc(kind, 0, (spare - array_start(kind)) / 8 + 1);
+  set_desc(kind, 2, kSpareRecords);
+  return true;
+}
+
 // Room for `records` records in the table of a kind (contents kept);
 // false when refused.
 bool room(int32_t kind, int32_t records) {
-  if (kind >= blk::kShell) return records <= blk::kAreaRecords[kind - blk::kShell];
+  if (kind >= blk::kShell) return area_room(kind, records);
   int32_t& handle = journal().handles[kind - 1];
   if (handle != 0 && desc(kind, 2) >= records) return true;
   const int32_t per = blk::kRecordBytes[kind - 1] / 8;

@@ -357,17 +357,30 @@ int32_t isgeva(const int32_t*, const int32_t*, const int32_t*, const int32_t* co
   return answer("isgeva", "ISGEVA  ", status, {}, {{values, n}});
 }
 
-int32_t isgmpp(const int32_t*, const int32_t*, const int32_t*, const int32_t*, const double*, const double*,
-               const int32_t*, double* values, int32_t* flag, int32_t* status) {
+int32_t isgmpp(const int32_t* curve, const int32_t* p1, const int32_t* p2, const int32_t* five, const double*,
+               const double*, const int32_t* word, double* values, int32_t* flag, int32_t* status) {
+  fillet_calls()["isgmpp"].push_back({*curve, *p1, *p2, *five, *word});
   return answer("isgmpp", "ISGMPP  ", status, {{flag, 1}}, {{values, 2}});
 }
 
-int32_t isgwpc(const double*, const int32_t*, const int32_t*, const int32_t*, double* parameter, int32_t* status) {
+int32_t isgwpc(const double*, const int32_t* curve, const int32_t* a, const int32_t* b, double* parameter,
+               int32_t* status) {
+  fillet_calls()["isgwpc"].push_back({*curve, *a, *b});
   return answer("isgwpc", "ISGWPC  ", status, {}, {{parameter, 1}});
 }
 
-int32_t isgtri(const int32_t* n, const void*, const int32_t* curve, int32_t* classes, int32_t* status) {
+namespace kov::topo {
+
+std::function<void(int32_t, const void*, int32_t)>& isgtri_observer() {
+  static std::function<void(int32_t, const void*, int32_t)> observer;
+  return observer;
+}
+
+}  // namespace kov::topo
+
+int32_t isgtri(const int32_t* n, const void* list, const int32_t* curve, int32_t* classes, int32_t* status) {
   fillet_calls()["isgtri"].push_back({*n, *curve});
+  if (kov::topo::isgtri_observer()) kov::topo::isgtri_observer()(*n, list, *curve);
   return answer("isgtri", "ISGTRI  ", status, {{classes, *n > 0 ? *n : 0}}, {});
 }
 

@@ -407,40 +407,55 @@ int32_t FaceFillet::candidate_loop(OwnTable& b1, OwnTable& b2) {
 // law of type 4 whose third member is the chain position.
 int32_t FaceFillet::law_range_ends(OwnTable& lawtable, OwnTable& lawparams) {
   const int32_t nm = 3;
+  // The points (vertex byte 8) of an edge's start and end vertex.
+  auto end_points = [](int32_t e, int32_t* points) {
+    for (int s = 0; s < 2; ++s) {
+      const int32_t v = in_table(blk::kEdge, e) ? get(blk::kEdge, e, s == 0 ? edge_at::kStart : edge_at::kEnd) : 0;
+      points[s] = in_table(blk::kVertex, v) ? get(blk::kVertex, v, vertex_at::kPoint) : 0;
+    }
+  };
   double values[2][2] = {};
   for (int s = 0; s < 2; ++s) {
     const int32_t e = contact[s];
     if (!in_table(blk::kEdge, e)) continue;
     const int32_t curve = get(blk::kEdge, e, edge_at::kCurve);
-    const int32_t v1 = get(blk::kEdge, e, edge_at::kStart), v2 = get(blk::kEdge, e, edge_at::kEnd);
-    const int32_t p1 = in_table(blk::kVertex, v1) ? get(blk::kVertex, v1, vertex_at::kPoint) : 0;
-    const int32_t p2 = in_table(blk::kVertex, v2) ? get(blk::kVertex, v2, vertex_at::kPoint) : 0;
+    int32_t ends_of_edge[2] = {};
+    end_points(e, ends_of_edge);
     const int32_t five = 5, word = 0;
     int32_t flag = 0;
-    if (isgmpp(&curve, &p1, &p2, &five, data + lawtable.d[wt::kPosition], &tol2, &word, values[s], &flag,
-               status) != 0)
+    if (isgmpp(&curve, &ends_of_edge[0], &ends_of_edge[1], &five, data + lawtable.d[wt::kPosition], &tol2, &word,
+               values[s], &flag, status) != 0)
       return set_step(36, kInconsistent);
   }
   const int32_t lead = values[0][0] > values[1][0] ? 0 : 1;
   const int32_t e = contact[lead];
   const int32_t curve = in_table(blk::kEdge, e) ? get(blk::kEdge, e, edge_at::kCurve) : 0;
-  // The law points inside the range, with the edge's two vertex points.
+  int32_t points[2] = {};
+  end_points(e, points);
+  // The list isgtri classifies, in the parameter table (m + 2 reals): the
+  // parameters of the law points inside the range on the leading edge's
+  // curve, then the words of the edge's two vertex points.
   const int32_t lo = law_range[0], hi = law_range[1];
-  std::vector<double> list;
-  for (int32_t k = lo; k <= hi; ++k) {
+  const int32_t room = lawparams.d[wt::kCapacity];
+  double* list = data + lawparams.d[wt::kPosition];
+  int32_t n = 0;
+  for (int32_t k = lo; k <= hi && n < room - 2; ++k) {
     const int32_t loc[2] = {k, 1}, count = 1, kind = 1;
     const double uv[2] = {0.0, 0.5};
     double p[3] = {}, t = 0.0;
     if (ypreva(&c->surfaces[chosen], loc, &count, uv, &kind, p, status) != 0) return set_step(37);
     const int32_t m1 = -1, m2 = -2;
     if (isgwpc(p, &curve, &m1, &m2, &t, status) != 0) return set_step(38);
-    list.push_back(t);
+    list[n++] = t;
   }
-  int32_t n = static_cast<int32_t>(list.size());
-  std::vector<int32_t> classes(static_cast<std::size_t>(n) + 1, 0);
-  if (isgtri(&n, list.data(), &curve, classes.data(), status) != 0) return set_step(39);
+  const int32_t law_points = n;
+  list[n++] = points[0];
+  list[n++] = points[1];
+  std::vector<int32_t> classes(static_cast<std::size_t>(n), 0);
+  if (isgtri(&n, list, &curve, classes.data(), status) != 0) return set_step(39);
+  // f and l number the law points (the vertex points only bound them).
   int32_t f = 0, l = -1;
-  for (int32_t k = 0; k < n; ++k)
+  for (int32_t k = 0; k < law_points; ++k)
     if (classes[k] == 1 || classes[k] == 2) {
       if (f == 0) f = k + 1;
       l = k + 1;
@@ -452,8 +467,8 @@ int32_t FaceFillet::law_range_ends(OwnTable& lawtable, OwnTable& lawparams) {
   const int32_t five = 5, word = 0;
   auto refine = [&](int32_t step_no, double* out, bool* clear) {
     int32_t flag = 0;
-    const int32_t p = 0;
-    if (isgmpp(&curve, &p, &p, &five, data + lawtable.d[wt::kPosition], &fine, &word, out, &flag, status) != 0)
+    if (isgmpp(&curve, &points[0], &points[1], &five, data + lawtable.d[wt::kPosition], &fine, &word, out, &flag,
+               status) != 0)
       return set_step(step_no);
     *clear = flag == 0;
     return 0;
@@ -486,7 +501,6 @@ int32_t FaceFillet::law_range_ends(OwnTable& lawtable, OwnTable& lawparams) {
   } else {
     members[2] = (*side1 + *side2) / 2;
   }
-  (void)lawparams;
   return 0;
 }
 

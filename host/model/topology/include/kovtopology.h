@@ -286,7 +286,9 @@ KOV_TOPO_API int32_t istece(const int32_t* a, const int32_t* b, const int32_t* c
 // the point (three reals), 2 the point and the first derivative (six), 6
 // the point and two derivatives (nine). isgmpp: flag, then two reals.
 // isgwpc: a parameter (real). isgtri (n, the list, the curve it lies
-// along, classes): one class a listed entry.
+// along, classes): one class a listed entry; the list holds point words
+// (the seams between bands) or 8-byte reals (a fillet face's law points:
+// their parameters, then the two vertex points' words).
 KOV_TOPO_API int32_t isgnar(const int32_t* law, int32_t* m, int32_t* status);
 KOV_TOPO_API int32_t istvuv(const int32_t* face, const int32_t* option, double* domain, int32_t* status);
 KOV_TOPO_API int32_t islt01(const int32_t* cap, const int32_t* a, const int32_t* b, int32_t* type, int32_t* flag,

@@ -71,6 +71,7 @@ KOV_EXPORT FinishLog& finish_log();
 
 }  // namespace kov::topo
 
+#include <functional>
 #include <map>
 
 namespace kov::topo {
@@ -78,6 +79,11 @@ namespace kov::topo {
 // The integer arguments of each call of the fillet operation's stand-in
 // routines (topo_features_operation.cpp), by routine, in call order.
 KOV_EXPORT std::map<std::string, std::vector<std::vector<int32_t>>>& fillet_calls();
+
+// Called by isgtri, when set, with its count, its list and its curve, before
+// it answers: the list's entries are the caller's (point words, or reals),
+// so a test reads them itself. Empty by default.
+KOV_EXPORT std::function<void(int32_t n, const void* list, int32_t curve)>& isgtri_observer();
 
 // How often the journal was opened, closed, committed and dropped since the
 // counts were last cleared.
