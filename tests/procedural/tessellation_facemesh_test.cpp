@@ -371,6 +371,59 @@ TEST_F(FaceMesh, PhaseTwoCellsAreClosedLoops) {
   EXPECT_TRUE(problems().empty());
 }
 
+TEST_F(FaceMesh, BarEndingOnALineCrossesOnlyTheLinesBeforeIt) {
+  // A pentagon over [0, 3] x [0, 3] with grid steps of 1 (four lines each
+  // way): grid coordinate 1 + u. Its first edge runs from (1.5, 1.5) to
+  // (3.0, 1.5) in grid coordinates and crosses iso-U line 2 only: its end
+  // lies on line 3. The other edges cross 0, 2, 2 and 2 lines (an end on
+  // the last line of a run is never a crossing), so the face holds ten
+  // end points (two an edge), one inner point on each of the three edges
+  // longer than the step, and seven crossings.
+  const double step = 1.2 * std::sqrt(2.0);
+  phases(
+      polygon_face({{0.5, 0.5}, {2.0, 0.5}, {3.0, 0.0}, {3.0, 3.0}, {0.0, 3.0}}), step, false, [] {},
+      [&] {
+        EXPECT_EQ(printed(1, "NIU"), "4");
+        EXPECT_EQ(printed(1, "NIV"), "4");
+        EXPECT_EQ(printed(1, "NBXSOM"), "20");
+        int32_t result = 0;
+        const std::string dump = face_check(4, 1, &result);
+        EXPECT_EQ(result, 0);
+        // The points of the first edge's row strictly between its ends.
+        const std::regex point(R"(I2SIU  =\s*(\d+) SWU    =\s*(\S+) SDU[^\n]*\n\s*I2SIV  =\s*(\d+) SWV    =\s*(\S+))");
+        std::vector<double> between;
+        for (std::sregex_iterator it(dump.begin(), dump.end(), point), end; it != end; ++it) {
+          const double u = std::stoi((*it)[1]) + std::stod((*it)[2]), v = std::stoi((*it)[3]) + std::stod((*it)[4]);
+          if (std::fabs(v - 1.5) < 1e-9 && u > 1.5 + 1e-9 && u < 3.0 - 1e-9) between.push_back(u);
+        }
+        ASSERT_EQ(between.size(), 1u) << dump;
+        EXPECT_NEAR(between[0], 2.0, 1e-12);
+      });
+  EXPECT_TRUE(problems().empty());
+}
+
+TEST_F(FaceMesh, FaceInOneGridCellBecomesACutCellWithoutLoops) {
+  // A step far above the face's size leaves one grid cell whose lines all
+  // run along the contour: no grid bar is kept inside, and the cell is cut
+  // by the contour's one closed chain, without a loop record.
+  phases(
+      rectangle(1.0, 1.0), 10.0, true, [] { EXPECT_EQ(check(), ""); },
+      [&] {
+        EXPECT_EQ(printed(1, "NIU"), "2");
+        EXPECT_EQ(printed(1, "NIV"), "2");
+        EXPECT_EQ(printed(1, "NBXLOO"), "0");
+        int32_t result = 0;
+        const std::string dump = face_check(9, 1, &result);
+        EXPECT_EQ(result, 0);
+        std::smatch mt;
+        ASSERT_TRUE(std::regex_search(dump, mt, std::regex(R"(MAILLE =\s+1 I2MTYP =\s+(-?\d+) I2MPLN =\s+-?\d+ IMLOO  =\s+(-?\d+))")))
+            << dump;
+        EXPECT_EQ(mt[1], "2");
+        EXPECT_EQ(mt[2], "0");
+      });
+  EXPECT_TRUE(problems().empty());
+}
+
 TEST_F(FaceMesh, InterfaceRunGoesPastPhaseOne) {
   const int32_t face = rectangle(2.0, 1.0);
   const int before = kov::test::pool_blocks(1);
@@ -745,6 +798,41 @@ TEST_F(FaceMesh, CubeOfParameterEdgesThroughBothPhases) {
   }
   EXPECT_GT(tc, 0);
   for (int32_t* h : {&ph, &nh, &th}) detes(h);
+  EXPECT_EQ(kov::test::pool_blocks(1), before);
+}
+
+TEST_F(FaceMesh, CylinderFacesAgreeAlongTheirCurvedEdges) {
+  // The exact cylinder (two half sides, two discs) through phase 1, the
+  // optional group and phase 2: the two sides of every circle and seam
+  // edge hold the same points, and every face's tables check clean.
+  const kov::fx::Solid c = kov::fx::meshing_cylinder(m, 1.0, 2.0, 21);
+  const int before = kov::test::pool_blocks(1);
+  after_phase_one(c.volume, 10.0, [&](int32_t* scratch) {
+    int32_t status = 0;
+    ysyrg6(&status);
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(ysyrg5(&status), 0);
+    // The working values of the priming run: sag, edge sag, distance, step.
+    const double working[4] = {0.01, 0.003, 0.01, 10.0};
+    ASSERT_EQ(ysyrg0(working, scratch, &status), 0);
+    EXPECT_EQ(edge_scan(), "");
+    const auto edges = records(2);
+    ASSERT_FALSE(edges.empty());
+    for (const auto& e : edges) {
+      EXPECT_EQ(e.at("IATRAV"), "1") << e.at("IARE");
+      EXPECT_NE(e.at("IAJUML"), "0") << e.at("IARE");
+    }
+    const int32_t two = 2;
+    EXPECT_EQ(ysyne1(&two, scratch, &status), 0);
+    EXPECT_EQ(status, 0);
+    for (int32_t f = 1; f <= 4; ++f) {
+      EXPECT_EQ(check_face(f), "") << f;
+      EXPECT_EQ(printed(f, "IFMAIL"), "2") << f;
+      int32_t result = 0;
+      EXPECT_EQ(face_check(2, f, &result), "") << f;
+    }
+    EXPECT_EQ(edge_scan(), "");
+  });
   EXPECT_EQ(kov::test::pool_blocks(1), before);
 }
 

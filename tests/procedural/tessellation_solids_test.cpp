@@ -138,13 +138,20 @@ double off_cylinder(const double* p, double r, double h) {
 
 TEST_F(Solids, CylinderMeshIsClosedAndKeepsWithinTheChordTolerance) {
   // The error is measured at each triangle's centre and side midpoints,
-  // where a flat triangle leaves the surface most. The points of a circle
-  // edge lie on the disc's polyline of it (both faces share them), so
-  // within the sag inside the circle; a triangle's own chord error then
-  // stays within the sag beyond its corners'.
-  const double r = 1.0, h = 2.0;
-  for (const double sag : {0.05, 0.01, 0.002}) {
+  // where a flat triangle leaves the surface most. Every circle edge is
+  // drawn on its disc at the edge sag (0.3 of the sag with the step group
+  // on, the disc dictating the shared edge), and the points of the side
+  // face along it are put onto that polyline: so they lie up to the edge
+  // sag inside the circle. The sag test then keeps the dropped polyline
+  // points within the sag of each chord, and the side face's grid keeps its
+  // chords within the step counts' allowance of 1.06 times the sag: the
+  // side face may leave the surface by that allowance plus the edge sag.
+  // The walk along a curve estimates its steps from the curvature and may
+  // overshoot its sag by a few hundredths.
+  const double r = 1.0, h = 2.0, walk = 1.03;
+  for (const double sag : {0.05, 0.01, 0.002, 0.0005}) {
     SCOPED_TRACE(sag);
+    const double edge_sag = 0.3 * sag;
     const kov::fx::Solid c = kov::fx::meshing_cylinder(m, r, h, 21);
     const int before = kov::test::pool_blocks(1);
     {
@@ -152,26 +159,34 @@ TEST_F(Solids, CylinderMeshIsClosedAndKeepsWithinTheChordTolerance) {
       mesh(c.volume, sag, 10.0, &t);
       const auto tris = expect_closed(t, {0.0, 0.0, h / 2});
       EXPECT_GT(tris.size(), 20u);
-      double worst = 0.0, beyond = 0.0;
+      double worst = 0.0, beyond = 0.0, corners = 0.0, rim = 0.0;
       for (const auto& tri : tris) {
-        const double *a = t.point(tri[0]), *b = t.point(tri[1]), *q = t.point(tri[2]);
+        const double* p[3] = {t.point(tri[0]), t.point(tri[1]), t.point(tri[2])};
         double corner = 0.0;
-        for (const double* p : {a, b, q}) {
-          corner = std::max(corner, std::fabs(std::hypot(p[0], p[1]) - r));
-          EXPECT_TRUE(std::fabs(p[2]) < 1e-9 || std::fabs(p[2] - h) < 1e-9 || off_cylinder(p, r, h) < 1e-9);
+        for (const double* q : p) {
+          corner = std::max(corner, std::fabs(std::hypot(q[0], q[1]) - r));
+          EXPECT_TRUE(std::fabs(q[2]) < 1e-9 || std::fabs(q[2] - h) < 1e-9 || off_cylinder(q, r, h) < 1e-9);
         }
-        EXPECT_LE(corner, sag);
-        const double probes[4][3] = {{(a[0] + b[0] + q[0]) / 3, (a[1] + b[1] + q[1]) / 3, (a[2] + b[2] + q[2]) / 3},
-                                     {(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2},
-                                     {(b[0] + q[0]) / 2, (b[1] + q[1]) / 2, (b[2] + q[2]) / 2},
-                                     {(q[0] + a[0]) / 2, (q[1] + a[1]) / 2, (q[2] + a[2]) / 2}};
-        for (const auto& p : probes) {
-          worst = std::max(worst, off_cylinder(p, r, h));
-          beyond = std::max(beyond, off_cylinder(p, r, h) - corner);
+        corners = std::max(corners, corner);
+        std::array<std::array<double, 3>, 4> probes{};
+        for (int k = 0; k < 3; ++k) {
+          const double *a = p[k], *b = p[(k + 1) % 3];
+          probes[0][k] = (p[0][k] + p[1][k] + p[2][k]) / 3;
+          for (int x = 0; x < 3; ++x) probes[1 + k][x] = (a[x] + b[x]) / 2;
+          // A side of a side-face triangle along a disc is a chord of the circle.
+          const bool on_disc = std::fabs(a[2] - b[2]) < 1e-9 && (std::fabs(a[2]) < 1e-9 || std::fabs(a[2] - h) < 1e-9);
+          if (on_disc && off_cylinder(p[(k + 2) % 3], r, h) < 1e-9 && std::fabs(p[(k + 2) % 3][2] - a[2]) > 1e-9)
+            rim = std::max(rim, r - std::hypot(probes[1 + k][0], probes[1 + k][1]));
+        }
+        for (const auto& q : probes) {
+          worst = std::max(worst, off_cylinder(q.data(), r, h));
+          beyond = std::max(beyond, off_cylinder(q.data(), r, h) - corner);
         }
       }
-      EXPECT_LE(beyond, sag);
-      EXPECT_LE(worst, 2 * sag);
+      EXPECT_LE(corners, walk * edge_sag);
+      EXPECT_LE(rim, sag + walk * edge_sag);
+      EXPECT_LE(beyond, 1.06 * sag);
+      EXPECT_LE(worst, 1.06 * sag + walk * edge_sag);
       EXPECT_GT(worst, sag / 20);  // no finer than the tolerance asks
     }
     EXPECT_EQ(kov::test::pool_blocks(1), before);
