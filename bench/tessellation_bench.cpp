@@ -53,11 +53,13 @@ BENCHMARK(BM_FlatSquare20)->Arg(100);
 BENCHMARK(BM_CurvedPatch)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_Patchwork20x20)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000);
 
-// The exact cube and cylinder meshed whole; the argument is the inverse of
-// the chord tolerance relative to the size (1).
+// The exact cube, cylinder and sphere meshed whole; the argument is the
+// inverse of the chord tolerance relative to the size (1).
 void BM_ExactCube(benchmark::State& s) { kov::bench::solid_runs(s, kov::bench::Solid::cube); }
 void BM_Cylinder(benchmark::State& s) { kov::bench::solid_runs(s, kov::bench::Solid::cylinder); }
 BENCHMARK(BM_ExactCube)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Cylinder)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+void BM_Sphere(benchmark::State& s) { kov::bench::solid_runs(s, kov::bench::Solid::sphere); }
+BENCHMARK(BM_Sphere)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -3,7 +3,8 @@
 // tessellated through gcwtri, counting the triangles and measuring the
 // largest chord error at the triangles' centres; and the exact solids (the
 // unit cube, a cylinder of radius 1 and height 2) meshed whole through
-// gcwtrr, their chord error measured against the exact surfaces.
+// gcwtrr, their chord error measured against the exact surfaces; and a
+// sphere of radius 1 whose patches shrink to a point at the poles.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -69,8 +70,8 @@ inline Tessellated tessellate(int32_t id, double sag, bool paraboloid) {
 }
 
 // The exact solids of the solid runs: a unit of size 1 (the cube's side, the
-// cylinder's radius).
-enum class Solid { cube, cylinder };
+// cylinder's and the sphere's radius).
+enum class Solid { cube, cylinder, sphere };
 inline constexpr double kCylinderHeight = 2.0;
 
 // The solid in m, with the curves of its edges in its faces' parameters;
@@ -81,6 +82,7 @@ inline int32_t exact_solid(kov::fx::Model& m, Solid which) {
     kov::fx::plane_parameter_curves(m, s);
     return m.id(s.volume);
   }
+  if (which == Solid::sphere) return m.id(kov::fx::meshing_sphere(m, 1.0, 21).volume);
   return m.id(kov::fx::meshing_cylinder(m, 1.0, kCylinderHeight, 21).volume);
 }
 
@@ -88,6 +90,7 @@ inline int32_t exact_solid(kov::fx::Model& m, Solid which) {
 // faces are flat: 0).
 inline double off_surface(Solid which, const double* p) {
   if (which == Solid::cube) return 0.0;
+  if (which == Solid::sphere) return std::fabs(std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]) - 1.0);
   if (std::fabs(p[2]) < 1e-9 || std::fabs(p[2] - kCylinderHeight) < 1e-9) return 0.0;
   return std::fabs(std::hypot(p[0], p[1]) - 1.0);
 }

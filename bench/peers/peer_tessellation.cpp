@@ -10,11 +10,14 @@
 // cube and the cylinder of radius 1 and height 2 meshed whole, ours through
 // gcwtrr, the peer's from its primitives, at the same chord tolerances
 // relative to the size (1), the error measured against the exact surfaces
-// at the triangles' centres and side midpoints.
+// at the triangles' centres and side midpoints. Last the sphere of radius
+// 1, ours the patchwork whose pole sides shrink to a point, the peer's its
+// sphere primitive.
 #include <benchmark/benchmark.h>
 
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Shape.hxx>
@@ -110,9 +113,13 @@ BENCHMARK(Ours)->Name("Ours/Paraboloid20x20")->Arg(10)->Arg(100)->Arg(1000)->Arg
 BENCHMARK(Peer)->Name("Peer/Paraboloid20x20")->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 void PeerSolid(benchmark::State& state, kov::bench::Solid which) {
-  const TopoDS_Shape shape = which == kov::bench::Solid::cube
-                                 ? BRepPrimAPI_MakeBox(1.0, 1.0, 1.0).Shape()
-                                 : BRepPrimAPI_MakeCylinder(1.0, kov::bench::kCylinderHeight).Shape();
+  TopoDS_Shape shape;
+  if (which == kov::bench::Solid::cube)
+    shape = BRepPrimAPI_MakeBox(1.0, 1.0, 1.0).Shape();
+  else if (which == kov::bench::Solid::sphere)
+    shape = BRepPrimAPI_MakeSphere(1.0).Shape();
+  else
+    shape = BRepPrimAPI_MakeCylinder(1.0, kov::bench::kCylinderHeight).Shape();
   peer_runs(state, shape);
   double chord = 0;
   int count = 0;
@@ -147,5 +154,9 @@ BENCHMARK(OursCube)->Name("Ours/ExactCube")->Arg(10)->Arg(100)->Arg(1000)->Arg(1
 BENCHMARK(PeerCube)->Name("Peer/ExactCube")->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(OursCylinder)->Name("Ours/Cylinder")->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PeerCylinder)->Name("Peer/Cylinder")->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+void OursSphere(benchmark::State& s) { kov::bench::solid_runs(s, kov::bench::Solid::sphere); }
+void PeerSphere(benchmark::State& s) { PeerSolid(s, kov::bench::Solid::sphere); }
+BENCHMARK(OursSphere)->Name("Ours/Sphere")->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PeerSphere)->Name("Peer/Sphere")->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
