@@ -189,4 +189,43 @@ TEST_F(HiddenLineGeometry, PatchNormalWhereTheTangentsFail) {
   EXPECT_EQ(n[0], kUnset);
 }
 
+TEST_F(HiddenLineGeometry, PointsProjectOntoTheirPatchWithinTheTolerance) {
+  const double* srec = record(strip());
+  struct Case {
+    const char* what;
+    std::array<double, 3> point;
+    double tolerance2;
+    int32_t iu, iv;
+    double u, v;
+    std::array<double, 3> projected;
+  };
+  const std::vector<Case> cases = {
+      {"above the flat patch", {1.5, 0.25, 0.3}, 0.1, 1, 1, 0.75, 0.25, {1.5, 0.25, 0.0}},
+      {"above it, farther than the tolerance", {1.5, 0.25, 0.3}, 0.01, 0, 0, 0.75, 0.25, {1.5, 0.25, 0.0}},
+      {"on the curved patch", {0.5, 1.5, 0.5}, 1e-12, 1, 2, 0.5, 0.5, {0.5, 1.5, 0.5}},
+  };
+  const int32_t mode = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    double u = kUnset, v = kUnset, q[3], w[3];
+    int32_t iu = -1, iv = -1;
+    ASSERT_EQ(wpptsr(srec, c.point.data(), &mode, &c.tolerance2, &u, &v, &iu, &iv, q, w, w, w, &status), 0);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(iu, c.iu);
+    EXPECT_EQ(iv, c.iv);
+    EXPECT_NEAR(u, c.u, 1e-9);
+    EXPECT_NEAR(v, c.v, 1e-9);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(q[k], c.projected[k], 1e-9);
+  }
+  // A record whose header names no patch is refused.
+  std::vector<double> empty(8, 0.0);
+  const double point[3] = {0, 0, 0}, tolerance2 = 1.0;
+  double u = kUnset, v = kUnset, q[3] = {kUnset, kUnset, kUnset}, w[3];
+  int32_t iu = -1, iv = -1;
+  EXPECT_EQ(wpptsr(empty.data(), point, &mode, &tolerance2, &u, &v, &iu, &iv, q, w, w, w, &status), 1);
+  EXPECT_EQ(status, 186);
+  EXPECT_EQ(iu, -1);
+  EXPECT_EQ(q[0], kUnset);
+}
+
 }  // namespace

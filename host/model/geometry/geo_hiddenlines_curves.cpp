@@ -176,3 +176,22 @@ int32_t poupac(const double* surface, const int32_t* i, const int32_t* j, const 
   }
   return kov::fail_quietly(status, 4814);
 }
+
+int32_t wpptsr(const double* surface, const double* point, const int32_t* /*mode*/, const double* tolerance2,
+               double* u, double* v, int32_t* iu, int32_t* iv, double* projected, double* /*work1*/,
+               double* /*work2*/, double* /*work3*/, int32_t* status) {
+  *status = 0;
+  SurfaceView view;
+  if (!view.open(surface, room(surface)) || !finite(point, 3)) return kov::fail_quietly(status, kBadData);
+  double p[3], pu = 0.0, pv = 0.0, d2 = 0.0;
+  int32_t i = 0, j = 0;
+  if (nearest_on_patchwork(point, surface, p, &pu, &pv, &i, &j, &d2) == 0) return kov::fail_quietly(status, kBadData);
+  // A point farther from the surface than the tolerance is on no patch.
+  const bool on = d2 <= *tolerance2;
+  std::memcpy(projected, p, sizeof p);
+  *u = pu;
+  *v = pv;
+  *iu = on ? i : 0;
+  *iv = on ? j : 0;
+  return 0;
+}

@@ -158,3 +158,12 @@ bool point_and_normal(const double* patch, double u, double v, double p[3], doub
 int32_t arc_point_count(const double* patch, int nc, const double* u, const double* v, double t0, double t1,
                         double sag, double step);
 }  // namespace kov::geo
+
+namespace kov::geo {
+// Nearest point of a patchwork record to a point (an 11 x 11 grid, then
+// Newton on each patch): the projection, its local (u, v), its patch and
+// the squared distance; 1 when a patch was searched, else 0 and nothing
+// written (sweep_queries.cpp).
+int32_t nearest_on_patchwork(const double* point, const double* surfrec, double* projection, double* u, double* v,
+                             int32_t* iu, int32_t* iv, double* distance2);
+}  // namespace kov::geo

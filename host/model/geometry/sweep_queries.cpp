@@ -271,13 +271,16 @@ int32_t adrsu5(const int32_t* surface, int32_t* address, int32_t* secondary) {
   return 0;
 }
 
-int32_t souper(const double* point, const double* surfrec, double* projection, double* u, double* v, int32_t* found) {
-  *found = 0;
+namespace kov::geo {
+
+int32_t nearest_on_patchwork(const double* point, const double* surfrec, double* projection, double* u, double* v,
+                             int32_t* iu, int32_t* iv, double* distance2) {
+  int32_t found = 0;
   const int32_t rows = cv::field(surfrec, 1, 1), cols = cv::field(surfrec, 1, 2);
   double best = -1.0;
   for (int32_t i = 1; i <= rows; ++i)
     for (int32_t j = 1; j <= cols; ++j) {
-      const PatchRef p = patch_of(surfrec, i, j);
+      const PatchRef p = ::patch_of(surfrec, i, j);
       double bu = 0.0, bv = 0.0, bd = -1.0, P[3], Pu[3], Pv[3];
       for (int a = 0; a <= 10; ++a)
         for (int b = 0; b <= 10; ++b) {
@@ -314,9 +317,21 @@ int32_t souper(const double* point, const double* surfrec, double* projection, d
         std::memcpy(projection, P, sizeof P);
         *u = bu;
         *v = bv;
-        *found = 1;
+        *iu = i;
+        *iv = j;
+        *distance2 = dd;
+        found = 1;
       }
     }
+  return found;
+}
+
+}  // namespace kov::geo
+
+int32_t souper(const double* point, const double* surfrec, double* projection, double* u, double* v, int32_t* found) {
+  int32_t iu = 0, iv = 0;
+  double d2 = 0.0;
+  *found = nearest_on_patchwork(point, surfrec, projection, u, v, &iu, &iv, &d2);
   return 0;
 }
 

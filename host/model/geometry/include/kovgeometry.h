@@ -506,6 +506,13 @@ KOV_GEO_API int32_t yszdi3(const int32_t* surface, const int32_t* ij, const doub
 // (no such patch), 4814 (no normal near the point either).
 KOV_GEO_API int32_t poupac(const double* surface, const int32_t* i, const int32_t* j, const double* uv,
                            double* normal, int32_t* status);
+// Projection of a point on a patchwork record: the nearest point, its
+// local (u, v) and its patch (iu, iv), the patch 0 when the squared distance
+// exceeds the squared tolerance. The mode and the work areas are not read.
+// Status 186 for a record without the layout of a patchwork.
+KOV_GEO_API int32_t wpptsr(const double* surface, const double* point, const int32_t* mode,
+                           const double* tolerance2, double* u, double* v, int32_t* iu, int32_t* iv,
+                           double* projected, double* work1, double* work2, double* work3, int32_t* status);
 KOV_GEO_API int32_t litrhug(const int32_t* number, const int32_t* id, int32_t* a, int32_t* b, int32_t* c, float* box,
                             int32_t* status);
 // ------------------------------------------- primitive generation
