@@ -39,6 +39,8 @@ int32_t vshibp(const double* plane, const double* p1, const double* p2, const do
 using kov::fx::verify;
 using kov::test::Segment;
 using kov::test::Vec;
+using kov::test::inside_unit_cube_outline;
+using kov::test::unit_cube_table;
 
 namespace {
 
@@ -231,33 +233,6 @@ TEST(HiddenLinesCuts, PlaneTestGivesThePartOfTheSegmentBehindAHidingFace) {
   }
 }
 
-// The unit cube's polyline table.
-std::vector<double> cube_table() {
-  const std::vector<kov::fx::Vec3> v = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
-                                        {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
-  return kov::test::polyline_table(kov::fx::polyhedral_block(
-      v, {{1, 4, 3, 2}, {5, 6, 7, 8}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 4, 8, 7}, {4, 1, 5, 8}}));
-}
-
-// Inside the view outline of the unit cube at the origin, seen along
-// (1, 1, 1): a regular hexagon (strictly).
-bool inside_front(const Vec& q) {
-  const Vec c[6] = {kov::test::diagonal_view({1, 0, 0}), kov::test::diagonal_view({1, 1, 0}),
-                    kov::test::diagonal_view({0, 1, 0}), kov::test::diagonal_view({0, 1, 1}),
-                    kov::test::diagonal_view({0, 0, 1}), kov::test::diagonal_view({1, 0, 1})};
-  int sign = 0;
-  for (int k = 0; k < 6; ++k) {
-    const Vec& a = c[k];
-    const Vec& b = c[(k + 1) % 6];
-    const double cross = (b[0] - a[0]) * (q[1] - a[1]) - (b[1] - a[1]) * (q[0] - a[0]);
-    if (std::fabs(cross) < 1e-9) return false;
-    const int s = cross > 0 ? 1 : -1;
-    if (sign == 0) sign = s;
-    if (s != sign) return false;
-  }
-  return true;
-}
-
 double length(const Segment& s) { return std::hypot(s.b[0] - s.a[0], s.b[1] - s.a[1], s.b[2] - s.a[2]); }
 
 TEST_F(HiddenLinesClosing, FirstElementMasksWhatItHidesWithoutAHiddenPiece) {
@@ -270,7 +245,7 @@ TEST_F(HiddenLinesClosing, FirstElementMasksWhatItHidesWithoutAHiddenPiece) {
   // even a hidden piece being sent.
   const double s2 = std::sqrt(2.0);
   const Vec behind = {-2.0 + 0.5 / s2, -2.0 - 0.5 / s2, -2.0};
-  kov::test::PolyhedraHost host({cube_table()}, {{0, {0, 0, 0}}, {0, {3, 0, -4}}, {0, behind}});
+  kov::test::PolyhedraHost host({unit_cube_table()}, {{0, {0, 0, 0}}, {0, {3, 0, -4}}, {0, behind}});
   KovLxHLRMotor* word = &host;
   int32_t status = -1;
   EXPECT_EQ(vshvis(&word, "PROJE200", &status), 0);
@@ -287,7 +262,8 @@ TEST_F(HiddenLinesClosing, FirstElementMasksWhatItHidesWithoutAHiddenPiece) {
       continue;
     }
     const Vec mid = {(s.a[0] + s.b[0]) / 2, (s.a[1] + s.b[1]) / 2, (s.a[2] + s.b[2]) / 2};
-    EXPECT_FALSE(inside_front(mid)) << (s.hidden ? "hidden" : "visible") << " piece under the first element";
+    EXPECT_FALSE(inside_unit_cube_outline(mid))
+        << (s.hidden ? "hidden" : "visible") << " piece under the first element";
     back_len += length(s);
     if (!s.hidden && length(s) < 0.99) back_split = true;
   }
@@ -305,7 +281,7 @@ class FailingHost : public kov::test::PolyhedraHost {
  public:
   enum Failure { kNone, kInitStatus, kEmptyTable, kTableOutOfReach, kTableBeyondItsLength };
   explicit FailingHost(Failure f)
-      : PolyhedraHost({cube_table(), cube_table()}, {{0, {0, 0, 0}}, {1, {3, 0, 0}}}), failure(f) {}
+      : PolyhedraHost({unit_cube_table(), unit_cube_table()}, {{0, {0, 0, 0}}, {1, {3, 0, 0}}}), failure(f) {}
   Failure failure;
 
   int CallBackInit(int& projection, int& attributes, double& scale, double* m, double* eye, double& shift,

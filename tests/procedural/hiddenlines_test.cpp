@@ -25,6 +25,8 @@
 
 using kov::fx::verify;
 using kov::test::Vec;
+using kov::test::inside_unit_cube_outline;
+using kov::test::unit_cube_table;
 
 namespace {
 
@@ -33,20 +35,12 @@ const double kS2 = std::sqrt(2.0);
 const double kS3 = std::sqrt(3.0);
 Vec to_view(const Vec& p) { return kov::test::diagonal_view(p); }
 
-// The unit cube's polyline table: one face entry (its block), no polyline.
-std::vector<double> cube_table() {
-  const std::vector<kov::fx::Vec3> v = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
-                                        {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
-  return kov::test::polyline_table(kov::fx::polyhedral_block(
-      v, {{1, 4, 3, 2}, {5, 6, 7, 8}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 4, 8, 7}, {4, 1, 5, 8}}));
-}
-
 // Instances of the unit cube placed by their shifts. Seen along (1, 1, 1),
 // the faces x = 1, y = 1 and z = 1 face the viewer and the three edges at
 // the origin are hidden.
 class CubeHost : public kov::test::PolyhedraHost {
  public:
-  explicit CubeHost(const std::vector<Vec>& shifts) : PolyhedraHost({cube_table()}, instances(shifts)) {}
+  explicit CubeHost(const std::vector<Vec>& shifts) : PolyhedraHost({unit_cube_table()}, instances(shifts)) {}
   std::vector<double>& table = tables_[0];
   KovLxHLRMotor* nested = nullptr;  // run from inside the view set-up
   int nested_status = -1;
@@ -129,24 +123,6 @@ TEST_F(HiddenLines, WithoutHiddenLinesOnlyTheVisibleEdgesComeBack) {
   EXPECT_EQ(host.count(true), 0);
 }
 
-// Inside the projected hexagon of the unit cube at the origin (strictly).
-bool inside_front(const Vec& q) {
-  const Vec c[6] = {to_view({1, 0, 0}), to_view({1, 1, 0}), to_view({0, 1, 0}),
-                    to_view({0, 1, 1}), to_view({0, 0, 1}), to_view({1, 0, 1})};
-  // The hexagon is convex: the point is on one side of all six sides.
-  int sign = 0;
-  for (int k = 0; k < 6; ++k) {
-    const Vec& a = c[k];
-    const Vec& b = c[(k + 1) % 6];
-    const double cross = (b[0] - a[0]) * (q[1] - a[1]) - (b[1] - a[1]) * (q[0] - a[0]);
-    if (std::fabs(cross) < 1e-9) return false;
-    const int s = cross > 0 ? 1 : -1;
-    if (sign == 0) sign = s;
-    if (s != sign) return false;
-  }
-  return true;
-}
-
 TEST_F(HiddenLines, CubeBehindAnotherIsCutWhereTheFrontOneCoversIt) {
   // The second cube lies behind the first along the view direction and
   // half a unit aside in the view, so the first covers part of it.
@@ -165,8 +141,8 @@ TEST_F(HiddenLines, CubeBehindAnotherIsCutWhereTheFrontOneCoversIt) {
       continue;
     }
     total_back += len;
-    if (!s.hidden && inside_front(mid)) covered_visible += len;
-    if (s.hidden && inside_front(mid)) hidden_inside += len;
+    if (!s.hidden && inside_unit_cube_outline(mid)) covered_visible += len;
+    if (s.hidden && inside_unit_cube_outline(mid)) hidden_inside += len;
   }
   // The front cube is untouched: 12 unit edges.
   EXPECT_NEAR(front_len, 12.0, 1e-9);
@@ -304,7 +280,7 @@ TEST_F(HiddenLines, PolylineBehindACubeIsHiddenWhereTheCubeCoversIt) {
     a[c] = -2 * x[c] - 3 * z[c];
     b[c] = 2 * x[c] - 3 * z[c];
   }
-  kov::test::PolyhedraHost host({cube_table(), wire_table(a, b)}, {{0, {0, 0, 0}}, {1, {0, 0, 0}}});
+  kov::test::PolyhedraHost host({unit_cube_table(), wire_table(a, b)}, {{0, {0, 0, 0}}, {1, {0, 0, 0}}});
   host.StartComputation();
   ASSERT_EQ(host.LastStatus(), 0);
   EXPECT_EQ(host.headers, 2);
@@ -383,7 +359,7 @@ TEST_F(HiddenLines, FreeEdgesOfAHostFaceComeFromItsPolylines) {
   // part of the square's edges, which come back cut, hidden there.
   const Vec aside = {0.5 / kS2, -0.5 / kS2, 0};
   const Vec behind = {-2.0 + aside[0], -2.0 + aside[1], -2.0};
-  kov::test::PolyhedraHost host({cube_table(), free_square_table()}, {{0, {0, 0, 0}}, {1, behind}});
+  kov::test::PolyhedraHost host({unit_cube_table(), free_square_table()}, {{0, {0, 0, 0}}, {1, behind}});
   host.StartComputation();
   ASSERT_EQ(host.LastStatus(), 0);
   double total = 0, covered_visible = 0, hidden = 0;
@@ -393,7 +369,7 @@ TEST_F(HiddenLines, FreeEdgesOfAHostFaceComeFromItsPolylines) {
     const Vec mid = {(s.a[0] + s.b[0]) / 2, (s.a[1] + s.b[1]) / 2, (s.a[2] + s.b[2]) / 2};
     total += len;
     if (s.hidden) hidden += len;
-    if (!s.hidden && inside_front(mid)) covered_visible += len;
+    if (!s.hidden && inside_unit_cube_outline(mid)) covered_visible += len;
   }
   EXPECT_NEAR(total, 4.0, 1e-6);
   EXPECT_GT(hidden, 0.1);
@@ -454,7 +430,7 @@ TEST_F(HiddenLines, PolyhedralSolidOfTheModelIsReadInPlace) {
     if (s.instance != 1) continue;
     back += std::hypot(s.b[0] - s.a[0], s.b[1] - s.a[1], s.b[2] - s.a[2]);
     const Vec mid = {(s.a[0] + s.b[0]) / 2, (s.a[1] + s.b[1]) / 2, (s.a[2] + s.b[2]) / 2};
-    if (!s.hidden && inside_front(mid)) covered_visible += 1;
+    if (!s.hidden && inside_unit_cube_outline(mid)) covered_visible += 1;
   }
   EXPECT_NEAR(back, 12.0, 1e-6);
   EXPECT_EQ(covered_visible, 0);
@@ -480,7 +456,7 @@ class StatisticsHost : public CubeHost {
 };
 
 TEST_F(HiddenLines, DiagnosticsDumpATableAndCountTheFaceItemsOfARun) {
-  std::vector<double> table = cube_table();
+  std::vector<double> table = unit_cube_table();
   struct Case {
     int32_t level, result, status;
     bool prints;
@@ -888,7 +864,7 @@ std::vector<double> cube_with_far_edges_table() {
 // window of 20 units about the origin.
 class MeshedFaceHost : public kov::test::PolyhedraHost {
  public:
-  explicit MeshedFaceHost(int32_t face) : PolyhedraHost({cube_table()}, {{0, {0, 0, 0}}}), face_(face) {}
+  explicit MeshedFaceHost(int32_t face) : PolyhedraHost({unit_cube_table()}, {{0, {0, 0, 0}}}), face_(face) {}
   int CallBackInit(int& projection, int& attributes, double& scale, double* m, double* eye, double& shift,
                    int& depth_clip, double& upper, double& lower, double* window, double& tolerance,
                    int& status) override {

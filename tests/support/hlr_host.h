@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "kov/legacy.h"
+#include "kovfixtures.h"
 #include "kovhiddenlines.h"
 
 namespace kov::test {
@@ -43,6 +44,32 @@ struct Segment {
 inline Vec diagonal_view(const Vec& p) {
   const double s2 = std::sqrt(2.0), s3 = std::sqrt(3.0), s6 = std::sqrt(6.0);
   return {(p[0] - p[1]) / s2, (p[0] + p[1] - 2 * p[2]) / s6, (p[0] + p[1] + p[2]) / s3};
+}
+
+// The unit cube's polyline table: one face entry (its block), no polyline.
+inline std::vector<double> unit_cube_table() {
+  const std::vector<kov::fx::Vec3> v = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                                        {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+  return polyline_table(kov::fx::polyhedral_block(
+      v, {{1, 4, 3, 2}, {5, 6, 7, 8}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 4, 8, 7}, {4, 1, 5, 8}}));
+}
+
+// Strictly inside the view outline of the unit cube at the origin seen
+// along (1, 1, 1): a convex hexagon, the point on one side of all six sides.
+inline bool inside_unit_cube_outline(const Vec& q) {
+  const Vec c[6] = {diagonal_view({1, 0, 0}), diagonal_view({1, 1, 0}), diagonal_view({0, 1, 0}),
+                    diagonal_view({0, 1, 1}), diagonal_view({0, 0, 1}), diagonal_view({1, 0, 1})};
+  int sign = 0;
+  for (int k = 0; k < 6; ++k) {
+    const Vec& a = c[k];
+    const Vec& b = c[(k + 1) % 6];
+    const double cross = (b[0] - a[0]) * (q[1] - a[1]) - (b[1] - a[1]) * (q[0] - a[0]);
+    if (std::fabs(cross) < 1e-9) return false;
+    const int s = cross > 0 ? 1 : -1;
+    if (sign == 0) sign = s;
+    if (s != sign) return false;
+  }
+  return true;
 }
 
 class PolyhedraHost : public KovLxHLRMotor {
