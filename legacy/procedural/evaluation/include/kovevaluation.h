@@ -485,8 +485,8 @@ KOV_API int32_t soijn2(const int32_t* sub, const int32_t* entry, void* base, int
 KOV_API int32_t soacsc(const int32_t* path, const int32_t* refs, int32_t* work, int32_t* a1, int32_t* a2,
                        int32_t* node, int32_t* node_kind, int32_t* b1, int32_t* b2, int32_t* last, int32_t* last_kind,
                        int32_t* status);
-// The two sides of an applied path (identifier) as soacsc gives them and
-// its recorded levels as 12-byte records (level path, reference, flag) of
+// The two sides of an applied path (identifier), its second level as
+// soacsc splits it, and its recorded levels as 12-byte records (level path, reference, flag) of
 // a new table; the stacks are the caller's. 27, 36, the callees'.
 KOV_API int32_t sordfs(const int32_t* path, int32_t* a1, int32_t* a2, int32_t* b1, int32_t* b2, void* base,
                        int32_t* desc, int32_t* status);
