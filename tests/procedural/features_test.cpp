@@ -1880,6 +1880,15 @@ TEST_F(FaceRings, LimitingFacesOfAnOpenChain) {
             0);
   EXPECT_EQ(status, 3999);
   EXPECT_TRUE(traced(3, "ISTSIF  "));
+  // A merge that fails without a status is no success: 161.
+  kov::topo::clear_script();
+  kov::topo::script("istsf3", {1, 0, {}, {}});
+  g_traces.clear();
+  EXPECT_EQ(istsif(law, &chain1, &chain2, f1, f2, &n, &off, &on, &off, &off, &off, &on, &off, &start, &end,
+                   &start_edge, &end_edge, &status),
+            0);
+  EXPECT_EQ(status, 161);
+  EXPECT_TRUE(traced(3, "ISTSIF  "));
 }
 
 
