@@ -1872,14 +1872,22 @@ TEST_F(FaceRings, LimitingFacesOfAnOpenChain) {
             0);
   EXPECT_EQ(feat::get(blk::kVolume, 1, feat::volume_at::kId), 0);
   EXPECT_EQ(feat::get(blk::kVolume, 1, feat::volume_at::kOldId), id);
-  // The library's failure is told by the status only.
-  kov::topo::clear_script();
-  g_traces.clear();
-  EXPECT_EQ(istsif(law, &chain1, &chain2, f1, f2, &n, &off, &on, &off, &off, &off, &on, &off, &start, &end,
-                   &start_edge, &end_edge, &status),
-            0);
-  EXPECT_EQ(status, 3999);
-  EXPECT_TRUE(traced(3, "ISTSIF  "));
+  // The library's failure is told by the status only; a merge that fails
+  // without a status is no success: 161.
+  struct Failure {
+    bool scripted;
+    int32_t status;
+  };
+  for (const Failure& k : {Failure{false, 3999}, Failure{true, 161}}) {
+    kov::topo::clear_script();
+    if (k.scripted) kov::topo::script("istsf3", {1, 0, {}, {}});
+    g_traces.clear();
+    EXPECT_EQ(istsif(law, &chain1, &chain2, f1, f2, &n, &off, &on, &off, &off, &off, &on, &off, &start, &end,
+                     &start_edge, &end_edge, &status),
+              0);
+    EXPECT_EQ(status, k.status);
+    EXPECT_TRUE(traced(3, "ISTSIF  "));
+  }
 }
 
 

@@ -16,6 +16,7 @@ using namespace kov::feat;
 namespace {
 
 constexpr int32_t kMergedMessage = 3526;
+constexpr int32_t kInconsistent = 161;
 constexpr char kMergedText[] = "LIMITING FACES HAVE BEEN MERGED;";
 constexpr int32_t kMessageLength = 72;
 
@@ -52,7 +53,9 @@ int32_t istsif(const int32_t* law, const int32_t* s1, const int32_t* s2, const i
   (void)law, (void)third, (void)flag_c;
   *status = 0;
   OwnTable merge(wt::kIntegers), merged(wt::kIntegers);
+  // A callee that failed without a status still fails the merge.
   auto refuse = [&](int32_t step) {
+    if (*status == 0) *status = kInconsistent;
     trace(step, "ISTSIF  ");
     return 0;
   };

@@ -148,10 +148,9 @@ int32_t isfrlx(const int32_t* n1, const int32_t* faces1, const int32_t* n2, cons
       }
       case 2: {
         // The corner at the end of the side.
-        const int32_t unread = 0;
-        if (isfchd(band, seed, &side, &L.retry, orientation, L.kinds, L.members, L.chosen, law, &L.branch, &unread,
-                   &unread, &unread, chain_count, side1, side2, start_limit, end_limit, closed, &L.done, &L.ends[0],
-                   &L.ends[1], &L.ends[2], &L.ends[3], status) != 0 ||
+        if (isfchd(band, seed, &side, &L.retry, orientation, L.kinds, L.members, L.chosen, law, &L.branch, n1, n2,
+                   n3, chain_count, side1, side2, start_limit, end_limit, closed, &L.done, &L.ends[0], &L.ends[1],
+                   &L.ends[2], &L.ends[3], status) != 0 ||
             *status != 0)
           return fail_here(18);
         if (L.round == 1 && L.done == 1) {
