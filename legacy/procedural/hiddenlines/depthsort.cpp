@@ -122,8 +122,11 @@ int32_t vshtri(int32_t* table, int32_t* counts, int32_t* status) {
       const int32_t nv = b.nv();
       float box[6];
       int32_t st = 0;
+      // A box that cannot be had (points out of the model's range) keeps
+      // the block's earlier box rather than a half-written one.
       xyzvo2(data + index + 5, &nv, box, &st);
-      for (int k = 0; k < 6; ++k) kov::store<float>(data + index, 16u + 4u * k, box[k]);
+      if (st == 0)
+        for (int k = 0; k < 6; ++k) kov::store<float>(data + index, 16u + 4u * k, box[k]);
     }
   }
   sort_by(recs, 1, n, cKind);
