@@ -252,6 +252,32 @@ class FaceMesh : public ::testing::Test {
     }
     return recs;
   }
+  // After the shared-edge step: both sides of every edge hold the same
+  // points, and every edge was rebuilt with its twin. Answers the edges.
+  static size_t expect_edges_shared() {
+    EXPECT_EQ(edge_scan(), "");
+    const auto edges = records(2);
+    for (const auto& e : edges) {
+      EXPECT_EQ(e.at("IATRAV"), "1") << e.at("IARE");
+      EXPECT_NE(e.at("IAJUML"), "0") << e.at("IARE");
+    }
+    return edges.size();
+  }
+  // Phase 2 over the element's faces, whose tables and edges then check
+  // clean.
+  static void expect_phase_two_clean(int32_t faces, int32_t* scratch) {
+    const int32_t two = 2;
+    int32_t status = 0;
+    EXPECT_EQ(ysyne1(&two, scratch, &status), 0);
+    EXPECT_EQ(status, 0);
+    for (int32_t f = 1; f <= faces; ++f) {
+      EXPECT_EQ(check_face(f), "") << f;
+      EXPECT_EQ(printed(f, "IFMAIL"), "2") << f;
+      int32_t result = 0;
+      EXPECT_EQ(face_check(2, f, &result), "") << f;
+    }
+    EXPECT_EQ(edge_scan(), "");
+  }
   // The three reals of a printed position.
   static std::array<double, 3> xyz(const std::string& text) {
     std::array<double, 3> p{};
@@ -805,23 +831,8 @@ TEST_F(FaceMesh, CubeOfParameterEdgesThroughBothPhases) {
     const double working[4] = {0.01, 0.01, 1e-6, 0.3};
     EXPECT_EQ(ysyrg0(working, scratch, &status), 0);
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(edge_scan(), "");
-    const auto edges = records(2);
-    EXPECT_EQ(edges.size(), 24u);
-    for (const auto& e : edges) {
-      EXPECT_EQ(e.at("IATRAV"), "1") << e.at("IARE");
-      EXPECT_NE(e.at("IAJUML"), "0") << e.at("IARE");
-    }
-    const int32_t two = 2;
-    EXPECT_EQ(ysyne1(&two, scratch, &status), 0);
-    EXPECT_EQ(status, 0);
-    for (int32_t f = 1; f <= 6; ++f) {
-      EXPECT_EQ(check_face(f), "") << f;
-      EXPECT_EQ(printed(f, "IFMAIL"), "2") << f;
-      int32_t result = 0;
-      EXPECT_EQ(face_check(2, f, &result), "") << f;
-    }
-    EXPECT_EQ(edge_scan(), "");
+    EXPECT_EQ(expect_edges_shared(), 24u);
+    expect_phase_two_clean(6, scratch);
   });
   EXPECT_EQ(kov::test::pool_blocks(1), before);
 
@@ -856,23 +867,8 @@ TEST_F(FaceMesh, CylinderFacesAgreeAlongTheirCurvedEdges) {
     // The working values of the priming run: sag, edge sag, distance, step.
     const double working[4] = {0.01, 0.003, 0.01, 10.0};
     ASSERT_EQ(ysyrg0(working, scratch, &status), 0);
-    EXPECT_EQ(edge_scan(), "");
-    const auto edges = records(2);
-    ASSERT_FALSE(edges.empty());
-    for (const auto& e : edges) {
-      EXPECT_EQ(e.at("IATRAV"), "1") << e.at("IARE");
-      EXPECT_NE(e.at("IAJUML"), "0") << e.at("IARE");
-    }
-    const int32_t two = 2;
-    EXPECT_EQ(ysyne1(&two, scratch, &status), 0);
-    EXPECT_EQ(status, 0);
-    for (int32_t f = 1; f <= 4; ++f) {
-      EXPECT_EQ(check_face(f), "") << f;
-      EXPECT_EQ(printed(f, "IFMAIL"), "2") << f;
-      int32_t result = 0;
-      EXPECT_EQ(face_check(2, f, &result), "") << f;
-    }
-    EXPECT_EQ(edge_scan(), "");
+    EXPECT_GT(expect_edges_shared(), 0u);
+    expect_phase_two_clean(4, scratch);
   });
   EXPECT_EQ(kov::test::pool_blocks(1), before);
 }
