@@ -17,6 +17,7 @@
 
 #include "cdbtable.h"
 #include "kov/lxsyscomd.h"
+#include "kovcdbentity.h"
 #include "kovfixtures.h"
 #include "kovlxsystem.h"
 #include "kovtessellation.h"
@@ -251,6 +252,32 @@ class FaceMesh : public ::testing::Test {
     }
     return recs;
   }
+  // After the shared-edge step: both sides of every edge hold the same
+  // points, and every edge was rebuilt with its twin. Answers the edges.
+  static size_t expect_edges_shared() {
+    EXPECT_EQ(edge_scan(), "");
+    const auto edges = records(2);
+    for (const auto& e : edges) {
+      EXPECT_EQ(e.at("IATRAV"), "1") << e.at("IARE");
+      EXPECT_NE(e.at("IAJUML"), "0") << e.at("IARE");
+    }
+    return edges.size();
+  }
+  // Phase 2 over the element's faces, whose tables and edges then check
+  // clean.
+  static void expect_phase_two_clean(int32_t faces, int32_t* scratch) {
+    const int32_t two = 2;
+    int32_t status = 0;
+    EXPECT_EQ(ysyne1(&two, scratch, &status), 0);
+    EXPECT_EQ(status, 0);
+    for (int32_t f = 1; f <= faces; ++f) {
+      EXPECT_EQ(check_face(f), "") << f;
+      EXPECT_EQ(printed(f, "IFMAIL"), "2") << f;
+      int32_t result = 0;
+      EXPECT_EQ(face_check(2, f, &result), "") << f;
+    }
+    EXPECT_EQ(edge_scan(), "");
+  }
   // The three reals of a printed position.
   static std::array<double, 3> xyz(const std::string& text) {
     std::array<double, 3> p{};
@@ -400,6 +427,46 @@ TEST_F(FaceMesh, BarEndingOnALineCrossesOnlyTheLinesBeforeIt) {
         EXPECT_NEAR(between[0], 2.0, 1e-12);
       });
   EXPECT_TRUE(problems().empty());
+}
+
+TEST_F(FaceMesh, NeighbouringPatchColumnsShareTheirCommonLine) {
+  // A thin flat strip of two patches, 3.5 and 2.5 long in u: with grid
+  // steps of 1 the first column needs 5 lines and the second 4, and the
+  // line between them serves both: 8 iso-U lines over the face.
+  const int32_t surface = m.surface(kov::fx::patchwork_record(
+      2, 1, {kov::fx::flat_patch({0, 0, 0}, {3.5, 0, 0}, {0, 0.01, 0}),
+             kov::fx::flat_patch({3.5, 0, 0}, {2.5, 0, 0}, {0, 0.01, 0})}));
+  {
+    // Boundary lengths of each patch: u = 0, u = 1, v = 0, v = 1.
+    const double lengths[16] = {0, 0, 0, 0, 0.01, 0.01, 3.5, 3.5, 0, 0, 0, 0, 0.01, 0.01, 2.5, 2.5};
+    const int32_t kind = 45, length = 16, zero = 0;
+    int32_t address = 0, status = 0;
+    ASSERT_EQ(ajodes(&surface, &kind, &length, lengths, &zero, &address, &status), 0) << status;
+  }
+  const int32_t p00 = m.point({0, 0, 0}), p10 = m.point({6, 0, 0}), p11 = m.point({6, 0.01, 0}),
+                p01 = m.point({0, 0.01, 0});
+  auto edge = [&](int32_t a, int32_t b, std::initializer_list<kov::fx::FaceArc> arcs, int last) {
+    const int32_t e = m.tree(3, 0, {{a, 31}, {b, 31}},
+                             {{2, kov::fx::face_curve_record(arcs)}, {3, kov::fx::range_record(1, 0.0, last, 1.0)}});
+    kov::cdb::set_support(e, surface);
+    return e;
+  };
+  const int32_t edges[4] = {edge(p00, p10, {{1, 1, {0.0, 1.0}, {0.0, 0.0}}, {2, 1, {0.0, 1.0}, {0.0, 0.0}}}, 2),
+                            edge(p10, p11, {{2, 1, {1.0, 0.0}, {0.0, 1.0}}}, 1),
+                            edge(p11, p01, {{2, 1, {1.0, -1.0}, {1.0, 0.0}}, {1, 1, {1.0, -1.0}, {1.0, 0.0}}}, 2),
+                            edge(p01, p00, {{1, 1, {0.0, 0.0}, {1.0, -1.0}}}, 1)};
+  std::vector<int16_t> w = {1, 4, 1, 0, 1, 1, 1, 1, 0};
+  std::vector<double> rec((w.size() + 3) / 4, 0.0);
+  std::memcpy(rec.data(), w.data(), 2 * w.size());
+  const int32_t face = make_tree(6, {{edges[0], 61}, {edges[1], 61}, {edges[2], 61}, {edges[3], 61}}, rec);
+  kov::cdb::set_support(face, surface);
+  phases(
+      face, std::sqrt(2.0), false, [] {},
+      [&] {
+        EXPECT_EQ(printed(1, "NCU"), "2");
+        EXPECT_EQ(printed(1, "NIU"), "8");
+        EXPECT_EQ(printed(1, "NIV"), "2");
+      });
 }
 
 TEST_F(FaceMesh, FaceInOneGridCellBecomesACutCellWithoutLoops) {
@@ -764,23 +831,8 @@ TEST_F(FaceMesh, CubeOfParameterEdgesThroughBothPhases) {
     const double working[4] = {0.01, 0.01, 1e-6, 0.3};
     EXPECT_EQ(ysyrg0(working, scratch, &status), 0);
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(edge_scan(), "");
-    const auto edges = records(2);
-    EXPECT_EQ(edges.size(), 24u);
-    for (const auto& e : edges) {
-      EXPECT_EQ(e.at("IATRAV"), "1") << e.at("IARE");
-      EXPECT_NE(e.at("IAJUML"), "0") << e.at("IARE");
-    }
-    const int32_t two = 2;
-    EXPECT_EQ(ysyne1(&two, scratch, &status), 0);
-    EXPECT_EQ(status, 0);
-    for (int32_t f = 1; f <= 6; ++f) {
-      EXPECT_EQ(check_face(f), "") << f;
-      EXPECT_EQ(printed(f, "IFMAIL"), "2") << f;
-      int32_t result = 0;
-      EXPECT_EQ(face_check(2, f, &result), "") << f;
-    }
-    EXPECT_EQ(edge_scan(), "");
+    EXPECT_EQ(expect_edges_shared(), 24u);
+    expect_phase_two_clean(6, scratch);
   });
   EXPECT_EQ(kov::test::pool_blocks(1), before);
 
@@ -815,23 +867,8 @@ TEST_F(FaceMesh, CylinderFacesAgreeAlongTheirCurvedEdges) {
     // The working values of the priming run: sag, edge sag, distance, step.
     const double working[4] = {0.01, 0.003, 0.01, 10.0};
     ASSERT_EQ(ysyrg0(working, scratch, &status), 0);
-    EXPECT_EQ(edge_scan(), "");
-    const auto edges = records(2);
-    ASSERT_FALSE(edges.empty());
-    for (const auto& e : edges) {
-      EXPECT_EQ(e.at("IATRAV"), "1") << e.at("IARE");
-      EXPECT_NE(e.at("IAJUML"), "0") << e.at("IARE");
-    }
-    const int32_t two = 2;
-    EXPECT_EQ(ysyne1(&two, scratch, &status), 0);
-    EXPECT_EQ(status, 0);
-    for (int32_t f = 1; f <= 4; ++f) {
-      EXPECT_EQ(check_face(f), "") << f;
-      EXPECT_EQ(printed(f, "IFMAIL"), "2") << f;
-      int32_t result = 0;
-      EXPECT_EQ(face_check(2, f, &result), "") << f;
-    }
-    EXPECT_EQ(edge_scan(), "");
+    EXPECT_GT(expect_edges_shared(), 0u);
+    expect_phase_two_clean(4, scratch);
   });
   EXPECT_EQ(kov::test::pool_blocks(1), before);
 }
