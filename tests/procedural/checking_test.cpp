@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "kov/gmacer.h"
 #include "kov/lxsyscomd.h"
 #include "kov/polyblock.h"
+#include "kov/sharedwords.h"
 #include "checking_blocks.h"
 #include "kovcdbentity.h"
 #include "kovchecking.h"
@@ -79,13 +81,20 @@ struct Checking : ::testing::Test {
 TEST_F(Checking, CubeSolidRecordAndReuse) {
   const int32_t cube = kov::fx::polyhedral_cube(m);
   int32_t status = -1;
+  gesvir0();
+  kov::shw::state_byte(kov::shw::kStateDoneByte) = 0;
+  int32_t placed[kov::comd::kDecalvWords];
+  std::memcpy(placed, decalv, sizeof placed);
   ASSERT_EQ(ask(cube, 7.5, &status), 0);
   EXPECT_EQ(status, 0);
   const std::vector<double> r = record13(cube);
   ASSERT_EQ(r.size(), 14u);
   const double want[14] = {0, 1, 0.5, 0.5, 0.5, 1.0 / 6, 1.0 / 6, 1.0 / 6, 0, 0, 0, 6, 7.5, 0};
   for (int i = 0; i < 14; ++i) EXPECT_NEAR(r[i], want[i], 1e-13) << "word " << i + 1;
-  EXPECT_EQ(decalv[9] & 0xFF, 0xFF);  // byte 36 of the state area
+  // The done byte of the system state area is set where callers read it,
+  // and the area's placement is left alone.
+  EXPECT_EQ(kov::shw::state_byte(kov::shw::kStateDoneByte), 0xFF);
+  EXPECT_EQ(std::memcmp(placed, decalv, sizeof placed), 0);
 
   // A stored record is read back, never recomputed: a mark in word 2 stays.
   double* stored = m.record(cube, 13);

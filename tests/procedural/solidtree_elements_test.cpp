@@ -7,11 +7,13 @@
 #include <cstring>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "cdbtable.h"
 #include "kov/lxsyscomd.h"
 #include "kov/polyblock.h"
+#include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovfixtures.h"
 #include "kovlxgutil.h"
@@ -486,6 +488,20 @@ TEST_F(Elements, AFailedPointSetLeavesNothing) {
     EXPECT_EQ(set, 0);
     EXPECT_EQ(elements_in_model(), before);
   }
+}
+
+// The model word handed to the definition is the current set (the word at
+// byte 668 of the model's area): the new point set joins it.
+TEST_F(Elements, APointSetIsDefinedInTheCurrentSet) {
+  const int32_t home = m_.element(0, 32), point = m_.point({1, 2, 3});
+  kov::shw::model_word_at_byte(kov::shw::kModelCurrentSetByte) = home;
+  const int32_t one = 1;
+  int32_t set = 0, status = -1;
+  ASSERT_EQ(crefr0(&one, &point, &set, &status), 0);
+  ASSERT_EQ(status, 0);
+  kov::shw::model_word_at_byte(kov::shw::kModelCurrentSetByte) = 0;
+  ASSERT_NE(kov::cdb::find(set), nullptr);
+  EXPECT_EQ(kov::cdb::find(set)->owner, home);
 }
 
 TEST_F(Elements, BoxesAreReadFromTheWordTheSubtypeSays) {
@@ -1184,19 +1200,27 @@ TEST_F(Elements, FaceGroupsAndSensesAreReadFromTheGroupRecord) {
   int32_t count = 0, list[3], flags[3];
   ASSERT_EQ(skiori(&skin, &count, list, flags, &status), 0);
   EXPECT_EQ(std::vector<int32_t>(flags, flags + 3), std::vector<int32_t>({1, 0, 1}));
-  // Continuity class without a lookup, and a point in an identity axis system.
+  // Continuity class without a lookup, and a point in the model's axis
+  // system (named by the word at byte 640 of the model's area): the
+  // identity leaves it, a shift takes it back.
   int32_t minus2 = -2, minus3 = -3, cls = -1;
   fr2ver(&minus2, &cls, &status);
   EXPECT_EQ(cls, 3);
   fr2ver(&minus3, &cls, &status);
   EXPECT_EQ(status, 27);
-  const int32_t axis = m_.element(8, 0, {Rec{2, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}}});
-  m_.ges_word(160, axis);
   const int32_t point = m_.point({1.5, -2, 3});
-  double xyz[3], again[3];
-  ASSERT_EQ(volupt(&point, xyz, again, &status), 0);
-  EXPECT_EQ(std::vector<double>(xyz, xyz + 3), std::vector<double>({1.5, -2, 3}));
-  m_.ges_word(160, 0);
+  const std::vector<double> shift = {1, 0, 0, 0, 1, 0, 0, 0, 1, 10, 20, 30};
+  const std::vector<double> identity = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  for (const auto& [matrix, want] : {std::pair{identity, std::vector<double>{1.5, -2, 3}},
+                                     std::pair{shift, std::vector<double>{-8.5, -22, -27}}}) {
+    const int32_t axis = m_.element(8, 0, {Rec{2, matrix}});
+    kov::shw::model_word_at_byte(kov::shw::kModelAxisSystemByte) = axis;
+    double xyz[3], again[3];
+    ASSERT_EQ(volupt(&point, xyz, again, &status), 0);
+    EXPECT_EQ(std::vector<double>(xyz, xyz + 3), want);
+    EXPECT_EQ(std::vector<double>(again, again + 3), want);
+  }
+  kov::shw::model_word_at_byte(kov::shw::kModelAxisSystemByte) = 0;
 }
 
 // -------------------------------------------------------------- face sets

@@ -5,6 +5,7 @@
 #include "kov/fail.h"
 #include "kov/gmacer.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovchecking.h"
 #include "kovlxgutil.h"
@@ -14,9 +15,8 @@ namespace {
 
 constexpr int32_t kRecord = 13;
 constexpr int32_t kBufferWords = 20;
-constexpr std::size_t kStateByte = 36;  // system state byte set after a computation
 
-double* record_words(int32_t address) { return data + decale[8] + address - 1; }
+double* record_words(int32_t address) { return kov::shw::record(address); }
 
 }  // namespace
 
@@ -65,7 +65,7 @@ KOV_API int32_t gsdifv(const int32_t* context, const int32_t* element, const dou
   }
   {
     int32_t state = 0, answer = 0;
-    giutws(&ges[decale[1] + 624 / 4], &state, &answer);
+    giutws(&kov::shw::model_word_at_byte(kov::shw::kModelWorkspaceByte), &state, &answer);
     if (state == 2) {
       const int32_t two = 2;
       kov::gm::int_params(1, &two);
@@ -147,7 +147,7 @@ KOV_API int32_t gsdifv(const int32_t* context, const int32_t* element, const dou
   computed = true;
 done:
   (void)computed;
-  kov::store<unsigned char>(decalv, kStateByte, 255);
+  kov::shw::mark_state_done();
   detes(&handle);
   giuclo(kName, 8);
   *status = 0;

@@ -14,6 +14,7 @@
 #include "kov/legacy.h"
 #include "kov/polyblock.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovchecking.h"
 #include "kovmaths_tables.h"
@@ -276,7 +277,7 @@ KOV_API int32_t soldfr(const int32_t* owner, const int32_t* type, const int32_t*
       tasdat();
     if (reserve() != 0) return fail(st != 0 ? st : 36, 5);
   }
-  const int32_t ws = ges[decale[1] + 166], chains = 1, chain = 122, none = 0, one = 1, two = 2, data_kind = 2;
+  const int32_t ws = kov::shw::current_set_word(), chains = 1, chain = 122, none = 0, one = 1, two = 2, data_kind = 2;
   int32_t defined = 0;
   if (temp) {
     if (dftel1(&ws, type, &none, &one, &two, &chains, &chain, &none, nullptr, nullptr, &data_kind, length, block,

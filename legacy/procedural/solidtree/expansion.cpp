@@ -9,6 +9,7 @@
 #include "kov/fail.h"
 #include "kov/legacy.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovlxsystem.h"
 #include "kovmaths_core.h"
@@ -226,7 +227,7 @@ int32_t volupt(const int32_t* point, double* xyz, double* again, int32_t* status
   int32_t address = 0, length = 0;
   if (adres1(point, &k2, &address, &length) != 0 || length < 3) return 1;
   const double* p = record_at(address);
-  const int32_t axis = ges[decale[1] + 159];
+  const int32_t axis = kov::shw::axis_system_word();
   int32_t aa = 0, al = 0;
   if (adres1(&axis, &k2, &aa, &al) != 0 || al < 12) return *status = 4, 1;
   double inverse[12];

@@ -9,6 +9,7 @@
 #include "kovmaths_tables.h"
 #include "kovsolidtree.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ bool fixed_box_kind(int32_t kind) {
 }
 
 // The workspace word every definition names: 4-byte word decale(2) + 167.
-int32_t workspace_word() { return ges[decale[1] + 166]; }
+int32_t workspace_word() { return kov::shw::current_set_word(); }
 
 // A 4-byte element k of a work table placed in `data`.
 int32_t* table_entry(int32_t index, int32_t k) {
@@ -146,7 +147,7 @@ int32_t sodefa(const int32_t* node, int32_t* count, int32_t* status) {
   *count = 0;
   *status = 0;
   int32_t handles[3] = {0, 0, 0}, indices[3] = {0, 0, 0};
-  unsigned char* flags = reinterpret_cast<unsigned char*>(ges) + decale[3] + 857;
+  unsigned char* flags = &kov::shw::model_flag_byte(kov::shw::kModelFamilyFlagByte);
   auto finish = [&](int32_t code, int32_t step) {
     *flags = 0;
     for (int32_t& h : handles) detes(&h);
@@ -190,7 +191,7 @@ int32_t solres(const int32_t* element, int32_t* status) {
   int32_t kept = 0, address = 0, length = 0;
   const int32_t real_kind = 204, flag = 0;
   if (adres1(element, &real_kind, &address, &length) == 0) {
-    kept = kov::load<int32_t>(data + (static_cast<std::ptrdiff_t>(decale[8]) + address - 1), 0);
+    kept = kov::load<int32_t>(kov::shw::record(address), 0);
     if (supdes(element, &real_kind, &flag, status) == 1) return kov::fail(status, 27, 27 + 1000, kSolres);
   }
   modtys(element, &kept);

@@ -10,6 +10,7 @@
 #include "kov/fail.h"
 #include "kov/legacy.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 
 namespace kov::st {
 
@@ -62,7 +63,7 @@ constexpr int kDescHandle = 0, kDescIndex = 1, kDescCapacity = 2, kDescCount = 3
 
 // First 8-byte word of a record at an address that adres1 gave.
 inline double* record_at(int32_t address) {
-  return data + (static_cast<std::ptrdiff_t>(decale[8]) + address - 1);
+  return kov::shw::record(address);
 }
 // Half h (1 to 4) of word w (from 1) of a record, signed 16-bit.
 inline int32_t half(const double* record, int32_t w, int32_t h) {
@@ -84,7 +85,7 @@ inline int32_t fail_step(int32_t* status, int32_t code, int32_t step, const char
 }
 
 // The workspace word every definition names: 4-byte word decale(2) + 167.
-inline int32_t workspace_word() { return ges[decale[1] + 166]; }
+inline int32_t workspace_word() { return kov::shw::current_set_word(); }
 
 inline int32_t get_i4(void* base, int32_t index, int32_t k) { return kov::load<int32_t>(element_at(base, index, k, 4), 0); }
 inline void set_i4(void* base, int32_t index, int32_t k, int32_t v) { kov::store<int32_t>(element_at(base, index, k, 4), 0, v); }

@@ -350,8 +350,8 @@ int32_t s2hcal(const int32_t* context, const int32_t* result_mode, const int32_t
         if (report(st, 3) == 1) break;
         *status = 0;
         for (int32_t g = 1; g <= d.ncurves; ++g) {
-          d.crvrecs[g] += decale[8];
-          d.ranges[g] += decale[8];
+          d.crvrecs[g] += kov::shw::records_offset();
+          d.ranges[g] += kov::shw::records_offset();
         }
         if (define_and_store(result, status, 3) == 2) {
           end = kSeverityTest;
@@ -471,11 +471,11 @@ int32_t s2hcal(const int32_t* context, const int32_t* result_mode, const int32_t
           break;
         }
         for (int32_t g = 0; g <= d.ncurves; ++g) {
-          d.crvrecs[g] += decale[8];
-          d.ranges[g] += decale[8];
+          d.crvrecs[g] += kov::shw::records_offset();
+          d.ranges[g] += kov::shw::records_offset();
         }
-        if (d.nlaws > 0) d.laws[0] += decale[8];
-        d.descriptor[0] += decale[8];
+        if (d.nlaws > 0) d.laws[0] += kov::shw::records_offset();
+        d.descriptor[0] += kov::shw::records_offset();
         bool any_failed = false;
         for (int32_t s = 1; s <= solutions; ++s) {
           int32_t capacity = 500;

@@ -16,12 +16,9 @@ bool g_in_data[11] = {};
 int32_t g_piece_kind = 0;
 }  // namespace
 
-unsigned char* state_byte(int b) { return reinterpret_cast<unsigned char*>(ensor) + decalv[3] + b - 1; }
-
 bool take_temporary_flag() {
-  unsigned char* f = state_byte(34);
-  const bool on = (*f & 1) != 0;
-  *f = 0;
+  const bool on = kov::shw::temporary_flag();
+  kov::shw::clear_temporary_flag();
   return on;
 }
 
@@ -52,7 +49,7 @@ int32_t slot_address(int s) {
   // A table in `dynar` is recorded by its dynar index; its model address
   // adds the offset of slot 0.
   const int32_t i = g_register.slot[s - 1][0];
-  if (g_in_data[s - 1]) return i - decale[8];
+  if (g_in_data[s - 1]) return i - kov::shw::records_offset();
   return i + g_register.offset;
 }
 
@@ -107,7 +104,7 @@ using namespace kov::sw;
 // index + offset, both counted in 8-byte units.
 int32_t s2iraz(void) {
   std::memset(&reg(), 0, sizeof(Register));
-  reg().offset = ideca8(&data[decale[8]], dynar) - 1;
+  reg().offset = ideca8(kov::shw::record(1), dynar) - 1;
   s2xini();
   return 0;
 }

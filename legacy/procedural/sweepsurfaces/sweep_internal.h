@@ -11,6 +11,7 @@
 #include "kov/gmacer.h"
 #include "kov/legacy.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 
 namespace kov::sw {
 
@@ -27,13 +28,11 @@ enum : int32_t {
 
 // Tolerance word k (8-byte, 1-based) of the current set, and its 4-byte
 // integer m counted from the set's first 4-byte word.
-inline double tol(int k) { return toler[decale[4] + k - 1]; }
-inline int32_t tol_int(int m) {
-  return kov::load<int32_t>(toler, 8u * static_cast<unsigned>(decale[4]) + 4u * static_cast<unsigned>(m - 1));
-}
+inline double tol(int k) { return kov::shw::tolerance(k); }
+inline int32_t tol_int(int m) { return kov::shw::tolerance_word4(m); }
 
 // The record at model address A (8-byte words from 1).
-inline double* at(int32_t a) { return &data[decale[8] + a - 1]; }
+inline double* at(int32_t a) { return kov::shw::record(a); }
 
 // `utili5`: byte b, 4-byte word w, real k, all 1-based.
 inline unsigned char* u5() { return reinterpret_cast<unsigned char*>(utili5); }
@@ -43,10 +42,7 @@ inline double& u5_real(int k) { return utili5[k - 1]; }
 inline int32_t u5_word(int w) { return kov::word(utili5, w); }
 inline void set_u5_word(int w, int32_t v) { kov::set_word(utili5, w, v); }
 
-// Byte b (1-based) of the system state area (byte 34 bit 0: the temporary-
-// result flag, byte 36: set by the transformation routines).
-unsigned char* state_byte(int b);
-// Reads and clears the temporary-result flag.
+// Reads and clears the temporary-result flag of the system state area.
 bool take_temporary_flag();
 
 // Module work-table register: slot 0 the offset that turns a `dynar` index

@@ -41,7 +41,7 @@ int32_t define_transformation(const char tag[8], const int32_t* context, const i
     }
   }
   int32_t state = 0, protect = 0;
-  const int32_t ws = 0;
+  const int32_t ws = kov::shw::workspace_word();
   giutws(&ws, &state, &protect);
   if (state == 2) {
     params({2});
@@ -92,7 +92,7 @@ int32_t define_transformation(const char tag[8], const int32_t* context, const i
   if (r == 1) return finish(st == 200 || st == 201 ? 7 : 1997);
   giupla(&element, result);
   giuacc(&element);
-  *state_byte(36) = 0xFF;
+  kov::shw::mark_state_done();
   return finish(0);
 }
 

@@ -11,6 +11,7 @@
 #include "kov/fail.h"
 #include "kov/gmacer.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovgeometry.h"
 #include "kovlxgutil.h"
@@ -41,14 +42,14 @@ int32_t interface_failure(int32_t step, const char* name, int32_t* status) {
 // Transformation into the model's current frame, when the system state asks for it.
 void to_current_frame(double* pbase, int32_t poffset, int32_t npoints, int32_t width, double* nbase,
                       int32_t noffset, int32_t nnormals) {
-  if (kov::word(ensor, 6) != 1) return;
-  const int32_t frame = kov::word(ges, decale[1] + 640 / 4 + 1);
+  if (!kov::shw::transform_switch_on()) return;
+  const int32_t frame = kov::shw::axis_system_word();
   const int32_t kind = 2;
   int32_t address = 0, length = 0;
   if (frame == 0 || adres1(&frame, &kind, &address, &length) != 0 || length < 12) return;
   double inverse[12];
   int32_t err = 0;
-  inmat3(data + decale[8] + address - 1, inverse, &err);
+  inmat3(kov::shw::record(address), inverse, &err);
   if (err != 0) return;
   for (int32_t k = 0; k < npoints; ++k) {
     double* p = pbase + poffset + static_cast<int64_t>(width) * k;
