@@ -5,11 +5,12 @@
 #include <cstring>
 
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kovlxmaths.h"
 #include "kovlxsystem.h"
 
 namespace {
-double tol(int k) { return toler[decale[4] + k - 1]; }
+double tol(int k) { return kov::shw::tolerance(k); }
 
 double s_box[6];          // box before rounding to single precision
 float s_corner[2];        // corner values of a diagonal

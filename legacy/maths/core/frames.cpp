@@ -3,11 +3,12 @@
 #include <cmath>
 
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kovlxmaths.h"
 
 namespace {
 // Tolerance slot k of the current tolerance set.
-double tol(int k) { return toler[decale[4] + k - 1]; }
+double tol(int k) { return kov::shw::tolerance(k); }
 
 // Frame accessors: coordinate j (1..3) of row i (1 origin, 2 u, 3 v).
 double fr(const double* pl, int i, int j) { return pl[3 * (j - 1) + (i - 1)]; }

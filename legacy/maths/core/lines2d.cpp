@@ -3,10 +3,11 @@
 #include <cmath>
 
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kovlxmaths.h"
 
 namespace {
-double tol(int k) { return toler[decale[4] + k - 1]; }
+double tol(int k) { return kov::shw::tolerance(k); }
 
 void line_circle(const double* l, const double* c, double eps, double* p1, double* p2, int32_t* n) {
   const double a = l[0], b = l[1], cc = l[2];

@@ -6,12 +6,13 @@
 #include <cstring>
 
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kovlxmaths.h"
 #include "kovlxsystem.h"
 
 namespace {
 const double kTwoPi = 6.28318530717958647692;
-double tol(int k) { return toler[decale[4] + k - 1]; }
+double tol(int k) { return kov::shw::tolerance(k); }
 double det2(const double* t) { return t[0] * t[3] - t[1] * t[2]; }
 
 double s_inv[6], s_axes[6], s_conic[7], s_line[5];  // results before they are copied out

@@ -4,11 +4,12 @@
 #include <cmath>
 
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kovlxmaths.h"
 
 namespace {
 constexpr double kPi = 3.14159265358979323846, kTwoPi = 2 * kPi;
-double tol(int k) { return toler[decale[4] + k - 1]; }
+double tol(int k) { return kov::shw::tolerance(k); }
 
 double s_origin[3], s_axes[6], s_conic[5], s_range[2], s_box[6];  // canenc
 double s_values[8], s_coef[3], s_z[4];                             // canlim

@@ -2,6 +2,7 @@
 // centroid normal to the eigenvector of the smallest eigenvalue of the
 // scatter matrix, the line along that of the largest.
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "numeric_internal.h"
 
 namespace {
@@ -14,8 +15,8 @@ double s_roots[8];   // their roots
 double s_scaled[6];  // plmoyn, drmoyn: scatter divided by the largest eigenvalue
 double s_ev[3], s_c[3], s_s[6];
 
-double point_tolerance() { return toler[decale[4]]; }
-double tolerance4() { return toler[decale[4] + 3]; }
+double point_tolerance() { return kov::shw::tolerance(1); }
+double tolerance4() { return kov::shw::tolerance(4); }
 
 void trace(int32_t code, const char* tag) { bftier(&code, tag, 8); }
 

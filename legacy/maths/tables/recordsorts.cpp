@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kov/window.h"
 #include "kovlxmaths.h"
 #include "kov/partition_sort.h"
@@ -350,9 +351,9 @@ int32_t soral2(void* base, int32_t* d, const int32_t* n, const int32_t* extra, i
 
 int32_t lsotmp(void) {
   // decalv words 1 and 4: the area's offset in 8-byte and in 1-byte units.
-  const int32_t words = decalv[0], bytes = decalv[3];
+  const int32_t words = kov::shw::decalv_word(kov::shw::kDecalvWords8), bytes = kov::shw::decalv_word(kov::shw::kDecalvBytes);
   if (words == 0 && bytes == 0) return kov::kFalse;  // start-up has not made it
-  const unsigned char* flag = reinterpret_cast<const unsigned char*>(ensor) + static_cast<std::ptrdiff_t>(bytes) + 34;
+  const unsigned char* flag = &kov::shw::state_byte(kov::shw::kStateTemporaryByte);
   if (!kov::in_arena(flag)) return kov::kFalse;
   return (*flag & 1) != 0 ? kov::kTrue : kov::kFalse;
 }
@@ -433,7 +434,7 @@ int32_t solsvs(const int32_t* mode, const char* family, const char* option, int3
     *status = 256;
   } else {
     // The display-mode word of the current model's area in `ges`.
-    int32_t& shared = ges[decale[1] + 214 - 1];
+    int32_t& shared = kov::shw::model_word_at_byte(kov::shw::kModelDisplayModeByte);
     int32_t copy = shared;
     if (kov::is_true(solrdk(mode, &copy, family, option, value, status, family_len, option_len)))
       code = 1;
