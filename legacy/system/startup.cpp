@@ -4,6 +4,7 @@
 
 #include "kov/gmacer.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kovlxsystem.h"
 
 namespace {
@@ -44,16 +45,16 @@ int32_t gesvir0(void) {
   std::memcpy(started, kMarker, 4);
   done = 1;
   const int32_t type = 3, count = 295;
-  if (alpatt(ensor, &type, &count, &decalv[0], &state_handle) == 1) return 0;
-  const int32_t i = decalv[0];
-  decalv[0] = i - 1;
-  decalv[1] = 2 * (i - 1);
-  decalv[2] = 4 * (i - 1);
-  decalv[3] = 8 * (i - 1);
-  unsigned char* area = reinterpret_cast<unsigned char*>(ensor) + decalv[3];
+  int32_t i = 0;
+  if (alpatt(ensor, &type, &count, &i, &state_handle) == 1) return 0;
+  kov::shw::set_decalv_word(kov::shw::kDecalvWords8, i - 1);
+  kov::shw::set_decalv_word(kov::shw::kDecalvWords4, 2 * (i - 1));
+  kov::shw::set_decalv_word(kov::shw::kDecalvWords2, 4 * (i - 1));
+  kov::shw::set_decalv_word(kov::shw::kDecalvBytes, 8 * (i - 1));
+  unsigned char* area = kov::shw::state_area();
   std::memset(area, ' ', 8);
   std::memset(area + 8, 0, 16);
-  area[34] = 0;
+  kov::shw::clear_temporary_flag();
   std::memset(area + 35, 0, 93);
   init_gmacer();
   return 0;
