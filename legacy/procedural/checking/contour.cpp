@@ -5,6 +5,7 @@
 
 #include "kov/legacy.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovchecking.h"
 #include "kovgeometry.h"
@@ -83,7 +84,7 @@ KOV_API int32_t sobinf(const int32_t* stack, double* centre, double* area, doubl
     } else if (kinds[k] == 247) {
       int32_t len = 0, record = 0, range = 0, third = 0, fourth = 0;
       if (adrcrb(&geometry[k], &len, &record, &range, &third, &fourth) != 1) return failed();
-      longa1(data + decale[8] + record - 1, data + decale[8] + range - 1, &total);
+      longa1(kov::shw::record(record), kov::shw::record(range), &total);
     } else {
       // A conic is measured as a curve record, which the geometry does not
       // make here.

@@ -9,6 +9,7 @@
 #include "kov/fail.h"
 #include "kov/legacy.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovchecking.h"
 #include "kovgeometry.h"
@@ -19,7 +20,7 @@
 
 namespace kov::chk {
 
-const double* data_at(int32_t address) { return data + decale[8] + address - 1; }
+const double* data_at(int32_t address) { return kov::shw::record(address); }
 
 bool read_edge(int32_t edge, EdgeData* e) {
   int32_t out[6] = {0, 0, 0, 0, 0, 0};

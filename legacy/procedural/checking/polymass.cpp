@@ -7,6 +7,7 @@
 #include "checking_internal.h"
 #include "kov/fail.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovchecking.h"
 
@@ -178,7 +179,7 @@ KOV_API int32_t sold13(const int32_t* element, const int32_t* count, const int32
   const int32_t k13 = 13;
   int32_t address = 0, length = 0;
   if (adres1(element, &k13, &address, &length) == 0) {
-    const double* rec = data + decale[8] + address - 1;
+    const double* rec = kov::shw::record(address);
     for (int i = 0; i < 14; ++i) record[i] = i < length ? rec[i] : 0.0;
     *existed = 0xFF;
     return kov::kFalse;
@@ -205,7 +206,7 @@ KOV_API int32_t sold13(const int32_t* element, const int32_t* count, const int32
         kov::fail(status, 202, 5, " SOLD13;");
         return kov::kTrue;
       }
-      shells = kov::load<int16_t>(data + decale[8] + address - 1, 0);
+      shells = kov::load<int16_t>(kov::shw::record(address), 0);
       if (shells < 1) {
         kov::fail(status, 202, 5, " SOLD13;");
         return kov::kTrue;
@@ -216,7 +217,7 @@ KOV_API int32_t sold13(const int32_t* element, const int32_t* count, const int32
       kov::fail(status, 186, 4, " SOLD13;");
       return kov::kTrue;
     }
-    double* block = data + decale[8] + address - 1;
+    double* block = kov::shw::record(address);
     kov::pb::Block b(block);
     if (k == 1)
       for (int c = 0; c < 3; ++c) ref[c] = (static_cast<double>(b.box(2 * c)) + b.box(2 * c + 1)) * 0.5;

@@ -5,6 +5,7 @@
 #include "kov/legacy.h"
 #include "kovcdbentity.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kovchecking.h"
 #include "kovgeometry.h"
 #include "kovlxsystem.h"
@@ -123,7 +124,7 @@ KOV_API int32_t tonief(const int32_t* face, const int32_t* depth, const int32_t*
     int32_t address = 0, length = 0;
     if (adres1(&support, &two, &address, &length) != 0 || length < 9) return failed(3, 202);
     double nrm[3], d = 0.0;
-    provec(data + decale[8] + address - 1, nrm, &d);
+    provec(kov::shw::record(address), nrm, &d);
     for (int32_t k = 0; k < *n; ++k)
       for (int c = 0; c < 3; ++c) normals[3 * k + c] = sigma * nrm[c];
     return 0;
