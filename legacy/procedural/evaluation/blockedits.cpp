@@ -11,6 +11,7 @@
 #include "kov/fail.h"
 #include "kov/legacy.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovevaluation.h"
 #include "history_tables.h"
@@ -194,7 +195,7 @@ int32_t sodiaj(const int32_t* node, const int32_t* join, const int32_t* referenc
   int32_t address = 0, length = 0;
   if (adres1(node, &kind, &address, &length) != 0 || length < 1) return 0;
   const unsigned char* record =
-      reinterpret_cast<const unsigned char*>(data + (static_cast<std::ptrdiff_t>(decale[8]) + address - 1));
+      reinterpret_cast<const unsigned char*>(kov::shw::record(address));
   // The table holds the record and room for one more triple.
   int32_t handle = 0, at = 1, halves = 4 * length + 4;
   const int32_t two_bytes = 1;

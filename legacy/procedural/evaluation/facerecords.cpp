@@ -10,6 +10,7 @@
 #include "kov/fail.h"
 #include "kov/legacy.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kov/polyblock.h"
 #include "kovcdbentity.h"
 #include "kovevaluation.h"
@@ -21,7 +22,7 @@ namespace {
 
 constexpr int32_t kFaceChain = 122;
 
-double* record_at(int32_t address) { return data + (static_cast<std::ptrdiff_t>(decale[8]) + address - 1); }
+double* record_at(int32_t address) { return kov::shw::record(address); }
 
 int32_t traced(int32_t* status, int32_t code, int32_t step, const char* name) {
   return kov::fail(status, code, code + 1000 * step, name);
@@ -112,7 +113,7 @@ KOV_API int32_t sofrna(const int32_t* element, int32_t* mode, int32_t* count, in
 KOV_API int32_t solen2(const int32_t* element, const int32_t* face, float* box, int32_t* status) {
   *status = 0;
   int32_t step = 0;
-  const double limit = toler[decale[4] + 3 - 1];
+  const double limit = kov::shw::tolerance(3);
   double lo[3] = {limit, limit, limit}, hi[3] = {-limit, -limit, -limit};
   int32_t count = 0, mode = -1;
   if (*face < 0) {

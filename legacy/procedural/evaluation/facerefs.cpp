@@ -6,6 +6,7 @@
 
 #include "kov/fail.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovevaluation.h"
 #include "kovpending.h"
@@ -20,7 +21,7 @@ constexpr const char* kSoe205 = "SOE205 ;";
 constexpr int32_t kSolidNode = 255;
 constexpr int32_t kCountRecord = 205, kFaceNumberRecord = 206, kOperandRecord = 224;
 
-double* record_at(int32_t address) { return data + (static_cast<std::ptrdiff_t>(decale[8]) + address - 1); }
+double* record_at(int32_t address) { return kov::shw::record(address); }
 
 // A record of the element: its first word and length, null when none.
 const double* record_of(const int32_t* element, int32_t kind, int32_t* words) {

@@ -13,6 +13,7 @@
 #include "kov/fail.h"
 #include "kov/legacy.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovlxgutil.h"
 #include "kovlxsystem.h"
@@ -101,7 +102,7 @@ struct SubVolume {
 inline bool sub_volume(const int32_t* element, SubVolume* s) {
   int32_t address = 0, words = 0;
   if (adres1(element, &kSubVolumeRecord, &address, &words) == 1) return false;
-  s->first = data + (static_cast<std::ptrdiff_t>(decale[8]) + address - 1);
+  s->first = kov::shw::record(address);
   s->words = words;
   return true;
 }

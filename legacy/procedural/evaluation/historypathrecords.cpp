@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "kov/sharedwords.h"
 #include "history_tables.h"
 #include "kovevaluation.h"
 
@@ -94,7 +95,7 @@ KOV_API int32_t soldet(const int32_t* id, const int32_t* mode, int32_t* flag, in
   if (adres1(&element, &kDescriptionRecord, &address, &length) != 0) return 0;
   if (length < 4) return fail_at(status, 202, 2, name);
   const unsigned char* r =
-      reinterpret_cast<const unsigned char*>(data + (static_cast<std::ptrdiff_t>(decale[8]) + address - 1));
+      reinterpret_cast<const unsigned char*>(kov::shw::record(address));
   *flag = 1;
   const int32_t n = kov::load<int16_t>(r, 4);
   const unsigned offsets[10] = {4, 6, 8, 10, 12, 14, 16, 18, 20, 22};

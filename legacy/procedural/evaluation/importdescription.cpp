@@ -10,6 +10,7 @@
 #include "kov/fail.h"
 #include "kov/legacy.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovevaluation.h"
 #include "kovlxsystem.h"
@@ -219,7 +220,7 @@ int32_t soimud(const int32_t* ignored, const int32_t* node, const int32_t* items
   const int32_t n = *count > 0 ? *count : 0;
   int32_t address = 0, length = 0;
   if (adres1(node, &kDescriptionRecord, &address, &length) != 0) return failed(status, 27, 7, kName);
-  const double* record = data + (static_cast<std::ptrdiff_t>(decale[8]) + address - 1);
+  const double* record = kov::shw::record(address);
   const std::vector<double> stored(record, record + (length > 0 ? length : 0));
   if (stored.size() < 2 || int_of(stored, 1, 2) < 1) return failed(status, 41, 9, kName);
   std::vector<StoredGroup> old;

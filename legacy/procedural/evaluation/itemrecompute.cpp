@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "kov/sharedwords.h"
 #include "history_tables.h"
 #include "kovevaluation.h"
 #include "kovpending.h"
@@ -281,17 +282,17 @@ KOV_API int32_t modefp(const int32_t* path, const int32_t* mode, int32_t* status
   if (*mode < 0 || *mode > 2) return refused();
   int32_t address = 0, words = 0;
   if (adres1(&p, &kPathRecord, &address, &words) != 0 || words < 1) return refused();
-  std::vector<double> copy(data + (static_cast<std::ptrdiff_t>(decale[8]) + address - 1),
-                           data + (static_cast<std::ptrdiff_t>(decale[8]) + address - 1 + words));
+  std::vector<double> copy(kov::shw::record(address),
+                           kov::shw::record(address) + words);
   kov::store<int16_t>(copy.data(), 0, static_cast<int16_t>(*mode));
   // The element's own word is kept across the rewrite.
   int32_t own = 0;
   if (lecila(&p, &own) != 0) return refused();
-  const int32_t saved = kov::load<int32_t>(data + (static_cast<std::ptrdiff_t>(decale[8]) + own - 1), 0);
+  const int32_t saved = kov::load<int32_t>(kov::shw::record(own), 0);
   const int32_t flag = 0;
   int32_t written = 0;
   if (moddes(&p, &kPathRecord, &words, copy.data(), &flag, &written, &st) != 0) return refused();
   if (lecila(&p, &own) != 0) return refused();
-  kov::store<int32_t>(data + (static_cast<std::ptrdiff_t>(decale[8]) + own - 1), 0, saved);
+  kov::store<int32_t>(kov::shw::record(own), 0, saved);
   return 0;
 }

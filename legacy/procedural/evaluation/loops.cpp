@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "kov/sharedwords.h"
 #include "history_tables.h"
 #include "loop_lists.h"
 #include "kovevaluation.h"
@@ -34,7 +35,7 @@ bool derived_kind(int32_t kind) {
 bool operation_record(const int32_t* node, const double** first, int32_t* words) {
   int32_t address = 0;
   if (adres1(node, &kOperationRecord, &address, words) != 0 || *words < 1) return false;
-  *first = data + (static_cast<std::ptrdiff_t>(decale[8]) + address - 1);
+  *first = kov::shw::record(address);
   return true;
 }
 bool lists_operand_faces(const double* first) { return kov::load<int32_t>(first, 0) == 0; }

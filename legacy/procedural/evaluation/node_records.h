@@ -8,6 +8,7 @@
 
 #include "kov/legacy.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 
 namespace kov::ev {
@@ -48,7 +49,7 @@ inline Record record_of(const int32_t* element, int32_t kind) {
   Record r;
   int32_t address = 0, length = 0;
   if (adres1(element, &kind, &address, &length) != 0) return r;
-  r.first = data + (static_cast<std::ptrdiff_t>(decale[8]) + address - 1);
+  r.first = kov::shw::record(address);
   r.length = length;
   return r;
 }
@@ -60,6 +61,6 @@ inline int32_t node_kind(const int32_t* element) {
   return type == kSolidNode ? kind : -1;
 }
 
-inline double tolerance(int32_t k) { return toler[decale[4] + k - 1]; }
+inline double tolerance(int32_t k) { return kov::shw::tolerance(k); }
 
 }  // namespace kov::ev

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "kov/sharedwords.h"
 #include "cdbtable.h"
 #include "history_tables.h"
 #include "kovevaluation.h"
@@ -37,7 +38,7 @@ std::vector<int32_t> values_of(const int32_t* element, int32_t kind) {
   int32_t address = 0, length = 0;
   std::vector<int32_t> out;
   if (adres1(element, &kind, &address, &length) != 0) return out;
-  const double* r = data + (static_cast<std::ptrdiff_t>(decale[8]) + address - 1);
+  const double* r = kov::shw::record(address);
   const int32_t per_word = static_cast<int32_t>(8 / sizeof(T));
   for (int32_t h = 0; h < per_word * length; ++h) out.push_back(kov::load<T>(r, sizeof(T) * static_cast<unsigned>(h)));
   return out;
@@ -115,7 +116,7 @@ int32_t soupfd(const int32_t* solid, const int32_t* tree, int32_t* found, int32_
   if (key.empty()) return done(186, 3);
   const int32_t kind = kKeyRecord;
   adres1(solid, &kind, &address, &length);
-  const double* record = data + (static_cast<std::ptrdiff_t>(decale[8]) + address - 1);
+  const double* record = kov::shw::record(address);
   int32_t first = 0, last = 0;
   const int32_t count = history[kov::hist::kCount];
   const void* table = kov::hist::at(data, history[kov::hist::kIndex], 1, 4);
@@ -162,7 +163,7 @@ int32_t pucrep2(const int32_t* target, const int32_t* source, const int32_t* kin
   const int32_t eight = 3;
   if (altes(data, &eight, &words, &index, &handle) != 0) return fail_at(status, 36, 1, name);
   double* copy = data + (index - 1);
-  const double* from = data + (static_cast<std::ptrdiff_t>(decale[8]) + sa - 1);
+  const double* from = kov::shw::record(sa);
   std::copy(from, from + sl, copy);
   int32_t address = 0;
   int32_t step = 0;

@@ -9,6 +9,7 @@
 
 #include "kov/fail.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovevaluation.h"
 #include "kovlxgutil.h"
@@ -416,7 +417,7 @@ int32_t nummgr(const int32_t* ignored, int32_t* table, const int32_t* rows, cons
     if (!is_set(set)) continue;
     int32_t address = 0;
     if (lecila(&set, &address) != 0) continue;
-    const int32_t k = kov::load<int32_t>(data + (static_cast<std::ptrdiff_t>(decale[8]) + address - 1), 4);
+    const int32_t k = kov::load<int32_t>(kov::shw::record(address), 4);
     int32_t first = 0;
     for (int32_t r = 1; r <= n && first == 0; ++r)
       if (cell(r, *key_column) == k) first = r;

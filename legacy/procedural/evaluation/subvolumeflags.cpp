@@ -9,6 +9,7 @@
 #include "kov/fail.h"
 #include "kov/legacy.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kov/polyblock.h"
 #include "kovcdbentity.h"
 #include "kovevaluation.h"
@@ -21,7 +22,7 @@ constexpr std::size_t kSvMarkByte = 4;   // the flag word: bytes 5 to 8 of the f
 constexpr std::size_t kSvIdentByte = 8;  // identifier: first 16-bit value of the second unit
 constexpr uint32_t kMark15 = 0x8000u, kMark14 = 0x4000u;
 
-const double* record_at(int32_t address) { return data + (static_cast<std::ptrdiff_t>(decale[8]) + address - 1); }
+const double* record_at(int32_t address) { return kov::shw::record(address); }
 
 int32_t traced(int32_t* status, int32_t code, int32_t step, const char* name) {
   return kov::fail(status, code, code + 1000 * step, name);

@@ -10,6 +10,7 @@
 #include "kov/fail.h"
 #include "kov/legacy.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kov/polyblock.h"
 #include "kovcdbentity.h"
 #include "kovevaluation.h"
@@ -25,7 +26,7 @@ enum { kHandle = 0, kIndex = 1, kCapacity = 2, kUsed = 3, kKind = 4 };
 constexpr int32_t kInts = 2, kPairs = 3;
 constexpr int32_t kCurvePairBlock = 306;
 
-const double* record_at(int32_t address) { return data + (static_cast<std::ptrdiff_t>(decale[8]) + address - 1); }
+const double* record_at(int32_t address) { return kov::shw::record(address); }
 
 int32_t traced(int32_t* status, int32_t code, int32_t diagnostic, const char* name) {
   return kov::fail(status, code, diagnostic, name);
