@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "kov/sharedwords.h"
 #include "features_internal.h"
 #include "fillet_common.h"
 #include "kovcdbentity.h"
@@ -137,7 +138,7 @@ int32_t arc_curve(int32_t e, const int32_t* pair, int32_t end, const int32_t* la
   int32_t address = 0, length = 0;
   const int32_t two = 2;
   if (adres1(&element, &two, &address, &length) != 0 || length < 1) return fail_at(s, 3, kNoRecord);
-  const unsigned char* rec = reinterpret_cast<const unsigned char*>(data + (static_cast<std::ptrdiff_t>(decale[8]) + address - 1));
+  const unsigned char* rec = reinterpret_cast<const unsigned char*>(kov::shw::record(address));
   int32_t patch = 1, direction = 0;
   double value = 0.0;
   if (with_neighbour) {

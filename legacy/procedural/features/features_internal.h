@@ -10,6 +10,7 @@
 
 #include "kov/legacy.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "toporecords.h"
 
 namespace kov::feat {
@@ -118,6 +119,6 @@ struct FollowUpBlock {
 KOV_EXPORT FollowUpBlock& follow_up_block();
 
 // Tolerance k (1-based) of the current tolerance set.
-inline double tolerance(int32_t k) { return toler[decale[4] + k - 1]; }
+inline double tolerance(int32_t k) { return kov::shw::tolerance(k); }
 
 }  // namespace kov::feat

@@ -6,6 +6,7 @@
 
 #include "features_internal.h"
 #include "kov/fail.h"
+#include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovfeatures.h"
 #include "kovlxsystem.h"
@@ -119,7 +120,7 @@ int32_t sofitop(const int32_t* level, const int32_t* node, int32_t* answer, int3
   int32_t address = 0, length = 0;
   if (adres1(&element, &kNodeData, &address, &length) != 0 || length < w)
     return kov::fail(status, kNoRecord, 2, "SOFITOP ");
-  const int16_t value = kov::load<int16_t>(&data[decale[8] + address - 1 + (w - 1)], 2u * static_cast<std::size_t>(i - 1));
+  const int16_t value = kov::load<int16_t>(kov::shw::record(address) + (w - 1), 2u * static_cast<std::size_t>(i - 1));
   *answer = value >= *level ? 1 : 0;
   return 0;
 }

@@ -10,6 +10,7 @@
 #include "features_internal.h"
 #include "kov/edgeset.h"
 #include "kov/fail.h"
+#include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovfeatures.h"
 #include "kovlxmaths.h"
@@ -205,7 +206,7 @@ int32_t sofcb5(const int32_t* n, const int32_t* chain, const double* position, c
         const int32_t item = 2;
         int32_t address = 0, words = 0;
         if (adres1(&next, &item, &address, &words) != 0 || words < 1) return refuse(5, kNoRecord);
-        length[i] = data[decale[8] + address - 1];
+        length[i] = kov::shw::record(address)[0];
         known = true;
       }
     }
