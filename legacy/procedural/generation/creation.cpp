@@ -8,6 +8,7 @@
 #include "kov/fail.h"
 #include "kov/legacy.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovevaluation.h"
 #include "kovgeneration.h"
@@ -192,7 +193,7 @@ int32_t soxcre(const int32_t* node_id, const double* placement, const int32_t* f
   int32_t address = 0, length = 0;
   const int32_t data_kind = kDataRecord;
   if (adres1(&node, &data_kind, &address, &length) != 0) return end(27, 3);
-  const int32_t stamp = kov::load<int32_t>(data + (static_cast<std::ptrdiff_t>(decale[8]) + address - 1), 4);
+  const int32_t stamp = kov::load<int32_t>(kov::shw::record(address), 4);
   if (sofmod(&st) != 0) return end(st, 4);
   if (Generator g = first_group(kind)) {
     g(node_id, descriptor, composed, &mclass, &made, &st);
@@ -338,7 +339,7 @@ int32_t somapk(const int32_t* node, const int32_t* result, int32_t* status) {
   if (socofs(node, &a, &b, &st) != 0 || st != 0) return failed(st, 3);
   if (adres1(result, &volume_kind, &address, &length) != 0) return failed(186, 1);
   int32_t header[4] = {0, 0, 0, 0};
-  if (sofrlh(data + (static_cast<std::ptrdiff_t>(decale[8]) + address - 1), &header[0], &header[1], &header[2], &header[3]) != 0) return failed(186, 2);
+  if (sofrlh(kov::shw::record(address), &header[0], &header[1], &header[2], &header[3]) != 0) return failed(186, 2);
   double units[2] = {0.0, 0.0};
   kov::store<int32_t>(units, 0, 3);
   kov::store<int16_t>(units, 4, static_cast<int16_t>(a));
@@ -356,7 +357,7 @@ int32_t sot245(const int32_t* mode, const int32_t* node, int32_t* element, int32
     int32_t address = 0, length = 0, st = 0;
     const int32_t kind = kReferenceRecord;
     if (adres1(node, &kind, &address, &length) == 0) {
-      const int32_t id = kov::load<int32_t>(data + (static_cast<std::ptrdiff_t>(decale[8]) + address - 1), 0);
+      const int32_t id = kov::load<int32_t>(kov::shw::record(address), 0);
       if (giucnz(&id, element, &st) != 0) {
         *status = st;
         return report(st, 1, 10000, "SOT245 ;");

@@ -10,6 +10,7 @@
 #include "kov/fail.h"
 #include "kov/legacy.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovgeneration.h"
 #include "kovgeometry.h"
@@ -156,7 +157,7 @@ int32_t prxpri(const int32_t* node_id, const int32_t* descriptor, const double* 
     const double t1 = r.has(4) ? r.first[3] : 0.0, t2 = r.has(5) ? r.first[4] : 0.0;
     desc.unit(10) = desc.unit(18) + t1;
     desc.unit(14) = desc.unit(18) - t2;
-    const double* own = data + (static_cast<std::ptrdiff_t>(decale[8]) + address - 1);
+    const double* own = kov::shw::record(address);
     std::copy(own, own + units, desc.d.begin() + 18);
   } else if (kind == kPrism) {
     desc.d.assign(static_cast<std::size_t>(std::max(r.length, 19)), 0.0);

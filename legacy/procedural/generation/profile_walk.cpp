@@ -8,6 +8,7 @@
 #include "kov/fail.h"
 #include "kov/legacy.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "cdbtable.h"
 #include "kovcdbentity.h"
 #include "kovgeneration.h"
@@ -37,8 +38,8 @@ bool kov::gen::circle_of(int32_t geometry, Circle* c) {
   int32_t kind = 0, frame = 0, record = 0, length = 0;
   if (adrcan(&geometry, &kind, &frame, &record, &length) != 1 || std::abs(kind) != 1 || frame == 0 || length < 7)
     return false;
-  const double* f = data + (decale[8] + frame - 1);
-  const double* r = data + (decale[8] + record - 1);
+  const double* f = kov::shw::record(frame);
+  const double* r = kov::shw::record(record);
   for (int k = 0; k < 3; ++k) c->origin[k] = f[3 * k], c->u[k] = f[3 * k + 1], c->v[k] = f[3 * k + 2];
   c->normal = {c->u[1] * c->v[2] - c->u[2] * c->v[1], c->u[2] * c->v[0] - c->u[0] * c->v[2],
                c->u[0] * c->v[1] - c->u[1] * c->v[0]};

@@ -9,6 +9,7 @@
 #include "kov/fail.h"
 #include "kov/legacy.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kov/window.h"
 #include "kovcdbentity.h"
 #include "kovgeneration.h"
@@ -22,7 +23,7 @@ namespace {
 constexpr int32_t kSweep = 24;
 constexpr int32_t kNotServed = 3999;
 
-const double* at_address(int32_t address) { return data + (static_cast<std::ptrdiff_t>(decale[8]) + address - 1); }
+const double* at_address(int32_t address) { return kov::shw::record(address); }
 
 // The plane frame of a reference element (plane, line wire or line
 // geometry: the plane normal to the line through its point); 0 when it
@@ -112,8 +113,8 @@ int32_t soctsp(const int32_t* node_id, int32_t* mode, const int32_t* reference, 
   // The word at byte 16 of the system state area is cleared for the call.
   int32_t* word = nullptr;
   int32_t saved = 0;
-  if (decalv[0] != 0 || decalv[3] != 0) {
-    unsigned char* at = reinterpret_cast<unsigned char*>(ensor) + static_cast<std::ptrdiff_t>(decalv[3]) + 16;
+  if (kov::shw::state_area_placed()) {
+    unsigned char* at = kov::shw::state_area() + kov::shw::kStateJournalWordByte;
     if (kov::in_arena(at)) {
       word = reinterpret_cast<int32_t*>(at);
       saved = kov::load<int32_t>(at, 0);
