@@ -11,6 +11,7 @@
 // on).
 #include <cstring>
 
+#include "kov/sharedwords.h"
 #include "hl_internal.h"
 #include "kovcdbentity.h"
 #include "kovlxgutil.h"
@@ -256,7 +257,7 @@ int32_t vshcfr(const char* request, int32_t* rec, const int32_t* type, const int
     (void)extra;
     if (!step) {
       if (*label != 0) *label = -*label;
-      cursor[1] += decale[8];
+      cursor[1] += kov::shw::records_offset();
     }
   } else if (polyhedral(t)) {
     if (solcfr(request, rec, type, face, solid, tabpol, kind, cursor, label, extra, status, 8) != 0) step = 1;
@@ -272,7 +273,7 @@ int32_t vshcfr(const char* request, int32_t* rec, const int32_t* type, const int
     if (grncfr(request, &rec[cElem - 1], face, tabpol, kind, cursor, label, extra, status, 8) != 0)
       step = 5;
     else
-      cursor[1] += decale[8];
+      cursor[1] += kov::shw::records_offset();
   }
   if (step) return fail_icod(status, *status, step, "VSHCFR");
   return 0;

@@ -1,6 +1,7 @@
 // Grids: a grid is expanded into a temporary polyhedral element whose
 // blocks are copied into the grid's table in the model's record area, one
 // entry (two header words and the block) per block; each block is one face.
+#include "kov/sharedwords.h"
 #include "hl_meshing.h"
 #include "kovcdbentity.h"
 #include "kovlxgutil_hiddenlines.h"
@@ -13,7 +14,7 @@ using namespace kov::hl;
 namespace {
 
 // The model's record area: the base of the grid tables.
-double* record_area() { return data + decale[8]; }
+double* record_area() { return kov::shw::record(1); }
 
 struct Expanded {
   int32_t element = 0, temporary = 0;
@@ -93,7 +94,7 @@ int32_t grnnfr(const int32_t* element, int32_t* faces, int32_t* tabpol, int32_t*
     set_field(entry, 1, k == 1 ? x.blocks : 0);
     set_field(entry, 4, length);
     // The block as the model holds it, from its record address.
-    std::memcpy(entry + 2, data + (address + decale[8] - 1), 8u * static_cast<std::size_t>(length));
+    std::memcpy(entry + 2, kov::shw::record(address), 8u * static_cast<std::size_t>(length));
     used += length + 2;
     tabpol[kCount] = used;
   }

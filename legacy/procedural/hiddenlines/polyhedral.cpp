@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "kov/sharedwords.h"
 #include "hl_internal.h"
 #include "kovcdbentity.h"
 #include "kovlxgutil.h"
@@ -61,7 +62,7 @@ int32_t solkgr(const int32_t* element, const int32_t* face, const int32_t*, int3
     // the faces before this one.
     if (face_record(element, f - 1, &fe, &address, &length, status, 1, 2) != 0) return 1;
     int32_t header[4] = {};
-    sofrlh(data + (static_cast<std::ptrdiff_t>(decale[8]) + address - 1), &header[0], &header[1], &header[2], &header[3]);
+    sofrlh(kov::shw::record(address), &header[0], &header[1], &header[2], &header[3]);
     const int32_t nb = header[2] > 0 ? header[2] : 0;
     const int32_t capacity = 6 * (nb + 1);
     std::vector<int32_t> records(static_cast<std::size_t>(capacity));
@@ -73,7 +74,7 @@ int32_t solkgr(const int32_t* element, const int32_t* face, const int32_t*, int3
     *label += header[1] + distinct;
   }
   if (face_record(element, f, &fe, &address, &length, status, 5, 6) != 0) return 1;
-  cursor[1] = decale[8] + address - 1;
+  cursor[1] = kov::shw::records_offset() + address - 1;
   cursor[3] = length;
   return 0;
 }

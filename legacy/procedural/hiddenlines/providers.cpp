@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "kov/sharedwords.h"
 #include "hl_internal.h"
 #include "hl_meshing.h"
 #include "kovcdbentity.h"
@@ -86,7 +87,7 @@ int32_t kov::hl::item_members(const int32_t* element, std::vector<int32_t>* memb
 int32_t itmbel(const int32_t* element, const int32_t* index, float* box, int32_t* empty, int32_t* status) {
   *status = 0;
   *empty = 0;
-  const double limit = toler[decale[4] + 3 - 1];
+  const double limit = kov::shw::tolerance(3);
   double b[6] = {limit, -limit, limit, -limit, limit, -limit};
   auto widen = [&](const double* m) {
     for (int k = 0; k < 3; ++k) b[2 * k] = std::min(b[2 * k], m[2 * k]), b[2 * k + 1] = std::max(b[2 * k + 1], m[2 * k + 1]);
