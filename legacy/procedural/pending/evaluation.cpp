@@ -8,6 +8,7 @@
 #include "kov/fail.h"
 #include "kov/legacy.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kov/polyblock.h"
 #include "kovcdbentity.h"
 #include "kovpending.h"
@@ -30,7 +31,7 @@ KOV_API int32_t lecpts(const int32_t* path, int32_t* first, int32_t* kind, int32
   const int32_t two = 2;
   int32_t address = 0, length = 0;
   if (adres1(path, &two, &address, &length) == 0 && length >= 1)
-    *path_kind = kov::load<int32_t>(data + (static_cast<std::ptrdiff_t>(decale[8]) + address - 1), 0);
+    *path_kind = kov::load<int32_t>(kov::shw::record(address), 0);
   if (sons == 0) {
     *kind = 35;
     return 0;
