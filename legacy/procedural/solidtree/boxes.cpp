@@ -9,6 +9,7 @@
 #include "kov/gmacer.h"
 #include "kov/legacy.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovgeometry.h"
 #include "kovhiddenlines.h"
@@ -39,7 +40,7 @@ void merge(const double* a, const double* b, double* lo, double* hi) {
 }
 
 void empty_box(double* lo, double* hi) {
-  const double l = toler[decale[4] + 2];
+  const double l = kov::shw::tolerance(3);
   for (int k = 0; k < 3; ++k) lo[k] = l, hi[k] = -l;
 }
 
@@ -363,7 +364,7 @@ int32_t girenc(const int32_t* context, const int32_t* element_id, double* low, d
     if (gcwbox(context, element_id, &zero, low, high, status) != 0) return leave(true);
   }
   if (switched) {
-    const int32_t axis = ges[decale[1] + 160];
+    const int32_t axis = kov::shw::axis_system_word();
     double m[12], inverse[12];
     const int32_t general = 0;
     if (!record12(&axis, m)) return *status = 1997, leave(true);

@@ -13,6 +13,7 @@
 #include "kov/fail.h"
 #include "kov/legacy.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovgeometry.h"
 #include "kovlxsystem.h"
@@ -335,7 +336,7 @@ int32_t fr1vco(const int32_t* n, const int32_t* sizes, const int32_t* curves, co
                const int32_t* mode, int32_t* counts, int32_t* record_counts, int32_t* records, int32_t* status) {
   *status = 0;
   counts[0] = counts[1] = counts[2] = 0;
-  const double tolerance[3] = {toler[decale[4] + 1], toler[decale[4] + 9], toler[decale[4] + 1]};
+  const double tolerance[3] = {kov::shw::tolerance(2), kov::shw::tolerance(10), kov::shw::tolerance(2)};
   const bool recording = *mode == 1;
   int32_t at = 0, out = 0;
   for (int32_t c = 0; c < *n; ++c) {

@@ -9,6 +9,7 @@
 #include "kov/fail.h"
 #include "kov/legacy.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovgeometry.h"
 #include "kovlxsystem.h"
@@ -26,7 +27,7 @@ using namespace kov::st;
 
 constexpr int32_t kChain = 122;
 
-double length_tolerance() { return toler[decale[4]]; }
+double length_tolerance() { return kov::shw::tolerance(1); }
 
 bool counts_refused(int32_t n, const int32_t* sizes, int32_t m, int32_t* step) {
   if (n < 1) return *step = 2, true;
@@ -134,7 +135,7 @@ int32_t ytcfr1(const int32_t* n, const int32_t* sizes, const int32_t* m, const i
         if (st != 4577) return fail(st == 0 ? 27 : st, 17);
         // An unbounded curve: the set's box becomes the whole model space,
         // which no later curve narrows.
-        const double big = toler[decale[4] + 2] - t;
+        const double big = kov::shw::tolerance(3) - t;
         for (int q = 0; q < 3; ++q) lo[q] = -big, hi[q] = big;
       }
       for (int q = 0; q < 3; ++q) {

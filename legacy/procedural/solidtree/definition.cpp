@@ -7,6 +7,7 @@
 
 #include "kov/fail.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovlxgutil.h"
 #include "kovlxsystem.h"
@@ -331,7 +332,7 @@ int32_t hisver(const int32_t* element, int16_t* history, int32_t* parameters, in
     return kov::fail(status, 27, 27, kHisver);
   }
   if (length <= 0) return 0;
-  const unsigned char* stored = reinterpret_cast<const unsigned char*>(data + (decale[8] + address - 1));
+  const unsigned char* stored = reinterpret_cast<const unsigned char*>(kov::shw::record(address));
   std::vector<uint16_t> h(static_cast<std::size_t>(length));
   std::memcpy(h.data(), stored, 2u * h.size());
   int32_t sons = 0;

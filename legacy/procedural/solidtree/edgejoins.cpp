@@ -11,6 +11,7 @@
 #include "kov/fail.h"
 #include "kov/legacy.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovgeometry.h"
 #include "kovmaths_core.h"
@@ -28,8 +29,8 @@ constexpr int32_t kWire = 3, kGeometryChain = 122;
 constexpr int32_t kConicWords = 7, kCentreXWord = 2, kRadiusWord = 4, kStartWord = 6, kEndWord = 7;
 constexpr int32_t kFrameReals = 9, kLineReals = 6, kLimitReals = 3;
 
-double position_tolerance() { return toler[decale[4] + 1]; }
-double angle_tolerance() { return toler[decale[4] + 4]; }
+double position_tolerance() { return kov::shw::tolerance(2); }
+double angle_tolerance() { return kov::shw::tolerance(5); }
 
 const double* reals_at(int32_t address) { return record_at(address); }
 

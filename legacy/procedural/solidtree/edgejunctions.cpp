@@ -5,6 +5,7 @@
 #include "kov/fail.h"
 #include "kov/legacy.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovgeometry.h"
 #include "kovsolidtree.h"
@@ -64,7 +65,7 @@ int32_t anlare(const int32_t* id1, const int32_t* sense1, const int32_t* id2, co
   // A patch outside the table is refused rather than read past it.
   if (entry < 1 || first_word + kPatchEntryWords - 1 > table_words) return fail(202, 5);
   const double* sides = record_at(table) + (first_word - 1) + (kFirstSideWord - 1);
-  const double t = toler[decale[4] + 1];
+  const double t = kov::shw::tolerance(2);
   const bool on_side[4] = {p1 <= kEps || p2 <= kEps, p1 >= 1 - kEps || p2 >= 1 - kEps, q1 <= kEps || q2 <= kEps,
                            q1 >= 1 - kEps || q2 >= 1 - kEps};
   for (int s = 0; s < 4; ++s) {

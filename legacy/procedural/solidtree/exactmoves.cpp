@@ -10,6 +10,7 @@
 #include "kov/fail.h"
 #include "kov/legacy.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovgeometry.h"
 #include "kovlxgutil.h"
@@ -107,7 +108,7 @@ int32_t move(bool list, int32_t count, const int32_t* elements, const double* ma
     double factor = 1.0;
     int32_t f1 = 0, f2 = 0, f3 = 0, f4 = 0;
     tsttrf(matrix, &factor, &f1, &f2, &f3, &f4);
-    const double tolerance = toler[decale[4] + 1];
+    const double tolerance = kov::shw::tolerance(2);
     if (kov::is_true(f2) && std::fabs(std::fabs(factor) - 1.0) > tolerance) {
       // The sense review of the moved element's faces.
       const int32_t element = elements[0];

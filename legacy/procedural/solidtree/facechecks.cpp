@@ -7,6 +7,7 @@
 
 #include "kov/fail.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovlxgutil.h"
 #include "kovlxsystem.h"
@@ -137,7 +138,7 @@ int32_t check_faces(const int32_t* solid, int32_t entry, int32_t* status) {
           int32_t address = 0, length = 0;
           const int32_t kind = 14;
           if (adres1(&node, &kind, &address, &length) != 0) return fail(202, 15);
-          const int32_t word = kov::load<int32_t>(data + (static_cast<std::ptrdiff_t>(decale[8]) + address - 1), 4);
+          const int32_t word = kov::load<int32_t>(kov::shw::record(address), 4);
           if ((word & 2) != 0) {
             codes[i] = kKept;
             break;
@@ -230,7 +231,7 @@ int32_t sorfcf(const int32_t* solid, void* base, int32_t* table, int32_t* status
     int32_t address = 0, length = 0;
     const int32_t kind = 2;
     if (adres1(&face, &kind, &address, &length) != 0) return fail(202, 2);
-    const unsigned char* record = reinterpret_cast<const unsigned char*>(data + (decale[8] + address - 1));
+    const unsigned char* record = reinterpret_cast<const unsigned char*>(kov::shw::record(address));
     const int32_t units = 2 * length;  // the record in 32-bit words
     auto half = [&](int32_t word, int32_t h) { return kov::load<int16_t>(record, 8u * (word - 1) + 2u * h); };
     const int32_t b = half(1, 0), groups = half(1, 1);

@@ -9,6 +9,7 @@
 #include "kov/fail.h"
 #include "kov/gmacer.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovgeometry.h"
 #include "kovlxsystem.h"
@@ -44,7 +45,7 @@ double* record_of(const int32_t* element, int32_t kind, int32_t* length) {
   int32_t address = 0;
   *length = 0;
   if (adres1(element, &kind, &address, length) != 0) return nullptr;
-  return data + (static_cast<std::ptrdiff_t>(decale[8]) + address - 1);
+  return kov::shw::record(address);
 }
 
 // Status of a failed node creation as the node makers pass it on.

@@ -11,6 +11,7 @@
 #include "kov/fail.h"
 #include "kov/legacy.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovlxsystem.h"
 #include "kovsolidtree.h"
@@ -60,7 +61,7 @@ int32_t crefr0(const int32_t* count, const int32_t* points, int32_t* result, int
       if (i == 0 || v > box[2 * c + 1]) box[2 * c + 1] = v;
     }
   }
-  const float t = static_cast<float>(toler[decale[4]]);
+  const float t = static_cast<float>(kov::shw::tolerance(1));
   for (int c = 0; c < 3; ++c) {
     box[2 * c] -= t;
     box[2 * c + 1] += t;

@@ -10,6 +10,7 @@
 #include "kov/fail.h"
 #include "kov/legacy.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovgeometry.h"
 #include "kovlxgutil.h"
@@ -317,7 +318,7 @@ int32_t expfrn(const int32_t* mode, const int32_t* option, const int32_t* fronti
             const int32_t code = -11;
             double scratch[8];
             if (ytvifa(&face_id, &code, box, scratch, status) != 0 || *status != 0) return x.fail(*status, 42);
-            const double bound = toler[decale[4] + 2] - toler[decale[4]];
+            const double bound = kov::shw::tolerance(3) - kov::shw::tolerance(1);
             bool beyond = false;
             for (float v : box) beyond = beyond || v < -bound || v > bound;
             if (beyond) {

@@ -6,6 +6,7 @@
 
 #include "kov/fail.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovevaluation.h"
 #include "kovlxgutil.h"
@@ -39,7 +40,7 @@ bool operation_kind(int32_t kind) {
 }
 
 // The model flag byte of the current model's area (byte 867).
-unsigned char* model_flags() { return reinterpret_cast<unsigned char*>(ges) + decale[3] + 867; }
+unsigned char* model_flags() { return &kov::shw::model_flag_byte(kov::shw::kModelFlagByte); }
 
 }  // namespace
 
@@ -166,7 +167,7 @@ int32_t sogen2(const int32_t* node, kov_creation_callback callback, const int32_
   int32_t address = 0, length = 0;
   const int32_t data_kind = 14;
   if (adres1(node, &data_kind, &address, &length) != 0) return finish(202, 9);
-  const double* word1 = data + (static_cast<std::ptrdiff_t>(decale[8]) + address - 1);
+  const double* word1 = kov::shw::record(address);
   const int32_t value = kov::load<int16_t>(word1, 2);
   int32_t visual_word = kov::load<int32_t>(word1, 4);
   if (kind == 99) lecivi(node, &visual_word);

@@ -11,6 +11,7 @@
 
 #include "kov/fail.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovgeometry.h"
 #include "kovlxgutil.h"
@@ -32,7 +33,7 @@ constexpr int32_t kNotServed = 3999, kZero = 0;
 // At most this many intersections of one limiting element are looked at.
 constexpr int32_t kMaxCuts = 10;
 
-double tolerance_word(int k) { return toler[decale[4] + k - 1]; }
+double tolerance_word(int k) { return kov::shw::tolerance(k); }
 
 double squared(const double* a, const double* b) {
   const int32_t three = 3;

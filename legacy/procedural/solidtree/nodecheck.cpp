@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "kov/fail.h"
+#include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovgeometry.h"
 #include "kovlxgutil.h"
@@ -19,7 +20,7 @@ using namespace kov::st;
 constexpr const char* kSoldat = "SOLDAT  ";
 
 // Tolerance k (1 to 5) of the current set.
-double tolerance(int32_t k) { return toler[decale[4] + k - 1]; }
+double tolerance(int32_t k) { return kov::shw::tolerance(k); }
 
 // The words a kind's check reads; 0 for the kinds not checked.
 int32_t words_read(int32_t kind) {

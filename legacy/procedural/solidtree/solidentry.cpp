@@ -7,6 +7,7 @@
 #include "kov/fail.h"
 #include "kov/gmacer.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovgeometry.h"
 #include "kovlxgutil.h"
@@ -19,12 +20,11 @@
 namespace {
 
 constexpr char kName[9] = "GCWSVO  ";
-constexpr int32_t kStateFlagByte = 34;  // bit 0: the temporary-result flag
 
 // Reads the temporary-result flag; when it is set the whole byte is
 // cleared. True when it was set.
 bool take_temporary_flag() {
-  unsigned char* byte = reinterpret_cast<unsigned char*>(ensor) + decalv[3] + kStateFlagByte;
+  unsigned char* byte = &kov::shw::state_byte(kov::shw::kStateTemporaryByte);
   const bool set = (*byte & 1u) != 0;
   if (set) *byte = 0;
   return set;
@@ -32,7 +32,7 @@ bool take_temporary_flag() {
 
 // The workspace state word: the 4-byte word 156 words into the current
 // model's area.
-int32_t workspace_state() { return ges[decale[1] + 156]; }
+int32_t workspace_state() { return kov::shw::workspace_word(); }
 
 // Interface message of an internal status of the generation.
 int32_t generation_message(int32_t s) {
@@ -66,12 +66,12 @@ void params(std::initializer_list<int32_t> values) {
 // and the status are as the failing step left them.
 bool extended_error(const int32_t* element_id, int32_t* status) {
   unsigned char saved[4 * 148];
-  std::memcpy(saved, gmacer, sizeof saved);
+  std::memcpy(saved, kov::gm::bytes(), sizeof saved);
   const int32_t kept = *status;
   int32_t context = 0;
   soperr(kName, element_id, status, &context, 8);
   if (*status != 0) return true;
-  std::memcpy(gmacer, saved, sizeof saved);
+  std::memcpy(kov::gm::bytes(), saved, sizeof saved);
   *status = kept;
   return false;
 }

@@ -10,6 +10,7 @@
 #include "kov/fail.h"
 #include "kovcdbentity.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "records_layout.h"
 
 namespace kov::solidtree {
@@ -44,7 +45,7 @@ inline const double* node_data_record(const int32_t* node, int32_t* words) {
 // The temporary-result flag (bit 0 of byte 34 of the system state area),
 // read without changing it.
 inline bool temporary_results() {
-  const unsigned char* byte = reinterpret_cast<const unsigned char*>(ensor) + decalv[3] + 34;
+  const unsigned char* byte = &kov::shw::state_byte(kov::shw::kStateTemporaryByte);
   return (*byte & 1u) != 0;
 }
 

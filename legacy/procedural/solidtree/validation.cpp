@@ -11,6 +11,7 @@
 #include "kov/gmacer.h"
 #include "kov/legacy.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovgeometry.h"
 #include "kovlxgutil.h"
@@ -28,8 +29,8 @@ namespace {
 
 using namespace kov::st;
 
-double t1() { return toler[decale[4]]; }
-double t2() { return toler[decale[4] + 1]; }
+double t1() { return kov::shw::tolerance(1); }
+double t2() { return kov::shw::tolerance(2); }
 
 // The gap class (0 to 4) of a squared distance.
 int gap_class(double d2) {
@@ -564,7 +565,7 @@ int32_t fr2vco(const int32_t* scope, const int32_t* id, int32_t* count, const vo
   } else {
     return refuse(9);
   }
-  const double tolerance = mode == 0 ? toler[decale[4]] : 2.5 * toler[decale[4] + 9];
+  const double tolerance = mode == 0 ? kov::shw::tolerance(1) : 2.5 * kov::shw::tolerance(10);
   for (int32_t face : faces) {
     int32_t support = face, kind = 5;
     if (type != 5 && recfon(&face, &support, &kind) != 0) continue;
