@@ -4,6 +4,7 @@
 
 #include "kov/kovcurves.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kovgeometry.h"
 #include "kovlxmaths.h"
 #include "kovsweepcurves.h"
@@ -90,7 +91,7 @@ int32_t lwconi(const double* law, int32_t* kind) {
   int32_t ncomp = 0;
   double max[32], min[32];
   violon(law, &ncomp, max, min);
-  const float bound = static_cast<float>(toler[decale[4] + 1] * 0.001);
+  const float bound = static_cast<float>(kov::shw::tolerance(2) * 0.001);
   if (std::fabs(max[0] - 0.75) < bound && std::fabs(min[0] - 0.75) < bound) *kind = 2;
   else *kind = max[0] <= 0.7994 ? 1 : 3;
   return 0;
