@@ -4,6 +4,7 @@
 
 #include "kov/fail.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovlxsystem.h"
 #include "kovpending.h"
@@ -16,7 +17,7 @@ using namespace kov::tess;
 
 int32_t ysytol(const int32_t* element, int32_t* status) {
   *status = 0;
-  int32_t set = decale[4];
+  int32_t set = kov::shw::tolerance_set();
   const int32_t number = jelovl(element);
   if (number > 0) {
     int32_t words[5] = {};
@@ -30,7 +31,7 @@ int32_t ysytol(const int32_t* element, int32_t* status) {
   }
   const int order[12] = {1, 2, 3, 0, 5, 8, 9, 10, 11, 12, 7, 6};
   double* t = tolerances();
-  for (int k = 0; k < 12; ++k) t[k] = order[k] ? toler[set + order[k] - 1] : 0.0;
+  for (int k = 0; k < 12; ++k) t[k] = order[k] ? kov::shw::tolerance_in_set(set, order[k]) : 0.0;
   t[3] = t[1] * t[1];
   return 0;
 }
@@ -111,7 +112,7 @@ int32_t ysymsh(const int32_t* element, const int32_t* n, const int32_t* list, co
   if (!step_no && type == 5 && !f.structure) {
     // The surface is meshed as a skin of the faces of a copy of it.
     temporaries = true;
-    const int32_t ws = kov::word(ges, decale[1] + 668 / 4 + 1), yes = kov::kTrue, zero = 0;
+    const int32_t ws = kov::shw::current_set_word(), yes = kov::kTrue, zero = 0;
     int32_t copy_el = 0;
     if (dupelt(&ws, &el, &type, &subtype, &yes, &zero, &copy_el, status) != 0 || *status != 0) step_no = 11;
     if (!step_no && giurec(&copy_el, &copy, status) != 0) step_no = 1;

@@ -9,6 +9,7 @@
 
 #include "facetables.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovlxmaths.h"
 #include "kovlxsystem.h"
@@ -20,7 +21,7 @@ using namespace kov::tess::ft;
 
 namespace {
 
-double* record_words(int32_t address) { return data + decale[8] + address - 1; }
+double* record_words(int32_t address) { return kov::shw::record(address); }
 int16_t h16(const double* w, int k) { return kov::load<int16_t>(w, 2 * k); }
 
 // Position of point p along line direction d: the line number and fraction

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kov/meshheader.h"
 #include "kovcdbentity.h"
 #include "kovgeometry.h"
@@ -37,7 +38,7 @@ bool fallback_normal(int32_t el, const double* rec, int32_t iu, int32_t iv, doub
   int32_t address = 0, length = 0;
   const int32_t kind = 51;
   if (adres1(&el, &kind, &address, &length) == 0 && length >= 9) {
-    const double* r = data + decale[8] + address - 1;
+    const double* r = kov::shw::record(address);
     if (kov::load<int16_t>(r, 0) == 9) {
       double d[3] = {r[1] - r[4], r[2] - r[5], r[3] - r[6]};
       const double l2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
@@ -90,7 +91,7 @@ int32_t ysynor(const int32_t* surface, const int32_t* count, const int32_t* para
     if (adrpln(&el, &word, &address) != 1) {
       *status = 27, step = 10;
     } else {
-      const double* r = data + decale[8] + address - 1;
+      const double* r = kov::shw::record(address);
       const double v[6] = {r[1], r[4], r[7], r[2], r[5], r[8]};
       const int32_t three = 3;
       double w[3] = {0, 0, 0};
@@ -115,7 +116,7 @@ int32_t ysynor(const int32_t* surface, const int32_t* count, const int32_t* para
     } else if (n > 0 && adrsur(&el, &word, &address, &nu, &nv) != 1) {
       *status = 27, step = 10;
     }
-    const double* rec = data + decale[8] + address - 1;
+    const double* rec = kov::shw::record(address);
     const double small = tol_real(2) * tol_real(2);
     for (int32_t k = 0; !step && k < n; ++k) {
       const unsigned char* p = params.data() + static_cast<size_t>(kParamBytes) * k;

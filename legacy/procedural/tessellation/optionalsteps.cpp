@@ -11,6 +11,7 @@
 
 #include "facetables.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovgeometry.h"
 #include "kovlxmaths.h"
@@ -393,7 +394,7 @@ int32_t ysyrg5(int32_t* status) {
           *status = 23;
           step = 6;
         } else {
-          frame[k] = data + decale[8] + address - 1;
+          frame[k] = kov::shw::record(address);
         }
       }
       if (step) break;

@@ -7,6 +7,7 @@
 
 #include "kov/fail.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovgeometry.h"
 #include "kovlxgutil.h"
@@ -27,7 +28,7 @@ namespace {
 constexpr int kPatchCoefficientWord = 6;
 constexpr int kMaxDerivativeReals = 1452;
 
-double* record_words(int32_t address) { return data + decale[8] + address - 1; }
+double* record_words(int32_t address) { return kov::shw::record(address); }
 
 int16_t h16(const double* w, int k) { return kov::load<int16_t>(w, 2 * k); }
 

@@ -8,6 +8,7 @@
 
 #include "kov/fail.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovlxgutil.h"
 #include "kovlxsystem.h"
@@ -203,7 +204,7 @@ int32_t ysyt01(const int32_t* element, const int32_t* n, const int32_t* list, in
             const int32_t k51 = 51;
             int32_t address = 0, length = 0;
             if (adres1(&sel, &k51, &address, &length) == 0) {
-              const int16_t code = kov::load<int16_t>(data + decale[8] + address - 1, 0);
+              const int16_t code = kov::load<int16_t>(kov::shw::record(address), 0);
               can = code == 7 ? 3 : code == 9 ? 2 : 1;
             }
           }

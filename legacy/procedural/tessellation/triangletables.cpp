@@ -12,6 +12,7 @@
 
 #include "facetables.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovlxmaths.h"
 #include "kovlxsystem.h"
@@ -126,7 +127,7 @@ int32_t ysysst(const int32_t* face_no, int32_t* scratch, int32_t* prims, double*
         if ((support_type == 4 || support_type == 5) && adres1(&el, &kind, &address, &length) != 0) {
           fail(27, 7);
         } else if (support_type == 4 || support_type == 5) {
-          const double* r = data + decale[8] + address - 1;
+          const double* r = kov::shw::record(address);
           if (support_type == 4) {
             double n[3] = {0, 0, 0}, d = 0;
             eqcarp(r, &n[0], &n[1], &n[2], &d);
