@@ -6,6 +6,7 @@
 
 #include "kov/gmacer.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "cdbmoves.h"
 #include "kovcdbentity.h"
 #include "kovlxgutil.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr int32_t kWorkspaceByte = 624;
 
 bool finite_matrix(const double* m) {
   for (int k = 0; k < 12; ++k)
@@ -86,7 +86,7 @@ int32_t gtsrp2(const int32_t* element, const int32_t* transformation, int32_t* s
   if (adres1(transformation, &two, &address, &length) != 0 || length < 12) return 1;
   *status = 0;
   double matrix[12];
-  for (int k = 0; k < 12; ++k) matrix[k] = data[decale[8] + address - 1 + k];
+  for (int k = 0; k < 12; ++k) matrix[k] = kov::shw::record(address)[k];
   if (!finite_matrix(matrix)) {
     *status = 140;
     return 1;
@@ -169,7 +169,7 @@ bool transformation_checks(const int32_t* context, const int32_t* entity, const 
     return false;
   }
   int32_t state = 0, answer = 0;
-  const int32_t ws = ges[decale[1] + kWorkspaceByte / 4];
+  const int32_t ws = kov::shw::workspace_word();
   giutws(&ws, &state, &answer);
   if (state == 2) {
     const int32_t two = 2;
@@ -233,7 +233,7 @@ int32_t gscgcv(const int32_t* context, const int32_t* entity, const int32_t* tra
     return finish(status, kName);
   }
   double matrix[12];
-  for (int k = 0; k < 12; ++k) matrix[k] = data[decale[8] + address - 1 + k];
+  for (int k = 0; k < 12; ++k) matrix[k] = kov::shw::record(address)[k];
   int32_t copy = 0, error = 0;
   if (giuap1(&element, &code, matrix, &copy, &error) != 0) {
     kov::gm::set(kov::gm::kErrorWord, error);

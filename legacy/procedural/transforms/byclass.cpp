@@ -7,6 +7,7 @@
 
 #include "kov/fail.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovgeometry.h"
 #include "kovlxgutil.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr int32_t kAxisSystemByte = 640;
 
 // Class of each element type code 1 to 255 (index = type); 1 for every
 // type not named.
@@ -51,7 +51,7 @@ constexpr std::array<int16_t, 256> make_classes() {
 }
 constexpr std::array<int16_t, 256> kClasses = make_classes();
 
-double* words_at(int32_t address) { return data + decale[8] + address - 1; }
+double* words_at(int32_t address) { return kov::shw::record(address); }
 
 // A solid node met on the way: its identifier (its element number in the
 // polyhedral fix-up, 0 once applied) and its version words before and after.
@@ -175,7 +175,7 @@ bool Run::class2(const int32_t* e, int32_t type) {
   switch (type) {
     case 8:
       axsvis(e, r);
-      if (*e == ges[decale[1] + kAxisSystemByte / 4]) satur();
+      if (*e == kov::shw::axis_system_word()) satur();
       break;
     case 137:
       fmat4(r, matrix, r);

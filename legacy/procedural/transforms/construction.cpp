@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovgeometry.h"
 #include "kovlxsystem.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-double* words_at(int32_t address) { return data + decale[8] + address - 1; }
+double* words_at(int32_t address) { return kov::shw::record(address); }
 
 void report(const int32_t* status, int32_t step, const char* name8) {
   const int32_t diag = 1000 * step + *status;
@@ -157,7 +158,7 @@ int32_t travsw(const int32_t* node, const int32_t* n, const int32_t* parameters,
     const double r = std::sqrt(a * a + b * b + c * c);
     const double normal[3] = {r > 0 ? a / r : 0, r > 0 ? b / r : 0, r > 0 ? c / r : 0};
     const double along = std::fabs(normal[0] * d2[0] + normal[1] * d2[1] + normal[2] * d2[2]);
-    if (!(1.0 - along <= toler[decale[4]])) return fail(63, 3);
+    if (!(1.0 - along <= kov::shw::tolerance(1))) return fail(63, 3);
     std::memcpy(d2, normal, sizeof normal);
     const int32_t three = 3;
     parbis(d2, d3, d1, &three);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "cdbmoves.h"
 #include "kovcdbentity.h"
 #include "kovgeometry.h"
@@ -26,11 +27,10 @@
 
 namespace {
 
-constexpr int32_t kAxisSystemByte = 640;
 constexpr int32_t kSoft = 142;
 constexpr int32_t kInterface = 23;
 
-double* words_at(int32_t address) { return data + decale[8] + address - 1; }
+double* words_at(int32_t address) { return kov::shw::record(address); }
 
 bool record(const int32_t* e, int32_t kind, int32_t* address, int32_t* length) {
   return adres1(e, &kind, address, length) == 0;
@@ -281,7 +281,7 @@ bool Run::surface(int32_t i, const int32_t* e) {
 bool Run::line(int32_t i, const int32_t* e) {
   int32_t a2 = 0, l2 = 0, a3 = 0, l3 = 0;
   if (!record(e, 2, &a2, &l2) || !record(e, 3, &a3, &l3) || l2 < 6 || l3 < 2) return soft_stop(i);
-  const double t1 = toler[decale[4]], t3 = toler[decale[4] + 2];
+  const double t1 = kov::shw::tolerance(1), t3 = kov::shw::tolerance(3);
   double* frame = words_at(a2);
   double* limits = words_at(a3);
   const bool low = limits[0] + t3 < t1;
@@ -412,7 +412,7 @@ bool Run::act(int32_t i, int32_t e, int32_t type) {
       if (!record(el, 2, &address, &length)) return soft_stop(i);
       double* r = words_at(address);
       if (trtrd(&work, &homothety, determinant, matrix, r, r, status) != 0 || *status != 0) return soft_stop(i);
-      if (e == ges[decale[1] + kAxisSystemByte / 4]) satur();
+      if (e == kov::shw::axis_system_word()) satur();
       axsvis(el, r);
       return true;
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovgeometry.h"
 #include "kovlxgutil.h"
@@ -101,7 +102,7 @@ int32_t bring_into_frame(const int32_t* node, int32_t* result, int32_t* status, 
     const int32_t node_data = 14;
     if (adres1(node, &node_data, &address14, &length14) != 0) return *status = 202, 6;
     // The record is copied out: the new node's definition adds records.
-    std::vector<double> record(data + decale[8] + address14 - 1, data + decale[8] + address14 - 1 + length14);
+    std::vector<double> record(kov::shw::record(address14), kov::shw::record(address14) + length14);
     if (defpca(&kind, record.data(), &length14, lists.copies(), &n, result, status) != 0 || *status != 0) {
       // A node left unfinished goes alone: the copies are erased below.
       if (*result != 0) {
@@ -123,7 +124,7 @@ int32_t bring_into_frame(const int32_t* node, int32_t* result, int32_t* status, 
     int32_t address = 0, length = 0;
     const int32_t placement = 34;
     if (adres1(node, &placement, &address, &length) == 0) {
-      const double* m = data + decale[8] + address - 1;
+      const double* m = kov::shw::record(address);
       bool invert = always_invert;
       if (!always_invert) {
         int32_t a1 = 0, a2 = 0, a3 = 0, a4 = 0, identity = 0;

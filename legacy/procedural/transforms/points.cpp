@@ -9,6 +9,7 @@
 #include "kov/fail.h"
 #include "kov/gmacer.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "cdbmoves.h"
 #include "kovcdbentity.h"
 #include "kovgeometry.h"
@@ -29,13 +30,13 @@ void clear_temporary_flag() { kov::trf::take_temporary_flag(); }
 // Sets the temporary-result flag again (bit 0 only), so that points made
 // from a temporary curve are temporary too.
 void set_temporary_flag() {
-  unsigned char* f = reinterpret_cast<unsigned char*>(ensor) + static_cast<std::ptrdiff_t>(decalv[3]) + 34;
+  unsigned char* f = &kov::shw::state_byte(kov::shw::kStateTemporaryByte);
   *f = static_cast<unsigned char>(*f | 1u);
 }
 
 // The 32-bit workspace word of the current model's area in `ges`.
-int32_t workspace_word() { return ges[decale[1] + 624 / 4]; }
-int32_t current_plane() { return ges[decale[1] + 808 / 4]; }
+int32_t workspace_word() { return kov::shw::workspace_word(); }
+int32_t current_plane() { return kov::shw::current_plane_word(); }
 
 // Record 2 of an element: its first word and length, or null.
 const double* main_record(int32_t element, int32_t* length) {
@@ -43,7 +44,7 @@ const double* main_record(int32_t element, int32_t* length) {
   const int32_t two = 2;
   *length = 0;
   if (adres1(&element, &two, &address, length) != 0) return nullptr;
-  return data + decale[8] + address - 1;
+  return kov::shw::record(address);
 }
 int16_t half(const double* rec, int32_t word, int k) {
   return kov::load<int16_t>(rec, 8u * static_cast<std::size_t>(word - 1) + 2u * static_cast<std::size_t>(k));
@@ -349,8 +350,7 @@ int32_t finish(int32_t* status, const char* name) { return kov::trf::finish_call
 namespace kov::trf {
 
 bool take_temporary_flag() {
-  constexpr int32_t kStateFlagByte = 34;  // bit 0: the temporary-result flag
-  unsigned char* f = reinterpret_cast<unsigned char*>(ensor) + static_cast<std::ptrdiff_t>(decalv[3]) + kStateFlagByte;
+  unsigned char* f = &kov::shw::state_byte(kov::shw::kStateTemporaryByte);
   const bool set = (*f & 1u) != 0;
   *f = static_cast<unsigned char>(*f & ~1u);
   return set;
@@ -385,7 +385,7 @@ int32_t mnpjli(const int32_t* element, int32_t* flags, double* parameters, doubl
     kov::gm::set(kov::gm::kErrorWord, 27);
     return kov::fail_quietly(status, 1997);
   }
-  const double* base = data + decale[8] - 1;
+  const double* base = kov::shw::record(0);
   const double* rec2 = base + r2;
   const double* rec3 = base + r3;
   const double* rec4 = base + r4;
@@ -399,7 +399,7 @@ int32_t mnpjli(const int32_t* element, int32_t* flags, double* parameters, doubl
   }
   if (code == 82 || code == 81 || code == 88 || code == 87 || code == 86 || code == 246 || code == 248)
     flags[0] = flags[1] = 1;
-  const double t2 = toler[decale[4] + 1], t3 = toler[decale[4] + 2];
+  const double t2 = kov::shw::tolerance(2), t3 = kov::shw::tolerance(3);
   for (int k = 0; k < 2; ++k) {
     const double* p = coordinates + 3 * k;
     if (code == 81 && p[0] * p[0] + p[1] * p[1] > (t3 - t2) * (t3 - t2)) infinite[k] = 1;
@@ -610,10 +610,10 @@ int32_t gsoiet(const int32_t* context, const int32_t* entity, const int32_t* opt
         if (girmat(context, entity, &twelve, m, status) != 0) break;
         std::array<double, 3> p = {m[9], m[10], m[11]};
         // The model's axis correction: one coordinate moved by its offset.
-        const unsigned char* area = reinterpret_cast<const unsigned char*>(&ges[decale[1]]);
-        const int32_t which = kov::load<int32_t>(area, 868);
-        if ((area[867] & 1u) != 0 && third == 3 && which >= 1 && which <= 3)
-          p[static_cast<std::size_t>(which - 1)] += kov::load<double>(area, 872);
+        const unsigned char* area = kov::shw::model_bytes();
+        const int32_t which = kov::load<int32_t>(area, kov::shw::kModelViewCodeByte);
+        if ((area[kov::shw::kModelFlagByte] & 1u) != 0 && third == 3 && which >= 1 && which <= 3)
+          p[static_cast<std::size_t>(which - 1)] += kov::load<double>(area, kov::shw::kModelViewOffsetByte);
         points.push_back(p);
       } else if (type == 14) {
         std::vector<double> items;

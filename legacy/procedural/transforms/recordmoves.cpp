@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovgeometry.h"
 #include "kovlxsystem.h"
@@ -16,7 +17,7 @@ namespace kov::trf {
 
 namespace {
 constexpr int32_t kPlacementLength = 12;
-double* words_at(int32_t address) { return data + decale[8] + address - 1; }
+double* words_at(int32_t address) { return kov::shw::record(address); }
 }  // namespace
 
 bool compose_placement(const int32_t* element, int32_t kind, const double* matrix, bool keep, int32_t* status) {
@@ -134,8 +135,7 @@ void drop_derived(const int32_t* element, int32_t kind) {
 }
 
 unsigned char* family_flag() {
-  constexpr int32_t kFamilyFlagByte = 857;
-  return reinterpret_cast<unsigned char*>(&ges[decale[1]]) + kFamilyFlagByte;
+  return kov::shw::model_bytes() + kov::shw::kModelFamilyFlagByte;
 }
 
 bool workspace_links(int32_t workspace, const std::vector<int32_t>& sources, Links* links, int32_t* status) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "cdbmoves.h"
 #include "kovcdbentity.h"
 #include "kovlxsystem.h"
@@ -15,9 +16,8 @@
 
 namespace {
 
-constexpr int32_t kWorkspaceByte = 624;
 
-int32_t workspace_word() { return ges[decale[1] + kWorkspaceByte / 4]; }
+int32_t workspace_word() { return kov::shw::workspace_word(); }
 
 // The matrix and, for a general move, what dupob4 needs.
 struct Move {
@@ -82,7 +82,7 @@ int32_t reposition(const int32_t* element, const Move& mv, int32_t* isolation, i
       *status = 142;
       return 1;
     }
-    double* p = data + decale[8] + address - 1;
+    double* p = kov::shw::record(address);
     fmat4(p, mv.matrix, p);
   }
   if (mv.general) *isolation = kov::kFalse;

@@ -7,6 +7,7 @@
 
 #include "kov/fail.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovgeometry.h"
 #include "kovlxgutil.h"
@@ -23,10 +24,9 @@ namespace {
 constexpr int32_t kFacePointsWord = 6;  // face record: header 1-2, box 3-5, points from 6
 constexpr int32_t kFaceBoxWord = 3;
 constexpr int32_t kDittKind = 20;       // a construction node whose shape a non-uniform scale cannot follow
-constexpr int32_t kCurrentSetByte = 668;
 
-int32_t& current_set() { return ges[decale[1] + kCurrentSetByte / 4]; }
-double* words_at(int32_t address) { return data + decale[8] + address - 1; }
+int32_t& current_set() { return kov::shw::model_word_at_byte(kov::shw::kModelCurrentSetByte); }
+double* words_at(int32_t address) { return kov::shw::record(address); }
 
 bool record_of(const int32_t* element, int32_t kind, int32_t* address, int32_t* length) {
   return adres1(element, &kind, address, length) == 0;

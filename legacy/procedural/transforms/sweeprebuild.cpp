@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovlxsystem.h"
 #include "kovtopology.h"
@@ -15,11 +16,9 @@
 namespace {
 
 constexpr int32_t kSweepKind = 24, kNodeData = 14, kCountsByte = 42;
-constexpr int32_t kSystemWordByte = 16;
 
 int32_t* system_word() {
-  return reinterpret_cast<int32_t*>(reinterpret_cast<unsigned char*>(ensor) +
-                                    static_cast<std::ptrdiff_t>(decalv[3]) + kSystemWordByte);
+  return reinterpret_cast<int32_t*>(kov::shw::state_area() + kov::shw::kStateJournalWordByte);
 }
 
 // A decode table: (handle, 0-based offset, capacity, count) of 4-byte
@@ -253,7 +252,7 @@ int32_t Rebuild::run() {
     int32_t address = 0, length = 0;
     if (adres1(&work, &kNodeData, &address, &length) != 0) return fail(11, 202);
     const int32_t kind = kSweepKind;
-    std::vector<double> record(data + decale[8] + address - 1, data + decale[8] + address - 1 + length);
+    std::vector<double> record(kov::shw::record(address), kov::shw::record(address) + length);
     if (defpca(&kind, record.data(), &length, fresh.data() + 1, &count, result, status) != 0 || *status != 0)
       return *status != 0 ? 12 : fail(12, 27);
   } else {
@@ -276,7 +275,7 @@ int32_t Rebuild::run() {
   if (nf != c3count) {
     int32_t address = 0, length = 0;
     if (adres1(result, &kNodeData, &address, &length) != 0) return fail(16, 202);
-    std::vector<double> record(data + decale[8] + address - 1, data + decale[8] + address - 1 + length);
+    std::vector<double> record(kov::shw::record(address), kov::shw::record(address) + length);
     // Only the counts that fit in the record are written.
     const int32_t room = (8 * length - kCountsByte) / 2;
     for (int32_t i = 0; i < a.count() && i < room; ++i)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "cdbmoves.h"
 #include "kovcdbentity.h"
 #include "kovlxgutil.h"
@@ -225,7 +226,7 @@ int32_t puinit(const int32_t* ws, const int32_t* id, const int32_t* flag, void* 
     int32_t context[3] = {0, 0, 0};
     if (wobmaj(&two, context, nullptr, &zero, status) != 0) return failed(status, "PUINIT;", 5, *status);
     if (context[0] != 0) std::memcpy(saved, context, sizeof context);
-    const double* rec = data + decale[8] + address - 1;
+    const double* rec = kov::shw::record(address);
     int32_t words[3] = {kov::load<int32_t>(rec, 0), kov::load<int32_t>(rec, 4), 0};
     const int32_t tail = 8 * length - 24;
     if (wobmaj(&zero, words, reinterpret_cast<const unsigned char*>(rec) + 24, &tail, status) != 0)
