@@ -6,6 +6,7 @@
 #include "cdbmoves.h"
 #include "kov/fail.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 
 int32_t mbucli(const int32_t* mode, const int32_t* element) {
@@ -90,6 +91,6 @@ int32_t girma2(const int32_t*, const int32_t* entity, const int32_t* size, doubl
   int32_t address = 0, length = 0;
   if (target == 0 || adres1(&target, &two, &address, &length) != 0 || *size < 1 || length < *size)
     return kov::fail_quietly(status, 27);
-  std::memcpy(table, data + decale[8] + address - 1, static_cast<std::size_t>(*size) * sizeof(double));
+  std::memcpy(table, kov::shw::record(address), static_cast<std::size_t>(*size) * sizeof(double));
   return 0;
 }

@@ -8,6 +8,7 @@
 
 #include "cdb_internal.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 
 using namespace kov::cdb;
@@ -127,7 +128,7 @@ int32_t lecof7(const int32_t* number, int32_t* words, int32_t* status) {
   int32_t offset = 0;
   if (*number <= 0) {
     words[0] = 0;
-    words[1] = decale[4];
+    words[1] = kov::shw::tolerance_set();
     words[2] = words[3] = words[4] = 0;
     return 2;
   }

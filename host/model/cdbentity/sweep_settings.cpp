@@ -7,6 +7,7 @@
 #include "cdbtable.h"
 #include "kov/fail.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 
 int32_t girenv(int32_t* first, int32_t* second, int32_t* third, int32_t* status) {
@@ -48,7 +49,7 @@ int32_t gidelt(const int32_t* context, const int32_t* count, const int32_t* ids,
 
 int32_t girtol(double* tolerances, int32_t* status) {
   *status = 0;
-  for (int k = 0; k < 5; ++k) tolerances[k] = toler[decale[4] + k];
+  for (int k = 0; k < 5; ++k) tolerances[k] = kov::shw::tolerance(k + 1);
   return 0;
 }
 

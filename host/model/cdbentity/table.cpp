@@ -6,6 +6,7 @@
 
 #include "cdb_internal.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kovlxsystem.h"
 
 namespace kov::cdb {
@@ -77,7 +78,7 @@ Record* record_of(Element& e, int32_t kind) {
 double* record_words(const Record& r) { return data + (r.index - 1); }
 
 bool address_of(const Record& r, int32_t* address) {
-  const int64_t a = static_cast<int64_t>(r.index) - decale[8];
+  const int64_t a = static_cast<int64_t>(r.index) - kov::shw::records_offset();
   if (a < INT32_MIN || a > INT32_MAX) return false;
   *address = static_cast<int32_t>(a);
   return true;
@@ -274,7 +275,7 @@ namespace {
 
 // Byte offset in `ges` of a byte of the current model's area, or -1.
 int64_t ges_offset(int32_t byte, int32_t size) {
-  const int64_t at = 4 * static_cast<int64_t>(decale[1]) + byte;
+  const int64_t at = 4 * static_cast<int64_t>(kov::shw::model_area_offset()) + byte;
   return at >= 0 && at + size <= 4 * static_cast<int64_t>(kov::comd::kGesWords) ? at : -1;
 }
 
@@ -282,22 +283,22 @@ int64_t ges_offset(int32_t byte, int32_t size) {
 
 int32_t ges_word(int32_t byte) {
   const int64_t at = ges_offset(byte, 4);
-  return at < 0 ? 0 : kov::load<int32_t>(ges, static_cast<std::size_t>(at));
+  return at < 0 ? 0 : kov::load<int32_t>(kov::shw::model_bytes() + byte, 0);
 }
 
 void set_ges_word(int32_t byte, int32_t value) {
   const int64_t at = ges_offset(byte, 4);
-  if (at >= 0) kov::store<int32_t>(ges, static_cast<std::size_t>(at), value);
+  if (at >= 0) kov::store<int32_t>(kov::shw::model_bytes() + byte, 0, value);
 }
 
 int32_t ges_byte(int32_t byte) {
   const int64_t at = ges_offset(byte, 1);
-  return at < 0 ? 0 : kov::load<unsigned char>(ges, static_cast<std::size_t>(at));
+  return at < 0 ? 0 : kov::load<unsigned char>(kov::shw::model_bytes() + byte, 0);
 }
 
 void set_ges_byte(int32_t byte, int32_t value) {
   const int64_t at = ges_offset(byte, 1);
-  if (at >= 0) kov::store<unsigned char>(ges, static_cast<std::size_t>(at), static_cast<unsigned char>(value));
+  if (at >= 0) kov::store<unsigned char>(kov::shw::model_bytes() + byte, 0, static_cast<unsigned char>(value));
 }
 
 void set_switch(const std::string& name, bool value) { state().switches[trimmed(name)] = value; }
