@@ -9,6 +9,7 @@
 
 #include "geo_internal.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovgeometry.h"
 
@@ -24,7 +25,7 @@ constexpr int kChords = 256;
 double dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 double point_tolerance() {
-  const double t = toler[decale[4]];
+  const double t = kov::shw::tolerance(1);
   return t > 0.0 ? t : 1e-7;
 }
 

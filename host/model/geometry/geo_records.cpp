@@ -4,6 +4,7 @@
 
 #include "geo_internal.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 
 namespace kov::geo {
@@ -17,7 +18,7 @@ int32_t real_type(int32_t element) {
 bool record_of(int32_t element, int32_t kind, Record* r) {
   int32_t address = 0, length = 0;
   if (adres1(&element, &kind, &address, &length) != 0) return false;
-  r->words = data + (static_cast<std::ptrdiff_t>(decale[8]) + address - 1);
+  r->words = kov::shw::record(address);
   r->length = length;
   r->address = address;
   return true;

@@ -6,6 +6,7 @@
 
 #include "kov/fail.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovgeometry.h"
 #include "kovmaths_core.h"
@@ -33,7 +34,7 @@ int32_t ysrxyz(const int32_t* id, double* low, double* high, int32_t* status) {
     int32_t length = 0, record = 0, range = 0, third = 0, fourth = 0;
     if (adrcrb(&element, &length, &record, &range, &third, &fourth) != 1) return kov::fail(status, 4505, 4, "YSRXYZ  ");
     float box[6];
-    volcou(data + (static_cast<std::ptrdiff_t>(decale[8]) + record - 1), box);
+    volcou(kov::shw::record(record), box);
     for (int k = 0; k < 3; ++k) low[k] = box[2 * k], high[k] = box[2 * k + 1];
     return 0;
   }

@@ -11,6 +11,7 @@
 #include "kov/fail.h"
 #include "kov/legacy.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovgeometry.h"
 #include "kovmaths_core.h"
@@ -19,7 +20,7 @@ namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
 
-double position_tolerance() { return toler[decale[4] + 1]; }
+double position_tolerance() { return kov::shw::tolerance(2); }
 
 }  // namespace
 
@@ -27,7 +28,7 @@ int32_t langeq(const double* radius, const double* a, const double* b) {
   double d = std::fmod(*a - *b, kTwoPi);
   if (d > kTwoPi / 2) d -= kTwoPi;
   if (d < -kTwoPi / 2) d += kTwoPi;
-  return std::fabs(d) * std::fabs(*radius) <= toler[decale[4]] ? kov::kTrue : kov::kFalse;
+  return std::fabs(d) * std::fabs(*radius) <= kov::shw::tolerance(1) ? kov::kTrue : kov::kFalse;
 }
 
 int32_t triccv(const int32_t* count, const int32_t* curves, int32_t* work, const int32_t* option,
@@ -113,7 +114,7 @@ int32_t uvare(const int32_t* record, const double* t, const int32_t* arc, double
   kov::geo::FaceCurveView view;
   double uv[2];
   int patch[2];
-  if (length == 0 || !view.open(data + (static_cast<std::ptrdiff_t>(decale[8]) + *record - 1), length) ||
+  if (length == 0 || !view.open(kov::shw::record(*record), length) ||
       !view.at(*arc, *t, uv, patch))
     return 1;
   *p = uv[0];

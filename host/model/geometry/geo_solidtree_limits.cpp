@@ -7,6 +7,7 @@
 
 #include "kov/fail.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovgeometry.h"
 
@@ -35,7 +36,7 @@ int32_t xlnsur(const int32_t* surface, const double* line, const int32_t* capaci
   const int32_t kind = kExactRecord;
   if (adres1(surface, &kind, &address, &length) != 0 || length < 5)
     return kov::fail(status, kNotServed, kNotServed, "XLNSUR  ");
-  const double* r = data + (static_cast<std::ptrdiff_t>(decale[8]) + address - 1);
+  const double* r = kov::shw::record(address);
   const int32_t code = kov::load<int16_t>(r, 0);
   const double* d = line;
   const double* m = line + 3;

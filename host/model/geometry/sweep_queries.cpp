@@ -11,6 +11,7 @@
 #include "geo_internal.h"
 #include "kov/kovcurves.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovgeometry.h"
 #include "kovlxmaths.h"
@@ -21,7 +22,7 @@ namespace cv = kov::curves;
 
 namespace {
 
-double* model(int32_t address) { return &data[decale[8] + address - 1]; }
+double* model(int32_t address) { return kov::shw::record(address); }
 
 // Word of the header of arc n (1-based) of a curve record.
 int32_t arc_at(const double* rec, int32_t n) {
