@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 
 namespace {
@@ -33,7 +34,7 @@ int32_t locate(const int32_t* element, int32_t wanted, int32_t* address, int32_t
   int32_t history = 0, words = 0, length = 0;
   const int32_t kind = 11;
   if (adres1(element, &kind, &history, &words) == 0 && words >= 1)
-    length = kov::load<int16_t>(data + (static_cast<std::ptrdiff_t>(decale[8]) + history - 1), 0);
+    length = kov::load<int16_t>(kov::shw::record(history), 0);
   else
     history = 0;
   *address = history;

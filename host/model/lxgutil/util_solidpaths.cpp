@@ -7,6 +7,7 @@
 #include "cdbtable.h"
 #include "history_flags.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovlxsystem.h"
 
@@ -17,7 +18,7 @@ int32_t csglfc(const int32_t* solid, int32_t* count) {
   const int32_t kind = 11;
   int32_t address = 0, words = 0;
   if (adres1(solid, &kind, &address, &words) != 0 || words < 1) return 1;
-  const double* r = data + (static_cast<std::ptrdiff_t>(decale[8]) + address - 1);
+  const double* r = kov::shw::record(address);
   // Halfword 1 the length (itself included), then the tokens; a leaf has
   // bit 15 clear.
   const int32_t length = kov::load<int16_t>(r, 0);

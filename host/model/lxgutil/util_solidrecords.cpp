@@ -9,6 +9,7 @@
 #include "kovcdbentity.h"
 #include "kovlxsystem.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 
 namespace {
 // The angular tolerance of the current set (word 10), 1e-9 when not set.
@@ -94,7 +95,7 @@ int32_t solepa(const int32_t* path, const int32_t* mode, int32_t* entries, int32
   const int32_t record_kind = 2;
   int32_t address = 0, words = 0;
   if (adres1(&element, &record_kind, &address, &words) == 0 && words >= 1) {
-    const unsigned char* r = reinterpret_cast<const unsigned char*>(data + (decale[8] + address - 1));
+    const unsigned char* r = reinterpret_cast<const unsigned char*>(kov::shw::record(address));
     path_kind = kov::load<int32_t>(r, 0);
     for (int32_t i = 1; i < 2 * words; ++i) {
       const int32_t v = kov::load<int32_t>(r, 4u * static_cast<unsigned>(i));

@@ -7,6 +7,7 @@
 #include "cdbtable.h"
 #include "kov/fail.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 
 int32_t solstd(const int32_t* code, const int32_t*, int32_t* integer, const int32_t*, double* reals,
@@ -117,7 +118,7 @@ int32_t lecptt(const int32_t* path_id, int32_t* kind, int32_t* status) {
     *kind = -255;
     return 0;
   }
-  *kind = kov::load<int32_t>(data + (static_cast<std::ptrdiff_t>(decale[8]) + address - 1), 0);
+  *kind = kov::load<int32_t>(kov::shw::record(address), 0);
   return 0;
 }
 
