@@ -6,6 +6,7 @@
 #include "kov/fail.h"
 #include "kov/legacy.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovgeometry.h"
 #include "kovmaths_curves.h"
@@ -18,8 +19,8 @@ int32_t areti1(const int32_t* edge, double* bounds, int32_t* status) {
   *status = 0;
   int32_t out[6] = {0, 0, 0, 0, 0, 0};
   if (adrare(edge, out) != 1) return kov::fail_quietly(status, 27);
-  const double* curve = data + decale[8] + out[1] - 1;
-  const double* range = data + decale[8] + out[2] - 1;
+  const double* curve = kov::shw::record(out[1]);
+  const double* range = kov::shw::record(out[2]);
   const int32_t a = kov::load<int16_t>(range, 0), b = kov::load<int16_t>(range, 2);
   const int32_t arcs = kov::load<int16_t>(curve, 0);
   if (a < 1 || b > arcs || a > b) return kov::fail_quietly(status, 27);
@@ -50,7 +51,7 @@ int32_t face_orientation(int32_t face) {
   const int32_t two = 2;
   int32_t address = 0, length = 0;
   if (adres1(&face, &two, &address, &length) != 0) return 1;
-  const double* f = data + decale[8] + address - 1;
+  const double* f = kov::shw::record(address);
   const int32_t loops = kov::load<int16_t>(f, 0);
   if (loops < 0 || loops + 2 > 4 * length) return 1;
   return kov::load<int16_t>(f, 2u * static_cast<std::size_t>(loops + 1)) < 0 ? -1 : 1;
@@ -108,7 +109,7 @@ int32_t klborn(const int32_t* volume, const int32_t* position, int32_t* value, i
     }
     return klborn_path(volume, position, value, shell, status);
   }
-  const double* rec = data + decale[8] + address - 1;
+  const double* rec = kov::shw::record(address);
   const int32_t shells = kov::load<int16_t>(rec, 0);
   if (shells < 1 || shells + 1 > 4 * length) return kov::fail_quietly(status, 27);
   int32_t count = 0, sons = 0;

@@ -7,6 +7,7 @@
 
 #include "kov/fail.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovlxsystem_tables.h"
 #include "kovtopology.h"
@@ -22,7 +23,7 @@ bool kov::topo::sorbon_polyhedral(const int32_t* element, const int32_t* k, cons
   int32_t block = 0, address = 0, length = 0;
   if (!sofral_polyhedral(element, k, &block, &address, &length, status)) return false;
   if (*status != 0) return true;
-  const double* record = data + (static_cast<std::ptrdiff_t>(decale[8]) + address - 1);
+  const double* record = kov::shw::record(address);
   const int32_t nb = kov::load<int16_t>(record, 4);
   std::vector<int32_t> sides(6 * static_cast<std::size_t>(nb > 0 ? nb : 0) + 6);
   if (nb > 0 && vshpla(record, sides.data(), status) != 0) return true;

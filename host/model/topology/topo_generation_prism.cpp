@@ -12,6 +12,7 @@
 #include "kov/fail.h"
 #include "kov/legacy.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovgeometry.h"
 #include "kovmaths_core.h"
@@ -25,7 +26,7 @@ namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
 
-const double* at_address(int32_t address) { return data + (decale[8] + address - 1); }
+const double* at_address(int32_t address) { return kov::shw::record(address); }
 
 bool is_line(int32_t curve) { return type_of(curve) == kLineEdge || type_of(curve) == 246; }
 
@@ -519,7 +520,7 @@ int32_t prxpr3(const int32_t* result, const int32_t* node, const double* placeme
   for (const auto& [v, q] : moves) {
     int32_t a = 0, l = 0;
     if (adres1(&v, &two, &a, &l) != 0 || l < 3) return kov::fail(status, kRefused, 5, tag);
-    double* w = data + (decale[8] + a - 1);
+    double* w = kov::shw::record(a);
     for (int k = 0; k < 3; ++k) w[k] = q[static_cast<std::size_t>(k)];
   }
   for (int32_t e : edges) {
@@ -532,8 +533,8 @@ int32_t prxpr3(const int32_t* result, const int32_t* node, const double* placeme
     int32_t fa = 0, fl = 0, la = 0, ll = 0;
     if (adres1(&g, &two, &fa, &fl) != 0 || fl < 6 || adres1(&g, &three, &la, &ll) != 0 || ll < 2)
       return kov::fail(status, kRefused, 5, tag);
-    double* frame = data + (decale[8] + fa - 1);
-    double* limits = data + (decale[8] + la - 1);
+    double* frame = kov::shw::record(fa);
+    double* limits = kov::shw::record(la);
     const P3 u = sub(pb, pa);
     const double len = norm(u);
     for (int k = 0; k < 3; ++k) frame[k] = u[static_cast<std::size_t>(k)] / len, frame[3 + k] = pa[static_cast<std::size_t>(k)];
@@ -545,7 +546,7 @@ int32_t prxpr3(const int32_t* result, const int32_t* node, const double* placeme
     int32_t f = faces[static_cast<std::size_t>(j)], support = 0, kind = 0, a = 0, l = 0;
     recfon(&f, &support, &kind);
     if (adres1(&support, &two, &a, &l) != 0 || l < 9) return kov::fail(status, kRefused, 5, tag);
-    double* old = data + (decale[8] + a - 1);
+    double* old = kov::shw::record(a);
     const P3 n0 = cross({old[1], old[4], old[7]}, {old[2], old[5], old[8]});
     const double* pl = r + 6 + 4 * j;
     double frame[9];
@@ -556,6 +557,6 @@ int32_t prxpr3(const int32_t* result, const int32_t* node, const double* placeme
     for (int k = 0; k < 9; ++k) old[k] = frame[k];
   }
   int32_t a = 0, l = 0, st = 0;
-  if (adres1(&volume, &two, &a, &l) == 0 && l >= 5) volvol(&volume, data + (decale[8] + a - 1 + 2), &st);
+  if (adres1(&volume, &two, &a, &l) == 0 && l >= 5) volvol(&volume, kov::shw::record(a) + 2, &st);
   return 0;
 }

@@ -5,6 +5,7 @@
 
 #include "kov/kovcurves.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovgeometry.h"
 #include "topo_internal.h"
@@ -50,13 +51,13 @@ bool point_of(int32_t vertex, P3* p) {
   if (type_of(vertex) != kVertex) return false;
   int32_t kind = 2, address = 0, length = 0;
   if (adres1(&vertex, &kind, &address, &length) != 0 || length < 3) return false;
-  const double* w = data + (decale[8] + address - 1);
+  const double* w = kov::shw::record(address);
   *p = {w[0], w[1], w[2]};
   return true;
 }
 
 double tolerance() {
-  const double t = toler[decale[4] + 1];
+  const double t = kov::shw::tolerance(2);
   return t > 0.0 ? t : 1e-7;
 }
 
@@ -135,14 +136,14 @@ bool samples(int32_t curve, std::vector<P3>* points) {
   int32_t status = 0, one = 1;
   std::vector<std::pair<int32_t, double>> at;  // (arc, parameter)
   if (adrlne(&curve, &geometry, &frame, &limits, &length) == 1) {
-    const double* l = data + (decale[8] + limits - 1);
+    const double* l = kov::shw::record(limits);
     at = {{1, l[0]}, {1, l[1]}};
   } else if (adrcan(&curve, &kind, &frame, &record, &length) == 1) {
-    const double* r = data + (decale[8] + record - 1);
+    const double* r = kov::shw::record(record);
     for (int k = 0; k <= 16; ++k) at.push_back({1, r[5] + (r[6] - r[5]) * k / 16.0});
   } else if (int32_t third = 0, fourth = 0, range = 0;
              adrcrb(&curve, &length, &record, &range, &third, &fourth) == 1) {
-    const unsigned char* rr = reinterpret_cast<const unsigned char*>(data + (decale[8] + range - 1));
+    const unsigned char* rr = reinterpret_cast<const unsigned char*>(kov::shw::record(range));
     const auto ar = kov::load<kov::curves::ArcRange>(rr, 0);
     for (int a = ar.a; a <= ar.b; ++a) {
       const double t0 = a == ar.a ? ar.t0 : 0.0, t1 = a == ar.b ? ar.t1 : 1.0;
@@ -200,7 +201,7 @@ bool read_face(int32_t face, FaceRecord* rec, std::vector<int32_t>* edges) {
   if (type_of(face) != kFace) return false;
   int32_t kind = kFaceRecord, address = 0, length = 0;
   if (adres1(&face, &kind, &address, &length) != 0) return false;
-  if (!rec->unpack(data + (decale[8] + address - 1), length)) return false;
+  if (!rec->unpack(kov::shw::record(address), length)) return false;
   *edges = sons_with(face, kEdgeLink);
   return static_cast<int>(edges->size()) == rec->edges();
 }
@@ -263,7 +264,7 @@ P3 loop_normal(const std::vector<int32_t>& loop, const std::vector<int16_t>& sen
 bool plane_normal(int32_t plane, P3* n) {
   int32_t word = 0, address = 0;
   if (type_of(plane) != 4 || adrpln(&plane, &word, &address) != 1) return false;
-  const double* f = data + (decale[8] + address - 1);
+  const double* f = kov::shw::record(address);
   const P3 u{f[1], f[4], f[7]}, v{f[2], f[5], f[8]};
   const P3 c = cross(u, v);
   const double l = norm(c);

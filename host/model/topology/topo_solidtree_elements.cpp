@@ -8,6 +8,7 @@
 
 #include "kov/fail.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovgeometry.h"
 #include "kovlxsystem.h"
@@ -240,7 +241,7 @@ int32_t fr2gpl(const int32_t* id, int32_t* plane, int32_t* sense, int32_t* statu
   const int32_t k59 = 59;
   int32_t address = 0, length = 0;
   if (adres1(&element, &k59, &address, &length) == 0 && length >= 2) {
-    const unsigned char* r = reinterpret_cast<const unsigned char*>(data + (decale[8] + address - 1));
+    const unsigned char* r = reinterpret_cast<const unsigned char*>(kov::shw::record(address));
     const int32_t groups = kov::load<int16_t>(r, 0);
     const int32_t word = 2 + groups / 4;
     if (word <= length) *sense = (r[8 * (word - 1)] & 1) != 0 ? 1 : -1;

@@ -5,6 +5,7 @@
 
 #include "kov/fail.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovgeometry.h"
 #include "kovtopology.h"
@@ -24,7 +25,7 @@ int32_t tofxlf(const int32_t* count, const int32_t* faces, const double* line, c
       double point[3];
       int32_t st = 0;
       // A line parallel to the plane does not meet the face.
-      if (xlnpln(line, data + (static_cast<std::ptrdiff_t>(decale[8]) + address - 1), point, &st) != 0) {
+      if (xlnpln(line, kov::shw::record(address), point, &st) != 0) {
         if (st == 129) continue;
         return kov::fail(status, st, st, tag);
       }

@@ -6,6 +6,7 @@
 #include "kov/kovcurves.h"
 #include "kov/fail.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovgeometry.h"
 #include "kovtopology.h"
@@ -36,7 +37,7 @@ bool parameter_samples(int32_t edge, std::vector<P3>* points) {
   if (support == 0 || adres1(&edge, &arcs_kind, &address, &length) != 0 ||
       adres1(&edge, &range_kind, &range, &range_length) != 0 || range_length < 3)
     return false;
-  const auto ar = kov::load<kov::curves::ArcRange>(data + (decale[8] + range - 1), 0);
+  const auto ar = kov::load<kov::curves::ArcRange>(kov::shw::record(range), 0);
   if (ar.a < 1 || ar.b < ar.a) return false;
   const int32_t one = 1;
   for (int32_t a = ar.a; a <= ar.b; ++a) {
@@ -61,7 +62,7 @@ std::vector<int32_t> parameter_curves(int32_t face) {
   if (type_of(face) != kFace || adres1(&face, &kind, &address, &length) != 0 || length < 1) return out;
   const std::size_t edges = sons_with(face, kEdgeLink).size();
   if (2 * static_cast<std::size_t>(length) < edges) return out;
-  const double* w = data + (decale[8] + address - 1);
+  const double* w = kov::shw::record(address);
   for (std::size_t k = 0; k < edges; ++k) out.push_back(kov::load<int32_t>(w, 4 * k));
   return out;
 }
