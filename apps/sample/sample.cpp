@@ -10,6 +10,7 @@
 
 #include "kov/blockheader.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "sample.h"
 #include "kovdrafting.h"
 #include "kovfixtures.h"
@@ -248,7 +249,7 @@ void hiddenlines_road();
 int main() {
   std::printf("kov_sample: legacy environment\n");
   check(inikovlx() == 0, "inikovlx");
-  check(decalv[3] == 8 * decalv[0], "system state area published in decalv");
+  check(kov::shw::decalv_word(kov::shw::kDecalvBytes) == 8 * kov::shw::decalv_word(kov::shw::kDecalvWords8), "system state area published in decalv");
   work_table();
   stack();
   legacy_import();

@@ -15,6 +15,7 @@
 #include <initializer_list>
 
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 
 namespace {
 constexpr std::size_t kArenaBytes = std::size_t{1} << 30;  // 1 GiB
@@ -95,17 +96,17 @@ __attribute__((constructor)) void reserve_arena() {
 }  // namespace
 
 void kov_comd_set_offsets(int32_t tolerance_set, int32_t model_area) {
-  decale[4] = tolerance_set;
-  decale[1] = model_area;
+  kov::shw::set_tolerance_set(tolerance_set);
+  kov::shw::set_model_area(model_area);
 }
 
 void kov_comd_set_tolerance(int32_t k, double value) {
-  int32_t i = decale[4] + k - 1;
+  int32_t i = kov::shw::tolerance_set() + k - 1;
   if (k >= 1 && i >= 0 && i < kov::comd::kTolerWords) toler[i] = value;
 }
 
 double kov_comd_tolerance(int32_t k) {
-  int32_t i = decale[4] + k - 1;
+  int32_t i = kov::shw::tolerance_set() + k - 1;
   return (k >= 1 && i >= 0 && i < kov::comd::kTolerWords) ? toler[i] : 0.0;
 }
 
