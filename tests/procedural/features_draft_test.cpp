@@ -252,6 +252,37 @@ TEST_F(Draft, ExtrapolationLengthsFromTheBoxesOfTheSolidAndTheEdges) {
   EXPECT_NEAR(block[5], 1.1 / std::cos(30 * kDeg), 1e-6);
 }
 
+// ------------------------------------------------------- moved neutral plane
+
+TEST_F(Draft, ANeutralPlaneMovesToTheMiddleOfFacesAlongTheDirection) {
+  // The faces x = 0 and x = 1 about the bottom plane, drafted along z:
+  // both reach from z = 0 to z = 1, so the plane moves to z = 0.5. A face
+  // across the direction (the top) keeps the plane.
+  const double* bottom = m.record(kov::cdb::find(cube.faces[4])->support, 2);
+  double plane[9];
+  std::copy(bottom, bottom + 9, plane);
+  const double u[3] = {0, 0, 1};
+  struct Case {
+    std::vector<int32_t> faces;
+    int32_t moved;
+    double distance, shift;
+  };
+  const Case cases[] = {{{cube.faces[0], cube.faces[1]}, 1, 0.5, -0.5}, {{cube.faces[0], cube.faces[5]}, 0, 0.0, 1.0}};
+  for (const Case& c : cases) {
+    std::vector<int32_t> records(22 * c.faces.size(), 0);
+    for (std::size_t k = 0; k < c.faces.size(); ++k) records[22 * k] = m.id(c.faces[k]);
+    const int32_t n = static_cast<int32_t>(c.faces.size()), length = 22;
+    double matrix[12] = {}, distance = 0.0;
+    int32_t moved = -1, status = 0;
+    ASSERT_EQ(todxvl3(&n, &length, records.data(), u, plane, matrix, &distance, &moved, &status), 0);
+    EXPECT_EQ(moved, c.moved);
+    EXPECT_NEAR(distance, c.distance, 1e-12);
+    // The identity with the translation -s u (u itself while not moved).
+    EXPECT_EQ((std::vector<double>(matrix, matrix + 9)), (std::vector<double>{1, 0, 0, 0, 1, 0, 0, 0, 1}));
+    EXPECT_NEAR(matrix[11], c.shift, 1e-12);
+  }
+}
+
 // ------------------------------------------------------------ offset tables
 
 int32_t offset_op(int32_t op, int32_t* table, int32_t kind, int32_t* cap, int32_t* len, const void* source = nullptr) {

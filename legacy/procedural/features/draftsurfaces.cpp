@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "draft_internal.h"
 #include "kov/sharedwords.h"
@@ -238,15 +239,10 @@ int32_t todde1(const int32_t* j, const int32_t* group, const int32_t* count, voi
     }
   }
 
-  auto block_of = [&](int32_t entry) {
-    return reinterpret_cast<double*>(reinterpret_cast<unsigned char*>(definition) +
-                                     4 * (rec.get(longs.get(entry, ew::kRecord), rw::kBlock) + 1));
-  };
   // The draft block is read and written through the definition's bytes.
   auto block_bytes = [&](int32_t entry) -> unsigned char* {
     return reinterpret_cast<unsigned char*>(definition) + 4 * (rec.get(longs.get(entry, ew::kRecord), rw::kBlock) + 1);
   };
-  (void)block_of;
   {
     int32_t work = 0, out = 0;
     const int32_t words = kEntryWords;
@@ -303,10 +299,6 @@ int32_t todde1(const int32_t* j, const int32_t* group, const int32_t* count, voi
     const int32_t want = 4 * m, zero = 0;
     if (!grow(chains, want, zero)) return fail(4, kNoRoom);
   }
-  auto chain_word = [&](int32_t array, int32_t i) -> int32_t {
-    if (m > 10) return int_at(data, chains.d, array * m + i);
-    return fixed[array * 10 + i - 1];
-  };
   auto set_chain_word = [&](int32_t array, int32_t i, int32_t v) {
     if (m > 10) set_int_at(data, chains.d, array * m + i, v);
     else fixed[array * 10 + i - 1] = v;
@@ -331,7 +323,6 @@ int32_t todde1(const int32_t* j, const int32_t* group, const int32_t* count, voi
       ++k;
     }
     unsigned char* block = block_bytes(head);
-    const int32_t lead = longs.get(head, ew::kRecord);
     double shift = 0.0;
     const int32_t mp = rec.get(first, rw::kMovedPlane);
     if (mp != 0) {
@@ -377,16 +368,39 @@ int32_t todde1(const int32_t* j, const int32_t* group, const int32_t* count, voi
         }
       }
       if (!shared) {
-        // Runs of one surface: the run's slice of A, B and C.
-        int32_t* a = chain_array(0) + (start - 1);
-        int32_t* b = chain_array(1) + (start - 1);
-        int32_t* c = chain_array(2) + (start - 1);
+        // The run's A, B and C; consecutive edges of one item word 9 are
+        // joined into one curve first (the later runs keep the chain's own).
+        std::vector<int32_t> ra(chain_array(0) + (start - 1), chain_array(0) + (start - 1) + length);
+        std::vector<int32_t> rb(chain_array(1) + (start - 1), chain_array(1) + (start - 1) + length);
+        std::vector<int32_t> rc(chain_array(2) + (start - 1), chain_array(2) + (start - 1) + length);
+        for (std::size_t q = 0; q + 1 < ra.size();) {
+          if (rc[q] != rc[q + 1]) {
+            ++q;
+            continue;
+          }
+          int32_t one = ra[q], two = ra[q + 1], merged_curve = 0, id = 0;
+          if (rb[q] == -1 && rb[q + 1] == -1) std::swap(one, two);
+          const int32_t zero = 0;
+          if (toccmm(&zero, &one, &two, &merged_curve, status) != 0 || giurec(&merged_curve, &id, status) != 0)
+            return fail(1, *status);
+          ra[q] = id;
+          ra.erase(ra.begin() + static_cast<std::ptrdiff_t>(q) + 1);
+          rb.erase(rb.begin() + static_cast<std::ptrdiff_t>(q) + 1);
+          rc.erase(rc.begin() + static_cast<std::ptrdiff_t>(q) + 1);
+          if (!grow(merged, merged.count() + 1, 10)) return fail(1, kNoRoom);
+          merged.d[wt::kCount] += 1;
+          set_int_at(data, merged.d, merged.count(), id);
+        }
+        int32_t* a = ra.data();
+        int32_t* b = rb.data();
+        int32_t* c = rc.data();
+        const int32_t run_length = static_cast<int32_t>(ra.size());
         for (int32_t i = 1; i <= len; ++i) set_chain_word(3, i, 0);
         int32_t w1 = 0, w2 = 0, w3 = 0, handle = 0;
         double area[8] = {};
         const int32_t zero = 0;
         // The draft direction is handed with the rest of its block (the angle).
-        if (ysdepf(a, c, b, &length, reinterpret_cast<const double*>(block), &w1, &w2, &w3, &option, chain_array(3) + (start - 1), &zero, &handle,
+        if (ysdepf(a, c, b, &run_length, reinterpret_cast<const double*>(block), &w1, &w2, &w3, &option, chain_array(3) + (start - 1), &zero, &handle,
                    &surface, area, status) != 0 || *status != 0) {
           if (*status == kNoExtension) {
             const int32_t four = 4, fifteen = 15, one = 1;
@@ -396,14 +410,14 @@ int32_t todde1(const int32_t* j, const int32_t* group, const int32_t* count, voi
             int32_t s2 = 0;
             step = yscenf(&handle, &s2) != 0 ? 8 : 7;
             status_from_todier(step, status);
-            report(a, length);
+            report(a, run_length);
             return end();
           }
         }
         if (yscenf(&handle, status) != 0) {
           step = 8;
           status_from_todier(step, status);
-          report(a, length);
+          report(a, run_length);
           return end();
         }
         for (int32_t q = 1; q <= merged.count(); ++q) {
@@ -429,7 +443,7 @@ int32_t todde1(const int32_t* j, const int32_t* group, const int32_t* count, voi
             if (istexf(&surface, flags, lengths, &extended, status) != 0) {
               step = 9;
               status_from_todier(step, status);
-              report(a, length);
+              report(a, run_length);
               return end();
             }
             if (extended != surface) {
@@ -437,7 +451,7 @@ int32_t todde1(const int32_t* j, const int32_t* group, const int32_t* count, voi
               if (giucnz(&surface, &old, status) != 0 || mbueff(&old, status) != 0) {
                 step = old == 0 ? 10 : 11;
                 status_from_todier(step, status);
-                report(a, length);
+                report(a, run_length);
                 return end();
               }
               surface = extended;
@@ -451,14 +465,14 @@ int32_t todde1(const int32_t* j, const int32_t* group, const int32_t* count, voi
           if (dupob3(list, &one, plane + 1, status) != 0 || giurec(&list[0], &surface, status) != 0) {
             step = 12;
             status_from_todier(step, status);
-            report(a, length);
+            report(a, run_length);
             return end();
           }
         }
         if (istwfd(&surface, &support, status) != 0) {
           step = 15;
           status_from_todier(step, status);
-          report(a, length);
+          report(a, run_length);
           return end();
         }
         if (fresh && made != 0) {
@@ -469,9 +483,7 @@ int32_t todde1(const int32_t* j, const int32_t* group, const int32_t* count, voi
       for (int32_t e = e0; e <= e1; ++e)
         for (int32_t r : {longs.get(e, ew::kRecord), longs.get(e, ew::kSecondRecord)})
           if (r != 0) rec.set(r, rw::kSurface, surface), rec.set(r, rw::kSupport, support);
-      (void)lead;
     }
   }
-  (void)chain_word;
   return end();
 }
