@@ -210,6 +210,29 @@ TEST_F(Draft, AFlatDraftAngleFailsInTheSurfacesAndLeavesTheSolid) {
   EXPECT_EQ(kov::topo::journal_counts().committed, 0);
 }
 
+TEST_F(Draft, ARebuiltSolidThatFailsItsCheckIsTakenBackAndTheSolidKept) {
+  // The volume check flags the rebuilt solid: what the rebuild made and
+  // the draft surface are erased, nothing is committed.
+  Definition def;
+  def.add({0, 0, 1}, 85.0, m.id(side), m.id(bottom_edge));
+  kov::topo::script("isvvol", {0, 0, {1}, {}});
+  const std::size_t elements_before = kov::cdb::table().size();
+  int32_t s = solid, result = 0, status = 0;
+  const int32_t parting = 0, kind = 0;
+  EXPECT_EQ(ytedep(&s, &parting, &kind, def.data(), &result, &status), 1);
+  EXPECT_EQ(status, 475);
+  EXPECT_TRUE(kov::test::traced(9 * 1000 + 475, "TODDEG;")) << dump();
+  EXPECT_TRUE(kov::test::traced(475 * 100 + 1, "YTEDEP  "));
+  // The report of message kind 11 with 475, then the error report of the solid.
+  const auto& todier_calls = kov::topo::draft_calls()["todier"];
+  ASSERT_FALSE(todier_calls.empty());
+  EXPECT_EQ(todier_calls.front(), (std::vector<int32_t>{11, 475}));
+  EXPECT_EQ(kov::cdb::number_of(solid), cube.volume);
+  EXPECT_EQ(kov::cdb::table().size(), elements_before) << "every element the draft made is gone";
+  EXPECT_EQ(kov::topo::journal_counts().committed, 0);
+  EXPECT_EQ(kov::topo::journal_counts().closed, 1);
+}
+
 // ------------------------------------------------------ extrapolation lengths
 
 TEST_F(Draft, ExtrapolationLengthsGrowByATenthAndFollowTheDraftAngle) {

@@ -132,9 +132,19 @@ int32_t istwfd(const int32_t* surface, int32_t* record, int32_t* status) {
   return 0;
 }
 
-int32_t istgeo(const int32_t*, int32_t* status) {
+int32_t istgeo(const int32_t* pass, int32_t* status) {
   *status = 0;
   const char* tag = "ISTGEO  ";
+  if (*pass == 1) draft_made().clear();
+  // A refused pass takes back what it made.
+  auto refuse = [&](int32_t code, int32_t diag) {
+    for (auto it = draft_made().rbegin(); it != draft_made().rend(); ++it) {
+      int32_t n = *it, st = 0;
+      mbueff(&n, &st);
+    }
+    draft_made().clear();
+    return kov::fail(status, code, diag, tag);
+  };
   const int32_t nv = table_count(blk::kVertex);
   std::vector<bool> seen(static_cast<std::size_t>(nv) + 1, false);
   for (int32_t v = 1; v <= nv; ++v) {
@@ -168,14 +178,13 @@ int32_t istgeo(const int32_t*, int32_t* status) {
           if (q > quality && meet(n3, c3, &p)) best = p, quality = q;
         }
     if (quality <= 0.0) {
-      kov::fail(status, kRefused, 1, tag);
       int32_t code = 16, list[1] = {0}, st = 0, one = 1;
       const double reals[3] = {};
       isterw(&one, &code, &one, reals, &one, list, &st);
-      return 1;
+      return refuse(kRefused, 1);
     }
     const int32_t vertex = vertex_element(best);
-    if (vertex == 0) return kov::fail(status, kNoRoom, 2, tag);
+    if (vertex == 0) return refuse(kNoRoom, 2);
     if (std::find(draft_made().begin(), draft_made().end(), vertex) == draft_made().end() &&
         element(vertex)->fathers.empty())
       draft_made().push_back(vertex);
@@ -187,13 +196,17 @@ int32_t istgeo(const int32_t*, int32_t* status) {
     const int32_t vs = number_of_id(field(blk::kVertex, field(blk::kEdge, e, edge_at::kStart), vertex_at::kPoint));
     const int32_t ve = number_of_id(field(blk::kVertex, field(blk::kEdge, e, edge_at::kEnd), vertex_at::kPoint));
     P3 a{}, b{};
-    if (!point_of(vs, &a) || !point_of(ve, &b)) return kov::fail(status, kRefused, 3, tag);
+    if (!point_of(vs, &a) || !point_of(ve, &b)) return refuse(kRefused, 3);
     const int32_t line = new_line(a, b);
-    if (line == 0) return kov::fail(status, kRefused, 4, tag);
+    if (line == 0) return refuse(kRefused, 4);
     const int32_t sons[2] = {vs, ve}, two = 2, code = kVertexLink;
     int32_t first = 0, n = 0, st = 0;
-    if (ajopar(&line, &two, &code, sons, &first, &n, &st) != 0) return kov::fail(status, kNoRoom, 5, tag);
     draft_made().push_back(line);
+    // The line's geometry (chained to it) is made with it.
+    if (const kov::cdb::Element* le = element(line))
+      if (auto it = le->chains.find(122); it != le->chains.end())
+        draft_made().insert(draft_made().end(), it->second.begin(), it->second.end());
+    if (ajopar(&line, &two, &code, sons, &first, &n, &st) != 0) return refuse(kNoRoom, 5);
     put(blk::kEdge, e, edge_at::kCurve, id_of(line));
     put<int16_t>(blk::kEdge, e, edge_at::kSense, 1);
     const int32_t p = field(blk::kEdge, e, edge_at::kPartner);
