@@ -340,6 +340,23 @@ bool ensure_current(int32_t number) {
   return make_current(number, &status, "ISTCH2  ") == 0;
 }
 
+bool journal_is_open() { return journal().open; }
+
+bool replace_loaded(int32_t number, int32_t identifier) {
+  if (!journal().open || !loaded(number)) return false;
+  journal().loaded[number - 1] = identifier;
+  return true;
+}
+
+int32_t append_record(int32_t kind) {
+  if (kind < 1 || kind > 5) return 0;
+  const int32_t k = desc(kind, 3) + 1;
+  if (!room(kind, k)) return 0;
+  std::memset(rec(kind, k), 0, static_cast<std::size_t>(blk::kRecordBytes[kind - 1]));
+  set_desc(kind, 3, k);
+  return k;
+}
+
 void reload_current() {
   Journal& j = journal();
   if (j.current == 0) {

@@ -200,7 +200,8 @@ int32_t istece(const int32_t* a, const int32_t* b, const int32_t* c, const int32
                const int32_t* f, const int32_t* element, const int32_t* n, const int32_t* kinds,
                const int32_t* elements, int32_t* status) {
   *status = 0;
-  if (current_journal() == 0) return kov::fail(status, kNoElement, 1, "ISTECE  ");
+  // Follow-ups are taken outside a journal too (the split of a draft
+  // records its pieces' faces before the draft opens its journal).
   if (*n < 0 || *n > 16) return kov::fail(status, kRefused, 2, "ISTECE  ");
   std::vector<int32_t> words = {*a, *b, *c, *d, *e, *f, *element, *n};
   words.insert(words.end(), kinds, kinds + *n);

@@ -28,6 +28,9 @@ double tolerance();
 // An edge of a curve: its end points become vertices (shared with a vertex
 // already at the point). False when the curve cannot be read.
 bool make_edge(int32_t curve);
+// The vertex at a point: an edge's vertex already there, else a new point
+// element; 0 when refused.
+int32_t vertex_element(const P3& p);
 // Points along an edge from its start to its end (curve parameters).
 bool samples(int32_t curve, std::vector<P3>* points);
 // Points along an edge that carries its own curve in the parameters of its
@@ -84,6 +87,17 @@ double norm(const P3& a);
 void reload_current();
 // Journal number of the current element (0: none loaded, or no journal).
 int32_t current_journal();
+// The journal's element under a number becomes another one (the rebuild
+// of a drafted solid); false when the number was never loaded.
+bool replace_loaded(int32_t number, int32_t identifier);
+// One more zeroed record in the table of a kind (1..5); its number, 0
+// when refused (topolo's tables may move).
+int32_t append_record(int32_t kind);
+// Whether a journal is open.
+bool journal_is_open();
+// Elements the geometry pass of the draft made (vertices, lines), taken by
+// the rebuild that follows (topo_draft_rebuild.cpp).
+std::vector<int32_t>& draft_made();
 // Makes a loaded element current unless it is already; false when the
 // number was never loaded or its element cannot be loaded.
 bool ensure_current(int32_t number);

@@ -113,6 +113,8 @@ int32_t make_vertex(const P3& p) {
 
 }  // namespace
 
+int32_t vertex_element(const P3& p) { return make_vertex(p); }
+
 bool make_edge(int32_t curve) {
   if (!is_edge(curve)) return false;
   int32_t s = 0, e = 0;

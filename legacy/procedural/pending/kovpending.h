@@ -174,3 +174,13 @@ KOV_API int32_t yszraf(const int32_t* element, const double* size, const int32_t
                        int32_t* status);
 KOV_API int32_t yszmas(const int32_t* mode, const int32_t* nbars, const int32_t* bars, const int32_t* bar_table,
                        const double* vertex_table, int32_t* count, double* points, int32_t* status);
+
+// ---- subsystem 8: the axis of a surface (context, surface identifier,
+// three entities out, status).
+KOV_API int32_t gsgots(const int32_t* context, const int32_t* surface, int32_t* entities, int32_t* status);
+
+// ---- subsystem 7 (solid feature operations): the relimitation of the
+// drafted faces of one solid (journal number, parting pair, kind,
+// definition, draft face records, their number, result, status).
+KOV_API int32_t istdrs(const int32_t* journal, int32_t* pair, const int32_t* kind, double* definition, void* records,
+                       const int32_t* count, int32_t* result, int32_t* status);

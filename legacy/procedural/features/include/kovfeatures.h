@@ -534,3 +534,92 @@ KOV_API int32_t isfchd(const int32_t* band, const int32_t* seed, const int32_t* 
 // 38 with the crossed face; "ISFCRC  " traced with step + 100 x status.
 // Statuses 57, 161, 499, 344 or the callee's.
 KOV_API int32_t isfcrc(const int32_t* position, const int32_t* band, const int32_t* orientation, int32_t* status);
+
+// ------------------------------------------------------------ the face draft
+// Draft face records are 22-word records (see the draft's internal layout);
+// the draft definition is the caller's array of reals whose kind word lies
+// 24 bytes before it (4 or 14: the relimited draft).
+//
+// Drafts the faces that the definition names: the solid split by the
+// parting element (0: none), the pieces drafted in one journal, checked,
+// committed and joined; result := the drafted solid; the caller's solid is
+// erased when the draft replaces it. Statuses: 6 nothing to draft (result
+// := the solid), 491 no neutral edge, 463 two drafted pieces clash, 27 a
+// piece refused, 228 a step left -1, else the failing routine's.
+KOV_API int32_t ytedep(int32_t* solid, const int32_t* parting, const int32_t* kind, double* definition,
+                       int32_t* result, int32_t* status);
+// status := 6 when none of the first count records has a draft surface
+// (word 11); result 0.
+KOV_API int32_t todnof(const int32_t* count, const void* records, int32_t* status);
+// The follow-ups of the faces issued from drafted faces of the result and
+// the update of its frontier records; result 0, failure in the status.
+KOV_API int32_t tomfrd(const int32_t* result, const void* records, const int32_t* count, int32_t* status);
+// Drafts the faces of the solid loaded under journal number j: per group
+// the draft surfaces and faces, the marking, then the geometry and
+// topology rebuilt and checked; result 0, failure in the status (161, 475,
+// 36, or the failing routine's).
+KOV_API int32_t toddeg(const int32_t* j, const int32_t* cutting, void* records, const int32_t* count,
+                       double* neutral, double* definition, double* moved, int32_t* status);
+// Every face record not removed has an identifier (else 161); a face with
+// a second identifier is followed in the journal as issued from it.
+KOV_API int32_t istor1(int32_t* status);
+// The draft surfaces of one group of the records (word 13) of solid j,
+// written into the records' words 11 and 12; result 0, failure in the
+// status (36, 142, 23, or from the topology library).
+KOV_API int32_t todde1(const int32_t* j, const int32_t* group, const int32_t* count, void* records,
+                       double* definition, const double* neutral, const double* moved, int32_t* status);
+// Reals 5 and 6 of a draft block: the lower and upper extrapolation
+// lengths from the boxes of the solid and of the n edges, grown by 1.1,
+// shifted and divided by cos(90 - angle); status 23 for an angle outside
+// [0.01, 90]. Result 0.
+KOV_API int32_t todclg(const int32_t* solid, const int32_t* n, const int32_t* edges, const double* shift,
+                       const int32_t* spare, double* block, int32_t* status);
+// Marking after each group: the drafted faces (mark 1) renamed with their
+// edges and neighbours cleared for the geometry; the fan edges coded in
+// the edge slot. Result 0, failure in the status.
+KOV_API int32_t istde3(const int32_t* j, void* records, const int32_t* count, const int32_t* cutting,
+                       const int32_t* cutting_flag, const int32_t* slot, int32_t* status);
+// Marking after all groups: volume renamed, coplanar faces merged (pairs
+// appended to the pair list), faces met by drafted faces extended, smoothed
+// edges given new curves. Result 0, failure in the status (27, 36, ...).
+KOV_API int32_t istde8(const int32_t* j, void* records, const int32_t* count, const int32_t* cutting,
+                       const int32_t* cutting_flag, const int32_t* slot, int32_t* pairs, int32_t* pair_list,
+                       const double* definition, int32_t* status);
+// The curves of a smoothed edge and its partner (kind 1, 2 or 3); 1 when
+// the status is not 0.
+KOV_API int32_t istis0(const int32_t* edge, const int32_t* kind, int32_t* status);
+// The draft error report of kind 12, 14 or 1012; status := 463, 475, 0 or
+// the entry status (see the kinds); result 0.
+KOV_API int32_t toderi(const int32_t* kind, const int32_t* mode, const int32_t* count, const int32_t* list,
+                       int32_t* status);
+// Moved neutral planes of the groups of piece j; 1 (status 1) on failure.
+KOV_API int32_t todxvl2(const int32_t* j, int32_t* records, int32_t* neutral, double* definition, int32_t* moved,
+                        int32_t* status);
+// Whether the group's neutral plane moves to the middle of its faces
+// (moved 1), by which distance and with which 12-real matrix; 1 on failure.
+KOV_API int32_t todxvl3(const int32_t* n, const int32_t* length, const void* first, const double* direction,
+                        const double* plane, double* matrix, double* distance, int32_t* moved, int32_t* status);
+// The split of the solid by the parting element into pieces with their
+// draft face records; 1 when the status is not 0 (256, 27, 46, 36, 89 or
+// from todier).
+KOV_API int32_t tosplid(const int32_t* solid, const int32_t* parting, const int32_t* spare, int32_t* count,
+                        int32_t* records, int32_t* piece_count, int32_t* parts, int32_t* cutting, int32_t* made_here,
+                        int32_t* status);
+KOV_API int32_t tosplie(int32_t* count, int32_t* records, int32_t* parts, const int32_t* counts,
+                        const int32_t* pieces, const int32_t* nuplets, int32_t* piece_count, int32_t* status);
+// Offset tables in `dynar` named by the word index of their data:
+// operation 1 allocate (resize), 2 free, 3 allocate and copy, 5 inquire,
+// 6 duplicate. Status 228 for misuse (kind, guard, name 0), 36 refused.
+KOV_API int32_t topalof(const int32_t* operation, int32_t* table, const int32_t* kind, int32_t* capacity,
+                        int32_t* length, const void* source, int32_t* status);
+// The cut of the solid by the cutting element (code 610 or 611): the
+// split count record, the piece list and the face n-uplet table as offset
+// tables; 1 on failure.
+KOV_API int32_t istplif(const int32_t* solid, const int32_t* spare, const int32_t* cutting, const int32_t* code,
+                        const int32_t* spare2, int32_t* counts, int32_t* pieces, int32_t* nuplets, int32_t* status);
+// The per-kind slot tables: mode 1 opens, 0 frees (else status 1); a new
+// zeroed slot of one element per record of a kind (1..7), slot := 1..10
+// (status 1 when the kind is out of range or its ten slots are taken, or
+// the table cannot grow). 1 when the status is not 0.
+KOV_API int32_t isaini(const int32_t* mode, int32_t* status);
+KOV_API int32_t isanew(const int32_t* kind, int32_t* slot, int32_t* status);

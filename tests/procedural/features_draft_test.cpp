@@ -1,0 +1,555 @@
+// The face draft on the fixtures' exact cube: the plain draft end to end
+// through ytedep (the drafted face's plane, the shrunk top face, the one
+// journal), its early failures, and the pieces it rests on: the
+// extrapolation lengths, the offset tables, the per-kind slot tables, the
+// error report and the cut. The host's cut and join are scripted.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cdbtable.h"
+#include "draft_internal.h"
+#include "features_internal.h"
+#include "kov/lxsyscomd.h"
+#include "kovcdbentity.h"
+#include "kovfeatures.h"
+#include "kovfixtures.h"
+#include "kovlxsystem.h"
+#include "kovmaths_tables.h"
+#include "kovtopology.h"
+#include "kovtopology_draft.h"
+#include "poolcount.h"
+#include "toposcript.h"
+#include "feature_records.h"
+
+#define KOV_TRACEHOOK_READER
+#include "tracehook.h"
+
+namespace {
+
+namespace blk = kov::topo::block;
+constexpr double kDeg = 0.017453292519943295;
+
+// A draft definition with its kind word 24 bytes before its first real:
+// real 1 the number of entries, then per entry the draft block
+// (direction, angle, lower, upper), the face and the neutral element.
+struct Definition {
+  std::vector<double> reals = std::vector<double>(3 + 1, 0.0);
+  explicit Definition(int32_t kind = 0) { std::memcpy(reals.data(), &kind, 4); }
+  void add(const std::array<double, 3>& direction, double angle, int32_t face, int32_t neutral) {
+    reals[3] += 1;
+    for (double v : {direction[0], direction[1], direction[2], angle, 0.0, 0.0, double(face), double(neutral)})
+      reals.push_back(v);
+  }
+  double* data() { return reals.data() + 3; }
+};
+
+kov::fx::Vec3 point_of(kov::fx::Model& m, int32_t vertex) {
+  const double* p = m.record(vertex, 2);
+  return {p[0], p[1], p[2]};
+}
+// The vertices of a face (element numbers), each once.
+std::vector<int32_t> face_vertices(int32_t face) {
+  std::vector<int32_t> out;
+  for (const auto& l : kov::cdb::find(face)->sons)
+    for (const auto& v : kov::cdb::find(l.son)->sons)
+      if (v.code == 31 && std::find(out.begin(), out.end(), v.son) == out.end()) out.push_back(v.son);
+  return out;
+}
+
+std::string dump() {
+  std::string out;
+  for (const auto& [c, n] : kov::test::traces()) out += " " + std::to_string(c) + ":" + n;
+  return out;
+}
+
+// Work tables in use: the blocks of pool 1 less those that hold the records
+// of the model's elements (a draft makes elements).
+int work_tables() {
+  int records = 0;
+  for (const auto& [n, e] : kov::cdb::table())
+    for (const auto& r : e.records) records += r.handle != 0 ? 1 : 0;
+  return kov::test::pool_blocks(1) - records;
+}
+
+class Draft : public ::testing::Test {
+ protected:
+  kov::fx::Model m;
+  kov::fx::Solid cube;
+  int32_t solid = 0, side = 0, bottom_edge = 0;
+  int tables_before = 0;
+  void SetUp() override {
+    kov::test::start_fillet_test(m);
+    kov::topo::draft_calls().clear();
+    kov::test::traces().clear();
+    cube = m.cube();
+    solid = m.id(cube.volume);
+    // The face x = 1 and its edge on z = 0.
+    side = cube.faces[1];
+    for (const auto& l : kov::cdb::find(side)->sons) {
+      const auto& ends = kov::cdb::find(l.son)->sons;
+      if (point_of(m, ends[0].son)[2] == 0.0 && point_of(m, ends[1].son)[2] == 0.0) bottom_edge = l.son;
+    }
+    ASSERT_NE(bottom_edge, 0);
+    kov::topo::journal_counts() = {};
+    tables_before = work_tables();
+  }
+  void TearDown() override {
+    EXPECT_EQ(work_tables(), tables_before) << "a work table was left";
+    EXPECT_EQ(istini(), 0) << "a journal was left open";
+    EXPECT_EQ(istdel(), 0);
+    EXPECT_TRUE(kov::fx::verify().empty());
+  }
+};
+
+TEST_F(Draft, PlainDraftTiltsTheFaceAboutItsNeutralEdgeAndShrinksTheTop) {
+  Definition def;
+  def.add({0, 0, 1}, 85.0, m.id(side), m.id(bottom_edge));
+  kov::topo::script("isvvol", {0, 0, {0}, {}});
+  int32_t s = solid, result = 0, status = 0;
+  const int32_t parting = 0, kind = 0;
+  ASSERT_EQ(ytedep(&s, &parting, &kind, def.data(), &result, &status), 0) << status << dump();
+  EXPECT_EQ(status, 0);
+  ASSERT_NE(result, solid);
+  EXPECT_EQ(kov::cdb::number_of(solid), 0) << "the caller's solid is replaced";
+  const auto& c = kov::topo::journal_counts();
+  EXPECT_EQ(c.opened, 1);
+  EXPECT_EQ(c.committed, 1);
+  EXPECT_EQ(c.closed, 1);
+  EXPECT_EQ(c.dropped, 0);
+
+  const int32_t volume = kov::cdb::number_of(result);
+  ASSERT_NE(volume, 0);
+  std::vector<int32_t> faces;
+  for (const auto& l : kov::cdb::find(volume)->sons) faces.push_back(l.son);
+  ASSERT_EQ(faces.size(), 6u);
+  const double t = std::tan(5 * kDeg);
+  int drafted = 0, top = 0;
+  for (int32_t f : faces) {
+    const std::vector<int32_t> vs = face_vertices(f);
+    ASSERT_EQ(vs.size(), 4u);
+    bool all_top = true, tilted = true;
+    for (int32_t v : vs) {
+      const auto p = point_of(m, v);
+      all_top = all_top && std::abs(p[2] - 1.0) < 1e-9;
+      // On the plane through x = 1, z = 0 leaning in by 5 degrees.
+      tilted = tilted && std::abs(p[0] - (1.0 - t * p[2])) < 1e-9;
+    }
+    if (tilted) {
+      ++drafted;
+      const double* frame = m.record(kov::cdb::find(f)->support, 2);
+      // The frame by rows: its second and third columns span the plane.
+      const double u[3] = {frame[1], frame[4], frame[7]}, v[3] = {frame[2], frame[5], frame[8]};
+      const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+      EXPECT_NEAR(std::abs(n[0]), std::cos(5 * kDeg), 1e-9);
+      EXPECT_NEAR(std::abs(n[2]), std::sin(5 * kDeg), 1e-9);
+      EXPECT_NEAR(n[1], 0.0, 1e-12);
+    }
+    if (all_top) {
+      ++top;
+      double xmax = -1;
+      for (int32_t v : vs) xmax = std::max(xmax, point_of(m, v)[0]);
+      EXPECT_NEAR(xmax, 1.0 - t, 1e-9) << "the top face shrinks by tan 5";
+    }
+  }
+  EXPECT_EQ(drafted, 1);
+  EXPECT_EQ(top, 1);
+  // The drafting of the one piece, loaded as journal number 1.
+  auto& calls = kov::topo::draft_calls();
+  EXPECT_EQ(calls["todmjt"], (std::vector<std::vector<int32_t>>{{1, solid, 1, 1}, {2, solid, 1, 1}}));
+  EXPECT_EQ(calls["istdep"], (std::vector<std::vector<int32_t>>{{0, 1}, {1, 1}, {2, 1}}));
+  EXPECT_EQ(calls["isvsol"], (std::vector<std::vector<int32_t>>{{12, 1}}));
+  EXPECT_TRUE(calls["iss000"].empty()) << "one piece: no join";
+}
+
+TEST_F(Draft, NeutralPlaneAwayFromTheFaceGivesNoNeutralEdgeAnd491) {
+  const int32_t away = m.plane({0, 0, 5}, {1, 0, 0}, {0, 1, 0});
+  Definition def;
+  def.add({0, 0, 1}, 85.0, m.id(side), m.id(away));
+  int32_t s = solid, result = 0, status = 0;
+  const int32_t parting = 0, kind = 0;
+  EXPECT_EQ(ytedep(&s, &parting, &kind, def.data(), &result, &status), 1);
+  EXPECT_EQ(status, 491) << dump();
+  EXPECT_TRUE(kov::test::traced(491 * 100 + 7, "YTEDEP  "));
+  EXPECT_NE(kov::cdb::number_of(solid), 0);
+  const auto& c = kov::topo::journal_counts();
+  EXPECT_EQ(c.opened, 1);
+  EXPECT_EQ(c.closed, 1);
+  EXPECT_EQ(c.committed, 0);
+  ASSERT_FALSE(kov::topo::draft_calls()["todrsx"].empty());
+  EXPECT_EQ(kov::topo::draft_calls()["todrsx"].back()[0], 3697);
+}
+
+TEST_F(Draft, ADefinitionWithoutFaceGivesTheSolidBackWithStatus6) {
+  Definition def;
+  int32_t s = solid, result = 0, status = 0;
+  const int32_t parting = 0, kind = 0;
+  EXPECT_EQ(ytedep(&s, &parting, &kind, def.data(), &result, &status), 1);
+  EXPECT_EQ(status, 6);
+  EXPECT_EQ(result, solid);
+  EXPECT_TRUE(kov::test::traced(606, "YTEDEP  "));
+  EXPECT_EQ(kov::topo::journal_counts().opened, 0) << "no journal for nothing to draft";
+}
+
+TEST_F(Draft, AFlatDraftAngleFailsInTheSurfacesAndLeavesTheSolid) {
+  // 0 degrees from the plane across the direction: refused with 23, the
+  // draft surfaces made so far erased, nothing committed.
+  Definition def;
+  def.add({0, 0, 1}, 0.0, m.id(side), m.id(bottom_edge));
+  int32_t s = solid, result = 0, status = 0;
+  const int32_t parting = 0, kind = 0;
+  EXPECT_EQ(ytedep(&s, &parting, &kind, def.data(), &result, &status), 1);
+  EXPECT_EQ(status, 23);
+  EXPECT_TRUE(kov::test::traced(23 * 100 + 1, "YTEDEP  "));
+  EXPECT_TRUE(kov::test::traced(2 * 1000 + 23, "TODDEG;"));
+  EXPECT_EQ(kov::cdb::number_of(solid), cube.volume);
+  EXPECT_EQ(kov::topo::journal_counts().committed, 0);
+}
+
+TEST_F(Draft, ARebuiltSolidThatFailsItsCheckIsTakenBackAndTheSolidKept) {
+  // The volume check flags the rebuilt solid: what the rebuild made and
+  // the draft surface are erased, nothing is committed.
+  Definition def;
+  def.add({0, 0, 1}, 85.0, m.id(side), m.id(bottom_edge));
+  kov::topo::script("isvvol", {0, 0, {1}, {}});
+  const std::size_t elements_before = kov::cdb::table().size();
+  int32_t s = solid, result = 0, status = 0;
+  const int32_t parting = 0, kind = 0;
+  EXPECT_EQ(ytedep(&s, &parting, &kind, def.data(), &result, &status), 1);
+  EXPECT_EQ(status, 475);
+  EXPECT_TRUE(kov::test::traced(9 * 1000 + 475, "TODDEG;")) << dump();
+  EXPECT_TRUE(kov::test::traced(475 * 100 + 1, "YTEDEP  "));
+  // The report of message kind 11 with 475, then the error report of the solid.
+  const auto& todier_calls = kov::topo::draft_calls()["todier"];
+  ASSERT_FALSE(todier_calls.empty());
+  EXPECT_EQ(todier_calls.front(), (std::vector<int32_t>{11, 475}));
+  EXPECT_EQ(kov::cdb::number_of(solid), cube.volume);
+  EXPECT_EQ(kov::cdb::table().size(), elements_before) << "every element the draft made is gone";
+  EXPECT_EQ(kov::topo::journal_counts().committed, 0);
+  EXPECT_EQ(kov::topo::journal_counts().closed, 1);
+}
+
+// ------------------------------------------------------ extrapolation lengths
+
+TEST_F(Draft, ExtrapolationLengthsGrowByATenthAndFollowTheDraftAngle) {
+  struct Case {
+    double angle, lower, upper, shift;
+    int32_t status;
+    double r5, r6;
+  };
+  const Case cases[] = {
+      {45.0, -2.0, 3.0, 0.0, 0, -3.11127, 4.66690},
+      {90.0, -2.0, 3.0, 0.0, 0, -2.2, 3.3},
+      // The lower length is never positive, the upper never negative.
+      {90.0, 1.0, -1.0, 0.5, 0, 0.0, 0.0},
+      {89.99, 0.0, 0.0, 0.0, 0, 0.0, 0.0},
+      {0.0, -2.0, 3.0, 0.0, 23, 7.0, 8.0},
+      {95.0, -2.0, 3.0, 0.0, 23, 7.0, 8.0},
+  };
+  const int32_t n = 1, six = 6, edge = m.id(bottom_edge);
+  for (const Case& k : cases) {
+    kov::topo::clear_script();
+    kov::topo::script("todelg", {0, 0, {}, {k.lower, k.upper}});
+    double block[6] = {0, 0, 1, k.angle, 7.0, 8.0};
+    int32_t status = 0;
+    todclg(&solid, &n, &edge, &k.shift, &six, block, &status);
+    EXPECT_EQ(status, k.status) << k.angle;
+    EXPECT_NEAR(block[4], k.r5, 1e-5) << k.angle;
+    EXPECT_NEAR(block[5], k.r6, 1e-5) << k.angle;
+  }
+}
+
+TEST_F(Draft, ExtrapolationLengthsFromTheBoxesOfTheSolidAndTheEdges) {
+  // Unscripted: the cube reaches from the bottom edge 0 down and 1 up.
+  const int32_t n = 1, six = 6, edge = m.id(bottom_edge);
+  const double shift = 0.0;
+  double block[6] = {0, 0, 1, 60.0, 0, 0};
+  int32_t status = 0;
+  todclg(&solid, &n, &edge, &shift, &six, block, &status);
+  ASSERT_EQ(status, 0);
+  EXPECT_DOUBLE_EQ(block[4], 0.0);
+  EXPECT_NEAR(block[5], 1.1 / std::cos(30 * kDeg), 1e-6);
+}
+
+// ------------------------------------------------------- moved neutral plane
+
+TEST_F(Draft, ANeutralPlaneMovesToTheMiddleOfFacesAlongTheDirection) {
+  // The faces x = 0 and x = 1 about the bottom plane, drafted along z:
+  // both reach from z = 0 to z = 1, so the plane moves to z = 0.5. A face
+  // across the direction (the top) keeps the plane.
+  const double* bottom = m.record(kov::cdb::find(cube.faces[4])->support, 2);
+  double plane[9];
+  std::copy(bottom, bottom + 9, plane);
+  const double u[3] = {0, 0, 1};
+  struct Case {
+    std::vector<int32_t> faces;
+    int32_t moved;
+    double distance, shift;
+  };
+  const Case cases[] = {{{cube.faces[0], cube.faces[1]}, 1, 0.5, -0.5}, {{cube.faces[0], cube.faces[5]}, 0, 0.0, 1.0}};
+  for (const Case& c : cases) {
+    std::vector<int32_t> records(22 * c.faces.size(), 0);
+    for (std::size_t k = 0; k < c.faces.size(); ++k) records[22 * k] = m.id(c.faces[k]);
+    const int32_t n = static_cast<int32_t>(c.faces.size()), length = 22;
+    double matrix[12] = {}, distance = 0.0;
+    int32_t moved = -1, status = 0;
+    ASSERT_EQ(todxvl3(&n, &length, records.data(), u, plane, matrix, &distance, &moved, &status), 0);
+    EXPECT_EQ(moved, c.moved);
+    EXPECT_NEAR(distance, c.distance, 1e-12);
+    // The identity with the translation -s u (u itself while not moved).
+    EXPECT_EQ((std::vector<double>(matrix, matrix + 9)), (std::vector<double>{1, 0, 0, 0, 1, 0, 0, 0, 1}));
+    EXPECT_NEAR(matrix[11], c.shift, 1e-12);
+  }
+}
+
+// ------------------------------------------------------------ offset tables
+
+int32_t offset_op(int32_t op, int32_t* table, int32_t kind, int32_t* cap, int32_t* len, const void* source = nullptr) {
+  int32_t status = 0;
+  topalof(&op, table, &kind, cap, len, source, &status);
+  return status;
+}
+
+TEST_F(Draft, OffsetTablesCarryTheirHeaderAndRefuseMisuse) {
+  int32_t t = 0, cap = 0, len = 0;
+  // Inquiry on no table: 0 and 0, no error.
+  EXPECT_EQ(offset_op(5, &t, 2, &cap, &len), 0);
+  EXPECT_EQ(cap, 0);
+  EXPECT_EQ(len, 0);
+  const int32_t source[3] = {11, 22, 33};
+  cap = 5, len = 3;
+  ASSERT_EQ(offset_op(3, &t, 2, &cap, &len, source), 0);
+  auto word = [](int32_t w) { return kov::load<int32_t>(dynar + 4 * static_cast<std::ptrdiff_t>(w), 0); };
+  EXPECT_EQ(word(t - 6), t);
+  EXPECT_EQ(word(t - 5), 5);
+  EXPECT_EQ(word(t - 4), 3);
+  EXPECT_EQ(word(t - 3), 2);
+  EXPECT_EQ(word(t - 2), 210694);
+  EXPECT_EQ(word(t - 1), 5);
+  EXPECT_EQ(word(t + 2), 33);
+  // A duplicate has the old capacity, length and elements.
+  int32_t copy = t, c2 = 0, l2 = 0;
+  ASSERT_EQ(offset_op(6, &copy, 2, &c2, &l2), 0);
+  EXPECT_NE(copy, t);
+  EXPECT_EQ(c2, 5);
+  EXPECT_EQ(l2, 3);
+  EXPECT_EQ(word(copy + 1), 22);
+  EXPECT_EQ(offset_op(2, &copy, 2, &c2, &l2), 0);
+  // Misuse: 228 with its step.
+  int32_t none = 0;
+  EXPECT_EQ(offset_op(2, &none, 2, &cap, &len), 228);
+  EXPECT_TRUE(kov::test::traced(5228, "TOPALOF, POINTEUR NUL, LIBERATION IMPOSS"));
+  EXPECT_EQ(offset_op(6, &none, 2, &cap, &len), 228);
+  EXPECT_EQ(cap, 0);
+  EXPECT_TRUE(kov::test::traced(6228, "TOPALOF, POINTEUR NUL, DUPLICATION IMPOS"));
+  EXPECT_EQ(offset_op(1, &none, 4, &cap, &len), 228);
+  EXPECT_TRUE(kov::test::traced(1228, " ERREUR TOPALOF: ALLOCATION PAR OFFSET  "));
+  // A kind other than 4-byte elements is refused before any block is taken.
+  const int before = work_tables();
+  cap = 4, len = 0;
+  EXPECT_EQ(offset_op(1, &none, 3, &cap, &len), 228);
+  EXPECT_EQ(work_tables(), before);
+  EXPECT_EQ(none, 0);
+  // Freed once; the second free meets the name 0.
+  EXPECT_EQ(offset_op(2, &t, 2, &cap, &len), 0);
+  EXPECT_EQ(t, 0);
+  EXPECT_EQ(offset_op(2, &t, 2, &cap, &len), 228);
+  // A table whose guard was overwritten is refused.
+  int32_t g = 0;
+  cap = 2, len = 0;
+  ASSERT_EQ(offset_op(1, &g, 2, &cap, &len), 0);
+  kov::store<int32_t>(dynar + 4 * static_cast<std::ptrdiff_t>(g - 2), 0, 7);
+  EXPECT_EQ(offset_op(5, &g, 2, &cap, &len), 228);
+  EXPECT_TRUE(kov::test::traced(4228, " ERREUR TOPALOF: ALLOCATION PAR OFFSET  "));
+  kov::store<int32_t>(dynar + 4 * static_cast<std::ptrdiff_t>(g - 2), 0, 210694);
+  EXPECT_EQ(offset_op(2, &g, 2, &cap, &len), 0);
+}
+
+TEST_F(Draft, TheCutKeepsItsPiecesAndFaceCorrespondenceInOffsetTables) {
+  // Two pieces on side +1 and one on side -1; two n-uplets (piece face,
+  // uncut face, piece, side) that the table holds as (piece face, piece,
+  // uncut face, side).
+  kov::topo::script("iss000", {0, 0, {2, 1, 501, 502, 503, 2, 61, 71, 501, 1, 62, 72, 503, -1}, {}});
+  const int32_t cutting = 900, code = 610, zero = 0;
+  int32_t counts[4] = {}, pieces = 0, nuplets = 0, status = 0;
+  ASSERT_EQ(istplif(&solid, &zero, &cutting, &code, &zero, counts, &pieces, &nuplets, &status), 0) << status;
+  EXPECT_EQ(counts[0], 3);
+  EXPECT_EQ(counts[1], 2);
+  EXPECT_EQ(counts[2], 1);
+  int32_t cap = 0, len = 0;
+  offset_op(5, &pieces, 2, &cap, &len);
+  EXPECT_EQ(len, 3);
+  offset_op(5, &nuplets, 2, &cap, &len);
+  ASSERT_EQ(len, 8);
+  auto word = [](int32_t p, int32_t k) { return kov::load<int32_t>(dynar + 4 * static_cast<std::ptrdiff_t>(p + k - 1), 0); };
+  EXPECT_EQ((std::vector<int32_t>{word(pieces, 1), word(pieces, 2), word(pieces, 3)}), (std::vector<int32_t>{501, 502, 503}));
+  EXPECT_EQ((std::vector<int32_t>{word(nuplets, 5), word(nuplets, 6), word(nuplets, 7), word(nuplets, 8)}),
+            (std::vector<int32_t>{62, 503, 72, -1}));
+  EXPECT_EQ(kov::topo::draft_calls()["iss000"].front(), (std::vector<int32_t>{610, 1, cutting, 1, solid}));
+  offset_op(2, &pieces, 2, &cap, &len);
+  offset_op(2, &nuplets, 2, &cap, &len);
+}
+
+TEST_F(Draft, ACutWithoutFaceCorrespondenceCountsOnePiece) {
+  kov::topo::script("iss000", {0, 0, {0, 0, 0}, {}});
+  const int32_t cutting = 900, code = 611, zero = 0;
+  int32_t counts[4] = {}, pieces = 0, nuplets = 0, status = 0;
+  ASSERT_EQ(istplif(&solid, &zero, &cutting, &code, &zero, counts, &pieces, &nuplets, &status), 0);
+  EXPECT_EQ(counts[0], 1);
+  EXPECT_EQ(counts[1], 1);
+  int32_t cap = 0, len = 0;
+  offset_op(5, &nuplets, 2, &cap, &len);
+  EXPECT_EQ(len, 0);
+  offset_op(2, &pieces, 2, &cap, &len);
+  offset_op(2, &nuplets, 2, &cap, &len);
+}
+
+// ------------------------------------------------------------------- split
+
+TEST_F(Draft, TheSplitSharesTheRecordsOverThePieces) {
+  // The cut gives pieces 501 and 502 on side +1 and 503 on side -1; the
+  // drafted face F lies in 501 (as 61) and in 503 (as 62); 502 holds no
+  // drafted face.
+  const kov::fx::Solid other = m.cube();
+  const int32_t parting = m.id(other.volume), f = m.id(side);
+  kov::topo::script("iss000", {0, 0, {2, 1, 501, 502, 503, 2, 61, f, 501, 1, 62, f, 503, -1}, {}});
+  int32_t records[5] = {0, 0, 0, 0, 2}, parts[5] = {0, 0, 0, 0, 2}, status = 0;
+  const int32_t want = 22, zero = 0;
+  ASSERT_EQ(sorall(data, records, &want, &zero, &status), 0);
+  records[3] = 22;
+  const kov::feat::draft::Records rec = kov::feat::draft::records_of(records);
+  for (int w = 1; w <= 22; ++w) rec.set(1, w, 0);
+  rec.set(1, 1, f), rec.set(1, 5, f), rec.set(1, 4, 0), rec.set(1, 7, 1);
+  int32_t n = 1, pieces = 0, cutting = 0, made_here = 0;
+  ASSERT_EQ(tosplid(&solid, &parting, &zero, &n, records, &pieces, parts, &cutting, &made_here, &status), 0) << status << dump();
+  EXPECT_EQ(cutting, parting);
+  EXPECT_EQ(made_here, 0);
+  EXPECT_EQ(pieces, 3);
+  ASSERT_EQ(n, 3);
+  EXPECT_EQ(records[3], 66);
+  const kov::feat::draft::Records out = kov::feat::draft::records_of(records);
+  // Face, piece, side, work, neutral kind of each record.
+  std::vector<std::vector<int32_t>> got;
+  for (int32_t k = 1; k <= n; ++k) got.push_back({out.get(k, 1), out.get(k, 3), out.get(k, 4), out.get(k, 16)});
+  // The n-uplets in ascending sides: the record itself takes the first
+  // match, the second is appended after it, then the piece without face.
+  EXPECT_EQ(got, (std::vector<std::vector<int32_t>>{{62, 503, -1, 0}, {61, 501, 1, 0}, {0, 502, 1, 4}}));
+  std::vector<int32_t> list;
+  for (int32_t k = 1; k <= parts[3]; ++k) list.push_back(kov::feat::int_at(data, parts, k));
+  EXPECT_EQ(list, (std::vector<int32_t>{501, 1, 502, 1, 503, -1}));
+  // The cut ran in a journal of its own, closed again.
+  EXPECT_EQ(kov::topo::journal_counts().opened, 1);
+  EXPECT_EQ(kov::topo::journal_counts().closed, 1);
+  detes(&records[0]);
+  detes(&parts[0]);
+}
+
+TEST_F(Draft, WithoutPartingElementTheSolidIsTheOnlyPiece) {
+  int32_t records[5] = {0, 0, 0, 0, 2}, parts[5] = {0, 0, 0, 0, 2}, status = 0;
+  const int32_t want = 22, zero = 0;
+  ASSERT_EQ(sorall(data, records, &want, &zero, &status), 0);
+  records[3] = 22;
+  const kov::feat::draft::Records rec = kov::feat::draft::records_of(records);
+  for (int w = 1; w <= 22; ++w) rec.set(1, w, 0);
+  rec.set(1, 5, m.id(side));
+  int32_t n = 1, pieces = 0, cutting = 0, made_here = 0;
+  ASSERT_EQ(tosplid(&solid, &zero, &zero, &n, records, &pieces, parts, &cutting, &made_here, &status), 0);
+  EXPECT_EQ(pieces, 1);
+  EXPECT_EQ(cutting, 0);
+  EXPECT_EQ(rec.get(1, 1), m.id(side));
+  EXPECT_EQ(kov::feat::int_at(data, parts, 1), solid);
+  EXPECT_EQ(kov::feat::int_at(data, parts, 2), 1);
+  // A skin is no solid to cut.
+  const int32_t skin = m.id(m.tree(13, 0, {{side, 62}}));
+  EXPECT_EQ(tosplid(&skin, &zero, &zero, &n, records, &pieces, parts, &cutting, &made_here, &status), 1);
+  EXPECT_EQ(status, 27);
+  detes(&records[0]);
+  detes(&parts[0]);
+}
+
+// --------------------------------------------------------- per-kind slots
+
+TEST_F(Draft, SlotsOfAKindFollowEachOtherAndTheEleventhIsRefused) {
+  ASSERT_EQ(istini(), 0);
+  int32_t number = 0, status = 0;
+  ASSERT_EQ(istcha(&solid, &number, &status), 0);
+  const int32_t open = 1, close = 0, edges = 2, faces = 5, bad = 8;
+  ASSERT_EQ(isaini(&open, &status), 0);
+  int32_t first = 0, second = 0;
+  ASSERT_EQ(isanew(&edges, &first, &status), 0);
+  ASSERT_EQ(isanew(&edges, &second, &status), 0);
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 2);
+  // One zeroed word per edge record (24 for the cube) in each slot.
+  kov::feat::draft::set_slot_word(edges, 1, 24, 3);
+  EXPECT_EQ(kov::feat::draft::slot_word(edges, 2, 1), 0);
+  EXPECT_EQ(kov::feat::draft::slot_word(edges, 1, 24), 3);
+  int32_t slot = 0;
+  for (int k = 3; k <= 10; ++k) ASSERT_EQ(isanew(&faces, &slot, &status), 0) << k;
+  ASSERT_EQ(isanew(&faces, &slot, &status), 0);
+  ASSERT_EQ(isanew(&faces, &slot, &status), 0);
+  EXPECT_EQ(slot, 10);
+  EXPECT_EQ(isanew(&faces, &slot, &status), 1) << "all ten slots are taken";
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(isanew(&bad, &slot, &status), 1);
+  EXPECT_TRUE(kov::test::traced(1001, "ISTDE3;"));
+  ASSERT_EQ(isaini(&close, &status), 0);
+  const int32_t two = 2;
+  EXPECT_EQ(isaini(&two, &status), 1);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(istdel(), 0);
+}
+
+// --------------------------------------------------------------- error report
+
+TEST_F(Draft, TheErrorReportSetsTheStatusByKindAndMode) {
+  struct Case {
+    int32_t kind, mode, entry, expected;
+    bool reported;
+  };
+  const Case cases[] = {
+      {12, 2, 0, 0, false},      // nothing failed: nothing reported
+      {12, 2, 77, 463, true},    // drafted pieces clash
+      {12, 1, 77, 475, true},    // any other mode below 1000
+      {12, 1000, 77, 0, true},   // a detail number
+      {14, 0, 77, 77, true},     // the shell keeps its status
+      {1012, 3, 77, 77, true},
+  };
+  const int32_t face = m.id(side);
+  for (const Case& c : cases) {
+    kov::topo::draft_calls().clear();
+    const int32_t one = 1, code = 5;
+    const double reals[3] = {};
+    int32_t st = 0;
+    isterw(&one, &code, &one, reals, &one, &face, &st);
+    int32_t status = c.entry;
+    EXPECT_EQ(toderi(&c.kind, &c.mode, &one, &solid, &status), 0);
+    EXPECT_EQ(status, c.expected) << c.kind << " " << c.mode;
+    const auto& reports = kov::topo::draft_calls()["todrsx"];
+    EXPECT_EQ(!reports.empty(), c.reported) << c.kind << " " << c.mode;
+    if (c.reported && !reports.empty()) {
+      EXPECT_EQ(reports[0][0], c.kind > 1000 ? c.kind - 1000 : c.kind);
+      EXPECT_EQ(reports[0][1], c.kind == 12 ? (c.mode >= 1000 ? c.mode : 0) : (c.mode != 0 ? c.mode : 1));
+      EXPECT_EQ(reports[0][2], side) << "the face the error names";
+    }
+  }
+  kov::test::clear_journal_error();
+}
+
+TEST_F(Draft, AFaceWithoutIdentifierFailsTheFaceTableCheck) {
+  ASSERT_EQ(istini(), 0);
+  int32_t number = 0, status = 0;
+  ASSERT_EQ(istcha(&solid, &number, &status), 0);
+  EXPECT_EQ(istor1(&status), 0);
+  kov::feat::put(blk::kFace, 3, kov::topo::face_at::kId, 0);
+  EXPECT_EQ(istor1(&status), 1);
+  EXPECT_EQ(status, 161);
+  EXPECT_TRUE(kov::test::traced(1, "ISTOR1  "));
+  EXPECT_EQ(istdel(), 0);
+}
+
+}  // namespace
