@@ -306,6 +306,31 @@ TEST(NegligibleRuns, NegligibleLoopAtAJointIsRemovedAsACycle) {
   EXPECT_TRUE(verify().empty());
 }
 
+// Three equal spurs of a star are chosen together, which would remove
+// their whole chain, so they are kept; with nothing but negligible runs the
+// cycle search cannot finish and the ordering fails.
+TEST(NegligibleRuns, ChainMadeOnlyOfChosenRunsIsKept) {
+  LinesModel m;
+  const Vec3 q{10, 0, 0};
+  std::vector<int32_t> ids;
+  for (double angle : {0.0, 2.0943951023931957, 4.1887902047863905})
+    ids.push_back(m.segment(q, {q[0] + 0.01 * std::cos(angle), q[1] + 0.01 * std::sin(angle), 0}));
+  kov::test::traces().clear();
+  const Ordering alone = order(ids, 0.1, 1);
+  EXPECT_EQ(alone.result, 1);
+  EXPECT_EQ(alone.status, 161);
+  EXPECT_TRUE(kov::test::traced(4, "ORDAFD;"));
+
+  ids.push_back(m.segment({0, 0, 0}, {5, 0, 0}));
+  const Ordering o = order(ids, 0.1, 1);
+  ASSERT_EQ(o.result, 0) << o.status;
+  EXPECT_EQ(o.valence, 3);
+  EXPECT_EQ(o.kept, 4);
+  EXPECT_EQ(o.chains, 2);
+  EXPECT_EQ(o.runs, 4);
+  EXPECT_TRUE(verify().empty());
+}
+
 TEST(NegligibleRuns, UnknownOptionsAreRefused) {
   LinesModel m;
   const int32_t a = m.segment({-5, 0, 0}, {0, 0, 0});
