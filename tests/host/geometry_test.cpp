@@ -411,7 +411,8 @@ TEST_F(Geometry, EvaluationRefusesWhatItCannotAnswerAndWritesNothing) {
     int32_t status;
   };
   const std::vector<Case> cases = {
-      {"derivatives are not served", curve, {1}, 1, 2, {0.5}, 3999},
+      {"second derivatives are not served", curve, {1}, 1, 3, {0.5}, 3999},
+      {"first derivatives only one at a time", curve, {1}, 2, 2, {0.5, 0.6}, 3999},
       {"no point asked", curve, {1}, 0, 1, {0.5}, 186},
       {"a count beyond 32-bit indices", curve, {1}, 0x7fffffff, 1, {0.5}, 186},
       {"arc beyond the curve", curve, {3}, 1, 1, {0.5}, 186},
@@ -435,6 +436,17 @@ TEST_F(Geometry, EvaluationRefusesWhatItCannotAnswerAndWritesNothing) {
     EXPECT_EQ(status, c.status);
     for (double v : out) EXPECT_EQ(v, kUnset);
   }
+}
+
+TEST_F(Geometry, EvaluationGivesTheFirstDerivativeOfALine) {
+  const int32_t line = m.line({1, 1, 1}, {0, 0, 1}, -2, 5);
+  const int32_t arc = 1, one = 1, kind = 2;
+  const double t = 0.5;
+  std::vector<double> out(3, kUnset);
+  status = -1;
+  EXPECT_EQ(ypreva(&line, &arc, &one, &t, &kind, out.data(), &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(out, (std::vector<double>{0, 0, 1}));
 }
 
 TEST_F(Geometry, EndPointsOfCurvesOverTheirLimits) {

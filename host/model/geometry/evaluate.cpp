@@ -1,5 +1,6 @@
 // Evaluation: points of curves, curves on supports, planes and patchwork
 // surfaces (ypreva, pnpln) and the end points of curves (tmnext).
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -126,6 +127,14 @@ int32_t element_of(int32_t object) {
 int32_t ypreva(const int32_t* object, const int32_t* location, const int32_t* count, const double* parameters,
                const int32_t* kind, double* result, int32_t* status) {
   *status = 0;
+  // Kind 2 on a curve: the first derivative at one parameter (line or
+  // polynomial curve, as ypredv evaluates it).
+  if (*kind == 2 && *count == 1) {
+    double point_and_derivative[6];
+    if (ypredv(object, location, parameters, point_and_derivative, status) != 0) return 1;
+    std::copy(point_and_derivative + 3, point_and_derivative + 6, result);
+    return 0;
+  }
   if (*kind != kPointKind && *kind != kSupportKind) return fail(status, kNotServed, 1);
   const int32_t n = *count;
   if (n < 1 || n > kMaxPoints) return fail(status, kBadData, 2);
