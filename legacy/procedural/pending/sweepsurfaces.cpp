@@ -6,7 +6,6 @@
 
 using kov::pending::refuse;
 
-int32_t verdor(double*, int32_t* error_word) { return refuse("VERDOR  ", error_word); }
 int32_t s2cvcl(const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*, double*,
                const int32_t*, int32_t* status) {
   return refuse("S2CVCL  ", status);

@@ -24,3 +24,43 @@ KOV_API int32_t violon(const double* law, int32_t* ncomp, double* max, double* m
 // Class of a one-component law: 2 constant 0.75 (within tolerance word 2
 // x 0.001), else 1 when its largest value is at most 0.7994, else 3. Result 0.
 KOV_API int32_t lwconi(const double* law, int32_t* kind);
+
+// ------------------------------------------------------- section procedure
+// The section work area in `utili5` holds the station (reals 1-20), the
+// directions N, N2 (93-98), the parameters m1-m7 (99-105), the angle sense
+// (108) and the sense flags (bytes 849-852); the section routines leave
+// A, B, Q, Q2 (reals 109-120), lengths and angles (199-202) and flag bytes
+// (1665-1667) there. Result 1 when the section cannot be made, else 0.
+//
+// Section procedure of a one-piece profile: hands the request record from
+// its word 3 on to the routine of its piece kind (word 1) and class (word 2).
+KOV_API int32_t omnus1(double* tolerance, int32_t* request);
+// Segment sections, cases 1-10 (data word 1); drus1 with the procedure shape.
+KOV_API int32_t drus(int32_t* data);
+KOV_API int32_t drus1(double* tolerance, int32_t* data);
+// Curve-section end data, cases 1-4; traces "CRUS;" with 0 or -1.
+KOV_API int32_t crus(int32_t* data);
+KOV_API int32_t crus1(double* tolerance, int32_t* data);
+// Circle sections, cases 1-5 and 10: ends, radius (real 199) and the arc
+// flags; cerus1 turns the ends into chord midpoint and half chord and
+// raises the section order (data word 3) within the order limit (word 2).
+KOV_API int32_t cerus(int32_t* data);
+KOV_API int32_t cerus1(double* tolerance, int32_t* data);
+
+// ------------------------------------------------------- plane crossing
+// The crossing of window W of curve record C with the plane of frame PLANE
+// (origin, u, v) nearest to REF: its arc, local parameter and point. Status
+// 1 when there is none; temporary copies and tables are freed on every path.
+KOV_API int32_t xplcr2(const double* plane, const double* curve, const double* window, const double* reference,
+                       int32_t* arc, double* t, double* point, int32_t* status);
+
+// ------------------------------------------------------ spine planes
+// Normal plane (a, b, c, d) of a curve arc (its first word) at t: (a, b, c)
+// the unit first derivative, a zero one staying zero. Result 0.
+KOV_API int32_t plnnor(const double* arc, const double* t, double* plane);
+// Newton search from t of the crossing of an arc with the plane (a, b, c,
+// d), (a, b, c) unit: t and point of the best iterate; flag 0 found, 1
+// found at a grazing angle (cos^2 below costol^2), 2 none within distol
+// (traced "CRBPLM;"). Result 0.
+KOV_API int32_t crbplm(const double* plane, const double* arc, double* t, double* point, const double* costol,
+                       const double* distol, int32_t* flag);

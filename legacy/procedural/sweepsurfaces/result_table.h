@@ -1,0 +1,13 @@
+// What the intersection routines of this folder read of a result table
+// beside its five owners.
+#pragma once
+
+#include <cstdint>
+
+namespace kov::sw::result_table {
+
+// Kind k of a table (its first integer) and, for a point table, the number
+// of points it holds; the status of the table services.
+int32_t kind_of(const int32_t* table, int32_t* kind, int32_t* points, int32_t* status);
+
+}  // namespace kov::sw::result_table
