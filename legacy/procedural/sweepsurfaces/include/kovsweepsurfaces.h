@@ -286,3 +286,23 @@ KOV_API int32_t verdor(double* surface, int32_t* code);
 // Types 25, 47 fold to 5 and 46, 12 to 3, the subtype := minus the type
 // given. Result 0.
 KOV_API int32_t s2switp(int32_t* type, int32_t* subtype);
+
+// ------------------------------------------------------ surface assembly
+// Frame and section-placement procedure: (two context arguments, section
+// record, first station, station count, section curve count, point
+// counts, status).
+typedef int32_t (*kov_frame_proc)(void* a, void* b, double* section, int32_t* first, int32_t* count,
+                                  int32_t* curves, int32_t* points, int32_t* status);
+// Surface record from placed sections: the procedure fills the station
+// table (`utili5` word 422) of each piece of stations (groups of the list
+// at word 423, or memory blocks), each control point's path is fitted and
+// its patches stored in the power basis in `base` (record handle, record
+// from element index + 1, length into the nineteenth argument). The
+// section record's tolerance comes back at least 10 x tolerance word 2;
+// the divisor of the fit size at least 1. Status 14 no stations, 36 no
+// memory, or the procedure's and the fit's own; the tables of `utili5`
+// words 429-435 are freed on every path, the record on failure. Result 0.
+KOV_API int32_t wlcofa(kov_frame_proc proc, int8_t* flag, int32_t* word3, double* section, int32_t* stations,
+                       double* span, int32_t* frames, int32_t* zero, int32_t* continuity, int32_t* points,
+                       int32_t* k, int8_t* bytes, double* tolerance, int8_t* bytes2, unsigned char* base,
+                       int32_t* handle, int32_t* index, int32_t* out1, int32_t* out2, int32_t* status);
