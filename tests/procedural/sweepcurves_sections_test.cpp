@@ -339,4 +339,103 @@ TEST(SpinePlanes, NormalPlaneAndNewtonCrossings) {
   EXPECT_TRUE(kov::test::traced(2, "CRBPLM;"));
 }
 
+
+// ------------------------------------------------------ conic sections
+TEST_F(Sections, ConicControlPointsOfTheCases) {
+  put(9, {0, 0, 0});
+  put(12, {2, 0, 0});
+  put(96, {1, 0, 0});
+  // Case 1: shoulder P3, apex P4, the mirror of the apex through the chord
+  // midpoint; case 7: the shoulder from a ratio between mirror and apex.
+  put(15, {1, 1, 0});
+  put(18, {1, 2, 0});
+  int32_t data[5] = {1, 8, 5, 5, 1};
+  ASSERT_EQ(conus(data), 0);
+  EXPECT_V3(get(121), (V3{1, -2, 0}));
+  put(15, {1, 2, 0});
+  data[0] = 7;
+  params({0.75});
+  ASSERT_EQ(conus(data), 0);
+  EXPECT_V3(get(115), (V3{1, 1, 0}));
+  EXPECT_V3(get(118), (V3{1, 2, 0}));
+  // Case 9: end tangents at 135 and 45 degrees from W = -y meet at (1, 1).
+  data[0] = 9;
+  put(15, {1, 0.5, 0});
+  params({135, 45});
+  ASSERT_EQ(conus(data), 0);
+  EXPECT_V3(get(118), (V3{1, 1, 0}));
+  EXPECT_V3(get(121), (V3{1, -1, 0}));
+  EXPECT_FALSE(byte_set(1665));
+  // Parallel end tangents: case 9 goes on with its apex far out along the
+  // first tangent; case 10 fails.
+  params({135, 135, 0.6});
+  ASSERT_EQ(conus(data), 0);
+  EXPECT_TRUE(byte_set(1665));
+  EXPECT_GT(get(118)[0], 1e3);
+  data[0] = 10;
+  EXPECT_EQ(conus(data), 1);
+  // Case 6 with the apex at the chord midpoint: no distance to the mirror.
+  data[0] = 6;
+  put(15, {1, 0, 0});
+  EXPECT_EQ(conus(data), 1);
+  for (int32_t c : {0, 14}) {
+    data[0] = c;
+    EXPECT_EQ(conus(data), 1);
+  }
+}
+
+TEST_F(Sections, ConicAnalysisOfAParabolaADegenerateArcAndAFailure) {
+  put(9, {0, 0, 0});
+  put(12, {2, 0, 0});
+  put(15, {1, 1, 0});
+  put(18, {1, 2, 0});
+  set_byte(1669, true);
+  set_byte(1670, true);
+  double p = 1e-3;
+  int32_t data[5] = {1, 8, 5, 5, 1};
+  ASSERT_EQ(conus1(&p, data), 0);
+  // The shoulder halfway between the chord midpoint and the apex: R = 0.75.
+  EXPECT_NEAR(real(199), 0.75, 1e-12);
+  EXPECT_TRUE(byte_set(1668));
+  EXPECT_TRUE(byte_set(1669));
+  // The frame and equation u (1 - u) - (k2 - k1) u v - k1 v - Psi v^2 = 0.
+  EXPECT_V3(get(124), (V3{1, 2, 0}));
+  EXPECT_V3(get(112), (V3{2, 0, 0}));
+  EXPECT_V3(get(115), (V3{0, 2, 0}));
+  EXPECT_V3(get(118), (V3{0, 0, 0.5}));
+  EXPECT_NEAR(real(207), 0.75, 1e-12);
+  // An apex on the first end: the section is the straight chord.
+  put(18, {0, 0, 0});
+  data[0] = 1;
+  ASSERT_EQ(conus1(&p, data), 0);
+  EXPECT_EQ(real(199), 0.0);
+  EXPECT_V3(get(112), (V3{2, 0, 0}));
+  // A failing case puts the eight flag bytes back.
+  const unsigned char pattern[8] = {0xFF, 0, 0xFF, 0, 0, 0xFF, 0, 0xFF};
+  std::memcpy(reinterpret_cast<unsigned char*>(utili5) + 1664, pattern, 8);
+  put(15, {1, 0, 0});
+  data[0] = 6;
+  EXPECT_EQ(conus1(&p, data), 1);
+  EXPECT_EQ(std::memcmp(reinterpret_cast<unsigned char*>(utili5) + 1664, pattern, 8), 0);
+}
+
+TEST(ConicOrder, OutsideTheGridsTheLimitAndTheSecondTableAreTaken) {
+  const double p = 1e-3, c = 10.0, limit_r = 0.7, small = 0.05, wide = 0.5, a2 = 1.0;
+  const int32_t limit = 9;
+  int32_t n = 5, mode = 1;
+  conde1(&p, &c, &limit_r, &small, &a2, &limit, &n, &mode);  // an end angle below 5 degrees
+  EXPECT_EQ(n, 9);
+  EXPECT_EQ(mode, 3);
+  // A generous tolerance keeps the order; a tight one raises it to the limit.
+  const double loose = 1e3, tight = 1e-12;
+  n = 5;
+  mode = 1;
+  conde1(&loose, &c, &limit_r, &wide, &a2, &limit, &n, &mode);
+  EXPECT_EQ(n, 5);
+  EXPECT_EQ(mode, 1);
+  conde1(&tight, &c, &limit_r, &wide, &a2, &limit, &n, &mode);
+  EXPECT_EQ(n, 9);
+  EXPECT_EQ(mode, 3);
+}
+
 }  // namespace

@@ -10,7 +10,6 @@ int32_t limx22(double*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*, int32_
                int32_t*, double*, int8_t*, int8_t*, int32_t* status) {
   return refuse("LIMX22  ", status);
 }
-int32_t conus1(double*, int32_t*) { return refuse("CONUS1  ", nullptr); }
 int32_t crbx21(double*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*,
                double*, int8_t*, int8_t*, int32_t*, int32_t*, int32_t*, int32_t*, kov_section_proc, double*,
                int32_t*, int32_t*, int32_t* status) {

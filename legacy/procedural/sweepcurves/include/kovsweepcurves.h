@@ -64,3 +64,22 @@ KOV_API int32_t plnnor(const double* arc, const double* t, double* plane);
 // (traced "CRBPLM;"). Result 0.
 KOV_API int32_t crbplm(const double* plane, const double* arc, double* t, double* point, const double* costol,
                        const double* distol, int32_t* flag);
+
+// ------------------------------------------------------- conic sections
+// Control points of a conic section, cases 1-13 (data word 1): ends X1, X2
+// (reals 109-114), shoulder X3, apex X4, mirror or difference X5, tangents
+// X7, X8; the shape value R in real 199. Result 1 when the case fails.
+KOV_API int32_t conus(int32_t* data);
+// Conic section with the procedure shape: the control points analysed into
+// the chord frame and the equation u (1 - u) - (k2 - k1) u v - k1 v -
+// Psi v^2 = 0 (X4 := (Psi, k2 - k1, k1), X6 the apex), R strictly between
+// 0.5 and 1, the flags of bytes 1665-1672, the orders of data words 3-5
+// (section order, second order, table mode); a degenerate arc becomes its
+// chord (R = 0). The flag bytes are restored on failure.
+KOV_API int32_t conus1(double* tolerance, int32_t* data);
+// Order n (in, out) and table mode (1 or 3) of a conic arc of chord c,
+// shape value R and end angles a1 <= a2 for the tolerance p, within the
+// order limit; outside 5-85 degrees or 0.525-0.975: the limit and mode 3.
+// Result 0.
+KOV_API int32_t conde1(const double* p, const double* c, const double* r, const double* a1, const double* a2,
+                       const int32_t* limit, int32_t* n, int32_t* mode);
