@@ -51,7 +51,9 @@ TEST(CurveChainHelpers, SurfaceCheckRegistersItsCodeWithItsSeverity) {
     EXPECT_EQ(code, c.code);
     su2get(&held, &severity);
     EXPECT_EQ(held, c.code) << c.durability;
-    if (c.code != 0) EXPECT_EQ(severity, c.severity);
+    if (c.code != 0) {
+      EXPECT_EQ(severity, c.severity);
+    }
   }
   kov::geo::reset_solid_road_answers();
   EXPECT_EQ(kov::fx::verify(), std::vector<std::string>{});

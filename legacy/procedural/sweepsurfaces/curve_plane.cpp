@@ -145,6 +145,7 @@ int32_t wsfoap(const int32_t* x1, const int32_t* arc, const double* plane, int32
   if (ypuads(x1, arc, &two, &address, status) == 1) return 1;
   const double* a = data + (address - 1);
   const int32_t nc = cv::field(a, 1, 2);
+  if (nc < 1 || nc > kov::curves::kMaxPatchCount) return 0;  // no record of more coefficients than an arc holds
   int32_t element = 0, geometry = 0, type = 0, subtype = 0, length = 0, record = 0;
   giucnz(&x1[0], &element, status);
   lectyp(&element, &type, &subtype);
@@ -332,11 +333,12 @@ int32_t ysreva(const int32_t* x1, const int32_t* table, const int32_t* i, const 
   if (kov::sw::result_table::kind_of(table, &k, &points, status) == 1) return 1;
   const int32_t one = 1;
   int32_t count = 0, refs[3] = {0, 0, 0};
-  double values[8] = {};
-  if (yscrip(table, &one, i, &count, kind, refs, values, status) == 1) return 1;
+  if (kov::sw::result_table::value_count(table, *i, &count, status) == 1) return 1;
+  std::vector<double> values(static_cast<size_t>(std::max(count, 2)), 0.0);
+  if (yscrip(table, &one, i, &count, kind, refs, values.data(), status) == 1) return 1;
   *arc = refs[0];
   if (k == 7) {
-    std::copy(values, values + count, out);
+    std::copy(values.begin(), values.begin() + count, out);
     return 0;
   }
   const int32_t b = *bits;
@@ -350,7 +352,7 @@ int32_t ysreva(const int32_t* x1, const int32_t* table, const int32_t* i, const 
   if (set != 0) {
     if (set != 1) return kov::fail(status, 3999, 3999, "YSREVA  ");  // derivatives are not evaluated here
     const int32_t evaluate = 1;
-    if (ypreva(&x1[0], arc, &one, &values[0], &evaluate, out + n, status) == 1) return 1;
+    if (ypreva(&x1[0], arc, &one, values.data(), &evaluate, out + n, status) == 1) return 1;
   }
   return 0;
 }

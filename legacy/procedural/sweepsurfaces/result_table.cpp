@@ -115,6 +115,17 @@ int32_t kind_of(const int32_t* table, int32_t* kind, int32_t* points, int32_t* s
   return 0;
 }
 
+int32_t value_count(const int32_t* table, int32_t p, int32_t* count, int32_t* status) {
+  *status = 0;
+  *count = 0;
+  View v;
+  if (open(table, &v, status) == 1) return 1;
+  Place place;
+  if (v.length != 8 || !locate(v, p, &place)) return kov::fail_quietly(status, kBadArgument);
+  *count = v.second(place.element);
+  return 0;
+}
+
 }  // namespace kov::sw::result_table
 
 int32_t ysccer(const int32_t* kind, const int32_t* capacity, int32_t* table, int32_t* status) {

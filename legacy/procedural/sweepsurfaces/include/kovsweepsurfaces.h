@@ -248,8 +248,9 @@ KOV_API int32_t wsixup(const int32_t* x1, const int32_t* arc, const double* plan
 KOV_API int32_t wsxxmpm(const int32_t* x1, const double* plane, const int32_t* options, const double* tolerances,
                         const int32_t* commands, int32_t* npts, double* deviations, int32_t* table,
                         int32_t* status);
-// Function record (NC, 0, coefficients of c + q . C(u)) of a polynomial arc;
-// polynomial := 0 and no record for another curve.
+// Function record (NC, 0, coefficients of c + q . C(u), scale, offset: NC + 3
+// words) of a polynomial arc; polynomial := 0 and no record for another
+// curve or an arc of more than 21 coefficients.
 KOV_API int32_t wsfoap(const int32_t* x1, const int32_t* arc, const double* plane, int32_t* polynomial, double* f,
                        int32_t* status);
 // flat := 1 when |f| stays within the tolerance at nsub + 1 samples of the
