@@ -465,12 +465,15 @@ TEST_F(Sweep, RequestsThatThePendingStepsCannotFinishFailWithTheirStatus) {
   struct Case {
     int32_t kind, axis, status;
   };
-  // The sweep road ends at the section procedure (4133). A placed profile
+  // The sweep road of a segment ends at the sweep along the spine, still
+  // pending (3999), after the section procedure made the first section; a
+  // curve profile's first section finds no plane direction in a station
+  // the sweep never computed (4133). A placed profile
   // curve is copied under the inverse placement (a rotation: an isometric
   // copy, which succeeds); the model database's copy of a wire carries no
   // curve geometry, so reading the copy's curve records ends the road
   // with 1994.
-  for (const Case& c : {Case{1, 0, 4133}, Case{6, identity_axis(), 4133}, Case{6, turned, 1994}}) {
+  for (const Case& c : {Case{1, 0, 3999}, Case{6, identity_axis(), 4133}, Case{6, turned, 1994}}) {
     Pile profile(8), reference(12), context(8);
     profile.profile(c.kind, c.kind == 6 ? m.id(profile_curve) : 0, c.kind == 6 ? m.id(c.axis) : 0);
     reference.ref(m.id(spine), 1);

@@ -39,7 +39,6 @@ int32_t tr3src(const int32_t*, const int32_t*, const double*, const double*, dou
 }
 int32_t tranrb(const int32_t*, const int32_t*, const double*, int32_t* status) { return refuse("TRANRB  ", status); }
 int32_t tragrn(const int32_t*, const double*, int32_t* status) { return refuse("TRAGRN  ", status); }
-int32_t volsur(double*) { return refuse("VOLSUR  ", nullptr); }
 int32_t axsvis(const int32_t*, const double*) { return refuse("AXSVIS  ", nullptr); }
 int32_t tdes10(const double*, double*) { return refuse("TDES10  ", nullptr); }
 

@@ -234,6 +234,10 @@ int32_t ysrtyp(const int32_t* id, int32_t* code, int32_t* status) {
     *code = 4355;
     return 0;
   }
+  if (t == kSurface || t == kPlane) {
+    *code = t == kSurface ? 73988 : 4611;  // a patchwork surface, a plane
+    return 0;
+  }
   return kov::fail_quietly(status, 4501);
 }
 

@@ -46,14 +46,9 @@ KOV_API int32_t jfdum2(double* block, double* block2, double* block3, double* bl
 KOV_API int32_t soveto(double* block, const int32_t* level, const int32_t* mode, int32_t* result, int32_t* status);
 
 // ---- subsystem 13, later steps
-KOV_API int32_t verdor(double* surface, int32_t* error_word);
 KOV_API int32_t s2cvcl(const int32_t* temporary, const int32_t* profile, const int32_t* reference,
                        const int32_t* kind, const int32_t* cls, double* tolerance, const int32_t* result,
                        int32_t* status);
-KOV_API int32_t wlcofa(kov_frame_proc proc, int8_t* flag, int32_t* word3, double* section, int32_t* stations,
-                       double* span, int32_t* frames, int32_t* zero, int32_t* continuity, int32_t* points,
-                       int32_t* k, int8_t* bytes, double* tolerance, int8_t* bytes2, unsigned char* base,
-                       int32_t* handle, int32_t* index, int32_t* out1, int32_t* out2, int32_t* status);
 KOV_API int32_t stimit(const int32_t* spine, const int32_t* arc, const double* parameter, double* guide,
                        const int32_t* window, const int32_t* surface, const int32_t* law, const int32_t* plane,
                        const int32_t* plane_flag, const int32_t* word3, const int32_t* capacity, int32_t* count,
@@ -78,8 +73,6 @@ KOV_API int32_t limx22(double* base, int32_t* ranges, int32_t* curves, int32_t* 
                        int32_t* ncurves, int32_t* laws, int32_t* nlaws, double* span, int32_t* start_arcs,
                        int32_t* start_addresses, double* start_parameters, int8_t* sides, int8_t* closed,
                        int32_t* status);
-KOV_API int32_t cerus(int32_t* word3);
-KOV_API int32_t omnus1(double* tolerance, int32_t* request);
 KOV_API int32_t crbx21(double* base, int32_t* ranges, int32_t* curves, int32_t* curves1, int32_t* ranges1,
                        int32_t* ncurves, int32_t* laws, int32_t* nlaws, int32_t* start_arcs,
                        int32_t* start_addresses, double* start_parameters, int8_t* sides, int8_t* closed,

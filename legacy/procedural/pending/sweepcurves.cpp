@@ -10,8 +10,6 @@ int32_t limx22(double*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*, int32_
                int32_t*, double*, int8_t*, int8_t*, int32_t* status) {
   return refuse("LIMX22  ", status);
 }
-int32_t cerus(int32_t*) { return refuse("CERUS   ", nullptr); }
-int32_t omnus1(double*, int32_t*) { return refuse("OMNUS1  ", nullptr); }
 int32_t crbx21(double*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*,
                double*, int8_t*, int8_t*, int32_t*, int32_t*, int32_t*, int32_t*, kov_section_proc, double*,
                int32_t*, int32_t*, int32_t* status) {

@@ -6,15 +6,9 @@
 
 using kov::pending::refuse;
 
-int32_t verdor(double*, int32_t* error_word) { return refuse("VERDOR  ", error_word); }
 int32_t s2cvcl(const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*, double*,
                const int32_t*, int32_t* status) {
   return refuse("S2CVCL  ", status);
-}
-int32_t wlcofa(kov_frame_proc, int8_t*, int32_t*, double*, int32_t*, double*, int32_t*, int32_t*, int32_t*, int32_t*,
-               int32_t*, int8_t*, double*, int8_t*, unsigned char*, int32_t*, int32_t*, int32_t*, int32_t*,
-               int32_t* status) {
-  return refuse("WLCOFA  ", status);
 }
 int32_t stimit(const int32_t*, const int32_t*, const double*, double*, const int32_t*, const int32_t*, const int32_t*,
                const int32_t*, const int32_t*, const int32_t*, const int32_t*, int32_t*, int32_t*, double*,

@@ -11,6 +11,7 @@
 #include "kovlxmaths.h"
 #include "kovlxsystem.h"
 #include "kovpending.h"
+#include "kovsweepcurves.h"
 #include "kovsweepsurfaces.h"
 #include "sweep_internal.h"
 

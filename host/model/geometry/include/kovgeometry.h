@@ -598,3 +598,23 @@ KOV_GEO_API int32_t invccv(const int32_t* curve, int32_t* status);
 // adres1 gives it). 1 when the record or the arc cannot be read.
 KOV_GEO_API int32_t uvare(const int32_t* record, const double* t, const int32_t* arc, double* p, double* q,
                           int32_t* i, int32_t* j);
+
+// ---- temporary records in the data area (working_records.cpp)
+// Prepares arc index(1) (a curve record of type 3, 5 or 15) or patch
+// (index(1), index(2)) (type 4) of the temporary record at 1-based `data`
+// position reference(2): its integers 11-13 or 11, 12, 15. A model element
+// (reference(1) not 0) needs nothing. Status 186 for a record or index out
+// of range.
+KOV_GEO_API int32_t ypuopm(const int32_t* reference, const int32_t* index, int32_t* status);
+// Option record (size words) from the 11 option words, command record from
+// the 7 command words of a curve-plane intersection. 186 when too small.
+KOV_GEO_API int32_t wsiopt(const int32_t* options, const int32_t* size, int32_t* record, int32_t* status);
+KOV_GEO_API int32_t wsicmd(const int32_t* commands, const int32_t* size, int32_t* record, int32_t* status);
+// Nature of a geometry reference (1 a model element, 2 a temporary record)
+// and its working copy (the reference itself here).
+KOV_GEO_API int32_t ypunat(const int32_t* reference, int32_t* nature, int32_t* status);
+KOV_GEO_API int32_t ypxjme(const int32_t* reference, int32_t* copy, int32_t* status);
+// equation := (c, q1, q2, q3) of a plane element, q its unit normal; 27.
+KOV_GEO_API int32_t ysirpl(const int32_t* plane, double* equation, int32_t* status);
+// box := lows then highs of the stored box of arc `arc` of a curve; 27, 186.
+KOV_GEO_API int32_t yprxyz(const int32_t* curve, const int32_t* arc, double* box, int32_t* status);

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "kov/legacy.h"
+#include "kovlxmaths.h"
 
 // --------------------------------------------------------------- entry
 // Swept surfaces of a request (profile pile, reference pile, context stack
@@ -196,3 +197,113 @@ KOV_API int32_t trileg(double* input, const int32_t* in_stride, double* output, 
                        const int32_t* count);
 KOV_API int32_t legtri(double* output, const int32_t* out_stride, double* input, const int32_t* in_stride,
                        const int32_t* count);
+
+// ------------------------------------------- intersection result table
+// New table of kind (k, s): small kinds 0-2 of capacity + 2 four-byte
+// elements, point kinds 3-7 of `capacity` (at least 2) eight-byte elements.
+// Statuses 4812, 4818 and those of the table services.
+KOV_API int32_t ysccer(const int32_t* kind, const int32_t* capacity, int32_t* table, int32_t* status);
+// Appends one record of n points (value counts, reference, point kinds,
+// values one point after another); the table grows by at least 20
+// elements when the record does not fit. Status 4812.
+KOV_API int32_t yscisr(int32_t* table, const int32_t* n, const int32_t* value_counts, const int32_t* reference,
+                       const int32_t* kinds, const double* values, int32_t* status);
+// `dynar` element position of the first record. Statuses 4812, 4813.
+KOV_API int32_t yscrar(const int32_t* table, int32_t* position, int32_t* status);
+// Value counts, kinds, references (2 for kinds 3, 4; 1 for 5; 3 for 6) and
+// values of the n selected points (numbered from 1). Status 4812.
+KOV_API int32_t yscrip(const int32_t* table, const int32_t* n, const int32_t* selection, int32_t* value_counts,
+                       int32_t* kinds, int32_t* references, double* values, int32_t* status);
+// Removes the n selected points; the capacity is lowered. Status 4812.
+KOV_API int32_t yscdep(int32_t* table, const int32_t* n, const int32_t* selection, int32_t* status);
+
+// ------------------------------------------------ address of an arc
+// 1-based `data` position of arc index(1) of a curve, or patch (index(1),
+// index(2)) of a surface: reference (identifier, 0) or (0, position of a
+// temporary record). dimension must be 2. Statuses 4501, 4505, 4510 and
+// those of the classification and the preparation.
+KOV_API int32_t ypuads(const int32_t* reference, const int32_t* index, const int32_t* dimension, int32_t* address,
+                       int32_t* status);
+
+// ------------------------------------------- curve-plane intersection
+// Geometry references are (identifier, 0); options are 11 words (1 junction
+// points, 8 crossings, 9 the event finder's other events, 10 curve ends, 11
+// arcs in the plane), commands 7 words (2 plane coordinates, 7 the first
+// point only), tolerances 5 reals (event finder, ends, junctions, arc in
+// the plane, one point). Points come back in a result table of kind (5, 0):
+// one record per arc (reference: the arc), one value per point (its
+// parameter), point kinds 1 crossing, 2 junction, 3 curve end, 4 end of an
+// arc in the plane; the plane coordinates in a table of kind (3, 0).
+// Status 4812 for a curve or plane of another type.
+KOV_API int32_t ysxxmp(const int32_t* curve, const int32_t* plane, const int32_t* options, const double* tolerances,
+                       const int32_t* commands, int32_t* npts, int32_t* table, int32_t* ptable, int32_t* status);
+// The same on working copies, with the option and command records.
+KOV_API int32_t wsxxmp(const int32_t* x1, const int32_t* x2, const int32_t* options, const double* tolerances,
+                       const int32_t* commands, int32_t* npts, int32_t* table, int32_t* ptable, int32_t* status);
+// Box tests of the whole curve against the plane of x2 (plane := its
+// equation c, q) and of one arc; hit 1 when the plane meets the box.
+KOV_API int32_t wsixwp(const int32_t* x1, const int32_t* x2, double* plane, int32_t* hit, int32_t* status);
+KOV_API int32_t wsixup(const int32_t* x1, const int32_t* arc, const double* plane, int32_t* hit, int32_t* status);
+// The arc loop: points appended to the table, deviations to their list.
+KOV_API int32_t wsxxmpm(const int32_t* x1, const double* plane, const int32_t* options, const double* tolerances,
+                        const int32_t* commands, int32_t* npts, double* deviations, int32_t* table,
+                        int32_t* status);
+// Function record (NC, 0, coefficients of c + q . C(u), scale, offset: NC + 3
+// words) of a polynomial arc; polynomial := 0 and no record for another
+// curve or an arc of more than 21 coefficients.
+KOV_API int32_t wsfoap(const int32_t* x1, const int32_t* arc, const double* plane, int32_t* polynomial, double* f,
+                       int32_t* status);
+// flat := 1 when |f| stays within the tolerance at nsub + 1 samples of the
+// interval (tmax the largest), else 0 at the first sample above it. 4712
+// empty interval or nsub < 1, 4718 a derivative set other than 1.
+KOV_API int32_t ynzdf1(const void* f, KovNumFunction function, const int32_t* nsub, const double* tolerance,
+                       const double* interval, const int32_t* derivatives, int32_t* flat, double* tmax,
+                       int32_t* status);
+// A junction point of arcs pair(1), pair(2) appended at count (kind 2);
+// join := the arc it belongs to, 0 when none.
+KOV_API int32_t wsxdap(const int32_t* x1, const int32_t* pair, const double* plane, const double* tolerance,
+                       int32_t* count, double* t, int32_t* kind, double* dev, int32_t* join, int32_t* status);
+// Merging of the points closer than the tolerance (mode 1), the one of the
+// larger deviation removed; same := 1 when two points are one.
+KOV_API int32_t ysmeom(const int32_t* x1, const int32_t* mode, const double* tolerance, double* deviations,
+                       int32_t* npts, int32_t* table, int32_t* status);
+KOV_API int32_t wsiioe(const int32_t* x1, const int32_t* arcs, const double* t1, const double* t2,
+                       const int32_t* mode, const double* tolerance, int32_t* same, int32_t* status);
+// Plane-coordinate table of the points (kind (3, 0)); point i of a table
+// evaluated by the bits (6 stored values, 0 the point); 4818 no bit.
+KOV_API int32_t ysrrmb(const int32_t* x1, const int32_t* table, const int32_t* npts, const int32_t* ndim,
+                       const double* origin, const double* basis, int32_t* ptable, int32_t* status);
+KOV_API int32_t ysreva(const int32_t* x1, const int32_t* table, const int32_t* i, const int32_t* bits, int32_t* arc,
+                       double* out, int32_t* kind, int32_t* status);
+
+// ------------------------------------------------- curve-chain helpers
+// Eight configuration flags of a chain from its role counts (mode 0 before
+// the verification, 1 after). Result 0.
+KOV_API int32_t typer(const int32_t* mode, const int32_t* role2, const int32_t* role5, const int32_t* role8,
+                      const int32_t* role11, const int32_t* word9, const int8_t* flag, int8_t* flags);
+// Check of a surface record: a non-zero code (1 reported as 57) goes to the
+// error register, severity 3 for 142 and 2 otherwise; 1 when severity 3.
+KOV_API int32_t verdor(double* surface, int32_t* code);
+// Types 25, 47 fold to 5 and 46, 12 to 3, the subtype := minus the type
+// given. Result 0.
+KOV_API int32_t s2switp(int32_t* type, int32_t* subtype);
+
+// ------------------------------------------------------ surface assembly
+// Frame and section-placement procedure: (two context arguments, section
+// record, first station, station count, section curve count, point
+// counts, status).
+typedef int32_t (*kov_frame_proc)(void* a, void* b, double* section, int32_t* first, int32_t* count,
+                                  int32_t* curves, int32_t* points, int32_t* status);
+// Surface record from placed sections: the procedure fills the station
+// table (`utili5` word 422) of each piece of stations (groups of the list
+// at word 423, or memory blocks), each control point's path is fitted and
+// its patches stored in the power basis in `base` (record handle, record
+// from element index + 1, length into the nineteenth argument). The
+// section record's tolerance comes back at least 10 x tolerance word 2;
+// the divisor of the fit size at least 1. Status 14 no stations, 36 no
+// memory, or the procedure's and the fit's own; the tables of `utili5`
+// words 429-435 are freed on every path, the record on failure. Result 0.
+KOV_API int32_t wlcofa(kov_frame_proc proc, int8_t* flag, int32_t* word3, double* section, int32_t* stations,
+                       double* span, int32_t* frames, int32_t* zero, int32_t* continuity, int32_t* points,
+                       int32_t* k, int8_t* bytes, double* tolerance, int8_t* bytes2, unsigned char* base,
+                       int32_t* handle, int32_t* index, int32_t* out1, int32_t* out2, int32_t* status);
