@@ -231,18 +231,58 @@ TEST_F(StoredTest, SubVolumeStructureHoldsItsUsedVerticesBarsAndTriangles) {
   yszyuf(&st);
 }
 
-TEST_F(StoredTest, PolyhedralSurfaceWithoutBlocksGivesEmptyTables) {
-  const int32_t id = m.id(m.element(16));
-  kov::test::Tables t;
+// gcwtri on an element; its status, the counts left in `t`.
+int32_t tessellate(int32_t id, kov::test::Tables& t) {
   const int32_t context = 0;
   const double sag = 0.01, step = 1.0;
   int32_t status = 0;
-  ASSERT_EQ(gcwtri(&context, &id, &sag, &step, utili1, &t.ph, &t.po, &t.pc, utili2, &t.nh, &t.no, &t.nc,
-                   reinterpret_cast<int32_t*>(utili3), &t.th, &t.to, &t.tc, &status),
-            0)
-      << status;
-  EXPECT_EQ(t.pc + t.nc + t.tc, 0);
+  gcwtri(&context, &id, &sag, &step, utili1, &t.ph, &t.po, &t.pc, utili2, &t.nh, &t.no, &t.nc,
+         reinterpret_cast<int32_t*>(utili3), &t.th, &t.to, &t.tc, &status);
+  return status;
+}
+
+TEST_F(StoredTest, ElementsWithoutTrianglesGiveEmptyTables) {
+  // No blocks at all; an element of type 18 while the outside modeller is
+  // not bound (no block count); a block whose faces (flat ones, their
+  // vertices on one line) cannot be triangulated, when it has several.
+  const std::vector<Vec3> line = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
+  const int32_t elements[] = {m.element(16), m.element(18),
+                              kov::fx::polyhedron(m, 16, line, {{1, 2, 3}, {3, 2, 1}})};
+  const int before = kov::test::pool_blocks(1);
+  for (const int32_t el : elements) {
+    kov::test::Tables t;
+    EXPECT_EQ(tessellate(m.id(el), t), 0) << el;
+    EXPECT_EQ(t.pc + t.nc + t.tc, 0) << el;
+  }
+  EXPECT_EQ(kov::test::pool_blocks(1), before);
   EXPECT_TRUE(kov::fx::verify().empty());
+}
+
+TEST_F(StoredTest, TheOnlyFaceOfABlockMustBeTriangulated) {
+  const std::vector<Vec3> line = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
+  const int32_t el = kov::fx::polyhedron(m, 16, line, {{1, 2, 3}});
+  const int before = kov::test::pool_blocks(1);
+  {
+    kov::test::Tables t;
+    EXPECT_EQ(tessellate(m.id(el), t), 4775);
+  }
+  EXPECT_TRUE(kov::test::tess_traced(3999 + 22000, "( SOLCHR  );"));
+  EXPECT_TRUE(kov::test::tess_traced(4775 + 5000, "( GCWTRI  );"));
+  EXPECT_EQ(kov::test::pool_blocks(1), before);
+}
+
+TEST_F(StoredTest, GridAndTypeElevenElementsGoToTheGeometryLibrary) {
+  struct Case {
+    int32_t type, status;
+    const char* callee;
+  };
+  for (const Case& c : {Case{25, 3999, "GSSSNT  "}, Case{11, 27, "CPTCHR  "}}) {
+    kov::test::tess_traces().clear();
+    kov::test::Tables t;
+    EXPECT_EQ(tessellate(m.id(m.element(c.type)), t), c.status) << c.type;
+    EXPECT_TRUE(kov::test::tess_traced(3999, c.callee)) << c.type;
+    EXPECT_EQ(t.pc + t.nc + t.tc + t.ph + t.nh + t.th, 0) << c.type;
+  }
 }
 
 }  // namespace

@@ -414,6 +414,7 @@ int32_t tri_body(int v, const int32_t* context, const int32_t* element, const do
     cptchr(context, element, pbase, phandle, poffset, pcount, nbase, nhandle, noffset, ncount, tbase, thandle,
            toffset, tcount, &st);
     if (*pcount == -1) {
+      *pcount = 0;  // the failure answer is not left as a count
       *status = 27;
       step_no = 9;
     } else if (v == 2) {

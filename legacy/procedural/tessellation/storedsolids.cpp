@@ -321,7 +321,8 @@ int32_t solchr(const int32_t* context, const int32_t* element, const double*, co
       if (iaonfr(request, const_cast<int32_t*>(element), &word, &nblocks, w.modeller.w, status, &length) != 0 ||
           *status != 0)
         fail(2, 0);
-      else if (w.modeller.w[0] == 0 && lrall0(element, &largest, &a, &b, &c, &d, status) != 0)
+      // An unbound modeller answers without a block count: no blocks.
+      else if (w.modeller.w[0] == 0 && nblocks > 0 && lrall0(element, &largest, &a, &b, &c, &d, status) != 0)
         fail(3, 0);
       else if (w.modeller.w[0] != 0)
         largest = w.modeller.w[2];
