@@ -58,3 +58,8 @@ KOV_API int32_t sosvre(const int32_t*, const int32_t*, const int32_t*, const int
   kov::pending::refuse("SOSVRE ;", status);
   return 0;
 }
+
+KOV_API int32_t sorfcb(const int32_t*, const int32_t*, const int32_t*, void*, int32_t*, void*, int32_t*,
+                       int32_t* status) {
+  return kov::pending::refuse("SORFCB  ", status, 3999);
+}

@@ -30,3 +30,7 @@ KOV_API int32_t yszmas(const int32_t*, const int32_t*, const int32_t*, const int
   *count = 0;
   return refuse("YSZMAS  ", status, 3999);
 }
+KOV_API int32_t yszfan(const uint8_t*, const float*, const int32_t*, const int32_t*, double*, int32_t*, double*,
+                       int32_t*, int32_t*, int32_t*, int32_t* status) {
+  return refuse("YSZFAN  ", status, 3999);
+}

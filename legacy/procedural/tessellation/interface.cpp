@@ -13,10 +13,12 @@
 #include "kov/lxsyscomd.h"
 #include "kov/sharedwords.h"
 #include "kovcdbentity.h"
+#include "kovevaluation.h"
 #include "kovgeometry.h"
 #include "kovlxgutil.h"
 #include "kovlxsystem.h"
 #include "kovmaths_core.h"
+#include "kovpending.h"
 #include "kovtessellation.h"
 #include "kovtopology.h"
 #include "outside_calls.h"
@@ -106,37 +108,77 @@ bool face_visuals(int32_t type, int32_t el, std::vector<std::array<int32_t, 2>>*
     add(el);
     return true;
   }
-  if (type == 253 || type == 254 || type == 7 || type == 13) {
-    int32_t count = 0, ecount = 0, st = 0;
+  // The faces of a skin, frontier, block or volume with their visual words.
+  auto skin_faces = [&](int32_t owner, int32_t* st) -> bool {
+    int32_t count = 0, ecount = 0;
     std::vector<int32_t> faces, edges;
     // Room for the faces and edges, grown until the gathering fits.
     for (int32_t fcap = 256, ecap = 1280, pass = 0;; fcap *= 4, ecap *= 4, ++pass) {
       faces.assign(static_cast<size_t>(fcap), 0);
       edges.assign(static_cast<size_t>(ecap), 0);
-      if (sorskb(&el, &fcap, &count, faces.data(), &ecap, &ecount, edges.data(), &st) == 0) break;
-      if (st != 36 || pass == 6) {
-        *status = st == 36 ? 36 : 4775;
-        *step_no = 6;
-        return false;
-      }
+      if (sorskb(&owner, &fcap, &count, faces.data(), &ecap, &ecount, edges.data(), st) == 0) break;
+      if (*st != 36 || pass == 6) return false;
     }
     for (int32_t k = 0; k < count && 4 * k + 1 < static_cast<int32_t>(faces.size()); ++k) {
       int32_t face_el = 0, st2 = 0;
       if (giucnz(&faces[static_cast<size_t>(4 * k + 1)], &face_el, &st2) == 0) add(face_el);
     }
     return true;
-  }
-  // Polyhedral solids meshed face by face and face sets: every face of the
-  // run carries its own visual word.
-  for (int32_t k = 1; k <= g_own.c[3]; ++k) {
-    int32_t id = std::abs(reinterpret_cast<int32_t*>(iface_base())[2 * (g_own.c[1] - 1 + k - 1)]), face_el = 0;
-    if (giucnz(&id, &face_el, status) != 0) {
-      *step_no = 100;
+  };
+  if (type == 253 || type == 254 || type == 7 || type == 13) {
+    int32_t st = 0;
+    if (!skin_faces(el, &st)) {
+      *status = st == 36 ? 36 : 4775;
+      *step_no = 6;
       return false;
     }
-    add(face_el);
+    return true;
   }
-  return true;
+  if (type == 17) {
+    // The solid evaluation gathers the faces of a polyhedral solid.
+    int32_t fdesc[5] = {0, 1, 0, 0, -16}, edesc[5] = {0, 1, 0, 0, -16};
+    const int32_t visual = 0, mode = 5;
+    int32_t st = 0;
+    const int32_t r = sorfcb(&el, &visual, &mode, data, fdesc, data, edesc, &st);
+    if (r == 0 && st == 0)
+      for (int32_t k = 1; k <= fdesc[3]; ++k) {
+        int32_t rec[2];
+        std::memcpy(rec, reinterpret_cast<unsigned char*>(data) + 16 * static_cast<int64_t>(fdesc[1] - 1 + k - 1), 8);
+        table->push_back({rec[0], rec[1]});
+      }
+    for (int32_t* d : {fdesc, edesc})
+      if (d[0]) detes(&d[0]);
+    if (r != 0 || st != 0) {
+      *status = st == 36 ? 36 : 4776;
+      *step_no = 8;
+      return false;
+    }
+    return true;
+  }
+  // A type-35 element: the faces of those of its items that are face sets.
+  int32_t idesc[5] = {0, 1, 0, 0, 2};
+  const int32_t mode = 0;
+  bool sound = true;
+  if (lecitm(&el, &mode, reinterpret_cast<int32_t*>(data), idesc, status) != 0) {
+    *step_no = 12;
+    sound = false;
+  }
+  for (int32_t k = 1; sound && k <= idesc[3]; ++k) {
+    int32_t item = reinterpret_cast<int32_t*>(data)[idesc[1] - 1 + k - 1], itype = 0, isub = 0;
+    lectyp(&item, &itype, &isub);
+    if (isub != 52) continue;
+    int32_t id = 0, flag = 0, second = 0, st = 0;
+    if (giurec(&item, &id, status) != 0 || fr2gpl(&id, &flag, &second, &st) != 0 || st != 0) {
+      if (st != 0) *status = st;
+      *step_no = 14;
+      sound = false;
+    } else if (flag == 0 && !skin_faces(item, status)) {
+      *step_no = 13;
+      sound = false;
+    }
+  }
+  if (idesc[0]) detes(&idesc[0]);
+  return sound;
 }
 
 // The mesher's primitives copied into the caller's tables, face after face,
@@ -277,9 +319,15 @@ int32_t tri_body(int v, const int32_t* context, const int32_t* element, const do
   if (!step_no) {
     switch (type) {
       case 25: {
-        // Temporary surfaces of grid elements are not served by the geometry library here.
-        *status = 3999;
-        step_no = 10;
+        // The surface path on a temporary surface of the grid element.
+        int32_t surface = 0;
+        if (gsssnt(context, element, &surface, status) != 0 || *status != 0) {
+          step_no = 10;
+        } else {
+          g_temporary = surface;
+          surface_id = surface;
+          surface_path = true;
+        }
         break;
       }
       case 5: case 47: surface_path = true; break;
@@ -309,14 +357,16 @@ int32_t tri_body(int v, const int32_t* context, const int32_t* element, const do
         if (gieras(context, &temporary, &st) != 0 && !step_no) *status = st, step_no = 11;
       }
     } else {
+      // The builder's table zone for the sub-volumes' structures; one that
+      // another run holds open is left to it.
       int32_t st = 0;
-      yszyui(&st);
+      const bool opened = yszyui(&st) == 0;
       const int32_t v1 = in.variant1 ? kov::kTrue : kov::kFalse;
-      (void)v1;
-      // Stored tessellations of polyhedral elements are not built yet.
-      *status = 4775;
-      step_no = 5;
-      yszyuf(&st);
+      if (solchr(context, &el, sag, &v1, pbase, pd, nbase, nd, tbase, td, status) != 0 || *status != 0) {
+        if (*status != 36) *status = 4775;
+        step_no = 5;
+      }
+      if (opened) yszyuf(&st);
     }
     // Caller's words from the descriptors (points and normals came back as
     // element indices on the surface path, triangles as an offset).
@@ -361,10 +411,11 @@ int32_t tri_body(int v, const int32_t* context, const int32_t* element, const do
     }
   }
   if (!step_no && outside_path) {
-    // The geometry library does not tessellate type-11 elements here: it
-    // answers a point count of -1.
-    *pcount = -1;
+    int32_t st = 0;
+    cptchr(context, element, pbase, phandle, poffset, pcount, nbase, nhandle, noffset, ncount, tbase, thandle,
+           toffset, tcount, &st);
     if (*pcount == -1) {
+      *pcount = 0;  // the failure answer is not left as a count
       *status = 27;
       step_no = 9;
     } else if (v == 2) {
@@ -407,6 +458,7 @@ int32_t trs_body(int v, const int32_t* context, const int32_t* element, const in
   Interface& in = iface();
   in.redges_table[0] = 0, in.redges_table[1] = 1, in.redges_table[2] = 0, in.redges_table[3] = 0;
   int32_t stack = 0, step_no = 0;
+  int32_t items[5] = {0, 1, 0, 0, 3};  // the work table of the face lists
   int32_t el = 0, type = 0, subtype = 0;
   if (giucnz(element, &el, status) != 0) step_no = 2;
   if (!step_no) {
@@ -418,12 +470,33 @@ int32_t trs_body(int v, const int32_t* context, const int32_t* element, const in
   if (!step_no && *n > 0) {
     const int32_t length = 8;
     if (gusini(&length, &stack, status) != 0) step_no = 4;
-    // Listed faces of a polyhedral solid meshed face by face need the
-    // solid evaluation's face lists; every other listed item is its own face.
+    // The listed sub-elements of a polyhedral solid meshed face by face
+    // stand for their faces; every other listed item is its own face.
+    const bool expand = type == 17 && kov::is_true(lvisvl(&el));
     for (int32_t k = 0; !step_no && k < *n; ++k) {
-      const int32_t item[2] = {list[k], list[k]};
       int32_t position = 0;
-      if (guspus(&stack, item, &position, status) != 0) step_no = 7;
+      if (!expand) {
+        const int32_t item[2] = {list[k], list[k]};
+        if (guspus(&stack, item, &position, status) != 0) step_no = 7;
+        continue;
+      }
+      int32_t faces = 0, error = 0;
+      if (soitbr(element, &list[k], data, items, &faces, &error) != 0) {
+        kov::gm::set(kov::gm::kErrorWord, error);
+        *status = error == 200 || error == 201 ? 7 : error == 302 ? 3993 : error == 256 ? 3671 : 3999;
+        if (error == 302) kov::gm::int_params(1, element);
+        step_no = 100;
+        break;
+      }
+      int32_t length = 0, count = 0;
+      if (gusinf(&faces, &length, &count, status) != 0) step_no = 5;
+      for (int32_t p = 1; !step_no && p <= count; ++p) {
+        int32_t item[2] = {list[k], 0};
+        if (gusrea(&faces, &p, &item[1], status) != 0) step_no = 6;
+        else if (guspus(&stack, item, &position, status) != 0) step_no = 7;
+      }
+      int32_t st = 0;
+      if (gusend(&faces, &st) != 0 && !step_no) *status = st, step_no = 8;
     }
   }
   int32_t (*tri)(KOV_GCWTRI_ARGS) = v == 0 ? gcwtri : v == 1 ? gcwtri1 : gcwtri2;
@@ -462,6 +535,7 @@ int32_t trs_body(int v, const int32_t* context, const int32_t* element, const in
     if (!step_no) cbase[*coffset + 2 * m] = 0, cbase[*coffset + 2 * m + 1] = *tcount;
   }
   in.correspondence = false;
+  if (items[0]) detes(&items[0]);
   if (in.handover_handle) detes(&in.handover_handle);
   in.handover_count = 0;
   if (stack) {

@@ -22,3 +22,8 @@ KOV_API int32_t solbrp(const int32_t* element, int32_t* brep, int32_t* status);
 // Block check of the solid checking (level 1 to 3).
 KOV_API int32_t sovet3(double* block, const void* bars, const int32_t* level, int16_t* work, int32_t* largest,
                        int32_t* face_position, int32_t* result, int32_t* status);
+
+// Triangle output of a sub-volume's mesh structure (mesh structure builder).
+KOV_API int32_t yszfan(const uint8_t* flag, const float* colour, const int32_t* structure, const int32_t* mode,
+                       double* pbase, int32_t* pdesc, double* nbase, int32_t* ndesc, int32_t* tbase, int32_t* tdesc,
+                       int32_t* status);

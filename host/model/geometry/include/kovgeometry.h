@@ -618,3 +618,31 @@ KOV_GEO_API int32_t ypxjme(const int32_t* reference, int32_t* copy, int32_t* sta
 KOV_GEO_API int32_t ysirpl(const int32_t* plane, double* equation, int32_t* status);
 // box := lows then highs of the stored box of arc `arc` of a curve; 27, 186.
 KOV_GEO_API int32_t yprxyz(const int32_t* curve, const int32_t* arc, double* box, int32_t* status);
+// ------------------------------------------------ distances to a patch
+// The context of wsmifo: the patch record's 1-based index in `data` (the
+// word where its coefficients are read, as colt reads them), a zero word,
+// the point, a zero real.
+namespace kov::geo {
+struct PatchDistance {
+  int32_t patch;
+  int32_t zero;
+  double point[3];
+  double zero2;
+};
+}  // namespace kov::geo
+// Half the squared distance from the context's point to the patch point
+// S(u, v) at m parameter pairs, then its gradient and its Hessian as the
+// set bits 1, 2, 4 ask, point after point (a function for ynolft).
+KOV_GEO_API int32_t wsmifo(const void* context, const int32_t* m, const double* points, const int32_t* set,
+                           double* results, int32_t* status);
+// ------------------------------------------------- tessellation services
+// A temporary surface of a grid element (type 25): not served here (3999
+// with a trace, surface 0).
+KOV_GEO_API int32_t gsssnt(const int32_t* context, const int32_t* element, int32_t* surface, int32_t* status);
+// The triangle tables of an element of type 11 into the caller's words
+// (point, normal and triangle base, handle, offset, count): not served here
+// (3999 with a trace, every word 0 but the point count, -1).
+KOV_GEO_API int32_t cptchr(const int32_t* context, const int32_t* element, double* pbase, int32_t* phandle,
+                           int32_t* poffset, int32_t* pcount, double* nbase, int32_t* nhandle, int32_t* noffset,
+                           int32_t* ncount, int32_t* tbase, int32_t* thandle, int32_t* toffset, int32_t* tcount,
+                           int32_t* status);

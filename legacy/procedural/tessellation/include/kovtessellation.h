@@ -568,3 +568,76 @@ KOV_API int32_t ysymis(const int32_t* element, const double* size, int32_t* stru
 // The normal of every cell of a structure from the mean plane of its
 // outer contour.
 KOV_API int32_t ysynrm(const int32_t* structure, int32_t* status);
+// ---------------------------------------------- stored tessellations
+// Triangles of an element that carries polyhedral blocks (types 16, 17, 18,
+// 24) into the point, normal and triangle tables of five-word descriptors
+// (emptied first): one coloured group per sub-volume, through its mesh
+// structure in the table zone. With the interface's flags, the
+// correspondence records of the sub-volumes and the seams between them.
+// Statuses of the failing step (36, 400, 3999, and those of the callees).
+KOV_API int32_t solchr(const int32_t* context, const int32_t* element, const double* sag, const int32_t* variant1,
+                       double* pbase, int32_t* pdesc, double* nbase, int32_t* ndesc, int32_t* tbase, int32_t* tdesc,
+                       int32_t* status);
+// One domain's bars (16-bit numbers) as (vertex, bar) pairs appended to the
+// domain chain table (four header words, the fourth the pair count). 400
+// when two bars that follow each other share no vertex.
+KOV_API int32_t ystcnt(const int16_t* list, const int32_t* n, const int16_t* bars, const void* unused, int32_t* chain,
+                       int32_t* status);
+// The vertices (local, vertex) and bars (local, bar, ends, local ends) that
+// the triangles of a sub-volume use, from its first triangle block record.
+KOV_API int32_t ystcpb(const int32_t* first, const int32_t* nv, const int32_t* nbars, int32_t* vmap, int32_t* vdesc,
+                       int32_t* bmap, int32_t* bdesc, int32_t* status);
+// The vertex normals of a sub-volume's entries, three reals per local vertex
+// from `out`.
+KOV_API int32_t ystnor(const int32_t* vmap, const int32_t* vdesc, const double* normals, const double* same,
+                       const int32_t* entries, const int32_t* subvolume, double* out, int32_t* status);
+// The mesh structure of a sub-volume (header out): one block, one
+// sub-block, a cell per triangle, its bars and vertices. 66, 65, 36.
+KOV_API int32_t ysttpc(const double* block, const double* same, const int32_t* first, const int32_t* vmap,
+                       const int32_t* vdesc, const int32_t* bmap, const int32_t* bdesc, int32_t* header,
+                       int32_t* status);
+// Vertex normals of a block: the normal-index table (a number per vertex
+// occurrence) and the packed normal table (count, then 32-bit triples).
+// 4, 3, 1 a private table refused, 2 the index table, 5 the packed table.
+KOV_API int32_t virnor(const int16_t* b16, const int32_t* b32, const double* block, int32_t* idesc, int32_t* pdesc,
+                       int32_t* status);
+// Marks and sums of one sub-volume (attributes rewritten beside sharp bars).
+KOV_API int32_t vircno(const void* record, const void* same, const void* bars, const int32_t* nv, int16_t* attributes,
+                       int32_t* marks, const int32_t* nv2, float* accumulation);
+// One sub-volume's record of normal numbers at `place`, its normals appended
+// to the packed table (counter: normals so far). 1 the table cannot grow.
+KOV_API int32_t virsno(const void* record, const void* same, const void* bars, const int16_t* attributes, void* place,
+                       int32_t* pdesc, int32_t* counter, const int32_t* marks, const float* accumulation,
+                       int32_t* status);
+// The unit normals of face f of sub-volume s appended to the 32-byte
+// vertex-normal entries (vertex, sub-volume, normal) from entry `next`.
+KOV_API int32_t ystcpn(const double* index_table, const int32_t* subvolume, const int32_t* face, const int32_t* chain,
+                       const int32_t* sizes, const double* unit_normals, const void* unused, double* vertex_normals,
+                       double* same, int32_t* next, int32_t* status);
+// ------------------------------------------------------------------ dumps
+// The output tables of a tessellation on standard output, each given by
+// base, handle, offset and count; option bits: 0 points of 3 reals, 8 of 6,
+// 1 normals, 2 triangles (interface layout), 5 (mesher layout), 3
+// correspondences (interface), 6 (mesher), 4 seams (interface), 7
+// (mesher). 3999 when a table asked for is empty (the dump stops there).
+KOV_API int32_t ysygc0(const int32_t* option, const double* pbase, const int32_t* phandle, const int32_t* poffset,
+                       const int32_t* pcount, const double* nbase, const int32_t* nhandle, const int32_t* noffset,
+                       const int32_t* ncount, const int32_t* tbase, const int32_t* thandle, const int32_t* toffset,
+                       const int32_t* tcount, const int32_t* cbase, const int32_t* chandle, const int32_t* coffset,
+                       const int32_t* ccount, const int32_t* rbase, const int32_t* rhandle, const int32_t* roffset,
+                       const int32_t* rcount, int32_t* status);
+// A mesh structure verified (mode 0) or printed section by section (mode
+// bits 0 to 7: header, vertices, parameter values, bars, normals,
+// discontinuity contours, blocks, cells; bit 8 a block tree table). 0 and
+// -1 print nothing. 65 a table that is not a structured table.
+KOV_API int32_t ysymi0(const int32_t* mode, const int32_t* structure, int32_t* status);
+// ---------------------------------------------------------- patch deviation
+// How far a segment (mode 2) or triangle (mode 3) whose corners and corner
+// parameters lie on the patch record at that index of `data` strays from
+// it: the longest side deviating by more than the target along the patch
+// normal, the largest deviation, the nearest patch point's parameters and
+// point; split 1 when that point is apart from every corner. 4818 a mode
+// other than 2 or 3.
+KOV_API int32_t wsflpo(const int32_t* mode, const double* corners, const int32_t* patch_index, const double* params,
+                       const double* target, const void* unused, int32_t* split, double* deviation, int32_t* side,
+                       double* uv, double* point, int32_t* status);
