@@ -620,25 +620,3 @@ int32_t todelg(const double* block, const double* edges, const double* solid, do
   return 0;
 }
 
-int32_t tousor(void* records, const int32_t* words, const int32_t* n, const int32_t* nkeys, const int32_t* keys,
-               int32_t* status) {
-  *status = 0;
-  if (*words < 1 || *n < 0 || *nkeys < 1) return kov::fail(status, kRefused, 1, "TOUSOR  ");
-  for (int32_t k = 0; k < *nkeys; ++k)
-    if (keys[k] < 1 || keys[k] > *words) return kov::fail(status, kRefused, 1, "TOUSOR  ");
-  const std::size_t w = static_cast<std::size_t>(*words);
-  std::vector<int32_t> all(w * static_cast<std::size_t>(*n));
-  std::memcpy(all.data(), records, 4 * all.size());
-  std::vector<int32_t> order(static_cast<std::size_t>(*n));
-  std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(), [&](int32_t x, int32_t y) {
-    for (int32_t k = 0; k < *nkeys; ++k) {
-      const int32_t a = all[w * x + keys[k] - 1], b = all[w * y + keys[k] - 1];
-      if (a != b) return a < b;
-    }
-    return false;
-  });
-  for (std::size_t i = 0; i < order.size(); ++i)
-    std::memcpy(static_cast<unsigned char*>(records) + 4 * w * i, all.data() + w * order[i], 4 * w);
-  return 0;
-}

@@ -380,7 +380,7 @@ int32_t ordcfe(const Chains& ch, int32_t m, const double* d, const Selection& s,
   }
   const int32_t twelve = 12, nkeys = static_cast<int32_t>(keys.size());
   int32_t st = 0;
-  if (tousor(table.data(), &twelve, &count, keys.data(), &nkeys, &st) != 0 || st != 0)
+  if (tousor(&nkeys, keys.data(), &twelve, &count, table.data(), &st) != 0 || st != 0)
     return fail_step(status, st != 0 ? st : 161, 5, text);
   for (std::size_t k = 0; k < records.size(); ++k) {
     bool same = true;

@@ -74,7 +74,7 @@ void split_failure(const char* name, int32_t kind, int32_t step, const char* mes
 int32_t sort_records(const int32_t* d, int32_t n, std::initializer_list<int32_t> keys, int32_t* status) {
   const int32_t words = kRecordWords, nk = static_cast<int32_t>(keys.size());
   if (n < 2) return 0;
-  return tousor(records_of(d).base, &words, &n, &nk, keys.begin(), status);
+  return tousor(&nk, keys.begin(), &words, &n, records_of(d).base, status);
 }
 
 int32_t sign_of(int32_t v) { return v < 0 ? -1 : 1; }
@@ -117,7 +117,7 @@ int32_t tosplie(int32_t* count, int32_t* records, int32_t* parts, const int32_t*
   for (int32_t k = 0; k < 4 * m; ++k) nu[static_cast<std::size_t>(k)] = offset_table_word(*nuplets, k + 1);
   {
     const int32_t words = 4, nk = 2, keys[2] = {3, 4};
-    if (m > 1 && tousor(nu.data(), &words, &m, &nk, keys, status) != 0) return fail(9, 0);
+    if (m > 1 && tousor(&nk, keys, &words, &m, nu.data(), status) != 0) return fail(9, 0);
   }
   auto part_of = [&](int32_t piece) {
     for (int32_t k = 1; k <= P; ++k)

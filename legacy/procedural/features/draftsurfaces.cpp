@@ -68,7 +68,7 @@ bool grow(OwnTable& t, int32_t want, int32_t extra) {
 int32_t sort_entries(Entries& e, std::initializer_list<int32_t> keys, int32_t* status) {
   const int32_t words = kEntryWords, n = e.n(), nkeys = static_cast<int32_t>(keys.size());
   if (n < 2) return 0;
-  return tousor(e.base(), &words, &n, &nkeys, keys.begin(), status);
+  return tousor(&nkeys, keys.begin(), &words, &n, e.base(), status);
 }
 
 int32_t element_of(int32_t id) {

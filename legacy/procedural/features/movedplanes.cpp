@@ -14,6 +14,7 @@
 #include "kovgeometry.h"
 #include "kovlxsystem.h"
 #include "kovmaths_core.h"
+#include "kovtopology.h"
 #include "kovmaths_tables.h"
 #include "kovpending.h"
 #include "kovsolidtree.h"
@@ -29,7 +30,7 @@ constexpr int32_t kPlaneType = 4, kSurfaceType = 5, kNoAxis = 4301;
 int32_t sort_records(const int32_t* d, std::initializer_list<int32_t> keys, int32_t* status) {
   const int32_t words = kRecordWords, n = d[wt::kCount] / kRecordWords, nk = static_cast<int32_t>(keys.size());
   if (n < 2) return 0;
-  return tousor(records_of(d).base, &words, &n, &nk, keys.begin(), status);
+  return tousor(&nk, keys.begin(), &words, &n, records_of(d).base, status);
 }
 
 // The nine reals of a plane element's frame; false when it is none.

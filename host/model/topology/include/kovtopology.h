@@ -945,8 +945,9 @@ KOV_TOPO_API int32_t sofaje(const int32_t* sub_volume, const int32_t* face, cons
                             int32_t* second, int32_t* status);
 
 // ------------------------------------------------ record sort (topo_keysort.cpp)
-// Sorts count records of `length` 4-byte integers in place, ascending on
-// the listed key words (1-based) in order, records equal on every key
-// keeping their order. 161 a length, count or key out of range.
-KOV_TOPO_API int32_t tousor(int32_t* table, const int32_t* length, const int32_t* count, const int32_t* keys,
-                            const int32_t* key_count, int32_t* status);
+// (key count, key words, record length, record count, records, status):
+// sorts the records of `length` 4-byte integers in place, ascending on the
+// listed key words (1-based) in order, records equal on every key keeping
+// their order. 161 a length, count or key out of range.
+KOV_TOPO_API int32_t tousor(const int32_t* key_count, const int32_t* keys, const int32_t* length,
+                            const int32_t* count, void* records, int32_t* status);

@@ -205,10 +205,6 @@ KOV_TOPO_DR_API int32_t skvvol(const int32_t* edge, double* box, int32_t* status
 // corners projected on the direction.
 KOV_TOPO_DR_API int32_t todelg(const double* block, const double* edges, const double* solid, double* lower,
                                double* upper, int32_t* status);
-// Sort of n records of `words` 4-byte words ascending on the listed keys
-// (word numbers), stable.
-KOV_TOPO_DR_API int32_t tousor(void* records, const int32_t* words, const int32_t* n, const int32_t* nkeys,
-                               const int32_t* keys, int32_t* status);
 
 #include <map>
 #include <string>
