@@ -372,12 +372,11 @@ TEST_F(FaceFacePass, AFailureAtEachStepOfThePass) {
     const auto saved = answers;
     answer(k.routine, k.k) = k.a;
     if (std::string(k.routine) == "isfrel" && k.status == 518) answer("isfrel", 2) = {0, 0, {0, 2}, {}};
-    // The final recovery caps the band again and walks its edges (none).
+    // The final recovery caps the band again and walks its edges.
     add("isffsr", {0, 0, {0}, {}});
     add("isffsr", {0, 0, {0}, {}});
     add("isfdaf", {0, 0, {0, 0, 0, 0}, {}});
     add("isfdaf", {0, 0, {0, 0, 0, 0}, {}});
-    add("isblvo", {1, 0, {0}, {}});
     add("ytkfco", {});
     int32_t result = -1, status = 0;
     run(&result, &status);
