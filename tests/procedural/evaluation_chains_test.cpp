@@ -187,8 +187,10 @@ TEST_F(Chains, Refusals) {
   Table items;
   const int32_t mode = 1, ordinals[] = {1, 2}, two = 2, one = 3, groups[] = {1, p, 0};
   int32_t w[5] = {0, 1, 1, 0, -12}, status = 0;
-  // The topology has no answer: 27 at step 21, the header-less table kept
-  // and every stack given back (the fixture counts them).
+  // The faces around the chain refused (a failure injected): 27 at step
+  // 21, the header-less table kept and every stack given back (the fixture
+  // counts them).
+  script("ytfecv", {1, 27, {}, {}});
   ASSERT_EQ(sochli(&mode, &sid, data, items.d, ordinals, &two, groups, &two, data, w, &status), 1);
   EXPECT_EQ(status, 27);
   EXPECT_TRUE(traced(27 + 21000, "SOCHLI"));

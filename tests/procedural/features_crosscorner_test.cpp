@@ -143,11 +143,11 @@ class CrossCornerRoad : public ::testing::Test {
   // The host's answers for one try of the face builder between F1 and F2:
   // their domains, the law's values, and one candidate plane or none.
   void builder_try(bool found) {
-    add("istvuv", {0, 0, {}, {0, 1, 0, 1}});
-    add("istvuv", {0, 0, {}, {0, 1, 0, 1}});
+    add("istvuv", {0, 0, {}, {0, 1, 0, 1, 0, 0, 0, 0}});
+    add("istvuv", {0, 0, {}, {0, 1, 0, 1, 0, 0, 0, 0}});
     add("islt01", {0, 0, {0, 0}, {}});
-    add("ytvalis", {0, 0, {0}, {}});
-    add("ytvalis", {0, 0, {0}, {}});
+    add("ytvalis", {0, 0, {0, 0, 0}, {}});
+    add("ytvalis", {0, 0, {0, 0, 0}, {}});
     add("isgwbf", found ? Answer{0, 0, {1, candidate, 0, 0, 0, 0, 0, 0, 0}, {}} : Answer{0, 0, {0}, {}});
   }
   // One corner face on the candidate plane, its side on F1 `e1` and on F2
@@ -199,12 +199,12 @@ class CrossCornerRoad : public ::testing::Test {
   void script_road() {
     ea1 = feat::count_of(blk::kEdge) + 1, ea2 = ea1 + 2;
     const int32_t face_orientation = feat::get<int16_t>(blk::kFace, crossed, face_at::kOrientation);
-    add("istvuv", {0, 0, {}, {0, 1, 0, 1}});
+    add("istvuv", {0, 0, {}, {0, 1, 0, 1, 0, 0, 0, 0}});
     add("ysizs1", {0, 0, {1, orientation * face_orientation}, {}});
     add("isgwxa", {0, 0, {1, va, vb}, {}});
     add("isgmto", {0, 0, {vpa}, {0, 0, 0}});
     add("isgmto", {0, 0, {vpb}, {0, 0, 0}});
-    add("isfcfh", {});
+    add("isfcfh", {0, 0, {0, 0}, {}});
     script_corner_face(x1, y1, 1, 701);
     // Inner resolution: corner 1 on the face's side along F1, corner 2 on
     // w2; then the sides stop at the partners of c and d.
@@ -224,7 +224,7 @@ class CrossCornerRoad : public ::testing::Test {
       add("isgeva", {0, 0, {}, {0, 0, 0}});
       add("isgeva", {0, 0, {}, {0, 0, 1}});
       add("isgwal", {0, 0, {801 + k}, {}});
-      add("isglcz", {0, 0, {0, 0}, {}});
+      add("isglcz", {0, 0, {0, 0}, {0.0, 0.0}});
     }
     add("istge1", {});
   }

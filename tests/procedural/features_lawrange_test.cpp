@@ -77,9 +77,9 @@ class LawRange : public ::testing::Test {
   void script_to_the_face() {
     using kov::topo::script;
     script("isgnar", {0, 0, {3}, {}});
-    for (int s = 0; s < 2; ++s) script("istvuv", {0, 0, {}, {0, 1, 0, 1}});
+    for (int s = 0; s < 2; ++s) script("istvuv", {0, 0, {}, {0, 1, 0, 1, 0, 0, 0, 0}});
     script("islt01", {0, 0, {0, 0}, {}});
-    for (int s = 0; s < 2; ++s) script("ytvalis", {0, 0, {0}, {}});
+    for (int s = 0; s < 2; ++s) script("ytvalis", {0, 0, {0, 0, 0}, {}});
     script("isgwbf", {0, 0, {1, candidate, 0, 0, 0, 0, 0, 0, 0}, {}});
     script("istarn", {0, 0, {1, e1, e2}, {}});
   }

@@ -79,11 +79,11 @@ class FilletOperation : public ::testing::Test {
   }
   // The face-face computation between two supports that has no candidate.
   static void script_no_candidate() {
-    kov::topo::script("istvuv", {0, 0, {}, {0, 1, 0, 1}});
-    kov::topo::script("istvuv", {0, 0, {}, {0, 1, 0, 1}});
+    kov::topo::script("istvuv", {0, 0, {}, {0, 1, 0, 1, 0, 0, 0, 0}});
+    kov::topo::script("istvuv", {0, 0, {}, {0, 1, 0, 1, 0, 0, 0, 0}});
     kov::topo::script("islt01", {0, 0, {0, 0}, {}});
-    kov::topo::script("ytvalis", {0, 0, {0}, {}});
-    kov::topo::script("ytvalis", {0, 0, {0}, {}});
+    kov::topo::script("ytvalis", {0, 0, {0, 0, 0}, {}});
+    kov::topo::script("ytvalis", {0, 0, {0, 0, 0}, {}});
     kov::topo::script("isgwbf", {0, 142, {0}, {}});
   }
 };
@@ -248,22 +248,22 @@ class FaceFacePass : public FilletOperation {
     kov::topo::solid_road_log().settings.clear();
     add("isfwct", {});
     add("isfrct", {0, 0, {0}, {}});
-    add("istvuv", {0, 0, {}, {0, 1, 0, 1}});
-    add("istvuv", {0, 0, {}, {0, 1, 0, 1}});
+    add("istvuv", {0, 0, {}, {0, 1, 0, 1, 0, 0, 0, 0}});
+    add("istvuv", {0, 0, {}, {0, 1, 0, 1, 0, 0, 0, 0}});
     add("islt01", {0, 0, {0, 0}, {}});
-    add("ytvalis", {0, 0, {0}, {}});
-    add("ytvalis", {0, 0, {0}, {}});
+    add("ytvalis", {0, 0, {0, 0, 0}, {}});
+    add("ytvalis", {0, 0, {0, 0, 0}, {}});
     add("isgwbf", {0, 0, {1, candidate, 0, 0, 0, 0, 0, 0, 0}, {}});
     add("istarn", {0, 0, {1, r.first_edge[0], r.first_edge[1]}, {}});
     add("isfrct", {0, 0, {0}, {}});
-    add("istvuv", {0, 0, {}, {0, 1, 0, 1}});
-    add("istvuv", {0, 0, {}, {0, 1, 0, 1}});
+    add("istvuv", {0, 0, {}, {0, 1, 0, 1, 0, 0, 0, 0}});
+    add("istvuv", {0, 0, {}, {0, 1, 0, 1, 0, 0, 0, 0}});
     add("islt01", {0, 0, {0, 0}, {}});
-    add("ytvalis", {0, 0, {0}, {}});
-    add("ytvalis", {0, 0, {0}, {}});
+    add("ytvalis", {0, 0, {0, 0, 0}, {}});
+    add("ytvalis", {0, 0, {0, 0, 0}, {}});
     add("isgwbf", {0, 142, {0}, {}});
-    add("isfcbt", {});
-    add("isfcbt", {});
+    add("isfcbt", {0, 0, std::vector<int32_t>(63, 0), {}});
+    add("isfcbt", {0, 0, std::vector<int32_t>(63, 0), {}});
     add("ytkfco", {});
     for (int side = 1; side <= 2; ++side) {
       add("ytkfco", {});
@@ -372,12 +372,11 @@ TEST_F(FaceFacePass, AFailureAtEachStepOfThePass) {
     const auto saved = answers;
     answer(k.routine, k.k) = k.a;
     if (std::string(k.routine) == "isfrel" && k.status == 518) answer("isfrel", 2) = {0, 0, {0, 2}, {}};
-    // The final recovery caps the band again and walks its edges (none).
+    // The final recovery caps the band again and walks its edges.
     add("isffsr", {0, 0, {0}, {}});
     add("isffsr", {0, 0, {0}, {}});
     add("isfdaf", {0, 0, {0, 0, 0, 0}, {}});
     add("isfdaf", {0, 0, {0, 0, 0, 0}, {}});
-    add("isblvo", {1, 0, {0}, {}});
     add("ytkfco", {});
     int32_t result = -1, status = 0;
     run(&result, &status);
@@ -453,15 +452,15 @@ void script_edge_pass(const Records& r, int32_t e, int32_t across, int32_t candi
   kov::topo::script("isfrolx", {});
   for (int k = 0; k < 3; ++k) kov::topo::script("isfcfh", {0, 0, {0, 0}, {}});
   kov::topo::script("isfrct", {0, 0, {77}, {}});
-  kov::topo::script("istvuv", {0, 0, {}, {0, 1, 0, 1}});
-  kov::topo::script("istvuv", {0, 0, {}, {0, 1, 0, 1}});
+  kov::topo::script("istvuv", {0, 0, {}, {0, 1, 0, 1, 0, 0, 0, 0}});
+  kov::topo::script("istvuv", {0, 0, {}, {0, 1, 0, 1, 0, 0, 0, 0}});
   kov::topo::script("islt01", {0, 0, {0, 0}, {}});
-  kov::topo::script("ytvalis", {0, 0, {0}, {}});
-  kov::topo::script("ytvalis", {0, 0, {0}, {}});
+  kov::topo::script("ytvalis", {0, 0, {0, 0, 0}, {}});
+  kov::topo::script("ytvalis", {0, 0, {0, 0, 0}, {}});
   kov::topo::script("isgwbf", {0, 0, {1, candidate, 0, 0, 0, 0, 0, 0, 0}, {}});
   kov::topo::script("istarn", {0, 0, {1, e, across}, {}});
-  kov::topo::script("isfcbt", {});
-  kov::topo::script("isfcbt", {});
+  kov::topo::script("isfcbt", {0, 0, std::vector<int32_t>(63, 0), {}});
+  kov::topo::script("isfcbt", {0, 0, std::vector<int32_t>(63, 0), {}});
   kov::topo::script("ytkfco", {});
   script_corners_to_result(r, e, 2, made);
 }
@@ -492,11 +491,11 @@ TEST_F(FilletOperation, TritangentFilletEndToEnd) {
   // The walk's one triple finds the candidate with the first convexity.
   kov::topo::script("isfwct", {});
   kov::topo::script("isfrct", {0, 0, {0}, {}});
-  for (int k = 0; k < 3; ++k) kov::topo::script("istvuv", {0, 0, {}, {0, 1, 0, 1}});
+  for (int k = 0; k < 3; ++k) kov::topo::script("istvuv", {0, 0, {}, {0, 1, 0, 1, 0, 0, 0, 0}});
   kov::topo::script("isgwtg", {0, 0, {1, 1, 2, 3, 4, 5, 6, candidate, 0}, {}});
   kov::topo::script("istarn", {0, 0, {1, r.first_edge[0], r.first_edge[1], r.first_edge[2]}, {}});
-  kov::topo::script("isfcbt", {});
-  kov::topo::script("isfcbt", {});
+  kov::topo::script("isfcbt", {0, 0, std::vector<int32_t>(63, 0), {}});
+  kov::topo::script("isfcbt", {0, 0, std::vector<int32_t>(63, 0), {}});
   kov::topo::script("ytkfco", {});
   script_corners_to_result(r, r.first_edge[0], 3, made);
   kov::topo::script("ytfcmm", {});
@@ -742,13 +741,13 @@ class RelaxationLoop : public FilletOperation {
     using kov::topo::script;
     script("ytkfco", {});
     script("isfrct", {0, 0, {0}, {}});
-    for (int c = 0; c < 2; ++c) script("istvuv", {0, 0, {}, {0, 1, 0, 1}});
+    for (int c = 0; c < 2; ++c) script("istvuv", {0, 0, {}, {0, 1, 0, 1, 0, 0, 0, 0}});
     script("islt01", {0, 0, {0, 0}, {}});
-    for (int c = 0; c < 2; ++c) script("ytvalis", {0, 0, {0}, {}});
+    for (int c = 0; c < 2; ++c) script("ytvalis", {0, 0, {0, 0, 0}, {}});
     script("isgwbf", {0, 0, {1, candidate, 0, 0, 0, 0, 0, 0, 0}, {}});
     script("istarn", {0, 0, {1, r.first_edge[0], r.first_edge[1]}, {}});
-    script("isfcbt", {});
-    script("isfcbt", {});
+    script("isfcbt", {0, 0, std::vector<int32_t>(63, 0), {}});
+    script("isfcbt", {0, 0, std::vector<int32_t>(63, 0), {}});
     script_no_band();
   }
   int32_t run(int32_t* status) {
@@ -908,7 +907,7 @@ TEST_F(CrossCorner, TheCrossedFaceAndTheCurvesMustAllowTheCorner) {
     kov::topo::clear_script();
     kov::topo::fillet_calls().clear();
     kov::test::traces().clear();
-    kov::topo::script("istvuv", {0, 0, {}, {0, 1, 0, 1}});
+    kov::topo::script("istvuv", {0, 0, {}, {0, 1, 0, 1, 0, 0, 0, 0}});
     kov::topo::script("ysizs1", {0, 0, {k.kind, k.sign}, {}});
     if (!k.meet.empty()) kov::topo::script("isgwxa", {0, 0, k.meet, {}});
     int32_t status = 0;
@@ -938,12 +937,12 @@ TEST_F(CrossCorner, TheChosenIntersectionIsCarriedToThePartners) {
   const int32_t pb = feat::get(blk::kEdge, b, feat::edge_at::kPartner);
   // Two intersections, the library chooses the second; its value on a is
   // -2 (carried with the flag); no corner face comes of it.
-  kov::topo::script("istvuv", {0, 0, {}, {0, 1, 0, 1}});
+  kov::topo::script("istvuv", {0, 0, {}, {0, 1, 0, 1, 0, 0, 0, 0}});
   kov::topo::script("ysizs1", {0, 0, {1, turned}, {}});
   kov::topo::script("isgwxa", {0, 0, {102, 11, 21, -2, 22}, {}});
   kov::topo::script("istbry", {0, 0, {2}, {}});
-  kov::topo::script("isgmto", {0, 0, {31}, {}});
-  kov::topo::script("isgmto", {0, 0, {32}, {}});
+  kov::topo::script("isgmto", {0, 0, {31}, {0, 0, 0}});
+  kov::topo::script("isgmto", {0, 0, {32}, {0, 0, 0}});
   kov::topo::script("isfcfh", {0, 0, {0, 0}, {}});
   script_no_candidate();
   const int32_t vertices = feat::count_of(blk::kVertex);
@@ -991,7 +990,7 @@ TEST_F(CrossCorner, ABandMeetingAnEdgeWithoutItsBoundaryEdgeFails) {
 TEST_F(CrossCorner, EndMode4AsksForAnAbsentThirdBoundary) {
   kov::topo::script("ytkfco", {});
   for (int k = 1; k <= 2; ++k) kov::topo::script("isfdaf", {0, 0, {a, b, 0, 0}, {}});
-  kov::topo::script("isfcbt", {});
+  kov::topo::script("isfcbt", {0, 0, std::vector<int32_t>(63, 0), {}});
   kov::topo::script("isfcbt", {1, 186, {}, {}});  // the second side's records refused
   const int32_t band = 1, seed = 0, side = 1, retry = 0, end_mode = 4, unread = 0;
   const int32_t R[3] = {2, 2, 0}, P[3] = {41, 42, 0};

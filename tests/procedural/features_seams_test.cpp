@@ -184,7 +184,7 @@ TEST_F(Seams, SeamsInOrderOrWithoutASplitAndOutlinesWithoutRingsAreLeft) {
     const char* name;
     bool rings;
     std::vector<int32_t> order;  // isgtri's answer for the seam
-    int32_t split;               // istdso's split word
+    std::size_t measured;        // istdso calls: the seam's vertices measured
     std::vector<std::string> calls;
   };
   const std::vector<std::string> head = {"istrsk", "istseq", "istseq", "istseq", "istseq", "isgtri",
@@ -197,7 +197,9 @@ TEST_F(Seams, SeamsInOrderOrWithoutASplitAndOutlinesWithoutRingsAreLeft) {
   const std::vector<Case> cases = {
       {"in order", true, {1, 2, 3, 4}, 0, with({})},
       {"in reverse order", true, {4, 3, 2, 1}, 0, with({})},
-      {"one point", true, {2, 1, 4, 3}, 0, with({"istdso"})},
+      // The vertex records the sequence gives are the seam's own: one
+      // vertex, no split.
+      {"one point", true, {2, 1, 4, 3}, 1, with({})},
       {"no ring", false, {}, 0, {"istrsk"}},
   };
   for (const Case& c : cases) {
@@ -214,12 +216,13 @@ TEST_F(Seams, SeamsInOrderOrWithoutASplitAndOutlinesWithoutRingsAreLeft) {
       script("isgtri", {0, 0, {1, 2, 3, 4}, {}});
       script_sequence({e[2], e[3]});
       script("isgtri", {0, 0, c.order, {}});
-      script("istdso", {0, 0, {c.split}, {0.0}});
     }
+    kov::topo::fillet_calls().clear();
     int32_t status = -1;
     EXPECT_EQ(run(&status), 0);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(kov::topo::scripted_calls(), c.calls);
+    EXPECT_EQ(kov::topo::fillet_calls()["istdso"].size(), c.measured);
     EXPECT_EQ(word(e[2], edge_at::kPartner), p2);
     EXPECT_EQ(word(e[3], edge_at::kPartner), p3);
     EXPECT_EQ(half(e[2], edge_at::kConvexity), 1);

@@ -466,13 +466,13 @@ class FaceFaceFillet : public Features {
   }
   static int32_t edge_between(int32_t f, int32_t g) { return kov::test::edge_between(f, g); }
   void script_surfaces() {
-    kov::topo::script("istvuv", {0, 0, {}, {0, 1, 0, 1}});
-    kov::topo::script("istvuv", {0, 0, {}, {0, 1, 0, 1}});
+    kov::topo::script("istvuv", {0, 0, {}, {0, 1, 0, 1, 0, 0, 0, 0}});
+    kov::topo::script("istvuv", {0, 0, {}, {0, 1, 0, 1, 0, 0, 0, 0}});
   }
   void script_ordinary_law() {
     kov::topo::script("islt01", {0, 0, {0, 0}, {}});
-    kov::topo::script("ytvalis", {0, 0, {0}, {}});
-    kov::topo::script("ytvalis", {0, 0, {0}, {}});
+    kov::topo::script("ytvalis", {0, 0, {0, 0, 0}, {}});
+    kov::topo::script("ytvalis", {0, 0, {0, 0, 0}, {}});
   }
 };
 
@@ -611,7 +611,7 @@ class TritangentFillet : public FaceFaceFillet {
     law[0] = 5;
   }
   void script_supports() {
-    for (int k = 0; k < 3; ++k) kov::topo::script("istvuv", {0, 0, {}, {0, 1, 0, 1}});
+    for (int k = 0; k < 3; ++k) kov::topo::script("istvuv", {0, 0, {}, {0, 1, 0, 1, 0, 0, 0, 0}});
   }
 };
 
@@ -708,7 +708,7 @@ TEST_F(EdgeFaceFillet, AnEdgeAgainstAFace) {
   const int32_t candidate = candidate_plane({1, 0, 1}, {0, 1, 0});
   kov::topo::script("isfrlxt", {0, 0, {0, 0}, {}});
   kov::topo::script("isfrlxt", {0, 0, {0, 0}, {}});
-  kov::topo::script("istvuv", {0, 0, {}, {0, 1, 0, 1}});
+  kov::topo::script("istvuv", {0, 0, {}, {0, 1, 0, 1, 0, 0, 0, 0}});
   kov::topo::script("isgwbef", {0, 0, {1, candidate, 0, 11, 12, 13, 21, 22, 23, 0, 7}, {}});
   kov::topo::script("istarn", {0, 0, {1, eb, ec}, {}});
   int32_t status = -1;
@@ -730,11 +730,11 @@ TEST_F(EdgeFaceFillet, AMarkedEndImposesItself) {
   edge_against_face();
   const int32_t candidate = candidate_plane({1, 0, 1}, {0, 1, 0});
   kov::topo::script("isfrlxt", {0, 0, {1, 0}, {}});
-  kov::topo::script("isglcz", {0, 0, {5, 6}, {}});
+  kov::topo::script("isglcz", {0, 0, {5, 6}, {0.0, 0.0}});
   kov::topo::script("isfcfh", {0, 0, {5, 6}, {}});
   kov::topo::script("isfcfh", {0, 0, {5, 6}, {}});
   kov::topo::script("isfrlxt", {0, 0, {0, 0}, {}});
-  kov::topo::script("istvuv", {0, 0, {}, {0, 1, 0, 1}});
+  kov::topo::script("istvuv", {0, 0, {}, {0, 1, 0, 1, 0, 0, 0, 0}});
   kov::topo::script("isgwbef", {0, 0, {1, candidate, 0, 11, 12, 13, 21, 22, 23, 0, 7}, {}});
   // Two fitting positions: the nearer to the imposed vertex wins.
   kov::topo::script("istarn", {0, 0, {2, eb, eb, ec, ec}, {}});
@@ -865,7 +865,7 @@ TEST_F(FaceRings, FacesAgainstTheSharpEdgesOfTheRing) {
   const int32_t candidate = candidate_plane({1, 0, 1}, {0, 1, 0});
   kov::topo::script("isfrlxt", {0, 0, {0, 0}, {}});
   kov::topo::script("isfrlxt", {0, 0, {0, 0}, {}});
-  kov::topo::script("istvuv", {0, 0, {}, {0, 1, 0, 1}});
+  kov::topo::script("istvuv", {0, 0, {}, {0, 1, 0, 1, 0, 0, 0, 0}});
   kov::topo::script("isgwbef", {0, 0, {1, candidate, 0, 1, 2, 3, 4, 5, 6, 0, 0}, {}});
   const int32_t ey = feat::get(blk::kLoop, feat::get(blk::kFace, fy0, feat::face_at::kLoop), feat::loop_at::kEdge);
   kov::topo::script("istarn", {0, 0, {1, towards, ey}, {}});
@@ -922,7 +922,7 @@ TEST_F(BandSearch, OneEdgeOfTheCube) {
   script_position(candidate, first_edge(fx0), first_edge(fy0));
   // The boundaries of side 2, then side 1: member 1's second sub-record on
   // side 1 holds a boundary edge and its chosen word 55.
-  kov::topo::script("isfcbt", {0, 0, {}, {}});
+  kov::topo::script("isfcbt", {0, 0, std::vector<int32_t>(63, 0), {}});
   std::vector<int32_t> side1(42, 0);
   side1[7] = first_edge(fx0), side1[8] = 55;
   kov::topo::script("isfcbt", {0, 0, side1, {}});
@@ -957,8 +957,8 @@ TEST_F(BandSearch, ThreeEdgesMeetingAtAVertex) {
   script_position(0);
   script_position(0);
   script_position(candidate, first_edge(fz0), first_edge(fx0));
-  kov::topo::script("isfcbt", {0, 0, {}, {}});
-  kov::topo::script("isfcbt", {0, 0, {}, {}});
+  kov::topo::script("isfcbt", {0, 0, std::vector<int32_t>(63, 0), {}});
+  kov::topo::script("isfcbt", {0, 0, std::vector<int32_t>(63, 0), {}});
   int32_t status = 0;
   ASSERT_EQ(band_search(0, 0, 0, s1, s2, &status), 0);
   ASSERT_NE(found, 0);
@@ -1019,7 +1019,7 @@ TEST_F(TritangentFillet, TheWalkTriesPlusThenMinusAndCodesTheBoundary) {
   kov::topo::script("istarn", {0, 0, {1, e[0], e[1], e[2]}, {}});
   // Side 2, then side 1: member 1's boundary edge in its second sub-record
   // with the chosen word 9, member 3's in its third.
-  kov::topo::script("isfcbt", {0, 0, {}, {}});
+  kov::topo::script("isfcbt", {0, 0, std::vector<int32_t>(63, 0), {}});
   std::vector<int32_t> side1(63, 0);
   side1[7] = e[0], side1[8] = 9, side1[42 + 14] = e[2];
   kov::topo::script("isfcbt", {0, 0, side1, {}});
@@ -1590,8 +1590,8 @@ TEST_F(Branch, OneEdgeChainOfTheCube) {
   const int32_t candidate = candidate_plane({1, 0, 0}, {0, 1, 1});
   kov::topo::script("ytkfco", {0, 0, {}, {}});
   script_position(candidate, first_edge(fx0), first_edge(fy0));
-  kov::topo::script("isfcbt", {0, 0, {}, {}});
-  kov::topo::script("isfcbt", {0, 0, {}, {}});
+  kov::topo::script("isfcbt", {0, 0, std::vector<int32_t>(63, 0), {}});
+  kov::topo::script("isfcbt", {0, 0, std::vector<int32_t>(63, 0), {}});
   start = 0, end = 0, closed_flag = 1;
   int32_t status = 0;
   ASSERT_EQ(branch(2, {}, {}, {}, {chain1}, {chain2}, &status), 0) << status;
@@ -2054,7 +2054,7 @@ class ArcCorners : public FaceRings {
     kov::topo::script("isgeva", {0, 0, {}, {0, 0, 0}});
     kov::topo::script("isgeva", {0, 0, {}, {0, 0, 1}});
     kov::topo::script("isgwal", {0, 0, {made}, {}});
-    kov::topo::script("isglcz", {0, 0, {0, 0}, {}});
+    kov::topo::script("isglcz", {0, 0, {0, 0}, {0.0, 0.0}});
   }
   // Three points of the new curve on a circle of radius r about the origin
   // in the plane z = 0.
@@ -2567,14 +2567,13 @@ TEST_F(CornerCandidates, RefusedArgumentsAndTheNearestEnd) {
     EXPECT_TRUE(traced(k.step + 100 * k.status, "ISFCRD  ")) << k.what;
   }
   // Without b the walk starts at the end of a nearest to the vertex, when
-  // it lies within the search radius.
+  // it lies within the search radius: the end at the vertex itself.
   both(c, 1, 6);
   const double r = 400.0 * feat::tolerance(4);
   int32_t status = 0;
-  kov::topo::script("istdso", {0, 0, {1}, {0.5 * r}});
-  kov::topo::script("istdso", {0, 0, {2}, {2.0}});
   EXPECT_EQ(walk(1, 0, 0, v, 10, &status), 0);
   EXPECT_EQ(list(), (std::vector<Pair>{{partner(c), 2}}));
+  // Both ends beyond the radius (distances the cube cannot give).
   kov::topo::script("istdso", {0, 0, {2}, {2.0 * r}});
   kov::topo::script("istdso", {0, 0, {2}, {3.0 * r}});
   EXPECT_EQ(walk(1, 0, 0, v, 10, &status), 0);

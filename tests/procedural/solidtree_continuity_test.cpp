@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -239,35 +240,35 @@ TEST_F(Continuity, ReversedCurveObjectsRunTheSameGeometryBackwards) {
 // Each group of a face set is compared on its own: all faces agreeing or
 // all differing is a consistent group.
 TEST_F(Continuity, FaceSetGroupsAreOrientedGroupByGroup) {
-  std::vector<int32_t> faces;
-  for (int k = 0; k < 4; ++k) faces.push_back(m_.point({double(k), 0, 0}));
-  std::vector<double> r59(2, 0.0);
-  const int16_t halves[3] = {2, 2, 2};
-  std::memcpy(r59.data(), halves, sizeof halves);
-  const unsigned char bytes[4] = {1, 0, 1, 1};
-  std::memcpy(r59.data() + 1, bytes, sizeof bytes);
-  const int32_t set =
-      m_.tree(253, 52, {kov::fx::Son{faces[0]}, kov::fx::Son{faces[1]}, kov::fx::Son{faces[2]}, kov::fx::Son{faces[3]}},
-              {kov::fx::Rec{59, r59}});
-  made_ += 5;
-  using kov::topo::Answer;
+  // Faces of a cube, two groups of two neighbours each, all oriented alike
+  // by the library; the stored senses (1: +1) are compared group by group.
+  const kov::fx::Solid cube = m_.cube();
+  const int32_t x0 = cube.faces[0], x1 = cube.faces[1], y0 = cube.faces[2], y1 = cube.faces[3];
+  const int32_t point = m_.point({0, 0, 0});
   struct Case {
     const char* what;
-    std::vector<Answer> answers;
+    std::array<int32_t, 4> faces;
+    std::array<unsigned char, 4> stored;
     int32_t rc, answer, status;
   };
   const std::vector<Case> cases = {
-      {"one group agrees, the other is all opposite", {{0, 0, {1, 0}, {}}, {0, 0, {0, 0}, {}}}, 0, 0, 0},
-      {"the first group half wrong", {{0, 0, {1, 1}, {}}}, 0, 2, 0},
-      {"the second group half wrong", {{0, 0, {0, 1}, {}}, {0, 0, {1, 0}, {}}}, 0, 2, 0},
-      {"no orientation from the library", {{1, 37, {}, {}}}, 0, 1, 0},
-      {"a failing library", {{1, 5, {}, {}}}, 1, 0, 5},
+      {"one group agrees, the other is all opposite", {x0, y0, x1, y1}, {1, 1, 0, 0}, 0, 0, 0},
+      {"the first group half wrong", {x0, y0, x1, y1}, {1, 0, 1, 1}, 0, 2, 0},
+      {"the second group half wrong", {x0, y0, x1, y1}, {1, 1, 0, 1}, 0, 2, 0},
+      {"a group the library cannot orient (a face twice)", {x0, x0, x1, y1}, {1, 1, 1, 1}, 0, 1, 0},
+      {"a group the library refuses (no face)", {point, y0, x1, y1}, {1, 1, 1, 1}, 1, 0, 186},
   };
-  const int32_t mode = 2, id = m_.id(set);
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
-    kov::topo::clear_script();
-    for (const Answer& a : k.answers) kov::topo::script("ornsk1", a);
+    std::vector<double> r59(2, 0.0);
+    const int16_t halves[3] = {2, 2, 2};
+    std::memcpy(r59.data(), halves, sizeof halves);
+    std::memcpy(r59.data() + 1, k.stored.data(), 4);
+    const int32_t set = m_.tree(253, 52,
+                                {kov::fx::Son{k.faces[0]}, kov::fx::Son{k.faces[1]}, kov::fx::Son{k.faces[2]},
+                                 kov::fx::Son{k.faces[3]}},
+                                {kov::fx::Rec{59, r59}});
+    const int32_t mode = 2, id = m_.id(set);
     int32_t answer = -9, status = -1;
     EXPECT_EQ(vorski(&mode, &id, &answer, &status), k.rc);
     EXPECT_EQ(status, k.status);
@@ -275,7 +276,8 @@ TEST_F(Continuity, FaceSetGroupsAreOrientedGroupByGroup) {
       EXPECT_EQ(answer, k.answer);
     }
   }
-  kov::topo::clear_script();
+  EXPECT_EQ(kov::topo::scripted_calls(), std::vector<std::string>{});
+  made_ = static_cast<int32_t>(kov::cdb::table().size()) - elements_;
 }
 
 

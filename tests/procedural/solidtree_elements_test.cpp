@@ -960,40 +960,59 @@ TEST_F(Validation, JunctionGapsAreClassedByTheTolerances) {
 }
 
 TEST_F(Validation, AVolumeOfOneFaceIsGradedWithoutOrientationCheck) {
+  // Its five edges link to nothing (merged as a defect of its geometry);
+  // an orientation check of the open volume would have added code 2.
   const int32_t volume = kov::fx::curve_volume(m_, {face_});
-  const int32_t a = m_.id(edges_[0]), b = m_.id(edges_[1]);
+  int32_t id = m_.id(volume), junctions[5], gaps[5], defect = -1, status = -1;
+  const int32_t unread = 0;
+  ASSERT_EQ(valvom(&id, &unread, junctions, gaps, &defect, &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(defect, 1);
+  EXPECT_EQ(std::vector<int32_t>(junctions, junctions + 5), std::vector<int32_t>({1, 1, 1, 1, 1}));
+  EXPECT_EQ(std::vector<int32_t>(gaps, gaps + 5), std::vector<int32_t>({0, 0, 0, 0, 0}));
+  EXPECT_EQ(kov::topo::scripted_calls(), std::vector<std::string>{});
+  // Another element, and an unknown identifier.
+  const int32_t point = m_.point({0, 0, 0});
+  id = m_.id(point);
+  EXPECT_EQ(valvom(&id, &unread, junctions, gaps, &defect, &status), 1);
+  EXPECT_EQ(status, 27);
+}
+
+TEST_F(Validation, TheEdgeTwoFacesShareIsGradedByItsGapAndTheMergeOfTheLibrary) {
+  // A triangle below the first edge of the face, sharing it through an edge
+  // of its own between the same two points that bulges by g halfway and
+  // that it walks backwards. The two faces make an open volume: its
+  // orientation check adds code 2.
+  const double a0 = 2 * t1_;
   struct Case {
     const char* what;
-    int32_t verfa2;
-    double gap;  // between the two linked edges (0: one edge twice)
+    double bulge;
+    int32_t merged;  // the merge the library answers, -1: not asked
     int32_t defect;
     std::vector<int32_t> edge_classes;
   };
-  for (const Case& c : {Case{"sound", 0, 0.0, 0, {1, 0, 0, 0, 0}},
-                        Case{"a face the library finds faulty", 7, 0.0, 1, {1, 0, 0, 0, 0}},
-                        Case{"a gap above t1 between linked edges", 0, 2 * t1_, 1, {0, 0, 0, 0, 1}}}) {
+  for (const Case& c : {Case{"a shared edge that runs along", 0.0, -1, 2, {1, 0, 0, 0, 0}},
+                        Case{"a gap of 2 t1 the library does not merge", 2 * t1_, 0, 3, {0, 0, 0, 0, 1}},
+                        Case{"a gap of 2 t1 the library merges", 2 * t1_, 1, 2, {0, 0, 0, 0, 1}}}) {
     kov::topo::clear_script();
-    kov::topo::script("verfa2", {0, 0, {c.verfa2}, {}});
-    for (std::size_t k = 0; k < edges_.size(); ++k) kov::topo::script("tstla2", {0, 0, {0}, {}});
-    const int32_t second = c.gap > 0.0 ? b : a;
-    kov::topo::script("ytlkf2b", {0, 0, {1, 0, 0, 0, a, second, 0}, {}});
-    kov::topo::script("wsdass", {0, 0, {}, {c.gap}});
-    kov::topo::script("klumer", {0, 0, {0}, {}});
+    const int32_t shared = m_.face_curve(
+        plane_,
+        kov::fx::face_curve_record({kov::fx::FaceArc{1, 1, {a0, 0.5 - a0, 0.0}, {0.0, 4 * c.bulge, -4 * c.bulge}}}),
+        kov::fx::range_record(1, 0.0, 1, 1.0));
+    const int32_t triangle = kov::fx::curve_face(m_, {shared, segment(a0, 0.0, 0.25, -0.5), segment(0.25, -0.5, 0.5, 0.0)},
+                                                 {-1, 1, 1});
+    const int32_t volume = kov::fx::curve_volume(m_, {face_, triangle});
+    if (c.merged >= 0) kov::topo::script("klumer", {0, 0, {c.merged}, {}});
     int32_t id = m_.id(volume), junctions[5], gaps[5], defect = -1, status = -1;
     const int32_t unread = 0;
     ASSERT_EQ(valvom(&id, &unread, junctions, gaps, &defect, &status), 0) << c.what;
     EXPECT_EQ(status, 0) << c.what;
     EXPECT_EQ(defect, c.defect) << c.what;
-    EXPECT_EQ(std::vector<int32_t>(junctions, junctions + 5), std::vector<int32_t>({1, 1, 1, 1, 1})) << c.what;
+    // The triangle closes exactly: its three junctions in class 0.
+    EXPECT_EQ(std::vector<int32_t>(junctions, junctions + 5), std::vector<int32_t>({4, 1, 1, 1, 1})) << c.what;
     EXPECT_EQ(std::vector<int32_t>(gaps, gaps + 5), c.edge_classes) << c.what;
-    for (const std::string& call : kov::topo::scripted_calls()) EXPECT_NE(call, "vorvol") << c.what;
+    EXPECT_EQ(kov::topo::scripted_calls().size(), c.merged >= 0 ? 1u : 0u) << c.what;
   }
-  // Another element, and an unknown identifier.
-  const int32_t point = m_.point({0, 0, 0});
-  int32_t id = m_.id(point), junctions[5], gaps[5], defect = 0, status = 0;
-  const int32_t unread = 0;
-  EXPECT_EQ(valvom(&id, &unread, junctions, gaps, &defect, &status), 1);
-  EXPECT_EQ(status, 27);
 }
 
 TEST_F(Validation, AnElementStandingForAVolumeIsValidatedAsOne) {
@@ -1002,19 +1021,12 @@ TEST_F(Validation, AnElementStandingForAVolumeIsValidatedAsOne) {
   const int32_t volume = kov::fx::curve_volume(m_, {face_});
   kov::cdb::table()[volume].type = 232;
   kov::cdb::table()[volume].subtype = 7;
-  const int32_t a = m_.id(edges_[1]), b = m_.id(edges_[2]);
-  kov::topo::script("verfa2", {0, 0, {0}, {}});
-  for (std::size_t k = 0; k < edges_.size(); ++k) kov::topo::script("tstla2", {0, 0, {0}, {}});
-  kov::topo::script("ytlkf2b", {0, 0, {1, 0, 0, 0, a, b, 0}, {}});
-  kov::topo::script("wsdass", {0, 0, {}, {2 * t1_}});
-  kov::topo::script("klumer", {0, 0, {0}, {}});
   int32_t id = m_.id(volume), junctions[5], gaps[5], defect = -1, status = -1;
   const int32_t unread = 0;
   ASSERT_EQ(valvom(&id, &unread, junctions, gaps, &defect, &status), 0);
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(defect, 1) << "the gap between its linked edges";
+  EXPECT_EQ(defect, 1) << "its edges link to nothing";
   EXPECT_EQ(std::vector<int32_t>(junctions, junctions + 5), std::vector<int32_t>({1, 1, 1, 1, 1}));
-  EXPECT_EQ(std::vector<int32_t>(gaps, gaps + 5), std::vector<int32_t>({0, 0, 0, 0, 1}));
   kov::cdb::table()[volume].subtype = 2;
   EXPECT_EQ(valvom(&id, &unread, junctions, gaps, &defect, &status), 1);
   EXPECT_EQ(status, 27);
@@ -1240,14 +1252,23 @@ TEST_F(Elements, AFaceSetIsDecomposedButNeverDefined) {
   kov::topo::script("fr2dcp", {1, 186, {0, 0, 0}, {}});
   EXPECT_EQ(crefr2(&mode, &n, &size, &cube.faces[0], &sense, &result, &status), 0);
   EXPECT_EQ(status, 186);
-  // The edge check alone opens no face marking and records nothing.
+  // The edge check alone opens no face marking and records nothing: the
+  // cube's twelve edges link its faces, and the curve the library gives
+  // for each (a line) is passed over.
   kov::topo::clear_script();
-  kov::topo::script("ytlkf2b", {0, 0, {0, 0}, {}});
-  int32_t ids[1] = {m_.id(cube.faces[0])}, defects = -1;
-  const int32_t check = 0, one = 1;
-  EXPECT_EQ(fr2darb(&check, &one, ids, &defects, &status), 0);
+  std::vector<int32_t> ids;
+  for (int32_t f : cube.faces) ids.push_back(m_.id(f));
+  for (int k = 0; k < 12; ++k) kov::topo::script("cresyn", {0, 0, {m_.id(cube.edges[0]), 0}, {}});
+  int32_t defects = -1;
+  const int32_t check = 0, six = 6;
+  EXPECT_EQ(fr2darb(&check, &six, ids.data(), &defects, &status), 0);
+  EXPECT_EQ(status, 0);
   EXPECT_EQ(defects, 0);
-  EXPECT_EQ(kov::topo::scripted_calls(), std::vector<std::string>{"ytlkf2b"});
+  EXPECT_EQ(kov::topo::scripted_calls(), std::vector<std::string>(12, "cresyn"));
+  // One face alone links nothing: the check fails with the library's 90.
+  const int32_t one = 1;
+  EXPECT_EQ(fr2darb(&check, &one, ids.data(), &defects, &status), 1);
+  EXPECT_EQ(status, 90);
   kov::topo::clear_script();
 }
 

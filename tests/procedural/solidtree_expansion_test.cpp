@@ -358,19 +358,23 @@ TEST_F(Expansion, TheChainsOfACurveSetAreTestedOnlyWhenTheyAreSound) {
 }
 
 TEST_F(Expansion, AFaceSetIsCheckedForOrientationThenContinuityThenAsSkins) {
+  // Two opposite faces of a cube, each kept as it is by the library's
+  // orientation; the set's stored senses (1: +1) are compared with it.
   const kov::fx::Solid cube = m_.cube();
-  std::vector<double> r59(2, 0.0);
-  const int16_t halves[2] = {1, 2};
-  std::memcpy(r59.data(), halves, sizeof halves);
-  const unsigned char bytes[2] = {1, 1};
-  std::memcpy(r59.data() + 1, bytes, sizeof bytes);
-  // Record 2 holds the continuity class (0) in half 3 of word 1.
-  const int32_t set = m_.tree(253, 52, {Son{cube.faces[0]}, Son{cube.faces[1]}},
-                              {Rec{2, std::vector<double>(1, 0.0)}, Rec{59, r59}});
-  const int32_t id = m_.id(set), unread = 0;
+  auto face_set = [&](unsigned char first, unsigned char second) {
+    std::vector<double> r59(2, 0.0);
+    const int16_t halves[2] = {1, 2};
+    std::memcpy(r59.data(), halves, sizeof halves);
+    const unsigned char bytes[2] = {first, second};
+    std::memcpy(r59.data() + 1, bytes, sizeof bytes);
+    // Record 2 holds the continuity class (0) in half 3 of word 1.
+    return m_.tree(253, 52, {Son{cube.faces[0]}, Son{cube.faces[1]}},
+                   {Rec{2, std::vector<double>(1, 0.0)}, Rec{59, r59}});
+  };
+  const int32_t unread = 0;
   int32_t junctions[5], gaps[5], defect = -1, status = -1;
   // The first face agrees with the computed orientation, the second not.
-  kov::topo::script("ornsk1", {0, 0, {1, 0}, {}});
+  int32_t id = m_.id(face_set(1, 0));
   ::testing::internal::CaptureStdout();
   EXPECT_EQ(valvom(&id, &unread, junctions, gaps, &defect, &status), 0);
   EXPECT_EQ(status, 0);
@@ -380,7 +384,7 @@ TEST_F(Expansion, AFaceSetIsCheckedForOrientationThenContinuityThenAsSkins) {
   // the group is a host computation not served here.
   kov::topo::clear_script();
   kov::lxg::reset_frontier_settings();
-  kov::topo::script("ornsk1", {0, 0, {1, 1}, {}});
+  id = m_.id(face_set(1, 1));
   const int32_t before = defined_elements();
   EXPECT_EQ(valvom(&id, &unread, junctions, gaps, &defect, &status), 1);
   ::testing::internal::GetCapturedStdout();

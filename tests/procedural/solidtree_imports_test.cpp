@@ -167,7 +167,7 @@ TEST_F(ImportNodes, ImportedSolidIsCopiedUntilARefusal) {
   for (const Case& c : cases) {
     kov::topo::clear_script();
     if (c.copy) kov::topo::script("ytelfx", {});
-    if (c.attach) kov::topo::script("sofrlx", {});
+    if (c.copy && !c.attach) kov::topo::script("sofrlx", {1, 3999, {}, {}});  // a failure injected
     if (c.tie) kov::topo::script("soimij", {});
     const int32_t id = m_.id(c.node), mode = 0, pair[2] = {0, 0}, date[2] = {0, 0};
     int32_t status = -1;
@@ -225,7 +225,7 @@ class ImportedCube : public kov::test::SolidTreeTest {
   }
   int32_t evaluate() {
     kov::topo::clear_script();
-    for (const char* host : {"ytelfx", "sofrlx", "soimij"}) kov::topo::script(host, {});
+    for (const char* host : {"ytelfx", "soimij"}) kov::topo::script(host, {});
     kov::test::traces().clear();
     const int32_t id = m_.id(node_), rid = m_.id(result_), unused = 0;
     int32_t status = -1;

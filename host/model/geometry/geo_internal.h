@@ -167,3 +167,12 @@ namespace kov::geo {
 int32_t nearest_on_patchwork(const double* point, const double* surfrec, double* projection, double* u, double* v,
                              int32_t* iu, int32_t* iv, double* distance2);
 }  // namespace kov::geo
+
+namespace kov::geo {
+// A copy of a polynomial curve (247) under a matrix, as trcour moves its
+// record (dplccv); the box corners of a conic over its bounds, exact for
+// circles and ellipses, sampled for the others (ysrxyz)
+// (geo_curve_services.cpp).
+int32_t copy_polynomial(int32_t geometry, const double* matrix, int32_t* copy, int32_t* status);
+int32_t conic_box(int32_t geometry, double* low, double* high, int32_t* status);
+}  // namespace kov::geo

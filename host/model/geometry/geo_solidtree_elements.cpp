@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "geo_internal.h"
 #include "kov/fail.h"
 #include "kov/lxsyscomd.h"
 #include "kov/sharedwords.h"
@@ -38,7 +39,8 @@ int32_t ysrxyz(const int32_t* id, double* low, double* high, int32_t* status) {
     for (int k = 0; k < 3; ++k) low[k] = box[2 * k], high[k] = box[2 * k + 1];
     return 0;
   }
-  // Conics and the other kinds: not served here.
+  if (type == 248) return kov::geo::conic_box(element, low, high, status);
+  // The other kinds: not served here.
   return kov::fail(status, 4505, 5, "YSRXYZ  ");
 }
 

@@ -96,7 +96,6 @@ int32_t creccv(const int32_t*, const int32_t*, const unsigned char*, const int32
   return kov::geo::refuse_not_served("CRECCV  ", status);
 }
 
-int32_t invccv(const int32_t*, int32_t* status) { return kov::geo::refuse_not_served("INVCCV  ", status); }
 
 int32_t uvare(const int32_t* record, const double* t, const int32_t* arc, double* p, double* q, int32_t* i,
               int32_t* j) {

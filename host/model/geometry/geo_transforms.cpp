@@ -75,7 +75,8 @@ int32_t dplccv(const int32_t* element, const double* matrix, int32_t* copy, int3
   const int32_t geometry = geometry_of(*element, &type);
   if (geometry == 0) return kov::fail(status, kNoElement, 1, "DPLCCV  ");
   if (type == 248) return copy_conic(geometry, matrix, copy, status);
-  if (type != 246) return refuse("DPLCCV  ", status);  // curves: not served
+  if (type == 247) return copy_polynomial(geometry, matrix, copy, status);
+  if (type != 246) return refuse("DPLCCV  ", status);
   Record frame, limits;
   if (!record_of(geometry, 2, &frame) || frame.length < 6 || !record_of(geometry, 3, &limits) || limits.length < 3)
     return kov::fail(status, kBadData, 2, "DPLCCV  ");

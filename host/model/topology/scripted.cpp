@@ -54,6 +54,13 @@ int32_t scripted_status(const char* routine, const char* tag, int32_t* status) {
   return a.status != 0 ? 1 : 0;
 }
 
+bool answer_fills(const Answer& a, std::size_t integers, std::size_t reals, const char* tag, int32_t* status) {
+  if (a.result != 0 || a.status != 0) return true;
+  if (a.integers.size() >= integers && a.reals.size() >= reals) return true;
+  kov::fail(status, kNotServed, 2, tag);
+  return false;
+}
+
 }  // namespace kov::topo
 
 using namespace kov::topo;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "kovgeometry.h"
 #include "topo_internal.h"
@@ -83,6 +84,14 @@ void check_volume(int32_t v, std::vector<std::string>* out) {
 }
 
 }  // namespace
+
+std::vector<std::string> face_faults(int32_t face) {
+  std::vector<std::string> out;
+  check_face(face, &out);
+  for (int32_t e : sons_with(face, kEdgeLink))
+    if (!sons_with(e, kVertexLink).empty()) check_edge(e, &out);
+  return out;
+}
 
 std::vector<std::string> check_topology() {
   std::vector<std::string> out;

@@ -1,11 +1,14 @@
 // The faces around a chain of curves of a sub-volume and the face
 // reference of a face, for the chain classification of the solid
-// evaluation. Both are host computations beyond the element store: the
-// answers come from the script (toposcript.h).
+// evaluation. The faces around a chain are read from the faces' edges; the
+// face reference is a host computation answered from the script
+// (toposcript.h).
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
 #include "kov/fail.h"
+#include "cdbtable.h"
 #include "kov/lxsyscomd.h"
 #include "kovcdbentity.h"
 #include "kovlxsystem.h"
@@ -37,23 +40,52 @@ using namespace kov::topo;
 
 int32_t ytfecv(const int32_t* sub_volume, const int32_t* count, const int32_t* members, const int32_t* signs,
                int32_t* faces, int32_t* codes, int32_t* status) {
-  (void)sub_volume;
-  (void)count;
-  (void)members;
-  (void)signs;
   *status = 0;
   faces[0] = codes[0] = 0;
+  std::vector<int32_t> f, c;
   Answer a;
-  if (!next_answer("ytfecv", &a)) return kov::fail(status, kNotServed, 1, "YTFECV  ");
-  if (a.status != 0) {
-    *status = a.status;
-    return 1;
+  if (has_answer("ytfecv")) {
+    // An answer a test queues (faces the fixture cannot give, or a failure
+    // injected): n, the n faces, the n codes.
+    next_answer("ytfecv", &a);
+    if (a.status != 0) {
+      *status = a.status;
+      return 1;
+    }
+    const std::size_t n = a.integers.empty() ? 0 : static_cast<std::size_t>(a.integers[0]);
+    if (a.integers.size() < 1 + 2 * n) return kov::fail(status, 27, 2, "YTFECV  ");
+    f.assign(a.integers.begin() + 1, a.integers.begin() + 1 + static_cast<std::ptrdiff_t>(n));
+    c.assign(a.integers.begin() + 1 + static_cast<std::ptrdiff_t>(n),
+             a.integers.begin() + 1 + static_cast<std::ptrdiff_t>(2 * n));
+  } else {
+    // The faces of the sub-volume that have a member of the chain among
+    // their edges: code 1 when the face walks that edge the way the chain
+    // runs it (its sense times the member's sign positive), else 2.
+    const int32_t volume = number_of_id(*sub_volume);
+    if (!element(volume) || *count < 0) return kov::fail(status, kNoElement, 1, "YTFECV  ");
+    std::vector<int32_t> chain;
+    for (int32_t k = 0; k < *count; ++k) {
+      const int32_t m = number_of_id(members[k]);
+      if (m == 0) return kov::fail(status, kNoElement, 1, "YTFECV  ");
+      chain.push_back(m);
+    }
+    for (const kov::cdb::Link& link : element(volume)->sons) {
+      if (type_of(link.son) != kFace) continue;
+      FaceRecord rec;
+      std::vector<int32_t> edges;
+      const bool read = read_face(link.son, &rec, &edges);
+      if (!read) edges = sons_with(link.son, kEdgeLink);
+      for (std::size_t i = 0; i < edges.size(); ++i) {
+        const auto at = std::find(chain.begin(), chain.end(), edges[i]);
+        if (at == chain.end()) continue;
+        const int sense = read ? rec.senses[i] : 1;
+        const int sign = signs[at - chain.begin()] < 0 ? -1 : 1;
+        f.push_back(id_of(link.son));
+        c.push_back(sense * sign > 0 ? 1 : 2);
+        break;
+      }
+    }
   }
-  const std::size_t n = a.integers.empty() ? 0 : static_cast<std::size_t>(a.integers[0]);
-  if (a.integers.size() < 1 + 2 * n) return kov::fail(status, 27, 2, "YTFECV  ");
-  const std::vector<int32_t> f(a.integers.begin() + 1, a.integers.begin() + 1 + static_cast<std::ptrdiff_t>(n));
-  const std::vector<int32_t> c(a.integers.begin() + 1 + static_cast<std::ptrdiff_t>(n),
-                               a.integers.begin() + 1 + static_cast<std::ptrdiff_t>(2 * n));
   if (!table_of(f, faces)) return kov::fail(status, 36, 3, "YTFECV  ");
   if (!table_of(c, codes)) {
     detes(&faces[0]);

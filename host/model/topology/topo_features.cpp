@@ -231,6 +231,10 @@ int32_t answer(const char* name, const char* tag, int32_t* status, std::initiali
   *status = 0;
   Answer a;
   if (!next_answer(name, &a)) return kov::fail(status, kNotServed, 1, tag);
+  std::size_t ni = 0, nr = 0;
+  for (const Ints& o : ints) ni += static_cast<std::size_t>(o.n);
+  for (const Reals& o : reals) nr += static_cast<std::size_t>(o.n);
+  if (!answer_fills(a, ni, nr, tag, status)) return 1;
   std::size_t k = 0;
   for (const Ints& o : ints)
     for (int i = 0; i < o.n && k < a.integers.size(); ++i) o.p[i] = a.integers[k++];
@@ -342,10 +346,6 @@ int32_t istpinf(const int32_t*, const double*, int32_t* result, int32_t* status)
   return answer("istpinf", "ISTPINF ", status, {{result, 1}}, {});
 }
 
-int32_t istdso(const int32_t* v1, const int32_t* v2, int32_t* count, double* distance, int32_t* status) {
-  fillet_calls()["istdso"].push_back({*v1, *v2});
-  return answer("istdso", "ISTDSO  ", status, {{count, 1}}, {{distance, 1}});
-}
 
 int32_t isgwpe(const int32_t*, const double*, int32_t* index, int32_t* status) {
   return answer("isgwpe", "ISGWPE  ", status, {{index, 1}}, {});
@@ -401,14 +401,12 @@ int32_t isglcz(const int32_t* curve, const int32_t* start, const int32_t* end, i
 }
 
 int32_t codsph(const double*, double* a, double* b, const int32_t*, const double*) {
-  // A preparation of the law with no status of its own: the values that
-  // the script gives, else both 0.
-  Answer s;
-  *a = 0.0, *b = 0.0;
-  if (next_answer("codsph", &s)) {
-    if (!s.reals.empty()) *a = s.reals[0];
-    if (s.reals.size() > 1) *b = s.reals[1];
-  }
+  // A preparation of the law with no status of its own: the two values of
+  // the script; unscripted or short, 1 with a trace and nothing written.
+  int32_t status = 0;
+  double out[2] = {};
+  if (answer("codsph", "CODSPH  ", &status, {}, {{out, 2}}) != 0 || status != 0) return 1;
+  *a = out[0], *b = out[1];
   return 0;
 }
 

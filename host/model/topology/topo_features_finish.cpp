@@ -16,6 +16,9 @@ int32_t kov::topo::scripted(const char* name, const char* tag, int32_t* status, 
   *status = 0;
   Answer a;
   if (!next_answer(name, &a)) return kov::fail(status, kNotServed, 1, tag);
+  std::size_t nr = 0;
+  for (auto& r : reals) nr += static_cast<std::size_t>(r.second);
+  if (!answer_fills(a, ints.size(), nr, tag, status)) return 1;
   for (std::size_t k = 0; k < ints.size(); ++k) *ints[k] = k < a.integers.size() ? a.integers[k] : 0;
   std::size_t k = 0;
   for (auto& r : reals)

@@ -160,14 +160,6 @@ int32_t isw000(const int32_t* pass, const int32_t* band, const int32_t* journal,
   return scripted("isw000", "ISW000  ", status, {result});
 }
 
-int32_t isblvo(const int32_t* band, int32_t*, const int32_t* previous, int32_t* edge) {
-  log_call("isblvo", {*band, *previous});
-  int32_t status = 0;
-  *edge = 0;
-  const int32_t r = scripted("isblvo", "ISBLVO  ", &status, {edge});
-  return status != 0 ? 1 : r;
-}
-
 int32_t istcr1(const int32_t* edge, int32_t* identifier, int32_t* status) {
   log_call("istcr1", {*edge});
   return scripted("istcr1", "ISTCR1  ", status, {identifier});

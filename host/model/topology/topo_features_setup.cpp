@@ -240,22 +240,3 @@ int32_t isgtou(const int32_t* law, int32_t* type, int32_t* status) {
   return 0;
 }
 
-int32_t ysismp(const int32_t* element, double* length, int32_t* status) {
-  *status = 0;
-  *length = 0.0;
-  int32_t type = 0, subtype = 0;
-  if (lectyp(element, &type, &subtype) != 0) return kov::fail(status, kNoElement, 1, "YSISMP  ");
-  if (type != kLineEdge) {
-    // The length of a curve is a host computation (scripted).
-    Answer s;
-    if (!next_answer("ysismp", &s)) return kov::fail(status, kNotServed, 2, "YSISMP  ");
-    if (!s.reals.empty()) *length = s.reals[0];
-    *status = s.status;
-    return s.result;
-  }
-  double ends[6] = {};
-  if (tmnext(element, ends, status) != 0) return 1;
-  *length = std::sqrt((ends[3] - ends[0]) * (ends[3] - ends[0]) + (ends[4] - ends[1]) * (ends[4] - ends[1]) +
-                      (ends[5] - ends[2]) * (ends[5] - ends[2]));
-  return 0;
-}

@@ -1,6 +1,6 @@
-// Requests of the primitive generation that this stand-in does not serve:
-// the replacement of an earlier result by a new one and the update of a
-// sweep node after its generation answer from the script.
+// Requests of the primitive generation: the update of a sweep node after
+// its generation answers from the script; a curve made an edge on a
+// surface.
 #include "kov/fail.h"
 #include "kovtopology.h"
 #include "cdbtable.h"
@@ -9,8 +9,6 @@
 #include "toposcript.h"
 
 using namespace kov::topo;
-
-int32_t sofrlx(const int32_t*, const int32_t*, int32_t* status) { return scripted_status("sofrlx", "SOFRLX  ", status); }
 
 int32_t soswup(const int32_t*, int32_t* status) { return scripted_status("soswup", "SOSWUP  ", status); }
 

@@ -3,11 +3,13 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "cdbtable.h"
 #include "kov/fail.h"
 #include "toporecords.h"
+#include "toposcript.h"
 
 namespace kov::topo {
 
@@ -137,5 +139,13 @@ bool sorbon_polyhedral(const int32_t* element, const int32_t* k, const int32_t* 
 // answer's status (result 1 when it is not 0); unscripted, 3999 traced
 // under `tag` (scripted.cpp).
 int32_t scripted_status(const char* routine, const char* tag, int32_t* status);
+// Whether an answer fills the outputs it is for: an answer of success
+// (result and status 0) with fewer integers or reals than that many fails
+// (3999 traced under `tag`, false); an answer of failure fills nothing and
+// passes (scripted.cpp).
+// What the integrity check finds wrong with one face and the edges it
+// uses that have vertices (topo_check.cpp); empty when it is sound.
+std::vector<std::string> face_faults(int32_t face);
+bool answer_fills(const Answer& a, std::size_t integers, std::size_t reals, const char* tag, int32_t* status);
 
 }  // namespace kov::topo

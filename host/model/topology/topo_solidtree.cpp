@@ -112,25 +112,6 @@ int32_t kov::topo::klborn_face(const int32_t*, const int32_t*, int32_t* bound, i
   return a.result;
 }
 
-int32_t ytlkf2(const int32_t*, const int32_t*, int32_t* count, int32_t* descriptor, void* base, int32_t* status) {
-  Answer a;
-  if (!answer_of("ytlkf2", "YTLKF2  ", &a, status)) return 1;
-  const int32_t n = static_cast<int32_t>(a.integers.size() / 5);
-  int32_t handle = 0, index = 0;
-  const int32_t kind = -20, room = n > 0 ? n : 1;
-  if (altes(base, &kind, &room, &index, &handle) != 0) return kov::fail(status, 36, 2, "YTLKF2  ");
-  unsigned char* first = static_cast<unsigned char*>(base) + 20 * (static_cast<std::ptrdiff_t>(index) - 1);
-  if (n > 0) std::memcpy(first, a.integers.data(), 20u * static_cast<std::size_t>(n));
-  descriptor[0] = handle;
-  descriptor[1] = index;
-  descriptor[2] = n;
-  descriptor[3] = n;
-  descriptor[4] = kind;
-  *count = n;
-  *status = a.status;
-  return a.result;
-}
-
 int32_t tpviar(const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t* n,
                const double*, const int32_t*, int32_t* codes, int32_t* status) {
   *status = 0;

@@ -6,7 +6,9 @@
 #include <cstring>
 #include <vector>
 
+#include "georecords.h"
 #include "kov/fail.h"
+#include "kov/sharedwords.h"
 #include "kov/lxsyscomd.h"
 #include "kov/sharedwords.h"
 #include "kovcdbentity.h"
@@ -49,9 +51,36 @@ int32_t ytvomo(const int32_t* wire, void* box, int32_t* status) {
   return 0;
 }
 
-int32_t ytvosu(const int32_t*, void*, int32_t* status) {
-  // The box of a whole surface is a host computation not served here.
-  return kov::fail(status, kNotServed, 1, "YTVOSU  ");
+int32_t ytvosu(const int32_t* surface, void* box, int32_t* status) {
+  *status = 0;
+  int32_t length = 0, address = 0, rows = 0, columns = 0;
+  if (type_of(*surface) != 5) return kov::fail(status, element(*surface) ? kRefused : kNoElement, 1, "YTVOSU  ");
+  if (adrsur(surface, &length, &address, &rows, &columns) != 1 || rows < 1 || columns < 1)
+    return kov::fail(status, kRefused, 2, "YTVOSU  ");
+  // Each patch bounded from its coefficients over [0, 1] x [0, 1]: the
+  // constant plus the negative ones, plus the positive ones (the patch lies
+  // inside; the box may be wider than it).
+  const double* r = kov::shw::record(address);
+  double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+  int32_t at = kov::geo::kFirstPatchWord;
+  for (int32_t p = 0; p < rows * columns; ++p) {
+    if (at > length) return kov::fail(status, kRefused, 3, "YTVOSU  ");
+    const auto h = kov::geo::read_word<kov::geo::PatchHeader>(r, at);
+    const int32_t n = h.nu * h.nv;
+    if (h.nu < 1 || h.nv < 1 || h.length < 3 * n + 5 || at + h.length - 1 > length)
+      return kov::fail(status, kRefused, 3, "YTVOSU  ");
+    for (int k = 0; k < 3; ++k) {
+      const double* c = r + (at - 1) + (kov::geo::kPatchCoefficientWord - 1) + k * n;
+      double low = c[0], high = c[0];
+      for (int32_t i = 1; i < n; ++i) (c[i] < 0 ? low : high) += c[i];
+      lo[k] = std::fmin(lo[k], low), hi[k] = std::fmax(hi[k], high);
+    }
+    at += h.length;
+  }
+  float out[6];
+  for (int k = 0; k < 3; ++k) out[2 * k] = static_cast<float>(lo[k]), out[2 * k + 1] = static_cast<float>(hi[k]);
+  std::memcpy(box, out, sizeof out);
+  return 0;
 }
 
 int32_t ytvifa(const int32_t* face_id, const int32_t* code, void* box, void*, int32_t* status) {
@@ -129,10 +158,8 @@ int32_t orvctr(const int32_t* n, const int32_t* sizes, const int32_t* m, const i
   return 0;
 }
 
-// ---- checks of the validation of volumes: host computations answered from
-// the script (unscripted: 3999 with a trace). wsdass, tstla2 and vercou
-// stand for routines of the geometry library, whose stand-in keeps no
-// script.
+// ---- the merge of two edges for the validation of volumes: a host
+// computation answered from the script (unscripted: 3999 with a trace).
 namespace {
 
 bool scripted(const char* routine, const char* tag, Answer* a, int32_t* status) {
@@ -145,84 +172,10 @@ int32_t integer_of(const Answer& a, std::size_t k) { return k < a.integers.size(
 
 }  // namespace
 
-int32_t verfa2(const int32_t*, const int32_t*, int32_t* answer, int32_t* status) {
-  Answer a;
-  if (!scripted("verfa2", "VERFA2  ", &a, status)) return 1;
-  *answer = integer_of(a, 0);
-  *status = a.status;
-  return a.result;
-}
-
-int32_t vorvol(const int32_t*, const int32_t*, int32_t* answer, int32_t* status) {
-  Answer a;
-  if (!scripted("vorvol", "VORVOL  ", &a, status)) return 1;
-  *answer = integer_of(a, 0);
-  *status = a.status;
-  return a.result;
-}
-
-int32_t ornsk1(const int32_t*, const int32_t* count, unsigned char* bytes, int32_t* status) {
-  Answer a;
-  if (!scripted("ornsk1", "ORNSK1  ", &a, status)) return 1;
-  for (int32_t k = 0; k < *count; ++k) bytes[k] = static_cast<unsigned char>(integer_of(a, static_cast<std::size_t>(k)));
-  *status = a.status;
-  return a.result;
-}
-
 int32_t klumer(const int32_t*, const int32_t*, int32_t* merged, int32_t* status) {
   Answer a;
-  if (!scripted("klumer", "KLUMER  ", &a, status)) return 1;
+  if (!scripted("klumer", "KLUMER  ", &a, status) || !answer_fills(a, 1, 0, "KLUMER  ", status)) return 1;
   *merged = integer_of(a, 0);
-  *status = a.status;
-  return a.result;
-}
-
-int32_t ytlkf2b(const int32_t*, const int32_t*, int32_t* links, int32_t* free_edges, void* base, int32_t* link_table,
-                int32_t* free_table, int32_t* status) {
-  Answer a;
-  *links = *free_edges = 0;
-  if (!scripted("ytlkf2b", "YTLKF2B ", &a, status)) return 1;
-  // integers: the link count L, the free-edge count F, then 5 L words of
-  // link records and 2 F words of free-edge records.
-  const int32_t l = integer_of(a, 0), f = integer_of(a, 1);
-  const int32_t type4 = 2;
-  int32_t* tables[2] = {link_table, free_table};
-  const int32_t sizes[2] = {5 * l, 2 * f};
-  std::size_t at = 2;
-  for (int t = 0; t < 2; ++t) {
-    int32_t* d = tables[t];
-    if (sizes[t] < 1) continue;
-    if (altes(base, &type4, &sizes[t], &d[1], &d[0]) != 0) return kov::fail(status, kNoRoom, 2, "YTLKF2B ");
-    d[2] = d[3] = sizes[t];
-    int32_t* words = static_cast<int32_t*>(base) + (d[1] - 1);
-    for (int32_t k = 0; k < sizes[t]; ++k) words[k] = integer_of(a, at++);
-  }
-  *links = l;
-  *free_edges = f;
-  *status = a.status;
-  return a.result;
-}
-
-int32_t wsdass(const int32_t*, const int32_t*, double* gap, int32_t* status) {
-  Answer a;
-  if (!scripted("wsdass", "WSDASS  ", &a, status)) return 1;
-  *gap = a.reals.empty() ? 0.0 : a.reals[0];
-  *status = a.status;
-  return a.result;
-}
-
-int32_t tstla2(const int32_t*, int32_t* code, int32_t* status) {
-  Answer a;
-  if (!scripted("tstla2", "TSTLA2  ", &a, status)) return 1;
-  *code = integer_of(a, 0);
-  *status = a.status;
-  return a.result;
-}
-
-int32_t vercou(const int32_t*, int32_t* code, int32_t* status) {
-  Answer a;
-  if (!scripted("vercou", "VERCOU  ", &a, status)) return 1;
-  *code = integer_of(a, 0);
   *status = a.status;
   return a.result;
 }

@@ -454,8 +454,10 @@ KOV_GEO_API int32_t sensco(const int32_t* curves, const int32_t* n, const double
 KOV_GEO_API int32_t dftvec(const int32_t* a, const int32_t* b, const int32_t* c, const double* reals,
                            int32_t* element, int32_t* status);
 // copy := a new line wire, the line of the wire (or 246 geometry) moved by
-// the matrix (the direction made unit again, the limits scaled with it).
-// Conics and curves are not served (3999 with a trace). Statuses 27, 186.
+// the matrix (the direction made unit again, the limits scaled with it); a
+// conic in a new plane of its plane's frame moved; a polynomial curve as
+// trcour moves its record, with its range. Other kinds 3999 with a trace.
+// Statuses 27, 186.
 KOV_GEO_API int32_t dplccv(const int32_t* element, const double* matrix, int32_t* copy, int32_t* status);
 // A plane frame (nine reals by columns) moved by the matrix into out (out
 // may be the frame); 1, nothing written, when either is not finite.
@@ -465,8 +467,8 @@ KOV_GEO_API int32_t trpl(const double* matrix, const double* frame, double* out)
 // ---- boxes for the solid node tree's elements (geo_solidtree_elements.cpp)
 // Box corners of a curve given by identifier (a wire stands for its curve
 // of chain 122): a line from its end points, a polynomial curve from its arc
-// boxes. 4501 no element or an empty wire, 4505 another kind (conics are
-// not served).
+// boxes, a conic over its bounds (exact for circles and ellipses, sampled
+// for the others). 4501 no element or an empty wire, 4505 another kind.
 KOV_GEO_API int32_t ysrxyz(const int32_t* id, double* low, double* high, int32_t* status);
 // Two box corners moved by a placement (each corner as a point); the
 // context is not read. Error word 0.
@@ -587,11 +589,14 @@ KOV_GEO_API int32_t ypuade(const int32_t* reference, int32_t* address, int32_t* 
 KOV_GEO_API int32_t ccvpol(const int32_t* curve, int32_t* count, int32_t* first, int32_t* second, int32_t* handle,
                            int32_t* status);
 // One new curve for each chain of curves (count, order, senses, chains,
-// starts as triccv gives them) into `made`; and a curve turned in place.
-// Host computations not served: 1 with status 3999 and a trace.
+// starts as triccv gives them) into `made`: a host computation not served
+// (1 with status 3999 and a trace).
 KOV_GEO_API int32_t creccv(const int32_t* count, const int32_t* order, const unsigned char* senses,
                            const int32_t* chains, const int32_t* starts, const int32_t* option, int32_t* work,
                            int32_t* made, int32_t* status);
+// A curve turned in place: a line as ytinvd turns it, a polynomial curve as
+// parvo does (geo_curve_services.cpp); 27 no curve, 186 a record without
+// its layout, 3999 (traced) for a conic.
 KOV_GEO_API int32_t invccv(const int32_t* curve, int32_t* status);
 // The patch parameters (p, q) in [0, 1] and the patch (i, j) of the point
 // at local parameter t of arc `arc` of a face curve record (its address as
@@ -646,3 +651,15 @@ KOV_GEO_API int32_t cptchr(const int32_t* context, const int32_t* element, doubl
                            int32_t* poffset, int32_t* pcount, double* nbase, int32_t* nhandle, int32_t* noffset,
                            int32_t* ncount, int32_t* tbase, int32_t* thandle, int32_t* toffset, int32_t* tcount,
                            int32_t* status);
+// Checks of edges and curves for the validation of volumes
+// (geo_edge_checks.cpp). wsdass: gap := the greatest distance between the
+// two curves (each sampled, measured against the other's polyline); 27 a
+// curve that cannot be read. tstla2: code := 0 when the edge's curve
+// evaluates on its support over its whole range, else the status its
+// reading gives (186, 27); 27 no element. vercou: code := 0 for a sound
+// polynomial curve, 88 when two arcs of its range do not meet within the
+// length tolerance, 27 when an arc is degenerate (every point at its start),
+// 186 for a record or range without its layout; 27 no element.
+KOV_GEO_API int32_t wsdass(const int32_t* a, const int32_t* b, double* gap, int32_t* status);
+KOV_GEO_API int32_t tstla2(const int32_t* edge, int32_t* code, int32_t* status);
+KOV_GEO_API int32_t vercou(const int32_t* curve, int32_t* code, int32_t* status);

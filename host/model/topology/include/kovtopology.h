@@ -280,8 +280,7 @@ KOV_TOPO_API int32_t istece(const int32_t* a, const int32_t* b, const int32_t* c
 // isgnar: m (law points). istvuv: the domain record (kDomainReals reals).
 // islt01: type, flag. islt00: flag, then the value (real). ytvalis: hit,
 // two words. isfcfh: the cap pair (two words). istge3: the preferred
-// position (1-based, 0 none). istpinf: result (below 1: inside). istdso:
-// count (below 2: the same point), then the distance (real). isgwpe:
+// position (1-based, 0 none). istpinf: result (below 1: inside). isgwpe:
 // index. isgeva (curve, 1, the point word or -end, code, values): code 33
 // the point (three reals), 2 the point and the first derivative (six), 6
 // the point and two derivatives (nine). isgmpp: flag, then two reals.
@@ -321,6 +320,12 @@ KOV_TOPO_API int32_t istarn(const int32_t* variant, const int32_t* support, cons
                             const int32_t* flags, const int32_t* members, const int32_t* imposed, void* base,
                             int32_t* d1, int32_t* d2, int32_t* d3, int32_t* status);
 KOV_TOPO_API int32_t istpinf(const int32_t* face, const double* point, int32_t* result, int32_t* status);
+// The distance between the points of two vertex records of the loaded
+// topology (topo_features_vertices.cpp): count := 0 for one vertex (one
+// record or one ring), 1 for points within the length tolerance, 2 farther
+// apart; distance := between the points (0 for one vertex). 27 a record
+// outside the table, 186 a record without a point. An answer a test queues
+// is answered instead (a failure injected at a step).
 KOV_TOPO_API int32_t istdso(const int32_t* v1, const int32_t* v2, int32_t* count, double* distance,
                             int32_t* status);
 KOV_TOPO_API int32_t isgwpe(const int32_t* edge, const double* parameter, int32_t* index, int32_t* status);
@@ -452,8 +457,10 @@ KOV_TOPO_API int32_t istfp2(const int32_t* record, const int32_t* journal, int32
                             int32_t* last, int32_t* status);
 // type := the law type of a law record (its word 1).
 KOV_TOPO_API int32_t isgtou(const int32_t* law, int32_t* type, int32_t* status);
-// The length of a curve element: a line's from its end points; any other
-// curve's is scripted (the first real).
+// The length of a curve element (topo_features_lengths.cpp): a line's from
+// its end points, a circle's from its radius and angles, another conic's
+// along 1024 chords, a polynomial curve's by its arc length; 27 no element,
+// 186 a curve that cannot be measured, 3999 (traced) another kind.
 KOV_TOPO_API int32_t ysismp(const int32_t* element, double* length, int32_t* status);
 
 // ------------------------------------------------ fillet corners (topo_features_corners.cpp)
@@ -516,11 +523,16 @@ KOV_TOPO_API int32_t torgra(const int32_t* message, const int32_t* a, const int3
 // ytgeva(parameter identifier, placement, answer, status): answer :=
 // integers(1).
 KOV_TOPO_API int32_t ytgeva(const int32_t* identifier, const double* placement, int32_t* answer, int32_t* status);
-// ytlkf2(k, edge identifiers, item count, item descriptor, base, status):
-// the integers are the items' five-word records (a, b, x, y, z) one after
-// the other; they go into a new work table of 20-byte elements in the base
-// array (the caller frees it), descriptor (handle, index, n, n, -20); item
-// count := n. status := the scripted status (the caller presets 666).
+// ytlkf2(k, identifiers, item count, item descriptor, base, status)
+// (topo_solidtree_adjacency.cpp): the pairs of listed elements that touch,
+// as five-word records (positions a < b, x, y, z): faces sharing an edge
+// (x, y the faces, z the edge), other elements meeting at an end (x, y the
+// two, z their shared vertex, 0 when only their end points meet), in a new
+// work table of 20-byte elements in the base array (the caller frees it),
+// descriptor (handle, index, n, n, -20); item count := n; status cleared
+// (the caller presets 666). Entries by identifier or element number; 27 an
+// entry that names nothing, 36 no room. An answer a test queues is
+// answered instead.
 KOV_TOPO_API int32_t ytlkf2(const int32_t* k, const int32_t* edges, int32_t* count, int32_t* descriptor,
                             void* base, int32_t* status);
 // tpviar(z, x, bound a, y, bound b, n, tolerance, entry, codes, status):
@@ -600,7 +612,10 @@ KOV_TOPO_API int32_t istesu(const int32_t* a, const int32_t* b, const int32_t* i
 KOV_TOPO_API int32_t ytvomo(const int32_t* wire, void* box, int32_t* status);
 KOV_TOPO_API int32_t ytvifa(const int32_t* face_id, const int32_t* code, void* box, void* scratch, int32_t* status);
 KOV_TOPO_API int32_t volski(const int32_t* skin, void* box, int32_t* status);
-// The box of a whole surface: not served (3999).
+// The box of a patchwork surface (type 5) as six 4-byte reals (x min, x
+// max, ...), each patch bounded from its coefficients (the surface lies
+// inside; the box may be wider). 27 no element, 186 another type or a
+// record without the patchwork layout.
 KOV_TOPO_API int32_t ytvosu(const int32_t* surface, void* box, int32_t* status);
 // Completion of a volume record from its faces: the faces must exist;
 // nothing is written.
@@ -610,23 +625,29 @@ KOV_TOPO_API int32_t volnfa(const int32_t* count, const int32_t* faces, void* re
 // equal curves.
 KOV_TOPO_API int32_t orvctr(const int32_t* n, const int32_t* sizes, const int32_t* m, const int32_t* curves,
                             int32_t* senses, int32_t* repeats, int32_t* status);
-// Checks of the validation of volumes, answered from the script (result,
-// status and the integer or real outputs in order; unscripted: 3999):
-// verfa2 (answer), vorvol (answer), ornsk1 (one orientation byte a face),
-// klumer (merged), ytlkf2b (integers: link count L, free-edge count F, then
-// 5 L words of link records and 2 F words of free-edge records, put into
-// new tables of 4-byte words of the caller's base array), and, standing for
-// routines of the geometry library, wsdass (the gap, a real), tstla2 and
-// vercou (code).
+// Checks of the validation of volumes (topo_solidtree_validation.cpp).
+// verfa2: answer := 0 when the integrity check finds the face sound, else
+// 1. vorvol: answer := 0 when every edge of the volume's faces is used
+// twice, walked both ways, and its planar faces turn outward; 1 when the
+// faces are not closed or not consistent, 2 when consistent but inward.
+// ornsk1: one byte a face, bit 0 set when the face keeps its orientation in
+// the consistent orientation of its connected part (the part's first face
+// kept); 142 when the faces cannot be oriented (an edge used more than
+// twice, a part that would turn against itself). ytlkf2b: the link records
+// (face, face, edge A, edge B, third: an edge two faces share is A and B,
+// its third use the third; an edge of one face and one of another between
+// the same two points are A and B) and the free-edge records (face, edge),
+// identifiers, in new tables of 4-byte words of the caller's base array;
+// the faces by number or identifier; 90 (the tables made) when no link is
+// found. Statuses 27 no element, 186 no face or an unreadable one.
 KOV_TOPO_API int32_t verfa2(const int32_t* mode, const int32_t* face, int32_t* answer, int32_t* status);
 KOV_TOPO_API int32_t vorvol(const int32_t* mode, const int32_t* volume, int32_t* answer, int32_t* status);
 KOV_TOPO_API int32_t ornsk1(const int32_t* faces, const int32_t* count, unsigned char* bytes, int32_t* status);
+// The merge of two edges, answered from the script (merged; unscripted:
+// 3999 with a trace).
 KOV_TOPO_API int32_t klumer(const int32_t* a, const int32_t* b, int32_t* merged, int32_t* status);
 KOV_TOPO_API int32_t ytlkf2b(const int32_t* count, const int32_t* faces, int32_t* links, int32_t* free_edges,
                              void* base, int32_t* link_table, int32_t* free_table, int32_t* status);
-KOV_TOPO_API int32_t wsdass(const int32_t* a, const int32_t* b, double* gap, int32_t* status);
-KOV_TOPO_API int32_t tstla2(const int32_t* edge, int32_t* code, int32_t* status);
-KOV_TOPO_API int32_t vercou(const int32_t* curve, int32_t* code, int32_t* status);
 // plane := the identifier of the one plane (type 4) a face set (253/52,
 // by identifier) stands for, with its sense from the set's record 59 (+1
 // when there is none); 0 when the face set has another son or more than
@@ -666,11 +687,15 @@ KOV_TOPO_API int32_t ytelf4(const int32_t* count, const int32_t* elements, const
 KOV_TOPO_API int32_t todgof();
 KOV_TOPO_API int32_t todgon();
 // ------------------------------------------------- primitive generation
-// (topo_generation.cpp) Scripted (not served: 3999 with a trace):
-// sofrlx(old, new, status), the new result of a node taking the place of
-// its old one; soswup(node, status), a sweep node brought up to date after
-// its generation. The script's status is answered.
+// sofrlx(old, new, status) (topo_generation_results.cpp): the new result
+// of a node takes the place of its old one: every link naming the old one
+// as a son names the new one (same code and position); the old one stays.
+// 27 no such element, 186 when the new result is a father of the old one.
+// An answer a test queues is answered instead (a failure injected).
 KOV_TOPO_API int32_t sofrlx(const int32_t* old_result, const int32_t* new_result, int32_t* status);
+// soswup(node, status) (topo_generation.cpp), a sweep node brought up to
+// date after its generation: scripted (the script's status answered;
+// unscripted 3999 with a trace).
 KOV_TOPO_API int32_t soswup(const int32_t* node, int32_t* status);
 // The edge of a curve (line or circle wire) lying on a surface or plane:
 // the curve gets the surface as its support and its end points as
@@ -883,8 +908,13 @@ KOV_TOPO_API int32_t torgrz(const int32_t* code, const int32_t* failed, const in
 // Scripted (host computations; unscripted 3999 with a trace; the outputs in
 // this order): isfwct (answer only), ytfcmm (answer only), istsie (answer),
 // istf19, isfrolx, isfnet, isfmarq (answer only), isvvol (answer), isw000
-// (the result solid), isblvo (the next edge; result 1 ends the walk), istcr1
-// (an identifier), isfrel (the relimitation answers F(1), F(2)).
+// (the result solid), istcr1 (an identifier), isfrel (the relimitation
+// answers F(1), F(2)). isblvo(volume record, words, previous, edge)
+// (topo_features_walks.cpp): the edge record after `previous` (0: the
+// first) among the edges of all faces of the volume record of the loaded
+// topology, shell after shell, face after face, loop after loop; result 1
+// with edge 0 at the end of the walk (at once for no such record). The
+// words are not read. An answer a test queues is answered instead.
 KOV_TOPO_API int32_t isfwct(const int32_t* edges, const int32_t* n, const int32_t* fourth, int32_t* status);
 KOV_TOPO_API int32_t ytfcmm(const int32_t* result, int32_t* status);
 KOV_TOPO_API int32_t istsie(const int32_t* zero, int32_t* answer, int32_t* status);
@@ -930,15 +960,18 @@ KOV_TOPO_API int32_t ytelfx(const int32_t* element, const double* placement, con
                             const int32_t* spare, int32_t* answers, int32_t* status);
 KOV_TOPO_API int32_t soimij(const int32_t* result, const int32_t* records, const int32_t* count, int32_t* status);
 // ------------------------------------------ faces around a chain of curves
-// (topo_evaluation_chains.cpp) Scripted (not served: 3999 with a trace):
-// ytfecv(sub-volume identifier, member count, members (identifiers), their
-// orientation signs, faces desc, codes desc, status), the faces around the
-// chain (identifiers) and a code 1 or 2 per face in two new 4-byte work
-// tables of `data` (handle, index, capacity, count, 2; the caller frees
-// both); the script's integers are n, the n faces, the n codes. sofaje
-// (sub-volume element, face identifier, 0, reference pair out, second
-// output, status), the face's reference pair (the script's integers r1,
-// r2, second).
+// (topo_evaluation_chains.cpp) ytfecv(sub-volume identifier, member count,
+// members (identifiers), their orientation signs, faces desc, codes desc,
+// status): the faces of the sub-volume that have a member among their
+// edges (identifiers), each with code 1 when it walks that edge the way
+// the chain runs it (its sense times the member's sign positive), else 2,
+// in two new 4-byte work tables of `data` (handle, index, capacity, count,
+// 2; the caller frees both); 27 an identifier that names nothing. An
+// answer a test queues is answered instead (integers n, the n faces, the n
+// codes; 27 when it holds fewer). Scripted (3999 with a trace unscripted):
+// sofaje (sub-volume element, face identifier, 0, reference pair out,
+// second output, status), the face's reference pair (the script's
+// integers r1, r2, second).
 KOV_TOPO_API int32_t ytfecv(const int32_t* sub_volume, const int32_t* count, const int32_t* members,
                             const int32_t* signs, int32_t* faces, int32_t* codes, int32_t* status);
 KOV_TOPO_API int32_t sofaje(const int32_t* sub_volume, const int32_t* face, const int32_t* zero, int32_t* reference,

@@ -1,0 +1,92 @@
+// Curves turned in place, polynomial curves copied under a matrix and the
+// boxes of conics.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "kovcdbentity.h"
+#include "kovfixtures.h"
+#include "kovgeometry.h"
+
+using kov::fx::Arc;
+using kov::fx::Model;
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+class CurveServices : public ::testing::Test {
+ protected:
+  void TearDown() override { EXPECT_EQ(kov::fx::verify(), std::vector<std::string>{}); }
+  std::vector<double> ends(int32_t curve) {
+    std::vector<double> e(6);
+    int32_t status = 0;
+    EXPECT_EQ(tmnext(&curve, e.data(), &status), 0);
+    return e;
+  }
+  Model m;
+};
+
+TEST_F(CurveServices, ACurveTurnedRunsFromItsEndToItsStart) {
+  const int32_t line = m.line({0, 0, 0}, {1, 0, 0}, 0.5, 2.0);
+  const int32_t curve = m.curve(kov::fx::curve_record({Arc{{0, 1}, {0, 0}, {0, 0}}, Arc{{1, 1}, {0, 1}, {0, 0}}}),
+                                kov::fx::range_record(1, 0.5, 2, 1.0));
+  for (int32_t c : {line, curve}) {
+    const std::vector<double> before = ends(c);
+    int32_t status = -1;
+    ASSERT_EQ(invccv(&c, &status), 0);
+    EXPECT_EQ(status, 0);
+    const std::vector<double> after = ends(c);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(after[k], before[3 + k], 1e-12);
+      EXPECT_NEAR(after[3 + k], before[k], 1e-12);
+    }
+  }
+  const int32_t plane = m.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const int32_t circle = m.circle(plane, 0, 0, 1);
+  int32_t status = 0;
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(invccv(&circle, &status), 1);
+  ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(status, 3999);
+}
+
+TEST_F(CurveServices, APolynomialCurveIsCopiedUnderTheMatrix) {
+  const int32_t curve = m.curve(kov::fx::curve_record({Arc{{0, 1}, {0, 0}, {0, 1}}}), kov::fx::range_record(1, 0.0, 1, 1.0));
+  // A quarter turn about z, then a shift of (0, 0, 5).
+  const double matrix[12] = {0, 1, 0, -1, 0, 0, 0, 0, 1, 0, 0, 5};
+  int32_t copy = 0, status = -1;
+  ASSERT_EQ(dplccv(&curve, matrix, &copy, &status), 0);
+  EXPECT_EQ(status, 0);
+  ASSERT_NE(copy, curve);
+  const std::vector<double> e = ends(copy);
+  const std::vector<double> want = {0, 0, 5, 0, 1, 6};
+  for (int k = 0; k < 6; ++k) EXPECT_NEAR(e[static_cast<std::size_t>(k)], want[static_cast<std::size_t>(k)], 1e-12);
+}
+
+TEST_F(CurveServices, AConicsBoxReachesItsExtremes) {
+  const int32_t plane = m.plane({1, 2, 3}, {1, 0, 0}, {0, 1, 0});
+  struct Case {
+    const char* what;
+    double a1, a2;
+    std::vector<double> low, high;
+  };
+  for (const Case& c : {Case{"a whole circle", 0.0, 2 * kPi, {-1, 0, 3}, {3, 4, 3}},
+                        Case{"a half from the top", kPi / 2, 3 * kPi / 2, {-1, 0, 3}, {1, 4, 3}},
+                        Case{"a small arc inside a quadrant", 0.1, 0.2, {1 + 2 * std::cos(0.2), 2 + 2 * std::sin(0.1), 3},
+                             {1 + 2 * std::cos(0.1), 2 + 2 * std::sin(0.2), 3}}}) {
+    const int32_t circle = m.circle(plane, 0, 0, 2, c.a1, c.a2);
+    int32_t id = m.id(circle), status = -1;
+    double low[3], high[3];
+    ASSERT_EQ(ysrxyz(&id, low, high, &status), 0) << c.what;
+    EXPECT_EQ(status, 0) << c.what;
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(low[k], c.low[static_cast<std::size_t>(k)], 1e-12) << c.what;
+      EXPECT_NEAR(high[k], c.high[static_cast<std::size_t>(k)], 1e-12) << c.what;
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,260 @@
+// Routines of the topology stand-in computed from the faces, edges and
+// vertices it keeps: distances and walks over the loaded cube, the
+// adjacency of faces and edges, the faces around a chain, a node's result
+// replaced, lengths of curves and the box of a surface.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "cdbtable.h"
+#include "kov/lxsyscomd.h"
+#include "kovcdbentity.h"
+#include "kovfixtures.h"
+#include "kovgeometry.h"
+#include "kovlxsystem.h"
+#include "kovtopology.h"
+#include "toporecords.h"
+#include "toposcript.h"
+
+using kov::fx::Model;
+using kov::fx::Son;
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+class Computed : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kov::topo::clear_script();
+    m.tolerance_set({1e-6, 1e-9});
+    cube_ = m.cube();
+  }
+  void TearDown() override {
+    EXPECT_EQ(kov::topo::scripted_calls(), std::vector<std::string>{}) << "nothing is answered from a script";
+    EXPECT_EQ(kov::fx::verify(), std::vector<std::string>{});
+  }
+  Model m;
+  kov::fx::Solid cube_;
+};
+
+// The cube loaded into a journal for the walks over its records.
+class Loaded : public Computed {
+ protected:
+  void SetUp() override {
+    Computed::SetUp();
+    ASSERT_EQ(istini(), 0);
+    int32_t id = m.id(cube_.volume), number = 0, status = 0;
+    ASSERT_EQ(istcha(&id, &number, &status), 0);
+  }
+  void TearDown() override {
+    EXPECT_EQ(istdel(), 0);
+    Computed::TearDown();
+  }
+  static int32_t word(int32_t kind, int32_t k, int32_t at) {
+    return kov::load<int32_t>(kov::topo::record_bytes(kind, k), static_cast<std::size_t>(at));
+  }
+};
+
+TEST_F(Loaded, TwoVertexRecordsAreOneVertexOnePointOrTwo) {
+  namespace blk = kov::topo::block;
+  // Records 1 and 2: the two ends of edge record 1, one apart. A record of
+  // the ring at record 1's corner is the same vertex.
+  const int32_t ring = word(blk::kVertex, 1, kov::topo::vertex_at::kRing);
+  ASSERT_NE(ring, 1);
+  // A record at another corner given a point 1e-9 from record 1's.
+  double p[3];
+  int32_t point_id = word(blk::kVertex, 1, kov::topo::vertex_at::kPoint), point = 0, st = 0;
+  giucnz(&point_id, &point, &st);
+  std::memcpy(p, m.record(point, 2), sizeof p);
+  const int32_t near = m.point({p[0] + 1e-9, p[1], p[2]});
+  const int32_t saved = word(blk::kVertex, 2, kov::topo::vertex_at::kPoint);
+  struct Case {
+    const char* what;
+    int32_t v1, v2, count;
+    double distance;
+  };
+  for (const Case& c : {Case{"one record", 1, 1, 0, 0.0}, Case{"one ring", 1, ring, 0, 0.0},
+                        Case{"an edge's two ends", 1, 2, 2, 1.0}, Case{"one point", 1, 2, 1, 1e-9}}) {
+    if (c.count == 1) kov::store<int32_t>(kov::topo::record_bytes(blk::kVertex, 2), kov::topo::vertex_at::kPoint, m.id(near));
+    int32_t count = -1, status = -1;
+    double distance = -1.0;
+    ASSERT_EQ(istdso(&c.v1, &c.v2, &count, &distance, &status), 0) << c.what;
+    EXPECT_EQ(status, 0) << c.what;
+    EXPECT_EQ(count, c.count) << c.what;
+    EXPECT_NEAR(distance, c.distance, 1e-12) << c.what;
+  }
+  kov::store<int32_t>(kov::topo::record_bytes(blk::kVertex, 2), kov::topo::vertex_at::kPoint, saved);
+  const int32_t outside = 49, one = 1;
+  int32_t count = 0, status = 0;
+  double distance = 0.0;
+  EXPECT_EQ(istdso(&one, &outside, &count, &distance, &status), 1);
+  EXPECT_EQ(status, 27);
+  int32_t st2 = 0, n = near;
+  mbueff(&n, &st2);
+}
+
+TEST_F(Loaded, TheEdgesOfAVolumeRecordAreWalkedFaceAfterFace) {
+  std::vector<int32_t> walked;
+  int32_t words[3] = {}, previous = 0, edge = 0;
+  const int32_t volume = 1;
+  while (isblvo(&volume, words, &previous, &edge) == 0) {
+    walked.push_back(edge);
+    previous = edge;
+    ASSERT_LE(walked.size(), 24u);
+  }
+  EXPECT_EQ(edge, 0);
+  ASSERT_EQ(walked.size(), 24u) << "four edge records a face";
+  EXPECT_EQ(std::set<int32_t>(walked.begin(), walked.end()).size(), 24u);
+  // No such volume record: over at once.
+  const int32_t none = 2;
+  previous = 0;
+  EXPECT_EQ(isblvo(&none, words, &previous, &edge), 1);
+  kov::topo::fillet_calls().clear();
+}
+
+TEST_F(Computed, FacesTouchThroughTheirEdgesAndEdgesThroughTheirVertices) {
+  auto records = [&](const std::vector<int32_t>& elements) {
+    std::vector<int32_t> ids;
+    for (int32_t e : elements) ids.push_back(m.id(e));
+    const int32_t k = static_cast<int32_t>(ids.size());
+    int32_t n = -1, d[5] = {}, status = 666;
+    EXPECT_EQ(ytlkf2(&k, ids.data(), &n, d, dynar, &status), 0);
+    EXPECT_EQ(status, 0) << "the preset status is cleared";
+    std::vector<std::vector<int32_t>> out;
+    for (int32_t i = 0; i < n; ++i) {
+      int32_t r[5];
+      std::memcpy(r, dynar + 20 * (static_cast<std::ptrdiff_t>(d[1]) - 1 + i), sizeof r);
+      out.push_back({r[0], r[1], r[2], r[3], r[4]});
+    }
+    if (d[0] != 0) detes(&d[0]);
+    return out;
+  };
+  // Faces x = 0, x = 1 and y = 0: the two side faces each meet y = 0.
+  const auto faces = records({cube_.faces[0], cube_.faces[1], cube_.faces[2]});
+  ASSERT_EQ(faces.size(), 2u);
+  for (const auto& r : faces) {
+    EXPECT_EQ(r[1], 3);
+    EXPECT_EQ(r[3], m.id(cube_.faces[2]));
+  }
+  EXPECT_EQ(faces[0][0], 1);
+  EXPECT_EQ(faces[1][0], 2);
+  // The four edges of a face: each meets the next at a vertex.
+  std::vector<int32_t> edges(4);
+  int32_t four = 4;
+  lectp1(&cube_.faces[0], &four, edges.data());
+  const auto around = records(edges);
+  ASSERT_EQ(around.size(), 4u);
+  for (const auto& r : around) EXPECT_NE(r[4], 0) << "their shared vertex";
+}
+
+TEST_F(Computed, TheFacesAroundAChainComeWithTheirSide) {
+  // The chain: the first two edges of face x = 0 as that face walks them;
+  // the faces using them are x = 0 (code 1) and its two neighbours across
+  // them (code 2, walking them the other way).
+  std::vector<int32_t> edges(4), members;
+  int32_t four = 4;
+  lectp1(&cube_.faces[0], &four, edges.data());
+  kov::topo::FaceRecord rec;
+  int32_t a = 0, l = 0, kind = 2;
+  ASSERT_EQ(adres1(&cube_.faces[0], &kind, &a, &l), 0);
+  ASSERT_TRUE(rec.unpack(m.record(cube_.faces[0], 2), l));
+  std::vector<int32_t> signs;
+  for (int k = 0; k < 2; ++k) {
+    members.push_back(m.id(edges[static_cast<std::size_t>(k)]));
+    signs.push_back(rec.senses[static_cast<std::size_t>(k)]);
+  }
+  const int32_t volume = m.id(cube_.volume), n = 2;
+  int32_t faces[5] = {}, codes[5] = {}, status = -1;
+  ASSERT_EQ(ytfecv(&volume, &n, members.data(), signs.data(), faces, codes, &status), 0);
+  EXPECT_EQ(status, 0);
+  ASSERT_EQ(faces[3], 3);
+  std::vector<int32_t> f(3), c(3);
+  std::memcpy(f.data(), reinterpret_cast<int32_t*>(data) + (faces[1] - 1), 12);
+  std::memcpy(c.data(), reinterpret_cast<int32_t*>(data) + (codes[1] - 1), 12);
+  EXPECT_EQ(f[0], m.id(cube_.faces[0]));
+  EXPECT_EQ(c, (std::vector<int32_t>{1, 2, 2}));
+  detes(&faces[0]);
+  detes(&codes[0]);
+  // A chain turned: the sides swap.
+  for (int32_t& s : signs) s = -s;
+  ASSERT_EQ(ytfecv(&volume, &n, members.data(), signs.data(), faces, codes, &status), 0);
+  std::memcpy(c.data(), reinterpret_cast<int32_t*>(data) + (codes[1] - 1), 12);
+  EXPECT_EQ(c, (std::vector<int32_t>{2, 1, 1}));
+  detes(&faces[0]);
+  detes(&codes[0]);
+  const int32_t nothing = 987654;
+  EXPECT_EQ(ytfecv(&nothing, &n, members.data(), signs.data(), faces, codes, &status), 1);
+  EXPECT_EQ(status, 27);
+}
+
+TEST_F(Computed, ANewResultTakesThePlaceOfTheOldOneInItsFathers) {
+  const int32_t old_result = m.point({0, 0, 0}), new_result = m.point({1, 0, 0});
+  const int32_t other = m.point({2, 0, 0});
+  const int32_t node = m.tree(255, 0, {Son{other, 6}, Son{old_result, 7}});
+  const int32_t group = m.tree(253, 0, {Son{old_result, 3}});
+  int32_t status = -1;
+  ASSERT_EQ(sofrlx(&old_result, &new_result, &status), 0);
+  EXPECT_EQ(status, 0);
+  const auto& sons = kov::cdb::table()[node].sons;
+  ASSERT_EQ(sons.size(), 2u);
+  EXPECT_EQ(sons[1].son, new_result);
+  EXPECT_EQ(sons[1].code, 7);
+  EXPECT_EQ(kov::cdb::table()[group].sons[0].son, new_result);
+  EXPECT_TRUE(kov::cdb::table()[old_result].fathers.empty());
+  EXPECT_EQ(kov::cdb::table()[new_result].fathers.size(), 2u);
+  // The new result a father of the old one would name itself: refused.
+  EXPECT_EQ(sofrlx(&new_result, &group, &status), 1);
+  EXPECT_EQ(status, 186);
+  const int32_t none = 987654;
+  EXPECT_EQ(sofrlx(&none, &new_result, &status), 1);
+  EXPECT_EQ(status, 27);
+}
+
+TEST_F(Computed, CurvesAreMeasuredByTheirKind) {
+  const int32_t plane = m.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  // x = t, y = t^2 over [0, 1]: (sqrt(5) / 2 + asinh(2) / 4).
+  const int32_t parabola = m.curve(kov::fx::curve_record({kov::fx::Arc{{0, 1, 0}, {0, 0, 1}, {0, 0, 0}}}),
+                                   kov::fx::range_record(1, 0.0, 1, 1.0));
+  struct Case {
+    const char* what;
+    int32_t curve;
+    double length, within;
+  };
+  for (const Case& c : {Case{"a line", m.line({0, 0, 0}, {0, 0, 1}, 1.0, 3.5), 2.5, 1e-12},
+                        Case{"a quarter circle", m.circle(plane, 0.0, 0.0, 2.0, 0.0, kPi / 2), kPi, 1e-12},
+                        Case{"an arc of a parabola", parabola, std::sqrt(5.0) / 2 + std::asinh(2.0) / 4, 1e-6}}) {
+    double length = -1.0;
+    int32_t status = -1;
+    ASSERT_EQ(ysismp(&c.curve, &length, &status), 0) << c.what;
+    EXPECT_EQ(status, 0) << c.what;
+    EXPECT_NEAR(length, c.length, c.within) << c.what;
+  }
+  const int32_t none = 987654;
+  double length = 0.0;
+  int32_t status = 0;
+  EXPECT_EQ(ysismp(&none, &length, &status), 1);
+  EXPECT_EQ(status, 27);
+}
+
+TEST_F(Computed, TheBoxOfASurfaceHoldsEveryPatch) {
+  // Two flat patches side by side and one raised by z = 2 u v.
+  kov::fx::Patch raised = kov::fx::flat_patch({2, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  raised.z[3] = 2.0;
+  const int32_t surface = m.surface(kov::fx::patchwork_record(
+      1, 3, {kov::fx::flat_patch({0, 0, 0}, {1, 0, 0}, {0, 1, 0}), kov::fx::flat_patch({1, 0, 0}, {1, 0, 0}, {0, 1, 0}),
+             raised}));
+  float box[6] = {};
+  int32_t status = -1;
+  ASSERT_EQ(ytvosu(&surface, box, &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(std::vector<float>(box, box + 6), (std::vector<float>{0, 3, 0, 1, 0, 2}));
+  EXPECT_EQ(ytvosu(&cube_.faces[0], box, &status), 1);
+  EXPECT_EQ(status, 186);
+}
+
+}  // namespace
