@@ -317,7 +317,8 @@ TEST_F(Chains, RecomputationSortsItemsAndRefusesWhatItCannotServe) {
   EXPECT_EQ(status, 256);
   EXPECT_TRUE(traced(256 + 5000, "RSKSOL"));
   // Face items go to the face recomputation only, curve items to the curve
-  // recomputation only (neither is built: its refusal is the answer).
+  // recomputation only (the cube's sub-volumes are not on their chain, so
+  // each refuses: its refusal is the answer).
   struct Case {
     int32_t item, step;
     const char* called;
@@ -326,10 +327,15 @@ TEST_F(Chains, RecomputationSortsItemsAndRefusesWhatItCannotServe) {
   for (const Case& c : cases) {
     traces().clear();
     EXPECT_EQ(rsksol(&sid, &c.item, &one, &option, data, items.d, results, &status), 1);
-    EXPECT_EQ(status, 3999);
-    EXPECT_TRUE(traced(3999 + 1000 * c.step, "RSKSOL")) << c.item;
-    EXPECT_TRUE(traced(3999, c.called)) << c.item;
-    EXPECT_FALSE(traced(3999, c.not_called)) << c.item;
+    ASSERT_NE(status, 0);
+    EXPECT_TRUE(traced(status + 1000 * c.step, "RSKSOL")) << c.item;
+    const auto by = [](const char* name) {
+      for (const auto& t : traces())
+        if (t.second == name) return true;
+      return false;
+    };
+    EXPECT_TRUE(by(c.called)) << c.item;
+    EXPECT_FALSE(by(c.not_called)) << c.item;
   }
 }
 

@@ -24,4 +24,16 @@ inline bool stack_words(int32_t handle, std::vector<int32_t>* out) {
   return true;
 }
 
+// The path record (kind 190) of a point path (element number): unit 1 the
+// mode (16-bit word 1), the number of entries (word 2) and the path kind
+// (second 32-bit word); one unit per element of the path stack (word 1 is
+// 1, the element number in the second 32-bit word), then one per word of
+// the reference stack (word 1 is 2, the word in the second 32-bit word).
+// false when the record cannot be stored.
+bool store_path_record(int32_t path, int32_t mode, int32_t kind, const std::vector<int32_t>& elements,
+                       const std::vector<int32_t>& references);
+// The mode and the number of reference words of that record; false when
+// the path has none.
+bool read_path_record(int32_t path, int32_t* mode, int32_t* references);
+
 }  // namespace kov::lxg

@@ -1,7 +1,7 @@
 // Point paths defined from their two stacks, for the loop building of the
 // solid evaluation: an element of type 36 whose sons are the path stack
 // and whose record of kind 2 holds the path kind and the reference stack,
-// the form solepa reads back.
+// the form solepa reads back, with its path record (kind 190) beside it.
 #include <cstdint>
 #include <vector>
 
@@ -17,7 +17,7 @@ namespace {
 
 using kov::lxg::stack_words;
 
-int32_t define(const int32_t* a, const int32_t* b, const int32_t* kind, bool temporary, int32_t* path,
+int32_t define(const int32_t* a, const int32_t* b, const int32_t* kind, int32_t mode, bool temporary, int32_t* path,
                int32_t* status, const char* tag) {
   *status = 0;
   *path = 0;
@@ -43,6 +43,7 @@ int32_t define(const int32_t* a, const int32_t* b, const int32_t* kind, bool tem
                          record.data(), &e, &st);
   if (failed != 0 || st != 0) return kov::fail(status, st != 0 ? st : 36, 3, tag);
   if (giurec(&e, path, &st) != 0) return kov::fail(status, 27, 4, tag);
+  if (!kov::lxg::store_path_record(e, mode, *kind, sons, refs)) return kov::fail(status, 36, 5, tag);
   return 0;
 }
 
@@ -52,15 +53,14 @@ int32_t dftpth(const int32_t* a, const int32_t* b, const int32_t* roles, const i
                int32_t* path, int32_t* status) {
   (void)roles;
   (void)zero;
-  return define(a, b, kind, true, path, status, "DFTPTH  ");
+  return define(a, b, kind, 0, true, path, status, "DFTPTH  ");
 }
 
 int32_t defpth(const int32_t* a, const int32_t* b, const int32_t* roles, const int32_t* kind, const int32_t* mode,
                const int32_t* flag, const char* name, int32_t* path, int32_t* status, int32_t name_length) {
   (void)roles;
-  (void)mode;
   (void)flag;
   (void)name;
   (void)name_length;
-  return define(a, b, kind, false, path, status, "DEFPTH  ");
+  return define(a, b, kind, *mode, false, path, status, "DEFPTH  ");
 }

@@ -1,6 +1,7 @@
 // Utilities the records of solid nodes and polyhedral solids call: the
 // missing placement record and the collinearity of two vectors.
 #include "kovlxgutil.h"
+#include "path_stacks.h"
 
 #include "history_flags.h"
 
@@ -97,7 +98,11 @@ int32_t solepa(const int32_t* path, const int32_t* mode, int32_t* entries, int32
   if (adres1(&element, &record_kind, &address, &words) == 0 && words >= 1) {
     const unsigned char* r = reinterpret_cast<const unsigned char*>(kov::shw::record(address));
     path_kind = kov::load<int32_t>(r, 0);
-    for (int32_t i = 1; i < 2 * words; ++i) {
+    // The path record, when the path has one, tells how many reference
+    // words there are (record 2 is padded to whole units).
+    int32_t end = 2 * words, mode = 0, references = 0;
+    if (kov::lxg::read_path_record(element, &mode, &references) && references < end) end = references + 1;
+    for (int32_t i = 1; i < end; ++i) {
       const int32_t v = kov::load<int32_t>(r, 4u * static_cast<unsigned>(i));
       if (empile(&b, &v, &position) != 0) {
         finpil(&a);

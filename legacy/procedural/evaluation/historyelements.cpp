@@ -82,7 +82,7 @@ int32_t body(const int32_t* context, const int32_t* element_id, int32_t* result,
   if (giucnv(element_id, &element, &type, &subtype, &fourth, status) != 0) return leave();
   if (type != 36) return type_params(27, 1);
   int32_t first = 0, word = 0, kind = 0;
-  lecpts(&element, &first, &word, &kind, &st);
+  lecpts(element_id, &first, &word, &kind, &st);
   if (st != 0) return type_params(27, 3);
   const int32_t one = 1;
   if (solepa(element_id, &one, &pstack, &rstack, &kind, &st) != 0) return type_params(27, 3);

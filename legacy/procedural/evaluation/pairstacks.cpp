@@ -222,8 +222,9 @@ int32_t sofrcp(const int32_t* base, const int32_t* key, void* table_base, const 
   // n words of the base array from position `at` (from 1) against as many
   // from `other`; an empty span is equal.
   const auto same = [&](int32_t at, int32_t other, int32_t n) {
+    // Positions may lie before the base array (stacks below it in the
+    // window): they are element positions, not indexes into it.
     if (n <= 0) return true;
-    if (at < 1 || other < 1) return false;
     const int32_t bytes = 4 * n;
     int32_t code = 0, matched = 0;
     crcomp(reinterpret_cast<const char*>(base + (at - 1)), &bytes, reinterpret_cast<const char*>(base + (other - 1)),
@@ -236,7 +237,7 @@ int32_t sofrcp(const int32_t* base, const int32_t* key, void* table_base, const 
     int32_t w[7];
     for (unsigned i = 0; i < 7; ++i) w[i] = kov::load<int32_t>(r, 4 * i);
     const int32_t stored_path_at = w[1], stored_path_n = w[2], stored_refs_at = w[3], stored_refs_n = w[4];
-    if (stored_refs_n < 1 || stored_refs_at < 1) continue;
+    if (stored_refs_n < 1) continue;
     const int32_t code = base[stored_refs_at - 1];
     bool equal = false;
     if (code / 10 == 0) {

@@ -104,9 +104,6 @@ KOV_API int32_t socldh(const int32_t* node, const int32_t* mode, int32_t* value,
 // for SORT, 0 or 1 for a PIPE from its data record, 0 otherwise); value :=
 // -1 and status 27 for an element that is no solid node.
 KOV_API int32_t sovrfc(const int32_t* node, int32_t* value, int32_t* status);
-// The path kind of a point path and its first parameter (working
-// provisional form, see README.md).
-KOV_API int32_t lecpts(const int32_t* path, int32_t* first, int32_t* kind, int32_t* path_kind, int32_t* status);
 
 // ---- subsystem 4, later Parts
 
@@ -149,18 +146,6 @@ KOV_API int32_t ytswppd(const int32_t* mode, const int32_t* p1, const int32_t* p
 // frontier or block element, moved by the matrix when the move flag is true.
 KOV_API int32_t sotdpx(const int32_t* element, const double* matrix, const int32_t* mode, const int32_t* move,
                        const int32_t* exact, int32_t* copy, int32_t* status);
-// The recomputation of the point paths of faces and of curves between two
-// faces of a re-evaluated polyhedral solid (solid, two work words, flag,
-// option, count, sub-volume positions, face-entry numbers, selectors, join
-// numbers, then the result table or the curves and their results): not
-// built yet, 0 with status 3999, nothing written.
-KOV_API int32_t sosvrs(const int32_t* solid, const int32_t* context, const int32_t* spare, const int32_t* mode,
-                       const int32_t* options, const int32_t* n, const int32_t* subvols, const int32_t* faces,
-                       const int32_t* flist1, const int32_t* flist2, void* obase, int32_t* odesc, int32_t* status);
-KOV_API int32_t sosvre(const int32_t* solid, const int32_t* context, const int32_t* spare, const int32_t* mode,
-                       const int32_t* options, const int32_t* n, const int32_t* subvols, const int32_t* faces,
-                       const int32_t* flist1, const int32_t* flist2, const int32_t* curves, int32_t* paths,
-                       int32_t* status);
 // ---- mesh structure builder (subsystem 11): the sampling of a surface into
 // a structure, its copy split into triangles, its refinement, and the mean
 // plane of a loop of its bars.

@@ -6,6 +6,7 @@
 #include "kov/fail.h"
 #include "kov/gmacer.h"
 #include "kovcdbentity.h"
+#include "kovevaluation.h"
 #include "kovlxgutil.h"
 #include "kovlxgutil_hiddenlines.h"
 #include "kovlxsystem.h"
@@ -63,7 +64,7 @@ int32_t girfty(const int32_t* context, const int32_t* element_id, const int32_t*
     return leave();
   }
   int32_t first = 0, word = 0, path_kind = 0;
-  lecpts(&element, &first, &word, &path_kind, &st);
+  lecpts(element_id, &first, &word, &path_kind, &st);
   if (st != 0) return internal(st);
   if (word != kPolySolid) {
     // A path without parameters names no face: nothing to tell.

@@ -277,6 +277,23 @@ KOV_LXG_API int32_t dftpth(const int32_t* a, const int32_t* b, const int32_t* ro
 KOV_LXG_API int32_t defpth(const int32_t* a, const int32_t* b, const int32_t* roles, const int32_t* kind,
                            const int32_t* mode, const int32_t* flag, const char* name, int32_t* path,
                            int32_t* status, int32_t name_length);
+// Frontier elements (util_evaluation_frontiers.cpp). fr0eff erases a
+// point set (identifier; 27 none, the erasure's status). fr1geo lists a
+// curve set's sons as curve pairs (element, mark 0) in a new 8-byte table
+// of base, their synonyms (0 for none) in a new 4-byte table, and no
+// further elements; descriptors (handle, index of the first element,
+// capacity, count, kind). The mode is not read. 27, 36.
+KOV_LXG_API int32_t fr0eff(const int32_t* identifier, int32_t* status);
+KOV_LXG_API int32_t fr1geo(const int32_t* mode, const int32_t* identifier, void* base, int32_t* pairs,
+                           int32_t* synonyms, int32_t* further, int32_t* status);
+// A path's mode (util_evaluation_pathmodes.cpp): word 1 of its path record
+// (kind 190, which dftpth and defpth write), 0 without one. 27 no such
+// identifier, 186 not a point path.
+KOV_LXG_API int32_t lecpt2(const int32_t* path, int32_t* mode, int32_t* status);
+// A path's kind (as lecptt) and the element it names (identifier): its
+// first father (itself when it has none). 27 no such identifier, 186 not a
+// point path.
+KOV_LXG_API int32_t lecpthi(const int32_t* path, int32_t* kind, int32_t* named, int32_t* status);
 // Loop paths of the solid evaluation (util_evaluation_paths.cpp).
 // list := a new stack (the caller's to free) of the identifiers of the
 // point paths of the kind that hold the element (identifier) in their

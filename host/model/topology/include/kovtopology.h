@@ -764,6 +764,9 @@ KOV_TOPO_API int32_t prxpr3(const int32_t* result, const int32_t* node, const do
 // point := a point of the face: the start of its first edge. Status 27 for
 // a face without edges or no face.
 KOV_TOPO_API int32_t facpt(const int32_t* face, double* point, int32_t* status);
+// The library's mode of a code (topo_evaluation_modes.cpp): answer := the
+// code and 0 (single faces are joined alone). Result 0.
+KOV_TOPO_API int32_t soomod(const int32_t* code, int32_t* answer, int32_t* status);
 // Open and close the work of soxpa1 (nothing is kept between them here).
 KOV_TOPO_API int32_t soxini(int32_t* status);
 KOV_TOPO_API int32_t soxdes(int32_t* status);

@@ -428,6 +428,12 @@ KOV_API int32_t soitbr(const int32_t* solid, const int32_t* item, void* base, in
                        int32_t* status);
 KOV_API int32_t soitb1(const int32_t* solid, const int32_t* item, void* base, int32_t* desc, int32_t* stack,
                        int32_t* status);
+// The history path of an element (identifier): with parameters, kind 17,
+// first := its first parameter's identifier and path := its path kind;
+// without, path := the kind of the path and kind 35 when the element the
+// path names is a set, else 1000. 1 on failure (the conversions' and the
+// path readers' statuses, 27 a named element that does not exist).
+KOV_API int32_t lecpts(const int32_t* id, int32_t* first, int32_t* kind, int32_t* path, int32_t* status);
 
 // ---- The history walk of a point path and the items it designates
 // Appends to the caller's 4-byte table (index one below the first element)
@@ -1003,3 +1009,69 @@ KOV_API int32_t sopas1(void* base, const int32_t* pairs, const int32_t* mode, co
 KOV_API int32_t sodpfs(const int32_t* solid, const int32_t* kind, const int32_t* first, const int32_t* second,
                        const int32_t* mode, void* sbase, int32_t* sdesc, void* obase, int32_t* odesc,
                        int32_t* status);
+
+// ---- Point paths of the items of a re-evaluated solid
+// Point paths for a table of stack pairs (element 2k - 1 the path stack,
+// 2k the reference stack of pair k, their data addressed in `base`): one
+// identifier per pair in the result table (one pair: element 1 of obase;
+// more: a new 4-byte table of obase). An equal path recorded at the first
+// path element, or made for an earlier pair, is reused. options: bit 0
+// make paths (else 0 for a pair without equal path), 1 permanent, 2 their
+// flag and a name for reused ones, 3/4 the mode, 5 reused paths left as
+// they are, 6 all new paths temporary; mode 0 normal, 2 no search for one
+// pair, other values temporary paths and reused ones untouched. sopaar
+// makes kind -249 paths ("RED", role 2 at the first two solid nodes not
+// DITT; descriptions from ddesc's stacks; order bit 0 canonical order
+// first), sopars kind -6 ("RSU", role 2 at the first such node; always in
+// canonical order). Result 0; status 344, 36, 27, the callees'.
+KOV_API int32_t sopaar(void* base, const int32_t* pairs, void* dbase, const int32_t* ddesc, const int32_t* mode,
+                       const int32_t* spare, const int32_t* options, const int32_t* order, void* obase,
+                       int32_t* odesc, int32_t* status);
+KOV_API int32_t sopars(void* base, const int32_t* pairs, const int32_t* spare1, const int32_t* spare2,
+                       const int32_t* mode, const int32_t* spare3, const int32_t* options, void* obase,
+                       int32_t* odesc, int32_t* status);
+// The face paths (kind -6) of n faces of a polyhedral solid (identifier),
+// each given by its sub-volume, its face number there and its selector
+// and join number: path stack the context elements (a placement with its
+// first parameter), the solid and the face's history; reference stack 0, 0
+// (single face) or 1 and the further counts, then the face references.
+// The identifiers in the result table as sopars fills it. Result 0;
+// status 186 no sub-volumes, 314, 27, 344, 36, the callees'.
+KOV_API int32_t sosvrs(const int32_t* solid, const int32_t* context, const int32_t* spare, const int32_t* mode,
+                       const int32_t* options, const int32_t* n, const int32_t* subvols, const int32_t* faces,
+                       const int32_t* flist1, const int32_t* flist2, void* obase, int32_t* odesc, int32_t* status);
+// The curve paths (kind -249) of n curves (element numbers) between two
+// faces of a polyhedral solid (identifier), each given by its sub-volume
+// and, two per curve, its faces' numbers there, selectors and join
+// numbers: the faces' common curves in chains, the chain of the curve
+// described through the joins of the sub-volume; word 1 of the reference
+// stack 10 (one common curve, one entry per face), 12 (another chain
+// gives the same stacks) or 11. paths := the identifiers in curve order.
+// Result 0; status 186, 314, 27 (no common curve, fewer paths), 344, 36,
+// the callees'.
+KOV_API int32_t sosvre(const int32_t* solid, const int32_t* context, const int32_t* spare, const int32_t* mode,
+                       const int32_t* options, const int32_t* n, const int32_t* subvols, const int32_t* faces,
+                       const int32_t* flist1, const int32_t* flist2, const int32_t* curves, int32_t* paths,
+                       int32_t* status);
+// Appends to the caller's 4-byte table the curves (element numbers) that a
+// face of list 1 shares with a face of list 2 (solid face numbers) of a
+// polyhedral solid (element). 1 on failure: 27, 36, the occurrences'.
+KOV_API int32_t soswig(const int32_t* solid, const int32_t* count1, const int32_t* list1, const int32_t* count2,
+                       const int32_t* list2, void* obase, int32_t* odesc, int32_t* status);
+// Orders n curves into chains: the chain holding `curve` appended to table
+// 1 (its curves) and table 2 (their senses +1, -1), every other chain's
+// curves to table 3 as (chain number among the others, curve, sense).
+// Result 0; status 27 (no chain holds the curve), 36, the chaining's.
+KOV_API int32_t sorcon(const int32_t* curve, const int32_t* curves, const int32_t* n, void* b1, int32_t* d1, void* b2,
+                       int32_t* d2, void* b3, int32_t* d3, int32_t* status);
+
+// ---- Erasure of an evaluated element
+// Erases an evaluated element (identifier: a frontier element, face,
+// volume, skin or polyhedral block) with its faces, contour elements,
+// supports and synonyms that nothing else refers to and the model does not
+// protect; a volume, skin or block something refers to is left. soxef2
+// also reports each face erased to the topology library's journal and to
+// standard output. 1 on failure: 27 no such element or another type, the
+// erasures' statuses; what was erased before stays erased.
+KOV_API int32_t soxefb(const int32_t* element, int32_t* status);
+KOV_API int32_t soxef2(const int32_t* element, int32_t* status);
