@@ -1,70 +1,84 @@
 // The main road of the modelling kernel: the host asks for the solid of a
-// volume of the model, and the kernel makes the volume's solid node,
-// generates it and defines the polyhedral solid.
+// face and of a volume of the model, and the kernel makes the face or
+// volume node, generates the volume of its faces and defines the
+// polyhedral solid; the sample prints the node, the solid and its faces.
 void solid_road();
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "kovcdbentity.h"
 #include "kovfixtures.h"
 #include "kovsolidtree.h"
 #include "sample.h"
+#include "toposcript.h"
 
 namespace {
 
-kov::fx::Model* model = nullptr;
+std::vector<int32_t> sons_of(int32_t element) {
+  int32_t n = 0;
+  lectp0(&element, &n);
+  std::vector<int32_t> sons(static_cast<std::size_t>(n > 0 ? n : 1));
+  if (n > 0) lectp1(&element, &n, sons.data());
+  sons.resize(static_cast<std::size_t>(n > 0 ? n : 0));
+  return sons;
+}
 
-// Until the exact generators are built, the host's generator stands in
-// for them: a block element of the unit cube's faces.
-int32_t cube_generator(const int32_t*, const double*, kov_visual_callback, int32_t* result, int32_t* auxiliary,
-                       const int32_t*, int32_t* status) {
-  *auxiliary = 0;
-  *status = 0;
-  const std::vector<double> block = kov::fx::polyhedral_block(
-      {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}},
-      {{1, 4, 3, 2}, {5, 6, 7, 8}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 4, 8, 7}, {4, 1, 5, 8}});
-  *result = model->element(254, 0, {{2, block}});
-  return 0;
+int32_t type_of(int32_t element, int32_t* subtype) {
+  int32_t type = 0;
+  lectyp(&element, &type, subtype);
+  return type;
+}
+
+// The solid of one element through gcwsvo, printed; true when it is a
+// polyhedral solid on a node of that kind whose block holds `faces` faces.
+bool solid_of(kov::fx::Model& m, const char* what, int32_t element, int32_t kind, std::size_t faces) {
+  using kov_sample::check;
+  // The face check asks the topology library which faces of the result
+  // meet; that pairing is a computation of the host's library, which this
+  // host answers: none.
+  kov::topo::script("ytlkf2", {0, 0, {}, {}});
+  const int32_t context = 1, id = m.id(element), selector = 1, count = 1;
+  int32_t result = 0, status = 0;
+  const bool ok = gcwsvo(&context, &id, &selector, &count, &result, &status) == 0;
+  char line[120];
+  std::snprintf(line, sizeof line, "gcwsvo on %s: status %d, result identifier %d", what, status, result);
+  check(ok && status == 0 && result != 0, line);
+  int32_t solid = 0, st = 0, subtype = 0;
+  giucnz(&result, &solid, &st);
+  const int32_t type = type_of(solid, &subtype);
+  const std::vector<int32_t> sons = sons_of(solid);
+  int32_t node_kind = 0, block_subtype = 0;
+  const int32_t node_type = sons.empty() ? 0 : type_of(sons[0], &node_kind);
+  const std::vector<int32_t> parameters = sons.empty() ? std::vector<int32_t>{} : sons_of(sons[0]);
+  std::snprintf(line, sizeof line, "  node: type %d, kind %d, %zu parameter(s), the %s", node_type, node_kind,
+                parameters.size(), parameters.size() == 1 && parameters[0] == element ? "input" : "?");
+  check(node_type == 255 && node_kind == kind && parameters.size() == 1 && parameters[0] == element, line);
+  const int32_t block = sons.size() > 1 ? sons[1] : 0;
+  const int32_t block_type = block ? type_of(block, &block_subtype) : 0;
+  const std::vector<int32_t> block_faces = block ? sons_of(block) : std::vector<int32_t>{};
+  std::snprintf(line, sizeof line, "  solid: type %d, %zu sons; its block: type %d with %zu faces", type, sons.size(),
+                block_type, block_faces.size());
+  check(type == 17 && block_type == 254 && block_faces.size() == faces, line);
+  std::string list = "  faces on supports of type:";
+  for (int32_t f : block_faces) {
+    int32_t support = 0, support_type = 0;
+    recfon(&f, &support, &support_type);
+    list += " " + std::to_string(support_type);
+  }
+  std::printf("%s\n", list.c_str());
+  return ok;
 }
 
 }  // namespace
 
 void solid_road() {
-  using kov_sample::check;
-  std::printf("solid of a volume through its solid node:\n");
+  std::printf("solid of a face and of a volume through their solid nodes:\n");
   kov::fx::Model m;
-  model = &m;
-  const kov::fx::Solid cube = m.cube();
-  // The volume: one item of six faces.
-  std::vector<double> record(2, 0.0);
-  kov::store<int16_t>(record.data(), 0, 1);
-  kov::store<int16_t>(record.data(), 2, 6);
-  const int32_t volume = m.element(7, 0, {{2, record}});
-  for (int32_t f : cube.faces) {
-    const int32_t one = 1, code = 0;
-    int32_t first = 0, count = 0, st = 0;
-    ajopar(&volume, &one, &code, &f, &first, &count, &st);
-  }
-  kov::pending::set_creation_stand_in(cube_generator);
-  const int32_t context = 1, id = m.id(volume), selector = 1, count = 1;
-  int32_t result = 0, status = 0;
-  const bool ok = gcwsvo(&context, &id, &selector, &count, &result, &status) == 0;
-  kov::pending::set_creation_stand_in(nullptr);
-  char line[96];
-  std::snprintf(line, sizeof line, "gcwsvo: status %d, result identifier %d", status, result);
-  check(ok && status == 0 && result != 0, line);
-  int32_t solid = 0, st = 0, type = 0, subtype = 0;
-  giucnz(&result, &solid, &st);
-  lectyp(&solid, &type, &subtype);
-  int32_t n = 0;
-  lectp0(&solid, &n);
-  std::vector<int32_t> sons(static_cast<std::size_t>(n > 0 ? n : 1));
-  if (n > 0) lectp1(&solid, &n, sons.data());
-  int32_t node_type = 0, kind = 0;
-  if (n > 0) lectyp(&sons[0], &node_type, &kind);
-  std::snprintf(line, sizeof line, "solid: type %d with %d sons; node: type %d, kind %d", type, n, node_type, kind);
-  check(type == 17 && n == 2 && node_type == 255 && kind == 16, line);
-  check(kov::fx::verify().empty(), "the model is sound");
-  model = nullptr;
+  kov::topo::clear_script();
+  const kov::fx::Solid cube = m.cube(), cylinder = m.cylinder();
+  solid_of(m, "a face of the cube", cube.faces[0], 104, 1);
+  solid_of(m, "a volume of the cylinder", kov::fx::curve_volume(m, cylinder.faces), 16, cylinder.faces.size());
+  kov_sample::check(kov::fx::verify().empty(), "the model is sound");
 }

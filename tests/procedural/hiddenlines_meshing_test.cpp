@@ -15,6 +15,7 @@
 #include "kovfixtures.h"
 #include "kovgeometry_hiddenlines.h"
 #include "kovhiddenlines.h"
+#include "kovprocedural_testing.h"
 #include "kovlxsystem.h"
 #include "kovlxsystem_tables.h"
 #include "kovmeshstructure.h"

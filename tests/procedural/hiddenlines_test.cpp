@@ -15,6 +15,7 @@
 #include "kovcdbentity.h"
 #include "kovfixtures.h"
 #include "kovhiddenlines.h"
+#include "kovprocedural_testing.h"
 #include "kovlxgutil_hiddenlines.h"
 #include "kovlxsystem.h"
 #include "kovlxsystem_tables.h"

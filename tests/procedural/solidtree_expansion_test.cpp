@@ -268,11 +268,17 @@ TEST_F(Expansion, TheGroupsOfAFaceSetBecomeSkinsOrFaceSets) {
   fr2cxt(&zero, &old);
   fr2cxt(&old, &back);
   EXPECT_EQ(old, 0) << "the context word is given back";
-  // One skin a group: a host computation not served; nothing is left.
+  // One skin a group, made by the topology library.
   const int32_t before = defined_elements();
-  EXPECT_TRUE(expand(0, 0, set, &status).empty());
-  EXPECT_EQ(status, 3999);
-  EXPECT_EQ(defined_elements(), before);
+  const std::vector<int32_t> skins = expand(0, 0, set, &status);
+  EXPECT_EQ(status, 0);
+  ASSERT_EQ(skins.size(), 2u);
+  EXPECT_EQ(defined_elements(), before + 2);
+  for (int32_t skin : skins) {
+    EXPECT_EQ(type_of(skin), 13000);
+    int32_t st = 0;
+    mbueff(&skin, &st);
+  }
 }
 
 // ------------------------------------------------------ item-set moves
@@ -295,7 +301,7 @@ TEST_F(Expansion, AnItemSetMovesTheSkinOfItsOneFaceSetOrRefuses) {
                         Case{"two face sets", m_.tree(35, 0, {Son{one_plane}, Son{faces}}), 0, 256},
                         Case{"two items read one by one", m_.tree(35, 0, {Son{point}, Son{faces}}), 1, 256},
                         Case{"a face set that gives a plane, not a skin", m_.tree(35, 0, {Son{one_plane}}), 1, 406},
-                        Case{"a skin that cannot be made here", m_.tree(35, 0, {Son{faces}}), 0, 256},
+                        Case{"a skin whose move is not served here", m_.tree(35, 0, {Son{faces}}), 0, 3999},
                         Case{"not an item set", point, 1, 27}}) {
     const int32_t before = defined_elements();
     int32_t result = -1, status = 0;
@@ -381,7 +387,8 @@ TEST_F(Expansion, AFaceSetIsCheckedForOrientationThenContinuityThenAsSkins) {
   EXPECT_EQ(defect, 2);
   for (const std::string& call : kov::topo::scripted_calls()) EXPECT_NE(call, "surlis");
   // Both agree; the planar faces have no continuity to test; the skin of
-  // the group is a host computation not served here.
+  // the group is made, and its check as a skin is a host computation not
+  // served here.
   kov::topo::clear_script();
   kov::lxg::reset_frontier_settings();
   id = m_.id(face_set(1, 1));
@@ -390,7 +397,7 @@ TEST_F(Expansion, AFaceSetIsCheckedForOrientationThenContinuityThenAsSkins) {
   ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(status, 3999);
   EXPECT_EQ(defect, 0);
-  EXPECT_EQ(kov::lxg::frontier_settings().switches, std::vector<int32_t>{1});
+  EXPECT_EQ(kov::lxg::frontier_settings().switches, (std::vector<int32_t>{1, 0}));
   EXPECT_EQ(defined_elements(), before);
 }
 

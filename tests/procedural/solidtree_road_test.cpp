@@ -4,13 +4,16 @@
 // definition of polyhedral solids, the node makers, the face checks and
 // the error context on their own.
 //
-// The creation callback stands in for the exact generator (not built yet):
-// it records how it is called and, as the generators do, defines a block
-// element (type 254, record 2 a mathematical block) and returns it, or
-// fails with the status a test gives it. The face checks of a result whose
-// faces the topology library classifies rest on scripted answers
-// (klborn, ytlkf2, tpviar, soacvf, ytvito); the tests check what the
-// kernel does with them.
+// The entry runs the kernel's own road: the face or volume node, the
+// exact generator of its kind and the face check. Where a test must make
+// the generation fail at a given status, or see how the driver calls its
+// callback, a creation callback of the test's own stands in: it records
+// how it is called and defines a block element (type 254, record 2 a
+// mathematical block) and returns it, or fails with the status the test
+// gives it. The face check's pairing of the faces that meet (ytlkf2) and
+// its classification of the edges between them (tpviar) are host
+// computations answered from the script; the tests check what the kernel
+// does with them.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -25,6 +28,7 @@
 #include "kovlxgutil.h"
 #include "kovlxsystem.h"
 #include "kovsolidtree.h"
+#include "kovprocedural_testing.h"
 #include "kovtopology.h"
 #include "poolcount.h"
 #include "toposcript.h"
@@ -101,15 +105,15 @@ int32_t generate(const int32_t* node, const double* placement, kov_visual_callba
   return 0;
 }
 
-// A face record of the layout the face check reads: word 1 (b = 0, one
-// group), the group at word 5 naming construction parameter h and, as its
-// one item, son 1 of the face.
-std::vector<double> face_record(int32_t h) {
-  std::vector<double> r(8, 0.0);
-  kov::store<int16_t>(r.data(), 2, 1);        // one group
-  kov::store<int16_t>(r.data(), 8 * 4 + 2, 1);  // word 5: one item
-  kov::store<int16_t>(r.data(), 8 * 5, static_cast<int16_t>(h));
-  kov::store<int32_t>(r.data(), 8 * 6, 1);  // word 7: son 1
+// A face record of a block as the face check reads it: unit 1 (no vertex,
+// one group), the box in units 3-5, the group at unit 6 naming
+// construction parameter h and, as its m items, sons 1 to m of the block.
+std::vector<double> face_record(int32_t h, int32_t m = 1) {
+  std::vector<double> r(static_cast<std::size_t>(7 + (m + 1) / 2), 0.0);
+  kov::store<int16_t>(r.data(), 2, 1);                                  // one group
+  kov::store<int16_t>(r.data(), 8 * 5 + 2, static_cast<int16_t>(m));  // unit 6: m items
+  kov::store<int16_t>(r.data(), 8 * 6, static_cast<int16_t>(h));      // unit 7: parameter h
+  for (int32_t i = 0; i < m; ++i) kov::store<int32_t>(r.data(), 8 * 7 + 4 * i, i + 1);
   return r;
 }
 
@@ -125,7 +129,13 @@ class SolidRoad : public ::testing::Test {
     geinplf____no_exp_();
     gen = Generator{};
     gen.model = &model;
-    kov::pending::set_creation_stand_in(generate);
+  }
+  // The test's own creation callback in place of the exact generator.
+  void install() { kov::pending::set_creation_stand_in(generate); }
+  // The face check's pairing of the faces that meet, for each block of a
+  // result: none.
+  void no_pairs(int blocks = 1) {
+    for (int b = 0; b < blocks; ++b) kov::topo::script("ytlkf2", {0, 0, {}, {}});
   }
   void TearDown() override {
     kov::pending::set_creation_stand_in(nullptr);
@@ -173,29 +183,25 @@ TEST_F(SolidRoad, PlanarFaceBecomesAPermanentPolyhedralSolid) {
   const kov::fx::Solid cube = model.cube();
   const int32_t face = cube.faces[0];
   const int32_t tables = work_tables();
+  no_pairs();
   int32_t result = -1, status = -1;
-  ASSERT_EQ(solid_of(face, 1, 1, &result, &status), 0);
+  ASSERT_EQ(solid_of(face, 1, 1, &result, &status), 0) << status;
   EXPECT_EQ(status, 0);
   int32_t solid = 0, st = 0;
   ASSERT_EQ(giucnz(&result, &solid, &st), 0);
   EXPECT_EQ(type_of(solid), 17);
   EXPECT_FALSE(kov::is_true(leltem(&solid)));
 
-  // The callback saw the node, the identity placement, the descriptor
-  // {101, 4, 0, 1} and the do-nothing visualisation stub.
-  EXPECT_EQ(gen.calls, 1);
-  EXPECT_EQ(gen.descriptor, (std::vector<int32_t>{101, 4, 0, 1}));
-  EXPECT_EQ(gen.placement, (std::vector<double>{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}));
-  EXPECT_EQ(gen.visual, &prmvis);
-
   // The solid: the node as its construction parameter (code 6), the block
-  // attached, the history {2, 1} and its placement record.
+  // of the face attached, the history {2, 1} and its placement record.
   std::vector<int32_t> codes;
   const std::vector<int32_t> sons = sons_of(solid, &codes);
   ASSERT_EQ(sons.size(), 2u);
-  EXPECT_EQ(sons[0], gen.node);
+  gen.node = sons[0];
+  gen.made = sons[1];
   EXPECT_EQ(codes[0], 6);
-  EXPECT_EQ(sons[1], gen.made);
+  EXPECT_EQ(type_of(gen.made), 254);
+  EXPECT_EQ(sons_of(gen.made), std::vector<int32_t>{face});
   const double* history = model.record(solid, 11);
   ASSERT_NE(history, nullptr);
   EXPECT_EQ(half(history, 0), 2);
@@ -233,13 +239,14 @@ TEST_F(SolidRoad, PlanarFaceBecomesAPermanentPolyhedralSolid) {
 
 TEST_F(SolidRoad, VolumeBecomesASolidThroughAVolumeNode) {
   const kov::fx::Solid cube = model.cube();
-  const int32_t v = volume({2}, {cube.faces[0], cube.faces[1]});
+  const int32_t v = volume({6}, cube.faces);
+  no_pairs();
   int32_t result = 0, status = 0;
   ASSERT_EQ(solid_of(v, 3, 9, &result, &status), 0) << status;
   int32_t solid = 0, st = 0;
   giucnz(&result, &solid, &st);
   EXPECT_EQ(type_of(solid), 17);
-  const int32_t node = gen.node;
+  const int32_t node = sons_of(solid)[0];
   int32_t kind = 0;
   type_of(node, &kind);
   EXPECT_EQ(kind, 16);
@@ -249,13 +256,13 @@ TEST_F(SolidRoad, VolumeBecomesASolidThroughAVolumeNode) {
   EXPECT_EQ(half(r, 8), 0);  // the flag half stays 0
   EXPECT_EQ(half(r, 9), 9);  // the count, not the selector
   EXPECT_EQ(half(r, 12), 1);
-  EXPECT_EQ(half(r, 13), 2);
-  // The box record (1, 0, 1, 2) of a volume node ends computed, without a
-  // box while the result is not held in boundary form.
+  EXPECT_EQ(half(r, 13), 6);
+  // The box record (1, 0, 1, 2) of a volume node ends computed, with its
+  // box: the result is held in boundary form.
   const double* box = model.record(node, 3);
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(half(box, 0), 1);
-  EXPECT_EQ(half(box, 1), 0);
+  EXPECT_EQ(half(box, 1), 1);
   EXPECT_EQ(half(box, 2), 1);
   EXPECT_EQ(half(box, 3), 3);
   // The data check marked the node's visual attribute word.
@@ -315,7 +322,6 @@ TEST_F(SolidRoad, RefusalsGiveTheirMessagesAndLeaveTheModelAsItWas) {
     EXPECT_EQ(status, c.message) << c.what;
     EXPECT_EQ(result, 0) << c.what;
     EXPECT_EQ(temporary_byte(), 0) << c.what;
-    EXPECT_EQ(gen.calls, 0) << c.what;
     EXPECT_EQ(kov::cdb::table().size(), elements) << c.what;
     EXPECT_EQ(work_tables(), tables) << c.what;
     EXPECT_EQ(kov::topo::solid_road_log().setting, 0) << c.what;
@@ -330,12 +336,14 @@ TEST_F(SolidRoad, RefusalsGiveTheirMessagesAndLeaveTheModelAsItWas) {
   }
   kov::cdb::context() = kov::cdb::Context{};
   kov::lxg::reset_solid_road_settings();
+  no_pairs();
   int32_t result = 0, status = 0;
   EXPECT_EQ(solid_of(face, 1, 100, &result, &status), 0) << "a count of 100 passes";
 }
 
 TEST_F(SolidRoad, FailingCallbackLeavesNoNodeAndMapsItsStatus) {
   const kov::fx::Solid cube = model.cube();
+  install();
   struct Case {
     int32_t status, message, error;
   };
@@ -357,16 +365,20 @@ TEST_F(SolidRoad, FailingCallbackLeavesNoNodeAndMapsItsStatus) {
 
 TEST_F(SolidRoad, WorkingCopyServesAsTheParameterAndGoesOnFailure) {
   const kov::fx::Solid cube = model.cube();
-  const int32_t v = volume({2}, {cube.faces[0], cube.faces[1]});
+  const int32_t v = volume({6}, cube.faces);
   kov::lxg::solid_road_settings().usable = false;
+  no_pairs();
   int32_t result = 0, status = 0;
   ASSERT_EQ(solid_of(v, 1, 1, &result, &status), 0) << status;
-  const std::vector<int32_t> parameters = sons_of(gen.node);
+  int32_t solid = 0, st = 0;
+  giucnz(&result, &solid, &st);
+  const std::vector<int32_t> parameters = sons_of(sons_of(solid)[0]);
   ASSERT_EQ(parameters.size(), 1u);
   EXPECT_NE(parameters[0], v);
   EXPECT_EQ(type_of(parameters[0]), 7);
 
   // A failed generation takes the copy away with the node.
+  install();
   gen.fail_with = 36;
   const std::size_t elements = kov::cdb::table().size();
   EXPECT_EQ(solid_of(v, 1, 1, &result, &status), 1);
@@ -384,33 +396,34 @@ TEST_F(SolidRoad, OutsideExactModeNothingIsGenerated) {
   // no element of a known type (408).
   EXPECT_EQ(status, 3999);
   EXPECT_EQ(kov::gm::get(kov::gm::kErrorWord), 408);
-  EXPECT_EQ(gen.calls, 0);
   EXPECT_EQ(kov::cdb::table().size(), elements);
   EXPECT_TRUE(kov::topo::solid_road_log().settings.empty());
 }
 
 TEST_F(SolidRoad, FailedFaceCheckErasesResultAndNode) {
   const kov::fx::Solid cube = model.cube();
-  // A result with one face whose record names construction parameter 1;
-  // the library's visual step is not scripted, so the check fails.
-  const int32_t mark = model.point({0, 0, 0});
-  gen.faces = {model.tree(6, 2, {{mark}}, {{2, face_record(1)}})};
+  // The library cannot pair the faces of the result (nothing scripted):
+  // the check fails, and the result goes with the node. Left: the block
+  // the generator made (the model database erases the solid alone).
   const std::size_t elements = kov::cdb::table().size();
+  const int32_t tables = work_tables();
   int32_t result = -1, status = 0;
   EXPECT_EQ(solid_of(cube.faces[0], 1, 1, &result, &status), 1);
   EXPECT_EQ(status, 3960);
   EXPECT_EQ(result, 0);
-  // Left: the block the generator made (and what it holds), nothing else.
-  EXPECT_EQ(kov::cdb::table().size(), elements + 1);
-  EXPECT_EQ(type_of(gen.node), 0);
+  ASSERT_EQ(kov::cdb::table().size(), elements + 1);
+  int32_t block = 0;  // the open volume of the face (subtype 1)
+  for (const auto& [n, e] : kov::cdb::table())
+    if (e.defined && e.type == 254 && e.subtype == 1) block = n;
+  EXPECT_EQ(sons_of(block), std::vector<int32_t>{cube.faces[0]});
   int32_t st = 0;
-  mbueff(&gen.made, &st);
-  mbueff(&gen.faces[0], &st);
-  mbueff(&mark, &st);
+  mbueff(&block, &st);
+  EXPECT_EQ(work_tables(), tables);
 }
 
 TEST_F(SolidRoad, ExtendedErrorGivesItsMessageAndTheElement) {
   const kov::fx::Solid cube = model.cube();
+  install();
   const int32_t face = cube.faces[3];
   const int32_t bits = 8 * 5;
   int32_t st = 0;
@@ -782,53 +795,50 @@ TEST_F(SolidRoad, SurfaceVersionAnswers) {
 class FaceChecks : public SolidRoad {
  protected:
   // A polyhedral solid of one node whose data record's visual word is
-  // `visual`, and one face of k edges with the given origin records.
-  void build(int32_t visual, int k) {
+  // `visual`, and one block of k faces of a cube (an open volume, subtype
+  // 1) whose first m the node produced; edge holds the cube's edges.
+  void build(int32_t visual, int k, int m = -1) {
+    if (m < 0) m = k;
     double record[3] = {};
     kov::store<int32_t>(record, 4, visual);
     const int32_t kind = 3, length = 3, none = 0;
     int32_t status = 0;
     defpca(&kind, record, &length, nullptr, &none, &node, &status);
-    for (int i = 0; i < k; ++i) edge.push_back(model.point({double(i), 0, 0}));
-    std::vector<double> r = face_record(1);
-    face = model.element(6, 2, {{2, r}});
-    for (int32_t e : edge) {
-      const int32_t n = 1, code = 61;
-      int32_t first = 0, count = 0;
-      ajopar(&face, &n, &code, &e, &first, &count, &status);
-    }
-    block = model.element(254);
+    const kov::fx::Solid cube = model.cube();
+    edge = cube.edges;
+    faces.assign(cube.faces.begin(), cube.faces.begin() + k);
+    face = faces[0];
+    block = model.element(254, 1, {{2, face_record(1, m)}});
     const int32_t one = 1, f62 = 62;
-    int32_t first = 0, count = 0;
-    ajopar(&block, &one, &f62, &face, &first, &count, &status);
+    for (int32_t f : faces) {
+      int32_t first = 0, count = 0;
+      ajopar(&block, &one, &f62, &f, &first, &count, &status);
+    }
     const int16_t history[4] = {2, 1, 0, 0};
     const int32_t l = 1, auxiliary = 0;
     ASSERT_EQ(defpso(&auxiliary, history, &l, &node, &one, &solid, &status), 0);
     const int32_t brep = 0, mode = 1;
     ASSERT_EQ(sofrla(&solid, &brep, &block, &mode, &status), 0);
   }
-  // Scripts one face pass: a bound per edge, the items (edge positions a,
-  // b and the x, y values; z the identifier of the face) and their codes.
+  // Scripts one block pass: the items (face positions a, b of two faces
+  // that meet and the x, y values; z the identifier of an edge between
+  // them) and their codes.
   void script_face(const std::vector<std::vector<int32_t>>& items, const std::vector<int32_t>& codes) {
-    for (std::size_t r = 0; r < edge.size(); ++r) kov::topo::script("klborn", {0, 0, {int32_t(r) + 10, 0}, {}});
     std::vector<int32_t> flat;
-    const int32_t face_id = model.id(face);
-    for (const auto& it : items) flat.insert(flat.end(), {it[0], it[1], it[2], it[3], face_id});
+    const int32_t edge_id = model.id(edge[0]);
+    for (const auto& it : items) flat.insert(flat.end(), {it[0], it[1], it[2], it[3], edge_id});
     kov::topo::script("ytlkf2", {0, 0, flat, {}});
     kov::topo::script("tpviar", {0, 0, codes, {}});
-    kov::topo::script("soacvf", {0, 0, {}, {}});
   }
   void TearDown() override {
     int32_t st = 0;
     mbueff(&solid, &st);
     mbueff(&block, &st);
-    mbueff(&face, &st);
-    for (int32_t e : edge) mbueff(&e, &st);
     mbueff(&node, &st);
     SolidRoad::TearDown();
   }
   int32_t node = 0, face = 0, block = 0, solid = 0;
-  std::vector<int32_t> edge;
+  std::vector<int32_t> edge, faces;
 };
 
 TEST_F(FaceChecks, FaceOriginPairsOfTheSolid) {
@@ -837,23 +847,23 @@ TEST_F(FaceChecks, FaceOriginPairsOfTheSolid) {
   const int32_t tables = work_tables();
   EXPECT_EQ(sorfcf(&solid, data, table, &status), 0);
   EXPECT_EQ(status, 0);
-  ASSERT_EQ(table[3], 1);
+  ASSERT_EQ(table[3], 2);
   EXPECT_EQ(table[4], 3);
   const int32_t* pair = reinterpret_cast<const int32_t*>(data + (table[1] - 1));
-  EXPECT_EQ(pair[0], model.id(node));
-  EXPECT_EQ(pair[1], model.id(edge[0]));
+  EXPECT_EQ(std::vector<int32_t>(pair, pair + 4),
+            (std::vector<int32_t>{model.id(node), model.id(faces[0]), model.id(node), model.id(faces[1])}));
   detes(&table[0]);
   EXPECT_EQ(work_tables(), tables);
 }
 
 TEST_F(FaceChecks, ClassifiedEdgesKeptWhenTheNodeAsks) {
-  build(0x2, 2);
+  build(0x2, 3, 2);
   const int32_t tables = work_tables();
-  // sohafa: the visual step, then the face pass; an item on edge 1 (the
-  // face-origin element) classified 127 becomes 124 (bit 1 of the node's
-  // visual word); the other item keeps its code.
-  kov::topo::script("ytvito", {0, 0, {0}, {}});
-  script_face({{1, 2, 5, 6}, {2, 2, 7, 8}}, {127, 127});
+  // sohafa: the visual step gives the node's faces the standard visual
+  // word, then the block pass; an item on the node's faces classified 127
+  // becomes 124 (bit 1 of the node's visual word); an item on faces no
+  // node produced keeps its code.
+  script_face({{1, 2, 5, 6}, {3, 3, 7, 8}}, {127, 127});
   int32_t status = 0;
   EXPECT_EQ(sohafa(&solid, &status), 0) << status;
   EXPECT_EQ(kov::topo::solid_road_log().classified, (std::vector<int32_t>{124, 127}));
@@ -863,8 +873,8 @@ TEST_F(FaceChecks, ClassifiedEdgesKeptWhenTheNodeAsks) {
   EXPECT_EQ(sohaf2(&solid, &status), 0) << status;
   EXPECT_EQ(kov::topo::solid_road_log().classified, (std::vector<int32_t>{127}));
   EXPECT_EQ(work_tables(), tables);
-  // An item naming an edge the face does not have is refused.
-  script_face({{1, 3, 5, 6}}, {127});
+  // An item naming a face the block does not have is refused.
+  script_face({{1, 4, 5, 6}}, {127});
   EXPECT_EQ(sohaf2(&solid, &status), 1);
   EXPECT_EQ(status, 14);
   EXPECT_EQ(work_tables(), tables);
@@ -922,19 +932,17 @@ TEST_F(SolidRoad, FaceNodeKindAndTheSurfaceVersionCheck) {
 }
 
 TEST_F(FaceChecks, ManyFaceOriginPairsTakeAWorkTable) {
-  // 21 items in the face's one group: more than the fixed list of 20.
+  // 21 items in the block's one group, each naming its one face: more
+  // than the fixed list of 20.
   double record[3] = {};
   const int32_t kind = 3, length = 3, none = 0;
   int32_t status = 0;
   defpca(&kind, record, &length, nullptr, &none, &node, &status);
-  std::vector<double> r(20, 0.0);
-  kov::store<int16_t>(r.data(), 2, 1);
-  kov::store<int16_t>(r.data(), 8 * 4 + 2, 21);
-  kov::store<int16_t>(r.data(), 8 * 5, 1);
-  for (int i = 0; i < 21; ++i) kov::store<int32_t>(r.data(), 8 * 6 + 4 * i, 1);
-  edge.push_back(model.point({0, 0, 0}));
-  face = model.tree(6, 2, {{edge[0]}}, {{2, r}});
-  block = model.tree(254, 0, {{face, 62}});
+  std::vector<double> r = face_record(1, 21);
+  for (int i = 0; i < 21; ++i) kov::store<int32_t>(r.data(), 8 * 7 + 4 * i, 1);
+  const kov::fx::Solid cube = model.cube();
+  face = cube.faces[0];
+  block = model.tree(254, 1, {{face, 62}}, {{2, r}});
   const int16_t history[4] = {2, 1, 0, 0};
   const int32_t l = 1, auxiliary = 0, one = 1;
   ASSERT_EQ(defpso(&auxiliary, history, &l, &node, &one, &solid, &status), 0);
@@ -942,14 +950,13 @@ TEST_F(FaceChecks, ManyFaceOriginPairsTakeAWorkTable) {
   ASSERT_EQ(sofrla(&solid, &brep, &block, &mode, &status), 0);
   const int32_t tables = work_tables();
   int32_t table[5] = {0, 0, 0, 0, 0};
-  kov::topo::script("ytvito", {0, 0, {0}, {}});
   EXPECT_EQ(sohafs(&solid, data, table, &status), 0);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(table[3], 21);
   detes(&table[0]);
   EXPECT_EQ(work_tables(), tables);
   // A group that runs past its record is refused, not read.
-  kov::store<int16_t>(model.record(face, 2), 8 * 4 + 2, 200);
+  kov::store<int16_t>(model.record(block, 2), 8 * 5 + 2, 200);
   EXPECT_EQ(sorfcf(&solid, data, table, &status), 0);
   EXPECT_EQ(status, 186);
   detes(&table[0]);

@@ -94,10 +94,11 @@ int32_t klborn(const int32_t* volume, const int32_t* position, int32_t* value, i
   const int32_t kind = type == 7 ? 2 : 59;
   int32_t address = 0, length = 0;
   if (adres1(volume, &kind, &address, &length) != 0) {
-    // A volume without a record of shells is one shell of all its faces.
+    // A volume or skin without a record of shells is one shell of all its
+  // faces.
     int32_t sons = 0;
     lectp0(volume, &sons);
-    if (type == kov::topo::kVolume && *position >= 1 && *position <= sons) {
+    if ((type == kov::topo::kVolume || type == kov::topo::kSkin) && *position >= 1 && *position <= sons) {
       std::vector<int32_t> list(static_cast<std::size_t>(sons));
       lectp1(volume, &sons, list.data());
       const int32_t face = list[static_cast<std::size_t>(*position - 1)];

@@ -3,6 +3,7 @@
 // (host computations answered from the script) and the small checks of the
 // face and volume nodes.
 #include <cstring>
+#include <vector>
 
 #include "kov/fail.h"
 #include "kovcdbentity.h"
@@ -115,6 +116,8 @@ int32_t kov::topo::klborn_face(const int32_t*, const int32_t*, int32_t* bound, i
 int32_t tpviar(const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t* n,
                const double*, const int32_t*, int32_t* codes, int32_t* status) {
   *status = 0;
+  // No item: nothing to classify.
+  if (*n <= 0) return 0;
   Answer a;
   if (!answer_of("tpviar", "TPVIAR  ", &a, status)) return 1;
   for (int32_t k = 0; k < *n; ++k) codes[k] = integer(a, static_cast<std::size_t>(k));
@@ -122,21 +125,38 @@ int32_t tpviar(const int32_t*, const int32_t*, const int32_t*, const int32_t*, c
   return a.result;
 }
 
+// The classification comes back for the elements: kept in the log, in
+// order. A queued answer (a test's failure) is taken when there is one.
 int32_t soacvf(const int32_t*, const int32_t* n, const int32_t*, const int32_t* codes, int32_t* status) {
   *status = 0;
   for (int32_t k = 0; k < *n; ++k) solid_road_log().classified.push_back(codes[k]);
   Answer a;
-  if (!answer_of("soacvf", "SOACVF  ", &a, status)) return 1;
+  if (!next_answer("soacvf", &a)) return 0;
   *status = a.status;
   return a.result;
 }
 
-int32_t ytvito(const int32_t*, const int32_t*, const int32_t*, const float*, const float*, const int32_t*,
-               const int32_t*, int32_t* flag, int32_t* status) {
+// The visual word given to the elements a construction node produced:
+// each listed identifier's element takes it; flag := 0. 27 for an
+// identifier that names nothing (no element changed).
+int32_t ytvito(const int32_t* count, const int32_t* identifiers, const int32_t*, const float*, const float*,
+               const int32_t*, const int32_t* visual, int32_t* flag, int32_t* status) {
+  *status = 0;
+  *flag = 0;
+  std::vector<kov::cdb::Element*> listed;
+  for (int32_t k = 0; k < *count; ++k) {
+    kov::cdb::Element* e = element(number_of_id(identifiers[k]));
+    if (e == nullptr) return kov::fail(status, kNoElement, 1, "YTVITO  ");
+    listed.push_back(e);
+  }
+  for (kov::cdb::Element* e : listed) e->visual = static_cast<uint32_t>(*visual);
+  return 0;
+}
+
+int32_t ytfrmg(const int32_t*, const double*, int32_t* status) {
   *status = 0;
   Answer a;
-  if (!answer_of("ytvito", "YTVITO  ", &a, status)) return 1;
-  *flag = integer(a, 0);
+  if (!answer_of("ytfrmg", "YTFRMG  ", &a, status)) return 1;
   *status = a.status;
   return a.result;
 }

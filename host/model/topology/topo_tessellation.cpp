@@ -1,8 +1,10 @@
 // What the tessellation asks of the topology library beyond the mesher's
-// topology session: the faces of a surface copy and a skin of them. This
-// library keeps no trimming of surfaces, so neither is served here. Also
+// topology session: the faces of a surface copy (not served: this library
+// keeps no trimming of surfaces) and a skin of faces. Also
 // the points of an edge that carries its curve in the parameters of its
 // support, as the mesher's faces are bounded.
+#include <vector>
+
 #include "kov/kovcurves.h"
 #include "kov/fail.h"
 #include "kov/lxsyscomd.h"
@@ -17,10 +19,36 @@ int32_t crefas(const int32_t* /*copy*/, int32_t* count, int32_t* /*faces*/, int3
   return kov::fail(status, 3999, 3999, "CREFAS  ");
 }
 
-int32_t creski(const int32_t* /*count*/, const int32_t* /*faces*/, const int32_t* /*zeros*/, const int32_t* /*ones*/,
+using kov::topo::element;
+using kov::topo::kFace;
+using kov::topo::kFaceLink;
+using kov::topo::kNoElement;
+using kov::topo::kNoRoom;
+using kov::topo::kRefused;
+using kov::topo::kSkin;
+using kov::topo::new_element;
+using kov::topo::type_of;
+
+// A skin of the faces (element numbers): their sons of code 62 in order;
+// the per-face words are not kept. 186 for an element that is no face; a
+// face this library did not make (no face record of its own) is not
+// served: 3999.
+int32_t creski(const int32_t* count, const int32_t* faces, const int32_t* /*zeros*/, const int32_t* /*ones*/,
                int32_t* skin, int32_t* status) {
   *skin = 0;
-  return kov::fail(status, 3999, 3999, "CRESKI  ");
+  *status = 0;
+  if (*count < 1) return kov::fail(status, kRefused, 1, "CRESKI  ");
+  std::vector<int32_t> list(faces, faces + *count);
+  for (int32_t f : list) {
+    if (type_of(f) != kFace) return kov::fail(status, element(f) ? kRefused : kNoElement, 2, "CRESKI  ");
+    kov::topo::FaceRecord rec;
+    std::vector<int32_t> edges;
+    if (element(f)->subtype != kov::topo::kExactFace || !kov::topo::read_face(f, &rec, &edges))
+      return kov::fail(status, kov::topo::kNotServed, 4, "CRESKI  ");
+  }
+  *skin = new_element(kSkin, 0, list, kFaceLink);
+  if (*skin == 0) return kov::fail(status, kNoRoom, 3, "CRESKI  ");
+  return 0;
 }
 
 namespace kov::topo {

@@ -62,7 +62,7 @@ int32_t sogmod() {
   return 0;
 }
 
-int32_t defvel(const int32_t*, const int32_t*, const double* record, const int32_t* length, const double*,
+int32_t defvel(const int32_t*, const int32_t* closed, const double* record, const int32_t* length, const double*,
                const int32_t*, const int32_t* faces, const int32_t*, const int32_t* nf, int32_t* volume,
                int32_t* status) {
   *status = 0;
@@ -71,7 +71,8 @@ int32_t defvel(const int32_t*, const int32_t*, const double* record, const int32
   std::vector<int32_t> list(faces, faces + *nf);
   for (int32_t f : list)
     if (type_of(f) != kFace) return kov::fail(status, element(f) ? kRefused : kNoElement, 2, tag);
-  const int32_t v = new_element(kVolume, 0, list, kFaceLink);
+  // A volume of a skin's faces (the flag false) need not close.
+  const int32_t v = new_element(kVolume, kov::is_true(*closed) ? 0 : kOpenVolume, list, kFaceLink);
   if (v == 0) return kov::fail(status, kNoRoom, 3, tag);
   if (*length > 0) {
     const int32_t kind = 2, flag = 0;

@@ -26,10 +26,6 @@ namespace {
 
 constexpr int32_t kDataRecord = 14, kFaceCountRecord = 224, kReferenceRecord = 999;
 
-// The generator installed by a test of the generation driver for node
-// kinds whose generators are not built (see set_creation_stand_in).
-kov_creation_callback stand_in = nullptr;
-
 int32_t report(int32_t code, int32_t step, int32_t scale, const char* name) {
   const int32_t diag = code + scale * step;
   bftier(&diag, name, 8);
@@ -93,11 +89,8 @@ bool topological_kind(int32_t kind) {
 
 }  // namespace
 
-void kov::pending::set_creation_stand_in(kov_creation_callback generator) { stand_in = generator; }
-
-int32_t prxcre(const int32_t* node, const double* placement, kov_visual_callback visualise, int32_t* result,
+int32_t prxcre(const int32_t* node, const double* placement, kov_visual_callback, int32_t* result,
                int32_t* auxiliary, const int32_t* descriptor, int32_t* status) {
-  if (stand_in != nullptr) return stand_in(node, placement, visualise, result, auxiliary, descriptor, status);
   *status = 0;
   *result = 0;
   *auxiliary = 0;

@@ -15,6 +15,7 @@
 #include "kovgeometry.h"
 #include "kovlxsystem.h"
 #include "kovmaths_core.h"
+#include "kovpending.h"
 #include "kovsolidtree.h"
 #include "kovtopology.h"
 #include "primitive_records.h"
@@ -143,20 +144,6 @@ int32_t prfsp2(const int32_t* sectors, const int32_t* surface, const unsigned ch
     }
   }
   return end(0, 0);
-}
-
-int32_t prfsp3(const int32_t*, const int32_t* surface, const unsigned char*, int32_t*, int32_t* curve_count,
-               int32_t*, int32_t* edge_count, int32_t* status) {
-  *curve_count = 0;
-  *edge_count = 0;
-  // Curves written from the iso-curves of a surface that is no exact
-  // sphere are not served by the geometry library here.
-  *status = kov::gen::kNotServed;
-  const kov::gen::NodeRecord patchwork = kov::gen::record_of(surface, 2);
-  const int32_t diag = (patchwork.found() ? kov::gen::kNotServed + 4000 : 202 + 1000);
-  if (!patchwork.found()) *status = 202;
-  bftier(&diag, "PRFSP3; ", 8);
-  return 1;
 }
 
 int32_t prfsp1(const int32_t* sectors, const int32_t* surface, int32_t* curves, int32_t* curve_count, int32_t* faces,

@@ -20,13 +20,9 @@ using namespace kov::hl;
 
 namespace {
 
-kov::hl::MeshingCall g_meshing = nullptr;
-
 int32_t mesh(const int32_t* n, const int32_t* elements, const int32_t* counts, const int32_t* faces,
              const int32_t* request, const int32_t* attr_a, const int32_t* attr_b, int32_t* flags,
              const double* reals, int32_t* tabpol, int32_t* status) {
-  if (g_meshing != nullptr)
-    return g_meshing(n, elements, counts, faces, request, attr_a, attr_b, flags, reals, data, tabpol, status);
   return yszhlr(n, elements, counts, faces, request, attr_a, attr_b, flags, reals, data, tabpol, status);
 }
 
@@ -210,7 +206,6 @@ int32_t mesh_and_finish(int32_t n, const int32_t* elements, const int32_t* count
 
 }  // namespace
 
-void kov::hl::set_meshing_stand_in(MeshingCall call) { g_meshing = call; }
 
 int32_t bipnfr(const char* request, const int32_t* element, int32_t* coords, const double* matrix, int32_t* faces,
                int32_t* tabpol, int32_t* status, int32_t) {

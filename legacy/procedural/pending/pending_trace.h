@@ -1,9 +1,8 @@
-// The trace of a provisional stub: its own name, to the trace hook and to
-// standard error; the status it answers.
+// The trace of a provisional stub: its own name, to the trace hook; the
+// status it answers.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 
 #include "kov/fail.h"
 
@@ -11,7 +10,6 @@ namespace kov::pending {
 constexpr int32_t kPendingStatus = 3999;
 // Answers 1 with status := code (when the stub has a status).
 inline int32_t refuse(const char* name8, int32_t* status, int32_t code = kPendingStatus) {
-  std::fprintf(stderr, " %.8s: provisional stub, not built yet\n", name8);
   bftier(&code, name8, 8);
   if (status) *status = code;
   return 1;

@@ -66,9 +66,11 @@ int32_t check_faces(const int32_t* solid, int32_t entry, int32_t* status) {
     sohafs(solid, data, pairs, &st);
     if (st != 0) return fail(st, 1);
   }
+  // Each block of the solid in turn, with its faces: the library pairs the
+  // faces that meet and classifies the edges between them.
   int32_t most_edges = 0, most_items = 0;
   int32_t face = 0, end = 0;
-  const int32_t faces_mode = 1;
+  const int32_t faces_mode = -1;
   for (;;) {
     const int32_t previous = face;
     if (sofrsa(solid, &faces_mode, &previous, &face, &end, &st) != 0) return fail(st, 2);
@@ -222,11 +224,13 @@ int32_t sorfcf(const int32_t* solid, void* base, int32_t* table, int32_t* status
     fail_named(status, code, code + 1000 * step, kSorfcf);
     return 0;
   };
+  // The face records of the solid are those of its blocks, whose groups
+  // name the faces each construction node produced.
   int32_t face = 0, end = 0, st = 0;
-  const int32_t faces_mode = 1;
+  const int32_t records_mode = -1;
   for (;;) {
     const int32_t previous = face;
-    if (sofrsa(solid, &faces_mode, &previous, &face, &end, &st) != 0) return fail(st, 1);
+    if (sofrsa(solid, &records_mode, &previous, &face, &end, &st) != 0) return fail(st, 1);
     if (end != 0) break;
     int32_t address = 0, length = 0;
     const int32_t kind = 2;
@@ -235,7 +239,8 @@ int32_t sorfcf(const int32_t* solid, void* base, int32_t* table, int32_t* status
     const int32_t units = 2 * length;  // the record in 32-bit words
     auto half = [&](int32_t word, int32_t h) { return kov::load<int16_t>(record, 8u * (word - 1) + 2u * h); };
     const int32_t b = half(1, 0), groups = half(1, 1);
-    int32_t p = 3 * b + 5;
+    // The first group lies 3b + 5 units past the record's first unit.
+    int32_t p = 3 * b + 6;
     int32_t last_h = 0, node_id = 0;
     for (int32_t g = 0; g < groups; ++g) {
       // A group that does not lie inside the record ends the walk.

@@ -184,9 +184,11 @@ KOV_TOPO_API int32_t istlar(const int32_t* edge, int32_t* identifier, int32_t* a
 KOV_TOPO_API int32_t isblpt(const int32_t* v, const int32_t* previous, int32_t* next);
 
 // ------------------------------------------------ surface copies as skins
-// The faces (at most four identifiers) of a surface copy and a skin of
-// faces (element numbers; a word 0 and a word 1 per face). Not served by
-// this library: 3999 with a trace, count and skin 0.
+// The faces (at most four identifiers) of a surface copy: not served by
+// this library (surfaces are not trimmed), 3999 with a trace, count 0.
+// creski: a skin (type 13) of the faces (element numbers; a word 0 and a
+// word 1 per face, not kept); 186 for an element that is no face, 3999
+// (not served) for a face this library did not make.
 KOV_TOPO_API int32_t crefas(const int32_t* copy, int32_t* count, int32_t* faces, int32_t* status);
 KOV_TOPO_API int32_t creski(const int32_t* count, const int32_t* faces, const int32_t* zeros, const int32_t* ones,
                             int32_t* skin, int32_t* status);
@@ -536,16 +538,21 @@ KOV_TOPO_API int32_t ytgeva(const int32_t* identifier, const double* placement, 
 KOV_TOPO_API int32_t ytlkf2(const int32_t* k, const int32_t* edges, int32_t* count, int32_t* descriptor,
                             void* base, int32_t* status);
 // tpviar(z, x, bound a, y, bound b, n, tolerance, entry, codes, status):
-// codes(1..n) := the integers.
+// codes(1..n) := the integers; no item (n = 0): nothing to classify, 0.
 KOV_TOPO_API int32_t tpviar(const int32_t* z, const int32_t* x, const int32_t* bound_a, const int32_t* y,
                             const int32_t* bound_b, const int32_t* n, const double* tolerance, const int32_t* entry,
                             int32_t* codes, int32_t* status);
-// soacvf(elements, n, 2, codes, status): nothing written; the codes are
-// logged (toposcript.h).
+// soacvf(elements, n, 2, codes, status): the codes are kept in the log
+// (toposcript.h); 0, or a queued answer when a test queued one.
 KOV_TOPO_API int32_t soacvf(const int32_t* elements, const int32_t* n, const int32_t* mode, const int32_t* codes,
                             int32_t* status);
 // ytvito(count, identifiers, byte, real 1, real 2, 1, visual word, flag,
-// status): flag := integers(1).
+// status): every listed element takes the visual word; flag := 0; 27 when
+// an identifier names nothing (nothing changed).
+// ytfrmg(result, placement, status): re-frames the volume of a result
+// under a placement that changes the scale: a host computation, answered
+// from the script (status); unscripted 3999, traced.
+KOV_TOPO_API int32_t ytfrmg(const int32_t* volume, const double* placement, int32_t* status);
 KOV_TOPO_API int32_t ytvito(const int32_t* count, const int32_t* identifiers, const int32_t* value, const float* r1,
                             const float* r2, const int32_t* one, const int32_t* visual, int32_t* flag,
                             int32_t* status);
@@ -559,6 +566,7 @@ KOV_TOPO_API int32_t areti1(const int32_t* edge, double* bounds, int32_t* status
 // value, +1 or -1 from the face record's orientation word (+1 without one).
 // Status 27 for a position outside the volume's faces or its shells.
 // A volume (254) without a record of shells is one shell of its faces.
+// A skin without a record of shells is one shell of its faces too.
 // Given a face: the bound of its edge r and an element (scripted). Given
 // another element without a record of shells: `position` is a path depth,
 // and value is the orientation of the face reached through the first son

@@ -19,6 +19,7 @@ constexpr int32_t kFace = 6;       // sons: its edges, loop after loop
 constexpr int32_t kExactFace = 1;  // subtype of the faces this library makes
 constexpr int32_t kSkin = 13;      // sons: its faces
 constexpr int32_t kVolume = 254;   // sons: the faces that close it
+constexpr int32_t kOpenVolume = 1; // subtype of a volume of a skin's faces, which need not close
 // An edge is a curve wire (type 2 line, 3 circle or polynomial curve) whose
 // sons are its start and end vertex (one vertex twice for a closed curve).
 constexpr int32_t kLineEdge = 2;

@@ -80,6 +80,22 @@ KOV_API int32_t prxcyl(const int32_t* node, const int32_t* descriptor, const dou
 KOV_API int32_t prxcon(const int32_t* node, const int32_t* descriptor, const double* placement,
                        const int32_t* mclass, int32_t* result, int32_t* status);
 
+// ---- the topological kinds (16, 22 VOLM, 102 TRSU, 104 PLFC, 106 SKIN):
+// (node identifier, creation descriptor, composed placement, result
+// identifier out, status). The result is a volume of the faces of the
+// node's first son (a volume, a skin, a face or a surface), one face group
+// a face. Result 1 on failure (27 the node or an identifier unreadable, 186
+// no son or one of another type, 202, 36, the library's statuses), result
+// 0 and nothing made left.
+KOV_API int32_t prxtop(const int32_t* node, const int32_t* descriptor, const double* placement, int32_t* result,
+                       int32_t* status);
+// count := the faces of the node's first son (a volume or a skin);
+// imposed(i) := the surface the descriptor imposes on face i, 0 when none or
+// a plane. Result 0; status 14 (an element unreadable), 27 (no son, a son
+// of another type, an imposed element no surface or plane), solfjl's.
+KOV_API int32_t ytitop(const int32_t* node, const int32_t* descriptor, int32_t* count, int32_t* imposed,
+                       int32_t* status);
+
 // ---- faces on one cone or cylinder surface
 // The faces of the surface `surface` (identifier, or 0 to make it from the
 // centres, the direction of angle 0 and the radii) between the angles
@@ -119,13 +135,10 @@ KOV_API int32_t prfsph(const int32_t* surface, const double* placement, const in
                        const double* polar, int32_t* curves, int32_t* curve_count, int32_t* faces,
                        int32_t* sectors, int32_t* status);
 // The faces of the sectors from the edges of prfsp2 (an exact sphere) or
-// prfsp3 (another surface: not served, 3999). Status 202.
+// prfsp3 (another surface; a pending stub, 3999). Status 202.
 KOV_API int32_t prfsp1(const int32_t* sectors, const int32_t* surface, int32_t* curves, int32_t* curve_count,
                        int32_t* faces, int32_t* status);
 KOV_API int32_t prfsp2(const int32_t* sectors, const int32_t* surface, const unsigned char* poles,
-                       int32_t* curves, int32_t* curve_count, int32_t* edges, int32_t* edge_count,
-                       int32_t* status);
-KOV_API int32_t prfsp3(const int32_t* sectors, const int32_t* surface, const unsigned char* poles,
                        int32_t* curves, int32_t* curve_count, int32_t* edges, int32_t* edge_count,
                        int32_t* status);
 

@@ -295,9 +295,5 @@ using MeshingCall = int32_t (*)(const int32_t* n, const int32_t* elements, const
                                 const int32_t* faces, const int32_t* request, const int32_t* attr_a,
                                 const int32_t* attr_b, int32_t* flags, const double* reals, double* base,
                                 int32_t* tabpol, int32_t* status);
-// A test hook of the providers: while a stand-in is installed (null removes
-// it), the providers hand their meshing calls to it instead of yszhlr, so
-// that what they do with the table can be run without the mesher.
-KOV_EXPORT void set_meshing_stand_in(MeshingCall call);
 }  // namespace kov::hl
 #endif

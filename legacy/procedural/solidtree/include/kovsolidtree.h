@@ -1112,15 +1112,6 @@ KOV_API int32_t sovoun(const int32_t* mode, const int32_t* limit, int32_t* statu
 // names the face of another index is re-pointed. 1 on failure.
 KOV_API int32_t sovosw(const int32_t* limit, const int32_t* count, int32_t* status);
 
-namespace kov::pending {
-// A test hook of the generation driver: while a generator is installed
-// here (null removes it), the exact creation callback `prxcre` hands its
-// calls to it instead of generating, so that the driver can be run on node
-// kinds whose exact generators are not built (faces and volumes of the
-// model) and on generator outcomes that no built generator gives.
-KOV_EXPORT void set_creation_stand_in(kov_creation_callback generator);
-}  // namespace kov::pending
-
 namespace kov::st {
 // The tables of the face-operation hook (records of six words: code, item
 // position, face, 0, element, 0; items of two words: kind, value), kept
