@@ -36,8 +36,8 @@ int32_t type_of(int32_t element, int32_t* subtype) {
 bool solid_of(kov::fx::Model& m, const char* what, int32_t element, int32_t kind, std::size_t faces) {
   using kov_sample::check;
   // The face check asks the topology library which faces of the result
-  // meet; that pairing is a computation of the host's library, which this
-  // host answers: none.
+  // meet and how the edges between them join; this host answers the
+  // pairing itself: none, so no edge is left to classify.
   kov::topo::script("ytlkf2", {0, 0, {}, {}});
   const int32_t context = 1, id = m.id(element), selector = 1, count = 1;
   int32_t result = 0, status = 0;

@@ -387,15 +387,16 @@ TEST_F(Expansion, AFaceSetIsCheckedForOrientationThenContinuityThenAsSkins) {
   EXPECT_EQ(defect, 2);
   for (const std::string& call : kov::topo::scripted_calls()) EXPECT_NE(call, "surlis");
   // Both agree; the planar faces have no continuity to test; the skin of
-  // the group is made, and its check as a skin is a host computation not
-  // served here.
+  // the group is made and checked face by face, and the edges' curve
+  // records, which the geometry library gives only for curves on a
+  // surface, are not had for the cube's line edges (27).
   kov::topo::clear_script();
   kov::lxg::reset_frontier_settings();
   id = m_.id(face_set(1, 1));
   const int32_t before = defined_elements();
   EXPECT_EQ(valvom(&id, &unread, junctions, gaps, &defect, &status), 1);
   ::testing::internal::GetCapturedStdout();
-  EXPECT_EQ(status, 3999);
+  EXPECT_EQ(status, 27);
   EXPECT_EQ(defect, 0);
   EXPECT_EQ(kov::lxg::frontier_settings().switches, (std::vector<int32_t>{1, 0}));
   EXPECT_EQ(defined_elements(), before);

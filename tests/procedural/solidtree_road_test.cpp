@@ -402,9 +402,10 @@ TEST_F(SolidRoad, OutsideExactModeNothingIsGenerated) {
 
 TEST_F(SolidRoad, FailedFaceCheckErasesResultAndNode) {
   const kov::fx::Solid cube = model.cube();
-  // The library cannot pair the faces of the result (nothing scripted):
-  // the check fails, and the result goes with the node. Left: the block
-  // the generator made (the model database erases the solid alone).
+  // The library fails to pair the faces of the result: the check fails,
+  // and the result goes with the node. Left: the block the generator made
+  // (the model database erases the solid alone).
+  kov::topo::script("ytlkf2", {1, 3999, {}, {}});
   const std::size_t elements = kov::cdb::table().size();
   const int32_t tables = work_tables();
   int32_t result = -1, status = 0;
