@@ -3,11 +3,11 @@
 // back.
 #include <array>
 #include <cstddef>
-#include <ostream>
 #include <vector>
 
 #include "kov/lxsyscomd.h"
 #include "evaluation_cube.h"
+#include "evaluation_paths.h"
 #include "kovevaluation.h"
 #include "kovlxgutil.h"
 #include "kovmaths_tables.h"
@@ -51,55 +51,26 @@ struct Table {
   }
 };
 
-// A point path as it reads back: its two stacks and its kind, and whether
-// it is temporary.
-struct Read {
-  std::vector<int32_t> path, refs;
-  int32_t kind = 0;
-  bool temporary = false;
-  bool operator==(const Read&) const = default;
-};
-void PrintTo(const Read& r, std::ostream* os) {
-  *os << "path";
-  for (int32_t v : r.path) *os << ' ' << v;
-  *os << " refs";
-  for (int32_t v : r.refs) *os << ' ' << v;
-  *os << " kind " << r.kind << (r.temporary ? " temporary" : " permanent");
-}
+using Read = kov::test::PathRead;
 Read read(int32_t id) {
-  Read r;
-  int32_t ps = 0, rs = 0, st = 0, e = 0;
-  const int32_t one = 1;
-  EXPECT_EQ(solepa(&id, &one, &ps, &rs, &r.kind, &st), 0) << id;
-  r.path = stack_values(ps);
-  r.refs = stack_values(rs);
+  Read r = kov::test::read_path(id);
   // The host keeps the reference words in whole 8-byte units: an even
   // count reads back with one zero word more.
   if (r.refs.size() % 2 == 1 && r.refs.back() == 0) r.refs.pop_back();
-  if (ps != 0) finpil(&ps);
-  if (rs != 0) finpil(&rs);
-  EXPECT_EQ(giucnz(&id, &e, &st), 0);
-  r.temporary = (leltem(&e) & 1) != 0;
   return r;
 }
 
-class LoopPaths : public kov::test::CubeTest {
+class LoopPaths : public kov::test::PathTest {
  protected:
   void SetUp() override {
-    CubeTest::SetUp();
-    solid = unit_cube();
-    sid = model.id(solid);
-    nid = model.id(node);
+    PathTest::SetUp();
+    take_solid(unit_cube());
     traces().clear();
   }
   void TearDown() override {
-    for (int32_t& s : stacks)
-      if (s != 0) finpil(&s);
     if (od[0] != 0) detes(&od[0]);
-    CubeTest::TearDown();
+    PathTest::TearDown();
   }
-  // A stack the fixture frees.
-  int32_t stack(std::initializer_list<int32_t> values) { return stacks.emplace_back(make_stack(values)); }
   // The two stacks of a path as the host reads them back, as pairs come
   // to the loop paths; the fixture frees them.
   std::array<int32_t, 2> stacks_of(int32_t path) {
@@ -123,9 +94,7 @@ class LoopPaths : public kov::test::CubeTest {
     }
     return list_of(data, od);
   }
-  int32_t solid = 0, sid = 0, nid = 0, status = 0;
   int32_t od[5] = {0, 1, 0, 0, 2};
-  std::vector<int32_t> stacks;
 };
 
 TEST_F(LoopPaths, PairsGetPathsThatReadBackAndEqualPathsAreReused) {

@@ -8,6 +8,7 @@
 
 #include "kov/lxsyscomd.h"
 #include "evaluation_cube.h"
+#include "evaluation_paths.h"
 #include "kovevaluation.h"
 #include "kovlxgutil.h"
 #include "kovmaths_tables.h"
@@ -21,44 +22,28 @@ using kov::test::stack_values;
 using kov::test::traced;
 using kov::test::traces;
 
-// A point path as it reads back.
-struct Read {
-  std::vector<int32_t> path, refs;
-  int32_t kind = 0, mode = 0;
-  bool temporary = false;
+// A point path as it reads back, with its mode.
+struct Read : kov::test::PathRead {
+  int32_t mode = 0;
 };
 Read read(int32_t id) {
-  Read r;
-  int32_t ps = 0, rs = 0, st = 0, e = 0;
-  const int32_t one = 1;
-  EXPECT_EQ(solepa(&id, &one, &ps, &rs, &r.kind, &st), 0) << id;
-  r.path = stack_values(ps);
-  r.refs = stack_values(rs);
-  if (ps != 0) finpil(&ps);
-  if (rs != 0) finpil(&rs);
+  Read r{kov::test::read_path(id)};
+  int32_t st = 0;
   EXPECT_EQ(lecpt2(&id, &r.mode, &st), 0);
-  EXPECT_EQ(giucnz(&id, &e, &st), 0);
-  r.temporary = (leltem(&e) & 1) != 0;
   return r;
 }
 
-class PointPaths : public kov::test::CubeTest {
+class PointPaths : public kov::test::PathTest {
  protected:
   void SetUp() override {
-    CubeTest::SetUp();
+    PathTest::SetUp();
     // The generated cube with its block on its sub-volume chain, as the
     // face walks of the topology library find sub-volumes.
-    solid = generated_cube();
-    kov::lxg::set_representation_bit(solid, true);
-    model.chain(159, solid, {block});
-    sid = model.id(solid);
-    nid = model.id(node);
+    const int32_t cube = generated_cube();
+    kov::lxg::set_representation_bit(cube, true);
+    model.chain(159, cube, {block});
+    take_solid(cube);
     traces().clear();
-  }
-  void TearDown() override {
-    for (int32_t& s : stacks)
-      if (s != 0) finpil(&s);
-    CubeTest::TearDown();
   }
   // sosvrs on faces of the cube's one sub-volume (selector 1, joins 2 +
   // the face number): the identifiers in order.
@@ -76,9 +61,6 @@ class PointPaths : public kov::test::CubeTest {
     if (out[0] != 0) detes(&out[0]);
     return ids;
   }
-  int32_t stack(std::initializer_list<int32_t> values) { return stacks.emplace_back(make_stack(values)); }
-  int32_t solid = 0, sid = 0, nid = 0, status = 0;
-  std::vector<int32_t> stacks;
 };
 
 TEST_F(PointPaths, FacesGetPathsThroughTheirHistoryAndEqualFacesShareOne) {

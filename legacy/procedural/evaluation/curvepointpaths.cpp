@@ -3,10 +3,10 @@
 // into chains, the chain of the item's curve described through the joins
 // of its sub-volume, and all the paths defined at once.
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "history_tables.h"
+#include "reevaluated_paths.h"
 #include "kovevaluation.h"
 #include "kovgeometry.h"
 #include "kovsolidtree.h"
@@ -110,9 +110,7 @@ KOV_API int32_t sosvre(const int32_t* solid, const int32_t* context, const int32
                        int32_t* status) {
   *status = 0;
   const int32_t items = *n;
-  int32_t pd[5] = {0, 1, 2, 0, 2};
-  void* pbase = fixed_pairs;
-  std::memset(fixed_pairs, 0, sizeof fixed_pairs);
+  PairTable pairs(fixed_pairs);
   int32_t common[5] = {0, 1, 0, 0, 2}, chain[5] = {0, 1, 0, 0, 2}, senses[5] = {0, 1, 0, 0, 2},
           rest[5] = {0, 1, 0, 0, 2}, ords[5] = {0, 0, 0, 0, 2}, vals[5] = {0, 0, 0, 0, 2};
   int32_t t1[5] = {0, 0, 0, 0, 2}, t2[5] = {0, 0, 0, 0, 2};
@@ -125,14 +123,8 @@ KOV_API int32_t sosvre(const int32_t* solid, const int32_t* context, const int32
     }
     release(d);
   };
-  const auto pair_slot = [&](int32_t k) { return reinterpret_cast<int32_t*>(at(pbase, pd[kIndex], k, 4)); };
   const auto finish = [&](int32_t code, int32_t step) {
-    for (int32_t k = 1; k <= pd[kCount]; ++k) {
-      int32_t h = 0;
-      std::memcpy(&h, pair_slot(k), 4);
-      if (h != 0) finpil(&h);
-    }
-    if (pd[kHandle] != 0) release(pd);
+    pairs.free_all();
     for (int32_t* d : {common, chain, senses, rest, ords, vals, od}) release(d);
     free_records(t1);
     free_records(t2);
@@ -141,20 +133,9 @@ KOV_API int32_t sosvre(const int32_t* solid, const int32_t* context, const int32
     return step == 0 ? 0 : (fail_at(status, code, step, kName), 0);
   };
   int32_t e = 0, st = 0;
-  if (giucnz(solid, &e, &st) != 0) return finish(st != 0 ? st : 27, 1);
-  if ((lvisvl(&e) & 1) == 0) return finish(186, 2);
-  int32_t answer = 0;
-  if (csgqaj(&e, &answer, &st) != 0 || st != 0) return finish(st != 0 ? st : 27, 2);
-  if (answer == 2) return finish(314, 3);
+  if (int32_t code = 0, step = reevaluated_solid(solid, &e, &code); step != 0) return finish(code, step);
   if (items <= 0) return finish(0, 0);
-  if (items > 1) {
-    pbase = data;
-    pd[kIndex] = 0;
-    pd[kCapacity] = 0;
-    if (!grow(data, pd, 2 * items, 0)) return finish(36, 5);
-    for (int32_t k = 1; k <= 2 * items; ++k) put4(data, pd[kIndex], k, 0);
-  }
-  pd[kCount] = 2 * items;
+  if (!pairs.size_for(items)) return finish(36, 5);
   const int32_t one = 1;
   // The stacks of a chain of curves described through the joins next to
   // the two faces.
@@ -221,8 +202,8 @@ KOV_API int32_t sosvre(const int32_t* solid, const int32_t* context, const int32
                                       &swap, 13);
         step != 0)
       return finish(st, step);
-    std::memcpy(pair_slot(2 * k - 1), &a, 4);
-    std::memcpy(pair_slot(2 * k), &b, 4);
+    pairs.set(2 * k - 1, a);
+    pairs.set(2 * k, b);
     int32_t outcome = 1;
     if (others == 0 && common[kCount] == 1 && walked[0] == 1 && walked[1] == 1) {
       outcome = 0;
@@ -260,7 +241,7 @@ KOV_API int32_t sosvre(const int32_t* solid, const int32_t* context, const int32
   int32_t none[5] = {0, 1, 0, 0, 2};
   const int32_t order = 0;
   void* obase = items == 1 ? static_cast<void*>(fixed_result) : static_cast<void*>(data);
-  sopaar(pbase, pd, data, none, mode, spare, options, &order, obase, od, &st);
+  sopaar(pairs.base, pairs.d, data, none, mode, spare, options, &order, obase, od, &st);
   if (st != 0) return finish(st, 22);
   if (od[kCount] != items) return finish(27, 23);
   for (int32_t k = 1; k <= items; ++k) paths[k - 1] = get4(obase, od[kIndex], k);

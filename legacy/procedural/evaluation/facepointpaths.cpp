@@ -3,10 +3,10 @@
 // laid out as the path stack and the reference stack of its path, then all
 // the paths defined at once.
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "history_tables.h"
+#include "reevaluated_paths.h"
 #include "kovevaluation.h"
 #include "kovsolidtree.h"
 #include "kovtopology.h"
@@ -50,19 +50,11 @@ KOV_API int32_t sosvrs(const int32_t* solid, const int32_t* context, const int32
   odesc[kCount] = 0;
   odesc[kKind] = 2;
   const int32_t items = *n;
-  int32_t pd[5] = {0, 1, 4, 0, 2};
-  void* pbase = fixed_pairs;
-  std::memset(fixed_pairs, 0, sizeof fixed_pairs);
+  PairTable pairs(fixed_pairs);
   int32_t ordinals[5] = {0, 0, 0, 0, 2}, values[5] = {0, 0, 0, 0, 2}, others[5] = {0, 1, 0, 0, 2};
   History own, first, second;
-  const auto pair_slot = [&](int32_t k) { return reinterpret_cast<int32_t*>(at(pbase, pd[kIndex], k, 4)); };
   const auto finish = [&](int32_t code, int32_t step) {
-    for (int32_t k = 1; k <= pd[kCount]; ++k) {
-      int32_t h = 0;
-      std::memcpy(&h, pair_slot(k), 4);
-      if (h != 0) finpil(&h);
-    }
-    if (pd[kHandle] != 0) release(pd);
+    pairs.free_all();
     release(ordinals);
     release(values);
     release(others);
@@ -73,20 +65,9 @@ KOV_API int32_t sosvrs(const int32_t* solid, const int32_t* context, const int32
     return 0;
   };
   int32_t e = 0, st = 0;
-  if (giucnz(solid, &e, &st) != 0) return finish(st != 0 ? st : 27, 1);
-  if ((lvisvl(&e) & 1) == 0) return finish(186, 2);
-  int32_t answer = 0;
-  if (csgqaj(&e, &answer, &st) != 0 || st != 0) return finish(st != 0 ? st : 27, 2);
-  if (answer == 2) return finish(314, 3);
+  if (int32_t code = 0, step = reevaluated_solid(solid, &e, &code); step != 0) return finish(code, step);
   if (items <= 0) return finish(0, 0);
-  if (items > 2) {
-    pbase = data;
-    pd[kIndex] = 0;
-    pd[kCapacity] = 0;
-    if (!grow(data, pd, 2 * items, 0)) return finish(36, 35);
-    for (int32_t k = 1; k <= 2 * items; ++k) put4(data, pd[kIndex], k, 0);
-  }
-  pd[kCount] = 2 * items;
+  if (!pairs.size_for(items)) return finish(36, 35);
   const int32_t three = 3;
   int32_t modes[2] = {0, 0};
   soomod(&three, modes, &st);
@@ -139,7 +120,7 @@ KOV_API int32_t sosvrs(const int32_t* solid, const int32_t* context, const int32
     int32_t a = 0;
     const int32_t four = 4;
     if (inipil(&four, &a) != 0) return finish(344, 5);
-    std::memcpy(pair_slot(2 * k - 1), &a, 4);
+    pairs.set(2 * k - 1, a);
     for (int32_t id : heads)
       if (!push(&a, id)) return finish(344, 8);
     if (!push(&a, *solid)) return finish(344, 9);
@@ -162,7 +143,7 @@ KOV_API int32_t sosvrs(const int32_t* solid, const int32_t* context, const int32
     // The reference stack.
     int32_t b = 0;
     if (inipil(&four, &b) != 0) return finish(344, 18);
-    std::memcpy(pair_slot(2 * k), &b, 4);
+    pairs.set(2 * k, b);
     const int32_t counts = single ? 0 : ((first.records() & 0xFFFF) | (second.records() << 16));
     if (!push(&b, single ? 0 : 1) || !push(&b, counts)) return finish(344, 20);
     // The face reference of the last element of a record's history stack
@@ -189,7 +170,7 @@ KOV_API int32_t sosvrs(const int32_t* solid, const int32_t* context, const int32
     second.clear();
   }
   const int32_t zero = 0;
-  sopars(pbase, pd, &zero, &zero, mode, spare, options, obase, odesc, &st);
+  sopars(pairs.base, pairs.d, &zero, &zero, mode, spare, options, obase, odesc, &st);
   if (st != 0) return finish(st, 31);
   return finish(0, 0);
 }

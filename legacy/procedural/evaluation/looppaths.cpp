@@ -2,10 +2,9 @@
 // that exists already being reused, and the point paths of the stacks of a
 // solid path: whole-solid paths through the host, loop paths here.
 #include <cstdint>
-#include <cstring>
-#include <vector>
 
 #include "history_tables.h"
+#include "path_comparisons.h"
 #include "kovevaluation.h"
 
 namespace {
@@ -15,55 +14,9 @@ using namespace kov::hist;
 constexpr int32_t kLoopKind = -5;
 constexpr int32_t kSolidKind = -255;
 constexpr int32_t kUntracked = 65;
-// A comparison record: path identifier, position and count of the path
-// stack's data, position and count of the reference stack's data (4-byte
-// element offsets in the caller's base array), the two stack handles.
-constexpr int32_t kRecordBytes = 28, kRecordKind = -28;
-
-// A stack's data seen in place in the base array; a handle 0 is an empty
-// stack.
-struct View {
-  int32_t position = 0, count = 0, handle = 0;
-};
-bool view_of(int32_t handle, const void* base, View* v) {
-  *v = View{};
-  v->handle = handle;
-  if (handle == 0) return true;
-  int32_t length = 0, byte_index = 0, count = 0;
-  if (accpil(&handle, base, &length, &byte_index, &count) != 0 || length != 4) return false;
-  if (count > 0 && (byte_index - 1) % 4 != 0) return false;
-  v->position = (byte_index - 1) / 4;
-  v->count = count;
-  return true;
-}
-const unsigned char* words_of(const void* base, const View& v) {
-  return static_cast<const unsigned char*>(base) + 4 * static_cast<std::ptrdiff_t>(v.position);
-}
-bool same(const void* base, const View& x, const View& y) {
-  return x.count == y.count &&
-         (x.count == 0 || std::memcmp(words_of(base, x), words_of(base, y), 4 * static_cast<std::size_t>(x.count)) == 0);
-}
-
-struct Comparisons {
-  int32_t d[5] = {0, 1, 0, 0, kRecordKind};
-  ~Comparisons() { release(d); }
-  unsigned char* record(int32_t k) { return at(data, d[kIndex], k, kRecordBytes); }
-  int32_t word(int32_t k, int32_t w) { return kov::load<int32_t>(record(k), 4u * static_cast<unsigned>(w - 1)); }
-  void add(int32_t path, const View& a, const View& b) {
-    unsigned char* r = record(++d[kCount]);
-    const int32_t w[7] = {path, a.position, a.count, b.position, b.count, a.handle, b.handle};
-    for (unsigned k = 0; k < 7; ++k) kov::store<int32_t>(r, 4 * k, w[k]);
-  }
-  // The path of the first record whose two stacks equal a and b; 0 when
-  // none.
-  int32_t find(const void* base, const View& a, const View& b) {
-    for (int32_t k = 1; k <= d[kCount]; ++k) {
-      const View ra{word(k, 2), word(k, 3), word(k, 6)}, rb{word(k, 4), word(k, 5), word(k, 7)};
-      if (same(base, ra, a) && same(base, rb, b)) return word(k, 1);
-    }
-    return 0;
-  }
-};
+// Stacks seen in place by 4-byte element offsets in the base array; a
+// handle 0 is an empty stack.
+using View = StackView<0, true>;
 
 // The one body of sopass and sopas1; `again` keeps the paths made for
 // reuse by the later pairs of the call.
@@ -87,13 +40,11 @@ int32_t pass(void* base, const int32_t* pairs, const int32_t* mode, const int32_
   }
   const int32_t n = pairs[kCount] / 2;
   if (n <= 0) return 0;
-  int32_t list = 0, roles = 0;
-  std::vector<int32_t> read;  // the stacks read from existing paths
-  Comparisons table;
+  int32_t roles = 0;
+  Comparisons<View> table;
   const auto finish = [&](int32_t code, int32_t step) {
     drop(&roles);
-    drop(&list);
-    for (int32_t& h : read) drop(&h);
+    table.drop_existing();
     if (step == 0) return 0;
     release(odesc);
     return fail_at(status, code, step, "SOPASS ;"), 0;
@@ -105,20 +56,16 @@ int32_t pass(void* base, const int32_t* pairs, const int32_t* mode, const int32_
     const int32_t one = 1;
     if (infpil(&first, &length, &count) != 0 || length != 4 || count < 1 || lecpil(&first, &one, &solid) != 0)
       return finish(27, 1);
-    if (recptt(&solid, &kLoopKind, &list, &st) != 0) return finish(27, 1);
-    if (list != 0 && !stack_count(list, &existing)) return finish(27, 1);
+    if (recptt(&solid, &kLoopKind, &table.list, &st) != 0) return finish(27, 1);
+    if (table.list != 0 && !stack_count(table.list, &existing)) return finish(27, 1);
   }
   const int32_t records = existing + (again ? n : 0);
   if (records > 0 && !grow(data, table.d, records, 0)) return finish(36, 2);
   for (int32_t k = 1; k <= existing; ++k) {
-    int32_t path = 0, a = 0, b = 0, length = 0;
-    lecpil(&list, &k, &path);
-    if (lecpth(&path, &a, &b, &length, &st) != 0) return finish(st != 0 ? st : 27, 3);
-    read.push_back(a);
-    read.push_back(b);
-    View va, vb;
-    if (!view_of(a, base, &va) || !view_of(b, base, &vb)) return finish(344, 3);
-    table.add(path, va, vb);
+    int32_t path = 0;
+    lecpil(&table.list, &k, &path);
+    if (const int32_t failed = table.add_existing(path, base, &st); failed != 0)
+      return finish(failed == 1 ? (st != 0 ? st : 27) : 344, 3);
   }
   const int32_t four = 4;
   if (inipil(&four, &roles) != 0) return finish(344, 4);

@@ -4,9 +4,9 @@
 // made temporary or permanent by the option word and the mode.
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
 #include "history_tables.h"
+#include "path_comparisons.h"
 #include "kovevaluation.h"
 #include "kovsolidtree.h"
 
@@ -16,10 +16,6 @@ using namespace kov::hist;
 
 constexpr int32_t kCurveKind = -249, kFaceKind = -6;
 constexpr int32_t kSolidNode = 255, kRepeated = 20;
-// A comparison record: path identifier, position and count of the path
-// stack's data, position and count of the reference stack's data (1-based
-// 4-byte element positions in the base array), the two stack handles.
-constexpr int32_t kRecordBytes = 28, kRecordKind = -28;
 
 // The decoded option word.
 struct Options {
@@ -36,49 +32,10 @@ struct Options {
   }
 };
 
-// A stack's data seen in place in the base array.
-struct View {
-  int32_t position = 0, count = 0, handle = 0;
-};
-bool view_of(int32_t handle, const void* base, View* v) {
-  *v = View{};
-  v->handle = handle;
-  if (handle == 0) return false;
-  int32_t length = 0, byte_index = 0, count = 0;
-  if (accpil(&handle, base, &length, &byte_index, &count) != 0 || length != 4) return false;
-  if (count > 0 && (byte_index - 1) % 4 != 0) return false;
-  v->position = (byte_index - 1) / 4 + 1;
-  v->count = count;
-  return true;
-}
-bool same(const void* base, const View& x, const View& y) {
-  const auto* b = static_cast<const unsigned char*>(base);
-  return x.count == y.count &&
-         (x.count == 0 || std::memcmp(b + 4 * static_cast<std::ptrdiff_t>(x.position - 1),
-                                      b + 4 * static_cast<std::ptrdiff_t>(y.position - 1),
-                                      4 * static_cast<std::size_t>(x.count)) == 0);
-}
-
-struct Comparisons {
-  int32_t d[5] = {0, 1, 0, 0, kRecordKind};
-  ~Comparisons() { release(d); }
-  unsigned char* record(int32_t k) { return at(data, d[kIndex], k, kRecordBytes); }
-  int32_t word(int32_t k, int32_t w) { return kov::load<int32_t>(record(k), 4u * static_cast<unsigned>(w - 1)); }
-  void add(int32_t path, const View& a, const View& b) {
-    unsigned char* r = record(++d[kCount]);
-    const int32_t w[7] = {path, a.position, a.count, b.position, b.count, a.handle, b.handle};
-    for (unsigned k = 0; k < 7; ++k) kov::store<int32_t>(r, 4 * k, w[k]);
-  }
-  // The first record whose two stacks equal a and b word for word; 0 when
-  // none.
-  int32_t find(const void* base, const View& a, const View& b) {
-    for (int32_t k = 1; k <= d[kCount]; ++k) {
-      const View ra{word(k, 2), word(k, 3), word(k, 6)}, rb{word(k, 4), word(k, 5), word(k, 7)};
-      if (same(base, ra, a) && same(base, rb, b)) return word(k, 1);
-    }
-    return 0;
-  }
-};
+// Stacks seen in place by 1-based element positions in the base array;
+// a handle 0 cannot be seen. The comparison records hold those positions,
+// as the curve lookup reads them.
+using View = StackView<1, false>;
 
 // The positions (from 1) on the path stack of the first `wanted` solid
 // nodes that are not repetitions; 14 when an element cannot be read, 15
@@ -126,13 +83,11 @@ int32_t define(const Definer& def, void* base, const int32_t* pairs, void* dbase
   odesc[kCapacity] = 1;
   odesc[kCount] = 0;
   odesc[kKind] = 2;
-  int32_t list = 0, roles = 0;
-  std::vector<int32_t> read;
-  Comparisons table;
+  int32_t roles = 0;
+  Comparisons<View> table;
   const auto finish = [&](int32_t code, int32_t step) {
     drop(&roles);
-    drop(&list);
-    for (int32_t& h : read) drop(&h);
+    table.drop_existing();
     if (step == 0) return 0;
     if (odesc[kHandle] != 0) release(odesc);
     odesc[kCount] = 0;
@@ -153,20 +108,16 @@ int32_t define(const Definer& def, void* base, const int32_t* pairs, void* dbase
   if (giucnz(&head, &head_element, &st) != 0) return finish(st != 0 ? st : 27, 4);
   int32_t existing = 0;
   if (search) {
-    if (recptt(&head, &def.kind, &list, &st) != 0) return finish(st != 0 ? st : 27, 5);
-    if (list != 0 && !stack_count(list, &existing)) return finish(344, 6);
+    if (recptt(&head, &def.kind, &table.list, &st) != 0) return finish(st != 0 ? st : 27, 5);
+    if (table.list != 0 && !stack_count(table.list, &existing)) return finish(344, 6);
   }
   if (!grow(data, table.d, existing + n, 0)) return finish(36, 7);
-  std::memset(table.record(1), 0, static_cast<std::size_t>(kRecordBytes) * static_cast<std::size_t>(existing + n));
+  std::memset(table.record(1), 0, static_cast<std::size_t>(kComparisonBytes) * static_cast<std::size_t>(existing + n));
   for (int32_t k = 1; k <= existing; ++k) {
-    int32_t path = 0, a = 0, b = 0, length = 0;
-    if (lecpil(&list, &k, &path) != 0) return finish(344, 8);
-    if (lecpth(&path, &a, &b, &length, &st) != 0) return finish(st != 0 ? st : 27, 9);
-    read.push_back(a);
-    read.push_back(b);
-    View va, vb;
-    if (!view_of(a, base, &va) || !view_of(b, base, &vb)) return finish(344, 11);
-    table.add(path, va, vb);
+    int32_t path = 0;
+    if (lecpil(&table.list, &k, &path) != 0) return finish(344, 8);
+    if (const int32_t failed = table.add_existing(path, base, &st); failed != 0)
+      return failed == 1 ? finish(st != 0 ? st : 27, 9) : finish(344, 11);
   }
   if (n > 1 && !grow(obase, odesc, n, 0)) return finish(36, 10);
   bool half_count = false;
