@@ -369,43 +369,54 @@ TEST_F(Draft, OffsetTablesCarryTheirHeaderAndRefuseMisuse) {
   EXPECT_EQ(offset_op(2, &g, 2, &cap, &len), 0);
 }
 
+// A cut of a solid by element 900 under a cut code: the piece counts and
+// the offset tables of its pieces and n-uplets, freed when it goes.
+struct Cut {
+  static constexpr int32_t kCutting = 900;
+  int32_t counts[4] = {}, pieces = 0, nuplets = 0, status = 0;
+  int32_t run(int32_t solid, int32_t code) {
+    const int32_t cutting = kCutting, zero = 0;
+    return istplif(&solid, &zero, &cutting, &code, &zero, counts, &pieces, &nuplets, &status);
+  }
+  static int32_t length(int32_t* table) {
+    int32_t cap = 0, len = 0;
+    offset_op(5, table, 2, &cap, &len);
+    return len;
+  }
+  ~Cut() {
+    int32_t cap = 0, len = 0;
+    offset_op(2, &pieces, 2, &cap, &len);
+    offset_op(2, &nuplets, 2, &cap, &len);
+  }
+};
+
 TEST_F(Draft, TheCutKeepsItsPiecesAndFaceCorrespondenceInOffsetTables) {
   // Two pieces on side +1 and one on side -1; two n-uplets (piece face,
   // uncut face, piece, side) that the table holds as (piece face, piece,
   // uncut face, side).
   kov::topo::script("iss000", {0, 0, {2, 1, 501, 502, 503, 2, 61, 71, 501, 1, 62, 72, 503, -1}, {}});
-  const int32_t cutting = 900, code = 610, zero = 0;
-  int32_t counts[4] = {}, pieces = 0, nuplets = 0, status = 0;
-  ASSERT_EQ(istplif(&solid, &zero, &cutting, &code, &zero, counts, &pieces, &nuplets, &status), 0) << status;
-  EXPECT_EQ(counts[0], 3);
-  EXPECT_EQ(counts[1], 2);
-  EXPECT_EQ(counts[2], 1);
-  int32_t cap = 0, len = 0;
-  offset_op(5, &pieces, 2, &cap, &len);
-  EXPECT_EQ(len, 3);
-  offset_op(5, &nuplets, 2, &cap, &len);
-  ASSERT_EQ(len, 8);
+  Cut cut;
+  ASSERT_EQ(cut.run(solid, 610), 0) << cut.status;
+  EXPECT_EQ(cut.counts[0], 3);
+  EXPECT_EQ(cut.counts[1], 2);
+  EXPECT_EQ(cut.counts[2], 1);
+  EXPECT_EQ(Cut::length(&cut.pieces), 3);
+  ASSERT_EQ(Cut::length(&cut.nuplets), 8);
   auto word = [](int32_t p, int32_t k) { return kov::load<int32_t>(dynar + 4 * static_cast<std::ptrdiff_t>(p + k - 1), 0); };
+  const int32_t pieces = cut.pieces, nuplets = cut.nuplets;
   EXPECT_EQ((std::vector<int32_t>{word(pieces, 1), word(pieces, 2), word(pieces, 3)}), (std::vector<int32_t>{501, 502, 503}));
   EXPECT_EQ((std::vector<int32_t>{word(nuplets, 5), word(nuplets, 6), word(nuplets, 7), word(nuplets, 8)}),
             (std::vector<int32_t>{62, 503, 72, -1}));
-  EXPECT_EQ(kov::topo::draft_calls()["iss000"].front(), (std::vector<int32_t>{610, 1, cutting, 1, solid}));
-  offset_op(2, &pieces, 2, &cap, &len);
-  offset_op(2, &nuplets, 2, &cap, &len);
+  EXPECT_EQ(kov::topo::draft_calls()["iss000"].front(), (std::vector<int32_t>{610, 1, Cut::kCutting, 1, solid}));
 }
 
 TEST_F(Draft, ACutWithoutFaceCorrespondenceCountsOnePiece) {
   kov::topo::script("iss000", {0, 0, {0, 0, 0}, {}});
-  const int32_t cutting = 900, code = 611, zero = 0;
-  int32_t counts[4] = {}, pieces = 0, nuplets = 0, status = 0;
-  ASSERT_EQ(istplif(&solid, &zero, &cutting, &code, &zero, counts, &pieces, &nuplets, &status), 0);
-  EXPECT_EQ(counts[0], 1);
-  EXPECT_EQ(counts[1], 1);
-  int32_t cap = 0, len = 0;
-  offset_op(5, &nuplets, 2, &cap, &len);
-  EXPECT_EQ(len, 0);
-  offset_op(2, &pieces, 2, &cap, &len);
-  offset_op(2, &nuplets, 2, &cap, &len);
+  Cut cut;
+  ASSERT_EQ(cut.run(solid, 611), 0);
+  EXPECT_EQ(cut.counts[0], 1);
+  EXPECT_EQ(cut.counts[1], 1);
+  EXPECT_EQ(Cut::length(&cut.nuplets), 0);
 }
 
 // ------------------------------------------------------------------- split
