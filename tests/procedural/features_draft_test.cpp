@@ -421,6 +421,24 @@ TEST_F(Draft, ACutWithoutFaceCorrespondenceCountsOnePiece) {
 
 // ------------------------------------------------------------------- split
 
+// The tables of a split: one record of 22 zero words and the list of
+// pieces the split fills, freed when they go.
+struct SplitTables {
+  int32_t records[5] = {0, 0, 0, 0, 2}, parts[5] = {0, 0, 0, 0, 2}, status = 0;
+  int32_t make() {
+    const int32_t want = 22, zero = 0;
+    if (sorall(data, records, &want, &zero, &status) != 0) return 1;
+    records[3] = 22;
+    const kov::feat::draft::Records rec = kov::feat::draft::records_of(records);
+    for (int w = 1; w <= 22; ++w) rec.set(1, w, 0);
+    return 0;
+  }
+  ~SplitTables() {
+    detes(&records[0]);
+    detes(&parts[0]);
+  }
+};
+
 TEST_F(Draft, TheSplitSharesTheRecordsOverThePieces) {
   // The cut gives pieces 501 and 502 on side +1 and 503 on side -1; the
   // drafted face F lies in 501 (as 61) and in 503 (as 62); 502 holds no
@@ -428,12 +446,11 @@ TEST_F(Draft, TheSplitSharesTheRecordsOverThePieces) {
   const kov::fx::Solid other = m.cube();
   const int32_t parting = m.id(other.volume), f = m.id(side);
   kov::topo::script("iss000", {0, 0, {2, 1, 501, 502, 503, 2, 61, f, 501, 1, 62, f, 503, -1}, {}});
-  int32_t records[5] = {0, 0, 0, 0, 2}, parts[5] = {0, 0, 0, 0, 2}, status = 0;
-  const int32_t want = 22, zero = 0;
-  ASSERT_EQ(sorall(data, records, &want, &zero, &status), 0);
-  records[3] = 22;
+  SplitTables tables;
+  ASSERT_EQ(tables.make(), 0);
+  int32_t *records = tables.records, *parts = tables.parts, &status = tables.status;
+  const int32_t zero = 0;
   const kov::feat::draft::Records rec = kov::feat::draft::records_of(records);
-  for (int w = 1; w <= 22; ++w) rec.set(1, w, 0);
   rec.set(1, 1, f), rec.set(1, 5, f), rec.set(1, 4, 0), rec.set(1, 7, 1);
   int32_t n = 1, pieces = 0, cutting = 0, made_here = 0;
   ASSERT_EQ(tosplid(&solid, &parting, &zero, &n, records, &pieces, parts, &cutting, &made_here, &status), 0) << status << dump();
@@ -455,17 +472,14 @@ TEST_F(Draft, TheSplitSharesTheRecordsOverThePieces) {
   // The cut ran in a journal of its own, closed again.
   EXPECT_EQ(kov::topo::journal_counts().opened, 1);
   EXPECT_EQ(kov::topo::journal_counts().closed, 1);
-  detes(&records[0]);
-  detes(&parts[0]);
 }
 
 TEST_F(Draft, WithoutPartingElementTheSolidIsTheOnlyPiece) {
-  int32_t records[5] = {0, 0, 0, 0, 2}, parts[5] = {0, 0, 0, 0, 2}, status = 0;
-  const int32_t want = 22, zero = 0;
-  ASSERT_EQ(sorall(data, records, &want, &zero, &status), 0);
-  records[3] = 22;
+  SplitTables tables;
+  ASSERT_EQ(tables.make(), 0);
+  int32_t *records = tables.records, *parts = tables.parts, &status = tables.status;
+  const int32_t zero = 0;
   const kov::feat::draft::Records rec = kov::feat::draft::records_of(records);
-  for (int w = 1; w <= 22; ++w) rec.set(1, w, 0);
   rec.set(1, 5, m.id(side));
   int32_t n = 1, pieces = 0, cutting = 0, made_here = 0;
   ASSERT_EQ(tosplid(&solid, &zero, &zero, &n, records, &pieces, parts, &cutting, &made_here, &status), 0);
@@ -478,8 +492,6 @@ TEST_F(Draft, WithoutPartingElementTheSolidIsTheOnlyPiece) {
   const int32_t skin = m.id(m.tree(13, 0, {{side, 62}}));
   EXPECT_EQ(tosplid(&skin, &zero, &zero, &n, records, &pieces, parts, &cutting, &made_here, &status), 1);
   EXPECT_EQ(status, 27);
-  detes(&records[0]);
-  detes(&parts[0]);
 }
 
 // --------------------------------------------------------- per-kind slots
