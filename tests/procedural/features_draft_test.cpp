@@ -369,46 +369,75 @@ TEST_F(Draft, OffsetTablesCarryTheirHeaderAndRefuseMisuse) {
   EXPECT_EQ(offset_op(2, &g, 2, &cap, &len), 0);
 }
 
+// A cut of a solid by element 900 under a cut code: the piece counts and
+// the offset tables of its pieces and n-uplets, freed when it goes.
+struct Cut {
+  static constexpr int32_t kCutting = 900;
+  int32_t counts[4] = {}, pieces = 0, nuplets = 0, status = 0;
+  int32_t run(int32_t solid, int32_t code) {
+    const int32_t cutting = kCutting, zero = 0;
+    return istplif(&solid, &zero, &cutting, &code, &zero, counts, &pieces, &nuplets, &status);
+  }
+  static int32_t length(int32_t* table) {
+    int32_t cap = 0, len = 0;
+    offset_op(5, table, 2, &cap, &len);
+    return len;
+  }
+  ~Cut() {
+    int32_t cap = 0, len = 0;
+    offset_op(2, &pieces, 2, &cap, &len);
+    offset_op(2, &nuplets, 2, &cap, &len);
+  }
+};
+
 TEST_F(Draft, TheCutKeepsItsPiecesAndFaceCorrespondenceInOffsetTables) {
   // Two pieces on side +1 and one on side -1; two n-uplets (piece face,
   // uncut face, piece, side) that the table holds as (piece face, piece,
   // uncut face, side).
   kov::topo::script("iss000", {0, 0, {2, 1, 501, 502, 503, 2, 61, 71, 501, 1, 62, 72, 503, -1}, {}});
-  const int32_t cutting = 900, code = 610, zero = 0;
-  int32_t counts[4] = {}, pieces = 0, nuplets = 0, status = 0;
-  ASSERT_EQ(istplif(&solid, &zero, &cutting, &code, &zero, counts, &pieces, &nuplets, &status), 0) << status;
-  EXPECT_EQ(counts[0], 3);
-  EXPECT_EQ(counts[1], 2);
-  EXPECT_EQ(counts[2], 1);
-  int32_t cap = 0, len = 0;
-  offset_op(5, &pieces, 2, &cap, &len);
-  EXPECT_EQ(len, 3);
-  offset_op(5, &nuplets, 2, &cap, &len);
-  ASSERT_EQ(len, 8);
+  Cut cut;
+  ASSERT_EQ(cut.run(solid, 610), 0) << cut.status;
+  EXPECT_EQ(cut.counts[0], 3);
+  EXPECT_EQ(cut.counts[1], 2);
+  EXPECT_EQ(cut.counts[2], 1);
+  EXPECT_EQ(Cut::length(&cut.pieces), 3);
+  ASSERT_EQ(Cut::length(&cut.nuplets), 8);
   auto word = [](int32_t p, int32_t k) { return kov::load<int32_t>(dynar + 4 * static_cast<std::ptrdiff_t>(p + k - 1), 0); };
+  const int32_t pieces = cut.pieces, nuplets = cut.nuplets;
   EXPECT_EQ((std::vector<int32_t>{word(pieces, 1), word(pieces, 2), word(pieces, 3)}), (std::vector<int32_t>{501, 502, 503}));
   EXPECT_EQ((std::vector<int32_t>{word(nuplets, 5), word(nuplets, 6), word(nuplets, 7), word(nuplets, 8)}),
             (std::vector<int32_t>{62, 503, 72, -1}));
-  EXPECT_EQ(kov::topo::draft_calls()["iss000"].front(), (std::vector<int32_t>{610, 1, cutting, 1, solid}));
-  offset_op(2, &pieces, 2, &cap, &len);
-  offset_op(2, &nuplets, 2, &cap, &len);
+  EXPECT_EQ(kov::topo::draft_calls()["iss000"].front(), (std::vector<int32_t>{610, 1, Cut::kCutting, 1, solid}));
 }
 
 TEST_F(Draft, ACutWithoutFaceCorrespondenceCountsOnePiece) {
   kov::topo::script("iss000", {0, 0, {0, 0, 0}, {}});
-  const int32_t cutting = 900, code = 611, zero = 0;
-  int32_t counts[4] = {}, pieces = 0, nuplets = 0, status = 0;
-  ASSERT_EQ(istplif(&solid, &zero, &cutting, &code, &zero, counts, &pieces, &nuplets, &status), 0);
-  EXPECT_EQ(counts[0], 1);
-  EXPECT_EQ(counts[1], 1);
-  int32_t cap = 0, len = 0;
-  offset_op(5, &nuplets, 2, &cap, &len);
-  EXPECT_EQ(len, 0);
-  offset_op(2, &pieces, 2, &cap, &len);
-  offset_op(2, &nuplets, 2, &cap, &len);
+  Cut cut;
+  ASSERT_EQ(cut.run(solid, 611), 0);
+  EXPECT_EQ(cut.counts[0], 1);
+  EXPECT_EQ(cut.counts[1], 1);
+  EXPECT_EQ(Cut::length(&cut.nuplets), 0);
 }
 
 // ------------------------------------------------------------------- split
+
+// The tables of a split: one record of 22 zero words and the list of
+// pieces the split fills, freed when they go.
+struct SplitTables {
+  int32_t records[5] = {0, 0, 0, 0, 2}, parts[5] = {0, 0, 0, 0, 2}, status = 0;
+  int32_t make() {
+    const int32_t want = 22, zero = 0;
+    if (sorall(data, records, &want, &zero, &status) != 0) return 1;
+    records[3] = 22;
+    const kov::feat::draft::Records rec = kov::feat::draft::records_of(records);
+    for (int w = 1; w <= 22; ++w) rec.set(1, w, 0);
+    return 0;
+  }
+  ~SplitTables() {
+    detes(&records[0]);
+    detes(&parts[0]);
+  }
+};
 
 TEST_F(Draft, TheSplitSharesTheRecordsOverThePieces) {
   // The cut gives pieces 501 and 502 on side +1 and 503 on side -1; the
@@ -417,12 +446,11 @@ TEST_F(Draft, TheSplitSharesTheRecordsOverThePieces) {
   const kov::fx::Solid other = m.cube();
   const int32_t parting = m.id(other.volume), f = m.id(side);
   kov::topo::script("iss000", {0, 0, {2, 1, 501, 502, 503, 2, 61, f, 501, 1, 62, f, 503, -1}, {}});
-  int32_t records[5] = {0, 0, 0, 0, 2}, parts[5] = {0, 0, 0, 0, 2}, status = 0;
-  const int32_t want = 22, zero = 0;
-  ASSERT_EQ(sorall(data, records, &want, &zero, &status), 0);
-  records[3] = 22;
+  SplitTables tables;
+  ASSERT_EQ(tables.make(), 0);
+  int32_t *records = tables.records, *parts = tables.parts, &status = tables.status;
+  const int32_t zero = 0;
   const kov::feat::draft::Records rec = kov::feat::draft::records_of(records);
-  for (int w = 1; w <= 22; ++w) rec.set(1, w, 0);
   rec.set(1, 1, f), rec.set(1, 5, f), rec.set(1, 4, 0), rec.set(1, 7, 1);
   int32_t n = 1, pieces = 0, cutting = 0, made_here = 0;
   ASSERT_EQ(tosplid(&solid, &parting, &zero, &n, records, &pieces, parts, &cutting, &made_here, &status), 0) << status << dump();
@@ -444,17 +472,14 @@ TEST_F(Draft, TheSplitSharesTheRecordsOverThePieces) {
   // The cut ran in a journal of its own, closed again.
   EXPECT_EQ(kov::topo::journal_counts().opened, 1);
   EXPECT_EQ(kov::topo::journal_counts().closed, 1);
-  detes(&records[0]);
-  detes(&parts[0]);
 }
 
 TEST_F(Draft, WithoutPartingElementTheSolidIsTheOnlyPiece) {
-  int32_t records[5] = {0, 0, 0, 0, 2}, parts[5] = {0, 0, 0, 0, 2}, status = 0;
-  const int32_t want = 22, zero = 0;
-  ASSERT_EQ(sorall(data, records, &want, &zero, &status), 0);
-  records[3] = 22;
+  SplitTables tables;
+  ASSERT_EQ(tables.make(), 0);
+  int32_t *records = tables.records, *parts = tables.parts, &status = tables.status;
+  const int32_t zero = 0;
   const kov::feat::draft::Records rec = kov::feat::draft::records_of(records);
-  for (int w = 1; w <= 22; ++w) rec.set(1, w, 0);
   rec.set(1, 5, m.id(side));
   int32_t n = 1, pieces = 0, cutting = 0, made_here = 0;
   ASSERT_EQ(tosplid(&solid, &zero, &zero, &n, records, &pieces, parts, &cutting, &made_here, &status), 0);
@@ -467,8 +492,6 @@ TEST_F(Draft, WithoutPartingElementTheSolidIsTheOnlyPiece) {
   const int32_t skin = m.id(m.tree(13, 0, {{side, 62}}));
   EXPECT_EQ(tosplid(&skin, &zero, &zero, &n, records, &pieces, parts, &cutting, &made_here, &status), 1);
   EXPECT_EQ(status, 27);
-  detes(&records[0]);
-  detes(&parts[0]);
 }
 
 // --------------------------------------------------------- per-kind slots

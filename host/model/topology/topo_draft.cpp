@@ -53,18 +53,6 @@ void set_word_of(void* records, int32_t i, int w, int32_t v) {
 }
 void* records_base(const int32_t* d) { return reinterpret_cast<unsigned char*>(data) + 4u * static_cast<std::size_t>(d[1]); }
 
-// The plane of a plane element: unit normal and offset (n . x = c).
-bool plane_of(int32_t plane, P3* n, double* c) {
-  if (type_of(plane) != kPlane || !plane_normal(plane, n)) return false;
-  int32_t address = 0, length = 0;
-  const int32_t two = 2;
-  if (adres1(&plane, &two, &address, &length) != 0 || length < 3) return false;
-  const double* o = kov::shw::record(address);
-  // The frame by rows: the origin is its first column.
-  *c = dot(*n, {o[0], o[3], o[6]});
-  return true;
-}
-
 // Neutral edge items of a face for a neutral element: the edge itself when
 // it is one of the face's edges, the face's edges lying in it when it is a
 // plane. Appended to the neutral table; count := how many, at := the real
@@ -79,7 +67,7 @@ bool neutral_items(int32_t face, int32_t neutral, int32_t* table, int32_t* count
     chosen.push_back(neutral);
   } else if (P3 n; type_of(neutral) == kPlane) {
     double c = 0.0;
-    if (!plane_of(neutral, &n, &c)) return false;
+    if (!plane_equation(neutral, &n, &c)) return false;
     for (int32_t e : edges) {
       int32_t s = 0, en = 0;
       P3 a, b;

@@ -25,7 +25,7 @@ namespace sm = kov::topo::summary;
 
 namespace {
 
-constexpr int32_t kRecordWords = 22, kPlane = 4;
+constexpr int32_t kRecordWords = 22;
 
 template <typename T = int32_t>
 T field(int32_t kind, int32_t k, int32_t at) {
@@ -41,15 +41,7 @@ int32_t word_of(const void* records, int32_t i, int w) {
 
 // The plane of a face record's support: unit normal n, offset c.
 bool face_plane(int32_t f, P3* n, double* c) {
-  const int32_t plane = number_of_id(field(blk::kFace, f, face_at::kSurface));
-  if (type_of(plane) != kPlane || !plane_normal(plane, n)) return false;
-  int32_t address = 0, length = 0;
-  const int32_t two = 2;
-  if (adres1(&plane, &two, &address, &length) != 0 || length < 3) return false;
-  const double* o = kov::shw::record(address);
-  // The frame by rows: the origin is its first column.
-  *c = dot(*n, {o[0], o[3], o[6]});
-  return true;
+  return plane_equation(number_of_id(field(blk::kFace, f, face_at::kSurface)), n, c);
 }
 
 // The point where three planes meet; false when they do not meet in one.

@@ -65,6 +65,9 @@ P3 loop_normal(const std::vector<int32_t>& loop, const std::vector<int16_t>& sen
                bool (*sampler)(int32_t, std::vector<P3>*));
 // Unit normal of a plane element's frame; false when it is no plane.
 bool plane_normal(int32_t plane, P3* n);
+// A plane element as n . x = c: its unit normal and offset; false when it
+// is no plane or its frame cannot be read.
+bool plane_equation(int32_t plane, P3* n, double* c);
 // The surface an edge lies on (0 when it names none).
 int32_t support_of(int32_t n);
 // A new element with sons of one code; 0 when refused.

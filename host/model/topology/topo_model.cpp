@@ -275,6 +275,17 @@ bool plane_normal(int32_t plane, P3* n) {
   return true;
 }
 
+bool plane_equation(int32_t plane, P3* n, double* c) {
+  if (!plane_normal(plane, n)) return false;
+  int32_t address = 0, length = 0;
+  const int32_t two = 2;
+  if (adres1(&plane, &two, &address, &length) != 0 || length < 3) return false;
+  const double* o = kov::shw::record(address);
+  // The frame by rows: the origin is its first column.
+  *c = dot(*n, {o[0], o[3], o[6]});
+  return true;
+}
+
 P3 place_point(const double* m, const P3& p) {
   P3 q = place_vector(m, p);
   return {q[0] + m[9], q[1] + m[10], q[2] + m[11]};

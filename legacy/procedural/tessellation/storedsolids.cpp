@@ -61,28 +61,22 @@ Work g_work;
 // Element k of a table of 32-bit integers held as raw words.
 int32_t* ints(Desc t) { return reinterpret_cast<int32_t*>(t.at(1)); }
 
+// Local number of a key in a map of n records of `width` integers sorted by
+// their second integer, the first the local number (0 when absent).
+int32_t local_in(const int32_t* map, int32_t width, int32_t n, int32_t key) {
+  int32_t lo = 0, hi = n - 1;
+  while (lo <= hi) {
+    const int32_t mid = (lo + hi) / 2, k = map[width * mid + 1];
+    if (k == key) return map[width * mid];
+    if (k < key) lo = mid + 1;
+    else hi = mid - 1;
+  }
+  return 0;
+}
 // Local number of a used vertex in the vertex map (0 when unused).
-int32_t local_of(const int32_t* vmap, int32_t n, int32_t vertex) {
-  int32_t lo = 0, hi = n - 1;
-  while (lo <= hi) {
-    const int32_t mid = (lo + hi) / 2, v = vmap[2 * mid + 1];
-    if (v == vertex) return vmap[2 * mid];
-    if (v < vertex) lo = mid + 1;
-    else hi = mid - 1;
-  }
-  return 0;
-}
+int32_t local_of(const int32_t* vmap, int32_t n, int32_t vertex) { return local_in(vmap, 2, n, vertex); }
 // Local number of a used bar in the bar map (0 when unused).
-int32_t local_bar(const int32_t* bmap, int32_t n, int32_t bar) {
-  int32_t lo = 0, hi = n - 1;
-  while (lo <= hi) {
-    const int32_t mid = (lo + hi) / 2, b = bmap[6 * mid + 1];
-    if (b == bar) return bmap[6 * mid];
-    if (b < bar) lo = mid + 1;
-    else hi = mid - 1;
-  }
-  return 0;
-}
+int32_t local_bar(const int32_t* bmap, int32_t n, int32_t bar) { return local_in(bmap, 6, n, bar); }
 
 // Walks the triangle records of a sub-volume's blocks from its first block
 // record (field 4 its blocks, field 5 its triangles).
