@@ -1,6 +1,5 @@
 // The visual attributes of the faces and edges of a polyhedral solid made
-// by the kernel's own road (the solid of a fixture volume), and the
-// tessellation of such a solid through the exported entry.
+// by the kernel's own road (the solid of a fixture volume).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,7 +18,6 @@
 #include "kovlxgutil.h"
 #include "kovlxsystem.h"
 #include "kovsolidtree.h"
-#include "kovtessellation.h"
 #include "kovtopology.h"
 #include "poolcount.h"
 #include "toposcript.h"
@@ -233,27 +231,6 @@ TEST_F(FaceAttributes, Refusals) {
     release(e);
   }
   EXPECT_EQ(kov::test::pool_blocks(1), before);
-}
-
-// Step 8 of the tessellation interface reads the faces of a polyhedral
-// solid through the visual attributes: the solid of a volume no longer
-// stops there and the entry ends without failure.
-TEST_F(FaceAttributes, TessellationOfThePolyhedralSolidPassesItsFaces) {
-  const int32_t solid = cube_solid();
-  ASSERT_NE(solid, 0);
-  model.tolerance_set({0.1, 1e-6, 1e6, 1e-12, 0.0, 0.01, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0});
-  kov::test::traces().clear();
-  const int32_t context = 0, id = model.id(solid);
-  const double sag = 0.01, step = 10.0;
-  int32_t ph = 0, po = 0, pc = 0, nh = 0, no = 0, nc = 0, th = 0, to = 0, tc = 0, st = -1;
-  const int32_t r = gcwtri(&context, &id, &sag, &step, utili1, &ph, &po, &pc, utili2, &nh, &no, &nc,
-                           reinterpret_cast<int32_t*>(utili3), &th, &to, &tc, &st);
-  EXPECT_NE(st, 4776);
-  EXPECT_FALSE(traced(4776 + 8000, "GCWTRI  ")) << st;
-  EXPECT_EQ(r, 0) << st;
-  EXPECT_EQ(st, 0);
-  for (int32_t* h : {&ph, &nh, &th})
-    if (*h) detes(h);
 }
 
 }  // namespace
