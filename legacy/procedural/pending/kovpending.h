@@ -36,13 +36,6 @@ KOV_API int32_t sotrfr(const int32_t* element, const double* matrix, const int32
 KOV_API int32_t trapol(double* reals, int32_t* words, int16_t* halves, const double* matrix, double* out,
                        int32_t* out_words, int16_t* out_halves, int32_t* status);
 
-// ---- subsystem 5 (solid evaluation)
-// Visual attributes of the faces of a solid: a record of four 32-bit words
-// per face (face, visual attribute element, two further words) in the face
-// table, its edges in the edge table (descriptors of five words).
-KOV_API int32_t sorfcb(const int32_t* solid, const int32_t* visual, const int32_t* mode, void* fbase, int32_t* fdesc,
-                       void* ebase, int32_t* edesc, int32_t* status);
-
 // ---- subsystem 15 (solid checking): block check and dump
 KOV_API int32_t chtest(const int32_t* code, double* block, const char* name, int32_t* result, int32_t name_len);
 KOV_API int32_t jfdum2(double* block, double* block2, double* block3, double* block4);

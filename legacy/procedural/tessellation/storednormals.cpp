@@ -253,7 +253,7 @@ int32_t virsno(const void* record, const void*, const void* bars, const int16_t*
     std::memset(r, 0, 8u * static_cast<size_t>(length));
     kov::store<int16_t>(r, 0, static_cast<int16_t>(length));
     kov::store<int16_t>(r, 2, static_cast<int16_t>(ndom));
-    std::memcpy(r + 8, list.data(), 2 * list.size());
+    if (!list.empty()) std::memcpy(r + 8, list.data(), 2 * list.size());
     words += length;
   }
   kov::store<int16_t>(out, 0, static_cast<int16_t>(words));

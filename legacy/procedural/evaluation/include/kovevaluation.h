@@ -292,6 +292,24 @@ KOV_API int32_t solcrv(const int32_t* element, int32_t* descriptor, void* base, 
 // block (status 5 when refused); another mode status 1. Result 0.
 KOV_API int32_t soldab(const int32_t* element, const int32_t* mode, const int32_t* key, int32_t* descriptor,
                        void* base, int32_t* status);
+// The faces of a polyhedral solid with their visual attribute words: a
+// 16-byte record (entry item number, face, attribute word, 0) per face in
+// the face table and, with options bit 1, a 20-byte record (curve, entry
+// item number, attribute word, edge item number, class) per curve around
+// each entry in the edge table, a shared curve numbered once. Bit 0 checks
+// each face's boundary, bit 2 keeps the caller's word. 1 on failure.
+KOV_API int32_t sorfcb(const int32_t* element, const int32_t* visual, const int32_t* options, void* fbase,
+                       int32_t* fdesc, void* ebase, int32_t* edesc, int32_t* status);
+// As sorfcb, journalling (record element, entry position) per face and
+// (curve, record element, entry position) per edge record.
+KOV_API int32_t sorfjb(const int32_t* element, const int32_t* visual, const int32_t* options, void* fbase,
+                       int32_t* fdesc, void* ebase, int32_t* edesc, void* jfbase, int32_t* jfdesc, void* jebase,
+                       int32_t* jedesc, int32_t* status);
+// The face elements (element table) and item numbers (item table) of the
+// sub-volume entry whose first word is `entry`, in item-list form, of a
+// face record element. 1 with status 36 when a table is refused.
+KOV_API int32_t sossvf(const int32_t* record, const double* entry, void* ebase, int32_t* edesc, void* ibase,
+                       int32_t* idesc, int32_t* status);
 
 // ---- Solid trees and the paths of solid nodes
 // A solid tree is a preorder table of records of three 8-byte units
