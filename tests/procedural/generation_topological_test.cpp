@@ -20,6 +20,7 @@
 #include "kovsolidtree.h"
 #include "kovtopology.h"
 #include "poolcount.h"
+#include "solid_road_reset.h"
 #include "toposcript.h"
 
 namespace {
@@ -62,12 +63,7 @@ class TopologicalRoad : public ::testing::Test {
  protected:
   void SetUp() override {
     kov::shw::clear_temporary_flag();
-    kov::lxg::reset_solid_road_settings();
-    kov::geo::reset_solid_road_answers();
-    kov::topo::reset_solid_road_log();
-    kov::topo::clear_script();
-    gecrplf____no_exp_();
-    geinplf____no_exp_();
+    kov::test::reset_solid_road();
     model.tolerance_set({1e-6, 1e-6, 1e6, 1e-12, 1e-9});
   }
   void TearDown() override {

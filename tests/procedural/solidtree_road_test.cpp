@@ -31,6 +31,7 @@
 #include "kovprocedural_testing.h"
 #include "kovtopology.h"
 #include "poolcount.h"
+#include "solid_road_reset.h"
 #include "toposcript.h"
 
 namespace {
@@ -121,12 +122,7 @@ class SolidRoad : public ::testing::Test {
  protected:
   void SetUp() override {
     temporary_byte() = 0;
-    kov::lxg::reset_solid_road_settings();
-    kov::geo::reset_solid_road_answers();
-    kov::topo::reset_solid_road_log();
-    kov::topo::clear_script();
-    gecrplf____no_exp_();
-    geinplf____no_exp_();
+    kov::test::reset_solid_road();
     gen = Generator{};
     gen.model = &model;
   }
