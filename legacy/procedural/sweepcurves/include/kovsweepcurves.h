@@ -83,3 +83,52 @@ KOV_API int32_t conus1(double* tolerance, int32_t* data);
 // Result 0.
 KOV_API int32_t conde1(const double* p, const double* c, const double* r, const double* a1, const double* a2,
                        const int32_t* limit, int32_t* n, int32_t* mode);
+
+// ------------------------------------------------------- frame callbacks
+// The frame callback of the surface driver (flags, section record, section
+// data, first station, station count, curve count, orders, status): the
+// frames of the batch's stations by section kind (word 0 of the section
+// record: 1 segment, 2 circle, 3 conic); another kind is traced "SORTIE
+// ANORMALE;" with minus the kind and nothing is written. Result 0.
+KOV_API int32_t reper0(void* flags, void* section, double* data, int32_t* first, int32_t* count, int32_t* curves,
+                       int32_t* orders, int32_t* status);
+// Segment frames: the two stored 3-vectors of every station into all the
+// slots; data(1) := 0.0; the status is not touched. Result 0.
+KOV_API int32_t reper4(void* flags, void* section, double* data, int32_t* first, int32_t* count, int32_t* curves,
+                       int32_t* orders, int32_t* status);
+// Stored conic frames: G1, G4, G2 of each station into components 1-9 of
+// its slot (from slot 2 when the batch does not start at station 1);
+// status := 0. Result 0.
+KOV_API int32_t reper1(void* flags, void* section, double* data, int32_t* first, int32_t* count, int32_t* curves,
+                       int32_t* orders, int32_t* status);
+
+// ------------------------------------------------------- chain ends
+// End of a chain of n points X (d coordinates, planar cross products when d
+// is not 3, ld reals from one point to the next): points 1-4 for end 1,
+// n .. n-3 otherwise. rexas: its turning radius estimate (n-1)/(n-2)
+// |D1|^3 / |D1 x D2|, 0.0 for n < 3 or a straight end. rexys: moves the
+// third point so that the estimate becomes R (a straight end for R = 0);
+// rexy2: as rexys, ok := false when no move can do it. texas: 0.0.
+KOV_API double rexas(const int32_t* n, double* x, const int32_t* d, const int32_t* ld, const int32_t* end);
+KOV_API void rexys(const int32_t* n, double* x, const int32_t* d, const int32_t* ld, const int32_t* end,
+                   const double* r);
+KOV_API void rexy2(const int32_t* n, double* x, const int32_t* d, const int32_t* ld, const int32_t* end,
+                   const double* r, int32_t* ok);
+KOV_API double texas();
+
+// ------------------------------------------------------- section helpers
+// a . (b x c).
+KOV_API double promis(const double* a, const double* b, const double* c);
+// Parameters (u, v) in [0, 1]^2 of the point P on the flat patch at its
+// descriptor word: code 0 found, 1 none, 2 the patch is not flat (uv term),
+// 3 neither order is 2. Result 0.
+KOV_API int32_t ptcapl(const double* p, const double* patch, double* u, double* v, int32_t* code);
+// The point P of N coordinates as a one-arc curve record of length 2N + 2
+// words (type 11 for N = 2, 111 for N = 3, else 0) and its window, arc 1
+// from 0.0 to 1.0. Result 0.
+KOV_API int32_t ptcrv(const double* p, const int32_t* n, int32_t* length, double* curve, double* range);
+// Step coefficients (c1, c2, c3) of arc `arc` (0: of every arc) of a curve
+// record, shortened at an end whose neighbour's steps are more than 1.5
+// times shorter; count := 1 for a one-arc curve. Result 0.
+KOV_API int32_t redisk(const double* curve, const int32_t* arc, const int32_t* closed, double* steps,
+                       int32_t* count);

@@ -288,6 +288,14 @@ KOV_API int32_t verdor(double* surface, int32_t* code);
 // given. Result 0.
 KOV_API int32_t s2switp(int32_t* type, int32_t* subtype);
 
+// ------------------------------------------------------ linear equations
+// n equations in k unknowns (A n x k by columns, n >= k): b's first k
+// places := the solution, order := the column order of the pivots; code 0
+// solved, 1 singular, 2 the surplus equations not satisfied, 3 bad sizes.
+// Result 0.
+KOV_API int32_t sygat(const double* a, double* b, int32_t* order, const int32_t* n, const int32_t* k,
+                      int32_t* code);
+
 // ------------------------------------------------------ surface assembly
 // Frame and section-placement procedure: (two context arguments, section
 // record, first station, station count, section curve count, point
