@@ -259,7 +259,8 @@ KOV_API int32_t soldfr(const int32_t* owner, const int32_t* type, const int32_t*
       if (st != 0) return fail(st, 10);
     } else {
       const int32_t level = 255 - *type, mode = 1;
-      soveto(copy.data(), &level, &mode, &result, &st);
+      int32_t largest = 0, valence = 0, finding[5];
+      soveto(copy.data(), &level, &mode, &largest, &valence, finding, &st);
       if (st != 0) result = 1;
     }
     if (result != 0) return fail(23, 4);

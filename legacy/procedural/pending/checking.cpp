@@ -11,8 +11,3 @@ KOV_API int32_t chtest(const int32_t*, double*, const char*, int32_t* result, in
 }
 
 KOV_API int32_t jfdum2(double*, double*, double*, double*) { return kov::pending::refuse("JFDUM2  ", nullptr); }
-
-KOV_API int32_t soveto(double*, const int32_t*, const int32_t*, int32_t* result, int32_t* status) {
-  *result = 0;
-  return kov::pending::refuse("SOVETO  ", status);
-}

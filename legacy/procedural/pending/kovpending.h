@@ -39,9 +39,6 @@ KOV_API int32_t trapol(double* reals, int32_t* words, int16_t* halves, const dou
 // ---- subsystem 15 (solid checking): block check and dump
 KOV_API int32_t chtest(const int32_t* code, double* block, const char* name, int32_t* result, int32_t name_len);
 KOV_API int32_t jfdum2(double* block, double* block2, double* block3, double* block4);
-// The full check of a mathematical block at a level in a mode (not built
-// yet): status 3999, result 0.
-KOV_API int32_t soveto(double* block, const int32_t* level, const int32_t* mode, int32_t* result, int32_t* status);
 
 // ---- subsystem 13, later steps
 KOV_API int32_t s2cvcl(const int32_t* temporary, const int32_t* profile, const int32_t* reference,

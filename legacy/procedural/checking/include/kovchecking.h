@@ -97,6 +97,16 @@ KOV_API int32_t sovet8(const void* subvolumes, const int16_t* ns, const void* ba
 KOV_API int32_t solpsb(int32_t* block32, int16_t* block16);
 KOV_API int32_t soldpb(double* block);
 
+// Verification of a block at a level (1-3) and in a mode (1 basic, 2 with
+// the geometric comparisons): status 0 passed, 1 bad level, 2 bad mode or
+// no work table, else the failing step's code plus its offset (50 box, 100
+// counts, 150 bar records, 200 sharing, 250 vertices, 300 normals, 350
+// coincident vertices, 400 orientation), with the five finding words; the
+// defect is marked and traced. Largest face and valence from their steps.
+// Result 0.
+KOV_API int32_t soveto(double* block, const int32_t* level, const int32_t* mode, int32_t* largest_face,
+                       int32_t* largest_valence, int32_t* finding, int32_t* status);
+
 // Defect marks, collected in one static record of 600 words and shown as
 // temporary display elements. solr00 empties the record; solr01 marks
 // vertex v of a vertex table, solr02 bar b (of a bar block) as a line,
