@@ -36,3 +36,55 @@ KOV_CONSTRUCTIONS_API int32_t ordfr1(const int32_t* n, const int32_t* ids, const
 // within level K in the m-by-m coincidence matrix A; (0, 0) for a clique.
 KOV_CONSTRUCTIONS_API int32_t orcpnj(const int32_t* e, const int32_t* a, const int32_t* m, const int32_t* label,
                                      const int32_t* level, int32_t* first, int32_t* second);
+
+// ------------------------------------------------- plane elements
+// Records as arrays of reals: plane line (a, b, c, t1, t2), circle (cx, cy,
+// r, a1, a2), conic (e, x0, y0, a, phi, start, end), plane polynomial curve
+// with its arc range record. Kinds 80 point, 81 line, 82 circle, 86
+// ellipse, 87 parabola, 88 hyperbola, 89 curve. Each answers 0.
+
+// The working limits of an element: its own when limited is 1 (not 0 for a
+// circle), else the complete circle or ellipse, the parabola or hyperbola
+// extended, the whole curve (a range record for kind 89).
+KOV_CONSTRUCTIONS_API int32_t lm2inf(const double* element, const double* range, const int32_t* kind,
+                                     double* working, const int32_t* limited);
+// The canonical parameter of a point on a circle or conic; status 1 (not
+// written) for another kind or a point at a circle's or ellipse's centre.
+KOV_CONSTRUCTIONS_API int32_t lm2can(const int32_t* kind, const double* element, const double* point,
+                                     double* parameter, int32_t* status);
+// The unit tangent (tancv2) or the derivative (tancvn) of a plane curve at
+// a local parameter of an arc.
+KOV_CONSTRUCTIONS_API int32_t tancv2(const double* curve, const int32_t* arc, const double* t, double* tangent);
+KOV_CONSTRUCTIONS_API int32_t tancvn(const double* curve, const int32_t* arc, const double* t, double* tangent);
+// Up to ten crossings of two curves within their ranges: arc numbers and
+// local parameters on each, the points. Status 6 none, 50 more than ten
+// (ten kept), 381 the curves overlap (N 0).
+KOV_CONSTRUCTIONS_API int32_t xcrcr0(const double* curve1, const double* range1, const double* curve2,
+                                     const double* range2, const double* tol, int32_t* arcs1, int32_t* arcs2,
+                                     double* params1, double* params2, double* points, int32_t* n, int32_t* status);
+// Up to ten points where a line (limited unless the flag is set) meets a
+// curve within its range, in the order of the curve: arcs, parameters,
+// points. ylncv2 with the first and second tolerances of the current set,
+// ylncvt and ylncvi with TOL (coarse 100 TOL); ylncvi's status 6 none, 50
+// more than ten.
+KOV_CONSTRUCTIONS_API int32_t ylncv2(const double* curve, const double* range, const double* line, int32_t* arcs,
+                                     double* params, double* points, int32_t* n, const int32_t* unlimited);
+KOV_CONSTRUCTIONS_API int32_t ylncvt(const double* curve, const double* range, const double* line, int32_t* arcs,
+                                     double* params, double* points, int32_t* n, const double* tol,
+                                     const int32_t* unlimited);
+KOV_CONSTRUCTIONS_API int32_t ylncvi(const double* curve, const double* range, const double* line, int32_t* arcs,
+                                     double* params, double* points, int32_t* n, const double* tol,
+                                     const int32_t* unlimited, int32_t* status);
+// Two complete circles (centre, radius): N 0, 1, 2 points, or 3 when they
+// coincide; within the second tolerance of the set (ycrcir) or TOL.
+KOV_CONSTRUCTIONS_API int32_t ycrcir(const double* circle1, const double* circle2, double* p1, double* p2,
+                                     int32_t* n);
+KOV_CONSTRUCTIONS_API int32_t ycrcit(const double* circle1, const double* circle2, const double* tol, double* p1,
+                                     double* p2, int32_t* n);
+// A line's limited extent as a one-arc straight curve (8 words) and its
+// range (3 words).
+KOV_CONSTRUCTIONS_API int32_t dt2cv2(const double* line, double* curve, double* range);
+// The word of an arc's header in a curve record (arc numbers beyond the
+// count wrap once; 2 for numbers out of range).
+KOV_CONSTRUCTIONS_API int32_t ad2arc(const double* curve, const int32_t* arc, int32_t* index);
+
