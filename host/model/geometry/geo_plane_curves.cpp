@@ -337,13 +337,13 @@ int32_t yptcet(const double* point, const double* circle, double* p1, double*, d
   *n = 0;
   const double dx = point[0] - circle[0], dy = point[1] - circle[1], d = std::hypot(dx, dy);
   const double r = circle[2];
-  if (!(r > 0.0) || std::fabs(d - r) > *tol || d <= 0.0) return 0;
+  if (!(r > 0.0) || std::fabs(d - r) > *tol || d <= 0.0) return kov::fail_quietly(status, 26), 0;
   double angle = std::atan2(dy, dx);
   if (angle < 0.0) angle += kTwoPi;
   if (on(limited)) {
     const double e = *tol / r;
     if (angle < circle[3] - e) angle += kTwoPi;
-    if (angle < circle[3] - e || angle > circle[4] + e) return 0;
+    if (angle < circle[3] - e || angle > circle[4] + e) return kov::fail_quietly(status, 26), 0;
   }
   p1[0] = circle[0] + r * dx / d;
   p1[1] = circle[1] + r * dy / d;
@@ -356,13 +356,13 @@ int32_t wdppd(const double* point, const double* line, const char* flags, const 
               int32_t* n, int32_t* status, double* res, double* a, double* c) {
   *status = 0;
   *n = 0;
-  if (*nmax < 1) return kov::fail_quietly(status, 26);
+  if (*nmax < 1) return *status = 26, 0;
   double foot[2];
   yptln(point, line, foot, nullptr);
   const double s = line[1] * foot[0] - line[0] * foot[1];
   const double f = line[0] * point[0] + line[1] * point[1] - line[2];
   if (std::fabs(f) > *tol || (on(&flags[3]) && (s < line[3] - *tol || s > line[4] + *tol)))
-    return kov::fail_quietly(status, 26);
+    return *status = 26, 0;
   *n = 1;
   if (on(&flags[0])) res[0] = foot[0], res[1] = foot[1];
   if (on(&flags[1])) a[0] = s;
@@ -374,14 +374,14 @@ int32_t wdydd(const double* l1, const double* l2, const char* flags, const doubl
               int32_t* n, int32_t* status, double* res, double* a1, double* c1, double* a2, double* c2) {
   *status = 0;
   *n = 0;
-  if (*nmax < 1) return kov::fail_quietly(status, 6);
+  if (*nmax < 1) return *status = 6, 0;
   double p[2];
   int32_t flag = 0;
   ylnln(l1, l2, p, &flag);
-  if (flag != 0) return kov::fail_quietly(status, 6);
+  if (flag != 0) return *status = 6, 0;
   const double s1 = l1[1] * p[0] - l1[0] * p[1], s2 = l2[1] * p[0] - l2[0] * p[1];
-  if (on(&flags[3]) && (s1 < l1[3] - *tol || s1 > l1[4] + *tol)) return kov::fail_quietly(status, 6);
-  if (on(&flags[4]) && (s2 < l2[3] - *tol || s2 > l2[4] + *tol)) return kov::fail_quietly(status, 6);
+  if (on(&flags[3]) && (s1 < l1[3] - *tol || s1 > l1[4] + *tol)) return *status = 6, 0;
+  if (on(&flags[4]) && (s2 < l2[3] - *tol || s2 > l2[4] + *tol)) return *status = 6, 0;
   *n = 1;
   if (on(&flags[0])) res[0] = p[0], res[1] = p[1];
   if (on(&flags[1])) a1[0] = s1, a2[0] = s2;

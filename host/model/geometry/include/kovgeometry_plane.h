@@ -65,12 +65,13 @@ KOV_GEO_PLANE_API int32_t popup5(const double* x1, const double* y1, const int32
                                  int32_t* flag);
 // A point and a circle within TOL: N := 0 or 1, the foot of the point on
 // the circle and its angle in [0, 2 pi); with the limited flag the angle
-// must lie within the arc (raised by 2 pi below a1 - TOL/r).
+// must lie within the arc (raised by 2 pi below a1 - TOL/r). Status 26
+// when there is no point.
 KOV_GEO_PLANE_API int32_t yptcet(const double* point, const double* circle, double* p1, double* p2, double* t1,
                                  double* t2, const double* tol, const char* limited, int32_t* n, int32_t* status);
 // A point and a line within TOL (on the line within its limits when the
 // first limit flag is set): N := 0 or 1, the foot, its position, the
-// direction (b, -a).
+// direction (b, -a); status 26 when there is none.
 KOV_GEO_PLANE_API int32_t wdppd(const double* point, const double* line, const char* flags, const double* tol,
                                 const int32_t* nmax, int32_t* n, int32_t* status, double* res, double* a, double* c);
 // Two lines, each within its limits when its flag (4, 5) is set: N := 1

@@ -88,3 +88,52 @@ KOV_CONSTRUCTIONS_API int32_t dt2cv2(const double* line, double* curve, double* 
 // count wrap once; 2 for numbers out of range).
 KOV_CONSTRUCTIONS_API int32_t ad2arc(const double* curve, const int32_t* arc, int32_t* index);
 
+// ------------------------------------------- intersection of two plane elements
+// Option flags: five bytes, true when the low bit is set: 1 points, 2
+// parameters (and arc numbers), 3 tangents, 4 element 1 within its limits,
+// 5 element 2 within its limits. At most min(NMAX, 10) points: RES (x, y),
+// per element A the parameter, B the arc number (curves), C the tangent.
+// Status 0 found; 6 none (26 when a point is involved); 8 coincident
+// circles not both limited or overlapping conics; 27 a kind that is not
+// intersected (N untouched); with kind 102 nothing is written; 36 a
+// conversion refused; 50 more than ten; 381 overlapping curves.
+KOV_CONSTRUCTIONS_API int32_t wdytm(const double* rec1, const double* aux1, const int32_t* kind1, const double* rec2,
+                                    const double* aux2, const int32_t* kind2, const char* opts, const double* tol,
+                                    const int32_t* nmax, int32_t* n, int32_t* status, double* res, double* a1,
+                                    int32_t* b1, double* c1, double* a2, int32_t* b2, double* c2);
+// The pair routines of wdytm, elements in the order point, line, circle,
+// conic, curve; flag 4 belongs to the first (for a point pair, the other
+// element), flag 5 to the second; the count already clamped.
+KOV_CONSTRUCTIONS_API int32_t wdppc(const double* point, const double* circle, const char* opts, const double* tol,
+                                    const int32_t* count, int32_t* n, int32_t* status, double* res, double* a,
+                                    double* c);
+KOV_CONSTRUCTIONS_API int32_t wdppn(const double* point, const double* conic, const int32_t* kind, const char* opts,
+                                    const double* tol, const int32_t* count, int32_t* n, int32_t* status, double* res,
+                                    double* a, double* c);
+KOV_CONSTRUCTIONS_API int32_t wdppv(const double* point, const double* curve, const double* range, const char* opts,
+                                    const double* tol, const int32_t* count, int32_t* n, int32_t* status, double* res,
+                                    double* a, int32_t* b, double* c);
+KOV_CONSTRUCTIONS_API int32_t wdycc(const double* circle1, const double* circle2, const char* opts, const double* tol,
+                                    const int32_t* count, int32_t* n, int32_t* status, double* res, double* a1,
+                                    double* c1, double* a2, double* c2);
+KOV_CONSTRUCTIONS_API int32_t wdydc(const double* line, const double* circle, const char* opts, const double* tol,
+                                    const int32_t* count, int32_t* n, int32_t* status, double* res, double* a1,
+                                    double* c1, double* a2, double* c2);
+KOV_CONSTRUCTIONS_API int32_t wdydv(const double* line, const double* curve, const double* range, const char* opts,
+                                    const double* tol, const int32_t* count, int32_t* n, int32_t* status, double* res,
+                                    double* a1, double* c1, double* a2, int32_t* b2, double* c2);
+KOV_CONSTRUCTIONS_API int32_t wdycv(const double* circle, const double* curve, const double* range, const char* opts,
+                                    const double* tol, const int32_t* count, int32_t* n, int32_t* status, double* res,
+                                    double* a1, double* c1, double* a2, int32_t* b2, double* c2);
+KOV_CONSTRUCTIONS_API int32_t wdynv(const double* conic, const int32_t* kind, const double* curve, const double* range,
+                                    const char* opts, const double* tol, const int32_t* count, int32_t* n,
+                                    int32_t* status, double* res, double* a1, double* c1, double* a2, int32_t* b2,
+                                    double* c2);
+KOV_CONSTRUCTIONS_API int32_t wdynn(const double* conic1, const int32_t* kind1, const double* conic2,
+                                    const int32_t* kind2, const char* opts, const double* tol, const int32_t* count,
+                                    int32_t* n, int32_t* status, double* res, double* a1, double* c1, double* a2,
+                                    double* c2);
+KOV_CONSTRUCTIONS_API int32_t wdyvv(const double* curve1, const double* range1, const double* curve2,
+                                    const double* range2, const char* opts, const double* tol, const int32_t* count,
+                                    int32_t* n, int32_t* status, double* res, double* a1, int32_t* b1, double* c1,
+                                    double* a2, int32_t* b2, double* c2);
