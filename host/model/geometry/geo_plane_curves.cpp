@@ -422,3 +422,25 @@ int32_t cancv2(const double*, const int32_t*, double*, double*, int32_t* curve_i
   int32_t scratch = 0;
   return not_served("CANCV2  ", &scratch);
 }
+
+int32_t xlnvol(const double* frame, const double* box_words, int32_t* status) {
+  // The box as six 4-byte reals (x min, x max, y min, y max, z min, z max).
+  *status = 0;
+  float box[6];
+  std::memcpy(box, box_words, sizeof box);
+  const double margin = std::fmax(kov::shw::tolerance(2), 0.0);
+  double lo = -INFINITY, hi = INFINITY;
+  for (int c = 0; c < 3; ++c) {
+    const double d = frame[c], p = frame[3 + c], a = box[2 * c] - margin, b = box[2 * c + 1] + margin;
+    if (d == 0.0) {
+      if (p < a || p > b) return *status = 1, 0;
+      continue;
+    }
+    double t0 = (a - p) / d, t1 = (b - p) / d;
+    if (t0 > t1) std::swap(t0, t1);
+    lo = std::fmax(lo, t0);
+    hi = std::fmin(hi, t1);
+  }
+  if (lo > hi) *status = 1;
+  return 0;
+}

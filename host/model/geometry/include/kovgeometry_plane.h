@@ -93,3 +93,7 @@ KOV_GEO_PLANE_API int32_t wdycn(const double* circle, const double* conic, const
                                 double* a1, double* c1, double* a2, double* c2);
 KOV_GEO_PLANE_API int32_t cancv2(const double* element, const int32_t* kind, double* base1, double* base2,
                                  int32_t* curve_index, int32_t* word, int32_t* range_index, int32_t* handle);
+// Whether an unlimited line (unit direction, point) meets a box of six
+// 4-byte reals (x min, x max, y min, y max, z min, z max) widened by the
+// second tolerance of the set: status 1 when it misses, else 0.
+KOV_GEO_PLANE_API int32_t xlnvol(const double* frame, const double* box, int32_t* status);
