@@ -36,3 +36,104 @@ KOV_CONSTRUCTIONS_API int32_t ordfr1(const int32_t* n, const int32_t* ids, const
 // within level K in the m-by-m coincidence matrix A; (0, 0) for a clique.
 KOV_CONSTRUCTIONS_API int32_t orcpnj(const int32_t* e, const int32_t* a, const int32_t* m, const int32_t* label,
                                      const int32_t* level, int32_t* first, int32_t* second);
+
+// ------------------------------------------------- plane elements
+// Records as arrays of reals: plane line (a, b, c, t1, t2), circle (cx, cy,
+// r, a1, a2), conic (e, x0, y0, a, phi, start, end), plane polynomial curve
+// with its arc range record. Kinds 80 point, 81 line, 82 circle, 86
+// ellipse, 87 parabola, 88 hyperbola, 89 curve. Each answers 0.
+
+// The working limits of an element: its own when limited is 1 (not 0 for a
+// circle), else the complete circle or ellipse, the parabola or hyperbola
+// extended, the whole curve (a range record for kind 89).
+KOV_CONSTRUCTIONS_API int32_t lm2inf(const double* element, const double* range, const int32_t* kind,
+                                     double* working, const int32_t* limited);
+// The canonical parameter of a point on a circle or conic; status 1 (not
+// written) for another kind or a point at a circle's or ellipse's centre.
+KOV_CONSTRUCTIONS_API int32_t lm2can(const int32_t* kind, const double* element, const double* point,
+                                     double* parameter, int32_t* status);
+// The unit tangent (tancv2) or the derivative (tancvn) of a plane curve at
+// a local parameter of an arc.
+KOV_CONSTRUCTIONS_API int32_t tancv2(const double* curve, const int32_t* arc, const double* t, double* tangent);
+KOV_CONSTRUCTIONS_API int32_t tancvn(const double* curve, const int32_t* arc, const double* t, double* tangent);
+// Up to ten crossings of two curves within their ranges: arc numbers and
+// local parameters on each, the points. Status 6 none, 50 more than ten
+// (ten kept), 381 the curves overlap (N 0).
+KOV_CONSTRUCTIONS_API int32_t xcrcr0(const double* curve1, const double* range1, const double* curve2,
+                                     const double* range2, const double* tol, int32_t* arcs1, int32_t* arcs2,
+                                     double* params1, double* params2, double* points, int32_t* n, int32_t* status);
+// Up to ten points where a line (limited unless the flag is set) meets a
+// curve within its range, in the order of the curve: arcs, parameters,
+// points. ylncv2 with the first and second tolerances of the current set,
+// ylncvt and ylncvi with TOL (coarse 100 TOL); ylncvi's status 6 none, 50
+// more than ten.
+KOV_CONSTRUCTIONS_API int32_t ylncv2(const double* curve, const double* range, const double* line, int32_t* arcs,
+                                     double* params, double* points, int32_t* n, const int32_t* unlimited);
+KOV_CONSTRUCTIONS_API int32_t ylncvt(const double* curve, const double* range, const double* line, int32_t* arcs,
+                                     double* params, double* points, int32_t* n, const double* tol,
+                                     const int32_t* unlimited);
+KOV_CONSTRUCTIONS_API int32_t ylncvi(const double* curve, const double* range, const double* line, int32_t* arcs,
+                                     double* params, double* points, int32_t* n, const double* tol,
+                                     const int32_t* unlimited, int32_t* status);
+// Two complete circles (centre, radius): N 0, 1, 2 points, or 3 when they
+// coincide; within the second tolerance of the set (ycrcir) or TOL.
+KOV_CONSTRUCTIONS_API int32_t ycrcir(const double* circle1, const double* circle2, double* p1, double* p2,
+                                     int32_t* n);
+KOV_CONSTRUCTIONS_API int32_t ycrcit(const double* circle1, const double* circle2, const double* tol, double* p1,
+                                     double* p2, int32_t* n);
+// A line's limited extent as a one-arc straight curve (8 words) and its
+// range (3 words).
+KOV_CONSTRUCTIONS_API int32_t dt2cv2(const double* line, double* curve, double* range);
+// The word of an arc's header in a curve record (arc numbers beyond the
+// count wrap once; 2 for numbers out of range).
+KOV_CONSTRUCTIONS_API int32_t ad2arc(const double* curve, const int32_t* arc, int32_t* index);
+
+// ------------------------------------------- intersection of two plane elements
+// Option flags: five bytes, true when the low bit is set: 1 points, 2
+// parameters (and arc numbers), 3 tangents, 4 element 1 within its limits,
+// 5 element 2 within its limits. At most min(NMAX, 10) points: RES (x, y),
+// per element A the parameter, B the arc number (curves), C the tangent.
+// Status 0 found; 6 none (26 when a point is involved); 8 coincident
+// circles not both limited or overlapping conics; 27 a kind that is not
+// intersected (N untouched); with kind 102 nothing is written; 36 a
+// conversion refused; 50 more than ten; 381 overlapping curves.
+KOV_CONSTRUCTIONS_API int32_t wdytm(const double* rec1, const double* aux1, const int32_t* kind1, const double* rec2,
+                                    const double* aux2, const int32_t* kind2, const char* opts, const double* tol,
+                                    const int32_t* nmax, int32_t* n, int32_t* status, double* res, double* a1,
+                                    int32_t* b1, double* c1, double* a2, int32_t* b2, double* c2);
+// The pair routines of wdytm, elements in the order point, line, circle,
+// conic, curve; flag 4 belongs to the first (for a point pair, the other
+// element), flag 5 to the second; the count already clamped.
+KOV_CONSTRUCTIONS_API int32_t wdppc(const double* point, const double* circle, const char* opts, const double* tol,
+                                    const int32_t* count, int32_t* n, int32_t* status, double* res, double* a,
+                                    double* c);
+KOV_CONSTRUCTIONS_API int32_t wdppn(const double* point, const double* conic, const int32_t* kind, const char* opts,
+                                    const double* tol, const int32_t* count, int32_t* n, int32_t* status, double* res,
+                                    double* a, double* c);
+KOV_CONSTRUCTIONS_API int32_t wdppv(const double* point, const double* curve, const double* range, const char* opts,
+                                    const double* tol, const int32_t* count, int32_t* n, int32_t* status, double* res,
+                                    double* a, int32_t* b, double* c);
+KOV_CONSTRUCTIONS_API int32_t wdycc(const double* circle1, const double* circle2, const char* opts, const double* tol,
+                                    const int32_t* count, int32_t* n, int32_t* status, double* res, double* a1,
+                                    double* c1, double* a2, double* c2);
+KOV_CONSTRUCTIONS_API int32_t wdydc(const double* line, const double* circle, const char* opts, const double* tol,
+                                    const int32_t* count, int32_t* n, int32_t* status, double* res, double* a1,
+                                    double* c1, double* a2, double* c2);
+KOV_CONSTRUCTIONS_API int32_t wdydv(const double* line, const double* curve, const double* range, const char* opts,
+                                    const double* tol, const int32_t* count, int32_t* n, int32_t* status, double* res,
+                                    double* a1, double* c1, double* a2, int32_t* b2, double* c2);
+KOV_CONSTRUCTIONS_API int32_t wdycv(const double* circle, const double* curve, const double* range, const char* opts,
+                                    const double* tol, const int32_t* count, int32_t* n, int32_t* status, double* res,
+                                    double* a1, double* c1, double* a2, int32_t* b2, double* c2);
+KOV_CONSTRUCTIONS_API int32_t wdynv(const double* conic, const int32_t* kind, const double* curve, const double* range,
+                                    const char* opts, const double* tol, const int32_t* count, int32_t* n,
+                                    int32_t* status, double* res, double* a1, double* c1, double* a2, int32_t* b2,
+                                    double* c2);
+KOV_CONSTRUCTIONS_API int32_t wdynn(const double* conic1, const int32_t* kind1, const double* conic2,
+                                    const int32_t* kind2, const char* opts, const double* tol, const int32_t* count,
+                                    int32_t* n, int32_t* status, double* res, double* a1, double* c1, double* a2,
+                                    double* c2);
+KOV_CONSTRUCTIONS_API int32_t wdyvv(const double* curve1, const double* range1, const double* curve2,
+                                    const double* range2, const char* opts, const double* tol, const int32_t* count,
+                                    int32_t* n, int32_t* status, double* res, double* a1, int32_t* b1, double* c1,
+                                    double* a2, int32_t* b2, double* c2);

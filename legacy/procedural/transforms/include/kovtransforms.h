@@ -326,3 +326,45 @@ KOV_TRANSFORMS_API int32_t s2trang(const int32_t* ws, const int32_t* id, int32_t
 // of the system state is 0 during the call and given back after it.
 KOV_TRANSFORMS_API int32_t travlo(const int32_t* node, const int32_t* index, int32_t* result, int32_t* status);
 
+
+// ------------------------------------------- lines and polyhedral solids
+// A line frame is the unit direction then a point. Hit tables hold two
+// 8-byte words a hit: the code (1 vertex, 2 bar, 3 face) and number as
+// 32-bit integers, then a real (the bar parameter, then the line's t).
+
+// The points where a line meets a polyhedral solid or surface, block by
+// block, in a work table of 6n reals of the caller's base: n points, then
+// the boundary direction at each (unit vertex or bar normals, stored face
+// normals, (0, 0, 0) where two points merged). Status 27 no line, no
+// polyhedral element or a missing block, 36 memory, or the callee's.
+KOV_TRANSFORMS_API int32_t xlnsol(const int32_t* line, const int32_t* solid, double* base, int32_t* index,
+                                  int32_t* handle, int32_t* n, int32_t* status);
+// The hits of a line on one block in a hit table of the caller's base
+// (count 0 and no table when the line misses the block's box); 36 memory.
+KOV_TRANSFORMS_API int32_t xlnpol(const double* frame, const double* block, double* base, int32_t* index,
+                                  int32_t* handle, int32_t* count, int32_t* status);
+// The nv vertices projected on the plane across the line: (u, v) each.
+KOV_TRANSFORMS_API int32_t xlnspr(const double* vertices, const int32_t* nv, const double* frame,
+                                  double* projected);
+// The vertices, bars and faces that the line (the origin of the projected
+// plane) meets within tol; flags of hit vertices and bars; 36 memory.
+KOV_TRANSFORMS_API int32_t xlnpo1(const int32_t* nv, const double* projected, unsigned char* vflags,
+                                  const int32_t* nb, const int16_t* bars, unsigned char* bflags, const int32_t* ns,
+                                  const double* faces, double* polygon, const double* tol, double* base,
+                                  double* base2, int32_t* index, int32_t* handle, int32_t* count, int32_t* status);
+// The line parameter t of each hit, into its real.
+KOV_TRANSFORMS_API int32_t xlnpo2(const double* direction, const double* point, const double* vertices,
+                                  const int16_t* bars, const double* faces, const int32_t* count, double* hits,
+                                  double* hit_reals, const int32_t* width);
+// The point and the boundary direction of each hit; 89 an unknown code,
+// or the vertex normal's status.
+KOV_TRANSFORMS_API int32_t xlnpo3(const double* hits, const double* hit_reals, const int32_t* count,
+                                  const int16_t* bars, const int16_t* nbars, const double* block,
+                                  const double* frame, double* points, double* directions, int32_t* status);
+// Removes the points within squared distance tol of an earlier one (its
+// direction then (0, 0, 0)); the directions follow the kept points.
+KOV_TRANSFORMS_API int32_t xlnpo4(double* points, int32_t* n, const double* tol);
+// Keeps the points within the limits (start, end) of the line widened by
+// tol, along the direction's main axis; status 1 a zero direction.
+KOV_TRANSFORMS_API int32_t xlnpo5(const double* point, const double* direction, const double* limits,
+                                  const double* tol, int32_t* n, double* points, int32_t* status);
