@@ -553,6 +553,152 @@ TEST_F(Generation, SphereSurfaceFacesByRange) {
   }
 }
 
+// The element a node refers to: its reference record (kind 999) in modes 1
+// and 3, the reference lookup in mode 2 and in mode 3 without that record
+// (which names nothing in this system); an identifier that names no
+// element fails at step 1.
+TEST_F(Generation, ElementANodeRefersTo) {
+  const int32_t point = model.point({1, 2, 3});
+  auto node_with = [&](int32_t id) {
+    std::vector<double> reference(1, 0.0);
+    kov::store<int32_t>(reference.data(), 0, id);
+    return model.element(255, 46, {{14, std::vector<double>(4, 0.0)}, {999, reference}});
+  };
+  const int32_t referring = node_with(model.id(point)), dangling = node_with(999999);
+  const int32_t plain = model.element(255, 46, {{14, std::vector<double>(4, 0.0)}});
+  const struct {
+    const char* what;
+    int32_t mode, node, result, element, status;
+  } cases[] = {
+      {"mode 1, recorded", 1, referring, 0, point, 0},
+      {"mode 3, recorded", 3, referring, 0, point, 0},
+      {"mode 2 asks the lookup", 2, referring, 0, 0, 0},
+      {"mode 3 without a record asks the lookup", 3, plain, 0, 0, 0},
+      {"mode 1 without a record", 1, plain, 0, 0, 0},
+      {"recorded identifier of nothing", 1, dangling, 1, 0, 27},
+  };
+  for (const auto& c : cases) {
+    kov::test::traces().clear();
+    int32_t element = -1, status = -1;
+    EXPECT_EQ(sot245(&c.mode, &c.node, &element, &status), c.result) << c.what;
+    EXPECT_EQ(element, c.element) << c.what;
+    EXPECT_EQ(status, c.status) << c.what;
+    if (c.status != 0) EXPECT_TRUE(traced(c.status + 10000, "SOT245 ;")) << c.what;
+  }
+}
+
+// A surface without its exact form (only its patchwork) gives the same
+// faces as the exact one, each boundary that is not a line written as a
+// polynomial curve through the points of its iso-curve: the end circles
+// of a cone, the meridians and limit circles of a sphere (whose poles come
+// from the patch blocks), halved at their middle in a full turn. The
+// curves' ends lie where the exact boundaries end.
+TEST_F(Generation, SurfacesWithoutExactFormGetCurvesThroughTheirIsoCurves) {
+  constexpr double kPi = 3.141592653589793;
+  const int32_t one = 1;
+  // The patchwork of an exact surface as a surface of its own, with the
+  // patch blocks of a sphere when given.
+  auto bare = [&](int32_t exact, const std::vector<double>* blocks) {
+    const double* r = model.record(exact, 2);
+    int32_t length = 0;
+    lonsrf(r, &length);
+    const int32_t s = model.surface(std::vector<double>(r, r + length));
+    if (blocks != nullptr) {
+      const int32_t kind = 45, n = static_cast<int32_t>(blocks->size()), flag = 0;
+      int32_t address = 0, st = 0;
+      EXPECT_EQ(ajodes(&s, &kind, &n, blocks->data(), &flag, &address, &st), 0);
+    }
+    return s;
+  };
+  // The ends of a curve and their distance from the z axis and from the
+  // origin.
+  auto ends = [](int32_t curve) {
+    double e[6] = {};
+    int32_t st = 0;
+    EXPECT_EQ(tmnext(&curve, e, &st), 0);
+    return std::vector<double>(e, e + 6);
+  };
+  struct Case {
+    const char* what;
+    bool sphere;
+    double a0, a1, p0, p1;  // angles (longitudes), polar angles for a sphere
+    double r1, r2;          // cone radii
+    int32_t sectors, curves, loop, polynomial;
+  };
+  const Case cases[] = {
+      {"cone, full turn", false, 0, 2 * kPi, 0, 0, 1, 2, 2, 6, 4, 4},
+      {"cone, half turn", false, 0, kPi, 0, 0, 1, 2, 1, 4, 4, 2},
+      {"cone with an apex, full turn", false, 0, 2 * kPi, 0, 0, 0, 2, 2, 4, 3, 2},
+      {"full sphere", true, 0, 2 * kPi, 0, kPi, 0, 0, 2, 2, 2, 2},
+      {"zone, full turn", true, 0, 2 * kPi, 0.5, 2.5, 0, 0, 2, 6, 4, 6},
+      {"partial zone", true, 0, 2.0, 0.5, 2.5, 0, 0, 1, 4, 4, 4},
+  };
+  for (const Case& c : cases) {
+    int32_t exact = 0, st = 0;
+    const double longitudes[2] = {c.a0, c.a1}, polar[2] = {c.p0, c.p1};
+    const double centre[3] = {0, 0, 0}, axes[6] = {0, 0, 1, 1, 0, 0}, radius = 1.0;
+    const double centres[6] = {0, 0, 0, 0, 0, 2}, reference[3] = {1, 0, 0}, radii[2] = {c.r1, c.r2};
+    int32_t surface = 0;
+    if (c.sphere) {
+      ASSERT_EQ(prssph(kIdentity, &one, centre, axes, &radius, longitudes, polar, &exact, &st), 0) << c.what;
+      // Four rows of four patches: the first limit is a pole when its
+      // blocks (unit 7 of each row's first block) sum to nothing, the
+      // second when the last units of the rows do.
+      std::vector<double> blocks(8 * 4 * 4, 0.0);
+      for (int i = 0; i < 4; ++i) {
+        blocks[6 + 8 * 4 * i] = c.p0 > 0 ? 1.0 : 0.0;
+        blocks[8 * 4 * (i + 1) - 1] = c.p1 < kPi ? 1.0 : 0.0;
+      }
+      surface = bare(exact, &blocks);
+    } else {
+      ASSERT_EQ(prscon(kIdentity, &one, centres, reference, radii, longitudes, &exact, &st), 0) << c.what;
+      surface = bare(exact, nullptr);
+    }
+    const int32_t given = model.id(surface), before = elements();
+    int32_t curves[8] = {}, nc = -1, faces[2] = {}, nf = -1, status = -1;
+    if (c.sphere) {
+      prfsph(&given, kIdentity, &one, centre, axes, &radius, longitudes, polar, curves, &nc, faces, &nf, &status);
+    } else {
+      double angles[2] = {c.a0, c.a1};
+      prfcon(&given, kIdentity, &one, centres, reference, radii, angles, curves, &nc, faces, &nf, &status);
+    }
+    ASSERT_EQ(status, 0) << c.what;
+    EXPECT_GT(elements(), before) << c.what;
+    EXPECT_EQ(nf, c.sectors) << c.what;
+    EXPECT_EQ(nc, c.curves) << c.what;
+    for (int32_t f = 0; f < nf; ++f) {
+      int32_t edges = 0;
+      lecnpa(&faces[f], &edges);
+      EXPECT_EQ(edges, c.loop) << c.what;
+    }
+    int32_t polynomial = 0;
+    for (int32_t k = 0; k < nc; ++k) {
+      int32_t length = 0, record = 0, range = 0, third = 0, fourth = 0;
+      if (adrcrb(&curves[k], &length, &record, &range, &third, &fourth) != 1) continue;
+      ++polynomial;
+      const std::vector<double> e = ends(curves[k]);
+      for (int end = 0; end < 2; ++end) {
+        const double* p = e.data() + 3 * end;
+        if (c.sphere) {
+          EXPECT_NEAR(std::hypot(p[0], p[1], p[2]), 1.0, 1e-12) << c.what;
+        } else {
+          // An end circle: at z 0 (radius r1) or 2 (radius r2), its ends
+          // at angles 0 and pi (the half) or the sector's limits.
+          EXPECT_NEAR(std::hypot(p[0], p[1]), p[2] < 1 ? c.r1 : c.r2, 1e-12) << c.what;
+          EXPECT_NEAR(std::fabs(p[1]), 0.0, 1e-12) << c.what;
+        }
+      }
+    }
+    EXPECT_EQ(polynomial, c.polynomial) << c.what;
+    std::vector<int32_t> ids;
+    for (int32_t f = 0; f < nf; ++f) ids.push_back(model.id(faces[f]));
+    prxeff(ids.data(), &nf, &st);
+    int32_t gone = 0;
+    mbueff(&surface, &gone);
+    mbueff(&exact, &gone);
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -399,22 +399,27 @@ TEST_F(SolidRoad, OutsideExactModeNothingIsGenerated) {
 TEST_F(SolidRoad, FailedFaceCheckErasesResultAndNode) {
   const kov::fx::Solid cube = model.cube();
   // The library fails to pair the faces of the result: the check fails,
-  // and the result goes with the node. Left: the block the generator made
-  // (the model database erases the solid alone).
+  // and the result goes with the node and the block the generator made
+  // (the open volume of the face); the face stays.
   kov::topo::script("ytlkf2", {1, 3999, {}, {}});
+  auto blocks = [] {
+    std::vector<int32_t> out;
+    for (const auto& [n, e] : kov::cdb::table())
+      if (e.defined && e.type == 254) out.push_back(n);
+    return out;
+  };
   const std::size_t elements = kov::cdb::table().size();
+  const std::vector<int32_t> before = blocks();
   const int32_t tables = work_tables();
   int32_t result = -1, status = 0;
   EXPECT_EQ(solid_of(cube.faces[0], 1, 1, &result, &status), 1);
   EXPECT_EQ(status, 3960);
   EXPECT_EQ(result, 0);
-  ASSERT_EQ(kov::cdb::table().size(), elements + 1);
-  int32_t block = 0;  // the open volume of the face (subtype 1)
-  for (const auto& [n, e] : kov::cdb::table())
-    if (e.defined && e.type == 254 && e.subtype == 1) block = n;
-  EXPECT_EQ(sons_of(block), std::vector<int32_t>{cube.faces[0]});
-  int32_t st = 0;
-  mbueff(&block, &st);
+  EXPECT_EQ(kov::cdb::table().size(), elements);
+  EXPECT_EQ(blocks(), before);
+  int32_t type = 0, subtype = 0, face = cube.faces[0];
+  lectyp(&face, &type, &subtype);
+  EXPECT_EQ(type, 6);
   EXPECT_EQ(work_tables(), tables);
 }
 

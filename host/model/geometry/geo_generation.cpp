@@ -1,6 +1,10 @@
-// Requests of the primitive generation: iso-curves of a patchwork surface
-// and exact circles from a circle request.
+// Requests of the primitive generation: iso-curves of a patchwork surface,
+// exact circles from a circle request, and polynomial curves written from
+// iso-curve points.
+#include <cmath>
 #include <cstring>
+
+#include "kov/kovcurves.h"
 
 #include "geo_internal.h"
 #include "kovcdbentity.h"
@@ -52,5 +56,48 @@ int32_t crecr1(const double* request, const double* frame, int32_t* circle, int3
     mbueff(&plane, &st);
     return 1;
   }
+  return 0;
+}
+
+int32_t wlarcr(const double* iso, const int32_t* iso_length, double* record, int32_t* length, int32_t* status) {
+  *status = 0;
+  *length = 0;
+  if (*iso_length < 7 || !std::isfinite(iso[0])) return kov::fail_quietly(status, kBadData);
+  const double count = iso[0];
+  if (count < 2 || count != std::floor(count) || 1 + 3 * count > *iso_length || !finite(iso + 1, 3 * int(count)))
+    return kov::fail_quietly(status, kBadData);
+  const int n = static_cast<int>(count);
+  // Consecutive points that coincide give no arc.
+  const double* p[2] = {iso + 1, nullptr};
+  int arcs = 0;
+  constexpr int kArc = kov::curves::arc_length_words(3, 2);
+  for (int k = 1; k < n; ++k) {
+    p[1] = iso + 1 + 3 * k;
+    double d = 0.0;
+    for (int c = 0; c < 3; ++c) d = std::fmax(d, std::fabs(p[1][c] - p[0][c]));
+    if (d <= 1e-12 * (1.0 + std::fabs(p[0][0]) + std::fabs(p[0][1]) + std::fabs(p[0][2]))) continue;
+    const int at = kov::curves::kCurveFirstArc + kArc * arcs;  // 1-based word of the arc header
+    kov::curves::set_header(record, at, {static_cast<int16_t>(kArc), 2, 2, 0});
+    for (int c = 0; c < 3; ++c) {
+      record[at + 2 * c] = p[0][c];
+      record[at + 2 * c + 1] = p[1][c] - p[0][c];
+      const float a = static_cast<float>(p[0][c]), b = static_cast<float>(p[1][c]);
+      kov::curves::set_box(record, at + 7 + c, {std::fmin(a, b), std::fmax(a, b)});
+    }
+    ++arcs;
+    p[0] = p[1];
+  }
+  if (arcs == 0) return kov::fail_quietly(status, kBadData);
+  kov::curves::set_header(record, 1, {static_cast<int16_t>(arcs), kov::curves::kSpaceCurve, 0, 0});
+  *length = 1 + kArc * arcs;
+  return 0;
+}
+
+int32_t lonare(const double* record, int32_t* length) {
+  *length = 0;
+  const int arcs = kov::curves::field(record, 1, 1);
+  int32_t at = kov::curves::kCurveFirstArc;
+  for (int k = 0; k < arcs; ++k) at += kov::curves::field(record, at, 1);
+  *length = at - 1;
   return 0;
 }

@@ -88,10 +88,19 @@ int32_t prfco3(const int32_t* sectors, const int32_t* surface, const unsigned ch
     const double at = e == 0 ? 0.0 : 1.0;
     if (areiso(surface, &dir, &at, &patch, iso, &length, &points) != 0 || points < 2 || length < 7)
       return end(142, 3);
-    for (int32_t s = 0; s < *sectors; ++s) {
-      // Only the exact cylinders and cones of the surfaces' exact form are
-      // served: a curve written from the iso-curve is not.
-      if (!circles) return end(kov::gen::kNotServed, 5);
+    // Without the exact form: the curves through the iso-curve's points,
+    // whole for a partial sector, halved at its middle in a full turn.
+    const int32_t middle = *sectors == 2 ? kov::gen::iso_middle(iso) : points;
+    if (!circles && *sectors == 2 && (middle < 2 || middle >= points)) return end(142, 17);
+    for (int32_t s = 0; s < *sectors && !circles; ++s) {
+      const int32_t first = s == 0 ? 1 : middle, last = *sectors == 1 || s == 1 ? points : middle;
+      int32_t curve = 0, st = 0;
+      const int32_t refused = kov::gen::iso_curve_edge(surface, iso, first, last, &curve, &st);
+      if (curve != 0) curves[(*curve_count)++] = curve;
+      if (refused != 0) return end(st, refused == 3 ? 7 : 4 + refused);
+      edges[(*edge_count)++] = curve;
+    }
+    for (int32_t s = 0; s < *sectors && circles; ++s) {
       double request[8] = {};
       const int32_t lead[2] = {5, 0};
       std::memcpy(request, lead, sizeof lead);

@@ -346,8 +346,9 @@ int32_t somapk(const int32_t* node, const int32_t* result, int32_t* status) {
 int32_t sot245(const int32_t* mode, const int32_t* node, int32_t* element, int32_t* status) {
   *status = 0;
   *element = 0;
+  int32_t st = 0;
   if (*mode == 1 || *mode == 3) {
-    int32_t address = 0, length = 0, st = 0;
+    int32_t address = 0, length = 0;
     const int32_t kind = kReferenceRecord;
     if (adres1(node, &kind, &address, &length) == 0) {
       const int32_t id = kov::load<int32_t>(kov::shw::record(address), 0);
@@ -358,7 +359,14 @@ int32_t sot245(const int32_t* mode, const int32_t* node, int32_t* element, int32
       return 0;
     }
   }
-  // Otherwise the node's reference would come from the solid node tree's
-  // service, which in this system names no element.
+  if (*mode == 2 || *mode == 3) {
+    // The reference the solid node tree's lookup keeps for the node.
+    int32_t found = 0, lookup_mode = 0, pair[2] = {0, 0}, date[2] = {0, 0};
+    if (sol245(node, &found, &lookup_mode, pair, date, &st) != 0 || st != 0) {
+      *status = st;
+      return report(st, 2, 10000, "SOT245 ;");
+    }
+    *element = found;
+  }
   return 0;
 }

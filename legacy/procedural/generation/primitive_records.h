@@ -60,6 +60,19 @@ int32_t placed_plane(const double* frame, const double* placement, int32_t mclas
 // on success.
 int32_t iso_scratch(const int32_t* surface, int32_t* table, int32_t* nu, int32_t* nv, int32_t* code);
 
+// The point (1-based) of an iso-curve table (n, then n points) nearest
+// half its length, never an end: where a full turn is halved. n when the
+// table has fewer than 3 points.
+int32_t iso_middle(const double* iso);
+// The polynomial curve through points first .. last (1-based) of an
+// iso-curve table, defined (wlarcr, defcrv) and made an edge of the
+// surface (defare). Answers 0, or the call that refused it (1 wlarcr, 2
+// defcrv, 3 defare; 1 with 142 for a run of fewer than 2 points, 1 with 36
+// when its work table is refused) with the status. curve := the curve
+// made, also when only defare refused it (the caller erases it).
+int32_t iso_curve_edge(const int32_t* surface, const double* iso, int32_t first, int32_t last, int32_t* curve,
+                       int32_t* status);
+
 // The records of nodes and surfaces, read as the solid evaluation reads
 // them.
 using NodeRecord = kov::ev::Record;

@@ -146,6 +146,70 @@ int32_t prfsp2(const int32_t* sectors, const int32_t* surface, const unsigned ch
   return end(0, 0);
 }
 
+int32_t prfsp3(const int32_t* sectors, const int32_t* surface, const unsigned char* poles, int32_t* curves,
+               int32_t* curve_count, int32_t* edges, int32_t* edge_count, int32_t* status) {
+  *status = 0;
+  *curve_count = 0;
+  *edge_count = 0;
+  int32_t table[5] = {0, 1, 0, 0, 3};
+  auto end = [&](int32_t code, int32_t s) {
+    detes(&table[0]);
+    if (s == 0) return 0;
+    *status = code;
+    const int32_t diag = code + 1000 * s;
+    bftier(&diag, "PRFSP3; ", 8);
+    return 1;
+  };
+  int32_t nu = 0, nv = 0, code = 0;
+  if (const int32_t failed = kov::gen::iso_scratch(surface, table, &nu, &nv, &code)) return end(code, failed);
+  double* iso = data + (table[1] - 1);
+  int32_t length = 0, points = 0, st = 0;
+  // A curve through the iso-curve's points first .. last, made an edge;
+  // the steps of wlarcr, defcrv and defare from `base` on.
+  auto curve_edge = [&](int32_t first, int32_t last, int32_t base, int32_t* curve) {
+    const int32_t refused = kov::gen::iso_curve_edge(surface, iso, first, last, curve, &st);
+    if (*curve != 0) curves[(*curve_count)++] = *curve;
+    if (refused != 0) return base + refused - 1;
+    edges[(*edge_count)++] = *curve;
+    return 0;
+  };
+  // The meridians at the longitude limits, or at the start and the middle
+  // of a full turn, whose second half reuses them crosswise.
+  struct Station {
+    int32_t patch;
+    double at;
+  };
+  Station stations[2] = {{1, 0.0}, {nu, 1.0}};
+  if (*sectors == 2) stations[1] = nu % 2 == 1 ? Station{nu / 2 + 1, 0.5} : Station{nu / 2, 1.0};
+  int32_t meridians[2] = {0, 0};
+  for (int32_t m = 0; m < 2; ++m) {
+    const int32_t dir = 0;
+    if (areiso(surface, &dir, &stations[m].at, &stations[m].patch, iso, &length, &points) != 0 || points < 2)
+      return end(142, 3);
+    if (const int32_t step = curve_edge(1, points, 4, &meridians[m])) return end(st, step);
+  }
+  if (*sectors == 2) {
+    edges[(*edge_count)++] = meridians[1];
+    edges[(*edge_count)++] = meridians[0];
+  }
+  // The circles at the polar-angle limits that are not poles: whole, or
+  // halved at their middle in a full turn.
+  for (int32_t l = 0; l < 2; ++l) {
+    if (poles[l] != 0) continue;
+    const int32_t dir = 1, patch = l == 0 ? 1 : nv;
+    const double where = l == 0 ? 0.0 : 1.0;
+    if (areiso(surface, &dir, &where, &patch, iso, &length, &points) != 0 || points < 2) return end(142, 7);
+    const int32_t middle = *sectors == 2 ? kov::gen::iso_middle(iso) : points;
+    if (*sectors == 2 && (middle < 2 || middle >= points)) return end(142, 11);
+    for (int32_t h = 0; h < *sectors; ++h) {
+      int32_t circle = 0;
+      const int32_t first = h == 0 ? 1 : middle, last = *sectors == 1 || h == 1 ? points : middle;
+      if (const int32_t step = curve_edge(first, last, 8, &circle)) return end(st, step);
+    }
+  }
+  return end(0, 0);
+}
+
 int32_t prfsp1(const int32_t* sectors, const int32_t* surface, int32_t* curves, int32_t* curve_count, int32_t* faces,
                int32_t* status) {
   *status = 0;

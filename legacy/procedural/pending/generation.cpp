@@ -20,16 +20,6 @@ KOV_PENDING_GENERATOR(prxprj, "PRXPRJ  ")
 KOV_PENDING_GENERATOR(prxclo, "PRXCLO  ")
 #undef KOV_PENDING_GENERATOR
 
-// The boundary curves of a sphere-surface face on a surface that is no
-// exact sphere (polynomial curves written from its iso-curves): not built
-// yet.
-int32_t prfsp3(const int32_t*, const int32_t*, const unsigned char*, int32_t*, int32_t* curve_count, int32_t*,
-               int32_t* edge_count, int32_t* status) {
-  *curve_count = 0;
-  *edge_count = 0;
-  return refuse("PRFSP3; ", status);
-}
-
 // The spine check and the profile positioning of the sweep: not built yet.
 int32_t ytsworc(const int32_t*, const int32_t* spine, const int32_t*, const int32_t*, const int32_t*,
                 int32_t* new_spine, int32_t* diag, int32_t* status) {

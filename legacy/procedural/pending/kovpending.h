@@ -106,12 +106,6 @@ KOV_API int32_t sovrfc(const int32_t* node, int32_t* value, int32_t* status);
 // the kinds not built yet (3999, result 0). Arguments: node identifier,
 // creation descriptor, composed placement, placement class, result
 // identifier, status.
-// The boundary curves and edges of a sphere-surface face on a surface that
-// is no exact sphere: (sector count, surface, pole flags, curves, curve
-// count, edges, edge count, status).
-KOV_API int32_t prfsp3(const int32_t* sectors, const int32_t* surface, const unsigned char* poles,
-                       int32_t* curves, int32_t* curve_count, int32_t* edges, int32_t* edge_count,
-                       int32_t* status);
 #define KOV_PENDING_GENERATOR(name)                                                                      \
   KOV_API int32_t name(const int32_t* node, const int32_t* descriptor, const double* placement,          \
                        const int32_t* mclass, int32_t* result, int32_t* status);

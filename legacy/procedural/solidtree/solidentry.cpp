@@ -3,6 +3,7 @@
 // the interface messages of every refusal.
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 #include "kov/fail.h"
 #include "kov/gmacer.h"
@@ -74,6 +75,20 @@ bool extended_error(const int32_t* element_id, int32_t* status) {
   std::memcpy(kov::gm::bytes(), saved, sizeof saved);
   *status = kept;
   return false;
+}
+
+// Erases a polyhedral solid that its face check refused with the blocks
+// it holds: the model database erases an element without its sons.
+void erase_with_blocks(int32_t solid) {
+  std::vector<int32_t> blocks;
+  const int32_t every = -1;
+  int32_t previous = 0, next = 0, end = 0, st = 0;
+  while (sofrsa(&solid, &every, &previous, &next, &end, &st) == 0 && end == 0 && next != 0) {
+    blocks.push_back(next);
+    previous = next;
+  }
+  for (int32_t block : blocks) mbueff(&block, &st);
+  mbueff(&solid, &st);
 }
 
 }  // namespace
@@ -195,7 +210,7 @@ int32_t gcwsvo(const int32_t* context, const int32_t* element_id, const int32_t*
     if (!failed && sohafa(&result, &st) != 0) {
       failed = true;
       st2 = 0;
-      if (result != 0) mbueff(&result, &st2);
+      if (result != 0) erase_with_blocks(result);
       result = 0;
     }
     if (failed) {

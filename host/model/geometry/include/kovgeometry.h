@@ -534,6 +534,17 @@ KOV_GEO_API int32_t areiso(const int32_t* surface, const int32_t* direction, con
 // a new plane element. Status 186 for a request without the leading 5, or
 // the status of the plane or conic definition.
 KOV_GEO_API int32_t crecr1(const double* request, const double* frame, int32_t* circle, int32_t* status);
+// Space polynomial curve record through the points of an iso-curve table
+// (n, then n points; iso_length its words): one straight arc (two
+// coefficients) from each point to the next, coinciding points skipped;
+// length := its words, 1 + 10 (n - 1) at most, which `record` must hold.
+// Status 186 for fewer than 2 distinct points or a table shorter than its
+// count.
+KOV_GEO_API int32_t wlarcr(const double* iso, const int32_t* iso_length, double* record, int32_t* length,
+                           int32_t* status);
+// Length in words of a curve record (its arcs' lengths from its header).
+// Result 0.
+KOV_GEO_API int32_t lonare(const double* record, int32_t* length);
 
 
 // ------------------------------ curve objects of the continuity analysis

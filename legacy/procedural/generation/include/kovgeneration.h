@@ -48,8 +48,10 @@ KOV_API int32_t somapj(const int32_t* node, int32_t* status);
 // result's volume record's second header word) without. 186 when the
 // result's record is missing or unreadable.
 KOV_API int32_t somapk(const int32_t* node, const int32_t* result, int32_t* status);
-// element := the element a node refers to (mode 1 or 3: its record 999),
-// 0 when none.
+// element := the element a node refers to (mode 1 or 3: its record 999;
+// mode 2, and mode 3 without that record: the solid node tree's reference
+// lookup), 0 when none. Status 27 for an identifier that names no
+// element, the lookup's otherwise.
 KOV_API int32_t sot245(const int32_t* mode, const int32_t* node, int32_t* element, int32_t* status);
 
 // The volume of a generator's faces: nf faces (identifiers) in ng groups
@@ -111,9 +113,11 @@ KOV_API int32_t prfcon(const int32_t* surface, const double* placement, const in
 // the edges that prfco3 builds; null_radius: a byte each end.
 KOV_API int32_t prfco1(const int32_t* sectors, const int32_t* surface, const unsigned char* null_radius,
                        int32_t* curves, int32_t* curve_count, int32_t* faces, int32_t* status);
-// The curves and edges of the sectors' boundaries. Status 202 (no
-// patchwork), 36, 142 (an iso-curve of fewer than two points), 3999 for a
-// surface without an exact circular form.
+// The curves and edges of the sectors' boundaries: exact circles at the
+// ends of a surface with an exact circular form, otherwise polynomial
+// curves through the points of the end iso-curves (halved at their middle
+// in a full turn). Status 202 (no patchwork), 36, 142 (an iso-curve of
+// fewer than two points), those of the curve and edge definitions.
 KOV_API int32_t prfco3(const int32_t* sectors, const int32_t* surface, const unsigned char* null_radius,
                        int32_t* curves, int32_t* curve_count, int32_t* edges, int32_t* edge_count,
                        int32_t* status);
@@ -135,10 +139,16 @@ KOV_API int32_t prfsph(const int32_t* surface, const double* placement, const in
                        const double* polar, int32_t* curves, int32_t* curve_count, int32_t* faces,
                        int32_t* sectors, int32_t* status);
 // The faces of the sectors from the edges of prfsp2 (an exact sphere) or
-// prfsp3 (another surface; a pending stub, 3999). Status 202.
+// prfsp3 (another surface). Status 202.
 KOV_API int32_t prfsp1(const int32_t* sectors, const int32_t* surface, int32_t* curves, int32_t* curve_count,
                        int32_t* faces, int32_t* status);
 KOV_API int32_t prfsp2(const int32_t* sectors, const int32_t* surface, const unsigned char* poles,
+                       int32_t* curves, int32_t* curve_count, int32_t* edges, int32_t* edge_count,
+                       int32_t* status);
+// As prfsp2 on a surface without the exact sphere form: every meridian and
+// limit circle a polynomial curve through the points of its iso-curve.
+// Statuses 202, 36, 142, those of the curve and edge definitions.
+KOV_API int32_t prfsp3(const int32_t* sectors, const int32_t* surface, const unsigned char* poles,
                        int32_t* curves, int32_t* curve_count, int32_t* edges, int32_t* edge_count,
                        int32_t* status);
 
