@@ -931,6 +931,16 @@ KOV_API int32_t sorss1(const int32_t* solid, const int32_t* tree, const int32_t*
                        int32_t* code, int32_t* status);
 KOV_API int32_t sorss2(const int32_t* solid, const int32_t* tree, const int32_t* path, void* rbase, int32_t* rdesc,
                        void* xbase, int32_t* xdesc, int32_t* code, int32_t* status);
+// A point path (identifier, kind -249 or -6; others find nothing) carried
+// over to the solid (element) rebuilt for the branch of a node of its tree
+// (identifier; 0 does nothing): sorcpat newpath := a point path made for
+// the first item found (0 when none); sortpat code := the search's code,
+// items := a new stack of the elements of every item found (the caller's).
+// Any failure: 27.
+KOV_API int32_t sorcpat(const int32_t* solid, const int32_t* tree, const int32_t* path, int32_t* newpath,
+                        int32_t* status);
+KOV_API int32_t sortpat(const int32_t* solid, const int32_t* tree, const int32_t* path, int32_t* code,
+                        int32_t* items, int32_t* status);
 // ---- The stacks of a pair of face entries of a sub-volume
 // A face path record is four 4-byte words: a path stack (4-byte elements,
 // the solid node owning the face last), a base value, the selector and the
