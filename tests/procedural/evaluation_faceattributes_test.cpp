@@ -209,15 +209,13 @@ TEST_F(FaceAttributes, JournalsAndEntryFaces) {
 }
 
 // What is no polyhedral solid is refused with the totals' status, traced,
-// and no table is left behind; so is a solid in exact form, whose totals
-// cannot be read through its face walk.
+// and no table is left behind.
 TEST_F(FaceAttributes, Refusals) {
-  faceted = false;
-  const int32_t exact = cube_solid();
-  ASSERT_NE(exact, 0);
+  const int32_t solid = cube_solid();
+  ASSERT_NE(solid, 0);
   const int before = kov::test::pool_blocks(1);
   const int32_t caller = 0, edges = 2;
-  for (int32_t element : {cube.faces[0], 0, exact}) {
+  for (int32_t element : {cube.faces[0], 0}) {
     int32_t f[5] = {0}, e[5] = {0}, st = 0;
     EXPECT_EQ(sorfcb(&element, &caller, &edges, data, f, data, e, &st), 1) << element;
     EXPECT_NE(st, 0);
@@ -227,6 +225,29 @@ TEST_F(FaceAttributes, Refusals) {
     release(e);
   }
   EXPECT_EQ(kov::test::pool_blocks(1), before);
+}
+
+// A solid in exact form gives its faces as a faceted one does: its totals
+// are read from its blocks, not through its face walk.
+TEST_F(FaceAttributes, ASolidInExactFormListsItsFaces) {
+  faceted = false;
+  const int32_t solid = cube_solid();
+  ASSERT_NE(solid, 0);
+  ASSERT_TRUE(kov::is_true(lvisvl(&solid)));
+  const int32_t caller = colour_word(5), edges = 2;
+  int32_t f[5] = {0, 0, 0, 0, 0}, e[5] = {0, 0, 0, 0, 0}, st = -1;
+  ASSERT_EQ(sorfcb(&solid, &caller, &edges, data, f, data, e, &st), 0) << st;
+  EXPECT_EQ(st, 0);
+  const auto faces = rows(f, 4);
+  ASSERT_EQ(faces.size(), 6u);
+  for (int32_t k = 0; k < 6; ++k)
+    EXPECT_EQ(faces[static_cast<std::size_t>(k)], (std::vector<int32_t>{k + 1, cube.faces[static_cast<std::size_t>(k)], caller, 0}));
+  EXPECT_EQ(e[3], 24);
+  int32_t words = 0, vertices = 0, bars = 0, total = 0, subvolumes = 0;
+  ASSERT_EQ(lrall0(&solid, &words, &vertices, &bars, &total, &subvolumes, &st), 0) << st;
+  EXPECT_EQ(total, 6);
+  release(f);
+  release(e);
 }
 
 }  // namespace

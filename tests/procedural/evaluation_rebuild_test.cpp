@@ -292,3 +292,173 @@ TEST_F(PointPaths, NoPathsOrBadStacks) {
 }
 
 }  // namespace
+
+namespace {
+
+// A solid whose operation node lost the element made for its position on
+// the solid's chain 122, with what it is rebuilt from: an element R of an
+// accepted key class whose last key word is that position, and its parent
+// P, whose key is R's without its first and last words.
+class Repair : public kov::test::NodeTest {
+ protected:
+  void SetUp() override {
+    NodeTest::SetUp();
+    cube = model.cube();
+    solid = model.element(17);
+    for (int32_t son : {model.element(255, 3), model.element(255, 26)}) {
+      const int32_t n = 1, code = 0;
+      int32_t first = 0, count = 0, status = 0;
+      ajopar(&solid, &n, &code, &son, &first, &count, &status);
+    }
+  }
+  // An element with a key record of these 16-bit words (the length first).
+  int32_t keyed(int32_t type, int32_t subtype, const std::vector<int32_t>& key) {
+    Words w;
+    for (size_t k = 0; k < key.size(); ++k) w.half(k / 4 + 1, static_cast<int>(k % 4) + 1, key[k]);
+    return model.element(type, subtype, {Rec{11, w}});
+  }
+  static void add_sons(int32_t element, const std::vector<int32_t>& sons, int32_t code = 0) {
+    for (int32_t s : sons) {
+      const int32_t n = 1;
+      int32_t first = 0, count = 0, status = 0;
+      ajopar(&element, &n, &code, &s, &first, &count, &status);
+    }
+  }
+  // R: one sub-volume of the cube's six faces in two entries of selector 2
+  // (or without its sub-volume record).
+  int32_t element_r(int32_t klass, bool with_record = true) {
+    Words w;
+    w.half(1, 1, 9).half(1, 2, 2);
+    const std::vector<std::vector<int32_t>> entries = {{1}, {2, 3, 4, 5, 6}};
+    size_t word = 6;
+    for (const auto& e : entries) {
+      const int32_t g = static_cast<int32_t>(e.size()), length = 2 + (g + 1) / 2;
+      w.half(word, 1, length).half(word, 2, g).i32(word, 2, 0x10).half(word + 1, 1, 2).half(word + 1, 2, 4);
+      for (int32_t k = 0; k < g; ++k) w.i32(word + 2 + static_cast<size_t>(k / 2), 1 + k % 2, e[static_cast<size_t>(k)]);
+      word += static_cast<size_t>(length);
+    }
+    const int32_t z = with_record ? model.element(254, 0, {Rec{2, w}}) : model.element(254, 0);
+    add_sons(z, cube.faces, 62);
+    const int32_t r = keyed(254, 2, {5, klass, 7, 9, 2});
+    add_sons(r, {z});
+    return r;
+  }
+  // P: one block holding all the cube's faces but the first.
+  int32_t element_p() {
+    const int32_t w = model.element(254, 5);
+    add_sons(w, {cube.faces.begin() + 1, cube.faces.end()});
+    const int32_t p = keyed(254, 2, {3, 7, 9});
+    add_sons(p, {w});
+    return p;
+  }
+  std::vector<int32_t> chained() const {
+    std::vector<int32_t> out;
+    const int32_t code = 122;
+    int32_t at = 0, next = 0;
+    while (lecchn(&code, &solid, &at, &next) == 0 && next != 0) out.push_back(at = next);
+    return out;
+  }
+  kov::fx::Solid cube;
+  int32_t solid = 0;
+};
+
+TEST_F(Repair, LostElementRebuiltFromItsPairAndChained) {
+  enum Chain { kRP, kPR, kR, kFoundRP, kOtherClassRP };
+  struct Case {
+    const char* what;
+    Chain chain;
+    int32_t klass;
+    bool repaired;
+  } cases[] = {
+      {"the parent after R", kRP, 28, true},
+      {"the parent before R, bit 15 of the class set", kPR, 28 | 0x8000, true},
+      {"another accepted class", kRP, 12, true},
+      {"no parent: left as it is", kR, 28, false},
+      {"the position has its element", kFoundRP, 28, false},
+      {"a class not accepted", kOtherClassRP, 20, false},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    const int32_t r = element_r(c.klass), p = element_p();
+    std::vector<int32_t> members;
+    switch (c.chain) {
+      case kRP: case kOtherClassRP: members = {r, p}; break;
+      case kPR: members = {p, r}; break;
+      case kR: members = {r}; break;
+      case kFoundRP: members = {keyed(254, 2, {2, 2}), r, p}; break;
+    }
+    model.chain(122, solid, {});
+    for (int32_t m : members) {
+      const int32_t code = 122;
+      ajochn(&code, &m, &solid);
+    }
+    int32_t status = -1;
+    const int32_t id = model.id(solid);
+    kov::test::traces().clear();
+    EXPECT_EQ(soupr3(&id, &status), 0) << c.what;
+    EXPECT_EQ(status, 0) << c.what;
+    EXPECT_TRUE(kov::test::traces().empty()) << c.what;
+    const std::vector<int32_t> after = chained();
+    ASSERT_EQ(after.size(), members.size() + (c.repaired ? 1 : 0)) << c.what;
+    if (c.repaired) {
+      // The new block for position 2, of the one face of R's sub-volume
+      // that P does not hold, is chained last.
+      const int32_t made = after.back();
+      int32_t type = 0, subtype = 0;
+      lectyp(&made, &type, &subtype);
+      EXPECT_EQ((std::vector<int32_t>{type, subtype}), (std::vector<int32_t>{254, 2})) << c.what;
+      const double* key = model.record(made, 11);
+      ASSERT_NE(key, nullptr) << c.what;
+      EXPECT_EQ((std::vector<int32_t>{kov::load<int16_t>(key, 0), kov::load<int16_t>(key, 2)}),
+                (std::vector<int32_t>{2, 2}))
+          << c.what;
+      int32_t n = 0, sv = 0, face = 0;
+      const int32_t one = 1;
+      lecnpa(&made, &n);
+      ASSERT_EQ(n, 1) << c.what;
+      lecpa2(&made, &one, &sv);
+      lecnpa(&sv, &n);
+      ASSERT_EQ(n, 1) << c.what;
+      lecpa2(&sv, &one, &face);
+      EXPECT_EQ(face, cube.faces[0]) << c.what;
+      // Given back so that its open sub-volume does not count against the
+      // model.
+      int32_t st = 0;
+      supall(&made);
+      mbueff(&sv, &st);
+      mbueff(&made, &st);
+    }
+    TearDown();
+  }
+  SetUp();
+}
+
+TEST_F(Repair, NothingToRepairAndFailingSteps) {
+  // A solid without operation nodes: its chain is not even read.
+  const int32_t plain = model.element(17);
+  add_sons(plain, {model.element(255, 3)});
+  int32_t status = -1;
+  const int32_t pid = model.id(plain);
+  EXPECT_EQ(soupr3(&pid, &status), 0);
+  EXPECT_EQ(status, 0);
+  // An unknown solid; R's sub-volume without its record (the block
+  // difference's status).
+  const int32_t r = element_r(28, false), p = element_p();
+  model.chain(122, solid, {r, p});
+  struct Case {
+    const char* what;
+    int32_t solid, status, diag;
+  } cases[] = {
+      {"no such solid", 987654, 27, 1027},
+      {"a sub-volume without its record", model.id(solid), 202, 4202},
+  };
+  for (const Case& c : cases) {
+    kov::test::traces().clear();
+    EXPECT_EQ(soupr3(&c.solid, &status), 0) << c.what;
+    EXPECT_EQ(status, c.status) << c.what;
+    EXPECT_TRUE(kov::test::traced(c.diag, "SOUPR3 ;")) << c.what;
+  }
+  EXPECT_EQ(chained().size(), 2u);
+}
+
+}  // namespace

@@ -27,13 +27,21 @@ std::vector<int32_t> faces_of(const kov::cdb::Element& e) {
   return out;
 }
 
-// The block elements (types 253, 254) a polyhedral solid or surface holds.
+// The block elements (types 253, 254) a polyhedral solid or surface holds;
+// without such sons, those chained to it under code 122 (a solid rebuilt
+// from a branch of its tree holds its block so).
 std::vector<int32_t> blocks_of(const kov::cdb::Element& e) {
   std::vector<int32_t> out;
-  for (const auto& l : e.sons) {
-    const kov::cdb::Element* b = defined(l.son);
-    if (b && (b->type == 253 || b->type == 254)) out.push_back(l.son);
-  }
+  const auto is_block = [](int32_t n) {
+    const kov::cdb::Element* b = defined(n);
+    return b && (b->type == 253 || b->type == 254);
+  };
+  for (const auto& l : e.sons)
+    if (is_block(l.son)) out.push_back(l.son);
+  if (!out.empty()) return out;
+  if (const auto chain = e.chains.find(122); chain != e.chains.end())
+    for (int32_t n : chain->second)
+      if (is_block(n)) out.push_back(n);
   return out;
 }
 

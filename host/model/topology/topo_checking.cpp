@@ -177,10 +177,14 @@ int32_t sofraa(const int32_t* element, const int32_t* brep, const int32_t* k, in
   *status = 0;
   *volume = 0;
   if (*brep == 0) return kov::topo::polyhedral_son(element, k, volume, status);
+  // A solid without a sub-volume chain, as one rebuilt from a branch of its
+  // tree, holds its blocks on its chain 122.
+  int32_t head = 0;
+  const int32_t code = recchn(element, &kov::topo::kSubvolumeChain, &head) == 0 ? kov::topo::kSubvolumeChain : 122;
   int32_t cursor = 0;
   for (int32_t n = 1; *k >= 1 && n <= *k; ++n) {
     int32_t next = 0;
-    if (lecchn(&kov::topo::kSubvolumeChain, element, &cursor, &next) != 0 || next == 0)
+    if (lecchn(&code, element, &cursor, &next) != 0 || next == 0)
       return kov::fail_quietly(status, 27);
     cursor = next;
   }

@@ -1,9 +1,10 @@
 // A solid element rebuilt from one branch of a polyhedral solid's
 // construction tree: the block made earlier for that branch duplicated
 // under a new polyhedral solid, the tree of the solid laid out again and
-// kept as the current tree with its top-level nodes marked; the copy of
-// one record between elements; and the lookup of a point path equal to
-// the one about to be defined.
+// kept as the current tree with its top-level nodes marked; the repair of
+// a solid whose operation node lost its earlier element; the copy of one
+// record between elements; and the lookup of a point path equal to the
+// one about to be defined.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -145,6 +146,105 @@ int32_t soupfd(const int32_t* solid, const int32_t* tree, int32_t* found, int32_
     }
   }
   return done(0, 0);
+}
+
+namespace {
+
+// An element on a solid's chain 122 with its key record: the key length L
+// and the values of words 1 .. L (word 1 at index 0).
+struct Keyed {
+  int32_t element = 0, length = 0;
+  std::vector<int32_t> key;
+  int32_t word(int32_t w) const { return key[static_cast<std::size_t>(w - 1)]; }
+};
+
+// The operation nodes whose earlier element a solid may have lost.
+bool repaired_kind(int32_t subtype) {
+  return subtype == 40 || subtype == 32 || subtype == 30 || subtype == 26 || subtype == 28;
+}
+// The key classes of the elements the lost one is rebuilt from (bit 15 of
+// the class word is not part of the class).
+bool accepted_class(int32_t word) {
+  const int32_t klass = word & 0x7FFF;
+  return klass == 28 || klass == 14 || klass == 13 || klass == 11 || klass == 12;
+}
+// Whether p is the parent of r: its key is r's without its first and last
+// words.
+bool parent_of(const Keyed& p, const Keyed& r) {
+  if (p.length != r.length - 2) return false;
+  for (int32_t w = 2; w <= p.length; ++w)
+    if (p.word(w) != r.word(w + 1)) return false;
+  return true;
+}
+
+}  // namespace
+
+int32_t soupr3(const int32_t* solid, int32_t* status) {
+  *status = 0;
+  const char* name = "SOUPR3 ;";
+  int32_t s = 0, st = 0;
+  if (giucnz(solid, &s, &st) != 0) return fail_at(status, 27, 1, name), 0;
+  // The positions of the solid's operation nodes.
+  std::vector<int32_t> noted;
+  int32_t cursor = 0, next = 0, code = 0, son = 0;
+  while (lecpsu(&s, &cursor, &next, &code, &son) == 0) {
+    cursor = next;
+    int32_t type = 0, subtype = 0;
+    lectyp(&son, &type, &subtype);
+    if (code != 8 && repaired_kind(subtype)) noted.push_back(next);
+  }
+  if (noted.empty()) return 0;
+  // The elements of chain 122: those made for a noted position mark it
+  // found, the others with a key are kept in chain order.
+  std::vector<bool> found(noted.size(), false);
+  std::vector<Keyed> records;
+  const int32_t chain = kBranchChain;
+  int32_t at = 0, element = 0;
+  while (lecchn(&chain, &s, &at, &element) == 0 && element != 0) {
+    at = element;
+    Keyed k;
+    k.element = element;
+    k.key = halves(&element, kKeyRecord);
+    if (k.key.empty()) continue;
+    k.length = k.key[0];
+    if (k.length < 1 || static_cast<int32_t>(k.key.size()) < k.length) continue;
+    k.key.resize(static_cast<std::size_t>(k.length));
+    if (k.length == 2) {
+      const auto p = std::find(noted.begin(), noted.end(), k.word(2));
+      if (p != noted.end()) {
+        found[static_cast<std::size_t>(p - noted.begin())] = true;
+        continue;
+      }
+    }
+    records.push_back(k);
+  }
+  const std::size_t n = records.size();
+  for (std::size_t q = 0; q < noted.size() && n > 0; ++q) {
+    if (found[q]) continue;
+    const int32_t p = noted[q];
+    std::size_t r = 0;
+    while (r < n && (records[r].length < 3 || records[r].word(records[r].length) != p ||
+                     !accepted_class(records[r].word(2))))
+      ++r;
+    if (r == n) continue;
+    // The parent: the record after r, the one before it, then any.
+    std::size_t parent = n;
+    if (r + 1 < n && parent_of(records[r + 1], records[r])) {
+      parent = r + 1;
+    } else if (r > 0 && parent_of(records[r - 1], records[r])) {
+      parent = r - 1;
+    } else {
+      for (std::size_t k = 0; k < n && parent == n; ++k)
+        if (parent_of(records[k], records[r])) parent = k;
+    }
+    if (parent == n) continue;
+    const int32_t options = 0, spare = 0, offsets[1] = {0};
+    int32_t made = 0;
+    socmpb(&options, &records[parent].element, &records[r].element, &p, &spare, offsets, &made, &st);
+    if (st != 0) return fail_at(status, st, 4, name), 0;
+    if (sobrlx(&s, &made, &st) != 0) return fail_at(status, st != 0 ? st : 27, 5, name), 0;
+  }
+  return 0;
 }
 
 int32_t pucrep2(const int32_t* target, const int32_t* source, const int32_t* kind, int32_t* status) {

@@ -149,9 +149,11 @@ int32_t access(Entry entry, const int32_t* element, int32_t n, int32_t previous,
       }
     }
   }
-  // The walk of a solid or surface's blocks: the face walk when it gives a
-  // face evaluation, else its parts (mode -1 of sofrsa).
-  if (type == 16 || type == 17) visibility = (lvisvl(&walked) & 1) != 0 ? 1 : -1;
+  // The walk of a solid or surface's blocks: its parts (mode -1 of sofrsa)
+  // whether or not it gives a face evaluation. In exact form its blocks
+  // are still its parts; its face walk would meet the faces themselves,
+  // never a block.
+  if (type == 16 || type == 17) visibility = -1;
   if (direct) {
     if (entry == Entry::kNext) return 2;
     int32_t s = direct_block(a14, l14, n, address, length);

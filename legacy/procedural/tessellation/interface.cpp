@@ -140,11 +140,12 @@ bool face_visuals(int32_t type, int32_t el, std::vector<std::array<int32_t, 2>>*
     const int32_t visual = 0, mode = 5;
     int32_t st = 0;
     const int32_t r = sorfcb(&el, &visual, &mode, data, fdesc, data, edesc, &st);
+    // A face record: item number, face element, attribute word, 0.
     if (r == 0 && st == 0)
       for (int32_t k = 1; k <= fdesc[3]; ++k) {
-        int32_t rec[2];
-        std::memcpy(rec, reinterpret_cast<unsigned char*>(data) + 16 * static_cast<int64_t>(fdesc[1] - 1 + k - 1), 8);
-        table->push_back({rec[0], rec[1]});
+        int32_t rec[4];
+        std::memcpy(rec, reinterpret_cast<unsigned char*>(data) + 16 * static_cast<int64_t>(fdesc[1] - 1 + k - 1), 16);
+        table->push_back({rec[1], rec[2]});
       }
     for (int32_t* d : {fdesc, edesc})
       if (d[0]) detes(&d[0]);

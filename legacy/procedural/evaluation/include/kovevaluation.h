@@ -735,6 +735,13 @@ KOV_API int32_t souarb(const int32_t* element, int16_t* tree16, void* tree_base,
 // for that tree position (-1 also takes a key of 1), 0 when none or the
 // solid has no record 195. 1 on failure: 186, the history's.
 KOV_API int32_t soupfd(const int32_t* solid, const int32_t* tree, int32_t* found, int32_t* status);
+// Repairs a polyhedral solid (identifier) whose operation node (THCK,
+// SHEL, CHAM, FILL, DRAF) has no element made for its position on the
+// solid's chain 122: rebuilt with socmpb from the chained element of an
+// accepted key class ending in that position and its parent (the key
+// without its first and last words), and chained with sobrlx; a position
+// with no such pair is left as it is. Result 0; status 27, the callees'.
+KOV_API int32_t soupr3(const int32_t* solid, int32_t* status);
 // The record of that kind copied from source to target (target's removed
 // when the source has none). 1 on failure: 36, the model database's.
 KOV_API int32_t pucrep2(const int32_t* target, const int32_t* source, const int32_t* kind, int32_t* status);
@@ -931,6 +938,16 @@ KOV_API int32_t sorss1(const int32_t* solid, const int32_t* tree, const int32_t*
                        int32_t* code, int32_t* status);
 KOV_API int32_t sorss2(const int32_t* solid, const int32_t* tree, const int32_t* path, void* rbase, int32_t* rdesc,
                        void* xbase, int32_t* xdesc, int32_t* code, int32_t* status);
+// A point path (identifier, kind -249 or -6; others find nothing) carried
+// over to the solid (element) rebuilt for the branch of a node of its tree
+// (identifier; 0 does nothing): sorcpat newpath := a point path made for
+// the first item found (0 when none); sortpat code := the search's code,
+// items := a new stack of the elements of every item found (the caller's).
+// Any failure: 27.
+KOV_API int32_t sorcpat(const int32_t* solid, const int32_t* tree, const int32_t* path, int32_t* newpath,
+                        int32_t* status);
+KOV_API int32_t sortpat(const int32_t* solid, const int32_t* tree, const int32_t* path, int32_t* code,
+                        int32_t* items, int32_t* status);
 // ---- The stacks of a pair of face entries of a sub-volume
 // A face path record is four 4-byte words: a path stack (4-byte elements,
 // the solid node owning the face last), a base value, the selector and the
