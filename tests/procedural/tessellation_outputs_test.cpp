@@ -155,6 +155,18 @@ void assembled_for_output(int32_t id, int32_t* driver_status, Body body) {
   int32_t d[5] = {0, 1, 0, 0, 3}, corr[4] = {}, cdesc[5] = {0, 1, 2, 0, 3};
   ysymsh(&id, &zero, &id, &sag, &step, utili1, d, utili2, d, nullptr, d, corr, cdesc, nullptr, d, driver_status);
   int32_t status = 0;
+  // The driver's own polyhedral result (an identifier) and its block
+  // elements are not what the test looks at.
+  if (*driver_status == 0 && corr[1] != 0) {
+    int32_t made = 0, code = 0, third = 0, access = 0, count = 0;
+    if (giucn1(&corr[1], &made, &code, &third, &access, &status) == 0 && lectp0(&made, &count) == 0) {
+      std::vector<int32_t> sons(static_cast<size_t>(count) + 1, 0);
+      lectp1(&made, &count, sons.data());
+      mbueff(&made, &status);
+      for (int32_t k = 0; k < count; ++k) mbueff(&sons[static_cast<size_t>(k)], &status);
+    }
+  }
+  status = 0;
   ysyinc();
   ASSERT_EQ(ysyt01(&id, &zero, nullptr, &status), 0) << status;
   int32_t scratch[18] = {0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0};

@@ -7,6 +7,7 @@
 
 #include "hl_filling.h"
 #include "kovcdbentity.h"
+#include "kovchecking.h"
 #include "kovevaluation.h"
 #include "kovpending.h"
 

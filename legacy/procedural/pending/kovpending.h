@@ -36,10 +36,6 @@ KOV_API int32_t sotrfr(const int32_t* element, const double* matrix, const int32
 KOV_API int32_t trapol(double* reals, int32_t* words, int16_t* halves, const double* matrix, double* out,
                        int32_t* out_words, int16_t* out_halves, int32_t* status);
 
-// ---- subsystem 15 (solid checking): block check and dump
-KOV_API int32_t chtest(const int32_t* code, double* block, const char* name, int32_t* result, int32_t name_len);
-KOV_API int32_t jfdum2(double* block, double* block2, double* block3, double* block4);
-
 // ---- subsystem 13, later steps
 KOV_API int32_t s2cvcl(const int32_t* temporary, const int32_t* profile, const int32_t* reference,
                        const int32_t* kind, const int32_t* cls, double* tolerance, const int32_t* result,

@@ -107,6 +107,30 @@ KOV_API int32_t soldpb(double* block);
 KOV_API int32_t soveto(double* block, const int32_t* level, const int32_t* mode, int32_t* largest_face,
                        int32_t* largest_valence, int32_t* finding, int32_t* status);
 
+// The checker's report of a block on standard output: the option chooses
+// the level (1; 2 for 11-20; 3 above 20) and, by its last digit k, the mode
+// and the dump (k 6: mode 2 and a dump, 7: mode 1, 8: mode 2, else mode 1
+// and a dump); the title runs to its first ";" (64 characters at most).
+// chtest's result sums the findings up (0 a sound block). Result 0.
+KOV_API int32_t chdump(const int32_t* option, double* block, const char* title, int32_t title_len);
+KOV_API int32_t chtest(const int32_t* option, double* block, const char* title, int32_t* result,
+                       int32_t title_len);
+// Dump of units 1 .. position of a block at a level (3: normals as integer
+// pairs), the ten raw units after an interruption; status 1 for a level
+// outside 1-3. Result 0.
+KOV_API int32_t chdunf(const double* block, const int32_t* block32, const int16_t* block16, const int32_t* position,
+                       const int32_t* level, int32_t* status);
+// Dump of a block given as its 8-byte, 4-byte and 16-bit views: jfdump and
+// jfdum2 up to its bar block (jfdum2 the normals as integer pairs), jfdum1
+// from the sub-volume unit that the fourth word of the limits names, each
+// sub-volume part ending before the unit of their third word. Result 0.
+KOV_API int32_t jfdump(const void* block, const void* words, const void* limits, const void* halves);
+KOV_API int32_t jfdum1(const void* block, const void* words, const void* limits, const void* halves);
+KOV_API int32_t jfdum2(const void* block, const void* words, const void* limits, const void* halves);
+// N integers five to a line under a title of 40 characters (to its first
+// ";"). Result 0.
+KOV_API int32_t dumi4(const int32_t* values, const int32_t* n, const char* title, int32_t title_len);
+
 // Defect marks, collected in one static record of 600 words and shown as
 // temporary display elements. solr00 empties the record; solr01 marks
 // vertex v of a vertex table, solr02 bar b (of a bar block) as a line,

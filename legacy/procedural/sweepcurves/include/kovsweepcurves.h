@@ -101,6 +101,15 @@ KOV_API int32_t reper4(void* flags, void* section, double* data, int32_t* first,
 // status := 0. Result 0.
 KOV_API int32_t reper1(void* flags, void* section, double* data, int32_t* first, int32_t* count, int32_t* curves,
                        int32_t* orders, int32_t* status);
+// Section placement from point tracks (flags, point-track record, context
+// record, first station, station count, k curves, m points a curve,
+// status): each point found on its track where its sweep coordinate
+// reaches the station's sweep parameter, the section adjusted in its plane
+// and placed in the station's frame, slot by slot (from slot 2 for a later
+// batch). Status 36 no work table, 23 sweep parameters that decrease or a
+// track not solved within 20 steps. Result 0.
+KOV_API int32_t repcr1(void* flags, void* tracks, double* context, int32_t* first, int32_t* count, int32_t* curves,
+                       int32_t* points, int32_t* status);
 
 // ------------------------------------------------------- chain ends
 // End of a chain of n points X (d coordinates, planar cross products when d
