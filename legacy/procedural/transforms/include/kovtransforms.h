@@ -368,3 +368,16 @@ KOV_TRANSFORMS_API int32_t xlnpo4(double* points, int32_t* n, const double* tol)
 // tol, along the direction's main axis; status 1 a zero direction.
 KOV_TRANSFORMS_API int32_t xlnpo5(const double* point, const double* direction, const double* limits,
                                   const double* tol, int32_t* n, double* points, int32_t* status);
+// The points where a curve meets the exact faces of a solid, face by face
+// (each face's points along the curve, one of two within the fourth
+// tolerance dropped): 3n reals in a work table of the caller's base.
+// Result 1 with status 50 (points kept) when the curve touches a face; 27
+// no exact solid, 314 another version, 36 memory, or the callee's status.
+KOV_TRANSFORMS_API int32_t sooxcz(const int32_t* curve, const int32_t* solid, double* base, int32_t* index,
+                                  int32_t* handle, int32_t* n, int32_t* status);
+// The points where a line meets the exact faces of a solid within the
+// line's limits: n records (t, x, y, z) sorted on t in a work table of the
+// caller's base; total := the host's second counts summed. 27 no line or
+// an unconvertible element, 314 another version, 202 memory.
+KOV_TRANSFORMS_API int32_t sooxlz(const int32_t* line, const int32_t* solid, double* base, int32_t* index,
+                                  int32_t* handle, int32_t* n, int32_t* total, int32_t* status);
