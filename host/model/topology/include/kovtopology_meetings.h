@@ -23,3 +23,12 @@ KOV_API int32_t xelel2(const int32_t* curve, const int32_t* face, const int32_t*
 // {count, second}, reals 4 per record.
 KOV_API int32_t ytfxls(const int32_t* face, const int32_t* line, int32_t* count, int32_t* second, int32_t* table1,
                        int32_t* word, int32_t* table2, double* base, int32_t* status);
+// The connected parts of a curve graph (edges the curves, attribute their
+// positions): a parts table in the caller's base through the descriptor
+// (handle, position, capacity, count, kind 2; sorall): the part count,
+// then per part its length and the positions of its curves in ascending
+// order, the part with the highest lowest vertex first. The second and
+// third words are not read; seeds are not served (3999 with a trace).
+KOV_API int32_t tocxfb(const int32_t* graph, const int32_t* second, const int32_t* third, const int32_t* count,
+                       const int32_t* seeds_n, const int32_t* seeds, int32_t* positions, int32_t* base,
+                       int32_t* descriptor, int32_t* status);
