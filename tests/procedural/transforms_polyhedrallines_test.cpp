@@ -11,6 +11,7 @@
 #include "kovlxsystem.h"
 #include "kovtransforms.h"
 #include "poolcount.h"
+#include "toposcript.h"
 
 using kov::fx::Model;
 using kov::fx::Vec3;
@@ -139,6 +140,85 @@ TEST(PolyhedralLines, MergedPointsAndSegmentLimits) {
   const double none[3] = {0, 0, 0};
   EXPECT_EQ(xlnpo5(origin, none, limits, &t2, &n, pts.data(), &status), 1);
   EXPECT_EQ(status, 1);
+}
+
+}  // namespace
+
+namespace {
+
+using kov::topo::Answer;
+
+// A curve and a line against the six faces of the exact cube, the host's
+// meetings scripted face by face.
+TEST(ExactSolidLines, CurvePointsFaceByFaceAndTouching) {
+  CubeModel m;
+  const kov::fx::Solid cube = m.cube();
+  const int32_t curve = m.line({0.5, 0.5, -1}, {0, 0, 1}, -10, 10);
+  kov::topo::clear_script();
+  // Face 1: two points given out of order along the curve and a third
+  // within the fourth tolerance of the second; face 3 touches.
+  kov::topo::script("xelel2", Answer{0, 0, {3, 1, 1, 1}, {0.5, 0.5, 1, 0.5, 0.5, 0, 0.5, 0.5, 1e-7, 0.9, 0.1, 0.10000001}});
+  kov::topo::script("xelel2", Answer{0, 6, {0}, {}});
+  kov::topo::script("xelel2", Answer{0, 50, {1, 1}, {0.5, 0.5, 0.5, 0.5}});
+  for (int k = 0; k < 3; ++k) kov::topo::script("xelel2", Answer{0, 6, {0}, {}});
+  int32_t index = 0, handle = 0, n = -1, status = -1;
+  EXPECT_EQ(sooxcz(&curve, &cube.volume, data, &index, &handle, &n, &status), 1);
+  EXPECT_EQ(status, 50);
+  ASSERT_EQ(n, 3);
+  const double* p = data + (index - 1);
+  EXPECT_EQ(p[2], 0.0);  // the point at parameter 0.1 first
+  EXPECT_EQ(p[5], 1.0);
+  EXPECT_EQ(p[8], 0.5);
+  detes(&handle);
+
+  // A failing meeting ends the walk: no points, no table.
+  const int32_t tables = kov::test::pool_blocks(1);
+  kov::topo::clear_script();
+  kov::topo::script("xelel2", Answer{0, 0, {1, 1}, {0, 0, 0, 0.5}});
+  kov::topo::script("xelel2", Answer{0, 186, {0}, {}});
+  EXPECT_EQ(sooxcz(&curve, &cube.volume, data, &index, &handle, &n, &status), 1);
+  EXPECT_EQ(status, 186);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(handle, 0);
+  EXPECT_EQ(kov::test::pool_blocks(1), tables);
+  // Unscripted, and a solid without exact faces.
+  kov::topo::clear_script();
+  EXPECT_EQ(sooxcz(&curve, &cube.volume, data, &index, &handle, &n, &status), 1);
+  EXPECT_EQ(status, 3999);
+  const int32_t poly = kov::fx::polyhedral_cube(m);
+  EXPECT_EQ(sooxcz(&curve, &poly, data, &index, &handle, &n, &status), 1);
+  EXPECT_EQ(status, 27);
+  EXPECT_TRUE(verify().empty());
+}
+
+TEST(ExactSolidLines, LineRecordsWithinLimitsSortedOnTheLine) {
+  CubeModel m;
+  const kov::fx::Solid cube = m.cube();
+  const int32_t line = m.line({0.5, 0.5, -1}, {0, 0, 1}, 0, 5);
+  kov::topo::clear_script();
+  const double t2 = 1e-9;
+  // Face 1: t = 2, a repeat within t2 (dropped), t = 9 beyond the limits.
+  kov::topo::script("ytfxls", Answer{0, 0, {3, 4}, {2, 0.5, 0.5, 1, 2 + t2 / 2, 0.5, 0.5, 1, 9, 0.5, 0.5, 8}});
+  // Face 2: t = 1, and a point within t2 of face 1's (kept: another face).
+  kov::topo::script("ytfxls", Answer{0, 0, {2, 1}, {1, 0.5, 0.5, 0, 2 + t2 / 2, 0.5, 0.5, 1}});
+  for (int k = 0; k < 4; ++k) kov::topo::script("ytfxls", Answer{0, 0, {0, 0}, {}});
+  const int32_t tables = kov::test::pool_blocks(1);
+  int32_t index = 0, handle = 0, n = -1, total = -1, status = -1;
+  EXPECT_EQ(sooxlz(&line, &cube.volume, data, &index, &handle, &n, &total, &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(total, 5);
+  ASSERT_EQ(n, 3);
+  const double* r = data + (index - 1);
+  EXPECT_EQ(r[0], 1.0);
+  EXPECT_EQ(r[3], 0.0);
+  EXPECT_EQ(r[4], 2.0);
+  EXPECT_EQ(r[8], 2 + t2 / 2);
+  detes(&handle);
+  EXPECT_EQ(kov::test::pool_blocks(1), tables);
+  // Not a line.
+  EXPECT_EQ(sooxlz(&cube.volume, &cube.volume, data, &index, &handle, &n, &total, &status), 1);
+  EXPECT_EQ(status, 27);
+  EXPECT_TRUE(verify().empty());
 }
 
 }  // namespace

@@ -137,3 +137,35 @@ KOV_CONSTRUCTIONS_API int32_t wdyvv(const double* curve1, const double* range1, 
                                     const double* range2, const char* opts, const double* tol, const int32_t* count,
                                     int32_t* n, int32_t* status, double* res, double* a1, int32_t* b1, double* c1,
                                     double* a2, int32_t* b2, double* c2);
+
+// ------------------------------------------------- item sets
+// A parts table: a work table of 4-byte integers through a descriptor
+// (handle, element index, capacity, count, kind 2): the part count, then
+// per part its item count and its item identifiers.
+
+// The connected parts of the chosen items (faces sharing an edge, curves
+// meeting at their ends) of a set; the descriptor's index 1-based. 256 no
+// item, 27 an identifier or member that cannot be found, or the callee's.
+KOV_CONSTRUCTIONS_API int32_t itmcxp(const int32_t* set, const int32_t* count, const int32_t* items, int32_t* base,
+                                     int32_t* descriptor, int32_t* status);
+// The count level-one sons of a block member that refer to a curve item.
+KOV_CONSTRUCTIONS_API int32_t itmredv2(const int32_t* member, const int32_t* item, const int32_t* count,
+                                       int32_t* sons, int32_t* status);
+// The parts of a set's items (its sons when none is given), as
+// identifiers; the descriptor's position 0-based (sorall).
+KOV_CONSTRUCTIONS_API int32_t ytgcxp(const int32_t* set, const int32_t* count, const int32_t* items, int32_t* base,
+                                     int32_t* descriptor, int32_t* status);
+// The parts of faces (tocxfa) or curves (tocxmo) as item positions; mode 0
+// element numbers, 1 identifiers (86 another); with seeds, the position of
+// each seed's part.
+KOV_CONSTRUCTIONS_API int32_t tocxfa(const int32_t* mode, const int32_t* unused, const int32_t* count,
+                                     const int32_t* items, const int32_t* seeds_n, const int32_t* seeds,
+                                     int32_t* positions, int32_t* base, int32_t* descriptor, int32_t* status);
+KOV_CONSTRUCTIONS_API int32_t tocxmo(const int32_t* mode, const int32_t* second, const int32_t* count,
+                                     const int32_t* items, const int32_t* seeds_n, const int32_t* seeds,
+                                     int32_t* positions, int32_t* base, int32_t* descriptor, int32_t* status);
+// The graph of a curve ordering (given curves when source is 0, or a
+// stored ordered chain record): one vertex per chain vertex, one edge per
+// curve; the counts of free ends and other vertices, the largest degree.
+KOV_CONSTRUCTIONS_API int32_t yt1mkg(const int32_t* source, const int32_t* count, int32_t* ids, int32_t* others,
+                                     int32_t* free_ends, int32_t* valence, int32_t* graph, int32_t* status);

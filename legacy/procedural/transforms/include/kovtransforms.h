@@ -368,3 +368,35 @@ KOV_TRANSFORMS_API int32_t xlnpo4(double* points, int32_t* n, const double* tol)
 // tol, along the direction's main axis; status 1 a zero direction.
 KOV_TRANSFORMS_API int32_t xlnpo5(const double* point, const double* direction, const double* limits,
                                   const double* tol, int32_t* n, double* points, int32_t* status);
+// The points where a curve meets the exact faces of a solid, face by face
+// (each face's points along the curve, one of two within the fourth
+// tolerance dropped): 3n reals in a work table of the caller's base.
+// Result 1 with status 50 (points kept) when the curve touches a face; 27
+// no exact solid, 314 another version, 36 memory, or the callee's status.
+KOV_TRANSFORMS_API int32_t sooxcz(const int32_t* curve, const int32_t* solid, double* base, int32_t* index,
+                                  int32_t* handle, int32_t* n, int32_t* status);
+// The points where a line meets the exact faces of a solid within the
+// line's limits: n records (t, x, y, z) sorted on t in a work table of the
+// caller's base; total := the host's second counts summed. 27 no line or
+// an unconvertible element, 314 another version, 202 memory.
+KOV_TRANSFORMS_API int32_t sooxlz(const int32_t* line, const int32_t* solid, double* base, int32_t* index,
+                                  int32_t* handle, int32_t* n, int32_t* total, int32_t* status);
+// A wire entity (line, circle, conic, curve: types 2, 3, 12, 20-24) met
+// with a plane, surface, face, skin, volume or polyhedral solid (4, 5, 6,
+// 13, 7, 17, or a reference 244 to a polyhedral solid): one new point
+// element per meeting on a new result stack (its newest entry the first
+// point), count := their number. Status 4 no routine for the pair, 6 not
+// found, 27 a wrong type, 1997 the meeting failed, 2361 a special answer
+// of the plane routines (the points kept), or the frame's statuses.
+KOV_TRANSFORMS_API int32_t gsoxmb(const int32_t* context, const int32_t* entity1, const int32_t* entity2,
+                                  int32_t* count, int32_t* stack, int32_t* status);
+// As gsoxmb, with the reason code of a call that found no point (10, 11,
+// 20, 21, 22; the last one set by any call).
+KOV_TRANSFORMS_API int32_t gsoxmb2(const int32_t* context, const int32_t* entity1, const int32_t* entity2,
+                                   int32_t* count, int32_t* stack, int32_t* reason, int32_t* status);
+// A line (or, for a solid with exact faces, a curve) met with a polyhedral
+// solid, directly or through a reference placed by a matrix: the points
+// made and recorded in the host's result list; point := the entity when
+// there is one. The workspace words are back when it returns.
+KOV_TRANSFORMS_API int32_t gsoxlz(const int32_t* context, const int32_t* solid, const int32_t* curve,
+                                  int32_t* count, int32_t* point, int32_t* status);

@@ -1,0 +1,19 @@
+// KovLxgUtilities: the result list of the host's intersection routines and
+// the release of a result stack's points (host stand-in).
+#pragma once
+
+#include <cstdint>
+
+#include "kov/legacy.h"
+
+// Opens the result list: empties it. The three words are not read.
+KOV_API int32_t giural(const int32_t* capacity, const int32_t* a, const int32_t* b, int32_t* status);
+// Records the entity held in the thirteenth 4-byte word of the record and
+// advances the count. The two words are not read.
+KOV_API int32_t giursv(int32_t* count, const int32_t* a, const int32_t* b, const int32_t* record, int32_t* status);
+// entity := the k-th entity of the result list (1-based); 27 (entity 0)
+// beyond it.
+KOV_API int32_t gucele(const int32_t* k, int32_t* entity, int32_t* status);
+// Erases the elements that a stack of 4-byte entities names (those that
+// name nothing are passed over). The context and flag are not read.
+KOV_API int32_t gisras(const int32_t* context, const int32_t* stack, const int32_t* flag, int32_t* status);
