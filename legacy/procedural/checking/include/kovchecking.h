@@ -131,6 +131,20 @@ KOV_API int32_t jfdum2(const void* block, const void* words, const void* limits,
 // ";"). Result 0.
 KOV_API int32_t dumi4(const int32_t* values, const int32_t* n, const char* title, int32_t title_len);
 
+// Projection of a point onto one block of a polyhedral solid (type 17) or
+// surface (16), on a scratch copy of the block that it moves and signs:
+// the nearest places inside a face (kind 3, the face's unit counted from
+// the sub-volumes), on a bar (2) or at a vertex (1) within eps^2 of the
+// nearest, appended to the caller's table of 40-byte records (kind and
+// index, squared distance, foot) grown in `base`, count in and out, in
+// increasing distance. A solid of which the point sees no bar: 23; a
+// failing stage: 89; a refused table: 36. Result 1 on failure.
+KOV_API int32_t solpsl(double* copy, const int32_t* type, const double* point, const double* eps, void* base,
+                       int32_t* capacity, int32_t* index, int32_t* handle, int32_t* count, int16_t* descriptor,
+                       int32_t* status);
+// Largest face length (units) and largest number of faces of a sub-volume.
+KOV_API int32_t sogrfc(const double* block, int32_t* largest_face, int32_t* largest_count);
+
 // Defect marks, collected in one static record of 600 words and shown as
 // temporary display elements. solr00 empties the record; solr01 marks
 // vertex v of a vertex table, solr02 bar b (of a bar block) as a line,
