@@ -363,11 +363,7 @@ namespace {
 const double* patch_of(const double* crec, const double* surf) {
   int32_t i = cv::field(crec, 2, 1), j = cv::field(crec, 2, 2);
   int32_t nr = cv::field(surf, 1, 1), ncol = cv::field(surf, 1, 2);
-  int32_t a = cv::kSurfaceFirstPatch;
-  if (i <= nr && j <= ncol) {
-    int32_t idx = (i - 1) * ncol + j;
-    for (int32_t k = 2; k <= idx; ++k) a += cv::field(surf, a, 1);
-  }
+  const int32_t a = i <= nr && j <= ncol ? kov::poly::patch_word(surf, (i - 1) * ncol + j - 1) : cv::kSurfaceFirstPatch;
   return surf + (a - 1);
 }
 

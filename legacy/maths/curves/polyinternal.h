@@ -5,6 +5,11 @@
 
 namespace kov::poly {
 
+// Word (1-based) of patch n (0-based, row by row) of the patchwork record
+// REC: the first patch for n <= 0. Remembers the words of the records it
+// walked, so that lookups into one record cost a constant time.
+int32_t patch_word(const double* rec, int32_t n);
+
 // i (i+1) ... (i+k-1), exact in extended precision for every count the
 // records hold (a 4-byte product would overflow from order 13).
 inline long double factor(int32_t i, int32_t k) {
