@@ -1,5 +1,6 @@
 // Surface tessellation through the interface: triangles per second and the
-// largest chord error measured at the triangles' centres.
+// largest chord error measured at the triangles' centres; a series of
+// patchworks of growing patch counts.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -52,6 +53,18 @@ void BM_Patchwork20x20(benchmark::State& s) { run(s, Shape::patchwork); }
 BENCHMARK(BM_FlatSquare20)->Arg(100);
 BENCHMARK(BM_CurvedPatch)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_Patchwork20x20)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000);
+
+// The paraboloid as a patchwork of side x side patches at one sag: the
+// growth with the patch count P = side^2.
+void BM_PatchworkOfSide(benchmark::State& state) {
+  const int side = static_cast<int>(state.range(0));
+  kov::fx::Model m;
+  kov::bench::tessellation_tolerances(m);
+  const int32_t id = m.id(m.surface(kov::fx::patchwork_record(side, side, kov::fx::paraboloid_patches(side))));
+  kov::bench::timed_runs(state, [&] { return kov::bench::tessellate(id, 1.0e-3, true); });
+  state.counters["patches"] = static_cast<double>(side) * side;
+}
+BENCHMARK(BM_PatchworkOfSide)->Arg(10)->Arg(20)->Arg(40)->Arg(80)->Unit(benchmark::kMillisecond);
 
 // The exact cube, cylinder and sphere meshed whole; the argument is the
 // inverse of the chord tolerance relative to the size (1).

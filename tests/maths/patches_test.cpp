@@ -75,6 +75,45 @@ TEST_F(PatchRecords, PatchAddresses) {
   EXPECT_EQ(pbint(cv::kPbK4), 40);
 }
 
+TEST_F(PatchRecords, PatchAddressesFollowARecordRewrittenInPlace) {
+  // One buffer rewritten in turn with patchworks of 3 x 4 patches of other
+  // sizes (the record's first four words unchanged): every lookup answers
+  // the patch's word in the record as it now stands, however the lookups
+  // before it went.
+  const std::vector<std::vector<int16_t>> layouts = {
+      {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2},  // sizes (nu = nv) of the patches, row by row
+      {3, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2},  // the first patch longer
+      {2, 3, 2, 3, 2, 3, 2, 3, 2, 3, 2, 3},
+      {2, 2, 3, 3, 2, 2, 3, 3, 2, 2, 3, 3},  // patch 3 at the same word as before, patch 2 not
+      {4, 1, 1, 4, 4, 1, 1, 4, 1, 1, 1, 1},
+      {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2},
+  };
+  std::vector<double> w(4 + 12 * cv::patch_length_words(4, 4), 0.0);
+  cv::set_header(w.data(), 1, cv::HeaderWord{3, 4, 0, 0});
+  for (std::size_t l = 0; l < layouts.size(); ++l) {
+    SCOPED_TRACE(l);
+    std::vector<int32_t> expected;
+    int32_t at = cv::kSurfaceFirstPatch;
+    for (int16_t n : layouts[l]) {
+      expected.push_back(at);
+      cv::set_header(w.data(), at, cv::HeaderWord{(int16_t)cv::patch_length_words(n, n), n, n, 0});
+      for (int k = 0; k < 3 * n * n + 4; ++k) w[static_cast<std::size_t>(at + k)] = 0.25 * (k + 1);
+      at += cv::patch_length_words(n, n);
+    }
+    // Backwards, then forwards, then the last patch alone.
+    for (int32_t k = 11; k >= 0; --k) {
+      int32_t i = k / 4 + 1, j = k % 4 + 1, adr = -1;
+      adrcar(w.data(), &i, &j, &adr);
+      EXPECT_EQ(adr, expected[static_cast<std::size_t>(k)]) << k;
+    }
+    for (int32_t k = 0; k < 12; ++k) {
+      int32_t i = k / 4 + 1, j = k % 4 + 1, adr = -1;
+      adrcar(w.data(), &i, &j, &adr);
+      EXPECT_EQ(adr, expected[static_cast<std::size_t>(k)]) << k;
+    }
+  }
+}
+
 TEST_F(PatchRecords, LoadAndStoreRoundTrip) {
   Surface s(2, 3, 3, 4);
   const int32_t i = 2, j = 1;

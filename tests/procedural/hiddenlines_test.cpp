@@ -1152,3 +1152,80 @@ TEST_F(HiddenLines, ConvexWalkStopsAtItsSecondCrossing) {
   EXPECT_NEAR(one[1] - one[0], 0.2, 1e-12);
   EXPECT_TRUE(std::fabs(one[0] - 0.2) < 1e-12 || std::fabs(one[0] - 0.6) < 1e-12);
 }
+
+// Whether a facet of the sphere (in view coordinates) covers the view point
+// q from in front: 1 when q lies inside its outline by more than `margin`
+// and the facet is nearer the viewer there, 0 when it does not cover q (a
+// facet through q does not), -1 when q lies so near the outline of a facet
+// in front that the answer is left open.
+int facet_covers(const std::vector<Vec>& f, const Vec& q, double margin) {
+  bool near_side = false;
+  for (std::size_t k = 0; k < f.size(); ++k) {
+    const Vec& a = f[k];
+    const Vec& b = f[(k + 1) % f.size()];
+    const double dx = b[0] - a[0], dy = b[1] - a[1], len = std::hypot(dx, dy);
+    if (len < 1e-12) continue;
+    // Counter-clockwise in the view for a facet turned to the viewer.
+    const double side = (dx * (q[1] - a[1]) - dy * (q[0] - a[0])) / len;
+    if (side < -margin) return 0;
+    if (side <= margin) near_side = true;
+  }
+  // The facet's plane (its first three vertices) at q.
+  const Vec &p0 = f[0], &p1 = f[1], &p2 = f[2];
+  const double ux = p1[0] - p0[0], uy = p1[1] - p0[1], uz = p1[2] - p0[2];
+  const double vx = p2[0] - p0[0], vy = p2[1] - p0[1], vz = p2[2] - p0[2];
+  const double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
+  if (nz <= 1e-12) return 0;  // turned away or seen edge on
+  const double depth = p0[2] - (nx * (q[0] - p0[0]) + ny * (q[1] - p0[1])) / nz;
+  if (depth <= q[2] + margin) return 0;  // behind q, or q lies on it
+  return near_side ? -1 : 1;
+}
+
+TEST_F(HiddenLines, PiecesOfLargePolyhedraAreHiddenExactlyWhereAFacetLiesInFront) {
+  // Two faceted spheres, the second behind the first and aside in the view:
+  // each is one block whose one edge holds every bar and whose hiding faces
+  // are all its facets, and the front one hides part of the back one. The
+  // middle of every piece sent back is judged against every facet here.
+  const Vec behind = {-3 / kS3 + 0.8 / kS2, -3 / kS3 - 0.8 / kS2, -3 / kS3};
+  for (int n : {6, 12, 20}) {
+    SCOPED_TRACE(n);
+    const kov::test::FacetedSphere sphere = kov::test::faceted_sphere(n);
+    const std::vector<Vec> shifts = {{0, 0, 0}, behind};
+    kov::test::PolyhedraHost host(
+        {kov::test::polyline_table(kov::fx::polyhedral_block(sphere.vertices, sphere.faces))},
+        {{0, shifts[0]}, {0, shifts[1]}});
+    host.StartComputation();
+    ASSERT_EQ(host.LastStatus(), 0);
+    std::vector<std::vector<Vec>> facets;
+    for (const Vec& shift : shifts)
+      for (const auto& face : sphere.faces) {
+        facets.emplace_back();
+        for (int32_t v : face) {
+          const Vec& p = sphere.vertices[static_cast<std::size_t>(v - 1)];
+          facets.back().push_back(to_view({p[0] + shift[0], p[1] + shift[1], p[2] + shift[2]}));
+        }
+      }
+    int judged = 0, hidden = 0, back_cut = 0;
+    for (const Segment& s : host.out) {
+      const Vec m = {(s.a[0] + s.b[0]) / 2, (s.a[1] + s.b[1]) / 2, (s.a[2] + s.b[2]) / 2};
+      bool covered = false, open = false, by_front = false;
+      for (std::size_t f = 0; f < facets.size(); ++f) {
+        const int c = facet_covers(facets[f], m, 1e-7);
+        covered = covered || c == 1;
+        by_front = by_front || (c == 1 && f < sphere.faces.size() && s.instance == 1);
+        open = open || c == -1;
+      }
+      if (!covered && open) continue;
+      ++judged;
+      hidden += s.hidden;
+      back_cut += by_front;
+      EXPECT_EQ(s.hidden, covered) << "piece (" << m[0] << ", " << m[1] << ", " << m[2] << ")";
+    }
+    // Nearly every piece is judged; the front sphere hides pieces of the
+    // back one.
+    EXPECT_GE(judged, static_cast<int>(host.out.size()) * 9 / 10);
+    EXPECT_GT(back_cut, 0);
+    EXPECT_GT(hidden, judged / 4);
+    EXPECT_LT(hidden, judged * 9 / 10);
+  }
+}

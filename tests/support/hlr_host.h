@@ -72,6 +72,32 @@ inline bool inside_unit_cube_outline(const Vec& q) {
   return true;
 }
 
+// A sphere of radius 1 cut into `n` parallels and 2n meridians: its
+// vertices, and its faces (quads, and triangles at the poles) by 1-based
+// vertex numbers, counter-clockwise seen from outside.
+struct FacetedSphere {
+  std::vector<kov::fx::Vec3> vertices;
+  std::vector<std::vector<int32_t>> faces;
+};
+inline FacetedSphere faceted_sphere(int n) {
+  FacetedSphere s;
+  const double pi = std::acos(-1.0);
+  s.vertices.push_back({0, 0, 1});
+  for (int i = 1; i < n; ++i)
+    for (int j = 0; j < 2 * n; ++j) {
+      const double t = pi * i / n, p = pi * j / n;
+      s.vertices.push_back({std::sin(t) * std::cos(p), std::sin(t) * std::sin(p), std::cos(t)});
+    }
+  s.vertices.push_back({0, 0, -1});
+  const int m = 2 * n, south = static_cast<int>(s.vertices.size());
+  auto at = [&](int i, int j) { return 2 + (i - 1) * m + (j % m); };
+  for (int j = 0; j < m; ++j) s.faces.push_back({1, at(1, j), at(1, j + 1)});
+  for (int i = 1; i + 1 < n; ++i)
+    for (int j = 0; j < m; ++j) s.faces.push_back({at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)});
+  for (int j = 0; j < m; ++j) s.faces.push_back({at(n - 1, j), south, at(n - 1, j + 1)});
+  return s;
+}
+
 class PolyhedraHost : public KovLxHLRMotor {
  public:
   struct Instance {

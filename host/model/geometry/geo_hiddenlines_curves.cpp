@@ -106,12 +106,12 @@ int32_t aretap(const double* plane, const double* curve, const int32_t* arc, con
 
 int32_t areta1(const double* curve, const double* surface, const int32_t* arc, const double* t, double* point,
                double* u, double* v, int32_t* iu, int32_t* iv) {
-  double uv[2], p[3], n[3];
+  double uv[2], p[3];
   int patch[2];
   if (!face_curve_at(curve, *arc, *t, uv, patch)) return 1;
   const double* sub = checked_patch(surface, patch[0], patch[1]);
   if (!sub) return 1;
-  point_and_normal(sub, uv[0], uv[1], p, n);
+  patch_point(sub, uv[0], uv[1], p);
   if (!finite(p, 3)) return 1;
   std::memcpy(point, p, sizeof p);
   *u = uv[0];

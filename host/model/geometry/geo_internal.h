@@ -153,6 +153,8 @@ const double* patch_of(const Record& r, int ncu, int ncv, int i, int j, int* nu,
 // Point and unit normal of a patch sub-record at (u, v); false when the
 // normal vanishes.
 bool point_and_normal(const double* patch, double u, double v, double p[3], double n[3]);
+// Point of a patch sub-record at (u, v).
+void patch_point(const double* patch, double u, double v, double p[3]);
 // Points to place along the arc (u(t), v(t)), NC ascending coefficients
 // each, on a patch between t0 and t1 under the sag and the step: 2 to 1000.
 int32_t arc_point_count(const double* patch, int nc, const double* u, const double* v, double t0, double t1,

@@ -53,6 +53,11 @@ bool point_and_normal(const double* patch, double u, double v, double p[3], doub
   return std::fabs(n[0]) + std::fabs(n[1]) + std::fabs(n[2]) > 0.0 && std::isfinite(n[0]);
 }
 
+void patch_point(const double* patch, double u, double v, double p[3]) {
+  const int32_t one = 1;
+  coltpt(patch, &u, &v, &one, &one, p);
+}
+
 }  // namespace kov::geo
 
 int32_t ysrsel(const int32_t* surface, int32_t* nu, int32_t* nv, int32_t* status) {
@@ -106,9 +111,14 @@ int32_t yssnca(const int32_t* surface, const int32_t* i, const int32_t* j, const
     for (int a = 0; a < counts[0]; ++a) {
       const int k = b * counts[0] + a;
       double p[3], n[3];
-      if (!point_and_normal(patch, lower[0] + a * du, lower[1] + b * dv, p, n)) all_normals = false;
+      const double u = lower[0] + a * du, v = lower[1] + b * dv;
+      if (!want_normals) {
+        patch_point(patch, u, v, p);
+      } else {
+        if (!point_and_normal(patch, u, v, p, n)) all_normals = false;
+        std::memcpy(normals + 3 * k, n, sizeof n);
+      }
       std::memcpy(points + 3 * k, p, sizeof p);
-      if (want_normals) std::memcpy(normals + 3 * k, n, sizeof n);
     }
   if (want_normals && !all_normals) *status = 4814;
   return *status ? 1 : 0;
@@ -125,8 +135,7 @@ int32_t arc_point_count(const double* patch, int nc, const double* u, const doub
   double pts[kSamples][3];
   for (int k = 0; k < kSamples; ++k) {
     const double t = t0 + (t1 - t0) * k / (kSamples - 1);
-    double n[3];
-    point_and_normal(patch, horner(u, nc, t), horner(v, nc, t), pts[k], n);
+    patch_point(patch, horner(u, nc, t), horner(v, nc, t), pts[k]);
   }
   double length = 0.0, curvature = 0.0;
   const double h = 1.0 / (kSamples - 1);

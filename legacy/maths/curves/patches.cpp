@@ -2,11 +2,13 @@
 // block of `utili4` and storing it back, and one-patch records of planes.
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "kov/lxsyscomd.h"
 #include "kov/kovcurves.h"
 #include "kovlxmaths.h"
 #include "kovlxsystem.h"
+#include "polyinternal.h"
 
 namespace cv = kov::curves;
 
@@ -82,17 +84,83 @@ void store(double* patch, bool coefficients) {
 }
 }  // namespace
 
+namespace {
+// The words of the patches of the patchwork records looked into last, in
+// order, as far as they were walked, so that a lookup does not walk the
+// record again. An entry serves a record at the same place whose first
+// four words are unchanged and where the patch found and the one before it
+// still end where the entry says; anything else walks the record again.
+struct PatchWords {
+  const double* rec = nullptr;
+  double head[4] = {};
+  std::vector<int32_t> at;  // at[k]: word of patch k (0-based), at[0] the first patch
+  uint64_t used = 0;
+};
+constexpr int kRecordsKept = 8;
+PatchWords g_kept[kRecordsKept];
+uint64_t g_uses = 0;
+
+// The patch at word a is a whole patch header of a length that leads to
+// word next (when next > 0).
+bool patch_at(const double* rec, int32_t a, int32_t next) {
+  const cv::HeaderWord h = cv::header(rec, a);
+  if (!counts_fit(h.f2, h.f3) || h.f1 != cv::patch_length_words(h.f2, h.f3)) return false;
+  return next <= 0 || a + h.f1 == next;
+}
+
+bool still_holds(const PatchWords& w, const double* rec, int32_t n) {
+  if (w.rec != rec || std::memcmp(w.head, rec, sizeof w.head) != 0) return false;
+  const size_t k = static_cast<size_t>(n);
+  if (k >= w.at.size()) return false;
+  if (!patch_at(rec, w.at[0], w.at.size() > 1 ? w.at[1] : 0)) return false;
+  if (k > 0 && !patch_at(rec, w.at[k - 1], w.at[k])) return false;
+  return patch_at(rec, w.at[k], k + 1 < w.at.size() ? w.at[k + 1] : 0);
+}
+}  // namespace
+
+namespace kov::poly {
+
+int32_t patch_word(const double* rec, int32_t n) {
+  if (n <= 0) return cv::kSurfaceFirstPatch;
+  ++g_uses;
+  PatchWords* w = nullptr;
+  for (PatchWords& e : g_kept)
+    if (e.rec == rec && std::memcmp(e.head, rec, sizeof e.head) == 0) w = &e;
+  if (w != nullptr && still_holds(*w, rec, n)) {
+    w->used = g_uses;
+    return w->at[static_cast<size_t>(n)];
+  }
+  if (w == nullptr) {
+    w = &g_kept[0];
+    for (PatchWords& e : g_kept)
+      if (e.used < w->used) w = &e;
+    w->rec = rec;
+    std::memcpy(w->head, rec, sizeof w->head);
+    w->at.clear();
+  }
+  w->used = g_uses;
+  // Walk on from the last patch known when it still leads on, else from
+  // the first patch.
+  const size_t last = w->at.size();
+  if (last < 2 || !still_holds(*w, rec, static_cast<int32_t>(last - 1))) w->at.assign(1, cv::kSurfaceFirstPatch);
+  int32_t a = w->at.back();
+  for (size_t k = w->at.size(); k <= static_cast<size_t>(n); ++k) {
+    a += cv::field(rec, a, 1);
+    w->at.push_back(a);
+  }
+  return w->at[static_cast<size_t>(n)];
+}
+
+}  // namespace kov::poly
+
 int32_t adrcar(const double* rec, const int32_t* i, const int32_t* j, int32_t* adr) {
   int32_t nr = cv::field(rec, 1, 1), ncol = cv::field(rec, 1, 2);
-  int32_t a = cv::kSurfaceFirstPatch;
-  *adr = a;
+  *adr = cv::kSurfaceFirstPatch;
   if (*i < 0 || *i > nr || *j < 0 || *j > ncol) {
     bad_record();
     return 0;
   }
-  int32_t n = ncol * (*i - 1) + *j - 1;
-  for (int32_t k = 0; k < n; ++k) a += cv::field(rec, a, 1);
-  *adr = a;
+  *adr = kov::poly::patch_word(rec, ncol * (*i - 1) + *j - 1);
   return 0;
 }
 

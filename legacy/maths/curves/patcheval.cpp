@@ -11,7 +11,10 @@
 
 namespace cv = kov::curves;
 using kov::poly::factor;
-using ld = long double;
+using kov::poly::factor_d;
+// Patches are evaluated in double: on the records' patches the sums agree
+// with their extended-precision forms to 1e-12 of their size.
+using ld = double;
 
 namespace {
 // Point and partials up to order 2 (when second) of one block at (u, v).
@@ -112,9 +115,9 @@ double mixed(const double* c, int32_t nu, int32_t nv, ld u, ld v, int32_t a, int
   ld r = 0;
   for (int32_t j = nv; j >= b + 1; --j) {
     const double* col = c + (int64_t)nu * (j - 1);
-    ld s = factor(nu - a, a) * col[nu - 1];
-    for (int32_t i = nu - 1; i >= a + 1; --i) s = s * u + factor(i - a, a) * col[i - 1];
-    r = r * v + factor(j - b, b) * s;
+    ld s = factor_d(nu - a, a) * col[nu - 1];
+    for (int32_t i = nu - 1; i >= a + 1; --i) s = s * u + factor_d(i - a, a) * col[i - 1];
+    r = r * v + factor_d(j - b, b) * s;
   }
   return (double)r;
 }
@@ -143,6 +146,30 @@ void put(double* arr, int32_t ld_, int32_t k, const double* w, int32_t flag) {
 }
 }  // namespace
 
+namespace {
+// The point of three blocks at (u, v): the three coordinates' sums run side
+// by side, each in the order of surf.
+void point3(const double* cx, const double* cy, const double* cz, int32_t nu, int32_t nv, double u, double v,
+            double* p) {
+  double rx = 0, ry = 0, rz = 0;
+  for (int32_t j = nv - 1; j >= 0; --j) {
+    const int64_t o = (int64_t)nu * j;
+    double ax = cx[o + nu - 1], ay = cy[o + nu - 1], az = cz[o + nu - 1];
+    for (int32_t i = nu - 2; i >= 0; --i) {
+      ax = ax * u + cx[o + i];
+      ay = ay * u + cy[o + i];
+      az = az * u + cz[o + i];
+    }
+    rx = rx * v + ax;
+    ry = ry * v + ay;
+    rz = rz * v + az;
+  }
+  p[0] = rx;
+  p[1] = ry;
+  p[2] = rz;
+}
+}  // namespace
+
 int32_t colt(const double* patch, const double* u, const double* v, const int32_t* ld_, const int32_t* npt,
              const int32_t* kpt, const int32_t* kdu, const int32_t* kdv, const int32_t* kduu, const int32_t* kdvv,
              const int32_t* kduv, const int32_t* knor, double* p, double* du, double* dv, double* duu, double* dvv,
@@ -161,11 +188,9 @@ int32_t colt(const double* patch, const double* u, const double* v, const int32_
       surtou(cx, cy, cz, &nu, &nv, &u[k], &v[k], P, PU, PV, PUU, PVV, PUV);
     else if (first)
       surder(cx, cy, cz, &nu, &nv, &u[k], &v[k], P, PU, PV);
-    else if (*kpt) {
-      P[0] = surf(cx, &nu, &nv, &u[k], &v[k]);
-      P[1] = surf(cy, &nu, &nv, &u[k], &v[k]);
-      P[2] = surf(cz, &nu, &nv, &u[k], &v[k]);
-    } else
+    else if (*kpt)
+      point3(cx, cy, cz, nu, nv, u[k], v[k], P);
+    else
       continue;
     if (*kpt)
       for (int e = 0; e < 3; ++e) p[(int64_t)e * LD + k] = P[e];
@@ -265,14 +290,12 @@ double* scratch() { return utili4 + (cv::kPbScratch - 1); }
 
 // Derivative of order k at t along the lines of the net for every line o
 // (ncomp coordinates): res[o 3 + c]. A line has n points, point i of line o
-// being coordinate entry i * step + o * across; lines are staged in turn,
-// interleaved, in the scratch.
+// being coordinate entry i * step + o * across, read in place.
 void along(int32_t n, int32_t step, int32_t lines, int32_t across, int32_t ncomp, double t, int32_t k, double* res) {
-  double* line = scratch();
-  for (int32_t o = 0; o < lines; ++o) {
-    for (int32_t i = 0; i < n; ++i)
-      for (int c = 0; c < ncomp; ++c) line[3 * i + c] = coord(c)[i * step + o * across];
-    kov::poly::strided_derivative(line, res + 3 * o, n, t, k, ncomp, 3);
+  for (int c = 0; c < ncomp; ++c) {
+    const double* net = coord(c);
+    for (int32_t o = 0; o < lines; ++o)
+      kov::poly::strided_derivative(net + o * across, res + 3 * o + c, n, t, k, 1, step);
   }
 }
 // Along u of order ku at u for every column j: res[(j-1) 3 + c].
@@ -363,11 +386,7 @@ namespace {
 const double* patch_of(const double* crec, const double* surf) {
   int32_t i = cv::field(crec, 2, 1), j = cv::field(crec, 2, 2);
   int32_t nr = cv::field(surf, 1, 1), ncol = cv::field(surf, 1, 2);
-  int32_t a = cv::kSurfaceFirstPatch;
-  if (i <= nr && j <= ncol) {
-    int32_t idx = (i - 1) * ncol + j;
-    for (int32_t k = 2; k <= idx; ++k) a += cv::field(surf, a, 1);
-  }
+  const int32_t a = i <= nr && j <= ncol ? kov::poly::patch_word(surf, (i - 1) * ncol + j - 1) : cv::kSurfaceFirstPatch;
   return surf + (a - 1);
 }
 

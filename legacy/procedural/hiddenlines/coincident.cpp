@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "hl_boxindex.h"
 #include "hl_cuts.h"
 #include "kovmaths_core.h"
 
@@ -22,15 +23,15 @@ int32_t vshcbb(const double* p1, const double* p2, const double* line, const dou
   if (std::fabs(d1) > a || std::fabs(d2) > a) return 0;
   const double u1 = -line[1] * (q1[0] - p1[0]) + line[0] * (q1[1] - p1[1]);
   const double u2 = -line[1] * (q2[0] - p1[0]) + line[0] * (q2[1] - p1[1]);
-  const double umin = std::fmin(u1, u2), umax = std::fmax(u1, u2);
+  const double umin = u2 < u1 ? u2 : u1, umax = u2 > u1 ? u2 : u1;
   if (umax <= lo || umin >= hi) return 0;
   // Depth of the other bar's ends over the segment at their projections.
   const double n = q1[2] - (p1[2] + u1 * (p2[2] - p1[2]));
   const double o = q2[2] - (p1[2] + u2 * (p2[2] - p1[2]));
   auto covered = [&](double x, double y) {
     if (x > y) std::swap(x, y);
-    range[0] = std::fmax(x, lo);
-    range[1] = std::fmin(y, hi);
+    range[0] = lo > x ? lo : x;
+    range[1] = hi < y ? hi : y;
     if (range[1] - range[0] > 1.0e-12) *found = 1;
   };
   if (std::fabs(n) <= a && std::fabs(o) <= a) {
@@ -74,6 +75,12 @@ int32_t vshbcf(const int32_t* bar, const int32_t* current, const double* p1, con
       const int32_t* h = hiding_face(own_faces()[k] - 1);
       for (int j = 0; j < 4; ++j) own_plane[k][j] = getd(h, hPlane + 2 * j);
     }
+  // Over the bar boxes' tolerance test, so that the index never leaves out
+  // a bar that the test keeps.
+  const double widen = 2.0 * std::fabs(v.tol) +
+                       1.0e-9 * (1.0 + std::fabs(s.box[0]) + std::fabs(s.box[1]) + std::fabs(s.box[2]) +
+                                 std::fabs(s.box[3]));
+  static std::vector<int32_t> near;
   int32_t b2 = 0;
   for (int32_t fi = 1; fi <= list_b[0]; ++fi) {
     const int32_t fw = list_b[fi];
@@ -90,7 +97,14 @@ int32_t vshbcf(const int32_t* bar, const int32_t* current, const double* p1, con
     for (int32_t ei = 0; ei < ne; ++ei) {
       const int32_t* edge = wordp(edges[ei]);
       if (!edge_may_cover(edge, s)) continue;
-      for (int32_t k = 0; k < edge[eBars - 1]; ++k) {
+      // The bars whose boxes, widened by the tolerance, may meet the
+      // segment's box, in the edge's order; or every bar.
+      const BoxGrid* index = bar_grid(edges[ei], points, blk);
+      const bool indexed = index != nullptr && index->query(s.box[0] - widen, s.box[1] + widen, s.box[2] - widen,
+                                                            s.box[3] + widen, &near);
+      const int32_t m = indexed ? static_cast<int32_t>(near.size()) : edge[eBars - 1];
+      for (int32_t q = 0; q < m; ++q) {
+        const int32_t k = indexed ? near[static_cast<size_t>(q)] : q;
         const int32_t* bi = bar_item(edge[eBar0 - 1] + k);
         const int32_t other = std::abs(bi[0]);
         if (other < 1 || other > blk.nb()) continue;
@@ -122,9 +136,10 @@ int32_t vshbcb(const int32_t* bar, const int32_t* current, const double* p1, con
                int32_t* pieces, int32_t* status) {
   *status = 0;
   const double t = tols[1], tl = tols[2];
-  if (std::fmax(q1[0], q2[0]) + t < seg_box[0] || std::fmin(q1[0], q2[0]) - t > seg_box[1] ||
-      std::fmax(q1[1], q2[1]) + t < seg_box[2] || std::fmin(q1[1], q2[1]) - t > seg_box[3])
-    return 0;
+  const bool x_order = q1[0] <= q2[0], y_order = q1[1] <= q2[1];
+  const double xmin = x_order ? q1[0] : q2[0], xmax = x_order ? q2[0] : q1[0];
+  const double ymin = y_order ? q1[1] : q2[1], ymax = y_order ? q2[1] : q1[1];
+  if (xmax + t < seg_box[0] || xmin - t > seg_box[1] || ymax + t < seg_box[2] || ymin - t > seg_box[3]) return 0;
   const double d1 = line[0] * q1[0] + line[1] * q1[1] + line[2], d2 = line[0] * q2[0] + line[1] * q2[1] + line[2];
   if ((d1 > tl && d2 > tl) || (d1 < -tl && d2 < -tl)) return 0;
   if (*face == current[0] && *other == std::abs(*bar)) return 0;

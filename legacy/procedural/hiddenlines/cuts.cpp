@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "hl_boxindex.h"
 #include "hl_cuts.h"
 #include "kovmaths_core.h"
 
@@ -38,12 +39,11 @@ bool make_line(const double* p1, const double* p2, SegLine* s) {
   } else {
     s->dtol1 = s->dtol2 = v.scaled_tol;
   }
-  s->box[0] = static_cast<float>(std::fmin(p1[0], p2[0]));
-  s->box[1] = static_cast<float>(std::fmax(p1[0], p2[0]));
-  s->box[2] = static_cast<float>(std::fmin(p1[1], p2[1]));
-  s->box[3] = static_cast<float>(std::fmax(p1[1], p2[1]));
-  s->box[4] = static_cast<float>(std::fmin(p1[2], p2[2]));
-  s->box[5] = static_cast<float>(std::fmax(p1[2], p2[2]));
+  for (int k = 0; k < 3; ++k) {
+    const bool order = p1[k] <= p2[k];
+    s->box[2 * k] = static_cast<float>(order ? p1[k] : p2[k]);
+    s->box[2 * k + 1] = static_cast<float>(order ? p2[k] : p1[k]);
+  }
   return true;
 }
 
@@ -223,6 +223,7 @@ int32_t vshbch(const int32_t* bar, const int32_t* current, const double* p1, con
   const int32_t cur_kind = hi16(cur[fClass - 1]);
   (void)bar;
   std::vector<double> hidden, cut;
+  static std::vector<int32_t> near;
   int32_t a2 = 0;
   for (int32_t fi = 1; fi <= list_a[0]; ++fi) {
     const int32_t fw = list_a[fi];
@@ -239,7 +240,13 @@ int32_t vshbch(const int32_t* bar, const int32_t* current, const double* p1, con
     for (int32_t ei = 0; ei < ne; ++ei) {
       const int32_t* edge = wordp(edges[ei]);
       if (!edge_may_cover(edge, s)) continue;
-      for (int32_t hk = 0; hk < edge[eHfs - 1]; ++hk) {
+      // The hiding faces whose boxes may meet the segment's box, in the
+      // edge's order; or every one.
+      const BoxGrid* index = hiding_grid(edges[ei]);
+      const bool indexed = index != nullptr && index->query(s.box[0], s.box[1], s.box[2], s.box[3], &near);
+      const int32_t m = indexed ? static_cast<int32_t>(near.size()) : edge[eHfs - 1];
+      for (int32_t q = 0; q < m; ++q) {
+        const int32_t hk = indexed ? near[static_cast<size_t>(q)] : q;
         const int32_t hpos = edge[eHf0 - 1] + hk;
         const int32_t* h = hiding_face(hpos);
         float hbox[6];

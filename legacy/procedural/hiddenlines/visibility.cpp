@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "hl_boxindex.h"
 #include "hl_cuts.h"
 #include "kovmaths_core.h"
 
@@ -89,6 +90,7 @@ int32_t vshlrc(int32_t*, int32_t* counts, int32_t* status) {
     step = 1;
   }
   const double window[6] = {v.window[0], v.window[1], v.window[2], v.window[3], v.lower, v.upper};
+  box_index_open();
   int32_t start = 1;
   if (!step && v.first_elem) {
     const int32_t* c1 = wordp(face_record(1)[cItem - 1]);
@@ -266,6 +268,7 @@ int32_t vshlrc(int32_t*, int32_t* counts, int32_t* status) {
       }
     }
   }
+  box_index_close();
   tab_free(pt1);
   tab_free(pt2);
   if (step) return fail_icod(status, *status, step, "VSHLRC");

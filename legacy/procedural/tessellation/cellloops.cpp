@@ -86,6 +86,53 @@ int32_t list_next(int32_t b, int32_t c) {
   return -1;
 }
 
+// The entry points of the bars of a cell's bar list, sorted, so that the
+// bars continuing a given bar are found without a search over the list.
+// Entries name a bar by its place in the list when the map was made (its
+// slot); `place` follows the slots through the reordering of the list.
+class EntryMap {
+ public:
+  EntryMap(const int32_t* list, int32_t n, int32_t c) : place_(static_cast<size_t>(n)) {
+    for (int32_t k = 0; k < n; ++k) {
+      place_[static_cast<size_t>(k)] = k;
+      if (left_of(list[k], c)) entries_.push_back({entry(list[k], 1), k});
+      if (right_of(list[k], c)) entries_.push_back({entry(list[k], 2), k});
+    }
+    std::sort(entries_.begin(), entries_.end());
+  }
+  // Calls f(place) for every bar of the list with an entry at an exit point
+  // of bar x in cell c (a bar may come twice).
+  template <class F>
+  void successors(int32_t x, int32_t c, F f) const {
+    for (int side = 1; side <= 2; ++side) {
+      if (!(side == 1 ? left_of(x, c) : right_of(x, c))) continue;
+      const Entry key{exit_point(x, side), -1};
+      for (auto it = std::lower_bound(entries_.begin(), entries_.end(), key);
+           it != entries_.end() && it->point == key.point; ++it)
+        f(place_[static_cast<size_t>(it->slot)]);
+    }
+  }
+  // The list's places a and b were swapped, or [first, last) rotated left
+  // by one; `slots` is the slot at every place.
+  void swapped(std::vector<int32_t>& slots, int32_t a, int32_t b) {
+    std::swap(slots[static_cast<size_t>(a)], slots[static_cast<size_t>(b)]);
+    place_[static_cast<size_t>(slots[static_cast<size_t>(a)])] = a;
+    place_[static_cast<size_t>(slots[static_cast<size_t>(b)])] = b;
+  }
+  void rotated(std::vector<int32_t>& slots, int32_t first, int32_t last) {
+    std::rotate(slots.begin() + first, slots.begin() + first + 1, slots.begin() + last);
+    for (int32_t k = first; k < last; ++k) place_[static_cast<size_t>(slots[static_cast<size_t>(k)])] = k;
+  }
+
+ private:
+  struct Entry {
+    int32_t point, slot;
+    bool operator<(const Entry& o) const { return point != o.point ? point < o.point : slot < o.slot; }
+  };
+  std::vector<Entry> entries_;
+  std::vector<int32_t> place_;
+};
+
 }  // namespace
 
 int32_t ysyfr6(const int32_t* cell, const int32_t* n_, int32_t* list, int32_t* open_end, int32_t* open_start,
@@ -93,30 +140,40 @@ int32_t ysyfr6(const int32_t* cell, const int32_t* n_, int32_t* list, int32_t* o
   *status = 0;
   *open_end = *open_start = 0;
   const int32_t c = *cell, n = *n_;
+  if (n <= 0) return 0;
+  EntryMap map(list, n, c);
+  std::vector<int32_t> slots(static_cast<size_t>(n));
+  for (int32_t k = 0; k < n; ++k) slots[static_cast<size_t>(k)] = k;
   bool failed = false;
   for (int32_t i = 0, rotations = 0; i < n && !failed;) {
     int32_t k = i;
     for (;;) {
       if (continues(list[i], list[k], c, nullptr, nullptr)) break;
-      int32_t j = k + 1;
-      while (j < n && !continues(list[j], list[k], c, nullptr, nullptr)) ++j;
+      // The first bar after k in the list that continues it.
+      int32_t j = n;
+      map.successors(list[k], c, [&](int32_t at) {
+        if (at > k && at < j) j = at;
+      });
       if (j >= n) {
         failed = true;
         break;
       }
       std::swap(list[k + 1], list[j]);
+      map.swapped(slots, k + 1, j);
       ++k;
     }
     if (failed) break;
     const int32_t e = k;
     bool shortcut = false;
     for (int32_t a = i; a < e && !shortcut; ++a)
-      for (int32_t j = a + 2; j <= e && !shortcut; ++j)
-        if (continues(list[j], list[a], c, nullptr, nullptr)) shortcut = true;
+      map.successors(list[a], c, [&](int32_t at) {
+        if (at >= a + 2 && at <= e) shortcut = true;
+      });
     // A chain is rotated at most once per bar: then it stands as it is.
     if (shortcut && rotations <= e - i) {
       ++rotations;
       std::rotate(list + i, list + i + 1, list + e + 1);
+      map.rotated(slots, i, e + 1);
       continue;
     }
     rotations = 0;
@@ -125,13 +182,18 @@ int32_t ysyfr6(const int32_t* cell, const int32_t* n_, int32_t* list, int32_t* o
   if (!failed) return 0;
   *status = 186;
   trace_icod(1, "YSYFR6  ", 186 + 1000);
+  // A point met an odd number of times is an open end of the bars.
+  std::vector<int32_t> ends;
+  for (int32_t y = 0; y < n; ++y) {
+    ends.push_back(get32(B(list[y]), fbar::SOM1));
+    ends.push_back(get32(B(list[y]), fbar::SOM2));
+  }
+  std::sort(ends.begin(), ends.end());
   for (int32_t x = 0; x < n; ++x)
     for (int side = 1; side <= 2; ++side) {
       const int32_t p = get32(B(list[x]), side == 1 ? fbar::SOM1 : fbar::SOM2);
-      int occurrences = 0;
-      for (int32_t y = 0; y < n; ++y)
-        occurrences += (get32(B(list[y]), fbar::SOM1) == p) + (get32(B(list[y]), fbar::SOM2) == p);
-      if (occurrences % 2 == 0) continue;
+      const auto range = std::equal_range(ends.begin(), ends.end(), p);
+      if ((range.second - range.first) % 2 == 0) continue;
       const bool is_exit = (side == 2 && left_of(list[x], c)) || (side == 1 && !left_of(list[x], c));
       (is_exit ? *open_end : *open_start) = p;
     }
@@ -274,26 +336,32 @@ int32_t ysyfr1(int32_t* status) {
       for (int32_t k = 0; k < n; ++k) put32(B(list[static_cast<size_t>(k)]), fbar::BTRAV, 0);
       int chains = 0;
       int32_t previous_record = 0;
+      // Bars are only ever marked as run through here: the first unmarked
+      // bar never moves back.
+      int32_t first_open = 0;
       auto next_start = [&]() {
-        for (int32_t k = 0; k < n; ++k)
-          if (get32(B(list[static_cast<size_t>(k)]), fbar::BTRAV) == 0) return list[static_cast<size_t>(k)];
+        for (; first_open < n; ++first_open) {
+          const int32_t x = list[static_cast<size_t>(first_open)];
+          if (get32(B(x), fbar::BTRAV) == 0) return x;
+        }
         return 0;
       };
+      const EntryMap map(list.data(), n, c);
       for (int32_t S = list[0]; S != 0; S = next_start()) {
         int32_t C = S;
         bool contour_only = true, closed = false;
         put32(B(S), fbar::BTRAV, c);
         for (int guard = 0; guard <= n; ++guard) {
-          int32_t N = 0;
-          int sn = 0, sx = 0;
-          for (int32_t k = 0; k < n; ++k) {
+          // The first bar of the list not yet run through that continues C.
+          int32_t at = n;
+          map.successors(C, c, [&](int32_t k) {
             const int32_t x = list[static_cast<size_t>(k)];
-            if (x != C && get32(B(x), fbar::BTRAV) == 0 && continues(x, C, c, &sn, &sx)) {
-              N = x;
-              break;
-            }
-          }
-          if (N == 0) break;
+            if (k < at && x != C && get32(B(x), fbar::BTRAV) == 0) at = k;
+          });
+          if (at == n) break;
+          const int32_t N = list[static_cast<size_t>(at)];
+          int sn = 0, sx = 0;
+          continues(N, C, c, &sn, &sx);
           set_link(C, sx, N);
           put32(B(N), fbar::BTRAV, c);
           const int16_t tc = get16(B(C), fbar::TYP), tn = get16(B(N), fbar::TYP);
