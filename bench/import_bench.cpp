@@ -111,6 +111,8 @@ void BM_ImportLinesAndArcs(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ImportLinesAndArcs)
+    ->Arg(1000)
+    ->Arg(3000)
     ->Arg(10000)
     ->Arg(30000)
     ->Arg(100000)

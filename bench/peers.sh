@@ -2,7 +2,17 @@
 # Side-by-side benchmarks against a peer geometry library: installs the
 # peer's Debian packages, builds bench/peers/ as its own project against this
 # project's build directory, runs every peer_<subject> program and prints
-# each ratio (our time / the peer's time) beside what it compares.
+# each ratio (our time / the peer's time) beside what it compares: the
+# counters of both sides (triangles and chord errors of the tessellations,
+# segment counts of the hidden lines) as ours/peer, and for every
+# tessellation case a second line at equal accuracy, the peer's deflection
+# tightened until its chord error is no larger than ours.
+#
+# Both sides run in one process under the same heap settings, printed
+# first: the C heap keeps what it was given (no trimming of its top, no
+# mapping of large blocks of their own), as the kernel's arena keeps its
+# freed pages below its high-water mark, so that neither side's times are
+# those of giving memory back to the system and faulting it in again.
 #
 # Usage: bench/peers.sh [project build dir] (default: build)
 set -eu
@@ -21,29 +31,38 @@ fi
 cmake -S "$here/peers" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKOV_SOURCE="$root" -DKOV_BUILD="$build"
 cmake --build "$out" -j3
 
+heap="glibc.malloc.trim_threshold=4294967295:glibc.malloc.mmap_threshold=33554432:glibc.malloc.top_pad=16777216"
+echo "heap settings, both sides: GLIBC_TUNABLES=$heap (C heap kept); the kernel's arena keeps freed pages below its 128 MiB mark"
+
 for program in "$out"/peer_*; do
   [ -x "$program" ] || continue
   echo "== $(basename "$program")"
-  LD_LIBRARY_PATH="$build/lib${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" "$program" \
+  GLIBC_TUNABLES="$heap" LD_LIBRARY_PATH="$build/lib${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" "$program" \
     --benchmark_format=json --benchmark_out="$program.json" >/dev/null
   python3 - "$program.json" <<'PY'
 import json, sys
 rows = json.load(open(sys.argv[1]))["benchmarks"]
 by = {r["name"]: r for r in rows}
-print("%-34s %12s %12s %8s  %s" % ("case", "ours (ns)", "peer (ns)", "ratio", "what is compared"))
+print("%-44s %12s %12s %8s  %s" % ("case", "ours (ns)", "peer (ns)", "ratio", "counters ours/peer"))
+keep = lambda d: {k: v for k, v in d.items() if k not in ("name", "run_name", "run_type", "repetitions",
+    "repetition_index", "threads", "iterations", "real_time", "cpu_time", "time_unit", "family_index",
+    "per_family_instance_index", "aggregate_name", "error_occurred", "error_message")}
+# Times in nanoseconds whatever unit each benchmark reports in.
+ns = lambda d: d["cpu_time"] * {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[d.get("time_unit", "ns")]
+def line(case, r, p):
+    names = list(keep(r)) + [k for k in keep(p) if k not in r]
+    value = lambda d, k: "%.3g" % d[k] if k in d else "-"
+    notes = " ".join("%s=%s/%s" % (k, value(r, k), value(p, k)) for k in names)
+    print("%-44s %12.0f %12.0f %8.2f  %s" % (case, ns(r), ns(p), ns(r) / ns(p), notes))
 for name, r in by.items():
     if not name.startswith("Ours/"):
         continue
     case = name[len("Ours/"):]
     p = by.get("Peer/" + case)
-    if not p:
-        continue
-    keep = lambda d: {k: v for k, v in d.items() if k not in ("name", "run_name", "run_type", "repetitions",
-        "repetition_index", "threads", "iterations", "real_time", "cpu_time", "time_unit", "family_index",
-        "per_family_instance_index", "aggregate_name")}
-    notes = " ".join("%s=%.3g/%.3g" % (k, v, p.get(k, float("nan"))) for k, v in keep(r).items())
-    # Times in nanoseconds whatever unit each benchmark reports in.
-    ns = lambda d: d["cpu_time"] * {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[d.get("time_unit", "ns")]
-    print("%-34s %12.0f %12.0f %8.2f  %s" % (case, ns(r), ns(p), ns(r) / ns(p), notes))
+    if p:
+        line(case, r, p)
+    q = by.get("PeerEqual/" + case)
+    if q:
+        line(case + " at equal accuracy", r, q)
 PY
 done

@@ -57,7 +57,7 @@ void BM_VectorPushPop(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_AltesDetes)->Arg(10)->Arg(10000);
-BENCHMARK(BM_MallocFree)->Arg(10)->Arg(10000);
+BENCHMARK(BM_AltesDetes)->Arg(10)->Arg(10000)->Arg(1000000);
+BENCHMARK(BM_MallocFree)->Arg(10)->Arg(10000)->Arg(1000000);
 BENCHMARK(BM_StackPushPop);
 BENCHMARK(BM_VectorPushPop);

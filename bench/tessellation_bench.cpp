@@ -75,4 +75,23 @@ BENCHMARK(BM_Cylinder)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark
 void BM_Sphere(benchmark::State& s) { kov::bench::solid_runs(s, kov::bench::Solid::sphere); }
 BENCHMARK(BM_Sphere)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
+// A model of N unit cubes, each meshed once per run at chord 1/10: the work
+// of one cube's meshing should not grow with the rest of the model.
+void BM_CubesOfAModel(benchmark::State& state) {
+  kov::fx::Model m;
+  kov::bench::tessellation_tolerances(m);
+  std::vector<int32_t> ids;
+  for (int64_t k = 0; k < state.range(0); ++k) ids.push_back(kov::bench::exact_solid(m, kov::bench::Solid::cube));
+  double triangles = 0;
+  for (auto _ : state) {
+    triangles = 0;
+    for (int32_t id : ids) triangles += kov::bench::tessellate_solid(id, kov::bench::Solid::cube, 0.1).triangles;
+  }
+  state.counters["triangles"] = triangles;
+  state.counters["seconds_per_cube"] = benchmark::Counter(
+      static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_CubesOfAModel)->Arg(10)->Arg(30)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond)->Complexity();
+
 }  // namespace

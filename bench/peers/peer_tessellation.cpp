@@ -12,7 +12,9 @@
 // relative to the size (1), the error measured against the exact surfaces
 // at the triangles' centres and side midpoints. Last the sphere of radius
 // 1, ours the patchwork whose pole sides shrink to a point, the peer's its
-// sphere primitive.
+// sphere primitive. Each case is run a second time at equal accuracy
+// (PeerEqual/<case>): the peer's deflection tightened until its chord error
+// is no larger than ours at that tolerance.
 #include <benchmark/benchmark.h>
 
 #include <BRepPrimAPI_MakeBox.hxx>
@@ -145,6 +147,103 @@ void PeerSolid(benchmark::State& state, kov::bench::Solid which) {
   state.counters["triangles"] = count;
   state.counters["chord_error"] = chord;
 }
+
+// ------------------------------------------------------ equal accuracy
+
+enum class Subject { paraboloid, cube, cylinder, sphere };
+
+kov::bench::Solid solid_of(Subject s) {
+  return s == Subject::cube ? kov::bench::Solid::cube
+         : s == Subject::sphere ? kov::bench::Solid::sphere
+                                : kov::bench::Solid::cylinder;
+}
+
+TopoDS_Shape peer_subject(Subject s) {
+  if (s == Subject::paraboloid) return peer_face();
+  if (s == Subject::cube) return BRepPrimAPI_MakeBox(1.0, 1.0, 1.0).Shape();
+  if (s == Subject::sphere) return BRepPrimAPI_MakeSphere(1.0).Shape();
+  return BRepPrimAPI_MakeCylinder(1.0, kov::bench::kCylinderHeight).Shape();
+}
+
+// Our chord error at `sag`, as the Ours runs measure it.
+double our_chord(Subject s, double sag) {
+  kov::fx::Model m;
+  kov::bench::tessellation_tolerances(m);
+  if (s == Subject::paraboloid) return kov::bench::tessellate(kov::bench::paraboloid_patchwork(m), sag, true).chord;
+  const int32_t id = kov::bench::exact_solid(m, solid_of(s));
+  return kov::bench::tessellate_solid(id, solid_of(s), sag).chord;
+}
+
+// The peer's mesh of the shape at `deflection`: triangles and chord error,
+// measured as the Peer runs measure them.
+kov::bench::Tessellated peer_mesh(Subject s, const TopoDS_Shape& shape, double deflection) {
+  IMeshTools_Parameters params;
+  params.Deflection = params.DeflectionInterior = deflection;
+  params.Angle = params.AngleInterior = kPeerAngle;
+  BRepTools::Clean(shape);
+  BRepMesh_IncrementalMesh mesh(shape, params);
+  kov::bench::Tessellated out;
+  for (TopExp_Explorer f(shape, TopAbs_FACE); f.More(); f.Next()) {
+    TopLoc_Location where;
+    const Handle(Poly_Triangulation) tri = BRep_Tool::Triangulation(TopoDS::Face(f.Current()), where);
+    if (tri.IsNull()) continue;
+    const gp_Trsf move = where.Transformation();
+    for (int k = 1; k <= tri->NbTriangles(); ++k) {
+      int a, b, c;
+      tri->Triangle(k).Get(a, b, c);
+      gp_XYZ p[3] = {tri->Node(a).Transformed(move).XYZ(), tri->Node(b).Transformed(move).XYZ(),
+                     tri->Node(c).Transformed(move).XYZ()};
+      out.triangles += 1;
+      const gp_XYZ g = (p[0] + p[1] + p[2]) / 3.0;
+      if (s == Subject::paraboloid) {
+        out.chord = std::max(out.chord, std::fabs(g.Z() - (g.X() * g.X() + g.Y() * g.Y())));
+        continue;
+      }
+      const gp_XYZ probes[4] = {g, (p[0] + p[1]) / 2.0, (p[1] + p[2]) / 2.0, (p[2] + p[0]) / 2.0};
+      for (const gp_XYZ& x : probes) {
+        const double q[3] = {x.X(), x.Y(), x.Z()};
+        out.chord = std::max(out.chord, kov::bench::off_surface(solid_of(s), q));
+      }
+    }
+  }
+  return out;
+}
+
+// The peer at the deflection that brings its chord error down to ours at
+// the state's tolerance (at most 40 tightenings), timed there.
+void peer_equal(benchmark::State& state, Subject s) {
+  const double sag = 1.0 / state.range(0), target = our_chord(s, sag);
+  const TopoDS_Shape shape = peer_subject(s);
+  double deflection = sag;
+  kov::bench::Tessellated t = peer_mesh(s, shape, deflection);
+  for (int k = 0; k < 40 && t.chord > target; ++k) {
+    deflection *= std::clamp(target / t.chord, 0.5, 0.9);
+    t = peer_mesh(s, shape, deflection);
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    BRepTools::Clean(shape);
+    state.ResumeTiming();
+    IMeshTools_Parameters params;
+    params.Deflection = params.DeflectionInterior = deflection;
+    params.Angle = params.AngleInterior = kPeerAngle;
+    BRepMesh_IncrementalMesh mesh(shape, params);
+    benchmark::DoNotOptimize(mesh.IsDone());
+  }
+  state.counters["triangles"] = t.triangles;
+  state.counters["chord_error"] = t.chord;
+  state.counters["deflection"] = deflection;
+}
+
+#define KOV_PEER_EQUAL(fn, subject, name)                                            \
+  void fn(benchmark::State& s) { peer_equal(s, subject); }                           \
+  BENCHMARK(fn)->Name("PeerEqual/" name)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)-> \
+      Unit(benchmark::kMicrosecond);
+KOV_PEER_EQUAL(PeerEqualParaboloid, Subject::paraboloid, "Paraboloid20x20")
+KOV_PEER_EQUAL(PeerEqualCube, Subject::cube, "ExactCube")
+KOV_PEER_EQUAL(PeerEqualCylinder, Subject::cylinder, "Cylinder")
+KOV_PEER_EQUAL(PeerEqualSphere, Subject::sphere, "Sphere")
+#undef KOV_PEER_EQUAL
 
 void OursCube(benchmark::State& s) { kov::bench::solid_runs(s, kov::bench::Solid::cube); }
 void PeerCube(benchmark::State& s) { PeerSolid(s, kov::bench::Solid::cube); }

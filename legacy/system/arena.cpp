@@ -4,8 +4,10 @@
 // their addresses and their distances to the base arrays fit in 32 bits.
 // Blocks are kept with boundary tags and segregated free lists (two-level
 // size classes with bitmaps): allocation and release take constant time and
-// free neighbours coalesce at once. Memory never touched stays uncommitted;
-// large free ranges are handed back to the kernel.
+// free neighbours coalesce at once. Memory never touched stays uncommitted.
+// Freed pages below the high-water mark (kArenaKeptBytes from the base)
+// stay committed, so that the large tables of the next call do not fault
+// in again; large free ranges above it are handed back to the kernel.
 //
 // Block layout (offsets from the arena base, blocks start on 16 bytes):
 //   +0 uint32 size of the physically preceding block (0 for the first)
@@ -43,7 +45,7 @@ constexpr int kSlCount = 1 << kSlBits;   // 16 classes per power of two
 constexpr int kSmall = 256;              // sizes below: 16 linear classes of 16 bytes
 constexpr int kFlShift = 7;              // log2(kSmall) - 1
 constexpr int kFlCount = 25;
-constexpr uint32_t kReleaseBytes = 1u << 20;  // free ranges from this size go back to the kernel
+constexpr uint32_t kReleaseBytes = 1u << 20;  // free ranges from this size go back to the kernel above the mark
 constexpr std::size_t kPage = 4096;
 // Recently freed small blocks are kept, uncoalesced, on a short list per
 // size and handed out again first: the common take-and-give-back of a small
@@ -181,8 +183,11 @@ inline void fix_next_prev_size(uint32_t b) {
     st.last_size = size_of(b);
 }
 
-// Gives the whole pages inside [from, to) back to the kernel.
+// Gives the whole pages inside [from, to) above the high-water mark back to
+// the kernel.
 void release_pages(uint32_t from, uint32_t to) {
+  if (to <= kArenaKeptBytes) return;
+  if (from < kArenaKeptBytes) from = kArenaKeptBytes;
   std::uintptr_t lo = (reinterpret_cast<std::uintptr_t>(at(from)) + kPage - 1) & ~(kPage - 1);
   std::uintptr_t hi = reinterpret_cast<std::uintptr_t>(at(to)) & ~(kPage - 1);
   if (hi > lo) madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_DONTNEED);

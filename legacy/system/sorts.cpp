@@ -1,7 +1,10 @@
 // Sorts and reorderings of record tables: records of 4-byte integers, 2-byte
 // integers, 8-byte reals or bytes, stored row after row.
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "kov/window.h"
 #include "kov/partition_sort.h"
@@ -9,17 +12,42 @@
 
 using kov::sys::partition_sort;
 
+namespace {
+
+// The partition scheme over records of L integers, L known to the compiler
+// when it is small, so that a record moves in a few instructions.
+template <int32_t Fixed>
+void sori4_records(int32_t* table, int32_t length, int32_t n, int32_t k, int32_t* scratch) {
+  const int32_t L = Fixed > 0 ? Fixed : length;
+  auto rec = [&](int32_t i) { return table + static_cast<std::ptrdiff_t>(i) * L; };
+  const std::size_t bytes = static_cast<std::size_t>(L) * 4;
+  auto copy = [&](int32_t* to, const int32_t* from) {
+    if constexpr (Fixed > 0)
+      std::memcpy(to, from, static_cast<std::size_t>(Fixed) * 4);
+    else
+      std::memcpy(to, from, bytes);
+  };
+  partition_sort(
+      0, n - 1, [&](int32_t i) { return rec(i)[k]; }, [&](int32_t from, int32_t to) { copy(rec(to), rec(from)); },
+      [&](int32_t i) { copy(scratch, rec(i)); }, [&](int32_t i) { copy(rec(i), scratch); }, [](int32_t, int32_t) {},
+      1);
+}
+
+}  // namespace
+
 int32_t sori4(int32_t* table, const int32_t* length, const int32_t* count, const int32_t* key, int32_t* scratch) {
   const int32_t L = *length, n = *count, k = *key - 1;
   if (n < 2 || L <= 0) return 0;
-  auto rec = [&](int32_t i) { return table + static_cast<std::ptrdiff_t>(i) * L; };
-  const std::size_t bytes = static_cast<std::size_t>(L) * 4;
-  partition_sort(
-      0, n - 1, [&](int32_t i) { return rec(i)[k]; },
-      [&](int32_t from, int32_t to) { std::memcpy(rec(to), rec(from), bytes); },
-      [&](int32_t i) { std::memcpy(scratch, rec(i), bytes); }, [&](int32_t i) { std::memcpy(rec(i), scratch, bytes); },
-      [](int32_t, int32_t) {}, 1);
-  return 0;
+  switch (L) {
+    case 1:
+      // A record is its key: every ascending order is the same table.
+      std::sort(table, table + n);
+      return 0;
+    case 2: sori4_records<2>(table, L, n, k, scratch); return 0;
+    case 3: sori4_records<3>(table, L, n, k, scratch); return 0;
+    case 4: sori4_records<4>(table, L, n, k, scratch); return 0;
+    default: sori4_records<0>(table, L, n, k, scratch); return 0;
+  }
 }
 
 namespace {
@@ -29,15 +57,6 @@ struct SortKey {
   std::size_t offset;
   std::size_t length;
 } g_key;
-
-int compare_r8(const void* a, const void* b) {
-  double x, y;
-  std::memcpy(&x, static_cast<const unsigned char*>(a) + g_key.offset, 8);
-  std::memcpy(&y, static_cast<const unsigned char*>(b) + g_key.offset, 8);
-  if (x > y) return 1;
-  if (x == y) return 0;
-  return -1;
-}
 
 int compare_i2(const void* a, const void* b) {
   int16_t x, y;
@@ -53,10 +72,81 @@ int compare_bytes(const void* a, const void* b) {
 
 }  // namespace
 
+namespace {
+
+// An 8-byte real as an unsigned key in the order of the comparison: -0 and
+// +0 are one key.
+inline uint64_t real_key(double x) {
+  uint64_t u;
+  std::memcpy(&u, &x, 8);
+  if (u == 0x8000000000000000u) u = 0;
+  return (u & 0x8000000000000000u) ? ~u : (u | 0x8000000000000000u);
+}
+
+// Stable least-significant-byte-first radix sort of `n` items on key(item),
+// through `spare` (room for n items); bytes every key shares are skipped.
+template <typename T, typename Key>
+void radix_sort(T* items, T* spare, std::size_t n, Key key) {
+  std::vector<std::array<std::size_t, 256>> counts(8);
+  for (auto& c : counts) c.fill(0);
+  for (std::size_t i = 0; i < n; ++i) {
+    const uint64_t k = key(items[i]);
+    for (int b = 0; b < 8; ++b) ++counts[b][(k >> (8 * b)) & 0xFF];
+  }
+  T* from = items;
+  T* to = spare;
+  for (int b = 0; b < 8; ++b) {
+    std::array<std::size_t, 256>& c = counts[b];
+    if (std::find(c.begin(), c.end(), n) != c.end()) continue;  // one value of this byte
+    std::size_t at = 0;
+    for (std::size_t& x : c) {
+      const std::size_t here = x;
+      x = at;
+      at += here;
+    }
+    for (std::size_t i = 0; i < n; ++i) to[c[(key(from[i]) >> (8 * b)) & 0xFF]++] = from[i];
+    std::swap(from, to);
+  }
+  if (from != items) std::copy(from, from + n, items);
+}
+
+}  // namespace
+
+// Records with equal keys keep the order they came in (that of the run
+// time's merging qsort).
 int32_t sorr8(double* table, const int32_t* length, const int32_t* count, const int32_t* key) {
   if (*count <= 0 || *length <= 0) return 0;
-  g_key = {static_cast<std::size_t>(*key - 1) * 8, 8};
-  std::qsort(table, static_cast<std::size_t>(*count), static_cast<std::size_t>(*length) * 8, compare_r8);
+  const std::size_t n = static_cast<std::size_t>(*count), L = static_cast<std::size_t>(*length);
+  const std::size_t k = static_cast<std::size_t>(*key - 1);
+  if (n < 2) return 0;
+  if (L == 1) {
+    if (n <= 32) {
+      for (std::size_t i = 1; i < n; ++i) {
+        const double x = table[i];
+        std::size_t j = i;
+        for (; j > 0 && table[j - 1] > x; --j) table[j] = table[j - 1];
+        table[j] = x;
+      }
+      return 0;
+    }
+    std::vector<double> spare(n);
+    radix_sort(table, spare.data(), n, [](double x) { return real_key(x); });
+    return 0;
+  }
+  struct Item {
+    uint64_t key;
+    std::size_t record;
+  };
+  std::vector<Item> items(n), spare(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    double x;
+    std::memcpy(&x, table + i * L + k, 8);
+    items[i] = {real_key(x), i};
+  }
+  radix_sort(items.data(), spare.data(), n, [](const Item& it) { return it.key; });
+  std::vector<double> sorted(n * L);
+  for (std::size_t i = 0; i < n; ++i) std::memcpy(sorted.data() + i * L, table + items[i].record * L, 8 * L);
+  std::memcpy(table, sorted.data(), 8 * n * L);
   return 0;
 }
 

@@ -23,6 +23,9 @@ void* arena_realloc(void* p, std::size_t bytes);
 void arena_free(void* p);
 // True when p is the start of a live arena block.
 bool arena_live(const void* p);
+// The arena's high-water mark: freed pages less than this many bytes from
+// its first byte stay committed; free ranges above it go back to the kernel.
+constexpr uint32_t kArenaKeptBytes = 128u << 20;
 // Offset from the arena's first byte of the first byte never handed out.
 extern uint32_t arena_top_offset;
 inline uint32_t arena_top() { return arena_top_offset; }

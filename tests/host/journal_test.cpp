@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovfixtures.h"
 #include "kovgeometry.h"
@@ -222,6 +223,47 @@ TEST(TopologyJournal, DropUndoesWhatTheCommitDidNotKeep) {
   EXPECT_EQ(giucnz(&back, &element, &status), 0);
   EXPECT_EQ(element, spare);
   EXPECT_EQ(w32(468), 6) << "the current element is loaded again";
+  EXPECT_TRUE(verify().empty());
+}
+
+TEST(TopologyJournal, DropPutsBackEveryElementTheChangesReached) {
+  // The journal keeps only what a change reaches: words written after the
+  // commit through an address taken before it, a relation word cleared by
+  // the erasure of what it names, and a second drop after the first.
+  Model m;
+  const Solid s = m.cube();
+  const int32_t line = m.line({5, 5, 5}, {1, 0, 0}, 0, 1);
+  ASSERT_TRUE(kov::cdb::set_support(line, s.faces[0]));
+  const double words[2] = {1.5, 2.5};
+  const int32_t kind = 9, len = 2, flag = 0;
+  int32_t address = 0, status = 0;
+  ASSERT_EQ(moddes(&s.volume, &kind, &len, words, &flag, &address, &status), 0);
+  auto read = [&](int32_t e) {
+    int32_t a = 0, l = 0, k = kind;
+    EXPECT_EQ(adres1(&e, &k, &a, &l), 0);
+    return std::vector<double>(kov::shw::record(a), kov::shw::record(a) + l);
+  };
+  const std::vector<int32_t> fathers = kov::cdb::find(s.faces[0])->fathers;
+  ASSERT_FALSE(fathers.empty());
+  Open j;
+  int32_t a = 0, l = 0, e = s.volume, k = kind;
+  ASSERT_EQ(adres1(&e, &k, &a, &l), 0);
+  ASSERT_EQ(migrtj(&status), 0);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    kov::shw::record(a)[0] = 99.0;  // through the address of before the commit
+    int32_t face = s.faces[0];
+    ASSERT_EQ(mbueff(&face, &status), 0);
+    ASSERT_EQ(kov::cdb::find(line)->support, 0) << "the erasure clears the word naming the face";
+    ASSERT_EQ(purgetj(&status), 0);
+    EXPECT_EQ(read(s.volume), (std::vector<double>{1.5, 2.5}));
+    ASSERT_NE(kov::cdb::find(s.faces[0]), nullptr) << "the face is back";
+    EXPECT_EQ(kov::cdb::find(line)->support, s.faces[0]);
+    EXPECT_EQ(kov::cdb::find(s.faces[0])->named, 1);
+    EXPECT_EQ(kov::cdb::find(s.faces[0])->fathers, fathers) << "and its fathers' links to it";
+    a = 0;
+    ASSERT_EQ(adres1(&e, &k, &a, &l), 0) << "record addresses may change";
+  }
   EXPECT_TRUE(verify().empty());
 }
 

@@ -479,6 +479,29 @@ TEST(Graphs, EditingKeepsTheLayoutSound) {
   }
 }
 
+TEST(Graphs, ListsKeepTheirOrderAsTheyGrowEdgeByEdge) {
+  // Edges entered round after round into every list, so that lists fill up
+  // in the middle of the table again and again: each list holds its edges in
+  // the order they came, and the lists stay in vertex order.
+  const int32_t nv = 60;
+  int32_t g = new_graph(0);
+  for (int32_t v = 1; v <= nv; ++v) add_vertex(g, v);
+  std::vector<Edge> model;
+  std::vector<std::vector<int32_t>> expected(nv + 1);
+  for (int32_t round = 1; round <= 12; ++round)
+    for (int32_t v = 1; v <= nv; ++v) {
+      const int32_t w = 1 + (v * round + round) % nv;
+      const int32_t e = add_edge(g, v, w, 0, round);
+      ASSERT_EQ(e, static_cast<int32_t>(model.size()) + 1);
+      model.push_back({v, w, round});
+      expected[v].push_back(e);
+      if (w != v) expected[w].push_back(e);
+    }
+  expect_graph(g, nv, model);
+  for (int32_t v = 1; v <= nv; ++v) EXPECT_EQ(list(g, v), expected[v]) << "vertex " << v;
+  drop(g);
+}
+
 TEST(Graphs, DeletingByAttributeOverManyEdges) {
   int32_t g = new_graph(0);
   for (int i = 0; i < 20; ++i) add_vertex(g);

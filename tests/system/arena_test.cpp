@@ -2,6 +2,7 @@
 // survive resizing, freed space is reused, and the allocation layer's
 // prefix and running total follow every block.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cstring>
@@ -96,6 +97,36 @@ TEST(Arena, FreedSpaceIsReusedAndCoalesced) {
   KOV_EXPECT(big == a);
   arena_free(big);
   arena_free(guard);
+  });
+}
+
+// True when the page holding p is in memory.
+bool resident(const unsigned char* p) {
+  const std::uintptr_t page = reinterpret_cast<std::uintptr_t>(p) & ~std::uintptr_t{4095};
+  unsigned char in = 0;
+  return mincore(reinterpret_cast<void*>(page), 4096, &in) == 0 && (in & 1) != 0;
+}
+
+TEST(Arena, FreedPagesStayBelowTheMarkAndGoBackAboveIt) {
+  // One block across the mark, written on both sides of it, then freed: the
+  // page below stays in memory for the next table, the one above does not.
+  in_fresh_process([] {
+    const std::size_t bytes = std::size_t{kArenaKeptBytes} + (8u << 20);
+    auto* p = static_cast<unsigned char*>(arena_alloc(bytes));
+    KOV_EXPECT(p != nullptr);
+    const std::size_t to_mark = kov_arena_base() + kArenaKeptBytes - p;
+    unsigned char* below = p + to_mark - (4u << 20);
+    unsigned char* above = p + to_mark + (4u << 20);
+    below[0] = 1;
+    above[0] = 1;
+    KOV_EXPECT(resident(below) && resident(above));
+    arena_free(p);
+    KOV_EXPECT(resident(below));
+    KOV_EXPECT(!resident(above));
+    // A table in the kept part is taken from there again, its pages in memory.
+    auto* q = static_cast<unsigned char*>(arena_alloc(8u << 20));
+    KOV_EXPECT(q == p);
+    arena_free(q);
   });
 }
 

@@ -93,6 +93,70 @@ TEST(Sorts, QsortBasedSorts) {
   EXPECT_EQ(keep, (std::vector<double>{2, 1}));
 }
 
+TEST(Sorts, Sori4OrderDoesNotDependOnTheRecordLength) {
+  // The same keys and tags in records of 2, 3, 4 and 6 integers end in one
+  // order of tags (equal keys included); records of one integer sorted.
+  std::mt19937 rng(9);
+  for (int32_t n : {2, 17, 500}) {
+    std::vector<int32_t> keys(n);
+    for (auto& k : keys) k = static_cast<int32_t>(rng() % 7);
+    std::vector<int32_t> first;
+    for (int32_t L : {2, 3, 4, 6}) {
+      SCOPED_TRACE(testing::Message() << n << " " << L);
+      std::vector<int32_t> t(static_cast<std::size_t>(n) * L, -1), scratch(L);
+      for (int32_t i = 0; i < n; ++i) t[i * L] = keys[i], t[i * L + 1] = i;
+      int32_t key = 1, len = L, count = n;
+      sori4(t.data(), &len, &count, &key, scratch.data());
+      std::vector<int32_t> tags;
+      for (int32_t i = 0; i < n; ++i) {
+        tags.push_back(t[i * L + 1]);
+        EXPECT_EQ(keys[t[i * L + 1]], t[i * L]);
+        for (int32_t j = 2; j < L; ++j) EXPECT_EQ(t[i * L + j], -1);
+      }
+      if (first.empty()) first = tags;
+      EXPECT_EQ(tags, first);
+    }
+    std::vector<int32_t> one = keys, scratch(1);
+    int32_t key = 1, len = 1, count = n;
+    sori4(one.data(), &len, &count, &key, scratch.data());
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(one, keys);
+  }
+}
+
+TEST(Sorts, Sorr8KeepsEqualKeysInTheirOrder) {
+  // Against a stable sort of the same records on the key, -0 and +0 one
+  // key; short and long tables, one real a record or three (key in the
+  // middle, a tag behind it).
+  std::mt19937 rng(8);
+  for (int32_t L : {1, 3})
+    for (int32_t n : {2, 5, 32, 33, 1000, 20000})
+      for (int range : {4, 1000000}) {
+        SCOPED_TRACE(testing::Message() << L << " " << n << " " << range);
+        std::vector<double> t;
+        for (int32_t i = 0; i < n; ++i) {
+          double k = static_cast<double>(static_cast<int>(rng() % range) - range / 2) * 0.25;
+          if (k == 0.0 && rng() % 2) k = -0.0;
+          if (L == 1)
+            t.push_back(k);
+          else
+            t.insert(t.end(), {7.0, k, static_cast<double>(i)});
+        }
+        std::vector<std::vector<double>> want;
+        for (int32_t i = 0; i < n; ++i) want.emplace_back(t.begin() + i * L, t.begin() + (i + 1) * L);
+        const std::size_t kc = L == 1 ? 0 : 1;
+        std::stable_sort(want.begin(), want.end(),
+                         [&](const std::vector<double>& a, const std::vector<double>& b) { return a[kc] < b[kc]; });
+        int32_t key = static_cast<int32_t>(kc) + 1;
+        sorr8(t.data(), &L, &n, &key);
+        for (int32_t i = 0; i < n; ++i)
+          for (int32_t j = 0; j < L; ++j) {
+            const double got = t[i * L + j], exp = want[i][j];
+            ASSERT_TRUE(got == exp && std::signbit(got) == std::signbit(exp)) << "record " << i << " word " << j;
+          }
+      }
+}
+
 TEST(Sorts, KictriSortsAndRemovesDuplicates) {
   struct Case {
     std::vector<int32_t> in, out;

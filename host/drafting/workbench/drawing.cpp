@@ -1,6 +1,10 @@
 // The recording drawing model: objects, geometry factory, views, sheets.
 #include <cstring>
+#include <functional>
+#include <mutex>
 #include <set>
+#include <string>
+#include <unordered_set>
 
 #include "kovdrafting.h"
 #include "kovdrafting_texts.h"
@@ -9,7 +13,7 @@ KovModifyAttribut::KovModifyAttribut(KovBaseUnknown* o, KovBaseUnknown* /*proper
                                      const char* iid, int kind) {
   this->kind = "KovModifyAttribut";
   object = o;
-  interface_name = iid ? iid : "";
+  interface_name = KovNotificationText(iid);
   attribute = kind;
 }
 
@@ -17,6 +21,25 @@ KovModifyShowAttribut::KovModifyShowAttribut(KovBaseUnknown* o, int flag) {
   kind = "KovModifyShowAttribut";
   object = o;
   attribute = flag;
+}
+
+namespace {
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+}  // namespace
+
+std::string_view KovNotificationText(const char* text) {
+  if (!text || !*text) return {};
+  // Node-based: a text never moves once kept.
+  static std::unordered_set<std::string, TextHash, std::equal_to<>> kept;
+  static std::mutex guard;
+  const std::string_view t(text);
+  std::lock_guard<std::mutex> hold(guard);
+  auto it = kept.find(t);
+  if (it == kept.end()) it = kept.emplace(t).first;
+  return *it;
 }
 
 void EncodeRGB(int red, int green, int blue, int alpha, int& packed) {

@@ -57,7 +57,7 @@ double KovMathPoint2D::DistanceTo(const KovMathPoint2D& o) const {
 KovModify::KovModify(KovBaseUnknown* o, const char* iid, int k) {
   kind = "KovModify";
   object = o;
-  interface_name = iid ? iid : "";
+  interface_name = KovNotificationText(iid);
   attribute = k;
 }
 

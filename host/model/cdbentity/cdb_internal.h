@@ -63,6 +63,12 @@ int32_t next_serial();
 // element that carries it, any other to nothing.
 void renumber_identifiers();
 
+// Inside a journal: keep the element as it stands before its first change
+// since the journal opened or was committed; note a number made since.
+// Nothing outside a journal.
+void journal_keep(Element& e);
+void journal_made(int32_t number);
+
 using kov::fail_quietly;
 
 }  // namespace kov::cdb

@@ -1,9 +1,13 @@
-// Changes kept while a topological journal is open: a copy of the element
-// table taken when the journal opens and at each commit, so that a drop
-// puts back every element, son link, chain, relation and record as they
-// stood then. Outside a journal nothing is kept and nothing changes.
+// Changes kept while a topological journal is open. Every element reached
+// through the table (find, make, erase) is kept as it stood when the
+// journal opened or was last committed, the first time it is reached, so
+// that a drop puts back every element, son link, chain, relation and
+// record as they stood then while the elements nobody reached are left as
+// they are. The work is that of the change, not of the table. Outside a
+// journal nothing is kept and nothing changes.
 #include <cstring>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "cdb_internal.h"
@@ -14,13 +18,25 @@ namespace kov::cdb {
 
 namespace {
 
+// One element as it stood: absent (made since), or its copy with the words
+// of its records in the order of its records and its own word.
+struct Kept {
+  bool existed = false;
+  Element element;
+  std::vector<std::vector<double>> words;
+  double unit = 0.0;
+};
+
 struct Saved {
-  Table elements;
-  // Words of every record, and of every element's own word, by element
-  // number in the order of its records.
-  std::map<int32_t, std::vector<std::vector<double>>> words;
-  std::map<int32_t, double> units;
+  // By element number, as the element stood at the last opening or commit.
+  std::unordered_map<int32_t, Kept> kept;
+  // Every number kept since the journal opened, in the order first
+  // reached: a commit keeps them again as they stand then, so that words a
+  // caller writes through an address it took before the commit are put
+  // back by a later drop.
+  std::vector<int32_t> watched;
   std::vector<unsigned char> declared;
+  bool busy = false;  // the journal itself is working on the table
 };
 
 std::unique_ptr<Saved>& saved() {
@@ -28,45 +44,86 @@ std::unique_ptr<Saved>& saved() {
   return s;
 }
 
-void take_copy() {
-  auto s = std::make_unique<Saved>();
-  s->elements = table();
-  for (const auto& [n, e] : table()) {
-    auto& list = s->words[n];
-    for (const Record& r : e.records) {
-      const double* w = record_words(r);
-      list.emplace_back(w, w + r.length);
-    }
-    if (e.unit.handle != 0) s->units[n] = *record_words(e.unit);
+Kept copy_of(const Element& e) {
+  Kept k;
+  k.existed = true;
+  k.element = e;
+  k.words.reserve(e.records.size());
+  for (const Record& r : e.records) {
+    const double* w = record_words(r);
+    k.words.emplace_back(w, w + r.length);
   }
-  s->declared.assign(decldm, decldm + kov::comd::kDecldmBytes);
-  saved() = std::move(s);
+  if (e.unit.handle != 0) k.unit = *record_words(e.unit);
+  return k;
+}
+
+// Keeps the element of `number` as it stands now (absent when there is
+// none).
+void keep_now(Saved& s, int32_t number) {
+  auto it = table().find(number);
+  s.kept[number] = it == table().end() ? Kept{} : copy_of(it->second);
 }
 
 }  // namespace
 
 bool journal_open() { return saved() != nullptr; }
 
-void journal_begin() { take_copy(); }
+void journal_keep(Element& e) {
+  Saved* s = saved().get();
+  if (!s || s->busy) return;
+  if (s->kept.try_emplace(e.number).second) {
+    s->kept[e.number] = copy_of(e);
+    s->watched.push_back(e.number);
+  }
+}
+
+void journal_made(int32_t number) {
+  Saved* s = saved().get();
+  if (!s || s->busy) return;
+  if (s->kept.try_emplace(number).second) s->watched.push_back(number);
+}
+
+void journal_begin() {
+  auto s = std::make_unique<Saved>();
+  s->declared.assign(decldm, decldm + kov::comd::kDecldmBytes);
+  saved() = std::move(s);
+}
 
 void journal_commit() {
-  if (journal_open()) take_copy();
+  Saved* s = saved().get();
+  if (!s) return;
+  s->kept.clear();
+  // Numbers are never reused: one that is gone stays gone and needs no
+  // keeping any more.
+  std::vector<int32_t> still;
+  still.reserve(s->watched.size());
+  for (int32_t n : s->watched) {
+    if (table().count(n) == 0) continue;
+    keep_now(*s, n);
+    still.push_back(n);
+  }
+  s->watched = std::move(still);
+  s->declared.assign(decldm, decldm + kov::comd::kDecldmBytes);
 }
 
 bool journal_drop() {
   Saved* s = saved().get();
   if (!s) return false;
-  // Give back the storage of what is there now, then put the copy in place
-  // with storage of its own. Numbers and identifiers handed out since the
-  // copy stay spent.
-  for (auto& [n, e] : table()) {
-    for (Record& r : e.records) detes(&r.handle);
-    if (e.unit.handle != 0) detes(&e.unit.handle);
+  s->busy = true;
+  // Give back the storage of each kept element as it is now, then put its
+  // copy in place with storage of its own. Numbers and identifiers handed
+  // out since the copy stay spent.
+  for (auto& [n, k] : s->kept) {
+    auto it = table().find(n);
+    if (it == table().end()) continue;
+    for (Record& r : it->second.records) detes(&r.handle);
+    if (it->second.unit.handle != 0) detes(&it->second.unit.handle);
+    table().erase(it);
   }
-  table() = s->elements;
   bool ok = true;
-  for (auto& [n, e] : table()) {
-    const auto& list = s->words[n];
+  for (auto& [n, k] : s->kept) {
+    if (!k.existed) continue;
+    Element& e = table().emplace(n, k.element).first->second;
     for (std::size_t i = 0; i < e.records.size(); ++i) {
       Record& r = e.records[i];
       int32_t type = 3, length = r.length, index = 0, handle = 0;
@@ -77,15 +134,16 @@ bool journal_drop() {
       }
       r.index = index;
       r.handle = handle;
-      if (r.length > 0) std::memcpy(record_words(r), list[i].data(), 8u * static_cast<std::size_t>(r.length));
+      if (r.length > 0) std::memcpy(record_words(r), k.words[i].data(), 8u * static_cast<std::size_t>(r.length));
     }
     if (e.unit.handle != 0) {
       e.unit.handle = 0;
-      if (take_unit(e)) *record_words(e.unit) = s->units[n];
+      if (take_unit(e)) *record_words(e.unit) = k.unit;
     }
   }
   renumber_identifiers();
   std::memcpy(decldm, s->declared.data(), s->declared.size());
+  s->busy = false;
   return ok;
 }
 

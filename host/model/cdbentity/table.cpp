@@ -42,7 +42,9 @@ Context& context() { return state().answers; }
 
 Element* find(int32_t number) {
   auto it = state().elements.find(number);
-  return it == state().elements.end() ? nullptr : &it->second;
+  if (it == state().elements.end()) return nullptr;
+  if (journal_open()) journal_keep(it->second);
+  return &it->second;
 }
 
 Element* defined(int32_t number) {
@@ -66,6 +68,7 @@ Element* make(bool temporary) {
   e.temporary = temporary;
   std::memset(e.name, ' ', sizeof e.name);
   s.numbers[e.identifier] = e.number;
+  if (journal_open()) journal_made(e.number);
   return &s.elements.emplace(e.number, std::move(e)).first->second;
 }
 
@@ -157,7 +160,10 @@ void erase(int32_t number) {
   if (e->named > 0)
     for (auto& [n, other] : state().elements)
       for (int32_t* w : {&other.support, &other.synonym, &other.referenced})
-        if (*w == number) *w = 0;
+        if (*w == number) {
+          journal_keep(other);
+          *w = 0;
+        }
   for (int32_t* w : {&e->support, &e->synonym, &e->referenced}) point_word(*w, 0);
   join_set(number, 0);
   for (int32_t m : e->members)

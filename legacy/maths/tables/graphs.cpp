@@ -344,32 +344,74 @@ int32_t ygwsom(const int32_t* graph, const int32_t* attribute, int32_t* vertex, 
 
 namespace {
 
+// Free slots left behind each list when the lists are spread out: as many
+// as the list holds, and at least this many.
+constexpr int32_t kSpareSlots = 4;
+
+// Lists v..nv spread out from the start of list v, each followed by free
+// slots (as many as it holds, at least kSpareSlots): no list moves down and
+// none overtakes the next, so the lists stay in vertex order; the table
+// grows when they need room.
+// The edge lists are kept as they are, in their order. 0 or a status.
+int32_t spread(Graph& g, int32_t nv, int32_t v) {
+  std::vector<int32_t> from(static_cast<std::size_t>(nv - v + 1)), count(from.size()), to(from.size());
+  int64_t at = 0, old_end = 0;
+  for (int32_t w = v; w <= nv; ++w) {
+    const std::size_t i = static_cast<std::size_t>(w - v);
+    if (!list_of(g, w, &from[i], &count[i])) return 4752;
+    if (i > 0 && from[i] < old_end) return 4752;  // lists overlap
+    old_end = static_cast<int64_t>(from[i]) + 1 + count[i];
+    at = std::max<int64_t>(at, from[i]);
+    const int64_t room = 1 + count[i] + std::max(count[i], kSpareSlots);
+    if (at + room > INT32_MAX) return 4767;
+    to[i] = static_cast<int32_t>(at);
+    at += room;
+  }
+  // `at` is the slot after the last list's free slots.
+  if (at > g.inc.cap) {
+    const int32_t cap = grown(g.inc.cap, 100, at);
+    if (cap < 0 || resize(&g.inc, kIncLen, cap) != 0) return 4767;
+    g.set_h(kLists, g.inc.ref);
+  }
+  // The last list first: each moves up into room no later list holds any
+  // more, and leaves its free slots clear.
+  for (std::size_t i = from.size(); i-- > 0;) {
+    int32_t* p = &slot(g, 1);
+    std::memmove(p + (to[i] - 1), p + (from[i] - 1), 4u * (1u + static_cast<std::size_t>(count[i])));
+  }
+  for (std::size_t i = 0; i < from.size(); ++i) {
+    const int32_t end = i + 1 < from.size() ? to[i + 1] : static_cast<int32_t>(at);
+    int32_t* p = &slot(g, 1);
+    std::fill(p + to[i] + count[i], p + (end - 1), 0);
+    vert_row(g, v + static_cast<int32_t>(i))[0] = to[i];
+  }
+  return 0;
+}
+
 // Enters edge e in the list of vertex v (1..nv). When no free slot follows
-// the list, the later lists move up by one slot, the table growing when the
-// slot after the last list is at or beyond its capacity. 0 or a status.
+// the list, it and the later lists are spread out with free slots behind
+// each, so that the edges that follow find room in place: an entry costs
+// constant time amortised over the growth of the lists. The table grows
+// when the slot after the last list is at or beyond its capacity. 0 or a
+// status.
 int32_t enter(Graph& g, int32_t nv, int32_t v, int32_t e) {
   int32_t s = 0, c = 0;
   if (!list_of(g, v, &s, &c)) return 4752;
-  const int32_t at = s + c + 1;
+  int32_t at = s + c + 1;
   int32_t next = 0, nc = 0;
   if (v < nv && !list_of(g, v + 1, &next, &nc)) return 4752;
   const bool move = v < nv && at >= next;
   if (move && at > next) return 4752;  // lists overlap
-  if (move || v == nv) {
-    int32_t ls = 0, lc = 0;
-    if (!list_of(g, nv, &ls, &lc)) return 4752;
-    const int32_t last = ls + lc;  // last slot in use
-    if (last < at - 1) return 4752;
+  if (move) {
+    if (int32_t st = spread(g, nv, v)) return st;
+    if (!list_of(g, v, &s, &c)) return 4752;
+    at = s + c + 1;
+  } else if (v == nv) {
+    const int32_t last = s + c;  // last slot in use
     if (last + 1 >= g.inc.cap) {
       const int32_t cap = grown(g.inc.cap, 100, static_cast<int64_t>(last) + 2);
       if (resize(&g.inc, kIncLen, cap) != 0) return 4767;
       g.set_h(kLists, g.inc.ref);
-    }
-    if (move) {
-      int32_t st = 0;
-      const int32_t n = last - next + 1, to = next + 1;
-      if (yutcop(&g.inc.ref, &next, &n, &g.inc.ref, &to, &st) != 0) return 4767;
-      for (int32_t w = v + 1; w <= nv; ++w) ++vert_row(g, w)[0];
     }
   }
   if (at > g.inc.cap) return 4752;

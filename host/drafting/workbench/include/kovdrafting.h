@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kov/legacy.h"
@@ -27,12 +28,17 @@ class KovDrwDocument;
 // ---------------------------------------------------------------------------
 // Notifications and path elements.
 
+// The texts of a notification are kept once for the process (they come
+// from a small set of names), so that a notification is copied without
+// touching the heap.
 struct KOV_EXPORT KovNotification {
-  std::string kind;                 // "KovModifyAttribut", "KovModifyShowAttribut", ...
+  std::string_view kind;            // "KovModifyAttribut", "KovModifyShowAttribut", ...
   KovBaseUnknown* object = nullptr;
-  std::string interface_name;       // interface whose attribute changed
+  std::string_view interface_name;  // interface whose attribute changed
   int attribute = 0;
 };
+// The process's lasting copy of a notification text.
+KOV_EXPORT std::string_view KovNotificationText(const char* text);
 struct KOV_EXPORT KovModifyAttribut : KovNotification {
   KovModifyAttribut(KovBaseUnknown* object, KovBaseUnknown* properties, const char* iid, int kind);
 };

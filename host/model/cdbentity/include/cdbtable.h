@@ -174,10 +174,11 @@ KOV_EXPORT void set_ges_word(int32_t byte, int32_t value);
 KOV_EXPORT int32_t ges_byte(int32_t byte);
 KOV_EXPORT void set_ges_byte(int32_t byte, int32_t value);
 
-// Changes made inside the topological journal. journal_begin takes a copy
-// of the element table (sons, chains, relations, sets, records, declared
-// blocks); journal_commit takes it again; journal_drop puts the last copy
-// back (every element made since is gone, every element erased since is
+// Changes made inside the topological journal. After journal_begin each
+// element is kept (sons, chains, relations, sets, records) the first time
+// it is reached through the table, as it stood then, with the declared
+// blocks; journal_commit makes the model as it stands the one kept;
+// journal_drop puts what was kept back (every element made since is gone, every element erased since is
 // back, records and sons as they were; record addresses may change), false
 // when a record could not get its storage back; journal_end forgets the
 // copy. Element numbers and identifiers handed out since the copy stay
