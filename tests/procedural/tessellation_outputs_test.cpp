@@ -549,9 +549,10 @@ TEST_F(Structures, CubeFacesGetOneStructureEachAndShareTheirEdgeTraces) {
   EXPECT_EQ(edges, keys);
 }
 
-TEST_F(Structures, SampledSurfaceFailsWhenTheBuilderCannotSampleIt) {
-  // A surface's structure is sampled by the mesh structure builder; until
-  // it can, the run fails with the builder's status and leaves no table.
+TEST_F(Structures, SampledSurfaceGetsOneStructureOfTrianglesOnItsGrid) {
+  // A surface's structure is sampled by the mesh structure builder on a
+  // grid of its patches; the mesher splits its cells into triangles and
+  // keeps the copy in the table zone.
   const int32_t surface = m.surface(kov::fx::cylinder_patchwork(1.0, 1.0, 8));
   built();
   const int32_t flag = 0, id = m.id(surface), one = 1;
@@ -559,12 +560,26 @@ TEST_F(Structures, SampledSurfaceFailsWhenTheBuilderCannotSampleIt) {
   ASSERT_EQ(ysyohl(&flag, &st), 0);
   const double sag = 0.01, step = 1.0;
   int32_t d[5] = {0, 1, 0, 0, 3}, r[4] = {0, 0, 0, 0}, status = 0;
-  EXPECT_EQ(ysymsh(&id, &one, &id, &sag, &step, utili1, d, utili2, d, tbase, tdesc, cbase, cdesc, nullptr, r,
+  ASSERT_EQ(ysymsh(&id, &one, &id, &sag, &step, utili1, d, utili2, d, tbase, tdesc, cbase, cdesc, nullptr, r,
                    &status),
-            1);
-  EXPECT_EQ(status, 3999);
-  EXPECT_TRUE(kov::test::tess_traced(3999 + 1000, "( YSYMIS  );"));
-  EXPECT_TRUE(kov::test::tess_traced(3999 + 12000, "( YSYMSH  );"));
+            0)
+      << status;
+  ASSERT_EQ(cdesc[3], 1);
+  const int32_t s = cbase[2 * (cdesc[1] - 1) + 1];
+  ASSERT_NE(s, 0);
+  const auto h = table<int32_t>(s, 36);
+  EXPECT_EQ(h[0], 5);
+  EXPECT_EQ(h[32], 1);
+  const int32_t nv = h[2], ncells = h[3], nb = h[4];
+  ASSERT_GT(nv, 0);
+  // A grid of V vertices on an open strip: its triangles and bars follow
+  // Euler's relation V - E + F = 1 for a disc.
+  EXPECT_EQ(nv - nb + ncells, 1);
+  const auto cells = table<int32_t>(h[16], -1);
+  for (int32_t k = 0; k < ncells; ++k) {
+    EXPECT_EQ(cells[14 * static_cast<std::size_t>(k) + 1], 7) << k;
+    EXPECT_EQ(cells[14 * static_cast<std::size_t>(k) + 10], 3) << k;
+  }
 }
 
 TEST_F(Outputs, BarsOfAnEdgeAreChainedAndAStrayPieceDropped) {

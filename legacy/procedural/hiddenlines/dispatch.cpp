@@ -4,11 +4,9 @@
 // bridges; the outside modeller's (18, 24) its bound routines; polyhedral
 // solids and surfaces in their plain form (16, 17, 27) are read in place
 // from the model. The boxes of faces, surfaces, skins, volumes and item
-// sets, and the polyline tables of faces, surfaces, skins, volumes and
-// grids, come from their providers; the tables of item sets and of the
-// polyhedral utility form are not held by this build: they are refused
-// with 3999 and a trace (the element loop then drops the element and goes
-// on).
+// sets, and the polyline tables of faces, surfaces, skins, volumes, item
+// sets, grids and polyhedral elements in their utility form, come from
+// their providers.
 #include <cstring>
 
 #include "kov/sharedwords.h"
@@ -183,6 +181,9 @@ int32_t vshnfr(const char* request, int32_t* rec, const int32_t* type, int32_t* 
   } else if (polyhedral(t) && !utility_form(t, element)) {
     // The plain form has no polyline table: its faces are read in place.
     if (solnfr(&element, faces, status) != 0) step = 1;
+  } else if (polyhedral(t)) {
+    // The utility form is meshed face by face into its polyline table.
+    if (soxnfr(request, &element, coords, matrix, faces, tabpol, status, 8) != 0) step = 4;
   } else if (t == 5 || t == 6 || t == 47) {
     if (bipnfr(request, &element, coords, matrix, faces, tabpol, status, 8) != 0) step = 5;
   } else if (t == 7 || t == 13 || t == 254) {

@@ -10,6 +10,7 @@
 #include "kovcdbentity.h"
 #include "kovchecking.h"
 #include "kovevaluation.h"
+#include "kovgeometry.h"
 #include "kovlxgutil.h"
 #include "kovlxgutil_hiddenlines.h"
 #include "kovlxsystem.h"
@@ -367,4 +368,252 @@ int32_t itmnfr(const char* request, const int32_t* element, int32_t* coords, con
   if (kept.size() == 0) return 0;
   return mesh_and_finish(static_cast<int32_t>(slots.size()), slots.data(), counts.data(), kept, projected,
                          kept.attrs.data(), attr.reals, edge_recs, coords, matrix, tabpol, faces, status, "ITMNFR");
+}
+
+namespace {
+
+// The kinds of side of an edge whose items the "PROJECT " request examines.
+bool examined_kind(int32_t k) { return k == 34 || k == 40 || k == 32 || k == 44 || k == 46 || k == 20; }
+
+// The examination answer of one item of a side (0 when the item is 0).
+int32_t examine(int32_t item, int32_t kind, int32_t* step, int32_t* status) {
+  if (item == 0) return 0;
+  int32_t record = 0, rkind = 0, rid = 0, answer = 0, work = 0;
+  recfon(&item, &record, &rkind);
+  if (giurec(&record, &rid, status) != 0) return *step = 17, -1;
+  if (ytlfch(&rid, &answer, &work, status) != 0) return *step = 18, -1;
+  if (answer != 0 || (kind != 40 && kind != 32)) return answer;
+  int32_t iid = 0, code = -1;
+  if (giurec(&item, &iid, status) != 0) return *step = 19, -1;
+  float box[6] = {};
+  float scratch[8] = {};
+  if (ytvifa(&iid, &code, box, scratch, status) != 0) return *step = 20, -1;
+  const double dbox[6] = {box[0], box[1], box[2], box[3], box[4], box[5]};
+  int32_t side = 0, w1 = 0, w2 = 0;
+  if (ysizs1(&iid, dbox, &side, &w1, &w2, status) != 0) {
+    *status = 0;
+    return 0;
+  }
+  return side == 1 || side == 3 ? 101 : side == 2 ? 102 : 0;
+}
+
+// The new bar value of a kept polyline whose sides have these parameter
+// kinds and items: 0, or 1 under the feature request for an edge along a
+// parameter of kind 26 or an examined side that answers 100 to 103 or 105.
+int32_t bar_value(bool feature_only, const int32_t kinds[2], const int32_t items[2][2], int32_t* step,
+                  int32_t* status) {
+  if (!feature_only) return 0;
+  if (kinds[0] == 26) return 1;
+  if (!examined_kind(kinds[0]) && kinds[1] == 26) return 1;
+  const int s = examined_kind(kinds[0]) ? 0 : examined_kind(kinds[1]) ? 1 : -1;
+  if (s < 0) return 0;
+  for (int i = 0; i < 2; ++i) {
+    const int32_t a = examine(items[s][i], kinds[s], step, status);
+    if (a < 0) return -1;
+    if ((a >= 100 && a <= 103) || a == 105) return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int32_t soxnfr(const char* request, const int32_t* element, int32_t* coords, const double* matrix, int32_t* faces,
+               int32_t* tabpol, int32_t* status, int32_t) {
+  clear(coords, faces, tabpol, status);
+  const char* name = "SOXNFR";
+  int32_t type = 0, subtype = 0;
+  lectyp(element, &type, &subtype);
+  Display attr;
+  display(element, {type}, 2, &attr);
+  const bool project2 = starts(request, "PROJECT2"), project1 = starts(request, "PROJECT1"),
+             project = starts(request, "PROJECT ");
+  const bool projected = project2 || project1 || project, special = project1, feature = project1 || project;
+  // The faces' and edges' visual attributes: four words a face item, five
+  // an edge record.
+  int32_t fdesc[5] = {0, 1, 0, 0, -16}, edesc[5] = {0, 1, 0, 0, -20};
+  const int32_t visual = 0, options = 6;
+  auto release = [&]() {
+    for (int32_t* d : {fdesc, edesc})
+      if (d[0]) detes(&d[0]);
+  };
+  if (sorfcb(element, &visual, &options, data, fdesc, data, edesc, status) != 0 || *status != 0) {
+    release();
+    if (*status == 0) *status = 27;
+    return end_failure(tabpol, faces, status, 1, name);
+  }
+  const auto record_words = [&](const int32_t* d, int32_t words_per, int32_t k) {
+    std::vector<int32_t> w(static_cast<std::size_t>(words_per));
+    std::memcpy(w.data(), reinterpret_cast<const unsigned char*>(data) + 4 * words_per * static_cast<int64_t>(d[1] - 1 + k - 1),
+                4u * w.size());
+    return w;
+  };
+  std::vector<int32_t> items_table, edge_recs;
+  for (int32_t k = 1; k <= fdesc[3]; ++k) {
+    const std::vector<int32_t> r = record_words(fdesc, 4, k);
+    items_table.insert(items_table.end(), r.begin(), r.end());
+  }
+  for (int32_t k = 1; k <= edesc[3]; ++k) {
+    const std::vector<int32_t> r = record_words(edesc, 5, k);
+    edge_recs.insert(edge_recs.end(), r.begin(), r.end());
+  }
+  release();
+  const int32_t n_items = static_cast<int32_t>(items_table.size() / 4);
+  int32_t mode = -1, nfaces = 0;
+  if (sofrna(element, &mode, &nfaces, status) != 0 || *status != 0) return end_failure(tabpol, faces, status, 10, name);
+  // The faces in the view with their kept items.
+  Kept kept;
+  std::vector<int32_t> slot_faces, slot_counts;
+  int32_t previous = 0, cursor = 0;
+  const int32_t walk = 1;
+  for (int32_t k = 1; k <= nfaces; ++k) {
+    int32_t face = 0, end = 0;
+    if (sofrsa(element, &walk, &previous, &face, &end, status) != 0 || *status != 0)
+      return end_failure(tabpol, faces, status, k == 1 ? 12 : 13, name);
+    if (face == 0) break;
+    previous = face;
+    float box[6], moved[6], vbox[6];
+    int32_t position = 0, count = 0;
+    if (solen2(element, &k, box, status) != 0) return end_failure(tabpol, faces, status, 15, name);
+    if (place(box, matrix, moved, status) != 0) return end_failure(tabpol, faces, status, 7, name);
+    if (vshbe1(moved, vbox, &position, status) != 0) return end_failure(tabpol, faces, status, 3, name);
+    if (position == 1) position = 2;
+    lecnpa(&face, &count);
+    int32_t kept_items = 0;
+    for (int32_t q = 0; q < count && cursor < n_items; ++q, ++cursor) {
+      const int32_t* r = &items_table[4 * static_cast<std::size_t>(cursor)];
+      if (position == 0 || (r[2] & 0x8000) != 0) continue;
+      // Items are named by persistent identifier; the meshing takes element
+      // numbers.
+      int32_t item = 0;
+      if (giucnz(&r[1], &item, status) != 0) {
+        *status = 27;
+        return end_failure(tabpol, faces, status, 2, name);
+      }
+      kept.add(item, r[2], r[0]);
+      ++kept_items;
+    }
+    if (kept_items == 0) continue;  // the face's slot goes to the next face
+    slot_faces.push_back(face);
+    slot_counts.push_back(kept_items);
+    if (end != 0) break;
+  }
+  if (kept.size() == 0) return 0;
+  std::vector<int32_t> attr_b = kept.attrs;
+  if (projected) {
+    int32_t out[5] = {0, 0, 0, 0, 2};
+    const int32_t n = static_cast<int32_t>(slot_faces.size());
+    if (solfej(&n, slot_counts.data(), slot_faces.data(), kept.faces.data(), words(), out, status) != 0) {
+      tab_free(out);
+      return end_failure(tabpol, faces, status, 14, name);
+    }
+    for (int32_t k = 0; k < kept.size() && k < out[kCount]; ++k) attr_b[static_cast<std::size_t>(k)] = *wtab(out, k + 1);
+    tab_free(out);
+  }
+  const int32_t n = static_cast<int32_t>(slot_faces.size()), request_flag = projected ? 1 : 0;
+  if (mesh(&n, slot_faces.data(), slot_counts.data(), kept.faces.data(), &request_flag, kept.attrs.data(),
+           attr_b.data(), kept.flags.data(), attr.reals, tabpol, status) != 0)
+    return end_failure(tabpol, faces, status, 6, name);
+  // Labels of the face entries, and the polylines: culled, labelled from
+  // the edge records, their bars given the new value.
+  Labelling none;
+  int32_t step = 0;
+  std::vector<int32_t> no_polylines_flags = kept.flags;
+  double* t = rtab(tabpol, 1);
+  const int32_t p = field(t, 2);
+  // The face entries are labelled and counted by the common walk with the
+  // polyline part hidden from it; the polylines are walked here.
+  set_field(t, 2, 0);
+  const int32_t finished = finish(tabpol, no_polylines_flags, *coords, matrix, none, faces, &step, status);
+  t = rtab(tabpol, 1);
+  set_field(t, 2, p);
+  if (finished != 0) return end_failure(tabpol, faces, status, step, name);
+  if (p == 0) return 0;
+  const int32_t used = tabpol[kCount];
+  const int32_t m = field(t + (p - 1), 1);
+  if (m < 0 || p > used) {
+    *status = 27;
+    return end_failure(tabpol, faces, status, 8, name);
+  }
+  // The types of the solid's parameters, for the kinds of an edge's sides.
+  int32_t nparams = 0;
+  lecnpa(element, &nparams);
+  std::vector<int32_t> param_types(static_cast<std::size_t>(std::max(nparams, 20)) + 1, 0);
+  std::vector<int32_t> params(param_types.size(), 0);
+  for (int32_t k = 1; k <= nparams; ++k) {
+    int32_t son = 0, st = 0, sub = 0;
+    if (lecpa2(element, &k, &son) != 0) continue;
+    params[static_cast<std::size_t>(k)] = son;
+    lectyp(&son, &param_types[static_cast<std::size_t>(k)], &sub);
+    (void)st;
+  }
+  int32_t free_total = 0;
+  {
+    int32_t w = 2;
+    for (int32_t e = 1; e <= field(t, 1) && w + 2 <= used; ++e) {
+      free_total += field(t + (w - 1), 4);
+      w += 3 + field(t + (w - 1), 2);
+    }
+  }
+  int32_t w = p + 1;
+  std::size_t last_match = 0;
+  double* run = nullptr;
+  for (int32_t j = 1; j <= m; ++j) {
+    if (w + 2 > used) {
+      *status = 27;
+      return end_failure(tabpol, faces, status, 8, name);
+    }
+    double* entry = t + (w - 1);
+    const int32_t l = head(entry, 2);
+    if (l < 5 || w + 3 + l - 1 > used) {
+      *status = 27;
+      return end_failure(tabpol, faces, status, 8, name);
+    }
+    double* block = entry + 3;
+    float box[6], moved[6], vbox[6];
+    for (int c = 0; c < 6; ++c) box[c] = kov::load<float>(block, 16u + 4u * static_cast<std::size_t>(c));
+    if (*coords != 0) {
+      if (place(box, matrix, moved, status) != 0) return end_failure(tabpol, faces, status, 7, name);
+    } else {
+      std::memcpy(moved, box, sizeof box);
+    }
+    int32_t outside = 0;
+    if (vshbev(moved, vbox, &outside, status) != 0) return end_failure(tabpol, faces, status, 3, name);
+    if (outside != 0) {
+      if (run == nullptr) run = entry;
+      set_field(run, 4, head(run, 4) + 3 + l);
+      w += 3 + l;
+      continue;
+    }
+    run = nullptr;
+    ++*faces;
+    const int32_t e = head(entry, 1);
+    const std::size_t records = edge_recs.size() / 5;
+    if (j == m - free_total + 1) last_match = 0;
+    for (std::size_t q = 0; q < records; ++q) {
+      const std::size_t r = (last_match + q) % std::max<std::size_t>(records, 1);
+      if (edge_recs[5 * r] != e || edge_recs[5 * r + 3] == 0) continue;
+      last_match = r + 1;
+      set_field(entry, 3, edge_recs[5 * r + 3]);
+      // The kinds and items of the edge's two sides, from the faces named
+      // by the block's first sub-volume.
+      kov::pb::Block b(block);
+      const std::size_t face1 = kov::pb::unit_byte(b.first_subvolume_unit() + 2);
+      int32_t kinds[2] = {0, 0}, items[2][2] = {{0, 0}, {0, 0}};
+      for (int s = 0; s < 2; ++s) {
+        const int32_t side = b.i32(face1 + 8 + 4u * static_cast<std::size_t>(s));
+        if (side >= 1 && side <= nparams) {
+          kinds[s] = param_types[static_cast<std::size_t>(side)];
+          for (int32_t i = 1; i <= 2; ++i) lecpa2(&params[static_cast<std::size_t>(side)], &i, &items[s][i - 1]);
+        }
+      }
+      const int32_t v = bar_value(feature && !special, kinds, items, &step, status);
+      if (v < 0) return end_failure(tabpol, faces, status, step, name);
+      if (b.nb() >= 1 && v != b.bar(1, 2)) reset_bars(block, v);
+      const int32_t one = 1;
+      if (socofr(block, &edge_recs[5 * r + 2], &one, status) != 0) return end_failure(tabpol, faces, status, 9, name);
+      break;
+    }
+    w += 3 + l;
+  }
+  return 0;
 }

@@ -8,6 +8,10 @@
 #include "kovgeometry.h"
 #include "kovmeshstructure.h"
 #include "kovtopology.h"
+#include "kov/lxsyscomd.h"
+#include "kovlxsystem_tables.h"
+#include "ms_routines.h"
+#include <algorithm>
 
 namespace {
 
@@ -75,4 +79,39 @@ int32_t yszpav(const int32_t* element, int32_t* ibox, double* rbox, int32_t* sta
     return 0;
   }
   return fail_step(status, kNotMeshable, 3);
+}
+
+int32_t yszpaw(const int32_t* count, const int32_t* params, int32_t* ibox, double* rbox, int32_t* status) {
+  *status = 0;
+  int32_t length = 0, offset = 0, capacity = 0;
+  int32_t table = *params;
+  if (*count < 1 || yuttab(&table, &length, &offset, &capacity, status) != 0 || *count > capacity) {
+    if (*status == 0) *status = 4776;
+    return fail_step(status, *status, 1);
+  }
+  const unsigned char* base = dynar + static_cast<std::ptrdiff_t>(length) * offset;
+  auto point = [&](int32_t k, int32_t ij[2], double uv[2]) {
+    const unsigned char* p = base + static_cast<std::ptrdiff_t>(length) * (k - 1);
+    uv[0] = kov::load<double>(p, 0), uv[1] = kov::load<double>(p, 8);
+    ij[0] = kov::load<int16_t>(p, 16), ij[1] = kov::load<int16_t>(p, 18);
+  };
+  int32_t lo[2], hi[2];
+  double llo[2], lhi[2];
+  point(1, lo, llo);
+  hi[0] = lo[0], hi[1] = lo[1], lhi[0] = llo[0], lhi[1] = llo[1];
+  for (int32_t k = 2; k <= *count; ++k) {
+    int32_t ij[2];
+    double uv[2];
+    point(k, ij, uv);
+    for (int d = 0; d < 2; ++d) {
+      if (ij[d] < lo[d] || (ij[d] == lo[d] && uv[d] < llo[d])) lo[d] = ij[d], llo[d] = uv[d];
+      if (ij[d] > hi[d] || (ij[d] == hi[d] && uv[d] > lhi[d])) hi[d] = ij[d], lhi[d] = uv[d];
+    }
+  }
+  for (int d = 0; d < 2; ++d) {
+    lhi[d] = lhi[d] > 1.0e-6 ? std::min(lhi[d] + 1.0e-15 * std::fabs(lhi[d]), 1.0) : 0.5;
+    llo[d] = llo[d] < 1.0 - 1.0e-6 ? std::max(llo[d] - 1.0e-15 * std::fabs(llo[d]), 0.0) : 0.5;
+  }
+  write_box(ibox, rbox, lo, llo, hi, lhi);
+  return 0;
 }

@@ -135,17 +135,20 @@ KOV_API int32_t ytswppd(const int32_t* mode, const int32_t* p1, const int32_t* p
 // frontier or block element, moved by the matrix when the move flag is true.
 KOV_API int32_t sotdpx(const int32_t* element, const double* matrix, const int32_t* mode, const int32_t* move,
                        const int32_t* exact, int32_t* copy, int32_t* status);
-// ---- mesh structure builder (subsystem 11): the sampling of a surface into
-// a structure, its copy split into triangles, its refinement, and the mean
-// plane of a loop of its bars.
-KOV_API int32_t yszbcv(const int32_t* element, const int32_t* zero, const double* sag, const double* step,
-                       const double* sag2, const double* step2, const int32_t* mode, int32_t* structure,
-                       int32_t* status);
-KOV_API int32_t yszetr(const int32_t* structure, int32_t* copy, int32_t* status);
+// ---- mesh structure builder (subsystem 11): the refinement of a
+// structure; the face pipeline on a patchwork surface,
+// the insertion of a face's contours into a sampled grid, the face's
+// domains in it, and the contours of a face that fills its parameter
+// rectangle.
 KOV_API int32_t yszraf(const int32_t* element, const double* size, const int32_t* structure, int32_t* refined,
                        int32_t* status);
-KOV_API int32_t yszmas(const int32_t* mode, const int32_t* nbars, const int32_t* bars, const int32_t* bar_table,
-                       const double* vertex_table, int32_t* count, double* points, int32_t* status);
+KOV_EXTERN_C int32_t ysznew(const int32_t* face, const double* sag, const double* step, const int32_t* normals,
+                       int32_t* structure, int32_t* status);
+KOV_EXTERN_C int32_t yszint(const double* length, const int32_t* contours, const int32_t* face, int32_t* result,
+                       int32_t* status);
+KOV_EXTERN_C int32_t yszifa(int32_t* structure, int32_t* status);
+KOV_EXTERN_C int32_t yszbca(const int32_t* face, const int32_t* value, const int32_t* box, const int32_t* division,
+                            int32_t* structure, int32_t* status);
 
 // ---- subsystem 8: the axis of a surface (context, surface identifier,
 // three entities out, status).

@@ -16,6 +16,7 @@
 #include "kovlxsystem.h"
 #include "kovpending.h"
 #include "kovtessellation.h"
+#include "outside_calls.h"
 #include "tess_internal.h"
 
 using namespace kov::tess;
@@ -224,16 +225,15 @@ int32_t ysynrm(const int32_t* structure, int32_t* status) {
           *status = 3999, step = 3;
           break;
         }
-        std::vector<int32_t> ibar(static_cast<size_t>(nbar));
+        std::vector<int32_t> ibar(static_cast<size_t>(nbar)), numbers(static_cast<size_t>(nbar) + 1);
         std::memcpy(ibar.data(), cr + 44, 4u * ibar.size());
-        int32_t count = 0;
+        // The loop's nbar points come first, then its normal.
         if (yszmas(&mode, &nbar, ibar.data(), reinterpret_cast<const int32_t*>(bars.at),
-                   reinterpret_cast<const double*>(verts.at), &count, points.data(), status) != 0 ||
-            count < 0 || static_cast<size_t>(3 * count + 3) > points.size()) {
+                   reinterpret_cast<const double*>(verts.at), numbers.data(), points.data(), status) != 0) {
           step = 3;
           break;
         }
-        std::memcpy(cr + 16, points.data() + 3 * count, 24);
+        std::memcpy(cr + 16, points.data() + 3 * nbar, 24);
         c = kov::load<int32_t>(cr, 8);
       }
       sb = kov::load<int32_t>(sr, 8);

@@ -16,6 +16,18 @@ KOV_API int32_t yszfo3(const int32_t* surface, const int32_t* i, const int32_t* 
                        const int32_t* row_length, const int32_t* unused, int32_t* cu, int32_t* cv, const int32_t* i0,
                        const int32_t* j0, const int32_t* skip, int32_t* status);
 
+// Mesh structure of a surface or grid element (the mesher passes its two
+// tolerance values twice), and the vertices, points and mean-plane normal
+// of a loop of a structure's bars.
+KOV_API int32_t yszbcv(const int32_t* element, const int32_t* row2, const double* value1, const double* value2,
+                       const double* value3, const double* value4, const int32_t* normals, int32_t* structure,
+                       int32_t* status);
+KOV_API int32_t yszmas(const int32_t* mode, const int32_t* count, const int32_t* list, const int32_t* bar_table,
+                       const double* vertex_table, int32_t* numbers, double* points, int32_t* status);
+
+// Copy of a structure with its cells split into triangles.
+KOV_API int32_t yszetr(const int32_t* source, int32_t* copy, int32_t* status);
+
 // Boundary form of a polyhedral solid (solid evaluation): brep a logical.
 KOV_API int32_t solbrp(const int32_t* element, int32_t* brep, int32_t* status);
 

@@ -55,6 +55,7 @@ Interface& iface() {
   return i;
 }
 double* iface_base() { return g_iface_base; }
+bool six_reals_asked() { return iface().variant2; }
 double* tolerances() {
   static double t[12];
   return t;

@@ -478,6 +478,10 @@ KOV_GEO_API int32_t gsbtbx(const int32_t* context, const double* low, const doub
 // type-38 elements (4-byte reals): not served (3999).
 KOV_GEO_API int32_t voluge(const int32_t* element, double* box, int32_t* status);
 KOV_GEO_API int32_t iwqvol(const int32_t* element, float* box, int32_t* status);
+// The side answer (1 to 3, 100 to 105) of the record with that persistent
+// identifier, a host computation: the answer a test recorded, else 3999
+// with a trace. The work word is not read.
+KOV_GEO_API int32_t ytlfch(const int32_t* identifier, int32_t* answer, int32_t* work, int32_t* status);
 // Points of face curves (record 2 of a 249 curve: arcs of (u(t), v(t)) with
 // their patch) and point counts of arcs and patches, for the mesh structure
 // builder. Records are addresses in `data`, read no further than their own

@@ -30,6 +30,49 @@ KOV_API int32_t yszfo3(const int32_t* surface, const int32_t* i, const int32_t* 
                        const int32_t* row_length, const int32_t* unused, int32_t* cu, int32_t* cv, const int32_t* i0,
                        const int32_t* j0, const int32_t* skip, int32_t* status);
 
+// Mesh structure of one element (identifier): a surface (type 5) sampled
+// on a grid of its patches, a face (6) on a plane or a patchwork surface,
+// a grid element (47); bars merged, boxes written, normals when the flag
+// is 1, row 2 := the row-2 value. Values 1, 2 sample the surface, 3, 4 the
+// contours. 4773 value 1 (3 for a face) below half the model tolerance,
+// 4774 value 4 below it, 186 value 2 below it (below value 4 for a face),
+// 4772 another type; on failure the structure is 0.
+KOV_API int32_t yszbcv(const int32_t* element, const int32_t* row2, const double* value1, const double* value2,
+                       const double* value3, const double* value4, const int32_t* normals, int32_t* structure,
+                       int32_t* status);
+// Loop of `count` bars of a structure's bar table (first word) over its
+// vertex table (first real): mode units 0 the vertex numbers, 1 the points,
+// 2 and 3 the same with the loop's far end; with units 1, tens 1 the
+// polygon's normal after the points, tens 2 the mean plane's normal turned
+// like it; hundreds 1 the convexity (1 convex) in numbers[0]. 4772 no bar,
+// 4776 a bar number below 1.
+KOV_API int32_t yszmas(const int32_t* mode, const int32_t* count, const int32_t* list, const int32_t* bar_table,
+                       const double* vertex_table, int32_t* numbers, double* points, int32_t* status);
+
+// Triangle output of one face's structure: its vertices (and normals when
+// row 13 names a table) appended to the caller's point and normal tables,
+// its triangular cells appended to the triangle table as groups (colour
+// flag -1 when bit 0 of the flag byte is set, three colour words, kind 1
+// strip, 2 separate triangles, 3 fan, n, n point numbers); mode bit 0 asks
+// for one group of separate triangles. 36 a table refused, 4776 a bar
+// number below 1.
+KOV_API int32_t yszfan(const uint8_t* flag, const float* colour, const int32_t* structure, const int32_t* mode,
+                       double* pbase, int32_t* pdesc, double* nbase, int32_t* ndesc, int32_t* tbase, int32_t* tdesc,
+                       int32_t* status);
+
+// The inspection of an interface call's triangle groups (point, normal and
+// triangle bases with their offsets, the words in use): reads, writes
+// nothing, answers 0 with status 0.
+KOV_API int32_t yszvch(const double* pbase, const int32_t* poffset, const int32_t* pcount, const double* nbase,
+                       const int32_t* noffset, const int32_t* ncount, const int32_t* tbase, const int32_t* toffset,
+                       const int32_t* tcount, int32_t* status);
+
+// Copy of a structure in the table zone with every cell split into
+// triangles (a four-bar cell along one diagonal, others as planar polygons
+// with holes); new diagonals are bars of attribute 2. 4771 the source
+// cannot be read, 4775 a copy table or a cell's triangulation failed.
+KOV_API int32_t yszetr(const int32_t* source, int32_t* copy, int32_t* status);
+
 // The builder's table zone: opened with blocks of 1 MiB (66 when already
 // open), emptied and closed (every header, block and sub-block table made
 // since goes with it).

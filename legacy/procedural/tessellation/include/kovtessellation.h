@@ -196,6 +196,9 @@ namespace kov::tess {
 // faces, the seams and one position for every shared vertex. Answers the
 // failing step of ysymm4 (0 when done), the status set.
 KOV_EXPORT int32_t assemble_facets(int32_t* work, int32_t* status);
+// Whether the interface's caller asked for six reals a point (the point
+// tables then get twice their room); for the library's own builders.
+bool six_reals_asked();
 }  // namespace kov::tess
 // Facets and bars of the loaded face's cells (27 a ring that leaves its cell
 // or stops; 36 the tables are full). Answers 0.

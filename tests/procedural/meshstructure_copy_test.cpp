@@ -1,0 +1,146 @@
+// The copy of a mesh structure with its cells split into triangles: grid
+// cells cut along one diagonal each, a plane face with a hole triangulated
+// as a ring, and a source that is no structure.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "kov/meshheader.h"
+#include "kovfixtures.h"
+#include "kovlxsystem_tables.h"
+#include "kovmeshstructure.h"
+#include "plane_faces.h"
+
+using kov::fx::Model;
+using namespace kov::mesh;
+
+namespace {
+
+std::vector<int32_t> rows_of(int32_t structure) {
+  std::vector<int32_t> rows(kHeaderRows);
+  int32_t status = 0;
+  const int32_t first = 1, n = kHeaderRows;
+  yutrea(&structure, &first, &n, rows.data(), &status);
+  return rows;
+}
+template <typename T>
+std::vector<T> table_of(int32_t t) {
+  int32_t length = 0, capacity = 0, status = 0;
+  yutinf(&t, &length, &capacity, &status);
+  std::vector<unsigned char> bytes(static_cast<std::size_t>(length) * capacity);
+  const int32_t first = 1;
+  yutrea(&t, &first, &capacity, bytes.data(), &status);
+  std::vector<T> out(bytes.size() / sizeof(T));
+  std::memcpy(out.data(), bytes.data(), out.size() * sizeof(T));
+  return out;
+}
+
+class TriangleCopy : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_.tolerance_set({1e-6, 1e-6, 1e6, 1e-12, 0.0, 1.0});
+    int32_t st = 0;
+    yszyui(&st);
+  }
+  void TearDown() override {
+    int32_t st = 0;
+    yszyuf(&st);
+  }
+  int32_t write(int32_t element, double step) {
+    int32_t structure = 0, status = 0;
+    const int32_t id = m_.id(element), row2 = 0, normals = 0;
+    const double sag = 0.01;
+    EXPECT_EQ(yszbcv(&id, &row2, &sag, &step, &sag, &step, &normals, &structure, &status), 0);
+    return structure;
+  }
+  // The triangles of a copy: their three bars, each closed.
+  static std::vector<std::array<int32_t, 3>> triangles(int32_t copy) {
+    const std::vector<int32_t> r = rows_of(copy);
+    const auto cells = table_of<int32_t>(r[kCellTable - 1]);
+    const auto subs = table_of<int32_t>(r[kSubBlockTable - 1]);
+    std::vector<std::array<int32_t, 3>> out;
+    for (int32_t a = subs[3]; a >= 1;) {
+      const int32_t* c = &cells[2 * static_cast<std::size_t>(a - 1)];
+      EXPECT_EQ(c[1], 7);
+      EXPECT_EQ(c[3], 1);
+      EXPECT_EQ(c[10], 3);
+      out.push_back({c[11], c[12], c[13]});
+      a = c[2];
+    }
+    return out;
+  }
+  Model m_;
+};
+
+TEST_F(TriangleCopy, GridCellsAreCutAlongOneDiagonal) {
+  const int32_t s =
+      m_.surface(kov::fx::patchwork_record(1, 1, {kov::fx::flat_patch({0, 0, 0}, {2, 0, 0}, {0, 1, 0})}));
+  int32_t source = write(s, 1.0), copy = -1, status = -1;
+  ASSERT_EQ(yszetr(&source, &copy, &status), 0);
+  EXPECT_EQ(status, 0);
+  ASSERT_NE(copy, 0);
+  const std::vector<int32_t> r = rows_of(copy);
+  EXPECT_EQ(r[kCells - 1], 4);
+  EXPECT_EQ(r[kBars - 1], 9);
+  EXPECT_EQ(r[kBarsNumbered - 1], 9);
+  // Each diagonal joins the far ends of the cell's first two bars.
+  const auto bars = table_of<std::array<int32_t, 3>>(r[kBarTable - 1]);
+  EXPECT_EQ(bars[7], (std::array<int32_t, 3>{1, 5, 2}));
+  EXPECT_EQ(bars[8], (std::array<int32_t, 3>{2, 6, 2}));
+  EXPECT_EQ(triangles(copy),
+            (std::vector<std::array<int32_t, 3>>{{1, 6, 8}, {3, 5, 8}, {2, 7, 9}, {4, 6, 9}}));
+  // The source is left as it was.
+  EXPECT_EQ(rows_of(source)[kCells - 1], 2);
+  EXPECT_EQ(rows_of(source)[kBars - 1], 7);
+  yszend(&copy, &status);
+  yszend(&source, &status);
+}
+
+TEST_F(TriangleCopy, PlaneFaceWithAHoleBecomesARingOfTriangles) {
+  const int32_t face =
+      kov::test::plane_face(m_, {{{0, 0}, {4, 0}, {4, 4}, {0, 4}}, {{1, 1}, {1, 3}, {3, 3}, {3, 1}}});
+  int32_t source = write(face, 1.0), copy = 0, status = -1;
+  ASSERT_EQ(yszetr(&source, &copy, &status), 0);
+  const std::vector<int32_t> r = rows_of(copy);
+  // Eight vertices, no vertex inside: eight triangles and eight diagonals.
+  EXPECT_EQ(r[kCells - 1], 8);
+  EXPECT_EQ(r[kBars - 1], 16);
+  const auto bars = table_of<std::array<int32_t, 3>>(r[kBarTable - 1]);
+  const auto verts = table_of<std::array<double, 3>>(r[kVertexTable - 1]);
+  double area = 0.0;
+  for (const auto& t : triangles(copy)) {
+    // The three bars close: every end is met twice.
+    std::vector<int32_t> ends;
+    for (int32_t b : t) {
+      ASSERT_GE(b, 1);
+      ASSERT_LE(b, 16);
+      ends.push_back(bars[static_cast<std::size_t>(b - 1)][0]);
+      ends.push_back(bars[static_cast<std::size_t>(b - 1)][1]);
+    }
+    std::sort(ends.begin(), ends.end());
+    EXPECT_TRUE(ends[0] == ends[1] && ends[2] == ends[3] && ends[4] == ends[5] && ends[1] != ends[2] &&
+                ends[3] != ends[4]);
+    const auto& a = verts[static_cast<std::size_t>(ends[0] - 1)];
+    const auto& b = verts[static_cast<std::size_t>(ends[2] - 1)];
+    const auto& c = verts[static_cast<std::size_t>(ends[4] - 1)];
+    area += 0.5 * std::fabs((b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]));
+  }
+  EXPECT_NEAR(area, 16.0 - 4.0, 1e-9);
+  for (int k = 8; k < 16; ++k) EXPECT_EQ(bars[static_cast<std::size_t>(k)][2], 2);
+  yszend(&copy, &status);
+  yszend(&source, &status);
+}
+
+TEST_F(TriangleCopy, ASourceThatIsNoStructureIsRefused) {
+  int32_t source = 12345, copy = -1, status = 0;
+  EXPECT_EQ(yszetr(&source, &copy, &status), 1);
+  EXPECT_EQ(status, 4771);
+  EXPECT_EQ(copy, 0);
+}
+
+}  // namespace

@@ -1,0 +1,178 @@
+// Triangle output of one face's mesh structure: fans around vertices of
+// more than six edges, strips, separate triangles, the one-group mode, and
+// the numbering of a second face appended to the same tables.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "kov/lxsyscomd.h"
+#include "kov/meshheader.h"
+#include "kovfixtures.h"
+#include "kovlxsystem.h"
+#include "kovlxsystem_tables.h"
+#include "kovmeshstructure.h"
+
+using namespace kov::mesh;
+
+namespace {
+
+using Cell = std::vector<int32_t>;  // a cell's vertices in turning order
+
+// A mesh structure of one block and one sub-block whose cells are the
+// given polygons over `n` vertices; bars are made once per vertex pair.
+int32_t structure_of(int32_t n, const std::vector<Cell>& cells, bool normals = true) {
+  std::map<std::pair<int32_t, int32_t>, int32_t> bar_of;
+  std::vector<std::array<int32_t, 3>> bars;
+  std::vector<int32_t> words;
+  for (std::size_t c = 0; c < cells.size(); ++c) {
+    const Cell& p = cells[c];
+    std::vector<int32_t> rec(10, 0);
+    rec[0] = 0;
+    rec[3] = 1;
+    rec.push_back(static_cast<int32_t>(p.size()));
+    for (std::size_t k = 0; k < p.size(); ++k) {
+      const int32_t a = p[k], b = p[(k + 1) % p.size()];
+      const auto key = std::minmax(a, b);
+      auto it = bar_of.find(key);
+      if (it == bar_of.end()) {
+        bars.push_back({a, b, 0});
+        it = bar_of.emplace(key, static_cast<int32_t>(bars.size())).first;
+      }
+      rec.push_back(it->second);
+    }
+    if (rec.size() % 2) rec.push_back(0);
+    rec[1] = static_cast<int32_t>(rec.size() / 2);
+    const int32_t at = static_cast<int32_t>(words.size() / 2) + 1;
+    rec[2] = c + 1 < cells.size() ? at + rec[1] : 0;
+    words.insert(words.end(), rec.begin(), rec.end());
+  }
+  int32_t st = 0, header = 0;
+  const int32_t four = 4, rows = kHeaderRows, one = 1, forty = 40;
+  EXPECT_EQ(yutinis(&four, &rows, &header, &st), 0);
+  std::vector<int32_t> h(kHeaderRows, 0);
+  auto table = [&](int32_t length, int32_t count, const void* from) {
+    int32_t t = 0;
+    const int32_t cap = std::max(count, 1);
+    EXPECT_EQ(yutini(&length, &cap, &t, &st), 0);
+    if (count > 0) {
+      EXPECT_EQ(yutwri(&t, &one, &count, from, &st), 0);
+    }
+    return t;
+  };
+  std::vector<double> v(3 * static_cast<std::size_t>(n)), nrm(3 * static_cast<std::size_t>(n), 0.0);
+  for (int32_t k = 0; k < n; ++k) v[3 * k] = k + 1, nrm[3 * k + 2] = 1.0;
+  h[kVertices - 1] = n;
+  h[kCells - 1] = static_cast<int32_t>(cells.size());
+  h[kBars - 1] = h[kBarsNumbered - 1] = static_cast<int32_t>(bars.size());
+  h[kBlocks - 1] = 1;
+  h[kVertexTable - 1] = table(24, n, v.data());
+  if (normals) h[kNormalTable - 1] = table(8, 3 * n, nrm.data());
+  h[kBarTable - 1] = table(12, static_cast<int32_t>(bars.size()), bars.data());
+  h[kCellTable - 1] = table(8, static_cast<int32_t>(words.size() / 2), words.data());
+  for (int r : {kBlockTable, kSubBlockTable}) {
+    int32_t t = 0;
+    EXPECT_EQ(yutinis(&forty, &one, &t, &st), 0);
+    const int32_t rec[10] = {r == kBlockTable ? 6 : 8, 1, 0, 1, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(yutwri(&t, &one, &one, rec, &st), 0);
+    h[r - 1] = t;
+  }
+  EXPECT_EQ(yutwri(&header, &one, &rows, h.data(), &st), 0);
+  return header;
+}
+
+// The caller's three tables and the groups written into them.
+struct Output {
+  int32_t p[5] = {0, 0, 0, 0, 3}, n[5] = {0, 0, 0, 0, 3}, t[5] = {0, 0, 0, 0, 2};
+  ~Output() {
+    for (int32_t* h : {&p[0], &n[0], &t[0]})
+      if (*h) detes(h);
+  }
+  int32_t* tri() const { return reinterpret_cast<int32_t*>(utili3) + (t[1] - 1); }
+  int32_t run(int32_t structure, int32_t mode, int32_t* status) {
+    const uint8_t flag = 1;
+    const float colour[3] = {0.5f, 0.25f, 1.0f};
+    return yszfan(&flag, colour, &structure, &mode, utili1, p, utili2, n, reinterpret_cast<int32_t*>(utili3), t,
+                  status);
+  }
+  // Groups as (kind, vertex numbers...).
+  std::vector<std::vector<int32_t>> groups() const {
+    std::vector<std::vector<int32_t>> out;
+    for (int32_t at = 0; at + 6 <= t[3];) {
+      const int32_t* g = tri() + at;
+      EXPECT_EQ(g[0], -1);
+      float c[3];
+      std::memcpy(c, g + 1, sizeof c);
+      EXPECT_EQ(c[1], 0.25f);
+      std::vector<int32_t> one{g[4]};
+      one.insert(one.end(), g + 6, g + 6 + g[5]);
+      out.push_back(one);
+      at += 6 + g[5];
+    }
+    return out;
+  }
+};
+
+class TriangleGroups : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    int32_t st = 0;
+    yszyui(&st);
+  }
+  void TearDown() override {
+    int32_t st = 0;
+    yszyuf(&st);
+  }
+};
+
+TEST_F(TriangleGroups, FansStripsAndSeparateTriangles) {
+  const std::vector<Cell> fan7 = {{1, 2, 3}, {1, 3, 4}, {1, 4, 5}, {1, 5, 6}, {1, 6, 7}, {1, 7, 8}, {1, 8, 2}};
+  struct Case {
+    const char* name;
+    int32_t vertices;
+    std::vector<Cell> cells;
+    int32_t mode;
+    std::vector<std::vector<int32_t>> groups;
+  };
+  const Case cases[] = {
+      {"one triangle", 3, {{1, 2, 3}}, 0, {{2, 1, 2, 3}}},
+      {"two triangles on one bar: a strip", 4, {{1, 2, 3}, {3, 2, 4}}, 0, {{1, 1, 2, 3, 4}}},
+      {"the same in one group", 4, {{1, 2, 3}, {3, 2, 4}}, 1, {{2, 1, 2, 3, 3, 2, 4}}},
+      {"an inner vertex of seven edges: a fan closing on its first rim vertex", 8, fan7, 0,
+       {{3, 1, 8, 2, 3, 4, 5, 6, 7, 8}}},
+      {"a closed group without a border: separate triangles", 4, {{1, 2, 3}, {1, 3, 4}, {1, 4, 2}, {2, 4, 3}}, 0,
+       {{2, 1, 2, 3, 1, 3, 4, 1, 4, 2, 2, 4, 3}}},
+      {"a quadrilateral cell gives no group", 4, {{1, 2, 3, 4}}, 0, {}},
+      {"no triangle in one group: an empty group", 4, {{1, 2, 3, 4}}, 1, {{2}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Output out;
+    int32_t status = -1;
+    const int32_t s = structure_of(c.vertices, c.cells);
+    ASSERT_EQ(out.run(s, c.mode, &status), 0);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(out.groups(), c.groups);
+    // Every vertex and its normal are appended, triangles or not.
+    EXPECT_EQ(out.p[3], 3 * c.vertices);
+    EXPECT_EQ(out.n[3], 3 * c.vertices);
+    EXPECT_EQ(utili1[out.p[1] - 1 + 3], 2.0);
+  }
+}
+
+TEST_F(TriangleGroups, ASecondFaceIsNumberedAfterTheFirst) {
+  Output out;
+  int32_t status = 0;
+  ASSERT_EQ(out.run(structure_of(3, {{1, 2, 3}}), 0, &status), 0);
+  // The first creation reserves ten times the need.
+  EXPECT_EQ(out.t[2], 90);
+  // No normal table: the normal table is left as it was.
+  ASSERT_EQ(out.run(structure_of(4, {{1, 2, 3}, {3, 2, 4}}, false), 0, &status), 0);
+  EXPECT_EQ(out.groups(), (std::vector<std::vector<int32_t>>{{2, 1, 2, 3}, {1, 4, 5, 6, 7}}));
+  EXPECT_EQ(out.p[3], 21);
+  EXPECT_EQ(out.n[3], 9);
+}
+
+}  // namespace
