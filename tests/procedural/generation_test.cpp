@@ -681,6 +681,17 @@ TEST_F(Generation, TorusFacesByRange) {
     prxeff(ids.data(), &k, &st);
     if (surface != 0) mbueff(&surface, &st);
   }
+  // A surface to reuse that is given by a negative or an unknown
+  // identifier: refused before anything is made.
+  const double full[2] = {0, kTwo};
+  for (const auto& [given, code] : {std::pair<int32_t, int32_t>{-3, 12}, {999999, 14}}) {
+    const int32_t before = elements();
+    int32_t curves[8] = {}, nc = -1, faces[4] = {}, k = -1, status = -1;
+    prftor(&given, kIdentity, &one, points, axis, radii, full, full, curves, &nc, faces, &k, &status);
+    EXPECT_EQ(status, code);
+    EXPECT_EQ(k, 0);
+    EXPECT_EQ(elements(), before);
+  }
 }
 
 // The element a node refers to: its reference record (kind 999) in modes 1
