@@ -166,11 +166,11 @@ TEST(TopologySolids, SurfacesCarryTheirExactForms) {
   EXPECT_NEAR(pt[0], 2.0, 1e-12);
   EXPECT_NEAR(pt[2], 0.0, 1e-12);
 
-  const double pts[6] = {0, 0, 0, 0, 0, 1}, d[3] = {1, 0, 0}, radii[2] = {3, 1}, ru[2] = {0, 2 * kPi},
+  const double pts[9] = {0, 0, 0, 4, 0, 0, 0, 0, 1}, d[3] = {0, 0, 1}, radii[2] = {1, 3}, ru[2] = {0, 2 * kPi},
                rv[2] = {0, 2 * kPi};
   ASSERT_EQ(prstor(id, &one, pts, d, radii, ru, rv, &s, &status), 0);
   EXPECT_EQ(kov::load<int16_t>(m.record(s, 51), 0), topo::kTorusForm);
-  const double bad[2] = {1, 3};
+  const double bad[2] = {3, 1};
   EXPECT_EQ(prstor(id, &one, pts, d, bad, ru, rv, &s, &status), 1) << "tube wider than the torus";
   EXPECT_EQ(status, topo::kRefused);
 }

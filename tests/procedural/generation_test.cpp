@@ -553,6 +553,147 @@ TEST_F(Generation, SphereSurfaceFacesByRange) {
   }
 }
 
+// A torus node: major radius R, minor radius r, centre, axis of any
+// length.
+int32_t torus_node(kov::fx::Model& model, double major, double minor, const kov::fx::Vec3& c,
+                   const kov::fx::Vec3& axis) {
+  std::vector<double> r(11, 0.0);
+  r[3] = major;
+  r[4] = minor;
+  for (int k = 0; k < 3; ++k) {
+    r[5 + k] = c[k];
+    r[8 + k] = axis[k];
+  }
+  return model.element(255, 11, {{14, r}});
+}
+
+// The torus node always gives the four quarter faces of the full torus in
+// one group, numbered 3, whatever the length of its axis; the faces lie on
+// the torus.
+TEST_F(Generation, TorusNodeIsFourFacesInOneGroup) {
+  for (const kov::fx::Vec3& axis : {kov::fx::Vec3{0, 0, 1}, kov::fx::Vec3{0, 0, 5}, kov::fx::Vec3{1, 1, 0}}) {
+    const int32_t node = torus_node(model, 3.0, 1.0, {1, 2, 3}, axis);
+    int32_t status = -1;
+    const int32_t volume = create(node, &status);
+    ASSERT_EQ(status, 0);
+    int32_t n = 0;
+    lecnpa(&volume, &n);
+    EXPECT_EQ(n, 4);
+    const std::vector<Entry> groups = entries(model.record(volume, 2));
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(groups[0].k, 4);
+    EXPECT_EQ(groups[0].number, 3);
+    EXPECT_EQ(groups[0].positions, (std::vector<int32_t>{1, 2, 3, 4}));
+    std::vector<int32_t> faces(4);
+    lectp1(&volume, &n, faces.data());
+    for (int32_t f : faces) {
+      EXPECT_EQ(loops_of(f), 1);
+      int32_t edges = 0;
+      lecnpa(&f, &edges);
+      EXPECT_EQ(edges, 4);
+    }
+  }
+  // A kept surface that is not a surface is refused before a face is built.
+  const int32_t point = model.point({0, 0, 0});
+  const int32_t node = torus_node(model, 3.0, 1.0, {0, 0, 0}, {0, 0, 1});
+  // The descriptor keeps it under the key of face number 1 (1 + 2).
+  const int32_t descriptor[6] = {101, 6, 0, 1, 3, model.id(point)};
+  const int32_t before = elements(), id = model.id(node), one = 1;
+  int32_t result = -1, status = 0;
+  prxtor(&id, descriptor, kIdentity, &one, &result, &status);
+  EXPECT_EQ(status, 2);
+  EXPECT_EQ(result, 0);
+  EXPECT_TRUE(traced(2 + 9000, "PRXTOR; "));
+  EXPECT_EQ(elements(), before);
+}
+
+// The torus faces by the ranges of their two parameters: a full range is
+// cut at its middle, so 1, 2 or 4 faces, each bounded by four circle arcs
+// of the surface; the curves made (meridians and parallels) are reused
+// where a full range closes. The same faces on a patchwork of the torus
+// (no exact form) have polynomial curves through its iso-curves.
+TEST_F(Generation, TorusFacesByRange) {
+  constexpr double kTwo = 6.283185307179586, kHalf = 3.141592653589793;
+  const double points[9] = {0, 0, 0, 4, 0, 0, 0, 0, 1}, axis[3] = {0, 0, 1}, radii[2] = {1, 3};
+  const int32_t one = 1;
+  const struct {
+    const char* what;
+    double u0, u1, v0, v1;
+    bool patchwork;
+    int32_t status, k, curves;
+  } cases[] = {
+      {"full torus", 0, kTwo, 0, kTwo, false, 0, 4, 8},
+      {"a patch", 0, kHalf, 0, kHalf, false, 0, 1, 4},
+      {"a closed tube over a partial turn", 0, kHalf, 0, kTwo, false, 0, 2, 6},
+      {"a full turn of a partial tube", 0, kTwo, 0, kHalf, false, 0, 2, 6},
+      {"full torus on its patchwork", 0, kTwo, 0, kTwo, true, 0, 4, 8},
+      {"a patch of a patchwork", 0, kHalf, 0, kHalf, true, 0, 1, 4},
+      {"first range reversed", 1.0, 0.5, 0, kTwo, false, 27, 0, 0},
+      {"second range reversed", 0, kTwo, 1.0, 0.5, false, 27, 0, 0},
+  };
+  for (const auto& c : cases) {
+    const double ru[2] = {c.u0, c.u1}, rv[2] = {c.v0, c.v1};
+    int32_t given = 0, surface = 0, st = 0;
+    if (c.patchwork) {
+      int32_t exact = 0;
+      ASSERT_EQ(prstor(kIdentity, &one, points, axis, radii, ru, rv, &exact, &st), 0) << c.what;
+      const double* r = model.record(exact, 2);
+      int32_t length = 0;
+      lonsrf(r, &length);
+      surface = model.surface(std::vector<double>(r, r + length));
+      std::vector<double> blocks(8 * 4 * 4, 1.0);  // no degenerate end
+      const int32_t kind = 45, n = static_cast<int32_t>(blocks.size()), flag = 0;
+      int32_t address = 0;
+      ASSERT_EQ(ajodes(&surface, &kind, &n, blocks.data(), &flag, &address, &st), 0);
+      mbueff(&exact, &st);
+      given = model.id(surface);
+    }
+    const int32_t before = elements(), tables = kov::test::pool_blocks(1);
+    int32_t curves[8] = {}, nc = -1, faces[4] = {}, k = -1, status = -1;
+    prftor(&given, kIdentity, &one, points, axis, radii, ru, rv, curves, &nc, faces, &k, &status);
+    EXPECT_EQ(status, c.status) << c.what;
+    EXPECT_EQ(k, c.k) << c.what;
+    EXPECT_EQ(nc, c.curves) << c.what;
+    if (c.status != 0) {
+      EXPECT_EQ(elements(), before) << c.what;
+      EXPECT_EQ(kov::test::pool_blocks(1), tables) << c.what;
+      continue;
+    }
+    for (int32_t i = 0; i < k; ++i) {
+      int32_t edges = 0;
+      lecnpa(&faces[i], &edges);
+      EXPECT_EQ(edges, 4) << c.what;
+    }
+    // Every curve's ends lie on the torus: (sqrt(x^2 + y^2) - R)^2 + z^2 = r^2.
+    for (int32_t i = 0; i < nc; ++i) {
+      double e[6] = {};
+      ASSERT_EQ(tmnext(&curves[i], e, &st), 0) << c.what;
+      for (int end = 0; end < 2; ++end) {
+        const double* p = e + 3 * end;
+        const double rho = std::hypot(p[0], p[1]) - 3.0;
+        EXPECT_NEAR(rho * rho + p[2] * p[2], 1.0, 1e-12) << c.what << " curve " << i;
+      }
+      int32_t length = 0, record = 0, range = 0, third = 0, fourth = 0;
+      EXPECT_EQ(adrcrb(&curves[i], &length, &record, &range, &third, &fourth) == 1, c.patchwork) << c.what;
+    }
+    std::vector<int32_t> ids;
+    for (int32_t i = 0; i < k; ++i) ids.push_back(model.id(faces[i]));
+    prxeff(ids.data(), &k, &st);
+    if (surface != 0) mbueff(&surface, &st);
+  }
+  // A surface to reuse that is given by a negative or an unknown
+  // identifier: refused before anything is made.
+  const double full[2] = {0, kTwo};
+  for (const auto& [given, code] : {std::pair<int32_t, int32_t>{-3, 12}, {999999, 14}}) {
+    const int32_t before = elements();
+    int32_t curves[8] = {}, nc = -1, faces[4] = {}, k = -1, status = -1;
+    prftor(&given, kIdentity, &one, points, axis, radii, full, full, curves, &nc, faces, &k, &status);
+    EXPECT_EQ(status, code);
+    EXPECT_EQ(k, 0);
+    EXPECT_EQ(elements(), before);
+  }
+}
+
 // The element a node refers to: its reference record (kind 999) in modes 1
 // and 3, the reference lookup in mode 2 and in mode 3 without that record
 // (which names nothing in this system); an identifier that names no
@@ -583,7 +724,9 @@ TEST_F(Generation, ElementANodeRefersTo) {
     EXPECT_EQ(sot245(&c.mode, &c.node, &element, &status), c.result) << c.what;
     EXPECT_EQ(element, c.element) << c.what;
     EXPECT_EQ(status, c.status) << c.what;
-    if (c.status != 0) EXPECT_TRUE(traced(c.status + 10000, "SOT245 ;")) << c.what;
+    if (c.status != 0) {
+      EXPECT_TRUE(traced(c.status + 10000, "SOT245 ;")) << c.what;
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 // faces that meet is a host computation (ytlkf2): scripted, no pair.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -258,6 +259,78 @@ TEST_F(TopologicalRoad, ImposedSupportsOfTheSonsFaces) {
   const int32_t fid = model.id(face_node);
   EXPECT_EQ(ytitop(&fid, kDescriptor, &count, imposed, &status), 0);
   EXPECT_EQ(status, 27);
+}
+
+// Whether the boundary of a face or skin crosses a plane: its points are
+// taken along the curves its edges run along in the parameters of their
+// support (here each edge's son), and a point within the length tolerance
+// of the plane counts on neither side. The skin made for a face is gone
+// after the call.
+TEST_F(TopologicalRoad, BoundaryOnBothSidesOfAPlane) {
+  const kov::fx::Solid cube = model.cube();
+  // The face x = 0 of the unit cube.
+  int32_t side = 0;
+  for (int32_t f : cube.faces) {
+    const std::vector<int32_t> edges = sons_of(f);
+    bool all = true;
+    for (int32_t e : edges) {
+      double ends[6] = {};
+      int32_t st = 0;
+      tmnext(&e, ends, &st);
+      all = all && std::fabs(ends[0]) < 1e-12 && std::fabs(ends[3]) < 1e-12;
+    }
+    if (all) side = f;
+  }
+  ASSERT_NE(side, 0);
+  const int32_t face_id = model.id(side);
+  auto plane_at = [&](double z) { return model.id(model.plane({0, 0, z}, {1, 0, 0}, {0, 1, 0})); };
+  int32_t crossing = -1, status = -1;
+  // Without curves on their support the edges give no boundary points.
+  const int32_t middle = plane_at(0.5);
+  EXPECT_EQ(ytplcp(&face_id, &middle, &crossing, &status), 0);
+  EXPECT_EQ(status, 27);
+  EXPECT_EQ(crossing, 0);
+
+  kov::fx::plane_parameter_curves(model, cube);
+  const double* kept = model.record(side, 64);
+  ASSERT_NE(kept, nullptr);
+  const std::vector<int32_t> edges = sons_of(side);
+  for (std::size_t k = 0; k < edges.size(); ++k) {
+    const int32_t id = kov::load<int32_t>(kept, 4 * k);
+    int32_t curve = 0, st = 0, first = 0, count = 0;
+    ASSERT_EQ(giucnz(&id, &curve, &st), 0);
+    const int32_t one = 1, code = 0;
+    ajopar(&edges[k], &one, &code, &curve, &first, &count, &st);
+  }
+  const int32_t skin = model.tree(13, 0, {{side, 62}});
+  const struct {
+    const char* what;
+    int32_t element;
+    double z;
+    int32_t crossing;
+  } cases[] = {
+      {"a face across the plane", face_id, 0.5, 1},
+      {"a face touching the plane", face_id, 0.0, 0},
+      {"a face within the tolerance of the plane", face_id, 1.0 + 1e-8, 0},
+      {"a face on one side", face_id, 2.0, 0},
+      {"a skin across the plane", model.id(skin), 0.25, 1},
+  };
+  for (const auto& c : cases) {
+    const int32_t plane = plane_at(c.z);
+    const std::size_t elements = kov::cdb::table().size();
+    const int32_t tables = kov::test::pool_blocks(1);
+    EXPECT_EQ(ytplcp(&c.element, &plane, &crossing, &status), 0) << c.what;
+    EXPECT_EQ(status, 0) << c.what;
+    EXPECT_EQ(crossing, c.crossing) << c.what;
+    EXPECT_EQ(kov::cdb::table().size(), elements) << c.what;
+    EXPECT_EQ(kov::test::pool_blocks(1), tables) << c.what;
+  }
+  // Refusals: an element of another kind, a plane that is no element.
+  const int32_t point = model.id(model.point({0, 0, 0})), nothing = 999999;
+  EXPECT_EQ(ytplcp(&point, &middle, &crossing, &status), 0);
+  EXPECT_EQ(status, 27);
+  EXPECT_EQ(ytplcp(&face_id, &nothing, &crossing, &status), 0);
+  EXPECT_EQ(status, 14);
 }
 
 }  // namespace

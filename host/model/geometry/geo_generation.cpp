@@ -1,8 +1,10 @@
 // Requests of the primitive generation: iso-curves of a patchwork surface,
 // exact circles from a circle request, and polynomial curves written from
 // iso-curve points.
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "kov/kovcurves.h"
 
@@ -99,5 +101,18 @@ int32_t lonare(const double* record, int32_t* length) {
   int32_t at = kov::curves::kCurveFirstArc;
   for (int k = 0; k < arcs; ++k) at += kov::curves::field(record, at, 1);
   *length = at - 1;
+  return 0;
+}
+
+int32_t ytardi(const int32_t* curve, const int32_t* capacity, double* points, int32_t* count, int32_t* status) {
+  *status = 0;
+  *count = 0;
+  std::vector<std::array<double, 3>> polyline;
+  constexpr int kChordsPerArc = 8;
+  if (!curve_polyline(*curve, kChordsPerArc, &polyline) || polyline.empty())
+    return kov::fail_quietly(status, kNoElement);
+  *count = static_cast<int32_t>(polyline.size());
+  if (*count > *capacity) return 0;
+  for (std::size_t k = 0; k < polyline.size(); ++k) std::memcpy(points + 3 * k, polyline[k].data(), 3 * sizeof(double));
   return 0;
 }

@@ -157,12 +157,14 @@ int32_t prstor(const double* placement, const int32_t* mclass, const double* poi
   if (!finite(placement, 12) || !finite(points, 6) || !finite(direction, 3) || !finite(radii, 2) ||
       !finite(ru, 2) || !finite(rv, 2))
     return kov::fail(status, kRefused, 3, tag);
-  P3 c{points[0], points[1], points[2]}, a{points[3], points[4], points[5]};
-  P3 d{direction[0], direction[1], direction[2]};
-  if (*mclass != 1) c = place_point(placement, c), a = place_vector(placement, a), d = place_vector(placement, d);
+  // The centre, a point of the outer equator (the direction of angle 0)
+  // and the axis; the radii minor then major.
+  P3 c{points[0], points[1], points[2]}, p{points[3], points[4], points[5]};
+  P3 a{direction[0], direction[1], direction[2]};
+  if (*mclass != 1) c = place_point(placement, c), p = place_point(placement, p), a = place_vector(placement, a);
   P3 u, w;
-  const double R = radii[0], r = radii[1];
-  if (!frame(a, d, &u, &w) || !(r > 0) || !(R > r) || !(ru[1] > ru[0]) || !(rv[1] > rv[0]))
+  const double r = radii[0], R = radii[1];
+  if (!frame(a, sub(p, c), &u, &w) || !(r > 0) || !(R > r) || !(ru[1] > ru[0]) || !(rv[1] > rv[0]))
     return kov::fail(status, kRefused, 4, tag);
   const P3 y = cross(u, w);
   const Map f = [&](double s, double t) {
@@ -170,8 +172,11 @@ int32_t prstor(const double* placement, const int32_t* mclass, const double* poi
     const P3 radial = add(mul(std::cos(uu), w), mul(std::sin(uu), y));
     return add(c, add(mul(R + r * std::cos(vv), radial), mul(r * std::sin(vv), u)));
   };
+  // The reference point of the exact form: on the outer equator at angle
+  // 0, so that the tube's angle starts there.
+  const P3 reference = add(c, mul(R + r, w));
   std::vector<double> exact(16, 0.0);
-  for (int k = 0; k < 3; ++k) exact[1 + k] = c[k], exact[6 + k] = u[k], exact[9 + k] = w[k];
-  exact[4] = R, exact[5] = r, exact[12] = ru[0], exact[13] = ru[1], exact[14] = rv[0], exact[15] = rv[1];
+  for (int k = 0; k < 3; ++k) exact[1 + k] = c[k], exact[6 + k] = u[k], exact[9 + k] = reference[k];
+  exact[4] = r, exact[5] = R, exact[12] = ru[0], exact[13] = ru[1], exact[14] = rv[0], exact[15] = rv[1];
   return define_surface(kTorusForm, patchwork(4, 4, kTorusForm, f), exact, surface, status, tag);
 }

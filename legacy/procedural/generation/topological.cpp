@@ -4,6 +4,7 @@
 // group a face; the supports that a creation descriptor imposes on the
 // faces of a node's son.
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -17,13 +18,16 @@
 #include "kovgeometry.h"
 #include "kovlxgutil.h"
 #include "kovlxsystem.h"
+#include "kovmaths_core.h"
 #include "kovsolidtree.h"
 #include "kovtopology.h"
+#include "primitive_records.h"
 #include "volume_record.h"
 
 namespace {
 
 constexpr int32_t kSurface = 5, kFace = 6, kVolume = 7, kSkin = 13, kRedirected = 232, kPlane = 4;
+constexpr int32_t kFaceCurve = 249;  // a curve in the parameters of its support
 constexpr int32_t kFaceReference = 21;
 // Join kinds of the face numbers, by the son's type.
 constexpr int32_t kSkinJoin = 106, kVolumeJoin = 16, kFaceJoin = 100;
@@ -101,6 +105,116 @@ int32_t ytitop(const int32_t* node_id, const int32_t* descriptor, int32_t* count
     imposed[i - 1] = t == kPlane ? 0 : value;
   }
   return 0;
+}
+
+int32_t ytplcp(const int32_t* element_id, const int32_t* plane_id, int32_t* crossing, int32_t* status) {
+  *status = 0;
+  *crossing = 0;
+  const char* tag = "YTPLCP  ";
+  int32_t points_t[5] = {0, 1, 0, 0, 3};
+  // What this call made: a skin of a face or of a surface's faces.
+  std::vector<int32_t> made_faces;
+  int32_t skin = 0, made_skin = 0, st = 0;
+  auto end = [&](int32_t code, int32_t step) {
+    if (made_skin != 0) {
+      int32_t gone = 0;
+      if (made_faces.empty()) {
+        mbueff(&made_skin, &gone);
+      } else {
+        int32_t id = 0;
+        if (giurec(&made_skin, &id, &gone) == 0) soxeff(&id, &gone);
+        for (int32_t f : made_faces) mbueff(&f, &gone);
+      }
+    }
+    if (points_t[0] != 0) detes(&points_t[0]);
+    if (step == 0) return 0;
+    kov::fail(status, code, code + 1000 * step, tag);
+    return 0;
+  };
+  int32_t element = 0;
+  if (giucnz(element_id, &element, &st) != 0) return end(14, 1);
+  const int32_t type = real_type(element);
+  if (type != kFace && type != kSkin && type != kSurface) return end(27, 2);
+  if (type == kSkin) {
+    skin = element;
+  } else {
+    std::vector<int32_t> faces;
+    if (type == kSurface) {
+      int32_t cut[kSurfaceFaces] = {}, n = 0;
+      if (crefas(element_id, &n, cut, &st) != 0 || st != 0) return end(st, 3);
+      for (int32_t i = 0; i < n && i < kSurfaceFaces; ++i) {
+        int32_t f = 0;
+        if (giucnz(&cut[i], &f, &st) != 0) return end(14, 4);
+        made_faces.push_back(f);
+      }
+      faces = made_faces;
+    } else {
+      faces.push_back(element);
+    }
+    const int32_t n = static_cast<int32_t>(faces.size());
+    if (defski(&n, faces.data(), &made_skin, &st) != 0 || ornski(&made_skin, &st) != 0) return end(st, 7);
+    skin = made_skin;
+  }
+  int32_t skin_id = 0;
+  if (giurec(&skin, &skin_id, &st) != 0) return end(14, 8);
+  // The boundary loops: counted, then listed.
+  const int32_t mode = 1, none = 0;
+  int32_t loops = 0, count = 0;
+  if (ytbrsk(&skin, &mode, &none, nullptr, &loops, &count, &st) != 0 || st != 0) return end(st, 9);
+  const int32_t capacity = loops + 2 * count;
+  std::vector<int32_t> list(static_cast<std::size_t>(std::max(capacity, 1)), 0);
+  if (ytbrsk(&skin, &mode, &capacity, list.data(), &loops, &count, &st) != 0 || st != 0) return end(st, 9);
+  std::vector<int32_t> curves;
+  curves.reserve(static_cast<std::size_t>(count));
+  for (int32_t l = 0, w = 0; l < loops; ++l) {
+    const int32_t entries = list[static_cast<std::size_t>(w++)];
+    for (int32_t e = 0; e < entries; ++e, w += 2) {
+      int32_t edge = 0, curve = 0, curve_id = 0;
+      if (giucnz(&list[static_cast<std::size_t>(w)], &edge, &st) != 0) return end(14, 11);
+      const int32_t index = list[static_cast<std::size_t>(w + 1)];
+      if (index < 1 || lecpa2(&edge, &index, &curve) != 0 || real_type(curve) != kFaceCurve) return end(27, 12);
+      if (giurec(&curve, &curve_id, &st) != 0) return end(14, 13);
+      curves.push_back(curve);
+    }
+  }
+  if (static_cast<int32_t>(curves.size()) != count) return end(23, 14);
+  // Their points, in one table of three reals a point.
+  int32_t total = 0;
+  points_t[2] = 3 * 64;
+  if (altes(data, &points_t[4], &points_t[2], &points_t[1], &points_t[0]) != 0) return end(36, 19);
+  for (int32_t c : curves) {
+    int32_t capacity = points_t[2] / 3 - total, n = 0;
+    if (ytardi(&c, &capacity, data + (points_t[1] - 1) + 3 * total, &n, &st) != 0) return end(st, 18);
+    if (n > capacity) {
+      int32_t grown = 2 * 3 * (total + n);
+      if (altes(data, &points_t[4], &grown, &points_t[1], &points_t[0]) != 0) return end(36, 19);
+      points_t[2] = grown;
+      capacity = grown / 3 - total;
+      if (ytardi(&c, &capacity, data + (points_t[1] - 1) + 3 * total, &n, &st) != 0) return end(st, 18);
+    }
+    total += n;
+  }
+  // The plane's equation, its normal's length N.
+  int32_t plane = 0, address = 0, length = 0;
+  if (giucnz(plane_id, &plane, &st) != 0) return end(14, 15);
+  const int32_t main_kind = 2;
+  if (adres1(&plane, &main_kind, &address, &length) != 0 || length < 9) return end(202, 16);
+  double a = 0.0, b = 0.0, c = 0.0, d = 0.0;
+  eqcarp(kov::shw::record(address), &a, &b, &c, &d);
+  const double n = std::sqrt(a * a + b * b + c * c), t = kov::gen::tolerance(1);
+  if (n <= t * t) return end(23, 17);
+  const double* p = data + (points_t[1] - 1);
+  auto distance = [&](int32_t k) { return (a * p[3 * k] + b * p[3 * k + 1] + c * p[3 * k + 2] + d) / n; };
+  double reference = 0.0;
+  for (int32_t k = 0; k < total && reference == 0.0; ++k)
+    if (std::fabs(distance(k)) > t) reference = distance(k);
+  if (reference != 0.0)
+    for (int32_t k = 0; k < total; ++k)
+      if (std::fabs(distance(k)) > t && (distance(k) > 0.0) != (reference > 0.0)) {
+        *crossing = 1;
+        break;
+      }
+  return end(0, 0);
 }
 
 int32_t prxtop(const int32_t* node_id, const int32_t* descriptor, const double* placement, int32_t* result,

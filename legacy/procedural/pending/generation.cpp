@@ -11,7 +11,6 @@ using kov::pending::refuse;
     *result = 0;                                                                                         \
     return refuse(tag, status);                                                                          \
   }
-KOV_PENDING_GENERATOR(prxtor, "PRXTOR  ")
 KOV_PENDING_GENERATOR(prxpip, "PRXPIP  ")
 KOV_PENDING_GENERATOR(prxvas, "PRXVAS  ")
 KOV_PENDING_GENERATOR(prxswe, "PRXSWE  ")

@@ -105,7 +105,6 @@ KOV_API int32_t sovrfc(const int32_t* node, int32_t* value, int32_t* status);
 #define KOV_PENDING_GENERATOR(name)                                                                      \
   KOV_API int32_t name(const int32_t* node, const int32_t* descriptor, const double* placement,          \
                        const int32_t* mclass, int32_t* result, int32_t* status);
-KOV_PENDING_GENERATOR(prxtor)
 KOV_PENDING_GENERATOR(prxpip)
 KOV_PENDING_GENERATOR(prxvas)
 KOV_PENDING_GENERATOR(prxswe)

@@ -549,6 +549,14 @@ KOV_GEO_API int32_t wlarcr(const double* iso, const int32_t* iso_length, double*
 // Length in words of a curve record (its arcs' lengths from its header).
 // Result 0.
 KOV_GEO_API int32_t lonare(const double* record, int32_t* length);
+// Points along a curve (element number: a wire, a line, conic, polynomial
+// curve or curve on a support), from its start to its end: a line its two
+// ends, a conic 9 points, a polynomial curve or curve on a support 8
+// chords an arc. count := their number; the points (three reals each) are
+// written when count <= capacity. Status 27 for a curve that cannot be
+// read.
+KOV_GEO_API int32_t ytardi(const int32_t* curve, const int32_t* capacity, double* points, int32_t* count,
+                           int32_t* status);
 
 
 // ------------------------------ curve objects of the continuity analysis

@@ -40,9 +40,10 @@ KOV_TOPO_API int32_t prscon(const double* placement, const int32_t* mclass, cons
 KOV_TOPO_API int32_t prssph(const double* placement, const int32_t* mclass, const double* centre, const double* axes,
                             const double* radius, const double* longitudes, const double* polar, int32_t* surface,
                             int32_t* status);
-// Torus: points (centre then axis), direction of angle 0, radii (R of the
-// centre circle, r of the tube, r < R), ranges of u (around the axis) and v
-// (around the tube). Form 6.
+// Torus: points (the centre, then a point of the outer equator giving the
+// direction of angle 0), direction (the axis), radii (r of the tube, then
+// R of the centre circle, r < R), ranges of u (around the axis) and v
+// (around the tube). Form 11.
 KOV_TOPO_API int32_t prstor(const double* placement, const int32_t* mclass, const double* points,
                             const double* direction, const double* radii, const double* ru, const double* rv,
                             int32_t* surface, int32_t* status);
@@ -190,6 +191,18 @@ KOV_TOPO_API int32_t isblpt(const int32_t* v, const int32_t* previous, int32_t* 
 // word 1 per face, not kept); 186 for an element that is no face, 3999
 // (not served) for a face this library did not make.
 KOV_TOPO_API int32_t crefas(const int32_t* copy, int32_t* count, int32_t* faces, int32_t* status);
+// defski: a skin (type 13) of the faces (element numbers), in order; 186
+// for an element that is no face. ornski: the skin's faces stay as they
+// are (27 or 186 for no skin). ytbrsk: the boundary of a skin, the edges
+// one of its faces alone uses, chained into loops through their vertices:
+// loops, count := their numbers, and when capacity >= loops + 2 count,
+// table := per loop its edge count, then per edge its identifier and the
+// position among its sons of its curve in the parameters of its support
+// (type 249; 0 when it has none). The mode is not read.
+KOV_TOPO_API int32_t defski(const int32_t* count, const int32_t* faces, int32_t* skin, int32_t* status);
+KOV_TOPO_API int32_t ornski(const int32_t* skin, int32_t* status);
+KOV_TOPO_API int32_t ytbrsk(const int32_t* skin, const int32_t* mode, const int32_t* capacity, int32_t* table,
+                            int32_t* loops, int32_t* count, int32_t* status);
 KOV_TOPO_API int32_t creski(const int32_t* count, const int32_t* faces, const int32_t* zeros, const int32_t* ones,
                             int32_t* skin, int32_t* status);
 

@@ -46,7 +46,7 @@ constexpr int32_t kParameterCurveRecord = 64;
 constexpr int16_t kCylinderForm = 7;
 constexpr int16_t kConeForm = 9;
 constexpr int16_t kSphereForm = 5;
-constexpr int16_t kTorusForm = 6;
+constexpr int16_t kTorusForm = 11;
 
 // Statuses.
 constexpr int32_t kNoElement = 27;   // no such element, number or position

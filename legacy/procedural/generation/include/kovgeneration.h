@@ -95,6 +95,13 @@ KOV_API int32_t prxtop(const int32_t* node, const int32_t* descriptor, const dou
 // imposed(i) := the surface the descriptor imposes on face i, 0 when none or
 // a plane. Result 0; status 14 (an element unreadable), 27 (no son, a son
 // of another type, an imposed element no surface or plane), solfjl's.
+// crossing := 1 when the boundary of a face, skin or surface (identifier)
+// has points farther than the length tolerance from the plane (identifier)
+// on both of its sides, else 0. Result 0; status 14, 27 (an element of
+// another type, a boundary curve not on its support), 23 (a boundary
+// incomplete, a degenerate plane), 36, 202, those of the skin and curve
+// services.
+KOV_API int32_t ytplcp(const int32_t* element, const int32_t* plane, int32_t* crossing, int32_t* status);
 KOV_API int32_t ytitop(const int32_t* node, const int32_t* descriptor, int32_t* count, int32_t* imposed,
                        int32_t* status);
 
@@ -121,6 +128,38 @@ KOV_API int32_t prfco1(const int32_t* sectors, const int32_t* surface, const uns
 KOV_API int32_t prfco3(const int32_t* sectors, const int32_t* surface, const unsigned char* null_radius,
                        int32_t* curves, int32_t* curve_count, int32_t* edges, int32_t* edge_count,
                        int32_t* status);
+// ---- faces on one torus surface
+// The faces of a torus surface (identifier of one to reuse, or 0 to make
+// it from the points (centre, a point of the outer equator, the axis), the
+// axis and the radii (minor, major)) over the two parameter ranges, cut at
+// the middle of a full range: k := 1, 2 or 4 faces; curves := the curves
+// made (8 at most). Status 27 (a range reversed), 12, 14, the builders'
+// otherwise; nothing is left on failure.
+KOV_API int32_t prftor(const int32_t* surface, const double* placement, const int32_t* mclass,
+                       const double* points, const double* axis, const double* radii, const double* ru,
+                       const double* rv, int32_t* curves, int32_t* curve_count, int32_t* faces, int32_t* k,
+                       int32_t* status);
+// The k faces (w: 1 the second parameter full, 2 the first) from the edges
+// of prfto2 (an exact torus) or prfto3 (a patchwork and its patch blocks).
+// Status 202, 23 (a degenerate patchwork without a face layout).
+KOV_API int32_t prfto1(const int32_t* k, const int32_t* w, const int32_t* surface, int32_t* curves,
+                       int32_t* curve_count, int32_t* faces, int32_t* status);
+// The exact circles of an exact torus along its boundary and middle
+// iso-curves, and their edges (16 at most). Status 202, 36, 470 (an
+// iso-curve of fewer than two points).
+KOV_API int32_t prfto2(const int32_t* k, const int32_t* w, const int32_t* surface, int32_t* curves,
+                       int32_t* curve_count, int32_t* edges, int32_t* edge_count, int32_t* status);
+// As prfto2 on a patchwork: polynomial curves through the iso-curves'
+// points; the second parameter's start or end iso-curve is left out when
+// its degeneracy byte is set. Status 202, 36, 142.
+KOV_API int32_t prfto3(const int32_t* k, const int32_t* w, const int32_t* surface, const unsigned char* degenerate,
+                       int32_t* curves, int32_t* curve_count, int32_t* edges, int32_t* edge_count,
+                       int32_t* status);
+// Torus (kind 11): the four faces of the full torus in one group. Status
+// 27, 202, 14, 2 (a kept surface that is none), the face builders'
+// otherwise.
+KOV_API int32_t prxtor(const int32_t* node, const int32_t* descriptor, const double* placement,
+                       const int32_t* mclass, int32_t* result, int32_t* status);
 // Sphere (kind 5): one or two concentric spheres of two half faces each,
 // one group a sphere. Status 27, 202, 23 (a sphere count outside 1..2), 2,
 // the face builders' otherwise.
