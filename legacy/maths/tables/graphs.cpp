@@ -362,7 +362,7 @@ int32_t spread(Graph& g, int32_t nv, int32_t v) {
     if (i > 0 && from[i] < old_end) return 4752;  // lists overlap
     old_end = static_cast<int64_t>(from[i]) + 1 + count[i];
     at = std::max<int64_t>(at, from[i]);
-    const int64_t room = 1 + count[i] + std::max(count[i], kSpareSlots);
+    const int64_t room = int64_t{1} + count[i] + std::max(count[i], kSpareSlots);
     if (at + room > INT32_MAX) return 4767;
     to[i] = static_cast<int32_t>(at);
     at += room;
