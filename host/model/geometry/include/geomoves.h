@@ -183,4 +183,12 @@ KOV_GEO_API int32_t ymmele(const int32_t* word, const double* corrected, const d
                            const int32_t* entity, int32_t* status);
 KOV_EXPORT int32_t ysrtyp(const int32_t* entity, const int32_t* one, int32_t* word, int32_t* kind,
                           int32_t* status);
+// srpo751(record, tolerance, work, flag, 1, index1, handle1, length1,
+// index2, handle2, length2, error) (geo_surface_forms.cpp): the simpler
+// form of a patchwork record (flag bit 0) with two work tables in `data`
+// (the second the rewritten record, the first its second description), the
+// caller's to free; not served (a trace, 3999 in the error word, no table).
+KOV_GEO_API int32_t srpo751(const double* record, const double* tolerance, int32_t* work, int32_t* flag,
+                            const int32_t* one, int32_t* index1, int32_t* handle1, int32_t* length1,
+                            int32_t* index2, int32_t* handle2, int32_t* length2, int32_t* error);
 #endif
