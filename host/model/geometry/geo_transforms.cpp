@@ -194,7 +194,10 @@ int32_t girsiz(const int32_t*, const int32_t* entity, int32_t* size, int32_t* st
   *size = 0;
   int32_t element = 0;
   Record r;
-  if (giucnz(entity, &element, status) != 0 || !record_of(element, 2, &r))
+  if (giucnz(entity, &element, status) != 0) return kov::fail_quietly(status, kNoElement);
+  // A wire without its own record is measured by its geometry's.
+  int32_t type = 0;
+  if (!record_of(element, 2, &r) && !record_of(geometry_of(element, &type), 2, &r))
     return kov::fail_quietly(status, kNoElement);
   *size = r.length;
   return 0;

@@ -163,4 +163,32 @@ KOV_GEO_API int32_t gsoika(const int32_t* context, const int32_t* entity, int32_
 KOV_EXPORT int32_t ysrlim(const int32_t* object, int32_t* first, int32_t* last, int32_t* status);
 KOV_EXPORT int32_t yprlim(const int32_t* object, const int32_t* location, double* lower, double* upper,
                           int32_t* status);
+// The continuity repair of a type-3 curve (geo_curve_repair.cpp), host
+// computations not served here (a trace, answer 1, 3999 in the status or
+// the error word, nothing written): nbcrel(record 2, record 3, record,
+// three reals, status) the piecewise polynomial record of the curve's
+// description; voirc0(record, dimension, flag, piece results, error) its
+// check piece by piece (flag := 0); cocote(record, corrected, base, a, b,
+// c, flags, error) its correction; ysrtyp(entity, 1, word, kind, status)
+// the kind of curve to store (a C++ overload beside kovgeometry.h's form;
+// word, kind := 0); ymmele(word, corrected, three reals, entity, status)
+// the corrected curve stored.
+KOV_GEO_API int32_t nbcrel(const double* rec2, const double* rec3, double* record, double* three,
+                           int32_t* status);
+KOV_GEO_API int32_t voirc0(const double* record, const int32_t* dimension, int32_t* flag, int32_t* pieces,
+                           int32_t* error);
+KOV_GEO_API int32_t cocote(const double* record, double* corrected, double* base, const int32_t* a,
+                           const int32_t* b, const int32_t* c, int16_t* flags, int32_t* error);
+KOV_GEO_API int32_t ymmele(const int32_t* word, const double* corrected, const double* three,
+                           const int32_t* entity, int32_t* status);
+KOV_EXPORT int32_t ysrtyp(const int32_t* entity, const int32_t* one, int32_t* word, int32_t* kind,
+                          int32_t* status);
+// srpo751(record, tolerance, work, flag, 1, index1, handle1, length1,
+// index2, handle2, length2, error) (geo_surface_forms.cpp): the simpler
+// form of a patchwork record (flag bit 0) with two work tables in `data`
+// (the second the rewritten record, the first its second description), the
+// caller's to free; not served (a trace, 3999 in the error word, no table).
+KOV_GEO_API int32_t srpo751(const double* record, const double* tolerance, int32_t* work, int32_t* flag,
+                            const int32_t* one, int32_t* index1, int32_t* handle1, int32_t* length1,
+                            int32_t* index2, int32_t* handle2, int32_t* length2, int32_t* error);
 #endif

@@ -169,3 +169,9 @@ KOV_CONSTRUCTIONS_API int32_t tocxmo(const int32_t* mode, const int32_t* second,
 // curve; the counts of free ends and other vertices, the largest degree.
 KOV_CONSTRUCTIONS_API int32_t yt1mkg(const int32_t* source, const int32_t* count, int32_t* ids, int32_t* others,
                                      int32_t* free_ends, int32_t* valence, int32_t* graph, int32_t* status);
+
+// distance := the distance between two points, both space points (type 1)
+// or both plane points (80). Status 6 (an entity not found), 27 (entity 1
+// no point, entity 2 not of entity 1's kind), or the callee's.
+KOV_CONSTRUCTIONS_API int32_t gsoioo(const int32_t* context, const int32_t* entity1, const int32_t* entity2,
+                                     double* distance, int32_t* status);

@@ -31,6 +31,24 @@ KOV_TRANSFORMS_API int32_t gsoiet(const int32_t* context, const int32_t* entity,
 KOV_TRANSFORMS_API int32_t gslimp(const int32_t* context, const int32_t* entity, const int32_t* option,
                                   int32_t* flags, double* parameters, int32_t* points, int32_t* infinite,
                                   int32_t* status);
+// Continuity breaks of a curve entity: answer := 1 when a rational
+// B-spline curve (type 46) has an interior knot of full multiplicity or a
+// type-3 curve's polynomial form has a break, else 0 (every other type);
+// option 1 repairs and writes back the curve. Status 27 (no linked element
+// of a type-3 curve), 36, 1997, 2001 (workspace in state 2) or the callee's.
+KOV_TRANSFORMS_API int32_t gscbcv(const int32_t* context, const int32_t* entity, const int32_t* option,
+                                  int32_t* answer, int32_t* status);
+// Simpler form of a surface: answer := 1 when a surface (type 5) admits
+// one (a rational B-spline surface, 47, answers 0); option 1 rewrites its
+// geometry record. Status 27 (another type), 4600 (option 1 on type 47),
+// 1997 (no geometry record, error word 27, or the analysis failed), 2001,
+// 2002 or the callee's.
+KOV_TRANSFORMS_API int32_t gssbsf(const int32_t* context, const int32_t* entity, const int32_t* option,
+                                  int32_t* answer, int32_t* status);
+// A surface's (type 5) geometry record rewritten in its simpler form when
+// it has one and its second description (record 75) stored. Statuses as
+// gssbsf's, 27 for any other type.
+KOV_TRANSFORMS_API int32_t gsspro(const int32_t* context, const int32_t* entity, int32_t* status);
 // Limits of a curve element read from its records, each end classified as
 // finite or infinite against the current tolerance set. Status 1997.
 KOV_TRANSFORMS_API int32_t mnpjli(const int32_t* element, int32_t* flags, double* parameters, double* coordinates,

@@ -1,0 +1,20 @@
+// The outside library's analysis of a patchwork record into a simpler form
+// and a second description: a host computation this stand-in does not
+// perform. It traces its name and answers 3999 in the error word, making no
+// table.
+#include "geo_internal.h"
+#include "geomoves.h"
+#include "kovgeometry.h"
+
+using namespace kov::geo;
+
+int32_t srpo751(const double*, const double*, int32_t*, int32_t* flag, const int32_t*, int32_t* index1,
+                int32_t* handle1, int32_t* length1, int32_t* index2, int32_t* handle2, int32_t* length2,
+                int32_t* error) {
+  *flag = 0;
+  *index1 = *handle1 = *length1 = *index2 = *handle2 = *length2 = 0;
+  int32_t status = 0;
+  refuse_not_served("SRPO751 ", &status);
+  *error = status;
+  return 1;
+}
