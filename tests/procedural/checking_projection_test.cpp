@@ -11,6 +11,7 @@
 #include "checking_blocks.h"
 #include "kov/lxsyscomd.h"
 #include "kov/sharedwords.h"
+#include "cdbtable.h"
 #include "kovcdbentity.h"
 #include "kovchecking.h"
 #include "kovfixtures.h"
@@ -257,3 +258,59 @@ TEST_F(Projection, InterfaceRefusals) {
 
 }  // namespace
 
+namespace {
+
+std::array<double, 3> coordinates_of(int32_t entity) {
+  int32_t element = 0, st = 0, word = 0, at = 0;
+  giucnz(&entity, &element, &st);
+  std::array<double, 3> x{};
+  EXPECT_EQ(adrpnt(&element, &word, &at), 1);
+  std::memcpy(x.data(), kov::shw::record(at), 24);
+  return x;
+}
+
+TEST_F(Projection, GeneralEntryProjectsOntoPlanesAndPolyhedralSolids) {
+  const int32_t plane = m.id(m.plane({0, 0, 1}, {1, 0, 0}, {0, 1, 0}));
+  const int32_t cube = m.id(kov::fx::polyhedral_cube(m));
+  struct Case {
+    int32_t target;
+    std::array<double, 3> point, foot;
+  };
+  const Case cases[] = {
+      {plane, {2.0, 3.0, 5.0}, {2.0, 3.0, 1.0}},
+      {cube, {0.5, 0.5, 2.0}, {0.5, 0.5, 1.0}},
+  };
+  for (const Case& c : cases) {
+    const int32_t point = m.id(m.point({c.point[0], c.point[1], c.point[2]}));
+    const int32_t context = 0;
+    int32_t count = -1, stack = 0, status = -1;
+    const int32_t before = kov::cdb::table().rbegin()->first;
+    EXPECT_EQ(gsopob(&context, &point, &c.target, &count, &stack, &status), 0);
+    EXPECT_EQ(status, 0);
+    ASSERT_EQ(count, 1);
+    int32_t entity = 0, one = 1, st = 0;
+    EXPECT_EQ(gusrea(&stack, &one, &entity, &st), 0);
+    const std::array<double, 3> foot = coordinates_of(entity);
+    for (int d = 0; d < 3; ++d) EXPECT_NEAR(foot[d], c.foot[d], 1e-12);
+    // The normal vectors of a solid's projections are not kept.
+    int32_t points = 0, wires = 0;
+    for (auto it = kov::cdb::table().upper_bound(before); it != kov::cdb::table().end(); ++it) {
+      points += it->second.type == 1 ? 1 : 0;
+      wires += it->second.type == 2 ? 1 : 0;
+    }
+    EXPECT_EQ(points, 1);
+    EXPECT_EQ(wires, 0);
+    gusend(&stack, &st);
+  }
+  // Only gsoppz takes a polyhedral surface.
+  const int32_t surface = m.id(kov::fx::polyhedral_cube(m, 16));
+  const int32_t point = m.id(m.point({0.5, 0.5, 2.0}));
+  const int32_t context = 0;
+  int32_t count = -1, stack = -1, status = 0;
+  EXPECT_EQ(gsopob(&context, &point, &surface, &count, &stack, &status), 1);
+  EXPECT_EQ(status, 27);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(stack, 0);
+}
+
+}  // namespace

@@ -150,6 +150,12 @@ KOV_API int32_t solpsl(double* copy, const int32_t* type, const double* point, c
 KOV_API int32_t solppt(const int32_t* point, const int32_t* element, const int32_t* type, const double* eps,
                        void* base, void* base2, int32_t* capacity, int32_t* index, int32_t* handle, int32_t* count,
                        int32_t* status);
+// Interface routine: the projections of a point entity onto a plane or a
+// polyhedral solid (or a reference to one), as point entities on a new
+// stack of 4-byte entities that the caller frees; count := the last
+// position pushed. 0 done, else the answer of giufin with the status.
+KOV_API int32_t gsopob(const int32_t* context, const int32_t* point, const int32_t* target, int32_t* count,
+                       int32_t* stack, int32_t* status);
 // Interface routine: the projections of a point entity onto a polyhedral
 // solid or surface (or a reference to one), each a point entity (the foot)
 // and a temporary vector entity (the unit normal there) pushed as a pair of
