@@ -4,13 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "checking_blocks.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
+#include "cdbtable.h"
+#include "kovcdbentity.h"
 #include "kovchecking.h"
 #include "kovfixtures.h"
+#include "kovgeometry.h"
 #include "kovlxsystem.h"
 
 namespace {
@@ -97,6 +102,215 @@ TEST_F(Projection, Refusals) {
   sogrfc(cube.data(), &face, &faces);
   EXPECT_EQ(face, 6);
   EXPECT_EQ(faces, 6);
+}
+
+// The whole element, block by block: every kept place with its unit normal,
+// its distance and its block.
+struct Result {
+  std::array<double, 3> foot, normal;
+  double distance;
+  int32_t block;
+};
+
+std::vector<Result> results(int32_t index, int32_t count) {
+  std::vector<Result> out;
+  for (int32_t k = 0; k < count; ++k) {
+    const unsigned char* r = reinterpret_cast<const unsigned char*>(data) + 64u * static_cast<size_t>(index - 1 + k);
+    Result x;
+    std::memcpy(x.foot.data(), r, 24);
+    std::memcpy(x.normal.data(), r + 24, 24);
+    std::memcpy(&x.distance, r + 48, 8);
+    std::memcpy(&x.block, r + 56, 4);
+    out.push_back(x);
+  }
+  return out;
+}
+
+TEST_F(Projection, ElementResultsCarryTheNormalOfTheirPlace) {
+  const int32_t cube = kov::fx::polyhedral_cube(m);
+  struct Case {
+    std::array<double, 3> point, foot, normal;
+    double distance;
+  };
+  const double h = std::sqrt(0.5);
+  const Case cases[] = {
+      {{0.5, 0.5, 2.0}, {0.5, 0.5, 1.0}, {0.0, 0.0, 1.0}, 1.0},            // a face: its normal
+      {{0.5, -3.0, 0.5}, {0.5, 0.0, 0.5}, {0.0, -1.0, 0.0}, 3.0},          // another face
+      {{2.0, 2.0, 0.5}, {1.0, 1.0, 0.5}, {h, h, 0.0}, std::sqrt(2.0)},     // a bar: its faces' mean
+  };
+  for (const Case& c : cases) {
+    const int32_t point = m.point({c.point[0], c.point[1], c.point[2]});
+    const int32_t type = 17;
+    const double eps = 1e-6;
+    int32_t capacity = 0, index = 0, handle = 0, count = -1, status = -1;
+    EXPECT_EQ(solppt(&point, &cube, &type, &eps, data, data, &capacity, &index, &handle, &count, &status), 0);
+    EXPECT_EQ(status, 0);
+    const std::vector<Result> r = results(index, count);
+    ASSERT_EQ(r.size(), 1u) << c.point[1];
+    for (int d = 0; d < 3; ++d) {
+      EXPECT_NEAR(r[0].foot[d], c.foot[d], 1e-12) << c.point[1];
+      EXPECT_NEAR(r[0].normal[d], c.normal[d], 1e-12) << c.point[1];
+    }
+    EXPECT_NEAR(r[0].distance, c.distance, 1e-12);
+    EXPECT_EQ(r[0].block, 1);
+    detes(&handle);
+  }
+}
+
+TEST_F(Projection, ElementRefusals) {
+  const int32_t cube = kov::fx::polyhedral_cube(m);
+  const int32_t inside = m.point({0.5, 0.5, 0.5});
+  const int32_t type = 17;
+  const double eps = 1e-6;
+  int32_t capacity = 0, index = 0, handle = 0, count = -1, status = -1;
+  // Not a point; not a polyhedral element; a point that sees no bar.
+  EXPECT_EQ(solppt(&cube, &cube, &type, &eps, data, data, &capacity, &index, &handle, &count, &status), 1);
+  EXPECT_EQ(status, 27);
+  EXPECT_EQ(solppt(&inside, &inside, &type, &eps, data, data, &capacity, &index, &handle, &count, &status), 1);
+  EXPECT_EQ(status, 27);
+  EXPECT_EQ(solppt(&inside, &cube, &type, &eps, data, data, &capacity, &index, &handle, &count, &status), 1);
+  EXPECT_EQ(status, 23);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(handle, 0);
+}
+
+// gsoppz: the pairs of a foot point and its normal vector, read back
+// through the caller's numbers.
+struct Pair {
+  std::array<double, 3> foot, normal;
+};
+
+std::vector<Pair> pairs_of(int32_t stack, int32_t count) {
+  std::vector<Pair> out;
+  for (int32_t k = 1; k <= count; ++k) {
+    int32_t pair[2] = {0, 0};
+    EXPECT_EQ(lecpil(&stack, &k, pair), 0);
+    int32_t point = 0, vector = 0, st = 0, word = 0, at = 0;
+    giucnz(&pair[0], &point, &st);
+    giucnz(&pair[1], &vector, &st);
+    Pair x{};
+    EXPECT_EQ(adrpnt(&point, &word, &at), 1);
+    std::memcpy(x.foot.data(), kov::shw::record(at), 24);
+    int32_t geometry = 0, frame = 0, limits = 0, length = 0;
+    EXPECT_EQ(adrlne(&vector, &geometry, &frame, &limits, &length), 1);
+    std::memcpy(x.normal.data(), kov::shw::record(frame), 24);
+    out.push_back(x);
+  }
+  return out;
+}
+
+TEST_F(Projection, InterfaceGivesFootPointsAndNormalVectors) {
+  struct Case {
+    int32_t type;
+    std::array<double, 3> point;
+    size_t pairs;
+    std::array<double, 3> foot, normal;
+  };
+  const Case cases[] = {
+      {17, {0.5, 0.5, 2.0}, 1, {0.5, 0.5, 1.0}, {0.0, 0.0, 1.0}},
+      {16, {0.5, 0.5, 0.5}, 6, {}, {}},  // the centre of a surface: every face
+  };
+  for (const Case& c : cases) {
+    const int32_t solid = m.id(kov::fx::polyhedral_cube(m, c.type));
+    const int32_t point = m.id(m.point({c.point[0], c.point[1], c.point[2]}));
+    const int32_t context = 0;
+    int32_t count = -1, stack = 0, status = -1;
+    EXPECT_EQ(gsoppz(&context, &point, &solid, &count, &stack, &status), 0);
+    EXPECT_EQ(status, 0);
+    ASSERT_EQ(count, static_cast<int32_t>(c.pairs));
+    const std::vector<Pair> got = pairs_of(stack, count);
+    if (c.pairs == 1)
+      for (int d = 0; d < 3; ++d) {
+        EXPECT_NEAR(got[0].foot[d], c.foot[d], 1e-12);
+        EXPECT_NEAR(got[0].normal[d], c.normal[d], 1e-12);
+      }
+    for (const Pair& p : got) {
+      // Every normal handed back is a unit vector.
+      double len = 0.0;
+      for (int d = 0; d < 3; ++d) len += p.normal[d] * p.normal[d];
+      EXPECT_NEAR(len, 1.0, 1e-12);
+    }
+    if (stack != 0) finpil(&stack);
+  }
+}
+
+TEST_F(Projection, InterfaceRefusals) {
+  const int32_t cube = kov::fx::polyhedral_cube(m);
+  const int32_t solid = m.id(cube);
+  const int32_t inside = m.id(m.point({0.5, 0.5, 0.5}));
+  const int32_t context = 0;
+  struct Case {
+    int32_t point, target, status;
+  };
+  const Case cases[] = {
+      {solid, solid, 27},    // not a point
+      {inside, inside, 27},  // not a polyhedral element
+      {inside, solid, 1997},  // the point sees no bar of the solid
+  };
+  for (const Case& c : cases) {
+    int32_t count = -1, stack = -1, status = 0;
+    EXPECT_EQ(gsoppz(&context, &c.point, &c.target, &count, &stack, &status), 1);
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(stack, 0);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+std::array<double, 3> coordinates_of(int32_t entity) {
+  int32_t element = 0, st = 0, word = 0, at = 0;
+  giucnz(&entity, &element, &st);
+  std::array<double, 3> x{};
+  EXPECT_EQ(adrpnt(&element, &word, &at), 1);
+  std::memcpy(x.data(), kov::shw::record(at), 24);
+  return x;
+}
+
+TEST_F(Projection, GeneralEntryProjectsOntoPlanesAndPolyhedralSolids) {
+  const int32_t plane = m.id(m.plane({0, 0, 1}, {1, 0, 0}, {0, 1, 0}));
+  const int32_t cube = m.id(kov::fx::polyhedral_cube(m));
+  struct Case {
+    int32_t target;
+    std::array<double, 3> point, foot;
+  };
+  const Case cases[] = {
+      {plane, {2.0, 3.0, 5.0}, {2.0, 3.0, 1.0}},
+      {cube, {0.5, 0.5, 2.0}, {0.5, 0.5, 1.0}},
+  };
+  for (const Case& c : cases) {
+    const int32_t point = m.id(m.point({c.point[0], c.point[1], c.point[2]}));
+    const int32_t context = 0;
+    int32_t count = -1, stack = 0, status = -1;
+    const int32_t before = kov::cdb::table().rbegin()->first;
+    EXPECT_EQ(gsopob(&context, &point, &c.target, &count, &stack, &status), 0);
+    EXPECT_EQ(status, 0);
+    ASSERT_EQ(count, 1);
+    int32_t entity = 0, one = 1, st = 0;
+    EXPECT_EQ(gusrea(&stack, &one, &entity, &st), 0);
+    const std::array<double, 3> foot = coordinates_of(entity);
+    for (int d = 0; d < 3; ++d) EXPECT_NEAR(foot[d], c.foot[d], 1e-12);
+    // The normal vectors of a solid's projections are not kept.
+    int32_t points = 0, wires = 0;
+    for (auto it = kov::cdb::table().upper_bound(before); it != kov::cdb::table().end(); ++it) {
+      points += it->second.type == 1 ? 1 : 0;
+      wires += it->second.type == 2 ? 1 : 0;
+    }
+    EXPECT_EQ(points, 1);
+    EXPECT_EQ(wires, 0);
+    gusend(&stack, &st);
+  }
+  // Only gsoppz takes a polyhedral surface.
+  const int32_t surface = m.id(kov::fx::polyhedral_cube(m, 16));
+  const int32_t point = m.id(m.point({0.5, 0.5, 2.0}));
+  const int32_t context = 0;
+  int32_t count = -1, stack = -1, status = 0;
+  EXPECT_EQ(gsopob(&context, &point, &surface, &count, &stack, &status), 1);
+  EXPECT_EQ(status, 27);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(stack, 0);
 }
 
 }  // namespace

@@ -74,6 +74,12 @@ KOV_GEO_API int32_t dftsur(const int32_t* a, const int32_t* b, const int32_t* co
 // otherwise (nothing written).
 // Point: word := the record length (3), address := its coordinates.
 KOV_GEO_API int32_t adrpnt(const int32_t* point, int32_t* word, int32_t* address);
+// Orthogonal projection of a point entity onto a plane entity: result :=
+// the entity of a new point at the foot, (u, v) its coordinates on the
+// plane's two directions. 27 a point or plane not read; 3999 another
+// target (the projection onto a surface is not served).
+KOV_GEO_API int32_t gsopop(const int32_t* context, const int32_t* point, const int32_t* target, int32_t* result,
+                           double* u, double* v, int32_t* status);
 // Plane: word := the record length (9), address := its frame record.
 KOV_GEO_API int32_t adrpln(const int32_t* plane, int32_t* word, int32_t* address);
 // Line (wire or geometry): geometry := its line geometry element, frame and

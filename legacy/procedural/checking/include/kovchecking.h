@@ -142,6 +142,27 @@ KOV_API int32_t dumi4(const int32_t* values, const int32_t* n, const char* title
 KOV_API int32_t solpsl(double* copy, const int32_t* type, const double* point, const double* eps, void* base,
                        int32_t* capacity, int32_t* index, int32_t* handle, int32_t* count, int16_t* descriptor,
                        int32_t* status);
+// The nearest places of a point element on every block of a polyhedral
+// solid (17) or surface (16), as solpsl keeps them, into the caller's table
+// of 64-byte results grown in `base` (foot, unit normal at the foot,
+// distance, block number), count out, in block order. 27 a point or block
+// not found; 36 a refused table; else the status of solpsl.
+KOV_API int32_t solppt(const int32_t* point, const int32_t* element, const int32_t* type, const double* eps,
+                       void* base, void* base2, int32_t* capacity, int32_t* index, int32_t* handle, int32_t* count,
+                       int32_t* status);
+// Interface routine: the projections of a point entity onto a plane or a
+// polyhedral solid (or a reference to one), as point entities on a new
+// stack of 4-byte entities that the caller frees; count := the last
+// position pushed. 0 done, else the answer of giufin with the status.
+KOV_API int32_t gsopob(const int32_t* context, const int32_t* point, const int32_t* target, int32_t* count,
+                       int32_t* stack, int32_t* status);
+// Interface routine: the projections of a point entity onto a polyhedral
+// solid or surface (or a reference to one), each a point entity (the foot)
+// and a temporary vector entity (the unit normal there) pushed as a pair of
+// 8 bytes on a new stack that the caller frees; count := the pairs. 0 done,
+// else the answer of giufin with the status.
+KOV_API int32_t gsoppz(const int32_t* context, const int32_t* point, const int32_t* solid, int32_t* count,
+                       int32_t* pairs, int32_t* status);
 // Largest face length (units) and largest number of faces of a sub-volume.
 KOV_API int32_t sogrfc(const double* block, int32_t* largest_face, int32_t* largest_count);
 

@@ -1,0 +1,252 @@
+// The interface routine that projects a point element onto a polyhedral
+// solid or surface (or a reference to one): each projection becomes a point
+// element (the foot) and a temporary vector element (the unit normal at the
+// foot), handed back in pairs on a stack.
+#include <cstdint>
+#include <cstring>
+
+#include "cdbreferences.h"
+#include "kov/gmacer.h"
+#include "kov/legacy.h"
+#include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
+#include "kovcdbentity.h"
+#include "kovchecking.h"
+#include "kovgeometry.h"
+#include "kovlxgutil.h"
+#include "kovlxsystem.h"
+#include "kovmaths_core.h"
+#include "kovmaths_numeric.h"
+#include "kovtransforms.h"
+
+namespace {
+
+constexpr size_t kResultBytes = 64;
+
+void int_params3(int32_t a, int32_t b, int32_t c) {
+  const int32_t p[3] = {a, b, c};
+  kov::gm::int_params(3, p);
+}
+
+bool take_temporary_flag() {
+  unsigned char* f = &kov::shw::state_byte(kov::shw::kStateTemporaryByte);
+  const bool set = (*f & 1u) != 0;
+  *f = static_cast<unsigned char>(*f & ~1u);
+  return set;
+}
+
+int32_t& ges_word_at(int32_t byte) { return kov::shw::model_word_at_byte(byte); }
+
+}  // namespace
+
+int32_t gsoppz(const int32_t* context, const int32_t* point, const int32_t* solid, int32_t* count, int32_t* pairs,
+               int32_t* status) {
+  static const char kName[] = "  GSOPPZ";
+  giuope();
+  kov::gm::open(kName);
+  *status = 0;
+  *count = 0;
+  *pairs = 0;
+  double matrix[12] = {}, inverse[12] = {};
+  int32_t step = 0, error = 0, capacity = 0, index = 0, handle = 0, n = 0;
+  int32_t stack1 = 0, stack2 = 0, copy = 0, moved = 0;
+  // Workspace words switched for a reference, with the entities that keep
+  // the current model's values.
+  bool switched[2] = {false, false};
+  int32_t kept[2] = {0, 0};
+  const int32_t bytes[2] = {kov::shw::kModelWorkspaceByte, kov::shw::kModelCurrentSetByte};
+  auto restore = [&]() {
+    for (int k = 0; k < 2; ++k) {
+      if (!switched[k]) continue;
+      int32_t element = 0, st = 0;
+      giucnz(&kept[k], &element, &st);
+      ges_word_at(bytes[k]) = element;
+      switched[k] = false;
+    }
+  };
+  auto end = [&]() {
+    if (error == 200 || error == 201) *status = 7;
+    else if (error == 36) *status = 36;
+    detes(&handle);
+    restore();
+    int32_t st = 0;
+    if (moved != 0) mbueff(&moved, &st);
+    if (copy != 0) mbueff(&copy, &st);
+    // (finpil of a 0 handle would release every stack.)
+    if (stack1 != 0) finpil(&stack1);
+    if (stack2 != 0) finpil(&stack2);
+    if (step == 0 && *status == 0) {
+      giuclo(kName, 8);
+      return 0;
+    }
+    if (*pairs != 0) finpil(pairs);
+    *count = 0;
+    kov::gm::set(kov::gm::kErrorWord, error);
+    bftier(&step, kName, 8);
+    const int32_t answer = giufin(status) & 1;
+    giuclo(kName, 8);
+    return answer != 0 ? answer : 1;
+  };
+  auto at = [&](int32_t s) {
+    step = s;
+    return end();
+  };
+  if (giuchg(context, status) != 0) return at(100);
+  const bool temporary = take_temporary_flag();
+  int32_t pe = 0, pcode = 0, pthird = 0, pfound = 0;
+  if (giucnv(point, &pe, &pcode, &pthird, &pfound, status) != 0) return at(100);
+  if (pcode != 1) {
+    int32_t type = 0, subtype = 0;
+    giuuty(&pe, &type, &subtype);
+    int_params3(*point, type, subtype);
+    *status = 27;
+    return at(1);
+  }
+  if (pfound == 0) {
+    kov::gm::int_params(1, point);
+    *status = 6;
+    return at(4);
+  }
+  int32_t se = 0, scode = 0, sthird = 0, sfound = 0;
+  if (giucnv(solid, &se, &scode, &sthird, &sfound, status) != 0) return at(100);
+  const bool reference = scode == 244;
+  int32_t type = scode;
+  if (reference) {
+    int32_t word = 0, st = 0;
+    lectca(&se, &word, &stack1, &stack2, matrix, &st);
+    if (st != 0) return error = st, at(22);
+    int32_t length = 0;
+    if (infpil(&stack1, &length, &n) == 1) return error = 256, at(22);
+    int32_t entry = 0;
+    const int32_t got = lecpil(&stack1, &n, &entry);
+    if (got == 1 || got == 2) return error = 256, at(22);
+    int32_t code = 0, third = 0, len = 0;
+    giucn3(&entry, &se, &code, &third, &len, &st);
+    if (st == 5) {
+      int32_t element = 0, number = 0, s2 = 0;
+      giucnz(&entry, &element, &s2);
+      lecnuo(&element, &number);
+      const int32_t p[2] = {entry, number};
+      kov::gm::int_params(2, p);
+      *status = 5;
+      return at(31);
+    }
+    if (st != 0) return error = st, at(22);
+    if (code != 16 && code != 17) {
+      const int32_t p[2] = {entry, code};
+      kov::gm::int_params(2, p);
+      *status = 3032;
+      return at(21);
+    }
+    type = code;
+  } else if (scode != 16 && scode != 17) {
+    int_params3(*solid, scode, sthird);
+    *status = 27;
+    return at(2);
+  }
+  if (sfound == 0) {
+    kov::gm::int_params(1, solid);
+    *status = 6;
+    return at(3);
+  }
+  int32_t state = 0, answer = 0;
+  int32_t ws = kov::shw::workspace_word();
+  giutws(&ws, &state, &answer);
+  if (state == 2) {
+    const int32_t two = 2;
+    kov::gm::int_params(1, &two);
+    *status = 2001;
+    return at(5);
+  }
+  if (answer == 1) return *status = 2002, at(6);
+  int32_t work = pe;
+  if (reference) {
+    // The point is brought into the referenced element's own frame.
+    int32_t entry = 0, st = 0;
+    const int32_t before = n - 1;
+    const int32_t got = lecpil(&stack1, &before, &entry);
+    if (got == 1 || got == 2) return error = 256, at(got == 1 ? 23 : 24);
+    int32_t element = 0, code = 0, third = 0, word = 0;
+    if (giucn3(&entry, &element, &code, &third, &word, &st) != 0) return error = 256, at(25);
+    int32_t space = 0;
+    const int32_t one = 1, zero = 0;
+    lecpar(&element, &one, &space, &zero);
+    int32_t set = 0;
+    rececc(&se, &set);
+    const int32_t wanted[2] = {space, set};
+    for (int k = 0; k < 2; ++k) {
+      if (ges_word_at(bytes[k]) == wanted[k]) continue;
+      const int32_t current = ges_word_at(bytes[k]);
+      if (giurec(&current, &kept[k], &st) != 0) return error = st, at(26 + k);
+      switched[k] = true;
+      ges_word_at(bytes[k]) = wanted[k];
+    }
+    const int32_t all = 255;
+    if (dupels(&pe, &all, &copy, &st) != 0) return error = st, at(28);
+    int32_t ierr = 0;
+    inmat3(matrix, inverse, &ierr);
+    if (ierr != 0) return error = 256, at(29);
+    const int32_t three = 3;
+    double determinant = 0.0;
+    if (ynmxmr(&three, matrix, &determinant, &st) != 0) return error = st, at(30);
+    if (giuap1(&copy, &one, inverse, &moved, status) != 0) return at(29);
+    work = moved;
+  }
+  if ((lvisvl(&se) & 1) != 0) {
+    // The exact form of the element is not projected onto yet.
+    *status = 3999;
+    return at(14);
+  }
+  {
+    int32_t st = 0;
+    const double eps = kov::shw::tolerance(2);
+    if (solppt(&work, &se, &type, &eps, data, data, &capacity, &index, &handle, &n, &st) != 0) {
+      error = st;
+      *status = 1997;
+      return at(7);
+    }
+  }
+  const int32_t eight = 8;
+  if (inipil(&eight, pairs) != 0) return *status = 1997, at(11);
+  for (int32_t k = 0; k < n; ++k) {
+    unsigned char* r = static_cast<unsigned char*>(static_cast<void*>(data)) +
+                       kResultBytes * static_cast<size_t>(index - 1 + k);
+    double foot[3], normal[3];
+    std::memcpy(foot, r, sizeof foot);
+    std::memcpy(normal, r + 24, sizeof normal);
+    if (reference) {
+      restore();
+      // The foot goes back through the whole matrix, the normal through
+      // its linear part only: a direction takes no translation.
+      double linear[12];
+      std::memcpy(linear, matrix, sizeof linear);
+      linear[9] = linear[10] = linear[11] = 0.0;
+      const int32_t one = 1, three = 3;
+      const double scale = 0.0;
+      double out[3], w1[4] = {}, w2[4] = {};
+      if (traels(&one, matrix, &three, foot, out, &scale, w1, w2) == 0) std::memcpy(foot, out, sizeof out);
+      if (traels(&one, linear, &three, normal, out, &scale, w1, w2) == 0) std::memcpy(normal, out, sizeof out);
+      std::memcpy(r, foot, sizeof foot);
+      std::memcpy(r + 24, normal, sizeof normal);
+    }
+    const int32_t zero = 0, all = 255;
+    int32_t p = 0, word = 0;
+    if (temporary) {
+      if (dftpt(&zero, &all, &zero, foot, &p, &word) != 0 || word != 0) return error = word, *status = 1997, at(8);
+    } else if (defpt(&zero, foot, &p, &word) != 0 || word != 0) {
+      return error = word, *status = 3999, at(9);
+    }
+    int32_t pair[2] = {0, 0};
+    giupla(&p, &pair[0]);
+    const double vector[8] = {normal[0], normal[1], normal[2], foot[0], foot[1], foot[2], 0.0, 20.0};
+    int32_t v = 0;
+    if (dftvec(&zero, &all, &zero, vector, &v, &word) != 0 || word != 0) return error = word, *status = 1997, at(10);
+    giupla(&v, &pair[1]);
+    int32_t position = 0;
+    const int32_t pushed = empile(pairs, pair, &position);
+    if (pushed == 1) return *status = 1997, at(12);
+    if (pushed == 2) return *status = 36, at(13);
+  }
+  *count = n;
+  return end();
+}
