@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what a fresh machine lacks, configures and builds, then runs the
 # sample host session. Safe to run again: a second run only rebuilds what
-# changed. KOV_SANITIZE=ON in the environment builds the sanitizer variant.
+# changed. KOV_SANITIZE=ON in the environment builds the sanitizer variant;
+# warnings are errors unless KOV_WERROR=OFF is in the environment.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -20,7 +21,7 @@ if [ ${#need[@]} -gt 0 ]; then
 fi
 
 build=${KOV_BUILD_DIR:-build}
-cmake -S . -B "$build" -G Ninja -DKOV_SANITIZE="${KOV_SANITIZE:-OFF}"
+cmake -S . -B "$build" -G Ninja -DKOV_SANITIZE="${KOV_SANITIZE:-OFF}" -DKOV_WERROR="${KOV_WERROR:-ON}"
 cmake --build "$build" -j "$(nproc)"
 
 "$build/bin/kov_sample"

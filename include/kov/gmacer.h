@@ -44,5 +44,10 @@ inline void int_params(int32_t n, const int32_t* v) {
   set(kIntCount, n);
   for (int32_t k = 0; k < n; ++k) set(kIntFirst + k, v[k]);
 }
+// Record real parameters of the current report (at most twelve).
+inline void real_params(int32_t n, const double* v) {
+  set(kRealCount, n);
+  for (int32_t k = 0; k < n; ++k) set_real(k + 1, v[k]);
+}
 
 }  // namespace kov::gm

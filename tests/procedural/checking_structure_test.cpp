@@ -62,20 +62,20 @@ TEST(CheckingStructure, FailureCodesPositionsAndFindings) {
     std::function<int32_t(const pb::Block&)> position;
     std::vector<int32_t> words;  // findings words 1..n
   };
-  const int32_t sv = 3 * 8 + 6;  // the one sub-volume of the cube
+  constexpr int32_t sv = 3 * 8 + 6;  // the one sub-volume of the cube
   const std::vector<Case> cases = {
       {"no vertex", [](pb::Block& b) { b.set_i16(pb::kNvByte, 0); }, 1, [](const pb::Block&) { return 1; }, {0}},
       {"no sub-volume", [](pb::Block& b) { b.set_i16(pb::kNsByte, 0); }, 2, [](const pb::Block&) { return 1; }, {0}},
       {"no bar", [](pb::Block& b) { b.set_i16(pb::kNbByte, -1); }, 3, [](const pb::Block&) { return 1; }, {0}},
       {"bars inside the vertices", [](pb::Block& b) { b.set_i32(pb::kIbarByte, 3 * 8 + 12); }, 4,
        [](const pb::Block&) { return 2; }, {0}},
-      {"sub-volume of one unit", [sv](pb::Block& b) { b.set_word(sv, 1, 1); }, 5, [sv](const pb::Block&) { return sv; },
+      {"sub-volume of one unit", [](pb::Block& b) { b.set_word(sv, 1, 1); }, 5, [](const pb::Block&) { return sv; },
        {1}},
-      {"sub-volume past the bars", [sv](pb::Block& b) { b.set_word(sv, 1, b.ibar() - sv + 1); }, 6,
-       [sv](const pb::Block&) { return sv; }, {1}},
-      {"negative face count", [sv](pb::Block& b) { b.set_word(sv, 2, -1); }, 7, [sv](const pb::Block&) { return sv; },
+      {"sub-volume past the bars", [](pb::Block& b) { b.set_word(sv, 1, b.ibar() - sv + 1); }, 6,
+       [](const pb::Block&) { return sv; }, {1}},
+      {"negative face count", [](pb::Block& b) { b.set_word(sv, 2, -1); }, 7, [](const pb::Block&) { return sv; },
        {1}},
-      {"face count 32767", [sv](pb::Block& b) { b.set_word(sv, 2, 32767); }, 7, [sv](const pb::Block&) { return sv; },
+      {"face count 32767", [](pb::Block& b) { b.set_word(sv, 2, 32767); }, 7, [](const pb::Block&) { return sv; },
        {1}},
       {"face of three units", [](pb::Block& b) { b.set_word(first_face(b), 1, 3); }, 8, first_face, {1, 1}},
       {"face past its sub-volume", [](pb::Block& b) { b.set_word(last_face(b), 1, 7); }, 9, last_face, {1, 6}},
@@ -89,14 +89,14 @@ TEST(CheckingStructure, FailureCodesPositionsAndFindings) {
       {"domain count past the face", [](pb::Block& b) { b.set_word(first_face(b), 2, 5); }, 12,
        [](const pb::Block& b) { return first_face(b) + 6; }, {1, 1, 5}},
       {"face longer than its domains",
-       [sv](pb::Block& b) {
+       [](pb::Block& b) {
          b.set_word(last_face(b), 1, 7);
          b.set_word(sv, 1, b.sv_length(sv) + 1);
          b.set_i32(pb::kIbarByte, b.ibar() + 1);
        },
        13, [](const pb::Block& b) { return last_face(b) + 5; }, {1, 6}},
       {"sub-volume longer than its faces",
-       [sv](pb::Block& b) {
+       [](pb::Block& b) {
          b.set_word(sv, 1, b.sv_length(sv) + 1);
          b.set_i32(pb::kIbarByte, b.ibar() + 1);
        },

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "kov/gmacer.h"
 #include "kov/legacy.h"
 #include "kovcdbentity.h"
 #include "kovchecking.h"
@@ -277,6 +278,35 @@ TEST_F(Volumes, FaceParameterBox) {
   const int32_t id = m.id(v), unused = 0;
   EXPECT_EQ(ytvifa(&id, &unused, box, nullptr, &status), 1);
   EXPECT_EQ(status, 27);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Volumes, AnOpenVolumeIsRefusedAndKeepsNoRecord) {
+  // A box without its top face: its column integration would be a number
+  // that is no volume. Refused as an open polyhedral solid is (1997, with
+  // the integration's status as the error word), and record 13 is not made.
+  const int32_t open = kov::fx::curve_open_box(m, 1, 1, 1);
+  int32_t n = 0, status = 0;
+  const double value = 0.0;
+  std::vector<double> r(15, 7.0);
+  EXPECT_EQ(ansvo(&open, &n, &value, r.data(), &status), 1);
+  EXPECT_EQ(status, 142);
+  const int32_t context = 0, id = m.id(open);
+  const int before = kov::test::pool_blocks(1);
+  status = 0;
+  EXPECT_EQ(gsdifv(&context, &id, &value, &status), 1);
+  EXPECT_EQ(status, 1997);
+  EXPECT_EQ(kov::gm::get(kov::gm::kErrorWord), 142);
+  EXPECT_EQ(m.record(open, 13), nullptr);
+  EXPECT_EQ(kov::test::pool_blocks(1), before);
+  // The closed box beside it still gets its record.
+  const int32_t box = kov::fx::curve_box(m, {2, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, 1, 1, 1), box_id = m.id(box);
+  EXPECT_EQ(gsdifv(&context, &box_id, &value, &status), 0);
+  ASSERT_NE(m.record(box, 13), nullptr);
+  EXPECT_NEAR(m.record(box, 13)[1], 1.0, 1e-9);
 }
 
 }  // namespace

@@ -321,7 +321,9 @@ TEST_F(ExactItems, CurvesAroundSubvolumesAndTheirCache) {
   const int32_t* p = base + 2 * (pairs[1] - 1);
   std::vector<int32_t> curves;
   for (int32_t k = 0; k < 24; ++k) {
-    if (k > 0) EXPECT_LE(p[2 * (k - 1)], p[2 * k]);
+    if (k > 0) {
+      EXPECT_LE(p[2 * (k - 1)], p[2 * k]);
+    }
     int32_t n = kov::cdb::number_of(p[2 * k]), type = 0, sub = 0;
     lectyp(&n, &type, &sub);
     EXPECT_TRUE(type == 2 || type == 3) << type;
@@ -350,7 +352,9 @@ TEST_F(ExactItems, CurvesAroundSubvolumesAndTheirCache) {
   for (std::size_t k = 1; k < got.size(); ++k) {
     EXPECT_GE(got[k], 7);
     EXPECT_LE(got[k], 18);
-    if (k > 1) EXPECT_NE(got[k], got[k - 1]);
+    if (k > 1) {
+      EXPECT_NE(got[k], got[k - 1]);
+    }
   }
   release(g);
 }

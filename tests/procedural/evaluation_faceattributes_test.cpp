@@ -145,7 +145,9 @@ TEST_F(FaceAttributes, FacesTakeTheirEntriesMarksAndEdgesAreNumberedOnce) {
     const auto& numbered = two[0][3] != 0 ? two[0] : two[1];
     // Its attribute word is the one of the face it was numbered on.
     EXPECT_EQ(numbered[2], faces[static_cast<std::size_t>(numbered[1] - 1)][2]);
-    if (two[0][1] == 4 || two[1][1] == 4) EXPECT_NE(numbered[1], 4) << curve;
+    if (two[0][1] == 4 || two[1][1] == 4) {
+      EXPECT_NE(numbered[1], 4) << curve;
+    }
   }
   release(f);
   release(e);
@@ -169,8 +171,9 @@ TEST_F(FaceAttributes, OptionsKeepTheWordAndLeaveTheEdges) {
     ASSERT_EQ(sorfcb(&solid, &c.caller, &c.options, data, f, data, e, &st), 0) << c.options << " " << st;
     const auto faces = rows(f, 4);
     ASSERT_EQ(faces.size(), 6u);
-    if (c.options & 4)
+    if (c.options & 4) {
       for (const auto& r : faces) EXPECT_EQ(r[2], c.caller) << c.options;
+    }
     EXPECT_EQ(colour_of(faces[0][2]), c.colour) << c.options;
     EXPECT_EQ(shown(faces[0][2]), c.shown) << c.options;
     EXPECT_EQ(e[3], 0) << c.options;

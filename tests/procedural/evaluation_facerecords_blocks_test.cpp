@@ -27,12 +27,6 @@ namespace pb = kov::pb;
 const std::vector<Vec3> kCube = kov::fx::box_vertices({0, 0, 0}, {1, 1, 1});
 const std::vector<std::vector<int32_t>>& kCubeFaces = kov::fx::box_faces();
 
-int32_t structure_status(std::vector<double>& block) {
-  int32_t st = -1;
-  soveco(reinterpret_cast<const int32_t*>(block.data()), reinterpret_cast<const int16_t*>(block.data()), &st);
-  return st;
-}
-
 class FaceRecords : public ::testing::Test {
  protected:
   void SetUp() override {

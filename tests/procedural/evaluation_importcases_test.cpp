@@ -187,8 +187,12 @@ TEST_F(FaceJoins, ParameterAloneAndRefusals) {
     EXPECT_EQ(status, c.status) << c.what;
     EXPECT_EQ(result.values(), c.result) << c.what;
     EXPECT_EQ(result.d[0] != 0, !c.result.empty()) << c.what << ": a result table only with a result";
-    if (c.step != 0) EXPECT_TRUE(kov::test::traced(c.status + 1000 * c.step, " SOCCS2;")) << c.what;
-    if (!c.laid_out) EXPECT_EQ(path.d[0], 0) << c.what << ": no path built";
+    if (c.step != 0) {
+      EXPECT_TRUE(kov::test::traced(c.status + 1000 * c.step, " SOCCS2;")) << c.what;
+    }
+    if (!c.laid_out) {
+      EXPECT_EQ(path.d[0], 0) << c.what << ": no path built";
+    }
   }
   // A face before the first son's first face: the selection finds no branch.
   Desc path(3), result(2);

@@ -118,7 +118,9 @@ TEST_F(Rebuild, OneRecordCopied) {
     EXPECT_EQ(status, 0) << c.what;
     const auto got = records(c.target);
     ASSERT_EQ(got.count(224) == 1, c.present) << c.what;
-    if (c.present) EXPECT_EQ(got.at(224), c.words) << c.what;
+    if (c.present) {
+      EXPECT_EQ(got.at(224), c.words) << c.what;
+    }
   }
   EXPECT_EQ(records(with_a).at(224), a) << "the source keeps its record";
 }

@@ -2401,7 +2401,9 @@ TEST_F(BandCaps, APointedEndEdgeIsCappedAPointedStartEdgeIsNot) {
     EXPECT_EQ(start_flag, 0) << c.side;
     EXPECT_EQ(end_flag, 0) << c.side;
     EXPECT_EQ(feat::count_of(blk::kEdge), edges + c.new_edges) << c.side;
-    if (c.new_edges == 1) EXPECT_EQ(feat::get(blk::kEdge, finish, feat::edge_at::kPartner), edges + 1);
+    if (c.new_edges == 1) {
+      EXPECT_EQ(feat::get(blk::kEdge, finish, feat::edge_at::kPartner), edges + 1);
+    }
     feat::put(blk::kEdge, start, feat::edge_at::kPartner, start_partner);
     feat::put(blk::kEdge, finish, feat::edge_at::kPartner, finish_partner);
   }

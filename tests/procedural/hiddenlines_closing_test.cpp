@@ -334,8 +334,9 @@ TEST_F(HiddenLinesClosing, FailingMotorStopsTheRunOrDropsItsElementAndGivesBackE
     EXPECT_EQ(host.headers, c.headers);
     EXPECT_EQ(host.visible, c.visible);
     EXPECT_EQ(host.hidden, c.hidden);
-    if (c.headers == 1)
+    if (c.headers == 1) {
       for (const Segment& s : host.out) EXPECT_EQ(s.instance, 0) << "output of the failing element";
+    }
     EXPECT_EQ(kov::test::pool_blocks(1), before);
     // StartComputation ends the same way.
     FailingHost again(c.failure);

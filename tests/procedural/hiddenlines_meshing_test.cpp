@@ -381,7 +381,9 @@ TEST(HiddenLineElementMeshing, RefusedMeshingLeavesThePolylineTableAndNoTable) {
     const double reals[2] = {0.1, 0.5};
     EXPECT_EQ(yszhlr(&one, &c.element, &c.n, faces, &request, attr, attr, flags, reals, data, tabpol, &status), 1);
     EXPECT_NE(status, 0);
-    if (c.element != cube) EXPECT_EQ(status, 27);
+    if (c.element != cube) {
+      EXPECT_EQ(status, 27);
+    }
     const int32_t untouched[5] = {0, 0, 0, 0, 3};
     EXPECT_EQ(std::memcmp(tabpol, untouched, sizeof tabpol), 0);
     EXPECT_EQ(kov::test::pool_blocks(1), blocks);

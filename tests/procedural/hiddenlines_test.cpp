@@ -678,13 +678,13 @@ TEST_F(HiddenLines, HostFailuresStopTheRunOrDropTheElementAndFreeEveryTable) {
     EXPECT_EQ(host.headers, 0);
     EXPECT_TRUE(host.out.empty());
   }
-  // A view that cannot be inverted gives the faces no planes: the record is
-  // dropped (it would otherwise be judged with the planes of another).
+  // A view that cannot be inverted would give the faces no planes: it is
+  // refused at the view set-up (36), before any element is read.
   {
     CubeHost host({{0, 0, 0}});
     host.flat = true;
     host.StartComputation();
-    EXPECT_EQ(host.LastStatus(), 0);
+    EXPECT_EQ(host.LastStatus(), 36);
     EXPECT_EQ(host.headers, 0);
   }
   // A table whose polyline part lies beyond its length is not walked: the

@@ -4,7 +4,9 @@
 // later steps are not built yet and must fail cleanly.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -347,13 +349,51 @@ TEST_F(Sweep, SemanticAnalysisRefusesKinkedSpinesAndCurvesOnTheSurface) {
       EXPECT_EQ(s2msma(&profile.handle, &reference.handle, &kind, &c.cls, &flag, &st), c.status != 0 ? 1 : 0);
       EXPECT_EQ(st, c.status) << c.cls;
       EXPECT_EQ(flag, c.flag) << c.cls;
-      if (c.status == 4101) EXPECT_EQ(gm::get(gm::kIntFirst), m.id(kinked));
-      if (pass == 1) EXPECT_EQ(live(1), tables);
+      if (c.status == 4101) {
+        EXPECT_EQ(gm::get(gm::kIntFirst), m.id(kinked));
+      }
+      if (pass == 1) {
+        EXPECT_EQ(live(1), tables);
+      }
     }
   }
 }
 
 // ------------------------------------------------------------------ set-up
+TEST_F(Sweep, RequestWordsOutsideTheKindsAndClassesAreRefusedBeforeAnyWork) {
+  // The request of the set-up test below with a piece kind outside 1 to 8
+  // (4156) or a syntax class outside 1 to 14 (4151): nothing is read,
+  // copied or taken.
+  const int32_t spine = segment({0, 0, 0}, {10, 0, 0});
+  const int32_t guide = segment({0, 2, 0}, {10, 2, 0});
+  Pile profile(8), reference(12);
+  profile.profile(6);
+  reference.ref(m.id(spine), 1);
+  reference.ref(m.id(guide), 4);
+  struct Case {
+    int32_t kind, cls, status;
+  };
+  for (const Case c : {Case{0, 1, 4156}, Case{9, 1, 4156}, Case{-5, 1, 4156}, Case{6, 0, 4151}, Case{6, 15, 4151},
+                       Case{1, -1, 4151}, Case{2147483647, -2147483647, 4156}}) {
+    const int32_t tables = live(1), stacks = live(0), curves = elements_of_type(3);
+    int32_t request[7] = {c.kind, c.cls, 0, 0, 0, 0, 0};
+    int32_t ncurves = -1, nlaws = -1, crvrecs[40] = {}, ranges[40] = {}, elements[40] = {}, laws[40] = {};
+    int32_t descriptor[5] = {-1, -1, -1, -1, -1}, discontinuity = -1, st = 0;
+    EXPECT_EQ(s2mini(&ctx, request, &reference.handle, &profile.handle, &ncurves, &nlaws, crvrecs, ranges, elements,
+                     laws, descriptor, &discontinuity, &st),
+              1)
+        << c.kind << " " << c.cls;
+    EXPECT_EQ(st, c.status) << c.kind << " " << c.cls;
+    EXPECT_EQ(gm::get(gm::kIntFirst), c.kind);
+    EXPECT_EQ(gm::get(gm::kIntFirst + 1), c.cls);
+    EXPECT_EQ(ncurves, 0);
+    EXPECT_EQ(descriptor[0], 0);
+    EXPECT_EQ(live(1), tables);
+    EXPECT_EQ(live(0), stacks);
+    EXPECT_EQ(elements_of_type(3), curves);
+  }
+}
+
 TEST_F(Sweep, UnspecifiedCurveWithoutLawsGetsFourConstantLaws) {
   const int32_t spine = segment({0, 0, 0}, {10, 0, 0});
   const int32_t guide = segment({0, 2, 0}, {10, 2, 0});
@@ -454,6 +494,43 @@ TEST_F(Sweep, SyntaxErrorThroughTheEntryLeavesEverythingAsItWas) {
   EXPECT_EQ(count, 1);
   EXPECT_EQ(live(0), stacks);
   EXPECT_EQ(live(1), tables);
+}
+
+TEST_F(Sweep, ASurfaceToleranceThatIsNoLengthIsRefusedAndGivenBack) {
+  // The request of the pending-steps test below, with a context value that
+  // is no number or below 0: refused (4155) before the computation, with
+  // the value in gmacer and back on the caller's stack.
+  const int32_t spine = segment({0, 0, 0}, {10, 0, 0});
+  const int32_t guide = segment({0, 2, 0}, {10, 2, 0});
+  const int32_t plane = m.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  for (const double tolerance : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                                 -0.25}) {
+    Pile profile(8), reference(12), context(8);
+    profile.profile(1);
+    reference.ref(m.id(spine), 1);
+    reference.ref(m.id(guide), 2);
+    reference.ref(m.id(plane), 15);
+    context.push(&tolerance);
+    const int32_t surfaces = elements_of_type(5), mode = 2, stacks = live(0), tables = live(1);
+    int32_t result = -1, flag = -1, secondary = -1, st = 0;
+    EXPECT_EQ(gsscc2(&ctx, &profile.handle, &reference.handle, &context.handle, &mode, &result, &flag, &secondary,
+                     &st),
+              1);
+    EXPECT_EQ(st, 4155) << tolerance;
+    EXPECT_EQ(result, 0) << "no result stack";
+    EXPECT_EQ(gm::get(gm::kRealCount), 1);
+    EXPECT_TRUE(gm::real(1) == tolerance || std::isnan(tolerance)) << tolerance;
+    EXPECT_EQ(elements_of_type(5), surfaces);
+    int32_t length = 0, count = 0;
+    infpil(&context.handle, &length, &count);
+    EXPECT_EQ(count, 1);
+    double back = 0.0;
+    int32_t empty = 0;
+    guspop(&context.handle, &back, &empty, &st);
+    EXPECT_TRUE(back == tolerance || (std::isnan(back) && std::isnan(tolerance)));
+    EXPECT_EQ(live(0), stacks);
+    EXPECT_LE(live(1), tables + 2);  // at most the analyses' kind caches of the two curves
+  }
 }
 
 TEST_F(Sweep, RequestsThatThePendingStepsCannotFinishFailWithTheirStatus) {

@@ -84,7 +84,9 @@ TEST_F(TessellationFrame, SwitchInTheStateAreaMovesPointsAndNormals) {
         EXPECT_NEAR(n[i], plain.normals[k + i], 1e-12) << c.transform_switch << " normal " << k / 3;
       }
     }
-    if (c.moved) EXPECT_GT(std::fabs(got.points[0] - plain.points[0]) + std::fabs(got.points[2] - plain.points[2]), 1.0);
+    if (c.moved) {
+      EXPECT_GT(std::fabs(got.points[0] - plain.points[0]) + std::fabs(got.points[2] - plain.points[2]), 1.0);
+    }
   }
 }
 

@@ -433,7 +433,9 @@ class Structures : public Outputs {
     if (n < 0) n = capacity;
     std::vector<T> out((static_cast<size_t>(n) * length + sizeof(T) - 1) / sizeof(T));
     const int32_t first = 1;
-    if (n > 0) EXPECT_EQ(yutrea(&t, &first, &n, out.data(), &st), 0);
+    if (n > 0) {
+      EXPECT_EQ(yutrea(&t, &first, &n, out.data(), &st), 0);
+    }
     return out;
   }
   int32_t* tbase = reinterpret_cast<int32_t*>(utili3);

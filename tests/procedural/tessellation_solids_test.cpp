@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <string>
 #include <utility>
@@ -152,6 +153,31 @@ TEST_F(Solids, CylinderMeshIsClosedAndKeepsWithinTheChordTolerance) {
     for (const auto& [code, text] : kov::test::tess_traces())
       if (text.find("ICOD") != std::string::npos) ADD_FAILURE() << code << " " << text;  // a mesher failure
   }
+}
+
+}  // namespace
+namespace {
+
+TEST_F(Solids, AFailedSeamLeavesEachFaceNamingItsLiveTables) {
+  // The mesher driver on the cylinder with a sag that is no number: the
+  // grids of the faces then disagree along their seams, and the merge of
+  // the two sides of a seam gives up after it has added points to the
+  // sides' tables, which moves them. The face records must name the tables
+  // where they now are: the next seams and the end of the run read them.
+  const kov::fx::Solid c = kov::fx::meshing_cylinder(m, 1.0, 2.0, 21);
+  const int before = kov::test::pool_blocks(1);
+  const int32_t id = m.id(c.volume), zero = 0, yes = kov::kTrue;
+  int32_t status = 0;
+  ASSERT_EQ(ysyotr(&zero, &zero, &yes, &status), 0);
+  const double sag = std::numeric_limits<double>::quiet_NaN(), step = 10.0;
+  int32_t p[5] = {0, 1, 0, 0, 3}, n[5] = {0, 1, 0, 0, 3}, t[5] = {0, 1, 0, 0, 2}, corr[5] = {0, 1, 0, 0, 3},
+          r[5] = {0, 1, 0, 0, 3};
+  ysymsh(&id, &zero, &id, &sag, &step, utili1, p, utili2, n, reinterpret_cast<int32_t*>(utili3), t,
+         reinterpret_cast<int32_t*>(utili4), corr, reinterpret_cast<int32_t*>(utili5), r, &status);
+  for (int32_t* d : {p, n, t, corr, r})
+    if (d[0]) detes(&d[0]);
+  EXPECT_EQ(kov::test::pool_blocks(1), before);
+  EXPECT_TRUE(kov::fx::verify().empty());
 }
 
 }  // namespace

@@ -1818,8 +1818,12 @@ TEST(FamilyCopies, CopiesAreMovedByTheirChainAndTheOriginalStays) {
     const double* r = m.record(result, 2);
     EXPECT_EQ(std::vector<double>(r, r + 3), c.want) << c.what;
     EXPECT_EQ(m.record(point, 2)[0], 1.0) << c.what;
-    if (c.isolation >= 0) EXPECT_EQ(isolation, c.isolation) << c.what;
-    if (c.route >= 4) EXPECT_EQ(concerned, 0) << c.what;
+    if (c.isolation >= 0) {
+      EXPECT_EQ(isolation, c.isolation) << c.what;
+    }
+    if (c.route >= 4) {
+      EXPECT_EQ(concerned, 0) << c.what;
+    }
     EXPECT_TRUE(verify().empty()) << c.what;
   }
 }

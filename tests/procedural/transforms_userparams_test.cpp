@@ -404,8 +404,12 @@ TEST(UserLinks, TheMovesRefreshTheLinksOfWhatMoved) {
     const int32_t self0 = kov::udb::refreshes(uid, uid), surf0 = kov::udb::refreshes(uid, sid);
     int32_t pairs[5] = {0, 0, 0, 0, 4}, status = 0;
     const int32_t t5 = 5, t137 = 137;
-    if (c.surface_moves) ASSERT_EQ(putra1(&l.surface, &t5, data, pairs, &status), 0) << c.what;
-    if (c.user_moves) ASSERT_EQ(putra1(&l.user, &t137, data, pairs, &status), 0) << c.what;
+    if (c.surface_moves) {
+      ASSERT_EQ(putra1(&l.surface, &t5, data, pairs, &status), 0) << c.what;
+    }
+    if (c.user_moves) {
+      ASSERT_EQ(putra1(&l.user, &t137, data, pairs, &status), 0) << c.what;
+    }
     EXPECT_EQ(pairs[3], 1) << c.what << ": one row for the pair";
     if (c.surface_moves) putra2(&l.surface, &t5, data, pairs, &status);
     if (c.user_moves) putra2(&l.user, &t137, data, pairs, &status);

@@ -105,30 +105,47 @@ class PolyhedraHost : public KovLxHLRMotor {
     Vec shift;
   };
   PolyhedraHost(std::vector<std::vector<double>> tables, std::vector<Instance> instances)
-      : KovLxHLRMotor(static_cast<int>(instances.size())), tables_(std::move(tables)), instances_(instances) {}
+      : PolyhedraHost(std::move(tables), instances, static_cast<int>(instances.size())) {}
+  // A motor told of `count` instances whatever the host holds.
+  PolyhedraHost(std::vector<std::vector<double>> tables, std::vector<Instance> instances, int count)
+      : KovLxHLRMotor(count), tables_(std::move(tables)), instances_(std::move(instances)) {}
 
   std::vector<std::vector<double>> tables_;
   std::vector<Instance> instances_;
   bool keep = true;          // keep the segments (else only count them)
   int body_length = -1;      // what GetBodyPol answers (-1: the table's length)
-  int headers = 0, current = -1, visible = 0, hidden = 0;
+  int headers = 0, current = -1, visible = 0, hidden = 0, instances_asked = 0;
   std::vector<Segment> out;
 
+  // The table of a host element number, or null when it names none.
+  const std::vector<double>* table(int element) const {
+    return element >= 1 && static_cast<std::size_t>(element) <= tables_.size()
+               ? &tables_[static_cast<std::size_t>(element - 1)]
+               : nullptr;
+  }
+  // The box of the table's first face entry; a table too short to hold
+  // one (no face entry) answers 1 with an empty box.
   int GetBlocEnc(int& element, float* box) override {
-    const double* t = tables_[static_cast<std::size_t>(element - 1)].data() + 4;
-    for (int k = 0; k < 6; ++k) box[k] = kov::load<float>(t, 16u + 4u * k);
+    const std::vector<double>* t = table(element);
+    if (!t || t->size() < 4 + 5) {
+      for (int k = 0; k < 6; ++k) box[k] = 0.0f;
+      return 1;
+    }
+    for (int k = 0; k < 6; ++k) box[k] = kov::load<float>(t->data() + 4, 16u + 4u * k);
     return 0;
   }
   int GetNbFace(int&, int& faces) override { return faces = 1, 0; }
   int GetNbArete(int&, int& edges) override { return edges = 0, 0; }
   int GetPeauFerme(int&, int& closed) override { return closed = 1, 0; }
   int GetBodyPol(int& element, int&, double*, int& length) override {
-    length = body_length >= 0 ? body_length : static_cast<int>(tables_[static_cast<std::size_t>(element - 1)].size());
-    return 0;
+    const std::vector<double>* t = table(element);
+    length = !t ? 0 : body_length >= 0 ? body_length : static_cast<int>(t->size());
+    return t ? 0 : 1;
   }
   int GetTabPol(int& element, int length, double* t) override {
-    const auto& src = tables_[static_cast<std::size_t>(element - 1)];
-    std::memcpy(t, src.data(), sizeof(double) * std::min<std::size_t>(static_cast<std::size_t>(length), src.size()));
+    const std::vector<double>* src = table(element);
+    if (!src || length < 0) return 1;
+    std::memcpy(t, src->data(), sizeof(double) * std::min<std::size_t>(static_cast<std::size_t>(length), src->size()));
     return 0;
   }
   int GetViewData(double* m, double* eye, int& central, double& tolerance) override {
@@ -140,7 +157,16 @@ class PolyhedraHost : public KovLxHLRMotor {
     tolerance = 1.0e-6;
     return 0;
   }
+  // An index the host has no instance for answers 1 and names no element.
   int GetInstance(int index, int& answer, int& element, double* matrix) override {
+    ++instances_asked;
+    if (index < 0 || static_cast<std::size_t>(index) >= instances_.size()) {
+      const double identity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+      std::memcpy(matrix, identity, sizeof identity);
+      answer = 1;
+      element = 0;
+      return 1;
+    }
     const Instance& in = instances_[static_cast<std::size_t>(index)];
     const double m[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, in.shift[0], in.shift[1], in.shift[2]};
     std::memcpy(matrix, m, sizeof m);

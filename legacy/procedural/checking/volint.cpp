@@ -284,6 +284,39 @@ KOV_API int32_t ansvol(const int32_t* volume, const int32_t* faces, const int32_
   return 0;
 }
 
+namespace {
+
+// Whether the faces close: the end points of every edge use (the pairs
+// of `ends`, two points a use) are those of another use, in either
+// order, as along an edge between two faces or the two sides of a seam.
+// An edge that only one face runs along leaves the volume open, and the
+// column integration of an open volume is no volume at all. A closed edge
+// (a circle, or a pole that a face shrinks to) is not asked for a partner:
+// its ends tell nothing of where it runs.
+bool closed_shells(const std::vector<double>& ends) {
+  const std::size_t uses = ends.size() / 6;
+  const double tol = 10.0 * kov_comd_tolerance(2);
+  auto same = [&](std::size_t a, std::size_t b) {
+    for (int c = 0; c < 3; ++c)
+      if (!(std::fabs(ends[a + static_cast<std::size_t>(c)] - ends[b + static_cast<std::size_t>(c)]) <= tol))
+        return false;
+    return true;
+  };
+  for (std::size_t i = 0; i < uses; ++i) {
+    if (same(6 * i, 6 * i + 3)) continue;
+    bool partner = false;
+    for (std::size_t j = 0; j < uses && !partner; ++j) {
+      if (j == i) continue;
+      const std::size_t a = 6 * i, b = 6 * j;
+      partner = (same(a, b) && same(a + 3, b + 3)) || (same(a, b + 3) && same(a + 3, b));
+    }
+    if (!partner) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 KOV_API int32_t ansvo(const int32_t* volume, int32_t* n, const double* value, double* record, int32_t* status) {
   *status = 0;
   static const char kName[8] = {'A', 'N', 'S', 'V', 'O', ' ', ' ', ' '};
@@ -324,6 +357,7 @@ KOV_API int32_t ansvo(const int32_t* volume, int32_t* n, const double* value, do
     }
   const int32_t np = static_cast<int32_t>(points.size() / 3);
   if (np < 1) return failed(142);
+  if (!closed_shells(points)) return failed(142);
   double pl[9];
   int32_t st = 0;
   plnmoy(points.data(), &np, pl, &st);

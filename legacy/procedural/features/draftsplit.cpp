@@ -77,8 +77,6 @@ int32_t sort_records(const int32_t* d, int32_t n, std::initializer_list<int32_t>
   return tousor(&nk, keys.begin(), &words, &n, records_of(d).base, status);
 }
 
-int32_t sign_of(int32_t v) { return v < 0 ? -1 : 1; }
-
 }  // namespace
 
 int32_t tosplie(int32_t* count, int32_t* records, int32_t* parts, const int32_t* counts, const int32_t* pieces,

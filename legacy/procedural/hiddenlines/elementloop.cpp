@@ -1,6 +1,7 @@
 // Element loop: the host's instances, asked for twice (a counting pass that
 // sizes the tables and a filling pass), culled against the view and written
 // face by face into the face table.
+#include <cmath>
 #include <cstring>
 #include <initializer_list>
 
@@ -105,6 +106,10 @@ int32_t vshpar(int32_t* answer, int32_t* element, int32_t* carried, int32_t* ind
   int32_t tabpol[5] = {0, 0, 0, 0, 3};
   int32_t kept = 0;
   do {
+    // The host's placement of the instance must be a number throughout.
+    for (const double x : g_matrix)
+      if (!std::isfinite(x)) *status = 36, step = 25;
+    if (step) break;
     if (type == 38 && v.grid_skip > 0) return 0;
     if (v.grid_skip == 1) v.grid_skip = 2;
     float box[6] = {}, vbox[6];
@@ -114,6 +119,11 @@ int32_t vshpar(int32_t* answer, int32_t* element, int32_t* carried, int32_t* ind
       break;
     }
     if (nobox == 0) {
+      // A box the element's coordinates left without a number places it
+      // nowhere: the element cannot be drawn.
+      for (const float x : box)
+        if (std::isnan(x)) *status = 36, step = 26;
+      if (step) break;
       bool outside = false;
       if (face_in_view(box, true, vbox, &outside, status, 3, 4, &step) != 0) break;
       if (outside) return 0;

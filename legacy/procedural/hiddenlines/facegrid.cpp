@@ -55,7 +55,8 @@ int32_t vshqti(int32_t*, int32_t* counts, int32_t* status) {
   auto count = [](double extent, double sum, int32_t n) {
     if (n <= 0 || !(sum > 0.0) || !(extent > 0.0)) return 1;
     const double q = extent / (0.8 * (sum / n)) + 1.0;
-    return q >= 128.0 ? 128 : static_cast<int32_t>(q);
+    // Unbounded boxes give no number either (infinity over infinity).
+    return q < 128.0 ? static_cast<int32_t>(q) : 128;
   };
   g.nx = count(xmax - xmin, sw, n2);
   g.ny = count(ymax - ymin, sh, n2);

@@ -3,6 +3,7 @@
 // that the depth sort, the grid and the visibility step read; with the
 // helpers its three writers share.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -95,6 +96,10 @@ int32_t vshsom(const int32_t* n, const double* points, const double* m, double* 
     // (101) so that the caller cannot take it for success.
     if (q[3] == 0.0) return fail_short(status, 101, 1, "VSHSOM; ");
     for (int r = 0; r < 3; ++r) out[3 * i + r] = q[3] == 1.0 ? q[r] : q[r] / q[3];
+    // A vertex the host gave without numbers has no place in the view
+    // either; it is refused as a bad number (36).
+    for (int r = 0; r < 3; ++r)
+      if (!std::isfinite(out[3 * i + r])) return fail_short(status, 36, 2, "VSHSOM; ");
   }
   return 0;
 }

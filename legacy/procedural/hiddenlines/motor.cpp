@@ -38,6 +38,12 @@ void KovLxHLRMotor::StartComputation() {
   KovLxHLRMotor* word = this;
   KovHLRHandle* handle = &word;
   int32_t status = 0;
+  // No instance: nothing to ask the host for and nothing to draw; a count
+  // below 0 is refused (36) before the engine runs.
+  if (instances_ <= 0) {
+    last_status_ = instances_ < 0 ? 36 : 0;
+    return;
+  }
   const int32_t flag = 1;
   if (ysyohl(&flag, &status) == 0) {
     char mode[8];

@@ -1,14 +1,45 @@
 // View set-up of a hidden-line run: the host's view through the motor, the
 // options of the mode word, and the central projection matrix.
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "hl_internal.h"
+#include "kov/gmacer.h"
 #include "kovmaths_numeric.h"
 
 using namespace kov::hl;
 
 namespace {
 int32_t digit(char c) { return (c >= '0' && c <= '9') ? c - '0' : 0; }
+
+// The host's view is usable when every number of it is one, the tolerance
+// and scale are positive, and the linear part of the view matrix maps
+// space onto space (a matrix of rank below 3 flattens the model: no depth,
+// or no picture at all). The determinant is taken relative to the largest
+// column, so that the test does not depend on the model's units.
+bool view_usable(const double* matrix, const double* eye, double scale, double tol, double shift, double upper,
+                 double lower, const double* window, double* det_out) {
+  for (int k = 0; k < 12; ++k)
+    if (!std::isfinite(matrix[k])) return false;
+  for (int k = 0; k < 3; ++k)
+    if (!std::isfinite(eye[k])) return false;
+  for (int k = 0; k < 4; ++k)
+    if (std::isnan(window[k])) return false;
+  if (!std::isfinite(shift) || std::isnan(upper) || std::isnan(lower)) return false;
+  if (!std::isfinite(scale) || !(scale > 0.0) || !std::isfinite(tol) || !(tol > 0.0) ||
+      !std::isfinite(scale * tol))
+    return false;
+  const double* a = matrix;
+  double largest = 0.0;
+  for (int c = 0; c < 3; ++c)
+    largest = std::max(largest, std::sqrt(a[3 * c] * a[3 * c] + a[3 * c + 1] * a[3 * c + 1] + a[3 * c + 2] * a[3 * c + 2]));
+  const double det = a[0] * (a[4] * a[8] - a[5] * a[7]) - a[3] * (a[1] * a[8] - a[2] * a[7]) +
+                     a[6] * (a[1] * a[5] - a[2] * a[4]);
+  *det_out = det;
+  if (!(largest > 0.0)) return false;
+  return std::fabs(det) > 1e-12 * largest * largest * largest;
+}
 }  // namespace
 
 int32_t vshivi(const char* mode, const int32_t* views, int32_t* status, int32_t mode_len) {
@@ -45,6 +76,17 @@ int32_t vshivi(const char* mode, const int32_t* views, int32_t* status, int32_t 
       *status = 36;
       step = 1;
     }
+  }
+  // A view the host gave without numbers, or one that flattens the model,
+  // is refused as a mode word is (36), with the tolerance, the scale and
+  // the determinant of the view matrix in gmacer.
+  double det = 0.0;
+  if (!step && !view_usable(matrix, eye, scale, tol, shift, upper, lower, window, &det)) {
+    kov::gm::open("VSHIVI  ");
+    const double reals[3] = {tol, scale, det};
+    kov::gm::real_params(3, reals);
+    *status = 36;
+    step = 2;
   }
   if (!step) {
     v.projection = projection;

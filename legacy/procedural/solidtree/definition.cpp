@@ -66,7 +66,7 @@ bool parameter_kind(const std::vector<int32_t>& parameters, int32_t p, int32_t* 
   if (p < 1 || p > static_cast<int32_t>(parameters.size())) return false;
   int32_t type = 0, subtype = 0;
   lectyp(&parameters[static_cast<std::size_t>(p - 1)], &type, &subtype);
-  if (type != 255 || !kov::st::kind_position(subtype) != 0) return false;
+  if (type != 255 || kov::st::kind_position(subtype) == 0) return false;
   *kind = subtype;
   return true;
 }

@@ -30,7 +30,7 @@ constexpr const char* kSocltp = "SOCLTP ;";
 constexpr const char* kWsvers = "WSVERS  ";
 constexpr const char* kWsvers1 = "WSVERS1 ";
 
-constexpr int32_t kState = 172, kData = 14;
+constexpr int32_t kState = 172;
 
 int32_t type_of(const int32_t* element, int32_t* subtype = nullptr) {
   int32_t type = 0, sub = 0;

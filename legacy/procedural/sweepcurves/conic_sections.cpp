@@ -19,8 +19,8 @@ namespace {
 const int32_t kThree = 3;
 constexpr double kPi = 3.141592653589793;
 
-// Control points and results.
-constexpr int kX1 = 109, kX2 = 112, kX3 = 115, kX4 = 118, kX5 = 121, kX6 = 124, kX7 = 127, kX8 = 130;
+// Control points (eight of three words from kX1: 109, 112, ..., 130) and results.
+constexpr int kX1 = 109;
 constexpr int kRatio = 199, kSecond = 200, kThird = 201, kLowest = 207, kHighest = 208;
 // Flags.
 constexpr int kOutside = 1665, kBefore = 1666, kChange = 1667, kHyperbolic = 1668, kParabola = 1669,

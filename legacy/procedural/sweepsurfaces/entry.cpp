@@ -1,6 +1,9 @@
 // The entry of the sweep-surface generator: context and workspace checks,
 // the three analyses, the surface tolerance carried by the context stack,
 // and the computation.
+#include <cmath>
+
+#include "kov/gmacer.h"
 #include "kovcdbentity.h"
 #include "kovlxsystem.h"
 #include "kovsweepsurfaces.h"
@@ -38,6 +41,17 @@ int32_t gsscc2(const int32_t* context, const int32_t* profile, const int32_t* re
       if (guspop(context_stack, &value, &empty, status) == 1) break;
       popped = empty == 0;
       if (popped) tolerance = value;
+      // The surface tolerance is a length: one that is no number or below
+      // 0 is refused as an element the pile does not accept (4155), and
+      // given back to the stack as it was.
+      if (popped && !(std::isfinite(value) && value >= 0.0)) {
+        int32_t st = 0;
+        guspus(context_stack, &value, &position, &st);
+        kov::gm::set(kov::gm::kRealCount, 1);
+        kov::gm::set_real(1, value);
+        *status = 4155;
+        break;
+      }
     }
     saved_tolerance = tolerance;
     if (s2hcal(context, &result_mode, profile, reference, &kind, &cls, &flag, &tolerance, result, status) == 1) {

@@ -106,6 +106,16 @@ int32_t s2mini(const int32_t* context, int32_t* request, const int32_t* referenc
     return 1;
   };
 
+  // The request words come from the analyses: a piece kind of 1 to 8 and
+  // a syntax class of 1 to 14. Any other word is refused before any work,
+  // with the statuses of the analyses (4156 a kind, 4151 a class).
+  if (kind < 1 || kind > 8 || cls < 1 || cls > 14) {
+    params({kind, cls});
+    *status = kind < 1 || kind > 8 ? 4156 : 4151;
+    int32_t diag = *status;
+    bftier(&diag, "S2MINI  ", 8);
+    return 1;
+  }
   // 2. Environment.
   int32_t env[3] = {0, 0, 0}, st = 0;
   if (girenv(&env[0], &env[1], &env[2], &st) == 1) return failure(1994);

@@ -168,6 +168,9 @@ int32_t fouges(const int32_t* type, const double* arc, const double* support, co
   // The walk moves forward by at least a small share of the interval, so
   // that it always ends.
   const double least = 1e-9 * std::fabs(b - a);
+  // An arc takes at most this many points: a finer walk than that is
+  // refused as a table the mesher cannot give it.
+  constexpr int32_t kMaxArcPoints = 100000;
   for (int guard = 0; guard < 1000000; ++guard) {
     const double dt = cur.t - prev.t;
     double sp = cur.speed * dt;
@@ -211,6 +214,7 @@ int32_t fouges(const int32_t* type, const double* arc, const double* support, co
     int32_t k = *count;
     const ArcPoint& from = first ? prev : cur;
     if (!first) ++k;
+    if (k > kMaxArcPoints) return fail(1, 36);
     double tn = from.t + h;
     const bool last = tn >= b;
     if (last) tn = b;

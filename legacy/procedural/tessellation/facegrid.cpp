@@ -21,6 +21,9 @@ using namespace kov::tess::ft;
 
 namespace {
 
+// The most grid points one face may take.
+constexpr int64_t kMaxGridPoints = 250000;
+
 double* record_words(int32_t address) { return kov::shw::record(address); }
 int16_t h16(const double* w, int k) { return kov::load<int16_t>(w, 2 * k); }
 
@@ -229,7 +232,9 @@ int32_t ysyfa3(const int32_t* mode, const int32_t* /*ifjele*/, const int32_t* su
       if (*nsu_slot(st, c) > 0) st.niu += *nsu_slot(st, c) - 1;
     for (int32_t r = st.ivmin; r <= st.ivmax; ++r)
       if (*nsv_slot(st, r) > 0) st.niv += *nsv_slot(st, r) - 1;
-    if (st.niu + st.niv > 32000) fail(3, 36);
+    // The lines stay within the 16-bit line numbers, and the grid within
+    // the points a face may take (some half a million triangles).
+    if (st.niu + st.niv > 32000 || static_cast<int64_t>(st.niu) * st.niv > kMaxGridPoints) fail(3, 36);
   }
   if (!step) {
     const int32_t need = st.niu + st.niv;

@@ -66,7 +66,6 @@ bool new_table(int32_t length, int32_t capacity, int32_t* table, int32_t* status
   return true;
 }
 
-int32_t header_row(int32_t header, int row) { return kov::load<int32_t>(element_of(header, row), 0); }
 void set_row(int32_t header, int row, int32_t v) { kov::store<int32_t>(element_of(header, row), 0, v); }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // between faces (gcwtrr), each in three variants over one body.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -39,6 +40,22 @@ int32_t interface_failure(int32_t step, const char* name, int32_t* status) {
   giufin(status);
   giuclo(name, 8);
   return 1;
+}
+
+// The caller's sag and step, refused before any work unless both are finite
+// and no finer than the model's length tolerance allows: the mesher works
+// no closer than that tolerance for the sag and ten times it for the step,
+// so a finer number only makes it take memory it cannot use. A refusal is
+// status 4775 (a value out of range) with both numbers in gmacer.
+bool sag_step_refused(const double* sag, const double* step, int32_t* status) {
+  const double length = kov::shw::tolerance(2);
+  const double least = std::isfinite(length) && length > 0.0 ? length : 0.0;
+  auto bad = [](double v, double lo) { return !std::isfinite(v) || !(v > 0.0) || v < lo; };
+  if (!bad(*sag, least) && !bad(*step, 10.0 * least)) return false;
+  const double reals[2] = {*sag, *step};
+  kov::gm::real_params(2, reals);
+  *status = 4775;
+  return true;
 }
 
 // Transformation into the model's current frame, when the system state asks for it.
@@ -312,7 +329,8 @@ int32_t tri_body(int v, const int32_t* context, const int32_t* element, const do
   int32_t step_no = 0, width = 3;
 
   int32_t el = 0, type = 0, subtype = 0;
-  if (giucnz(element, &el, status) != 0) step_no = 100;
+  if (sag_step_refused(sag, step, status)) step_no = 15;
+  if (!step_no && giucnz(element, &el, status) != 0) step_no = 100;
   if (!step_no) lectyp(&el, &type, &subtype);
 
   int32_t surface_id = *element;
@@ -461,13 +479,41 @@ int32_t trs_body(int v, const int32_t* context, const int32_t* element, const in
   int32_t stack = 0, step_no = 0;
   int32_t items[5] = {0, 1, 0, 0, 3};  // the work table of the face lists
   int32_t el = 0, type = 0, subtype = 0;
-  if (giucnz(element, &el, status) != 0) step_no = 2;
+  // The numbers first: the sag and step, a count of 0 or more.
+  if (sag_step_refused(sag, step, status)) {
+    step_no = 3;
+  } else if (*n < 0) {
+    kov::gm::int_params(1, n);
+    *status = 4775;
+    step_no = 3;
+  }
+  if (!step_no && giucnz(element, &el, status) != 0) step_no = 2;
   if (!step_no) {
     lectyp(&el, &type, &subtype);
     in.correspondence = type == 17 || type == 253 || type == 6 || type == 254 || type == 35 || type == 7 ||
                         type == 13;
     if (!in.correspondence) in.redges = false;
   }
+  // Listed sub-elements of an element meshed face by face stand for its
+  // faces (those of a polyhedral solid are looked up below): each must
+  // name a face, or no face record could ever be given to it.
+  const bool faces_listed = in.correspondence && type != 17;
+  for (int32_t k = 0; !step_no && faces_listed && k < *n; ++k) {
+    int32_t listed = 0, ltype = 0, lsub = 0;
+    if (giucnz(&list[k], &listed, status) != 0) {
+      step_no = 3;
+      break;
+    }
+    lectyp(&listed, &ltype, &lsub);
+    if (ltype != 6) {
+      const int32_t ints[3] = {list[k], ltype, lsub};
+      kov::gm::int_params(3, ints);
+      *status = 27;
+      step_no = 3;
+    }
+  }
+  // A refusal leaves the caller no table words of a run that never began.
+  if (step_no == 3) *phandle = *poffset = *pcount = *nhandle = *noffset = *ncount = *thandle = *toffset = *tcount = 0;
   if (!step_no && *n > 0) {
     const int32_t length = 8;
     if (gusini(&length, &stack, status) != 0) step_no = 4;

@@ -574,36 +574,42 @@ int32_t ysyrg1(const int32_t* pair, int32_t* counts, int32_t* list, int32_t* m, 
   }
   int32_t* d1 = side_state[0]->tables[kSOM];
   int32_t* d2 = side_state[nside - 1]->tables[kSOM];
+  // From here on the steps may add points or bars, which moves the sides'
+  // tables: every way out writes their descriptors back into the face
+  // records, or those would name the tables as they were before.
+  auto save_sides = [&]() {
+    for (int k = 0; k < nside; ++k) {
+      save_table(faces[k], *side_state[k], kSOM);
+      save_table(faces[k], *side_state[k], kBAR);
+    }
+  };
   const int32_t one = 1;
   int32_t master = 1;
   if (nside == 1) {
-    if (ysyr12(&counts[0], list, d1, distance, m, common, lengths, status) != 0) return fail(0, 1);
+    if (ysyr12(&counts[0], list, d1, distance, m, common, lengths, status) != 0) return save_sides(), fail(0, 1);
     ysyr11(distance, &one, &one, d1, d1, m, common, status);
   } else {
     master = get16(F(faces[1]), face::I2FCAN) > get16(F(faces[0]), face::I2FCAN) ? 2 : 1;
     int32_t* dm = master == 1 ? d1 : d2;
     int32_t* dother = master == 1 ? d2 : d1;
     if (ysyrg2(counts, list, &master, dm, dother, distance, m, common, lengths, lengths2, status) != 0)
-      return fail(0, 1);
+      return save_sides(), fail(0, 1);
     const int32_t other = 3 - master;
-    if (ysyr11(distance, &master, &other, dm, dother, m, common, status), *status != 0) return fail(0, 7);
+    if (ysyr11(distance, &master, &other, dm, dother, m, common, status), *status != 0)
+      return save_sides(), fail(0, 7);
   }
   for (int k = 0; k < nside; ++k) {
     FaceState& s = *side_state[k];
     const int32_t sd = k + 1;
     int32_t deb = get32(E(edges[k]), edge::IABDEB), fin = get32(E(edges[k]), edge::IABFIN);
     if (ysyrg3(&sd, &master, m, common, &deb, &fin, s.tables[kBAR], s.tables[kARE], status) != 0) {
-      save_table(faces[k], s, kSOM);
-      save_table(faces[k], s, kBAR);
+      save_sides();
       return fail(0, 2);
     }
     put32(E(edges[k]), edge::IABDEB, deb);
     put32(E(edges[k]), edge::IABFIN, fin);
   }
-  for (int k = 0; k < nside; ++k) {
-    save_table(faces[k], *side_state[k], kSOM);
-    save_table(faces[k], *side_state[k], kBAR);
-  }
+  save_sides();
   if (nside == 2) {
     const double tol = 0.1 * tolerances()[1];
     if (ysyrg4(faces, before, &tol, status) != 0) return fail(0, 3);

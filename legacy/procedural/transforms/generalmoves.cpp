@@ -77,8 +77,8 @@ struct Run {
   int32_t change = 0;    // the change answer of the point interfaces
   int32_t soft = 0;      // the last soft failure (23, 142) the loop went on after
   int32_t interface_status = 0;
-  std::vector<int32_t> saved;                 // transient word of the plane at i
-  std::map<int32_t, std::vector<int32_t>> groups;  // plane group k -> its plane curves
+  std::vector<int32_t> saved{};               // transient word of the plane at i
+  std::map<int32_t, std::vector<int32_t>> groups{};  // plane group k -> its plane curves
   bool grouped = false;
 
   bool stop(int32_t code) {
