@@ -172,7 +172,6 @@ void assembled_for_output(int32_t id, int32_t* driver_status, Body body) {
   int32_t scratch[18] = {0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0};
   EXPECT_EQ(ysyneu(scratch, &status), 0);
   ASSERT_EQ(status, 0);
-  fprintf(stderr, "DEBUG driver %d\n", *driver_status);
   body(scratch);
   for (int t = 0; t < 6; ++t)
     if (scratch[3 * t]) detes(&scratch[3 * t]);
