@@ -59,10 +59,7 @@ int32_t prfco3(const int32_t* sectors, const int32_t* surface, const unsigned ch
   auto end = [&](int32_t code, int32_t step) {
     detes(&table[0]);
     if (step == 0) return 0;
-    *status = code;
-    const int32_t diag = code + 1000 * step;
-    bftier(&diag, "PRFCO3; ", 8);
-    return 1;
+    return kov::gen::report(status, code, step, "PRFCO3; ");
   };
   int32_t nu = 0, nv = 0, code = 0;
   if (const int32_t failed = kov::gen::iso_scratch(surface, table, &nu, &nv, &code)) return end(code, failed);

@@ -88,10 +88,7 @@ int32_t prfsp2(const int32_t* sectors, const int32_t* surface, const unsigned ch
   auto end = [&](int32_t code, int32_t s) {
     detes(&table[0]);
     if (s == 0) return 0;
-    *status = code;
-    const int32_t diag = code + 1000 * s;
-    bftier(&diag, "PRFSP2; ", 8);
-    return 1;
+    return kov::gen::report(status, code, s, "PRFSP2; ");
   };
   int32_t nu = 0, nv = 0, code = 0;
   if (const int32_t failed = kov::gen::iso_scratch(surface, table, &nu, &nv, &code)) return end(code, failed);
@@ -155,10 +152,7 @@ int32_t prfsp3(const int32_t* sectors, const int32_t* surface, const unsigned ch
   auto end = [&](int32_t code, int32_t s) {
     detes(&table[0]);
     if (s == 0) return 0;
-    *status = code;
-    const int32_t diag = code + 1000 * s;
-    bftier(&diag, "PRFSP3; ", 8);
-    return 1;
+    return kov::gen::report(status, code, s, "PRFSP3; ");
   };
   int32_t nu = 0, nv = 0, code = 0;
   if (const int32_t failed = kov::gen::iso_scratch(surface, table, &nu, &nv, &code)) return end(code, failed);
