@@ -44,6 +44,11 @@ inline void int_params(int32_t n, const int32_t* v) {
   set(kIntCount, n);
   for (int32_t k = 0; k < n; ++k) set(kIntFirst + k, v[k]);
 }
+// Record three integer parameters (an entity, its type and subtype).
+inline void int_params3(int32_t a, int32_t b, int32_t c) {
+  const int32_t v[3] = {a, b, c};
+  int_params(3, v);
+}
 // Record real parameters of the current report (at most twelve).
 inline void real_params(int32_t n, const double* v) {
   set(kRealCount, n);

@@ -159,6 +159,14 @@ inline bool take_temporary_flag() {
   if (was) clear_temporary_flag();
   return was;
 }
+// Reads the temporary-result flag and clears its bit 0 alone: true when
+// it was set.
+inline bool take_temporary_bit() {
+  unsigned char& f = state_byte(kStateTemporaryByte);
+  const bool was = (f & 1u) != 0;
+  f = static_cast<unsigned char>(f & ~1u);
+  return was;
+}
 inline void mark_state_done() { state_byte(kStateDoneByte) = 0xFF; }
 inline bool transform_switch_on() { return state_word_at(kStateTransformWordByte) == 1; }
 

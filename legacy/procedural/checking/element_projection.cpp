@@ -13,22 +13,6 @@
 #include "kovlxsystem.h"
 #include "kovlxsystem_stubs.h"
 
-namespace {
-
-void int_params3(int32_t a, int32_t b, int32_t c) {
-  const int32_t p[3] = {a, b, c};
-  kov::gm::int_params(3, p);
-}
-
-bool take_temporary_flag() {
-  unsigned char* f = &kov::shw::state_byte(kov::shw::kStateTemporaryByte);
-  const bool set = (*f & 1u) != 0;
-  *f = static_cast<unsigned char>(*f & ~1u);
-  return set;
-}
-
-}  // namespace
-
 int32_t gsopob(const int32_t* context, const int32_t* point, const int32_t* target, int32_t* count, int32_t* stack,
                int32_t* status) {
   static const char kName[] = "GSOPOB  ";
@@ -37,7 +21,7 @@ int32_t gsopob(const int32_t* context, const int32_t* point, const int32_t* targ
   *stack = 0;
   *status = 0;
   kov::gm::open(kName);
-  const bool temporary = take_temporary_flag();
+  const bool temporary = kov::shw::take_temporary_bit();
   int32_t work = 0, saved = -1, pairs = 0;
   auto end = [&](bool failed) {
     const int32_t error = kov::gm::get(kov::gm::kErrorWord);
@@ -53,7 +37,7 @@ int32_t gsopob(const int32_t* context, const int32_t* point, const int32_t* targ
       if (pairs != 0) finpil(&pairs);
     }
     gueact(&work, &saved);
-    take_temporary_flag();
+    kov::shw::take_temporary_bit();
     kov::gm::set(kov::gm::kErrorWord, error);
     const int32_t answer = failed ? (giufin(status) & 1) : 0;
     giuclo(kName, 8);
@@ -73,7 +57,7 @@ int32_t gsopob(const int32_t* context, const int32_t* point, const int32_t* targ
   if (pcode != 1) {
     int32_t type = 0, subtype = 0;
     giuuty(&pe, &type, &subtype);
-    int_params3(*point, type, subtype);
+    kov::gm::int_params3(*point, type, subtype);
     *status = 27;
     return end(true);
   }
@@ -119,7 +103,7 @@ int32_t gsopob(const int32_t* context, const int32_t* point, const int32_t* targ
     *status = 3999;
     return end(true);
   } else {
-    int_params3(*target, type, subtype);
+    kov::gm::int_params3(*target, type, subtype);
     *status = 27;
     return end(true);
   }

@@ -23,18 +23,6 @@ namespace {
 
 constexpr size_t kResultBytes = 64;
 
-void int_params3(int32_t a, int32_t b, int32_t c) {
-  const int32_t p[3] = {a, b, c};
-  kov::gm::int_params(3, p);
-}
-
-bool take_temporary_flag() {
-  unsigned char* f = &kov::shw::state_byte(kov::shw::kStateTemporaryByte);
-  const bool set = (*f & 1u) != 0;
-  *f = static_cast<unsigned char>(*f & ~1u);
-  return set;
-}
-
 int32_t& ges_word_at(int32_t byte) { return kov::shw::model_word_at_byte(byte); }
 
 }  // namespace
@@ -92,13 +80,13 @@ int32_t gsoppz(const int32_t* context, const int32_t* point, const int32_t* soli
     return end();
   };
   if (giuchg(context, status) != 0) return at(100);
-  const bool temporary = take_temporary_flag();
+  const bool temporary = kov::shw::take_temporary_bit();
   int32_t pe = 0, pcode = 0, pthird = 0, pfound = 0;
   if (giucnv(point, &pe, &pcode, &pthird, &pfound, status) != 0) return at(100);
   if (pcode != 1) {
     int32_t type = 0, subtype = 0;
     giuuty(&pe, &type, &subtype);
-    int_params3(*point, type, subtype);
+    kov::gm::int_params3(*point, type, subtype);
     *status = 27;
     return at(1);
   }
@@ -140,7 +128,7 @@ int32_t gsoppz(const int32_t* context, const int32_t* point, const int32_t* soli
     }
     type = code;
   } else if (scode != 16 && scode != 17) {
-    int_params3(*solid, scode, sthird);
+    kov::gm::int_params3(*solid, scode, sthird);
     *status = 27;
     return at(2);
   }

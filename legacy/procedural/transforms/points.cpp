@@ -349,12 +349,7 @@ int32_t finish(int32_t* status, const char* name) { return kov::trf::finish_call
 
 namespace kov::trf {
 
-bool take_temporary_flag() {
-  unsigned char* f = &kov::shw::state_byte(kov::shw::kStateTemporaryByte);
-  const bool set = (*f & 1u) != 0;
-  *f = static_cast<unsigned char>(*f & ~1u);
-  return set;
-}
+bool take_temporary_flag() { return kov::shw::take_temporary_bit(); }
 
 int32_t finish_call(int32_t* status, const char* name8) {
   if (*status == 0) {

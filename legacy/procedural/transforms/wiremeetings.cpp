@@ -27,11 +27,6 @@ namespace {
 
 constexpr int32_t kMostPoints = 100;
 
-void int_params3(int32_t a, int32_t b, int32_t c) {
-  const int32_t p[3] = {a, b, c};
-  kov::gm::int_params(3, p);
-}
-
 // A model database answer as the interface routines report it.
 int32_t database_status(int32_t error) { return error == 200 || error == 201 ? 7 : 1997; }
 
@@ -120,7 +115,7 @@ int32_t gsoxlz(const int32_t* context, const int32_t* solid, const int32_t* curv
     if (st != 0) return error = st, at(19);
     if (code != 16 && code != 17) return error = 256, at(20);
   } else if (scode != 16 && scode != 17) {
-    int_params3(*solid, scode, sthird);
+    kov::gm::int_params3(*solid, scode, sthird);
     *status = 27;
     return at(2);
   }
@@ -134,7 +129,7 @@ int32_t gsoxlz(const int32_t* context, const int32_t* solid, const int32_t* curv
   const bool exact = (lvisvl(&se) & 1) != 0;
   const bool line = ccode == 2;
   if (!line && !(exact && (ccode == 3 || ccode == 12 || (ccode >= 20 && ccode <= 24)))) {
-    int_params3(*curve, ccode, cthird);
+    kov::gm::int_params3(*curve, ccode, cthird);
     *status = 27;
     return at(1);
   }
@@ -224,7 +219,7 @@ int32_t gsoxlz(const int32_t* context, const int32_t* solid, const int32_t* curv
         int32_t address = 0, length = 0;
         const int32_t two = 2, type = 1, three = 3;
         if (adres1(&p, &two, &address, &length) != 0) {
-          int_params3(*curve, ccode, cthird);
+          kov::gm::int_params3(*curve, ccode, cthird);
           *status = 27;
           return at(1);
         }
