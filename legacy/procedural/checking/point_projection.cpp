@@ -23,8 +23,6 @@ namespace {
 
 constexpr size_t kResultBytes = 64;
 
-int32_t& ges_word_at(int32_t byte) { return kov::shw::model_word_at_byte(byte); }
-
 }  // namespace
 
 int32_t gsoppz(const int32_t* context, const int32_t* point, const int32_t* solid, int32_t* count, int32_t* pairs,
@@ -35,34 +33,17 @@ int32_t gsoppz(const int32_t* context, const int32_t* point, const int32_t* soli
   *status = 0;
   *count = 0;
   *pairs = 0;
-  double matrix[12] = {}, inverse[12] = {};
   int32_t step = 0, error = 0, capacity = 0, index = 0, handle = 0, n = 0;
-  int32_t stack1 = 0, stack2 = 0, copy = 0, moved = 0;
-  // Workspace words switched for a reference, with the entities that keep
-  // the current model's values.
-  bool switched[2] = {false, false};
-  int32_t kept[2] = {0, 0};
-  const int32_t bytes[2] = {kov::shw::kModelWorkspaceByte, kov::shw::kModelCurrentSetByte};
-  auto restore = [&]() {
-    for (int k = 0; k < 2; ++k) {
-      if (!switched[k]) continue;
-      int32_t element = 0, st = 0;
-      giucnz(&kept[k], &element, &st);
-      ges_word_at(bytes[k]) = element;
-      switched[k] = false;
-    }
-  };
+  // The referenced element's frame, when the target is a reference.
+  kov::trf::ReferencedFrame referenced;
+  // Where each stage of reading and entering a reference reports.
+  static constexpr int32_t kFrameSteps[kov::trf::ReferencedFrame::kStages] = {22, 22, 22, 22, 31, 22, 23, 24,
+                                                                              25, 26, 27, 28, 29, 30, 29};
   auto end = [&]() {
     if (error == 200 || error == 201) *status = 7;
     else if (error == 36) *status = 36;
     detes(&handle);
-    restore();
-    int32_t st = 0;
-    if (moved != 0) mbueff(&moved, &st);
-    if (copy != 0) mbueff(&copy, &st);
-    // (finpil of a 0 handle would release every stack.)
-    if (stack1 != 0) finpil(&stack1);
-    if (stack2 != 0) finpil(&stack2);
+    referenced.release();
     if (step == 0 && *status == 0) {
       giuclo(kName, 8);
       return 0;
@@ -100,26 +81,11 @@ int32_t gsoppz(const int32_t* context, const int32_t* point, const int32_t* soli
   const bool reference = scode == 244;
   int32_t type = scode;
   if (reference) {
-    int32_t word = 0, st = 0;
-    lectca(&se, &word, &stack1, &stack2, matrix, &st);
-    if (st != 0) return error = st, at(22);
-    int32_t length = 0;
-    if (infpil(&stack1, &length, &n) == 1) return error = 256, at(22);
-    int32_t entry = 0;
-    const int32_t got = lecpil(&stack1, &n, &entry);
-    if (got == 1 || got == 2) return error = 256, at(22);
-    int32_t code = 0, third = 0, len = 0;
-    giucn3(&entry, &se, &code, &third, &len, &st);
-    if (st == 5) {
-      int32_t element = 0, number = 0, s2 = 0;
-      giucnz(&entry, &element, &s2);
-      lecnuo(&element, &number);
-      const int32_t p[2] = {entry, number};
-      kov::gm::int_params(2, p);
-      *status = 5;
-      return at(31);
-    }
-    if (st != 0) return error = st, at(22);
+    using Frame = kov::trf::ReferencedFrame;
+    int32_t entry = 0, code = 0, st = 0;
+    const int32_t stage = referenced.read(&se, &entry, &code, &st);
+    if (stage == Frame::kClosed) return *status = 5, at(kFrameSteps[stage]);
+    if (stage != Frame::kDone) return error = Frame::error_of(stage, st), at(kFrameSteps[stage]);
     if (code != 16 && code != 17) {
       const int32_t p[2] = {entry, code};
       kov::gm::int_params(2, p);
@@ -150,34 +116,13 @@ int32_t gsoppz(const int32_t* context, const int32_t* point, const int32_t* soli
   int32_t work = pe;
   if (reference) {
     // The point is brought into the referenced element's own frame.
-    int32_t entry = 0, st = 0;
-    const int32_t before = n - 1;
-    const int32_t got = lecpil(&stack1, &before, &entry);
-    if (got == 1 || got == 2) return error = 256, at(got == 1 ? 23 : 24);
-    int32_t element = 0, code = 0, third = 0, word = 0;
-    if (giucn3(&entry, &element, &code, &third, &word, &st) != 0) return error = 256, at(25);
-    int32_t space = 0;
-    const int32_t one = 1, zero = 0;
-    lecpar(&element, &one, &space, &zero);
-    int32_t set = 0;
-    rececc(&se, &set);
-    const int32_t wanted[2] = {space, set};
-    for (int k = 0; k < 2; ++k) {
-      if (ges_word_at(bytes[k]) == wanted[k]) continue;
-      const int32_t current = ges_word_at(bytes[k]);
-      if (giurec(&current, &kept[k], &st) != 0) return error = st, at(26 + k);
-      switched[k] = true;
-      ges_word_at(bytes[k]) = wanted[k];
-    }
-    const int32_t all = 255;
-    if (dupels(&pe, &all, &copy, &st) != 0) return error = st, at(28);
-    int32_t ierr = 0;
-    inmat3(matrix, inverse, &ierr);
-    if (ierr != 0) return error = 256, at(29);
-    const int32_t three = 3;
-    double determinant = 0.0;
-    if (ynmxmr(&three, matrix, &determinant, &st) != 0) return error = st, at(30);
-    if (giuap1(&copy, &one, inverse, &moved, status) != 0) return at(29);
+    using Frame = kov::trf::ReferencedFrame;
+    int32_t st = 0, moved = 0;
+    const int32_t one = 1;
+    const int32_t stage = referenced.enter(&pe, 255, &one, &se, &moved, &st, status);
+    if (stage == Frame::kMove) return at(kFrameSteps[stage]);
+    if (stage != Frame::kDone)
+      return error = stage == Frame::kOuter ? 256 : Frame::error_of(stage, st), at(kFrameSteps[stage]);
     work = moved;
   }
   if ((lvisvl(&se) & 1) != 0) {
@@ -203,16 +148,16 @@ int32_t gsoppz(const int32_t* context, const int32_t* point, const int32_t* soli
     std::memcpy(foot, r, sizeof foot);
     std::memcpy(normal, r + 24, sizeof normal);
     if (reference) {
-      restore();
+      referenced.restore();
       // The foot goes back through the whole matrix, the normal through
       // its linear part only: a direction takes no translation.
       double linear[12];
-      std::memcpy(linear, matrix, sizeof linear);
+      std::memcpy(linear, referenced.matrix, sizeof linear);
       linear[9] = linear[10] = linear[11] = 0.0;
       const int32_t one = 1, three = 3;
       const double scale = 0.0;
       double out[3], w1[4] = {}, w2[4] = {};
-      if (traels(&one, matrix, &three, foot, out, &scale, w1, w2) == 0) std::memcpy(foot, out, sizeof out);
+      if (traels(&one, referenced.matrix, &three, foot, out, &scale, w1, w2) == 0) std::memcpy(foot, out, sizeof out);
       if (traels(&one, linear, &three, normal, out, &scale, w1, w2) == 0) std::memcpy(normal, out, sizeof out);
       std::memcpy(r, foot, sizeof foot);
       std::memcpy(r + 24, normal, sizeof normal);

@@ -30,9 +30,6 @@ constexpr int32_t kMostPoints = 100;
 // A model database answer as the interface routines report it.
 int32_t database_status(int32_t error) { return error == 200 || error == 201 ? 7 : 1997; }
 
-// The current model's workspace words at bytes 624 and 668 of `ges`.
-int32_t& ges_word_at(int32_t byte) { return kov::shw::model_word_at_byte(byte); }
-
 }  // namespace
 
 int32_t gsoxlz(const int32_t* context, const int32_t* solid, const int32_t* curve, int32_t* count, int32_t* point,
@@ -42,22 +39,13 @@ int32_t gsoxlz(const int32_t* context, const int32_t* solid, const int32_t* curv
   *status = 0;
   *count = 0;
   *point = 0;
-  double matrix[12] = {}, inverse[12] = {};
   int32_t step = 0, error = 0, index = 0, handle = 0;
-  int32_t stack1 = 0, stack2 = 0, copy = 0, moved = 0;
-  // Workspace words switched for a reference, with the entities that keep
-  // their values.
-  bool switched[2] = {false, false};
-  int32_t kept[2] = {0, 0};
-  const int32_t bytes[2] = {kov::shw::kModelWorkspaceByte, kov::shw::kModelCurrentSetByte};
-  auto restore = [&]() {
-    for (int k = 0; k < 2; ++k) {
-      if (!switched[k]) continue;
-      int32_t element = 0, st = 0;
-      giucnz(&kept[k], &element, &st);
-      ges_word_at(bytes[k]) = element;
-    }
-  };
+  // The referenced solid's frame, when the solid is a reference.
+  kov::trf::ReferencedFrame referenced;
+  // Where each stage of reading and entering a reference reports (a failed
+  // move reports the mover's own status).
+  static constexpr int32_t kFrameSteps[kov::trf::ReferencedFrame::kStages] = {15, 16, 17, 18, 27, 19, 21, 22,
+                                                                              23, 23, 23, 24, 25, 26, 0};
   auto end = [&]() {
     if (error != 0) {
       if (error == 200 || error == 201) *status = 7;
@@ -66,13 +54,7 @@ int32_t gsoxlz(const int32_t* context, const int32_t* solid, const int32_t* curv
       sotrer(&error, status);
     }
     detes(&handle);
-    restore();
-    int32_t st = 0;
-    if (moved != 0) mbueff(&moved, &st);
-    if (copy != 0) mbueff(&copy, &st);
-    // (finpil of a 0 handle would release every stack.)
-    if (stack1 != 0) finpil(&stack1);
-    if (stack2 != 0) finpil(&stack2);
+    referenced.release();
     if (step == 0 && *status == 0) {
       giuclo(kName, 8);
       return 0;
@@ -91,28 +73,12 @@ int32_t gsoxlz(const int32_t* context, const int32_t* solid, const int32_t* curv
   int32_t se = 0, scode = 0, sthird = 0, sfound = 0;
   if (giucnv(solid, &se, &scode, &sthird, &sfound, status) != 0) return at(100);
   const bool reference = scode == 244;
-  int32_t n = 0;
   if (reference) {
-    int32_t word = 0, st = 0;
-    lectca(&se, &word, &stack1, &stack2, matrix, &st);
-    if (st != 0) return error = st, at(15);
-    int32_t length = 0;
-    if (infpil(&stack1, &length, &n) == 1) return error = 256, at(16);
-    int32_t entry = 0;
-    const int32_t got = lecpil(&stack1, &n, &entry);
-    if (got == 1 || got == 2) return error = 256, at(got == 1 ? 17 : 18);
-    int32_t code = 0, third = 0, len = 0;
-    giucn3(&entry, &se, &code, &third, &len, &st);
-    if (st == 5) {
-      int32_t element = 0, number = 0, s2 = 0;
-      giucnz(&entry, &element, &s2);
-      lecnuo(&element, &number);
-      const int32_t p[2] = {entry, number};
-      kov::gm::int_params(2, p);
-      *status = 5;
-      return at(27);
-    }
-    if (st != 0) return error = st, at(19);
+    using Frame = kov::trf::ReferencedFrame;
+    int32_t entry = 0, code = 0, st = 0;
+    const int32_t stage = referenced.read(&se, &entry, &code, &st);
+    if (stage == Frame::kClosed) return *status = 5, at(kFrameSteps[stage]);
+    if (stage != Frame::kDone) return error = Frame::error_of(stage, st), at(kFrameSteps[stage]);
     if (code != 16 && code != 17) return error = 256, at(20);
   } else if (scode != 16 && scode != 17) {
     kov::gm::int_params3(*solid, scode, sthird);
@@ -149,36 +115,13 @@ int32_t gsoxlz(const int32_t* context, const int32_t* solid, const int32_t* curv
   }
   if (answer == 1) return *status = 2002, at(6);
   int32_t work = ce;
-  double determinant = 1.0;
   if (reference) {
     // The curve is brought into the referenced solid's own frame.
-    int32_t entry = 0, st = 0;
-    const int32_t before = n - 1;
-    const int32_t got = lecpil(&stack1, &before, &entry);
-    if (got == 1 || got == 2) return error = 256, at(got == 1 ? 21 : 22);
-    int32_t element = 0, code = 0, third = 0, word = 0;
-    if (giucn3(&entry, &element, &code, &third, &word, &st) != 0) return error = st, at(23);
-    int32_t space = 0;
-    const int32_t one = 1, zero = 0;
-    lecpar(&element, &one, &space, &zero);
-    int32_t set = 0;
-    rececc(&se, &set);
-    const int32_t wanted[2] = {space, set};
-    for (int k = 0; k < 2; ++k) {
-      if (ges_word_at(bytes[k]) == wanted[k]) continue;
-      const int32_t current = ges_word_at(bytes[k]);
-      if (giurec(&current, &kept[k], &st) != 0) return error = st, at(23);
-      switched[k] = true;
-      ges_word_at(bytes[k]) = wanted[k];
-    }
-    const int32_t yes = kov::kTrue;
-    if (dupels(&ce, &yes, &copy, &st) != 0) return error = st, at(24);
-    int32_t ierr = 0;
-    inmat3(matrix, inverse, &ierr);
-    if (ierr != 0) return error = 256, at(25);
-    const int32_t three = 3;
-    if (ynmxmr(&three, matrix, &determinant, &st) != 0) return error = st, at(26);
-    if (giuap1(&copy, &ccode, inverse, &moved, status) != 0) return end();
+    using Frame = kov::trf::ReferencedFrame;
+    int32_t st = 0, moved = 0;
+    const int32_t stage = referenced.enter(&ce, kov::kTrue, &ccode, &se, &moved, &st, status);
+    if (stage == Frame::kMove) return end();
+    if (stage != Frame::kDone) return error = Frame::error_of(stage, st), at(kFrameSteps[stage]);
     work = moved;
   }
   // The meeting points: three reals each, or (t, x, y, z) records.
@@ -207,7 +150,7 @@ int32_t gsoxlz(const int32_t* context, const int32_t* solid, const int32_t* curv
     const int32_t ten = 10, one = 1, zero = 0;
     if (giural(&ten, &one, &zero, status) != 0) return at(100);
     for (int32_t i = 0; i < m; ++i) {
-      restore();
+      referenced.restore();
       double xyz[3];
       std::memcpy(xyz, data + (index - 1) + stride * i + first, sizeof xyz);
       int32_t p = 0, word = 0, entity = 0;
@@ -224,7 +167,7 @@ int32_t gsoxlz(const int32_t* context, const int32_t* solid, const int32_t* curv
           return at(1);
         }
         double out[3], scale = 0.0, scratch[4] = {};
-        traels(&type, matrix, &three, kov::shw::record(address), out, &scale, scratch, scratch);
+        traels(&type, referenced.matrix, &three, kov::shw::record(address), out, &scale, scratch, scratch);
         std::memcpy(kov::shw::record(address), out, sizeof out);
       }
       int32_t record[13] = {};

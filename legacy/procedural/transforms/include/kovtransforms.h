@@ -418,3 +418,65 @@ KOV_TRANSFORMS_API int32_t gsoxmb2(const int32_t* context, const int32_t* entity
 // there is one. The workspace words are back when it returns.
 KOV_TRANSFORMS_API int32_t gsoxlz(const int32_t* context, const int32_t* solid, const int32_t* curve,
                                   int32_t* count, int32_t* point, int32_t* status);
+
+#ifdef __cplusplus
+namespace kov::trf {
+
+// Within the kernel (not exported): an element held through a reference
+// (code 244) read back and entered. read() takes the reference's stacks
+// and placement and the referenced element; enter() switches the model's
+// workspace and current-set words to the referenced element's, copies an
+// element and moves the copy by the inverse placement into its frame.
+// restore() gives the model its words back; release() restores and frees
+// the copies and the stacks. Each answers kDone, or the stage that failed
+// with the host's status in *st; the caller numbers its own steps.
+class ReferencedFrame {
+ public:
+  enum Stage : int32_t {
+    kRead,          // the reference's stacks and placement (status in *st)
+    kCount,         // the element stack cannot be counted
+    kTopMissing,    // its last entry is missing ...
+    kTopBad,        // ... or not an entry
+    kClosed,        // the referenced element is not open: status 5, reported
+    kTop,           // the last entry's element (status in *st)
+    kOuterMissing,  // the entry below it is missing ...
+    kOuterBad,      // ... or not an entry
+    kOuter,         // that entry's element (status in *st)
+    kWorkspace,     // the workspace word could not be kept
+    kCurrentSet,    // the current-set word could not be kept
+    kCopy,          // the element's copy (status in *st)
+    kInverse,       // the placement has no inverse
+    kDeterminant,   // the placement's determinant (status in *st)
+    kMove,          // the copy's move (status in *status)
+    kDone,
+    kStages = kDone
+  };
+  ReferencedFrame() = default;
+  ReferencedFrame(const ReferencedFrame&) = delete;
+  ReferencedFrame& operator=(const ReferencedFrame&) = delete;
+
+  // *element: the reference in, the referenced element out; *entry its
+  // entry on the stack, *code its code.
+  int32_t read(int32_t* element, int32_t* entry, int32_t* code, int32_t* st);
+  // element: the one to bring over (copied with dupels' `mode`, moved as
+  // `type`); target: the referenced element read(); *moved the moved copy.
+  int32_t enter(const int32_t* element, int32_t mode, const int32_t* type, const int32_t* target, int32_t* moved,
+                int32_t* st, int32_t* status);
+  void restore();
+  void release();
+  // The error word a failing stage leaves: 256 where no host status names
+  // the fault, the host's status otherwise.
+  static int32_t error_of(int32_t stage, int32_t st);
+
+  double matrix[12] = {};
+  double determinant = 1.0;
+
+ private:
+  double inverse_[12] = {};
+  int32_t stack1_ = 0, stack2_ = 0, n_ = 0, copy_ = 0, moved_ = 0;
+  bool switched_[2] = {false, false};
+  int32_t kept_[2] = {0, 0};
+};
+
+}  // namespace kov::trf
+#endif
