@@ -75,6 +75,19 @@ BENCHMARK(BM_Cylinder)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark
 void BM_Sphere(benchmark::State& s) { kov::bench::solid_runs(s, kov::bench::Solid::sphere); }
 BENCHMARK(BM_Sphere)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
+// The exact unit cube at a step of 1/N: the triangles grow as N^2, and the
+// merging of the short bars the grid leaves along the edges must grow with
+// them, not with their square.
+void BM_CubeOfStep(benchmark::State& state) {
+  kov::fx::Model m;
+  kov::bench::tessellation_tolerances(m);
+  const int32_t id = kov::bench::exact_solid(m, kov::bench::Solid::cube);
+  const double step = 1.0 / static_cast<double>(state.range(0));
+  kov::bench::timed_runs(state, [&] { return kov::bench::tessellate_solid(id, kov::bench::Solid::cube, 0.1, step); });
+  state.SetComplexityN(state.range(0) * state.range(0));
+}
+BENCHMARK(BM_CubeOfStep)->Arg(10)->Arg(20)->Arg(40)->Arg(80)->Unit(benchmark::kMillisecond)->Complexity();
+
 // A model of N unit cubes, each meshed once per run at chord 1/10: the work
 // of one cube's meshing should not grow with the rest of the model.
 void BM_CubesOfAModel(benchmark::State& state) {

@@ -95,11 +95,11 @@ inline double off_surface(Solid which, const double* p) {
   return std::fabs(std::hypot(p[0], p[1]) - 1.0);
 }
 
-// Meshes the solid `id` once at `sag` (no step limit) through gcwtrr and
-// frees the tables; the chord error is the largest distance from the exact
-// surface at the triangles' centres and side midpoints.
-inline Tessellated tessellate_solid(int32_t id, Solid which, double sag) {
-  const double step = 1e6;
+// Meshes the solid `id` once at `sag` and `step` (by default no step limit)
+// through gcwtrr and frees the tables; the chord error is the largest
+// distance from the exact surface at the triangles' centres and side
+// midpoints.
+inline Tessellated tessellate_solid(int32_t id, Solid which, double sag, double step = 1e6) {
   const int32_t context = 0, none = 0;
   int32_t ph = 0, po = 0, pc = 0, nh = 0, no = 0, nc = 0, th = 0, to = 0, tc = 0, ch = 0, co = 0, cc = 0, rh = 0,
           ro = 0, rc = 0, st = 0;

@@ -55,6 +55,8 @@ int32_t ysymm7(const double* length, int32_t* changed, int32_t* status) {
   *changed = 0;
   const double l2 = *length * *length;
   int32_t step = 0;
+  // The collapses below merge vertices through the edits alone.
+  const EndIndexScope index;
   each_pending([&](int32_t q) {
     each_contour(q, [&](int32_t c) {
       int32_t start = qw(c, facet::IQABAR), b = start;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "facetedits.h"
@@ -20,6 +21,89 @@ using namespace kov::tess::ft;
 using namespace kov::tess::pe;
 
 namespace kov::tess::pe {
+
+namespace {
+
+// The bars of each face by the points they end at, while a pass keeps them.
+// A list may hold bars that no longer end there, or twice: a reader checks
+// each against the bar itself.
+struct EndIndex {
+  bool active = false;
+  std::unordered_map<int64_t, std::vector<int32_t>> bars;
+};
+EndIndex& ends() {
+  static EndIndex index;
+  return index;
+}
+int64_t end_key(int32_t f, int32_t p) { return static_cast<int64_t>(f) << 32 | static_cast<uint32_t>(p); }
+void note_end(int32_t b, int32_t p) {
+  if (ends().active && p != 0) ends().bars[end_key(bw(b, bar::ICFACE), p)].push_back(b);
+}
+
+}  // namespace
+
+// Bar b's end `at` := point p, the index kept.
+void set_end(int32_t b, int at, int32_t p) {
+  bset(b, at, p);
+  note_end(b, p);
+}
+
+EndIndexScope::EndIndexScope() {
+  EndIndex& index = ends();
+  index.bars.clear();
+  index.active = true;
+  for (int32_t f = 1; f <= nfaces(); ++f)
+    each_face_facet(f, [&](int32_t q) {
+      each_contour(q, [&](int32_t c) {
+        each_ring_bar(qw(c, facet::IQABAR), [&](int32_t x) {
+          note_end(x, bw(x, bar::ICSOM1));
+          note_end(x, bw(x, bar::ICSOM2));
+          return true;
+        });
+        return true;
+      });
+      return true;
+    });
+}
+
+EndIndexScope::~EndIndexScope() {
+  ends().active = false;
+  ends().bars.clear();
+}
+
+// Every bar of face f in a ring that ends at point d ends at k instead.
+void rename_point(int32_t f, int32_t d, int32_t k) {
+  if (ends().active) {
+    auto it = ends().bars.find(end_key(f, d));
+    if (it == ends().bars.end()) return;
+    // Bars out of every ring stay listed: one linked again is found.
+    std::vector<int32_t> listed = std::move(it->second), kept;
+    it->second.clear();
+    for (const int32_t x : listed) {
+      if (!is_bar(x) || bw(x, bar::ICFACE) != f) continue;
+      if (prev_bar(x) <= 0 || next_bar(x) <= 0) {
+        kept.push_back(x);
+        continue;
+      }
+      if (bw(x, bar::ICSOM1) == d) set_end(x, bar::ICSOM1, k);
+      if (bw(x, bar::ICSOM2) == d) set_end(x, bar::ICSOM2, k);
+    }
+    if (kept.empty()) ends().bars.erase(end_key(f, d));
+    else ends().bars[end_key(f, d)] = std::move(kept);
+    return;
+  }
+  each_face_facet(f, [&](int32_t q) {
+    each_contour(q, [&](int32_t c) {
+      each_ring_bar(qw(c, facet::IQABAR), [&](int32_t x) {
+        if (bw(x, bar::ICSOM1) == d) bset(x, bar::ICSOM1, k);
+        if (bw(x, bar::ICSOM2) == d) bset(x, bar::ICSOM2, k);
+        return true;
+      });
+      return true;
+    });
+    return true;
+  });
+}
 
 double* xyz(int32_t f, int32_t p) {
   if (f < 1 || f > nfaces()) return nullptr;
@@ -161,13 +245,13 @@ int32_t split_bar(int32_t h, int32_t p) {
   const int32_t n = copy_bar(h);
   if (n == 0) return 0;
   const int32_t after = next_bar(h);
-  bset(n, bar::ICSOM1, p);
-  bset(n, bar::ICSOM2, bw(h, bar::ICSOM2));
+  set_end(n, bar::ICSOM1, p);
+  set_end(n, bar::ICSOM2, bw(h, bar::ICSOM2));
   bset(n, bar::ICPREC, h);
   bset(n, bar::ICSUIV, after == h ? h : after);
   bset(after == h ? h : after, bar::ICPREC, n);
   bset(h, bar::ICSUIV, n);
-  bset(h, bar::ICSOM2, p);
+  set_end(h, bar::ICSOM2, p);
   return n;
 }
 
@@ -187,13 +271,13 @@ bool split_twin(int32_t m, int32_t n, int32_t f, int32_t p, double t, int32_t* s
     return false;
   }
   const int32_t before = prev_bar(m);
-  bset(nm, bar::ICSOM1, bw(m, bar::ICSOM1));
-  bset(nm, bar::ICSOM2, pm);
+  set_end(nm, bar::ICSOM1, bw(m, bar::ICSOM1));
+  set_end(nm, bar::ICSOM2, pm);
   bset(nm, bar::ICPREC, before == m ? m : before);
   bset(nm, bar::ICSUIV, m);
   bset(before == m ? m : before, bar::ICSUIV, nm);
   bset(m, bar::ICPREC, nm);
-  bset(m, bar::ICSOM1, pm);
+  set_end(m, bar::ICSOM1, pm);
   bset(n, bar::ICJUME, nm);
   bset(nm, bar::ICJUME, n);
   if (!requeue(bw(m, bar::ICCONT))) {
@@ -304,8 +388,8 @@ int32_t ysymep(const int32_t* bar_no, int32_t* keep, int32_t* drop, int32_t* end
     const int32_t g = bw(cur, bar::ICFACE);
     if (double* x = xyz(g, p)) std::memcpy(x, at, sizeof at);
     const int at_end = e == 0 ? bar::ICSOM1 : bar::ICSOM2;
-    if (g == f && p == d) bset(cur, at_end, k);
-    if (twin_face && g == twin_face && p == twin_drop) bset(cur, at_end, twin_keep);
+    if (g == f && p == d) set_end(cur, at_end, k);
+    if (twin_face && g == twin_face && p == twin_drop) set_end(cur, at_end, twin_keep);
     if (!requeue(bw(cur, bar::ICCONT))) {
       *status = 3999;
       step = 2;
@@ -313,19 +397,7 @@ int32_t ysymep(const int32_t* bar_no, int32_t* keep, int32_t* drop, int32_t* end
     }
     if (cur == b) break;
   }
-  if (!step && k != d) {
-    each_face_facet(f, [&](int32_t q) {
-      each_contour(q, [&](int32_t c) {
-        each_ring_bar(qw(c, facet::IQABAR), [&](int32_t x) {
-          if (bw(x, bar::ICSOM1) == d) bset(x, bar::ICSOM1, k);
-          if (bw(x, bar::ICSOM2) == d) bset(x, bar::ICSOM2, k);
-          return true;
-        });
-        return true;
-      });
-      return true;
-    });
-  }
+  if (!step && k != d) rename_point(f, d, k);
   if (step) {
     trace_edit(step, "YSYMEP  ", *status);
     return 1;

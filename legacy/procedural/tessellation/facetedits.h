@@ -101,6 +101,20 @@ void each_face_facet(int32_t f, Body body) {
   }
 }
 
+// While one lives, the live bars of every face are kept by the points they
+// end at, so that merging a vertex renames the dropped point's bars without
+// a walk over its whole face (a walk per merge makes the short-bar pass
+// grow with the square of the face's bars). Every end written by the edits
+// of this file keeps the index; the scope must not outlive a pass that
+// writes bar ends some other way.
+class EndIndexScope {
+ public:
+  EndIndexScope();
+  ~EndIndexScope();
+  EndIndexScope(const EndIndexScope&) = delete;
+  EndIndexScope& operator=(const EndIndexScope&) = delete;
+};
+
 // The 7-character trace "NAME;" with its diagnostic number.
 void trace_short(const char* text7, int32_t code);
 
