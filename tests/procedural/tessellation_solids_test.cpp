@@ -49,6 +49,34 @@ TEST_F(Solids, ExactCubeGivesTwelveTrianglesClosedAlongItsEdges) {
   EXPECT_TRUE(kov::fx::verify().empty());
 }
 
+TEST_F(Solids, AStepFinerThanTheSagMeshesEveryFaceAtThatStep) {
+  // A step below the sag: the bars merged as too short must stay below the
+  // grid's own, or every face is given up to a coarse mesh answered as a
+  // success.
+  const kov::fx::Solid cube = m.cube();
+  kov::fx::plane_parameter_curves(m, cube);
+  const int before = kov::test::pool_blocks(1);
+  for (const double step : {0.1, 0.05}) {
+    SCOPED_TRACE(step);
+    kov::test::tess_traces().clear();
+    Tables t;
+    mesh(cube.volume, 0.5, step, &t);
+    const auto tris = expect_closed(t, {0.5, 0.5, 0.5});
+    EXPECT_GT(tris.size(), static_cast<size_t>(6.0 / (step * step)));
+    double longest = 0.0;
+    for (const auto& tri : tris)
+      for (int k = 0; k < 3; ++k) {
+        const double *a = t.point(tri[k]), *b = t.point(tri[(k + 1) % 3]);
+        longest = std::max(longest, std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]));
+      }
+    EXPECT_LE(longest, 1.5 * step);
+    for (const auto& [code, text] : kov::test::tess_traces())
+      if (text.find("ICOD") != std::string::npos) ADD_FAILURE() << code << " " << text;
+  }
+  EXPECT_EQ(kov::test::pool_blocks(1), before);
+  EXPECT_TRUE(kov::fx::verify().empty());
+}
+
 TEST_F(Solids, EdgeUsesAreReadThroughTheirCurvesOnTheirOwnFacesSupports) {
   // The topology answers each edge use of the cube with the curve it runs
   // along in its face's plane; one curve moved onto another plane is not

@@ -141,7 +141,11 @@ int32_t ysymsh(const int32_t* element, const int32_t* n, const int32_t* list, co
   const int32_t* topo_list = list;
   if (!step_no) {
     w[1] = f.step_group ? std::max(0.3 * f.fineness * std::min(r1, w[0]), 2.0 * r2) : w[0];
-    w[2] = std::max(std::min(w[0], 0.5 * r1), 10.0 * r2);
+    // Bars shorter than the distance tolerance are merged away, so it never
+    // exceeds a quarter of the working step: a step finer than the sag
+    // would otherwise have every bar of the grid merged and the faces given
+    // up, a coarse mesh answered as success.
+    w[2] = std::max(std::min({w[0], 0.5 * r1, 0.25 * w[3]}), 10.0 * r2);
   }
   // Structure mode: the list decides what is meshed, the cache what is not.
   int32_t to_mesh = 0;
