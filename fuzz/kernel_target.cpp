@@ -91,10 +91,10 @@ struct Reader {
 // The fixture solids a program may name, built on first use.
 struct Solids {
   kov::fx::Model& m;
-  int32_t volume[5] = {};
-  std::vector<int32_t> faces[5];
+  int32_t volume[6] = {};
+  std::vector<int32_t> faces[6];
   int32_t pick(uint8_t which) {
-    const int k = which % 5;
+    const int k = which % 6;
     if (volume[k] == 0) {
       kov::fx::Solid s;
       switch (k) {
@@ -102,7 +102,8 @@ struct Solids {
         case 1: s = m.cube(), kov::fx::plane_parameter_curves(m, s); break;
         case 2: s.volume = kov::fx::uv_cube(m); break;
         case 3: s.volume = kov::fx::curve_box(m, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, 1, 2, 3); break;
-        default: s.volume = kov::fx::curve_open_box(m, 1, 1, 1); break;
+        case 4: s.volume = kov::fx::curve_open_box(m, 1, 1, 1); break;
+        default: s.volume = kov::fx::polyhedral_cube(m); break;
       }
       volume[k] = s.volume;
       int32_t n = 0;
@@ -283,7 +284,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data_in, std::size_t size) 
   Solids solids{m, {}, {}};
   // The solids are built before the first count, so that the count
   // compares the calls alone.
-  for (int k = 0; k < 5; ++k) solids.pick(static_cast<uint8_t>(k));
+  for (int k = 0; k < 6; ++k) solids.pick(static_cast<uint8_t>(k));
   int32_t tables = kov::test::pool_blocks(1);
   const int32_t stacks = kov::test::pool_blocks(0);
   // The fixture solids together may already fail the integrity check (an
