@@ -300,9 +300,10 @@ int32_t prxchn(const int32_t*, int32_t* list, const int32_t* count, int32_t* sta
   *status = 0;
   const char* tag = "PRXCHN  ";
   if (*count < 0) return kov::fail(status, kRefused, 1, tag);
-  // Four or more lines in pairs between the same two vertices are the side
-  // edges of neighbouring faces: they are joined rather than chained.
-  if (*count >= 4 && join_side_edges(list, *count)) return 0;
+  // Lines (or arcs lying on one another) in pairs between the same two
+  // vertices are the edges neighbouring faces share: they are joined
+  // rather than chained.
+  if (*count >= 2 && join_side_edges(list, *count)) return 0;
   std::vector<std::array<P3, 2>> ends;
   for (int32_t i = 0; i < *count; ++i) {
     double e[6];

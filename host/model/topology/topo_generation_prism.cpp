@@ -171,15 +171,32 @@ int32_t side_face(const P3& a, const P3& b, const P3& ta, const P3& tb, bool tri
   return 0;
 }
 
-// Whether two edges run between the same two vertices, and as they do:
-// +1 the same way, -1 the other way, 0 not.
+// The mean of a curve's sample points: two arcs between the same two
+// vertices lie on one another when their means meet.
+bool sample_mean(int32_t curve, P3* mean) {
+  std::vector<P3> points;
+  if (!samples(curve, &points) || points.empty()) return false;
+  P3 m{0, 0, 0};
+  for (const P3& p : points) m = add(m, p);
+  *mean = mul(1.0 / static_cast<double>(points.size()), m);
+  return true;
+}
+
+// Whether two edges (two lines, or two circles or conics lying on one
+// another) run between the same two vertices, and as they do: +1 the same
+// way, -1 the other way, 0 not.
 int32_t coincident(int32_t e1, int32_t e2) {
-  if (e1 == e2 || type_of(e1) != kLineEdge || type_of(e2) != kLineEdge) return 0;
+  if (e1 == e2 || type_of(e1) != type_of(e2)) return 0;
+  if (type_of(e1) != kLineEdge && type_of(e1) != 3) return 0;
   int32_t s1 = 0, t1 = 0, s2 = 0, t2 = 0;
   if (!ends_of(e1, &s1, &t1) || !ends_of(e2, &s2, &t2)) return 0;
-  if (s1 == s2 && t1 == t2) return 1;
-  if (s1 == t2 && t1 == s2) return -1;
-  return 0;
+  const int32_t way = s1 == s2 && t1 == t2 ? 1 : (s1 == t2 && t1 == s2 ? -1 : 0);
+  if (way == 0 || type_of(e1) == kLineEdge) return way;
+  int32_t c = geometry_of(e1), f = geometry_of(e2), kind = 0, r = 0, l = 0;
+  if (adrcan(&c, &kind, &r, &l, &l) != 1 || adrcan(&f, &kind, &r, &l, &l) != 1) return 0;
+  P3 m1, m2;
+  if (!sample_mean(e1, &m1) || !sample_mean(e2, &m2) || norm(sub(m1, m2)) > tolerance()) return 0;
+  return way;
 }
 
 // The faces using `spare` use `kept` in its place, walked so as to run the
@@ -238,7 +255,7 @@ bool kov::topo::join_side_edges(int32_t* list, int32_t count) {
   return true;
 }
 
-int32_t anadom(const int32_t* n, const int32_t* ids, const int32_t*, int32_t* count, int32_t* ordered,
+int32_t anadom(const int32_t* n, const int32_t* ids, const int32_t* argument, int32_t* count, int32_t* ordered,
                int32_t* senses, int32_t* map_count, int32_t* map, int32_t* status) {
   *status = 0;
   *count = *map_count = 0;
@@ -254,12 +271,29 @@ int32_t anadom(const int32_t* n, const int32_t* ids, const int32_t*, int32_t* co
     points.push_back({a, b});
   }
   // The chain from the first curve, each curve walked from the free end of
-  // the one before; the last must come back to the start.
+  // the one before; the last must come back to the start. An open chain
+  // (argument not 0: a spine or a revolved profile) starts at the curve
+  // with a free end, walked away from it.
   const double tol = tolerance();
-  std::vector<int32_t> order{0}, sense{1};
+  const bool open = *argument != 0;
+  std::size_t head = 0;
+  int32_t head_sense = 1;
+  if (open) {
+    auto meets = [&](std::size_t self, const P3& p) {
+      for (std::size_t i = 0; i < points.size(); ++i)
+        if (i != self && (norm(sub(points[i][0], p)) <= tol || norm(sub(points[i][1], p)) <= tol)) return true;
+      return false;
+    };
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      if (norm(sub(points[i][0], points[i][1])) <= tol) continue;
+      if (!meets(i, points[i][0])) { head = i, head_sense = 1; break; }
+      if (!meets(i, points[i][1])) { head = i, head_sense = -1; break; }
+    }
+  }
+  std::vector<int32_t> order{static_cast<int32_t>(head)}, sense{head_sense};
   std::vector<bool> used(curves.size(), false);
-  used[0] = true;
-  P3 tip = points[0][1];
+  used[head] = true;
+  P3 tip = points[head][head_sense == 1 ? 1 : 0];
   for (std::size_t k = 1; k < curves.size(); ++k) {
     int32_t found = -1;
     for (std::size_t i = 0; i < curves.size() && found < 0; ++i) {
@@ -272,7 +306,7 @@ int32_t anadom(const int32_t* n, const int32_t* ids, const int32_t*, int32_t* co
     used[found] = true;
     order.push_back(found);
   }
-  if (norm(sub(tip, points[0][0])) > tol) return kov::fail(status, kRefused, 4, tag);
+  if (!open && norm(sub(tip, points[0][0])) > tol) return kov::fail(status, kRefused, 4, tag);
   std::vector<int32_t> copies;
   for (int32_t o : order) {
     const int32_t c = copy_curve(curves[o]);

@@ -148,12 +148,13 @@ int32_t ornvol(const int32_t* volume, int32_t* status) {
   const bool consistent = std::all_of(turn.begin(), turn.end(), [](auto& x) { return x.second == 1; });
   if (!orient) return consistent ? 0 : kov::fail(status, kRefused, 5, tag);
   // Outward: the planar faces' normals point away from the centre of the
-  // volume's vertices, as a majority.
+  // edges' end points, as a majority (both ends: the apex of a cone is the
+  // end of every line to it).
   std::vector<P3> vertices;
   for (auto& [e, u] : uses) {
     int32_t s = 0, t = 0;
-    P3 p;
-    if (ends_of(e, &s, &t) && point_of(s, &p)) vertices.push_back(p);
+    P3 p, q;
+    if (ends_of(e, &s, &t) && point_of(s, &p) && point_of(t, &q)) vertices.push_back(p), vertices.push_back(q);
   }
   P3 c{0, 0, 0};
   for (const P3& p : vertices) c = add(c, p);

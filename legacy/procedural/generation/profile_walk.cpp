@@ -105,6 +105,22 @@ int32_t kov::gen::ProfileWalk::decode(const int32_t* node, const int32_t* select
 
 int32_t kov::gen::ProfileWalk::curves_of(int32_t contour) const { return *table(a_, contour); }
 
+int32_t kov::gen::ProfileWalk::closes(int32_t* closed) const {
+  *closed = 0;
+  const int32_t n = total();
+  if (n < 1) return 0;
+  int32_t first = 0, last = 0, type = 0, st = 0;
+  double a[6], b[6];
+  if (curve(1, &first, &type) != 0 || curve(n, &last, &type) != 0 || tmnext(&first, a, &st) != 0 ||
+      tmnext(&last, b, &st) != 0)
+    return 1;
+  const double* start = sense(1) == -1 ? a + 3 : a;
+  const double* end = sense(n) == -1 ? b : b + 3;
+  const double gap = std::hypot(start[0] - end[0], start[1] - end[1], start[2] - end[2]);
+  *closed = contours() == 1 && gap <= tolerance(2) ? 1 : 0;
+  return 0;
+}
+
 void kov::gen::ProfileWalk::reserve_faces(int32_t n) {
   faces_.assign(static_cast<std::size_t>(n), 0);
   groups_.assign(static_cast<std::size_t>(n), 0);

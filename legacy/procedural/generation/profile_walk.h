@@ -68,6 +68,16 @@ class ProfileWalk {
   int32_t decode(const int32_t* node, const int32_t* selector, const int32_t* argument, int32_t* status);
   int32_t contours() const { return a_[3]; }
   int32_t curves_of(int32_t contour) const;
+  // The decoded curves: their count, curve k's identifier and sense (from
+  // 1), and the sense set anew.
+  int32_t total() const { return b_[3]; }
+  int32_t id(int32_t k) const { return *table(b_, k); }
+  int32_t sense(int32_t k) const { return *table(c_, k); }
+  void set_sense(int32_t k, int32_t s) { *table(c_, k) = s; }
+  // Whether the decoded curves are one contour whose chain comes back to
+  // its start (within the length tolerance); 1 in *closed, else 0. 1 when
+  // the ends of a curve cannot be read.
+  int32_t closes(int32_t* closed) const;
   // The first `n` face slots, filled at the end (the end faces).
   void reserve_faces(int32_t n);
   void start_contour();

@@ -80,6 +80,50 @@ KOV_TOPO_API int32_t prxeff(const int32_t* faces, const int32_t* count, int32_t*
 // count := the faces the n curves (element numbers) give when swept: one
 // per curve, two for a closed curve.
 KOV_TOPO_API int32_t prxmjo(const int32_t* curves, const int32_t* n, int32_t* faces, int32_t* status);
+// ---- pipes (topo_generation_pipe.cpp)
+// The pipe data of a spine: px := (radius, closed flag, element count, 0),
+// pd byte 0 := 1 (lines and circle arcs take exact faces), bytes 1-7 0.
+// 186 for a radius not above the length tolerance or no element.
+KOV_TOPO_API int32_t prxpdi(const double* radius, const int32_t* closed, const int32_t* count,
+                            const int32_t* elements, const int32_t* senses, double* px, unsigned char* pd,
+                            int32_t* status);
+// Checks the chains of a spine (groups chains of sizes[g] elements,
+// identifiers, with their senses): each element starts where the one
+// before ends. An element walked against its chain (sense not 1) is not
+// turned over here: 186. 27 an unknown element. The mode is not read.
+KOV_TOPO_API int32_t consen(const int32_t* groups, const int32_t* sizes, const int32_t* elements,
+                            const int32_t* senses, const int32_t* mode, int32_t* status);
+// The pipe surface of radius r around a spine element (identifier), moved
+// by the placement unless the class is 1: a cylinder (form 7) around a
+// line, angle 0 along a direction perpendicular to it; a torus (form 11)
+// around a circle arc, u over the arc's span from its start, v the full
+// turn from the outer equator, its axis the way the placed arc turns.
+// surface := its identifier. 27, 186 (another curve, r not below the
+// arc's radius), the surface builders'. px is not read.
+KOV_TOPO_API int32_t prspip(const double* placement, const int32_t* mclass, const int32_t* spine,
+                            const double* radius, const double* px, int32_t* surface, int32_t* status);
+// The planar end face of a pipe bounded by two half circles (identifiers),
+// on a new plane of the first circle's frame: face := its element number.
+// 27; 3999 with a trace for curves that are no circle arcs (not served).
+KOV_TOPO_API int32_t prxpfe(const int32_t* first, const int32_t* second, int32_t* face, int32_t* status);
+// Scripted: the faces of a pipe around a spine element that is no line or
+// circle arc (kept surface, side, placement, class, element, radius, px,
+// pd): the answer's integers are the curve count, the curves, the face
+// count and the faces (identifiers). Unscripted 3999 with a trace.
+KOV_TOPO_API int32_t prfpip(const int32_t* surface, const int32_t* side, const double* placement,
+                            const int32_t* mclass, const int32_t* spine, const double* radius, const double* px,
+                            const unsigned char* pd, int32_t* curves, int32_t* curve_count, int32_t* faces,
+                            int32_t* face_count, int32_t* status);
+// ---- revolutions (topo_generation_revolution.cpp)
+// The configuration of a profile (count elements, identifiers) in the
+// plane (identifier) turned about the axis line (identifier) through the
+// angles: full := 1 for a full turn (the range 2 pi within 1e-9), else 0.
+// 186 when the axis leaves the plane or the range is empty, 27.
+KOV_TOPO_API int32_t congeo(const int32_t* line, const int32_t* plane, const double* angles, const int32_t* count,
+                            const int32_t* elements, int32_t* full, int32_t* status);
+// Scripted: the patchwork record (length words) with its second parameter
+// reversed, from the answer's reals. Unscripted 3999 with a trace.
+KOV_TOPO_API int32_t wreobi(const double* record, const int32_t* length, double* reversed, int32_t* status);
 // Orders the list of curves (element numbers) so that each meets the next
 // at an end (mode 1: end to start or end to end). Status 186 when they do
 // not chain.
@@ -729,8 +773,10 @@ KOV_TOPO_API int32_t defare(const int32_t* curve, const int32_t* surface, int32_
 // ordered := copies (identifiers, new wires the caller erases) of the
 // curves in chain order from the first, senses := +1 when a curve runs
 // along the chain, -1 against it; map := the faces each gives (2 for a
-// closed curve, else 1), map_count := n. The argument is not read. Status
-// 186 (no curve, curves that do not chain or do not close), 27, 36.
+// closed curve, else 1), map_count := n. An argument other than 0 lets the
+// chain stay open (a spine, a revolved profile): it starts at a free end.
+// Status 186 (no curve, curves that do not chain or, argument 0, do not
+// close), 27, 36.
 KOV_TOPO_API int32_t anadom(const int32_t* n, const int32_t* ids, const int32_t* argument, int32_t* count,
                             int32_t* ordered, int32_t* senses, int32_t* map_count, int32_t* map, int32_t* status);
 // The planar lateral face of a line (element number) extruded along the

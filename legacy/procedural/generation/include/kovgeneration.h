@@ -160,6 +160,89 @@ KOV_API int32_t prfto3(const int32_t* k, const int32_t* w, const int32_t* surfac
 // otherwise.
 KOV_API int32_t prxtor(const int32_t* node, const int32_t* descriptor, const double* placement,
                        const int32_t* mclass, int32_t* result, int32_t* status);
+
+// ---- pipes
+// Pipe (kind 8): the tube of the node's radius around its spine, two end
+// faces (groups 1 and 2, reference kind 10) when the spine is open, the
+// faces of each contour's elements in one group (reference kind 12).
+// Status 27, 202, 14, 2 (a kept surface), 23 (an open spine without end
+// curves), the decode's, the topology library's and the face builders'
+// otherwise; nothing is left on failure.
+KOV_API int32_t prxpip(const int32_t* node, const int32_t* descriptor, const double* placement,
+                       const int32_t* mclass, int32_t* result, int32_t* status);
+// ---- revolutions
+// Revolution (kind 10): the profile turned about the axis through the
+// angle range (at most 2 pi): the faces of each contour's elements in one
+// group (reference kind 5), and for a partial turn the two planar end
+// faces (groups 1 and 2, reference kind 10) closed by a seam along the
+// axis when the profile is open. The temporary axis and profile plane
+// never survive. Status 23 (a range wider than a full turn), 27, 202, 14,
+// 2, the decode's, the topology library's and the builders' otherwise.
+KOV_API int32_t prxvas(const int32_t* node, const int32_t* descriptor, const double* placement,
+                       const int32_t* mclass, int32_t* result, int32_t* status);
+// The faces of a profile segment (identifier, its orientation in the
+// profile) turned about the axis line (identifier) through the angles (a
+// full turn when full is 1): a planar ring or disc when the segment is
+// perpendicular to the axis, else cone or cylinder faces. out := the
+// copies at the two end angles (-1 in a full turn), then the parallels of
+// the segment's start and end (two halves each in a full turn; -1 for an
+// end on the axis), identifiers; faces identifiers. Status 27, 202, 14,
+// 23 (a planar face with both ends on the axis), the builders'.
+KOV_API int32_t prxvdt(const int32_t* surface, const int32_t* full, const double* placement, const int32_t* mclass,
+                       const int32_t* segment, const int32_t* orient, const int32_t* axis, const double* angles,
+                       int32_t* out, int32_t* count, int32_t* faces, int32_t* face_count, int32_t* status);
+// The planar face of a segment perpendicular to the axis: curves := the
+// copies at the end angles (partial turn), then the circles of the ends
+// off the axis, identifiers; face the identifier; on_axis a byte each
+// end. Status 27, 202, 23 (both ends on the axis), the builders'.
+KOV_API int32_t prfvad(const int32_t* full, const double* placement, const int32_t* mclass, const int32_t* segment,
+                       const int32_t* axis, const double* angles, int32_t* curves, int32_t* curve_count,
+                       int32_t* face, unsigned char* on_axis, int32_t* status);
+// The cone or cylinder faces of a segment oblique or parallel to the axis:
+// curves := the copies at the two end angles, then the circles, faces,
+// all identifiers; on_axis a byte each end. Status 27, 202, 14, the cone
+// faces'.
+KOV_API int32_t prfvap(const int32_t* surface, const int32_t* full, const double* placement, const int32_t* mclass,
+                       const int32_t* segment, const int32_t* axis, const double* angles, int32_t* curves,
+                       int32_t* curve_count, int32_t* faces, int32_t* face_count, unsigned char* on_axis,
+                       int32_t* status);
+// The seam line along the axis between the free ends of an open profile
+// (first and last elements with their orientations) that lie on the axis:
+// seam := its identifier. Status 27 (a free end off the axis), the line
+// builders'.
+KOV_API int32_t prxvse(const double* placement, const int32_t* mclass, const int32_t* axis, const int32_t* first,
+                       const int32_t* first_orient, const int32_t* last, const int32_t* last_orient, int32_t* seam,
+                       int32_t* status);
+// The planar end face of a partial revolution: the profile plane
+// (identifier) turned about the axis by the angle and placed, bounded by
+// the n curves (identifiers) in loops of the sizes; face := its
+// identifier. Status 27, 202, the builders'; the plane made goes on
+// failure.
+KOV_API int32_t prxvfe(const int32_t* curves, const int32_t* n, const int32_t* sizes, const int32_t* loops,
+                       const int32_t* plane, const double* angle, const int32_t* axis, const double* placement,
+                       const int32_t* mclass, int32_t* face, int32_t* status);
+// The faces of the pipe (radius, pipe data px, pd) around one spine element
+// (identifier; side 2: the spine is that one closed element): exact faces
+// of a line or circle arc when pd allows, otherwise the topology library's;
+// curves := identifiers, the end curves first (curve_count 4), none for
+// side 2; faces := identifiers. Status 27, 202, the builders'.
+KOV_API int32_t prxpmn(const int32_t* surface, const int32_t* side, const double* placement, const int32_t* mclass,
+                       const int32_t* spine, const double* radius, const double* px, const unsigned char* pd,
+                       int32_t* curves, int32_t* curve_count, int32_t* faces, int32_t* face_count, int32_t* status);
+// The two half-cylinder faces of a pipe around a line (surface made when
+// 0): edges := the end arcs (start, then end) and the two lines, faces, all
+// identifiers. Status 27, 202, 12, the builders'; nothing left on failure.
+KOV_API int32_t prfpdr(const int32_t* surface, const double* placement, const int32_t* mclass, const int32_t* spine,
+                       const double* radius, const double* px, int32_t* edges, int32_t* edge_count, int32_t* faces,
+                       int32_t* face_count, int32_t* status);
+// The torus faces of a pipe around a circle arc: two (the tube cut at its
+// middle), or four for a closed circle alone (side 2); curves := the
+// tube circles at the arc's start and end (two halves each) then the
+// parallels, identifiers. Status 27, 202, 2 (a negative kept surface), 36,
+// the builders'; nothing left on failure.
+KOV_API int32_t prfpic(const int32_t* surface, const int32_t* side, const double* placement, const int32_t* mclass,
+                       const int32_t* spine, const double* radius, const double* px, int32_t* curves,
+                       int32_t* curve_count, int32_t* faces, int32_t* face_count, int32_t* status);
 // Sphere (kind 5): one or two concentric spheres of two half faces each,
 // one group a sphere. Status 27, 202, 23 (a sphere count outside 1..2), 2,
 // the face builders' otherwise.

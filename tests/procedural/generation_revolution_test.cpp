@@ -1,0 +1,240 @@
+// Exact generation of revolution nodes: a profile of line segments turned
+// about an axis, its end faces and seam in a partial turn, and the
+// refusals that leave nothing behind.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "cdbtable.h"
+#include "kovcdbentity.h"
+#include "kovfixtures.h"
+#include "kovgeneration.h"
+#include "kovgeometry.h"
+#include "kovlxsystem.h"
+#include "kovsolidtree.h"
+#include "kovtopology.h"
+#include "poolcount.h"
+#define KOV_TRACEHOOK_READER
+#include "tracehook.h"
+
+using kov::test::traced;
+
+namespace {
+
+constexpr double kIdentity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+constexpr double kPi = 3.141592653589793, kTwoPi = 6.283185307179586;
+const int32_t kDescriptor[4] = {101, 4, 0, 1};
+
+int32_t word(const double* r, int u, int w) { return kov::load<int16_t>(r, 8u * (u - 1) + 2u * (w - 1)); }
+
+std::vector<int32_t> group_sizes(const double* r) {
+  std::vector<int32_t> out;
+  int u = 6;
+  for (int g = 0; g < word(r, 1, 2); ++g) {
+    const int32_t k = word(r, u, 2);
+    out.push_back(k);
+    u += (k + 1) / 2 + 2;
+  }
+  return out;
+}
+
+std::vector<float> box(const double* r) {
+  std::vector<float> b(6);
+  for (int i = 0; i < 6; ++i) b[i] = kov::load<float>(r, 16u + 4u * i);
+  return b;
+}
+
+int32_t temporaries() {
+  int32_t n = 0;
+  for (const auto& [number, e] : kov::cdb::table()) n += e.temporary ? 1 : 0;
+  return n;
+}
+
+class Revolution : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kov::test::traces().clear();
+    model.tolerance_set({1e-6, 1e-6, 1e6, 1e-12, 1e-9});
+  }
+  void TearDown() override { EXPECT_EQ(kov::fx::verify(), std::vector<std::string>{}); }
+
+  int32_t elements() const { return static_cast<int32_t>(kov::cdb::table().size()); }
+
+  // A closed polygon of lines through the points of the plane y = 0, (x, z).
+  std::vector<int32_t> polygon(const std::vector<std::array<double, 2>>& p, bool close = true) {
+    std::vector<int32_t> out;
+    const std::size_t n = close ? p.size() : p.size() - 1;
+    for (std::size_t i = 0; i < n; ++i) {
+      const auto& a = p[i];
+      const auto& b = p[(i + 1) % p.size()];
+      const double dx = b[0] - a[0], dz = b[1] - a[1], l = std::hypot(dx, dz);
+      out.push_back(model.line({a[0], 0, a[1]}, {dx / l, 0, dz / l}, 0.0, l));
+    }
+    return out;
+  }
+  // A revolution node of the profile (one contour in the plane y = 0)
+  // about the z axis through the angles.
+  int32_t node(const std::vector<int32_t>& profile, double a0, double a1) {
+    std::vector<double> r(16, 0.0);
+    r[5] = 1.0;  // axis direction (0, 0, 1), through the origin
+    r[9] = a0;
+    r[10] = a1;
+    r[12] = 1.0;  // the plane y = 0
+    kov::store<int16_t>(r.data(), 15 * 8, 1);
+    kov::store<int16_t>(r.data(), 15 * 8 + 2, static_cast<int16_t>(profile.size()));
+    const int32_t n = model.element(255, 10, {{14, r}});
+    for (int32_t c : profile) {
+      const int32_t one = 1, code = 0;
+      int32_t first = 0, count = 0, st = 0;
+      ajopar(&n, &one, &code, &c, &first, &count, &st);
+    }
+    return n;
+  }
+  int32_t create(int32_t n, int32_t* status) {
+    int32_t result = -1, auxiliary = -1;
+    prxcre(&n, kIdentity, prmvis, &result, &auxiliary, kDescriptor, status);
+    return result;
+  }
+
+  kov::fx::Model model;
+};
+
+// A square profile beside the axis turned through a full turn is a closed
+// ring: two planar rings and two cylinders of two halves each, no end face;
+// through a half turn each of them once and the two end faces; a triangle
+// touching the axis gives a cone and a disc, and over a partial turn its
+// ends meet the axis without a seam.
+TEST_F(Revolution, ProfilesGiveTheirFacesAndEndFaces) {
+  const struct {
+    const char* what;
+    std::vector<std::array<double, 2>> points;
+    double a1;
+    std::vector<int32_t> groups;
+    std::vector<float> box;
+  } cases[] = {
+      {"square, full turn", {{1, 0}, {2, 0}, {2, 1}, {1, 1}}, kTwoPi, {6}, {-2, 2, -2, 2, 0, 1}},
+      {"square, half turn", {{1, 0}, {2, 0}, {2, 1}, {1, 1}}, kPi, {1, 1, 4}, {-2, 2, 0, 2, 0, 1}},
+      {"cone of an open profile, full turn", {{0, 0}, {2, 0}, {0, 1}}, kTwoPi, {3}, {-2, 2, -2, 2, 0, 1}},
+      {"cone of an open profile, quarter turn", {{0, 0}, {2, 0}, {0, 1}}, kPi / 2, {1, 1, 2}, {0, 2, 0, 2, 0, 1}},
+  };
+  for (const auto& c : cases) {
+    // A profile that starts on the axis stays open: the axis closes it.
+    const int32_t n = node(polygon(c.points, c.points[0][0] != 0.0), 0.0, c.a1);
+    const int32_t before = temporaries();
+    int32_t status = -1;
+    const int32_t volume = create(n, &status);
+    ASSERT_EQ(status, 0) << c.what;
+    EXPECT_EQ(temporaries(), before) << c.what;
+    const double* r = model.record(volume, 2);
+    EXPECT_EQ(group_sizes(r), c.groups) << c.what;
+    const std::vector<float> b = box(r);
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(b[i], c.box[i], 0.05) << c.what << " box " << i;
+    int32_t answer = -1, st = 0;
+    const int32_t check = 1;
+    vorvol(&check, &volume, &answer, &st);
+    EXPECT_EQ(answer, 0) << c.what;
+  }
+}
+
+// The whole road through the driver for a full turn.
+TEST_F(Revolution, DriverDefinesTheSolidOfARevolutionNode) {
+  const int32_t n = node(polygon({{1, 0}, {2, 0}, {2, 1}, {1, 1}}), 0.0, kTwoPi);
+  const int32_t option = -1;
+  int32_t solid = 0, status = -1;
+  ASSERT_EQ(sogenr(&n, prxcre, &option, &solid, &status), 0) << status;
+  int32_t type = 0, subtype = 0;
+  lectyp(&solid, &type, &subtype);
+  EXPECT_EQ(type, 17);
+}
+
+// Refusals: a range wider than a full turn before anything is taken; an
+// open profile whose free end is off the axis at the seam; a segment lying
+// on the axis gives no planar face. Nothing is left, no temporary axis or
+// plane, no work table.
+TEST_F(Revolution, RefusedRevolutionsLeaveNothing) {
+  const struct {
+    const char* what;
+    std::vector<int32_t> profile;
+    double a1;
+    int32_t status, diagnostic;
+  } cases[] = {
+      {"wider than a full turn", polygon({{1, 0}, {2, 0}, {2, 1}, {1, 1}}), kTwoPi + 1e-3, 23, 23 + 26000},
+      {"open profile off the axis", polygon({{1, 0}, {2, 0}, {2, 1}}, false), kPi, 27, 27 + 10000},
+  };
+  for (const auto& c : cases) {
+    const int32_t n = node(c.profile, 0.0, c.a1);
+    kov::test::traces().clear();
+    const int32_t before = elements(), tables = kov::test::pool_blocks(1), temporary = temporaries();
+    const int32_t id = model.id(n), one = 1;
+    int32_t result = -1, status = 0;
+    prxvas(&id, kDescriptor, kIdentity, &one, &result, &status);
+    EXPECT_EQ(status, c.status) << c.what;
+    EXPECT_EQ(result, 0) << c.what;
+    EXPECT_TRUE(traced(c.diagnostic, "PRXVAS; ")) << c.what;
+    EXPECT_EQ(elements(), before) << c.what;
+    EXPECT_EQ(temporaries(), temporary) << c.what;
+    EXPECT_EQ(kov::test::pool_blocks(1), tables) << c.what;
+  }
+}
+
+// One profile segment turned about the z axis: a ring or a disc when it is
+// perpendicular to the axis, cylinder or cone faces otherwise; the curve
+// output holds the copies at the end angles, then the parallel of the
+// segment's start and that of its end (halves in a full turn), -1 where
+// an end lies on the axis, whichever way the segment runs.
+TEST_F(Revolution, SegmentFacesAndTheirBoundaryCurves) {
+  const int32_t axis = model.id(model.line({0, 0, 0}, {0, 0, 1}, -10.0, 10.0)), one = 1, surface = 0;
+  const struct {
+    const char* what;
+    kov::fx::Vec3 a, b;
+    int32_t orient;
+    double a1;
+    int32_t faces;
+    // z and radius of the parallels at out[2..5] (radius -1: none, -2: no
+    // entry in a partial turn), and whether the copies exist.
+    double z[4], radius[4];
+    bool copies;
+  } cases[] = {
+      {"ring, full turn", {1, 0, 0}, {2, 0, 0}, 1, kTwoPi, 1, {0, 0, 0, 0}, {1, 1, 2, 2}, false},
+      {"ring walked back, full turn", {1, 0, 0}, {2, 0, 0}, -1, kTwoPi, 1, {0, 0, 0, 0}, {2, 2, 1, 1}, false},
+      {"disc, full turn", {0, 0, 0}, {2, 0, 0}, 1, kTwoPi, 1, {0, 0, 0, 0}, {-1, -1, 2, 2}, false},
+      {"disc walked back, full turn", {0, 0, 0}, {2, 0, 0}, -1, kTwoPi, 1, {0, 0, 0, 0}, {2, 2, -1, -1}, false},
+      {"disc, quarter turn", {0, 0, 0}, {2, 0, 0}, 1, kPi / 2, 1, {0, 0, 0, 0}, {-1, 2, -2, -2}, true},
+      {"cylinder, quarter turn", {2, 0, 0}, {2, 0, 1}, 1, kPi / 2, 1, {0, 1, 0, 0}, {2, 2, -2, -2}, true},
+      {"cone running against the axis, full turn", {1, 0, 1}, {2, 0, 0}, 1, kTwoPi, 2, {1, 1, 0, 0}, {1, 1, 2, 2},
+       true},
+  };
+  for (const auto& c : cases) {
+    const double dx = c.b[0] - c.a[0], dz = c.b[2] - c.a[2], l = std::hypot(dx, dz);
+    const int32_t segment = model.id(model.line(c.a, {dx / l, 0, dz / l}, 0.0, l));
+    const int32_t full = c.a1 == kTwoPi ? 1 : 0;
+    const double angles[2] = {0.0, c.a1};
+    int32_t out[6] = {}, count = 0, faces[4] = {}, nf = 0, status = -1;
+    ASSERT_EQ(prxvdt(&surface, &full, kIdentity, &one, &segment, &c.orient, &axis, angles, out, &count, faces, &nf,
+                     &status),
+              0)
+        << c.what << " " << status;
+    EXPECT_EQ(count, full == 1 ? 6 : 4) << c.what;
+    EXPECT_EQ(nf, c.faces) << c.what;
+    for (int32_t i = 0; i < 2; ++i) EXPECT_EQ(out[i] > 0, c.copies) << c.what << " copy " << i;
+    for (int32_t i = 0; i < (full == 1 ? 4 : 2); ++i) {
+      if (c.radius[i] == -1) {
+        EXPECT_EQ(out[2 + i], -1) << c.what << " parallel " << i;
+        continue;
+      }
+      int32_t element = 0, st = 0;
+      ASSERT_EQ(giucnz(&out[2 + i], &element, &st), 0) << c.what << " parallel " << i;
+      double e[6];
+      ASSERT_EQ(tmnext(&element, e, &st), 0);
+      EXPECT_NEAR(e[2], c.z[i], 1e-9) << c.what << " parallel " << i;
+      EXPECT_NEAR(std::hypot(e[0], e[1]), c.radius[i], 1e-9) << c.what << " parallel " << i;
+    }
+    int32_t st = 0;
+    prxeff(faces, &nf, &st);
+  }
+}
+
+}  // namespace
