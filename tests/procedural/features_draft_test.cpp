@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -576,3 +577,84 @@ TEST_F(Draft, AFaceWithoutIdentifierFailsTheFaceTableCheck) {
 }
 
 }  // namespace
+
+// ------------------------------------------------------- the relimited draft
+
+// The elements of the model by type.
+std::map<int32_t, int> element_types() {
+  std::map<int32_t, int> out;
+  for (const auto& [n, e] : kov::cdb::table()) ++out[e.type];
+  return out;
+}
+
+TEST_F(Draft, ARelimitedDraftThatFailsLeavesTheCubeAsItWas) {
+  // Definition kind 4: no split, the pieces relimited. On the cube the
+  // relimitation curves cannot be had: the relimitation fails with 481,
+  // and so does the draft, the model as it was, the journal closed
+  // without commit, no skin of the drafted faces left behind. With a
+  // parting element (another cube), kinds 2 and 3 reach the relimitation
+  // too; kind 4 is refused with 256 before it.
+  const kov::fx::Solid other = m.cube();
+  const int32_t other_id = m.id(other.volume);
+  struct Case {
+    int32_t parting, kind, status;
+  };
+  const Case cases[] = {{0, 0, 481}, {other_id, 2, 481}, {other_id, 3, 481}, {other_id, 4, 256}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    kov::test::traces().clear();
+    kov::topo::journal_counts() = {};
+    const auto types = element_types();
+    Definition def(4);
+    def.add({0, 0, 1}, 85.0, m.id(side), m.id(bottom_edge));
+    int32_t s = solid, result = 0, status = 0;
+    EXPECT_EQ(ytedep(&s, &c.parting, &c.kind, def.data(), &result, &status), 1);
+    EXPECT_EQ(status, c.status) << dump();
+    EXPECT_EQ(s, solid);
+    EXPECT_TRUE(kov::test::traced(c.status * 100 + (c.status == 481 ? 10 : 7), "ISTDRS;")) << dump();
+    EXPECT_TRUE(kov::test::traced(c.status * 100 + 9, "YTEDEP  ")) << dump();
+    EXPECT_EQ(kov::test::traced(3999, "TODRLA  "), c.status == 481) << dump();
+    EXPECT_EQ(element_types(), types) << "the model is as it was";
+    const auto& j = kov::topo::journal_counts();
+    EXPECT_EQ(j.opened, 1);
+    EXPECT_EQ(j.closed, 1);
+    EXPECT_EQ(j.committed, 0);
+    EXPECT_TRUE(kov::topo::draft_calls()["todde2"].empty());
+  }
+}
+
+TEST_F(Draft, ARelimitedDraftWithoutOneGroupOfFacesDoesNothing) {
+  // Two faces of the cube about two neutral edges make two groups: the
+  // relimitation of the solid leaves it and succeeds; nothing reaches the
+  // relimitation curves and nothing is committed.
+  int32_t top_edge = 0;
+  for (const auto& l : kov::cdb::find(side)->sons) {
+    const auto& ends = kov::cdb::find(l.son)->sons;
+    if (point_of(m, ends[0].son)[2] == 1.0 && point_of(m, ends[1].son)[2] == 1.0) top_edge = l.son;
+  }
+  ASSERT_NE(top_edge, 0);
+  const int32_t across = cube.faces[0];
+  int32_t across_edge = 0;
+  for (const auto& l : kov::cdb::find(across)->sons) {
+    const auto& ends = kov::cdb::find(l.son)->sons;
+    if (point_of(m, ends[0].son)[2] == 0.0 && point_of(m, ends[1].son)[2] == 0.0) across_edge = l.son;
+  }
+  ASSERT_NE(across_edge, 0);
+  const auto types = element_types();
+  Definition def(14);
+  def.add({0, 0, 1}, 85.0, m.id(side), m.id(bottom_edge));
+  def.add({0, 0, 1}, 85.0, m.id(across), m.id(across_edge));
+  int32_t s = solid, result = 0, status = 0;
+  const int32_t parting = 0, kind = 0;
+  EXPECT_EQ(ytedep(&s, &parting, &kind, def.data(), &result, &status), 0) << dump();
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(s, solid);
+  EXPECT_EQ(element_types(), types);
+  EXPECT_FALSE(kov::test::traced(3999, "TODRLA  "));
+  const auto& j = kov::topo::journal_counts();
+  EXPECT_EQ(j.opened, 1);
+  EXPECT_EQ(j.closed, 1);
+  EXPECT_EQ(j.committed, 0);
+  EXPECT_EQ(kov::topo::draft_calls()["todmjt"], (std::vector<std::vector<int32_t>>{{1, solid, 1, 2}}))
+      << "the relimited draft loads the piece without neutral edges";
+}
