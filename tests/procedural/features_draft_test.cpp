@@ -658,3 +658,61 @@ TEST_F(Draft, ARelimitedDraftWithoutOneGroupOfFacesDoesNothing) {
   EXPECT_EQ(kov::topo::draft_calls()["todmjt"], (std::vector<std::vector<int32_t>>{{1, solid, 1, 2}}))
       << "the relimited draft loads the piece without neutral edges";
 }
+
+TEST_F(Draft, AFaceOnACylinderAlongTheDirectionMovesTheNeutralPlaneToItsMiddle) {
+  // The side of a cylinder of height 2 along z is translational along z:
+  // with the draft along z, the plane z = 5 moves to z = 1. The same side
+  // drafted across the axis keeps the plane.
+  const kov::fx::Solid c = m.cylinder(1.0, 2.0);
+  const double plane[9] = {0, 1, 0, 0, 0, 1, 5, 0, 0};  // origin (0, 0, 5), directions x and y, by rows
+  std::vector<int32_t> records(22, 0);
+  records[0] = m.id(c.faces[2]);
+  const int32_t n = 1, length = 22;
+  const int before = static_cast<int>(kov::cdb::table().size());
+  struct Case {
+    double u[3];
+    int32_t moved;
+    double distance;
+  };
+  const Case cases[] = {{{0, 0, 1}, 1, -4.0}, {{1, 0, 0}, 0, 0.0}};
+  for (const Case& k : cases) {
+    double matrix[12] = {}, distance = 0.0;
+    int32_t moved = -1, status = 0;
+    ASSERT_EQ(todxvl3(&n, &length, records.data(), k.u, plane, matrix, &distance, &moved, &status), 0) << dump();
+    EXPECT_EQ(moved, k.moved);
+    EXPECT_NEAR(distance, k.distance, 1e-9);
+    if (k.moved == 1) {
+      EXPECT_NEAR(matrix[11], 4.0, 1e-9) << "the translation -s u";
+    }
+  }
+  EXPECT_EQ(static_cast<int>(kov::cdb::table().size()), before) << "the axis entities are erased";
+}
+
+TEST_F(Draft, OnTheRoadANeutralPlaneAwayFromTheFaceMovesToItsMiddle) {
+  // The plane z = 5 lies away from the face x = 1: the draft moves it to
+  // the middle of the face, z = 0.5, where no edge of the face lies, so
+  // the draft still finds no neutral edge.
+  const int32_t away = m.plane({0, 0, 5}, {1, 0, 0}, {0, 1, 0});
+  std::vector<int32_t> planes_before;
+  for (const auto& [n, e] : kov::cdb::table())
+    if (e.type == 4) planes_before.push_back(n);
+  Definition def;
+  def.add({0, 0, 1}, 85.0, m.id(side), m.id(away));
+  int32_t s = solid, result = 0, status = 0;
+  const int32_t parting = 0, kind = 0;
+  EXPECT_EQ(ytedep(&s, &parting, &kind, def.data(), &result, &status), 1);
+  EXPECT_EQ(status, 491) << dump();
+  std::vector<int32_t> moved;
+  for (const auto& [n, e] : kov::cdb::table())
+    if (e.type == 4 && std::find(planes_before.begin(), planes_before.end(), n) == planes_before.end())
+      moved.push_back(n);
+  ASSERT_EQ(moved.size(), 1u) << "one moved plane";
+  const double* frame = m.record(moved[0], 2);
+  const double* old = m.record(away, 2);
+  // The origin (the frame's first column) moved along the normal to 0.5;
+  // the directions kept.
+  EXPECT_NEAR(frame[0], old[0], 1e-12);
+  EXPECT_NEAR(frame[3], old[3], 1e-12);
+  EXPECT_NEAR(frame[6], 0.5, 1e-12);
+  for (int k : {1, 2, 4, 5, 7, 8}) EXPECT_EQ(frame[k], old[k]);
+}

@@ -245,17 +245,25 @@ int32_t istdrs(const int32_t* k, int32_t* pair, const int32_t* kind, double* def
   }
   // The faces of the last new volume's first shell join the first's.
   if (made[1] > made[0]) {
+    // Records outside their tables, or a face list that does not end,
+    // refuse the pieces rather than be followed.
+    const int32_t faces = count_of(blk::kFace);
+    auto next_face = [&](int32_t face) { return in_table(blk::kFace, face) ? get(blk::kFace, face, face_at::kNext) : 0; };
+    if (!in_table(blk::kVolume, made[0]) || !in_table(blk::kVolume, made[1])) return *status = kNoVolume, fail(20);
     const int32_t first_shell = get(blk::kVolume, made[0], volume_at::kShell);
     const int32_t last_shell = get(blk::kVolume, made[1], volume_at::kShell);
+    if (!in_table(blk::kShell, first_shell) || !in_table(blk::kShell, last_shell)) return *status = kNoVolume, fail(20);
     const int32_t moved = get(blk::kShell, last_shell, shell_at::kFace);
-    int32_t tail = get(blk::kShell, first_shell, shell_at::kFace);
+    int32_t tail = get(blk::kShell, first_shell, shell_at::kFace), walked = 0;
     if (tail == 0) {
       put(blk::kShell, first_shell, shell_at::kFace, moved);
     } else {
-      while (get(blk::kFace, tail, face_at::kNext) != 0) tail = get(blk::kFace, tail, face_at::kNext);
+      while (next_face(tail) != 0 && ++walked <= faces) tail = next_face(tail);
+      if (!in_table(blk::kFace, tail) || walked > faces) return *status = kNoVolume, fail(20);
       put(blk::kFace, tail, face_at::kNext, moved);
     }
-    for (int32_t face = moved; face != 0; face = get(blk::kFace, face, face_at::kNext))
+    walked = 0;
+    for (int32_t face = moved; in_table(blk::kFace, face) && walked++ <= faces; face = next_face(face))
       put(blk::kFace, face, face_at::kShell, first_shell);
   }
   {

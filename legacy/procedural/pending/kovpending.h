@@ -149,10 +149,6 @@ KOV_EXTERN_C int32_t yszifa(int32_t* structure, int32_t* status);
 KOV_EXTERN_C int32_t yszbca(const int32_t* face, const int32_t* value, const int32_t* box, const int32_t* division,
                             int32_t* structure, int32_t* status);
 
-// ---- subsystem 8: the axis of a surface (context, surface identifier,
-// three entities out, status).
-KOV_API int32_t gsgots(const int32_t* context, const int32_t* surface, int32_t* entities, int32_t* status);
-
 // ---- subsystem 7 (solid feature operations): the relimitation curves and
 // draft surfaces of drafted faces (mode, element, face count, face list,
 // draft direction block, box, parting pair, solid, record count out, base
