@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -576,3 +577,142 @@ TEST_F(Draft, AFaceWithoutIdentifierFailsTheFaceTableCheck) {
 }
 
 }  // namespace
+
+// ------------------------------------------------------- the relimited draft
+
+// The elements of the model by type.
+std::map<int32_t, int> element_types() {
+  std::map<int32_t, int> out;
+  for (const auto& [n, e] : kov::cdb::table()) ++out[e.type];
+  return out;
+}
+
+TEST_F(Draft, ARelimitedDraftThatFailsLeavesTheCubeAsItWas) {
+  // Definition kind 4: no split, the pieces relimited. On the cube the
+  // relimitation curves cannot be had: the relimitation fails with 481,
+  // and so does the draft, the model as it was, the journal closed
+  // without commit, no skin of the drafted faces left behind. With a
+  // parting element (another cube), kinds 2 and 3 reach the relimitation
+  // too; kind 4 is refused with 256 before it.
+  const kov::fx::Solid other = m.cube();
+  const int32_t other_id = m.id(other.volume);
+  struct Case {
+    int32_t parting, kind, status;
+  };
+  const Case cases[] = {{0, 0, 481}, {other_id, 2, 481}, {other_id, 3, 481}, {other_id, 4, 256}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    kov::test::traces().clear();
+    kov::topo::journal_counts() = {};
+    const auto types = element_types();
+    Definition def(4);
+    def.add({0, 0, 1}, 85.0, m.id(side), m.id(bottom_edge));
+    int32_t s = solid, result = 0, status = 0;
+    EXPECT_EQ(ytedep(&s, &c.parting, &c.kind, def.data(), &result, &status), 1);
+    EXPECT_EQ(status, c.status) << dump();
+    EXPECT_EQ(s, solid);
+    EXPECT_TRUE(kov::test::traced(c.status * 100 + (c.status == 481 ? 10 : 7), "ISTDRS;")) << dump();
+    EXPECT_TRUE(kov::test::traced(c.status * 100 + 9, "YTEDEP  ")) << dump();
+    EXPECT_EQ(kov::test::traced(3999, "TODRLA  "), c.status == 481) << dump();
+    EXPECT_EQ(element_types(), types) << "the model is as it was";
+    const auto& j = kov::topo::journal_counts();
+    EXPECT_EQ(j.opened, 1);
+    EXPECT_EQ(j.closed, 1);
+    EXPECT_EQ(j.committed, 0);
+    EXPECT_TRUE(kov::topo::draft_calls()["todde2"].empty());
+  }
+}
+
+TEST_F(Draft, ARelimitedDraftWithoutOneGroupOfFacesDoesNothing) {
+  // Two faces of the cube about two neutral edges make two groups: the
+  // relimitation of the solid leaves it and succeeds; nothing reaches the
+  // relimitation curves and nothing is committed.
+  int32_t top_edge = 0;
+  for (const auto& l : kov::cdb::find(side)->sons) {
+    const auto& ends = kov::cdb::find(l.son)->sons;
+    if (point_of(m, ends[0].son)[2] == 1.0 && point_of(m, ends[1].son)[2] == 1.0) top_edge = l.son;
+  }
+  ASSERT_NE(top_edge, 0);
+  const int32_t across = cube.faces[0];
+  int32_t across_edge = 0;
+  for (const auto& l : kov::cdb::find(across)->sons) {
+    const auto& ends = kov::cdb::find(l.son)->sons;
+    if (point_of(m, ends[0].son)[2] == 0.0 && point_of(m, ends[1].son)[2] == 0.0) across_edge = l.son;
+  }
+  ASSERT_NE(across_edge, 0);
+  const auto types = element_types();
+  Definition def(14);
+  def.add({0, 0, 1}, 85.0, m.id(side), m.id(bottom_edge));
+  def.add({0, 0, 1}, 85.0, m.id(across), m.id(across_edge));
+  int32_t s = solid, result = 0, status = 0;
+  const int32_t parting = 0, kind = 0;
+  EXPECT_EQ(ytedep(&s, &parting, &kind, def.data(), &result, &status), 0) << dump();
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(s, solid);
+  EXPECT_EQ(element_types(), types);
+  EXPECT_FALSE(kov::test::traced(3999, "TODRLA  "));
+  const auto& j = kov::topo::journal_counts();
+  EXPECT_EQ(j.opened, 1);
+  EXPECT_EQ(j.closed, 1);
+  EXPECT_EQ(j.committed, 0);
+  EXPECT_EQ(kov::topo::draft_calls()["todmjt"], (std::vector<std::vector<int32_t>>{{1, solid, 1, 2}}))
+      << "the relimited draft loads the piece without neutral edges";
+}
+
+TEST_F(Draft, AFaceOnACylinderAlongTheDirectionMovesTheNeutralPlaneToItsMiddle) {
+  // The side of a cylinder of height 2 along z is translational along z:
+  // with the draft along z, the plane z = 5 moves to z = 1. The same side
+  // drafted across the axis keeps the plane.
+  const kov::fx::Solid c = m.cylinder(1.0, 2.0);
+  const double plane[9] = {0, 1, 0, 0, 0, 1, 5, 0, 0};  // origin (0, 0, 5), directions x and y, by rows
+  std::vector<int32_t> records(22, 0);
+  records[0] = m.id(c.faces[2]);
+  const int32_t n = 1, length = 22;
+  const int before = static_cast<int>(kov::cdb::table().size());
+  struct Case {
+    double u[3];
+    int32_t moved;
+    double distance;
+  };
+  const Case cases[] = {{{0, 0, 1}, 1, -4.0}, {{1, 0, 0}, 0, 0.0}};
+  for (const Case& k : cases) {
+    double matrix[12] = {}, distance = 0.0;
+    int32_t moved = -1, status = 0;
+    ASSERT_EQ(todxvl3(&n, &length, records.data(), k.u, plane, matrix, &distance, &moved, &status), 0) << dump();
+    EXPECT_EQ(moved, k.moved);
+    EXPECT_NEAR(distance, k.distance, 1e-9);
+    if (k.moved == 1) {
+      EXPECT_NEAR(matrix[11], 4.0, 1e-9) << "the translation -s u";
+    }
+  }
+  EXPECT_EQ(static_cast<int>(kov::cdb::table().size()), before) << "the axis entities are erased";
+}
+
+TEST_F(Draft, OnTheRoadANeutralPlaneAwayFromTheFaceMovesToItsMiddle) {
+  // The plane z = 5 lies away from the face x = 1: the draft moves it to
+  // the middle of the face, z = 0.5, where no edge of the face lies, so
+  // the draft still finds no neutral edge.
+  const int32_t away = m.plane({0, 0, 5}, {1, 0, 0}, {0, 1, 0});
+  std::vector<int32_t> planes_before;
+  for (const auto& [n, e] : kov::cdb::table())
+    if (e.type == 4) planes_before.push_back(n);
+  Definition def;
+  def.add({0, 0, 1}, 85.0, m.id(side), m.id(away));
+  int32_t s = solid, result = 0, status = 0;
+  const int32_t parting = 0, kind = 0;
+  EXPECT_EQ(ytedep(&s, &parting, &kind, def.data(), &result, &status), 1);
+  EXPECT_EQ(status, 491) << dump();
+  std::vector<int32_t> moved;
+  for (const auto& [n, e] : kov::cdb::table())
+    if (e.type == 4 && std::find(planes_before.begin(), planes_before.end(), n) == planes_before.end())
+      moved.push_back(n);
+  ASSERT_EQ(moved.size(), 1u) << "one moved plane";
+  const double* frame = m.record(moved[0], 2);
+  const double* old = m.record(away, 2);
+  // The origin (the frame's first column) moved along the normal to 0.5;
+  // the directions kept.
+  EXPECT_NEAR(frame[0], old[0], 1e-12);
+  EXPECT_NEAR(frame[3], old[3], 1e-12);
+  EXPECT_NEAR(frame[6], 0.5, 1e-12);
+  for (int k : {1, 2, 4, 5, 7, 8}) EXPECT_EQ(frame[k], old[k]);
+}

@@ -159,7 +159,7 @@ int32_t todcht(const int32_t* solid, const double* definition, const int32_t*, i
     void* r = records_base(records);
     const int32_t i0 = (k - 1) / kRecordWords + 1;
     const int32_t words[][2] = {{1, fid}, {3, *solid}, {4, 1}, {5, fid}, {7, 16 * (i - 1) + 1}, {13, group},
-                                {15, count}, {17, nid}, {18, at}, {20, rec.orientation}};
+                                {15, count}, {17, nid}, {18, at}, {19, i}, {20, rec.orientation}};
     for (const auto& [w, v] : words) set_word_of(r, i0, w, v);
   }
   return 0;

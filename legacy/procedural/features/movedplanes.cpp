@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "draft_internal.h"
 #include "kov/sharedwords.h"
@@ -16,9 +17,9 @@
 #include "kovmaths_core.h"
 #include "kovtopology.h"
 #include "kovmaths_tables.h"
-#include "kovpending.h"
 #include "kovsolidtree.h"
 #include "kovtopology_draft.h"
+#include "kovtransforms.h"
 
 using namespace kov::feat;
 using namespace kov::feat::draft;
@@ -55,14 +56,23 @@ int32_t todxvl3(const int32_t* n, const int32_t* length, const void* first, cons
   int32_t entities[3] = {};
   bool held = false;
   const int32_t three = 3;
+  // The curve and the two points of an axis are entities: erased by
+  // their elements, the curve's wire with the geometry of its chain 122.
+  auto erase_entities = [&]() {
+    for (int32_t& e : entities) {
+      int32_t element = 0, st = 0, word = 0;
+      if (e != 0 && giucnz(&e, &element, &st) == 0) {
+        const int32_t chain = 122;
+        std::vector<int32_t> geometry;
+        for (int32_t cursor = 0, m = 0; lecchn(&chain, &element, &cursor, &m) == 0; cursor = m) geometry.push_back(m);
+        gieras(&word, &element, &st);
+        for (int32_t g : geometry) gieras(&word, &g, &st);
+      }
+      e = 0;
+    }
+  };
   auto finish = [&](int32_t result) {
-    if (held)
-      for (int32_t& e : entities)
-        if (e != 0) {
-          int32_t st = 0, word = 0;
-          gieras(&word, &e, &st);
-          e = 0;
-        }
+    if (held) erase_entities();
     if (step != 0) trace_text(*status * 100 + step, "TODXVL3  ");
     return result;
   };
@@ -90,29 +100,20 @@ int32_t todxvl3(const int32_t* n, const int32_t* length, const void* first, cons
       int32_t sid = 0, st = 0;
       giurec(&support, &sid, &st);
       int32_t word = 0;
-      if (gsgots(&word, &sid, entities, status) != 0 || *status != 0) {
+      if (gsgots(&word, &sid, &entities[0], &entities[1], &entities[2], status) != 0 || *status != 0) {
         if (*status == kNoAxis) return *status = 0, finish(0);
         return *status = 1, step = 2, finish(1);
       }
       held = true;
+      // The two points of the axis follow the curve.
       double p1[3] = {}, p2[3] = {};
-      int32_t a1 = 0, a2 = 0, len1 = 0, len2 = 0;
-      const int32_t two = 2;
-      if (adres1(&entities[0], &two, &a1, &len1) != 0 || adres1(&entities[1], &two, &a2, &len2) != 0 || len1 < 3 ||
-          len2 < 3)
+      if (girmat(&word, &entities[1], &three, p1, status) != 0 || girmat(&word, &entities[2], &three, p2, status) != 0)
         return *status = 1, step = 3, finish(1);
-      std::memcpy(p1, kov::shw::record(a1), sizeof p1);
-      std::memcpy(p2, kov::shw::record(a2), sizeof p2);
       double v[3] = {p2[0] - p1[0], p2[1] - p1[1], p2[2] - p1[2]}, w[3] = {};
       devor(v, &three);
       parvis(u, v, w, &three);
       if (vor(w, &three) > t * t) return finish(0);
-      for (int32_t& e : entities)
-        if (e != 0) {
-          int32_t st2 = 0, word2 = 0;
-          gieras(&word2, &e, &st2);
-          e = 0;
-        }
+      erase_entities();
       held = false;
     } else if (type == kPlaneType) {
       double frame[9], a = 0, b = 0, cc = 0, dd = 0;

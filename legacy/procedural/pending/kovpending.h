@@ -155,12 +155,10 @@ KOV_EXTERN_C int32_t yszifa(int32_t* structure, int32_t* status);
 KOV_EXTERN_C int32_t yszbca(const int32_t* face, const int32_t* value, const int32_t* box, const int32_t* division,
                             int32_t* structure, int32_t* status);
 
-// ---- subsystem 8: the axis of a surface (context, surface identifier,
-// three entities out, status).
-KOV_API int32_t gsgots(const int32_t* context, const int32_t* surface, int32_t* entities, int32_t* status);
-
-// ---- subsystem 7 (solid feature operations): the relimitation of the
-// drafted faces of one solid (journal number, parting pair, kind,
-// definition, draft face records, their number, result, status).
-KOV_API int32_t istdrs(const int32_t* journal, int32_t* pair, const int32_t* kind, double* definition, void* records,
-                       const int32_t* count, int32_t* result, int32_t* status);
+// ---- subsystem 7 (solid feature operations): the relimitation curves and
+// draft surfaces of drafted faces (mode, element, face count, face list,
+// draft direction block, box, parting pair, solid, record count out, base
+// and descriptor of the curve records, stop flag out, status).
+KOV_API int32_t todrla(const int32_t* mode, const int32_t* element, int32_t* count, int32_t* faces, double* block,
+                       const double* box, const int32_t* pair, const int32_t* solid, int32_t* records, void* base,
+                       int32_t* descriptor, int32_t* stop, int32_t* status);

@@ -206,6 +206,24 @@ KOV_TOPO_DR_API int32_t skvvol(const int32_t* edge, double* box, int32_t* status
 KOV_TOPO_DR_API int32_t todelg(const double* block, const double* edges, const double* solid, double* lower,
                                double* upper, int32_t* status);
 
+// ------------------------------------------------------ the relimited draft
+// A point and the unit normal of a plane, or of the first face of a skin
+// (or of a face) on a plane, the face's orientation applied; 27 for a skin
+// without a readable face, 3999 for a support that is no plane.
+KOV_TOPO_DR_API int32_t ytpnbi(const int32_t* element, double* point, double* normal, int32_t* status);
+// Turns every face of a skin (or a face) over; 186 for another element.
+KOV_TOPO_DR_API int32_t skwins(const int32_t* element, const int32_t* option, int32_t* status);
+// Scripted host computations: the drafted pieces of the solid under the
+// journal number built from the n relimitation curve records (integers:
+// the output word, the first and the last new volume record); the
+// relimitation of a new volume by the parting element loaded under a
+// journal number on a side (status only), and of the joins between the
+// first and last new volumes (status only).
+KOV_TOPO_DR_API int32_t todde2(int32_t* word, const int32_t* journal, const int32_t* n, const void* records,
+                               const double* block, int32_t* volumes, int32_t* descriptor, int32_t* status);
+KOV_TOPO_DR_API int32_t isrel(const int32_t* volume, const int32_t* parting, const int32_t* side, int32_t* status);
+KOV_TOPO_DR_API int32_t isrelcj(const int32_t* volumes, const int32_t* parting, int32_t* status);
+
 #include <map>
 #include <string>
 #include <vector>

@@ -592,6 +592,16 @@ KOV_API int32_t istis0(const int32_t* edge, const int32_t* kind, int32_t* status
 // the entry status (see the kinds); result 0.
 KOV_API int32_t toderi(const int32_t* kind, const int32_t* mode, const int32_t* count, const int32_t* list,
                        int32_t* status);
+// The relimited draft of the solid loaded under journal number k: the
+// faces of its one group (or the solid, with a parting element) relimited
+// along their draft curves, the drafted pieces built, relimited by the
+// parting element and committed; result := the drafted solid. Nothing is
+// done (0, status 0) for a solid without draft face or with several
+// groups. Statuses: 256 a kind other than 2 or 3 with a parting element,
+// 481 or 4953 the relimitation failed or stopped, 105 the pieces refused,
+// 475 their relimitation refused, else the failing routine's.
+KOV_API int32_t istdrs(const int32_t* k, int32_t* pair, const int32_t* kind, double* definition, void* records,
+                       const int32_t* nfaces, int32_t* result, int32_t* status);
 // Moved neutral planes of the groups of piece j; 1 (status 1) on failure.
 KOV_API int32_t todxvl2(const int32_t* j, int32_t* records, int32_t* neutral, double* definition, int32_t* moved,
                         int32_t* status);

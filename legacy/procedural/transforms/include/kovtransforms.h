@@ -24,6 +24,16 @@
 // temporary-result flag is clear after.
 KOV_TRANSFORMS_API int32_t gsoiet(const int32_t* context, const int32_t* entity, const int32_t* option,
                                   int32_t* count, int32_t* stack, int32_t* status);
+// Whether a surface entity is a translational surface: one strip of
+// patches whose two boundary curves across it are copies moved by one
+// translation. curve := the generating boundary curve, A and B := two
+// corner points whose difference is the translation (temporary entities
+// for the caller to erase). Status 4301 not translational, 4302 degenerate
+// edges, 2210 the corners coincide, 4 boundary point counts differ, 7 the
+// copy refused, 2001 / 2002 the workspace, 1997 when the error word is
+// set; nothing is left on failure.
+KOV_TRANSFORMS_API int32_t gsgots(const int32_t* context, const int32_t* surface, int32_t* curve, int32_t* point_a,
+                                  int32_t* point_b, int32_t* status);
 // Ends of a line or curve: flags, parameters (degrees for types 20, 21, 82,
 // 86), with option 1 a point entity at each finite end, and the infinity
 // flags. Status 6, 14 (plane entity off the current plane), 500 option
