@@ -3,6 +3,7 @@
 // point path equal to one about to be made.
 #include <cstring>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "cdbtable.h"
@@ -158,6 +159,31 @@ TEST_F(Rebuild, RebuiltSolidHoldsTheBlockOfItsBranch) {
     lecpa2(&copy, &k, &b);
     EXPECT_EQ(a, b) << k;
   }
+  // The new solid holds the solid's construction, its sons but its block,
+  // with their codes and in their order, so that the selectors of the
+  // block's face entries name the same nodes on it.
+  const auto sons_of = [](int32_t element) {
+    int32_t n = 0, count = 0;
+    lectp0(&element, &n);
+    std::vector<int32_t> codes(static_cast<size_t>(n)), sons(static_cast<size_t>(n));
+    if (n > 0) lectp2(&element, &count, codes.data(), sons.data());
+    std::vector<std::pair<int32_t, int32_t>> out;
+    for (size_t k = 0; k < sons.size(); ++k) out.emplace_back(codes[k], sons[k]);
+    return out;
+  };
+  std::vector<std::pair<int32_t, int32_t>> construction;
+  for (const auto& [link, son] : sons_of(solid))
+    if (son != block) construction.emplace_back(link, son);
+  ASSERT_EQ(construction.size(), 1u);
+  EXPECT_EQ(construction[0].second, node);
+  EXPECT_EQ(sons_of(rebuilt), construction);
+  // Its one block is the duplicate.
+  const int32_t blocks = -1, first_block = 0;
+  int32_t walked = 0, end = 0, st = 0;
+  ASSERT_EQ(sofrsa(&rebuilt, &blocks, &first_block, &walked, &end, &st), 0);
+  EXPECT_EQ(walked, copy);
+  ASSERT_EQ(sofrsa(&rebuilt, &blocks, &walked, &walked, &end, &st), 0);
+  EXPECT_EQ(end, 1);
   // The solid's tree is the current tree, its top-level node marked 2.
   int32_t current[5] = {};
   const int32_t out = 1, in = 2;
