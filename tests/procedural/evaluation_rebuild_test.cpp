@@ -199,6 +199,48 @@ TEST_F(Rebuild, RebuiltSolidHoldsTheBlockOfItsBranch) {
   soqarb(&in, none);
 }
 
+// The tree of a solid laid out for a rebuild: the marks of its plain
+// nodes cleared, unless they lie in the subtree of a hidden polyhedral
+// solid, which is skipped.
+TEST_F(Rebuild, TreeLaidOutWithTheMarksOfItsNodesCleared) {
+  // Word 4 of each tree record of the element.
+  const auto laid = [](int32_t element, bool rebuild) {
+    int32_t tree[5] = {0, 0, 0, 0, 3}, matrices[5] = {0, 0, 0, 0, 3}, st = -1;
+    const int32_t levels[8] = {}, off = kov::kFalse, mask = 7;
+    double unused[12];
+    const int32_t answer = rebuild ? souarb(&element, nullptr, data, tree, levels, unused, matrices, &off, &off,
+                                            &mask, &off, &st)
+                                   : sogarb(&element, nullptr, data, tree, levels, unused, matrices, &off, &off,
+                                            &mask, &off, &st);
+    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(st, 0);
+    const unsigned char* first = reinterpret_cast<unsigned char*>(data) + 8 * static_cast<std::ptrdiff_t>(tree[1]);
+    std::vector<int32_t> words;
+    for (int32_t r = 0; r < kov::load<int16_t>(first, 0); ++r) words.push_back(kov::load<int16_t>(first, 24u * r + 6));
+    if (tree[0] != 0) detes(&tree[0]);
+    if (matrices[0] != 0) detes(&matrices[0]);
+    return words;
+  };
+  // The generated cube holds its block: the solid is hidden, its subtree
+  // skipped. A solid over the same node alone is shown: the node's mark
+  // (its face count) is cleared.
+  const int32_t hidden = unit_cube(), shown = model.element(17);
+  const int32_t one = 1, code = 6;
+  int32_t first = 0, count = 0, st = 0;
+  ASSERT_EQ(ajopar(&shown, &one, &code, &node, &first, &count, &st), 0);
+  struct Case {
+    const char* what;
+    int32_t solid;
+    bool cleared;
+  } cases[] = {{"hidden", hidden, false}, {"shown", shown, true}};
+  for (const Case& c : cases) {
+    const std::vector<int32_t> built = laid(c.solid, false), rebuilt = laid(c.solid, true);
+    ASSERT_EQ(built.size(), 2u) << c.what;
+    EXPECT_NE(built[1], 0) << c.what;
+    EXPECT_EQ(rebuilt, c.cleared ? (std::vector<int32_t>{built[0], 0}) : built) << c.what;
+  }
+}
+
 TEST_F(Rebuild, BranchesWithoutABlockOrAKey) {
   const int32_t solid = cube();
   const size_t count = elements();
