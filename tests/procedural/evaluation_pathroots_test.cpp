@@ -211,6 +211,43 @@ TEST_F(PathRoots, BranchesWithoutABlockAndFailingSteps) {
   }
 }
 
+TEST_F(PathRoots, FacePathCarriedOverAndFoundAgain) {
+  with_branch();
+  const int32_t path = point_path({solid, node}, {-6, 0, 0, 10, 1});
+  int32_t newpath = -1, status = -1;
+  const int32_t tree = nid;
+  EXPECT_EQ(sorcpat(&solid, &tree, &path, &newpath, &status), 0);
+  forget_current_tree();
+  EXPECT_EQ(status, 0);
+  ASSERT_NE(newpath, 0);
+  EXPECT_NE(newpath, path);
+  // The new path stands on the rebuilt solid, through the cube's node,
+  // and names face 1 by the node's own face reference; it is permanent,
+  // its element stack being half as long as its reference stack.
+  const kov::test::PathRead r = kov::test::read_path(newpath);
+  int32_t rebuilt = 0, type = 0, subtype = 0, st = 0;
+  ASSERT_EQ(r.path.size(), 2u);
+  giucnz(&r.path[0], &rebuilt, &st);
+  lectyp(&rebuilt, &type, &subtype);
+  EXPECT_NE(rebuilt, solid);
+  EXPECT_EQ(type, 17);
+  EXPECT_EQ(r.path[1], nid);
+  EXPECT_EQ(r.kind, -6);
+  EXPECT_FALSE(r.temporary);
+  int32_t kind = 0, index = 0;
+  const int32_t one = 1;
+  soscjf(&node, &one, &kind, &index, &st);
+  EXPECT_EQ(r.refs, (V{0, 0, kind, index}));
+  // Found again through the interface: the item of face 1 on the rebuilt
+  // solid, whose block holds the cube's faces.
+  const int32_t context = 0;
+  int32_t items = 0;
+  ASSERT_EQ(girkrs(&context, &newpath, &items, &st), 0) << st;
+  EXPECT_EQ(stack_values(items), (V{6 + model.id(face(1))}));
+  finpil(&items);
+  EXPECT_TRUE(traces().empty());
+}
+
 TEST_F(PathRoots, CurvePathBetweenFacesWithoutACommonCurve) {
   // The generated cube's item table holds no curve between faces 1 and 3:
   // the curve search's code comes back, nothing is carried over.

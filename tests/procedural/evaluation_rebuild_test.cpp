@@ -3,6 +3,7 @@
 // point path equal to one about to be made.
 #include <cstring>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "cdbtable.h"
@@ -158,6 +159,31 @@ TEST_F(Rebuild, RebuiltSolidHoldsTheBlockOfItsBranch) {
     lecpa2(&copy, &k, &b);
     EXPECT_EQ(a, b) << k;
   }
+  // The new solid holds the solid's construction, its sons but its block,
+  // with their codes and in their order, so that the selectors of the
+  // block's face entries name the same nodes on it.
+  const auto sons_of = [](int32_t element) {
+    int32_t n = 0, count = 0;
+    lectp0(&element, &n);
+    std::vector<int32_t> codes(static_cast<size_t>(n)), sons(static_cast<size_t>(n));
+    if (n > 0) lectp2(&element, &count, codes.data(), sons.data());
+    std::vector<std::pair<int32_t, int32_t>> out;
+    for (size_t k = 0; k < sons.size(); ++k) out.emplace_back(codes[k], sons[k]);
+    return out;
+  };
+  std::vector<std::pair<int32_t, int32_t>> construction;
+  for (const auto& [link, son] : sons_of(solid))
+    if (son != block) construction.emplace_back(link, son);
+  ASSERT_EQ(construction.size(), 1u);
+  EXPECT_EQ(construction[0].second, node);
+  EXPECT_EQ(sons_of(rebuilt), construction);
+  // Its one block is the duplicate.
+  const int32_t blocks = -1, first_block = 0;
+  int32_t walked = 0, end = 0, st = 0;
+  ASSERT_EQ(sofrsa(&rebuilt, &blocks, &first_block, &walked, &end, &st), 0);
+  EXPECT_EQ(walked, copy);
+  ASSERT_EQ(sofrsa(&rebuilt, &blocks, &walked, &walked, &end, &st), 0);
+  EXPECT_EQ(end, 1);
   // The solid's tree is the current tree, its top-level node marked 2.
   int32_t current[5] = {};
   const int32_t out = 1, in = 2;
@@ -171,6 +197,48 @@ TEST_F(Rebuild, RebuiltSolidHoldsTheBlockOfItsBranch) {
   detes(&current[0]);
   int32_t none[5] = {0, 0, 0, 0, 3};
   soqarb(&in, none);
+}
+
+// The tree of a solid laid out for a rebuild: the marks of its plain
+// nodes cleared, unless they lie in the subtree of a hidden polyhedral
+// solid, which is skipped.
+TEST_F(Rebuild, TreeLaidOutWithTheMarksOfItsNodesCleared) {
+  // Word 4 of each tree record of the element.
+  const auto laid = [](int32_t element, bool rebuild) {
+    int32_t tree[5] = {0, 0, 0, 0, 3}, matrices[5] = {0, 0, 0, 0, 3}, st = -1;
+    const int32_t levels[8] = {}, off = kov::kFalse, mask = 7;
+    double unused[12];
+    const int32_t answer = rebuild ? souarb(&element, nullptr, data, tree, levels, unused, matrices, &off, &off,
+                                            &mask, &off, &st)
+                                   : sogarb(&element, nullptr, data, tree, levels, unused, matrices, &off, &off,
+                                            &mask, &off, &st);
+    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(st, 0);
+    const unsigned char* first = reinterpret_cast<unsigned char*>(data) + 8 * static_cast<std::ptrdiff_t>(tree[1]);
+    std::vector<int32_t> words;
+    for (int32_t r = 0; r < kov::load<int16_t>(first, 0); ++r) words.push_back(kov::load<int16_t>(first, 24u * r + 6));
+    if (tree[0] != 0) detes(&tree[0]);
+    if (matrices[0] != 0) detes(&matrices[0]);
+    return words;
+  };
+  // The generated cube holds its block: the solid is hidden, its subtree
+  // skipped. A solid over the same node alone is shown: the node's mark
+  // (its face count) is cleared.
+  const int32_t hidden = unit_cube(), shown = model.element(17);
+  const int32_t one = 1, code = 6;
+  int32_t first = 0, count = 0, st = 0;
+  ASSERT_EQ(ajopar(&shown, &one, &code, &node, &first, &count, &st), 0);
+  struct Case {
+    const char* what;
+    int32_t solid;
+    bool cleared;
+  } cases[] = {{"hidden", hidden, false}, {"shown", shown, true}};
+  for (const Case& c : cases) {
+    const std::vector<int32_t> built = laid(c.solid, false), rebuilt = laid(c.solid, true);
+    ASSERT_EQ(built.size(), 2u) << c.what;
+    EXPECT_NE(built[1], 0) << c.what;
+    EXPECT_EQ(rebuilt, c.cleared ? (std::vector<int32_t>{built[0], 0}) : built) << c.what;
+  }
 }
 
 TEST_F(Rebuild, BranchesWithoutABlockOrAKey) {

@@ -408,16 +408,20 @@ TEST_F(ImportNodes, UpdatedDescriptionKeepsIdentifiersOfFacesFoundAgain) {
     return taken(out);
   };
   int32_t status = -1;
-  run(true, {Item{1, 1, 101, 0, 1, 1, 1}, Item{1, 2, 102, 0, 1, 1, 1}, Item{1, 3, 103, 0, 1, 1, 1},
-             Item{1, 4, 104, 0, 1, 1, 1}},
-      &status);
+  // Four faces described first: identifiers 3 to 6.
+  std::vector<Item> got = run(true,
+                              {Item{1, 1, 101, 0, 1, 1, 1}, Item{1, 2, 102, 0, 1, 1, 1}, Item{1, 3, 103, 0, 1, 1, 1},
+                               Item{1, 4, 104, 0, 1, 1, 1}},
+                              &status);
   ASSERT_EQ(status, 0);
+  EXPECT_EQ(got, (std::vector<Item>{Item{1, 1, 101, 3, 1, 1, 1}, Item{1, 2, 102, 4, 1, 1, 1},
+                                    Item{1, 3, 103, 5, 1, 1, 1}, Item{1, 4, 104, 6, 1, 1, 1}}));
 
   // The same four faces in another order keep identifiers 3 to 6.
-  std::vector<Item> got = run(false,
-                              {Item{1, 4, 104, 0, 1, 1, 1}, Item{1, 2, 102, 0, 1, 1, 1}, Item{1, 1, 101, 0, 1, 1, 1},
-                               Item{1, 3, 103, 0, 1, 1, 1}},
-                              &status);
+  got = run(false,
+            {Item{1, 4, 104, 0, 1, 1, 1}, Item{1, 2, 102, 0, 1, 1, 1}, Item{1, 1, 101, 0, 1, 1, 1},
+             Item{1, 3, 103, 0, 1, 1, 1}},
+            &status);
   ASSERT_EQ(status, 0);
   EXPECT_EQ(got, (std::vector<Item>{Item{1, 1, 101, 3, 1, 1, 1}, Item{1, 2, 102, 4, 1, 1, 1},
                                     Item{1, 3, 103, 5, 1, 1, 1}, Item{1, 4, 104, 6, 1, 1, 1}}));

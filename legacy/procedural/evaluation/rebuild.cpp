@@ -63,6 +63,28 @@ void mark_top_level(const TreeTable& t, int32_t start) {
   }
 }
 
+// Links the sons of `from` to `to` with their codes, in their order,
+// unless `to` holds as many already; with `construction`, only the sons
+// that are not blocks (types 253, 254). False when a link is refused.
+bool take_sons(int32_t from, int32_t to, int32_t held, bool construction) {
+  int32_t n = 0;
+  lectp0(&from, &n);
+  if (n <= 0 || held == n) return true;
+  std::vector<int32_t> codes(static_cast<std::size_t>(n)), sons(static_cast<std::size_t>(n));
+  int32_t count = 0;
+  lectp2(&from, &count, codes.data(), sons.data());
+  for (int32_t k = 0; k < count && k < n; ++k) {
+    const std::size_t at = static_cast<std::size_t>(k);
+    int32_t type = 0, subtype = 0;
+    lectyp(&sons[at], &type, &subtype);
+    if (construction && (type == 253 || type == 254)) continue;
+    const int32_t one = 1;
+    int32_t first = 0, total = 0, st = 0;
+    if (ajopar(&to, &one, &codes[at], &sons[at], &first, &total, &st) == 2) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int32_t sojar0(void* tree, int32_t* status) {
@@ -312,20 +334,14 @@ int32_t soloso(const int32_t* solid, const int32_t* branch, int32_t* rebuilt, in
   if (ajochn(&chain, &block, &solid_new) != 0) return done(true);
   // The block takes the sons of the earlier block, unless the duplicate
   // holds them already.
-  int32_t n = 0, held = 0;
-  lectp0(&earlier, &n);
+  int32_t held = 0;
   lectp0(&block, &held);
-  if (n > 0 && held != n) {
-    std::vector<int32_t> codes(static_cast<std::size_t>(n)), sons(static_cast<std::size_t>(n));
-    int32_t count = 0;
-    lectp2(&earlier, &count, codes.data(), sons.data());
-    for (int32_t k = 0; k < count && k < n; ++k) {
-      const int32_t one = 1;
-      int32_t first = 0, total = 0;
-      const std::size_t at = static_cast<std::size_t>(k);
-      if (ajopar(&block, &one, &codes[at], &sons[at], &first, &total, &st) == 2) return done(true);
-    }
-  }
+  if (!take_sons(earlier, block, held, false)) return done(true);
+  // The new solid takes the solid's construction, its sons but its blocks,
+  // in their order: the face entries of the block name the nodes of their
+  // faces by their positions among them, and the point paths of the new
+  // solid's faces follow that history. Its block is the duplicate alone.
+  if (!take_sons(*solid, solid_new, 0, true)) return done(true);
   const int32_t twelve = 12;
   if (csgecs(solid, &twelve, &flag, &st) != 0) return done(true);
   const int32_t levels[kov::ev::kLevelWords] = {};

@@ -746,9 +746,11 @@ KOV_API int32_t soupr3(const int32_t* solid, int32_t* status);
 // when the source has none). 1 on failure: 36, the model database's.
 KOV_API int32_t pucrep2(const int32_t* target, const int32_t* source, const int32_t* kind, int32_t* status);
 // rebuilt := a new polyhedral solid holding a duplicate of the block made
-// for that branch of the solid (element), with the solid's record 224;
-// the solid's tree laid out again becomes the current tree (soqarb), its
-// top-level nodes marked. 0 with rebuilt 0 when the branch has no block.
+// for that branch of the solid (element), with the solid's record 224 and
+// its sons but its blocks, in their order (the nodes its block's face
+// entries name); the solid's tree laid out again becomes the current tree
+// (soqarb), its top-level nodes marked. 0 with rebuilt 0 when the branch
+// has no block.
 // 1 with status 27 on any failure (nothing made is left).
 KOV_API int32_t soloso(const int32_t* solid, const int32_t* branch, int32_t* rebuilt, int32_t* status);
 
