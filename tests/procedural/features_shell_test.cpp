@@ -3,6 +3,7 @@
 // solid's topology, on the exact unit cube.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -137,6 +138,10 @@ TEST_F(Shell, TwoLayerValuesInEitherOrderAreAcceptedWhenTheyDiffer) {
   EXPECT_NE(status, 257);
   EXPECT_FALSE(kov::test::traced(5, "YSHELL  "));
   EXPECT_FALSE(kov::test::traced(6, "YSHELL  "));
+  // The vertices were checked and both layers copied; the offset geometry
+  // (step 8 of the offset topology) is where the run stops for now.
+  EXPECT_TRUE(kov::test::traced(8, "ISTSHE; "));
+  EXPECT_TRUE(kov::test::traced(9, "YSHELL  "));
   EXPECT_EQ(kov::topo::journal_counts().opened, 1);
   EXPECT_EQ(kov::topo::journal_counts().closed, 1);
 }
@@ -371,6 +376,40 @@ TEST_F(Shell, BorderEdgesWithoutInitialEdgeAreOnlyTracedNotFollowed) {
   EXPECT_EQ(std::vector<int32_t>(f.begin(), f.begin() + 6), (std::vector<int32_t>{0, 32, 0, 11, 1, 3}));
   EXPECT_EQ(f[6], 6);
   EXPECT_EQ(f.back(), 5);
+}
+
+TEST_F(ShellCopies, TheThickenedFaceCheckMarksMovedFacesAndTheirNeighboursOnce) {
+  load(1);
+  const int32_t sides[1] = {1};
+  int32_t status = 0;
+  ASSERT_EQ(shltop_(1, sides, &status), 0);
+  const int32_t F = 6, layers = 1;
+  struct Case {
+    std::vector<int32_t> moved;  // base faces of positive thickness
+    int32_t marked;
+  };
+  for (const Case& c : {Case{{}, 0}, Case{{1}, 5}, Case{{1, 2}, 6}, Case{{1, 2, 3, 4, 5, 6}, 6}}) {
+    for (int32_t f = 1; f <= 6; ++f)
+      per_face[3 * (f - 1)] = std::find(c.moved.begin(), c.moved.end(), f) != c.moved.end() ? 1 : 0;
+    int32_t marked = -1;
+    EXPECT_EQ(isthkv(&F, &layers, per_face.data(), &marked, &status), 0);
+    EXPECT_EQ(marked, c.marked) << c.moved.size();
+    int32_t on = 0;
+    for (int32_t f = 1; f <= 12; ++f) on += feat::get<int16_t>(blk::kFace, f, feat::face_at::kMark);
+    EXPECT_EQ(on, c.marked);
+  }
+  // The check of a one-layer shell, code -28 as 28; other codes do nothing.
+  for (int32_t f = 1; f <= 12; ++f) feat::put<int16_t>(blk::kFace, f, feat::face_at::kMark, 9);
+  const int32_t other = 1014, one_layer = -28;
+  EXPECT_EQ(shlvfd(&other, &F, &layers, per_face.data(), &status), 0);
+  EXPECT_EQ(feat::get<int16_t>(blk::kFace, 7, feat::face_at::kMark), 9);
+  EXPECT_EQ(shlvfd(&one_layer, &F, &layers, per_face.data(), &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(feat::get<int16_t>(blk::kFace, 7, feat::face_at::kMark), 1);
+  const int32_t two = 2;
+  int32_t marked = 0;
+  EXPECT_EQ(isthkv(&F, &two, per_face.data(), &marked, &status), 1);
+  EXPECT_EQ(status, 161);
 }
 
 }  // namespace
