@@ -412,4 +412,36 @@ TEST_F(ShellCopies, TheThickenedFaceCheckMarksMovedFacesAndTheirNeighboursOnce) 
   EXPECT_EQ(status, 161);
 }
 
+TEST_F(Shell, TheSkinShellRefusesCallerTablesInUseBeforeReadingTheSkin) {
+  int32_t t1[5] = {0, 0, 0, 1, 2}, t2[5] = {0, 0, 0, 0, -12}, t3[5] = {0, 0, 0, 0, -24};
+  const int32_t nothing = 0, option = 0;
+  const double thickness = 0.1;
+  int32_t result = -5, status = 0;
+  EXPECT_EQ(shlski(&nothing, &thickness, &option, &result, t1, t2, t3, &status), 0);
+  EXPECT_EQ(status, 89);
+  EXPECT_TRUE(kov::test::traced(1, "SHLSKI; "));
+  EXPECT_EQ(result, -5);
+}
+
+TEST_F(Shell, TheSkinShellRunsAnUncommittedShellOfEveryFaceAndFreesItsTables) {
+  int32_t skin = 0, status = 0;
+  const int32_t n = static_cast<int32_t>(cube.faces.size());
+  ASSERT_EQ(defski(&n, cube.faces.data(), &skin, &status), 0);
+  tables_before = work_tables();
+  const int32_t id = m.id(skin), option = 1;
+  int32_t t1[5] = {0, 0, 0, 0, 2}, t2[5] = {0, 0, 0, 0, -12}, t3[5] = {0, 0, 0, 0, -24};
+  const double thickness = 0.1;
+  int32_t result = -5;
+  EXPECT_EQ(shlski(&id, &thickness, &option, &result, t1, t2, t3, &status), 0);
+  // Every face found in the one group: the request passed its checks and
+  // the run stops in the offset geometry.
+  EXPECT_EQ(status, 3999);
+  EXPECT_TRUE(kov::test::traced(9, "YSHELL  "));
+  EXPECT_TRUE(kov::test::traced(5, "SHLSKI; "));
+  EXPECT_EQ(result, -5);
+  EXPECT_EQ(kov::topo::journal_counts().committed, 0);
+  EXPECT_EQ(kov::topo::journal_counts().closed, 1);
+  for (int32_t w : t1) EXPECT_EQ(w, w == 2 ? 2 : 0);
+}
+
 }  // namespace

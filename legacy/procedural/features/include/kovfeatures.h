@@ -731,3 +731,10 @@ KOV_API int32_t istblo(const int32_t* borders, const int32_t* correspondences, i
 // entity.
 KOV_API int32_t shleet(const int32_t* volume, int32_t* r1, int32_t* r2, int32_t* r3, int32_t* r4, int32_t* r5,
                        int32_t* status);
+// The shell of a skin (identifier) by the thickness, uncommitted: result
+// := the one volume made, the caller's three empty border tables (five
+// words each) filled (option 1: with the border correspondence). Result 0;
+// status 89 for tables not empty or a result other than one volume, else
+// the shell's.
+KOV_API int32_t shlski(const int32_t* skin, const double* thickness, const int32_t* option, int32_t* result,
+                       int32_t* t1, int32_t* t2, int32_t* t3, int32_t* status);
