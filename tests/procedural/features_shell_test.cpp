@@ -444,4 +444,14 @@ TEST_F(Shell, TheSkinShellRunsAnUncommittedShellOfEveryFaceAndFreesItsTables) {
   for (int32_t w : t1) EXPECT_EQ(w, w == 2 ? 2 : 0);
 }
 
+TEST_F(Shell, AFaceBothRemovedAndInAGroupIsRemoved) {
+  int32_t status = 0;
+  // The top face is listed among the removed faces and in the group: it
+  // is removed, so the layer copies go on to the side faces along it.
+  EXPECT_EQ(run(Request(3, {faces[5]}, {{1, 0.1, 0.0, faces}}), 0, &status), 1);
+  EXPECT_TRUE(kov::test::traced(8, "SHLTOP; "));
+  EXPECT_TRUE(kov::test::traced(9, "YSHELL  "));
+  EXPECT_EQ(kov::topo::journal_counts().closed, 1);
+}
+
 }  // namespace
