@@ -9,3 +9,14 @@ int32_t todrla(const int32_t*, const int32_t*, int32_t*, int32_t*, double*, cons
                const int32_t*, int32_t*, void*, int32_t*, int32_t*, int32_t* status) {
   return refuse("TODRLA  ", status);
 }
+
+int32_t shlbas(const int32_t*, const int32_t*, const int32_t*, int32_t* status) { return refuse("SHLBAS  ", status); }
+int32_t shlpba(const int32_t*, const int32_t*, int32_t* status) { return refuse("SHLPBA  ", status); }
+int32_t shlgeo(const double*, int32_t*, int32_t*, int32_t*, void*, int32_t*, double*, int32_t*, int32_t*, int32_t*,
+               int32_t* status) {
+  return refuse("SHLGEO  ", status);
+}
+int32_t shlged(const int32_t*, const int32_t*, int32_t*, int32_t* status) { return refuse("SHLGED  ", status); }
+int32_t shleig(const int32_t*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t* status) {
+  return refuse("SHLEIG  ", status);
+}

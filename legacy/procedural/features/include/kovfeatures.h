@@ -633,3 +633,118 @@ KOV_API int32_t istplif(const int32_t* solid, const int32_t* spare, const int32_
 // the table cannot grow). 1 when the status is not 0.
 KOV_API int32_t isaini(const int32_t* mode, int32_t* status);
 KOV_API int32_t isanew(const int32_t* kind, int32_t* slot, int32_t* status);
+
+// ------------------------------------------------------------ the shell
+// One shell request: the record (32-bit words in 8-byte units: length,
+// group count, p, removed count, the removed faces' identifiers, then the
+// thickness groups from unit p + 2, the mode in the first group's second
+// unit), the solid's identifier, the commit flag (bit 0: commit), the edge
+// option (bit 0: border correspondence), a word for the volume creation,
+// three caller descriptors (15 words: border, correspondence, point
+// tables; modes 1 and 2), and the result table (4-byte elements, grown by
+// soral2, element 1 at the position's index) that receives the identifier
+// of every volume of the result. Statuses 161 (mode outside 0-3, nothing
+// done; a journal refused), 89 (a face in no group), 257 (the two values
+// of mode 0 too close), 262 (every face removed), 463 (the journal's check
+// refused the result), else the failing routine's.
+KOV_API int32_t yshell(const int32_t* record, const int32_t* solid, const int32_t* commit, const int32_t* edge_option,
+                       const int32_t* pass, int32_t* tables, void* result_base, int32_t* result_desc, int32_t* status);
+// The record standing for record r of the vertex (kind 1), edge (3), face
+// (6) or volume (7) table in the wanted layer (0 the base record), or the
+// next new record after `start` derived from the same base; 0 when none;
+// unique := 0 when a search found a second one.
+KOV_API int32_t shlcnv(const int32_t* kind, const int32_t* record, const int32_t* wanted, const int32_t* start,
+                       int32_t* unique);
+// Operation code 28 (or -28): the faces of a one-layer result moved by the
+// shell, and their neighbours, marked (isthkv) and every volume checked
+// (isvefd); other codes nothing. Result 0, failure in the status.
+KOV_API int32_t shlvfd(const int32_t* operation, const int32_t* faces, const int32_t* layers,
+                       const int32_t* per_face, int32_t* status);
+// Marks (face byte 42 = 1) each live face after the first F whose base
+// face has a positive thickness in the per-face table, and the faces
+// across its edges; marked := how many. 161 for more than one layer, F not
+// positive or a face without a unique base.
+KOV_API int32_t isthkv(const int32_t* faces, const int32_t* layers, const int32_t* per_face, int32_t* marked,
+                       int32_t* status);
+// The topology of the shell's result in the loaded tables: the groups of
+// kept faces, one copy of the solid per layer (record r of layer l is
+// r + l N0) with its marks, the copies of side -1 turned inside out, their
+// shells and volumes, layer marks in face byte 42 (1 side -1, 2 side +1,
+// 3 a removed face), the side faces along the removed faces, and, when the
+// journal follows its elements, the descent of every face. The counts of
+// the tables are saved on entry as the shell's base counts. 1 on failure
+// (161, 89, 250 or the failing routine's).
+KOV_API int32_t shltop(const int32_t* layers, const int32_t* sides, const int32_t* removed, const int32_t* nremoved,
+                       const double* thickness, const int32_t* faces, const int32_t* per_face, int32_t* status);
+// Face byte 42 := the group of connected kept faces (negative for a group
+// that fills a whole shell), 0 for removed and deleted faces; groups and
+// whole-shell groups counted. 250 for 32768 groups or more.
+KOV_API int32_t shlmcx(const int32_t* removed, const int32_t* nremoved, int32_t* groups, int32_t* whole,
+                       int32_t* status);
+// Appends one copy of the first S supports, F0 faces, L0 loops, E0 edges
+// and V0 vertices, their positive links raised by the former counts.
+KOV_API int32_t shldpg(const int32_t* S, const int32_t* F0, const int32_t* L0, const int32_t* E0, const int32_t* V0,
+                       int32_t* status);
+// The marks of the copy just made (its part of the per-face table, its
+// layer code 7 or 8): edge states and words, points and curves cleared
+// where a face moves, entities made new, face states. 89 for a broken
+// ring or a state out of range, 161 for a broken loop.
+KOV_API int32_t shlppg(const int32_t* per_face, const int32_t* code, const int32_t* F0, const int32_t* E0,
+                       const int32_t* V0, int32_t* status);
+// Turns the live faces first..last inside out: orientation, loop senses,
+// edge senses, convexities and angles negated, edge links swapped. 161
+// for a range beyond the face count.
+KOV_API int32_t shlipi(const int32_t* first, const int32_t* last, int32_t* status);
+// Shells and volumes of the copies (one layer: a copy of each; two
+// layers: one volume per group, two shells for a whole-shell group). 161.
+KOV_API int32_t shlvdo(const int32_t* layers, const int32_t* groups, const int32_t* whole, const int32_t* F0,
+                       int32_t* status);
+// The descent of the faces of the new volumes recorded in the journal,
+// one line per face on the standard output. 161 or the journal's status.
+KOV_API int32_t istosh(const int32_t* layers, const int32_t* faces, const int32_t* sides, const int32_t* per_face,
+                       int32_t* status);
+// The offset topology of the loaded solid (removed faces, their count,
+// the pair (face count, volume count) after loading, the thickness table
+// on its base, the per-face table, five report tables): the vertices
+// checked, the copies and side faces made, the signed thicknesses, the
+// offset geometry, the points of the new volumes. 1 on failure (161 for a
+// negative status, 463 a new volume refused by its check, 36).
+KOV_API int32_t istshe(const int32_t* removed, const int32_t* count, int32_t* pair, void* thickness_base,
+                       int32_t* thickness, int32_t* per_face, int32_t* r1, int32_t* r2, int32_t* r3, int32_t* r4,
+                       int32_t* r5, int32_t* status);
+// The vertex check before the copies: vertices with more than three sharp
+// edges into r1, with more than three edges whose faces' thicknesses
+// differ into r2, with more than three edges, one to three sharp, and one
+// thickness per layer into r3; the worst one reported in the journal's
+// error words. 161 for broken or odd vertex rings.
+KOV_API int32_t shlvto(const int32_t* layers, const int32_t* faces, const int32_t* per_face, int32_t* r1, int32_t* r2,
+                       int32_t* r3, int32_t* status);
+// The signed-thickness table (four integers per new face: signed index,
+// support record, side code, 0) of the copies and side faces; the entry of
+// -t appended to the thickness table where a face turns against its side.
+KOV_API int32_t shlipf(const int32_t* layers, const int32_t* F0, const int32_t* sides, const int32_t* per_face,
+                       int32_t* signs, void* thickness_base, int32_t* thickness, int32_t* status);
+// The border correspondence of an offset skin into the caller's empty
+// tables (per border its count; per correspondence the initial edge's
+// element or -point, the offset edge's element or -point, the sense; the
+// points of collapsed sides). Result 0; status 89 (tables not empty,
+// borders that do not match), 23 (a border without geometry), 161, 36.
+KOV_API int32_t shlico(int32_t* borders, int32_t* correspondences, int32_t* points, int32_t* status);
+// The descent of each new border edge from its initial edge recorded in
+// the journal; a correspondence without initial edge is only traced. 1 when
+// the journal refuses a record.
+KOV_API int32_t istblo(const int32_t* borders, const int32_t* correspondences, int32_t* status);
+// Why the journal refused new volume v: its first new entity without
+// element, the message by the report tables its vertices lie in (1018,
+// 4925, 4930; else 4932 an edge, 4933 a face, 0 the volume) sent to the
+// error report; status 161. The incoming status is kept when v has no such
+// entity.
+KOV_API int32_t shleet(const int32_t* volume, int32_t* r1, int32_t* r2, int32_t* r3, int32_t* r4, int32_t* r5,
+                       int32_t* status);
+// The shell of a skin (identifier) by the thickness, uncommitted: result
+// := the one volume made, the caller's three empty border tables (five
+// words each) filled (option 1: with the border correspondence). Result 0;
+// status 89 for tables not empty or a result other than one volume, else
+// the shell's.
+KOV_API int32_t shlski(const int32_t* skin, const double* thickness, const int32_t* option, int32_t* result,
+                       int32_t* t1, int32_t* t2, int32_t* t3, int32_t* status);

@@ -1,0 +1,45 @@
+// KovLxTopology: what the shell operation asks of the topology library
+// (host stand-in): the simplification of the loaded topology, the
+// elements of the new volumes, the update of the loaded volumes, the
+// journal's check of the result, the face and volume checks, and the
+// follow-up of made elements. Arguments by address; the status last;
+// result 1 on failure.
+#pragma once
+
+#include <cstdint>
+
+#include "kov/legacy.h"
+
+#define KOV_TOPO_SH_API KOV_EXTERN_C KOV_EXPORT
+
+// Simplifies the loaded topology (the marks of the faces, byte 42, and of
+// the edges, byte 62, say what may change; a flag is -1 when set);
+// c1, c2, c3 := what it did (c1 > 0: faces were taken out).
+KOV_TOPO_SH_API int32_t istsim(const int32_t* mode, const int32_t* f1, const int32_t* f2, const int32_t* f3,
+                               const int32_t* f4, int32_t* c1, int32_t* c2, int32_t* c3, int32_t* status);
+// Appends to the caller's table of 4-byte integers (on `base`) the
+// identifiers of the temporary elements the simplification made.
+KOV_TOPO_SH_API int32_t istsic(void* base, int32_t* desc, int32_t* status);
+// Makes the elements of the new volume record v of the loaded topology
+// (its edges, faces and the volume), the identifiers written into the
+// records; the variant and the pass word are the caller's, the scratch
+// table (4-byte integers on `base`) is the library's to use.
+KOV_TOPO_SH_API int32_t istkre(const int32_t* variant, const int32_t* v, const int32_t* pass, void* base,
+                               int32_t* scratch, int32_t* status);
+// Brings the element of loaded volume record v up to date with the
+// records.
+KOV_TOPO_SH_API int32_t istevo(const int32_t* v, int32_t* status);
+// The journal's check of the result of an operation: flag := 0 when sound.
+KOV_TOPO_SH_API int32_t istver(const int32_t* operation, int32_t* flag, int32_t* status);
+// Checks the faces of volume record v once more.
+KOV_TOPO_SH_API int32_t isvefd(const int32_t* v, int32_t* status);
+// The frontier records of a volume element brought up to date.
+KOV_TOPO_SH_API int32_t frxmaj(const int32_t* element, int32_t* status);
+// The saved state of a volume record taken over from another.
+KOV_TOPO_SH_API int32_t toppsv(const int32_t* record, const int32_t* from, int32_t* status);
+// The check of a volume element: answer := 0 when sound.
+KOV_TOPO_SH_API int32_t tstvol(const int32_t* element, const int32_t* mode, int32_t* answer, int32_t* status);
+// Declares an element made from another (a follow-up); result 1 on
+// failure.
+KOV_TOPO_SH_API int32_t istecu(const int32_t* a, const int32_t* kind, const int32_t* from, const int32_t* n,
+                               const int32_t* made, const int32_t* c, int32_t* status);

@@ -1,0 +1,257 @@
+// What the shell operation asks of the topology library: the
+// simplification of the loaded topology, the elements of the new volumes
+// made from the records, the loaded volumes brought up to date, the
+// journal's check of the result and the checks of faces and volumes.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "kov/legacy.h"
+#include "kov/lxsyscomd.h"
+#include "kovcdbentity.h"
+#include "kovtopology.h"
+#include "kovtopology_shell.h"
+#include "topo_internal.h"
+
+using namespace kov::topo;
+namespace blk = kov::topo::block;
+
+namespace {
+
+template <typename T = int32_t>
+T field(int32_t kind, int32_t k, int32_t at) {
+  return kov::load<T>(record_bytes(kind, k), static_cast<std::size_t>(at));
+}
+template <typename T = int32_t>
+void put(int32_t kind, int32_t k, int32_t at, T v) {
+  kov::store<T>(record_bytes(kind, k), static_cast<std::size_t>(at), v);
+}
+
+bool outside(int32_t* status, const char* tag) {
+  if (journal_is_open()) return false;
+  kov::fail(status, kNoElement, 1, tag);
+  return true;
+}
+
+// The face records of the shells of volume record v, shell after shell;
+// false on a broken chain.
+bool faces_of_volume(int32_t v, std::vector<int32_t>* faces) {
+  const int32_t nf = table_count(blk::kFace), ns = table_count(blk::kShell);
+  int32_t guard = 0;
+  for (int32_t s = field(blk::kVolume, v, volume_at::kShell); s != 0; s = field(blk::kShell, s, shell_at::kNext)) {
+    if (s < 0 || s > ns || ++guard > ns) return false;
+    int32_t g = 0;
+    for (int32_t f = field(blk::kShell, s, shell_at::kFace); f > 0; f = field(blk::kFace, f, face_at::kNext)) {
+      if (f > nf || ++g > nf) return false;
+      faces->push_back(f);
+    }
+  }
+  return true;
+}
+
+// The edge records of a face record's loops; false on a broken loop.
+bool edges_of_face(int32_t f, std::vector<std::vector<int32_t>>* loops) {
+  const int32_t nl = table_count(blk::kLoop), ne = table_count(blk::kEdge);
+  int32_t guard = 0;
+  for (int32_t l = field(blk::kFace, f, face_at::kLoop); l != 0; l = field(blk::kLoop, l, loop_at::kNext)) {
+    if (l < 0 || l > nl || ++guard > nl) return false;
+    std::vector<int32_t> loop;
+    const int32_t first = field(blk::kLoop, l, loop_at::kEdge);
+    for (int32_t e = first, g = 0;;) {
+      if (e < 1 || e > ne || ++g > ne) return false;
+      loop.push_back(e);
+      e = field(blk::kEdge, e, edge_at::kNext);
+      if (e == first) break;
+    }
+    loops->push_back(loop);
+  }
+  return true;
+}
+
+}  // namespace
+
+int32_t istsim(const int32_t*, const int32_t* f1, const int32_t* f2, const int32_t* f3, const int32_t* f4,
+               int32_t* c1, int32_t* c2, int32_t* c3, int32_t* status) {
+  *status = 0;
+  *c1 = *c2 = *c3 = 0;
+  const char* tag = "ISTSIM  ";
+  if (outside(status, tag)) return 1;
+  if (*f1 == 0 && *f2 == 0 && *f3 == 0 && *f4 == 0) return 0;
+  // Two live faces on one support meeting at an edge could be merged:
+  // that simplification is the library's own computation (scripted).
+  for (int32_t e = 1; e <= table_count(blk::kEdge); ++e) {
+    const int32_t p = field(blk::kEdge, e, edge_at::kPartner);
+    if (p < 1 || p > table_count(blk::kEdge) || field(blk::kEdge, e, edge_at::kNext) <= 0) continue;
+    const int32_t a = field(blk::kEdge, e, edge_at::kFace), b = field(blk::kEdge, p, edge_at::kFace);
+    if (a != b && a >= 1 && b >= 1 && field(blk::kFace, a, face_at::kSurface) == field(blk::kFace, b, face_at::kSurface)) {
+      Answer ans;
+      if (!next_answer("istsim", &ans)) return kov::fail(status, kNotServed, 2, tag);
+      if (!answer_fills(ans, 3, 0, tag, status)) return 1;
+      if (ans.integers.size() >= 3) *c1 = ans.integers[0], *c2 = ans.integers[1], *c3 = ans.integers[2];
+      *status = ans.status;
+      return ans.result;
+    }
+  }
+  return 0;
+}
+
+int32_t istsic(void*, int32_t*, int32_t* status) {
+  // The simplification of this library makes no temporary element.
+  *status = 0;
+  return outside(status, "ISTSIC  ") ? 1 : 0;
+}
+
+int32_t istkre(const int32_t*, const int32_t* v, const int32_t*, void*, int32_t*, int32_t* status) {
+  *status = 0;
+  const char* tag = "ISTKRE  ";
+  if (outside(status, tag)) return 1;
+  if (*v < 1 || *v > table_count(blk::kVolume)) return kov::fail(status, kNoElement, 1, tag);
+  std::vector<int32_t> faces;
+  if (!faces_of_volume(*v, &faces) || faces.empty()) return kov::fail(status, kRefused, 2, tag);
+  std::vector<int32_t> made;
+  auto undo = [&]() {
+    int32_t st = 0;
+    for (auto it = made.rbegin(); it != made.rend(); ++it) mbueff(&*it, &st);
+  };
+  std::vector<int32_t> sons;
+  for (int32_t f : faces) {
+    std::vector<std::vector<int32_t>> loops;
+    if (!edges_of_face(f, &loops)) return undo(), kov::fail(status, kRefused, 3, tag);
+    // The edges: a record without element takes its curve, made an edge
+    // (its end points the vertices) the first time.
+    for (const auto& loop : loops)
+      for (int32_t e : loop) {
+        if (field(blk::kEdge, e, edge_at::kId) != 0) continue;
+        const int32_t curve = number_of_id(field(blk::kEdge, e, edge_at::kCurve));
+        if (curve == 0) return undo(), kov::fail(status, kRefused, 4, tag);
+        if (!is_edge(curve) && !make_edge(curve)) return undo(), kov::fail(status, kRefused, 4, tag);
+        put(blk::kEdge, e, edge_at::kId, id_of(curve));
+      }
+    if (field(blk::kFace, f, face_at::kId) == 0) {
+      const int32_t plane = number_of_id(field(blk::kFace, f, face_at::kSurface));
+      P3 n{};
+      if (!plane_normal(plane, &n)) return undo(), kov::fail(status, kNotServed, 5, tag);
+      const int16_t orientation = field<int16_t>(blk::kFace, f, face_at::kOrientation) < 0 ? -1 : 1;
+      FaceRecord rec;
+      rec.orientation = orientation;
+      std::vector<int32_t> edges;
+      for (const auto& l : loops) {
+        std::vector<int32_t> loop;
+        for (int32_t e : l) loop.push_back(number_of_id(field(blk::kEdge, e, edge_at::kId)));
+        std::vector<int16_t> senses;
+        if (!chain_senses(loop, &senses)) return undo(), kov::fail(status, kRefused, 6, tag);
+        const double d = dot(loop_normal(loop, senses), n) * orientation;
+        if (rec.counts.empty() && d < 0) {
+          std::reverse(loop.begin(), loop.end());
+          std::reverse(senses.begin(), senses.end());
+          for (int16_t& s : senses) s = static_cast<int16_t>(-s);
+        }
+        rec.flags.push_back(!rec.counts.empty() && d > 0 ? 1 : 0);
+        rec.counts.push_back(static_cast<int16_t>(loop.size()));
+        rec.senses.insert(rec.senses.end(), senses.begin(), senses.end());
+        edges.insert(edges.end(), loop.begin(), loop.end());
+      }
+      const int32_t face = new_element(kFace, kExactFace, edges, kEdgeLink);
+      if (face == 0) return undo(), kov::fail(status, kNoRoom, 7, tag);
+      made.push_back(face);
+      if (!write_face(face, rec) || !kov::cdb::set_support(face, plane)) return undo(), kov::fail(status, kNoRoom, 7, tag);
+      put(blk::kFace, f, face_at::kId, id_of(face));
+    }
+    sons.push_back(number_of_id(field(blk::kFace, f, face_at::kId)));
+  }
+  if (field(blk::kVolume, *v, volume_at::kId) == 0) {
+    const kov::cdb::Element* o = element(number_of_id(field(blk::kVolume, *v, volume_at::kOldId)));
+    const int32_t volume = new_element(kVolume, o ? o->subtype : 0, sons, kFaceLink);
+    if (volume == 0) return undo(), kov::fail(status, kNoRoom, 8, tag);
+    put(blk::kVolume, *v, volume_at::kId, id_of(volume));
+  }
+  return 0;
+}
+
+int32_t istevo(const int32_t* v, int32_t* status) {
+  *status = 0;
+  const char* tag = "ISTEVO  ";
+  if (outside(status, tag)) return 1;
+  if (*v < 1 || *v > table_count(blk::kVolume)) return kov::fail(status, kNoElement, 1, tag);
+  // The element stays as it is while its face records do; a loaded
+  // volume whose faces changed is not served here.
+  const int32_t id = field(blk::kVolume, *v, volume_at::kId);
+  if (id <= 0) return 0;
+  std::vector<int32_t> faces;
+  if (!faces_of_volume(*v, &faces)) return kov::fail(status, kRefused, 2, tag);
+  std::vector<int32_t> now;
+  for (int32_t f : faces) now.push_back(field(blk::kFace, f, face_at::kId));
+  std::vector<int32_t> was;
+  for (int32_t f : sons_with(number_of_id(id), kFaceLink)) was.push_back(id_of(f));
+  std::sort(now.begin(), now.end());
+  std::sort(was.begin(), was.end());
+  if (now != was) return kov::fail(status, kNotServed, 3, tag);
+  return 0;
+}
+
+int32_t istver(const int32_t*, int32_t* flag, int32_t* status) {
+  *status = 0;
+  *flag = 0;
+  if (outside(status, "ISTVER  ")) return 1;
+  // The records of the result: every live edge of a live face has a live
+  // partner that names it back and runs the other way in its loop.
+  const int32_t ne = table_count(blk::kEdge);
+  for (int32_t f = 1; f <= table_count(blk::kFace); ++f) {
+    if (field(blk::kFace, f, face_at::kNext) < 0) continue;
+    std::vector<std::vector<int32_t>> loops;
+    if (!edges_of_face(f, &loops)) return *flag = 1, 0;
+    for (const auto& loop : loops)
+      for (int32_t e : loop) {
+        const int32_t p = field(blk::kEdge, e, edge_at::kPartner);
+        if (p < 1 || p > ne || p == e || field(blk::kEdge, p, edge_at::kPartner) != e ||
+            field(blk::kEdge, p, edge_at::kNext) <= 0)
+          return *flag = 1, 0;
+        const int32_t a = field(blk::kEdge, e, edge_at::kStart), b = field(blk::kEdge, p, edge_at::kEnd);
+        if (a < 1 || b < 1 || a > table_count(blk::kVertex) || b > table_count(blk::kVertex)) return *flag = 1, 0;
+      }
+  }
+  return 0;
+}
+
+int32_t isvefd(const int32_t* v, int32_t* status) {
+  *status = 0;
+  const char* tag = "ISVEFD  ";
+  if (outside(status, tag)) return 1;
+  if (*v < 1 || *v > table_count(blk::kVolume)) return kov::fail(status, kNoElement, 1, tag);
+  std::vector<int32_t> faces;
+  if (!faces_of_volume(*v, &faces)) return kov::fail(status, kRefused, 2, tag);
+  for (int32_t f : faces) {
+    std::vector<std::vector<int32_t>> loops;
+    if (!edges_of_face(f, &loops) || loops.empty()) return kov::fail(status, kRefused, 3, tag);
+  }
+  return 0;
+}
+
+int32_t frxmaj(const int32_t* element_, int32_t* status) {
+  // The volumes of this library keep no frontier records to update.
+  *status = 0;
+  if (element(*element_) == nullptr) return kov::fail(status, kNoElement, 1, "FRXMAJ  ");
+  return 0;
+}
+
+int32_t toppsv(const int32_t* record, const int32_t*, int32_t* status) {
+  // Nothing of a volume's saved state is kept apart here.
+  *status = 0;
+  if (element(*record) == nullptr) return kov::fail(status, kNoElement, 1, "TOPPSV  ");
+  return 0;
+}
+
+int32_t tstvol(const int32_t* element_, const int32_t*, int32_t* answer, int32_t* status) {
+  *status = 0;
+  *answer = 0;
+  if (type_of(*element_) != kVolume) return kov::fail(status, element(*element_) ? kRefused : kNoElement, 1, "TSTVOL  ");
+  const int32_t mode = 0;
+  return vorvol(&mode, element_, answer, status);
+}
+
+int32_t istecu(const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*,
+               int32_t* status) {
+  // Follow-ups of made elements are not recorded here.
+  *status = 0;
+  return 0;
+}

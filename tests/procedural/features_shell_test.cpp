@@ -1,0 +1,457 @@
+// The shell: its request record read into the per-face and thickness
+// tables and its refusals, the layer correspondence and the copies of the
+// solid's topology, on the exact unit cube.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cdbtable.h"
+#include "feature_records.h"
+#include "features_internal.h"
+#include "kov/lxsyscomd.h"
+#include "kovfeatures.h"
+#include "kovfixtures.h"
+#include "kovlxsystem.h"
+#include "kovmaths_tables.h"
+#include "kovtopology.h"
+#include "poolcount.h"
+#include "toposcript.h"
+#define KOV_TRACEHOOK_READER
+#include "tracehook.h"
+
+namespace {
+
+// A shell request record: 32-bit words in 8-byte units.
+struct Request {
+  std::vector<int32_t> w;
+  struct Group {
+    int32_t kind;
+    double first, second;
+    std::vector<int32_t> faces;  // identifiers, numbered 1, 2, ... in order
+  };
+  Request(int32_t mode, const std::vector<int32_t>& removed, const std::vector<Group>& groups) {
+    const int32_t p = std::max<int32_t>(1, (static_cast<int32_t>(removed.size()) + 3) / 2);
+    w.assign(2 * (p + 1), 0);
+    w[1] = static_cast<int32_t>(groups.size()), w[2] = p, w[3] = static_cast<int32_t>(removed.size());
+    for (std::size_t k = 0; k < removed.size(); ++k) w[4 + k] = removed[k];
+    bool first = true;
+    for (const Group& g : groups) {
+      const int32_t n = static_cast<int32_t>(g.faces.size());
+      w.push_back(n + 4), w.push_back(n);
+      w.push_back(g.kind), w.push_back(first ? mode : 0);
+      for (double v : {g.first, g.second}) {
+        int32_t half[2];
+        std::memcpy(half, &v, sizeof v);
+        w.push_back(half[0]), w.push_back(half[1]);
+      }
+      for (int32_t k = 0; k < n; ++k) w.push_back(g.faces[k]), w.push_back(k + 1);
+      first = false;
+    }
+    w[0] = static_cast<int32_t>(w.size() / 2);
+  }
+};
+
+int work_tables() {
+  int records = 0;
+  for (const auto& [n, e] : kov::cdb::table())
+    for (const auto& r : e.records) records += r.handle != 0 ? 1 : 0;
+  return kov::test::pool_blocks(1) - records;
+}
+
+class Shell : public ::testing::Test {
+ protected:
+  kov::fx::Model m;
+  kov::fx::Solid cube;
+  int32_t solid = 0;
+  std::vector<int32_t> faces;  // identifiers
+  int tables_before = 0;
+  int32_t tables[15] = {};
+  int32_t result[8] = {};
+  int32_t result_desc[5] = {0, 0, 0, 0, 2};
+  void SetUp() override {
+    kov::test::start_fillet_test(m);
+    kov::test::traces().clear();
+    cube = m.cube();
+    solid = m.id(cube.volume);
+    for (int32_t f : cube.faces) faces.push_back(m.id(f));
+    kov::topo::journal_counts() = {};
+    tables_before = work_tables();
+  }
+  void TearDown() override {
+    EXPECT_EQ(work_tables(), tables_before) << "a work table was left";
+    EXPECT_EQ(istini(), 0) << "a journal was left open";
+    EXPECT_EQ(istdel(), 0);
+    EXPECT_TRUE(kov::fx::verify().empty());
+  }
+  int32_t run(const Request& r, int32_t commit, int32_t* status) {
+    const int32_t edge_option = 0, pass = -1;
+    return yshell(r.w.data(), &solid, &commit, &edge_option, &pass, tables, result, result_desc, status);
+  }
+};
+
+TEST_F(Shell, AModeOutsideZeroToThreeIsRefusedBeforeAnyJournal) {
+  for (int32_t mode : {4, -1}) {
+    kov::test::traces().clear();
+    int32_t status = 0;
+    EXPECT_EQ(run(Request(mode, {}, {{1, 0.1, 0.0, faces}}), 0, &status), 1);
+    EXPECT_EQ(status, 161);
+    EXPECT_TRUE(kov::test::traced(26, "YSHELL  "));
+  }
+  EXPECT_EQ(kov::topo::journal_counts().opened, 0);
+}
+
+TEST_F(Shell, RequestRefusalsCloseTheJournalOnceAndFreeTheTables) {
+  struct Case {
+    const char* what;
+    Request request;
+    int32_t status, step;
+  };
+  std::vector<int32_t> five(faces.begin(), faces.begin() + 5);
+  const Case cases[] = {
+      {"equal values of two layers", Request(0, {}, {{3, 2.0, 2.0, faces}}), 257, 5},
+      {"a face in no group", Request(3, {}, {{1, 0.1, 0.0, five}}), 89, 6},
+      {"every face removed", Request(3, faces, {{1, 0.1, 0.0, {}}}), 262, 25},
+  };
+  for (const Case& c : cases) {
+    kov::test::traces().clear();
+    kov::topo::journal_counts() = {};
+    int32_t status = 0;
+    EXPECT_EQ(run(c.request, -1, &status), 1) << c.what;
+    EXPECT_EQ(status, c.status) << c.what;
+    EXPECT_TRUE(kov::test::traced(c.step, "YSHELL  ")) << c.what;
+    EXPECT_EQ(kov::topo::journal_counts().opened, 1) << c.what;
+    EXPECT_EQ(kov::topo::journal_counts().closed, 1) << c.what;
+    EXPECT_EQ(kov::topo::journal_counts().committed, 0) << c.what;
+    EXPECT_EQ(work_tables(), tables_before) << c.what;
+  }
+}
+
+TEST_F(Shell, TwoLayerValuesInEitherOrderAreAcceptedWhenTheyDiffer) {
+  int32_t status = 0;
+  // 3.0 then 1.0: taken as 1.0 and 3.0; the request goes past its checks
+  // to the offset topology.
+  run(Request(0, {}, {{3, 3.0, 1.0, faces}}), 0, &status);
+  EXPECT_NE(status, 257);
+  EXPECT_FALSE(kov::test::traced(5, "YSHELL  "));
+  EXPECT_FALSE(kov::test::traced(6, "YSHELL  "));
+  // The vertices were checked and both layers copied; the offset geometry
+  // (step 8 of the offset topology) is where the run stops for now.
+  EXPECT_TRUE(kov::test::traced(8, "ISTSHE; "));
+  EXPECT_TRUE(kov::test::traced(9, "YSHELL  "));
+  EXPECT_EQ(kov::topo::journal_counts().opened, 1);
+  EXPECT_EQ(kov::topo::journal_counts().closed, 1);
+}
+
+TEST_F(Shell, TheCallerTablesOfTheSkinModeAreClearedAndFreedOnFailure) {
+  for (int32_t& w : tables) w = 7;
+  int32_t status = 0;
+  EXPECT_EQ(run(Request(2, {}, {{1, 0.1, 0.0, {faces[0]}}}), 0, &status), 1);
+  EXPECT_EQ(status, 89);
+  for (int32_t w : tables) EXPECT_EQ(w, 0);
+}
+
+namespace feat = kov::feat;
+namespace blk = kov::feat::blk;
+
+// The cube loaded into an open journal, with a per-face table giving every
+// face thickness index 1 in each layer.
+class ShellCopies : public Shell {
+ protected:
+  std::vector<int32_t> per_face;
+  void load(int32_t layers) {
+    ASSERT_EQ(istini(), 0);
+    int32_t number = 0, status = 0;
+    ASSERT_EQ(istcha(&solid, &number, &status), 0);
+    for (int32_t l = 1; l <= layers; ++l)
+      for (int32_t f = 1; f <= 6; ++f) per_face.insert(per_face.end(), {1, 0, f});
+  }
+  void TearDown() override {
+    EXPECT_EQ(istdel(), 0);
+    Shell::TearDown();
+  }
+  int32_t shltop_(int32_t layers, const int32_t* sides, int32_t* status) {
+    const double thickness[2] = {0.1, 0.1};
+    const int32_t none = 0, F = 6;
+    return shltop(&layers, sides, &none, &none, thickness, &F, per_face.data(), status);
+  }
+  static std::vector<unsigned char> bytes(int32_t kind) {
+    const int32_t n = feat::count_of(kind);
+    const auto* a = feat::record(kind, 1);
+    return std::vector<unsigned char>(a, a + static_cast<std::size_t>(n * blk::kRecordBytes[kind - 1]));
+  }
+};
+
+TEST_F(ShellCopies, OneLayerCopiesTheCubeIntoASecondVolumeOfSixNewFaces) {
+  load(1);
+  const int32_t sides[1] = {1};
+  int32_t status = 0;
+  ASSERT_EQ(shltop_(1, sides, &status), 0) << status;
+  EXPECT_EQ(feat::count_of(blk::kFace), 12);
+  EXPECT_EQ(feat::count_of(blk::kVolume), 2);
+  EXPECT_EQ(feat::count_of(blk::kEdge), 48);
+  EXPECT_EQ(feat::count_of(blk::kVertex), 96);
+  for (int32_t f = 7; f <= 12; ++f) {
+    EXPECT_EQ(feat::get<int16_t>(blk::kFace, f, feat::face_at::kMark), 2) << f;
+    EXPECT_EQ(feat::get<int16_t>(blk::kFace, f, feat::face_at::kState), 7) << f;
+    // Every face moves: the copy is new and remembers its base face.
+    EXPECT_EQ(feat::get(blk::kFace, f, feat::face_at::kId), 0) << f;
+    EXPECT_EQ(feat::get(blk::kFace, f, feat::face_at::kOldId), feat::get(blk::kFace, f - 6, feat::face_at::kId));
+    EXPECT_EQ(feat::get(blk::kFace, f, feat::face_at::kShell), 2) << f;
+  }
+  // The new volume's shell holds the copies in order; it derives from the cube.
+  EXPECT_EQ(feat::get(blk::kVolume, 2, feat::volume_at::kId), 0);
+  EXPECT_EQ(feat::get(blk::kVolume, 2, feat::volume_at::kOldId), solid);
+  EXPECT_EQ(feat::get(blk::kVolume, 2, feat::volume_at::kShell), 2);
+  EXPECT_EQ(feat::get(blk::kShell, 2, feat::shell_at::kFace), 7);
+  // Every copied edge is recomputed, its curve cleared (sharp) and its
+  // sense doubled; every copied vertex lost its point.
+  for (int32_t e = 25; e <= 48; ++e) {
+    EXPECT_EQ(feat::get<int16_t>(blk::kEdge, e, feat::edge_at::kState), 2) << e;
+    EXPECT_EQ(feat::get(blk::kEdge, e, feat::edge_at::kCurve), 0) << e;
+    EXPECT_EQ(std::abs(feat::get<int16_t>(blk::kEdge, e, feat::edge_at::kSense)), 2) << e;
+    EXPECT_EQ(feat::get(blk::kEdge, e, feat::edge_at::kPartner), feat::get(blk::kEdge, e - 24, feat::edge_at::kPartner) + 24);
+  }
+  for (int32_t v = 49; v <= 96; ++v) EXPECT_EQ(feat::get(blk::kVertex, v, feat::vertex_at::kPoint), 0) << v;
+  // The layer correspondence.
+  struct Q {
+    int32_t kind, record, wanted, answer;
+  };
+  for (const Q& q : {Q{6, 8, 0, 2}, Q{6, 2, 1, 8}, Q{6, 3, 0, 3}, Q{3, 30, 0, 6}, Q{3, 6, 1, 30}, Q{1, 50, 0, 2},
+                     Q{7, 2, 1, 2}, Q{4, 1, 0, 0}}) {
+    const int32_t zero = 0;
+    int32_t unique = 0;
+    EXPECT_EQ(shlcnv(&q.kind, &q.record, &q.wanted, &zero, &unique), q.answer) << q.kind << " " << q.record;
+    EXPECT_EQ(unique, 1);
+  }
+}
+
+TEST_F(ShellCopies, TwoLayersTurnTheInnerCopyAndGiveOneVolumeOfTwoShells) {
+  load(2);
+  const int32_t sides[2] = {-1, 1};
+  int32_t status = 0;
+  ASSERT_EQ(shltop_(2, sides, &status), 0) << status;
+  EXPECT_EQ(feat::count_of(blk::kFace), 18);
+  EXPECT_EQ(feat::count_of(blk::kVolume), 2);
+  EXPECT_EQ(feat::get<int16_t>(blk::kVolume, 2, feat::volume_at::kShells), 2);
+  for (int32_t f = 7; f <= 18; ++f) {
+    EXPECT_EQ(feat::get<int16_t>(blk::kFace, f, feat::face_at::kMark), f <= 12 ? 1 : 2) << f;
+    EXPECT_EQ(feat::get<int16_t>(blk::kFace, f, feat::face_at::kOrientation),
+              (f <= 12 ? -1 : 1) * feat::get<int16_t>(blk::kFace, (f - 1) % 6 + 1, feat::face_at::kOrientation))
+        << f;
+  }
+  // The outer copy (layer 2) fills the volume's first shell, the inner one its second.
+  const int32_t s = feat::get(blk::kVolume, 2, feat::volume_at::kShell);
+  EXPECT_EQ(feat::get(blk::kShell, s, feat::shell_at::kFace), 13);
+  EXPECT_EQ(feat::get(blk::kShell, feat::get(blk::kShell, s, feat::shell_at::kNext), feat::shell_at::kFace), 7);
+  // Turning a copy inside out negates its loop and edge senses together:
+  // a vertex still stands for the base vertex at the same end of its edge.
+  const int32_t kind = 1, v = 24 * 2 + 1, zero = 0, base = feat::get(blk::kEdge, 1, feat::edge_at::kStart);
+  int32_t unique = 0;
+  EXPECT_EQ(shlcnv(&kind, &v, &zero, &zero, &unique), base);
+}
+
+TEST_F(ShellCopies, TurningARangeInsideOutTwiceRestoresIt) {
+  load(1);
+  const int32_t sides[1] = {1};
+  int32_t status = 0;
+  ASSERT_EQ(shltop_(1, sides, &status), 0);
+  const auto faces0 = bytes(blk::kFace), loops0 = bytes(blk::kLoop), edges0 = bytes(blk::kEdge);
+  const int32_t a = 7, b = 12;
+  ASSERT_EQ(shlipi(&a, &b, &status), 0);
+  EXPECT_NE(bytes(blk::kEdge), edges0);
+  EXPECT_EQ(feat::get<int16_t>(blk::kFace, 7, feat::face_at::kOrientation),
+            -feat::get<int16_t>(blk::kFace, 1, feat::face_at::kOrientation));
+  ASSERT_EQ(shlipi(&a, &b, &status), 0);
+  EXPECT_EQ(bytes(blk::kFace), faces0);
+  EXPECT_EQ(bytes(blk::kLoop), loops0);
+  EXPECT_EQ(bytes(blk::kEdge), edges0);
+  const int32_t beyond = 13;
+  EXPECT_EQ(shlipi(&a, &beyond, &status), 1);
+  EXPECT_EQ(status, 161);
+}
+
+TEST_F(ShellCopies, AFaceTurnedAgainstItsSideTakesTheOppositeThicknessMadeOnce) {
+  load(1);
+  const int32_t sides[1] = {1};
+  int32_t status = 0;
+  ASSERT_EQ(shltop_(1, sides, &status), 0);
+  // Two copies turned against the layer's side, the others along it.
+  for (int32_t f = 7; f <= 12; ++f)
+    feat::put<int16_t>(blk::kFace, f, feat::face_at::kOrientation, static_cast<int16_t>(f == 7 || f == 9 ? -1 : 1));
+  int32_t thickness[5] = {0, 0, 0, 0, 3};
+  const int32_t one = 1, zero = 0;
+  ASSERT_EQ(sorall(data, thickness, &one, &zero, &status), 0);
+  feat::set_item_at(data, thickness, 1, 0.1);
+  thickness[3] = 1;
+  std::vector<int32_t> signs(4 * 6, 99);
+  const int32_t layers = 1, F0 = 6;
+  EXPECT_EQ(shlipf(&layers, &F0, sides, per_face.data(), signs.data(), data, thickness, &status), 0);
+  ASSERT_EQ(thickness[3], 2);
+  EXPECT_EQ(feat::item_at(data, thickness, 2), -0.1);
+  for (int32_t f = 7; f <= 12; ++f) {
+    const int32_t* w = &signs[4 * (f - 7)];
+    EXPECT_EQ(w[0], f == 7 || f == 9 ? 2 : 1) << f;
+    EXPECT_EQ(w[1], feat::get(blk::kEdge, feat::get(blk::kLoop, feat::get(blk::kFace, f, feat::face_at::kLoop),
+                                                     feat::loop_at::kEdge),
+                              feat::edge_at::kSupport));
+    EXPECT_EQ(w[2], 2) << f;
+    EXPECT_EQ(w[3], 0) << f;
+  }
+  detes(&thickness[0]);
+}
+
+// A work table in `data` of elements of `per` 4-byte integers (kind 2 for
+// one, -12 for three) holding these values.
+struct IntTable {
+  int32_t d[5] = {0, 0, 0, 0, 2};
+  IntTable(std::initializer_list<int32_t> values, int32_t per = 1) {
+    d[4] = per == 1 ? 2 : -4 * per;
+    const int32_t n = std::max<int32_t>(1, static_cast<int32_t>(values.size()) / per), zero = 0;
+    int32_t status = 0;
+    EXPECT_EQ(sorall(data, d, &n, &zero, &status), 0);
+    int32_t k = 0;
+    for (int32_t v : values) kov::store<int32_t>(data, 4u * static_cast<std::size_t>(per * d[1] + k++), v);
+    d[3] = static_cast<int32_t>(values.size()) / per;
+  }
+  ~IntTable() {
+    if (d[0] != 0) detes(&d[0]);
+  }
+};
+
+TEST_F(ShellCopies, ARefusedNewVolumeIsReportedByWhereItsFirstNewEdgeMeetsTheReports) {
+  load(1);
+  const int32_t sides[1] = {1};
+  int32_t status = 0;
+  ASSERT_EQ(shltop_(1, sides, &status), 0);
+  // The first new edge of volume 2 is edge 25, the copy of edge 1; its
+  // start stands for the base vertex 1.
+  const int32_t vertex = feat::get(blk::kEdge, 1, feat::edge_at::kStart);
+  const int32_t edge1 = kov::cdb::number_of(feat::get(blk::kEdge, 1, feat::edge_at::kId));
+  struct Case {
+    const char* what;
+    bool in1, in4, in5;
+    int32_t message;
+  };
+  for (const Case& c : {Case{"in no report", false, false, false, 4932}, Case{"among the vertices of table 1", true, false, false, 1018},
+                        Case{"not found (table 4)", false, true, false, 4925},
+                        Case{"solved (table 5) before table 1", true, false, true, 4930}}) {
+    IntTable r1(c.in1 ? std::initializer_list<int32_t>{vertex} : std::initializer_list<int32_t>{}), r2({}), r3({}),
+        r4(c.in4 ? std::initializer_list<int32_t>{vertex} : std::initializer_list<int32_t>{}),
+        r5(c.in5 ? std::initializer_list<int32_t>{vertex} : std::initializer_list<int32_t>{});
+    kov::topo::fillet_calls().clear();
+    kov::test::traces().clear();
+    const int32_t v = 2;
+    status = 3999;
+    EXPECT_EQ(shleet(&v, r1.d, r2.d, r3.d, r4.d, r5.d, &status), 1) << c.what;
+    EXPECT_EQ(status, 161) << c.what;
+    EXPECT_TRUE(kov::test::traced(161004, "SHLEET  ")) << c.what;
+    const auto& calls = kov::topo::fillet_calls()["torgrz"];
+    ASSERT_EQ(calls.size(), 1u) << c.what;
+    EXPECT_EQ(calls[0][0], c.message) << c.what;
+    ASSERT_GE(calls[0].size(), 4u);
+    EXPECT_EQ(calls[0][2], 1);
+    EXPECT_EQ(calls[0][3], edge1) << c.what;
+  }
+  // A volume whose entities all have their elements keeps the incoming status.
+  const int32_t v = 1;
+  IntTable r({});
+  status = 3999;
+  EXPECT_EQ(shleet(&v, r.d, r.d, r.d, r.d, r.d, &status), 0);
+  EXPECT_EQ(status, 3999);
+}
+
+TEST_F(Shell, BorderEdgesWithoutInitialEdgeAreOnlyTracedNotFollowed) {
+  IntTable borders({2});
+  IntTable pairs({-3, 9, 1, 5, 6, 1}, 3);
+  kov::topo::clear_follow_ups();
+  int32_t status = 0;
+  EXPECT_EQ(istblo(borders.d, pairs.d, &status), 0);
+  EXPECT_TRUE(kov::test::traced(-9, "NEW-EGDE-BORD NON SUIVIE DANS GSSOSK;"));
+  ASSERT_EQ(kov::topo::follow_ups().size(), 1u);
+  const auto& f = kov::topo::follow_ups()[0];
+  EXPECT_EQ(std::vector<int32_t>(f.begin(), f.begin() + 6), (std::vector<int32_t>{0, 32, 0, 11, 1, 3}));
+  EXPECT_EQ(f[6], 6);
+  EXPECT_EQ(f.back(), 5);
+}
+
+TEST_F(ShellCopies, TheThickenedFaceCheckMarksMovedFacesAndTheirNeighboursOnce) {
+  load(1);
+  const int32_t sides[1] = {1};
+  int32_t status = 0;
+  ASSERT_EQ(shltop_(1, sides, &status), 0);
+  const int32_t F = 6, layers = 1;
+  struct Case {
+    std::vector<int32_t> moved;  // base faces of positive thickness
+    int32_t marked;
+  };
+  for (const Case& c : {Case{{}, 0}, Case{{1}, 5}, Case{{1, 2}, 6}, Case{{1, 2, 3, 4, 5, 6}, 6}}) {
+    for (int32_t f = 1; f <= 6; ++f)
+      per_face[3 * (f - 1)] = std::find(c.moved.begin(), c.moved.end(), f) != c.moved.end() ? 1 : 0;
+    int32_t marked = -1;
+    EXPECT_EQ(isthkv(&F, &layers, per_face.data(), &marked, &status), 0);
+    EXPECT_EQ(marked, c.marked) << c.moved.size();
+    int32_t on = 0;
+    for (int32_t f = 1; f <= 12; ++f) on += feat::get<int16_t>(blk::kFace, f, feat::face_at::kMark);
+    EXPECT_EQ(on, c.marked);
+  }
+  // The check of a one-layer shell, code -28 as 28; other codes do nothing.
+  for (int32_t f = 1; f <= 12; ++f) feat::put<int16_t>(blk::kFace, f, feat::face_at::kMark, 9);
+  const int32_t other = 1014, one_layer = -28;
+  EXPECT_EQ(shlvfd(&other, &F, &layers, per_face.data(), &status), 0);
+  EXPECT_EQ(feat::get<int16_t>(blk::kFace, 7, feat::face_at::kMark), 9);
+  EXPECT_EQ(shlvfd(&one_layer, &F, &layers, per_face.data(), &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(feat::get<int16_t>(blk::kFace, 7, feat::face_at::kMark), 1);
+  const int32_t two = 2;
+  int32_t marked = 0;
+  EXPECT_EQ(isthkv(&F, &two, per_face.data(), &marked, &status), 1);
+  EXPECT_EQ(status, 161);
+}
+
+TEST_F(Shell, TheSkinShellRefusesCallerTablesInUseBeforeReadingTheSkin) {
+  int32_t t1[5] = {0, 0, 0, 1, 2}, t2[5] = {0, 0, 0, 0, -12}, t3[5] = {0, 0, 0, 0, -24};
+  const int32_t nothing = 0, option = 0;
+  const double thickness = 0.1;
+  int32_t result = -5, status = 0;
+  EXPECT_EQ(shlski(&nothing, &thickness, &option, &result, t1, t2, t3, &status), 0);
+  EXPECT_EQ(status, 89);
+  EXPECT_TRUE(kov::test::traced(1, "SHLSKI; "));
+  EXPECT_EQ(result, -5);
+}
+
+TEST_F(Shell, TheSkinShellRunsAnUncommittedShellOfEveryFaceAndFreesItsTables) {
+  int32_t skin = 0, status = 0;
+  const int32_t n = static_cast<int32_t>(cube.faces.size());
+  ASSERT_EQ(defski(&n, cube.faces.data(), &skin, &status), 0);
+  tables_before = work_tables();
+  const int32_t id = m.id(skin), option = 1;
+  int32_t t1[5] = {0, 0, 0, 0, 2}, t2[5] = {0, 0, 0, 0, -12}, t3[5] = {0, 0, 0, 0, -24};
+  const double thickness = 0.1;
+  int32_t result = -5;
+  EXPECT_EQ(shlski(&id, &thickness, &option, &result, t1, t2, t3, &status), 0);
+  // Every face found in the one group: the request passed its checks and
+  // the run stops in the offset geometry.
+  EXPECT_EQ(status, 3999);
+  EXPECT_TRUE(kov::test::traced(9, "YSHELL  "));
+  EXPECT_TRUE(kov::test::traced(5, "SHLSKI; "));
+  EXPECT_EQ(result, -5);
+  EXPECT_EQ(kov::topo::journal_counts().committed, 0);
+  EXPECT_EQ(kov::topo::journal_counts().closed, 1);
+  for (int32_t w : t1) EXPECT_EQ(w, w == 2 ? 2 : 0);
+}
+
+TEST_F(Shell, AFaceBothRemovedAndInAGroupIsRemoved) {
+  int32_t status = 0;
+  // The top face is listed among the removed faces and in the group: it
+  // is removed, so the layer copies go on to the side faces along it.
+  EXPECT_EQ(run(Request(3, {faces[5]}, {{1, 0.1, 0.0, faces}}), 0, &status), 1);
+  EXPECT_TRUE(kov::test::traced(8, "SHLTOP; "));
+  EXPECT_TRUE(kov::test::traced(9, "YSHELL  "));
+  EXPECT_EQ(kov::topo::journal_counts().closed, 1);
+}
+
+}  // namespace
