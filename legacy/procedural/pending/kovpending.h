@@ -108,7 +108,6 @@ KOV_API int32_t sovrfc(const int32_t* node, int32_t* value, int32_t* status);
 KOV_PENDING_GENERATOR(prxpip)
 KOV_PENDING_GENERATOR(prxvas)
 KOV_PENDING_GENERATOR(prxswe)
-KOV_PENDING_GENERATOR(prxoff)
 KOV_PENDING_GENERATOR(prxprj)
 KOV_PENDING_GENERATOR(prxclo)
 #undef KOV_PENDING_GENERATOR
@@ -122,6 +121,12 @@ KOV_API int32_t ysyraf(const double* target, int32_t* status);
 // points; normals of a cached structure.
 
 // ---- called by the solid node tree's block totals, boxes and curve sets
+// ---- primitive and sweep generation (subsystem 6): the check of a
+// finished swept or offset volume (option, pair (NCC, NPC), volume
+// identifier, diagnostic out: 0 valid, 1 solid check failed, 2 volume check
+// failed). 1 when a step failed.
+KOV_API int32_t isvswe(const int32_t* option, const int32_t* pair, const int32_t* volume, int32_t* diag,
+                       int32_t* status);
 // ---- primitive and sweep generation (subsystem 6): the spine checked
 // against the centre curves, and the profile positioned in the moving frame.
 KOV_API int32_t ytsworc(const int32_t* option, const int32_t* spine, const int32_t* count, const int32_t* centre,
@@ -158,3 +163,12 @@ KOV_API int32_t gsgots(const int32_t* context, const int32_t* surface, int32_t* 
 // definition, draft face records, their number, result, status).
 KOV_API int32_t istdrs(const int32_t* journal, int32_t* pair, const int32_t* kind, double* definition, void* records,
                        const int32_t* count, int32_t* result, int32_t* status);
+// The shell driver (request record, element identifier, commit flag, edge
+// option, word, the three correspondence tables, result base and
+// descriptor, status) and the shell of a skin (skin identifier, thickness,
+// option, shell identifier out, loop, edge and point tables, status).
+KOV_API int32_t yshell(const double* record, const int32_t* element, const int32_t* commit,
+                       const int32_t* edge_option, const int32_t* word, int32_t* table1, int32_t* table2,
+                       int32_t* table3, void* result_base, int32_t* result_descriptor, int32_t* status);
+KOV_API int32_t shlski(const int32_t* skin, const double* thickness, const int32_t* option, int32_t* result,
+                       int32_t* table1, int32_t* table2, int32_t* table3, int32_t* status);
