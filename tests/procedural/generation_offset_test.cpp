@@ -276,6 +276,47 @@ TEST_F(Offset, CoplanarEdgesGiveAPlanarLateralFace) {
   EXPECT_EQ(elements(), before);
 }
 
+// A lateral face between an edge and a point lies on a cone (here an
+// imposed surface, the caller's word cleared; the face on it is a host
+// answer, scripted): the degenerate side of the surface tells which of the
+// three edges is the real edge and which are the sides. A face of four
+// edges is refused with 23.
+TEST_F(Offset, EdgeAndPointGiveAConeFace) {
+  const int32_t cone = model.element(5), edge = model.line({0, 0, 0}, {1, 0, 0}, 0, 1);
+  const int32_t l1 = 11, l2 = 12, l3 = 13, face = 99;
+  const struct {
+    int32_t side, degenerate;
+    std::vector<int32_t> edges;
+  } cases[] = {
+      {1, 1, {0, l2, l1, l3}}, {2, 1, {l2, 0, l1, l3}}, {1, 2, {0, l3, l1, l2}},
+      {2, 3, {l2, 0, l3, l1}}, {1, 4, {0, l1, l3, l2}},
+  };
+  const double apex[3] = {0, 0, 1};
+  const int32_t id = model.id(edge);
+  for (const auto& c : cases) {
+    std::vector<double> lengths(4, 1.0);
+    lengths[static_cast<std::size_t>(c.degenerate - 1)] = 0.0;
+    kov::topo::script("prffac", {0, 0, {3, l1, l2, l3, 1, face}, {}});
+    kov::topo::script("surcot", {0, 0, {}, lengths});
+    int32_t imposed = model.id(cone), surface = 0, faces[4] = {}, edges[4] = {}, count = 0, status = -1;
+    EXPECT_EQ(prfcof(&imposed, &id, apex, &c.side, &surface, faces, edges, &count, &status), 0);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(imposed, 0);
+    EXPECT_EQ(surface, model.id(cone));
+    EXPECT_EQ(faces[0], face);
+    EXPECT_EQ(count, 4);
+    EXPECT_EQ(std::vector<int32_t>(edges, edges + 4), c.edges) << c.side << " " << c.degenerate;
+  }
+  kov::topo::script("prffac", {0, 0, {4, l1, l2, l3, l1, 1, face}, {}});
+  int32_t imposed = model.id(cone), surface = 0, faces[4] = {}, edges[4] = {}, count = 0, status = -1;
+  const int32_t side = 1;
+  kov::test::traces().clear();
+  EXPECT_EQ(prfcof(&imposed, &id, apex, &side, &surface, faces, edges, &count, &status), 0);
+  EXPECT_EQ(status, 23);
+  EXPECT_TRUE(traced(23 + 10000, "PRFCOF  "));
+  EXPECT_EQ(faces[0], 0);
+}
+
 // Re-cut of two curves on their breakpoints: a breakpoint at the end of
 // an arc starts the next piece on the next arc, a piece inside an arc is
 // reparametrised onto [0, 1], and the arcs of fewer coefficients are
