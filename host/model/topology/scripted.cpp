@@ -65,11 +65,3 @@ bool answer_fills(const Answer& a, std::size_t integers, std::size_t reals, cons
 
 using namespace kov::topo;
 
-int32_t prsotr(const double*, const int32_t*, const int32_t*, const double*, int32_t* surface, int32_t* status) {
-  *status = 0;
-  Answer a;
-  if (!next_answer("prsotr", &a)) return kov::fail(status, kNotServed, 1, "PRSOTR  ");
-  if (!a.integers.empty()) *surface = a.integers[0];
-  *status = a.status;
-  return a.result;
-}

@@ -16,6 +16,10 @@ constexpr int32_t kDataRecord = 14;
 
 using kov::ev::tolerance;
 
+// The two distances of an offset node (items 1 and 2 of its parameter
+// class 4); 0, or the failing step (2 or 3) with soclp2's status.
+int32_t offset_distances(const int32_t* node, double* d, int32_t* status);
+
 // Erases the faces a generator made (element numbers, 0 slots skipped)
 // with their edges and vertices, and the surfaces the face builders made
 // for them that nothing else uses afterwards.
@@ -25,6 +29,12 @@ void erase_faces(const int32_t* faces, int32_t n);
 void erase_curves(const int32_t* curves, int32_t n);
 
 constexpr int32_t kNotServed = 3999;
+
+// The parameter tolerance the curve routines share (1e-15 unless a routine
+// sets it for the time of its own work): how close to an arc's end a
+// parameter counts as the end.
+double parameter_tolerance();
+void set_parameter_tolerance(double value);
 
 // A failing step of a face builder or generator: status := code, the
 // diagnostic code + 1000 x step to the trace hook under the name; 1.

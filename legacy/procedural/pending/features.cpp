@@ -20,3 +20,4 @@ int32_t shlged(const int32_t*, const int32_t*, int32_t*, int32_t* status) { retu
 int32_t shleig(const int32_t*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t* status) {
   return refuse("SHLEIG  ", status);
 }
+

@@ -12,7 +12,6 @@ using kov::pending::refuse;
     return refuse(tag, status);                                                                          \
   }
 KOV_PENDING_GENERATOR(prxswe, "PRXSWE  ")
-KOV_PENDING_GENERATOR(prxoff, "PRXOFF  ")
 KOV_PENDING_GENERATOR(prxprj, "PRXPRJ  ")
 KOV_PENDING_GENERATOR(prxclo, "PRXCLO  ")
 #undef KOV_PENDING_GENERATOR
@@ -38,4 +37,10 @@ int32_t ytswppd(const int32_t*, const int32_t*, const int32_t*, const int32_t*, 
   *new_p2 = 0;
   refuse("YTSWPPD ", status);
   return 0;
+}
+
+// The check of a finished swept or offset volume: not built yet.
+int32_t isvswe(const int32_t*, const int32_t*, const int32_t*, int32_t* diag, int32_t* status) {
+  *diag = 0;
+  return refuse("ISVSWE  ", status);
 }

@@ -106,7 +106,6 @@ KOV_API int32_t sovrfc(const int32_t* node, int32_t* value, int32_t* status);
   KOV_API int32_t name(const int32_t* node, const int32_t* descriptor, const double* placement,          \
                        const int32_t* mclass, int32_t* result, int32_t* status);
 KOV_PENDING_GENERATOR(prxswe)
-KOV_PENDING_GENERATOR(prxoff)
 KOV_PENDING_GENERATOR(prxprj)
 KOV_PENDING_GENERATOR(prxclo)
 #undef KOV_PENDING_GENERATOR
@@ -128,6 +127,12 @@ KOV_API int32_t ysyraf(const double* target, int32_t* status);
 // points; normals of a cached structure.
 
 // ---- called by the solid node tree's block totals, boxes and curve sets
+// ---- primitive and sweep generation (subsystem 6): the check of a
+// finished swept or offset volume (option, pair (NCC, NPC), volume
+// identifier, diagnostic out: 0 valid, 1 solid check failed, 2 volume check
+// failed). 1 when a step failed.
+KOV_API int32_t isvswe(const int32_t* option, const int32_t* pair, const int32_t* volume, int32_t* diag,
+                       int32_t* status);
 // ---- primitive and sweep generation (subsystem 6): the spine checked
 // against the centre curves, and the profile positioned in the moving frame.
 KOV_API int32_t ytsworc(const int32_t* option, const int32_t* spine, const int32_t* count, const int32_t* centre,

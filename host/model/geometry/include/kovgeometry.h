@@ -692,3 +692,21 @@ KOV_GEO_API int32_t cptchr(const int32_t* context, const int32_t* element, doubl
 KOV_GEO_API int32_t wsdass(const int32_t* a, const int32_t* b, double* gap, int32_t* status);
 KOV_GEO_API int32_t tstla2(const int32_t* edge, int32_t* code, int32_t* status);
 KOV_GEO_API int32_t vercou(const int32_t* curve, int32_t* code, int32_t* status);
+
+// ------------------------------------------ offsets and ruled surfaces
+// The default offset option record: ten 8-byte words, all 0. Result 0.
+KOV_GEO_API int32_t woistr(double* options);
+// Not served by this library (3999 with a trace, nothing written): the
+// common breakpoints of two curve records (curve 1, curve 2, tolerance,
+// capacity, table of 16-byte breakpoints, count, status), the arc box of one
+// arc (record, arc, range, dimension), the ruled surface record between two
+// curve records (curve 1, curve 2, out, status), the re-approximation of a
+// curve (record, work, base, handle, index, status) and its completion
+// (record, status).
+KOV_GEO_API int32_t wocpar(const double* curve1, const double* curve2, const double* tolerance,
+                           const int32_t* capacity, double* table, int32_t* count, int32_t* status);
+KOV_GEO_API int32_t nages(double* curve, const int32_t* arc, const double* range, const int32_t* dimension);
+KOV_GEO_API int32_t regals(const double* curve1, const double* curve2, double* out, int32_t* status);
+KOV_GEO_API int32_t wpcrpl(const double* curve, const double* work, void* base, int32_t* handle, int32_t* index,
+                           int32_t* status);
+KOV_GEO_API int32_t wtapcp(double* curve, int32_t* status);

@@ -544,11 +544,60 @@ KOV_TOPO_API int32_t istsf3(const int32_t* list, const int32_t* count, void* bas
                             const int32_t* f2, const int32_t* n, const int32_t* save, int32_t* status);
 
 // ------------------------------------------------------ scripted routines
-// Offset of a surface by a distance: a host computation, answered from the
-// script (toposcript.h): its result, surface and status; unscripted,
-// status 3999 and a trace.
+// Offset of a surface (element number) by the distance in word 1 of the
+// options: surface := the identifier of the offset. A plane gives the plane
+// moved along its unit normal (statuses 202, 186 a frame without normal);
+// other surfaces are a host computation, answered from the script
+// (toposcript.h): its result, surface and status; unscripted, status 3999
+// and a trace.
 KOV_TOPO_API int32_t prsotr(const double* placement, const int32_t* mclass, const int32_t* base,
                             const double* distance, int32_t* surface, int32_t* status);
+// Host computations of the offset and projection solids, answered from the
+// script (toposcript.h) in the order of their outputs; unscripted, 3999
+// with a trace, nothing written.
+// prffac(support, imposed, placement, class, edges, edge count, faces, face
+// count, status) and prffof(support, offset surface, descriptors(12), ...
+// the same): integers edge count, the edges, face count, the faces.
+// worefa(face, offset surface, options, descriptors, reversal byte, new face,
+// items, count, points, status): integers face, count, two per item; reals
+// the corner points. ytofup(support, imposed, placement, class, options,
+// descriptors(12), status): the twelve words. surclo(surface, closed),
+// ytsupa(surface, answer: 0 for a plane without a script), srconi(curve, apex, surface), dpelfx(element,
+// placement, copy), pptvo1(point, count, faces, answer): one integer.
+// surcot(surface, lengths(4)), wpnsur(surface, patch u, patch v, u, v, point),
+// pnsur(surface, u, v, point, normal): reals.
+KOV_TOPO_API int32_t prffac(const int32_t* support, const int32_t* imposed, const double* placement,
+                            const int32_t* mclass, int32_t* edges, int32_t* edge_count, int32_t* faces,
+                            int32_t* face_count, int32_t* status);
+KOV_TOPO_API int32_t prffof(const int32_t* support, const int32_t* offset, const int32_t* descriptors,
+                            int32_t* edges, int32_t* edge_count, int32_t* faces, int32_t* face_count,
+                            int32_t* status);
+KOV_TOPO_API int32_t worefa(const int32_t* face, const int32_t* surface, const double* options,
+                            const int32_t* descriptors, const unsigned char* reversed, int32_t* new_face,
+                            int32_t* items, int32_t* count, double* points, int32_t* status);
+KOV_TOPO_API int32_t ytofup(const int32_t* support, const int32_t* imposed, const double* placement,
+                            const int32_t* mclass, const double* options, int32_t* descriptors, int32_t* status);
+KOV_TOPO_API int32_t surclo(const int32_t* surface, int32_t* closed, int32_t* status);
+KOV_TOPO_API int32_t ytsupa(const int32_t* surface, int32_t* answer, int32_t* status);
+KOV_TOPO_API int32_t surcot(const int32_t* surface, double* lengths, int32_t* status);
+KOV_TOPO_API int32_t wpnsur(const int32_t* surface, const int32_t* pu, const int32_t* pv, const double* u,
+                            const double* v, double* point, int32_t* status);
+KOV_TOPO_API int32_t srconi(const int32_t* curve, const double* apex, int32_t* surface, int32_t* status);
+KOV_TOPO_API int32_t dpelfx(const int32_t* element, const double* placement, int32_t* copy, int32_t* status);
+KOV_TOPO_API int32_t pptvo1(const double* point, const int32_t* count, const int32_t* faces, int32_t* answer,
+                            int32_t* status);
+KOV_TOPO_API int32_t pnsur(const int32_t* surface, const double* u, const double* v, double* point,
+                           double* normal, int32_t* status);
+// prxvdx(edge, capacity, points, count, status): the points of an edge's
+// curve (scripted reals, three a point, at most capacity). extmn1(curve,
+// tangent, status): the tangent at a curve's start, the direction of a line
+// read from its frame, scripted reals for other curves. torart(code,
+// element, status): the conflict report is logged with the messages of
+// solid_road_log() (toposcript.h).
+KOV_TOPO_API int32_t prxvdx(const int32_t* edge, const int32_t* capacity, double* points, int32_t* count,
+                            int32_t* status);
+KOV_TOPO_API int32_t extmn1(const int32_t* curve, double* tangent, int32_t* status);
+KOV_TOPO_API int32_t torart(const int32_t* code, const int32_t* element, int32_t* status);
 // Face move of an exact solid by a matrix (count, faces, matrix, two
 // answers, a table, two answers, status): the first four scripted integers
 // become the four answers.

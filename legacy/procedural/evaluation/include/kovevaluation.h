@@ -1112,3 +1112,24 @@ KOV_API int32_t sorcon(const int32_t* curve, const int32_t* curves, const int32_
 // erasures' statuses; what was erased before stays erased.
 KOV_API int32_t soxefb(const int32_t* element, int32_t* status);
 KOV_API int32_t soxef2(const int32_t* element, int32_t* status);
+
+// ---- the shell interface
+// A face, surface or skin (identifier) thickened by the thickness, when the
+// logical switch "KOV_SHELL" is true: result := the offset face or surface,
+// a skin of the offset face for a skin of one face, or the shell's volume
+// for a skin of several faces. Returns 1 on a reported failure; status: the
+// message number (1708 the switch false, 48 the temporary-result flag was
+// set, 27 an element of another type, 4891 and 4892 with the result kept,
+// the mapped message of the offset or the shell otherwise).
+KOV_API int32_t gssosk(const int32_t* context, const int32_t* element, const double* thickness, int32_t* result,
+                       int32_t* status);
+// The offset of a face or surface (identifier) by the distance: result :=
+// the new face (a face) or the offset surface; used := the tolerance taken
+// (mode 0). 1 when the offset failed (its status); otherwise 0 with the
+// status the offset reported (323 given as 303, -10 as 0).
+KOV_API int32_t ysofsf(const int32_t* support, const double* distance, const double* tolerance,
+                       const int32_t* mode, int32_t* result, double* used, int32_t* status);
+// The offset of a face or surface by the option record, its boundary kept
+// without corner codes. 1 on failure (14, 27, the offset's status).
+KOV_API int32_t prfofb(const int32_t* support, double* options, int32_t* surface, int32_t* faces,
+                       int32_t* face_count, int32_t* edges, int32_t* edge_count, int32_t* status);

@@ -331,3 +331,64 @@ KOV_API int32_t prfpyc(const int32_t* surface, const int32_t* sectors, const dou
 KOV_API int32_t prxpyf(const int32_t* edges, const int32_t* count, const int32_t* sizes, const int32_t* loops,
                        const double* plane, const double* placement, const int32_t* mclass, int32_t* face,
                        int32_t* status);
+
+// ---- offset solids (kind 12)
+// Offset (kind 12): the solid between the offsets of the node's support (a
+// surface, a face or a skin) at its two distances; a face on a plane is the
+// prism of its plane (prxpri), a skin of several faces, or of one face on a
+// plane, is shelled (prxokk). Status 14, 27 (no support, a support of
+// another type), the generator's otherwise.
+KOV_API int32_t prxoff(const int32_t* node, const int32_t* descriptor, const double* placement,
+                       const int32_t* mclass, int32_t* result, int32_t* status);
+// The offset solid of a surface or a single face: both offsets (group k,
+// reference kind 21, index k), the lateral faces between their boundaries
+// (group 2 + i, reference kind 7, index i). Status 291 (distances equal
+// within the length tolerance), 23 (no surface or face), 161 (offsets of
+// different boundaries), 14, 27, 36, 202, the builders' otherwise.
+KOV_API int32_t prxofa(const int32_t* node, const int32_t* descriptor, const double* placement,
+                       int32_t* mclass, int32_t* result, int32_t* status);
+// The offset solid of a skin: a copy shelled at both distances (each shell
+// face a group, reference kind 21), lateral faces (group 2f + i, reference
+// kind 7) between their boundaries. Status 291, 27 (no skin), 496 (a shell
+// refused or shells that do not match), 14, 202, 36, 77, 15, the callees'.
+KOV_API int32_t prxokk(const int32_t* node, const int32_t* descriptor, const double* placement,
+                       int32_t* mclass, int32_t* result, int32_t* status);
+// The offset of a face, surface or plane (identifier) at the distance of
+// word 1 of the ten-word option record, on the imposed surface when one is
+// given: surface := the offset surface; faces := the new face; edges := its
+// boundary (identifiers, or -1, -2 for degenerate corners whose points go
+// to points). A plane or a surface without faces gives only the offset
+// surface. Result 0; status 14, 27, 36, 202 and the builders'; on failure
+// nothing it made is left.
+KOV_API int32_t prfotr(const int32_t* imposed, const double* placement, int32_t* mclass, const int32_t* support,
+                       double* options, int32_t* surface, int32_t* faces, int32_t* face_count, int32_t* edges,
+                       int32_t* edge_count, double* points, int32_t* point_count, int32_t* status);
+// The lateral face between two edges (identifiers) on the imposed support
+// or on the one prsola makes: edges := (edge on offset 1, edge on offset 2,
+// first side, second side). Result 0; status 12 (an imposed value below 1),
+// 3 (not one face), 27, 201, the builders'; nothing made is left on failure.
+KOV_API int32_t prfola(const int32_t* imposed, const int32_t* edge1, const int32_t* edge2, int32_t* face,
+                       int32_t* surface, int32_t* edges, int32_t* edge_count, int32_t* status);
+// The support of a lateral face between two edges: a plane when they lie in
+// one, else the ruled surface of their curves. Result 0; status 27 (a curve on a
+// support or of another kind), 23 (no plane fit), 201, the callees'.
+KOV_API int32_t prsola(const int32_t* edge1, const int32_t* edge2, int32_t* surface, int32_t* status);
+// The lateral face between an edge and a point (side: the offset that is a
+// point) on the cone through the edge with its apex at the point (or on the
+// imposed surface, the caller's word cleared). Result 0; status 14, 27, 201, 23 (not
+// one face, a face of four edges), the builders'.
+KOV_API int32_t prfcof(int32_t* imposed, const int32_t* edge, const double* point, const int32_t* side,
+                       int32_t* surface, int32_t* faces, int32_t* edges, int32_t* edge_count, int32_t* status);
+// The ruled surface record between two curve records, written in the base
+// array: descriptor := (handle, index, capacity). flag 1 re-approximates
+// both curves first. Result 1 on failure (36, the callees').
+KOV_API int32_t worusu(const double* curve1, const double* curve2, const double* work, int32_t* flag, void* base,
+                       int32_t* descriptor, int32_t* status);
+// Both curve records re-cut on the count breakpoints of each (16-byte
+// elements: local parameter, arc number), curve 1's then curve 2's, into
+// count - 1 arcs each with equal coefficient counts, in one table of the
+// base array (descriptor: handle, index, capacity, length of one curve;
+// reused when large enough). Result 1 with status 36 (table refused) or
+// 186 (fewer than two breakpoints, no coefficients); no trace.
+KOV_API int32_t woacla(const double* curve1, const double* curve2, const double* breaks, const int32_t* count,
+                       int32_t* descriptor, void* base, int32_t* status);
