@@ -238,7 +238,7 @@ bool kov::topo::join_side_edges(int32_t* list, int32_t count) {
   return true;
 }
 
-int32_t anadom(const int32_t* n, const int32_t* ids, const int32_t*, int32_t* count, int32_t* ordered,
+int32_t anadom(const int32_t* n, const int32_t* ids, const int32_t* argument, int32_t* count, int32_t* ordered,
                int32_t* senses, int32_t* map_count, int32_t* map, int32_t* status) {
   *status = 0;
   *count = *map_count = 0;
@@ -254,7 +254,8 @@ int32_t anadom(const int32_t* n, const int32_t* ids, const int32_t*, int32_t* co
     points.push_back({a, b});
   }
   // The chain from the first curve, each curve walked from the free end of
-  // the one before; the last must come back to the start.
+  // the one before; the last must come back to the start unless the chain
+  // may stay open (argument 1: a sweep's centre curve).
   const double tol = tolerance();
   std::vector<int32_t> order{0}, sense{1};
   std::vector<bool> used(curves.size(), false);
@@ -272,7 +273,7 @@ int32_t anadom(const int32_t* n, const int32_t* ids, const int32_t*, int32_t* co
     used[found] = true;
     order.push_back(found);
   }
-  if (norm(sub(tip, points[0][0])) > tol) return kov::fail(status, kRefused, 4, tag);
+  if (*argument != 1 && norm(sub(tip, points[0][0])) > tol) return kov::fail(status, kRefused, 4, tag);
   std::vector<int32_t> copies;
   for (int32_t o : order) {
     const int32_t c = copy_curve(curves[o]);
