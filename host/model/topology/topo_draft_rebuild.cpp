@@ -213,6 +213,7 @@ int32_t istgeo(const int32_t* pass, int32_t* status) {
 int32_t istcre(const int32_t*, int32_t* work, int32_t* list, int32_t* status) {
   *status = 0;
   *work = 0;
+  if (sweep_stage_open()) return sweep_stage_create(status);
   const char* tag = "ISTCRE  ";
   std::vector<int32_t> made;
   made.swap(draft_made());

@@ -98,6 +98,9 @@ bool replace_loaded(int32_t number, int32_t identifier);
 // One more zeroed record in the table of a kind (1..5); its number, 0
 // when refused (topolo's tables may move).
 int32_t append_record(int32_t kind);
+// Whether a sweep stage is open, and its faces made (topo_sweep_journal.cpp).
+bool sweep_stage_open();
+int32_t sweep_stage_create(int32_t* status);
 // Whether a journal is open.
 bool journal_is_open();
 // Elements the geometry pass of the draft made (vertices, lines), taken by

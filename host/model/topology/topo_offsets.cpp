@@ -205,17 +205,6 @@ int32_t torart(const int32_t* code, const int32_t*, int32_t* status) {
   return 0;
 }
 
-int32_t prxvdx(const int32_t*, const int32_t* capacity, double* points, int32_t* count, int32_t* status) {
-  *count = 0;
-  Answer a;
-  if (!take("prxvdx", "PRXVDX  ", status, &a)) return 1;
-  const int32_t n = static_cast<int32_t>(a.reals.size() / 3);
-  *count = n < *capacity ? n : *capacity;
-  for (int32_t i = 0; i < 3 * *count; ++i) points[i] = a.reals[static_cast<std::size_t>(i)];
-  *status = a.status;
-  return a.status != 0 ? 1 : 0;
-}
-
 int32_t extmn1(const int32_t* curve, double* tangent, int32_t* status) {
   *status = 0;
   int32_t type = 0, subtype = 0;

@@ -124,11 +124,17 @@ int32_t prsola(const int32_t* edge1, const int32_t* edge2, int32_t* surface, int
     if (!curve_of(e[k], &c[k])) return failed(27, 3 + k);
   if (real_type(c[0]) == 249 || real_type(c[1]) == 249) return failed(27, 5);
   for (int32_t k = 0; k < 2; ++k) {
-    int32_t n = 0;
-    std::vector<double> p(300, 0.0);
-    const int32_t room = 100;
-    if (prxvdx(&e[k], &room, p.data(), &n, &st) != 0 || st != 0) return failed(st, 19);
-    points.insert(points.end(), p.begin(), p.begin() + 3 * n);
+    // The points of the edge's curve, in a work table of their own.
+    int32_t id = 0, desc[5] = {};
+    const int32_t one = 1;
+    if (giurec(&c[k], &id, &st) != 0) return failed(27, 19);
+    if (prxvdx(&id, &one, data, desc, &st) != 0 || st != 0) {
+      if (desc[0] != 0) detes(&desc[0]);
+      return failed(st != 0 ? st : 27, 19);
+    }
+    for (int32_t q = 0; q < 3 * desc[3]; ++q)
+      points.push_back(kov::load<double>(data, 8 * (static_cast<std::size_t>(desc[1] - 1) + static_cast<std::size_t>(q))));
+    detes(&desc[0]);
   }
   const int32_t three = 3, m = static_cast<int32_t>(points.size() / 3), kind = 274, shape = 2;
   int32_t count = 0;

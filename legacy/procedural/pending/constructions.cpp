@@ -49,3 +49,10 @@ KOV_API int32_t sotdpx(const int32_t* element, const double* matrix, const int32
   *copy = made;
   return 0;
 }
+
+// The history of a sweep's elements in the journal: not built yet (3999).
+KOV_API int32_t ytswsui(const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*,
+                        const int32_t*, const int32_t*, const int32_t*, const int32_t*, int32_t* status) {
+  kov::pending::refuse("YTSWSUI ", status);
+  return 0;
+}

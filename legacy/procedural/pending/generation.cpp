@@ -11,7 +11,6 @@ using kov::pending::refuse;
     *result = 0;                                                                                         \
     return refuse(tag, status);                                                                          \
   }
-KOV_PENDING_GENERATOR(prxswe, "PRXSWE  ")
 KOV_PENDING_GENERATOR(prxprj, "PRXPRJ  ")
 KOV_PENDING_GENERATOR(prxclo, "PRXCLO  ")
 #undef KOV_PENDING_GENERATOR
@@ -43,4 +42,72 @@ int32_t ytswppd(const int32_t*, const int32_t*, const int32_t*, const int32_t*, 
 int32_t isvswe(const int32_t*, const int32_t*, const int32_t*, int32_t* diag, int32_t* status) {
   *diag = 0;
   return refuse("ISVSWE  ", status);
+}
+// The parts of the sweep not built yet: each traces itself and fails with
+// 3999, writing nothing.
+int32_t ytscve(const int32_t*, const int32_t*, const int32_t*, const int32_t*, int32_t* plane, int32_t* diag,
+               int32_t* own, int32_t* status) {
+  *plane = *diag = *own = 0;
+  refuse("YTSCVE  ", status);
+  return 0;
+}
+int32_t ytcrtc(const int32_t*, const int32_t*, const int32_t*, int32_t* kind, int32_t* elem, int32_t* own,
+               int32_t* status) {
+  *kind = *elem = *own = 0;
+  refuse("YTCRTC  ", status);
+  return 0;
+}
+int32_t ytcaco(const int32_t*, const int32_t*, int32_t* parallel, int32_t* status) {
+  *parallel = 0;
+  refuse("YTCACO  ", status);
+  return 0;
+}
+#define KOV_PENDING_FACE_BUILDER(name, tag)                                                              \
+  int32_t name(const int32_t*, const int32_t*, const int32_t*, const int32_t*, int32_t* support,         \
+               int32_t* edges, int32_t* status) {                                                        \
+    *support = 0;                                                                                        \
+    for (int k = 0; k < 4; ++k) edges[k] = 0;                                                            \
+    refuse(tag, status);                                                                                 \
+    return 0;                                                                                            \
+  }
+KOV_PENDING_FACE_BUILDER(prlncv, "PRLNCV  ")
+KOV_PENDING_FACE_BUILDER(prlnci, "PRLNCI  ")
+KOV_PENDING_FACE_BUILDER(prciln, "PRCILN  ")
+KOV_PENDING_FACE_BUILDER(prcici, "PRCICI  ")
+KOV_PENDING_FACE_BUILDER(prcicv, "PRCICV  ")
+#undef KOV_PENDING_FACE_BUILDER
+int32_t prsswe(const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*, int32_t* support,
+               int32_t* edges, int32_t* status) {
+  *support = 0;
+  for (int k = 0; k < 4; ++k) edges[k] = 0;
+  refuse("PRSSWE  ", status);
+  return 0;
+}
+int32_t prf2pl(const int32_t*, const int32_t*, const int32_t*, const int32_t*, int32_t* nfaces, int32_t*,
+               int32_t* status) {
+  *nfaces = 0;
+  refuse("PRF2PL  ", status);
+  return 0;
+}
+int32_t ytcrts(const int32_t*, const int32_t*, const int32_t*, const int32_t*, const double*, int32_t* same,
+               int32_t* status) {
+  *same = 2;
+  refuse("YTCRTS  ", status);
+  return 0;
+}
+int32_t ytcaof(const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*, double*, double*,
+               int32_t* status) {
+  refuse("YTCAOF  ", status);
+  return 0;
+}
+int32_t ytvals(const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*,
+               const int32_t*, const int32_t*, double*, void*, int32_t*, int32_t* plane1, int32_t* plane2,
+               int32_t* d1, int32_t* d2, int32_t* status) {
+  *plane1 = *plane2 = *d1 = *d2 = 0;
+  refuse("YTVALS  ", status);
+  return 0;
+}
+int32_t swecom(const int32_t*, const int32_t*, int32_t*, int32_t* status) {
+  refuse("SWECOM  ", status);
+  return 0;
 }

@@ -105,7 +105,6 @@ KOV_API int32_t sovrfc(const int32_t* node, int32_t* value, int32_t* status);
 #define KOV_PENDING_GENERATOR(name)                                                                      \
   KOV_API int32_t name(const int32_t* node, const int32_t* descriptor, const double* placement,          \
                        const int32_t* mclass, int32_t* result, int32_t* status);
-KOV_PENDING_GENERATOR(prxswe)
 KOV_PENDING_GENERATOR(prxprj)
 KOV_PENDING_GENERATOR(prxclo)
 #undef KOV_PENDING_GENERATOR
@@ -117,6 +116,43 @@ KOV_API int32_t prxvcv(const int32_t* surface, const int32_t* full, const int32_
                        const int32_t* mclass, const int32_t* element, const int32_t* orient, const int32_t* axis,
                        const double* angles, const double* equation, int32_t* curves, int32_t* count, int32_t* faces,
                        int32_t* face_count, int32_t* status);
+// ---- subsystem 6, the parts of the sweep not built yet (3999, nothing
+// written): the plane tests, the exact faces of circle and curve profiles
+// and of circular centre pieces, the general swept face, the end faces of
+// two contours in one plane, the spine identity test, the verification of
+// a swept volume, the section amplitudes, and the contour-to-solid set-up
+// of variable sections and end-face records.
+KOV_API int32_t ytscve(const int32_t* prof, const int32_t* nprof, const int32_t* centre, const int32_t* ncentre,
+                       int32_t* plane, int32_t* diag, int32_t* own, int32_t* status);
+KOV_API int32_t ytcrtc(const int32_t* centre, const int32_t* prof, const int32_t* rec, int32_t* kind, int32_t* elem,
+                       int32_t* own, int32_t* status);
+KOV_API int32_t ytcaco(const int32_t* centre, const int32_t* rec, int32_t* parallel, int32_t* status);
+#define KOV_PENDING_FACE_BUILDER(name)                                                                   \
+  KOV_API int32_t name(const int32_t* centre, const int32_t* prof, const int32_t* label, const int32_t* desc, \
+                       int32_t* support, int32_t* edges, int32_t* status);
+KOV_PENDING_FACE_BUILDER(prlncv)
+KOV_PENDING_FACE_BUILDER(prlnci)
+KOV_PENDING_FACE_BUILDER(prciln)
+KOV_PENDING_FACE_BUILDER(prcici)
+KOV_PENDING_FACE_BUILDER(prcicv)
+#undef KOV_PENDING_FACE_BUILDER
+KOV_API int32_t prsswe(const int32_t* centre, const int32_t* prof, const int32_t* label, const int32_t* desc,
+                       const int32_t* rec, int32_t* support, int32_t* edges, int32_t* status);
+KOV_API int32_t prf2pl(const int32_t* curves, const int32_t* counts, const int32_t* total, const int32_t* planes,
+                       int32_t* nfaces, int32_t* faces, int32_t* status);
+KOV_API int32_t ytcrts(const int32_t* nc, const int32_t* cent, const int32_t* ns, const int32_t* spine,
+                       const double* tol, int32_t* same, int32_t* status);
+KOV_API int32_t ytcaof(const int32_t* n, const int32_t* curves, const int32_t* centre, const int32_t* side,
+                       const int32_t* plane, double* a, double* v, int32_t* status);
+KOV_API int32_t ytvals(const int32_t* v01, const int32_t* np, const int32_t* prof, const int32_t* npc,
+                       const int32_t* nc, const int32_t* cent, const int32_t* ncc, const int32_t* spine, double* r,
+                       void* base, int32_t* desc, int32_t* plane1, int32_t* plane2, int32_t* d1, int32_t* d2,
+                       int32_t* status);
+KOV_API int32_t swecom(const int32_t* operation, const int32_t* index, int32_t* triple, int32_t* status);
+// ---- subsystem 9: the history of a sweep's elements in the journal.
+KOV_API int32_t ytswsui(const int32_t* kase, const int32_t* prof, const int32_t* np, const int32_t* i,
+                        const int32_t* cent, const int32_t* nc, const int32_t* j, const int32_t* element,
+                        const int32_t* code, int32_t* status);
 
 // ---- subsystem 10 (tessellation), later steps of the face mesher
 // Optional step group and shared-edge discretisation.

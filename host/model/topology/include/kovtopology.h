@@ -588,14 +588,11 @@ KOV_TOPO_API int32_t pptvo1(const double* point, const int32_t* count, const int
                             int32_t* status);
 KOV_TOPO_API int32_t pnsur(const int32_t* surface, const double* u, const double* v, double* point,
                            double* normal, int32_t* status);
-// prxvdx(edge, capacity, points, count, status): the points of an edge's
-// curve (scripted reals, three a point, at most capacity). extmn1(curve,
+// extmn1(curve,
 // tangent, status): the tangent at a curve's start, the direction of a line
 // read from its frame, scripted reals for other curves. torart(code,
 // element, status): the conflict report is logged with the messages of
 // solid_road_log() (toposcript.h).
-KOV_TOPO_API int32_t prxvdx(const int32_t* edge, const int32_t* capacity, double* points, int32_t* count,
-                            int32_t* status);
 KOV_TOPO_API int32_t extmn1(const int32_t* curve, double* tangent, int32_t* status);
 KOV_TOPO_API int32_t torart(const int32_t* code, const int32_t* element, int32_t* status);
 // Face move of an exact solid by a matrix (count, faces, matrix, two
@@ -707,6 +704,78 @@ KOV_TOPO_API int32_t tofxlf(const int32_t* count, const int32_t* faces, const do
 // The journal's recording switch: code 1 sets it to `value` (not 0: on),
 // any other code reads it; answers true while it is on. Off at start.
 KOV_TOPO_API int32_t swcrep(const int32_t* code, const int32_t* value);
+// extended := a new curve (element number), the curve (element number)
+// lengthened by `length` at its start (end 1) or its end (end 2); the
+// fourth word is not read (topo_sweep_curves.cpp). Lines only: another
+// curve 3999 with a trace; 27 no curve or another end, 202 no line
+// record, 186 a length that leaves nothing.
+KOV_TOPO_API int32_t toextl(const int32_t* curve, const int32_t* end, const double* length, const int32_t* spare,
+                            int32_t* extended, int32_t* status);
+// The points along the n curves (identifiers) in a new work table of the
+// base (8-byte reals, three a point): desc (five words) := its handle,
+// index, capacity, point count and size code; the caller frees it. 27 a
+// curve that cannot be sampled, 36.
+KOV_TOPO_API int32_t prxvdx(const int32_t* curves, const int32_t* n, void* base, int32_t* desc, int32_t* status);
+// The breaks of tangency (an angle above the tolerance) between the n
+// curves (identifiers) in chain order, the last and the first too when
+// closed is 1: nb := their count; with breaks a new work table of the base
+// (desc as prxvdx) holds a 32-byte record each: curve A, its arc, its end
+// parameter, curve B, its arc, its start parameter. The mode is not read.
+// 27 a curve without end tangents, 36.
+KOV_TOPO_API int32_t ytcotg(const int32_t* curves, const int32_t* n, const int32_t* closed, const double* tolerance,
+                            const int32_t* mode, int32_t* nb, void* base, int32_t* desc, int32_t* status);
+// That the n curves (identifiers) follow their senses: curves of sense 1
+// are left as they are; turning a curve of sense -1 is not served (3999,
+// traced). 27 an unknown curve.
+// The crossings of a curve (element number) with the plane of a frame (9
+// reals by columns), at most `capacity`: kinds 1 with the point and the
+// unit tangent there; a curve lying in the plane one answer of kind 2. 27
+// no plane or a curve that cannot be sampled, 36 more than the capacity.
+KOV_TOPO_API int32_t xptcr3(const int32_t* curve, const double* frame, const int32_t* capacity, int32_t* n,
+                            int32_t* kinds, double* points, double* tangents, int32_t* status);
+// count := the stretches along which two planar faces (element numbers)
+// pass through each other (meeting along a boundary does not count); no
+// curves are made, the room and the list are not written. Faces on other
+// supports 3999 (traced), 27 a face that cannot be read.
+KOV_TOPO_API int32_t tomofa(const int32_t* a, const int32_t* b, const int32_t* mode, int32_t* count,
+                            const int32_t* room, int32_t* made, int32_t* status);
+// ---- the sweep stage of the journal (topo_sweep_journal.cpp)
+// ytisog(np, nc, npc, ncc) opens the journal and a stage of np x nc
+// pieces (a single closed profile or centre curve 3999, traced); prfswf
+// (support, profile index j, centre index i, e, ...) records a piece's
+// support and boundary curves (identifiers; 0 a curve shared with the
+// piece before, or with the first piece when closed); prfsws marks a
+// piece skipped; istgsw checks that every piece's boundary is known
+// (186); istgs8 that they were stitched; istcre (in a stage) makes a
+// planar face of each piece in order (another support 3999); istlcr
+// lists them (identifiers); ytcrfe gives the curves of the four
+// extremity contours (counts, then the curves one contour after the
+// other); ytswef closes the stage. istgs4, istgs5, istgs6 (a face closed
+// on itself), istgps, istgpl (breaks of tangency): not served (3999,
+// traced). Outside a stage: 27.
+KOV_TOPO_API int32_t ytisog(const int32_t* np, const int32_t* nc, const int32_t* npc, const int32_t* ncc,
+                            int32_t* status);
+KOV_TOPO_API int32_t prfswf(const int32_t* support, const int32_t* j, const int32_t* i, const int32_t* e,
+                            const int32_t* np, const int32_t* nc, const int32_t* fstart, const int32_t* fend,
+                            const int32_t* cclosed, const int32_t* pclosed, int32_t* status);
+KOV_TOPO_API int32_t prfsws(const int32_t* k, const int32_t* j, const int32_t* i, const int32_t* nc,
+                            const int32_t* np, const int32_t* ncc, const int32_t* npc, int32_t* status);
+KOV_TOPO_API int32_t istgsw(const int32_t* k, int32_t* status);
+KOV_TOPO_API int32_t istgs8(int32_t* status);
+KOV_TOPO_API int32_t istgs4(const int32_t* i, const int32_t* j, const int32_t* nc, const int32_t* np,
+                            const int32_t* closed, int32_t* status);
+KOV_TOPO_API int32_t istgs5(const int32_t* i, const int32_t* j, const int32_t* nc, const int32_t* np,
+                            const int32_t* closed, int32_t* status);
+KOV_TOPO_API int32_t istgs6(const int32_t* i, const int32_t* j, const int32_t* nc, const int32_t* np,
+                            int32_t* status);
+KOV_TOPO_API int32_t istgps(const int32_t* np, const int32_t* npc, const int32_t* nc, const int32_t* ncc,
+                            const int32_t* k, int32_t* status);
+KOV_TOPO_API int32_t istgpl(const int32_t* np, const int32_t* npc, const int32_t* nc, const int32_t* ncc,
+                            const int32_t* table, const int32_t* k, int32_t* status);
+KOV_TOPO_API int32_t istlcr(int32_t* nf, int32_t* faces);
+KOV_TOPO_API int32_t ytcrfe(const int32_t* nc, const int32_t* np, const int32_t* ncc, const int32_t* npc,
+                            int32_t* counts, int32_t* edges, int32_t* status);
+KOV_TOPO_API int32_t ytswef(const int32_t* mode, int32_t* status);
 // That a new element follows an old one (0, 3, new identifier, 1, old
 // identifier, 0, status): not recorded here; status 0.
 KOV_TOPO_API int32_t istesu(const int32_t* a, const int32_t* b, const int32_t* id_new, const int32_t* c,
@@ -818,7 +887,8 @@ KOV_TOPO_API int32_t soswup(const int32_t* node, int32_t* status);
 KOV_TOPO_API int32_t defare(const int32_t* curve, const int32_t* surface, int32_t* edge, int32_t* status);
 // ------------------------------------- prism and pyramid faces and profiles
 // (topo_generation_prism.cpp)
-// The analysis of one closed contour of n curves (identifiers): count := n,
+// The analysis of one closed contour of n curves (identifiers), or of an
+// open chain when the argument is 1 (a sweep's centre curve): count := n,
 // ordered := copies (identifiers, new wires the caller erases) of the
 // curves in chain order from the first, senses := +1 when a curve runs
 // along the chain, -1 against it; map := the faces each gives (2 for a

@@ -42,6 +42,128 @@ KOV_API int32_t ytcrsp(const int32_t* curves, const int32_t* ncurves, const int3
 // what it made is erased on failure. Result 0.
 KOV_API int32_t soctsp(const int32_t* node, int32_t* mode, const int32_t* reference, const int32_t* centres,
                        const int32_t* count, int32_t* spine, int32_t* newnode, int32_t* status);
+
+// ---- sweep faces. The edge request record e (four identifiers): on entry
+// 1 asks for the curve (e1 the profile at the start of the centre piece,
+// e2 the trace of its start point, e3 the profile at the end, e4 the trace
+// of its end point), on return the made curve's identifier (0 not made).
+// On failure nothing made is left, support and e are 0. Result 0.
+// The plane face of a line profile (first identifier of the pair) swept
+// along a line centre piece: support := the plane through the profile's
+// start spanned by the centre direction and the profile made orthogonal to
+// it (an existing equal plane, else a new one). Statuses 27 (no line), 202
+// (no line record), 23 (end points), the geometry library's.
+KOV_API int32_t prlnln(const int32_t* centre, const int32_t* profile, int32_t* support, int32_t* edges,
+                       int32_t* status);
+// The centre curves a and b (identifiers, either 0) meeting at a tangency
+// break lengthened, a at its end and b at its start, by 1.05 d / tan(t/2),
+// t the angle between a's end tangent and b's start tangent reversed (20
+// times the second tolerance when one is 0); a lengthened curve replaces
+// the old one, which is erased. Status 466 when the length passes the
+// third tolerance, 14 (unknown curve), 27 (no tangent), 202, the topology
+// library's. Result 0.
+KOV_API int32_t ytexts(const double* d, int32_t* a, int32_t* b, int32_t* status);
+// The junctions of the nc centre curves (identifiers, replaced by their
+// extensions; the last joins the first when ncc is 1) lengthened where the
+// variable-section table (base, five-word descriptor; two halves of half
+// its capacity) marks the end of curve k (entry 2k): by the larger of the
+// amplitudes r whose half marks it; unmarked, a line meeting a polynomial
+// curve by the larger amplitude, on the line alone. Status: ytexts'.
+// Result 0.
+KOV_API int32_t ytextt(const int32_t* ncc, const double* r, const void* base, const int32_t* desc, const int32_t* nc,
+                       int32_t* centres, int32_t* status);
+// The volume (result := its identifier) of a generated sweep's faces:
+// nf slots (identifiers, 0 skipped), the lateral ones first, centre curve
+// outermost and profile curve innermost, then the ne end faces. Lateral
+// faces take the face reference kind 13 and the label (profile index << 16
+// | centre index), end faces kind 10 and 1, 2, ...; every face is its own
+// group but for a single closed profile or centre curve (np or nc 1 with
+// npc or ncc 1), whose two faces share one. Status 36, the descriptor
+// reader's and the finishing's. Result 0.
+// ---- the sweep. rec is the sweep parameter record of 20 words (word 1
+// the reference element, 2 the element whose record 2 is the profile's
+// axis matrix, 9 the centre-curve flag, 10 the spine, 14 no check, 15 the
+// variant mark); curves and faces by identifier. Result 0 unless stated;
+// the status tells.
+// The exact solid of a sweep node (the generator argument list): its
+// lists read and checked, its spine built when its spine kind is 2, the
+// record filled and the sweep run. Statuses 63 (placement class 0, 2, 6,
+// options, two profile contours), 27, 2 (a curve or reference of another
+// type), 14, 161 (contour counts), 466 (an open profile on a closed
+// centre curve without the centre-curve flag), the callees'.
+KOV_API int32_t prxswe(const int32_t* node, const int32_t* descriptor, const double* placement,
+                       const int32_t* mclass, int32_t* result, int32_t* status);
+// Sweeps np profile curves along nc centre curves into result (variant 0:
+// the faces finished as a generated solid; the other variants 3999):
+// working copies, planarity, lateral faces, end faces of the extremity
+// contours, their collision test (57), finishing, history. pair: (ncc,
+// npc). Statuses 23, 27, 472, 57, 36, 14, 466 and the callees'; nothing
+// made is left on failure.
+KOV_API int32_t ytswee(const int32_t* np, const int32_t* prof, const int32_t* nc, const int32_t* cent, int32_t* rec,
+                       const int32_t* variant, const int32_t* pair, const double* placement, const int32_t* mclass,
+                       const int32_t* descriptor, int32_t* result, int32_t* status);
+// Markers of the verification cases of a sweep: do nothing.
+KOV_API int32_t ytswvf3();
+KOV_API int32_t ytswvfd();
+KOV_API int32_t ytswvfe();
+// The working lists of a sweep (descriptors: handle, index, capacity,
+// count, in base): the profile and centre curves ordered and oriented as
+// copies, polynomial records rewritten, moved by the placement unless the
+// class is 1 (the record's words 1, 2, 10 then name the moved copies), the
+// profile's axis frame turned over by a mirroring placement, the spine
+// turned as the centre curve. Statuses 36, 14, 202, 27, the callees'.
+KOV_API int32_t ytswc0(const int32_t* option, const int32_t* np, const int32_t* prof, const int32_t* nc,
+                       const int32_t* cent, int32_t* base, const double* placement, const int32_t* mclass,
+                       int32_t* rec, int32_t* pdesc, int32_t* cdesc, int32_t* status);
+// out := copies (identifiers) of n elements (identifiers) moved by the
+// placement. Statuses 14, the move's.
+KOV_API int32_t totrsw(const int32_t* n, const int32_t* elements, const double* placement, const int32_t* mclass,
+                       int32_t* out, int32_t* status);
+// The lateral faces of a sweep in the topology library's sweep stage:
+// faces := nf identifiers (centre curve outermost), e := the curve counts
+// of the four extremity contours, edges := their curves. pair: (ncc, npc,
+// 1 for variants 0 and 1). Statuses 14, 23 (centre curve off the reference
+// plane, code 1009), 467 (crossing it at a right angle, 1010), 466, 36,
+// 63, 161 or 253 (breaks of tangency, 1011 or 1012), the callees'; no face
+// is left on failure.
+KOV_API int32_t ytswe1(const int32_t* np, int32_t* prof, const int32_t* nc, int32_t* cent, const int32_t* descriptor,
+                       int32_t* rec, const int32_t* pair, int32_t* nf, int32_t* faces, int32_t* e, int32_t* edges,
+                       int32_t* status);
+// Marker of a degenerate face skipped: does nothing.
+KOV_API int32_t ytsw142();
+// Face (j profile piece, i centre piece) of a sweep: the exact builder of
+// the pair (a plane for a line along a line) or the general swept face,
+// then the face recorded in the sweep stage; endcurve := its profile at
+// the end of the centre piece. Statuses 14, 27, 23 and the builders'.
+KOV_API int32_t prfswe(const int32_t* j, const int32_t* prof, const int32_t* i, const int32_t* centre,
+                       const int32_t* ncentre, const int32_t* nprof, const int32_t* descriptor, const int32_t* rec,
+                       const int32_t* fstart, const int32_t* fend, const int32_t* cclosed, const int32_t* pclosed,
+                       int32_t* endcurve, int32_t* spare, int32_t* status);
+// How the centre curves lie against the reference (word 1): diag 1 a
+// reference that is no plane under the centre-curve flag, 2 a plane not
+// parallel to the reference plane, 3 a crossing at a right angle (point :=
+// a point there), 4 off a reference surface; planeout := the curve's own
+// plane when one was made. Statuses 14, 202, 27, 36.
+KOV_API int32_t ytswpl(const int32_t* plane, const int32_t* rec, const int32_t* nc, const int32_t* centres,
+                       const int32_t* flag9, int32_t* diag, int32_t* point, int32_t* planeout, int32_t* status);
+// The planar end faces of the two sets of end curves (identifiers, 0
+// skipped): one face per set, or both faced together in one plane; faces
+// := their identifiers, recorded for the contour-to-solid creation.
+// Statuses 14, 36, 23 (a set not planar), 27, the face builders'; nothing
+// is left on failure.
+KOV_API int32_t prffer(const int32_t* n1, const int32_t* curves1, const int32_t* n2, const int32_t* curves2,
+                       int32_t* nfaces, int32_t* faces, int32_t* status);
+// The history of a sweep's faces and extremity edges recorded element by
+// element (case digits: units the face case, tens 1 or 2 the profile or
+// centre index given as 0). Status 161 when the faces do not match the
+// counts, the recorder's.
+KOV_API int32_t ytswhis(const int32_t* kase, const int32_t* np, const int32_t* prof, const int32_t* npc,
+                        const int32_t* nc, const int32_t* cent, const int32_t* ncc, const int32_t* nf,
+                        const int32_t* ne, const int32_t* faces, const int32_t* e, const int32_t* edges,
+                        int32_t* status);
+KOV_API int32_t ytfrsw(const int32_t* np, const int32_t* npc, const int32_t* nc, const int32_t* ncc,
+                       const int32_t* nf, const int32_t* ne, const int32_t* faces, const int32_t* descriptor,
+                       int32_t* result, int32_t* status);
 // The short face-count record of a node (two counts) when it has none.
 KOV_API int32_t somapj(const int32_t* node, int32_t* status);
 // The face-count record of a node, short with parameters, long (with the

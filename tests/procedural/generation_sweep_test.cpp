@@ -1,0 +1,405 @@
+// Exact generation of sweep nodes and the face builders of the sweep.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "cdbtable.h"
+#include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
+#include "kovchecking.h"
+#include "kovcdbentity.h"
+#include "kovevaluation.h"
+#include "kovfixtures.h"
+#include "kovgeneration.h"
+#include "kovgeometry.h"
+#include "kovlxgutil.h"
+#include "kovlxsystem.h"
+#include "kovsolidtree.h"
+#include "kovtopology.h"
+#include "solid_road_reset.h"
+#define KOV_TRACEHOOK_READER
+#include "tracehook.h"
+
+using kov::test::traced;
+
+namespace {
+
+constexpr double kIdentity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+
+class SweepFaces : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kov::test::traces().clear();
+    model.tolerance_set({1e-6, 1e-6, 1e6, 1e-12, 1e-9});
+  }
+  void TearDown() override { EXPECT_EQ(kov::fx::verify(), std::vector<std::string>{}); }
+
+  int32_t elements() const { return static_cast<int32_t>(kov::cdb::table().size()); }
+  // The start and end points of a curve (identifier).
+  std::vector<double> ends(int32_t id) {
+    int32_t e = 0, st = 0;
+    std::vector<double> out(6, NAN);
+    if (giucnz(&id, &e, &st) == 0) tmnext(&e, out.data(), &st);
+    return out;
+  }
+  void erase(const std::vector<int32_t>& ids) {
+    for (int32_t id : ids) {
+      int32_t e = 0, st = 0;
+      if (id != 0 && giucnz(&id, &e, &st) == 0) mbueff(&e, &st);
+    }
+  }
+
+  kov::fx::Model model;
+};
+
+void expect_points(const std::vector<double>& got, const std::vector<double>& want, const char* what) {
+  ASSERT_EQ(got.size(), want.size()) << what;
+  for (std::size_t k = 0; k < want.size(); ++k) EXPECT_NEAR(got[k], want[k], 1e-12) << what << " " << k;
+}
+
+TEST_F(SweepFaces, LineOnLineGivesThePlaneOfTheRectangle) {
+  // The profile x = 0..1 (at y = z = 0) moved along the centre line y =
+  // 0..3: the plane z = 0 and the rectangle's four sides.
+  const int32_t centre = model.line({0, 0, 0}, {0, 1, 0}, 0.0, 3.0);
+  const int32_t profile = model.line({0, 0, 0}, {1, 0, 0}, 0.0, 1.0);
+  const int32_t s = model.id(centre), p = model.id(profile);
+  int32_t support = -1, e[4] = {1, 1, 1, 1}, status = -1;
+  ASSERT_EQ(prlnln(&s, &p, &support, e, &status), 0);
+  ASSERT_EQ(status, 0);
+  int32_t plane = 0, st = 0;
+  ASSERT_EQ(giucnz(&support, &plane, &st), 0);
+  int32_t type = 0, subtype = 0;
+  lectyp(&plane, &type, &subtype);
+  EXPECT_EQ(type, 4);
+  const double* frame = model.record(plane, 2);
+  ASSERT_NE(frame, nullptr);
+  // Its normal is the z axis (either way), its origin the profile's start.
+  const double u[3] = {frame[1], frame[4], frame[7]}, v[3] = {frame[2], frame[5], frame[8]};
+  EXPECT_NEAR(std::fabs(u[0] * v[1] - u[1] * v[0]), 1.0, 1e-12);
+  EXPECT_NEAR(frame[6], 0.0, 1e-12);
+  expect_points(ends(e[0]), {0, 0, 0, 1, 0, 0}, "e1");
+  expect_points(ends(e[1]), {0, 0, 0, 0, 3, 0}, "e2");
+  expect_points(ends(e[2]), {0, 3, 0, 1, 3, 0}, "e3");
+  expect_points(ends(e[3]), {1, 0, 0, 1, 3, 0}, "e4");
+  // Words not asked for stay as they are; a plane equal to one that
+  // exists is that plane.
+  int32_t again = 0, f[4] = {0, 1, 0, 0};
+  ASSERT_EQ(prlnln(&s, &p, &again, f, &status), 0);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(again, support);
+  EXPECT_EQ(f[0], 0);
+  EXPECT_EQ(f[2], 0);
+  EXPECT_EQ(f[3], 0);
+  expect_points(ends(f[1]), {0, 0, 0, 0, 3, 0}, "e2 again");
+  erase({e[0], e[1], e[2], e[3], f[1], support});
+}
+
+TEST_F(SweepFaces, RefusedLinePairsLeaveNothing) {
+  const int32_t centre = model.line({0, 0, 0}, {0, 1, 0}, 0.0, 3.0);
+  const int32_t along = model.line({0, 1, 0}, {0, 1, 0}, 0.0, 1.0);
+  const int32_t ground = model.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const int32_t circle = model.circle(ground, 0, 0, 1);
+  const struct {
+    const char* what;
+    int32_t profile;
+    int32_t status, diag;
+  } cases[] = {
+      {"a circle profile", model.id(circle), 27, 27 + 2000},
+      {"an unknown profile", 999999, 27, 27 + 1000},
+      {"a profile along the centre", model.id(along), 0, 4000},
+  };
+  for (const auto& c : cases) {
+    kov::test::traces().clear();
+    const int32_t s = model.id(centre), before = elements();
+    int32_t support = -1, e[4] = {1, 1, 1, 1}, status = 0;
+    EXPECT_EQ(prlnln(&s, &c.profile, &support, e, &status), 0) << c.what;
+    EXPECT_NE(status, 0) << c.what;
+    if (c.status != 0) {
+      EXPECT_EQ(status, c.status) << c.what;
+    }
+    EXPECT_TRUE(traced(status + c.diag - c.status, "PRLNLN; ")) << c.what;
+    EXPECT_EQ(support, 0) << c.what;
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(e[k], 0) << c.what;
+    EXPECT_EQ(elements(), before) << c.what;
+  }
+}
+
+TEST_F(SweepFaces, BreaksLengthenBothCurvesByTheMitre) {
+  // Lines of length 2 meeting at the corner (2, 0, 0) at an angle of
+  // 90 degrees, and at 60 degrees off straight; a curve given as 0 takes
+  // 20 times the second tolerance alone.
+  const double pi = 3.141592653589793;
+  const struct {
+    const char* what;
+    double turn;  // the direction change of B against A
+    bool second;  // b given
+    double d, length;
+  } cases[] = {
+      {"right angle", pi / 2, true, 1.0, 1.05},
+      {"right angle, d = 2", pi / 2, true, 2.0, 2.1},
+      {"60 degrees off straight", pi / 3, true, 1.0, 1.05 / std::tan(pi / 3)},
+      {"b not given", pi / 2, false, 1.0, 20.0 * 1e-6},
+  };
+  for (const auto& c : cases) {
+    const int32_t a = model.line({0, 0, 0}, {1, 0, 0}, 0.0, 2.0);
+    const int32_t b = model.line({2, 0, 0}, {std::cos(c.turn), std::sin(c.turn), 0}, 0.0, 2.0);
+    const int32_t before = elements(), old_a = model.id(a), old_b = model.id(b);
+    int32_t ia = old_a, ib = c.second ? old_b : 0, status = -1;
+    ASSERT_EQ(ytexts(&c.d, &ia, &ib, &status), 0) << c.what;
+    ASSERT_EQ(status, 0) << c.what;
+    // The old lines are gone, their extensions in their place.
+    EXPECT_NE(ia, old_a) << c.what;
+    EXPECT_EQ(elements(), before) << c.what;
+    const std::vector<double> ea = ends(ia);
+    EXPECT_NEAR(ea[0], 0.0, 1e-12) << c.what;
+    EXPECT_NEAR(ea[3], 2.0 + c.length, 1e-12) << c.what;
+    if (c.second) {
+      const std::vector<double> eb = ends(ib);
+      EXPECT_NEAR(std::hypot(eb[3] - eb[0], eb[4] - eb[1]), 2.0 + c.length, 1e-12) << c.what;
+      EXPECT_NEAR(eb[3], 2.0 + 2.0 * std::cos(c.turn), 1e-12) << c.what;
+      erase({ib});
+    } else {
+      erase({old_b});
+    }
+    erase({ia});
+  }
+}
+
+TEST_F(SweepFaces, BreaksTooSharpForTheLargestLengthAreRefused) {
+  // B nearly turns back on A: the extension passes the third tolerance
+  // (1e6) and nothing is lengthened.
+  const int32_t a = model.line({0, 0, 0}, {1, 0, 0}, 0.0, 2.0);
+  const double back = 3.141592653589793 - 1e-7;
+  const int32_t b = model.line({2, 0, 0}, {std::cos(back), std::sin(back), 0}, 0.0, 2.0);
+  int32_t ia = model.id(a), ib = model.id(b), status = 0;
+  const double d = 1.0;
+  EXPECT_EQ(ytexts(&d, &ia, &ib, &status), 0);
+  EXPECT_EQ(status, 466);
+  EXPECT_TRUE(traced(466 + 11000, "YTEXTS; "));
+  EXPECT_EQ(ia, model.id(a));
+  EXPECT_EQ(ib, model.id(b));
+}
+
+TEST_F(SweepFaces, JunctionsMarkedInTheSectionTableAreLengthened) {
+  // A square of four lines of length 2; the table marks the end of curve
+  // k in its first half (amplitude r1 = 1) or its second (r2 = 2).
+  const struct {
+    const char* what;
+    int32_t ncc;
+    std::vector<int32_t> first, second;  // curves whose end is marked
+    std::vector<double> start_out, end_out;  // how far each curve grew
+  } cases[] = {
+      {"open, first junction", 0, {1}, {}, {0, 1.05, 0, 0}, {1.05, 0, 0, 0}},
+      {"open, both halves", 0, {2}, {2}, {0, 0, 2.1, 0}, {0, 2.1, 0, 0}},
+      {"open, last end ignored", 0, {4}, {}, {0, 0, 0, 0}, {0, 0, 0, 0}},
+      {"closed, last junction", 1, {4}, {}, {1.05, 0, 0, 0}, {0, 0, 0, 1.05}},
+  };
+  const std::vector<std::array<double, 2>> corners = {{0, 0}, {2, 0}, {2, 2}, {0, 2}};
+  for (const auto& c : cases) {
+    std::vector<int32_t> centres;
+    for (int k = 0; k < 4; ++k) {
+      const auto& p = corners[static_cast<std::size_t>(k)];
+      const auto& q = corners[static_cast<std::size_t>((k + 1) % 4)];
+      centres.push_back(model.id(model.line({p[0], p[1], 0}, {(q[0] - p[0]) / 2, (q[1] - p[1]) / 2, 0}, 0.0, 2.0)));
+    }
+    int32_t table[5] = {0, 0, 16, 16, 2};
+    ASSERT_EQ(altes(data, &table[4], &table[2], &table[1], &table[0]), 0);
+    for (int i = 0; i < 16; ++i) kov::store<int32_t>(data, 4u * static_cast<std::size_t>(table[1] - 1 + i), 0);
+    for (int32_t k : c.first) kov::store<int32_t>(data, 4u * static_cast<std::size_t>(table[1] - 1 + 2 * k - 1), 1);
+    for (int32_t k : c.second) kov::store<int32_t>(data, 4u * static_cast<std::size_t>(table[1] - 1 + 8 + 2 * k - 1), 1);
+    const double r[2] = {1.0, 2.0};
+    const int32_t nc = 4;
+    int32_t status = -1;
+    std::vector<int32_t> out = centres;
+    EXPECT_EQ(ytextt(&c.ncc, r, data, table, &nc, out.data(), &status), 0) << c.what;
+    EXPECT_EQ(status, 0) << c.what;
+    detes(&table[0]);
+    for (int k = 0; k < 4; ++k) {
+      const std::vector<double> e = ends(out[static_cast<std::size_t>(k)]);
+      const auto& p = corners[static_cast<std::size_t>(k)];
+      const auto& q = corners[static_cast<std::size_t>((k + 1) % 4)];
+      const double dx = (q[0] - p[0]) / 2, dy = (q[1] - p[1]) / 2;
+      const double so = c.start_out[static_cast<std::size_t>(k)], eo = c.end_out[static_cast<std::size_t>(k)];
+      EXPECT_NEAR(e[0], p[0] - so * dx, 1e-12) << c.what << " curve " << k + 1;
+      EXPECT_NEAR(e[1], p[1] - so * dy, 1e-12) << c.what << " curve " << k + 1;
+      EXPECT_NEAR(e[3], q[0] + eo * dx, 1e-12) << c.what << " curve " << k + 1;
+      EXPECT_NEAR(e[4], q[1] + eo * dy, 1e-12) << c.what << " curve " << k + 1;
+      EXPECT_EQ(out[static_cast<std::size_t>(k)] == centres[static_cast<std::size_t>(k)], so == 0 && eo == 0)
+          << c.what << " curve " << k + 1;
+    }
+    erase(out);
+  }
+}
+
+// The faces (positions in the volume's face list) of each group of a
+// volume record.
+std::vector<std::vector<int32_t>> groups_of(const double* r) {
+  const auto word = [&](int u, int w) { return kov::load<int16_t>(r, 8u * (u - 1) + 2u * (w - 1)); };
+  std::vector<std::vector<int32_t>> out;
+  int u = 6;
+  for (int g = 0; g < word(1, 2); ++g) {
+    const int k = word(u, 2);
+    std::vector<int32_t> members;
+    for (int m = 0; m < k; ++m) members.push_back(kov::load<int32_t>(r, 8u * (u + 1 + m / 2) + 4u * (m % 2)));
+    out.push_back(members);
+    u += (k + 1) / 2 + 2;
+  }
+  return out;
+}
+
+TEST_F(SweepFaces, FinishedSweepsGroupTheirFaces) {
+  // The six faces of the unit box as the slots of three sweeps: four
+  // lateral faces then the two end faces.
+  const struct {
+    const char* what;
+    int32_t np, npc, nc, ncc;
+    std::vector<std::vector<int32_t>> groups;
+  } cases[] = {
+      {"four profile curves along one centre curve", 4, 1, 1, 0, {{1}, {2}, {3}, {4}, {5}, {6}}},
+      {"a closed profile curve along two centre curves", 1, 1, 2, 0, {{1, 2}, {3, 4}, {5}, {6}}},
+      {"two profile curves along a closed centre curve", 2, 0, 1, 1, {{1, 3}, {2, 4}, {5}, {6}}},
+  };
+  const double identity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}, point[3] = {0, 0, 0};
+  const double edges[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const int32_t descriptor[4] = {101, 4, 0, 1};
+  for (const auto& c : cases) {
+    const int32_t one = 1;
+    int32_t box[6] = {}, st = 0;
+    ASSERT_EQ(prfcub(identity, &one, point, edges, box, &st), 0) << c.what;
+    // x = 0, y = 0, x = 1, y = 1 round the sides, then z = 0 and z = 1.
+    const int32_t order[6] = {0, 2, 1, 3, 4, 5};
+    int32_t faces[6];
+    for (int k = 0; k < 6; ++k) faces[k] = model.id(box[order[k]]);
+    const int32_t nf = 6, ne = 2;
+    int32_t result = -1, status = -1;
+    ASSERT_EQ(ytfrsw(&c.np, &c.npc, &c.nc, &c.ncc, &nf, &ne, faces, descriptor, &result, &status), 0) << c.what;
+    ASSERT_EQ(status, 0) << c.what;
+    int32_t volume = 0;
+    ASSERT_EQ(giucnz(&result, &volume, &st), 0) << c.what;
+    const double* r = model.record(volume, 2);
+    ASSERT_NE(r, nullptr) << c.what;
+    EXPECT_EQ(groups_of(r), c.groups) << c.what;
+    int32_t gone = 0;
+    soxeff(&result, &gone);
+  }
+}
+
+// A sweep node: the reference plane and the profile's axis element as its
+// parameters 1 and 2, then its centre curves and its profile (one closed
+// contour), no spine list; the centre-curve flag as given.
+class SweepRoad : public SweepFaces {
+ protected:
+  void SetUp() override {
+    SweepFaces::SetUp();
+    kov::shw::clear_temporary_flag();
+    kov::test::reset_solid_road();
+  }
+  int32_t node(int32_t reference, const std::vector<int32_t>& centres, const std::vector<int32_t>& profile,
+               int32_t flag = 0, int32_t profile_contours = 1) {
+    std::vector<double> r(8, 0.0);
+    kov::store<int32_t>(r.data(), 8u * 2, flag);
+    const int16_t counts[4] = {0, 0, 0, static_cast<int16_t>(centres.size())};
+    for (int k = 0; k < 4; ++k) kov::store<int16_t>(r.data(), 8u * 3 + 2u * k, counts[k]);
+    kov::store<int16_t>(r.data(), 8u * 5, static_cast<int16_t>(profile_contours));
+    kov::store<int16_t>(r.data(), 8u * 5 + 2u, static_cast<int16_t>(profile.size()));
+    const int32_t axes = model.element(8, 0, {{2, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}}});
+    std::vector<int32_t> sons{reference, axes};
+    sons.insert(sons.end(), centres.begin(), centres.end());
+    sons.insert(sons.end(), profile.begin(), profile.end());
+    // Placed where it stands (an identity placement).
+    const int32_t n = model.element(255, 24, {{14, r}, {34, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}}});
+    for (int32_t c : sons) {
+      const int32_t one = 1, code = 0;
+      int32_t first = 0, count = 0, st = 0;
+      ajopar(&n, &one, &code, &c, &first, &count, &st);
+    }
+    return n;
+  }
+  // The square [0, 1] x [0, 1] in the plane x = 0 (y, z), as four lines.
+  std::vector<int32_t> square() {
+    const std::vector<std::array<double, 3>> p = {{0, 0, 0}, {0, 1, 0}, {0, 1, 1}, {0, 0, 1}};
+    std::vector<int32_t> out;
+    for (std::size_t k = 0; k < 4; ++k) {
+      const auto& a = p[k];
+      const auto& b = p[(k + 1) % 4];
+      out.push_back(model.line(a, {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, 0.0, 1.0));
+    }
+    return out;
+  }
+  // The polyhedral solid the solid-node generator makes of the node.
+  int32_t solid_of(int32_t node, int32_t* status) {
+    const int32_t option = -1;
+    int32_t solid = 0;
+    sogenr(&node, prxcre, &option, &solid, status);
+    return solid;
+  }
+};
+
+TEST_F(SweepRoad, SquareAlongALineInItsReferencePlane) {
+  // The square swept along the x axis from 0 to 3, which lies in the
+  // reference plane z = 0: four lateral faces and two end faces, each its
+  // own group, closing the volume of the square's area times the length.
+  const int32_t ground = model.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const int32_t centre = model.line({0, 0, 0}, {1, 0, 0}, 0.0, 3.0);
+  const int32_t n = node(ground, {centre}, square());
+  const int32_t id = model.id(n), one = 1, before = elements();
+  int32_t result = -1, status = -1;
+  const int32_t descriptor[4] = {101, 4, 0, 1};
+  ASSERT_EQ(prxswe(&id, descriptor, kIdentity, &one, &result, &status), 0);
+  ASSERT_EQ(status, 0) << [&] {
+    std::string all;
+    for (const auto& t : kov::test::traces()) all += std::to_string(t.first) + " " + t.second + "; ";
+    return all;
+  }();
+  int32_t volume = 0, st = 0;
+  ASSERT_EQ(giucnz(&result, &volume, &st), 0);
+  int32_t faces = 0;
+  lectp0(&volume, &faces);
+  EXPECT_EQ(faces, 6);
+  const double* r = model.record(volume, 2);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(groups_of(r), (std::vector<std::vector<int32_t>>{{1}, {2}, {3}, {4}, {5}, {6}}));
+  // Its box: the square [0, 1]^2 of the plane x = 0 carried to x = 3.
+  const float lo[3] = {0, 0, 0}, hi[3] = {3, 1, 1};
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(kov::load<float>(r, 16u + 8u * static_cast<unsigned>(k)), lo[k], 1e-6) << k;
+    EXPECT_NEAR(kov::load<float>(r, 20u + 8u * static_cast<unsigned>(k)), hi[k], 1e-6) << k;
+  }
+  // The faces' areas: the two end faces of the square's area, the four
+  // lateral ones of its sides times the length, closing the box, whose
+  // volume is the square's area times the length.
+  std::vector<int32_t> list(static_cast<std::size_t>(faces));
+  lectp1(&volume, &faces, list.data());
+  std::vector<double> areas;
+  for (int32_t face : list) {
+    // Each face is a rectangle along the axes: its area the product of the
+    // two extents of its edges' ends.
+    int32_t ne = 0;
+    lectp0(&face, &ne);
+    std::vector<int32_t> edges(static_cast<std::size_t>(ne));
+    lectp1(&face, &ne, edges.data());
+    double lo_f[3] = {1e9, 1e9, 1e9}, hi_f[3] = {-1e9, -1e9, -1e9};
+    for (int32_t e : edges) {
+      double p[6];
+      if (tmnext(&e, p, &st) != 0) continue;
+      for (int k = 0; k < 6; ++k) lo_f[k % 3] = std::min(lo_f[k % 3], p[k]), hi_f[k % 3] = std::max(hi_f[k % 3], p[k]);
+    }
+    std::vector<double> extent = {hi_f[0] - lo_f[0], hi_f[1] - lo_f[1], hi_f[2] - lo_f[2]};
+    std::sort(extent.begin(), extent.end());
+    EXPECT_NEAR(extent[0], 0.0, 1e-9);
+    areas.push_back(extent[1] * extent[2]);
+  }
+  std::sort(areas.begin(), areas.end());
+  const std::vector<double> want = {1, 1, 3, 3, 3, 3};
+  for (std::size_t k = 0; k < want.size(); ++k) EXPECT_NEAR(areas[k], want[k], 1e-9) << k;
+  EXPECT_NEAR(areas[0] * (hi[0] - lo[0]), 3.0, 1e-6);
+  int32_t gone = 0;
+  soxeff(&result, &gone);
+  EXPECT_GE(elements(), before);
+}
+
+}  // namespace
