@@ -724,9 +724,6 @@ KOV_TOPO_API int32_t prxvdx(const int32_t* curves, const int32_t* n, void* base,
 // 27 a curve without end tangents, 36.
 KOV_TOPO_API int32_t ytcotg(const int32_t* curves, const int32_t* n, const int32_t* closed, const double* tolerance,
                             const int32_t* mode, int32_t* nb, void* base, int32_t* desc, int32_t* status);
-// That the n curves (identifiers) follow their senses: curves of sense 1
-// are left as they are; turning a curve of sense -1 is not served (3999,
-// traced). 27 an unknown curve.
 // The crossings of a curve (element number) with the plane of a frame (9
 // reals by columns), at most `capacity`: kinds 1 with the point and the
 // unit tangent there; a curve lying in the plane one answer of kind 2. 27
