@@ -611,6 +611,12 @@ KOV_TOPO_API int32_t dpelfn(const int32_t* element, const double* matrix, int32_
 KOV_TOPO_API int32_t tofxlf(const int32_t* count, const int32_t* faces, const double* line, const int32_t* capacity,
                             int32_t* n, double* parameters, int32_t* status);
 
+// The points of a list of curves (identifiers, or element numbers):
+// their sample points, three reals each, curve after curve, into the table
+// of 8-byte elements of the descriptor on the base (grown with sorall; count
+// := the number of reals). 27 for a curve it cannot sample, 36.
+KOV_TOPO_API int32_t prxvdx(const int32_t* curves, const int32_t* count, void* base, int32_t* table, int32_t* status);
+
 // The journal's recording switch: code 1 sets it to `value` (not 0: on),
 // any other code reads it; answers true while it is on. Off at start.
 KOV_TOPO_API int32_t swcrep(const int32_t* code, const int32_t* value);
