@@ -1,7 +1,9 @@
 // Evaluation of the patch loaded in the patch block for the mass-property
 // integrands: partials at a point and iso-parametric curves with their cross
 // derivatives, 21 coefficients of 3 components each.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "kov/legacy.h"
 #include "kovgeometry.h"
@@ -130,7 +132,7 @@ int32_t ptptln(const double* a, const double* b, double* line, int32_t* status) 
   return 0;
 }
 
-int32_t sensco(const int32_t* curves, const int32_t* n, const double* tolerance, int32_t* status) {
+int32_t sensco(const int32_t* curves, const int32_t* n, int32_t* senses, const double* tolerance, int32_t* status) {
   *status = 0;
   const double t2 = *tolerance * *tolerance;
   auto near = [&](const double* a, const double* b) {
@@ -138,20 +140,27 @@ int32_t sensco(const int32_t* curves, const int32_t* n, const double* tolerance,
     for (int c = 0; c < 3; ++c) s += (a[c] - b[c]) * (a[c] - b[c]);
     return s <= t2;
   };
-  double previous[6];
-  for (int32_t k = 0; k < *n; ++k) {
-    double ends[6];
-    if (tmnext(&curves[k], ends, status) != 0) return 1;
-    if (k > 0) {
-      const bool meet = near(previous, ends) || near(previous, ends + 3) || near(previous + 3, ends) ||
-                        near(previous + 3, ends + 3);
-      if (!meet) {
-        *status = 186;
-        return 1;
-      }
-    }
-    for (int c = 0; c < 6; ++c) previous[c] = ends[c];
+  std::vector<double> ends(6 * static_cast<std::size_t>(std::max(*n, 0)));
+  for (int32_t k = 0; k < *n; ++k)
+    if (tmnext(&curves[k], &ends[6 * static_cast<std::size_t>(k)], status) != 0) return 1;
+  auto start_of = [&](int32_t k) { return &ends[6 * static_cast<std::size_t>(k)]; };
+  auto end_of = [&](int32_t k) { return &ends[6 * static_cast<std::size_t>(k) + 3]; };
+  std::vector<int32_t> out(static_cast<std::size_t>(std::max(*n, 0)), 1);
+  // The first curve runs along the chain when its end meets the second.
+  if (*n >= 2 && !near(end_of(0), start_of(1)) && !near(end_of(0), end_of(1))) {
+    if (!near(start_of(0), start_of(1)) && !near(start_of(0), end_of(1))) return *status = 186, 1;
+    out[0] = -1;
   }
+  for (int32_t k = 1; k < *n; ++k) {
+    const double* reached = out[static_cast<std::size_t>(k - 1)] > 0 ? end_of(k - 1) : start_of(k - 1);
+    if (near(reached, start_of(k)))
+      out[static_cast<std::size_t>(k)] = 1;
+    else if (near(reached, end_of(k)))
+      out[static_cast<std::size_t>(k)] = -1;
+    else
+      return *status = 186, 1;
+  }
+  std::copy(out.begin(), out.end(), senses);
   return 0;
 }
 

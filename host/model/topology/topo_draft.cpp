@@ -288,11 +288,12 @@ int32_t plnskf(const int32_t*, int32_t* skin, int32_t* status) {
   return 0;
 }
 
-int32_t iss000(const int32_t* first, const int32_t* n1, const int32_t*, const int32_t* second, const int32_t* n2,
+int32_t iss000(const int32_t* first, const int32_t* n1, const int32_t* m1, const int32_t* second, const int32_t* n2,
                const int32_t*, const int32_t* code, unsigned char* header, void* base, int32_t* result, int32_t* word,
                int32_t* status) {
   log_call("iss000", {*code, *n1, first[0], *n2, second[0]});
   if (!journal_is_open()) istini();
+  if (*code != 601 && *code != 610 && *code != 611) return list_operation(first, m1, code, base, result, word, status);
   Answer a;
   if (!answer_of("iss000", "ISS000  ", status, &a)) return 1;
   int32_t slot[5];

@@ -153,5 +153,10 @@ int32_t scripted_status(const char* routine, const char* tag, int32_t* status);
 // uses that have vertices (topo_check.cpp); empty when it is sound.
 std::vector<std::string> face_faults(int32_t face);
 bool answer_fills(const Answer& a, std::size_t integers, std::size_t reals, const char* tag, int32_t* status);
+// The operations on a list of elements (iss000 codes other than 601, 610
+// and 611), scripted: integers: three result counts, then as many result
+// identifiers, appended to the result table on the base (topo_listops.cpp).
+int32_t list_operation(const int32_t* operands, const int32_t* count, const int32_t* code, void* base,
+                       int32_t* result, int32_t* counts, int32_t* status);
 
 }  // namespace kov::topo

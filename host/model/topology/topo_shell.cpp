@@ -249,9 +249,3 @@ int32_t tstvol(const int32_t* element_, const int32_t*, int32_t* answer, int32_t
   return vorvol(&mode, element_, answer, status);
 }
 
-int32_t istecu(const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*,
-               int32_t* status) {
-  // Follow-ups of made elements are not recorded here.
-  *status = 0;
-  return 0;
-}

@@ -70,7 +70,8 @@ KOV_API int32_t sobinf(const int32_t* stack, double* centre, double* area, doubl
   if (count >= 2) {
     const double t1 = kov_comd_tolerance(1);
     int32_t st = 0;
-    if (sensco(elements.data(), &count, &t1, &st) != 0) return failed();
+    std::vector<int32_t> senses(elements.size());
+    if (sensco(elements.data(), &count, senses.data(), &t1, &st) != 0) return failed();
   }
   double total = 0.0, sum[3] = {0.0, 0.0, 0.0};
   for (std::size_t k = 0; k < elements.size(); ++k) {

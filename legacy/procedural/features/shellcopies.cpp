@@ -14,6 +14,7 @@
 #include "kovfeatures.h"
 #include "kovpending.h"
 #include "kovtopology.h"
+#include "kovtopology_draft.h"
 #include "kovtopology_shell.h"
 #include "shell_internal.h"
 

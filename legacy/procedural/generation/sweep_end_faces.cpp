@@ -8,6 +8,7 @@
 #include "kov/legacy.h"
 #include "kov/lxsyscomd.h"
 #include "kovcdbentity.h"
+#include "kovfeatures.h"
 #include "kovgeneration.h"
 #include "kovgeometry.h"
 #include "kovlxsystem.h"

@@ -107,7 +107,3 @@ int32_t ytvals(const int32_t*, const int32_t*, const int32_t*, const int32_t*, c
   refuse("YTVALS  ", status);
   return 0;
 }
-int32_t swecom(const int32_t*, const int32_t*, int32_t*, int32_t* status) {
-  refuse("SWECOM  ", status);
-  return 0;
-}

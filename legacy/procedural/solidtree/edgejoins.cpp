@@ -238,7 +238,8 @@ int32_t join_chains(const int32_t* mode, ListRef list, const ListRef* companion,
     // The list is one chain in its own order; a curve runs reversed when
     // its start does not meet the end of the curve before it.
     const double t = position_tolerance();
-    if (sensco(former.data(), &n, &t, &st) != 0) return fail(st, 5);
+    std::vector<int32_t> senses(former.size());
+    if (sensco(former.data(), &n, senses.data(), &t, &st) != 0) return fail(st, 5);
     const int32_t three = 3;
     std::vector<double> ends(static_cast<std::size_t>(6 * n));
     for (int32_t k = 0; k < n; ++k)

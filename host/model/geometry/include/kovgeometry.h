@@ -163,6 +163,10 @@ KOV_GEO_API int32_t adrfac(const int32_t* face, const int32_t* word, int32_t* ad
 // null direction or axis.
 KOV_GEO_API int32_t xlnsur(const int32_t* surface, const double* line, const int32_t* capacity, double* parameters,
                            int32_t* count, int32_t* status);
+// w := the parameter where the line (direction, point) meets the plane of
+// the frame (nine reals by columns). 186 (result 1, w unwritten) when the
+// line runs parallel to the plane or either is degenerate.
+KOV_GEO_API int32_t xlnpl1(const double* line, const double* frame, double* w, int32_t* status);
 
 // ---------------------------------------------- transformation classes
 // Classes of a transformation matrix (linear part A by columns, then the
@@ -451,10 +455,13 @@ KOV_GEO_API int32_t tpsurf(const double* matrix, const double* surface, double* 
 // The line through two points: unit direction from a to b, then a. Status
 // 186 (result 1, nothing written) when the points coincide.
 KOV_GEO_API int32_t ptptln(const double* a, const double* b, double* line, int32_t* status);
-// Whether the curves follow one another: each one's ends meet one of the
-// previous one's within the tolerance. 1 with status 186 when two do not
-// meet (27 or 186 from a curve whose ends cannot be read).
-KOV_GEO_API int32_t sensco(const int32_t* curves, const int32_t* n, const double* tolerance, int32_t* status);
+// The senses of a chain of curves: senses(k) := 1 when curve k runs along
+// the chain (its start meets the end the chain reached), -1 when it runs
+// against it; the first curve runs along when its end meets the second.
+// 1 with status 186 when two do not meet (nothing written; 27 or 186 from
+// a curve whose ends cannot be read).
+KOV_GEO_API int32_t sensco(const int32_t* curves, const int32_t* n, int32_t* senses, const double* tolerance,
+                           int32_t* status);
 // A temporary vector: eight reals (direction, origin, two limits) made a
 // temporary line over those limits. The leading words are not read.
 KOV_GEO_API int32_t dftvec(const int32_t* a, const int32_t* b, const int32_t* c, const double* reals,

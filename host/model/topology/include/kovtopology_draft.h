@@ -96,14 +96,21 @@ KOV_TOPO_DR_API int32_t plnskf(const int32_t* plane, int32_t* skin, int32_t* sta
 // base), then 4-word face n-uplets (into a new table whose descriptor goes
 // into the header's slot). Join (601): integers: the joined solid (first
 // element of the result table), the confirmation word, then 4-word
-// correspondence entries into the slot's table. A call outside a journal
-// opens one, which its caller closes.
+// correspondence entries into the slot's table. Any other code is an
+// operation on the m1 operands of `first`: integers: three result counts
+// (into word), then as many result identifiers appended to the result
+// table; the header is not read. A call outside a journal opens one, which
+// its caller closes.
 KOV_TOPO_DR_API int32_t iss000(const int32_t* first, const int32_t* n1, const int32_t* m1, const int32_t* second,
                                const int32_t* n2, const int32_t* m2, const int32_t* code, unsigned char* header,
                                void* base, int32_t* result, int32_t* word, int32_t* status);
 // A volume of a parting element (scripted: the volume); a block of a
 // volume element (a volume, type 7, scripted: the block).
 KOV_TOPO_DR_API int32_t spltrxf(const int32_t* element, int32_t* volume, int32_t* status);
+// Declares an element made from a list element (0, 6, source identifier,
+// 1, made identifier, 1, status): logged under "istecu" in draft_calls().
+KOV_TOPO_DR_API int32_t istecu(const int32_t* a, const int32_t* b, const int32_t* source, const int32_t* c,
+                               const int32_t* made, const int32_t* d, int32_t* status);
 KOV_TOPO_DR_API int32_t volsol(const int32_t* volume, int32_t* block, int32_t* status);
 
 // ------------------------------------------------------ drafting of a solid
@@ -232,6 +239,7 @@ namespace kov::topo {
 // The integer arguments of each call of the draft's stand-in routines, by
 // routine, in call order (todrsx: message, detail, then the elements of
 // its second and third lists; todier: kind, status; istdep: mode, a;
-// majfrd: result, count, then the items).
+// majfrd: result, count, then the items; "iss000 operands": the code, the
+// count and the operands of a list operation; istecu: its six words).
 KOV_EXPORT std::map<std::string, std::vector<std::vector<int32_t>>>& draft_calls();
 }  // namespace kov::topo

@@ -39,7 +39,5 @@ KOV_TOPO_SH_API int32_t frxmaj(const int32_t* element, int32_t* status);
 KOV_TOPO_SH_API int32_t toppsv(const int32_t* record, const int32_t* from, int32_t* status);
 // The check of a volume element: answer := 0 when sound.
 KOV_TOPO_SH_API int32_t tstvol(const int32_t* element, const int32_t* mode, int32_t* answer, int32_t* status);
-// Declares an element made from another (a follow-up); result 1 on
-// failure.
-KOV_TOPO_SH_API int32_t istecu(const int32_t* a, const int32_t* kind, const int32_t* from, const int32_t* n,
-                               const int32_t* made, const int32_t* c, int32_t* status);
+// istecu, the declaration of an element made from another, is in
+// kovtopology_draft.h.

@@ -7,6 +7,92 @@
 
 #include "kov/legacy.h"
 
+// ------------------------------------------------ contour sweeps
+// Contour sweeps: identifiers are persistent identifiers; result lists are
+// work tables of 4-byte identifiers (descriptor: handle, index, capacity,
+// count, kind 2) on the caller's base array.
+//
+// The saved limit triples: operation 0 clears both slots, 1 stores the
+// triple into slot 1 or 2, 2 fetches it; another operation or slot:
+// status 27 (trace 1027), 1.
+KOV_API int32_t swecom(const int32_t* operation, const int32_t* slot, int32_t* triple, int32_t* status);
+// The orientation of a chain of curves: result := a new table on the base
+// with one word per curve, 1 when it runs along the chain, -1 against (0
+// for every curve of a chain that cannot be oriented: status 0); closed :=
+// 1 when the chain's start meets its end within tolerance 1. An empty
+// chain: closed 0, no table. Status 36, or the identifiers' (step 2).
+KOV_API int32_t cntsen(const int32_t* curves, const int32_t* count, void* base, int32_t* result, int32_t* closed,
+                       int32_t* status);
+// The sweep node (kind 24) of a request: sons JREF_CTV, the axis, the
+// spine, guide and contour curves; its node-data record the guide and
+// spine kinds, the spine code, the counts and the closed flag. Mode 1:
+// node := its identifier; mode 0: the node moved back by the inverse of
+// its placement (travob), the unmoved one erased. Steps 2 (identifiers),
+// 3 (defpca), 4, 5 (travob) with the callee's status.
+KOV_API int32_t swecfc(const int32_t* mode, const int32_t* curves, const int32_t* domains, const int32_t* per_domain,
+                       const int32_t* plane, const int32_t* axis, const int32_t* nctv, const int32_t* jctv,
+                       const int32_t* closed, const int32_t* jref, const int32_t* nspi, const int32_t* jspi,
+                       const int32_t* spine_code, const int32_t* jplnspi, const int32_t* reserved1,
+                       const int32_t* reserved2, int32_t* node, int32_t* status);
+// The curves of a sweep node of that kind (1 profile, 2 guide) as
+// identifiers in the table of the descriptor (1-based index, on the base),
+// and their orientation (cntsen) in the result table.
+KOV_API int32_t cntse2(const int32_t* node, const int32_t* kind, void* base, int32_t* curves, int32_t* result,
+                       int32_t* status);
+// The limit extents of a contour sweep. A sweep line is six reals (unit
+// direction, point); W is a parameter along it. A profile frame is nine
+// reals by columns (reals 1, 4, 7 its origin, 2, 5, 8 and 3, 6, 9 its two
+// directions); its box (umin, umax, vmin, vmax) and centroid (u, v) are in
+// that frame. Failures: 1 with step * 1000 + status
+// in the trace.
+// sweblo: the profile's frame (the axis element's origin and first two
+// vectors), box (widened by 3 x tolerance 1) and centroid of its points.
+KOV_API int32_t sweblo(const int32_t* curves, const int32_t* domains, const int32_t* per_domain, const int32_t* axis,
+                       double* frame, double* box, double* centroid, int32_t* status);
+// swebl0: the sweep line at the start (limit 1) or end (limit 2) of the
+// guide, pointing out of it, following the guide's orientation table.
+KOV_API int32_t swebl0(const int32_t* limit, const int32_t* nctv, const int32_t* jctv, const int32_t* closed,
+                       const int32_t* jref, const int32_t* orientation, double* line, int32_t* status);
+// swebl1: the profile placed at that end of the guide (along the spine
+// when there is one), measured as sweblo does; the copies are erased.
+KOV_API int32_t swebl1(const int32_t* limit, const int32_t* curves, const int32_t* domains, const int32_t* per_domain,
+                       const int32_t* axis, const int32_t* nctv, const int32_t* jctv, const int32_t* closed,
+                       const int32_t* jref, const int32_t* nspi, const int32_t* jspi, const int32_t* spine_code,
+                       const int32_t* jplnspi, const int32_t* reserved1, const int32_t* reserved2, double* frame,
+                       double* box, double* centroid, int32_t* status);
+// swebl2 / swebl4: the range (wmin, wmax) of the limiting elements (IPROP
+// alone when not 0, else the list), widened by 3 x tolerance 1: their box
+// corners carried along the line onto the profile plane (swebl2; a plane
+// by the profile box's corners carried onto it) or projected on the line
+// (swebl4; a plane where the line meets it).
+KOV_API int32_t swebl2(const double* line, const double* frame, const double* box, const int32_t* iprop,
+                       const int32_t* count, const int32_t* list, double* wmin, double* wmax, int32_t* status);
+KOV_API int32_t swebl4(const double* line, const int32_t* iprop, const int32_t* count, const int32_t* list,
+                       double* wmin, double* wmax, int32_t* status);
+// swebl3: the position of a limit by its code from where the line through
+// the profile centroid meets the list's elements: 2 the mean (none met:
+// status 186), 3 / -3 the nearest ahead / behind, 4 / -4 the farthest.
+KOV_API int32_t swebl3(const double* line, const double* frame, const double* box, const double* centroid,
+                       const int32_t* code, const int32_t* count, const int32_t* list, double* wmean,
+                       int32_t* status);
+// sweext: rextra := the lengths by which the guide is prolonged at its
+// start and end, iextra := 1, or -1 when the limits must be exchanged (left
+// as it is when both limits are offsets: rextra := the two offsets).
+KOV_API int32_t sweext(const int32_t* kind, const int32_t* curves, const int32_t* domains, const int32_t* per_domain,
+                       const int32_t* axis, const int32_t* nctv, const int32_t* jctv, const int32_t* closed,
+                       const int32_t* jref, const int32_t* orientation, const int32_t* nspi, const int32_t* jspi,
+                       const int32_t* spine_code, const int32_t* jplnspi, const int32_t* reserved1,
+                       const int32_t* reserved2, const int32_t* code1, const double* offset1, const int32_t* iprop1,
+                       const int32_t* n1, const int32_t* list1, const int32_t* code2, const double* offset2,
+                       const int32_t* iprop2, const int32_t* n2, const int32_t* list2, double* rextra,
+                       int32_t* iextra, int32_t* status);
+// One topological operation (iss000) on a list of elements; for the codes
+// 4, 8 and 9 faces, surfaces and planes are first made usable (spltrxf) and
+// the result counts the three counts together. Statuses 36, 23, 343, 6
+// (nothing made) or the callee's; on failure no result element survives.
+KOV_API int32_t sweope(const int32_t* code, const int32_t* count, const int32_t* elements, const int32_t* word4,
+                       const int32_t* word5, void* base, int32_t* result, int32_t* status);
+
 // ------------------------------------------------ fillet operation descriptor
 // A work table of 8-byte items, each read as two 4-byte words or one real:
 // item 1 = (number of blocks B, 0), then the blocks back to back. A block:
