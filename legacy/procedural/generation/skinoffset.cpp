@@ -196,7 +196,9 @@ int32_t prxokk(const int32_t* node_id, const int32_t*, const double* placement, 
           curves.push_back(element);
         }
         const int32_t n = static_cast<int32_t>(curves.size());
-        if (n > 0 && sensco(curves.data(), &n, &t1, &st) != 0) return failed(st == 15 ? 15 : st, st == 15 ? 24 : 25);
+        std::vector<int32_t> senses(static_cast<std::size_t>(n > 0 ? n : 0), 0);
+        if (n > 0 && sensco(curves.data(), &n, senses.data(), &t1, &st) != 0)
+          return failed(st == 15 ? 15 : st, st == 15 ? 24 : 25);
       }
     }
     int32_t cursor = 0, next = 0, code = 0, face = 0;

@@ -126,7 +126,10 @@ int32_t ytswc0(const int32_t* opt, const int32_t* np, const int32_t* prof, const
     for (int32_t k = 0; k < *nc; ++k)
       if (giucnz(&cent[k], &own[static_cast<std::size_t>(k)], &st) != 0) return end(14, 55);
     const double t1 = kov::gen::tolerance(1);
-    const bool follow = sensco(own.data(), nc, &t1, &st) == 0 && st == 0;
+    // They keep them when each runs on from the one before in its own sense.
+    std::vector<int32_t> senses(static_cast<std::size_t>(*nc), 0);
+    bool follow = sensco(own.data(), nc, senses.data(), &t1, &st) == 0 && st == 0;
+    if (follow && std::any_of(senses.begin(), senses.end(), [](int32_t v) { return v != 1; })) follow = false, st = 186;
     if (!follow && st != 186) return end(st, 56);
     std::fill(csense, csense + *nc, 1);
     if (!follow) {
