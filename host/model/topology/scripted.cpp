@@ -5,6 +5,7 @@
 
 #include "kov/fail.h"
 #include "kovtopology.h"
+#include "kovtopology_skins.h"
 #include "topo_internal.h"
 #include "toposcript.h"
 
@@ -70,6 +71,21 @@ int32_t prsotr(const double*, const int32_t*, const int32_t*, const double*, int
   Answer a;
   if (!next_answer("prsotr", &a)) return kov::fail(status, kNotServed, 1, "PRSOTR  ");
   if (!a.integers.empty()) *surface = a.integers[0];
+  *status = a.status;
+  return a.result;
+}
+
+int32_t gsmpmb(const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*, const double*,
+               int32_t* count, int32_t* list, int32_t* changed, int32_t* status) {
+  *status = 0;
+  Answer a;
+  if (!next_answer("gsmpmb", &a)) return kov::fail(status, kNotServed, 1, "GSMPMB  ");
+  if (!answer_fills(a, 3, 0, "GSMPMB  ", status)) return 1;
+  if (a.result == 0 && a.status == 0) {
+    *count = a.integers[0];
+    *list = a.integers[1];
+    *changed = a.integers[2];
+  }
   *status = a.status;
   return a.result;
 }

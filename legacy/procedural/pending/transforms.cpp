@@ -5,11 +5,6 @@
 
 using kov::pending::refuse;
 
-int32_t gscpc3(const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*, const double*,
-               int32_t*, int32_t*, int32_t* status) {
-  return refuse("GSCPC3  ", status);
-}
-
 // The axis of a surface as two points and a third entity (context,
 // surface, three entities out, status).
 int32_t gsgots(const int32_t*, const int32_t*, int32_t*, int32_t* status) { return refuse("GSGOTS  ", status); }
