@@ -547,10 +547,9 @@ TEST_F(Sweep, RequestsThatThePendingStepsCannotFinishFailWithTheirStatus) {
   // curve profile's first section finds no plane direction in a station
   // the sweep never computed (4133). A placed profile
   // curve is copied under the inverse placement (a rotation: an isometric
-  // copy, which succeeds); the model database's copy of a wire carries no
-  // curve geometry, so reading the copy's curve records ends the road
-  // with 1994.
-  for (const Case& c : {Case{1, 0, 3999}, Case{6, identity_axis(), 4133}, Case{6, turned, 1994}}) {
+  // copy, which succeeds, its geometry copied with it) and goes the same
+  // way (4133).
+  for (const Case& c : {Case{1, 0, 3999}, Case{6, identity_axis(), 4133}, Case{6, turned, 4133}}) {
     Pile profile(8), reference(12), context(8);
     profile.profile(c.kind, c.kind == 6 ? m.id(profile_curve) : 0, c.kind == 6 ? m.id(c.axis) : 0);
     reference.ref(m.id(spine), 1);
@@ -588,7 +587,8 @@ TEST_F(Sweep, RequestsThatThePendingStepsCannotFinishFailWithTheirStatus) {
     EXPECT_EQ(back, 0.25);
     gusend(&result, &st);
     EXPECT_EQ(live(0), stacks);
-    EXPECT_LE(live(1), tables + 3);  // at most the kind caches of the three curves
+    // At most the kind caches of the three curves and of the placed copy.
+    EXPECT_LE(live(1), tables + (c.axis == turned ? 4 : 3));
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include "cdb_internal.h"
 #include "kovcdbentity.h"
+#include "kovcdbentity_display.h"
 
 using namespace kov::cdb;
 
@@ -199,3 +200,11 @@ int32_t gmalog(const char* name, int32_t* value, int32_t* status, int32_t name_l
                                                                                                   : kov::kFalse;
   return 0;
 }
+
+// The display selection state of a visual word: the stand-in shows no
+// selection, so the word stays as it is.
+int32_t veesel(const int32_t*, int32_t*) { return 0; }
+
+// The protection of the elements read by a comparison: nothing is shared
+// between callers here, so there is nothing to protect.
+int32_t proteg(void) { return 0; }

@@ -11,9 +11,22 @@ using namespace kov::cdb;
 
 namespace {
 
+// The chain from a wire element to its geometry.
+constexpr int32_t kWireGeometryChain = 122;
+
 int32_t erase_routine(const int32_t* element, int32_t* status) {
   *status = 0;
-  if (!find(*element)) return fail_quietly(status, kNoElement);
+  const Element* e = find(*element);
+  if (!e) return fail_quietly(status, kNoElement);
+  // A composite curve (type 12) owns its pieces, the members of its chain
+  // 122: they go with it.
+  if ((e->type == 232 ? e->subtype : e->type) == 12 && e->defined) {
+    const auto pieces = e->chains.find(kWireGeometryChain);
+    if (pieces != e->chains.end()) {
+      const std::vector<int32_t> members = pieces->second;
+      for (int32_t m : members) erase(m);
+    }
+  }
   erase(*element);
   return 0;
 }
@@ -140,7 +153,10 @@ int32_t supele(const int32_t* element, int32_t* status) { return erase_routine(e
 
 int32_t gieras(const int32_t* context_word, const int32_t* element, int32_t* status) {
   if (giuchg(context_word, status) != 0) return 1;
-  return erase_routine(element, status);
+  // Interface callers name the element by its entity; numbers stay below
+  // the identifiers, so the two never meet.
+  const int32_t number = *element >= kFirstIdentifier && issued(*element) ? number_of(*element) : *element;
+  return erase_routine(&number, status);
 }
 
 int32_t place(const int32_t*, const int32_t*, int32_t* element, int32_t*, int32_t* status) {
@@ -263,6 +279,26 @@ int32_t dupels(const int32_t* element, const int32_t*, int32_t* copy, int32_t* s
   if (!e) return fail_quietly(status, kNoElement);
   Element* c = copy_element(*e, e->temporary, e->type, e->subtype);
   if (!c) return fail_quietly(status, kNoMemory);
+  // A wire is copied with its geometry: a line or curve wire with the first
+  // member of its chain 122, a composite (type 12) with every member (its
+  // pieces), onto the copy's chain 122.
+  const int32_t type = e->type == 232 ? e->subtype : e->type;
+  const auto geometry = e->chains.find(kWireGeometryChain);
+  if ((type == 2 || type == 3 || type == 12) && geometry != e->chains.end() && !geometry->second.empty()) {
+    std::vector<int32_t> members = geometry->second;
+    if (type != 12) members.resize(1);
+    const int32_t code = kWireGeometryChain;
+    for (int32_t m : members) {
+      const Element* g = defined(m);
+      Element* gc = g ? copy_element(*g, g->temporary, g->type, g->subtype) : nullptr;
+      if (!gc || ajochn(&code, &gc->number, &c->number) != 0) {
+        if (gc) erase(gc->number);
+        for (int32_t done : find(c->number)->chains[code]) erase(done);
+        erase(c->number);
+        return fail_quietly(status, kNoMemory);
+      }
+    }
+  }
   *copy = c->number;
   return 0;
 }

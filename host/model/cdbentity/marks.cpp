@@ -146,8 +146,10 @@ int32_t giucnt(const int32_t* id, const int32_t* n, const int32_t* types, const 
   if (!e || *n < 0) return fail_quietly(status, kNoElement);
   const int32_t type = real_type(*e);
   bool listed = false;
-  // The interface type 33 names a law, model type 15.
-  for (int32_t i = 0; i < *n && !listed; ++i) listed = types[i] == type || (types[i] == 33 && type == 15);
+  // The interface type 33 names a law, model type 15; 24 a composite
+  // curve, model type 12.
+  for (int32_t i = 0; i < *n && !listed; ++i)
+    listed = types[i] == type || (types[i] == 33 && type == 15) || (types[i] == 24 && type == 12);
   if (!listed) return fail_quietly(status, kNoElement);
   if (type == 244 || type == 245) {
     const Element* r = defined(e->referenced);

@@ -73,8 +73,3 @@ int32_t ypuade(const int32_t* reference, int32_t* address, int32_t* status) {
   return 0;
 }
 
-int32_t ccvpol(const int32_t*, int32_t* count, int32_t* first, int32_t* second, int32_t* handle, int32_t* status) {
-  // The polynomial form of a curve is a host computation not served here.
-  *count = *first = *second = *handle = 0;
-  return kov::fail(status, 3999, 1, "CCVPOL  ");
-}

@@ -91,10 +91,6 @@ int32_t triccv(const int32_t* count, const int32_t* curves, int32_t* work, const
   return 0;
 }
 
-int32_t creccv(const int32_t*, const int32_t*, const unsigned char*, const int32_t*, const int32_t*, const int32_t*,
-               int32_t*, int32_t*, int32_t* status) {
-  return kov::geo::refuse_not_served("CRECCV  ", status);
-}
 
 
 int32_t uvare(const int32_t* record, const double* t, const int32_t* arc, double* p, double* q, int32_t* i,

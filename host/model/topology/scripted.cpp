@@ -5,6 +5,7 @@
 
 #include "kov/fail.h"
 #include "kovtopology.h"
+#include "kovtopology_skins.h"
 #include "topo_internal.h"
 #include "toposcript.h"
 
@@ -65,3 +66,17 @@ bool answer_fills(const Answer& a, std::size_t integers, std::size_t reals, cons
 
 using namespace kov::topo;
 
+int32_t gsmpmb(const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*, const double*,
+               int32_t* count, int32_t* list, int32_t* changed, int32_t* status) {
+  *status = 0;
+  Answer a;
+  if (!next_answer("gsmpmb", &a)) return kov::fail(status, kNotServed, 1, "GSMPMB  ");
+  if (!answer_fills(a, 3, 0, "GSMPMB  ", status)) return 1;
+  if (a.result == 0 && a.status == 0) {
+    *count = a.integers[0];
+    *list = a.integers[1];
+    *changed = a.integers[2];
+  }
+  *status = a.status;
+  return a.result;
+}

@@ -313,9 +313,11 @@ int32_t kludup(const int32_t* element, const int32_t* base, int32_t* copy, int32
   if (type_of(*element) == 0) return kov::fail(status, kNoElement, 1, "KLUDUP  ");
   const int32_t zero = 0, geometry_chain = 122, linked_chain = 124;
   if (dupels(element, &zero, copy, status) != 0) return kov::fail(status, kRefused, 2, "KLUDUP  ");
-  // A wire's geometric curve is copied with it.
+  // A wire's geometric curve is copied with it (dupels copies the geometry
+  // of line and curve wires itself).
   int32_t curve = 0, curve_copy = 0;
-  if (lecchn(&geometry_chain, element, &zero, &curve) == 0 && curve != 0) {
+  if (lecchn(&geometry_chain, copy, &zero, &curve_copy) != 0) curve_copy = 0;
+  if (curve_copy == 0 && lecchn(&geometry_chain, element, &zero, &curve) == 0 && curve != 0) {
     if (dupels(&curve, &zero, &curve_copy, status) != 0 || ajochn(&geometry_chain, &curve_copy, copy) != 0) {
       if (curve_copy != 0) mbueff(&curve_copy, status);
       mbueff(copy, status);

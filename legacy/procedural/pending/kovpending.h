@@ -21,6 +21,8 @@ typedef int32_t (*kov_frame_proc)(void* a, void* b, double* section, int32_t* fi
 // surfaces, which read it from this header.
 KOV_API int32_t gscgcv(const int32_t* context, const int32_t* element, const int32_t* transformation,
                        int32_t* result, int32_t* status);
+// gscpc3 is built (kovtransforms.h); declared here as well for the sweep
+// surfaces, which read it from this header.
 KOV_API int32_t gscpc3(const int32_t* context, const int32_t* list, const int32_t* curve, const int32_t* skin,
                        const int32_t* option, const double* tolerance, int32_t* found, int32_t* result,
                        int32_t* status);

@@ -41,14 +41,18 @@ KOV_CDB_API int32_t mbuef2(const int32_t* element, int32_t* status);
 KOV_CDB_API int32_t supele(const int32_t* element, int32_t* status);
 // copy := a new element with the type, subtype, son links, records, visual
 // word, name and version words of a defined element, temporary when it is
-// (the mode word is not used); no chains, blocks or fathers.
+// (the mode word is not used); no chains, blocks or fathers, except that a
+// line or curve wire (type 2, 3) gets a copy of the first member of its
+// chain 122 (its geometry) and a composite (12) of every member (its
+// pieces) on its own chain 122.
 KOV_CDB_API int32_t dupels(const int32_t* element, const int32_t* mode, int32_t* copy, int32_t* status);
 // father := the first father after `cursor` (0: from the first) whose real
 // type (232 unwrapped) is `type`; 1 with father := 0 when there is none
 // more, 1 (nothing written) when the element is absent or the cursor is not
 // one of its fathers.
 KOV_CDB_API int32_t recfit(const int32_t* element, const int32_t* type, const int32_t* cursor, int32_t* father);
-// As mbueff after the context check of giuchg.
+// As mbueff after the context check of giuchg; the element may be named by
+// its number or by its persistent identifier.
 KOV_CDB_API int32_t gieras(const int32_t* context, const int32_t* element, int32_t* status);
 
 // Header flag byte := value (0-255); lelacc is true while it is not 0.

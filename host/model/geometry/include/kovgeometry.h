@@ -619,14 +619,20 @@ KOV_GEO_API int32_t triccv(const int32_t* count, const int32_t* curves, int32_t*
 // of a point, the reference's first word (the second is not read): its
 // record 2. 4501 no element, 4505 not a point, 4510 no record.
 KOV_GEO_API int32_t ypuade(const int32_t* reference, int32_t* address, int32_t* status);
-// The polynomial form of a curve (count words at `first`, its range at
-// `second`, in a work table of `handle` the caller frees): a host
-// computation not served here (3999 with a trace, outputs 0).
+// The polynomial form of a curve (a line or polynomial wire, or a composite
+// of type 12 of such pieces; geo_composite_curves.cpp): a space curve record
+// (111) of every piece's arcs trimmed to its limits, count words at
+// `first`, its whole arc range at `second` (addresses from decale(9)), in a
+// work table of `handle` in `data` that the caller frees. 27 no curve, 186
+// a piece that cannot be read, 3999 (traced) a conic piece; outputs 0.
 KOV_GEO_API int32_t ccvpol(const int32_t* curve, int32_t* count, int32_t* first, int32_t* second, int32_t* handle,
                            int32_t* status);
-// One new curve for each chain of curves (count, order, senses, chains,
-// starts as triccv gives them) into `made`: a host computation not served
-// (1 with status 3999 and a trace).
+// One new composite curve (a wire of type 12) for each chain of curves
+// (count, order, senses, chains, starts as triccv gives them) into `made`:
+// its chain 122 holds a copy of each curve's geometry in chain order, turned
+// where the sense byte is 1; the curves themselves are not changed. The
+// option and work words are not read. 186 a chain outside the count, 27 a
+// curve without geometry, 36 no room.
 KOV_GEO_API int32_t creccv(const int32_t* count, const int32_t* order, const unsigned char* senses,
                            const int32_t* chains, const int32_t* starts, const int32_t* option, int32_t* work,
                            int32_t* made, int32_t* status);

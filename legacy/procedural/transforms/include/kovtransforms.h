@@ -429,6 +429,17 @@ KOV_TRANSFORMS_API int32_t gsoxmb2(const int32_t* context, const int32_t* entity
 KOV_TRANSFORMS_API int32_t gsoxlz(const int32_t* context, const int32_t* solid, const int32_t* curve,
                                   int32_t* count, int32_t* point, int32_t* status);
 
+// A chain of curves laid on a skin (context, option: bit 0 list mode, the
+// curves a stack of entities, else one composite entity; skin; reuse
+// "IOPT" 0 or 1; tolerance "TOLP" within the first and third tolerances;
+// kind out; result: the new result stack (list mode) or one curve entity).
+// Kind 0 nothing kept, 1 every input curve reused, 2 mixed, 3 all new, 4
+// the input curve itself. Status 48 temporary flag, 197 empty list, 2034
+// not one chain, 2999 chaining failed, 499, 500, 6, 27, 36.
+KOV_TRANSFORMS_API int32_t gscpc3(const int32_t* context, const int32_t* option, const int32_t* curves,
+                                  const int32_t* skin, const int32_t* reuse, const double* tolerance,
+                                  int32_t* kind, int32_t* result, int32_t* status);
+
 #ifdef __cplusplus
 namespace kov::trf {
 
