@@ -3,6 +3,7 @@
 // the mesh structure of a sub-volume, and the interface's stored path.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -16,8 +17,13 @@
 #include "kovmeshstructure.h"
 #include "kovtessellation.h"
 #include "poolcount.h"
+#include "kovlxgutil.h"
+#include "kovsolidtree.h"
+#include "solid_road_reset.h"
 #include "tess_fixture.h"
+#include "tess_solids.h"
 #include "tess_tables.h"
+#include "toposcript.h"
 
 namespace {
 
@@ -283,6 +289,88 @@ TEST_F(StoredTest, GridAndTypeElevenElementsGoToTheGeometryLibrary) {
     EXPECT_TRUE(kov::test::tess_traced(3999, c.callee)) << c.type;
     EXPECT_EQ(t.pc + t.nc + t.tc + t.ph + t.nh + t.th, 0) << c.type;
   }
+}
+
+
+// Polyhedral solids meshed from their stored blocks: the unit cube, written
+// directly as a block and made by the solid road from the exact cube.
+class PolyhedralCubeTest : public kov::test::SolidMesherTest {
+ protected:
+  void SetUp() override {
+    kov::test::reset_solid_road();
+    SolidMesherTest::SetUp();
+  }
+  void TearDown() override {
+    kov::topo::clear_script();
+    kov::lxg::reset_solid_states();
+    SolidMesherTest::TearDown();
+  }
+  // The closed mesh of the unit cube, area 6; its triangles.
+  static std::vector<std::array<int32_t, 3>> expect_closed_cube(const kov::test::Tables& t) {
+    const auto tris = expect_closed(t, {0.5, 0.5, 0.5});
+    double area = 0.0;
+    for (const auto& tri : tris) {
+      const auto n = kov::test::normal_of(t, tri);
+      area += 0.5 * std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    }
+    EXPECT_NEAR(area, 6.0, 1e-9);
+    return tris;
+  }
+  // The stored unit cube: 12 triangles over its 8 corners, every corner used.
+  static void expect_unit_cube(const kov::test::Tables& t) {
+    ASSERT_EQ(t.pc, 3 * 8);
+    const auto tris = expect_closed_cube(t);
+    ASSERT_EQ(tris.size(), 12u);
+    std::vector<int> used(9, 0);
+    for (const auto& tri : tris)
+      for (const int32_t p : tri) {
+        ASSERT_GE(p, 1);
+        ASSERT_LE(p, 8);
+        used[p] = 1;
+      }
+    EXPECT_EQ(std::count(used.begin() + 1, used.end(), 1), 8);
+    for (int32_t p = 1; p <= 8; ++p)
+      for (int c = 0; c < 3; ++c) {
+        const double x = t.point(p)[c];
+        EXPECT_TRUE(std::abs(x) < 1e-9 || std::abs(x - 1.0) < 1e-9) << p << " " << x;
+      }
+  }
+};
+
+TEST_F(PolyhedralCubeTest, SeparateTrianglesOfTheStoredCube) {
+  const int32_t cube = kov::fx::polyhedral_cube(m, 17);
+  const int before = kov::test::pool_blocks(1);
+  {
+    kov::test::Tables t;
+    const int32_t id = m.id(cube), context = 0;
+    const double sag = 0.01, step = 1.0;
+    int32_t status = -1;
+    ASSERT_EQ(gcwtri1(&context, &id, &sag, &step, utili1, &t.ph, &t.po, &t.pc, utili2, &t.nh, &t.no, &t.nc,
+                      reinterpret_cast<int32_t*>(utili3), &t.th, &t.to, &t.tc, &status),
+              0)
+        << status;
+    EXPECT_EQ(status, 0);
+    expect_unit_cube(t);
+  }
+  EXPECT_EQ(kov::test::pool_blocks(1), before);
+  EXPECT_TRUE(kov::fx::verify().empty());
+}
+
+TEST_F(PolyhedralCubeTest, SolidMadeFromTheExactCubeIsMeshedClosed) {
+  const kov::fx::Solid exact = m.cube();
+  kov::fx::plane_parameter_curves(m, exact);
+  const int32_t volume = kov::fx::curve_volume(m, exact.faces);
+  kov::topo::script("ytlkf2", {0, 0, {}, {}});
+  const int32_t context = 1, vid = m.id(volume), selector = 1, count = 1;
+  int32_t solid = -1, status = -1;
+  ASSERT_EQ(gcwsvo(&context, &vid, &selector, &count, &solid, &status), 0) << status;
+  // The road's solid is in exact form: it is meshed from its faces, closed,
+  // its area the cube's.
+  kov::test::Tables t;
+  EXPECT_EQ(tessellate(solid, t), 0);
+  EXPECT_GT(t.pc, 3 * 8);
+  expect_closed_cube(t);
+  EXPECT_TRUE(kov::fx::verify().empty());
 }
 
 }  // namespace
