@@ -245,18 +245,7 @@ int32_t istcre(const int32_t*, int32_t* work, int32_t* list, int32_t* status) {
         e = field(blk::kEdge, e, edge_at::kNext);
         if (e == first) break;
       }
-      std::vector<int16_t> senses;
-      if (!chain_senses(loop, &senses)) return kov::fail(status, kRefused, 3, tag);
-      const double d = dot(loop_normal(loop, senses), n) * orientation;
-      if (rec.counts.empty() && d < 0) {
-        std::reverse(loop.begin(), loop.end());
-        std::reverse(senses.begin(), senses.end());
-        for (int16_t& s : senses) s = static_cast<int16_t>(-s);
-      }
-      rec.flags.push_back(!rec.counts.empty() && d > 0 ? 1 : 0);
-      rec.counts.push_back(static_cast<int16_t>(loop.size()));
-      rec.senses.insert(rec.senses.end(), senses.begin(), senses.end());
-      sons.insert(sons.end(), loop.begin(), loop.end());
+      if (!add_planar_loop(loop, n, orientation, &rec, &sons)) return kov::fail(status, kRefused, 3, tag);
     }
     const int32_t face = new_element(kFace, kExactFace, sons, kEdgeLink);
     if (face == 0 || !write_face(face, rec) || !kov::cdb::set_support(face, plane))

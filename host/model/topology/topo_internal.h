@@ -63,6 +63,13 @@ P3 loop_normal(const std::vector<int32_t>& loop, const std::vector<int16_t>& sen
 // The same with the points of each edge from `sampler` (as `samples`).
 P3 loop_normal(const std::vector<int32_t>& loop, const std::vector<int16_t>& senses,
                bool (*sampler)(int32_t, std::vector<P3>*));
+// Adds a loop of edges to the record of a planar face of normal n (times
+// orientation): its senses from the way the edges meet; the first loop
+// taken is turned to run counter-clockwise about the normal, a later one
+// flagged when it runs the same way (a hole runs the other way); the edges
+// go on `edges`. False when the loop does not close.
+bool add_planar_loop(std::vector<int32_t> loop, const P3& n, double orientation, FaceRecord* rec,
+                     std::vector<int32_t>* edges);
 // Unit normal of a plane element's frame; false when it is no plane.
 bool plane_normal(int32_t plane, P3* n);
 // A plane element as n . x = c: its unit normal and offset; false when it

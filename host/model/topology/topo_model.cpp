@@ -239,6 +239,23 @@ bool chain_senses(const std::vector<int32_t>& loop, std::vector<int16_t>* senses
   return tail(n - 1) == head(0);
 }
 
+bool add_planar_loop(std::vector<int32_t> loop, const P3& n, double orientation, FaceRecord* rec,
+                     std::vector<int32_t>* edges) {
+  std::vector<int16_t> senses;
+  if (!chain_senses(loop, &senses)) return false;
+  const double d = dot(loop_normal(loop, senses), n) * orientation;
+  if (rec->counts.empty() && d < 0) {
+    std::reverse(loop.begin(), loop.end());
+    std::reverse(senses.begin(), senses.end());
+    for (int16_t& s : senses) s = static_cast<int16_t>(-s);
+  }
+  rec->flags.push_back(!rec->counts.empty() && d > 0 ? 1 : 0);
+  rec->counts.push_back(static_cast<int16_t>(loop.size()));
+  rec->senses.insert(rec->senses.end(), senses.begin(), senses.end());
+  edges->insert(edges->end(), loop.begin(), loop.end());
+  return true;
+}
+
 P3 loop_normal(const std::vector<int32_t>& loop, const std::vector<int16_t>& senses) {
   return loop_normal(loop, senses, samples);
 }

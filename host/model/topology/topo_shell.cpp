@@ -138,18 +138,7 @@ int32_t istkre(const int32_t*, const int32_t* v, const int32_t*, void*, int32_t*
       for (const auto& l : loops) {
         std::vector<int32_t> loop;
         for (int32_t e : l) loop.push_back(number_of_id(field(blk::kEdge, e, edge_at::kId)));
-        std::vector<int16_t> senses;
-        if (!chain_senses(loop, &senses)) return undo(), kov::fail(status, kRefused, 6, tag);
-        const double d = dot(loop_normal(loop, senses), n) * orientation;
-        if (rec.counts.empty() && d < 0) {
-          std::reverse(loop.begin(), loop.end());
-          std::reverse(senses.begin(), senses.end());
-          for (int16_t& s : senses) s = static_cast<int16_t>(-s);
-        }
-        rec.flags.push_back(!rec.counts.empty() && d > 0 ? 1 : 0);
-        rec.counts.push_back(static_cast<int16_t>(loop.size()));
-        rec.senses.insert(rec.senses.end(), senses.begin(), senses.end());
-        edges.insert(edges.end(), loop.begin(), loop.end());
+        if (!add_planar_loop(loop, n, orientation, &rec, &edges)) return undo(), kov::fail(status, kRefused, 6, tag);
       }
       const int32_t face = new_element(kFace, kExactFace, edges, kEdgeLink);
       if (face == 0) return undo(), kov::fail(status, kNoRoom, 7, tag);

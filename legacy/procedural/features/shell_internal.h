@@ -66,4 +66,8 @@ inline int32_t per_face(const int32_t* table, int32_t faces, int32_t layer, int3
   return table[3 * ((layer - 1) * faces + f - 1) + word - 1];
 }
 
+// Appends v to a table of 4-byte integers in `data`, grown to its new
+// count plus 50 when full; false (the status set) when it cannot grow.
+bool append_int(int32_t* d, int32_t v, int32_t* status);
+
 }  // namespace kov::feat::shell

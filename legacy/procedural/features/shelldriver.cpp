@@ -30,6 +30,17 @@ State& state() {
   return s;
 }
 
+bool append_int(int32_t* d, int32_t v, int32_t* status) {
+  const int32_t n = d[wt::kCount] + 1;
+  if (n > d[wt::kCapacity]) {
+    const int32_t extra = 50;
+    if (sorall(data, d, &n, &extra, status) != 0) return false;
+  }
+  set_int_at(data, d, n, v);
+  d[wt::kCount] = n;
+  return true;
+}
+
 }  // namespace kov::feat::shell
 
 namespace {
@@ -70,19 +81,6 @@ struct Run {
     for (auto& d : reports) reset_table(d, wt::kIntegers);
   }
 };
-
-// Appends v to a table of 4-byte integers in `data` (grown to its new
-// count plus 50 when full).
-bool append_int(int32_t* d, int32_t v, int32_t* status) {
-  const int32_t n = d[wt::kCount] + 1;
-  if (n > d[wt::kCapacity]) {
-    const int32_t extra = kGrowth;
-    if (sorall(data, d, &n, &extra, status) != 0) return false;
-  }
-  set_int_at(data, d, n, v);
-  d[wt::kCount] = n;
-  return true;
-}
 
 bool append_real(int32_t* d, double v, int32_t* status) {
   const int32_t n = d[wt::kCount] + 1;
@@ -218,7 +216,7 @@ int32_t yshell(const int32_t* record, const int32_t* solid, const int32_t* commi
       bool removed = false;
       for (int32_t k = 0; k < req.removed() && !removed; ++k) removed = req.word(4 + k) == id;
       if (removed) {
-        if (!append_int(run.removed.d, f, status)) return fail(kNoRoom, 7);
+        if (!sh::append_int(run.removed.d, f, status)) return fail(kNoRoom, 7);
         for (int32_t l = 1; l <= layers; ++l) {
           int32_t* t = triple(l, f);
           t[0] = -1, t[1] = committing ? 8 : 0, t[2] = 0;

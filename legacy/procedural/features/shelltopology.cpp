@@ -22,17 +22,6 @@ namespace {
 constexpr int32_t kBadTopology = 161, kNoRoom = 36, kRefusedCheck = 463;
 constexpr int32_t kGrowth = 50;
 
-bool append_int(int32_t* d, int32_t v, int32_t* status) {
-  const int32_t n = d[wt::kCount] + 1;
-  if (n > d[wt::kCapacity]) {
-    const int32_t extra = kGrowth;
-    if (sorall(data, d, &n, &extra, status) != 0) return false;
-  }
-  set_int_at(data, d, n, v);
-  d[wt::kCount] = n;
-  return true;
-}
-
 bool reserve(int32_t* d, int32_t n, int32_t* status) {
   const int32_t zero = 0, want = std::max(n, 1);
   return want <= d[wt::kCapacity] || sorall(data, d, &want, &zero, status) == 0;
@@ -96,7 +85,7 @@ int32_t shlvto(const int32_t* layers, const int32_t* F, const int32_t* per_face,
       if (sharp > 3) list = r1, diag = 7;
       else if (agree && sharp > 0 && edges > 3) list = r3, diag = 9;
       else if (!agree && edges > 3) list = r2, diag = 8;
-      if (list != nullptr && !append_int(list, v, status)) return kov::fail(status, kNoRoom, diag, tag);
+      if (list != nullptr && !sh::append_int(list, v, status)) return kov::fail(status, kNoRoom, diag, tag);
       if (list == r1 && sharp > warn1_sharp) warn1 = v, warn1_sharp = sharp;
       if (list == r2 && edges > warn2_edges) warn2 = v, warn2_edges = edges;
     }
