@@ -17,6 +17,7 @@
 #include "kovsolidtree.h"
 #include "kovtopology.h"
 #include "poolcount.h"
+#include "volume_record_view.h"
 #define KOV_TRACEHOOK_READER
 #include "tracehook.h"
 
@@ -28,24 +29,8 @@ constexpr double kIdentity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
 constexpr double kPi = 3.141592653589793, kTwoPi = 6.283185307179586;
 const int32_t kDescriptor[4] = {101, 4, 0, 1};
 
-int32_t word(const double* r, int u, int w) { return kov::load<int16_t>(r, 8u * (u - 1) + 2u * (w - 1)); }
-
-std::vector<int32_t> group_sizes(const double* r) {
-  std::vector<int32_t> out;
-  int u = 6;
-  for (int g = 0; g < word(r, 1, 2); ++g) {
-    const int32_t k = word(r, u, 2);
-    out.push_back(k);
-    u += (k + 1) / 2 + 2;
-  }
-  return out;
-}
-
-std::vector<float> box(const double* r) {
-  std::vector<float> b(6);
-  for (int i = 0; i < 6; ++i) b[i] = kov::load<float>(r, 16u + 4u * i);
-  return b;
-}
+using kov::test::group_sizes;
+std::vector<float> box(const double* r) { return kov::test::volume_box(r); }
 
 int32_t temporaries() {
   int32_t n = 0;
