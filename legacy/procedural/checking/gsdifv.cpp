@@ -10,6 +10,7 @@
 #include "kovchecking.h"
 #include "kovlxgutil.h"
 #include "kovlxsystem.h"
+#include "kovtransforms.h"
 
 namespace {
 
@@ -63,20 +64,7 @@ KOV_API int32_t gsdifv(const int32_t* context, const int32_t* element, const dou
     *status = 6;
     goto refused;
   }
-  {
-    int32_t state = 0, answer = 0;
-    giutws(&kov::shw::model_word_at_byte(kov::shw::kModelWorkspaceByte), &state, &answer);
-    if (state == 2) {
-      const int32_t two = 2;
-      kov::gm::int_params(1, &two);
-      *status = 2001;
-      goto refused;
-    }
-    if (answer == 1) {
-      *status = 2002;
-      goto refused;
-    }
-  }
+  if ((*status = kov::trf::workspace_refusal()) != 0) goto refused;
   if (type == 6 || type == 7) {
     kov::gm::set(kov::gm::kErrorWord, 202);
     const int32_t two = 2;

@@ -103,16 +103,7 @@ int32_t gsoppz(const int32_t* context, const int32_t* point, const int32_t* soli
     *status = 6;
     return at(3);
   }
-  int32_t state = 0, answer = 0;
-  int32_t ws = kov::shw::workspace_word();
-  giutws(&ws, &state, &answer);
-  if (state == 2) {
-    const int32_t two = 2;
-    kov::gm::int_params(1, &two);
-    *status = 2001;
-    return at(5);
-  }
-  if (answer == 1) return *status = 2002, at(6);
+  if (const int32_t refused = kov::trf::workspace_refusal()) return *status = refused, at(refused == 2001 ? 5 : 6);
   int32_t work = pe;
   if (reference) {
     // The point is brought into the referenced element's own frame.

@@ -46,19 +46,6 @@ void wrong_kind(int32_t entity, int32_t element) {
   kov::gm::int_params3(entity, type, subtype);
 }
 
-// The workspace state of the current model: 2001 when it is in state 2,
-// 2002 when it answers 1, else 0.
-int32_t workspace_refusal() {
-  int32_t word = kov::shw::workspace_word(), state = 0, answer = 0;
-  giutws(&word, &state, &answer);
-  if (state == 2) {
-    const int32_t two = 2;
-    kov::gm::int_params(1, &two);
-    return 2001;
-  }
-  return answer == 1 ? 2002 : 0;
-}
-
 // A failing interface call: the report, giufin's answer, the close.
 int32_t close_failed(int32_t diagnostic, const char* name, int32_t length, int32_t* status) {
   bftier(&diagnostic, name, length);
@@ -224,7 +211,7 @@ int32_t gsctccf(const int32_t* context, const int32_t* curve, int32_t* count, in
     kov::gm::int_params(1, curve);
     return *status = 6, fail();
   }
-  if ((*status = workspace_refusal()) != 0) return fail();
+  if ((*status = kov::trf::workspace_refusal()) != 0) return fail();
   int32_t attributes = 0;
   lecivi(&element, &attributes);
   const int32_t no = kov::kFalse, yes = kov::kTrue, zero = 0;
@@ -309,7 +296,7 @@ int32_t gscte2f(const int32_t* context, const int32_t* entity1, const int32_t* e
   }
   if (giuchg(context, status) != 0) return fail();
   kov::trf::take_temporary_flag();
-  if ((*status = workspace_refusal()) != 0) return fail();
+  if ((*status = kov::trf::workspace_refusal()) != 0) return fail();
   const int32_t* entities[2] = {entity1, entity2};
   for (int k = 0; k < 2; ++k) {
     int32_t element = 0, code = 0, third = 0, found = 0;

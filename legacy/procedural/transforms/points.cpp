@@ -351,6 +351,17 @@ namespace kov::trf {
 
 bool take_temporary_flag() { return kov::shw::take_temporary_bit(); }
 
+int32_t workspace_refusal() {
+  int32_t word = kov::shw::workspace_word(), state = 0, answer = 0;
+  giutws(&word, &state, &answer);
+  if (state == 2) {
+    const int32_t two = 2;
+    kov::gm::int_params(1, &two);
+    return 2001;
+  }
+  return answer == 1 ? 2002 : 0;
+}
+
 int32_t finish_call(int32_t* status, const char* name8) {
   if (*status == 0) {
     giuclo(name8, 8);

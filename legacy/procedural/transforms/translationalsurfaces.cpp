@@ -68,16 +68,7 @@ int32_t gsgots(const int32_t* context, const int32_t* surface, int32_t* curve, i
 
   if (giuchg(context, status) != 0) return fail(0);
   kov::trf::take_temporary_flag();
-  {
-    int32_t state = 0, refused = 0;
-    const int32_t ws = kov::shw::workspace_word();
-    giutws(&ws, &state, &refused);
-    if (state == 2) {
-      kov::gm::int_params(1, &state);
-      return fail(2001);
-    }
-    if (refused == 1) return fail(2002);
-  }
+  if (const int32_t refused = kov::trf::workspace_refusal()) return fail(refused);
   {
     int32_t first = 0, mode = 0, third = 0, st = 0;
     girenv(&first, &mode, &third, &st);

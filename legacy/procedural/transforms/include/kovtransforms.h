@@ -443,6 +443,11 @@ KOV_TRANSFORMS_API int32_t gscpc3(const int32_t* context, const int32_t* option,
 #ifdef __cplusplus
 namespace kov::trf {
 
+// Within the kernel (not exported): the current model's workspace state
+// for an interface call: 2001 (the parameter 2 in gmacer) while it is in
+// state 2, 2002 when it refuses the call, else 0.
+int32_t workspace_refusal();
+
 // Within the kernel (not exported): an element held through a reference
 // (code 244) read back and entered. read() takes the reference's stacks
 // and placement and the referenced element; enter() switches the model's
