@@ -68,6 +68,22 @@ int32_t segment_of(int32_t element, int32_t* line) {
   return 0;
 }
 
+// The axis (unit direction, point) and the profile segment (its line and
+// end points) of a revolved element, from their identifiers. Answers 0, or
+// the stage that failed: 1 the axis unknown, 2 the axis without its line
+// record, 3 the element unknown, 4 a wire without chain, 5 no line, 6 the
+// line's end points.
+int32_t axis_and_segment(const int32_t* axis_id, const int32_t* element_id, double* axis, int32_t* line,
+                         double* ends) {
+  int32_t axis_element = 0, element = 0, st = 0;
+  if (giucnz(axis_id, &axis_element, &st) != 0) return 1;
+  if (!axis_of(axis_element, axis)) return 2;
+  if (giucnz(element_id, &element, &st) != 0) return 3;
+  const int32_t seg = segment_of(element, line);
+  if (seg != 0) return 3 + seg;
+  return tmnext(line, ends, &st) != 0 ? 6 : 0;
+}
+
 // An end point of the segment turned about the axis by the angle: its
 // foot on the axis and its distance (0 within the point tolerance).
 struct Ring {
@@ -182,16 +198,13 @@ int32_t prfvad(const int32_t* full, const double* placement, const int32_t* mcla
     *curve_count = 0;
     return kov::gen::report(status, code, step, "PRFVAD; ");
   };
-  int32_t axis_element = 0, element = 0, line = 0;
-  if (giucnz(axis_id, &axis_element, &st) != 0) return failed(27, 1);
-  double axis[6];
-  if (!axis_of(axis_element, axis)) return failed(202, 2);
-  if (giucnz(element_id, &element, &st) != 0) return failed(27, 3);
-  const int32_t seg = segment_of(element, &line);
-  if (seg == 1) return failed(27, 4);
-  if (seg == 2) return failed(27, 5);
-  double e[6];
-  if (tmnext(&line, e, &st) != 0) return failed(27, 7);
+  int32_t line = 0;
+  double axis[6], e[6];
+  {
+    static const int32_t kCodes[6] = {27, 202, 27, 27, 27, 27}, kSteps[6] = {1, 2, 3, 4, 5, 7};
+    if (const int32_t stage = axis_and_segment(axis_id, element_id, axis, &line, e))
+      return failed(kCodes[stage - 1], kSteps[stage - 1]);
+  }
   double rotation[12];
   matrot(axis, &angles[0], rotation);
   const Ring rings[2] = {ring_of(e, axis, rotation), ring_of(e + 3, axis, rotation)};
@@ -286,16 +299,13 @@ int32_t prfvap(const int32_t* given, const int32_t* full, const double* placemen
     return kov::gen::report(status, code, step, "PRFVAP; ");
   };
   (void)full;
-  int32_t axis_element = 0, element = 0, line = 0;
-  if (giucnz(axis_id, &axis_element, &st) != 0) return failed(27, 1);
-  double axis[6];
-  if (!axis_of(axis_element, axis)) return failed(202, 2);
-  if (giucnz(element_id, &element, &st) != 0) return failed(27, 3);
-  const int32_t seg = segment_of(element, &line);
-  if (seg == 1) return failed(27, 4);
-  if (seg == 2) return failed(27, 5);
-  double e[6];
-  if (tmnext(&line, e, &st) != 0) return failed(14, 7);
+  int32_t line = 0;
+  double axis[6], e[6];
+  {
+    static const int32_t kCodes[6] = {27, 202, 27, 27, 27, 14}, kSteps[6] = {1, 2, 3, 4, 5, 7};
+    if (const int32_t stage = axis_and_segment(axis_id, element_id, axis, &line, e))
+      return failed(kCodes[stage - 1], kSteps[stage - 1]);
+  }
   double rotation[12];
   matrot(axis, &angles[0], rotation);
   Ring rings[2] = {ring_of(e, axis, rotation), ring_of(e + 3, axis, rotation)};
@@ -342,16 +352,13 @@ int32_t prxvdt(const int32_t* given, const int32_t* full, const double* placemen
     *count = *face_count = 0;
     return kov::gen::report(status, code, step, "PRXVDT; ");
   };
-  int32_t axis_element = 0, element = 0, line = 0;
-  if (giucnz(axis_id, &axis_element, &st) != 0) return failed(27, 1);
-  double axis[6];
-  if (!axis_of(axis_element, axis)) return failed(27, 1);
-  if (giucnz(element_id, &element, &st) != 0) return failed(27, 2);
-  const int32_t seg = segment_of(element, &line);
-  if (seg == 1) return failed(27, 3);
-  if (seg == 2) return failed(27, 4);
-  double e[6];
-  if (tmnext(&line, e, &st) != 0) return failed(27, 5);
+  int32_t line = 0;
+  double axis[6], e[6];
+  {
+    static const int32_t kCodes[6] = {27, 27, 27, 27, 27, 27}, kSteps[6] = {1, 1, 2, 3, 4, 5};
+    if (const int32_t stage = axis_and_segment(axis_id, element_id, axis, &line, e))
+      return failed(kCodes[stage - 1], kSteps[stage - 1]);
+  }
   const double d[3] = {e[3] - e[0], e[4] - e[1], e[5] - e[2]};
   const double l = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
   const double relative = l > 0.0 ? kov::gen::tolerance(2) / l : 1.0;
