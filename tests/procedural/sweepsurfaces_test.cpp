@@ -533,6 +533,40 @@ TEST_F(Sweep, ASurfaceToleranceThatIsNoLengthIsRefusedAndGivenBack) {
   }
 }
 
+TEST_F(Sweep, ASpineOfNoLengthIsRefusedBeforeAnySection) {
+  // A spine whose points all coincide has no tangent to sweep along: the
+  // semantic analysis refuses it (4101, the spine in gmacer) for a segment
+  // and for a placed profile alike, and the caller's stacks and the model
+  // are as they were.
+  const int32_t spine = segment({1, 1, 1}, {1, 1, 1});
+  const int32_t guide = segment({0, 2, 0}, {10, 2, 0});
+  const int32_t profile_curve = segment({0, 0, 0}, {0, 1, 0});
+  const int32_t plane = m.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  for (const int32_t kind : {1, 6}) {
+    Pile profile(8), reference(12), context(8);
+    profile.profile(kind, kind == 6 ? m.id(profile_curve) : 0, kind == 6 ? m.id(identity_axis()) : 0);
+    reference.ref(m.id(spine), 1);
+    reference.ref(m.id(guide), kind == 1 ? 2 : 4);
+    reference.ref(m.id(plane), 15);
+    const double tolerance = 0.25;
+    context.push(&tolerance);
+    const int32_t surfaces = elements_of_type(5), curves = elements_of_type(3), mode = 2, stacks = live(0);
+    int32_t result = 0, flag = -1, secondary = -1, st = 0;
+    EXPECT_EQ(gsscc2(&ctx, &profile.handle, &reference.handle, &context.handle, &mode, &result, &flag, &secondary,
+                     &st),
+              1);
+    EXPECT_EQ(st, 4101) << kind;
+    EXPECT_EQ(gm::get(gm::kIntFirst), m.id(spine));
+    EXPECT_EQ(result, 0) << "no result stack";
+    EXPECT_EQ(elements_of_type(5), surfaces);
+    EXPECT_EQ(elements_of_type(3), curves);
+    int32_t length = 0, count = 0;
+    infpil(&context.handle, &length, &count);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(live(0), stacks);
+  }
+}
+
 TEST_F(Sweep, RequestsThatThePendingStepsCannotFinishFailWithTheirStatus) {
   const int32_t spine = segment({0, 0, 0}, {10, 0, 0});
   const int32_t guide = segment({0, 2, 0}, {10, 2, 0});

@@ -38,6 +38,27 @@ int32_t first_of_role(int32_t pile, int32_t count, int32_t role, int32_t* id, in
   return giucn1(id, element, &type, &subtype, &n, status);
 }
 
+// True when every sample of the curve lies within the length tolerance of
+// its first point.
+bool degenerate_curve(int32_t crv, int32_t range) {
+  const int32_t three = 3;
+  const double bound = tol(1) * tol(1);
+  double first[3] = {0.0, 0.0, 0.0};
+  for (int32_t j = 0; j <= 16; ++j) {
+    const double u = j / 16.0;
+    int32_t arc = 0;
+    double local = 0.0, p[3];
+    propan(at(range), &u, &arc, &local);
+    coutap(at(crv), &arc, &local, p);
+    if (j == 0) {
+      for (int k = 0; k < 3; ++k) first[k] = p[k];
+    } else if (!(cadis(p, first, &three) <= bound)) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 int32_t s2msma(const int32_t* profile, const int32_t* reference, const int32_t* kind, const int32_t* cls,
@@ -60,6 +81,13 @@ int32_t s2msma(const int32_t* profile, const int32_t* reference, const int32_t* 
   if (first_of_role(*reference, count, 1, &spine_id, &spine, status) == 1) return fail(*status);
   int32_t elrec = 0, crv = 0, range = 0, ana = 0, st = 0;
   if (adrspn(&spine, &elrec, &crv, &range, &ana, &st) == 1) return fail(7);
+  // A spine that stays within the length tolerance of its start has no
+  // tangent to sweep along: it is refused as a spine without a continuous
+  // tangent, before any section is computed.
+  if (degenerate_curve(crv, range)) {
+    params({spine_id});
+    return fail(4101);
+  }
   if (ana != 0) {
     int32_t n1 = 0, n2 = 0, closed = 0;
     const double bound = tol(1), angle = tol(10);
