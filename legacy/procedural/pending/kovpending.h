@@ -159,7 +159,6 @@ KOV_API int32_t ytswsui(const int32_t* kase, const int32_t* prof, const int32_t*
 // Optional step group and shared-edge discretisation.
 // Surface parameters, assembly (scratch, collapse length), steps after it,
 // refinement to a target size.
-KOV_API int32_t ysyraf(const double* target, int32_t* status);
 // Outputs: triangle tables, REDGES, polyhedral elements, mesh structures,
 // points; normals of a cached structure.
 

@@ -268,10 +268,6 @@ typedef int32_t (*kov_geo_frame_proc)(void* a, void* b, double* section, int32_t
                                       int32_t* curves, int32_t* points, int32_t* status);
 KOV_GEO_API int32_t adrcrg(const int32_t* element, const int32_t* option, int32_t* elrec, int32_t* crvrec,
                            int32_t* range, int32_t* status);
-KOV_GEO_API int32_t wsddow(const double* point, const int32_t* element, double* distance, int32_t* location,
-                           double* parameter, int32_t* status);
-KOV_GEO_API int32_t yprsup(const int32_t* element, const int32_t* location, int32_t* support,
-                           int32_t* support_location, int32_t* status);
 KOV_GEO_API int32_t wsddob(const double* point, const int32_t* surface, int32_t* location, double* uv,
                            int32_t* status);
 KOV_GEO_API int32_t wlcofi(kov_geo_frame_proc proc, int8_t* flags, int32_t* request, double* tolerance,
@@ -681,6 +677,48 @@ struct PatchDistance {
 // S(u, v) at m parameter pairs, then its gradient and its Hessian as the
 // set bits 1, 2, 4 ask, point after point (a function for ynolft).
 KOV_GEO_API int32_t wsmifo(const void* context, const int32_t* m, const double* points, const int32_t* set,
+                           double* results, int32_t* status);
+// ------------------------------------------ services of the mesh refinement
+// (geo_refinement.cpp)
+// distance := the distance from a point to a curve (line, conic, piecewise
+// or face curve), location := the arc and parameter := the parameter of
+// its nearest point (lines and conics: arc 0). 27 no curve, 186 a curve or
+// point that cannot be read; a plane or a surface is not served (3999,
+// traced).
+KOV_GEO_API int32_t wsddow(const double* point, const int32_t* element, double* distance, int32_t* location,
+                           double* parameter, int32_t* status);
+// support := the surface a face curve lies on and support_location := the
+// patch (column, row) of its arc `location`. A curve on no surface is not
+// served (3999 with a trace); 27, 186 as wsddow.
+KOV_GEO_API int32_t yprsup(const int32_t* element, const int32_t* location, int32_t* support,
+                           int32_t* support_location, int32_t* status);
+// box := the parameter box of patch (indices(1), indices(2)) of a
+// patchwork surface (u low, u high, v low, v high: [0, 1] each), or the
+// parameter interval of arc indices(1) of a curve; word := 0. 27, 186.
+KOV_GEO_API int32_t yprdef(const int32_t* element, const int32_t* indices, double* box, int32_t* word,
+                           int32_t* status);
+// measure := the signed length along a curve from position `from` to
+// position `to` (each an arc number and a parameter, as two reals),
+// negative when `to` comes first; work is not read, word := 0. 27, 186.
+KOV_GEO_API int32_t ysism2(const int32_t* curve, const double* from, const double* to, double* work,
+                           double* measure, int32_t* word, int32_t* status);
+// The context of woddor and woddoa: the element (number or identifier), its
+// patch (column, row) or arc (first index), the point.
+namespace kov::geo {
+struct ElementDistance {
+  int32_t element;
+  int32_t index[2];
+  double point[3];
+};
+}  // namespace kov::geo
+// Half the squared distance from the context's point to the patch point
+// of a patchwork surface (woddor, two parameters) or to the arc point of
+// a line or polynomial curve (woddoa, one parameter) at m points, then
+// its gradient and Hessian as the set bits 1, 2, 4 ask (functions for
+// ynolft). 186 a patch or arc that cannot be read.
+KOV_GEO_API int32_t woddor(const void* context, const int32_t* m, const double* points, const int32_t* set,
+                           double* results, int32_t* status);
+KOV_GEO_API int32_t woddoa(const void* context, const int32_t* m, const double* points, const int32_t* set,
                            double* results, int32_t* status);
 // ------------------------------------------------- tessellation services
 // A temporary surface of a grid element (type 25): not served here (3999

@@ -634,6 +634,38 @@ KOV_API int32_t ysygc0(const int32_t* option, const double* pbase, const int32_t
 // discontinuity contours, blocks, cells; bit 8 a block tree table). 0 and
 // -1 print nothing. 65 a table that is not a structured table.
 KOV_API int32_t ysymi0(const int32_t* mode, const int32_t* structure, int32_t* status);
+// ------------------------------------------------ refinement of a face mesh
+// Refinement of the assembled mesh of a single face on a patchwork surface
+// to the target deviation: 3999 with more than one face (step 7), a failed
+// ysyra2 (8), more than 100 splits of one facet in a row (11), more than
+// ten times the facets on entry (12), a ring longer than twice the bars
+// (13); the status of the support lookup (2), of a split (5), of wsddow
+// (9) or 36 of wsdifa (10) otherwise.
+KOV_API int32_t ysyraf(const double* target, int32_t* status);
+// Contour vertices farther than the target from their edge curve put back
+// on it when the nearest curve point lies in their facet's patch. 3999 with
+// more than one face (step 1) or a support without its data record (3).
+KOV_API int32_t ysyra2(const double* target, int32_t* status);
+// Splits bar h of face f and its twin at a new point (model point, patch
+// column and row, local parameters): two triangles become four (one
+// without a twin). 36 a table that cannot grow; the status of ysytr3.
+KOV_API int32_t ysyra1(const int32_t* face, const int32_t* bar, const double* point, const int32_t* patch,
+                       const double* params, int32_t* status);
+// The decision for the chord between two ends on a curve or a patchwork
+// surface (n samples, 0 to 20): result 0 nothing, 1 split at `point`, 2 or
+// 3 move end 1 or end 2 to it; 4718 n out of range, 4818 neither a curve
+// nor a surface.
+KOV_API int32_t wsdifa(const int32_t* n, const double* ends, const int32_t* element, const int32_t* indices,
+                       const double* params, const double* target, int32_t* result, double* deviation,
+                       double* curve_param, int32_t* arc, double* surface_params, int32_t* patch, double* point,
+                       int32_t* status);
+// The largest deviation over n samples of the chord from the element (kind
+// 1 a curve, 2 a surface): result 1 with its nearest element point's
+// parameters when one exceeds the target.
+KOV_API int32_t wsfepo(const int32_t* n, const double* ends, const int32_t* kind, const int32_t* element,
+                       const int32_t* indices, const double* params, const double* target, int32_t* result,
+                       double* deviation, double* curve_param, int32_t* arc, double* surface_params, int32_t* patch,
+                       int32_t* status);
 // ---------------------------------------------------------- patch deviation
 // How far a segment (mode 2) or triangle (mode 3) whose corners and corner
 // parameters lie on the patch record at that index of `data` strays from
