@@ -186,8 +186,6 @@ KOV_API int32_t sotdpx(const int32_t* element, const double* matrix, const int32
 // the insertion of a face's contours into a sampled grid, the face's
 // domains in it, and the contours of a face that fills its parameter
 // rectangle.
-KOV_API int32_t yszraf(const int32_t* element, const double* size, const int32_t* structure, int32_t* refined,
-                       int32_t* status);
 KOV_EXTERN_C int32_t ysznew(const int32_t* face, const double* sag, const double* step, const int32_t* normals,
                        int32_t* structure, int32_t* status);
 KOV_EXTERN_C int32_t yszint(const double* length, const int32_t* contours, const int32_t* face, int32_t* result,

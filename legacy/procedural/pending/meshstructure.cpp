@@ -7,10 +7,6 @@
 
 using kov::pending::refuse;
 
-KOV_API int32_t yszraf(const int32_t*, const double*, const int32_t*, int32_t* refined, int32_t* status) {
-  *refined = 0;
-  return refuse("YSZRAF  ", status, 3999);
-}
 KOV_EXTERN_C int32_t ysznew(const int32_t*, const double*, const double*, const int32_t*, int32_t* structure,
                        int32_t* status) {
   *structure = 0;

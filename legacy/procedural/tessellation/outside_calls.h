@@ -27,6 +27,10 @@ KOV_API int32_t yszmas(const int32_t* mode, const int32_t* count, const int32_t*
 
 // Copy of a structure with its cells split into triangles.
 KOV_API int32_t yszetr(const int32_t* source, int32_t* copy, int32_t* status);
+// Refinement of a triangulated structure to a target size (result 0:
+// nothing refined).
+KOV_API int32_t yszraf(const int32_t* element, const double* size, const int32_t* structure, int32_t* result,
+                       int32_t* status);
 
 // Boundary form of a polyhedral solid (solid evaluation): brep a logical.
 KOV_API int32_t solbrp(const int32_t* element, int32_t* brep, int32_t* status);

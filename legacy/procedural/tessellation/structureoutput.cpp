@@ -349,7 +349,9 @@ int32_t ysymis(const int32_t* element, const double* size, int32_t* structure, i
     if (yszraf(element, size, &id, &refined, status) != 0) {
       yszend(&refined, &st);
       step = 3;
-    } else {
+    } else if (refined != 0) {
+      // No refined structure (nothing to refine, or an element the
+      // refinement does not treat): the structure stays as it was.
       yszend(&id, &st);
       id = refined;
     }

@@ -72,6 +72,15 @@ KOV_API int32_t yszvch(const double* pbase, const int32_t* poffset, const int32_
 // with holes); new diagonals are bars of attribute 2. 4771 the source
 // cannot be read, 4775 a copy table or a cell's triangulation failed.
 KOV_API int32_t yszetr(const int32_t* source, int32_t* copy, int32_t* status);
+// A triangulated structure of a surface, or of a face on a patchwork
+// surface, refined until no triangle side strays from the surface by more
+// than size / 0.9: result := a new structure (in at most 52 passes of two
+// triangles for each one that strays), or 0 when nothing needs refining or
+// the element is of another kind; the structure itself is not changed.
+// Steps 1 (element not found), 2 (27: the surface has no record), 3 (a
+// refinement step failed: 4775, 4776), 4 (36: no work table).
+KOV_API int32_t yszraf(const int32_t* element, const double* size, const int32_t* structure, int32_t* result,
+                       int32_t* status);
 
 // The builder's table zone: opened with blocks of 1 MiB (66 when already
 // open), emptied and closed (every header, block and sub-block table made
