@@ -243,9 +243,14 @@ int32_t ysrtyp(const int32_t* id, int32_t* code, int32_t* status) {
 
 int32_t ysrlim(const int32_t* element, double* limits, int32_t* status) {
   *status = 0;
-  int32_t e = 0, c = 0, r = 0;
-  if (recdst(element, &e, &c, &r) != 1) return kov::fail_quietly(status, kNoElement);
-  const cv::ArcRange a = kov::load<cv::ArcRange>(model(r), 0);
+  // A polynomial curve or a curve drawn on a surface: its arc range.
+  int32_t type = 0;
+  const int32_t g = geometry_of(*element, &type);
+  Record range;
+  if (g == 0 || (type != kCurve && type != kFaceCurve) || !record_of(g, kRangeRecord, &range) ||
+      range.length < kRangeWords)
+    return kov::fail_quietly(status, kNoElement);
+  const cv::ArcRange a = kov::load<cv::ArcRange>(range.words, 0);
   limits[0] = a.a + a.t0;
   limits[1] = a.b + a.t1;
   return 0;

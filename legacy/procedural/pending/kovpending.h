@@ -191,8 +191,6 @@ KOV_EXTERN_C int32_t ysznew(const int32_t* face, const double* sag, const double
 KOV_EXTERN_C int32_t yszint(const double* length, const int32_t* contours, const int32_t* face, int32_t* result,
                        int32_t* status);
 KOV_EXTERN_C int32_t yszifa(int32_t* structure, int32_t* status);
-KOV_EXTERN_C int32_t yszbca(const int32_t* face, const int32_t* value, const int32_t* box, const int32_t* division,
-                            int32_t* structure, int32_t* status);
 
 // ---- subsystem 7 (solid feature operations): the relimitation curves and
 // draft surfaces of drafted faces (mode, element, face count, face list,

@@ -17,7 +17,3 @@ KOV_EXTERN_C int32_t yszint(const double*, const int32_t*, const int32_t*, int32
   return refuse("YSZINT  ", status, 3999);
 }
 KOV_EXTERN_C int32_t yszifa(int32_t*, int32_t* status) { return refuse("YSZIFA  ", status, 3999); }
-KOV_EXTERN_C int32_t yszbca(const int32_t*, const int32_t*, const int32_t*, const int32_t*, int32_t*,
-                            int32_t* status) {
-  return refuse("YSZBCA  ", status, 3999);
-}

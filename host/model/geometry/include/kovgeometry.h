@@ -222,7 +222,8 @@ KOV_GEO_API int32_t lncrv(const int32_t* element, double* frame, double* values,
 // code := 4355 for a single curve element (line or curve) of an identifier;
 // status 4501 otherwise.
 KOV_GEO_API int32_t ysrtyp(const int32_t* id, int32_t* code, int32_t* status);
-// Limits (first arc + t0, last arc + t1) of a curve element; status 27.
+// Limits (first arc + t0, last arc + t1) of a polynomial curve or a curve
+// on a surface; status 27.
 KOV_GEO_API int32_t ysrlim(const int32_t* element, double* limits, int32_t* status);
 // The isolated piece of a single element is itself; status 27 when none.
 KOV_GEO_API int32_t reciso(const int32_t* element, int32_t* piece, int32_t* status);

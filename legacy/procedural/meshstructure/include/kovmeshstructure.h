@@ -72,6 +72,18 @@ KOV_API int32_t yszvch(const double* pbase, const int32_t* poffset, const int32_
 // with holes); new diagonals are bars of attribute 2. 4771 the source
 // cannot be read, 4775 a copy table or a cell's triangulation failed.
 KOV_API int32_t yszetr(const int32_t* source, int32_t* copy, int32_t* status);
+// The discontinuity contour of a face filling the parameter rectangle of
+// the sampled structure: each edge of its single loop takes the grid's
+// border bars of the side it runs along (row 14, row 9 := 1), the bars of
+// an uncovered side get attribute 9999. 411 several loops, 23 fewer than 2
+// or more than 4 edges; the structure is freed on failure.
+KOV_API int32_t yszbca(const int32_t* face, const int32_t* value, const int32_t* box, const int32_t* division,
+                       int32_t* structure, int32_t* status);
+// The side (0 lowest u, 1 highest u, 2 lowest v, 3 highest v) of the
+// rectangle that each edge of the list from `first` to `last` by `step`
+// runs along, at its position in `sides`.
+KOV_API int32_t ysztya(const int32_t* edges, const int32_t* first, const int32_t* last, const int32_t* step,
+                       const int32_t* count, int32_t* sides, int32_t* status);
 // A triangulated structure of a surface, or of a face on a patchwork
 // surface, refined until no triangle side strays from the surface by more
 // than size / 0.9: result := a new structure (in at most 52 passes of two

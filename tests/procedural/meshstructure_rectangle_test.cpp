@@ -1,0 +1,123 @@
+// The discontinuity contour of a face that fills the parameter rectangle
+// of its sampled surface: each edge takes the grid's border bars of the
+// side it runs along; an uncovered side is marked for the bar merge; a face
+// with a hole or with too many edges is refused.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include "kov/meshheader.h"
+#include "kovfixtures.h"
+#include "kovlxsystem_tables.h"
+#include "kovmeshstructure.h"
+
+using kov::fx::Model;
+using namespace kov::mesh;
+
+namespace {
+
+std::vector<int32_t> rows_of(int32_t structure) {
+  std::vector<int32_t> rows(kHeaderRows);
+  int32_t status = 0;
+  const int32_t first = 1, n = kHeaderRows;
+  yutrea(&structure, &first, &n, rows.data(), &status);
+  return rows;
+}
+template <typename T>
+std::vector<T> table_of(int32_t t) {
+  int32_t length = 0, capacity = 0, status = 0;
+  yutinf(&t, &length, &capacity, &status);
+  std::vector<unsigned char> bytes(static_cast<std::size_t>(length) * capacity);
+  const int32_t first = 1;
+  yutrea(&t, &first, &capacity, bytes.data(), &status);
+  std::vector<T> out(bytes.size() / sizeof(T));
+  std::memcpy(out.data(), bytes.data(), out.size() * sizeof(T));
+  return out;
+}
+
+class RectangleContours : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_.tolerance_set({1e-6, 1e-6, 1e6, 1e-12, 0.0, 1.0});
+    int32_t st = 0;
+    yszyui(&st);
+    surface_ = m_.surface(kov::fx::patchwork_record(1, 1, {kov::fx::flat_patch({0, 0, 0}, {2, 0, 0}, {0, 1, 0})}));
+    // The surface sampled 5 x 3 (one patch), and its division table.
+    const int32_t id = m_.id(surface_), row2 = 0, normals = 0;
+    const double sag = 0.01, step = 0.5;
+    EXPECT_EQ(yszbcv(&id, &row2, &sag, &step, &sag, &step, &normals, &structure_, &st), 0) << st;
+    const int32_t forty = 40, one = 1, first = 1;
+    EXPECT_EQ(yutini(&forty, &one, &division_, &st), 0);
+    int32_t record[10] = {5, 3};
+    EXPECT_EQ(yutwri(&division_, &first, &one, record, &st), 0);
+  }
+  void TearDown() override {
+    int32_t st = 0;
+    yszend(&structure_, &st);
+    yutend(&division_, &st);
+    yszyuf(&st);
+  }
+  // A straight face curve on the patch from (u0, v0) to (u1, v1).
+  int32_t side(double u0, double v0, double u1, double v1) {
+    return m_.face_curve(surface_, kov::fx::face_curve_record({{1, 1, {u0, u1 - u0}, {v0, v1 - v0}}}),
+                         kov::fx::range_record(1, 0.0, 1, 1.0));
+  }
+  int32_t call(int32_t face, int32_t* status) {
+    const int32_t id = m_.id(face), value = 1;
+    int32_t box[12] = {1, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0};
+    return yszbca(&id, &value, box, &division_, &structure_, status);
+  }
+  Model m_;
+  int32_t surface_ = 0, structure_ = 0, division_ = 0;
+};
+
+TEST_F(RectangleContours, FourEdgesAlongTheSidesTakeEveryBorderBar) {
+  const int32_t face = kov::fx::curve_face(
+      m_, {side(0, 0, 1, 0), side(1, 0, 1, 1), side(1, 1, 0, 1), side(0, 1, 0, 0)}, {1, 1, 1, 1});
+  int32_t status = -1;
+  ASSERT_EQ(call(face, &status), 0) << status;
+  const std::vector<int32_t> r = rows_of(structure_);
+  EXPECT_EQ(r[kContours - 1], 1);
+  const auto c = table_of<int32_t>(r[kContourTable - 1]);
+  // The contour: one loop of four pieces, 2 (5 + 3) - 4 = 12 bars.
+  EXPECT_EQ(c[1], 1);
+  EXPECT_EQ(c[2], 12);
+  EXPECT_EQ(c[3], 12);
+  EXPECT_EQ(c[4], 6);
+  const int32_t* loop = &c[12];
+  EXPECT_EQ(loop[1], 4);
+  EXPECT_EQ(c[0], 6 + loop[0]);
+  // The pieces in loop order: the bottom row, the last column, the top row
+  // backwards, the first column downwards.
+  std::vector<std::vector<int32_t>> pieces;
+  for (int32_t at = 10, k = 0; k < loop[1]; ++k) {
+    const int32_t* p = &loop[at];
+    pieces.push_back(std::vector<int32_t>(p + 11, p + 11 + p[10]));
+    at += 2 * p[0];
+  }
+  EXPECT_EQ(pieces, (std::vector<std::vector<int32_t>>{{1, 2, 3, 4}, {21, 22}, {12, 11, 10, 9}, {14, 13}}));
+  for (const auto& b : table_of<std::array<int32_t, 3>>(r[kBarTable - 1])) EXPECT_NE(b[2], 9999);
+}
+
+TEST_F(RectangleContours, AnUncoveredSideIsMarkedAndBadLoopsAreRefused) {
+  // Three edges along the sides of highest u, highest v and lowest u: the
+  // side of lowest v (code 2, below the edge count) is marked 9999.
+  const int32_t three =
+      kov::fx::curve_face(m_, {side(1, 0, 1, 1), side(1, 1, 0, 1), side(0, 1, 0, 0)}, {1, 1, 1});
+  int32_t status = -1;
+  ASSERT_EQ(call(three, &status), 0) << status;
+  const auto bars = table_of<std::array<int32_t, 3>>(rows_of(structure_)[kBarTable - 1]);
+  for (int32_t b = 1; b <= 4; ++b) EXPECT_EQ(bars[static_cast<std::size_t>(b - 1)][2], 9999) << b;
+  EXPECT_NE(bars[8][2], 9999);
+  // Five edges: 23, and the structure is freed.
+  const int32_t five = kov::fx::curve_face(
+      m_, {side(0, 0, 0.5, 0), side(0.5, 0, 1, 0), side(1, 0, 1, 1), side(1, 1, 0, 1), side(0, 1, 0, 0)},
+      {1, 1, 1, 1, 1});
+  EXPECT_EQ(call(five, &status), 1);
+  EXPECT_EQ(status, 23);
+  EXPECT_EQ(structure_, 0);
+}
+
+}  // namespace
