@@ -1,0 +1,222 @@
+// The relimitation curves of drafted faces on the fixtures' exact solids:
+// the face walk over the cube's planar faces (no curve), the walk reaching
+// the curved side of a cylinder and asking for its isoclines, and the
+// search of the faces a draft reaches. The host's edge lists, cones and
+// added faces are scripted.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cdbtable.h"
+#include "features_internal.h"
+#include "kov/lxsyscomd.h"
+#include "kovcdbentity.h"
+#include "kovfeatures.h"
+#include "kovfixtures.h"
+#include "kovlxsystem.h"
+#include "kovtopology.h"
+#include "kovtopology_draft.h"
+#include "poolcount.h"
+#include "toposcript.h"
+#include "feature_records.h"
+
+#define KOV_TRACEHOOK_READER
+#include "tracehook.h"
+
+namespace {
+
+std::string dump() {
+  std::string out;
+  for (const auto& [c, n] : kov::test::traces()) out += " " + std::to_string(c) + ":" + n;
+  return out;
+}
+
+int work_tables() {
+  int records = 0;
+  for (const auto& [n, e] : kov::cdb::table())
+    for (const auto& r : e.records) records += r.handle != 0 ? 1 : 0;
+  return kov::test::pool_blocks(1) - records;
+}
+
+class Relimitation : public ::testing::Test {
+ protected:
+  kov::fx::Model m;
+  int tables_before = 0;
+  std::size_t elements_before = 0;
+  int32_t descriptor[5] = {0, 0, 0, 0, 2};
+  void SetUp() override {
+    kov::test::start_fillet_test(m);
+    kov::topo::draft_calls().clear();
+    kov::test::traces().clear();
+  }
+  // Counts taken once the fixture's solids are made.
+  void mark() {
+    tables_before = work_tables();
+    elements_before = kov::cdb::table().size();
+  }
+  void TearDown() override {
+    if (descriptor[0] != 0) detes(&descriptor[0]);
+    EXPECT_EQ(work_tables(), tables_before) << "a work table was left";
+    EXPECT_EQ(kov::cdb::table().size(), elements_before) << "an element was left or lost";
+    EXPECT_TRUE(kov::fx::verify().empty());
+  }
+  int32_t run(int32_t mode, int32_t element, std::vector<int32_t>& faces, double* block, int32_t* records,
+              int32_t* stop, int32_t* status, int32_t* count = nullptr) {
+    const double box[6] = {};
+    const int32_t pair[2] = {0, 0};
+    int32_t n = static_cast<int32_t>(faces.size());
+    faces.push_back(0);
+    const int32_t r = todrla(&mode, &element, count ? count : &n, faces.data(), block, box, pair, &element, records,
+                             data, descriptor, stop, status);
+    return r;
+  }
+};
+
+TEST_F(Relimitation, PlanarFacesGiveNoCurveAndTheDraftFindsNothingToRelimit) {
+  // The cube's faces are planar: no record, which the draft (modes 0 to
+  // 2) refuses with 27 at step 4, named faces or all of them.
+  const kov::fx::Solid cube = m.cube();
+  mark();
+  const int32_t solid = m.id(cube.volume);
+  struct Case {
+    int32_t mode;
+    bool named;
+  };
+  for (const Case& c : {Case{0, false}, Case{0, true}, Case{1, false}, Case{2, true}}) {
+    SCOPED_TRACE(c.mode);
+    kov::test::traces().clear();
+    std::vector<int32_t> faces;
+    if (c.named) faces.push_back(m.id(cube.faces[1]));
+    double block[6] = {0, 0, 2, 5.0, 1.0, 7.0};
+    int32_t records = -1, stop = -1, status = 0;
+    EXPECT_EQ(run(c.mode, solid, faces, block, &records, &stop, &status), 1);
+    EXPECT_EQ(status, 27);
+    EXPECT_TRUE(kov::test::traced(2704, "TODRLA  ")) << dump();
+    EXPECT_EQ(records, 0);
+    EXPECT_EQ(stop, 0);
+    EXPECT_EQ(descriptor[3], 0);
+    EXPECT_EQ(block[5], 0.0) << "no side found yet";
+    EXPECT_EQ(block[2], 1.0) << "the direction normalised";
+  }
+  // Another element than a solid, a skin or a volume: 1 at step 1; the
+  // search without named face: 27 at step 4.
+  std::vector<int32_t> none;
+  double block[6] = {0, 0, 1, 5.0, 1.0, 0.0};
+  int32_t records = 0, stop = 0, status = 0;
+  const int32_t plane = m.id(kov::cdb::find(cube.faces[0])->support);
+  EXPECT_EQ(run(0, plane, none, block, &records, &stop, &status), 1);
+  EXPECT_EQ(status, 1);
+  EXPECT_TRUE(kov::test::traced(101, "TODRLA  "));
+  none.clear();
+  EXPECT_EQ(run(-1, solid, none, block, &records, &stop, &status), 1);
+  EXPECT_EQ(status, 27);
+}
+
+TEST_F(Relimitation, TheSearchOfReachedFacesOverPlanarFacesFindsNone) {
+  // A named planar face: no curve reaches any face; the list is emptied,
+  // the count 0, and the side real -1.0 for no side found.
+  const kov::fx::Solid cube = m.cube();
+  mark();
+  std::vector<int32_t> faces{m.id(cube.faces[1])};
+  double block[6] = {0, 0, 1, 5.0, 1.0, 0.0};
+  int32_t records = -1, stop = -1, status = 0, count = 1;
+  EXPECT_EQ(run(-1, m.id(cube.volume), faces, block, &records, &stop, &status, &count), 0) << dump();
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(faces[0], 0);
+  EXPECT_EQ(block[5], -1.0);
+  EXPECT_EQ(records, 0);
+  EXPECT_EQ(descriptor[0], 0) << "mode -1 keeps no record table";
+}
+
+TEST_F(Relimitation, TheWalkReachesTheCurvedSideAndAsksForItsIsoclines) {
+  // The cylinder's planar discs give no curve; its side is curved: its
+  // edge lists and the draft cone are asked for, then its isoclines,
+  // which are not built (3999): the relimitation fails with 1 at step 1
+  // and the cone is erased.
+  const kov::fx::Solid c = m.cylinder(1.0, 2.0);
+  mark();
+  for (bool named : {true, false}) {
+    SCOPED_TRACE(named);
+    kov::topo::clear_script();
+    kov::topo::draft_calls().clear();
+    kov::test::traces().clear();
+    kov::topo::script("fatare", {0, 0, {0, 0, 0}, {}});
+    kov::topo::script("yscocy", {0, 0, {77}, {}});
+    kov::topo::script("surclo", {0, 0, {0}, {}});
+    std::vector<int32_t> faces;
+    if (named) faces.push_back(m.id(c.faces[2]));
+    double block[6] = {0, 0, 1, 5.0, 1.0, 0.0};
+    int32_t records = 0, stop = 0, status = 0;
+    EXPECT_EQ(run(0, m.id(c.volume), faces, block, &records, &stop, &status), 1);
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(kov::test::traced(3999, "YSRFSU  ")) << dump();
+    EXPECT_TRUE(kov::test::traced(101, "TODRLA  ")) << dump();
+    const std::vector<std::string>& calls = kov::topo::scripted_calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "fatare"), 1) << "one curved face";
+    EXPECT_EQ(kov::topo::draft_calls()["ysdout"], (std::vector<std::vector<int32_t>>{{77}}));
+    EXPECT_EQ(records, 0);
+  }
+}
+
+// ------------------------------------------------------------ reached faces
+
+TEST_F(Relimitation, TheFacesADraftReachesAreTheNamedAndTheAddedFaces) {
+  // The named side face, the top that the topology library adds, and no
+  // face reached by a curve on the cube. The temporary skin of the faces
+  // is erased.
+  const kov::fx::Solid cube = m.cube();
+  mark();
+  const int32_t solid = m.id(cube.volume), side = m.id(cube.faces[1]), top = m.id(cube.faces[5]);
+  for (int32_t option : {1}) {
+    SCOPED_TRACE(option);
+    kov::topo::clear_script();
+    kov::topo::script("ytfrvi", {0, 0, {top}, {}});
+    const double block[6] = {0, 0, 1, 85.0, 0.0, 0.0};
+    const int32_t count = 1;
+    int32_t status = 0;
+    ASSERT_EQ(ytfrdr(&option, &solid, block, &count, &side, data, descriptor, &status), 0) << dump();
+    ASSERT_EQ(descriptor[3], 2);
+    EXPECT_EQ(kov::feat::int_at(data, descriptor, 1), side);
+    EXPECT_EQ(kov::feat::int_at(data, descriptor, 2), top);
+    EXPECT_EQ(descriptor[4], 2);
+    detes(&descriptor[0]);
+    for (int k = 0; k < 4; ++k) descriptor[k] = 0;
+  }
+}
+
+TEST_F(Relimitation, TheSearchRefusesMoreFacesThanTheSolidHasAndFacesOutsideIt) {
+  const kov::fx::Solid cube = m.cube(), other = m.cube();
+  mark();
+  const int32_t solid = m.id(cube.volume), option = 1;
+  const double block[6] = {0, 0, 1, 85.0, 0.0, 0.0};
+  std::vector<int32_t> seven(7, m.id(cube.faces[0]));
+  struct Case {
+    const char* what;
+    int32_t count;
+    const int32_t* faces;
+    bool added;
+    int32_t status, step;
+  };
+  const int32_t outside = m.id(other.faces[0]);
+  const Case cases[] = {
+      {"seven faces", 7, seven.data(), true, 256, 2},
+      {"a face of another solid", 1, &outside, true, 256, 2},
+      {"nothing added", 1, seven.data(), false, 3999, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kov::topo::clear_script();
+    kov::test::traces().clear();
+    if (c.added) kov::topo::script("ytfrvi", {0, 0, {}, {}});
+    int32_t status = 0;
+    EXPECT_EQ(ytfrdr(&option, &solid, block, &c.count, c.faces, data, descriptor, &status), 1);
+    EXPECT_EQ(status, c.status);
+    EXPECT_TRUE(kov::test::traced(c.status * 100 + c.step, "YTFRDR ")) << dump();
+    if (descriptor[0] != 0) detes(&descriptor[0]);
+    for (int k = 0; k < 4; ++k) descriptor[k] = 0;
+  }
+}
+
+}  // namespace
