@@ -15,6 +15,7 @@
 #include "kovfeatures.h"
 #include "kovfixtures.h"
 #include "kovlxsystem.h"
+#include "kovmaths_tables.h"
 #include "kovtopology.h"
 #include "kovtopology_draft.h"
 #include "poolcount.h"
@@ -164,12 +165,13 @@ TEST_F(Relimitation, TheWalkReachesTheCurvedSideAndAsksForItsIsoclines) {
 
 TEST_F(Relimitation, TheFacesADraftReachesAreTheNamedAndTheAddedFaces) {
   // The named side face, the top that the topology library adds, and no
-  // face reached by a curve on the cube. The temporary skin of the faces
-  // is erased.
+  // face reached by a curve on the cube; option 2 keeps the curves and
+  // joins the chain ends first (none here). The temporary skin of the
+  // faces is erased.
   const kov::fx::Solid cube = m.cube();
   mark();
   const int32_t solid = m.id(cube.volume), side = m.id(cube.faces[1]), top = m.id(cube.faces[5]);
-  for (int32_t option : {1}) {
+  for (int32_t option : {1, 2}) {
     SCOPED_TRACE(option);
     kov::topo::clear_script();
     kov::topo::script("ytfrvi", {0, 0, {top}, {}});
@@ -217,6 +219,82 @@ TEST_F(Relimitation, TheSearchRefusesMoreFacesThanTheSolidHasAndFacesOutsideIt) 
     if (descriptor[0] != 0) detes(&descriptor[0]);
     for (int k = 0; k < 4; ++k) descriptor[k] = 0;
   }
+}
+
+// ------------------------------------------------------- chain-end joins
+
+// A table of n zeroed curve records on `data`, freed when it goes.
+struct CurveTable {
+  int32_t d[5] = {0, 0, 0, 0, 2};
+  explicit CurveTable(int32_t n) {
+    const int32_t want = 46 * n, zero = 0;
+    int32_t st = 0;
+    if (n > 0 && sorall(data, d, &want, &zero, &st) == 0) {
+      d[3] = want;
+      for (int32_t k = 1; k <= want; ++k) kov::feat::set_int_at(data, d, k, 0);
+    }
+  }
+  void set(int32_t r, int w, int32_t v) { kov::feat::set_int_at(data, d, 46 * (r - 1) + w, v); }
+  ~CurveTable() {
+    if (d[0] != 0) detes(&d[0]);
+  }
+};
+
+TEST_F(Relimitation, ChainEndsAreJoinedOnlyWhenTheyStopOnAFace) {
+  // No record: nothing to join. Records without chain: 23 at step 2. A
+  // free end with no face across: 23 at step 10. Two free ends on a
+  // curved face in its first loop: the face must be planar (step 13).
+  const kov::fx::Solid c = m.cylinder(1.0, 2.0);
+  mark();
+  const int32_t solid = m.id(c.volume), one = 1, zero = 0;
+  const double block[6] = {0, 0, 1, 85.0, 1.0, 0.0};
+  std::vector<int32_t> faces(c.faces.begin(), c.faces.end());
+  {
+    CurveTable t(0);
+    int32_t chains = 0, records = 0, status = 0;
+    EXPECT_EQ(todrke(&zero, &solid, block, faces.data(), &chains, data, t.d, &records, &status), 0);
+    EXPECT_EQ(records, 0);
+  }
+  struct Case {
+    const char* what;
+    int32_t chains;
+    std::vector<kov::topo::Answer> across;
+    int32_t step;
+  };
+  const int32_t side = c.faces[2];
+  const Case cases[] = {
+      {"no chain", 0, {}, 2},
+      {"no face across", 2, {{0, 0, {0, 0}, {}}}, 10},
+      {"the second end with no face across", 2, {{0, 0, {side, 0}, {}}, {0, 0, {0, 0}, {}}}, 10},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    kov::topo::clear_script();
+    kov::test::traces().clear();
+    for (const auto& a : k.across) kov::topo::script("tofafva", a);
+    CurveTable t(2);
+    const int32_t curve = m.id(c.edges[0]);
+    for (int32_t r = 1; r <= 2; ++r) {
+      t.set(r, 1, curve), t.set(r, 3, 3), t.set(r, 4, r), t.set(r, 5, 1), t.set(r, 6, 1);
+    }
+    int32_t chains = k.chains, records = 2, status = 0;
+    EXPECT_EQ(todrke(&one, &solid, block, faces.data(), &chains, data, t.d, &records, &status), 1);
+    EXPECT_EQ(status, 23);
+    EXPECT_TRUE(kov::test::traced(2300 + k.step, "TODRKE;")) << dump();
+  }
+  // Two free ends on the curved side, both in its first loop.
+  kov::topo::clear_script();
+  kov::test::traces().clear();
+  for (int k = 0; k < 2; ++k) kov::topo::script("tofafva", {0, 0, {side, 0}, {}});
+  for (int k = 0; k < 2; ++k) kov::topo::script("klbdoml", {0, 0, {1, 1, 3}, {}});
+  CurveTable t(2);
+  const int32_t curve = m.id(c.edges[0]);
+  t.set(1, 1, curve), t.set(1, 3, 3), t.set(1, 4, 1), t.set(1, 5, 1), t.set(1, 6, 1), t.set(1, 13, 2);
+  t.set(2, 1, curve), t.set(2, 3, 3), t.set(2, 4, 1), t.set(2, 5, 2), t.set(2, 6, 1), t.set(2, 14, 1);
+  int32_t chains = 1, records = 2, status = 0;
+  EXPECT_EQ(todrke(&one, &solid, block, faces.data(), &chains, data, t.d, &records, &status), 1);
+  EXPECT_EQ(status, 23);
+  EXPECT_TRUE(kov::test::traced(2313, "TODRKE;")) << dump();
 }
 
 }  // namespace

@@ -88,3 +88,29 @@ int32_t ytfrvi(const int32_t*, const int32_t*, const int32_t*, void* base, int32
   }
   return 0;
 }
+
+int32_t klbdoml(const int32_t*, const int32_t*, int32_t* loop, int32_t* first, int32_t* last, int32_t* status) {
+  return answered("klbdoml", "KLBDOML ", status, {loop, first, last}) ? 0 : 1;
+}
+int32_t tombed(const int32_t*, const int32_t* n, const int32_t*, const double*, int32_t*, int32_t* count,
+               int32_t* pieces, int32_t* status) {
+  *count = 0;
+  Answer a;
+  if (!next_answer("tombed", &a)) return kov::fail(status, kNotServed, 1, "TOMBED  ");
+  *status = a.status;
+  if (a.status != 0 || a.result != 0) return 1;
+  // At most one piece more than the points.
+  const int32_t room = *n + 1;
+  *count = a.integers.empty() ? 0 : a.integers[0];
+  for (int32_t k = 0; k < *count && k < room && k + 1 < static_cast<int32_t>(a.integers.size()); ++k)
+    pieces[k] = a.integers[static_cast<std::size_t>(k + 1)];
+  return 0;
+}
+int32_t todbas(const int32_t*, const int32_t*, double* vector, int32_t* status) {
+  *status = 0;
+  Answer a;
+  if (!next_answer("todbas", &a)) return kov::fail(status, kNotServed, 1, "TODBAS  ");
+  *status = a.status;
+  for (std::size_t i = 0; i < 3; ++i) vector[i] = i < a.reals.size() ? a.reals[i] : 0.0;
+  return a.status != 0 || a.result != 0 ? 1 : 0;
+}

@@ -199,14 +199,9 @@ KOV_EXTERN_C int32_t yszbca(const int32_t* face, const int32_t* value, const int
 
 // ---- subsystem 7 (solid feature operations): the isocline curves of a
 // surface for a draft cone (cone, surface pair, option list, tolerance,
-// options word, curve count out, curve set out, output table out, status),
-// and the joins of open chain ends across planar faces (flag, solid, draft
-// direction block, face elements, chain count in/out, base and descriptor
-// of the curve records, record count in/out, status).
+// options word, curve count out, curve set out, output table out, status).
 KOV_API int32_t ysrfsu(const int32_t* cone, const int32_t* pair, const int32_t* options, const double* tolerance,
                        const int32_t* word, int32_t* count, int32_t* set, int32_t* table, int32_t* status);
-KOV_API int32_t todrke(const int32_t* flag, const int32_t* solid, const double* block, const int32_t* faces,
-                       int32_t* chains, void* base, int32_t* descriptor, int32_t* records, int32_t* status);
 // ---- subsystem 9 (geometric constructions): the bounding curves of a
 // chain of curves on drafted faces (curves, count, face orientations, four
 // working words, 0, option, 0, tolerance, result word out, base, descriptor

@@ -29,7 +29,9 @@ KOV_TOPO_RL_API int32_t ysdout(const int32_t* cone, int32_t* status);
 KOV_TOPO_RL_API int32_t zfocil(const double* surface, const int32_t* type, void* data_base, const int32_t* n,
                                const int32_t* starts, const int32_t* params, const double* points, int32_t* pieces,
                                void* base, int32_t* first, int32_t* second, int32_t* word, int32_t* status);
-// The other face along an edge (integers: the other face, the word).
+// The other face along an edge, or at the free end of a curve (pair: the
+// face, and on entry the end of the curve; integers: the other face, the
+// vertex or word).
 KOV_TOPO_RL_API int32_t tofafva(const int32_t* one, const int32_t* element, int32_t* pair, const int32_t* edge,
                                 int32_t* word, int32_t* status);
 // The side (+1, -1, 0) of a curve's face towards a direction (integers:
@@ -56,3 +58,13 @@ KOV_TOPO_RL_API int32_t ytfrvi(const int32_t* solid, const int32_t* count, const
 // of the relimitation takes the piece's points.
 KOV_EXPORT int32_t defare(const int32_t* n, const double* points, const double* reals, const int32_t* surface,
                           const int32_t* zero, int32_t* curve, int32_t* status);
+// The loop of a face that holds its vertex or edge of that number, and the
+// numbers of the loop's first and last edges (integers: loop, first, last).
+KOV_TOPO_RL_API int32_t klbdoml(const int32_t* face, const int32_t* number, int32_t* loop, int32_t* first,
+                                int32_t* last, int32_t* status);
+// A curve split at one or two points given by arc number and parameter
+// (integers: the piece count, then the pieces).
+KOV_TOPO_RL_API int32_t tombed(const int32_t* curve, const int32_t* n, const int32_t* arcs, const double* parameters,
+                               int32_t* work, int32_t* count, int32_t* pieces, int32_t* status);
+// A vector of a record's curve at one end (reals: the vector).
+KOV_TOPO_RL_API int32_t todbas(const int32_t* pair, const int32_t* end, double* vector, int32_t* status);

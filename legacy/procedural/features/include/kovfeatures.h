@@ -705,6 +705,12 @@ KOV_API int32_t todrla(const int32_t* mode, const int32_t* element, int32_t* cou
 // 413 (no skin of the faces), else the relimitation's.
 KOV_API int32_t ytfrdr(const int32_t* option, const int32_t* solid, const double* block, const int32_t* count,
                        const int32_t* faces, void* base, int32_t* descriptor, int32_t* status);
+// The open ends of the chains of relimitation curve records joined across
+// planar faces by edge records along the faces' edges (flag 1: side word
+// -1; face elements of the face mark table; chains and records in/out).
+// Status 23 (with the step), else the failing routine's.
+KOV_API int32_t todrke(const int32_t* flag, const int32_t* solid, const double* block, const int32_t* faces,
+                       int32_t* chains, void* base, int32_t* descriptor, int32_t* records, int32_t* status);
 // Moved neutral planes of the groups of piece j; 1 (status 1) on failure.
 KOV_API int32_t todxvl2(const int32_t* j, int32_t* records, int32_t* neutral, double* definition, int32_t* moved,
                         int32_t* status);
