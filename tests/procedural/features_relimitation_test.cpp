@@ -5,6 +5,7 @@
 // added faces are scripted.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -295,6 +296,89 @@ TEST_F(Relimitation, ChainEndsAreJoinedOnlyWhenTheyStopOnAFace) {
   EXPECT_EQ(todrke(&one, &solid, block, faces.data(), &chains, data, t.d, &records, &status), 1);
   EXPECT_EQ(status, 23);
   EXPECT_TRUE(kov::test::traced(2313, "TODRKE;")) << dump();
+}
+
+TEST_F(Relimitation, TwoChainsStoppingOnThePlanarTopAreJoinedAlongItsEdges) {
+  // Chain 1 (one record on the face x = 1) stops at its end 2 on an edge
+  // of the top, chain 2 (one record on x = 0) at its end 1 on the next
+  // edge of the top's loop: two edge records, one per end, join them into
+  // one chain of four records; the record whose first limiting element is
+  // set comes first.
+  const kov::fx::Solid cube = m.cube();
+  const int32_t top = cube.faces[5], solid = m.id(cube.volume), zero = 0;
+  int32_t count = 0;
+  lectp0(&top, &count);
+  ASSERT_EQ(count, 4);
+  std::vector<int32_t> edges(5, 0), senses(5, 0);
+  lectp1(&top, &count, edges.data());
+  int32_t st = 0;
+  ASSERT_EQ(sensfa(&top, senses.data(), &st), 0);
+  const int32_t e1 = edges[0], n2 = senses[0] > 0 ? 2 : 4, e2 = edges[static_cast<std::size_t>(n2 - 1)];
+  // The pieces of the split copies of e1 and e2, linked to their edges.
+  std::vector<int32_t> pieces;
+  for (int k = 0; k < 4; ++k) pieces.push_back(m.line({0, 0, 1}, {1, 0, 0}, 0.0, 1.0));
+  m.chain(124, pieces[1], {e1});
+  m.chain(124, pieces[3], {e2});
+  const int32_t vA = cube.vertices[4], vB = cube.vertices[5];
+  mark();
+  std::vector<int32_t> before;
+  for (const auto& [n, e] : kov::cdb::table()) before.push_back(n);
+  namespace tp = kov::topo;
+  tp::clear_script();
+  tp::script("tofafva", {0, 0, {cube.faces[2], 0}, {}});
+  tp::script("tofafva", {0, 0, {top, vA}, {}});
+  tp::script("tofafva", {0, 0, {top, vB}, {}});
+  tp::script("tofafva", {0, 0, {cube.faces[3], 0}, {}});
+  for (int k = 0; k < 2; ++k) tp::script("klbdoml", {0, 0, {1, 1, 4}, {}});
+  tp::script("tombed", {0, 0, {2, pieces[0], pieces[1]}, {}});
+  tp::script("tombed", {0, 0, {2, pieces[2], pieces[3]}, {}});
+  for (int k = 0; k < 2; ++k) {
+    tp::script("extmn1", {0, 0, {}, {1, 0, 0}});
+    tp::script("todbas", {0, 0, {}, {1, 0, 0}});
+  }
+  tp::script("klbdoml", {0, 0, {1, 1, 4}, {}});
+  tp::script("klbdoml", {0, 0, {1, 1, 4}, {}});
+  CurveTable t(2);
+  const int32_t curve = m.id(cube.edges[0]);
+  // Record 1: face 2 (x = 1), chain 1, stopping at end 2 on e1; record 2:
+  // face 1 (x = 0), chain 2, stopping at end 1 on e2, its first limiting
+  // element set.
+  t.set(1, 1, curve), t.set(1, 3, 2), t.set(1, 4, 1), t.set(1, 5, 1), t.set(1, 6, 1), t.set(1, 10, m.id(e1));
+  t.set(2, 1, curve), t.set(2, 3, 1), t.set(2, 4, 2), t.set(2, 5, 1), t.set(2, 6, 1), t.set(2, 9, m.id(e2));
+  t.set(2, 11, 999);
+  std::vector<int32_t> faces(cube.faces.begin(), cube.faces.end());
+  const double block[6] = {0, 0, 1, 85.0, 1.0, 0.0};
+  int32_t chains = 2, records = 2, status = 0;
+  ASSERT_EQ(todrke(&zero, &solid, block, faces.data(), &chains, data, t.d, &records, &status), 0) << dump();
+  EXPECT_EQ(records, 4);
+  EXPECT_EQ(chains, 1);
+  ASSERT_EQ(t.d[3], 4 * 46);
+  EXPECT_TRUE(kov::test::traced(0, "TODRKE MODIF PREMIERE ARETE ;"));
+  auto w = [&](int32_t r, int k) { return kov::feat::int_at(data, t.d, 46 * (r - 1) + k); };
+  // Face index, chain, position, neighbours before and after.
+  std::vector<std::vector<int32_t>> got;
+  for (int32_t r = 1; r <= 4; ++r) got.push_back({w(r, 3), w(r, 4), w(r, 5), w(r, 8) != 0 ? 1 : 0});
+  EXPECT_EQ(got, (std::vector<std::vector<int32_t>>{{1, 1, 1, 0}, {2, 1, 2, 0}, {0, 1, 3, 1}, {0, 1, 4, 1}}));
+  // Record 2 (now first) meets the second edge record, record 1 the first.
+  EXPECT_EQ(w(1, 13), 4);
+  EXPECT_EQ(w(2, 14), 3);
+  // The edge records run from the first free end's vertex to the second's
+  // on the top, on the chosen pieces.
+  EXPECT_EQ(w(3, 8), m.id(top));
+  EXPECT_EQ(w(3, 9), m.id(vA));
+  EXPECT_EQ(w(4, 9), m.id(vB));
+  EXPECT_EQ(w(3, 1), m.id(pieces[1]));
+  EXPECT_EQ(w(4, 1), m.id(pieces[3]));
+  // The edge copies the split worked on go with the test.
+  for (const auto& n : [&] {
+         std::vector<int32_t> made;
+         for (const auto& [k, e] : kov::cdb::table())
+           if (std::find(before.begin(), before.end(), k) == before.end()) made.push_back(k);
+         return made;
+       }()) {
+    int32_t e = n;
+    if (kov::cdb::find(e) != nullptr) mbueff(&e, &st);
+  }
 }
 
 }  // namespace
