@@ -223,7 +223,8 @@ int32_t todrke(const int32_t* flag, const int32_t* solid, const double* block, c
       if (klbdoml(&pr.face, &n1, &loop1, &first, &lastn, status) != 0 ||
           klbdoml(&pr.face, &n2, &loop2, &f2, &l2, status) != 0)
         return fail(1, false);
-      if (loop1 != loop2 || n1 == 0 || n2 == 0) return fail(56);
+      // A loop outside the face's edge list is not walked.
+      if (loop1 != loop2 || n1 == 0 || n2 == 0 || first < 1 || lastn > count || first > lastn) return fail(56);
       // Along the first edge's sense, against it when the first end
       // follows the part of its edge before the end point.
       const int32_t walk = took_first[0] ? -sense_of(chosen[0]) : sense_of(chosen[0]);
