@@ -589,7 +589,7 @@ std::map<int32_t, int> element_types() {
 
 TEST_F(Draft, ARelimitedDraftThatFailsLeavesTheCubeAsItWas) {
   // Definition kind 4: no split, the pieces relimited. On the cube the
-  // relimitation curves cannot be had: the relimitation fails with 481,
+  // relimitation finds no curve (its faces are planar): it fails with 481,
   // and so does the draft, the model as it was, the journal closed
   // without commit, no skin of the drafted faces left behind. With a
   // parting element (another cube), kinds 2 and 3 reach the relimitation
@@ -613,7 +613,9 @@ TEST_F(Draft, ARelimitedDraftThatFailsLeavesTheCubeAsItWas) {
     EXPECT_EQ(s, solid);
     EXPECT_TRUE(kov::test::traced(c.status * 100 + (c.status == 481 ? 10 : 7), "ISTDRS;")) << dump();
     EXPECT_TRUE(kov::test::traced(c.status * 100 + 9, "YTEDEP  ")) << dump();
-    EXPECT_EQ(kov::test::traced(3999, "TODRLA  "), c.status == 481) << dump();
+    // The faces of the cube are planar: the relimitation finds no curve
+    // on them (27 at its step 4).
+    EXPECT_EQ(kov::test::traced(2704, "TODRLA  "), c.status == 481) << dump();
     EXPECT_EQ(element_types(), types) << "the model is as it was";
     const auto& j = kov::topo::journal_counts();
     EXPECT_EQ(j.opened, 1);
@@ -688,26 +690,44 @@ TEST_F(Draft, AFaceOnACylinderAlongTheDirectionMovesTheNeutralPlaneToItsMiddle) 
   EXPECT_EQ(static_cast<int>(kov::cdb::table().size()), before) << "the axis entities are erased";
 }
 
-TEST_F(Draft, OnTheRoadANeutralPlaneAwayFromTheFaceMovesToItsMiddle) {
-  // The plane z = 5 lies away from the face x = 1: the draft moves it to
-  // the middle of the face, z = 0.5, where no edge of the face lies, so
-  // the draft still finds no neutral edge.
-  const int32_t away = m.plane({0, 0, 5}, {1, 0, 0}, {0, 1, 0});
-  std::vector<int32_t> planes_before;
+// The new planes of the model since `before` (element numbers).
+std::vector<int32_t> new_planes(const std::vector<int32_t>& before) {
+  std::vector<int32_t> out;
   for (const auto& [n, e] : kov::cdb::table())
-    if (e.type == 4) planes_before.push_back(n);
+    if (e.type == 4 && std::find(before.begin(), before.end(), n) == before.end()) out.push_back(n);
+  return out;
+}
+std::vector<int32_t> planes() { return new_planes({}); }
+
+TEST_F(Draft, ANeutralPlaneAwayFromTheFaceMovesToItsMiddle) {
+  // The plane z = 5 lies away from the face x = 1: the moved planes of the
+  // piece move it to the middle of the face, z = 0.5, and keep the moved
+  // plane's identifier with its transformation.
+  const int32_t away = m.plane({0, 0, 5}, {1, 0, 0}, {0, 1, 0});
+  const std::vector<int32_t> before = planes();
   Definition def;
   def.add({0, 0, 1}, 85.0, m.id(side), m.id(away));
-  int32_t s = solid, result = 0, status = 0;
-  const int32_t parting = 0, kind = 0;
-  EXPECT_EQ(ytedep(&s, &parting, &kind, def.data(), &result, &status), 1);
-  EXPECT_EQ(status, 491) << dump();
-  std::vector<int32_t> moved;
-  for (const auto& [n, e] : kov::cdb::table())
-    if (e.type == 4 && std::find(planes_before.begin(), planes_before.end(), n) == planes_before.end())
-      moved.push_back(n);
-  ASSERT_EQ(moved.size(), 1u) << "one moved plane";
-  const double* frame = m.record(moved[0], 2);
+  int32_t records[5] = {0, 0, 0, 0, 2}, neutral[5] = {0, 0, 0, 0, 3}, temporaries[5] = {0, 0, 0, 0, 2},
+          moved[5] = {0, 0, 0, 0, 3};
+  int32_t status = 0, j = 0;
+  const int32_t zero = 0, one = 1;
+  ASSERT_EQ(todcht(&solid, def.data(), &zero, records, neutral, temporaries, &status), 0) << status;
+  int32_t n = records[3] / 22;
+  ASSERT_EQ(n, 1);
+  ASSERT_EQ(istini(), 0);
+  ASSERT_EQ(istcha(&solid, &j, &status), 0);
+  ASSERT_EQ(todmjt(&one, &solid, &j, &n, records, &zero, &status), 0);
+  ASSERT_EQ(todxvl(&j, records, neutral, &status), 0);
+  ASSERT_EQ(todxvl2(&j, records, neutral, def.data(), moved, &status), 0) << status << dump();
+  EXPECT_EQ(istdel(), 0);
+  ASSERT_EQ(moved[3], 13) << "one moved plane record";
+  const unsigned char* rec = reinterpret_cast<const unsigned char*>(data + moved[1]);
+  EXPECT_EQ(kov::load<int32_t>(rec, 0), 1);
+  const std::vector<int32_t> made = new_planes(before);
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(kov::load<int32_t>(rec, 4), m.id(made[0])) << "the moved plane named in its record";
+  EXPECT_EQ(kov::feat::draft::Records{reinterpret_cast<unsigned char*>(data) + 4 * records[1]}.get(1, 17), m.id(made[0]));
+  const double* frame = m.record(made[0], 2);
   const double* old = m.record(away, 2);
   // The origin (the frame's first column) moved along the normal to 0.5;
   // the directions kept.
@@ -715,4 +735,100 @@ TEST_F(Draft, OnTheRoadANeutralPlaneAwayFromTheFaceMovesToItsMiddle) {
   EXPECT_NEAR(frame[3], old[3], 1e-12);
   EXPECT_NEAR(frame[6], 0.5, 1e-12);
   for (int k : {1, 2, 4, 5, 7, 8}) EXPECT_EQ(frame[k], old[k]);
+  int32_t st = 0;
+  todxvld(records, neutral, &st);
+  for (int32_t* d : {records, neutral, temporaries, moved}) detes(&d[0]);
+  int32_t plane = made[0];
+  mbueff(&plane, &st);
+}
+
+TEST_F(Draft, ADraftThatFailsErasesTheNeutralPlaneItMoved) {
+  // On the road the moved plane z = 0.5 meets no edge of the face: the
+  // draft fails with 491 and the plane it defined goes with the failure.
+  const int32_t away = m.plane({0, 0, 5}, {1, 0, 0}, {0, 1, 0});
+  const std::vector<int32_t> before = planes();
+  Definition def;
+  def.add({0, 0, 1}, 85.0, m.id(side), m.id(away));
+  int32_t s = solid, result = 0, status = 0;
+  const int32_t parting = 0, kind = 0;
+  EXPECT_EQ(ytedep(&s, &parting, &kind, def.data(), &result, &status), 1);
+  EXPECT_EQ(status, 491) << dump();
+  EXPECT_TRUE(new_planes(before).empty()) << "no moved plane is left in the model";
+  EXPECT_NE(kov::cdb::number_of(m.id(away)), 0) << "the caller's plane stays";
+}
+
+// The identifiers of the elements of the model.
+std::vector<int32_t> element_ids() {
+  std::vector<int32_t> out;
+  for (const auto& [n, e] : kov::cdb::table()) out.push_back(kov::cdb::find(n) ? n : 0);
+  return out;
+}
+
+TEST_F(Draft, AFailureAtEachStepOfTheRelimitedDraftRestoresTheModel) {
+  // Each case fails at one step of the relimited draft, before or inside
+  // the relimitation of the piece: the model holds the elements it held,
+  // the skin made for a parting plane included, the journal is closed
+  // without commit and no work table is left.
+  const kov::fx::Solid other = m.cube();
+  const int32_t other_id = m.id(other.volume);
+  const int32_t parting_plane = m.id(m.plane({0, 0, 0.5}, {1, 0, 0}, {0, 1, 0}));
+  struct Case {
+    const char* what;
+    int32_t parting, kind;
+    bool named_face, plane_skin, skin_scripted;
+    int32_t status, step;  // of ytedep
+    int32_t opened;
+  };
+  const Case cases[] = {
+      // The skin of the parting plane refused: step 1, no journal.
+      {"skin of the parting plane", parting_plane, 2, true, true, false, 3999, 1, 0},
+      // No draft face record: 6, the caller's solid given back.
+      {"no face", 0, 0, false, false, false, 6, 6, 0},
+      // The relimitation: a kind other than 2 or 3 with a parting element.
+      {"kind", parting_plane, 4, true, true, true, 256, 9, 1},
+      // The relimitation curves: none on planar faces (481), with the
+      // parting plane's skin, with a parting solid, and without parting
+      // element.
+      {"curves, parting plane", parting_plane, 2, true, true, true, 481, 9, 1},
+      {"curves, parting plane, kind 3", parting_plane, 3, true, true, true, 481, 9, 1},
+      {"curves, parting solid", other_id, 2, true, false, false, 481, 9, 1},
+      {"curves", 0, 0, true, false, false, 481, 9, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kov::test::traces().clear();
+    kov::topo::clear_script();
+    kov::topo::journal_counts() = {};
+    int32_t skin = 0;
+    if (c.plane_skin) {
+      skin = m.tree(13, 0, {{other.faces[0], 62}});
+      if (c.skin_scripted) kov::topo::script("plnskf", {0, 0, {m.id(skin)}, {}});
+    }
+    const std::vector<int32_t> kept = element_ids();
+    const int tables = work_tables();
+    Definition def(4);
+    if (c.named_face) def.add({0, 0, 1}, 85.0, m.id(side), m.id(bottom_edge));
+    int32_t s = solid, result = 0, status = 0;
+    EXPECT_EQ(ytedep(&s, &c.parting, &c.kind, def.data(), &result, &status), 1);
+    EXPECT_EQ(status, c.status) << dump();
+    EXPECT_TRUE(kov::test::traced(c.status * 100 + c.step, "YTEDEP  ")) << dump();
+    EXPECT_EQ(s, solid);
+    std::vector<int32_t> now = element_ids();
+    if (c.skin_scripted) {
+      EXPECT_EQ(kov::cdb::find(skin), nullptr) << "the skin of the parting plane is erased";
+      now.push_back(skin);
+      std::sort(now.begin(), now.end());
+    }
+    EXPECT_EQ(now, kept) << "the model holds what it held";
+    EXPECT_NE(kov::cdb::find(other.faces[0]), nullptr);
+    EXPECT_EQ(work_tables(), tables) << "a work table was left";
+    const auto& j = kov::topo::journal_counts();
+    EXPECT_EQ(j.opened, c.opened);
+    EXPECT_EQ(j.closed, c.opened);
+    EXPECT_EQ(j.committed, 0);
+    if (skin != 0 && kov::cdb::find(skin) != nullptr) {
+      int32_t st = 0;
+      mbueff(&skin, &st);
+    }
+  }
 }

@@ -87,7 +87,10 @@ inline int32_t item_word(const void* reals, int32_t r, int32_t e, int w) {
 
 // A moved plane record: 13 reals; real 1 holds the integer 1 in its first
 // four bytes, reals 2-13 a transformation (three columns, translation).
+// Bytes 4-7 of real 1 keep the identifier of the moved plane that the
+// draft defined, so that a draft that fails can erase it.
 constexpr int32_t kMovedPlaneReals = 13;
+constexpr std::size_t kMovedPlaneId = 4;
 
 // Marking fields of the topology records not named by the topology layout.
 namespace mark_at {

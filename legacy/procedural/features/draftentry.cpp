@@ -99,7 +99,7 @@ int32_t ytedep(int32_t* solid, const int32_t* parting, const int32_t* kind, doub
   *status = 0;
   Tables& t = g_tables;
   const int32_t S0 = *solid, P = *parting;
-  int32_t S = S0, step = 0, R = 0, cutting = 0, made_here = 0, p = 0, n = 0, J0 = 0;
+  int32_t S = S0, step = 0, R = 0, cutting = 0, made_here = 0, p = 0, n = 0, J0 = 0, skin_made = 0;
   bool journal_open = false, erase_caller = false;
   const bool relimited = definition_kind(definition) == 4 || definition_kind(definition) == 14;
   const int32_t parting_value = relimited ? 0 : P;
@@ -120,6 +120,16 @@ int32_t ytedep(int32_t* solid, const int32_t* parting, const int32_t* kind, doub
         if (giucnz(&piece, &element, &st) == 0) erase_id(piece, &st);
       }
       if (made_here != 0 && cutting != 0) erase_id(cutting, &st), cutting = 0;
+      // The skin made here for a parting element, and the neutral planes
+      // the draft moved, go with the failure.
+      if (skin_made != 0) erase_id(skin_made, &st), skin_made = 0;
+      for (int32_t r = 1; r <= t.moved[wt::kCount] / kMovedPlaneReals; ++r) {
+        const unsigned char* at = reinterpret_cast<const unsigned char*>(data) +
+                                  8u * static_cast<std::size_t>(t.moved[wt::kPosition] + kMovedPlaneReals * (r - 1));
+        const int32_t plane = kov::load<int32_t>(at, kMovedPlaneId);
+        int32_t element = 0;
+        if (plane != 0 && giucnz(&plane, &element, &st) == 0) mbueff(&element, &st);
+      }
     }
     if (*status == -1) *status = kMisuse;
     for (int32_t k = 1; k <= t.temporaries[wt::kCount]; ++k) {
@@ -152,7 +162,7 @@ int32_t ytedep(int32_t* solid, const int32_t* parting, const int32_t* kind, doub
     if (type == kPlaneType) {
       int32_t skin = 0;
       if (plnskf(&P, &skin, status) != 0) return fail(1);
-      R = skin;
+      R = skin_made = skin;
       int32_t skin_element = 0;
       if (giucnz(&skin, &skin_element, status) != 0) return fail(1);
       int32_t cursor = 0, next = 0, code = 0, face = 0;
@@ -175,7 +185,13 @@ int32_t ytedep(int32_t* solid, const int32_t* parting, const int32_t* kind, doub
         faces[k] = element2, options[k] = 0;
       }
       int32_t skin = 0;
-      if (creski(&count, faces, options, &one, &skin, status) != 0 || giurec(&skin, &R, status) != 0) return fail(2);
+      if (creski(&count, faces, options, &one, &skin, status) != 0) return fail(2);
+      if (giurec(&skin, &R, status) != 0) {
+        int32_t st = 0;
+        mbueff(&skin, &st);
+        return fail(2);
+      }
+      skin_made = R;
     } else {
       R = P;
     }
@@ -237,9 +253,10 @@ int32_t ytedep(int32_t* solid, const int32_t* parting, const int32_t* kind, doub
     } else {
       int32_t pair[2] = {P, R};
       if (istdrs(&j, pair, kind, definition, rec.base, &n, result, status) != 0) return fail(9);
-      if (pair[1] != pair[0] && pair[1] != 0) {
+      if (pair[1] != pair[0] && pair[1] != 0 && pair[1] == skin_made) {
         int32_t st = 0;
         erase_id(pair[1], &st);
+        skin_made = 0;
       }
       if (*status != 0) return fail(1);
     }

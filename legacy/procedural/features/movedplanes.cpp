@@ -194,16 +194,27 @@ int32_t todxvl2(const int32_t* j, int32_t* records, int32_t* neutral, double* de
           frame[0] += distance * a, frame[3] += distance * b, frame[6] += distance * c;
           const int32_t zero = 0, kind = 24;
           int32_t plane = 0, pid = 0;
-          if (defpl(&zero, &kind, frame, &plane, status) != 0 || giurec(&plane, &pid, status) != 0) return fail();
-          for (int32_t i = f; i < f + g; ++i) rec.set(i, rw::kNeutral, pid), rec.set(i, rw::kNeutralAt, 0);
+          if (defpl(&zero, &kind, frame, &plane, status) != 0) return fail();
+          if (giurec(&plane, &pid, status) != 0) {
+            int32_t st = 0;
+            mbueff(&plane, &st);
+            return fail();
+          }
           const int32_t want = moved[wt::kCount] + kMovedPlaneReals, extra = 10 * kMovedPlaneReals;
-          if (moved[wt::kCapacity] < want && sorall(data, moved, &want, &extra, status) != 0) return fail();
+          if (moved[wt::kCapacity] < want && sorall(data, moved, &want, &extra, status) != 0) {
+            // The plane not yet kept in the table goes with the failure.
+            int32_t st = 0;
+            mbueff(&plane, &st);
+            return fail();
+          }
+          for (int32_t i = f; i < f + g; ++i) rec.set(i, rw::kNeutral, pid), rec.set(i, rw::kNeutralAt, 0);
           moved[wt::kCount] = want;
           const int32_t number = want / kMovedPlaneReals;
           unsigned char* at = reinterpret_cast<unsigned char*>(data) +
                               8u * static_cast<std::size_t>(moved[wt::kPosition] + want - kMovedPlaneReals);
           std::memset(at, 0, 8);
           kov::store<int32_t>(at, 0, 1);
+          kov::store<int32_t>(at, kMovedPlaneId, pid);
           std::memcpy(at + 8, matrix, sizeof matrix);
           for (int32_t i = f; i < f + g; ++i) rec.set(i, rw::kMovedPlane, number);
           // The group's neutral edges computed again on a copy.

@@ -56,3 +56,12 @@ KOV_API int32_t ytswsui(const int32_t*, const int32_t*, const int32_t*, const in
   kov::pending::refuse("YTSWSUI ", status);
   return 0;
 }
+
+// The bounding curves of a chain of curves on drafted faces: not built yet
+// (3999), no table made.
+KOV_API int32_t ytspve(const int32_t*, const int32_t*, const int32_t*, int32_t*, int32_t*, int32_t*, int32_t*,
+                       const int32_t*, const int32_t*, const int32_t*, const double*, int32_t* result, void*,
+                       int32_t*, int32_t* status) {
+  *result = 0;
+  return kov::pending::refuse("YTSPVE  ", status);
+}

@@ -192,13 +192,19 @@ KOV_EXTERN_C int32_t yszint(const double* length, const int32_t* contours, const
                        int32_t* status);
 KOV_EXTERN_C int32_t yszifa(int32_t* structure, int32_t* status);
 
-// ---- subsystem 7 (solid feature operations): the relimitation curves and
-// draft surfaces of drafted faces (mode, element, face count, face list,
-// draft direction block, box, parting pair, solid, record count out, base
-// and descriptor of the curve records, stop flag out, status).
-KOV_API int32_t todrla(const int32_t* mode, const int32_t* element, int32_t* count, int32_t* faces, double* block,
-                       const double* box, const int32_t* pair, const int32_t* solid, int32_t* records, void* base,
-                       int32_t* descriptor, int32_t* stop, int32_t* status);
+// ---- subsystem 7 (solid feature operations): the isocline curves of a
+// surface for a draft cone (cone, surface pair, option list, tolerance,
+// options word, curve count out, curve set out, output table out, status).
+KOV_API int32_t ysrfsu(const int32_t* cone, const int32_t* pair, const int32_t* options, const double* tolerance,
+                       const int32_t* word, int32_t* count, int32_t* set, int32_t* table, int32_t* status);
+// ---- subsystem 9 (geometric constructions): the bounding curves of a
+// chain of curves on drafted faces (curves, count, face orientations, four
+// working words, 0, option, 0, tolerance, result word out, base, descriptor
+// out, status).
+KOV_API int32_t ytspve(const int32_t* curves, const int32_t* count, const int32_t* orientations, int32_t* w1,
+                       int32_t* w2, int32_t* w3, int32_t* w4, const int32_t* zero, const int32_t* option,
+                       const int32_t* zero2, const double* tolerance, int32_t* result, void* base, int32_t* descriptor,
+                       int32_t* status);
 
 // ---- subsystem 7 (solid feature operations): the shell's offset geometry (thickness values, signed-thickness,
 // edge-class and offset group tables, the characteristic reals' base and

@@ -688,6 +688,29 @@ KOV_API int32_t toderi(const int32_t* kind, const int32_t* mode, const int32_t* 
 // 475 their relimitation refused, else the failing routine's.
 KOV_API int32_t istdrs(const int32_t* k, int32_t* pair, const int32_t* kind, double* definition, void* records,
                        const int32_t* nfaces, int32_t* result, int32_t* status);
+// The relimitation curves of the faces of an element (a polyhedral solid,
+// a skin or a volume) drafted along the direction block: in modes 0 to 2
+// the curve records of the draft with their bounding curves and draft
+// surfaces in the table of base and descriptor (records := their number;
+// stop := 1 when a record got no draft surface); in modes -1 and -2 the
+// faces that the chains reach from the named faces (count and faces
+// rewritten; -2 keeps the curves). Statuses 1, 23, 27, 36, 228, 475, 525.
+KOV_API int32_t todrla(const int32_t* mode, const int32_t* element, int32_t* count, int32_t* faces, double* block,
+                       const double* box, const int32_t* pair, const int32_t* solid, int32_t* records, void* base,
+                       int32_t* descriptor, int32_t* stop, int32_t* status);
+// The faces that a draft of the listed faces of a solid reaches: the
+// faces, those the topology library adds, then those the relimitation
+// curves reach, in the caller's result table. Option 2 keeps the curves.
+// Statuses 256 (more faces than the solid has, or a face outside it), 36,
+// 413 (no skin of the faces), else the relimitation's.
+KOV_API int32_t ytfrdr(const int32_t* option, const int32_t* solid, const double* block, const int32_t* count,
+                       const int32_t* faces, void* base, int32_t* descriptor, int32_t* status);
+// The open ends of the chains of relimitation curve records joined across
+// planar faces by edge records along the faces' edges (flag 1: side word
+// -1; face elements of the face mark table; chains and records in/out).
+// Status 23 (with the step), else the failing routine's.
+KOV_API int32_t todrke(const int32_t* flag, const int32_t* solid, const double* block, const int32_t* faces,
+                       int32_t* chains, void* base, int32_t* descriptor, int32_t* records, int32_t* status);
 // Moved neutral planes of the groups of piece j; 1 (status 1) on failure.
 KOV_API int32_t todxvl2(const int32_t* j, int32_t* records, int32_t* neutral, double* definition, int32_t* moved,
                         int32_t* status);

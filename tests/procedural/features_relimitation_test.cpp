@@ -1,0 +1,384 @@
+// The relimitation curves of drafted faces on the fixtures' exact solids:
+// the face walk over the cube's planar faces (no curve), the walk reaching
+// the curved side of a cylinder and asking for its isoclines, and the
+// search of the faces a draft reaches. The host's edge lists, cones and
+// added faces are scripted.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "cdbtable.h"
+#include "features_internal.h"
+#include "kov/lxsyscomd.h"
+#include "kovcdbentity.h"
+#include "kovfeatures.h"
+#include "kovfixtures.h"
+#include "kovlxsystem.h"
+#include "kovmaths_tables.h"
+#include "kovtopology.h"
+#include "kovtopology_draft.h"
+#include "poolcount.h"
+#include "toposcript.h"
+#include "feature_records.h"
+
+#define KOV_TRACEHOOK_READER
+#include "tracehook.h"
+
+namespace {
+
+std::string dump() {
+  std::string out;
+  for (const auto& [c, n] : kov::test::traces()) out += " " + std::to_string(c) + ":" + n;
+  return out;
+}
+
+int work_tables() {
+  int records = 0;
+  for (const auto& [n, e] : kov::cdb::table())
+    for (const auto& r : e.records) records += r.handle != 0 ? 1 : 0;
+  return kov::test::pool_blocks(1) - records;
+}
+
+class Relimitation : public ::testing::Test {
+ protected:
+  kov::fx::Model m;
+  int tables_before = 0;
+  std::size_t elements_before = 0;
+  int32_t descriptor[5] = {0, 0, 0, 0, 2};
+  void SetUp() override {
+    kov::test::start_fillet_test(m);
+    kov::topo::draft_calls().clear();
+    kov::test::traces().clear();
+  }
+  // Counts taken once the fixture's solids are made.
+  void mark() {
+    tables_before = work_tables();
+    elements_before = kov::cdb::table().size();
+  }
+  void TearDown() override {
+    if (descriptor[0] != 0) detes(&descriptor[0]);
+    EXPECT_EQ(work_tables(), tables_before) << "a work table was left";
+    EXPECT_EQ(kov::cdb::table().size(), elements_before) << "an element was left or lost";
+    EXPECT_TRUE(kov::fx::verify().empty());
+  }
+  int32_t run(int32_t mode, int32_t element, std::vector<int32_t>& faces, double* block, int32_t* records,
+              int32_t* stop, int32_t* status, int32_t* count = nullptr) {
+    const double box[6] = {};
+    const int32_t pair[2] = {0, 0};
+    int32_t n = static_cast<int32_t>(faces.size());
+    faces.push_back(0);
+    const int32_t r = todrla(&mode, &element, count ? count : &n, faces.data(), block, box, pair, &element, records,
+                             data, descriptor, stop, status);
+    return r;
+  }
+};
+
+TEST_F(Relimitation, PlanarFacesGiveNoCurveAndTheDraftFindsNothingToRelimit) {
+  // The cube's faces are planar: no record, which the draft (modes 0 to
+  // 2) refuses with 27 at step 4, named faces or all of them.
+  const kov::fx::Solid cube = m.cube();
+  mark();
+  const int32_t solid = m.id(cube.volume);
+  struct Case {
+    int32_t mode;
+    bool named;
+  };
+  for (const Case& c : {Case{0, false}, Case{0, true}, Case{1, false}, Case{2, true}}) {
+    SCOPED_TRACE(c.mode);
+    kov::test::traces().clear();
+    std::vector<int32_t> faces;
+    if (c.named) faces.push_back(m.id(cube.faces[1]));
+    double block[6] = {0, 0, 2, 5.0, 1.0, 7.0};
+    int32_t records = -1, stop = -1, status = 0;
+    EXPECT_EQ(run(c.mode, solid, faces, block, &records, &stop, &status), 1);
+    EXPECT_EQ(status, 27);
+    EXPECT_TRUE(kov::test::traced(2704, "TODRLA  ")) << dump();
+    EXPECT_EQ(records, 0);
+    EXPECT_EQ(stop, 0);
+    EXPECT_EQ(descriptor[3], 0);
+    EXPECT_EQ(block[5], 0.0) << "no side found yet";
+    EXPECT_EQ(block[2], 1.0) << "the direction normalised";
+  }
+  // Another element than a solid, a skin or a volume: 1 at step 1; the
+  // search without named face: 27 at step 4.
+  std::vector<int32_t> none;
+  double block[6] = {0, 0, 1, 5.0, 1.0, 0.0};
+  int32_t records = 0, stop = 0, status = 0;
+  const int32_t plane = m.id(kov::cdb::find(cube.faces[0])->support);
+  EXPECT_EQ(run(0, plane, none, block, &records, &stop, &status), 1);
+  EXPECT_EQ(status, 1);
+  EXPECT_TRUE(kov::test::traced(101, "TODRLA  "));
+  none.clear();
+  EXPECT_EQ(run(-1, solid, none, block, &records, &stop, &status), 1);
+  EXPECT_EQ(status, 27);
+}
+
+TEST_F(Relimitation, TheSearchOfReachedFacesOverPlanarFacesFindsNone) {
+  // A named planar face: no curve reaches any face; the list is emptied,
+  // the count 0, and the side real -1.0 for no side found.
+  const kov::fx::Solid cube = m.cube();
+  mark();
+  std::vector<int32_t> faces{m.id(cube.faces[1])};
+  double block[6] = {0, 0, 1, 5.0, 1.0, 0.0};
+  int32_t records = -1, stop = -1, status = 0, count = 1;
+  EXPECT_EQ(run(-1, m.id(cube.volume), faces, block, &records, &stop, &status, &count), 0) << dump();
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(faces[0], 0);
+  EXPECT_EQ(block[5], -1.0);
+  EXPECT_EQ(records, 0);
+  EXPECT_EQ(descriptor[0], 0) << "mode -1 keeps no record table";
+}
+
+TEST_F(Relimitation, TheWalkReachesTheCurvedSideAndAsksForItsIsoclines) {
+  // The cylinder's planar discs give no curve; its side is curved: its
+  // edge lists and the draft cone are asked for, then its isoclines,
+  // which are not built (3999): the relimitation fails with 1 at step 1
+  // and the cone is erased.
+  const kov::fx::Solid c = m.cylinder(1.0, 2.0);
+  mark();
+  for (bool named : {true, false}) {
+    SCOPED_TRACE(named);
+    kov::topo::clear_script();
+    kov::topo::draft_calls().clear();
+    kov::test::traces().clear();
+    kov::topo::script("fatare", {0, 0, {0, 0, 0}, {}});
+    kov::topo::script("yscocy", {0, 0, {77}, {}});
+    kov::topo::script("surclo", {0, 0, {0}, {}});
+    std::vector<int32_t> faces;
+    if (named) faces.push_back(m.id(c.faces[2]));
+    double block[6] = {0, 0, 1, 5.0, 1.0, 0.0};
+    int32_t records = 0, stop = 0, status = 0;
+    EXPECT_EQ(run(0, m.id(c.volume), faces, block, &records, &stop, &status), 1);
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(kov::test::traced(3999, "YSRFSU  ")) << dump();
+    EXPECT_TRUE(kov::test::traced(101, "TODRLA  ")) << dump();
+    const std::vector<std::string>& calls = kov::topo::scripted_calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "fatare"), 1) << "one curved face";
+    EXPECT_EQ(kov::topo::draft_calls()["ysdout"], (std::vector<std::vector<int32_t>>{{77}}));
+    EXPECT_EQ(records, 0);
+  }
+}
+
+// ------------------------------------------------------------ reached faces
+
+TEST_F(Relimitation, TheFacesADraftReachesAreTheNamedAndTheAddedFaces) {
+  // The named side face, the top that the topology library adds, and no
+  // face reached by a curve on the cube; option 2 keeps the curves and
+  // joins the chain ends first (none here). The temporary skin of the
+  // faces is erased.
+  const kov::fx::Solid cube = m.cube();
+  mark();
+  const int32_t solid = m.id(cube.volume), side = m.id(cube.faces[1]), top = m.id(cube.faces[5]);
+  for (int32_t option : {1, 2}) {
+    SCOPED_TRACE(option);
+    kov::topo::clear_script();
+    kov::topo::script("ytfrvi", {0, 0, {top}, {}});
+    const double block[6] = {0, 0, 1, 85.0, 0.0, 0.0};
+    const int32_t count = 1;
+    int32_t status = 0;
+    ASSERT_EQ(ytfrdr(&option, &solid, block, &count, &side, data, descriptor, &status), 0) << dump();
+    ASSERT_EQ(descriptor[3], 2);
+    EXPECT_EQ(kov::feat::int_at(data, descriptor, 1), side);
+    EXPECT_EQ(kov::feat::int_at(data, descriptor, 2), top);
+    EXPECT_EQ(descriptor[4], 2);
+    detes(&descriptor[0]);
+    for (int k = 0; k < 4; ++k) descriptor[k] = 0;
+  }
+}
+
+TEST_F(Relimitation, TheSearchRefusesMoreFacesThanTheSolidHasAndFacesOutsideIt) {
+  const kov::fx::Solid cube = m.cube(), other = m.cube();
+  mark();
+  const int32_t solid = m.id(cube.volume), option = 1;
+  const double block[6] = {0, 0, 1, 85.0, 0.0, 0.0};
+  std::vector<int32_t> seven(7, m.id(cube.faces[0]));
+  struct Case {
+    const char* what;
+    int32_t count;
+    const int32_t* faces;
+    bool added;
+    int32_t status, step;
+  };
+  const int32_t outside = m.id(other.faces[0]);
+  const Case cases[] = {
+      {"seven faces", 7, seven.data(), true, 256, 2},
+      {"a face of another solid", 1, &outside, true, 256, 2},
+      {"nothing added", 1, seven.data(), false, 3999, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kov::topo::clear_script();
+    kov::test::traces().clear();
+    if (c.added) kov::topo::script("ytfrvi", {0, 0, {}, {}});
+    int32_t status = 0;
+    EXPECT_EQ(ytfrdr(&option, &solid, block, &c.count, c.faces, data, descriptor, &status), 1);
+    EXPECT_EQ(status, c.status);
+    EXPECT_TRUE(kov::test::traced(c.status * 100 + c.step, "YTFRDR ")) << dump();
+    if (descriptor[0] != 0) detes(&descriptor[0]);
+    for (int k = 0; k < 4; ++k) descriptor[k] = 0;
+  }
+}
+
+// ------------------------------------------------------- chain-end joins
+
+// A table of n zeroed curve records on `data`, freed when it goes.
+struct CurveTable {
+  int32_t d[5] = {0, 0, 0, 0, 2};
+  explicit CurveTable(int32_t n) {
+    const int32_t want = 46 * n, zero = 0;
+    int32_t st = 0;
+    if (n > 0 && sorall(data, d, &want, &zero, &st) == 0) {
+      d[3] = want;
+      for (int32_t k = 1; k <= want; ++k) kov::feat::set_int_at(data, d, k, 0);
+    }
+  }
+  void set(int32_t r, int w, int32_t v) { kov::feat::set_int_at(data, d, 46 * (r - 1) + w, v); }
+  ~CurveTable() {
+    if (d[0] != 0) detes(&d[0]);
+  }
+};
+
+TEST_F(Relimitation, ChainEndsAreJoinedOnlyWhenTheyStopOnAFace) {
+  // No record: nothing to join. Records without chain: 23 at step 2. A
+  // free end with no face across: 23 at step 10. Two free ends on a
+  // curved face in its first loop: the face must be planar (step 13).
+  const kov::fx::Solid c = m.cylinder(1.0, 2.0);
+  mark();
+  const int32_t solid = m.id(c.volume), one = 1, zero = 0;
+  const double block[6] = {0, 0, 1, 85.0, 1.0, 0.0};
+  std::vector<int32_t> faces(c.faces.begin(), c.faces.end());
+  {
+    CurveTable t(0);
+    int32_t chains = 0, records = 0, status = 0;
+    EXPECT_EQ(todrke(&zero, &solid, block, faces.data(), &chains, data, t.d, &records, &status), 0);
+    EXPECT_EQ(records, 0);
+  }
+  struct Case {
+    const char* what;
+    int32_t chains;
+    std::vector<kov::topo::Answer> across;
+    int32_t step;
+  };
+  const int32_t side = c.faces[2];
+  const Case cases[] = {
+      {"no chain", 0, {}, 2},
+      {"no face across", 2, {{0, 0, {0, 0}, {}}}, 10},
+      {"the second end with no face across", 2, {{0, 0, {side, 0}, {}}, {0, 0, {0, 0}, {}}}, 10},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    kov::topo::clear_script();
+    kov::test::traces().clear();
+    for (const auto& a : k.across) kov::topo::script("tofafva", a);
+    CurveTable t(2);
+    const int32_t curve = m.id(c.edges[0]);
+    for (int32_t r = 1; r <= 2; ++r) {
+      t.set(r, 1, curve), t.set(r, 3, 3), t.set(r, 4, r), t.set(r, 5, 1), t.set(r, 6, 1);
+    }
+    int32_t chains = k.chains, records = 2, status = 0;
+    EXPECT_EQ(todrke(&one, &solid, block, faces.data(), &chains, data, t.d, &records, &status), 1);
+    EXPECT_EQ(status, 23);
+    EXPECT_TRUE(kov::test::traced(2300 + k.step, "TODRKE;")) << dump();
+  }
+  // Two free ends on the curved side, both in its first loop.
+  kov::topo::clear_script();
+  kov::test::traces().clear();
+  for (int k = 0; k < 2; ++k) kov::topo::script("tofafva", {0, 0, {side, 0}, {}});
+  for (int k = 0; k < 2; ++k) kov::topo::script("klbdoml", {0, 0, {1, 1, 3}, {}});
+  CurveTable t(2);
+  const int32_t curve = m.id(c.edges[0]);
+  t.set(1, 1, curve), t.set(1, 3, 3), t.set(1, 4, 1), t.set(1, 5, 1), t.set(1, 6, 1), t.set(1, 13, 2);
+  t.set(2, 1, curve), t.set(2, 3, 3), t.set(2, 4, 1), t.set(2, 5, 2), t.set(2, 6, 1), t.set(2, 14, 1);
+  int32_t chains = 1, records = 2, status = 0;
+  EXPECT_EQ(todrke(&one, &solid, block, faces.data(), &chains, data, t.d, &records, &status), 1);
+  EXPECT_EQ(status, 23);
+  EXPECT_TRUE(kov::test::traced(2313, "TODRKE;")) << dump();
+}
+
+TEST_F(Relimitation, TwoChainsStoppingOnThePlanarTopAreJoinedAlongItsEdges) {
+  // Chain 1 (one record on the face x = 1) stops at its end 2 on an edge
+  // of the top, chain 2 (one record on x = 0) at its end 1 on the next
+  // edge of the top's loop: two edge records, one per end, join them into
+  // one chain of four records; the record whose first limiting element is
+  // set comes first.
+  const kov::fx::Solid cube = m.cube();
+  const int32_t top = cube.faces[5], solid = m.id(cube.volume), zero = 0;
+  int32_t count = 0;
+  lectp0(&top, &count);
+  ASSERT_EQ(count, 4);
+  std::vector<int32_t> edges(5, 0), senses(5, 0);
+  lectp1(&top, &count, edges.data());
+  int32_t st = 0;
+  ASSERT_EQ(sensfa(&top, senses.data(), &st), 0);
+  const int32_t e1 = edges[0], n2 = senses[0] > 0 ? 2 : 4, e2 = edges[static_cast<std::size_t>(n2 - 1)];
+  // The pieces of the split copies of e1 and e2, linked to their edges.
+  std::vector<int32_t> pieces;
+  for (int k = 0; k < 4; ++k) pieces.push_back(m.line({0, 0, 1}, {1, 0, 0}, 0.0, 1.0));
+  m.chain(124, pieces[1], {e1});
+  m.chain(124, pieces[3], {e2});
+  const int32_t vA = cube.vertices[4], vB = cube.vertices[5];
+  mark();
+  std::vector<int32_t> before;
+  for (const auto& [n, e] : kov::cdb::table()) before.push_back(n);
+  namespace tp = kov::topo;
+  tp::clear_script();
+  tp::script("tofafva", {0, 0, {cube.faces[2], 0}, {}});
+  tp::script("tofafva", {0, 0, {top, vA}, {}});
+  tp::script("tofafva", {0, 0, {top, vB}, {}});
+  tp::script("tofafva", {0, 0, {cube.faces[3], 0}, {}});
+  for (int k = 0; k < 2; ++k) tp::script("klbdoml", {0, 0, {1, 1, 4}, {}});
+  tp::script("tombed", {0, 0, {2, pieces[0], pieces[1]}, {}});
+  tp::script("tombed", {0, 0, {2, pieces[2], pieces[3]}, {}});
+  for (int k = 0; k < 2; ++k) {
+    tp::script("extmn1", {0, 0, {}, {1, 0, 0}});
+    tp::script("todbas", {0, 0, {}, {1, 0, 0}});
+  }
+  tp::script("klbdoml", {0, 0, {1, 1, 4}, {}});
+  tp::script("klbdoml", {0, 0, {1, 1, 4}, {}});
+  CurveTable t(2);
+  const int32_t curve = m.id(cube.edges[0]);
+  // Record 1: face 2 (x = 1), chain 1, stopping at end 2 on e1; record 2:
+  // face 1 (x = 0), chain 2, stopping at end 1 on e2, its first limiting
+  // element set.
+  t.set(1, 1, curve), t.set(1, 3, 2), t.set(1, 4, 1), t.set(1, 5, 1), t.set(1, 6, 1), t.set(1, 10, m.id(e1));
+  t.set(2, 1, curve), t.set(2, 3, 1), t.set(2, 4, 2), t.set(2, 5, 1), t.set(2, 6, 1), t.set(2, 9, m.id(e2));
+  t.set(2, 11, 999);
+  std::vector<int32_t> faces(cube.faces.begin(), cube.faces.end());
+  const double block[6] = {0, 0, 1, 85.0, 1.0, 0.0};
+  int32_t chains = 2, records = 2, status = 0;
+  ASSERT_EQ(todrke(&zero, &solid, block, faces.data(), &chains, data, t.d, &records, &status), 0) << dump();
+  EXPECT_EQ(records, 4);
+  EXPECT_EQ(chains, 1);
+  ASSERT_EQ(t.d[3], 4 * 46);
+  EXPECT_TRUE(kov::test::traced(0, "TODRKE MODIF PREMIERE ARETE ;"));
+  auto w = [&](int32_t r, int k) { return kov::feat::int_at(data, t.d, 46 * (r - 1) + k); };
+  // Face index, chain, position, neighbours before and after.
+  std::vector<std::vector<int32_t>> got;
+  for (int32_t r = 1; r <= 4; ++r) got.push_back({w(r, 3), w(r, 4), w(r, 5), w(r, 8) != 0 ? 1 : 0});
+  EXPECT_EQ(got, (std::vector<std::vector<int32_t>>{{1, 1, 1, 0}, {2, 1, 2, 0}, {0, 1, 3, 1}, {0, 1, 4, 1}}));
+  // Record 2 (now first) meets the second edge record, record 1 the first.
+  EXPECT_EQ(w(1, 13), 4);
+  EXPECT_EQ(w(2, 14), 3);
+  // The edge records run from the first free end's vertex to the second's
+  // on the top, on the chosen pieces.
+  EXPECT_EQ(w(3, 8), m.id(top));
+  EXPECT_EQ(w(3, 9), m.id(vA));
+  EXPECT_EQ(w(4, 9), m.id(vB));
+  EXPECT_EQ(w(3, 1), m.id(pieces[1]));
+  EXPECT_EQ(w(4, 1), m.id(pieces[3]));
+  // The edge copies the split worked on go with the test.
+  for (const auto& n : [&] {
+         std::vector<int32_t> made;
+         for (const auto& [k, e] : kov::cdb::table())
+           if (std::find(before.begin(), before.end(), k) == before.end()) made.push_back(k);
+         return made;
+       }()) {
+    int32_t e = n;
+    if (kov::cdb::find(e) != nullptr) mbueff(&e, &st);
+  }
+}
+
+}  // namespace
