@@ -92,6 +92,18 @@ TEST_F(ShellInterface, RefusalsBeforeAnyWork) {
   EXPECT_EQ(status, 27);
   EXPECT_EQ(result, 0);
   EXPECT_EQ(elements(), before);
+
+  // A thickness that is no number: refused before the element is read,
+  // nothing made, the value in the error record.
+  for (const double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+    EXPECT_EQ(thicken(cube.faces[0], bad, &result, &status), 1) << bad;
+    EXPECT_EQ(status, 3999) << bad;
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(kov::gm::get(kov::gm::kErrorWord), 23);
+    EXPECT_EQ(kov::gm::get(kov::gm::kRealCount), 1);
+    EXPECT_TRUE(kov::gm::real(1) == bad || std::isnan(bad));
+    EXPECT_EQ(elements(), before);
+  }
 }
 
 // A face on a plane is offset along its plane's normal by the thickness;

@@ -14,6 +14,7 @@
 
 #include "cdbtable.h"
 #include "draft_internal.h"
+#include "kov/gmacer.h"
 #include "features_internal.h"
 #include "kov/lxsyscomd.h"
 #include "kovcdbentity.h"
@@ -209,6 +210,21 @@ TEST_F(Draft, AFlatDraftAngleFailsInTheSurfacesAndLeavesTheSolid) {
   EXPECT_TRUE(kov::test::traced(2 * 1000 + 23, "TODDEG;"));
   EXPECT_EQ(kov::cdb::number_of(solid), cube.volume);
   EXPECT_EQ(kov::topo::journal_counts().committed, 0);
+}
+
+TEST_F(Draft, ADirectionOrAngleThatIsNoNumberIsRefusedBeforeTheJournal) {
+  for (const bool in_angle : {true, false}) {
+    Definition def;
+    def.add({0, 0, in_angle ? 1.0 : std::nan("")}, in_angle ? HUGE_VAL : 5.0, m.id(side), m.id(bottom_edge));
+    int32_t s = solid, result = 0, status = 0;
+    const int32_t parting = 0, kind = 0;
+    EXPECT_EQ(ytedep(&s, &parting, &kind, def.data(), &result, &status), 1);
+    EXPECT_EQ(status, 23);
+    EXPECT_TRUE(kov::test::traced(23 * 100 + 32, "YTEDEP  "));
+    EXPECT_EQ(kov::gm::get(kov::gm::kRealCount), 1);
+    EXPECT_EQ(kov::cdb::number_of(solid), cube.volume);
+    EXPECT_EQ(kov::topo::journal_counts().opened, 0);
+  }
 }
 
 TEST_F(Draft, ARebuiltSolidThatFailsItsCheckIsTakenBackAndTheSolidKept) {

@@ -2,6 +2,7 @@
 // thickness. A skin of several faces goes to the shell of the feature
 // operations; a single face or surface, or a skin of one face, is offset
 // by the thickness (a skin of one face becomes a skin of its offset).
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -218,6 +219,16 @@ int32_t gssosk(const int32_t* context, const int32_t* element_id, const double* 
   {
     const int32_t a = 1, b = 2, c = 1;
     if (giuwst(&a, &b, &c, status) != 0) return step = 5, end();
+  }
+  // A thickness that is no number is refused before anything is read or
+  // made: the bad-argument status of the offset, mapped (3999), with the
+  // value in the error record.
+  if (!std::isfinite(*thickness)) {
+    internal = 23;
+    map();
+    kov::gm::set(kov::gm::kRealCount, 1);
+    kov::gm::set_real(1, *thickness);
+    return step = 22, end();
   }
   int32_t element = 0;
   if (giucnz(element_id, &element, status) != 0) return step = 6, end();

@@ -4,9 +4,11 @@
 // relimited), the clash test of the drafted pieces, the commit, the join
 // of the two sides and the follow-up of the new faces.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "draft_internal.h"
+#include "kov/gmacer.h"
 #include "kovcdbentity.h"
 #include "kovfeatures.h"
 #include "kovlxgutil.h"
@@ -207,6 +209,24 @@ int32_t ytedep(int32_t* solid, const int32_t* parting, const int32_t* kind, doub
     *result = S;
     *status = kNothingDrafted;
     return fail(6);
+  }
+  // A draft direction or angle that is no number is refused before the
+  // split and the journal, as a flat draft angle is (23), the value in the
+  // error record.
+  {
+    const Records rec = records_of(t.records);
+    for (int32_t k = 1; k <= n; ++k) {
+      const int32_t w = rec.get(k, rw::kBlock);
+      if (w <= 0) continue;
+      for (int r = 1; r <= 4; ++r) {
+        const double v = block_real(definition, w, r);
+        if (std::isfinite(v)) continue;
+        kov::gm::set(kov::gm::kRealCount, 1);
+        kov::gm::set_real(1, v);
+        *status = 23;
+        return fail(32);
+      }
+    }
   }
   if (tosplid(solid, &parting_value, &zero, &n, t.records, &p, t.parts, &cutting, &made_here, status) != 0)
     return fail(20);
