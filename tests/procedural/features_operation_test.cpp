@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <cstring>
 #include <string>
@@ -139,6 +140,17 @@ TEST_F(FilletOperation, NothingToFilletGivesTheSolidBack) {
   EXPECT_EQ(kov::topo::journal_counts().committed, 0);
   EXPECT_EQ(kov::topo::scripted_calls(), (Calls{"ytfcmm"}));
   EXPECT_EQ(kov::topo::fillet_calls()["ytfcmm"], (std::vector<std::vector<int32_t>>{{solid}}));
+}
+
+TEST_F(FilletOperation, ARadiusThatIsNoPositiveNumberIsRefusedBeforeAnyWork) {
+  for (const double radius : {0.0, -0.25, std::nan(""), HUGE_VAL}) {
+    int32_t result = -7, status = -1;
+    AddFilletFace(solid, radius, fx0, fy0, &result, &status);
+    EXPECT_EQ(status, 14) << radius;
+    EXPECT_EQ(result, -7) << radius;
+    EXPECT_EQ(kov::topo::journal_counts().opened, 0) << radius;
+  }
+  EXPECT_TRUE(kov::topo::scripted_calls().empty());
 }
 
 // ------------------------------------------------ a pass that fails

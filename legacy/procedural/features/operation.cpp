@@ -3,6 +3,7 @@
 // the topological journal, committing each pass and loading its result
 // again, and that restores the follow-up tables when a step failed.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -372,6 +373,13 @@ void run_built(int32_t solid, Write write, int32_t* result, int32_t* status) {
 }  // namespace
 
 void AddFilletFace(int32_t solid, double radius, int32_t face1, int32_t face2, int32_t* result, int32_t* status) {
+  // A radius that is no positive number makes a face-face request without
+  // its radius: the descriptor writer refuses it (14) before anything is
+  // built, the result untouched.
+  if (!(std::isfinite(radius) && radius > 0.0)) {
+    kov::fail(status, 14, 10, "CTFFFF  ");
+    return;
+  }
   run_built(
       solid, [&](double** item1, int32_t* handle) { return ctffff(&face1, &face2, &radius, item1, handle, status); },
       result, status);
