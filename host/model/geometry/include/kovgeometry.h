@@ -723,3 +723,27 @@ KOV_GEO_API int32_t regals(const double* curve1, const double* curve2, double* o
 KOV_GEO_API int32_t wpcrpl(const double* curve, const double* work, void* base, int32_t* handle, int32_t* index,
                            int32_t* status);
 KOV_GEO_API int32_t wtapcp(double* curve, int32_t* status);
+
+// ------------------------------------------ projection solids (geo_projection.cpp)
+// The polynomial form of a line or polynomial wire (element number), trimmed
+// to its limits: length words at data(index) followed by its whole arc
+// range (3 words), in a work table of `handle` that the caller frees.
+// Answer 1; 2 for a conic (no polynomial form, nothing taken); 0 with
+// status 27 (no wire) or ccvpol's.
+KOV_GEO_API int32_t adrcr3(const int32_t* curve, int32_t* length, int32_t* index, int32_t* handle, int32_t* status);
+// answer := 1 when every sample of the curve piece (record, arc range of 3
+// words) lies within the tolerance of the plane of the frame (9 reals by
+// columns), else 0. Result 1 for a frame without normal or a range outside
+// the record.
+KOV_GEO_API int32_t copuls(const double* record, const double* range, const double* frame, const double* tolerance,
+                           int32_t* answer);
+// vectors := the plane frame's two directions and the direction (9 reals);
+// 186 when one of them is null.
+KOV_GEO_API int32_t matppd(const double* frame, const double* direction, double* vectors, int32_t* status);
+// frame := origin p0, first direction u normalised, second the unit part of
+// p2 - p0 square to u (9 reals by columns); 186 when u is null or p2 lies on
+// the line.
+KOV_GEO_API int32_t fpln1(const double* p0, const double* p2, const double* u, double* frame, int32_t* status);
+// An existing plane on the plane of the frame, with either normal side (as
+// iadpeq finds it for the frame or for the frame turned over); 0 when none.
+KOV_GEO_API int32_t iadp24(const double* frame);

@@ -1,0 +1,150 @@
+// Projection solids: a planar face projected along a direction onto a
+// plane, through the solid generation driver, and the lateral faces of its
+// edges.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "cdbtable.h"
+#include "kov/lxsyscomd.h"
+#include "kovcdbentity.h"
+#include "kovfixtures.h"
+#include "kovgeneration.h"
+#include "kovgeometry.h"
+#include "kovlxsystem.h"
+#include "kovmaths_core.h"
+#include "kovsolidtree.h"
+#include "kovtopology.h"
+#include "poolcount.h"
+#include "toposcript.h"
+#include "tracehook.h"
+#include "volume_record_view.h"
+
+using kov::test::traced;
+
+namespace {
+
+constexpr double kIdentity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+const int32_t kDescriptor[4] = {101, 4, 0, 1};
+
+int32_t type_of(int32_t element) {
+  int32_t type = 0, sub = 0;
+  lectyp(&element, &type, &sub);
+  return type;
+}
+
+std::vector<int32_t> sons_of(int32_t element) {
+  int32_t n = 0;
+  lectp0(&element, &n);
+  std::vector<int32_t> sons(static_cast<std::size_t>(n > 0 ? n : 1));
+  if (n > 0) lectp1(&element, &n, sons.data());
+  sons.resize(static_cast<std::size_t>(n));
+  return sons;
+}
+
+class Projection : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kov::test::traces().clear();
+    kov::topo::clear_script();
+    model.tolerance_set({1e-6, 1e-6, 1e6, 1e-12, 1e-9});
+  }
+  void TearDown() override {
+    kov::topo::clear_script();
+    EXPECT_EQ(kov::fx::verify(), std::vector<std::string>{});
+  }
+
+  int32_t elements() const { return static_cast<int32_t>(kov::cdb::table().size()); }
+
+  // The planar face of the polygon (counter-clockwise seen from +z) at
+  // height z, bounded by lines.
+  int32_t polygon_face(const std::vector<std::array<double, 2>>& p, double z = 0.0) {
+    const int32_t plane = model.plane({0, 0, z}, {1, 0, 0}, {0, 1, 0});
+    std::vector<int32_t> lines;
+    for (std::size_t i = 0; i < p.size(); ++i) {
+      const auto& a = p[i];
+      const auto& b = p[(i + 1) % p.size()];
+      const double dx = b[0] - a[0], dy = b[1] - a[1], l = std::hypot(dx, dy);
+      lines.push_back(model.line({a[0], a[1], z}, {dx / l, dy / l, 0}, 0.0, l));
+    }
+    const int32_t n = static_cast<int32_t>(lines.size()), one = 1;
+    int32_t face = 0, st = 0;
+    EXPECT_EQ(prfpln(lines.data(), &n, &n, &one, &plane, &face, &st), 0) << st;
+    return face;
+  }
+
+  // A projection node of the support along the direction onto the plane
+  // through `origin` spanned by u and v, placed by the identity.
+  int32_t projection_node(int32_t support, const kov::fx::Vec3& direction, const kov::fx::Vec3& origin,
+                          const kov::fx::Vec3& u, const kov::fx::Vec3& v) {
+    std::vector<double> r(16, 0.0);
+    for (int k = 0; k < 3; ++k) {
+      r[3 + k] = direction[k];
+      r[6 + 3 * k] = origin[k];
+      r[7 + 3 * k] = u[k];
+      r[8 + 3 * k] = v[k];
+    }
+    const std::vector<double> placement(kIdentity, kIdentity + 12);
+    return model.tree(255, 14, {kov::fx::Son{support}}, {{14, r}, {34, placement}});
+  }
+
+  kov::fx::Model model;
+};
+
+// The square [0, 2]^2 at z = 0 projected onto a parallel plane is a prism
+// of six faces: the base, four lateral faces and the cap, each a group of
+// its own; straight along the normal a box, along an oblique direction a
+// slanted prism whose cap is the square moved along the direction. The
+// whole road: the driver makes the polyhedral solid of the node.
+TEST_F(Projection, SquareOntoAParallelPlaneGivesAPrismOfSixFaces) {
+  const double s = 1.0 / std::sqrt(2.0);
+  const struct {
+    const char* what;
+    kov::fx::Vec3 direction, origin;
+    std::vector<float> box;
+  } cases[] = {
+      {"along the normal", {0, 0, 1}, {0, 0, 3}, {0, 2, 0, 2, 0, 3}},
+      {"oblique", {s, 0, s}, {0, 0, 3}, {0, 5, 0, 2, 0, 3}},
+      {"below, against the normal", {0, 0, -1}, {5, 5, -1.5}, {0, 2, 0, 2, -1.5, 0}},
+  };
+  for (const auto& c : cases) {
+    const int32_t face = polygon_face({{0, 0}, {2, 0}, {2, 2}, {0, 2}});
+    const int32_t node = projection_node(face, c.direction, c.origin, {1, 0, 0}, {0, 1, 0});
+    // The generator itself through the creation callback.
+    int32_t volume = -1, auxiliary = -1, status = -1;
+    prxcre(&node, kIdentity, prmvis, &volume, &auxiliary, kDescriptor, &status);
+    ASSERT_EQ(status, 0) << c.what;
+    ASSERT_NE(volume, 0) << c.what;
+    const double* r = model.record(volume, 2);
+    ASSERT_NE(r, nullptr) << c.what;
+    EXPECT_EQ(kov::test::group_sizes(r), (std::vector<int32_t>{1, 1, 1, 1, 1, 1})) << c.what;
+    const std::vector<int32_t> faces = sons_of(volume);
+    ASSERT_EQ(faces.size(), 6u) << c.what;
+    for (int32_t f : faces) {
+      EXPECT_EQ(sons_of(f).size(), 4u) << c.what;  // every face a quadrilateral of lines
+      int32_t support = 0, kind = 0;
+      recfon(&f, &support, &kind);
+      EXPECT_EQ(kind, 4) << c.what;
+    }
+    const std::vector<float> b = kov::test::volume_box(r);
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(b[static_cast<std::size_t>(i)], c.box[static_cast<std::size_t>(i)], 1e-5)
+        << c.what << " box " << i;
+    int32_t answer = -1, st = 0;
+    const int32_t check = 1;
+    vorvol(&check, &volume, &answer, &st);
+    EXPECT_EQ(answer, 0) << c.what;  // closed, consistent and outward
+
+    // The driver's road on a fresh node of the same support.
+    const int32_t again = projection_node(face, c.direction, c.origin, {1, 0, 0}, {0, 1, 0});
+    const int32_t option = -1;
+    int32_t solid = 0;
+    status = -1;
+    ASSERT_EQ(sogenr(&again, prxcre, &option, &solid, &status), 0) << c.what << " " << status;
+    EXPECT_EQ(status, 0) << c.what;
+    EXPECT_EQ(type_of(solid), 17) << c.what;
+  }
+}
+
+}  // namespace
