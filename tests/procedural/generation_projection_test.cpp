@@ -3,6 +3,7 @@
 // edges.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -49,6 +50,7 @@ class Projection : public ::testing::Test {
   void SetUp() override {
     kov::test::traces().clear();
     kov::topo::clear_script();
+    kov::topo::reset_solid_road_log();
     model.tolerance_set({1e-6, 1e-6, 1e6, 1e-12, 1e-9});
   }
   void TearDown() override {
@@ -100,21 +102,25 @@ class Projection : public ::testing::Test {
 // whole road: the driver makes the polyhedral solid of the node.
 TEST_F(Projection, SquareOntoAParallelPlaneGivesAPrismOfSixFaces) {
   const double s = 1.0 / std::sqrt(2.0);
+  const double moved[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 0, 0.5};
   const struct {
     const char* what;
     kov::fx::Vec3 direction, origin;
+    const double* placement;
     std::vector<float> box;
   } cases[] = {
-      {"along the normal", {0, 0, 1}, {0, 0, 3}, {0, 2, 0, 2, 0, 3}},
-      {"oblique", {s, 0, s}, {0, 0, 3}, {0, 5, 0, 2, 0, 3}},
-      {"below, against the normal", {0, 0, -1}, {5, 5, -1.5}, {0, 2, 0, 2, -1.5, 0}},
+      {"along the normal", {0, 0, 1}, {0, 0, 3}, kIdentity, {0, 2, 0, 2, 0, 3}},
+      {"oblique", {s, 0, s}, {0, 0, 3}, kIdentity, {0, 5, 0, 2, 0, 3}},
+      {"below, against the normal", {0, 0, -1}, {5, 5, -1.5}, kIdentity, {0, 2, 0, 2, -1.5, 0}},
+      // The base, the plane and the direction all moved by the placement.
+      {"moved", {0, 0, 1}, {0, 0, 3}, moved, {1, 3, 0, 2, 0.5, 3.5}},
   };
   for (const auto& c : cases) {
     const int32_t face = polygon_face({{0, 0}, {2, 0}, {2, 2}, {0, 2}});
     const int32_t node = projection_node(face, c.direction, c.origin, {1, 0, 0}, {0, 1, 0});
     // The generator itself through the creation callback.
     int32_t volume = -1, auxiliary = -1, status = -1;
-    prxcre(&node, kIdentity, prmvis, &volume, &auxiliary, kDescriptor, &status);
+    prxcre(&node, c.placement, prmvis, &volume, &auxiliary, kDescriptor, &status);
     ASSERT_EQ(status, 0) << c.what;
     ASSERT_NE(volume, 0) << c.what;
     const double* r = model.record(volume, 2);
@@ -145,6 +151,74 @@ TEST_F(Projection, SquareOntoAParallelPlaneGivesAPrismOfSixFaces) {
     EXPECT_EQ(status, 0) << c.what;
     EXPECT_EQ(type_of(solid), 17) << c.what;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// An edge lying in the projection plane is its own projection and makes no
+// lateral face: the square projected onto the plane z = y through its edge
+// on the x axis is a wedge of five faces, the two faces beside that edge
+// triangles, the cap bounded by the edge itself.
+TEST_F(Projection, AnEdgeInThePlaneMakesNoLateralFace) {
+  const int32_t face = polygon_face({{0, 0}, {2, 0}, {2, 2}, {0, 2}});
+  const double s = 1.0 / std::sqrt(2.0);
+  const int32_t node = projection_node(face, {0, 0, 1}, {0, 0, 0}, {1, 0, 0}, {0, s, s});
+  int32_t volume = -1, auxiliary = -1, status = -1;
+  prxcre(&node, kIdentity, prmvis, &volume, &auxiliary, kDescriptor, &status);
+  ASSERT_EQ(status, 0);
+  const double* r = model.record(volume, 2);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(kov::test::group_sizes(r), (std::vector<int32_t>{1, 1, 1, 1, 1}));
+  std::vector<std::size_t> sides;
+  for (int32_t f : sons_of(volume)) sides.push_back(sons_of(f).size());
+  // The base, the triangle, the quadrilateral and the triangle along the
+  // other three edges, then the cap.
+  EXPECT_EQ(sides, (std::vector<std::size_t>{4, 3, 4, 3, 4}));
+  const std::vector<float> b = kov::test::volume_box(r);
+  const std::vector<float> want = {0, 2, 0, 2, 0, 2};
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(b[static_cast<std::size_t>(i)], want[static_cast<std::size_t>(i)], 1e-5) << i;
+  int32_t answer = -1, st = 0;
+  const int32_t check = 1;
+  vorvol(&check, &volume, &answer, &st);
+  EXPECT_EQ(answer, 0);
+}
+
+// Refused projections leave no element and no work table behind.
+TEST_F(Projection, RefusalsLeaveNothing) {
+  const int32_t face = polygon_face({{0, 0}, {2, 0}, {2, 2}, {0, 2}});
+  const int32_t line = model.line({0, 0, 0}, {1, 0, 0}, 0.0, 1.0);
+  const int32_t skin = model.tree(13, 0, {{face, 62}});
+  const int32_t bow = polygon_face({{0, 0}, {2, 2}, {2, 0}, {0, 2}});
+  const struct {
+    const char* what;
+    int32_t support;
+    kov::fx::Vec3 direction, origin, u, v;
+    int32_t status, step;
+  } cases[] = {
+      {"the plane cuts the base's boundary", face, {1, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, 467, 49},
+      {"a direction along the plane", face, {1, 0, 0}, {0, 0, 3}, {1, 0, 0}, {0, 1, 0}, 23, 15},
+      {"a support of another type", line, {0, 0, 1}, {0, 0, 3}, {1, 0, 0}, {0, 1, 0}, 23, 2},
+      {"a base crossing itself", bow, {0, 0, 1}, {0, 0, 3}, {1, 0, 0}, {0, 1, 0}, 467, 47},
+      {"a skin, whose placed copy is not served", skin, {0, 0, 1}, {0, 0, 3}, {1, 0, 0}, {0, 1, 0}, 3999, 29},
+  };
+  for (const auto& c : cases) {
+    const int32_t node = projection_node(c.support, c.direction, c.origin, c.u, c.v);
+    const int32_t before = elements(), tables = kov::test::pool_blocks(1);
+    kov::test::traces().clear();
+    const int32_t id = model.id(node), one = 1;
+    int32_t result = -1, status = -1;
+    EXPECT_EQ(prxprj(&id, kDescriptor, kIdentity, &one, &result, &status), 0) << c.what;
+    EXPECT_EQ(status, c.status) << c.what;
+    EXPECT_EQ(result, 0) << c.what;
+    EXPECT_TRUE(traced(c.status + 1000 * c.step, "PRXPRJ;")) << c.what;
+    EXPECT_EQ(elements(), before) << c.what;
+    EXPECT_EQ(kov::test::pool_blocks(1), tables) << c.what;
+  }
+  // The crossing face was reported to the user.
+  const std::vector<int32_t>& messages = kov::topo::solid_road_log().messages;
+  EXPECT_EQ(std::count(messages.begin(), messages.end(), 1003), 1);
 }
 
 }  // namespace

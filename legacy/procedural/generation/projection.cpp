@@ -59,8 +59,12 @@ int32_t prxprj(const int32_t* node_id, const int32_t* descriptor, const double* 
   int32_t own_plane = 0;
   auto failed = [&](int32_t code, int32_t step) {
     int32_t st = 0;
-    int32_t n = static_cast<int32_t>(faces.size());
-    if (n > 0) prxeff(faces.data(), &n, &st);
+    // The faces go with their edges, vertices, curves and supports as far
+    // as nothing else uses them.
+    std::vector<int32_t> made;
+    for (int32_t id : faces)
+      if (const int32_t f = element_of(id)) made.push_back(f);
+    kov::gen::erase_faces(made.data(), static_cast<int32_t>(made.size()));
     if (own_plane != 0 && element_of(own_plane) != 0) {
       int32_t refs = 0, p = element_of(own_plane);
       lecnfi(&p, &refs);
