@@ -709,13 +709,21 @@ KOV_GEO_API int32_t vercou(const int32_t* curve, int32_t* code, int32_t* status)
 // ------------------------------------------ offsets and ruled surfaces
 // The default offset option record: ten 8-byte words, all 0. Result 0.
 KOV_GEO_API int32_t woistr(double* options);
+// The ruled surface services (geo_ruled.cpp). wocpar: the common
+// breakpoints of two curve records on the parameter in which each arc is
+// an equal share of its curve, merged within the tolerance: count := their
+// number, the table (capacity 16-byte elements) := curve 1's (local
+// parameter, then the arc number as the first 16-bit integer of a word),
+// then curve 2's; 36 when it does not hold them, 186 a curve without arcs.
+// nages: the sampling count of one arc (record, arc, range, dimension 3)
+// := about twice its coefficient count over the share of the range; 1 for
+// another arc or dimension. regals: the patchwork record (out) of the ruled
+// surface between two curve records of the same arcs and coefficient
+// counts, one row of patches of NU = NC, NV = 2 (v = 0 curve 1, v = 1
+// curve 2), boxes from the arcs' Bernstein hulls; 186 otherwise.
 // Not served by this library (3999 with a trace, nothing written): the
-// common breakpoints of two curve records (curve 1, curve 2, tolerance,
-// capacity, table of 16-byte breakpoints, count, status), the arc box of one
-// arc (record, arc, range, dimension), the ruled surface record between two
-// curve records (curve 1, curve 2, out, status), the re-approximation of a
-// curve (record, work, base, handle, index, status) and its completion
-// (record, status).
+// re-approximation of a curve (record, work, base, handle, index, status)
+// and its completion (record, status).
 KOV_GEO_API int32_t wocpar(const double* curve1, const double* curve2, const double* tolerance,
                            const int32_t* capacity, double* table, int32_t* count, int32_t* status);
 KOV_GEO_API int32_t nages(double* curve, const int32_t* arc, const double* range, const int32_t* dimension);
