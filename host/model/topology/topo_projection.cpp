@@ -3,8 +3,9 @@
 // edge projected along a direction onto a plane, the merge of the side
 // edges that neighbouring lateral faces share and the self-crossing test of
 // planar faces bounded by lines. Lateral faces on ruled surfaces, the
-// attachment of a lone side edge and the self-crossing test of other faces
-// are host computations, answered from the script.
+// attachment of a lone side edge, the self-crossing test of other faces and
+// the placed copy of a skin are host computations, answered from the
+// script.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -291,5 +292,18 @@ int32_t tescro(const int32_t* face, int32_t* status) {
       if (((o1 > eps && o2 < -eps) || (o1 < -eps && o2 > eps)) && ((o3 > eps && o4 < -eps) || (o3 < -eps && o4 > eps)))
         return kov::fail(status, 23, 2, tag);
     }
+  return 0;
+}
+
+int32_t ytfski(const int32_t*, const int32_t*, const int32_t*, const double*, const int32_t*, int32_t* copy,
+               int32_t* status) {
+  *copy = 0;
+  *status = 0;
+  Answer a;
+  if (!next_answer("ytfski", &a)) return kov::fail(status, kNotServed, 1, "YTFSKI  ");
+  if (!answer_fills(a, 1, 0, "YTFSKI  ", status)) return 1;
+  *status = a.status;
+  if (a.status != 0 || a.result != 0) return 1;
+  *copy = a.integers[0];
   return 0;
 }

@@ -2,7 +2,9 @@
 // projected along a direction onto a plane. Its faces are the base (the
 // support placed by the node's placement), one lateral face per boundary
 // edge of the base and the cap that the projected boundary bounds on the
-// plane.
+// plane. A skin is projected through its placed copy: each of its faces a
+// base face, its boundary loops the edges.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -56,9 +58,19 @@ int32_t prxprj(const int32_t* node_id, const int32_t* descriptor, const double* 
   *result = 0;
   const char* tag = "PRXPRJ;";
   std::vector<int32_t> faces, groups, kinds, indexes;
-  int32_t own_plane = 0;
+  int32_t own_plane = 0, skin_copy = 0;
+  // The placed copy of a skin support goes on every path; its faces stay
+  // as the base of the solid.
+  auto drop_copy = [&]() {
+    if (skin_copy != 0) {
+      int32_t st = 0;
+      mbueff(&skin_copy, &st);
+      skin_copy = 0;
+    }
+  };
   auto failed = [&](int32_t code, int32_t step) {
     int32_t st = 0;
+    drop_copy();
     // The faces go with their edges, vertices, curves and supports as far
     // as nothing else uses them.
     std::vector<int32_t> made;
@@ -83,12 +95,45 @@ int32_t prxprj(const int32_t* node_id, const int32_t* descriptor, const double* 
   const int32_t t = real_type(support);
   if (t != 5 && t != 6 && t != 13) return failed(23, 2);
   if (giurec(&support, &support_id, &st) != 0) return failed(27, 3);
-  // The placed copy of a skin with the supports the descriptor imposes on
-  // its faces is the host's: not served, so a skin support is refused.
-  if (t == 13) return failed(kov::gen::kNotServed, 29);
   int32_t e = 10;
   if (t == 6) lectp0(&support, &e);
   if (e < 1) return failed(23, 41);
+  // A skin: its placed copy, with the supports the descriptor imposes on
+  // its faces; the copy's faces are the base, its boundary loops the edges.
+  std::vector<int32_t> skin_edges, skin_sizes, skin_faces;
+  if (t == 13) {
+    int32_t f = 0;
+    lectp0(&support, &f);
+    std::vector<int32_t> imposed(static_cast<std::size_t>(std::max(f, 1)), 0);
+    int32_t count = 0;
+    if (ytitop(node_id, descriptor, &count, imposed.data(), &st) != 0 || st != 0) return failed(st, 40);
+    int32_t copy_id = 0;
+    if (ytfski(&support, &count, imposed.data(), placement, mclass, &copy_id, &st) != 0 || st != 0)
+      return failed(st, 29);
+    skin_copy = element_of(copy_id);
+    if (skin_copy == 0) return failed(27, 29);
+    int32_t nf = 0;
+    lectp0(&skin_copy, &nf);
+    std::vector<int32_t> sons(static_cast<std::size_t>(std::max(nf, 1)), 0);
+    if (nf > 0) lectp1(&skin_copy, &nf, sons.data());
+    for (int32_t i = 0; i < nf; ++i) {
+      int32_t id = 0;
+      if (giurec(&sons[static_cast<std::size_t>(i)], &id, &st) != 0) return failed(27, 29);
+      skin_faces.push_back(id);
+    }
+    const int32_t mode = 1, none = 0;
+    int32_t loops = 0, n = 0;
+    if (ytbrsk(&skin_copy, &mode, &none, nullptr, &loops, &n, &st) != 0 || st != 0) return failed(st, 29);
+    if (n == 0) return failed(23, 42);
+    const int32_t capacity = loops + 2 * n;
+    std::vector<int32_t> list(static_cast<std::size_t>(capacity), 0);
+    if (ytbrsk(&skin_copy, &mode, &capacity, list.data(), &loops, &n, &st) != 0 || st != 0) return failed(st, 29);
+    for (int32_t l = 0, w = 0; l < loops; ++l) {
+      const int32_t entries = list[static_cast<std::size_t>(w++)];
+      skin_sizes.push_back(entries);
+      for (int32_t k = 0; k < entries; ++k, w += 2) skin_edges.push_back(list[static_cast<std::size_t>(w)]);
+    }
+  }
   // A surface of revolution, cylinder or torus node (exact form 5, 7, 11)
   // is not projected.
   if (t == 5) {
@@ -99,11 +144,11 @@ int32_t prxprj(const int32_t* node_id, const int32_t* descriptor, const double* 
       if (code == 5 || code == 7 || code == 11) return failed(23, 26);
     }
   }
-  const int32_t r = 1;
+  const int32_t r = t == 13 ? static_cast<int32_t>(skin_faces.size()) : 1;
   // The base: the faces of the support placed by the node's placement, on
   // the support the descriptor imposes.
   int32_t imposed = 0;
-  {
+  if (t != 13) {
     const int32_t one = 1;
     if (solfjl(&kProjectionKind, &kBaseReference, &one, &r, descriptor, &imposed, &st) != 0 || st != 0)
       return failed(st, 32);
@@ -115,20 +160,35 @@ int32_t prxprj(const int32_t* node_id, const int32_t* descriptor, const double* 
   }
   std::vector<int32_t> edges(static_cast<std::size_t>(e + 4), 0), base(4, 0);
   int32_t ne = 0, nb = 0;
-  if (prffac(&support, &imposed, placement, mclass, edges.data(), &ne, base.data(), &nb, &st) != 0 || st != 0)
-    return failed(st, 4);
-  base.resize(static_cast<std::size_t>(nb));
-  for (int32_t f : base) {
-    faces.push_back(f);
-    groups.push_back(1);
-    kinds.push_back(kBaseReference);
-    indexes.push_back(1);
+  if (t == 13) {
+    edges = skin_edges;
+    base = skin_faces;
+    ne = static_cast<int32_t>(edges.size());
+    nb = static_cast<int32_t>(base.size());
+    for (int32_t i = 0; i < nb; ++i) {
+      faces.push_back(base[static_cast<std::size_t>(i)]);
+      groups.push_back(i + 1);
+      kinds.push_back(kBaseReference);
+      indexes.push_back(i + 1);
+    }
+  } else {
+    if (prffac(&support, &imposed, placement, mclass, edges.data(), &ne, base.data(), &nb, &st) != 0 || st != 0)
+      return failed(st, 4);
+    base.resize(static_cast<std::size_t>(nb));
+    for (int32_t f : base) {
+      faces.push_back(f);
+      groups.push_back(1);
+      kinds.push_back(kBaseReference);
+      indexes.push_back(1);
+    }
+    if (ne < 1) return failed(23, 41);
+    if (nb >= 4) return failed(23, 5);
+    edges.resize(static_cast<std::size_t>(ne));
   }
-  if (ne < 1) return failed(23, 41);
-  if (nb >= 4) return failed(23, 5);
-  edges.resize(static_cast<std::size_t>(ne));
   int32_t base_reference = 0;
-  if (t == 6) {
+  if (t == 13) {
+    if (giurec(&skin_copy, &base_reference, &st) != 0) return failed(27, 29);
+  } else if (t == 6) {
     base_reference = base[0];
   } else {
     const int32_t first = element_of(base[0]);
@@ -138,7 +198,7 @@ int32_t prxprj(const int32_t* node_id, const int32_t* descriptor, const double* 
     if (surface == 0 || giurec(&surface, &base_reference, &st) != 0) return failed(14, 71);
   }
   // Two base faces of four edges: the coinciding pairs become one edge.
-  if (nb == 2 && ne == 4) {
+  if (t != 13 && nb == 2 && ne == 4) {
     std::vector<int32_t> kept;
     for (int32_t p = 0; p < 2; ++p) {
       const int32_t a = element_of(edges[static_cast<std::size_t>(2 * p)]),
@@ -200,7 +260,9 @@ int32_t prxprj(const int32_t* node_id, const int32_t* descriptor, const double* 
     const int32_t loops = kov::load<int16_t>(rec, 0);
     for (int32_t l = 1; l <= loops; ++l) sizes.push_back(kov::load<int16_t>(rec, static_cast<std::size_t>(2 * l)));
   } else {
-    if (ne == 2 || nb == 1)
+    if (t == 13)
+      sizes = skin_sizes;
+    else if (ne == 2 || nb == 1)
       sizes = {ne};
     else
       sizes = {2, 2};
@@ -210,7 +272,7 @@ int32_t prxprj(const int32_t* node_id, const int32_t* descriptor, const double* 
       for (int32_t k = 0; k < size; ++k) loop.push_back(element_of(edges[static_cast<std::size_t>(at + k)]));
       const double t1 = kov::gen::tolerance(1);
       if (sensco(loop.data(), &size, senses.data() + at, &t1, &st) != 0 || st != 0)
-        return failed(st, sizes.size() == 1 ? 43 : 12);
+        return failed(st, t == 13 ? 28 : (sizes.size() == 1 ? 43 : 12));
       at += size;
     }
   }
@@ -317,5 +379,6 @@ int32_t prxprj(const int32_t* node_id, const int32_t* descriptor, const double* 
       return failed(code, 44);
     }
   }
+  drop_copy();
   return 0;
 }

@@ -1201,3 +1201,8 @@ KOV_TOPO_API int32_t prfsup(const int32_t* edge, const int32_t* count, const int
 // by lines is refused with 23 when two of its edges that share no vertex
 // cross; other faces are the host's test, scripted (status). 27 no face.
 KOV_TOPO_API int32_t tescro(const int32_t* face, int32_t* status);
+// The placed copy of a skin (element number; the count and the supports
+// imposed on its faces, the placement and its class): a host computation,
+// scripted (integer: the copy's identifier).
+KOV_TOPO_API int32_t ytfski(const int32_t* skin, const int32_t* count, const int32_t* imposed,
+                            const double* placement, const int32_t* mclass, int32_t* copy, int32_t* status);

@@ -519,11 +519,13 @@ KOV_API int32_t woacla(const double* curve1, const double* curve2, const double*
 // Projection (kind 14): the solid a face or surface sweeps when projected
 // along the node's direction onto its plane: the base (group 1, reference
 // kind 21), the cap on the plane (group 2, kind 10) and one lateral face a
-// boundary edge not in the plane (group 2 + j, kind 7, index j). Status 23
-// (no support or one of another type, no base edge, a base of four faces),
-// 467 (the plane cuts the base's boundary, a face crossing itself), 27, 14,
-// 2, 202, 3999 for a skin support (its placed copy is not served), the
-// callees' otherwise; nothing made is left on failure.
+// boundary edge not in the plane (group 2 + j, kind 7, index j); a skin
+// through its placed copy, face i of the copy group i, the cap r + 1 and
+// the lateral faces r + 1 + j (r faces). Status 23 (no support or one of
+// another type, no base edge, a base of four faces, a skin without
+// boundary), 467 (the plane cuts the base's boundary, a face crossing
+// itself), 27, 14, 2, 202, the callees' otherwise; nothing made is left on
+// failure.
 KOV_API int32_t prxprj(const int32_t* node, const int32_t* descriptor, const double* placement,
                        const int32_t* mclass, int32_t* result, int32_t* status);
 // The lateral face of a base edge (identifier, type 2 or 3) projected
