@@ -295,3 +295,37 @@ TEST_F(Projection, SkinIsProjectedThroughItsPlacedCopy) {
 }
 
 }  // namespace
+
+namespace {
+
+// The lateral face builder refuses an imposed support below 1 and an edge
+// that is no wire, making nothing.
+TEST_F(Projection, LateralFaceRefusals) {
+  const int32_t face = polygon_face({{0, 0}, {2, 0}, {2, 2}, {0, 2}});
+  const int32_t plane = model.id(model.plane({0, 0, 3}, {1, 0, 0}, {0, 1, 0}));
+  const int32_t edge = model.id(sons_of(face)[0]), not_a_wire = model.id(face);
+  const double direction[3] = {0, 0, 1};
+  const struct {
+    const char* what;
+    int32_t imposed, edge, status, step;
+  } cases[] = {
+      {"an imposed support below 1", -1, edge, 2, 7},
+      {"a face for an edge", 0, not_a_wire, 27, 2},
+  };
+  for (const auto& c : cases) {
+    const int32_t before = elements(), orientation = 1;
+    kov::test::traces().clear();
+    int32_t side1 = -1, side2 = -1, projected = -1, made = -1, faces[1] = {0}, status = -1;
+    EXPECT_EQ(prflap(&c.imposed, &c.edge, &orientation, &plane, direction, &side1, &side2, &projected, &made, faces,
+                     &status),
+              0)
+        << c.what;
+    EXPECT_EQ(status, c.status) << c.what;
+    EXPECT_TRUE(traced(c.status + 1000 * c.step, "PRFLAP;")) << c.what;
+    EXPECT_EQ(made, 0) << c.what;
+    EXPECT_EQ(projected, 0) << c.what;
+    EXPECT_EQ(elements(), before) << c.what;
+  }
+}
+
+}  // namespace

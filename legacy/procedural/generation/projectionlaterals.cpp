@@ -30,6 +30,13 @@ namespace cv = kov::curves;
 // prslap's answer for an edge that lies in the projection plane.
 constexpr int32_t kInPlane = 142;
 
+// A failing step reported under a seven-character name.
+void report7(int32_t* status, int32_t code, int32_t step, const char* name7) {
+  *status = code;
+  const int32_t diag = code + 1000 * step;
+  bftier(&diag, name7, 7);
+}
+
 int32_t real_type(int32_t element) {
   int32_t type = 0, subtype = 0;
   lectyp(&element, &type, &subtype);
@@ -153,7 +160,7 @@ int32_t prslap(const int32_t* edge_id, const int32_t* plane_id, const double* di
                int32_t* status) {
   *status = 0;
   *support = 0;
-  const char* tag = "PRSLAP; ";
+  const char* tag = "PRSLAP;";
   int32_t curve_table = 0, projected_table = 0, surface_table = 0, wire = 0;
   auto release = [&]() {
     detes(&curve_table);
@@ -166,7 +173,7 @@ int32_t prslap(const int32_t* edge_id, const int32_t* plane_id, const double* di
   };
   auto failed = [&](int32_t code, int32_t step) {
     release();
-    kov::gen::report(status, code, step, tag);
+    report7(status, code, step, tag);
     return 0;
   };
   int32_t edge = 0, st = 0;
@@ -274,7 +281,7 @@ int32_t prflap(const int32_t* imposed, const int32_t* edge_id, const int32_t* or
   *status = 0;
   *made = 0;
   *side1 = *side2 = *projected = 0;
-  const char* tag = "PRFLAP; ";
+  const char* tag = "PRFLAP;";
   int32_t support_id = 0, own = 0;
   auto failed = [&](int32_t code, int32_t step) {
     if (own != 0) {
@@ -282,7 +289,7 @@ int32_t prflap(const int32_t* imposed, const int32_t* edge_id, const int32_t* or
       mbueff(&own, &st);
     }
     *side1 = *side2 = *projected = 0;
-    kov::gen::report(status, code, step, tag);
+    report7(status, code, step, tag);
     return 0;
   };
   int32_t edge = 0, st = 0;
