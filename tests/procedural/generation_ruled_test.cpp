@@ -154,4 +154,30 @@ TEST_F(Ruled, CurvedEdgeProjectsOntoARuledSupport) {
   EXPECT_EQ(kov::test::pool_blocks(1), tables);
 }
 
+// The support of the lateral face between two skew polynomial edges of an
+// offset solid is the ruled surface between their curves.
+TEST_F(Ruled, SkewEdgesOfAnOffsetAreJoinedByTheRuledSurface) {
+  const std::vector<double> r1 = kov::fx::curve_record({Arc{{0, 1, 0}, {0, 0, 1}, {0, 0, 0}}});
+  const std::vector<double> r2 = kov::fx::curve_record({Arc{{0, 1}, {0, 0}, {1, 0}}, Arc{{1, 0}, {0, 1}, {1, 1}}});
+  std::vector<double> one(3, 0.0), two(3, 0.0);
+  const kov::curves::ArcRange w1 = {1, 1, 0, 0.0, 1.0}, w2 = {1, 2, 0, 0.0, 1.0};
+  std::memcpy(one.data(), &w1, sizeof w1);
+  std::memcpy(two.data(), &w2, sizeof w2);
+  const int32_t e1 = model.id(model.curve(r1, one)), e2 = model.id(model.curve(r2, two));
+  int32_t support = 0, status = -1;
+  EXPECT_EQ(prsola(&e1, &e2, &support, &status), 0);
+  ASSERT_EQ(status, 0);
+  int32_t surface = 0, st = 0, type = 0, sub = 0;
+  ASSERT_EQ(giucnz(&support, &surface, &st), 0);
+  lectyp(&surface, &type, &sub);
+  EXPECT_EQ(type, 5);
+  // Both curves cut at the middle of the first: two patches.
+  for (int32_t i = 1; i <= 2; ++i)
+    for (double u : {0.0, 0.5, 1.0}) {
+      expect_near(at(surface, i, u, 0.0), on(r1, 1, (i - 1 + u) / 2), "first edge");
+      expect_near(at(surface, i, u, 1.0), on(r2, i, u), "second edge");
+    }
+  mbueff(&surface, &st);
+}
+
 }  // namespace
