@@ -180,4 +180,34 @@ TEST_F(Ruled, SkewEdgesOfAnOffsetAreJoinedByTheRuledSurface) {
   mbueff(&surface, &st);
 }
 
+// An edge that uses only part of its curve is projected as that part, and
+// the model's curve is left as it was (the piece is read as a copy).
+TEST_F(Ruled, PartOfACurveIsProjectedWithoutChangingTheCurve) {
+  const int32_t ground = model.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const std::vector<double> rec = kov::fx::curve_record({Arc{{0, 1, 0, 0}, {0, 0, 1, 0}, {1, 0, 0, 1}}});
+  std::vector<double> r(3, 0.0);
+  const kov::curves::ArcRange part = {1, 1, 0, 0.25, 0.75};
+  std::memcpy(r.data(), &part, sizeof part);
+  const int32_t edge = model.curve(rec, r), geometry = model.geometry(edge);
+  int32_t address = 0, length = 0;
+  const int32_t two = 2;
+  ASSERT_EQ(adres1(&geometry, &two, &address, &length), 0);
+  const std::vector<double> before(model.record(geometry, 2), model.record(geometry, 2) + length);
+  const std::vector<double> range_before(model.record(geometry, 3), model.record(geometry, 3) + 3);
+  const double direction[3] = {0, 0, 1};
+  const int32_t e = model.id(edge), p = model.id(ground);
+  int32_t support = 0, status = -1, surface = 0, st = 0;
+  EXPECT_EQ(prslap(&e, &p, direction, &support, &status), 0);
+  ASSERT_EQ(status, 0);
+  ASSERT_EQ(giucnz(&support, &surface, &st), 0);
+  for (double u : {0.0, 0.5, 1.0}) {
+    const auto c = on(rec, 1, 0.25 + 0.5 * u);
+    expect_near(at(surface, 1, u, 0.0), c, "on the used part");
+    expect_near(at(surface, 1, u, 1.0), {c[0], c[1], 0.0}, "below it");
+  }
+  EXPECT_EQ(std::vector<double>(model.record(geometry, 2), model.record(geometry, 2) + length), before);
+  EXPECT_EQ(std::vector<double>(model.record(geometry, 3), model.record(geometry, 3) + 3), range_before);
+  mbueff(&surface, &st);
+}
+
 }  // namespace
