@@ -139,6 +139,11 @@ int32_t face_parameter_box(const int32_t* id, void* box, int32_t* status);
 // (nothing changed) when an entry has no partner
 // (topo_generation_prism.cpp).
 bool join_side_edges(int32_t* list, int32_t count);
+// The placed copy of a planar face bounded by lines (new lines, a new
+// plane unless the class is 1), as prffac answers it: edges and faces as
+// identifiers. -1 when the face is of another kind (the script answers).
+int32_t planar_face_copy(int32_t face, const double* placement, int32_t mclass, int32_t* edges,
+                         int32_t* edge_count, int32_t* faces, int32_t* face_count, int32_t* status);
 
 bool sofral_polyhedral(const int32_t* element, const int32_t* k, int32_t* face, int32_t* address, int32_t* length,
                        int32_t* status);

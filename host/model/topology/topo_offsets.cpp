@@ -82,9 +82,16 @@ int32_t prsotr(const double*, const int32_t*, const int32_t* base, const double*
   return a.result;
 }
 
-int32_t prffac(const int32_t*, const int32_t*, const double*, const int32_t*, int32_t* edges, int32_t* edge_count,
-               int32_t* faces, int32_t* face_count, int32_t* status) {
+int32_t prffac(const int32_t* support, const int32_t* imposed, const double* placement, const int32_t* mclass,
+               int32_t* edges, int32_t* edge_count, int32_t* faces, int32_t* face_count, int32_t* status) {
   *edge_count = *face_count = 0;
+  // A planar face bounded by lines, on no imposed support, is copied here
+  // (topo_projection.cpp).
+  if (*imposed == 0) {
+    const int32_t done = kov::topo::planar_face_copy(*support, placement, *mclass, edges, edge_count, faces,
+                                                     face_count, status);
+    if (done >= 0) return done;
+  }
   Answer a;
   if (!take("prffac", "PRFFAC  ", status, &a)) return 1;
   return face_answer(a, edges, edge_count, faces, face_count, status);

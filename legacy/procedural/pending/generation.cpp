@@ -11,7 +11,6 @@ using kov::pending::refuse;
     *result = 0;                                                                                         \
     return refuse(tag, status);                                                                          \
   }
-KOV_PENDING_GENERATOR(prxprj, "PRXPRJ  ")
 KOV_PENDING_GENERATOR(prxclo, "PRXCLO  ")
 #undef KOV_PENDING_GENERATOR
 

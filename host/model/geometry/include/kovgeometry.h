@@ -748,13 +748,21 @@ KOV_GEO_API int32_t vercou(const int32_t* curve, int32_t* code, int32_t* status)
 // ------------------------------------------ offsets and ruled surfaces
 // The default offset option record: ten 8-byte words, all 0. Result 0.
 KOV_GEO_API int32_t woistr(double* options);
+// The ruled surface services (geo_ruled.cpp). wocpar: the common
+// breakpoints of two curve records on the parameter in which each arc is
+// an equal share of its curve, merged within the tolerance: count := their
+// number, the table (capacity 16-byte elements) := curve 1's (local
+// parameter, then the arc number as the first 16-bit integer of a word),
+// then curve 2's; 36 when it does not hold them, 186 a curve without arcs.
+// nages: the sampling count of one arc (record, arc, range, dimension 3)
+// := about twice its coefficient count over the share of the range; 1 for
+// another arc or dimension. regals: the patchwork record (out) of the ruled
+// surface between two curve records of the same arcs and coefficient
+// counts, one row of patches of NU = NC, NV = 2 (v = 0 curve 1, v = 1
+// curve 2), boxes from the arcs' Bernstein hulls; 186 otherwise.
 // Not served by this library (3999 with a trace, nothing written): the
-// common breakpoints of two curve records (curve 1, curve 2, tolerance,
-// capacity, table of 16-byte breakpoints, count, status), the arc box of one
-// arc (record, arc, range, dimension), the ruled surface record between two
-// curve records (curve 1, curve 2, out, status), the re-approximation of a
-// curve (record, work, base, handle, index, status) and its completion
-// (record, status).
+// re-approximation of a curve (record, work, base, handle, index, status)
+// and its completion (record, status).
 KOV_GEO_API int32_t wocpar(const double* curve1, const double* curve2, const double* tolerance,
                            const int32_t* capacity, double* table, int32_t* count, int32_t* status);
 KOV_GEO_API int32_t nages(double* curve, const int32_t* arc, const double* range, const int32_t* dimension);
@@ -762,3 +770,27 @@ KOV_GEO_API int32_t regals(const double* curve1, const double* curve2, double* o
 KOV_GEO_API int32_t wpcrpl(const double* curve, const double* work, void* base, int32_t* handle, int32_t* index,
                            int32_t* status);
 KOV_GEO_API int32_t wtapcp(double* curve, int32_t* status);
+
+// ------------------------------------------ projection solids (geo_projection.cpp)
+// The polynomial form of a line or polynomial wire (element number), trimmed
+// to its limits: length words at data(index) followed by its whole arc
+// range (3 words), in a work table of `handle` that the caller frees.
+// Answer 1; 2 for a conic (no polynomial form, nothing taken); 0 with
+// status 27 (no wire) or ccvpol's.
+KOV_GEO_API int32_t adrcr3(const int32_t* curve, int32_t* length, int32_t* index, int32_t* handle, int32_t* status);
+// answer := 1 when every sample of the curve piece (record, arc range of 3
+// words) lies within the tolerance of the plane of the frame (9 reals by
+// columns), else 0. Result 1 for a frame without normal or a range outside
+// the record.
+KOV_GEO_API int32_t copuls(const double* record, const double* range, const double* frame, const double* tolerance,
+                           int32_t* answer);
+// vectors := the plane frame's two directions and the direction (9 reals);
+// 186 when one of them is null.
+KOV_GEO_API int32_t matppd(const double* frame, const double* direction, double* vectors, int32_t* status);
+// frame := origin p0, first direction u normalised, second the unit part of
+// p2 - p0 square to u (9 reals by columns); 186 when u is null or p2 lies on
+// the line.
+KOV_GEO_API int32_t fpln1(const double* p0, const double* p2, const double* u, double* frame, int32_t* status);
+// An existing plane on the plane of the frame, with either normal side (as
+// iadpeq finds it for the frame or for the frame turned over); 0 when none.
+KOV_GEO_API int32_t iadp24(const double* frame);

@@ -1170,3 +1170,39 @@ KOV_TOPO_API int32_t sofaje(const int32_t* sub_volume, const int32_t* face, cons
 // their order. 161 a length, count or key out of range.
 KOV_TOPO_API int32_t tousor(const int32_t* key_count, const int32_t* keys, const int32_t* length,
                             const int32_t* count, void* records, int32_t* status);
+
+// ------------------------------------------ projection solids (topo_projection.cpp)
+// prffac (above) copies a planar face bounded by lines itself when no
+// support is imposed: new lines moved by the placement unless the class is
+// 1, on a new plane so moved (the face's own plane for class 1).
+// The lateral face of a line edge (element numbers: the edge, its
+// orientation in the base loop, the lateral plane, the projection plane)
+// projected along the direction onto the projection plane: the projected
+// line, a side line from each end of the edge not on the plane, the planar
+// face of the four (three) on the lateral plane. side1, side2 := the sides
+// at the ends the base loop reaches first and second, projected, face :=
+// identifiers. 3999 with a trace for another curve than a line; 27, 186.
+KOV_TOPO_API int32_t prfla2(const int32_t* edge, const int32_t* orientation, const int32_t* support,
+                            const int32_t* plane, const double* direction, int32_t* side1, int32_t* side2,
+                            int32_t* projected, int32_t* face, int32_t* status);
+// The lateral face of an edge on a surface support (a ruled face): a host
+// computation, scripted (integers side 1, side 2, projected edge, face).
+KOV_TOPO_API int32_t prfla1(const int32_t* edge, const int32_t* orientation, const int32_t* support,
+                            int32_t* side1, int32_t* side2, int32_t* projected, int32_t* face, int32_t* status);
+// Two edges (element numbers) running between the same two vertices
+// become one: the faces of the spare use the kept one, walked the same
+// way, and the spare goes. 27 no edge, 186 edges that do not coincide. The
+// callback is not called.
+KOV_TOPO_API int32_t klumgs(const int32_t* kept, const int32_t* spare, int32_t (*callback)(void), int32_t* status);
+// The attachment of a lone side edge to the lateral faces (edge, count,
+// faces): a host computation, scripted (status).
+KOV_TOPO_API int32_t prfsup(const int32_t* edge, const int32_t* count, const int32_t* faces, int32_t* status);
+// The self-crossing test of a face (element number): a planar face bounded
+// by lines is refused with 23 when two of its edges that share no vertex
+// cross; other faces are the host's test, scripted (status). 27 no face.
+KOV_TOPO_API int32_t tescro(const int32_t* face, int32_t* status);
+// The placed copy of a skin (element number; the count and the supports
+// imposed on its faces, the placement and its class): a host computation,
+// scripted (integer: the copy's identifier).
+KOV_TOPO_API int32_t ytfski(const int32_t* skin, const int32_t* count, const int32_t* imposed,
+                            const double* placement, const int32_t* mclass, int32_t* copy, int32_t* status);

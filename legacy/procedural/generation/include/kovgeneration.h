@@ -514,3 +514,41 @@ KOV_API int32_t worusu(const double* curve1, const double* curve2, const double*
 // 186 (fewer than two breakpoints, no coefficients); no trace.
 KOV_API int32_t woacla(const double* curve1, const double* curve2, const double* breaks, const int32_t* count,
                        int32_t* descriptor, void* base, int32_t* status);
+
+// ---- projection solids (kind 14)
+// Projection (kind 14): the solid a face or surface sweeps when projected
+// along the node's direction onto its plane: the base (group 1, reference
+// kind 21), the cap on the plane (group 2, kind 10) and one lateral face a
+// boundary edge not in the plane (group 2 + j, kind 7, index j); a skin
+// through its placed copy, face i of the copy group i, the cap r + 1 and
+// the lateral faces r + 1 + j (r faces). Status 23 (no support or one of
+// another type, no base edge, a base of four faces, a skin without
+// boundary), 467 (the plane cuts the base's boundary, a face crossing
+// itself), 27, 14, 2, 202, the callees' otherwise; nothing made is left on
+// failure.
+KOV_API int32_t prxprj(const int32_t* node, const int32_t* descriptor, const double* placement,
+                       const int32_t* mclass, int32_t* result, int32_t* status);
+// The lateral face of a base edge (identifier, type 2 or 3) projected
+// along the direction onto the plane (identifier), on the imposed support
+// or the one prslap makes: side1, side2 := its side edges at the ends the
+// base loop reaches first and second, projected := the projected edge,
+// faces(1) := the face, made := 1. An edge lying in the plane makes no face
+// (made 0, projected := the edge). Result 0; status 27, 2 (an imposed value
+// below 1), 23 (no support), the builders'.
+KOV_API int32_t prflap(const int32_t* imposed, const int32_t* edge, const int32_t* orientation,
+                       const int32_t* plane, const double* direction, int32_t* side1, int32_t* side2,
+                       int32_t* projected, int32_t* made, int32_t* faces, int32_t* status);
+// The support of that face: the plane through the edge's curve and its
+// projection when they lie in one plane, else the ruled surface between
+// them. Status 142 (no trace) when the edge lies in the plane; 27, 201,
+// 202, 36, 23 (the lateral plane is the projection plane, a direction
+// along the plane), the callees'. The edge's curve is read as a copy: the
+// model is not changed.
+KOV_API int32_t prslap(const int32_t* edge, const int32_t* plane, const double* direction, int32_t* support,
+                       int32_t* status);
+// coplanar := 1 when the two curve pieces (records with their arc ranges)
+// lie in one plane within toler(decale(5)+2), frame := a frame of that
+// plane. Result 0; status 36, 186 (a range outside its record), 23 (no
+// frame can be built); the step is the diagnostic.
+KOV_API int32_t copcrv(const double* curve1, const double* range1, const double* curve2, const double* range2,
+                       int32_t* coplanar, double* frame, int32_t* status);

@@ -1,0 +1,309 @@
+// The face builders of the projection solid: the placed copy of a planar
+// face bounded by lines (the base), the planar lateral face of a straight
+// edge projected along a direction onto a plane, the merge of the side
+// edges that neighbouring lateral faces share and the self-crossing test of
+// planar faces bounded by lines. Lateral faces on ruled surfaces, the
+// attachment of a lone side edge, the self-crossing test of other faces and
+// the placed copy of a skin are host computations, answered from the
+// script.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "kov/fail.h"
+#include "kov/sharedwords.h"
+#include "kovcdbentity.h"
+#include "kovgeometry.h"
+#include "kovtopology.h"
+#include "topo_internal.h"
+#include "toposcript.h"
+
+using namespace kov::topo;
+
+namespace {
+
+void erase_all(std::vector<int32_t>* made) {
+  for (auto it = made->rbegin(); it != made->rend(); ++it)
+    if (*it != 0 && element(*it) != nullptr) {
+      int32_t st = 0, e = *it;
+      mbueff(&e, &st);
+    }
+  made->clear();
+}
+
+bool line_ends(int32_t curve, P3* a, P3* b) {
+  if (type_of(curve) != kLineEdge) return false;
+  double e[6];
+  int32_t st = 0;
+  if (tmnext(&curve, e, &st) != 0) return false;
+  *a = {e[0], e[1], e[2]};
+  *b = {e[3], e[4], e[5]};
+  return true;
+}
+
+// A new line wire from a to b; 0 when they meet or it is refused.
+int32_t new_line(const P3& a, const P3& b) {
+  const P3 d = sub(b, a);
+  const double l = norm(d);
+  if (!(l > tolerance())) return 0;
+  const double frame[6] = {d[0] / l, d[1] / l, d[2] / l, a[0], a[1], a[2]};
+  const double limits[3] = {0.0, l, 0.0};
+  const int32_t ws = 0;
+  int32_t e = 0, st = 0;
+  return defln(&ws, frame, limits, &ws, &e, &st) == 0 ? e : 0;
+}
+
+// The point where the line through p along d meets the plane n.x = c.
+bool onto_plane(const P3& p, const P3& d, const P3& n, double c, P3* q) {
+  const double den = dot(n, d);
+  if (std::fabs(den) <= 1e-12 * norm(n) * norm(d)) return false;
+  *q = sub(p, mul((dot(n, p) - c) / den, d));
+  return true;
+}
+
+
+// The plane coordinates of a point of the plane (frame origin o, directions
+// u and v, not necessarily square).
+bool plane_uv(int32_t plane, const P3& p, double* uv) {
+  int32_t address = 0, length = 0;
+  const int32_t two = 2;
+  if (adres1(&plane, &two, &address, &length) != 0 || length < 9) return false;
+  const double* f = kov::shw::record(address);
+  const P3 o{f[0], f[3], f[6]}, u{f[1], f[4], f[7]}, v{f[2], f[5], f[8]}, d = sub(p, o);
+  const double uu = dot(u, u), uvw = dot(u, v), vv = dot(v, v), det = uu * vv - uvw * uvw;
+  if (!(det > 0.0)) return false;
+  uv[0] = (dot(d, u) * vv - dot(d, v) * uvw) / det;
+  uv[1] = (dot(d, v) * uu - dot(d, u) * uvw) / det;
+  return true;
+}
+
+// The curve a line edge runs along in the coordinates of its plane (type
+// 249 on the plane, one straight arc), given to the edge as a son: how the
+// host's face builders leave the edges of a face.
+bool attach_plane_curve(int32_t edge, int32_t plane, std::vector<int32_t>* made) {
+  P3 a, b;
+  double ua[2], ub[2];
+  if (!line_ends(edge, &a, &b) || !plane_uv(plane, a, ua) || !plane_uv(plane, b, ub)) return false;
+  double record[7] = {0, 0, 0, ua[0], ub[0] - ua[0], ua[1], ub[1] - ua[1]};
+  const int16_t head[4] = {1, 11, 0, 0}, arc[4] = {6, 2, 2, 0}, patch[4] = {1, 1, 0, 0};
+  std::memcpy(&record[0], head, sizeof head);
+  std::memcpy(&record[1], arc, sizeof arc);
+  std::memcpy(&record[2], patch, sizeof patch);
+  double range[3] = {0, 0.0, 1.0};
+  const int16_t arcs[4] = {1, 1, 0, 0};
+  std::memcpy(&range[0], arcs, sizeof arcs);
+  const int32_t curve = new_element(249, 0, {}, 0);
+  if (curve == 0) return false;
+  made->push_back(curve);
+  int32_t kind = 2, length = 7, zero = 0, address = 0, st = 0;
+  if (ajodes(&curve, &kind, &length, record, &zero, &address, &st) != 0) return false;
+  kind = 3, length = 3;
+  if (ajodes(&curve, &kind, &length, range, &zero, &address, &st) != 0) return false;
+  if (!kov::cdb::set_support(curve, plane)) return false;
+  const int32_t one = 1, code = 0;
+  int32_t first = 0, count = 0;
+  return ajopar(&edge, &one, &code, &curve, &first, &count, &st) == 0 && st == 0;
+}
+
+}  // namespace
+
+int32_t kov::topo::planar_face_copy(int32_t face, const double* placement, int32_t mclass, int32_t* edges,
+                                    int32_t* edge_count, int32_t* faces, int32_t* face_count, int32_t* status) {
+  *status = 0;
+  *edge_count = *face_count = 0;
+  const char* tag = "PRFFAC  ";
+  FaceRecord rec;
+  std::vector<int32_t> loop;
+  const int32_t plane = support_of(face);
+  if (!read_face(face, &rec, &loop) || plane == 0 || type_of(plane) != 4) return -1;
+  std::vector<std::pair<P3, P3>> segments;
+  for (int32_t e : loop) {
+    P3 a, b;
+    if (!line_ends(e, &a, &b)) return -1;  // another curve than a line: not served here
+    if (mclass != 1) a = place_point(placement, a), b = place_point(placement, b);
+    segments.push_back({a, b});
+  }
+  std::vector<int32_t> made;
+  auto failed = [&](int32_t code, int32_t step) {
+    erase_all(&made);
+    return kov::fail(status, code, step, tag);
+  };
+  int32_t support = plane;
+  if (mclass != 1) {
+    int32_t address = 0, length = 0;
+    const int32_t two = 2;
+    if (adres1(&plane, &two, &address, &length) != 0 || length < 9) return failed(kNoElement, 2);
+    double frame[9];
+    std::memcpy(frame, kov::shw::record(address), sizeof frame);
+    const P3 o = place_point(placement, {frame[0], frame[3], frame[6]});
+    const P3 u = place_vector(placement, {frame[1], frame[4], frame[7]});
+    const P3 v = place_vector(placement, {frame[2], frame[5], frame[8]});
+    for (int k = 0; k < 3; ++k) frame[3 * k] = o[k], frame[3 * k + 1] = u[k], frame[3 * k + 2] = v[k];
+    const int32_t ws = 0, sub24 = 24;
+    int32_t st = 0;
+    if (defpl(&ws, &sub24, frame, &support, &st) != 0) return failed(st, 3);
+    made.push_back(support);
+  }
+  std::vector<int32_t> copies;
+  for (const auto& [a, b] : segments) {
+    const int32_t c = new_line(a, b);
+    if (c == 0) return failed(kRefused, 4);
+    made.push_back(c);
+    copies.push_back(c);
+  }
+  std::vector<int32_t> sizes(rec.counts.begin(), rec.counts.end());
+  const int32_t total = static_cast<int32_t>(copies.size()), loops = static_cast<int32_t>(sizes.size());
+  int32_t f = 0, st = 0;
+  if (prfpln(copies.data(), sizes.data(), &total, &loops, &support, &f, &st) != 0) return failed(st, 5);
+  for (int32_t c : copies)
+    if (!attach_plane_curve(c, support, &made)) {
+      int32_t id = id_of(f), n = 1;
+      prxeff(&id, &n, &st);
+      return failed(kNoRoom, 6);
+    }
+  if (edges != nullptr)
+    for (int32_t i = 0; i < total; ++i) edges[i] = id_of(copies[static_cast<std::size_t>(i)]);
+  *edge_count = total;
+  faces[0] = id_of(f);
+  *face_count = 1;
+  return 0;
+}
+
+int32_t prfla2(const int32_t* edge, const int32_t* orientation, const int32_t* support, const int32_t* plane,
+               const double* direction, int32_t* side1, int32_t* side2, int32_t* projected, int32_t* face,
+               int32_t* status) {
+  *status = 0;
+  *side1 = *side2 = *projected = *face = 0;
+  const char* tag = "PRFLA2  ";
+  P3 a, b, n;
+  double c = 0.0;
+  if (!line_ends(*edge, &a, &b)) {
+    if (is_edge(*edge) || element(*edge) != nullptr) return kov::fail(status, kNotServed, 1, tag);
+    return kov::fail(status, kNoElement, 1, tag);
+  }
+  if (!plane_equation(*plane, &n, &c) || type_of(*support) != 4) return kov::fail(status, kNoElement, 2, tag);
+  const P3 d{direction[0], direction[1], direction[2]};
+  P3 pa, pb;
+  if (!onto_plane(a, d, n, c, &pa) || !onto_plane(b, d, n, c, &pb)) return kov::fail(status, kRefused, 3, tag);
+  std::vector<int32_t> made;
+  auto failed = [&](int32_t code, int32_t step) {
+    erase_all(&made);
+    return kov::fail(status, code, step, tag);
+  };
+  const int32_t top = new_line(pa, pb);
+  if (top == 0) return failed(kRefused, 4);
+  made.push_back(top);
+  // A side from each end of the edge to its projection; an end already on
+  // the plane has none (the face is a triangle there).
+  const int32_t at_a = new_line(a, pa), at_b = new_line(b, pb);
+  if (at_a != 0) made.push_back(at_a);
+  if (at_b != 0) made.push_back(at_b);
+  if (at_a == 0 && at_b == 0) return failed(kRefused, 4);
+  std::vector<int32_t> loop{*edge};
+  if (at_b != 0) loop.push_back(at_b);
+  loop.push_back(top);
+  if (at_a != 0) loop.push_back(at_a);
+  const int32_t one = 1, count = static_cast<int32_t>(loop.size());
+  int32_t st = 0, f = 0;
+  if (prxchn(&one, loop.data(), &count, &st) != 0 ||
+      prfpln(loop.data(), &count, &count, &one, support, &f, &st) != 0)
+    return failed(st, 5);
+  // The sides in the order the base loop reaches the edge's ends.
+  const bool forward = *orientation >= 0;
+  const int32_t first = forward ? at_a : at_b, second = forward ? at_b : at_a;
+  *side1 = first != 0 ? id_of(first) : 0;
+  *side2 = second != 0 ? id_of(second) : 0;
+  *projected = id_of(top);
+  *face = id_of(f);
+  return 0;
+}
+
+int32_t prfla1(const int32_t*, const int32_t*, const int32_t*, int32_t* side1, int32_t* side2, int32_t* projected,
+               int32_t* face, int32_t* status) {
+  *side1 = *side2 = *projected = *face = 0;
+  Answer a;
+  *status = 0;
+  if (!next_answer("prfla1", &a)) return kov::fail(status, kNotServed, 1, "PRFLA1  ");
+  if (!answer_fills(a, 4, 0, "PRFLA1  ", status)) return 1;
+  if (a.status == 0 && a.result == 0) {
+    *side1 = a.integers[0];
+    *side2 = a.integers[1];
+    *projected = a.integers[2];
+    *face = a.integers[3];
+  }
+  *status = a.status;
+  return a.status != 0 || a.result != 0 ? 1 : 0;
+}
+
+int32_t klumgs(const int32_t* kept, const int32_t* spare, int32_t (*)(void), int32_t* status) {
+  *status = 0;
+  if (*kept == *spare) return 0;
+  if (!is_edge(*kept) || !is_edge(*spare)) return kov::fail(status, kNoElement, 1, "KLUMGS  ");
+  int32_t list[2] = {*kept, *spare};
+  if (!join_side_edges(list, 2)) return kov::fail(status, kRefused, 2, "KLUMGS  ");
+  return 0;
+}
+
+int32_t prfsup(const int32_t*, const int32_t*, const int32_t*, int32_t* status) {
+  return scripted_status("prfsup", "PRFSUP  ", status);
+}
+
+int32_t tescro(const int32_t* face, int32_t* status) {
+  *status = 0;
+  const char* tag = "TESCRO  ";
+  FaceRecord rec;
+  std::vector<int32_t> edges;
+  if (!read_face(*face, &rec, &edges)) return kov::fail(status, kNoElement, 1, tag);
+  P3 n;
+  std::vector<std::pair<P3, P3>> segments;
+  std::vector<std::pair<int32_t, int32_t>> vertices;
+  bool lines = support_of(*face) != 0 && plane_normal(support_of(*face), &n);
+  for (int32_t e : edges) {
+    P3 a, b;
+    int32_t s = 0, t = 0;
+    if (!lines || !line_ends(e, &a, &b) || !ends_of(e, &s, &t)) {
+      lines = false;
+      break;
+    }
+    segments.push_back({a, b});
+    vertices.push_back({s, t});
+  }
+  // Faces on other supports or with other curves: the host's test.
+  if (!lines) return scripted_status("tescro", tag, status);
+  // Plane coordinates: drop the coordinate along which the normal is
+  // largest.
+  int drop = 0;
+  for (int k = 1; k < 3; ++k)
+    if (std::fabs(n[k]) > std::fabs(n[drop])) drop = k;
+  const int i0 = drop == 0 ? 1 : 0, i1 = drop == 2 ? 1 : 2;
+  auto orient = [&](const P3& p, const P3& q, const P3& r) {
+    return (q[i0] - p[i0]) * (r[i1] - p[i1]) - (q[i1] - p[i1]) * (r[i0] - p[i0]);
+  };
+  const double eps = tolerance() * tolerance();
+  for (std::size_t i = 0; i < segments.size(); ++i)
+    for (std::size_t j = i + 1; j < segments.size(); ++j) {
+      const auto& [si, ti] = vertices[i];
+      const auto& [sj, tj] = vertices[j];
+      if (si == sj || si == tj || ti == sj || ti == tj) continue;  // neighbours meet at a vertex
+      const auto& [a, b] = segments[i];
+      const auto& [c, d] = segments[j];
+      const double o1 = orient(a, b, c), o2 = orient(a, b, d), o3 = orient(c, d, a), o4 = orient(c, d, b);
+      if (((o1 > eps && o2 < -eps) || (o1 < -eps && o2 > eps)) && ((o3 > eps && o4 < -eps) || (o3 < -eps && o4 > eps)))
+        return kov::fail(status, 23, 2, tag);
+    }
+  return 0;
+}
+
+int32_t ytfski(const int32_t*, const int32_t*, const int32_t*, const double*, const int32_t*, int32_t* copy,
+               int32_t* status) {
+  *copy = 0;
+  *status = 0;
+  Answer a;
+  if (!next_answer("ytfski", &a)) return kov::fail(status, kNotServed, 1, "YTFSKI  ");
+  if (!answer_fills(a, 1, 0, "YTFSKI  ", status)) return 1;
+  *status = a.status;
+  if (a.status != 0 || a.result != 0) return 1;
+  *copy = a.integers[0];
+  return 0;
+}
