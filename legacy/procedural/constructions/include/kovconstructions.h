@@ -175,3 +175,54 @@ KOV_CONSTRUCTIONS_API int32_t yt1mkg(const int32_t* source, const int32_t* count
 // no point, entity 2 not of entity 1's kind), or the callee's.
 KOV_CONSTRUCTIONS_API int32_t gsoioo(const int32_t* context, const int32_t* entity1, const int32_t* entity2,
                                      double* distance, int32_t* status);
+
+// ------------------------------------------------- contours of drafted faces
+// Contour point records (32 bytes): link element and support entity, patch
+// (row, column), face-curve arc and kind, contour position (arc number plus
+// local parameter). Work tables in `dynar` with descriptors (handle, index,
+// count).
+
+// The closure of a contour curve record: option_out := option; with bit 3
+// clear, when its first point and last point are further apart than the
+// squared-gap tolerance (word 4), option_out := option + 8 and both points
+// := their midpoint. The second word is not read. Always 0.
+KOV_CONSTRUCTIONS_API int32_t woptob(const int32_t* option, const int32_t* spare, const double* record,
+                                     double* points, int32_t* option_out, int32_t* status);
+// One arc number per record of kind 1, in order, from arcs(1): the whole
+// part of its position, less one on an arc end. Always 0.
+KOV_CONSTRUCTIONS_API int32_t woibcr(const double* records, const int32_t* count, int32_t* arcs, int32_t* status);
+// The junction table of n edges (n - 1 entries: 1 when edge i ends apart
+// from where edge i + 1 starts, on their support, beyond the squared-gap
+// tolerance), the side signs read by edge. Status 36 no table, 27 an edge
+// that is no curve on a support.
+KOV_CONSTRUCTIONS_API int32_t woarco(const int32_t* n, const int32_t* edges, const int32_t* signs, int32_t* base,
+                                     int32_t* descriptor, int32_t* status);
+// The interior table of a run of r records on a face curve (element): r -
+// 1 entries, 1 where the arcs at a split lie apart; gap := 1 when any does.
+// Status 36 no table, 27 a curve that cannot be read.
+KOV_CONSTRUCTIONS_API int32_t woiaco(const int32_t* curve, const double* support, const int32_t* kind,
+                                     const int32_t* r, const double* records, const int32_t* direction,
+                                     int32_t* gap, int32_t* base, int32_t* descriptor, int32_t* status);
+// The image of one end of a piece: the reference curve's point at (arc,
+// fraction) (moved to the neighbouring arc end when it is that point, for
+// end modes 2, -2, 3, -1), its (u, v) on the plane or patch (the input
+// (u, v) for an end mode below 1), the reference curve's tangent in (du,
+// dv) times the direction. Status 27, 36, 68; always 0.
+KOV_CONSTRUCTIONS_API int32_t woimex(const double* support, const int32_t* kind, const int32_t* patch,
+                                     const double* uv_in, const int32_t* direction, const int32_t* mode,
+                                     const double* reference, int32_t* arc, double* fraction, double* uv,
+                                     double* duv, int32_t* status);
+// One curve on the support per edge of the contour (word 1 of each edge
+// item receives the new element), or per given point list (option bit 4;
+// with bit 8 one per given surface), made of pieces that end at the
+// contour points. Statuses 68, 27, 36, 23, 81, 286 or the callee's.
+KOV_CONSTRUCTIONS_API int32_t woneta(const int32_t* option, const int32_t* senses, const double* stream,
+                                     const int32_t* surfaces, const int32_t* breaks, const double* limits,
+                                     const double* records, const int32_t* record_count, const double* reference,
+                                     int32_t* edges, const int32_t* edge_count, const int32_t* side_signs,
+                                     const int32_t* closing, const int32_t* side_to_sense, int32_t* status);
+// The pieces of an existing curve on a support rewritten at each contour
+// point: the end of piece i and the start of piece i + 1 take its image.
+// Status 27 a support that cannot be read, or the callee's.
+KOV_CONSTRUCTIONS_API int32_t womodf(const int32_t* curve, const double* records, const int32_t* count,
+                                     const double* reference, int32_t* status);

@@ -1,0 +1,258 @@
+// The contours of drafted faces: the working curves' ends as arc numbers,
+// the closure of a contour, and the contour nets that build one curve on a
+// face's plane per edge through the contour points.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "kov/sharedwords.h"
+#include "kovcdbentity.h"
+#include "kovconstructions.h"
+#include "kovfixtures.h"
+#include "kovgeometry.h"
+#include "kovgeometry_surfacecurves.h"
+#include "kovlxsystem.h"
+
+using kov::fx::Arc;
+using kov::fx::FaceArc;
+using kov::fx::Model;
+using kov::fx::verify;
+
+namespace {
+
+struct PointRecord {
+  int32_t link, support, row, column, arc, kind;
+  double position;
+};
+static_assert(sizeof(PointRecord) == 32);
+
+std::vector<double> records_of(const std::vector<PointRecord>& points) {
+  std::vector<double> words(4 * points.size());
+  std::memcpy(words.data(), points.data(), 32 * points.size());
+  return words;
+}
+
+TEST(ContourHelpers, CurveEndsBecomeTheArcsTheyEndOn) {
+  // Only kind-1 records count; a position on an arc end belongs to the arc
+  // that ends there.
+  const std::vector<double> records = records_of({{0, 0, 0, 0, 0, 1, 4.0},
+                                                  {0, 0, 0, 0, 0, 2, 2.5},
+                                                  {0, 0, 0, 0, 0, 1, 3.5},
+                                                  {0, 0, 0, 0, 0, 0, 1.2},
+                                                  {0, 0, 0, 0, 0, 1, 2.0}});
+  const int32_t count = 5;
+  int32_t arcs[5] = {-1, -1, -1, -1, -1}, status = -1;
+  EXPECT_EQ(woibcr(records.data(), &count, arcs, &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(std::vector<int32_t>(arcs, arcs + 4), (std::vector<int32_t>{3, 3, 1, -1}));
+}
+
+TEST(ContourHelpers, AClosedContourWhoseEndsAreApartAsksForNewEnds) {
+  Model m;
+  m.tolerance_set({1e-6, 1e-5, 100.0, 1e-10});
+  const std::vector<double> open = kov::fx::curve_record({Arc{{0, 1}, {0, 0}, {0, 0}}, Arc{{1, 0}, {0, 1}, {0, 0}}});
+  const std::vector<double> closed =
+      kov::fx::curve_record({Arc{{0, 1}, {0, 0}, {0, 0}}, Arc{{1, -1}, {0, 0}, {0, 0}}});
+  struct Case {
+    const char* name;
+    const std::vector<double>* record;
+    int32_t option, expected;
+    double midpoint[3];
+  };
+  const Case cases[] = {
+      {"ends apart: bit 3 set, the midpoint given", &open, 4, 12, {0.5, 0.5, 0.0}},
+      {"ends met: nothing changes", &closed, 4, 4, {-9, -9, -9}},
+      {"bit 3 already set: the ends are not looked at", &open, 12, 12, {-9, -9, -9}},
+  };
+  for (const Case& c : cases) {
+    double points[6] = {-9, -9, -9, -9, -9, -9};
+    int32_t out = -1, status = -1, spare = 0;
+    EXPECT_EQ(woptob(&c.option, &spare, c.record->data(), points, &out, &status), 0) << c.name;
+    EXPECT_EQ(out, c.expected) << c.name;
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_DOUBLE_EQ(points[k], c.midpoint[k]) << c.name;
+      EXPECT_DOUBLE_EQ(points[3 + k], c.midpoint[k]) << c.name;
+    }
+  }
+}
+
+// Two edges on the plane z = 0 that do not meet: edge 1 runs (0, 0) ->
+// (1, 0) -> (1, 1) over an arc of 2 points and one of 8, edge 2 (1, 1.5) ->
+// (0, 1.5) over one arc of 3 points; the reference curve is their space
+// curve, 3 arcs; one contour point ends each edge.
+struct TwoEdges {
+  Model m;
+  int32_t plane = 0, edge1 = 0, edge2 = 0;
+  std::vector<double> reference, records;
+  TwoEdges() {
+    m.tolerance_set({1e-6, 1e-5, 100.0, 1e-10});
+    plane = m.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+    edge1 = m.face_curve(plane,
+                         kov::fx::face_curve_record({FaceArc{1, 1, {0, 1}, {0, 0}},
+                                                     FaceArc{1, 1, {1, 0, 0, 0, 0, 0, 0, 0}, {0, 1, 0, 0, 0, 0, 0, 0}}}),
+                         kov::fx::range_record(1, 0.0, 2, 1.0));
+    edge2 = m.face_curve(plane, kov::fx::face_curve_record({FaceArc{1, 1, {1, -1, 0}, {1.5, 0, 0}}}),
+                         kov::fx::range_record(1, 0.0, 1, 1.0));
+    reference = kov::fx::curve_record({Arc{{0, 1}, {0, 0}, {0, 0}}, Arc{{1, 0}, {0, 1}, {0, 0}},
+                                       Arc{{1, -1}, {1.5, 0}, {0, 0}}});
+    const int32_t support = m.id(plane);
+    records = records_of({{m.id(edge1), support, 1, 1, 2, 1, 3.0}, {m.id(edge2), support, 1, 1, 1, 1, 4.0}});
+  }
+};
+
+// The (u, v) of the start of a built curve's first arc and of the end of
+// its last; its arc count.
+struct Built {
+  int32_t arcs;
+  double start[2], end[2];
+};
+Built built(int32_t element) {
+  int32_t length = 0, curve = 0, range = 0, third = 0, support = 0, kind = 0;
+  EXPECT_EQ(adrare(&element, &length, &curve, &range, &third, &support, &kind), 1);
+  EXPECT_EQ(kind, 4);
+  const double* r = kov::shw::record(curve);
+  int16_t arcs = 0;
+  std::memcpy(&arcs, r, sizeof arcs);
+  // Straight arcs of 6 words: header, patch, u0, du, v0, dv.
+  const double* last = r + 1 + 6 * (arcs - 1);
+  return {arcs, {r[3], r[5]}, {last[2] + last[3], last[4] + last[5]}};
+}
+
+TEST(ContourNets, EdgesApartEachGetACurveSampledArcByArc) {
+  TwoEdges f;
+  kov::geo::clear_surface_curve_log();
+  int32_t edges[4] = {f.m.id(f.edge1), 1, f.m.id(f.edge2), 2};
+  const int32_t option = 0, count = 2, K = 2, closing = 2;
+  const int32_t senses[2] = {0, 0}, signs[2] = {1, 1}, side_to_sense[2] = {2, 3};
+  const double limits[2] = {3.0, 4.0};
+  int32_t status = -1;
+  EXPECT_EQ(woneta(&option, senses, nullptr, nullptr, nullptr, limits, f.records.data(), &count, f.reference.data(),
+                   edges, &K, signs, &closing, side_to_sense, &status),
+            0);
+  EXPECT_EQ(status, 0);
+  // Arcs of 2 and 8 points give 6 + 8 - 1 = 13 points; an arc of 3, 6.
+  EXPECT_EQ(kov::geo::surface_curve_log(), (std::vector<std::vector<int32_t>>{{13}, {6}}));
+  EXPECT_EQ(kov::geo::surface_curves_open(), 0);
+  for (int k : {0, 2}) {
+    int32_t type = 0, subtype = 0;
+    lectyp(&edges[k], &type, &subtype);
+    EXPECT_EQ(type, 249);
+    int32_t support = 0, kind = 0;
+    EXPECT_EQ(recfon(&edges[k], &support, &kind), 0);
+    EXPECT_EQ(support, f.plane);
+  }
+  // Edge 1 keeps its start (the contour's own start) and ends on the
+  // reference curve's end of arc 2, the contour point 3.0 being the start
+  // of arc 3; edge 2 starts there, at the reference curve's arc 3.
+  const Built one = built(edges[0]), two = built(edges[2]);
+  EXPECT_EQ(one.arcs, 12);
+  EXPECT_NEAR(one.start[0], 0.0, 1e-12);
+  EXPECT_NEAR(one.start[1], 0.0, 1e-12);
+  EXPECT_NEAR(one.end[0], 1.0, 1e-12);
+  EXPECT_NEAR(one.end[1], 1.0, 1e-12);
+  EXPECT_EQ(two.arcs, 5);
+  EXPECT_NEAR(two.start[0], 1.0, 1e-12);
+  EXPECT_NEAR(two.start[1], 1.5, 1e-12);
+  EXPECT_NEAR(two.end[0], 0.0, 1e-12);
+  EXPECT_NEAR(two.end[1], 1.5, 1e-12);
+  EXPECT_TRUE(verify().empty());
+}
+
+TEST(ContourNets, ASingleEdgeOfOneRecordGetsNoCurve) {
+  TwoEdges f;
+  kov::geo::clear_surface_curve_log();
+  const int32_t id1 = f.m.id(f.edge1);
+  int32_t edges[2] = {id1, 1};
+  const int32_t option = 0, count = 1, K = 1, closing = 1;
+  const int32_t senses[1] = {0}, signs[1] = {1}, side_to_sense[1] = {2};
+  const double limits[1] = {3.0};
+  int32_t status = -1;
+  EXPECT_EQ(woneta(&option, senses, nullptr, nullptr, nullptr, limits, f.records.data(), &count, f.reference.data(),
+                   edges, &K, signs, &closing, side_to_sense, &status),
+            0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(edges[0], id1);
+  EXPECT_TRUE(kov::geo::surface_curve_log().empty());
+  EXPECT_TRUE(verify().empty());
+}
+
+TEST(ContourNets, EdgesThatMeetHaveNoJunctionAndAnEdgeOffItsSupportIsRefused) {
+  TwoEdges f;
+  // Edge 2 moved to start where edge 1 ends.
+  const int32_t edge3 = f.m.face_curve(f.plane, kov::fx::face_curve_record({FaceArc{1, 1, {1, -1}, {1, 0}}}),
+                                       kov::fx::range_record(1, 0.0, 1, 1.0));
+  const int32_t point = f.m.point({0, 0, 0});
+  struct Case {
+    const char* name;
+    int32_t second;
+    int32_t result, status, junction;
+  };
+  const Case cases[] = {
+      {"apart", f.edge2, 0, 0, 1},
+      {"joined", edge3, 0, 0, 0},
+      {"a point is no edge", point, 1, 27, -1},
+  };
+  for (const Case& c : cases) {
+    const int32_t edges[4] = {f.m.id(f.edge1), 1, f.m.id(c.second), 2}, signs[2] = {1, 1}, n = 2;
+    int32_t descriptor[3] = {0, 0, 0}, status = -1;
+    EXPECT_EQ(woarco(&n, edges, signs, reinterpret_cast<int32_t*>(dynar), descriptor, &status), c.result) << c.name;
+    EXPECT_EQ(status, c.status) << c.name;
+    if (c.junction >= 0) {
+      EXPECT_EQ(reinterpret_cast<int32_t*>(dynar)[descriptor[1] - 1], c.junction) << c.name;
+    }
+    detes(&descriptor[0]);
+  }
+  EXPECT_TRUE(verify().empty());
+}
+
+TEST(ContourNets, TheImageOfAnEndOnAPlane) {
+  TwoEdges f;
+  int32_t word = 0, address = 0;
+  ASSERT_EQ(adrpln(&f.plane, &word, &address), 1);
+  const double* frame = kov::shw::record(address);
+  const int32_t kind = 4, patch[2] = {1, 1}, forwards = 1, backwards = -1;
+  const double input[2] = {7.0, 8.0};
+  struct Case {
+    const char* name;
+    int32_t mode, direction, arc;
+    double fraction;
+    int32_t arc_out;
+    double fraction_out, uv[2], duv[2];
+  };
+  const Case cases[] = {
+      {"mode 1: the reference point and its tangent", 1, forwards, 2, 0.5, 2, 0.5, {1.0, 0.5}, {0.0, 1.0}},
+      {"backwards: the tangent turned", 1, backwards, 2, 0.5, 2, 0.5, {1.0, 0.5}, {0.0, -1.0}},
+      {"mode 0 keeps the (u, v)", 0, forwards, 1, 0.25, 1, 0.25, {7.0, 8.0}, {1.0, 0.0}},
+      {"a piece's end on the end of the arc before it", -1, forwards, 2, 0.0, 1, 1.0, {7.0, 8.0}, {1.0, 0.0}},
+      {"a piece's start before a gap stays on its arc", 2, forwards, 2, 1.0, 2, 1.0, {1.0, 1.0}, {0.0, 1.0}},
+  };
+  for (const Case& c : cases) {
+    int32_t arc = c.arc, status = -1;
+    double fraction = c.fraction, uv[2] = {0, 0}, duv[2] = {0, 0};
+    EXPECT_EQ(woimex(frame, &kind, patch, input, &c.direction, &c.mode, f.reference.data(), &arc, &fraction, uv, duv,
+                     &status),
+              0)
+        << c.name;
+    EXPECT_EQ(status, 0) << c.name;
+    EXPECT_EQ(arc, c.arc_out) << c.name;
+    EXPECT_DOUBLE_EQ(fraction, c.fraction_out) << c.name;
+    for (int k = 0; k < 2; ++k) {
+      EXPECT_NEAR(uv[k], c.uv[k], 1e-12) << c.name;
+      EXPECT_NEAR(duv[k], c.duv[k], 1e-12) << c.name;
+    }
+  }
+  // A reference curve that does not move gives no tangent.
+  const std::vector<double> still = kov::fx::curve_record({Arc{{2, 0}, {3, 0}, {0, 0}}});
+  int32_t arc = 1, status = -1;
+  const int32_t mode = 1;
+  double fraction = 0.5, uv[2] = {0, 0}, duv[2] = {9, 9};
+  woimex(frame, &kind, patch, input, &forwards, &mode, still.data(), &arc, &fraction, uv, duv, &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_DOUBLE_EQ(uv[0], 2.0);
+  EXPECT_DOUBLE_EQ(uv[1], 3.0);
+  EXPECT_DOUBLE_EQ(duv[0], 0.0);
+  EXPECT_DOUBLE_EQ(duv[1], 0.0);
+}
+
+}  // namespace
