@@ -256,3 +256,103 @@ TEST(ContourNets, TheImageOfAnEndOnAPlane) {
 }
 
 }  // namespace
+
+namespace {
+
+// Three straight arcs: (0, 0, 0) -> (1, 0, 0), -> (1, 3, 0), and after a
+// step of 0.5 in z (1, 3, 0.5) -> (2, 3, 0.5); lengths 1, 3, 1.
+struct Group {
+  Model m;
+  std::vector<double> curve = kov::fx::curve_record({Arc{{0, 1}, {0, 0}, {0, 0}}, Arc{{1, 0}, {0, 3}, {0, 0}},
+                                                     Arc{{1, 1}, {3, 0}, {0.5, 0}}});
+  const double lengths[3] = {1.0, 3.0, 1.0};
+  int32_t points[5] = {0, 0, 0, 0, 0}, marks[4] = {0, 0, 0, 0};
+  Group() { m.tolerance_set({1e-6, 1e-5, 100.0, 1e-10}); }
+  ~Group() {
+    detes(&points[0]);
+    detes(&marks[0]);
+  }
+  // Point i (1-based) of the sample table.
+  std::vector<double> point(int32_t i) const {
+    const double* x = data + points[1] - 1;
+    return {x[i - 1], x[points[4] + i - 1], x[2 * points[4] + i - 1]};
+  }
+  const int32_t* mark_entries() const { return reinterpret_cast<int32_t*>(dynar) + marks[1] - 1; }
+};
+
+TEST(ContourSampling, ArcEndsOrEvenlyByLength) {
+  struct Case {
+    const char* name;
+    int32_t level, first, last, count;
+    std::vector<std::pair<int32_t, std::vector<double>>> expected;
+  };
+  const Case cases[] = {
+      {"level 0: the arc ends", 0, 1, 3, 4, {{1, {0, 0, 0}}, {2, {1, 0, 0}}, {3, {1, 3, 0}}, {4, {2, 3, 0.5}}}},
+      {"level 1: two arcs of 6 samples, 11 points 0.4 apart",
+       1,
+       1,
+       2,
+       11,
+       {{1, {0, 0, 0}}, {2, {0.4, 0, 0}}, {4, {1, 0.2, 0}}, {11, {1, 3, 0}}}},
+  };
+  for (const Case& c : cases) {
+    Group g;
+    const int32_t range[2] = {c.first, c.last};
+    int32_t mark_range[2] = {1, 0}, status = -1;
+    EXPECT_EQ(wodico(&c.level, range, nullptr, mark_range, g.curve.data(), g.lengths, data, g.points,
+                     reinterpret_cast<int32_t*>(dynar), g.marks, &status),
+              0)
+        << c.name;
+    EXPECT_EQ(status, 0) << c.name;
+    EXPECT_EQ(g.points[3], c.count) << c.name;
+    EXPECT_EQ(g.marks[0], 0) << c.name;
+    for (const auto& [i, p] : c.expected) {
+      const std::vector<double> got = g.point(i);
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[k], p[k], 1e-12) << c.name << " point " << i;
+    }
+  }
+}
+
+TEST(ContourSampling, AMarkOnAnArcJointIsTheMeanOfBothArcEnds) {
+  Group g;
+  // The mark at 3.0, on a group of arcs 2 and 3: the end of arc 2 and the
+  // start of arc 3, averaged, between the samples at 2.8 and 3.2.
+  struct MarkRecord {
+    double position;
+    int32_t record, spare;
+  };
+  const MarkRecord mark[1] = {{3.0, 7, 0}};
+  double words[2];
+  std::memcpy(words, mark, sizeof words);
+  const int32_t level = 2, range[2] = {2, 3};
+  int32_t mark_range[2] = {1, 1}, status = -1;
+  EXPECT_EQ(wodico(&level, range, words, mark_range, g.curve.data(), g.lengths, data, g.points,
+                   reinterpret_cast<int32_t*>(dynar), g.marks, &status),
+            0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(g.points[3], 12);
+  EXPECT_EQ(g.marks[3], 1);
+  EXPECT_EQ(g.mark_entries()[0], 7);
+  EXPECT_EQ(g.mark_entries()[1], 9);
+  const std::vector<double> at = g.point(9), before = g.point(8), after = g.point(10);
+  EXPECT_NEAR(at[1], 3.0, 1e-12);
+  EXPECT_NEAR(at[2], 0.25, 1e-12);
+  EXPECT_NEAR(before[1], 2.8, 1e-12);
+  EXPECT_NEAR(after[0], 1.2, 1e-12);
+  EXPECT_EQ(mark_range[0], 1);
+}
+
+TEST(ContourSampling, AGroupNoLongerThanTheToleranceHasNoPoint) {
+  Group g;
+  const double none[3] = {0.0, 1e-6, 0.0};
+  const int32_t level = 1, range[2] = {1, 3};
+  int32_t mark_range[2] = {1, 0}, status = -1;
+  EXPECT_EQ(wodico(&level, range, nullptr, mark_range, g.curve.data(), none, data, g.points,
+                   reinterpret_cast<int32_t*>(dynar), g.marks, &status),
+            0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(g.points[0], 0);
+  EXPECT_EQ(g.points[3], 0);
+}
+
+}  // namespace

@@ -226,3 +226,18 @@ KOV_CONSTRUCTIONS_API int32_t woneta(const int32_t* option, const int32_t* sense
 // Status 27 a support that cannot be read, or the callee's.
 KOV_CONSTRUCTIONS_API int32_t womodf(const int32_t* curve, const double* records, const int32_t* count,
                                      const double* reference, int32_t* status);
+// The sample points of arcs range(1)..range(2) of a curve record, for its
+// refit: level 0 the start of the first arc and the end of every arc;
+// level 1 and above evenly by arc length (lengths(a) the length of arc a),
+// at least 6 points an arc; level 2 and above with the marked positions
+// (16 bytes each: position, record number, spare) of mark_range inserted,
+// each recorded in the mark table as (record, point index), and
+// mark_range(1) := the last one reached. Points: three columns (x, y, z)
+// of a work table of base point_base, descriptor (handle, index, capacity,
+// count, column length); none for a group not longer than the second
+// tolerance. Marks: descriptor (handle, index, capacity, count). Status 36
+// a table refused.
+KOV_CONSTRUCTIONS_API int32_t wodico(const int32_t* level, const int32_t* range, const double* marks,
+                                     int32_t* mark_range, const double* curve, const double* lengths,
+                                     double* point_base, int32_t* points, int32_t* mark_base, int32_t* mark_table,
+                                     int32_t* status);
