@@ -356,3 +356,147 @@ TEST(ContourSampling, AGroupNoLongerThanTheToleranceHasNoPoint) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Ordered {
+  double position;
+  int32_t record, kind;
+};
+
+std::vector<PointRecord> point_table(const double* base, const int32_t* d) {
+  std::vector<PointRecord> out(static_cast<std::size_t>(d[3]));
+  std::memcpy(out.data(), base + 4 * (d[1] - 1), 32 * out.size());
+  return out;
+}
+std::vector<Ordered> ordered_table(const double* base, const int32_t* d) {
+  std::vector<Ordered> out(static_cast<std::size_t>(d[3]));
+  std::memcpy(out.data(), base + 2 * (d[1] - 1), 16 * out.size());
+  return out;
+}
+
+// A face curve across two flat patches of a 1 x 2 patchwork: arc 1 on
+// patch (1, 1) from (0, 0.5, 0) to (1, 0.5, 0), arc 2 on patch (1, 2) on to
+// (2, 0.5, 0); the contour curve is its space curve.
+struct TwoPatches {
+  Model m;
+  int32_t surface = 0, curve = 0;
+  std::vector<double> contour;
+  TwoPatches() {
+    m.tolerance_set({1e-6, 1e-5, 100.0, 1e-10});
+    surface = m.surface(kov::fx::patchwork_record(
+        1, 2, {kov::fx::flat_patch({0, 0, 0}, {1, 0, 0}, {0, 1, 0}), kov::fx::flat_patch({1, 0, 0}, {1, 0, 0}, {0, 1, 0})}));
+    curve = m.face_curve(surface,
+                         kov::fx::face_curve_record({FaceArc{1, 1, {0, 1}, {0.5, 0}}, FaceArc{1, 2, {0, 1}, {0.5, 0}}}),
+                         kov::fx::range_record(1, 0.0, 2, 1.0));
+    contour = kov::fx::curve_record({Arc{{0, 1}, {0.5, 0}, {0, 0}}, Arc{{1, 1}, {0.5, 0}, {0, 0}}});
+  }
+};
+
+TEST(ContourPoints, AFaceCurveAcrossTwoPatchesGivesOneRecordAPatch) {
+  TwoPatches f;
+  const int32_t id = f.m.id(f.curve), surface = f.m.id(f.surface);
+  const int32_t links[2] = {id, 1}, link_count = 1, curves = 1, arc_ends[1] = {2}, signs[1] = {1};
+  const int32_t classes[1] = {0}, option = 36;
+  const double tolerance = 1e-6;
+  int32_t points[4] = {9, 9, 9, 9}, ordered[4] = {9, 9, 9, 9}, status = -1;
+  EXPECT_EQ(woinfa(&tolerance, &option, classes, &link_count, links, &curves, arc_ends, signs, f.contour.data(), data,
+                   points, data, ordered, &status),
+            0);
+  EXPECT_EQ(status, 0);
+  const std::vector<PointRecord> got = point_table(data, points);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].link, id);
+  EXPECT_EQ(got[0].support, surface);
+  EXPECT_EQ(std::vector<int32_t>({got[0].row, got[0].column, got[0].arc, got[0].kind}),
+            (std::vector<int32_t>{1, 1, 1, 2}));
+  EXPECT_DOUBLE_EQ(got[0].position, 2.0);
+  EXPECT_EQ(std::vector<int32_t>({got[1].row, got[1].column, got[1].arc, got[1].kind}),
+            (std::vector<int32_t>{1, 2, 2, 1}));
+  EXPECT_DOUBLE_EQ(got[1].position, 3.0);
+  const std::vector<Ordered> order = ordered_table(data, ordered);
+  ASSERT_EQ(order.size(), 2u);
+  EXPECT_EQ(order[0].record, 1);
+  EXPECT_EQ(order[1].record, 2);
+  EXPECT_EQ(order[1].kind, 1);
+  detes(&points[0]);
+  detes(&ordered[0]);
+  EXPECT_TRUE(verify().empty());
+}
+
+TEST(ContourPoints, WithoutLinkedArcsOneRecordACurveAndBelowTwoNothing) {
+  TwoPatches f;
+  const int32_t curves = 2, arc_ends[2] = {1, 2}, signs[2] = {1, 1}, classes[1] = {0}, none = 0;
+  const double tolerance = 1e-6;
+  for (const int32_t option : {1, -13}) {
+    int32_t points[4] = {9, 9, 9, 9}, ordered[4] = {9, 9, 9, 9}, status = -1;
+    EXPECT_EQ(woinfa(&tolerance, &option, classes, &none, nullptr, &curves, arc_ends, signs, f.contour.data(), data,
+                     points, data, ordered, &status),
+              0);
+    EXPECT_EQ(std::vector<int32_t>(points, points + 4), std::vector<int32_t>(4, 0)) << option;
+    EXPECT_EQ(std::vector<int32_t>(ordered, ordered + 4), std::vector<int32_t>(4, 0)) << option;
+  }
+  const int32_t option = 4;
+  int32_t points[4] = {0, 0, 0, 0}, ordered[4] = {0, 0, 0, 0}, status = -1;
+  EXPECT_EQ(woinfa(&tolerance, &option, classes, &none, nullptr, &curves, arc_ends, signs, f.contour.data(), data,
+                   points, data, ordered, &status),
+            0);
+  const std::vector<PointRecord> got = point_table(data, points);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[1].kind, 1);
+  EXPECT_DOUBLE_EQ(got[0].position, 2.0);
+  EXPECT_DOUBLE_EQ(got[1].position, 3.0);
+  const std::vector<Ordered> order = ordered_table(data, ordered);
+  ASSERT_EQ(order.size(), 2u);
+  EXPECT_DOUBLE_EQ(order[1].position, 3.0);
+  EXPECT_EQ(order[1].record, 2);
+  detes(&points[0]);
+  detes(&ordered[0]);
+}
+
+TEST(ContourPoints, APointOnAnArcEndOrNot) {
+  TwoPatches f;
+  struct Case {
+    const char* name;
+    double point[3];
+    int32_t joint, mode_in, mode_out, window_out, broken, result, status;
+    double position;
+  };
+  const Case cases[] = {
+      {"on the end of arc 1", {1, 0.5, 0}, 0, 2, 2, 2, 0, 0, 0, 2.0},
+      {"on a broken joint", {1, 0.5, 0}, -1, 2, 2, 2, 1, 0, 0, 2.0},
+      {"a tangent joint records nothing", {1, 0.5, 0}, 2, 2, 0, 2, 0, 0, 0, 2.0},
+      {"off every arc end, arc ends only", {0.5, 0.5, 0}, 0, 2, 0, 1, 0, 0, 0, -1.0},
+      {"off every arc end, projected: not served", {0.5, 0.5, 0}, 0, 1, 1, 1, 0, 1, 3999, -1.0},
+  };
+  for (const Case& c : cases) {
+    const int32_t classes[1] = {c.joint};
+    int32_t window[2] = {1, 2}, mode = c.mode_in, broken = -1, status = -1;
+    double position = -1.0;
+    EXPECT_EQ(wougfb(nullptr, classes, c.point, f.contour.data(), window, &mode, &position, &broken, &status), c.result)
+        << c.name;
+    EXPECT_EQ(status, c.status) << c.name;
+    EXPECT_EQ(mode, c.mode_out) << c.name;
+    EXPECT_EQ(window[0], c.window_out) << c.name;
+    EXPECT_EQ(broken, c.broken) << c.name;
+    EXPECT_DOUBLE_EQ(position, c.position) << c.name;
+  }
+}
+
+TEST(ContourPoints, RecordsOfALaterPairGoFirstAtEqualPositions) {
+  Model m;
+  const std::vector<double> records = records_of({{11, 0, 0, 0, 0, 1, 2.0},
+                                                  {11, 0, 0, 0, 0, 2, 3.0},
+                                                  {12, 0, 0, 0, 0, 0, 2.0},
+                                                  {12, 0, 0, 0, 0, 2, 2.5},
+                                                  {13, 0, 0, 0, 0, 1, 4.0}});
+  const int32_t links[6] = {11, 1, 12, 1, 13, 2}, link_count = 3, curves = 2, count = 5;
+  int32_t ordered[4] = {0, 0, 0, 0}, status = -1;
+  EXPECT_EQ(woorpt(&curves, &link_count, links, records.data(), &count, data, ordered, &status), 0);
+  std::vector<int32_t> order;
+  for (const Ordered& o : ordered_table(data, ordered)) order.push_back(o.record);
+  EXPECT_EQ(order, (std::vector<int32_t>{3, 1, 4, 2, 5}));
+  detes(&ordered[0]);
+}
+
+}  // namespace

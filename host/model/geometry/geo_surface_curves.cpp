@@ -150,6 +150,27 @@ int32_t yscrif(const int32_t* curve, const int32_t* index, const int32_t*, int32
   return 0;
 }
 
+int32_t yscref(const int32_t* curve, const int32_t* code, int32_t* value, int32_t* status) {
+  *status = 0;
+  auto it = curve_objects().find(*curve);
+  if (it == curve_objects().end() || (*code != 1 && *code != 2 && *code != 4)) return kov::fail_quietly(status, kNoElement);
+  if (*code == 2) return *value = 0, 0;
+  if (*code == 4) return *value = it->second.pieces, 0;
+  int32_t holding = 0;
+  for (int32_t k = 0; k < it->second.pieces; ++k) holding += slots(it->second)[k] != 0 ? 1 : 0;
+  *value = holding;
+  return 0;
+}
+
+int32_t yscreb(const int32_t* piece, const int32_t* code, int32_t* value, int32_t* status) {
+  *status = 0;
+  if (piece_objects().find(*piece) == piece_objects().end() || (*code != 2 && *code != 23))
+    return kov::fail_quietly(status, kNoElement);
+  value[0] = 0;
+  if (*code == 2) value[1] = 0;
+  return 0;
+}
+
 int32_t wslim2(const int32_t* curve, const int32_t*, const double*, const int32_t*, int32_t* element,
                int32_t* status) {
   *status = 0;

@@ -35,6 +35,14 @@ KOV_API int32_t yscrad(const int32_t* piece, const int32_t* kind, int32_t* count
 // such curve or piece. The third word is not read.
 KOV_API int32_t yscrif(const int32_t* curve, const int32_t* index, const int32_t* one, int32_t* piece,
                        int32_t* status);
+// Counts of a curve object: code 4 its pieces, code 1 the pieces that hold
+// points (kind 1), code 2 those of kind 2 (none here). 27 no such curve or
+// another code.
+KOV_API int32_t yscref(const int32_t* curve, const int32_t* code, int32_t* value, int32_t* status);
+// Words of a piece: code 2 its pair of words (0, 0: no pair is kept here),
+// code 23 its state (0: no piece is marked for removal). 27 no such piece
+// or another code.
+KOV_API int32_t yscreb(const int32_t* piece, const int32_t* code, int32_t* value, int32_t* status);
 // The element of a built curve: a curve on the curve's support (type 249)
 // whose arcs run straight between consecutive points of each piece, the
 // pieces in list order, on patch (1, 1), with its whole arc range. The

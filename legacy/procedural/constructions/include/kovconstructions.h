@@ -241,3 +241,29 @@ KOV_CONSTRUCTIONS_API int32_t wodico(const int32_t* level, const int32_t* range,
                                      int32_t* mark_range, const double* curve, const double* lengths,
                                      double* point_base, int32_t* points, int32_t* mark_base, int32_t* mark_table,
                                      int32_t* status);
+// One point located on a contour curve record: on the end of an arc of the
+// window within the first tolerance (position := that arc + 1.0, broken
+// := 1 at a broken joint), else, in mode 1, by projection; window(1)
+// moves past it. Mode out 0 when nothing is to be recorded (mode 2 and
+// not on an arc end, or on a joint of class 2). Status 27, or the
+// projection's.
+KOV_CONSTRUCTIONS_API int32_t wougfb(const double* spare, const int32_t* classes, const double* point,
+                                     const double* record, int32_t* window, int32_t* mode, double* position,
+                                     int32_t* broken, int32_t* status);
+// The contour point records of each working curve, sorted by position
+// into ordered-point records (position, record number, kind), the records
+// of each link pair after the first inserted among those before. Status
+// 36 no table.
+KOV_CONSTRUCTIONS_API int32_t woorpt(const int32_t* curve_count, const int32_t* link_count, const int32_t* links,
+                                     const double* first, const int32_t* point_count, double* base,
+                                     int32_t* descriptor, int32_t* status);
+// The contour point records of a contour: one per working curve, or (option
+// bit 2) one per patch piece of each linked face curve, ordered along each
+// curve, or (bit 7) one per item of a structured polyline object. Nothing
+// for an option below 2. Status 27 a face curve that cannot be read, 36 no
+// table, or the callee's.
+KOV_CONSTRUCTIONS_API int32_t woinfa(const double* tolerance, const int32_t* option, const int32_t* classes,
+                                     const int32_t* link_count, const int32_t* links, const int32_t* curve_count,
+                                     const int32_t* arc_ends, const int32_t* signs, const double* contour,
+                                     double* point_base, int32_t* points, double* ordered_base, int32_t* ordered,
+                                     int32_t* status);
