@@ -13,6 +13,7 @@
 #include "kovgeometry.h"
 #include "kovgeometry_surfacecurves.h"
 #include "kovlxsystem.h"
+#include "kovmaths_curves.h"
 
 using kov::fx::Arc;
 using kov::fx::FaceArc;
@@ -497,6 +498,136 @@ TEST(ContourPoints, RecordsOfALaterPairGoFirstAtEqualPositions) {
   for (const Ordered& o : ordered_table(data, ordered)) order.push_back(o.record);
   EXPECT_EQ(order, (std::vector<int32_t>{3, 1, 4, 2, 5}));
   detes(&ordered[0]);
+}
+
+}  // namespace
+
+namespace {
+
+// The unit square of z = 0 as four straight polynomial curves, the second
+// one drawn backwards.
+struct Square {
+  Model m;
+  std::vector<int32_t> ids;
+  Square() {
+    m.tolerance_set({1e-6, 1e-5, 100.0, 1e-10});
+    const std::vector<Arc> arcs = {Arc{{0, 1}, {0, 0}, {0, 0}}, Arc{{1, 0}, {1, -1}, {0, 0}},
+                                   Arc{{1, -1}, {1, 0}, {0, 0}}, Arc{{0, 0}, {1, -1}, {0, 0}}};
+    for (const Arc& a : arcs) ids.push_back(line_curve(a, 0.0));
+  }
+  int32_t line_curve(const Arc& a, double t0) {
+    return m.id(m.curve(kov::fx::curve_record({a}), kov::fx::range_record(1, t0, 1, 1.0)));
+  }
+  std::vector<double> point(const double* record, int32_t arc, double t) const {
+    int32_t adr = 0;
+    adrarc(record, &arc, &adr);
+    const int32_t three = 3, zero = 0;
+    double p[3];
+    appor(record + adr - 1, &t, p, &three, &zero);
+    return {p[0], p[1], p[2]};
+  }
+};
+
+void expect_point(const std::vector<double>& got, const std::vector<double>& want, const char* what) {
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[k], want[k], 1e-12) << what;
+}
+
+TEST(ContourCurve, WorkingCurvesConcatenatedInTheirSenses) {
+  Square s;
+  const int32_t signs[4] = {1, 0, 1, 1}, count = 4, mode = 0, links[2] = {0, 0};
+  const double tolerance = 1e-6;
+  int32_t descriptor[3] = {9, 9, 9}, arc_ends[4] = {0, 0, 0, 0}, cleaned = -1, status = -1;
+  EXPECT_EQ(wocoeq(s.ids.data(), signs, &count, &mode, links, &tolerance, data, descriptor, arc_ends, &cleaned,
+                   &status),
+            0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(cleaned, 0);
+  EXPECT_EQ(std::vector<int32_t>(arc_ends, arc_ends + 4), (std::vector<int32_t>{1, 2, 3, 4}));
+  const double* record = data + descriptor[1];
+  int16_t header[2];
+  std::memcpy(header, record, sizeof header);
+  EXPECT_EQ(header[0], 4);
+  EXPECT_EQ(header[1], 111);
+  expect_point(s.point(record, 2, 0.0), {1, 0, 0}, "curve 2 turned");
+  expect_point(s.point(record, 2, 1.0), {1, 1, 0}, "curve 2 turned");
+  expect_point(s.point(record, 4, 1.0), {0, 0, 0}, "closed");
+  detes(&descriptor[0]);
+
+  // A curve whose range starts half way along its arc gives that half.
+  const int32_t half = s.line_curve(Arc{{0, 2}, {0, 0}, {0, 0}}, 0.5), one = 1, plain[1] = {1};
+  EXPECT_EQ(wocoeq(&half, plain, &one, &mode, links, &tolerance, data, descriptor, arc_ends, &cleaned, &status), 0);
+  EXPECT_EQ(status, 0);
+  expect_point(s.point(data + descriptor[1], 1, 0.0), {1, 0, 0}, "trimmed start");
+  expect_point(s.point(data + descriptor[1], 1, 0.5), {1.5, 0, 0}, "trimmed middle");
+  detes(&descriptor[0]);
+
+  // A line is a curve of another kind; an unknown entity is refused.
+  const int32_t line = s.m.id(s.m.line({0, 0, 0}, {1, 0, 0}, 0, 1)), unknown = 987654;
+  for (const auto& [entity, code] : {std::pair{line, 201}, std::pair{unknown, 14}}) {
+    EXPECT_EQ(wocoeq(&entity, plain, &one, &mode, links, &tolerance, data, descriptor, arc_ends, &cleaned, &status), 0);
+    EXPECT_EQ(status, code);
+    detes(&descriptor[0]);
+  }
+  EXPECT_TRUE(verify().empty());
+}
+
+TEST(ContourCurve, JointClassesAndTheWidenedGap) {
+  Square s;
+  struct Case {
+    const char* name;
+    std::vector<double> record;
+    int32_t closed, gap_flag;
+    std::vector<int32_t> classes;
+    double tolerance;
+  };
+  const Case cases[] = {
+      {"the closed square: four corners",
+       kov::fx::curve_record({Arc{{0, 1}, {0, 0}, {0, 0}}, Arc{{1, 0}, {0, 1}, {0, 0}}, Arc{{1, -1}, {1, 0}, {0, 0}},
+                              Arc{{0, 0}, {1, -1}, {0, 0}}}),
+       1, 0, {0, 0, 0, 0}, 1e-6},
+      {"two straight arcs in line", kov::fx::curve_record({Arc{{0, 1}, {0, 0}, {0, 0}}, Arc{{1, 1}, {0, 0}, {0, 0}}}), 0,
+       0, {2}, 1e-6},
+      {"a gap widens the tolerance, and then the arcs are in line",
+       kov::fx::curve_record({Arc{{0, 1}, {0, 0}, {0, 0}}, Arc{{1.01, 1}, {0, 0}, {0, 0}}}), 0, 0, {2}, 0.01},
+      {"a gap with the gap flag is broken",
+       kov::fx::curve_record({Arc{{0, 1}, {0, 0}, {0, 0}}, Arc{{1.01, 1}, {0, 0}, {0, 0}}}), 0, 1, {-1}, 1e-6},
+      {"one open arc: no joint", kov::fx::curve_record({Arc{{0, 1}, {0, 0}, {0, 0}}}), 0, 0, {}, 1e-6},
+  };
+  for (const Case& c : cases) {
+    const double tolerance = 1e-6;
+    const int32_t option = 2;
+    int32_t arcs = 0, descriptor[3] = {0, 0, 0}, status = -1;
+    double widened = 0.0;
+    EXPECT_EQ(wococo(c.record.data(), &c.closed, &tolerance, &option, &c.gap_flag, &arcs,
+                     reinterpret_cast<int32_t*>(dynar), descriptor, &widened, &status),
+              0)
+        << c.name;
+    EXPECT_EQ(status, 0) << c.name;
+    EXPECT_EQ(descriptor[2], static_cast<int32_t>(c.classes.size())) << c.name;
+    const int32_t* got = reinterpret_cast<int32_t*>(dynar) + descriptor[1];
+    EXPECT_EQ(std::vector<int32_t>(got, got + c.classes.size()), c.classes) << c.name;
+    EXPECT_NEAR(widened, c.tolerance, 1e-12) << c.name;
+    detes(&descriptor[0]);
+  }
+}
+
+TEST(ContourCurve, WorkingCurvesJoinedIntoOneComposite) {
+  Square s;
+  const int32_t four = 4;
+  int32_t result = -1, status = -1;
+  EXPECT_EQ(wocccv(s.ids.data(), &four, &result, &status), 0);
+  EXPECT_EQ(status, 0);
+  int32_t element = 0, st = 0;
+  ASSERT_EQ(giucnz(&result, &element, &st), 0);
+  int32_t type = 0, subtype = 0;
+  lectyp(&element, &type, &subtype);
+  EXPECT_EQ(type, 12);
+  // Two curves that do not meet are two chains.
+  const int32_t apart[2] = {s.ids[0], s.ids[2]}, two = 2;
+  EXPECT_EQ(wocccv(apart, &two, &result, &status), 0);
+  EXPECT_EQ(status, 23);
+  EXPECT_EQ(result, 0);
+  EXPECT_TRUE(verify().empty());
 }
 
 }  // namespace

@@ -267,3 +267,27 @@ KOV_CONSTRUCTIONS_API int32_t woinfa(const double* tolerance, const int32_t* opt
                                      const int32_t* arc_ends, const int32_t* signs, const double* contour,
                                      double* point_base, int32_t* points, double* ordered_base, int32_t* ordered,
                                      int32_t* status);
+// The class of every joint of a curve record (A - 1 joints, A when closed
+// is 1) in a table of the caller's base (descriptor handle, index - 1,
+// capacity): -1 broken (a gap beyond the tolerance with the gap flag set),
+// 0 a corner or a gap the tolerance was widened to (new_tolerance), 2 two
+// straight arcs in line, otherwise the continuity class less 1. Status 36
+// no table, or the classifier's; no trace.
+KOV_CONSTRUCTIONS_API int32_t wococo(const double* record, const int32_t* closed, const double* tolerance,
+                                     const int32_t* option, const int32_t* gap_flag, int32_t* arc_count,
+                                     int32_t* base, int32_t* descriptor, double* new_tolerance, int32_t* status);
+// The working curves (entities, turned where the sign is below 1) as one
+// space curve record in a table of the caller's base (descriptor handle,
+// index - 1, capacity); arc_ends(i) := the last arc of curve i. Mode 0
+// plain, 1 short arcs removed, 2 also from the face curves linked to a
+// cleaned curve (the link pairs of each curve follow one another and end
+// with a pair of another curve number). Status 14, 201, 27, 23, 36 or the
+// callee's; always 0.
+KOV_CONSTRUCTIONS_API int32_t wocoeq(const int32_t* curves, const int32_t* signs, const int32_t* count,
+                                     const int32_t* mode, const int32_t* links, const double* tolerance,
+                                     double* base, int32_t* descriptor, int32_t* arc_ends, int32_t* cleaned,
+                                     int32_t* status);
+// The curves (entities) joined into one composite curve: result := its
+// entity. Status 23 when they form more than one chain, 27 an entity not
+// found, 36 no table, or the callee's; always 0.
+KOV_CONSTRUCTIONS_API int32_t wocccv(const int32_t* curves, const int32_t* count, int32_t* result, int32_t* status);

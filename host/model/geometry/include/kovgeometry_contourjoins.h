@@ -1,0 +1,34 @@
+// KovLxGeometry: the readers and analyses of polynomial curves that the
+// face draft's contour curve needs (host stand-in, geo_contour_joins.cpp).
+#pragma once
+
+#include <cstdint>
+
+#include "kov/legacy.h"
+
+// A polynomial curve's records (wire or 247 geometry): length, record and
+// range as adrcrb gives them, arcs := its arc count; third and fourth 0.
+// Answer 1; 2 for a line or conic (a curve of another kind); 0 no curve.
+KOV_API int32_t adrcr3(const int32_t* curve, int32_t* length, int32_t* record, int32_t* range, int32_t* third,
+                       int32_t* arcs, int32_t* fourth);
+// Short arcs of a curve record: out := the record (`length` words) and its
+// range, answer 0, when no arc of the range is shorter than the tolerance
+// (its chord polygon of 16 chords); a record with a shorter arc is not
+// served (3999, traced, answer 3). The fourth and fifth words and the
+// working tolerance are not read.
+KOV_API int32_t elicou(const double* record, const int32_t* length, const double* range, const double* real,
+                       const int32_t* kind, const double* tolerance, const double* working, double* out,
+                       int32_t* out_length, double* out_range, int32_t* status);
+// The point (kpt), first (kd1) and second (kd2) derivatives of dim
+// coordinates of an arc at t; ld and the fourth flag are not read.
+KOV_API int32_t kid(const double* arc, const int32_t* n, const int32_t* dim, const double* t, const int32_t* ld,
+                    const int32_t* kpt, const int32_t* kd1, const int32_t* kd2, const int32_t* kd3, double* p,
+                    double* d, double* s);
+// The continuity class of two arc ends: 0 apart beyond the tolerance, 1
+// meeting with a tangent break (first derivatives apart by more than the
+// angle of word 10 of the tolerance set, 1e-9 when unset), 2 tangent, 3
+// also of one curvature (second derivatives' normal parts within the
+// relative tolerance eps x 1e6). The degrees, mode and scratch are not read.
+KOV_API int32_t woanco(const double* p1, const double* p2, const double* d1, const double* d2, const double* s1,
+                       const double* s2, const double* eps, const int32_t* dj, const int32_t* dk, const int32_t* one,
+                       const double* tolerance, const int32_t* mode, double* scratch, int32_t* c, int32_t* status);
