@@ -631,3 +631,45 @@ TEST(ContourCurve, WorkingCurvesJoinedIntoOneComposite) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ContourSmoothing, GapsShortArcsAndBreaksAskForSmoothing) {
+  Square s;
+  s.m.tolerance_set({1e-6, 1e-5, 100.0, 1e-10, 1e-7, 1e-7, 1e-7, 1e-7, 1e-7, 1e-3});
+  const int32_t moved = s.line_curve(Arc{{0, 0}, {1, -1}, {0.1, 0}}, 0.0);
+  const int32_t open = s.m.id(s.m.curve(kov::fx::curve_record({Arc{{0, 1}, {0, 0}, {0, 0}}, Arc{{1, 0}, {0, 1}, {0, 0}}}),
+                                        kov::fx::range_record(1, 0.0, 2, 1.0)));
+  const int32_t tiny = s.line_curve(Arc{{0, 1e-8}, {0, 0}, {0, 0}}, 0.0);
+  struct Case {
+    const char* name;
+    std::vector<int32_t> curves, signs;
+    int32_t closed, mode, found;
+  };
+  const std::vector<int32_t> square = s.ids, senses = {1, 0, 1, 1};
+  const Case cases[] = {
+      {"the closed square meets everywhere", square, senses, 1, 1, 0},
+      {"mode 0 looks at nothing", {moved}, {1}, 1, 0, 0},
+      {"a curve moved off the chain", {square[0], square[1], square[2], moved}, senses, 1, 1, 1},
+      {"one open curve: its arcs only", {open}, {1}, 0, 1, 0},
+      {"one curve said closed whose ends are apart", {open}, {1}, 1, 1, 1},
+      {"an arc shorter than the tolerance", {tiny}, {1}, 0, 1, 1},
+      {"mode bit 1: the square's corners are breaks", square, senses, 1, 2, 1},
+  };
+  const double tolerance = 1e-6;
+  for (const Case& c : cases) {
+    const int32_t count = static_cast<int32_t>(c.curves.size());
+    int32_t found = -1, status = -1;
+    EXPECT_EQ(woansp(c.curves.data(), c.signs.data(), &count, &c.closed, &c.mode, &tolerance, &found, &status), 0)
+        << c.name;
+    EXPECT_EQ(status, 0) << c.name;
+    EXPECT_EQ(found, c.found) << c.name;
+  }
+  const int32_t line = s.m.id(s.m.line({0, 0, 0}, {1, 0, 0}, 0, 1)), one = 1, sign = 1, mode = 1, closed = 0;
+  int32_t found = -1, status = -1;
+  EXPECT_EQ(woansp(&line, &sign, &one, &closed, &mode, &tolerance, &found, &status), 1);
+  EXPECT_EQ(status, 201);
+  EXPECT_TRUE(verify().empty());
+}
+
+}  // namespace

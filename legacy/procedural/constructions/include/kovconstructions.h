@@ -291,3 +291,12 @@ KOV_CONSTRUCTIONS_API int32_t wocoeq(const int32_t* curves, const int32_t* signs
 // entity. Status 23 when they form more than one chain, 27 an entity not
 // found, 36 no table, or the callee's; always 0.
 KOV_CONSTRUCTIONS_API int32_t wocccv(const int32_t* curves, const int32_t* count, int32_t* result, int32_t* status);
+// found := 1 when a chain of working curves (entities and signs) needs
+// smoothing: mode bit 0 or 1, a squared gap beyond the fourth tolerance
+// between consecutive curves (the last and the first when closed is 1) or
+// arcs, or an arc shorter than the tolerance; mode bit 1 also a tangent
+// break beyond the angle of word 10. Status 14 an entity not found, 201 a
+// curve of another kind, 27, or the break search's.
+KOV_CONSTRUCTIONS_API int32_t woansp(const int32_t* curves, const int32_t* signs, const int32_t* count,
+                                     const int32_t* closed, const int32_t* mode, const double* tolerance,
+                                     int32_t* found, int32_t* status);
