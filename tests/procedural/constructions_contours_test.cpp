@@ -3,10 +3,12 @@
 // face's plane per edge through the contour points.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "kov/sharedwords.h"
+#include "kov/window.h"
 #include "kovcdbentity.h"
 #include "kovconstructions.h"
 #include "kovfixtures.h"
@@ -669,6 +671,53 @@ TEST(ContourSmoothing, GapsShortArcsAndBreaksAskForSmoothing) {
   int32_t found = -1, status = -1;
   EXPECT_EQ(woansp(&line, &sign, &one, &closed, &mode, &tolerance, &found, &status), 1);
   EXPECT_EQ(status, 201);
+  EXPECT_TRUE(verify().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ContourNets, AnExistingCurveIsAdjustedAtTheContourPoints) {
+  TwoEdges f;
+  // A curve of two pieces of 3 points on the plane, all at (9, 9).
+  const int32_t surface[3] = {f.m.id(f.plane), 0, 0}, two = 2;
+  int32_t curve = 0, error = -1, list = 0, status = -1;
+  ASSERT_EQ(ysccef(surface, &two, &curve, &error), 0);
+  ASSERT_EQ(yscraf(&curve, &two, &list, &status), 0);
+  int32_t* slots = reinterpret_cast<int32_t*>(kov::from_legacy(list));
+  const int32_t kinds[2] = {2, 11}, settings[2] = {2, 0}, data_kinds[2] = {1, 3}, sizes[2] = {6, 6};
+  double* uv[2];
+  double* duv[2];
+  for (int k = 0; k < 2; ++k) {
+    ASSERT_EQ(yscceb(kinds, settings, data_kinds, sizes, &slots[k], &error), 0);
+    int32_t count = 0, a1 = 0, a3 = 0;
+    const int32_t one = 1, three = 3;
+    ASSERT_EQ(yscrad(&slots[k], &one, &count, &a1, &status), 0);
+    ASSERT_EQ(yscrad(&slots[k], &three, &count, &a3, &status), 0);
+    uv[k] = reinterpret_cast<double*>(kov::from_legacy(a1));
+    duv[k] = reinterpret_cast<double*>(kov::from_legacy(a3));
+    std::fill(uv[k], uv[k] + 6, 9.0);
+  }
+  // Contour points at 2.0 (between the pieces) and 3.0 (the end of piece
+  // 2); the reference curve's arc 3 starts apart from where arc 2 ends.
+  const int32_t support = f.m.id(f.plane);
+  const std::vector<double> records = records_of({{0, support, 1, 1, 0, 2, 2.0}, {0, support, 1, 1, 0, 1, 3.0}});
+  const int32_t count = 2;
+  EXPECT_EQ(womodf(&curve, records.data(), &count, f.reference.data(), &status), 0);
+  EXPECT_EQ(status, 0);
+  const std::vector<double> end1(uv[0] + 4, uv[0] + 6), start2(uv[1], uv[1] + 2), end2(uv[1] + 4, uv[1] + 6);
+  EXPECT_EQ(end1, (std::vector<double>{1.0, 0.0}));
+  EXPECT_EQ(start2, (std::vector<double>{1.0, 0.0}));
+  EXPECT_EQ(end2, (std::vector<double>{1.0, 1.5}));
+  // The tangents: arc 1's at its end, arc 2's at its start, arc 3's.
+  EXPECT_EQ(std::vector<double>(duv[0] + 4, duv[0] + 6), (std::vector<double>{1.0, 0.0}));
+  EXPECT_EQ(std::vector<double>(duv[1], duv[1] + 2), (std::vector<double>{0.0, 1.0}));
+  EXPECT_EQ(std::vector<double>(duv[1] + 4, duv[1] + 6), (std::vector<double>{-1.0, 0.0}));
+  // The middle points are not touched.
+  EXPECT_EQ(uv[0][2], 9.0);
+  kov::geo::end_surface_curve(curve);
+  EXPECT_EQ(kov::geo::surface_curves_open(), 0);
   EXPECT_TRUE(verify().empty());
 }
 
