@@ -370,7 +370,9 @@ int32_t woneta(const int32_t* option, const int32_t* senses, const double* strea
   }
   auto junction_at = [&](int32_t i) { return junction != nullptr && i >= 1 && i < K ? junction[i - 1] : 1; };
   auto sense_of_side = [&](int32_t side) {
-    return side >= 1 && side <= *closing ? senses[side_to_sense[side - 1] - 1] : 0;
+    if (side < 1 || side > *closing) return 0;
+    const int32_t joint = side_to_sense[side - 1];
+    return joint >= 1 ? senses[joint - 1] : 0;
   };
   double loop_start = 0.0, saved_loop = 1.0;
   int32_t at = 1, previous_side = 0, stream_point = 0;

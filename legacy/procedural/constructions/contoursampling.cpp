@@ -63,7 +63,8 @@ int32_t wodico(const int32_t* level, const int32_t* range, const double* marks, 
   const int32_t in_range = std::max(mark_last - mark_first + 1, 0);
   const bool marking = *level >= 2;
   if (marking) {
-    const int32_t type = 3, n = std::max(in_range, 1);
+    // Two 4-byte integers an entry.
+    const int32_t type = 2, n = 2 * std::max(in_range, 1);
     if (altes(mark_base, &type, &n, &mark_table[1], &mark_table[0]) != 0) return report(status, 36, 36);
     mark_table[2] = in_range;
   }
