@@ -722,3 +722,33 @@ TEST(ContourNets, AnExistingCurveIsAdjustedAtTheContourPoints) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ContourHelpers, APolylineWithNothingToRemoveGivesNoList) {
+  TwoEdges f;
+  const int32_t surface[3] = {f.m.id(f.plane), 0, 0};
+  for (const int32_t pieces : {1, 3}) {
+    int32_t curve = 0, error = -1, list = 0, status = -1;
+    ASSERT_EQ(ysccef(surface, &pieces, &curve, &error), 0);
+    ASSERT_EQ(yscraf(&curve, &pieces, &list, &status), 0);
+    int32_t* slots = reinterpret_cast<int32_t*>(kov::from_legacy(list));
+    const int32_t kinds[2] = {2, 11}, settings[2] = {2, 0}, data_kinds[2] = {1, 3}, sizes[2] = {4, 4};
+    for (int k = 0; k < pieces; ++k) ASSERT_EQ(yscceb(kinds, settings, data_kinds, sizes, &slots[k], &error), 0);
+    int32_t descriptor[3] = {9, 9, 9}, found = -1;
+    double gap = -1.0;
+    EXPECT_EQ(woptsp(&curve, data, descriptor, &gap, &found, &status), 0) << pieces;
+    EXPECT_EQ(status, 0) << pieces;
+    EXPECT_EQ(found, 0) << pieces;
+    EXPECT_EQ(gap, 0.0) << pieces;
+    EXPECT_EQ(std::vector<int32_t>(descriptor, descriptor + 3), std::vector<int32_t>(3, 0)) << pieces;
+    kov::geo::end_surface_curve(curve);
+  }
+  // An object that is none: the count is refused.
+  int32_t none = 12345, descriptor[3] = {0, 0, 0}, found = -1, status = -1;
+  double gap = 0.0;
+  EXPECT_EQ(woptsp(&none, data, descriptor, &gap, &found, &status), 1);
+  EXPECT_EQ(status, 27);
+}
+
+}  // namespace

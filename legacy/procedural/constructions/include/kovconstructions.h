@@ -300,3 +300,12 @@ KOV_CONSTRUCTIONS_API int32_t wocccv(const int32_t* curves, const int32_t* count
 KOV_CONSTRUCTIONS_API int32_t woansp(const int32_t* curves, const int32_t* signs, const int32_t* count,
                                      const int32_t* closed, const int32_t* mode, const double* tolerance,
                                      int32_t* found, int32_t* status);
+// The points of a structured polyline object (its items one after the
+// other) in a list of 3 M reals (all x, then y, then z) of the caller's
+// base (descriptor handle, index - 1, capacity), after its items marked for
+// removal are deleted: found := 1 when there were such items (only then is
+// the list made); consecutive items that do not meet are bridged by their
+// midpoint, gap := the largest bridged gap. An object of one item: found 0.
+// Status 36 no list, or the callee's.
+KOV_CONSTRUCTIONS_API int32_t woptsp(int32_t* object, double* base, int32_t* descriptor, double* gap, int32_t* found,
+                                     int32_t* status);
