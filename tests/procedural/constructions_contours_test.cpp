@@ -752,3 +752,57 @@ TEST(ContourHelpers, APolylineWithNothingToRemoveGivesNoList) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ContourRefit, GivenPointsFittedWithTheRecordsParametersAndDeviations) {
+  Model m;
+  m.tolerance_set({1e-6, 1e-5, 100.0, 1e-10});
+  // Five points along x, three columns; the records end at points 3 and 5.
+  const double given[15] = {0, 1, 2, 3, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  std::vector<double> records = records_of({{0, 0, 0, 0, 3, 1, 0.0}, {0, 0, 0, 0, 5, 1, 0.0}});
+  const int32_t option = 16 + 4, count = 2, none = 0, codes[2] = {3, 3};
+  const double value = 1e-6, ends[6] = {};
+  int32_t deviation[3] = {0, 0, 0}, result[3] = {0, 0, 0}, status = -1;
+  EXPECT_EQ(wonetc(&value, &option, given, &none, codes + 1, &none, records.data(), &count, ends, nullptr, &none,
+                   nullptr, data, deviation, data, result, &status),
+            0);
+  EXPECT_EQ(status, 0);
+  const double* header = data + result[1];
+  int16_t words[2];
+  std::memcpy(words, header, sizeof words);
+  EXPECT_EQ(words[0], 4);
+  EXPECT_EQ(words[1], 111);
+  std::vector<PointRecord> got(2);
+  std::memcpy(got.data(), records.data(), 64);
+  EXPECT_DOUBLE_EQ(got[0].position, 3.0);
+  EXPECT_DOUBLE_EQ(got[1].position, 5.0);
+  // The fit passes through the points: every deviation stays at the
+  // second tolerance.
+  const double* dev = data + deviation[1] - 1;
+  EXPECT_DOUBLE_EQ(dev[0], 1e-5);
+  EXPECT_DOUBLE_EQ(dev[1], 1e-5);
+  detes(&deviation[0]);
+  detes(&result[0]);
+}
+
+TEST(ContourRefit, ACurveNeedsItsArcLengthsWhichAreNotServed) {
+  Model m;
+  m.tolerance_set({1e-6, 1e-5, 100.0, 1e-10});
+  const std::vector<double> curve = kov::fx::curve_record({Arc{{0, 1}, {0, 0}, {0, 0}}, Arc{{1, 1}, {0, 0}, {0, 0}}});
+  std::vector<double> records = records_of({{0, 0, 0, 0, 0, 1, 3.0}});
+  const int32_t option = 4, count = 1, none = 0, codes[3] = {3, 2, 3};
+  const double value = 1e-6, ends[6] = {};
+  int32_t deviation[3] = {0, 0, 0}, result[3] = {0, 0, 0}, status = -1;
+  EXPECT_EQ(wonetc(&value, &option, nullptr, &none, codes + 1, &none, records.data(), &count, ends, nullptr, &none,
+                   curve.data(), data, deviation, data, result, &status),
+            1);
+  EXPECT_EQ(status, 3999);
+  // The result and deviation tables stay with the caller.
+  EXPECT_NE(result[0], 0);
+  EXPECT_NE(deviation[0], 0);
+  detes(&deviation[0]);
+  detes(&result[0]);
+}
+
+}  // namespace

@@ -11,6 +11,7 @@
 #include "georecords.h"
 #include "kovgeometry.h"
 #include "kovgeometry_contourjoins.h"
+#include "kovlxsystem.h"
 #include "kovmaths_curves.h"
 
 using namespace kov::geo;
@@ -100,4 +101,49 @@ int32_t woanco(const double* p1, const double* p2, const double* d1, const doubl
   const double scale = std::max({std::sqrt(dot(k1, k1)), std::sqrt(dot(k2, k2)), 1.0});
   *c = std::sqrt(dot(diff, diff)) <= *eps * 1e6 * scale ? 3 : 2;
   return 0;
+}
+
+int32_t pilot1(const int32_t* n, const int32_t*, const int32_t*, const int32_t*, const int32_t* column,
+               const double* points, const int32_t*, const int32_t*, const int32_t*, const double*, const int32_t*,
+               const unsigned char*, const double*, const int32_t*, const int32_t*, const int32_t*, const int32_t*,
+               const int32_t*, const int32_t*, const double*, const double*, const int32_t*, const double*,
+               const int32_t*, const int32_t*, const int32_t*, const double*, double*, const int32_t* want,
+               double* parameters, const int32_t*, double* arcs_base, int32_t* count, int32_t* o34, int32_t* o35,
+               int32_t* handle, int32_t* index, int32_t* o38, int32_t* o39, int32_t* status) {
+  *status = 0;
+  *count = *o34 = *o35 = *o38 = *o39 = 0;
+  *handle = *index = 0;
+  if (*n < 2) return kov::fail_quietly(status, 81);
+  const int32_t arcs = *n - 1, type = 3, words = 10 * arcs;
+  if (altes(arcs_base, &type, &words, index, handle) != 0) return kov::fail_quietly(status, kNoRoom);
+  double* out = arcs_base + *index - 1;
+  for (int32_t a = 0; a < arcs; ++a) {
+    double* w = out + 10 * static_cast<std::size_t>(a);
+    const ArcHeader h{10, 2, 2, 0};
+    std::memcpy(&w[0], &h, sizeof h);
+    for (int c = 0; c < 3; ++c) {
+      const double p = points[c * static_cast<std::size_t>(*column) + a];
+      const double q = points[c * static_cast<std::size_t>(*column) + a + 1];
+      w[1 + 2 * c] = p;
+      w[2 + 2 * c] = q - p;
+      const BoxWord box{static_cast<float>(std::min(p, q)), static_cast<float>(std::max(p, q))};
+      std::memcpy(&w[7 + c], &box, sizeof box);
+    }
+  }
+  *count = arcs;
+  if (*want != 0)
+    for (int32_t i = 0; i < *n; ++i) parameters[i] = i + 1.0;
+  return 0;
+}
+
+int32_t wltemp(const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*, const double*,
+               const int32_t*, const int32_t*, const int32_t*, const double*, const int32_t*, const unsigned char*,
+               const double*, const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*,
+               const int32_t*, const double*, const double*, const int32_t*, const double*, const int32_t*,
+               const int32_t*, const int32_t*, const double*, double*, const int32_t*, double*, const int32_t*,
+               double*, int32_t* count, int32_t*, int32_t*, int32_t* handle, int32_t*, int32_t*, int32_t*,
+               int32_t* status) {
+  *count = 0;
+  *handle = 0;
+  return refuse_not_served("WLTEMP  ", status);
 }

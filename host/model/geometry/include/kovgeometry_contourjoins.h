@@ -32,3 +32,33 @@ KOV_API int32_t kid(const double* arc, const int32_t* n, const int32_t* dim, con
 KOV_API int32_t woanco(const double* p1, const double* p2, const double* d1, const double* d2, const double* s1,
                        const double* s2, const double* eps, const int32_t* dj, const int32_t* dk, const int32_t* one,
                        const double* tolerance, const int32_t* mode, double* scratch, int32_t* c, int32_t* status);
+// The approximation of n points (three columns of `column` reals from
+// points(1)) by arcs, forty arguments: here the arcs run straight from
+// each point to the next (degree 1, exact at the points; the degree,
+// continuity, tangents and constraints asked are not followed), in a new
+// work table of `arcs_base` (8-byte words, handle and index out: the
+// first arc's header word), count := n - 1; with want not 0 the
+// parameter of point i is i (arc i at 0, the last point the end of the
+// last arc). Status 81 for fewer than 2 points, 36 no table. The other
+// arguments are not read.
+KOV_API int32_t pilot1(const int32_t* n, const int32_t* a2, const int32_t* a3, const int32_t* dim,
+                       const int32_t* column, const double* points, const int32_t* a7, const int32_t* a8,
+                       const int32_t* a9, const double* a10, const int32_t* tangents, const unsigned char* flags,
+                       const double* tangent_table, const int32_t* degree, const int32_t* continuity,
+                       const int32_t* constraints, const int32_t* indices, const int32_t* kinds, const int32_t* a19,
+                       const double* value, const double* a21, const int32_t* a22, const double* sample_base,
+                       const int32_t* a24, const int32_t* a25, const int32_t* a26, const double* a27,
+                       double* parameter_base, const int32_t* want, double* parameters, const int32_t* a31,
+                       double* arcs_base, int32_t* count, int32_t* o34, int32_t* o35, int32_t* handle, int32_t* index,
+                       int32_t* o38, int32_t* o39, int32_t* status);
+// The same approximation under another name: not served (3999, traced).
+KOV_API int32_t wltemp(const int32_t* n, const int32_t* a2, const int32_t* a3, const int32_t* dim,
+                       const int32_t* column, const double* points, const int32_t* a7, const int32_t* a8,
+                       const int32_t* a9, const double* a10, const int32_t* tangents, const unsigned char* flags,
+                       const double* tangent_table, const int32_t* degree, const int32_t* continuity,
+                       const int32_t* constraints, const int32_t* indices, const int32_t* kinds, const int32_t* a19,
+                       const double* value, const double* a21, const int32_t* a22, const double* sample_base,
+                       const int32_t* a24, const int32_t* a25, const int32_t* a26, const double* a27,
+                       double* parameter_base, const int32_t* want, double* parameters, const int32_t* a31,
+                       double* arcs_base, int32_t* count, int32_t* o34, int32_t* o35, int32_t* handle, int32_t* index,
+                       int32_t* o38, int32_t* o39, int32_t* status);

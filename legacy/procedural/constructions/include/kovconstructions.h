@@ -309,3 +309,20 @@ KOV_CONSTRUCTIONS_API int32_t woansp(const int32_t* curves, const int32_t* signs
 // Status 36 no list, or the callee's.
 KOV_CONSTRUCTIONS_API int32_t woptsp(int32_t* object, double* base, int32_t* descriptor, double* gap, int32_t* found,
                                      int32_t* status);
+// A curve record rebuilt as a new space curve record (type 111) in a table
+// of result_base (descriptor handle, index one less than its header word,
+// capacity): its arcs in groups joined by code 2 (codes(k) the join after
+// arc k, codes(0) the one before arc 1, which the caller provides),
+// sampled and fitted; with option bit 4 or 7 the given points (three
+// columns) fitted in one pass instead. The level is the option less its
+// bit 3 (bit 3: the given end points replace the curve's ends); level 2
+// and above writes each record's parameter on the new curve into its
+// position, level 4 and above keeps per record the largest distance of its
+// samples to the new curve in a deviation table of deviation_base (at
+// least the second tolerance). Status 36, 81, 68, or the callee's.
+KOV_CONSTRUCTIONS_API int32_t wonetc(const double* value, const int32_t* option, const double* given,
+                                     const int32_t* unused4, const int32_t* codes, const int32_t* unused6,
+                                     double* records, const int32_t* record_count, const double* ends,
+                                     const double* marks, const int32_t* mark_count, const double* curve,
+                                     double* deviation_base, int32_t* deviation, double* result_base,
+                                     int32_t* result, int32_t* status);
