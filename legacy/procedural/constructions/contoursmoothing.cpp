@@ -106,7 +106,7 @@ int32_t woansp(const int32_t* curves, const int32_t* signs, const int32_t* count
   }
   if ((*mode & 2) != 0) {
     // The break table is this routine's own and is given back at once.
-    int32_t breaks = 0, descriptor[3] = {0, 0, 0};
+    int32_t breaks = 0, descriptor[5] = {0, 0, 0, 0, 0};
     const int32_t none = 0;
     if (ytcotg(curves, count, closed, &kov::shw::tolerance_slot(10), &none, &breaks, data, descriptor, status) != 0) {
       detes(&descriptor[0]);
