@@ -806,3 +806,80 @@ TEST(ContourRefit, ACurveNeedsItsArcLengthsWhichAreNotServed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WorkingCurves, CurvesAreDuplicatedAndDegenerateOnesDroppedOnRequest) {
+  Square s;
+  const int32_t loop = s.line_curve(Arc{{0, 0, 0}, {0, 1, -1}, {0, 0, 0}}, 0.0);  // ends meet
+  struct Case {
+    const char* name;
+    std::vector<int32_t> inputs;
+    int32_t mode, kept, single;
+  };
+  const Case cases[] = {
+      {"a lone curve is answered single", {s.ids[0]}, 2, 1, 1},
+      {"a curve whose ends meet is dropped", {s.ids[0], loop}, 2, 1, 0},
+      {"without bit 1 every curve is kept", {s.ids[0], loop}, 0, 2, 0},
+  };
+  const int32_t closed = 0;
+  const double tolerance = 1e-6;
+  for (const Case& c : cases) {
+    const int32_t count = static_cast<int32_t>(c.inputs.size());
+    int32_t n = count, columns[5][4] = {}, dropped_count = -1, link_count = -1, single = -1, status = -1;
+    int32_t descriptor[3] = {0, 0, 0};
+    EXPECT_EQ(wolech(c.inputs.data(), &count, &closed, &c.mode, &tolerance, &n, columns[0], columns[1], columns[2],
+                     columns[3], columns[4], &dropped_count, &link_count, reinterpret_cast<int32_t*>(dynar), descriptor,
+                     &single, &status),
+              0)
+        << c.name;
+    EXPECT_EQ(status, 0) << c.name;
+    EXPECT_EQ(n, c.kept) << c.name;
+    EXPECT_EQ(single, c.single) << c.name;
+    // The working curves are new duplicates, never the inputs.
+    for (int32_t k = 0; k < n; ++k) {
+      EXPECT_NE(columns[2][k], c.inputs[0]) << c.name;
+      EXPECT_NE(columns[2][k], c.inputs.back()) << c.name;
+      EXPECT_EQ(columns[1][k], 1) << c.name;
+    }
+  }
+  EXPECT_TRUE(verify().empty());
+}
+
+TEST(WorkingCurves, AWireIsCutIntoItsPieces) {
+  Square s;
+  const int32_t two = 2;
+  int32_t wire = 0, status = -1;
+  ASSERT_EQ(wocccv(s.ids.data(), &two, &wire, &status), 0);
+  ASSERT_EQ(status, 0);
+  const int32_t count = 1, closed = 0, mode = 3;
+  const double tolerance = 1e-6;
+  int32_t n = 2, columns[5][4] = {}, dropped_count = -1, link_count = -1, single = -1;
+  int32_t descriptor[3] = {0, 0, 0};
+  EXPECT_EQ(wolech(&wire, &count, &closed, &mode, &tolerance, &n, columns[0], columns[1], columns[2], columns[3],
+                   columns[4], &dropped_count, &link_count, reinterpret_cast<int32_t*>(dynar), descriptor, &single,
+                   &status),
+            0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(n, 2);
+  EXPECT_EQ(single, 0);
+  EXPECT_EQ(link_count, 0);
+  for (int32_t k = 0; k < 2; ++k) {
+    int32_t element = 0, st = 0, type = 0, subtype = 0;
+    ASSERT_EQ(giucnz(&columns[2][k], &element, &st), 0);
+    lectyp(&element, &type, &subtype);
+    EXPECT_EQ(type, 3);
+  }
+  detes(&descriptor[0]);
+  // An unknown entity is refused.
+  const int32_t unknown = 987654;
+  EXPECT_EQ(wolech(&unknown, &count, &closed, &mode, &tolerance, &n, columns[0], columns[1], columns[2], columns[3],
+                   columns[4], &dropped_count, &link_count, reinterpret_cast<int32_t*>(dynar), descriptor, &single,
+                   &status),
+            1);
+  EXPECT_EQ(status, 14);
+  detes(&descriptor[0]);
+  EXPECT_TRUE(verify().empty());
+}
+
+}  // namespace

@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "kov/fail.h"
 #include "kov/sharedwords.h"
 #include "geo_internal.h"
 #include "georecords.h"
+#include "kovcdbentity.h"
 #include "kovgeometry.h"
 #include "kovgeometry_contourjoins.h"
 #include "kovlxsystem.h"
@@ -146,4 +148,44 @@ int32_t wltemp(const int32_t*, const int32_t*, const int32_t*, const int32_t*, c
   *count = 0;
   *handle = 0;
   return refuse_not_served("WLTEMP  ", status);
+}
+
+int32_t ccvcla(const int32_t* entity, const int32_t*, int32_t* k, int32_t* pieces, int32_t* signs, int32_t* status) {
+  *status = 0;
+  *k = 0;
+  int32_t element = 0, st = 0;
+  if (giucnz(entity, &element, &st) != 0 || real_type(element) != 12) return kov::fail_quietly(status, kNoElement);
+  std::vector<int32_t> made;
+  auto undo = [&]() {
+    for (int32_t e : made) mbueff(&e, &st);
+  };
+  const int32_t chain = kGeometryChain, zero = 0;
+  for (int32_t at = 0, member = 0; lecchn(&chain, &element, &at, &member) == 0; at = member) {
+    Record main, limits;
+    const int32_t type = real_type(member);
+    if (!record_of(member, kMainRecord, &main) || !record_of(member, kRangeRecord, &limits)) {
+      undo();
+      return kov::fail_quietly(status, kNoElement);
+    }
+    int32_t wire = 0, code = 0;
+    if (type == kCurve) {
+      code = defcrv(&zero, &main.length, main.words, limits.words, &zero, &wire, &st);
+    } else if (type == kLine) {
+      code = defln(&zero, main.words, limits.words, &zero, &wire, &st);
+    } else {
+      undo();
+      return refuse_not_served("CCVCLA  ", status);
+    }
+    if (code != 0) {
+      undo();
+      return kov::fail_quietly(status, st);
+    }
+    made.push_back(wire);
+  }
+  for (std::size_t i = 0; i < made.size(); ++i) {
+    giurec(&made[i], &pieces[i], &st);
+    signs[i] = 1;
+  }
+  *k = static_cast<int32_t>(made.size());
+  return 0;
 }

@@ -62,3 +62,10 @@ KOV_API int32_t wltemp(const int32_t* n, const int32_t* a2, const int32_t* a3, c
                        double* parameter_base, const int32_t* want, double* parameters, const int32_t* a31,
                        double* arcs_base, int32_t* count, int32_t* o34, int32_t* o35, int32_t* handle, int32_t* index,
                        int32_t* o38, int32_t* o39, int32_t* status);
+// The pieces of a composite curve (type 12, by identifier) as new curve
+// wires, one a member of its chain 122 in order (a line or a polynomial
+// curve defined again from the member's records): k := their count,
+// pieces := their identifiers, signs := 1 each. The mode is not read. 27
+// no composite, 3999 (traced) a conic piece; nothing left made on failure.
+KOV_API int32_t ccvcla(const int32_t* entity, const int32_t* mode, int32_t* k, int32_t* pieces, int32_t* signs,
+                       int32_t* status);

@@ -326,3 +326,19 @@ KOV_CONSTRUCTIONS_API int32_t wonetc(const double* value, const int32_t* option,
                                      const double* marks, const int32_t* mark_count, const double* curve,
                                      double* deviation_base, int32_t* deviation, double* result_base,
                                      int32_t* result, int32_t* status);
+// The input curves (entities) read into working curves: a plain curve
+// duplicated (single := 1 when it is the only input), a wire (12) cut into
+// its pieces, a curve set (253) into the curves of its contours
+// (contour_ends(c) := the kept count at the end of contour c); with mode
+// bit 1 a curve whose ends meet within the tolerance (on a closed contour,
+// whose length does not exceed it) is dropped, but the only piece or curve;
+// with bit 0 the face curves (249) linked to the inputs are recorded as
+// (entity, working curve) pairs in a table of link_base (descriptor handle,
+// index - 1, capacity). The working curves' entities, their signs and the
+// pieces go into the columns; n (in: the estimate) := the kept count.
+// Status 14, 27, 36 or the callee's.
+KOV_CONSTRUCTIONS_API int32_t wolech(const int32_t* curves, const int32_t* count, const int32_t* closed,
+                                     const int32_t* mode, const double* tolerance, int32_t* n, int32_t* pieces,
+                                     int32_t* signs, int32_t* working, int32_t* dropped, int32_t* contour_ends,
+                                     int32_t* dropped_count, int32_t* link_count, int32_t* link_base,
+                                     int32_t* link_descriptor, int32_t* single, int32_t* status);
