@@ -162,6 +162,24 @@ TEST(ContourNets, EdgesApartEachGetACurveSampledArcByArc) {
   EXPECT_TRUE(verify().empty());
 }
 
+TEST(ContourNets, EdgesThatDoNotCloseTheContourStillReadTheirJunctions) {
+  // Two edges of a contour of three sides: the junction between them is
+  // looked at all the same, and decides that both get a curve.
+  TwoEdges f;
+  kov::geo::clear_surface_curve_log();
+  int32_t edges[4] = {f.m.id(f.edge1), 1, f.m.id(f.edge2), 2};
+  const int32_t option = 0, count = 2, K = 2, closing = 3;
+  const int32_t senses[2] = {0, 0}, signs[3] = {1, 1, 1}, side_to_sense[3] = {2, 3, 3};
+  const double limits[2] = {3.0, 4.0};
+  int32_t status = -1;
+  EXPECT_EQ(woneta(&option, senses, nullptr, nullptr, nullptr, limits, f.records.data(), &count, f.reference.data(),
+                   edges, &K, signs, &closing, side_to_sense, &status),
+            0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(kov::geo::surface_curve_log(), (std::vector<std::vector<int32_t>>{{13}, {6}}));
+  EXPECT_TRUE(verify().empty());
+}
+
 TEST(ContourNets, ASingleEdgeOfOneRecordGetsNoCurve) {
   TwoEdges f;
   kov::geo::clear_surface_curve_log();
@@ -470,6 +488,7 @@ TEST(ContourPoints, APointOnAnArcEndOrNot) {
       {"on a broken joint", {1, 0.5, 0}, -1, 2, 2, 2, 1, 0, 0, 2.0},
       {"a tangent joint records nothing", {1, 0.5, 0}, 2, 2, 0, 2, 0, 0, 0, 2.0},
       {"off every arc end, arc ends only", {0.5, 0.5, 0}, 0, 2, 0, 1, 0, 0, 0, -1.0},
+      {"on the end of the last arc: no joint after it is read", {2, 0.5, 0}, -1, 2, 2, 3, 0, 0, 0, 3.0},
       {"off every arc end, projected: not served", {0.5, 0.5, 0}, 0, 1, 1, 1, 0, 1, 3999, -1.0},
   };
   for (const Case& c : cases) {
@@ -773,6 +792,9 @@ TEST(ContourRefit, GivenPointsFittedWithTheRecordsParametersAndDeviations) {
   std::memcpy(words, header, sizeof words);
   EXPECT_EQ(words[0], 4);
   EXPECT_EQ(words[1], 111);
+  int32_t second_half = -1;
+  std::memcpy(&second_half, reinterpret_cast<const unsigned char*>(header) + 4, 4);
+  EXPECT_EQ(second_half, 0);
   std::vector<PointRecord> got(2);
   std::memcpy(got.data(), records.data(), 64);
   EXPECT_DOUBLE_EQ(got[0].position, 3.0);
