@@ -905,3 +905,44 @@ TEST(WorkingCurves, AWireIsCutIntoItsPieces) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ContourNets, GivenPointsOnOneSurfaceAContourGiveOneCurveEach) {
+  TwoEdges f;
+  kov::geo::clear_surface_curve_log();
+  // Seven given points (u, v, unused), the header's second word their count.
+  std::vector<double> stream(1 + 3 * 7, 0.0);
+  const int32_t header[2] = {0, 7};
+  std::memcpy(stream.data(), header, sizeof header);
+  for (int q = 0; q < 7; ++q) stream[1 + 3 * q] = 0.1 * q, stream[2 + 3 * q] = 0.5;
+  const int32_t plane = f.m.id(f.plane);
+  const int32_t surfaces[7] = {2, plane, 4, 1, plane, 4, 1};
+  // One contour point ends each contour: cumulative points 3 and 6.
+  const std::vector<double> records = records_of({{0, plane, 1, 1, 3, 1, 2.0}, {0, plane, 1, 1, 6, 1, 3.0}});
+  int32_t edges[4] = {0, 1, 0, 2};
+  const int32_t option = 16 + 256, count = 2, K = 2, closing = 2, breaks[2] = {0, 0};
+  const int32_t senses[2] = {0, 0}, signs[2] = {1, 1}, side_to_sense[2] = {2, 3};
+  const double limits[2] = {2.0, 3.0};
+  int32_t status = -1;
+  EXPECT_EQ(woneta(&option, senses, stream.data(), surfaces, breaks, limits, records.data(), &count,
+                   f.reference.data(), edges, &K, signs, &closing, side_to_sense, &status),
+            0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(kov::geo::surface_curve_log(), (std::vector<std::vector<int32_t>>{{3}, {4}}));
+  // The ends recomputed on the reference curve: the first contour from its
+  // start to the end of arc 1, the second from there to the end of arc 2.
+  const Built one = built(edges[0]), two = built(edges[2]);
+  EXPECT_NEAR(one.start[0], 0.0, 1e-12);
+  EXPECT_NEAR(one.end[0], 1.0, 1e-12);
+  EXPECT_NEAR(one.end[1], 0.0, 1e-12);
+  EXPECT_NEAR(two.start[0], 1.0, 1e-12);
+  EXPECT_NEAR(two.end[0], 1.0, 1e-12);
+  EXPECT_NEAR(two.end[1], 1.0, 1e-12);
+  // The second contour's inner points follow the first contour's last.
+  EXPECT_EQ(two.arcs, 3);
+  EXPECT_EQ(kov::geo::surface_curves_open(), 0);
+  EXPECT_TRUE(verify().empty());
+}
+
+}  // namespace
