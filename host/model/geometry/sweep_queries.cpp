@@ -263,13 +263,21 @@ int32_t reciso(const int32_t* element, int32_t* piece, int32_t* status) {
   return 0;
 }
 
-int32_t adrare(const int32_t* face, int32_t* out) {
+int32_t adrare(const int32_t* face, int32_t* length, int32_t* curve, int32_t* range, int32_t* third,
+               int32_t* support, int32_t* kind) {
   Record main, limits;
   if (!record_of(*face, kMainRecord, &main) || !record_of(*face, kRangeRecord, &limits)) return 0;
-  out[0] = *face;
-  out[1] = main.address;
-  out[2] = limits.address;
-  out[4] = out[5] = 0;
+  *length = main.length;
+  *curve = main.address;
+  *range = limits.address;
+  *third = 0;
+  *support = *kind = 0;
+  Record frame;
+  const int32_t s = support_of(*face);
+  if (s != 0 && record_of(s, kMainRecord, &frame)) {
+    *support = frame.address;
+    *kind = real_type(s) == 4 ? 4 : 5;
+  }
   return 1;
 }
 

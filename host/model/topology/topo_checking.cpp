@@ -17,10 +17,11 @@
 
 int32_t areti1(const int32_t* edge, double* bounds, int32_t* status) {
   *status = 0;
-  int32_t out[6] = {0, 0, 0, 0, 0, 0};
-  if (adrare(edge, out) != 1) return kov::fail_quietly(status, 27);
-  const double* curve = kov::shw::record(out[1]);
-  const double* range = kov::shw::record(out[2]);
+  int32_t length = 0, at_curve = 0, at_range = 0, third = 0, at_support = 0, kind = 0;
+  if (adrare(edge, &length, &at_curve, &at_range, &third, &at_support, &kind) != 1)
+    return kov::fail_quietly(status, 27);
+  const double* curve = kov::shw::record(at_curve);
+  const double* range = kov::shw::record(at_range);
   const int32_t a = kov::load<int16_t>(range, 0), b = kov::load<int16_t>(range, 2);
   const int32_t arcs = kov::load<int16_t>(curve, 0);
   if (a < 1 || b > arcs || a > b) return kov::fail_quietly(status, 27);

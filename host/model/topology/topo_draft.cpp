@@ -13,6 +13,7 @@
 #include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovgeometry.h"
+#include "kovgeometry_surfacecurves.h"
 #include "kovlxsystem.h"
 #include "kovmaths_tables.h"
 #include "kovtopology.h"
@@ -553,8 +554,9 @@ int32_t ysdepf(const int32_t* edges, const int32_t* faces, const int32_t*, const
   return 0;
 }
 
-int32_t yscenf(const int32_t*, int32_t* status) {
+int32_t yscenf(const int32_t* object, int32_t* status) {
   *status = 0;
+  kov::geo::end_surface_curve(*object);
   return 0;
 }
 

@@ -23,15 +23,15 @@ namespace kov::chk {
 const double* data_at(int32_t address) { return kov::shw::record(address); }
 
 bool read_edge(int32_t edge, EdgeData* e) {
-  int32_t out[6] = {0, 0, 0, 0, 0, 0};
-  if (adrare(&edge, out) != 1) return false;
+  int32_t words = 0, at_curve = 0, at_range = 0, third = 0, at_support = 0, support_kind = 0;
+  if (adrare(&edge, &words, &at_curve, &at_range, &third, &at_support, &support_kind) != 1) return false;
   int32_t support = 0, kind = 0, address = 0, length = 0;
   if (recfon(&edge, &support, &kind) != 0) return false;
   const int32_t two = 2;
   if (adres1(&support, &two, &address, &length) != 0) return false;
   e->edge = edge;
-  e->curve = data_at(out[1]);
-  e->range = data_at(out[2]);
+  e->curve = data_at(at_curve);
+  e->range = data_at(at_range);
   e->support = support;
   e->kind = kind;
   e->surface = data_at(address);

@@ -67,7 +67,7 @@ int32_t yszass(const int32_t* edge, int32_t orientation, int32_t support_number,
   *count = 0;
   if (giucnz(edge, &el, status) != 0) return icod(status, 1, name);
   int32_t out[6] = {};
-  if (adrare(&el, out) != 1) return icod(status, 4776, 2, name);
+  if (adrare(&el, &out[0], &out[1], &out[2], &out[3], &out[4], &out[5]) != 1) return icod(status, 4776, 2, name);
   int32_t support = 0, kind = 0, word = 0, address = 0, nu = 0, nv = 0;
   recfon(&el, &support, &kind);
   const double* surface = nullptr;

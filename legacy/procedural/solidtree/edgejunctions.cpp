@@ -18,9 +18,14 @@ using namespace kov::st;
 
 constexpr double kEps = 1e-15;
 constexpr int32_t kSurface = 5, kPatchTable = 45, kPatchEntryWords = 8, kFirstSideWord = 4;
-// adrare's outputs: the arc's curve record, its end record, the surface's
-// record.
-constexpr int kCurveOut = 1, kEndOut = 2, kSurfaceOut = 5;
+// adrare's outputs, in the order of its arguments: the record length, the
+// arc's curve record, its end record, a third word, the surface's record,
+// the support kind.
+constexpr int kCurveOut = 1, kEndOut = 2, kSurfaceOut = 4;
+
+bool read_face_curve(const int32_t* element, int32_t* out) {
+  return adrare(element, &out[0], &out[1], &out[2], &out[3], &out[4], &out[5]) == 1;
+}
 
 // The patch point of one end of an edge: e = 1 its first end, 2 its second.
 bool end_point(const int32_t* out, int e, double* p, double* q, int32_t* i, int32_t* j) {
@@ -44,8 +49,8 @@ int32_t anlare(const int32_t* id1, const int32_t* sense1, const int32_t* id2, co
   if (recfon(&e1, &s1, &k1) != 0 || recfon(&e2, &s2, &k2) != 0 || k1 != kSurface || k2 != kSurface || s1 != s2)
     return 0;
   int32_t out1[6] = {}, out2[6] = {};
-  if (adrare(&e1, out1) != 1) return fail(202, 3);
-  if (adrare(&e2, out2) != 1) return fail(202, 4);
+  if (!read_face_curve(&e1, out1)) return fail(202, 3);
+  if (!read_face_curve(&e2, out2)) return fail(202, 4);
   int32_t table = 0, table_words = 0;
   if (adres1(&s1, &kPatchTable, &table, &table_words) != 0) return fail(202, 5);
   // The surface's record gives the patch row length; read from the

@@ -241,7 +241,7 @@ int32_t ytvare(const int32_t* face_id, void* base, int32_t* edge_table, int32_t*
     cursor = position;
     if (flag != 0 && flag != 61) continue;
     int32_t a[6] = {0, 0, 0, 0, 0, 0};
-    if (adrare(&edge, a) != 1) return fail(27, 3);
+    if (adrare(&edge, &a[0], &a[1], &a[2], &a[3], &a[4], &a[5]) != 1) return fail(27, 3);
     int32_t code = 0;
     if (tstla2(&edge, &code, status) != 0) return fail(*status, 4);
     if (code != 0) {

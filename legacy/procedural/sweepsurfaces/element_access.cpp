@@ -250,6 +250,20 @@ int32_t adrski(const int32_t* element, int32_t* address, int32_t* length, int32_
   return 1;
 }
 
+namespace {
+// A face curve's records in adfare's output: out(1) the curve, out(2),
+// out(3) the addresses of its records 2 and 3, out(5), out(6) 0.
+bool face_curve_records(const int32_t* face, int32_t* out) {
+  int32_t length = 0, curve = 0, range = 0, third = 0, support = 0, kind = 0;
+  if (adrare(face, &length, &curve, &range, &third, &support, &kind) != 1) return false;
+  out[0] = *face;
+  out[1] = curve;
+  out[2] = range;
+  out[4] = out[5] = 0;
+  return true;
+}
+}  // namespace
+
 int32_t adfare(const int32_t* element, const int32_t* support, int32_t* out) {
   int32_t type = 0, subtype = 0;
   lectyp(element, &type, &subtype);
@@ -260,7 +274,7 @@ int32_t adfare(const int32_t* element, const int32_t* support, int32_t* out) {
     int32_t cursor = 0, face = 0;
     while (lecchn(&c124, &searched, &cursor, &face) == 0) {
       int32_t s = 0, kind = 0;
-      if (recfon(&face, &s, &kind) == 0 && s == *support && adrare(&face, out) == 1) return true;
+      if (recfon(&face, &s, &kind) == 0 && s == *support && face_curve_records(&face, out)) return true;
       cursor = face;
     }
     return false;
@@ -276,7 +290,7 @@ int32_t adfare(const int32_t* element, const int32_t* support, int32_t* out) {
   if (type >= 246 && type <= 248) return faces_of(*element) ? 1 : 0;
   if (type == 249) {
     int32_t s = 0, kind = 0;
-    if (recfon(element, &s, &kind) == 0 && s == *support && adrare(element, out) == 1) return 1;
+    if (recfon(element, &s, &kind) == 0 && s == *support && face_curve_records(element, out)) return 1;
     return faces_of(*element) ? 1 : 0;
   }
   return 0;

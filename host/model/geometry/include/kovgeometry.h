@@ -227,9 +227,13 @@ KOV_GEO_API int32_t ysrtyp(const int32_t* id, int32_t* code, int32_t* status);
 KOV_GEO_API int32_t ysrlim(const int32_t* element, double* limits, int32_t* status);
 // The isolated piece of a single element is itself; status 27 when none.
 KOV_GEO_API int32_t reciso(const int32_t* element, int32_t* piece, int32_t* status);
-// Data of a face curve: out(1) the face, out(2), out(3) the addresses of its
-// records 2 and 3, out(5), out(6) := 0 (out(4) is the caller's). Answer 1.
-KOV_GEO_API int32_t adrare(const int32_t* face, int32_t* out);
+// Data of a face curve: length := the words of its parameter curve record
+// (record 2), curve and range := the addresses of records 2 and 3, third
+// := 0, support := the address of its support's record 2 and kind := 4 (a
+// plane frame) or 5 (a patchwork); support and kind 0 when it names none.
+// Answer 1; 0 and nothing written without records 2 and 3.
+KOV_GEO_API int32_t adrare(const int32_t* face, int32_t* length, int32_t* curve, int32_t* range, int32_t* third,
+                           int32_t* support, int32_t* kind);
 // Record address of a patchwork surface: answer 1; 0 with secondary 27.
 KOV_GEO_API int32_t adrsu5(const int32_t* surface, int32_t* address, int32_t* secondary);
 // Nearest point of a patchwork record to a point (grid, then Newton on

@@ -175,3 +175,170 @@ KOV_CONSTRUCTIONS_API int32_t yt1mkg(const int32_t* source, const int32_t* count
 // no point, entity 2 not of entity 1's kind), or the callee's.
 KOV_CONSTRUCTIONS_API int32_t gsoioo(const int32_t* context, const int32_t* entity1, const int32_t* entity2,
                                      double* distance, int32_t* status);
+
+// ------------------------------------------------- contours of drafted faces
+// Contour point records (32 bytes): link element and support entity, patch
+// (row, column), face-curve arc and kind, contour position (arc number plus
+// local parameter). Work tables in `dynar` with descriptors (handle, index,
+// count).
+
+// The closure of a contour curve record: option_out := option; with bit 3
+// clear, when its first point and last point are further apart than the
+// squared-gap tolerance (word 4), option_out := option + 8 and both points
+// := their midpoint. The second word is not read. Always 0.
+KOV_CONSTRUCTIONS_API int32_t woptob(const int32_t* option, const int32_t* spare, const double* record,
+                                     double* points, int32_t* option_out, int32_t* status);
+// One arc number per record of kind 1, in order, from arcs(1): the whole
+// part of its position, less one on an arc end. Always 0.
+KOV_CONSTRUCTIONS_API int32_t woibcr(const double* records, const int32_t* count, int32_t* arcs, int32_t* status);
+// The junction table of n edges (n - 1 entries: 1 when edge i ends apart
+// from where edge i + 1 starts, on their support, beyond the squared-gap
+// tolerance), the side signs read by edge. Status 36 no table, 27 an edge
+// that is no curve on a support.
+KOV_CONSTRUCTIONS_API int32_t woarco(const int32_t* n, const int32_t* edges, const int32_t* signs, int32_t* base,
+                                     int32_t* descriptor, int32_t* status);
+// The interior table of a run of r records on a face curve (element): r -
+// 1 entries, 1 where the arcs at a split lie apart; gap := 1 when any does.
+// Status 36 no table, 27 a curve that cannot be read.
+KOV_CONSTRUCTIONS_API int32_t woiaco(const int32_t* curve, const double* support, const int32_t* kind,
+                                     const int32_t* r, const double* records, const int32_t* direction,
+                                     int32_t* gap, int32_t* base, int32_t* descriptor, int32_t* status);
+// The image of one end of a piece: the reference curve's point at (arc,
+// fraction) (moved to the neighbouring arc end when it is that point, for
+// end modes 2, -2, 3, -1), its (u, v) on the plane or patch (the input
+// (u, v) for an end mode below 1), the reference curve's tangent in (du,
+// dv) times the direction. Status 27, 36, 68; always 0.
+KOV_CONSTRUCTIONS_API int32_t woimex(const double* support, const int32_t* kind, const int32_t* patch,
+                                     const double* uv_in, const int32_t* direction, const int32_t* mode,
+                                     const double* reference, int32_t* arc, double* fraction, double* uv,
+                                     double* duv, int32_t* status);
+// One curve on the support per edge of the contour (word 1 of each edge
+// item receives the new element), or per given point list (option bit 4;
+// with bit 8 one per given surface), made of pieces that end at the
+// contour points. Statuses 68, 27, 36, 23, 81, 286 or the callee's.
+KOV_CONSTRUCTIONS_API int32_t woneta(const int32_t* option, const int32_t* senses, const double* stream,
+                                     const int32_t* surfaces, const int32_t* breaks, const double* limits,
+                                     const double* records, const int32_t* record_count, const double* reference,
+                                     int32_t* edges, const int32_t* edge_count, const int32_t* side_signs,
+                                     const int32_t* closing, const int32_t* side_to_sense, int32_t* status);
+// The pieces of an existing curve on a support rewritten at each contour
+// point: the end of piece i and the start of piece i + 1 take its image.
+// Status 27 a support that cannot be read, or the callee's.
+KOV_CONSTRUCTIONS_API int32_t womodf(const int32_t* curve, const double* records, const int32_t* count,
+                                     const double* reference, int32_t* status);
+// The sample points of arcs range(1)..range(2) of a curve record, for its
+// refit: level 0 the start of the first arc and the end of every arc;
+// level 1 and above evenly by arc length (lengths(a) the length of arc a),
+// at least 6 points an arc; level 2 and above with the marked positions
+// (16 bytes each: position, record number, spare) of mark_range inserted,
+// each recorded in the mark table as (record, point index), and
+// mark_range(1) := the last one reached. Points: three columns (x, y, z)
+// of a work table of base point_base, descriptor (handle, index, capacity,
+// count, column length); none for a group not longer than the second
+// tolerance. Marks: descriptor (handle, index, capacity, count). Status 36
+// a table refused.
+KOV_CONSTRUCTIONS_API int32_t wodico(const int32_t* level, const int32_t* range, const double* marks,
+                                     int32_t* mark_range, const double* curve, const double* lengths,
+                                     double* point_base, int32_t* points, int32_t* mark_base, int32_t* mark_table,
+                                     int32_t* status);
+// One point located on a contour curve record: on the end of an arc of the
+// window within the first tolerance (position := that arc + 1.0, broken
+// := 1 at a broken joint), else, in mode 1, by projection; window(1)
+// moves past it. Mode out 0 when nothing is to be recorded (mode 2 and
+// not on an arc end, or on a joint of class 2). Status 27, or the
+// projection's.
+KOV_CONSTRUCTIONS_API int32_t wougfb(const double* spare, const int32_t* classes, const double* point,
+                                     const double* record, int32_t* window, int32_t* mode, double* position,
+                                     int32_t* broken, int32_t* status);
+// The contour point records of each working curve, sorted by position
+// into ordered-point records (position, record number, kind), the records
+// of each link pair after the first inserted among those before. Status
+// 36 no table.
+KOV_CONSTRUCTIONS_API int32_t woorpt(const int32_t* curve_count, const int32_t* link_count, const int32_t* links,
+                                     const double* first, const int32_t* point_count, double* base,
+                                     int32_t* descriptor, int32_t* status);
+// The contour point records of a contour: one per working curve, or (option
+// bit 2) one per patch piece of each linked face curve, ordered along each
+// curve, or (bit 7) one per item of a structured polyline object. Nothing
+// for an option below 2. Status 27 a face curve that cannot be read, 36 no
+// table, or the callee's.
+KOV_CONSTRUCTIONS_API int32_t woinfa(const double* tolerance, const int32_t* option, const int32_t* classes,
+                                     const int32_t* link_count, const int32_t* links, const int32_t* curve_count,
+                                     const int32_t* arc_ends, const int32_t* signs, const double* contour,
+                                     double* point_base, int32_t* points, double* ordered_base, int32_t* ordered,
+                                     int32_t* status);
+// The class of every joint of a curve record (A - 1 joints, A when closed
+// is 1) in a table of the caller's base (descriptor handle, index - 1,
+// capacity): -1 broken (a gap beyond the tolerance with the gap flag set),
+// 0 a corner or a gap the tolerance was widened to (new_tolerance), 2 two
+// straight arcs in line, otherwise the continuity class less 1. Status 36
+// no table, or the classifier's; no trace.
+KOV_CONSTRUCTIONS_API int32_t wococo(const double* record, const int32_t* closed, const double* tolerance,
+                                     const int32_t* option, const int32_t* gap_flag, int32_t* arc_count,
+                                     int32_t* base, int32_t* descriptor, double* new_tolerance, int32_t* status);
+// The working curves (entities, turned where the sign is below 1) as one
+// space curve record in a table of the caller's base (descriptor handle,
+// index - 1, capacity); arc_ends(i) := the last arc of curve i. Mode 0
+// plain, 1 short arcs removed, 2 also from the face curves linked to a
+// cleaned curve (the link pairs of each curve follow one another and end
+// with a pair of another curve number). Status 14, 201, 27, 23, 36 or the
+// callee's; always 0.
+KOV_CONSTRUCTIONS_API int32_t wocoeq(const int32_t* curves, const int32_t* signs, const int32_t* count,
+                                     const int32_t* mode, const int32_t* links, const double* tolerance,
+                                     double* base, int32_t* descriptor, int32_t* arc_ends, int32_t* cleaned,
+                                     int32_t* status);
+// The curves (entities) joined into one composite curve: result := its
+// entity. Status 23 when they form more than one chain, 27 an entity not
+// found, 36 no table, or the callee's; always 0.
+KOV_CONSTRUCTIONS_API int32_t wocccv(const int32_t* curves, const int32_t* count, int32_t* result, int32_t* status);
+// found := 1 when a chain of working curves (entities and signs) needs
+// smoothing: mode bit 0 or 1, a squared gap beyond the fourth tolerance
+// between consecutive curves (the last and the first when closed is 1) or
+// arcs, or an arc shorter than the tolerance; mode bit 1 also a tangent
+// break beyond the angle of word 10. Status 14 an entity not found, 201 a
+// curve of another kind, 27, or the break search's.
+KOV_CONSTRUCTIONS_API int32_t woansp(const int32_t* curves, const int32_t* signs, const int32_t* count,
+                                     const int32_t* closed, const int32_t* mode, const double* tolerance,
+                                     int32_t* found, int32_t* status);
+// The points of a structured polyline object (its items one after the
+// other) in a list of 3 M reals (all x, then y, then z) of the caller's
+// base (descriptor handle, index - 1, capacity), after its items marked for
+// removal are deleted: found := 1 when there were such items (only then is
+// the list made); consecutive items that do not meet are bridged by their
+// midpoint, gap := the largest bridged gap. An object of one item: found 0.
+// Status 36 no list, or the callee's.
+KOV_CONSTRUCTIONS_API int32_t woptsp(int32_t* object, double* base, int32_t* descriptor, double* gap, int32_t* found,
+                                     int32_t* status);
+// A curve record rebuilt as a new space curve record (type 111) in a table
+// of result_base (descriptor handle, index one less than its header word,
+// capacity): its arcs in groups joined by code 2 (codes(k) the join after
+// arc k, codes(0) the one before arc 1, which the caller provides),
+// sampled and fitted; with option bit 4 or 7 the given points (three
+// columns) fitted in one pass instead. The level is the option less its
+// bit 3 (bit 3: the given end points replace the curve's ends); level 2
+// and above writes each record's parameter on the new curve into its
+// position, level 4 and above keeps per record the largest distance of its
+// samples to the new curve in a deviation table of deviation_base (at
+// least the second tolerance). Status 36, 81, 68, or the callee's.
+KOV_CONSTRUCTIONS_API int32_t wonetc(const double* value, const int32_t* option, const double* given,
+                                     const int32_t* unused4, const int32_t* codes, const int32_t* unused6,
+                                     double* records, const int32_t* record_count, const double* ends,
+                                     const double* marks, const int32_t* mark_count, const double* curve,
+                                     double* deviation_base, int32_t* deviation, double* result_base,
+                                     int32_t* result, int32_t* status);
+// The input curves (entities) read into working curves: a plain curve
+// duplicated (single := 1 when it is the only input), a wire (12) cut into
+// its pieces, a curve set (253) into the curves of its contours
+// (contour_ends(c) := the kept count at the end of contour c); with mode
+// bit 1 a curve whose ends meet within the tolerance (on a closed contour,
+// whose length does not exceed it) is dropped, but the only piece or curve;
+// with bit 0 the face curves (249) linked to the inputs are recorded as
+// (entity, working curve) pairs in a table of link_base (descriptor handle,
+// index - 1, capacity). The working curves' entities, their signs and the
+// pieces go into the columns; n (in: the estimate) := the kept count.
+// Status 14, 27, 36 or the callee's.
+KOV_CONSTRUCTIONS_API int32_t wolech(const int32_t* curves, const int32_t* count, const int32_t* closed,
+                                     const int32_t* mode, const double* tolerance, int32_t* n, int32_t* pieces,
+                                     int32_t* signs, int32_t* working, int32_t* dropped, int32_t* contour_ends,
+                                     int32_t* dropped_count, int32_t* link_count, int32_t* link_base,
+                                     int32_t* link_descriptor, int32_t* single, int32_t* status);
