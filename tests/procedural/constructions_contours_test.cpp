@@ -489,7 +489,7 @@ TEST(ContourPoints, APointOnAnArcEndOrNot) {
       {"a tangent joint records nothing", {1, 0.5, 0}, 2, 2, 0, 2, 0, 0, 0, 2.0},
       {"off every arc end, arc ends only", {0.5, 0.5, 0}, 0, 2, 0, 1, 0, 0, 0, -1.0},
       {"on the end of the last arc: no joint after it is read", {2, 0.5, 0}, -1, 2, 2, 3, 0, 0, 0, 3.0},
-      {"off every arc end, projected: not served", {0.5, 0.5, 0}, 0, 1, 1, 1, 0, 1, 3999, -1.0},
+      {"off every arc end, projected on the contour", {0.5, 0.5, 0}, 0, 1, 1, 1, 0, 0, 0, 1.5},
   };
   for (const Case& c : cases) {
     const int32_t classes[1] = {c.joint};

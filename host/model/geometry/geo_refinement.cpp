@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "cdbtable.h"
 #include "geo_internal.h"
+#include "kov/kovcurves.h"
 #include "kov/lxsyscomd.h"
 #include "kovcdbentity.h"
 #include "kovgeometry.h"
@@ -76,7 +78,20 @@ int32_t wsddow(const double* point, const int32_t* element, double* distance, in
   if (const int32_t type = real_type(e); type == kSurface || type == kPlane)
     return refuse_not_served("WSDDOW  ", status);
   Curve c;
-  if (const int32_t code = open_curve(e, &c)) return fail(status, code, 1, "WSDDOW  ");
+  // A temporary curve made from a record alone (no arc range of its own)
+  // runs over all of its arcs.
+  double whole[3] = {0.0, 0.0, 0.0};
+  if (const int32_t code = open_curve(e, &c)) {
+    int32_t type = 0;
+    const int32_t g = geometry_of(e, &type);
+    if (g == 0 || type != kCurve || !record_of(g, kMainRecord, &c.main) || !c.poly.open(c.main.words, c.main.length))
+      return fail(status, code, 1, "WSDDOW  ");
+    const kov::curves::ArcRange all{1, static_cast<int16_t>(c.poly.arcs()), 0, 0.0, 1.0};
+    std::memcpy(whole, &all, sizeof all);
+    c.type = kCurve;
+    c.range.words = whole;
+    c.range.length = 3;
+  }
   int ends[2];
   double t[2];
   if (!curve_ends(c, ends, t) || !finite(point, 3)) return fail(status, kBadData, 2, "WSDDOW  ");

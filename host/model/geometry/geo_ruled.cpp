@@ -164,3 +164,7 @@ int32_t regals(const double* curve1, const double* curve2, double* out, int32_t*
   }
   return 0;
 }
+
+int32_t wocpar(const double*, const double*, const double*, int32_t*, double*, double*, int32_t* status) {
+  return refuse_not_served("WOCPAR  ", status);
+}

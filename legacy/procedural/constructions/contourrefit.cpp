@@ -203,8 +203,8 @@ int32_t wonetc(const double* value, const int32_t* option, const double* given, 
     double* part16 = data + index - 1;
     double* lengths = part16 + 2 * entries;
     const double tol6 = 2.0 * kov::shw::tolerance(6);
-    int32_t found = 0, capacity = entries;
-    if (wocpar(curve, curve, &tol6, &capacity, part16, &found, status) != 0) return report(status, *status, 168);
+    int32_t found = 0;
+    if (wocpar(&tol6, curve, curve, &found, part16, lengths, status) != 0) return report(status, *status, 168);
     int32_t mark_range[2] = {1, *mark_count};
     const double tol4 = kov::shw::tolerance(4);
     for (int32_t i = 1; i <= arcs;) {

@@ -769,6 +769,12 @@ KOV_GEO_API int32_t woistr(double* options);
 // and its completion (record, status).
 KOV_GEO_API int32_t wocpar(const double* curve1, const double* curve2, const double* tolerance,
                            const int32_t* capacity, double* table, int32_t* count, int32_t* status);
+// The arc lengths of a curve as the refit of a contour asks them
+// (tolerance, curve, curve, count out, a 16-byte part, the real part out,
+// status): not served by this library (3999 with a trace, nothing
+// written). A C++ overload beside the ruled surfaces' form.
+KOV_EXPORT int32_t wocpar(const double* tolerance, const double* curve1, const double* curve2, int32_t* count,
+                          double* part16, double* lengths, int32_t* status);
 KOV_GEO_API int32_t nages(double* curve, const int32_t* arc, const double* range, const int32_t* dimension);
 KOV_GEO_API int32_t regals(const double* curve1, const double* curve2, double* out, int32_t* status);
 KOV_GEO_API int32_t wpcrpl(const double* curve, const double* work, void* base, int32_t* handle, int32_t* index,
