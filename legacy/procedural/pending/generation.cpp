@@ -12,7 +12,6 @@ using kov::pending::refuse;
     return refuse(tag, status);                                                                          \
   }
 KOV_PENDING_GENERATOR(prxprj, "PRXPRJ  ")
-KOV_PENDING_GENERATOR(prxclo, "PRXCLO  ")
 #undef KOV_PENDING_GENERATOR
 
 // The faces of a revolved circle arc or curve: not built yet.

@@ -108,7 +108,6 @@ KOV_API int32_t sovrfc(const int32_t* node, int32_t* value, int32_t* status);
   KOV_API int32_t name(const int32_t* node, const int32_t* descriptor, const double* placement,          \
                        const int32_t* mclass, int32_t* result, int32_t* status);
 KOV_PENDING_GENERATOR(prxprj)
-KOV_PENDING_GENERATOR(prxclo)
 #undef KOV_PENDING_GENERATOR
 // The faces of a profile element of a revolution that is a circle arc, a
 // curve or a chain of them (kept surface, full-turn flag, side, placement,

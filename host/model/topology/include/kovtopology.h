@@ -1170,3 +1170,43 @@ KOV_TOPO_API int32_t sofaje(const int32_t* sub_volume, const int32_t* face, cons
 // their order. 161 a length, count or key out of range.
 KOV_TOPO_API int32_t tousor(const int32_t* key_count, const int32_t* keys, const int32_t* length,
                             const int32_t* count, void* records, int32_t* status);
+
+// ------------------------------------------- closure (topo_closure.cpp)
+// tescro(face, mode, status): 0 when the face's loops close and its record
+// is sound; 23 otherwise, 27/186 for no face. The mode is not read.
+KOV_TOPO_API int32_t tescro(const int32_t* face, const int32_t* mode, int32_t* status);
+// ytaigu(placement, class, imposed, count, support, base, intermediate,
+// BC, BL, SF, mode, loops, CL, status): the border of a face or a skin
+// (identifier) under the identity placement. BC := the border edges (the
+// edges one face of the support alone uses), loop after loop; BL := the
+// first edge of each loop; SF := the support's own faces; CL := {0}; each a
+// new work table of 4-byte integers on `base` (descriptor: handle, first
+// index, count, 0, kind 2; the caller frees them), identifiers. loops :=
+// the loop count, mode := 0; intermediate := a working skin of the faces
+// for a skin support (the caller erases it), 0 for a face. 3999 (traced)
+// for a surface support or another placement, 36 a table refused.
+KOV_TOPO_API int32_t ytaigu(const double* placement, const int32_t* mclass, const int32_t* imposed,
+                            const int32_t* count, const int32_t* support, int32_t* base, int32_t* intermediate,
+                            int32_t* bc, int32_t* bl, int32_t* sf, int32_t* mode, int32_t* loops, int32_t* cl,
+                            int32_t* status);
+// ytcfer(base, BC, BL, CL, pairs, status): a pair (code, value) a border
+// curve in a new work table on `base`: code 3 and a new plane through the
+// loop (value, element number) when the loop lies in one plane within the
+// length tolerance, else code 1 (the curve needs a face of its own) and 0.
+KOV_TOPO_API int32_t ytcfer(int32_t* base, const int32_t* bc, const int32_t* bl, const int32_t* cl, int32_t* pairs,
+                            int32_t* status);
+// yttycr(curve, kind, status): kind := 1 for a line wire (straight), else 0.
+KOV_TOPO_API int32_t yttycr(const int32_t* curve, int32_t* kind, int32_t* status);
+// Scripted (3999 with a trace unscripted): prflat(curves, count, new curve,
+// face, status): integers the new curve and the face; prfclo(curves,
+// count, kind, faces, face count, status): integers n then the n faces;
+// tovfc1(count, curves, tolerance, flag, status) and ytvacl(face, faces,
+// count, answer, status): one integer.
+KOV_TOPO_API int32_t prflat(const int32_t* curves, const int32_t* count, int32_t* curve, int32_t* face,
+                            int32_t* status);
+KOV_TOPO_API int32_t prfclo(const int32_t* curves, const int32_t* count, const int32_t* kind, int32_t* faces,
+                            int32_t* face_count, int32_t* status);
+KOV_TOPO_API int32_t tovfc1(const int32_t* count, const int32_t* curves, const double* tolerance, int32_t* flag,
+                            int32_t* status);
+KOV_TOPO_API int32_t ytvacl(const int32_t* face, const int32_t* faces, const int32_t* count, int32_t* answer,
+                            int32_t* status);
