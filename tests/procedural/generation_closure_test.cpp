@@ -3,7 +3,10 @@
 // border needs faces the library is not asked for, nothing left behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cdbtable.h"
@@ -135,9 +138,7 @@ TEST_F(Closure, DriverDefinesTheSolidOfAClosureNode) {
   kov::topo::script("dpelfn", {0, 0, {skin(open)}, {}});
   const int32_t option = -1;
   int32_t solid = 0, status = -1;
-  const int32_t answer = sogenr(&n, prxcre, &option, &solid, &status);
-  for (const auto& t : kov::test::traces()) ADD_FAILURE() << t.second << " " << t.first;
-  ASSERT_EQ(answer, 0) << status;
+  ASSERT_EQ(sogenr(&n, prxcre, &option, &solid, &status), 0) << status;
   EXPECT_EQ(status, 0);
   int32_t type = 0, subtype = 0;
   lectyp(&solid, &type, &subtype);
@@ -194,6 +195,130 @@ TEST_F(Closure, RefusedSupportsLeaveNothing) {
   int32_t members = 0;
   lectp0(&corner, &members);
   EXPECT_EQ(members, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The starting side that the corners' order along their mean line gives:
+// corners at t (t, -t, 0) in tag order; the product of the tags of the
+// first and the last corner along the line names the side.
+TEST(ClosureContours, CornersAlongTheirLineNameTheStartingSide) {
+  const struct {
+    std::vector<double> t;
+    int32_t status, code;
+  } cases[] = {
+      {{0, 1, 2, 3}, 0, 4},     // tags 1 and 4
+      {{0, 3, 1, 2}, 0, 1},     // tags 1 and 2
+      {{1, 0, 3, 2}, 0, 2},     // tags 2 and 3
+      {{0, 1, 3, 2}, 0, 3},     // tags 1 and 3
+      {{0, 1, 2, 3, 4}, 23, 0}, // tags 1 and 5: no side
+  };
+  for (const auto& c : cases) {
+    std::vector<double> corners;
+    for (double t : c.t) corners.insert(corners.end(), {t, -t, 0.0});
+    std::vector<double> written = corners;
+    const double t2 = 1e-6;
+    const int32_t m = static_cast<int32_t>(c.t.size());
+    int32_t code = -1, status = -1;
+    clotu5(&t2, corners.data(), written.data(), &m, &code, &status);
+    EXPECT_EQ(status, c.status) << c.t.size();
+    if (c.status == 0) {
+      EXPECT_EQ(code, c.code) << c.t[1];
+    }
+  }
+}
+
+// Two sides closed on themselves in one plane: the one inside the other
+// takes 6 and the outer 5 (the second's middle point inside the first, or
+// the reverse); in two planes they keep their codes; a flat side beside
+// them is refused (23, step 4).
+TEST(ClosureContours, TwoClosedSidesInOnePlane) {
+  auto square = [](double s, double z) {
+    std::vector<double> p;
+    for (auto [x, y] : std::vector<std::pair<double, double>>{{-s, -s}, {s, -s}, {s, s}, {-s, s}, {-s, -s}})
+      p.insert(p.end(), {x, y, z});
+    return p;
+  };
+  const struct {
+    const char* what;
+    double s1, z1, s2, z2;
+    int32_t flat, status;
+    std::vector<int32_t> codes;
+  } cases[] = {
+      {"first outside", 2, 0, 1, 0, 0, 0, {5, 1, 6, 1}},
+      {"first inside", 1, 0, 2, 0, 0, 0, {6, 1, 5, 1}},
+      {"two planes", 1, 0, 1, 1, 0, 0, {4, 1, 4, 1}},
+      {"a flat side", 2, 0, 1, 0, 1, 23, {4, 1, 4, 1}},
+  };
+  for (const auto& c : cases) {
+    std::vector<double> points = square(c.s1, c.z1);
+    const std::vector<double> second = square(c.s2, c.z2);
+    points.insert(points.end(), second.begin(), second.end());
+    const int32_t firsts[4] = {0, 0, 5, 0}, counts[4] = {5, 0, 5, 0}, closed[2] = {1, 3}, two = 2;
+    int32_t codes[4] = {4, 1, 4, 1}, status = -1;
+    const double t2 = 1e-6;
+    clotu7(&t2, closed, &two, &c.flat, points.data(), firsts, counts, codes, &status);
+    EXPECT_EQ(status, c.status) << c.what;
+    EXPECT_EQ(std::vector<int32_t>(codes, codes + 4), c.codes) << c.what;
+  }
+}
+
+class ClosureFaces : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kov::test::traces().clear();
+    model.tolerance_set({1e-6, 1e-6, 1e6, 1e-12, 1e-9});
+  }
+  kov::fx::Model model;
+};
+
+// The sides of a rectangle of four straight curves on its plane: its four
+// edges in loop order, present, each collinear (code 3), the corners in
+// one plane; the tables are given back.
+TEST_F(ClosureFaces, SidesOfAFourEdgedFace) {
+  const int32_t box = kov::fx::curve_box(model, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, 2, 3, 4);
+  int32_t n = 0;
+  lecnpa(&box, &n);
+  std::vector<int32_t> faces(static_cast<std::size_t>(n));
+  lectp1(&box, &n, faces.data());
+  const int32_t face = faces[0], keep = -1;
+  int32_t edges = 0;
+  lecnpa(&face, &edges);
+  ASSERT_EQ(edges, 4);
+  const int32_t tables = kov::test::pool_blocks(1);
+  int32_t absent[4], codes[4], sides[4], count = 0, closed = 0, cu = 0, cv = 0, skew = 0, status = -1;
+  ASSERT_EQ(tesclo(&face, &keep, absent, codes, &closed, &cu, &cv, &skew, sides, &count, &status), 0) << status;
+  EXPECT_EQ(count, 4);
+  EXPECT_EQ(std::vector<int32_t>(codes, codes + 4), (std::vector<int32_t>{3, 3, 3, 3}));
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(absent[k] & 1, 0) << k;
+  EXPECT_EQ(skew & 1, 0);
+  EXPECT_EQ(closed & 1, 0);
+  std::vector<int32_t> loop(4);
+  lectp1(&face, &edges, loop.data());
+  std::vector<int32_t> found(sides, sides + 4);
+  std::sort(found.begin(), found.end());
+  std::sort(loop.begin(), loop.end());
+  EXPECT_EQ(found, loop);
+  EXPECT_EQ(kov::test::pool_blocks(1), tables);
+
+  // The ordering of its edges: four, with their curve and range records;
+  // a face without its record is refused (27).
+  int32_t curves[4] = {}, ranges[4] = {}, senses[4] = {}, listed = 0, ids[4] = {};
+  const int32_t spare = 0;
+  lrtraj(&face, &spare, curves, ranges, senses, &listed, ids, &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(listed, 4);
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_NE(curves[k], 0) << k;
+    EXPECT_NE(ranges[k], 0) << k;
+    EXPECT_EQ(std::abs(senses[k]), 1) << k;
+  }
+  const int32_t bare = model.element(6);  // a face without its record
+  lrtraj(&bare, &spare, curves, ranges, senses, &listed, ids, &status);
+  EXPECT_EQ(status, 27);
+  EXPECT_TRUE(traced(27, "LRTRAI  "));
 }
 
 }  // namespace

@@ -69,7 +69,9 @@ int32_t clotu6(const int32_t* /*surface*/, const int32_t* side, const int32_t* t
   for (int32_t arc = r.first; arc <= r.last; ++arc) {
     int32_t at = 0;
     if (adrarc(rec, &arc, &at) != 0 || at < 1 || at > crv_len) return kov::fail(status, 27, 27 + 1000, tag);
-    const int32_t n = std::max(word16(rec + (at - 1), 3), 1);
+    // The arc's sample count, and its middle point at least: a straight
+    // side of two points would give no plane with one corner.
+    const int32_t n = std::max(word16(rec + (at - 1), 3), 3);
     const double a = arc == r.first ? r.t0 : 0.0, b = arc == r.last ? r.t1 : 1.0;
     std::vector<double> ts(static_cast<std::size_t>(n));
     for (int32_t k = 0; k < n; ++k) ts[static_cast<std::size_t>(k)] = n == 1 ? a : a + (b - a) * k / (n - 1);
@@ -290,7 +292,9 @@ int32_t clotu4(const double* points, const int32_t* firsts, const int32_t* count
       if (!set.empty() && d2(set.front(), q) < t4 && set.size() > 1) set.pop_back();
       double plane[4], dev = 0.0;
       if (!mean_plane(set, t2, plane, &dev)) {
-        if (m != 2) return kov::fail(status, 23, 23 + 2000, tag);
+        // A straight side (code 3) keeps its code: its points alone span
+        // no plane once the corners are left out of its set.
+        if (m != 2 && codes[s - 1] != 3) return kov::fail(status, 23, 23 + 2000, tag);
         previous_flat_open = false;
       } else if (0.5 * t2 > dev) {
         flat_list.push_back(s);
@@ -569,7 +573,7 @@ int32_t tesclo(const int32_t* element, const int32_t* keep, int32_t* absent, int
     for (int32_t arc = r.first; arc <= r.last; ++arc) {
       int32_t at = 0;
       if (adrarc(unit_of(crv, 1), &arc, &at) != 0 || at < 1) return end(27, 11);
-      total += std::max(word16(unit_of(crv, at), 3), 1);
+      total += std::max(word16(unit_of(crv, at), 3), 3);
     }
   }
   points_t[2] = 6 * total + 4;
