@@ -139,6 +139,11 @@ int32_t face_parameter_box(const int32_t* id, void* box, int32_t* status);
 // (nothing changed) when an entry has no partner
 // (topo_generation_prism.cpp).
 bool join_side_edges(int32_t* list, int32_t count);
+// Joins the curves where the pieces of an open chain meet: entries 2k and
+// 2k + 1 (from 1) end one piece and start the next, the first and the last
+// entries stay free. False (nothing changed) when a meeting pair does not
+// coincide (topo_generation_prism.cpp).
+bool join_chain_ends(int32_t* list, int32_t count);
 
 bool sofral_polyhedral(const int32_t* element, const int32_t* k, int32_t* face, int32_t* address, int32_t* length,
                        int32_t* status);
