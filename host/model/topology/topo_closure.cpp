@@ -264,3 +264,15 @@ int32_t ytvacl(const int32_t* /*face*/, const int32_t* /*faces*/, const int32_t*
   *answer = a.integers[0];
   return 0;
 }
+
+int32_t prsvas(const double*, const int32_t*, const int32_t*, const int32_t*, const double*, const double*,
+               int32_t* surface, int32_t* status) {
+  *surface = 0;
+  Answer a;
+  if (!next_answer("prsvas", &a)) return kov::fail(status, kNotServed, 1, "PRSVAS  ");
+  if (!answer_fills(a, 1, 0, "PRSVAS  ", status)) return 1;
+  *status = a.status;
+  if (a.status != 0 || a.result != 0) return 1;
+  *surface = a.integers[0];
+  return 0;
+}

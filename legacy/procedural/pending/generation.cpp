@@ -14,14 +14,6 @@ using kov::pending::refuse;
 KOV_PENDING_GENERATOR(prxprj, "PRXPRJ  ")
 #undef KOV_PENDING_GENERATOR
 
-// The faces of a revolved circle arc or curve: not built yet.
-int32_t prxvcv(const int32_t*, const int32_t*, const int32_t*, const double*, const int32_t*, const int32_t*,
-               const int32_t*, const int32_t*, const double*, const double*, int32_t*, int32_t* count, int32_t*,
-               int32_t* face_count, int32_t* status) {
-  *count = *face_count = 0;
-  return refuse("PRXVCV  ", status);
-}
-
 // The spine check and the profile positioning of the sweep: not built yet.
 int32_t ytsworc(const int32_t*, const int32_t* spine, const int32_t*, const int32_t*, const int32_t*,
                 int32_t* new_spine, int32_t* diag, int32_t* status) {

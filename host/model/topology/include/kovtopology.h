@@ -1210,3 +1210,10 @@ KOV_TOPO_API int32_t tovfc1(const int32_t* count, const int32_t* curves, const d
                             int32_t* status);
 KOV_TOPO_API int32_t ytvacl(const int32_t* face, const int32_t* faces, const int32_t* count, int32_t* answer,
                             int32_t* status);
+// prsvas(placement, class, element, axis, angles, plane equation, surface,
+// status): the general surface of revolution of a profile curve about the
+// axis line: a host computation, answered from the script (integers: the
+// surface's identifier); unscripted 3999 with a trace.
+KOV_TOPO_API int32_t prsvas(const double* placement, const int32_t* mclass, const int32_t* element,
+                            const int32_t* axis, const double* angles, const double* equation, int32_t* surface,
+                            int32_t* status);

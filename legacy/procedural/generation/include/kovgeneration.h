@@ -376,6 +376,33 @@ KOV_API int32_t prfvap(const int32_t* surface, const int32_t* full, const double
                        const int32_t* segment, const int32_t* axis, const double* angles, int32_t* curves,
                        int32_t* curve_count, int32_t* faces, int32_t* face_count, unsigned char* on_axis,
                        int32_t* status);
+// The faces of a profile element of a revolution that is a circle arc, a
+// curve or a chain of them (kept surface, full-turn flag, side 2 for one
+// closed element, placement, class, element, orientation, axis line,
+// angles, plane equation; out, count, faces, face count): sphere or torus
+// faces for a circle arc that allows them, else the faces of a general
+// surface of revolution. out := the copies at the two end angles, then
+// the parallels of the element's ends (two halves each in a full turn; -1
+// for one on the axis), identifiers. Status 27, 202, the builders'.
+KOV_API int32_t prxvcv(const int32_t* surface, const int32_t* full, const int32_t* side, const double* placement,
+                       const int32_t* mclass, const int32_t* element, const int32_t* orient, const int32_t* axis,
+                       const double* angles, const double* equation, int32_t* curves, int32_t* count, int32_t* faces,
+                       int32_t* face_count, int32_t* status);
+// The sphere (code 5) or torus (code 11) faces of a revolved circle arc:
+// curves (8 at most) and faces (4) as identifiers; no face and status 0
+// when the arc's circle reaches the axis (no usable torus).
+KOV_API int32_t prfvac(const int32_t* surface, const int32_t* code, const int32_t* full, const int32_t* side,
+                       const double* placement, const int32_t* mclass, const int32_t* element, const int32_t* axis,
+                       const double* angles, const double* equation, int32_t* curves, int32_t* curve_count,
+                       int32_t* faces, int32_t* face_count, int32_t* status);
+// The faces of the general surface of revolution of a profile element
+// (the surface from the topology library, or the kept one), cut as the
+// torus faces are. Status 27 (a reversed angle range), 12, 14, the
+// builders'.
+KOV_API int32_t prfvas(const int32_t* surface, const int32_t* full, const int32_t* side, const double* placement,
+                       const int32_t* mclass, const int32_t* element, const int32_t* axis, const double* angles,
+                       const double* equation, int32_t* curves, int32_t* curve_count, int32_t* faces,
+                       int32_t* face_count, unsigned char* degenerate, int32_t* status);
 // The seam line along the axis between the free ends of an open profile
 // (first and last elements with their orientations) that lie on the axis:
 // seam := its identifier. Status 27 (a free end off the axis), the line
