@@ -324,4 +324,47 @@ TEST_F(ClosureFaces, SidesOfAFourEdgedFace) {
   EXPECT_TRUE(traced(27, "LRTRAI  "));
 }
 
+// The sides of a surface: its four boundary iso-curves as temporary
+// curves, each discretised. On a flat patch every side is straight (code
+// 3); on the paraboloid z = x^2 + y^2 of 2 x 2 patches the sides are plane
+// parabolas whose corners lie in one plane: the first two sides take faces
+// of their own, the last two lie in one plane with their corners. Whether
+// the surface closes on itself is the library's answer (surclo, scripted:
+// no). Unscripted, the tests fail at step 18 and leave no curve.
+TEST_F(ClosureFaces, SidesOfASurface) {
+  const struct {
+    const char* what;
+    std::vector<double> record;
+    std::vector<int32_t> codes;
+  } cases[] = {
+      {"flat patch", kov::fx::patchwork_record(1, 1, {kov::fx::flat_patch({0, 0, 0}, {1, 0, 0}, {0, 1, 0})}),
+       {3, 3, 3, 3}},
+      {"paraboloid", kov::fx::patchwork_record(2, 2, kov::fx::paraboloid_patches(2)), {1, 1, 4, 4}},
+  };
+  for (const auto& c : cases) {
+    const int32_t surface = model.surface(c.record);
+    kov::topo::script("surclo", {0, 0, {0}, {}});
+    const int32_t keep = -1, elements = static_cast<int32_t>(kov::cdb::table().size());
+    int32_t absent[4], codes[4], sides[4], count = 0, closed = 0, cu = 0, cv = 0, skew = 0, status = -1;
+    ASSERT_EQ(tesclo(&surface, &keep, absent, codes, &closed, &cu, &cv, &skew, sides, &count, &status), 0)
+        << c.what << " " << status;
+    EXPECT_EQ(count, 4) << c.what;
+    EXPECT_EQ(std::vector<int32_t>(codes, codes + 4), c.codes) << c.what;
+    EXPECT_EQ(skew & 1, 0) << c.what;
+    EXPECT_EQ(closed & 1, 0) << c.what;
+    for (int k = 0; k < 4; ++k) {
+      int32_t type = 0, subtype = 0;
+      lectyp(&sides[k], &type, &subtype);
+      EXPECT_EQ(type, 3) << c.what << " " << k;
+    }
+    const int32_t made = static_cast<int32_t>(kov::cdb::table().size());
+    EXPECT_GT(made, elements) << c.what;
+    kov::topo::clear_script();
+    EXPECT_EQ(tesclo(&surface, &keep, absent, codes, &closed, &cu, &cv, &skew, sides, &count, &status), 1);
+    EXPECT_EQ(status, 3999) << c.what;
+    EXPECT_TRUE(traced(3999 + 18000, "TESCLO; ")) << c.what;
+    EXPECT_EQ(static_cast<int32_t>(kov::cdb::table().size()), made) << c.what;
+  }
+}
+
 }  // namespace

@@ -21,6 +21,7 @@
 #include "kovmaths_numeric.h"
 #include "kovtopology.h"
 #include "primitive_records.h"
+#include "profile_walk.h"
 
 namespace {
 
@@ -53,6 +54,17 @@ struct Range {
 };
 Range range_of(const double* r) { return {word16(r, 1), word16(r, 2), r[1], r[2]}; }
 
+// The element that keeps a side curve's records 2 and 3: the curve itself
+// (a curve on a support), or the geometry chained to a wire.
+int32_t keeper_of(int32_t side) {
+  const int32_t three = kRangeRecord;
+  int32_t address = 0, length = 0;
+  if (adres1(&side, &three, &address, &length) == 0) return side;
+  int32_t geometry = 0, type = 0;
+  if (kov::gen::curve_geometry(side, &geometry, &type) != 0) return side;
+  return geometry;
+}
+
 }  // namespace
 
 int32_t clotu6(const int32_t* /*surface*/, const int32_t* side, const int32_t* test, const int32_t* /*mode*/,
@@ -62,8 +74,9 @@ int32_t clotu6(const int32_t* /*surface*/, const int32_t* side, const int32_t* t
   const char* tag = "CLOTU6; ";
   const int32_t two = kCurveRecord, three = kRangeRecord;
   int32_t crv = 0, crv_len = 0, rng = 0, rng_len = 0;
-  if (adres1(side, &two, &crv, &crv_len) != 0) return kov::fail(status, 27, 27 + 1000, tag);
-  if (adres1(side, &three, &rng, &rng_len) != 0 || rng_len < 3) return kov::fail(status, 27, 27 + 2000, tag);
+  const int32_t keeper = keeper_of(*side);
+  if (adres1(&keeper, &two, &crv, &crv_len) != 0) return kov::fail(status, 27, 27 + 1000, tag);
+  if (adres1(&keeper, &three, &rng, &rng_len) != 0 || rng_len < 3) return kov::fail(status, 27, 27 + 2000, tag);
   const double* rec = unit_of(crv, 1);
   const Range r = range_of(unit_of(rng, 1));
   for (int32_t arc = r.first; arc <= r.last; ++arc) {
@@ -457,10 +470,19 @@ int32_t tesclo(const int32_t* element, const int32_t* keep, int32_t* absent, int
   int32_t orient[4] = {}, modes[4] = {};
   int32_t points_t[5] = {0, 1, 0, 0, 3}, scratch_t[5] = {0, 1, 0, 0, 3};
   const double t1 = kov::gen::tolerance(1);
+  // The temporary curves of a surface's sides: the caller's on success,
+  // erased when the tests fail.
+  int32_t temporary[4] = {}, nt = 0;
   auto end = [&](int32_t code, int32_t step) {
     if (points_t[0] != 0) detes(&points_t[0]);
     if (scratch_t[0] != 0) detes(&scratch_t[0]);
     if (step == 0) return 0;
+    kov::gen::erase_curves(temporary, nt);
+    for (int k = 0; k < 4; ++k) {
+      sides[k] = 0;
+      absent[k] = -1;
+    }
+    *side_count = 0;
     return kov::fail(status, code, code + 1000 * step, tag);
   };
   int32_t type = 0, subtype = 0, st = 0;
@@ -518,6 +540,7 @@ int32_t tesclo(const int32_t* element, const int32_t* keep, int32_t* absent, int
       int32_t curve = 0;
       if (dftcrv(&zero, &zero, &zero, &rlen, rec.data(), range, &curve, &st) != 0) return end(st, 4 + k);
       sides[k] = curve;
+      temporary[nt++] = curve;
       absent[k] = 0;
       orient[k] = edge[k].sense;
       modes[k] = edge[k].mode;
@@ -567,8 +590,9 @@ int32_t tesclo(const int32_t* element, const int32_t* keep, int32_t* absent, int
     if (kov::is_true(absent[k])) continue;
     const int32_t two = 2, three = 3;
     int32_t crv = 0, l = 0, rng = 0, rl = 0;
-    if (adres1(&sides[k], &three, &rng, &rl) != 0) return end(27, 10);
-    if (adres1(&sides[k], &two, &crv, &l) != 0) return end(27, 11);
+    const int32_t keeper = keeper_of(sides[k]);
+    if (adres1(&keeper, &three, &rng, &rl) != 0) return end(27, 10);
+    if (adres1(&keeper, &two, &crv, &l) != 0) return end(27, 11);
     const Range r = range_of(unit_of(rng, 1));
     for (int32_t arc = r.first; arc <= r.last; ++arc) {
       int32_t at = 0;
