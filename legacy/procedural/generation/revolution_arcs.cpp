@@ -343,8 +343,9 @@ int32_t prxvcv(const int32_t* surface, const int32_t* full, const int32_t* side,
   }
   *face_count = nf;
   if (*side == 2) {
-    for (int32_t i = 0; i < nc; ++i) out[i] = made[i];
-    *count = nc;
+    // The curves as made: eight at most (a whole torus).
+    *count = std::min(nc, 8);
+    for (int32_t i = 0; i < *count; ++i) out[i] = made[i];
     return 0;
   }
   // The boundary curves: the copies at the end angles, then the parallels

@@ -383,7 +383,8 @@ KOV_API int32_t prfvap(const int32_t* surface, const int32_t* full, const double
 // faces for a circle arc that allows them, else the faces of a general
 // surface of revolution. out := the copies at the two end angles, then
 // the parallels of the element's ends (two halves each in a full turn; -1
-// for one on the axis), identifiers. Status 27, 202, the builders'.
+// for one on the axis), identifiers; for side 2 the curves as made (8 at
+// most: out holds 8). Status 27, 202, the builders'.
 KOV_API int32_t prxvcv(const int32_t* surface, const int32_t* full, const int32_t* side, const double* placement,
                        const int32_t* mclass, const int32_t* element, const int32_t* orient, const int32_t* axis,
                        const double* angles, const double* equation, int32_t* curves, int32_t* count, int32_t* faces,
