@@ -197,3 +197,45 @@ TEST_F(Pipe, FacesAroundOneSpineElement) {
 }
 
 }  // namespace
+
+namespace {
+
+// A spine of several elements: each element gives its tube faces, the end
+// circles where two elements meet are one (the neighbouring faces share
+// them), and the open ends get their two end faces: one closed volume.
+TEST_F(Pipe, SpineOfSeveralElements) {
+  const struct {
+    const char* what;
+    std::vector<int32_t> spine;
+    std::vector<int32_t> groups;
+    std::vector<float> box;
+  } cases[] = {
+      {"two lines", {model.line({0, 0, 0}, {1, 0, 0}, 0.0, 2.0), model.line({2, 0, 0}, {1, 0, 0}, 0.0, 3.0)},
+       {1, 1, 4},
+       {0, 5, -1, 1, -1, 1}},
+      {"three lines",
+       {model.line({0, 0, 0}, {0, 0, 1}, 0.0, 1.0), model.line({0, 0, 1}, {0, 0, 1}, 0.0, 1.0),
+        model.line({0, 0, 2}, {0, 0, 1}, 0.0, 2.0)},
+       {1, 1, 6},
+       {-1, 1, -1, 1, 0, 4}},
+      {"two arcs of one circle", {model.circle(ground, 0, 0, 5, 0, kPi / 2), model.circle(ground, 0, 0, 5, kPi / 2, kPi)},
+       {1, 1, 4},
+       {-6, 6, 0, 6, -1, 1}},
+  };
+  for (const auto& c : cases) {
+    const int32_t n = node(c.spine, 1.0, false);
+    int32_t status = -1;
+    const int32_t volume = create(n, &status);
+    ASSERT_EQ(status, 0) << c.what;
+    const double* r = model.record(volume, 2);
+    EXPECT_EQ(group_sizes(r), c.groups) << c.what;
+    const std::vector<float> b = box(r);
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(b[i], c.box[i], 0.05) << c.what << " box " << i;
+    int32_t answer = -1, st = 0;
+    const int32_t check = 1;
+    vorvol(&check, &volume, &answer, &st);
+    EXPECT_EQ(answer, 0) << c.what;
+  }
+}
+
+}  // namespace

@@ -17,6 +17,7 @@
 #include "kovsolidtree.h"
 #include "kovtopology.h"
 #include "poolcount.h"
+#include "toposcript.h"
 #include "volume_record_view.h"
 #define KOV_TRACEHOOK_READER
 #include "tracehook.h"
@@ -220,6 +221,88 @@ TEST_F(Revolution, SegmentFacesAndTheirBoundaryCurves) {
     int32_t st = 0;
     prxeff(faces, &nf, &st);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Profiles of circle arcs: a circle beside the axis turns into a torus
+// (four faces in a full turn; two and the two discs at its ends in a half
+// turn); a half circle centred on the axis into a sphere of two faces;
+// a quarter circle and a radius on the axis into a hemisphere and its
+// disc. Each is a closed volume.
+TEST_F(Revolution, ArcProfilesGiveSphereAndTorusFaces) {
+  const int32_t profile_plane = model.plane({0, 0, 0}, {1, 0, 0}, {0, 0, 1});
+  const struct {
+    const char* what;
+    std::vector<int32_t> profile;
+    double a1;
+    std::vector<int32_t> groups;
+    std::vector<float> box;
+  } cases[] = {
+      {"torus, full turn", {model.circle(profile_plane, 3, 0, 1)}, kTwoPi, {4}, {-4, 4, -4, 4, -1, 1}},
+      {"torus, half turn", {model.circle(profile_plane, 3, 0, 1)}, kPi, {1, 1, 2}, {-4, 4, 0, 4, -1, 1}},
+      // The box samples the edges: the two meridians of the sphere's halves
+      // lie in the profile plane.
+      {"sphere, full turn", {model.circle(profile_plane, 0, 0, 2, -kPi / 2, kPi / 2)}, kTwoPi, {2},
+       {-2, 2, 0, 0, -2, 2}},
+      {"hemisphere and disc",
+       {model.line({0, 0, 0}, {1, 0, 0}, 0.0, 2.0), model.circle(profile_plane, 0, 0, 2, 0, kPi / 2)},
+       kTwoPi,
+       {3},
+       {-2, 2, -2, 2, 0, 2}},
+  };
+  for (const auto& c : cases) {
+    const int32_t n = node(c.profile, 0.0, c.a1);
+    const int32_t before = temporaries();
+    int32_t status = -1;
+    const int32_t volume = create(n, &status);
+    ASSERT_EQ(status, 0) << c.what;
+    EXPECT_EQ(temporaries(), before) << c.what;
+    const double* r = model.record(volume, 2);
+    EXPECT_EQ(group_sizes(r), c.groups) << c.what;
+    const std::vector<float> b = box(r);
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(b[i], c.box[i], 0.1) << c.what << " box " << i;
+    int32_t answer = -1, st = 0;
+    const int32_t check = 1;
+    vorvol(&check, &volume, &answer, &st);
+    EXPECT_EQ(answer, 0) << c.what;
+  }
+}
+
+// A circle that reaches the axis gives no torus, and a polynomial curve no
+// exact face: their general surface of revolution is the topology
+// library's computation (prsvas), unscripted here: 3999 at the element's
+// step 17, and nothing is left, no temporary axis or plane.
+TEST_F(Revolution, GeneralSurfacesOfRevolutionAreAskedOfTheLibrary) {
+  const int32_t profile_plane = model.plane({0, 0, 0}, {1, 0, 0}, {0, 0, 1});
+  const kov::fx::Arc straight{{1, 1}, {0, 0}, {0, 1}};
+  const struct {
+    const char* what;
+    int32_t element;
+  } cases[] = {
+      {"circle across the axis", model.circle(profile_plane, 1, 0, 1.5)},
+      {"polynomial curve", model.curve(kov::fx::curve_record({straight}), kov::fx::range_record(1, 0.0, 1, 1.0))},
+  };
+  for (const auto& c : cases) {
+    const int32_t n = node({c.element}, 0.0, kTwoPi);
+    kov::test::traces().clear();
+    kov::topo::clear_script();
+    const int32_t before = elements(), temporary = temporaries(), tables = kov::test::pool_blocks(1);
+    const int32_t id = model.id(n), one = 1;
+    int32_t result = -1, status = 0;
+    prxvas(&id, kDescriptor, kIdentity, &one, &result, &status);
+    EXPECT_EQ(result, 0) << c.what;
+    EXPECT_EQ(status, 3999) << c.what;
+    EXPECT_TRUE(traced(3999 + 5000, "PRXVCV; ")) << c.what;
+    EXPECT_TRUE(traced(3999 + 17000, "PRXVAS; ")) << c.what;
+    EXPECT_EQ(kov::topo::scripted_calls(), std::vector<std::string>{"prsvas"}) << c.what;
+    EXPECT_EQ(elements(), before) << c.what;
+    EXPECT_EQ(temporaries(), temporary) << c.what;
+    EXPECT_EQ(kov::test::pool_blocks(1), tables) << c.what;
+  }
+  kov::topo::clear_script();
 }
 
 }  // namespace

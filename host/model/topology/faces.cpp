@@ -304,6 +304,9 @@ int32_t prxchn(const int32_t*, int32_t* list, const int32_t* count, int32_t* sta
   // vertices are the edges neighbouring faces share: they are joined
   // rather than chained.
   if (*count >= 2 && join_side_edges(list, *count)) return 0;
+  // The end curves of the pieces of an open chain (a spine, a revolved
+  // profile) listed piece after piece: those where two pieces meet are one.
+  if (join_chain_ends(list, *count)) return 0;
   std::vector<std::array<P3, 2>> ends;
   for (int32_t i = 0; i < *count; ++i) {
     double e[6];

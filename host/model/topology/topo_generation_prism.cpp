@@ -234,6 +234,20 @@ bool join(int32_t kept, int32_t spare, int32_t way) {
 
 }  // namespace
 
+bool kov::topo::join_chain_ends(int32_t* list, int32_t count) {
+  if (count < 4 || count % 2 != 0) return false;
+  // Entries 2k and 2k + 1 (from 1) are the end of one piece and the start
+  // of the next; the first and the last entries stay free.
+  for (int32_t i = 1; i + 1 < count; i += 2)
+    if (list[i] != list[i + 1] && coincident(list[i], list[i + 1]) == 0) return false;
+  for (int32_t i = 1; i + 1 < count; i += 2) {
+    if (list[i] == list[i + 1]) continue;
+    if (!join(list[i], list[i + 1], coincident(list[i], list[i + 1]))) return false;
+    list[i + 1] = list[i];
+  }
+  return true;
+}
+
 bool kov::topo::join_side_edges(int32_t* list, int32_t count) {
   if (count < 2 || count % 2 != 0) return false;
   std::vector<bool> paired(static_cast<std::size_t>(count), false);

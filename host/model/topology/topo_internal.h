@@ -144,6 +144,11 @@ bool join_side_edges(int32_t* list, int32_t count);
 // identifiers. -1 when the face is of another kind (the script answers).
 int32_t planar_face_copy(int32_t face, const double* placement, int32_t mclass, int32_t* edges,
                          int32_t* edge_count, int32_t* faces, int32_t* face_count, int32_t* status);
+// Joins the curves where the pieces of an open chain meet: entries 2k and
+// 2k + 1 (from 1) end one piece and start the next, the first and the last
+// entries stay free. False (nothing changed) when a meeting pair does not
+// coincide (topo_generation_prism.cpp).
+bool join_chain_ends(int32_t* list, int32_t count);
 
 bool sofral_polyhedral(const int32_t* element, const int32_t* k, int32_t* face, int32_t* address, int32_t* length,
                        int32_t* status);

@@ -249,16 +249,20 @@ int32_t prfsup(const int32_t*, const int32_t*, const int32_t*, int32_t* status) 
   return scripted_status("prfsup", "PRFSUP  ", status);
 }
 
-int32_t tescro(const int32_t* face, int32_t* status) {
+int32_t tescro(const int32_t* face, const int32_t* /*mode*/, int32_t* status) {
   *status = 0;
   const char* tag = "TESCRO  ";
+  const int32_t f = element(*face) ? *face : number_of_id(*face);
+  if (type_of(f) != kFace) return kov::fail(status, element(f) ? kRefused : kNoElement, 1, tag);
+  // Loops that do not close, or a record that is not sound.
+  if (!face_faults(f).empty()) return kov::fail(status, 23, 2, tag);
   FaceRecord rec;
   std::vector<int32_t> edges;
-  if (!read_face(*face, &rec, &edges)) return kov::fail(status, kNoElement, 1, tag);
+  if (!read_face(f, &rec, &edges)) return kov::fail(status, kNoElement, 1, tag);
   P3 n;
   std::vector<std::pair<P3, P3>> segments;
   std::vector<std::pair<int32_t, int32_t>> vertices;
-  bool lines = support_of(*face) != 0 && plane_normal(support_of(*face), &n);
+  bool lines = support_of(f) != 0 && plane_normal(support_of(f), &n);
   for (int32_t e : edges) {
     P3 a, b;
     int32_t s = 0, t = 0;
@@ -269,8 +273,9 @@ int32_t tescro(const int32_t* face, int32_t* status) {
     segments.push_back({a, b});
     vertices.push_back({s, t});
   }
-  // Faces on other supports or with other curves: the host's test.
-  if (!lines) return scripted_status("tescro", tag, status);
+  // Faces on other supports or with other curves: the host's test when a
+  // script gives it, else a face whose loops close passes.
+  if (!lines) return kov::topo::has_answer("tescro") ? scripted_status("tescro", tag, status) : 0;
   // Plane coordinates: drop the coordinate along which the normal is
   // largest.
   int drop = 0;

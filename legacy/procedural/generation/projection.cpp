@@ -351,7 +351,8 @@ int32_t prxprj(const int32_t* node_id, const int32_t* descriptor, const double* 
   for (int32_t id : faces) {
     const int32_t f = element_of(id);
     if (f == 0) return failed(14, 46);
-    if (tescro(&f, &st) != 0 || st != 0) {
+    const int32_t mode = 0;
+    if (tescro(&f, &mode, &st) != 0 || st != 0) {
       if (st == 23) {
         const int32_t message = kCrossingMessage, zero = 0;
         torgra(&message, &id, &zero, &zero);

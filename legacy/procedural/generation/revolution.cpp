@@ -552,7 +552,7 @@ int32_t prxvas(const int32_t* node_id, const int32_t* descriptor, const double* 
       lectyp(&l.curve, &lead, &sub_type);
       if (lead == 232) lead = sub_type;
       const int32_t id = walk.id(k), orient = walk.sense(k);
-      int32_t out[6] = {}, nc = 0, face_ids[4] = {}, nf = 0;
+      int32_t out[8] = {}, nc = 0, face_ids[4] = {}, nf = 0;
       if (lead == 2 || lead == 246) {
         if (prxvdt(&l.surface, &full, placement, mclass, &id, &orient, &line, angles, out, &nc, face_ids, &nf, &st) !=
             0)

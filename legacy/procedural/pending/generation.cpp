@@ -11,16 +11,7 @@ using kov::pending::refuse;
     *result = 0;                                                                                         \
     return refuse(tag, status);                                                                          \
   }
-KOV_PENDING_GENERATOR(prxclo, "PRXCLO  ")
 #undef KOV_PENDING_GENERATOR
-
-// The faces of a revolved circle arc or curve: not built yet.
-int32_t prxvcv(const int32_t*, const int32_t*, const int32_t*, const double*, const int32_t*, const int32_t*,
-               const int32_t*, const int32_t*, const double*, const double*, int32_t*, int32_t* count, int32_t*,
-               int32_t* face_count, int32_t* status) {
-  *count = *face_count = 0;
-  return refuse("PRXVCV  ", status);
-}
 
 // The spine check and the profile positioning of the sweep: not built yet.
 int32_t ytsworc(const int32_t*, const int32_t* spine, const int32_t*, const int32_t*, const int32_t*,

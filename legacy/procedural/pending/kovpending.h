@@ -107,16 +107,7 @@ KOV_API int32_t sovrfc(const int32_t* node, int32_t* value, int32_t* status);
 #define KOV_PENDING_GENERATOR(name)                                                                      \
   KOV_API int32_t name(const int32_t* node, const int32_t* descriptor, const double* placement,          \
                        const int32_t* mclass, int32_t* result, int32_t* status);
-KOV_PENDING_GENERATOR(prxclo)
 #undef KOV_PENDING_GENERATOR
-// The faces of a profile element of a revolution that is a circle arc, a
-// curve or a chain of them (kept surface, full-turn flag, side, placement,
-// class, element, orientation, axis line, angles, plane equation; curves,
-// their count, faces, their count): 1 with status 3999, nothing made.
-KOV_API int32_t prxvcv(const int32_t* surface, const int32_t* full, const int32_t* side, const double* placement,
-                       const int32_t* mclass, const int32_t* element, const int32_t* orient, const int32_t* axis,
-                       const double* angles, const double* equation, int32_t* curves, int32_t* count, int32_t* faces,
-                       int32_t* face_count, int32_t* status);
 // ---- subsystem 6, the parts of the sweep not built yet (3999, nothing
 // written): the plane tests, the exact faces of circle and curve profiles
 // and of circular centre pieces, the general swept face, the end faces of

@@ -1197,12 +1197,57 @@ KOV_TOPO_API int32_t klumgs(const int32_t* kept, const int32_t* spare, int32_t (
 // The attachment of a lone side edge to the lateral faces (edge, count,
 // faces): a host computation, scripted (status).
 KOV_TOPO_API int32_t prfsup(const int32_t* edge, const int32_t* count, const int32_t* faces, int32_t* status);
-// The self-crossing test of a face (element number): a planar face bounded
-// by lines is refused with 23 when two of its edges that share no vertex
-// cross; other faces are the host's test, scripted (status). 27 no face.
-KOV_TOPO_API int32_t tescro(const int32_t* face, int32_t* status);
 // The placed copy of a skin (element number; the count and the supports
 // imposed on its faces, the placement and its class): a host computation,
 // scripted (integer: the copy's identifier).
 KOV_TOPO_API int32_t ytfski(const int32_t* skin, const int32_t* count, const int32_t* imposed,
                             const double* placement, const int32_t* mclass, int32_t* copy, int32_t* status);
+// ------------------------------------------- closure (topo_closure.cpp)
+// tescro(face, mode, status): the test of a face (number or identifier):
+// 23 when its loops do not close or its record is not sound, or when two
+// edges of a planar face bounded by lines that share no vertex cross;
+// another face answers from the script when one is set, else 0. 27 no
+// face. The mode is not read.
+KOV_TOPO_API int32_t tescro(const int32_t* face, const int32_t* mode, int32_t* status);
+// ytaigu(placement, class, imposed, count, support, base, intermediate,
+// BC, BL, SF, mode, loops, CL, status): the border of a face or a skin
+// (identifier) under the identity placement. BC := the border edges (the
+// edges one face of the support alone uses), loop after loop; BL := the
+// first edge of each loop; SF := the support's own faces; CL := {0}; each a
+// new work table of 4-byte integers on `base` (descriptor: handle, first
+// index, count, 0, kind 2; the caller frees them), identifiers. loops :=
+// the loop count, mode := 0; intermediate := a working skin of the faces
+// for a skin support (the caller erases it), 0 for a face. 3999 (traced)
+// for a surface support or another placement, 36 a table refused.
+KOV_TOPO_API int32_t ytaigu(const double* placement, const int32_t* mclass, const int32_t* imposed,
+                            const int32_t* count, const int32_t* support, int32_t* base, int32_t* intermediate,
+                            int32_t* bc, int32_t* bl, int32_t* sf, int32_t* mode, int32_t* loops, int32_t* cl,
+                            int32_t* status);
+// ytcfer(base, BC, BL, CL, pairs, status): a pair (code, value) a border
+// curve in a new work table on `base`: code 3 and a new plane through the
+// loop (value, element number) when the loop lies in one plane within the
+// length tolerance, else code 1 (the curve needs a face of its own) and 0.
+KOV_TOPO_API int32_t ytcfer(int32_t* base, const int32_t* bc, const int32_t* bl, const int32_t* cl, int32_t* pairs,
+                            int32_t* status);
+// yttycr(curve, kind, status): kind := 1 for a line wire (straight), else 0.
+KOV_TOPO_API int32_t yttycr(const int32_t* curve, int32_t* kind, int32_t* status);
+// Scripted (3999 with a trace unscripted): prflat(curves, count, new curve,
+// face, status): integers the new curve and the face; prfclo(curves,
+// count, kind, faces, face count, status): integers n then the n faces;
+// tovfc1(count, curves, tolerance, flag, status) and ytvacl(face, faces,
+// count, answer, status): one integer.
+KOV_TOPO_API int32_t prflat(const int32_t* curves, const int32_t* count, int32_t* curve, int32_t* face,
+                            int32_t* status);
+KOV_TOPO_API int32_t prfclo(const int32_t* curves, const int32_t* count, const int32_t* kind, int32_t* faces,
+                            int32_t* face_count, int32_t* status);
+KOV_TOPO_API int32_t tovfc1(const int32_t* count, const int32_t* curves, const double* tolerance, int32_t* flag,
+                            int32_t* status);
+KOV_TOPO_API int32_t ytvacl(const int32_t* face, const int32_t* faces, const int32_t* count, int32_t* answer,
+                            int32_t* status);
+// prsvas(placement, class, element, axis, angles, plane equation, surface,
+// status): the general surface of revolution of a profile curve about the
+// axis line: a host computation, answered from the script (integers: the
+// surface's identifier); unscripted 3999 with a trace.
+KOV_TOPO_API int32_t prsvas(const double* placement, const int32_t* mclass, const int32_t* element,
+                            const int32_t* axis, const double* angles, const double* equation, int32_t* surface,
+                            int32_t* status);

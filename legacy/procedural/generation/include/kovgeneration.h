@@ -203,6 +203,54 @@ KOV_API int32_t prxcyl(const int32_t* node, const int32_t* descriptor, const dou
                        const int32_t* mclass, int32_t* result, int32_t* status);
 KOV_API int32_t prxcon(const int32_t* node, const int32_t* descriptor, const double* placement,
                        const int32_t* mclass, int32_t* result, int32_t* status);
+// Closure (kind 18): the node's support (a face, a surface or a skin)
+// closed by faces on its free border: the support faces, the side faces
+// and the planar faces in their groups. Result 0; status 27, 14, 202, 161
+// (a planar support), 36, 23, 322, 459, 467, or the failing callee's; on
+// failure nothing made is left and the support's own faces stay.
+KOV_API int32_t prxclo(const int32_t* node, const int32_t* descriptor, const double* placement,
+                       const int32_t* mclass, int32_t* result, int32_t* status);
+
+// ---- contour closure tests of a four-sided support (logicals: bit 0).
+// tesclo(element, keep order, absent(4), codes(4), closed, closed in u,
+// closed in v, skew corners, side elements(4), side count, status): the
+// four sides of a surface or of a face of at most four edges; code per
+// side 2 absent or a seam, 0 a point, 1 a face of its own, 3 collinear, 4
+// planar with its neighbouring corners or closed on itself, 5 and 6 two
+// closed sides in one plane. 1 on failure (202, 14, 36, 27, 23, 319, 371).
+KOV_API int32_t tesclo(const int32_t* element, const int32_t* keep, int32_t* absent, int32_t* codes,
+                       int32_t* closed, int32_t* closed_u, int32_t* closed_v, int32_t* skew, int32_t* sides,
+                       int32_t* side_count, int32_t* status);
+// clotu6(surface, side curve, test, mode, count out, points out, code
+// in/out, status): the side's points (three reals each) over its arcs;
+// code 3 collinear, 1 planar, 0 a single point; 23 a side not in a plane.
+KOV_API int32_t clotu6(const int32_t* surface, const int32_t* side, const int32_t* test, const int32_t* mode,
+                       int32_t* count, double* points, int32_t* code, int32_t* status);
+// clotu4(points, first point of each side (0-based), point counts, absent,
+// closed, closed in u, closed in v, codes in/out, skew out, status): the
+// sides' codes from mean planes with their neighbouring corners.
+KOV_API int32_t clotu4(const double* points, const int32_t* firsts, const int32_t* counts, const int32_t* absent,
+                       const int32_t* closed, const int32_t* closed_u, const int32_t* closed_v, int32_t* codes,
+                       int32_t* skew, int32_t* status);
+// clotu5(tolerance, corners, corners, M, code, status): the starting side
+// from the order of the corners along their mean line; 23 otherwise.
+KOV_API int32_t clotu5(const double* t2, const double* corners, double* written, const int32_t* m, int32_t* code,
+                       int32_t* status);
+// clotu7(tolerance, closed sides(list), their count, flat count, points,
+// firsts, counts, codes, status): codes 5/6 (or 4/4) of the first two
+// sides closed on themselves when they lie in one plane.
+KOV_API int32_t clotu7(const double* t2, const int32_t* closed_sides, const int32_t* closed_count,
+                       const int32_t* flat_count, const double* points, const int32_t* firsts, const int32_t* counts,
+                       int32_t* codes, int32_t* status);
+// lrtraj(face, spare, curve records(4), range records(4), senses(4), count,
+// edges(4), status) and lrtrai(face, spare, list(4) permuted alike, curve
+// records, range records, senses, count, status): a face's edges (at most
+// 4; lrtrai 3 or 4) in side order. Result 0; status 27, 371 more than one
+// loop, 319 an edge count outside the range.
+KOV_API int32_t lrtraj(const int32_t* face, const int32_t* spare, int32_t* curves, int32_t* ranges, int32_t* senses,
+                       int32_t* count, int32_t* edges, int32_t* status);
+KOV_API int32_t lrtrai(const int32_t* face, const int32_t* spare, int32_t* list, int32_t* curves, int32_t* ranges,
+                       int32_t* senses, int32_t* count, int32_t* status);
 
 // ---- the topological kinds (16, 22 VOLM, 102 TRSU, 104 PLFC, 106 SKIN):
 // (node identifier, creation descriptor, composed placement, result
@@ -328,6 +376,34 @@ KOV_API int32_t prfvap(const int32_t* surface, const int32_t* full, const double
                        const int32_t* segment, const int32_t* axis, const double* angles, int32_t* curves,
                        int32_t* curve_count, int32_t* faces, int32_t* face_count, unsigned char* on_axis,
                        int32_t* status);
+// The faces of a profile element of a revolution that is a circle arc, a
+// curve or a chain of them (kept surface, full-turn flag, side 2 for one
+// closed element, placement, class, element, orientation, axis line,
+// angles, plane equation; out, count, faces, face count): sphere or torus
+// faces for a circle arc that allows them, else the faces of a general
+// surface of revolution. out := the copies at the two end angles, then
+// the parallels of the element's ends (two halves each in a full turn; -1
+// for one on the axis), identifiers; for side 2 the curves as made (8 at
+// most: out holds 8). Status 27, 202, the builders'.
+KOV_API int32_t prxvcv(const int32_t* surface, const int32_t* full, const int32_t* side, const double* placement,
+                       const int32_t* mclass, const int32_t* element, const int32_t* orient, const int32_t* axis,
+                       const double* angles, const double* equation, int32_t* curves, int32_t* count, int32_t* faces,
+                       int32_t* face_count, int32_t* status);
+// The sphere (code 5) or torus (code 11) faces of a revolved circle arc:
+// curves (8 at most) and faces (4) as identifiers; no face and status 0
+// when the arc's circle reaches the axis (no usable torus).
+KOV_API int32_t prfvac(const int32_t* surface, const int32_t* code, const int32_t* full, const int32_t* side,
+                       const double* placement, const int32_t* mclass, const int32_t* element, const int32_t* axis,
+                       const double* angles, const double* equation, int32_t* curves, int32_t* curve_count,
+                       int32_t* faces, int32_t* face_count, int32_t* status);
+// The faces of the general surface of revolution of a profile element
+// (the surface from the topology library, or the kept one), cut as the
+// torus faces are. Status 27 (a reversed angle range), 12, 14, the
+// builders'.
+KOV_API int32_t prfvas(const int32_t* surface, const int32_t* full, const int32_t* side, const double* placement,
+                       const int32_t* mclass, const int32_t* element, const int32_t* axis, const double* angles,
+                       const double* equation, int32_t* curves, int32_t* curve_count, int32_t* faces,
+                       int32_t* face_count, unsigned char* degenerate, int32_t* status);
 // The seam line along the axis between the free ends of an open profile
 // (first and last elements with their orientations) that lie on the axis:
 // seam := its identifier. Status 27 (a free end off the axis), the line
