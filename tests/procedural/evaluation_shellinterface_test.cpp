@@ -176,8 +176,9 @@ TEST_F(ShellInterface, SkinsOfSeveralFacesGoToTheShell) {
     int32_t result = 0, status = 0;
     EXPECT_EQ(thicken(skin, 0.25, &result, &status), 1);
     EXPECT_EQ(status, 3999);
-    // The shell runs up to its offset geometry, not built yet.
-    EXPECT_TRUE(traced(3999, "SHLGEO  "));
+    // The shell runs its offset geometry up to the vertex solutions, not
+    // built yet.
+    EXPECT_TRUE(traced(9, "SHLGEO; "));
     EXPECT_EQ(result, 0);
     EXPECT_EQ(elements(), before);
     EXPECT_EQ(kov::test::pool_blocks(1), tables);

@@ -12,10 +12,24 @@ int32_t todrla(const int32_t*, const int32_t*, int32_t*, int32_t*, double*, cons
 
 int32_t shlbas(const int32_t*, const int32_t*, const int32_t*, int32_t* status) { return refuse("SHLBAS  ", status); }
 int32_t shlpba(const int32_t*, const int32_t*, int32_t* status) { return refuse("SHLPBA  ", status); }
-int32_t shlgeo(const double*, int32_t*, int32_t*, int32_t*, void*, int32_t*, double*, int32_t*, int32_t*, int32_t*,
-               int32_t* status) {
-  return refuse("SHLGEO  ", status);
+int32_t shlsod(const int32_t*, int32_t*, int32_t*, const double*, void*, int32_t*, int32_t*, int32_t* status) {
+  return refuse("SHLSOD; ", status);
 }
+int32_t shlexl(int32_t*, const int32_t*, const double*, int32_t*, const int32_t*, double*, int32_t*, int32_t*, int32_t*,
+               int32_t* status) {
+  return refuse("SHLEXL; ", status);
+}
+int32_t shlofa(int32_t*, int16_t*, const int32_t*, int32_t*, int32_t*, const double*, void*, int32_t*, double*, int32_t*,
+               const int32_t*, int32_t*, int32_t* message, int32_t* status) {
+  *message = 0;
+  return refuse("SHLOFA; ", status);
+}
+int32_t shlamv(const int32_t*, int32_t*, const int32_t*, const double*, int32_t*, int32_t*, int32_t* failures,
+               int32_t* status) {
+  *failures = 0;
+  return refuse("SHLAMV; ", status);
+}
+int32_t shlexm(const int32_t*, int32_t*, int32_t* status) { return refuse("SHLEXM  ", status); }
 int32_t shlged(const int32_t*, const int32_t*, int32_t*, int32_t* status) { return refuse("SHLGED  ", status); }
 int32_t shleig(const int32_t*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t* status) {
   return refuse("SHLEIG  ", status);

@@ -205,17 +205,27 @@ KOV_API int32_t todrla(const int32_t* mode, const int32_t* element, int32_t* cou
                        const double* box, const int32_t* pair, const int32_t* solid, int32_t* records, void* base,
                        int32_t* descriptor, int32_t* stop, int32_t* status);
 
-// ---- subsystem 7 (solid feature operations): the shell's offset geometry (thickness values, signed-thickness,
-// edge-class and offset group tables, the characteristic reals' base and
-// descriptor, extension amounts, vertex failure and vertex lists, message,
-// status), the vertex points of a new volume and their report.
+// ---- subsystem 7 (solid feature operations): the vertex points of a new
+// volume of the shell and their report.
 // The shell's side faces along the removed faces and the senses and
 // curves of their edges.
 KOV_API int32_t shlbas(const int32_t* removed, const int32_t* nremoved, const int32_t* E0, int32_t* status);
 KOV_API int32_t shlpba(const int32_t* first, const int32_t* last, int32_t* status);
-KOV_API int32_t shlgeo(const double* thickness, int32_t* signs, int32_t* classes, int32_t* groups, void* base,
-                       int32_t* characteristic, double* extensions, int32_t* failures, int32_t* vertices,
-                       int32_t* message, int32_t* status);
+// Steps of the shell's offset geometry: the vertex solutions of the
+// offset groups, the extension amounts and marks, the offset surfaces and
+// work curves, the bisector curves of a new volume's smooth edges and the
+// extension of the marked work curves.
+KOV_API int32_t shlsod(const int32_t* signs, int32_t* groups, int32_t* classes, const double* thickness, void* base,
+                       int32_t* solution, int32_t* vertices, int32_t* status);
+KOV_API int32_t shlexl(int32_t* classes, const int32_t* signs, const double* thickness, int32_t* groups,
+                       const int32_t* N, double* extensions, int32_t* failures, int32_t* triples, int32_t* lengths,
+                       int32_t* status);
+KOV_API int32_t shlofa(int32_t* groups, int16_t* groups16, const int32_t* N, int32_t* signs, int32_t* classes,
+                       const double* thickness, void* base, int32_t* characteristic, double* extensions,
+                       int32_t* solution, const int32_t* triples, int32_t* vertices, int32_t* message, int32_t* status);
+KOV_API int32_t shlamv(const int32_t* volume, int32_t* classes, const int32_t* signs, const double* thickness,
+                       int32_t* triples, int32_t* lengths, int32_t* failures, int32_t* status);
+KOV_API int32_t shlexm(const int32_t* E0, int32_t* classes, int32_t* status);
 KOV_API int32_t shlged(const int32_t* volume, const int32_t* E0, int32_t* classes, int32_t* status);
 KOV_API int32_t shleig(const int32_t* volume, int32_t* r1, int32_t* r2, int32_t* r3, int32_t* r4, int32_t* r5,
                        int32_t* classes, int32_t* status);

@@ -41,3 +41,35 @@ KOV_TOPO_SH_API int32_t toppsv(const int32_t* record, const int32_t* from, int32
 KOV_TOPO_SH_API int32_t tstvol(const int32_t* element, const int32_t* mode, int32_t* answer, int32_t* status);
 // istecu, the declaration of an element made from another, is in
 // kovtopology_draft.h.
+
+// ---- the shell's offset geometry (topo_shell_geometry.cpp)
+// The offset of a support (persistent identifier) by the distance at byte
+// 0 of the 80-byte request: offset := the new surface's identifier.
+// Planes, cylinders, cones and spheres give a surface of their own kind
+// (no mapping written); other supports answer from the script.
+KOV_TOPO_SH_API int32_t prsoff(const int32_t* support, const double* request, int32_t* offset, int32_t* status);
+// The angle between the two faces along the partner uses of an edge
+// (edge elements e1, e2) once offset by the distance with the faces'
+// signs, and the answer code (0: the offsets continue each other).
+// Planar faces of one edge: the angle between their signed normals, code
+// 0 when it is 0, else 1; other edges answer from the script (code, then
+// the angle as a real).
+KOV_TOPO_SH_API int32_t shlmvi(const int32_t* e1, const int32_t* e2, const double* distance, const int32_t* sign1,
+                               const int32_t* sign2, const double* tolerance, double* angle, int32_t* code,
+                               int32_t* status);
+// Work surfaces with a 40-byte parameter box (four 2-byte patch numbers:
+// min u, max u, min v, max v, then the four parameters): isgluv reads the
+// box (a support used as its own work surface: its whole box), isgwuv
+// makes a work surface of a box on a support, isgwrv gives a work surface
+// a new box (the face word is not read).
+KOV_TOPO_SH_API int32_t isgluv(const int32_t* work, void* box, int32_t* status);
+KOV_TOPO_SH_API int32_t isgwuv(const void* box, const int32_t* surface, int32_t* work, int32_t* status);
+KOV_TOPO_SH_API int32_t isgwrv(const int32_t* face, const int32_t* work, const void* box, int32_t* status);
+// Host computations on curved supports (scripted): the natural-boundary
+// flags of a box's four sides (four integers), and the move of a box by
+// lengths (womjpx: the four parameters of the moved box as reals, when
+// given; result 1 is failure).
+KOV_TOPO_SH_API int32_t ypuvsa(const void* box, const int32_t* support, const double* tolerance, int32_t* flags,
+                               int32_t* extra, int32_t* status);
+KOV_TOPO_SH_API int32_t womjpx(const int32_t* support, const double* zero, const double* start, const double* floor,
+                               const int32_t* flags, const double* amounts, void* box, int32_t* status);

@@ -795,6 +795,31 @@ KOV_API int32_t istosh(const int32_t* layers, const int32_t* faces, const int32_
 // checked, the copies and side faces made, the signed thicknesses, the
 // offset geometry, the points of the new volumes. 1 on failure (161 for a
 // negative status, 463 a new volume refused by its check, 36).
+// The shell's offset geometry of the copies (thickness values, signed-
+// thickness, edge-class and offset group tables, the characteristic reals'
+// base and descriptor, extension amounts, vertex failure and vertex lists,
+// message, status): the edges classified, the offset groups made, the
+// vertex solutions, extensions, offset surfaces and bisector curves asked
+// for in turn. 1 on failure, the step as diagnostic.
+KOV_API int32_t shlgeo(const double* thickness, int32_t* signs, int32_t* classes, int32_t* groups, void* base,
+                       int32_t* characteristic, double* extensions, int32_t* failures, int32_t* vertices,
+                       int32_t* message, int32_t* status);
+// The classes of the copy's new edges (word 1 of the edge-class table), the
+// angles between their faces and the curve codes of their supports (word 2).
+KOV_API int32_t shlvif(const int32_t* F0, const int32_t* E0, const int32_t* signs, const double* thickness,
+                       int32_t* classes, int32_t* status);
+// The offset groups of the copied faces (group count out), their merged
+// parameter boxes on the groups' work surfaces, kinds and characteristic
+// radii; a box widened by a margin on its support.
+KOV_API int32_t shliop(const int32_t* F0, const double* thickness, int32_t* signs, int32_t* groups, int16_t* groups16,
+                       int32_t* N, void* base, int32_t* characteristic, int32_t* status);
+KOV_API int32_t shlmap(const int32_t* support, const double* factor, const int32_t* flag, void* box, int32_t* status);
+// The extension amounts of the groups limited side by side, and the boxes
+// of their work surfaces moved accordingly.
+KOV_API int32_t shlpuv(const int32_t* box_switch, const double* zero, int32_t* groups, double* amounts,
+                       const int32_t* N, int32_t* status);
+KOV_API int32_t shlmjp(const int32_t* box_switch, const int32_t* support, const double* zero, double* amounts,
+                       void* box, int32_t* status);
 KOV_API int32_t istshe(const int32_t* removed, const int32_t* count, int32_t* pair, void* thickness_base,
                        int32_t* thickness, int32_t* per_face, int32_t* r1, int32_t* r2, int32_t* r3, int32_t* r4,
                        int32_t* r5, int32_t* status);

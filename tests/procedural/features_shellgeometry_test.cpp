@@ -1,0 +1,386 @@
+// The shell's offset geometry on the exact unit cube copied into one
+// layer: the classification of the copy's edges, the offset groups of its
+// faces and their boxes, the limits of the extension amounts, the offsets
+// of the analytic supports, and the geometry driver reached through the
+// shell request.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "cdbtable.h"
+#include "feature_records.h"
+#include "features_internal.h"
+#include "kov/kovcurves.h"
+#include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
+#include "kovcdbentity.h"
+#include "kovfeatures.h"
+#include "kovfixtures.h"
+#include "kovgeometry.h"
+#include "kovlxsystem.h"
+#include "kovmaths_core.h"
+#include "kovmaths_tables.h"
+#include "kovtopology.h"
+#include "kovtopology_shell.h"
+#include "poolcount.h"
+#include "toposcript.h"
+#define KOV_TRACEHOOK_READER
+#include "tracehook.h"
+
+namespace {
+
+namespace feat = kov::feat;
+namespace blk = kov::feat::blk;
+constexpr double kPi = 3.14159265358979323846;
+
+int work_tables() {
+  int records = 0;
+  for (const auto& [n, e] : kov::cdb::table())
+    for (const auto& r : e.records) records += r.handle != 0 ? 1 : 0;
+  return kov::test::pool_blocks(1) - records;
+}
+
+// A 40-byte parameter box as a scripted answer gives it (the four patch
+// numbers packed in the first real).
+std::vector<double> box_answer(int16_t p0, int16_t p1, int16_t p2, int16_t p3, double a, double b, double c, double d) {
+  std::vector<double> r(8, 0.0);
+  const int16_t patches[4] = {p0, p1, p2, p3};
+  std::memcpy(&r[0], patches, 8);
+  r[1] = a, r[2] = b, r[3] = c, r[4] = d;
+  return r;
+}
+
+// The cube loaded into an open journal and copied into one layer of side
+// +1, every face of thickness index 1 (0.1); the signed-thickness rows of
+// the six copies (1, support record, 2, 0).
+class ShellGeometry : public ::testing::Test {
+ protected:
+  kov::fx::Model m;
+  kov::fx::Solid cube;
+  int32_t solid = 0;
+  std::vector<int32_t> per_face, signs;
+  const double thickness[1] = {0.1};
+  int tables_before = 0;
+  bool open = false;
+  void SetUp() override {
+    kov::test::start_fillet_test(m);
+    kov::test::traces().clear();
+    cube = m.cube();
+    solid = m.id(cube.volume);
+    kov::topo::journal_counts() = {};
+    tables_before = work_tables();
+  }
+  void copy() {
+    ASSERT_EQ(istini(), 0);
+    open = true;
+    int32_t number = 0, status = 0;
+    ASSERT_EQ(istcha(&solid, &number, &status), 0);
+    for (int32_t f = 1; f <= 6; ++f) per_face.insert(per_face.end(), {1, 0, f});
+    const int32_t layers = 1, sides[1] = {1}, none = 0, F = 6;
+    ASSERT_EQ(shltop(&layers, sides, &none, &none, thickness, &F, per_face.data(), &status), 0) << status;
+    for (int32_t f = 7; f <= 12; ++f) {
+      const int32_t e = feat::get(blk::kLoop, feat::get(blk::kFace, f, feat::face_at::kLoop), feat::loop_at::kEdge);
+      signs.insert(signs.end(), {1, feat::get(blk::kEdge, e, feat::edge_at::kSupport), 2, 0});
+    }
+  }
+  void TearDown() override {
+    if (open) {
+      EXPECT_EQ(istdel(), 0);
+    }
+    EXPECT_EQ(work_tables(), tables_before) << "a work table was left";
+    EXPECT_TRUE(kov::fx::verify().empty());
+  }
+  int32_t classify(std::vector<int32_t>* classes, int32_t* status) {
+    const int32_t F0 = 6, E0 = 24;
+    classes->assign(3 * 24, 7);
+    return shlvif(&F0, &E0, signs.data(), thickness, classes->data(), status);
+  }
+};
+
+TEST_F(ShellGeometry, TheCopysSharpEdgesAreClassOneWithTheRightAngleBetweenTheirFaces) {
+  copy();
+  std::vector<int32_t> classes;
+  int32_t status = 0;
+  ASSERT_EQ(classify(&classes, &status), 0) << status;
+  for (int32_t k = 25; k <= 48; ++k) {
+    const int32_t* w = &classes[3 * (k - 25)];
+    EXPECT_EQ(w[0], 1) << k;
+    EXPECT_EQ(w[1], 0) << k;  // a line has no support: curve code 0
+    const double a = feat::get<double>(blk::kEdge, k, feat::edge_at::kAngle);
+    const int32_t convexity = feat::get<int16_t>(blk::kEdge, k, feat::edge_at::kConvexity);
+    EXPECT_NEAR(a, convexity >= 1 ? kPi / 2 : -kPi / 2, 1e-12) << k;
+    // The base edge takes the angle too, with the sign of the two convexities.
+    EXPECT_NEAR(feat::get<double>(blk::kEdge, k - 24, feat::edge_at::kAngle), a, 1e-12) << k;
+  }
+}
+
+TEST_F(ShellGeometry, SmoothEdgesAreJoinedOrRefusedByTheOffsetsOfTheirFaces) {
+  copy();
+  // Edge 25 and its partner made smooth, the angle kept in the records.
+  const int32_t e = 25, p = feat::get(blk::kEdge, e, feat::edge_at::kPartner);
+  for (int32_t x : {e, p}) {
+    feat::put<int16_t>(blk::kEdge, x, feat::edge_at::kConvexity, 0);
+    feat::put<double>(blk::kEdge, x, feat::edge_at::kAngle, 0.25);
+  }
+  const int32_t f1 = feat::get(blk::kEdge, e, feat::edge_at::kFace), f2 = feat::get(blk::kEdge, p, feat::edge_at::kFace);
+  // Neither face offset: the offsets continue each other (class 2) with
+  // the stored angle, and the senses become +-1.
+  signs[4 * (f1 - 7)] = signs[4 * (f2 - 7)] = 0;
+  std::vector<int32_t> classes;
+  int32_t status = 0;
+  ASSERT_EQ(classify(&classes, &status), 0) << status;
+  for (int32_t x : {e, p}) {
+    EXPECT_EQ(classes[3 * (x - 25)], 2) << x;
+    EXPECT_EQ(std::abs(feat::get<int16_t>(blk::kEdge, x, feat::edge_at::kSense)), 1) << x;
+    EXPECT_NEAR(std::fabs(feat::get<double>(blk::kEdge, x, feat::edge_at::kAngle)), 0.25, 1e-15);
+  }
+  // One face offset, the other not: two different offsets along a smooth
+  // edge are refused.
+  signs[4 * (f1 - 7)] = 1;
+  kov::test::traces().clear();
+  EXPECT_EQ(classify(&classes, &status), 1);
+  EXPECT_EQ(status, 23);
+  EXPECT_TRUE(kov::test::traced(3, "SHLVIF; "));
+  // Both offset by the same amount: the angle routine is asked (planar
+  // faces at a right angle do not continue each other: class 3, the
+  // convexity set).
+  signs[4 * (f2 - 7)] = 1;
+  ASSERT_EQ(classify(&classes, &status), 0) << status;
+  EXPECT_EQ(classes[3 * (e - 25)], 3);
+  EXPECT_NEAR(std::fabs(feat::get<double>(blk::kEdge, e, feat::edge_at::kAngle)), kPi / 2, 1e-12);
+  EXPECT_NE(feat::get<int16_t>(blk::kEdge, e, feat::edge_at::kConvexity), 0);
+}
+
+TEST_F(ShellGeometry, EachFaceOfTheCopyOnItsOwnPlaneIsAGroupOfKindFour) {
+  copy();
+  for (int k = 0; k < 6; ++k) kov::topo::script("istvuv", {0, 0, {}, box_answer(1, 1, 1, 1, 0.0, 1.0, 0.0, 1.0)});
+  std::vector<int32_t> groups(5 * 6, -9);
+  int32_t characteristic[5] = {0, 0, 0, 0, 3}, N = 0, status = 0;
+  const int32_t F0 = 6;
+  ASSERT_EQ(shliop(&F0, thickness, signs.data(), groups.data(), reinterpret_cast<int16_t*>(groups.data()), &N, data,
+                   characteristic, &status),
+            0)
+      << status;
+  ASSERT_EQ(N, 6);
+  for (int32_t g = 1; g <= 6; ++g) {
+    const int32_t f = 6 + g, base = g;
+    const int32_t* G = &groups[5 * (g - 1)];
+    const int32_t support = feat::get(blk::kSupport, signs[4 * (g - 1) + 1], feat::support_at::kId);
+    EXPECT_EQ(signs[4 * (g - 1) + 3], g) << f;
+    EXPECT_EQ(G[0], 1);
+    EXPECT_EQ(G[1], support);
+    EXPECT_EQ(G[2], feat::get(blk::kFace, base, feat::face_at::kSurface));
+    EXPECT_EQ(G[3], 4);
+    EXPECT_EQ(G[4], 0);
+  }
+  EXPECT_EQ(characteristic[3], 0);
+}
+
+TEST_F(ShellGeometry, FacesOfOneSupportShareAGroupWhoseBoxIsMergedAndWidened) {
+  copy();
+  // Face 8 made to lie on the support record of face 7; face 12 without
+  // support record belongs to no group.
+  signs[4 * 1 + 1] = signs[1];
+  signs[4 * 5 + 1] = 0;
+  kov::topo::script("istvuv", {0, 0, {}, box_answer(1, 1, 1, 1, 0.2, 0.5, 0.3, 0.6)});
+  kov::topo::script("istvuv", {0, 0, {}, box_answer(1, 1, 1, 1, 0.1, 0.4, 0.4, 0.9)});
+  for (int k = 0; k < 3; ++k) kov::topo::script("istvuv", {0, 0, {}, box_answer(1, 1, 1, 1, 0.0, 1.0, 0.0, 1.0)});
+  std::vector<int32_t> groups(5 * 6, 0);
+  int32_t characteristic[5] = {0, 0, 0, 0, 3}, N = 0, status = 0;
+  const int32_t F0 = 6;
+  ASSERT_EQ(shliop(&F0, thickness, signs.data(), groups.data(), reinterpret_cast<int16_t*>(groups.data()), &N, data,
+                   characteristic, &status),
+            0)
+      << status;
+  EXPECT_EQ(N, 4);
+  EXPECT_EQ(signs[3], 1);
+  EXPECT_EQ(signs[4 + 3], 1);
+  EXPECT_EQ(signs[4 * 5 + 3], -1);
+  // The work surface of group 1 took the merged box, widened by ten
+  // times the first tolerance on its plane.
+  unsigned char box[40];
+  ASSERT_EQ(isgluv(&groups[2], box, &status), 0);
+  double params[4];
+  std::memcpy(params, box + 8, 32);
+  const double margin = 10 * feat::tolerance(1);
+  EXPECT_NEAR(params[0], 0.1 - margin, 1e-15);
+  EXPECT_NEAR(params[1], 0.5 + margin, 1e-15);
+  EXPECT_NEAR(params[2], 0.3 - margin, 1e-15);
+  EXPECT_NEAR(params[3], 0.9 + margin, 1e-15);
+}
+
+// A cylinder of radius 1 about the z axis from z = 0 to z = 2, a cone of
+// radii 1 and 2 over the same height, a sphere of radius 1 at (1, 2, 3).
+int32_t cylinder(double r1, double r2) {
+  const double placement[12] = {}, centres[6] = {0, 0, 0, 0, 0, 2}, reference[3] = {1, 0, 0}, radii[2] = {r1, r2},
+               angles[2] = {0, 2 * kPi};
+  const int32_t fixed = 1;
+  int32_t s = 0, status = 0;
+  EXPECT_EQ(prscon(placement, &fixed, centres, reference, radii, angles, &s, &status), 0);
+  return s;
+}
+int32_t sphere() {
+  const double placement[12] = {}, centre[3] = {1, 2, 3}, axes[6] = {0, 0, 1, 1, 0, 0}, radius = 1.0,
+               longitudes[2] = {0, 2 * kPi}, polar[2] = {0, kPi};
+  const int32_t fixed = 1;
+  int32_t s = 0, status = 0;
+  EXPECT_EQ(prssph(placement, &fixed, centre, axes, &radius, longitudes, polar, &s, &status), 0);
+  return s;
+}
+std::vector<double> exact_of(int32_t surface) {
+  int32_t address = 0, length = 0;
+  const int32_t kind = 51;
+  EXPECT_EQ(adres1(&surface, &kind, &address, &length), 0);
+  const double* w = kov::shw::record(address);
+  return std::vector<double>(w, w + length);
+}
+// The corner points of the surface's patches (every bilinear patch's four).
+std::vector<std::array<double, 3>> corners(int32_t surface) {
+  std::vector<std::array<double, 3>> out;
+  int32_t address = 0, length = 0;
+  const int32_t kind = 2;
+  EXPECT_EQ(adres1(&surface, &kind, &address, &length), 0);
+  const double* r = kov::shw::record(address);
+  const auto h = kov::curves::header(r, 1);
+  const double* p = r + 4;
+  for (int k = 0; k < h.f1 * h.f2; ++k, p += kov::curves::patch_length_words(2, 2)) {
+    const double* c = p + 5;
+    for (int corner = 0; corner < 4; ++corner) {
+      std::array<double, 3> x{};
+      for (int i = 0; i < 3; ++i) {
+        const double* q = c + 4 * i;
+        const double s = corner & 1, t = corner >> 1;
+        x[i] = q[0] + s * q[1] + t * q[2] + s * t * q[3];
+      }
+      out.push_back(x);
+    }
+  }
+  return out;
+}
+
+TEST_F(ShellGeometry, PlanesCylindersConesAndSpheresAreOffsetIntoSurfacesOfTheirKind) {
+  double request[10] = {};
+  int32_t status = 0, offset = 0;
+  // A plane of the cube moves along its normal.
+  {
+    const int32_t face = cube.faces[0];
+    int32_t plane = 0, kind = 0;
+    ASSERT_EQ(recfon(&face, &plane, &kind), 0);
+    const int32_t id = m.id(plane);
+    request[0] = 0.25;
+    ASSERT_EQ(prsoff(&id, request, &offset, &status), 0) << status;
+    int32_t made = 0, type = 0, sub = 0;
+    ASSERT_EQ(giucnz(&offset, &made, &status), 0);
+    lectyp(&made, &type, &sub);
+    EXPECT_EQ(type, 4);
+    double e0[4], e1[4];
+    for (auto [element, e] : {std::pair{plane, e0}, std::pair{made, e1}}) {
+      int32_t address = 0, length = 0;
+      const int32_t two = 2;
+      ASSERT_EQ(adres1(&element, &two, &address, &length), 0);
+      eqcarp(kov::shw::record(address), &e[0], &e[1], &e[2], &e[3]);
+    }
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(e1[k], e0[k], 1e-12);
+    EXPECT_NEAR(std::fabs(e1[3] - e0[3]), 0.25, 1e-12);
+  }
+  struct Case {
+    const char* what;
+    int32_t surface;
+    double d;
+    int16_t form;
+    double radius1, radius2;  // expected radii (sphere: one)
+  };
+  const double slope = std::sqrt(1.0 + 0.25);
+  for (const Case& c : {Case{"cylinder", cylinder(1, 1), 0.25, 7, 0.75, 0.75},
+                        Case{"cylinder outwards", cylinder(1, 1), -0.5, 7, 1.5, 1.5},
+                        Case{"cone", cylinder(1, 2), 0.25, 9, 1 - 0.25 * slope, 2 - 0.25 * slope},
+                        Case{"sphere", sphere(), 0.25, 5, 0.75, 0.75}}) {
+    request[0] = c.d;
+    const int32_t id = m.id(c.surface);
+    ASSERT_EQ(prsoff(&id, request, &offset, &status), 0) << c.what << " " << status;
+    int32_t made = 0, type = 0, sub = 0;
+    ASSERT_EQ(giucnz(&offset, &made, &status), 0);
+    lectyp(&made, &type, &sub);
+    EXPECT_EQ(type, 5) << c.what;
+    const std::vector<double> w = exact_of(made);
+    EXPECT_EQ(kov::curves::header(w.data(), 1).f1, c.form) << c.what;
+    if (c.form == 5) {
+      EXPECT_NEAR(w[4], c.radius1, 1e-12) << c.what;
+      for (const auto& p : corners(made))
+        EXPECT_NEAR(std::hypot(p[0] - 1, p[1] - 2, p[2] - 3), c.radius1, 1e-12) << c.what;
+    } else {
+      EXPECT_NEAR(w[7], c.radius1, 1e-12) << c.what;
+      EXPECT_NEAR(w[8], c.radius2, 1e-12) << c.what;
+      // Every corner point lies on the new surface: at its station's radius.
+      for (const auto& p : corners(made))
+        EXPECT_NEAR(std::hypot(p[0], p[1]), c.radius1 + (c.radius2 - c.radius1) * p[2] / 2, 1e-12) << c.what;
+    }
+  }
+  // Offsets that would shrink a radius to nothing are refused; a torus is
+  // the host's to offset (unscripted here).
+  request[0] = 1.0;
+  const int32_t s = m.id(sphere());
+  EXPECT_EQ(prsoff(&s, request, &offset, &status), 1);
+  EXPECT_EQ(status, 303);
+  const double placement[12] = {}, points[6] = {0, 0, 0, 3, 0, 0}, axis[3] = {0, 0, 1}, radii[2] = {1, 3},
+               ru[2] = {0, 2 * kPi}, rv[2] = {0, 2 * kPi};
+  const int32_t fixed = 1;
+  int32_t torus = 0;
+  ASSERT_EQ(prstor(placement, &fixed, points, axis, radii, ru, rv, &torus, &status), 0);
+  const int32_t t = m.id(torus);
+  request[0] = 0.1;
+  EXPECT_EQ(prsoff(&t, request, &offset, &status), 1);
+  EXPECT_EQ(status, 3999);
+}
+
+TEST_F(ShellGeometry, ExtensionAmountsAreLimitedSideBySide) {
+  const double zero = 0.0, tol1 = feat::tolerance(1), tol3 = feat::tolerance(3);
+  unsigned char box[40] = {};
+  int32_t status = 0;
+  const int32_t no = 0;
+  // On a plane no side is extended and the geometry is not asked.
+  {
+    const int32_t face = cube.faces[0];
+    int32_t plane = 0, kind = 0;
+    ASSERT_EQ(recfon(&face, &plane, &kind), 0);
+    const int32_t id = m.id(plane);
+    double amounts[4] = {0.3, -tol3, 5e-6, 0.2};
+    ASSERT_EQ(shlmjp(&no, &id, &zero, amounts, box, &status), 0) << status;
+    for (double a : amounts) EXPECT_EQ(a, 0.0);
+  }
+  const int32_t cyl = m.id(cylinder(1, 1));
+  // On a curved support: nothing asked, at most the second tolerance, the
+  // floor of ten first tolerances, a length kept.
+  kov::topo::script("ypuvsa", {0, 0, {0, 0, 0, 0}, {}});
+  kov::topo::script("womjpx", {0, 0, {}, {}});
+  double amounts[4] = {-tol3, 5e-8, 5e-6, 0.3};
+  ASSERT_EQ(shlmjp(&no, &cyl, &zero, amounts, box, &status), 0) << status;
+  EXPECT_EQ(amounts[0], 0.0);
+  EXPECT_EQ(amounts[1], 0.0);
+  EXPECT_EQ(amounts[2], 10 * tol1);
+  EXPECT_EQ(amounts[3], 0.3);
+  // A support closed in u whose two u sides are natural boundaries is not
+  // extended in u.
+  kov::topo::script("ypuvsa", {0, 0, {1, 0, 1, 0}, {}});
+  kov::topo::script("surclo", {0, 0, {1}, {}});
+  kov::topo::script("surcot", {0, 0, {}, {1.0, 1.0, 1.0, 1.0}});
+  kov::topo::script("womjpx", {0, 0, {}, {}});
+  double closed[4] = {0.3, 0.3, 0.3, 0.3};
+  ASSERT_EQ(shlmjp(&no, &cyl, &zero, closed, box, &status), 0) << status;
+  EXPECT_EQ(closed[0], 0.0);
+  EXPECT_EQ(closed[1], 0.3);
+  EXPECT_EQ(closed[2], 0.0);
+  EXPECT_EQ(closed[3], 0.3);
+  // Longer than half the third tolerance: refused.
+  kov::topo::script("ypuvsa", {0, 0, {0, 0, 0, 0}, {}});
+  double long_[4] = {0.6 * tol3, 0, 0, 0};
+  kov::test::traces().clear();
+  EXPECT_EQ(shlmjp(&no, &cyl, &zero, long_, box, &status), 1);
+  EXPECT_EQ(status, 23);
+  EXPECT_TRUE(kov::test::traced(6, "SHLMJP  "));
+}
+
+}  // namespace
