@@ -383,4 +383,120 @@ TEST_F(ShellGeometry, ExtensionAmountsAreLimitedSideBySide) {
   EXPECT_TRUE(kov::test::traced(6, "SHLMJP  "));
 }
 
+
+// The groups of the one-layer copy: every face its own group on its plane.
+class ShellOffsets : public ShellGeometry {
+ protected:
+  std::vector<int32_t> classes, groups;
+  std::vector<double> amounts;
+  int32_t characteristic[5] = {0, 0, 0, 0, 3};
+  int32_t solution[5] = {0, 0, 0, 0, 2}, vertices[5] = {0, 0, 0, 0, 2};
+  int32_t N = 0;
+  // The entry of -0.1 that the layer's faces turned against their planes
+  // take (as the signed thicknesses give it).
+  const double values[2] = {0.1, -0.1};
+  void grouped() {
+    copy();
+    int32_t status = 0;
+    ASSERT_EQ(classify(&classes, &status), 0) << status;
+    for (int32_t f = 7; f <= 12; ++f)
+      if (feat::get<int16_t>(blk::kFace, f, feat::face_at::kOrientation) <= 0) signs[4 * (f - 7)] = 2;
+    for (int k = 0; k < 6; ++k) kov::topo::script("istvuv", {0, 0, {}, box_answer(1, 1, 1, 1, 0.0, 1.0, 0.0, 1.0)});
+    groups.assign(5 * 6, 0);
+    const int32_t F0 = 6;
+    ASSERT_EQ(shliop(&F0, values, signs.data(), groups.data(), reinterpret_cast<int16_t*>(groups.data()), &N, data,
+                     characteristic, &status),
+              0);
+    amounts.assign(4 * 6, 0.0);
+  }
+  int32_t offsets(int32_t* message, int32_t* status) {
+    const int32_t none = 0;
+    return shlofa(groups.data(), reinterpret_cast<int16_t*>(groups.data()), &N, signs.data(), classes.data(), values,
+                  data, characteristic, amounts.data(), solution, &none, vertices, message, status);
+  }
+  void TearDown() override {
+    if (characteristic[0] != 0) detes(&characteristic[0]);
+    ShellGeometry::TearDown();
+  }
+};
+
+double distance_to_plane(int32_t plane_id, const double p[3]) {
+  int32_t plane = 0, status = 0, address = 0, length = 0;
+  const int32_t two = 2;
+  EXPECT_EQ(giucnz(&plane_id, &plane, &status), 0);
+  EXPECT_EQ(adres1(&plane, &two, &address, &length), 0);
+  double a = 0, b = 0, c = 0, d = 0;
+  eqcarp(kov::shw::record(address), &a, &b, &c, &d);
+  return std::fabs(a * p[0] + b * p[1] + c * p[2] + d) / std::sqrt(a * a + b * b + c * c);
+}
+
+TEST_F(ShellOffsets, EveryPlaneOfTheCopyIsOffsetOutwardAndTheSupportRecordsTakeIt) {
+  grouped();
+  ASSERT_EQ(N, 6);
+  std::vector<int32_t> former;
+  for (int32_t g = 1; g <= 6; ++g) former.push_back(groups[5 * (g - 1) + 1]);
+  int32_t message = -1, status = 0;
+  ASSERT_EQ(offsets(&message, &status), 0) << status;
+  EXPECT_EQ(message, 0);
+  const double centre[3] = {0.5, 0.5, 0.5};
+  for (int32_t g = 1; g <= 6; ++g) {
+    const int32_t* G = &groups[5 * (g - 1)];
+    EXPECT_NE(G[1], former[g - 1]) << g;
+    // The cube's centre lay 0.5 from each face; the wall of 0.1 lies outside.
+    EXPECT_NEAR(distance_to_plane(former[g - 1], centre), 0.5, 1e-12) << g;
+    EXPECT_NEAR(distance_to_plane(G[1], centre), 0.6, 1e-12) << g;
+    // A plane's offset is the whole plane: no work surface kept.
+    EXPECT_EQ(G[2], 0) << g;
+    const int32_t r = signs[4 * (g - 1) + 1];
+    EXPECT_EQ(feat::get(blk::kSupport, r, feat::support_at::kId), G[1]) << g;
+    EXPECT_EQ(feat::get(blk::kSupport, r, feat::support_at::kOldId), former[g - 1]) << g;
+  }
+}
+
+TEST_F(ShellOffsets, TheMostSeriousFailureOfTheGroupsNamesTheMessage) {
+  grouped();
+  // Two groups moved onto tori, whose offsets are the host's: one cannot
+  // be offset (1024), the other offset but not extended (4927).
+  const double placement[12] = {}, points[6] = {0, 0, 0, 3, 0, 0}, axis[3] = {0, 0, 1}, radii[2] = {1, 3},
+               ru[2] = {0, 2 * kPi}, rv[2] = {0, 2 * kPi};
+  const int32_t fixed = 1;
+  int32_t status = 0;
+  auto torus = [&]() {
+    int32_t t = 0;
+    EXPECT_EQ(prstor(placement, &fixed, points, axis, radii, ru, rv, &t, &status), 0);
+    return m.id(t);
+  };
+  struct Case {
+    bool extension_first;
+  };
+  for (const Case c : {Case{false}, Case{true}}) {
+    kov::topo::clear_script();
+    const int32_t a = c.extension_first ? 2 : 1, b = c.extension_first ? 1 : 2;
+    groups[5 * (a - 1) + 1] = torus(), groups[5 * (a - 1) + 3] = 11;  // offset, not extended
+    groups[5 * (b - 1) + 1] = torus(), groups[5 * (b - 1) + 3] = 11;  // not offset
+    amounts[4 * (a - 1)] = 0.5;
+    const int32_t made = torus();
+    kov::topo::Answer offset_made{0, 0, {made}, {}};
+    kov::topo::Answer cannot{1, 303, {0}, {}};
+    kov::topo::script("prsoff", a == 1 ? offset_made : cannot);
+    kov::topo::script("prsoff", a == 1 ? cannot : offset_made);
+    kov::topo::script("isgexf", {1, 5, {0}, {}});
+    int32_t message = -1;
+    kov::test::traces().clear();
+    EXPECT_EQ(offsets(&message, &status), 1);
+    EXPECT_EQ(message, 1024) << c.extension_first;
+    EXPECT_EQ(status, 303) << c.extension_first;
+    EXPECT_TRUE(kov::test::traced(2, "SHLOFA; "));
+    // The offset of the group that failed later was erased.
+    EXPECT_EQ(kov::cdb::find(kov::cdb::number_of(made)), nullptr) << c.extension_first;
+    // A group failing without a message outranks them: unscripted.
+    amounts[4 * (a - 1)] = 0.0;
+  }
+  kov::topo::clear_script();
+  int32_t message = -1;
+  EXPECT_EQ(offsets(&message, &status), 1);
+  EXPECT_EQ(message, 0);
+  EXPECT_EQ(status, 3999);
+}
+
 }  // namespace

@@ -206,3 +206,28 @@ int32_t womjpx(const int32_t*, const double*, const double*, const double*, cons
   *status = a.status;
   return a.result;
 }
+
+int32_t isgexf(const int32_t*, const int32_t*, const double*, const int32_t*, const void*, int32_t* canonical,
+               const int32_t*, int32_t* extended, void* box, int32_t* further, int32_t* status) {
+  // Extending an offset surface beyond its box is the host's.
+  *canonical = *extended = *further = 0;
+  Answer a;
+  if (scripted_answer("isgexf", "ISGEXF  ", status, &a) != 0) return 1;
+  if (!answer_fills(a, 1, 0, "ISGEXF  ", status)) return 1;
+  *extended = a.integers[0];
+  if (a.reals.size() >= 5) std::memcpy(box, a.reals.data(), 40);
+  *status = a.status;
+  return a.result;
+}
+
+int32_t comare(const int32_t*, const int32_t*, const int32_t*, const int32_t*, const double*, int32_t* answer,
+               int32_t* code, int32_t* status) {
+  // Comparing two curves on two surfaces is the host's.
+  *answer = *code = 0;
+  Answer a;
+  if (scripted_answer("comare", "COMARE  ", status, &a) != 0) return 1;
+  if (!answer_fills(a, 2, 0, "COMARE  ", status)) return 1;
+  *answer = a.integers[0], *code = a.integers[1];
+  *status = a.status;
+  return a.result;
+}

@@ -19,11 +19,6 @@ int32_t shlexl(int32_t*, const int32_t*, const double*, int32_t*, const int32_t*
                int32_t* status) {
   return refuse("SHLEXL; ", status);
 }
-int32_t shlofa(int32_t*, int16_t*, const int32_t*, int32_t*, int32_t*, const double*, void*, int32_t*, double*, int32_t*,
-               const int32_t*, int32_t*, int32_t* message, int32_t* status) {
-  *message = 0;
-  return refuse("SHLOFA; ", status);
-}
 int32_t shlamv(const int32_t*, int32_t*, const int32_t*, const double*, int32_t*, int32_t*, int32_t* failures,
                int32_t* status) {
   *failures = 0;

@@ -73,3 +73,13 @@ KOV_TOPO_SH_API int32_t ypuvsa(const void* box, const int32_t* support, const do
                                int32_t* extra, int32_t* status);
 KOV_TOPO_SH_API int32_t womjpx(const int32_t* support, const double* zero, const double* start, const double* floor,
                                const int32_t* flags, const double* amounts, void* box, int32_t* status);
+// Scripted: the extension of an offset surface by the amounts of its
+// flagged sides (isgexf: the extended surface, then its box as five reals
+// when given), and the comparison of two curves on two surfaces (comare:
+// the answer, 1 when they agree, and a code).
+KOV_TOPO_SH_API int32_t isgexf(const int32_t* surface, const int32_t* flags, const double* amounts, const int32_t* whole,
+                               const void* box, int32_t* canonical, const int32_t* kind, int32_t* extended,
+                               void* box_out, int32_t* further, int32_t* status);
+KOV_TOPO_SH_API int32_t comare(const int32_t* curve1, const int32_t* surface1, const int32_t* curve2,
+                               const int32_t* surface2, const double* tolerance, int32_t* answer, int32_t* code,
+                               int32_t* status);

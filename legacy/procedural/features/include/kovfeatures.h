@@ -820,6 +820,17 @@ KOV_API int32_t shlpuv(const int32_t* box_switch, const double* zero, int32_t* g
                        const int32_t* N, int32_t* status);
 KOV_API int32_t shlmjp(const int32_t* box_switch, const int32_t* support, const double* zero, double* amounts,
                        void* box, int32_t* status);
+// The offset surface of every group (its support offset by the group's
+// thickness with the library, extended by its amounts) written into the
+// group and the support records of its faces; the message of the most
+// serious failure; one group's offset.
+KOV_API int32_t shlofa(int32_t* groups, int16_t* groups16, const int32_t* N, int32_t* signs, int32_t* classes,
+                       const double* thickness, void* base, int32_t* characteristic, double* extensions,
+                       int32_t* solution, const int32_t* triples, int32_t* vertices, int32_t* message, int32_t* status);
+KOV_API int32_t shlofd(const int32_t* support, const int32_t* kind, const double* values, const double* thickness,
+                       const int32_t* no_work, const void* box, const int32_t* group, const int32_t* flags,
+                       const double* amounts, const int32_t* pair, int32_t* whole, void* box_out, int32_t* surface,
+                       int32_t* message, int32_t* status);
 KOV_API int32_t istshe(const int32_t* removed, const int32_t* count, int32_t* pair, void* thickness_base,
                        int32_t* thickness, int32_t* per_face, int32_t* r1, int32_t* r2, int32_t* r3, int32_t* r4,
                        int32_t* r5, int32_t* status);
