@@ -499,4 +499,62 @@ TEST_F(ShellOffsets, TheMostSeriousFailureOfTheGroupsNamesTheMessage) {
   EXPECT_EQ(status, 3999);
 }
 
+TEST_F(ShellGeometry, BisectorsAreAskedOncePerSmoothPairWhoseFacesBothMove) {
+  copy();
+  std::vector<int32_t> classes;
+  int32_t status = 0;
+  ASSERT_EQ(classify(&classes, &status), 0);
+  const int32_t a = 25, pa = feat::get(blk::kEdge, a, feat::edge_at::kPartner);
+  auto face = [](int32_t e) { return feat::get(blk::kEdge, e, feat::edge_at::kFace); };
+  int32_t b = 26;
+  auto apart = [&](int32_t x) { return face(x) != face(a) && face(x) != face(pa); };
+  while (!(apart(b) && apart(feat::get(blk::kEdge, b, feat::edge_at::kPartner)))) ++b;
+  const int32_t pb = feat::get(blk::kEdge, b, feat::edge_at::kPartner);
+  for (int32_t e : {a, pa, b, pb}) classes[3 * (e - 25)] = 3;
+  int32_t triples[5] = {0, 0, 0, 0, 2}, lengths[5] = {0, 0, 0, 0, 3};
+  const int32_t v = 2;
+  int32_t failures = -1;
+  // Both pairs between moving faces: one failure each, from the lower edge.
+  ASSERT_EQ(shlamv(&v, classes.data(), signs.data(), thickness, triples, lengths, &failures, &status), 0) << status;
+  EXPECT_EQ(failures, 2);
+  // A pair with a face of no offset is left out.
+  signs[4 * (feat::get(blk::kEdge, b, feat::edge_at::kFace) - 7)] = 0;
+  ASSERT_EQ(shlamv(&v, classes.data(), signs.data(), thickness, triples, lengths, &failures, &status), 0);
+  EXPECT_EQ(failures, 1);
+  // No work curve changed.
+  EXPECT_EQ(feat::get(blk::kEdge, a, feat::edge_at::kCurve), 0);
+}
+
+TEST_F(ShellGeometry, MarkedEdgeEndsHaveTheirWorkCurvesExtended) {
+  copy();
+  std::vector<int32_t> classes;
+  int32_t status = 0;
+  ASSERT_EQ(classify(&classes, &status), 0);
+  // Edge 25 borders a face without support: class 4, no end marked; edge
+  // 27 the same with its end marked.
+  int32_t c = 27;
+  if (c == feat::get(blk::kEdge, 25, feat::edge_at::kPartner)) ++c;
+  for (std::size_t k = 2; k < classes.size(); k += 3) classes[k] = 0;
+  classes[0] = 4, classes[3 * (c - 25)] = 4, classes[3 * (c - 25) + 2] = 2;
+  kov::topo::script("shleab", {0, 0, {4242}, {}});
+  const int32_t E0 = 24;
+  ASSERT_EQ(shlexm(&E0, classes.data(), &status), 0) << status;
+  EXPECT_EQ(feat::get(blk::kEdge, 25, feat::edge_at::kCurve), feat::get(blk::kEdge, 1, feat::edge_at::kCurve));
+  EXPECT_EQ(feat::get(blk::kEdge, c, feat::edge_at::kCurve), 4242);
+  for (int32_t e : {25, c}) {
+    EXPECT_EQ(feat::get<int16_t>(blk::kEdge, e, feat::edge_at::kMark), 1);
+    for (int32_t at : {feat::edge_at::kStart, feat::edge_at::kEnd})
+      EXPECT_EQ(feat::get(blk::kVertex, feat::get(blk::kEdge, e, at), feat::vertex_at::kPoint), 0);
+  }
+  // The partners of a smooth edge must carry the same marks.
+  const int32_t p = feat::get(blk::kEdge, 30, feat::edge_at::kPartner);
+  for (int32_t& w : classes) w = w == 4 ? 1 : w;
+  classes[3 * (30 - 25)] = classes[3 * (p - 25)] = 2;
+  classes[3 * (30 - 25) + 2] = 1;
+  kov::test::traces().clear();
+  EXPECT_EQ(shlexm(&E0, classes.data(), &status), 1);
+  EXPECT_EQ(status, 89);
+  EXPECT_TRUE(kov::test::traced(6 + 8900, "SHLEXM  "));
+}
+
 }  // namespace

@@ -231,3 +231,25 @@ int32_t comare(const int32_t*, const int32_t*, const int32_t*, const int32_t*, c
   *status = a.status;
   return a.result;
 }
+
+int32_t isgjzb(const int32_t*, const int32_t*, const int32_t*, int32_t* curve, int32_t* a, int32_t* b, int32_t* status) {
+  // The work curve of an edge element: the host's.
+  *curve = *a = *b = 0;
+  Answer ans;
+  if (scripted_answer("isgjzb", "ISGJZB  ", status, &ans) != 0) return 1;
+  if (!answer_fills(ans, 1, 0, "ISGJZB  ", status)) return 1;
+  *curve = ans.integers[0];
+  *status = ans.status;
+  return ans.result;
+}
+
+int32_t shleab(const int32_t*, const int32_t*, const int32_t*, int32_t* extended, int32_t* status) {
+  // A work curve extended at its marked ends: the host's.
+  *extended = 0;
+  Answer ans;
+  if (scripted_answer("shleab", "SHLEAB  ", status, &ans) != 0) return 1;
+  if (!answer_fills(ans, 1, 0, "SHLEAB  ", status)) return 1;
+  *extended = ans.integers[0];
+  *status = ans.status;
+  return ans.result;
+}

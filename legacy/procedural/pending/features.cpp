@@ -19,12 +19,6 @@ int32_t shlexl(int32_t*, const int32_t*, const double*, int32_t*, const int32_t*
                int32_t* status) {
   return refuse("SHLEXL; ", status);
 }
-int32_t shlamv(const int32_t*, int32_t*, const int32_t*, const double*, int32_t*, int32_t*, int32_t* failures,
-               int32_t* status) {
-  *failures = 0;
-  return refuse("SHLAMV; ", status);
-}
-int32_t shlexm(const int32_t*, int32_t*, int32_t* status) { return refuse("SHLEXM  ", status); }
 int32_t shlged(const int32_t*, const int32_t*, int32_t*, int32_t* status) { return refuse("SHLGED  ", status); }
 int32_t shleig(const int32_t*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t* status) {
   return refuse("SHLEIG  ", status);

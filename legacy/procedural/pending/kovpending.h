@@ -212,16 +212,12 @@ KOV_API int32_t todrla(const int32_t* mode, const int32_t* element, int32_t* cou
 KOV_API int32_t shlbas(const int32_t* removed, const int32_t* nremoved, const int32_t* E0, int32_t* status);
 KOV_API int32_t shlpba(const int32_t* first, const int32_t* last, int32_t* status);
 // Steps of the shell's offset geometry: the vertex solutions of the
-// offset groups, the extension amounts and marks, the bisector curves of a new volume's smooth edges and the
-// extension of the marked work curves.
+// offset groups and the extension amounts and marks.
 KOV_API int32_t shlsod(const int32_t* signs, int32_t* groups, int32_t* classes, const double* thickness, void* base,
                        int32_t* solution, int32_t* vertices, int32_t* status);
 KOV_API int32_t shlexl(int32_t* classes, const int32_t* signs, const double* thickness, int32_t* groups,
                        const int32_t* N, double* extensions, int32_t* failures, int32_t* triples, int32_t* lengths,
                        int32_t* status);
-KOV_API int32_t shlamv(const int32_t* volume, int32_t* classes, const int32_t* signs, const double* thickness,
-                       int32_t* triples, int32_t* lengths, int32_t* failures, int32_t* status);
-KOV_API int32_t shlexm(const int32_t* E0, int32_t* classes, int32_t* status);
 KOV_API int32_t shlged(const int32_t* volume, const int32_t* E0, int32_t* classes, int32_t* status);
 KOV_API int32_t shleig(const int32_t* volume, int32_t* r1, int32_t* r2, int32_t* r3, int32_t* r4, int32_t* r5,
                        int32_t* classes, int32_t* status);

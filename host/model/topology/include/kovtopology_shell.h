@@ -83,3 +83,11 @@ KOV_TOPO_SH_API int32_t isgexf(const int32_t* surface, const int32_t* flags, con
 KOV_TOPO_SH_API int32_t comare(const int32_t* curve1, const int32_t* surface1, const int32_t* curve2,
                                const int32_t* surface2, const double* tolerance, int32_t* answer, int32_t* code,
                                int32_t* status);
+// Scripted: the work curve made for an edge element (isgjzb: the curve),
+// and a work curve extended at the ends its mark names (shleab: the
+// extended curve; the pair of a smooth edge is shleam's, in
+// kovtopology_draft.h).
+KOV_TOPO_SH_API int32_t isgjzb(const int32_t* one, const int32_t* edge, const int32_t* zero, int32_t* curve, int32_t* a,
+                               int32_t* b, int32_t* status);
+KOV_TOPO_SH_API int32_t shleab(const int32_t* mark, const int32_t* curve, const int32_t* code, int32_t* extended,
+                               int32_t* status);

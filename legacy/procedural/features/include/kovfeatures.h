@@ -831,6 +831,12 @@ KOV_API int32_t shlofd(const int32_t* support, const int32_t* kind, const double
                        const int32_t* no_work, const void* box, const int32_t* group, const int32_t* flags,
                        const double* amounts, const int32_t* pair, int32_t* whole, void* box_out, int32_t* surface,
                        int32_t* message, int32_t* status);
+// The bisector curves asked for along the smooth edges of new volume
+// record v (the service is absent: each visited pair counts one failure),
+// and the work curves of the marked edge ends extended.
+KOV_API int32_t shlamv(const int32_t* volume, int32_t* classes, const int32_t* signs, const double* thickness,
+                       int32_t* triples, int32_t* lengths, int32_t* failures, int32_t* status);
+KOV_API int32_t shlexm(const int32_t* E0, int32_t* classes, int32_t* status);
 KOV_API int32_t istshe(const int32_t* removed, const int32_t* count, int32_t* pair, void* thickness_base,
                        int32_t* thickness, int32_t* per_face, int32_t* r1, int32_t* r2, int32_t* r3, int32_t* r4,
                        int32_t* r5, int32_t* status);
