@@ -176,9 +176,9 @@ TEST_F(ShellInterface, SkinsOfSeveralFacesGoToTheShell) {
     int32_t result = 0, status = 0;
     EXPECT_EQ(thicken(skin, 0.25, &result, &status), 1);
     EXPECT_EQ(status, 3999);
-    // The shell runs its offset geometry up to the vertex solutions, not
+    // The shell runs its offset geometry up to the extension amounts, not
     // built yet.
-    EXPECT_TRUE(traced(9, "SHLGEO; "));
+    EXPECT_TRUE(traced(3, "SHLGEO; "));
     EXPECT_EQ(result, 0);
     EXPECT_EQ(elements(), before);
     EXPECT_EQ(kov::test::pool_blocks(1), tables);

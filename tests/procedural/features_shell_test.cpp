@@ -458,7 +458,7 @@ TEST_F(Shell, AFaceBothRemovedAndInAGroupIsRemoved) {
 
 namespace {
 
-TEST_F(Shell, AOneLayerShellOfTheCubeRunsItsOffsetGeometryUpToTheVertexSolutions) {
+TEST_F(Shell, AOneLayerShellOfTheCubeRunsItsOffsetGeometryUpToTheExtensionAmounts) {
   // Each copied face is its own offset group on its plane; the boxes of
   // the faces on their planes are the host's (scripted).
   for (int k = 0; k < 6; ++k) {
@@ -471,11 +471,11 @@ TEST_F(Shell, AOneLayerShellOfTheCubeRunsItsOffsetGeometryUpToTheVertexSolutions
   }
   int32_t status = 0;
   EXPECT_EQ(run(Request(3, {}, {{1, 0.1, 0.0, faces}}), 0, &status), 1);
-  // The edges were classified and the groups made; the vertex solutions
-  // are where the geometry stops for now.
-  EXPECT_FALSE(kov::test::traced(1, "SHLGEO; "));
-  EXPECT_FALSE(kov::test::traced(2, "SHLGEO; "));
-  EXPECT_TRUE(kov::test::traced(9, "SHLGEO; "));
+  // The edges were classified, the groups made and the vertex solutions
+  // looked for (planes need none); the extension amounts are where the
+  // geometry stops for now.
+  for (int32_t step : {1, 2, 9}) EXPECT_FALSE(kov::test::traced(step, "SHLGEO; ")) << step;
+  EXPECT_TRUE(kov::test::traced(3, "SHLGEO; "));
   EXPECT_TRUE(kov::test::traced(8, "ISTSHE; "));
   EXPECT_EQ(status, 3999);
   kov::topo::Answer left;

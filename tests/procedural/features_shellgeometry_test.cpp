@@ -557,4 +557,40 @@ TEST_F(ShellGeometry, MarkedEdgeEndsHaveTheirWorkCurvesExtended) {
   EXPECT_TRUE(kov::test::traced(6 + 8900, "SHLEXM  "));
 }
 
+TEST_F(ShellOffsets, VertexSolutionsSettleTheEdgesThatWaitedForThem) {
+  grouped();
+  // Planes need no solution; an edge of class 5 whose base edge is sharp
+  // becomes class 1, one whose base edge is smooth class 3 (its
+  // convexity from its angle, its work curve cleared).
+  const int32_t a = 25, b = 26;
+  classes[3 * (a - 25)] = 5, classes[3 * (b - 25)] = 5;
+  feat::put<int16_t>(blk::kEdge, b - 24, feat::edge_at::kConvexity, 0);
+  feat::put<double>(blk::kEdge, b, feat::edge_at::kAngle, -0.5);
+  feat::put(blk::kEdge, b, feat::edge_at::kCurve, 77);
+  int32_t status = 0;
+  ASSERT_EQ(shlsod(signs.data(), groups.data(), classes.data(), values, data, solution, vertices, &status), 0);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(classes[3 * (a - 25)], 1);
+  EXPECT_EQ(classes[3 * (b - 25)], 3);
+  EXPECT_EQ(feat::get<int16_t>(blk::kEdge, b, feat::edge_at::kConvexity), -1);
+  EXPECT_EQ(feat::get(blk::kEdge, b, feat::edge_at::kCurve), 0);
+  EXPECT_EQ(solution[3], 0);
+  EXPECT_EQ(vertices[3], 0);
+  // Two consecutive iso-parameter edges of a curved group whose base
+  // edges are no neighbours in the solid's loop stop the search.
+  const int32_t f = 7, g = signs[3];
+  groups[5 * (g - 1) + 3] = 7;
+  const int32_t e = feat::get(blk::kLoop, feat::get(blk::kFace, f, feat::face_at::kLoop), feat::loop_at::kEdge);
+  const int32_t n = feat::get(blk::kEdge, e, feat::edge_at::kNext);
+  classes[3 * (e - 25) + 1] = classes[3 * (n - 25) + 1] = 1;
+  const int32_t e0 = e - 24, m0 = n - 24, after = feat::get(blk::kEdge, m0, feat::edge_at::kNext);
+  feat::put(blk::kEdge, e0, feat::edge_at::kNext, after);
+  kov::test::traces().clear();
+  EXPECT_EQ(shlsod(signs.data(), groups.data(), classes.data(), values, data, solution, vertices, &status), 0);
+  EXPECT_EQ(status, 161);
+  EXPECT_TRUE(kov::test::traced(4 + 161000, "SHLSDF; "));
+  EXPECT_TRUE(kov::test::traced(2 + 161000, "SHLSOD; "));
+  feat::put(blk::kEdge, e0, feat::edge_at::kNext, m0);
+}
+
 }  // namespace

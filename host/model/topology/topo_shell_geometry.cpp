@@ -253,3 +253,14 @@ int32_t shleab(const int32_t*, const int32_t*, const int32_t*, int32_t* extended
   *status = ans.status;
   return ans.result;
 }
+
+int32_t isgrex(const int32_t*, const int32_t*, int32_t* patch, double* parameter, int32_t* status) {
+  // A vertex's point placed on a work curve: the host's.
+  *patch = 0, *parameter = 0.0;
+  Answer ans;
+  if (scripted_answer("isgrex", "ISGREX  ", status, &ans) != 0) return 1;
+  if (!answer_fills(ans, 1, 1, "ISGREX  ", status)) return 1;
+  *patch = ans.integers[0], *parameter = ans.reals[0];
+  *status = ans.status;
+  return ans.result;
+}

@@ -12,8 +12,13 @@ int32_t todrla(const int32_t*, const int32_t*, int32_t*, int32_t*, double*, cons
 
 int32_t shlbas(const int32_t*, const int32_t*, const int32_t*, int32_t* status) { return refuse("SHLBAS  ", status); }
 int32_t shlpba(const int32_t*, const int32_t*, int32_t* status) { return refuse("SHLPBA  ", status); }
-int32_t shlsod(const int32_t*, int32_t*, int32_t*, const double*, void*, int32_t*, int32_t*, int32_t* status) {
-  return refuse("SHLSOD; ", status);
+int32_t shlsob(const int32_t*, int32_t*, const int32_t*, int32_t*, int32_t*, void*, int32_t*, int32_t* status) {
+  return refuse("SHLSOB; ", status);
+}
+int32_t shlsov(const int32_t*, const int32_t*, const int32_t*, int32_t*, const int32_t*, const int32_t*, const double*,
+               int32_t*, int32_t*, int32_t* kept, int32_t* status) {
+  *kept = 0;
+  return refuse("SHLSOV; ", status);
 }
 int32_t shlexl(int32_t*, const int32_t*, const double*, int32_t*, const int32_t*, double*, int32_t*, int32_t*, int32_t*,
                int32_t* status) {

@@ -211,10 +211,14 @@ KOV_API int32_t todrla(const int32_t* mode, const int32_t* element, int32_t* cou
 // curves of their edges.
 KOV_API int32_t shlbas(const int32_t* removed, const int32_t* nremoved, const int32_t* E0, int32_t* status);
 KOV_API int32_t shlpba(const int32_t* first, const int32_t* last, int32_t* status);
-// Steps of the shell's offset geometry: the vertex solutions of the
-// offset groups and the extension amounts and marks.
-KOV_API int32_t shlsod(const int32_t* signs, int32_t* groups, int32_t* classes, const double* thickness, void* base,
-                       int32_t* solution, int32_t* vertices, int32_t* status);
+// Steps of the shell's offset geometry: the solution at one vertex of the
+// offset groups (shlsob, from a candidate's number), the verification of a
+// group's solution, and the extension amounts and marks.
+KOV_API int32_t shlsob(const int32_t* candidate, int32_t* candidates, const int32_t* signs, int32_t* groups,
+                       int32_t* classes, void* base, int32_t* solution, int32_t* status);
+KOV_API int32_t shlsov(const int32_t* support, const int32_t* group, const int32_t* record, int32_t* candidates,
+                       const int32_t* count, const int32_t* signs, const double* thickness, int32_t* classes,
+                       int32_t* reals, int32_t* kept, int32_t* status);
 KOV_API int32_t shlexl(int32_t* classes, const int32_t* signs, const double* thickness, int32_t* groups,
                        const int32_t* N, double* extensions, int32_t* failures, int32_t* triples, int32_t* lengths,
                        int32_t* status);

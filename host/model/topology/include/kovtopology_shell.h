@@ -91,3 +91,7 @@ KOV_TOPO_SH_API int32_t isgjzb(const int32_t* one, const int32_t* edge, const in
                                int32_t* b, int32_t* status);
 KOV_TOPO_SH_API int32_t shleab(const int32_t* mark, const int32_t* curve, const int32_t* code, int32_t* extended,
                                int32_t* status);
+// Scripted: a point placed on a work curve (isgrex: the arc, then the
+// parameter as a real).
+KOV_TOPO_SH_API int32_t isgrex(const int32_t* point, const int32_t* curve, int32_t* patch, double* parameter,
+                               int32_t* status);

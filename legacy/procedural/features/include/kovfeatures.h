@@ -837,6 +837,13 @@ KOV_API int32_t shlofd(const int32_t* support, const int32_t* kind, const double
 KOV_API int32_t shlamv(const int32_t* volume, int32_t* classes, const int32_t* signs, const double* thickness,
                        int32_t* triples, int32_t* lengths, int32_t* failures, int32_t* status);
 KOV_API int32_t shlexm(const int32_t* E0, int32_t* classes, int32_t* status);
+// The vertex solutions of the offset groups (the candidates found, solved
+// and verified, the kept vertices listed, the classes of edges of class 5
+// settled); the candidates of one face. Both answer 0, the status tells.
+KOV_API int32_t shlsod(const int32_t* signs, int32_t* groups, int32_t* classes, const double* thickness, void* base,
+                       int32_t* solution, int32_t* vertices, int32_t* status);
+KOV_API int32_t shlsdf(const int32_t* face, const double* thickness, int32_t* classes, const int32_t* group,
+                       int32_t* groups, void* base, int32_t* candidates, int32_t* status);
 KOV_API int32_t istshe(const int32_t* removed, const int32_t* count, int32_t* pair, void* thickness_base,
                        int32_t* thickness, int32_t* per_face, int32_t* r1, int32_t* r2, int32_t* r3, int32_t* r4,
                        int32_t* r5, int32_t* status);
