@@ -176,8 +176,8 @@ TEST_F(ShellInterface, SkinsOfSeveralFacesGoToTheShell) {
     int32_t result = 0, status = 0;
     EXPECT_EQ(thicken(skin, 0.25, &result, &status), 1);
     EXPECT_EQ(status, 3999);
-    // The shell runs its offset geometry up to the extension amounts, not
-    // built yet.
+    // The shell runs its offset geometry up to the extension amounts around
+    // a vertex, not built yet.
     EXPECT_TRUE(traced(3, "SHLGEO; "));
     EXPECT_EQ(result, 0);
     EXPECT_EQ(elements(), before);

@@ -472,10 +472,11 @@ TEST_F(Shell, AOneLayerShellOfTheCubeRunsItsOffsetGeometryUpToTheExtensionAmount
   int32_t status = 0;
   EXPECT_EQ(run(Request(3, {}, {{1, 0.1, 0.0, faces}}), 0, &status), 1);
   // The edges were classified, the groups made and the vertex solutions
-  // looked for (planes need none); the extension amounts are where the
-  // geometry stops for now.
+  // looked for (planes need none); the extension amounts around a vertex
+  // are where the geometry stops for now.
   for (int32_t step : {1, 2, 9}) EXPECT_FALSE(kov::test::traced(step, "SHLGEO; ")) << step;
   EXPECT_TRUE(kov::test::traced(3, "SHLGEO; "));
+  EXPECT_TRUE(kov::test::traced(2, "SHLEXL; "));
   EXPECT_TRUE(kov::test::traced(8, "ISTSHE; "));
   EXPECT_EQ(status, 3999);
   kov::topo::Answer left;

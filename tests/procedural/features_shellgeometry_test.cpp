@@ -593,4 +593,48 @@ TEST_F(ShellOffsets, VertexSolutionsSettleTheEdgesThatWaitedForThem) {
   feat::put(blk::kEdge, e0, feat::edge_at::kNext, m0);
 }
 
+TEST_F(ShellOffsets, ExtensionsAcrossAnEdgeKeepTheLargerAmountAndEdgeEndsKeepTheirLongestLength) {
+  grouped();
+  // Across an edge between two planes nothing is asked.
+  const double tol3 = feat::tolerance(3);
+  for (double& a : amounts) a = -tol3;
+  const int32_t k = 1, c = 25;
+  int32_t status = 0;
+  ASSERT_EQ(shlexa(&k, &c, groups.data(), &N, values, signs.data(), amounts.data(), &status), 0) << status;
+  for (double a : amounts) EXPECT_EQ(a, -tol3);
+  // The face of edge 25 moved onto a cylinder: its group's amounts are the
+  // larger of the old and the host's (scripted).
+  const int32_t g = signs[4 * (feat::get(blk::kEdge, c, feat::edge_at::kFace) - 7) + 3];
+  groups[5 * (g - 1) + 1] = groups[5 * (g - 1) + 2] = m.id(cylinder(1, 1));
+  amounts[4 * (g - 1) + 1] = 0.7;
+  kov::topo::script("woleea", {0, 0, {}, {0.1, 0.2, -1.0, 0.3}});
+  ASSERT_EQ(shlexa(&k, &c, groups.data(), &N, values, signs.data(), amounts.data(), &status), 0) << status;
+  EXPECT_EQ(std::vector<double>(amounts.begin() + 4 * (g - 1), amounts.begin() + 4 * g),
+            (std::vector<double>{0.1, 0.7, -1.0, 0.3}));
+  // Lengths of a class-3 edge end, for it and its partner.
+  const int32_t e = 30, p = feat::get(blk::kEdge, e, feat::edge_at::kPartner);
+  classes[3 * (e - 25)] = 3;
+  int32_t triples[5] = {0, 0, 0, 0, 2}, lengths[5] = {0, 0, 0, 0, 3};
+  const double normal[3] = {0, 0, 1};
+  struct Case {
+    double d, kept;
+  };
+  for (const Case& x : {Case{1e-8, 0.0}, Case{5e-6, 1e-5}, Case{0.5, 0.5}, Case{0.25, 0.5}}) {
+    const double offset[3] = {0, 0, x.d};
+    ASSERT_EQ(shlxab(classes.data(), &e, normal, offset, triples, lengths, &status), 0);
+    if (x.kept == 0.0) {
+      EXPECT_EQ(triples[3], 0);
+      continue;
+    }
+    ASSERT_EQ(triples[3], 6);
+    EXPECT_EQ(feat::int_at(data, triples, 1), e);
+    EXPECT_EQ(feat::int_at(data, triples, 4), p);
+    ASSERT_EQ(lengths[3], 2);
+    EXPECT_NEAR(feat::item_at(data, lengths, 1), x.kept, 1e-15);
+    EXPECT_NEAR(feat::item_at(data, lengths, 2), x.kept, 1e-15);
+  }
+  detes(&triples[0]);
+  detes(&lengths[0]);
+}
+
 }  // namespace

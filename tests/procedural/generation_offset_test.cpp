@@ -136,7 +136,7 @@ TEST_F(Offset, CubeSkinIsShelledThroughTheCopyOfTheSkin) {
   EXPECT_EQ(sogenr(&node, prxcre, &option, &solid, &status), 1);
   EXPECT_EQ(status, 496);
   // The shell of the copy runs its offset geometry up to the extension
-  // amounts, not built yet.
+  // amounts around a vertex, not built yet.
   EXPECT_TRUE(traced(3, "SHLGEO; "));
   EXPECT_TRUE(traced(496 + 18000, "PRXOKK  "));
   EXPECT_EQ(solid, 0);

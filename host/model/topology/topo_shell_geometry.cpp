@@ -264,3 +264,26 @@ int32_t isgrex(const int32_t*, const int32_t*, int32_t* patch, double* parameter
   *status = ans.status;
   return ans.result;
 }
+
+int32_t woleea(const int32_t*, const double*, const double*, const int32_t*, const double*, const void*, double* amounts,
+               int32_t* status) {
+  // The four side amounts that make a curved offset cross its neighbour:
+  // the host's.
+  Answer ans;
+  if (scripted_answer("woleea", "WOLEEA  ", status, &ans) != 0) return 1;
+  if (!answer_fills(ans, 0, 4, "WOLEEA  ", status)) return 1;
+  for (int k = 0; k < 4; ++k) amounts[k] = ans.reals[static_cast<std::size_t>(k)];
+  *status = ans.status;
+  return ans.result;
+}
+
+int32_t wolexb(const int32_t*, const int32_t*, const int32_t*, const int32_t*, const void*, double* amounts,
+               int32_t* status) {
+  // The amounts across a side whose neighbouring face is missing: the host's.
+  Answer ans;
+  if (scripted_answer("wolexb", "WOLEXB  ", status, &ans) != 0) return 1;
+  if (!answer_fills(ans, 0, 4, "WOLEXB  ", status)) return 1;
+  for (int k = 0; k < 4; ++k) amounts[k] = ans.reals[static_cast<std::size_t>(k)];
+  *status = ans.status;
+  return ans.result;
+}

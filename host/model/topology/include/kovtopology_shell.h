@@ -95,3 +95,10 @@ KOV_TOPO_SH_API int32_t shleab(const int32_t* mark, const int32_t* curve, const 
 // parameter as a real).
 KOV_TOPO_SH_API int32_t isgrex(const int32_t* point, const int32_t* curve, int32_t* patch, double* parameter,
                                int32_t* status);
+// Scripted: the four side amounts (reals, min u, min v, max u, max v) by
+// which a curved offset surface must be extended across an edge to meet
+// its neighbour (woleea) or across a side without neighbour (wolexb).
+KOV_TOPO_SH_API int32_t woleea(const int32_t* edge, const double* own, const double* other, const int32_t* three,
+                               const double* angle, const void* box, double* amounts, int32_t* status);
+KOV_TOPO_SH_API int32_t wolexb(const int32_t* side, const int32_t* sign, const int32_t* edge, const int32_t* three,
+                               const void* box, double* amounts, int32_t* status);

@@ -844,6 +844,17 @@ KOV_API int32_t shlsod(const int32_t* signs, int32_t* groups, int32_t* classes, 
                        int32_t* solution, int32_t* vertices, int32_t* status);
 KOV_API int32_t shlsdf(const int32_t* face, const double* thickness, int32_t* classes, const int32_t* group,
                        int32_t* groups, void* base, int32_t* candidates, int32_t* status);
+// The extension amounts of the offset groups and the extension marks of
+// the copies' edge ends: across each edge (shlexa, from the solid's edge k
+// and its copy c), around its end vertices, and the lengths kept per edge
+// end (shlxab).
+KOV_API int32_t shlexl(int32_t* classes, const int32_t* signs, const double* thickness, int32_t* groups,
+                       const int32_t* N, double* extensions, int32_t* failures, int32_t* triples, int32_t* lengths,
+                       int32_t* status);
+KOV_API int32_t shlexa(const int32_t* k, const int32_t* c, int32_t* groups, const int32_t* N, const double* thickness,
+                       const int32_t* signs, double* extensions, int32_t* status);
+KOV_API int32_t shlxab(int32_t* classes, const int32_t* edge, const double* normal, const double* offset,
+                       int32_t* triples, int32_t* lengths, int32_t* status);
 KOV_API int32_t istshe(const int32_t* removed, const int32_t* count, int32_t* pair, void* thickness_base,
                        int32_t* thickness, int32_t* per_face, int32_t* r1, int32_t* r2, int32_t* r3, int32_t* r4,
                        int32_t* r5, int32_t* status);
