@@ -176,9 +176,10 @@ TEST_F(ShellInterface, SkinsOfSeveralFacesGoToTheShell) {
     int32_t result = 0, status = 0;
     EXPECT_EQ(thicken(skin, 0.25, &result, &status), 1);
     EXPECT_EQ(status, 3999);
-    // The shell runs its offset geometry up to the extension amounts around
-    // a vertex, not built yet.
-    EXPECT_TRUE(traced(3, "SHLGEO; "));
+    // The skin's topology as loaded here has no face: the shell runs its
+    // offset geometry through and stops at the points of the new volume,
+    // not built yet.
+    EXPECT_TRUE(traced(3999, "SHLGED  "));
     EXPECT_EQ(result, 0);
     EXPECT_EQ(elements(), before);
     EXPECT_EQ(kov::test::pool_blocks(1), tables);
