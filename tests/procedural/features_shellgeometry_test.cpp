@@ -637,4 +637,39 @@ TEST_F(ShellOffsets, ExtensionsAcrossAnEdgeKeepTheLargerAmountAndEdgeEndsKeepThe
   detes(&lengths[0]);
 }
 
+TEST_F(ShellOffsets, TheVertexPointsOfTheNewVolumeAreWhereItsOffsetPlanesMeet) {
+  grouped();
+  int32_t message = 0, status = 0;
+  ASSERT_EQ(offsets(&message, &status), 0) << status;
+  // The points of the new volume: none on a smooth edge, none where four
+  // edges meet; the phase's closing meets the offset planes.
+  const int32_t v = 2, E0 = 24;
+  EXPECT_EQ(shlged(&v, &E0, classes.data(), &status), 0);
+  ASSERT_EQ(status, 0);
+  for (int32_t w = 49; w <= 96; ++w) {
+    const int32_t id = feat::get(blk::kVertex, w, feat::vertex_at::kPoint);
+    ASSERT_NE(id, 0) << w;
+    int32_t point = 0;
+    ASSERT_EQ(giucnz(&id, &point, &status), 0);
+    int32_t address = 0, length = 0;
+    const int32_t two = 2;
+    ASSERT_EQ(adres1(&point, &two, &address, &length), 0);
+    for (int k = 0; k < 3; ++k) {
+      const double x = kov::shw::record(address)[k];
+      EXPECT_TRUE(std::fabs(x + 0.1) < 1e-12 || std::fabs(x - 1.1) < 1e-12) << w << " " << x;
+    }
+  }
+  // Every edge of the new volume has the line between its points, shared
+  // with its partner, and every face its offset plane.
+  for (int32_t e = 25; e <= 48; ++e) {
+    EXPECT_NE(feat::get(blk::kEdge, e, feat::edge_at::kCurve), 0) << e;
+    EXPECT_EQ(feat::get(blk::kEdge, e, feat::edge_at::kCurve),
+              feat::get(blk::kEdge, feat::get(blk::kEdge, e, feat::edge_at::kPartner), feat::edge_at::kCurve));
+  }
+  for (int32_t f = 7; f <= 12; ++f) EXPECT_EQ(feat::get(blk::kFace, f, feat::face_at::kSurface), groups[5 * (f - 7) + 1]) << f;
+  // A phase that was never opened cannot be closed.
+  const int32_t three = 3;
+  EXPECT_EQ(istges(&three, &status), 1);
+}
+
 }  // namespace

@@ -4,7 +4,9 @@
 // faces along an edge, the work surfaces of the offset groups with their
 // parameter boxes, and the natural-boundary and box-moving services
 // (scripted).
+#include <algorithm>
 #include <cmath>
+#include <vector>
 #include <cstring>
 #include <map>
 
@@ -13,6 +15,7 @@
 #include "kov/lxsyscomd.h"
 #include "kov/sharedwords.h"
 #include "kovcdbentity.h"
+#include "kovgeometry.h"
 #include "kovgeometry_offsets.h"
 #include "kovtopology.h"
 #include "kovtopology_shell.h"
@@ -286,4 +289,145 @@ int32_t wolexb(const int32_t*, const int32_t*, const int32_t*, const int32_t*, c
   for (int k = 0; k < 4; ++k) amounts[k] = ans.reals[static_cast<std::size_t>(k)];
   *status = ans.status;
   return ans.result;
+}
+
+// ---- the geometry phase of a new volume record (istgea, istged, istges)
+namespace {
+
+template <typename T = int32_t>
+T rec(int32_t kind, int32_t k, int32_t at) {
+  return kov::load<T>(record_bytes(kind, k), static_cast<std::size_t>(at));
+}
+template <typename T = int32_t>
+void set_rec(int32_t kind, int32_t k, int32_t at, T v) {
+  kov::store<T>(record_bytes(kind, k), static_cast<std::size_t>(at), v);
+}
+namespace blk = kov::topo::block;
+
+std::vector<int32_t>& open_phases() {
+  static std::vector<int32_t> v;
+  return v;
+}
+
+// The plane (element number) of a face record: the support record of its
+// first edge; 0 when it has none or it is no plane.
+int32_t plane_of_face(int32_t f) {
+  const int32_t l = rec(blk::kFace, f, face_at::kLoop);
+  if (l < 1 || l > table_count(blk::kLoop)) return 0;
+  const int32_t e = rec(blk::kLoop, l, loop_at::kEdge);
+  if (e < 1 || e > table_count(blk::kEdge)) return 0;
+  const int32_t s = rec(blk::kEdge, e, edge_at::kSupport);
+  if (s < 1 || s > table_count(blk::kSupport)) return 0;
+  const int32_t n = number_of_id(rec(blk::kSupport, s, support_at::kId));
+  P3 normal{};
+  return n != 0 && plane_normal(n, &normal) ? n : 0;
+}
+
+}  // namespace
+
+int32_t istgea(const int32_t* v, int32_t* status) {
+  *status = 0;
+  if (!journal_is_open() || *v < 1 || *v > table_count(blk::kVolume)) return kov::fail(status, kNoElement, 1, "ISTGEA  ");
+  open_phases().push_back(*v);
+  return 0;
+}
+
+int32_t istged(const int32_t* v, int32_t* status) {
+  *status = 0;
+  auto& p = open_phases();
+  p.erase(std::remove(p.begin(), p.end(), *v), p.end());
+  return 0;
+}
+
+int32_t istges(const int32_t* v, int32_t* status) {
+  *status = 0;
+  const char* tag = "ISTGES  ";
+  auto& phases = open_phases();
+  if (std::find(phases.begin(), phases.end(), *v) == phases.end()) return kov::fail(status, kNoElement, 1, tag);
+  istged(v, status);
+  // The faces of the volume record, their edges and their planes.
+  const int32_t nf = table_count(blk::kFace), ne = table_count(blk::kEdge), nv = table_count(blk::kVertex);
+  std::vector<int32_t> faces, edges;
+  for (int32_t s = rec(blk::kVolume, *v, volume_at::kShell), gs = 0; s > 0 && s <= table_count(blk::kShell) && ++gs <= 88;
+       s = rec(blk::kShell, s, shell_at::kNext))
+    for (int32_t f = rec(blk::kShell, s, shell_at::kFace), g = 0; f > 0 && f <= nf && ++g <= nf; f = rec(blk::kFace, f, face_at::kNext))
+      faces.push_back(f);
+  for (int32_t f : faces) {
+    const int32_t plane = plane_of_face(f);
+    // Curved faces: their offsets meet along curves this library does not
+    // compute.
+    if (plane == 0) return kov::fail(status, kNotServed, 2, tag);
+    if (rec(blk::kFace, f, face_at::kSurface) == 0) set_rec(blk::kFace, f, face_at::kSurface, id_of(plane));
+    for (int32_t l = rec(blk::kFace, f, face_at::kLoop), gl = 0; l > 0 && l <= table_count(blk::kLoop) && ++gl <= table_count(blk::kLoop);
+         l = rec(blk::kLoop, l, loop_at::kNext)) {
+      const int32_t first = rec(blk::kLoop, l, loop_at::kEdge);
+      for (int32_t e = first, g = 0; e >= 1 && e <= ne && ++g <= ne;) {
+        edges.push_back(e);
+        e = rec(blk::kEdge, e, edge_at::kNext);
+        if (e == first) break;
+      }
+    }
+  }
+  // A vertex without point: where the planes of the faces around it meet.
+  for (int32_t e : edges)
+    for (int32_t at : {edge_at::kStart, edge_at::kEnd}) {
+      const int32_t start = rec(blk::kEdge, e, at);
+      if (start < 1 || start > nv || rec(blk::kVertex, start, vertex_at::kPoint) > 0) continue;
+      std::vector<int32_t> ring;
+      std::vector<std::pair<P3, double>> planes;
+      for (int32_t w = start, g = 0; w >= 1 && w <= nv && ++g <= nv;) {
+        ring.push_back(w);
+        const int32_t we = rec(blk::kVertex, w, vertex_at::kEdge);
+        const int32_t f = we >= 1 && we <= ne ? rec(blk::kEdge, we, edge_at::kFace) : 0;
+        P3 n{};
+        double c = 0;
+        if (f >= 1 && f <= nf) {
+          const int32_t plane = plane_of_face(f);
+          if (plane != 0 && plane_equation(plane, &n, &c)) planes.push_back({n, c});
+        }
+        w = rec(blk::kVertex, w, vertex_at::kRing);
+        if (w == start) break;
+      }
+      // Three planes of independent normals (the first such triple).
+      bool solved = false;
+      P3 point{};
+      for (std::size_t a = 0; a < planes.size() && !solved; ++a)
+        for (std::size_t b = a + 1; b < planes.size() && !solved; ++b)
+          for (std::size_t d = b + 1; d < planes.size() && !solved; ++d) {
+            const P3 &n1 = planes[a].first, &n2 = planes[b].first, &n3 = planes[d].first;
+            const P3 c23 = cross(n2, n3), c31 = cross(n3, n1), c12 = cross(n1, n2);
+            const double det = dot(n1, c23);
+            if (std::fabs(det) <= 1e-9 * norm(n1) * norm(n2) * norm(n3)) continue;
+            // n . x = c for each plane.
+            point = mul(1.0 / det, add(add(mul(planes[a].second, c23), mul(planes[b].second, c31)), mul(planes[d].second, c12)));
+            solved = true;
+          }
+      if (!solved) return kov::fail(status, kRefused, 3, tag);
+      const int32_t ws = 0;
+      int32_t pt = 0, st = 0;
+      const double xyz[3] = {point[0], point[1], point[2]};
+      if (defpt(&ws, xyz, &pt, &st) != 0) return kov::fail(status, kNoRoom, 4, tag);
+      for (int32_t w : ring) set_rec(blk::kVertex, w, vertex_at::kPoint, id_of(pt));
+    }
+  // An edge without curve: the line between its vertices' points, shared
+  // with its partner.
+  for (int32_t e : edges) {
+    if (rec(blk::kEdge, e, edge_at::kCurve) != 0) continue;
+    P3 a{}, b{};
+    const int32_t va = rec(blk::kEdge, e, edge_at::kStart), vb = rec(blk::kEdge, e, edge_at::kEnd);
+    if (va < 1 || vb < 1 || va > nv || vb > nv || !point_of(number_of_id(rec(blk::kVertex, va, vertex_at::kPoint)), &a) ||
+        !point_of(number_of_id(rec(blk::kVertex, vb, vertex_at::kPoint)), &b))
+      return kov::fail(status, kRefused, 5, tag);
+    const P3 d = sub(b, a);
+    const double l = norm(d);
+    if (!(l > 0)) return kov::fail(status, kRefused, 5, tag);
+    const double frame[6] = {d[0] / l, d[1] / l, d[2] / l, a[0], a[1], a[2]}, limits[3] = {0.0, l, 0.0};
+    const int32_t ws = 0;
+    int32_t line = 0, st = 0;
+    if (defln(&ws, frame, limits, &ws, &line, &st) != 0) return kov::fail(status, kNoRoom, 6, tag);
+    set_rec(blk::kEdge, e, edge_at::kCurve, id_of(line));
+    const int32_t p = rec(blk::kEdge, e, edge_at::kPartner);
+    if (p >= 1 && p <= ne && rec(blk::kEdge, p, edge_at::kCurve) == 0) set_rec(blk::kEdge, p, edge_at::kCurve, id_of(line));
+  }
+  return 0;
 }

@@ -24,7 +24,6 @@ int32_t shlexv(const int32_t*, const int32_t*, int32_t*, const int32_t*, const d
                int32_t*, double*, int32_t*, int32_t*, int32_t*, int32_t* status) {
   return refuse("SHLEXV; ", status);
 }
-int32_t shlged(const int32_t*, const int32_t*, int32_t*, int32_t* status) { return refuse("SHLGED  ", status); }
 int32_t shleig(const int32_t*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t* status) {
   return refuse("SHLEIG  ", status);
 }

@@ -205,8 +205,8 @@ KOV_API int32_t todrla(const int32_t* mode, const int32_t* element, int32_t* cou
                        const double* box, const int32_t* pair, const int32_t* solid, int32_t* records, void* base,
                        int32_t* descriptor, int32_t* stop, int32_t* status);
 
-// ---- subsystem 7 (solid feature operations): the vertex points of a new
-// volume of the shell and their report.
+// ---- subsystem 7 (solid feature operations): the report of the vertices
+// of a new volume of the shell left without point.
 // The shell's side faces along the removed faces and the senses and
 // curves of their edges.
 KOV_API int32_t shlbas(const int32_t* removed, const int32_t* nremoved, const int32_t* E0, int32_t* status);
@@ -222,6 +222,5 @@ KOV_API int32_t shlsov(const int32_t* support, const int32_t* group, const int32
 KOV_API int32_t shlexv(const int32_t* edge, const int32_t* end, int32_t* groups, const int32_t* N,
                        const double* thickness, const int32_t* signs, const int32_t* layer, int32_t* classes,
                        double* extensions, int32_t* failures, int32_t* triples, int32_t* lengths, int32_t* status);
-KOV_API int32_t shlged(const int32_t* volume, const int32_t* E0, int32_t* classes, int32_t* status);
 KOV_API int32_t shleig(const int32_t* volume, int32_t* r1, int32_t* r2, int32_t* r3, int32_t* r4, int32_t* r5,
                        int32_t* classes, int32_t* status);

@@ -102,3 +102,14 @@ KOV_TOPO_SH_API int32_t woleea(const int32_t* edge, const double* own, const dou
                                const double* angle, const void* box, double* amounts, int32_t* status);
 KOV_TOPO_SH_API int32_t wolexb(const int32_t* side, const int32_t* sign, const int32_t* edge, const int32_t* three,
                                const void* box, double* amounts, int32_t* status);
+// The geometry phase of new volume record v: istgea opens it, istged
+// abandons it, istges closes it and completes what the records still lack
+// on planar faces: a face's surface (face byte 28) from its support
+// record, a vertex without point at the meeting of the planes of the faces
+// around it (a new point element shared by its ring), an edge without
+// curve the line between its vertices' points (shared with its partner).
+// A face on another support: 3999 with a trace; planes that do not meet
+// in one point: 186.
+KOV_TOPO_SH_API int32_t istgea(const int32_t* v, int32_t* status);
+KOV_TOPO_SH_API int32_t istged(const int32_t* v, int32_t* status);
+KOV_TOPO_SH_API int32_t istges(const int32_t* v, int32_t* status);

@@ -855,6 +855,13 @@ KOV_API int32_t shlexa(const int32_t* k, const int32_t* c, int32_t* groups, cons
                        const int32_t* signs, double* extensions, int32_t* status);
 KOV_API int32_t shlxab(int32_t* classes, const int32_t* edge, const double* normal, const double* offset,
                        int32_t* triples, int32_t* lengths, int32_t* status);
+// The vertex points of new volume record v inside a geometry phase of the
+// journal: from the curves of smooth edges (shlgsm), at four meeting edges
+// (shlsv2), the rest by the phase's closing. shlged answers 0, the status
+// tells.
+KOV_API int32_t shlged(const int32_t* volume, const int32_t* E0, int32_t* classes, int32_t* status);
+KOV_API int32_t shlgsm(const int32_t* volume, const int32_t* E0, int32_t* classes, int32_t* status);
+KOV_API int32_t shlsv2(const int32_t* E0, int32_t* classes, int32_t* status);
 KOV_API int32_t istshe(const int32_t* removed, const int32_t* count, int32_t* pair, void* thickness_base,
                        int32_t* thickness, int32_t* per_face, int32_t* r1, int32_t* r2, int32_t* r3, int32_t* r4,
                        int32_t* r5, int32_t* status);
