@@ -667,6 +667,24 @@ TEST_F(ShellOffsets, TheVertexPointsOfTheNewVolumeAreWhereItsOffsetPlanesMeet) {
               feat::get(blk::kEdge, feat::get(blk::kEdge, e, feat::edge_at::kPartner), feat::edge_at::kCurve));
   }
   for (int32_t f = 7; f <= 12; ++f) EXPECT_EQ(feat::get(blk::kFace, f, feat::face_at::kSurface), groups[5 * (f - 7) + 1]) << f;
+  // The library makes the volume of the records: closed, consistent and
+  // outward, the cube grown by the wall, 1.2 on a side.
+  int32_t scratch[5] = {0, 0, 0, 0, 2};
+  const int32_t variant = 1, pass = -1;
+  ASSERT_EQ(istkre(&variant, &v, &pass, data, scratch, &status), 0) << status;
+  const int32_t id = feat::get(blk::kVolume, v, feat::volume_at::kId);
+  ASSERT_NE(id, 0);
+  const int32_t volume = kov::cdb::number_of(id), mode = 0;
+  int32_t answer = -1;
+  ASSERT_EQ(tstvol(&volume, &mode, &answer, &status), 0) << status;
+  EXPECT_EQ(answer, 0);
+  float box[6] = {};
+  ASSERT_EQ(volvol(&volume, box, &status), 0);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(box[2 * k], -0.1f, 1e-6) << k;
+    EXPECT_NEAR(box[2 * k + 1], 1.1f, 1e-6) << k;
+  }
+  EXPECT_EQ(static_cast<int32_t>(kov::cdb::find(volume)->sons.size()), 6);
   // A phase that was never opened cannot be closed.
   const int32_t three = 3;
   EXPECT_EQ(istges(&three, &status), 1);
