@@ -188,8 +188,11 @@ TEST_F(ShellInterface, SkinsOfSeveralFacesGoToTheShell) {
     int32_t result = 0, status = 0;
     EXPECT_EQ(thicken(skin, 0.25, &result, &status), 1);
     EXPECT_EQ(status, 3999);
-    // The shell runs up to its offset geometry, not built yet.
-    EXPECT_TRUE(traced(3999, "SHLGEO  "));
+    // The skin's topology as loaded here has no face: the shell runs
+    // through and the library refuses to make a new volume without faces,
+    // reported from its first entity.
+    EXPECT_TRUE(traced(2, "ISTKRE  "));
+    EXPECT_TRUE(traced(10, "YSHELL  "));
     EXPECT_EQ(result, 0);
     EXPECT_EQ(elements(), before);
     EXPECT_EQ(kov::test::pool_blocks(1), tables);

@@ -455,3 +455,34 @@ TEST_F(Shell, AFaceBothRemovedAndInAGroupIsRemoved) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Shell, AOneLayerShellOfTheCubeRunsItsOffsetGeometryUpToTheExtensionAmounts) {
+  // Each copied face is its own offset group on its plane; the boxes of
+  // the faces on their planes are the host's (scripted).
+  for (int k = 0; k < 6; ++k) {
+    kov::topo::Answer box;
+    box.reals.assign(8, 0.0);
+    const int16_t patches[4] = {1, 1, 1, 1};
+    std::memcpy(&box.reals[0], patches, 8);
+    box.reals[2] = box.reals[4] = 1.0;
+    kov::topo::script("istvuv", box);
+  }
+  int32_t status = 0;
+  EXPECT_EQ(run(Request(3, {}, {{1, 0.1, 0.0, faces}}), 0, &status), 1);
+  // The edges were classified, the groups made and the vertex solutions
+  // looked for (planes need none); the extension amounts around a vertex
+  // are where the geometry stops for now.
+  for (int32_t step : {1, 2, 9}) EXPECT_FALSE(kov::test::traced(step, "SHLGEO; ")) << step;
+  EXPECT_TRUE(kov::test::traced(3, "SHLGEO; "));
+  EXPECT_TRUE(kov::test::traced(2, "SHLEXL; "));
+  EXPECT_TRUE(kov::test::traced(8, "ISTSHE; "));
+  EXPECT_EQ(status, 3999);
+  kov::topo::Answer left;
+  EXPECT_FALSE(kov::topo::next_answer("istvuv", &left)) << "a face box was not asked for";
+  EXPECT_EQ(kov::topo::journal_counts().opened, 1);
+  EXPECT_EQ(kov::topo::journal_counts().closed, 1);
+}
+
+}  // namespace

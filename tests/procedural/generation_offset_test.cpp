@@ -135,8 +135,9 @@ TEST_F(Offset, CubeSkinIsShelledThroughTheCopyOfTheSkin) {
   int32_t solid = -1, status = 0;
   EXPECT_EQ(sogenr(&node, prxcre, &option, &solid, &status), 1);
   EXPECT_EQ(status, 496);
-  // The shell of the copy runs up to its offset geometry, not built yet.
-  EXPECT_TRUE(traced(3999, "SHLGEO  "));
+  // The copy (an element without faces here) is shelled through; the
+  // library refuses to make a new volume without faces.
+  EXPECT_TRUE(traced(2, "ISTKRE  "));
   EXPECT_TRUE(traced(496 + 18000, "PRXOKK  "));
   EXPECT_EQ(solid, 0);
   EXPECT_EQ(kov::cdb::find(copy), nullptr);

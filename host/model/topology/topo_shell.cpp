@@ -124,7 +124,7 @@ int32_t istkre(const int32_t*, const int32_t* v, const int32_t*, void*, int32_t*
         if (field(blk::kEdge, e, edge_at::kId) != 0) continue;
         const int32_t curve = number_of_id(field(blk::kEdge, e, edge_at::kCurve));
         if (curve == 0) return undo(), kov::fail(status, kRefused, 4, tag);
-        if (!is_edge(curve) && !make_edge(curve)) return undo(), kov::fail(status, kRefused, 4, tag);
+        if (!make_edge(curve)) return undo(), kov::fail(status, kRefused, 4, tag);
         put(blk::kEdge, e, edge_at::kId, id_of(curve));
       }
     if (field(blk::kFace, f, face_at::kId) == 0) {

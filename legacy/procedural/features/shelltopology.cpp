@@ -224,7 +224,7 @@ int32_t istshe(const int32_t* removed, const int32_t* nremoved, int32_t* pair, v
     }
   }
   for (int32_t v = V0 + 1; v <= count_of(blk::kVolume); ++v) {
-    if (shlged(&v, &E0, array_of<int32_t>(classes.d), status) != 0) {
+    if (shlged(&v, &E0, array_of<int32_t>(classes.d), status) != 0 || *status != 0) {
       shleig(&v, r1, r2, r3, r4, r5, array_of<int32_t>(classes.d), status);
       return end(15);
     }

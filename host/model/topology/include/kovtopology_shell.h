@@ -41,3 +41,75 @@ KOV_TOPO_SH_API int32_t toppsv(const int32_t* record, const int32_t* from, int32
 KOV_TOPO_SH_API int32_t tstvol(const int32_t* element, const int32_t* mode, int32_t* answer, int32_t* status);
 // istecu, the declaration of an element made from another, is in
 // kovtopology_draft.h.
+
+// ---- the shell's offset geometry (topo_shell_geometry.cpp)
+// The offset of a support (persistent identifier) by the distance at byte
+// 0 of the 80-byte request: offset := the new surface's identifier.
+// Planes, cylinders, cones and spheres give a surface of their own kind
+// (no mapping written); other supports answer from the script.
+KOV_TOPO_SH_API int32_t prsoff(const int32_t* support, const double* request, int32_t* offset, int32_t* status);
+// The angle between the two faces along the partner uses of an edge
+// (edge elements e1, e2) once offset by the distance with the faces'
+// signs, and the answer code (0: the offsets continue each other).
+// Planar faces of one edge: the angle between their signed normals, code
+// 0 when it is 0, else 1; other edges answer from the script (code, then
+// the angle as a real).
+KOV_TOPO_SH_API int32_t shlmvi(const int32_t* e1, const int32_t* e2, const double* distance, const int32_t* sign1,
+                               const int32_t* sign2, const double* tolerance, double* angle, int32_t* code,
+                               int32_t* status);
+// Work surfaces with a 40-byte parameter box (four 2-byte patch numbers:
+// min u, max u, min v, max v, then the four parameters): isgluv reads the
+// box (a support used as its own work surface: its whole box), isgwuv
+// makes a work surface of a box on a support, isgwrv gives a work surface
+// a new box (the face word is not read).
+KOV_TOPO_SH_API int32_t isgluv(const int32_t* work, void* box, int32_t* status);
+KOV_TOPO_SH_API int32_t isgwuv(const void* box, const int32_t* surface, int32_t* work, int32_t* status);
+KOV_TOPO_SH_API int32_t isgwrv(const int32_t* face, const int32_t* work, const void* box, int32_t* status);
+// Host computations on curved supports (scripted): the natural-boundary
+// flags of a box's four sides (four integers), and the move of a box by
+// lengths (womjpx: the four parameters of the moved box as reals, when
+// given; result 1 is failure).
+KOV_TOPO_SH_API int32_t ypuvsa(const void* box, const int32_t* support, const double* tolerance, int32_t* flags,
+                               int32_t* extra, int32_t* status);
+KOV_TOPO_SH_API int32_t womjpx(const int32_t* support, const double* zero, const double* start, const double* floor,
+                               const int32_t* flags, const double* amounts, void* box, int32_t* status);
+// Scripted: the extension of an offset surface by the amounts of its
+// flagged sides (isgexf: the extended surface, then its box as five reals
+// when given), and the comparison of two curves on two surfaces (comare:
+// the answer, 1 when they agree, and a code).
+KOV_TOPO_SH_API int32_t isgexf(const int32_t* surface, const int32_t* flags, const double* amounts, const int32_t* whole,
+                               const void* box, int32_t* canonical, const int32_t* kind, int32_t* extended,
+                               void* box_out, int32_t* further, int32_t* status);
+KOV_TOPO_SH_API int32_t comare(const int32_t* curve1, const int32_t* surface1, const int32_t* curve2,
+                               const int32_t* surface2, const double* tolerance, int32_t* answer, int32_t* code,
+                               int32_t* status);
+// Scripted: the work curve made for an edge element (isgjzb: the curve),
+// and a work curve extended at the ends its mark names (shleab: the
+// extended curve; the pair of a smooth edge is shleam's, in
+// kovtopology_draft.h).
+KOV_TOPO_SH_API int32_t isgjzb(const int32_t* one, const int32_t* edge, const int32_t* zero, int32_t* curve, int32_t* a,
+                               int32_t* b, int32_t* status);
+KOV_TOPO_SH_API int32_t shleab(const int32_t* mark, const int32_t* curve, const int32_t* code, int32_t* extended,
+                               int32_t* status);
+// Scripted: a point placed on a work curve (isgrex: the arc, then the
+// parameter as a real).
+KOV_TOPO_SH_API int32_t isgrex(const int32_t* point, const int32_t* curve, int32_t* patch, double* parameter,
+                               int32_t* status);
+// Scripted: the four side amounts (reals, min u, min v, max u, max v) by
+// which a curved offset surface must be extended across an edge to meet
+// its neighbour (woleea) or across a side without neighbour (wolexb).
+KOV_TOPO_SH_API int32_t woleea(const int32_t* edge, const double* own, const double* other, const int32_t* three,
+                               const double* angle, const void* box, double* amounts, int32_t* status);
+KOV_TOPO_SH_API int32_t wolexb(const int32_t* side, const int32_t* sign, const int32_t* edge, const int32_t* three,
+                               const void* box, double* amounts, int32_t* status);
+// The geometry phase of new volume record v: istgea opens it, istged
+// abandons it, istges closes it and completes what the records still lack
+// on planar faces: a face's surface (face byte 28) from its support
+// record, a vertex without point at the meeting of the planes of the faces
+// around it (a new point element shared by its ring), an edge without
+// curve the line between its vertices' points (shared with its partner).
+// A face on another support: 3999 with a trace; planes that do not meet
+// in one point: 186.
+KOV_TOPO_SH_API int32_t istgea(const int32_t* v, int32_t* status);
+KOV_TOPO_SH_API int32_t istged(const int32_t* v, int32_t* status);
+KOV_TOPO_SH_API int32_t istges(const int32_t* v, int32_t* status);

@@ -818,6 +818,73 @@ KOV_API int32_t istosh(const int32_t* layers, const int32_t* faces, const int32_
 // checked, the copies and side faces made, the signed thicknesses, the
 // offset geometry, the points of the new volumes. 1 on failure (161 for a
 // negative status, 463 a new volume refused by its check, 36).
+// The shell's offset geometry of the copies (thickness values, signed-
+// thickness, edge-class and offset group tables, the characteristic reals'
+// base and descriptor, extension amounts, vertex failure and vertex lists,
+// message, status): the edges classified, the offset groups made, the
+// vertex solutions, extensions, offset surfaces and bisector curves asked
+// for in turn. 1 on failure, the step as diagnostic.
+KOV_API int32_t shlgeo(const double* thickness, int32_t* signs, int32_t* classes, int32_t* groups, void* base,
+                       int32_t* characteristic, double* extensions, int32_t* failures, int32_t* vertices,
+                       int32_t* message, int32_t* status);
+// The classes of the copy's new edges (word 1 of the edge-class table), the
+// angles between their faces and the curve codes of their supports (word 2).
+KOV_API int32_t shlvif(const int32_t* F0, const int32_t* E0, const int32_t* signs, const double* thickness,
+                       int32_t* classes, int32_t* status);
+// The offset groups of the copied faces (group count out), their merged
+// parameter boxes on the groups' work surfaces, kinds and characteristic
+// radii; a box widened by a margin on its support.
+KOV_API int32_t shliop(const int32_t* F0, const double* thickness, int32_t* signs, int32_t* groups, int16_t* groups16,
+                       int32_t* N, void* base, int32_t* characteristic, int32_t* status);
+KOV_API int32_t shlmap(const int32_t* support, const double* factor, const int32_t* flag, void* box, int32_t* status);
+// The extension amounts of the groups limited side by side, and the boxes
+// of their work surfaces moved accordingly.
+KOV_API int32_t shlpuv(const int32_t* box_switch, const double* zero, int32_t* groups, double* amounts,
+                       const int32_t* N, int32_t* status);
+KOV_API int32_t shlmjp(const int32_t* box_switch, const int32_t* support, const double* zero, double* amounts,
+                       void* box, int32_t* status);
+// The offset surface of every group (its support offset by the group's
+// thickness with the library, extended by its amounts) written into the
+// group and the support records of its faces; the message of the most
+// serious failure; one group's offset.
+KOV_API int32_t shlofa(int32_t* groups, int16_t* groups16, const int32_t* N, int32_t* signs, int32_t* classes,
+                       const double* thickness, void* base, int32_t* characteristic, double* extensions,
+                       int32_t* solution, const int32_t* triples, int32_t* vertices, int32_t* message, int32_t* status);
+KOV_API int32_t shlofd(const int32_t* support, const int32_t* kind, const double* values, const double* thickness,
+                       const int32_t* no_work, const void* box, const int32_t* group, const int32_t* flags,
+                       const double* amounts, const int32_t* pair, int32_t* whole, void* box_out, int32_t* surface,
+                       int32_t* message, int32_t* status);
+// The bisector curves asked for along the smooth edges of new volume
+// record v (the service is absent: each visited pair counts one failure),
+// and the work curves of the marked edge ends extended.
+KOV_API int32_t shlamv(const int32_t* volume, int32_t* classes, const int32_t* signs, const double* thickness,
+                       int32_t* triples, int32_t* lengths, int32_t* failures, int32_t* status);
+KOV_API int32_t shlexm(const int32_t* E0, int32_t* classes, int32_t* status);
+// The vertex solutions of the offset groups (the candidates found, solved
+// and verified, the kept vertices listed, the classes of edges of class 5
+// settled); the candidates of one face. Both answer 0, the status tells.
+KOV_API int32_t shlsod(const int32_t* signs, int32_t* groups, int32_t* classes, const double* thickness, void* base,
+                       int32_t* solution, int32_t* vertices, int32_t* status);
+KOV_API int32_t shlsdf(const int32_t* face, const double* thickness, int32_t* classes, const int32_t* group,
+                       int32_t* groups, void* base, int32_t* candidates, int32_t* status);
+// The extension amounts of the offset groups and the extension marks of
+// the copies' edge ends: across each edge (shlexa, from the solid's edge k
+// and its copy c), around its end vertices, and the lengths kept per edge
+// end (shlxab).
+KOV_API int32_t shlexl(int32_t* classes, const int32_t* signs, const double* thickness, int32_t* groups,
+                       const int32_t* N, double* extensions, int32_t* failures, int32_t* triples, int32_t* lengths,
+                       int32_t* status);
+KOV_API int32_t shlexa(const int32_t* k, const int32_t* c, int32_t* groups, const int32_t* N, const double* thickness,
+                       const int32_t* signs, double* extensions, int32_t* status);
+KOV_API int32_t shlxab(int32_t* classes, const int32_t* edge, const double* normal, const double* offset,
+                       int32_t* triples, int32_t* lengths, int32_t* status);
+// The vertex points of new volume record v inside a geometry phase of the
+// journal: from the curves of smooth edges (shlgsm), at four meeting edges
+// (shlsv2), the rest by the phase's closing. shlged answers 0, the status
+// tells.
+KOV_API int32_t shlged(const int32_t* volume, const int32_t* E0, int32_t* classes, int32_t* status);
+KOV_API int32_t shlgsm(const int32_t* volume, const int32_t* E0, int32_t* classes, int32_t* status);
+KOV_API int32_t shlsv2(const int32_t* E0, int32_t* classes, int32_t* status);
 KOV_API int32_t istshe(const int32_t* removed, const int32_t* count, int32_t* pair, void* thickness_base,
                        int32_t* thickness, int32_t* per_face, int32_t* r1, int32_t* r2, int32_t* r3, int32_t* r4,
                        int32_t* r5, int32_t* status);

@@ -1,0 +1,170 @@
+// Offsets of the analytic surfaces: a plane moved along its normal, a
+// cylinder, cone or sphere made again about the same axis or centre with
+// its radii changed, each a new element of the same kind (its exact form
+// and a patchwork of the same rows and columns through its points).
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "geo_internal.h"
+#include "kov/fail.h"
+#include "kov/kovcurves.h"
+#include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
+#include "kovcdbentity.h"
+#include "kovgeometry.h"
+#include "kovgeometry_offsets.h"
+#include "kovmaths_core.h"
+
+using namespace kov::geo;
+
+namespace {
+
+constexpr int32_t kPlaneType = 4, kSurfaceType = 5, kPatches = 2, kExact = 51;
+constexpr int16_t kCylinder = 7, kCone = 9, kSphere = 5;
+constexpr int32_t kWrongKind = 186, kDegenerate = 303, kNoRoom = 36;
+
+using V3 = std::array<double, 3>;
+using Map = std::function<V3(double, double)>;  // (s, t) in [0, 1]^2
+
+V3 add(V3 a, V3 b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
+V3 mul(double k, V3 a) { return {k * a[0], k * a[1], k * a[2]}; }
+V3 sub(V3 a, V3 b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+V3 cross(V3 a, V3 b) { return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]}; }
+V3 at(const std::vector<double>& w, int k) { return {w[k], w[k + 1], w[k + 2]}; }
+
+void push_box(std::vector<double>& r, const std::vector<double>& v) {
+  float lo = static_cast<float>(v[0]), hi = lo;
+  for (double x : v) lo = std::fmin(lo, static_cast<float>(x)), hi = std::fmax(hi, static_cast<float>(x));
+  r.push_back(0.0);
+  kov::curves::set_box(r.data(), static_cast<int>(r.size()), {lo, hi});
+}
+void push_header(std::vector<double>& r, int16_t a, int16_t b, int16_t c, int16_t d) {
+  r.push_back(0.0);
+  kov::curves::set_header(r.data(), static_cast<int>(r.size()), {a, b, c, d});
+}
+
+// Patchwork of rows x columns bilinear patches through f at the patch
+// corners (rows along s, columns along t), as the surfaces of the
+// topology library are laid out.
+std::vector<double> patchwork(int rows, int columns, int16_t code, const Map& f) {
+  std::vector<double> r, body, all[3];
+  push_header(r, static_cast<int16_t>(rows), static_cast<int16_t>(columns), code, 0);
+  for (int i = 0; i < rows; ++i)
+    for (int j = 0; j < columns; ++j) {
+      const V3 p00 = f(double(i) / rows, double(j) / columns), p10 = f(double(i + 1) / rows, double(j) / columns);
+      const V3 p01 = f(double(i) / rows, double(j + 1) / columns);
+      const V3 p11 = f(double(i + 1) / rows, double(j + 1) / columns);
+      push_header(body, static_cast<int16_t>(kov::curves::patch_length_words(2, 2)), 2, 2, 0);
+      push_header(body, 0, 0, 0, 0);
+      for (int k = 0; k < 3; ++k) {
+        push_box(body, {p00[k], p10[k], p01[k], p11[k]});
+        for (double x : {p00[k], p10[k], p01[k], p11[k]}) all[k].push_back(x);
+      }
+      for (int k = 0; k < 3; ++k)
+        for (double c : {p00[k], p10[k] - p00[k], p01[k] - p00[k], p11[k] - p10[k] - p01[k] + p00[k]}) body.push_back(c);
+    }
+  for (int k = 0; k < 3; ++k) push_box(r, all[k]);
+  r.insert(r.end(), body.begin(), body.end());
+  return r;
+}
+
+int32_t define(int16_t code, const std::vector<double>& patches, const std::vector<double>& exact, int32_t* made,
+               int32_t* status) {
+  const int32_t type = kSurfaceType, subtype = code, n = 0, ws = 0, kind = kPatches, flag = 0, ekind = kExact;
+  const int32_t length = static_cast<int32_t>(patches.size()), elength = static_cast<int32_t>(exact.size());
+  int32_t s = 0, address = 0, st = 0;
+  if (defele(&ws, &type, &subtype, &n, nullptr, nullptr, &ws, &ws, &kind, &length, patches.data(), &s, &st) != 0)
+    return kov::fail(status, kNoRoom, 3, "OFFSURF ");
+  if (ajodes(&s, &ekind, &elength, exact.data(), &flag, &address, &st) != 0) {
+    mbueff(&s, &st);
+    return kov::fail(status, kNoRoom, 4, "OFFSURF ");
+  }
+  *made = s;
+  return 0;
+}
+
+// The exact form of a surface element (its words copied) and its form code.
+bool exact_form(int32_t surface, std::vector<double>* w, int16_t* code, int* rows, int* columns) {
+  Record e, p;
+  if (real_type(surface) != kSurfaceType || !record_of(surface, kExact, &e) || !record_of(surface, kPatches, &p) ||
+      e.length < 14 || p.length < 1)
+    return false;
+  w->assign(e.words, e.words + e.length);
+  *code = kov::curves::header(w->data(), 1).f1;
+  const auto h = kov::curves::header(p.words, 1);
+  *rows = h.f1, *columns = h.f2;
+  if (*rows < 1 || *columns < 1) return false;
+  return *code == kCylinder || *code == kCone || (*code == kSphere && e.length >= 16);
+}
+
+}  // namespace
+
+namespace kov::geo {
+
+bool offset_served(int32_t surface) {
+  if (real_type(surface) == kPlaneType) return true;
+  std::vector<double> w;
+  int16_t code = 0;
+  int rows = 0, columns = 0;
+  return exact_form(surface, &w, &code, &rows, &columns);
+}
+
+int32_t offset_surface(int32_t surface, double d, int32_t* offset, int32_t* status) {
+  *status = 0;
+  *offset = 0;
+  if (!std::isfinite(d)) return kov::fail(status, kWrongKind, 1, "OFFSURF ");
+  if (real_type(surface) == kPlaneType) {
+    Record r;
+    if (!record_of(surface, kPatches, &r) || r.length < 9) return kov::fail(status, kWrongKind, 1, "OFFSURF ");
+    double frame[9], a = 0, b = 0, c = 0, e = 0;
+    std::memcpy(frame, r.words, sizeof frame);
+    eqcarp(frame, &a, &b, &c, &e);
+    const double n[3] = {a, b, c}, l = std::sqrt(a * a + b * b + c * c);
+    if (!(l > 0)) return kov::fail(status, kWrongKind, 2, "OFFSURF ");
+    for (int k = 0; k < 3; ++k) frame[3 * k] += d * n[k] / l;
+    const int32_t ws = 0, sub = 24;
+    int32_t plane = 0, st = 0;
+    if (defpl(&ws, &sub, frame, &plane, &st) != 0) return kov::fail(status, kNoRoom, 3, "OFFSURF ");
+    *offset = plane;
+    return 0;
+  }
+  std::vector<double> w;
+  int16_t code = 0;
+  int rows = 0, columns = 0;
+  if (!exact_form(surface, &w, &code, &rows, &columns)) return kov::fail(status, kWrongKind, 1, "OFFSURF ");
+  Map f;
+  if (code == kSphere) {
+    // Centre, radius, polar axis, direction of longitude 0, longitudes,
+    // polar angles; the normal points to the centre.
+    w[4] -= d;
+    if (!(w[4] > 0)) return kov::fail(status, kDegenerate, 2, "OFFSURF ");
+    const V3 c = at(w, 1), u = at(w, 6), x = at(w, 9), y = cross(u, x);
+    const double r = w[4], l1 = w[12], l2 = w[13], p1 = w[14], p2 = w[15];
+    f = [=](double s, double t) {
+      const double lon = l1 + (l2 - l1) * s, pol = p1 + (p2 - p1) * t;
+      const V3 radial = add(mul(std::cos(lon), x), mul(std::sin(lon), y));
+      return add(c, add(mul(r * std::sin(pol), radial), mul(r * std::cos(pol), u)));
+    };
+  } else {
+    // End centres, radii, direction of angle 0, angles. At each station
+    // along the axis the radius changes by d over the cosine of the
+    // half-angle; the normal points to the axis.
+    const V3 c1 = at(w, 1), c2 = at(w, 4), x0 = at(w, 9), axis = sub(c2, c1);
+    const double L = std::sqrt(axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2]);
+    if (!(L > 0)) return kov::fail(status, kWrongKind, 2, "OFFSURF ");
+    const double slope = (w[8] - w[7]) / L, change = d * std::sqrt(1.0 + slope * slope);
+    w[7] -= change, w[8] -= change;
+    if (w[7] < 0 || w[8] < 0 || (w[7] == 0 && w[8] == 0)) return kov::fail(status, kDegenerate, 2, "OFFSURF ");
+    const V3 u = mul(1.0 / L, axis), y = cross(u, x0);
+    const double r1 = w[7], r2 = w[8], a1 = w[12], a2 = w[13];
+    f = [=](double s, double t) {
+      const double a = a1 + (a2 - a1) * t, r = r1 + (r2 - r1) * s;
+      return add(add(c1, mul(s, axis)), add(mul(r * std::cos(a), x0), mul(r * std::sin(a), y)));
+    };
+  }
+  return define(code, patchwork(rows, columns, code, f), w, offset, status);
+}
+
+}  // namespace kov::geo

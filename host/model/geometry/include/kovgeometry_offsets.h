@@ -1,0 +1,22 @@
+// KovLxGeometry: offsets of the analytic surfaces (host stand-in).
+#pragma once
+
+#include <cstdint>
+
+#include "kov/legacy.h"
+
+#ifdef __cplusplus
+namespace kov::geo {
+// The surface at a signed distance from a plane (type 4) or from a
+// cylinder, cone or sphere (type 5 with the exact form 7, 9 or 5), moved
+// along the surface's own normal (a plane's frame normal; the normal
+// du x dv of the patchwork's parametrisation, which points towards the
+// axis or the centre for the surfaces of this library): a new element of
+// the same kind and parametrisation. 0, or 1 with status 186 for another
+// element (the caller may ask elsewhere), 303 when the offset degenerates
+// (a radius reaching 0 or below), 36 when no element can be made.
+KOV_EXPORT int32_t offset_surface(int32_t surface, double distance, int32_t* offset, int32_t* status);
+// True when offset_surface serves this element.
+KOV_EXPORT bool offset_served(int32_t surface);
+}  // namespace kov::geo
+#endif

@@ -1,0 +1,433 @@
+// What the shell's offset geometry asks of the topology library: the
+// offset of a support (planes, cylinders, cones and spheres by the
+// geometry stand-in, other surfaces scripted), the angle between the two
+// faces along an edge, the work surfaces of the offset groups with their
+// parameter boxes, and the natural-boundary and box-moving services
+// (scripted).
+#include <algorithm>
+#include <cmath>
+#include <vector>
+#include <cstring>
+#include <map>
+
+#include "kov/fail.h"
+#include "kov/legacy.h"
+#include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
+#include "kovcdbentity.h"
+#include "kovgeometry.h"
+#include "kovgeometry_offsets.h"
+#include "kovtopology.h"
+#include "kovtopology_shell.h"
+#include "topo_internal.h"
+#include "toposcript.h"
+
+using namespace kov::topo;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr int32_t kBoxBytes = 40;
+
+// Work surfaces made by isgwuv: a surface identifier and its box.
+struct WorkSurface {
+  int32_t surface = 0;
+  unsigned char box[kBoxBytes] = {};
+};
+std::map<int32_t, WorkSurface>& work_surfaces() {
+  static std::map<int32_t, WorkSurface> w;
+  return w;
+}
+constexpr int32_t kFirstWorkSurface = 700000001;
+
+// The whole parameter box of a surface element: patches 1 to nu and 1 to
+// nv (a plane one patch), parameters 0 to 1.
+bool whole_box(int32_t surface, unsigned char* box) {
+  const int32_t n = number_of_id(surface);
+  int32_t type = 0, subtype = 0;
+  if (n == 0) return false;
+  lectyp(&n, &type, &subtype);
+  int16_t nu = 1, nv = 1;
+  if (type == 5) {
+    int32_t address = 0, length = 0;
+    const int32_t two = 2;
+    if (adres1(&n, &two, &address, &length) != 0 || length < 1) return false;
+    std::memcpy(&nu, kov::shw::record(address), 2);
+    std::memcpy(&nv, reinterpret_cast<const unsigned char*>(kov::shw::record(address)) + 2, 2);
+  } else if (type != 4) {
+    return false;
+  }
+  const int16_t patches[4] = {1, nu, 1, nv};
+  const double params[4] = {0.0, 1.0, 0.0, 1.0};
+  std::memset(box, 0, kBoxBytes);
+  std::memcpy(box, patches, sizeof patches);
+  std::memcpy(box + 8, params, sizeof params);
+  return true;
+}
+
+// The faces of the model that use an edge element, and their planes.
+bool planar_faces_of(int32_t edge, int32_t faces[2], int* count) {
+  *count = 0;
+  const kov::cdb::Element* e = element(edge);
+  if (e == nullptr) return false;
+  for (int32_t f : e->fathers) {
+    if (type_of(f) != kFace || (*count >= 1 && faces[0] == f) || (*count >= 2 && faces[1] == f)) continue;
+    if (*count < 2) faces[*count] = f;
+    ++*count;
+  }
+  return *count == 2;
+}
+
+int32_t scripted_answer(const char* routine, const char* tag, int32_t* status, Answer* a) {
+  *status = 0;
+  if (!next_answer(routine, a)) return kov::fail(status, kNotServed, 1, tag);
+  return 0;
+}
+
+}  // namespace
+
+int32_t prsoff(const int32_t* support, const double* request, int32_t* offset, int32_t* status) {
+  *status = 0;
+  *offset = 0;
+  const char* tag = "PRSOFF  ";
+  const int32_t n = number_of_id(*support);
+  if (n == 0) return kov::fail(status, kNoElement, 1, tag);
+  if (kov::geo::offset_served(n)) {
+    int32_t made = 0;
+    if (kov::geo::offset_surface(n, request[0], &made, status) != 0) return kov::fail(status, *status, 2, tag);
+    // The parametrisation is kept: no mapping is written (the mapping
+    // area stays as the caller left it).
+    *offset = id_of(made);
+    return 0;
+  }
+  Answer a;
+  if (scripted_answer("prsoff", tag, status, &a) != 0) return 1;
+  if (!answer_fills(a, 1, 0, tag, status)) return 1;
+  if (!a.integers.empty()) *offset = a.integers[0];
+  *status = a.status;
+  return a.result;
+}
+
+int32_t shlmvi(const int32_t* e1, const int32_t* e2, const double* distance, const int32_t* sign1, const int32_t* sign2,
+               const double*, double* angle, int32_t* code, int32_t* status) {
+  *status = 0;
+  *angle = 0.0;
+  *code = 0;
+  const char* tag = "SHLMVI  ";
+  // Both uses of one edge of planar faces: the angle between the faces'
+  // normals (each taken with its sign), the same at every offset; the
+  // offsets continue each other only when the faces do.
+  const int32_t a = number_of_id(*e1), b = number_of_id(*e2);
+  int32_t faces[2] = {};
+  int count = 0;
+  P3 n[2];
+  bool planar = a != 0 && a == b && planar_faces_of(a, faces, &count);
+  for (int k = 0; planar && k < 2; ++k) {
+    FaceRecord rec;
+    std::vector<int32_t> edges;
+    planar = read_face(faces[k], &rec, &edges) && plane_normal(support_of(faces[k]), &n[k]);
+    if (planar) n[k] = mul(rec.orientation < 0 ? -1.0 : 1.0, n[k]);
+  }
+  if (planar) {
+    const double c = dot(mul(*sign1 < 0 ? -1.0 : 1.0, n[0]), mul(*sign2 < 0 ? -1.0 : 1.0, n[1]));
+    const double l = norm(n[0]) * norm(n[1]);
+    if (!(l > 0)) return kov::fail(status, kRefused, 2, tag);
+    const double x = std::fmax(-1.0, std::fmin(1.0, c / l));
+    *angle = std::acos(x);
+    *code = *angle <= 1e-9 ? 0 : 1;
+    (void)distance;
+    return 0;
+  }
+  Answer ans;
+  if (scripted_answer("shlmvi", tag, status, &ans) != 0) return 1;
+  if (!answer_fills(ans, 1, 1, tag, status)) return 1;
+  *code = ans.integers[0];
+  *angle = ans.reals[0];
+  *status = ans.status;
+  return ans.result;
+}
+
+int32_t isgluv(const int32_t* work, void* box, int32_t* status) {
+  *status = 0;
+  const auto it = work_surfaces().find(*work);
+  if (it != work_surfaces().end()) {
+    std::memcpy(box, it->second.box, kBoxBytes);
+    return 0;
+  }
+  // A support used as its own work surface: its whole box.
+  if (!whole_box(*work, static_cast<unsigned char*>(box))) return kov::fail(status, kNoElement, 1, "ISGLUV  ");
+  return 0;
+}
+
+int32_t isgwuv(const void* box, const int32_t* surface, int32_t* work, int32_t* status) {
+  *status = 0;
+  *work = 0;
+  if (number_of_id(*surface) == 0) return kov::fail(status, kNoElement, 1, "ISGWUV  ");
+  int32_t handle = kFirstWorkSurface + static_cast<int32_t>(work_surfaces().size());
+  while (work_surfaces().count(handle) != 0) ++handle;
+  WorkSurface w;
+  w.surface = *surface;
+  std::memcpy(w.box, box, kBoxBytes);
+  work_surfaces()[handle] = w;
+  *work = handle;
+  return 0;
+}
+
+int32_t isgwrv(const int32_t*, const int32_t* work, const void* box, int32_t* status) {
+  *status = 0;
+  auto it = work_surfaces().find(*work);
+  if (it == work_surfaces().end()) {
+    // A support used as its own work surface takes the box as a new one.
+    if (number_of_id(*work) == 0) return kov::fail(status, kNoElement, 1, "ISGWRV  ");
+    WorkSurface w;
+    w.surface = *work;
+    std::memcpy(w.box, box, kBoxBytes);
+    work_surfaces()[*work] = w;
+    return 0;
+  }
+  std::memcpy(it->second.box, box, kBoxBytes);
+  return 0;
+}
+
+int32_t ypuvsa(const void*, const int32_t*, const double*, int32_t* flags, int32_t* extra, int32_t* status) {
+  Answer a;
+  *extra = 0;
+  for (int k = 0; k < 4; ++k) flags[k] = 0;
+  if (scripted_answer("ypuvsa", "YPUVSA  ", status, &a) != 0) return 1;
+  if (!answer_fills(a, 4, 0, "YPUVSA  ", status)) return 1;
+  for (int k = 0; k < 4; ++k) flags[k] = a.integers[static_cast<std::size_t>(k)];
+  *status = a.status;
+  return a.result;
+}
+
+int32_t womjpx(const int32_t*, const double*, const double*, const double*, const int32_t*, const double*, void* box,
+               int32_t* status) {
+  // How lengths become parameter moves on a curved support: the host's.
+  Answer a;
+  if (scripted_answer("womjpx", "WOMJPX  ", status, &a) != 0) return 1;
+  if (!a.reals.empty() && a.reals.size() >= 4) std::memcpy(static_cast<unsigned char*>(box) + 8, a.reals.data(), 32);
+  *status = a.status;
+  return a.result;
+}
+
+int32_t isgexf(const int32_t*, const int32_t*, const double*, const int32_t*, const void*, int32_t* canonical,
+               const int32_t*, int32_t* extended, void* box, int32_t* further, int32_t* status) {
+  // Extending an offset surface beyond its box is the host's.
+  *canonical = *extended = *further = 0;
+  Answer a;
+  if (scripted_answer("isgexf", "ISGEXF  ", status, &a) != 0) return 1;
+  if (!answer_fills(a, 1, 0, "ISGEXF  ", status)) return 1;
+  *extended = a.integers[0];
+  if (a.reals.size() >= 5) std::memcpy(box, a.reals.data(), 40);
+  *status = a.status;
+  return a.result;
+}
+
+int32_t comare(const int32_t*, const int32_t*, const int32_t*, const int32_t*, const double*, int32_t* answer,
+               int32_t* code, int32_t* status) {
+  // Comparing two curves on two surfaces is the host's.
+  *answer = *code = 0;
+  Answer a;
+  if (scripted_answer("comare", "COMARE  ", status, &a) != 0) return 1;
+  if (!answer_fills(a, 2, 0, "COMARE  ", status)) return 1;
+  *answer = a.integers[0], *code = a.integers[1];
+  *status = a.status;
+  return a.result;
+}
+
+int32_t isgjzb(const int32_t*, const int32_t*, const int32_t*, int32_t* curve, int32_t* a, int32_t* b, int32_t* status) {
+  // The work curve of an edge element: the host's.
+  *curve = *a = *b = 0;
+  Answer ans;
+  if (scripted_answer("isgjzb", "ISGJZB  ", status, &ans) != 0) return 1;
+  if (!answer_fills(ans, 1, 0, "ISGJZB  ", status)) return 1;
+  *curve = ans.integers[0];
+  *status = ans.status;
+  return ans.result;
+}
+
+int32_t shleab(const int32_t*, const int32_t*, const int32_t*, int32_t* extended, int32_t* status) {
+  // A work curve extended at its marked ends: the host's.
+  *extended = 0;
+  Answer ans;
+  if (scripted_answer("shleab", "SHLEAB  ", status, &ans) != 0) return 1;
+  if (!answer_fills(ans, 1, 0, "SHLEAB  ", status)) return 1;
+  *extended = ans.integers[0];
+  *status = ans.status;
+  return ans.result;
+}
+
+int32_t isgrex(const int32_t*, const int32_t*, int32_t* patch, double* parameter, int32_t* status) {
+  // A vertex's point placed on a work curve: the host's.
+  *patch = 0, *parameter = 0.0;
+  Answer ans;
+  if (scripted_answer("isgrex", "ISGREX  ", status, &ans) != 0) return 1;
+  if (!answer_fills(ans, 1, 1, "ISGREX  ", status)) return 1;
+  *patch = ans.integers[0], *parameter = ans.reals[0];
+  *status = ans.status;
+  return ans.result;
+}
+
+int32_t woleea(const int32_t*, const double*, const double*, const int32_t*, const double*, const void*, double* amounts,
+               int32_t* status) {
+  // The four side amounts that make a curved offset cross its neighbour:
+  // the host's.
+  Answer ans;
+  if (scripted_answer("woleea", "WOLEEA  ", status, &ans) != 0) return 1;
+  if (!answer_fills(ans, 0, 4, "WOLEEA  ", status)) return 1;
+  for (int k = 0; k < 4; ++k) amounts[k] = ans.reals[static_cast<std::size_t>(k)];
+  *status = ans.status;
+  return ans.result;
+}
+
+int32_t wolexb(const int32_t*, const int32_t*, const int32_t*, const int32_t*, const void*, double* amounts,
+               int32_t* status) {
+  // The amounts across a side whose neighbouring face is missing: the host's.
+  Answer ans;
+  if (scripted_answer("wolexb", "WOLEXB  ", status, &ans) != 0) return 1;
+  if (!answer_fills(ans, 0, 4, "WOLEXB  ", status)) return 1;
+  for (int k = 0; k < 4; ++k) amounts[k] = ans.reals[static_cast<std::size_t>(k)];
+  *status = ans.status;
+  return ans.result;
+}
+
+// ---- the geometry phase of a new volume record (istgea, istged, istges)
+namespace {
+
+template <typename T = int32_t>
+T rec(int32_t kind, int32_t k, int32_t at) {
+  return kov::load<T>(record_bytes(kind, k), static_cast<std::size_t>(at));
+}
+template <typename T = int32_t>
+void set_rec(int32_t kind, int32_t k, int32_t at, T v) {
+  kov::store<T>(record_bytes(kind, k), static_cast<std::size_t>(at), v);
+}
+namespace blk = kov::topo::block;
+
+std::vector<int32_t>& open_phases() {
+  static std::vector<int32_t> v;
+  return v;
+}
+
+// The plane (element number) of a face record: the support record of its
+// first edge; 0 when it has none or it is no plane.
+int32_t plane_of_face(int32_t f) {
+  const int32_t l = rec(blk::kFace, f, face_at::kLoop);
+  if (l < 1 || l > table_count(blk::kLoop)) return 0;
+  const int32_t e = rec(blk::kLoop, l, loop_at::kEdge);
+  if (e < 1 || e > table_count(blk::kEdge)) return 0;
+  const int32_t s = rec(blk::kEdge, e, edge_at::kSupport);
+  if (s < 1 || s > table_count(blk::kSupport)) return 0;
+  const int32_t n = number_of_id(rec(blk::kSupport, s, support_at::kId));
+  P3 normal{};
+  return n != 0 && plane_normal(n, &normal) ? n : 0;
+}
+
+}  // namespace
+
+int32_t istgea(const int32_t* v, int32_t* status) {
+  *status = 0;
+  if (!journal_is_open() || *v < 1 || *v > table_count(blk::kVolume)) return kov::fail(status, kNoElement, 1, "ISTGEA  ");
+  open_phases().push_back(*v);
+  return 0;
+}
+
+int32_t istged(const int32_t* v, int32_t* status) {
+  *status = 0;
+  auto& p = open_phases();
+  p.erase(std::remove(p.begin(), p.end(), *v), p.end());
+  return 0;
+}
+
+int32_t istges(const int32_t* v, int32_t* status) {
+  *status = 0;
+  const char* tag = "ISTGES  ";
+  auto& phases = open_phases();
+  if (std::find(phases.begin(), phases.end(), *v) == phases.end()) return kov::fail(status, kNoElement, 1, tag);
+  istged(v, status);
+  // The faces of the volume record, their edges and their planes.
+  const int32_t nf = table_count(blk::kFace), ne = table_count(blk::kEdge), nv = table_count(blk::kVertex);
+  std::vector<int32_t> faces, edges;
+  for (int32_t s = rec(blk::kVolume, *v, volume_at::kShell), gs = 0; s > 0 && s <= table_count(blk::kShell) && ++gs <= 88;
+       s = rec(blk::kShell, s, shell_at::kNext))
+    for (int32_t f = rec(blk::kShell, s, shell_at::kFace), g = 0; f > 0 && f <= nf && ++g <= nf; f = rec(blk::kFace, f, face_at::kNext))
+      faces.push_back(f);
+  for (int32_t f : faces) {
+    const int32_t plane = plane_of_face(f);
+    // Curved faces: their offsets meet along curves this library does not
+    // compute.
+    if (plane == 0) return kov::fail(status, kNotServed, 2, tag);
+    if (rec(blk::kFace, f, face_at::kSurface) == 0) set_rec(blk::kFace, f, face_at::kSurface, id_of(plane));
+    for (int32_t l = rec(blk::kFace, f, face_at::kLoop), gl = 0; l > 0 && l <= table_count(blk::kLoop) && ++gl <= table_count(blk::kLoop);
+         l = rec(blk::kLoop, l, loop_at::kNext)) {
+      const int32_t first = rec(blk::kLoop, l, loop_at::kEdge);
+      for (int32_t e = first, g = 0; e >= 1 && e <= ne && ++g <= ne;) {
+        edges.push_back(e);
+        e = rec(blk::kEdge, e, edge_at::kNext);
+        if (e == first) break;
+      }
+    }
+  }
+  // A vertex without point: where the planes of the faces around it meet.
+  for (int32_t e : edges)
+    for (int32_t at : {edge_at::kStart, edge_at::kEnd}) {
+      const int32_t start = rec(blk::kEdge, e, at);
+      if (start < 1 || start > nv || rec(blk::kVertex, start, vertex_at::kPoint) > 0) continue;
+      std::vector<int32_t> ring;
+      std::vector<std::pair<P3, double>> planes;
+      for (int32_t w = start, g = 0; w >= 1 && w <= nv && ++g <= nv;) {
+        ring.push_back(w);
+        const int32_t we = rec(blk::kVertex, w, vertex_at::kEdge);
+        const int32_t f = we >= 1 && we <= ne ? rec(blk::kEdge, we, edge_at::kFace) : 0;
+        P3 n{};
+        double c = 0;
+        if (f >= 1 && f <= nf) {
+          const int32_t plane = plane_of_face(f);
+          if (plane != 0 && plane_equation(plane, &n, &c)) planes.push_back({n, c});
+        }
+        w = rec(blk::kVertex, w, vertex_at::kRing);
+        if (w == start) break;
+      }
+      // Three planes of independent normals (the first such triple).
+      bool solved = false;
+      P3 point{};
+      for (std::size_t a = 0; a < planes.size() && !solved; ++a)
+        for (std::size_t b = a + 1; b < planes.size() && !solved; ++b)
+          for (std::size_t d = b + 1; d < planes.size() && !solved; ++d) {
+            const P3 &n1 = planes[a].first, &n2 = planes[b].first, &n3 = planes[d].first;
+            const P3 c23 = cross(n2, n3), c31 = cross(n3, n1), c12 = cross(n1, n2);
+            const double det = dot(n1, c23);
+            if (std::fabs(det) <= 1e-9 * norm(n1) * norm(n2) * norm(n3)) continue;
+            // n . x = c for each plane.
+            point = mul(1.0 / det, add(add(mul(planes[a].second, c23), mul(planes[b].second, c31)), mul(planes[d].second, c12)));
+            solved = true;
+          }
+      if (!solved) return kov::fail(status, kRefused, 3, tag);
+      const int32_t ws = 0;
+      int32_t pt = 0, st = 0;
+      const double xyz[3] = {point[0], point[1], point[2]};
+      if (defpt(&ws, xyz, &pt, &st) != 0) return kov::fail(status, kNoRoom, 4, tag);
+      for (int32_t w : ring) set_rec(blk::kVertex, w, vertex_at::kPoint, id_of(pt));
+    }
+  // An edge without curve: the line between its vertices' points, shared
+  // with its partner.
+  for (int32_t e : edges) {
+    if (rec(blk::kEdge, e, edge_at::kCurve) != 0) continue;
+    P3 a{}, b{};
+    const int32_t va = rec(blk::kEdge, e, edge_at::kStart), vb = rec(blk::kEdge, e, edge_at::kEnd);
+    if (va < 1 || vb < 1 || va > nv || vb > nv || !point_of(number_of_id(rec(blk::kVertex, va, vertex_at::kPoint)), &a) ||
+        !point_of(number_of_id(rec(blk::kVertex, vb, vertex_at::kPoint)), &b))
+      return kov::fail(status, kRefused, 5, tag);
+    const P3 d = sub(b, a);
+    const double l = norm(d);
+    if (!(l > 0)) return kov::fail(status, kRefused, 5, tag);
+    const double frame[6] = {d[0] / l, d[1] / l, d[2] / l, a[0], a[1], a[2]}, limits[3] = {0.0, l, 0.0};
+    const int32_t ws = 0;
+    int32_t line = 0, st = 0;
+    if (defln(&ws, frame, limits, &ws, &line, &st) != 0) return kov::fail(status, kNoRoom, 6, tag);
+    set_rec(blk::kEdge, e, edge_at::kCurve, id_of(line));
+    const int32_t p = rec(blk::kEdge, e, edge_at::kPartner);
+    if (p >= 1 && p <= ne && rec(blk::kEdge, p, edge_at::kCurve) == 0) set_rec(blk::kEdge, p, edge_at::kCurve, id_of(line));
+  }
+  return 0;
+}

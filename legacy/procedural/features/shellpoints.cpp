@@ -1,0 +1,161 @@
+// The vertex points of the shell's new volumes, completed volume by volume
+// inside a geometry phase of the journal: a vertex on a smooth edge takes
+// its point from the edge's own curve, a vertex where four new edges meet
+// their common point, and the phase's closing does the rest.
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "kov/fail.h"
+#include "kovfeatures.h"
+#include "kovpending.h"
+#include "kovtopology.h"
+#include "kovtopology_shell.h"
+#include "shell_internal.h"
+
+using namespace kov::feat;
+namespace sh = kov::feat::shell;
+
+namespace {
+
+constexpr int32_t kBadTopology = 161, kNotBuilt = 3999;
+
+// The edge records of volume record v; false on a broken chain.
+bool edges_of_volume(int32_t v, std::vector<int32_t>* edges) {
+  const int32_t nf = count_of(blk::kFace), ne = count_of(blk::kEdge), nl = count_of(blk::kLoop);
+  int32_t guard = 0;
+  for (int32_t s = get(blk::kVolume, v, volume_at::kShell); s != 0; s = get(blk::kShell, s, shell_at::kNext)) {
+    if (s < 0 || s > count_of(blk::kShell) || ++guard > count_of(blk::kShell)) return false;
+    for (int32_t f = get(blk::kShell, s, shell_at::kFace), g = 0; f > 0; f = get(blk::kFace, f, face_at::kNext)) {
+      if (f > nf || ++g > nf) return false;
+      for (int32_t l = get(blk::kFace, f, face_at::kLoop), gl = 0; l > 0; l = get(blk::kLoop, l, loop_at::kNext)) {
+        if (l > nl || ++gl > nl) return false;
+        const int32_t first = get(blk::kLoop, l, loop_at::kEdge);
+        for (int32_t e = first, ge = 0;;) {
+          if (e < 1 || e > ne || ++ge > ne) return false;
+          edges->push_back(e);
+          e = get(blk::kEdge, e, edge_at::kNext);
+          if (e == first) break;
+        }
+      }
+    }
+  }
+  return true;
+}
+
+// The vertex records of the ring of vertex w (w first); empty when broken.
+std::vector<int32_t> ring_of(int32_t w) {
+  std::vector<int32_t> ring;
+  const int32_t nv = count_of(blk::kVertex);
+  for (int32_t x = w;;) {
+    if (x < 1 || x > nv || static_cast<int32_t>(ring.size()) > nv) return {};
+    ring.push_back(x);
+    x = get(blk::kVertex, x, vertex_at::kRing);
+    if (x == w) break;
+  }
+  return ring;
+}
+
+}  // namespace
+
+int32_t shlgsm(const int32_t* v, const int32_t* B0, int32_t* classes, int32_t* status) {
+  *status = 0;
+  const char* tag = "SHLGSM; ";
+  if (*v < 1) return kov::fail(status, kBadTopology, 1, tag);
+  std::vector<int32_t> edges;
+  if (!edges_of_volume(*v, &edges)) return kov::fail(status, kBadTopology, 1, tag);
+  const int32_t ne = count_of(blk::kEdge);
+  for (int32_t e : edges) {
+    if (get(blk::kEdge, e, edge_at::kCurve) <= 0 || get<int16_t>(blk::kEdge, e, edge_at::kConvexity) != 0) continue;
+    for (int32_t at : {edge_at::kStart, edge_at::kEnd}) {
+      const int32_t w = get(blk::kEdge, e, at);
+      if (!in_table(blk::kVertex, w) || get(blk::kVertex, w, vertex_at::kPoint) != 0) continue;
+      const std::vector<int32_t> ring = ring_of(w);
+      bool accepted = !ring.empty();
+      for (int32_t q : ring) {
+        const int32_t f = get(blk::kVertex, q, vertex_at::kEdge);
+        if (!in_table(blk::kEdge, f) || get(blk::kEdge, f, edge_at::kCurve) <= 0) accepted = false;
+        else if (get<int16_t>(blk::kEdge, f, edge_at::kConvexity) != 0) {
+          const int32_t p = get(blk::kEdge, f, edge_at::kPartner);
+          if (get(blk::kEdge, f, edge_at::kId) >= 0 && in_table(blk::kEdge, p) && get(blk::kEdge, p, edge_at::kId) >= 0)
+            accepted = false;
+        }
+      }
+      if (!accepted) continue;
+      for (int32_t q : ring) {
+        const int32_t f = get(blk::kVertex, q, vertex_at::kEdge);
+        if (f > *B0 && f <= ne && classes[3 * (f - *B0 - 1) + 2] != 0) continue;
+        const int32_t curve = get(blk::kEdge, f, edge_at::kCurve);
+        double t[2] = {0.0, 0.0};
+        if (get(blk::kEdge, f, edge_at::kStart) != q) {
+          int32_t words[2] = {}, st = 0;
+          const int32_t lo = -1, hi = -2;
+          if (isglcz(&curve, &lo, &hi, words, t, &st) != 0) return kov::fail(status, st, 2, tag);
+          t[0] = t[1];
+        }
+        int32_t point = 0, st = 0;
+        if (isgwre(&curve, t, &point, &st) != 0) return kov::fail(status, st, 3, tag);
+        put(blk::kVertex, q, vertex_at::kPoint, point);
+      }
+    }
+  }
+  return 0;
+}
+
+int32_t shlsv2(const int32_t* B0, int32_t* classes, int32_t* status) {
+  *status = 0;
+  const char* tag = "SHLSV2; ";
+  const int32_t ne = count_of(blk::kEdge);
+  for (int32_t k = *B0 + 1; k <= ne; ++k) {
+    if (classes[3 * (k - *B0 - 1)] != 1 || get(blk::kEdge, k, edge_at::kNext) <= 0) continue;
+    const int16_t s = get<int16_t>(blk::kEdge, k, edge_at::kSense);
+    // A class-1 edge without sense stops the routine; told by a status.
+    if (s == 0) return kov::fail(status, kBadTopology, 1, tag);
+    for (int32_t at : {edge_at::kStart, edge_at::kEnd}) {
+      const int32_t p = get(blk::kEdge, k, at);
+      if (!in_table(blk::kVertex, p)) return kov::fail(status, kBadTopology, 2, tag);
+      if (get(blk::kVertex, p, vertex_at::kPoint) != 0) continue;
+      std::vector<int32_t> ring;
+      for (int32_t x = p; ring.size() <= 5;) {
+        ring.push_back(x);
+        x = get(blk::kVertex, x, vertex_at::kRing);
+        if (x == p || !in_table(blk::kVertex, x)) break;
+      }
+      if (ring.size() != 4) continue;
+      bool candidate = true;
+      for (int32_t q : ring) {
+        const int32_t f = get(blk::kVertex, q, vertex_at::kEdge);
+        const int32_t partner = in_table(blk::kEdge, f) ? get(blk::kEdge, f, edge_at::kPartner) : 0;
+        if (get(blk::kVertex, q, vertex_at::kPoint) != 0 || !in_table(blk::kEdge, partner) ||
+            get(blk::kEdge, partner, edge_at::kId) <= 0)
+          candidate = false;
+      }
+      if (!candidate) continue;
+      if (get(blk::kVertex, ring.back(), vertex_at::kRing) != p) return kov::fail(status, kBadTopology, 3, tag);
+      // The common point of four edges continuing each other in pairs is
+      // not built here.
+      return kov::fail(status, kNotBuilt, 4, tag);
+    }
+  }
+  return 0;
+}
+
+int32_t shlged(const int32_t* v, const int32_t* B0, int32_t* classes, int32_t* status) {
+  *status = 0;
+  const char* tag = "SHLGED; ";
+  if (*v < 1) return kov::fail(status, kBadTopology, 4, tag), 0;
+  int32_t st = 0;
+  if (istgea(v, &st) != 0) return kov::fail(status, st, 1, tag), 0;
+  istch2(v);
+  auto abandon = [&](int32_t code, int32_t step) {
+    int32_t s = 0;
+    istged(v, &s);
+    kov::fail(status, code, step, tag);
+    return 0;
+  };
+  if (shlgsm(v, B0, classes, &st) != 0) return abandon(st, 2);
+  // A failure of the four-edge points is a failure, told by a status.
+  if (shlsv2(B0, classes, &st) != 0) return abandon(st != 0 ? st : kBadTopology, 5);
+  if (istges(v, &st) != 0) return abandon(st, 3);
+  return 0;
+}

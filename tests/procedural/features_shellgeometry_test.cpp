@@ -1,0 +1,693 @@
+// The shell's offset geometry on the exact unit cube copied into one
+// layer: the classification of the copy's edges, the offset groups of its
+// faces and their boxes, the limits of the extension amounts, the offsets
+// of the analytic supports, and the geometry driver reached through the
+// shell request.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "cdbtable.h"
+#include "feature_records.h"
+#include "features_internal.h"
+#include "kov/kovcurves.h"
+#include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
+#include "kovcdbentity.h"
+#include "kovfeatures.h"
+#include "kovfixtures.h"
+#include "kovgeometry.h"
+#include "kovlxsystem.h"
+#include "kovmaths_core.h"
+#include "kovmaths_tables.h"
+#include "kovtopology.h"
+#include "kovtopology_shell.h"
+#include "poolcount.h"
+#include "toposcript.h"
+#define KOV_TRACEHOOK_READER
+#include "tracehook.h"
+
+namespace {
+
+namespace feat = kov::feat;
+namespace blk = kov::feat::blk;
+constexpr double kPi = 3.14159265358979323846;
+
+int work_tables() {
+  int records = 0;
+  for (const auto& [n, e] : kov::cdb::table())
+    for (const auto& r : e.records) records += r.handle != 0 ? 1 : 0;
+  return kov::test::pool_blocks(1) - records;
+}
+
+// A 40-byte parameter box as a scripted answer gives it (the four patch
+// numbers packed in the first real).
+std::vector<double> box_answer(int16_t p0, int16_t p1, int16_t p2, int16_t p3, double a, double b, double c, double d) {
+  std::vector<double> r(8, 0.0);
+  const int16_t patches[4] = {p0, p1, p2, p3};
+  std::memcpy(&r[0], patches, 8);
+  r[1] = a, r[2] = b, r[3] = c, r[4] = d;
+  return r;
+}
+
+// The cube loaded into an open journal and copied into one layer of side
+// +1, every face of thickness index 1 (0.1); the signed-thickness rows of
+// the six copies (1, support record, 2, 0).
+class ShellGeometry : public ::testing::Test {
+ protected:
+  kov::fx::Model m;
+  kov::fx::Solid cube;
+  int32_t solid = 0;
+  std::vector<int32_t> per_face, signs;
+  const double thickness[1] = {0.1};
+  int tables_before = 0;
+  bool open = false;
+  void SetUp() override {
+    kov::test::start_fillet_test(m);
+    kov::test::traces().clear();
+    cube = m.cube();
+    solid = m.id(cube.volume);
+    kov::topo::journal_counts() = {};
+    tables_before = work_tables();
+  }
+  void copy() {
+    ASSERT_EQ(istini(), 0);
+    open = true;
+    int32_t number = 0, status = 0;
+    ASSERT_EQ(istcha(&solid, &number, &status), 0);
+    for (int32_t f = 1; f <= 6; ++f) per_face.insert(per_face.end(), {1, 0, f});
+    const int32_t layers = 1, sides[1] = {1}, none = 0, F = 6;
+    ASSERT_EQ(shltop(&layers, sides, &none, &none, thickness, &F, per_face.data(), &status), 0) << status;
+    for (int32_t f = 7; f <= 12; ++f) {
+      const int32_t e = feat::get(blk::kLoop, feat::get(blk::kFace, f, feat::face_at::kLoop), feat::loop_at::kEdge);
+      signs.insert(signs.end(), {1, feat::get(blk::kEdge, e, feat::edge_at::kSupport), 2, 0});
+    }
+  }
+  void TearDown() override {
+    if (open) {
+      EXPECT_EQ(istdel(), 0);
+    }
+    EXPECT_EQ(work_tables(), tables_before) << "a work table was left";
+    EXPECT_TRUE(kov::fx::verify().empty());
+  }
+  int32_t classify(std::vector<int32_t>* classes, int32_t* status) {
+    const int32_t F0 = 6, E0 = 24;
+    classes->assign(3 * 24, 7);
+    return shlvif(&F0, &E0, signs.data(), thickness, classes->data(), status);
+  }
+};
+
+TEST_F(ShellGeometry, TheCopysSharpEdgesAreClassOneWithTheRightAngleBetweenTheirFaces) {
+  copy();
+  std::vector<int32_t> classes;
+  int32_t status = 0;
+  ASSERT_EQ(classify(&classes, &status), 0) << status;
+  for (int32_t k = 25; k <= 48; ++k) {
+    const int32_t* w = &classes[3 * (k - 25)];
+    EXPECT_EQ(w[0], 1) << k;
+    EXPECT_EQ(w[1], 0) << k;  // a line has no support: curve code 0
+    const double a = feat::get<double>(blk::kEdge, k, feat::edge_at::kAngle);
+    const int32_t convexity = feat::get<int16_t>(blk::kEdge, k, feat::edge_at::kConvexity);
+    EXPECT_NEAR(a, convexity >= 1 ? kPi / 2 : -kPi / 2, 1e-12) << k;
+    // The base edge takes the angle too, with the sign of the two convexities.
+    EXPECT_NEAR(feat::get<double>(blk::kEdge, k - 24, feat::edge_at::kAngle), a, 1e-12) << k;
+  }
+}
+
+TEST_F(ShellGeometry, SmoothEdgesAreJoinedOrRefusedByTheOffsetsOfTheirFaces) {
+  copy();
+  // Edge 25 and its partner made smooth, the angle kept in the records.
+  const int32_t e = 25, p = feat::get(blk::kEdge, e, feat::edge_at::kPartner);
+  for (int32_t x : {e, p}) {
+    feat::put<int16_t>(blk::kEdge, x, feat::edge_at::kConvexity, 0);
+    feat::put<double>(blk::kEdge, x, feat::edge_at::kAngle, 0.25);
+  }
+  const int32_t f1 = feat::get(blk::kEdge, e, feat::edge_at::kFace), f2 = feat::get(blk::kEdge, p, feat::edge_at::kFace);
+  // Neither face offset: the offsets continue each other (class 2) with
+  // the stored angle, and the senses become +-1.
+  signs[4 * (f1 - 7)] = signs[4 * (f2 - 7)] = 0;
+  std::vector<int32_t> classes;
+  int32_t status = 0;
+  ASSERT_EQ(classify(&classes, &status), 0) << status;
+  for (int32_t x : {e, p}) {
+    EXPECT_EQ(classes[3 * (x - 25)], 2) << x;
+    EXPECT_EQ(std::abs(feat::get<int16_t>(blk::kEdge, x, feat::edge_at::kSense)), 1) << x;
+    EXPECT_NEAR(std::fabs(feat::get<double>(blk::kEdge, x, feat::edge_at::kAngle)), 0.25, 1e-15);
+  }
+  // One face offset, the other not: two different offsets along a smooth
+  // edge are refused.
+  signs[4 * (f1 - 7)] = 1;
+  kov::test::traces().clear();
+  EXPECT_EQ(classify(&classes, &status), 1);
+  EXPECT_EQ(status, 23);
+  EXPECT_TRUE(kov::test::traced(3, "SHLVIF; "));
+  // Both offset by the same amount: the angle routine is asked (planar
+  // faces at a right angle do not continue each other: class 3, the
+  // convexity set).
+  signs[4 * (f2 - 7)] = 1;
+  ASSERT_EQ(classify(&classes, &status), 0) << status;
+  EXPECT_EQ(classes[3 * (e - 25)], 3);
+  EXPECT_NEAR(std::fabs(feat::get<double>(blk::kEdge, e, feat::edge_at::kAngle)), kPi / 2, 1e-12);
+  EXPECT_NE(feat::get<int16_t>(blk::kEdge, e, feat::edge_at::kConvexity), 0);
+}
+
+TEST_F(ShellGeometry, EachFaceOfTheCopyOnItsOwnPlaneIsAGroupOfKindFour) {
+  copy();
+  for (int k = 0; k < 6; ++k) kov::topo::script("istvuv", {0, 0, {}, box_answer(1, 1, 1, 1, 0.0, 1.0, 0.0, 1.0)});
+  std::vector<int32_t> groups(5 * 6, -9);
+  int32_t characteristic[5] = {0, 0, 0, 0, 3}, N = 0, status = 0;
+  const int32_t F0 = 6;
+  ASSERT_EQ(shliop(&F0, thickness, signs.data(), groups.data(), reinterpret_cast<int16_t*>(groups.data()), &N, data,
+                   characteristic, &status),
+            0)
+      << status;
+  ASSERT_EQ(N, 6);
+  for (int32_t g = 1; g <= 6; ++g) {
+    const int32_t f = 6 + g, base = g;
+    const int32_t* G = &groups[5 * (g - 1)];
+    const int32_t support = feat::get(blk::kSupport, signs[4 * (g - 1) + 1], feat::support_at::kId);
+    EXPECT_EQ(signs[4 * (g - 1) + 3], g) << f;
+    EXPECT_EQ(G[0], 1);
+    EXPECT_EQ(G[1], support);
+    EXPECT_EQ(G[2], feat::get(blk::kFace, base, feat::face_at::kSurface));
+    EXPECT_EQ(G[3], 4);
+    EXPECT_EQ(G[4], 0);
+  }
+  EXPECT_EQ(characteristic[3], 0);
+}
+
+TEST_F(ShellGeometry, FacesOfOneSupportShareAGroupWhoseBoxIsMergedAndWidened) {
+  copy();
+  // Face 8 made to lie on the support record of face 7; face 12 without
+  // support record belongs to no group.
+  signs[4 * 1 + 1] = signs[1];
+  signs[4 * 5 + 1] = 0;
+  kov::topo::script("istvuv", {0, 0, {}, box_answer(1, 1, 1, 1, 0.2, 0.5, 0.3, 0.6)});
+  kov::topo::script("istvuv", {0, 0, {}, box_answer(1, 1, 1, 1, 0.1, 0.4, 0.4, 0.9)});
+  for (int k = 0; k < 3; ++k) kov::topo::script("istvuv", {0, 0, {}, box_answer(1, 1, 1, 1, 0.0, 1.0, 0.0, 1.0)});
+  std::vector<int32_t> groups(5 * 6, 0);
+  int32_t characteristic[5] = {0, 0, 0, 0, 3}, N = 0, status = 0;
+  const int32_t F0 = 6;
+  ASSERT_EQ(shliop(&F0, thickness, signs.data(), groups.data(), reinterpret_cast<int16_t*>(groups.data()), &N, data,
+                   characteristic, &status),
+            0)
+      << status;
+  EXPECT_EQ(N, 4);
+  EXPECT_EQ(signs[3], 1);
+  EXPECT_EQ(signs[4 + 3], 1);
+  EXPECT_EQ(signs[4 * 5 + 3], -1);
+  // The work surface of group 1 took the merged box, widened by ten
+  // times the first tolerance on its plane.
+  unsigned char box[40];
+  ASSERT_EQ(isgluv(&groups[2], box, &status), 0);
+  double params[4];
+  std::memcpy(params, box + 8, 32);
+  const double margin = 10 * feat::tolerance(1);
+  EXPECT_NEAR(params[0], 0.1 - margin, 1e-15);
+  EXPECT_NEAR(params[1], 0.5 + margin, 1e-15);
+  EXPECT_NEAR(params[2], 0.3 - margin, 1e-15);
+  EXPECT_NEAR(params[3], 0.9 + margin, 1e-15);
+}
+
+// A cylinder of radius 1 about the z axis from z = 0 to z = 2, a cone of
+// radii 1 and 2 over the same height, a sphere of radius 1 at (1, 2, 3).
+int32_t cylinder(double r1, double r2) {
+  const double placement[12] = {}, centres[6] = {0, 0, 0, 0, 0, 2}, reference[3] = {1, 0, 0}, radii[2] = {r1, r2},
+               angles[2] = {0, 2 * kPi};
+  const int32_t fixed = 1;
+  int32_t s = 0, status = 0;
+  EXPECT_EQ(prscon(placement, &fixed, centres, reference, radii, angles, &s, &status), 0);
+  return s;
+}
+int32_t sphere() {
+  const double placement[12] = {}, centre[3] = {1, 2, 3}, axes[6] = {0, 0, 1, 1, 0, 0}, radius = 1.0,
+               longitudes[2] = {0, 2 * kPi}, polar[2] = {0, kPi};
+  const int32_t fixed = 1;
+  int32_t s = 0, status = 0;
+  EXPECT_EQ(prssph(placement, &fixed, centre, axes, &radius, longitudes, polar, &s, &status), 0);
+  return s;
+}
+std::vector<double> exact_of(int32_t surface) {
+  int32_t address = 0, length = 0;
+  const int32_t kind = 51;
+  EXPECT_EQ(adres1(&surface, &kind, &address, &length), 0);
+  const double* w = kov::shw::record(address);
+  return std::vector<double>(w, w + length);
+}
+// The corner points of the surface's patches (every bilinear patch's four).
+std::vector<std::array<double, 3>> corners(int32_t surface) {
+  std::vector<std::array<double, 3>> out;
+  int32_t address = 0, length = 0;
+  const int32_t kind = 2;
+  EXPECT_EQ(adres1(&surface, &kind, &address, &length), 0);
+  const double* r = kov::shw::record(address);
+  const auto h = kov::curves::header(r, 1);
+  const double* p = r + 4;
+  for (int k = 0; k < h.f1 * h.f2; ++k, p += kov::curves::patch_length_words(2, 2)) {
+    const double* c = p + 5;
+    for (int corner = 0; corner < 4; ++corner) {
+      std::array<double, 3> x{};
+      for (int i = 0; i < 3; ++i) {
+        const double* q = c + 4 * i;
+        const double s = corner & 1, t = corner >> 1;
+        x[i] = q[0] + s * q[1] + t * q[2] + s * t * q[3];
+      }
+      out.push_back(x);
+    }
+  }
+  return out;
+}
+
+TEST_F(ShellGeometry, PlanesCylindersConesAndSpheresAreOffsetIntoSurfacesOfTheirKind) {
+  double request[10] = {};
+  int32_t status = 0, offset = 0;
+  // A plane of the cube moves along its normal.
+  {
+    const int32_t face = cube.faces[0];
+    int32_t plane = 0, kind = 0;
+    ASSERT_EQ(recfon(&face, &plane, &kind), 0);
+    const int32_t id = m.id(plane);
+    request[0] = 0.25;
+    ASSERT_EQ(prsoff(&id, request, &offset, &status), 0) << status;
+    int32_t made = 0, type = 0, sub = 0;
+    ASSERT_EQ(giucnz(&offset, &made, &status), 0);
+    lectyp(&made, &type, &sub);
+    EXPECT_EQ(type, 4);
+    double e0[4], e1[4];
+    for (auto [element, e] : {std::pair{plane, e0}, std::pair{made, e1}}) {
+      int32_t address = 0, length = 0;
+      const int32_t two = 2;
+      ASSERT_EQ(adres1(&element, &two, &address, &length), 0);
+      eqcarp(kov::shw::record(address), &e[0], &e[1], &e[2], &e[3]);
+    }
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(e1[k], e0[k], 1e-12);
+    EXPECT_NEAR(std::fabs(e1[3] - e0[3]), 0.25, 1e-12);
+  }
+  struct Case {
+    const char* what;
+    int32_t surface;
+    double d;
+    int16_t form;
+    double radius1, radius2;  // expected radii (sphere: one)
+  };
+  const double slope = std::sqrt(1.0 + 0.25);
+  for (const Case& c : {Case{"cylinder", cylinder(1, 1), 0.25, 7, 0.75, 0.75},
+                        Case{"cylinder outwards", cylinder(1, 1), -0.5, 7, 1.5, 1.5},
+                        Case{"cone", cylinder(1, 2), 0.25, 9, 1 - 0.25 * slope, 2 - 0.25 * slope},
+                        Case{"sphere", sphere(), 0.25, 5, 0.75, 0.75}}) {
+    request[0] = c.d;
+    const int32_t id = m.id(c.surface);
+    ASSERT_EQ(prsoff(&id, request, &offset, &status), 0) << c.what << " " << status;
+    int32_t made = 0, type = 0, sub = 0;
+    ASSERT_EQ(giucnz(&offset, &made, &status), 0);
+    lectyp(&made, &type, &sub);
+    EXPECT_EQ(type, 5) << c.what;
+    const std::vector<double> w = exact_of(made);
+    EXPECT_EQ(kov::curves::header(w.data(), 1).f1, c.form) << c.what;
+    if (c.form == 5) {
+      EXPECT_NEAR(w[4], c.radius1, 1e-12) << c.what;
+      for (const auto& p : corners(made))
+        EXPECT_NEAR(std::hypot(p[0] - 1, p[1] - 2, p[2] - 3), c.radius1, 1e-12) << c.what;
+    } else {
+      EXPECT_NEAR(w[7], c.radius1, 1e-12) << c.what;
+      EXPECT_NEAR(w[8], c.radius2, 1e-12) << c.what;
+      // Every corner point lies on the new surface: at its station's radius.
+      for (const auto& p : corners(made))
+        EXPECT_NEAR(std::hypot(p[0], p[1]), c.radius1 + (c.radius2 - c.radius1) * p[2] / 2, 1e-12) << c.what;
+    }
+  }
+  // Offsets that would shrink a radius to nothing are refused; a torus is
+  // the host's to offset (unscripted here).
+  request[0] = 1.0;
+  const int32_t s = m.id(sphere());
+  EXPECT_EQ(prsoff(&s, request, &offset, &status), 1);
+  EXPECT_EQ(status, 303);
+  const double placement[12] = {}, points[6] = {0, 0, 0, 3, 0, 0}, axis[3] = {0, 0, 1}, radii[2] = {1, 3},
+               ru[2] = {0, 2 * kPi}, rv[2] = {0, 2 * kPi};
+  const int32_t fixed = 1;
+  int32_t torus = 0;
+  ASSERT_EQ(prstor(placement, &fixed, points, axis, radii, ru, rv, &torus, &status), 0);
+  const int32_t t = m.id(torus);
+  request[0] = 0.1;
+  EXPECT_EQ(prsoff(&t, request, &offset, &status), 1);
+  EXPECT_EQ(status, 3999);
+}
+
+TEST_F(ShellGeometry, ExtensionAmountsAreLimitedSideBySide) {
+  const double zero = 0.0, tol1 = feat::tolerance(1), tol3 = feat::tolerance(3);
+  unsigned char box[40] = {};
+  int32_t status = 0;
+  const int32_t no = 0;
+  // On a plane no side is extended and the geometry is not asked.
+  {
+    const int32_t face = cube.faces[0];
+    int32_t plane = 0, kind = 0;
+    ASSERT_EQ(recfon(&face, &plane, &kind), 0);
+    const int32_t id = m.id(plane);
+    double amounts[4] = {0.3, -tol3, 5e-6, 0.2};
+    ASSERT_EQ(shlmjp(&no, &id, &zero, amounts, box, &status), 0) << status;
+    for (double a : amounts) EXPECT_EQ(a, 0.0);
+  }
+  const int32_t cyl = m.id(cylinder(1, 1));
+  // On a curved support: nothing asked, at most the second tolerance, the
+  // floor of ten first tolerances, a length kept.
+  kov::topo::script("ypuvsa", {0, 0, {0, 0, 0, 0}, {}});
+  kov::topo::script("womjpx", {0, 0, {}, {}});
+  double amounts[4] = {-tol3, 5e-8, 5e-6, 0.3};
+  ASSERT_EQ(shlmjp(&no, &cyl, &zero, amounts, box, &status), 0) << status;
+  EXPECT_EQ(amounts[0], 0.0);
+  EXPECT_EQ(amounts[1], 0.0);
+  EXPECT_EQ(amounts[2], 10 * tol1);
+  EXPECT_EQ(amounts[3], 0.3);
+  // A support closed in u whose two u sides are natural boundaries is not
+  // extended in u.
+  kov::topo::script("ypuvsa", {0, 0, {1, 0, 1, 0}, {}});
+  kov::topo::script("surclo", {0, 0, {1}, {}});
+  kov::topo::script("surcot", {0, 0, {}, {1.0, 1.0, 1.0, 1.0}});
+  kov::topo::script("womjpx", {0, 0, {}, {}});
+  double closed[4] = {0.3, 0.3, 0.3, 0.3};
+  ASSERT_EQ(shlmjp(&no, &cyl, &zero, closed, box, &status), 0) << status;
+  EXPECT_EQ(closed[0], 0.0);
+  EXPECT_EQ(closed[1], 0.3);
+  EXPECT_EQ(closed[2], 0.0);
+  EXPECT_EQ(closed[3], 0.3);
+  // Longer than half the third tolerance: refused.
+  kov::topo::script("ypuvsa", {0, 0, {0, 0, 0, 0}, {}});
+  double long_[4] = {0.6 * tol3, 0, 0, 0};
+  kov::test::traces().clear();
+  EXPECT_EQ(shlmjp(&no, &cyl, &zero, long_, box, &status), 1);
+  EXPECT_EQ(status, 23);
+  EXPECT_TRUE(kov::test::traced(6, "SHLMJP  "));
+}
+
+
+// The groups of the one-layer copy: every face its own group on its plane.
+class ShellOffsets : public ShellGeometry {
+ protected:
+  std::vector<int32_t> classes, groups;
+  std::vector<double> amounts;
+  int32_t characteristic[5] = {0, 0, 0, 0, 3};
+  int32_t solution[5] = {0, 0, 0, 0, 2}, vertices[5] = {0, 0, 0, 0, 2};
+  int32_t N = 0;
+  // The entry of -0.1 that the layer's faces turned against their planes
+  // take (as the signed thicknesses give it).
+  const double values[2] = {0.1, -0.1};
+  void grouped() {
+    copy();
+    int32_t status = 0;
+    ASSERT_EQ(classify(&classes, &status), 0) << status;
+    for (int32_t f = 7; f <= 12; ++f)
+      if (feat::get<int16_t>(blk::kFace, f, feat::face_at::kOrientation) <= 0) signs[4 * (f - 7)] = 2;
+    for (int k = 0; k < 6; ++k) kov::topo::script("istvuv", {0, 0, {}, box_answer(1, 1, 1, 1, 0.0, 1.0, 0.0, 1.0)});
+    groups.assign(5 * 6, 0);
+    const int32_t F0 = 6;
+    ASSERT_EQ(shliop(&F0, values, signs.data(), groups.data(), reinterpret_cast<int16_t*>(groups.data()), &N, data,
+                     characteristic, &status),
+              0);
+    amounts.assign(4 * 6, 0.0);
+  }
+  int32_t offsets(int32_t* message, int32_t* status) {
+    const int32_t none = 0;
+    return shlofa(groups.data(), reinterpret_cast<int16_t*>(groups.data()), &N, signs.data(), classes.data(), values,
+                  data, characteristic, amounts.data(), solution, &none, vertices, message, status);
+  }
+  void TearDown() override {
+    if (characteristic[0] != 0) detes(&characteristic[0]);
+    ShellGeometry::TearDown();
+  }
+};
+
+double distance_to_plane(int32_t plane_id, const double p[3]) {
+  int32_t plane = 0, status = 0, address = 0, length = 0;
+  const int32_t two = 2;
+  EXPECT_EQ(giucnz(&plane_id, &plane, &status), 0);
+  EXPECT_EQ(adres1(&plane, &two, &address, &length), 0);
+  double a = 0, b = 0, c = 0, d = 0;
+  eqcarp(kov::shw::record(address), &a, &b, &c, &d);
+  return std::fabs(a * p[0] + b * p[1] + c * p[2] + d) / std::sqrt(a * a + b * b + c * c);
+}
+
+TEST_F(ShellOffsets, EveryPlaneOfTheCopyIsOffsetOutwardAndTheSupportRecordsTakeIt) {
+  grouped();
+  ASSERT_EQ(N, 6);
+  std::vector<int32_t> former;
+  for (int32_t g = 1; g <= 6; ++g) former.push_back(groups[5 * (g - 1) + 1]);
+  int32_t message = -1, status = 0;
+  ASSERT_EQ(offsets(&message, &status), 0) << status;
+  EXPECT_EQ(message, 0);
+  const double centre[3] = {0.5, 0.5, 0.5};
+  for (int32_t g = 1; g <= 6; ++g) {
+    const int32_t* G = &groups[5 * (g - 1)];
+    EXPECT_NE(G[1], former[g - 1]) << g;
+    // The cube's centre lay 0.5 from each face; the wall of 0.1 lies outside.
+    EXPECT_NEAR(distance_to_plane(former[g - 1], centre), 0.5, 1e-12) << g;
+    EXPECT_NEAR(distance_to_plane(G[1], centre), 0.6, 1e-12) << g;
+    // A plane's offset is the whole plane: no work surface kept.
+    EXPECT_EQ(G[2], 0) << g;
+    const int32_t r = signs[4 * (g - 1) + 1];
+    EXPECT_EQ(feat::get(blk::kSupport, r, feat::support_at::kId), G[1]) << g;
+    EXPECT_EQ(feat::get(blk::kSupport, r, feat::support_at::kOldId), former[g - 1]) << g;
+  }
+}
+
+TEST_F(ShellOffsets, TheMostSeriousFailureOfTheGroupsNamesTheMessage) {
+  grouped();
+  // Two groups moved onto tori, whose offsets are the host's: one cannot
+  // be offset (1024), the other offset but not extended (4927).
+  const double placement[12] = {}, points[6] = {0, 0, 0, 3, 0, 0}, axis[3] = {0, 0, 1}, radii[2] = {1, 3},
+               ru[2] = {0, 2 * kPi}, rv[2] = {0, 2 * kPi};
+  const int32_t fixed = 1;
+  int32_t status = 0;
+  auto torus = [&]() {
+    int32_t t = 0;
+    EXPECT_EQ(prstor(placement, &fixed, points, axis, radii, ru, rv, &t, &status), 0);
+    return m.id(t);
+  };
+  struct Case {
+    bool extension_first;
+  };
+  for (const Case c : {Case{false}, Case{true}}) {
+    kov::topo::clear_script();
+    const int32_t a = c.extension_first ? 2 : 1, b = c.extension_first ? 1 : 2;
+    groups[5 * (a - 1) + 1] = torus(), groups[5 * (a - 1) + 3] = 11;  // offset, not extended
+    groups[5 * (b - 1) + 1] = torus(), groups[5 * (b - 1) + 3] = 11;  // not offset
+    amounts[4 * (a - 1)] = 0.5;
+    const int32_t made = torus();
+    kov::topo::Answer offset_made{0, 0, {made}, {}};
+    kov::topo::Answer cannot{1, 303, {0}, {}};
+    kov::topo::script("prsoff", a == 1 ? offset_made : cannot);
+    kov::topo::script("prsoff", a == 1 ? cannot : offset_made);
+    kov::topo::script("isgexf", {1, 5, {0}, {}});
+    int32_t message = -1;
+    kov::test::traces().clear();
+    EXPECT_EQ(offsets(&message, &status), 1);
+    EXPECT_EQ(message, 1024) << c.extension_first;
+    EXPECT_EQ(status, 303) << c.extension_first;
+    EXPECT_TRUE(kov::test::traced(2, "SHLOFA; "));
+    // The offset of the group that failed later was erased.
+    EXPECT_EQ(kov::cdb::find(kov::cdb::number_of(made)), nullptr) << c.extension_first;
+    // A group failing without a message outranks them: unscripted.
+    amounts[4 * (a - 1)] = 0.0;
+  }
+  kov::topo::clear_script();
+  int32_t message = -1;
+  EXPECT_EQ(offsets(&message, &status), 1);
+  EXPECT_EQ(message, 0);
+  EXPECT_EQ(status, 3999);
+}
+
+TEST_F(ShellGeometry, BisectorsAreAskedOncePerSmoothPairWhoseFacesBothMove) {
+  copy();
+  std::vector<int32_t> classes;
+  int32_t status = 0;
+  ASSERT_EQ(classify(&classes, &status), 0);
+  const int32_t a = 25, pa = feat::get(blk::kEdge, a, feat::edge_at::kPartner);
+  auto face = [](int32_t e) { return feat::get(blk::kEdge, e, feat::edge_at::kFace); };
+  int32_t b = 26;
+  auto apart = [&](int32_t x) { return face(x) != face(a) && face(x) != face(pa); };
+  while (!(apart(b) && apart(feat::get(blk::kEdge, b, feat::edge_at::kPartner)))) ++b;
+  const int32_t pb = feat::get(blk::kEdge, b, feat::edge_at::kPartner);
+  for (int32_t e : {a, pa, b, pb}) classes[3 * (e - 25)] = 3;
+  int32_t triples[5] = {0, 0, 0, 0, 2}, lengths[5] = {0, 0, 0, 0, 3};
+  const int32_t v = 2;
+  int32_t failures = -1;
+  // Both pairs between moving faces: one failure each, from the lower edge.
+  ASSERT_EQ(shlamv(&v, classes.data(), signs.data(), thickness, triples, lengths, &failures, &status), 0) << status;
+  EXPECT_EQ(failures, 2);
+  // A pair with a face of no offset is left out.
+  signs[4 * (feat::get(blk::kEdge, b, feat::edge_at::kFace) - 7)] = 0;
+  ASSERT_EQ(shlamv(&v, classes.data(), signs.data(), thickness, triples, lengths, &failures, &status), 0);
+  EXPECT_EQ(failures, 1);
+  // No work curve changed.
+  EXPECT_EQ(feat::get(blk::kEdge, a, feat::edge_at::kCurve), 0);
+}
+
+TEST_F(ShellGeometry, MarkedEdgeEndsHaveTheirWorkCurvesExtended) {
+  copy();
+  std::vector<int32_t> classes;
+  int32_t status = 0;
+  ASSERT_EQ(classify(&classes, &status), 0);
+  // Edge 25 borders a face without support: class 4, no end marked; edge
+  // 27 the same with its end marked.
+  int32_t c = 27;
+  if (c == feat::get(blk::kEdge, 25, feat::edge_at::kPartner)) ++c;
+  for (std::size_t k = 2; k < classes.size(); k += 3) classes[k] = 0;
+  classes[0] = 4, classes[3 * (c - 25)] = 4, classes[3 * (c - 25) + 2] = 2;
+  kov::topo::script("shleab", {0, 0, {4242}, {}});
+  const int32_t E0 = 24;
+  ASSERT_EQ(shlexm(&E0, classes.data(), &status), 0) << status;
+  EXPECT_EQ(feat::get(blk::kEdge, 25, feat::edge_at::kCurve), feat::get(blk::kEdge, 1, feat::edge_at::kCurve));
+  EXPECT_EQ(feat::get(blk::kEdge, c, feat::edge_at::kCurve), 4242);
+  for (int32_t e : {25, c}) {
+    EXPECT_EQ(feat::get<int16_t>(blk::kEdge, e, feat::edge_at::kMark), 1);
+    for (int32_t at : {feat::edge_at::kStart, feat::edge_at::kEnd})
+      EXPECT_EQ(feat::get(blk::kVertex, feat::get(blk::kEdge, e, at), feat::vertex_at::kPoint), 0);
+  }
+  // The partners of a smooth edge must carry the same marks.
+  const int32_t p = feat::get(blk::kEdge, 30, feat::edge_at::kPartner);
+  for (int32_t& w : classes) w = w == 4 ? 1 : w;
+  classes[3 * (30 - 25)] = classes[3 * (p - 25)] = 2;
+  classes[3 * (30 - 25) + 2] = 1;
+  kov::test::traces().clear();
+  EXPECT_EQ(shlexm(&E0, classes.data(), &status), 1);
+  EXPECT_EQ(status, 89);
+  EXPECT_TRUE(kov::test::traced(6 + 8900, "SHLEXM  "));
+}
+
+TEST_F(ShellOffsets, VertexSolutionsSettleTheEdgesThatWaitedForThem) {
+  grouped();
+  // Planes need no solution; an edge of class 5 whose base edge is sharp
+  // becomes class 1, one whose base edge is smooth class 3 (its
+  // convexity from its angle, its work curve cleared).
+  const int32_t a = 25, b = 26;
+  classes[3 * (a - 25)] = 5, classes[3 * (b - 25)] = 5;
+  feat::put<int16_t>(blk::kEdge, b - 24, feat::edge_at::kConvexity, 0);
+  feat::put<double>(blk::kEdge, b, feat::edge_at::kAngle, -0.5);
+  feat::put(blk::kEdge, b, feat::edge_at::kCurve, 77);
+  int32_t status = 0;
+  ASSERT_EQ(shlsod(signs.data(), groups.data(), classes.data(), values, data, solution, vertices, &status), 0);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(classes[3 * (a - 25)], 1);
+  EXPECT_EQ(classes[3 * (b - 25)], 3);
+  EXPECT_EQ(feat::get<int16_t>(blk::kEdge, b, feat::edge_at::kConvexity), -1);
+  EXPECT_EQ(feat::get(blk::kEdge, b, feat::edge_at::kCurve), 0);
+  EXPECT_EQ(solution[3], 0);
+  EXPECT_EQ(vertices[3], 0);
+  // Two consecutive iso-parameter edges of a curved group whose base
+  // edges are no neighbours in the solid's loop stop the search.
+  const int32_t f = 7, g = signs[3];
+  groups[5 * (g - 1) + 3] = 7;
+  const int32_t e = feat::get(blk::kLoop, feat::get(blk::kFace, f, feat::face_at::kLoop), feat::loop_at::kEdge);
+  const int32_t n = feat::get(blk::kEdge, e, feat::edge_at::kNext);
+  classes[3 * (e - 25) + 1] = classes[3 * (n - 25) + 1] = 1;
+  const int32_t e0 = e - 24, m0 = n - 24, after = feat::get(blk::kEdge, m0, feat::edge_at::kNext);
+  feat::put(blk::kEdge, e0, feat::edge_at::kNext, after);
+  kov::test::traces().clear();
+  EXPECT_EQ(shlsod(signs.data(), groups.data(), classes.data(), values, data, solution, vertices, &status), 0);
+  EXPECT_EQ(status, 161);
+  EXPECT_TRUE(kov::test::traced(4 + 161000, "SHLSDF; "));
+  EXPECT_TRUE(kov::test::traced(2 + 161000, "SHLSOD; "));
+  feat::put(blk::kEdge, e0, feat::edge_at::kNext, m0);
+}
+
+TEST_F(ShellOffsets, ExtensionsAcrossAnEdgeKeepTheLargerAmountAndEdgeEndsKeepTheirLongestLength) {
+  grouped();
+  // Across an edge between two planes nothing is asked.
+  const double tol3 = feat::tolerance(3);
+  for (double& a : amounts) a = -tol3;
+  const int32_t k = 1, c = 25;
+  int32_t status = 0;
+  ASSERT_EQ(shlexa(&k, &c, groups.data(), &N, values, signs.data(), amounts.data(), &status), 0) << status;
+  for (double a : amounts) EXPECT_EQ(a, -tol3);
+  // The face of edge 25 moved onto a cylinder: its group's amounts are the
+  // larger of the old and the host's (scripted).
+  const int32_t g = signs[4 * (feat::get(blk::kEdge, c, feat::edge_at::kFace) - 7) + 3];
+  groups[5 * (g - 1) + 1] = groups[5 * (g - 1) + 2] = m.id(cylinder(1, 1));
+  amounts[4 * (g - 1) + 1] = 0.7;
+  kov::topo::script("woleea", {0, 0, {}, {0.1, 0.2, -1.0, 0.3}});
+  ASSERT_EQ(shlexa(&k, &c, groups.data(), &N, values, signs.data(), amounts.data(), &status), 0) << status;
+  EXPECT_EQ(std::vector<double>(amounts.begin() + 4 * (g - 1), amounts.begin() + 4 * g),
+            (std::vector<double>{0.1, 0.7, -1.0, 0.3}));
+  // Lengths of a class-3 edge end, for it and its partner.
+  const int32_t e = 30, p = feat::get(blk::kEdge, e, feat::edge_at::kPartner);
+  classes[3 * (e - 25)] = 3;
+  int32_t triples[5] = {0, 0, 0, 0, 2}, lengths[5] = {0, 0, 0, 0, 3};
+  const double normal[3] = {0, 0, 1};
+  struct Case {
+    double d, kept;
+  };
+  for (const Case& x : {Case{1e-8, 0.0}, Case{5e-6, 1e-5}, Case{0.5, 0.5}, Case{0.25, 0.5}}) {
+    const double offset[3] = {0, 0, x.d};
+    ASSERT_EQ(shlxab(classes.data(), &e, normal, offset, triples, lengths, &status), 0);
+    if (x.kept == 0.0) {
+      EXPECT_EQ(triples[3], 0);
+      continue;
+    }
+    ASSERT_EQ(triples[3], 6);
+    EXPECT_EQ(feat::int_at(data, triples, 1), e);
+    EXPECT_EQ(feat::int_at(data, triples, 4), p);
+    ASSERT_EQ(lengths[3], 2);
+    EXPECT_NEAR(feat::item_at(data, lengths, 1), x.kept, 1e-15);
+    EXPECT_NEAR(feat::item_at(data, lengths, 2), x.kept, 1e-15);
+  }
+  detes(&triples[0]);
+  detes(&lengths[0]);
+}
+
+TEST_F(ShellOffsets, TheVertexPointsOfTheNewVolumeAreWhereItsOffsetPlanesMeet) {
+  grouped();
+  int32_t message = 0, status = 0;
+  ASSERT_EQ(offsets(&message, &status), 0) << status;
+  // The points of the new volume: none on a smooth edge, none where four
+  // edges meet; the phase's closing meets the offset planes.
+  const int32_t v = 2, E0 = 24;
+  EXPECT_EQ(shlged(&v, &E0, classes.data(), &status), 0);
+  ASSERT_EQ(status, 0);
+  for (int32_t w = 49; w <= 96; ++w) {
+    const int32_t id = feat::get(blk::kVertex, w, feat::vertex_at::kPoint);
+    ASSERT_NE(id, 0) << w;
+    int32_t point = 0;
+    ASSERT_EQ(giucnz(&id, &point, &status), 0);
+    int32_t address = 0, length = 0;
+    const int32_t two = 2;
+    ASSERT_EQ(adres1(&point, &two, &address, &length), 0);
+    for (int k = 0; k < 3; ++k) {
+      const double x = kov::shw::record(address)[k];
+      EXPECT_TRUE(std::fabs(x + 0.1) < 1e-12 || std::fabs(x - 1.1) < 1e-12) << w << " " << x;
+    }
+  }
+  // Every edge of the new volume has the line between its points, shared
+  // with its partner, and every face its offset plane.
+  for (int32_t e = 25; e <= 48; ++e) {
+    EXPECT_NE(feat::get(blk::kEdge, e, feat::edge_at::kCurve), 0) << e;
+    EXPECT_EQ(feat::get(blk::kEdge, e, feat::edge_at::kCurve),
+              feat::get(blk::kEdge, feat::get(blk::kEdge, e, feat::edge_at::kPartner), feat::edge_at::kCurve));
+  }
+  for (int32_t f = 7; f <= 12; ++f) EXPECT_EQ(feat::get(blk::kFace, f, feat::face_at::kSurface), groups[5 * (f - 7) + 1]) << f;
+  // The library makes the volume of the records: closed, consistent and
+  // outward, the cube grown by the wall, 1.2 on a side.
+  int32_t scratch[5] = {0, 0, 0, 0, 2};
+  const int32_t variant = 1, pass = -1;
+  ASSERT_EQ(istkre(&variant, &v, &pass, data, scratch, &status), 0) << status;
+  const int32_t id = feat::get(blk::kVolume, v, feat::volume_at::kId);
+  ASSERT_NE(id, 0);
+  const int32_t volume = kov::cdb::number_of(id), mode = 0;
+  int32_t answer = -1;
+  ASSERT_EQ(tstvol(&volume, &mode, &answer, &status), 0) << status;
+  EXPECT_EQ(answer, 0);
+  float box[6] = {};
+  ASSERT_EQ(volvol(&volume, box, &status), 0);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(box[2 * k], -0.1f, 1e-6) << k;
+    EXPECT_NEAR(box[2 * k + 1], 1.1f, 1e-6) << k;
+  }
+  EXPECT_EQ(static_cast<int32_t>(kov::cdb::find(volume)->sons.size()), 6);
+  // A phase that was never opened cannot be closed.
+  const int32_t three = 3;
+  EXPECT_EQ(istges(&three, &status), 1);
+}
+
+}  // namespace
