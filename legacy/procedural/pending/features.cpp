@@ -21,3 +21,28 @@ int32_t shleig(const int32_t*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*,
   return refuse("SHLEIG  ", status);
 }
 
+
+// The contour sweeps' relimitation in the journal and the extensions of
+// open profiles to the context: not built yet.
+#include "kovfeatures.h"
+
+int32_t swelim(const int32_t*, const int32_t*, const int32_t*, int32_t*, const double*, const int32_t*,
+               const int32_t*, const int32_t*, int32_t*, const double*, const int32_t*, const int32_t*,
+               const int32_t*, const int32_t*, const int32_t*, const double*, const int32_t*, const int32_t*,
+               const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*,
+               const int32_t*, void*, int32_t*, int32_t* status) {
+  refuse("SWELIM  ", status);
+  return 0;
+}
+int32_t conext(const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*,
+               const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*,
+               const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*,
+               const int32_t*, int32_t* status) {
+  return refuse("CONEXT  ", status);
+}
+int32_t revext(const double*, const double*, int32_t*, int32_t*, const int32_t*, const int32_t*, const int32_t*,
+               const double*, const int32_t*, const int32_t*, const int32_t*, int32_t*, int32_t*, int32_t*, int32_t*,
+               const int32_t*, const double*, const int32_t*, const int32_t*, const int32_t*, int32_t*, int32_t*,
+               int32_t*, int32_t*, const int32_t*, const int32_t*, const int32_t*, int32_t* status) {
+  return refuse("REVEXT  ", status);
+}

@@ -107,3 +107,15 @@ int32_t ytvals(const int32_t*, const int32_t*, const int32_t*, const int32_t*, c
   refuse("YTVALS  ", status);
   return 0;
 }
+
+// The guide's prolongation of a sweep node and the axis system of a sweep
+// at a point of its guide: not built yet.
+int32_t prexsw(int32_t*, const double*, int32_t* status) { return refuse("PREXSW  ", status); }
+int32_t ytswaxc(const int32_t*, const int32_t*, const double*, const double*, const int32_t*, const int32_t*,
+                const int32_t*, const int32_t*, int32_t*, double*, int32_t* status) {
+  return refuse("YTSWAXC ", status);
+}
+int32_t ytswdax(const int32_t*, const double*, int32_t* axis, int32_t* status) {
+  *axis = 0;
+  return refuse("YTSWDAX ", status);
+}

@@ -205,6 +205,16 @@ KOV_API int32_t todrla(const int32_t* mode, const int32_t* element, int32_t* cou
                        const double* box, const int32_t* pair, const int32_t* solid, int32_t* records, void* base,
                        int32_t* descriptor, int32_t* stop, int32_t* status);
 
+// The guide's prolongation of a sweep node (node identifier in/out, the
+// two extents, status) and the axis system of a sweep at a point of its
+// guide (0, guide curve, point, parameter, spine count, spine curves,
+// orientation table, reference, work, frame out, status) made an element.
+KOV_API int32_t prexsw(int32_t* node, const double* extents, int32_t* status);
+KOV_API int32_t ytswaxc(const int32_t* mode, const int32_t* guide, const double* point, const double* parameter,
+                        const int32_t* nspine, const int32_t* spine, const int32_t* orientation,
+                        const int32_t* reference, int32_t* work, double* frame, int32_t* status);
+KOV_API int32_t ytswdax(const int32_t* mode, const double* frame, int32_t* axis, int32_t* status);
+
 // ---- subsystem 7 (solid feature operations): the shell's offset geometry (thickness values, signed-thickness,
 // edge-class and offset group tables, the characteristic reals' base and
 // descriptor, extension amounts, vertex failure and vertex lists, message,

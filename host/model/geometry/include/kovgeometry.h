@@ -723,3 +723,12 @@ KOV_GEO_API int32_t regals(const double* curve1, const double* curve2, double* o
 KOV_GEO_API int32_t wpcrpl(const double* curve, const double* work, void* base, int32_t* handle, int32_t* index,
                            int32_t* status);
 KOV_GEO_API int32_t wtapcp(double* curve, int32_t* status);
+
+// ------------------------------------ contour sweeps (geo_contour_sweeps.cpp)
+// out := the component of the n-vector direction (n must be 3) orthogonal
+// to normal. 1 with status 186 for another n or a null normal.
+KOV_GEO_API int32_t ynjovh(const int32_t* n, const double* normal, const double* direction, double* out,
+                           int32_t* status);
+// uv := the coordinates of a point along the two directions of a plane
+// frame (9 reals by columns), measured from its origin. Result 0.
+KOV_GEO_API int32_t giuplc(const double* frame, const double* point, double* uv);

@@ -1,0 +1,248 @@
+// The entries of the contour sweeps: a square profile swept by the prism
+// entry through the driver into the solid the sweep generator makes, the
+// profile's position on its guide, and the failures of the entries' own
+// steps. Nothing is scripted on the prism road: the guide meets the
+// contour plane, the sweep node is generated and erased by the kernel.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cdbtable.h"
+#include "feature_records.h"
+#include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
+#include "kovcdbentity.h"
+#include "kovfeatures.h"
+#include "kovfixtures.h"
+#include "kovgeometry.h"
+#include "kovlxgutil.h"
+#include "kovlxsystem.h"
+#include "kovtopology.h"
+#include "poolcount.h"
+#include "solid_road_reset.h"
+#include "toposcript.h"
+
+#define KOV_TRACEHOOK_READER
+#include "tracehook.h"
+
+namespace {
+
+std::string dump() {
+  std::string out;
+  for (const auto& [c, n] : kov::test::traces()) out += " " + std::to_string(c) + ":" + n;
+  return out;
+}
+
+bool has_trace(int32_t code, const std::string& tag) {
+  for (const auto& [c, n] : kov::test::traces())
+    if (c == code && n.rfind(tag, 0) == 0) return true;
+  return false;
+}
+
+// A unit square in the plane z = 0 (a chain of four lines) and that plane.
+class ContourSweeps : public ::testing::Test {
+ protected:
+  kov::fx::Model m;
+  std::vector<int32_t> square;
+  int32_t plane = 0;
+  int32_t result[5] = {0, 0, 0, 0, 2};
+  int32_t one = 1, four = 4, zero = 0;
+  void SetUp() override {
+    m.tolerance_set({1e-6, 1e-6, 1e6, 1e-12, 1e-9});
+    kov::shw::clear_temporary_flag();
+    kov::test::reset_solid_road();
+    kov::topo::journal_counts() = {};
+    const kov::fx::Vec3 c[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    for (int k = 0; k < 4; ++k) {
+      const auto& p = c[k];
+      const auto& q = c[(k + 1) % 4];
+      square.push_back(m.id(m.line(p, {q[0] - p[0], q[1] - p[1], 0.0}, 0.0, 1.0)));
+    }
+    plane = m.id(m.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
+    kov::test::traces().clear();
+  }
+  void TearDown() override {
+    if (result[0] != 0) detes(&result[0]);
+    EXPECT_TRUE(kov::fx::verify().empty());
+  }
+  std::vector<double> plane_record(int32_t id) {
+    int32_t e = 0, st = 0, address = 0, length = 0;
+    const int32_t two = 2;
+    giucnz(&id, &e, &st);
+    adres1(&e, &two, &address, &length);
+    const double* r = kov::shw::record(address);
+    return std::vector<double>(r, r + 9);
+  }
+  int32_t elements() const { return static_cast<int32_t>(kov::cdb::table().size()); }
+  // The prism of the square along dir between two offset limits.
+  int32_t prism(const double* dir, int32_t plane_id, double offset1, double offset2, int32_t* status,
+                std::string* out, int32_t code1 = 1, int32_t iprop1 = 0) {
+    const int32_t code2 = 1, none = 0, oper = 0;
+    const int32_t list[1] = {0};
+    ::testing::internal::CaptureStdout();
+    const int32_t r = swepri(dir, square.data(), &one, &four, &plane_id, &code1, &offset1, &iprop1, &none, list,
+                             &code2, &offset2, &none, &none, list, &oper, &none, list, data, result, status);
+    *out = ::testing::internal::GetCapturedStdout();
+    return r;
+  }
+  int32_t result_solid() const { return reinterpret_cast<const int32_t*>(data)[result[1]]; }
+};
+
+TEST_F(ContourSweeps, PrismOfTwoOffsetsReachesTheSweepGenerator) {
+  // Limit 1 at 10 and limit 2 at 0: the guide runs from 0 to 10 and the
+  // limits reach the driver exchanged. The node is built, its profile
+  // placed on the guide and handed to the sweep generator, whose plane
+  // tests of a planar guide are not built yet (3999): the driver fails at
+  // its step 3 and the entry at its step 11, leaving nothing behind.
+  const double dir[3] = {0, 0, 10};
+  const std::vector<double> before = plane_record(plane);
+  int32_t status = -1;
+  std::string out;
+  EXPECT_EQ(prism(dir, plane, 10.0, 0.0, &status, &out), 1);
+  EXPECT_EQ(status, 3999);
+  EXPECT_NE(out.find(" DIRECTION DU PRISME:  0 0 10\n ORIGINE DU PLAN :  0 0 0\n NORMALE AU PLAN :  0 0 1\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find(" IEXTRA :  -1\n"), std::string::npos) << out;
+  // The driver's request shows the exchanged limits.
+  EXPECT_NE(out.find(" ICOD_LIM1  =  1\n OFFSET1    =  0\n"), std::string::npos) << out;
+  EXPECT_NE(out.find(" ICOD_LIM2  =  1\n OFFSET2    =  10\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("FIN SWECRE========================================"), std::string::npos);
+  const std::vector<std::pair<int32_t, std::string>> want = {
+      {3999, "YTSCVE  "}, {14999, "YTSWEE; "}, {18999, "PRXSWE; "}, {6999, "SWECRE  "}, {14999, "SWEPRI  "}};
+  std::vector<std::pair<int32_t, std::string>> got;
+  for (const auto& [c, n] : kov::test::traces()) got.emplace_back(c, n.substr(0, 8));
+  EXPECT_EQ(got, want) << dump();
+  EXPECT_EQ(result[3], 0);
+  // No journal: both limits are offsets and no operation is asked.
+  EXPECT_EQ(kov::topo::journal_counts().opened, 0);
+  EXPECT_EQ(plane_record(plane), before) << "the caller's plane is untouched";
+  // The caller's contour stays; nothing the entry or the driver made for
+  // the request does (the generator's own working curves aside).
+  for (int32_t id : square) {
+    int32_t e = 0, st = 0;
+    EXPECT_EQ(giucnz(&id, &e, &st), 0) << id;
+  }
+  for (const auto& [n, e] : kov::cdb::table()) {
+    EXPECT_NE(e.type, 255) << "a node left";
+    EXPECT_NE(e.type, 8) << "an axis system left";
+    EXPECT_NE(e.type, 1) << "a point left";
+    if (e.type == 4) {
+      EXPECT_EQ(m.id(n), plane) << "a plane left";
+    }
+  }
+}
+
+TEST_F(ContourSweeps, DirectionAgainstTheNormalSweepsFromAReversedPlane) {
+  const double dir[3] = {0, 0, -4};
+  const std::vector<double> before = plane_record(plane);
+  int32_t status = -1;
+  std::string out;
+  EXPECT_EQ(prism(dir, plane, 0.0, 4.0, &status, &out), 1);
+  EXPECT_EQ(status, 3999);
+  EXPECT_NE(out.find(" IEXTRA :  1\n"), std::string::npos) << out;
+  // The request names the temporary plane, whose normal is reversed.
+  EXPECT_EQ(out.find(" JPLN_CON   =  " + std::to_string(plane) + "\n"), std::string::npos) << out;
+  EXPECT_NE(out.find(" C =  -1\n"), std::string::npos) << out.substr(0, 900);
+  EXPECT_EQ(plane_record(plane), before);
+}
+
+TEST_F(ContourSweeps, MalformedLimitsFailWithStatusZero) {
+  struct Case {
+    const char* what;
+    int32_t code1, iprop1, trace;
+  };
+  const int32_t other = square[0];
+  for (const Case c : {Case{"offset limit naming an element", 1, other, 9000}, Case{"code 5", 5, 0, 9000},
+                       Case{"code 0", 0, 0, 9000}}) {
+    SCOPED_TRACE(c.what);
+    kov::test::traces().clear();
+    const double dir[3] = {0, 0, 10};
+    int32_t status = -1;
+    std::string out;
+    EXPECT_EQ(prism(dir, plane, 0.0, 10.0, &status, &out, c.code1, c.iprop1), 1);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(has_trace(c.trace, "SWECRE")) << dump();
+    EXPECT_TRUE(has_trace(11000, "SWEPRI")) << dump();
+    EXPECT_EQ(result[3], 0);
+    EXPECT_NE(out.find("FIN SWECRE"), std::string::npos);
+  }
+}
+
+TEST_F(ContourSweeps, UnknownPlaneFailsAtStep1) {
+  const double dir[3] = {0, 0, 10};
+  int32_t status = 0;
+  std::string out;
+  EXPECT_EQ(prism(dir, 987654, 0.0, 10.0, &status, &out), 1);
+  EXPECT_EQ(status, 27);
+  EXPECT_TRUE(has_trace(1027, "SWEPRI")) << dump();
+}
+
+TEST_F(ContourSweeps, ReversedPlaneExchangesTheDirections) {
+  int32_t reversed = 0, status = -1;
+  ASSERT_EQ(swepln(&plane, &reversed, &status), 0);
+  const std::vector<double> a = plane_record(plane), b = plane_record(reversed);
+  // Columns: origin, first, second direction.
+  for (int c = 0; c < 3; ++c) {
+    EXPECT_EQ(b[3 * c], a[3 * c]);
+    EXPECT_EQ(b[3 * c + 1], a[3 * c + 2]);
+    EXPECT_EQ(b[3 * c + 2], a[3 * c + 1]);
+  }
+  int32_t e = 0, st = 0;
+  giucnz(&reversed, &e, &st);
+  mbueff(&e, &st);
+  const int32_t nothing = 424242;
+  EXPECT_EQ(swepln(&nothing, &reversed, &status), 1);
+  EXPECT_TRUE(has_trace(1000 + status, "SWEPLN")) << dump();
+}
+
+TEST_F(ContourSweeps, ProfilePositionOnTheGuideFollowsThePlaneNormal) {
+  // The square's node with a guide along z from -2 to 8: the profile's
+  // start (the origin) lies at 0.2 of the guide's one arc, counted from
+  // its far end when the contour plane's normal points the other way.
+  const int32_t axis = m.id(m.element(8, 0, {{2, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}}}));
+  const int32_t guide = m.id(m.line({0, 0, -2}, {0, 0, 1}, 0.0, 10.0));
+  const int32_t reference = m.id(m.plane({0, 0, 0}, {0, 0, 1}, {1, 0, 0}));
+  const int32_t below = m.id(m.plane({0, 0, 0}, {0, 1, 0}, {1, 0, 0}));
+  const int32_t node_mode = 1, closed = 0, minus = -1;
+  int32_t node = 0, status = -1;
+  ASSERT_EQ(swecfc(&node_mode, square.data(), &one, &four, &plane, &axis, &one, &guide, &closed, &reference, &zero,
+                   &zero, &zero, &minus, &zero, &zero, &node, &status),
+            0)
+      << dump();
+  struct Case {
+    int32_t plane, point;
+    double position;
+  };
+  const int32_t origin = m.id(m.point({0, 0, 0})), high = m.id(m.point({0.5, 0.5, 6.0}));
+  for (const Case c : {Case{plane, 0, 1.2}, Case{below, 0, 1.8}, Case{plane, origin, 1.2}, Case{plane, high, 1.8},
+                       Case{below, high, 1.2}}) {
+    int32_t index = -1, handle = -1;
+    double position = -1;
+    status = -1;
+    EXPECT_EQ(swecon(&node, &c.point, &c.plane, &index, &handle, &position, &status), 0);
+    ASSERT_EQ(status, 0) << dump();
+    EXPECT_NEAR(position, c.position, 1e-9) << c.plane << " " << c.point;
+    // One space arc from the guide's record, in a table the caller frees.
+    const double* rec = data + (index - 1);
+    EXPECT_EQ(kov::load<int16_t>(rec, 0), 1);
+    EXPECT_EQ(kov::load<int16_t>(rec, 2), 111);
+    EXPECT_EQ(detes(&handle), 0);
+  }
+  // Not a sweep node: step 2 with 27, as step + 100 x status.
+  int32_t index = 0, handle = 0;
+  double position = 0;
+  EXPECT_EQ(swecon(&plane, &zero, &plane, &index, &handle, &position, &status), 0);
+  EXPECT_EQ(status, 27);
+  EXPECT_TRUE(has_trace(2702, "SWECON")) << dump();
+  EXPECT_EQ(handle, 0);
+  int32_t e = 0, st = 0;
+  giucnz(&node, &e, &st);
+  mbueff(&e, &st);
+}
+
+}  // namespace
