@@ -24,6 +24,7 @@
 #include "kovtopology.h"
 #include "poolcount.h"
 #include "solid_road_reset.h"
+#include "toporecords.h"
 #include "toposcript.h"
 
 #define KOV_TRACEHOOK_READER
@@ -243,6 +244,117 @@ TEST_F(ContourSweeps, ProfilePositionOnTheGuideFollowsThePlaneNormal) {
   int32_t e = 0, st = 0;
   giucnz(&node, &e, &st);
   mbueff(&e, &st);
+}
+
+// A unit square beside the z axis (x from 1 to 2, z from 0 to 1) in the
+// plane y = 0, turned about the z axis.
+class RevolutionEntry : public ContourSweeps {
+ protected:
+  std::vector<int32_t> profile;
+  int32_t profile_plane = 0;
+  void SetUp() override {
+    ContourSweeps::SetUp();
+    const kov::fx::Vec3 c[4] = {{1, 0, 0}, {2, 0, 0}, {2, 0, 1}, {1, 0, 1}};
+    for (int k = 0; k < 4; ++k) {
+      const auto& p = c[k];
+      const auto& q = c[(k + 1) % 4];
+      profile.push_back(m.id(m.line(p, {q[0] - p[0], 0.0, q[2] - p[2]}, 0.0, 1.0)));
+    }
+    profile_plane = m.id(m.plane({0, 0, 0}, {1, 0, 0}, {0, 0, 1}));
+    kov::topo::clear_follow_ups();
+    kov::test::traces().clear();
+  }
+  int32_t revolve(double a1, double a2, int32_t* status, std::string* out, int32_t ndom = 1, int32_t code1 = 1,
+                  int32_t iprop1 = 0) {
+    const double pt0[3] = {0, 0, 0}, dir[3] = {0, 0, 2};
+    const int32_t code2 = 1, none = 0, oper = 0, list[1] = {0};
+    ::testing::internal::CaptureStdout();
+    const int32_t r = swerev(pt0, dir, profile.data(), &ndom, &four, &profile_plane, &code1, &a1, &iprop1, &none,
+                             list, &code2, &a2, &none, &none, list, &oper, &none, list, data, result, status);
+    *out = ::testing::internal::GetCapturedStdout();
+    return r;
+  }
+};
+
+TEST_F(RevolutionEntry, QuarterTurnOfTwoAnglesIsTheGeneratedSolid) {
+  int32_t status = -1;
+  std::string out;
+  ASSERT_EQ(revolve(0.0, 90.0, &status, &out), 0) << dump() << out;
+  EXPECT_EQ(status, 0);
+  ASSERT_EQ(result[3], 1);
+  EXPECT_NE(out.find(" ============= ENTREE DANS SWEREV\n"), std::string::npos);
+  EXPECT_NE(out.find(" ANGLE2    =  90\n"), std::string::npos) << out;
+  // The node's angles, in radians, gave a quarter turn: the solid lies in
+  // x, y from 0 to 2 (the profile from the plane y = 0 turned to x = 0),
+  // z from 0 to 1; two rings, two cylinders and the two end faces.
+  const int32_t solid = result_solid();
+  int32_t volume = 0, st = 0, faces = 0;
+  ASSERT_EQ(giucnz(&solid, &volume, &st), 0);
+  lectp0(&volume, &faces);
+  EXPECT_EQ(faces, 6);
+  const double* r = m.record(volume, 2);
+  ASSERT_NE(r, nullptr);
+  const float lo[3] = {0, 0, 0}, hi[3] = {2, 2, 1};
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(kov::load<float>(r, 16u + 8u * static_cast<unsigned>(k)), lo[k], 1e-3) << k;
+    EXPECT_NEAR(kov::load<float>(r, 20u + 8u * static_cast<unsigned>(k)), hi[k], 1e-3) << k;
+  }
+  EXPECT_NE(out.find(" SWEREV ENCOMBREMENT  1"), std::string::npos) << out;
+  // Each face recorded with its origin: the revolution's own faces by
+  // their face number, the others by the profile curve they come from.
+  EXPECT_EQ(kov::topo::follow_ups().size(), 6u);
+  for (const auto& f : kov::topo::follow_ups()) {
+    ASSERT_GE(f.size(), 6u);
+    EXPECT_EQ(f[1], 10);
+    EXPECT_EQ(f[5], 6);
+  }
+  EXPECT_EQ(kov::topo::journal_counts().opened, 0);
+  EXPECT_TRUE(kov::test::traces().empty()) << dump();
+  for (int32_t id : profile) {
+    int32_t e = 0;
+    EXPECT_EQ(giucnz(&id, &e, &st), 0) << "the caller's profile stays";
+  }
+  int32_t gone = 0;
+  soxeff(&solid, &gone);
+}
+
+TEST_F(RevolutionEntry, AnglesInDegreesAreStoredInRadians) {
+  // 400 degrees is wider than a full turn: the generator refuses it (23)
+  // after the angles reached the node in radians; 360 is a full turn.
+  int32_t status = -1;
+  std::string out;
+  EXPECT_EQ(revolve(0.0, 400.0, &status, &out), 1);
+  EXPECT_EQ(status, 23);
+  EXPECT_TRUE(has_trace(7023, "SWEREV")) << dump();
+  EXPECT_EQ(result[3], 0);
+  if (result[0] != 0) detes(&result[0]);
+  result[0] = 0;
+  kov::test::traces().clear();
+  ASSERT_EQ(revolve(0.0, 360.0, &status, &out), 0) << dump();
+  int32_t volume = 0, st = 0, faces = 0;
+  const int32_t solid = result_solid();
+  giucnz(&solid, &volume, &st);
+  lectp0(&volume, &faces);
+  EXPECT_EQ(faces, 6) << "a full ring: two rings and two cylinders of two halves each, no end face";
+  const double* r = m.record(volume, 2);
+  ASSERT_NE(r, nullptr);
+  EXPECT_NEAR(kov::load<float>(r, 16u), -2.0, 1e-3) << "round to x = -2";
+  int32_t gone = 0;
+  soxeff(&solid, &gone);
+}
+
+TEST_F(RevolutionEntry, OpenProfileAndMalformedLimits) {
+  int32_t status = -1;
+  std::string out;
+  // An offset limit naming an element: step 9, status 0.
+  EXPECT_EQ(revolve(0.0, 90.0, &status, &out, 1, 1, profile[0]), 1);
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(has_trace(9000, "SWEREV")) << dump();
+  // An open profile is prolonged first (not built yet: 3999 at step 15).
+  kov::test::traces().clear();
+  EXPECT_EQ(revolve(0.0, 90.0, &status, &out, 0), 1);
+  EXPECT_EQ(status, 3999);
+  EXPECT_TRUE(has_trace(15000 + 3999, "SWEREV")) << dump();
 }
 
 }  // namespace
