@@ -25,6 +25,8 @@
 #include "poolcount.h"
 #include "solid_road_reset.h"
 #include "toporecords.h"
+#include "kovtopology_draft.h"
+#include "kovtopology_sweeps.h"
 #include "toposcript.h"
 
 #define KOV_TRACEHOOK_READER
@@ -355,6 +357,150 @@ TEST_F(RevolutionEntry, OpenProfileAndMalformedLimits) {
   EXPECT_EQ(revolve(0.0, 90.0, &status, &out, 0), 1);
   EXPECT_EQ(status, 3999);
   EXPECT_TRUE(has_trace(15000 + 3999, "SWEREV")) << dump();
+}
+
+// ---------------------------------------------------------------- swelim
+// The relimitation of a swept solid (a cube standing for it) against a
+// context cube. The cutting and joining operations are host computations:
+// scripted; the tests check what the relimitation does with their answers.
+class Relimitation : public ::testing::Test {
+ protected:
+  kov::fx::Model m;
+  int32_t solid = 0, context = 0;
+  int32_t result[5] = {0, 0, 0, 0, 2};
+  int32_t code1 = 1, code2 = 1, iprop1 = 0, iprop2 = 0, zero = 0, oper = 2, nfrctx = 1;
+  int32_t guide_index = 7, guide_handle = 0;
+  double position = 1.5;
+  int32_t triple[3] = {0, 0, 0};
+  void SetUp() override {
+    kov::test::start_fillet_test(m);
+    kov::topo::draft_calls().clear();
+    kov::topo::journal_counts() = {};
+    solid = m.id(m.cube().volume);
+    context = m.id(m.cube().volume);
+    const int32_t clear = 0, slot = 1;
+    int32_t st = 0;
+    swecom(&clear, &slot, triple, &st);
+    kov::test::traces().clear();
+  }
+  void TearDown() override {
+    if (result[0] != 0) detes(&result[0]);
+    const int32_t set = 1, off = 0;
+    swcrep(&set, &off);
+    EXPECT_TRUE(kov::fx::verify().empty());
+  }
+  // The answers of a relimitation that keeps volume record `kept`.
+  void script_road(int32_t word_after, int32_t kept) {
+    for (const char* r : {"iss100", "iss200", "iss200", "iss3x1", "iss3x6", "iss3x2"}) kov::topo::script(r, {});
+    kov::topo::script("iss3x3", {0, 0, {word_after}, {}});
+    kov::topo::script("iss3x8", {});
+    kov::topo::script("iss340", {0, 0, {1, 0, 0, kept}, {}});
+    kov::topo::script("iss360", {0, 0, {0}, {}});
+    kov::topo::script("iss362", {0, 0, {0}, {}});
+    kov::topo::script("iss500", {0, 0, {1, 0, 0}, {}});
+  }
+  int32_t run(int32_t* status, std::string* out) {
+    const int32_t none[1] = {0};
+    ::testing::internal::CaptureStdout();
+    swelim(&zero, &solid, &zero, &code1, &position, &iprop1, &zero, none, &code2, &position, &iprop2, &zero, none,
+           &guide_index, &guide_handle, &position, &oper, &nfrctx, &context, &zero, none, &zero, &zero, &zero, none,
+           data, result, status);
+    *out = ::testing::internal::GetCapturedStdout();
+    return result[3];
+  }
+  int32_t entry(int32_t k) const { return reinterpret_cast<const int32_t*>(data)[result[1] + k - 1]; }
+};
+
+TEST_F(Relimitation, ContextOperationGivesTheVolumesOfTheResult) {
+  const int32_t on = 1, set = 1;
+  swcrep(&set, &on);
+  script_road(1, 1);
+  int32_t status = -1;
+  std::string out;
+  ASSERT_EQ(run(&status, &out), 1) << dump();
+  EXPECT_EQ(status, 0) << dump();
+  // Volume record 1 of the loaded topology: the last element loaded, the
+  // solid.
+  EXPECT_EQ(entry(1), solid);
+  const std::vector<std::string> want = {"iss100", "iss200", "iss200", "iss3x1", "iss3x6", "iss3x2",
+                                         "iss3x3", "iss3x8", "iss340", "iss360", "iss362", "iss500"};
+  EXPECT_EQ(kov::topo::scripted_calls(), want);
+  auto& calls = kov::topo::draft_calls();
+  // The context first, then the solid; the operation word as asked.
+  ASSERT_EQ(calls["iss100"].size(), 1u);
+  EXPECT_EQ(calls["iss100"][0][1], 1) << "one operand";
+  EXPECT_EQ(calls["iss100"][0][3], 2) << "the operation word";
+  EXPECT_EQ(calls["iss3x2"][0], (std::vector<int32_t>{7, 0, 1500})) << "the guide and the profile's position";
+  EXPECT_EQ(calls["istsui2"][0], (std::vector<int32_t>{1, 2, solid}));
+  EXPECT_EQ(calls["istsui3"][0], (std::vector<int32_t>{2, 2, context, solid}));
+  const auto& j = kov::topo::journal_counts();
+  EXPECT_EQ(j.opened, 1);
+  EXPECT_EQ(j.closed, 1);
+  EXPECT_EQ(j.committed, 1);
+  EXPECT_NE(out.find("FIN SWELIM===================================="), std::string::npos);
+  EXPECT_TRUE(kov::test::traces().empty()) << dump();
+}
+
+TEST_F(Relimitation, NothingToCutOrCombineIsTheSolidItself) {
+  nfrctx = 0;
+  int32_t status = -1;
+  std::string out;
+  ASSERT_EQ(run(&status, &out), 1);
+  EXPECT_EQ(entry(1), solid);
+  EXPECT_EQ(kov::topo::journal_counts().opened, 0);
+  EXPECT_TRUE(kov::topo::scripted_calls().empty());
+}
+
+TEST_F(Relimitation, FailuresCloseTheJournalWithoutCommit) {
+  struct Case {
+    const char* what;
+    int32_t word_after, saved, status, trace;
+  };
+  for (const Case c : {Case{"an operation word other than 1 or 3", 5, 0, 14, 30 + 1400},
+                       Case{"a result volume off the saved limit element", 1, 1, 161, 1 + 16100}}) {
+    SCOPED_TRACE(c.what);
+    kov::topo::clear_script();
+    kov::topo::journal_counts() = {};
+    kov::test::traces().clear();
+    if (result[0] != 0) detes(&result[0]);
+    result[0] = result[1] = result[2] = result[3] = 0;
+    // The next limit through the context cube; a saved limit face that is
+    // not on the result.
+    code1 = 3, iprop1 = context, nfrctx = 0;
+    triple[0] = m.id(m.plane({0, 0, 5}, {1, 0, 0}, {0, 1, 0})), triple[1] = triple[2] = 0;
+    const int32_t store = 1, slot = 1;
+    int32_t st = 0;
+    if (c.saved != 0) swecom(&store, &slot, triple, &st);
+    script_road(c.word_after, 1);
+    kov::topo::script("iss3x4", {});
+    int32_t status = 0;
+    std::string out;
+    EXPECT_EQ(run(&status, &out), 0) << dump();
+    EXPECT_EQ(status, c.status);
+    EXPECT_TRUE(has_trace(c.trace, "SWELIM")) << dump();
+    EXPECT_EQ(kov::topo::journal_counts().closed, 1);
+    EXPECT_EQ(kov::topo::journal_counts().committed, 0);
+    const int32_t clear = 0;
+    swecom(&clear, &slot, triple, &st);
+  }
+  // The solid erased with the result it became.
+  int32_t e = 0, st = 0;
+  EXPECT_NE(giucnz(&solid, &e, &st), 0);
+}
+
+TEST_F(Relimitation, TwoNextLimitsOnOneSideAreMadeOpposite) {
+  code1 = 3, code2 = 3, iprop1 = iprop2 = context, nfrctx = 0;
+  script_road(1, 1);
+  kov::topo::script("iss3x4", {});
+  kov::topo::script("iss3x4", {});
+  int32_t status = -1;
+  std::string out;
+  ASSERT_EQ(run(&status, &out), 1) << dump();
+  EXPECT_EQ(code2, -3);
+  auto& calls = kov::topo::draft_calls();
+  EXPECT_EQ(calls["iss100"][0][1], 1) << "the limiting element loaded once";
+  ASSERT_EQ(calls["iss3x4"].size(), 2u);
+  EXPECT_EQ(calls["iss3x4"][1][0], -3);
 }
 
 }  // namespace

@@ -22,18 +22,10 @@ int32_t shleig(const int32_t*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*,
 }
 
 
-// The contour sweeps' relimitation in the journal and the extensions of
-// open profiles to the context: not built yet.
+// The extensions of the open profiles of the contour sweeps to the
+// context: not built yet.
 #include "kovfeatures.h"
 
-int32_t swelim(const int32_t*, const int32_t*, const int32_t*, int32_t*, const double*, const int32_t*,
-               const int32_t*, const int32_t*, int32_t*, const double*, const int32_t*, const int32_t*,
-               const int32_t*, const int32_t*, const int32_t*, const double*, const int32_t*, const int32_t*,
-               const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*,
-               const int32_t*, void*, int32_t*, int32_t* status) {
-  refuse("SWELIM  ", status);
-  return 0;
-}
 int32_t conext(const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*,
                const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*,
                const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*,
