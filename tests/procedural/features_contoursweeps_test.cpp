@@ -352,11 +352,91 @@ TEST_F(RevolutionEntry, OpenProfileAndMalformedLimits) {
   EXPECT_EQ(revolve(0.0, 90.0, &status, &out, 1, 1, profile[0]), 1);
   EXPECT_EQ(status, 0);
   EXPECT_TRUE(has_trace(9000, "SWEREV")) << dump();
-  // An open profile is prolonged first (not built yet: 3999 at step 15).
+  // A profile given as open (0 domains) goes through the extension, whose
+  // closed flag then counts: the closed square is turned as it is.
   kov::test::traces().clear();
-  EXPECT_EQ(revolve(0.0, 90.0, &status, &out, 0), 1);
-  EXPECT_EQ(status, 3999);
-  EXPECT_TRUE(has_trace(15000 + 3999, "SWEREV")) << dump();
+  ASSERT_EQ(revolve(0.0, 90.0, &status, &out, 0), 0) << dump();
+  ASSERT_EQ(result[3], 1);
+  const int32_t solid = result_solid();
+  int32_t volume = 0, st = 0, faces = 0;
+  giucnz(&solid, &volume, &st);
+  lectp0(&volume, &faces);
+  EXPECT_EQ(faces, 6);
+  int32_t gone = 0;
+  soxeff(&solid, &gone);
+}
+
+TEST_F(RevolutionEntry, OpenProfileReachesTheAxisBeforeItsLimit) {
+  // One segment from (1, 0, 0) to (0.5, 0, 1), heading for the axis at
+  // (0, 0, 2), limited at its end by the plane z = 3: the axis comes
+  // first, so the segment is prolonged by its distance to the axis and
+  // limit 2 gets the point where it meets the axis.
+  const double pt0[3] = {0, 0, 0}, dir[3] = {0, 0, 1}, none_angle = 0.0;
+  const double l = std::sqrt(1.25);
+  std::vector<int32_t> open = {m.id(m.line({1, 0, 0}, {-0.5 / l, 0, 1 / l}, 0.0, l))};
+  const int32_t limit = m.id(m.plane({0, 0, 3}, {1, 0, 0}, {0, 1, 0}));
+  const int32_t code1 = 1, code2 = 2, none = 0, list[1] = {0};
+  int32_t closed = -1, pcode[2] = {0, 0}, pcount[2] = {0, 0}, plist1[1] = {0}, plist2[1] = {0}, side[2] = {7, 7};
+  int32_t status = -1;
+  const int32_t old = open[0];
+  ::testing::internal::CaptureStdout();
+  ASSERT_EQ(revext(pt0, dir, open.data(), &closed, &one, &profile_plane, &code1, &none_angle, &none, &none, list,
+                   &pcode[0], &pcount[0], plist1, &side[0], &code2, &none_angle, &limit, &none, list, &pcode[1],
+                   &pcount[1], plist2, &side[1], &none, &none, list, &status),
+            0)
+      << dump();
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(closed, 0);
+  EXPECT_EQ(side[0], 0);
+  EXPECT_EQ(side[1], 0) << "the end runs along the axis direction";
+  EXPECT_NE(out.find("FIN DE LA LIMITANTE;"), std::string::npos);
+  // The prolonged segment replaces the entry and ends on the axis.
+  ASSERT_NE(open[0], old);
+  int32_t e = 0, st = 0;
+  ASSERT_EQ(giucnz(&open[0], &e, &st), 0);
+  double ends[6];
+  ASSERT_EQ(tmnext(&e, ends, &st), 0);
+  EXPECT_NEAR(ends[0], 1.0, 1e-9);
+  EXPECT_NEAR(ends[3], 0.0, 1e-9);
+  EXPECT_NEAR(ends[5], 2.0, 1e-9);
+  // Limit 1 (an angle) gets nothing; limit 2 the point on the axis.
+  EXPECT_EQ(pcode[0], 0);
+  EXPECT_EQ(pcode[1], 322);
+  EXPECT_EQ(pcount[1], 1);
+  int32_t p = 0, word = 0, address = 0;
+  ASSERT_EQ(giucnz(&plist2[0], &p, &st), 0);
+  ASSERT_EQ(adrpnt(&p, &word, &address), 1);
+  const double* xyz = kov::shw::record(address);
+  EXPECT_NEAR(xyz[0], 0.0, 1e-9);
+  EXPECT_NEAR(xyz[2], 2.0, 1e-9);
+}
+
+TEST_F(RevolutionEntry, ProfileEndAgainstTheAxisReversesItsSide) {
+  // The segment (0.5, 0, 1) to (1, 0, 0): its end runs down, against the
+  // axis; limited by the plane z = -3 it reaches it first (the axis lies
+  // behind), prolonged down to z = -3.
+  const double pt0[3] = {0, 0, 0}, dir[3] = {0, 0, 1}, none_angle = 0.0;
+  const double l = std::sqrt(1.25);
+  std::vector<int32_t> open = {m.id(m.line({0.5, 0, 1}, {0.5 / l, 0, -1 / l}, 0.0, l))};
+  const int32_t limit = m.id(m.plane({0, 0, -3}, {1, 0, 0}, {0, 1, 0}));
+  const int32_t code1 = 1, code2 = 2, none = 0, list[1] = {0};
+  int32_t closed = -1, pcode[2] = {0, 0}, pcount[2] = {0, 0}, plist1[1] = {0}, plist2[1] = {0}, side[2] = {7, 7};
+  int32_t status = -1;
+  ::testing::internal::CaptureStdout();
+  ASSERT_EQ(revext(pt0, dir, open.data(), &closed, &one, &profile_plane, &code1, &none_angle, &none, &none, list,
+                   &pcode[0], &pcount[0], plist1, &side[0], &code2, &none_angle, &limit, &none, list, &pcode[1],
+                   &pcount[1], plist2, &side[1], &none, &none, list, &status),
+            0)
+      << dump();
+  ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(side[1], -1);
+  int32_t e = 0, st = 0;
+  ASSERT_EQ(giucnz(&open[0], &e, &st), 0);
+  double ends[6];
+  ASSERT_EQ(tmnext(&e, ends, &st), 0);
+  EXPECT_NEAR(ends[5], -3.0, 1e-4);
+  EXPECT_EQ(pcode[1], 322);
 }
 
 // ---------------------------------------------------------------- swelim

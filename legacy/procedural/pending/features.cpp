@@ -22,8 +22,8 @@ int32_t shleig(const int32_t*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*,
 }
 
 
-// The extensions of the open profiles of the contour sweeps to the
-// context: not built yet.
+// The extension of the open profile of a contour sweep to its context:
+// not built yet.
 #include "kovfeatures.h"
 
 int32_t conext(const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*,
@@ -31,10 +31,4 @@ int32_t conext(const int32_t*, const int32_t*, const int32_t*, const int32_t*, c
                const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*,
                const int32_t*, int32_t* status) {
   return refuse("CONEXT  ", status);
-}
-int32_t revext(const double*, const double*, int32_t*, int32_t*, const int32_t*, const int32_t*, const int32_t*,
-               const double*, const int32_t*, const int32_t*, const int32_t*, int32_t*, int32_t*, int32_t*, int32_t*,
-               const int32_t*, const double*, const int32_t*, const int32_t*, const int32_t*, int32_t*, int32_t*,
-               int32_t*, int32_t*, const int32_t*, const int32_t*, const int32_t*, int32_t* status) {
-  return refuse("REVEXT  ", status);
 }

@@ -732,3 +732,8 @@ KOV_GEO_API int32_t ynjovh(const int32_t* n, const double* normal, const double*
 // uv := the coordinates of a point along the two directions of a plane
 // frame (9 reals by columns), measured from its origin. Result 0.
 KOV_GEO_API int32_t giuplc(const double* frame, const double* point, double* uv);
+// The meeting of two lines (unit direction, point): status 3 when their
+// nearest points lie within 1e-6 of each other (point := the first line's,
+// parameters := both lines' parameters there), 2 when they are parallel,
+// 1 when they pass apart (point and parameters the nearest ones). Result 0.
+KOV_GEO_API int32_t xlnln(const double* a, const double* b, double* point, double* parameters, int32_t* status);
