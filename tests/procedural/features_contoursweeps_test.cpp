@@ -439,6 +439,38 @@ TEST_F(RevolutionEntry, ProfileEndAgainstTheAxisReversesItsSide) {
   EXPECT_EQ(pcode[1], 322);
 }
 
+TEST_F(ContourSweeps, ContextExtensionPlacesTheProfileAtEachEndOfTheGuide) {
+  // An open profile (three sides of the square) on a node: the extension
+  // reads the node's curves and places the profile at the guide's start,
+  // which the sweep generation does not do yet (3999): step 2, no table
+  // and no placed copy left.
+  const int32_t axis = m.id(m.element(8, 0, {{2, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}}}));
+  const int32_t guide = m.id(m.line({0, 0, -2}, {0, 0, 1}, 0.0, 10.0));
+  const int32_t reference = m.id(m.plane({0, 0, 0}, {0, 0, 1}, {1, 0, 0}));
+  const int32_t node_mode = 1, closed = 0, minus = -1, three = 3, open = 0;
+  int32_t node = 0, status = -1;
+  ASSERT_EQ(swecfc(&node_mode, square.data(), &open, &three, &plane, &axis, &one, &guide, &closed, &reference, &zero,
+                   &zero, &zero, &minus, &zero, &zero, &node, &status),
+            0)
+      << dump();
+  const int32_t context = m.id(m.cube().volume), n = 1;
+  const int tables = kov::test::pool_blocks(1), before = elements();
+  kov::test::traces().clear();
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(conext(&four, &node, square.data(), &open, &three, &axis, &one, &guide, &zero, &reference, &zero, &zero,
+                   &zero, &minus, &zero, &zero, &zero, &n, &context, &status),
+            1);
+  ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(status, 3999);
+  EXPECT_TRUE(has_trace(3999, "YTSWPPD")) << dump();
+  EXPECT_TRUE(has_trace(2000 + 3999, "CONEXT")) << dump();
+  EXPECT_EQ(kov::test::pool_blocks(1), tables) << "a work table was left";
+  EXPECT_EQ(elements(), before);
+  int32_t e = 0, st = 0;
+  giucnz(&node, &e, &st);
+  mbueff(&e, &st);
+}
+
 // ---------------------------------------------------------------- swelim
 // The relimitation of a swept solid (a cube standing for it) against a
 // context cube. The cutting and joining operations are host computations:

@@ -21,14 +21,3 @@ int32_t shleig(const int32_t*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*,
   return refuse("SHLEIG  ", status);
 }
 
-
-// The extension of the open profile of a contour sweep to its context:
-// not built yet.
-#include "kovfeatures.h"
-
-int32_t conext(const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*,
-               const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*,
-               const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*,
-               const int32_t*, int32_t* status) {
-  return refuse("CONEXT  ", status);
-}
