@@ -154,6 +154,35 @@ TEST_F(ContourSweeps, DirectionAgainstTheNormalSweepsFromAReversedPlane) {
   EXPECT_EQ(plane_record(plane), before);
 }
 
+TEST_F(ContourSweeps, CylinderOfTwoOffsetsSweepsItsCircleAlongTheAxis) {
+  // Radius 2 about (1, 1, 0) along z, limit 1 at 5 and limit 2 at -1: the
+  // guide runs from -1 to 5 and the limits reach the driver exchanged; the
+  // circle's plane, the guide, the axis system and the reference plane go
+  // whatever the generator answers (its sweep of a circle along a line is
+  // not built: 3999).
+  const double centre[3] = {1, 1, 0}, axis[3] = {0, 0, 3}, radius = 2.0, o1 = 5.0, o2 = -1.0;
+  const int32_t code = 1, none = 0, oper = 0, list[1] = {0};
+  int32_t status = -1;
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(swecyl(centre, axis, &radius, &code, &o1, &none, &none, list, &code, &o2, &none, &none, list, &oper,
+                   &none, list, data, result, &status),
+            1);
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(status, 3999);
+  EXPECT_TRUE(has_trace(7000 + 3999, "SWECYL")) << dump();
+  EXPECT_NE(out.find(" OFFSET1    =  -1\n"), std::string::npos) << out;
+  EXPECT_NE(out.find(" OFFSET2    =  5\n"), std::string::npos) << out;
+  EXPECT_NE(out.find(" ITYPP =  3\n"), std::string::npos) << "the circle is the contour";
+  EXPECT_EQ(result[3], 0);
+  for (const auto& [n, e] : kov::cdb::table()) {
+    EXPECT_NE(e.type, 255) << "a node left";
+    EXPECT_NE(e.type, 8) << "an axis system left";
+    if (e.type == 4) {
+      EXPECT_EQ(m.id(n), plane) << "a plane left";
+    }
+  }
+}
+
 TEST_F(ContourSweeps, MalformedLimitsFailWithStatusZero) {
   struct Case {
     const char* what;
