@@ -441,6 +441,32 @@ TEST_F(RevolutionEntry, OpenProfileReachesTheAxisBeforeItsLimit) {
   EXPECT_NEAR(xyz[2], 2.0, 1e-9);
 }
 
+TEST_F(RevolutionEntry, LimitListStandsForAMissingIprop) {
+  // As above with the limiting plane in the limit's list: the same
+  // prolongation up to the axis.
+  const double pt0[3] = {0, 0, 0}, dir[3] = {0, 0, 1}, none_angle = 0.0;
+  const double l = std::sqrt(1.25);
+  std::vector<int32_t> open = {m.id(m.line({1, 0, 0}, {-0.5 / l, 0, 1 / l}, 0.0, l))};
+  const int32_t limit[1] = {m.id(m.plane({0, 0, 3}, {1, 0, 0}, {0, 1, 0}))};
+  const int32_t code1 = 1, code2 = 2, none = 0, list[1] = {0};
+  int32_t closed = -1, pcode[2] = {0, 0}, pcount[2] = {0, 0}, plist1[1] = {0}, plist2[1] = {0}, side[2] = {7, 7};
+  int32_t status = -1;
+  ::testing::internal::CaptureStdout();
+  ASSERT_EQ(revext(pt0, dir, open.data(), &closed, &one, &profile_plane, &code1, &none_angle, &none, &none, list,
+                   &pcode[0], &pcount[0], plist1, &side[0], &code2, &none_angle, &none, &one, limit, &pcode[1],
+                   &pcount[1], plist2, &side[1], &none, &none, list, &status),
+            0)
+      << dump();
+  ::testing::internal::GetCapturedStdout();
+  int32_t e = 0, st = 0;
+  ASSERT_EQ(giucnz(&open[0], &e, &st), 0);
+  double ends[6];
+  ASSERT_EQ(tmnext(&e, ends, &st), 0);
+  EXPECT_NEAR(ends[3], 0.0, 1e-9);
+  EXPECT_NEAR(ends[5], 2.0, 1e-9);
+  EXPECT_EQ(pcode[1], 322);
+}
+
 TEST_F(RevolutionEntry, ProfileEndAgainstTheAxisReversesItsSide) {
   // The segment (0.5, 0, 1) to (1, 0, 0): its end runs down, against the
   // axis; limited by the plane z = -3 it reaches it first (the axis lies

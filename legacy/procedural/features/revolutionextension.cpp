@@ -150,9 +150,16 @@ int32_t revext(const double* pt0, const double* dir, int32_t* jcon, int32_t* clo
         for (int c = 0; c < 3; ++c) at_axis[c] = end[3 + c] + d2 * end[c];
         // The limiting element's faces along the axis: beyond the axis
         // meeting, the limit takes no point.
-        int32_t element = 0;
-        if (giucnz(iprops[k - 1], &element, &st) != 0) return report(status, 10, st);
-        const std::vector<int32_t> faces = faces_below(element);
+        // IPROP, or the limit's list when it names none.
+        std::vector<int32_t> faces;
+        const int32_t nlist = *iprops[k - 1] != 0 ? 1 : std::max(*counts[k - 1], 0);
+        for (int32_t i = 0; i < nlist; ++i) {
+          int32_t element = 0;
+          const int32_t* id = *iprops[k - 1] != 0 ? iprops[k - 1] : &lists[k - 1][i];
+          if (giucnz(id, &element, &st) != 0) return report(status, 10, st);
+          const std::vector<int32_t> more = faces_below(element);
+          faces.insert(faces.end(), more.begin(), more.end());
+        }
         const int32_t nf = static_cast<int32_t>(faces.size());
         int32_t capacity = 0, found = 0;
         if (tofxlf(&nf, faces.data(), line, &capacity, &found, nullptr, &st) != 0) return report(status, 18, st);
