@@ -32,6 +32,12 @@
 #define KOV_TRACEHOOK_READER
 #include "tracehook.h"
 
+// The variable sections of a sweep, as the sweep face generation calls them.
+extern "C" int32_t ytvals(const int32_t* context, const int32_t* n1, const int32_t* contour1, const int32_t* closed1,
+                          const int32_t* n2, const int32_t* contour2, const int32_t* closed2, const int32_t* mode,
+                          double* offsets, void* base, int32_t* sections, int32_t* plane2, int32_t* plane1,
+                          int32_t* code1, int32_t* code2, int32_t* status);
+
 namespace {
 
 std::string dump() {
@@ -524,6 +530,76 @@ TEST_F(ContourSweeps, ContextExtensionPlacesTheProfileAtEachEndOfTheGuide) {
   int32_t e = 0, st = 0;
   giucnz(&node, &e, &st);
   mbueff(&e, &st);
+}
+
+// ---------------------------------------------------------------- ytvals
+TEST_F(ContourSweeps, VariableSectionsCheckThePlanesOfTheContours) {
+  auto polyline = [&](const std::vector<kov::fx::Vec3>& p, bool close) {
+    std::vector<int32_t> out;
+    const std::size_t n = close ? p.size() : p.size() - 1;
+    for (std::size_t k = 0; k < n; ++k) {
+      const auto& a = p[k];
+      const auto& b = p[(k + 1) % p.size()];
+      const double d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+      const double l = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+      out.push_back(m.id(m.line(a, {d[0] / l, d[1] / l, d[2] / l}, 0.0, l)));
+    }
+    return out;
+  };
+  const std::vector<int32_t> line = {square[0]};
+  const std::vector<int32_t> skew = polyline({{0, 0, 0}, {1, 0, 0}, {1, 1, 1}, {0, 1, 0}}, true);
+  const std::vector<int32_t> straight = polyline({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, false);
+  struct Case {
+    const char* what;
+    std::vector<int32_t> first, second;
+    int32_t status, code1, code2;
+    bool plane1, plane2;
+    int32_t trace;
+  };
+  const std::vector<Case> cases = {
+      {"one straight element, then a contour out of its plane", line, skew, 0, 0, -1, false, false, 0},
+      {"collinear points give no plane and no sections", line, straight, 0, 0, 0, false, false, 0},
+      {"a planar second contour reaches the offsets (not built: 3999)", line, square, 3999, 0, 0, false, true,
+       18000 + 3999},
+      {"a planar first contour reaches its section check (not built: 3999)", square, square, 3999, 0, 0, true, false,
+       8000 + 3999},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kov::test::traces().clear();
+    const int32_t n1 = static_cast<int32_t>(c.first.size()), n2 = static_cast<int32_t>(c.second.size());
+    int32_t sections[5] = {0, 0, 0, 0, 2};
+    const int32_t kind = 2, capacity = 4 * std::max(n1, n2);
+    ASSERT_EQ(altes(data, &kind, &capacity, &sections[1], &sections[0]), 0);
+    sections[2] = capacity;
+    int32_t* words = reinterpret_cast<int32_t*>(data) + (sections[1] - 1);
+    std::fill(words, words + capacity, 0);
+    int32_t closed1 = 0, closed2 = 1, mode = 0, plane1 = -1, plane2 = -1, code1 = 9, code2 = 9, status = -1;
+    double offsets[2] = {7, 7};
+    EXPECT_EQ(ytvals(&zero, &n1, c.first.data(), &closed1, &n2, c.second.data(), &closed2, &mode, offsets, data,
+                     sections, &plane2, &plane1, &code1, &code2, &status),
+              0);
+    EXPECT_EQ(status, c.status) << dump();
+    EXPECT_EQ(code1, c.code1);
+    EXPECT_EQ(code2, c.code2);
+    EXPECT_EQ(plane1 != 0, c.plane1);
+    EXPECT_EQ(plane2 != 0, c.plane2);
+    if (plane2 != 0) {
+      int32_t e = 0, st = 0, type = 0, subtype = 0;
+      giucnz(&plane2, &e, &st);
+      lectyp(&e, &type, &subtype);
+      EXPECT_EQ(type, 4);
+    }
+    EXPECT_EQ(sections[3], 0);
+    if (c.trace != 0) {
+      EXPECT_TRUE(has_trace(c.trace, "YTVALS")) << dump();
+    }
+    for (int32_t* p : {&plane1, &plane2}) {
+      int32_t e = 0, st = 0;
+      if (*p > 0 && giucnz(p, &e, &st) == 0) mbueff(&e, &st);
+    }
+    detes(&sections[0]);
+  }
 }
 
 // ---------------------------------------------------------------- swelim

@@ -150,6 +150,17 @@ KOV_API int32_t ytvals(const int32_t* v01, const int32_t* np, const int32_t* pro
                        const int32_t* nc, const int32_t* cent, const int32_t* ncc, const int32_t* spine, double* r,
                        void* base, int32_t* desc, int32_t* plane1, int32_t* plane2, int32_t* d1, int32_t* d2,
                        int32_t* status);
+// The further check of two planar contours (context, count 1, contour 1,
+// plane 1, count 2, contour 2, plane 2, flag out: not 0 refuses the
+// sections, status) and the offset sections of a planar contour (count,
+// contour, mode word, plane, corner count, corner points, closed flag,
+// offsets, directions, base, section table, code out, status).
+KOV_API int32_t ytsvcr(const int32_t* context, const int32_t* n1, const int32_t* contour1, const int32_t* plane1,
+                       const int32_t* n2, const int32_t* contour2, const int32_t* plane2, int32_t* flag,
+                       int32_t* status);
+KOV_API int32_t ytvaco(const int32_t* n, const int32_t* contour, const int32_t* mode, const int32_t* plane,
+                       const int32_t* ncorners, const double* corners, const int32_t* closed, const double* offsets,
+                       const double* directions, void* base, int32_t* sections, int32_t* code, int32_t* status);
 // ---- subsystem 9: the history of a sweep's elements in the journal.
 KOV_API int32_t ytswsui(const int32_t* kase, const int32_t* prof, const int32_t* np, const int32_t* i,
                         const int32_t* cent, const int32_t* nc, const int32_t* j, const int32_t* element,
