@@ -532,6 +532,38 @@ TEST_F(ContourSweeps, ContextExtensionPlacesTheProfileAtEachEndOfTheGuide) {
   mbueff(&e, &st);
 }
 
+TEST_F(ContourSweeps, AxisIsBuiltWhereTheGuideCrossesTheContourPlane) {
+  // The meetings of the guides with the contour plane are scripted: no
+  // crossing at all fails with step 9 and status 26; a crossing reaches
+  // the axis system at that guide point (not built: 3999 at step 7).
+  const int32_t g1 = m.id(m.line({0, 0, -2}, {0, 0, 1}, 0.0, 1.0)), g2 = m.id(m.line({0, 0, -1}, {0, 0, 1}, 0.0, 10.0));
+  const int32_t guides[2] = {g1, g2}, two = 2, minus = -1;
+  struct Case {
+    const char* what;
+    bool crossing;
+    int32_t status, trace;
+  };
+  for (const Case c : {Case{"no crossing", false, 26, 9026}, Case{"a crossing", true, 3999, 7000 + 3999}}) {
+    SCOPED_TRACE(c.what);
+    kov::topo::clear_script();
+    kov::test::traces().clear();
+    kov::topo::script("xelel2", {0, 6, {0}, {}});
+    if (c.crossing)
+      kov::topo::script("xelel2", {0, 0, {2, 1, 1}, {0, 0, 5, 0, 0, 0.5, 0.6, 0.15}});
+    else
+      kov::topo::script("xelel2", {0, 6, {0}, {}});
+    int32_t axis = -1, status = -1;
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(sweax2(square.data(), &one, &four, &plane, &two, guides, &zero, &plane, &zero, &zero, &zero, &minus,
+                     &zero, &zero, &axis, &status),
+              1);
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, c.status);
+    EXPECT_TRUE(has_trace(c.trace, "SWEAX2")) << dump();
+    EXPECT_EQ(axis, 0);
+  }
+}
+
 // ---------------------------------------------------------------- ytvals
 TEST_F(ContourSweeps, VariableSectionsCheckThePlanesOfTheContours) {
   auto polyline = [&](const std::vector<kov::fx::Vec3>& p, bool close) {
