@@ -5,6 +5,7 @@
 // contour plane, the sweep node is generated and erased by the kernel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -340,11 +341,27 @@ TEST_F(RevolutionEntry, QuarterTurnOfTwoAnglesIsTheGeneratedSolid) {
   // Each face recorded with its origin: the revolution's own faces by
   // their face number, the others by the profile curve they come from.
   EXPECT_EQ(kov::topo::follow_ups().size(), 6u);
+  int from_profile = 0, own = 0;
   for (const auto& f : kov::topo::follow_ups()) {
-    ASSERT_GE(f.size(), 6u);
+    ASSERT_GE(f.size(), 8u);
     EXPECT_EQ(f[1], 10);
     EXPECT_EQ(f[5], 6);
+    // (0, 10, 0, face number, 0, 6, face, count, kinds, sources).
+    if (f[7] == 1 && f.size() == 10u && f[8] == 3 &&
+        std::find(profile.begin(), profile.end(), f[9]) != profile.end())
+      ++from_profile;
+    if (f[7] == 0 && f[3] != 0) ++own;
   }
+  EXPECT_EQ(from_profile, 4) << "the rings and cylinders come from the profile's sides" << [&] {
+    std::string all;
+    for (int32_t id : profile) all += std::to_string(id) + " ";
+    for (const auto& f : kov::topo::follow_ups()) {
+      for (int32_t w : f) all += std::to_string(w) + ",";
+      all += " ; ";
+    }
+    return all;
+  }();
+  EXPECT_EQ(own, 2) << "the two end faces are the revolution's own";
   EXPECT_EQ(kov::topo::journal_counts().opened, 0);
   EXPECT_TRUE(kov::test::traces().empty()) << dump();
   for (int32_t id : profile) {

@@ -208,7 +208,7 @@ int32_t swerev(const double* pt0, const double* dir, int32_t* jcon, const int32_
   }
 
   // Each face of the created solid traced to its profile curve.
-  const std::vector<int32_t> node_sons = sons_of(moved);
+  const std::vector<int32_t> node_sons = sons_of(node);
   std::vector<int32_t> faces = sons_of(volume);
   if (!faces.empty()) {
     const int32_t nf = static_cast<int32_t>(faces.size());
@@ -216,7 +216,8 @@ int32_t swerev(const double* pt0, const double* dir, int32_t* jcon, const int32_
     solfej(&one, &nf, &volume, faces.data(), reinterpret_cast<int32_t*>(data), words_of.d, &st);
     if (st != 0) return fail(10, st);
     for (int32_t k = 1; k <= nf && k <= words_of.count(); ++k) {
-      const int32_t word = int_at(data, words_of.d, k);
+      // The face records' table has a 1-based index: word k at index + k - 1.
+      const int32_t word = reinterpret_cast<const int32_t*>(data)[words_of.d[wt::kPosition] + k - 2];
       const int32_t face_number = ((word >> 16) & 0xFFFF) - 2;
       int32_t n = 0, ref_kind = 0, ref_index = 0, item = 0, face_id = 0;
       if (soscjl(&kind, &n, &face_number, &ref_kind, &ref_index, &st) != 0 || st != 0) return fail(11, st);
