@@ -90,10 +90,22 @@ int32_t ytcaof(const int32_t*, const int32_t*, const int32_t*, const int32_t*, c
   refuse("YTCAOF  ", status);
   return 0;
 }
-int32_t ytvals(const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*,
-               const int32_t*, const int32_t*, double*, void*, int32_t*, int32_t* plane1, int32_t* plane2,
-               int32_t* d1, int32_t* d2, int32_t* status) {
-  *plane1 = *plane2 = *d1 = *d2 = 0;
-  refuse("YTVALS  ", status);
-  return 0;
+// The further check of two planar contours of variable sections: not
+// built yet.
+int32_t ytsvcr(const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*,
+               const int32_t*, int32_t* flag, int32_t* status) {
+  *flag = 0;
+  return refuse("YTSVCR  ", status);
+}
+
+// The guide's prolongation of a sweep node and the axis system of a sweep
+// at a point of its guide: not built yet.
+int32_t prexsw(int32_t*, const double*, int32_t* status) { return refuse("PREXSW  ", status); }
+int32_t ytswaxc(const int32_t*, const int32_t*, const double*, const double*, const int32_t*, const int32_t*,
+                const int32_t*, const int32_t*, int32_t*, double*, int32_t* status) {
+  return refuse("YTSWAXC ", status);
+}
+int32_t ytswdax(const int32_t*, const double*, int32_t* axis, int32_t* status) {
+  *axis = 0;
+  return refuse("YTSWDAX ", status);
 }

@@ -140,6 +140,17 @@ KOV_API int32_t ytvals(const int32_t* v01, const int32_t* np, const int32_t* pro
                        const int32_t* nc, const int32_t* cent, const int32_t* ncc, const int32_t* spine, double* r,
                        void* base, int32_t* desc, int32_t* plane1, int32_t* plane2, int32_t* d1, int32_t* d2,
                        int32_t* status);
+// The further check of two planar contours (context, count 1, contour 1,
+// plane 1, count 2, contour 2, plane 2, flag out: not 0 refuses the
+// sections, status) and the offset sections of a planar contour (count,
+// contour, mode word, plane, corner count, corner points, closed flag,
+// offsets, directions, base, section table, code out, status).
+KOV_API int32_t ytsvcr(const int32_t* context, const int32_t* n1, const int32_t* contour1, const int32_t* plane1,
+                       const int32_t* n2, const int32_t* contour2, const int32_t* plane2, int32_t* flag,
+                       int32_t* status);
+KOV_API int32_t ytvaco(const int32_t* n, const int32_t* contour, const int32_t* mode, const int32_t* plane,
+                       const int32_t* ncorners, const double* corners, const int32_t* closed, const double* offsets,
+                       const double* directions, void* base, int32_t* sections, int32_t* code, int32_t* status);
 // ---- subsystem 9: the history of a sweep's elements in the journal.
 KOV_API int32_t ytswsui(const int32_t* kase, const int32_t* prof, const int32_t* np, const int32_t* i,
                         const int32_t* cent, const int32_t* nc, const int32_t* j, const int32_t* element,
@@ -195,6 +206,16 @@ KOV_API int32_t ytspve(const int32_t* curves, const int32_t* count, const int32_
                        int32_t* w2, int32_t* w3, int32_t* w4, const int32_t* zero, const int32_t* option,
                        const int32_t* zero2, const double* tolerance, int32_t* result, void* base, int32_t* descriptor,
                        int32_t* status);
+
+// The guide's prolongation of a sweep node (node identifier in/out, the
+// two extents, status) and the axis system of a sweep at a point of its
+// guide (0, guide curve, point, parameter, spine count, spine curves,
+// orientation table, reference, work, frame out, status) made an element.
+KOV_API int32_t prexsw(int32_t* node, const double* extents, int32_t* status);
+KOV_API int32_t ytswaxc(const int32_t* mode, const int32_t* guide, const double* point, const double* parameter,
+                        const int32_t* nspine, const int32_t* spine, const int32_t* orientation,
+                        const int32_t* reference, int32_t* work, double* frame, int32_t* status);
+KOV_API int32_t ytswdax(const int32_t* mode, const double* frame, int32_t* axis, int32_t* status);
 
 // ---- subsystem 7 (solid feature operations): the report of the vertices
 // of a new volume of the shell left without point.

@@ -804,3 +804,16 @@ KOV_GEO_API int32_t fpln1(const double* p0, const double* p2, const double* u, d
 // An existing plane on the plane of the frame, with either normal side (as
 // iadpeq finds it for the frame or for the frame turned over); 0 when none.
 KOV_GEO_API int32_t iadp24(const double* frame);
+// ------------------------------------ contour sweeps (geo_contour_sweeps.cpp)
+// out := the component of the n-vector direction (n must be 3) orthogonal
+// to normal. 1 with status 186 for another n or a null normal.
+KOV_GEO_API int32_t ynjovh(const int32_t* n, const double* normal, const double* direction, double* out,
+                           int32_t* status);
+// uv := the coordinates of a point along the two directions of a plane
+// frame (9 reals by columns), measured from its origin. Result 0.
+KOV_GEO_API int32_t giuplc(const double* frame, const double* point, double* uv);
+// The meeting of two lines (unit direction, point): status 3 when their
+// nearest points lie within 1e-6 of each other (point := the first line's,
+// parameters := both lines' parameters there), 2 when they are parallel,
+// 1 when they pass apart (point and parameters the nearest ones). Result 0.
+KOV_GEO_API int32_t xlnln(const double* a, const double* b, double* point, double* parameters, int32_t* status);

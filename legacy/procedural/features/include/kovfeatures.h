@@ -86,6 +86,97 @@ KOV_API int32_t sweext(const int32_t* kind, const int32_t* curves, const int32_t
                        const int32_t* n1, const int32_t* list1, const int32_t* code2, const double* offset2,
                        const int32_t* iprop2, const int32_t* n2, const int32_t* list2, double* rextra,
                        int32_t* iextra, int32_t* status);
+// The contour-sweep driver: the request of 32 arguments (solid kind 4 or
+// 7, the contours, their plane, the axis or 0, the guide, its reference,
+// the spine, two limits of (code, offset, IPROP, count, list), the
+// operation with the context elements, the result list). Prints the
+// request, builds the sweep node, prolongs its guide to contextual limits,
+// generates it and relimits it unless both limits are offsets and no
+// operation is asked (the solid is then the one result). Steps in the
+// trace as step * 1000 + status; malformed limits (also a list longer
+// than 100) fail with steps 9 and 10 and status 0.
+KOV_API int32_t swecre(const int32_t* kind, const int32_t* jcon, const int32_t* ndom, const int32_t* per_domain,
+                       const int32_t* jplncon, const int32_t* axis, const int32_t* nctv, const int32_t* jctv,
+                       const int32_t* guide_flag, const int32_t* jref, const int32_t* nspi, const int32_t* jspi,
+                       const int32_t* spine_code, const int32_t* jplnspi, const int32_t* reserved1,
+                       const int32_t* reserved2, const int32_t* code1, const double* offset1, const int32_t* iprop1,
+                       const int32_t* n1, const int32_t* list1, const int32_t* code2, const double* offset2,
+                       const int32_t* iprop2, const int32_t* n2, const int32_t* list2, const int32_t* oper,
+                       const int32_t* nfrctx, const int32_t* jfrctx, void* base, int32_t* result, int32_t* status);
+// The profile position of a sweep node: its guide curves concatenated into
+// one polynomial curve record (a work table of data: index of word 1,
+// handle; the caller frees it) and position := arc + parameter of the
+// start point (the given point, or 0: the first profile curve's start) on
+// it, counted along the contour plane's normal (the record turned when the
+// guide runs against it). Answers 0; the status tells (trace step + 100 x
+// status: 2 not a sweep node 27, 14 identifiers 14, 6 and 8 no room 36).
+KOV_API int32_t swecon(const int32_t* node, const int32_t* point, const int32_t* plane, int32_t* index,
+                       int32_t* handle, double* position, int32_t* status);
+// The axis element of a sweep: the guide point nearest the first contour
+// curve's start on the contour plane, where the axis system is built
+// (steps 1, 7, 8, 10; no crossing step 9, status 26).
+KOV_API int32_t sweax2(const int32_t* jcon, const int32_t* ndom, const int32_t* per_domain, const int32_t* jplncon,
+                       const int32_t* nctv, const int32_t* jctv, const int32_t* closed, const int32_t* jref,
+                       const int32_t* nspi, const int32_t* jspi, const int32_t* spine_code, const int32_t* jplnspi,
+                       const int32_t* reserved1, const int32_t* reserved2, int32_t* axis, int32_t* status);
+// The relimitation of a swept solid in the journal (28 arguments: node,
+// solid, plane, the two limits, the guide table's index and handle and the
+// profile position, the operation, the context, the erased-limit faces,
+// two counts, the extension count and the guide curves, the result list).
+// Answers 0; the status tells (trace step + 100 x status).
+KOV_API int32_t swelim(const int32_t* node, const int32_t* solid, const int32_t* plane, int32_t* code1,
+                       const double* offset1, const int32_t* iprop1, const int32_t* n1, const int32_t* list1,
+                       int32_t* code2, const double* offset2, const int32_t* iprop2, const int32_t* n2,
+                       const int32_t* list2, const int32_t* guide_index, const int32_t* guide_handle,
+                       const double* position, const int32_t* oper, const int32_t* nfrctx, const int32_t* jfrctx,
+                       const int32_t* nerased, const int32_t* erased, const int32_t* count22, const int32_t* count23,
+                       const int32_t* extended, const int32_t* guides, void* base, int32_t* result, int32_t* status);
+// The open profile of a sweep node prolonged to the context elements and
+// closed by a line (20 arguments, as the driver passes them).
+KOV_API int32_t conext(const int32_t* kind, const int32_t* node, const int32_t* jcon, const int32_t* ndom,
+                       const int32_t* per_domain, const int32_t* axis, const int32_t* nctv, const int32_t* jctv,
+                       const int32_t* guide_flag, const int32_t* jref, const int32_t* nspi, const int32_t* jspi,
+                       const int32_t* spine_code, const int32_t* jplnspi, const int32_t* reserved1,
+                       const int32_t* reserved2, const int32_t* solid_word, const int32_t* nfrctx,
+                       const int32_t* jfrctx, int32_t* status);
+// The prism entry: planar contours swept along DIR between two limits
+// (positions along DIR from the profile's start for offsets), combined
+// with the context; the guide line, spine, axis system and planes it makes
+// are erased on every path. 21 arguments; steps as step * 1000 + status.
+KOV_API int32_t swepri(const double* dir, const int32_t* jcon, const int32_t* ndom, const int32_t* per_domain,
+                       const int32_t* jplncon, const int32_t* code1, const double* offset1, const int32_t* iprop1,
+                       const int32_t* n1, const int32_t* list1, const int32_t* code2, const double* offset2,
+                       const int32_t* iprop2, const int32_t* n2, const int32_t* list2, const int32_t* oper,
+                       const int32_t* nfrctx, const int32_t* jfrctx, void* base, int32_t* result, int32_t* status);
+// reversed := a new plane of the same origin with its directions
+// exchanged (steps 1, 2 status 202, 3, 4).
+KOV_API int32_t swepln(const int32_t* plane, int32_t* reversed, int32_t* status);
+// The cylinder entry: the circle of the radius about the centre, normal to
+// the axis, swept along the axis between two limits. 19 arguments.
+KOV_API int32_t swecyl(const double* centre, const double* axis, const double* radius, const int32_t* code1,
+                       const double* offset1, const int32_t* iprop1, const int32_t* n1, const int32_t* list1,
+                       const int32_t* code2, const double* offset2, const int32_t* iprop2, const int32_t* n2,
+                       const int32_t* list2, const int32_t* oper, const int32_t* nfrctx, const int32_t* jfrctx,
+                       void* base, int32_t* result, int32_t* status);
+// The revolution entry: planar contours turned about the axis (PT0, DIR)
+// between two angles (degrees), relimited and combined with the context.
+// 22 arguments; steps as step * 1000 + status, an empty result step 17
+// status 6.
+KOV_API int32_t swerev(const double* pt0, const double* dir, int32_t* jcon, const int32_t* ndom,
+                       const int32_t* per_domain, const int32_t* jplncon, const int32_t* code1, const double* angle1,
+                       const int32_t* iprop1, const int32_t* n1, const int32_t* list1, const int32_t* code2,
+                       const double* angle2, const int32_t* iprop2, const int32_t* n2, const int32_t* list2,
+                       const int32_t* oper, const int32_t* nfrctx, const int32_t* jfrctx, void* base,
+                       int32_t* result, int32_t* status);
+// The open profile of a revolution prolonged in its plane to its limits
+// (or the axis); J_CON's end entries replaced (28 arguments).
+KOV_API int32_t revext(const double* pt0, const double* dir, int32_t* jcon, int32_t* closed,
+                       const int32_t* per_domain, const int32_t* jplncon, const int32_t* code1, const double* angle1,
+                       const int32_t* iprop1, const int32_t* n1, const int32_t* list1, int32_t* pcode1,
+                       int32_t* pcount1, int32_t* plist1, int32_t* side1, const int32_t* code2, const double* angle2,
+                       const int32_t* iprop2, const int32_t* n2, const int32_t* list2, int32_t* pcode2,
+                       int32_t* pcount2, int32_t* plist2, int32_t* side2, const int32_t* oper, const int32_t* nfrctx,
+                       const int32_t* jfrctx, int32_t* status);
 // One topological operation (iss000) on a list of elements; for the codes
 // 4, 8 and 9 faces, surfaces and planes are first made usable (spltrxf) and
 // the result counts the three counts together. Statuses 36, 23, 343, 6

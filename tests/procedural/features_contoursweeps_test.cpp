@@ -1,0 +1,798 @@
+// The entries of the contour sweeps: a square profile swept by the prism
+// entry through the driver into the solid the sweep generator makes, the
+// profile's position on its guide, and the failures of the entries' own
+// steps. Nothing is scripted on the prism road: the guide meets the
+// contour plane, the sweep node is generated and erased by the kernel.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cdbtable.h"
+#include "feature_records.h"
+#include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
+#include "kovcdbentity.h"
+#include "kovfeatures.h"
+#include "kovfixtures.h"
+#include "kovgeometry.h"
+#include "kovlxgutil.h"
+#include "kovlxsystem.h"
+#include "kovtopology.h"
+#include "poolcount.h"
+#include "solid_road_reset.h"
+#include "toporecords.h"
+#include "kovtopology_draft.h"
+#include "kovtopology_sweeps.h"
+#include "toposcript.h"
+
+#define KOV_TRACEHOOK_READER
+#include "tracehook.h"
+
+// The variable sections of a sweep, as the sweep face generation calls them.
+extern "C" int32_t ytvals(const int32_t* context, const int32_t* n1, const int32_t* contour1, const int32_t* closed1,
+                          const int32_t* n2, const int32_t* contour2, const int32_t* closed2, const int32_t* mode,
+                          double* offsets, void* base, int32_t* sections, int32_t* plane2, int32_t* plane1,
+                          int32_t* code1, int32_t* code2, int32_t* status);
+
+namespace {
+
+std::string dump() {
+  std::string out;
+  for (const auto& [c, n] : kov::test::traces()) out += " " + std::to_string(c) + ":" + n;
+  return out;
+}
+
+bool has_trace(int32_t code, const std::string& tag) {
+  for (const auto& [c, n] : kov::test::traces())
+    if (c == code && n.rfind(tag, 0) == 0) return true;
+  return false;
+}
+
+// A unit square in the plane z = 0 (a chain of four lines) and that plane.
+class ContourSweeps : public ::testing::Test {
+ protected:
+  kov::fx::Model m;
+  std::vector<int32_t> square;
+  int32_t plane = 0;
+  int32_t result[5] = {0, 0, 0, 0, 2};
+  int32_t one = 1, four = 4, zero = 0;
+  void SetUp() override {
+    m.tolerance_set({1e-6, 1e-6, 1e6, 1e-12, 1e-9});
+    kov::shw::clear_temporary_flag();
+    kov::test::reset_solid_road();
+    kov::topo::journal_counts() = {};
+    const kov::fx::Vec3 c[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    for (int k = 0; k < 4; ++k) {
+      const auto& p = c[k];
+      const auto& q = c[(k + 1) % 4];
+      square.push_back(m.id(m.line(p, {q[0] - p[0], q[1] - p[1], 0.0}, 0.0, 1.0)));
+    }
+    plane = m.id(m.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
+    kov::test::traces().clear();
+  }
+  void TearDown() override {
+    if (result[0] != 0) detes(&result[0]);
+    EXPECT_TRUE(kov::fx::verify().empty());
+  }
+  std::vector<double> plane_record(int32_t id) {
+    int32_t e = 0, st = 0, address = 0, length = 0;
+    const int32_t two = 2;
+    giucnz(&id, &e, &st);
+    adres1(&e, &two, &address, &length);
+    const double* r = kov::shw::record(address);
+    return std::vector<double>(r, r + 9);
+  }
+  int32_t elements() const { return static_cast<int32_t>(kov::cdb::table().size()); }
+  // The prism of the square along dir between two offset limits.
+  int32_t prism(const double* dir, int32_t plane_id, double offset1, double offset2, int32_t* status,
+                std::string* out, int32_t code1 = 1, int32_t iprop1 = 0) {
+    const int32_t code2 = 1, none = 0, oper = 0;
+    const int32_t list[1] = {0};
+    ::testing::internal::CaptureStdout();
+    const int32_t r = swepri(dir, square.data(), &one, &four, &plane_id, &code1, &offset1, &iprop1, &none, list,
+                             &code2, &offset2, &none, &none, list, &oper, &none, list, data, result, status);
+    *out = ::testing::internal::GetCapturedStdout();
+    return r;
+  }
+  int32_t result_solid() const { return reinterpret_cast<const int32_t*>(data)[result[1]]; }
+};
+
+TEST_F(ContourSweeps, PrismOfTwoOffsetsReachesTheSweepGenerator) {
+  // Limit 1 at 10 and limit 2 at 0: the guide runs from 0 to 10 and the
+  // limits reach the driver exchanged. The node is built, its profile
+  // placed on the guide and handed to the sweep generator, whose plane
+  // tests of a planar guide are not built yet (3999): the driver fails at
+  // its step 3 and the entry at its step 11, leaving nothing behind.
+  const double dir[3] = {0, 0, 10};
+  const std::vector<double> before = plane_record(plane);
+  int32_t status = -1;
+  std::string out;
+  EXPECT_EQ(prism(dir, plane, 10.0, 0.0, &status, &out), 1);
+  EXPECT_EQ(status, 3999);
+  EXPECT_NE(out.find(" DIRECTION DU PRISME:  0 0 10\n ORIGINE DU PLAN :  0 0 0\n NORMALE AU PLAN :  0 0 1\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find(" IEXTRA :  -1\n"), std::string::npos) << out;
+  // The driver's request shows the exchanged limits.
+  EXPECT_NE(out.find(" ICOD_LIM1  =  1\n OFFSET1    =  0\n"), std::string::npos) << out;
+  EXPECT_NE(out.find(" ICOD_LIM2  =  1\n OFFSET2    =  10\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("FIN SWECRE========================================"), std::string::npos);
+  const std::vector<std::pair<int32_t, std::string>> want = {
+      {3999, "YTSCVE  "}, {14999, "YTSWEE; "}, {18999, "PRXSWE; "}, {6999, "SWECRE  "}, {14999, "SWEPRI  "}};
+  std::vector<std::pair<int32_t, std::string>> got;
+  for (const auto& [c, n] : kov::test::traces()) got.emplace_back(c, n.substr(0, 8));
+  EXPECT_EQ(got, want) << dump();
+  EXPECT_EQ(result[3], 0);
+  // No journal: both limits are offsets and no operation is asked.
+  EXPECT_EQ(kov::topo::journal_counts().opened, 0);
+  EXPECT_EQ(plane_record(plane), before) << "the caller's plane is untouched";
+  // The caller's contour stays; nothing the entry or the driver made for
+  // the request does (the generator's own working curves aside).
+  for (int32_t id : square) {
+    int32_t e = 0, st = 0;
+    EXPECT_EQ(giucnz(&id, &e, &st), 0) << id;
+  }
+  for (const auto& [n, e] : kov::cdb::table()) {
+    EXPECT_NE(e.type, 255) << "a node left";
+    EXPECT_NE(e.type, 8) << "an axis system left";
+    EXPECT_NE(e.type, 1) << "a point left";
+    if (e.type == 4) {
+      EXPECT_EQ(m.id(n), plane) << "a plane left";
+    }
+  }
+}
+
+TEST_F(ContourSweeps, DirectionAgainstTheNormalSweepsFromAReversedPlane) {
+  const double dir[3] = {0, 0, -4};
+  const std::vector<double> before = plane_record(plane);
+  int32_t status = -1;
+  std::string out;
+  EXPECT_EQ(prism(dir, plane, 0.0, 4.0, &status, &out), 1);
+  EXPECT_EQ(status, 3999);
+  EXPECT_NE(out.find(" IEXTRA :  1\n"), std::string::npos) << out;
+  // The request names the temporary plane, whose normal is reversed.
+  EXPECT_EQ(out.find(" JPLN_CON   =  " + std::to_string(plane) + "\n"), std::string::npos) << out;
+  EXPECT_NE(out.find(" C =  -1\n"), std::string::npos) << out.substr(0, 900);
+  EXPECT_EQ(plane_record(plane), before);
+}
+
+TEST_F(ContourSweeps, CylinderOfTwoOffsetsSweepsItsCircleAlongTheAxis) {
+  // Radius 2 about (1, 1, 0) along z, limit 1 at 5 and limit 2 at -1: the
+  // guide runs from -1 to 5 and the limits reach the driver exchanged; the
+  // circle's plane, the guide, the axis system and the reference plane go
+  // whatever the generator answers (its sweep of a circle along a line is
+  // not built: 3999).
+  const double centre[3] = {1, 1, 0}, axis[3] = {0, 0, 3}, radius = 2.0, o1 = 5.0, o2 = -1.0;
+  const int32_t code = 1, none = 0, oper = 0, list[1] = {0};
+  int32_t status = -1;
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(swecyl(centre, axis, &radius, &code, &o1, &none, &none, list, &code, &o2, &none, &none, list, &oper,
+                   &none, list, data, result, &status),
+            1);
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(status, 3999);
+  EXPECT_TRUE(has_trace(7000 + 3999, "SWECYL")) << dump();
+  EXPECT_NE(out.find(" OFFSET1    =  -1\n"), std::string::npos) << out;
+  EXPECT_NE(out.find(" OFFSET2    =  5\n"), std::string::npos) << out;
+  EXPECT_NE(out.find(" ITYPP =  3\n"), std::string::npos) << "the circle is the contour";
+  EXPECT_EQ(result[3], 0);
+  for (const auto& [n, e] : kov::cdb::table()) {
+    EXPECT_NE(e.type, 255) << "a node left";
+    EXPECT_NE(e.type, 8) << "an axis system left";
+    if (e.type == 4) {
+      EXPECT_EQ(m.id(n), plane) << "a plane left";
+    }
+  }
+}
+
+TEST_F(ContourSweeps, MalformedLimitsFailWithStatusZero) {
+  struct Case {
+    const char* what;
+    int32_t code1, iprop1, trace;
+  };
+  const int32_t other = square[0];
+  for (const Case c : {Case{"offset limit naming an element", 1, other, 9000}, Case{"code 5", 5, 0, 9000},
+                       Case{"code 0", 0, 0, 9000}}) {
+    SCOPED_TRACE(c.what);
+    kov::test::traces().clear();
+    const double dir[3] = {0, 0, 10};
+    int32_t status = -1;
+    std::string out;
+    EXPECT_EQ(prism(dir, plane, 0.0, 10.0, &status, &out, c.code1, c.iprop1), 1);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(has_trace(c.trace, "SWECRE")) << dump();
+    EXPECT_TRUE(has_trace(11000, "SWEPRI")) << dump();
+    EXPECT_EQ(result[3], 0);
+    EXPECT_NE(out.find("FIN SWECRE"), std::string::npos);
+  }
+}
+
+TEST_F(ContourSweeps, UnknownPlaneFailsAtStep1) {
+  const double dir[3] = {0, 0, 10};
+  int32_t status = 0;
+  std::string out;
+  EXPECT_EQ(prism(dir, 987654, 0.0, 10.0, &status, &out), 1);
+  EXPECT_EQ(status, 27);
+  EXPECT_TRUE(has_trace(1027, "SWEPRI")) << dump();
+}
+
+TEST_F(ContourSweeps, ReversedPlaneExchangesTheDirections) {
+  int32_t reversed = 0, status = -1;
+  ASSERT_EQ(swepln(&plane, &reversed, &status), 0);
+  const std::vector<double> a = plane_record(plane), b = plane_record(reversed);
+  // Columns: origin, first, second direction.
+  for (int c = 0; c < 3; ++c) {
+    EXPECT_EQ(b[3 * c], a[3 * c]);
+    EXPECT_EQ(b[3 * c + 1], a[3 * c + 2]);
+    EXPECT_EQ(b[3 * c + 2], a[3 * c + 1]);
+  }
+  int32_t e = 0, st = 0;
+  giucnz(&reversed, &e, &st);
+  mbueff(&e, &st);
+  const int32_t nothing = 424242;
+  EXPECT_EQ(swepln(&nothing, &reversed, &status), 1);
+  EXPECT_TRUE(has_trace(1000 + status, "SWEPLN")) << dump();
+}
+
+TEST_F(ContourSweeps, ProfilePositionOnTheGuideFollowsThePlaneNormal) {
+  // The square's node with a guide along z from -2 to 8: the profile's
+  // start (the origin) lies at 0.2 of the guide's one arc, counted from
+  // its far end when the contour plane's normal points the other way.
+  const int32_t axis = m.id(m.element(8, 0, {{2, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}}}));
+  const int32_t guide = m.id(m.line({0, 0, -2}, {0, 0, 1}, 0.0, 10.0));
+  const int32_t reference = m.id(m.plane({0, 0, 0}, {0, 0, 1}, {1, 0, 0}));
+  const int32_t below = m.id(m.plane({0, 0, 0}, {0, 1, 0}, {1, 0, 0}));
+  const int32_t node_mode = 1, closed = 0, minus = -1;
+  int32_t node = 0, status = -1;
+  ASSERT_EQ(swecfc(&node_mode, square.data(), &one, &four, &plane, &axis, &one, &guide, &closed, &reference, &zero,
+                   &zero, &zero, &minus, &zero, &zero, &node, &status),
+            0)
+      << dump();
+  struct Case {
+    int32_t plane, point;
+    double position;
+  };
+  const int32_t origin = m.id(m.point({0, 0, 0})), high = m.id(m.point({0.5, 0.5, 6.0}));
+  for (const Case c : {Case{plane, 0, 1.2}, Case{below, 0, 1.8}, Case{plane, origin, 1.2}, Case{plane, high, 1.8},
+                       Case{below, high, 1.2}}) {
+    int32_t index = -1, handle = -1;
+    double position = -1;
+    status = -1;
+    EXPECT_EQ(swecon(&node, &c.point, &c.plane, &index, &handle, &position, &status), 0);
+    ASSERT_EQ(status, 0) << dump();
+    EXPECT_NEAR(position, c.position, 1e-9) << c.plane << " " << c.point;
+    // One space arc from the guide's record, in a table the caller frees.
+    const double* rec = data + (index - 1);
+    EXPECT_EQ(kov::load<int16_t>(rec, 0), 1);
+    EXPECT_EQ(kov::load<int16_t>(rec, 2), 111);
+    EXPECT_EQ(detes(&handle), 0);
+  }
+  // Not a sweep node: step 2 with 27, as step + 100 x status.
+  int32_t index = 0, handle = 0;
+  double position = 0;
+  EXPECT_EQ(swecon(&plane, &zero, &plane, &index, &handle, &position, &status), 0);
+  EXPECT_EQ(status, 27);
+  EXPECT_TRUE(has_trace(2702, "SWECON")) << dump();
+  EXPECT_EQ(handle, 0);
+  int32_t e = 0, st = 0;
+  giucnz(&node, &e, &st);
+  mbueff(&e, &st);
+}
+
+// A unit square beside the z axis (x from 1 to 2, z from 0 to 1) in the
+// plane y = 0, turned about the z axis.
+class RevolutionEntry : public ContourSweeps {
+ protected:
+  std::vector<int32_t> profile;
+  int32_t profile_plane = 0;
+  void SetUp() override {
+    ContourSweeps::SetUp();
+    const kov::fx::Vec3 c[4] = {{1, 0, 0}, {2, 0, 0}, {2, 0, 1}, {1, 0, 1}};
+    for (int k = 0; k < 4; ++k) {
+      const auto& p = c[k];
+      const auto& q = c[(k + 1) % 4];
+      profile.push_back(m.id(m.line(p, {q[0] - p[0], 0.0, q[2] - p[2]}, 0.0, 1.0)));
+    }
+    profile_plane = m.id(m.plane({0, 0, 0}, {1, 0, 0}, {0, 0, 1}));
+    kov::topo::clear_follow_ups();
+    kov::test::traces().clear();
+  }
+  int32_t revolve(double a1, double a2, int32_t* status, std::string* out, int32_t ndom = 1, int32_t code1 = 1,
+                  int32_t iprop1 = 0) {
+    const double pt0[3] = {0, 0, 0}, dir[3] = {0, 0, 2};
+    const int32_t code2 = 1, none = 0, oper = 0, list[1] = {0};
+    ::testing::internal::CaptureStdout();
+    const int32_t r = swerev(pt0, dir, profile.data(), &ndom, &four, &profile_plane, &code1, &a1, &iprop1, &none,
+                             list, &code2, &a2, &none, &none, list, &oper, &none, list, data, result, status);
+    *out = ::testing::internal::GetCapturedStdout();
+    return r;
+  }
+};
+
+TEST_F(RevolutionEntry, QuarterTurnOfTwoAnglesIsTheGeneratedSolid) {
+  int32_t status = -1;
+  std::string out;
+  ASSERT_EQ(revolve(0.0, 90.0, &status, &out), 0) << dump() << out;
+  EXPECT_EQ(status, 0);
+  ASSERT_EQ(result[3], 1);
+  EXPECT_NE(out.find(" ============= ENTREE DANS SWEREV\n"), std::string::npos);
+  EXPECT_NE(out.find(" ANGLE2    =  90\n"), std::string::npos) << out;
+  // The node's angles, in radians, gave a quarter turn: the solid lies in
+  // x, y from 0 to 2 (the profile from the plane y = 0 turned to x = 0),
+  // z from 0 to 1; two rings, two cylinders and the two end faces.
+  const int32_t solid = result_solid();
+  int32_t volume = 0, st = 0, faces = 0;
+  ASSERT_EQ(giucnz(&solid, &volume, &st), 0);
+  lectp0(&volume, &faces);
+  EXPECT_EQ(faces, 6);
+  const double* r = m.record(volume, 2);
+  ASSERT_NE(r, nullptr);
+  const float lo[3] = {0, 0, 0}, hi[3] = {2, 2, 1};
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(kov::load<float>(r, 16u + 8u * static_cast<unsigned>(k)), lo[k], 1e-3) << k;
+    EXPECT_NEAR(kov::load<float>(r, 20u + 8u * static_cast<unsigned>(k)), hi[k], 1e-3) << k;
+  }
+  EXPECT_NE(out.find(" SWEREV ENCOMBREMENT  1"), std::string::npos) << out;
+  // Each face recorded with its origin: the revolution's own faces by
+  // their face number, the others by the profile curve they come from.
+  EXPECT_EQ(kov::topo::follow_ups().size(), 6u);
+  int from_profile = 0, own = 0;
+  for (const auto& f : kov::topo::follow_ups()) {
+    ASSERT_GE(f.size(), 8u);
+    EXPECT_EQ(f[1], 10);
+    EXPECT_EQ(f[5], 6);
+    // (0, 10, 0, face number, 0, 6, face, count, kinds, sources).
+    if (f[7] == 1 && f.size() == 10u && f[8] == 3 &&
+        std::find(profile.begin(), profile.end(), f[9]) != profile.end())
+      ++from_profile;
+    if (f[7] == 0 && f[3] != 0) ++own;
+  }
+  EXPECT_EQ(from_profile, 4) << "the rings and cylinders come from the profile's sides" << [&] {
+    std::string all;
+    for (int32_t id : profile) all += std::to_string(id) + " ";
+    for (const auto& f : kov::topo::follow_ups()) {
+      for (int32_t w : f) all += std::to_string(w) + ",";
+      all += " ; ";
+    }
+    return all;
+  }();
+  EXPECT_EQ(own, 2) << "the two end faces are the revolution's own";
+  EXPECT_EQ(kov::topo::journal_counts().opened, 0);
+  EXPECT_TRUE(kov::test::traces().empty()) << dump();
+  for (int32_t id : profile) {
+    int32_t e = 0;
+    EXPECT_EQ(giucnz(&id, &e, &st), 0) << "the caller's profile stays";
+  }
+  int32_t gone = 0;
+  soxeff(&solid, &gone);
+}
+
+TEST_F(RevolutionEntry, AnglesInDegreesAreStoredInRadians) {
+  // 400 degrees is wider than a full turn: the generator refuses it (23)
+  // after the angles reached the node in radians; 360 is a full turn.
+  int32_t status = -1;
+  std::string out;
+  EXPECT_EQ(revolve(0.0, 400.0, &status, &out), 1);
+  EXPECT_EQ(status, 23);
+  EXPECT_TRUE(has_trace(7023, "SWEREV")) << dump();
+  EXPECT_EQ(result[3], 0);
+  if (result[0] != 0) detes(&result[0]);
+  result[0] = 0;
+  kov::test::traces().clear();
+  ASSERT_EQ(revolve(0.0, 360.0, &status, &out), 0) << dump();
+  int32_t volume = 0, st = 0, faces = 0;
+  const int32_t solid = result_solid();
+  giucnz(&solid, &volume, &st);
+  lectp0(&volume, &faces);
+  EXPECT_EQ(faces, 6) << "a full ring: two rings and two cylinders of two halves each, no end face";
+  const double* r = m.record(volume, 2);
+  ASSERT_NE(r, nullptr);
+  EXPECT_NEAR(kov::load<float>(r, 16u), -2.0, 1e-3) << "round to x = -2";
+  int32_t gone = 0;
+  soxeff(&solid, &gone);
+}
+
+TEST_F(RevolutionEntry, OpenProfileAndMalformedLimits) {
+  int32_t status = -1;
+  std::string out;
+  // An offset limit naming an element: step 9, status 0.
+  EXPECT_EQ(revolve(0.0, 90.0, &status, &out, 1, 1, profile[0]), 1);
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(has_trace(9000, "SWEREV")) << dump();
+  // A profile given as open (0 domains) goes through the extension, whose
+  // closed flag then counts: the closed square is turned as it is.
+  kov::test::traces().clear();
+  ASSERT_EQ(revolve(0.0, 90.0, &status, &out, 0), 0) << dump();
+  ASSERT_EQ(result[3], 1);
+  const int32_t solid = result_solid();
+  int32_t volume = 0, st = 0, faces = 0;
+  giucnz(&solid, &volume, &st);
+  lectp0(&volume, &faces);
+  EXPECT_EQ(faces, 6);
+  int32_t gone = 0;
+  soxeff(&solid, &gone);
+}
+
+TEST_F(RevolutionEntry, OpenProfileReachesTheAxisBeforeItsLimit) {
+  // One segment from (1, 0, 0) to (0.5, 0, 1), heading for the axis at
+  // (0, 0, 2), limited at its end by the plane z = 3: the axis comes
+  // first, so the segment is prolonged by its distance to the axis and
+  // limit 2 gets the point where it meets the axis.
+  const double pt0[3] = {0, 0, 0}, dir[3] = {0, 0, 1}, none_angle = 0.0;
+  const double l = std::sqrt(1.25);
+  std::vector<int32_t> open = {m.id(m.line({1, 0, 0}, {-0.5 / l, 0, 1 / l}, 0.0, l))};
+  const int32_t limit = m.id(m.plane({0, 0, 3}, {1, 0, 0}, {0, 1, 0}));
+  const int32_t code1 = 1, code2 = 2, none = 0, list[1] = {0};
+  int32_t closed = -1, pcode[2] = {0, 0}, pcount[2] = {0, 0}, plist1[1] = {0}, plist2[1] = {0}, side[2] = {7, 7};
+  int32_t status = -1;
+  const int32_t old = open[0];
+  ::testing::internal::CaptureStdout();
+  ASSERT_EQ(revext(pt0, dir, open.data(), &closed, &one, &profile_plane, &code1, &none_angle, &none, &none, list,
+                   &pcode[0], &pcount[0], plist1, &side[0], &code2, &none_angle, &limit, &none, list, &pcode[1],
+                   &pcount[1], plist2, &side[1], &none, &none, list, &status),
+            0)
+      << dump();
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(closed, 0);
+  EXPECT_EQ(side[0], 0);
+  EXPECT_EQ(side[1], 0) << "the end runs along the axis direction";
+  EXPECT_NE(out.find("FIN DE LA LIMITANTE;"), std::string::npos);
+  // The prolonged segment replaces the entry and ends on the axis.
+  ASSERT_NE(open[0], old);
+  int32_t e = 0, st = 0;
+  ASSERT_EQ(giucnz(&open[0], &e, &st), 0);
+  double ends[6];
+  ASSERT_EQ(tmnext(&e, ends, &st), 0);
+  EXPECT_NEAR(ends[0], 1.0, 1e-9);
+  EXPECT_NEAR(ends[3], 0.0, 1e-9);
+  EXPECT_NEAR(ends[5], 2.0, 1e-9);
+  // Limit 1 (an angle) gets nothing; limit 2 the point on the axis.
+  EXPECT_EQ(pcode[0], 0);
+  EXPECT_EQ(pcode[1], 322);
+  EXPECT_EQ(pcount[1], 1);
+  int32_t p = 0, word = 0, address = 0;
+  ASSERT_EQ(giucnz(&plist2[0], &p, &st), 0);
+  ASSERT_EQ(adrpnt(&p, &word, &address), 1);
+  const double* xyz = kov::shw::record(address);
+  EXPECT_NEAR(xyz[0], 0.0, 1e-9);
+  EXPECT_NEAR(xyz[2], 2.0, 1e-9);
+}
+
+TEST_F(RevolutionEntry, LimitListStandsForAMissingIprop) {
+  // As above with the limiting plane in the limit's list: the same
+  // prolongation up to the axis.
+  const double pt0[3] = {0, 0, 0}, dir[3] = {0, 0, 1}, none_angle = 0.0;
+  const double l = std::sqrt(1.25);
+  std::vector<int32_t> open = {m.id(m.line({1, 0, 0}, {-0.5 / l, 0, 1 / l}, 0.0, l))};
+  const int32_t limit[1] = {m.id(m.plane({0, 0, 3}, {1, 0, 0}, {0, 1, 0}))};
+  const int32_t code1 = 1, code2 = 2, none = 0, list[1] = {0};
+  int32_t closed = -1, pcode[2] = {0, 0}, pcount[2] = {0, 0}, plist1[1] = {0}, plist2[1] = {0}, side[2] = {7, 7};
+  int32_t status = -1;
+  ::testing::internal::CaptureStdout();
+  ASSERT_EQ(revext(pt0, dir, open.data(), &closed, &one, &profile_plane, &code1, &none_angle, &none, &none, list,
+                   &pcode[0], &pcount[0], plist1, &side[0], &code2, &none_angle, &none, &one, limit, &pcode[1],
+                   &pcount[1], plist2, &side[1], &none, &none, list, &status),
+            0)
+      << dump();
+  ::testing::internal::GetCapturedStdout();
+  int32_t e = 0, st = 0;
+  ASSERT_EQ(giucnz(&open[0], &e, &st), 0);
+  double ends[6];
+  ASSERT_EQ(tmnext(&e, ends, &st), 0);
+  EXPECT_NEAR(ends[3], 0.0, 1e-9);
+  EXPECT_NEAR(ends[5], 2.0, 1e-9);
+  EXPECT_EQ(pcode[1], 322);
+}
+
+TEST_F(RevolutionEntry, ProfileEndAgainstTheAxisReversesItsSide) {
+  // The segment (0.5, 0, 1) to (1, 0, 0): its end runs down, against the
+  // axis; limited by the plane z = -3 it reaches it first (the axis lies
+  // behind), prolonged down to z = -3.
+  const double pt0[3] = {0, 0, 0}, dir[3] = {0, 0, 1}, none_angle = 0.0;
+  const double l = std::sqrt(1.25);
+  std::vector<int32_t> open = {m.id(m.line({0.5, 0, 1}, {0.5 / l, 0, -1 / l}, 0.0, l))};
+  const int32_t limit = m.id(m.plane({0, 0, -3}, {1, 0, 0}, {0, 1, 0}));
+  const int32_t code1 = 1, code2 = 2, none = 0, list[1] = {0};
+  int32_t closed = -1, pcode[2] = {0, 0}, pcount[2] = {0, 0}, plist1[1] = {0}, plist2[1] = {0}, side[2] = {7, 7};
+  int32_t status = -1;
+  ::testing::internal::CaptureStdout();
+  ASSERT_EQ(revext(pt0, dir, open.data(), &closed, &one, &profile_plane, &code1, &none_angle, &none, &none, list,
+                   &pcode[0], &pcount[0], plist1, &side[0], &code2, &none_angle, &limit, &none, list, &pcode[1],
+                   &pcount[1], plist2, &side[1], &none, &none, list, &status),
+            0)
+      << dump();
+  ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(side[1], -1);
+  int32_t e = 0, st = 0;
+  ASSERT_EQ(giucnz(&open[0], &e, &st), 0);
+  double ends[6];
+  ASSERT_EQ(tmnext(&e, ends, &st), 0);
+  EXPECT_NEAR(ends[5], -3.0, 1e-4);
+  EXPECT_EQ(pcode[1], 322);
+}
+
+TEST_F(ContourSweeps, ContextExtensionPlacesTheProfileAtEachEndOfTheGuide) {
+  // An open profile (three sides of the square) on a node: the extension
+  // reads the node's curves and places the profile at the guide's start,
+  // which the sweep generation does not do yet (3999): step 2, no table
+  // and no placed copy left.
+  const int32_t axis = m.id(m.element(8, 0, {{2, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}}}));
+  const int32_t guide = m.id(m.line({0, 0, -2}, {0, 0, 1}, 0.0, 10.0));
+  const int32_t reference = m.id(m.plane({0, 0, 0}, {0, 0, 1}, {1, 0, 0}));
+  const int32_t node_mode = 1, closed = 0, minus = -1, three = 3, open = 0;
+  int32_t node = 0, status = -1;
+  ASSERT_EQ(swecfc(&node_mode, square.data(), &open, &three, &plane, &axis, &one, &guide, &closed, &reference, &zero,
+                   &zero, &zero, &minus, &zero, &zero, &node, &status),
+            0)
+      << dump();
+  const int32_t context = m.id(m.cube().volume), n = 1;
+  const int tables = kov::test::pool_blocks(1), before = elements();
+  kov::test::traces().clear();
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(conext(&four, &node, square.data(), &open, &three, &axis, &one, &guide, &zero, &reference, &zero, &zero,
+                   &zero, &minus, &zero, &zero, &zero, &n, &context, &status),
+            1);
+  ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(status, 3999);
+  EXPECT_TRUE(has_trace(3999, "YTSWPPD")) << dump();
+  EXPECT_TRUE(has_trace(2000 + 3999, "CONEXT")) << dump();
+  EXPECT_EQ(kov::test::pool_blocks(1), tables) << "a work table was left";
+  EXPECT_EQ(elements(), before);
+  int32_t e = 0, st = 0;
+  giucnz(&node, &e, &st);
+  mbueff(&e, &st);
+}
+
+TEST_F(ContourSweeps, AxisIsBuiltWhereTheGuideCrossesTheContourPlane) {
+  // The meetings of the guides with the contour plane are scripted: no
+  // crossing at all fails with step 9 and status 26; a crossing reaches
+  // the axis system at that guide point (not built: 3999 at step 7).
+  const int32_t g1 = m.id(m.line({0, 0, -2}, {0, 0, 1}, 0.0, 1.0)), g2 = m.id(m.line({0, 0, -1}, {0, 0, 1}, 0.0, 10.0));
+  const int32_t guides[2] = {g1, g2}, two = 2, minus = -1;
+  struct Case {
+    const char* what;
+    bool crossing;
+    int32_t status, trace;
+  };
+  for (const Case c : {Case{"no crossing", false, 26, 9026}, Case{"a crossing", true, 3999, 7000 + 3999}}) {
+    SCOPED_TRACE(c.what);
+    kov::topo::clear_script();
+    kov::test::traces().clear();
+    kov::topo::script("xelel2", {0, 6, {0}, {}});
+    if (c.crossing)
+      kov::topo::script("xelel2", {0, 0, {2, 1, 1}, {0, 0, 5, 0, 0, 0.5, 0.6, 0.15}});
+    else
+      kov::topo::script("xelel2", {0, 6, {0}, {}});
+    int32_t axis = -1, status = -1;
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(sweax2(square.data(), &one, &four, &plane, &two, guides, &zero, &plane, &zero, &zero, &zero, &minus,
+                     &zero, &zero, &axis, &status),
+              1);
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, c.status);
+    EXPECT_TRUE(has_trace(c.trace, "SWEAX2")) << dump();
+    EXPECT_EQ(axis, 0);
+  }
+}
+
+// ---------------------------------------------------------------- ytvals
+TEST_F(ContourSweeps, VariableSectionsCheckThePlanesOfTheContours) {
+  auto polyline = [&](const std::vector<kov::fx::Vec3>& p, bool close) {
+    std::vector<int32_t> out;
+    const std::size_t n = close ? p.size() : p.size() - 1;
+    for (std::size_t k = 0; k < n; ++k) {
+      const auto& a = p[k];
+      const auto& b = p[(k + 1) % p.size()];
+      const double d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+      const double l = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+      out.push_back(m.id(m.line(a, {d[0] / l, d[1] / l, d[2] / l}, 0.0, l)));
+    }
+    return out;
+  };
+  const std::vector<int32_t> line = {square[0]};
+  const std::vector<int32_t> skew = polyline({{0, 0, 0}, {1, 0, 0}, {1, 1, 1}, {0, 1, 0}}, true);
+  const std::vector<int32_t> straight = polyline({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, false);
+  struct Case {
+    const char* what;
+    std::vector<int32_t> first, second;
+    int32_t status, code1, code2;
+    bool plane1, plane2;
+    int32_t trace;
+  };
+  const std::vector<Case> cases = {
+      {"one straight element, then a contour out of its plane", line, skew, 0, 0, -1, false, false, 0},
+      {"collinear points give no plane and no sections", line, straight, 0, 0, 0, false, false, 0},
+      {"a planar second contour reaches the offsets (not built: 3999)", line, square, 3999, 0, 0, false, true,
+       18000 + 3999},
+      {"a planar first contour reaches its section check (not built: 3999)", square, square, 3999, 0, 0, true, false,
+       8000 + 3999},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kov::test::traces().clear();
+    const int32_t n1 = static_cast<int32_t>(c.first.size()), n2 = static_cast<int32_t>(c.second.size());
+    int32_t sections[5] = {0, 0, 0, 0, 2};
+    const int32_t kind = 2, capacity = 4 * std::max(n1, n2);
+    ASSERT_EQ(altes(data, &kind, &capacity, &sections[1], &sections[0]), 0);
+    sections[2] = capacity;
+    int32_t* words = reinterpret_cast<int32_t*>(data) + (sections[1] - 1);
+    std::fill(words, words + capacity, 0);
+    int32_t closed1 = 0, closed2 = 1, mode = 0, plane1 = -1, plane2 = -1, code1 = 9, code2 = 9, status = -1;
+    double offsets[2] = {7, 7};
+    EXPECT_EQ(ytvals(&zero, &n1, c.first.data(), &closed1, &n2, c.second.data(), &closed2, &mode, offsets, data,
+                     sections, &plane2, &plane1, &code1, &code2, &status),
+              0);
+    EXPECT_EQ(status, c.status) << dump();
+    EXPECT_EQ(code1, c.code1);
+    EXPECT_EQ(code2, c.code2);
+    EXPECT_EQ(plane1 != 0, c.plane1);
+    EXPECT_EQ(plane2 != 0, c.plane2);
+    if (plane2 != 0) {
+      int32_t e = 0, st = 0, type = 0, subtype = 0;
+      giucnz(&plane2, &e, &st);
+      lectyp(&e, &type, &subtype);
+      EXPECT_EQ(type, 4);
+    }
+    EXPECT_EQ(sections[3], 0);
+    if (c.trace != 0) {
+      EXPECT_TRUE(has_trace(c.trace, "YTVALS")) << dump();
+    }
+    for (int32_t* p : {&plane1, &plane2}) {
+      int32_t e = 0, st = 0;
+      if (*p > 0 && giucnz(p, &e, &st) == 0) mbueff(&e, &st);
+    }
+    detes(&sections[0]);
+  }
+}
+
+// ---------------------------------------------------------------- swelim
+// The relimitation of a swept solid (a cube standing for it) against a
+// context cube. The cutting and joining operations are host computations:
+// scripted; the tests check what the relimitation does with their answers.
+class SweepRelimitation : public ::testing::Test {
+ protected:
+  kov::fx::Model m;
+  int32_t solid = 0, context = 0;
+  int32_t result[5] = {0, 0, 0, 0, 2};
+  int32_t code1 = 1, code2 = 1, iprop1 = 0, iprop2 = 0, zero = 0, oper = 2, nfrctx = 1;
+  int32_t guide_index = 7, guide_handle = 0;
+  double position = 1.5;
+  int32_t triple[3] = {0, 0, 0};
+  void SetUp() override {
+    kov::test::start_fillet_test(m);
+    kov::topo::draft_calls().clear();
+    kov::topo::journal_counts() = {};
+    solid = m.id(m.cube().volume);
+    context = m.id(m.cube().volume);
+    const int32_t clear = 0, slot = 1;
+    int32_t st = 0;
+    swecom(&clear, &slot, triple, &st);
+    kov::test::traces().clear();
+  }
+  void TearDown() override {
+    if (result[0] != 0) detes(&result[0]);
+    const int32_t set = 1, off = 0;
+    swcrep(&set, &off);
+    EXPECT_TRUE(kov::fx::verify().empty());
+  }
+  // The answers of a relimitation that keeps volume record `kept`.
+  void script_road(int32_t word_after, int32_t kept) {
+    for (const char* r : {"iss100", "iss200", "iss200", "iss3x1", "iss3x6", "iss3x2"}) kov::topo::script(r, {});
+    kov::topo::script("iss3x3", {0, 0, {word_after}, {}});
+    kov::topo::script("iss3x8", {});
+    kov::topo::script("iss340", {0, 0, {1, 0, 0, kept}, {}});
+    kov::topo::script("iss360", {0, 0, {0}, {}});
+    kov::topo::script("iss362", {0, 0, {0}, {}});
+    kov::topo::script("iss500", {0, 0, {1, 0, 0}, {}});
+  }
+  int32_t run(int32_t* status, std::string* out) {
+    const int32_t none[1] = {0};
+    ::testing::internal::CaptureStdout();
+    swelim(&zero, &solid, &zero, &code1, &position, &iprop1, &zero, none, &code2, &position, &iprop2, &zero, none,
+           &guide_index, &guide_handle, &position, &oper, &nfrctx, &context, &zero, none, &zero, &zero, &zero, none,
+           data, result, status);
+    *out = ::testing::internal::GetCapturedStdout();
+    return result[3];
+  }
+  int32_t entry(int32_t k) const { return reinterpret_cast<const int32_t*>(data)[result[1] + k - 1]; }
+};
+
+TEST_F(SweepRelimitation, ContextOperationGivesTheVolumesOfTheResult) {
+  const int32_t on = 1, set = 1;
+  swcrep(&set, &on);
+  script_road(1, 1);
+  int32_t status = -1;
+  std::string out;
+  ASSERT_EQ(run(&status, &out), 1) << dump();
+  EXPECT_EQ(status, 0) << dump();
+  // Volume record 1 of the loaded topology: the last element loaded, the
+  // solid.
+  EXPECT_EQ(entry(1), solid);
+  const std::vector<std::string> want = {"iss100", "iss200", "iss200", "iss3x1", "iss3x6", "iss3x2",
+                                         "iss3x3", "iss3x8", "iss340", "iss360", "iss362", "iss500"};
+  EXPECT_EQ(kov::topo::scripted_calls(), want);
+  auto& calls = kov::topo::draft_calls();
+  // The context first, then the solid; the operation word as asked.
+  ASSERT_EQ(calls["iss100"].size(), 1u);
+  EXPECT_EQ(calls["iss100"][0][1], 1) << "one operand";
+  EXPECT_EQ(calls["iss100"][0][3], 2) << "the operation word";
+  EXPECT_EQ(calls["iss3x2"][0], (std::vector<int32_t>{7, 0, 1500})) << "the guide and the profile's position";
+  EXPECT_EQ(calls["istsui2"][0], (std::vector<int32_t>{1, 2, solid}));
+  EXPECT_EQ(calls["istsui3"][0], (std::vector<int32_t>{2, 2, context, solid}));
+  const auto& j = kov::topo::journal_counts();
+  EXPECT_EQ(j.opened, 1);
+  EXPECT_EQ(j.closed, 1);
+  EXPECT_EQ(j.committed, 1);
+  EXPECT_NE(out.find("FIN SWELIM===================================="), std::string::npos);
+  EXPECT_TRUE(kov::test::traces().empty()) << dump();
+}
+
+TEST_F(SweepRelimitation, NothingToCutOrCombineIsTheSolidItself) {
+  nfrctx = 0;
+  int32_t status = -1;
+  std::string out;
+  ASSERT_EQ(run(&status, &out), 1);
+  EXPECT_EQ(entry(1), solid);
+  EXPECT_EQ(kov::topo::journal_counts().opened, 0);
+  EXPECT_TRUE(kov::topo::scripted_calls().empty());
+}
+
+TEST_F(SweepRelimitation, FailuresCloseTheJournalWithoutCommit) {
+  struct Case {
+    const char* what;
+    int32_t word_after, saved, status, trace;
+  };
+  for (const Case c : {Case{"an operation word other than 1 or 3", 5, 0, 14, 30 + 1400},
+                       Case{"a result volume off the saved limit element", 1, 1, 161, 1 + 16100}}) {
+    SCOPED_TRACE(c.what);
+    kov::topo::clear_script();
+    kov::topo::journal_counts() = {};
+    kov::test::traces().clear();
+    if (result[0] != 0) detes(&result[0]);
+    result[0] = result[1] = result[2] = result[3] = 0;
+    // The next limit through the context cube; a saved limit face that is
+    // not on the result.
+    code1 = 3, iprop1 = context, nfrctx = 0;
+    triple[0] = m.id(m.plane({0, 0, 5}, {1, 0, 0}, {0, 1, 0})), triple[1] = triple[2] = 0;
+    const int32_t store = 1, slot = 1;
+    int32_t st = 0;
+    if (c.saved != 0) swecom(&store, &slot, triple, &st);
+    script_road(c.word_after, 1);
+    kov::topo::script("iss3x4", {});
+    int32_t status = 0;
+    std::string out;
+    EXPECT_EQ(run(&status, &out), 0) << dump();
+    EXPECT_EQ(status, c.status);
+    EXPECT_TRUE(has_trace(c.trace, "SWELIM")) << dump();
+    EXPECT_EQ(kov::topo::journal_counts().closed, 1);
+    EXPECT_EQ(kov::topo::journal_counts().committed, 0);
+    const int32_t clear = 0;
+    swecom(&clear, &slot, triple, &st);
+  }
+  // The solid erased with the result it became.
+  int32_t e = 0, st = 0;
+  EXPECT_NE(giucnz(&solid, &e, &st), 0);
+}
+
+TEST_F(SweepRelimitation, TwoNextLimitsOnOneSideAreMadeOpposite) {
+  code1 = 3, code2 = 3, iprop1 = iprop2 = context, nfrctx = 0;
+  script_road(1, 1);
+  kov::topo::script("iss3x4", {});
+  kov::topo::script("iss3x4", {});
+  int32_t status = -1;
+  std::string out;
+  ASSERT_EQ(run(&status, &out), 1) << dump();
+  EXPECT_EQ(code2, -3);
+  auto& calls = kov::topo::draft_calls();
+  EXPECT_EQ(calls["iss100"][0][1], 1) << "the limiting element loaded once";
+  ASSERT_EQ(calls["iss3x4"].size(), 2u);
+  EXPECT_EQ(calls["iss3x4"][1][0], -3);
+}
+
+}  // namespace
