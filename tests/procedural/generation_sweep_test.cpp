@@ -20,7 +20,9 @@
 #include "kovlxsystem.h"
 #include "kovsolidtree.h"
 #include "kovtopology.h"
+#include "poolcount.h"
 #include "solid_road_reset.h"
+#include "toposcript.h"
 #define KOV_TRACEHOOK_READER
 #include "tracehook.h"
 
@@ -288,6 +290,54 @@ TEST_F(SweepFaces, FinishedSweepsGroupTheirFaces) {
   }
 }
 
+// The solid (identifier) of the unit square of the plane x = 0 swept along
+// the x axis over the length: four lateral faces and two end faces, each
+// its own group; its box the square carried along the length; the faces'
+// areas the square's at the ends and its sides times the length at the
+// sides, closing the volume of the square's area times the length.
+void expect_unit_square_along_x(int32_t result, double length) {
+  int32_t volume = 0, st = 0;
+  ASSERT_EQ(giucnz(&result, &volume, &st), 0);
+  int32_t faces = 0;
+  lectp0(&volume, &faces);
+  EXPECT_EQ(faces, 6);
+  int32_t address = 0, words = 0;
+  const int32_t two = 2;
+  ASSERT_EQ(adres1(&volume, &two, &address, &words), 0);
+  const double* r = kov::shw::record(address);
+  EXPECT_EQ(groups_of(r), (std::vector<std::vector<int32_t>>{{1}, {2}, {3}, {4}, {5}, {6}}));
+  const float lo[3] = {0, 0, 0}, hi[3] = {static_cast<float>(length), 1, 1};
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(kov::load<float>(r, 16u + 8u * static_cast<unsigned>(k)), lo[k], 1e-6) << k;
+    EXPECT_NEAR(kov::load<float>(r, 20u + 8u * static_cast<unsigned>(k)), hi[k], 1e-6) << k;
+  }
+  std::vector<int32_t> list(static_cast<std::size_t>(faces));
+  lectp1(&volume, &faces, list.data());
+  std::vector<double> areas;
+  for (int32_t face : list) {
+    // Each face is a rectangle along the axes: its area the product of the
+    // two extents of its edges' ends.
+    int32_t ne = 0;
+    lectp0(&face, &ne);
+    std::vector<int32_t> edges(static_cast<std::size_t>(ne));
+    lectp1(&face, &ne, edges.data());
+    double lo_f[3] = {1e9, 1e9, 1e9}, hi_f[3] = {-1e9, -1e9, -1e9};
+    for (int32_t e : edges) {
+      double p[6];
+      if (tmnext(&e, p, &st) != 0) continue;
+      for (int k = 0; k < 6; ++k) lo_f[k % 3] = std::min(lo_f[k % 3], p[k]), hi_f[k % 3] = std::max(hi_f[k % 3], p[k]);
+    }
+    std::vector<double> extent = {hi_f[0] - lo_f[0], hi_f[1] - lo_f[1], hi_f[2] - lo_f[2]};
+    std::sort(extent.begin(), extent.end());
+    EXPECT_NEAR(extent[0], 0.0, 1e-9);
+    areas.push_back(extent[1] * extent[2]);
+  }
+  std::sort(areas.begin(), areas.end());
+  const std::vector<double> want = {1, 1, length, length, length, length};
+  for (std::size_t k = 0; k < want.size(); ++k) EXPECT_NEAR(areas[k], want[k], 1e-9) << k;
+  EXPECT_NEAR(areas[0] * (hi[0] - lo[0]), length, 1e-6);
+}
+
 // A sweep node: the reference plane and the profile's axis element as its
 // parameters 1 and 2, then its centre curves and its profile (one closed
 // contour), no spine list; the centre-curve flag as given.
@@ -299,14 +349,15 @@ class SweepRoad : public SweepFaces {
     kov::test::reset_solid_road();
   }
   int32_t node(int32_t reference, const std::vector<int32_t>& centres, const std::vector<int32_t>& profile,
-               int32_t flag = 0, int32_t profile_contours = 1) {
+               int32_t flag = 0, int32_t profile_contours = 1,
+               const std::vector<double>& frame = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}) {
     std::vector<double> r(8, 0.0);
     kov::store<int32_t>(r.data(), 8u * 2, flag);
     const int16_t counts[4] = {0, 0, 0, static_cast<int16_t>(centres.size())};
     for (int k = 0; k < 4; ++k) kov::store<int16_t>(r.data(), 8u * 3 + 2u * k, counts[k]);
     kov::store<int16_t>(r.data(), 8u * 5, static_cast<int16_t>(profile_contours));
     kov::store<int16_t>(r.data(), 8u * 5 + 2u, static_cast<int16_t>(profile.size()));
-    const int32_t axes = model.element(8, 0, {{2, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}}});
+    const int32_t axes = model.element(8, 0, {{2, frame}});
     std::vector<int32_t> sons{reference, axes};
     sons.insert(sons.end(), centres.begin(), centres.end());
     sons.insert(sons.end(), profile.begin(), profile.end());
@@ -319,9 +370,11 @@ class SweepRoad : public SweepFaces {
     }
     return n;
   }
-  // The square [0, 1] x [0, 1] in the plane x = 0 (y, z), as four lines.
-  std::vector<int32_t> square() {
-    const std::vector<std::array<double, 3>> p = {{0, 0, 0}, {0, 1, 0}, {0, 1, 1}, {0, 0, 1}};
+  // The square [0, 1] x [0, 1] in the plane x = 0 (y, z), as four lines;
+  // drawn in the plane z = 0 (x, y) of its own axes when local.
+  std::vector<int32_t> square(bool local = false) {
+    std::vector<std::array<double, 3>> p = {{0, 0, 0}, {0, 1, 0}, {0, 1, 1}, {0, 0, 1}};
+    if (local) p = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
     std::vector<int32_t> out;
     for (std::size_t k = 0; k < 4; ++k) {
       const auto& a = p[k];
@@ -355,51 +408,71 @@ TEST_F(SweepRoad, SquareAlongALineInItsReferencePlane) {
     for (const auto& t : kov::test::traces()) all += std::to_string(t.first) + " " + t.second + "; ";
     return all;
   }();
-  int32_t volume = 0, st = 0;
-  ASSERT_EQ(giucnz(&result, &volume, &st), 0);
-  int32_t faces = 0;
-  lectp0(&volume, &faces);
-  EXPECT_EQ(faces, 6);
-  const double* r = model.record(volume, 2);
-  ASSERT_NE(r, nullptr);
-  EXPECT_EQ(groups_of(r), (std::vector<std::vector<int32_t>>{{1}, {2}, {3}, {4}, {5}, {6}}));
-  // Its box: the square [0, 1]^2 of the plane x = 0 carried to x = 3.
-  const float lo[3] = {0, 0, 0}, hi[3] = {3, 1, 1};
-  for (int k = 0; k < 3; ++k) {
-    EXPECT_NEAR(kov::load<float>(r, 16u + 8u * static_cast<unsigned>(k)), lo[k], 1e-6) << k;
-    EXPECT_NEAR(kov::load<float>(r, 20u + 8u * static_cast<unsigned>(k)), hi[k], 1e-6) << k;
-  }
-  // The faces' areas: the two end faces of the square's area, the four
-  // lateral ones of its sides times the length, closing the box, whose
-  // volume is the square's area times the length.
-  std::vector<int32_t> list(static_cast<std::size_t>(faces));
-  lectp1(&volume, &faces, list.data());
-  std::vector<double> areas;
-  for (int32_t face : list) {
-    // Each face is a rectangle along the axes: its area the product of the
-    // two extents of its edges' ends.
-    int32_t ne = 0;
-    lectp0(&face, &ne);
-    std::vector<int32_t> edges(static_cast<std::size_t>(ne));
-    lectp1(&face, &ne, edges.data());
-    double lo_f[3] = {1e9, 1e9, 1e9}, hi_f[3] = {-1e9, -1e9, -1e9};
-    for (int32_t e : edges) {
-      double p[6];
-      if (tmnext(&e, p, &st) != 0) continue;
-      for (int k = 0; k < 6; ++k) lo_f[k % 3] = std::min(lo_f[k % 3], p[k]), hi_f[k % 3] = std::max(hi_f[k % 3], p[k]);
-    }
-    std::vector<double> extent = {hi_f[0] - lo_f[0], hi_f[1] - lo_f[1], hi_f[2] - lo_f[2]};
-    std::sort(extent.begin(), extent.end());
-    EXPECT_NEAR(extent[0], 0.0, 1e-9);
-    areas.push_back(extent[1] * extent[2]);
-  }
-  std::sort(areas.begin(), areas.end());
-  const std::vector<double> want = {1, 1, 3, 3, 3, 3};
-  for (std::size_t k = 0; k < want.size(); ++k) EXPECT_NEAR(areas[k], want[k], 1e-9) << k;
-  EXPECT_NEAR(areas[0] * (hi[0] - lo[0]), 3.0, 1e-6);
+  expect_unit_square_along_x(result, 3.0);
   int32_t gone = 0;
   soxeff(&result, &gone);
   EXPECT_GE(elements(), before);
+}
+
+}  // namespace
+
+
+namespace {
+
+TEST_F(SweepRoad, SquareDrawnInItsAxesIsPlacedAtTheStartOfTheLine) {
+  // The square drawn in the plane z = 0 of the profile's axes (the
+  // identity): the moving frame at the start of the centre line (tangent
+  // x, the reference normal z made its second axis, y its first) places
+  // it in the plane x = 0, where the exact road of the node sweeps it.
+  const int32_t ground = model.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const int32_t centre = model.line({0, 0, 0}, {1, 0, 0}, 0.0, 3.0);
+  const int32_t n = node(ground, {centre}, square(true));
+  // The library's update of the sweep node after its generation (a host
+  // computation): answered as done.
+  kov::topo::clear_script();
+  kov::topo::script("soswup", {0, 0, {}, {}});
+  int32_t result = 0, auxiliary = 0, status = -1;
+  const int32_t descriptor[4] = {101, 4, 0, 1};
+  prxcre(&n, kIdentity, prmvis, &result, &auxiliary, descriptor, &status);
+  ASSERT_EQ(status, 0) << [&] {
+    std::string all;
+    for (const auto& t : kov::test::traces()) all += std::to_string(t.first) + " " + t.second + "; ";
+    return all;
+  }();
+  int32_t id = 0, st = 0;
+  ASSERT_EQ(giurec(&result, &id, &st), 0);
+  expect_unit_square_along_x(id, 3.0);
+  int32_t gone = 0;
+  soxeff(&id, &gone);
+  // The whole road: the node's polyhedral solid through the driver.
+  kov::topo::script("soswup", {0, 0, {}, {}});
+  int32_t driven = -1;
+  const int32_t again = node(ground, {model.line({0, 0, 0}, {1, 0, 0}, 0.0, 3.0)}, square(true));
+  const int32_t solid = solid_of(again, &driven);
+  ASSERT_EQ(driven, 0) << [&] {
+    std::string all;
+    for (const auto& t : kov::test::traces()) all += std::to_string(t.first) + " " + t.second + "; ";
+    return all;
+  }();
+  int32_t type = 0, subtype = 0;
+  lectyp(&solid, &type, &subtype);
+  EXPECT_EQ(type, 17);
+}
+
+TEST_F(SweepRoad, PlacementClassesNotGeneratedAreRefusedFirst) {
+  // Classes 0, 2 and 6 are refused with 63 before the node is read: an
+  // unknown node gives the same answer.
+  const int32_t descriptor[4] = {101, 4, 0, 1}, nobody = 999999;
+  for (const int32_t mclass : {0, 2, 6}) {
+    kov::test::traces().clear();
+    const int32_t before = elements();
+    int32_t result = -1, status = 0;
+    EXPECT_EQ(prxswe(&nobody, descriptor, kIdentity, &mclass, &result, &status), 0) << mclass;
+    EXPECT_EQ(status, 63) << mclass;
+    EXPECT_EQ(result, 0) << mclass;
+    EXPECT_TRUE(traced(888 * 1000 + 63, "PRXSWE; ")) << mclass;
+    EXPECT_EQ(elements(), before) << mclass;
+  }
 }
 
 }  // namespace

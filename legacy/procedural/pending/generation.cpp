@@ -23,7 +23,7 @@ int32_t prxvcv(const int32_t*, const int32_t*, const int32_t*, const double*, co
   return refuse("PRXVCV  ", status);
 }
 
-// The spine check and the profile positioning of the sweep: not built yet.
+// The spine check of the sweep: not built yet.
 int32_t ytsworc(const int32_t*, const int32_t* spine, const int32_t*, const int32_t*, const int32_t*,
                 int32_t* new_spine, int32_t* diag, int32_t* status) {
   *new_spine = *spine;
@@ -31,10 +31,11 @@ int32_t ytsworc(const int32_t*, const int32_t* spine, const int32_t*, const int3
   refuse("YTSWORC ", status);
   return 0;
 }
-int32_t ytswppd(const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*,
-                const int32_t*, const int32_t*, const int32_t*, int32_t*, int32_t* new_p2, int32_t* status) {
-  *new_p2 = 0;
-  refuse("YTSWPPD ", status);
+// The moved profile curves re-based on the frame's axis system: not built
+// yet (the projection of a curve's points into a plane frame is not served).
+int32_t ytswd2(const int32_t* n, const int32_t*, const int32_t*, int32_t* out, int32_t* status) {
+  for (int32_t k = 0; k < *n; ++k) out[k] = 0;
+  refuse("YTSWD2  ", status);
   return 0;
 }
 

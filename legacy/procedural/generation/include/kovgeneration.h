@@ -119,6 +119,38 @@ KOV_API int32_t ytswc0(const int32_t* option, const int32_t* np, const int32_t* 
 // placement. Statuses 14, the move's.
 KOV_API int32_t totrsw(const int32_t* n, const int32_t* elements, const double* placement, const int32_t* mclass,
                        int32_t* out, int32_t* status);
+// The moving frame at one end (side 1 the start) of a centre curve: the
+// profile curves copied from the profile's axis system (place's record 2)
+// into the frame, out := the copies (re-based on the frame when the mode's
+// units digit is 1), axis := the frame's axis-system element. Mode tens 1:
+// the spine is one separate element; hundreds 1 or 2: status(1) carries a
+// callee's status (3999 for a failing step of its own), status(2) with 2
+// this routine's. Statuses 14, 202, 27, 36, 23, 472, 245 and the callees';
+// out cleared and nothing left on failure.
+KOV_API int32_t ytswppd(const int32_t* mode, const int32_t* p1, const int32_t* p2, const int32_t* entry_f,
+                        const int32_t* entry_c, const int32_t* n, const int32_t* curves, const int32_t* count,
+                        const int32_t* references, int32_t* placed, int32_t* new_p2, int32_t* status);
+// ytswppd with the mode 1 and 0.
+KOV_API int32_t ytswd1(const int32_t* ref, const int32_t* place, const int32_t* curve, const int32_t* side,
+                       const int32_t* np, const int32_t* prof, const int32_t* ns, const int32_t* spine, int32_t* out,
+                       int32_t* axis, int32_t* status);
+KOV_API int32_t ytswdd(const int32_t* ref, const int32_t* place, const int32_t* curve, const int32_t* side,
+                       const int32_t* np, const int32_t* prof, const int32_t* ns, const int32_t* spine, int32_t* out,
+                       int32_t* axis, int32_t* status);
+// The frame (B, W, T, P: 12 reals) and the unit direction of the curve at
+// (arc, param): T the tangent axis (from the curve when it is one of the
+// ns spine curves, else from the spine at the point's foot), reversed for
+// sense -1; W the reference plane's normal made normal to T (opt hundreds
+// 1: not made normal); B = W x T. Opt units 0: identifiers; tens 1: one
+// separate spine. Statuses 4607, 4917, 4601, 4119, 14, 27, 1997 (7), 3999
+// for a surface or skin reference.
+KOV_API int32_t ytswaxc(const int32_t* opt, const int32_t* curve, const int32_t* arc, const double* param,
+                        const int32_t* ns, const int32_t* spine, const int32_t* sense, const int32_t* ref, double* dir,
+                        double* frame, int32_t* status);
+// axis := a new axis-system element of the frame (its identifier, or its
+// element number when opt's units digit is not 0). Statuses of the
+// environment and of the element's creation (27 when they give none).
+KOV_API int32_t ytswdax(const int32_t* opt, const double* frame, int32_t* axis, int32_t* status);
 // The lateral faces of a sweep in the topology library's sweep stage:
 // faces := nf identifiers (centre curve outermost), e := the curve counts
 // of the four extremity contours, edges := their curves. pair: (ncc, npc,
