@@ -476,3 +476,113 @@ TEST_F(SweepRoad, PlacementClassesNotGeneratedAreRefusedFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+// The moving frame at an end of a centre curve in the reference plane
+// z = 0: (B, W, T, P) and the curve's direction there.
+TEST_F(SweepFaces, MovingFrameAtTheEndsOfACentreCurve) {
+  const double kPi = 3.141592653589793;
+  const int32_t ground = model.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const int32_t line = model.id(model.line({0, 0, 0}, {1, 0, 0}, 0.0, 3.0));
+  const int32_t arc = model.id(model.circle(ground, 0, 0, 1, 0.0, kPi / 2));
+  const int32_t beside = model.id(model.line({0, 2, 0}, {1, 0, 0}, 0.0, 3.0));
+  const struct {
+    const char* what;
+    int32_t opt, curve;
+    double param;
+    int32_t sense;
+    std::vector<int32_t> spine;
+    std::vector<double> frame, dir;
+  } cases[] = {
+      {"start of a line", 0, line, 0.0, 1, {line}, {0, 1, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0}, {1, 0, 0}},
+      // The end, the tangent reversed; the direction still along it.
+      {"end of a line", 0, line, 3.0, -1, {line}, {0, -1, 0, 0, 0, 1, -1, 0, 0, 3, 0, 0}, {-1, 0, 0}},
+      {"start of a quarter circle", 0, arc, 0.0, 1, {arc}, {-1, 0, 0, 0, 0, 1, 0, 1, 0, 1, 0, 0}, {0, 1, 0}},
+      // A curve beside its spine takes the tangent of the spine at the
+      // foot of its point.
+      {"a curve along a separate line", 0, beside, 0.0, 1, {line}, {0, 1, 0, 0, 0, 1, 1, 0, 0, 0, 2, 0}, {1, 0, 0}},
+      {"a quarter circle along a line", 0, arc, kPi / 2, 1, {line}, {0, 1, 0, 0, 0, 1, 1, 0, 0, 0, 1, 0}, {1, 0, 0}},
+  };
+  const int32_t ref = model.id(ground);
+  for (const auto& c : cases) {
+    const int32_t ns = static_cast<int32_t>(c.spine.size()), arcno = 0;
+    double dir[3] = {NAN, NAN, NAN}, frame[12];
+    int32_t status = -1;
+    EXPECT_EQ(ytswaxc(&c.opt, &c.curve, &arcno, &c.param, &ns, c.spine.data(), &c.sense, &ref, dir, frame, &status),
+              0)
+        << c.what;
+    ASSERT_EQ(status, 0) << c.what;
+    for (int k = 0; k < 12; ++k) EXPECT_NEAR(frame[k], c.frame[static_cast<std::size_t>(k)], 1e-9) << c.what << " " << k;
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(dir[k], c.dir[static_cast<std::size_t>(k)], 1e-9) << c.what << " " << k;
+  }
+  // Without a spine there is no tangent axis.
+  const int32_t none = 0, zero = 0, one = 1;
+  const double t = 0.0;
+  double dir[3], frame[12];
+  int32_t status = 0;
+  ytswaxc(&zero, &line, &zero, &t, &none, &line, &one, &ref, dir, frame, &status);
+  EXPECT_EQ(status, 4607);
+  EXPECT_TRUE(traced(1 + 100 * 4607, "YTSWAXC POSITIONNE TRIEDRE COURANT SWEEP;"));
+}
+
+// The profile drawn in its own axes is copied into the frame at the start
+// (side 1) or the end (side -1) of the centre curve; the frame is made an
+// axis system.
+TEST_F(SweepFaces, ProfileCopiedIntoTheMovingFrame) {
+  const int32_t ground = model.id(model.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
+  const int32_t centre = model.id(model.line({0, 0, 0}, {1, 0, 0}, 0.0, 3.0));
+  const int32_t axes = model.id(model.element(8, 0, {{2, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}}}));
+  const int32_t profile[2] = {model.id(model.line({0, 0, 0}, {1, 0, 0}, 0.0, 1.0)),
+                              model.id(model.line({1, 0, 0}, {0, 1, 0}, 0.0, 1.0))};
+  const struct {
+    int32_t side;
+    std::vector<double> first, second;  // the ends of the placed curves
+  } cases[] = {
+      {1, {0, 0, 0, 0, 1, 0}, {0, 1, 0, 0, 1, 1}},
+      {-1, {3, 0, 0, 3, -1, 0}, {3, -1, 0, 3, -1, 1}},
+  };
+  for (const auto& c : cases) {
+    const int32_t mode = 0, np = 2, ns = 1;
+    int32_t out[2] = {-1, -1}, axis = 0, status = -1;
+    ASSERT_EQ(ytswppd(&mode, &ground, &axes, &centre, &c.side, &np, profile, &ns, &centre, out, &axis, &status), 0);
+    ASSERT_EQ(status, 0) << c.side;
+    expect_points(ends(out[0]), c.first, "first");
+    expect_points(ends(out[1]), c.second, "second");
+    int32_t a = 0, st = 0, type = 0, sub = 0;
+    ASSERT_EQ(giucnz(&axis, &a, &st), 0);
+    lectyp(&a, &type, &sub);
+    EXPECT_EQ(type, 8);
+    const double* r = model.record(a, 2);
+    ASSERT_NE(r, nullptr);
+    EXPECT_NEAR(r[9], c.side == 1 ? 0.0 : 3.0, 1e-12);
+    EXPECT_NEAR(r[1], c.side, 1e-12) << "the frame's first axis";
+    erase({out[0], out[1], axis});
+  }
+  // Refusals leave nothing and clear the output: a singular profile frame
+  // is the routine's own failure (27, or 3999 in the status word of mode
+  // 100); an unknown centre curve is a conversion's (14).
+  const int32_t flat = model.id(model.element(8, 0, {{2, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}}}));
+  const struct {
+    const char* what;
+    int32_t mode, place, curve, status, diag;
+  } refusals[] = {
+      {"singular frame", 0, flat, centre, 27, 12 + 100 * 27},
+      {"singular frame, mode 100", 100, flat, centre, 3999, 12 + 100 * 3999},
+      {"unknown centre curve", 0, axes, 999999, 14, 1 + 100 * 14},
+  };
+  for (const auto& r : refusals) {
+    kov::test::traces().clear();
+    const int32_t before = elements(), np = 2, ns = 1, side = 1;
+    int32_t out[2] = {-1, -1}, axis = -1, status = 0;
+    ytswppd(&r.mode, &ground, &r.place, &r.curve, &side, &np, profile, &ns, &centre, out, &axis, &status);
+    EXPECT_EQ(status, r.status) << r.what;
+    EXPECT_TRUE(traced(r.diag, "YTSWD1  ")) << r.what;
+    EXPECT_EQ(out[0], 0) << r.what;
+    EXPECT_EQ(out[1], 0) << r.what;
+    EXPECT_EQ(axis, 0) << r.what;
+    EXPECT_EQ(elements(), before) << r.what;
+  }
+}
+
+}  // namespace
