@@ -586,3 +586,56 @@ TEST_F(SweepFaces, ProfileCopiedIntoTheMovingFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// The spine against the centre curve x = 1..4: kept, turned over or
+// relimited by where the centre curve's ends fall on it and how its
+// tangents run there.
+TEST_F(SweepFaces, SpineTurnedAndRelimitedAsTheCentreCurveRuns) {
+  const int32_t forward = model.id(model.line({0, 0, 0}, {1, 0, 0}, 0.0, 5.0));
+  const int32_t backward = model.id(model.line({5, 0, 0}, {-1, 0, 0}, 0.0, 5.0));
+  const int32_t centre = model.id(model.line({1, 0, 0}, {1, 0, 0}, 0.0, 3.0));
+  const int32_t away = model.id(model.line({10, 0, 0}, {1, 0, 0}, 0.0, 2.0));
+  const struct {
+    const char* what;
+    int32_t opt, spine, curve, sense, diag;
+    std::vector<double> ends;  // of the new spine; empty: the spine itself
+  } cases[] = {
+      {"along the centre curve", 100, forward, centre, 1, 0, {}},
+      {"against it", 100, backward, centre, 1, 1, {0, 0, 0, 5, 0, 0}},
+      // The centre curve runs backward in its chain: so does the spine.
+      {"both backward", 100, forward, centre, -1, 0, {}},
+      {"backward in its chain, the spine against it", 100, backward, centre, -1, 1, {0, 0, 0, 5, 0, 0}},
+      {"beyond the spine", 100, forward, away, 1, 2, {}},
+      {"relimited", 10100, forward, centre, 1, 3, {1, 0, 0, 4, 0, 0}},
+      {"turned and relimited", 10100, backward, centre, 1, 4, {1, 0, 0, 4, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    const int32_t one = 1, before = elements();
+    int32_t newspine = -1, diag = -1, status = -1;
+    EXPECT_EQ(ytsworc(&c.opt, &c.spine, &one, &c.curve, &c.sense, &newspine, &diag, &status), 0) << c.what;
+    ASSERT_EQ(status, 0) << c.what;
+    EXPECT_EQ(diag, c.diag) << c.what;
+    if (c.ends.empty()) {
+      EXPECT_EQ(newspine, c.spine) << c.what;
+      EXPECT_EQ(elements(), before) << c.what;
+    } else {
+      EXPECT_NE(newspine, c.spine) << c.what;
+      expect_points(ends(newspine), c.ends, c.what);
+      erase({newspine});
+    }
+  }
+  // An unknown spine is a failed conversion: its status with the option's
+  // hundreds digit 0, 23 with 1.
+  const int32_t nobody = 999999, one = 1, sense = 1;
+  for (const int32_t opt : {0, 100}) {
+    int32_t newspine = 0, diag = -1, status = 0;
+    ytsworc(&opt, &nobody, &one, &centre, &sense, &newspine, &diag, &status);
+    EXPECT_EQ(status, opt == 0 ? 27 : 23) << opt;
+    EXPECT_EQ(newspine, nobody) << opt;
+    EXPECT_EQ(diag, 0) << opt;
+  }
+}
+
+}  // namespace

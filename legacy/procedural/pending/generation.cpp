@@ -23,14 +23,6 @@ int32_t prxvcv(const int32_t*, const int32_t*, const int32_t*, const double*, co
   return refuse("PRXVCV  ", status);
 }
 
-// The spine check of the sweep: not built yet.
-int32_t ytsworc(const int32_t*, const int32_t* spine, const int32_t*, const int32_t*, const int32_t*,
-                int32_t* new_spine, int32_t* diag, int32_t* status) {
-  *new_spine = *spine;
-  *diag = 0;
-  refuse("YTSWORC ", status);
-  return 0;
-}
 // The moved profile curves re-based on the frame's axis system: not built
 // yet (the projection of a curve's points into a plane frame is not served).
 int32_t ytswd2(const int32_t* n, const int32_t*, const int32_t*, int32_t* out, int32_t* status) {

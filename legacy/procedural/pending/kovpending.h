@@ -171,10 +171,11 @@ KOV_API int32_t ysyraf(const double* target, int32_t* status);
 KOV_API int32_t isvswe(const int32_t* option, const int32_t* pair, const int32_t* volume, int32_t* diag,
                        int32_t* status);
 // ---- primitive and sweep generation (subsystem 6): the spine checked
-// against the centre curves; the profile positioned in the moving frame
-// (ytswppd, built: kovgeneration.h, declared here as well for the moves
-// and the contour sweeps, which read it from this header), and the moved
-// profile curves re-based on the frame's axis system (ytswd2).
+// against the centre curves (ytsworc) and the profile positioned in the
+// moving frame (ytswppd), both built (kovgeneration.h) and declared here
+// as well for the moves and the contour sweeps, which read them from this
+// header; the moved profile curves re-based on the frame's axis system
+// (ytswd2).
 KOV_API int32_t ytswd2(const int32_t* n, const int32_t* curves, const int32_t* axis, int32_t* out, int32_t* status);
 KOV_API int32_t ytsworc(const int32_t* option, const int32_t* spine, const int32_t* count, const int32_t* centre,
                         const int32_t* senses, int32_t* new_spine, int32_t* diag, int32_t* status);

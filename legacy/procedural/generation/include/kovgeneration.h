@@ -119,6 +119,19 @@ KOV_API int32_t ytswc0(const int32_t* option, const int32_t* np, const int32_t* 
 // placement. Statuses 14, the move's.
 KOV_API int32_t totrsw(const int32_t* n, const int32_t* elements, const double* placement, const int32_t* mclass,
                        int32_t* out, int32_t* status);
+// The spine compared with the centre curves by the feet of their ends on
+// it and the tangents there: newspine := the spine turned over (diag 1),
+// relimited to the part they cover (3; both 4; opt ten-thousands digit 1),
+// or the spine itself (0; 2 when neither end lies over the spine). Opt
+// units 1: elements, not identifiers; tens 1: the senses computed here;
+// hundreds 1: status the failing routine's (23 for a conversion), else the
+// conversion's (3999 for a routine); thousands 1: the first sense counts
+// as 1.
+KOV_API int32_t ytsworc(const int32_t* option, const int32_t* spine, const int32_t* count, const int32_t* centre,
+                        const int32_t* senses, int32_t* new_spine, int32_t* diag, int32_t* status);
+// Markers of the spine's orientation: an incoherent sense and its repair.
+KOV_API int32_t ytswora();
+KOV_API int32_t ytswori();
 // The moving frame at one end (side 1 the start) of a centre curve: the
 // profile curves copied from the profile's axis system (place's record 2)
 // into the frame, out := the copies (re-based on the frame when the mode's
