@@ -639,3 +639,49 @@ TEST_F(SweepFaces, SpineTurnedAndRelimitedAsTheCentreCurveRuns) {
 }
 
 }  // namespace
+
+namespace {
+
+// The spine of a chain of centre curves: their elementary copies joined
+// two by two by the topology library (a host computation, answered here
+// by the joins the test makes), the last join kept as the spine, the
+// copies and the intermediate joins erased.
+TEST_F(SweepFaces, SpineOfAChainIsItsJoinedCurve) {
+  const int32_t ground = model.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const int32_t a = model.line({0, 0, 0}, {1, 0, 0}, 0.0, 1.0), b = model.line({1, 0, 0}, {0, 1, 0}, 0.0, 1.0);
+  const int32_t c = model.line({1, 1, 0}, {-1, 0, 0}, 0.0, 1.0);
+  const int32_t first = model.line({0, 0, 0}, {0, 0, 1}, 0.0, 2.0), last = model.circle(ground, 0, 0, 1, 0.0, 1.0);
+  const int32_t ids[3] = {model.id(a), model.id(b), model.id(c)}, three = 3, none = 0;
+  kov::topo::clear_script();
+  kov::topo::script("toccmm", {0, 0, {first}, {}});
+  kov::topo::script("toccmm", {0, 0, {last}, {}});
+  const int32_t before = elements();
+  int32_t spine = -1, ko = -1, status = -1;
+  ASSERT_EQ(ytcrsp(ids, &three, &none, &spine, &ko, &status), 0);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(ko, 0);
+  EXPECT_EQ(spine, model.id(last));
+  EXPECT_EQ(kov::topo::scripted_calls(), (std::vector<std::string>{"toccmm", "toccmm"}));
+  // The three copies and the first join are gone; the join kept is the
+  // spine.
+  EXPECT_EQ(elements(), before - 2);
+  int32_t type = 0, subtype = 0, st = 0, e = 0;
+  ASSERT_EQ(giucnz(&spine, &e, &st), 0);
+  lectyp(&first, &type, &subtype);
+  EXPECT_EQ(type, 0) << "the intermediate join is erased";
+  // With a reference plane, a joined curve other than a line is not
+  // projected by the stand-in: 3999, nothing left, the join erased too.
+  const int32_t two = 2, ref = model.id(ground), again = model.circle(ground, 0, 0, 2, 0.0, 1.0);
+  kov::test::traces().clear();
+  kov::topo::script("toccmm", {0, 0, {again}, {}});
+  const int32_t with_join = elements();
+  ASSERT_EQ(ytcrsp(ids, &two, &ref, &spine, &ko, &status), 0);
+  EXPECT_EQ(status, 3999);
+  EXPECT_TRUE(traced(3999 + 25000, "YTCRSP  "));
+  EXPECT_EQ(spine, 0);
+  EXPECT_EQ(elements(), with_join - 2) << "the join and its geometry";
+  erase({model.id(last)});
+  kov::topo::clear_script();
+}
+
+}  // namespace
