@@ -685,3 +685,51 @@ TEST_F(SweepFaces, SpineOfAChainIsItsJoinedCurve) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whether a centre piece runs parallel to the reference plane z = 0.
+TEST_F(SweepFaces, CentrePiecesParallelToTheReferencePlane) {
+  const double kPi = 3.141592653589793;
+  const int32_t ground = model.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const int32_t high = model.plane({0, 0, 3}, {1, 0, 0}, {0, 1, 0});
+  const int32_t upright = model.plane({0, 0, 0}, {1, 0, 0}, {0, 0, 1});
+  const struct {
+    const char* what;
+    int32_t centre;
+    bool parallel;
+  } cases[] = {
+      {"a line in the plane", model.line({0, 0, 0}, {1, 0, 0}, 0.0, 3.0), true},
+      {"a line above it", model.line({0, 0, 2}, {0, 1, 0}, 0.0, 3.0), true},
+      {"a rising line", model.line({0, 0, 0}, {std::sqrt(0.8), 0, std::sqrt(0.2)}, 0.0, 1.0), false},
+      // Its ends' heights differ by 3e-4, their squares by less than the
+      // length tolerance (1e-6): the heights themselves are compared.
+      {"a line rising by 3e-4", model.line({0, 0, 0}, {1, 0, 3e-4}, 0.0, 1.0), false},
+      {"a quarter circle in the plane", model.circle(ground, 3, 2, 2, -kPi / 2, 0.0), true},
+      {"a quarter circle in a parallel plane", model.circle(high, 0, 0, 1, 0.0, kPi / 2), true},
+      {"a quarter circle standing up", model.circle(upright, 0, 0, 1, 0.0, kPi / 2), false},
+  };
+  int32_t rec[20] = {};
+  rec[0] = model.id(ground);
+  for (const auto& c : cases) {
+    const int32_t id = model.id(c.centre);
+    int32_t parallel = 7, status = -1;
+    EXPECT_EQ(ytcaco(&id, rec, &parallel, &status), 0) << c.what;
+    EXPECT_EQ(status, 0) << c.what;
+    EXPECT_EQ(parallel & 1, c.parallel ? 1 : 0) << c.what;
+  }
+  // A reference surface answers false at once; a reference of another kind
+  // is refused.
+  const int32_t line = model.id(model.line({0, 0, 0}, {1, 0, 0}, 0.0, 3.0));
+  rec[0] = model.id(model.element(5));
+  int32_t parallel = 7, status = -1;
+  ytcaco(&line, rec, &parallel, &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(parallel, 0);
+  rec[0] = line;
+  ytcaco(&line, rec, &parallel, &status);
+  EXPECT_EQ(status, 27);
+  EXPECT_TRUE(traced(27 + 2000, "YTCACO  "));
+}
+
+}  // namespace

@@ -50,11 +50,6 @@ int32_t ytcrtc(const int32_t*, const int32_t*, const int32_t*, int32_t* kind, in
   refuse("YTCRTC  ", status);
   return 0;
 }
-int32_t ytcaco(const int32_t*, const int32_t*, int32_t* parallel, int32_t* status) {
-  *parallel = 0;
-  refuse("YTCACO  ", status);
-  return 0;
-}
 #define KOV_PENDING_FACE_BUILDER(name, tag)                                                              \
   int32_t name(const int32_t*, const int32_t*, const int32_t*, const int32_t*, int32_t* support,         \
                int32_t* edges, int32_t* status) {                                                        \

@@ -132,6 +132,12 @@ KOV_API int32_t ytsworc(const int32_t* option, const int32_t* spine, const int32
 // Markers of the spine's orientation: an incoherent sense and its repair.
 KOV_API int32_t ytswora();
 KOV_API int32_t ytswori();
+// parallel := true (-1) when the centre piece (identifier) runs parallel to
+// the reference plane (rec word 1): a straight piece with both ends at one
+// height over it (length tolerance), another piece in a plane parallel to
+// it (angle tolerance); false for a reference surface. Statuses 14, 27 (a
+// reference of another type, no plane fitted), 202 and the sampling's.
+KOV_API int32_t ytcaco(const int32_t* centre, const int32_t* rec, int32_t* parallel, int32_t* status);
 // The moving frame at one end (side 1 the start) of a centre curve: the
 // profile curves copied from the profile's axis system (place's record 2)
 // into the frame, out := the copies (re-based on the frame when the mode's
