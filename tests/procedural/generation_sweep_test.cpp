@@ -733,3 +733,63 @@ TEST_F(SweepFaces, CentrePiecesParallelToTheReferencePlane) {
 }
 
 }  // namespace
+
+namespace {
+
+// A line profile swept along the quarter circle about (3, 2, 0) of radius
+// 2 from (3, 0, 0) to (5, 2, 0) in the plane z = 0: a radial line gives a
+// planar ring, bounded by the arcs its ends trace and the profile at both
+// ends of the arc; a line along the axis needs the surface of revolution.
+TEST_F(SweepFaces, RadialLinesAlongACircleGiveRings) {
+  const double kPi = 3.141592653589793;
+  const int32_t ground = model.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const int32_t arc = model.id(model.circle(ground, 3, 2, 2, -kPi / 2, 0.0));
+  const struct {
+    const char* what;
+    std::array<double, 3> a, b;
+    bool on_ground;
+    std::vector<double> e1, e2, e3, e4;
+  } cases[] = {
+      {"in the arc's plane", {3, 0, 0}, {3, 1, 0}, true, {3, 0, 0, 3, 1, 0}, {3, 0, 0, 5, 2, 0}, {5, 2, 0, 4, 2, 0},
+       {3, 1, 0, 4, 2, 0}},
+      {"one above it, inwards out", {3, 1, 1}, {3, 0, 1}, false, {3, 1, 1, 3, 0, 1}, {3, 1, 1, 4, 2, 1},
+       {4, 2, 1, 5, 2, 1}, {3, 0, 1, 5, 2, 1}},
+  };
+  for (const auto& c : cases) {
+    for (const bool through_prciln : {false, true}) {
+      const auto& [a, b] = std::pair{c.a, c.b};
+      const int32_t line = model.id(model.line(a, {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, 0.0, 1.0));
+      const int32_t prof[2] = {line, line}, label[2] = {1, 1}, desc[4] = {101, 4, 0, 1};
+      int32_t support = -1, e[4] = {1, 1, 1, 1}, status = -1;
+      if (through_prciln)
+        prciln(&arc, prof, label, desc, &support, e, &status);
+      else
+        prspln(&arc, prof, &support, e, &status);
+      ASSERT_EQ(status, 0) << c.what;
+      int32_t plane = 0, st = 0;
+      ASSERT_EQ(giucnz(&support, &plane, &st), 0) << c.what;
+      EXPECT_EQ(plane == ground, c.on_ground) << c.what;
+      expect_points(ends(e[0]), c.e1, "e1");
+      expect_points(ends(e[1]), c.e2, "e2");
+      expect_points(ends(e[2]), c.e3, "e3");
+      expect_points(ends(e[3]), c.e4, "e4");
+      erase({e[0], e[1], e[2], e[3], line});
+      if (!c.on_ground) erase({support});
+    }
+  }
+  // Along the axis or slanted to it: the surface of revolution, not built
+  // yet, refuses and nothing is left.
+  for (const std::array<double, 3>& d : {std::array<double, 3>{0, 0, 1}, std::array<double, 3>{0, 0.6, 0.8}}) {
+    const int32_t line = model.id(model.line({3, 0, 0}, d, 0.0, 1.0));
+    const int32_t prof[2] = {line, line}, label[2] = {1, 1}, desc[4] = {101, 4, 0, 1};
+    const int32_t before = elements();
+    int32_t support = -1, e[4] = {1, 1, 1, 1}, status = 0;
+    prciln(&arc, prof, label, desc, &support, e, &status);
+    EXPECT_EQ(status, 3999);
+    EXPECT_TRUE(traced(3999 + 5000, "PRCILN; "));
+    EXPECT_EQ(support, 0);
+    EXPECT_EQ(elements(), before);
+  }
+}
+
+}  // namespace

@@ -60,7 +60,6 @@ int32_t ytcrtc(const int32_t*, const int32_t*, const int32_t*, int32_t* kind, in
   }
 KOV_PENDING_FACE_BUILDER(prlncv, "PRLNCV  ")
 KOV_PENDING_FACE_BUILDER(prlnci, "PRLNCI  ")
-KOV_PENDING_FACE_BUILDER(prciln, "PRCILN  ")
 KOV_PENDING_FACE_BUILDER(prcici, "PRCICI  ")
 KOV_PENDING_FACE_BUILDER(prcicv, "PRCICV  ")
 #undef KOV_PENDING_FACE_BUILDER

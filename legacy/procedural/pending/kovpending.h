@@ -133,7 +133,6 @@ KOV_API int32_t ytcrtc(const int32_t* centre, const int32_t* prof, const int32_t
                        int32_t* support, int32_t* edges, int32_t* status);
 KOV_PENDING_FACE_BUILDER(prlncv)
 KOV_PENDING_FACE_BUILDER(prlnci)
-KOV_PENDING_FACE_BUILDER(prciln)
 KOV_PENDING_FACE_BUILDER(prcici)
 KOV_PENDING_FACE_BUILDER(prcicv)
 #undef KOV_PENDING_FACE_BUILDER

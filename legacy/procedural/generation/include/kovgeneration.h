@@ -138,6 +138,18 @@ KOV_API int32_t ytswori();
 // it (angle tolerance); false for a reference surface. Statuses 14, 27 (a
 // reference of another type, no plane fitted), 202 and the sampling's.
 KOV_API int32_t ytcaco(const int32_t* centre, const int32_t* rec, int32_t* parallel, int32_t* status);
+// The faces of a line profile (prof's first word) swept along a circle
+// arc: prspln the planar ring of a line perpendicular to the arc's axis
+// (support := the ring's plane; edges: 1 asks for E1 the profile at the
+// arc's start, E2 the arc its start traces, E3 the profile at the arc's
+// end, E4 the arc its end traces; no arc for an end on the axis); prciln
+// that ring, or the cylinder or cone of a line slanted to the axis with
+// its exact description (the surface of revolution made by prcicv).
+// Statuses 27, 202, 23 and the callees'; nothing made is left on failure.
+KOV_API int32_t prspln(const int32_t* centre, const int32_t* prof, int32_t* support, int32_t* edges,
+                       int32_t* status);
+KOV_API int32_t prciln(const int32_t* centre, const int32_t* prof, const int32_t* label, const int32_t* desc,
+                       int32_t* support, int32_t* edges, int32_t* status);
 // The moving frame at one end (side 1 the start) of a centre curve: the
 // profile curves copied from the profile's axis system (place's record 2)
 // into the frame, out := the copies (re-based on the frame when the mode's
