@@ -793,3 +793,56 @@ TEST_F(SweepFaces, RadialLinesAlongACircleGiveRings) {
 }
 
 }  // namespace
+
+namespace {
+
+// The domains of a skin: a square's one domain has four edges and is only
+// walked; a disc's is bounded by a single edge, whose curve must lie on
+// its support: the topology stand-in's planar faces keep their edges'
+// curves as they are, so the check refuses it (2, step 4).
+TEST_F(SweepFaces, SkinDomainsOfASingleEdge) {
+  const int32_t ground = model.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const std::vector<std::array<double, 3>> corners = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  std::vector<int32_t> square;
+  for (std::size_t k = 0; k < 4; ++k) {
+    const auto& p = corners[k];
+    const auto& q = corners[(k + 1) % 4];
+    square.push_back(model.line(p, {q[0] - p[0], q[1] - p[1], q[2] - p[2]}, 0.0, 1.0));
+  }
+  const int32_t circle = model.circle(ground, 5, 5, 1);
+  const int32_t one = 1, four = 4;
+  int32_t tile = 0, disc = 0, st = 0;
+  ASSERT_EQ(prfpln(square.data(), &four, &four, &one, &ground, &tile, &st), 0);
+  ASSERT_EQ(prfpln(&circle, &one, &one, &one, &ground, &disc, &st), 0);
+  const struct {
+    const char* what;
+    int32_t face, opt, status, diag;
+  } cases[] = {
+      {"a square, counting", tile, 1, 0, 0},
+      {"a square, walking", tile, 0, 0, 0},
+      {"a disc", disc, 1, 2, 2 + 4000},
+  };
+  for (const auto& c : cases) {
+    int32_t skin = 0;
+    ASSERT_EQ(defski(&one, &c.face, &skin, &st), 0) << c.what;
+    const int32_t id = model.id(skin);
+    kov::test::traces().clear();
+    testing::internal::CaptureStdout();
+    int32_t status = -1;
+    EXPECT_EQ(ytfska(&id, &c.opt, &status), 0) << c.what;
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c.what;
+    EXPECT_EQ(status, c.status) << c.what;
+    if (c.diag != 0) {
+      EXPECT_TRUE(traced(c.diag, "YTFSKA  ")) << c.what;
+    }
+    int32_t gone = 0;
+    mbueff(&skin, &gone);
+  }
+  const int32_t nobody = 999999;
+  int32_t status = 0;
+  ytfska(&nobody, &one, &status);
+  EXPECT_EQ(status, 14);
+  EXPECT_TRUE(traced(14 + 1000, "YTFSKA  "));
+}
+
+}  // namespace

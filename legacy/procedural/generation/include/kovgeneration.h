@@ -150,6 +150,12 @@ KOV_API int32_t prspln(const int32_t* centre, const int32_t* prof, int32_t* supp
                        int32_t* status);
 KOV_API int32_t prciln(const int32_t* centre, const int32_t* prof, const int32_t* label, const int32_t* desc,
                        int32_t* support, int32_t* edges, int32_t* status);
+// The domains of a skin (identifier) bounded by a single edge at least as
+// long as the length tolerance: with opt 1 or 2 each is counted, the open
+// ones shown on the standard output, and any makes status 161; another
+// opt only walks them. Statuses 14, 2 (an edge's curve not on a support),
+// the boundary walk's.
+KOV_API int32_t ytfska(const int32_t* skin, const int32_t* opt, int32_t* status);
 // The moving frame at one end (side 1 the start) of a centre curve: the
 // profile curves copied from the profile's axis system (place's record 2)
 // into the frame, out := the copies (re-based on the frame when the mode's
