@@ -846,3 +846,33 @@ TEST_F(SweepFaces, SkinDomainsOfASingleEdge) {
 }
 
 }  // namespace
+namespace {
+
+// Generated twice: the rebuild of the node where nothing moves keeps the
+// node's own profile axes (its second parameter), so the node is as it was
+// and generates again.
+TEST_F(SweepRoad, ANodeGeneratesAgainWithItsSonsKept) {
+  const int32_t ground = model.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const int32_t n = node(ground, {model.line({0, 0, 0}, {1, 0, 0}, 0.0, 3.0)}, square(true));
+  const auto sons = [&]() {
+    int32_t m = 0;
+    lectp0(&n, &m);
+    std::vector<int32_t> out(static_cast<std::size_t>(m));
+    lectp1(&n, &m, out.data());
+    return out;
+  };
+  const std::vector<int32_t> before = sons();
+  for (int k = 0; k < 2; ++k) {
+    kov::topo::clear_script();
+    kov::topo::script("soswup", {0, 0, {}, {}});
+    int32_t driven = -1;
+    const int32_t solid = solid_of(n, &driven);
+    ASSERT_EQ(driven, 0) << k;
+    int32_t type = 0, subtype = 0;
+    lectyp(&solid, &type, &subtype);
+    EXPECT_EQ(type, 17) << k;
+    EXPECT_EQ(sons(), before) << k;
+  }
+}
+
+}  // namespace
