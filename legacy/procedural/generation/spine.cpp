@@ -65,7 +65,6 @@ int32_t ytcrsp(const int32_t* curves, const int32_t* ncurves, const int32_t* ref
   *status = 0;
   *spine = 0;
   *ko = 0;
-  static int32_t base[1];
   int32_t pieces[5] = {0, 1, 0, 0, 2};
   // The elementary copies and the intermediate joins (element numbers), and
   // the curve the spine is made of.
@@ -92,12 +91,12 @@ int32_t ytcrsp(const int32_t* curves, const int32_t* ncurves, const int32_t* ref
     reference = true;
   }
   // The chain's elementary curves, copied, then joined two by two.
-  ytdecc(curves, ncurves, base, pieces, &st);
+  ytdecc(curves, ncurves, data, pieces, &st);
   if (st != 0) return failed(st, 17);
   const int32_t n = pieces[3];
   if (n < 1) return failed(14, 4);
   for (int32_t k = 0; k < n; ++k) {
-    int32_t id = base[pieces[1] - 1 + k], e = 0;
+    int32_t id = kov::load<int32_t>(data, 4u * static_cast<std::size_t>(pieces[1] - 1 + k)), e = 0;
     if (giucnz(&id, &e, &st) != 0 || e == 0) return failed(14, 4);
     made.push_back(e);
   }
