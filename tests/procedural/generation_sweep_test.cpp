@@ -876,3 +876,52 @@ TEST_F(SweepRoad, ANodeGeneratesAgainWithItsSonsKept) {
 }
 
 }  // namespace
+
+namespace {
+
+// The plane holding a profile and a centre curve, if any.
+TEST_F(SweepFaces, CommonPlaneOfAProfileAndACentreCurve) {
+  const double kPi = 3.141592653589793;
+  const int32_t ground = model.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const int32_t high = model.plane({0, 0, 1}, {1, 0, 0}, {0, 1, 0});
+  const int32_t arc = model.id(model.circle(ground, 3, 2, 2, -kPi / 2, 0.0));
+  const int32_t x = model.id(model.line({0, 0, 0}, {1, 0, 0}, 0.0, 3.0));
+  const int32_t s60 = model.id(model.line({0, 0, 0}, {0.5, std::sqrt(0.75), 0}, 0.0, 1.0));
+  const struct {
+    const char* what;
+    int32_t prof, centre, diag;
+    std::array<double, 3> normal;  // of the plane, either way; 0 for none
+  } cases[] = {
+      {"an arc profile in the arc's plane", model.id(model.circle(ground, 0, 0, 1, 0.0, 2.0)), arc, 1, {0, 0, 1}},
+      {"an arc profile in a parallel plane", model.id(model.circle(high, 0, 0, 1, 0.0, 2.0)), arc, 2, {0, 0, 1}},
+      {"a line in the arc's plane", model.id(model.line({0, 0, 0}, {0, 1, 0}, 0.0, 1.0)), arc, 1, {0, 0, 1}},
+      {"a line above it", model.id(model.line({0, 0, 1}, {0, 1, 0}, 0.0, 1.0)), arc, 2, {0, 0, 1}},
+      {"a line across it", model.id(model.line({0, 0, 0}, {0, 0, 1}, 0.0, 1.0)), arc, 0, {0, 0, 0}},
+      {"two lines at right angles", model.id(model.line({0, 0, 0}, {0, 0, 1}, 0.0, 1.0)), x, 3, {0, 1, 0}},
+      // Not at right angles: the profile direction made orthogonal.
+      {"two lines at 60 degrees", s60, x, 4, {0, 0, 1}},
+      {"two parallel lines", model.id(model.line({0, 1, 0}, {1, 0, 0}, 0.0, 1.0)), x, 0, {0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    const int32_t one = 1;
+    int32_t plane = -1, diag = -1, own = -1, status = -1;
+    EXPECT_EQ(ytscve(&c.prof, &one, &c.centre, &one, &plane, &diag, &own, &status), 0) << c.what;
+    ASSERT_EQ(status, 0) << c.what;
+    EXPECT_EQ(diag, c.diag) << c.what;
+    if (c.diag == 0) {
+      EXPECT_EQ(plane, 0) << c.what;
+      EXPECT_EQ(own, 0) << c.what;
+      continue;
+    }
+    int32_t e = 0, st = 0;
+    ASSERT_EQ(giucnz(&plane, &e, &st), 0) << c.what;
+    const double* f = model.record(e, 2);
+    ASSERT_NE(f, nullptr) << c.what;
+    const double u[3] = {f[1], f[4], f[7]}, v[3] = {f[2], f[5], f[8]};
+    const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(std::fabs(n[k]), c.normal[static_cast<std::size_t>(k)], 1e-9) << c.what;
+    if (own == 2) erase({plane});
+  }
+}
+
+}  // namespace

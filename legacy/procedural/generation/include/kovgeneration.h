@@ -132,6 +132,13 @@ KOV_API int32_t ytsworc(const int32_t* option, const int32_t* spine, const int32
 // Markers of the spine's orientation: an incoherent sense and its repair.
 KOV_API int32_t ytswora();
 KOV_API int32_t ytswori();
+// The plane holding the profile and the centre curves (identifiers):
+// plane := its identifier (own 1 an existing plane, 2 made here, for the
+// caller to erase), diag 1 both in it, 2 a parallel plane through one of
+// them, 3 two straight pieces at right angles, 4 two straight pieces made
+// orthogonal; 0 with no plane. Statuses 14, 27 and the sampling's.
+KOV_API int32_t ytscve(const int32_t* prof, const int32_t* nprof, const int32_t* centre, const int32_t* ncentre,
+                       int32_t* plane, int32_t* diag, int32_t* own, int32_t* status);
 // parallel := true (-1) when the centre piece (identifier) runs parallel to
 // the reference plane (rec word 1): a straight piece with both ends at one
 // height over it (length tolerance), another piece in a plane parallel to
