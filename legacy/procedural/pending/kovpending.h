@@ -120,7 +120,8 @@ KOV_API int32_t prxvcv(const int32_t* surface, const int32_t* full, const int32_
                        int32_t* face_count, int32_t* status);
 // ---- subsystem 6, the parts of the sweep not built yet (3999, nothing
 // written): the spine-line test, the exact faces of circle and curve profiles
-// and of circular centre pieces, the general swept face, the end faces of
+// and the surface of revolution along circular centre pieces, the general
+// swept face, the end faces of
 // two contours in one plane, the spine identity test, the verification of
 // a swept volume, the section amplitudes, and the contour-to-solid set-up
 // of variable sections and end-face records.
