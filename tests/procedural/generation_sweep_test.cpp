@@ -925,3 +925,50 @@ TEST_F(SweepFaces, CommonPlaneOfAProfileAndACentreCurve) {
 }
 
 }  // namespace
+
+namespace {
+
+// A centre piece against the straight spine x = 0..5: parallel to it, or
+// the plane holding it and the profile.
+TEST_F(SweepFaces, CentrePiecesAgainstAStraightSpine) {
+  const int32_t spine = model.id(model.line({0, 0, 0}, {1, 0, 0}, 0.0, 5.0));
+  const int32_t along = model.id(model.line({0, 1, 0}, {1, 0, 0}, 0.0, 3.0));
+  const int32_t slanted = model.id(model.line({0, 1, 0}, {std::sqrt(0.5), std::sqrt(0.5), 0}, 0.0, 1.0));
+  const int32_t profile[2] = {model.id(model.line({0, 1, 0}, {0, 0, 1}, 0.0, 1.0)), 0};
+  int32_t rec[20] = {};
+  rec[9] = spine;
+  const struct {
+    const char* what;
+    int32_t centre, kind;
+  } cases[] = {{"parallel", along, 1}, {"slanted", slanted, 2}};
+  for (const auto& c : cases) {
+    int32_t kind = -1, elem = -1, own = -1, status = -1;
+    EXPECT_EQ(ytcrtc(&c.centre, profile, rec, &kind, &elem, &own, &status), 0) << c.what;
+    ASSERT_EQ(status, 0) << c.what;
+    EXPECT_EQ(kind, c.kind) << c.what;
+    if (c.kind == 1) {
+      EXPECT_EQ(elem, c.centre) << c.what;
+      EXPECT_EQ(own, 1) << c.what;
+    } else {
+      int32_t e = 0, st = 0, type = 0, sub = 0;
+      ASSERT_EQ(giucnz(&elem, &e, &st), 0) << c.what;
+      lectyp(&e, &type, &sub);
+      EXPECT_EQ(type, 4) << c.what;
+      if (own == 2) erase({elem});
+    }
+  }
+  // With a law in word 7 nothing is decided; without a spine the request
+  // is refused.
+  rec[6] = 1;
+  int32_t kind = -1, elem = -1, own = -1, status = -1;
+  ytcrtc(&along, profile, rec, &kind, &elem, &own, &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(kind, 0);
+  rec[6] = 0;
+  rec[9] = 0;
+  ytcrtc(&along, profile, rec, &kind, &elem, &own, &status);
+  EXPECT_EQ(status, 27);
+  EXPECT_TRUE(traced(27 + 1000, "YTCRTC  "));
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 // of an element of type 8.
 #include <cmath>
 
+#include "cdbtable.h"
 #include "kov/fail.h"
 #include "geo_internal.h"
 #include "kovcdbentity.h"
@@ -48,4 +49,18 @@ int32_t gcwaxs(const char*, const double* origin, const double* u, const double*
   }
   *axis = id;
   return 0;
+}
+
+int32_t yttycr(const int32_t* curve, int32_t* kind, int32_t* status) {
+  *status = 0;
+  *kind = 0;
+  const int32_t e = *curve >= kov::cdb::kFirstIdentifier ? kov::cdb::number_of(*curve) : *curve;
+  int32_t type = 0;
+  const int32_t g = geometry_of(e, &type);
+  if (g == 0) return kov::fail(status, kNoElement, kNoElement + 1000, "YTTYCR  ");
+  if (type == kLine) return *kind = 1, 0;
+  Record r;
+  if (type == kConic && record_of(g, kMainRecord, &r) && r.length >= kConicWords && r.words[0] == 0.0)
+    return *kind = 2, 0;
+  return kov::fail(status, kNotServed, kNotServed + 2000, "YTTYCR  ");
 }

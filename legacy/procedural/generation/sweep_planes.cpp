@@ -9,6 +9,7 @@
 #include "kovcdbentity.h"
 #include "kovgeneration.h"
 #include "kovgeometry.h"
+#include "kovgeometry_axes.h"
 #include "kovlxsystem.h"
 #include "kovmaths_core.h"
 #include "kovmaths_numeric.h"
@@ -215,5 +216,79 @@ int32_t ytscve(const int32_t* prof, const int32_t* nprof, const int32_t* centre,
     *diag = r == 2 ? 3 : 4;
     if (*diag == 4) bftival(diag, "PROFIL RECTILIGNE ET SPINE NON ORTHOGONAUX. PLAN DE RATTRAPAGE", 62);
   }
+  return 0;
+}
+
+int32_t ytcrtc(const int32_t* centre, const int32_t* prof, const int32_t* rec, int32_t* kind, int32_t* elem,
+               int32_t* own, int32_t* status) {
+  namespace sw = kov::gen::sweep;
+  *kind = *elem = *own = *status = 0;
+  const auto failed = [&](int32_t code, int32_t step) {
+    if (*own == 2) {
+      int32_t e = 0, st = 0;
+      if (giucnz(elem, &e, &st) == 0) kov::gen::erase_curves(&e, 1);
+    }
+    *kind = *elem = *own = 0;
+    return kov::gen::report(status, code, step, "YTCRTC  "), 0;
+  };
+  if (rec[sw::kSpine] == 0) return failed(27, 1);
+  if (rec[sw::kLaw1] != 0) return 0;
+  int32_t spine = 0, c = 0, st = 0;
+  if (giucnz(&rec[sw::kSpine], &spine, &st) != 0 || spine == 0) return failed(14, 2);
+  if (giucnz(centre, &c, &st) != 0 || c == 0) return failed(14, 3);
+  // The spine's line: a line spine's own, another spine only when the
+  // geometry library calls it straight.
+  int32_t type = 0;
+  yttycr(&spine, &type, &st);
+  if (st != 0) return failed(st, 4);
+  if (type != 1) return 0;
+  const int32_t sg = geometry_of(spine);
+  const kov::gen::NodeRecord sr = kov::gen::record_of(&sg, 2);
+  if (sg == 0 || !sr.has(6)) return failed(27, 10);
+  double line[6];
+  for (int k = 0; k < 6; ++k) line[k] = sr.real(1 + k);
+  bool straight = real_type(c) == kLineWire || real_type(c) == kLine;
+  if (!straight) {
+    int32_t ck = 0;
+    yttycr(&c, &ck, &st);
+    if (st != 0) return failed(23, 5);
+    straight = ck == 1;
+  }
+  if (straight) {
+    double ends[6], f1[3], f2[3];
+    if (tmnext(&c, ends, &st) != 0) return failed(st != 0 ? st : 27, 6);
+    xptln(ends, line, f1);
+    xptln(ends + 3, line, f2);
+    const double e1[3] = {ends[0] - f1[0], ends[1] - f1[1], ends[2] - f1[2]};
+    const double e2[3] = {ends[3] - f2[0], ends[4] - f2[1], ends[5] - f2[2]};
+    const double d1 = std::sqrt(dot(e1, e1)), d2 = std::sqrt(dot(e2, e2));
+    if (std::fabs(d1 - d2) < kov::gen::tolerance(1) / 2) {
+      *kind = 1;
+      if (real_type(c) == kLineWire) {
+        *elem = *centre;
+        *own = 1;
+        return 0;
+      }
+      // A straight piece of another kind: a line along it.
+      double frame[6] = {ends[3] - ends[0], ends[4] - ends[1], ends[5] - ends[2], ends[0], ends[1], ends[2]};
+      const double length = std::sqrt(dot(frame, frame));
+      if (!unit(frame)) return failed(27, 7);
+      const double limits[3] = {0.0, length, 0.0};
+      const int32_t ws = 0;
+      int32_t made = 0;
+      if (defln(&ws, frame, limits, &ws, &made, &st) != 0 || made == 0) return failed(27, 7);
+      if (giurec(&made, elem, &st) != 0) {
+        kov::gen::erase_curves(&made, 1);
+        return failed(14, 8);
+      }
+      *own = 2;
+      return 0;
+    }
+  }
+  const int32_t one = 1;
+  int32_t diag = 0;
+  ytscve(prof, &one, centre, &one, elem, &diag, own, &st);
+  if (st != 0) return failed(st, 9);
+  *kind = *elem != 0 ? 2 : 0;
   return 0;
 }

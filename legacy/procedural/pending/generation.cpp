@@ -38,12 +38,6 @@ int32_t isvswe(const int32_t*, const int32_t*, const int32_t*, int32_t* diag, in
 }
 // The parts of the sweep not built yet: each traces itself and fails with
 // 3999, writing nothing.
-int32_t ytcrtc(const int32_t*, const int32_t*, const int32_t*, int32_t* kind, int32_t* elem, int32_t* own,
-               int32_t* status) {
-  *kind = *elem = *own = 0;
-  refuse("YTCRTC  ", status);
-  return 0;
-}
 #define KOV_PENDING_FACE_BUILDER(name, tag)                                                              \
   int32_t name(const int32_t*, const int32_t*, const int32_t*, const int32_t*, int32_t* support,         \
                int32_t* edges, int32_t* status) {                                                        \

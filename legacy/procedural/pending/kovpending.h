@@ -119,14 +119,12 @@ KOV_API int32_t prxvcv(const int32_t* surface, const int32_t* full, const int32_
                        const double* angles, const double* equation, int32_t* curves, int32_t* count, int32_t* faces,
                        int32_t* face_count, int32_t* status);
 // ---- subsystem 6, the parts of the sweep not built yet (3999, nothing
-// written): the spine-line test, the exact faces of circle and curve profiles
+// written): the exact faces of circle and curve profiles
 // and the surface of revolution along circular centre pieces, the general
 // swept face, the end faces of
 // two contours in one plane, the spine identity test, the verification of
 // a swept volume, the section amplitudes, and the contour-to-solid set-up
 // of variable sections and end-face records.
-KOV_API int32_t ytcrtc(const int32_t* centre, const int32_t* prof, const int32_t* rec, int32_t* kind, int32_t* elem,
-                       int32_t* own, int32_t* status);
 #define KOV_PENDING_FACE_BUILDER(name)                                                                   \
   KOV_API int32_t name(const int32_t* centre, const int32_t* prof, const int32_t* label, const int32_t* desc, \
                        int32_t* support, int32_t* edges, int32_t* status);

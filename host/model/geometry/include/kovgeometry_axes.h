@@ -14,3 +14,7 @@
 // failure.
 KOV_GEO_API int32_t gcwaxs(const char* name, const double* origin, const double* u, const double* v,
                            const int32_t* kind, int32_t* axis, int32_t* status, int32_t name_len);
+// kind := the kind of a curve (element number or identifier): 1 straight
+// (a line wire or line geometry), 2 a circle or circle arc. Other curves
+// are not classified here: 3999 with a trace; 27 no curve.
+KOV_GEO_API int32_t yttycr(const int32_t* curve, int32_t* kind, int32_t* status);

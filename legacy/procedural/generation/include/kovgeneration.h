@@ -139,6 +139,14 @@ KOV_API int32_t ytswori();
 // orthogonal; 0 with no plane. Statuses 14, 27 and the sampling's.
 KOV_API int32_t ytscve(const int32_t* prof, const int32_t* nprof, const int32_t* centre, const int32_t* ncentre,
                        int32_t* plane, int32_t* diag, int32_t* own, int32_t* status);
+// A centre piece against the sweep's straight spine (rec word 10): kind 1
+// when the piece is straight and parallel to it (elem the piece, own 1, or
+// a line along it made here, own 2), 2 when not (elem the plane of the
+// profile and the piece, as ytscve gives it), 0 otherwise (also with rec
+// word 7 set, or a spine that is not straight). Statuses 27 (no spine), 14,
+// 23 and the callees'.
+KOV_API int32_t ytcrtc(const int32_t* centre, const int32_t* prof, const int32_t* rec, int32_t* kind, int32_t* elem,
+                       int32_t* own, int32_t* status);
 // parallel := true (-1) when the centre piece (identifier) runs parallel to
 // the reference plane (rec word 1): a straight piece with both ends at one
 // height over it (length tolerance), another piece in a plane parallel to
