@@ -105,9 +105,10 @@ class ContourSweeps : public ::testing::Test {
 TEST_F(ContourSweeps, PrismOfTwoOffsetsReachesTheSweepGenerator) {
   // Limit 1 at 10 and limit 2 at 0: the guide runs from 0 to 10 and the
   // limits reach the driver exchanged. The node is built, its profile
-  // placed on the guide and handed to the sweep generator, whose plane
-  // tests of a planar guide are not built yet (3999): the driver fails at
-  // its step 3 and the entry at its step 11, leaving nothing behind.
+  // placed on the guide and handed to the sweep generator, whose variable
+  // sections of a planar contour ask for its offset sections, not built yet
+  // (3999): the driver fails at its step 3 and the entry at its step 11,
+  // leaving nothing behind.
   const double dir[3] = {0, 0, 10};
   const std::vector<double> before = plane_record(plane);
   int32_t status = -1;
@@ -123,13 +124,17 @@ TEST_F(ContourSweeps, PrismOfTwoOffsetsReachesTheSweepGenerator) {
   EXPECT_NE(out.find(" ICOD_LIM2  =  1\n OFFSET2    =  10\n"), std::string::npos) << out;
   EXPECT_NE(out.find("FIN SWECRE========================================"), std::string::npos);
   const std::vector<std::pair<int32_t, std::string>> want = {
-      {3999, "YTSCVE  "}, {14999, "YTSWEE; "}, {18999, "PRXSWE; "}, {6999, "SWECRE  "}, {14999, "SWEPRI  "}};
+      {3999, "YTVACO  "}, {11999, "YTVALS  "}, {11999, "YTSWE1; "}, {7999, "YTSWEE; "},
+      {18999, "PRXSWE; "}, {6999, "SWECRE  "}, {14999, "SWEPRI  "}};
   std::vector<std::pair<int32_t, std::string>> got;
   for (const auto& [c, n] : kov::test::traces()) got.emplace_back(c, n.substr(0, 8));
   EXPECT_EQ(got, want) << dump();
   EXPECT_EQ(result[3], 0);
-  // No journal: both limits are offsets and no operation is asked.
-  EXPECT_EQ(kov::topo::journal_counts().opened, 0);
+  // No journal of the entry's own: both limits are offsets and no
+  // operation is asked; the generator's sweep stage closes its own without
+  // a commit.
+  EXPECT_EQ(kov::topo::journal_counts().opened, kov::topo::journal_counts().closed);
+  EXPECT_EQ(kov::topo::journal_counts().committed, 0);
   EXPECT_EQ(plane_record(plane), before) << "the caller's plane is untouched";
   // The caller's contour stays; nothing the entry or the driver made for
   // the request does (the generator's own working curves aside).
@@ -519,9 +524,10 @@ TEST_F(RevolutionEntry, ProfileEndAgainstTheAxisReversesItsSide) {
 
 TEST_F(ContourSweeps, ContextExtensionPlacesTheProfileAtEachEndOfTheGuide) {
   // An open profile (three sides of the square) on a node: the extension
-  // reads the node's curves and places the profile at the guide's start,
-  // which the sweep generation does not do yet (3999): step 2, no table
-  // and no placed copy left.
+  // reads the node's curves and asks the moving frame at the guide's start,
+  // which finds no side direction there (the guide runs along the spine it
+  // is measured against: 4607); the extension fails at step 2, with no
+  // table and no placed copy left.
   const int32_t axis = m.id(m.element(8, 0, {{2, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}}}));
   const int32_t guide = m.id(m.line({0, 0, -2}, {0, 0, 1}, 0.0, 10.0));
   const int32_t reference = m.id(m.plane({0, 0, 0}, {0, 0, 1}, {1, 0, 0}));
@@ -539,9 +545,9 @@ TEST_F(ContourSweeps, ContextExtensionPlacesTheProfileAtEachEndOfTheGuide) {
                    &zero, &minus, &zero, &zero, &zero, &n, &context, &status),
             1);
   ::testing::internal::GetCapturedStdout();
-  EXPECT_EQ(status, 3999);
-  EXPECT_TRUE(has_trace(3999, "YTSWPPD")) << dump();
-  EXPECT_TRUE(has_trace(2000 + 3999, "CONEXT")) << dump();
+  EXPECT_EQ(status, 27);
+  EXPECT_TRUE(has_trace(26 + 100 * 4607, "YTSWAXC")) << dump();
+  EXPECT_TRUE(has_trace(2000 + 27, "CONEXT")) << dump();
   EXPECT_EQ(kov::test::pool_blocks(1), tables) << "a work table was left";
   EXPECT_EQ(elements(), before);
   int32_t e = 0, st = 0;
@@ -551,16 +557,20 @@ TEST_F(ContourSweeps, ContextExtensionPlacesTheProfileAtEachEndOfTheGuide) {
 
 TEST_F(ContourSweeps, AxisIsBuiltWhereTheGuideCrossesTheContourPlane) {
   // The meetings of the guides with the contour plane are scripted: no
-  // crossing at all fails with step 9 and status 26; a crossing reaches
-  // the axis system at that guide point (not built: 3999 at step 7).
+  // crossing at all fails with step 9 and status 26; a crossing gets the
+  // axis system at that guide point, its reference plane across the guide
+  // (x = 0); a reference plane whose normal runs along the guide gives no
+  // frame (4607 at step 7).
   const int32_t g1 = m.id(m.line({0, 0, -2}, {0, 0, 1}, 0.0, 1.0)), g2 = m.id(m.line({0, 0, -1}, {0, 0, 1}, 0.0, 10.0));
   const int32_t guides[2] = {g1, g2}, two = 2, minus = -1;
+  const int32_t across = m.id(m.plane({0, 0, 0}, {0, 1, 0}, {0, 0, 1}));
   struct Case {
     const char* what;
     bool crossing;
-    int32_t status, trace;
+    int32_t reference, status, trace;
   };
-  for (const Case c : {Case{"no crossing", false, 26, 9026}, Case{"a crossing", true, 3999, 7000 + 3999}}) {
+  for (const Case c : {Case{"no crossing", false, across, 26, 9026}, Case{"a crossing", true, across, 0, 0},
+                       Case{"a reference along the guide", true, plane, 4607, 7000 + 4607}}) {
     SCOPED_TRACE(c.what);
     kov::topo::clear_script();
     kov::test::traces().clear();
@@ -571,13 +581,22 @@ TEST_F(ContourSweeps, AxisIsBuiltWhereTheGuideCrossesTheContourPlane) {
       kov::topo::script("xelel2", {0, 6, {0}, {}});
     int32_t axis = -1, status = -1;
     ::testing::internal::CaptureStdout();
-    EXPECT_EQ(sweax2(square.data(), &one, &four, &plane, &two, guides, &zero, &plane, &zero, &zero, &zero, &minus,
+    EXPECT_EQ(sweax2(square.data(), &one, &four, &plane, &two, guides, &zero, &c.reference, &zero, &zero, &zero, &minus,
                      &zero, &zero, &axis, &status),
-              1);
+              c.status == 0 ? 0 : 1);
     ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(status, c.status);
-    EXPECT_TRUE(has_trace(c.trace, "SWEAX2")) << dump();
-    EXPECT_EQ(axis, 0);
+    if (c.status != 0) {
+      EXPECT_TRUE(has_trace(c.trace, "SWEAX2")) << dump();
+      EXPECT_EQ(axis, 0);
+    } else {
+      // The axis system is an element of the model (type 8).
+      int32_t e = 0, st = 0, type = 0, sub = 0;
+      ASSERT_EQ(giucnz(&axis, &e, &st), 0);
+      lectyp(&e, &type, &sub);
+      EXPECT_EQ(type, 8);
+      mbueff(&e, &st);
+    }
   }
 }
 

@@ -20,7 +20,9 @@
 #include "kovlxsystem.h"
 #include "kovsolidtree.h"
 #include "kovtopology.h"
+#include "poolcount.h"
 #include "solid_road_reset.h"
+#include "toposcript.h"
 #define KOV_TRACEHOOK_READER
 #include "tracehook.h"
 
@@ -288,6 +290,54 @@ TEST_F(SweepFaces, FinishedSweepsGroupTheirFaces) {
   }
 }
 
+// The solid (identifier) of the unit square of the plane x = 0 swept along
+// the x axis over the length: four lateral faces and two end faces, each
+// its own group; its box the square carried along the length; the faces'
+// areas the square's at the ends and its sides times the length at the
+// sides, closing the volume of the square's area times the length.
+void expect_unit_square_along_x(int32_t result, double length) {
+  int32_t volume = 0, st = 0;
+  ASSERT_EQ(giucnz(&result, &volume, &st), 0);
+  int32_t faces = 0;
+  lectp0(&volume, &faces);
+  EXPECT_EQ(faces, 6);
+  int32_t address = 0, words = 0;
+  const int32_t two = 2;
+  ASSERT_EQ(adres1(&volume, &two, &address, &words), 0);
+  const double* r = kov::shw::record(address);
+  EXPECT_EQ(groups_of(r), (std::vector<std::vector<int32_t>>{{1}, {2}, {3}, {4}, {5}, {6}}));
+  const float lo[3] = {0, 0, 0}, hi[3] = {static_cast<float>(length), 1, 1};
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(kov::load<float>(r, 16u + 8u * static_cast<unsigned>(k)), lo[k], 1e-6) << k;
+    EXPECT_NEAR(kov::load<float>(r, 20u + 8u * static_cast<unsigned>(k)), hi[k], 1e-6) << k;
+  }
+  std::vector<int32_t> list(static_cast<std::size_t>(faces));
+  lectp1(&volume, &faces, list.data());
+  std::vector<double> areas;
+  for (int32_t face : list) {
+    // Each face is a rectangle along the axes: its area the product of the
+    // two extents of its edges' ends.
+    int32_t ne = 0;
+    lectp0(&face, &ne);
+    std::vector<int32_t> edges(static_cast<std::size_t>(ne));
+    lectp1(&face, &ne, edges.data());
+    double lo_f[3] = {1e9, 1e9, 1e9}, hi_f[3] = {-1e9, -1e9, -1e9};
+    for (int32_t e : edges) {
+      double p[6];
+      if (tmnext(&e, p, &st) != 0) continue;
+      for (int k = 0; k < 6; ++k) lo_f[k % 3] = std::min(lo_f[k % 3], p[k]), hi_f[k % 3] = std::max(hi_f[k % 3], p[k]);
+    }
+    std::vector<double> extent = {hi_f[0] - lo_f[0], hi_f[1] - lo_f[1], hi_f[2] - lo_f[2]};
+    std::sort(extent.begin(), extent.end());
+    EXPECT_NEAR(extent[0], 0.0, 1e-9);
+    areas.push_back(extent[1] * extent[2]);
+  }
+  std::sort(areas.begin(), areas.end());
+  const std::vector<double> want = {1, 1, length, length, length, length};
+  for (std::size_t k = 0; k < want.size(); ++k) EXPECT_NEAR(areas[k], want[k], 1e-9) << k;
+  EXPECT_NEAR(areas[0] * (hi[0] - lo[0]), length, 1e-6);
+}
+
 // A sweep node: the reference plane and the profile's axis element as its
 // parameters 1 and 2, then its centre curves and its profile (one closed
 // contour), no spine list; the centre-curve flag as given.
@@ -299,14 +349,15 @@ class SweepRoad : public SweepFaces {
     kov::test::reset_solid_road();
   }
   int32_t node(int32_t reference, const std::vector<int32_t>& centres, const std::vector<int32_t>& profile,
-               int32_t flag = 0, int32_t profile_contours = 1) {
+               int32_t flag = 0, int32_t profile_contours = 1,
+               const std::vector<double>& frame = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}) {
     std::vector<double> r(8, 0.0);
     kov::store<int32_t>(r.data(), 8u * 2, flag);
     const int16_t counts[4] = {0, 0, 0, static_cast<int16_t>(centres.size())};
     for (int k = 0; k < 4; ++k) kov::store<int16_t>(r.data(), 8u * 3 + 2u * k, counts[k]);
     kov::store<int16_t>(r.data(), 8u * 5, static_cast<int16_t>(profile_contours));
     kov::store<int16_t>(r.data(), 8u * 5 + 2u, static_cast<int16_t>(profile.size()));
-    const int32_t axes = model.element(8, 0, {{2, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}}});
+    const int32_t axes = model.element(8, 0, {{2, frame}});
     std::vector<int32_t> sons{reference, axes};
     sons.insert(sons.end(), centres.begin(), centres.end());
     sons.insert(sons.end(), profile.begin(), profile.end());
@@ -319,9 +370,11 @@ class SweepRoad : public SweepFaces {
     }
     return n;
   }
-  // The square [0, 1] x [0, 1] in the plane x = 0 (y, z), as four lines.
-  std::vector<int32_t> square() {
-    const std::vector<std::array<double, 3>> p = {{0, 0, 0}, {0, 1, 0}, {0, 1, 1}, {0, 0, 1}};
+  // The square [0, 1] x [0, 1] in the plane x = 0 (y, z), as four lines;
+  // drawn in the plane z = 0 (x, y) of its own axes when local.
+  std::vector<int32_t> square(bool local = false) {
+    std::vector<std::array<double, 3>> p = {{0, 0, 0}, {0, 1, 0}, {0, 1, 1}, {0, 0, 1}};
+    if (local) p = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
     std::vector<int32_t> out;
     for (std::size_t k = 0; k < 4; ++k) {
       const auto& a = p[k];
@@ -355,51 +408,567 @@ TEST_F(SweepRoad, SquareAlongALineInItsReferencePlane) {
     for (const auto& t : kov::test::traces()) all += std::to_string(t.first) + " " + t.second + "; ";
     return all;
   }();
-  int32_t volume = 0, st = 0;
-  ASSERT_EQ(giucnz(&result, &volume, &st), 0);
-  int32_t faces = 0;
-  lectp0(&volume, &faces);
-  EXPECT_EQ(faces, 6);
-  const double* r = model.record(volume, 2);
-  ASSERT_NE(r, nullptr);
-  EXPECT_EQ(groups_of(r), (std::vector<std::vector<int32_t>>{{1}, {2}, {3}, {4}, {5}, {6}}));
-  // Its box: the square [0, 1]^2 of the plane x = 0 carried to x = 3.
-  const float lo[3] = {0, 0, 0}, hi[3] = {3, 1, 1};
-  for (int k = 0; k < 3; ++k) {
-    EXPECT_NEAR(kov::load<float>(r, 16u + 8u * static_cast<unsigned>(k)), lo[k], 1e-6) << k;
-    EXPECT_NEAR(kov::load<float>(r, 20u + 8u * static_cast<unsigned>(k)), hi[k], 1e-6) << k;
-  }
-  // The faces' areas: the two end faces of the square's area, the four
-  // lateral ones of its sides times the length, closing the box, whose
-  // volume is the square's area times the length.
-  std::vector<int32_t> list(static_cast<std::size_t>(faces));
-  lectp1(&volume, &faces, list.data());
-  std::vector<double> areas;
-  for (int32_t face : list) {
-    // Each face is a rectangle along the axes: its area the product of the
-    // two extents of its edges' ends.
-    int32_t ne = 0;
-    lectp0(&face, &ne);
-    std::vector<int32_t> edges(static_cast<std::size_t>(ne));
-    lectp1(&face, &ne, edges.data());
-    double lo_f[3] = {1e9, 1e9, 1e9}, hi_f[3] = {-1e9, -1e9, -1e9};
-    for (int32_t e : edges) {
-      double p[6];
-      if (tmnext(&e, p, &st) != 0) continue;
-      for (int k = 0; k < 6; ++k) lo_f[k % 3] = std::min(lo_f[k % 3], p[k]), hi_f[k % 3] = std::max(hi_f[k % 3], p[k]);
-    }
-    std::vector<double> extent = {hi_f[0] - lo_f[0], hi_f[1] - lo_f[1], hi_f[2] - lo_f[2]};
-    std::sort(extent.begin(), extent.end());
-    EXPECT_NEAR(extent[0], 0.0, 1e-9);
-    areas.push_back(extent[1] * extent[2]);
-  }
-  std::sort(areas.begin(), areas.end());
-  const std::vector<double> want = {1, 1, 3, 3, 3, 3};
-  for (std::size_t k = 0; k < want.size(); ++k) EXPECT_NEAR(areas[k], want[k], 1e-9) << k;
-  EXPECT_NEAR(areas[0] * (hi[0] - lo[0]), 3.0, 1e-6);
+  expect_unit_square_along_x(result, 3.0);
   int32_t gone = 0;
   soxeff(&result, &gone);
   EXPECT_GE(elements(), before);
+}
+
+}  // namespace
+
+
+namespace {
+
+TEST_F(SweepRoad, SquareDrawnInItsAxesIsPlacedAtTheStartOfTheLine) {
+  // The square drawn in the plane z = 0 of the profile's axes (the
+  // identity): the moving frame at the start of the centre line (tangent
+  // x, the reference normal z made its second axis, y its first) places
+  // it in the plane x = 0, where the exact road of the node sweeps it.
+  const int32_t ground = model.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const int32_t centre = model.line({0, 0, 0}, {1, 0, 0}, 0.0, 3.0);
+  const int32_t n = node(ground, {centre}, square(true));
+  // The library's update of the sweep node after its generation (a host
+  // computation): answered as done.
+  kov::topo::clear_script();
+  kov::topo::script("soswup", {0, 0, {}, {}});
+  int32_t result = 0, auxiliary = 0, status = -1;
+  const int32_t descriptor[4] = {101, 4, 0, 1};
+  prxcre(&n, kIdentity, prmvis, &result, &auxiliary, descriptor, &status);
+  ASSERT_EQ(status, 0) << [&] {
+    std::string all;
+    for (const auto& t : kov::test::traces()) all += std::to_string(t.first) + " " + t.second + "; ";
+    return all;
+  }();
+  int32_t id = 0, st = 0;
+  ASSERT_EQ(giurec(&result, &id, &st), 0);
+  expect_unit_square_along_x(id, 3.0);
+  int32_t gone = 0;
+  soxeff(&id, &gone);
+  // The whole road: the node's polyhedral solid through the driver.
+  kov::topo::script("soswup", {0, 0, {}, {}});
+  int32_t driven = -1;
+  const int32_t again = node(ground, {model.line({0, 0, 0}, {1, 0, 0}, 0.0, 3.0)}, square(true));
+  const int32_t solid = solid_of(again, &driven);
+  ASSERT_EQ(driven, 0) << [&] {
+    std::string all;
+    for (const auto& t : kov::test::traces()) all += std::to_string(t.first) + " " + t.second + "; ";
+    return all;
+  }();
+  int32_t type = 0, subtype = 0;
+  lectyp(&solid, &type, &subtype);
+  EXPECT_EQ(type, 17);
+}
+
+TEST_F(SweepRoad, PlacementClassesNotGeneratedAreRefusedFirst) {
+  // Classes 0, 2 and 6 are refused with 63 before the node is read: an
+  // unknown node gives the same answer.
+  const int32_t descriptor[4] = {101, 4, 0, 1}, nobody = 999999;
+  for (const int32_t mclass : {0, 2, 6}) {
+    kov::test::traces().clear();
+    const int32_t before = elements();
+    int32_t result = -1, status = 0;
+    EXPECT_EQ(prxswe(&nobody, descriptor, kIdentity, &mclass, &result, &status), 0) << mclass;
+    EXPECT_EQ(status, 63) << mclass;
+    EXPECT_EQ(result, 0) << mclass;
+    EXPECT_TRUE(traced(888 * 1000 + 63, "PRXSWE; ")) << mclass;
+    EXPECT_EQ(elements(), before) << mclass;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The moving frame at an end of a centre curve in the reference plane
+// z = 0: (B, W, T, P) and the curve's direction there.
+TEST_F(SweepFaces, MovingFrameAtTheEndsOfACentreCurve) {
+  const double kPi = 3.141592653589793;
+  const int32_t ground = model.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const int32_t line = model.id(model.line({0, 0, 0}, {1, 0, 0}, 0.0, 3.0));
+  const int32_t arc = model.id(model.circle(ground, 0, 0, 1, 0.0, kPi / 2));
+  const int32_t beside = model.id(model.line({0, 2, 0}, {1, 0, 0}, 0.0, 3.0));
+  const struct {
+    const char* what;
+    int32_t opt, curve;
+    double param;
+    int32_t sense;
+    std::vector<int32_t> spine;
+    std::vector<double> frame, dir;
+  } cases[] = {
+      {"start of a line", 0, line, 0.0, 1, {line}, {0, 1, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0}, {1, 0, 0}},
+      // The end, the tangent reversed; the direction still along it.
+      {"end of a line", 0, line, 3.0, -1, {line}, {0, -1, 0, 0, 0, 1, -1, 0, 0, 3, 0, 0}, {-1, 0, 0}},
+      {"start of a quarter circle", 0, arc, 0.0, 1, {arc}, {-1, 0, 0, 0, 0, 1, 0, 1, 0, 1, 0, 0}, {0, 1, 0}},
+      // A curve beside its spine takes the tangent of the spine at the
+      // foot of its point.
+      {"a curve along a separate line", 0, beside, 0.0, 1, {line}, {0, 1, 0, 0, 0, 1, 1, 0, 0, 0, 2, 0}, {1, 0, 0}},
+      {"a quarter circle along a line", 0, arc, kPi / 2, 1, {line}, {0, 1, 0, 0, 0, 1, 1, 0, 0, 0, 1, 0}, {1, 0, 0}},
+  };
+  const int32_t ref = model.id(ground);
+  for (const auto& c : cases) {
+    const int32_t ns = static_cast<int32_t>(c.spine.size()), arcno = 0;
+    double dir[3] = {NAN, NAN, NAN}, frame[12];
+    int32_t status = -1;
+    EXPECT_EQ(ytswaxc(&c.opt, &c.curve, &arcno, &c.param, &ns, c.spine.data(), &c.sense, &ref, dir, frame, &status),
+              0)
+        << c.what;
+    ASSERT_EQ(status, 0) << c.what;
+    for (int k = 0; k < 12; ++k) EXPECT_NEAR(frame[k], c.frame[static_cast<std::size_t>(k)], 1e-9) << c.what << " " << k;
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(dir[k], c.dir[static_cast<std::size_t>(k)], 1e-9) << c.what << " " << k;
+  }
+  // Without a spine there is no tangent axis.
+  const int32_t none = 0, zero = 0, one = 1;
+  const double t = 0.0;
+  double dir[3], frame[12];
+  int32_t status = 0;
+  ytswaxc(&zero, &line, &zero, &t, &none, &line, &one, &ref, dir, frame, &status);
+  EXPECT_EQ(status, 4607);
+  EXPECT_TRUE(traced(1 + 100 * 4607, "YTSWAXC POSITIONNE TRIEDRE COURANT SWEEP;"));
+}
+
+// The profile drawn in its own axes is copied into the frame at the start
+// (side 1) or the end (side -1) of the centre curve; the frame is made an
+// axis system.
+TEST_F(SweepFaces, ProfileCopiedIntoTheMovingFrame) {
+  const int32_t ground = model.id(model.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
+  const int32_t centre = model.id(model.line({0, 0, 0}, {1, 0, 0}, 0.0, 3.0));
+  const int32_t axes = model.id(model.element(8, 0, {{2, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}}}));
+  const int32_t profile[2] = {model.id(model.line({0, 0, 0}, {1, 0, 0}, 0.0, 1.0)),
+                              model.id(model.line({1, 0, 0}, {0, 1, 0}, 0.0, 1.0))};
+  const struct {
+    int32_t side;
+    std::vector<double> first, second;  // the ends of the placed curves
+  } cases[] = {
+      {1, {0, 0, 0, 0, 1, 0}, {0, 1, 0, 0, 1, 1}},
+      {-1, {3, 0, 0, 3, -1, 0}, {3, -1, 0, 3, -1, 1}},
+  };
+  for (const auto& c : cases) {
+    const int32_t mode = 0, np = 2, ns = 1;
+    int32_t out[2] = {-1, -1}, axis = 0, status = -1;
+    ASSERT_EQ(ytswppd(&mode, &ground, &axes, &centre, &c.side, &np, profile, &ns, &centre, out, &axis, &status), 0);
+    ASSERT_EQ(status, 0) << c.side;
+    expect_points(ends(out[0]), c.first, "first");
+    expect_points(ends(out[1]), c.second, "second");
+    int32_t a = 0, st = 0, type = 0, sub = 0;
+    ASSERT_EQ(giucnz(&axis, &a, &st), 0);
+    lectyp(&a, &type, &sub);
+    EXPECT_EQ(type, 8);
+    const double* r = model.record(a, 2);
+    ASSERT_NE(r, nullptr);
+    EXPECT_NEAR(r[9], c.side == 1 ? 0.0 : 3.0, 1e-12);
+    EXPECT_NEAR(r[1], c.side, 1e-12) << "the frame's first axis";
+    erase({out[0], out[1], axis});
+  }
+  // Refusals leave nothing and clear the output: a singular profile frame
+  // is the routine's own failure (27, or 3999 in the status word of mode
+  // 100); an unknown centre curve is a conversion's (14).
+  const int32_t flat = model.id(model.element(8, 0, {{2, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}}}));
+  const struct {
+    const char* what;
+    int32_t mode, place, curve, status, diag;
+  } refusals[] = {
+      {"singular frame", 0, flat, centre, 27, 12 + 100 * 27},
+      {"singular frame, mode 100", 100, flat, centre, 3999, 12 + 100 * 3999},
+      {"unknown centre curve", 0, axes, 999999, 14, 1 + 100 * 14},
+  };
+  for (const auto& r : refusals) {
+    kov::test::traces().clear();
+    const int32_t before = elements(), np = 2, ns = 1, side = 1;
+    int32_t out[2] = {-1, -1}, axis = -1, status = 0;
+    ytswppd(&r.mode, &ground, &r.place, &r.curve, &side, &np, profile, &ns, &centre, out, &axis, &status);
+    EXPECT_EQ(status, r.status) << r.what;
+    EXPECT_TRUE(traced(r.diag, "YTSWD1  ")) << r.what;
+    EXPECT_EQ(out[0], 0) << r.what;
+    EXPECT_EQ(out[1], 0) << r.what;
+    EXPECT_EQ(axis, 0) << r.what;
+    EXPECT_EQ(elements(), before) << r.what;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The spine against the centre curve x = 1..4: kept, turned over or
+// relimited by where the centre curve's ends fall on it and how its
+// tangents run there.
+TEST_F(SweepFaces, SpineTurnedAndRelimitedAsTheCentreCurveRuns) {
+  const int32_t forward = model.id(model.line({0, 0, 0}, {1, 0, 0}, 0.0, 5.0));
+  const int32_t backward = model.id(model.line({5, 0, 0}, {-1, 0, 0}, 0.0, 5.0));
+  const int32_t centre = model.id(model.line({1, 0, 0}, {1, 0, 0}, 0.0, 3.0));
+  const int32_t away = model.id(model.line({10, 0, 0}, {1, 0, 0}, 0.0, 2.0));
+  const struct {
+    const char* what;
+    int32_t opt, spine, curve, sense, diag;
+    std::vector<double> ends;  // of the new spine; empty: the spine itself
+  } cases[] = {
+      {"along the centre curve", 100, forward, centre, 1, 0, {}},
+      {"against it", 100, backward, centre, 1, 1, {0, 0, 0, 5, 0, 0}},
+      // The centre curve runs backward in its chain: so does the spine.
+      {"both backward", 100, forward, centre, -1, 0, {}},
+      {"backward in its chain, the spine against it", 100, backward, centre, -1, 1, {0, 0, 0, 5, 0, 0}},
+      {"beyond the spine", 100, forward, away, 1, 2, {}},
+      {"relimited", 10100, forward, centre, 1, 3, {1, 0, 0, 4, 0, 0}},
+      {"turned and relimited", 10100, backward, centre, 1, 4, {1, 0, 0, 4, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    const int32_t one = 1, before = elements();
+    int32_t newspine = -1, diag = -1, status = -1;
+    EXPECT_EQ(ytsworc(&c.opt, &c.spine, &one, &c.curve, &c.sense, &newspine, &diag, &status), 0) << c.what;
+    ASSERT_EQ(status, 0) << c.what;
+    EXPECT_EQ(diag, c.diag) << c.what;
+    if (c.ends.empty()) {
+      EXPECT_EQ(newspine, c.spine) << c.what;
+      EXPECT_EQ(elements(), before) << c.what;
+    } else {
+      EXPECT_NE(newspine, c.spine) << c.what;
+      expect_points(ends(newspine), c.ends, c.what);
+      erase({newspine});
+    }
+  }
+  // An unknown spine is a failed conversion: its status with the option's
+  // hundreds digit 0, 23 with 1.
+  const int32_t nobody = 999999, one = 1, sense = 1;
+  for (const int32_t opt : {0, 100}) {
+    int32_t newspine = 0, diag = -1, status = 0;
+    ytsworc(&opt, &nobody, &one, &centre, &sense, &newspine, &diag, &status);
+    EXPECT_EQ(status, opt == 0 ? 27 : 23) << opt;
+    EXPECT_EQ(newspine, nobody) << opt;
+    EXPECT_EQ(diag, 0) << opt;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The spine of a chain of centre curves: their elementary copies joined
+// two by two by the topology library (a host computation, answered here
+// by the joins the test makes), the last join kept as the spine, the
+// copies and the intermediate joins erased.
+TEST_F(SweepFaces, SpineOfAChainIsItsJoinedCurve) {
+  const int32_t ground = model.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const int32_t a = model.line({0, 0, 0}, {1, 0, 0}, 0.0, 1.0), b = model.line({1, 0, 0}, {0, 1, 0}, 0.0, 1.0);
+  const int32_t c = model.line({1, 1, 0}, {-1, 0, 0}, 0.0, 1.0);
+  const int32_t first = model.line({0, 0, 0}, {0, 0, 1}, 0.0, 2.0), last = model.circle(ground, 0, 0, 1, 0.0, 1.0);
+  const int32_t ids[3] = {model.id(a), model.id(b), model.id(c)}, three = 3, none = 0;
+  kov::topo::clear_script();
+  kov::topo::script("toccmm", {0, 0, {first}, {}});
+  kov::topo::script("toccmm", {0, 0, {last}, {}});
+  const int32_t before = elements();
+  int32_t spine = -1, ko = -1, status = -1;
+  ASSERT_EQ(ytcrsp(ids, &three, &none, &spine, &ko, &status), 0);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(ko, 0);
+  EXPECT_EQ(spine, model.id(last));
+  EXPECT_EQ(kov::topo::scripted_calls(), (std::vector<std::string>{"toccmm", "toccmm"}));
+  // The three copies and the first join are gone; the join kept is the
+  // spine.
+  EXPECT_EQ(elements(), before - 2);
+  int32_t type = 0, subtype = 0, st = 0, e = 0;
+  ASSERT_EQ(giucnz(&spine, &e, &st), 0);
+  lectyp(&first, &type, &subtype);
+  EXPECT_EQ(type, 0) << "the intermediate join is erased";
+  // With a reference plane, a joined curve other than a line is not
+  // projected by the stand-in: 3999, nothing left, the join erased too.
+  const int32_t two = 2, ref = model.id(ground), again = model.circle(ground, 0, 0, 2, 0.0, 1.0);
+  kov::test::traces().clear();
+  kov::topo::script("toccmm", {0, 0, {again}, {}});
+  const int32_t with_join = elements();
+  ASSERT_EQ(ytcrsp(ids, &two, &ref, &spine, &ko, &status), 0);
+  EXPECT_EQ(status, 3999);
+  EXPECT_TRUE(traced(3999 + 25000, "YTCRSP  "));
+  EXPECT_EQ(spine, 0);
+  EXPECT_EQ(elements(), with_join - 2) << "the join and its geometry";
+  erase({model.id(last)});
+  kov::topo::clear_script();
+}
+
+}  // namespace
+
+namespace {
+
+// Whether a centre piece runs parallel to the reference plane z = 0.
+TEST_F(SweepFaces, CentrePiecesParallelToTheReferencePlane) {
+  const double kPi = 3.141592653589793;
+  const int32_t ground = model.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const int32_t high = model.plane({0, 0, 3}, {1, 0, 0}, {0, 1, 0});
+  const int32_t upright = model.plane({0, 0, 0}, {1, 0, 0}, {0, 0, 1});
+  const struct {
+    const char* what;
+    int32_t centre;
+    bool parallel;
+  } cases[] = {
+      {"a line in the plane", model.line({0, 0, 0}, {1, 0, 0}, 0.0, 3.0), true},
+      {"a line above it", model.line({0, 0, 2}, {0, 1, 0}, 0.0, 3.0), true},
+      {"a rising line", model.line({0, 0, 0}, {std::sqrt(0.8), 0, std::sqrt(0.2)}, 0.0, 1.0), false},
+      // Its ends' heights differ by 3e-4, their squares by less than the
+      // length tolerance (1e-6): the heights themselves are compared.
+      {"a line rising by 3e-4", model.line({0, 0, 0}, {1, 0, 3e-4}, 0.0, 1.0), false},
+      {"a quarter circle in the plane", model.circle(ground, 3, 2, 2, -kPi / 2, 0.0), true},
+      {"a quarter circle in a parallel plane", model.circle(high, 0, 0, 1, 0.0, kPi / 2), true},
+      {"a quarter circle standing up", model.circle(upright, 0, 0, 1, 0.0, kPi / 2), false},
+  };
+  int32_t rec[20] = {};
+  rec[0] = model.id(ground);
+  for (const auto& c : cases) {
+    const int32_t id = model.id(c.centre);
+    int32_t parallel = 7, status = -1;
+    EXPECT_EQ(ytcaco(&id, rec, &parallel, &status), 0) << c.what;
+    EXPECT_EQ(status, 0) << c.what;
+    EXPECT_EQ(parallel & 1, c.parallel ? 1 : 0) << c.what;
+  }
+  // A reference surface answers false at once; a reference of another kind
+  // is refused.
+  const int32_t line = model.id(model.line({0, 0, 0}, {1, 0, 0}, 0.0, 3.0));
+  rec[0] = model.id(model.element(5));
+  int32_t parallel = 7, status = -1;
+  ytcaco(&line, rec, &parallel, &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(parallel, 0);
+  rec[0] = line;
+  ytcaco(&line, rec, &parallel, &status);
+  EXPECT_EQ(status, 27);
+  EXPECT_TRUE(traced(27 + 2000, "YTCACO  "));
+}
+
+}  // namespace
+
+namespace {
+
+// A line profile swept along the quarter circle about (3, 2, 0) of radius
+// 2 from (3, 0, 0) to (5, 2, 0) in the plane z = 0: a radial line gives a
+// planar ring, bounded by the arcs its ends trace and the profile at both
+// ends of the arc; a line along the axis needs the surface of revolution.
+TEST_F(SweepFaces, RadialLinesAlongACircleGiveRings) {
+  const double kPi = 3.141592653589793;
+  const int32_t ground = model.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const int32_t arc = model.id(model.circle(ground, 3, 2, 2, -kPi / 2, 0.0));
+  const struct {
+    const char* what;
+    std::array<double, 3> a, b;
+    bool on_ground;
+    std::vector<double> e1, e2, e3, e4;
+  } cases[] = {
+      {"in the arc's plane", {3, 0, 0}, {3, 1, 0}, true, {3, 0, 0, 3, 1, 0}, {3, 0, 0, 5, 2, 0}, {5, 2, 0, 4, 2, 0},
+       {3, 1, 0, 4, 2, 0}},
+      {"one above it, inwards out", {3, 1, 1}, {3, 0, 1}, false, {3, 1, 1, 3, 0, 1}, {3, 1, 1, 4, 2, 1},
+       {4, 2, 1, 5, 2, 1}, {3, 0, 1, 5, 2, 1}},
+  };
+  for (const auto& c : cases) {
+    for (const bool through_prciln : {false, true}) {
+      const auto& [a, b] = std::pair{c.a, c.b};
+      const int32_t line = model.id(model.line(a, {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, 0.0, 1.0));
+      const int32_t prof[2] = {line, line}, label[2] = {1, 1}, desc[4] = {101, 4, 0, 1};
+      int32_t support = -1, e[4] = {1, 1, 1, 1}, status = -1;
+      if (through_prciln)
+        prciln(&arc, prof, label, desc, &support, e, &status);
+      else
+        prspln(&arc, prof, &support, e, &status);
+      ASSERT_EQ(status, 0) << c.what;
+      int32_t plane = 0, st = 0;
+      ASSERT_EQ(giucnz(&support, &plane, &st), 0) << c.what;
+      EXPECT_EQ(plane == ground, c.on_ground) << c.what;
+      expect_points(ends(e[0]), c.e1, "e1");
+      expect_points(ends(e[1]), c.e2, "e2");
+      expect_points(ends(e[2]), c.e3, "e3");
+      expect_points(ends(e[3]), c.e4, "e4");
+      erase({e[0], e[1], e[2], e[3], line});
+      if (!c.on_ground) erase({support});
+    }
+  }
+  // Along the axis or slanted to it: the surface of revolution, not built
+  // yet, refuses and nothing is left.
+  for (const std::array<double, 3>& d : {std::array<double, 3>{0, 0, 1}, std::array<double, 3>{0, 0.6, 0.8}}) {
+    const int32_t line = model.id(model.line({3, 0, 0}, d, 0.0, 1.0));
+    const int32_t prof[2] = {line, line}, label[2] = {1, 1}, desc[4] = {101, 4, 0, 1};
+    const int32_t before = elements();
+    int32_t support = -1, e[4] = {1, 1, 1, 1}, status = 0;
+    prciln(&arc, prof, label, desc, &support, e, &status);
+    EXPECT_EQ(status, 3999);
+    EXPECT_TRUE(traced(3999 + 5000, "PRCILN; "));
+    EXPECT_EQ(support, 0);
+    EXPECT_EQ(elements(), before);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The domains of a skin: a square's one domain has four edges and is only
+// walked; a disc's is bounded by a single edge, whose curve must lie on
+// its support: the topology stand-in's planar faces keep their edges'
+// curves as they are, so the check refuses it (2, step 4).
+TEST_F(SweepFaces, SkinDomainsOfASingleEdge) {
+  const int32_t ground = model.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const std::vector<std::array<double, 3>> corners = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  std::vector<int32_t> square;
+  for (std::size_t k = 0; k < 4; ++k) {
+    const auto& p = corners[k];
+    const auto& q = corners[(k + 1) % 4];
+    square.push_back(model.line(p, {q[0] - p[0], q[1] - p[1], q[2] - p[2]}, 0.0, 1.0));
+  }
+  const int32_t circle = model.circle(ground, 5, 5, 1);
+  const int32_t one = 1, four = 4;
+  int32_t tile = 0, disc = 0, st = 0;
+  ASSERT_EQ(prfpln(square.data(), &four, &four, &one, &ground, &tile, &st), 0);
+  ASSERT_EQ(prfpln(&circle, &one, &one, &one, &ground, &disc, &st), 0);
+  const struct {
+    const char* what;
+    int32_t face, opt, status, diag;
+  } cases[] = {
+      {"a square, counting", tile, 1, 0, 0},
+      {"a square, walking", tile, 0, 0, 0},
+      {"a disc", disc, 1, 2, 2 + 4000},
+  };
+  for (const auto& c : cases) {
+    int32_t skin = 0;
+    ASSERT_EQ(defski(&one, &c.face, &skin, &st), 0) << c.what;
+    const int32_t id = model.id(skin);
+    kov::test::traces().clear();
+    testing::internal::CaptureStdout();
+    int32_t status = -1;
+    EXPECT_EQ(ytfska(&id, &c.opt, &status), 0) << c.what;
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c.what;
+    EXPECT_EQ(status, c.status) << c.what;
+    if (c.diag != 0) {
+      EXPECT_TRUE(traced(c.diag, "YTFSKA  ")) << c.what;
+    }
+    int32_t gone = 0;
+    mbueff(&skin, &gone);
+  }
+  const int32_t nobody = 999999;
+  int32_t status = 0;
+  ytfska(&nobody, &one, &status);
+  EXPECT_EQ(status, 14);
+  EXPECT_TRUE(traced(14 + 1000, "YTFSKA  "));
+}
+
+}  // namespace
+namespace {
+
+// Generated twice: the rebuild of the node where nothing moves keeps the
+// node's own profile axes (its second parameter), so the node is as it was
+// and generates again.
+TEST_F(SweepRoad, ANodeGeneratesAgainWithItsSonsKept) {
+  const int32_t ground = model.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const int32_t n = node(ground, {model.line({0, 0, 0}, {1, 0, 0}, 0.0, 3.0)}, square(true));
+  const auto sons = [&]() {
+    int32_t m = 0;
+    lectp0(&n, &m);
+    std::vector<int32_t> out(static_cast<std::size_t>(m));
+    lectp1(&n, &m, out.data());
+    return out;
+  };
+  const std::vector<int32_t> before = sons();
+  for (int k = 0; k < 2; ++k) {
+    kov::topo::clear_script();
+    kov::topo::script("soswup", {0, 0, {}, {}});
+    int32_t driven = -1;
+    const int32_t solid = solid_of(n, &driven);
+    ASSERT_EQ(driven, 0) << k;
+    int32_t type = 0, subtype = 0;
+    lectyp(&solid, &type, &subtype);
+    EXPECT_EQ(type, 17) << k;
+    EXPECT_EQ(sons(), before) << k;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The plane holding a profile and a centre curve, if any.
+TEST_F(SweepFaces, CommonPlaneOfAProfileAndACentreCurve) {
+  const double kPi = 3.141592653589793;
+  const int32_t ground = model.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const int32_t high = model.plane({0, 0, 1}, {1, 0, 0}, {0, 1, 0});
+  const int32_t arc = model.id(model.circle(ground, 3, 2, 2, -kPi / 2, 0.0));
+  const int32_t x = model.id(model.line({0, 0, 0}, {1, 0, 0}, 0.0, 3.0));
+  const int32_t s60 = model.id(model.line({0, 0, 0}, {0.5, std::sqrt(0.75), 0}, 0.0, 1.0));
+  const struct {
+    const char* what;
+    int32_t prof, centre, diag;
+    std::array<double, 3> normal;  // of the plane, either way; 0 for none
+  } cases[] = {
+      {"an arc profile in the arc's plane", model.id(model.circle(ground, 0, 0, 1, 0.0, 2.0)), arc, 1, {0, 0, 1}},
+      {"an arc profile in a parallel plane", model.id(model.circle(high, 0, 0, 1, 0.0, 2.0)), arc, 2, {0, 0, 1}},
+      {"a line in the arc's plane", model.id(model.line({0, 0, 0}, {0, 1, 0}, 0.0, 1.0)), arc, 1, {0, 0, 1}},
+      {"a line above it", model.id(model.line({0, 0, 1}, {0, 1, 0}, 0.0, 1.0)), arc, 2, {0, 0, 1}},
+      {"a line across it", model.id(model.line({0, 0, 0}, {0, 0, 1}, 0.0, 1.0)), arc, 0, {0, 0, 0}},
+      {"two lines at right angles", model.id(model.line({0, 0, 0}, {0, 0, 1}, 0.0, 1.0)), x, 3, {0, 1, 0}},
+      // Not at right angles: the profile direction made orthogonal.
+      {"two lines at 60 degrees", s60, x, 4, {0, 0, 1}},
+      {"two parallel lines", model.id(model.line({0, 1, 0}, {1, 0, 0}, 0.0, 1.0)), x, 0, {0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    const int32_t one = 1;
+    int32_t plane = -1, diag = -1, own = -1, status = -1;
+    EXPECT_EQ(ytscve(&c.prof, &one, &c.centre, &one, &plane, &diag, &own, &status), 0) << c.what;
+    ASSERT_EQ(status, 0) << c.what;
+    EXPECT_EQ(diag, c.diag) << c.what;
+    if (c.diag == 0) {
+      EXPECT_EQ(plane, 0) << c.what;
+      EXPECT_EQ(own, 0) << c.what;
+      continue;
+    }
+    int32_t e = 0, st = 0;
+    ASSERT_EQ(giucnz(&plane, &e, &st), 0) << c.what;
+    const double* f = model.record(e, 2);
+    ASSERT_NE(f, nullptr) << c.what;
+    const double u[3] = {f[1], f[4], f[7]}, v[3] = {f[2], f[5], f[8]};
+    const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(std::fabs(n[k]), c.normal[static_cast<std::size_t>(k)], 1e-9) << c.what;
+    if (own == 2) erase({plane});
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A centre piece against the straight spine x = 0..5: parallel to it, or
+// the plane holding it and the profile.
+TEST_F(SweepFaces, CentrePiecesAgainstAStraightSpine) {
+  const int32_t spine = model.id(model.line({0, 0, 0}, {1, 0, 0}, 0.0, 5.0));
+  const int32_t along = model.id(model.line({0, 1, 0}, {1, 0, 0}, 0.0, 3.0));
+  const int32_t slanted = model.id(model.line({0, 1, 0}, {std::sqrt(0.5), std::sqrt(0.5), 0}, 0.0, 1.0));
+  const int32_t profile[2] = {model.id(model.line({0, 1, 0}, {0, 0, 1}, 0.0, 1.0)), 0};
+  int32_t rec[20] = {};
+  rec[9] = spine;
+  const struct {
+    const char* what;
+    int32_t centre, kind;
+  } cases[] = {{"parallel", along, 1}, {"slanted", slanted, 2}};
+  for (const auto& c : cases) {
+    int32_t kind = -1, elem = -1, own = -1, status = -1;
+    EXPECT_EQ(ytcrtc(&c.centre, profile, rec, &kind, &elem, &own, &status), 0) << c.what;
+    ASSERT_EQ(status, 0) << c.what;
+    EXPECT_EQ(kind, c.kind) << c.what;
+    if (c.kind == 1) {
+      EXPECT_EQ(elem, c.centre) << c.what;
+      EXPECT_EQ(own, 1) << c.what;
+    } else {
+      int32_t e = 0, st = 0, type = 0, sub = 0;
+      ASSERT_EQ(giucnz(&elem, &e, &st), 0) << c.what;
+      lectyp(&e, &type, &sub);
+      EXPECT_EQ(type, 4) << c.what;
+      if (own == 2) erase({elem});
+    }
+  }
+  // With a law in word 7 nothing is decided; without a spine the request
+  // is refused.
+  rec[6] = 1;
+  int32_t kind = -1, elem = -1, own = -1, status = -1;
+  ytcrtc(&along, profile, rec, &kind, &elem, &own, &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(kind, 0);
+  rec[6] = 0;
+  rec[9] = 0;
+  ytcrtc(&along, profile, rec, &kind, &elem, &own, &status);
+  EXPECT_EQ(status, 27);
+  EXPECT_TRUE(traced(27 + 1000, "YTCRTC  "));
 }
 
 }  // namespace

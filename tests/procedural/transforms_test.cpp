@@ -2032,12 +2032,12 @@ struct SweepModel : Model {
 
 TEST(SweepRebuild, TheRoadStopsAtTheSweepGenerationsStepsWithTheirStatusAndLeavesNothing) {
   // The node's curve groups decode and the profile reader gives the spine
-  // variant; the spine check (variant 1) and the profile positioning
-  // (other variants) belong to the sweep generation, which answers 3999
-  // here: the rebuild stops there with that status, its trace naming the
-  // step, the decoded copies erased, every table given back, the state
-  // word and the journal switch as they were, the node and the result
-  // untouched.
+  // variant; the node has no group-2 curve, so the spine check (variant 1)
+  // has no centre curve to compare the spine with (27) and the profile
+  // positioning (other variants) none to place the profile at (14). The
+  // rebuild stops there with that status, its trace naming the step, the
+  // decoded copies erased, every table given back, the state word and the
+  // journal switch as they were, the node and the result untouched.
   struct Case {
     const char* what;
     int variant;
@@ -2067,9 +2067,12 @@ TEST(SweepRebuild, TheRoadStopsAtTheSweepGenerationsStepsWithTheirStatusAndLeave
     const int32_t tables = kov::test::pool_blocks(1), index = 1;
     int32_t result = working, status = -1;
     EXPECT_EQ(travlo(&node, &index, &result, &status), 0) << c.what;
-    EXPECT_EQ(status, 3999) << c.what;
-    EXPECT_TRUE(kov::test::traced(1000 * c.step + 3999, "TRAVLO ;")) << c.what;
-    EXPECT_TRUE(kov::test::traced(3999, c.step == 24 ? "YTSWORC " : "YTSWPPD ")) << c.what;
+    const int32_t code = c.step == 24 ? 27 : 14;
+    EXPECT_EQ(status, code) << c.what;
+    EXPECT_TRUE(kov::test::traced(1000 * c.step + code, "TRAVLO ;")) << c.what;
+    EXPECT_TRUE(c.step == 24 ? kov::test::traced(3 + 100 * 27, "INVERSION SPINE ")
+                             : kov::test::traced(1 + 100 * 14, "YTSWD1  "))
+        << c.what;
     EXPECT_EQ(result, working) << c.what;
     // The decoded copies of the profile's lines are erased; the model
     // database's erase of a line leaves its geometry element, which has no
@@ -2192,9 +2195,10 @@ TEST(SweepRebuild, AFailedDecodeChangesNothingAndGivesTheStateWordBack) {
     int32_t result = update ? working : 0, status = -1;
     EXPECT_EQ(travlo(&node, &index, &result, &status), 0);
     // The node's own contours decode and the road stops at the profile
-    // positioning, which is not served yet; the working node has no
-    // contour curves, so its decode is refused.
-    EXPECT_EQ(status, update ? 27 : 3999) << update;
+    // positioning, which finds no centre curve to place the profile at
+    // (14); the working node has no contour curves, so its decode is
+    // refused.
+    EXPECT_EQ(status, update ? 27 : 14) << update;
     EXPECT_EQ(result, update ? working : 0);
     EXPECT_EQ(*word, 77);
     EXPECT_EQ(swcrep(&read, &on) & 1, 1) << "the journal switch as it was";

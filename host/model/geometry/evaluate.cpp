@@ -116,6 +116,25 @@ int32_t fail(int32_t* status, int32_t code, int32_t step) {
   return kov::fail(status, code, code + 1000 * step, "YPREVA  ");
 }
 
+// The derivative of a conic's point at t: the derivative of its local
+// coordinates turned by the conic's angle and carried by the plane's
+// directions.
+void conic_derivative(const ConicRecord& c, const double* frame, double t, double d[3]) {
+  double x = 0, y = 0;
+  if (c.e == 1.0) {
+    x = 2.0 * c.a * t;
+    y = c.a;
+  } else if (c.e > 1.0) {
+    x = c.a * std::sinh(t);
+    y = c.a * std::sqrt(c.e * c.e - 1.0) * std::cosh(t);
+  } else {
+    x = -c.a * std::sin(t);
+    y = c.a * std::sqrt(1.0 - c.e * c.e) * std::cos(t);
+  }
+  const double ct = std::cos(c.theta), st = std::sin(c.theta), du = ct * x - st * y, dv = st * x + ct * y;
+  for (int k = 0; k < 3; ++k) d[k] = du * frame[frame_at(1, k)] + dv * frame[frame_at(2, k)];
+}
+
 // The element named by a number or a persistent identifier.
 int32_t element_of(int32_t object) {
   if (object >= kov::cdb::kFirstIdentifier) return kov::cdb::number_of(object);
@@ -130,6 +149,13 @@ int32_t ypreva(const int32_t* object, const int32_t* location, const int32_t* co
   // Kind 2 on a curve: the first derivative at one parameter (line or
   // polynomial curve, as ypredv evaluates it).
   if (*kind == 2 && *count == 1) {
+    // A conic: the derivative of its point in its plane frame.
+    Curve conic;
+    if (open_curve(element_of(*object), &conic) == 0 && conic.type == kConic) {
+      if (!std::isfinite(parameters[0])) return fail(status, kBadData, 3);
+      conic_derivative(read_word<ConicRecord>(conic.main.words, 1), conic.frame, parameters[0], result);
+      return 0;
+    }
     double point_and_derivative[6];
     if (ypredv(object, location, parameters, point_and_derivative, status) != 0) return 1;
     std::copy(point_and_derivative + 3, point_and_derivative + 6, result);

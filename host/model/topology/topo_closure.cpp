@@ -196,14 +196,6 @@ int32_t ytcfer(int32_t* base, const int32_t* bc, const int32_t* bl, const int32_
   return 0;
 }
 
-int32_t yttycr(const int32_t* curve, int32_t* kind, int32_t* status) {
-  *status = 0;
-  *kind = 0;
-  if (!element(*curve)) return kov::fail(status, kNoElement, 1, "YTTYCR  ");
-  *kind = type_of(*curve) == kLineWire ? 1 : 0;
-  return 0;
-}
-
 int32_t prflat(const int32_t* curves, const int32_t* count, int32_t* curve, int32_t* face, int32_t* status) {
   *curve = *face = 0;
   (void)curves;

@@ -9,6 +9,7 @@
 #include "kov/lxsyscomd.h"
 #include "kovcdbentity.h"
 #include "kovfeatures.h"
+#include "kovgeneration.h"
 #include "kovgeometry.h"
 #include "kovlxsystem.h"
 #include "kovpending.h"
@@ -41,8 +42,8 @@ int32_t sweax2(const int32_t* jcon, const int32_t*, const int32_t*, const int32_
   int32_t plane = 0;
   if (giucnz(jplncon, &plane, &st) != 0) return report(status, 8, st);
   // The crossing nearest the first extremity; ties keep the earlier one.
-  double best = 1.0e20, best_t = 0.0, best_point[3] = {0, 0, 0};
-  int32_t best_curve = 0;
+  double best = 1.0e20, best_t = 0.0;
+  int32_t best_curve = 0, best_arc = 0;
   for (int32_t k = 0; k < *nctv; ++k) {
     int32_t curve = 0, count = 0, error = 0, arcs[kMostPoints];
     double points[3 * kMostPoints], params[kMostPoints];
@@ -55,21 +56,20 @@ int32_t sweax2(const int32_t* jcon, const int32_t*, const int32_t*, const int32_
       double d2 = 0.0;
       for (int c = 0; c < 3; ++c) d2 += (points[3 * i + c] - ends[c]) * (points[3 * i + c] - ends[c]);
       if (d2 < best) {
-        best = d2, best_curve = jctv[k], best_t = params[i];
-        for (int c = 0; c < 3; ++c) best_point[c] = points[3 * i + c];
+        best = d2, best_curve = jctv[k], best_t = params[i], best_arc = arcs[i];
       }
     }
   }
   if (best_curve == 0) return report(status, 9, kNoCrossing);
 
-  // The axis system at the kept point, along the spine or the guide.
+  // The axis system at the kept point (its arc and parameter on the kept
+  // guide curve), along the spine or the guide.
   const int32_t zero = 0;
   const int32_t spine_count = *nspi > 0 ? *nspi : *nctv;
   const int32_t* spine = *nspi > 0 ? jspi : jctv;
   const int32_t* senses = reinterpret_cast<const int32_t*>(data) + orientation.d[wt::kPosition];
-  int32_t work = 0;
-  double frame[12];
-  if (ytswaxc(&zero, &best_curve, best_point, &best_t, &spine_count, spine, senses, jref, &work, frame, &st) != 0 ||
+  double direction[3] = {0.0, 0.0, 0.0}, frame[12];
+  if (ytswaxc(&zero, &best_curve, &best_arc, &best_t, &spine_count, spine, senses, jref, direction, frame, &st) != 0 ||
       st != 0)
     return report(status, 7, st);
   if (ytswdax(&zero, frame, axis, &st) != 0 || st != 0) return report(status, 10, st);

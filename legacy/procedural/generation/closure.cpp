@@ -16,6 +16,7 @@
 #include "kovlxsystem.h"
 #include "kovmaths_core.h"
 #include "kovsolidtree.h"
+#include "kovgeometry_axes.h"
 #include "kovtopology.h"
 #include "primitive_records.h"
 

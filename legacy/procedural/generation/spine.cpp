@@ -14,8 +14,12 @@
 #include "kovcdbentity.h"
 #include "kovgeneration.h"
 #include "kovgeometry.h"
+#include "kovlxsystem.h"
 #include "kovmaths_core.h"
 #include "kovsolidtree.h"
+#include "kovtopology.h"
+#include "kovtopology_draft.h"
+#include "kovtopology_spine.h"
 #include "primitive_records.h"
 
 namespace {
@@ -61,12 +65,22 @@ int32_t ytcrsp(const int32_t* curves, const int32_t* ncurves, const int32_t* ref
   *status = 0;
   *spine = 0;
   *ko = 0;
-  int32_t made = 0;
+  int32_t pieces[5] = {0, 1, 0, 0, 2};
+  // The elementary copies and the intermediate joins (element numbers), and
+  // the curve the spine is made of.
+  std::vector<int32_t> made;
+  int32_t joined = 0;
+  const auto release = [&](bool keep_joined) {
+    for (int32_t e : made)
+      if (e != 0 && !(keep_joined && e == joined)) kov::gen::erase_curves(&e, 1);
+    detes(&pieces[0]);
+  };
   const auto failed = [&](int32_t code, int32_t step) {
-    if (made != 0) kov::gen::erase_curves(&made, 1);
+    release(false);
     *spine = 0;
     return kov::fail(status, code, code + 1000 * step, "YTCRSP  "), 0;
   };
+  const double tangency = kov::gen::tolerance(10);
   double frame[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
   bool reference = false;
   int32_t st = 0, step = 0;
@@ -76,32 +90,69 @@ int32_t ytcrsp(const int32_t* curves, const int32_t* ncurves, const int32_t* ref
     if ((st = reference_frame(r, frame, &step)) != 0) return failed(st, step);
     reference = true;
   }
-  // The chain's elementary curves: served here for one line, which needs
-  // no joining and has no break of tangency.
-  if (*ncurves != 1) return failed(kNotServed, 5);
-  int32_t curve = 0;
-  if (giucnz(&curves[0], &curve, &st) != 0) return failed(14, 4);
-  double ends[6];
-  int32_t type = 0, subtype = 0;
-  lectyp(&curve, &type, &subtype);
-  if (type != 2 || tmnext(&curve, ends, &st) != 0) return failed(kNotServed, 17);
-  // With a reference: the line seen in the reference plane moved to its
-  // start point, i.e. its end projected along the plane's normal.
-  double a[3] = {ends[0], ends[1], ends[2]}, b[3] = {ends[3], ends[4], ends[5]};
-  if (reference) {
-    const double u[3] = {frame[1], frame[4], frame[7]}, v[3] = {frame[2], frame[5], frame[8]};
-    double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
-    const double nn = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-    if (!(nn > 0.0)) return failed(23, 25);
-    const double h = ((b[0] - a[0]) * n[0] + (b[1] - a[1]) * n[1] + (b[2] - a[2]) * n[2]) / (nn * nn);
-    for (int k = 0; k < 3; ++k) b[k] -= h * n[k];
+  // The chain's elementary curves, copied, then joined two by two.
+  ytdecc(curves, ncurves, data, pieces, &st);
+  if (st != 0) return failed(st, 17);
+  const int32_t n = pieces[3];
+  if (n < 1) return failed(14, 4);
+  for (int32_t k = 0; k < n; ++k) {
+    int32_t id = kov::load<int32_t>(data, 4u * static_cast<std::size_t>(pieces[1] - 1 + k)), e = 0;
+    if (giucnz(&id, &e, &st) != 0 || e == 0) return failed(14, 4);
+    made.push_back(e);
   }
-  const double dx = b[0] - a[0], dy = b[1] - a[1], dz = b[2] - a[2], l = std::sqrt(dx * dx + dy * dy + dz * dz);
-  if (!(l > kov::gen::tolerance(1))) return failed(26, 26);
-  const double line[6] = {dx / l, dy / l, dz / l, a[0], a[1], a[2]}, limits[3] = {0.0, l, 0.0};
-  const int32_t ws = 0;
-  if (defln(&ws, line, limits, &ws, &made, &st) != 0) return failed(st, 13);
-  if (giupla(&made, spine) != 0 || *spine == 0) return failed(27, 13);
+  joined = made[0];
+  for (int32_t k = 1; k < n; ++k) {
+    const int32_t one = 1;
+    int32_t next = 0;
+    if (toccmm(&one, &joined, &made[static_cast<std::size_t>(k)], &next, &st) != 0 || st != 0 || next == 0)
+      return failed(st != 0 ? st : 27, 5);
+    made.push_back(next);
+    joined = next;
+  }
+  if (reference) {
+    // The joined curve seen in the reference plane moved to its start
+    // point: a line keeps its start, its end projected along the plane's
+    // normal; other curves are projected by the geometry library.
+    int32_t type = 0, subtype = 0;
+    lectyp(&joined, &type, &subtype);
+    double ends[6];
+    if (tmnext(&joined, ends, &st) != 0) return failed(st != 0 ? st : 27, 27);
+    if (type != 2) return failed(kNotServed, 25);
+    double a[3] = {ends[0], ends[1], ends[2]}, b[3] = {ends[3], ends[4], ends[5]};
+    const double u[3] = {frame[1], frame[4], frame[7]}, v[3] = {frame[2], frame[5], frame[8]};
+    double nrm[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+    const double nn = std::sqrt(nrm[0] * nrm[0] + nrm[1] * nrm[1] + nrm[2] * nrm[2]);
+    if (!(nn > 0.0)) return failed(23, 25);
+    const double h = ((b[0] - a[0]) * nrm[0] + (b[1] - a[1]) * nrm[1] + (b[2] - a[2]) * nrm[2]) / (nn * nn);
+    for (int k = 0; k < 3; ++k) b[k] -= h * nrm[k];
+    const double dx = b[0] - a[0], dy = b[1] - a[1], dz = b[2] - a[2], l = std::sqrt(dx * dx + dy * dy + dz * dz);
+    if (!(l > kov::gen::tolerance(1))) return failed(26, 26);
+    const double line[6] = {dx / l, dy / l, dz / l, a[0], a[1], a[2]}, limits[3] = {0.0, l, 0.0};
+    const int32_t ws = 0;
+    int32_t projected = 0;
+    if (defln(&ws, line, limits, &ws, &projected, &st) != 0) return failed(st, 13);
+    made.push_back(projected);
+    joined = projected;
+  }
+  if (giupla(&joined, spine) != 0 || *spine == 0) return failed(27, 13);
+  // A curve spine with a break of tangency is refused, not failed.
+  int32_t type = 0, subtype = 0;
+  lectyp(&joined, &type, &subtype);
+  if (type == 3) {
+    const int32_t one = 1, zero = 0;
+    int32_t nb = 0, breaks[5] = {0, 0, 0, 0, 3};
+    ytcotg(spine, &one, &zero, &tangency, &zero, &nb, data, breaks, &st);
+    if (breaks[0] != 0) detes(&breaks[0]);
+    if (st != 0) return failed(st, 15);
+    if (nb > 0) {
+      *ko = 1;
+      *spine = 0;
+      release(false);
+      bftier(ko, "IDIAG YTCOTG SPINE KO", 21);
+      return 0;
+    }
+  }
+  release(true);
   return 0;
 }
 

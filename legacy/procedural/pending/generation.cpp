@@ -13,18 +13,11 @@ using kov::pending::refuse;
   }
 #undef KOV_PENDING_GENERATOR
 
-// The spine check and the profile positioning of the sweep: not built yet.
-int32_t ytsworc(const int32_t*, const int32_t* spine, const int32_t*, const int32_t*, const int32_t*,
-                int32_t* new_spine, int32_t* diag, int32_t* status) {
-  *new_spine = *spine;
-  *diag = 0;
-  refuse("YTSWORC ", status);
-  return 0;
-}
-int32_t ytswppd(const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*,
-                const int32_t*, const int32_t*, const int32_t*, int32_t*, int32_t* new_p2, int32_t* status) {
-  *new_p2 = 0;
-  refuse("YTSWPPD ", status);
+// The moved profile curves re-based on the frame's axis system: not built
+// yet (the projection of a curve's points into a plane frame is not served).
+int32_t ytswd2(const int32_t* n, const int32_t*, const int32_t*, int32_t* out, int32_t* status) {
+  for (int32_t k = 0; k < *n; ++k) out[k] = 0;
+  refuse("YTSWD2  ", status);
   return 0;
 }
 
@@ -35,23 +28,6 @@ int32_t isvswe(const int32_t*, const int32_t*, const int32_t*, int32_t* diag, in
 }
 // The parts of the sweep not built yet: each traces itself and fails with
 // 3999, writing nothing.
-int32_t ytscve(const int32_t*, const int32_t*, const int32_t*, const int32_t*, int32_t* plane, int32_t* diag,
-               int32_t* own, int32_t* status) {
-  *plane = *diag = *own = 0;
-  refuse("YTSCVE  ", status);
-  return 0;
-}
-int32_t ytcrtc(const int32_t*, const int32_t*, const int32_t*, int32_t* kind, int32_t* elem, int32_t* own,
-               int32_t* status) {
-  *kind = *elem = *own = 0;
-  refuse("YTCRTC  ", status);
-  return 0;
-}
-int32_t ytcaco(const int32_t*, const int32_t*, int32_t* parallel, int32_t* status) {
-  *parallel = 0;
-  refuse("YTCACO  ", status);
-  return 0;
-}
 #define KOV_PENDING_FACE_BUILDER(name, tag)                                                              \
   int32_t name(const int32_t*, const int32_t*, const int32_t*, const int32_t*, int32_t* support,         \
                int32_t* edges, int32_t* status) {                                                        \
@@ -62,7 +38,6 @@ int32_t ytcaco(const int32_t*, const int32_t*, int32_t* parallel, int32_t* statu
   }
 KOV_PENDING_FACE_BUILDER(prlncv, "PRLNCV  ")
 KOV_PENDING_FACE_BUILDER(prlnci, "PRLNCI  ")
-KOV_PENDING_FACE_BUILDER(prciln, "PRCILN  ")
 KOV_PENDING_FACE_BUILDER(prcici, "PRCICI  ")
 KOV_PENDING_FACE_BUILDER(prcicv, "PRCICV  ")
 #undef KOV_PENDING_FACE_BUILDER
@@ -98,14 +73,5 @@ int32_t ytsvcr(const int32_t*, const int32_t*, const int32_t*, const int32_t*, c
   return refuse("YTSVCR  ", status);
 }
 
-// The guide's prolongation of a sweep node and the axis system of a sweep
-// at a point of its guide: not built yet.
+// The guide's prolongation of a sweep node: not built yet.
 int32_t prexsw(int32_t*, const double*, int32_t* status) { return refuse("PREXSW  ", status); }
-int32_t ytswaxc(const int32_t*, const int32_t*, const double*, const double*, const int32_t*, const int32_t*,
-                const int32_t*, const int32_t*, int32_t*, double*, int32_t* status) {
-  return refuse("YTSWAXC ", status);
-}
-int32_t ytswdax(const int32_t*, const double*, int32_t* axis, int32_t* status) {
-  *axis = 0;
-  return refuse("YTSWDAX ", status);
-}

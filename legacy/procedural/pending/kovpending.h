@@ -109,22 +109,17 @@ KOV_API int32_t sovrfc(const int32_t* node, int32_t* value, int32_t* status);
                        const int32_t* mclass, int32_t* result, int32_t* status);
 #undef KOV_PENDING_GENERATOR
 // ---- subsystem 6, the parts of the sweep not built yet (3999, nothing
-// written): the plane tests, the exact faces of circle and curve profiles
-// and of circular centre pieces, the general swept face, the end faces of
+// written): the exact faces of circle and curve profiles
+// and the surface of revolution along circular centre pieces, the general
+// swept face, the end faces of
 // two contours in one plane, the spine identity test, the verification of
 // a swept volume, the section amplitudes, and the contour-to-solid set-up
 // of variable sections and end-face records.
-KOV_API int32_t ytscve(const int32_t* prof, const int32_t* nprof, const int32_t* centre, const int32_t* ncentre,
-                       int32_t* plane, int32_t* diag, int32_t* own, int32_t* status);
-KOV_API int32_t ytcrtc(const int32_t* centre, const int32_t* prof, const int32_t* rec, int32_t* kind, int32_t* elem,
-                       int32_t* own, int32_t* status);
-KOV_API int32_t ytcaco(const int32_t* centre, const int32_t* rec, int32_t* parallel, int32_t* status);
 #define KOV_PENDING_FACE_BUILDER(name)                                                                   \
   KOV_API int32_t name(const int32_t* centre, const int32_t* prof, const int32_t* label, const int32_t* desc, \
                        int32_t* support, int32_t* edges, int32_t* status);
 KOV_PENDING_FACE_BUILDER(prlncv)
 KOV_PENDING_FACE_BUILDER(prlnci)
-KOV_PENDING_FACE_BUILDER(prciln)
 KOV_PENDING_FACE_BUILDER(prcici)
 KOV_PENDING_FACE_BUILDER(prcicv)
 #undef KOV_PENDING_FACE_BUILDER
@@ -171,7 +166,12 @@ KOV_API int32_t ytswsui(const int32_t* kase, const int32_t* prof, const int32_t*
 KOV_API int32_t isvswe(const int32_t* option, const int32_t* pair, const int32_t* volume, int32_t* diag,
                        int32_t* status);
 // ---- primitive and sweep generation (subsystem 6): the spine checked
-// against the centre curves, and the profile positioned in the moving frame.
+// against the centre curves (ytsworc) and the profile positioned in the
+// moving frame (ytswppd), both built (kovgeneration.h) and declared here
+// as well for the moves and the contour sweeps, which read them from this
+// header; the moved profile curves re-based on the frame's axis system
+// (ytswd2).
+KOV_API int32_t ytswd2(const int32_t* n, const int32_t* curves, const int32_t* axis, int32_t* out, int32_t* status);
 KOV_API int32_t ytsworc(const int32_t* option, const int32_t* spine, const int32_t* count, const int32_t* centre,
                         const int32_t* senses, int32_t* new_spine, int32_t* diag, int32_t* status);
 KOV_API int32_t ytswppd(const int32_t* mode, const int32_t* p1, const int32_t* p2, const int32_t* entry_f,
@@ -208,14 +208,8 @@ KOV_API int32_t ytspve(const int32_t* curves, const int32_t* count, const int32_
                        int32_t* status);
 
 // The guide's prolongation of a sweep node (node identifier in/out, the
-// two extents, status) and the axis system of a sweep at a point of its
-// guide (0, guide curve, point, parameter, spine count, spine curves,
-// orientation table, reference, work, frame out, status) made an element.
+// two extents, status).
 KOV_API int32_t prexsw(int32_t* node, const double* extents, int32_t* status);
-KOV_API int32_t ytswaxc(const int32_t* mode, const int32_t* guide, const double* point, const double* parameter,
-                        const int32_t* nspine, const int32_t* spine, const int32_t* orientation,
-                        const int32_t* reference, int32_t* work, double* frame, int32_t* status);
-KOV_API int32_t ytswdax(const int32_t* mode, const double* frame, int32_t* axis, int32_t* status);
 
 // ---- subsystem 7 (solid feature operations): the report of the vertices
 // of a new volume of the shell left without point.

@@ -62,6 +62,13 @@ int32_t dcdfcs(const int32_t* node_id, const int32_t* selector, const int32_t* a
   if (st != 0) return leave(st, 2);
   // The reader's tables are 1-based: element k at index + k - 2.
   const int32_t total = curves[kCount];
+  // An open chain counts no closed contour, yet its curves are one
+  // contour of the decode, analysed as an open chain (the topology
+  // library's analysis argument 1): the reader's count table holds their
+  // number.
+  const bool open = n == 0 && total > 0;
+  if (open) n = 1;
+  const int32_t open_chain = 1;
   int32_t* elements = total > 0 ? static_cast<int32_t*>(static_cast<void*>(data)) + curves[kIndex] - 1 : nullptr;
   const int32_t* per_contour =
       n > 0 ? static_cast<int32_t*>(static_cast<void*>(data)) + counts[kIndex] - 1 : nullptr;
@@ -76,7 +83,7 @@ int32_t dcdfcs(const int32_t* node_id, const int32_t* selector, const int32_t* a
     elements[i] = id;
   }
   int32_t t = 0;
-  conana(&n, per_contour, elements, argument, at(base, a, 1), at(base, b, 1), at(base, c, 1), &t, at(base, d, 1),
+  conana(&n, per_contour, elements, open ? &open_chain : argument, at(base, a, 1), at(base, b, 1), at(base, c, 1), &t, at(base, d, 1),
          &st);
   if (st != 0) return leave(st, 6);
   int32_t sum = 0;

@@ -311,7 +311,11 @@ int32_t travlo(const int32_t* node, const int32_t* index, int32_t* result, int32
   for (int32_t i = 0; i < r.b.count(); ++i) erase_id(r.b.at(i));
   if (r.spine_decoded)
     for (int32_t i = 0; i < r.h.count(); ++i) erase_id(r.h.at(i));
-  if (step == 0 && r.old_p2 != 0 && (lecefa(&r.old_p2) & 1) == 0) {
+  // An old p2 that a node still names (the node itself, rebuilt in
+  // new-node mode where nothing moved) is kept.
+  int32_t cursor = 0, father = 0;
+  if (step == 0 && r.old_p2 != 0 && (lecefa(&r.old_p2) & 1) == 0 &&
+      !(recfin(&r.old_p2, &cursor, &father) == 0 && father != 0)) {
     int32_t p2 = r.old_p2, st = 0, type = 0, subtype = 0;
     lectyp(&p2, &type, &subtype);
     if (type != 0) mbueff(&p2, &st);

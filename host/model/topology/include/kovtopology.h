@@ -1229,8 +1229,6 @@ KOV_TOPO_API int32_t ytaigu(const double* placement, const int32_t* mclass, cons
 // length tolerance, else code 1 (the curve needs a face of its own) and 0.
 KOV_TOPO_API int32_t ytcfer(int32_t* base, const int32_t* bc, const int32_t* bl, const int32_t* cl, int32_t* pairs,
                             int32_t* status);
-// yttycr(curve, kind, status): kind := 1 for a line wire (straight), else 0.
-KOV_TOPO_API int32_t yttycr(const int32_t* curve, int32_t* kind, int32_t* status);
 // Scripted (3999 with a trace unscripted): prflat(curves, count, new curve,
 // face, status): integers the new curve and the face; prfclo(curves,
 // count, kind, faces, face count, status): integers n then the n faces;

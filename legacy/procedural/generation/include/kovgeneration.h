@@ -119,6 +119,90 @@ KOV_API int32_t ytswc0(const int32_t* option, const int32_t* np, const int32_t* 
 // placement. Statuses 14, the move's.
 KOV_API int32_t totrsw(const int32_t* n, const int32_t* elements, const double* placement, const int32_t* mclass,
                        int32_t* out, int32_t* status);
+// The spine compared with the centre curves by the feet of their ends on
+// it and the tangents there: newspine := the spine turned over (diag 1),
+// relimited to the part they cover (3; both 4; opt ten-thousands digit 1),
+// or the spine itself (0; 2 when neither end lies over the spine). Opt
+// units 1: elements, not identifiers; tens 1: the senses computed here;
+// hundreds 1: status the failing routine's (23 for a conversion), else the
+// conversion's (3999 for a routine); thousands 1: the first sense counts
+// as 1.
+KOV_API int32_t ytsworc(const int32_t* option, const int32_t* spine, const int32_t* count, const int32_t* centre,
+                        const int32_t* senses, int32_t* new_spine, int32_t* diag, int32_t* status);
+// Markers of the spine's orientation: an incoherent sense and its repair.
+KOV_API int32_t ytswora();
+KOV_API int32_t ytswori();
+// The plane holding the profile and the centre curves (identifiers):
+// plane := its identifier (own 1 an existing plane, 2 made here, for the
+// caller to erase), diag 1 both in it, 2 a parallel plane through one of
+// them, 3 two straight pieces at right angles, 4 two straight pieces made
+// orthogonal; 0 with no plane. Statuses 14, 27 and the sampling's.
+KOV_API int32_t ytscve(const int32_t* prof, const int32_t* nprof, const int32_t* centre, const int32_t* ncentre,
+                       int32_t* plane, int32_t* diag, int32_t* own, int32_t* status);
+// A centre piece against the sweep's straight spine (rec word 10): kind 1
+// when the piece is straight and parallel to it (elem the piece, own 1, or
+// a line along it made here, own 2), 2 when not (elem the plane of the
+// profile and the piece, as ytscve gives it), 0 otherwise (also with rec
+// word 7 set, or a spine that is not straight). Statuses 27 (no spine), 14,
+// 23 and the callees'.
+KOV_API int32_t ytcrtc(const int32_t* centre, const int32_t* prof, const int32_t* rec, int32_t* kind, int32_t* elem,
+                       int32_t* own, int32_t* status);
+// parallel := true (-1) when the centre piece (identifier) runs parallel to
+// the reference plane (rec word 1): a straight piece with both ends at one
+// height over it (length tolerance), another piece in a plane parallel to
+// it (angle tolerance); false for a reference surface. Statuses 14, 27 (a
+// reference of another type, no plane fitted), 202 and the sampling's.
+KOV_API int32_t ytcaco(const int32_t* centre, const int32_t* rec, int32_t* parallel, int32_t* status);
+// The faces of a line profile (prof's first word) swept along a circle
+// arc: prspln the planar ring of a line perpendicular to the arc's axis
+// (support := the ring's plane; edges: 1 asks for E1 the profile at the
+// arc's start, E2 the arc its start traces, E3 the profile at the arc's
+// end, E4 the arc its end traces; no arc for an end on the axis); prciln
+// that ring, or the cylinder or cone of a line slanted to the axis with
+// its exact description (the surface of revolution made by prcicv).
+// Statuses 27, 202, 23 and the callees'; nothing made is left on failure.
+KOV_API int32_t prspln(const int32_t* centre, const int32_t* prof, int32_t* support, int32_t* edges,
+                       int32_t* status);
+KOV_API int32_t prciln(const int32_t* centre, const int32_t* prof, const int32_t* label, const int32_t* desc,
+                       int32_t* support, int32_t* edges, int32_t* status);
+// The domains of a skin (identifier) bounded by a single edge at least as
+// long as the length tolerance: with opt 1 or 2 each is counted, the open
+// ones shown on the standard output, and any makes status 161; another
+// opt only walks them. Statuses 14, 2 (an edge's curve not on a support),
+// the boundary walk's.
+KOV_API int32_t ytfska(const int32_t* skin, const int32_t* opt, int32_t* status);
+// The moving frame at one end (side 1 the start) of a centre curve: the
+// profile curves copied from the profile's axis system (place's record 2)
+// into the frame, out := the copies (re-based on the frame when the mode's
+// units digit is 1), axis := the frame's axis-system element. Mode tens 1:
+// the spine is one separate element; hundreds 1 or 2: status(1) carries a
+// callee's status (3999 for a failing step of its own), status(2) with 2
+// this routine's. Statuses 14, 202, 27, 36, 23, 472, 245 and the callees';
+// out cleared and nothing left on failure.
+KOV_API int32_t ytswppd(const int32_t* mode, const int32_t* p1, const int32_t* p2, const int32_t* entry_f,
+                        const int32_t* entry_c, const int32_t* n, const int32_t* curves, const int32_t* count,
+                        const int32_t* references, int32_t* placed, int32_t* new_p2, int32_t* status);
+// ytswppd with the mode 1 and 0.
+KOV_API int32_t ytswd1(const int32_t* ref, const int32_t* place, const int32_t* curve, const int32_t* side,
+                       const int32_t* np, const int32_t* prof, const int32_t* ns, const int32_t* spine, int32_t* out,
+                       int32_t* axis, int32_t* status);
+KOV_API int32_t ytswdd(const int32_t* ref, const int32_t* place, const int32_t* curve, const int32_t* side,
+                       const int32_t* np, const int32_t* prof, const int32_t* ns, const int32_t* spine, int32_t* out,
+                       int32_t* axis, int32_t* status);
+// The frame (B, W, T, P: 12 reals) and the unit direction of the curve at
+// (arc, param): T the tangent axis (from the curve when it is one of the
+// ns spine curves, else from the spine at the point's foot), reversed for
+// sense -1; W the reference plane's normal made normal to T (opt hundreds
+// 1: not made normal); B = W x T. Opt units 0: identifiers; tens 1: one
+// separate spine. Statuses 4607, 4917, 4601, 4119, 14, 27, 1997 (7), 3999
+// for a surface or skin reference.
+KOV_API int32_t ytswaxc(const int32_t* opt, const int32_t* curve, const int32_t* arc, const double* param,
+                        const int32_t* ns, const int32_t* spine, const int32_t* sense, const int32_t* ref, double* dir,
+                        double* frame, int32_t* status);
+// axis := a new axis-system element of the frame (its identifier, or its
+// element number when opt's units digit is not 0). Statuses of the
+// environment and of the element's creation (27 when they give none).
+KOV_API int32_t ytswdax(const int32_t* opt, const double* frame, int32_t* axis, int32_t* status);
 // The lateral faces of a sweep in the topology library's sweep stage:
 // faces := nf identifiers (centre curve outermost), e := the curve counts
 // of the four extremity contours, edges := their curves. pair: (ncc, npc,
