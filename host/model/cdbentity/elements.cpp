@@ -273,12 +273,36 @@ Element* kov::cdb::copy_element(const Element& e, bool temporary, int32_t type, 
   return c;
 }
 
-int32_t dupels(const int32_t* element, const int32_t*, int32_t* copy, int32_t* status) {
+int32_t dupels(const int32_t* element, const int32_t* mode, int32_t* copy, int32_t* status) {
   *status = 0;
   const Element* e = defined(*element);
   if (!e) return fail_quietly(status, kNoElement);
   Element* c = copy_element(*e, e->temporary, e->type, e->subtype);
   if (!c) return fail_quietly(status, kNoMemory);
+  // A polyhedral solid or surface copied under a true mode takes copies of
+  // its block elements (types 253, 254) in place of the originals, so that
+  // the copy's blocks may change without touching the original's.
+  const int32_t number = c->number;
+  const int32_t real_type = e->type == 232 ? e->subtype : e->type;
+  if ((real_type == 16 || real_type == 17) && kov::is_true(*mode)) {
+    for (std::size_t i = 0; i < find(number)->sons.size(); ++i) {
+      const Element* b = defined(find(number)->sons[i].son);
+      if (!b || (b->type != 253 && b->type != 254)) continue;
+      Element* bc = copy_element(*b, b->temporary, b->type, b->subtype);
+      if (!bc) {
+        for (std::size_t k = 0; k < i; ++k) {
+          const int32_t made = find(number)->sons[k].son;
+          if (made != find(*element)->sons[k].son) erase(made);
+        }
+        erase(number);
+        return fail_quietly(status, kNoMemory);
+      }
+      Element* father = find(number);
+      replace_son(*father, i, bc->number, father->sons[i].code);
+    }
+    e = defined(*element);
+    c = find(number);
+  }
   // A wire is copied with its geometry: a line or curve wire with the first
   // member of its chain 122, a composite (type 12) with every member (its
   // pieces), onto the copy's chain 122.

@@ -178,10 +178,6 @@ KOV_API int32_t ytswppd(const int32_t* mode, const int32_t* p1, const int32_t* p
                         const int32_t* entry_c, const int32_t* n, const int32_t* curves, const int32_t* count,
                         const int32_t* references, int32_t* placed, int32_t* new_p2, int32_t* status);
 
-// ---- geometric constructions (subsystem 9): the copy of a polyhedral,
-// frontier or block element, moved by the matrix when the move flag is true.
-KOV_API int32_t sotdpx(const int32_t* element, const double* matrix, const int32_t* mode, const int32_t* move,
-                       const int32_t* exact, int32_t* copy, int32_t* status);
 // ---- mesh structure builder (subsystem 11): the refinement of a
 // structure; the face pipeline on a patchwork surface,
 // the insertion of a face's contours into a sampled grid, the face's

@@ -235,6 +235,9 @@ KOV_CDB_API int32_t lecnup(const int32_t* father, const int32_t* son, const int3
 // or one of the sons does not exist (nothing added).
 KOV_CDB_API int32_t ajopar(const int32_t* element, const int32_t* n, const int32_t* code, const int32_t* sons,
                            int32_t* first, int32_t* count, int32_t* status);
+// Checks that the element is defined with n sons at least; nothing kept
+// (status 27 otherwise).
+KOV_CDB_API int32_t ajopl3(const int32_t* element, const int32_t* n, int32_t* status);
 // The son at `position` becomes `son` (link code and skip flag kept).
 KOV_CDB_API int32_t modpar(const int32_t* element, const int32_t* position, const int32_t* son);
 // Remove the son link at `position` / every son link.

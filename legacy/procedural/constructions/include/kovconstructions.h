@@ -170,6 +170,17 @@ KOV_CONSTRUCTIONS_API int32_t tocxmo(const int32_t* mode, const int32_t* second,
 KOV_CONSTRUCTIONS_API int32_t yt1mkg(const int32_t* source, const int32_t* count, int32_t* ids, int32_t* others,
                                      int32_t* free_ends, int32_t* valence, int32_t* graph, int32_t* status);
 
+// A copy of a polyhedral solid or surface (16, 17; 232 counts as its
+// subtype) by dupels under the duplication logical, or a new frontier
+// element or block (253, 254) from its records 2 and 59; with the sons
+// logical the copy (its sons, or the new element) is moved by the 12-real
+// matrix: sons in exact form through sotrxs (mode 0) or sotrfx (that mode),
+// plain mathematical blocks in place. 1 on failure with status 27 another
+// type or a record missing, 36, or the callee's; traced as
+// 1000 * step + status.
+KOV_CONSTRUCTIONS_API int32_t sotdpx(const int32_t* element, const double* matrix, const int32_t* duplicate,
+                                     const int32_t* sons, const int32_t* mode, int32_t* result, int32_t* status);
+
 // distance := the distance between two points, both space points (type 1)
 // or both plane points (80). Status 6 (an entity not found), 27 (entity 1
 // no point, entity 2 not of entity 1's kind), or the callee's.
