@@ -150,10 +150,6 @@ KOV_API int32_t ytvals(const int32_t* v01, const int32_t* np, const int32_t* pro
                        const int32_t* nc, const int32_t* cent, const int32_t* ncc, const int32_t* spine, double* r,
                        void* base, int32_t* desc, int32_t* plane1, int32_t* plane2, int32_t* d1, int32_t* d2,
                        int32_t* status);
-// ---- subsystem 9: the history of a sweep's elements in the journal.
-KOV_API int32_t ytswsui(const int32_t* kase, const int32_t* prof, const int32_t* np, const int32_t* i,
-                        const int32_t* cent, const int32_t* nc, const int32_t* j, const int32_t* element,
-                        const int32_t* code, int32_t* status);
 
 // ---- subsystem 10 (tessellation), later steps of the face mesher
 // Optional step group and shared-edge discretisation.

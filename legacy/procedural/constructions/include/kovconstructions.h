@@ -181,6 +181,20 @@ KOV_CONSTRUCTIONS_API int32_t yt1mkg(const int32_t* source, const int32_t* count
 KOV_CONSTRUCTIONS_API int32_t sotdpx(const int32_t* element, const double* matrix, const int32_t* duplicate,
                                      const int32_t* sons, const int32_t* mode, int32_t* result, int32_t* status);
 
+// The follow-up of one face or limit curve of a sweep: the units digit of
+// the case 1 hands it to the fillet's element-following hooks, another
+// records it in the topological journal while the journal records; the
+// tens digit 0 a face (closing index 0 a lateral face following the item
+// of list A at its position and the one of list B at its, 1-based, 0 or a
+// zero entry none; a closing face under its index), 1 a limit curve of
+// that side, another a single follow-up (nothing recorded). The list
+// lengths are not read. Answers 0; status 0 or that of istece, sofofo or
+// sofoto, traced as step + 100 * status with the case's text.
+KOV_CONSTRUCTIONS_API int32_t ytswsui(const int32_t* kase, const int32_t* list_a, const int32_t* length_a,
+                                      const int32_t* position_a, const int32_t* list_b, const int32_t* length_b,
+                                      const int32_t* position_b, const int32_t* element, const int32_t* closing,
+                                      int32_t* status);
+
 // distance := the distance between two points, both space points (type 1)
 // or both plane points (80). Status 6 (an entity not found), 27 (entity 1
 // no point, entity 2 not of entity 1's kind), or the callee's.
