@@ -3,15 +3,18 @@
 // normals and box moved by the matrix, and the original stays as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "kov/polyblock.h"
 #include "kovcdbentity.h"
 #include "kovconstructions.h"
 #include "kovfixtures.h"
+#include "kovtopology.h"
 #define KOV_TRACEHOOK_READER
 #include "tracehook.h"
 
@@ -164,6 +167,96 @@ TEST(PolyhedralCopy, OtherElementsAndMissingRecordsAreRefused) {
     EXPECT_EQ(copy, 0) << c.what;
     EXPECT_TRUE(kov::test::traced(c.diag, "SOTDPX;")) << c.what;
   }
+  EXPECT_EQ(kov::fx::verify(), std::vector<std::string>{});
+}
+
+// A polyhedral solid in exact form: a volume of the topology library's
+// faces (the unit cube) with its volume record (box in units 3 to 5) and
+// its record of shells (one shell of six faces).
+struct ExactCube {
+  kov::fx::Solid cube;
+  int32_t volume = 0, solid = 0;
+};
+
+ExactCube exact_cube(kov::fx::Model& m) {
+  ExactCube x;
+  x.cube = m.cube();
+  std::vector<double> shells(1, 0.0);
+  kov::store<int16_t>(shells.data(), 0, 1);
+  kov::store<int16_t>(shells.data(), 2, 6);
+  std::initializer_list<Son> faces = {Son{x.cube.faces[0], 62}, Son{x.cube.faces[1], 62}, Son{x.cube.faces[2], 62},
+                                      Son{x.cube.faces[3], 62}, Son{x.cube.faces[4], 62}, Son{x.cube.faces[5], 62}};
+  x.volume = m.tree(254, 0, faces, {Rec{2, std::vector<double>(5, 0.0)}, Rec{59, shells}});
+  x.solid = m.tree(17, 0, {Son{x.volume}});
+  return x;
+}
+
+std::vector<int32_t> sons_of(int32_t e) {
+  int32_t n = 0;
+  lectp0(&e, &n);
+  std::vector<int32_t> out;
+  for (int32_t k = 1; k <= n; ++k) {
+    int32_t son = 0;
+    lecpa2(&e, &k, &son);
+    out.push_back(son);
+  }
+  return out;
+}
+
+// The corner points of a volume's faces and the normals of their planes.
+Shape exact_shape(kov::fx::Model& m, int32_t volume) {
+  Shape s;
+  for (int32_t face : sons_of(volume)) {
+    int32_t support = 0, kind = 0;
+    recfon(&face, &support, &kind);
+    const double* f = m.record(support, 2);
+    const std::array<double, 3> u = {f[1], f[4], f[7]}, v = {f[2], f[5], f[8]};
+    s.normals.push_back({u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]});
+    for (int32_t edge : sons_of(face))
+      for (int32_t vertex : sons_of(edge)) {
+        const double* p = m.record(vertex, 2);
+        s.vertices.push_back({p[0], p[1], p[2]});
+      }
+  }
+  const double* r = m.record(volume, 2);
+  std::memcpy(s.box.data(), r + 2, sizeof(float) * 6);
+  return s;
+}
+
+TEST(PolyhedralCopy, ASolidInExactFormIsCopiedWithItsFacesAndTheCopyMoved) {
+  kov::fx::Model m;
+  m.tolerance_set({1e-6, 1e-6, 1e6, 1e-12, 1e-6});
+  const ExactCube x = exact_cube(m);
+  int32_t st = 0, zero_volume = x.volume;
+  ASSERT_EQ(volvol(&zero_volume, m.record(x.volume, 2) + 2, &st), 0);
+  const Shape before = exact_shape(m, x.volume);
+  const int32_t yes = kov::kTrue, mode = 0;
+  int32_t copy = -1, status = -1;
+  ASSERT_EQ(sotdpx(&x.solid, kTurn, &yes, &yes, &mode, &copy, &status), 0);
+  EXPECT_EQ(status, 0);
+  ASSERT_GT(copy, 0);
+  const int32_t volume = block_of(copy);
+  ASSERT_NE(volume, x.volume);
+  for (int32_t face : sons_of(volume)) {
+    const std::vector<int32_t> originals = sons_of(x.volume);
+    EXPECT_EQ(std::count(originals.begin(), originals.end(), face), 0) << "the copy's faces are its own";
+  }
+  expect_near(exact_shape(m, volume), turned(before), "the copy");
+  expect_near(exact_shape(m, x.volume), before, "the original");
+  EXPECT_EQ(kov::fx::verify(), std::vector<std::string>{});
+}
+
+TEST(PolyhedralCopy, AMoveOfAnotherModeGoesToTheLibrarysScriptedMove) {
+  kov::fx::Model m;
+  m.tolerance_set({1e-6, 1e-6, 1e6, 1e-12, 1e-6});
+  const ExactCube x = exact_cube(m);
+  const int32_t yes = kov::kTrue, mode = 1;
+  kov::test::traces().clear();
+  int32_t copy = -1, status = -1;
+  EXPECT_EQ(sotdpx(&x.solid, kTurn, &yes, &yes, &mode, &copy, &status), 1);
+  EXPECT_EQ(status, 3999);
+  EXPECT_TRUE(kov::test::traced(5000 + 3999, "SOTDPX;"));
+  EXPECT_GT(copy, 0) << "the copy made stays";
   EXPECT_EQ(kov::fx::verify(), std::vector<std::string>{});
 }
 
