@@ -195,6 +195,17 @@ KOV_CONSTRUCTIONS_API int32_t ytswsui(const int32_t* kase, const int32_t* list_a
                                       const int32_t* position_b, const int32_t* element, const int32_t* closing,
                                       int32_t* status);
 
+// Records (count records of `length` 32-bit words, one after the other)
+// ordered by the curves of their curve row: the curve ordering's chains,
+// each record appended in chain order to the table of whole records that
+// `ordered` describes in `dynar` (element length set to one record); in
+// reverse when some item's sense equals its record's entry in the sense
+// row (0: none). Status 36 a table refused or of records of another length,
+// 127 an item without its record's curve, or the ordering's; traced as
+// 100 * status + step.
+KOV_CONSTRUCTIONS_API int32_t ytormo(const int32_t* records, const int32_t* curve_row, const int32_t* sense_row,
+                                     const int32_t* length, const int32_t* count, int32_t* ordered, int32_t* status);
+
 // distance := the distance between two points, both space points (type 1)
 // or both plane points (80). Status 6 (an entity not found), 27 (entity 1
 // no point, entity 2 not of entity 1's kind), or the callee's.
