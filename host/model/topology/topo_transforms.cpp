@@ -177,6 +177,25 @@ int32_t ytelf3(const int32_t* count, const int32_t* faces, const double* matrix,
   return 0;
 }
 
+// The senses of a face's edges in its loops, from its face record: every
+// son edge's (which -1) or son k's alone (which k), +1 or -1.
+int32_t soorfa(const int32_t* face, const int32_t* which, int32_t* orientations, int32_t* status) {
+  *status = 0;
+  FaceRecord rec;
+  std::vector<int32_t> edges;
+  if (type_of(*face) != kFace) return kov::fail(status, element(*face) ? kRefused : kNoElement, 1, "SOORFA  ");
+  if (!read_face(*face, &rec, &edges) || rec.senses.size() != edges.size())
+    return kov::fail(status, kRefused, 2, "SOORFA  ");
+  const int32_t n = static_cast<int32_t>(edges.size());
+  if (*which == -1) {
+    for (int32_t k = 0; k < n; ++k) orientations[k] = rec.senses[static_cast<std::size_t>(k)] < 0 ? -1 : 1;
+    return 0;
+  }
+  if (*which < 1 || *which > n) return kov::fail(status, kNoElement, 3, "SOORFA  ");
+  orientations[0] = rec.senses[static_cast<std::size_t>(*which - 1)] < 0 ? -1 : 1;
+  return 0;
+}
+
 namespace {
 bool recording = false;  // the journal's recording switch (off unless set)
 }  // namespace

@@ -206,6 +206,31 @@ KOV_CONSTRUCTIONS_API int32_t ytswsui(const int32_t* kase, const int32_t* list_a
 KOV_CONSTRUCTIONS_API int32_t ytormo(const int32_t* records, const int32_t* curve_row, const int32_t* sense_row,
                                      const int32_t* length, const int32_t* count, int32_t* ordered, int32_t* status);
 
+// The edges two lists of faces share (lists and senses as matrices by
+// columns, one column a face, the faces by identifier; a sense row 0: no
+// senses): records of w words (2 to 4: the shared edge, or its curve when
+// every piece of the curve is shared, by identifier; the face of A; the
+// face of B; the edge's orientation in its face of A times that face's
+// sense factor) appended to the table of `d` in `base`. The shorter list
+// is read first (A when equal). Status 36 a table of records of another
+// length or refused, 27 a face that cannot be found, 161 a chain of
+// unexpected elements, or soorfa's; traced with the step alone.
+KOV_CONSTRUCTIONS_API int32_t toarxg(const int32_t* w, const int32_t* list_a, const int32_t* row_a,
+                                     const int32_t* rows_a, const int32_t* senses_a, const int32_t* sense_row_a,
+                                     const int32_t* sense_rows_a, const int32_t* count_a, const int32_t* list_b,
+                                     const int32_t* row_b, const int32_t* rows_b, const int32_t* senses_b,
+                                     const int32_t* sense_row_b, const int32_t* sense_rows_b, const int32_t* count_b,
+                                     void* base, int32_t* d, int32_t* status);
+// The curves that faces of an item set share with other faces, ordered
+// into a chain: their identifiers in a new table of base1 and their
+// orientations (in the set's faces, times the faces' senses in the set) in
+// one of base2, the descriptors' element indices 1-based. 1 on failure:
+// status 27 (a set, face or member that cannot be found, a face not in the
+// set, a failing step), 36 a table refused; traced as 1000 * step + status.
+KOV_CONSTRUCTIONS_API int32_t itmxfa(const int32_t* set, const int32_t* faces, const int32_t* count,
+                                     const int32_t* others, const int32_t* other_count, void* base1,
+                                     int32_t* curves_d, void* base2, int32_t* orientations_d, int32_t* status);
+
 // distance := the distance between two points, both space points (type 1)
 // or both plane points (80). Status 6 (an entity not found), 27 (entity 1
 // no point, entity 2 not of entity 1's kind), or the callee's.
