@@ -260,4 +260,31 @@ TEST(PolyhedralCopy, AMoveOfAnotherModeGoesToTheLibrarysScriptedMove) {
   EXPECT_EQ(kov::fx::verify(), std::vector<std::string>{});
 }
 
+TEST(PolyhedralCopy, ABlockInExactFormIsDefinedFromItsRecordsOnTheSameFaces) {
+  kov::fx::Model m;
+  m.tolerance_set({1e-6, 1e-6, 1e6, 1e-12, 1e-6});
+  const ExactCube x = exact_cube(m);
+  int32_t st = 0, v = x.volume;
+  ASSERT_EQ(volvol(&v, m.record(x.volume, 2) + 2, &st), 0);
+  const Shape before = exact_shape(m, x.volume);
+  const int32_t yes = kov::kTrue, no = kov::kFalse, mode = 0;
+  // Without the sons logical: a new block on the same faces, with both records.
+  int32_t copy = -1, status = -1;
+  ASSERT_EQ(sotdpx(&x.volume, kTurn, &yes, &no, &mode, &copy, &status), 0);
+  EXPECT_EQ(status, 0);
+  ASSERT_GT(copy, 0);
+  EXPECT_NE(copy, x.volume);
+  EXPECT_EQ(sons_of(copy), sons_of(x.volume));
+  EXPECT_EQ(std::memcmp(m.record(copy, 59), m.record(x.volume, 59), 8), 0);
+  // With it, the move would carry the faces the original holds too: the
+  // topology stand-in refuses it and nothing moves.
+  kov::test::traces().clear();
+  int32_t moved = -1;
+  EXPECT_EQ(sotdpx(&x.volume, kTurn, &yes, &yes, &mode, &moved, &status), 1);
+  EXPECT_EQ(status, 3999);
+  EXPECT_TRUE(kov::test::traced(11000 + 3999, "SOTDPX;"));
+  expect_near(exact_shape(m, x.volume), before, "the original");
+  EXPECT_EQ(kov::fx::verify(), std::vector<std::string>{});
+}
+
 }  // namespace

@@ -146,7 +146,6 @@ void move_one(int32_t n, const double* m) {
 // its record, when it has one, follows), and 3999 otherwise.
 int32_t ytelf3(const int32_t* count, const int32_t* faces, const double* matrix, int32_t* a1, int32_t* a2,
                int32_t* table, int32_t* a3, int32_t* a4, int32_t* status) {
-  (void)table;
   *status = 0;
   Answer answer;
   if (next_answer("ytelf3", &answer)) {
@@ -161,9 +160,24 @@ int32_t ytelf3(const int32_t* count, const int32_t* faces, const double* matrix,
     if (t != kVolume && t != kSkin && t != kFace) return kov::fail(status, element(faces[k]) ? kRefused : kNoElement, 2, "YTELF3  ");
     gather(faces[k], &all);
   }
-  // Everything is checked before anything moves.
-  for (int32_t n : all)
+  // Everything is checked before anything moves: an element below that
+  // another element outside the move also uses (a face two volumes share, a
+  // plane under a face of another solid) would move that one too. The kept
+  // copies of the caller (the table's second half, by identifier) may share.
+  std::vector<int32_t> owners(all);
+  for (int32_t k = 0; k < *count; ++k) owners.push_back(number_of_id(table[*count + k]));
+  const auto inside = [&](int32_t n) { return std::find(owners.begin(), owners.end(), n) != owners.end(); };
+  for (int32_t n : all) {
     if (!movable(n)) return kov::fail(status, kNotServed, 1, "YTELF3  ");
+    if (std::find(faces, faces + *count, n) != faces + *count) continue;
+    const kov::cdb::Element* e = element(n);
+    int32_t naming = 0;
+    for (int32_t m : all) naming += element(m)->support == n ? 1 : 0;
+    const auto on = e->on.find(122);
+    if (!std::all_of(e->fathers.begin(), e->fathers.end(), inside) || e->named > naming ||
+        (on != e->on.end() && !inside(on->second)))
+      return kov::fail(status, kNotServed, 3, "YTELF3  ");
+  }
   for (int32_t n : all) move_one(n, matrix);
   for (int32_t k = 0; k < *count; ++k) {
     int32_t length = 0;
