@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "evaluation_cube.h"
 #include "kov/polyblock.h"
 #include "kovcdbentity.h"
 #include "kovconstructions.h"
@@ -69,6 +70,19 @@ void expect_near(const Shape& got, const Shape& want, const char* what) {
   for (int k = 0; k < 6; ++k)
     EXPECT_NEAR(got.box[static_cast<std::size_t>(k)], want.box[static_cast<std::size_t>(k)], 1e-4)
         << what << " box (widened by rounding)";
+}
+
+// The first son of that type.
+int32_t block_of_type(int32_t solid, int32_t type) {
+  int32_t n = 0;
+  lectp0(&solid, &n);
+  for (int32_t k = 1; k <= n; ++k) {
+    int32_t son = 0, t = 0, s = 0;
+    lecpa2(&solid, &k, &son);
+    lectyp(&son, &t, &s);
+    if (t == type) return son;
+  }
+  return 0;
 }
 
 int32_t block_of(int32_t solid) {
@@ -285,6 +299,25 @@ TEST(PolyhedralCopy, ABlockInExactFormIsDefinedFromItsRecordsOnTheSameFaces) {
   EXPECT_TRUE(kov::test::traced(11000 + 3999, "SOTDPX;"));
   expect_near(exact_shape(m, x.volume), before, "the original");
   EXPECT_EQ(kov::fx::verify(), std::vector<std::string>{});
+}
+
+// The copy in place that the moves of construction elements ask for: a
+// solid the kernel generated (its volume in exact form, without the record
+// the exact moves read) is copied with a volume and faces of its own.
+class GeneratedCopy : public kov::test::CubeTest {};
+
+TEST_F(GeneratedCopy, AGeneratedSolidIsCopiedInPlace) {
+  const int32_t solid = generated_cube();
+  const int32_t yes = kov::kTrue, mode = -1;
+  int32_t copy = 0, status = -1;
+  ASSERT_EQ(soldpx(&solid, &mode, &yes, &copy, &status), 0);
+  EXPECT_EQ(status, 0);
+  ASSERT_NE(copy, solid);
+  const std::vector<int32_t> mine = sons_of(block_of_type(copy, 254)), theirs = sons_of(block_of_type(solid, 254));
+  ASSERT_EQ(mine.size(), theirs.size());
+  for (int32_t f : mine) EXPECT_EQ(std::count(theirs.begin(), theirs.end(), f), 0);
+  int32_t st = 0;
+  mbueff(&copy, &st);
 }
 
 }  // namespace

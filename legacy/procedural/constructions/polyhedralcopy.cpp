@@ -81,7 +81,9 @@ struct Copy {
 int32_t copy_polyhedral(int32_t element, int32_t type, const int32_t* duplicate, Copy& c) {
   if (dupels(&element, duplicate, c.result, c.status) != 0 || *c.status != 0)
     return failed(c.status, *c.status == 0 ? 27 : *c.status, 3);
-  if (!kov::is_true(c.sons)) return 0;
+  // A move by the identity changes nothing: the copy in place stands as
+  // made, whatever the exact moves could do with its sons.
+  if (!kov::is_true(c.sons) || identity(c.matrix)) return 0;
   int32_t copy = *c.result, st = 0;
   int32_t record195 = 0;
   if (type == 17 && kov::is_true(lvisvl(&element))) {
@@ -190,7 +192,7 @@ int32_t copy_block(int32_t element, int32_t type, int32_t subtype, Copy& c) {
   if (defdes(c.result, &k59, &l59, words.data() + l2, &zero, &address, c.status) != 0 || *c.status != 0)
     return failed(c.status, *c.status == 0 ? 27 : *c.status, 17);
   sogmod();
-  if (!kov::is_true(c.sons)) return 0;
+  if (!kov::is_true(c.sons) || identity(c.matrix)) return 0;
   int32_t count = 0;
   if (const int32_t step = move_exact(*c.result, c.matrix, c.mode, &count, 11, c.status))
     return failed(c.status, *c.status, step);
