@@ -36,6 +36,7 @@ TEST(SweepJournal, FollowUpsAreRecordedByCase) {
       {"lateral face of two items", true, 0, 3, 1, face, 0, {{0, 24, 0, 11, 0, 6, face, 2, 3, 3, p2, s1}}, 0, {}},
       {"lateral face, a zero entry in A", true, 0, 2, 1, face, 0, {{0, 24, 0, 11, 0, 6, face, 1, 3, s1}}, 0, {}},
       {"lateral face, none in B", true, 0, 1, 0, face, 0, {{0, 24, 0, 11, 0, 6, face, 1, 3, p1}}, 0, {}},
+      {"lateral face, a position beyond A", true, 0, 4, 1, face, 0, {{0, 24, 0, 11, 0, 6, face, 1, 3, s1}}, 0, {}},
       {"closing face under its index", true, 0, 3, 1, face, 2, {{0, 24, 0, 2, 0, 6, face, 0}}, 0, {}},
       {"limit curve, journal path", true, 10, 1, 1, curve, 3, {}, 0, {}},
       {"single follow-up", true, 20, 1, 1, face, 0, {}, 0, {}},

@@ -27,9 +27,6 @@ const char* text_of(int32_t tens, int32_t closing) {
 int32_t ytswsui(const int32_t* kase, const int32_t* list_a, const int32_t* length_a, const int32_t* position_a,
                 const int32_t* list_b, const int32_t* length_b, const int32_t* position_b, const int32_t* element,
                 const int32_t* closing, int32_t* status) {
-  // The list lengths are the caller's; the positions alone select.
-  (void)length_a;
-  (void)length_b;
   *status = 0;
   const int32_t units = *kase % 10, tens = *kase / 10 % 10;
   bool recording = false;
@@ -42,8 +39,11 @@ int32_t ytswsui(const int32_t* kase, const int32_t* list_a, const int32_t* lengt
   int32_t items[2] = {0, 0}, kinds[2] = {kItemKind, kItemKind}, count = 0;
   const int32_t index = tens == 0 ? *closing : 0;
   if (tens != 0 || index == 0) {
-    if (*position_a != 0 && list_a[*position_a - 1] != 0) items[count++] = list_a[*position_a - 1];
-    if (*position_b != 0 && list_b[*position_b - 1] != 0) items[count++] = list_b[*position_b - 1];
+    // A position beyond its list names nothing (rather than a word past it).
+    if (*position_a >= 1 && *position_a <= *length_a && list_a[*position_a - 1] != 0)
+      items[count++] = list_a[*position_a - 1];
+    if (*position_b >= 1 && *position_b <= *length_b && list_b[*position_b - 1] != 0)
+      items[count++] = list_b[*position_b - 1];
   }
   int32_t step = 0;
   if (recording) {

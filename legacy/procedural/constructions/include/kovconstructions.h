@@ -187,8 +187,8 @@ KOV_CONSTRUCTIONS_API int32_t sotdpx(const int32_t* element, const double* matri
 // tens digit 0 a face (closing index 0 a lateral face following the item
 // of list A at its position and the one of list B at its, 1-based, 0 or a
 // zero entry none; a closing face under its index), 1 a limit curve of
-// that side, another a single follow-up (nothing recorded). The list
-// lengths are not read. Answers 0; status 0 or that of istece, sofofo or
+// that side, another a single follow-up (nothing recorded). A position
+// beyond its list's length names none. Answers 0; status 0 or that of istece, sofofo or
 // sofoto, traced as step + 100 * status with the case's text.
 KOV_CONSTRUCTIONS_API int32_t ytswsui(const int32_t* kase, const int32_t* list_a, const int32_t* length_a,
                                       const int32_t* position_a, const int32_t* list_b, const int32_t* length_b,
