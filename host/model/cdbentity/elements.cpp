@@ -104,6 +104,8 @@ int32_t convert(const int32_t* id, int32_t* element, int32_t* code, int32_t* thi
 
 }  // namespace
 
+int32_t giudre(const int32_t* type) { return *type >= 80 && *type <= 89 ? kov::kTrue : kov::kFalse; }
+
 int32_t lectyp(const int32_t* element, int32_t* type, int32_t* subtype) {
   const Element* e = find(*element);
   if (!e) {

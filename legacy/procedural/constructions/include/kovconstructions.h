@@ -231,6 +231,15 @@ KOV_CONSTRUCTIONS_API int32_t itmxfa(const int32_t* set, const int32_t* faces, c
                                      const int32_t* others, const int32_t* other_count, void* base1,
                                      int32_t* curves_d, void* base2, int32_t* orientations_d, int32_t* status);
 
+// The properties of an element: permanent 1 (0 temporary), its number, the
+// found flag, own 1 when it belongs to the current set (or, a plane of
+// third code 24, to the workspace), in plane 1 when it is of no plane type
+// or lies on the current plane. An entity the database refuses with 27 is
+// answered all the same (status 0); another status ends the call (1).
+KOV_CONSTRUCTIONS_API int32_t girele(const int32_t* context, const int32_t* entity, int32_t* permanent,
+                                     int32_t* number, int32_t* found, int32_t* own, int32_t* in_plane,
+                                     int32_t* status);
+
 // distance := the distance between two points, both space points (type 1)
 // or both plane points (80). Status 6 (an entity not found), 27 (entity 1
 // no point, entity 2 not of entity 1's kind), or the callee's.
