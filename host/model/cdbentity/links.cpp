@@ -230,6 +230,13 @@ int32_t nomeci(const int32_t* element, const int32_t* code, int32_t* count) {
   return 0;
 }
 
+int32_t ajopl3(const int32_t* element, const int32_t* n, int32_t* status) {
+  *status = 0;
+  const Element* e = defined(*element);
+  if (!e || *n < 0 || static_cast<std::size_t>(*n) > e->sons.size()) return fail_quietly(status, kNoElement);
+  return 0;
+}
+
 int32_t ajochn(const int32_t* code, const int32_t* element, const int32_t* head) {
   Element* e = find(*element);
   Element* h = find(*head);

@@ -18,7 +18,11 @@ const kov::cdb::Element* defined(int32_t n) {
 }
 
 bool is_solid(const kov::cdb::Element& e) { return e.type == topo::kVolume || e.type == topo::kSkin; }
-bool is_polyhedral(const kov::cdb::Element& e) { return e.type == 16 || e.type == 17; }
+// A polyhedral solid or surface, also under type 232 (its subtype the type).
+bool is_polyhedral(const kov::cdb::Element& e) {
+  const int32_t type = e.type == 232 ? e.subtype : e.type;
+  return type == 16 || type == 17;
+}
 
 std::vector<int32_t> faces_of(const kov::cdb::Element& e) {
   std::vector<int32_t> out;

@@ -1,6 +1,10 @@
 // Orientation reversal of volumes and skins after a mirror move, and the
 // face move of exact solids (a host computation: scripted).
 #include <algorithm>
+#include <vector>
+
+#include "kov/sharedwords.h"
+#include "kovcdbentity.h"
 
 #include "kovtopology.h"
 #include "topo_internal.h"
@@ -63,19 +67,147 @@ int32_t trsvol(const int32_t* volume, int32_t* status) { return turn_solid(volum
 
 int32_t trsski(const int32_t* skin, int32_t* status) { return turn_solid(skin, kSkin, status, "TRSSKI  "); }
 
+namespace {
+
+// The elements an exact element is made of, each once: its faces, their
+// edges, the vertices of the edges, the geometry of the edges (chain 122)
+// and the supports of faces and edges.
+void gather(int32_t n, std::vector<int32_t>* out) {
+  if (n == 0 || std::find(out->begin(), out->end(), n) != out->end() || !element(n)) return;
+  out->push_back(n);
+  const kov::cdb::Element* e = element(n);
+  const std::vector<kov::cdb::Link> sons = e->sons;
+  std::vector<int32_t> below;
+  for (const kov::cdb::Link& l : sons) below.push_back(l.son);
+  if (const auto chain = e->chains.find(122); chain != e->chains.end())
+    below.insert(below.end(), chain->second.begin(), chain->second.end());
+  below.push_back(e->support);
+  for (int32_t b : below) gather(b, out);
+}
+
+double* record2(int32_t n, int32_t* length) {
+  const int32_t kind = 2;
+  int32_t address = 0;
+  *length = 0;
+  if (adres1(&n, &kind, &address, length) != 0) return nullptr;
+  return kov::shw::record(address);
+}
+
+// Whether the stand-in moves an element of this kind itself: points,
+// lines, planes, and the topology (volumes, skins, faces, edges) whose
+// records do not hold coordinates.
+bool movable(int32_t n) {
+  const kov::cdb::Element* e = element(n);
+  const int32_t type = e->type == 232 ? e->subtype : e->type;
+  switch (type) {
+    case kVertex: case 246: case 4: case kFace: case kSkin: case kVolume:
+      return true;
+    case kLineEdge: case kCurveEdge:
+      return e->records.empty();  // an edge whose geometry is its chain's
+    default:
+      return false;
+  }
+}
+
+void move_one(int32_t n, const double* m) {
+  const kov::cdb::Element* e = element(n);
+  const int32_t type = e->type == 232 ? e->subtype : e->type;
+  int32_t length = 0;
+  double* r = record2(n, &length);
+  if (!r) return;
+  if (type == kVertex && length >= 3) {
+    const P3 p = place_point(m, {r[0], r[1], r[2]});
+    for (int c = 0; c < 3; ++c) r[c] = p[c];
+  } else if (type == 246 && length >= 6) {
+    // Unit direction then a point; the limits follow the direction's stretch.
+    P3 d = place_vector(m, {r[0], r[1], r[2]});
+    const double stretch = norm(d);
+    const P3 p = place_point(m, {r[3], r[4], r[5]});
+    for (int c = 0; c < 3; ++c) r[c] = stretch > 0 ? d[c] / stretch : d[c], r[3 + c] = p[c];
+    const int32_t kind = 3;
+    int32_t address = 0, l3 = 0;
+    if (adres1(&n, &kind, &address, &l3) == 0 && l3 >= 2) {
+      double* limits = kov::shw::record(address);
+      limits[0] *= stretch;
+      limits[1] *= stretch;
+    }
+  } else if (type == 4 && length >= 9) {
+    // The frame by columns: origin in reals 1, 4, 7, directions after it.
+    const P3 o = place_point(m, {r[0], r[3], r[6]}), u = place_vector(m, {r[1], r[4], r[7]}),
+             v = place_vector(m, {r[2], r[5], r[8]});
+    for (int c = 0; c < 3; ++c) r[3 * c] = o[c], r[3 * c + 1] = u[c], r[3 * c + 2] = v[c];
+  }
+}
+
+}  // namespace
+
+// A queued answer when a test queued one; else the elements are moved in
+// place when they are made of points, lines and planes (a volume's box in
+// its record, when it has one, follows), and 3999 otherwise.
 int32_t ytelf3(const int32_t* count, const int32_t* faces, const double* matrix, int32_t* a1, int32_t* a2,
                int32_t* table, int32_t* a3, int32_t* a4, int32_t* status) {
-  (void)count;
-  (void)faces;
-  (void)matrix;
-  (void)table;
   *status = 0;
   Answer answer;
-  if (!next_answer("ytelf3", &answer)) return kov::fail(status, kNotServed, 1, "YTELF3  ");
-  int32_t* outs[4] = {a1, a2, a3, a4};
-  for (std::size_t k = 0; k < 4 && k < answer.integers.size(); ++k) *outs[k] = answer.integers[k];
-  *status = answer.status;
-  return answer.result;
+  if (next_answer("ytelf3", &answer)) {
+    int32_t* outs[4] = {a1, a2, a3, a4};
+    for (std::size_t k = 0; k < 4 && k < answer.integers.size(); ++k) *outs[k] = answer.integers[k];
+    *status = answer.status;
+    return answer.result;
+  }
+  std::vector<int32_t> all;
+  for (int32_t k = 0; k < *count; ++k) {
+    const int32_t t = type_of(faces[k]);
+    if (t != kVolume && t != kSkin && t != kFace) return kov::fail(status, element(faces[k]) ? kRefused : kNoElement, 2, "YTELF3  ");
+    gather(faces[k], &all);
+  }
+  // Everything is checked before anything moves: an element below that
+  // another element outside the move also uses (a face two volumes share, a
+  // plane under a face of another solid) would move that one too. The kept
+  // copies of the caller (the table's second half, by identifier) may share.
+  std::vector<int32_t> owners(all);
+  for (int32_t k = 0; k < *count; ++k) owners.push_back(number_of_id(table[*count + k]));
+  const auto inside = [&](int32_t n) { return std::find(owners.begin(), owners.end(), n) != owners.end(); };
+  for (int32_t n : all) {
+    if (!movable(n)) return kov::fail(status, kNotServed, 1, "YTELF3  ");
+    if (std::find(faces, faces + *count, n) != faces + *count) continue;
+    const kov::cdb::Element* e = element(n);
+    int32_t naming = 0;
+    for (int32_t m : all) naming += element(m)->support == n ? 1 : 0;
+    const auto on = e->on.find(122);
+    if (!std::all_of(e->fathers.begin(), e->fathers.end(), inside) || e->named > naming ||
+        (on != e->on.end() && !inside(on->second)))
+      return kov::fail(status, kNotServed, 3, "YTELF3  ");
+  }
+  for (int32_t n : all) move_one(n, matrix);
+  for (int32_t k = 0; k < *count; ++k) {
+    int32_t length = 0;
+    double* r = record2(faces[k], &length);
+    if (type_of(faces[k]) != kVolume || !r || length < 5) continue;
+    int32_t st = 0, v = faces[k];
+    volvol(&v, r + 2, &st);
+  }
+  *a1 = *a2 = *a3 = *a4 = 0;
+  reload_current();
+  return 0;
+}
+
+// The senses of a face's edges in its loops, from its face record: every
+// son edge's (which -1) or son k's alone (which k), +1 or -1.
+int32_t soorfa(const int32_t* face, const int32_t* which, int32_t* orientations, int32_t* status) {
+  *status = 0;
+  FaceRecord rec;
+  std::vector<int32_t> edges;
+  if (type_of(*face) != kFace) return kov::fail(status, element(*face) ? kRefused : kNoElement, 1, "SOORFA  ");
+  if (!read_face(*face, &rec, &edges) || rec.senses.size() != edges.size())
+    return kov::fail(status, kRefused, 2, "SOORFA  ");
+  const int32_t n = static_cast<int32_t>(edges.size());
+  if (*which == -1) {
+    for (int32_t k = 0; k < n; ++k) orientations[k] = rec.senses[static_cast<std::size_t>(k)] < 0 ? -1 : 1;
+    return 0;
+  }
+  if (*which < 1 || *which > n) return kov::fail(status, kNoElement, 3, "SOORFA  ");
+  orientations[0] = rec.senses[static_cast<std::size_t>(*which - 1)] < 0 ? -1 : 1;
+  return 0;
 }
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include "kov/legacy.h"
 #include "kov/lxsyscomd.h"
+#include "kovconstructions.h"
 #include "kovgeneration.h"
 #include "kovpending.h"
 #include "kovlxsystem.h"

@@ -146,10 +146,6 @@ KOV_API int32_t ytsvcr(const int32_t* context, const int32_t* n1, const int32_t*
 KOV_API int32_t ytvaco(const int32_t* n, const int32_t* contour, const int32_t* mode, const int32_t* plane,
                        const int32_t* ncorners, const double* corners, const int32_t* closed, const double* offsets,
                        const double* directions, void* base, int32_t* sections, int32_t* code, int32_t* status);
-// ---- subsystem 9: the history of a sweep's elements in the journal.
-KOV_API int32_t ytswsui(const int32_t* kase, const int32_t* prof, const int32_t* np, const int32_t* i,
-                        const int32_t* cent, const int32_t* nc, const int32_t* j, const int32_t* element,
-                        const int32_t* code, int32_t* status);
 
 // ---- subsystem 10 (tessellation), later steps of the face mesher
 // Optional step group and shared-edge discretisation.
@@ -178,10 +174,6 @@ KOV_API int32_t ytswppd(const int32_t* mode, const int32_t* p1, const int32_t* p
                         const int32_t* entry_c, const int32_t* n, const int32_t* curves, const int32_t* count,
                         const int32_t* references, int32_t* placed, int32_t* new_p2, int32_t* status);
 
-// ---- geometric constructions (subsystem 9): the copy of a polyhedral,
-// frontier or block element, moved by the matrix when the move flag is true.
-KOV_API int32_t sotdpx(const int32_t* element, const double* matrix, const int32_t* mode, const int32_t* move,
-                       const int32_t* exact, int32_t* copy, int32_t* status);
 // ---- mesh structure builder (subsystem 11): the refinement of a
 // structure; the face pipeline on a patchwork surface,
 // the insertion of a face's contours into a sampled grid, the face's

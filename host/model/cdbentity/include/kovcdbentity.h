@@ -235,6 +235,9 @@ KOV_CDB_API int32_t lecnup(const int32_t* father, const int32_t* son, const int3
 // or one of the sons does not exist (nothing added).
 KOV_CDB_API int32_t ajopar(const int32_t* element, const int32_t* n, const int32_t* code, const int32_t* sons,
                            int32_t* first, int32_t* count, int32_t* status);
+// Checks that the element is defined with n sons at least; nothing kept
+// (status 27 otherwise).
+KOV_CDB_API int32_t ajopl3(const int32_t* element, const int32_t* n, int32_t* status);
 // The son at `position` becomes `son` (link code and skip flag kept).
 KOV_CDB_API int32_t modpar(const int32_t* element, const int32_t* position, const int32_t* son);
 // Remove the son link at `position` / every son link.
@@ -386,6 +389,9 @@ KOV_CDB_API int32_t girtps(const int32_t* context, const int32_t* id, int32_t* t
 // plane := the plane (real type 4) that an element lies on, its support;
 // 1 when it names none or no plane.
 KOV_CDB_API int32_t lecnpl(const int32_t* element, int32_t* plane);
+// Logical: elements of this real type lie in a plane (the plane types 80
+// to 89).
+KOV_CDB_API int32_t giudre(const int32_t* type);
 // Copy of an 8-character text into the caller's 8-byte area (a local list
 // name or a workspace reference); at most 8 bytes are written. Result 0.
 KOV_CDB_API int32_t gueloc(const char* text, char* area, int32_t text_len);

@@ -325,6 +325,10 @@ KOV_TOPO_API int32_t istdca(const int32_t* edge, int32_t* status);
 // identifier cleared. flag := 0, or the failing status (27 for a record
 // that is not there).
 KOV_TOPO_API int32_t isfdfo(const int32_t* support, int32_t* flag);
+// The sense (+1 or -1) of a face's son edges in its loops, from its face
+// record: which -1 every son's, in son order; which k son k's alone. 27 no
+// face or k beyond its edges, 186 a face record that is not sound.
+KOV_TOPO_API int32_t soorfa(const int32_t* face, const int32_t* which, int32_t* orientations, int32_t* status);
 // A follow-up of an element: its words are logged (follow_ups(),
 // toporecords.h); at most 16 listed elements (186 beyond).
 KOV_TOPO_API int32_t istece(const int32_t* a, const int32_t* b, const int32_t* c, const int32_t* d,

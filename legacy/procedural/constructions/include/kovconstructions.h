@@ -170,6 +170,76 @@ KOV_CONSTRUCTIONS_API int32_t tocxmo(const int32_t* mode, const int32_t* second,
 KOV_CONSTRUCTIONS_API int32_t yt1mkg(const int32_t* source, const int32_t* count, int32_t* ids, int32_t* others,
                                      int32_t* free_ends, int32_t* valence, int32_t* graph, int32_t* status);
 
+// A copy of a polyhedral solid or surface (16, 17; 232 counts as its
+// subtype) by dupels under the duplication logical, or a new frontier
+// element or block (253, 254) from its records 2 and 59; with the sons
+// logical the copy (its sons, or the new element) is moved by the 12-real
+// matrix: sons in exact form through sotrxs (mode 0) or sotrfx (that mode),
+// plain mathematical blocks in place. 1 on failure with status 27 another
+// type or a record missing, 36, or the callee's; traced as
+// 1000 * step + status.
+KOV_CONSTRUCTIONS_API int32_t sotdpx(const int32_t* element, const double* matrix, const int32_t* duplicate,
+                                     const int32_t* sons, const int32_t* mode, int32_t* result, int32_t* status);
+
+// The follow-up of one face or limit curve of a sweep: the units digit of
+// the case 1 hands it to the fillet's element-following hooks, another
+// records it in the topological journal while the journal records; the
+// tens digit 0 a face (closing index 0 a lateral face following the item
+// of list A at its position and the one of list B at its, 1-based, 0 or a
+// zero entry none; a closing face under its index), 1 a limit curve of
+// that side, another a single follow-up (nothing recorded). A position
+// beyond its list's length names none. Answers 0; status 0 or that of istece, sofofo or
+// sofoto, traced as step + 100 * status with the case's text.
+KOV_CONSTRUCTIONS_API int32_t ytswsui(const int32_t* kase, const int32_t* list_a, const int32_t* length_a,
+                                      const int32_t* position_a, const int32_t* list_b, const int32_t* length_b,
+                                      const int32_t* position_b, const int32_t* element, const int32_t* closing,
+                                      int32_t* status);
+
+// Records (count records of `length` 32-bit words, one after the other)
+// ordered by the curves of their curve row: the curve ordering's chains,
+// each record appended in chain order to the table of whole records that
+// `ordered` describes in `dynar` (element length set to one record); in
+// reverse when some item's sense equals its record's entry in the sense
+// row (0: none). Status 36 a table refused or of records of another length,
+// 127 an item without its record's curve, or the ordering's; traced as
+// 100 * status + step.
+KOV_CONSTRUCTIONS_API int32_t ytormo(const int32_t* records, const int32_t* curve_row, const int32_t* sense_row,
+                                     const int32_t* length, const int32_t* count, int32_t* ordered, int32_t* status);
+
+// The edges two lists of faces share (lists and senses as matrices by
+// columns, one column a face, the faces by identifier; a sense row 0: no
+// senses): records of w words (2 to 4: the shared edge, or its curve when
+// every piece of the curve is shared, by identifier; the face of A; the
+// face of B; the edge's orientation in its face of A times that face's
+// sense factor) appended to the table of `d` in `base`. The shorter list
+// is read first (A when equal). Status 36 a table of records of another
+// length or refused, 27 a face that cannot be found, 161 a chain of
+// unexpected elements, or soorfa's; traced with the step alone.
+KOV_CONSTRUCTIONS_API int32_t toarxg(const int32_t* w, const int32_t* list_a, const int32_t* row_a,
+                                     const int32_t* rows_a, const int32_t* senses_a, const int32_t* sense_row_a,
+                                     const int32_t* sense_rows_a, const int32_t* count_a, const int32_t* list_b,
+                                     const int32_t* row_b, const int32_t* rows_b, const int32_t* senses_b,
+                                     const int32_t* sense_row_b, const int32_t* sense_rows_b, const int32_t* count_b,
+                                     void* base, int32_t* d, int32_t* status);
+// The curves that faces of an item set share with other faces, ordered
+// into a chain: their identifiers in a new table of base1 and their
+// orientations (in the set's faces, times the faces' senses in the set) in
+// one of base2, the descriptors' element indices 1-based. 1 on failure:
+// status 27 (a set, face or member that cannot be found, a face not in the
+// set, a failing step), 36 a table refused; traced as 1000 * step + status.
+KOV_CONSTRUCTIONS_API int32_t itmxfa(const int32_t* set, const int32_t* faces, const int32_t* count,
+                                     const int32_t* others, const int32_t* other_count, void* base1,
+                                     int32_t* curves_d, void* base2, int32_t* orientations_d, int32_t* status);
+
+// The properties of an element: permanent 1 (0 temporary), its number, the
+// found flag, own 1 when it belongs to the current set (or, a plane of
+// third code 24, to the workspace), in plane 1 when it is of no plane type
+// or lies on the current plane. An entity the database refuses with 27 is
+// answered all the same (status 0); another status ends the call (1).
+KOV_CONSTRUCTIONS_API int32_t girele(const int32_t* context, const int32_t* entity, int32_t* permanent,
+                                     int32_t* number, int32_t* found, int32_t* own, int32_t* in_plane,
+                                     int32_t* status);
+
 // distance := the distance between two points, both space points (type 1)
 // or both plane points (80). Status 6 (an entity not found), 27 (entity 1
 // no point, entity 2 not of entity 1's kind), or the callee's.
