@@ -284,7 +284,9 @@ int32_t skinfr(const char* request, const int32_t* element, int32_t* coords, con
       tab_free(out);
       return end_failure(tabpol, faces, status, 14, "SKINFR");
     }
-    for (int32_t k = 0; k < count && k < out[kCount]; ++k) attr_b[static_cast<std::size_t>(k)] = *wtab(out, k + 1);
+    // The table solfej takes is indexed from 1.
+    for (int32_t k = 0; k < count && k < out[kCount]; ++k)
+      attr_b[static_cast<std::size_t>(k)] = words()[out[kIndex] - 1 + k];
     tab_free(out);
   }
   const int32_t count = kept.size();
@@ -503,7 +505,9 @@ int32_t soxnfr(const char* request, const int32_t* element, int32_t* coords, con
       tab_free(out);
       return end_failure(tabpol, faces, status, 14, name);
     }
-    for (int32_t k = 0; k < kept.size() && k < out[kCount]; ++k) attr_b[static_cast<std::size_t>(k)] = *wtab(out, k + 1);
+    // The table solfej takes is indexed from 1.
+    for (int32_t k = 0; k < kept.size() && k < out[kCount]; ++k)
+      attr_b[static_cast<std::size_t>(k)] = words()[out[kIndex] - 1 + k];
     tab_free(out);
   }
   const int32_t n = static_cast<int32_t>(slot_faces.size()), request_flag = projected ? 1 : 0;
