@@ -1,5 +1,6 @@
 // Hidden lines of model elements through the kernel's own mesher, in the
-// product library (no test seam at all): a surface of one patch.
+// product library (no test seam at all): a surface of one patch, and the
+// exact cube the kernel generates as a polyhedral solid.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,8 +10,12 @@
 
 #include "hlr_host.h"
 #include "kovcdbentity.h"
+#include "kovevaluation.h"
 #include "kovfixtures.h"
 #include "kovlxgutil_hiddenlines.h"
+#include "kovsolidtree.h"
+#include "kovtopology.h"
+#include "solid_road_reset.h"
 
 namespace {
 
@@ -42,7 +47,11 @@ class ModelElements : public ::testing::Test {
     m_.tolerance_set({1e-6, 1e-6, 1e6, 1e-12, 1e-9, 1.0});
     kov::lxg::reset_hidden_line_display();
   }
-  void TearDown() override { kov::lxg::reset_hidden_line_display(); }
+  void TearDown() override {
+    kov::lxg::reset_hidden_line_display();
+    kov::topo::clear_script();
+    kov::lxg::reset_solid_states();
+  }
   kov::fx::Model m_;
 };
 
@@ -73,6 +82,57 @@ TEST_F(ModelElements, SurfaceOfOnePatchShowsItsBorderBarsOnly) {
     sides.insert(std::minmax(a, b));
   }
   EXPECT_EQ(sides.size(), 6u);
+  EXPECT_TRUE(kov::fx::verify().empty());
+}
+
+TEST_F(ModelElements, GeneratedExactCubeShowsNineEdgesAndHidesThree) {
+  // The unit cube's volume made a polyhedral solid by the kernel's own
+  // generation: it stays in its exact form, its faces those of its block.
+  // Meshed face by face, its twelve edges come out as the polylines of its
+  // table and are judged by their two faces: seen along the diagonal view,
+  // the three edges at the origin are hidden, the nine others visible.
+  kov::test::reset_solid_road();
+  const kov::fx::Solid exact = m_.cube();
+  kov::fx::plane_parameter_curves(m_, exact);
+  const int32_t volume = kov::fx::curve_volume(m_, exact.faces);
+  kov::topo::script("ytlkf2", {0, 0, {}, {}});
+  const int32_t context = 1, vid = m_.id(volume), selector = 1, count = 1;
+  int32_t result = -1, status = -1, solid = 0;
+  ASSERT_EQ(gcwsvo(&context, &vid, &selector, &count, &result, &status), 0) << status;
+  ASSERT_EQ(giucnz(&result, &solid, &status), 0);
+  ASSERT_TRUE(kov::is_true(lvisvl(&solid)));
+  // Its faces are counted and found through its block: six, in the block's
+  // order, their boxes making the unit cube.
+  int32_t mode = -1, faces = 0;
+  ASSERT_EQ(sofrna(&solid, &mode, &faces, &status), 0) << status;
+  EXPECT_EQ(mode, 1);
+  EXPECT_EQ(faces, 6);
+  const int32_t parts = -1;
+  int32_t block = 0, end = 0, previous = 0, third = 0, plain = 0;
+  ASSERT_EQ(sofrsa(&solid, &parts, &previous, &block, &end, &status), 0);
+  int32_t n = 0, sons[6] = {};
+  lectp0(&block, &n);
+  ASSERT_EQ(n, 6);
+  lectp1(&block, &n, sons);
+  const int32_t k = 3;
+  ASSERT_EQ(sofraa(&solid, &plain, &k, &third, &status), 0) << status;
+  EXPECT_EQ(third, sons[2]);
+  float box[6];
+  const int32_t all = 0;
+  ASSERT_EQ(solen2(&solid, &all, box, &status), 0) << status;
+  for (int c = 0; c < 6; ++c) EXPECT_NEAR(box[c], c % 2, 1e-6) << c;
+  kov::lxg::hidden_line_display().by_element[{solid, 2}] = kov::lxg::DisplayAttributes{0, 0, {0.01, 2.0}};
+  ModelHost host({solid});
+  host.StartComputation();
+  ASSERT_EQ(host.LastStatus(), 0);
+  EXPECT_EQ(host.headers, 12);
+  EXPECT_EQ(host.visible, 9);
+  EXPECT_EQ(host.hidden, 3);
+  const Vec origin = kov::test::diagonal_view({0, 0, 0});
+  for (const Segment& g : host.out) {
+    const bool at_origin = near(g.a, origin) || near(g.b, origin);
+    EXPECT_EQ(g.hidden, at_origin);
+  }
   EXPECT_TRUE(kov::fx::verify().empty());
 }
 

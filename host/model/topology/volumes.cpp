@@ -176,13 +176,20 @@ int32_t ornvol(const int32_t* volume, int32_t* status) {
   return 0;
 }
 
-int32_t sofrla(const int32_t* owner, const int32_t*, const int32_t* element_, const int32_t*, int32_t* status) {
+int32_t sofrla(const int32_t* owner, const int32_t* answer, const int32_t* element_, const int32_t*, int32_t* status) {
   *status = 0;
   if (!element(*owner) || !element(*element_) || *owner == *element_)
     return kov::fail(status, kNoElement, 1, "SOFRLA  ");
+  // A block of faces attached in boundary form also goes on the owner's
+  // face chain, whose first link names the element that counts the faces
+  // (a block on a face chain already is refused, nothing linked). A block
+  // that holds no face (a mathematical block of its own) is only linked.
+  const bool boundary = *answer == 1 && !sons_with(*element_, kFaceLink).empty();
+  if (boundary && element(*element_)->on.count(kFaceChain) != 0) return kov::fail(status, kRefused, 3, "SOFRLA  ");
   const int32_t one = 1, code = kOwnerLink;
   int32_t first = 0, count = 0;
   if (ajopar(owner, &one, &code, element_, &first, &count, status) != 0) return kov::fail(status, kNoElement, 2, "SOFRLA  ");
+  if (boundary) ajochn(&kFaceChain, element_, owner);
   return 0;
 }
 

@@ -284,7 +284,9 @@ int32_t skinfr(const char* request, const int32_t* element, int32_t* coords, con
       tab_free(out);
       return end_failure(tabpol, faces, status, 14, "SKINFR");
     }
-    for (int32_t k = 0; k < count && k < out[kCount]; ++k) attr_b[static_cast<std::size_t>(k)] = *wtab(out, k + 1);
+    // The table solfej takes is indexed from 1.
+    for (int32_t k = 0; k < count && k < out[kCount]; ++k)
+      attr_b[static_cast<std::size_t>(k)] = words()[out[kIndex] - 1 + k];
     tab_free(out);
   }
   const int32_t count = kept.size();
@@ -463,8 +465,11 @@ int32_t soxnfr(const char* request, const int32_t* element, int32_t* coords, con
   // The faces in the view with their kept items.
   Kept kept;
   std::vector<int32_t> slot_faces, slot_counts;
+  // The walk goes over the solid's face records, as the face table was
+  // gathered: the items of a record are its faces, its parameters. A
+  // record is culled by the box of the solid's faces, which holds it.
   int32_t previous = 0, cursor = 0;
-  const int32_t walk = 1;
+  const int32_t walk = -1, all_faces = 0;
   for (int32_t k = 1; k <= nfaces; ++k) {
     int32_t face = 0, end = 0;
     if (sofrsa(element, &walk, &previous, &face, &end, status) != 0 || *status != 0)
@@ -473,7 +478,7 @@ int32_t soxnfr(const char* request, const int32_t* element, int32_t* coords, con
     previous = face;
     float box[6], moved[6], vbox[6];
     int32_t position = 0, count = 0;
-    if (solen2(element, &k, box, status) != 0) return end_failure(tabpol, faces, status, 15, name);
+    if (solen2(element, &all_faces, box, status) != 0) return end_failure(tabpol, faces, status, 15, name);
     if (place(box, matrix, moved, status) != 0) return end_failure(tabpol, faces, status, 7, name);
     if (vshbe1(moved, vbox, &position, status) != 0) return end_failure(tabpol, faces, status, 3, name);
     if (position == 1) position = 2;
@@ -482,14 +487,8 @@ int32_t soxnfr(const char* request, const int32_t* element, int32_t* coords, con
     for (int32_t q = 0; q < count && cursor < n_items; ++q, ++cursor) {
       const int32_t* r = &items_table[4 * static_cast<std::size_t>(cursor)];
       if (position == 0 || (r[2] & 0x8000) != 0) continue;
-      // Items are named by persistent identifier; the meshing takes element
-      // numbers.
-      int32_t item = 0;
-      if (giucnz(&r[1], &item, status) != 0) {
-        *status = 27;
-        return end_failure(tabpol, faces, status, 2, name);
-      }
-      kept.add(item, r[2], r[0]);
+      // The face table names each item's face element.
+      kept.add(r[1], r[2], r[0]);
       ++kept_items;
     }
     if (kept_items == 0) continue;  // the face's slot goes to the next face
@@ -506,7 +505,9 @@ int32_t soxnfr(const char* request, const int32_t* element, int32_t* coords, con
       tab_free(out);
       return end_failure(tabpol, faces, status, 14, name);
     }
-    for (int32_t k = 0; k < kept.size() && k < out[kCount]; ++k) attr_b[static_cast<std::size_t>(k)] = *wtab(out, k + 1);
+    // The table solfej takes is indexed from 1.
+    for (int32_t k = 0; k < kept.size() && k < out[kCount]; ++k)
+      attr_b[static_cast<std::size_t>(k)] = words()[out[kIndex] - 1 + k];
     tab_free(out);
   }
   const int32_t n = static_cast<int32_t>(slot_faces.size()), request_flag = projected ? 1 : 0;

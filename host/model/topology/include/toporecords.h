@@ -33,6 +33,9 @@ constexpr int32_t kOwnerLink = 70;   // owner -> attached block (sofrla)
 // Chain code: a polyhedral element held in boundary form heads a chain of
 // its sub-volumes as volume elements (record 59), in order (sofraa).
 constexpr int32_t kSubvolumeChain = 159;
+// A polyhedral element in boundary form hangs its block on its chain of
+// this code (sofrla); its faces are the face sons of that block (sofral).
+constexpr int32_t kFaceChain = 122;
 
 // Record kinds.
 constexpr int32_t kFaceRecord = 2;     // the face record below
@@ -42,6 +45,9 @@ constexpr int32_t kExactRecord = 51;   // exact form of a surface
 // that edge runs along in the parameters of the face's support (0: none);
 // the mesher reads an edge use through it (topo_tessellation.cpp).
 constexpr int32_t kParameterCurveRecord = 64;
+// Of a face of a polyhedral element in boundary form: its box in words 3
+// to 5, as a face record holds it (sofral writes it afresh).
+constexpr int32_t kFaceBoxRecord = 65;
 // Form codes of the exact form (16-bit word 1 of unit 1).
 constexpr int16_t kCylinderForm = 7;
 constexpr int16_t kConeForm = 9;
