@@ -12,30 +12,15 @@
 #include "kovfixtures.h"
 #include "kovlxsystem_tables.h"
 #include "kovmeshstructure.h"
+#include "structure_tables.h"
 
 using kov::fx::Model;
 using namespace kov::mesh;
 
 namespace {
 
-std::vector<int32_t> rows_of(int32_t structure) {
-  std::vector<int32_t> rows(kHeaderRows);
-  int32_t status = 0;
-  const int32_t first = 1, n = kHeaderRows;
-  yutrea(&structure, &first, &n, rows.data(), &status);
-  return rows;
-}
-template <typename T>
-std::vector<T> table_of(int32_t t) {
-  int32_t length = 0, capacity = 0, status = 0;
-  yutinf(&t, &length, &capacity, &status);
-  std::vector<unsigned char> bytes(static_cast<std::size_t>(length) * capacity);
-  const int32_t first = 1;
-  yutrea(&t, &first, &capacity, bytes.data(), &status);
-  std::vector<T> out(bytes.size() / sizeof(T));
-  std::memcpy(out.data(), bytes.data(), out.size() * sizeof(T));
-  return out;
-}
+using kov::test::rows_of;
+using kov::test::table_of;
 
 class RectangleContours : public ::testing::Test {
  protected:

@@ -45,30 +45,6 @@ void push_header(std::vector<double>& r, int16_t a, int16_t b, int16_t c, int16_
   kov::curves::set_header(r.data(), static_cast<int>(r.size()), {a, b, c, d});
 }
 
-// Patchwork of rows x columns bilinear patches through f at the patch
-// corners (rows along s, columns along t), as the surfaces of the
-// topology library are laid out.
-std::vector<double> patchwork(int rows, int columns, int16_t code, const Map& f) {
-  std::vector<double> r, body, all[3];
-  push_header(r, static_cast<int16_t>(rows), static_cast<int16_t>(columns), code, 0);
-  for (int i = 0; i < rows; ++i)
-    for (int j = 0; j < columns; ++j) {
-      const V3 p00 = f(double(i) / rows, double(j) / columns), p10 = f(double(i + 1) / rows, double(j) / columns);
-      const V3 p01 = f(double(i) / rows, double(j + 1) / columns);
-      const V3 p11 = f(double(i + 1) / rows, double(j + 1) / columns);
-      push_header(body, static_cast<int16_t>(kov::curves::patch_length_words(2, 2)), 2, 2, 0);
-      push_header(body, 0, 0, 0, 0);
-      for (int k = 0; k < 3; ++k) {
-        push_box(body, {p00[k], p10[k], p01[k], p11[k]});
-        for (double x : {p00[k], p10[k], p01[k], p11[k]}) all[k].push_back(x);
-      }
-      for (int k = 0; k < 3; ++k)
-        for (double c : {p00[k], p10[k] - p00[k], p01[k] - p00[k], p11[k] - p10[k] - p01[k] + p00[k]}) body.push_back(c);
-    }
-  for (int k = 0; k < 3; ++k) push_box(r, all[k]);
-  r.insert(r.end(), body.begin(), body.end());
-  return r;
-}
 
 int32_t define(int16_t code, const std::vector<double>& patches, const std::vector<double>& exact, int32_t* made,
                int32_t* status) {
@@ -102,6 +78,32 @@ bool exact_form(int32_t surface, std::vector<double>* w, int16_t* code, int* row
 }  // namespace
 
 namespace kov::geo {
+
+// Patchwork of rows x columns bilinear patches through f at the patch
+// corners (rows along s, columns along t), as the surfaces of the
+// topology library are laid out.
+std::vector<double> bilinear_patchwork(int rows, int columns, int16_t code,
+                                       const std::function<std::array<double, 3>(double, double)>& f) {
+  std::vector<double> r, body, all[3];
+  push_header(r, static_cast<int16_t>(rows), static_cast<int16_t>(columns), code, 0);
+  for (int i = 0; i < rows; ++i)
+    for (int j = 0; j < columns; ++j) {
+      const std::array<double, 3> p00 = f(double(i) / rows, double(j) / columns), p10 = f(double(i + 1) / rows, double(j) / columns);
+      const std::array<double, 3> p01 = f(double(i) / rows, double(j + 1) / columns);
+      const std::array<double, 3> p11 = f(double(i + 1) / rows, double(j + 1) / columns);
+      push_header(body, static_cast<int16_t>(kov::curves::patch_length_words(2, 2)), 2, 2, 0);
+      push_header(body, 0, 0, 0, 0);
+      for (int k = 0; k < 3; ++k) {
+        push_box(body, {p00[k], p10[k], p01[k], p11[k]});
+        for (double x : {p00[k], p10[k], p01[k], p11[k]}) all[k].push_back(x);
+      }
+      for (int k = 0; k < 3; ++k)
+        for (double c : {p00[k], p10[k] - p00[k], p01[k] - p00[k], p11[k] - p10[k] - p01[k] + p00[k]}) body.push_back(c);
+    }
+  for (int k = 0; k < 3; ++k) push_box(r, all[k]);
+  r.insert(r.end(), body.begin(), body.end());
+  return r;
+}
 
 bool offset_served(int32_t surface) {
   if (real_type(surface) == kPlaneType) return true;
@@ -164,7 +166,7 @@ int32_t offset_surface(int32_t surface, double d, int32_t* offset, int32_t* stat
       return add(add(c1, mul(s, axis)), add(mul(r * std::cos(a), x0), mul(r * std::sin(a), y)));
     };
   }
-  return define(code, patchwork(rows, columns, code, f), w, offset, status);
+  return define(code, bilinear_patchwork(rows, columns, code, f), w, offset, status);
 }
 
 }  // namespace kov::geo

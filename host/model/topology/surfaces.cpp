@@ -6,6 +6,7 @@
 
 #include "kov/lxsyscomd.h"
 #include "kovcdbentity.h"
+#include "kovgeometry_offsets.h"
 #include "kov/kovcurves.h"
 #include "kovtopology.h"
 #include "topo_internal.h"
@@ -18,45 +19,6 @@ constexpr double kPi = 3.14159265358979323846;
 
 using Map = std::function<P3(double, double)>;  // (s, t) in [0, 1]^2
 
-void push_box(std::vector<double>& r, const std::vector<double>& v) {
-  float lo = static_cast<float>(v[0]), hi = lo;
-  for (double x : v) {
-    lo = std::fmin(lo, static_cast<float>(x));
-    hi = std::fmax(hi, static_cast<float>(x));
-  }
-  r.push_back(0.0);
-  kov::curves::set_box(r.data(), static_cast<int>(r.size()), {lo, hi});
-}
-
-void push_header(std::vector<double>& r, int16_t a, int16_t b, int16_t c, int16_t d) {
-  r.push_back(0.0);
-  kov::curves::set_header(r.data(), static_cast<int>(r.size()), {a, b, c, d});
-}
-
-// Patchwork of rows x columns bilinear patches through f at the patch
-// corners: rows along s, columns along t.
-std::vector<double> patchwork(int rows, int columns, int16_t code, const Map& f) {
-  std::vector<double> r, body, all[3];
-  push_header(r, static_cast<int16_t>(rows), static_cast<int16_t>(columns), code, 0);
-  for (int i = 0; i < rows; ++i)
-    for (int j = 0; j < columns; ++j) {
-      const P3 p00 = f(double(i) / rows, double(j) / columns), p10 = f(double(i + 1) / rows, double(j) / columns);
-      const P3 p01 = f(double(i) / rows, double(j + 1) / columns);
-      const P3 p11 = f(double(i + 1) / rows, double(j + 1) / columns);
-      push_header(body, static_cast<int16_t>(kov::curves::patch_length_words(2, 2)), 2, 2, 0);
-      push_header(body, 0, 0, 0, 0);
-      for (int k = 0; k < 3; ++k) {
-        push_box(body, {p00[k], p10[k], p01[k], p11[k]});
-        for (double x : {p00[k], p10[k], p01[k], p11[k]}) all[k].push_back(x);
-      }
-      for (int k = 0; k < 3; ++k)
-        for (double c : {p00[k], p10[k] - p00[k], p01[k] - p00[k], p11[k] - p10[k] - p01[k] + p00[k]})
-          body.push_back(c);
-    }
-  for (int k = 0; k < 3; ++k) push_box(r, all[k]);
-  r.insert(r.end(), body.begin(), body.end());
-  return r;
-}
 
 int32_t define_surface(int16_t code, const std::vector<double>& patches, std::vector<double> exact,
                        int32_t* surface, int32_t* status, const char* tag) {
@@ -121,7 +83,7 @@ int32_t prscon(const double* placement, const int32_t* mclass, const double* cen
   std::vector<double> exact(14, 0.0);
   for (int k = 0; k < 3; ++k) exact[1 + k] = c1[k], exact[4 + k] = c2[k], exact[9 + k] = x[k];
   exact[7] = r1, exact[8] = r2, exact[12] = a1, exact[13] = a2;
-  return define_surface(code, patchwork(1, 4, code, f), exact, surface, status, tag);
+  return define_surface(code, kov::geo::bilinear_patchwork(1, 4, code, f), exact, surface, status, tag);
 }
 
 int32_t prssph(const double* placement, const int32_t* mclass, const double* centre, const double* axes,
@@ -147,7 +109,7 @@ int32_t prssph(const double* placement, const int32_t* mclass, const double* cen
   std::vector<double> exact(16, 0.0);
   for (int k = 0; k < 3; ++k) exact[1 + k] = c[k], exact[6 + k] = u[k], exact[9 + k] = w[k];
   exact[4] = r, exact[12] = l1, exact[13] = l2, exact[14] = p1, exact[15] = p2;
-  return define_surface(kSphereForm, patchwork(4, 4, kSphereForm, f), exact, surface, status, tag);
+  return define_surface(kSphereForm, kov::geo::bilinear_patchwork(4, 4, kSphereForm, f), exact, surface, status, tag);
 }
 
 int32_t prstor(const double* placement, const int32_t* mclass, const double* points, const double* direction,
@@ -178,5 +140,5 @@ int32_t prstor(const double* placement, const int32_t* mclass, const double* poi
   std::vector<double> exact(16, 0.0);
   for (int k = 0; k < 3; ++k) exact[1 + k] = c[k], exact[6 + k] = u[k], exact[9 + k] = reference[k];
   exact[4] = r, exact[5] = R, exact[12] = ru[0], exact[13] = ru[1], exact[14] = rv[0], exact[15] = rv[1];
-  return define_surface(kTorusForm, patchwork(4, 4, kTorusForm, f), exact, surface, status, tag);
+  return define_surface(kTorusForm, kov::geo::bilinear_patchwork(4, 4, kTorusForm, f), exact, surface, status, tag);
 }

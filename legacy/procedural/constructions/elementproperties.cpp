@@ -8,21 +8,14 @@
 #include "kovcdbentity.h"
 #include "kovconstructions.h"
 #include "kovlxsystem.h"
+#include "interface.h"
 
 namespace {
 
 constexpr char kName[] = "GIRELE  ";
 
-int32_t finish(int32_t* status) {
-  if (*status == 0) {
-    giuclo(kName, 8);
-    return 0;
-  }
-  bftier(status, kName, 8);
-  const int32_t answer = giufin(status) & 1;
-  giuclo(kName, 8);
-  return answer;
-}
+// The call ends as every interface routine's does.
+int32_t finish(int32_t* status) { return kov::trf::finish_call(status, kName); }
 
 }  // namespace
 

@@ -9,21 +9,14 @@
 #include "kovgeometry.h"
 #include "kovlxsystem.h"
 #include "kovlxsystem_stubs.h"
+#include "interface.h"
 
 namespace {
 
 constexpr char kName[] = "GSOIOO  ";
 
-int32_t finish(int32_t* status) {
-  if (*status == 0) {
-    giuclo(kName, 8);
-    return 0;
-  }
-  bftier(status, kName, 8);
-  const int32_t answer = giufin(status) & 1;
-  giuclo(kName, 8);
-  return answer;
-}
+// The call ends as every interface routine's does.
+int32_t finish(int32_t* status) { return kov::trf::finish_call(status, kName); }
 
 void refuse(int32_t* status, int32_t code, int32_t n, const int32_t* p) {
   kov::gm::int_params(n, p);

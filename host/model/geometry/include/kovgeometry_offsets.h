@@ -1,7 +1,10 @@
 // KovLxGeometry: offsets of the analytic surfaces (host stand-in).
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "kov/legacy.h"
 
@@ -16,6 +19,12 @@ namespace kov::geo {
 // element (the caller may ask elsewhere), 303 when the offset degenerates
 // (a radius reaching 0 or below), 36 when no element can be made.
 KOV_EXPORT int32_t offset_surface(int32_t surface, double distance, int32_t* offset, int32_t* status);
+// The patchwork record of rows x columns bilinear patches through f(s, t),
+// s and t in [0, 1], at the patch corners (rows along s, columns along t),
+// the surface code in its header: the layout of the analytic surfaces of
+// the stand-ins.
+KOV_EXPORT std::vector<double> bilinear_patchwork(int rows, int columns, int16_t code,
+                                                  const std::function<std::array<double, 3>(double, double)>& f);
 // True when offset_surface serves this element.
 KOV_EXPORT bool offset_served(int32_t surface);
 }  // namespace kov::geo
