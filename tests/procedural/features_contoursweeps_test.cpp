@@ -524,10 +524,10 @@ TEST_F(RevolutionEntry, ProfileEndAgainstTheAxisReversesItsSide) {
 
 TEST_F(ContourSweeps, ContextExtensionPlacesTheProfileAtEachEndOfTheGuide) {
   // An open profile (three sides of the square) on a node: the extension
-  // reads the node's curves and asks the moving frame at the guide's start,
-  // which finds no side direction there (the guide runs along the spine it
-  // is measured against: 4607); the extension fails at step 2, with no
-  // table and no placed copy left.
+  // reads the node's curves and places the profile in the moving frame at
+  // the guide's start (the guide its own spine, the spine plane word -1),
+  // whose re-basing of the placed curves on the frame is not built yet
+  // (3999): step 2, no table and no placed copy left.
   const int32_t axis = m.id(m.element(8, 0, {{2, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}}}));
   const int32_t guide = m.id(m.line({0, 0, -2}, {0, 0, 1}, 0.0, 10.0));
   const int32_t reference = m.id(m.plane({0, 0, 0}, {0, 0, 1}, {1, 0, 0}));
@@ -545,9 +545,10 @@ TEST_F(ContourSweeps, ContextExtensionPlacesTheProfileAtEachEndOfTheGuide) {
                    &zero, &minus, &zero, &zero, &zero, &n, &context, &status),
             1);
   ::testing::internal::GetCapturedStdout();
-  EXPECT_EQ(status, 27);
-  EXPECT_TRUE(has_trace(26 + 100 * 4607, "YTSWAXC")) << dump();
-  EXPECT_TRUE(has_trace(2000 + 27, "CONEXT")) << dump();
+  EXPECT_EQ(status, 3999);
+  EXPECT_TRUE(has_trace(3999, "YTSWD2")) << dump();
+  EXPECT_FALSE(has_trace(26 + 100 * 4607, "YTSWAXC")) << "the guide is no separate spine";
+  EXPECT_TRUE(has_trace(2000 + 3999, "CONEXT")) << dump();
   EXPECT_EQ(kov::test::pool_blocks(1), tables) << "a work table was left";
   EXPECT_EQ(elements(), before);
   int32_t e = 0, st = 0;

@@ -84,7 +84,10 @@ int32_t conext(const int32_t*, const int32_t* node, const int32_t*, const int32_
       int32_t e = 0, s = 0;
       if (placed_axis != 0 && giucnz(&placed_axis, &e, &s) == 0) mbueff(&e, &s);
     };
-    const int32_t mode = *jplnspi == -1 ? 11 : 1;
+    // A separate spine only when there are spine curves: the guide itself
+    // is no spine apart from the centre curve (its tangent along itself
+    // leaves the frame no side direction).
+    const int32_t mode = *jplnspi == -1 && *nspi > 0 ? 11 : 1;
     const int32_t spine_count = *nspi > 0 ? *nspi : ng;
     const int32_t* spine = *nspi > 0 ? jspi : guides.data();
     int32_t n = np;

@@ -277,7 +277,10 @@ int32_t swebl1(const int32_t* limit, const int32_t* curves, const int32_t* domai
     if (placed_axis != 0 && giucnz(&placed_axis, &e, &s) == 0) mbueff(&e, &s);
   };
   std::memset(copies, 0, sizeof(int32_t) * static_cast<std::size_t>(n));
-  const int32_t mode = *jplnspi == -1 ? 11 : 1;
+  // A separate spine only when there are spine curves: the guide itself
+  // is no spine apart from the centre curve (its tangent along itself
+  // leaves the frame no side direction).
+  const int32_t mode = *jplnspi == -1 && *nspi > 0 ? 11 : 1;
   const int32_t spine_count = *nspi > 0 ? *nspi : *nctv;
   const int32_t* spine = *nspi > 0 ? jspi : jctv;
   const int32_t side = sign;
