@@ -88,17 +88,6 @@ void erase(std::vector<int32_t>* made) {
   made->clear();
 }
 
-// A new line wire from a to b (parameter 0 to its length); 0 when null.
-int32_t line(const P3& a, const P3& b) {
-  const P3 d = sub(b, a);
-  const double l = norm(d);
-  if (!(l > tolerance())) return 0;
-  const double frame[6] = {d[0] / l, d[1] / l, d[2] / l, a[0], a[1], a[2]};
-  const double limits[3] = {0.0, l, 0.0};
-  const int32_t ws = 0;
-  int32_t e = 0, st = 0;
-  return defln(&ws, frame, limits, &ws, &e, &st) == 0 ? e : 0;
-}
 
 // A plane element through o spanned by u and v (interleaved frame).
 int32_t plane_through(const P3& o, const P3& u, const P3& v) {
@@ -142,15 +131,15 @@ int32_t side_face(const P3& a, const P3& b, const P3& ta, const P3& tb, bool tri
     *count = 0;
     return kov::fail(status, code, step, tag);
   };
-  const int32_t base = line(a, b);
+  const int32_t base = new_line_wire(a, b);
   if (base == 0) return failed(kRefused, 3);
   made.push_back(base);
   int32_t top = 0;
   if (!triangle) {
-    if ((top = line(ta, tb)) == 0) return failed(kRefused, 3);
+    if ((top = new_line_wire(ta, tb)) == 0) return failed(kRefused, 3);
     made.push_back(top);
   }
-  const int32_t side_b = line(b, tb), side_a = line(a, ta);
+  const int32_t side_b = new_line_wire(b, tb), side_a = new_line_wire(a, ta);
   if (side_b != 0) made.push_back(side_b);
   if (side_a != 0) made.push_back(side_a);
   if (side_a == 0 || side_b == 0) return failed(kRefused, 3);
@@ -607,4 +596,15 @@ int32_t prxpr3(const int32_t* result, const int32_t* node, const double* placeme
   int32_t a = 0, l = 0, st = 0;
   if (adres1(&volume, &two, &a, &l) == 0 && l >= 5) volvol(&volume, kov::shw::record(a) + 2, &st);
   return 0;
+}
+
+int32_t kov::topo::new_line_wire(const P3& a, const P3& b) {
+  const P3 d = sub(b, a);
+  const double l = norm(d);
+  if (!(l > tolerance())) return 0;
+  const double frame[6] = {d[0] / l, d[1] / l, d[2] / l, a[0], a[1], a[2]};
+  const double limits[3] = {0.0, l, 0.0};
+  const int32_t ws = 0;
+  int32_t e = 0, st = 0;
+  return defln(&ws, frame, limits, &ws, &e, &st) == 0 ? e : 0;
 }

@@ -149,6 +149,10 @@ int32_t planar_face_copy(int32_t face, const double* placement, int32_t mclass, 
 // entries stay free. False (nothing changed) when a meeting pair does not
 // coincide (topo_generation_prism.cpp).
 bool join_chain_ends(int32_t* list, int32_t count);
+// A new line wire from a to b (parameter 0 to its length); 0 when they
+// lie within the length tolerance of each other or it is refused
+// (topo_generation_prism.cpp).
+int32_t new_line_wire(const P3& a, const P3& b);
 
 bool sofral_polyhedral(const int32_t* element, const int32_t* k, int32_t* face, int32_t* address, int32_t* length,
                        int32_t* status);

@@ -42,17 +42,6 @@ bool line_ends(int32_t curve, P3* a, P3* b) {
   return true;
 }
 
-// A new line wire from a to b; 0 when they meet or it is refused.
-int32_t new_line(const P3& a, const P3& b) {
-  const P3 d = sub(b, a);
-  const double l = norm(d);
-  if (!(l > tolerance())) return 0;
-  const double frame[6] = {d[0] / l, d[1] / l, d[2] / l, a[0], a[1], a[2]};
-  const double limits[3] = {0.0, l, 0.0};
-  const int32_t ws = 0;
-  int32_t e = 0, st = 0;
-  return defln(&ws, frame, limits, &ws, &e, &st) == 0 ? e : 0;
-}
 
 // The point where the line through p along d meets the plane n.x = c.
 bool onto_plane(const P3& p, const P3& d, const P3& n, double c, P3* q) {
@@ -147,7 +136,7 @@ int32_t kov::topo::planar_face_copy(int32_t face, const double* placement, int32
   }
   std::vector<int32_t> copies;
   for (const auto& [a, b] : segments) {
-    const int32_t c = new_line(a, b);
+    const int32_t c = new_line_wire(a, b);
     if (c == 0) return failed(kRefused, 4);
     made.push_back(c);
     copies.push_back(c);
@@ -191,12 +180,12 @@ int32_t prfla2(const int32_t* edge, const int32_t* orientation, const int32_t* s
     erase_all(&made);
     return kov::fail(status, code, step, tag);
   };
-  const int32_t top = new_line(pa, pb);
+  const int32_t top = new_line_wire(pa, pb);
   if (top == 0) return failed(kRefused, 4);
   made.push_back(top);
   // A side from each end of the edge to its projection; an end already on
   // the plane has none (the face is a triangle there).
-  const int32_t at_a = new_line(a, pa), at_b = new_line(b, pb);
+  const int32_t at_a = new_line_wire(a, pa), at_b = new_line_wire(b, pb);
   if (at_a != 0) made.push_back(at_a);
   if (at_b != 0) made.push_back(at_b);
   if (at_a == 0 && at_b == 0) return failed(kRefused, 4);
