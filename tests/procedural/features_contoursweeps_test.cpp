@@ -41,11 +41,6 @@ extern "C" int32_t ytvals(const int32_t* context, const int32_t* n1, const int32
 
 namespace {
 
-std::string dump() {
-  std::string out;
-  for (const auto& [c, n] : kov::test::traces()) out += " " + std::to_string(c) + ":" + n;
-  return out;
-}
 
 bool has_trace(int32_t code, const std::string& tag) {
   for (const auto& [c, n] : kov::test::traces())
@@ -128,7 +123,7 @@ TEST_F(ContourSweeps, PrismOfTwoOffsetsReachesTheSweepGenerator) {
       {18999, "PRXSWE; "}, {6999, "SWECRE  "}, {14999, "SWEPRI  "}};
   std::vector<std::pair<int32_t, std::string>> got;
   for (const auto& [c, n] : kov::test::traces()) got.emplace_back(c, n.substr(0, 8));
-  EXPECT_EQ(got, want) << dump();
+  EXPECT_EQ(got, want) << kov::test::trace_dump();
   EXPECT_EQ(result[3], 0);
   // No journal of the entry's own: both limits are offsets and no
   // operation is asked; the generator's sweep stage closes its own without
@@ -181,7 +176,7 @@ TEST_F(ContourSweeps, CylinderOfTwoOffsetsSweepsItsCircleAlongTheAxis) {
             1);
   const std::string out = ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(status, 3999);
-  EXPECT_TRUE(has_trace(7000 + 3999, "SWECYL")) << dump();
+  EXPECT_TRUE(has_trace(7000 + 3999, "SWECYL")) << kov::test::trace_dump();
   EXPECT_NE(out.find(" OFFSET1    =  -1\n"), std::string::npos) << out;
   EXPECT_NE(out.find(" OFFSET2    =  5\n"), std::string::npos) << out;
   EXPECT_NE(out.find(" ITYPP =  3\n"), std::string::npos) << "the circle is the contour";
@@ -210,8 +205,8 @@ TEST_F(ContourSweeps, MalformedLimitsFailWithStatusZero) {
     std::string out;
     EXPECT_EQ(prism(dir, plane, 0.0, 10.0, &status, &out, c.code1, c.iprop1), 1);
     EXPECT_EQ(status, 0);
-    EXPECT_TRUE(has_trace(c.trace, "SWECRE")) << dump();
-    EXPECT_TRUE(has_trace(11000, "SWEPRI")) << dump();
+    EXPECT_TRUE(has_trace(c.trace, "SWECRE")) << kov::test::trace_dump();
+    EXPECT_TRUE(has_trace(11000, "SWEPRI")) << kov::test::trace_dump();
     EXPECT_EQ(result[3], 0);
     EXPECT_NE(out.find("FIN SWECRE"), std::string::npos);
   }
@@ -223,7 +218,7 @@ TEST_F(ContourSweeps, UnknownPlaneFailsAtStep1) {
   std::string out;
   EXPECT_EQ(prism(dir, 987654, 0.0, 10.0, &status, &out), 1);
   EXPECT_EQ(status, 27);
-  EXPECT_TRUE(has_trace(1027, "SWEPRI")) << dump();
+  EXPECT_TRUE(has_trace(1027, "SWEPRI")) << kov::test::trace_dump();
 }
 
 TEST_F(ContourSweeps, ReversedPlaneExchangesTheDirections) {
@@ -241,7 +236,7 @@ TEST_F(ContourSweeps, ReversedPlaneExchangesTheDirections) {
   mbueff(&e, &st);
   const int32_t nothing = 424242;
   EXPECT_EQ(swepln(&nothing, &reversed, &status), 1);
-  EXPECT_TRUE(has_trace(1000 + status, "SWEPLN")) << dump();
+  EXPECT_TRUE(has_trace(1000 + status, "SWEPLN")) << kov::test::trace_dump();
 }
 
 TEST_F(ContourSweeps, ProfilePositionOnTheGuideFollowsThePlaneNormal) {
@@ -257,7 +252,7 @@ TEST_F(ContourSweeps, ProfilePositionOnTheGuideFollowsThePlaneNormal) {
   ASSERT_EQ(swecfc(&node_mode, square.data(), &one, &four, &plane, &axis, &one, &guide, &closed, &reference, &zero,
                    &zero, &zero, &minus, &zero, &zero, &node, &status),
             0)
-      << dump();
+      << kov::test::trace_dump();
   struct Case {
     int32_t plane, point;
     double position;
@@ -269,7 +264,7 @@ TEST_F(ContourSweeps, ProfilePositionOnTheGuideFollowsThePlaneNormal) {
     double position = -1;
     status = -1;
     EXPECT_EQ(swecon(&node, &c.point, &c.plane, &index, &handle, &position, &status), 0);
-    ASSERT_EQ(status, 0) << dump();
+    ASSERT_EQ(status, 0) << kov::test::trace_dump();
     EXPECT_NEAR(position, c.position, 1e-9) << c.plane << " " << c.point;
     // One space arc from the guide's record, in a table the caller frees.
     const double* rec = data + (index - 1);
@@ -282,7 +277,7 @@ TEST_F(ContourSweeps, ProfilePositionOnTheGuideFollowsThePlaneNormal) {
   double position = 0;
   EXPECT_EQ(swecon(&plane, &zero, &plane, &index, &handle, &position, &status), 0);
   EXPECT_EQ(status, 27);
-  EXPECT_TRUE(has_trace(2702, "SWECON")) << dump();
+  EXPECT_TRUE(has_trace(2702, "SWECON")) << kov::test::trace_dump();
   EXPECT_EQ(handle, 0);
   int32_t e = 0, st = 0;
   giucnz(&node, &e, &st);
@@ -322,7 +317,7 @@ class RevolutionEntry : public ContourSweeps {
 TEST_F(RevolutionEntry, QuarterTurnOfTwoAnglesIsTheGeneratedSolid) {
   int32_t status = -1;
   std::string out;
-  ASSERT_EQ(revolve(0.0, 90.0, &status, &out), 0) << dump() << out;
+  ASSERT_EQ(revolve(0.0, 90.0, &status, &out), 0) << kov::test::trace_dump() << out;
   EXPECT_EQ(status, 0);
   ASSERT_EQ(result[3], 1);
   EXPECT_NE(out.find(" ============= ENTREE DANS SWEREV\n"), std::string::npos);
@@ -368,7 +363,7 @@ TEST_F(RevolutionEntry, QuarterTurnOfTwoAnglesIsTheGeneratedSolid) {
   }();
   EXPECT_EQ(own, 2) << "the two end faces are the revolution's own";
   EXPECT_EQ(kov::topo::journal_counts().opened, 0);
-  EXPECT_TRUE(kov::test::traces().empty()) << dump();
+  EXPECT_TRUE(kov::test::traces().empty()) << kov::test::trace_dump();
   for (int32_t id : profile) {
     int32_t e = 0;
     EXPECT_EQ(giucnz(&id, &e, &st), 0) << "the caller's profile stays";
@@ -384,12 +379,12 @@ TEST_F(RevolutionEntry, AnglesInDegreesAreStoredInRadians) {
   std::string out;
   EXPECT_EQ(revolve(0.0, 400.0, &status, &out), 1);
   EXPECT_EQ(status, 23);
-  EXPECT_TRUE(has_trace(7023, "SWEREV")) << dump();
+  EXPECT_TRUE(has_trace(7023, "SWEREV")) << kov::test::trace_dump();
   EXPECT_EQ(result[3], 0);
   if (result[0] != 0) detes(&result[0]);
   result[0] = 0;
   kov::test::traces().clear();
-  ASSERT_EQ(revolve(0.0, 360.0, &status, &out), 0) << dump();
+  ASSERT_EQ(revolve(0.0, 360.0, &status, &out), 0) << kov::test::trace_dump();
   int32_t volume = 0, st = 0, faces = 0;
   const int32_t solid = result_solid();
   giucnz(&solid, &volume, &st);
@@ -408,11 +403,11 @@ TEST_F(RevolutionEntry, OpenProfileAndMalformedLimits) {
   // An offset limit naming an element: step 9, status 0.
   EXPECT_EQ(revolve(0.0, 90.0, &status, &out, 1, 1, profile[0]), 1);
   EXPECT_EQ(status, 0);
-  EXPECT_TRUE(has_trace(9000, "SWEREV")) << dump();
+  EXPECT_TRUE(has_trace(9000, "SWEREV")) << kov::test::trace_dump();
   // A profile given as open (0 domains) goes through the extension, whose
   // closed flag then counts: the closed square is turned as it is.
   kov::test::traces().clear();
-  ASSERT_EQ(revolve(0.0, 90.0, &status, &out, 0), 0) << dump();
+  ASSERT_EQ(revolve(0.0, 90.0, &status, &out, 0), 0) << kov::test::trace_dump();
   ASSERT_EQ(result[3], 1);
   const int32_t solid = result_solid();
   int32_t volume = 0, st = 0, faces = 0;
@@ -441,7 +436,7 @@ TEST_F(RevolutionEntry, OpenProfileReachesTheAxisBeforeItsLimit) {
                    &pcode[0], &pcount[0], plist1, &side[0], &code2, &none_angle, &limit, &none, list, &pcode[1],
                    &pcount[1], plist2, &side[1], &none, &none, list, &status),
             0)
-      << dump();
+      << kov::test::trace_dump();
   const std::string out = ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(status, 0);
   EXPECT_EQ(closed, 0);
@@ -484,7 +479,7 @@ TEST_F(RevolutionEntry, LimitListStandsForAMissingIprop) {
                    &pcode[0], &pcount[0], plist1, &side[0], &code2, &none_angle, &none, &one, limit, &pcode[1],
                    &pcount[1], plist2, &side[1], &none, &none, list, &status),
             0)
-      << dump();
+      << kov::test::trace_dump();
   ::testing::internal::GetCapturedStdout();
   int32_t e = 0, st = 0;
   ASSERT_EQ(giucnz(&open[0], &e, &st), 0);
@@ -511,7 +506,7 @@ TEST_F(RevolutionEntry, ProfileEndAgainstTheAxisReversesItsSide) {
                    &pcode[0], &pcount[0], plist1, &side[0], &code2, &none_angle, &limit, &none, list, &pcode[1],
                    &pcount[1], plist2, &side[1], &none, &none, list, &status),
             0)
-      << dump();
+      << kov::test::trace_dump();
   ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(side[1], -1);
   int32_t e = 0, st = 0;
@@ -536,7 +531,7 @@ TEST_F(ContourSweeps, ContextExtensionPlacesTheProfileAtEachEndOfTheGuide) {
   ASSERT_EQ(swecfc(&node_mode, square.data(), &open, &three, &plane, &axis, &one, &guide, &closed, &reference, &zero,
                    &zero, &zero, &minus, &zero, &zero, &node, &status),
             0)
-      << dump();
+      << kov::test::trace_dump();
   const int32_t context = m.id(m.cube().volume), n = 1;
   const int tables = kov::test::pool_blocks(1), before = elements();
   kov::test::traces().clear();
@@ -546,9 +541,9 @@ TEST_F(ContourSweeps, ContextExtensionPlacesTheProfileAtEachEndOfTheGuide) {
             1);
   ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(status, 3999);
-  EXPECT_TRUE(has_trace(3999, "YTSWD2")) << dump();
+  EXPECT_TRUE(has_trace(3999, "YTSWD2")) << kov::test::trace_dump();
   EXPECT_FALSE(has_trace(26 + 100 * 4607, "YTSWAXC")) << "the guide is no separate spine";
-  EXPECT_TRUE(has_trace(2000 + 3999, "CONEXT")) << dump();
+  EXPECT_TRUE(has_trace(2000 + 3999, "CONEXT")) << kov::test::trace_dump();
   EXPECT_EQ(kov::test::pool_blocks(1), tables) << "a work table was left";
   EXPECT_EQ(elements(), before);
   int32_t e = 0, st = 0;
@@ -588,7 +583,7 @@ TEST_F(ContourSweeps, AxisIsBuiltWhereTheGuideCrossesTheContourPlane) {
     ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(status, c.status);
     if (c.status != 0) {
-      EXPECT_TRUE(has_trace(c.trace, "SWEAX2")) << dump();
+      EXPECT_TRUE(has_trace(c.trace, "SWEAX2")) << kov::test::trace_dump();
       EXPECT_EQ(axis, 0);
     } else {
       // The axis system is an element of the model (type 8).
@@ -648,7 +643,7 @@ TEST_F(ContourSweeps, VariableSectionsCheckThePlanesOfTheContours) {
     EXPECT_EQ(ytvals(&zero, &n1, c.first.data(), &closed1, &n2, c.second.data(), &closed2, &mode, offsets, data,
                      sections, &plane2, &plane1, &code1, &code2, &status),
               0);
-    EXPECT_EQ(status, c.status) << dump();
+    EXPECT_EQ(status, c.status) << kov::test::trace_dump();
     EXPECT_EQ(code1, c.code1);
     EXPECT_EQ(code2, c.code2);
     EXPECT_EQ(plane1 != 0, c.plane1);
@@ -661,7 +656,7 @@ TEST_F(ContourSweeps, VariableSectionsCheckThePlanesOfTheContours) {
     }
     EXPECT_EQ(sections[3], 0);
     if (c.trace != 0) {
-      EXPECT_TRUE(has_trace(c.trace, "YTVALS")) << dump();
+      EXPECT_TRUE(has_trace(c.trace, "YTVALS")) << kov::test::trace_dump();
     }
     for (int32_t* p : {&plane1, &plane2}) {
       int32_t e = 0, st = 0;
@@ -729,8 +724,8 @@ TEST_F(SweepRelimitation, ContextOperationGivesTheVolumesOfTheResult) {
   script_road(1, 1);
   int32_t status = -1;
   std::string out;
-  ASSERT_EQ(run(&status, &out), 1) << dump();
-  EXPECT_EQ(status, 0) << dump();
+  ASSERT_EQ(run(&status, &out), 1) << kov::test::trace_dump();
+  EXPECT_EQ(status, 0) << kov::test::trace_dump();
   // Volume record 1 of the loaded topology: the last element loaded, the
   // solid.
   EXPECT_EQ(entry(1), solid);
@@ -750,7 +745,7 @@ TEST_F(SweepRelimitation, ContextOperationGivesTheVolumesOfTheResult) {
   EXPECT_EQ(j.closed, 1);
   EXPECT_EQ(j.committed, 1);
   EXPECT_NE(out.find("FIN SWELIM===================================="), std::string::npos);
-  EXPECT_TRUE(kov::test::traces().empty()) << dump();
+  EXPECT_TRUE(kov::test::traces().empty()) << kov::test::trace_dump();
 }
 
 TEST_F(SweepRelimitation, NothingToCutOrCombineIsTheSolidItself) {
@@ -787,9 +782,9 @@ TEST_F(SweepRelimitation, FailuresCloseTheJournalWithoutCommit) {
     kov::topo::script("iss3x4", {});
     int32_t status = 0;
     std::string out;
-    EXPECT_EQ(run(&status, &out), 0) << dump();
+    EXPECT_EQ(run(&status, &out), 0) << kov::test::trace_dump();
     EXPECT_EQ(status, c.status);
-    EXPECT_TRUE(has_trace(c.trace, "SWELIM")) << dump();
+    EXPECT_TRUE(has_trace(c.trace, "SWELIM")) << kov::test::trace_dump();
     EXPECT_EQ(kov::topo::journal_counts().closed, 1);
     EXPECT_EQ(kov::topo::journal_counts().committed, 0);
     const int32_t clear = 0;
@@ -807,7 +802,7 @@ TEST_F(SweepRelimitation, TwoNextLimitsOnOneSideAreMadeOpposite) {
   kov::topo::script("iss3x4", {});
   int32_t status = -1;
   std::string out;
-  ASSERT_EQ(run(&status, &out), 1) << dump();
+  ASSERT_EQ(run(&status, &out), 1) << kov::test::trace_dump();
   EXPECT_EQ(code2, -3);
   auto& calls = kov::topo::draft_calls();
   EXPECT_EQ(calls["iss100"][0][1], 1) << "the limiting element loaded once";

@@ -25,6 +25,7 @@
 #include "kovtopology.h"
 #include "kovtopology_draft.h"
 #include "poolcount.h"
+#include "worktables_count.h"
 #include "toposcript.h"
 #include "feature_records.h"
 
@@ -63,20 +64,10 @@ std::vector<int32_t> face_vertices(int32_t face) {
   return out;
 }
 
-std::string dump() {
-  std::string out;
-  for (const auto& [c, n] : kov::test::traces()) out += " " + std::to_string(c) + ":" + n;
-  return out;
-}
 
 // Work tables in use: the blocks of pool 1 less those that hold the records
 // of the model's elements (a draft makes elements).
-int work_tables() {
-  int records = 0;
-  for (const auto& [n, e] : kov::cdb::table())
-    for (const auto& r : e.records) records += r.handle != 0 ? 1 : 0;
-  return kov::test::pool_blocks(1) - records;
-}
+using kov::test::work_tables;
 
 class Draft : public ::testing::Test {
  protected:
@@ -114,7 +105,7 @@ TEST_F(Draft, PlainDraftTiltsTheFaceAboutItsNeutralEdgeAndShrinksTheTop) {
   kov::topo::script("isvvol", {0, 0, {0}, {}});
   int32_t s = solid, result = 0, status = 0;
   const int32_t parting = 0, kind = 0;
-  ASSERT_EQ(ytedep(&s, &parting, &kind, def.data(), &result, &status), 0) << status << dump();
+  ASSERT_EQ(ytedep(&s, &parting, &kind, def.data(), &result, &status), 0) << status << kov::test::trace_dump();
   EXPECT_EQ(status, 0);
   ASSERT_NE(result, solid);
   EXPECT_EQ(kov::cdb::number_of(solid), 0) << "the caller's solid is replaced";
@@ -175,7 +166,7 @@ TEST_F(Draft, NeutralPlaneAwayFromTheFaceGivesNoNeutralEdgeAnd491) {
   int32_t s = solid, result = 0, status = 0;
   const int32_t parting = 0, kind = 0;
   EXPECT_EQ(ytedep(&s, &parting, &kind, def.data(), &result, &status), 1);
-  EXPECT_EQ(status, 491) << dump();
+  EXPECT_EQ(status, 491) << kov::test::trace_dump();
   EXPECT_TRUE(kov::test::traced(491 * 100 + 7, "YTEDEP  "));
   EXPECT_NE(kov::cdb::number_of(solid), 0);
   const auto& c = kov::topo::journal_counts();
@@ -238,7 +229,7 @@ TEST_F(Draft, ARebuiltSolidThatFailsItsCheckIsTakenBackAndTheSolidKept) {
   const int32_t parting = 0, kind = 0;
   EXPECT_EQ(ytedep(&s, &parting, &kind, def.data(), &result, &status), 1);
   EXPECT_EQ(status, 475);
-  EXPECT_TRUE(kov::test::traced(9 * 1000 + 475, "TODDEG;")) << dump();
+  EXPECT_TRUE(kov::test::traced(9 * 1000 + 475, "TODDEG;")) << kov::test::trace_dump();
   EXPECT_TRUE(kov::test::traced(475 * 100 + 1, "YTEDEP  "));
   // The report of message kind 11 with 475, then the error report of the solid.
   const auto& todier_calls = kov::topo::draft_calls()["todier"];
@@ -470,7 +461,7 @@ TEST_F(Draft, TheSplitSharesTheRecordsOverThePieces) {
   const kov::feat::draft::Records rec = kov::feat::draft::records_of(records);
   rec.set(1, 1, f), rec.set(1, 5, f), rec.set(1, 4, 0), rec.set(1, 7, 1);
   int32_t n = 1, pieces = 0, cutting = 0, made_here = 0;
-  ASSERT_EQ(tosplid(&solid, &parting, &zero, &n, records, &pieces, parts, &cutting, &made_here, &status), 0) << status << dump();
+  ASSERT_EQ(tosplid(&solid, &parting, &zero, &n, records, &pieces, parts, &cutting, &made_here, &status), 0) << status << kov::test::trace_dump();
   EXPECT_EQ(cutting, parting);
   EXPECT_EQ(made_here, 0);
   EXPECT_EQ(pieces, 3);
@@ -625,13 +616,13 @@ TEST_F(Draft, ARelimitedDraftThatFailsLeavesTheCubeAsItWas) {
     def.add({0, 0, 1}, 85.0, m.id(side), m.id(bottom_edge));
     int32_t s = solid, result = 0, status = 0;
     EXPECT_EQ(ytedep(&s, &c.parting, &c.kind, def.data(), &result, &status), 1);
-    EXPECT_EQ(status, c.status) << dump();
+    EXPECT_EQ(status, c.status) << kov::test::trace_dump();
     EXPECT_EQ(s, solid);
-    EXPECT_TRUE(kov::test::traced(c.status * 100 + (c.status == 481 ? 10 : 7), "ISTDRS;")) << dump();
-    EXPECT_TRUE(kov::test::traced(c.status * 100 + 9, "YTEDEP  ")) << dump();
+    EXPECT_TRUE(kov::test::traced(c.status * 100 + (c.status == 481 ? 10 : 7), "ISTDRS;")) << kov::test::trace_dump();
+    EXPECT_TRUE(kov::test::traced(c.status * 100 + 9, "YTEDEP  ")) << kov::test::trace_dump();
     // The faces of the cube are planar: the relimitation finds no curve
     // on them (27 at its step 4).
-    EXPECT_EQ(kov::test::traced(2704, "TODRLA  "), c.status == 481) << dump();
+    EXPECT_EQ(kov::test::traced(2704, "TODRLA  "), c.status == 481) << kov::test::trace_dump();
     EXPECT_EQ(element_types(), types) << "the model is as it was";
     const auto& j = kov::topo::journal_counts();
     EXPECT_EQ(j.opened, 1);
@@ -664,7 +655,7 @@ TEST_F(Draft, ARelimitedDraftWithoutOneGroupOfFacesDoesNothing) {
   def.add({0, 0, 1}, 85.0, m.id(across), m.id(across_edge));
   int32_t s = solid, result = 0, status = 0;
   const int32_t parting = 0, kind = 0;
-  EXPECT_EQ(ytedep(&s, &parting, &kind, def.data(), &result, &status), 0) << dump();
+  EXPECT_EQ(ytedep(&s, &parting, &kind, def.data(), &result, &status), 0) << kov::test::trace_dump();
   EXPECT_EQ(status, 0);
   EXPECT_EQ(s, solid);
   EXPECT_EQ(element_types(), types);
@@ -696,7 +687,7 @@ TEST_F(Draft, AFaceOnACylinderAlongTheDirectionMovesTheNeutralPlaneToItsMiddle) 
   for (const Case& k : cases) {
     double matrix[12] = {}, distance = 0.0;
     int32_t moved = -1, status = 0;
-    ASSERT_EQ(todxvl3(&n, &length, records.data(), k.u, plane, matrix, &distance, &moved, &status), 0) << dump();
+    ASSERT_EQ(todxvl3(&n, &length, records.data(), k.u, plane, matrix, &distance, &moved, &status), 0) << kov::test::trace_dump();
     EXPECT_EQ(moved, k.moved);
     EXPECT_NEAR(distance, k.distance, 1e-9);
     if (k.moved == 1) {
@@ -734,7 +725,7 @@ TEST_F(Draft, ANeutralPlaneAwayFromTheFaceMovesToItsMiddle) {
   ASSERT_EQ(istcha(&solid, &j, &status), 0);
   ASSERT_EQ(todmjt(&one, &solid, &j, &n, records, &zero, &status), 0);
   ASSERT_EQ(todxvl(&j, records, neutral, &status), 0);
-  ASSERT_EQ(todxvl2(&j, records, neutral, def.data(), moved, &status), 0) << status << dump();
+  ASSERT_EQ(todxvl2(&j, records, neutral, def.data(), moved, &status), 0) << status << kov::test::trace_dump();
   EXPECT_EQ(istdel(), 0);
   ASSERT_EQ(moved[3], 13) << "one moved plane record";
   const unsigned char* rec = reinterpret_cast<const unsigned char*>(data + moved[1]);
@@ -768,7 +759,7 @@ TEST_F(Draft, ADraftThatFailsErasesTheNeutralPlaneItMoved) {
   int32_t s = solid, result = 0, status = 0;
   const int32_t parting = 0, kind = 0;
   EXPECT_EQ(ytedep(&s, &parting, &kind, def.data(), &result, &status), 1);
-  EXPECT_EQ(status, 491) << dump();
+  EXPECT_EQ(status, 491) << kov::test::trace_dump();
   EXPECT_TRUE(new_planes(before).empty()) << "no moved plane is left in the model";
   EXPECT_NE(kov::cdb::number_of(m.id(away)), 0) << "the caller's plane stays";
 }
@@ -826,8 +817,8 @@ TEST_F(Draft, AFailureAtEachStepOfTheRelimitedDraftRestoresTheModel) {
     if (c.named_face) def.add({0, 0, 1}, 85.0, m.id(side), m.id(bottom_edge));
     int32_t s = solid, result = 0, status = 0;
     EXPECT_EQ(ytedep(&s, &c.parting, &c.kind, def.data(), &result, &status), 1);
-    EXPECT_EQ(status, c.status) << dump();
-    EXPECT_TRUE(kov::test::traced(c.status * 100 + c.step, "YTEDEP  ")) << dump();
+    EXPECT_EQ(status, c.status) << kov::test::trace_dump();
+    EXPECT_TRUE(kov::test::traced(c.status * 100 + c.step, "YTEDEP  ")) << kov::test::trace_dump();
     EXPECT_EQ(s, solid);
     std::vector<int32_t> now = element_ids();
     if (c.skin_scripted) {

@@ -20,6 +20,7 @@
 #include "kovtopology.h"
 #include "kovtopology_draft.h"
 #include "poolcount.h"
+#include "worktables_count.h"
 #include "toposcript.h"
 #include "feature_records.h"
 
@@ -28,18 +29,8 @@
 
 namespace {
 
-std::string dump() {
-  std::string out;
-  for (const auto& [c, n] : kov::test::traces()) out += " " + std::to_string(c) + ":" + n;
-  return out;
-}
 
-int work_tables() {
-  int records = 0;
-  for (const auto& [n, e] : kov::cdb::table())
-    for (const auto& r : e.records) records += r.handle != 0 ? 1 : 0;
-  return kov::test::pool_blocks(1) - records;
-}
+using kov::test::work_tables;
 
 class Relimitation : public ::testing::Test {
  protected:
@@ -94,7 +85,7 @@ TEST_F(Relimitation, PlanarFacesGiveNoCurveAndTheDraftFindsNothingToRelimit) {
     int32_t records = -1, stop = -1, status = 0;
     EXPECT_EQ(run(c.mode, solid, faces, block, &records, &stop, &status), 1);
     EXPECT_EQ(status, 27);
-    EXPECT_TRUE(kov::test::traced(2704, "TODRLA  ")) << dump();
+    EXPECT_TRUE(kov::test::traced(2704, "TODRLA  ")) << kov::test::trace_dump();
     EXPECT_EQ(records, 0);
     EXPECT_EQ(stop, 0);
     EXPECT_EQ(descriptor[3], 0);
@@ -123,7 +114,7 @@ TEST_F(Relimitation, TheSearchOfReachedFacesOverPlanarFacesFindsNone) {
   std::vector<int32_t> faces{m.id(cube.faces[1])};
   double block[6] = {0, 0, 1, 5.0, 1.0, 0.0};
   int32_t records = -1, stop = -1, status = 0, count = 1;
-  EXPECT_EQ(run(-1, m.id(cube.volume), faces, block, &records, &stop, &status, &count), 0) << dump();
+  EXPECT_EQ(run(-1, m.id(cube.volume), faces, block, &records, &stop, &status, &count), 0) << kov::test::trace_dump();
   EXPECT_EQ(status, 0);
   EXPECT_EQ(count, 0);
   EXPECT_EQ(faces[0], 0);
@@ -153,8 +144,8 @@ TEST_F(Relimitation, TheWalkReachesTheCurvedSideAndAsksForItsIsoclines) {
     int32_t records = 0, stop = 0, status = 0;
     EXPECT_EQ(run(0, m.id(c.volume), faces, block, &records, &stop, &status), 1);
     EXPECT_EQ(status, 1);
-    EXPECT_TRUE(kov::test::traced(3999, "YSRFSU  ")) << dump();
-    EXPECT_TRUE(kov::test::traced(101, "TODRLA  ")) << dump();
+    EXPECT_TRUE(kov::test::traced(3999, "YSRFSU  ")) << kov::test::trace_dump();
+    EXPECT_TRUE(kov::test::traced(101, "TODRLA  ")) << kov::test::trace_dump();
     const std::vector<std::string>& calls = kov::topo::scripted_calls();
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "fatare"), 1) << "one curved face";
     EXPECT_EQ(kov::topo::draft_calls()["ysdout"], (std::vector<std::vector<int32_t>>{{77}}));
@@ -179,7 +170,7 @@ TEST_F(Relimitation, TheFacesADraftReachesAreTheNamedAndTheAddedFaces) {
     const double block[6] = {0, 0, 1, 85.0, 0.0, 0.0};
     const int32_t count = 1;
     int32_t status = 0;
-    ASSERT_EQ(ytfrdr(&option, &solid, block, &count, &side, data, descriptor, &status), 0) << dump();
+    ASSERT_EQ(ytfrdr(&option, &solid, block, &count, &side, data, descriptor, &status), 0) << kov::test::trace_dump();
     ASSERT_EQ(descriptor[3], 2);
     EXPECT_EQ(kov::feat::int_at(data, descriptor, 1), side);
     EXPECT_EQ(kov::feat::int_at(data, descriptor, 2), top);
@@ -216,7 +207,7 @@ TEST_F(Relimitation, TheSearchRefusesMoreFacesThanTheSolidHasAndFacesOutsideIt) 
     int32_t status = 0;
     EXPECT_EQ(ytfrdr(&option, &solid, block, &c.count, c.faces, data, descriptor, &status), 1);
     EXPECT_EQ(status, c.status);
-    EXPECT_TRUE(kov::test::traced(c.status * 100 + c.step, "YTFRDR ")) << dump();
+    EXPECT_TRUE(kov::test::traced(c.status * 100 + c.step, "YTFRDR ")) << kov::test::trace_dump();
     if (descriptor[0] != 0) detes(&descriptor[0]);
     for (int k = 0; k < 4; ++k) descriptor[k] = 0;
   }
@@ -281,7 +272,7 @@ TEST_F(Relimitation, ChainEndsAreJoinedOnlyWhenTheyStopOnAFace) {
     int32_t chains = k.chains, records = 2, status = 0;
     EXPECT_EQ(todrke(&one, &solid, block, faces.data(), &chains, data, t.d, &records, &status), 1);
     EXPECT_EQ(status, 23);
-    EXPECT_TRUE(kov::test::traced(2300 + k.step, "TODRKE;")) << dump();
+    EXPECT_TRUE(kov::test::traced(2300 + k.step, "TODRKE;")) << kov::test::trace_dump();
   }
   // Two free ends on the curved side, both in its first loop.
   kov::topo::clear_script();
@@ -295,7 +286,7 @@ TEST_F(Relimitation, ChainEndsAreJoinedOnlyWhenTheyStopOnAFace) {
   int32_t chains = 1, records = 2, status = 0;
   EXPECT_EQ(todrke(&one, &solid, block, faces.data(), &chains, data, t.d, &records, &status), 1);
   EXPECT_EQ(status, 23);
-  EXPECT_TRUE(kov::test::traced(2313, "TODRKE;")) << dump();
+  EXPECT_TRUE(kov::test::traced(2313, "TODRKE;")) << kov::test::trace_dump();
 }
 
 TEST_F(Relimitation, TwoChainsStoppingOnThePlanarTopAreJoinedAlongItsEdges) {
@@ -349,7 +340,7 @@ TEST_F(Relimitation, TwoChainsStoppingOnThePlanarTopAreJoinedAlongItsEdges) {
   std::vector<int32_t> faces(cube.faces.begin(), cube.faces.end());
   const double block[6] = {0, 0, 1, 85.0, 1.0, 0.0};
   int32_t chains = 2, records = 2, status = 0;
-  ASSERT_EQ(todrke(&zero, &solid, block, faces.data(), &chains, data, t.d, &records, &status), 0) << dump();
+  ASSERT_EQ(todrke(&zero, &solid, block, faces.data(), &chains, data, t.d, &records, &status), 0) << kov::test::trace_dump();
   EXPECT_EQ(records, 4);
   EXPECT_EQ(chains, 1);
   ASSERT_EQ(t.d[3], 4 * 46);

@@ -19,6 +19,7 @@
 #include "kovmaths_tables.h"
 #include "kovtopology.h"
 #include "poolcount.h"
+#include "worktables_count.h"
 #include "toposcript.h"
 #define KOV_TRACEHOOK_READER
 #include "tracehook.h"
@@ -55,12 +56,7 @@ struct Request {
   }
 };
 
-int work_tables() {
-  int records = 0;
-  for (const auto& [n, e] : kov::cdb::table())
-    for (const auto& r : e.records) records += r.handle != 0 ? 1 : 0;
-  return kov::test::pool_blocks(1) - records;
-}
+using kov::test::work_tables;
 
 class Shell : public ::testing::Test {
  protected:

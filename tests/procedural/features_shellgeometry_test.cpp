@@ -26,6 +26,7 @@
 #include "kovtopology.h"
 #include "kovtopology_shell.h"
 #include "poolcount.h"
+#include "worktables_count.h"
 #include "toposcript.h"
 #define KOV_TRACEHOOK_READER
 #include "tracehook.h"
@@ -36,12 +37,7 @@ namespace feat = kov::feat;
 namespace blk = kov::feat::blk;
 constexpr double kPi = 3.14159265358979323846;
 
-int work_tables() {
-  int records = 0;
-  for (const auto& [n, e] : kov::cdb::table())
-    for (const auto& r : e.records) records += r.handle != 0 ? 1 : 0;
-  return kov::test::pool_blocks(1) - records;
-}
+using kov::test::work_tables;
 
 // A 40-byte parameter box as a scripted answer gives it (the four patch
 // numbers packed in the first real).

@@ -19,6 +19,7 @@
 #include "kovtopology.h"
 #include "kovtopology_draft.h"
 #include "poolcount.h"
+#include "worktables_count.h"
 #include "toposcript.h"
 
 #define KOV_TRACEHOOK_READER
@@ -26,18 +27,8 @@
 
 namespace {
 
-std::string dump() {
-  std::string out;
-  for (const auto& [c, n] : kov::test::traces()) out += " " + std::to_string(c) + ":" + n;
-  return out;
-}
 
-int work_tables() {
-  int records = 0;
-  for (const auto& [n, e] : kov::cdb::table())
-    for (const auto& r : e.records) records += r.handle != 0 ? 1 : 0;
-  return kov::test::pool_blocks(1) - records;
-}
+using kov::test::work_tables;
 
 // ---------------------------------------------------------------- swecom
 
@@ -66,7 +57,7 @@ TEST(SavedLimits, StoreFetchAndClear) {
     EXPECT_EQ(t, (std::array<int32_t, 3>{0, 0, 0})) << "slot " << s;
     EXPECT_EQ(status, 0);
   }
-  EXPECT_TRUE(kov::test::traces().empty()) << dump();
+  EXPECT_TRUE(kov::test::traces().empty()) << kov::test::trace_dump();
 }
 
 TEST(SavedLimits, RefusesOtherOperationsAndSlots) {
@@ -136,21 +127,21 @@ TEST_F(ChainOrientation, SensesAndClosedFlag) {
     for (const auto& s : c.curves) ids.push_back(segment(s[0], s[1]));
     const int32_t n = static_cast<int32_t>(ids.size());
     int32_t closed = -1, status = -1;
-    ASSERT_EQ(cntsen(ids.data(), &n, data, result, &closed, &status), 0) << dump();
+    ASSERT_EQ(cntsen(ids.data(), &n, data, result, &closed, &status), 0) << kov::test::trace_dump();
     EXPECT_EQ(status, 0);
     EXPECT_EQ(closed, c.closed);
     EXPECT_EQ(senses(), c.senses);
     detes(&result[0]);
     result[1] = result[2] = result[3] = 0;
   }
-  EXPECT_TRUE(kov::test::traces().empty()) << dump();
+  EXPECT_TRUE(kov::test::traces().empty()) << kov::test::trace_dump();
 }
 
 TEST_F(ChainOrientation, FullCircleIsClosedAndEmptyChainMakesNoTable) {
   const int32_t plane = m.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
   const int32_t circle = m.id(m.circle(plane, 0.0, 0.0, 2.0));
   int32_t n = 1, closed = 0, status = 0;
-  ASSERT_EQ(cntsen(&circle, &n, data, result, &closed, &status), 0) << dump();
+  ASSERT_EQ(cntsen(&circle, &n, data, result, &closed, &status), 0) << kov::test::trace_dump();
   EXPECT_EQ(closed, 1);
   EXPECT_EQ(senses(), (std::vector<int32_t>{1}));
   detes(&result[0]);
@@ -225,7 +216,7 @@ class LimitExtents : public ::testing::Test {
 TEST_F(LimitExtents, ProfileFrameBoxAndCentroid) {
   double frame[9], box[4], centroid[2];
   int32_t status = -1;
-  ASSERT_EQ(sweblo(square.data(), &one, &four, &axis, frame, box, centroid, &status), 0) << dump();
+  ASSERT_EQ(sweblo(square.data(), &one, &four, &axis, frame, box, centroid, &status), 0) << kov::test::trace_dump();
   const double expected_frame[9] = {0, 1, 0, 0, 0, 1, 0, 0, 0};  // by columns
   for (int k = 0; k < 9; ++k) EXPECT_EQ(frame[k], expected_frame[k]) << k;
   EXPECT_NEAR(box[0], -a, 1e-12);
@@ -264,7 +255,7 @@ TEST_F(LimitExtents, PrismExtentsFromTheLimits) {
     testing::internal::CaptureStdout();
     const Out o = extents(c.code1, c.offset1, p1, c.code2, c.offset2, p2);
     const std::string out = testing::internal::GetCapturedStdout();
-    ASSERT_EQ(o.result, 0) << o.status << dump();
+    ASSERT_EQ(o.result, 0) << o.status << kov::test::trace_dump();
     EXPECT_EQ(o.iextra, c.iextra);
     EXPECT_NEAR(o.r1, c.r1, 1e-9);
     EXPECT_NEAR(o.r2, c.r2, 1e-9);
@@ -280,7 +271,7 @@ TEST_F(LimitExtents, MeanOfNothingCrossedIsRefused) {
   const Out o = extents(1, 0.0, 0, 2, 0.0, 0, {}, {point});
   EXPECT_EQ(o.result, 1);
   EXPECT_EQ(o.status, 186);
-  ASSERT_GE(kov::test::traces().size(), 2u) << dump();
+  ASSERT_GE(kov::test::traces().size(), 2u) << kov::test::trace_dump();
   EXPECT_EQ(kov::test::traces()[0].first, 11186) << "swebl3 step 11";
   EXPECT_EQ(kov::test::traces()[1].first, 6186) << "sweext step 6";
 }
@@ -294,7 +285,7 @@ TEST_F(LimitExtents, SweepLineAtEachEndOfTheGuide) {
   for (const Case c : {Case{1, 1, 0.0, -1.0}, Case{1, -1, 2e-6, 1.0}, Case{2, 1, 2e-6, 1.0}, Case{2, -1, 0.0, -1.0}}) {
     double line[6];
     int32_t status = -1, limit = c.limit, o = c.orientation;
-    ASSERT_EQ(swebl0(&limit, &one, &guide, &zero, &zero, &o, line, &status), 0) << dump();
+    ASSERT_EQ(swebl0(&limit, &one, &guide, &zero, &zero, &o, line, &status), 0) << kov::test::trace_dump();
     EXPECT_EQ(line[2], c.dz) << c.limit << " " << c.orientation;
     EXPECT_NEAR(line[5], c.z, 1e-15);
   }
@@ -307,13 +298,13 @@ TEST_F(LimitExtents, RangeOfASolidByProjectionAndBySurfaceCorners) {
   double wmin = 0, wmax = 0;
   int32_t status = -1;
   const int32_t none = 0;
-  ASSERT_EQ(swebl4(line, &block, &zero, &none, &wmin, &wmax, &status), 0) << dump();
+  ASSERT_EQ(swebl4(line, &block, &zero, &none, &wmin, &wmax, &status), 0) << kov::test::trace_dump();
   EXPECT_NEAR(wmin, 2 - a, 1e-6);
   EXPECT_NEAR(wmax, 3 + a, 1e-6);
   // Carried onto the profile plane z = 0: the cube lies from 0 to 1.
   const double frame[9] = {0, 1, 0, 0, 0, 1, 0, 0, 0}, box[4] = {0, 1, 0, 1};
   const int32_t n = 1;
-  ASSERT_EQ(swebl2(line, frame, box, &none, &n, &block, &wmin, &wmax, &status), 0) << dump();
+  ASSERT_EQ(swebl2(line, frame, box, &none, &n, &block, &wmin, &wmax, &status), 0) << kov::test::trace_dump();
   EXPECT_NEAR(wmin, -a, 1e-6);
   EXPECT_NEAR(wmax, 1 + a, 1e-6);
 }
@@ -328,7 +319,7 @@ TEST_F(LimitExtents, SweepNodeHoldsTheRequestAndItsCurvesComeBackOriented) {
   ASSERT_EQ(swecfc(&node_mode, square.data(), &one, &four, &reference, &axis, &one, &guide, &closed, &reference, &one,
                    &spine, &code, &spine_plane, &zero, &zero, &node, &status),
             0)
-      << status << dump();
+      << status << kov::test::trace_dump();
   const int32_t element = kov::cdb::number_of(node);
   ASSERT_NE(element, 0);
   std::vector<int32_t> sons;
@@ -355,7 +346,7 @@ TEST_F(LimitExtents, SweepNodeHoldsTheRequestAndItsCurvesComeBackOriented) {
   // Its profile and guide, as identifiers, with their senses.
   for (const int32_t kind : {1, 2}) {
     int32_t curves[5] = {0, 0, 0, 0, 2}, senses[5] = {0, 0, 0, 0, 2};
-    ASSERT_EQ(cntse2(&node, &kind, data, curves, senses, &status), 0) << status << dump();
+    ASSERT_EQ(cntse2(&node, &kind, data, curves, senses, &status), 0) << status << kov::test::trace_dump();
     std::vector<int32_t> ids, s;
     for (int32_t k = 1; k <= curves[3]; ++k) ids.push_back(reinterpret_cast<int32_t*>(data)[curves[1] + k - 2]);
     for (int32_t k = 1; k <= senses[3]; ++k) s.push_back(reinterpret_cast<int32_t*>(data)[senses[1] + k - 1]);
@@ -382,7 +373,7 @@ TEST_F(LimitExtents, SweepNodeRefusesAnUnknownCurve) {
             1);
   EXPECT_EQ(status, 27);
   EXPECT_EQ(node, 0);
-  ASSERT_EQ(kov::test::traces().size(), 1u) << dump();
+  ASSERT_EQ(kov::test::traces().size(), 1u) << kov::test::trace_dump();
   EXPECT_EQ(kov::test::traces()[0].first, 2027);
 }
 
@@ -436,7 +427,7 @@ TEST_F(ListOperation, NothingMadeFailsWithStatus6AndClosesTheJournalOnce) {
   int32_t status = 0;
   EXPECT_EQ(run(5, ids, &status), 1);
   EXPECT_EQ(status, 6);
-  ASSERT_EQ(kov::test::traces().size(), 1u) << dump();
+  ASSERT_EQ(kov::test::traces().size(), 1u) << kov::test::trace_dump();
   EXPECT_EQ(kov::test::traces()[0].first, 12006);
   const auto& c = kov::topo::journal_counts();
   EXPECT_EQ(c.dropped, 1);
@@ -461,7 +452,7 @@ TEST_F(ListOperation, SplittingCodesMakeSurfacesUsableAndCountAllThreeCounts) {
   swcrep(&set, &on);
   testing::internal::CaptureStdout();
   int32_t status = 0;
-  ASSERT_EQ(run(4, {m.id(plane), m.id(line)}, &status), 0) << status << dump();
+  ASSERT_EQ(run(4, {m.id(plane), m.id(line)}, &status), 0) << status << kov::test::trace_dump();
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(status, 0);
   EXPECT_EQ(results(), (std::vector<int32_t>{m.id(r1), m.id(r2)}));
@@ -481,7 +472,7 @@ TEST_F(ListOperation, OtherCodesPassSurfacesUnchangedAndCountTheFirstCountOnly) 
   const int32_t r1 = m.point({5, 0, 0}), r2 = m.point({6, 0, 0});
   kov::topo::script("iss000", {0, 0, {1, 0, 1, m.id(r1), m.id(r2)}, {}});
   int32_t status = 0;
-  ASSERT_EQ(run(5, {m.id(plane)}, &status), 0) << status << dump();
+  ASSERT_EQ(run(5, {m.id(plane)}, &status), 0) << status << kov::test::trace_dump();
   EXPECT_EQ(result[3], 1);
   EXPECT_EQ(results(), (std::vector<int32_t>{m.id(r1)}));
   EXPECT_EQ(operands(), (std::vector<int32_t>{5, 1, m.id(plane)}));
@@ -517,7 +508,7 @@ TEST_F(ListOperation, FailuresEraseTheResultsAndReportTheirStep) {
     EXPECT_EQ(run(c.code, {m.id(plane)}, &status), 1);
     EXPECT_EQ(status, c.status);
     ASSERT_FALSE(kov::test::traces().empty());
-    EXPECT_EQ(kov::test::traces().back().first, c.diag) << dump();
+    EXPECT_EQ(kov::test::traces().back().first, c.diag) << kov::test::trace_dump();
     EXPECT_EQ(result[0], 0) << "the result table is freed";
     EXPECT_EQ(result[3], 0);
     if (c.code == 9) {

@@ -20,6 +20,13 @@ inline std::vector<std::pair<int32_t, std::string>>& traces() {
   return t;
 }
 
+// The reports as one line, " code:name" each, for failure messages.
+inline std::string trace_dump() {
+  std::string out;
+  for (const auto& [c, n] : traces()) out += " " + std::to_string(c) + ":" + n;
+  return out;
+}
+
 inline bool traced(int32_t code, const std::string& name) {
   for (const auto& t : traces())
     if (t.first == code && t.second == name) return true;
