@@ -231,6 +231,30 @@ KOV_CONSTRUCTIONS_API int32_t itmxfa(const int32_t* set, const int32_t* faces, c
                                      const int32_t* others, const int32_t* other_count, void* base1,
                                      int32_t* curves_d, void* base2, int32_t* orientations_d, int32_t* status);
 
+// The groups of elements of a set across each of its limits (matrix by
+// columns: identifier row, side row (0: none; side 1 or another)), in the
+// table of `desc` in `base` (sorall form): the group count, then per group
+// its length and identifiers. A face set (volume, skin, frontier, block):
+// around a limiting face one group, the faces across its edges and its
+// free edges; beyond each end of a limiting edge (first at its start for
+// side 1) one group when it finds something. A curve set (frontier element
+// of subtype 51 keeping its ordering): per end of a limiting curve (end 2
+// only for a side not 1) one group, the other curves there. Set 0: the one
+// element holding the first limit. Limits partly faces and partly edges:
+// no table, status 0. Status 27 a set, limit or table that cannot be had,
+// 86 a limit matched by nothing or no single holder of the first limit,
+// or the graph or topology library's; traced as 100 * status + step.
+KOV_CONSTRUCTIONS_API int32_t ytgrel(const int32_t* set, const int32_t* rows, const int32_t* count,
+                                     const int32_t* id_row, const int32_t* side_row, const int32_t* matrix,
+                                     int32_t* base, int32_t* desc, int32_t* status);
+// ytgrel on limits given as 2 x count (identifier, side), the descriptor's
+// index 1-based. For a block of members the set becomes the member holding
+// the first limit. 1 on failure: status 27 (a set, limit or member that
+// cannot be found, or ytgrel's), 86 also when the limits are partly faces
+// and partly edges (no groups); traced as 1000 * step + status.
+KOV_CONSTRUCTIONS_API int32_t itmlim(int32_t* set, const int32_t* limits, const int32_t* count, int32_t* base,
+                                     int32_t* desc, int32_t* status);
+
 // The properties of an element: permanent 1 (0 temporary), its number, the
 // found flag, own 1 when it belongs to the current set (or, a plane of
 // third code 24, to the workspace), in plane 1 when it is of no plane type
