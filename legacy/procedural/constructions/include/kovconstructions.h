@@ -264,6 +264,20 @@ KOV_CONSTRUCTIONS_API int32_t girele(const int32_t* context, const int32_t* enti
                                      int32_t* number, int32_t* found, int32_t* own, int32_t* in_plane,
                                      int32_t* status);
 
+// answer := 1 when entity 1 lies on entity 2 (modes 1 and 2), or each on
+// the other (modes 3 and 4), within the second tolerance (modes 1 and 3)
+// or the first (modes 2 and 4), else 0; gsdif2 takes the tolerance less
+// 1e-15. A face curve that the other's first son names on its chain 124
+// lies on it (modes 2 and 4). Status 6 (an entity not found), 27 (a kind
+// not taken), 4607 (a plane entity with a space one), 4911 (entity 1 of a
+// higher dimension, modes 1 and 2), 4912 (different dimensions, modes 3
+// and 4), 8120 (a mode not 1 to 4), 7 or 1997 (a temporary curve not made
+// or not erased, a wire without a first son), or the callee's.
+KOV_CONSTRUCTIONS_API int32_t gsdie2(const int32_t* context, const int32_t* entity1, const int32_t* entity2,
+                                     const int32_t* mode, int32_t* answer, int32_t* status);
+KOV_CONSTRUCTIONS_API int32_t gsdif2(const int32_t* context, const int32_t* entity1, const int32_t* entity2,
+                                     const int32_t* mode, int32_t* answer, int32_t* status);
+
 // distance := the distance between two points, both space points (type 1)
 // or both plane points (80). Status 6 (an entity not found), 27 (entity 1
 // no point, entity 2 not of entity 1's kind), or the callee's.
