@@ -278,6 +278,21 @@ KOV_CONSTRUCTIONS_API int32_t gsdie2(const int32_t* context, const int32_t* enti
 KOV_CONSTRUCTIONS_API int32_t gsdif2(const int32_t* context, const int32_t* entity1, const int32_t* entity2,
                                      const int32_t* mode, int32_t* answer, int32_t* status);
 
+// The points where two wires meet, both in space (lines, curves, conics,
+// composites) or both in the plane, as new point elements: count and a new
+// result stack of their entities, the caller's. gsoxm22's relation: 11 to
+// 14 for two lines that do not cross at one point (parallel, on one line,
+// skew...: the line-line code plus 10), 15 for a line-line failure 2359
+// after code 2 (status cleared), 20 for two curves answering 2361, else 0.
+// 1 on failure: status 4 (a pair of classes not handled, plane pairs
+// included), 2361 (a special answer: the points so far stay on the
+// stack), the entity checks' or the intersection's status (the stack
+// freed).
+KOV_CONSTRUCTIONS_API int32_t gsoxm2(const int32_t* context, const int32_t* entity1, const int32_t* entity2,
+                                     int32_t* count, int32_t* stack, int32_t* status);
+KOV_CONSTRUCTIONS_API int32_t gsoxm22(const int32_t* context, const int32_t* entity1, const int32_t* entity2,
+                                      int32_t* count, int32_t* stack, int32_t* relation, int32_t* status);
+
 // distance := the distance between two points, both space points (type 1)
 // or both plane points (80). Status 6 (an entity not found), 27 (entity 1
 // no point, entity 2 not of entity 1's kind), or the callee's.
