@@ -98,6 +98,9 @@ TEST(ElementPairs, RefusalsOfKindsDimensionsAndModes) {
   const int32_t flat = m.element(80, 0, {{2, {1.0, 2.0}}});
   const int32_t line = m.line({0, 0, 0}, {1, 0, 0}, 0, 1);
   const int32_t volume = m.element(7);
+  const int32_t gone = m.point({2, 0, 0}), gone_id = m.id(gone);
+  int32_t est = 0;
+  ASSERT_EQ(mbueff(&gone, &est), 0);
   int32_t vt = 0, vs = 0;
   giuuty(&volume, &vt, &vs);
   struct Case {
@@ -114,6 +117,14 @@ TEST(ElementPairs, RefusalsOfKindsDimensionsAndModes) {
       {"a plane point with a space point", flat, p, 1, 4607, {}},
       {"a kind not taken", volume, p, 1, 27, {m.id(volume), vt, vs}},
   };
+  // An entity whose element is gone: not found (6).
+  {
+    const int32_t context = 0, one = 1, ip = m.id(p);
+    int32_t answer = -1, status = -1;
+    EXPECT_EQ(gsdie2(&context, &ip, &gone_id, &one, &answer, &status), 1);
+    EXPECT_EQ(status, 6);
+    EXPECT_EQ(int_params(), std::vector<int32_t>{gone_id});
+  }
   const int32_t context = 0;
   for (const Case& c : cases) {
     const int32_t i1 = m.id(c.e1), i2 = m.id(c.e2);
