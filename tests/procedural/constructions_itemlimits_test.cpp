@@ -115,6 +115,12 @@ TEST(ItemLimits, AroundALimitingFaceLieTheFacesAcrossItsEdges) {
   ASSERT_EQ(r.groups.size(), 2u);
   EXPECT_EQ(r.groups[0], m.across(top));
   EXPECT_EQ(r.groups[1], m.across(bottom));
+  // A face named as six limits: six groups, more than the room first
+  // taken for the table (the table grows).
+  r = limits(m.volume, std::vector<std::pair<int32_t, int32_t>>(6, {m.id(bottom), 1}));
+  ASSERT_EQ(r.result, 0) << kov::test::trace_dump();
+  ASSERT_EQ(r.groups.size(), 6u);
+  for (const Ids& g : r.groups) EXPECT_EQ(g, m.across(bottom));
   // A set of two faces: the bottom's free edges come as their curves.
   const int32_t side = m.cube.faces[2];
   ASSERT_FALSE(m.across(side).empty());
