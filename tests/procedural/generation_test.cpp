@@ -584,6 +584,11 @@ TEST_F(Generation, TorusNodeIsFourFacesInOneGroup) {
     EXPECT_EQ(groups[0].k, 4);
     EXPECT_EQ(groups[0].number, 3);
     EXPECT_EQ(groups[0].positions, (std::vector<int32_t>{1, 2, 3, 4}));
+    // Its record of shells: one shell of the four faces.
+    const double* shells = model.record(volume, 59);
+    ASSERT_NE(shells, nullptr);
+    EXPECT_EQ(kov::load<int16_t>(shells, 0), 1);
+    EXPECT_EQ(kov::load<int16_t>(shells, 2), 4);
     std::vector<int32_t> faces(4);
     lectp1(&volume, &n, faces.data());
     for (int32_t f : faces) {

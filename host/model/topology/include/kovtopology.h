@@ -131,8 +131,9 @@ KOV_TOPO_API int32_t prxchn(const int32_t* mode, int32_t* list, const int32_t* c
 
 // -------------------------------------------------------------- volumes
 // The volume (type 254) closed by nf faces (element numbers) with the
-// record of `length` words as its record 2; the fixed words, the trailing
-// part and the per-face words are not kept.
+// record of `length` words as its record 2 and the trailing part of
+// `tlength` words (when any) as its record of shells (59); the fixed words
+// and the per-face words are not kept.
 KOV_TOPO_API int32_t defvel(const int32_t* a, const int32_t* b, const double* record, const int32_t* length,
                             const double* trailing, const int32_t* tlength, const int32_t* faces,
                             const int32_t* words, const int32_t* nf, int32_t* volume, int32_t* status);
