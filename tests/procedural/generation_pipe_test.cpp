@@ -162,6 +162,19 @@ TEST_F(Pipe, RefusedPipesLeaveNothing) {
   EXPECT_EQ(status, 186);
   EXPECT_TRUE(traced(186 + 4000, "PRXPIP; "));
   EXPECT_EQ(elements(), before);
+  // A line between two arcs turning opposite ways: its cylinder cannot be
+  // cut where both tori are, the end circles are not joined (step 14).
+  const int32_t flipped = model.plane({0, 0, 0}, {1, 0, 0}, {0, -1, 0});
+  const int32_t bend = node({model.circle(ground, 0, 0, 5, -kPi / 2, 0), model.line({5, 0, 0}, {0, 1, 0}, 0.0, 1.0),
+                             model.circle(flipped, 10, -1, 5, kPi, 1.5 * kPi)},
+                            0.5, false);
+  kov::test::traces().clear();
+  const int32_t before_bend = elements(), bend_id = model.id(bend), tables = kov::test::pool_blocks(1);
+  prxpip(&bend_id, kDescriptor, kIdentity, &one, &result, &status);
+  EXPECT_EQ(status, 186);
+  EXPECT_TRUE(traced(186 + 14000, "PRXPIP; ")) << kov::test::trace_dump();
+  EXPECT_EQ(elements(), before_bend);
+  EXPECT_EQ(kov::test::pool_blocks(1), tables);
 }
 
 // The faces of one spine element: the cylinder's edges are its end arcs
@@ -169,7 +182,8 @@ TEST_F(Pipe, RefusedPipesLeaveNothing) {
 TEST_F(Pipe, FacesAroundOneSpineElement) {
   const int32_t line = model.line({0, 0, 0}, {0, 0, 1}, 0.0, 3.0), one = 1;
   const int32_t id = model.id(line);
-  const double r = 1.0, px[4] = {1, 0, 1, 0};
+  // The pipe data of that one line: no direction of angle 0 given.
+  const double r = 1.0, px[8] = {1, 0, 1, 0, static_cast<double>(id), 0, 0, 0};
   int32_t edges[6] = {}, ne = 0, faces[2] = {}, nf = 0, status = -1, none = 0;
   ASSERT_EQ(prfpdr(&none, kIdentity, &one, &id, &r, px, edges, &ne, faces, &nf, &status), 0);
   ASSERT_EQ(ne, 6);
