@@ -302,8 +302,8 @@ TEST(PolyhedralCopy, ABlockInExactFormIsDefinedFromItsRecordsOnTheSameFaces) {
 }
 
 // The copy in place that the moves of construction elements ask for: a
-// solid the kernel generated (its volume in exact form, without the record
-// the exact moves read) is copied with a volume and faces of its own.
+// solid the kernel generated (its volume in exact form) is copied with a
+// volume and faces of its own.
 class GeneratedCopy : public kov::test::CubeTest {};
 
 TEST_F(GeneratedCopy, AGeneratedSolidIsCopiedInPlace) {
@@ -316,6 +316,23 @@ TEST_F(GeneratedCopy, AGeneratedSolidIsCopiedInPlace) {
   const std::vector<int32_t> mine = sons_of(block_of_type(copy, 254)), theirs = sons_of(block_of_type(solid, 254));
   ASSERT_EQ(mine.size(), theirs.size());
   for (int32_t f : mine) EXPECT_EQ(std::count(theirs.begin(), theirs.end(), f), 0);
+  int32_t st = 0;
+  mbueff(&copy, &st);
+}
+
+// Turned, the generated solid's volume keeps its record of shells, which
+// the exact move reads: the copy's volume is the turned cube.
+TEST_F(GeneratedCopy, AGeneratedSolidIsTurned) {
+  const int32_t solid = generated_cube();
+  const int32_t yes = kov::kTrue, mode = 0;
+  int32_t copy = 0, status = -1;
+  ASSERT_EQ(sotdpx(&solid, kTurn, &yes, &yes, &mode, &copy, &status), 0);
+  EXPECT_EQ(status, 0);
+  const int32_t volume = block_of_type(copy, 254);
+  ASSERT_NE(volume, block_of_type(solid, 254));
+  EXPECT_EQ(sons_of(volume).size(), 6u);
+  const float want[6] = {9, 10, 0, 1, 0, 1};
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(kov::load<float>(model.record(volume, 2), 16u + 4u * i), want[i], 1e-6) << i;
   int32_t st = 0;
   mbueff(&copy, &st);
 }

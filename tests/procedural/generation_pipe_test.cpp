@@ -162,6 +162,19 @@ TEST_F(Pipe, RefusedPipesLeaveNothing) {
   EXPECT_EQ(status, 186);
   EXPECT_TRUE(traced(186 + 4000, "PRXPIP; "));
   EXPECT_EQ(elements(), before);
+  // A line between two arcs turning opposite ways: its cylinder cannot be
+  // cut where both tori are, the end circles are not joined (step 14).
+  const int32_t flipped = model.plane({0, 0, 0}, {1, 0, 0}, {0, -1, 0});
+  const int32_t bend = node({model.circle(ground, 0, 0, 5, -kPi / 2, 0), model.line({5, 0, 0}, {0, 1, 0}, 0.0, 1.0),
+                             model.circle(flipped, 10, -1, 5, kPi, 1.5 * kPi)},
+                            0.5, false);
+  kov::test::traces().clear();
+  const int32_t before_bend = elements(), bend_id = model.id(bend), tables = kov::test::pool_blocks(1);
+  prxpip(&bend_id, kDescriptor, kIdentity, &one, &result, &status);
+  EXPECT_EQ(status, 186);
+  EXPECT_TRUE(traced(186 + 14000, "PRXPIP; ")) << kov::test::trace_dump();
+  EXPECT_EQ(elements(), before_bend);
+  EXPECT_EQ(kov::test::pool_blocks(1), tables);
 }
 
 // The faces of one spine element: the cylinder's edges are its end arcs
@@ -169,7 +182,8 @@ TEST_F(Pipe, RefusedPipesLeaveNothing) {
 TEST_F(Pipe, FacesAroundOneSpineElement) {
   const int32_t line = model.line({0, 0, 0}, {0, 0, 1}, 0.0, 3.0), one = 1;
   const int32_t id = model.id(line);
-  const double r = 1.0, px[4] = {1, 0, 1, 0};
+  // The pipe data of that one line: no direction of angle 0 given.
+  const double r = 1.0, px[8] = {1, 0, 1, 0, static_cast<double>(id), 0, 0, 0};
   int32_t edges[6] = {}, ne = 0, faces[2] = {}, nf = 0, status = -1, none = 0;
   ASSERT_EQ(prfpdr(&none, kIdentity, &one, &id, &r, px, edges, &ne, faces, &nf, &status), 0);
   ASSERT_EQ(ne, 6);
@@ -221,6 +235,21 @@ TEST_F(Pipe, SpineOfSeveralElements) {
       {"two arcs of one circle", {model.circle(ground, 0, 0, 5, 0, kPi / 2), model.circle(ground, 0, 0, 5, kPi / 2, kPi)},
        {1, 1, 4},
        {-6, 6, 0, 6, -1, 1}},
+      // A line, then the quarter circle it runs into: two half cylinders
+      // and two torus faces, the circle between them shared.
+      {"line then tangent arc", {model.line({5, -3, 0}, {0, 1, 0}, 0.0, 3.0), model.circle(ground, 0, 0, 5, 0, kPi / 2)},
+       {1, 1, 4},
+       {0, 6, -3, 6, -1, 1}},
+      // The same the other way round: the arc, then the line leaving it.
+      {"tangent arc then line", {model.circle(ground, 0, 0, 5, 0, kPi / 2), model.line({0, 5, 0}, {-1, 0, 0}, 0.0, 3.0)},
+       {1, 1, 4},
+       {-3, 6, 0, 6, -1, 1}},
+      // A line between two arcs turning the same way, lines running on.
+      {"arc, two lines, arc",
+       {model.circle(ground, 0, 0, 5, -kPi / 2, 0), model.line({5, 0, 0}, {0, 1, 0}, 0.0, 1.0),
+        model.line({5, 1, 0}, {0, 1, 0}, 0.0, 1.0), model.circle(ground, 0, 2, 5, 0, kPi / 2)},
+       {1, 1, 8},
+       {0, 6, -6, 8, -1, 1}},
   };
   for (const auto& c : cases) {
     const int32_t n = node(c.spine, 1.0, false);
@@ -235,6 +264,28 @@ TEST_F(Pipe, SpineOfSeveralElements) {
     const int32_t check = 1;
     vorvol(&check, &volume, &answer, &st);
     EXPECT_EQ(answer, 0) << c.what;
+  }
+}
+
+}  // namespace
+namespace {
+
+// The cylinder around the line takes its angle 0 from the placed arc, so
+// the circle they share is one under a mirror or a turn as well.
+TEST_F(Pipe, LineAndTangentArcUnderPlacements) {
+  const double mirror[12] = {1, 0, 0, 0, 1, 0, 0, 0, -1, 0, 0, 0};
+  const double turn[12] = {0, 1, 0, -1, 0, 0, 0, 0, 1, 1, 2, 3};
+  for (const double* p : {mirror, turn}) {
+    const int32_t n =
+        node({model.line({5, -3, 0}, {0, 1, 0}, 0.0, 3.0), model.circle(ground, 0, 0, 5, 0, kPi / 2)}, 1.0, false);
+    int32_t status = -1;
+    const int32_t volume = create(n, &status, p);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(group_sizes(model.record(volume, 2)), (std::vector<int32_t>{1, 1, 4}));
+    int32_t answer = -1, st = 0;
+    const int32_t check = 1;
+    vorvol(&check, &volume, &answer, &st);
+    EXPECT_EQ(answer, 0);
   }
 }
 

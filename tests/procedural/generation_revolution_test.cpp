@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <set>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -306,3 +307,41 @@ TEST_F(Revolution, GeneralSurfacesOfRevolutionAreAskedOfTheLibrary) {
 }
 
 }  // namespace
+
+// Through the creation callback the generator works on a copy of the node
+// whose profile curves are placed copies: the copy goes on every path with
+// the geometry of its curves. A refused revolution leaves no element, and
+// a generated one leaves only its volume and what the volume is made of.
+TEST_F(Revolution, CallbackLeavesNoCopyOfTheProfile) {
+  const struct {
+    const char* what;
+    double a1;
+    int32_t status;
+  } cases[] = {
+      {"wider than a full turn", kTwoPi + 1e-3, 23},
+      {"half turn", kPi, 0},
+      {"full turn", kTwoPi, 0},
+  };
+  for (const auto& c : cases) {
+    const int32_t n = node(polygon({{1, 0}, {2, 0}, {2, 1}, {1, 1}}), 0.0, c.a1);
+    std::set<int32_t> before;
+    for (const auto& [number, e] : kov::cdb::table()) before.insert(number);
+    const int32_t tables = kov::test::pool_blocks(1);
+    int32_t status = -1;
+    const int32_t volume = create(n, &status);
+    EXPECT_EQ(status, c.status) << c.what;
+    if (c.status != 0) {
+      EXPECT_EQ(volume, 0) << c.what;
+      EXPECT_EQ(kov::test::pool_blocks(1), tables) << c.what;
+      EXPECT_EQ(static_cast<std::size_t>(elements()), before.size()) << c.what;
+      continue;
+    }
+    // No new curve or curve geometry stands alone: no father, no chain,
+    // nothing naming it.
+    for (const auto& [number, e] : kov::cdb::table())
+      if (!before.count(number) && (e.type == 2 || e.type == 3 || (e.type >= 246 && e.type <= 248))) {
+        EXPECT_FALSE(e.fathers.empty() && e.on.empty() && e.chains.empty() && e.named == 0)
+            << c.what << ": element " << number << " of type " << e.type;
+      }
+  }
+}

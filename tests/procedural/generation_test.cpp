@@ -10,6 +10,7 @@
 
 #include "cdbtable.h"
 #include "kovcdbentity.h"
+#include "kovchecking.h"
 #include "kovevaluation.h"
 #include "kovfixtures.h"
 #include "kovgeneration.h"
@@ -584,6 +585,11 @@ TEST_F(Generation, TorusNodeIsFourFacesInOneGroup) {
     EXPECT_EQ(groups[0].k, 4);
     EXPECT_EQ(groups[0].number, 3);
     EXPECT_EQ(groups[0].positions, (std::vector<int32_t>{1, 2, 3, 4}));
+    // Its record of shells: one shell of the four faces.
+    const double* shells = model.record(volume, 59);
+    ASSERT_NE(shells, nullptr);
+    EXPECT_EQ(kov::load<int16_t>(shells, 0), 1);
+    EXPECT_EQ(kov::load<int16_t>(shells, 2), 4);
     std::vector<int32_t> faces(4);
     lectp1(&volume, &n, faces.data());
     for (int32_t f : faces) {
@@ -605,6 +611,28 @@ TEST_F(Generation, TorusNodeIsFourFacesInOneGroup) {
   EXPECT_EQ(result, 0);
   EXPECT_TRUE(traced(2 + 9000, "PRXTOR; "));
   EXPECT_EQ(elements(), before);
+}
+
+// The solid of a torus node through the driver: its polyhedral solid holds
+// the volume, whose record of shells the mass properties read; the volume
+// integration then reads its faces' edges as curves on their supports,
+// which the topology library's faces do not carry: refused (1997, the
+// integration's 142), no record written and no table left.
+TEST_F(Generation, MassPropertiesOfAGeneratedTorusAreRefusedAtItsFaces) {
+  const int32_t node = torus_node(model, 3.0, 1.0, {0, 0, 0}, {0, 0, 1});
+  const int32_t option = -1;
+  int32_t solid = 0, status = -1;
+  ASSERT_EQ(sogenr(&node, prxcre, &option, &solid, &status), 0) << status;
+  kov::test::traces().clear();
+  const int32_t context = 0, id = model.id(solid), tables = kov::test::pool_blocks(1);
+  const double value = 1.0;
+  EXPECT_EQ(gsdifv(&context, &id, &value, &status), 1);
+  EXPECT_EQ(status, 1997);
+  EXPECT_TRUE(traced(142, "ANSVO   "));
+  EXPECT_TRUE(traced(7, " SOLD13;"));
+  EXPECT_TRUE(traced(142, "GSDIFV  "));
+  EXPECT_EQ(model.record(solid, 13), nullptr);
+  EXPECT_EQ(kov::test::pool_blocks(1), tables);
 }
 
 // The torus faces by the ranges of their two parameters: a full range is

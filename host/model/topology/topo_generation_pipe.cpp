@@ -74,9 +74,53 @@ P3 perpendicular(const P3& d) {
   return mul(1.0 / norm(c), c);
 }
 
+// The line of a wire: its unit direction, false for another curve.
+bool line_direction(int32_t curve, P3* d) {
+  P3 a, b;
+  if (type_of(geometry_of(curve)) != 246 || !curve_ends(curve, &a, &b) || !(norm(sub(b, a)) > tolerance())) return false;
+  *d = mul(1.0 / norm(sub(b, a)), sub(b, a));
+  return true;
+}
+
+// The direction of angle 0 on the cylinder around a line of the spine
+// (element k of the n curves) that makes its end circles meet the tube of
+// the nearest circle arc along the run of lines it lies in: the torus
+// around an arc is cut in the arc's plane and its first half runs to the
+// side its axis points to, so angle 0 goes along axis x line direction.
+// Zero when no arc follows or comes before the run.
+P3 reference_direction(const std::vector<int32_t>& curves, std::size_t k) {
+  P3 d;
+  if (!line_direction(curves[k], &d)) return {0, 0, 0};
+  const double tol = tolerance();
+  for (int way : {1, -1}) {
+    std::size_t j = k;
+    P3 tip, other;
+    if (!curve_ends(curves[k], &other, &tip)) return {0, 0, 0};
+    if (way < 0) std::swap(tip, other);
+    for (;;) {
+      if ((way > 0 && j + 1 >= curves.size()) || (way < 0 && j == 0)) break;
+      j = way > 0 ? j + 1 : j - 1;
+      P3 a, b, e;
+      if (!curve_ends(curves[j], &a, &b)) break;
+      if (way < 0) std::swap(a, b);
+      if (norm(sub(a, tip)) > tol) break;
+      if (line_direction(curves[j], &e)) {
+        tip = b;
+        continue;
+      }
+      Arc arc;
+      if (!arc_of(curves[j], &arc)) break;
+      const P3 ref = cross(arc.normal, d);
+      if (norm(ref) > tol) return mul(1.0 / norm(ref), ref);
+      break;
+    }
+  }
+  return {0, 0, 0};
+}
+
 }  // namespace
 
-int32_t prxpdi(const double* radius, const int32_t* closed, const int32_t* count, const int32_t*, const int32_t*,
+int32_t prxpdi(const double* radius, const int32_t* closed, const int32_t* count, const int32_t* elements, const int32_t*,
                double* px, unsigned char* pd, int32_t* status) {
   *status = 0;
   std::memset(pd, 0, 8);
@@ -86,6 +130,16 @@ int32_t prxpdi(const double* radius, const int32_t* closed, const int32_t* count
   px[1] = *closed;
   px[2] = *count;
   pd[0] = 1;  // lines and circle arcs take exact faces
+  // Per element: its identifier and the direction of angle 0 of the
+  // cylinder around it (zero: any).
+  std::vector<int32_t> curves;
+  for (int32_t k = 0; k < *count; ++k) curves.push_back(number_of_id(elements[k]));
+  for (int32_t k = 0; k < *count; ++k) {
+    double* entry = px + 4 + 4 * k;
+    const P3 ref = curves[static_cast<std::size_t>(k)] == 0 ? P3{0, 0, 0} : reference_direction(curves, static_cast<std::size_t>(k));
+    entry[0] = elements[k];
+    for (int c = 0; c < 3; ++c) entry[1 + c] = ref[c];
+  }
   return 0;
 }
 
@@ -112,7 +166,7 @@ int32_t consen(const int32_t* groups, const int32_t* sizes, const int32_t* eleme
 }
 
 int32_t prspip(const double* placement, const int32_t* mclass, const int32_t* spine, const double* radius,
-               const double*, int32_t* surface, int32_t* status) {
+               const double* px, int32_t* surface, int32_t* status) {
   *status = 0;
   *surface = 0;
   const char* tag = "PRSPIP  ";
@@ -130,7 +184,12 @@ int32_t prspip(const double* placement, const int32_t* mclass, const int32_t* sp
     if (moved) a = place_point(placement, a), b = place_point(placement, b);
     const P3 d = sub(b, a);
     if (!(norm(d) > tolerance())) return kov::fail(status, kRefused, 3, tag);
-    const P3 ref = perpendicular(mul(1.0 / norm(d), d));
+    // The direction of angle 0 the pipe data give the line, placed.
+    P3 given{0, 0, 0};
+    for (int32_t k = 0; px != nullptr && k < static_cast<int32_t>(px[2]); ++k)
+      if (px[4 + 4 * k] == *spine) given = {px[5 + 4 * k], px[6 + 4 * k], px[7 + 4 * k]};
+    if (moved) given = place_vector(placement, given);
+    const P3 ref = norm(given) > 0.5 ? given : perpendicular(mul(1.0 / norm(d), d));
     const double centres[6] = {a[0], a[1], a[2], b[0], b[1], b[2]}, reference[3] = {ref[0], ref[1], ref[2]};
     const double radii[2] = {*radius, *radius}, angles[2] = {0.0, kTwoPi};
     if (prscon(kIdentity, &one, centres, reference, radii, angles, &made, &st) != 0) return kov::fail(status, st, 4, tag);

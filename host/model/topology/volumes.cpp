@@ -62,9 +62,9 @@ int32_t sogmod() {
   return 0;
 }
 
-int32_t defvel(const int32_t*, const int32_t* closed, const double* record, const int32_t* length, const double*,
-               const int32_t*, const int32_t* faces, const int32_t*, const int32_t* nf, int32_t* volume,
-               int32_t* status) {
+int32_t defvel(const int32_t*, const int32_t* closed, const double* record, const int32_t* length,
+               const double* trailing, const int32_t* tlength, const int32_t* faces, const int32_t*, const int32_t* nf,
+               int32_t* volume, int32_t* status) {
   *status = 0;
   const char* tag = "DEFVEL  ";
   if (*nf < 1 || *length < 0) return kov::fail(status, kRefused, 1, tag);
@@ -80,6 +80,16 @@ int32_t defvel(const int32_t*, const int32_t* closed, const double* record, cons
     if (ajodes(&vv, &kind, length, record, &flag, &address, &st) != 0) {
       mbueff(&vv, &st);
       return kov::fail(status, kNoRoom, 4, tag);
+    }
+  }
+  // The trailing part is the volume's record of shells (59): the shell
+  // count, the face count of each shell, then the faces' sense bytes.
+  if (trailing != nullptr && *tlength > 0) {
+    const int32_t kind = kShellRecord, flag = 0;
+    int32_t address = 0, st = 0, vv = v;
+    if (ajodes(&vv, &kind, tlength, trailing, &flag, &address, &st) != 0) {
+      mbueff(&vv, &st);
+      return kov::fail(status, kNoRoom, 5, tag);
     }
   }
   *volume = v;

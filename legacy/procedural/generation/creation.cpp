@@ -153,7 +153,7 @@ int32_t soxcre(const int32_t* node_id, const double* placement, const int32_t* f
     built_spine = 0;
     if (moved != 0 && moved != node) {
       int32_t est = 0;
-      if (soeffc(&moved, &est) != 0 && *status == 0) {
+      if (kov::gen::erase_moved_node(&moved, &est) != 0 && *status == 0) {
         *status = est;
         step = 99;
       }

@@ -11,6 +11,7 @@
 #include "kovcdbentity.h"
 #include "kovgeometry.h"
 #include "kovlxsystem.h"
+#include "kovsolidtree.h"
 #include "kovmaths_core.h"
 #include "kovtopology.h"
 #include "primitive_records.h"
@@ -87,6 +88,35 @@ void kov::gen::erase_faces(const int32_t* faces, int32_t n) {
   const int32_t count = static_cast<int32_t>(ids.size());
   if (count > 0) prxeff(ids.data(), &count, &st);
   sweep(parts);
+}
+
+int32_t kov::gen::erase_moved_node(const int32_t* node, int32_t* status) {
+  // The geometry of the node's curves hangs on their chains, not below the
+  // node: soeffc erases the curves and would leave it.
+  std::vector<int32_t> geometry;
+  int32_t sons = 0;
+  lectp0(node, &sons);
+  if (sons > 0) {
+    std::vector<int32_t> list(static_cast<std::size_t>(sons));
+    lectp1(node, &sons, list.data());
+    const int32_t code = 122;
+    for (int32_t s : list) {
+      int32_t previous = 0, next = 0;
+      while (lecchn(&code, &s, &previous, &next) == 0 && next != 0 && next != previous) {
+        if (std::find(geometry.begin(), geometry.end(), next) == geometry.end()) geometry.push_back(next);
+        previous = next;
+      }
+    }
+  }
+  std::vector<int32_t> parts = all_parts(geometry);
+  parts.insert(parts.begin(), geometry.begin(), geometry.end());
+  const int32_t answer = soeffc(node, status);
+  // Only what no chain holds any more goes (a curve of the node left in
+  // place keeps its geometry).
+  for (int32_t& p : parts)
+    if (exists(p) && !kov::cdb::find(p)->on.empty()) p = 0;
+  sweep(parts);
+  return answer;
 }
 
 void kov::gen::erase_curves(const int32_t* curves, int32_t n) {

@@ -351,7 +351,9 @@ int32_t prxpip(const int32_t* node_id, const int32_t* descriptor, const double* 
     if (consen(&groups, sizes.data(), ids.data(), senses.data(), &mode, &st) != 0) return failed(st, 4);
     for (int32_t k = 1; k <= total; ++k) walk.set_sense(k, 1), senses[static_cast<std::size_t>(k - 1)] = 1;
   }
-  double px[4] = {};
+  // The pipe data: four reals, then four an element.
+  std::vector<double> pipe_data(4 + 4 * static_cast<std::size_t>(total), 0.0);
+  double* px = pipe_data.data();
   unsigned char pd[8] = {};
   if (prxpdi(&radius, &closed, &total, ids.data(), senses.data(), px, pd, &st) != 0) return failed(st, 5);
   // Faces 1 and 2 are the end faces of an open spine.

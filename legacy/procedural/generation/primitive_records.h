@@ -24,6 +24,10 @@ int32_t offset_distances(const int32_t* node, double* d, int32_t* status);
 // with their edges and vertices, and the surfaces the face builders made
 // for them that nothing else uses afterwards.
 void erase_faces(const int32_t* faces, int32_t n);
+// Erases a node made for one generation with its sons (soeffc, whose
+// answer and status it gives) and the geometry of its curves that nothing
+// else holds afterwards.
+int32_t erase_moved_node(const int32_t* node, int32_t* status);
 // Erases the curves (element numbers; repeats and 0 skipped) that nothing
 // uses, with what they were made of.
 void erase_curves(const int32_t* curves, int32_t n);

@@ -82,7 +82,11 @@ KOV_TOPO_API int32_t prxeff(const int32_t* faces, const int32_t* count, int32_t*
 KOV_TOPO_API int32_t prxmjo(const int32_t* curves, const int32_t* n, int32_t* faces, int32_t* status);
 // ---- pipes (topo_generation_pipe.cpp)
 // The pipe data of a spine: px := (radius, closed flag, element count, 0),
-// pd byte 0 := 1 (lines and circle arcs take exact faces), bytes 1-7 0.
+// then 4 reals an element: its identifier and the direction of angle 0 of
+// the cylinder around a line next to a run of lines ending at a circle
+// arc (the arc's axis x the line's direction; else zero); px holds
+// 4 + 4 x count reals. pd byte 0 := 1 (lines and circle arcs take exact
+// faces), bytes 1-7 0.
 // 186 for a radius not above the length tolerance or no element.
 KOV_TOPO_API int32_t prxpdi(const double* radius, const int32_t* closed, const int32_t* count,
                             const int32_t* elements, const int32_t* senses, double* px, unsigned char* pd,
@@ -95,11 +99,12 @@ KOV_TOPO_API int32_t consen(const int32_t* groups, const int32_t* sizes, const i
                             const int32_t* senses, const int32_t* mode, int32_t* status);
 // The pipe surface of radius r around a spine element (identifier), moved
 // by the placement unless the class is 1: a cylinder (form 7) around a
-// line, angle 0 along a direction perpendicular to it; a torus (form 11)
-// around a circle arc, u over the arc's span from its start, v the full
-// turn from the outer equator, its axis the way the placed arc turns.
-// surface := its identifier. 27, 186 (another curve, r not below the
-// arc's radius), the surface builders'. px is not read.
+// line, angle 0 along the direction px gives the line (placed), else
+// along a direction perpendicular to it; a torus (form 11) around a circle
+// arc, u over the arc's span from its start, v the full turn from the
+// outer equator, its axis the way the placed arc turns. surface := its
+// identifier. 27, 186 (another curve, r not below the arc's radius), the
+// surface builders'.
 KOV_TOPO_API int32_t prspip(const double* placement, const int32_t* mclass, const int32_t* spine,
                             const double* radius, const double* px, int32_t* surface, int32_t* status);
 // The planar end face of a pipe bounded by two half circles (identifiers),
@@ -131,8 +136,9 @@ KOV_TOPO_API int32_t prxchn(const int32_t* mode, int32_t* list, const int32_t* c
 
 // -------------------------------------------------------------- volumes
 // The volume (type 254) closed by nf faces (element numbers) with the
-// record of `length` words as its record 2; the fixed words, the trailing
-// part and the per-face words are not kept.
+// record of `length` words as its record 2 and the trailing part of
+// `tlength` words (when any) as its record of shells (59); the fixed words
+// and the per-face words are not kept.
 KOV_TOPO_API int32_t defvel(const int32_t* a, const int32_t* b, const double* record, const int32_t* length,
                             const double* trailing, const int32_t* tlength, const int32_t* faces,
                             const int32_t* words, const int32_t* nf, int32_t* volume, int32_t* status);

@@ -41,6 +41,9 @@ constexpr int32_t kFaceChain = 122;
 constexpr int32_t kFaceRecord = 2;     // the face record below
 constexpr int32_t kPatchRecord = 2;    // patchwork of a surface
 constexpr int32_t kExactRecord = 51;   // exact form of a surface
+// Of a volume: its shells, as defvel is handed them in its trailing part
+// (16-bit shell count, the face count of each shell, one sense byte a face).
+constexpr int32_t kShellRecord = 59;
 // Of a face: one 4-byte identifier a son edge, in son order, of the curve
 // that edge runs along in the parameters of the face's support (0: none);
 // the mesher reads an edge use through it (topo_tessellation.cpp).
