@@ -817,3 +817,13 @@ KOV_GEO_API int32_t giuplc(const double* frame, const double* point, double* uv)
 // parameters := both lines' parameters there), 2 when they are parallel,
 // 1 when they pass apart (point and parameters the nearest ones). Result 0.
 KOV_GEO_API int32_t xlnln(const double* a, const double* b, double* point, double* parameters, int32_t* status);
+// ------------------------------------ tangent joins (geo_tangent_joins.cpp)
+// cocot1(in, out, tolerance, 2, 1, 1, closure, j): out := the record of
+// arcs of interleaved control points (header k; per arc a descriptor of
+// length and count m, then m points) with the arc after join j (arc j + 1,
+// or arc 1 for the closure) continuing arc j with a common tangent
+// direction: the joint is arc j's end (the middle of the two ends when
+// they lie farther apart than the tolerance) and the two points beside it
+// turn onto the mean direction, keeping their distances. Result 0.
+KOV_GEO_API int32_t cocot1(const double* in, double* out, const double* tol, const int32_t* a, const int32_t* b,
+                           const int32_t* c, const int32_t* closure, const int32_t* join);

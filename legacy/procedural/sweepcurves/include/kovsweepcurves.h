@@ -110,6 +110,21 @@ KOV_API int32_t reper1(void* flags, void* section, double* data, int32_t* first,
 // track not solved within 20 steps. Result 0.
 KOV_API int32_t repcr1(void* flags, void* tracks, double* context, int32_t* first, int32_t* count, int32_t* curves,
                        int32_t* points, int32_t* status);
+// As repcr1, with the section scaled in its plane between the first and
+// the last slot so that its area follows the station's last law value:
+// one search state shared by the points, joins measured once and kept
+// between calls, a start tangent only. Status 36 no work table, 23 a
+// track not solved within 20 steps. Result 0.
+KOV_API int32_t repcr2(void* flags, void* tracks, double* context, int32_t* first, int32_t* count, int32_t* curves,
+                       int32_t* points, int32_t* status);
+// As repcr1 for a section of groups of curves (point-track record words 4
+// on: the group count, the groups' first curves, the joins made smooth),
+// each group placed between two guide points of the station's frame and
+// the placed arcs joined with a common tangent. Status 36 no work table,
+// 23 sweep parameters that decrease or a track not solved within 50
+// steps. Result 0.
+KOV_API int32_t repcr3(void* flags, void* tracks, double* context, int32_t* first, int32_t* count, int32_t* curves,
+                       int32_t* points, int32_t* status);
 
 // ------------------------------------------------------- chain ends
 // End of a chain of n points X (d coordinates, planar cross products when d
