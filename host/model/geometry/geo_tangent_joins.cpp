@@ -1,13 +1,15 @@
 // Tangent continuity between the arcs of a space-curve record of control
 // points, for the grouped section placement of the sweep: the two control
 // points beside a join are moved onto one line through the joint, each
-// keeping its distance from it.
+// keeping its distance from it; and the end tangents of one polynomial
+// arc set to given directions, its end points kept.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "kov/kovcurves.h"
 #include "kovgeometry.h"
+#include "kovlxmaths.h"
 
 namespace cv = kov::curves;
 
@@ -67,5 +69,25 @@ int32_t cocot1(const double* in, double* out, const double* tol, const int32_t*,
   const P3 t = mul(1.0 / ld, dir);
   put(out, w1, m1 - 1, sub(joint, mul(l1, t)));
   put(out, w2, 2, add(joint, mul(l2, t)));
+  return 0;
+}
+
+int32_t bipbip(double* coefficients, const int32_t* dim, const int32_t* n, const double* t1, const double* t2) {
+  const int32_t N = *n, three = 3;
+  if (*dim != 3 || N < 3 || N > cv::kMaxPatchCount) return 0;
+  // On the Bezier points: the second point onto the start tangent and the
+  // last but one onto the end tangent, each keeping its distance.
+  double p[3 * cv::kMaxPatchCount];
+  nomgor(p, coefficients, &N, &three);
+  const P3 a{t1[0], t1[1], t1[2]}, b{t2[0], t2[1], t2[2]};
+  if (norm(a) > 0.0) {
+    const P3 d = sub(get(p + 0, 1, 2), get(p, 1, 1));
+    put(p, 1, 2, add(get(p, 1, 1), mul(norm(d) / norm(a), a)));
+  }
+  if (norm(b) > 0.0) {
+    const P3 d = sub(get(p, 1, N), get(p, 1, N - 1));
+    put(p, 1, N - 1, sub(get(p, 1, N), mul(norm(d) / norm(b), b)));
+  }
+  gonoms(p, coefficients, &N, &three);
   return 0;
 }

@@ -827,3 +827,11 @@ KOV_GEO_API int32_t xlnln(const double* a, const double* b, double* point, doubl
 // turn onto the mean direction, keeping their distances. Result 0.
 KOV_GEO_API int32_t cocot1(const double* in, double* out, const double* tol, const int32_t* a, const int32_t* b,
                            const int32_t* c, const int32_t* closure, const int32_t* join);
+// bipbip(coefficients, 3, n, t1, t2): n power coefficient vectors
+// (interleaved by 3) adjusted so that the arc keeps its end points and
+// leaves along t1 and arrives along t2: its second Bezier point moves onto
+// the start tangent and its last but one onto the end tangent, each
+// keeping its distance. Nothing for another dimension or n below 3.
+// Result 0.
+KOV_GEO_API int32_t bipbip(double* coefficients, const int32_t* dim, const int32_t* n, const double* t1,
+                           const double* t2);

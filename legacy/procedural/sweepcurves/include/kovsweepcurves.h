@@ -101,6 +101,16 @@ KOV_API int32_t reper4(void* flags, void* section, double* data, int32_t* first,
 // status := 0. Result 0.
 KOV_API int32_t reper1(void* flags, void* section, double* data, int32_t* first, int32_t* count, int32_t* curves,
                        int32_t* orders, int32_t* status);
+// Elliptic conic frames (the flag record from its byte 4, the section
+// record from its word 2): per station the arc of the ellipse of the
+// stored conic from G1 to G1 + G2 as one curve of `orders` Bezier points
+// keeping the ellipse's end tangents; a station without a shape (first
+// law value 0) takes its neighbour's curve mapped onto its chord; the
+// kept error (real at byte 1784 of `utili5`) reset at station 1, raised
+// and halved at the end. Status 23 for a conic that is no ellipse or a
+// batch with at most its last station shaped. Result 0.
+KOV_API int32_t reper5(void* flags, void* section, double* data, int32_t* first, int32_t* count, int32_t* curves,
+                       int32_t* orders, int32_t* status);
 // Section placement from point tracks (flags, point-track record, context
 // record, first station, station count, k curves, m points a curve,
 // status): each point found on its track where its sweep coordinate
