@@ -247,8 +247,20 @@ int32_t ytsmar(const int32_t* code, int32_t* faces, int32_t* descriptor, int32_t
   return a.result;
 }
 
-int32_t cresyn(const int32_t*, int32_t* curve, int32_t* second, int32_t* status) {
+int32_t cresyn(const int32_t* edge, int32_t* curve, int32_t* second, int32_t* status) {
   Answer a;
+  // An edge that is a wire (line, curve, composite) is its own curve; a
+  // queued answer is given first.
+  if (!has_answer("cresyn")) {
+    const int32_t n = number_of_id(*edge) != 0 ? number_of_id(*edge) : (element(*edge) ? *edge : 0);
+    const int32_t t = type_of(n);
+    if (n != 0 && (t == 2 || t == 3 || t == 12)) {
+      *status = 0;
+      *curve = id_of(n);
+      *second = 0;
+      return 0;
+    }
+  }
   if (!scripted("cresyn", "CRESYN  ", &a, status)) return 1;
   *curve = integer_of(a, 0);
   *second = integer_of(a, 1);

@@ -32,3 +32,19 @@ KOV_API int32_t ytfxls(const int32_t* face, const int32_t* line, int32_t* count,
 KOV_API int32_t tocxfb(const int32_t* graph, const int32_t* second, const int32_t* third, const int32_t* count,
                        const int32_t* seeds_n, const int32_t* seeds, int32_t* positions, int32_t* base,
                        int32_t* descriptor, int32_t* status);
+// The graph of a set's faces (identifiers or numbers) for the limits of
+// item sets, kind 0 without orientation: vertices 1 .. count the faces in
+// order, then one vertex per edge of theirs in the order first met; one
+// graph edge from each face to each of its edges, attribute the edge's
+// number. shared and free_edges count the edge vertices used by two faces
+// or more and by one. 27 no face, 186 an element that is no face, or the
+// graph library's status (nothing left).
+KOV_API int32_t yt2mkg(const int32_t* count, const int32_t* faces, int32_t* graph, int32_t* shared,
+                       int32_t* free_edges, int32_t* status);
+// The face's other edges (numbers) through the ends of one of its edges:
+// first the one at the edge's start vertex and second the one at its end
+// vertex for side 1, the other way round for any other side; 0 where the
+// face has none. 27 no face, 186 no face or an edge not its own or without
+// vertices.
+KOV_API int32_t ytgnxt(const int32_t* face, const int32_t* edge, const int32_t* side, int32_t* first,
+                       int32_t* second, int32_t* status);

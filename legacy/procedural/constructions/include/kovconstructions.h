@@ -231,6 +231,30 @@ KOV_CONSTRUCTIONS_API int32_t itmxfa(const int32_t* set, const int32_t* faces, c
                                      const int32_t* others, const int32_t* other_count, void* base1,
                                      int32_t* curves_d, void* base2, int32_t* orientations_d, int32_t* status);
 
+// The groups of elements of a set across each of its limits (matrix by
+// columns: identifier row, side row (0: none; side 1 or another)), in the
+// table of `desc` in `base` (sorall form): the group count, then per group
+// its length and identifiers. A face set (volume, skin, frontier, block):
+// around a limiting face one group, the faces across its edges and its
+// free edges; beyond each end of a limiting edge (first at its start for
+// side 1) one group when it finds something. A curve set (frontier element
+// of subtype 51 keeping its ordering): per end of a limiting curve (end 2
+// only for a side not 1) one group, the other curves there. Set 0: the one
+// element holding the first limit. Limits partly faces and partly edges:
+// no table, status 0. Status 27 a set, limit or table that cannot be had,
+// 86 a limit matched by nothing or no single holder of the first limit,
+// or the graph or topology library's; traced as 100 * status + step.
+KOV_CONSTRUCTIONS_API int32_t ytgrel(const int32_t* set, const int32_t* rows, const int32_t* count,
+                                     const int32_t* id_row, const int32_t* side_row, const int32_t* matrix,
+                                     int32_t* base, int32_t* desc, int32_t* status);
+// ytgrel on limits given as 2 x count (identifier, side), the descriptor's
+// index 1-based. For a block of members the set becomes the member holding
+// the first limit. 1 on failure: status 27 (a set, limit or member that
+// cannot be found, or ytgrel's), 86 also when the limits are partly faces
+// and partly edges (no groups); traced as 1000 * step + status.
+KOV_CONSTRUCTIONS_API int32_t itmlim(int32_t* set, const int32_t* limits, const int32_t* count, int32_t* base,
+                                     int32_t* desc, int32_t* status);
+
 // The properties of an element: permanent 1 (0 temporary), its number, the
 // found flag, own 1 when it belongs to the current set (or, a plane of
 // third code 24, to the workspace), in plane 1 when it is of no plane type
@@ -239,6 +263,35 @@ KOV_CONSTRUCTIONS_API int32_t itmxfa(const int32_t* set, const int32_t* faces, c
 KOV_CONSTRUCTIONS_API int32_t girele(const int32_t* context, const int32_t* entity, int32_t* permanent,
                                      int32_t* number, int32_t* found, int32_t* own, int32_t* in_plane,
                                      int32_t* status);
+
+// answer := 1 when entity 1 lies on entity 2 (modes 1 and 2), or each on
+// the other (modes 3 and 4), within the second tolerance (modes 1 and 3)
+// or the first (modes 2 and 4), else 0; gsdif2 takes the tolerance less
+// 1e-15. A face curve that the other's first son names on its chain 124
+// lies on it (modes 2 and 4). Status 6 (an entity not found), 27 (a kind
+// not taken), 4607 (a plane entity with a space one), 4911 (entity 1 of a
+// higher dimension, modes 1 and 2), 4912 (different dimensions, modes 3
+// and 4), 8120 (a mode not 1 to 4), 7 or 1997 (a temporary curve not made
+// or not erased, a wire without a first son), or the callee's.
+KOV_CONSTRUCTIONS_API int32_t gsdie2(const int32_t* context, const int32_t* entity1, const int32_t* entity2,
+                                     const int32_t* mode, int32_t* answer, int32_t* status);
+KOV_CONSTRUCTIONS_API int32_t gsdif2(const int32_t* context, const int32_t* entity1, const int32_t* entity2,
+                                     const int32_t* mode, int32_t* answer, int32_t* status);
+
+// The points where two wires meet, both in space (lines, curves, conics,
+// composites) or both in the plane, as new point elements: count and a new
+// result stack of their entities, the caller's. gsoxm22's relation: 11 to
+// 14 for two lines that do not cross at one point (parallel, on one line,
+// skew...: the line-line code plus 10), 15 for a line-line failure 2359
+// after code 2 (status cleared), 20 for two curves answering 2361, else 0.
+// 1 on failure: status 4 (a pair of classes not handled, plane pairs
+// included), 2361 (a special answer: the points so far stay on the
+// stack), the entity checks' or the intersection's status (the stack
+// freed).
+KOV_CONSTRUCTIONS_API int32_t gsoxm2(const int32_t* context, const int32_t* entity1, const int32_t* entity2,
+                                     int32_t* count, int32_t* stack, int32_t* status);
+KOV_CONSTRUCTIONS_API int32_t gsoxm22(const int32_t* context, const int32_t* entity1, const int32_t* entity2,
+                                      int32_t* count, int32_t* stack, int32_t* relation, int32_t* status);
 
 // distance := the distance between two points, both space points (type 1)
 // or both plane points (80). Status 6 (an entity not found), 27 (entity 1
