@@ -92,6 +92,36 @@ int32_t trcour(int32_t*, const int32_t*, const double*, const double* matrix, co
   return 0;
 }
 
+int32_t tpcour(const double* matrix, const double* in, double* out) {
+  if (cv::field(in, 1, 2) == cv::kSpaceCurve) return trcour(nullptr, nullptr, nullptr, matrix, in, out);
+  // A plane curve: its points taken at z = 0, moved, and kept in x and y.
+  if (!finite12(matrix)) return 1;
+  const cv::HeaderWord head = cv::header(in, 1);
+  if (head.f1 < 1) return 1;
+  int32_t total = cv::kCurveFirstArc;
+  for (int n = 0; n < head.f1; ++n) {
+    const cv::HeaderWord a = cv::header(in, total);
+    if (a.f2 < 1 || a.f1 != cv::arc_length_words(2, a.f2)) return 1;
+    total += a.f1;
+  }
+  if (out != in) std::memmove(out, in, static_cast<std::size_t>(total - 1) * sizeof(double));
+  int32_t at = cv::kCurveFirstArc;
+  for (int n = 0; n < head.f1; ++n) {
+    const int nc = cv::header(out, at).f2;
+    double* c = out + at;
+    for (int k = 0; k < nc; ++k) {
+      const double p[3] = {c[k], c[nc + k], 0.0};
+      double q[3];
+      apply(matrix, p, k == 0, q);
+      c[k] = q[0];
+      c[nc + k] = q[1];
+    }
+    for (int d = 0; d < 2; ++d) cv::set_box(out, at + 1 + 2 * nc + d, bound(c + d * nc, nc));
+    at += cv::header(out, at).f1;
+  }
+  return 0;
+}
+
 int32_t tstlcv(const double* record, const double* range) {
   const cv::HeaderWord head = cv::header(record, 1);
   if (head.f1 < 1) return 1;

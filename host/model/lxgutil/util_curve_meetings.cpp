@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "cdbtable.h"
 #include "georecords.h"
 #include "geomoves.h"
 #include "kov/fail.h"
@@ -294,7 +295,7 @@ int32_t gsoxkk(const int32_t* context, const int32_t*, const int32_t*, int32_t* 
   return scripted_array("gsoxkk", "GSOXKK  ", context, count, points, status);
 }
 
-int32_t girbas(const int32_t*, const int32_t*, int32_t* base, int32_t* word, int32_t* status) {
+int32_t girbas(const int32_t*, const int32_t* element, int32_t* base, int32_t* word, int32_t* status) {
   *status = 0;
   *base = *word = 0;
   kov::topo::Answer a;
@@ -302,6 +303,16 @@ int32_t girbas(const int32_t*, const int32_t*, int32_t* base, int32_t* word, int
     *base = a.integers.empty() ? 0 : a.integers[0];
     *status = a.status;
     return a.status != 0 ? 1 : a.result;
+  }
+  // A face's base is the surface it lies on, with that surface's type.
+  int32_t n = 0, st = 0;
+  if (giucnz(element, &n, &st) != 0) return 0;
+  const kov::cdb::Element* e = kov::cdb::find(n);
+  if (e && e->defined && e->type == 6) {
+    const kov::cdb::Element* s = kov::cdb::find(e->support);
+    if (!s || !s->defined) return kov::fail(status, 27, 1, "GIRBAS  ");
+    giupla(&s->number, base);
+    *word = s->type;
   }
   return 0;
 }

@@ -17,6 +17,7 @@
 #include "kovlxsystem.h"
 #include "kovmaths_core.h"
 #include "kovmaths_numeric.h"
+#include "kovtopology.h"
 #include "kovtransforms.h"
 
 namespace {
@@ -117,11 +118,64 @@ int32_t gsoppz(const int32_t* context, const int32_t* point, const int32_t* soli
     work = moved;
   }
   if ((lvisvl(&se) & 1) != 0) {
-    // The exact form of the element is not projected onto yet.
-    *status = 3999;
-    return at(14);
-  }
-  {
+    // The exact form: the point projected onto every face, the nearest
+    // within the third tolerance put last.
+    int32_t blocks = 0, st = 0;
+    if (csgqaj(&se, &blocks, &st) != 0 || st != 0) return error = st, *status = 1997, at(14);
+    if (blocks != 1) return error = 314, *status = 3999, at(15);
+    int32_t address = 0, length = 0;
+    const int32_t two = 2;
+    if (adres1(&work, &two, &address, &length) != 0) return error = 202, *status = 1997, at(19);
+    double p[3];
+    std::memcpy(p, kov::shw::record(address), sizeof p);
+    const int32_t one = 1, yes = kov::kTrue, no = kov::kFalse;
+    int32_t face = 0;
+    for (;;) {
+      int32_t next = 0, done = 0;
+      if (sofrsa(&se, &one, &face, &next, &done, &st) != 0 || st != 0) return error = st, *status = 1997, at(16);
+      if (done != 0) break;
+      face = next;
+      int32_t found = 0, depth = 0, i1 = 0, i2 = 0, word = 0;
+      double foot[3], r1 = 0.0, r2 = 0.0;
+      propts(p, &face, &one, &yes, &yes, &no, &found, &depth, foot, &i1, &i2, &r1, &r2, &word);
+      if (word != 0 && word != 26) return error = word, *status = 1997, at(17);
+      if (found <= 0) continue;
+      double normal[3];
+      if (tonief(&face, &depth, &found, &i1, &i2, &r1, &r2, normal, &st) != 0) return error = st, *status = 1997, at(20);
+      if (capacity < n + found) {
+        // The table grows to five times what it needs now.
+        const int32_t grown = 5 * (n + found), size = -static_cast<int32_t>(kResultBytes);
+        if (altes(data, &size, &grown, &index, &handle) != 0) return error = 36, *status = 1997, at(18);
+        capacity = grown;
+      }
+      unsigned char* r = reinterpret_cast<unsigned char*>(data) + kResultBytes * static_cast<size_t>(index - 1 + n);
+      std::memset(r, 0, kResultBytes);
+      std::memcpy(r, foot, sizeof foot);
+      std::memcpy(r + 24, normal, sizeof normal);
+      ++n;
+    }
+    // The nearest strictly within the third tolerance changes places with
+    // the last, unless it is the first.
+    const double tol3 = kov::shw::tolerance(3);
+    int32_t best = -1;
+    double best_d = tol3 * tol3;
+    for (int32_t k = 0; k < n; ++k) {
+      double f[3];
+      std::memcpy(f, reinterpret_cast<unsigned char*>(data) + kResultBytes * static_cast<size_t>(index - 1 + k),
+                  sizeof f);
+      const int32_t three = 3;
+      const double d = cadis(p, f, &three);
+      if (d < best_d) best_d = d, best = k;
+    }
+    if (best > 0 && best != n - 1) {
+      unsigned char* b = reinterpret_cast<unsigned char*>(data) + kResultBytes * static_cast<size_t>(index - 1 + best);
+      unsigned char* l = reinterpret_cast<unsigned char*>(data) + kResultBytes * static_cast<size_t>(index - 1 + n - 1);
+      unsigned char tmp[kResultBytes];
+      std::memcpy(tmp, b, kResultBytes);
+      std::memcpy(b, l, kResultBytes);
+      std::memcpy(l, tmp, kResultBytes);
+    }
+  } else {
     int32_t st = 0;
     const double eps = kov::shw::tolerance(2);
     if (solppt(&work, &se, &type, &eps, data, data, &capacity, &index, &handle, &n, &st) != 0) {

@@ -93,6 +93,10 @@ KOV_GEO_API int32_t trtrd(int32_t* work, const int32_t* homothety, const double*
 KOV_GEO_API int32_t trcour(int32_t* work, const int32_t* homothety, const double* det, const double* matrix,
                            const double* in, double* out);
 KOV_GEO_API int32_t tstlcv(const double* record, const double* range);
+// tpcour(matrix, in, out): a curve record moved by the matrix, as trcour
+// for a space curve; a plane curve's points are taken at z = 0 and kept
+// in x and y. 1 for a matrix not finite or arcs without their layout.
+KOV_GEO_API int32_t tpcour(const double* matrix, const double* in, double* out);
 KOV_GEO_API int32_t trsurf(int32_t* work, const int32_t* homothety, const double* det, const double* matrix,
                            const double* in, double* out);
 KOV_GEO_API int32_t tdflnb(const double* frame, const double* limits, int32_t* status);

@@ -817,3 +817,21 @@ KOV_GEO_API int32_t giuplc(const double* frame, const double* point, double* uv)
 // parameters := both lines' parameters there), 2 when they are parallel,
 // 1 when they pass apart (point and parameters the nearest ones). Result 0.
 KOV_GEO_API int32_t xlnln(const double* a, const double* b, double* point, double* parameters, int32_t* status);
+// ------------------------------------ tangent joins (geo_tangent_joins.cpp)
+// cocot1(in, out, tolerance, 2, 1, 1, closure, j): out := the record of
+// arcs of interleaved control points (header k; per arc a descriptor of
+// length and count m, then m points) with the arc after join j (arc j + 1,
+// or arc 1 for the closure) continuing arc j with a common tangent
+// direction: the joint is arc j's end (the middle of the two ends when
+// they lie farther apart than the tolerance) and the two points beside it
+// turn onto the mean direction, keeping their distances. Result 0.
+KOV_GEO_API int32_t cocot1(const double* in, double* out, const double* tol, const int32_t* a, const int32_t* b,
+                           const int32_t* c, const int32_t* closure, const int32_t* join);
+// bipbip(coefficients, 3, n, t1, t2): n power coefficient vectors
+// (interleaved by 3) adjusted so that the arc keeps its end points and
+// leaves along t1 and arrives along t2: its second Bezier point moves onto
+// the start tangent and its last but one onto the end tangent, each
+// keeping its distance. Nothing for another dimension or n below 3.
+// Result 0.
+KOV_GEO_API int32_t bipbip(double* coefficients, const int32_t* dim, const int32_t* n, const double* t1,
+                           const double* t2);

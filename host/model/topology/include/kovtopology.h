@@ -1259,3 +1259,22 @@ KOV_TOPO_API int32_t ytvacl(const int32_t* face, const int32_t* faces, const int
 KOV_TOPO_API int32_t prsvas(const double* placement, const int32_t* mclass, const int32_t* element,
                             const int32_t* axis, const double* angles, const double* equation, int32_t* surface,
                             int32_t* status);
+
+// ------------------------------ point projection (topo_point_projection.cpp)
+// propts(point, element, limit, three options, count, depth, points(3, n),
+// first(n), second(n), u(n), v(n), error): the feet of the point on the
+// faces of a face, skin or volume that lie on those faces, the nearest
+// first, at most `limit`, with their surface positions (1, 1, u, v in the
+// plane's frame) and depth 0. Faces on planes only; a face on another
+// support makes the call a host computation, answered from the script
+// (integers {count, depth, then first and second a point}, reals {the
+// points, then u and v a point}); unscripted error 3999 with a trace.
+// Error 27 no such element, 186 a face whose edges cannot be sampled.
+KOV_TOPO_API int32_t propts(const double* point, const int32_t* element, const int32_t* limit, const int32_t* a,
+                            const int32_t* b, const int32_t* c, int32_t* count, int32_t* depth, double* points,
+                            int32_t* first, int32_t* second, double* u, double* v, int32_t* error);
+// gsoiof(context, first, second, u, v, face, position, status): position 0
+// when the surface position lies on the face, 2 off it; a face on a plane
+// computed, on another support from the script (integers {position}).
+KOV_TOPO_API int32_t gsoiof(const int32_t* context, const int32_t* first, const int32_t* second, const double* u,
+                            const double* v, const int32_t* face, int32_t* position, int32_t* status);

@@ -101,6 +101,16 @@ KOV_API int32_t reper4(void* flags, void* section, double* data, int32_t* first,
 // status := 0. Result 0.
 KOV_API int32_t reper1(void* flags, void* section, double* data, int32_t* first, int32_t* count, int32_t* curves,
                        int32_t* orders, int32_t* status);
+// Elliptic conic frames (the flag record from its byte 4, the section
+// record from its word 2): per station the arc of the ellipse of the
+// stored conic from G1 to G1 + G2 as one curve of `orders` Bezier points
+// keeping the ellipse's end tangents; a station without a shape (first
+// law value 0) takes its neighbour's curve mapped onto its chord; the
+// kept error (real at byte 1784 of `utili5`) reset at station 1, raised
+// and halved at the end. Status 23 for a conic that is no ellipse or a
+// batch with at most its last station shaped. Result 0.
+KOV_API int32_t reper5(void* flags, void* section, double* data, int32_t* first, int32_t* count, int32_t* curves,
+                       int32_t* orders, int32_t* status);
 // Section placement from point tracks (flags, point-track record, context
 // record, first station, station count, k curves, m points a curve,
 // status): each point found on its track where its sweep coordinate
@@ -109,6 +119,21 @@ KOV_API int32_t reper1(void* flags, void* section, double* data, int32_t* first,
 // batch). Status 36 no work table, 23 sweep parameters that decrease or a
 // track not solved within 20 steps. Result 0.
 KOV_API int32_t repcr1(void* flags, void* tracks, double* context, int32_t* first, int32_t* count, int32_t* curves,
+                       int32_t* points, int32_t* status);
+// As repcr1, with the section scaled in its plane between the first and
+// the last slot so that its area follows the station's last law value:
+// one search state shared by the points, joins measured once and kept
+// between calls, a start tangent only. Status 36 no work table, 23 a
+// track not solved within 20 steps. Result 0.
+KOV_API int32_t repcr2(void* flags, void* tracks, double* context, int32_t* first, int32_t* count, int32_t* curves,
+                       int32_t* points, int32_t* status);
+// As repcr1 for a section of groups of curves (point-track record words 4
+// on: the group count, the groups' first curves, the joins made smooth),
+// each group placed between two guide points of the station's frame and
+// the placed arcs joined with a common tangent. Status 36 no work table,
+// 23 sweep parameters that decrease or a track not solved within 50
+// steps. Result 0.
+KOV_API int32_t repcr3(void* flags, void* tracks, double* context, int32_t* first, int32_t* count, int32_t* curves,
                        int32_t* points, int32_t* status);
 
 // ------------------------------------------------------- chain ends
@@ -141,3 +166,46 @@ KOV_API int32_t ptcrv(const double* p, const int32_t* n, int32_t* length, double
 // times shorter; count := 1 for a one-arc curve. Result 0.
 KOV_API int32_t redisk(const double* curve, const int32_t* arc, const int32_t* closed, double* steps,
                        int32_t* count);
+
+// ------------------------------------------------------- arc lengths
+// Arc-length polynomial of one arc (its header word) of M coordinates:
+// abs(21) the ascending coefficients of the length from the arc's start
+// to t, length its whole length; 0 for a point (at most one
+// coefficient). Result 0.
+KOV_API int32_t abscur(const double* arc, const int32_t* m, double* abs, double* length);
+// One row of 21 reals a arc of the window: the length from the window's
+// start to t of that arc (only the arc's coefficient count written);
+// total the window's length. Result 0.
+KOV_API int32_t abscrb(const double* window, const double* curve, const int32_t* m, double* table, double* total);
+// Primitives of M polynomials of N coefficients of stride M: A(j, 1) = 0,
+// A(j, k + 1) = P(j, k) / k; A may be P. Result 0.
+KOV_API int32_t ipoves(double* a, const double* p, const int32_t* n, const int32_t* m);
+// A curve record copied with every arc converted from power coefficients
+// to Bezier control points (copobe) or back (cobepo); in may be out; the
+// arcs' box words are not written. Result 0.
+KOV_API int32_t copobe(const double* in, double* out);
+KOV_API int32_t cobepo(const double* in, double* out);
+
+// ------------------------------------------------------- curve moments
+// The integral of C(1) + C(2) t + ... + C(N) t^(N-1) from A to B (0 for N
+// below 1). Result 0.
+KOV_API int32_t intpol(const double* c, double* result, const int32_t* n, const double* a, const double* b);
+// Mass, centroid and inertia tensor (about the origin, N x N by columns)
+// of one arc (its first coefficient; N blocks of NC) from T0 to T1 under
+// the weight polynomial W(NW). Status 36 without work tables. Result 0.
+KOV_API int32_t inert(const double* arc, const int32_t* nc, const int32_t* n, const int32_t* nw, const double* weight,
+                      const double* t0, const double* t1, double* mass, double* centre, double* inertia,
+                      int32_t* status);
+// Mass, centroid and inertia tensor about the centroid of a window of N
+// (2 or 3) coordinates: MODE 1 a density DENS along the parameter (end
+// arcs of no extent left out), MODE 2 along the length; another MODE
+// gives zeros. No mass leaves everything 0. Status 36 without work
+// tables. Result 0.
+KOV_API int32_t couin(const double* curve, const double* window, const int32_t* n, const double* dens,
+                      const int32_t* mode, double* mass, double* centre, double* inertia, int32_t* status);
+// The signed area a window encloses in its xy-plane (positive
+// counter-clockwise).
+KOV_API double supair(const double* curve, const double* window);
+// OUT := the curve scaled by S about its start point (KIND 2, 3) or its
+// centroid (other KIND), in x and y, or in y only for KIND 3. Result 0.
+KOV_API int32_t corair(const double* curve, double* out, const int32_t* kind, const double* s);
