@@ -97,19 +97,19 @@ class ContourSweeps : public ::testing::Test {
   int32_t result_solid() const { return reinterpret_cast<const int32_t*>(data)[result[1]]; }
 };
 
-TEST_F(ContourSweeps, PrismOfTwoOffsetsReachesTheSweepGenerator) {
+TEST_F(ContourSweeps, PrismOfTwoOffsetsIsTheSweptSolid) {
   // Limit 1 at 10 and limit 2 at 0: the guide runs from 0 to 10 and the
   // limits reach the driver exchanged. The node is built, its profile
   // placed on the guide and handed to the sweep generator, whose variable
-  // sections of a planar contour ask for its offset sections, not built yet
-  // (3999): the driver fails at its step 3 and the entry at its step 11,
-  // leaving nothing behind.
+  // sections check the square's copies on its plane: the result is the
+  // square swept over 10, a volume of 10 times its area.
   const double dir[3] = {0, 0, 10};
   const std::vector<double> before = plane_record(plane);
   int32_t status = -1;
   std::string out;
-  EXPECT_EQ(prism(dir, plane, 10.0, 0.0, &status, &out), 1);
-  EXPECT_EQ(status, 3999);
+  ASSERT_EQ(prism(dir, plane, 10.0, 0.0, &status, &out), 0) << kov::test::trace_dump();
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(kov::test::traces().empty()) << kov::test::trace_dump();
   EXPECT_NE(out.find(" DIRECTION DU PRISME:  0 0 10\n ORIGINE DU PLAN :  0 0 0\n NORMALE AU PLAN :  0 0 1\n"),
             std::string::npos)
       << out;
@@ -118,33 +118,77 @@ TEST_F(ContourSweeps, PrismOfTwoOffsetsReachesTheSweepGenerator) {
   EXPECT_NE(out.find(" ICOD_LIM1  =  1\n OFFSET1    =  0\n"), std::string::npos) << out;
   EXPECT_NE(out.find(" ICOD_LIM2  =  1\n OFFSET2    =  10\n"), std::string::npos) << out;
   EXPECT_NE(out.find("FIN SWECRE========================================"), std::string::npos);
-  const std::vector<std::pair<int32_t, std::string>> want = {
-      {3999, "YTVACO  "}, {11999, "YTVALS  "}, {11999, "YTSWE1; "}, {7999, "YTSWEE; "},
-      {18999, "PRXSWE; "}, {6999, "SWECRE  "}, {14999, "SWEPRI  "}};
-  std::vector<std::pair<int32_t, std::string>> got;
-  for (const auto& [c, n] : kov::test::traces()) got.emplace_back(c, n.substr(0, 8));
-  EXPECT_EQ(got, want) << kov::test::trace_dump();
-  EXPECT_EQ(result[3], 0);
+  ASSERT_EQ(result[3], 1);
+  // Six faces: four sides along z and the two ends; its box the square
+  // carried from 0 to 10; the faces' areas the square's at the ends and 10
+  // at the sides, closing a volume of the end area times the length, 10.
+  const int32_t solid = result_solid();
+  int32_t volume = 0, st = 0, faces = 0;
+  ASSERT_EQ(giucnz(&solid, &volume, &st), 0);
+  lectp0(&volume, &faces);
+  ASSERT_EQ(faces, 6);
+  const double* r = m.record(volume, 2);
+  ASSERT_NE(r, nullptr);
+  const float lo[3] = {0, 0, 0}, hi[3] = {1, 1, 10};
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(kov::load<float>(r, 16u + 8u * static_cast<unsigned>(k)), lo[k], 1e-5) << k;
+    EXPECT_NEAR(kov::load<float>(r, 20u + 8u * static_cast<unsigned>(k)), hi[k], 1e-5) << k;
+  }
+  std::vector<int32_t> list(static_cast<std::size_t>(faces));
+  lectp1(&volume, &faces, list.data());
+  std::vector<double> areas, ends;
+  for (int32_t face : list) {
+    int32_t ne = 0;
+    lectp0(&face, &ne);
+    std::vector<int32_t> edges(static_cast<std::size_t>(ne));
+    lectp1(&face, &ne, edges.data());
+    double flo[3] = {1e9, 1e9, 1e9}, fhi[3] = {-1e9, -1e9, -1e9};
+    for (int32_t e : edges) {
+      double p[6];
+      if (tmnext(&e, p, &st) != 0) continue;
+      for (int k = 0; k < 6; ++k) flo[k % 3] = std::min(flo[k % 3], p[k]), fhi[k % 3] = std::max(fhi[k % 3], p[k]);
+    }
+    std::vector<double> extent = {fhi[0] - flo[0], fhi[1] - flo[1], fhi[2] - flo[2]};
+    if (extent[2] < 1e-9) ends.push_back(extent[0] * extent[1]);
+    std::sort(extent.begin(), extent.end());
+    EXPECT_NEAR(extent[0], 0.0, 1e-9);
+    areas.push_back(extent[1] * extent[2]);
+  }
+  std::sort(areas.begin(), areas.end());
+  const std::vector<double> want = {1, 1, 10, 10, 10, 10};
+  for (std::size_t k = 0; k < want.size(); ++k) EXPECT_NEAR(areas[k], want[k], 1e-9) << k;
+  ASSERT_EQ(ends.size(), 2u);
+  EXPECT_NEAR(ends[0] * (hi[2] - lo[2]), 10.0, 1e-9);
   // No journal of the entry's own: both limits are offsets and no
   // operation is asked; the generator's sweep stage closes its own without
   // a commit.
   EXPECT_EQ(kov::topo::journal_counts().opened, kov::topo::journal_counts().closed);
   EXPECT_EQ(kov::topo::journal_counts().committed, 0);
   EXPECT_EQ(plane_record(plane), before) << "the caller's plane is untouched";
-  // The caller's contour stays; nothing the entry or the driver made for
-  // the request does (the generator's own working curves aside).
   for (int32_t id : square) {
-    int32_t e = 0, st = 0;
+    int32_t e = 0;
     EXPECT_EQ(giucnz(&id, &e, &st), 0) << id;
   }
+  // Nothing the entry, the driver or the section checks made for the
+  // request is left but the planes the solid's faces lie on (the guide's
+  // reference plane carries a side face).
+  std::vector<int32_t> supports;
+  for (int32_t face : list) {
+    int32_t p = 0;
+    if (lecnpl(&face, &p) == 0) supports.push_back(p);
+  }
+  EXPECT_EQ(supports.size(), 6u) << "every face lies on a plane";
   for (const auto& [n, e] : kov::cdb::table()) {
     EXPECT_NE(e.type, 255) << "a node left";
     EXPECT_NE(e.type, 8) << "an axis system left";
-    EXPECT_NE(e.type, 1) << "a point left";
-    if (e.type == 4) {
-      EXPECT_EQ(m.id(n), plane) << "a plane left";
+    EXPECT_NE(e.type, 249) << "a section curve left";
+    if (e.type == 4 && m.id(n) != plane) {
+      EXPECT_NE(std::find(supports.begin(), supports.end(), n), supports.end()) << "a plane left: " << n;
     }
   }
+  int32_t gone = 0;
+  soxeff(&solid, &gone);
+  result[0] = 0;
 }
 
 TEST_F(ContourSweeps, DirectionAgainstTheNormalSweepsFromAReversedPlane) {
@@ -152,13 +196,28 @@ TEST_F(ContourSweeps, DirectionAgainstTheNormalSweepsFromAReversedPlane) {
   const std::vector<double> before = plane_record(plane);
   int32_t status = -1;
   std::string out;
-  EXPECT_EQ(prism(dir, plane, 0.0, 4.0, &status, &out), 1);
-  EXPECT_EQ(status, 3999);
+  ASSERT_EQ(prism(dir, plane, 0.0, 4.0, &status, &out), 0) << kov::test::trace_dump();
+  EXPECT_EQ(status, 0);
   EXPECT_NE(out.find(" IEXTRA :  1\n"), std::string::npos) << out;
   // The request names the temporary plane, whose normal is reversed.
   EXPECT_EQ(out.find(" JPLN_CON   =  " + std::to_string(plane) + "\n"), std::string::npos) << out;
   EXPECT_NE(out.find(" C =  -1\n"), std::string::npos) << out.substr(0, 900);
   EXPECT_EQ(plane_record(plane), before);
+  // The solid lies below the plane, z from -4 to 0.
+  ASSERT_EQ(result[3], 1);
+  const int32_t solid = result_solid();
+  int32_t volume = 0, st = 0;
+  ASSERT_EQ(giucnz(&solid, &volume, &st), 0);
+  const double* r = m.record(volume, 2);
+  ASSERT_NE(r, nullptr);
+  const float lo[3] = {0, 0, -4}, hi[3] = {1, 1, 0};
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(kov::load<float>(r, 16u + 8u * static_cast<unsigned>(k)), lo[k], 1e-5) << k;
+    EXPECT_NEAR(kov::load<float>(r, 20u + 8u * static_cast<unsigned>(k)), hi[k], 1e-5) << k;
+  }
+  int32_t gone = 0;
+  soxeff(&solid, &gone);
+  result[0] = 0;
 }
 
 TEST_F(ContourSweeps, CylinderOfTwoOffsetsSweepsItsCircleAlongTheAxis) {
@@ -627,8 +686,8 @@ TEST_F(ContourSweeps, VariableSectionsCheckThePlanesOfTheContours) {
       {"collinear points give no plane and no sections", line, straight, 0, 0, 0, false, false, 0},
       {"a planar second contour reaches the offsets (not built: 3999)", line, square, 3999, 0, 0, false, true,
        18000 + 3999},
-      {"a planar first contour reaches its section check (not built: 3999)", square, square, 3999, 0, 0, true, false,
-       8000 + 3999},
+      {"a planar first contour passes its section check; the second reaches the offsets", square, square, 3999, 0, 0,
+       true, true, 18000 + 3999},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -65,5 +65,11 @@ int32_t ytsvcr(const int32_t*, const int32_t*, const int32_t*, const int32_t*, c
   return refuse("YTSVCR  ", status);
 }
 
+// The curve beside a curve drawn on a plane, at a distance: not built yet.
+int32_t toofcr(const int32_t*, const double*, const double*, int32_t* out, int32_t* status) {
+  *out = 0;
+  return refuse("TOOFCR  ", status);
+}
+
 // The guide's prolongation of a sweep node: not built yet.
 int32_t prexsw(int32_t*, const double*, int32_t* status) { return refuse("PREXSW  ", status); }
