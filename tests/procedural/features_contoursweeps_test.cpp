@@ -39,6 +39,12 @@ extern "C" int32_t ytvals(const int32_t* context, const int32_t* n1, const int32
                           double* offsets, void* base, int32_t* sections, int32_t* plane2, int32_t* plane1,
                           int32_t* code1, int32_t* code2, int32_t* status);
 
+// The sections of a planar contour, as the variable sections ask them.
+extern "C" int32_t ytvaco(const int32_t* n, const int32_t* contour, const int32_t* mode, const int32_t* plane,
+                          const int32_t* ncorners, const double* corners, const int32_t* closed,
+                          const double* offsets, const double* directions, void* base, int32_t* sections,
+                          int32_t* code, int32_t* status);
+
 namespace {
 
 
@@ -723,6 +729,96 @@ TEST_F(ContourSweeps, VariableSectionsCheckThePlanesOfTheContours) {
       int32_t e = 0, st = 0;
       if (*p > 0 && giucnz(p, &e, &st) == 0) mbueff(&e, &st);
     }
+    detes(&sections[0]);
+  }
+}
+
+// ---------------------------------------------------------------- ytvaco
+// The sections of the unit square on its plane z = 0 (corners at its four
+// vertices), of a contour that crosses itself, and of offsets that ask for
+// the curve beside a curve (not built).
+TEST_F(ContourSweeps, SectionsOfAPlanarContour) {
+  const int32_t bow = m.id(m.line({0, 0, 0}, {1, 0, 0}, 0.0, 1.0));
+  const double r2 = std::sqrt(2.0);
+  const int32_t cross1 = m.id(m.line({1, 0, 0}, {-1 / r2, 1 / r2, 0}, 0.0, r2));
+  const int32_t top = m.id(m.line({0, 1, 0}, {1, 0, 0}, 0.0, 1.0));
+  const int32_t cross2 = m.id(m.line({1, 1, 0}, {-1 / r2, -1 / r2, 0}, 0.0, r2));
+  const std::vector<int32_t> bowtie = {bow, cross1, top, cross2};
+  const double corners[13] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 0};
+  struct Case {
+    const char* what;
+    std::vector<int32_t> contour;
+    int32_t mode;
+    double d1, d2;
+    int32_t status, code, count, messages, trace;
+  };
+  int32_t plane_element = 0, st0 = 0;
+  giucnz(&plane, &plane_element, &st0);
+  const int32_t circle = m.id(m.circle(plane_element, 0.5, 0.5, 0.5));
+  const std::vector<Case> cases = {
+      {"no offsets: one section, the copies of the square", square, 0, 0.0, 0.0, 0, 0, 8, 0, 0},
+      {"a contour that crosses itself: code 1, nothing made", bowtie, 0, 0.0, 0.0, 0, 1, 0, 0, 0},
+      {"copies at two offsets: cut at their corners, the sections cross", square, 1, 0.5, 0.5, 0, 3, 16, 2, 0},
+      {"offsets to make: the curve beside a curve is not built", square, 0, 0.5, 0.5, 3999, 0, 0, 0, 17000 + 3999},
+      {"a circle has no polynomial copy in the stand-in", {circle}, 0, 0.0, 0.0, 27, 0, 0, 0, 9027},
+  };
+  auto face_curves = [] {
+    int32_t n = 0;
+    for (const auto& [k, e] : kov::cdb::table()) n += e.type == 249;
+    return n;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kov::test::traces().clear();
+    kov::topo::reset_solid_road_log();
+    const int32_t n = static_cast<int32_t>(c.contour.size()), nc = 4, closed = 1;
+    int32_t sections[5] = {0, 0, 0, 0, 2};
+    const int32_t kind = 2, capacity = 4 * n;
+    ASSERT_EQ(altes(data, &kind, &capacity, &sections[1], &sections[0]), 0);
+    sections[2] = capacity;
+    int32_t* words = reinterpret_cast<int32_t*>(data) + (sections[1] - 1);
+    std::fill(words, words + capacity, 0);
+    const double offsets[2] = {c.d1, c.d2}, directions[6] = {0, -1, 0, 0, -1, 0};
+    int32_t code = -1, status = -1;
+    EXPECT_EQ(ytvaco(&n, c.contour.data(), &c.mode, &plane, &nc, corners, &closed, offsets, directions, data,
+                     sections, &code, &status),
+              0);
+    EXPECT_EQ(status, c.status) << kov::test::trace_dump();
+    EXPECT_EQ(code, c.code);
+    EXPECT_EQ(sections[3], c.count);
+    EXPECT_EQ(static_cast<int32_t>(kov::topo::solid_road_log().messages.size()), c.messages);
+    if (c.trace != 0) {
+      EXPECT_TRUE(has_trace(c.trace, "YTVACO")) << kov::test::trace_dump();
+    }
+    // Each section: the four sides as curves on the plane, in the contour's
+    // order, each starting where the square's side starts; no joins.
+    std::vector<int32_t> listed;
+    for (int32_t k = 0; k < sections[3]; ++k) {
+      if (k % 2 == 1) {
+        EXPECT_EQ(words[k], 0) << k;
+        continue;
+      }
+      int32_t e = 0, st = 0, type = 0, sub = 0, p = 0, side = 0;
+      ASSERT_EQ(giucnz(&words[k], &e, &st), 0) << k;
+      lectyp(&e, &type, &sub);
+      EXPECT_EQ(type, 249);
+      ASSERT_EQ(lecnpl(&e, &p), 0);
+      EXPECT_EQ(m.id(p), plane);
+      double got[6], want[6];
+      ASSERT_EQ(tmnext(&e, got, &st), 0);
+      int32_t se = 0;
+      giucnz(&square[static_cast<std::size_t>((k / 2) % 4)], &se, &side);
+      ASSERT_EQ(tmnext(&se, want, &st), 0);
+      for (int q = 0; q < 6; ++q) EXPECT_NEAR(got[q], want[q], 1e-9) << k << " " << q;
+      listed.push_back(e);
+    }
+    // The section curves are the only ones left; the caller erases them.
+    EXPECT_EQ(face_curves(), static_cast<int32_t>(listed.size()));
+    for (int32_t e : listed) {
+      int32_t st = 0;
+      mbueff(&e, &st);
+    }
+    EXPECT_EQ(face_curves(), 0);
     detes(&sections[0]);
   }
 }

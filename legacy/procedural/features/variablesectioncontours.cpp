@@ -463,9 +463,14 @@ int32_t ytvaco(const int32_t* count, const int32_t* contour, const int32_t* mode
               int32_t remade = 0;
               if (defare(&ol, record.data(), limits, &plane_element, &zero, &remade, &st) != 0 || st != 0)
                 return fail(which == 0 ? 35 : 37, st);
-              if (old == w.copy(kk)) w.set_copy(kk, remade);
-              erase(&old);
               w.set_slot(s, sl, remade);
+              // The old element goes unless the other section still holds
+              // it or it is the planar copy (both sections may hold the
+              // same copy: erasing it would leave the other naming nothing).
+              bool held = old == w.copy(kk);
+              for (int32_t t = 1; t <= nsec && !held; ++t)
+                for (int32_t q = 1; q <= 2 * n && !held; ++q) held = w.slot(t, q) == old;
+              if (!held) erase(&old);
             }
           }
         }
