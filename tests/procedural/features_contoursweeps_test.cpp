@@ -17,6 +17,7 @@
 #include "kov/lxsyscomd.h"
 #include "kov/sharedwords.h"
 #include "kovcdbentity.h"
+#include "kovevaluation.h"
 #include "kovfeatures.h"
 #include "kovfixtures.h"
 #include "kovgeometry.h"
@@ -39,6 +40,8 @@ extern "C" int32_t ytvals(const int32_t* context, const int32_t* n1, const int32
                           double* offsets, void* base, int32_t* sections, int32_t* plane2, int32_t* plane1,
                           int32_t* code1, int32_t* code2, int32_t* status);
 
+// The prolongation of a sweep node's guide.
+extern "C" int32_t prexsw(int32_t* node, const double* extents, int32_t* status);
 // The sections of a planar contour, as the variable sections ask them.
 extern "C" int32_t ytvaco(const int32_t* n, const int32_t* contour, const int32_t* mode, const int32_t* plane,
                           const int32_t* ncorners, const double* corners, const int32_t* closed,
@@ -731,6 +734,72 @@ TEST_F(ContourSweeps, VariableSectionsCheckThePlanesOfTheContours) {
     }
     detes(&sections[0]);
   }
+}
+
+// ---------------------------------------------------------------- prexsw
+// The square's sweep node along a guide on z from -2 to 8, prolonged by
+// the extents at the guide's start and end.
+TEST_F(ContourSweeps, GuideOfASweepNodeIsProlongedByItsExtents) {
+  struct Case {
+    const char* what;
+    double start, end, low, high;
+  };
+  for (const Case c : {Case{"no extents: nothing changes", 0.0, 0.0, -2.0, 8.0},
+                       Case{"both ends of a single guide curve", 2.0, 3.0, -4.0, 11.0},
+                       Case{"the end only", 0.0, 1.5, -2.0, 9.5}}) {
+    SCOPED_TRACE(c.what);
+    kov::test::traces().clear();
+    const int32_t axis = m.id(m.element(8, 0, {{2, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}}}));
+    const int32_t guide = m.id(m.line({0, 0, -2}, {0, 0, 1}, 0.0, 10.0));
+    const int32_t reference = m.id(m.plane({0, 0, 0}, {0, 0, 1}, {1, 0, 0}));
+    const int32_t node_mode = 1, closed = 0, minus = -1;
+    int32_t node = 0, status = -1;
+    ASSERT_EQ(swecfc(&node_mode, square.data(), &one, &four, &plane, &axis, &one, &guide, &closed, &reference, &zero,
+                     &zero, &zero, &minus, &zero, &zero, &node, &status),
+              0)
+        << kov::test::trace_dump();
+    const int32_t before = node;
+    const double ext[2] = {c.start, c.end};
+    ASSERT_EQ(prexsw(&node, ext, &status), 0);
+    ASSERT_EQ(status, 0) << kov::test::trace_dump();
+    if (c.start == 0.0 && c.end == 0.0) {
+      EXPECT_EQ(node, before);
+    }
+    // The node's centre curve now runs over the prolonged range.
+    int32_t e = 0, st = 0;
+    ASSERT_EQ(giucnz(&node, &e, &st), 0);
+    int32_t counts[5] = {0, 0, 0, 0, 2}, curves[5] = {0, 0, 0, 0, 2}, found = 0, contours = 0;
+    const int32_t centre = 2;
+    soclpg(&e, &centre, &found, &contours, data, counts, data, curves, &st);
+    ASSERT_EQ(st, 0);
+    ASSERT_EQ(curves[3], 1);
+    int32_t curve = reinterpret_cast<const int32_t*>(data)[curves[1] - 1];
+    double ends[6];
+    ASSERT_EQ(tmnext(&curve, ends, &st), 0);
+    EXPECT_NEAR(std::min(ends[2], ends[5]), c.low, 1e-9);
+    EXPECT_NEAR(std::max(ends[2], ends[5]), c.high, 1e-9);
+    detes(&counts[0]);
+    detes(&curves[0]);
+    if (node != before) {
+      int32_t old = 0;
+      EXPECT_NE(giucnz(&before, &old, &st), 0) << "the old node is erased";
+    }
+    for (int32_t id : square) {
+      int32_t se = 0;
+      EXPECT_EQ(giucnz(&id, &se, &st), 0) << "the caller's profile stays";
+    }
+    for (int32_t id : {axis, guide, reference, plane}) {
+      int32_t se = 0;
+      EXPECT_EQ(giucnz(&id, &se, &st), 0) << "the node's parameters stay " << id;
+    }
+    mbueff(&e, &st);
+  }
+  // A node that is not there: status 90 at step 1.
+  int32_t nothing = 424242, status = 0;
+  const double ext[2] = {1.0, 1.0};
+  EXPECT_EQ(prexsw(&nothing, ext, &status), 0);
+  EXPECT_EQ(status, 90);
+  EXPECT_TRUE(has_trace(9001, "PREXSW")) << kov::test::trace_dump();
 }
 
 // ---------------------------------------------------------------- ytvaco

@@ -70,6 +70,3 @@ int32_t toofcr(const int32_t*, const double*, const double*, int32_t* out, int32
   *out = 0;
   return refuse("TOOFCR  ", status);
 }
-
-// The guide's prolongation of a sweep node: not built yet.
-int32_t prexsw(int32_t*, const double*, int32_t* status) { return refuse("PREXSW  ", status); }
