@@ -40,6 +40,10 @@ extern "C" int32_t ytvals(const int32_t* context, const int32_t* n1, const int32
                           double* offsets, void* base, int32_t* sections, int32_t* plane2, int32_t* plane1,
                           int32_t* code1, int32_t* code2, int32_t* status);
 
+// The further check of two planar contours of variable sections.
+extern "C" int32_t ytsvcr(const int32_t* opt, const int32_t* np, const int32_t* prof, const int32_t* planep,
+                          const int32_t* nc, const int32_t* cent, const int32_t* planec, int32_t* diag,
+                          int32_t* status);
 // The prolongation of a sweep node's guide.
 extern "C" int32_t prexsw(int32_t* node, const double* extents, int32_t* status);
 // The sections of a planar contour, as the variable sections ask them.
@@ -800,6 +804,66 @@ TEST_F(ContourSweeps, GuideOfASweepNodeIsProlongedByItsExtents) {
   EXPECT_EQ(prexsw(&nothing, ext, &status), 0);
   EXPECT_EQ(status, 90);
   EXPECT_TRUE(has_trace(9001, "PREXSW")) << kov::test::trace_dump();
+}
+
+// ---------------------------------------------------------------- ytsvcr
+// A closed centre square (0 to 4 in x and y) in the plane z = 0 and an open
+// profile in the plane x = 1, which meets it along y: the axis rises
+// through (1, 2, 0), the midpoint of the two points where the centre meets
+// that line, and the profile is closed onto it. Whether the midpoint lies
+// inside the centre's area is the library's answer (scripted).
+TEST_F(ContourSweeps, FurtherCheckClosesTheProfileOntoTheSectionAxis) {
+  auto polyline = [&](const std::vector<kov::fx::Vec3>& p, bool close) {
+    std::vector<int32_t> out;
+    const std::size_t n = close ? p.size() : p.size() - 1;
+    for (std::size_t k = 0; k < n; ++k) {
+      const auto& a = p[k];
+      const auto& b = p[(k + 1) % p.size()];
+      const double d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+      const double l = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+      out.push_back(m.id(m.line(a, {d[0] / l, d[1] / l, d[2] / l}, 0.0, l)));
+    }
+    return out;
+  };
+  const std::vector<int32_t> centre = polyline({{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}}, true);
+  const int32_t planec = m.id(m.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
+  const int32_t planep = m.id(m.plane({1, 0, 0}, {0, 1, 0}, {0, 0, 1}));
+  const int32_t above = m.id(m.plane({0, 0, 1}, {1, 0, 0}, {0, 1, 0}));
+  const std::vector<int32_t> simple = polyline({{1, 2.5, 0}, {1, 3, 1}, {1, 2.5, 2}}, false);
+  // Its second piece comes back across the closing segment at its start.
+  const std::vector<int32_t> crossing = polyline({{1, 2.5, 0}, {1, 3, 2}, {1, 2.25, -0.5}}, false);
+  const std::vector<int32_t> flat = polyline({{1, 2.5, 1}, {1, 3, 1}, {2, 3, 1}}, false);
+  struct Case {
+    const char* what;
+    std::vector<int32_t> profile;
+    int32_t plane, opt;
+    bool scripted;
+    int32_t status, diag, trace;
+  };
+  const std::vector<Case> cases = {
+      {"a simple section", simple, planep, 1, true, 0, 0, 0},
+      {"a section crossing itself", crossing, planep, 1, true, 0, 1, 0},
+      {"crossings not looked for", crossing, planep, 0, true, 0, 0, 0},
+      {"parallel planes have no line in common", flat, above, 1, true, 129, 0, 39129},
+      {"the area test unscripted", simple, planep, 1, false, 3999, 0, 20000 + 3999},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kov::test::traces().clear();
+    kov::topo::clear_script();
+    if (c.scripted) kov::topo::script("pptfap", {0, 0, {0}, {}});
+    const int32_t before = elements();
+    const int32_t np = static_cast<int32_t>(c.profile.size()), nc = 4;
+    int32_t diag = -1, status = -1;
+    EXPECT_EQ(ytsvcr(&c.opt, &np, c.profile.data(), &c.plane, &nc, centre.data(), &planec, &diag, &status), 0);
+    EXPECT_EQ(status, c.status) << kov::test::trace_dump();
+    EXPECT_EQ(diag, c.diag);
+    if (c.trace != 0) {
+      EXPECT_TRUE(has_trace(c.trace, "YTSVCR")) << kov::test::trace_dump();
+    }
+    EXPECT_EQ(elements(), before) << "the projected arcs, the lines and the closing segments go";
+  }
+  kov::topo::clear_script();
 }
 
 // ---------------------------------------------------------------- ytvaco

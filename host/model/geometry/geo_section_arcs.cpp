@@ -226,3 +226,32 @@ int32_t arives(const int32_t* curve, const double* point, int32_t* arc, double* 
   }
   return 0;
 }
+
+int32_t prolnp(const double* limits, const double* line, const double* frame, double* limits_out,
+               double* line_out, int32_t* status) {
+  *status = 0;
+  if (!spans_plane(frame) || !finite(line, 6)) return kov::fail_quietly(status, kBadData);
+  double n[3];
+  frame_normal(frame, n);
+  const double* d = line;
+  const double along = d[0] * n[0] + d[1] * n[1] + d[2] * n[2];
+  double p[3];
+  for (int k = 0; k < 3; ++k) p[k] = d[k] - along * n[k];
+  const double l = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+  if (!(l > 1e-12)) return kov::fail_quietly(status, kParallel);
+  const double o[3] = {frame[frame_at(0, 0)], frame[frame_at(0, 1)], frame[frame_at(0, 2)]};
+  const double gap = (line[3] - o[0]) * n[0] + (line[4] - o[1]) * n[1] + (line[5] - o[2]) * n[2];
+  for (int k = 0; k < 3; ++k) line_out[k] = p[k] / l, line_out[3 + k] = line[3 + k] - gap * n[k];
+  for (int k = 0; k < 3; ++k) limits_out[k] = limits[k];
+  return 0;
+}
+
+int32_t ptcerc(const int32_t* conic, double* centre, int32_t* status) {
+  *status = 0;
+  Curve c;
+  if (open_curve(*conic, &c) != 0 || c.type != kConic) return kov::fail_quietly(status, kNoElement);
+  if (c.frame == nullptr) return kov::fail_quietly(status, 202);
+  const auto r = read_word<ConicRecord>(c.main.words, 1);
+  frame_point(c.frame, r.x0, r.y0, centre);
+  return 0;
+}

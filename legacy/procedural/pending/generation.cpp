@@ -57,13 +57,6 @@ int32_t ytcaof(const int32_t*, const int32_t*, const int32_t*, const int32_t*, c
   refuse("YTCAOF  ", status);
   return 0;
 }
-// The further check of two planar contours of variable sections: not
-// built yet.
-int32_t ytsvcr(const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*,
-               const int32_t*, int32_t* flag, int32_t* status) {
-  *flag = 0;
-  return refuse("YTSVCR  ", status);
-}
 
 // The curve beside a curve drawn on a plane, at a distance: not built yet.
 int32_t toofcr(const int32_t*, const double*, const double*, int32_t* out, int32_t* status) {

@@ -688,8 +688,8 @@ KOV_GEO_API int32_t wsmifo(const void* context, const int32_t* m, const double* 
 // distance := the distance from a point to a curve (line, conic, piecewise
 // or face curve), location := the arc and parameter := the parameter of
 // its nearest point (lines and conics: arc 0). 27 no curve, 186 a curve or
-// point that cannot be read; a plane or a surface is not served (3999,
-// traced).
+// point that cannot be read; a plane gives the distance to it (location
+// and parameter 0); a surface is not served (3999, traced).
 KOV_GEO_API int32_t wsddow(const double* point, const int32_t* element, double* distance, int32_t* location,
                            double* parameter, int32_t* status);
 // support := the surface a face curve lies on and support_location := the

@@ -29,3 +29,12 @@ KOV_API int32_t xarapa(const int32_t* curve, const double* tolerance, const int3
 // nearest to a point (on its chords; exact on a straight arc), within its
 // range. Status 27 (no such curve).
 KOV_API int32_t arives(const int32_t* curve, const double* point, int32_t* arc, double* parameter, int32_t* status);
+// The line (unit direction, point) of a line frame brought into the plane
+// of a frame: its direction projected on the plane, its point the foot of
+// the line's point; the limits kept. Status 129 for a line across the
+// plane, 186 for a frame without a plane or a null direction.
+KOV_API int32_t prolnp(const double* limits, const double* line, const double* frame, double* limits_out,
+                       double* line_out, int32_t* status);
+// centre := the centre of a conic (a wire or its 248 geometry) in space, on
+// its support plane. Status 27 (no conic), 202 (no plane record).
+KOV_API int32_t ptcerc(const int32_t* conic, double* centre, int32_t* status);

@@ -718,3 +718,11 @@ KOV_API int32_t prslap(const int32_t* edge, const int32_t* plane, const double* 
 // frame can be built); the step is the diagnostic.
 KOV_API int32_t copcrv(const double* curve1, const double* range1, const double* curve2, const double* range2,
                        int32_t* coplanar, double* frame, int32_t* status);
+// The projection of a curve (identifier) into a plane (identifier): the
+// projected points in a work table of `data` (addr and index their first
+// real, len their words, handle the table the caller frees), at level 2
+// also an arc on the plane (arc), at level 3 its space curve (crv), both
+// identifiers; type := the curve's geometry type (246, 247, 248). Result 0;
+// statuses 14, 202, 27, 36, 23 (no projection), and the callees'.
+KOV_API int32_t ytprpl(const int32_t* curve, const int32_t* plane, const int32_t* level, int32_t* addr, double* len,
+                       int32_t* index, int32_t* handle, int32_t* arc, int32_t* crv, int32_t* type, int32_t* status);
