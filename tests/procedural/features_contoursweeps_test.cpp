@@ -17,6 +17,7 @@
 #include "kov/lxsyscomd.h"
 #include "kov/sharedwords.h"
 #include "kovcdbentity.h"
+#include "kovevaluation.h"
 #include "kovfeatures.h"
 #include "kovfixtures.h"
 #include "kovgeometry.h"
@@ -38,6 +39,18 @@ extern "C" int32_t ytvals(const int32_t* context, const int32_t* n1, const int32
                           const int32_t* n2, const int32_t* contour2, const int32_t* closed2, const int32_t* mode,
                           double* offsets, void* base, int32_t* sections, int32_t* plane2, int32_t* plane1,
                           int32_t* code1, int32_t* code2, int32_t* status);
+
+// The further check of two planar contours of variable sections.
+extern "C" int32_t ytsvcr(const int32_t* opt, const int32_t* np, const int32_t* prof, const int32_t* planep,
+                          const int32_t* nc, const int32_t* cent, const int32_t* planec, int32_t* diag,
+                          int32_t* status);
+// The prolongation of a sweep node's guide.
+extern "C" int32_t prexsw(int32_t* node, const double* extents, int32_t* status);
+// The sections of a planar contour, as the variable sections ask them.
+extern "C" int32_t ytvaco(const int32_t* n, const int32_t* contour, const int32_t* mode, const int32_t* plane,
+                          const int32_t* ncorners, const double* corners, const int32_t* closed,
+                          const double* offsets, const double* directions, void* base, int32_t* sections,
+                          int32_t* code, int32_t* status);
 
 namespace {
 
@@ -97,19 +110,19 @@ class ContourSweeps : public ::testing::Test {
   int32_t result_solid() const { return reinterpret_cast<const int32_t*>(data)[result[1]]; }
 };
 
-TEST_F(ContourSweeps, PrismOfTwoOffsetsReachesTheSweepGenerator) {
+TEST_F(ContourSweeps, PrismOfTwoOffsetsIsTheSweptSolid) {
   // Limit 1 at 10 and limit 2 at 0: the guide runs from 0 to 10 and the
   // limits reach the driver exchanged. The node is built, its profile
   // placed on the guide and handed to the sweep generator, whose variable
-  // sections of a planar contour ask for its offset sections, not built yet
-  // (3999): the driver fails at its step 3 and the entry at its step 11,
-  // leaving nothing behind.
+  // sections check the square's copies on its plane: the result is the
+  // square swept over 10, a volume of 10 times its area.
   const double dir[3] = {0, 0, 10};
   const std::vector<double> before = plane_record(plane);
   int32_t status = -1;
   std::string out;
-  EXPECT_EQ(prism(dir, plane, 10.0, 0.0, &status, &out), 1);
-  EXPECT_EQ(status, 3999);
+  ASSERT_EQ(prism(dir, plane, 10.0, 0.0, &status, &out), 0) << kov::test::trace_dump();
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(kov::test::traces().empty()) << kov::test::trace_dump();
   EXPECT_NE(out.find(" DIRECTION DU PRISME:  0 0 10\n ORIGINE DU PLAN :  0 0 0\n NORMALE AU PLAN :  0 0 1\n"),
             std::string::npos)
       << out;
@@ -118,33 +131,77 @@ TEST_F(ContourSweeps, PrismOfTwoOffsetsReachesTheSweepGenerator) {
   EXPECT_NE(out.find(" ICOD_LIM1  =  1\n OFFSET1    =  0\n"), std::string::npos) << out;
   EXPECT_NE(out.find(" ICOD_LIM2  =  1\n OFFSET2    =  10\n"), std::string::npos) << out;
   EXPECT_NE(out.find("FIN SWECRE========================================"), std::string::npos);
-  const std::vector<std::pair<int32_t, std::string>> want = {
-      {3999, "YTVACO  "}, {11999, "YTVALS  "}, {11999, "YTSWE1; "}, {7999, "YTSWEE; "},
-      {18999, "PRXSWE; "}, {6999, "SWECRE  "}, {14999, "SWEPRI  "}};
-  std::vector<std::pair<int32_t, std::string>> got;
-  for (const auto& [c, n] : kov::test::traces()) got.emplace_back(c, n.substr(0, 8));
-  EXPECT_EQ(got, want) << kov::test::trace_dump();
-  EXPECT_EQ(result[3], 0);
+  ASSERT_EQ(result[3], 1);
+  // Six faces: four sides along z and the two ends; its box the square
+  // carried from 0 to 10; the faces' areas the square's at the ends and 10
+  // at the sides, closing a volume of the end area times the length, 10.
+  const int32_t solid = result_solid();
+  int32_t volume = 0, st = 0, faces = 0;
+  ASSERT_EQ(giucnz(&solid, &volume, &st), 0);
+  lectp0(&volume, &faces);
+  ASSERT_EQ(faces, 6);
+  const double* r = m.record(volume, 2);
+  ASSERT_NE(r, nullptr);
+  const float lo[3] = {0, 0, 0}, hi[3] = {1, 1, 10};
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(kov::load<float>(r, 16u + 8u * static_cast<unsigned>(k)), lo[k], 1e-5) << k;
+    EXPECT_NEAR(kov::load<float>(r, 20u + 8u * static_cast<unsigned>(k)), hi[k], 1e-5) << k;
+  }
+  std::vector<int32_t> list(static_cast<std::size_t>(faces));
+  lectp1(&volume, &faces, list.data());
+  std::vector<double> areas, ends;
+  for (int32_t face : list) {
+    int32_t ne = 0;
+    lectp0(&face, &ne);
+    std::vector<int32_t> edges(static_cast<std::size_t>(ne));
+    lectp1(&face, &ne, edges.data());
+    double flo[3] = {1e9, 1e9, 1e9}, fhi[3] = {-1e9, -1e9, -1e9};
+    for (int32_t e : edges) {
+      double p[6];
+      if (tmnext(&e, p, &st) != 0) continue;
+      for (int k = 0; k < 6; ++k) flo[k % 3] = std::min(flo[k % 3], p[k]), fhi[k % 3] = std::max(fhi[k % 3], p[k]);
+    }
+    std::vector<double> extent = {fhi[0] - flo[0], fhi[1] - flo[1], fhi[2] - flo[2]};
+    if (extent[2] < 1e-9) ends.push_back(extent[0] * extent[1]);
+    std::sort(extent.begin(), extent.end());
+    EXPECT_NEAR(extent[0], 0.0, 1e-9);
+    areas.push_back(extent[1] * extent[2]);
+  }
+  std::sort(areas.begin(), areas.end());
+  const std::vector<double> want = {1, 1, 10, 10, 10, 10};
+  for (std::size_t k = 0; k < want.size(); ++k) EXPECT_NEAR(areas[k], want[k], 1e-9) << k;
+  ASSERT_EQ(ends.size(), 2u);
+  EXPECT_NEAR(ends[0] * (hi[2] - lo[2]), 10.0, 1e-9);
   // No journal of the entry's own: both limits are offsets and no
   // operation is asked; the generator's sweep stage closes its own without
   // a commit.
   EXPECT_EQ(kov::topo::journal_counts().opened, kov::topo::journal_counts().closed);
   EXPECT_EQ(kov::topo::journal_counts().committed, 0);
   EXPECT_EQ(plane_record(plane), before) << "the caller's plane is untouched";
-  // The caller's contour stays; nothing the entry or the driver made for
-  // the request does (the generator's own working curves aside).
   for (int32_t id : square) {
-    int32_t e = 0, st = 0;
+    int32_t e = 0;
     EXPECT_EQ(giucnz(&id, &e, &st), 0) << id;
   }
+  // Nothing the entry, the driver or the section checks made for the
+  // request is left but the planes the solid's faces lie on (the guide's
+  // reference plane carries a side face).
+  std::vector<int32_t> supports;
+  for (int32_t face : list) {
+    int32_t p = 0;
+    if (lecnpl(&face, &p) == 0) supports.push_back(p);
+  }
+  EXPECT_EQ(supports.size(), 6u) << "every face lies on a plane";
   for (const auto& [n, e] : kov::cdb::table()) {
     EXPECT_NE(e.type, 255) << "a node left";
     EXPECT_NE(e.type, 8) << "an axis system left";
-    EXPECT_NE(e.type, 1) << "a point left";
-    if (e.type == 4) {
-      EXPECT_EQ(m.id(n), plane) << "a plane left";
+    EXPECT_NE(e.type, 249) << "a section curve left";
+    if (e.type == 4 && m.id(n) != plane) {
+      EXPECT_NE(std::find(supports.begin(), supports.end(), n), supports.end()) << "a plane left: " << n;
     }
   }
+  int32_t gone = 0;
+  soxeff(&solid, &gone);
+  result[0] = 0;
 }
 
 TEST_F(ContourSweeps, DirectionAgainstTheNormalSweepsFromAReversedPlane) {
@@ -152,13 +209,28 @@ TEST_F(ContourSweeps, DirectionAgainstTheNormalSweepsFromAReversedPlane) {
   const std::vector<double> before = plane_record(plane);
   int32_t status = -1;
   std::string out;
-  EXPECT_EQ(prism(dir, plane, 0.0, 4.0, &status, &out), 1);
-  EXPECT_EQ(status, 3999);
+  ASSERT_EQ(prism(dir, plane, 0.0, 4.0, &status, &out), 0) << kov::test::trace_dump();
+  EXPECT_EQ(status, 0);
   EXPECT_NE(out.find(" IEXTRA :  1\n"), std::string::npos) << out;
   // The request names the temporary plane, whose normal is reversed.
   EXPECT_EQ(out.find(" JPLN_CON   =  " + std::to_string(plane) + "\n"), std::string::npos) << out;
   EXPECT_NE(out.find(" C =  -1\n"), std::string::npos) << out.substr(0, 900);
   EXPECT_EQ(plane_record(plane), before);
+  // The solid lies below the plane, z from -4 to 0.
+  ASSERT_EQ(result[3], 1);
+  const int32_t solid = result_solid();
+  int32_t volume = 0, st = 0;
+  ASSERT_EQ(giucnz(&solid, &volume, &st), 0);
+  const double* r = m.record(volume, 2);
+  ASSERT_NE(r, nullptr);
+  const float lo[3] = {0, 0, -4}, hi[3] = {1, 1, 0};
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(kov::load<float>(r, 16u + 8u * static_cast<unsigned>(k)), lo[k], 1e-5) << k;
+    EXPECT_NEAR(kov::load<float>(r, 20u + 8u * static_cast<unsigned>(k)), hi[k], 1e-5) << k;
+  }
+  int32_t gone = 0;
+  soxeff(&solid, &gone);
+  result[0] = 0;
 }
 
 TEST_F(ContourSweeps, CylinderOfTwoOffsetsSweepsItsCircleAlongTheAxis) {
@@ -520,9 +592,9 @@ TEST_F(RevolutionEntry, ProfileEndAgainstTheAxisReversesItsSide) {
 TEST_F(ContourSweeps, ContextExtensionPlacesTheProfileAtEachEndOfTheGuide) {
   // An open profile (three sides of the square) on a node: the extension
   // reads the node's curves and places the profile in the moving frame at
-  // the guide's start (the guide its own spine, the spine plane word -1),
-  // whose re-basing of the placed curves on the frame is not built yet
-  // (3999): step 2, no table and no placed copy left.
+  // each end of the guide (the guide its own spine, the spine plane word
+  // -1), the placed curves re-based on the frame; the placed copies and
+  // axes go again and no table is left.
   const int32_t axis = m.id(m.element(8, 0, {{2, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}}}));
   const int32_t guide = m.id(m.line({0, 0, -2}, {0, 0, 1}, 0.0, 10.0));
   const int32_t reference = m.id(m.plane({0, 0, 0}, {0, 0, 1}, {1, 0, 0}));
@@ -538,14 +610,16 @@ TEST_F(ContourSweeps, ContextExtensionPlacesTheProfileAtEachEndOfTheGuide) {
   ::testing::internal::CaptureStdout();
   EXPECT_EQ(conext(&four, &node, square.data(), &open, &three, &axis, &one, &guide, &zero, &reference, &zero, &zero,
                    &zero, &minus, &zero, &zero, &zero, &n, &context, &status),
-            1);
+            0);
   ::testing::internal::GetCapturedStdout();
-  EXPECT_EQ(status, 3999);
-  EXPECT_TRUE(has_trace(3999, "YTSWD2")) << kov::test::trace_dump();
+  EXPECT_EQ(status, 0) << kov::test::trace_dump();
   EXPECT_FALSE(has_trace(26 + 100 * 4607, "YTSWAXC")) << "the guide is no separate spine";
-  EXPECT_TRUE(has_trace(2000 + 3999, "CONEXT")) << kov::test::trace_dump();
-  EXPECT_EQ(kov::test::pool_blocks(1), tables) << "a work table was left";
-  EXPECT_EQ(elements(), before);
+  EXPECT_EQ(kov::test::pool_blocks(1), tables + 3 * 2) << "only the records of the three new lines";
+  int32_t left = 0;
+  for (const auto& [number, entry] : kov::cdb::table())
+    if (entry.type == 247) ++left;
+  EXPECT_EQ(left, 0) << "a placed curve's geometry was left";
+  EXPECT_EQ(elements(), before + 3 * 2) << "the two prolonged end curves and the closing line";
   int32_t e = 0, st = 0;
   giucnz(&node, &e, &st);
   mbueff(&e, &st);
@@ -625,8 +699,8 @@ TEST_F(ContourSweeps, VariableSectionsCheckThePlanesOfTheContours) {
       {"collinear points give no plane and no sections", line, straight, 0, 0, 0, false, false, 0},
       {"a planar second contour reaches the offsets (not built: 3999)", line, square, 3999, 0, 0, false, true,
        18000 + 3999},
-      {"a planar first contour reaches its section check (not built: 3999)", square, square, 3999, 0, 0, true, false,
-       8000 + 3999},
+      {"a planar first contour passes its section check; the second reaches the offsets", square, square, 3999, 0, 0,
+       true, true, 18000 + 3999},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -662,6 +736,222 @@ TEST_F(ContourSweeps, VariableSectionsCheckThePlanesOfTheContours) {
       int32_t e = 0, st = 0;
       if (*p > 0 && giucnz(p, &e, &st) == 0) mbueff(&e, &st);
     }
+    detes(&sections[0]);
+  }
+}
+
+// ---------------------------------------------------------------- prexsw
+// The square's sweep node along a guide on z from -2 to 8, prolonged by
+// the extents at the guide's start and end.
+TEST_F(ContourSweeps, GuideOfASweepNodeIsProlongedByItsExtents) {
+  struct Case {
+    const char* what;
+    double start, end, low, high;
+  };
+  for (const Case c : {Case{"no extents: nothing changes", 0.0, 0.0, -2.0, 8.0},
+                       Case{"both ends of a single guide curve", 2.0, 3.0, -4.0, 11.0},
+                       Case{"the end only", 0.0, 1.5, -2.0, 9.5}}) {
+    SCOPED_TRACE(c.what);
+    kov::test::traces().clear();
+    const int32_t axis = m.id(m.element(8, 0, {{2, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}}}));
+    const int32_t guide = m.id(m.line({0, 0, -2}, {0, 0, 1}, 0.0, 10.0));
+    const int32_t reference = m.id(m.plane({0, 0, 0}, {0, 0, 1}, {1, 0, 0}));
+    const int32_t node_mode = 1, closed = 0, minus = -1;
+    int32_t node = 0, status = -1;
+    ASSERT_EQ(swecfc(&node_mode, square.data(), &one, &four, &plane, &axis, &one, &guide, &closed, &reference, &zero,
+                     &zero, &zero, &minus, &zero, &zero, &node, &status),
+              0)
+        << kov::test::trace_dump();
+    const int32_t before = node;
+    const double ext[2] = {c.start, c.end};
+    ASSERT_EQ(prexsw(&node, ext, &status), 0);
+    ASSERT_EQ(status, 0) << kov::test::trace_dump();
+    if (c.start == 0.0 && c.end == 0.0) {
+      EXPECT_EQ(node, before);
+    }
+    // The node's centre curve now runs over the prolonged range.
+    int32_t e = 0, st = 0;
+    ASSERT_EQ(giucnz(&node, &e, &st), 0);
+    int32_t counts[5] = {0, 0, 0, 0, 2}, curves[5] = {0, 0, 0, 0, 2}, found = 0, contours = 0;
+    const int32_t centre = 2;
+    soclpg(&e, &centre, &found, &contours, data, counts, data, curves, &st);
+    ASSERT_EQ(st, 0);
+    ASSERT_EQ(curves[3], 1);
+    int32_t curve = reinterpret_cast<const int32_t*>(data)[curves[1] - 1];
+    double ends[6];
+    ASSERT_EQ(tmnext(&curve, ends, &st), 0);
+    EXPECT_NEAR(std::min(ends[2], ends[5]), c.low, 1e-9);
+    EXPECT_NEAR(std::max(ends[2], ends[5]), c.high, 1e-9);
+    detes(&counts[0]);
+    detes(&curves[0]);
+    if (node != before) {
+      int32_t old = 0;
+      EXPECT_NE(giucnz(&before, &old, &st), 0) << "the old node is erased";
+    }
+    for (int32_t id : square) {
+      int32_t se = 0;
+      EXPECT_EQ(giucnz(&id, &se, &st), 0) << "the caller's profile stays";
+    }
+    for (int32_t id : {axis, guide, reference, plane}) {
+      int32_t se = 0;
+      EXPECT_EQ(giucnz(&id, &se, &st), 0) << "the node's parameters stay " << id;
+    }
+    mbueff(&e, &st);
+  }
+  // A node that is not there: status 90 at step 1.
+  int32_t nothing = 424242, status = 0;
+  const double ext[2] = {1.0, 1.0};
+  EXPECT_EQ(prexsw(&nothing, ext, &status), 0);
+  EXPECT_EQ(status, 90);
+  EXPECT_TRUE(has_trace(9001, "PREXSW")) << kov::test::trace_dump();
+}
+
+// ---------------------------------------------------------------- ytsvcr
+// A closed centre square (0 to 4 in x and y) in the plane z = 0 and an open
+// profile in the plane x = 1, which meets it along y: the axis rises
+// through (1, 2, 0), the midpoint of the two points where the centre meets
+// that line, and the profile is closed onto it. Whether the midpoint lies
+// inside the centre's area is the library's answer (scripted).
+TEST_F(ContourSweeps, FurtherCheckClosesTheProfileOntoTheSectionAxis) {
+  auto polyline = [&](const std::vector<kov::fx::Vec3>& p, bool close) {
+    std::vector<int32_t> out;
+    const std::size_t n = close ? p.size() : p.size() - 1;
+    for (std::size_t k = 0; k < n; ++k) {
+      const auto& a = p[k];
+      const auto& b = p[(k + 1) % p.size()];
+      const double d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+      const double l = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+      out.push_back(m.id(m.line(a, {d[0] / l, d[1] / l, d[2] / l}, 0.0, l)));
+    }
+    return out;
+  };
+  const std::vector<int32_t> centre = polyline({{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}}, true);
+  const int32_t planec = m.id(m.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
+  const int32_t planep = m.id(m.plane({1, 0, 0}, {0, 1, 0}, {0, 0, 1}));
+  const int32_t above = m.id(m.plane({0, 0, 1}, {1, 0, 0}, {0, 1, 0}));
+  const std::vector<int32_t> simple = polyline({{1, 2.5, 0}, {1, 3, 1}, {1, 2.5, 2}}, false);
+  // Its second piece comes back across the closing segment at its start.
+  const std::vector<int32_t> crossing = polyline({{1, 2.5, 0}, {1, 3, 2}, {1, 2.25, -0.5}}, false);
+  const std::vector<int32_t> flat = polyline({{1, 2.5, 1}, {1, 3, 1}, {2, 3, 1}}, false);
+  struct Case {
+    const char* what;
+    std::vector<int32_t> profile;
+    int32_t plane, opt;
+    bool scripted;
+    int32_t status, diag, trace;
+  };
+  const std::vector<Case> cases = {
+      {"a simple section", simple, planep, 1, true, 0, 0, 0},
+      {"a section crossing itself", crossing, planep, 1, true, 0, 1, 0},
+      {"crossings not looked for", crossing, planep, 0, true, 0, 0, 0},
+      {"parallel planes have no line in common", flat, above, 1, true, 129, 0, 39129},
+      {"the area test unscripted", simple, planep, 1, false, 3999, 0, 20000 + 3999},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kov::test::traces().clear();
+    kov::topo::clear_script();
+    if (c.scripted) kov::topo::script("pptfap", {0, 0, {0}, {}});
+    const int32_t before = elements();
+    const int32_t np = static_cast<int32_t>(c.profile.size()), nc = 4;
+    int32_t diag = -1, status = -1;
+    EXPECT_EQ(ytsvcr(&c.opt, &np, c.profile.data(), &c.plane, &nc, centre.data(), &planec, &diag, &status), 0);
+    EXPECT_EQ(status, c.status) << kov::test::trace_dump();
+    EXPECT_EQ(diag, c.diag);
+    if (c.trace != 0) {
+      EXPECT_TRUE(has_trace(c.trace, "YTSVCR")) << kov::test::trace_dump();
+    }
+    EXPECT_EQ(elements(), before) << "the projected arcs, the lines and the closing segments go";
+  }
+  kov::topo::clear_script();
+}
+
+// ---------------------------------------------------------------- ytvaco
+// The sections of the unit square on its plane z = 0 (corners at its four
+// vertices), of a contour that crosses itself, and of offsets that ask for
+// the curve beside a curve (not built).
+TEST_F(ContourSweeps, SectionsOfAPlanarContour) {
+  const int32_t bow = m.id(m.line({0, 0, 0}, {1, 0, 0}, 0.0, 1.0));
+  const double r2 = std::sqrt(2.0);
+  const int32_t cross1 = m.id(m.line({1, 0, 0}, {-1 / r2, 1 / r2, 0}, 0.0, r2));
+  const int32_t top = m.id(m.line({0, 1, 0}, {1, 0, 0}, 0.0, 1.0));
+  const int32_t cross2 = m.id(m.line({1, 1, 0}, {-1 / r2, -1 / r2, 0}, 0.0, r2));
+  const std::vector<int32_t> bowtie = {bow, cross1, top, cross2};
+  const double corners[13] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 0};
+  struct Case {
+    const char* what;
+    std::vector<int32_t> contour;
+    int32_t mode;
+    double d1, d2;
+    int32_t status, code, count, messages, trace;
+  };
+  int32_t plane_element = 0, st0 = 0;
+  giucnz(&plane, &plane_element, &st0);
+  const int32_t circle = m.id(m.circle(plane_element, 0.5, 0.5, 0.5));
+  const std::vector<Case> cases = {
+      {"no offsets: one section, the copies of the square", square, 0, 0.0, 0.0, 0, 0, 8, 0, 0},
+      {"a contour that crosses itself: code 1, nothing made", bowtie, 0, 0.0, 0.0, 0, 1, 0, 0, 0},
+      {"copies at two offsets: cut at their corners, the sections cross", square, 1, 0.5, 0.5, 0, 3, 16, 2, 0},
+      {"offsets to make: the curve beside a curve is not built", square, 0, 0.5, 0.5, 3999, 0, 0, 0, 17000 + 3999},
+      {"a circle has no polynomial copy in the stand-in", {circle}, 0, 0.0, 0.0, 27, 0, 0, 0, 9027},
+  };
+  auto face_curves = [] {
+    int32_t n = 0;
+    for (const auto& [k, e] : kov::cdb::table()) n += e.type == 249;
+    return n;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kov::test::traces().clear();
+    kov::topo::reset_solid_road_log();
+    const int32_t n = static_cast<int32_t>(c.contour.size()), nc = 4, closed = 1;
+    int32_t sections[5] = {0, 0, 0, 0, 2};
+    const int32_t kind = 2, capacity = 4 * n;
+    ASSERT_EQ(altes(data, &kind, &capacity, &sections[1], &sections[0]), 0);
+    sections[2] = capacity;
+    int32_t* words = reinterpret_cast<int32_t*>(data) + (sections[1] - 1);
+    std::fill(words, words + capacity, 0);
+    const double offsets[2] = {c.d1, c.d2}, directions[6] = {0, -1, 0, 0, -1, 0};
+    int32_t code = -1, status = -1;
+    EXPECT_EQ(ytvaco(&n, c.contour.data(), &c.mode, &plane, &nc, corners, &closed, offsets, directions, data,
+                     sections, &code, &status),
+              0);
+    EXPECT_EQ(status, c.status) << kov::test::trace_dump();
+    EXPECT_EQ(code, c.code);
+    EXPECT_EQ(sections[3], c.count);
+    EXPECT_EQ(static_cast<int32_t>(kov::topo::solid_road_log().messages.size()), c.messages);
+    if (c.trace != 0) {
+      EXPECT_TRUE(has_trace(c.trace, "YTVACO")) << kov::test::trace_dump();
+    }
+    // Each section: the four sides as curves on the plane, in the contour's
+    // order, each starting where the square's side starts; no joins.
+    std::vector<int32_t> listed;
+    for (int32_t k = 0; k < sections[3]; ++k) {
+      if (k % 2 == 1) {
+        EXPECT_EQ(words[k], 0) << k;
+        continue;
+      }
+      int32_t e = 0, st = 0, type = 0, sub = 0, p = 0, side = 0;
+      ASSERT_EQ(giucnz(&words[k], &e, &st), 0) << k;
+      lectyp(&e, &type, &sub);
+      EXPECT_EQ(type, 249);
+      ASSERT_EQ(lecnpl(&e, &p), 0);
+      EXPECT_EQ(m.id(p), plane);
+      double got[6], want[6];
+      ASSERT_EQ(tmnext(&e, got, &st), 0);
+      int32_t se = 0;
+      giucnz(&square[static_cast<std::size_t>((k / 2) % 4)], &se, &side);
+      ASSERT_EQ(tmnext(&se, want, &st), 0);
+      for (int q = 0; q < 6; ++q) EXPECT_NEAR(got[q], want[q], 1e-9) << k << " " << q;
+      listed.push_back(e);
+    }
+    // The section curves are the only ones left; the caller erases them.
+    EXPECT_EQ(face_curves(), static_cast<int32_t>(listed.size()));
+    for (int32_t e : listed) {
+      int32_t st = 0;
+      mbueff(&e, &st);
+    }
+    EXPECT_EQ(face_curves(), 0);
     detes(&sections[0]);
   }
 }

@@ -74,9 +74,23 @@ int32_t wsddow(const double* point, const int32_t* element, double* distance, in
                int32_t* status) {
   *status = 0;
   const int32_t e = element_of(*element);
-  // The nearest point of a surface is not computed here.
-  if (const int32_t type = real_type(e); type == kSurface || type == kPlane)
-    return refuse_not_served("WSDDOW  ", status);
+  // A plane: the distance to it (location and parameter 0); the nearest
+  // point of another surface is not computed here.
+  if (real_type(e) == kPlane) {
+    Record plane;
+    if (!record_of(e, kMainRecord, &plane) || plane.length < kPlaneWords || !spans_plane(plane.words) ||
+        !finite(point, 3))
+      return fail(status, kBadData, 3, "WSDDOW  ");
+    double n[3];
+    frame_normal(plane.words, n);
+    const double* f = plane.words;
+    *distance = std::fabs((point[0] - f[frame_at(0, 0)]) * n[0] + (point[1] - f[frame_at(0, 1)]) * n[1] +
+                          (point[2] - f[frame_at(0, 2)]) * n[2]);
+    *location = 0;
+    *parameter = 0.0;
+    return 0;
+  }
+  if (real_type(e) == kSurface) return refuse_not_served("WSDDOW  ", status);
   Curve c;
   // A temporary curve made from a record alone (no arc range of its own)
   // runs over all of its arcs.

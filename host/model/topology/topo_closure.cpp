@@ -11,6 +11,7 @@
 #include "kov/fail.h"
 #include "kovcdbentity.h"
 #include "kovgeometry.h"
+#include "kovgeometry_sections.h"
 #include "kovlxsystem.h"
 #include "kovtopology.h"
 #include "topo_internal.h"
@@ -225,9 +226,49 @@ int32_t prfclo(const int32_t* /*curves*/, const int32_t* /*count*/, const int32_
   return 0;
 }
 
-int32_t tovfc1(const int32_t* /*count*/, const int32_t* /*curves*/, const double* /*tolerance*/, int32_t* flag,
+// Unscripted, the crossings of a contour's curves (identifiers) are
+// counted: the points where two of them meet other than at an end of both,
+// and the pieces along which two overlap.
+int32_t tovfc1(const int32_t* count, const int32_t* curves, const double* tolerance, int32_t* flag,
                int32_t* status) {
   *flag = 0;
+  if (!has_answer("tovfc1")) {
+    *status = 0;
+    const int32_t n = std::max(*count, 0);
+    std::vector<int32_t> e(static_cast<std::size_t>(n));
+    std::vector<double> ends(6 * static_cast<std::size_t>(n));
+    for (int32_t k = 0; k < n; ++k) {
+      int32_t st = 0;
+      if (giucnz(&curves[k], &e[static_cast<std::size_t>(k)], &st) != 0 ||
+          tmnext(&e[static_cast<std::size_t>(k)], &ends[6 * static_cast<std::size_t>(k)], &st) != 0)
+        return kov::fail(status, 27, 1, "TOVFC1  ");
+    }
+    const double t2 = *tolerance * *tolerance;
+    const auto at_end = [&](int32_t k, const double* p) {
+      for (int j = 0; j < 2; ++j) {
+        double d = 0.0;
+        for (int c = 0; c < 3; ++c) d += (p[c] - ends[6 * k + 3 * j + c]) * (p[c] - ends[6 * k + 3 * j + c]);
+        if (d <= t2) return true;
+      }
+      return false;
+    };
+    constexpr int32_t kPoints = 10;
+    for (int32_t i = 0; i < n; ++i)
+      for (int32_t j = i + 1; j < n; ++j) {
+        double p[3 * kPoints];
+        int32_t met = 0, st = 0;
+        if (xararp(&e[static_cast<std::size_t>(i)], &e[static_cast<std::size_t>(j)], tolerance, &kPoints, &met, p,
+                   &st) != 0) {
+          if (st != 50) return kov::fail(status, st, 2, "TOVFC1  ");
+          ++*flag;
+          continue;
+        }
+        for (int32_t q = 0; q < met % 100; ++q)
+          if (!at_end(i, &p[3 * q]) || !at_end(j, &p[3 * q])) ++*flag;
+        if (met >= 100) ++*flag;
+      }
+    return 0;
+  }
   Answer a;
   if (!next_answer("tovfc1", &a)) return kov::fail(status, kNotServed, 1, "TOVFC1  ");
   if (!answer_fills(a, 1, 0, "TOVFC1  ", status)) return 1;

@@ -5,7 +5,10 @@
 // script (unscripted: status 3999 and a trace).
 #include <vector>
 
+#include "cdbtable.h"
+#include "georecords.h"
 #include "kov/legacy.h"
+#include "kovcdbentity.h"
 #include "kovtopology_draft.h"
 #include "kovtopology_relimitation.h"
 #include "topo_internal.h"
@@ -69,9 +72,32 @@ int32_t ysdepc(const int32_t*, const int32_t*, const int32_t*, const int32_t*, c
 int32_t wscattj(const int32_t*, const int32_t*, int32_t* joined, int32_t* status) {
   return answered("wscattj", "WSCATTJ ", status, {joined}) ? 0 : 1;
 }
-int32_t defare(const int32_t*, const double*, const double*, const int32_t*, const int32_t*, int32_t* curve,
-               int32_t* status) {
-  return answered("defare", "DEFARE  ", status, {curve}) ? 0 : 1;
+// Unscripted, a curve record (length words, the layout of a face curve's
+// record 2) and its arc range drawn on a plane element become a new curve
+// on that plane; another support is not served.
+int32_t defare(const int32_t* length, const double* points, const double* range, const int32_t* surface,
+               const int32_t* name, int32_t* curve, int32_t* status) {
+  if (has_answer("defare")) return answered("defare", "DEFARE  ", status, {curve}) ? 0 : 1;
+  *status = 0;
+  *curve = 0;
+  int32_t type = 0, subtype = 0;
+  lectyp(surface, &type, &subtype);
+  if (type == kov::geo::kWrapped) type = subtype;
+  if (type != kov::geo::kPlane) return kov::fail(status, kNotServed, 1, "DEFARE  ");
+  if (*length < 1) return kov::fail(status, 186, 2, "DEFARE  ");
+  const int32_t zero = 0, face_curve = kov::geo::kFaceCurve, kind = kov::geo::kMainRecord;
+  int32_t made = 0, st = 0;
+  if (defele(&zero, &face_curve, &zero, &zero, &zero, &zero, &zero, &zero, &kind, length, points, &made, &st) != 0)
+    return kov::fail(status, st == 0 ? 36 : st, 3, "DEFARE  ");
+  const int32_t rkind = kov::geo::kRangeRecord, rlength = kov::geo::kRangeWords;
+  int32_t address = 0;
+  if (ajodes(&made, &rkind, &rlength, range, &zero, &address, &st) != 0 || !kov::cdb::set_support(made, *surface)) {
+    mbueff(&made, &st);
+    return kov::fail(status, 36, 4, "DEFARE  ");
+  }
+  (void)name;
+  *curve = made;
+  return 0;
 }
 
 int32_t ytfrvi(const int32_t*, const int32_t*, const int32_t*, void* base, int32_t* descriptor, int32_t* status) {

@@ -44,6 +44,25 @@ struct Made {
   }
 };
 
+// The elements of the request that a face of a result lies on stay: the
+// generator draws a face on an existing plane where there is one, and
+// erasing it would leave the result's face without its support.
+void keep_supports(Made* made, const void* base, const int32_t* result) {
+  for (int32_t k = 1; k <= result[wt::kCount]; ++k) {
+    int32_t id = int_at(base, result, k), solid = 0, st = 0, n = 0;
+    if (id == 0 || giucnz(&id, &solid, &st) != 0) continue;
+    lectp0(&solid, &n);
+    std::vector<int32_t> faces(static_cast<std::size_t>(std::max(n, 0)));
+    if (n > 0) lectp1(&solid, &n, faces.data());
+    for (int32_t face : faces) {
+      int32_t plane = 0, plane_id = 0;
+      if (lecnpl(&face, &plane) != 0 || giurec(&plane, &plane_id, &st) != 0) continue;
+      auto& ids = made->ids;
+      ids.erase(std::remove(ids.begin(), ids.end(), plane_id), ids.end());
+    }
+  }
+}
+
 void unit(double* v) {
   const int32_t three = 3;
   devor(v, &three);
@@ -236,6 +255,7 @@ int32_t swepri(const double* dir, const int32_t* jcon, const int32_t* ndom, cons
              &jplnspi, &zero, &zero, c1, o1, p1, m1, l1, c2, o2, p2, m2, l2, oper, nfrctx, jfrctx, base, result,
              &st) == 1)
     return fail(11);
+  keep_supports(&made, base, result);
   return 0;
 }
 
@@ -318,5 +338,6 @@ int32_t swecyl(const double* centre, const double* axis_dir, const double* radiu
   if (swecre(&kind, &circle, &one, &one, &plane, &axis, &one, &guide, &zero, &reference, &zero, &zero, &zero, &zero,
              &zero, &zero, c1, o1, p1, m1, l1, c2, o2, p2, m2, l2, oper, nfrctx, jfrctx, base, result, &st) == 1)
     return fail(7);
+  keep_supports(&made, base, result);
   return 0;
 }

@@ -28,11 +28,3 @@ int32_t shleig(const int32_t*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*,
   return refuse("SHLEIG  ", status);
 }
 
-// The offset sections of a planar contour of a sweep's variable sections:
-// not built yet (no section, code 0).
-int32_t ytvaco(const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*, const double*,
-               const int32_t*, const double*, const double*, void*, int32_t*, int32_t* code, int32_t* status) {
-  *code = 0;
-  refuse("YTVACO  ", status);
-  return 0;
-}
