@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "kov/kovcurves.h"
 #include "kov/legacy.h"
 #include "kov/lxsyscomd.h"
 #include "kovfixtures.h"
@@ -141,6 +142,43 @@ TEST_F(Conics, KeptErrorStartsAtStationOneAndGrowsAcrossBatches) {
   EXPECT_EQ(run(2, 3), 0);
   EXPECT_GE(kept_error(), 0.5 * first);
   EXPECT_LT(kept_error(), 1.0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Conics, StoredFramesPlaceTheSectionArcs) {
+  // Two arcs of the section in plane coordinates: a line (0, 0)-(1, 0) and
+  // a parabola from (1, 0) with u' = 1, v = t^2, the second's descriptor
+  // two words further than its data; placed in the frames of stations 1
+  // and 2 (origin (0, 0, j), axes (2, 0, 0) and (0, 0, 1)).
+  const int32_t arcs = 2;
+  std::vector<double> data(20, 0.0);
+  data[0] = 0.001;
+  kov::curves::set_header(data.data(), 3, {5, 2, 0, 0});
+  data[3] = 0, data[4] = 1, data[5] = 0, data[6] = 0;
+  kov::curves::set_header(data.data(), 8, {9, 3, 0, 0});
+  const double arc2[6] = {1, 1, 0, 0, 0, 1};
+  std::copy(arc2, arc2 + 6, data.begin() + 8);
+  for (int32_t j = 1; j <= 2; ++j) {
+    const double f[9] = {0, 0, double(j), 2, 0, 0, 0, 0, 1};
+    for (int r = 0; r < 9; ++r) reals()[kFrames - 1 + 9 * (j - 1) + r] = f[r];
+  }
+  unsigned char flags[8] = {};
+  int32_t section[4] = {}, first = 1, count = 2, curves = arcs, orders = 0, status = -1;
+  EXPECT_EQ(repcr0(flags, section, data.data(), &first, &count, &curves, &orders, &status), 0);
+  EXPECT_EQ(status, 0);
+  // Slot 2: the line's ends, then the parabola's Bezier points (2, 0, 2),
+  // (3, 0, 2) and (4, 0, 3).
+  const V3 expected[5] = {{0, 0, 2}, {2, 0, 2}, {2, 0, 2}, {3, 0, 2}, {4, 0, 3}};
+  for (int32_t q = 1; q <= 5; ++q)
+    for (int d = 0; d < 3; ++d) EXPECT_NEAR(point(2, q, 2)[d], expected[q - 1][d], 1e-12) << q << d;
+  // A later batch leaves the shared slot 1 alone.
+  for (int32_t e = 0; e < 30; ++e) reals()[kOut - 1 + e] = kUnset;
+  first = 2;
+  EXPECT_EQ(repcr0(flags, section, data.data(), &first, &count, &curves, &orders, &status), 0);
+  EXPECT_EQ(point(1, 1, 2)[0], kUnset);
 }
 
 }  // namespace

@@ -111,6 +111,13 @@ KOV_API int32_t reper1(void* flags, void* section, double* data, int32_t* first,
 // batch with at most its last station shaped. Result 0.
 KOV_API int32_t reper5(void* flags, void* section, double* data, int32_t* first, int32_t* count, int32_t* curves,
                        int32_t* orders, int32_t* status);
+// Section placement in stored frames: the section data's arcs (from word
+// 3: a descriptor of step to the next arc and count k, then k reals of u
+// and k of v; at most 16) placed at each station as O + u A + v B of its
+// stored frame (9 reals) and written as Bezier points, arc after arc, from
+// slot 2 for a later batch; status 0. Result 0.
+KOV_API int32_t repcr0(void* flags, void* section, double* data, int32_t* first, int32_t* count, int32_t* curves,
+                       int32_t* orders, int32_t* status);
 // Section placement from point tracks (flags, point-track record, context
 // record, first station, station count, k curves, m points a curve,
 // status): each point found on its track where its sweep coordinate
