@@ -576,14 +576,12 @@ TEST_F(Sweep, RequestsThatThePendingStepsCannotFinishFailWithTheirStatus) {
   struct Case {
     int32_t kind, axis, status;
   };
-  // The sweep road of a segment ends at the sweep along the spine, still
-  // pending (3999), after the section procedure made the first section; a
-  // curve profile's first section finds no plane direction in a station
-  // the sweep never computed (4133). A placed profile
-  // curve is copied under the inverse placement (a rotation: an isometric
-  // copy, which succeeds, its geometry copied with it) and goes the same
-  // way (4133).
-  for (const Case& c : {Case{1, 0, 3999}, Case{6, identity_axis(), 4133}, Case{6, turned, 4133}}) {
+  // A curve profile's first section finds no plane direction in a station
+  // the sweep never computed (4133). A placed profile curve is copied
+  // under the inverse placement (a rotation: an isometric copy, which
+  // succeeds, its geometry copied with it) and goes the same way (4133).
+  // (A segment's sweep road is followed whole in sweepsurfaces_road_test.)
+  for (const Case& c : {Case{6, identity_axis(), 4133}, Case{6, turned, 4133}}) {
     Pile profile(8), reference(12), context(8);
     profile.profile(c.kind, c.kind == 6 ? m.id(profile_curve) : 0, c.kind == 6 ? m.id(c.axis) : 0);
     reference.ref(m.id(spine), 1);

@@ -1,0 +1,197 @@
+// Whole sweep requests through the entry on fixture models: the limits at
+// the spine's ends, the sweep along the spine with its sections, the
+// assembly of the stations into a surface, its definition and the stacks
+// handed back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "cdbtable.h"
+#include "kov/gmacer.h"
+#include "kov/kovcurves.h"
+#include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
+#include "kovcdbentity.h"
+#include "kovfixtures.h"
+#include "kovgeometry.h"
+#include "kovlxsystem.h"
+#include "kovsweepsurfaces.h"
+#include "poolcount.h"
+#include "tracehook.h"
+
+using kov::fx::Arc;
+using kov::fx::Model;
+using kov::fx::verify;
+namespace cv = kov::curves;
+
+namespace {
+
+int32_t live(int32_t pool) { return kov::test::pool_blocks(pool); }
+
+int32_t elements_of_type(int32_t type) {
+  int32_t n = 0;
+  for (auto& [number, e] : kov::cdb::table()) {
+    int32_t t = 0, s = 0, num = number;
+    if (lectyp(&num, &t, &s) == 0 && (t == type || (t == 232 && s == type))) ++n;
+  }
+  return n;
+}
+
+struct Pile {
+  int32_t handle = 0;
+  explicit Pile(int32_t length) {
+    int32_t st = 0;
+    gusini(&length, &handle, &st);
+  }
+  // Takes over a stack made elsewhere.
+  static Pile adopt(int32_t h) {
+    Pile p;
+    p.handle = h;
+    return p;
+  }
+  Pile() = default;
+  Pile(Pile&& o) noexcept : handle(o.handle) { o.handle = 0; }
+  Pile(const Pile&) = delete;
+  ~Pile() {
+    int32_t st = 0;
+    if (handle != 0) gusend(&handle, &st);
+  }
+  void push(const void* element) {
+    int32_t position = 0, st = 0;
+    guspus(&handle, element, &position, &st);
+  }
+  void ref(int32_t id, int32_t role, int32_t count = 1) {
+    const int32_t e[3] = {id, role, count};
+    push(e);
+  }
+  int32_t count() const {
+    int32_t length = 0, n = -1, h = handle;
+    infpil(&h, &length, &n);
+    return n;
+  }
+};
+
+// Point of patch (i, j) of a patchwork record at local (u, v).
+std::array<double, 3> patch_point(const double* rec, int i, int j, double u, double v) {
+  const int rows = cv::field(rec, 1, 1), columns = cv::field(rec, 1, 2);
+  int w = cv::kSurfaceFirstPatch;
+  for (int k = 0; k < (i - 1) * columns + (j - 1); ++k) w += cv::field(rec, w, 1);
+  (void)rows;
+  const int nu = cv::field(rec, w, 2), nv = cv::field(rec, w, 3);
+  const double* x = rec + (w - 1) + (cv::kPatchCoefficients - 1);
+  std::array<double, 3> p{};
+  for (int c = 0; c < 3; ++c) {
+    double s = 0.0;
+    for (int b = nv - 1; b >= 0; --b) {
+      double r = 0.0;
+      for (int a = nu - 1; a >= 0; --a) r = r * u + x[c * nu * nv + a + nu * b];
+      s = s * v + r;
+    }
+    p[c] = s;
+  }
+  return p;
+}
+
+class SweepRoad : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    inikovlx();
+    m.tolerance_set({1e-3, 1e-3, 1e4, 1e-6, 1e-4, 1e-9, 0.1, 0, 0, 1e-3, 0, 1e-9, 1e-2, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                     0, 0, 0, 0, 0});
+  }
+  void TearDown() override { EXPECT_EQ(verify(), std::vector<std::string>{}); }
+
+  int32_t segment(const kov::fx::Vec3& a, const kov::fx::Vec3& b) {
+    return m.curve(kov::fx::curve_record({Arc{{a[0], b[0] - a[0]}, {a[1], b[1] - a[1]}, {a[2], b[2] - a[2]}}}),
+                   kov::fx::range_record(1, 0.0, 1, 1.0));
+  }
+  // The surface record of the newest element of a result stack.
+  std::vector<double> surface_of(int32_t result) {
+    int32_t length = 0, count = 0, id = 0;
+    infpil(&result, &length, &count);
+    lecpil(&result, &count, &id);
+    int32_t element = 0, st = 0;
+    giucnz(&id, &element, &st);
+    int32_t word = 0, address = 0, nu = 0, nv = 0;
+    if (adrsur(&element, &word, &address, &nu, &nv) != 1) return {};
+    const double* rec = kov::shw::record(address);
+    return std::vector<double>(rec, rec + word);
+  }
+
+  Model m;
+  int32_t ctx = 0;
+};
+
+TEST_F(SweepRoad, SegmentsSweptBetweenTheirGuidesGiveTheRuledSurfaceOfTheSectionEnds) {
+  // The section of each station runs from the first guide's point: to the
+  // spine's point for a guide and a reference plane (class 1), to twice
+  // the second guide's distance for two guides, the second being the
+  // middle (class 6). The surface's corners are the section ends at the
+  // spine's ends; the surface tolerance given back is 0.001 x 1000.
+  const int32_t spine = segment({0, 0, 0}, {10, 0, 0});
+  const int32_t g1 = segment({0, 1, 0}, {10, 1, 0});
+  const int32_t g2 = segment({0, 2, 0}, {10, 2, 0});
+  const int32_t plane = m.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  struct Case {
+    int32_t second, second_role;
+    double y0, y1;  // the section from y0 to y1
+  };
+  for (const Case& c : {Case{plane, 15, 1.0, 0.0}, Case{g2, 2, 1.0, 3.0}}) {
+    Pile profile(8), reference(12);
+    const int32_t kind[2] = {1, 0};
+    profile.push(kind);
+    reference.ref(m.id(spine), 1);
+    reference.ref(m.id(g1), 2);
+    reference.ref(m.id(c.second), c.second_role);
+    const int32_t surfaces = elements_of_type(5), stacks = live(0), tables = live(1);
+    const int32_t mode = 2;
+    int32_t handle = 0, result = -1, flag = -1, secondary = -1, st = -1;
+    EXPECT_EQ(gsscc2(&ctx, &profile.handle, &reference.handle, &handle, &mode, &result, &flag, &secondary, &st), 0);
+    EXPECT_EQ(st, 0) << c.second_role;
+    EXPECT_EQ(secondary, 0);
+    EXPECT_EQ(elements_of_type(5), surfaces + 1);
+    ASSERT_NE(result, 0);
+    Pile results = Pile::adopt(result);
+    EXPECT_EQ(results.count(), 1);
+    const std::vector<double> s = surface_of(results.handle);
+    ASSERT_FALSE(s.empty());
+    const int rows = cv::field(s.data(), 1, 1), columns = cv::field(s.data(), 1, 2);
+    ASSERT_GE(rows, 1);
+    ASSERT_EQ(columns, 1);
+    const std::array<std::array<double, 3>, 4> corners = {
+        patch_point(s.data(), 1, 1, 0, 0), patch_point(s.data(), 1, 1, 0, 1), patch_point(s.data(), rows, 1, 1, 0),
+        patch_point(s.data(), rows, 1, 1, 1)};
+    const std::array<std::array<double, 3>, 4> ends = {{{0, c.y0, 0}, {0, c.y1, 0}, {10, c.y0, 0}, {10, c.y1, 0}}};
+    for (int k = 0; k < 4; ++k)
+      for (int i = 0; i < 3; ++i) EXPECT_NEAR(corners[k][i], ends[k][i], 1e-9) << k << " " << i;
+    // Every patch lies in the strip of the sections, stations in order.
+    double x = -1.0;
+    for (int i = 1; i <= rows; ++i) {
+      for (double u : {0.0, 0.5, 1.0})
+        for (double v : {0.0, 0.5, 1.0}) {
+          const auto p = patch_point(s.data(), i, 1, u, v);
+          EXPECT_NEAR(p[2], 0.0, 1e-9);
+          EXPECT_NEAR(p[1], c.y0 + v * (c.y1 - c.y0), 1e-9);
+        }
+      const double xi = patch_point(s.data(), i, 1, 0, 0)[0];
+      EXPECT_GT(xi, x);
+      x = xi;
+    }
+    // The new context stack holds the surface tolerance.
+    ASSERT_NE(handle, 0);
+    Pile back = Pile::adopt(handle);
+    ASSERT_EQ(back.count(), 1);
+    double tolerance = 0.0;
+    int32_t empty = 0;
+    guspop(&back.handle, &tolerance, &empty, &st);
+    EXPECT_EQ(tolerance, 1.0);
+    EXPECT_EQ(live(0), stacks + 2);
+    EXPECT_LE(live(1), tables + 4);  // the kind caches of the curves, the surface's record
+  }
+}
+
+}  // namespace
