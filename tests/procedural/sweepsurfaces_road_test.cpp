@@ -194,4 +194,40 @@ TEST_F(SweepRoad, SegmentsSweptBetweenTheirGuidesGiveTheRuledSurfaceOfTheSection
   }
 }
 
+TEST_F(SweepRoad, ACircleBetweenTwoGuidesIsSweptAndStopsAtTheAssembly) {
+  // The guides of a circle request run with the spine and change places
+  // before the sweep, with their limits: the sweep follows them to the
+  // spine's end (no folding), and the geometry stand-in, which assembles
+  // segment sections only, refuses the circle sections (3999). Nothing is
+  // left: no surface, the sweep's tables given back, the result stack the
+  // caller's and empty.
+  const int32_t spine = segment({0, 0, 0}, {10, 0, 0});
+  const int32_t g1 = segment({0, 1, 0}, {10, 1, 0});
+  const int32_t g2 = segment({0, -1, 0}, {10, -1, 0});
+  // First the kind caches of the curves.
+  for (int round = 0; round < 2; ++round) {
+    Pile profile(8), reference(12);
+    const int32_t kind[2] = {2, 0};
+    profile.push(kind);
+    reference.ref(m.id(spine), 1);
+    reference.ref(m.id(g1), 2);
+    reference.ref(m.id(g2), 2);
+    const int32_t surfaces = elements_of_type(5), stacks = live(0), tables = live(1), mode = 2;
+    int32_t handle = 0, result = -1, flag = -1, secondary = -1, st = -1;
+    kov::test::traces().clear();
+    EXPECT_EQ(gsscc2(&ctx, &profile.handle, &reference.handle, &handle, &mode, &result, &flag, &secondary, &st), 1);
+    EXPECT_EQ(st, 3999);
+    EXPECT_TRUE(kov::test::traced(0, "CRBX21;")) << kov::test::trace_dump();
+    EXPECT_FALSE(kov::test::traced(-6, "REPLIEMENT")) << kov::test::trace_dump();
+    EXPECT_TRUE(kov::test::traced(3999, "WLCOFI  ")) << kov::test::trace_dump();
+    EXPECT_EQ(elements_of_type(5), surfaces);
+    Pile results = Pile::adopt(result), back = Pile::adopt(handle);
+    EXPECT_EQ(results.count(), 0);
+    EXPECT_EQ(live(0), stacks + (result != 0 ? 1 : 0) + (handle != 0 ? 1 : 0));
+    if (round == 1) {
+      EXPECT_EQ(live(1), tables);
+    }
+  }
+}
+
 }  // namespace

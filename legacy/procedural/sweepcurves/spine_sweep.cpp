@@ -101,10 +101,17 @@ double step_at(const double* curve, int32_t arc, bool closed, double t) {
   return cor(c, &kThree, &t);
 }
 
+void free_tables();
+
 int32_t fail(const Failure& f, int32_t* status, int32_t* stations) {
   trace(f.text, f.code);
   *status = f.status;
   if (f.severity >= 3) {
+    // The sweep is abandoned: its tables and group list are given back.
+    free_tables();
+    int32_t group = kov::word(utili5, 433);
+    if (group != 0) detes(&group);
+    kov::set_word(utili5, 433, 0);
     const int32_t severity = 3;
     su2ier(status, &severity, &kKind);
   } else {

@@ -60,16 +60,28 @@ void free_surface() {
   d.surface_index = 0;
 }
 
-// Swaps entries i and j of every per-curve array.
+// The sweep's tables (`utili5` words 429-435: the stations' points, reals
+// and bytes, the assembly's tables and the group list), given back when a
+// request ends before its assembly took them.
+void free_sweep_tables() {
+  for (int w = 429; w <= 435; ++w) {
+    int32_t h = u5_word(w);
+    if (h != 0) detes(&h);
+    set_u5_word(w, 0);
+  }
+}
+
+// Swaps guides i and j of every per-curve array: the curve lists hold the
+// spine at position 0, the limits the guides from position 0.
 void swap_guides(int i, int j) {
   std::swap(d.crvrecs[i], d.crvrecs[j]);
   std::swap(d.ranges[i], d.ranges[j]);
   std::swap(d.elements[i], d.elements[j]);
-  std::swap(d.start_arcs[i], d.start_arcs[j]);
-  std::swap(d.start_addresses[i], d.start_addresses[j]);
-  std::swap(d.start_parameters[i], d.start_parameters[j]);
-  std::swap(d.sides[i], d.sides[j]);
-  std::swap(d.closed[i], d.closed[j]);
+  std::swap(d.start_arcs[i - 1], d.start_arcs[j - 1]);
+  std::swap(d.start_addresses[i - 1], d.start_addresses[j - 1]);
+  std::swap(d.start_parameters[i - 1], d.start_parameters[j - 1]);
+  std::swap(d.sides[i - 1], d.sides[j - 1]);
+  std::swap(d.closed[i - 1], d.closed[j - 1]);
   for (int k = 0; k < 3; ++k) std::swap(u5_real(9 + k), u5_real(12 + k));
 }
 
@@ -679,6 +691,7 @@ int32_t s2hcal(const int32_t* context, const int32_t* result_mode, const int32_t
   };
   auto clean_up = [&](int32_t* s) {
     s2mraz();
+    free_sweep_tables();
     free_bytes();
     if (d.points_handle != 0) detes(&d.points_handle);
     free_surface();
