@@ -576,12 +576,14 @@ TEST_F(Sweep, RequestsThatThePendingStepsCannotFinishFailWithTheirStatus) {
   struct Case {
     int32_t kind, axis, status;
   };
-  // A curve profile's first section finds no plane direction in a station
-  // the sweep never computed (4133). A placed profile curve is copied
-  // under the inverse placement (a rotation: an isometric copy, which
-  // succeeds, its geometry copied with it) and goes the same way (4133).
+  // A curve profile's first section is made from the laws at the guides'
+  // starts, and its sweep reaches the assembly from placed sections, which
+  // reads no section points from the profile's table (14). A placed
+  // profile curve is copied under the inverse placement (the identity or
+  // a rotation: an isometric copy, which succeeds, its geometry copied
+  // with it) and goes the same way.
   // (A segment's sweep road is followed whole in sweepsurfaces_road_test.)
-  for (const Case& c : {Case{6, identity_axis(), 4133}, Case{6, turned, 4133}}) {
+  for (const Case& c : {Case{6, identity_axis(), 14}, Case{6, turned, 14}}) {
     Pile profile(8), reference(12), context(8);
     profile.profile(c.kind, c.kind == 6 ? m.id(profile_curve) : 0, c.kind == 6 ? m.id(c.axis) : 0);
     reference.ref(m.id(spine), 1);

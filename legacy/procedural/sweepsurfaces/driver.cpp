@@ -8,6 +8,7 @@
 #include "kov/kovcurves.h"
 #include "kovcdbentity.h"
 #include "kovgeometry.h"
+#include "kovgeometry_sweeps.h"
 #include "kovlxmaths.h"
 #include "kovlxsystem.h"
 #include "kovpending.h"
@@ -151,6 +152,34 @@ int32_t define_and_store(const int32_t* result, int32_t* status, int32_t severit
   return 0;
 }
 
+// The laws at their entries' start positions, into the section work area
+// as the sweep leaves them at every station (plain values from real 99,
+// the normals of the references from real 93), so that the first section
+// reads the laws of the first station. Answers 1 when a law cannot be
+// evaluated there.
+int32_t first_station_laws() {
+  int32_t normals = 1;
+  for (int32_t j = 1; j <= d.nlaws; ++j) {
+    const int32_t k = d.ncurves + j;
+    double value[32];
+    int32_t kind = 0, work = 0, st = 0;
+    double step = 0.0;
+    const int32_t zero = 0;
+    disloi(at(d.laws[j - 1]), &d.start_arcs[k - 1], &d.start_parameters[k - 1], &zero, value, &kind, &work, &step);
+    if (kind == 1) {
+      u5_real(98 + j) = value[0];
+    } else if (kind == 3) {
+      const int32_t index = normals++;
+      if (s2xnor(&index, at(d.crvrecs[k]), &d.start_arcs[k - 1], &d.start_parameters[k - 1], &zero, &zero,
+                 &u5_real(93 + 3 * (index - 1)), &st) == 1)
+        return 1;
+    } else {
+      return 1;
+    }
+  }
+  return 0;
+}
+
 // The assembly by the outside frame routine with the frame callback.
 int32_t assemble_with_frames(kov_frame_proc proc, double* tolerance, int32_t* status) {
   int32_t k = tolerance_k(), zero = 0, out1 = 0, out2 = 0;
@@ -290,7 +319,7 @@ int32_t s2hcal(const int32_t* context, const int32_t* result_mode, const int32_t
         }
         if (*kind == kCircle && yes(u5_byte(852)) && d.ncurves >= 2) swap_guides(1, 2);
         if (*tolerance == 0.0) *tolerance = tol(2) * (*kind == kSegment ? 1000.0 : 10.0);
-        if (omnus1(tolerance, d.request) == 1) {
+        if (first_station_laws() == 1 || omnus1(tolerance, d.request) == 1) {
           *status = 4133;
           end = kE4;
           break;
