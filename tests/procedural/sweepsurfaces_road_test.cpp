@@ -194,40 +194,62 @@ TEST_F(SweepRoad, SegmentsSweptBetweenTheirGuidesGiveTheRuledSurfaceOfTheSection
   }
 }
 
-TEST_F(SweepRoad, ACircleBetweenTwoGuidesIsSweptAndStopsAtTheAssembly) {
-  // The guides of a circle request run with the spine and change places
-  // before the sweep, with their limits: the sweep follows them to the
-  // spine's end (no folding), and the geometry stand-in, which assembles
-  // segment sections only, refuses the circle sections (3999). Nothing is
-  // left: no surface, the sweep's tables given back, the result stack the
-  // caller's and empty.
+TEST_F(SweepRoad, ACircleAboutALineThroughTwoGuidesGivesAHalfCylinder) {
+  // CIRCLE of class 1: the arc of each station runs through the two
+  // guides' points about the centre curve's point; the guides run with the
+  // spine and change places before the sweep (with their limits, so that
+  // the sweep follows them to the spine's end). About the spine with the
+  // guides at y = 1 and y = -1: a half cylinder of radius 1, its points at
+  // the radius within the surface tolerance (0.001 x 10).
   const int32_t spine = segment({0, 0, 0}, {10, 0, 0});
   const int32_t g1 = segment({0, 1, 0}, {10, 1, 0});
   const int32_t g2 = segment({0, -1, 0}, {10, -1, 0});
-  // First the kind caches of the curves.
-  for (int round = 0; round < 2; ++round) {
-    Pile profile(8), reference(12);
-    const int32_t kind[2] = {2, 0};
-    profile.push(kind);
-    reference.ref(m.id(spine), 1);
-    reference.ref(m.id(g1), 2);
-    reference.ref(m.id(g2), 2);
-    const int32_t surfaces = elements_of_type(5), stacks = live(0), tables = live(1), mode = 2;
-    int32_t handle = 0, result = -1, flag = -1, secondary = -1, st = -1;
-    kov::test::traces().clear();
-    EXPECT_EQ(gsscc2(&ctx, &profile.handle, &reference.handle, &handle, &mode, &result, &flag, &secondary, &st), 1);
-    EXPECT_EQ(st, 3999);
-    EXPECT_TRUE(kov::test::traced(0, "CRBX21;")) << kov::test::trace_dump();
-    EXPECT_FALSE(kov::test::traced(-6, "REPLIEMENT")) << kov::test::trace_dump();
-    EXPECT_TRUE(kov::test::traced(3999, "WLCOFI  ")) << kov::test::trace_dump();
-    EXPECT_EQ(elements_of_type(5), surfaces);
-    Pile results = Pile::adopt(result), back = Pile::adopt(handle);
-    EXPECT_EQ(results.count(), 0);
-    EXPECT_EQ(live(0), stacks + (result != 0 ? 1 : 0) + (handle != 0 ? 1 : 0));
-    if (round == 1) {
-      EXPECT_EQ(live(1), tables);
-    }
+  Pile profile(8), reference(12);
+  const int32_t kind[2] = {2, 0};
+  profile.push(kind);
+  reference.ref(m.id(spine), 1);
+  reference.ref(m.id(g1), 2);
+  reference.ref(m.id(g2), 2);
+  reference.ref(m.id(spine), 4);
+  const int32_t surfaces = elements_of_type(5), stacks = live(0), mode = 2;
+  int32_t handle = 0, result = -1, flag = -1, secondary = -1, st = -1;
+  kov::test::traces().clear();
+  EXPECT_EQ(gsscc2(&ctx, &profile.handle, &reference.handle, &handle, &mode, &result, &flag, &secondary, &st), 0);
+  EXPECT_EQ(st, 0) << kov::test::trace_dump();
+  EXPECT_FALSE(kov::test::traced(-6, "REPLIEMENT")) << kov::test::trace_dump();
+  EXPECT_EQ(elements_of_type(5), surfaces + 1);
+  ASSERT_NE(result, 0);
+  Pile results = Pile::adopt(result), back = Pile::adopt(handle);
+  ASSERT_EQ(results.count(), 1);
+  const std::vector<double> s = surface_of(results.handle);
+  ASSERT_FALSE(s.empty());
+  const int rows = cv::field(s.data(), 1, 1), columns = cv::field(s.data(), 1, 2);
+  ASSERT_GE(rows, 1);
+  double lowest_x = 1e9, highest_x = -1e9, largest_z = 0.0, smallest_z = 0.0;
+  for (int i = 1; i <= rows; ++i)
+    for (int j = 1; j <= columns; ++j)
+      for (double u : {0.0, 0.3, 1.0})
+        for (double v : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+          const auto p = patch_point(s.data(), i, j, u, v);
+          EXPECT_NEAR(std::hypot(p[1], p[2]), 1.0, 0.01) << i << " " << j;
+          lowest_x = std::min(lowest_x, p[0]);
+          highest_x = std::max(highest_x, p[0]);
+          largest_z = std::max(largest_z, p[2]);
+          smallest_z = std::min(smallest_z, p[2]);
+        }
+  EXPECT_NEAR(lowest_x, 0.0, 1e-9);
+  EXPECT_NEAR(highest_x, 10.0, 1e-9);
+  // A half turn: one side of the guides' plane only.
+  EXPECT_TRUE((largest_z > 0.99 && smallest_z > -1e-6) || (smallest_z < -0.99 && largest_z < 1e-6))
+      << smallest_z << " " << largest_z;
+  // The arc's ends are the guides' points.
+  for (int i : {1, rows}) {
+    const double u = i == 1 ? 0.0 : 1.0;
+    const auto first = patch_point(s.data(), i, 1, u, 0.0), last = patch_point(s.data(), i, columns, u, 1.0);
+    EXPECT_NEAR(std::fabs(first[1]), 1.0, 1e-9);
+    EXPECT_NEAR(first[1] + last[1], 0.0, 1e-9);
   }
+  EXPECT_EQ(live(0), stacks + 2);
 }
 
 }  // namespace

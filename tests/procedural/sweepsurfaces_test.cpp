@@ -234,7 +234,7 @@ TEST_F(Sweep, DecisionTableMatchesCountsAndTheMarker) {
   const int32_t one_guide[7] = {1, 0, 0, 0, 0, 0, 0};
   s2case(one_guide, &circle, &cls, results);
   EXPECT_EQ(cls, 2);
-  const int32_t two_guides[7] = {2, 0, 0, 0, 0, 0, 0};
+  const int32_t two_guides[7] = {2, 0, 1, 0, 0, 0, 0};  // about a centre curve
   s2case(two_guides, &circle, &cls, results);
   EXPECT_EQ(results[1], 1);  // the one-guide row is rejected by its excess
   EXPECT_EQ(cls, 1);

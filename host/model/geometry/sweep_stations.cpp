@@ -256,6 +256,127 @@ void free_sweep_tables() {
   }
 }
 
+void push_word(std::vector<double>& r, int16_t a, int16_t b, int16_t c, int16_t d) {
+  r.push_back(0.0);
+  cv::set_header(r.data(), static_cast<int>(r.size()), {a, b, c, d});
+}
+void push_range(std::vector<double>& r, double lo, double hi) {
+  r.push_back(0.0);
+  cv::set_box(r.data(), static_cast<int>(r.size()), {static_cast<float>(lo), static_cast<float>(hi)});
+}
+
+// Coefficients (ascending powers of v in [0, 1]) of the polynomial of n
+// terms through the values y at v = k / (n - 1).
+std::vector<double> interpolate(const std::vector<double>& y) {
+  const int n = static_cast<int>(y.size());
+  std::vector<double> a(static_cast<size_t>(n * n)), b = y;
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) a[i * n + j] = std::pow(double(i) / (n - 1), j);
+  for (int c = 0; c < n; ++c) {
+    int piv = c;
+    for (int i = c + 1; i < n; ++i)
+      if (std::fabs(a[i * n + c]) > std::fabs(a[piv * n + c])) piv = i;
+    for (int j = 0; j < n; ++j) std::swap(a[c * n + j], a[piv * n + j]);
+    std::swap(b[c], b[piv]);
+    for (int i = c + 1; i < n; ++i) {
+      const double f = a[i * n + c] / a[c * n + c];
+      for (int j = c; j < n; ++j) a[i * n + j] -= f * a[c * n + j];
+      b[i] -= f * b[c];
+    }
+  }
+  for (int c = n - 1; c >= 0; --c) {
+    for (int j = c + 1; j < n; ++j) b[c] -= a[c * n + j] * b[j];
+    b[c] /= a[c * n + c];
+  }
+  return b;
+}
+
+// The circle arc of a station from its section: chord midpoint M, half
+// chord H, H x T, radius R and the short-arc flag. The arc runs from
+// M - H to M + H about T, on its shorter side when the flag is set;
+// false when it is no arc (a zero chord or radius).
+struct CircleArc {
+  double c[3], u[3], v[3], r, angle;
+  std::array<double, 3> at(double s) const {
+    const double a = s * angle;
+    return {c[0] + r * (std::cos(a) * u[0] + std::sin(a) * v[0]), c[1] + r * (std::cos(a) * u[1] + std::sin(a) * v[1]),
+            c[2] + r * (std::cos(a) * u[2] + std::sin(a) * v[2])};
+  }
+};
+bool circle_arc(const double* m, const double* h, const double* q, double r, bool short_arc, CircleArc* arc) {
+  const double hh = dot(h, h), ql = std::sqrt(dot(q, q));
+  if (!(hh > 0.0) || !(ql > 0.0) || !(r > 0.0)) return false;
+  double t[3] = {q[1] * h[2] - q[2] * h[1], q[2] * h[0] - q[0] * h[2], q[0] * h[1] - q[1] * h[0]};
+  for (double& x : t) x /= hh;
+  const double d = std::sqrt(std::max(r * r - hh, 0.0)) * (short_arc ? -1.0 : 1.0);
+  double e1[3], e2[3];
+  for (int k = 0; k < 3; ++k) {
+    arc->c[k] = m[k] + d * q[k] / ql;
+    e1[k] = m[k] - h[k] - arc->c[k];
+    e2[k] = m[k] + h[k] - arc->c[k];
+  }
+  arc->r = r;
+  for (int k = 0; k < 3; ++k) arc->u[k] = e1[k] / std::sqrt(dot(e1, e1));
+  arc->v[0] = t[1] * arc->u[2] - t[2] * arc->u[1];
+  arc->v[1] = t[2] * arc->u[0] - t[0] * arc->u[2];
+  arc->v[2] = t[0] * arc->u[1] - t[1] * arc->u[0];
+  double a = std::atan2(dot(e2, arc->v), dot(e2, arc->u));
+  if (a <= 0.0) a += 2.0 * M_PI;
+  const bool wrong_side = short_arc ? a > M_PI + 1e-12 : a < M_PI - 1e-12;
+  if (wrong_side) {
+    for (double& x : arc->v) x = -x;
+    a = 2.0 * M_PI - a;
+  }
+  arc->angle = a;
+  return true;
+}
+
+// The patchwork through the circle arcs of the stations: one row of
+// patches between two stations (linear along the sweep), four columns
+// along the arc, each of ten coefficients through the arc's points.
+std::vector<double> circle_patchwork(const std::vector<CircleArc>& arcs) {
+  constexpr int kColumns = 4, kNv = 10, kNu = 2;
+  const int rows = static_cast<int>(arcs.size()) - 1;
+  std::vector<double> r, body;
+  double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+  push_word(r, static_cast<int16_t>(rows), kColumns, 0, 0);
+  for (int i = 0; i < rows; ++i)
+    for (int j = 0; j < kColumns; ++j) {
+      std::vector<double> coefficient[3][2];
+      double plo[3] = {1e300, 1e300, 1e300}, phi[3] = {-1e300, -1e300, -1e300};
+      for (int side = 0; side < 2; ++side) {
+        std::vector<double> y[3];
+        for (int k = 0; k < kNv; ++k) {
+          const double s = (j + double(k) / (kNv - 1)) / kColumns;
+          const auto p = arcs[i + side].at(s);
+          for (int c = 0; c < 3; ++c) {
+            y[c].push_back(p[c]);
+            plo[c] = std::min(plo[c], p[c]);
+            phi[c] = std::max(phi[c], p[c]);
+          }
+        }
+        for (int c = 0; c < 3; ++c) coefficient[c][side] = interpolate(y[c]);
+      }
+      push_word(body, static_cast<int16_t>(cv::patch_length_words(kNu, kNv)), kNu, kNv, 0);
+      push_word(body, 0, 0, 0, 0);
+      for (int c = 0; c < 3; ++c) {
+        // The sampled box, widened for the arc between the samples.
+        const double pad = 1e-3 * (arcs[i].r + arcs[i + 1].r);
+        push_range(body, plo[c] - pad, phi[c] + pad);
+        lo[c] = std::min(lo[c], plo[c] - pad);
+        hi[c] = std::max(hi[c], phi[c] + pad);
+      }
+      for (int c = 0; c < 3; ++c)
+        for (int b = 0; b < kNv; ++b) {
+          body.push_back(coefficient[c][0][b]);
+          body.push_back(coefficient[c][1][b] - coefficient[c][0][b]);
+        }
+    }
+  for (int c = 0; c < 3; ++c) push_range(r, lo[c], hi[c]);
+  r.insert(r.end(), body.begin(), body.end());
+  return r;
+}
+
 }  // namespace
 
 int32_t wlcofi(kov_geo_frame_proc proc, int8_t* flags, int32_t* request, double*, int32_t* stations, double*,
@@ -263,9 +384,11 @@ int32_t wlcofi(kov_geo_frame_proc proc, int8_t* flags, int32_t* request, double*
                unsigned char* base, int32_t* handle, int32_t* index, int32_t*, int32_t* out2, int32_t* status) {
   *status = 0;
   *handle = 0;
+  const int32_t reals = 3;
   const int32_t n = *stations;
-  // Served: the segment sections (two points a station) of one frame.
-  if (request[0] != 1 || *frames != 1 || *sections != 1) {
+  // Served: the segment sections (two points a station, one section) and
+  // the circle sections (an arc a station, of any order) of one frame.
+  if ((request[0] != 1 && request[0] != 2) || *frames != 1 || (request[0] == 1 && *sections != 1)) {
     free_sweep_tables();
     return kov::geo::refuse_not_served("WLCOFI  ", status);
   }
@@ -273,7 +396,37 @@ int32_t wlcofi(kov_geo_frame_proc proc, int8_t* flags, int32_t* request, double*
     free_sweep_tables();
     return kov::fail_quietly(status, 14);
   }
-  const int32_t reals = 3, rows = 6;
+  if (request[0] == 2) {
+    // The stored circle sections: M, H, H x T (points), R (reals), the
+    // short-arc flag (bytes), read from the sweep's tables.
+    const int32_t points = kov::word(utili5, 419), reals_ = kov::word(utili5, 420), bytes_ = kov::word(utili5, 421);
+    if (points == 0 || reals_ == 0 || bytes_ == 0 || kov::word(utili5, 429) == 0) {
+      free_sweep_tables();
+      return kov::fail_quietly(status, 14);
+    }
+    const double* p = reinterpret_cast<double*>(dynar) + (points - 1);
+    const double* rr = reinterpret_cast<double*>(dynar) + (reals_ - 1);
+    const unsigned char* b = reinterpret_cast<unsigned char*>(dynar) + (bytes_ - 1);
+    std::vector<CircleArc> arcs(static_cast<size_t>(n));
+    for (int32_t s = 0; s < n; ++s)
+      if (!circle_arc(p + 9 * s, p + 9 * s + 3, p + 9 * s + 6, rr[s], (b[s] & 1u) != 0, &arcs[static_cast<size_t>(s)])) {
+        free_sweep_tables();
+        return kov::fail_quietly(status, 14);
+      }
+    std::vector<double> record = circle_patchwork(arcs);
+    free_sweep_tables();
+    const int32_t length = static_cast<int32_t>(record.size());
+    int32_t element = 0;
+    if (altes(base, &reals, &length, &element, handle) == 1) {
+      *handle = 0;
+      return kov::fail_quietly(status, 36);
+    }
+    std::memcpy(reinterpret_cast<double*>(base) + (element - 1), record.data(), sizeof(double) * record.size());
+    *index = element - 1;
+    *out2 = length;
+    return 0;
+  }
+  const int32_t rows = 6;
   int32_t area = 0, area_handle = 0;
   const int32_t size = rows * n;
   if (altes(dynar, &reals, &size, &area, &area_handle) == 1) {
