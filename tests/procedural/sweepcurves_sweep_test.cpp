@@ -275,4 +275,71 @@ TEST_F(SpineSweep, AGuideThatStopsBeforeTheSpineLosesItsCrossing) {
   EXPECT_LE(seen.back().spine[0], 4.0 + 1e-9) << "no section beyond the guide";
 }
 
+TEST_F(SpineSweep, AGuideRunningAgainstItsDirectionFoldsBack) {
+  // A guide taken as running with the sweep whose parameter falls along
+  // it: the next crossing lies behind the previous one, farther than the
+  // folding tolerance: 392, "REPLIEMENT", one station stored.
+  const Curve spine = polyline({{0, 0, 0}, {10, 0, 0}});
+  const Curve guide = polyline({{10, 1, 0}, {0, 1, 0}});
+  Run r = sweep(spine, {guide}, true);
+  ASSERT_EQ(r.limits_status, 0);
+  ASSERT_EQ(r.sides[0] & 1, 0) << "the limits see it running backward";
+  r.sides[0] = -1;
+  int32_t ranges[2] = {spine.range}, curves[2] = {spine.record, guide.record}, guide_ranges[1] = {guide.range};
+  int32_t ng = 1, nl = 0, laws[1] = {0}, npt = 2, nre = 0, nby = 0, request[7] = {1, 6, 1, 0, 0, 0, 0};
+  double tolerance = 1.0;
+  recorder(&tolerance, request);
+  crbx21(data, ranges, curves, curves + 1, guide_ranges, &ng, laws, &nl, r.arcs, r.addresses, r.parameters,
+         r.sides, r.closed, &npt, &nre, &nby, &r.stations, recorder, &tolerance, request, &r.sweep_class, &r.status);
+  EXPECT_EQ(r.status, 392);
+  EXPECT_TRUE(kov::test::traced(-6, "REPLIEMENT")) << kov::test::trace_dump();
+  EXPECT_EQ(r.stations, 1);
+  int32_t code = 0, severity = 0;
+  su2get(&code, &severity);
+  EXPECT_EQ(code, 392);
+  EXPECT_EQ(severity, 2);
+}
+
+TEST_F(SpineSweep, TheTablesGrowAtStation989AndKeepTheirStations) {
+  // A spine of 600 unit arcs: about two stations an arc. Storing station
+  // 989 resizes the tables (the capacity counter becomes 2); the stations
+  // before and after the growth are all kept.
+  const int arcs = 600;
+  std::vector<double> rec;
+  auto word = [&](int16_t a, int16_t b, int16_t c, int16_t d) {
+    rec.push_back(0.0);
+    kov::curves::set_header(rec.data(), static_cast<int>(rec.size()), {a, b, c, d});
+  };
+  auto box = [&](double lo, double hi) {
+    rec.push_back(0.0);
+    kov::curves::set_box(rec.data(), static_cast<int>(rec.size()), {static_cast<float>(lo), static_cast<float>(hi)});
+  };
+  auto build = [&](double y) {
+    rec.clear();
+    word(arcs, 111, 0, 0);
+    for (int a = 0; a < arcs; ++a) {
+      word(10, 2, 2, 0);
+      for (double c : {double(a), 1.0, y, 0.0, 0.0, 0.0}) rec.push_back(c);
+      box(a, a + 1);
+      box(y, y);
+      box(0, 0);
+    }
+    const int32_t element = m.curve(rec, kov::fx::range_record(1, 0.0, arcs, 1.0));
+    int32_t length = 0, record = 0, range = 0, third = 0, fourth = 0;
+    adrcrb(&element, &length, &record, &range, &third, &fourth);
+    return Curve{element, record, range};
+  };
+  const Curve spine = build(0.0), guide = build(1.0);
+  const Run r = sweep(spine, {guide});
+  ASSERT_EQ(r.status, 0) << kov::test::trace_dump();
+  ASSERT_GT(r.stations, 1000);
+  EXPECT_EQ(kov::word(utili3, 962), 2);
+  EXPECT_EQ(static_cast<int32_t>(seen.size()), r.stations);
+  for (int32_t s : {1, 500, 988, 989, 990, r.stations}) {
+    EXPECT_NEAR(stored(s, 1)[0], seen[static_cast<size_t>(s - 1)].p1[0], 1e-9) << s;
+    EXPECT_NEAR(stored(s, 1)[1], 1.0, 1e-12) << s;
+  }
+  EXPECT_NEAR(seen.back().spine[0], double(arcs), 1e-9);
+}
+
 }  // namespace
