@@ -13,6 +13,7 @@
 #include "kov/kovcurves.h"
 #include "kov/legacy.h"
 #include "kov/lxsyscomd.h"
+#include "kovcdbentity.h"
 #include "kovfixtures.h"
 #include "kovgeometry.h"
 #include "kovlxsystem.h"
@@ -38,11 +39,12 @@ struct Seen {
   double t;
   int32_t arc;
   V3 spine, p1, p2;
+  double law;
 };
 std::vector<Seen> seen;
 int fail_at = 0;
 int32_t recorder(double*, int32_t*) {
-  seen.push_back({real(1), word5(3), get(3), get(9), get(12)});
+  seen.push_back({real(1), word5(3), get(3), get(9), get(12), real(99)});
   if (fail_at != 0 && static_cast<int>(seen.size()) == fail_at) return 1;
   std::memcpy(&utili5[108], &utili5[8], 6 * sizeof(double));
   return 0;
@@ -340,6 +342,41 @@ TEST_F(SpineSweep, TheTablesGrowAtStation989AndKeepTheirStations) {
     EXPECT_NEAR(stored(s, 1)[1], 1.0, 1e-12) << s;
   }
   EXPECT_NEAR(seen.back().spine[0], double(arcs), 1e-9);
+}
+
+TEST_F(SpineSweep, ALawRidingOnTheSpineIsEvaluatedAtEveryStation) {
+  // A law of value 2 + 3 u over the spine's window, carried by the spine:
+  // every section after the first sees its value at the station.
+  const Curve spine = polyline({{0, 0, 0}, {10, 0, 0}});
+  const Curve guide = polyline({{0, 1, 0}, {10, 1, 0}});
+  std::vector<double> law(4 + 2 + 3, 0.0);
+  kov::curves::set_header(law.data(), 1, kov::curves::HeaderWord{1, 1, 1, 1});
+  law[1] = 1.0;
+  law[2] = 2.0;
+  kov::curves::set_header(law.data(), 4, kov::curves::HeaderWord{3, 2, 2, 0});
+  law[4] = 2.0;
+  law[5] = 3.0;
+  const int32_t carrier = m.element(15, 0, {kov::fx::Rec{2, law}});
+  int32_t address = 0, length = 0;
+  const int32_t two = 2;
+  ASSERT_EQ(adres1(&carrier, &two, &address, &length), 0);
+  Run r = sweep(spine, {guide}, true);
+  ASSERT_EQ(r.limits_status, 0);
+  // The law's entry runs on the spine, behind the guide.
+  r.arcs[1] = 1, r.parameters[1] = 0.0, r.sides[1] = -1;
+  r.arcs[2] = 1, r.parameters[2] = 0.0, r.arcs[3] = 1, r.parameters[3] = 1.0;
+  r.sides[2] = 0;
+  int32_t ranges[3] = {spine.range}, curves[3] = {spine.record, guide.record, spine.record};
+  int32_t guide_ranges[2] = {guide.range, spine.range};
+  int32_t ng = 1, nl = 1, laws[1] = {address}, npt = 2, nre = 0, nby = 0, request[7] = {1, 6, 1, 0, 0, 0, 0};
+  double tolerance = 1.0;
+  recorder(&tolerance, request);
+  crbx21(data, ranges, curves, curves + 1, guide_ranges, &ng, laws, &nl, r.arcs, r.addresses, r.parameters,
+         r.sides, r.closed, &npt, &nre, &nby, &r.stations, recorder, &tolerance, request, &r.sweep_class, &r.status);
+  ASSERT_EQ(r.status, 0) << kov::test::trace_dump();
+  ASSERT_GE(seen.size(), 4u);
+  for (size_t i = 1; i < seen.size(); ++i) EXPECT_NEAR(seen[i].law, 2.0 + 3.0 * seen[i].t, 1e-9) << i;
+  EXPECT_EQ(r.sweep_class, -1) << "a law that varies";
 }
 
 }  // namespace

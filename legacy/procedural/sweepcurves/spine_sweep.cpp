@@ -580,15 +580,6 @@ int32_t crbx21(double* base, int32_t* ranges, int32_t* curves, int32_t* curves1,
                 }
               }
               next_step = std::min(next_step, ratio);
-              if (is_law) {
-                int32_t st = 0;
-                if (!evaluate_law(k - w.ng, &st)) {
-                  if (st == -1) return fail(kLaw, status, stations);
-                  *status = st;
-                  trace("CRBX21;", 0);
-                  return 0;
-                }
-              }
               const double new_key = key(start_arcs[k - 1], start_parameters[k - 1]);
               const bool back = forward(k) ? new_key < prev_key : new_key > prev_key;
               if (back) {
@@ -597,6 +588,16 @@ int32_t crbx21(double* base, int32_t* ranges, int32_t* curves, int32_t* curves1,
                 start_arcs[k - 1] = prev_arc;
                 start_parameters[k - 1] = prev_t;
                 se::copy(found[k - 1], w.prev_point[k - 1]);
+              }
+            }
+            // A law entry's value at its new position.
+            if (is_law) {
+              int32_t st = 0;
+              if (!evaluate_law(k - w.ng, &st)) {
+                if (st == -1) return fail(kLaw, status, stations);
+                *status = st;
+                trace("CRBX21;", 0);
+                return 0;
               }
             }
           }
