@@ -250,6 +250,18 @@ TEST_F(SpineSweep, FailuresReportTheirStatusWithTheStationsStored) {
            &npt, &nre, &nby, &stations, recorder, &tolerance, request, &cls, &st);
     EXPECT_EQ(st, 23);
     EXPECT_TRUE(kov::test::traced(-11, "SPINE PONCTUELLE;"));
+    // A guide position on an arc its curve does not have: refused before
+    // anything is read or stored (23).
+    kov::test::traces().clear();
+    seen.clear();
+    int32_t bad[4] = {3, 1, 1, 0};
+    stations = 0;
+    crbx21(data, ranges, curves, curves + 1, guide_ranges, &ng, laws, &nl, bad, addresses, params, sides, closed,
+           &npt, &nre, &nby, &stations, recorder, &tolerance, request, &cls, &st);
+    EXPECT_EQ(st, 23);
+    EXPECT_TRUE(kov::test::traced(-14, "SPINE PONCTUELLE;"));
+    EXPECT_TRUE(seen.empty());
+    EXPECT_EQ(word5(429), 0) << "no table taken";
   }
 }
 

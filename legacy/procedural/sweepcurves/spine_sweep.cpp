@@ -338,6 +338,14 @@ int32_t crbx21(double* base, int32_t* ranges, int32_t* curves, int32_t* curves1,
   if (N > kMaxEntries - 2 || N < 0) return fail(kEmpty, status, stations);
   for (int32_t k = 1; k <= N; ++k) w.entry[k - 1] = record_at(curves1[k - 1]);
   kov::set_word(utili3, kEntriesWord, N);
+  // Positions outside their curves cannot be swept (nothing is read there).
+  {
+    const int32_t spine_arcs = arc_count(w.spine);
+    for (int32_t k = 1; k <= N + 2; ++k) {
+      const int32_t limit = k <= N ? arc_count(w.entry[k - 1]) : spine_arcs;
+      if (start_arcs[k - 1] < 1 || start_arcs[k - 1] > limit) return fail(kEmpty, status, stations);
+    }
+  }
   const double t2 = tl(2), t3 = tl(3), t12 = tl(12);
   w.pt = std::max(t12, std::min(t3 > 0.0 ? t2 / t3 : t2, 1e-9));
   const bool first_call = *stations == 0;
