@@ -391,4 +391,60 @@ TEST_F(SpineSweep, ALawRidingOnTheSpineIsEvaluatedAtEveryStation) {
   EXPECT_EQ(r.sweep_class, -1) << "a law that varies";
 }
 
+TEST_F(SpineSweep, AClosedSpineKeepsItsRangeAndTheSweepGoesRoundIt) {
+  // A square loop of four arcs as spine and a larger square loop as guide:
+  // both closed; no end planes, the window is the spine's own range, the
+  // guide starts where it crosses the plane at the spine's start, and the
+  // sweep goes round to the spine's end with a new group of stations at
+  // each corner.
+  auto loop = [&](double h) {
+    const std::vector<V3> p = {{-h, -h, 0}, {10 + h, -h, 0}, {10 + h, 10 + h, 0}, {-h, 10 + h, 0}, {-h, -h, 0}};
+    std::vector<double> rec;
+    auto word = [&](int16_t a, int16_t b, int16_t c, int16_t d) {
+      rec.push_back(0.0);
+      kov::curves::set_header(rec.data(), static_cast<int>(rec.size()), {a, b, c, d});
+    };
+    auto box = [&](double lo, double hi) {
+      rec.push_back(0.0);
+      kov::curves::set_box(rec.data(), static_cast<int>(rec.size()),
+                           {static_cast<float>(std::min(lo, hi)), static_cast<float>(std::max(lo, hi))});
+    };
+    word(4, 111, 0, 0);
+    for (int a = 0; a < 4; ++a) {
+      word(10, 2, 2, 0);
+      for (int c = 0; c < 3; ++c) {
+        rec.push_back(p[a][c]);
+        rec.push_back(p[a + 1][c] - p[a][c]);
+      }
+      for (int c = 0; c < 3; ++c) box(p[a][c], p[a + 1][c]);
+    }
+    const int32_t element = m.curve(rec, kov::fx::range_record(1, 0.0, 4, 1.0));
+    int32_t length = 0, record = 0, range = 0, third = 0, fourth = 0;
+    adrcrb(&element, &length, &record, &range, &third, &fourth);
+    return Curve{element, record, range};
+  };
+  const Curve spine = loop(0.0), guide = loop(1.0);
+  const Run limits = sweep(spine, {guide}, true);
+  ASSERT_EQ(limits.limits_status, 0);
+  EXPECT_NE(limits.sides[1] & 1, 0) << "the spine is closed";
+  EXPECT_NE(limits.closed[0] & 1, 0) << "the guide is closed";
+  EXPECT_EQ(limits.arcs[1], 1);
+  EXPECT_EQ(limits.arcs[2], 4);
+  EXPECT_NEAR(limits.parameters[1], 0.0, 1e-12);
+  EXPECT_NEAR(limits.parameters[2], 1.0, 1e-12);
+  EXPECT_EQ(limits.arcs[0], 1);
+  EXPECT_NEAR(limits.parameters[0], 1.0 / 12.0, 1e-9) << "the guide's point below the spine's start";
+  EXPECT_NE(limits.sides[0] & 1, 0);
+  const Run r = sweep(spine, {guide});
+  ASSERT_EQ(r.status, 0) << kov::test::trace_dump();
+  // The guide ends where it crosses the plane at the spine's end.
+  EXPECT_EQ(r.arcs[0], 4);
+  EXPECT_NEAR(seen.back().p1[0], -1.0, 1e-9);
+  EXPECT_NEAR(seen.back().p1[1], 0.0, 1e-9);
+  EXPECT_NEAR(seen.back().spine[0], 0.0, 1e-9);
+  EXPECT_NEAR(seen.back().spine[1], 0.0, 1e-9);
+  const unsigned char* list = reinterpret_cast<unsigned char*>(dynar) + 4 * (word5(423) - 1);
+  EXPECT_EQ(kov::load<int32_t>(list, 0), 4) << "a group from the start and one after each of three corners";
+}
+
 }  // namespace
