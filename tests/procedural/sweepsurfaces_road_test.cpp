@@ -252,4 +252,81 @@ TEST_F(SweepRoad, ACircleAboutALineThroughTwoGuidesGivesAHalfCylinder) {
   EXPECT_EQ(live(0), stacks + 2);
 }
 
+TEST_F(SweepRoad, TheCurveChainSetUpListsTheCurvesLawsAndSupportsOfTheRequest) {
+  // A chain of two curves, the first on a plane, the second on a line with
+  // junction code 3; the spine, a guide and a point of role 3; a role-8 law
+  // on the spine and its reference plane.
+  const int32_t spine = segment({0, 0, 0}, {10, 0, 0});
+  const int32_t guide = segment({0, 2, 0}, {10, 2, 0});
+  const int32_t c1 = segment({0, 0, 0}, {0, 2, 0}), c2 = segment({10, 0, 0}, {10, 2, 0});
+  const int32_t plane = m.plane({0, 0, 0}, {0, 1, 0}, {0, 0, 1});
+  const int32_t line = m.line({10, 0, 0}, {0, 1, 0}, 0.0, 2.0);
+  const int32_t point = m.point({5, 1, 0});
+  std::vector<double> w(5 + 14, 0.0);
+  cv::set_header(w.data(), 1, cv::HeaderWord{1, 1, 1, 1});
+  w[1] = 1.0;
+  w[2] = 2.0;
+  cv::set_header(w.data(), 4, cv::HeaderWord{2, 1, 2, 0});
+  w[4] = 0.5;
+  const int32_t law = m.tree(15, 0, {kov::fx::Son{spine}}, {kov::fx::Rec{2, w}});
+  const int32_t off_law = m.tree(15, 0, {kov::fx::Son{guide}}, {kov::fx::Rec{2, w}});
+  for (const bool on_spine : {true, false}) {
+    Pile profile(20), reference(12);
+    const int32_t head[5] = {7, 0, 0, 0, 0}, e1[5] = {m.id(c1), m.id(plane), 10, 1, 0},
+                  e2[5] = {m.id(c2), m.id(line), 3, 1, 0};
+    profile.push(head);
+    profile.push(e1);
+    profile.push(e2);
+    reference.ref(m.id(spine), 1);
+    reference.ref(m.id(guide), 2);
+    reference.ref(m.id(point), 3);
+    reference.ref(m.id(on_spine ? law : off_law), 8);
+    reference.ref(m.id(plane), 15);
+    s2iraz();
+    int32_t state[9] = {7, 1, -1, -1, -1, -1, -1, -1, -1}, count = -1, st = -1, tables[3] = {0, 0, 0};
+    int8_t sides[31];
+    std::memset(sides, -1, sizeof sides);
+    int32_t crvrecs[31], ranges[31], elements[31], laws[31];
+    const int32_t r = s2vini(state, &reference.handle, &profile.handle, &count, sides, crvrecs, ranges, elements,
+                             laws, tables, &st);
+    if (!on_spine) {
+      EXPECT_EQ(r, 1);
+      EXPECT_EQ(st, 4161);
+      EXPECT_EQ(kov::gm::get(kov::gm::kIntFirst), m.id(off_law));
+      EXPECT_EQ(kov::gm::get(kov::gm::kIntFirst + 2), m.id(spine));
+      s2mraz();
+      continue;
+    }
+    ASSERT_EQ(r, 0) << st;
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(std::vector<int32_t>(state + 2, state + 9), (std::vector<int32_t>{1, 1, 0, 1, 1, 0, 1}));
+    EXPECT_EQ(elements[0], m.id(spine));
+    EXPECT_EQ(elements[1], m.id(guide));
+    EXPECT_EQ(elements[2], m.id(point));
+    // The point as a one-arc space curve at its place.
+    const double* rec = kov::shw::record(crvrecs[2]);
+    EXPECT_EQ(cv::field(rec, 1, 1), 1);
+    EXPECT_EQ(cv::field(rec, 1, 2), cv::kSpaceCurve);
+    EXPECT_EQ(rec[2], 5.0);
+    EXPECT_EQ(rec[3], 1.0);
+    EXPECT_EQ(ranges[2], crvrecs[2] - 3);
+    // The law of the spine, then the reference's zero law.
+    const double* l = kov::shw::record(laws[0]);
+    EXPECT_EQ(l[4], 0.5);
+    const double* z = kov::shw::record(laws[1]);
+    EXPECT_EQ(cv::field(z, 1, 2), 3);
+    // Supports: the plane (code 2, its normal), the line (code 1, its
+    // direction) with its junction code in the second column.
+    const int32_t* support = reinterpret_cast<const int32_t*>(dynar) + (tables[0] - 1);
+    const double* direction = reinterpret_cast<const double*>(dynar) + (tables[1] - 1);
+    EXPECT_EQ(support[0], 2);
+    EXPECT_EQ(support[1], 1);
+    EXPECT_EQ(tables[2], tables[0] + 2);
+    EXPECT_EQ(support[3], 3);
+    EXPECT_NEAR(std::fabs(direction[0]), 1.0, 1e-12) << "the plane's normal";
+    EXPECT_NEAR(direction[4], 1.0, 1e-12) << "the line's direction";
+    s2mraz();
+  }
+}
+
 }  // namespace
