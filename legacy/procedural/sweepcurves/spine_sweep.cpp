@@ -405,7 +405,13 @@ int32_t crbx21(double* base, int32_t* ranges, int32_t* curves, int32_t* curves1,
   // 4. The tables and the first station.
   if (first_call) {
     kov::set_word(utili3, kCapacityWord, 1);
+    // A new sweep: tables and a group list left by an earlier one go.
     free_tables();
+    {
+      int32_t group = kov::word(utili5, 433);
+      if (group != 0) detes(&group);
+      kov::set_word(utili5, 433, 0);
+    }
     if (!size_table(kPointsWord, kPointsHandle, 3, (3000 * npt + 1) * (npt > 0 ? 1 : 0))) {
       free_tables();
       return fail(Failure{"ALLOCATION;", -1, 36, 3}, status, stations);
