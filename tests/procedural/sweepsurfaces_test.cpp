@@ -234,7 +234,7 @@ TEST_F(Sweep, DecisionTableMatchesCountsAndTheMarker) {
   const int32_t one_guide[7] = {1, 0, 0, 0, 0, 0, 0};
   s2case(one_guide, &circle, &cls, results);
   EXPECT_EQ(cls, 2);
-  const int32_t two_guides[7] = {2, 0, 0, 0, 0, 0, 0};
+  const int32_t two_guides[7] = {2, 0, 1, 0, 0, 0, 0};  // about a centre curve
   s2case(two_guides, &circle, &cls, results);
   EXPECT_EQ(results[1], 1);  // the one-guide row is rejected by its excess
   EXPECT_EQ(cls, 1);
@@ -576,14 +576,14 @@ TEST_F(Sweep, RequestsThatThePendingStepsCannotFinishFailWithTheirStatus) {
   struct Case {
     int32_t kind, axis, status;
   };
-  // The sweep road of a segment ends at the sweep along the spine, still
-  // pending (3999), after the section procedure made the first section; a
-  // curve profile's first section finds no plane direction in a station
-  // the sweep never computed (4133). A placed profile
-  // curve is copied under the inverse placement (a rotation: an isometric
-  // copy, which succeeds, its geometry copied with it) and goes the same
-  // way (4133).
-  for (const Case& c : {Case{1, 0, 3999}, Case{6, identity_axis(), 4133}, Case{6, turned, 4133}}) {
+  // A curve profile's first section is made from the laws at the guides'
+  // starts, and its sweep reaches the assembly from placed sections, which
+  // reads no section points from the profile's table (14). A placed
+  // profile curve is copied under the inverse placement (the identity or
+  // a rotation: an isometric copy, which succeeds, its geometry copied
+  // with it) and goes the same way.
+  // (A segment's sweep road is followed whole in sweepsurfaces_road_test.)
+  for (const Case& c : {Case{6, identity_axis(), 14}, Case{6, turned, 14}}) {
     Pile profile(8), reference(12), context(8);
     profile.profile(c.kind, c.kind == 6 ? m.id(profile_curve) : 0, c.kind == 6 ? m.id(c.axis) : 0);
     reference.ref(m.id(spine), 1);

@@ -17,11 +17,6 @@ int32_t adrcrg(const int32_t*, const int32_t*, int32_t*, int32_t*, int32_t*, int
 int32_t wsddob(const double*, const int32_t*, int32_t*, double*, int32_t* status) {
   return refuse("WSDDOB  ", status);
 }
-int32_t wlcofi(kov_geo_frame_proc, int8_t*, int32_t*, double*, int32_t*, double*, int32_t*, int32_t*, int32_t*,
-               int32_t*, int32_t*, int8_t*, double*, int8_t*, unsigned char*, int32_t*, int32_t*, int32_t*, int32_t*,
-               int32_t* status) {
-  return refuse("WLCOFI  ", status);
-}
 int32_t cbinit(const int32_t*, const double*, const int32_t*, const int32_t*, const int32_t*, const int32_t*,
                const int32_t*, const int8_t*, const double*, const double*, double*) {
   refuse("CBINIT  ", nullptr);

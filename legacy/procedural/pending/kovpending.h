@@ -62,15 +62,6 @@ KOV_API int32_t wlptrs(double* stations, const int32_t* count, const int32_t* ca
                        const int32_t* k, int32_t* handle, int32_t* index, int32_t* status);
 
 // ---- subsystem 14 (curves, sections and frames)
-KOV_API int32_t limx22(double* base, int32_t* ranges, int32_t* curves, int32_t* curves1, int32_t* ranges1,
-                       int32_t* ncurves, int32_t* laws, int32_t* nlaws, double* span, int32_t* start_arcs,
-                       int32_t* start_addresses, double* start_parameters, int8_t* sides, int8_t* closed,
-                       int32_t* status);
-KOV_API int32_t crbx21(double* base, int32_t* ranges, int32_t* curves, int32_t* curves1, int32_t* ranges1,
-                       int32_t* ncurves, int32_t* laws, int32_t* nlaws, int32_t* start_arcs,
-                       int32_t* start_addresses, double* start_parameters, int8_t* sides, int8_t* closed,
-                       int32_t* w2, int32_t* w3, int32_t* w4, int32_t* stations, kov_section_proc proc,
-                       double* tolerance, int32_t* request, int32_t* sweep_class, int32_t* status);
 KOV_API int32_t surspn(const int32_t* spine, const int32_t* window, const void* box, int32_t* arc,
                        double* parameter, int32_t* status);
 // Conic frames fitted by least squares: the frame callback's arguments,

@@ -8,6 +8,7 @@
 #include "kov/kovcurves.h"
 #include "kovcdbentity.h"
 #include "kovgeometry.h"
+#include "kovgeometry_sweeps.h"
 #include "kovlxmaths.h"
 #include "kovlxsystem.h"
 #include "kovpending.h"
@@ -60,16 +61,28 @@ void free_surface() {
   d.surface_index = 0;
 }
 
-// Swaps entries i and j of every per-curve array.
+// The sweep's tables (`utili5` words 429-435: the stations' points, reals
+// and bytes, the assembly's tables and the group list), given back when a
+// request ends before its assembly took them.
+void free_sweep_tables() {
+  for (int w = 429; w <= 435; ++w) {
+    int32_t h = u5_word(w);
+    if (h != 0) detes(&h);
+    set_u5_word(w, 0);
+  }
+}
+
+// Swaps guides i and j of every per-curve array: the curve lists hold the
+// spine at position 0, the limits the guides from position 0.
 void swap_guides(int i, int j) {
   std::swap(d.crvrecs[i], d.crvrecs[j]);
   std::swap(d.ranges[i], d.ranges[j]);
   std::swap(d.elements[i], d.elements[j]);
-  std::swap(d.start_arcs[i], d.start_arcs[j]);
-  std::swap(d.start_addresses[i], d.start_addresses[j]);
-  std::swap(d.start_parameters[i], d.start_parameters[j]);
-  std::swap(d.sides[i], d.sides[j]);
-  std::swap(d.closed[i], d.closed[j]);
+  std::swap(d.start_arcs[i - 1], d.start_arcs[j - 1]);
+  std::swap(d.start_addresses[i - 1], d.start_addresses[j - 1]);
+  std::swap(d.start_parameters[i - 1], d.start_parameters[j - 1]);
+  std::swap(d.sides[i - 1], d.sides[j - 1]);
+  std::swap(d.closed[i - 1], d.closed[j - 1]);
   for (int k = 0; k < 3; ++k) std::swap(u5_real(9 + k), u5_real(12 + k));
 }
 
@@ -135,6 +148,34 @@ int32_t define_and_store(const int32_t* result, int32_t* status, int32_t severit
     *status = p == 1 ? 200 : 198;
     params({*result});
     return 2;
+  }
+  return 0;
+}
+
+// The laws at their entries' start positions, into the section work area
+// as the sweep leaves them at every station (plain values from real 99,
+// the normals of the references from real 93), so that the first section
+// reads the laws of the first station. Answers 1 when a law cannot be
+// evaluated there.
+int32_t first_station_laws() {
+  int32_t normals = 1;
+  for (int32_t j = 1; j <= d.nlaws; ++j) {
+    const int32_t k = d.ncurves + j;
+    double value[32];
+    int32_t kind = 0, work = 0, st = 0;
+    double step = 0.0;
+    const int32_t zero = 0;
+    disloi(at(d.laws[j - 1]), &d.start_arcs[k - 1], &d.start_parameters[k - 1], &zero, value, &kind, &work, &step);
+    if (kind == 1) {
+      u5_real(98 + j) = value[0];
+    } else if (kind == 3) {
+      const int32_t index = normals++;
+      if (s2xnor(&index, at(d.crvrecs[k]), &d.start_arcs[k - 1], &d.start_parameters[k - 1], &zero, &zero,
+                 &u5_real(93 + 3 * (index - 1)), &st) == 1)
+        return 1;
+    } else {
+      return 1;
+    }
   }
   return 0;
 }
@@ -278,7 +319,7 @@ int32_t s2hcal(const int32_t* context, const int32_t* result_mode, const int32_t
         }
         if (*kind == kCircle && yes(u5_byte(852)) && d.ncurves >= 2) swap_guides(1, 2);
         if (*tolerance == 0.0) *tolerance = tol(2) * (*kind == kSegment ? 1000.0 : 10.0);
-        if (omnus1(tolerance, d.request) == 1) {
+        if (first_station_laws() == 1 || omnus1(tolerance, d.request) == 1) {
           *status = 4133;
           end = kE4;
           break;
@@ -679,6 +720,7 @@ int32_t s2hcal(const int32_t* context, const int32_t* result_mode, const int32_t
   };
   auto clean_up = [&](int32_t* s) {
     s2mraz();
+    free_sweep_tables();
     free_bytes();
     if (d.points_handle != 0) detes(&d.points_handle);
     free_surface();

@@ -57,17 +57,23 @@ void erase(int32_t context, int32_t& element) {
   element = 0;
 }
 
+// Erases a temporary curve whole: its geometry, the member of the chain
+// it heads, then the curve element itself, so that no record of either
+// outlives the set-up.
+void erase_curve(int32_t context, int32_t& element) {
+  if (element == 0) return;
+  const int32_t chain = 122, start = 0;
+  int32_t geometry = 0;
+  if (lecchn(&chain, &element, &start, &geometry) == 0 && geometry != 0 && geometry != element)
+    erase(context, geometry);
+  erase(context, element);
+}
+
 // One-piece law of n coefficients into the table of slot s.
 void make_law(int s, const double* coefficients, int32_t n, int32_t spine_range) {
   colon(coefficients, at(spine_range), &n, slot_table(s));
 }
 
-bool is_identity(const double* m) {
-  static constexpr double kId[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
-  for (int k = 0; k < 12; ++k)
-    if (std::fabs(m[k] - kId[k]) > 1e-12) return false;
-  return true;
-}
 
 }  // namespace
 
@@ -95,11 +101,11 @@ int32_t s2mini(const int32_t* context, int32_t* request, const int32_t* referenc
   };
   auto failure = [&](int32_t s) {
     *status = s;
-    erase(*context, su.transformed);
+    erase_curve(*context, su.transformed);
     for (int32_t k = su.ntransformations - 1; k >= 0; --k) erase(*context, su.transformations[k]);
     su.ntransformations = 0;
     restore();
-    erase(*context, su.to_erase);
+    erase_curve(*context, su.to_erase);
     if (su.curve_table != 0) detes(&su.curve_table);
     int32_t diag = s;
     bftier(&diag, "S2MINI  ", 8);
@@ -342,15 +348,7 @@ int32_t s2mini(const int32_t* context, int32_t* request, const int32_t* referenc
     }
     int32_t curve_length = 0;
     loncrb(at(crv), &curve_length);
-    if (is_identity(matrix) && scale == 1.0) {
-      // An identity placement leaves the curve as it is: its copy is the
-      // section, with no transformation to apply.
-      if (take_table(11, false, curve_length + 53) == 1) return failure(36);
-      double* t = slot_table(11);
-      std::memcpy(t, at(range), 3 * sizeof(double));
-      resmat(at(crv), &curve_length, t + 3, &st);
-      descriptor[0] = reg().slot[10][0];
-    } else {
+    {
       int32_t type = 3, count = curve_length + 55, index = 0;
       if (altes(dynar, &type, &count, &index, &su.curve_table) == 1) return failure(36);
       double* t = reinterpret_cast<double*>(dynar) + (index - 1);
@@ -385,7 +383,7 @@ int32_t s2mini(const int32_t* context, int32_t* request, const int32_t* referenc
       int32_t cid = identifier_of(su.to_erase);
       if (gscgcv(context, &cid, &apply, &result, status) == 1) return failure(*status);
       giucnz(&result, &su.transformed, &st);
-      erase(*context, su.to_erase);
+      erase_curve(*context, su.to_erase);
       if (adrspn(&su.transformed, &elrec, &crv, &range, &ana, &st) == 1) return failure(1994);
       loncrb(at(crv), &curve_length);
       if (take_table(11, false, curve_length + 53) == 1) return failure(36);
@@ -393,7 +391,7 @@ int32_t s2mini(const int32_t* context, int32_t* request, const int32_t* referenc
       std::memcpy(c, at(range), 3 * sizeof(double));
       resmat(at(crv), &curve_length, c + 3, &st);
       descriptor[0] = reg().slot[10][0];
-      erase(*context, su.transformed);
+      erase_curve(*context, su.transformed);
       for (int32_t k = su.ntransformations - 1; k >= 0; --k) erase(*context, su.transformations[k]);
       su.ntransformations = 0;
       detes(&su.curve_table);

@@ -49,7 +49,7 @@ constexpr int16_t kRows[37][7] = {
     {0, 1, 0, 0, 0, 1, 0},  // 13 role-3 curve and role-6 surface
     {0, 0, 1, 0, 0, 1, 0},  // 14 role-4 curve and role-6 surface
     // CIRCLE: same roles as SEGMENT
-    {2, 0, 0, 0, 0, 0, 0},  //  1 circle through two guides
+    {2, 0, 1, 0, 0, 0, 0},  //  1 circle through two guides about a role-4 centre curve
     {1, 0, 0, 0, 0, 0, 0},  //  2 one guide
     {1, 1, 0, 0, 0, 0, 0},  //  3 guide and middle curve
     {1, 0, 0, 0, 2, 0, 1},  //  4 two role-8 laws and a reference plane

@@ -47,6 +47,36 @@ KOV_API int32_t crus1(double* tolerance, int32_t* data);
 KOV_API int32_t cerus(int32_t* data);
 KOV_API int32_t cerus1(double* tolerance, int32_t* data);
 
+// ------------------------------------------------------- sweep along the spine
+// Section procedure of the sweep: (surface tolerance, request record);
+// result 1 when the station's section cannot be made.
+typedef int32_t (*kov_section_proc)(double* tolerance, int32_t* request);
+// Limits at the spine's ends (data, spine range, spine, guide curves,
+// guide ranges, NA guides, laws, NB law curves, span out, start arcs,
+// arc addresses and parameters out (the spine window at NA + NB + 1 and
+// + 2), side flags out (the spine closed behind them), closed flags out,
+// status): each guide's start on the spine's start plane, the window the
+// guides cover, the first station's spine point, tangent and guide points
+// in `utili5`. Status 245 when the limits cannot be settled. Result 0.
+KOV_API int32_t limx22(double* base, int32_t* ranges, int32_t* curves, int32_t* curves1, int32_t* ranges1,
+                       int32_t* ncurves, int32_t* laws, int32_t* nlaws, double* span, int32_t* start_arcs,
+                       int32_t* start_addresses, double* start_parameters, int8_t* sides, int8_t* closed,
+                       int32_t* status);
+// The sweep of a window of the spine (22 arguments: data, spine range,
+// spine, entry curves, guide ranges, NG, laws, NL, entry arcs, arc
+// addresses and parameters (window at N + 1, N + 2), direction flags,
+// closed flags, points, reals and bytes per station, station counter,
+// section procedure and its two arguments, sweep class, status): stations
+// on the window, each guide tracked to the station's normal plane, the
+// section procedure called and its output appended to the sweep tables
+// (`utili5` words 419-421, handles 429-431; group list word 423). Status
+// 23, 36 (severity 3), 392, 393, 394 (severity 2). Result 0.
+KOV_API int32_t crbx21(double* base, int32_t* ranges, int32_t* curves, int32_t* curves1, int32_t* ranges1,
+                       int32_t* ncurves, int32_t* laws, int32_t* nlaws, int32_t* start_arcs,
+                       int32_t* start_addresses, double* start_parameters, int8_t* sides, int8_t* closed,
+                       int32_t* w2, int32_t* w3, int32_t* w4, int32_t* stations, kov_section_proc proc,
+                       double* tolerance, int32_t* request, int32_t* sweep_class, int32_t* status);
+
 // ------------------------------------------------------- plane crossing
 // The crossing of window W of curve record C with the plane of frame PLANE
 // (origin, u, v) nearest to REF: its arc, local parameter and point. Status

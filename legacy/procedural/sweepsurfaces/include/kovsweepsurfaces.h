@@ -287,6 +287,20 @@ KOV_API int32_t verdor(double* surface, int32_t* code);
 // Types 25, 47 fold to 5 and 46, 12 to 3, the subtype := minus the type
 // given. Result 0.
 KOV_API int32_t s2switp(int32_t* type, int32_t* subtype);
+// Set-up of a curve-chain request (state record: words 3-6 the counts of
+// roles 1, 2, 5, 3, words 7 and 8 of the role-8 and role-11 laws, word 9
+// the junction flag of the first curve): the support codes and junction
+// codes of the chain's curves (a table of 2N 4-byte words in register
+// slot 5) and their directions (3N reals, slot 6), each curve recorded in
+// the guide saved pile; the spine at list position 0 and the curves of
+// roles 2, 5, 3 behind it (points as one-arc curves in slots 3 and 4), the
+// laws of roles 8 and 11 (carried by the spine, else 4161) and the
+// references of the role-8 laws. Tables out: the 4-byte index of the
+// support table, the index of the direction table, the 4-byte index of
+// the support table's second column. Statuses 199, 196, 36, 1994, 4161.
+KOV_API int32_t s2vini(int32_t* state, const int32_t* reference, const int32_t* profile, int32_t* count,
+                       int8_t* sides, int32_t* crvrecs, int32_t* ranges, int32_t* elements, int32_t* laws,
+                       int32_t* tables, int32_t* status);
 
 // ------------------------------------------------------ linear equations
 // n equations in k unknowns (A n x k by columns, n >= k): b's first k

@@ -1,0 +1,44 @@
+// Services of the sweep along a spine: laws evaluated along a curve, the
+// crossings of a curve record with a plane, the projection of a point on a
+// curve window, the group list of the sweep's stations, and the assembly of
+// a ruled sweep from its stations' segment frames.
+#pragma once
+
+#include <cstdint>
+
+#include "kovgeometry.h"
+
+// Value of every component (at most 32) of a law at the position (arc, t)
+// of the curve it rides on (global parameter arc + t on the law's
+// breakpoints), kind 1 for a plain value and 3 for a law of three
+// components (a normal to be completed by the caller); step := the law
+// arc's sample step in the curve's parameter; the position is not moved.
+// Kind 0 (a failure) for a record of no arc. Result 0.
+KOV_GEO_API int32_t disloi(const double* law, int32_t* arc, double* t, const int32_t* zero, double* value,
+                           int32_t* kind, int32_t* work, double* step);
+// Value of the first component of a law at (arc, t) (order 0 only): status
+// 0, 1 when the position lies outside the law's range (the value at the
+// nearer end), 186 a record of no arc. Result 0.
+KOV_GEO_API int32_t evaloi(const double* law, const int32_t* arc, const double* t, const int32_t* order,
+                           double* value, int32_t* status);
+// Crossings of the arcs of a curve record with the plane of a frame
+// (origin, u, v by columns), arc by arc in increasing parameter: arcs and
+// local parameters, at most `capacity`. Result 0 (status 186 a frame that
+// spans no plane).
+KOV_GEO_API int32_t xplcrv(const double* frame, const double* curve, const int32_t* capacity, int32_t* arcs,
+                           double* parameters, int32_t* count, int32_t* status);
+// As xplcrv for the arcs first to last, points closer to the plane than
+// the tolerance counting as on it; the flag is not read. Result 0.
+KOV_GEO_API int32_t xplcrl(const double* frame, const double* curve, const double* tolerance, const int32_t* flag,
+                           const int32_t* first, const int32_t* last, int32_t* arcs, double* parameters,
+                           int32_t* count, const int32_t* capacity);
+// Foot of the perpendicular from a point on the window (arc range record)
+// of a curve record: local parameter, arc (0 when no foot lies in the
+// window), point and unit tangent there. Result 0.
+KOV_GEO_API int32_t kuipor(const double* point, const double* curve, const double* limits, double* t,
+                           int32_t* arc, double* foot, double* tangent);
+// Appends a station to the group list of the sweep (a group of stations
+// starts there): 4-byte integers in `dynar` at the element index of
+// `utili5` word 423, handle in word 433; count, then each group's first
+// station. Status 36 when the table is refused. Result 0.
+KOV_GEO_API int32_t crefic(const int32_t* station, int32_t* status);

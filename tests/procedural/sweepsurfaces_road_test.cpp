@@ -1,0 +1,332 @@
+// Whole sweep requests through the entry on fixture models: the limits at
+// the spine's ends, the sweep along the spine with its sections, the
+// assembly of the stations into a surface, its definition and the stacks
+// handed back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "cdbtable.h"
+#include "kov/gmacer.h"
+#include "kov/kovcurves.h"
+#include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
+#include "kovcdbentity.h"
+#include "kovfixtures.h"
+#include "kovgeometry.h"
+#include "kovlxsystem.h"
+#include "kovsweepsurfaces.h"
+#include "poolcount.h"
+#include "tracehook.h"
+
+using kov::fx::Arc;
+using kov::fx::Model;
+using kov::fx::verify;
+namespace cv = kov::curves;
+
+namespace {
+
+int32_t live(int32_t pool) { return kov::test::pool_blocks(pool); }
+
+int32_t elements_of_type(int32_t type) {
+  int32_t n = 0;
+  for (auto& [number, e] : kov::cdb::table()) {
+    int32_t t = 0, s = 0, num = number;
+    if (lectyp(&num, &t, &s) == 0 && (t == type || (t == 232 && s == type))) ++n;
+  }
+  return n;
+}
+
+struct Pile {
+  int32_t handle = 0;
+  explicit Pile(int32_t length) {
+    int32_t st = 0;
+    gusini(&length, &handle, &st);
+  }
+  // Takes over a stack made elsewhere.
+  static Pile adopt(int32_t h) {
+    Pile p;
+    p.handle = h;
+    return p;
+  }
+  Pile() = default;
+  Pile(Pile&& o) noexcept : handle(o.handle) { o.handle = 0; }
+  Pile(const Pile&) = delete;
+  ~Pile() {
+    int32_t st = 0;
+    if (handle != 0) gusend(&handle, &st);
+  }
+  void push(const void* element) {
+    int32_t position = 0, st = 0;
+    guspus(&handle, element, &position, &st);
+  }
+  void ref(int32_t id, int32_t role, int32_t count = 1) {
+    const int32_t e[3] = {id, role, count};
+    push(e);
+  }
+  int32_t count() const {
+    int32_t length = 0, n = -1, h = handle;
+    infpil(&h, &length, &n);
+    return n;
+  }
+};
+
+// Point of patch (i, j) of a patchwork record at local (u, v).
+std::array<double, 3> patch_point(const double* rec, int i, int j, double u, double v) {
+  const int rows = cv::field(rec, 1, 1), columns = cv::field(rec, 1, 2);
+  int w = cv::kSurfaceFirstPatch;
+  for (int k = 0; k < (i - 1) * columns + (j - 1); ++k) w += cv::field(rec, w, 1);
+  (void)rows;
+  const int nu = cv::field(rec, w, 2), nv = cv::field(rec, w, 3);
+  const double* x = rec + (w - 1) + (cv::kPatchCoefficients - 1);
+  std::array<double, 3> p{};
+  for (int c = 0; c < 3; ++c) {
+    double s = 0.0;
+    for (int b = nv - 1; b >= 0; --b) {
+      double r = 0.0;
+      for (int a = nu - 1; a >= 0; --a) r = r * u + x[c * nu * nv + a + nu * b];
+      s = s * v + r;
+    }
+    p[c] = s;
+  }
+  return p;
+}
+
+class SweepRoad : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    inikovlx();
+    m.tolerance_set({1e-3, 1e-3, 1e4, 1e-6, 1e-4, 1e-9, 0.1, 0, 0, 1e-3, 0, 1e-9, 1e-2, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                     0, 0, 0, 0, 0});
+  }
+  void TearDown() override { EXPECT_EQ(verify(), std::vector<std::string>{}); }
+
+  int32_t segment(const kov::fx::Vec3& a, const kov::fx::Vec3& b) {
+    return m.curve(kov::fx::curve_record({Arc{{a[0], b[0] - a[0]}, {a[1], b[1] - a[1]}, {a[2], b[2] - a[2]}}}),
+                   kov::fx::range_record(1, 0.0, 1, 1.0));
+  }
+  // The surface record of the newest element of a result stack.
+  std::vector<double> surface_of(int32_t result) {
+    int32_t length = 0, count = 0, id = 0;
+    infpil(&result, &length, &count);
+    lecpil(&result, &count, &id);
+    int32_t element = 0, st = 0;
+    giucnz(&id, &element, &st);
+    int32_t word = 0, address = 0, nu = 0, nv = 0;
+    if (adrsur(&element, &word, &address, &nu, &nv) != 1) return {};
+    const double* rec = kov::shw::record(address);
+    return std::vector<double>(rec, rec + word);
+  }
+
+  Model m;
+  int32_t ctx = 0;
+};
+
+TEST_F(SweepRoad, SegmentsSweptBetweenTheirGuidesGiveTheRuledSurfaceOfTheSectionEnds) {
+  // The section of each station runs from the first guide's point: to the
+  // spine's point for a guide and a reference plane (class 1), to twice
+  // the second guide's distance for two guides, the second being the
+  // middle (class 6). The surface's corners are the section ends at the
+  // spine's ends; the surface tolerance given back is 0.001 x 1000.
+  const int32_t spine = segment({0, 0, 0}, {10, 0, 0});
+  const int32_t g1 = segment({0, 1, 0}, {10, 1, 0});
+  const int32_t g2 = segment({0, 2, 0}, {10, 2, 0});
+  const int32_t plane = m.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  struct Case {
+    int32_t second, second_role;
+    double y0, y1;  // the section from y0 to y1
+  };
+  for (const Case& c : {Case{plane, 15, 1.0, 0.0}, Case{g2, 2, 1.0, 3.0}}) {
+    Pile profile(8), reference(12);
+    const int32_t kind[2] = {1, 0};
+    profile.push(kind);
+    reference.ref(m.id(spine), 1);
+    reference.ref(m.id(g1), 2);
+    reference.ref(m.id(c.second), c.second_role);
+    const int32_t surfaces = elements_of_type(5), stacks = live(0), tables = live(1);
+    const int32_t mode = 2;
+    int32_t handle = 0, result = -1, flag = -1, secondary = -1, st = -1;
+    EXPECT_EQ(gsscc2(&ctx, &profile.handle, &reference.handle, &handle, &mode, &result, &flag, &secondary, &st), 0);
+    EXPECT_EQ(st, 0) << c.second_role;
+    EXPECT_EQ(secondary, 0);
+    EXPECT_EQ(elements_of_type(5), surfaces + 1);
+    ASSERT_NE(result, 0);
+    Pile results = Pile::adopt(result);
+    EXPECT_EQ(results.count(), 1);
+    const std::vector<double> s = surface_of(results.handle);
+    ASSERT_FALSE(s.empty());
+    const int rows = cv::field(s.data(), 1, 1), columns = cv::field(s.data(), 1, 2);
+    ASSERT_GE(rows, 1);
+    ASSERT_EQ(columns, 1);
+    const std::array<std::array<double, 3>, 4> corners = {
+        patch_point(s.data(), 1, 1, 0, 0), patch_point(s.data(), 1, 1, 0, 1), patch_point(s.data(), rows, 1, 1, 0),
+        patch_point(s.data(), rows, 1, 1, 1)};
+    const std::array<std::array<double, 3>, 4> ends = {{{0, c.y0, 0}, {0, c.y1, 0}, {10, c.y0, 0}, {10, c.y1, 0}}};
+    for (int k = 0; k < 4; ++k)
+      for (int i = 0; i < 3; ++i) EXPECT_NEAR(corners[k][i], ends[k][i], 1e-9) << k << " " << i;
+    // Every patch lies in the strip of the sections, stations in order.
+    double x = -1.0;
+    for (int i = 1; i <= rows; ++i) {
+      for (double u : {0.0, 0.5, 1.0})
+        for (double v : {0.0, 0.5, 1.0}) {
+          const auto p = patch_point(s.data(), i, 1, u, v);
+          EXPECT_NEAR(p[2], 0.0, 1e-9);
+          EXPECT_NEAR(p[1], c.y0 + v * (c.y1 - c.y0), 1e-9);
+        }
+      const double xi = patch_point(s.data(), i, 1, 0, 0)[0];
+      EXPECT_GT(xi, x);
+      x = xi;
+    }
+    // The new context stack holds the surface tolerance.
+    ASSERT_NE(handle, 0);
+    Pile back = Pile::adopt(handle);
+    ASSERT_EQ(back.count(), 1);
+    double tolerance = 0.0;
+    int32_t empty = 0;
+    guspop(&back.handle, &tolerance, &empty, &st);
+    EXPECT_EQ(tolerance, 1.0);
+    EXPECT_EQ(live(0), stacks + 2);
+    EXPECT_LE(live(1), tables + 4);  // the kind caches of the curves, the surface's record
+  }
+}
+
+TEST_F(SweepRoad, ACircleAboutALineThroughTwoGuidesGivesAHalfCylinder) {
+  // CIRCLE of class 1: the arc of each station runs through the two
+  // guides' points about the centre curve's point; the guides run with the
+  // spine and change places before the sweep (with their limits, so that
+  // the sweep follows them to the spine's end). About the spine with the
+  // guides at y = 1 and y = -1: a half cylinder of radius 1, its points at
+  // the radius within the surface tolerance (0.001 x 10).
+  const int32_t spine = segment({0, 0, 0}, {10, 0, 0});
+  const int32_t g1 = segment({0, 1, 0}, {10, 1, 0});
+  const int32_t g2 = segment({0, -1, 0}, {10, -1, 0});
+  Pile profile(8), reference(12);
+  const int32_t kind[2] = {2, 0};
+  profile.push(kind);
+  reference.ref(m.id(spine), 1);
+  reference.ref(m.id(g1), 2);
+  reference.ref(m.id(g2), 2);
+  reference.ref(m.id(spine), 4);
+  const int32_t surfaces = elements_of_type(5), stacks = live(0), mode = 2;
+  int32_t handle = 0, result = -1, flag = -1, secondary = -1, st = -1;
+  kov::test::traces().clear();
+  EXPECT_EQ(gsscc2(&ctx, &profile.handle, &reference.handle, &handle, &mode, &result, &flag, &secondary, &st), 0);
+  EXPECT_EQ(st, 0) << kov::test::trace_dump();
+  EXPECT_FALSE(kov::test::traced(-6, "REPLIEMENT")) << kov::test::trace_dump();
+  EXPECT_EQ(elements_of_type(5), surfaces + 1);
+  ASSERT_NE(result, 0);
+  Pile results = Pile::adopt(result), back = Pile::adopt(handle);
+  ASSERT_EQ(results.count(), 1);
+  const std::vector<double> s = surface_of(results.handle);
+  ASSERT_FALSE(s.empty());
+  const int rows = cv::field(s.data(), 1, 1), columns = cv::field(s.data(), 1, 2);
+  ASSERT_GE(rows, 1);
+  double lowest_x = 1e9, highest_x = -1e9, largest_z = 0.0, smallest_z = 0.0;
+  for (int i = 1; i <= rows; ++i)
+    for (int j = 1; j <= columns; ++j)
+      for (double u : {0.0, 0.3, 1.0})
+        for (double v : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+          const auto p = patch_point(s.data(), i, j, u, v);
+          EXPECT_NEAR(std::hypot(p[1], p[2]), 1.0, 0.01) << i << " " << j;
+          lowest_x = std::min(lowest_x, p[0]);
+          highest_x = std::max(highest_x, p[0]);
+          largest_z = std::max(largest_z, p[2]);
+          smallest_z = std::min(smallest_z, p[2]);
+        }
+  EXPECT_NEAR(lowest_x, 0.0, 1e-9);
+  EXPECT_NEAR(highest_x, 10.0, 1e-9);
+  // A half turn: one side of the guides' plane only.
+  EXPECT_TRUE((largest_z > 0.99 && smallest_z > -1e-6) || (smallest_z < -0.99 && largest_z < 1e-6))
+      << smallest_z << " " << largest_z;
+  // The arc's ends are the guides' points.
+  for (int i : {1, rows}) {
+    const double u = i == 1 ? 0.0 : 1.0;
+    const auto first = patch_point(s.data(), i, 1, u, 0.0), last = patch_point(s.data(), i, columns, u, 1.0);
+    EXPECT_NEAR(std::fabs(first[1]), 1.0, 1e-9);
+    EXPECT_NEAR(first[1] + last[1], 0.0, 1e-9);
+  }
+  EXPECT_EQ(live(0), stacks + 2);
+}
+
+TEST_F(SweepRoad, TheCurveChainSetUpListsTheCurvesLawsAndSupportsOfTheRequest) {
+  // A chain of two curves, the first on a plane, the second on a line with
+  // junction code 3; the spine, a guide and a point of role 3; a role-8 law
+  // on the spine and its reference plane.
+  const int32_t spine = segment({0, 0, 0}, {10, 0, 0});
+  const int32_t guide = segment({0, 2, 0}, {10, 2, 0});
+  const int32_t c1 = segment({0, 0, 0}, {0, 2, 0}), c2 = segment({10, 0, 0}, {10, 2, 0});
+  const int32_t plane = m.plane({0, 0, 0}, {0, 1, 0}, {0, 0, 1});
+  const int32_t line = m.line({10, 0, 0}, {0, 1, 0}, 0.0, 2.0);
+  const int32_t point = m.point({5, 1, 0});
+  std::vector<double> w(5 + 14, 0.0);
+  cv::set_header(w.data(), 1, cv::HeaderWord{1, 1, 1, 1});
+  w[1] = 1.0;
+  w[2] = 2.0;
+  cv::set_header(w.data(), 4, cv::HeaderWord{2, 1, 2, 0});
+  w[4] = 0.5;
+  const int32_t law = m.tree(15, 0, {kov::fx::Son{spine}}, {kov::fx::Rec{2, w}});
+  const int32_t off_law = m.tree(15, 0, {kov::fx::Son{guide}}, {kov::fx::Rec{2, w}});
+  for (const bool on_spine : {true, false}) {
+    Pile profile(20), reference(12);
+    const int32_t head[5] = {7, 0, 0, 0, 0}, e1[5] = {m.id(c1), m.id(plane), 10, 1, 0},
+                  e2[5] = {m.id(c2), m.id(line), 3, 1, 0};
+    profile.push(head);
+    profile.push(e1);
+    profile.push(e2);
+    reference.ref(m.id(spine), 1);
+    reference.ref(m.id(guide), 2);
+    reference.ref(m.id(point), 3);
+    reference.ref(m.id(on_spine ? law : off_law), 8);
+    reference.ref(m.id(plane), 15);
+    s2iraz();
+    int32_t state[9] = {7, 1, -1, -1, -1, -1, -1, -1, -1}, count = -1, st = -1, tables[3] = {0, 0, 0};
+    int8_t sides[31];
+    std::memset(sides, -1, sizeof sides);
+    int32_t crvrecs[31], ranges[31], elements[31], laws[31];
+    const int32_t r = s2vini(state, &reference.handle, &profile.handle, &count, sides, crvrecs, ranges, elements,
+                             laws, tables, &st);
+    if (!on_spine) {
+      EXPECT_EQ(r, 1);
+      EXPECT_EQ(st, 4161);
+      EXPECT_EQ(kov::gm::get(kov::gm::kIntFirst), m.id(off_law));
+      EXPECT_EQ(kov::gm::get(kov::gm::kIntFirst + 2), m.id(spine));
+      s2mraz();
+      continue;
+    }
+    ASSERT_EQ(r, 0) << st;
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(std::vector<int32_t>(state + 2, state + 9), (std::vector<int32_t>{1, 1, 0, 1, 1, 0, 1}));
+    EXPECT_EQ(elements[0], m.id(spine));
+    EXPECT_EQ(elements[1], m.id(guide));
+    EXPECT_EQ(elements[2], m.id(point));
+    // The point as a one-arc space curve at its place.
+    const double* rec = kov::shw::record(crvrecs[2]);
+    EXPECT_EQ(cv::field(rec, 1, 1), 1);
+    EXPECT_EQ(cv::field(rec, 1, 2), cv::kSpaceCurve);
+    EXPECT_EQ(rec[2], 5.0);
+    EXPECT_EQ(rec[3], 1.0);
+    EXPECT_EQ(ranges[2], crvrecs[2] - 3);
+    // The law of the spine, then the reference's zero law.
+    const double* l = kov::shw::record(laws[0]);
+    EXPECT_EQ(l[4], 0.5);
+    const double* z = kov::shw::record(laws[1]);
+    EXPECT_EQ(cv::field(z, 1, 2), 3);
+    // Supports: the plane (code 2, its normal), the line (code 1, its
+    // direction) with its junction code in the second column.
+    const int32_t* support = reinterpret_cast<const int32_t*>(dynar) + (tables[0] - 1);
+    const double* direction = reinterpret_cast<const double*>(dynar) + (tables[1] - 1);
+    EXPECT_EQ(support[0], 2);
+    EXPECT_EQ(support[1], 1);
+    EXPECT_EQ(tables[2], tables[0] + 2);
+    EXPECT_EQ(support[3], 3);
+    EXPECT_NEAR(std::fabs(direction[0]), 1.0, 1e-12) << "the plane's normal";
+    EXPECT_NEAR(direction[4], 1.0, 1e-12) << "the line's direction";
+    s2mraz();
+  }
+}
+
+}  // namespace
