@@ -1,0 +1,214 @@
+// The face mesher on a patchwork surface, step by step on faces bounded by
+// curves on the patches of a flat patchwork: the boundary read into loops
+// and items, discretised into rings of contour bars, the grid of iso lines
+// laid over it and the points near a grid line entered into its chain.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "facework_testing.h"
+#include "kovcdbentity.h"
+#include "kovfixtures.h"
+#include "kovmeshstructure.h"
+
+using kov::fx::Model;
+using kov::fx::verify;
+namespace ft = kov::msf::testing;
+
+namespace {
+
+constexpr double kT = 1.0e-6;
+
+template <typename T>
+T at(const unsigned char* r, int offset) {
+  T v;
+  std::memcpy(&v, r + offset, sizeof v);
+  return v;
+}
+
+struct Vertex {
+  int gi, gj;
+  double fu, fv, lu, lv;
+  double u() const { return gi + fu; }
+  double v() const { return gj + fv; }
+};
+Vertex vertex(int32_t k) {
+  const unsigned char* r = ft::record(ft::kVerts, k);
+  return {at<int16_t>(r, 0), at<int16_t>(r, 2), at<double>(r, 16), at<double>(r, 24), at<double>(r, 32),
+          at<double>(r, 40)};
+}
+struct FaceBar {
+  int kind, owner;
+  int32_t next, v1, v2;
+};
+FaceBar face_bar(int32_t k) {
+  const unsigned char* r = ft::record(ft::kBars, k);
+  return {at<int16_t>(r, 0), at<int16_t>(r, 2), at<int32_t>(r, 4), at<int32_t>(r, 16), at<int32_t>(r, 20)};
+}
+
+class FaceMesher : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Value 6 of the set is 1.0: a sag of 0.25 doubles the sample counts.
+    m_.tolerance_set({kT, kT, 1.0e6, 1.0e-12, 0.0, 1.0});
+    // One flat patch 4 long in u and 3 in v, its sides' lengths in record
+    // 45 (words 4 and 5 the sides u = 0 and u = 1, 6 and 7 the sides v = 0
+    // and v = 1).
+    surface_ = m_.surface(kov::fx::patchwork_record(1, 1, {kov::fx::flat_patch({0, 0, 0}, {4, 0, 0}, {0, 3, 0})}));
+    std::vector<double> lengths = {0, 0, 0, 3, 3, 4, 4, 0};
+    const int32_t kind = 45, length = 8, zero = 0;
+    int32_t address = 0, status = 0;
+    ajodes(&surface_, &kind, &length, lengths.data(), &zero, &address, &status);
+  }
+  void TearDown() override { ft::empty_tables(); }
+  // A face of one loop through these patch points, one straight curve an
+  // edge, each used forward.
+  int32_t polygon_face(const std::vector<std::array<double, 2>>& p) {
+    std::vector<int32_t> edges;
+    for (std::size_t k = 0; k < p.size(); ++k) {
+      const auto& a = p[k];
+      const auto& b = p[(k + 1) % p.size()];
+      edges.push_back(m_.face_curve(surface_, kov::fx::face_curve_record({{1, 1, {a[0], b[0] - a[0]}, {a[1], b[1] - a[1]}}}),
+                                    kov::fx::range_record(1, 0.0, 1, 1.0)));
+    }
+    return kov::fx::curve_face(m_, edges, std::vector<int16_t>(p.size(), 1));
+  }
+  Model m_;
+  int32_t surface_ = 0;
+};
+
+// The ring of contour bars of a loop from its first item's first bar: each
+// bar starts where the one before ends; the signed area of the ring in grid
+// positions.
+double ring_area(int32_t first, int* bars) {
+  double area = 0.0;
+  *bars = 0;
+  int32_t b = first;
+  do {
+    const FaceBar r = face_bar(b);
+    EXPECT_EQ(r.kind, 1);
+    const FaceBar n = face_bar(r.next);
+    EXPECT_EQ(r.v2, n.v1) << "bar " << b << " ends where bar " << r.next << " starts";
+    const Vertex p = vertex(r.v1), q = vertex(r.v2);
+    area += 0.5 * (p.u() * q.v() - q.u() * p.v());
+    b = r.next;
+    ++*bars;
+  } while (b != first && *bars <= ft::count(ft::kBars));
+  return area;
+}
+
+TEST_F(FaceMesher, ARectangleInsideThePatchIsARingOfContourBarsOverAGridOfTwoByTwoLines) {
+  const int32_t face = polygon_face({{0.25, 0.25}, {0.75, 0.25}, {0.75, 0.75}, {0.25, 0.75}});
+  int32_t status = 0;
+  ft::run_face_mesher(m_.id(face), 0.25, 0.0, &status);
+  EXPECT_EQ(status, 3999) << "the steps after the grid are not built yet";
+  // One loop; its pptfax bit is clear, so it is reversed: the items come in
+  // the opposite order with their senses negated.
+  ASSERT_EQ(ft::count(ft::kLoops), 1);
+  ASSERT_EQ(ft::count(ft::kItems), 4);
+  const unsigned char* lp = ft::record(ft::kLoops, 1);
+  EXPECT_EQ(at<int16_t>(lp, 0), 0);
+  EXPECT_EQ(at<int16_t>(lp, 2), 4);
+  for (int k = 1; k <= 4; ++k) {
+    const unsigned char* it = ft::record(ft::kItems, k);
+    EXPECT_EQ(at<int16_t>(it, 8), -1) << k;
+    EXPECT_EQ(at<int16_t>(it, 10), k - 1) << k;
+  }
+  // Each straight arc gives (1.0 x 2 samples x factor 2) = 4 points and 3
+  // bars; the flat patch (NU = NV = 2) gets 2 lines each way, one bar each.
+  EXPECT_EQ(ft::count(ft::kVerts), 16);
+  EXPECT_EQ(ft::count(ft::kBars), 12 + 4);
+  int32_t nu = 0, nv = 0;
+  ft::line_counts(&nu, &nv);
+  EXPECT_EQ(nu, 2);
+  EXPECT_EQ(nv, 2);
+  for (int f = 0; f < 2; ++f)
+    for (int l = 1; l <= 2; ++l) {
+      const unsigned char* r = ft::iso_line(f, l);
+      EXPECT_EQ(at<int16_t>(r, 0), f);
+      EXPECT_EQ(at<int16_t>(r, 2), 1);
+      EXPECT_EQ(at<double>(r, 8), l - 1.0);
+      const FaceBar b = face_bar(at<int32_t>(r, 4));
+      EXPECT_EQ(b.kind, 2 + f);
+      EXPECT_EQ(b.owner, l);
+      EXPECT_EQ(b.v1, f == 0 ? -1 : -3);
+      EXPECT_EQ(b.v2, f == 0 ? -2 : -4);
+    }
+  // The reversed loop is walked from its last curve: the first point is
+  // (0.25, 0.75), at grid position (1.25, 1.75), in a cell 4 long in u and
+  // 3 in v.
+  const Vertex v1 = vertex(1);
+  EXPECT_EQ(v1.gi, 1);
+  EXPECT_EQ(v1.gj, 1);
+  EXPECT_DOUBLE_EQ(v1.fu, 0.25);
+  EXPECT_DOUBLE_EQ(v1.fv, 0.75);
+  EXPECT_DOUBLE_EQ(v1.lu, 4.0);
+  EXPECT_DOUBLE_EQ(v1.lv, 3.0);
+  // The ring starts at the reversed loop's first item (the last curve) and
+  // runs clockwise over its 12 bars, the points shared by two curves joined.
+  const int32_t first = at<int32_t>(ft::record(ft::kItems, 4), 4);
+  int bars = 0;
+  EXPECT_NEAR(ring_area(first, &bars), -0.25, 1e-12);
+  EXPECT_EQ(bars, 12);
+  EXPECT_TRUE(verify().empty());
+}
+
+TEST_F(FaceMesher, PointsOnTheGridLinesAreEnteredIntoTheirChainsInOrder) {
+  // The right half of the patch: its points on u = 1 and on v = 0 and v = 1
+  // lie on grid lines and go into their chains, the corners shared by two
+  // curves merged into one vertex.
+  const int32_t face = polygon_face({{0.5, 0.0}, {1.0, 0.0}, {1.0, 1.0}, {0.5, 1.0}});
+  int32_t status = 0;
+  ft::run_face_mesher(m_.id(face), 0.25, 0.0, &status);
+  EXPECT_EQ(status, 3999);
+  struct Chain {
+    int family, line;
+    std::vector<double> positions;  // along the line
+  };
+  const Chain chains[] = {
+      {0, 2, {1.0, 4.0 / 3.0, 5.0 / 3.0, 2.0}},  // u = 1: the curve from (1, 0) to (1, 1)
+      {1, 1, {1.5, 5.0 / 3.0, 11.0 / 6.0, 2.0}},  // v = 0
+      {1, 2, {1.5, 5.0 / 3.0, 11.0 / 6.0, 2.0}},  // v = 1
+      {0, 1, {}},                                 // u = 0: no point
+  };
+  for (const Chain& c : chains) {
+    SCOPED_TRACE(testing::Message() << "family " << c.family << " line " << c.line);
+    std::vector<double> seen;
+    int32_t b = at<int32_t>(ft::iso_line(c.family, c.line), 4);
+    FaceBar r = face_bar(b);
+    EXPECT_EQ(r.v1, c.family == 0 ? -1 : -3);
+    while (r.v2 > 0) {
+      const Vertex v = vertex(r.v2);
+      EXPECT_EQ(c.family == 0 ? v.u() : v.v(), c.line);
+      EXPECT_EQ(c.family == 0 ? v.fu : v.fv, 0.0);
+      seen.push_back(c.family == 0 ? v.v() : v.u());
+      ASSERT_GT(r.next, 0);
+      r = face_bar(r.next);
+      EXPECT_EQ(r.kind, 2 + c.family);
+    }
+    EXPECT_EQ(r.v2, c.family == 0 ? -2 : -4);
+    ASSERT_EQ(seen.size(), c.positions.size());
+    for (std::size_t k = 0; k < seen.size(); ++k) EXPECT_NEAR(seen[k], c.positions[k], 1e-12) << k;
+  }
+  // The ring still closes over the merged corners.
+  int bars = 0;
+  EXPECT_NEAR(ring_area(at<int32_t>(ft::record(ft::kItems, 4), 4), &bars), -0.5, 1e-12);
+  EXPECT_EQ(bars, 12);
+  EXPECT_TRUE(verify().empty());
+}
+
+TEST_F(FaceMesher, AFaceOnAPlaneOrWithoutItsRecordIsRefused) {
+  const int32_t plane = m_.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const int32_t on_plane = m_.element(6, 0, {{2, kov::fx::words32({1 | (1 << 16), 0})}});
+  ASSERT_TRUE(kov::cdb::set_support(on_plane, plane));
+  int32_t status = 0;
+  ft::run_face_mesher(m_.id(on_plane), 0.25, 0.0, &status);
+  EXPECT_EQ(status, 27);
+  EXPECT_EQ(ft::count(ft::kItems), 0);
+  ft::run_face_mesher(99999, 0.25, 0.0, &status);
+  EXPECT_EQ(status, 27);
+}
+
+}  // namespace
