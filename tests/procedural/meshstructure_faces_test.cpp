@@ -147,11 +147,15 @@ TEST_F(FaceMesher, ARectangleInsideThePatchIsARingOfContourBarsOverAGridOfTwoByT
   EXPECT_DOUBLE_EQ(v1.lu, 4.0);
   EXPECT_DOUBLE_EQ(v1.lv, 3.0);
   // The ring starts at the reversed loop's first item (the last curve) and
-  // runs clockwise over its 12 bars, the points shared by two curves joined.
+  // runs clockwise, the points shared by two curves joined. Each straight
+  // curve's three bars lie in the one cell and merge, but an item's first
+  // bar keeps a bar after it: two bars an item.
   const int32_t first = at<int32_t>(ft::record(ft::kItems, 4), 4);
   int bars = 0;
   EXPECT_NEAR(ring_area(first, &bars), -0.25, 1e-12);
-  EXPECT_EQ(bars, 12);
+  EXPECT_EQ(bars, 8);
+  for (int32_t b = first, n = 0; n < 8; ++n, b = face_bar(b).next)
+    EXPECT_EQ(at<int32_t>(ft::record(ft::kBars, b), 32), 1) << "bar " << b << " lies in cell 1";
   EXPECT_TRUE(verify().empty());
 }
 
@@ -192,10 +196,60 @@ TEST_F(FaceMesher, PointsOnTheGridLinesAreEnteredIntoTheirChainsInOrder) {
     ASSERT_EQ(seen.size(), c.positions.size());
     for (std::size_t k = 0; k < seen.size(); ++k) EXPECT_NEAR(seen[k], c.positions[k], 1e-12) << k;
   }
-  // The ring still closes over the merged corners.
+  // The ring still closes over the merged corners. It runs clockwise, so
+  // the cell on the left of a bar along a border line (u = 2, v = 1, v = 2)
+  // lies outside the grid: clamped into cell 1, -1.
   int bars = 0;
-  EXPECT_NEAR(ring_area(at<int32_t>(ft::record(ft::kItems, 4), 4), &bars), -0.5, 1e-12);
-  EXPECT_EQ(bars, 12);
+  const int32_t first = at<int32_t>(ft::record(ft::kItems, 4), 4);
+  EXPECT_NEAR(ring_area(first, &bars), -0.5, 1e-12);
+  EXPECT_EQ(bars, 8);
+  for (int32_t b = first, n = 0; n < 8; ++n, b = face_bar(b).next) {
+    const FaceBar r = face_bar(b);
+    const Vertex p = vertex(r.v1), q = vertex(r.v2);
+    const bool on_border = (p.u() == 2.0 && q.u() == 2.0) || (p.fv == 0.0 && q.fv == 0.0 && p.gj == q.gj);
+    EXPECT_EQ(at<int32_t>(ft::record(ft::kBars, b), 32), on_border ? -1 : 1) << "bar " << b;
+  }
+  EXPECT_TRUE(verify().empty());
+}
+
+TEST_F(FaceMesher, WithAStepTheContourIsCutAtEveryGridLineItCrosses) {
+  // A step of 0.5 lays more lines over the patch; a slanted quadrilateral
+  // crosses several of them.
+  const int32_t face = polygon_face({{0.1, 0.15}, {0.9, 0.3}, {0.8, 0.85}, {0.2, 0.7}});
+  int32_t status = 0;
+  ft::run_face_mesher(m_.id(face), 0.25, 0.5, &status);
+  EXPECT_EQ(status, 3999);
+  int32_t nu = 0, nv = 0;
+  ft::line_counts(&nu, &nv);
+  EXPECT_GT(nu, 4);
+  EXPECT_GT(nv, 4);
+  // No contour bar crosses a grid line any more, and each lies in the cell
+  // of its midpoint.
+  const int32_t first = at<int32_t>(ft::record(ft::kItems, 4), 4);
+  int bars = 0;
+  const double corners[4][2] = {{0.1, 0.15}, {0.9, 0.3}, {0.8, 0.85}, {0.2, 0.7}};
+  double area = 0.0;
+  for (int k = 0; k < 4; ++k)
+    area += 0.5 * (corners[k][0] * corners[(k + 1) % 4][1] - corners[(k + 1) % 4][0] * corners[k][1]);
+  area *= (nu - 1) * (nv - 1);
+  EXPECT_NEAR(ring_area(first, &bars), -area, 1e-9);
+  int crossings = 0;
+  for (int32_t b = first, n = 0; n < bars; ++n, b = face_bar(b).next) {
+    const FaceBar r = face_bar(b);
+    const Vertex p = vertex(r.v1), q = vertex(r.v2);
+    for (double k = 1; k <= std::max(nu, nv); ++k) {
+      EXPECT_FALSE(std::min(p.u(), q.u()) < k && k < std::max(p.u(), q.u())) << "bar " << b << " crosses u = " << k;
+      EXPECT_FALSE(std::min(p.v(), q.v()) < k && k < std::max(p.v(), q.v())) << "bar " << b << " crosses v = " << k;
+    }
+    if (p.fu == 0.0 || p.fv == 0.0) ++crossings;
+    const int32_t cell = at<int32_t>(ft::record(ft::kBars, b), 32);
+    const int iu = static_cast<int>(0.5 * (p.u() + q.u())), iv = static_cast<int>(0.5 * (p.v() + q.v()));
+    const bool along_line = (p.fu == 0.0 && q.fu == 0.0 && p.gi == q.gi) || (p.fv == 0.0 && q.fv == 0.0 && p.gj == q.gj);
+    if (!along_line) {
+      EXPECT_EQ(cell, (iu - 1) * (nv - 1) + iv) << "bar " << b;
+    }
+  }
+  EXPECT_GE(crossings, (nu - 2) + (nv - 2));
   EXPECT_TRUE(verify().empty());
 }
 

@@ -19,15 +19,6 @@ KOV_EXTERN_C int32_t yszint(const double*, const int32_t*, const int32_t*, int32
 KOV_EXTERN_C int32_t yszifa(int32_t*, int32_t* status) { return refuse("YSZIFA  ", status, 3999); }
 
 // The later steps of the face mesher on a patchwork surface.
-KOV_EXTERN_C int32_t yszfa7(const int32_t*, int32_t*, int32_t*, double*, double*, const int32_t*, const int32_t*,
-                            const double*, int32_t* status) {
-  refuse("YSZFA7  ", status, 3999);
-  return 0;
-}
-KOV_EXTERN_C int32_t yszfa9(const int32_t*, const double*, const double*, const double*, int32_t* status) {
-  refuse("YSZFA9  ", status, 3999);
-  return 0;
-}
 KOV_EXTERN_C int32_t yszfa4() {
   int32_t status = 0;
   refuse("YSZFA4  ", &status, 3999);
