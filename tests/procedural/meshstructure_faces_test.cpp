@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -117,7 +118,8 @@ TEST_F(FaceMesher, ARectangleInsideThePatchIsARingOfContourBarsOverAGridOfTwoByT
     EXPECT_EQ(at<int16_t>(it, 10), k - 1) << k;
   }
   // Each straight arc gives (1.0 x 2 samples x factor 2) = 4 points and 3
-  // bars; the flat patch (NU = NV = 2) gets 2 lines each way, one bar each.
+  // bars; the flat patch (NU = NV = 2) gets 2 lines each way, one bar each
+  // (none of them kept).
   EXPECT_EQ(ft::count(ft::kVerts), 16);
   EXPECT_EQ(ft::count(ft::kBars), 12 + 4);
   int32_t nu = 0, nv = 0;
@@ -130,11 +132,8 @@ TEST_F(FaceMesher, ARectangleInsideThePatchIsARingOfContourBarsOverAGridOfTwoByT
       EXPECT_EQ(at<int16_t>(r, 0), f);
       EXPECT_EQ(at<int16_t>(r, 2), 1);
       EXPECT_EQ(at<double>(r, 8), l - 1.0);
-      const FaceBar b = face_bar(at<int32_t>(r, 4));
-      EXPECT_EQ(b.kind, 2 + f);
-      EXPECT_EQ(b.owner, l);
-      EXPECT_EQ(b.v1, f == 0 ? -1 : -3);
-      EXPECT_EQ(b.v2, f == 0 ? -2 : -4);
+      // No contour point lies on a grid line: each line lost its bar.
+      EXPECT_EQ(at<int32_t>(r, 4), 0);
     }
   // The reversed loop is walked from its last curve: the first point is
   // (0.25, 0.75), at grid position (1.25, 1.75), in a cell 4 long in u and
@@ -159,7 +158,7 @@ TEST_F(FaceMesher, ARectangleInsideThePatchIsARingOfContourBarsOverAGridOfTwoByT
   EXPECT_TRUE(verify().empty());
 }
 
-TEST_F(FaceMesher, PointsOnTheGridLinesAreEnteredIntoTheirChainsInOrder) {
+TEST_F(FaceMesher, PointsOnTheGridLinesLieOnThemAndSharedCornersAreOneVertex) {
   // The right half of the patch: its points on u = 1 and on v = 0 and v = 1
   // lie on grid lines and go into their chains, the corners shared by two
   // curves merged into one vertex.
@@ -167,35 +166,12 @@ TEST_F(FaceMesher, PointsOnTheGridLinesAreEnteredIntoTheirChainsInOrder) {
   int32_t status = 0;
   ft::run_face_mesher(m_.id(face), 0.25, 0.0, &status);
   EXPECT_EQ(status, 3999);
-  struct Chain {
-    int family, line;
-    std::vector<double> positions;  // along the line
-  };
-  const Chain chains[] = {
-      {0, 2, {1.0, 4.0 / 3.0, 5.0 / 3.0, 2.0}},  // u = 1: the curve from (1, 0) to (1, 1)
-      {1, 1, {1.5, 5.0 / 3.0, 11.0 / 6.0, 2.0}},  // v = 0
-      {1, 2, {1.5, 5.0 / 3.0, 11.0 / 6.0, 2.0}},  // v = 1
-      {0, 1, {}},                                 // u = 0: no point
-  };
-  for (const Chain& c : chains) {
-    SCOPED_TRACE(testing::Message() << "family " << c.family << " line " << c.line);
-    std::vector<double> seen;
-    int32_t b = at<int32_t>(ft::iso_line(c.family, c.line), 4);
-    FaceBar r = face_bar(b);
-    EXPECT_EQ(r.v1, c.family == 0 ? -1 : -3);
-    while (r.v2 > 0) {
-      const Vertex v = vertex(r.v2);
-      EXPECT_EQ(c.family == 0 ? v.u() : v.v(), c.line);
-      EXPECT_EQ(c.family == 0 ? v.fu : v.fv, 0.0);
-      seen.push_back(c.family == 0 ? v.v() : v.u());
-      ASSERT_GT(r.next, 0);
-      r = face_bar(r.next);
-      EXPECT_EQ(r.kind, 2 + c.family);
-    }
-    EXPECT_EQ(r.v2, c.family == 0 ? -2 : -4);
-    ASSERT_EQ(seen.size(), c.positions.size());
-    for (std::size_t k = 0; k < seen.size(); ++k) EXPECT_NEAR(seen[k], c.positions[k], 1e-12) << k;
-  }
+  // Every point of the curves along u = 1 and v = 0, v = 1 lies on its
+  // line, the corners shared by two curves merged into one vertex: the
+  // ring's 8 bars meet in 8 vertices, each listing its two contour bars.
+  // The grid bars all run along the contour: none is kept inside.
+  for (int f = 0; f < 2; ++f)
+    for (int l = 1; l <= 2; ++l) EXPECT_EQ(at<int32_t>(ft::iso_line(f, l), 4), 0) << f << " " << l;
   // The ring still closes over the merged corners. It runs clockwise, so
   // the cell on the left of a bar along a border line (u = 2, v = 1, v = 2)
   // lies outside the grid: clamped into cell 1, -1.
@@ -206,13 +182,29 @@ TEST_F(FaceMesher, PointsOnTheGridLinesAreEnteredIntoTheirChainsInOrder) {
   for (int32_t b = first, n = 0; n < 8; ++n, b = face_bar(b).next) {
     const FaceBar r = face_bar(b);
     const Vertex p = vertex(r.v1), q = vertex(r.v2);
+    if (p.u() == 2.0) {
+      EXPECT_EQ(p.fu, 0.0);
+    }
+    if (p.v() == 1.0 || p.v() == 2.0) {
+      EXPECT_EQ(p.fv, 0.0);
+    }
+    // The vertex's bar list: its contour bars are this bar and the one
+    // before it (the grid bars it lists were removed afterwards).
+    std::vector<int32_t> list;
+    for (int32_t k = at<int32_t>(ft::record(ft::kVerts, r.v1), 4), n = 0; k > 0 && n < 20; ++n) {
+      const unsigned char* kr = ft::record(ft::kBars, k);
+      if (at<int16_t>(kr, 0) == 1) list.push_back(k);
+      k = at<int32_t>(kr, at<int32_t>(kr, 16) == r.v1 ? 24 : 28);
+    }
+    EXPECT_EQ(list.size(), 2u) << "vertex " << r.v1;
+    EXPECT_NE(std::find(list.begin(), list.end(), b), list.end()) << "vertex " << r.v1;
     const bool on_border = (p.u() == 2.0 && q.u() == 2.0) || (p.fv == 0.0 && q.fv == 0.0 && p.gj == q.gj);
     EXPECT_EQ(at<int32_t>(ft::record(ft::kBars, b), 32), on_border ? -1 : 1) << "bar " << b;
   }
   EXPECT_TRUE(verify().empty());
 }
 
-TEST_F(FaceMesher, WithAStepTheContourIsCutAtEveryGridLineItCrosses) {
+TEST_F(FaceMesher, WithAStepTheContourIsCutAtEveryGridLineAndOnlyInsideGridBarsStay) {
   // A step of 0.5 lays more lines over the patch; a slanted quadrilateral
   // crosses several of them.
   const int32_t face = polygon_face({{0.1, 0.15}, {0.9, 0.3}, {0.8, 0.85}, {0.2, 0.7}});
@@ -250,6 +242,30 @@ TEST_F(FaceMesher, WithAStepTheContourIsCutAtEveryGridLineItCrosses) {
     }
   }
   EXPECT_GE(crossings, (nu - 2) + (nv - 2));
+  // The grid bars kept lie inside the face, each line's chain running from
+  // a contour point to a contour point.
+  auto inside = [&](double u, double v) {
+    bool in = false;
+    for (int k = 0; k < 4; ++k) {
+      const double* a = corners[k];
+      const double* c = corners[(k + 1) % 4];
+      const double au = a[0] * (nu - 1) + 1, av = a[1] * (nv - 1) + 1, cu = c[0] * (nu - 1) + 1, cv = c[1] * (nv - 1) + 1;
+      if ((av > v) != (cv > v) && u < au + (v - av) * (cu - au) / (cv - av)) in = !in;
+    }
+    return in;
+  };
+  int kept = 0;
+  for (int f = 0; f < 2; ++f)
+    for (int l = 1; l <= (f == 0 ? nu : nv); ++l)
+      for (int32_t b = at<int32_t>(ft::iso_line(f, l), 4); b > 0; b = face_bar(b).next) {
+        const FaceBar r = face_bar(b);
+        ASSERT_GT(r.v1, 0);
+        ASSERT_GT(r.v2, 0);
+        const Vertex p = vertex(r.v1), q = vertex(r.v2);
+        EXPECT_TRUE(inside(0.5 * (p.u() + q.u()), 0.5 * (p.v() + q.v()))) << "family " << f << " line " << l;
+        ++kept;
+      }
+  EXPECT_GT(kept, 0);
   EXPECT_TRUE(verify().empty());
 }
 
