@@ -118,10 +118,15 @@ TEST_F(FaceMesher, ARectangleInsideThePatchIsARingOfContourBarsOverAGridOfTwoByT
     EXPECT_EQ(at<int16_t>(it, 10), k - 1) << k;
   }
   // Each straight arc gives (1.0 x 2 samples x factor 2) = 4 points and 3
-  // bars; the flat patch (NU = NV = 2) gets 2 lines each way, one bar each
-  // (none of them kept).
-  EXPECT_EQ(ft::count(ft::kVerts), 16);
-  EXPECT_EQ(ft::count(ft::kBars), 12 + 4);
+  // bars, the shared corners joined and each curve's bars merged down to
+  // two; the flat patch (NU = NV = 2) gets 2 lines each way, none of them
+  // kept. Renumbered: the 4 grid nodes, then the 8 contour points inside
+  // the cell (and 10 spare records); the 4 cell edges' places, empty, then
+  // the 8 contour bars.
+  EXPECT_EQ(ft::count(ft::kVerts), 4 + 8 + 10);
+  EXPECT_EQ(ft::count(ft::kBars), 4 + 8);
+  for (int32_t b = 1; b <= 4; ++b) EXPECT_EQ(face_bar(b).kind, 0) << b;
+  for (int32_t b = 5; b <= 12; ++b) EXPECT_EQ(face_bar(b).kind, 1) << b;
   int32_t nu = 0, nv = 0;
   ft::line_counts(&nu, &nv);
   EXPECT_EQ(nu, 2);
@@ -135,14 +140,15 @@ TEST_F(FaceMesher, ARectangleInsideThePatchIsARingOfContourBarsOverAGridOfTwoByT
       // No contour point lies on a grid line: each line lost its bar.
       EXPECT_EQ(at<int32_t>(r, 4), 0);
     }
-  // The reversed loop is walked from its last curve: the first point is
-  // (0.25, 0.75), at grid position (1.25, 1.75), in a cell 4 long in u and
-  // 3 in v.
-  const Vertex v1 = vertex(1);
+  // The reversed loop is walked from its last curve, from (0.25, 0.75) down:
+  // its second point (the first was joined to the previous curve's end) is
+  // the first point inside a cell, vertex 5, at grid position (1.25, 1.75 -
+  // 1/6), in a cell 4 long in u and 3 in v.
+  const Vertex v1 = vertex(5);
   EXPECT_EQ(v1.gi, 1);
   EXPECT_EQ(v1.gj, 1);
   EXPECT_DOUBLE_EQ(v1.fu, 0.25);
-  EXPECT_DOUBLE_EQ(v1.fv, 0.75);
+  EXPECT_NEAR(v1.fv, 0.75 - 1.0 / 6.0, 1e-12);
   EXPECT_DOUBLE_EQ(v1.lu, 4.0);
   EXPECT_DOUBLE_EQ(v1.lv, 3.0);
   // The ring starts at the reversed loop's first item (the last curve) and
@@ -153,8 +159,10 @@ TEST_F(FaceMesher, ARectangleInsideThePatchIsARingOfContourBarsOverAGridOfTwoByT
   int bars = 0;
   EXPECT_NEAR(ring_area(first, &bars), -0.25, 1e-12);
   EXPECT_EQ(bars, 8);
-  for (int32_t b = first, n = 0; n < 8; ++n, b = face_bar(b).next)
+  for (int32_t b = first, n = 0; n < 8; ++n, b = face_bar(b).next) {
     EXPECT_EQ(at<int32_t>(ft::record(ft::kBars, b), 32), 1) << "bar " << b << " lies in cell 1";
+    EXPECT_EQ(at<int32_t>(ft::record(ft::kBars, b), 36), 0) << "a contour bar has no second cell";
+  }
   EXPECT_TRUE(verify().empty());
 }
 
@@ -169,7 +177,26 @@ TEST_F(FaceMesher, PointsOnTheGridLinesLieOnThemAndSharedCornersAreOneVertex) {
   // Every point of the curves along u = 1 and v = 0, v = 1 lies on its
   // line, the corners shared by two curves merged into one vertex: the
   // ring's 8 bars meet in 8 vertices, each listing its two contour bars.
-  // The grid bars all run along the contour: none is kept inside.
+  // The grid bars all run along the contour: none is kept inside. In the
+  // new numbering the corners on u = 1 are the grid nodes (2, 1) and (2, 2),
+  // vertices 2 and 4; then the one point on the first-family line u = 1
+  // only (5), the four on second-family lines only (6 to 9) and the one
+  // inside the cell (10).
+  EXPECT_EQ(ft::count(ft::kVerts), 4 + 6 + 10);
+  for (int32_t k : {2, 4}) {
+    EXPECT_EQ(vertex(k).gi, 2);
+    EXPECT_EQ(vertex(k).gj, k / 2);
+    EXPECT_EQ(vertex(k).fu, 0.0);
+    EXPECT_EQ(vertex(k).fv, 0.0);
+  }
+  EXPECT_EQ(vertex(5).fu, 0.0);
+  EXPECT_NE(vertex(5).fv, 0.0);
+  for (int32_t k = 6; k <= 9; ++k) {
+    EXPECT_NE(vertex(k).fu, 0.0) << k;
+    EXPECT_EQ(vertex(k).fv, 0.0) << k;
+  }
+  EXPECT_NE(vertex(10).fu, 0.0);
+  EXPECT_NE(vertex(10).fv, 0.0);
   for (int f = 0; f < 2; ++f)
     for (int l = 1; l <= 2; ++l) EXPECT_EQ(at<int32_t>(ft::iso_line(f, l), 4), 0) << f << " " << l;
   // The ring still closes over the merged corners. It runs clockwise, so
@@ -188,14 +215,16 @@ TEST_F(FaceMesher, PointsOnTheGridLinesLieOnThemAndSharedCornersAreOneVertex) {
     if (p.v() == 1.0 || p.v() == 2.0) {
       EXPECT_EQ(p.fv, 0.0);
     }
-    // The vertex's bar list: its contour bars are this bar and the one
-    // before it (the grid bars it lists were removed afterwards).
+    // The vertex's bar list, made anew in the new numbering: this bar and
+    // the one before it, and nothing else.
     std::vector<int32_t> list;
-    for (int32_t k = at<int32_t>(ft::record(ft::kVerts, r.v1), 4), n = 0; k > 0 && n < 20; ++n) {
+    int32_t k = at<int32_t>(ft::record(ft::kVerts, r.v1), 4);
+    for (int n = 0; k > 0 && n < 20; ++n) {
       const unsigned char* kr = ft::record(ft::kBars, k);
-      if (at<int16_t>(kr, 0) == 1) list.push_back(k);
+      list.push_back(k);
       k = at<int32_t>(kr, at<int32_t>(kr, 16) == r.v1 ? 24 : 28);
     }
+    EXPECT_EQ(k, 0) << "the list ends";
     EXPECT_EQ(list.size(), 2u) << "vertex " << r.v1;
     EXPECT_NE(std::find(list.begin(), list.end(), b), list.end()) << "vertex " << r.v1;
     const bool on_border = (p.u() == 2.0 && q.u() == 2.0) || (p.fv == 0.0 && q.fv == 0.0 && p.gj == q.gj);
@@ -266,6 +295,82 @@ TEST_F(FaceMesher, WithAStepTheContourIsCutAtEveryGridLineAndOnlyInsideGridBarsS
         ++kept;
       }
   EXPECT_GT(kept, 0);
+  // The cell edges between inserted grid nodes sit at their places: the
+  // second-family edge from node (I, J) at (J - 1)(nU - 1) + I, the
+  // first-family edge at (nU - 1) nV + (I - 1)(nV - 1) + J; contour bars and
+  // partial grid bars follow.
+  const int32_t E = (nu - 1) * nv + nu * (nv - 1);
+  int edges = 0;
+  for (int32_t b = 1; b <= ft::count(ft::kBars); ++b) {
+    const FaceBar r = face_bar(b);
+    if (b > E) {
+      EXPECT_TRUE(r.kind == 1 || r.kind == 5) << b;
+      continue;
+    }
+    if (r.kind == 0) continue;
+    ++edges;
+    const Vertex p = vertex(r.v1), q = vertex(r.v2);
+    EXPECT_EQ(r.v1, (p.gj - 1) * nu + p.gi) << "bar " << b << " starts at a node";
+    EXPECT_EQ(r.v2, (q.gj - 1) * nu + q.gi) << "bar " << b << " ends at a node";
+    if (r.kind == 3)
+      EXPECT_EQ(b, (p.gj - 1) * (nu - 1) + std::min(p.gi, q.gi));
+    else
+      EXPECT_EQ(b, (nu - 1) * nv + (p.gi - 1) * (nv - 1) + std::min(p.gj, q.gj));
+  }
+  EXPECT_GT(edges, 0);
+  EXPECT_TRUE(verify().empty());
+}
+
+TEST_F(FaceMesher, AThreeByTwoLineGridNumbersItsNodesAndCellEdgesFirst) {
+  // Two flat patches side by side, each 2 x 2 lines: 3 x 2 lines. The face
+  // is the whole patchwork, its bottom and top curves an arc on each patch.
+  const int32_t two = m_.surface(kov::fx::patchwork_record(
+      2, 1, {kov::fx::flat_patch({0, 0, 0}, {1, 0, 0}, {0, 1, 0}), kov::fx::flat_patch({1, 0, 0}, {1, 0, 0}, {0, 1, 0})}));
+  std::vector<double> lengths = {0, 0, 0, 1, 1, 1, 1, 0, 0, 0, 0, 1, 1, 1, 1, 0};
+  const int32_t kind = 45, length = 16, zero = 0;
+  int32_t address = 0, status = 0;
+  ajodes(&two, &kind, &length, lengths.data(), &zero, &address, &status);
+  auto curve = [&](std::initializer_list<kov::fx::FaceArc> arcs) {
+    return m_.face_curve(two, kov::fx::face_curve_record(arcs), kov::fx::range_record(1, 0.0, int(arcs.size()), 1.0));
+  };
+  const int32_t face = kov::fx::curve_face(
+      m_, {curve({{1, 1, {0, 1}, {0, 0}}, {2, 1, {0, 1}, {0, 0}}}), curve({{2, 1, {1, 0}, {0, 1}}}),
+           curve({{2, 1, {1, -1}, {1, 0}}, {1, 1, {1, -1}, {1, 0}}}), curve({{1, 1, {0, 0}, {1, -1}}})},
+      {1, 1, 1, 1});
+  ft::run_face_mesher(m_.id(face), 0.25, 0.0, &status);
+  EXPECT_EQ(status, 3999);
+  int32_t nu = 0, nv = 0;
+  ft::line_counts(&nu, &nv);
+  ASSERT_EQ(nu, 3);
+  ASSERT_EQ(nv, 2);
+  // Node (I, J) is vertex (J - 1) nU + I: (2, 2) is vertex 5, (2, 1) vertex
+  // 2; the points on lines only follow from vertex 7.
+  for (int32_t k = 1; k <= 6; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(vertex(k).gi, (k - 1) % 3 + 1);
+    EXPECT_EQ(vertex(k).gj, (k - 1) / 3 + 1);
+    EXPECT_EQ(vertex(k).fu, 0.0);
+    EXPECT_EQ(vertex(k).fv, 0.0);
+  }
+  for (int32_t k = 7; k <= ft::count(ft::kVerts) - 10; ++k) EXPECT_TRUE(vertex(k).fu == 0.0 || vertex(k).fv == 0.0) << k;
+  // E = 2 x 2 + 3 x 1 = 7 cell-edge places (empty here: no grid node lies
+  // inside the face), then the contour bars and the middle line's piece
+  // between the two contour points (2, 1) and (2, 2): kind 5, cell 1 on its
+  // left and cell 2 on its right.
+  for (int32_t b = 1; b <= 7; ++b) EXPECT_EQ(face_bar(b).kind, 0) << b;
+  int partial = 0;
+  for (int32_t b = 8; b <= ft::count(ft::kBars); ++b) {
+    const FaceBar r = face_bar(b);
+    EXPECT_TRUE(r.kind == 1 || r.kind == 5) << b;
+    if (r.kind != 5) continue;
+    ++partial;
+    EXPECT_EQ(r.v1, 2);
+    EXPECT_EQ(r.v2, 5);
+    EXPECT_EQ(at<int32_t>(ft::record(ft::kBars, b), 32), 1);
+    EXPECT_EQ(at<int32_t>(ft::record(ft::kBars, b), 36), 2);
+    EXPECT_EQ(at<int32_t>(ft::iso_line(0, 2), 4), b) << "the middle line's chain";
+  }
+  EXPECT_EQ(partial, 1);
   EXPECT_TRUE(verify().empty());
 }
 
