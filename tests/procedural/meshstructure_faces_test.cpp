@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -65,8 +66,8 @@ class FaceMesher : public ::testing::Test {
   }
   void TearDown() override { ft::empty_tables(); }
   // A face of one loop through these patch points, one straight curve an
-  // edge, each used forward.
-  int32_t polygon_face(const std::vector<std::array<double, 2>>& p) {
+  // edge, each used forward; the loop's flag says it runs clockwise.
+  int32_t polygon_face(const std::vector<std::array<double, 2>>& p, bool clockwise = false) {
     std::vector<int32_t> edges;
     for (std::size_t k = 0; k < p.size(); ++k) {
       const auto& a = p[k];
@@ -74,11 +75,34 @@ class FaceMesher : public ::testing::Test {
       edges.push_back(m_.face_curve(surface_, kov::fx::face_curve_record({{1, 1, {a[0], b[0] - a[0]}, {a[1], b[1] - a[1]}}}),
                                     kov::fx::range_record(1, 0.0, 1, 1.0)));
     }
-    return kov::fx::curve_face(m_, edges, std::vector<int16_t>(p.size(), 1));
+    const int32_t face = kov::fx::curve_face(m_, edges, std::vector<int16_t>(p.size(), 1));
+    if (clockwise) {
+      // The face record's halves: loops, items, orientation, the loop's
+      // flag, the senses.
+      double* r = m_.record(face, 2);
+      const int16_t one = 1;
+      std::memcpy(reinterpret_cast<unsigned char*>(r) + 6, &one, sizeof one);
+    }
+    return face;
   }
   Model m_;
   int32_t surface_ = 0;
 };
+
+// The polygon of cell c from bar `first`: each bar followed, on the side of
+// its cell word equal to c, by the next bar there; its bar count, 0 when
+// it does not close within the table.
+int polygon_bars(int32_t c, int32_t first, std::vector<int32_t>* bars = nullptr) {
+  int n = 0;
+  for (int32_t b = first; b > 0 && n <= ft::count(ft::kBars);) {
+    const unsigned char* r = ft::record(ft::kBars, b);
+    if (bars) bars->push_back(b);
+    ++n;
+    b = at<int32_t>(r, std::abs(at<int32_t>(r, 32)) == c ? 40 : 44);
+    if (b == first) return n;
+  }
+  return 0;
+}
 
 // The ring of contour bars of a loop from its first item's first bar: each
 // bar starts where the one before ends; the signed area of the ring in grid
@@ -105,17 +129,17 @@ TEST_F(FaceMesher, ARectangleInsideThePatchIsARingOfContourBarsOverAGridOfTwoByT
   int32_t status = 0;
   ft::run_face_mesher(m_.id(face), 0.25, 0.0, &status);
   EXPECT_EQ(status, 3999) << "the steps after the grid are not built yet";
-  // One loop; its pptfax bit is clear, so it is reversed: the items come in
-  // the opposite order with their senses negated.
+  // One loop, counter-clockwise: its items are chained in order with their
+  // own senses.
   ASSERT_EQ(ft::count(ft::kLoops), 1);
   ASSERT_EQ(ft::count(ft::kItems), 4);
   const unsigned char* lp = ft::record(ft::kLoops, 1);
   EXPECT_EQ(at<int16_t>(lp, 0), 0);
-  EXPECT_EQ(at<int16_t>(lp, 2), 4);
+  EXPECT_EQ(at<int16_t>(lp, 2), 1);
   for (int k = 1; k <= 4; ++k) {
     const unsigned char* it = ft::record(ft::kItems, k);
-    EXPECT_EQ(at<int16_t>(it, 8), -1) << k;
-    EXPECT_EQ(at<int16_t>(it, 10), k - 1) << k;
+    EXPECT_EQ(at<int16_t>(it, 8), 1) << k;
+    EXPECT_EQ(at<int16_t>(it, 10), k < 4 ? k + 1 : 0) << k;
   }
   // Each straight arc gives (1.0 x 2 samples x factor 2) = 4 points and 3
   // bars, the shared corners joined and each curve's bars merged down to
@@ -140,29 +164,31 @@ TEST_F(FaceMesher, ARectangleInsideThePatchIsARingOfContourBarsOverAGridOfTwoByT
       // No contour point lies on a grid line: each line lost its bar.
       EXPECT_EQ(at<int32_t>(r, 4), 0);
     }
-  // The reversed loop is walked from its last curve, from (0.25, 0.75) down:
-  // its second point (the first was joined to the previous curve's end) is
-  // the first point inside a cell, vertex 5, at grid position (1.25, 1.75 -
-  // 1/6), in a cell 4 long in u and 3 in v.
+  // Vertex 5, the first point inside the cell, lies in cell (1, 1) of 4 by 3.
   const Vertex v1 = vertex(5);
   EXPECT_EQ(v1.gi, 1);
   EXPECT_EQ(v1.gj, 1);
-  EXPECT_DOUBLE_EQ(v1.fu, 0.25);
-  EXPECT_NEAR(v1.fv, 0.75 - 1.0 / 6.0, 1e-12);
   EXPECT_DOUBLE_EQ(v1.lu, 4.0);
   EXPECT_DOUBLE_EQ(v1.lv, 3.0);
-  // The ring starts at the reversed loop's first item (the last curve) and
-  // runs clockwise, the points shared by two curves joined. Each straight
-  // curve's three bars lie in the one cell and merge, but an item's first
-  // bar keeps a bar after it: two bars an item.
-  const int32_t first = at<int32_t>(ft::record(ft::kItems, 4), 4);
+  // The ring starts at the first curve and runs counter-clockwise, the
+  // points shared by two curves joined. Each straight curve's three bars
+  // lie in the one cell and merge, but an item's first bar keeps a bar
+  // after it: two bars an item.
+  const int32_t first = at<int32_t>(ft::record(ft::kItems, 1), 4);
   int bars = 0;
-  EXPECT_NEAR(ring_area(first, &bars), -0.25, 1e-12);
+  EXPECT_NEAR(ring_area(first, &bars), 0.25, 1e-12);
   EXPECT_EQ(bars, 8);
   for (int32_t b = first, n = 0; n < 8; ++n, b = face_bar(b).next) {
     EXPECT_EQ(at<int32_t>(ft::record(ft::kBars, b), 32), 1) << "bar " << b << " lies in cell 1";
     EXPECT_EQ(at<int32_t>(ft::record(ft::kBars, b), 36), 0) << "a contour bar has no second cell";
   }
+  // The one cell holds the whole contour: one closed polygon of its 8 bars,
+  // no polygon record.
+  ASSERT_EQ(ft::count(ft::kCells), 1);
+  const unsigned char* cell = ft::record(ft::kCells, 1);
+  EXPECT_EQ(at<int16_t>(cell, 0), 2);
+  EXPECT_EQ(at<int32_t>(cell, 4), 0);
+  EXPECT_EQ(polygon_bars(1, at<int32_t>(cell, 8)), 8);
   EXPECT_TRUE(verify().empty());
 }
 
@@ -199,16 +225,16 @@ TEST_F(FaceMesher, PointsOnTheGridLinesLieOnThemAndSharedCornersAreOneVertex) {
   EXPECT_NE(vertex(10).fv, 0.0);
   for (int f = 0; f < 2; ++f)
     for (int l = 1; l <= 2; ++l) EXPECT_EQ(at<int32_t>(ft::iso_line(f, l), 4), 0) << f << " " << l;
-  // The ring still closes over the merged corners. It runs clockwise, so
-  // the cell on the left of a bar along a border line (u = 2, v = 1, v = 2)
-  // lies outside the grid: clamped into cell 1, -1.
+  // The ring still closes over the merged corners. It runs
+  // counter-clockwise, so the cell on the left of a bar along a border line
+  // (u = 2, v = 1, v = 2) is the grid's own cell 1.
   int bars = 0;
-  const int32_t first = at<int32_t>(ft::record(ft::kItems, 4), 4);
-  EXPECT_NEAR(ring_area(first, &bars), -0.5, 1e-12);
+  const int32_t first = at<int32_t>(ft::record(ft::kItems, 1), 4);
+  EXPECT_NEAR(ring_area(first, &bars), 0.5, 1e-12);
   EXPECT_EQ(bars, 8);
   for (int32_t b = first, n = 0; n < 8; ++n, b = face_bar(b).next) {
     const FaceBar r = face_bar(b);
-    const Vertex p = vertex(r.v1), q = vertex(r.v2);
+    const Vertex p = vertex(r.v1);
     if (p.u() == 2.0) {
       EXPECT_EQ(p.fu, 0.0);
     }
@@ -227,8 +253,7 @@ TEST_F(FaceMesher, PointsOnTheGridLinesLieOnThemAndSharedCornersAreOneVertex) {
     EXPECT_EQ(k, 0) << "the list ends";
     EXPECT_EQ(list.size(), 2u) << "vertex " << r.v1;
     EXPECT_NE(std::find(list.begin(), list.end(), b), list.end()) << "vertex " << r.v1;
-    const bool on_border = (p.u() == 2.0 && q.u() == 2.0) || (p.fv == 0.0 && q.fv == 0.0 && p.gj == q.gj);
-    EXPECT_EQ(at<int32_t>(ft::record(ft::kBars, b), 32), on_border ? -1 : 1) << "bar " << b;
+    EXPECT_EQ(at<int32_t>(ft::record(ft::kBars, b), 32), 1) << "bar " << b;
   }
   EXPECT_TRUE(verify().empty());
 }
@@ -246,14 +271,14 @@ TEST_F(FaceMesher, WithAStepTheContourIsCutAtEveryGridLineAndOnlyInsideGridBarsS
   EXPECT_GT(nv, 4);
   // No contour bar crosses a grid line any more, and each lies in the cell
   // of its midpoint.
-  const int32_t first = at<int32_t>(ft::record(ft::kItems, 4), 4);
+  const int32_t first = at<int32_t>(ft::record(ft::kItems, 1), 4);
   int bars = 0;
   const double corners[4][2] = {{0.1, 0.15}, {0.9, 0.3}, {0.8, 0.85}, {0.2, 0.7}};
   double area = 0.0;
   for (int k = 0; k < 4; ++k)
     area += 0.5 * (corners[k][0] * corners[(k + 1) % 4][1] - corners[(k + 1) % 4][0] * corners[k][1]);
   area *= (nu - 1) * (nv - 1);
-  EXPECT_NEAR(ring_area(first, &bars), -area, 1e-9);
+  EXPECT_NEAR(ring_area(first, &bars), area, 1e-9);
   int crossings = 0;
   for (int32_t b = first, n = 0; n < bars; ++n, b = face_bar(b).next) {
     const FaceBar r = face_bar(b);
@@ -318,6 +343,35 @@ TEST_F(FaceMesher, WithAStepTheContourIsCutAtEveryGridLineAndOnlyInsideGridBarsS
       EXPECT_EQ(b, (nu - 1) * nv + (p.gi - 1) * (nv - 1) + std::min(p.gj, q.gj));
   }
   EXPECT_GT(edges, 0);
+  // Every cell the face covers is one closed polygon: a whole cell its four
+  // edges, a cut cell pieces of grid lines and contour bars; each bar of
+  // the face lies in the polygons of its cells.
+  int whole = 0, cut = 0;
+  std::vector<int> uses(static_cast<std::size_t>(ft::count(ft::kBars)) + 1, 0);
+  for (int32_t c = 1; c <= ft::count(ft::kCells); ++c) {
+    const unsigned char* cr = ft::record(ft::kCells, c);
+    const int kind = at<int16_t>(cr, 0);
+    if (kind == 0) continue;
+    std::vector<int32_t> polygon;
+    const int n = polygon_bars(c, at<int32_t>(cr, 8), &polygon);
+    EXPECT_GE(n, 3) << "cell " << c;
+    for (int32_t b : polygon) ++uses[static_cast<std::size_t>(b)];
+    if (kind == 1) {
+      ++whole;
+      EXPECT_EQ(n, 4) << "cell " << c;
+      for (int32_t b : polygon) EXPECT_TRUE(face_bar(b).kind == 2 || face_bar(b).kind == 3) << "cell " << c;
+    } else {
+      ++cut;
+      EXPECT_EQ(at<int32_t>(cr, 4), 0) << "cell " << c << ": one polygon";
+    }
+  }
+  EXPECT_GT(whole, 0);
+  EXPECT_GT(cut, 0);
+  for (int32_t b = 1; b <= ft::count(ft::kBars); ++b) {
+    const FaceBar r = face_bar(b);
+    if (r.kind == 0) continue;
+    EXPECT_EQ(uses[static_cast<std::size_t>(b)], r.kind == 1 ? 1 : 2) << "bar " << b << " of kind " << r.kind;
+  }
   EXPECT_TRUE(verify().empty());
 }
 
@@ -371,6 +425,26 @@ TEST_F(FaceMesher, AThreeByTwoLineGridNumbersItsNodesAndCellEdgesFirst) {
     EXPECT_EQ(at<int32_t>(ft::iso_line(0, 2), 4), b) << "the middle line's chain";
   }
   EXPECT_EQ(partial, 1);
+  EXPECT_TRUE(verify().empty());
+}
+
+TEST_F(FaceMesher, ALoopRunningClockwiseIsWalkedTheOtherWay) {
+  // The rectangle given clockwise, its flag saying so: the items are
+  // chained in reverse order with their senses negated, and the ring runs
+  // counter-clockwise all the same.
+  const int32_t face = polygon_face({{0.25, 0.25}, {0.25, 0.75}, {0.75, 0.75}, {0.75, 0.25}}, true);
+  int32_t status = 0;
+  ft::run_face_mesher(m_.id(face), 0.25, 0.0, &status);
+  EXPECT_EQ(status, 3999);
+  EXPECT_EQ(at<int16_t>(ft::record(ft::kLoops, 1), 2), 4);
+  for (int k = 1; k <= 4; ++k) {
+    const unsigned char* it = ft::record(ft::kItems, k);
+    EXPECT_EQ(at<int16_t>(it, 8), -1) << k;
+    EXPECT_EQ(at<int16_t>(it, 10), k - 1) << k;
+  }
+  int bars = 0;
+  EXPECT_NEAR(ring_area(at<int32_t>(ft::record(ft::kItems, 4), 4), &bars), 0.25, 1e-12);
+  EXPECT_EQ(bars, 8);
   EXPECT_TRUE(verify().empty());
 }
 

@@ -167,8 +167,14 @@ int32_t yszfa1(const int32_t* face, const double* sag, const double* step, int32
     for (int32_t j = 1; j <= nloops; ++j) {
       const int32_t lp = append(kLoops, 10);
       s16(L(lp), loop::NEXT, j < nloops ? lp + 1 : 0);
-      const bool hole_bit = (flags[j - 1] & 1) != 0;
-      const bool reversed = (j == 1 && !hole_bit) || (j > 1 && hole_bit);
+      // The face's outer loop must run counter-clockwise in the parameter
+      // plane and its holes clockwise, so that the face lies on the left of
+      // every contour bar as it does of the grid bars around each cell. The
+      // topology library sets bit 0 for a loop running clockwise round the
+      // face's normal: an outer loop with the bit set, or a hole without
+      // it, is walked the other way.
+      const bool clockwise = (flags[j - 1] & 1) != 0;
+      const bool reversed = (j == 1 && clockwise) || (j > 1 && !clockwise);
       const int32_t m = g16(fh, 2 * j);
       int32_t first = 0, last = 0;
       for (int32_t k = 0; k < m; ++k, ++at) {

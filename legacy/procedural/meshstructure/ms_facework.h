@@ -180,6 +180,10 @@ int32_t yszft2(int32_t* a0, int32_t* a1, double* a2, double* a3, const int32_t* 
 int32_t yszft3();
 int32_t yszfr1(int32_t* status);
 int32_t yszfr3(int32_t* status);
+int32_t yszfr6(const int32_t* cell, const int32_t* n, int32_t* list, int32_t* status);
+int32_t yszfr4(const int32_t* hole, const int32_t* cell, int32_t* built, int32_t* containing, int32_t* t1, int32_t* t2,
+               int32_t* t3, int32_t* status);
+int32_t yszfr5(int32_t* result, int32_t* status);
 int32_t yszfs1(const double* sag, const double* step, const int32_t* ni, const int32_t* nj, int32_t* a0, int32_t* a1,
                const int32_t* imin, const int32_t* imax, const int32_t* jmin, const int32_t* jmax, int32_t* status);
 int32_t yszfi0(const int32_t* mode);

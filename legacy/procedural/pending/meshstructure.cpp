@@ -19,14 +19,6 @@ KOV_EXTERN_C int32_t yszint(const double*, const int32_t*, const int32_t*, int32
 KOV_EXTERN_C int32_t yszifa(int32_t*, int32_t* status) { return refuse("YSZIFA  ", status, 3999); }
 
 // The later steps of the face mesher on a patchwork surface.
-KOV_EXTERN_C int32_t yszfr1(int32_t* status) {
-  refuse("YSZFR1  ", status, 3999);
-  return 0;
-}
-KOV_EXTERN_C int32_t yszfr3(int32_t* status) {
-  refuse("YSZFR3  ", status, 3999);
-  return 0;
-}
 KOV_EXTERN_C int32_t yszfs1(const double*, const double*, const int32_t*, const int32_t*, int32_t*, int32_t*,
                             const int32_t*, const int32_t*, const int32_t*, const int32_t*, int32_t* status) {
   refuse("YSZFS1  ", status, 3999);
