@@ -2,6 +2,7 @@
 // testing build of the library (see facework_testing.h).
 #include "facework_testing.h"
 
+#include "kov/lxsyscomd.h"
 #include "ms_facework.h"
 
 namespace kov::msf::testing {
@@ -15,6 +16,11 @@ const unsigned char* iso_line(int f, int32_t l) { return kov::msf::line_rec(f, l
 void line_counts(int32_t* nu, int32_t* nv) {
   *nu = face_work().nu;
   *nv = face_work().nv;
+}
+const double* face_record(int32_t* units) {
+  const FaceWork& w = face_work();
+  *units = w.record[3];
+  return w.record[1] ? data + (w.record[0] - 1) : nullptr;
 }
 void empty_tables() {
   const int32_t one = 1;

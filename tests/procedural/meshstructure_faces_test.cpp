@@ -128,7 +128,7 @@ TEST_F(FaceMesher, ARectangleInsideThePatchIsARingOfContourBarsOverAGridOfTwoByT
   const int32_t face = polygon_face({{0.25, 0.25}, {0.75, 0.25}, {0.75, 0.75}, {0.25, 0.75}});
   int32_t status = 0;
   ft::run_face_mesher(m_.id(face), 0.25, 0.0, &status);
-  EXPECT_EQ(status, 3999) << "the steps after the grid are not built yet";
+  EXPECT_EQ(status, 0);
   // One loop, counter-clockwise: its items are chained in order with their
   // own senses.
   ASSERT_EQ(ft::count(ft::kLoops), 1);
@@ -189,6 +189,41 @@ TEST_F(FaceMesher, ARectangleInsideThePatchIsARingOfContourBarsOverAGridOfTwoByT
   EXPECT_EQ(at<int16_t>(cell, 0), 2);
   EXPECT_EQ(at<int32_t>(cell, 4), 0);
   EXPECT_EQ(polygon_bars(1, at<int32_t>(cell, 8)), 8);
+  // The face mesh record: its header, a grid part of 2 + 1 + 1 units (one
+  // patch), the 8 inside points by their patch parameters, the 4 items of
+  // 2 bars each, no whole cell and one cell piece of one polygon of 8 bars.
+  int32_t units = 0;
+  const double* rec = ft::face_record(&units);
+  ASSERT_NE(rec, nullptr);
+  std::vector<int32_t> w(static_cast<std::size_t>(2 * units));
+  std::memcpy(w.data(), rec, 8u * static_cast<std::size_t>(units));
+  auto word = [&](int32_t unit, int k) { return w[static_cast<std::size_t>(2 * unit + k - 1)]; };
+  EXPECT_EQ(word(0, 1), 5);
+  EXPECT_EQ(word(1, 1), 5);
+  const int32_t ov = word(1, 2), oc = word(2, 1), ol = word(2, 2);
+  EXPECT_EQ(ov - 5, 2 + 1 + 1);
+  EXPECT_EQ(word(6, 1), 2);
+  EXPECT_EQ(word(6, 2), 2);
+  EXPECT_EQ(word(ov, 1), 2 + 3 * 8);
+  EXPECT_EQ(word(ov, 2), 0);
+  EXPECT_EQ(word(ov + 1, 1), 0);
+  EXPECT_EQ(word(ov + 1, 2), 8);
+  EXPECT_EQ(oc - ov, 2 + 3 * 8);
+  EXPECT_EQ(word(oc, 1), 2 + 4 * 3);
+  EXPECT_EQ(word(oc + 1, 1), 0);
+  EXPECT_EQ(word(oc + 1, 2), 8);
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(word(oc + 2 + 3 * k, 1), k + 1);
+    EXPECT_EQ(word(oc + 2 + 3 * k, 2), 2);
+  }
+  EXPECT_EQ(ol - oc, 2 + 4 * 3);
+  EXPECT_EQ(word(ol + 1, 1), 0);
+  EXPECT_EQ(word(ol + 1, 2), 1);
+  EXPECT_EQ(word(ol + 2, 1), 6);
+  EXPECT_EQ(word(ol + 2, 2), 1);
+  EXPECT_EQ(word(ol + 3, 1), 8);
+  EXPECT_EQ(word(ol + 3, 2), 0);
+  EXPECT_EQ(units, ol + 8);
   EXPECT_TRUE(verify().empty());
 }
 
@@ -199,7 +234,7 @@ TEST_F(FaceMesher, PointsOnTheGridLinesLieOnThemAndSharedCornersAreOneVertex) {
   const int32_t face = polygon_face({{0.5, 0.0}, {1.0, 0.0}, {1.0, 1.0}, {0.5, 1.0}});
   int32_t status = 0;
   ft::run_face_mesher(m_.id(face), 0.25, 0.0, &status);
-  EXPECT_EQ(status, 3999);
+  EXPECT_EQ(status, 0);
   // Every point of the curves along u = 1 and v = 0, v = 1 lies on its
   // line, the corners shared by two curves merged into one vertex: the
   // ring's 8 bars meet in 8 vertices, each listing its two contour bars.
@@ -264,7 +299,7 @@ TEST_F(FaceMesher, WithAStepTheContourIsCutAtEveryGridLineAndOnlyInsideGridBarsS
   const int32_t face = polygon_face({{0.1, 0.15}, {0.9, 0.3}, {0.8, 0.85}, {0.2, 0.7}});
   int32_t status = 0;
   ft::run_face_mesher(m_.id(face), 0.25, 0.5, &status);
-  EXPECT_EQ(status, 3999);
+  EXPECT_EQ(status, 0);
   int32_t nu = 0, nv = 0;
   ft::line_counts(&nu, &nv);
   EXPECT_GT(nu, 4);
@@ -392,7 +427,7 @@ TEST_F(FaceMesher, AThreeByTwoLineGridNumbersItsNodesAndCellEdgesFirst) {
            curve({{2, 1, {1, -1}, {1, 0}}, {1, 1, {1, -1}, {1, 0}}}), curve({{1, 1, {0, 0}, {1, -1}}})},
       {1, 1, 1, 1});
   ft::run_face_mesher(m_.id(face), 0.25, 0.0, &status);
-  EXPECT_EQ(status, 3999);
+  EXPECT_EQ(status, 0);
   int32_t nu = 0, nv = 0;
   ft::line_counts(&nu, &nv);
   ASSERT_EQ(nu, 3);
@@ -435,7 +470,7 @@ TEST_F(FaceMesher, ALoopRunningClockwiseIsWalkedTheOtherWay) {
   const int32_t face = polygon_face({{0.25, 0.25}, {0.25, 0.75}, {0.75, 0.75}, {0.75, 0.25}}, true);
   int32_t status = 0;
   ft::run_face_mesher(m_.id(face), 0.25, 0.0, &status);
-  EXPECT_EQ(status, 3999);
+  EXPECT_EQ(status, 0);
   EXPECT_EQ(at<int16_t>(ft::record(ft::kLoops, 1), 2), 4);
   for (int k = 1; k <= 4; ++k) {
     const unsigned char* it = ft::record(ft::kItems, k);

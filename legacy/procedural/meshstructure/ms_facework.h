@@ -77,6 +77,7 @@ struct FaceWork {
   int32_t second = 0;              // element index where the second family starts
   int32_t ni = 0, nj = 0;          // patch counts of the support
   int32_t a0 = 0, a1 = 0, a2 = 0, a3 = 0;  // element indices of the grid sizing arrays
+  int32_t record[4] = {};                  // the face mesh record in `data`: index, handle, capacity, length
 };
 FaceWork& face_work();
 double* face_base();
@@ -186,5 +187,6 @@ int32_t yszfr4(const int32_t* hole, const int32_t* cell, int32_t* built, int32_t
 int32_t yszfr5(int32_t* result, int32_t* status);
 int32_t yszfs1(const double* sag, const double* step, const int32_t* ni, const int32_t* nj, int32_t* a0, int32_t* a1,
                const int32_t* imin, const int32_t* imax, const int32_t* jmin, const int32_t* jmax, int32_t* status);
+int32_t yszfs2(int32_t* status);
 int32_t yszfi0(const int32_t* mode);
 }

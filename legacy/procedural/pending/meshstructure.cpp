@@ -18,9 +18,3 @@ KOV_EXTERN_C int32_t yszint(const double*, const int32_t*, const int32_t*, int32
 }
 KOV_EXTERN_C int32_t yszifa(int32_t*, int32_t* status) { return refuse("YSZIFA  ", status, 3999); }
 
-// The later steps of the face mesher on a patchwork surface.
-KOV_EXTERN_C int32_t yszfs1(const double*, const double*, const int32_t*, const int32_t*, int32_t*, int32_t*,
-                            const int32_t*, const int32_t*, const int32_t*, const int32_t*, int32_t* status) {
-  refuse("YSZFS1  ", status, 3999);
-  return 0;
-}

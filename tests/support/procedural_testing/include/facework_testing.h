@@ -19,6 +19,8 @@ KOV_EXPORT const unsigned char* record(int t, int32_t k);
 KOV_EXPORT int32_t count(int t);
 KOV_EXPORT const unsigned char* iso_line(int f, int32_t l);
 KOV_EXPORT void line_counts(int32_t* nu, int32_t* nv);
+// The face mesh record packed by the last step, and its length in units.
+KOV_EXPORT const double* face_record(int32_t* units);
 // The tables emptied as after each face.
 KOV_EXPORT void empty_tables();
 }  // namespace kov::msf::testing
