@@ -13,7 +13,9 @@
 #include "facework_testing.h"
 #include "kovcdbentity.h"
 #include "kovfixtures.h"
+#include "kov/meshheader.h"
 #include "kovmeshstructure.h"
+#include "structure_tables.h"
 
 using kov::fx::Model;
 using kov::fx::verify;
@@ -480,6 +482,102 @@ TEST_F(FaceMesher, ALoopRunningClockwiseIsWalkedTheOtherWay) {
   int bars = 0;
   EXPECT_NEAR(ring_area(at<int32_t>(ft::record(ft::kItems, 4), 4), &bars), 0.25, 1e-12);
   EXPECT_EQ(bars, 8);
+  EXPECT_TRUE(verify().empty());
+}
+
+// The area of each cell's first domain of a structure in the xy plane,
+// its vertices taken where consecutive bars meet.
+std::vector<double> cell_areas(int32_t structure) {
+  using namespace kov::mesh;
+  const auto rows = kov::test::rows_of(structure);
+  auto row = [&](int r) { return rows[static_cast<std::size_t>(r - 1)]; };
+  const auto v = kov::test::table_of<std::array<double, 3>>(row(kVertexTable));
+  const auto b = kov::test::table_of<std::array<int32_t, 3>>(row(kBarTable));
+  const auto c = kov::test::table_of<int32_t>(row(kCellTable));
+  std::vector<double> areas;
+  for (int32_t at = 1, n = 0; at >= 1 && n < row(kCells); ++n) {
+    const std::size_t w = static_cast<std::size_t>(2 * (at - 1));
+    const int32_t nb = c[w + 10];
+    std::vector<int32_t> bars(c.begin() + static_cast<std::ptrdiff_t>(w + 11),
+                              c.begin() + static_cast<std::ptrdiff_t>(w + 11 + nb));
+    double area = 0.0;
+    for (int32_t k = 0; k < nb; ++k) {
+      auto meet = [&](int32_t x, int32_t y) {
+        const auto& p = b[static_cast<std::size_t>(x - 1)];
+        const auto& q = b[static_cast<std::size_t>(y - 1)];
+        return p[0] == q[0] || p[0] == q[1] ? p[0] : p[1];
+      };
+      const int32_t a = meet(bars[k], bars[(k + 1) % nb]), e = meet(bars[(k + 1) % nb], bars[(k + 2) % nb]);
+      const auto& pa = v[static_cast<std::size_t>(a - 1)];
+      const auto& pe = v[static_cast<std::size_t>(e - 1)];
+      area += 0.5 * (pa[0] * pe[1] - pe[0] * pa[1]);
+    }
+    areas.push_back(std::fabs(area));
+    at = c[w + 2];
+  }
+  return areas;
+}
+
+TEST_F(FaceMesher, TheStructureWriterMeshesAFaceOnAPatchworkSurface) {
+  // The rectangle x in [1, 3], y in [0.75, 2.25] of the patch, written
+  // through the structure writer with a sag of 0.25 and a step of 0.5.
+  const int32_t face = polygon_face({{0.25, 0.25}, {0.75, 0.25}, {0.75, 0.75}, {0.25, 0.75}});
+  int32_t st = 0;
+  yszyui(&st);
+  for (const int32_t normals : {0, 1}) {
+    SCOPED_TRACE(normals);
+    const int32_t id = m_.id(face), row2 = 7;
+    const double sag = 0.25, step = 0.5;
+    int32_t structure = 0, status = -1;
+    ASSERT_EQ(yszbcv(&id, &row2, &sag, &step, &sag, &step, &normals, &structure, &status), 0);
+    EXPECT_EQ(status, 0);
+    using namespace kov::mesh;
+    const auto rows = kov::test::rows_of(structure);
+    auto row = [&](int r) { return rows[static_cast<std::size_t>(r - 1)]; };
+    EXPECT_EQ(row(kType), 5);
+    EXPECT_EQ(row(kIdent), 7);
+    EXPECT_EQ(row(kPersistent), m_.id(surface_));
+    double reals[4];
+    std::memcpy(reals, &rows[kReals - 1], sizeof reals);
+    EXPECT_EQ(reals[0], sag);
+    EXPECT_EQ(reals[1], step);
+    EXPECT_EQ(reals[2], sag);
+    EXPECT_EQ(reals[3], step);
+    EXPECT_EQ(row(kOrientation), 1);
+    EXPECT_EQ(row(kContours), 1);
+    EXPECT_EQ(row(kNormals), normals ? row(kVertices) : 0);
+    // Every vertex on the patch inside the rectangle.
+    const auto v = kov::test::table_of<std::array<double, 3>>(row(kVertexTable));
+    for (int32_t k = 0; k < row(kVertices); ++k) {
+      EXPECT_NEAR(v[k][2], 0.0, 1e-12) << k;
+      EXPECT_GE(v[k][0], 1.0 - 1e-9) << k;
+      EXPECT_LE(v[k][0], 3.0 + 1e-9) << k;
+      EXPECT_GE(v[k][1], 0.75 - 1e-9) << k;
+      EXPECT_LE(v[k][1], 2.25 + 1e-9) << k;
+    }
+    if (normals) {
+      const auto n = kov::test::table_of<std::array<double, 3>>(row(kNormalTable));
+      for (int32_t k = 0; k < row(kVertices); ++k) EXPECT_NEAR(n[k][2], 1.0, 1e-12) << k;
+    }
+    // Whole grid cells are one domain of four bars, ILONG 8; the cells
+    // cover the rectangle.
+    const auto c = kov::test::table_of<int32_t>(row(kCellTable));
+    int whole = 0;
+    for (int32_t at = 1, n = 0; at >= 1 && n < row(kCells); ++n) {
+      const std::size_t w = static_cast<std::size_t>(2 * (at - 1));
+      if (c[w + 3] == 1 && c[w + 10] == 4) {
+        EXPECT_EQ(c[w + 1], 8);
+        ++whole;
+      }
+      at = c[w + 2];
+    }
+    EXPECT_GT(whole, 0);
+    double total = 0.0;
+    for (double a : cell_areas(structure)) total += a;
+    EXPECT_NEAR(total, 3.0, 1e-9);
+    yszend(&structure, &status);
+  }
+  yszyuf(&st);
   EXPECT_TRUE(verify().empty());
 }
 
