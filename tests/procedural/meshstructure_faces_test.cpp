@@ -16,6 +16,7 @@
 #include "kov/meshheader.h"
 #include "kovmeshstructure.h"
 #include "structure_tables.h"
+#include "tracehook.h"
 
 using kov::fx::Model;
 using kov::fx::verify;
@@ -591,6 +592,83 @@ TEST_F(FaceMesher, AFaceOnAPlaneOrWithoutItsRecordIsRefused) {
   EXPECT_EQ(ft::count(ft::kItems), 0);
   ft::run_face_mesher(99999, 0.25, 0.0, &status);
   EXPECT_EQ(status, 27);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FaceMesherSphere, ATrimmedFaceOfTheSphereIsMeshedOnTheSphereAlongItsTrimmingCurves) {
+  // The face of the fixture sphere (radius 2) between longitudes 45 and 135
+  // degrees and latitudes -45 and 45: four curves on its patches, each an
+  // arc on each of the two patches it crosses.
+  Model m;
+  m.tolerance_set({1e-6, 1e-6, 1.0e6, 1.0e-12, 0.0, 1.0});
+  const kov::fx::Solid sphere = kov::fx::meshing_sphere(m, 2.0, 13);
+  const int32_t side = sphere.surfaces[0];
+  auto curve = [&](std::initializer_list<kov::fx::FaceArc> arcs) {
+    return m.face_curve(side, kov::fx::face_curve_record(arcs), kov::fx::range_record(1, 0.0, int(arcs.size()), 1.0));
+  };
+  const int32_t face = kov::fx::curve_face(
+      m,
+      {curve({{1, 1, {0.5, 0.5}, {0.5, 0}}, {2, 1, {0, 0.5}, {0.5, 0}}}),
+       curve({{2, 1, {0.5, 0}, {0.5, 0.5}}, {2, 2, {0.5, 0}, {0, 0.5}}}),
+       curve({{2, 2, {0.5, -0.5}, {0.5, 0}}, {1, 2, {1, -0.5}, {0.5, 0}}}),
+       curve({{1, 2, {0.5, 0}, {0.5, -0.5}}, {1, 1, {0.5, 0}, {1, -0.5}}})},
+      {1, 1, 1, 1});
+  int32_t st = 0;
+  yszyui(&st);
+  const int32_t id = m.id(face), row2 = 0, normals = 1;
+  const double sag = 0.01, step = 0.5;
+  int32_t structure = 0, status = -1;
+  ASSERT_EQ(yszbcv(&id, &row2, &sag, &step, &sag, &step, &normals, &structure, &status), 0);
+  EXPECT_EQ(status, 0);
+  using namespace kov::mesh;
+  const auto rows = kov::test::rows_of(structure);
+  auto row = [&](int r) { return rows[static_cast<std::size_t>(r - 1)]; };
+  const auto v = kov::test::table_of<std::array<double, 3>>(row(kVertexTable));
+  const auto n = kov::test::table_of<std::array<double, 3>>(row(kNormalTable));
+  const auto b = kov::test::table_of<std::array<int32_t, 3>>(row(kBarTable));
+  EXPECT_GT(row(kCells), 8);
+  const double s45 = std::sqrt(0.5);
+  for (int32_t k = 0; k < row(kVertices); ++k) {
+    const auto& p = v[static_cast<std::size_t>(k)];
+    const double r = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+    EXPECT_NEAR(r, 2.0, 1e-6) << "vertex " << k + 1 << " on the sphere";
+    // Inside the trimmed region, its normal the radial direction.
+    EXPECT_LE(std::fabs(p[2]), 2.0 * s45 + 1e-6) << k + 1;
+    EXPECT_GE(p[1], std::fabs(p[0]) - 1e-6) << k + 1;
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(std::fabs(n[static_cast<std::size_t>(k)][c]), std::fabs(p[c] / r), 1e-6);
+  }
+  int contour = 0;
+  for (int32_t k = 0; k < row(kBars); ++k) {
+    const auto& e = b[static_cast<std::size_t>(k)];
+    const auto& p = v[static_cast<std::size_t>(e[0] - 1)];
+    const auto& q = v[static_cast<std::size_t>(e[1] - 1)];
+    // Every bar's midpoint within the sag of the sphere.
+    double mid[3], r = 0.0;
+    for (int c = 0; c < 3; ++c) mid[c] = 0.5 * (p[c] + q[c]), r += mid[c] * mid[c];
+    EXPECT_LE(2.0 - std::sqrt(r), sag + 1e-6) << "bar " << k + 1;
+    if (e[2] != 0) continue;
+    // A contour bar runs along a trimming curve: both ends on the same
+    // parallel at 45 degrees or on the same meridian at 45 or 135 degrees.
+    ++contour;
+    auto on = [&](const std::array<double, 3>& x, int which) {
+      switch (which) {
+        case 0: return std::fabs(x[2] - 2.0 * s45) < 1e-6;
+        case 1: return std::fabs(x[2] + 2.0 * s45) < 1e-6;
+        case 2: return std::fabs(x[0] - x[1]) < 1e-6;
+        default: return std::fabs(x[0] + x[1]) < 1e-6;
+      }
+    };
+    bool along = false;
+    for (int which = 0; which < 4; ++which) along = along || (on(p, which) && on(q, which));
+    EXPECT_TRUE(along) << "contour bar " << k + 1;
+  }
+  EXPECT_GT(contour, 8);
+  yszend(&structure, &status);
+  yszyuf(&st);
+  EXPECT_TRUE(verify().empty());
 }
 
 }  // namespace
