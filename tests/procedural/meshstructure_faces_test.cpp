@@ -498,22 +498,29 @@ std::vector<double> cell_areas(int32_t structure) {
   std::vector<double> areas;
   for (int32_t at = 1, n = 0; at >= 1 && n < row(kCells); ++n) {
     const std::size_t w = static_cast<std::size_t>(2 * (at - 1));
-    const int32_t nb = c[w + 10];
-    std::vector<int32_t> bars(c.begin() + static_cast<std::ptrdiff_t>(w + 11),
-                              c.begin() + static_cast<std::ptrdiff_t>(w + 11 + nb));
     double area = 0.0;
-    for (int32_t k = 0; k < nb; ++k) {
-      auto meet = [&](int32_t x, int32_t y) {
-        const auto& p = b[static_cast<std::size_t>(x - 1)];
-        const auto& q = b[static_cast<std::size_t>(y - 1)];
-        return p[0] == q[0] || p[0] == q[1] ? p[0] : p[1];
-      };
-      const int32_t a = meet(bars[k], bars[(k + 1) % nb]), e = meet(bars[(k + 1) % nb], bars[(k + 2) % nb]);
-      const auto& pa = v[static_cast<std::size_t>(a - 1)];
-      const auto& pe = v[static_cast<std::size_t>(e - 1)];
-      area += 0.5 * (pa[0] * pe[1] - pe[0] * pa[1]);
+    std::size_t d = w + 10;
+    for (int32_t dom = 0; dom < c[w + 3]; ++dom) {
+      const int32_t nb = c[d];
+      std::vector<int32_t> bars(c.begin() + static_cast<std::ptrdiff_t>(d + 1),
+                                c.begin() + static_cast<std::ptrdiff_t>(d + 1 + nb));
+      double a = 0.0;
+      for (int32_t k = 0; k < nb; ++k) {
+        auto meet = [&](int32_t x, int32_t y) {
+          const auto& p = b[static_cast<std::size_t>(x - 1)];
+          const auto& q = b[static_cast<std::size_t>(y - 1)];
+          return p[0] == q[0] || p[0] == q[1] ? p[0] : p[1];
+        };
+        const int32_t u = meet(bars[k], bars[(k + 1) % nb]), e = meet(bars[(k + 1) % nb], bars[(k + 2) % nb]);
+        const auto& pa = v[static_cast<std::size_t>(u - 1)];
+        const auto& pe = v[static_cast<std::size_t>(e - 1)];
+        a += 0.5 * (pa[0] * pe[1] - pe[0] * pa[1]);
+      }
+      // The first domain bounds the cell, the others are its holes.
+      area += dom == 0 ? std::fabs(a) : -std::fabs(a);
+      d += 1 + static_cast<std::size_t>(nb);
     }
-    areas.push_back(std::fabs(area));
+    areas.push_back(area);
     at = c[w + 2];
   }
   return areas;
@@ -547,6 +554,15 @@ TEST_F(FaceMesher, TheStructureWriterMeshesAFaceOnAPatchworkSurface) {
     EXPECT_EQ(row(kOrientation), 1);
     EXPECT_EQ(row(kContours), 1);
     EXPECT_EQ(row(kNormals), normals ? row(kVertices) : 0);
+    // One contour of one loop of the face's four items, listing every
+    // contour bar (attribute 0).
+    const auto contours = kov::test::table_of<int32_t>(row(kContourTable));
+    const auto bars = kov::test::table_of<std::array<int32_t, 3>>(row(kBarTable));
+    int on_contour = 0;
+    for (int32_t k = 0; k < row(kBars); ++k) on_contour += bars[static_cast<std::size_t>(k)][2] == 0;
+    EXPECT_EQ(contours[1], 1);
+    EXPECT_EQ(contours[3], on_contour);
+    EXPECT_EQ(contours[12 + 1], 4) << "four pieces in the loop";
     // Every vertex on the patch inside the rectangle.
     const auto v = kov::test::table_of<std::array<double, 3>>(row(kVertexTable));
     for (int32_t k = 0; k < row(kVertices); ++k) {
@@ -580,6 +596,58 @@ TEST_F(FaceMesher, TheStructureWriterMeshesAFaceOnAPatchworkSurface) {
   }
   yszyuf(&st);
   EXPECT_TRUE(verify().empty());
+}
+
+TEST_F(FaceMesher, AFaceWithAHoleIsMeshedAroundIt) {
+  // The rectangle [0.1, 0.9]^2 of the patch (3.2 by 2.4) less an inner
+  // rectangle given clockwise as the face's second loop: one across grid
+  // lines, one lying inside a single cell, hung on it as a hole.
+  struct Case {
+    const char* what;
+    double lo, hi;
+  };
+  for (const Case& c : {Case{"a hole across the grid", 0.35, 0.65}, Case{"a hole inside one cell", 0.41, 0.43}}) {
+    SCOPED_TRACE(c.what);
+    auto segment = [&](double u0, double v0, double u1, double v1) {
+      return m_.face_curve(surface_, kov::fx::face_curve_record({{1, 1, {u0, u1 - u0}, {v0, v1 - v0}}}),
+                           kov::fx::range_record(1, 0.0, 1, 1.0));
+    };
+    const double a = 0.1, e = 0.9, l = c.lo, h = c.hi;
+    const std::vector<int32_t> edges = {segment(a, a, e, a), segment(e, a, e, e), segment(e, e, a, e), segment(a, e, a, a),
+                                        segment(l, l, l, h), segment(l, h, h, h), segment(h, h, h, l), segment(h, l, l, l)};
+    // The face record: 2 loops of 4 items, orientation 1, the hole's flag
+    // set (it runs clockwise), the senses.
+    const std::vector<double> words = kov::fx::words32({2 | (4 << 16), 4 | (1 << 16), 0 | (1 << 16), 1 | (1 << 16),
+                                                        1 | (1 << 16), 1 | (1 << 16), 1 | (1 << 16), 0});
+    const int32_t face = m_.tree(6, 0,
+                                 {{edges[0], 61}, {edges[1], 61}, {edges[2], 61}, {edges[3], 61}, {edges[4], 61},
+                                  {edges[5], 61}, {edges[6], 61}, {edges[7], 61}},
+                                 {{2, words}});
+    ASSERT_TRUE(kov::cdb::set_support(face, surface_));
+    int32_t st = 0;
+    yszyui(&st);
+    const int32_t id = m_.id(face), row2 = 0, normals = 0;
+    const double sag = 0.25, step = 0.5;
+    int32_t structure = 0, status = -1;
+    ASSERT_EQ(yszbcv(&id, &row2, &sag, &step, &sag, &step, &normals, &structure, &status), 0);
+    EXPECT_EQ(status, 0);
+    double total = 0.0;
+    for (double x : cell_areas(structure)) total += x;
+    const double hole = (h - l) * 4.0 * (h - l) * 3.0;
+    EXPECT_NEAR(total, 3.2 * 2.4 - hole, 1e-9);
+    // The contour record holds two loops.
+    const auto rows = kov::test::rows_of(structure);
+    const auto contours = kov::test::table_of<int32_t>(rows[kov::mesh::kContourTable - 1]);
+    EXPECT_EQ(contours[1], 2);
+    // Every contour bar of the structure (attribute 0) is on the contour
+    // record's lists.
+    const auto bars = kov::test::table_of<std::array<int32_t, 3>>(rows[kov::mesh::kBarTable - 1]);
+    int on_contour = 0;
+    for (int32_t k = 0; k < rows[kov::mesh::kBars - 1]; ++k) on_contour += bars[static_cast<std::size_t>(k)][2] == 0;
+    EXPECT_EQ(contours[3], on_contour);
+    yszend(&structure, &status);
+    yszyuf(&st);
+  }
 }
 
 TEST_F(FaceMesher, AFaceOnAPlaneOrWithoutItsRecordIsRefused) {

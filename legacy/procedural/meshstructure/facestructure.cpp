@@ -344,7 +344,7 @@ KOV_EXTERN_C int32_t yszfs3(const int32_t* face, const int32_t* normal_flag, int
       while (loop <= static_cast<int32_t>(loop_end.size()) && e.item > loop_end[loop - 1]) ++loop;
       std::vector<int32_t> list;
       for (int32_t q = 0; q < e.count; ++q) {
-        const int32_t b = g + e.first_unit + q - 1;
+        const int32_t b = g + e.first_unit + q;
         if (b < static_cast<int32_t>(bmap.size()) && bmap[b] != 0) list.push_back(bmap[b]);
       }
       if (list.empty()) continue;
