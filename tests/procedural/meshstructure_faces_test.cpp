@@ -486,8 +486,9 @@ TEST_F(FaceMesher, ALoopRunningClockwiseIsWalkedTheOtherWay) {
   EXPECT_TRUE(verify().empty());
 }
 
-// The area of each cell's first domain of a structure in the xy plane,
-// its vertices taken where consecutive bars meet.
+// The area of each cell of a structure in the xy plane (its first domain
+// less the others), its vertices taken where consecutive bars meet; the
+// cell records one after the other in the table.
 std::vector<double> cell_areas(int32_t structure) {
   using namespace kov::mesh;
   const auto rows = kov::test::rows_of(structure);
@@ -521,7 +522,7 @@ std::vector<double> cell_areas(int32_t structure) {
       d += 1 + static_cast<std::size_t>(nb);
     }
     areas.push_back(area);
-    at = c[w + 2];
+    at += c[w + 1];
   }
   return areas;
 }
@@ -586,7 +587,7 @@ TEST_F(FaceMesher, TheStructureWriterMeshesAFaceOnAPatchworkSurface) {
         EXPECT_EQ(c[w + 1], 8);
         ++whole;
       }
-      at = c[w + 2];
+      at += c[w + 1];
     }
     EXPECT_GT(whole, 0);
     double total = 0.0;
@@ -648,6 +649,64 @@ TEST_F(FaceMesher, AFaceWithAHoleIsMeshedAroundIt) {
     yszend(&structure, &status);
     yszyuf(&st);
   }
+}
+
+TEST_F(FaceMesher, AFaceAcrossFourPatchesOfAParaboloidLiesOnItWithinTheSag) {
+  // z = x^2 + y^2 over the unit square as 2 x 2 bi-quadratic patches; the
+  // face x, y in [0.2, 0.8], each of its curves an arc on two patches.
+  const int32_t para = m_.surface(kov::fx::patchwork_record(2, 2, kov::fx::paraboloid_patches(2)));
+  std::vector<double> lengths(32, 0.0);
+  for (int k = 0; k < 4; ++k)
+    for (int w = 3; w <= 6; ++w) lengths[static_cast<std::size_t>(8 * k + w)] = 0.6;
+  const int32_t kind = 45, length = 32, zero = 0;
+  int32_t address = 0, status = 0;
+  ajodes(&para, &kind, &length, lengths.data(), &zero, &address, &status);
+  auto curve = [&](std::initializer_list<kov::fx::FaceArc> arcs) {
+    return m_.face_curve(para, kov::fx::face_curve_record(arcs), kov::fx::range_record(1, 0.0, int(arcs.size()), 1.0));
+  };
+  const int32_t face = kov::fx::curve_face(
+      m_,
+      {curve({{1, 1, {0.4, 0.6}, {0.4, 0}}, {2, 1, {0, 0.6}, {0.4, 0}}}),
+       curve({{2, 1, {0.6, 0}, {0.4, 0.6}}, {2, 2, {0.6, 0}, {0, 0.6}}}),
+       curve({{2, 2, {0.6, -0.6}, {0.6, 0}}, {1, 2, {1, -0.6}, {0.6, 0}}}),
+       curve({{1, 2, {0.4, 0}, {0.6, -0.6}}, {1, 1, {0.4, 0}, {1, -0.6}}})},
+      {1, 1, 1, 1});
+  int32_t st = 0;
+  yszyui(&st);
+  const int32_t id = m_.id(face), row2 = 0, normals = 1;
+  const double sag = 0.001, step = 0.1;
+  int32_t structure = 0;
+  ASSERT_EQ(yszbcv(&id, &row2, &sag, &step, &sag, &step, &normals, &structure, &status), 0);
+  using namespace kov::mesh;
+  const auto rows = kov::test::rows_of(structure);
+  auto row = [&](int r) { return rows[static_cast<std::size_t>(r - 1)]; };
+  const auto v = kov::test::table_of<std::array<double, 3>>(row(kVertexTable));
+  const auto n = kov::test::table_of<std::array<double, 3>>(row(kNormalTable));
+  const auto b = kov::test::table_of<std::array<int32_t, 3>>(row(kBarTable));
+  for (int32_t k = 0; k < row(kVertices); ++k) {
+    const auto& p = v[static_cast<std::size_t>(k)];
+    EXPECT_NEAR(p[2], p[0] * p[0] + p[1] * p[1], 1e-12) << k + 1;
+    EXPECT_GE(p[0], 0.2 - 1e-9);
+    EXPECT_LE(p[0], 0.8 + 1e-9);
+    EXPECT_GE(p[1], 0.2 - 1e-9);
+    EXPECT_LE(p[1], 0.8 + 1e-9);
+    // The unit normal along (-2x, -2y, 1).
+    const double len = std::sqrt(4 * p[0] * p[0] + 4 * p[1] * p[1] + 1);
+    EXPECT_NEAR(n[static_cast<std::size_t>(k)][2], 1.0 / len, 1e-9) << k + 1;
+  }
+  for (int32_t k = 0; k < row(kBars); ++k) {
+    const auto& p = v[static_cast<std::size_t>(b[static_cast<std::size_t>(k)][0] - 1)];
+    const auto& q = v[static_cast<std::size_t>(b[static_cast<std::size_t>(k)][1] - 1)];
+    const double x = 0.5 * (p[0] + q[0]), y = 0.5 * (p[1] + q[1]), z = 0.5 * (p[2] + q[2]);
+    EXPECT_LE(z - (x * x + y * y), 1.5 * sag) << "bar " << k + 1;
+    EXPECT_LE(std::hypot(q[0] - p[0], q[1] - p[1]), step + 1e-9) << "bar " << k + 1;
+  }
+  double total = 0.0;
+  for (double a : cell_areas(structure)) total += a;
+  EXPECT_NEAR(total, 0.36, 1e-9);
+  yszend(&structure, &status);
+  yszyuf(&st);
+  EXPECT_TRUE(verify().empty());
 }
 
 TEST_F(FaceMesher, AFaceOnAPlaneOrWithoutItsRecordIsRefused) {
