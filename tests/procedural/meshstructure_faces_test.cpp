@@ -14,6 +14,7 @@
 #include "kovcdbentity.h"
 #include "kovfixtures.h"
 #include "kov/meshheader.h"
+#include "kovlxsystem_tables.h"
 #include "kovmeshstructure.h"
 #include "structure_tables.h"
 #include "tracehook.h"
@@ -796,6 +797,105 @@ TEST(FaceMesherSphere, ATrimmedFaceOfTheSphereIsMeshedOnTheSphereAlongItsTrimmin
   yszend(&structure, &status);
   yszyuf(&st);
   EXPECT_TRUE(verify().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SplitBars, AbsoluteParametersGoToTheLowerCellOnAnInnerBorder) {
+  struct Case {
+    double u, v;
+    int32_t i, j;
+    double lu, lv;
+  };
+  for (const Case& c : {Case{3.0, 2.5, 2, 2, 1.0, 0.5}, Case{1.0, 1.0, 1, 1, 0.0, 0.0}, Case{2.25, 1.0, 2, 1, 0.25, 0.0},
+                        Case{4.5, 3.75, 4, 3, 0.5, 0.75}}) {
+    SCOPED_TRACE(testing::Message() << "(" << c.u << ", " << c.v << ")");
+    const double uv[2] = {c.u, c.v};
+    int32_t cell[2] = {};
+    double local[2] = {};
+    ft::cell_of(uv, cell, local);
+    EXPECT_EQ(cell[0], c.i);
+    EXPECT_EQ(cell[1], c.j);
+    EXPECT_DOUBLE_EQ(local[0], c.lu);
+    EXPECT_DOUBLE_EQ(local[1], c.lv);
+  }
+}
+
+// The rows of a structured bar table.
+std::vector<int32_t> bar_rows(int32_t table, int32_t count) {
+  const auto rows = kov::test::table_of<int32_t>(table);
+  return std::vector<int32_t>(rows.begin(), rows.begin() + 3 * count);
+}
+
+TEST(SplitBars, ASplitBarLeadsThroughItsTreeToItsLeavesInRunningOrder) {
+  Model m;
+  // One bar from vertex 1 to 2, attribute 5, in a table of room for 4.
+  int32_t table = 0, status = 0, count = 1, splits = 0;
+  const int32_t twelve = 12, four = 4, first = 1, one = 1;
+  ASSERT_EQ(yutini(&twelve, &four, &table, &status), 0);
+  const int32_t bar1[3] = {1, 2, 5};
+  ASSERT_EQ(yutwri(&table, &first, &one, bar1, &status), 0);
+  // Split at vertex 3: bars 2 (1 to 3) and 3 (3 to 2) take its attribute.
+  EXPECT_EQ(ft::split_bar(&table, 1, 3, &count, &splits, &status), 0);
+  EXPECT_EQ(count, 3);
+  EXPECT_EQ(splits, 1);
+  EXPECT_EQ(bar_rows(table, 3), (std::vector<int32_t>{1, 2, -2, 1, 3, 5, 3, 2, 5}));
+  // A split bar is not split again; a split at a bar's own end does nothing.
+  EXPECT_EQ(ft::split_bar(&table, 1, 4, &count, &splits, &status), 1);
+  EXPECT_EQ(status, 4777);
+  EXPECT_EQ(ft::split_bar(&table, 2, 1, &count, &splits, &status), 0);
+  EXPECT_EQ(count, 3);
+  EXPECT_EQ(splits, 1);
+  // Part 3 split at vertex 4: the table grows past its room; the leaves of
+  // bar 1 come out as 2, 4, 5 (m, p, p + 1).
+  EXPECT_EQ(ft::split_bar(&table, 3, 4, &count, &splits, &status), 0);
+  EXPECT_EQ(count, 5);
+  std::vector<int32_t> rows = bar_rows(table, 5);
+  EXPECT_EQ(std::vector<int32_t>(rows.begin() + 6, rows.end()), (std::vector<int32_t>{3, 2, -4, 3, 4, 5, 4, 2, 5}));
+  int32_t leaves[8] = {};
+  EXPECT_EQ(ft::split_leaves(rows.data(), 1, leaves, 8, &status), 3);
+  EXPECT_EQ((std::vector<int32_t>(leaves, leaves + 3)), (std::vector<int32_t>{2, 4, 5}));
+  // A bar not split is its own leaf.
+  EXPECT_EQ(ft::split_leaves(rows.data(), 2, leaves, 8, &status), 1);
+  EXPECT_EQ(leaves[0], 2);
+  yutend(&table, &status);
+  EXPECT_TRUE(verify().empty());
+}
+
+TEST(SplitBars, TheLeafHoldingAParameterAlongTheBarAndItsSnappedVertex) {
+  Model m;
+  // Vertices at absolute parameters (1, 1), (2, 1) and the split vertex
+  // (1.5, 1); bar 1 from 1 to 2 split into 2 (1 to 3) and 3 (3 to 2).
+  int32_t params = 0, status = 0;
+  const int32_t size = 24, three = 3, first = 1;
+  ASSERT_EQ(yutini(&size, &three, &params, &status), 0);
+  unsigned char rows[72] = {};
+  const double pu[3] = {0.0, 1.0, 0.5};
+  for (int k = 0; k < 3; ++k) {
+    const int16_t cell[2] = {1, 1};
+    const int32_t sup = 1;
+    std::memcpy(rows + 24 * k, &pu[k], 8);
+    std::memcpy(rows + 24 * k + 16, cell, 4);
+    std::memcpy(rows + 24 * k + 20, &sup, 4);
+  }
+  ASSERT_EQ(yutwri(&params, &first, &three, rows, &status), 0);
+  int32_t bars[9] = {1, 2, -2, 1, 3, 0, 3, 2, 0};
+  struct Case {
+    int32_t start;
+    double t;
+    int32_t leaf, snapped;
+  };
+  for (const Case& c : {Case{1, 0.5, 2, 3}, Case{1, 0.75, 3, 0}, Case{1, 0.25, 2, 0}, Case{2, 1e-16, 2, 1},
+                        Case{1, 1.0, 3, 2}}) {
+    SCOPED_TRACE(testing::Message() << "t = " << c.t);
+    int32_t leaf = 0, snapped = -1;
+    EXPECT_EQ(ft::leaf_at(bars, c.start, params, c.t, &leaf, &snapped, &status), 0);
+    EXPECT_EQ(leaf, c.leaf);
+    EXPECT_EQ(snapped, c.snapped);
+  }
+  yutend(&params, &status);
 }
 
 }  // namespace
