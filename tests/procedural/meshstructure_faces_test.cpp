@@ -710,6 +710,73 @@ TEST_F(FaceMesher, AFaceAcrossFourPatchesOfAParaboloidLiesOnItWithinTheSag) {
   EXPECT_TRUE(verify().empty());
 }
 
+TEST_F(FaceMesher, AStoredFaceMeshRecordIsReadInsteadAndADamagedOneIsRefused) {
+  const int32_t face = polygon_face({{0.25, 0.25}, {0.75, 0.25}, {0.75, 0.75}, {0.25, 0.75}});
+  int32_t status = 0;
+  ft::run_face_mesher(m_.id(face), 0.25, 0.5, &status);
+  ASSERT_EQ(status, 0);
+  int32_t units = 0;
+  const double* packed = ft::face_record(&units);
+  const std::vector<double> good(packed, packed + units);
+  ft::empty_tables();
+  // The stored record names the sag and step it was made with: a structure
+  // written from it carries them, whatever the writer was asked.
+  struct Case {
+    const char* what;
+    std::vector<double> record;
+    int32_t step;  // of the refusal, 0 when read
+  };
+  std::vector<double> short_cells = good;
+  const std::size_t cells_at = static_cast<std::size_t>(kov::load<int32_t>(good.data(), 20));
+  int32_t too_long = units * 4;
+  std::memcpy(&short_cells[cells_at], &too_long, 4);
+  const Case cases[] = {
+      {"the stored record", good, 0},
+      {"a record cut after its header", std::vector<double>(good.begin(), good.begin() + 3), 11},
+      {"a cell part longer than the record", short_cells, 13},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Each case on an empty model of its own: the patch and the face again.
+    const Model fresh;
+    SetUp();
+    const int32_t f = polygon_face({{0.25, 0.25}, {0.75, 0.25}, {0.75, 0.75}, {0.25, 0.75}});
+    const int32_t kind = 171, length = static_cast<int32_t>(c.record.size()), zero = 0;
+    int32_t address = 0;
+    ASSERT_EQ(ajodes(&f, &kind, &length, c.record.data(), &zero, &address, &status), 0);
+    int32_t st = 0;
+    yszyui(&st);
+    const int32_t id = m_.id(f), row2 = 0, normals = 0;
+    const double sag = 0.2, step = 0.4;
+    int32_t structure = 0;
+    kov::test::traces().clear();
+    const int32_t r = yszbcv(&id, &row2, &sag, &step, &sag, &step, &normals, &structure, &status);
+    if (c.step == 0) {
+      ASSERT_EQ(r, 0);
+      const auto rows = kov::test::rows_of(structure);
+      double reals[2];
+      std::memcpy(reals, &rows[kov::mesh::kReals - 1], sizeof reals);
+      EXPECT_EQ(reals[0], 0.25);
+      EXPECT_EQ(reals[1], 0.5);
+      double total = 0.0;
+      for (double a : cell_areas(structure)) total += a;
+      EXPECT_NEAR(total, 3.0, 1e-9);
+      yszend(&structure, &status);
+    } else {
+      // Refused with 4777 by the structure step (the face pipeline fails at
+      // its step 2); what the writer then makes of the face by its fallback
+      // is not read from the record.
+      EXPECT_TRUE(kov::test::traced(2, "YSZNEW;")) << kov::test::trace_dump();
+      if (r == 0) yszend(&structure, &status);
+      bool refused = false;
+      for (const auto& t : kov::test::traces()) refused = refused || t.first == 4777 + 1000 * c.step;
+      EXPECT_TRUE(refused) << kov::test::trace_dump();
+    }
+    ft::empty_tables();
+    yszyuf(&st);
+  }
+}
+
 TEST_F(FaceMesher, AFaceOnAPlaneOrWithoutItsRecordIsRefused) {
   const int32_t plane = m_.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
   const int32_t on_plane = m_.element(6, 0, {{2, kov::fx::words32({1 | (1 << 16), 0})}});

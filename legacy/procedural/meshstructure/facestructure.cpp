@@ -28,7 +28,7 @@ using kov::ms::Table;
 int32_t fs3_fail(int32_t* status, int32_t code, int32_t step) {
   if (code) *status = code;
   char text[21];
-  std::snprintf(text, sizeof text, "ICOD =%12d;", step);
+  std::snprintf(text, sizeof text, "ICOD =%12d; ", step);
   const int32_t diag = *status + 1000 * step;
   bftier(&diag, text, 20);
   return 0;
