@@ -333,9 +333,10 @@ KOV_EXTERN_C int32_t yszfs3(const int32_t* face, const int32_t* normal_flag, int
     std::vector<int32_t> loop_end;
     int32_t total = 0;
     for (int32_t l = 1; l <= nloops && 2 * (l + 1) <= 8 * flen; ++l) loop_end.push_back(total += kov::load<int16_t>(fh, 2u * l));
-    std::vector<int32_t> elements(static_cast<std::size_t>(std::max(total, 1)), 0);
-    int32_t got = total;
-    lectp1(&el, &got, elements.data());
+    int32_t sons = 0;
+    lectp0(&el, &sons);
+    std::vector<int32_t> elements(static_cast<std::size_t>(std::max({total, sons, 1})), 0);
+    lectp1(&el, &sons, elements.data());
     contour.assign(12, 0);
     contour[4] = 6;
     int32_t loop_at = 0, last_loop = 0, nbar = 0;

@@ -4,6 +4,7 @@
 // record.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "kov/lxsyscomd.h"
 #include "kovcdbentity.h"
@@ -143,8 +144,13 @@ int32_t yszfa1(const int32_t* face, const double* sag, const double* step, int32
     int32_t* senses = scratch;
     auto* flags = reinterpret_cast<unsigned char*>(scratch + n);
     int32_t* items = scratch + 2 * n;
-    int32_t got = n;
-    lectp1(&el, &got, items);
+    // The face's sons, read whole (the list holds what lectp0 counts) and
+    // the face's items taken from its start.
+    int32_t sons = 0;
+    lectp0(&el, &sons);
+    std::vector<int32_t> all(static_cast<std::size_t>(std::max(sons, n)), 0);
+    lectp1(&el, &sons, all.data());
+    std::copy(all.begin(), all.begin() + n, items);
     if (sensfa(&el, senses, status) != 0 || *status != 0) {
       if (*status == 0) *status = 27;
       fail_step = 6;
