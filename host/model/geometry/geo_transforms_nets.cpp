@@ -5,7 +5,9 @@
 #include <cstring>
 #include <vector>
 
+#include "cdbtable.h"
 #include "geo_internal.h"
+#include "geo_splines.h"
 #include "geomoves.h"
 #include "kovcdbentity.h"
 #include "kovgeometry.h"
@@ -197,6 +199,38 @@ int32_t write_back(const int32_t* entity, int32_t type, const Spline& s, int32_t
 }
 
 }  // namespace
+
+namespace kov::geo {
+
+bool spline_surface_of(int32_t object, SplineSurface* out) {
+  const int32_t element = object >= kov::cdb::kFirstIdentifier ? kov::cdb::number_of(object) : object;
+  if (real_type(element) != kSplineSurface) return false;
+  Record r;
+  Spline s;
+  if (!record_of(element, kMainRecord, &r) || !s.read(r.words, r.length, 2)) return false;
+  for (int d = 0; d < 2; ++d) {
+    out->points[d] = s.dir[d].points;
+    out->degree[d] = s.dir[d].degree;
+    out->distinct[d] = s.dir[d].values;
+    out->knots[d].clear();
+    int32_t before = 0;
+    for (int32_t j = 0; j < s.dir[d].knots; ++j) {
+      out->knots[d].insert(out->knots[d].end(), static_cast<std::size_t>(s.dir[d].counts[j] - before),
+                           s.dir[d].values[j]);
+      before = s.dir[d].counts[j];
+    }
+  }
+  out->xyz = std::move(s.points);
+  out->weights = std::move(s.weights);
+  return true;
+}
+
+bool is_spline_surface(int32_t object) {
+  const int32_t element = object >= kov::cdb::kFirstIdentifier ? kov::cdb::number_of(object) : object;
+  return element > 0 && real_type(element) == kSplineSurface;
+}
+
+}  // namespace kov::geo
 
 int32_t gslnbc(const int32_t*, const int32_t* entity, int32_t* count, int32_t* m, int32_t* p, int32_t* q, int32_t* r,
                int32_t* s, int32_t* status) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "geo_internal.h"
+#include "geo_splines.h"
 #include "kov/fail.h"
 #include "kovcdbentity.h"
 #include "kovgeometry.h"
@@ -62,6 +63,7 @@ void patch_point(const double* patch, double u, double v, double p[3]) {
 
 int32_t ysrsel(const int32_t* surface, int32_t* nu, int32_t* nv, int32_t* status) {
   *status = 0;
+  if (is_spline_surface(*surface)) return spline_ysrsel(*surface, nu, nv, status);
   Record r;
   int ncu = 0, ncv = 0;
   if (!surface_record(*surface, &r, &ncu, &ncv)) return kov::fail_quietly(status, kNoElement);
@@ -73,6 +75,7 @@ int32_t ysrsel(const int32_t* surface, int32_t* nu, int32_t* nv, int32_t* status
 int32_t yprndi(const int32_t* surface, const int32_t* i, const int32_t* j, const int32_t* /*mode*/, int32_t* counts,
                int32_t* status) {
   *status = 0;
+  if (is_spline_surface(*surface)) return spline_yprndi(*surface, *i, *j, counts, status);
   Record r;
   int ncu = 0, ncv = 0, nu = 0, nv = 0;
   if (!surface_record(*surface, &r, &ncu, &ncv)) return kov::fail_quietly(status, kNoElement);
@@ -85,6 +88,7 @@ int32_t yprndi(const int32_t* surface, const int32_t* i, const int32_t* j, const
 int32_t yprlim(const int32_t* surface, const int32_t* i, const int32_t* j, double* lower, double* upper,
                int32_t* status) {
   *status = 0;
+  if (is_spline_surface(*surface)) return spline_yprlim(*surface, *i, *j, lower, upper, status);
   Record r;
   int ncu = 0, ncv = 0, nu = 0, nv = 0;
   if (!surface_record(*surface, &r, &ncu, &ncv)) return kov::fail_quietly(status, kNoElement);
@@ -98,6 +102,8 @@ int32_t yssnca(const int32_t* surface, const int32_t* i, const int32_t* j, const
                const double* lower, const double* upper, const int32_t* option, double* points, double* normals,
                int32_t* status) {
   *status = 0;
+  if (is_spline_surface(*surface))
+    return spline_yssnca(*surface, *i, *j, counts, lower, upper, *option, points, normals, status);
   Record r;
   int ncu = 0, ncv = 0, nu = 0, nv = 0;
   if (!surface_record(*surface, &r, &ncu, &ncv)) return kov::fail_quietly(status, kNoElement);

@@ -36,6 +36,11 @@ int32_t yszfcm(const int32_t* contours, const int32_t* record, const int32_t* se
 // Structure of a sampled surface (grid element).
 int32_t yszsnu(const int32_t* element, const double* first, const double* second, const int32_t* normals,
                int32_t* structure, int32_t* status);
+// The face pipeline on a patchwork surface: the face (identifier) meshed,
+// its structure written from its face mesh record.
+int32_t ysznew(const int32_t* face, const double* sag, const double* step, const int32_t* normals,
+               int32_t* structure, int32_t* status);
+int32_t yszfs3(const int32_t* face, const int32_t* normals, int32_t* structure, int32_t* status);
 // Face cases of the writer.
 int32_t yszfcv(const int32_t* face, const double* tolerances, const int32_t* normals, int32_t* structure,
                int32_t* status);

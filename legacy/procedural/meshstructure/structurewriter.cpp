@@ -62,7 +62,7 @@ int32_t yszfcv(const int32_t* face, const double* tolerances, const int32_t* nor
   int32_t merged = 0;
   if (kind == 5) {
     const double sag = tolerances[0], step = tolerances[1];
-    if (ysznew(&el, &sag, &step, normals, structure, status) != 0 || *status != 0) {
+    if (ysznew(face, &sag, &step, normals, structure, status) != 0 || *status != 0) {
       if (*status == 0) *status = 4776;
       return fail_free(structure, status, 3, name);
     }
