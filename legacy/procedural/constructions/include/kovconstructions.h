@@ -396,6 +396,23 @@ KOV_CONSTRUCTIONS_API int32_t wonetc(const double* value, const int32_t* option,
                                      const double* marks, const int32_t* mark_count, const double* curve,
                                      double* deviation_base, int32_t* deviation, double* result_base,
                                      int32_t* result, int32_t* status);
+// The curves that bound drafted faces, from curves on the faces of a
+// solid (option bit 5, with their signs), plain curves, wires or a curve
+// set, or the points of a structured polyline object (bits 2 and 7):
+// (curves, count, signs, given point stream, given surface table, break
+// table, spare, closed, option, gap flag, tolerance in/out, result out,
+// result base, result table descriptor (handle, index, capacity), status).
+// With bit 2 the new elements of the link pairs go into the result table
+// from its index + 1; with bits 2 and 7 the deviation table, one real per
+// contour point, into a table whose base is the tolerance; otherwise one
+// curve (or a frontier element of a curve set's curves) in result. Status
+// only (step x 1000 + status to the trace): 14, 27, 36, 23, 68, 286 or a
+// callee's. Always 0.
+KOV_CONSTRUCTIONS_API int32_t ytspve(const int32_t* curves, const int32_t* count, const int32_t* signs,
+                                     const double* stream, const int32_t* surfaces, const int32_t* breaks,
+                                     const int32_t* spare, const int32_t* closed, const int32_t* option,
+                                     const int32_t* gap_flag, double* tolerance, int32_t* result, void* result_base,
+                                     int32_t* result_table, int32_t* status);
 // The input curves (entities) read into working curves: a plain curve
 // duplicated (single := 1 when it is the only input), a wire (12) cut into
 // its pieces, a curve set (253) into the curves of its contours
