@@ -185,11 +185,6 @@ KOV_EXTERN_C int32_t yszint(const double* length, const int32_t* contours, const
                        int32_t* status);
 KOV_EXTERN_C int32_t yszifa(int32_t* structure, int32_t* status);
 
-// ---- subsystem 7 (solid feature operations): the isocline curves of a
-// surface for a draft cone (cone, surface pair, option list, tolerance,
-// options word, curve count out, curve set out, output table out, status).
-KOV_API int32_t ysrfsu(const int32_t* cone, const int32_t* pair, const int32_t* options, const double* tolerance,
-                       const int32_t* word, int32_t* count, int32_t* set, int32_t* table, int32_t* status);
 // ---- subsystem 9 (geometric constructions): the smoothing of a contour
 // curve record (record, out base, out descriptor, closed, mode, angle,
 // tolerance, smoothed flag out, status), and the contour points of given

@@ -656,6 +656,9 @@ KOV_GEO_API int32_t uvare(const int32_t* record, const double* t, const int32_t*
 KOV_GEO_API int32_t ypuopm(const int32_t* reference, const int32_t* index, int32_t* status);
 // Option record (size words) from the 11 option words, command record from
 // the 7 command words of a curve-plane intersection. 186 when too small.
+// Size 7 decodes the two words of the isocline search's option list (the
+// first 0 or 1, the second 1 to 3) into the record's first two; 186 for
+// other values.
 KOV_GEO_API int32_t wsiopt(const int32_t* options, const int32_t* size, int32_t* record, int32_t* status);
 KOV_GEO_API int32_t wsicmd(const int32_t* commands, const int32_t* size, int32_t* record, int32_t* status);
 // Nature of a geometry reference (1 a model element, 2 a temporary record)
