@@ -15,6 +15,7 @@
 #include "kovfixtures.h"
 #include "kovgeometry.h"
 #include "kovlxsystem.h"
+#include "kovmaths_curves.h"
 #define KOV_TRACEHOOK_READER
 #include "tracehook.h"
 #include "worktables_count.h"
@@ -237,6 +238,128 @@ TEST(DraftCurves, PlainCurvesAreRefittedIntoOneCurve) {
   const double want[6] = {0, 0, 0, 2, 1, 0};
   for (int k = 0; k < 6; ++k) EXPECT_NEAR(ends[k], want[k], 1e-9) << k;
   EXPECT_EQ(table[0], 0);
+  EXPECT_EQ(kov::test::work_tables(), tables);
+  EXPECT_TRUE(verify().empty());
+}
+
+// The smoothing of a contour record of two straight arcs in line: modes 1
+// and 3 refit it whole (its ends held, its arcs kept, their sample counts
+// set), mode 2 finds no tangent break and leaves it.
+TEST(ContourSmoothing, AContourIsRefittedWholeOrLeftWhenNothingBreaks) {
+  Model m;
+  m.tolerance_set({1e-6, 1e-5, 100.0, 1e-10, 1e-6, 1e-6, 1e-6, 1e-6, 1e-6, 0.1});
+  const std::vector<double> record =
+      kov::fx::curve_record({kov::fx::Arc{{0, 1}, {0, 0}, {0, 0}}, kov::fx::Arc{{1, 1}, {0, 0}, {0, 0}}});
+  const int tables = kov::test::work_tables();
+  struct Case {
+    int32_t mode, smoothed;
+  };
+  for (const Case& c : {Case{1, 1}, Case{2, 0}, Case{3, 1}}) {
+    const int32_t closed = 0;
+    const double angle = 0.1, tolerance = 1e-6;
+    int32_t out[3] = {0, 0, 0}, smoothed = -1, status = -1;
+    EXPECT_EQ(wodefp(record.data(), data, out, &closed, &c.mode, &angle, &tolerance, &smoothed, &status), 0) << c.mode;
+    EXPECT_EQ(status, 0) << c.mode;
+    EXPECT_EQ(smoothed, c.smoothed) << c.mode;
+    if (c.smoothed == 0) {
+      EXPECT_EQ(out[0], 0) << c.mode;
+      continue;
+    }
+    ASSERT_NE(out[0], 0) << c.mode;
+    const double* r = data + out[1];
+    int16_t head[2];
+    std::memcpy(head, r, sizeof head);
+    EXPECT_EQ(head[0], 2) << c.mode;
+    EXPECT_EQ(head[1], 111) << c.mode;
+    for (int32_t a = 1; a <= 2; ++a) {
+      int32_t adr = 0;
+      adrarc(r, &a, &adr);
+      int16_t h[3];
+      std::memcpy(h, r + adr - 1, sizeof h);
+      EXPECT_GE(h[2], 2) << c.mode;
+    }
+    int32_t arc = 2, adr = 0;
+    adrarc(r, &arc, &adr);
+    const double t = 1.0;
+    const int32_t three = 3, zero = 0;
+    double p[3];
+    appor(r + adr - 1, &t, p, &three, &zero);
+    EXPECT_NEAR(p[0], 2.0, 1e-12) << c.mode;
+    detes(&out[0]);
+  }
+  EXPECT_EQ(kov::test::work_tables(), tables);
+}
+
+// The smoothing mode asking first whether the chain needs it (-3): two
+// curves that meet end to end need none; the call succeeds with no result
+// and the working duplicates are erased.
+TEST(DraftCurves, AChainThatNeedsNoSmoothingGivesNoResult) {
+  Model m;
+  m.tolerance_set({1e-6, 1e-5, 100.0, 1e-10, 1e-6, 1e-6, 1e-6, 1e-6, 1e-6, 0.1});
+  const int32_t a = m.id(m.curve(kov::fx::curve_record({kov::fx::Arc{{0, 2}, {0, 0}, {0, 0}}}),
+                                 kov::fx::range_record(1, 0.0, 1, 1.0)));
+  const int32_t b = m.id(m.curve(kov::fx::curve_record({kov::fx::Arc{{2, 0}, {0, 1}, {0, 0}}}),
+                                 kov::fx::range_record(1, 0.0, 1, 1.0)));
+  const int32_t curves[2] = {a, b}, count = 2, signs[2] = {1, 1}, zero = 0, option = -3;
+  const int32_t surfaces = 0, breaks = 0, spare = 0;
+  const double stream = 0.0;
+  double tolerance = 1e-4;
+  kov::test::traces().clear();
+  const int tables = kov::test::work_tables();
+  const std::size_t wires_before = wires();
+  int32_t result = -1, table[5] = {0, 0, 0, 0, 2}, status = -1;
+  EXPECT_EQ(ytspve(curves, &count, signs, &stream, &surfaces, &breaks, &spare, &zero, &option, &zero, &tolerance,
+                   &result, dynar, table, &status),
+            0);
+  EXPECT_EQ(status, 0) << kov::test::trace_dump();
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(wires(), wires_before);
+  EXPECT_EQ(kov::test::work_tables(), tables);
+  EXPECT_TRUE(verify().empty());
+}
+
+// The smoothing mode (-1) on a chain with a gap of 1e-4 between its curves
+// (beyond the squared-gap tolerance, within the curve and position
+// tolerances): the chain
+// needs smoothing, its contour record is smoothed, cut back into one curve
+// per working curve and joined into one composite curve from the chain's
+// start to its end.
+TEST(DraftCurves, AChainWithAGapIsSmoothedIntoOneCompositeCurve) {
+  Model m;
+  m.tolerance_set({1e-3, 1e-3, 100.0, 1e-10, 1e-6, 1e-6, 1e-6, 1e-6, 1e-6, 0.1});
+  const int32_t a = m.id(m.curve(kov::fx::curve_record({kov::fx::Arc{{0, 2}, {0, 0}, {0, 0}}}),
+                                 kov::fx::range_record(1, 0.0, 1, 1.0)));
+  const int32_t b = m.id(m.curve(kov::fx::curve_record({kov::fx::Arc{{2, 0}, {1e-4, 1}, {0, 0}}}),
+                                 kov::fx::range_record(1, 0.0, 1, 1.0)));
+  const int32_t curves[2] = {a, b}, count = 2, signs[2] = {1, 1}, zero = 0, option = -1;
+  const int32_t surfaces = 0, breaks = 0, spare = 0;
+  const double stream = 0.0;
+  double tolerance = 1e-4;
+  kov::test::traces().clear();
+  const int tables = kov::test::work_tables();
+  int32_t result = -1, table[5] = {0, 0, 0, 0, 2}, status = -1;
+  EXPECT_EQ(ytspve(curves, &count, signs, &stream, &surfaces, &breaks, &spare, &zero, &option, &zero, &tolerance,
+                   &result, dynar, table, &status),
+            0);
+  ASSERT_EQ(status, 0) << kov::test::trace_dump();
+  ASSERT_NE(result, 0);
+  int32_t element = 0, st = 0, type = 0, subtype = 0;
+  ASSERT_EQ(giucnz(&result, &element, &st), 0);
+  lectyp(&element, &type, &subtype);
+  EXPECT_EQ(type, 12);
+  // Its two pieces run from the chain's start to the corner and on to
+  // the chain's end.
+  const std::vector<int32_t> pieces = kov::cdb::find(element)->chains[122];
+  ASSERT_EQ(pieces.size(), 2u);
+  double first[6], last[6];
+  int32_t p0 = pieces[0], p1 = pieces[1];
+  ASSERT_EQ(tmnext(&p0, first, &st), 0);
+  ASSERT_EQ(tmnext(&p1, last, &st), 0);
+  const double want[6] = {0, 0, 0, 2, 1 + 1e-4, 0};
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(first[k], want[k], 1e-9) << k;
+    EXPECT_NEAR(last[3 + k], want[3 + k], 1e-9) << k;
+  }
   EXPECT_EQ(kov::test::work_tables(), tables);
   EXPECT_TRUE(verify().empty());
 }

@@ -455,7 +455,7 @@ int32_t ytspve(const int32_t* curves, const int32_t* count, const int32_t* signs
         adrarc(whole_record, &arc_ends[i - 1], &adr);
         const int32_t last = adr + half16(whole_record + adr - 1, 0) - 1;
         const int32_t L = last - start + 1;
-        const int32_t copy = L * 2;
+        const int32_t copy = L * 8;  // bytes
         crccop(whole_record + start - 1, &copy, piece + 1);
         set_head(piece, static_cast<int16_t>(arc_ends[i - 1] - previous), 111, whole_record + adr - 1);
         double range[3];

@@ -185,14 +185,9 @@ KOV_EXTERN_C int32_t yszint(const double* length, const int32_t* contours, const
                        int32_t* status);
 KOV_EXTERN_C int32_t yszifa(int32_t* structure, int32_t* status);
 
-// ---- subsystem 9 (geometric constructions): the smoothing of a contour
-// curve record (record, out base, out descriptor, closed, mode, angle,
-// tolerance, smoothed flag out, status), and the contour points of given
+// ---- subsystem 9 (geometric constructions): the contour points of given
 // point lists (stream, surfaces, point-list base and descriptor, contour
 // point table base and descriptor, found out, status).
-KOV_API int32_t wodefp(const double* record, double* base, int32_t* descriptor, const int32_t* closed,
-                       const int32_t* mode, const double* angle, const double* tolerance, int32_t* smoothed,
-                       int32_t* status);
 KOV_API int32_t wopts2(const double* stream, const int32_t* surfaces, double* list_base, int32_t* list,
                        double* point_base, int32_t* points, int32_t* found, int32_t* status);
 

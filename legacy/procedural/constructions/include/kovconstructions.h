@@ -370,6 +370,20 @@ KOV_CONSTRUCTIONS_API int32_t wocccv(const int32_t* curves, const int32_t* count
 KOV_CONSTRUCTIONS_API int32_t woansp(const int32_t* curves, const int32_t* signs, const int32_t* count,
                                      const int32_t* closed, const int32_t* mode, const double* tolerance,
                                      int32_t* found, int32_t* status);
+// The contour curve record smoothed into an out table of the caller's base
+// (descriptor handle, index one less than its header word, capacity):
+// mode 1 refitted whole by its end points; modes 2 and 3 after its tangent
+// breaks beyond the angle (or, without any, beyond ten times the fifth
+// tolerance): the corners (joints of class 0) kept and the segments
+// between them refitted with their ends and end tangents, or the whole
+// refitted with its end tangents, mode 3 then refitting the whole by its
+// end points; mode 2 with nothing to do gives no table. smoothed := 1 when
+// the table holds the smoothed record (arc count unchanged, sample counts
+// and boxes set). Status 23, 36 or the callee's; the out table stays the
+// caller's.
+KOV_CONSTRUCTIONS_API int32_t wodefp(const double* record, double* base, int32_t* descriptor, const int32_t* closed,
+                                     const int32_t* mode, const double* angle, const double* tolerance,
+                                     int32_t* smoothed, int32_t* status);
 // The points of a structured polyline object (its items one after the
 // other) in a list of 3 M reals (all x, then y, then z) of the caller's
 // base (descriptor handle, index - 1, capacity), after its items marked for
