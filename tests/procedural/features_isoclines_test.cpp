@@ -80,7 +80,8 @@ class Isoclines : public ::testing::Test {
 // of half-angle 3 pi / 4 it meets the cone along the generators at angles
 // pi / 2 and 0. The first lies on the boundary of patches 1 and 2, the
 // second on the seam (patch 1 at its start, patch 4 at its end): each is
-// found in both patches and kept once.
+// found in both patches and kept once, and the two kept (in patches 2 and
+// 4, which are no neighbours) are both curves.
 TEST_F(Isoclines, TheGeneratorsOfTheCylindersSideWhereItsNormalMeetsTheCone) {
   const int32_t c = cone(kPi / 4, 3 * kPi / 4);
   const int32_t pair[2] = {side, 0}, options[2] = {1, 3}, word = 16384;
