@@ -364,4 +364,36 @@ TEST(DraftCurves, AChainWithAGapIsSmoothedIntoOneCompositeCurve) {
   EXPECT_TRUE(verify().empty());
 }
 
+// Bits 1 and 2 with curves on faces (38): the sides along the gap are
+// drawn again, the refitted contour is cut back into one curve per side,
+// and the result table holds the link elements themselves (the new curves
+// where they were drawn again, the face curves elsewhere).
+TEST(DraftCurves, TheRefittedContourCutBackKeepsTheLinkElementsInTheTable) {
+  BottomSquare f(0.2);
+  kov::test::traces().clear();
+  const int32_t count = 4, signs[4] = {1, 1, 1, 1}, zero = 0, option = 38, surfaces = 0, breaks = 0, spare = 0;
+  const double stream = 0.0;
+  double tolerance = 1e-4;
+  const int tables = kov::test::work_tables();
+  int32_t result = -1, table[5] = {0, 0, 0, 0, 2}, status = -1;
+  EXPECT_EQ(ytspve(f.curves.data(), &count, signs, &stream, &surfaces, &breaks, &spare, &zero, &option, &zero,
+                   &tolerance, &result, dynar, table, &status),
+            0);
+  ASSERT_EQ(status, 0) << kov::test::trace_dump();
+  ASSERT_NE(table[0], 0);
+  const int32_t* made = reinterpret_cast<int32_t*>(dynar) + table[1];
+  const std::vector<int32_t> got(made, made + 4);
+  EXPECT_EQ(got[0], f.curves[0]);
+  EXPECT_NE(got[1], f.curves[1]);
+  EXPECT_NE(got[2], f.curves[2]);
+  EXPECT_EQ(got[3], f.curves[3]);
+  for (int32_t e : got) {
+    int32_t element = 0, st = 0;
+    EXPECT_EQ(giucnz(&e, &element, &st), 0) << e;
+  }
+  detes(&table[0]);
+  EXPECT_EQ(kov::test::work_tables(), tables);
+  EXPECT_TRUE(verify().empty());
+}
+
 }  // namespace
