@@ -112,7 +112,10 @@ int32_t ytspve(const int32_t* curves, const int32_t* count, const int32_t* signs
   int32_t* out = static_cast<int32_t*>(result_base);
   int32_t n = 0, ncol = 0, link_count = 0, current = 0, curve_base = 0;
   bool curve_set = false;
-  int32_t in_place[2] = {0, 0};
+  // The pair stored in place, and the pair of no curve that ends every
+  // link table (the readers of the pairs of one curve stop at a pair of
+  // another curve number).
+  int32_t in_place[4] = {0, 0, 0, 0};
   auto fail = [&](int32_t st, int32_t step) {
     *status = st;
     c.step = step;
@@ -185,8 +188,9 @@ int32_t ytspve(const int32_t* curves, const int32_t* count, const int32_t* signs
   // 4. The working curves, by mode.
   if (b5) {
     if (b1 || b2) {
-      if (altes(dynar, &kReals, &ncol, &c.links[1], &c.links[0]) != 0) return fail(36, 7), finish();
-      c.links[2] = ncol;
+      const int32_t entries = ncol + 1;
+      if (altes(dynar, &kReals, &entries, &c.links[1], &c.links[0]) != 0) return fail(36, 7), finish();
+      c.links[2] = entries;
       --c.links[1];
       link_count = n;
     }
@@ -249,6 +253,17 @@ int32_t ytspve(const int32_t* curves, const int32_t* count, const int32_t* signs
       }
     }
   }
+  // Every link table ends with a pair of no curve after its link count.
+  if (c.links[0] != 0) {
+    if (c.links[2] < link_count + 1) {
+      const int32_t entries = link_count + 1;
+      if (altes(dynar, &kReals, &entries, &c.links[1], &c.links[0]) != 0) return fail(36, 7), finish();
+      c.links[2] = entries;
+      --c.links[1];
+    }
+    int32_t* end = pair_table() + 2 * link_count;
+    end[0] = end[1] = 0;
+  }
   // 5. The result table (and, with bit 8, the link pair table).
   if (b2 && !b7) {
     const int32_t entries = 2 * ncol;
@@ -256,9 +271,12 @@ int32_t ytspve(const int32_t* curves, const int32_t* count, const int32_t* signs
     result_table[2] = entries;
     --result_table[1];
     if (b8 && c.links[0] == 0) {
-      if (altes(dynar, &kReals, &ncol, &c.links[1], &c.links[0]) != 0) return fail(36, 6), finish();
-      c.links[2] = ncol;
+      const int32_t entries = ncol + 1;
+      if (altes(dynar, &kReals, &entries, &c.links[1], &c.links[0]) != 0) return fail(36, 6), finish();
+      c.links[2] = entries;
       --c.links[1];
+      int32_t* end = pair_table() + 2 * link_count;
+      end[0] = end[1] = 0;
     }
   }
   // 6. The first contour of a curve set.
@@ -302,19 +320,20 @@ int32_t ytspve(const int32_t* curves, const int32_t* count, const int32_t* signs
         gap = widened;
         // 7.3.2 The closure of the contour.
         const int32_t* classes = ints() + c.classes[1];
-        if (b3 || (arcs >= 1 && classes[arcs - 1] >= 0 && *closed == 1)) {
+        if (b3 || (*closed == 1 && arcs >= 1 && classes[arcs - 1] >= 0)) {
           woptob(option, spare, contour_record(), closing, &option_copy, &st);
           if (st != 0) return fail(st == 286 ? 286 : 23, 19), finish();
         }
       }
-      // The join codes as the refit reads them: one before the first joint,
-      // the closing joint's class for a closed contour, a free end (-1)
-      // otherwise.
+      // The join codes as the refit reads them, one a joint after each arc
+      // and one before the first: the closing joint's class for a closed
+      // contour, a free end (-1) at both ends of an open one.
       std::vector<int32_t> codes(static_cast<std::size_t>(std::max(arcs, 1)) + 1, -1);
       if (c.classes[0] != 0) {
         const int32_t* classes = ints() + c.classes[1];
-        std::copy(classes, classes + arcs, codes.begin() + 1);
-        if (*closed == 1 && arcs >= 1) codes[0] = classes[arcs - 1];
+        const int32_t joints = std::min(c.classes[2], arcs);
+        std::copy(classes, classes + joints, codes.begin() + 1);
+        if (*closed == 1 && arcs >= 1 && joints == arcs) codes[0] = classes[arcs - 1];
       }
       // 7.3.3 The contour points.
       if (!b4 && (b7 || b1 || b2)) {
