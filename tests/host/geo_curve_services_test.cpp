@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,38 @@ TEST_F(CurveServices, AConicsBoxReachesItsExtremes) {
       EXPECT_NEAR(high[k], c.high[static_cast<std::size_t>(k)], 1e-12) << c.what;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The refit's form of the arc lengths: the length of each arc over its
+// whole interval and the arcs' breakpoints; curves of different arc
+// counts are refused.
+TEST(CurveArcLengths, EachArcsLengthAndItsBreakpoints) {
+  Model m;
+  // A straight arc of length 2, then the parabola (t, t^2) from the origin
+  // to (1, 1).
+  const std::vector<double> curve =
+      kov::fx::curve_record({Arc{{0, 2, 0}, {0, 0, 0}, {0, 0, 0}}, Arc{{2, 1, 0}, {0, 0, 1}, {0, 0, 0}}});
+  const double tolerance = 1e-6;
+  double part16[2 * 24] = {}, lengths[24] = {};
+  int32_t count = -1, status = -1;
+  ASSERT_EQ(wocpar(&tolerance, curve.data(), curve.data(), &count, part16, lengths, &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(count, 2);
+  EXPECT_NEAR(lengths[0], 2.0, 1e-12);
+  EXPECT_NEAR(lengths[1], (2.0 * std::sqrt(5.0) + std::asinh(2.0)) / 4.0, 1e-9);
+  int16_t arcs[3] = {};
+  for (int k = 0; k < 3; ++k) std::memcpy(&arcs[k], &part16[2 * k + 1], sizeof(int16_t));
+  EXPECT_EQ(std::vector<int16_t>(arcs, arcs + 3), (std::vector<int16_t>{1, 2, 2}));
+  EXPECT_EQ(part16[4], 1.0);
+
+  const std::vector<double> one = kov::fx::curve_record({Arc{{0, 1}, {0, 0}, {0, 0}}});
+  EXPECT_EQ(wocpar(&tolerance, curve.data(), one.data(), &count, part16, lengths, &status), 1);
+  EXPECT_EQ(status, 186);
+  EXPECT_EQ(count, 0);
 }
 
 }  // namespace

@@ -808,21 +808,52 @@ TEST(ContourRefit, GivenPointsFittedWithTheRecordsParametersAndDeviations) {
   detes(&result[0]);
 }
 
-TEST(ContourRefit, ACurveNeedsItsArcLengthsWhichAreNotServed) {
+TEST(ContourRefit, AContourCurveIsSampledByArcLengthAndRefitted) {
   Model m;
   m.tolerance_set({1e-6, 1e-5, 100.0, 1e-10});
+  // Two straight arcs along x joined in line (code 2): one group, sampled
+  // evenly by length; the record on the contour's end.
   const std::vector<double> curve = kov::fx::curve_record({Arc{{0, 1}, {0, 0}, {0, 0}}, Arc{{1, 1}, {0, 0}, {0, 0}}});
   std::vector<double> records = records_of({{0, 0, 0, 0, 0, 1, 3.0}});
-  const int32_t option = 4, count = 1, none = 0, codes[3] = {3, 2, 3};
+  const int32_t option = 4, count = 1, none = 0, one = 1, codes[3] = {3, 2, 3};
+  // The record's marked position: (position, record 1, kind 1).
+  double marks[2] = {3.0, 0.0};
+  const int32_t mark_words[2] = {1, 1};
+  std::memcpy(&marks[1], mark_words, sizeof mark_words);
   const double value = 1e-6, ends[6] = {};
   int32_t deviation[3] = {0, 0, 0}, result[3] = {0, 0, 0}, status = -1;
-  EXPECT_EQ(wonetc(&value, &option, nullptr, &none, codes + 1, &none, records.data(), &count, ends, nullptr, &none,
+  EXPECT_EQ(wonetc(&value, &option, nullptr, &none, codes + 1, &none, records.data(), &count, ends, marks, &one,
                    curve.data(), data, deviation, data, result, &status),
-            1);
-  EXPECT_EQ(status, 3999);
-  // The result and deviation tables stay with the caller.
-  EXPECT_NE(result[0], 0);
-  EXPECT_NE(deviation[0], 0);
+            0);
+  EXPECT_EQ(status, 0);
+  const double* header = data + result[1];
+  int16_t words[2];
+  std::memcpy(words, header, sizeof words);
+  EXPECT_EQ(words[1], 111);
+  const int32_t arcs = words[0];
+  // At least six points an arc of the contour: the straight fit has an arc
+  // between each pair of samples, and runs from the start to the end.
+  EXPECT_GE(arcs, 10);
+  auto point = [&](int32_t arc, double t) {
+    int32_t adr = 0;
+    adrarc(header, &arc, &adr);
+    const int32_t three = 3, zero = 0;
+    std::vector<double> p(3);
+    appor(header + adr - 1, &t, p.data(), &three, &zero);
+    return p;
+  };
+  const std::vector<double> first = point(1, 0.0), last = point(arcs, 1.0), middle = point(arcs / 2, 1.0);
+  EXPECT_NEAR(first[0], 0.0, 1e-12);
+  EXPECT_NEAR(last[0], 2.0, 1e-12);
+  // Evenly by length: the middle sample lies half way.
+  if (arcs % 2 == 0) {
+    EXPECT_NEAR(middle[0], 1.0, 1e-9);
+  }
+  std::vector<PointRecord> got(1);
+  std::memcpy(got.data(), records.data(), 32);
+  EXPECT_DOUBLE_EQ(got[0].position, arcs + 1.0);
+  const double* dev = data + deviation[1] - 1;
+  EXPECT_DOUBLE_EQ(dev[0], 1e-5);
   detes(&deviation[0]);
   detes(&result[0]);
 }

@@ -15,6 +15,7 @@
 #include "kovcdbentity.h"
 #include "kovfeatures.h"
 #include "kovfixtures.h"
+#include "kovgeometry_isoclines.h"
 #include "kovlxsystem.h"
 #include "kovmaths_tables.h"
 #include "kovtopology.h"
@@ -125,30 +126,40 @@ TEST_F(Relimitation, TheSearchOfReachedFacesOverPlanarFacesFindsNone) {
 
 TEST_F(Relimitation, TheWalkReachesTheCurvedSideAndAsksForItsIsoclines) {
   // The cylinder's planar discs give no curve; its side is curved: its
-  // edge lists and the draft cone are asked for, then its isoclines,
-  // which are not built (3999): the relimitation fails with 1 at step 1
-  // and the cone is erased.
+  // edge lists are asked for, the draft cone made, its isoclines computed
+  // and the cone erased. Drafted along the axis the side has no isocline;
+  // across it (along x, 5 degrees) two generators, which the host cuts by
+  // the face's edges (scripted: no piece inside). Either way no record is
+  // made and the draft finds nothing to relimit (27 at step 4).
   const kov::fx::Solid c = m.cylinder(1.0, 2.0);
   mark();
-  for (bool named : {true, false}) {
-    SCOPED_TRACE(named);
+  struct Case {
+    const char* name;
+    bool named;
+    double direction[3];
+    long zfocil;
+  };
+  for (const Case& k : {Case{"named, along the axis", true, {0, 0, 1}, 0}, Case{"along the axis", false, {0, 0, 1}, 0},
+                        Case{"across the axis", true, {1, 0, 0}, 2}}) {
+    SCOPED_TRACE(k.name);
     kov::topo::clear_script();
     kov::topo::draft_calls().clear();
     kov::test::traces().clear();
     kov::topo::script("fatare", {0, 0, {0, 0, 0}, {}});
-    kov::topo::script("yscocy", {0, 0, {77}, {}});
     kov::topo::script("surclo", {0, 0, {0}, {}});
+    for (long z = 0; z < k.zfocil; ++z) kov::topo::script("zfocil", {0, 0, {0, 0, 0, 0}, {}});
     std::vector<int32_t> faces;
-    if (named) faces.push_back(m.id(c.faces[2]));
-    double block[6] = {0, 0, 1, 5.0, 1.0, 0.0};
+    if (k.named) faces.push_back(m.id(c.faces[2]));
+    double block[6] = {k.direction[0], k.direction[1], k.direction[2], 5.0, 1.0, 0.0};
     int32_t records = 0, stop = 0, status = 0;
     EXPECT_EQ(run(0, m.id(c.volume), faces, block, &records, &stop, &status), 1);
-    EXPECT_EQ(status, 1);
-    EXPECT_TRUE(kov::test::traced(3999, "YSRFSU  ")) << kov::test::trace_dump();
-    EXPECT_TRUE(kov::test::traced(101, "TODRLA  ")) << kov::test::trace_dump();
+    EXPECT_EQ(status, 27);
+    EXPECT_TRUE(kov::test::traced(2704, "TODRLA  ")) << kov::test::trace_dump();
     const std::vector<std::string>& calls = kov::topo::scripted_calls();
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "fatare"), 1) << "one curved face";
-    EXPECT_EQ(kov::topo::draft_calls()["ysdout"], (std::vector<std::vector<int32_t>>{{77}}));
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "zfocil"), k.zfocil) << "one cut a curve";
+    EXPECT_EQ(kov::topo::draft_calls()["ysdout"].size(), 1u);
+    EXPECT_EQ(kov::geo::draft_cones_open(), 0);
     EXPECT_EQ(records, 0);
   }
 }

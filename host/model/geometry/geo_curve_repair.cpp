@@ -5,6 +5,7 @@
 // failure, writing nothing.
 #include "geo_internal.h"
 #include "geomoves.h"
+#include "kovcdbentity.h"
 #include "kovgeometry.h"
 
 using namespace kov::geo;
@@ -33,7 +34,18 @@ int32_t ymmele(const int32_t*, const double*, const double*, const int32_t*, int
   return refuse_not_served("YMMELE  ", status);
 }
 
-int32_t ysrtyp(const int32_t*, const int32_t*, int32_t* word, int32_t* kind, int32_t* status) {
+constexpr int32_t kIsoclineQuestion = 8451, kPatchworkType = 5;
+
+int32_t ysrtyp(const int32_t* entity, const int32_t*, int32_t* word, int32_t* kind, int32_t* status) {
+  // The isocline search's question (word 8451): a patchwork surface can be
+  // searched patch by patch (kind 1).
+  if (*word == kIsoclineQuestion) {
+    *status = 0;
+    int32_t element = *entity, st = 0;
+    if (real_type(element) == 0 && giucnz(entity, &element, &st) != 0) element = 0;
+    *kind = real_type(element) == kPatchworkType ? 1 : 0;
+    return 0;
+  }
   *word = 0;
   *kind = 0;
   return refuse_not_served("YSRTYP  ", status);

@@ -9,6 +9,7 @@
 #include "geo_internal.h"
 #include "kov/kovcurves.h"
 #include "kovgeometry.h"
+#include "kovmaths_curves.h"
 
 using namespace kov::geo;
 namespace cv = kov::curves;
@@ -165,6 +166,30 @@ int32_t regals(const double* curve1, const double* curve2, double* out, int32_t*
   return 0;
 }
 
-int32_t wocpar(const double*, const double*, const double*, int32_t*, double*, double*, int32_t* status) {
-  return refuse_not_served("WOCPAR  ", status);
+int32_t wocpar(const double* tolerance, const double* curve1, const double* curve2, int32_t* count, double* part16,
+               double* lengths, int32_t* status) {
+  *status = 0;
+  *count = 0;
+  (void)tolerance;
+  const int32_t n = arcs_of(curve1);
+  if (n < 1 || arcs_of(curve2) != n) return kov::fail_quietly(status, kBadData);
+  // Each arc's length over its whole parameter interval, and in the first
+  // part the arcs' breakpoints: (local 0, arc k) for each arc and (local 1,
+  // the last arc) at the curve's end.
+  const int32_t three = 3;
+  const double t0 = 0.0, t1 = 1.0;
+  for (int32_t k = 1; k <= n; ++k) {
+    const int32_t w = arc_word(curve1, k);
+    const int32_t nc = cv::field(curve1, w, 2);
+    if (nc < 1 || nc > kMaxCoefficients) return kov::fail_quietly(status, kBadData);
+    lengths[k - 1] = puces(curve1 + w - 1, &three, &t0, &t1);
+  }
+  for (int32_t k = 0; k <= n; ++k) {
+    double* e = part16 + 2 * k;
+    e[0] = k < n ? 0.0 : 1.0;
+    e[1] = 0.0;
+    kov::store<int16_t>(e + 1, 0, static_cast<int16_t>(k < n ? k + 1 : n));
+  }
+  *count = n;
+  return 0;
 }

@@ -25,6 +25,7 @@ constexpr int32_t kNoSupport = 4801, kNoRoomLeft = 4807, kBadSizes = 4812, kBadC
 
 struct NetPieceObject {
   int32_t points = 0;
+  int32_t patch[2] = {0, 0};     // the patch it lies on, when it was made on one
   int32_t handles[2] = {0, 0};   // kinds 1 and 3
   int32_t indices[2] = {0, 0};
 };
@@ -76,6 +77,49 @@ void end_surface_curve(int32_t curve) {
 }
 
 int32_t surface_curves_open() { return static_cast<int32_t>(curve_objects().size()); }
+
+int32_t free_piece(const std::vector<double>& uv, int32_t row, int32_t column) {
+  NetPieceObject p;
+  p.points = static_cast<int32_t>(uv.size() / 2);
+  p.patch[0] = row, p.patch[1] = column;
+  const int32_t eight = 3, size = 2 * p.points;
+  if (p.points < 1) return 0;
+  for (int k = 0; k < 2; ++k) {
+    if (altes(dynar, &eight, &size, &p.indices[k], &p.handles[k]) != 0) {
+      detes(&p.handles[0]);
+      return 0;
+    }
+    std::memset(reals_of(p, k), 0, sizeof(double) * static_cast<std::size_t>(size));
+  }
+  std::memcpy(reals_of(p, 0), uv.data(), sizeof(double) * static_cast<std::size_t>(size));
+  const int32_t handle = kPieceToken + ++next_piece;
+  piece_objects()[handle] = p;
+  return handle;
+}
+
+void end_free_piece(int32_t piece) { release_piece(piece); }
+
+int32_t curve_of_pieces(int32_t support, const std::vector<int32_t>& pieces) {
+  const int32_t count = static_cast<int32_t>(pieces.size());
+  if (count < 1) return 0;
+  NetCurveObject c;
+  c.support = support;
+  c.pieces = count;
+  const int32_t four = 2;
+  if (altes(dynar, &four, &count, &c.list_index, &c.list_handle) != 0) return 0;
+  for (int32_t k = 0; k < count; ++k) slots(c)[k] = pieces[static_cast<std::size_t>(k)];
+  c.made = pieces;
+  const int32_t handle = kCurveToken + ++next_curve;
+  curve_objects()[handle] = c;
+  return handle;
+}
+
+bool surface_curve_support(int32_t curve, int32_t* support) {
+  auto it = curve_objects().find(curve);
+  if (it == curve_objects().end()) return false;
+  *support = it->second.support;
+  return true;
+}
 
 }  // namespace kov::geo
 
@@ -153,8 +197,9 @@ int32_t yscrif(const int32_t* curve, const int32_t* index, const int32_t*, int32
 int32_t yscref(const int32_t* curve, const int32_t* code, int32_t* value, int32_t* status) {
   *status = 0;
   auto it = curve_objects().find(*curve);
-  if (it == curve_objects().end() || (*code != 1 && *code != 2 && *code != 4)) return kov::fail_quietly(status, kNoElement);
+  if (it == curve_objects().end() || *code < 1 || *code > 4) return kov::fail_quietly(status, kNoElement);
   if (*code == 2) return *value = 0, 0;
+  if (*code == 3) return *value = *curve, 0;
   if (*code == 4) return *value = it->second.pieces, 0;
   int32_t holding = 0;
   for (int32_t k = 0; k < it->second.pieces; ++k) holding += slots(it->second)[k] != 0 ? 1 : 0;
@@ -167,7 +212,10 @@ int32_t yscreb(const int32_t* piece, const int32_t* code, int32_t* value, int32_
   if (piece_objects().find(*piece) == piece_objects().end() || (*code != 2 && *code != 23))
     return kov::fail_quietly(status, kNoElement);
   value[0] = 0;
-  if (*code == 2) value[1] = 0;
+  if (*code == 2) {
+    const NetPieceObject& p = piece_objects()[*piece];
+    value[0] = p.patch[0], value[1] = p.patch[1];
+  }
   return 0;
 }
 

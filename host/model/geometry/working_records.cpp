@@ -61,6 +61,15 @@ int32_t ypuopm(const int32_t* reference, const int32_t* index, int32_t* status) 
 
 int32_t wsiopt(const int32_t* options, const int32_t* size, int32_t* record, int32_t* status) {
   *status = 0;
+  // The option list of the isocline search: two words, the first 0 or 1
+  // (treat the discontinuities), the second 1 to 3 (the closed directions,
+  // as 2 * closure + 1).
+  if (*size == 7) {
+    if ((options[0] != 0 && options[0] != 1) || options[1] < 1 || options[1] > 3)
+      return kov::fail_quietly(status, kBadData);
+    record[0] = options[0], record[1] = options[1];
+    return 0;
+  }
   if (*size < 11) return kov::fail_quietly(status, kBadData);
   std::fill(record, record + *size, 0);
   std::copy(options, options + 11, record);

@@ -1,14 +1,16 @@
 // The relimitation of drafted faces asks the host for the edge lists of a
-// face, draft cones, the pieces of an isocline inside a face, the faces
+// face, the pieces of an isocline inside a face, the faces
 // across edges, the sides of curves, chain elements and connecting
 // surfaces: host computations beyond the element store, answered from the
 // script (unscripted: status 3999 and a trace).
+#include <cmath>
 #include <vector>
 
 #include "cdbtable.h"
 #include "georecords.h"
 #include "kov/legacy.h"
 #include "kovcdbentity.h"
+#include "kovgeometry_isoclines.h"
 #include "kovtopology_draft.h"
 #include "kovtopology_relimitation.h"
 #include "topo_internal.h"
@@ -41,14 +43,21 @@ int32_t fatare(const int32_t*, void*, int32_t* count, const int32_t*, int32_t* f
                int32_t* w2, int32_t* w3, int32_t*, int32_t* status) {
   return answered("fatare", "FATARE  ", status, {count, first, second, w1, w2, w3}) ? 0 : 1;
 }
-int32_t yscocy(const double*, const double*, int32_t* cone, int32_t* status) {
-  return answered("yscocy", "YSCOCY  ", status, {cone}) ? 0 : 1;
+// The draft cone is the geometry library's (a direction and a
+// half-angle); its erasure is also logged under "ysdout" in draft_calls().
+int32_t yscocy(const double* direction, const double* angle, int32_t* cone, int32_t* status) {
+  *status = 0;
+  *cone = 0;
+  if (!std::isfinite(direction[0]) || !std::isfinite(direction[1]) || !std::isfinite(direction[2]) ||
+      !std::isfinite(*angle) || direction[0] * direction[0] + direction[1] * direction[1] + direction[2] * direction[2] == 0.0)
+    return kov::fail(status, 186, 1, "YSCOCY  ");
+  *cone = kov::geo::make_draft_cone(direction, *angle);
+  return 0;
 }
-// A scripted cone is a handle the stand-in does not keep: its erasure is
-// logged under "ysdout" in draft_calls().
 int32_t ysdout(const int32_t* cone, int32_t* status) {
   *status = 0;
   draft_calls()["ysdout"].push_back({*cone});
+  kov::geo::end_draft_cone(*cone);
   return 0;
 }
 int32_t zfocil(const double*, const int32_t*, void*, const int32_t*, const int32_t*, const int32_t*, const double*,

@@ -13,6 +13,7 @@
 #include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovfeatures.h"
+#include "kovgeometry_isoclines.h"
 #include "kovgeometry.h"
 #include "kovlxsystem.h"
 #include "kovlxsystem_tables.h"
@@ -119,7 +120,7 @@ int32_t face_pieces(Walk& w, int32_t i, int32_t support, int32_t support_type, c
     if (ypuade(ref, &at, &st) != 0) continue;
     const double* points = kov::shw::record(at);
     int32_t words = 0;
-    loncrb(points, &words);
+    ypulon(ref, &words, &st);
     double len = 0.0;
     for (int32_t k = 1; 3 * k + 2 < words; ++k) {
       double s = 0.0;

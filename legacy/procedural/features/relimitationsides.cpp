@@ -14,6 +14,7 @@
 #include "draft_internal.h"
 #include "kov/sharedwords.h"
 #include "kovcdbentity.h"
+#include "kovconstructions.h"
 #include "kovfeatures.h"
 #include "kovgeometry.h"
 #include "kovlxsystem.h"
@@ -176,13 +177,14 @@ int32_t kov::feat::relim::relimit_chains(Walk& w, int32_t* count, int32_t* faces
     // 3.4 The bounding curves.
     free_bounding();
     {
-      int32_t work[4] = {}, result = 0;
+      int32_t surfaces = 0, breaks = 0, spare = 0, result = 0;
+      const double stream = 0.0;
       const int32_t zero = 0, option = 36;
-      const double tolerance = 10.0 * t2;
-      ytspve(curves.data(), &n, orientations.data(), &work[0], &work[1], &work[2], &work[3], &zero, &option, &zero,
+      double tolerance = 10.0 * t2;
+      ytspve(curves.data(), &n, orientations.data(), &stream, &surfaces, &breaks, &spare, &zero, &option, &zero,
              &tolerance, &result, dynar, bounding, status);
       if (*status != 0) return free_bounding(), *status = kBuild, 10;
-      if (bounding[wt::kCount] < n) return free_bounding(), *status = kBuild, 10;
+      if (bounding[wt::kHandle] == 0 || bounding[wt::kCapacity] < n) return free_bounding(), *status = kBuild, 10;
       if (w.display != 0) {
         std::printf("TODRLA : APRES YTSPVE \n");
         std::printf(" FIN DE VISU DES ARETES LISSEES \n");

@@ -4,13 +4,13 @@
 #include <cstdint>
 
 #include "kov/legacy.h"
+#include "kovpending.h"
 #include "pending_trace.h"
 
-// The bounding curves of a chain of curves on drafted faces: not built yet
-// (3999), no table made.
-KOV_API int32_t ytspve(const int32_t*, const int32_t*, const int32_t*, int32_t*, int32_t*, int32_t*, int32_t*,
-                       const int32_t*, const int32_t*, const int32_t*, const double*, int32_t* result, void*,
-                       int32_t*, int32_t* status) {
-  *result = 0;
-  return kov::pending::refuse("YTSPVE  ", status);
+// The contour points of given point lists on their surfaces: no such
+// routine is described (3999), nothing found.
+int32_t wopts2(const double*, const int32_t*, double*, int32_t*, double*, int32_t*, int32_t* found, int32_t* status) {
+  *found = 0;
+  return kov::pending::refuse("WOPTS2  ", status);
 }
+

@@ -5,11 +5,6 @@
 
 using kov::pending::refuse;
 
-int32_t ysrfsu(const int32_t*, const int32_t*, const int32_t*, const double*, const int32_t*, int32_t* count,
-               int32_t* set, int32_t* table, int32_t* status) {
-  *count = 0, *set = 0, *table = 0;
-  return refuse("YSRFSU  ", status);
-}
 int32_t shlbas(const int32_t*, const int32_t*, const int32_t*, int32_t* status) { return refuse("SHLBAS  ", status); }
 int32_t shlpba(const int32_t*, const int32_t*, int32_t* status) { return refuse("SHLPBA  ", status); }
 int32_t shlsob(const int32_t*, int32_t*, const int32_t*, int32_t*, int32_t*, void*, int32_t*, int32_t* status) {

@@ -172,19 +172,11 @@ KOV_EXTERN_C int32_t yszint(const double* length, const int32_t* contours, const
                        int32_t* status);
 KOV_EXTERN_C int32_t yszifa(int32_t* structure, int32_t* status);
 
-// ---- subsystem 7 (solid feature operations): the isocline curves of a
-// surface for a draft cone (cone, surface pair, option list, tolerance,
-// options word, curve count out, curve set out, output table out, status).
-KOV_API int32_t ysrfsu(const int32_t* cone, const int32_t* pair, const int32_t* options, const double* tolerance,
-                       const int32_t* word, int32_t* count, int32_t* set, int32_t* table, int32_t* status);
-// ---- subsystem 9 (geometric constructions): the bounding curves of a
-// chain of curves on drafted faces (curves, count, face orientations, four
-// working words, 0, option, 0, tolerance, result word out, base, descriptor
-// out, status).
-KOV_API int32_t ytspve(const int32_t* curves, const int32_t* count, const int32_t* orientations, int32_t* w1,
-                       int32_t* w2, int32_t* w3, int32_t* w4, const int32_t* zero, const int32_t* option,
-                       const int32_t* zero2, const double* tolerance, int32_t* result, void* base, int32_t* descriptor,
-                       int32_t* status);
+// ---- subsystem 9 (geometric constructions): the contour points of given
+// point lists (stream, surfaces, point-list base and descriptor, contour
+// point table base and descriptor, found out, status).
+KOV_API int32_t wopts2(const double* stream, const int32_t* surfaces, double* list_base, int32_t* list,
+                       double* point_base, int32_t* points, int32_t* found, int32_t* status);
 
 // The guide's prolongation of a sweep node (node identifier in/out, the
 // two extents, status).

@@ -175,7 +175,8 @@ KOV_EXPORT int32_t yprlim(const int32_t* object, const int32_t* location, double
 // check piece by piece (flag := 0); cocote(record, corrected, base, a, b,
 // c, flags, error) its correction; ysrtyp(entity, 1, word, kind, status)
 // the kind of curve to store (a C++ overload beside kovgeometry.h's form;
-// word, kind := 0); ymmele(word, corrected, three reals, entity, status)
+// word, kind := 0), except that for the word 8451 of the isocline search it
+// answers kind 1 for a patchwork surface and 0 for another element; ymmele(word, corrected, three reals, entity, status)
 // the corrected curve stored.
 KOV_GEO_API int32_t nbcrel(const double* rec2, const double* rec3, double* record, double* three,
                            int32_t* status);

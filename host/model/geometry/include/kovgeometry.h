@@ -656,6 +656,9 @@ KOV_GEO_API int32_t uvare(const int32_t* record, const double* t, const int32_t*
 KOV_GEO_API int32_t ypuopm(const int32_t* reference, const int32_t* index, int32_t* status);
 // Option record (size words) from the 11 option words, command record from
 // the 7 command words of a curve-plane intersection. 186 when too small.
+// Size 7 decodes the two words of the isocline search's option list (the
+// first 0 or 1, the second 1 to 3) into the record's first two; 186 for
+// other values.
 KOV_GEO_API int32_t wsiopt(const int32_t* options, const int32_t* size, int32_t* record, int32_t* status);
 KOV_GEO_API int32_t wsicmd(const int32_t* commands, const int32_t* size, int32_t* record, int32_t* status);
 // Nature of a geometry reference (1 a model element, 2 a temporary record)
@@ -771,8 +774,10 @@ KOV_GEO_API int32_t wocpar(const double* curve1, const double* curve2, const dou
                            const int32_t* capacity, double* table, int32_t* count, int32_t* status);
 // The arc lengths of a curve as the refit of a contour asks them
 // (tolerance, curve, curve, count out, a 16-byte part, the real part out,
-// status): not served by this library (3999 with a trace, nothing
-// written). A C++ overload beside the ruled surfaces' form.
+// status): count := the arcs of curve 1, lengths(k) := the length of arc
+// k over [0, 1], the 16-byte part := (local 0, arc k) for each arc, then
+// (local 1, the last arc); 186 for a curve without arcs or two curves of
+// different arc counts. A C++ overload beside the ruled surfaces' form.
 KOV_EXPORT int32_t wocpar(const double* tolerance, const double* curve1, const double* curve2, int32_t* count,
                           double* part16, double* lengths, int32_t* status);
 KOV_GEO_API int32_t nages(double* curve, const int32_t* arc, const double* range, const int32_t* dimension);

@@ -36,10 +36,11 @@ KOV_API int32_t yscrad(const int32_t* piece, const int32_t* kind, int32_t* count
 KOV_API int32_t yscrif(const int32_t* curve, const int32_t* index, const int32_t* one, int32_t* piece,
                        int32_t* status);
 // Counts of a curve object: code 4 its pieces, code 1 the pieces that hold
-// points (kind 1), code 2 those of kind 2 (none here). 27 no such curve or
-// another code.
+// points (kind 1), code 2 those of kind 2 (none here); code 3 its reference
+// as a structured polyline object (the curve's own handle). 27 no such
+// curve or another code.
 KOV_API int32_t yscref(const int32_t* curve, const int32_t* code, int32_t* value, int32_t* status);
-// Words of a piece: code 2 its pair of words (0, 0: no pair is kept here),
+// Words of a piece: code 2 its pair of words (the patch of a piece made on one, else 0, 0),
 // code 23 its state (0: no piece is marked for removal). 27 no such piece
 // or another code.
 KOV_API int32_t yscreb(const int32_t* piece, const int32_t* code, int32_t* value, int32_t* status);
@@ -68,5 +69,15 @@ KOV_EXPORT void clear_surface_curve_log();
 KOV_EXPORT void end_surface_curve(int32_t curve);
 // The number of curve objects not yet ended.
 KOV_EXPORT int32_t surface_curves_open();
+// A piece of no curve yet, of these (u, v) points on patch (row, column)
+// of its support (yscreb code 2 answers the patch): its handle, 0 when no
+// room is left. end_free_piece releases one that no curve took.
+KOV_EXPORT int32_t free_piece(const std::vector<double>& uv, int32_t row, int32_t column);
+KOV_EXPORT void end_free_piece(int32_t piece);
+// A curve on a support (element) of these free pieces, in order, which it
+// then owns: its handle, 0 when no room is left.
+KOV_EXPORT int32_t curve_of_pieces(int32_t support, const std::vector<int32_t>& pieces);
+// The support (element) of a curve object; false for no such curve.
+KOV_EXPORT bool surface_curve_support(int32_t curve, int32_t* support);
 
 }  // namespace kov::geo

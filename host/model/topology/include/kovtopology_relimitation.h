@@ -5,7 +5,7 @@
 // connecting surfaces, the faces a draft adds): each answers from a script
 // a test sets and fails with status 3999 and a trace when unscripted.
 // Arguments by address; the status last; result 1 on failure. The cone's
-// erasure (ysdout) is the one routine that answers by itself.
+// draft cone (yscocy, ysdout) is made and erased by the stand-in itself.
 #pragma once
 
 #include <cstdint>
@@ -20,8 +20,9 @@
 KOV_TOPO_RL_API int32_t fatare(const int32_t* face, void* base, int32_t* count, const int32_t* type, int32_t* first,
                                int32_t* second, int32_t* w1, int32_t* w2, int32_t* w3, int32_t* descriptor,
                                int32_t* status);
-// The draft cone of a direction and an angle (integers: the cone); its
-// erasure (logged under "ysdout" in draft_calls(), nothing else kept).
+// The draft cone of a direction and a half-angle (radians): cone := the
+// geometry library's cone (186 for a direction that is null or no number);
+// its erasure (also logged under "ysdout" in draft_calls()). Not scripted.
 KOV_TOPO_RL_API int32_t yscocy(const double* direction, const double* angle, int32_t* cone, int32_t* status);
 KOV_TOPO_RL_API int32_t ysdout(const int32_t* cone, int32_t* status);
 // The pieces of a curve inside a face (integers: the piece count, the two

@@ -423,6 +423,20 @@ KOV_CONSTRUCTIONS_API int32_t wocccv(const int32_t* curves, const int32_t* count
 KOV_CONSTRUCTIONS_API int32_t woansp(const int32_t* curves, const int32_t* signs, const int32_t* count,
                                      const int32_t* closed, const int32_t* mode, const double* tolerance,
                                      int32_t* found, int32_t* status);
+// The contour curve record smoothed into an out table of the caller's base
+// (descriptor handle, index one less than its header word, capacity):
+// mode 1 refitted whole by its end points; modes 2 and 3 after its tangent
+// breaks beyond the angle (or, without any, beyond ten times the fifth
+// tolerance): the corners (joints of class 0) kept and the segments
+// between them refitted with their ends and end tangents, or the whole
+// refitted with its end tangents, mode 3 then refitting the whole by its
+// end points; mode 2 with nothing to do gives no table. smoothed := 1 when
+// the table holds the smoothed record (arc count unchanged, sample counts
+// and boxes set). Status 23, 36 or the callee's; the out table stays the
+// caller's.
+KOV_CONSTRUCTIONS_API int32_t wodefp(const double* record, double* base, int32_t* descriptor, const int32_t* closed,
+                                     const int32_t* mode, const double* angle, const double* tolerance,
+                                     int32_t* smoothed, int32_t* status);
 // The points of a structured polyline object (its items one after the
 // other) in a list of 3 M reals (all x, then y, then z) of the caller's
 // base (descriptor handle, index - 1, capacity), after its items marked for
@@ -449,6 +463,23 @@ KOV_CONSTRUCTIONS_API int32_t wonetc(const double* value, const int32_t* option,
                                      const double* marks, const int32_t* mark_count, const double* curve,
                                      double* deviation_base, int32_t* deviation, double* result_base,
                                      int32_t* result, int32_t* status);
+// The curves that bound drafted faces, from curves on the faces of a
+// solid (option bit 5, with their signs), plain curves, wires or a curve
+// set, or the points of a structured polyline object (bits 2 and 7):
+// (curves, count, signs, given point stream, given surface table, break
+// table, spare, closed, option, gap flag, tolerance in/out, result out,
+// result base, result table descriptor (handle, index, capacity), status).
+// With bit 2 the new elements of the link pairs go into the result table
+// from its index + 1; with bits 2 and 7 the deviation table, one real per
+// contour point, into a table whose base is the tolerance; otherwise one
+// curve (or a frontier element of a curve set's curves) in result. Status
+// only (step x 1000 + status to the trace): 14, 27, 36, 23, 68, 286 or a
+// callee's. Always 0.
+KOV_CONSTRUCTIONS_API int32_t ytspve(const int32_t* curves, const int32_t* count, const int32_t* signs,
+                                     const double* stream, const int32_t* surfaces, const int32_t* breaks,
+                                     const int32_t* spare, const int32_t* closed, const int32_t* option,
+                                     const int32_t* gap_flag, double* tolerance, int32_t* result, void* result_base,
+                                     int32_t* result_table, int32_t* status);
 // The input curves (entities) read into working curves: a plain curve
 // duplicated (single := 1 when it is the only input), a wire (12) cut into
 // its pieces, a curve set (253) into the curves of its contours

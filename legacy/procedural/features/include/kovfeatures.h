@@ -1015,3 +1015,20 @@ KOV_API int32_t shleet(const int32_t* volume, int32_t* r1, int32_t* r2, int32_t*
 // the shell's.
 KOV_API int32_t shlski(const int32_t* skin, const double* thickness, const int32_t* option, int32_t* result,
                        int32_t* t1, int32_t* t2, int32_t* t3, int32_t* status);
+
+// The isocline curves of a surface (pair: its element, a second word) for a
+// draft cone: option list (two words: 1 treats the discontinuities, then 2
+// x closure + 1), tolerance, options word (exactly 18432, 2048 or 16384:
+// 16384 asks for the output table of one 8-byte curve reference each, 2048
+// leaves the curve set to the caller): count := the curves, set := their
+// set (0 when ended), table := the output table. Status 4812 (surface,
+// cone, patch limits or kind), 36, 4818 (options), 4810 (a curve not
+// stored), 4809 (a later failure); nothing left on failure.
+KOV_API int32_t ysrfsu(const int32_t* cone, const int32_t* pair, const int32_t* options, const double* tolerance,
+                       const int32_t* word, int32_t* count, int32_t* set, int32_t* table, int32_t* status);
+// flag := 1 when starting curve `first` repeats `second` across a patch
+// boundary of the surface: neighbouring patches, both close to the shared
+// boundary, every point of the first within the first tolerance of the
+// second's polyline. Status the callee's.
+KOV_EXTERN_C int32_t ysmebp2(const int32_t* pair, const int32_t* first, const int32_t* second,
+                             const double* tolerances, int32_t* flag, int32_t* status);
