@@ -99,6 +99,10 @@ void BM_ImportLinesAndArcs(benchmark::State& state) {
       state.SkipWithError("import failed");
     peak = static_cast<double>(g_peak - base);
     delete doc;
+    // The next Load starts with no model held: the model this one read is
+    // released here, not inside the next measured Load, whose peak would
+    // otherwise be counted from a base that held it.
+    zyl::Reset();
     state.ResumeTiming();
   }
   zyl::SetCallLog(true);

@@ -236,7 +236,10 @@ unsigned char* pool_block(int32_t pool, int32_t handle) {
   return h;
 }
 
-int32_t memall(int32_t pool, void* base, int32_t type, int32_t count, int32_t* index, int32_t* handle) {
+// Compiled in one unit with the allocation layer and the arena (see the
+// library's CMakeLists), memall and detes2 take their whole road inline.
+[[gnu::flatten]] int32_t memall(int32_t pool, void* base, int32_t type, int32_t count, int32_t* index,
+                                int32_t* handle) {
   if (reg.first_memall) {
     reg.first_memall = false;
     if (control_file("memchk")) {
@@ -376,7 +379,7 @@ int32_t memall(int32_t pool, void* base, int32_t type, int32_t count, int32_t* i
   return 0;
 }
 
-int32_t detes2(int32_t pool, int32_t* handle) {
+[[gnu::flatten]] int32_t detes2(int32_t pool, int32_t* handle) {
   if (*handle == 0) return 0;
   if (pool < 0 || pool >= kPoolCount) {
     trace_refusal("detes2", "pool number out of range", pool);

@@ -38,13 +38,34 @@ inline unsigned char* desc(int32_t s) { return from_legacy(sl.slot[s - 1]); }
 inline int32_t dw(const unsigned char* d, int w) { return word(d, w); }
 inline void set_dw(unsigned char* d, int w, int32_t v) { set_word(d, w, v); }
 
+// The handle last found valid and its descriptor, so that a run of calls on
+// one stack checks its handle with one comparison. Released with its stack.
+struct Last {
+  int32_t handle = 0;
+  unsigned char* desc = nullptr;
+};
+Last last;
+
 // The descriptor of a valid handle, or null.
-unsigned char* lookup(int32_t handle) {
+inline unsigned char* lookup(int32_t handle) {
+  if (handle == last.handle && handle > 0) return last.desc;
   if (handle <= 0) return nullptr;
-  int32_t s = handle / 256, g = handle % 256;
+  const uint32_t u = static_cast<uint32_t>(handle);
+  const int32_t s = static_cast<int32_t>(u >> 8), g = static_cast<int32_t>(u & 0xFF);
   if (s < 1 || s > sl.count) return nullptr;
   if (sl.gen[s - 1] != (g | kLive)) return nullptr;
-  return desc(s);
+  last.handle = handle;
+  last.desc = desc(s);
+  return last.desc;
+}
+
+// One element copied; the usual lengths without a library call.
+inline void copy_element(void* to, const void* from, int32_t len) {
+  switch (len) {
+    case 4: std::memcpy(to, from, 4); break;
+    case 8: std::memcpy(to, from, 8); break;
+    default: std::memcpy(to, from, static_cast<std::size_t>(len)); break;
+  }
 }
 
 bool grow_slots() {
@@ -84,6 +105,7 @@ void release(unsigned char* d) {
 }
 
 void free_slot(int32_t s) {
+  if (last.handle > 0 && last.handle / 256 == s) last = Last{};
   sl.gen[s - 1] = ((sl.gen[s - 1] & 0xFF) + 1) & 0xFF;
   sl.slot[s - 1] = sl.free_head;
   sl.free_head = s;
@@ -158,43 +180,90 @@ int32_t inipil(const int32_t* length, int32_t* handle) {
   return 0;
 }
 
+namespace {
+// The growth of a full stack: room for twice its capacity (256 elements at
+// the first push). 0 done, 2 memory refused.
+int32_t grow(unsigned char* d) {
+  const int32_t len = dw(d, kLen);
+  const int64_t cap = dw(d, kCap);
+  const int64_t room = 2 * (cap > 128 ? cap : 128);
+  const int64_t bytes = (room * len + 7) / 8 * 8;
+  if (bytes > INT32_MAX - 64) return 2;
+  void* old = from_legacy(dw(d, kData));
+  auto* p = static_cast<unsigned char*>(old ? realoc(old, static_cast<int32_t>(bytes))
+                                            : alloc(static_cast<int32_t>(bytes)));
+  if (!p) return 2;
+  set_dw(d, kData, kov::addr(p));
+  set_dw(d, kNextPos, kov::addr(p + len * cap));
+  set_dw(d, kDataEnd, kov::addr(p + room * len));
+  set_dw(d, kCap, cap == 0 ? 256 : static_cast<int32_t>(2 * cap));
+  return 0;
+}
+}  // namespace
+
+namespace {
+// A push by the general road: the trace, the growth, any element length.
+[[gnu::noinline]] int32_t push(unsigned char* d, int32_t handle, const void* element, int32_t* position) {
+  if (sl.trace) {
+    std::printf(" allopile = %d, %d, %d\n", handle / 256, handle % 256, kov::addr(d));
+    std::fflush(stdout);
+  }
+  if (dw(d, kNextPos) >= dw(d, kDataEnd))
+    if (int32_t r = grow(d)) return r;
+  const int32_t len = dw(d, kLen), next = dw(d, kNextPos), count = dw(d, kCount) + 1;
+  copy_element(from_legacy(next), element, len);
+  set_dw(d, kCount, count);
+  *position = count;
+  set_dw(d, kNextPos, next + len);
+  return 0;
+}
+
+[[gnu::noinline]] int32_t pop(unsigned char* d, void* element) {
+  const int32_t count = dw(d, kCount);
+  if (count == 0) return 2;
+  const int32_t len = dw(d, kLen), next = dw(d, kNextPos) - len;
+  set_dw(d, kCount, count - 1);
+  set_dw(d, kNextPos, next);
+  copy_element(element, from_legacy(next), len);
+  return 0;
+}
+
+// Elements of 4 or 8 bytes are pushed and popped here without a call; the
+// rest, a full stack and the traced runs go by the general road.
+inline bool short_element(int32_t len) { return len == 8 || len == 4; }
+}  // namespace
+
 int32_t empile(const int32_t* handle, const void* element, int32_t* position) {
   unsigned char* d = lookup(*handle);
   if (!d) return 1;
-  if (sl.trace) {
-    std::printf(" allopile = %d, %d, %d\n", *handle / 256, *handle % 256, kov::addr(d));
-    std::fflush(stdout);
-  }
-  const int32_t len = dw(d, kLen);
-  if (dw(d, kNextPos) >= dw(d, kDataEnd)) {
-    const int64_t cap = dw(d, kCap);
-    const int64_t room = 2 * (cap > 128 ? cap : 128);
-    const int64_t bytes = (room * len + 7) / 8 * 8;
-    if (bytes > INT32_MAX - 64) return 2;
-    void* old = from_legacy(dw(d, kData));
-    auto* p = static_cast<unsigned char*>(old ? realoc(old, static_cast<int32_t>(bytes))
-                                              : alloc(static_cast<int32_t>(bytes)));
-    if (!p) return 2;
-    set_dw(d, kData, kov::addr(p));
-    set_dw(d, kNextPos, kov::addr(p + len * cap));
-    set_dw(d, kDataEnd, kov::addr(p + room * len));
-    set_dw(d, kCap, cap == 0 ? 256 : static_cast<int32_t>(2 * cap));
-  }
-  std::memcpy(from_legacy(dw(d, kNextPos)), element, static_cast<std::size_t>(len));
-  set_dw(d, kCount, dw(d, kCount) + 1);
-  *position = dw(d, kCount);
-  set_dw(d, kNextPos, dw(d, kNextPos) + len);
+  const int32_t len = dw(d, kLen), next = dw(d, kNextPos);
+  if (__builtin_expect(sl.trace || next >= dw(d, kDataEnd) || !short_element(len), 0))
+    return push(d, *handle, element, position);
+  unsigned char* to = from_legacy(next);
+  if (len == 8)
+    std::memcpy(to, element, 8);
+  else
+    std::memcpy(to, element, 4);
+  const int32_t count = dw(d, kCount) + 1;
+  set_dw(d, kCount, count);
+  *position = count;
+  set_dw(d, kNextPos, next + len);
   return 0;
 }
 
 int32_t depile(const int32_t* handle, void* element) {
   unsigned char* d = lookup(*handle);
   if (!d) return 1;
-  if (dw(d, kCount) == 0) return 2;
-  const int32_t len = dw(d, kLen);
-  set_dw(d, kCount, dw(d, kCount) - 1);
-  set_dw(d, kNextPos, dw(d, kNextPos) - len);
-  std::memcpy(element, from_legacy(dw(d, kNextPos)), static_cast<std::size_t>(len));
+  const int32_t count = dw(d, kCount), len = dw(d, kLen);
+  if (__builtin_expect(count == 0 || !short_element(len), 0)) return pop(d, element);
+  const int32_t next = dw(d, kNextPos) - len;
+  set_dw(d, kCount, count - 1);
+  set_dw(d, kNextPos, next);
+  const unsigned char* from = from_legacy(next);
+  if (len == 8)
+    std::memcpy(element, from, 8);
+  else
+    std::memcpy(element, from, 4);
   return 0;
 }
 

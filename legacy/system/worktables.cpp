@@ -10,7 +10,9 @@
 
 using namespace kov::sys;
 
-int32_t altes(void* base, const int32_t* type, const int32_t* count, int32_t* index, int32_t* handle) {
+// The work tables' own take and give-back run inline (see memall).
+[[gnu::flatten]] int32_t altes(void* base, const int32_t* type, const int32_t* count, int32_t* index,
+                               int32_t* handle) {
   return memall(1, base, *type, *count, index, handle);
 }
 
@@ -18,7 +20,7 @@ int32_t alpatt(void* base, const int32_t* type, const int32_t* count, int32_t* i
   return memall(3, base, *type, *count, index, handle);
 }
 
-int32_t detes(int32_t* handle) { return detes2(1, handle); }
+[[gnu::flatten]] int32_t detes(int32_t* handle) { return detes2(1, handle); }
 int32_t dates(int32_t* handle) { return detes2(1, handle); }
 int32_t depatt(int32_t* handle) { return detes2(3, handle); }
 

@@ -161,13 +161,19 @@ int32_t parse(const uint8_t* bytes, std::size_t size, Model& out) {
     uint8_t comp = r.get<uint8_t>();
     if (comp > 1) r.bad = true;
     e.component = comp == 1;
+    // Each list is read into room of its own count (the count is checked
+    // against the bytes left), so that no list keeps the slack of growth.
     uint32_t n = r.count(8, 1u << 24);
+    e.members.reserve(n);
     for (uint32_t i = 0; i < n; ++i) e.members.push_back({r.get<int32_t>(), r.get<int32_t>()});
     n = r.count(8, 1u << 24);
+    e.reals.reserve(n);
     for (uint32_t i = 0; i < n; ++i) e.reals.push_back(r.get<double>());
     n = r.count(4, 1u << 24);
+    e.ints.reserve(n);
     for (uint32_t i = 0; i < n; ++i) e.ints.push_back(r.get<int32_t>());
     n = r.count(2, kMaxText);
+    e.text.reserve(n);
     for (uint32_t i = 0; i < n; ++i) e.text.push_back(static_cast<char16_t>(r.get<uint16_t>()));
     e.params = r.get<TextData>();
     m.elements.push_back(std::move(e));

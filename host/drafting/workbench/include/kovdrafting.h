@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -424,8 +425,9 @@ class KOV_EXPORT KovDrawing : public KovIDrawing, public KovISpecObject, public 
     pool_.push_back(std::move(p));
     return raw;
   }
-  // Every notification dispatched to an object of the drawing, in order.
-  std::vector<KovNotification> events;
+  // Every notification dispatched to an object of the drawing, in order; a
+  // deque, so that a long import never copies the whole record to grow it.
+  std::deque<KovNotification> events;
   std::vector<KovDrwSheet*> sheets;
   KovDrwSheet* current_sheet = nullptr;
   std::vector<KovDrwAreaFill*> fills;
