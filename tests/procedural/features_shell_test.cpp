@@ -18,6 +18,7 @@
 #include "kovlxsystem.h"
 #include "kovmaths_tables.h"
 #include "kovtopology.h"
+#include "kovtopology_shell.h"
 #include "poolcount.h"
 #include "worktables_count.h"
 #include "toposcript.h"
@@ -66,7 +67,7 @@ class Shell : public ::testing::Test {
   std::vector<int32_t> faces;  // identifiers
   int tables_before = 0;
   int32_t tables[15] = {};
-  int32_t result[8] = {};
+  // The result table: identifiers in `data`, freed by TearDown.
   int32_t result_desc[5] = {0, 0, 0, 0, 2};
   void SetUp() override {
     kov::test::start_fillet_test(m);
@@ -78,6 +79,7 @@ class Shell : public ::testing::Test {
     tables_before = work_tables();
   }
   void TearDown() override {
+    if (result_desc[0] != 0) detes(&result_desc[0]);
     EXPECT_EQ(work_tables(), tables_before) << "a work table was left";
     EXPECT_EQ(istini(), 0) << "a journal was left open";
     EXPECT_EQ(istdel(), 0);
@@ -85,7 +87,7 @@ class Shell : public ::testing::Test {
   }
   int32_t run(const Request& r, int32_t commit, int32_t* status) {
     const int32_t edge_option = 0, pass = -1;
-    return yshell(r.w.data(), &solid, &commit, &edge_option, &pass, tables, result, result_desc, status);
+    return yshell(r.w.data(), &solid, &commit, &edge_option, &pass, tables, data, result_desc, status);
   }
 };
 
@@ -454,7 +456,7 @@ TEST_F(Shell, AFaceBothRemovedAndInAGroupIsRemoved) {
 
 namespace {
 
-TEST_F(Shell, AOneLayerShellOfTheCubeRunsItsOffsetGeometryUpToTheExtensionAmounts) {
+TEST_F(Shell, AOneLayerShellOfTheCubeGivesTheCubeAndTheCubeGrownByTheWall) {
   // Each copied face is its own offset group on its plane; the boxes of
   // the faces on their planes are the host's (scripted).
   for (int k = 0; k < 6; ++k) {
@@ -466,19 +468,30 @@ TEST_F(Shell, AOneLayerShellOfTheCubeRunsItsOffsetGeometryUpToTheExtensionAmount
     kov::topo::script("istvuv", box);
   }
   int32_t status = 0;
-  EXPECT_EQ(run(Request(3, {}, {{1, 0.1, 0.0, faces}}), 0, &status), 1);
-  // The edges were classified, the groups made and the vertex solutions
-  // looked for (planes need none); the extension amounts around a vertex
-  // are where the geometry stops for now.
-  for (int32_t step : {1, 2, 9}) EXPECT_FALSE(kov::test::traced(step, "SHLGEO; ")) << step;
-  EXPECT_TRUE(kov::test::traced(3, "SHLGEO; "));
-  EXPECT_TRUE(kov::test::traced(2, "SHLEXL; "));
-  EXPECT_TRUE(kov::test::traced(8, "ISTSHE; "));
-  EXPECT_EQ(status, 3999);
+  ASSERT_EQ(run(Request(3, {}, {{1, 0.1, 0.0, faces}}), 0, &status), 0) << status << kov::test::trace_dump();
   kov::topo::Answer left;
   EXPECT_FALSE(kov::topo::next_answer("istvuv", &left)) << "a face box was not asked for";
+  // The loaded cube and the new volume, in volume-table order; nothing
+  // committed, the journal opened and closed once.
+  ASSERT_EQ(result_desc[3], 2);
+  const int32_t first = kov::load<int32_t>(data, 4u * static_cast<std::size_t>(result_desc[1] - 1));
+  const int32_t second = kov::load<int32_t>(data, 4u * static_cast<std::size_t>(result_desc[1]));
+  EXPECT_EQ(first, solid);
+  const int32_t grown = kov::cdb::number_of(second), mode = 0;
+  ASSERT_NE(grown, 0);
+  EXPECT_EQ(static_cast<int32_t>(kov::cdb::find(grown)->sons.size()), 6);
+  int32_t answer = -1;
+  ASSERT_EQ(tstvol(&grown, &mode, &answer, &status), 0);
+  EXPECT_EQ(answer, 0);
+  float box[6] = {};
+  ASSERT_EQ(volvol(&grown, box, &status), 0);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(box[2 * k], -0.1f, 1e-6) << k;
+    EXPECT_NEAR(box[2 * k + 1], 1.1f, 1e-6) << k;
+  }
   EXPECT_EQ(kov::topo::journal_counts().opened, 1);
   EXPECT_EQ(kov::topo::journal_counts().closed, 1);
+  EXPECT_EQ(kov::topo::journal_counts().committed, 0);
 }
 
 }  // namespace

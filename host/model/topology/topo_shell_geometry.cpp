@@ -257,7 +257,54 @@ int32_t shleab(const int32_t*, const int32_t*, const int32_t*, int32_t* extended
   return ans.result;
 }
 
-int32_t isgrex(const int32_t*, const int32_t*, int32_t* patch, double* parameter, int32_t* status) {
+namespace {
+
+// Two unit axes of a plane of unit normal n (the first in the plane of n
+// and the coordinate axis least aligned with it).
+void plane_axes(const P3& n, P3* a, P3* b) {
+  const int k = std::fabs(n[0]) <= std::fabs(n[1]) && std::fabs(n[0]) <= std::fabs(n[2]) ? 0
+                : std::fabs(n[1]) <= std::fabs(n[2])                                  ? 1
+                                                                                      : 2;
+  P3 e{0.0, 0.0, 0.0};
+  e[static_cast<std::size_t>(k)] = 1.0;
+  *a = sub(e, mul(dot(e, n), n));
+  *a = mul(1.0 / norm(*a), *a);
+  *b = cross(n, *a);
+}
+
+}  // namespace
+
+namespace kov::topo {
+
+bool point_on_plane(int32_t plane_id, int32_t point_id, P3* point, P3* normal, double uv[2]) {
+  const int32_t plane = number_of_id(plane_id), point_n = number_of_id(point_id);
+  P3 n{}, p{};
+  double c = 0.0;
+  if (plane == 0 || point_n == 0 || !plane_equation(plane, &n, &c) || !point_of(point_n, &p)) return false;
+  // The point dropped onto the plane, and its coordinates along the axes.
+  *point = sub(p, mul(dot(n, p) - c, n));
+  *normal = n;
+  P3 a{}, b{};
+  plane_axes(n, &a, &b);
+  uv[0] = dot(*point, a), uv[1] = dot(*point, b);
+  return true;
+}
+
+}  // namespace kov::topo
+
+int32_t isgrex(const int32_t* point, const int32_t* curve, int32_t* patch, double* parameter, int32_t* status) {
+  // A vertex's point placed on a plane: its patches (1, 1) and its two
+  // coordinates in the plane.
+  {
+    P3 p{}, n{};
+    double uv[2] = {};
+    if (point_on_plane(*curve, *point, &p, &n, uv)) {
+      *status = 0;
+      patch[0] = patch[1] = 1;
+      parameter[0] = uv[0], parameter[1] = uv[1];
+      return 0;
+    }
+  }
   // A vertex's point placed on a work curve: the host's.
   *patch = 0, *parameter = 0.0;
   Answer ans;
@@ -287,6 +334,49 @@ int32_t wolexb(const int32_t*, const int32_t*, const int32_t*, const int32_t*, c
   if (scripted_answer("wolexb", "WOLEXB  ", status, &ans) != 0) return 1;
   if (!answer_fills(ans, 0, 4, "WOLEXB  ", status)) return 1;
   for (int k = 0; k < 4; ++k) amounts[k] = ans.reals[static_cast<std::size_t>(k)];
+  *status = ans.status;
+  return ans.result;
+}
+
+int32_t wovexa(const double* directions, const double*, const double*, const double* thickness, double* offsets,
+               int32_t* status) {
+  *status = 0;
+  for (int k = 0; k < 9; ++k) offsets[k] = 0.0;
+  // The vertex moved by each thickness along its direction: the point x
+  // with D_k . x = t_k, and for each direction the move within its offset,
+  // x - t_k D_k.
+  const P3 d1{directions[0], directions[1], directions[2]}, d2{directions[3], directions[4], directions[5]},
+      d3{directions[6], directions[7], directions[8]};
+  const P3 c23 = cross(d2, d3), c31 = cross(d3, d1), c12 = cross(d1, d2);
+  const double det = dot(d1, c23);
+  if (!(std::fabs(det) > 1e-9 * norm(d1) * norm(d2) * norm(d3))) return kov::fail(status, kRefused, 1, "WOVEXA  ");
+  const P3 x = mul(1.0 / det, add(add(mul(thickness[0], c23), mul(thickness[1], c31)), mul(thickness[2], c12)));
+  const P3* d[3] = {&d1, &d2, &d3};
+  for (int k = 0; k < 3; ++k) {
+    const P3 v = sub(x, mul(thickness[k], *d[k]));
+    for (int j = 0; j < 3; ++j) offsets[3 * k + j] = v[static_cast<std::size_t>(j)];
+  }
+  return 0;
+}
+
+int32_t wolexs(const int32_t*, const void*, const double*, const double*, const double*, double* amounts,
+               int32_t* status) {
+  // The amounts that make a curved offset reach a moved vertex: the host's.
+  Answer ans;
+  if (scripted_answer("wolexs", "WOLEXS  ", status, &ans) != 0) return 1;
+  if (!answer_fills(ans, 0, 4, "WOLEXS  ", status)) return 1;
+  for (int k = 0; k < 4; ++k) amounts[k] = ans.reals[static_cast<std::size_t>(k)];
+  *status = ans.status;
+  return ans.result;
+}
+
+int32_t woxbsk(const int32_t*, const int32_t*, const int32_t*, const double*, double* vector, int32_t* status) {
+  // The direction along a face without offset at a vertex: the host's.
+  for (int k = 0; k < 3; ++k) vector[k] = 0.0;
+  Answer ans;
+  if (scripted_answer("woxbsk", "WOXBSK  ", status, &ans) != 0) return 1;
+  if (!answer_fills(ans, 0, 3, "WOXBSK  ", status)) return 1;
+  for (int k = 0; k < 3; ++k) vector[k] = ans.reals[static_cast<std::size_t>(k)];
   *status = ans.status;
   return ans.result;
 }

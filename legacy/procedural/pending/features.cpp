@@ -20,10 +20,6 @@ int32_t shlsov(const int32_t*, const int32_t*, const int32_t*, int32_t*, const i
   *kept = 0;
   return refuse("SHLSOV; ", status);
 }
-int32_t shlexv(const int32_t*, const int32_t*, int32_t*, const int32_t*, const double*, const int32_t*, const int32_t*,
-               int32_t*, double*, int32_t*, int32_t*, int32_t*, int32_t* status) {
-  return refuse("SHLEXV; ", status);
-}
 int32_t shleig(const int32_t*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t* status) {
   return refuse("SHLEIG  ", status);
 }

@@ -91,7 +91,8 @@ KOV_TOPO_SH_API int32_t isgjzb(const int32_t* one, const int32_t* edge, const in
                                int32_t* b, int32_t* status);
 KOV_TOPO_SH_API int32_t shleab(const int32_t* mark, const int32_t* curve, const int32_t* code, int32_t* extended,
                                int32_t* status);
-// Scripted: a point placed on a work curve (isgrex: the arc, then the
+// A point placed on a plane (isgrex: two patches, 1 and 1, and its two
+// coordinates in the plane); scripted on a work curve (the arc, then the
 // parameter as a real).
 KOV_TOPO_SH_API int32_t isgrex(const int32_t* point, const int32_t* curve, int32_t* patch, double* parameter,
                                int32_t* status);
@@ -102,6 +103,18 @@ KOV_TOPO_SH_API int32_t woleea(const int32_t* edge, const double* own, const dou
                                const double* angle, const void* box, double* amounts, int32_t* status);
 KOV_TOPO_SH_API int32_t wolexb(const int32_t* side, const int32_t* sign, const int32_t* edge, const int32_t* three,
                                const void* box, double* amounts, int32_t* status);
+// The three offset vectors of a vertex moved by three thicknesses along
+// three directions (nine reals each): the point x with D_k . x = t_k, less
+// t_k D_k for each k; directions that do not span space: 186. Scripted:
+// the four side amounts that make a curved offset reach a moved vertex
+// (wolexs), and the direction along a face without offset at a vertex
+// (woxbsk, three reals).
+KOV_TOPO_SH_API int32_t wovexa(const double* directions, const double* normal1, const double* normal2,
+                               const double* thickness, double* offsets, int32_t* status);
+KOV_TOPO_SH_API int32_t wolexs(const int32_t* support, const void* box, const double* u, const double* v,
+                               const double* offset, double* amounts, int32_t* status);
+KOV_TOPO_SH_API int32_t woxbsk(const int32_t* edge, const int32_t* support, const int32_t* patch,
+                               const double* coordinates, double* vector, int32_t* status);
 // The geometry phase of new volume record v: istgea opens it, istged
 // abandons it, istges closes it and completes what the records still lack
 // on planar faces: a face's surface (face byte 28) from its support

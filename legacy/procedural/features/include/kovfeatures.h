@@ -969,6 +969,13 @@ KOV_API int32_t shlexa(const int32_t* k, const int32_t* c, int32_t* groups, cons
                        const int32_t* signs, double* extensions, int32_t* status);
 KOV_API int32_t shlxab(int32_t* classes, const int32_t* edge, const double* normal, const double* offset,
                        int32_t* triples, int32_t* lengths, int32_t* status);
+// The extension amounts and marks around end e (1 start, 2 end) of copied
+// edge c: each face use around the solid's vertex, once per layer, the
+// vertex moved by the thicknesses of each use and its neighbours; a vertex
+// whose move is not found goes on the failure list. 1 on failure.
+KOV_API int32_t shlexv(const int32_t* edge, const int32_t* end, int32_t* groups, const int32_t* N,
+                       const double* thickness, const int32_t* signs, const int32_t* layer, int32_t* classes,
+                       double* extensions, int32_t* failures, int32_t* triples, int32_t* lengths, int32_t* status);
 // The vertex points of new volume record v inside a geometry phase of the
 // journal: from the curves of smooth edges (shlgsm), at four meeting edges
 // (shlsv2), the rest by the phase's closing. shlged answers 0, the status
