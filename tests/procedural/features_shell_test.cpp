@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -13,9 +14,12 @@
 #include "feature_records.h"
 #include "features_internal.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
+#include "kovcdbentity.h"
 #include "kovfeatures.h"
 #include "kovfixtures.h"
 #include "kovlxsystem.h"
+#include "kovmaths_core.h"
 #include "kovmaths_tables.h"
 #include "kovtopology.h"
 #include "kovtopology_shell.h"
@@ -492,6 +496,127 @@ TEST_F(Shell, AOneLayerShellOfTheCubeGivesTheCubeAndTheCubeGrownByTheWall) {
   EXPECT_EQ(kov::topo::journal_counts().opened, 1);
   EXPECT_EQ(kov::topo::journal_counts().closed, 1);
   EXPECT_EQ(kov::topo::journal_counts().committed, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The face of the cube on the plane z = 1.
+int32_t top_face(const kov::fx::Solid& cube) {
+  for (std::size_t k = 0; k < cube.faces.size(); ++k) {
+    int32_t address = 0, length = 0;
+    const int32_t two = 2, plane = cube.surfaces[k];
+    if (adres1(&plane, &two, &address, &length) != 0) continue;
+    double a = 0, b = 0, c = 0, d = 0;
+    eqcarp(kov::shw::record(address), &a, &b, &c, &d);
+    if (std::fabs(a) < 1e-12 && std::fabs(b) < 1e-12 && std::fabs(c + d) < 1e-12) return cube.faces[k];
+  }
+  return 0;
+}
+
+// The volume enclosed by a volume element of planar faces, by the
+// divergence theorem over the loops of its faces (each walked with its
+// senses, counter-clockwise around the face's normal); gsdifv does not
+// integrate these volumes yet.
+double enclosed_volume(const kov::fx::Model& m, int32_t volume) {
+  double v = 0.0;
+  auto point = [&](int32_t vertex) {
+    const double* p = m.record(vertex, 2);
+    return std::array<double, 3>{p[0], p[1], p[2]};
+  };
+  for (const auto& fl : kov::cdb::find(volume)->sons) {
+    if (fl.code != kov::topo::kFaceLink) continue;
+    int32_t address = 0, length = 0;
+    const int32_t two = 2, face = fl.son;
+    EXPECT_EQ(adres1(&face, &two, &address, &length), 0);
+    kov::topo::FaceRecord rec;
+    EXPECT_TRUE(rec.unpack(kov::shw::record(address), length));
+    std::vector<int32_t> edges;
+    for (const auto& el : kov::cdb::find(face)->sons)
+      if (el.code == kov::topo::kEdgeLink) edges.push_back(el.son);
+    std::size_t at = 0;
+    bool first = true;
+    std::array<double, 3> q{};
+    for (int16_t n : rec.counts) {
+      std::vector<std::array<double, 3>> loop;
+      for (int16_t k = 0; k < n; ++k, ++at) {
+        std::vector<int32_t> ends;
+        for (const auto& vl : kov::cdb::find(edges[at])->sons)
+          if (vl.code == kov::topo::kVertexLink) ends.push_back(vl.son);
+        loop.push_back(point(rec.senses[at] > 0 ? ends[0] : ends[1]));
+      }
+      if (first) q = loop[0], first = false;
+      for (std::size_t k = 0; k < loop.size(); ++k) {
+        const auto& a = loop[k];
+        const auto& b = loop[(k + 1) % loop.size()];
+        const double c[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+        v += (q[0] * c[0] + q[1] * c[1] + q[2] * c[2]) / 6.0;
+      }
+    }
+  }
+  return v;
+}
+
+// The cube shelled with a wall of 0.1 and its top face removed: the two
+// layers (the cube itself and its offset) joined by one side face on the
+// top's plane, a ring between the two copies of the top's loop. Inside,
+// the box of the cube less a hole of 0.8 by 0.8 by 0.9; outside, the box
+// of 1.2 by 1.2 by 1.1 less the cube.
+TEST_F(Shell, AnOpenBoxIsTheCubeAndItsOffsetJoinedAlongTheRemovedTop) {
+  struct Case {
+    double first, second, volume, low, high;
+  } cases[] = {{-0.1, 0.0, 1 - 0.8 * 0.8 * 0.9, 0.0, 1.0}, {0.0, 0.1, 1.2 * 1.2 * 1.1 - 1, -0.1, 1.1}};
+  for (const Case& c : cases) {
+    // A cube of its own for each case.
+    if (c.first != cases[0].first) {
+      cube = m.cube();
+      solid = m.id(cube.volume);
+      faces.clear();
+      for (int32_t f : cube.faces) faces.push_back(m.id(f));
+    }
+    const int32_t top = m.id(top_face(cube));
+    ASSERT_NE(top, 0);
+    std::vector<int32_t> kept;
+    for (int32_t f : faces)
+      if (f != top) kept.push_back(f);
+    // The boxes of the faces on their planes are the host's: five walls
+    // in each layer and the side face.
+    for (int k = 0; k < 11; ++k) {
+      kov::topo::Answer box;
+      box.reals.assign(8, 0.0);
+      const int16_t patches[4] = {1, 1, 1, 1};
+      std::memcpy(&box.reals[0], patches, 8);
+      box.reals[2] = box.reals[4] = 1.0;
+      kov::topo::script("istvuv", box);
+    }
+    kov::topo::journal_counts() = {};
+    int32_t status = 0;
+    ASSERT_EQ(run(Request(0, {top}, {{3, c.first, c.second, kept}}), 0, &status), 0) << status << kov::test::trace_dump();
+    kov::topo::Answer left;
+    EXPECT_FALSE(kov::topo::next_answer("istvuv", &left));
+    // The loaded cube and the shell.
+    ASSERT_EQ(result_desc[3], 2);
+    const int32_t id = kov::load<int32_t>(data, 4u * static_cast<std::size_t>(result_desc[1]));
+    const int32_t box_solid = kov::cdb::number_of(id), mode = 0;
+    ASSERT_NE(box_solid, 0);
+    EXPECT_EQ(static_cast<int32_t>(kov::cdb::find(box_solid)->sons.size()), 11);
+    int32_t answer = -1;
+    ASSERT_EQ(tstvol(&box_solid, &mode, &answer, &status), 0);
+    EXPECT_EQ(answer, 0) << "closed, consistent and outward";
+    EXPECT_NEAR(enclosed_volume(m, box_solid), c.volume, 1e-12) << c.first;
+    float box[6] = {};
+    ASSERT_EQ(volvol(&box_solid, box, &status), 0);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(box[2 * k], c.low, 1e-6) << k;
+    EXPECT_NEAR(box[1], c.high, 1e-6);
+    EXPECT_NEAR(box[3], c.high, 1e-6);
+    EXPECT_NEAR(box[5], 1.0, 1e-6);
+    EXPECT_EQ(kov::topo::journal_counts().opened, 1);
+    EXPECT_EQ(kov::topo::journal_counts().closed, 1);
+    EXPECT_TRUE(kov::fx::verify().empty());
+    detes(&result_desc[0]);
+    result_desc[0] = result_desc[1] = result_desc[2] = result_desc[3] = 0;
+  }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "kovcdbentity.h"
 #include "kovgeometry.h"
 #include "kovgeometry_offsets.h"
+#include "kovlxsystem.h"
 #include "kovtopology.h"
 #include "kovtopology_shell.h"
 #include "topo_internal.h"
@@ -291,6 +292,23 @@ bool point_on_plane(int32_t plane_id, int32_t point_id, P3* point, P3* normal, d
 }
 
 }  // namespace kov::topo
+
+int32_t isgmdz(const int32_t* curve, const int32_t*, const int32_t*, const int32_t*, int32_t* table, int32_t* status) {
+  *status = 0;
+  const char* tag = "ISGMDZ  ";
+  // The work curve of an edge is its curve element: new data that is the
+  // element's own record keeps it; other data would be a new geometry,
+  // which is not served. The table is taken over either way.
+  const int32_t n = number_of_id(*curve);
+  int32_t address = 0, length = 0, range = 0, third = 0, support = 0, kind = 0;
+  bool same = n != 0 && adrare(&n, &length, &address, &range, &third, &support, &kind) == 1 && length == table[3];
+  for (int32_t k = 0; same && k < length; ++k)
+    same = kov::load<double>(data, 8u * static_cast<std::size_t>(table[1] + k)) == kov::shw::record(address)[k];
+  if (table[0] != 0) detes(&table[0]);
+  table[0] = table[1] = table[2] = table[3] = 0;
+  if (!same) return kov::fail(status, kNotServed, 1, tag);
+  return 0;
+}
 
 int32_t isgrex(const int32_t* point, const int32_t* curve, int32_t* patch, double* parameter, int32_t* status) {
   // A vertex's point placed on a plane: its patches (1, 1) and its two

@@ -10,8 +10,6 @@ int32_t ysrfsu(const int32_t*, const int32_t*, const int32_t*, const double*, co
   *count = 0, *set = 0, *table = 0;
   return refuse("YSRFSU  ", status);
 }
-int32_t shlbas(const int32_t*, const int32_t*, const int32_t*, int32_t* status) { return refuse("SHLBAS  ", status); }
-int32_t shlpba(const int32_t*, const int32_t*, int32_t* status) { return refuse("SHLPBA  ", status); }
 int32_t shlsob(const int32_t*, int32_t*, const int32_t*, int32_t*, int32_t*, void*, int32_t*, int32_t* status) {
   return refuse("SHLSOB; ", status);
 }

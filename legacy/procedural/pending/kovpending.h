@@ -205,10 +205,6 @@ KOV_API int32_t prexsw(int32_t* node, const double* extents, int32_t* status);
 
 // ---- subsystem 7 (solid feature operations): the report of the vertices
 // of a new volume of the shell left without point.
-// The shell's side faces along the removed faces and the senses and
-// curves of their edges.
-KOV_API int32_t shlbas(const int32_t* removed, const int32_t* nremoved, const int32_t* E0, int32_t* status);
-KOV_API int32_t shlpba(const int32_t* first, const int32_t* last, int32_t* status);
 // Steps of the shell's offset geometry: the solution at one vertex of the
 // offset groups (shlsob, from a candidate's number), the verification of a
 // group's solution.

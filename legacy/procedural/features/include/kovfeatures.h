@@ -969,6 +969,15 @@ KOV_API int32_t shlexa(const int32_t* k, const int32_t* c, int32_t* groups, cons
                        const int32_t* signs, double* extensions, int32_t* status);
 KOV_API int32_t shlxab(int32_t* classes, const int32_t* edge, const double* normal, const double* offset,
                        int32_t* triples, int32_t* lengths, int32_t* status);
+// The side faces along the removed faces (a list of face numbers in
+// increasing order): shlvvf groups them and checks that each group's
+// boundary has one convexity (4 when not); shlbas joins the two layer
+// copies along each boundary (4929 for a mixed boundary, its edges in the
+// journal's error words); shlpba settles the senses, convexities, angles
+// and shared curves of the edges of faces first..last. 1 on failure.
+KOV_API int32_t shlvvf(const int32_t* removed, const int32_t* nremoved, int32_t* status);
+KOV_API int32_t shlbas(const int32_t* removed, const int32_t* nremoved, const int32_t* E0, int32_t* status);
+KOV_API int32_t shlpba(const int32_t* first, const int32_t* last, int32_t* status);
 // The extension amounts and marks around end e (1 start, 2 end) of copied
 // edge c: each face use around the solid's vertex, once per layer, the
 // vertex moved by the thicknesses of each use and its neighbours; a vertex
