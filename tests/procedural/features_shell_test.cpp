@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cdbtable.h"
+#include "enclosed_volume.h"
 #include "feature_records.h"
 #include "features_internal.h"
 #include "kov/lxsyscomd.h"
@@ -460,7 +461,7 @@ TEST_F(Shell, AFaceBothRemovedAndInAGroupIsRemoved) {
 
 namespace {
 
-TEST_F(Shell, AOneLayerShellOfTheCubeGivesTheCubeAndTheCubeGrownByTheWall) {
+TEST_F(Shell, AOneLayerShellOfTheCubeGivesTheCubeGrownByTheWall) {
   // Each copied face is its own offset group on its plane; the boxes of
   // the faces on their planes are the host's (scripted).
   for (int k = 0; k < 6; ++k) {
@@ -475,12 +476,11 @@ TEST_F(Shell, AOneLayerShellOfTheCubeGivesTheCubeAndTheCubeGrownByTheWall) {
   ASSERT_EQ(run(Request(3, {}, {{1, 0.1, 0.0, faces}}), 0, &status), 0) << status << kov::test::trace_dump();
   kov::topo::Answer left;
   EXPECT_FALSE(kov::topo::next_answer("istvuv", &left)) << "a face box was not asked for";
-  // The loaded cube and the new volume, in volume-table order; nothing
+  // The new volume alone, which supersedes the loaded cube; nothing
   // committed, the journal opened and closed once.
-  ASSERT_EQ(result_desc[3], 2);
-  const int32_t first = kov::load<int32_t>(data, 4u * static_cast<std::size_t>(result_desc[1] - 1));
-  const int32_t second = kov::load<int32_t>(data, 4u * static_cast<std::size_t>(result_desc[1]));
-  EXPECT_EQ(first, solid);
+  ASSERT_EQ(result_desc[3], 1);
+  const int32_t second = kov::load<int32_t>(data, 4u * static_cast<std::size_t>(result_desc[1] - 1));
+  EXPECT_NE(second, solid);
   const int32_t grown = kov::cdb::number_of(second), mode = 0;
   ASSERT_NE(grown, 0);
   EXPECT_EQ(static_cast<int32_t>(kov::cdb::find(grown)->sons.size()), 6);
@@ -515,49 +515,6 @@ int32_t top_face(const kov::fx::Solid& cube) {
   return 0;
 }
 
-// The volume enclosed by a volume element of planar faces, by the
-// divergence theorem over the loops of its faces (each walked with its
-// senses, counter-clockwise around the face's normal); gsdifv does not
-// integrate these volumes yet.
-double enclosed_volume(const kov::fx::Model& m, int32_t volume) {
-  double v = 0.0;
-  auto point = [&](int32_t vertex) {
-    const double* p = m.record(vertex, 2);
-    return std::array<double, 3>{p[0], p[1], p[2]};
-  };
-  for (const auto& fl : kov::cdb::find(volume)->sons) {
-    if (fl.code != kov::topo::kFaceLink) continue;
-    int32_t address = 0, length = 0;
-    const int32_t two = 2, face = fl.son;
-    EXPECT_EQ(adres1(&face, &two, &address, &length), 0);
-    kov::topo::FaceRecord rec;
-    EXPECT_TRUE(rec.unpack(kov::shw::record(address), length));
-    std::vector<int32_t> edges;
-    for (const auto& el : kov::cdb::find(face)->sons)
-      if (el.code == kov::topo::kEdgeLink) edges.push_back(el.son);
-    std::size_t at = 0;
-    bool first = true;
-    std::array<double, 3> q{};
-    for (int16_t n : rec.counts) {
-      std::vector<std::array<double, 3>> loop;
-      for (int16_t k = 0; k < n; ++k, ++at) {
-        std::vector<int32_t> ends;
-        for (const auto& vl : kov::cdb::find(edges[at])->sons)
-          if (vl.code == kov::topo::kVertexLink) ends.push_back(vl.son);
-        loop.push_back(point(rec.senses[at] > 0 ? ends[0] : ends[1]));
-      }
-      if (first) q = loop[0], first = false;
-      for (std::size_t k = 0; k < loop.size(); ++k) {
-        const auto& a = loop[k];
-        const auto& b = loop[(k + 1) % loop.size()];
-        const double c[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-        v += (q[0] * c[0] + q[1] * c[1] + q[2] * c[2]) / 6.0;
-      }
-    }
-  }
-  return v;
-}
-
 // The cube shelled with a wall of 0.1 and its top face removed: the two
 // layers (the cube itself and its offset) joined by one side face on the
 // top's plane, a ring between the two copies of the top's loop. Inside,
@@ -581,7 +538,8 @@ TEST_F(Shell, AnOpenBoxIsTheCubeAndItsOffsetJoinedAlongTheRemovedTop) {
     for (int32_t f : faces)
       if (f != top) kept.push_back(f);
     // The boxes of the faces on their planes are the host's: five walls
-    // in each layer and the side face.
+    // in each layer and the side face. The volume is measured over the
+    // faces: gsdifv does not integrate these volumes yet.
     for (int k = 0; k < 11; ++k) {
       kov::topo::Answer box;
       box.reals.assign(8, 0.0);
@@ -595,16 +553,16 @@ TEST_F(Shell, AnOpenBoxIsTheCubeAndItsOffsetJoinedAlongTheRemovedTop) {
     ASSERT_EQ(run(Request(0, {top}, {{3, c.first, c.second, kept}}), 0, &status), 0) << status << kov::test::trace_dump();
     kov::topo::Answer left;
     EXPECT_FALSE(kov::topo::next_answer("istvuv", &left));
-    // The loaded cube and the shell.
-    ASSERT_EQ(result_desc[3], 2);
-    const int32_t id = kov::load<int32_t>(data, 4u * static_cast<std::size_t>(result_desc[1]));
+    // The shell alone, which supersedes the loaded cube.
+    ASSERT_EQ(result_desc[3], 1);
+    const int32_t id = kov::load<int32_t>(data, 4u * static_cast<std::size_t>(result_desc[1] - 1));
     const int32_t box_solid = kov::cdb::number_of(id), mode = 0;
     ASSERT_NE(box_solid, 0);
     EXPECT_EQ(static_cast<int32_t>(kov::cdb::find(box_solid)->sons.size()), 11);
     int32_t answer = -1;
     ASSERT_EQ(tstvol(&box_solid, &mode, &answer, &status), 0);
     EXPECT_EQ(answer, 0) << "closed, consistent and outward";
-    EXPECT_NEAR(enclosed_volume(m, box_solid), c.volume, 1e-12) << c.first;
+    EXPECT_NEAR(kov::test::enclosed_volume(box_solid), c.volume, 1e-12) << c.first;
     float box[6] = {};
     ASSERT_EQ(volvol(&box_solid, box, &status), 0);
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(box[2 * k], c.low, 1e-6) << k;

@@ -161,6 +161,10 @@ int32_t istkre(const int32_t*, const int32_t* v, const int32_t*, void*, int32_t*
     const int32_t volume = new_element(kVolume, o ? o->subtype : 0, sons, kFaceLink);
     if (volume == 0) return undo(), kov::fail(status, kNoRoom, 8, tag);
     put(blk::kVolume, *v, volume_at::kId, id_of(volume));
+    // The loaded volume it derives from is superseded in the journal.
+    const int32_t from = field(blk::kVolume, *v, volume_at::kOldId);
+    for (int32_t w = 1; from != 0 && w <= table_count(blk::kVolume); ++w)
+      if (w != *v && field(blk::kVolume, w, volume_at::kId) == from) put(blk::kVolume, w, volume_at::kId, 0);
   }
   return 0;
 }

@@ -79,6 +79,10 @@ bool planar_faces_of(int32_t edge, int32_t faces[2], int* count) {
   return *count == 2;
 }
 
+template <typename T = int32_t>
+T rec(int32_t kind, int32_t k, int32_t at);
+int32_t plane_of_face(int32_t f);
+
 int32_t scripted_answer(const char* routine, const char* tag, int32_t* status, Answer* a) {
   *status = 0;
   if (!next_answer(routine, a)) return kov::fail(status, kNotServed, 1, tag);
@@ -138,6 +142,30 @@ int32_t shlmvi(const int32_t* e1, const int32_t* e2, const double* distance, con
     *code = *angle <= 1e-9 ? 0 : 1;
     (void)distance;
     return 0;
+  }
+  // The same from the journal's records when the edge element has more
+  // than two faces in the model (an earlier result uses it too): the
+  // first edge record of the element and its partner, their faces'
+  // planes and orientations.
+  if (!planar && a != 0 && a == b) {
+    int32_t k = 0;
+    for (int32_t r = 1; r <= table_count(block::kEdge) && k == 0; ++r)
+      if (rec(block::kEdge, r, edge_at::kOldId) == *e1 || rec(block::kEdge, r, edge_at::kId) == *e1) k = r;
+    const int32_t p = k != 0 ? rec(block::kEdge, k, edge_at::kPartner) : 0;
+    planar = k != 0 && p >= 1 && p <= table_count(block::kEdge);
+    const int32_t uses[2] = {k, p};
+    for (int j = 0; planar && j < 2; ++j) {
+      const int32_t f = rec(block::kEdge, uses[j], edge_at::kFace);
+      const int32_t plane = f >= 1 && f <= table_count(block::kFace) ? plane_of_face(f) : 0;
+      planar = plane != 0 && plane_normal(plane, &n[j]);
+      if (planar) n[j] = mul(rec<int16_t>(block::kFace, f, face_at::kOrientation) < 0 ? -1.0 : 1.0, n[j]);
+    }
+    if (planar) {
+      const double c = dot(mul(*sign1 < 0 ? -1.0 : 1.0, n[0]), mul(*sign2 < 0 ? -1.0 : 1.0, n[1]));
+      *angle = std::acos(std::fmax(-1.0, std::fmin(1.0, c / (norm(n[0]) * norm(n[1])))));
+      *code = *angle <= 1e-9 ? 0 : 1;
+      return 0;
+    }
   }
   Answer ans;
   if (scripted_answer("shlmvi", tag, status, &ans) != 0) return 1;
@@ -402,7 +430,7 @@ int32_t woxbsk(const int32_t*, const int32_t*, const int32_t*, const double*, do
 // ---- the geometry phase of a new volume record (istgea, istged, istges)
 namespace {
 
-template <typename T = int32_t>
+template <typename T>
 T rec(int32_t kind, int32_t k, int32_t at) {
   return kov::load<T>(record_bytes(kind, k), static_cast<std::size_t>(at));
 }
