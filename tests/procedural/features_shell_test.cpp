@@ -578,3 +578,61 @@ TEST_F(Shell, AnOpenBoxIsTheCubeAndItsOffsetJoinedAlongTheRemovedTop) {
 }
 
 }  // namespace
+
+namespace {
+
+// A new volume whose vertices are left without point: the vertex records
+// of the one ring still without point are reported, by the most serious
+// kind met: a base vertex in report table 1 gives message 1018 with the
+// elements of the ring's sharp edges and the ring's points (the points at
+// the base edges' ends are the host's, scripted); the volume fails with
+// 161.
+TEST_F(ShellCopies, AVertexLeftWithoutPointIsReportedByItsMostSeriousKind) {
+  load(1);
+  const int32_t sides[1] = {1};
+  int32_t status = 0;
+  ASSERT_EQ(shltop_(1, sides, &status), 0);
+  // Every vertex record of volume 2 takes a point but those of the copy of
+  // vertex ring of edge 1's start.
+  const int32_t vertex = feat::get(blk::kEdge, 1, feat::edge_at::kStart);
+  const int32_t point = feat::get(blk::kVertex, vertex, feat::vertex_at::kPoint);
+  std::vector<int32_t> ring;
+  const int32_t copy = feat::get(blk::kEdge, 25, feat::edge_at::kStart);
+  for (int32_t w = copy;;) {
+    ring.push_back(w);
+    w = feat::get(blk::kVertex, w, feat::vertex_at::kRing);
+    if (w == copy) break;
+  }
+  for (int32_t w = 49; w <= 96; ++w)
+    if (std::find(ring.begin(), ring.end(), w) == ring.end()) feat::put(blk::kVertex, w, feat::vertex_at::kPoint, point);
+  for (std::size_t k = 0; k < ring.size(); ++k) kov::topo::script("isgeva", {0, 0, {}, {1.0, 2.0, 3.0}});
+  std::vector<int32_t> classes(3 * 24, 1);
+  struct Case {
+    const char* what;
+    bool in1;
+    int32_t message, edges;
+  };
+  for (const Case& c : {Case{"a sharp corner of one layer", false, 1020, 3}, Case{"in table 1", true, 1018, 3}}) {
+    IntTable r1(c.in1 ? std::initializer_list<int32_t>{vertex} : std::initializer_list<int32_t>{}), r2({}), r3({}),
+        r4({}), r5({});
+    for (std::size_t k = 0; !c.in1 && k < ring.size(); ++k) kov::topo::script("isgeva", {0, 0, {}, {1.0, 2.0, 3.0}});
+    kov::topo::fillet_calls().clear();
+    const int32_t v = 2;
+    EXPECT_EQ(shleig(&v, r1.d, r2.d, r3.d, r4.d, r5.d, classes.data(), &status), 1) << c.what;
+    EXPECT_EQ(status, 161) << c.what;
+    const auto& calls = kov::topo::fillet_calls()["torgrz"];
+    ASSERT_EQ(calls.size(), 1u) << c.what;
+    EXPECT_EQ(calls[0][0], c.message) << c.what;
+    EXPECT_EQ(calls[0][2], c.edges) << c.what;
+  }
+  kov::topo::Answer left;
+  EXPECT_FALSE(kov::topo::next_answer("isgeva", &left)) << "a point was not asked for";
+  // A volume record out of the table.
+  IntTable r({});
+  const int32_t none = 0;
+  EXPECT_EQ(shleig(&none, r.d, r.d, r.d, r.d, r.d, classes.data(), &status), 1);
+  EXPECT_EQ(status, 161);
+  EXPECT_TRUE(kov::test::traced(1, "SHLEIG  "));
+}
+
+}  // namespace

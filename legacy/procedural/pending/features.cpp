@@ -18,9 +18,6 @@ int32_t shlsov(const int32_t*, const int32_t*, const int32_t*, int32_t*, const i
   *kept = 0;
   return refuse("SHLSOV; ", status);
 }
-int32_t shleig(const int32_t*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t* status) {
-  return refuse("SHLEIG  ", status);
-}
 
 // The offset sections of a planar contour of a sweep's variable sections:
 // not built yet (no section, code 0).

@@ -203,8 +203,6 @@ KOV_API int32_t ytspve(const int32_t* curves, const int32_t* count, const int32_
 // two extents, status).
 KOV_API int32_t prexsw(int32_t* node, const double* extents, int32_t* status);
 
-// ---- subsystem 7 (solid feature operations): the report of the vertices
-// of a new volume of the shell left without point.
 // Steps of the shell's offset geometry: the solution at one vertex of the
 // offset groups (shlsob, from a candidate's number), the verification of a
 // group's solution.
@@ -213,5 +211,3 @@ KOV_API int32_t shlsob(const int32_t* candidate, int32_t* candidates, const int3
 KOV_API int32_t shlsov(const int32_t* support, const int32_t* group, const int32_t* record, int32_t* candidates,
                        const int32_t* count, const int32_t* signs, const double* thickness, int32_t* classes,
                        int32_t* reals, int32_t* kept, int32_t* status);
-KOV_API int32_t shleig(const int32_t* volume, int32_t* r1, int32_t* r2, int32_t* r3, int32_t* r4, int32_t* r5,
-                       int32_t* classes, int32_t* status);

@@ -992,6 +992,12 @@ KOV_API int32_t shlexv(const int32_t* edge, const int32_t* end, int32_t* groups,
 KOV_API int32_t shlged(const int32_t* volume, const int32_t* E0, int32_t* classes, int32_t* status);
 KOV_API int32_t shlgsm(const int32_t* volume, const int32_t* E0, int32_t* classes, int32_t* status);
 KOV_API int32_t shlsv2(const int32_t* E0, int32_t* classes, int32_t* status);
+// The report of the vertices of new volume record v left without point:
+// the most serious kind met (by the report tables and the edge classes),
+// its message, edge elements and points sent to the journal's error
+// report; always 1 with status 161.
+KOV_API int32_t shleig(const int32_t* volume, int32_t* r1, int32_t* r2, int32_t* r3, int32_t* r4, int32_t* r5,
+                       int32_t* classes, int32_t* status);
 KOV_API int32_t istshe(const int32_t* removed, const int32_t* count, int32_t* pair, void* thickness_base,
                        int32_t* thickness, int32_t* per_face, int32_t* r1, int32_t* r2, int32_t* r3, int32_t* r4,
                        int32_t* r5, int32_t* status);
