@@ -745,3 +745,45 @@ TEST_F(ShellOffsets, EachVertexOfTheSolidIsMovedOnceAndAMoveTooFarListsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The verification of a group's solution: a plane is no support for one
+// (161); on a curved support the offset built with the solution (the
+// host's, scripted) must meet, along every edge of the group, its
+// partner's curve (the curves and their comparison are the host's,
+// scripted): one edge that does not meet it and the solution is not kept.
+TEST_F(ShellOffsets, ASolutionIsKeptOnlyWhenItsOffsetMeetsEveryPartnerCurve) {
+  grouped();
+  const int32_t f = 7, g = signs[3];
+  int32_t reals[5] = {0, 0, 0, 0, 3}, kept = -1, status = 0;
+  const int32_t record = 0, count = 0;
+  EXPECT_EQ(shlsov(&groups[5 * (g - 1) + 1], &g, &record, nullptr, &count, signs.data(), values, classes.data(), reals,
+                   &kept, &status),
+            0);
+  EXPECT_EQ(status, 161);
+  EXPECT_EQ(kept, 0);
+  EXPECT_TRUE(kov::test::traced(2 + 161000, "SHLSOV; "));
+  // The group moved onto a cylinder; its face's four sharp edges.
+  const int32_t support = m.id(cylinder(1, 1)), plane = groups[5 * (signs[7] - 1) + 1];
+  groups[5 * (g - 1) + 1] = support;
+  (void)f;
+  for (bool meets : {true, false}) {
+    kov::topo::script("wodstr", {0, 0, {support}, {}});
+    for (int k = 0; k < 4; ++k) {
+      kov::topo::script("isglcz", {0, 0, {0, support}, {0.0, 1.0}});
+      kov::topo::script("isglcz", {0, 0, {0, plane}, {0.0, 1.0}});
+      kov::topo::script("comare", {0, 0, {meets || k < 2 ? 1 : 0, 0}, {}});
+      if (!meets && k == 2) break;
+    }
+    EXPECT_EQ(shlsov(&support, &g, &record, nullptr, &count, signs.data(), values, classes.data(), reals, &kept, &status),
+              0);
+    EXPECT_EQ(status, 0) << kov::test::trace_dump();
+    EXPECT_EQ(kept, meets ? 1 : 0);
+    kov::topo::Answer left;
+    EXPECT_FALSE(kov::topo::next_answer("comare", &left)) << meets;
+  }
+  if (reals[0] != 0) detes(&reals[0]);
+}
+
+}  // namespace

@@ -321,6 +321,29 @@ bool point_on_plane(int32_t plane_id, int32_t point_id, P3* point, P3* normal, d
 
 }  // namespace kov::topo
 
+int32_t wodstr(const int32_t*, const int32_t*, int32_t* offset, int32_t* status) {
+  // The offset of a curved support built with a vertex solution: the host's.
+  *offset = 0;
+  Answer ans;
+  if (scripted_answer("wodstr", "WODSTR  ", status, &ans) != 0) return 1;
+  if (!answer_fills(ans, 1, 0, "WODSTR  ", status)) return 1;
+  *offset = ans.integers[0];
+  *status = ans.status;
+  return ans.result;
+}
+
+int32_t tptavi(const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*,
+               const double*, int32_t* answer, int32_t* failure, int32_t* status) {
+  // How two offset faces meet along a smooth edge: the host's.
+  *answer = *failure = 0;
+  Answer ans;
+  if (scripted_answer("tptavi", "TPTAVI  ", status, &ans) != 0) return 1;
+  if (!answer_fills(ans, 2, 0, "TPTAVI  ", status)) return 1;
+  *answer = ans.integers[0], *failure = ans.integers[1];
+  *status = ans.status;
+  return ans.result;
+}
+
 int32_t isgmdz(const int32_t* curve, const int32_t*, const int32_t*, const int32_t*, int32_t* table, int32_t* status) {
   *status = 0;
   const char* tag = "ISGMDZ  ";

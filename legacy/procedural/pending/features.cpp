@@ -13,11 +13,6 @@ int32_t ysrfsu(const int32_t*, const int32_t*, const int32_t*, const double*, co
 int32_t shlsob(const int32_t*, int32_t*, const int32_t*, int32_t*, int32_t*, void*, int32_t*, int32_t* status) {
   return refuse("SHLSOB; ", status);
 }
-int32_t shlsov(const int32_t*, const int32_t*, const int32_t*, int32_t*, const int32_t*, const int32_t*, const double*,
-               int32_t*, int32_t*, int32_t* kept, int32_t* status) {
-  *kept = 0;
-  return refuse("SHLSOV; ", status);
-}
 
 // The offset sections of a planar contour of a sweep's variable sections:
 // not built yet (no section, code 0).

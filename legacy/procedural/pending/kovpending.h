@@ -203,11 +203,7 @@ KOV_API int32_t ytspve(const int32_t* curves, const int32_t* count, const int32_
 // two extents, status).
 KOV_API int32_t prexsw(int32_t* node, const double* extents, int32_t* status);
 
-// Steps of the shell's offset geometry: the solution at one vertex of the
-// offset groups (shlsob, from a candidate's number), the verification of a
-// group's solution.
+// A step of the shell's offset geometry: the solution at one vertex of the
+// offset groups (shlsob, from a candidate's number).
 KOV_API int32_t shlsob(const int32_t* candidate, int32_t* candidates, const int32_t* signs, int32_t* groups,
                        int32_t* classes, void* base, int32_t* solution, int32_t* status);
-KOV_API int32_t shlsov(const int32_t* support, const int32_t* group, const int32_t* record, int32_t* candidates,
-                       const int32_t* count, const int32_t* signs, const double* thickness, int32_t* classes,
-                       int32_t* reals, int32_t* kept, int32_t* status);

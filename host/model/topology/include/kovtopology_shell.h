@@ -91,6 +91,14 @@ KOV_TOPO_SH_API int32_t isgjzb(const int32_t* one, const int32_t* edge, const in
                                int32_t* b, int32_t* status);
 KOV_TOPO_SH_API int32_t shleab(const int32_t* mark, const int32_t* curve, const int32_t* code, int32_t* extended,
                                int32_t* status);
+// Scripted: the offset of a curved support built with a vertex solution
+// record (wodstr: the offset surface), and how two offset faces meet along
+// a smooth edge (tptavi: the answer, 127 when they continue each other,
+// then a failure word).
+KOV_TOPO_SH_API int32_t wodstr(const int32_t* support, const int32_t* record, int32_t* offset, int32_t* status);
+KOV_TOPO_SH_API int32_t tptavi(const int32_t* curve1, const int32_t* surface1, const int32_t* curve2,
+                               const int32_t* surface2, const int32_t* orientation1, const int32_t* orientation2,
+                               const double* tolerance, int32_t* answer, int32_t* failure, int32_t* status);
 // New data for the work curve of an edge (isgmdz: the curve, 1, 0, the
 // first index, the descriptor of a table of reals in `data`, taken over):
 // the curve element's own record keeps the curve; other data is not

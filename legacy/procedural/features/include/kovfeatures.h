@@ -956,6 +956,13 @@ KOV_API int32_t shlexm(const int32_t* E0, int32_t* classes, int32_t* status);
 // settled); the candidates of one face. Both answer 0, the status tells.
 KOV_API int32_t shlsod(const int32_t* signs, int32_t* groups, int32_t* classes, const double* thickness, void* base,
                        int32_t* solution, int32_t* vertices, int32_t* status);
+// The verification of group g's solution (the record at its `data` index):
+// the group's offset built with it, every edge of the group checked
+// against its partner and the classes of smooth edges settled; kept := 1
+// when every edge passes. Answers 0, the status tells.
+KOV_API int32_t shlsov(const int32_t* support, const int32_t* group, const int32_t* record, int32_t* candidates,
+                       const int32_t* count, const int32_t* signs, const double* thickness, int32_t* classes,
+                       int32_t* reals, int32_t* kept, int32_t* status);
 KOV_API int32_t shlsdf(const int32_t* face, const double* thickness, int32_t* classes, const int32_t* group,
                        int32_t* groups, void* base, int32_t* candidates, int32_t* status);
 // The extension amounts of the offset groups and the extension marks of
