@@ -787,3 +787,33 @@ TEST_F(ShellOffsets, ASolutionIsKeptOnlyWhenItsOffsetMeetsEveryPartnerCurve) {
 }
 
 }  // namespace
+
+namespace {
+
+// The solution at a vertex: a candidate number outside the table is
+// refused (161); a candidate whose uses around the vertex have no curve to
+// place the vertex on (the copy's sharp edges wait for theirs) stops with
+// 161 at the ring of uses and leaves no solution record.
+TEST_F(ShellOffsets, TheSolutionAtAVertexStopsWhereItsUsesCannotBePlaced) {
+  grouped();
+  int32_t table[5] = {0, 0, 0, 0, 2}, status = 0;
+  const int32_t n = 5, zero = 0;
+  ASSERT_EQ(sorall(data, table, &n, &zero, &status), 0);
+  const int32_t g = signs[3], e = 25, next = feat::get(blk::kEdge, e, feat::edge_at::kNext);
+  const int32_t words[5] = {g, e, -next, 3, 0};
+  for (int k = 0; k < 5; ++k) feat::set_int_at(data, table, k + 1, words[k]);
+  table[3] = 5;
+  for (int32_t j : {0, 2}) {
+    EXPECT_EQ(shlsob(&j, table, signs.data(), groups.data(), classes.data(), data, solution, &status), 0);
+    EXPECT_EQ(status, 161) << j;
+    EXPECT_TRUE(kov::test::traced(1 + 161000, "SHLSOB; "));
+  }
+  const int32_t one = 1;
+  EXPECT_EQ(shlsob(&one, table, signs.data(), groups.data(), classes.data(), data, solution, &status), 0);
+  EXPECT_EQ(status, 161);
+  EXPECT_TRUE(kov::test::traced(6 + 161000, "SHLSOB; ")) << kov::test::trace_dump();
+  EXPECT_EQ(solution[3], 0);
+  detes(&table[0]);
+}
+
+}  // namespace

@@ -10,9 +10,6 @@ int32_t ysrfsu(const int32_t*, const int32_t*, const int32_t*, const double*, co
   *count = 0, *set = 0, *table = 0;
   return refuse("YSRFSU  ", status);
 }
-int32_t shlsob(const int32_t*, int32_t*, const int32_t*, int32_t*, int32_t*, void*, int32_t*, int32_t* status) {
-  return refuse("SHLSOB; ", status);
-}
 
 // The offset sections of a planar contour of a sweep's variable sections:
 // not built yet (no section, code 0).

@@ -203,7 +203,3 @@ KOV_API int32_t ytspve(const int32_t* curves, const int32_t* count, const int32_
 // two extents, status).
 KOV_API int32_t prexsw(int32_t* node, const double* extents, int32_t* status);
 
-// A step of the shell's offset geometry: the solution at one vertex of the
-// offset groups (shlsob, from a candidate's number).
-KOV_API int32_t shlsob(const int32_t* candidate, int32_t* candidates, const int32_t* signs, int32_t* groups,
-                       int32_t* classes, void* base, int32_t* solution, int32_t* status);

@@ -956,6 +956,14 @@ KOV_API int32_t shlexm(const int32_t* E0, int32_t* classes, int32_t* status);
 // settled); the candidates of one face. Both answer 0, the status tells.
 KOV_API int32_t shlsod(const int32_t* signs, int32_t* groups, int32_t* classes, const double* thickness, void* base,
                        int32_t* solution, int32_t* vertices, int32_t* status);
+// The solution at the vertex of candidate j (a table of five-integer
+// candidate records in `data`): for every (group, side) of the vertex's
+// candidates, the direction and the point the group's offset takes at that
+// side, written into the group's solution record (a proposed, unreliable
+// direction marks the group negative in the solution list); the
+// candidates marked solved. Answers 0, the status tells.
+KOV_API int32_t shlsob(const int32_t* candidate, int32_t* candidates, const int32_t* signs, int32_t* groups,
+                       int32_t* classes, void* base, int32_t* solution, int32_t* status);
 // The verification of group g's solution (the record at its `data` index):
 // the group's offset built with it, every edge of the group checked
 // against its partner and the classes of smooth edges settled; kept := 1
