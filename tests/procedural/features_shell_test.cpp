@@ -636,3 +636,46 @@ TEST_F(ShellCopies, AVertexLeftWithoutPointIsReportedByItsMostSeriousKind) {
 }
 
 }  // namespace
+
+namespace {
+
+// Removed faces whose boundary mixes convex and concave edges cannot be
+// joined by side faces: the boundary edges go to the journal's error
+// words and the copies stop with 4929; two removed faces that share an
+// edge are one group, their shared edge no boundary.
+TEST_F(ShellCopies, ARemovedGroupWhoseBoundaryMixesConvexitiesIsRefused) {
+  load(2);
+  // Faces 1 and 2 share an edge of the cube.
+  int32_t a = 1, b = 0;
+  for (int32_t e = 1; e <= 24 && b == 0; ++e)
+    if (feat::get(blk::kEdge, e, feat::edge_at::kFace) == a)
+      b = feat::get(blk::kEdge, feat::get(blk::kEdge, e, feat::edge_at::kPartner), feat::edge_at::kFace);
+  const int32_t pair[2] = {std::min(a, b), std::max(a, b)}, two = 2;
+  int32_t status = 0;
+  EXPECT_EQ(shlvvf(pair, &two, &status), 0);
+  EXPECT_EQ(status, 0);
+  // One boundary edge of face 1 turned concave.
+  int32_t boundary = 0;
+  for (int32_t e = 1; e <= 24 && boundary == 0; ++e)
+    if (feat::get(blk::kEdge, e, feat::edge_at::kFace) == a &&
+        feat::get(blk::kEdge, feat::get(blk::kEdge, e, feat::edge_at::kPartner), feat::edge_at::kFace) != b)
+      boundary = e;
+  ASSERT_NE(boundary, 0);
+  feat::put<int16_t>(blk::kEdge, boundary, feat::edge_at::kConvexity, -1);
+  EXPECT_EQ(shlvvf(pair, &two, &status), 1);
+  EXPECT_EQ(status, 4);
+  const int32_t one = 1, E0 = 24;
+  EXPECT_EQ(shlbas(&a, &one, &E0, &status), 1);
+  EXPECT_EQ(status, 4929);
+  EXPECT_TRUE(kov::test::traced(4, "SHLVVF  "));
+  EXPECT_TRUE(kov::test::traced(1, "SHLBAS  "));
+  int32_t code = 0, value = 0, count = 0, list[16] = {}, st = 0;
+  double reals[3] = {};
+  char text[35];
+  ASSERT_EQ(isterr(&code, text, &value, reals, &count, list, &st, 35), 0);
+  EXPECT_EQ(code, 16);
+  EXPECT_EQ(count, 4) << "the four boundary edges of face 1";
+  feat::put<int16_t>(blk::kEdge, boundary, feat::edge_at::kConvexity, 1);
+}
+
+}  // namespace

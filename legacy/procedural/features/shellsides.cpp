@@ -70,7 +70,7 @@ int32_t new_record(int32_t kind, int32_t* status) {
 
 int32_t shlvvf(const int32_t* removed, const int32_t* n, int32_t* status) {
   *status = 0;
-  const char* tag = "SHLVVF  ;";
+  const char* tag = "SHLVVF  ";
   std::vector<int32_t> group(static_cast<std::size_t>(std::max(*n, 0)), 0);
   auto index_of = [&](int32_t f) {
     const int32_t* at = std::lower_bound(removed, removed + *n, f);
@@ -105,7 +105,7 @@ int32_t shlvvf(const int32_t* removed, const int32_t* n, int32_t* status) {
 
 int32_t shlbas(const int32_t* removed, const int32_t* nremoved, const int32_t* E0, int32_t* status) {
   *status = 0;
-  const char* tag = "SHLBAS  ;";
+  const char* tag = "SHLBAS  ";
   const int32_t n = *nremoved, F0 = sh::state().saved[sh::kFaces], L0 = sh::state().saved[sh::kLoops];
   if (shlvvf(removed, nremoved, status) != 0) {
     if (*status != kMixed) return kov::fail(status, *status, 1, tag);
