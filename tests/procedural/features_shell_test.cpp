@@ -4,20 +4,26 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "cdbtable.h"
+#include "enclosed_volume.h"
 #include "feature_records.h"
 #include "features_internal.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
+#include "kovcdbentity.h"
 #include "kovfeatures.h"
 #include "kovfixtures.h"
 #include "kovlxsystem.h"
+#include "kovmaths_core.h"
 #include "kovmaths_tables.h"
 #include "kovtopology.h"
+#include "kovtopology_shell.h"
 #include "poolcount.h"
 #include "worktables_count.h"
 #include "toposcript.h"
@@ -66,7 +72,7 @@ class Shell : public ::testing::Test {
   std::vector<int32_t> faces;  // identifiers
   int tables_before = 0;
   int32_t tables[15] = {};
-  int32_t result[8] = {};
+  // The result table: identifiers in `data`, freed by TearDown.
   int32_t result_desc[5] = {0, 0, 0, 0, 2};
   void SetUp() override {
     kov::test::start_fillet_test(m);
@@ -78,6 +84,7 @@ class Shell : public ::testing::Test {
     tables_before = work_tables();
   }
   void TearDown() override {
+    if (result_desc[0] != 0) detes(&result_desc[0]);
     EXPECT_EQ(work_tables(), tables_before) << "a work table was left";
     EXPECT_EQ(istini(), 0) << "a journal was left open";
     EXPECT_EQ(istdel(), 0);
@@ -85,7 +92,7 @@ class Shell : public ::testing::Test {
   }
   int32_t run(const Request& r, int32_t commit, int32_t* status) {
     const int32_t edge_option = 0, pass = -1;
-    return yshell(r.w.data(), &solid, &commit, &edge_option, &pass, tables, result, result_desc, status);
+    return yshell(r.w.data(), &solid, &commit, &edge_option, &pass, tables, data, result_desc, status);
   }
 };
 
@@ -454,7 +461,7 @@ TEST_F(Shell, AFaceBothRemovedAndInAGroupIsRemoved) {
 
 namespace {
 
-TEST_F(Shell, AOneLayerShellOfTheCubeRunsItsOffsetGeometryUpToTheExtensionAmounts) {
+TEST_F(Shell, AOneLayerShellOfTheCubeGivesTheCubeGrownByTheWall) {
   // Each copied face is its own offset group on its plane; the boxes of
   // the faces on their planes are the host's (scripted).
   for (int k = 0; k < 6; ++k) {
@@ -466,19 +473,209 @@ TEST_F(Shell, AOneLayerShellOfTheCubeRunsItsOffsetGeometryUpToTheExtensionAmount
     kov::topo::script("istvuv", box);
   }
   int32_t status = 0;
-  EXPECT_EQ(run(Request(3, {}, {{1, 0.1, 0.0, faces}}), 0, &status), 1);
-  // The edges were classified, the groups made and the vertex solutions
-  // looked for (planes need none); the extension amounts around a vertex
-  // are where the geometry stops for now.
-  for (int32_t step : {1, 2, 9}) EXPECT_FALSE(kov::test::traced(step, "SHLGEO; ")) << step;
-  EXPECT_TRUE(kov::test::traced(3, "SHLGEO; "));
-  EXPECT_TRUE(kov::test::traced(2, "SHLEXL; "));
-  EXPECT_TRUE(kov::test::traced(8, "ISTSHE; "));
-  EXPECT_EQ(status, 3999);
+  ASSERT_EQ(run(Request(3, {}, {{1, 0.1, 0.0, faces}}), 0, &status), 0) << status << kov::test::trace_dump();
   kov::topo::Answer left;
   EXPECT_FALSE(kov::topo::next_answer("istvuv", &left)) << "a face box was not asked for";
+  // The new volume alone, which supersedes the loaded cube; nothing
+  // committed, the journal opened and closed once.
+  ASSERT_EQ(result_desc[3], 1);
+  const int32_t second = kov::load<int32_t>(data, 4u * static_cast<std::size_t>(result_desc[1] - 1));
+  EXPECT_NE(second, solid);
+  const int32_t grown = kov::cdb::number_of(second), mode = 0;
+  ASSERT_NE(grown, 0);
+  EXPECT_EQ(static_cast<int32_t>(kov::cdb::find(grown)->sons.size()), 6);
+  int32_t answer = -1;
+  ASSERT_EQ(tstvol(&grown, &mode, &answer, &status), 0);
+  EXPECT_EQ(answer, 0);
+  float box[6] = {};
+  ASSERT_EQ(volvol(&grown, box, &status), 0);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(box[2 * k], -0.1f, 1e-6) << k;
+    EXPECT_NEAR(box[2 * k + 1], 1.1f, 1e-6) << k;
+  }
   EXPECT_EQ(kov::topo::journal_counts().opened, 1);
   EXPECT_EQ(kov::topo::journal_counts().closed, 1);
+  EXPECT_EQ(kov::topo::journal_counts().committed, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The face of the cube on the plane z = 1.
+int32_t top_face(const kov::fx::Solid& cube) {
+  for (std::size_t k = 0; k < cube.faces.size(); ++k) {
+    int32_t address = 0, length = 0;
+    const int32_t two = 2, plane = cube.surfaces[k];
+    if (adres1(&plane, &two, &address, &length) != 0) continue;
+    double a = 0, b = 0, c = 0, d = 0;
+    eqcarp(kov::shw::record(address), &a, &b, &c, &d);
+    if (std::fabs(a) < 1e-12 && std::fabs(b) < 1e-12 && std::fabs(c + d) < 1e-12) return cube.faces[k];
+  }
+  return 0;
+}
+
+// The cube shelled with a wall of 0.1 and its top face removed: the two
+// layers (the cube itself and its offset) joined by one side face on the
+// top's plane, a ring between the two copies of the top's loop. Inside,
+// the box of the cube less a hole of 0.8 by 0.8 by 0.9; outside, the box
+// of 1.2 by 1.2 by 1.1 less the cube.
+TEST_F(Shell, AnOpenBoxIsTheCubeAndItsOffsetJoinedAlongTheRemovedTop) {
+  struct Case {
+    double first, second, volume, low, high;
+  } cases[] = {{-0.1, 0.0, 1 - 0.8 * 0.8 * 0.9, 0.0, 1.0}, {0.0, 0.1, 1.2 * 1.2 * 1.1 - 1, -0.1, 1.1}};
+  for (const Case& c : cases) {
+    // A cube of its own for each case.
+    if (c.first != cases[0].first) {
+      cube = m.cube();
+      solid = m.id(cube.volume);
+      faces.clear();
+      for (int32_t f : cube.faces) faces.push_back(m.id(f));
+    }
+    const int32_t top = m.id(top_face(cube));
+    ASSERT_NE(top, 0);
+    std::vector<int32_t> kept;
+    for (int32_t f : faces)
+      if (f != top) kept.push_back(f);
+    // The boxes of the faces on their planes are the host's: five walls
+    // in each layer and the side face. The volume is measured over the
+    // faces: gsdifv does not integrate these volumes yet.
+    for (int k = 0; k < 11; ++k) {
+      kov::topo::Answer box;
+      box.reals.assign(8, 0.0);
+      const int16_t patches[4] = {1, 1, 1, 1};
+      std::memcpy(&box.reals[0], patches, 8);
+      box.reals[2] = box.reals[4] = 1.0;
+      kov::topo::script("istvuv", box);
+    }
+    kov::topo::journal_counts() = {};
+    int32_t status = 0;
+    ASSERT_EQ(run(Request(0, {top}, {{3, c.first, c.second, kept}}), 0, &status), 0) << status << kov::test::trace_dump();
+    kov::topo::Answer left;
+    EXPECT_FALSE(kov::topo::next_answer("istvuv", &left));
+    // The shell alone, which supersedes the loaded cube.
+    ASSERT_EQ(result_desc[3], 1);
+    const int32_t id = kov::load<int32_t>(data, 4u * static_cast<std::size_t>(result_desc[1] - 1));
+    const int32_t box_solid = kov::cdb::number_of(id), mode = 0;
+    ASSERT_NE(box_solid, 0);
+    EXPECT_EQ(static_cast<int32_t>(kov::cdb::find(box_solid)->sons.size()), 11);
+    int32_t answer = -1;
+    ASSERT_EQ(tstvol(&box_solid, &mode, &answer, &status), 0);
+    EXPECT_EQ(answer, 0) << "closed, consistent and outward";
+    EXPECT_NEAR(kov::test::enclosed_volume(box_solid), c.volume, 1e-12) << c.first;
+    float box[6] = {};
+    ASSERT_EQ(volvol(&box_solid, box, &status), 0);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(box[2 * k], c.low, 1e-6) << k;
+    EXPECT_NEAR(box[1], c.high, 1e-6);
+    EXPECT_NEAR(box[3], c.high, 1e-6);
+    EXPECT_NEAR(box[5], 1.0, 1e-6);
+    EXPECT_EQ(kov::topo::journal_counts().opened, 1);
+    EXPECT_EQ(kov::topo::journal_counts().closed, 1);
+    EXPECT_TRUE(kov::fx::verify().empty());
+    detes(&result_desc[0]);
+    result_desc[0] = result_desc[1] = result_desc[2] = result_desc[3] = 0;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A new volume whose vertices are left without point: the vertex records
+// of the one ring still without point are reported, by the most serious
+// kind met: a base vertex in report table 1 gives message 1018 with the
+// elements of the ring's sharp edges and the ring's points (the points at
+// the base edges' ends are the host's, scripted); the volume fails with
+// 161.
+TEST_F(ShellCopies, AVertexLeftWithoutPointIsReportedByItsMostSeriousKind) {
+  load(1);
+  const int32_t sides[1] = {1};
+  int32_t status = 0;
+  ASSERT_EQ(shltop_(1, sides, &status), 0);
+  // Every vertex record of volume 2 takes a point but those of the copy of
+  // vertex ring of edge 1's start.
+  const int32_t vertex = feat::get(blk::kEdge, 1, feat::edge_at::kStart);
+  const int32_t point = feat::get(blk::kVertex, vertex, feat::vertex_at::kPoint);
+  std::vector<int32_t> ring;
+  const int32_t copy = feat::get(blk::kEdge, 25, feat::edge_at::kStart);
+  for (int32_t w = copy;;) {
+    ring.push_back(w);
+    w = feat::get(blk::kVertex, w, feat::vertex_at::kRing);
+    if (w == copy) break;
+  }
+  for (int32_t w = 49; w <= 96; ++w)
+    if (std::find(ring.begin(), ring.end(), w) == ring.end()) feat::put(blk::kVertex, w, feat::vertex_at::kPoint, point);
+  for (std::size_t k = 0; k < ring.size(); ++k) kov::topo::script("isgeva", {0, 0, {}, {1.0, 2.0, 3.0}});
+  std::vector<int32_t> classes(3 * 24, 1);
+  struct Case {
+    const char* what;
+    bool in1;
+    int32_t message, edges;
+  };
+  for (const Case& c : {Case{"a sharp corner of one layer", false, 1020, 3}, Case{"in table 1", true, 1018, 3}}) {
+    IntTable r1(c.in1 ? std::initializer_list<int32_t>{vertex} : std::initializer_list<int32_t>{}), r2({}), r3({}),
+        r4({}), r5({});
+    for (std::size_t k = 0; !c.in1 && k < ring.size(); ++k) kov::topo::script("isgeva", {0, 0, {}, {1.0, 2.0, 3.0}});
+    kov::topo::fillet_calls().clear();
+    const int32_t v = 2;
+    EXPECT_EQ(shleig(&v, r1.d, r2.d, r3.d, r4.d, r5.d, classes.data(), &status), 1) << c.what;
+    EXPECT_EQ(status, 161) << c.what;
+    const auto& calls = kov::topo::fillet_calls()["torgrz"];
+    ASSERT_EQ(calls.size(), 1u) << c.what;
+    EXPECT_EQ(calls[0][0], c.message) << c.what;
+    EXPECT_EQ(calls[0][2], c.edges) << c.what;
+  }
+  kov::topo::Answer left;
+  EXPECT_FALSE(kov::topo::next_answer("isgeva", &left)) << "a point was not asked for";
+  // A volume record out of the table.
+  IntTable r({});
+  const int32_t none = 0;
+  EXPECT_EQ(shleig(&none, r.d, r.d, r.d, r.d, r.d, classes.data(), &status), 1);
+  EXPECT_EQ(status, 161);
+  EXPECT_TRUE(kov::test::traced(1, "SHLEIG  "));
+}
+
+}  // namespace
+
+namespace {
+
+// Removed faces whose boundary mixes convex and concave edges cannot be
+// joined by side faces: the boundary edges go to the journal's error
+// words and the copies stop with 4929; two removed faces that share an
+// edge are one group, their shared edge no boundary.
+TEST_F(ShellCopies, ARemovedGroupWhoseBoundaryMixesConvexitiesIsRefused) {
+  load(2);
+  // Faces 1 and 2 share an edge of the cube.
+  int32_t a = 1, b = 0;
+  for (int32_t e = 1; e <= 24 && b == 0; ++e)
+    if (feat::get(blk::kEdge, e, feat::edge_at::kFace) == a)
+      b = feat::get(blk::kEdge, feat::get(blk::kEdge, e, feat::edge_at::kPartner), feat::edge_at::kFace);
+  const int32_t pair[2] = {std::min(a, b), std::max(a, b)}, two = 2;
+  int32_t status = 0;
+  EXPECT_EQ(shlvvf(pair, &two, &status), 0);
+  EXPECT_EQ(status, 0);
+  // One boundary edge of face 1 turned concave.
+  int32_t boundary = 0;
+  for (int32_t e = 1; e <= 24 && boundary == 0; ++e)
+    if (feat::get(blk::kEdge, e, feat::edge_at::kFace) == a &&
+        feat::get(blk::kEdge, feat::get(blk::kEdge, e, feat::edge_at::kPartner), feat::edge_at::kFace) != b)
+      boundary = e;
+  ASSERT_NE(boundary, 0);
+  feat::put<int16_t>(blk::kEdge, boundary, feat::edge_at::kConvexity, -1);
+  EXPECT_EQ(shlvvf(pair, &two, &status), 1);
+  EXPECT_EQ(status, 4);
+  const int32_t one = 1, E0 = 24;
+  EXPECT_EQ(shlbas(&a, &one, &E0, &status), 1);
+  EXPECT_EQ(status, 4929);
+  EXPECT_TRUE(kov::test::traced(4, "SHLVVF  "));
+  EXPECT_TRUE(kov::test::traced(1, "SHLBAS  "));
+  int32_t code = 0, value = 0, count = 0, list[16] = {}, st = 0;
+  double reals[3] = {};
+  char text[35];
+  ASSERT_EQ(isterr(&code, text, &value, reals, &count, list, &st, 35), 0);
+  EXPECT_EQ(code, 16);
+  EXPECT_EQ(count, 4) << "the four boundary edges of face 1";
+  feat::put<int16_t>(blk::kEdge, boundary, feat::edge_at::kConvexity, 1);
 }
 
 }  // namespace

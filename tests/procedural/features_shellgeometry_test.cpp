@@ -5,6 +5,7 @@
 // shell request.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -684,6 +685,135 @@ TEST_F(ShellOffsets, TheVertexPointsOfTheNewVolumeAreWhereItsOffsetPlanesMeet) {
   // A phase that was never opened cannot be closed.
   const int32_t three = 3;
   EXPECT_EQ(istges(&three, &status), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The extension step around the vertices of the cube's copy: every vertex
+// of the solid is handled once per layer through the face uses around it,
+// its marks given back; planes ask for no amounts. A vertex whose move
+// runs beyond half the third tolerance word goes on the failure list once
+// per face use that finds it so.
+TEST_F(ShellOffsets, EachVertexOfTheSolidIsMovedOnceAndAMoveTooFarListsIt) {
+  grouped();
+  const double tol3 = feat::tolerance(3);
+  struct Case {
+    double wall;
+    int32_t listed;
+  };
+  for (const Case& x : {Case{0.1, 0}, Case{tol3, 24}}) {
+    const double walls[2] = {x.wall, -x.wall};
+    int32_t failures[5] = {0, 0, 0, 0, 2}, triples[5] = {0, 0, 0, 0, 2}, lengths[5] = {0, 0, 0, 0, 3};
+    int32_t status = 0;
+    ASSERT_EQ(shlexl(classes.data(), signs.data(), walls, groups.data(), &N, amounts.data(), failures, triples, lengths,
+                     &status),
+              0)
+        << status << kov::test::trace_dump();
+    for (double a : amounts) EXPECT_EQ(a, -tol3);
+    EXPECT_EQ(triples[3], 0);
+    ASSERT_EQ(failures[3], x.listed) << x.wall;
+    std::vector<int32_t> listed;
+    for (int32_t k = 1; k <= failures[3]; ++k) listed.push_back(feat::int_at(data, failures, k));
+    std::sort(listed.begin(), listed.end());
+    for (std::size_t k = 0; k < listed.size(); ++k) EXPECT_LE(listed[k], 24);
+    EXPECT_EQ(std::unique(listed.begin(), listed.end()) - listed.begin(), x.listed == 0 ? 0 : 8);
+    for (int32_t e = 1; e <= 24; ++e)
+      for (int32_t at : {feat::edge_at::kStart, feat::edge_at::kEnd}) EXPECT_GT(feat::get(blk::kEdge, e, at), 0) << e;
+    // No edge of the copy is smooth: no end is marked.
+    for (int32_t e = 25; e <= 48; ++e) EXPECT_EQ(classes[3 * (e - 25) + 2], 0) << e;
+    if (failures[0] != 0) detes(&failures[0]);
+  }
+  // A vertex already handled is left alone: a second call does nothing.
+  const int32_t c = 25, two = 2, one = 1;
+  int32_t failures[5] = {0, 0, 0, 0, 2}, triples[5] = {0, 0, 0, 0, 2}, lengths[5] = {0, 0, 0, 0, 3}, status = 0;
+  EXPECT_EQ(shlexv(&c, &two, groups.data(), &N, values, signs.data(), &one, classes.data(), amounts.data(), failures,
+                   triples, lengths, &status),
+            0);
+  EXPECT_EQ(status, 0);
+  // A vertex field of 0 is broken topology.
+  const int32_t o = 1, at = feat::get<int16_t>(blk::kEdge, c, feat::edge_at::kSense) > 0 ? feat::edge_at::kEnd : feat::edge_at::kStart;
+  const int32_t kept = feat::get(blk::kEdge, o, at);
+  feat::put(blk::kEdge, o, at, 0);
+  EXPECT_EQ(shlexv(&c, &two, groups.data(), &N, values, signs.data(), &one, classes.data(), amounts.data(), failures,
+                   triples, lengths, &status),
+            1);
+  EXPECT_EQ(status, 161);
+  EXPECT_TRUE(kov::test::traced(7, "SHLEXV; "));
+  feat::put(blk::kEdge, o, at, kept);
+}
+
+}  // namespace
+
+namespace {
+
+// The verification of a group's solution: a plane is no support for one
+// (161); on a curved support the offset built with the solution (the
+// host's, scripted) must meet, along every edge of the group, its
+// partner's curve (the curves and their comparison are the host's,
+// scripted): one edge that does not meet it and the solution is not kept.
+TEST_F(ShellOffsets, ASolutionIsKeptOnlyWhenItsOffsetMeetsEveryPartnerCurve) {
+  grouped();
+  const int32_t f = 7, g = signs[3];
+  int32_t reals[5] = {0, 0, 0, 0, 3}, kept = -1, status = 0;
+  const int32_t record = 0, count = 0;
+  EXPECT_EQ(shlsov(&groups[5 * (g - 1) + 1], &g, &record, nullptr, &count, signs.data(), values, classes.data(), reals,
+                   &kept, &status),
+            0);
+  EXPECT_EQ(status, 161);
+  EXPECT_EQ(kept, 0);
+  EXPECT_TRUE(kov::test::traced(2 + 161000, "SHLSOV; "));
+  // The group moved onto a cylinder; its face's four sharp edges.
+  const int32_t support = m.id(cylinder(1, 1)), plane = groups[5 * (signs[7] - 1) + 1];
+  groups[5 * (g - 1) + 1] = support;
+  (void)f;
+  for (bool meets : {true, false}) {
+    kov::topo::script("wodstr", {0, 0, {support}, {}});
+    for (int k = 0; k < 4; ++k) {
+      kov::topo::script("isglcz", {0, 0, {0, support}, {0.0, 1.0}});
+      kov::topo::script("isglcz", {0, 0, {0, plane}, {0.0, 1.0}});
+      kov::topo::script("comare", {0, 0, {meets || k < 2 ? 1 : 0, 0}, {}});
+      if (!meets && k == 2) break;
+    }
+    EXPECT_EQ(shlsov(&support, &g, &record, nullptr, &count, signs.data(), values, classes.data(), reals, &kept, &status),
+              0);
+    EXPECT_EQ(status, 0) << kov::test::trace_dump();
+    EXPECT_EQ(kept, meets ? 1 : 0);
+    kov::topo::Answer left;
+    EXPECT_FALSE(kov::topo::next_answer("comare", &left)) << meets;
+  }
+  if (reals[0] != 0) detes(&reals[0]);
+}
+
+}  // namespace
+
+namespace {
+
+// The solution at a vertex: a candidate number outside the table is
+// refused (161); a candidate whose uses around the vertex have no curve to
+// place the vertex on (the copy's sharp edges wait for theirs) stops with
+// 161 at the ring of uses and leaves no solution record.
+TEST_F(ShellOffsets, TheSolutionAtAVertexStopsWhereItsUsesCannotBePlaced) {
+  grouped();
+  int32_t table[5] = {0, 0, 0, 0, 2}, status = 0;
+  const int32_t n = 5, zero = 0;
+  ASSERT_EQ(sorall(data, table, &n, &zero, &status), 0);
+  const int32_t g = signs[3], e = 25, next = feat::get(blk::kEdge, e, feat::edge_at::kNext);
+  const int32_t words[5] = {g, e, -next, 3, 0};
+  for (int k = 0; k < 5; ++k) feat::set_int_at(data, table, k + 1, words[k]);
+  table[3] = 5;
+  for (int32_t j : {0, 2}) {
+    EXPECT_EQ(shlsob(&j, table, signs.data(), groups.data(), classes.data(), data, solution, &status), 0);
+    EXPECT_EQ(status, 161) << j;
+    EXPECT_TRUE(kov::test::traced(1 + 161000, "SHLSOB; "));
+  }
+  const int32_t one = 1;
+  EXPECT_EQ(shlsob(&one, table, signs.data(), groups.data(), classes.data(), data, solution, &status), 0);
+  EXPECT_EQ(status, 161);
+  EXPECT_TRUE(kov::test::traced(6 + 161000, "SHLSOB; ")) << kov::test::trace_dump();
+  EXPECT_EQ(solution[3], 0);
+  detes(&table[0]);
 }
 
 }  // namespace

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "cdbtable.h"
+#include "enclosed_volume.h"
 #include "kov/kovcurves.h"
 #include "kov/lxsyscomd.h"
 #include "kovcdbentity.h"
@@ -20,6 +22,7 @@
 #include "kovmaths_curves.h"
 #include "kovsolidtree.h"
 #include "kovtopology.h"
+#include "kovtopology_shell.h"
 #include "poolcount.h"
 #include "toposcript.h"
 #include "tracehook.h"
@@ -119,30 +122,69 @@ TEST_F(Offset, EqualDistancesAreRefusedBeforeAnythingIsMade) {
   }
 }
 
-// The offset of the exact cube's closed skin is the solid between two
-// shells of a copy of the skin. The shell of a skin belongs to the feature
-// operations, which are not built yet: the road reaches it with the copy of
-// the skin (the copy is a host computation, scripted), is refused with 496
-// at the shell step, and leaves nothing, the copy erased.
-TEST_F(Offset, CubeSkinIsShelledThroughTheCopyOfTheSkin) {
+// The offset of the exact cube's closed skin between the distances 0 and
+// d is the solid between the skin and the skin grown by d: a copy of the
+// skin (the copy is a host computation, scripted with a skin of a second
+// cube's faces) shelled at each distance, the two shells finished into one
+// volume, the grown one first (where a point moved off the skin lies is
+// the host's, scripted). Its box is the cube grown by d on every side; its
+// volume, measured over its faces, (1 + 2d)^3 - 1 (gsdifv does not
+// integrate these volumes yet). The copy is erased, the two shells' volumes
+// too.
+TEST_F(Offset, TheCubeSkinOffsetByDIsTheWallBetweenTheCubeAndTheCubeGrownByD) {
+  const double d = 0.25;
   const kov::fx::Solid cube = model.cube();
   const int32_t skin = skin_of(cube);
-  const int32_t node = offset_node(skin, 0.0, -0.25);
-  const int32_t copy = model.element(13);
+  // The offset node's data record: the two distances, the second negated
+  // (the skin's faces look into the cube: d grows it outward).
+  std::vector<double> r(5, 0.0);
+  r[3] = 0.0, r[4] = d;
+  const int32_t node =
+      model.tree(255, 12, {kov::fx::Son{skin}}, {{14, r}, {34, std::vector<double>(kIdentity, kIdentity + 12)}});
+  const kov::fx::Solid twin = model.cube();
+  int32_t copy = 0, status = 0;
+  const int32_t six = 6;
+  ASSERT_EQ(defski(&six, twin.faces.data(), &copy, &status), 0);
   kov::topo::script("dpelfx", {0, 0, {copy}, {}});
-  const int32_t before = elements(), tables = kov::test::pool_blocks(1);
+  kov::topo::script("pptvo1", {0, 0, {1}, {}});
+  // The boxes of the faces on their planes: six for each shell.
+  for (int k = 0; k < 12; ++k) {
+    kov::topo::Answer box;
+    box.reals.assign(8, 0.0);
+    const int16_t patches[4] = {1, 1, 1, 1};
+    std::memcpy(&box.reals[0], patches, 8);
+    box.reals[2] = box.reals[4] = 1.0;
+    kov::topo::script("istvuv", box);
+  }
   const int32_t option = -1;
-  int32_t solid = -1, status = 0;
-  EXPECT_EQ(sogenr(&node, prxcre, &option, &solid, &status), 1);
-  EXPECT_EQ(status, 496);
-  // The copy (an element without faces here) is shelled through; the
-  // library refuses to make a new volume without faces.
-  EXPECT_TRUE(traced(2, "ISTKRE  "));
-  EXPECT_TRUE(traced(496 + 18000, "PRXOKK  "));
-  EXPECT_EQ(solid, 0);
-  EXPECT_EQ(kov::cdb::find(copy), nullptr);
-  EXPECT_EQ(elements(), before - 1);
-  EXPECT_EQ(kov::test::pool_blocks(1), tables);
+  int32_t solid = -1;
+  ASSERT_EQ(sogenr(&node, prxcre, &option, &solid, &status), 0) << status << kov::test::trace_dump();
+  EXPECT_EQ(status, 0);
+  ASSERT_NE(solid, 0);
+  kov::topo::Answer left;
+  EXPECT_FALSE(kov::topo::next_answer("istvuv", &left));
+  EXPECT_FALSE(kov::topo::next_answer("pptvo1", &left));
+  EXPECT_EQ(kov::cdb::find(copy), nullptr) << "the copy is erased";
+  // The solid holds its node and the volume made.
+  int32_t volume = 0;
+  for (const auto& son : kov::cdb::find(solid)->sons) {
+    int32_t n = son.son, type = 0, subtype = 0;
+    lectyp(&n, &type, &subtype);
+    if (type == 254) volume = n;
+  }
+  ASSERT_NE(volume, 0);
+  float box[6] = {};
+  ASSERT_EQ(volvol(&volume, box, &status), 0);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(box[2 * k], -d, 1e-6) << k;
+    EXPECT_NEAR(box[2 * k + 1], 1 + d, 1e-6) << k;
+  }
+  EXPECT_EQ(static_cast<int32_t>(kov::cdb::find(volume)->sons.size()), 12);
+  EXPECT_NEAR(kov::test::enclosed_volume(volume), (1 + 2 * d) * (1 + 2 * d) * (1 + 2 * d) - 1, 1e-12);
+  const int32_t mode = 0;
+  int32_t answer = -1;
+  ASSERT_EQ(tstvol(&volume, &mode, &answer, &status), 0);
+  EXPECT_EQ(answer, 0) << "closed, consistent and outward";
 }
 
 // A support neither surface, face nor skin is refused by the offset node.

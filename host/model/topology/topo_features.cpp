@@ -351,10 +351,23 @@ int32_t isgwpe(const int32_t*, const double*, int32_t* index, int32_t* status) {
   return answer("isgwpe", "ISGWPE  ", status, {{index, 1}}, {});
 }
 
-int32_t isgeva(const int32_t*, const int32_t*, const int32_t*, const int32_t* code, double* values, int32_t* status) {
+int32_t isgeva(const int32_t* curve, const int32_t*, const int32_t* point, const int32_t* code, double* values,
+               int32_t* status) {
   // Code 33: the point; 2: the point and the first derivative; 6: the
   // point and two derivatives.
   const int n = *code == 2 ? 6 : *code == 6 ? 9 : 3;
+  // On a plane at a point element: the point dropped onto it, then its
+  // unit normal (code 2), given twice for code 6 (the offset direction of
+  // a plane is its normal).
+  {
+    P3 p{}, normal{};
+    double uv[2] = {};
+    if (point_on_plane(*curve, *point, &p, &normal, uv)) {
+      *status = 0;
+      for (int k = 0; k < n; ++k) values[k] = k < 3 ? p[static_cast<std::size_t>(k)] : normal[static_cast<std::size_t>(k % 3)];
+      return 0;
+    }
+  }
   return answer("isgeva", "ISGEVA  ", status, {}, {{values, n}});
 }
 

@@ -75,6 +75,11 @@ bool plane_normal(int32_t plane, P3* n);
 // A plane element as n . x = c: its unit normal and offset; false when it
 // is no plane or its frame cannot be read.
 bool plane_equation(int32_t plane, P3* n, double* c);
+// A point element (identifier) dropped onto a plane (identifier): the
+// point on the plane, the plane's unit normal and the point's coordinates
+// in it; false when either is not what it should be
+// (topo_shell_geometry.cpp).
+bool point_on_plane(int32_t plane_id, int32_t point_id, P3* point, P3* normal, double uv[2]);
 // The surface an edge lies on (0 when it names none).
 int32_t support_of(int32_t n);
 // A new element with sons of one code; 0 when refused.

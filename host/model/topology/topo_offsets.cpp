@@ -195,7 +195,23 @@ int32_t pptvo1(const double*, const int32_t*, const int32_t*, int32_t* answer, i
   return a.status != 0 ? 1 : 0;
 }
 
-int32_t pnsur(const int32_t*, const double*, const double*, double* point, double* normal, int32_t* status) {
+int32_t pnsur(const int32_t* surface, const double* u, const double* v, double* point, double* normal,
+              int32_t* status) {
+  // A plane: its origin moved by u and v along the axes of its frame, and
+  // its unit normal.
+  {
+    kov::topo::P3 n{};
+    int32_t word = 0, address = 0;
+    if (kov::topo::plane_normal(*surface, &n) && adrpln(surface, &word, &address) == 1) {
+      *status = 0;
+      const double* f = kov::shw::record(address);
+      for (int k = 0; k < 3; ++k) {
+        point[k] = f[3 * k] + *u * f[3 * k + 1] + *v * f[3 * k + 2];
+        normal[k] = n[static_cast<std::size_t>(k)];
+      }
+      return 0;
+    }
+  }
   Answer a;
   if (!take("pnsur", "PNSUR   ", status, &a)) return 1;
   for (std::size_t i = 0; i < 3; ++i) {

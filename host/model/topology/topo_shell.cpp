@@ -135,11 +135,19 @@ int32_t istkre(const int32_t*, const int32_t* v, const int32_t*, void*, int32_t*
       FaceRecord rec;
       rec.orientation = orientation;
       std::vector<int32_t> edges;
+      // The loop that encloses the others first (the largest), whatever
+      // the order of the loop records.
+      std::vector<std::pair<double, std::vector<int32_t>>> ordered;
       for (const auto& l : loops) {
         std::vector<int32_t> loop;
         for (int32_t e : l) loop.push_back(number_of_id(field(blk::kEdge, e, edge_at::kId)));
-        if (!add_planar_loop(loop, n, orientation, &rec, &edges)) return undo(), kov::fail(status, kRefused, 6, tag);
+        std::vector<int16_t> senses;
+        const double area = chain_senses(loop, &senses) ? norm(loop_normal(loop, senses)) : 0.0;
+        ordered.emplace_back(area, std::move(loop));
       }
+      std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+      for (const auto& l : ordered)
+        if (!add_planar_loop(l.second, n, orientation, &rec, &edges)) return undo(), kov::fail(status, kRefused, 6, tag);
       const int32_t face = new_element(kFace, kExactFace, edges, kEdgeLink);
       if (face == 0) return undo(), kov::fail(status, kNoRoom, 7, tag);
       made.push_back(face);
@@ -153,6 +161,10 @@ int32_t istkre(const int32_t*, const int32_t* v, const int32_t*, void*, int32_t*
     const int32_t volume = new_element(kVolume, o ? o->subtype : 0, sons, kFaceLink);
     if (volume == 0) return undo(), kov::fail(status, kNoRoom, 8, tag);
     put(blk::kVolume, *v, volume_at::kId, id_of(volume));
+    // The loaded volume it derives from is superseded in the journal.
+    const int32_t from = field(blk::kVolume, *v, volume_at::kOldId);
+    for (int32_t w = 1; from != 0 && w <= table_count(blk::kVolume); ++w)
+      if (w != *v && field(blk::kVolume, w, volume_at::kId) == from) put(blk::kVolume, w, volume_at::kId, 0);
   }
   return 0;
 }

@@ -17,6 +17,7 @@
 #include "kovcdbentity.h"
 #include "kovgeometry.h"
 #include "kovgeometry_offsets.h"
+#include "kovlxsystem.h"
 #include "kovtopology.h"
 #include "kovtopology_shell.h"
 #include "topo_internal.h"
@@ -78,6 +79,10 @@ bool planar_faces_of(int32_t edge, int32_t faces[2], int* count) {
   return *count == 2;
 }
 
+template <typename T = int32_t>
+T rec(int32_t kind, int32_t k, int32_t at);
+int32_t plane_of_face(int32_t f);
+
 int32_t scripted_answer(const char* routine, const char* tag, int32_t* status, Answer* a) {
   *status = 0;
   if (!next_answer(routine, a)) return kov::fail(status, kNotServed, 1, tag);
@@ -137,6 +142,30 @@ int32_t shlmvi(const int32_t* e1, const int32_t* e2, const double* distance, con
     *code = *angle <= 1e-9 ? 0 : 1;
     (void)distance;
     return 0;
+  }
+  // The same from the journal's records when the edge element has more
+  // than two faces in the model (an earlier result uses it too): the
+  // first edge record of the element and its partner, their faces'
+  // planes and orientations.
+  if (!planar && a != 0 && a == b) {
+    int32_t k = 0;
+    for (int32_t r = 1; r <= table_count(block::kEdge) && k == 0; ++r)
+      if (rec(block::kEdge, r, edge_at::kOldId) == *e1 || rec(block::kEdge, r, edge_at::kId) == *e1) k = r;
+    const int32_t p = k != 0 ? rec(block::kEdge, k, edge_at::kPartner) : 0;
+    planar = k != 0 && p >= 1 && p <= table_count(block::kEdge);
+    const int32_t uses[2] = {k, p};
+    for (int j = 0; planar && j < 2; ++j) {
+      const int32_t f = rec(block::kEdge, uses[j], edge_at::kFace);
+      const int32_t plane = f >= 1 && f <= table_count(block::kFace) ? plane_of_face(f) : 0;
+      planar = plane != 0 && plane_normal(plane, &n[j]);
+      if (planar) n[j] = mul(rec<int16_t>(block::kFace, f, face_at::kOrientation) < 0 ? -1.0 : 1.0, n[j]);
+    }
+    if (planar) {
+      const double c = dot(mul(*sign1 < 0 ? -1.0 : 1.0, n[0]), mul(*sign2 < 0 ? -1.0 : 1.0, n[1]));
+      *angle = std::acos(std::fmax(-1.0, std::fmin(1.0, c / (norm(n[0]) * norm(n[1])))));
+      *code = *angle <= 1e-9 ? 0 : 1;
+      return 0;
+    }
   }
   Answer ans;
   if (scripted_answer("shlmvi", tag, status, &ans) != 0) return 1;
@@ -257,7 +286,94 @@ int32_t shleab(const int32_t*, const int32_t*, const int32_t*, int32_t* extended
   return ans.result;
 }
 
-int32_t isgrex(const int32_t*, const int32_t*, int32_t* patch, double* parameter, int32_t* status) {
+namespace {
+
+// Two unit axes of a plane of unit normal n (the first in the plane of n
+// and the coordinate axis least aligned with it).
+void plane_axes(const P3& n, P3* a, P3* b) {
+  const int k = std::fabs(n[0]) <= std::fabs(n[1]) && std::fabs(n[0]) <= std::fabs(n[2]) ? 0
+                : std::fabs(n[1]) <= std::fabs(n[2])                                  ? 1
+                                                                                      : 2;
+  P3 e{0.0, 0.0, 0.0};
+  e[static_cast<std::size_t>(k)] = 1.0;
+  *a = sub(e, mul(dot(e, n), n));
+  *a = mul(1.0 / norm(*a), *a);
+  *b = cross(n, *a);
+}
+
+}  // namespace
+
+namespace kov::topo {
+
+bool point_on_plane(int32_t plane_id, int32_t point_id, P3* point, P3* normal, double uv[2]) {
+  const int32_t plane = number_of_id(plane_id), point_n = number_of_id(point_id);
+  P3 n{}, p{};
+  double c = 0.0;
+  if (plane == 0 || point_n == 0 || !plane_equation(plane, &n, &c) || !point_of(point_n, &p)) return false;
+  // The point dropped onto the plane, and its coordinates along the axes.
+  *point = sub(p, mul(dot(n, p) - c, n));
+  *normal = n;
+  P3 a{}, b{};
+  plane_axes(n, &a, &b);
+  uv[0] = dot(*point, a), uv[1] = dot(*point, b);
+  return true;
+}
+
+}  // namespace kov::topo
+
+int32_t wodstr(const int32_t*, const int32_t*, int32_t* offset, int32_t* status) {
+  // The offset of a curved support built with a vertex solution: the host's.
+  *offset = 0;
+  Answer ans;
+  if (scripted_answer("wodstr", "WODSTR  ", status, &ans) != 0) return 1;
+  if (!answer_fills(ans, 1, 0, "WODSTR  ", status)) return 1;
+  *offset = ans.integers[0];
+  *status = ans.status;
+  return ans.result;
+}
+
+int32_t tptavi(const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*,
+               const double*, int32_t* answer, int32_t* failure, int32_t* status) {
+  // How two offset faces meet along a smooth edge: the host's.
+  *answer = *failure = 0;
+  Answer ans;
+  if (scripted_answer("tptavi", "TPTAVI  ", status, &ans) != 0) return 1;
+  if (!answer_fills(ans, 2, 0, "TPTAVI  ", status)) return 1;
+  *answer = ans.integers[0], *failure = ans.integers[1];
+  *status = ans.status;
+  return ans.result;
+}
+
+int32_t isgmdz(const int32_t* curve, const int32_t*, const int32_t*, const int32_t*, int32_t* table, int32_t* status) {
+  *status = 0;
+  const char* tag = "ISGMDZ  ";
+  // The work curve of an edge is its curve element: new data that is the
+  // element's own record keeps it; other data would be a new geometry,
+  // which is not served. The table is taken over either way.
+  const int32_t n = number_of_id(*curve);
+  int32_t address = 0, length = 0, range = 0, third = 0, support = 0, kind = 0;
+  bool same = n != 0 && adrare(&n, &length, &address, &range, &third, &support, &kind) == 1 && length == table[3];
+  for (int32_t k = 0; same && k < length; ++k)
+    same = kov::load<double>(data, 8u * static_cast<std::size_t>(table[1] + k)) == kov::shw::record(address)[k];
+  if (table[0] != 0) detes(&table[0]);
+  table[0] = table[1] = table[2] = table[3] = 0;
+  if (!same) return kov::fail(status, kNotServed, 1, tag);
+  return 0;
+}
+
+int32_t isgrex(const int32_t* point, const int32_t* curve, int32_t* patch, double* parameter, int32_t* status) {
+  // A vertex's point placed on a plane: its patches (1, 1) and its two
+  // coordinates in the plane.
+  {
+    P3 p{}, n{};
+    double uv[2] = {};
+    if (point_on_plane(*curve, *point, &p, &n, uv)) {
+      *status = 0;
+      patch[0] = patch[1] = 1;
+      parameter[0] = uv[0], parameter[1] = uv[1];
+      return 0;
+    }
+  }
   // A vertex's point placed on a work curve: the host's.
   *patch = 0, *parameter = 0.0;
   Answer ans;
@@ -291,10 +407,53 @@ int32_t wolexb(const int32_t*, const int32_t*, const int32_t*, const int32_t*, c
   return ans.result;
 }
 
+int32_t wovexa(const double* directions, const double*, const double*, const double* thickness, double* offsets,
+               int32_t* status) {
+  *status = 0;
+  for (int k = 0; k < 9; ++k) offsets[k] = 0.0;
+  // The vertex moved by each thickness along its direction: the point x
+  // with D_k . x = t_k, and for each direction the move within its offset,
+  // x - t_k D_k.
+  const P3 d1{directions[0], directions[1], directions[2]}, d2{directions[3], directions[4], directions[5]},
+      d3{directions[6], directions[7], directions[8]};
+  const P3 c23 = cross(d2, d3), c31 = cross(d3, d1), c12 = cross(d1, d2);
+  const double det = dot(d1, c23);
+  if (!(std::fabs(det) > 1e-9 * norm(d1) * norm(d2) * norm(d3))) return kov::fail(status, kRefused, 1, "WOVEXA  ");
+  const P3 x = mul(1.0 / det, add(add(mul(thickness[0], c23), mul(thickness[1], c31)), mul(thickness[2], c12)));
+  const P3* d[3] = {&d1, &d2, &d3};
+  for (int k = 0; k < 3; ++k) {
+    const P3 v = sub(x, mul(thickness[k], *d[k]));
+    for (int j = 0; j < 3; ++j) offsets[3 * k + j] = v[static_cast<std::size_t>(j)];
+  }
+  return 0;
+}
+
+int32_t wolexs(const int32_t*, const void*, const double*, const double*, const double*, double* amounts,
+               int32_t* status) {
+  // The amounts that make a curved offset reach a moved vertex: the host's.
+  Answer ans;
+  if (scripted_answer("wolexs", "WOLEXS  ", status, &ans) != 0) return 1;
+  if (!answer_fills(ans, 0, 4, "WOLEXS  ", status)) return 1;
+  for (int k = 0; k < 4; ++k) amounts[k] = ans.reals[static_cast<std::size_t>(k)];
+  *status = ans.status;
+  return ans.result;
+}
+
+int32_t woxbsk(const int32_t*, const int32_t*, const int32_t*, const double*, double* vector, int32_t* status) {
+  // The direction along a face without offset at a vertex: the host's.
+  for (int k = 0; k < 3; ++k) vector[k] = 0.0;
+  Answer ans;
+  if (scripted_answer("woxbsk", "WOXBSK  ", status, &ans) != 0) return 1;
+  if (!answer_fills(ans, 0, 3, "WOXBSK  ", status)) return 1;
+  for (int k = 0; k < 3; ++k) vector[k] = ans.reals[static_cast<std::size_t>(k)];
+  *status = ans.status;
+  return ans.result;
+}
+
 // ---- the geometry phase of a new volume record (istgea, istged, istges)
 namespace {
 
-template <typename T = int32_t>
+template <typename T>
 T rec(int32_t kind, int32_t k, int32_t at) {
   return kov::load<T>(record_bytes(kind, k), static_cast<std::size_t>(at));
 }

@@ -157,19 +157,49 @@ int32_t ornvol(const int32_t* volume, int32_t* status) {
   const bool orient = *volume < 0;
   const bool consistent = std::all_of(turn.begin(), turn.end(), [](auto& x) { return x.second == 1; });
   if (!orient) return consistent ? 0 : kov::fail(status, kRefused, 5, tag);
-  // Outward: the planar faces' normals point away from the centre of the
-  // edges' end points, as a majority (both ends: the apex of a cone is the
-  // end of every line to it).
-  std::vector<P3> vertices;
+  // The shells of the volume: the faces reached from one another through
+  // their shared edges.
+  std::map<int32_t, int> shell_of;
+  int shells = 0;
+  for (int32_t start : faces) {
+    if (shell_of.count(start)) continue;
+    std::queue<int32_t> q;
+    q.push(start);
+    shell_of[start] = shells;
+    while (!q.empty()) {
+      const int32_t f = q.front();
+      q.pop();
+      for (auto& [e, u] : uses)
+        for (int side = 0; side < 2; ++side)
+          if (u[side].face == f && !shell_of.count(u[1 - side].face)) {
+            shell_of[u[1 - side].face] = shells;
+            q.push(u[1 - side].face);
+          }
+    }
+    ++shells;
+  }
+  // Outward, shell by shell: the planar faces' normals point away from the
+  // centre of the shell's edges' end points, as a majority (both ends: the
+  // apex of a cone is the end of every line to it); a shell that lies
+  // inside another (within its box) faces inward.
+  std::vector<P3> centre(static_cast<std::size_t>(shells), P3{0, 0, 0}), lo, hi;
+  std::vector<int> counted(static_cast<std::size_t>(shells), 0);
+  lo.assign(static_cast<std::size_t>(shells), P3{HUGE_VAL, HUGE_VAL, HUGE_VAL});
+  hi.assign(static_cast<std::size_t>(shells), P3{-HUGE_VAL, -HUGE_VAL, -HUGE_VAL});
   for (auto& [e, u] : uses) {
     int32_t s = 0, t = 0;
     P3 p, q;
-    if (ends_of(e, &s, &t) && point_of(s, &p) && point_of(t, &q)) vertices.push_back(p), vertices.push_back(q);
+    if (!(ends_of(e, &s, &t) && point_of(s, &p) && point_of(t, &q))) continue;
+    const auto k = static_cast<std::size_t>(shell_of[u[0].face]);
+    for (const P3& x : {p, q}) {
+      centre[k] = add(centre[k], x);
+      ++counted[k];
+      for (std::size_t j = 0; j < 3; ++j) lo[k][j] = std::fmin(lo[k][j], x[j]), hi[k][j] = std::fmax(hi[k][j], x[j]);
+    }
   }
-  P3 c{0, 0, 0};
-  for (const P3& p : vertices) c = add(c, p);
-  if (!vertices.empty()) c = mul(1.0 / static_cast<double>(vertices.size()), c);
-  double vote = 0.0;
+  for (std::size_t k = 0; k < centre.size(); ++k)
+    if (counted[k] > 0) centre[k] = mul(1.0 / counted[k], centre[k]);
+  std::vector<double> vote(static_cast<std::size_t>(shells), 0.0);
   for (int32_t f : faces) {
     P3 n;
     FaceRecord rec;
@@ -178,11 +208,22 @@ int32_t ornvol(const int32_t* volume, int32_t* status) {
     int32_t s = 0, t = 0;
     P3 p;
     if (!ends_of(edges[0], &s, &t) || !point_of(s, &p)) continue;
-    vote += dot(mul(rec.orientation * turn[f], n), sub(p, c));
+    const auto k = static_cast<std::size_t>(shell_of[f]);
+    vote[k] += dot(mul(rec.orientation * turn[f], n), sub(p, centre[k]));
   }
-  const int all = vote < 0 ? -1 : 1;
+  auto inside = [&](std::size_t a, std::size_t b) {
+    for (std::size_t j = 0; j < 3; ++j)
+      if (!(lo[a][j] > lo[b][j] && hi[a][j] < hi[b][j])) return false;
+    return true;
+  };
+  std::vector<int> all(static_cast<std::size_t>(shells), 1);
+  for (std::size_t k = 0; k < all.size(); ++k) {
+    bool inner = false;
+    for (std::size_t b = 0; b < all.size() && !inner; ++b) inner = b != k && inside(k, b);
+    all[k] = (vote[k] < 0 ? -1 : 1) * (inner ? -1 : 1);
+  }
   for (auto& [f, t] : turn)
-    if (t * all < 0) flip(f);
+    if (t * all[static_cast<std::size_t>(shell_of[f])] < 0) flip(f);
   return 0;
 }
 

@@ -327,9 +327,14 @@ int32_t yshell(const int32_t* record, const int32_t* solid, const int32_t* commi
     if ((type == kBlockType || type == kFrontierType) && frxmaj(&element, status) != 0) return end(21);
     const int32_t kind = 2;
     int32_t address = 0, length = 0;
-    if (adres1(&element, &kind, &address, &length) != 0 || length <= 0) return fail(kNoRecord, 22);
-    unsigned char* rec = reinterpret_cast<unsigned char*>(kov::shw::record(address));
-    const int32_t items = kov::load<int16_t>(rec, 2);
+    // A volume element without data record (the topology library makes
+    // its volumes so) has no face items to clear; a record that is there
+    // but empty cannot be read.
+    const int32_t found = adres1(&element, &kind, &address, &length);
+    const bool held = found == 0 && length > 0;
+    if (found == 0 && !held) return fail(kNoRecord, 22);
+    unsigned char* rec = held ? reinterpret_cast<unsigned char*>(kov::shw::record(address)) : nullptr;
+    const int32_t items = held ? kov::load<int16_t>(rec, 2) : 0;
     int32_t at = 5;  // 4-byte words from the record's start
     for (int32_t k = 0; k < items; ++k) {
       const int32_t words = kov::load<int16_t>(rec, 4u * static_cast<std::size_t>(at));

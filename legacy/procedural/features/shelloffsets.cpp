@@ -15,6 +15,7 @@
 #include "kovcdbentity.h"
 #include "kovfeatures.h"
 #include "kovgeometry.h"
+#include "kovgeometry_contourjoins.h"
 #include "kovlxsystem.h"
 #include "kovmaths_tables.h"
 #include "kovpending.h"
@@ -28,7 +29,8 @@ namespace sh = kov::feat::shell;
 namespace {
 
 constexpr int32_t kBadTopology = 161, kDegenerate = 23, kNoElement = 14, kUnreadSurface = 202,
-                  kNoRoom = 36, kNotBuilt = 3999;
+                  kNoRoom = 36, kNotBuilt = 3999, kUnread = 100, kRejected = 142;
+constexpr int32_t kLineWire = 2, kCurveWire = 3;  // wire elements of a line, of a curve
 constexpr int32_t kNoOffset = 1024, kNotDefined = 4931, kNoMapping = 4926, kNoExtension = 4927, kCurveKept = 4932,
                   kSolvedFailed = 4930, kNotMeeting = 3692;
 
@@ -268,11 +270,80 @@ int32_t shlofa(int32_t* groups, int16_t*, const int32_t* N, int32_t* signs, int3
       }
     }
   }
-  // The curves of marked edges rebuilt from their elements.
-  for (int32_t e = E0 + 1; e <= ne; ++e)
-    if (get(blk::kEdge, e, edge_at::kSupport) > 0 && get<int16_t>(blk::kEdge, e, edge_at::kMark) != 0 &&
-        get(blk::kEdge, e, edge_at::kNext) > 0)
-      return report(kNotBuilt, 10);  // rebuilding an edge curve from its element is not built here
+  // The curves of marked edges rebuilt from their elements: the edge and
+  // its partner when the partner has a support record and no mark.
+  auto rebuild = [&](int32_t x, int32_t partner_group) -> int32_t {
+    const int32_t id = get(blk::kEdge, x, edge_at::kOldId);
+    int32_t element = 0, st = 0;
+    if (giucnz(&id, &element, &st) != 0) return report(st, 9);
+    int32_t length = 0, curve = 0, range = 0, third = 0, surface = 0, kind = 0;
+    const bool arcs = adrare(&element, &length, &curve, &range, &third, &surface, &kind) == 1;
+    int32_t type = 0, subtype = 0;
+    lectyp(&element, &type, &subtype);
+    // A plain line or curve element, which keeps no arcs on a surface, is
+    // its own work curve: nothing to rebuild it from.
+    const bool plain = !arcs && (type == kLineWire || type == kCurveWire) && get(blk::kEdge, x, edge_at::kCurve) != 0;
+    if (!plain && (!arcs || length < 1)) return report(kUnread, 10);
+    if (!plain) {
+      double header[3];
+      std::memcpy(header, kov::shw::record(range), sizeof header);
+      OwnTable reals{wt::kItems};
+      const int32_t room = length + 34, zero = 0;
+      if (sorall(data, reals.d, &room, &zero, &st) != 0) return report(kNoRoom, 7);
+      double* words = data + reals.d[wt::kPosition];
+      if (resaa1(kov::shw::record(curve), &length, words, &st) != 0) return report(st, 12);
+      const double tol2 = tolerance(2), none = 0.0;
+      double out_range[3];
+      int32_t out_length = 0;
+      const int32_t answer = elicou(words, &length, header, &none, &kind, &tol2, &tol2, words, &out_length, out_range, &st);
+      if (answer == 2) return report(st != 0 ? st : kRejected, 11);
+      if (answer != 0 && answer != 1) return report(st != 0 ? st : kRejected, 12);
+      reals.d[wt::kCount] = out_length;
+      int32_t work = get(blk::kEdge, x, edge_at::kCurve);
+      if (work == 0) {
+        if (has_solution(group_of_face(get(blk::kEdge, x, edge_at::kFace))) == 0 && has_solution(partner_group) == 0)
+          return report(kBadTopology, 5);
+        int32_t pid = 0;
+        if (giurec(&element, &pid, &st) != 0) return report(st, 23);
+        const int32_t one = 1;
+        if (isgwrb(reals.d, &one, &zero, &st) != 0) return report(st, 24);
+        if (isgwrz(reals.d, &one, &work, &st) != 0) return report(st, 25);
+        put(blk::kEdge, x, edge_at::kCurve, work);
+      } else {
+        const int32_t one = 1, first = 1;
+        if (isgmdz(&work, &one, &zero, &first, reals.d, &st) != 0) return report(st, 8);
+      }
+    }
+    // Its end vertices take the ends of the rebuilt curve; its face becomes new.
+    const int32_t ends[2] = {edge_at::kStart, edge_at::kEnd};
+    for (int k = 0; k < 2; ++k) {
+      const int32_t v = get(blk::kEdge, x, ends[k]);
+      if (in_table(blk::kVertex, v) && get(blk::kVertex, v, vertex_at::kPoint) > 0)
+        put(blk::kVertex, v, vertex_at::kPoint, -(k + 1));
+    }
+    const int32_t f = get(blk::kEdge, x, edge_at::kFace);
+    if (in_table(blk::kFace, f) && get(blk::kFace, f, face_at::kId) != 0) {
+      put(blk::kFace, f, face_at::kOldId, get(blk::kFace, f, face_at::kId));
+      put(blk::kFace, f, face_at::kId, 0);
+    }
+    return 0;
+  };
+  for (int32_t e = E0 + 1; e <= ne; ++e) {
+    if (!(get(blk::kEdge, e, edge_at::kSupport) > 0 && get<int16_t>(blk::kEdge, e, edge_at::kMark) != 0 &&
+          get(blk::kEdge, e, edge_at::kNext) > 0))
+      continue;
+    const int32_t p = get(blk::kEdge, e, edge_at::kPartner);
+    const bool partner = in_table(blk::kEdge, p);
+    const int32_t ge = group_of_face(get(blk::kEdge, e, edge_at::kFace));
+    const int32_t gp = partner ? group_of_face(get(blk::kEdge, p, edge_at::kFace)) : -1;
+    if (rebuild(e, gp) != 0) return 1;
+    if (partner && get(blk::kEdge, p, edge_at::kSupport) > 0 && get<int16_t>(blk::kEdge, p, edge_at::kMark) == 0 &&
+        rebuild(p, ge) != 0)
+      return 1;
+    for (int32_t x : {e, p})
+      if (in_table(blk::kEdge, x))
+        put<int16_t>(blk::kEdge, x, edge_at::kSense, static_cast<int16_t>(get<int16_t>(blk::kEdge, x, edge_at::kSense) < 0 ? -1 : 1));
+  }
   // The offset surface of every group.
   int32_t best = 0, kept = 0;
   bool failed = false;

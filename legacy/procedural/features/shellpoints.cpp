@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kov/fail.h"
+#include "kovcdbentity.h"
 #include "kovfeatures.h"
 #include "kovpending.h"
 #include "kovtopology.h"
@@ -158,4 +159,135 @@ int32_t shlged(const int32_t* v, const int32_t* B0, int32_t* classes, int32_t* s
   if (shlsv2(B0, classes, &st) != 0) return abandon(st != 0 ? st : kBadTopology, 5);
   if (istges(v, &st) != 0) return abandon(st, 3);
   return 0;
+}
+
+// ------------------------------------------------------------------ shleig
+
+int32_t shleig(const int32_t* volume, int32_t* r1, int32_t* r2, int32_t* r3, int32_t* r4, int32_t* r5, int32_t* classes,
+               int32_t* status) {
+  *status = 0;
+  const char* tag = "SHLEIG  ";
+  auto fail = [&](int32_t step) { return kov::fail(status, kBadTopology, step, tag); };
+  const int32_t v = *volume;
+  if (v < 1 || v > count_of(blk::kVolume)) return fail(1);
+  istch2(&volume[0]);
+  std::vector<int32_t> edges;
+  if (!edges_of_volume(v, &edges)) return fail(2);
+  const int32_t E0 = sh::state().saved[sh::kEdges], ne = count_of(blk::kEdge), nv = count_of(blk::kVertex);
+  auto class_of = [&](int32_t e) { return e > E0 && e <= ne ? classes[3 * (e - E0 - 1)] : 0; };
+  auto base_vertex = [&](int32_t w, int32_t* b) {
+    const int32_t kind = 1, zero = 0;
+    int32_t unique = 0;
+    *b = shlcnv(&kind, &w, &zero, &zero, &unique);
+    return unique == 1;
+  };
+  auto listed = [&](const int32_t* t, int32_t b) {
+    for (int32_t k = 1; k <= t[wt::kCount]; ++k)
+      if (int_at(data, t, k) == b) return true;
+    return false;
+  };
+  // The rings of the volume's vertex records left without point.
+  struct Ring {
+    std::vector<int32_t> records, edges;
+    int32_t in123 = 0;
+    bool in4 = false, in5 = false, c1 = false, c3 = false, c4 = false;
+    int32_t category = 0;
+  };
+  std::vector<Ring> rings;
+  std::vector<char> met(static_cast<std::size_t>(nv) + 1, 0);
+  for (int32_t e : edges)
+    for (int32_t at : {edge_at::kStart, edge_at::kEnd}) {
+      const int32_t start = get(blk::kEdge, e, at);
+      if (start < 1 || start > nv || met[static_cast<std::size_t>(start)] || get(blk::kVertex, start, vertex_at::kPoint) > 0)
+        continue;
+      Ring r;
+      for (int32_t w = start, g = 0; w >= 1 && w <= nv;) {
+        if (++g > nv) return fail(4);
+        met[static_cast<std::size_t>(w)] = 1;
+        if (get(blk::kVertex, w, vertex_at::kPoint) <= 0) r.records.push_back(w);
+        const int32_t we = get(blk::kVertex, w, vertex_at::kEdge);
+        if (we >= 1 && we <= ne) r.edges.push_back(we);
+        int32_t b = 0;
+        if (!base_vertex(w, &b)) return fail(11);
+        if (r.in123 == 0) r.in123 = listed(r1, b) ? 1 : listed(r2, b) ? 2 : listed(r3, b) ? 3 : 0;
+        r.in4 = r.in4 || listed(r4, b);
+        r.in5 = r.in5 || listed(r5, b);
+        w = get(blk::kVertex, w, vertex_at::kRing);
+        if (w == start) break;
+      }
+      for (int32_t x : r.edges) {
+        const int32_t c = class_of(x);
+        r.c1 = r.c1 || c == 1, r.c3 = r.c3 || c == 3, r.c4 = r.c4 || c == 4;
+      }
+      rings.push_back(std::move(r));
+    }
+  // Each ring's category, and the most serious one met.
+  constexpr int32_t kPriority[9] = {0, 10, 20, 30, 40, 50, 60, 25, 55};
+  constexpr int32_t kMessage[9] = {0, 1017, 1020, 1021, 1019, 1018, 1018, 4925, 4930};
+  // Whether the edges of classes 1 to 4 are listed, by category.
+  constexpr bool kListed[9][4] = {{},
+                                  {true, true, true, true},
+                                  {true, false, true, true},
+                                  {false, false, true, true},
+                                  {true, false, true, false},
+                                  {true, true, true, true},
+                                  {true, false, true, true},
+                                  {true, true, true, true},
+                                  {true, true, true, true}};
+  int32_t worst = 0;
+  for (Ring& r : rings) {
+    r.category = r.in123 == 1                  ? 6
+                 : r.in5                       ? 8
+                 : r.in123 == 2 || r.in123 == 3 ? 5
+                 : r.c4 && r.c1                ? 4
+                 : r.c3                        ? 3
+                 : r.in4                       ? 7
+                 : sh::state().layers == 1 && r.c1 ? 2
+                                                   : 1;
+    if (kPriority[r.category] > kPriority[worst]) worst = r.category;
+  }
+  // The elements and points of the vertices of that category.
+  std::vector<int32_t> ids;
+  std::vector<double> points;
+  for (const Ring& r : rings) {
+    if (r.category != worst) continue;
+    for (int32_t x : r.edges) {
+      const int32_t c = class_of(x);
+      if (c < 1 || c > 4) return fail(3);
+      if (!kListed[worst][c - 1]) continue;
+      const int32_t id = get(blk::kEdge, x, edge_at::kOldId), p = get(blk::kEdge, x, edge_at::kPartner);
+      const int32_t pid = p >= 1 && p <= ne ? get(blk::kEdge, p, edge_at::kOldId) : 0;
+      if (std::find(ids.begin(), ids.end(), id) == ids.end() && (pid == 0 || std::find(ids.begin(), ids.end(), pid) == ids.end()))
+        ids.push_back(id);
+    }
+    for (int32_t w : r.records) {
+      int32_t b = 0;
+      if (!base_vertex(w, &b) || b == 0) return fail(5);
+      const int32_t be = get(blk::kVertex, b, vertex_at::kEdge);
+      if (be < 1 || be > ne) return fail(10);
+      const int32_t end = get(blk::kEdge, be, edge_at::kStart) == b ? -1 : get(blk::kEdge, be, edge_at::kEnd) == b ? -2 : 0;
+      if (end == 0) return fail(10);
+      const int32_t curve = get(blk::kEdge, be, edge_at::kCurve);
+      if (curve == 0) return fail(6);
+      const int32_t one = 1, code = 33;
+      double values[9] = {};
+      int32_t st = 0;
+      if (isgeva(&curve, &one, &end, &code, values, &st) != 0) return kov::fail(status, st, 7, tag);
+      points.insert(points.end(), values, values + 3);
+    }
+  }
+  std::vector<int32_t> elements;
+  for (int32_t id : ids) {
+    int32_t element = 0, st = 0;
+    if (id != 0 && giucnz(&id, &element, &st) != 0) return kov::fail(status, st, 8, tag);
+    if (element != 0) elements.push_back(element);
+  }
+  const int32_t message = kMessage[worst], zero = 0, n = static_cast<int32_t>(elements.size());
+  const int32_t np = static_cast<int32_t>(points.size() / 3);
+  elements.push_back(0);
+  points.push_back(0.0);
+  torgrz(&message, &zero, &zero, &zero, &n, elements.data(), &zero, &zero, &zero, elements.data(), &zero,
+         elements.data(), &np, points.data());
+  // The report is the outcome: the volume fails.
+  return kov::fail(status, kBadTopology, 12, tag);
 }

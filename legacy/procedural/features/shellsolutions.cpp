@@ -238,3 +238,98 @@ int32_t shlsod(const int32_t* signs, int32_t* groups, int32_t* classes, const do
     if (classes[3 * (e - E0 - 1)] == 3 && get(blk::kEdge, e, edge_at::kNext) > 0) put(blk::kEdge, e, edge_at::kCurve, 0);
   return 0;
 }
+
+// ------------------------------------------------------------------ shlsov
+
+int32_t shlsov(const int32_t* support, const int32_t* group, const int32_t* record, int32_t*, const int32_t*,
+               const int32_t* signs, const double*, int32_t* classes, int32_t* reals, int32_t* kept, int32_t* status) {
+  *status = 0;
+  *kept = 0;
+  const char* tag = "SHLSOV; ";
+  auto fail = [&](int32_t st, int32_t step) {
+    const int32_t diag = step + 1000 * st;
+    *status = st;
+    bftier(&diag, tag, 8);
+    return 0;
+  };
+  const int32_t F0 = sh::state().saved[sh::kFaces], E0 = sh::state().saved[sh::kEdges];
+  const int32_t nf = count_of(blk::kFace), ne = count_of(blk::kEdge);
+  int32_t element = 0, st = 0;
+  if (giucnz(support, &element, &st) != 0) return fail(st, 1);
+  int32_t type = 0, subtype = 0;
+  lectyp(&element, &type, &subtype);
+  if ((type == 232 ? subtype : type) != 5) return fail(kBadTopology, 2);
+  int32_t address = 0, length = 0;
+  const int32_t two = 2;
+  if (adres1(&element, &two, &address, &length) != 0) return fail(kBadTopology, 3);
+  // The offset surface of the group built with its solution record.
+  int32_t words = 0;
+  lonsrf(kov::shw::record(address), &words);
+  const int32_t margin = 30;
+  if (words > reals[wt::kCapacity] && sorall(data, reals, &words, &margin, &st) != 0) return fail(st, 4);
+  int32_t offset = 0;
+  if (wodstr(support, record, &offset, &st) != 0) return fail(st, 5);
+  auto set_class = [&](int32_t e, int32_t c) {
+    for (int32_t x : {e, get(blk::kEdge, e, edge_at::kPartner)})
+      if (x > E0 && x <= ne) classes[3 * (x - E0 - 1)] = c;
+  };
+  for (int32_t e = E0 + 1; e <= ne; ++e) {
+    const int32_t f = get(blk::kEdge, e, edge_at::kFace);
+    if (f <= F0 || f > nf || signs[4 * (f - F0 - 1) + 3] != *group) continue;
+    if (get(blk::kEdge, e, edge_at::kNext) <= 0 || get(blk::kFace, f, face_at::kNext) < 0) continue;
+    const int32_t cls = classes[3 * (e - E0 - 1)];
+    if (cls == 4) continue;
+    const int32_t kind = 3, zero = 0;
+    int32_t unique = 0;
+    const int32_t c = shlcnv(&kind, &e, &zero, &zero, &unique);
+    if (c == 0 || unique != 1) return fail(kBadTopology, 11);
+    // The curve of the base edge on the support, and its partner's.
+    const int32_t m1 = -1, m2 = -2;
+    int32_t cw[2] = {}, pw[2] = {};
+    double range[2] = {};
+    const int32_t curve = get(blk::kEdge, c, edge_at::kCurve);
+    if (isglcz(&curve, &m1, &m2, cw, range, &st) != 0) return fail(st, 6);
+    if (cw[1] != *support) return fail(kBadTopology, 7);
+    const int32_t p = get(blk::kEdge, c, edge_at::kPartner);
+    const int32_t partner_curve = in_table(blk::kEdge, p) ? get(blk::kEdge, p, edge_at::kCurve) : 0;
+    if (isglcz(&partner_curve, &m1, &m2, pw, range, &st) != 0) return fail(st, 8);
+    int32_t surface = 0;
+    if (giucnz(&pw[1], &surface, &st) != 0) return fail(st, 9);
+    if (adres1(&surface, &two, &address, &length) != 0) return fail(kBadTopology, 10);
+    // Check A: the curve on the new offset meets the partner's curve.
+    int32_t answer = 0, code = 0;
+    const double tol = tolerance(2);
+    if (comare(&curve, &offset, &partner_curve, &pw[1], &tol, &answer, &code, &st) != 0) return fail(st, 12);
+    if (answer != 1 || code != 0) return 0;
+    // Check B, across smooth edges: how the two faces now meet.
+    if (cls != 2 && cls != 5) continue;
+    const int32_t fp = in_table(blk::kEdge, p) ? get(blk::kEdge, p, edge_at::kFace) : 0;
+    const int32_t o1 = get<int16_t>(blk::kFace, c == 0 ? f : get(blk::kEdge, c, edge_at::kFace), face_at::kOrientation);
+    const int32_t o2 = in_table(blk::kFace, fp) ? get<int16_t>(blk::kFace, fp, face_at::kOrientation) : 1;
+    const double limit = 0.04;
+    int32_t verdict = 0, failure = 0;
+    if (tptavi(&curve, &offset, &partner_curve, &pw[1], &o1, &o2, &limit, &verdict, &failure, &st) != 0) return fail(st, 13);
+    int32_t now = cls;
+    bool passed = false;
+    if (failure != 0) now = 1;
+    else if (verdict == 127) now = 2, passed = true;
+    else now = cls == 2 ? 3 : 1;
+    set_class(e, now);
+    if (cls == 5) {
+      const int32_t ep = get(blk::kEdge, e, edge_at::kPartner);
+      for (int32_t x : {e, ep}) {
+        if (!in_table(blk::kEdge, x)) continue;
+        if (now == 2) {
+          put<int16_t>(blk::kEdge, x, edge_at::kSense, static_cast<int16_t>(get<int16_t>(blk::kEdge, x, edge_at::kSense) < 0 ? -1 : 1));
+          put<int16_t>(blk::kEdge, x, edge_at::kConvexity, 0);
+        } else {
+          put<int16_t>(blk::kEdge, x, edge_at::kConvexity,
+                       static_cast<int16_t>(get<double>(blk::kEdge, x, edge_at::kAngle) >= 0.0 ? 1 : -1));
+        }
+      }
+    }
+    if (!passed) return 0;
+  }
+  *kept = 1;
+  return 0;
+}

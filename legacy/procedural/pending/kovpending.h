@@ -182,22 +182,3 @@ KOV_API int32_t wopts2(const double* stream, const int32_t* surfaces, double* li
 // two extents, status).
 KOV_API int32_t prexsw(int32_t* node, const double* extents, int32_t* status);
 
-// ---- subsystem 7 (solid feature operations): the report of the vertices
-// of a new volume of the shell left without point.
-// The shell's side faces along the removed faces and the senses and
-// curves of their edges.
-KOV_API int32_t shlbas(const int32_t* removed, const int32_t* nremoved, const int32_t* E0, int32_t* status);
-KOV_API int32_t shlpba(const int32_t* first, const int32_t* last, int32_t* status);
-// Steps of the shell's offset geometry: the solution at one vertex of the
-// offset groups (shlsob, from a candidate's number), the verification of a
-// group's solution, and the extension amounts and marks around a vertex.
-KOV_API int32_t shlsob(const int32_t* candidate, int32_t* candidates, const int32_t* signs, int32_t* groups,
-                       int32_t* classes, void* base, int32_t* solution, int32_t* status);
-KOV_API int32_t shlsov(const int32_t* support, const int32_t* group, const int32_t* record, int32_t* candidates,
-                       const int32_t* count, const int32_t* signs, const double* thickness, int32_t* classes,
-                       int32_t* reals, int32_t* kept, int32_t* status);
-KOV_API int32_t shlexv(const int32_t* edge, const int32_t* end, int32_t* groups, const int32_t* N,
-                       const double* thickness, const int32_t* signs, const int32_t* layer, int32_t* classes,
-                       double* extensions, int32_t* failures, int32_t* triples, int32_t* lengths, int32_t* status);
-KOV_API int32_t shleig(const int32_t* volume, int32_t* r1, int32_t* r2, int32_t* r3, int32_t* r4, int32_t* r5,
-                       int32_t* classes, int32_t* status);

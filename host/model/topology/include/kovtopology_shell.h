@@ -91,7 +91,22 @@ KOV_TOPO_SH_API int32_t isgjzb(const int32_t* one, const int32_t* edge, const in
                                int32_t* b, int32_t* status);
 KOV_TOPO_SH_API int32_t shleab(const int32_t* mark, const int32_t* curve, const int32_t* code, int32_t* extended,
                                int32_t* status);
-// Scripted: a point placed on a work curve (isgrex: the arc, then the
+// Scripted: the offset of a curved support built with a vertex solution
+// record (wodstr: the offset surface), and how two offset faces meet along
+// a smooth edge (tptavi: the answer, 127 when they continue each other,
+// then a failure word).
+KOV_TOPO_SH_API int32_t wodstr(const int32_t* support, const int32_t* record, int32_t* offset, int32_t* status);
+KOV_TOPO_SH_API int32_t tptavi(const int32_t* curve1, const int32_t* surface1, const int32_t* curve2,
+                               const int32_t* surface2, const int32_t* orientation1, const int32_t* orientation2,
+                               const double* tolerance, int32_t* answer, int32_t* failure, int32_t* status);
+// New data for the work curve of an edge (isgmdz: the curve, 1, 0, the
+// first index, the descriptor of a table of reals in `data`, taken over):
+// the curve element's own record keeps the curve; other data is not
+// served (3999).
+KOV_TOPO_SH_API int32_t isgmdz(const int32_t* curve, const int32_t* one, const int32_t* zero, const int32_t* first,
+                               int32_t* table, int32_t* status);
+// A point placed on a plane (isgrex: two patches, 1 and 1, and its two
+// coordinates in the plane); scripted on a work curve (the arc, then the
 // parameter as a real).
 KOV_TOPO_SH_API int32_t isgrex(const int32_t* point, const int32_t* curve, int32_t* patch, double* parameter,
                                int32_t* status);
@@ -102,6 +117,30 @@ KOV_TOPO_SH_API int32_t woleea(const int32_t* edge, const double* own, const dou
                                const double* angle, const void* box, double* amounts, int32_t* status);
 KOV_TOPO_SH_API int32_t wolexb(const int32_t* side, const int32_t* sign, const int32_t* edge, const int32_t* three,
                                const void* box, double* amounts, int32_t* status);
+// The three offset vectors of a vertex moved by three thicknesses along
+// three directions (nine reals each): the point x with D_k . x = t_k, less
+// t_k D_k for each k; directions that do not span space: 186. Scripted:
+// the four side amounts that make a curved offset reach a moved vertex
+// (wolexs), and the direction along a face without offset at a vertex
+// (woxbsk, three reals).
+KOV_TOPO_SH_API int32_t wovexa(const double* directions, const double* normal1, const double* normal2,
+                               const double* thickness, double* offsets, int32_t* status);
+KOV_TOPO_SH_API int32_t wolexs(const int32_t* support, const void* box, const double* u, const double* v,
+                               const double* offset, double* amounts, int32_t* status);
+KOV_TOPO_SH_API int32_t woxbsk(const int32_t* edge, const int32_t* support, const int32_t* patch,
+                               const double* coordinates, double* vector, int32_t* status);
+// The side faces of the shell (topo_shell_sides.cpp): isbclf moves a loop
+// record, last in the chain, to a face (its edges' face too); isbdlo takes
+// a loop out of its face, its edges left without next edge and face;
+// istcza (a connecting edge on a curve with a support word: the new edge
+// record) and isbcal (a side face's boundary from edges from .. to: the
+// loop count) are not served (3999).
+KOV_TOPO_SH_API int32_t isbclf(const int32_t* loop, const int32_t* face, int32_t* status);
+KOV_TOPO_SH_API int32_t isbdlo(const int32_t* loop, int32_t* status);
+KOV_TOPO_SH_API int32_t istcza(const int32_t* mode, const int32_t* curve, int32_t* support, int32_t* edge,
+                               int32_t* status);
+KOV_TOPO_SH_API int32_t isbcal(const int32_t* mode, const int32_t* from, const int32_t* to, int32_t* loops,
+                               int32_t* status);
 // The geometry phase of new volume record v: istgea opens it, istged
 // abandons it, istges closes it and completes what the records still lack
 // on planar faces: a face's surface (face byte 28) from its support

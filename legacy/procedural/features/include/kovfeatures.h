@@ -956,6 +956,21 @@ KOV_API int32_t shlexm(const int32_t* E0, int32_t* classes, int32_t* status);
 // settled); the candidates of one face. Both answer 0, the status tells.
 KOV_API int32_t shlsod(const int32_t* signs, int32_t* groups, int32_t* classes, const double* thickness, void* base,
                        int32_t* solution, int32_t* vertices, int32_t* status);
+// The solution at the vertex of candidate j (a table of five-integer
+// candidate records in `data`): for every (group, side) of the vertex's
+// candidates, the direction and the point the group's offset takes at that
+// side, written into the group's solution record (a proposed, unreliable
+// direction marks the group negative in the solution list); the
+// candidates marked solved. Answers 0, the status tells.
+KOV_API int32_t shlsob(const int32_t* candidate, int32_t* candidates, const int32_t* signs, int32_t* groups,
+                       int32_t* classes, void* base, int32_t* solution, int32_t* status);
+// The verification of group g's solution (the record at its `data` index):
+// the group's offset built with it, every edge of the group checked
+// against its partner and the classes of smooth edges settled; kept := 1
+// when every edge passes. Answers 0, the status tells.
+KOV_API int32_t shlsov(const int32_t* support, const int32_t* group, const int32_t* record, int32_t* candidates,
+                       const int32_t* count, const int32_t* signs, const double* thickness, int32_t* classes,
+                       int32_t* reals, int32_t* kept, int32_t* status);
 KOV_API int32_t shlsdf(const int32_t* face, const double* thickness, int32_t* classes, const int32_t* group,
                        int32_t* groups, void* base, int32_t* candidates, int32_t* status);
 // The extension amounts of the offset groups and the extension marks of
@@ -969,6 +984,22 @@ KOV_API int32_t shlexa(const int32_t* k, const int32_t* c, int32_t* groups, cons
                        const int32_t* signs, double* extensions, int32_t* status);
 KOV_API int32_t shlxab(int32_t* classes, const int32_t* edge, const double* normal, const double* offset,
                        int32_t* triples, int32_t* lengths, int32_t* status);
+// The side faces along the removed faces (a list of face numbers in
+// increasing order): shlvvf groups them and checks that each group's
+// boundary has one convexity (4 when not); shlbas joins the two layer
+// copies along each boundary (4929 for a mixed boundary, its edges in the
+// journal's error words); shlpba settles the senses, convexities, angles
+// and shared curves of the edges of faces first..last. 1 on failure.
+KOV_API int32_t shlvvf(const int32_t* removed, const int32_t* nremoved, int32_t* status);
+KOV_API int32_t shlbas(const int32_t* removed, const int32_t* nremoved, const int32_t* E0, int32_t* status);
+KOV_API int32_t shlpba(const int32_t* first, const int32_t* last, int32_t* status);
+// The extension amounts and marks around end e (1 start, 2 end) of copied
+// edge c: each face use around the solid's vertex, once per layer, the
+// vertex moved by the thicknesses of each use and its neighbours; a vertex
+// whose move is not found goes on the failure list. 1 on failure.
+KOV_API int32_t shlexv(const int32_t* edge, const int32_t* end, int32_t* groups, const int32_t* N,
+                       const double* thickness, const int32_t* signs, const int32_t* layer, int32_t* classes,
+                       double* extensions, int32_t* failures, int32_t* triples, int32_t* lengths, int32_t* status);
 // The vertex points of new volume record v inside a geometry phase of the
 // journal: from the curves of smooth edges (shlgsm), at four meeting edges
 // (shlsv2), the rest by the phase's closing. shlged answers 0, the status
@@ -976,6 +1007,12 @@ KOV_API int32_t shlxab(int32_t* classes, const int32_t* edge, const double* norm
 KOV_API int32_t shlged(const int32_t* volume, const int32_t* E0, int32_t* classes, int32_t* status);
 KOV_API int32_t shlgsm(const int32_t* volume, const int32_t* E0, int32_t* classes, int32_t* status);
 KOV_API int32_t shlsv2(const int32_t* E0, int32_t* classes, int32_t* status);
+// The report of the vertices of new volume record v left without point:
+// the most serious kind met (by the report tables and the edge classes),
+// its message, edge elements and points sent to the journal's error
+// report; always 1 with status 161.
+KOV_API int32_t shleig(const int32_t* volume, int32_t* r1, int32_t* r2, int32_t* r3, int32_t* r4, int32_t* r5,
+                       int32_t* classes, int32_t* status);
 KOV_API int32_t istshe(const int32_t* removed, const int32_t* count, int32_t* pair, void* thickness_base,
                        int32_t* thickness, int32_t* per_face, int32_t* r1, int32_t* r2, int32_t* r3, int32_t* r4,
                        int32_t* r5, int32_t* status);
