@@ -18,9 +18,6 @@ int32_t crbx21(double*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*, int32_
 int32_t surspn(const int32_t*, const int32_t*, const void*, int32_t*, double*, int32_t* status) {
   return refuse("SURSPN  ", status);
 }
-int32_t reper2(void*, void*, double*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t* status) {
-  return refuse("REPER2  ", status);
-}
 int32_t repcr0(void*, void*, double*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t* status) {
   return refuse("REPCR0  ", status);
 }
