@@ -156,6 +156,32 @@ double smallest_step(int32_t i, int32_t k, int32_t n) {
   return step;
 }
 
+TEST_F(Fitted, AnArcBeyondTheChordStartIsSplitWhereItsTangentTurns) {
+  // x^2 + x y + y^2 - x - 0.3 y = 0 leaves (0, 0) backwards (c < 0): under
+  // the station's orientation bytes (both set) the first of four pieces
+  // runs back to the point where the tangent is square to the chord,
+  // x = -(2 y - 0.3) at y = (-0.4 + sqrt(0.79)) / 3, and the others go on
+  // to the end.
+  const Conic bulging{1, 1, -0.3};
+  station(1, kG1, kG2, kG3, bulging);
+  orient(1, true, true);
+  ASSERT_EQ(run(1, 1, 4), 0);
+  const double ys = (-0.4 + std::sqrt(0.79)) / 3, xs = -(2 * ys - 0.3);
+  EXPECT_NEAR(along(point(1, 1, kOrder, 1)), xs, 1e-9);
+  EXPECT_LT(xs, 0.0);
+  EXPECT_LT(dist(point(1, 1, 1, 1), kG1), 1e-9);
+  EXPECT_LT(dist(point(1, 4, kOrder, 1), V3{3, 1, 1}), 1e-9);
+  for (int32_t k = 1; k <= 4; ++k) {
+    if (k > 1) {
+      EXPECT_LT(dist(point(1, k - 1, kOrder, 1), point(1, k, 1, 1)), 1e-9) << k;
+    }
+    for (double t = 0.0; t <= 1.0; t += 1.0 / 64) {
+      const V3 p = at(1, k, 1, t);
+      EXPECT_LT(2 * bulging.gap((p[0] - 1) / 2, (p[1] - 1) / 2), kEps) << k << " " << t;
+    }
+  }
+}
+
 TEST_F(Fitted, AChordOfNoLengthGivesThePointAndNoSamples) {
   // |G2|^2 = 2e-6 exactly at the bound: every piece is G1, nothing sampled
   // and the parameters of the pieces are left as they were.
@@ -254,18 +280,26 @@ TEST_F(Fitted, StationsWithoutAShapeBorrowTheirNeighbours) {
   // Station 1 has no shape (L1 = 0): it takes station 2's (a circle arc),
   // on its own chord; a batch of shapeless stations keeps their own.
   const Conic arc{1, 0, 0.6};
+  // Four pieces split where the tangent is square to the chord: that
+  // point lies beyond the chord's end, so the split stays at the end.
   station(1, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {7, 7, 7}, {0, 0, 0});
   station(2, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}, arc);
   station(3, {0, 0, 2}, {1, 0, 0}, {0, 1, 0}, {7, 7, 7}, {0, 0, 0});
-  ASSERT_EQ(run(1, 3, 2), 0);
-  EXPECT_NE(reinterpret_cast<unsigned char*>(utili5)[1671], 0);
-  for (int32_t i : {1, 3})
-    for (int32_t k = 1; k <= 2; ++k)
-      for (double t = 0.0; t <= 1.0; t += 0.125) {
-        const V3 p = at(i, k, 3, t);
-        EXPECT_LT(arc.gap(p[0], p[1]), kEps) << i << " " << k << " " << t;
-        EXPECT_NEAR(p[2], i - 1.0, 1e-12);
-      }
+  for (int32_t m : {2, 4}) {
+    SCOPED_TRACE(m);
+    ASSERT_EQ(run(1, 3, m), 0);
+    EXPECT_NE(reinterpret_cast<unsigned char*>(utili5)[1671], 0);
+    for (int32_t i : {1, 3}) {
+      EXPECT_LT(dist(point(i, 1, 1, 3), V3{0, 0, i - 1.0}), 1e-9);
+      EXPECT_LT(dist(point(i, m, kOrder, 3), V3{1, 0, i - 1.0}), 1e-9);
+      for (int32_t k = 1; k <= m; ++k)
+        for (double t = 0.0; t <= 1.0; t += 0.125) {
+          const V3 p = at(i, k, 3, t);
+          EXPECT_LT(arc.gap(p[0], p[1]), kEps) << i << " " << k << " " << t;
+          EXPECT_NEAR(p[2], i - 1.0, 1e-12);
+        }
+    }
+  }
   station(1, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, arc, {0, 0, 0});
   ASSERT_EQ(run(1, 1, 1), 0);
   const V3 mid = at(1, 1, 1, 0.5);

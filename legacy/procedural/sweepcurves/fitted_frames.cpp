@@ -90,9 +90,13 @@ V3 station_vector(int32_t j, int32_t v) {
   return {fr::frame_real(j, 12, 3 * (v - 1) + 1), fr::frame_real(j, 12, 3 * (v - 1) + 2),
           fr::frame_real(j, 12, 3 * (v - 1) + 3)};
 }
-// Orientation byte r (0 or 1) of station j: two bytes a station in `dynar`.
+// Orientation byte r (0 or 1) of station j: two bytes a station in `dynar`
+// (1-based byte index); a table that was never placed reads as clear.
 bool orientation(int32_t j, int32_t r) {
-  const int32_t at = fr::u5_index(fr::kOrientationByte) + 2 * (j - 1) + r;
+  const int32_t base = fr::u5_index(fr::kOrientationByte);
+  if (base < 1) return false;
+  const int64_t at = int64_t{base} + 2 * (j - 1) + r;
+  if (at < 1 || at > kov::comd::kDynarBytes) return false;
   return (dynar[at - 1] & 1u) != 0;
 }
 
@@ -137,6 +141,7 @@ struct Station {
   bool no_shape = false;        // byte 1671
   double chord2 = 0;            // |G2|^2
   double x1 = 0, x2 = 0, xm = 0;
+  bool square_split = false;    // x1 or x2 is where the tangent is square to the chord
 };
 
 double sample_y(const Station& st, int32_t k, int32_t si, double x) {
@@ -145,7 +150,7 @@ double sample_y(const Station& st, int32_t k, int32_t si, double x) {
   if (std::fabs(a) < 1e-6) return den != 0.0 ? x * (1.0 - x) / den : 0.0;
   const double P = c * c + (2.0 * b * c + 4.0 * a) * x + st.D * x * x;
   double root = P > 0.0 ? std::sqrt(P) : 0.0;
-  if (st.sided || st.no_shape) {
+  if (st.square_split) {
     // The split where the tangent is square to the chord has a double root.
     const bool at_split = st.second ? (k == 1 && si == kSamples - 1) || (k == 2 && si == 0)
                                     : (k == 3 && si == kSamples - 1) || (k == 4 && si == 0);
@@ -223,7 +228,13 @@ void quarter_splits(Station& st, int32_t m, int32_t mode, double xc, double L1) 
   double x = st.xm;
   if (nx == 1) x = xs[0];
   if (nx == 2) x = (s_both_above == st.second) ? std::max(xs[0], xs[1]) : std::min(xs[0], xs[1]);
-  if (!st.sided) x = std::clamp(x, 0.0, 1.0);
+  st.square_split = nx > 0;
+  if (!st.sided) {
+    const double kept_x = std::clamp(x, 0.0, 1.0);
+    // Moved onto the chord, the split is no longer a double root.
+    if (kept_x != x) st.square_split = false;
+    x = kept_x;
+  }
   const double l2 = L1 * L1;
   if (!st.second) {
     st.x2 = x;
