@@ -107,6 +107,10 @@ struct Fitted : ::testing::Test {
 const V3 kG1{1, 1, 1}, kG2{2, 0, 0}, kG3{0, 2, 0};
 
 TEST_F(Fitted, PiecesLieOnTheConicAndJoinEndToEnd) {
+  // One to four pieces (L1 = 0.75: the first piece ends halfway to the
+  // apex, the last starts halfway after it) run from G1 to G1 + G2, each
+  // starting where the one before ends and within the sweep tolerance of
+  // the conic; the kept deviation is what the fit measured at its samples.
   const struct Case {
     const char* what;
     Conic conic;
@@ -138,11 +142,11 @@ TEST_F(Fitted, PiecesLieOnTheConicAndJoinEndToEnd) {
         }
       }
       EXPECT_LT(worst, kEps);
-      EXPECT_LE(kept(), kEps);
+      EXPECT_GT(kept(), 0.0);
+      EXPECT_LT(kept(), kEps);
     }
   }
 }
-
 
 // The abscissa along the chord (0 at G1, 1 at G1 + G2) of a point.
 double along(const V3& p) { return dot(sub(p, kG1), kG2) / dot(kG2, kG2); }
