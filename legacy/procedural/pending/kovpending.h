@@ -64,10 +64,6 @@ KOV_API int32_t wlptrs(double* stations, const int32_t* count, const int32_t* ca
 // ---- subsystem 14 (curves, sections and frames)
 KOV_API int32_t surspn(const int32_t* spine, const int32_t* window, const void* box, int32_t* arc,
                        double* parameter, int32_t* status);
-// Conic frames fitted by least squares: the frame callback's arguments,
-// the flag record from its byte 4 and the section record from its word 2.
-KOV_API int32_t reper2(void* a, void* b, double* section, int32_t* first, int32_t* count, int32_t* curves,
-                       int32_t* orders, int32_t* status);
 
 // ---- subsystem 5 (solid evaluation), provisional forms for the solid
 // generation road

@@ -141,6 +141,16 @@ KOV_API int32_t reper1(void* flags, void* section, double* data, int32_t* first,
 // batch with at most its last station shaped. Result 0.
 KOV_API int32_t reper5(void* flags, void* section, double* data, int32_t* first, int32_t* count, int32_t* curves,
                        int32_t* orders, int32_t* status);
+// Fitted conic frames (the flag record from its byte 4, the section record
+// from its word 2): per station the arc of the stored conic from G1 to
+// G1 + G2 cut into `curves` (1-4) pieces, each fitted by least squares with
+// `orders` (2-10) Bezier points at a parameter close to arc length and its
+// ends held on the conic; the largest deviation (real at byte 1784 of
+// `utili5`) kept across batches; a station without a shape (first law
+// value 0) borrows its neighbour's. Status 36 no work table, 23 a curve
+// count or order outside those bounds. Result 0.
+KOV_API int32_t reper2(void* flags, void* section, double* data, int32_t* first, int32_t* count, int32_t* curves,
+                       int32_t* orders, int32_t* status);
 // Section placement in stored frames: the section data's arcs (from word
 // 3: a descriptor of step to the next arc and count k, then k reals of u
 // and k of v; at most 16) placed at each station as O + u A + v B of its
