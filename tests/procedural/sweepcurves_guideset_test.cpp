@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <vector>
 
 #include "kov/kovcurves.h"
+#include "kov/lxsyscomd.h"
 #include "kovfixtures.h"
 #include "kovsweepcurves.h"
 
@@ -159,6 +161,92 @@ TEST_F(GuideSet, WindowIsRecutAtThePoint) {
   EXPECT_EQ(w.b, 4);
   EXPECT_DOUBLE_EQ(w.t0, 0.0);
   EXPECT_DOUBLE_EQ(w.t1, 1.0);
+}
+
+}  // namespace
+
+namespace {
+
+// A constant law of the given value over global positions 0 to 10.
+std::vector<double> constant_law(double value) {
+  std::vector<double> law(5, 0.0);
+  cv::set_header(law.data(), 1, {1, 1, 1, 0});
+  law[1] = 0.0;
+  law[2] = 10.0;
+  cv::set_header(law.data(), 4, {2, 1, 2, 0});
+  law[4] = value;
+  return law;
+}
+
+TEST_F(GuideSet, DirectionTurnsByTheLawWithSignsSettledOnce) {
+  struct Keep {  // the test's tolerances 5 and 12, given back at the end
+    double t5 = kov_comd_tolerance(5), t12 = kov_comd_tolerance(12);
+    ~Keep() {
+      kov_comd_set_tolerance(5, t5);
+      kov_comd_set_tolerance(12, t12);
+    }
+  } keep;
+  kov_comd_set_tolerance(5, 1e-6);
+  kov_comd_set_tolerance(12, 1e-9);
+  const auto law = constant_law(30.0);
+  const double u[3] = {1, 0, 0}, v[3] = {0, 1, 0};
+  const int32_t arc = 1;
+  const double t = 0.0, c = std::cos(M_PI / 6), s = std::sin(M_PI / 6);
+  struct Case {
+    const char* what;
+    Point p;
+    int8_t side;
+    std::array<int16_t, 2> signs;
+    int8_t fixed;
+    Point out;
+  };
+  const std::vector<Case> cases = {
+      {"P on the side of U and V", {1, 1, 0}, 0, {1, 1}, -1, {c, s, 0}},
+      {"the other side counts", {1, 1, 0}, -1, {-1, -1}, -1, {-c, -s, 0}},
+      {"P across V leaves its sign open", {1, 0, 0}, 0, {1, 0}, 0, {c, s, 0}},
+      {"P too short resets the signs", {1e-12, 0, 0}, 0, {0, 0}, 0, {c, s, 0}},
+  };
+  for (const auto& k : cases) {
+    const int8_t first = 0;
+    int8_t fixed = 0;
+    int16_t signs[2] = {7, 7};
+    Point out{};
+    crver3(u, v, k.p.data(), &first, &k.side, law.data(), &arc, &t, &fixed, signs, out.data());
+    EXPECT_EQ(signs[0], k.signs[0]) << k.what;
+    EXPECT_EQ(signs[1], k.signs[1]) << k.what;
+    EXPECT_EQ(fixed, k.fixed) << k.what;
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(out[i], k.out[i], 1e-15) << k.what;
+  }
+  // Once fixed, the signs hold whatever P says next.
+  int8_t fixed = -1;
+  const int8_t first = 0, side = 0;
+  int16_t signs[2] = {-1, 1};
+  const Point p = {1, 1, 0};
+  Point out{};
+  crver3(u, v, p.data(), &first, &side, law.data(), &arc, &t, &fixed, signs, out.data());
+  EXPECT_EQ(signs[0], -1);
+  EXPECT_NEAR(out[0], -c, 1e-15);
+}
+
+TEST_F(GuideSet, WindowClassAndDistanceFromAPlane) {
+  const auto bent = polyline({{0, 0, 0}, {1, 0, 0}, {1, 1, 0.5}, {0, 1, 0}});
+  int32_t cls = 0;
+  const cv::ArcRange one{2, 2, 0, 0.0, 1.0}, all{1, 3, 0, 0.0, 1.0};
+  s2crvpt(bent.data(), reinterpret_cast<const double*>(&one), &cls);
+  EXPECT_EQ(cls, 2);
+  s2crvpt(bent.data(), reinterpret_cast<const double*>(&all), &cls);
+  EXPECT_EQ(cls, 3);
+
+  const double plane[9] = {0, 0, 0, 2, 0, 0, 0, 3, 0};  // z = 0, axes not unit
+  const double f = 0.0;
+  double dmin = -1, dmax = -1;
+  diplco(bent.data(), reinterpret_cast<const double*>(&all), plane, &f, &dmin, &dmax);
+  EXPECT_DOUBLE_EQ(dmin, 0.0);
+  EXPECT_DOUBLE_EQ(dmax, 0.5);
+  // Only the first half of arc 1: the curve stays in the plane.
+  const cv::ArcRange start{1, 1, 0, 0.0, 0.5};
+  diplco(bent.data(), reinterpret_cast<const double*>(&start), plane, &f, &dmin, &dmax);
+  EXPECT_DOUBLE_EQ(dmax, 0.0);
 }
 
 }  // namespace

@@ -321,3 +321,22 @@ KOV_API int32_t apptgt(const int32_t* n, const double* p0, const double* p1, con
                        const double* w, const double* angle, const double* stretch, const double* smooth,
                        const int32_t* form, double* c, double* dev, double* tdev, int8_t* anglim, int8_t* lenlim,
                        int32_t* status);
+
+// ----------------------------------------------------- section checks
+// OUT := cos(a) U + sin(a) V, a the law's value at (ARC, T) in degrees,
+// the cosine and sine negated where S(1), S(2) is -1. While FIXED is clear
+// the signs are settled from P against U and V (reset first unless FIRST,
+// SIDE telling which side counts as positive); FIXED is set once both are
+// known. Result 0.
+KOV_API int32_t crver3(const double* u, const double* v, const double* p, const int8_t* first, const int8_t* side,
+                       const double* law, const int32_t* arc, const double* t, int8_t* fixed, int16_t* s,
+                       double* out);
+// CLASS := 3 for a window over several arcs, else its arc's coefficient
+// count capped at 3. Result 0.
+KOV_API int32_t s2crvpt(const double* curve, const double* window, int32_t* cls);
+// DMIN, DMAX := the smallest and largest distance from the plane of frame
+// PLANE (origin, u, v) of samples of window W, each arc sampled between its
+// coefficient count and its sample count by F (0..1), scaled by the part of
+// the arc inside the window, at least 2. Result 0.
+KOV_API int32_t diplco(const double* curve, const double* window, const double* plane, const double* f,
+                       double* dmin, double* dmax);
