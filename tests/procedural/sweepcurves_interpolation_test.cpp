@@ -170,6 +170,7 @@ TEST_F(Interpolation, RefusedRequestsLeaveTheRecordUnwritten) {
       {"vertical tangent", 2, 0, {{0, 0, 0}, {1, 1, 0}}, true},
       {"one point", 3, 1, {{0, 0, 0}}},
       {"coincident points", 3, 1, {{0, 0, 0}, {0, 0, 0}, {1, 0, 0}}},
+      {"a plane curve asked of one column", 1, 2, {{0, 0, 0}, {1, 1, 0}, {2, 0, 0}}},
   };
   for (const auto& c : cases) {
     Request r(c.d, c.points);

@@ -368,6 +368,10 @@ int32_t latini(const int32_t* dim, const int32_t* npt_in, const int32_t* ld_in, 
     x.push_back(y);
   } else {
     const int coords = kind == kPlane ? 2 : 3;
+    if (coords > d) {  // MODE above 1 asks for more columns than P has
+      *mode = 1;
+      return 0;
+    }
     for (int k = 0; k < coords; ++k) {
       double* u = work + (x0 - 1) + k * n3;
       std::fill(u, u + n3, 0.0);

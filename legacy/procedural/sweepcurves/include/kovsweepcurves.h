@@ -257,7 +257,8 @@ KOV_API int32_t corair(const double* curve, double* out, const int32_t* kind, co
 // values. WORK: at least 27 NPT + 205 reals. MODE comes back 1, OUT not
 // written, when the request is refused (D 3 with abscissae, abscissae not
 // strictly monotonic, a tangent too steep for a slope, fewer than two
-// points, two consecutive points that coincide). Result 0.
+// points, two consecutive points that coincide, more coordinates asked than
+// P has columns). Result 0.
 KOV_API int32_t latini(const int32_t* d, const int32_t* npt, const int32_t* ld, const double* p, int8_t* flags,
                        const double* d1, const double* d2, const double* w, int32_t* mode, double* out, double* t,
                        double* work);
