@@ -256,3 +256,98 @@ KOV_API double supair(const double* curve, const double* window);
 // OUT := the curve scaled by S about its start point (KIND 2, 3) or its
 // centroid (other KIND), in x and y, or in y only for KIND 3. Result 0.
 KOV_API int32_t corair(const double* curve, double* out, const int32_t* kind, const double* s);
+
+// ------------------------------------------------ interpolation through points
+// OUT := a piecewise quintic through the NPT points P (columns of leading
+// dimension LD), one arc of six coefficients per interval, with the flags
+// (three bytes a point: value, tangent D1, curvature W along D2 imposed);
+// the free values minimise the squared third derivative. MODE 1 and D 2
+// or 3: a plane or space curve on chord-length parameters written to T;
+// otherwise column 1 holds the abscissae (copied to T) and column 2 the
+// values. WORK: at least 27 NPT + 205 reals. MODE comes back 1, OUT not
+// written, when the request is refused (D 3 with abscissae, abscissae not
+// strictly monotonic, a tangent too steep for a slope, fewer than two
+// points, two consecutive points that coincide, more coordinates asked than
+// P has columns). Result 0.
+KOV_API int32_t latini(const int32_t* d, const int32_t* npt, const int32_t* ld, const double* p, int8_t* flags,
+                       const double* d1, const double* d2, const double* w, int32_t* mode, double* out, double* t,
+                       double* work);
+
+// ----------------------------------------------- editing the guide-curve set
+// Keeps, in order, the entries 1..N of ARRAY (L bytes each) whose mask byte
+// has bit 0 set, closing the gaps; COUNT := the entries kept. Result 0.
+KOV_API int32_t elimin(const int32_t* n, const int8_t* mask, void* array, const int32_t* bytes, int32_t* count);
+// Removes from every per-curve array of a set of NC curves (NC + EXTRA
+// entries) the curves the mask drops: A1-A3 4-byte entries, A4 8-byte, A5
+// and A6 bytes, A7 points; then each of the NR rows of points of Q (NQ a
+// row) and R (NC a row). Nothing when NC is 0. Result 0.
+KOV_API int32_t crveli(const int32_t* nc, const int8_t* mask, int32_t* a1, int32_t* a2, int32_t* a3, double* a4,
+                       int8_t* a5, int8_t* a6, double* a7, double* q, const int32_t* nq, double* r,
+                       const int32_t* nr, const int32_t* extra);
+// Reverses the order of the N curves of a set: A1-A4 (4 bytes), B (24), C
+// (24 K when K is not 0), D (96), E1, E2 (8), F (4); exchanges the two
+// entries of T1, T2, T3 (4 M, 8 M, 24 M bytes); when A is not 0 reverses
+// G1, G2, G3 (4 A, 8 A, 24 A bytes); reverses the N - 1 junction codes,
+// each non-zero code c becoming 10 - c, and the guide saved pile. Result 0.
+KOV_API int32_t crrenv(const int32_t* n, int32_t* a1, int32_t* a2, int32_t* a3, int32_t* a4, double* b, double* c,
+                       const int32_t* k, double* d, double* e1, double* e2, int32_t* f, int32_t* t1, double* t2,
+                       double* t3, const int32_t* m, int32_t* g1, double* g2, double* g3, const int32_t* a,
+                       int32_t* junctions);
+// OUT := window W of curve C re-cut to start where point P projects on it
+// (W when P does not project before its end); a closed window runs once
+// around from there, or is the whole curve when P lies at its seam.
+// Result 0.
+KOV_API int32_t parmon(const double* p, const double* c, const double* w, double* out);
+
+// ------------------------------------------------- tangent-law segment blends
+// OUT := the cubic Hermite blend at T of the vectors A(1..3) (t = 0) and
+// A(4..6) (t = 1), with the derivatives B at the ends whose FLAGS byte is
+// set; with PROJ its component along N removed. The fifth argument is not
+// read. Status 0. Result 0.
+KOV_API int32_t echpgn(const double* t, const double* a, const int8_t* flags, const double* b, const double* spare,
+                       const int8_t* proj, const double* n, double* out, int32_t* status);
+// The scalar law of a segment from its end values E, middle value M and,
+// with SLOPES, end slopes D: coefficients C(1..5) and the safe shape KIND
+// (2 quadratic out of bounds, 3 quadratic, 5 with the end slopes). Result 0.
+KOV_API int32_t appnrm(const double* e, const double* m, const int8_t* slopes, const double* d, int32_t* kind,
+                       double* c);
+// OUT := V scaled to the length SCALE f(T) of the scalar law (KIND, C); OUT
+// (which may be V) is left alone when V is shorter than the tolerance.
+// Result 0.
+KOV_API int32_t nrmpgn(const double* v, const double* t, const int32_t* kind, const double* c, const double* scale,
+                       double* out);
+// Fits one arc of a tangent law: N Bernstein control points a coordinate
+// through the NP samples R (leading dimension LD) at T, with the end values
+// P0, P1 and derivatives D0, D1 imposed as FIX0..FIXD1 say, the smoothing
+// weight SMOOTH, targets turned at most by the sine ANGLE (away from the
+// normals W with USEW) and stretched at most by STRETCH. C := power
+// coefficients (FORM 1) or control points, one column of N a coordinate;
+// DEV, TDEV the largest deviation (radians) and where; ANGLIM, LENLIM
+// whether a limit acted. Result 1 with status 228 (conditions or settings
+// out of range), 36 (no work table) or 81 (the law degenerates at once),
+// else 0.
+KOV_API int32_t apptgt(const int32_t* n, const double* p0, const double* p1, const double* d0, const double* d1,
+                       const int8_t* fix0, const int8_t* fix1, const int8_t* fixd0, const int8_t* fixd1,
+                       const int32_t* np, const int32_t* ld, const double* t, const double* r, const int8_t* usew,
+                       const double* w, const double* angle, const double* stretch, const double* smooth,
+                       const int32_t* form, double* c, double* dev, double* tdev, int8_t* anglim, int8_t* lenlim,
+                       int32_t* status);
+
+// ----------------------------------------------------- section checks
+// OUT := cos(a) U + sin(a) V, a the law's value at (ARC, T) in degrees,
+// the cosine and sine negated where S(1), S(2) is -1. While FIXED is clear
+// the signs are settled from P against U and V (reset first unless FIRST,
+// SIDE telling which side counts as positive); FIXED is set once both are
+// known. Result 0.
+KOV_API int32_t crver3(const double* u, const double* v, const double* p, const int8_t* first, const int8_t* side,
+                       const double* law, const int32_t* arc, const double* t, int8_t* fixed, int16_t* s,
+                       double* out);
+// CLASS := 3 for a window over several arcs, else its arc's coefficient
+// count capped at 3. Result 0.
+KOV_API int32_t s2crvpt(const double* curve, const double* window, int32_t* cls);
+// DMIN, DMAX := the smallest and largest distance from the plane of frame
+// PLANE (origin, u, v) of samples of window W, each arc sampled between its
+// coefficient count and its sample count by F (0..1), scaled by the part of
+// the arc inside the window, at least 2. Result 0.
+KOV_API int32_t diplco(const double* curve, const double* window, const double* plane, const double* f,
+                       double* dmin, double* dmax);
