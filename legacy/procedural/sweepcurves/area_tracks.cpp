@@ -147,19 +147,11 @@ int32_t repcr2(void* flags, void* tracks, double* context, int32_t* first, int32
       for (int32_t c = 2; c <= k; ++c) s_ratio[c] = ratio_of(dist(at(c, 2), at(c, 1)), dist(at(c - 1, m), at(c - 1, m - 1)));
       s_ratio[k + 1] = ratio_of(dist(at(k, m - 1), at(k, m)), dist(at(1, 1), at(1, 2)));
     }
-    const auto vec = [&](int32_t r) {
-      return V3{fr::frame_real(j, frame_reals, r), fr::frame_real(j, frame_reals, r + 1),
-                fr::frame_real(j, frame_reals, r + 2)};
-    };
+    const auto vec = [&](int32_t r) { return station_vector(j, frame_reals, r); };
     const V3 O = vec(1), A = vec(4), B = vec(7);
-    const auto put = [&](int32_t c, int32_t p, const V3& P) {
-      const int32_t base = 3 * at(c, p);
-      for (int d = 0; d < 3; ++d) fr::set_output(i, base + d + 1, n, P[d]);
-    };
+    const auto put = [&](int32_t c, int32_t p, const V3& P) { put_point(i, n, at(c, p), P); };
     if (fixed) {
-      const V3 P = first_slot ? V3{context[6], context[7], context[8]} : V3{context[9], context[10], context[11]};
-      for (int32_t c = 1; c <= k; ++c)
-        for (int32_t p = 1; p <= m; ++p) put(c, p, P);
+      for (int32_t q = 0; q < np; ++q) put_point(i, n, q, fixed_end(context, first_slot));
       if (i % 50 == 0) rescnt();
       continue;
     }

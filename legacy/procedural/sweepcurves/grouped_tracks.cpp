@@ -91,36 +91,9 @@ int32_t repcr3(void* flags, void* tracks, double* context, int32_t* first, int32
     const int32_t j = *first + i - 1;
     const double L = fr::law_value(j, laws, 1);
     const bool first_slot = i == 1, last_slot = i == n, inner = !first_slot && !last_slot;
-    int32_t list = unsmoothed, current = flag(1) ? rec[list] : 0;
-    for (int32_t c = 1; c <= k; ++c) {
-      for (int32_t p = 1; p <= m; ++p) {
-        const int32_t q = at(c, p);
-        if (flag(0) && inner && c == k && p == m) {
-          u[q] = u[at(1, 1)], v[q] = v[at(1, 1)];
-        } else if (c > 1 && p == 1 && inner) {
-          const int32_t e = at(c - 1, m);
-          u[q] = u[e], v[q] = v[e], arc_of[q] = arc_of[e], t_of[q] = t_of[e];
-        } else if (c > 1 && p == 2 && !last_slot && c != current && joined[c - 1] != 0.0) {
-          const int32_t e1 = at(c - 1, m), e0 = at(c - 1, m - 1);
-          u[q] = u[e1] + (u[e1] - u[e0]) * ratio[c];
-          v[q] = v[e1] + (v[e1] - v[e0]) * ratio[c];
-        } else if (c == k && p == m - 1 && inner && flag(2) && joined[0] != 0.0) {
-          const int32_t p1 = at(1, 1), p2 = at(1, 2);
-          u[q] = u[p1] + (u[p1] - u[p2]) * ratio[k + 1];
-          v[q] = v[p1] + (v[p1] - v[p2]) * ratio[k + 1];
-        } else {
-          int32_t a = static_cast<int32_t>(arc_of[q]);
-          double t = t_of[q];
-          if (!solve(tr, q, L, &a, &t, kSteps)) return done(23);
-          arc_of[q] = a, t_of[q] = t;
-          u[q] = tr.value(q, a, 0, t), v[q] = tr.value(q, a, 1, t);
-        }
-      }
-      if (current != 0 && c == current) {
-        const int32_t next = rec[++list];
-        current = next > current ? next : 0;
-      }
-    }
+    if (!read_section(tr, rec, unsmoothed, fb, k, m, L, first_slot, last_slot, {u, v, ratio, joined, arc_of, t_of},
+                      kSteps))
+      return done(23);
     const bool fixed = k > 1 && ((first_slot && flag(3)) || (last_slot && flag(4)));
     // Join ratios, group by group, until a slot has measured them all.
     if (k > 1 && !fixed && !joins_measured) {
@@ -143,11 +116,7 @@ int32_t repcr3(void* flags, void* tracks, double* context, int32_t* first, int32
       }
       joins_measured = complete;
     }
-    const auto vec = [&](int32_t e) {  // frame vector e (1-based)
-      const int32_t r0 = 3 * (e - 1) + 1;
-      return V3{fr::frame_real(j, frame_reals, r0), fr::frame_real(j, frame_reals, r0 + 1),
-                fr::frame_real(j, frame_reals, r0 + 2)};
-    };
+    const auto vec = [&](int32_t e) { return station_vector(j, frame_reals, 3 * (e - 1) + 1); };  // frame vector e
     // The space-curve record: k arcs of m interleaved control points.
     std::fill(r, r + record_words, 0.0);
     cv::set_header(r, 1, {static_cast<int16_t>(k), 0, 0, 0});
@@ -163,7 +132,7 @@ int32_t repcr3(void* flags, void* tracks, double* context, int32_t* first, int32
       return V3{w[0], w[1], w[2]};
     };
     if (fixed) {
-      const V3 P = first_slot ? V3{context[6], context[7], context[8]} : V3{context[9], context[10], context[11]};
+      const V3 P = fixed_end(context, first_slot);
       for (int32_t c = 1; c <= k; ++c)
         for (int32_t p = 1; p <= m; ++p) place(c, p, P);
     } else {
@@ -232,11 +201,7 @@ int32_t repcr3(void* flags, void* tracks, double* context, int32_t* first, int32
                             fr::law_value(j, laws, b12 ? 3 : 2)};
       end_tangents(P, k, m, context, b11, b12, b13, tf);
     }
-    for (int32_t c = 1; c <= k; ++c)
-      for (int32_t p = 1; p <= m; ++p) {
-        const int32_t base = 3 * at(c, p);
-        for (int d = 0; d < 3; ++d) fr::set_output(i, base + d + 1, n, P[at(c, p)][d]);
-      }
+    for (int32_t q = 0; q < np; ++q) put_point(i, n, q, P[q]);
     if (i % 50 == 0) rescnt();
   }
   return done(0);

@@ -72,41 +72,10 @@ int32_t repcr1(void* flags, void* tracks, double* context, int32_t* first, int32
     const int32_t j = *first + i - 1;
     const double L = fr::law_value(j, laws, 1);
     const bool first_slot = i == 1, last_slot = i == n, inner = !first_slot && !last_slot;
-    // The current entry of the list of unsmoothed joins (0 past its end).
-    int32_t list = 7, current = flag(1) ? rec[list] : 0;
-    const auto entry = [&]() { return current; };
-    for (int32_t c = 1; c <= k; ++c) {
-      for (int32_t p = 1; p <= m; ++p) {
-        const int32_t q = at(c, p);
-        if (flag(0) && inner && c == k && p == m) {
-          u[q] = u[at(1, 1)], v[q] = v[at(1, 1)];
-        } else if (c > 1 && p == 1 && inner) {
-          const int32_t r = at(c - 1, m);
-          u[q] = u[r], v[q] = v[r], arc_of[q] = arc_of[r], t_of[q] = t_of[r];
-        } else if (c > 1 && p == 2 && !last_slot && c != entry() && joined[c - 1] != 0.0) {
-          const int32_t e1 = at(c - 1, m), e0 = at(c - 1, m - 1);
-          u[q] = u[e1] + (u[e1] - u[e0]) * ratio[c];
-          v[q] = v[e1] + (v[e1] - v[e0]) * ratio[c];
-        } else if (c == k && p == m - 1 && inner && flag(2) && joined[0] != 0.0) {
-          const int32_t p1 = at(1, 1), p2 = at(1, 2);
-          u[q] = u[p1] + (u[p1] - u[p2]) * ratio[k + 1];
-          v[q] = v[p1] + (v[p1] - v[p2]) * ratio[k + 1];
-        } else {
-          int32_t a = static_cast<int32_t>(arc_of[q]);
-          double t = t_of[q];
-          if (!solve(tr, q, L, &a, &t, kSteps)) {
-            *status = 23;
-            detes(&handle);
-            return 0;
-          }
-          arc_of[q] = a, t_of[q] = t;
-          u[q] = tr.value(q, a, 0, t), v[q] = tr.value(q, a, 1, t);
-        }
-      }
-      if (current != 0 && c == current) {
-        const int32_t next = rec[++list];
-        current = next > current ? next : 0;  // an entry not above the last ends the list
-      }
+    if (!read_section(tr, rec, 7, fb, k, m, L, first_slot, last_slot, {u, v, ratio, joined, arc_of, t_of}, kSteps)) {
+      *status = 23;
+      detes(&handle);
+      return 0;
     }
     const bool fixed = k > 1 && ((first_slot && flag(3)) || (last_slot && flag(4)));
     const auto dist = [&](int32_t a, int32_t b) { return std::hypot(u[a] - u[b], v[a] - v[b]); };
@@ -132,20 +101,11 @@ int32_t repcr1(void* flags, void* tracks, double* context, int32_t* first, int32
       joins_measured = complete;
     }
     // The station's frame.
-    const auto vec = [&](int32_t r) {
-      return V3{fr::frame_real(j, frame_reals, r), fr::frame_real(j, frame_reals, r + 1),
-                fr::frame_real(j, frame_reals, r + 2)};
-    };
+    const auto vec = [&](int32_t r) { return station_vector(j, frame_reals, r); };
     const V3 O = vec(1);
     V3 A = vec(4), B = vec(7);
-    const auto put = [&](int32_t c, int32_t p, const V3& P) {
-      const int32_t base = 3 * at(c, p);
-      for (int d = 0; d < 3; ++d) fr::set_output(i, base + d + 1, n, P[d]);
-    };
     if (fixed) {
-      const V3 P = first_slot ? V3{context[6], context[7], context[8]} : V3{context[9], context[10], context[11]};
-      for (int32_t c = 1; c <= k; ++c)
-        for (int32_t p = 1; p <= m; ++p) put(c, p, P);
+      for (int32_t q = 0; q < np; ++q) put_point(i, n, q, fixed_end(context, first_slot));
       if (i % 50 == 0) rescnt();
       continue;
     }
@@ -173,8 +133,7 @@ int32_t repcr1(void* flags, void* tracks, double* context, int32_t* first, int32
                             fr::law_value(j, laws, b12 ? 3 : 2)};
       end_tangents(P, k, m, context, b11, b12, b13, tf);
     }
-    for (int32_t c = 1; c <= k; ++c)
-      for (int32_t p = 1; p <= m; ++p) put(c, p, P[at(c, p)]);
+    for (int32_t q = 0; q < np; ++q) put_point(i, n, q, P[q]);
     if (i % 50 == 0) rescnt();
   }
   detes(&handle);

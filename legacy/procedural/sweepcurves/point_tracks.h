@@ -13,6 +13,7 @@
 
 #include "kov/legacy.h"
 #include "kov/lxsyscomd.h"
+#include "frame_tables.h"
 #include "kovlxmaths.h"
 
 namespace kov::tracks {
@@ -107,6 +108,73 @@ inline bool solve(const Tracks& tr, int32_t q, double L, int32_t* arc, double* p
   *arc = a;
   *param = t;
   return true;
+}
+
+// The work of one section read off its tracks: (u, v) of every point
+// (curve by curve), join ratios 1 .. k + 1 and join flags 1 .. k, and the
+// arc and parameter of each point's last solution.
+struct SectionWork {
+  double *u, *v, *ratio, *joined, *arc_of, *t_of;
+};
+
+// The section of k curves of m points at sweep parameter L: the closure
+// point and the first point of each later curve copied, the second point
+// of a joined curve and the closure's last but one extrapolated by the
+// join ratios, every other point solved on its track (at most `limit`
+// steps). The list of unsmoothed joins is read from word `list` of the
+// point-track record under flag byte 1. False when a track is not solved.
+inline bool read_section(const Tracks& tr, const int32_t* rec, int32_t list, const unsigned char* flags, int32_t k,
+                         int32_t m, double L, bool first_slot, bool last_slot, const SectionWork& w, int32_t limit) {
+  const auto flag = [&](int b) { return (flags[b] & 1u) != 0; };
+  const auto at = [&](int32_t c, int32_t p) { return m * (c - 1) + (p - 1); };
+  const bool inner = !first_slot && !last_slot;
+  double *u = w.u, *v = w.v;
+  // The current entry of the list of unsmoothed joins (0 past its end).
+  int32_t current = flag(1) ? rec[list] : 0;
+  for (int32_t c = 1; c <= k; ++c) {
+    for (int32_t p = 1; p <= m; ++p) {
+      const int32_t q = at(c, p);
+      if (flag(0) && inner && c == k && p == m) {
+        u[q] = u[at(1, 1)], v[q] = v[at(1, 1)];
+      } else if (c > 1 && p == 1 && inner) {
+        const int32_t r = at(c - 1, m);
+        u[q] = u[r], v[q] = v[r], w.arc_of[q] = w.arc_of[r], w.t_of[q] = w.t_of[r];
+      } else if (c > 1 && p == 2 && !last_slot && c != current && w.joined[c - 1] != 0.0) {
+        const int32_t e1 = at(c - 1, m), e0 = at(c - 1, m - 1);
+        u[q] = u[e1] + (u[e1] - u[e0]) * w.ratio[c];
+        v[q] = v[e1] + (v[e1] - v[e0]) * w.ratio[c];
+      } else if (c == k && p == m - 1 && inner && flag(2) && w.joined[0] != 0.0) {
+        const int32_t p1 = at(1, 1), p2 = at(1, 2);
+        u[q] = u[p1] + (u[p1] - u[p2]) * w.ratio[k + 1];
+        v[q] = v[p1] + (v[p1] - v[p2]) * w.ratio[k + 1];
+      } else {
+        int32_t a = static_cast<int32_t>(w.arc_of[q]);
+        double t = w.t_of[q];
+        if (!solve(tr, q, L, &a, &t, limit)) return false;
+        w.arc_of[q] = a, w.t_of[q] = t;
+        u[q] = tr.value(q, a, 0, t), v[q] = tr.value(q, a, 1, t);
+      }
+    }
+    if (current != 0 && c == current) {
+      const int32_t next = rec[++list];
+      current = next > current ? next : 0;  // an entry not above the last ends the list
+    }
+  }
+  return true;
+}
+
+// Vector r (its first real, 1-based) of station j's block of b reals.
+inline V3 station_vector(int32_t j, int32_t b, int32_t r) {
+  return V3{kov::frames::frame_real(j, b, r), kov::frames::frame_real(j, b, r + 1),
+            kov::frames::frame_real(j, b, r + 2)};
+}
+// Point q (0-based, curve by curve) of slot i of an output area of n rows.
+inline void put_point(int32_t i, int32_t n, int32_t q, const V3& P) {
+  for (int d = 0; d < 3; ++d) kov::frames::set_output(i, 3 * q + d + 1, n, P[d]);
+}
+// The fixed start (reals 7-9) or end point (reals 10-12) of the context record.
+inline V3 fixed_end(const double* context, bool start) {
+  return start ? V3{context[6], context[7], context[8]} : V3{context[9], context[10], context[11]};
 }
 
 // What the end tangents of a placed section are built from: the section's
