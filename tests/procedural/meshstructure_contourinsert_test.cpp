@@ -1,0 +1,192 @@
+// The contours of a face inserted into the sampled grid of its surface:
+// the merge of the contour points, bars and records into the grid's
+// structure and the face bars listed by sub-block.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include "contourinsert_testing.h"
+#include "kov/meshheader.h"
+#include "kovfixtures.h"
+#include "kovlxsystem_tables.h"
+#include "kovmeshstructure.h"
+#include "structure_tables.h"
+#include "tracehook.h"
+#include "worktables_count.h"
+
+using kov::fx::Model;
+using kov::fx::verify;
+using namespace kov::mesh;
+namespace ct = kov::msc::testing;
+
+namespace {
+
+constexpr double kT = 1.0e-6;
+
+struct Param {
+  double u, v;
+  int16_t i, j;
+  int32_t sup;
+};
+
+class ContourInsertion : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_.tolerance_set({kT, kT, 1.0e6, 1.0e-12, 0.0, 1.0});
+    int32_t st = 0;
+    yszyui(&st);
+    kov::test::traces().clear();
+  }
+  void TearDown() override {
+    int32_t st = 0;
+    yszyuf(&st);
+  }
+  // The flat strip 2 long and 1 high sampled 3 x 2: vertices (0,0) (1,0)
+  // (2,0) (2,1) (1,1) (0,1) numbered 1, 2, 3, 6, 5, 4; bars 1-2, 2-3, 5-4,
+  // 6-5, 4-1, 2-5, 3-6; cells (1, 6, 3, 5) and (2, 7, 4, 6) in one
+  // sub-block.
+  int32_t sampled_strip() {
+    const int32_t s = m_.surface(kov::fx::patchwork_record(1, 1, {kov::fx::flat_patch({0, 0, 0}, {2, 0, 0}, {0, 1, 0})}));
+    int32_t id = m_.id(s), row2 = 0, normals = 0, structure = 0, status = 0;
+    double v1 = 0.01, v2 = 1.0, v3 = 0.01, v4 = 1.0;
+    EXPECT_EQ(yszbcv(&id, &row2, &v1, &v2, &v3, &v4, &normals, &structure, &status), 0);
+    return structure;
+  }
+  // A contour header of the given points and bars and a contour table of
+  // `units` 8-byte units holding their numbers.
+  int32_t header(const std::vector<std::array<double, 3>>& pts, const std::vector<Param>& par,
+                 const std::vector<std::array<int32_t, 3>>& bars, int32_t units) {
+    int32_t h = 0, st = 0, t[4] = {};
+    const int32_t four = 4, eight = 8, v24 = 24, b12 = 12, first = 1;
+    const int32_t np = static_cast<int32_t>(pts.size()), nb = static_cast<int32_t>(bars.size());
+    EXPECT_EQ(yutini(&four, &eight, &h, &st), 0);
+    EXPECT_EQ(yutini(&v24, &np, &t[0], &st), 0);
+    EXPECT_EQ(yutini(&v24, &np, &t[1], &st), 0);
+    EXPECT_EQ(yutini(&b12, &nb, &t[2], &st), 0);
+    EXPECT_EQ(yutini(&eight, &units, &t[3], &st), 0);
+    yutwri(&t[0], &first, &np, pts.data(), &st);
+    std::vector<unsigned char> p(24 * pts.size());
+    for (std::size_t k = 0; k < par.size(); ++k) {
+      std::memcpy(&p[24 * k], &par[k].u, 8);
+      std::memcpy(&p[24 * k + 8], &par[k].v, 8);
+      std::memcpy(&p[24 * k + 16], &par[k].i, 2);
+      std::memcpy(&p[24 * k + 18], &par[k].j, 2);
+      std::memcpy(&p[24 * k + 20], &par[k].sup, 4);
+    }
+    yutwri(&t[1], &first, &np, p.data(), &st);
+    yutwri(&t[2], &first, &nb, bars.data(), &st);
+    const int32_t words[8] = {0, np, nb, 0, t[0], t[1], t[2], t[3]};
+    yutwri(&h, &first, &eight, words, &st);
+    return h;
+  }
+  Model m_;
+};
+
+TEST_F(ContourInsertion, TheMergeTakesTheContoursAndMergesTheFaceVerticesAtThePointsInSpaceOrInParameters) {
+  int32_t face = sampled_strip();
+  ASSERT_NE(face, 0);
+  const auto frows = kov::test::rows_of(face);
+  const auto fpar = kov::test::table_of<unsigned char>(frows[kParamTable - 1]);
+  Param v5{}, v6{};
+  std::memcpy(&v5.u, &fpar[24 * 4], 8), std::memcpy(&v5.v, &fpar[24 * 4 + 8], 8);
+  std::memcpy(&v5.i, &fpar[24 * 4 + 16], 2), std::memcpy(&v5.j, &fpar[24 * 4 + 18], 2);
+  std::memcpy(&v6.u, &fpar[24 * 5], 8), std::memcpy(&v6.v, &fpar[24 * 5 + 8], 8);
+  std::memcpy(&v6.i, &fpar[24 * 5 + 16], 2), std::memcpy(&v6.j, &fpar[24 * 5 + 18], 2);
+  v5.sup = v6.sup = 1;
+  // Point 1 lies within T of vertex 2 and has vertex 5's parameters: both
+  // merge into it, and the face bar 2-5 between them becomes attribute 9.
+  // Point 2 has vertex 6's parameters far from it in space, point 4 lies at
+  // vertex 6: vertex 6 goes into the higher, 4. Point 3 lies at vertex 4 but
+  // its support word is negative: it absorbs nothing and comes out positive.
+  const std::vector<std::array<double, 3>> pts = {{1.0 + 0.5 * kT, 0.0, 0.0}, {5, 5, 5}, {0, 1, 0}, {2, 1, 0}};
+  const std::vector<Param> par = {v5, v6, {0.0, 1.0, 1, 1, -5}, {0.25, 0.25, 1, 1, 1}};
+  const std::vector<std::array<int32_t, 3>> cbars = {{1, 2, 1}, {2, 3, 1}, {3, 4, 8}, {4, 1, 1}};
+  int32_t contours = header(pts, par, cbars, 4);
+  const auto hw = kov::test::table_of<int32_t>(contours);
+  const int32_t ctable = hw[7];
+  // A face bar 1-3 in no cell.
+  {
+    int32_t bt = frows[kBarTable - 1], st = 0, cap = 8, eight = 8, one = 1, bars = 8;
+    yutmnc(&bt, &cap, &st);
+    const int32_t extra[3] = {1, 3, 1};
+    yutwri(&bt, &eight, &one, extra, &st);
+    const int32_t r5 = kBars, r12 = kBarTable;
+    yutwri(&face, &r5, &one, &bars, &st);
+    const int32_t six = kBarsNumbered;
+    yutwri(&face, &six, &one, &bars, &st);
+    yutwri(&face, &r12, &one, &bt, &st);
+  }
+  const int32_t original = face;
+  int32_t result = 0, lists[2] = {}, status = -1;
+  ASSERT_EQ(ct::merge(&contours, &face, &result, lists, &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(contours, 0);
+  EXPECT_EQ(face, 0);
+  EXPECT_EQ(result, original);
+  const auto rows = kov::test::rows_of(result);
+  EXPECT_EQ(rows[kVertices - 1], 7);
+  EXPECT_EQ(rows[kBars - 1], 12);
+  EXPECT_EQ(rows[kBarsNumbered - 1], 12);
+  EXPECT_EQ(rows[kContours - 1], 1);
+  EXPECT_EQ(rows[kContourTable - 1], ctable);
+  // Contour points 1-4, then the face's vertices 1, 3, 4 as 5, 6, 7.
+  const auto xyz = kov::test::table_of<std::array<double, 3>>(rows[kVertexTable - 1]);
+  const std::vector<std::array<double, 3>> kept = {pts[0], pts[1], pts[2], pts[3], {0, 0, 0}, {2, 0, 0}, {0, 1, 0}};
+  EXPECT_EQ((std::vector<std::array<double, 3>>(xyz.begin(), xyz.begin() + 7)), kept);
+  EXPECT_EQ(xyz[7], (std::array<double, 3>{0, 0, 0}));
+  const auto prm = kov::test::table_of<unsigned char>(rows[kParamTable - 1]);
+  int32_t sup3 = 0;
+  std::memcpy(&sup3, &prm[24 * 2 + 20], 4);
+  EXPECT_EQ(sup3, 5);
+  // Contour bars unchanged; face bars renumbered, border bars of attribute
+  // 0 retired, the bar between the merged ends 9, the bar in no cell 9999.
+  const auto b = kov::test::table_of<std::array<int32_t, 3>>(rows[kBarTable - 1]);
+  const std::vector<std::array<int32_t, 3>> bars = {
+      {1, 2, 1},    {2, 3, 1},    {3, 4, 8},    {4, 1, 1},    {5, 1, 9999}, {1, 6, 9999},
+      {1, 7, 9999}, {4, 1, 9999}, {7, 5, 9999}, {1, 1, 9},    {6, 4, 9999}, {5, 6, 9999}};
+  EXPECT_EQ((std::vector<std::array<int32_t, 3>>(b.begin(), b.begin() + 12)), bars);
+  // The cells' bars shifted past the contour bars.
+  const auto cells = kov::test::table_of<int32_t>(rows[kCellTable - 1]);
+  EXPECT_EQ((std::vector<int32_t>(cells.begin() + 10, cells.begin() + 15)), (std::vector<int32_t>{4, 5, 10, 7, 9}));
+  EXPECT_EQ((std::vector<int32_t>(cells.begin() + 26, cells.begin() + 31)), (std::vector<int32_t>{4, 6, 11, 8, 10}));
+  // One sub-block, its list in descending bar order, bar 10 of both cells
+  // listed once, bar 12 in none.
+  const auto heads = kov::test::table_of<int32_t>(lists[0]);
+  const auto lrows = kov::test::table_of<int32_t>(lists[1]);
+  ASSERT_EQ(heads.size(), 2u);
+  EXPECT_EQ(heads[0], 1 | (1 << 16));
+  std::vector<int32_t> walked;
+  for (int32_t r = heads[1]; r != 0 && walked.size() < 20; r = lrows[3 * static_cast<std::size_t>(r - 1) + 2]) {
+    walked.push_back(lrows[3 * static_cast<std::size_t>(r - 1)]);
+    EXPECT_EQ(lrows[3 * static_cast<std::size_t>(r - 1) + 1], 0);
+  }
+  EXPECT_EQ(walked, (std::vector<int32_t>{11, 10, 9, 8, 7, 6, 5}));
+  EXPECT_EQ(lrows.size(), 3u * 24);
+  int32_t st = 0;
+  yutend(&lists[0], &st);
+  yutend(&lists[1], &st);
+  yszend(&result, &st);
+  EXPECT_TRUE(verify().empty());
+}
+
+TEST_F(ContourInsertion, AFailedMergeEndsTheContourHeaderAndItsTablesAndLeavesTheFace) {
+  int32_t face = sampled_strip();
+  ASSERT_NE(face, 0);
+  const int before = kov::test::work_tables();
+  int32_t contours = header({{0, 0, 0}}, {{0.0, 0.0, 1, 1, 1}}, {{1, 1, 1}}, 2);
+  // A face that is no structure (4776): the header and all its tables go.
+  int32_t none = 0, result = 7, lists[2] = {5, 6}, status = 0;
+  EXPECT_EQ(ct::merge(&contours, &none, &result, lists, &status), 1);
+  EXPECT_EQ(status, 4776);
+  EXPECT_EQ(contours, 0);
+  EXPECT_EQ(lists[0], 0);
+  EXPECT_EQ(lists[1], 0);
+  EXPECT_EQ(kov::test::work_tables(), before);
+  int32_t st = 0;
+  yszend(&face, &st);
+  EXPECT_TRUE(verify().empty());
+}
+
+}  // namespace
