@@ -10,4 +10,8 @@ int32_t merge(int32_t* contours, int32_t* face, int32_t* result, int32_t* lists,
   return yszmrg(contours, face, result, lists, status);
 }
 
+int32_t insert(double length, int32_t* contours, int32_t* face, int32_t* result, int32_t* status) {
+  return yszint(&length, contours, face, result, status);
+}
+
 }  // namespace kov::msc::testing

@@ -81,6 +81,44 @@ class ContourInsertion : public ::testing::Test {
     yutwri(&h, &first, &eight, words, &st);
     return h;
   }
+  // A contour table: contour records of loops of one piece of one bar
+  // list each, as the boundary discretisation lays them out.
+  static std::vector<int32_t> contour_words(const std::vector<std::vector<std::vector<int32_t>>>& records) {
+    std::vector<int32_t> w;
+    for (const auto& loops : records) {
+      const std::size_t c0 = w.size();
+      w.resize(c0 + 12, 0);
+      w[c0 + 1] = static_cast<int32_t>(loops.size());
+      for (const auto& list : loops) {
+        const std::size_t l0 = w.size();
+        w.resize(l0 + 10, 0);
+        w[l0 + 1] = 1;
+        const std::size_t p0 = w.size();
+        w.resize(p0 + 10, 0);
+        w[p0 + 1] = 1;
+        w.push_back(static_cast<int32_t>(list.size()));
+        w.insert(w.end(), list.begin(), list.end());
+        if (w.size() % 2) w.push_back(0);
+        w[p0] = static_cast<int32_t>((w.size() - p0) / 2);
+        w[l0] = static_cast<int32_t>((w.size() - l0) / 2);
+      }
+      w[c0] = static_cast<int32_t>((w.size() - c0) / 2);
+    }
+    return w;
+  }
+  // The header of `header` given the contour table of these records.
+  static void fill_contours(int32_t h, const std::vector<int32_t>& words) {
+    const auto hw = kov::test::table_of<int32_t>(h);
+    int32_t t = hw[7], st = 0;
+    const int32_t first = 1, units = static_cast<int32_t>(words.size() / 2);
+    yutmnc(&t, &units, &st);
+    yutwri(&t, &first, &units, words.data(), &st);
+    const int32_t eighth = 8, one = 1;
+    yutwri(&h, &eighth, &one, &t, &st);
+  }
+  // The strip's contour points at (x, y) on it: local (x / 2, y) in its one
+  // cell.
+  static Param on_strip(const std::array<double, 3>& p) { return {p[0] / 2.0, p[1], 1, 1, 1}; }
   Model m_;
 };
 
@@ -186,6 +224,124 @@ TEST_F(ContourInsertion, AFailedMergeEndsTheContourHeaderAndItsTablesAndLeavesTh
   EXPECT_EQ(kov::test::work_tables(), before);
   int32_t st = 0;
   yszend(&face, &st);
+  EXPECT_TRUE(verify().empty());
+}
+
+// The loop words 3 of the contour table.
+std::vector<int32_t> loop_flags(int32_t table, int32_t records) {
+  const auto w = kov::test::table_of<int32_t>(table);
+  std::vector<int32_t> flags;
+  std::size_t a = 0;
+  for (int32_t c = 0; c < records; ++c) {
+    std::size_t l = a + 12;
+    for (int32_t k = 0; k < w[a + 1]; ++k) {
+      flags.push_back(w[l + 2]);
+      l += 2 * static_cast<std::size_t>(w[l]);
+    }
+    a += 2 * static_cast<std::size_t>(w[a]);
+  }
+  return flags;
+}
+
+TEST_F(ContourInsertion, ContourBarsCrossingAGridBarSplitBothAtANewVertexOnTheSurface) {
+  for (const int32_t att : {1, 8}) {
+    SCOPED_TRACE(att);
+    int32_t face = sampled_strip();
+    ASSERT_NE(face, 0);
+    // A loop A B C D across the middle grid bar (grid vertices 2 and 5, bar
+    // 10 after the four contour bars): A-B crosses it at (1, 0.5), C-D at
+    // (1, 0.75), through the part of bar 10 that the first split left.
+    const std::vector<std::array<double, 3>> pts = {{0.5, 0.5, 0}, {1.5, 0.5, 0}, {1.5, 0.75, 0}, {0.5, 0.75, 0}};
+    std::vector<Param> par;
+    for (const auto& p : pts) par.push_back(on_strip(p));
+    const std::vector<std::array<int32_t, 3>> cbars = {{1, 2, att}, {2, 3, 1}, {3, 4, att}, {4, 1, 1}};
+    int32_t contours = header(pts, par, cbars, 1);
+    fill_contours(contours, contour_words({{{1, 2, 3, 4}}}));
+    int32_t result = 0, status = -1;
+    ASSERT_EQ(ct::insert(-12345.0, &contours, &face, &result, &status), 0);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(contours, 0);
+    EXPECT_EQ(face, 0);
+    const auto rows = kov::test::rows_of(result);
+    // 4 contour points, the 6 grid vertices and the two crossings 11, 12;
+    // four splits of two new bars each.
+    EXPECT_EQ(rows[kVertices - 1], 12);
+    EXPECT_EQ(rows[kBars - 1], 11);
+    EXPECT_EQ(rows[kBarsNumbered - 1], 19);
+    const auto b = kov::test::table_of<std::array<int32_t, 3>>(rows[kBarTable - 1]);
+    const std::vector<std::array<int32_t, 3>> split = {
+        {1, 2, -12}, {2, 3, 1},  {3, 4, -16},  {4, 1, 1},   {5, 6, 9999}, {6, 7, 9999}, {9, 8, 9999},
+        {10, 9, 9999}, {8, 5, 9999}, {6, 9, -14}, {7, 10, 9999}, {1, 11, att}, {11, 2, att}, {6, 11, 1},
+        {11, 9, -18}, {3, 12, att}, {12, 4, att}, {11, 12, 1}, {12, 9, 1}};
+    EXPECT_EQ((std::vector<std::array<int32_t, 3>>(b.begin(), b.begin() + 19)), split);
+    const auto xyz = kov::test::table_of<std::array<double, 3>>(rows[kVertexTable - 1]);
+    const auto prm = kov::test::table_of<unsigned char>(rows[kParamTable - 1]);
+    double uv[4];
+    std::memcpy(uv, &prm[24 * 10], 16);
+    std::memcpy(uv + 2, &prm[24 * 11], 16);
+    EXPECT_NEAR(uv[0], 0.5, 1e-12);
+    EXPECT_NEAR(uv[1], 0.5, 1e-12);
+    EXPECT_NEAR(uv[2], 0.5, 1e-12);
+    EXPECT_NEAR(uv[3], 0.75, 1e-12);
+    if (att == 1) {
+      EXPECT_NEAR(xyz[10][0], 1.0, 1e-12);
+      EXPECT_NEAR(xyz[10][1], 0.5, 1e-12);
+      EXPECT_NEAR(xyz[11][0], 1.0, 1e-12);
+      EXPECT_NEAR(xyz[11][1], 0.75, 1e-12);
+    } else {
+      // In parameter space only: the new vertices take the point of their
+      // contour bar's first end.
+      EXPECT_EQ(xyz[10], pts[0]);
+      EXPECT_EQ(xyz[11], pts[2]);
+    }
+    EXPECT_EQ(loop_flags(rows[kContourTable - 1], 1), (std::vector<int32_t>{0}));
+    int32_t st = 0;
+    yszend(&result, &st);
+  }
+  EXPECT_TRUE(verify().empty());
+}
+
+TEST_F(ContourInsertion, ALoopMeetingNothingSkipsTheOthersAndAContourBarOnAGridBarRetiresIt) {
+  // Loop 1, G H I, lies inside the left half and meets no live grid bar;
+  // loop 2 would cross the middle bar but is skipped: both flags 1, no
+  // vertex added.
+  {
+    int32_t face = sampled_strip();
+    const std::vector<std::array<double, 3>> pts = {{0.2, 0.2, 0}, {0.4, 0.2, 0}, {0.3, 0.4, 0},
+                                                    {0.5, 0.5, 0}, {1.5, 0.5, 0}, {1.0, 0.8, 0}};
+    std::vector<Param> par;
+    for (const auto& p : pts) par.push_back(on_strip(p));
+    const std::vector<std::array<int32_t, 3>> cbars = {{1, 2, 1}, {2, 3, 1}, {3, 1, 1}, {4, 5, 1}, {5, 6, 1}, {6, 4, 1}};
+    int32_t contours = header(pts, par, cbars, 1);
+    fill_contours(contours, contour_words({{{1, 2, 3}, {4, 5, 6}}}));
+    int32_t result = 0, status = -1;
+    ASSERT_EQ(ct::insert(0.0, &contours, &face, &result, &status), 0);
+    const auto rows = kov::test::rows_of(result);
+    EXPECT_EQ(rows[kVertices - 1], 12);
+    EXPECT_EQ(rows[kBarsNumbered - 1], 13);
+    EXPECT_EQ(loop_flags(rows[kContourTable - 1], 1), (std::vector<int32_t>{1, 1}));
+    int32_t st = 0;
+    yszend(&result, &st);
+  }
+  // A contour bar E-F whose ends merge into grid vertices 2 and 5 is the
+  // middle grid bar: the grid bar is retired and the loop counts a hit.
+  {
+    int32_t face = sampled_strip();
+    const std::vector<std::array<double, 3>> pts = {{1, 0, 0}, {1, 1, 0}};
+    const std::vector<Param> par = {on_strip(pts[0]), on_strip(pts[1])};
+    int32_t contours = header(pts, par, {{1, 2, 1}}, 1);
+    fill_contours(contours, contour_words({{{1}}}));
+    int32_t result = 0, status = -1;
+    ASSERT_EQ(ct::insert(0.0, &contours, &face, &result, &status), 0);
+    const auto rows = kov::test::rows_of(result);
+    EXPECT_EQ(rows[kVertices - 1], 6);
+    EXPECT_EQ(rows[kBarsNumbered - 1], 8);
+    const auto b = kov::test::table_of<std::array<int32_t, 3>>(rows[kBarTable - 1]);
+    EXPECT_EQ(b[6], (std::array<int32_t, 3>{1, 2, 9999}));
+    EXPECT_EQ(loop_flags(rows[kContourTable - 1], 1), (std::vector<int32_t>{0}));
+    int32_t st = 0;
+    yszend(&result, &st);
+  }
   EXPECT_TRUE(verify().empty());
 }
 

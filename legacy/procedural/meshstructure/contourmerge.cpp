@@ -251,3 +251,18 @@ int32_t yszmrg(int32_t* contours, int32_t* face, int32_t* result, int32_t* lists
   yutend(contours, &st);
   return 0;
 }
+
+int32_t yszint(const double* length, int32_t* contours, int32_t* face, int32_t* result, int32_t* status) {
+  *status = 0;
+  *result = 0;
+  int32_t lists[2] = {0, 0}, st = 0;
+  int32_t step = 0;
+  if (yszmrg(contours, face, result, lists, status) != 0)
+    step = 1;
+  else if (yszcfi(length, result, lists, status) != 0)
+    step = 2;
+  yutend(&lists[0], &st);
+  yutend(&lists[1], &st);
+  if (step == 0) return 0;
+  return short_trace(status, step, "YSZINT; ");
+}
