@@ -13,5 +13,10 @@ int32_t merge(int32_t* contours, int32_t* face, int32_t* result, int32_t* lists,
 int32_t insert(double length, int32_t* contours, int32_t* face, int32_t* result, int32_t* status) {
   return yszint(&length, contours, face, result, status);
 }
+int32_t prefilter(int32_t ncontours, int32_t* words, int32_t nwords, const int32_t* bars, const double* abs, const double* boxes,
+                  int32_t nheads, int32_t* rows, int32_t* heads, int32_t* status) {
+  return yszcfj(&ncontours, reinterpret_cast<const unsigned char*>(words), 4LL * nwords,
+                reinterpret_cast<const unsigned char*>(bars), abs, boxes, &nheads, rows, heads, status);
+}
 
 }  // namespace kov::msc::testing

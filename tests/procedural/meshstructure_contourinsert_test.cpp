@@ -345,4 +345,78 @@ TEST_F(ContourInsertion, ALoopMeetingNothingSkipsTheOthersAndAContourBarOnAGridB
   EXPECT_TRUE(verify().empty());
 }
 
+TEST_F(ContourInsertion, AContourEndOnAGridBarSplitsItThereAndAGridEndOnAContourBarSplitsTheContourBar) {
+  struct Case {
+    const char* what;
+    std::array<double, 3> a, b;
+    int32_t split, at, other;  // the bar split, its first part's ends, the bar left whole
+    std::array<int32_t, 2> first;
+  };
+  const double e = 0.5 * kT;
+  // B within T of the middle grid bar: the grid bar (10) is split at B (2),
+  // no vertex is made. A contour bar passing within T of grid vertex 2 (6
+  // after the merge): the contour bar is split at it.
+  for (const Case& c : {Case{"end of k", {0.5, 0.5, 0}, {1.0 + e, 0.5, 0}, 10, 0, 1, {6, 2}},
+                        Case{"end of b", {0.5, 0.8 * e, 0}, {1.5, 0.8 * e, 0}, 1, 0, 10, {1, 6}}}) {
+    SCOPED_TRACE(c.what);
+    int32_t face = sampled_strip();
+    const std::vector<std::array<double, 3>> pts = {c.a, c.b};
+    int32_t contours = header(pts, {on_strip(c.a), on_strip(c.b)}, {{1, 2, 1}}, 1);
+    fill_contours(contours, contour_words({{{1}}}));
+    int32_t result = 0, status = -1;
+    ASSERT_EQ(ct::insert(0.0, &contours, &face, &result, &status), 0);
+    const auto rows = kov::test::rows_of(result);
+    EXPECT_EQ(rows[kVertices - 1], 8);
+    EXPECT_EQ(rows[kBarsNumbered - 1], 10);
+    const auto b = kov::test::table_of<std::array<int32_t, 3>>(rows[kBarTable - 1]);
+    // One contour bar: the middle grid bar is bar 7, grid vertex 2 is 4.
+    const int32_t split = c.split == 10 ? 7 : 1, other = c.other == 10 ? 7 : 1;
+    EXPECT_EQ(b[static_cast<std::size_t>(split - 1)][2], -9);
+    EXPECT_GT(b[static_cast<std::size_t>(other - 1)][2], 0);
+    const std::array<int32_t, 2> first = {c.first[0] == 6 ? 4 : c.first[0], c.first[1] == 6 ? 4 : c.first[1]};
+    EXPECT_EQ(b[8][0], first[0]);
+    EXPECT_EQ(b[8][1], first[1]);
+    EXPECT_EQ(b[9][0], first[1]);
+    int32_t st = 0;
+    yszend(&result, &st);
+  }
+  EXPECT_TRUE(verify().empty());
+}
+
+TEST(ContourPrefilter, GridBarsFarFromEveryContourPieceLeaveTheLists) {
+  // One contour record, one loop, one piece of bars 1-2, 2-3 and 3-1 over
+  // vertices at (1.2, 1.2), (1.4, 1.2), (1.4, 1.5).
+  std::vector<int32_t> w(6 * 2 + 5 * 2 + 7 * 2, 0);
+  w[0] = 18, w[1] = 1;        // contour record: 18 units, one loop
+  w[12] = 12, w[13] = 1;      // loop: 12 units, one piece
+  w[22] = 7, w[23] = 1;       // piece: 7 units, one list
+  w[32] = 3, w[33] = 1, w[34] = 2, w[35] = 3;
+  const int32_t bars[] = {1, 2, 1, 2, 3, 1, 3, 1, 1};
+  const double abs[] = {1.2, 1.2, 1.4, 1.2, 1.4, 1.5};
+  // Face bars 1 (across the piece), 2 (far), 3 (touching its corner).
+  const double boxes[] = {1.3, 1.3, 1.0, 2.0, 0, 1, 1.8, 1.9, 1.8, 1.9, 0, 1, 1.4, 1.6, 1.5, 1.7, 0, 1};
+  int32_t heads[] = {1 | (1 << 16), 3};
+  int32_t rows[] = {1, 0, 0, 2, 0, 1, 3, 0, 2};
+  int32_t status = -1;
+  ASSERT_EQ(ct::prefilter(1, w.data(), static_cast<int32_t>(w.size()), bars, abs, boxes, 1, rows, heads, &status), 0);
+  EXPECT_EQ(status, 0);
+  // The far bar's row unlinked: 3 then 1.
+  EXPECT_EQ(heads[1], 3);
+  EXPECT_EQ(rows[2 * 3 + 2], 1);
+  EXPECT_EQ(rows[2], 0);
+  // The piece box in words 5-10, widened by 1e-6 of its values.
+  float box[6];
+  std::memcpy(box, &w[26], sizeof box);
+  EXPECT_FLOAT_EQ(box[0], static_cast<float>(1.2 - 1.2e-6));
+  EXPECT_FLOAT_EQ(box[1], static_cast<float>(1.4 + 1.4e-6));
+  EXPECT_FLOAT_EQ(box[3], static_cast<float>(1.5 + 1.5e-6));
+  EXPECT_EQ(box[4], 0.0f);
+  EXPECT_EQ(box[5], 1.0f);
+  // With the far bar first in the list the head moves past it.
+  heads[1] = 2;
+  int32_t rows2[] = {1, 0, 0, 2, 0, 3, 3, 0, 1};
+  ASSERT_EQ(ct::prefilter(1, w.data(), static_cast<int32_t>(w.size()), bars, abs, boxes, 1, rows2, heads, &status), 0);
+  EXPECT_EQ(heads[1], 3);
+}
+
 }  // namespace

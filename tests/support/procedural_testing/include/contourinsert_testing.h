@@ -13,4 +13,9 @@ KOV_EXPORT int32_t merge(int32_t* contours, int32_t* face, int32_t* result, int3
 // The whole insertion: the merge, then the contour bars cut against the
 // face bars.
 KOV_EXPORT int32_t insert(double length, int32_t* contours, int32_t* face, int32_t* result, int32_t* status);
+// The pre-filter of the sub-block lists on a contour table of `words`
+// (its piece boxes written there), bars of three words, absolute
+// parameters and bar boxes of six reals, list heads and rows.
+KOV_EXPORT int32_t prefilter(int32_t ncontours, int32_t* words, int32_t nwords, const int32_t* bars, const double* abs,
+                             const double* boxes, int32_t nheads, int32_t* rows, int32_t* heads, int32_t* status);
 }  // namespace kov::msc::testing
