@@ -3,6 +3,7 @@
 #include "contourinsert_testing.h"
 
 #include "ms_contourinsert.h"
+#include "ms_facedomains.h"
 
 namespace kov::msc::testing {
 
@@ -17,6 +18,10 @@ int32_t prefilter(int32_t ncontours, int32_t* words, int32_t nwords, const int32
                   int32_t nheads, int32_t* rows, int32_t* heads, int32_t* status) {
   return yszcfj(&ncontours, reinterpret_cast<const unsigned char*>(words), 4LL * nwords,
                 reinterpret_cast<const unsigned char*>(bars), abs, boxes, &nheads, rows, heads, status);
+}
+int32_t bar_graph(int32_t structure, int32_t* graph, int32_t* status) { return ysztmg(&structure, graph, status); }
+int32_t cut_graph(int32_t structure, int32_t graph, int32_t* status) {
+  return kov::ms::cut_graph(structure, graph, status);
 }
 
 }  // namespace kov::msc::testing

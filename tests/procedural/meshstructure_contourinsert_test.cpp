@@ -3,6 +3,7 @@
 // structure and the face bars listed by sub-block.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "kov/meshheader.h"
 #include "kovfixtures.h"
 #include "kovlxsystem_tables.h"
+#include "kovmaths_tables.h"
 #include "kovmeshstructure.h"
 #include "structure_tables.h"
 #include "tracehook.h"
@@ -417,6 +419,71 @@ TEST(ContourPrefilter, GridBarsFarFromEveryContourPieceLeaveTheLists) {
   int32_t rows2[] = {1, 0, 0, 2, 0, 3, 3, 0, 1};
   ASSERT_EQ(ct::prefilter(1, w.data(), static_cast<int32_t>(w.size()), bars, abs, boxes, 1, rows2, heads, &status), 0);
   EXPECT_EQ(heads[1], 3);
+}
+
+// The bar numbers of a graph's edges.
+std::vector<int32_t> edge_bars(int32_t graph) {
+  int32_t n = 0, st = 0;
+  ygrare(&graph, &n, &st);
+  std::vector<int32_t> out;
+  for (int32_t e = 1; e <= n; ++e) {
+    int32_t a = 0;
+    ygrata(&graph, &e, &a, &st);
+    out.push_back(a);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST_F(ContourInsertion, TheBarGraphIsCutAlongTheContourSoThatOnlyTheInsideStaysJoined) {
+  int32_t face = sampled_strip();
+  // The loop A B C D of boundary bars (attribute 0) across the middle grid
+  // bar, counter-clockwise: the middle bar is split at (1, 0.5) and (1, 0.75)
+  // into 14 (below the loop), 18 (inside it) and 19 (above it).
+  const std::vector<std::array<double, 3>> pts = {{0.5, 0.5, 0}, {1.5, 0.5, 0}, {1.5, 0.75, 0}, {0.5, 0.75, 0}};
+  std::vector<Param> par;
+  for (const auto& p : pts) par.push_back(on_strip(p));
+  int32_t contours = header(pts, par, {{1, 2, 0}, {2, 3, 0}, {3, 4, 0}, {4, 1, 0}}, 1);
+  fill_contours(contours, contour_words({{{1, 2, 3, 4}}}));
+  int32_t result = 0, status = -1;
+  ASSERT_EQ(ct::insert(0.0, &contours, &face, &result, &status), 0);
+  // Edges for the bars of attribute 0 and 1 only: the contour's leaves and
+  // the grid bar's parts (split and retired bars have none).
+  int32_t graph = 0;
+  ASSERT_EQ(ct::bar_graph(result, &graph, &status), 0);
+  EXPECT_EQ(edge_bars(graph), (std::vector<int32_t>{2, 4, 12, 13, 14, 16, 17, 18, 19}));
+  // At the crossings the parts outside the loop lose their edges.
+  ASSERT_EQ(ct::cut_graph(result, graph, &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(edge_bars(graph), (std::vector<int32_t>{2, 4, 12, 13, 16, 17, 18}));
+  int32_t st = 0, user = 0;
+  ygdgra(&graph, &user, &st);
+  yszend(&result, &st);
+  EXPECT_TRUE(verify().empty());
+}
+
+TEST_F(ContourInsertion, ABarGraphWithNoBarForAnEdgeIsRefusedAndLeavesNoGraph) {
+  int32_t face = sampled_strip();
+  // The sampled strip alone: its bars, all of attribute 0 or 1, are edges.
+  int32_t graph = 0, status = -1;
+  ASSERT_EQ(ct::bar_graph(face, &graph, &status), 0);
+  EXPECT_EQ(edge_bars(graph), (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7}));
+  int32_t st = 0, user = 0;
+  ygdgra(&graph, &user, &st);
+  // Every bar retired: no edge to add (4765), no graph left.
+  const auto rows = kov::test::rows_of(face);
+  int32_t bt = rows[kBarTable - 1];
+  std::vector<int32_t> b = kov::test::table_of<int32_t>(bt);
+  for (int k = 0; k < 7; ++k) b[3 * static_cast<std::size_t>(k) + 2] = 9999;
+  const int32_t first = 1, seven = 7;
+  yutwri(&bt, &first, &seven, b.data(), &st);
+  const int before = kov::test::work_tables();
+  EXPECT_EQ(ct::bar_graph(face, &graph, &status), 1);
+  EXPECT_EQ(status, 4765);
+  EXPECT_EQ(graph, 0);
+  EXPECT_EQ(kov::test::work_tables(), before);
+  yszend(&face, &st);
+  EXPECT_TRUE(verify().empty());
 }
 
 }  // namespace

@@ -18,4 +18,8 @@ KOV_EXPORT int32_t insert(double length, int32_t* contours, int32_t* face, int32
 // parameters and bar boxes of six reals, list heads and rows.
 KOV_EXPORT int32_t prefilter(int32_t ncontours, int32_t* words, int32_t nwords, const int32_t* bars, const double* abs,
                              const double* boxes, int32_t nheads, int32_t* rows, int32_t* heads, int32_t* status);
+// The bar graph of a structure, and its cut along the structure's
+// contours.
+KOV_EXPORT int32_t bar_graph(int32_t structure, int32_t* graph, int32_t* status);
+KOV_EXPORT int32_t cut_graph(int32_t structure, int32_t graph, int32_t* status);
 }  // namespace kov::msc::testing

@@ -1,0 +1,24 @@
+// The bar graph of a face structure and its cut along the face's contours
+// (see facedomains.cpp).
+#pragma once
+
+#include <cstdint>
+
+#include "kov/legacy.h"
+
+extern "C" {
+// The graph of the structure's bars: vertex v for mesh vertex v, an edge
+// for every bar of attribute 0 or 8 (oriented) or 1, its attribute the bar
+// number. On failure no graph is left.
+int32_t ysztmg(const int32_t* structure, int32_t* graph, int32_t* status);
+// Leaf routine of the split-tree walk of a contour bar (context: graph,
+// structure): at the leaf's first vertex, the edges of the inner bars from
+// the incoming contour direction on, counter-clockwise, get attribute 0.
+int32_t yszehm(int32_t* leaf, int32_t* record, int32_t* context, int32_t* status);
+}
+
+namespace kov::ms {
+// Every contour bar of the structure walked down its split tree with
+// yszehm, then the marked edges deleted.
+int32_t cut_graph(int32_t structure, int32_t graph, int32_t* status);
+}  // namespace kov::ms
