@@ -23,5 +23,14 @@ int32_t bar_graph(int32_t structure, int32_t* graph, int32_t* status) { return y
 int32_t cut_graph(int32_t structure, int32_t graph, int32_t* status) {
   return kov::ms::cut_graph(structure, graph, status);
 }
+int32_t kept_vertices(int32_t structure, int32_t graph, int32_t* vertices, int32_t* params, int32_t* vmap,
+                      int32_t* count, int32_t* status) {
+  return ysztso(&structure, &graph, vertices, params, vmap, count, status);
+}
+int32_t kept_bars(int32_t structure, int32_t graph, int32_t vmap, int32_t* bars, int32_t* bmap, int32_t* count,
+                  int32_t* status) {
+  return ysztab(&structure, &graph, &vmap, bars, bmap, count, status);
+}
+int32_t check_loops(int32_t structure, int32_t vmap, int32_t* status) { return yszvdi(&structure, &vmap, status); }
 
 }  // namespace kov::msc::testing

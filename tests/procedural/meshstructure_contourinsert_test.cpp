@@ -122,6 +122,7 @@ class ContourInsertion : public ::testing::Test {
   // cell.
   static Param on_strip(const std::array<double, 3>& p) { return {p[0] / 2.0, p[1], 1, 1, 1}; }
   Model m_;
+  int32_t st0_ = 0;
 };
 
 TEST_F(ContourInsertion, TheMergeTakesTheContoursAndMergesTheFaceVerticesAtThePointsInSpaceOrInParameters) {
@@ -456,6 +457,46 @@ TEST_F(ContourInsertion, TheBarGraphIsCutAlongTheContourSoThatOnlyTheInsideStays
   ASSERT_EQ(ct::cut_graph(result, graph, &status), 0);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(edge_bars(graph), (std::vector<int32_t>{2, 4, 12, 13, 16, 17, 18}));
+  // The part joined to the first contour leaf's start (vertex 11): the loop's
+  // corners 1-4 and the crossings 11, 12, in order.
+  int32_t vt = 0, pt = 0, vmap = 0, nv = 0;
+  ASSERT_EQ(ct::kept_vertices(result, graph, &vt, &pt, &vmap, &nv, &status), 0);
+  EXPECT_EQ(nv, 6);
+  const auto map = kov::test::table_of<int32_t>(vmap);
+  EXPECT_EQ((std::vector<int32_t>(map.begin(), map.begin() + 12)),
+            (std::vector<int32_t>{1, 2, 3, 4, 0, 0, 0, 0, 0, 0, 5, 6}));
+  const auto kept = kov::test::table_of<std::array<double, 3>>(vt);
+  EXPECT_NEAR(kept[4][1], 0.5, 1e-12);
+  EXPECT_NEAR(kept[5][1], 0.75, 1e-12);
+  // The bars between kept vertices in their old order, renumbered.
+  int32_t bt = 0, bmap = 0, nb = 0;
+  ASSERT_EQ(ct::kept_bars(result, graph, vmap, &bt, &bmap, &nb, &status), 0);
+  EXPECT_EQ(nb, 7);
+  const auto nbars = kov::test::table_of<std::array<int32_t, 3>>(bt);
+  EXPECT_EQ((std::vector<std::array<int32_t, 3>>(nbars.begin(), nbars.begin() + 7)),
+            (std::vector<std::array<int32_t, 3>>{{2, 3, 0}, {4, 1, 0}, {1, 5, 0}, {5, 2, 0}, {3, 6, 0}, {6, 4, 0}, {5, 6, 1}}));
+  const auto bm = kov::test::table_of<int32_t>(bmap);
+  EXPECT_EQ((std::vector<int32_t>(bm.begin(), bm.begin() + 19)),
+            (std::vector<int32_t>{0, 1, 0, 2, 0, 0, 0, 0, 0, 0, 0, 3, 4, 0, 0, 5, 6, 7, 0}));
+  // One loop: nothing to check. A second loop that met face bars, starting
+  // at a dropped vertex (bar 11 from grid vertex 7): 4779; with its
+  // selector 1 it is not checked.
+  const auto rows = kov::test::rows_of(result);
+  EXPECT_EQ(ct::check_loops(result, vmap, &status), 0);
+  {
+    auto w = contour_words({{{1, 2, 3, 4}, {11}}});
+    int32_t ctab = rows[kContourTable - 1];
+    const int32_t first = 1, one = 1, row14 = kContourTable, units = static_cast<int32_t>(w.size() / 2);
+    yutmnc(&ctab, &units, &st0_);
+    yutwri(&ctab, &first, &units, w.data(), &st0_);
+    yutwri(&result, &row14, &one, &ctab, &st0_);
+    EXPECT_EQ(ct::check_loops(result, vmap, &status), 1);
+    EXPECT_EQ(status, 4779);
+    w[12 + 2 * static_cast<std::size_t>(w[12]) + 2] = 1;  // loop 2 word 3
+    yutwri(&ctab, &first, &units, w.data(), &st0_);
+    EXPECT_EQ(ct::check_loops(result, vmap, &status), 0);
+  }
+  for (int32_t* t : {&vt, &pt, &vmap, &bt, &bmap}) yutend(t, &status);
   int32_t st = 0, user = 0;
   ygdgra(&graph, &user, &st);
   yszend(&result, &st);

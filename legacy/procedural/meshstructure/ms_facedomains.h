@@ -22,3 +22,18 @@ namespace kov::ms {
 // yszehm, then the marked edges deleted.
 int32_t cut_graph(int32_t structure, int32_t graph, int32_t* status);
 }  // namespace kov::ms
+
+extern "C" {
+// The kept vertices: those of the graph's connected part holding the first
+// contour's start, copied in order into new tables; vmap (4-byte entries,
+// one per old vertex) their new numbers, 0 for a dropped vertex.
+int32_t ysztso(const int32_t* structure, const int32_t* graph, int32_t* vertices, int32_t* params, int32_t* vmap,
+               int32_t* count, int32_t* status);
+// The kept bars: one per remaining edge whose two ends are kept, in edge
+// order; bmap their new numbers by old bar.
+int32_t ysztab(const int32_t* structure, const int32_t* graph, const int32_t* vmap, int32_t* bars, int32_t* bmap,
+               int32_t* count, int32_t* status);
+// 4779 when a loop after the first that met face bars starts at a dropped
+// vertex.
+int32_t yszvdi(const int32_t* structure, const int32_t* vmap, int32_t* status);
+}

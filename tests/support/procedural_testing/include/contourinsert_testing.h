@@ -22,4 +22,11 @@ KOV_EXPORT int32_t prefilter(int32_t ncontours, int32_t* words, int32_t nwords, 
 // contours.
 KOV_EXPORT int32_t bar_graph(int32_t structure, int32_t* graph, int32_t* status);
 KOV_EXPORT int32_t cut_graph(int32_t structure, int32_t graph, int32_t* status);
+// The kept vertices and bars of a cut graph, and the check of the inner
+// loops against the vertex map.
+KOV_EXPORT int32_t kept_vertices(int32_t structure, int32_t graph, int32_t* vertices, int32_t* params, int32_t* vmap,
+                                 int32_t* count, int32_t* status);
+KOV_EXPORT int32_t kept_bars(int32_t structure, int32_t graph, int32_t vmap, int32_t* bars, int32_t* bmap,
+                             int32_t* count, int32_t* status);
+KOV_EXPORT int32_t check_loops(int32_t structure, int32_t vmap, int32_t* status);
 }  // namespace kov::msc::testing
