@@ -32,5 +32,8 @@ int32_t kept_bars(int32_t structure, int32_t graph, int32_t vmap, int32_t* bars,
   return ysztab(&structure, &graph, &vmap, bars, bmap, count, status);
 }
 int32_t check_loops(int32_t structure, int32_t vmap, int32_t* status) { return yszvdi(&structure, &vmap, status); }
+int32_t rebuilt_contours(int32_t structure, int32_t bmap, int32_t* rebuilt, int32_t* status) {
+  return ysztdi(&structure, &bmap, rebuilt, status);
+}
 
 }  // namespace kov::msc::testing

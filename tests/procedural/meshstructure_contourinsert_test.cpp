@@ -495,6 +495,20 @@ TEST_F(ContourInsertion, TheBarGraphIsCutAlongTheContourSoThatOnlyTheInsideStays
     w[12 + 2 * static_cast<std::size_t>(w[12]) + 2] = 1;  // loop 2 word 3
     yutwri(&ctab, &first, &units, w.data(), &st0_);
     EXPECT_EQ(ct::check_loops(result, vmap, &status), 0);
+    // Rewritten for the new bars: loop 1's four bars become their six
+    // leaves' new numbers, loop 2 (selector 1) is copied as it stands.
+    int32_t rebuilt = 0;
+    ASSERT_EQ(ct::rebuilt_contours(result, bmap, &rebuilt, &status), 0);
+    const auto r = kov::test::table_of<int32_t>(rebuilt);
+    EXPECT_EQ(r[0], 31);
+    EXPECT_EQ(r[2], 6);
+    EXPECT_EQ(r[3], 6);
+    EXPECT_EQ(r[12], 14);
+    EXPECT_EQ(r[22], 9);
+    EXPECT_EQ((std::vector<int32_t>(r.begin() + 32, r.begin() + 39)), (std::vector<int32_t>{6, 3, 4, 1, 5, 6, 2}));
+    EXPECT_EQ((std::vector<int32_t>(r.begin() + 40, r.begin() + 62)),
+              (std::vector<int32_t>(w.begin() + 38, w.begin() + 60)));
+    yutend(&rebuilt, &st0_);
   }
   for (int32_t* t : {&vt, &pt, &vmap, &bt, &bmap}) yutend(t, &status);
   int32_t st = 0, user = 0;

@@ -3,6 +3,7 @@
 // bars between kept vertices in their old order, and the check that every
 // inner loop that met face bars starts inside the kept part.
 #include <algorithm>
+#include <vector>
 
 #include "kovlxsystem.h"
 #include "kovmaths_tables.h"
@@ -173,5 +174,130 @@ int32_t yszvdi(const int32_t* structure, const int32_t* vmap, int32_t* status) {
     }
     a += std::max(wd(cr, 1), 1);
   }
+  return 0;
+}
+
+int32_t ysztdi(const int32_t* structure, const int32_t* bmap, int32_t* rebuilt, int32_t* status) {
+  using namespace kov::mesh;
+  *status = 0;
+  *rebuilt = 0;
+  const char* name = "YSZTDI  ";
+  int32_t stack = 0, st = 0;
+  auto fail = [&](int32_t step, int32_t code = 0) {
+    if (code != 0) *status = code;
+    if (*status == 0) *status = 4776;
+    icod(status, step, name);
+    if (stack != 0) finpil(&stack);
+    yutend(rebuilt, &st);
+    return 1;
+  };
+  Table h, bt, ct, nt;
+  if (!h.open(*structure, status)) return fail(1);
+  if (!bt.open(row(h, kBarTable), status)) return fail(2);
+  if (!ct.open(row(h, kContourTable), status)) return fail(4);
+  int32_t length = 0, capacity = 0, old = row(h, kContourTable);
+  if (yutinf(&old, &length, &capacity, status) != 0) return fail(5);
+  const int32_t room = capacity + std::max(row(h, kBarsNumbered) - row(h, kBars), 0) / 2 + 1;
+  if (yutini(&length, &room, rebuilt, status) != 0) return fail(6);
+  if (!nt.open(*rebuilt, status)) return fail(7);
+  std::memset(nt.base, 0, static_cast<std::size_t>(nt.bytes()));
+  const int32_t four = 4, three = 3, limit = -1, order = -1;
+  if (inipil(&four, &stack) != 0) return fail(8, 36);
+  const int64_t owords = ct.bytes() / 4;
+  auto ow = [&](int64_t i) { return i >= 0 && i < owords ? wd(ct.base, i + 1) : 0; };
+  // The new table grows when a split history needs more room than it has.
+  auto need = [&](int64_t words) {
+    if (words <= nt.bytes() / 4) return true;
+    const int32_t want = static_cast<int32_t>(std::max<int64_t>(2LL * nt.capacity, (words + 1) / 2 + 1));
+    const int32_t before = nt.capacity;
+    if (yutmnc(rebuilt, &want, status) != 0 || !nt.open(*rebuilt, status) || !ct.open(old, status) ||
+        !bt.open(row(h, kBarTable), status))
+      return false;
+    std::memset(nt.at(before + 1), 0, static_cast<std::size_t>(length) * (nt.capacity - before));
+    return true;
+  };
+  auto nset = [&](int64_t i, int32_t v) { set_wd(nt.base, i + 1, v); };
+  auto copy = [&](int64_t to, int64_t from, int64_t words) {
+    if (!need(to + words)) return false;
+    for (int64_t k = 0; k < words; ++k) nset(to + k, ow(from + k));
+    return true;
+  };
+  // The leaves of bar b's split tree.
+  auto leaves = [&](int32_t b) {
+    int64_t n = 0;
+    std::vector<int32_t> todo = {b};
+    while (!todo.empty() && n <= bt.capacity) {
+      const int32_t x = todo.back();
+      todo.pop_back();
+      if (x < 1 || x > bt.capacity) continue;
+      const int32_t a = bar(bt.base, x).att;
+      if (a < 0 && -a + 1 <= bt.capacity) {
+        todo.push_back(-a + 1);
+        todo.push_back(-a);
+      } else {
+        ++n;
+      }
+    }
+    return n;
+  };
+  int64_t o = 0, n = 0;
+  for (int32_t c = 1; c <= row(h, kContours); ++c) {
+    const int64_t oc = o, nc = n;
+    if (!copy(nc, oc, 12)) return fail(7);
+    int32_t clen = 6, total = 0;
+    int64_t ol = oc + 12, nl = nc + 12;
+    for (int32_t l = 1; l <= ow(oc + 1); ++l) {
+      const int32_t lsvl = std::max(ow(ol), 1);
+      int32_t llen = 0;
+      if (ow(ol + 2) == 1) {
+        if (!copy(nl, ol, 2LL * lsvl)) return fail(7);
+        llen = lsvl;
+      } else {
+        if (!copy(nl, ol, 10)) return fail(7);
+        llen = 5;
+        int64_t op = ol + 10, np = nl + 10;
+        for (int32_t p = 1; p <= ow(ol + 1); ++p) {
+          if (!copy(np, op, 10)) return fail(7);
+          int32_t plen = 5;
+          int64_t oq = op + 10, nq = np + 10;
+          for (int32_t li = 1; li <= ow(op + 1); ++li) {
+            const int32_t m = ow(oq);
+            int32_t count = 0;
+            for (int32_t j = 1; j <= m; ++j) {
+              const int32_t b = ow(oq + j);
+              if (b < 1 || b > bt.capacity) return fail(11, 4776);
+              if (!need(nq + 1 + count + leaves(b) + 1)) return fail(7);
+              const int32_t base0 = static_cast<int32_t>((nt.base - dynar) / 4);
+              int32_t ctx[3] = {*bmap, static_cast<int32_t>(base0 + nq + 1 + count - 32), 0};
+              if (yszapa(&stack, &b, reinterpret_cast<int32_t*>(bt.base), nullptr, &three, &three, &limit, &order,
+                         yszrdi, ctx, status) != 0)
+                return fail(11);
+              count += ctx[2];
+            }
+            if (!need(nq + 1)) return fail(7);
+            nset(nq, count);
+            total += count;
+            plen += (count + 2) / 2;
+            nq += 1 + count;
+            oq += 1 + std::max(m, 0);
+          }
+          nset(np, plen);
+          llen += plen;
+          op += 2LL * std::max(ow(op), 1);
+          np += 2LL * plen;
+        }
+        nset(nl, llen);
+      }
+      clen += llen;
+      ol += 2LL * lsvl;
+      nl += 2LL * llen;
+    }
+    nset(nc, clen);
+    nset(nc + 2, total);
+    nset(nc + 3, total);
+    o = oc + 2LL * std::max(ow(oc), 1);
+    n = nc + 2LL * clen;
+  }
+  finpil(&stack);
   return 0;
 }

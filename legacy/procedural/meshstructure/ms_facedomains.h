@@ -37,3 +37,10 @@ int32_t ysztab(const int32_t* structure, const int32_t* graph, const int32_t* vm
 // vertex.
 int32_t yszvdi(const int32_t* structure, const int32_t* vmap, int32_t* status);
 }
+
+extern "C" {
+// The contour table rewritten for the new bar numbering: every bar of a
+// loop that met face bars replaced by its split tree's leaves, each
+// through the bar map (0 for a dropped leaf); loops of selector 1 copied.
+int32_t ysztdi(const int32_t* structure, const int32_t* bmap, int32_t* rebuilt, int32_t* status);
+}

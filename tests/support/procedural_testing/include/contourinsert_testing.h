@@ -29,4 +29,6 @@ KOV_EXPORT int32_t kept_vertices(int32_t structure, int32_t graph, int32_t* vert
 KOV_EXPORT int32_t kept_bars(int32_t structure, int32_t graph, int32_t vmap, int32_t* bars, int32_t* bmap,
                              int32_t* count, int32_t* status);
 KOV_EXPORT int32_t check_loops(int32_t structure, int32_t vmap, int32_t* status);
+// The contour table rewritten through the bar map.
+KOV_EXPORT int32_t rebuilt_contours(int32_t structure, int32_t bmap, int32_t* rebuilt, int32_t* status);
 }  // namespace kov::msc::testing
