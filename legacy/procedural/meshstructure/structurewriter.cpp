@@ -8,6 +8,7 @@
 #include "kovmeshstructure.h"
 #include "kovpending.h"
 #include "kovtopology.h"
+#include "ms_contourinsert.h"
 #include "ms_routines.h"
 #include "ms_tables.h"
 

@@ -161,11 +161,9 @@ KOV_API int32_t ytswppd(const int32_t* mode, const int32_t* p1, const int32_t* p
                         const int32_t* references, int32_t* placed, int32_t* new_p2, int32_t* status);
 
 // ---- mesh structure builder (subsystem 11): the refinement of a
-// structure; the insertion of a face's contours into a sampled grid, the face's
-// domains in it, and the contours of a face that fills its parameter
+// structure; the domains of a face whose contours were inserted into a
+// sampled grid, and the contours of a face that fills its parameter
 // rectangle.
-KOV_EXTERN_C int32_t yszint(const double* length, const int32_t* contours, const int32_t* face, int32_t* result,
-                       int32_t* status);
 KOV_EXTERN_C int32_t yszifa(int32_t* structure, int32_t* status);
 
 // ---- subsystem 9 (geometric constructions): the contour points of given

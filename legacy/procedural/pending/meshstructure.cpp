@@ -7,9 +7,5 @@
 
 using kov::pending::refuse;
 
-KOV_EXTERN_C int32_t yszint(const double*, const int32_t*, const int32_t*, int32_t* result, int32_t* status) {
-  *result = 0;
-  return refuse("YSZINT  ", status, 3999);
-}
 KOV_EXTERN_C int32_t yszifa(int32_t*, int32_t* status) { return refuse("YSZIFA  ", status, 3999); }
 

@@ -1,0 +1,39 @@
+// The contour insertion's inner steps for their tests, compiled into the
+// testing build of the library (see contourinsert_testing.h).
+#include "contourinsert_testing.h"
+
+#include "ms_contourinsert.h"
+#include "ms_facedomains.h"
+
+namespace kov::msc::testing {
+
+int32_t merge(int32_t* contours, int32_t* face, int32_t* result, int32_t* lists, int32_t* status) {
+  return yszmrg(contours, face, result, lists, status);
+}
+
+int32_t insert(double length, int32_t* contours, int32_t* face, int32_t* result, int32_t* status) {
+  return yszint(&length, contours, face, result, status);
+}
+int32_t prefilter(int32_t ncontours, int32_t* words, int32_t nwords, const int32_t* bars, const double* abs, const double* boxes,
+                  int32_t nheads, int32_t* rows, int32_t* heads, int32_t* status) {
+  return yszcfj(&ncontours, reinterpret_cast<const unsigned char*>(words), 4LL * nwords,
+                reinterpret_cast<const unsigned char*>(bars), abs, boxes, &nheads, rows, heads, status);
+}
+int32_t bar_graph(int32_t structure, int32_t* graph, int32_t* status) { return ysztmg(&structure, graph, status); }
+int32_t cut_graph(int32_t structure, int32_t graph, int32_t* status) {
+  return kov::ms::cut_graph(structure, graph, status);
+}
+int32_t kept_vertices(int32_t structure, int32_t graph, int32_t* vertices, int32_t* params, int32_t* vmap,
+                      int32_t* count, int32_t* status) {
+  return ysztso(&structure, &graph, vertices, params, vmap, count, status);
+}
+int32_t kept_bars(int32_t structure, int32_t graph, int32_t vmap, int32_t* bars, int32_t* bmap, int32_t* count,
+                  int32_t* status) {
+  return ysztab(&structure, &graph, &vmap, bars, bmap, count, status);
+}
+int32_t check_loops(int32_t structure, int32_t vmap, int32_t* status) { return yszvdi(&structure, &vmap, status); }
+int32_t rebuilt_contours(int32_t structure, int32_t bmap, int32_t* rebuilt, int32_t* status) {
+  return ysztdi(&structure, &bmap, rebuilt, status);
+}
+
+}  // namespace kov::msc::testing

@@ -1,0 +1,34 @@
+// The contour insertion's inner steps called by their tests, in the
+// testing build of the library (KovLxProceduralTesting) only.
+#pragma once
+
+#include <cstdint>
+
+#include "kov/legacy.h"
+
+namespace kov::msc::testing {
+// The merge of a contour header into a sampled face structure; lists out
+// as (list heads, list rows).
+KOV_EXPORT int32_t merge(int32_t* contours, int32_t* face, int32_t* result, int32_t* lists, int32_t* status);
+// The whole insertion: the merge, then the contour bars cut against the
+// face bars.
+KOV_EXPORT int32_t insert(double length, int32_t* contours, int32_t* face, int32_t* result, int32_t* status);
+// The pre-filter of the sub-block lists on a contour table of `words`
+// (its piece boxes written there), bars of three words, absolute
+// parameters and bar boxes of six reals, list heads and rows.
+KOV_EXPORT int32_t prefilter(int32_t ncontours, int32_t* words, int32_t nwords, const int32_t* bars, const double* abs,
+                             const double* boxes, int32_t nheads, int32_t* rows, int32_t* heads, int32_t* status);
+// The bar graph of a structure, and its cut along the structure's
+// contours.
+KOV_EXPORT int32_t bar_graph(int32_t structure, int32_t* graph, int32_t* status);
+KOV_EXPORT int32_t cut_graph(int32_t structure, int32_t graph, int32_t* status);
+// The kept vertices and bars of a cut graph, and the check of the inner
+// loops against the vertex map.
+KOV_EXPORT int32_t kept_vertices(int32_t structure, int32_t graph, int32_t* vertices, int32_t* params, int32_t* vmap,
+                                 int32_t* count, int32_t* status);
+KOV_EXPORT int32_t kept_bars(int32_t structure, int32_t graph, int32_t vmap, int32_t* bars, int32_t* bmap,
+                             int32_t* count, int32_t* status);
+KOV_EXPORT int32_t check_loops(int32_t structure, int32_t vmap, int32_t* status);
+// The contour table rewritten through the bar map.
+KOV_EXPORT int32_t rebuilt_contours(int32_t structure, int32_t bmap, int32_t* rebuilt, int32_t* status);
+}  // namespace kov::msc::testing
