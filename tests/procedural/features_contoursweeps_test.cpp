@@ -520,9 +520,9 @@ TEST_F(RevolutionEntry, ProfileEndAgainstTheAxisReversesItsSide) {
 TEST_F(ContourSweeps, ContextExtensionPlacesTheProfileAtEachEndOfTheGuide) {
   // An open profile (three sides of the square) on a node: the extension
   // reads the node's curves and places the profile in the moving frame at
-  // the guide's start (the guide its own spine, the spine plane word -1),
-  // whose re-basing of the placed curves on the frame is not built yet
-  // (3999): step 2, no table and no placed copy left.
+  // each end of the guide (the guide its own spine, the spine plane word
+  // -1), the placed curves re-based on the frame; the placed copies and
+  // axes go again and no table is left.
   const int32_t axis = m.id(m.element(8, 0, {{2, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}}}));
   const int32_t guide = m.id(m.line({0, 0, -2}, {0, 0, 1}, 0.0, 10.0));
   const int32_t reference = m.id(m.plane({0, 0, 0}, {0, 0, 1}, {1, 0, 0}));
@@ -538,14 +538,16 @@ TEST_F(ContourSweeps, ContextExtensionPlacesTheProfileAtEachEndOfTheGuide) {
   ::testing::internal::CaptureStdout();
   EXPECT_EQ(conext(&four, &node, square.data(), &open, &three, &axis, &one, &guide, &zero, &reference, &zero, &zero,
                    &zero, &minus, &zero, &zero, &zero, &n, &context, &status),
-            1);
+            0);
   ::testing::internal::GetCapturedStdout();
-  EXPECT_EQ(status, 3999);
-  EXPECT_TRUE(has_trace(3999, "YTSWD2")) << kov::test::trace_dump();
+  EXPECT_EQ(status, 0) << kov::test::trace_dump();
   EXPECT_FALSE(has_trace(26 + 100 * 4607, "YTSWAXC")) << "the guide is no separate spine";
-  EXPECT_TRUE(has_trace(2000 + 3999, "CONEXT")) << kov::test::trace_dump();
-  EXPECT_EQ(kov::test::pool_blocks(1), tables) << "a work table was left";
-  EXPECT_EQ(elements(), before);
+  EXPECT_EQ(kov::test::pool_blocks(1), tables + 3 * 2) << "only the records of the three new lines";
+  int32_t left = 0;
+  for (const auto& [number, entry] : kov::cdb::table())
+    if (entry.type == 247) ++left;
+  EXPECT_EQ(left, 0) << "a placed curve's geometry was left";
+  EXPECT_EQ(elements(), before + 3 * 2) << "the two prolonged end curves and the closing line";
   int32_t e = 0, st = 0;
   giucnz(&node, &e, &st);
   mbueff(&e, &st);

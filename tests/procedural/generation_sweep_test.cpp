@@ -585,6 +585,67 @@ TEST_F(SweepFaces, ProfileCopiedIntoTheMovingFrame) {
   }
 }
 
+// Mode 1 re-bases the placed curves on the frame's axis system: a line
+// becomes a polynomial curve defined in the frame's plane with the same
+// ends, a circle stays the copy made in the frame.
+TEST_F(SweepFaces, PlacedProfileReBasedOnTheFrameAxes) {
+  const double kPi = 3.141592653589793;
+  const int32_t ground_plane = model.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const int32_t ground = model.id(ground_plane);
+  const int32_t centre = model.id(model.line({0, 0, 0}, {1, 0, 0}, 0.0, 3.0));
+  const int32_t axes = model.id(model.element(8, 0, {{2, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}}}));
+  const int32_t profile[2] = {model.id(model.line({1, 0, 0}, {0, 1, 0}, 0.0, 1.0)),
+                              model.id(model.circle(ground_plane, 0.0, 0.0, 0.5, 0.0, kPi / 2))};
+  const int32_t mode = 1, np = 2, ns = 1, side = -1;
+  int32_t out[2] = {-1, -1}, axis = 0, status = -1;
+  const int32_t before = elements();
+  ASSERT_EQ(ytswppd(&mode, &ground, &axes, &centre, &side, &np, profile, &ns, &centre, out, &axis, &status), 0);
+  ASSERT_EQ(status, 0);
+  // At the end of the centre line with the tangent reversed: B = (0, -1,
+  // 0), W = (0, 0, 1), P = (3, 0, 0).
+  expect_points(ends(out[0]), {3, -1, 0, 3, -1, 1}, "re-based line");
+  int32_t e = 0, st = 0;
+  ASSERT_EQ(giucnz(&out[0], &e, &st), 0);
+  const auto geometry_type = [&](int32_t wire) {
+    int32_t g = model.geometry(wire), type = 0, sub = 0;
+    lectyp(&g, &type, &sub);
+    return type;
+  };
+  EXPECT_EQ(geometry_type(e), 247);
+  ASSERT_EQ(giucnz(&out[1], &e, &st), 0);
+  EXPECT_EQ(geometry_type(e), 248) << "a circle is kept as placed";
+  // The re-based line (wire and geometry), the placed circle (wire,
+  // geometry and its plane) and the axis system, nothing else: the straight
+  // copy that was re-based is gone.
+  EXPECT_EQ(elements(), before + 2 + 3 + 1);
+  erase({out[0], out[1], axis});
+
+  // A curve off the axis plane is not re-based (23, step 8), and an axis
+  // that does not exist is refused (14, step 3): nothing made stays and
+  // the output is cleared.
+  const int32_t off = model.id(model.line({0, 0, 5}, {1, 0, 0}, 0.0, 1.0));
+  const int32_t flat = model.id(model.element(8, 0, {{2, {0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0}}}));
+  const struct {
+    const char* what;
+    int32_t curves[2], axis, status, diag;
+  } refusals[] = {
+      {"curve off the plane", {profile[0], off}, flat, 23, 8 * 1000 + 23},
+      {"unknown axis", {profile[0], off}, 999999, 14, 3 * 1000 + 14},
+  };
+  for (const auto& r : refusals) {
+    kov::test::traces().clear();
+    const int32_t count = elements(), tables = kov::test::pool_blocks(1);
+    int32_t got[2] = {-1, -1}, s = 0;
+    EXPECT_EQ(ytswd2(&np, r.curves, &r.axis, got, &s), 0) << r.what;
+    EXPECT_EQ(kov::test::pool_blocks(1), tables) << r.what;
+    EXPECT_EQ(s, r.status) << r.what;
+    EXPECT_TRUE(traced(r.diag, "YTSWD2  ")) << r.what;
+    EXPECT_EQ(got[0], 0) << r.what;
+    EXPECT_EQ(got[1], 0) << r.what;
+    EXPECT_EQ(elements(), count) << r.what;
+  }
+}
+
 }  // namespace
 
 namespace {

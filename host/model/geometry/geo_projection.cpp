@@ -56,8 +56,54 @@ int32_t adrcr3(const int32_t* curve, int32_t* length, int32_t* index, int32_t* h
   return 1;
 }
 
+namespace {
+
+// The face curve record on the plane of a frame of a polynomial record
+// lying in it: each coordinate polynomial taken into the plane's (u, v)
+// through the frame's Gram matrix, exactly. False when the frame's
+// directions are parallel, the record is no curve record or the result does
+// not fit the capacity.
+bool plane_coordinates(const double* record, const double* frame, double* out, int32_t* length) {
+  const double o[3] = {frame[frame_at(0, 0)], frame[frame_at(0, 1)], frame[frame_at(0, 2)]};
+  const double u[3] = {frame[frame_at(1, 0)], frame[frame_at(1, 1)], frame[frame_at(1, 2)]};
+  const double v[3] = {frame[frame_at(2, 0)], frame[frame_at(2, 1)], frame[frame_at(2, 2)]};
+  const double guu = u[0] * u[0] + u[1] * u[1] + u[2] * u[2], guv = u[0] * v[0] + u[1] * v[1] + u[2] * v[2],
+               gvv = v[0] * v[0] + v[1] * v[1] + v[2] * v[2], det = guu * gvv - guv * guv;
+  if (!(std::fabs(det) > 1e-24 * (guu * gvv + 1e-300))) return false;
+  const auto head = read_word<CurveHeader>(record, 1);
+  const int dim = head.type == kSpaceCurve ? 3 : 2;
+  const int32_t capacity = *length;
+  int32_t at = 2, w = 2;
+  if (head.arcs < 1 || capacity < 1) return false;
+  for (int n = 1; n <= head.arcs; ++n) {
+    const auto a = read_word<ArcHeader>(record, at);
+    const int nc = a.coefficients;
+    if (nc < 1 || a.length < 1 + dim * nc) return false;
+    const int32_t words = 2 + 2 * nc;
+    if (w + words - 1 > capacity) return false;
+    write_word(out, w, ArcHeader{static_cast<int16_t>(words), a.coefficients, a.samples, 0});
+    write_word(out, w + 1, PatchPair{1, 1, 0, 0});
+    const double* c = record + at;  // the first coefficient block, word at + 1
+    for (int k = 0; k < nc; ++k) {
+      double x[3] = {0, 0, 0};
+      for (int d = 0; d < dim; ++d) x[d] = c[d * nc + k] - (k == 0 ? o[d] : 0.0);
+      if (k == 0 && dim == 2) x[2] = -o[2];
+      const double xu = x[0] * u[0] + x[1] * u[1] + x[2] * u[2], xv = x[0] * v[0] + x[1] * v[1] + x[2] * v[2];
+      out[w + 1 + k] = (gvv * xu - guv * xv) / det;
+      out[w + 1 + nc + k] = (guu * xv - guv * xu) / det;
+    }
+    at += a.length;
+    w += words;
+  }
+  write_word(out, 1, CurveHeader{head.arcs, kPlaneCurve, 0, 0});
+  *length = w - 1;
+  return true;
+}
+
+}  // namespace
+
 int32_t copuls(const double* record, const double* range, const double* frame, const double* tolerance,
-               int32_t* answer) {
+               int32_t* answer, double* projected, int32_t* projected_length) {
   *answer = 0;
   double a = 0, b = 0, c = 0, d = 0;
   eqcarp(frame, &a, &b, &c, &d);
@@ -75,6 +121,9 @@ int32_t copuls(const double* record, const double* range, const double* frame, c
     if (!ok) return 1;
   }
   *answer = inside ? 1 : 0;
+  if (inside && projected != nullptr && projected_length != nullptr &&
+      !plane_coordinates(record, frame, projected, projected_length))
+    *answer = 0;
   return 0;
 }
 

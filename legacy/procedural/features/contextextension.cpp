@@ -77,9 +77,14 @@ int32_t conext(const int32_t*, const int32_t* node, const int32_t*, const int32_
     std::memset(copies, 0, sizeof(int32_t) * static_cast<std::size_t>(np));
     int32_t placed_axis = 0;
     auto erase = [&]() {
+      // A placed curve goes with its geometry element.
       for (int32_t k = 0; k < np; ++k) {
-        int32_t e = 0, s = 0;
-        if (copies[k] != 0 && giucnz(&copies[k], &e, &s) == 0) mbueff(&e, &s);
+        int32_t e = 0, s = 0, g = 0, previous = 0, id = 0;
+        const int32_t code = 122;
+        if (copies[k] == 0 || giucnz(&copies[k], &e, &s) != 0) continue;
+        if (lecchn(&code, &e, &previous, &g) != 0) g = 0;
+        mbueff(&e, &s);
+        if (g != 0 && giurec(&g, &id, &s) == 0 && !kov::is_true(lecefa(&g))) mbueff(&g, &s);
       }
       int32_t e = 0, s = 0;
       if (placed_axis != 0 && giucnz(&placed_axis, &e, &s) == 0) mbueff(&e, &s);

@@ -13,14 +13,6 @@ using kov::pending::refuse;
   }
 #undef KOV_PENDING_GENERATOR
 
-// The moved profile curves re-based on the frame's axis system: not built
-// yet (the projection of a curve's points into a plane frame is not served).
-int32_t ytswd2(const int32_t* n, const int32_t*, const int32_t*, int32_t* out, int32_t* status) {
-  for (int32_t k = 0; k < *n; ++k) out[k] = 0;
-  refuse("YTSWD2  ", status);
-  return 0;
-}
-
 // The check of a finished swept or offset volume: not built yet.
 int32_t isvswe(const int32_t*, const int32_t*, const int32_t*, int32_t* diag, int32_t* status) {
   *diag = 0;

@@ -791,9 +791,13 @@ KOV_GEO_API int32_t adrcr3(const int32_t* curve, int32_t* length, int32_t* index
 // answer := 1 when every sample of the curve piece (record, arc range of 3
 // words) lies within the tolerance of the plane of the frame (9 reals by
 // columns), else 0. Result 1 for a frame without normal or a range outside
-// the record.
+// the record. With `projected` given (and `projected_length` its capacity
+// in words on entry), a piece within the plane is also written there in
+// the plane's coordinates as a face curve record on the plane (header (NA,
+// 11), each arc (u(t), v(t)) exactly, patch (1, 1)), projected_length := its
+// words; a record that does not fit answers 0.
 KOV_GEO_API int32_t copuls(const double* record, const double* range, const double* frame, const double* tolerance,
-                           int32_t* answer);
+                           int32_t* answer, double* projected = nullptr, int32_t* projected_length = nullptr);
 // vectors := the plane frame's two directions and the direction (9 reals);
 // 186 when one of them is null.
 KOV_GEO_API int32_t matppd(const double* frame, const double* direction, double* vectors, int32_t* status);

@@ -189,6 +189,12 @@ KOV_API int32_t ytswd1(const int32_t* ref, const int32_t* place, const int32_t* 
 KOV_API int32_t ytswdd(const int32_t* ref, const int32_t* place, const int32_t* curve, const int32_t* side,
                        const int32_t* np, const int32_t* prof, const int32_t* ns, const int32_t* spine, int32_t* out,
                        int32_t* axis, int32_t* status);
+// The n placed curves (identifiers) re-based on the plane of the axis
+// system's first two directions: out(k) := a new polynomial curve defined on
+// that plane, or the curve itself for a conic. Statuses 14, 202, 36, 23 (a
+// curve off the plane) and the definition's; out cleared and nothing made
+// left on failure; the given curves are never erased. Result 0.
+KOV_API int32_t ytswd2(const int32_t* n, const int32_t* curves, const int32_t* axis, int32_t* out, int32_t* status);
 // The frame (B, W, T, P: 12 reals) and the unit direction of the curve at
 // (arc, param): T the tangent axis (from the curve when it is one of the
 // ns spine curves, else from the spine at the point's foot), reversed for
