@@ -838,18 +838,51 @@ TEST_F(SweepFaces, RadialLinesAlongACircleGiveRings) {
       if (!c.on_ground) erase({support});
     }
   }
-  // Along the axis or slanted to it: the surface of revolution, not built
-  // yet, refuses and nothing is left.
-  for (const std::array<double, 3>& d : {std::array<double, 3>{0, 0, 1}, std::array<double, 3>{0, 0.6, 0.8}}) {
-    const int32_t line = model.id(model.line({3, 0, 0}, d, 0.0, 1.0));
+  // Along the axis or slanted to it: the surface of revolution of the line
+  // about the arc's axis (x, y) = (3, 2) over the quarter turn, described
+  // as a cylinder (7) or a cone (9) by its arcs' centres and radii, an end
+  // on the axis standing as the apex without an arc.
+  const struct {
+    const char* what;
+    std::array<double, 3> start, direction;
+    int16_t code;
+    double r1, r2;
+  } surfaces[] = {
+      {"along the axis", {3, 0, 0}, {0, 0, 1}, 7, 2.0, 2.0},
+      {"slanted", {3, 0, 0}, {0, 0.6, 0.8}, 9, 2.0, 1.4},
+      {"from the axis", {3, 2, 0}, {0, -0.6, 0.8}, 9, 0.0, 0.6},
+  };
+  for (const auto& c : surfaces) {
+    const int32_t line = model.id(model.line(c.start, c.direction, 0.0, 1.0));
     const int32_t prof[2] = {line, line}, label[2] = {1, 1}, desc[4] = {101, 4, 0, 1};
-    const int32_t before = elements();
-    int32_t support = -1, e[4] = {1, 1, 1, 1}, status = 0;
+    int32_t support = -1, e[4] = {1, 1, 1, 1}, status = -1;
     prciln(&arc, prof, label, desc, &support, e, &status);
-    EXPECT_EQ(status, 3999);
-    EXPECT_TRUE(traced(3999 + 5000, "PRCILN; "));
-    EXPECT_EQ(support, 0);
-    EXPECT_EQ(elements(), before);
+    ASSERT_EQ(status, 0) << c.what << kov::test::trace_dump();
+    int32_t surface = 0, st = 0;
+    ASSERT_EQ(giucnz(&support, &surface, &st), 0) << c.what;
+    const double* d = model.record(surface, 51);
+    ASSERT_NE(d, nullptr) << c.what;
+    EXPECT_EQ(kov::load<int16_t>(d, 0), c.code) << c.what;
+    EXPECT_NEAR(d[7], c.r1, 1e-9) << c.what;
+    EXPECT_NEAR(d[8], c.r2, 1e-9) << c.what;
+    EXPECT_NEAR(d[13], kPi / 2, 1e-12) << c.what;
+    // The arcs the ends trace about the axis, a quarter turn each, and the
+    // profile at both ends of the arc.
+    const double radius[2] = {c.r1, c.r2};
+    for (int k = 0; k < 2; ++k) {
+      const int32_t traced_arc = e[k == 0 ? 1 : 3];
+      if (radius[k] == 0.0) {
+        EXPECT_EQ(traced_arc, 0) << c.what;
+        continue;
+      }
+      const std::vector<double> p = ends(traced_arc);
+      const double z = c.start[2] + k * c.direction[2];
+      expect_points(p, {3, 2 - radius[k], z, 3 + radius[k], 2, z}, c.what);
+    }
+    const std::vector<double> first = ends(e[0]), last = ends(e[2]);
+    EXPECT_NEAR(first[2], c.start[2], 1e-9) << c.what;
+    EXPECT_NEAR(last[0], 3 + (2 - c.start[1]), 1e-9) << c.what << " the profile turned to the arc's end";
+    erase({e[0], e[1], e[2], e[3], line, support});
   }
 }
 
@@ -1030,6 +1063,101 @@ TEST_F(SweepFaces, CentrePiecesAgainstAStraightSpine) {
   ytcrtc(&along, profile, rec, &kind, &elem, &own, &status);
   EXPECT_EQ(status, 27);
   EXPECT_TRUE(traced(27 + 1000, "YTCRTC  "));
+}
+
+}  // namespace
+
+namespace {
+
+// The unit square of the plane x = 0 swept along the x axis from 0 to 3,
+// then along the quarter circle of centre (3, 2, 0) and radius 2 in the
+// reference plane z = 0, which it meets tangentially: on the line four
+// planar sides; on the arc the two sides across the axis trace planar
+// rings (z = 0 and z = 1) and the two along it cylinders of radius 1 and
+// 2 over a quarter turn; the end faces in the planes x = 0 and y = 2. Ten
+// faces, each its own group, in the box [0, 5] x [0, 2] x [0, 1].
+TEST_F(SweepRoad, SquareAlongALineThenAQuarterCircle) {
+  const double kPi = 3.141592653589793;
+  model.tolerance_set({1e-6, 1e-6, 1e6, 1e-12, 1e-9, 0, 0, 0, 0, 1e-9});
+  const int32_t ground = model.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const auto centre = [&] {
+    return std::vector<int32_t>{model.line({0, 0, 0}, {1, 0, 0}, 0.0, 3.0),
+                                model.circle(ground, 3.0, 2.0, 2.0, -kPi / 2, 0.0)};
+  };
+  const int32_t n = node(ground, centre(), square());
+  const int32_t id = model.id(n), one = 1;
+  int32_t result = -1, status = -1;
+  const int32_t descriptor[4] = {101, 4, 0, 1};
+  ASSERT_EQ(prxswe(&id, descriptor, kIdentity, &one, &result, &status), 0);
+  ASSERT_EQ(status, 0) << kov::test::trace_dump();
+  int32_t volume = 0, st = 0;
+  ASSERT_EQ(giucnz(&result, &volume, &st), 0);
+  int32_t count = 0;
+  lectp0(&volume, &count);
+  ASSERT_EQ(count, 10);
+  const double* r = model.record(volume, 2);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(groups_of(r),
+            (std::vector<std::vector<int32_t>>{{1}, {2}, {3}, {4}, {5}, {6}, {7}, {8}, {9}, {10}}));
+  const float lo[3] = {0, 0, 0}, hi[3] = {5, 2, 1};
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(kov::load<float>(r, 16u + 8u * static_cast<unsigned>(k)), lo[k], 1e-5) << k;
+    EXPECT_NEAR(kov::load<float>(r, 20u + 8u * static_cast<unsigned>(k)), hi[k], 1e-5) << k;
+  }
+  // The faces' supports: eight planes and two cylinders, whose exact
+  // descriptions give the radii 1 and 2 about the vertical axis through
+  // (3, 2) over a quarter turn.
+  std::vector<int32_t> faces(static_cast<std::size_t>(count));
+  lectp1(&volume, &count, faces.data());
+  int32_t planes = 0;
+  std::vector<double> radii;
+  for (int32_t f : faces) {
+    int32_t support = 0, kind = 0;
+    ASSERT_EQ(recfon(&f, &support, &kind), 0);
+    if (kind == 4) {
+      ++planes;
+      continue;
+    }
+    ASSERT_EQ(kind, 5);
+    const double* d = model.record(support, 51);
+    ASSERT_NE(d, nullptr) << "a cylinder keeps its exact description";
+    EXPECT_EQ(kov::load<int16_t>(d, 0), 7);
+    EXPECT_NEAR(d[7], d[8], 1e-12);
+    radii.push_back(d[7]);
+    EXPECT_NEAR(d[1], 3.0, 1e-9);
+    EXPECT_NEAR(d[2], 2.0, 1e-9);
+    EXPECT_NEAR(std::fabs(d[11]), 1.0, 1e-9) << "the axis is vertical";
+    EXPECT_NEAR(d[13], kPi / 2, 1e-12);
+    // Each edge of the face keeps its ends on the cylinder.
+    int32_t ne = 0;
+    lectp0(&f, &ne);
+    std::vector<int32_t> edges(static_cast<std::size_t>(ne));
+    lectp1(&f, &ne, edges.data());
+    EXPECT_EQ(ne, 4);
+    for (int32_t e : edges) {
+      double p[6];
+      ASSERT_EQ(tmnext(&e, p, &st), 0);
+      for (int k = 0; k < 2; ++k)
+        EXPECT_NEAR(std::hypot(p[3 * k] - 3.0, p[3 * k + 1] - 2.0), d[7], 1e-9);
+    }
+  }
+  EXPECT_EQ(planes, 8);
+  std::sort(radii.begin(), radii.end());
+  EXPECT_EQ(radii, (std::vector<double>{1.0, 2.0}));
+  int32_t gone = 0;
+  soxeff(&result, &gone);
+
+  // The whole road: the node's polyhedral solid through the driver, the
+  // square drawn in its own axes placed in the moving frame at the start
+  // of the line.
+  kov::topo::clear_script();
+  kov::topo::script("soswup", {0, 0, {}, {}});
+  int32_t driven = -1;
+  const int32_t solid = solid_of(node(ground, centre(), square(true)), &driven);
+  ASSERT_EQ(driven, 0) << kov::test::trace_dump();
+  int32_t type = 0, subtype = 0;
+  lectyp(&solid, &type, &subtype);
+  EXPECT_EQ(type, 17);
 }
 
 }  // namespace

@@ -777,6 +777,16 @@ KOV_EXPORT int32_t wocpar(const double* tolerance, const double* curve1, const d
                           double* part16, double* lengths, int32_t* status);
 KOV_GEO_API int32_t nages(double* curve, const int32_t* arc, const double* range, const int32_t* dimension);
 KOV_GEO_API int32_t regals(const double* curve1, const double* curve2, double* out, int32_t* status);
+// The surface of revolution of a profile curve (element number) turned
+// about the axis of a circle frame (12 reals: the radial direction of angle
+// 0, the second direction, the axis, the centre) through the angle extent:
+// the patchwork record (4 rows along the turn, columns along the profile: 1
+// for a line, 4 for a circle arc; code 6) written into record when it holds
+// capacity words, length := its words. A profile that is neither a line nor
+// a circle arc is not served (3999, traced); 186 a frame, extent or curve
+// that cannot be read, 36 a record beyond the capacity.
+KOV_GEO_API int32_t revuly(const double* frame, const int32_t* profile, const double* extent, double* record,
+                           const int32_t* capacity, int32_t* length, int32_t* status);
 KOV_GEO_API int32_t wpcrpl(const double* curve, const double* work, void* base, int32_t* handle, int32_t* index,
                            int32_t* status);
 KOV_GEO_API int32_t wtapcp(double* curve, int32_t* status);
