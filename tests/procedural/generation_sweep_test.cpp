@@ -1161,3 +1161,43 @@ TEST_F(SweepRoad, SquareAlongALineThenAQuarterCircle) {
 }
 
 }  // namespace
+
+namespace {
+
+// The spine against the centre line (0, 0, 0) to (2, 0, 0): the same
+// element or the same line run either way is the centre curve (1); a
+// spine whose ends are not the centre curve's is not (0) without the
+// curves being compared; one with the same ends along another path is
+// compared and is not.
+TEST_F(SweepFaces, SpineIdentifiedWithTheCentreCurve) {
+  const double kPi = 3.141592653589793;
+  const int32_t ground = model.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const int32_t centre = model.id(model.line({0, 0, 0}, {1, 0, 0}, 0.0, 2.0));
+  const struct {
+    const char* what;
+    int32_t spine, same;
+  } cases[] = {
+      {"the centre line itself", centre, 1},
+      {"the same line run backwards", model.id(model.line({2, 0, 0}, {-1, 0, 0}, 0.0, 2.0)), 1},
+      {"a longer line", model.id(model.line({0, 0, 0}, {1, 0, 0}, 0.0, 3.0)), 0},
+      {"a half circle on the same ends", model.id(model.circle(ground, 1.0, 0.0, 1.0, 0.0, kPi)), 0},
+  };
+  const int32_t one = 1;
+  const double tol = 1e-6;
+  for (const auto& c : cases) {
+    const int32_t before = elements();
+    int32_t same = -1, status = -1;
+    EXPECT_EQ(ytcrts(&one, &centre, &one, &c.spine, &tol, &same, &status), 0) << c.what;
+    EXPECT_EQ(status, 0) << c.what;
+    EXPECT_EQ(same, c.same) << c.what;
+    EXPECT_EQ(elements(), before) << c.what;
+  }
+  const int32_t nobody = 999999;
+  int32_t same = -1, status = 0;
+  ytcrts(&one, &centre, &one, &nobody, &tol, &same, &status);
+  EXPECT_EQ(status, 14);
+  EXPECT_EQ(same, 2);
+  EXPECT_TRUE(traced(2 * 1000 + 14, "YTCRTS  "));
+}
+
+}  // namespace

@@ -45,12 +45,6 @@ int32_t prf2pl(const int32_t*, const int32_t*, const int32_t*, const int32_t*, i
   refuse("PRF2PL  ", status);
   return 0;
 }
-int32_t ytcrts(const int32_t*, const int32_t*, const int32_t*, const int32_t*, const double*, int32_t* same,
-               int32_t* status) {
-  *same = 2;
-  refuse("YTCRTS  ", status);
-  return 0;
-}
 int32_t ytcaof(const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*, double*, double*,
                int32_t* status) {
   refuse("YTCAOF  ", status);

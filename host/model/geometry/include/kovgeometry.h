@@ -777,6 +777,12 @@ KOV_EXPORT int32_t wocpar(const double* tolerance, const double* curve1, const d
                           double* part16, double* lengths, int32_t* status);
 KOV_GEO_API int32_t nages(double* curve, const int32_t* arc, const double* range, const int32_t* dimension);
 KOV_GEO_API int32_t regals(const double* curve1, const double* curve2, double* out, int32_t* status);
+// same := 1 when the two curves (identifiers) are one curve: 33 equally
+// spaced points of their ranges coincide within the tolerance, the same way
+// round or the opposite way; else 0. The mode is not read. 27 a curve that
+// cannot be read, 186 a point out of its range. Result 1 on failure.
+KOV_GEO_API int32_t ysiimm(const int32_t* first, const int32_t* second, const int32_t* mode, const double* tolerance,
+                           int32_t* same, int32_t* status);
 // The surface of revolution of a profile curve (element number) turned
 // about the axis of a circle frame (12 reals: the radial direction of angle
 // 0, the second direction, the axis, the centre) through the angle extent:

@@ -195,6 +195,13 @@ KOV_API int32_t ytswdd(const int32_t* ref, const int32_t* place, const int32_t* 
 // curve off the plane) and the definition's; out cleared and nothing made
 // left on failure; the given curves are never erased. Result 0.
 KOV_API int32_t ytswd2(const int32_t* n, const int32_t* curves, const int32_t* axis, int32_t* out, int32_t* status);
+// Whether the spine (ns curves) is the centre curve (nc curves):
+// same := 0 when the ends of their first (and last) curves lie apart beyond
+// tol, otherwise the geometry library's identity test of the two lists each
+// joined into one curve (1 identical); 2 when not decided. Statuses 14, 27,
+// 36 and the join's. Result 0.
+KOV_API int32_t ytcrts(const int32_t* nc, const int32_t* cent, const int32_t* ns, const int32_t* spine,
+                       const double* tol, int32_t* same, int32_t* status);
 // The frame (B, W, T, P: 12 reals) and the unit direction of the curve at
 // (arc, param): T the tangent axis (from the curve when it is one of the
 // ns spine curves, else from the spine at the point's foot), reversed for
