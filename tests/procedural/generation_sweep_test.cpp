@@ -1201,3 +1201,65 @@ TEST_F(SweepFaces, SpineIdentifiedWithTheCentreCurve) {
 }
 
 }  // namespace
+
+namespace {
+
+// Circle profiles in the plane x = 3 through the axis of the quarter
+// circle of centre (3, 2, 0), radius 2, in the plane z = 0: a half circle
+// off the axis turns into a torus, a half circle centred on the axis into
+// a sphere; the arcs traced by the profile's ends and the profile's exact
+// circles at both ends of the arc bound the face.
+TEST_F(SweepFaces, CircleProfilesAlongACircleGiveToriAndSpheres) {
+  const double kPi = 3.141592653589793;
+  const int32_t ground = model.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const int32_t across = model.plane({3, 0, 0}, {0, 1, 0}, {0, 0, 1});
+  const int32_t arc = model.id(model.circle(ground, 3, 2, 2, -kPi / 2, 0.0));
+  const struct {
+    const char* what;
+    double cx, cy, radius, a1, a2;
+    int16_t code;
+    double tube, ring;              // the exact radii (the ring's is a torus's only)
+    std::vector<double> e2, e4;     // the ends of the traced arcs (empty: on the axis)
+    std::vector<double> e1, e3;     // the ends of the profile at both ends of the arc
+  } cases[] = {
+      {"off the axis", 0.5, 0.0, 0.5, 0.0, kPi, 11, 0.5, 1.5, {3, 1, 0, 4, 2, 0}, {3, 0, 0, 5, 2, 0},
+       {3, 1, 0, 3, 0, 0}, {4, 2, 0, 5, 2, 0}},
+      {"centred on the axis", 2.0, 0.0, 1.0, kPi / 2, 3 * kPi / 2, 5, 1.0, 0.0, {}, {}, {3, 2, 1, 3, 2, -1},
+       {3, 2, 1, 3, 2, -1}},
+  };
+  for (const auto& c : cases) {
+    const int32_t profile = model.id(model.circle(across, c.cx, c.cy, c.radius, c.a1, c.a2));
+    const int32_t prof[2] = {profile, profile}, label[2] = {1, 1}, desc[4] = {101, 4, 0, 1};
+    int32_t support = -1, e[4] = {1, 1, 1, 1}, status = -1;
+    prcici(&arc, prof, label, desc, &support, e, &status);
+    ASSERT_EQ(status, 0) << c.what << kov::test::trace_dump();
+    int32_t surface = 0, st = 0;
+    ASSERT_EQ(giucnz(&support, &surface, &st), 0) << c.what;
+    const double* d = model.record(surface, 51);
+    ASSERT_NE(d, nullptr) << c.what;
+    EXPECT_EQ(kov::load<int16_t>(d, 0), c.code) << c.what;
+    EXPECT_NEAR(d[4], c.tube, 1e-9) << c.what;
+    if (c.code == 11) {
+      EXPECT_NEAR(d[5], c.ring, 1e-9) << c.what;
+    }
+    EXPECT_NEAR(d[13], kPi / 2, 1e-12) << c.what;
+    const auto arc_ends = [&](int32_t id, const std::vector<double>& want, const char* which) {
+      if (want.empty()) {
+        EXPECT_EQ(id, 0) << c.what << " " << which;
+        return;
+      }
+      std::vector<double> got = ends(id);
+      // Either way round.
+      if (std::fabs(got[0] - want[0]) + std::fabs(got[1] - want[1]) + std::fabs(got[2] - want[2]) > 1e-6)
+        got = {got[3], got[4], got[5], got[0], got[1], got[2]};
+      for (std::size_t k = 0; k < 6; ++k) EXPECT_NEAR(got[k], want[k], 1e-6) << c.what << " " << which << " " << k;
+    };
+    arc_ends(e[1], c.e2, "e2");
+    arc_ends(e[3], c.e4, "e4");
+    arc_ends(e[0], c.e1, "e1");
+    arc_ends(e[2], c.e3, "e3");
+    erase({e[0], e[1], e[2], e[3], support, profile});
+  }
+}
+
+}  // namespace

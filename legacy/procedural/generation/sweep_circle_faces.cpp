@@ -499,3 +499,170 @@ int32_t prcicv(const int32_t* centre, const int32_t* profile, const int32_t* lab
   detes(&table);
   return 0;
 }
+
+namespace {
+
+// The circle through three points: its centre, radius and the unit normal
+// turning from the first point through the second; false when they are
+// aligned.
+bool circle_through(const double* a, const double* b, const double* c, double* centre, double* radius,
+                    double* normal) {
+  const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+  double w[3];
+  cross(u, v, w);
+  const double ww = dot(w, w);
+  if (!(ww > 1e-24 * dot(u, u) * dot(v, v)) || !(ww > 0.0)) return false;
+  double uw[3], wv[3];
+  cross(w, u, uw);
+  cross(v, w, wv);
+  const double uu = dot(u, u), vv = dot(v, v);
+  for (int k = 0; k < 3; ++k) centre[k] = a[k] + (vv * uw[k] + uu * wv[k]) / (2.0 * ww);
+  *radius = std::sqrt(distance2(a, centre));
+  for (int k = 0; k < 3; ++k) normal[k] = w[k];
+  return unit(normal);
+}
+
+}  // namespace
+
+int32_t prcici(const int32_t* centre, const int32_t* profile, const int32_t* label, const int32_t* desc,
+               int32_t* support, int32_t* edges, int32_t* status) {
+  *status = 0;
+  *support = 0;
+  std::vector<int32_t> made;
+  int32_t table = 0;
+  const auto failed = [&](int32_t code, int32_t step) {
+    detes(&table);
+    erase_made(&made);
+    *support = 0;
+    for (int k = 0; k < 4; ++k) edges[k] = 0;
+    return kov::gen::report(status, code, step, "PRCICI; "), 0;
+  };
+  int32_t st = 0;
+  Arc arc, prof;
+  if (const int32_t step = read_arc(centre, &arc, &st, 3)) return failed(st, step);
+  if (const int32_t step = read_arc(profile, &prof, &st, 3)) return failed(st, step == 1 ? 2 : step);
+  // The profile circle's distance from the axis tells a torus from a
+  // sphere.
+  const double t2 = kov::gen::tolerance(2);
+  double foot[3];
+  axis_foot(arc, prof.centre, foot);
+  const double d = std::sqrt(distance2(prof.centre, foot));
+  const bool torus = d >= t2;
+  const int32_t wanted[4] = {edges[0], edges[1], edges[2], edges[3]};
+  int32_t request[4] = {0, edges[1], 0, edges[3]};
+  prcicv(centre, profile, label, desc, support, request, &st);
+  if (st != 0) return failed(st, 5);
+  for (int w : {1, 3}) {
+    int32_t e = 0, s = 0;
+    if (request[w] != 0 && giucnz(&request[w], &e, &s) == 0) made.push_back(e);
+  }
+  int32_t surface = 0;
+  if (giucnz(support, &surface, &st) != 0 || surface == 0) return failed(27, 6);
+  // The exact description: a torus (centre on the axis, tube and centre
+  // radii, axis, the reference point of angle 0 on the outer equator, the
+  // angle ranges about the axis and about the tube) or a sphere (centre,
+  // radius, polar axis, direction of longitude 0, the longitude and polar
+  // ranges).
+  double ends[6];
+  {
+    int32_t w = 0;
+    if (giucnz(profile, &w, &st) != 0 || tmnext(&w, ends, &st) != 0) return failed(27, 2);
+  }
+  const int32_t described = 51;
+  int32_t at = 0, len = 0;
+  if (adres1(&surface, &described, &at, &len) != 0) {
+    double r[16] = {};
+    const double r_tube = prof.conic[3], extent = arc.extent(), pi = std::acos(-1.0);
+    double radial[3] = {prof.centre[0] - foot[0], prof.centre[1] - foot[1], prof.centre[2] - foot[2]};
+    double side[3];  // the profile plane's direction across the axis
+    cross(prof.axis, arc.axis, side);
+    if (!torus) {
+      std::copy(side, side + 3, radial);
+      const double mid[3] = {ends[0] + ends[3] - 2 * prof.centre[0], ends[1] + ends[4] - 2 * prof.centre[1],
+                             ends[2] + ends[5] - 2 * prof.centre[2]};
+      if (dot(mid, radial) < 0.0)
+        for (double& x : radial) x = -x;
+    }
+    if (!unit(radial)) return failed(27, 6);
+    kov::store<int16_t>(r, 0, static_cast<int16_t>(torus ? 11 : 5));
+    for (int k = 0; k < 3; ++k) r[1 + k] = foot[k], r[6 + k] = arc.axis[k];
+    r[12] = 0.0;
+    r[13] = extent;
+    // The profile's ends as angles about the tube (torus) or from the
+    // polar axis (sphere).
+    double a[2];
+    for (int e = 0; e < 2; ++e) {
+      const double* q = ends + 3 * e;
+      const double v[3] = {q[0] - prof.centre[0], q[1] - prof.centre[1], q[2] - prof.centre[2]};
+      a[e] = torus ? std::atan2(dot(v, arc.axis), dot(v, radial)) : std::acos(std::max(-1.0, std::min(1.0, dot(v, arc.axis) / r_tube)));
+    }
+    if (torus) {
+      double turn[3];
+      cross(radial, arc.axis, turn);
+      const double start = dot(prof.axis, turn) >= 0.0 ? a[0] : a[1];
+      r[4] = r_tube;
+      r[5] = d;
+      for (int k = 0; k < 3; ++k) r[9 + k] = foot[k] + (d + r_tube) * radial[k];
+      r[14] = start;
+      r[15] = start + prof.extent();
+      if (r[15] <= r[14]) r[15] += 2 * pi;
+    } else {
+      r[4] = r_tube;
+      for (int k = 0; k < 3; ++k) r[9 + k] = radial[k];
+      r[14] = std::min(a[0], a[1]);
+      r[15] = std::max(a[0], a[1]);
+    }
+    const int32_t sixteen = 16, zero = 0;
+    if (ajodes(&surface, &described, &sixteen, r, &zero, &at, &st) != 0) return failed(st != 0 ? st : 27, 7);
+  }
+  // The profile at the start and at the end of the arc: the exact circles
+  // through three points of the surface's iso-curves there.
+  int32_t rows = 0, columns = 0;
+  {
+    const int32_t kind = 2;
+    int32_t address = 0, length = 0;
+    if (adres1(&surface, &kind, &address, &length) != 0 || length < 1) return failed(202, 8);
+    const double* rr = kov::shw::record(address);
+    rows = kov::load<int16_t>(rr, 0);
+    columns = kov::load<int16_t>(rr, 2);
+  }
+  int32_t words = 4 + 3 * std::max(rows, columns) + 4, ti = 0;
+  {
+    const int32_t code = 3;
+    if (altes(data, &code, &words, &ti, &table) != 0) return failed(36, 9);
+  }
+  double* iso = &data[ti - 1];
+  int32_t out[4] = {0, request[1], 0, request[3]};
+  for (int w : {0, 2}) {
+    if (wanted[w] != 1) continue;
+    const int32_t direction = 0, patch = w == 0 ? 1 : rows;
+    const double value = w == 0 ? 0.0 : 1.0;
+    int32_t length = 0, info = 0;
+    if (areiso(&surface, &direction, &value, &patch, iso, &length, &info) != 0 || length < 10) return failed(23, 10);
+    const int32_t n = static_cast<int32_t>(iso[0]);
+    const double* p0 = iso + 1;
+    const double* pm = iso + 1 + 3 * (n / 2);
+    const double* p1 = iso + 1 + 3 * (n - 1);
+    double c[3], radius = 0.0, normal[3];
+    if (!circle_through(p0, pm, p1, c, &radius, normal)) return failed(23, 11);
+    double d0[3] = {p0[0] - c[0], p0[1] - c[1], p0[2] - c[2]}, d1[3];
+    unit(d0);
+    cross(normal, d0, d1);
+    const double e[3] = {p1[0] - c[0], p1[1] - c[1], p1[2] - c[2]};
+    double sweep = std::atan2(dot(e, d1), dot(e, d0));
+    if (sweep <= 1e-12) sweep += 2.0 * std::acos(-1.0);
+    double request8[8] = {};
+    kov::store<int32_t>(request8, 0, 5);
+    request8[4] = radius;
+    request8[6] = 0.0;
+    request8[7] = sweep;
+    const double frame[9] = {c[0], d0[0], d1[0], c[1], d0[1], d1[1], c[2], d0[2], d1[2]};
+    int32_t circle = 0;
+    if (crecr1(request8, frame, &circle, &st) != 0 || circle == 0) return failed(st != 0 ? st : 27, 11);
+    made.push_back(circle);
+    if (giurec(&circle, &out[w], &st) != 0) return failed(27, 12);
+  }
+  detes(&table);
+  for (int k = 0; k < 4; ++k) edges[k] = out[k];
+  return 0;
+}

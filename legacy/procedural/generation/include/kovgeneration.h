@@ -165,6 +165,18 @@ KOV_API int32_t prspln(const int32_t* centre, const int32_t* prof, int32_t* supp
                        int32_t* status);
 KOV_API int32_t prciln(const int32_t* centre, const int32_t* prof, const int32_t* label, const int32_t* desc,
                        int32_t* support, int32_t* edges, int32_t* status);
+// prcicv: the surface of revolution of any profile curve about the arc's
+// axis over its extent (a support recorded under the face label in the
+// creation descriptor is used instead), the profile's copies at the arc's
+// ends as polynomial curves (E1, E3) and the arcs its ends trace (E2, E4).
+// prcici: for a circle profile, the torus (code 11) or, centred on the axis,
+// the sphere (code 5) described on that surface, the profile at the arc's
+// ends as exact circles. Statuses 27, 202, 200, 36, 466, 23, 14, 2 and the
+// callees'; nothing made is left on failure, a recorded support is kept.
+KOV_API int32_t prcicv(const int32_t* centre, const int32_t* prof, const int32_t* label, const int32_t* desc,
+                       int32_t* support, int32_t* edges, int32_t* status);
+KOV_API int32_t prcici(const int32_t* centre, const int32_t* prof, const int32_t* label, const int32_t* desc,
+                       int32_t* support, int32_t* edges, int32_t* status);
 // The domains of a skin (identifier) bounded by a single edge at least as
 // long as the length tolerance: with opt 1 or 2 each is counted, the open
 // ones shown on the standard output, and any makes status 161; another
