@@ -1263,3 +1263,58 @@ TEST_F(SweepFaces, CircleProfilesAlongACircleGiveToriAndSpheres) {
 }
 
 }  // namespace
+
+namespace {
+
+// A half circle of radius 1 about (0, 1, 0) in the plane z = 0 moved along
+// the line from (0, 0, 0) to (0, 0, 2): prlnci gives the ruled face between
+// the profile and its translate with the cylinder's description (axis
+// along the sweep, radius 1, the half turn), the profile as exact circles at
+// both ends and the lines its ends trace; prlncv gives the same ruled face
+// bounded by the profile's polynomial copies.
+TEST_F(SweepFaces, CircleProfileAlongALineGivesACylinder) {
+  const double kPi = 3.141592653589793;
+  const int32_t ground = model.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const int32_t centre = model.id(model.line({0, 0, 0}, {0, 0, 1}, 0.0, 2.0));
+  const int32_t profile = model.id(model.circle(ground, 0.0, 1.0, 1.0, -kPi / 2, kPi / 2));
+  const int32_t prof[2] = {profile, profile}, label[2] = {1, 1}, desc[4] = {101, 4, 0, 1};
+  for (const bool exact : {true, false}) {
+    int32_t support = -1, e[4] = {1, 1, 1, 1}, status = -1;
+    if (exact)
+      prlnci(&centre, prof, label, desc, &support, e, &status);
+    else
+      prlncv(&centre, prof, label, desc, &support, e, &status);
+    ASSERT_EQ(status, 0) << exact << kov::test::trace_dump();
+    int32_t surface = 0, st = 0;
+    ASSERT_EQ(giucnz(&support, &surface, &st), 0);
+    int32_t type = 0, sub = 0;
+    lectyp(&surface, &type, &sub);
+    EXPECT_EQ(type, 5);
+    const double* d = model.record(surface, 51);
+    if (exact) {
+      ASSERT_NE(d, nullptr);
+      EXPECT_EQ(kov::load<int16_t>(d, 0), 7);
+      expect_points({d[1], d[2], d[3], d[4], d[5], d[6]}, {0, 1, 0, 0, 1, 2}, "axis points");
+      EXPECT_NEAR(d[7], 1.0, 1e-12);
+      EXPECT_NEAR(d[8], 1.0, 1e-12);
+      EXPECT_NEAR(d[13], kPi, 1e-12);
+    }
+    std::vector<double> first = ends(e[0]), last = ends(e[2]);
+    for (std::size_t k : {0u, 1u, 3u, 4u}) EXPECT_NEAR(first[k], last[k], 1e-9) << exact << " " << k;
+    EXPECT_NEAR(first[2], 0.0, 1e-9);
+    EXPECT_NEAR(last[2], 2.0, 1e-9);
+    expect_points(ends(e[1]), {0, 0, 0, 0, 0, 2}, "e2");
+    expect_points(ends(e[3]), {0, 2, 0, 0, 2, 2}, "e4");
+    if (exact) {
+      int32_t w = 0, g = 0, previous = 0;
+      const int32_t code = 122;
+      ASSERT_EQ(giucnz(&e[2], &w, &st), 0);
+      lecchn(&code, &w, &previous, &g);
+      lectyp(&g, &type, &sub);
+      EXPECT_EQ(type, 248) << "the end profile is an exact circle";
+    }
+    erase({e[0], e[1], e[2], e[3], support});
+  }
+}
+
+}  // namespace

@@ -28,8 +28,6 @@ int32_t isvswe(const int32_t*, const int32_t*, const int32_t*, int32_t* diag, in
     refuse(tag, status);                                                                                 \
     return 0;                                                                                            \
   }
-KOV_PENDING_FACE_BUILDER(prlncv, "PRLNCV  ")
-KOV_PENDING_FACE_BUILDER(prlnci, "PRLNCI  ")
 #undef KOV_PENDING_FACE_BUILDER
 int32_t prsswe(const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*, int32_t* support,
                int32_t* edges, int32_t* status) {

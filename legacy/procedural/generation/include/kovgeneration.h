@@ -55,6 +55,19 @@ KOV_API int32_t soctsp(const int32_t* node, int32_t* mode, const int32_t* refere
 // (no line record), 23 (end points), the geometry library's.
 KOV_API int32_t prlnln(const int32_t* centre, const int32_t* profile, int32_t* support, int32_t* edges,
                        int32_t* status);
+// prlncv: the face of a conic or polynomial profile (prof's first word)
+// moved along a straight centre piece, on the ruled surface between the
+// profile and its translate (a support recorded under the face label in
+// the creation descriptor is used instead), E1 and E3 the profile's
+// polynomial copies at both ends, E2 and E4 the lines its ends trace.
+// prlnci: for a circle profile, the same face with the cylinder's
+// description on its support and the profile at both ends as exact
+// circles. Statuses 27, 202, 23, 36, 14, 2 and the callees'; nothing made
+// is left on failure, a recorded support is kept.
+KOV_API int32_t prlncv(const int32_t* centre, const int32_t* prof, const int32_t* label, const int32_t* desc,
+                       int32_t* support, int32_t* edges, int32_t* status);
+KOV_API int32_t prlnci(const int32_t* centre, const int32_t* prof, const int32_t* label, const int32_t* desc,
+                       int32_t* support, int32_t* edges, int32_t* status);
 // The centre curves a and b (identifiers, either 0) meeting at a tangency
 // break lengthened, a at its end and b at its start, by 1.05 d / tan(t/2),
 // t the angle between a's end tangent and b's start tangent reversed (20
