@@ -626,7 +626,7 @@ TEST_F(ContourSweeps, VariableSectionsCheckThePlanesOfTheContours) {
       {"one straight element, then a contour out of its plane", line, skew, 0, 0, -1, false, false, 0},
       {"collinear points give no plane and no sections", line, straight, 0, 0, 0, false, false, 0},
       {"a planar second contour reaches the offsets (not built: 3999)", line, square, 3999, 0, 0, false, true,
-       18000 + 3999},
+       30000 + 3999},
       {"a planar first contour reaches its section check (not built: 3999)", square, square, 3999, 0, 0, true, false,
        8000 + 3999},
   };

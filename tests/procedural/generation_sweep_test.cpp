@@ -1318,3 +1318,48 @@ TEST_F(SweepFaces, CircleProfileAlongALineGivesACylinder) {
 }
 
 }  // namespace
+
+namespace {
+
+// Sections measured from the ends of the centre line (0, 0, 0) to
+// (0, 0, 3) in the planes z = 0 and z = 3: an arc about the base point on
+// the side of its first point gives its radius on both sides with one
+// vector (the first point's: equal distances keep the first); a line
+// across the base its farthest point on each side.
+TEST_F(SweepFaces, SectionAmplitudesOnEachSideOfTheBase) {
+  const double kPi = 3.141592653589793;
+  const int32_t bottom = model.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const int32_t top = model.plane({0, 0, 3}, {1, 0, 0}, {0, 1, 0});
+  const int32_t centre = model.id(model.line({0, 0, 0}, {0, 0, 1}, 0.0, 3.0));
+  const struct {
+    const char* what;
+    int32_t curve, side, plane;
+    double a1, a2;
+    std::vector<double> v;
+  } cases[] = {
+      {"an arc about the start", model.id(model.circle(bottom, 0, 0, 1, 0.0, kPi / 3)), 1, model.id(bottom), 1.0,
+       1.0, {1, 0, 0, 1, 0, 0}},
+      {"an arc about the end", model.id(model.circle(top, 0, 0, 1, 0.0, kPi / 3)), -1, model.id(top), 1.0, 1.0,
+       {1, 0, 0, 1, 0, 0}},
+      {"a line across the start", model.id(model.line({-1, 0, 0}, {1, 0, 0}, 0.0, 3.0)), 1, model.id(bottom), 1.0,
+       2.0, {-1, 0, 0, 2, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    const int32_t one = 1;
+    double a[2] = {NAN, NAN}, v[6] = {NAN, NAN, NAN, NAN, NAN, NAN};
+    int32_t status = -1;
+    EXPECT_EQ(ytcaof(&one, &c.curve, &centre, &c.side, &c.plane, a, v, &status), 0) << c.what;
+    ASSERT_EQ(status, 0) << c.what;
+    EXPECT_NEAR(a[0], c.a1, 1e-6) << c.what;
+    EXPECT_NEAR(a[1], c.a2, 1e-6) << c.what;
+    for (int k = 0; k < 6; ++k) EXPECT_NEAR(v[k], c.v[static_cast<std::size_t>(k)], 1e-6) << c.what << " " << k;
+  }
+  const int32_t one = 1, nobody = 999999, line = cases[2].curve, side = 1, plane = cases[0].plane;
+  double a[2], v[6];
+  int32_t status = 0;
+  ytcaof(&one, &line, &nobody, &side, &plane, a, v, &status);
+  EXPECT_EQ(status, 14);
+  EXPECT_TRUE(traced(1000 + 14, "YTCAOF  "));
+}
+
+}  // namespace

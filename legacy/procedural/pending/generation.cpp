@@ -42,11 +42,6 @@ int32_t prf2pl(const int32_t*, const int32_t*, const int32_t*, const int32_t*, i
   refuse("PRF2PL  ", status);
   return 0;
 }
-int32_t ytcaof(const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*, double*, double*,
-               int32_t* status) {
-  refuse("YTCAOF  ", status);
-  return 0;
-}
 // The further check of two planar contours of variable sections: not
 // built yet.
 int32_t ytsvcr(const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*,

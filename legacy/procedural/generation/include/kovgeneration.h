@@ -219,6 +219,15 @@ KOV_API int32_t ytswdd(const int32_t* ref, const int32_t* place, const int32_t* 
 // that plane, or the curve itself for a conic. Statuses 14, 202, 36, 23 (a
 // curve off the plane) and the definition's; out cleared and nothing made
 // left on failure; the given curves are never erased. Result 0.
+// The section of n curves (identifiers) projected into the plane (an
+// element) measured from the start (side >= 0) or the end of the centre
+// curve: a(1), v(1..3) the farthest point on the side of the first point
+// away from the base, a(2), v(4..6) on the other side; a section wholly on
+// one side and not through the base gives its nearest and farthest
+// distances and the same vector twice; (0, 0) with no point beyond the
+// length tolerance. Statuses 14, 202 and the sampling's. Result 0.
+KOV_API int32_t ytcaof(const int32_t* n, const int32_t* curves, const int32_t* centre, const int32_t* side,
+                       const int32_t* plane, double* a, double* v, int32_t* status);
 KOV_API int32_t ytswd2(const int32_t* n, const int32_t* curves, const int32_t* axis, int32_t* out, int32_t* status);
 // Whether the spine (ns curves) is the centre curve (nc curves):
 // same := 0 when the ends of their first (and last) curves lie apart beyond
