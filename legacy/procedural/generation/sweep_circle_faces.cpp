@@ -244,6 +244,15 @@ int32_t prciln(const int32_t* centre, const int32_t* profile, const int32_t* lab
         int32_t e = 0, s = 0;
         if (giucnz(&id, &e, &s) == 0) made.push_back(e);
       }
+    // The surface prcicv made goes too; a support recorded for the face
+    // stays.
+    {
+      const int32_t kind = 24, reference = 13;
+      int32_t recorded = 0, e = 0, s = 0;
+      solfjl(&kind, &reference, &label[0], &label[1], desc, &recorded, &s);
+      if (*support != 0 && *support != recorded && giucnz(support, &e, &s) == 0 && e != 0)
+        made.insert(made.begin(), e);
+    }
     erase_made(&made);
     return failed(code, step);
   };
