@@ -1363,3 +1363,41 @@ TEST_F(SweepFaces, SectionAmplitudesOnEachSideOfTheBase) {
 }
 
 }  // namespace
+
+namespace {
+
+// A polynomial profile along an arc asks for the host's general surface of
+// revolution, which the geometry stand-in does not compute: the face is
+// refused (3999) and nothing made is left.
+TEST_F(SweepFaces, PolynomialProfileAlongACircleIsTheHostsRevolution) {
+  const double kPi = 3.141592653589793;
+  const int32_t ground = model.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const int32_t arc = model.id(model.circle(ground, 3, 2, 2, -kPi / 2, 0.0));
+  // One cubic arc from (3, 0, 0) to (3, 1, 1) in the plane x = 3.
+  std::vector<double> record(1 + 1 + 12 + 3, 0.0);
+  kov::store<int16_t>(record.data(), 0, 1);
+  kov::store<int16_t>(record.data(), 2, 111);
+  kov::store<int16_t>(record.data(), 8, 16);
+  kov::store<int16_t>(record.data(), 10, 4);
+  kov::store<int16_t>(record.data(), 12, 8);
+  const double x[4] = {3, 0, 0, 0}, y[4] = {0, 1, 0, 0}, z[4] = {0, 0, 0.5, 0.5};
+  for (int k = 0; k < 4; ++k) record[2 + k] = x[k], record[6 + k] = y[k], record[10 + k] = z[k];
+  std::vector<double> range(3, 0.0);
+  kov::store<int16_t>(range.data(), 0, 1);
+  kov::store<int16_t>(range.data(), 2, 1);
+  range[1] = 0.0;
+  range[2] = 1.0;
+  const int32_t profile = model.id(model.curve(record, range));
+  const int32_t prof[2] = {profile, profile}, label[2] = {1, 1}, desc[4] = {101, 4, 0, 1};
+  const int32_t before = elements();
+  int32_t support = -1, e[4] = {1, 1, 1, 1}, status = 0;
+  prcicv(&arc, prof, label, desc, &support, e, &status);
+  EXPECT_EQ(status, 3999) << kov::test::trace_dump();
+  EXPECT_TRUE(traced(3999, "REVULY  "));
+  EXPECT_TRUE(traced(10 * 1000 + 3999, "PRCICV; "));
+  EXPECT_EQ(support, 0);
+  for (int32_t w : e) EXPECT_EQ(w, 0);
+  EXPECT_EQ(elements(), before);
+}
+
+}  // namespace
