@@ -1401,3 +1401,62 @@ TEST_F(SweepFaces, PolynomialProfileAlongACircleIsTheHostsRevolution) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two contours in the plane z = 0: a square inside another gives one face
+// with a hole (the enclosing square its outer loop, whichever comes
+// first); two squares apart give one face each.
+TEST_F(SweepFaces, TwoContoursInOnePlaneGiveOneFaceWithAHoleOrTwoFaces) {
+  const int32_t ground = model.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const auto square = [&](double x0, double y0, double side) {
+    const std::vector<std::array<double, 3>> p = {
+        {x0, y0, 0}, {x0 + side, y0, 0}, {x0 + side, y0 + side, 0}, {x0, y0 + side, 0}};
+    std::vector<int32_t> out;
+    for (std::size_t k = 0; k < 4; ++k) {
+      const auto& a = p[k];
+      const auto& b = p[(k + 1) % 4];
+      out.push_back(model.line(a, {(b[0] - a[0]) / side, (b[1] - a[1]) / side, 0.0}, 0.0, side));
+    }
+    return out;
+  };
+  const struct {
+    const char* what;
+    double first[3], second[3];  // corner and side of each square
+    int32_t faces;
+    std::vector<int32_t> loops;  // the edge counts of the first face's loops
+    double outer;                // the side of the first face's outer loop
+  } cases[] = {
+      {"the first inside the second", {1, 1, 1}, {0, 0, 4}, 1, {4, 4}, 4.0},
+      {"the second inside the first", {0, 0, 4}, {1, 1, 1}, 1, {4, 4}, 4.0},
+      {"apart", {0, 0, 1}, {5, 5, 1}, 2, {4}, 1.0},
+  };
+  for (const auto& c : cases) {
+    std::vector<int32_t> curves = square(c.first[0], c.first[1], c.first[2]);
+    const std::vector<int32_t> more = square(c.second[0], c.second[1], c.second[2]);
+    curves.insert(curves.end(), more.begin(), more.end());
+    const int32_t counts[2] = {4, 4}, total = 8, planes[2] = {ground, ground};
+    int32_t nfaces = -1, faces[2] = {0, 0}, status = -1;
+    EXPECT_EQ(prf2pl(curves.data(), counts, &total, planes, &nfaces, faces, &status), 0) << c.what;
+    ASSERT_EQ(status, 0) << c.what << kov::test::trace_dump();
+    ASSERT_EQ(nfaces, c.faces) << c.what;
+    int32_t ne = 0;
+    lectp0(&faces[0], &ne);
+    int32_t sum = 0;
+    for (int32_t l : c.loops) sum += l;
+    EXPECT_EQ(ne, sum) << c.what;
+    // The outer loop's first edge spans the outer square's side.
+    std::vector<int32_t> edges(static_cast<std::size_t>(ne));
+    lectp1(&faces[0], &ne, edges.data());
+    int32_t st = 0;
+    double p[6];
+    ASSERT_EQ(tmnext(&edges[0], p, &st), 0);
+    EXPECT_NEAR(std::hypot(p[3] - p[0], p[4] - p[1]), c.outer, 1e-9) << c.what;
+    for (int32_t k = 0; k < nfaces; ++k) {
+      int32_t e = faces[k];
+      mbueff(&e, &st);
+    }
+  }
+}
+
+}  // namespace

@@ -36,12 +36,6 @@ int32_t prsswe(const int32_t*, const int32_t*, const int32_t*, const int32_t*, c
   refuse("PRSSWE  ", status);
   return 0;
 }
-int32_t prf2pl(const int32_t*, const int32_t*, const int32_t*, const int32_t*, int32_t* nfaces, int32_t*,
-               int32_t* status) {
-  *nfaces = 0;
-  refuse("PRF2PL  ", status);
-  return 0;
-}
 // The further check of two planar contours of variable sections: not
 // built yet.
 int32_t ytsvcr(const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*,

@@ -228,6 +228,13 @@ KOV_API int32_t ytswdd(const int32_t* ref, const int32_t* place, const int32_t* 
 // length tolerance. Statuses 14, 202 and the sampling's. Result 0.
 KOV_API int32_t ytcaof(const int32_t* n, const int32_t* curves, const int32_t* centre, const int32_t* side,
                        const int32_t* plane, double* a, double* v, int32_t* status);
+// The end faces of two contours (element numbers, the first contour first;
+// counts, total) lying in one plane (planes(1)): one face with a hole when
+// one contour encloses the other, else one face each; nfaces := 1 or 2,
+// faces := their element numbers. Statuses 27, 202 and the face
+// definition's; nothing made is left on failure. Result 0.
+KOV_API int32_t prf2pl(const int32_t* curves, const int32_t* counts, const int32_t* total, const int32_t* planes,
+                       int32_t* nfaces, int32_t* faces, int32_t* status);
 KOV_API int32_t ytswd2(const int32_t* n, const int32_t* curves, const int32_t* axis, int32_t* out, int32_t* status);
 // Whether the spine (ns curves) is the centre curve (nc curves):
 // same := 0 when the ends of their first (and last) curves lie apart beyond
