@@ -126,7 +126,6 @@ int32_t prspln(const int32_t* centre, const int32_t* profile, int32_t* support, 
   if (giurec(&plane, support, &st) != 0) return failed(27, 23);
   // The centre of the ring in the plane's coordinates, and each profile
   // end's radius and angle about it.
-  const double x0 = arc.conic[1], y0 = arc.conic[2];
   const double u[3] = {frame[1], frame[4], frame[7]}, v[3] = {frame[2], frame[5], frame[8]};
   double radius[2], angle[2], start[2][3], finish[2][3];
   for (int p = 0; p < 2; ++p) {
@@ -158,8 +157,6 @@ int32_t prspln(const int32_t* centre, const int32_t* profile, int32_t* support, 
   const bool along = dot(hn, arc.axis) >= 0.0;
   const double ho[3] = {held[0], held[3], held[6]}, fo[3] = {foot[0] - ho[0], foot[1] - ho[1], foot[2] - ho[2]};
   const double hx0 = dot(fo, hu), hy0 = dot(fo, hv);
-  (void)x0;
-  (void)y0;
   for (int w : {1, 3}) {
     if (edges[w] != 1) continue;
     edges[w] = 0;
