@@ -838,18 +838,51 @@ TEST_F(SweepFaces, RadialLinesAlongACircleGiveRings) {
       if (!c.on_ground) erase({support});
     }
   }
-  // Along the axis or slanted to it: the surface of revolution, not built
-  // yet, refuses and nothing is left.
-  for (const std::array<double, 3>& d : {std::array<double, 3>{0, 0, 1}, std::array<double, 3>{0, 0.6, 0.8}}) {
-    const int32_t line = model.id(model.line({3, 0, 0}, d, 0.0, 1.0));
+  // Along the axis or slanted to it: the surface of revolution of the line
+  // about the arc's axis (x, y) = (3, 2) over the quarter turn, described
+  // as a cylinder (7) or a cone (9) by its arcs' centres and radii, an end
+  // on the axis standing as the apex without an arc.
+  const struct {
+    const char* what;
+    std::array<double, 3> start, direction;
+    int16_t code;
+    double r1, r2;
+  } surfaces[] = {
+      {"along the axis", {3, 0, 0}, {0, 0, 1}, 7, 2.0, 2.0},
+      {"slanted", {3, 0, 0}, {0, 0.6, 0.8}, 9, 2.0, 1.4},
+      {"from the axis", {3, 2, 0}, {0, -0.6, 0.8}, 9, 0.0, 0.6},
+  };
+  for (const auto& c : surfaces) {
+    const int32_t line = model.id(model.line(c.start, c.direction, 0.0, 1.0));
     const int32_t prof[2] = {line, line}, label[2] = {1, 1}, desc[4] = {101, 4, 0, 1};
-    const int32_t before = elements();
-    int32_t support = -1, e[4] = {1, 1, 1, 1}, status = 0;
+    int32_t support = -1, e[4] = {1, 1, 1, 1}, status = -1;
     prciln(&arc, prof, label, desc, &support, e, &status);
-    EXPECT_EQ(status, 3999);
-    EXPECT_TRUE(traced(3999 + 5000, "PRCILN; "));
-    EXPECT_EQ(support, 0);
-    EXPECT_EQ(elements(), before);
+    ASSERT_EQ(status, 0) << c.what << kov::test::trace_dump();
+    int32_t surface = 0, st = 0;
+    ASSERT_EQ(giucnz(&support, &surface, &st), 0) << c.what;
+    const double* d = model.record(surface, 51);
+    ASSERT_NE(d, nullptr) << c.what;
+    EXPECT_EQ(kov::load<int16_t>(d, 0), c.code) << c.what;
+    EXPECT_NEAR(d[7], c.r1, 1e-9) << c.what;
+    EXPECT_NEAR(d[8], c.r2, 1e-9) << c.what;
+    EXPECT_NEAR(d[13], kPi / 2, 1e-12) << c.what;
+    // The arcs the ends trace about the axis, a quarter turn each, and the
+    // profile at both ends of the arc.
+    const double radius[2] = {c.r1, c.r2};
+    for (int k = 0; k < 2; ++k) {
+      const int32_t traced_arc = e[k == 0 ? 1 : 3];
+      if (radius[k] == 0.0) {
+        EXPECT_EQ(traced_arc, 0) << c.what;
+        continue;
+      }
+      const std::vector<double> p = ends(traced_arc);
+      const double z = c.start[2] + k * c.direction[2];
+      expect_points(p, {3, 2 - radius[k], z, 3 + radius[k], 2, z}, c.what);
+    }
+    const std::vector<double> first = ends(e[0]), last = ends(e[2]);
+    EXPECT_NEAR(first[2], c.start[2], 1e-9) << c.what;
+    EXPECT_NEAR(last[0], 3 + (2 - c.start[1]), 1e-9) << c.what << " the profile turned to the arc's end";
+    erase({e[0], e[1], e[2], e[3], line, support});
   }
 }
 
@@ -1030,6 +1063,400 @@ TEST_F(SweepFaces, CentrePiecesAgainstAStraightSpine) {
   ytcrtc(&along, profile, rec, &kind, &elem, &own, &status);
   EXPECT_EQ(status, 27);
   EXPECT_TRUE(traced(27 + 1000, "YTCRTC  "));
+}
+
+}  // namespace
+
+namespace {
+
+// The unit square of the plane x = 0 swept along the x axis from 0 to 3,
+// then along the quarter circle of centre (3, 2, 0) and radius 2 in the
+// reference plane z = 0, which it meets tangentially: on the line four
+// planar sides; on the arc the two sides across the axis trace planar
+// rings (z = 0 and z = 1) and the two along it cylinders of radius 1 and
+// 2 over a quarter turn; the end faces in the planes x = 0 and y = 2. Ten
+// faces, each its own group, in the box [0, 5] x [0, 2] x [0, 1].
+TEST_F(SweepRoad, SquareAlongALineThenAQuarterCircle) {
+  const double kPi = 3.141592653589793;
+  model.tolerance_set({1e-6, 1e-6, 1e6, 1e-12, 1e-9, 0, 0, 0, 0, 1e-9});
+  const int32_t ground = model.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const auto centre = [&] {
+    return std::vector<int32_t>{model.line({0, 0, 0}, {1, 0, 0}, 0.0, 3.0),
+                                model.circle(ground, 3.0, 2.0, 2.0, -kPi / 2, 0.0)};
+  };
+  const int32_t n = node(ground, centre(), square());
+  const int32_t id = model.id(n), one = 1;
+  int32_t result = -1, status = -1;
+  const int32_t descriptor[4] = {101, 4, 0, 1};
+  ASSERT_EQ(prxswe(&id, descriptor, kIdentity, &one, &result, &status), 0);
+  ASSERT_EQ(status, 0) << kov::test::trace_dump();
+  int32_t volume = 0, st = 0;
+  ASSERT_EQ(giucnz(&result, &volume, &st), 0);
+  int32_t count = 0;
+  lectp0(&volume, &count);
+  ASSERT_EQ(count, 10);
+  const double* r = model.record(volume, 2);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(groups_of(r),
+            (std::vector<std::vector<int32_t>>{{1}, {2}, {3}, {4}, {5}, {6}, {7}, {8}, {9}, {10}}));
+  const float lo[3] = {0, 0, 0}, hi[3] = {5, 2, 1};
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(kov::load<float>(r, 16u + 8u * static_cast<unsigned>(k)), lo[k], 1e-5) << k;
+    EXPECT_NEAR(kov::load<float>(r, 20u + 8u * static_cast<unsigned>(k)), hi[k], 1e-5) << k;
+  }
+  // The faces' supports: eight planes and two cylinders, whose exact
+  // descriptions give the radii 1 and 2 about the vertical axis through
+  // (3, 2) over a quarter turn.
+  std::vector<int32_t> faces(static_cast<std::size_t>(count));
+  lectp1(&volume, &count, faces.data());
+  int32_t planes = 0;
+  std::vector<double> radii;
+  for (int32_t f : faces) {
+    int32_t support = 0, kind = 0;
+    ASSERT_EQ(recfon(&f, &support, &kind), 0);
+    if (kind == 4) {
+      ++planes;
+      continue;
+    }
+    ASSERT_EQ(kind, 5);
+    const double* d = model.record(support, 51);
+    ASSERT_NE(d, nullptr) << "a cylinder keeps its exact description";
+    EXPECT_EQ(kov::load<int16_t>(d, 0), 7);
+    EXPECT_NEAR(d[7], d[8], 1e-12);
+    radii.push_back(d[7]);
+    EXPECT_NEAR(d[1], 3.0, 1e-9);
+    EXPECT_NEAR(d[2], 2.0, 1e-9);
+    EXPECT_NEAR(std::fabs(d[11]), 1.0, 1e-9) << "the axis is vertical";
+    EXPECT_NEAR(d[13], kPi / 2, 1e-12);
+    // Each edge of the face keeps its ends on the cylinder.
+    int32_t ne = 0;
+    lectp0(&f, &ne);
+    std::vector<int32_t> edges(static_cast<std::size_t>(ne));
+    lectp1(&f, &ne, edges.data());
+    EXPECT_EQ(ne, 4);
+    for (int32_t e : edges) {
+      double p[6];
+      ASSERT_EQ(tmnext(&e, p, &st), 0);
+      for (int k = 0; k < 2; ++k)
+        EXPECT_NEAR(std::hypot(p[3 * k] - 3.0, p[3 * k + 1] - 2.0), d[7], 1e-9);
+    }
+  }
+  EXPECT_EQ(planes, 8);
+  std::sort(radii.begin(), radii.end());
+  EXPECT_EQ(radii, (std::vector<double>{1.0, 2.0}));
+  int32_t gone = 0;
+  soxeff(&result, &gone);
+
+  // The whole road: the node's polyhedral solid through the driver, the
+  // square drawn in its own axes placed in the moving frame at the start
+  // of the line.
+  kov::topo::clear_script();
+  kov::topo::script("soswup", {0, 0, {}, {}});
+  int32_t driven = -1;
+  const int32_t solid = solid_of(node(ground, centre(), square(true)), &driven);
+  ASSERT_EQ(driven, 0) << kov::test::trace_dump();
+  int32_t type = 0, subtype = 0;
+  lectyp(&solid, &type, &subtype);
+  EXPECT_EQ(type, 17);
+}
+
+}  // namespace
+
+namespace {
+
+// The spine against the centre line (0, 0, 0) to (2, 0, 0): the same
+// element or the same line run either way is the centre curve (1); a
+// spine whose ends are not the centre curve's is not (0) without the
+// curves being compared; one with the same ends along another path is
+// compared and is not.
+TEST_F(SweepFaces, SpineIdentifiedWithTheCentreCurve) {
+  const double kPi = 3.141592653589793;
+  const int32_t ground = model.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const int32_t centre = model.id(model.line({0, 0, 0}, {1, 0, 0}, 0.0, 2.0));
+  const struct {
+    const char* what;
+    int32_t spine, same;
+  } cases[] = {
+      {"the centre line itself", centre, 1},
+      {"the same line run backwards", model.id(model.line({2, 0, 0}, {-1, 0, 0}, 0.0, 2.0)), 1},
+      {"a longer line", model.id(model.line({0, 0, 0}, {1, 0, 0}, 0.0, 3.0)), 0},
+      {"a half circle on the same ends", model.id(model.circle(ground, 1.0, 0.0, 1.0, 0.0, kPi)), 0},
+  };
+  const int32_t one = 1;
+  const double tol = 1e-6;
+  for (const auto& c : cases) {
+    const int32_t before = elements();
+    int32_t same = -1, status = -1;
+    EXPECT_EQ(ytcrts(&one, &centre, &one, &c.spine, &tol, &same, &status), 0) << c.what;
+    EXPECT_EQ(status, 0) << c.what;
+    EXPECT_EQ(same, c.same) << c.what;
+    EXPECT_EQ(elements(), before) << c.what;
+  }
+  const int32_t nobody = 999999;
+  int32_t same = -1, status = 0;
+  ytcrts(&one, &centre, &one, &nobody, &tol, &same, &status);
+  EXPECT_EQ(status, 14);
+  EXPECT_EQ(same, 2);
+  EXPECT_TRUE(traced(2 * 1000 + 14, "YTCRTS  "));
+}
+
+}  // namespace
+
+namespace {
+
+// Circle profiles in the plane x = 3 through the axis of the quarter
+// circle of centre (3, 2, 0), radius 2, in the plane z = 0: a half circle
+// off the axis turns into a torus, a half circle centred on the axis into
+// a sphere; the arcs traced by the profile's ends and the profile's exact
+// circles at both ends of the arc bound the face.
+TEST_F(SweepFaces, CircleProfilesAlongACircleGiveToriAndSpheres) {
+  const double kPi = 3.141592653589793;
+  const int32_t ground = model.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const int32_t across = model.plane({3, 0, 0}, {0, 1, 0}, {0, 0, 1});
+  const int32_t arc = model.id(model.circle(ground, 3, 2, 2, -kPi / 2, 0.0));
+  const struct {
+    const char* what;
+    double cx, cy, radius, a1, a2;
+    int16_t code;
+    double tube, ring;              // the exact radii (the ring's is a torus's only)
+    std::vector<double> e2, e4;     // the ends of the traced arcs (empty: on the axis)
+    std::vector<double> e1, e3;     // the ends of the profile at both ends of the arc
+  } cases[] = {
+      {"off the axis", 0.5, 0.0, 0.5, 0.0, kPi, 11, 0.5, 1.5, {3, 1, 0, 4, 2, 0}, {3, 0, 0, 5, 2, 0},
+       {3, 1, 0, 3, 0, 0}, {4, 2, 0, 5, 2, 0}},
+      {"centred on the axis", 2.0, 0.0, 1.0, kPi / 2, 3 * kPi / 2, 5, 1.0, 0.0, {}, {}, {3, 2, 1, 3, 2, -1},
+       {3, 2, 1, 3, 2, -1}},
+  };
+  for (const auto& c : cases) {
+    const int32_t profile = model.id(model.circle(across, c.cx, c.cy, c.radius, c.a1, c.a2));
+    const int32_t prof[2] = {profile, profile}, label[2] = {1, 1}, desc[4] = {101, 4, 0, 1};
+    int32_t support = -1, e[4] = {1, 1, 1, 1}, status = -1;
+    prcici(&arc, prof, label, desc, &support, e, &status);
+    ASSERT_EQ(status, 0) << c.what << kov::test::trace_dump();
+    int32_t surface = 0, st = 0;
+    ASSERT_EQ(giucnz(&support, &surface, &st), 0) << c.what;
+    const double* d = model.record(surface, 51);
+    ASSERT_NE(d, nullptr) << c.what;
+    EXPECT_EQ(kov::load<int16_t>(d, 0), c.code) << c.what;
+    EXPECT_NEAR(d[4], c.tube, 1e-9) << c.what;
+    if (c.code == 11) {
+      EXPECT_NEAR(d[5], c.ring, 1e-9) << c.what;
+    }
+    EXPECT_NEAR(d[13], kPi / 2, 1e-12) << c.what;
+    const auto arc_ends = [&](int32_t id, const std::vector<double>& want, const char* which) {
+      if (want.empty()) {
+        EXPECT_EQ(id, 0) << c.what << " " << which;
+        return;
+      }
+      std::vector<double> got = ends(id);
+      // Either way round.
+      if (std::fabs(got[0] - want[0]) + std::fabs(got[1] - want[1]) + std::fabs(got[2] - want[2]) > 1e-6)
+        got = {got[3], got[4], got[5], got[0], got[1], got[2]};
+      for (std::size_t k = 0; k < 6; ++k) EXPECT_NEAR(got[k], want[k], 1e-6) << c.what << " " << which << " " << k;
+    };
+    arc_ends(e[1], c.e2, "e2");
+    arc_ends(e[3], c.e4, "e4");
+    arc_ends(e[0], c.e1, "e1");
+    arc_ends(e[2], c.e3, "e3");
+    erase({e[0], e[1], e[2], e[3], support, profile});
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A half circle of radius 1 about (0, 1, 0) in the plane z = 0 moved along
+// the line from (0, 0, 0) to (0, 0, 2): prlnci gives the ruled face between
+// the profile and its translate with the cylinder's description (axis
+// along the sweep, radius 1, the half turn), the profile as exact circles at
+// both ends and the lines its ends trace; prlncv gives the same ruled face
+// bounded by the profile's polynomial copies.
+TEST_F(SweepFaces, CircleProfileAlongALineGivesACylinder) {
+  const double kPi = 3.141592653589793;
+  const int32_t ground = model.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const int32_t centre = model.id(model.line({0, 0, 0}, {0, 0, 1}, 0.0, 2.0));
+  const int32_t profile = model.id(model.circle(ground, 0.0, 1.0, 1.0, -kPi / 2, kPi / 2));
+  const int32_t prof[2] = {profile, profile}, label[2] = {1, 1}, desc[4] = {101, 4, 0, 1};
+  for (const bool exact : {true, false}) {
+    int32_t support = -1, e[4] = {1, 1, 1, 1}, status = -1;
+    if (exact)
+      prlnci(&centre, prof, label, desc, &support, e, &status);
+    else
+      prlncv(&centre, prof, label, desc, &support, e, &status);
+    ASSERT_EQ(status, 0) << exact << kov::test::trace_dump();
+    int32_t surface = 0, st = 0;
+    ASSERT_EQ(giucnz(&support, &surface, &st), 0);
+    int32_t type = 0, sub = 0;
+    lectyp(&surface, &type, &sub);
+    EXPECT_EQ(type, 5);
+    const double* d = model.record(surface, 51);
+    if (exact) {
+      ASSERT_NE(d, nullptr);
+      EXPECT_EQ(kov::load<int16_t>(d, 0), 7);
+      expect_points({d[1], d[2], d[3], d[4], d[5], d[6]}, {0, 1, 0, 0, 1, 2}, "axis points");
+      EXPECT_NEAR(d[7], 1.0, 1e-12);
+      EXPECT_NEAR(d[8], 1.0, 1e-12);
+      EXPECT_NEAR(d[13], kPi, 1e-12);
+    }
+    std::vector<double> first = ends(e[0]), last = ends(e[2]);
+    for (std::size_t k : {0u, 1u, 3u, 4u}) EXPECT_NEAR(first[k], last[k], 1e-9) << exact << " " << k;
+    EXPECT_NEAR(first[2], 0.0, 1e-9);
+    EXPECT_NEAR(last[2], 2.0, 1e-9);
+    expect_points(ends(e[1]), {0, 0, 0, 0, 0, 2}, "e2");
+    expect_points(ends(e[3]), {0, 2, 0, 0, 2, 2}, "e4");
+    if (exact) {
+      int32_t w = 0, g = 0, previous = 0;
+      const int32_t code = 122;
+      ASSERT_EQ(giucnz(&e[2], &w, &st), 0);
+      lecchn(&code, &w, &previous, &g);
+      lectyp(&g, &type, &sub);
+      EXPECT_EQ(type, 248) << "the end profile is an exact circle";
+    }
+    erase({e[0], e[1], e[2], e[3], support});
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Sections measured from the ends of the centre line (0, 0, 0) to
+// (0, 0, 3) in the planes z = 0 and z = 3: an arc about the base point on
+// the side of its first point gives its radius on both sides with one
+// vector (the first point's: equal distances keep the first); a line
+// across the base its farthest point on each side.
+TEST_F(SweepFaces, SectionAmplitudesOnEachSideOfTheBase) {
+  const double kPi = 3.141592653589793;
+  const int32_t bottom = model.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const int32_t top = model.plane({0, 0, 3}, {1, 0, 0}, {0, 1, 0});
+  const int32_t centre = model.id(model.line({0, 0, 0}, {0, 0, 1}, 0.0, 3.0));
+  const struct {
+    const char* what;
+    int32_t curve, side, plane;
+    double a1, a2;
+    std::vector<double> v;
+  } cases[] = {
+      {"an arc about the start", model.id(model.circle(bottom, 0, 0, 1, 0.0, kPi / 3)), 1, model.id(bottom), 1.0,
+       1.0, {1, 0, 0, 1, 0, 0}},
+      {"an arc about the end", model.id(model.circle(top, 0, 0, 1, 0.0, kPi / 3)), -1, model.id(top), 1.0, 1.0,
+       {1, 0, 0, 1, 0, 0}},
+      {"a line across the start", model.id(model.line({-1, 0, 0}, {1, 0, 0}, 0.0, 3.0)), 1, model.id(bottom), 1.0,
+       2.0, {-1, 0, 0, 2, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    const int32_t one = 1;
+    double a[2] = {NAN, NAN}, v[6] = {NAN, NAN, NAN, NAN, NAN, NAN};
+    int32_t status = -1;
+    EXPECT_EQ(ytcaof(&one, &c.curve, &centre, &c.side, &c.plane, a, v, &status), 0) << c.what;
+    ASSERT_EQ(status, 0) << c.what;
+    EXPECT_NEAR(a[0], c.a1, 1e-6) << c.what;
+    EXPECT_NEAR(a[1], c.a2, 1e-6) << c.what;
+    for (int k = 0; k < 6; ++k) EXPECT_NEAR(v[k], c.v[static_cast<std::size_t>(k)], 1e-6) << c.what << " " << k;
+  }
+  const int32_t one = 1, nobody = 999999, line = cases[2].curve, side = 1, plane = cases[0].plane;
+  double a[2], v[6];
+  int32_t status = 0;
+  ytcaof(&one, &line, &nobody, &side, &plane, a, v, &status);
+  EXPECT_EQ(status, 14);
+  EXPECT_TRUE(traced(1000 + 14, "YTCAOF  "));
+}
+
+}  // namespace
+
+namespace {
+
+// A polynomial profile along an arc asks for the host's general surface of
+// revolution, which the geometry stand-in does not compute: the face is
+// refused (3999) and nothing made is left.
+TEST_F(SweepFaces, PolynomialProfileAlongACircleIsTheHostsRevolution) {
+  const double kPi = 3.141592653589793;
+  const int32_t ground = model.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const int32_t arc = model.id(model.circle(ground, 3, 2, 2, -kPi / 2, 0.0));
+  // One cubic arc from (3, 0, 0) to (3, 1, 1) in the plane x = 3.
+  std::vector<double> record(1 + 1 + 12 + 3, 0.0);
+  kov::store<int16_t>(record.data(), 0, 1);
+  kov::store<int16_t>(record.data(), 2, 111);
+  kov::store<int16_t>(record.data(), 8, 16);
+  kov::store<int16_t>(record.data(), 10, 4);
+  kov::store<int16_t>(record.data(), 12, 8);
+  const double x[4] = {3, 0, 0, 0}, y[4] = {0, 1, 0, 0}, z[4] = {0, 0, 0.5, 0.5};
+  for (int k = 0; k < 4; ++k) record[2 + k] = x[k], record[6 + k] = y[k], record[10 + k] = z[k];
+  std::vector<double> range(3, 0.0);
+  kov::store<int16_t>(range.data(), 0, 1);
+  kov::store<int16_t>(range.data(), 2, 1);
+  range[1] = 0.0;
+  range[2] = 1.0;
+  const int32_t profile = model.id(model.curve(record, range));
+  const int32_t prof[2] = {profile, profile}, label[2] = {1, 1}, desc[4] = {101, 4, 0, 1};
+  const int32_t before = elements();
+  int32_t support = -1, e[4] = {1, 1, 1, 1}, status = 0;
+  prcicv(&arc, prof, label, desc, &support, e, &status);
+  EXPECT_EQ(status, 3999) << kov::test::trace_dump();
+  EXPECT_TRUE(traced(3999, "REVULY  "));
+  EXPECT_TRUE(traced(10 * 1000 + 3999, "PRCICV; "));
+  EXPECT_EQ(support, 0);
+  for (int32_t w : e) EXPECT_EQ(w, 0);
+  EXPECT_EQ(elements(), before);
+}
+
+}  // namespace
+
+namespace {
+
+// Two contours in the plane z = 0: a square inside another gives one face
+// with a hole (the enclosing square its outer loop, whichever comes
+// first); two squares apart give one face each.
+TEST_F(SweepFaces, TwoContoursInOnePlaneGiveOneFaceWithAHoleOrTwoFaces) {
+  const int32_t ground = model.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const auto square = [&](double x0, double y0, double side) {
+    const std::vector<std::array<double, 3>> p = {
+        {x0, y0, 0}, {x0 + side, y0, 0}, {x0 + side, y0 + side, 0}, {x0, y0 + side, 0}};
+    std::vector<int32_t> out;
+    for (std::size_t k = 0; k < 4; ++k) {
+      const auto& a = p[k];
+      const auto& b = p[(k + 1) % 4];
+      out.push_back(model.line(a, {(b[0] - a[0]) / side, (b[1] - a[1]) / side, 0.0}, 0.0, side));
+    }
+    return out;
+  };
+  const struct {
+    const char* what;
+    double first[3], second[3];  // corner and side of each square
+    int32_t faces;
+    std::vector<int32_t> loops;  // the edge counts of the first face's loops
+    double outer;                // the side of the first face's outer loop
+  } cases[] = {
+      {"the first inside the second", {1, 1, 1}, {0, 0, 4}, 1, {4, 4}, 4.0},
+      {"the second inside the first", {0, 0, 4}, {1, 1, 1}, 1, {4, 4}, 4.0},
+      {"apart", {0, 0, 1}, {5, 5, 1}, 2, {4}, 1.0},
+  };
+  for (const auto& c : cases) {
+    std::vector<int32_t> curves = square(c.first[0], c.first[1], c.first[2]);
+    const std::vector<int32_t> more = square(c.second[0], c.second[1], c.second[2]);
+    curves.insert(curves.end(), more.begin(), more.end());
+    const int32_t counts[2] = {4, 4}, total = 8, planes[2] = {ground, ground};
+    int32_t nfaces = -1, faces[2] = {0, 0}, status = -1;
+    EXPECT_EQ(prf2pl(curves.data(), counts, &total, planes, &nfaces, faces, &status), 0) << c.what;
+    ASSERT_EQ(status, 0) << c.what << kov::test::trace_dump();
+    ASSERT_EQ(nfaces, c.faces) << c.what;
+    int32_t ne = 0;
+    lectp0(&faces[0], &ne);
+    int32_t sum = 0;
+    for (int32_t l : c.loops) sum += l;
+    EXPECT_EQ(ne, sum) << c.what;
+    // The outer loop's first edge spans the outer square's side.
+    std::vector<int32_t> edges(static_cast<std::size_t>(ne));
+    lectp1(&faces[0], &ne, edges.data());
+    int32_t st = 0;
+    double p[6];
+    ASSERT_EQ(tmnext(&edges[0], p, &st), 0);
+    EXPECT_NEAR(std::hypot(p[3] - p[0], p[4] - p[1]), c.outer, 1e-9) << c.what;
+    for (int32_t k = 0; k < nfaces; ++k) {
+      int32_t e = faces[k];
+      mbueff(&e, &st);
+    }
+  }
 }
 
 }  // namespace

@@ -82,6 +82,20 @@ bool make_edges(const std::vector<std::vector<int32_t>>& loops, std::vector<int3
 
 }  // namespace
 
+int32_t kov::topo::surface_face(int32_t support, const std::vector<int32_t>& loop) {
+  std::vector<int32_t> fresh;
+  if (!make_edges({loop}, &fresh)) return 0;
+  FaceRecord rec;
+  if (!loop_senses({loop}, &rec)) {
+    unmake_edges(fresh);
+    return 0;
+  }
+  rec.orientation = 1;
+  const int32_t f = make_face(support, {loop}, rec);
+  if (f == 0) unmake_edges(fresh);
+  return f;
+}
+
 int32_t deffac(const int32_t*, const int32_t*, const int32_t* n, const int32_t*, const int32_t* edges,
                const int32_t*, const int16_t*, const int32_t*, const int32_t*, int32_t*, int32_t* face,
                int32_t* status) {

@@ -113,6 +113,10 @@ int32_t append_record(int32_t kind);
 // Whether a sweep stage is open, and its faces made (topo_sweep_journal.cpp).
 bool sweep_stage_open();
 int32_t sweep_stage_create(int32_t* status);
+// A face on a surface (type 5) bounded by one loop of curves in chain
+// order: the curves become edges, the face keeps the loop's senses and the
+// orientation 1. 0 when refused (nothing left changed).
+int32_t surface_face(int32_t support, const std::vector<int32_t>& loop);
 // Whether a journal is open.
 bool journal_is_open();
 // Elements the geometry pass of the draft made (vertices, lines), taken by

@@ -80,9 +80,20 @@ bool end_direction(int32_t curve, int end, double* d) {
   double t = 0, inside = 0, p[3], q[3];
   const int32_t one = 1;
   if (!end_parameters(curve, end, &arc, &t, &inside)) return false;
+  // The curve's derivative at the end; the chord towards a point inside
+  // when the derivative is null there.
+  const int32_t derivative = 2;
+  double n = 0;
+  if (ypreva(&curve, &arc, &one, &t, &derivative, d, &st) == 0) {
+    n = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    if (n > 0) {
+      for (int k = 0; k < 3; ++k) d[k] /= n;
+      return true;
+    }
+  }
   if (ypreva(&curve, &arc, &one, &t, &one, p, &st) != 0 || ypreva(&curve, &arc, &one, &inside, &one, q, &st) != 0)
     return false;
-  double n = 0;
+  n = 0;
   for (int k = 0; k < 3; ++k) d[k] = end == 0 ? q[k] - p[k] : p[k] - q[k], n += d[k] * d[k];
   n = std::sqrt(n);
   if (!(n > 0)) return false;
@@ -235,8 +246,38 @@ int32_t tomofa(const int32_t* a, const int32_t* b, const int32_t*, int32_t* coun
   const char* tag = "TOMOFA  ";
   P3 na{}, nb{};
   double ca = 0, cb = 0;
-  if (!plane_equation(support_of(*a), &na, &ca) || !plane_equation(support_of(*b), &nb, &cb))
-    return kov::fail(status, 3999, 1, tag);
+  const bool pa = plane_equation(support_of(*a), &na, &ca), pb = plane_equation(support_of(*b), &nb, &cb);
+  if (pa != pb && type_of(support_of(pa ? *b : *a)) == 5) {
+    // A planar face and a face on a surface: the surface face's boundary
+    // crossing the plane at a point inside the planar face counts.
+    const int32_t flat = pa ? *a : *b, curved = pa ? *b : *a;
+    const P3 n = pa ? na : nb;
+    const double c = pa ? ca : cb, tol = tolerance();
+    FaceRecord rec;
+    std::vector<int32_t> edges;
+    if (!read_face(curved, &rec, &edges)) return kov::fail(status, 27, 2, tag);
+    for (int32_t e : edges) {
+      std::vector<P3> p;
+      if (!samples(e, &p)) return kov::fail(status, 27, 2, tag);
+      for (std::size_t k = 0; k + 1 < p.size(); ++k) {
+        const double h0 = dot(n, p[k]) - c, h1 = dot(n, p[k + 1]) - c;
+        if (!((h0 < -tol && h1 > tol) || (h0 > tol && h1 < -tol))) continue;
+        const P3 x = add(p[k], mul(h0 / (h0 - h1), sub(p[k + 1], p[k])));
+        // A line of the plane through the crossing: inside the face when
+        // the crossing lies within one of the face's stretches along it.
+        P3 d = cross(n, std::fabs(n[0]) < 0.9 ? P3{1, 0, 0} : P3{0, 1, 0});
+        d = mul(1.0 / norm(d), d);
+        const P3 m = cross(n, d);
+        bool sound = false;
+        const std::vector<double> in = crossings(flat, m, dot(m, x), x, d, &sound);
+        if (!sound) return kov::fail(status, 27, 2, tag);
+        for (std::size_t i = 0; i + 1 < in.size(); i += 2)
+          if (in[i] < -tol && in[i + 1] > tol) ++*count;
+      }
+    }
+    return 0;
+  }
+  if (!pa || !pb) return kov::fail(status, 3999, 1, tag);
   P3 d = cross(na, nb);
   const double l = norm(d);
   if (!(l > 1e-12)) return 0;  // parallel planes: nothing crosses

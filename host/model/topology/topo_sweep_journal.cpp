@@ -165,7 +165,7 @@ int32_t istgpl(const int32_t*, const int32_t*, const int32_t*, const int32_t*, c
 }
 
 // The faces of the stitched pieces, in piece order: a planar face of each
-// piece on a plane; pieces on other surfaces are not served.
+// piece on a plane, a face bounded by the piece's loop on a surface.
 int32_t kov::topo::sweep_stage_create(int32_t* status) {
   *status = 0;
   const char* tag = "ISTCRE  ";
@@ -183,12 +183,19 @@ int32_t kov::topo::sweep_stage_create(int32_t* status) {
       int32_t b[4];
       if (!boundary(i, j, b)) return undo(), refuse(status, kUnsoundStage, 2, tag);
       const int32_t support = number_of_id(p.support);
-      if (type_of(support) != 4) return undo(), refuse(status, kNotServedHere, 3, tag);
+      const int32_t kind = type_of(support);
+      if (kind != 4 && kind != 5) return undo(), refuse(status, kNotServedHere, 3, tag);
       int32_t loop[4];
       for (int k = 0; k < 4; ++k) loop[k] = number_of_id(b[k]);
       const int32_t ordered[4] = {loop[0], loop[3], loop[2], loop[1]}, four = 4, one = 1;
       int32_t face = 0, st = 0;
-      if (prfpln(ordered, &four, &four, &one, &support, &face, &st) != 0) return undo(), refuse(status, st, 4, tag);
+      if (kind == 5) {
+        // A face on a surface: its loop as the boundary curves run.
+        face = surface_face(support, {ordered, ordered + 4});
+        if (face == 0) return undo(), refuse(status, kUnsoundStage, 4, tag);
+      } else if (prfpln(ordered, &four, &four, &one, &support, &face, &st) != 0) {
+        return undo(), refuse(status, st, 4, tag);
+      }
       made.push_back(id_of(face));
     }
   s.faces = made;

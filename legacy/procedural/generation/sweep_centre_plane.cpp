@@ -1,6 +1,7 @@
 // How the centre curve of a sweep lies against the sweep's reference: in
 // a plane parallel to a reference plane, on a reference surface, or
 // crossing the reference plane at a right angle.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <vector>
@@ -131,5 +132,69 @@ int32_t ytswpl(const int32_t* plane, const int32_t* rec, const int32_t* nc, cons
     cut = fitted;
     normal = n2;
   }
+  return 0;
+}
+
+int32_t ytcaof(const int32_t* n, const int32_t* curves, const int32_t* centre, const int32_t* side,
+               const int32_t* plane, double* a, double* v, int32_t* status) {
+  *status = 0;
+  a[0] = a[1] = -1.0;
+  const auto failed = [&](int32_t code, int32_t step) { return kov::gen::report(status, code, step, "YTCAOF  "), 0; };
+  const double t1 = kov::gen::tolerance(1), t3 = kov::gen::tolerance(3), t1s = t1 * t1;
+  double hi = t3, lo = -t3;
+  int32_t c = 0, st = 0;
+  if (giucnz(centre, &c, &st) != 0 || c == 0) return failed(14, 1);
+  double ends[6];
+  if (tmnext(&c, ends, &st) != 0) return failed(st != 0 ? st : 27, 2);
+  const double* b = *side < 0 ? ends + 3 : ends;
+  std::vector<double> points;
+  if (const int32_t s = sample(curves, *n, &points)) return failed(s, 3);
+  int32_t p = 0;
+  if (giucnz(plane, &p, &st) != 0 || p == 0) return failed(14, 4);
+  double frame[9], normal[3];
+  if (!frame_of(p, frame, normal)) return failed(202, 5);
+  const std::size_t count = points.size() / 3;
+  for (std::size_t k = 0; k < count; ++k) {
+    double q[3];
+    xptpln(&points[3 * k], frame, q);
+    std::copy(q, q + 3, &points[3 * k]);
+  }
+  // The first direction: towards the first point away from the base.
+  double d[3] = {0, 0, 0};
+  bool directed = false;
+  for (std::size_t k = 0; k < count && !directed; ++k) {
+    const double w[3] = {points[3 * k] - b[0], points[3 * k + 1] - b[1], points[3 * k + 2] - b[2]};
+    if (w[0] * w[0] + w[1] * w[1] + w[2] * w[2] > t1s) {
+      std::copy(w, w + 3, d);
+      const double l = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+      for (double& x : d) x /= l;
+      directed = true;
+    }
+  }
+  bool positive = false, through = false, beyond = false;
+  for (std::size_t k = 0; k < count; ++k) {
+    const double w[3] = {points[3 * k] - b[0], points[3 * k + 1] - b[1], points[3 * k + 2] - b[2]};
+    const double r = w[0] * w[0] + w[1] * w[1] + w[2] * w[2];
+    if (r <= t1s) {
+      through = true;
+      continue;
+    }
+    beyond = true;
+    if (d[0] * w[0] + d[1] * w[1] + d[2] * w[2] > 0.0) {
+      hi = std::min(hi, r);
+      lo = std::max(lo, r);
+      positive = true;
+      if (r > a[0]) a[0] = r, std::copy(w, w + 3, v);
+    } else if (r > a[1]) {
+      a[1] = r;
+      std::copy(w, w + 3, v + 3);
+    }
+  }
+  for (int k = 0; k < 2; ++k) a[k] = a[k] > 0.0 ? std::sqrt(a[k]) : 0.0;
+  if (!through && a[1] == 0.0) {
+    std::copy(v, v + 3, v + 3);
+    if (positive) a[0] = std::sqrt(hi), a[1] = std::sqrt(std::max(lo, 0.0));
+  }
+  if (!beyond) a[0] = a[1] = 0.0;
   return 0;
 }

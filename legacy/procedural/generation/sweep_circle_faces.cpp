@@ -12,6 +12,9 @@
 #include "kovgeometry.h"
 #include "kovmaths_core.h"
 #include "kovpending.h"
+#include "kovsolidtree.h"
+#include "kov/kovcurves.h"
+#include "kovlxsystem.h"
 #include "primitive_records.h"
 #include "sweep_curves.h"
 
@@ -123,7 +126,6 @@ int32_t prspln(const int32_t* centre, const int32_t* profile, int32_t* support, 
   if (giurec(&plane, support, &st) != 0) return failed(27, 23);
   // The centre of the ring in the plane's coordinates, and each profile
   // end's radius and angle about it.
-  const double x0 = arc.conic[1], y0 = arc.conic[2];
   const double u[3] = {frame[1], frame[4], frame[7]}, v[3] = {frame[2], frame[5], frame[8]};
   double radius[2], angle[2], start[2][3], finish[2][3];
   for (int p = 0; p < 2; ++p) {
@@ -138,12 +140,32 @@ int32_t prspln(const int32_t* centre, const int32_t* profile, int32_t* support, 
       finish[p][k] = foot[k] + radius[p] * (std::cos(a1) * u[k] + std::sin(a1) * v[k]);
     }
   }
-  // The arcs traced by the profile's ends (none for an end on the axis).
+  // The arcs traced by the profile's ends (none for an end on the axis),
+  // written in the frame of the plane that holds them: a plane found with
+  // that equation keeps its own frame, whose normal may run against the
+  // axis (the arc then runs the other way in it).
+  double held[9];
+  std::copy(frame, frame + 9, held);
+  {
+    const kov::gen::NodeRecord f = kov::gen::record_of(&plane, 2);
+    if (f.has(9))
+      for (int k = 0; k < 9; ++k) held[k] = f.real(1 + k);
+  }
+  const double hu[3] = {held[1], held[4], held[7]}, hv[3] = {held[2], held[5], held[8]};
+  double hn[3];
+  cross(hu, hv, hn);
+  const bool along = dot(hn, arc.axis) >= 0.0;
+  const double ho[3] = {held[0], held[3], held[6]}, fo[3] = {foot[0] - ho[0], foot[1] - ho[1], foot[2] - ho[2]};
+  const double hx0 = dot(fo, hu), hy0 = dot(fo, hv);
   for (int w : {1, 3}) {
     if (edges[w] != 1) continue;
     edges[w] = 0;
     const int p = w == 1 ? 0 : 1;
-    const double record[7] = {0.0, x0, y0, radius[p], 0.0, angle[p], angle[p] + arc.extent()};
+    const double* q = ends + 3 * p;
+    const double e[3] = {q[0] - foot[0], q[1] - foot[1], q[2] - foot[2]};
+    const double a0 = std::atan2(dot(e, hv), dot(e, hu));
+    const double a1 = along ? a0 : a0 - arc.extent(), a2 = along ? a0 + arc.extent() : a0;
+    const double record[7] = {0.0, hx0, hy0, radius[p], 0.0, a1, a2};
     const int32_t ws = 0;
     int32_t circle = 0;
     if (!(radius[p] > t2) || defcan(&ws, record, &plane, &ws, &circle, &st) != 0 || circle == 0) continue;
@@ -203,7 +225,11 @@ int32_t prciln(const int32_t* centre, const int32_t* profile, const int32_t* lab
   }
   // A cylinder or a cone: the surface of revolution of the line about the
   // arc's axis, with the arcs its ends trace.
-  const bool cylinder = std::fabs(dot(d, arc.axis)) > std::cos(t5);
+  // Parallel within the angle tolerance, read from the sine of the angle
+  // (its cosine cannot tell angles below about 1e-8 from 0).
+  double across[3];
+  cross(d, arc.axis, across);
+  const bool cylinder = std::sqrt(dot(across, across)) <= std::max(t5, 1e-15);
   const int32_t wanted[4] = {edges[0], edges[1], edges[2], edges[3]};
   int32_t request[4] = {0, 1, 0, 1};
   prcicv(centre, profile, label, desc, support, request, &st);
@@ -215,6 +241,15 @@ int32_t prciln(const int32_t* centre, const int32_t* profile, const int32_t* lab
         int32_t e = 0, s = 0;
         if (giucnz(&id, &e, &s) == 0) made.push_back(e);
       }
+    // The surface prcicv made goes too; a support recorded for the face
+    // stays.
+    {
+      const int32_t kind = 24, reference = 13;
+      int32_t recorded = 0, e = 0, s = 0;
+      solfjl(&kind, &reference, &label[0], &label[1], desc, &recorded, &s);
+      if (*support != 0 && *support != recorded && giucnz(support, &e, &s) == 0 && e != 0)
+        made.insert(made.begin(), e);
+    }
     erase_made(&made);
     return failed(code, step);
   };
@@ -279,6 +314,361 @@ int32_t prciln(const int32_t* centre, const int32_t* profile, const int32_t* lab
       int32_t e = 0, s = 0;
       if (giucnz(&request[w], &e, &s) == 0) kov::gen::erase_curves(&e, 1);
     }
+  for (int k = 0; k < 4; ++k) edges[k] = out[k];
+  return 0;
+}
+
+namespace {
+
+// The profile of a revolution: its wire element and its geometry (a line,
+// a conic or a polynomial curve). 0, or the failing step with the status.
+int32_t read_profile(const int32_t* id, int32_t* wire, int32_t* geometry, int32_t* status) {
+  int32_t st = 0;
+  if (giucnz(id, wire, &st) != 0 || *wire == 0) return *status = 27, 5;
+  const int32_t type = real_type(*wire);
+  if (type != kLineWire && type != kCurveWire && type != kLine && type != kConic && type != kPolynomial)
+    return *status = 27, 6;
+  *geometry = geometry_of(*wire);
+  if (*geometry == 0) return *status = 27, 6;
+  const int32_t kind = 2;
+  int32_t address = 0, length = 0;
+  if (adres1(geometry, &kind, &address, &length) != 0) return *status = 200, 7;
+  return 0;
+}
+
+// The circle frame of an arc (12 reals: the radial direction towards the
+// arc's start, the second direction, the axis, the centre).
+void arc_frame(const Arc& a, double* frame) {
+  const double u[3] = {a.frame[1], a.frame[4], a.frame[7]}, v[3] = {a.frame[2], a.frame[5], a.frame[8]};
+  const double c = std::cos(a.conic[5]), s = std::sin(a.conic[5]);
+  double r[3], b[3];
+  for (int k = 0; k < 3; ++k) r[k] = c * u[k] + s * v[k];
+  cross(a.axis, r, b);
+  for (int k = 0; k < 3; ++k) frame[k] = r[k], frame[3 + k] = b[k], frame[6 + k] = a.axis[k], frame[9 + k] = a.centre[k];
+}
+
+}  // namespace
+
+int32_t prcicv(const int32_t* centre, const int32_t* profile, const int32_t* label, const int32_t* desc,
+               int32_t* support, int32_t* edges, int32_t* status) {
+  *status = 0;
+  *support = 0;
+  std::vector<int32_t> made;
+  int32_t table = 0, work = 0;
+  const auto failed = [&](int32_t code, int32_t step) {
+    detes(&table);
+    detes(&work);
+    erase_made(&made);
+    *support = 0;
+    for (int k = 0; k < 4; ++k) edges[k] = 0;
+    return kov::gen::report(status, code, step, "PRCICV; "), 0;
+  };
+  int32_t st = 0;
+  // A support recorded for this face under its face number.
+  int32_t recorded = 0, surface = 0;
+  {
+    const int32_t kind = 24, reference = 13;
+    if (solfjl(&kind, &reference, &label[0], &label[1], desc, &recorded, &st) != 0 || st != 0)
+      return failed(st != 0 ? st : 27, 24);
+    if (recorded > 0) {
+      if (giucnz(&recorded, &surface, &st) != 0 || surface == 0) return failed(14, 25);
+      const int32_t type = real_type(surface);
+      if (type != kSurface && type != kPlane) return failed(2, 26);
+    }
+  }
+  Arc arc;
+  if (const int32_t step = read_arc(centre, &arc, &st, 4)) return failed(st, step);
+  int32_t wire = 0, g = 0;
+  if (const int32_t step = read_profile(profile, &wire, &g, &st)) return failed(st, step);
+  const double t1 = kov::gen::tolerance(1);
+  if (recorded > 0) {
+    *support = recorded;
+  } else {
+    // The surface of revolution of the profile about the arc's axis, over
+    // the arc's extent.
+    double frame[12];
+    arc_frame(arc, frame);
+    int32_t address = 0, plen = 0;
+    {
+      const int32_t kind = 2;
+      adres1(&g, &kind, &address, &plen);
+    }
+    int32_t words = 2 * plen + 400, at = 0, length = 0;
+    const int32_t code = 3;
+    if (altes(data, &code, &words, &at, &work) != 0) return failed(36, 9);
+    const double extent = arc.extent();
+    if (revuly(frame, &wire, &extent, &data[at - 1], &words, &length, &st) != 0) return failed(st, 10);
+    int32_t durability = 0;
+    verdur(&data[at - 1], &durability);
+    if (durability == 142 || durability == 57) return failed(466, 28);
+    if (durability != 0) return failed(durability, 28);
+    const int32_t form = 6;
+    if (defsur(&form, &length, &data[at - 1], &surface, &st) != 0 || surface == 0) return failed(st != 0 ? st : 27, 11);
+    made.push_back(surface);
+    const int32_t zero = 0;
+    int32_t secondary = 0;
+    if (surdes(&surface, &zero, &secondary) != 0 || secondary != 0) return failed(secondary != 0 ? secondary : 27, 12);
+    detes(&work);
+    // The revolution's description, for a polynomial profile: a point of
+    // the profile off the axis, the axis, the centre and the extent.
+    if (real_type(g) == kPolynomial) {
+      double ends[6];
+      if (tmnext(&wire, ends, &st) != 0) return failed(23, 23);
+      const double* p = nullptr;
+      for (int e = 0; e < 2 && p == nullptr; ++e) {
+        double foot[3];
+        axis_foot(arc, ends + 3 * e, foot);
+        if (distance2(ends + 3 * e, foot) > t1 * t1) p = ends + 3 * e;
+      }
+      if (p == nullptr) return failed(23, 23);
+      double r[11] = {};
+      kov::store<int16_t>(r, 0, static_cast<int16_t>(6));
+      for (int k = 0; k < 3; ++k) r[1 + k] = p[k], r[4 + k] = arc.axis[k], r[7 + k] = arc.centre[k];
+      r[10] = extent;
+      const int32_t kind = 51, eleven = 11;
+      int32_t where = 0;
+      if (adres1(&surface, &kind, &where, &length) != 0 &&
+          (defdes(&surface, &kind, &eleven, r, &zero, &where, &st) != 0 || st != 0))
+        return failed(st != 0 ? st : 27, 13);
+    }
+    if (giurec(&surface, support, &st) != 0) return failed(14, 12);
+  }
+  // The boundary curves: iso-curves of the support, the profile's copies as
+  // polynomial curves and the arcs its ends trace as exact arcs.
+  int32_t rows = 0, columns = 0;
+  {
+    const int32_t kind = 2;
+    int32_t address = 0, length = 0;
+    if (adres1(&surface, &kind, &address, &length) != 0 || length < 1) return failed(202, 15);
+    const double* r = kov::shw::record(address);
+    rows = kov::load<int16_t>(r, 0);
+    columns = kov::load<int16_t>(r, 2);
+  }
+  const int32_t most = std::max(rows, columns);
+  int32_t words = std::max(7 * most, 4 + 3 * most) + 1 + 10 * most, at = 0;
+  {
+    const int32_t code = 3;
+    if (altes(data, &code, &words, &at, &table) != 0) return failed(36, 16);
+  }
+  double* iso = &data[at - 1];
+  double* record = iso + std::max(7 * most, 4 + 3 * most);
+  const struct {
+    int32_t direction;
+    double value;
+    int32_t patch;
+  } iso_of[4] = {{0, 0.0, 1}, {1, 0.0, 1}, {0, 1.0, rows}, {1, 1.0, columns}};
+  for (int w = 0; w < 4; ++w) {
+    if (edges[w] != 1) continue;
+    edges[w] = 0;
+    int32_t length = 0, info = 0;
+    if (areiso(&surface, &iso_of[w].direction, &iso_of[w].value, &iso_of[w].patch, iso, &length, &info) != 0 ||
+        length < 7)
+      continue;
+    int32_t curve = 0;
+    if (w == 0 || w == 2) {
+      int32_t rlen = 0;
+      if (wlarcr(iso, &length, record, &rlen, &st) != 0) return failed(st, 18);
+      const kov::curves::ArcRange range{1, kov::curves::field(record, 1, 1), 0, 0.0, 1.0};
+      double words3[3];
+      kov::store(words3, 0, range);
+      const int32_t zero = 0;
+      if (defcrv(&zero, &rlen, record, words3, &zero, &curve, &st) != 0 || curve == 0) return failed(st, 19);
+    } else {
+      // The arc about the axis through the iso-curve's start; none when
+      // that end of the profile lies on the axis.
+      const int32_t n = static_cast<int32_t>(iso[0]);
+      const double* p = iso + 1;
+      const double* q = iso + 1 + 3 * (n - 1);
+      double foot[3];
+      axis_foot(arc, p, foot);
+      const double radius = std::sqrt(distance2(p, foot));
+      if (!(radius > t1)) continue;
+      double d0[3] = {p[0] - foot[0], p[1] - foot[1], p[2] - foot[2]}, d1[3];
+      unit(d0);
+      cross(arc.axis, d0, d1);
+      // The angle the iso-curve turns, read from its last point.
+      const double e[3] = {q[0] - foot[0], q[1] - foot[1], q[2] - foot[2]};
+      double sweep = std::atan2(dot(e, d1), dot(e, d0));
+      if (sweep <= 0.0) sweep += 2.0 * std::acos(-1.0);
+      if (std::fabs(sweep - arc.extent()) < 1e-6 || n < 2) sweep = arc.extent();
+      double request[8] = {};
+      kov::store<int32_t>(request, 0, 5);
+      request[4] = radius;
+      request[6] = 0.0;
+      request[7] = sweep;
+      const double circle_frame[9] = {foot[0], d0[0], d1[0], foot[1], d0[1], d1[1], foot[2], d0[2], d1[2]};
+      if (crecr1(request, circle_frame, &curve, &st) != 0 || curve == 0) return failed(st != 0 ? st : 27, 21);
+    }
+    made.push_back(curve);
+    if (giurec(&curve, &edges[w], &st) != 0) return failed(14, 22);
+  }
+  detes(&table);
+  return 0;
+}
+
+namespace {
+
+// The circle through three points: its centre, radius and the unit normal
+// turning from the first point through the second; false when they are
+// aligned.
+bool circle_through(const double* a, const double* b, const double* c, double* centre, double* radius,
+                    double* normal) {
+  const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+  double w[3];
+  cross(u, v, w);
+  const double ww = dot(w, w);
+  if (!(ww > 1e-24 * dot(u, u) * dot(v, v)) || !(ww > 0.0)) return false;
+  double uw[3], wv[3];
+  cross(w, u, uw);
+  cross(v, w, wv);
+  const double uu = dot(u, u), vv = dot(v, v);
+  for (int k = 0; k < 3; ++k) centre[k] = a[k] + (vv * uw[k] + uu * wv[k]) / (2.0 * ww);
+  *radius = std::sqrt(distance2(a, centre));
+  for (int k = 0; k < 3; ++k) normal[k] = w[k];
+  return unit(normal);
+}
+
+}  // namespace
+
+int32_t prcici(const int32_t* centre, const int32_t* profile, const int32_t* label, const int32_t* desc,
+               int32_t* support, int32_t* edges, int32_t* status) {
+  *status = 0;
+  *support = 0;
+  std::vector<int32_t> made;
+  int32_t table = 0;
+  const auto failed = [&](int32_t code, int32_t step) {
+    detes(&table);
+    erase_made(&made);
+    *support = 0;
+    for (int k = 0; k < 4; ++k) edges[k] = 0;
+    return kov::gen::report(status, code, step, "PRCICI; "), 0;
+  };
+  int32_t st = 0;
+  Arc arc, prof;
+  if (const int32_t step = read_arc(centre, &arc, &st, 3)) return failed(st, step);
+  if (const int32_t step = read_arc(profile, &prof, &st, 3)) return failed(st, step == 1 ? 2 : step);
+  // The profile circle's distance from the axis tells a torus from a
+  // sphere.
+  const double t2 = kov::gen::tolerance(2);
+  double foot[3];
+  axis_foot(arc, prof.centre, foot);
+  const double d = std::sqrt(distance2(prof.centre, foot));
+  const bool torus = d >= t2;
+  const int32_t wanted[4] = {edges[0], edges[1], edges[2], edges[3]};
+  int32_t request[4] = {0, edges[1], 0, edges[3]};
+  prcicv(centre, profile, label, desc, support, request, &st);
+  if (st != 0) return failed(st, 5);
+  for (int w : {1, 3}) {
+    int32_t e = 0, s = 0;
+    if (request[w] != 0 && giucnz(&request[w], &e, &s) == 0) made.push_back(e);
+  }
+  int32_t surface = 0;
+  if (giucnz(support, &surface, &st) != 0 || surface == 0) return failed(27, 6);
+  // The exact description: a torus (centre on the axis, tube and centre
+  // radii, axis, the reference point of angle 0 on the outer equator, the
+  // angle ranges about the axis and about the tube) or a sphere (centre,
+  // radius, polar axis, direction of longitude 0, the longitude and polar
+  // ranges).
+  double ends[6];
+  {
+    int32_t w = 0;
+    if (giucnz(profile, &w, &st) != 0 || tmnext(&w, ends, &st) != 0) return failed(27, 2);
+  }
+  const int32_t described = 51;
+  int32_t at = 0, len = 0;
+  if (adres1(&surface, &described, &at, &len) != 0) {
+    double r[16] = {};
+    const double r_tube = prof.conic[3], extent = arc.extent(), pi = std::acos(-1.0);
+    double radial[3] = {prof.centre[0] - foot[0], prof.centre[1] - foot[1], prof.centre[2] - foot[2]};
+    double side[3];  // the profile plane's direction across the axis
+    cross(prof.axis, arc.axis, side);
+    if (!torus) {
+      std::copy(side, side + 3, radial);
+      const double mid[3] = {ends[0] + ends[3] - 2 * prof.centre[0], ends[1] + ends[4] - 2 * prof.centre[1],
+                             ends[2] + ends[5] - 2 * prof.centre[2]};
+      if (dot(mid, radial) < 0.0)
+        for (double& x : radial) x = -x;
+    }
+    if (!unit(radial)) return failed(27, 6);
+    kov::store<int16_t>(r, 0, static_cast<int16_t>(torus ? 11 : 5));
+    for (int k = 0; k < 3; ++k) r[1 + k] = foot[k], r[6 + k] = arc.axis[k];
+    r[12] = 0.0;
+    r[13] = extent;
+    // The profile's ends as angles about the tube (torus) or from the
+    // polar axis (sphere).
+    double a[2];
+    for (int e = 0; e < 2; ++e) {
+      const double* q = ends + 3 * e;
+      const double v[3] = {q[0] - prof.centre[0], q[1] - prof.centre[1], q[2] - prof.centre[2]};
+      a[e] = torus ? std::atan2(dot(v, arc.axis), dot(v, radial)) : std::acos(std::max(-1.0, std::min(1.0, dot(v, arc.axis) / r_tube)));
+    }
+    if (torus) {
+      double turn[3];
+      cross(radial, arc.axis, turn);
+      const double start = dot(prof.axis, turn) >= 0.0 ? a[0] : a[1];
+      r[4] = r_tube;
+      r[5] = d;
+      for (int k = 0; k < 3; ++k) r[9 + k] = foot[k] + (d + r_tube) * radial[k];
+      r[14] = start;
+      r[15] = start + prof.extent();
+      if (r[15] <= r[14]) r[15] += 2 * pi;
+    } else {
+      r[4] = r_tube;
+      for (int k = 0; k < 3; ++k) r[9 + k] = radial[k];
+      r[14] = std::min(a[0], a[1]);
+      r[15] = std::max(a[0], a[1]);
+    }
+    const int32_t sixteen = 16, zero = 0;
+    if (ajodes(&surface, &described, &sixteen, r, &zero, &at, &st) != 0) return failed(st != 0 ? st : 27, 7);
+  }
+  // The profile at the start and at the end of the arc: the exact circles
+  // through three points of the surface's iso-curves there.
+  int32_t rows = 0, columns = 0;
+  {
+    const int32_t kind = 2;
+    int32_t address = 0, length = 0;
+    if (adres1(&surface, &kind, &address, &length) != 0 || length < 1) return failed(202, 8);
+    const double* rr = kov::shw::record(address);
+    rows = kov::load<int16_t>(rr, 0);
+    columns = kov::load<int16_t>(rr, 2);
+  }
+  int32_t words = 4 + 3 * std::max(rows, columns) + 4, ti = 0;
+  {
+    const int32_t code = 3;
+    if (altes(data, &code, &words, &ti, &table) != 0) return failed(36, 9);
+  }
+  double* iso = &data[ti - 1];
+  int32_t out[4] = {0, request[1], 0, request[3]};
+  for (int w : {0, 2}) {
+    if (wanted[w] != 1) continue;
+    const int32_t direction = 0, patch = w == 0 ? 1 : rows;
+    const double value = w == 0 ? 0.0 : 1.0;
+    int32_t length = 0, info = 0;
+    if (areiso(&surface, &direction, &value, &patch, iso, &length, &info) != 0 || length < 10) return failed(23, 10);
+    const int32_t n = static_cast<int32_t>(iso[0]);
+    const double* p0 = iso + 1;
+    const double* pm = iso + 1 + 3 * (n / 2);
+    const double* p1 = iso + 1 + 3 * (n - 1);
+    double c[3], radius = 0.0, normal[3];
+    if (!circle_through(p0, pm, p1, c, &radius, normal)) return failed(23, 11);
+    double d0[3] = {p0[0] - c[0], p0[1] - c[1], p0[2] - c[2]}, d1[3];
+    unit(d0);
+    cross(normal, d0, d1);
+    const double e[3] = {p1[0] - c[0], p1[1] - c[1], p1[2] - c[2]};
+    double sweep = std::atan2(dot(e, d1), dot(e, d0));
+    if (sweep <= 1e-12) sweep += 2.0 * std::acos(-1.0);
+    double request8[8] = {};
+    kov::store<int32_t>(request8, 0, 5);
+    request8[4] = radius;
+    request8[6] = 0.0;
+    request8[7] = sweep;
+    const double frame[9] = {c[0], d0[0], d1[0], c[1], d0[1], d1[1], c[2], d0[2], d1[2]};
+    int32_t circle = 0;
+    if (crecr1(request8, frame, &circle, &st) != 0 || circle == 0) return failed(st != 0 ? st : 27, 11);
+    made.push_back(circle);
+    if (giurec(&circle, &out[w], &st) != 0) return failed(27, 12);
+  }
+  detes(&table);
   for (int k = 0; k < 4; ++k) edges[k] = out[k];
   return 0;
 }

@@ -156,3 +156,110 @@ int32_t prffer(const int32_t* n1, const int32_t* curves1, const int32_t* n2, con
   *status = 0;
   return end(0, 0);
 }
+
+namespace {
+
+// The points of a contour's curves (element numbers) in the coordinates of
+// a plane frame; false when a curve cannot be sampled.
+bool contour_polygon(const int32_t* curves, int32_t n, const double* frame, std::vector<double>* uv) {
+  std::vector<int32_t> ids(static_cast<std::size_t>(n));
+  int32_t st = 0;
+  for (int32_t k = 0; k < n; ++k)
+    if (giurec(&curves[k], &ids[static_cast<std::size_t>(k)], &st) != 0) return false;
+  int32_t desc[5] = {0, 0, 0, 0, 3};
+  if (prxvdx(ids.data(), &n, data, desc, &st) != 0 || st != 0) return false;
+  const double o[3] = {frame[0], frame[3], frame[6]}, u[3] = {frame[1], frame[4], frame[7]},
+               v[3] = {frame[2], frame[5], frame[8]};
+  uv->clear();
+  for (int32_t k = 0; k < desc[3]; ++k) {
+    const double* p = data + (desc[1] - 1) + 3 * k;
+    const double w[3] = {p[0] - o[0], p[1] - o[1], p[2] - o[2]};
+    uv->push_back(w[0] * u[0] + w[1] * u[1] + w[2] * u[2]);
+    uv->push_back(w[0] * v[0] + w[1] * v[1] + w[2] * v[2]);
+  }
+  detes(&desc[0]);
+  return uv->size() >= 6;
+}
+
+// Whether a point (plane coordinates) lies inside a closed polygon: the
+// crossings of a ray along the first direction.
+bool inside(const double* p, const std::vector<double>& uv) {
+  const std::size_t n = uv.size() / 2;
+  bool in = false;
+  for (std::size_t i = 0, j = n - 1; i < n; j = i++) {
+    const double xi = uv[2 * i], yi = uv[2 * i + 1], xj = uv[2 * j], yj = uv[2 * j + 1];
+    if ((yi > p[1]) != (yj > p[1]) && p[0] < (xj - xi) * (p[1] - yi) / (yj - yi) + xi) in = !in;
+  }
+  return in;
+}
+
+}  // namespace
+
+int32_t prf2pl(const int32_t* curves, const int32_t* counts, const int32_t* total, const int32_t* planes,
+               int32_t* nfaces, int32_t* faces, int32_t* status) {
+  *status = 0;
+  *nfaces = 0;
+  std::vector<int32_t> made;
+  const auto failed = [&](int32_t code, int32_t step) {
+    for (int32_t f : made) {
+      int32_t e = f, s = 0;
+      mbueff(&e, &s);
+    }
+    *nfaces = 0;
+    return kov::gen::report(status, code, step, "PRF2PL; "), 0;
+  };
+  int32_t plane = planes[0], type = 0, sub = 0;
+  lectyp(&plane, &type, &sub);
+  if ((type == 232 ? sub : type) != 4) return failed(27, 1);
+  const kov::gen::NodeRecord pr = kov::gen::record_of(&plane, 2);
+  if (!pr.has(9)) return failed(202, 4);
+  double frame[9];
+  for (int k = 0; k < 9; ++k) frame[k] = pr.real(1 + k);
+  const int32_t n1 = counts[0], n2 = counts[1];
+  if (n1 < 1 || n2 < 1 || n1 + n2 != *total) return failed(27, 5);
+  for (int32_t k = 0; k < *total; ++k) {
+    const int32_t code = 122;
+    int32_t previous = 0, g = 0, e = curves[k];
+    if (lecchn(&code, &e, &previous, &g) != 0 || g == 0) return failed(27, 5);
+  }
+  // Which contour encloses the other: a point of each placed against the
+  // other's polygon in the plane.
+  std::vector<double> first, second;
+  if (!contour_polygon(curves, n1, frame, &first) || !contour_polygon(curves + n1, n2, frame, &second))
+    return failed(27, 19);
+  const int32_t* c1 = curves;
+  const int32_t* c2 = curves + n1;
+  struct Face {
+    std::vector<int32_t> curves, sizes;
+  };
+  std::vector<Face> plan;
+  if (inside(first.data(), second)) {
+    Face f;
+    f.curves.assign(c2, c2 + n2);
+    f.curves.insert(f.curves.end(), c1, c1 + n1);
+    f.sizes = {n2, n1};
+    plan.push_back(f);
+  } else if (inside(second.data(), first)) {
+    Face f;
+    f.curves.assign(c1, c1 + n1);
+    f.curves.insert(f.curves.end(), c2, c2 + n2);
+    f.sizes = {n1, n2};
+    plan.push_back(f);
+  } else {
+    plan.push_back({std::vector<int32_t>(c1, c1 + n1), {n1}});
+    plan.push_back({std::vector<int32_t>(c2, c2 + n2), {n2}});
+  }
+  // Each face on the plane, its first loop outer.
+  for (const Face& f : plan) {
+    const int32_t count = static_cast<int32_t>(f.curves.size()), loops = static_cast<int32_t>(f.sizes.size());
+    int32_t face = 0, st = 0;
+    if (prfpln(f.curves.data(), f.sizes.data(), &count, &loops, &plane, &face, &st) != 0 || st != 0 || face == 0)
+      return failed(st != 0 ? st : 27, 16);
+    made.push_back(face);
+    const int32_t zero = 0;
+    if (tovif0(&face, &zero, &st) != 0 || st != 0) return failed(st != 0 ? st : 27, 18);
+  }
+  for (std::size_t k = 0; k < made.size(); ++k) faces[k] = made[k];
+  *nfaces = static_cast<int32_t>(made.size());
+  return 0;
+}

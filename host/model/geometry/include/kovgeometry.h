@@ -782,6 +782,30 @@ KOV_EXPORT int32_t wocpar(const double* tolerance, const double* curve1, const d
                           double* part16, double* lengths, int32_t* status);
 KOV_GEO_API int32_t nages(double* curve, const int32_t* arc, const double* range, const int32_t* dimension);
 KOV_GEO_API int32_t regals(const double* curve1, const double* curve2, double* out, int32_t* status);
+// The polynomial form of a circle or ellipse arc (its 7-real conic record
+// in the plane frame of 9 reals): a space curve record (111) of cubic
+// arcs, one per sixteenth of a turn at most, each through the conic's
+// points and tangents at its ends, written into record when it holds
+// capacity words; length := its words. Another conic is not served (3999,
+// traced); 186 a record that cannot be read, 36 beyond the capacity.
+KOV_GEO_API int32_t cancrt(const double* conic, const double* frame, double* record, const int32_t* capacity,
+                           int32_t* length, int32_t* status);
+// same := 1 when the two curves (identifiers) are one curve: 33 equally
+// spaced points of their ranges coincide within the tolerance, the same way
+// round or the opposite way; else 0. The mode is not read. 27 a curve that
+// cannot be read, 186 a point out of its range. Result 1 on failure.
+KOV_GEO_API int32_t ysiimm(const int32_t* first, const int32_t* second, const int32_t* mode, const double* tolerance,
+                           int32_t* same, int32_t* status);
+// The surface of revolution of a profile curve (element number) turned
+// about the axis of a circle frame (12 reals: the radial direction of angle
+// 0, the second direction, the axis, the centre) through the angle extent:
+// the patchwork record (4 rows along the turn, columns along the profile: 1
+// for a line, 4 for a circle arc; code 6) written into record when it holds
+// capacity words, length := its words. A profile that is neither a line nor
+// a circle arc is not served (3999, traced); 186 a frame, extent or curve
+// that cannot be read, 36 a record beyond the capacity.
+KOV_GEO_API int32_t revuly(const double* frame, const int32_t* profile, const double* extent, double* record,
+                           const int32_t* capacity, int32_t* length, int32_t* status);
 KOV_GEO_API int32_t wpcrpl(const double* curve, const double* work, void* base, int32_t* handle, int32_t* index,
                            int32_t* status);
 KOV_GEO_API int32_t wtapcp(double* curve, int32_t* status);

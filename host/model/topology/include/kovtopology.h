@@ -742,8 +742,10 @@ KOV_TOPO_API int32_t xptcr3(const int32_t* curve, const double* frame, const int
                             int32_t* kinds, double* points, double* tangents, int32_t* status);
 // count := the stretches along which two planar faces (element numbers)
 // pass through each other (meeting along a boundary does not count); no
-// curves are made, the room and the list are not written. Faces on other
-// supports 3999 (traced), 27 a face that cannot be read.
+// curves are made, the room and the list are not written. A planar face
+// against a face on a surface: the crossings of the surface face's
+// boundary through the plane inside the planar face. Two faces on surfaces
+// 3999 (traced), 27 a face that cannot be read.
 KOV_TOPO_API int32_t tomofa(const int32_t* a, const int32_t* b, const int32_t* mode, int32_t* count,
                             const int32_t* room, int32_t* made, int32_t* status);
 // ---- the sweep stage of the journal (topo_sweep_journal.cpp)

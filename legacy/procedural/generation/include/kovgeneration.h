@@ -55,6 +55,19 @@ KOV_API int32_t soctsp(const int32_t* node, int32_t* mode, const int32_t* refere
 // (no line record), 23 (end points), the geometry library's.
 KOV_API int32_t prlnln(const int32_t* centre, const int32_t* profile, int32_t* support, int32_t* edges,
                        int32_t* status);
+// prlncv: the face of a conic or polynomial profile (prof's first word)
+// moved along a straight centre piece, on the ruled surface between the
+// profile and its translate (a support recorded under the face label in
+// the creation descriptor is used instead), E1 and E3 the profile's
+// polynomial copies at both ends, E2 and E4 the lines its ends trace.
+// prlnci: for a circle profile, the same face with the cylinder's
+// description on its support and the profile at both ends as exact
+// circles. Statuses 27, 202, 23, 36, 14, 2 and the callees'; nothing made
+// is left on failure, a recorded support is kept.
+KOV_API int32_t prlncv(const int32_t* centre, const int32_t* prof, const int32_t* label, const int32_t* desc,
+                       int32_t* support, int32_t* edges, int32_t* status);
+KOV_API int32_t prlnci(const int32_t* centre, const int32_t* prof, const int32_t* label, const int32_t* desc,
+                       int32_t* support, int32_t* edges, int32_t* status);
 // The centre curves a and b (identifiers, either 0) meeting at a tangency
 // break lengthened, a at its end and b at its start, by 1.05 d / tan(t/2),
 // t the angle between a's end tangent and b's start tangent reversed (20
@@ -165,6 +178,18 @@ KOV_API int32_t prspln(const int32_t* centre, const int32_t* prof, int32_t* supp
                        int32_t* status);
 KOV_API int32_t prciln(const int32_t* centre, const int32_t* prof, const int32_t* label, const int32_t* desc,
                        int32_t* support, int32_t* edges, int32_t* status);
+// prcicv: the surface of revolution of any profile curve about the arc's
+// axis over its extent (a support recorded under the face label in the
+// creation descriptor is used instead), the profile's copies at the arc's
+// ends as polynomial curves (E1, E3) and the arcs its ends trace (E2, E4).
+// prcici: for a circle profile, the torus (code 11) or, centred on the axis,
+// the sphere (code 5) described on that surface, the profile at the arc's
+// ends as exact circles. Statuses 27, 202, 200, 36, 466, 23, 14, 2 and the
+// callees'; nothing made is left on failure, a recorded support is kept.
+KOV_API int32_t prcicv(const int32_t* centre, const int32_t* prof, const int32_t* label, const int32_t* desc,
+                       int32_t* support, int32_t* edges, int32_t* status);
+KOV_API int32_t prcici(const int32_t* centre, const int32_t* prof, const int32_t* label, const int32_t* desc,
+                       int32_t* support, int32_t* edges, int32_t* status);
 // The domains of a skin (identifier) bounded by a single edge at least as
 // long as the length tolerance: with opt 1 or 2 each is counted, the open
 // ones shown on the standard output, and any makes status 161; another
@@ -194,7 +219,30 @@ KOV_API int32_t ytswdd(const int32_t* ref, const int32_t* place, const int32_t* 
 // that plane, or the curve itself for a conic. Statuses 14, 202, 36, 23 (a
 // curve off the plane) and the definition's; out cleared and nothing made
 // left on failure; the given curves are never erased. Result 0.
+// The section of n curves (identifiers) projected into the plane (an
+// element) measured from the start (side >= 0) or the end of the centre
+// curve: a(1), v(1..3) the farthest point on the side of the first point
+// away from the base, a(2), v(4..6) on the other side; a section wholly on
+// one side and not through the base gives its nearest and farthest
+// distances and the same vector twice; (0, 0) with no point beyond the
+// length tolerance. Statuses 14, 202 and the sampling's. Result 0.
+KOV_API int32_t ytcaof(const int32_t* n, const int32_t* curves, const int32_t* centre, const int32_t* side,
+                       const int32_t* plane, double* a, double* v, int32_t* status);
+// The end faces of two contours (element numbers, the first contour first;
+// counts, total) lying in one plane (planes(1)): one face with a hole when
+// one contour encloses the other, else one face each; nfaces := 1 or 2,
+// faces := their element numbers. Statuses 27, 202 and the face
+// definition's; nothing made is left on failure. Result 0.
+KOV_API int32_t prf2pl(const int32_t* curves, const int32_t* counts, const int32_t* total, const int32_t* planes,
+                       int32_t* nfaces, int32_t* faces, int32_t* status);
 KOV_API int32_t ytswd2(const int32_t* n, const int32_t* curves, const int32_t* axis, int32_t* out, int32_t* status);
+// Whether the spine (ns curves) is the centre curve (nc curves):
+// same := 0 when the ends of their first (and last) curves lie apart beyond
+// tol, otherwise the geometry library's identity test of the two lists each
+// joined into one curve (1 identical); 2 when not decided. Statuses 14, 27,
+// 36 and the join's. Result 0.
+KOV_API int32_t ytcrts(const int32_t* nc, const int32_t* cent, const int32_t* ns, const int32_t* spine,
+                       const double* tol, int32_t* same, int32_t* status);
 // The frame (B, W, T, P: 12 reals) and the unit direction of the curve at
 // (arc, param): T the tangent axis (from the curve when it is one of the
 // ns spine curves, else from the spine at the point's foot), reversed for
