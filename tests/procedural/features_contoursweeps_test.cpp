@@ -697,10 +697,10 @@ TEST_F(ContourSweeps, VariableSectionsCheckThePlanesOfTheContours) {
   const std::vector<Case> cases = {
       {"one straight element, then a contour out of its plane", line, skew, 0, 0, -1, false, false, 0},
       {"collinear points give no plane and no sections", line, straight, 0, 0, 0, false, false, 0},
-      {"a planar second contour reaches the offsets (not built: 3999)", line, square, 3999, 0, 0, false, true,
-       18000 + 3999},
-      {"a planar first contour passes its section check; the second reaches the offsets", square, square, 3999, 0, 0,
-       true, true, 18000 + 3999},
+      {"a planar second contour reaches the curves beside its offset sections (not built: 3999)", line, square, 3999,
+       0, 0, false, true, 30000 + 3999},
+      {"a planar first contour passes its section check; the second reaches the curves beside its offset sections",
+       square, square, 3999, 0, 0, true, true, 30000 + 3999},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
