@@ -6,9 +6,6 @@
 
 using kov::pending::refuse;
 
-int32_t surspn(const int32_t*, const int32_t*, const void*, int32_t*, double*, int32_t* status) {
-  return refuse("SURSPN  ", status);
-}
 int32_t reper2(void*, void*, double*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t* status) {
   return refuse("REPER2  ", status);
 }

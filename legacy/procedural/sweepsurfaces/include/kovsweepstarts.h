@@ -1,0 +1,36 @@
+// Sweep-surface kernels: the helpers of the start sections at a spine
+// point (curve-plane refinement and the circles tangent to two lines).
+//
+// Every argument by address.
+#pragma once
+
+#include <cstdint>
+
+#include "kov/legacy.h"
+
+// Newton refinement of the meeting of the current guide arc with the
+// plane through P0 normal to T0 (utili3 words 2-4 and 5-7; the first
+// integer of utili3 the `dynar` index of the arc record): g := (C(t) -
+// P0).T0, h := |T0|^2 and, when FLAG is set, d := C'(t).T0. Result 0.
+KOV_API int32_t staipc(double* t, double* g, double* h, double* d, const int32_t* ld, int32_t* flag);
+// Refines ARC, PARAMETER of the curve record CURVE (in `dynar`) on the
+// plane of staipc (mode 1), moving to the next or previous arc (cyclically)
+// when the parameter leaves [0, 1]. Result 0 converged, 1 given up.
+KOV_API int32_t stella(const int32_t* mode, const double* curve, const double* eps, int32_t* arc,
+                       double* parameter);
+// Crossings of the curve record CURVE (in `dynar`) with the plane through
+// P normal to T, at most 10: arcs, local parameters and points (three
+// reals each). ARCS(1) > 0 asks for the crossing refined from ARCS(1),
+// PARAMETERS(1) on the plane set in utili3 (count 1 when found). Several
+// crossings: those beyond their arc's ends go (never the last one), the
+// others are ordered by distance to P quantised by toler(decale(5)+4),
+// then along the curve. Result 1 when there is none (count 0), else 0.
+KOV_API int32_t xplcrp(const double* p, const double* t, const double* curve, int32_t* arcs, double* parameters,
+                       double* points, int32_t* count);
+// The two circles tangent to the line L1 at Q and to the line L2 (lines
+// as unit direction then point): centres A1, A2 and tangency points B1,
+// B2 on L2. FLAG 0 two circles, -1 parallel lines (both circles at the
+// foot of Q on L1), 1 the lines' outcome 0, 2 Q at the lines' meeting.
+// Result 0.
+KOV_API int32_t c2lnln(const double* q, const double* l1, const double* l2, double* a1, double* b1, double* a2,
+                       double* b2, int32_t* flag);

@@ -1,0 +1,165 @@
+// The refinement of a guide crossing the section plane and the circles
+// tangent to a line at a point and to a second line.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "kov/kovcurves.h"
+#include "kov/legacy.h"
+#include "kov/lxsyscomd.h"
+#include "kovfixtures.h"
+#include "kovlxsystem.h"
+#include "kovsweepstarts.h"
+
+using kov::fx::Arc;
+
+namespace {
+
+// A curve record copied into a `dynar` work table, given back at the end.
+struct DynarCurve {
+  int32_t index = 0, handle = 0;
+  explicit DynarCurve(const std::vector<double>& rec) {
+    const int32_t type = 3, n = static_cast<int32_t>(rec.size());
+    EXPECT_EQ(altes(dynar, &type, &n, &index, &handle), 0);
+    std::copy(rec.begin(), rec.end(), data());
+  }
+  double* data() const { return reinterpret_cast<double*>(dynar) + (index - 1); }
+  ~DynarCurve() { detes(&handle); }
+};
+
+void set_plane(std::array<double, 3> p, std::array<double, 3> t) {
+  for (int i = 0; i < 3; ++i) utili3[1 + i] = p[i], utili3[4 + i] = t[i];
+}
+
+struct Starts : ::testing::Test {
+  kov::fx::Model m;
+  void SetUp() override {
+    inikovlx();
+    m.tolerance_set({1e-6, 1e-6, 1e-6, 1e-10});
+  }
+  void TearDown() override { EXPECT_TRUE(kov::fx::verify().empty()); }
+};
+
+TEST_F(Starts, PlaneFunctionOfAGuideArc) {
+  // C(t) = (t^3, 2t, 1): at t = 0.5 against the plane through (0, 0, 1)
+  // with normal (1, 1, 0): g = 0.125 + 1, h = 2, d = 0.75 + 2.
+  DynarCurve c(kov::fx::curve_record({Arc{{0, 0, 0, 1}, {0, 2, 0, 0}, {1, 0, 0, 0}}}));
+  kov::store<int32_t>(utili3, 0, ideca8(dynar, c.data() + 1));
+  set_plane({0, 0, 1}, {1, 1, 0});
+  double t = 0.5, g = 0, h = 0, d = -1;
+  int32_t ld = 1, flag = 0;
+  staipc(&t, &g, &h, &d, &ld, &flag);
+  EXPECT_DOUBLE_EQ(g, 1.125);
+  EXPECT_DOUBLE_EQ(h, 2.0);
+  EXPECT_EQ(d, -1.0);  // not asked
+  flag = 1;
+  staipc(&t, &g, &h, &d, &ld, &flag);
+  EXPECT_DOUBLE_EQ(d, 2.75);
+}
+
+TEST_F(Starts, RefinementWalksAcrossArcsAndGivesUpOffTheCurve) {
+  // Two arcs along x: [0, 1] then [1, 3].
+  DynarCurve c(kov::fx::curve_record({Arc{{0, 1}, {0, 0}, {0, 0}}, Arc{{1, 2}, {0, 0}, {0, 0}}}));
+  struct Case {
+    double x;  // the plane x = const
+    int32_t arc;
+    double t;
+    int32_t result, arc_out;
+    double t_out;
+  };
+  const Case cases[] = {
+      {0.25, 1, 0.5, 0, 1, 0.25},  // on the arc it starts on
+      {2.0, 1, 0.5, 0, 2, 0.5},    // on the next arc
+      {0.5, 2, 0.5, 0, 1, 0.5},    // on the previous arc
+      {10.0, 1, 0.5, 1, 1, 0.5},   // beyond the curve: given up, nothing written
+  };
+  const double eps = 1e-14;
+  const int32_t mode = 1;
+  for (const Case& k : cases) {
+    set_plane({k.x, 5, 5}, {2, 0, 0});
+    int32_t arc = k.arc;
+    double t = k.t;
+    EXPECT_EQ(stella(&mode, c.data(), &eps, &arc, &t), k.result) << k.x;
+    EXPECT_EQ(arc, k.arc_out) << k.x;
+    EXPECT_NEAR(t, k.t_out, 1e-6) << k.x;
+  }
+}
+
+TEST_F(Starts, CirclesTangentToTwoLines) {
+  using V = std::array<double, 3>;
+  auto near = [](const double* a, V b) {
+    for (int i = 0; i < 3; ++i)
+      if (std::fabs(a[i] - b[i]) > 1e-12) return false;
+    return true;
+  };
+  const double l1[6] = {1, 0, 0, 0, 0, 0};
+  const double l2[6] = {0, 1, 0, 0, 0, 0};
+  double a1[3], b1[3], a2[3], b2[3];
+  int32_t flag = -9;
+  const double q[3] = {2, 0, 0};
+  c2lnln(q, l1, l2, a1, b1, a2, b2, &flag);
+  EXPECT_EQ(flag, 0);
+  EXPECT_TRUE(near(a1, {2, 2, 0}));
+  EXPECT_TRUE(near(b1, {0, 2, 0}));
+  EXPECT_TRUE(near(a2, {2, -2, 0}));
+  EXPECT_TRUE(near(b2, {0, -2, 0}));
+  // Q at the meeting of the lines: no circle.
+  const double origin[3] = {0, 0, 0};
+  c2lnln(origin, l1, l2, a1, b1, a2, b2, &flag);
+  EXPECT_EQ(flag, 2);
+  // Parallel lines: both circles at the foot of Q on the first line.
+  const double l3[6] = {1, 0, 0, 0, 3, 0};
+  const double off[3] = {2, 1, 0};
+  c2lnln(off, l1, l3, a1, b1, a2, b2, &flag);
+  EXPECT_EQ(flag, -1);
+  EXPECT_TRUE(near(b1, {2, 0, 0}));
+  EXPECT_TRUE(near(b2, {2, 0, 0}));
+  EXPECT_TRUE(near(a1, {2, 0.5, 0}));
+  EXPECT_TRUE(near(a2, {2, 0.5, 0}));
+}
+
+TEST_F(Starts, CrossingsOfAGuideOrderedByDistanceThenAlongIt) {
+  // A U from (0, -1) to (2, -1), up to (2, 1), back to (0, 1); the plane
+  // x = 1 cuts arcs 1 and 3 at their middles.
+  DynarCurve c(kov::fx::curve_record({Arc{{0, 2}, {-1, 0}, {0, 0}}, Arc{{2, 0}, {-1, 2}, {0, 0}},
+                                       Arc{{2, -2}, {1, 0}, {0, 0}}}));
+  struct Case {
+    std::array<double, 3> p;
+    std::array<int32_t, 2> arcs;
+    double first_y;
+  };
+  for (const Case& k : {Case{{1, 0, 0}, {1, 3}, -1.0}, Case{{1, 0.5, 0}, {3, 1}, 1.0}}) {
+    int32_t arcs[10] = {0}, count = -1;
+    double parameters[10] = {0}, points[30] = {0};
+    const double t[3] = {3, 0, 0};
+    EXPECT_EQ(xplcrp(k.p.data(), t, c.data(), arcs, parameters, points, &count), 0);
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(arcs[0], k.arcs[0]);
+    EXPECT_EQ(arcs[1], k.arcs[1]);
+    EXPECT_NEAR(parameters[0], 0.5, 1e-9);
+    EXPECT_NEAR(points[0], 1.0, 1e-9);
+    EXPECT_NEAR(points[1], k.first_y, 1e-9);
+    EXPECT_NEAR(points[4], -k.first_y, 1e-9);
+  }
+  // No crossing.
+  int32_t arcs[10] = {0}, count = -1;
+  double parameters[10] = {0}, points[30] = {0};
+  const double far[3] = {5, 0, 0}, t[3] = {1, 0, 0};
+  EXPECT_EQ(xplcrp(far, t, c.data(), arcs, parameters, points, &count), 1);
+  EXPECT_EQ(count, 0);
+  // Refined from a guess on the plane kept in utili3.
+  set_plane({1, 0, 0}, {1, 0, 0});
+  arcs[0] = 3;
+  parameters[0] = 0.2;
+  const double p[3] = {1, 0, 0};
+  EXPECT_EQ(xplcrp(p, t, c.data(), arcs, parameters, points, &count), 0);
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(arcs[0], 3);
+  EXPECT_NEAR(parameters[0], 0.5, 1e-6);
+  EXPECT_NEAR(points[1], 1.0, 1e-9);
+}
+
+}  // namespace
