@@ -274,3 +274,104 @@ TEST_F(Limits, ExtentsOfSeveralBoxes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Samples of a curve given by its coefficient blocks, at parameters s.
+std::vector<double> samples(const std::vector<std::vector<double>>& blocks, const std::vector<double>& s) {
+  const size_t n = s.size();
+  std::vector<double> p(n * blocks.size());
+  for (size_t comp = 0; comp < blocks.size(); ++comp)
+    for (size_t i = 0; i < n; ++i) {
+      double v = 0, x = 1;
+      for (double k : blocks[comp]) v += k * x, x *= s[i];
+      p[comp * n + i] = v;
+    }
+  return p;
+}
+
+struct Smoothing : Fit {
+  static void release_all() {
+    int32_t s[12];
+    alolir(s);
+    if (s[0] != 0) detes(&s[0]);
+    if (s[3] != 0) detes(&s[3]);
+    std::fill(s, s + 12, 0);
+    aloliw(s);
+  }
+  void TearDown() override {
+    release_all();
+    Fit::TearDown();
+  }
+};
+
+TEST_F(Smoothing, ParameterCorrectionLowersTheDeviation) {
+  // A quadratic space curve whose speed varies: chord-length parameters
+  // are not its own; the corrected fit deviates less than the fit at the
+  // chord-length parameters, measured the same way.
+  std::vector<double> s;
+  for (int i = 0; i <= 20; ++i) s.push_back(i / 20.0);
+  const std::vector<double> p = samples({{0, 4, 0.4}, {1, 1, 0}, {0, 0, 0.2}}, s);
+  const int32_t np = 21, ld = 21, ncomp = 3, nc = 3, ldc = 3, iw = 21;
+  std::vector<double> t(21), u(21), r(3), d(3), c0(9, 0.0);
+  const int32_t zero = 0, one = 1;
+  int32_t worst = 0, k = nc, st = -1;
+  double chord = 1e-7;
+  ASSERT_EQ(sacco(&zero, t.data(), u.data(), p.data(), &np, &ld, &ncomp, &nc, &ldc, c0.data(), &chord, r.data(),
+                  d.data(), &worst),
+            0);
+  const double smooth = 0.0;
+  cocas(&smooth, t.data(), u.data(), p.data(), &np, &ld, &ncomp, &k, &ldc, c0.data(), &st);
+  ASSERT_EQ(st, 0);
+  EXPECT_EQ(sacco(&one, t.data(), u.data(), p.data(), &np, &ld, &ncomp, &nc, &ldc, c0.data(), &chord, r.data(),
+                  d.data(), &worst),
+            0);
+  EXPECT_GT(chord, 1e-7);
+  std::vector<double> c(9, 0.0);
+  double e = 1e-7, x = -1;
+  int32_t status = -1;
+  cosac(p.data(), &np, &ld, &ncomp, &nc, &ldc, c.data(), &e, &iw, &x, &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_GT(e, 0.0);
+  EXPECT_LT(e, 0.75 * chord);
+  EXPECT_DOUBLE_EQ(x, 1.0);  // the last sample keeps parameter 1
+  EXPECT_NEAR(c[0], 0, 1e-3);
+  EXPECT_NEAR(c[3], 1, 1e-3);
+  int32_t state[12];
+  alolir(state);
+  EXPECT_NE(state[3], 0);  // the table is kept for the next run
+}
+
+TEST_F(Smoothing, FewSamplesAreInterpolated) {
+  // Three samples, four coefficients asked: the fit goes through them.
+  const std::vector<double> p = {0, 1, 4, 0, 0, 0};
+  const int32_t np = 3, ld = 3, ncomp = 2, nc = 4, ldc = 4, iw = 2;
+  std::vector<double> c(8, 0.0);
+  double e = 1e-9, x = -1;
+  int32_t status = -1;
+  cosac(p.data(), &np, &ld, &ncomp, &nc, &ldc, c.data(), &e, &iw, &x, &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_LE(e, 1e-9);
+  EXPECT_DOUBLE_EQ(x, 0.25);  // chord lengths 1 and 3
+}
+
+TEST_F(Smoothing, RefusedSamples) {
+  std::vector<double> c(9, 0.0);
+  const std::vector<double> same = {2, 2, 2, 5, 5, 5};
+  struct Case {
+    int32_t np, ncomp, status;
+  };
+  for (const Case k : {Case{0, 2, 79}, Case{3, 0, 23}, Case{3, 2, 8}}) {
+    const int32_t ld = 3, nc = 2, ldc = 3, iw = 1;
+    double e = 1e-7, x = -1;
+    int32_t status = -1;
+    cosac(same.data(), &k.np, &ld, &k.ncomp, &nc, &ldc, c.data(), &e, &iw, &x, &status);
+    EXPECT_EQ(status, k.status);
+    int32_t state[12];
+    alolir(state);
+    EXPECT_EQ(state[0], 0);
+    EXPECT_EQ(state[3], 0);  // a zero chord length gives both tables back
+  }
+}
+
+}  // namespace

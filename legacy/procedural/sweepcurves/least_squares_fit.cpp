@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -172,5 +173,175 @@ int32_t cocas(const double* smooth, const double* t, const double* w, const doub
     }
   }
   if (*status != 0) free_fit_table();
+  return 0;
+}
+
+namespace {
+
+void free_smoothing_table() {
+  if (g_state[3] != 0) detes(&g_state[3]);
+  g_state[3] = g_state[4] = g_state[5] = 0;
+}
+
+bool take_smoothing_table(int32_t count) {
+  if (g_state[3] != 0 && g_state[4] >= count) return true;
+  int32_t index = g_state[5], handle = g_state[3];
+  const int32_t type = kReals;
+  if (altes(dynar, &type, &count, &index, &handle) != 0) return false;
+  g_state[3] = handle;
+  g_state[4] = count;
+  g_state[5] = index;
+  return true;
+}
+
+}  // namespace
+
+int32_t sacco(const int32_t* mode, double* t, double* u, const double* p, const int32_t* np, const int32_t* ld,
+              const int32_t* ncomp, const int32_t* nc, const int32_t* ldc, const double* c, double* e, double* r,
+              double* d, int32_t* iw) {
+  const int32_t n = *np, m = *ncomp, k = *nc;
+  const std::ptrdiff_t lp = *ld, lc = *ldc;
+  auto P = [&](int32_t i, int32_t comp) { return p[comp * lp + (i - 1)]; };
+  if (*mode == 0) {
+    // Chord-length parameters.
+    t[0] = 0.0;
+    for (int32_t i = 1; i <= n; ++i) u[i - 1] = 1.0;
+    for (int32_t i = 2; i <= n; ++i) {
+      double s = 0.0;
+      for (int32_t comp = 0; comp < m; ++comp) {
+        const double q = P(i, comp) - P(i - 1, comp);
+        s += q * q;
+      }
+      t[i - 1] = t[i - 2] + std::sqrt(s);
+    }
+    const double total = t[n - 1];
+    if (total == 0.0) return 2;
+    for (int32_t i = 1; i <= n; ++i) t[i - 1] /= total;
+    t[n - 1] = 1.0;
+    return 0;
+  }
+  if (k >= n) {
+    // Interpolation: only the deviation is measured.
+    double worst = -1.0;
+    for (int32_t i = 1; i <= n; ++i)
+      for (int32_t comp = 0; comp < m; ++comp) {
+        const double dev = std::fabs(P(i, comp) - cor(c + comp * lc, nc, &t[i - 1]));
+        if (dev > worst) {
+          worst = dev;
+          *iw = i;
+        }
+      }
+    const double incoming = *e;
+    *e = worst;
+    return worst <= incoming ? 2 : 0;
+  }
+  const double incoming = *e;
+  const double limit = std::max(incoming, 1e-12) * 100.0;
+  double largest = -1.0;
+  for (int32_t i = 1; i <= n; ++i) {
+    double dev = 0.0;
+    for (int step = 0; step < 2; ++step) {
+      double num = 0.0, den = 0.0;
+      for (int32_t comp = 0; comp < m; ++comp) {
+        const double* cc = c + comp * lc;
+        r[comp] = P(i, comp) - cor(cc, nc, &t[i - 1]);
+        d[comp] = deriv(cc, nc, &t[i - 1]);
+        const double e2 = dersec(cc, nc, &t[i - 1]);
+        num += r[comp] * d[comp];
+        den += d[comp] * d[comp] + e2 * r[comp];
+      }
+      if (i == 1 || i == n) num = 0.0;
+      if (den == 0.0) den = 1.0;
+      const double delta = num / den;
+      double worst = 0.0;
+      for (int32_t comp = 0; comp < m; ++comp) worst = std::max(worst, std::fabs(r[comp] - delta * d[comp]));
+      dev = worst * worst;
+      if (dev > largest) {
+        largest = dev;
+        *iw = i;
+      }
+      if (dev >= limit) {
+        *e = dev;
+        return 1;
+      }
+      t[i - 1] = std::clamp(t[i - 1] + delta, 0.0, 1.0);
+    }
+    u[i - 1] = dev;
+  }
+  double umax = 0.0;
+  for (int32_t i = 1; i <= n; ++i) umax = std::max(umax, u[i - 1]);
+  if (umax > incoming)
+    for (int32_t i = 1; i <= n; ++i) u[i - 1] = u[i - 1] / umax + 0.5;
+  *e = umax;
+  return umax <= incoming ? 2 : 0;
+}
+
+int32_t cosac(const double* p, const int32_t* np, const int32_t* ld, const int32_t* ncomp, const int32_t* nc,
+              const int32_t* ldc, double* c, double* e, const int32_t* iw, double* x, int32_t* status) {
+  if (*np < 1) {
+    *status = 79;
+    return 0;
+  }
+  if (*ncomp < 1) {
+    *status = 23;
+    return 0;
+  }
+  const int32_t n = *np, m = *ncomp;
+  const bool interpolating = n <= *nc;
+  double w = interpolating ? 1.0 : 0.0;
+  const int32_t need = (*nc + 2) * m + 2 * n;
+  if (!take_smoothing_table(need)) {
+    *status = 36;
+    return 0;
+  }
+  double* t = table_at(g_state[5]);
+  double* u = t + n;
+  double* r = u + n;
+  double* dv = r + m;
+  double* saved = dv + m;
+  const std::ptrdiff_t lc = *ldc;
+  *status = 8;
+  const int32_t zero = 0, one = 1;
+  int32_t worst = 1;
+  if (sacco(&zero, t, u, p, np, ld, ncomp, nc, ldc, c, e, r, dv, &worst) != 0) {
+    free_fit_table();
+    free_smoothing_table();
+    return 0;
+  }
+  const double tol = *e;
+  double ep = 1e30, dev = 0.0;
+  int32_t iterations = 0, k = *nc;
+  cocas(&w, t, u, p, np, ld, ncomp, &k, ldc, c, status);
+  if (*status != 0) return 0;
+  for (;;) {
+    dev = tol;
+    const int32_t result = sacco(&one, t, u, p, np, ld, ncomp, &k, ldc, c, &dev, r, dv, &worst);
+    if (result == 2) break;
+    if (!interpolating && result == 1 && (dev < ep || iterations >= 10)) break;
+    if (!interpolating && result == 0) {
+      if (dev >= ep) {
+        for (int32_t comp = 0; comp < m; ++comp)
+          std::copy(saved + comp * k, saved + (comp + 1) * k, c + comp * lc);
+        dev = ep;
+        break;
+      }
+      if (!(iterations < 30 && (dev < 0.5 * ep || dev < 2.0 * tol))) break;
+    }
+    ++iterations;
+    if (interpolating) {
+      if (iterations > 10) {
+        dev = 0.0;
+        break;
+      }
+      w = tol * w / (tol + dev);
+    }
+    for (int32_t comp = 0; comp < m; ++comp) std::copy(c + comp * lc, c + comp * lc + k, saved + comp * k);
+    ep = dev;
+    cocas(&w, t, u, p, np, ld, ncomp, &k, ldc, c, status);
+    if (*status != 0) return 0;
+  }
+  *e = dev;
+  *x = t[std::clamp(*iw, 1, n) - 1];
+  *status = 0;
   return 0;
 }

@@ -28,6 +28,25 @@ KOV_API int32_t casac(const double* smooth, const double* t, const double* w, co
                       const int32_t* ldv, const int32_t* ndim, const int32_t* nc, const int32_t* ldc, double* a,
                       double* b, double* p, double* c, int32_t* status);
 
+// Sample parameters of NP samples P(LD, NCOMP): MODE 0 chord lengths
+// (weights U := 1; 2 when the chord length is 0); MODE 1 corrects T by
+// two Newton steps a sample towards the fitted polynomials C(LDC, NCOMP)
+// of NC coefficients (least squares, NC < NP) and measures the deviation
+// E (in: the tolerance); R and D are scratch of NCOMP reals, IW names the
+// worst sample. Result 0, 1 (a deviation past 100 times the tolerance)
+// or 2 (the deviation within the tolerance).
+KOV_API int32_t sacco(const int32_t* mode, double* t, double* u, const double* p, const int32_t* np,
+                      const int32_t* ld, const int32_t* ncomp, const int32_t* nc, const int32_t* ldc, const double* c,
+                      double* e, double* r, double* d, int32_t* iw);
+// Polynomial of NC coefficients fitted to NP samples P(LD, NCOMP) with
+// parameter correction: C(LDC, NCOMP) out, E the tolerance in and the
+// deviation reached out, X := the parameter of sample IW. STATUS 79 no
+// sample, 23 no component, 36 no work table, 8 chord length 0, or the
+// fit's. The work table stays in the fit work-table state (words 4-6).
+// Result 0.
+KOV_API int32_t cosac(const double* p, const int32_t* np, const int32_t* ld, const int32_t* ncomp, const int32_t* nc,
+                      const int32_t* ldc, double* c, double* e, const int32_t* iw, double* x, int32_t* status);
+
 // Projected extents of NB boxes (6 4-byte reals each: xmin, xmax, ymin,
 // ymax, zmin, zmax) on the line LINE (unit direction, point), met with
 // the range S: OUT (low, high, 0), T their middle, KIND 0 the boxes overlap
