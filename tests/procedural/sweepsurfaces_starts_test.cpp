@@ -11,6 +11,7 @@
 #include "kov/legacy.h"
 #include "kov/lxsyscomd.h"
 #include "kovfixtures.h"
+#include "kovlxmaths.h"
 #include "kovlxsystem.h"
 #include "kovsweepstarts.h"
 
@@ -160,6 +161,80 @@ TEST_F(Starts, CrossingsOfAGuideOrderedByDistanceThenAlongIt) {
   EXPECT_EQ(arcs[0], 3);
   EXPECT_NEAR(parameters[0], 0.5, 1e-6);
   EXPECT_NEAR(points[1], 1.0, 1e-9);
+}
+
+// The solver area for a guide point P, a plane normal T and the first
+// patch of a patchwork record held in `dynar`.
+void solver_area(const DynarCurve& surface, std::array<double, 3> p, std::array<double, 3> t) {
+  int32_t adr = 0;
+  const int32_t one = 1;
+  adrcar(surface.data(), &one, &one, &adr);
+  kov::store<int32_t>(utili1, 0, ideca8(dynar, surface.data() + (adr - 1)));
+  for (int i = 0; i < 3; ++i) utili1[2 + i] = p[i], utili1[5 + i] = t[i];
+}
+
+TEST_F(Starts, TangentAndNormalSegmentConditions) {
+  // The patch x = u, y = v, z = 0; the section plane normal to x.
+  DynarCurve surface(kov::fx::patchwork_record(1, 1, {kov::fx::flat_patch({0, 0, 0}, {1, 0, 0}, {0, 1, 0})}));
+  solver_area(surface, {0.25, 0, 2}, {1, 0, 0});
+  const double uv[2] = {0.5, 0.5};
+  double f[2], g[2], j[4] = {9, 9, 9, 9};
+  const int32_t ld = 2, with = 1, without = 0;
+  // Tangent segment: D = (0.25, 0.5, -2).
+  stasps(uv, f, g, j, &ld, &with);
+  EXPECT_DOUBLE_EQ(f[0], 0.25);
+  EXPECT_DOUBLE_EQ(f[1], -2.0);
+  EXPECT_DOUBLE_EQ(g[0], 4.3125);
+  EXPECT_DOUBLE_EQ(g[1], 4.3125);
+  EXPECT_DOUBLE_EQ(j[0], 1.0);  // J(1, 1) = Su.T
+  EXPECT_DOUBLE_EQ(j[2], 0.0);  // J(1, 2) = Sv.T
+  EXPECT_DOUBLE_EQ(j[1], 0.0);  // a plane's normal does not turn
+  EXPECT_DOUBLE_EQ(j[3], 0.0);
+  EXPECT_NEAR(utili1[11], 0.25 / std::sqrt(4.3125), 1e-15);
+  EXPECT_DOUBLE_EQ(utili1[8], 0.5);  // S
+  // Normal segment: T x N = (0, -1, 0).
+  starps(uv, f, g, j, &ld, &with);
+  EXPECT_DOUBLE_EQ(f[0], 0.25);
+  EXPECT_DOUBLE_EQ(f[1], -0.5);
+  EXPECT_DOUBLE_EQ(j[1], 0.0);
+  EXPECT_DOUBLE_EQ(j[3], -1.0);
+  EXPECT_DOUBLE_EQ(utili1[12], -1.0);
+  // A guide point on the surface answers at once for both.
+  solver_area(surface, {0.5, 0.5, 0}, {1, 0, 0});
+  for (auto fn : {&stasps, &starps}) {
+    fn(uv, f, g, j, &ld, &without);
+    EXPECT_EQ(f[0], 0.0);
+    EXPECT_EQ(f[1], 0.0);
+    EXPECT_EQ(g[0], 1.0);
+    EXPECT_EQ(g[1], 1.0);
+    EXPECT_DOUBLE_EQ(utili1[12], -1.0);  // the in-plane tangent
+  }
+  // A section plane normal to the surface's normal: T x N is null.
+  solver_area(surface, {0.25, 0, 2}, {0, 0, 1});
+  starps(uv, f, g, j, &ld, &with);
+  EXPECT_EQ(f[0], 1e10);
+  EXPECT_EQ(j[3], 0.0);
+}
+
+TEST_F(Starts, ReflectionAndItsDerivative) {
+  // A reflected in the plane normal to V, and the derivative of the
+  // reflection along A(s) = A + s dA, V(s) = V + s dV against a difference.
+  const double a[3] = {1, 2, 0.5}, v[3] = {0.3, -1, 2}, da[3] = {0.2, 0.1, -0.4}, dv[3] = {1, 0.5, 0.25};
+  const double zero[3] = {0, 0, 0};
+  double out[3], d[3], plus[3], minus[3];
+  const int32_t m0 = 0, m1 = 1;
+  EXPECT_EQ(ctderv(a, zero, da, dv, out, &m0), 1);
+  ASSERT_EQ(ctderv(a, v, da, dv, out, &m0), 0);
+  const double av = 1 * 0.3 - 2 + 1, vv = 0.09 + 1 + 4;
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(out[i], a[i] - 2 * av / vv * v[i], 1e-15);
+  ctderv(a, v, da, dv, d, &m1);
+  const double h = 1e-6;
+  double as[3], vs[3];
+  for (int i = 0; i < 3; ++i) as[i] = a[i] + h * da[i], vs[i] = v[i] + h * dv[i];
+  ctderv(as, vs, da, dv, plus, &m0);
+  for (int i = 0; i < 3; ++i) as[i] = a[i] - h * da[i], vs[i] = v[i] - h * dv[i];
+  ctderv(as, vs, da, dv, minus, &m0);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(d[i], (plus[i] - minus[i]) / (2 * h), 1e-6);
 }
 
 }  // namespace

@@ -34,3 +34,23 @@ KOV_API int32_t xplcrp(const double* p, const double* t, const double* curve, in
 // Result 0.
 KOV_API int32_t c2lnln(const double* q, const double* l1, const double* l2, double* a1, double* b1, double* a2,
                        double* b2, int32_t* flag);
+
+// ------------------------------------------------------ section functions
+// On the section solver area of utili1 (8-byte words: 1 the `dynar` index
+// of the current patch record as its first integer, 3-5 the guide point P,
+// 6-8 the section-plane normal T; out: 9-11 S, 12-14 the second point,
+// 15-23 Su, Sv, N, 24-32 Suu, Svv, Suv when derivatives are asked), at
+// UV on the patch: F the two conditions, G their scales, J(LD, 2) their
+// derivatives when FLAG is set. Result 0.
+// Tangent segment: S in the section plane, P in the tangent plane at S;
+// the second point the unit direction from P to S (a guide point on the
+// surface answers F = 0 with the in-plane tangent T x N).
+KOV_API int32_t stasps(const double* uv, double* f, double* g, double* j, const int32_t* ld, const int32_t* flag);
+// Normal segment: S in the section plane, S - P along T x N's normal; the
+// second point unit(T x N) (F = 1e10 when T x N is null).
+KOV_API int32_t starps(const double* uv, double* f, double* g, double* j, const int32_t* ld, const int32_t* flag);
+// Mode 0: OUT := the reflection of A in the plane normal to V (1 when V is
+// null), its two scalars kept; mode 1: OUT := its derivative from dA, dV.
+// Result 0.
+KOV_API int32_t ctderv(const double* a, const double* v, const double* da, const double* dv, double* out,
+                       const int32_t* mode);

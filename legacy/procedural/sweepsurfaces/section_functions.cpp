@@ -1,0 +1,128 @@
+// Section functions of the tangent and the normal segment, and the
+// reflection of a vector with its derivative, on the section solver area
+// of utili1.
+#include <cmath>
+#include <cstdint>
+
+#include "kov/legacy.h"
+#include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
+#include "kovlxmaths.h"
+#include "kovsweepstarts.h"
+
+namespace {
+
+// 8-byte word w (1-based) of the solver area.
+double* word(int w) { return utili1 + (w - 1); }
+const double* patch() {
+  return reinterpret_cast<const double*>(dynar) + (kov::load<int32_t>(utili1, 0) - 1);
+}
+
+double dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+void cross(const double* a, const double* b, double* c) {
+  const double x = a[1] * b[2] - a[2] * b[1], y = a[2] * b[0] - a[0] * b[2], z = a[0] * b[1] - a[1] * b[0];
+  c[0] = x, c[1] = y, c[2] = z;
+}
+
+constexpr double kNone = 1e10;
+
+// S, Su, Sv, N (and the second derivatives when asked) at (u, v) into
+// words 9-11, 15-17, 18-20, 21-23 and 24-32.
+void evaluate(const double* uv, bool second) {
+  const int32_t ld = 1, npt = 1, yes = 1, no = 0;
+  const int32_t* k2 = second ? &yes : &no;
+  double scratch[9];
+  colt(patch(), &uv[0], &uv[1], &ld, &npt, &yes, &yes, &yes, k2, k2, k2, &yes, word(9), word(15), word(18),
+       second ? word(24) : scratch, second ? word(27) : scratch + 3, second ? word(30) : scratch + 6, word(21));
+}
+
+double& J(double* j, int32_t ld, int r, int c) { return j[(c - 1) * ld + (r - 1)]; }
+
+void answer(double* f, double* g, double f1, double f2, double g1, double g2) {
+  f[0] = f1, f[1] = f2, g[0] = g1, g[1] = g2;
+}
+
+}  // namespace
+
+int32_t ctderv(const double* a, const double* v, const double* da, const double* dv, double* out,
+               const int32_t* mode) {
+  static double half = 0.0, k = 0.0;
+  if (*mode == 0) {
+    const double vv = dot(v, v);
+    if (vv == 0.0) return 1;
+    half = vv / 2.0;
+    k = 2.0 * dot(a, v) / vv;
+    for (int i = 0; i < 3; ++i) out[i] = a[i] - k * v[i];
+    return 0;
+  }
+  const double s = (k * dot(v, dv) - dot(da, v) - dot(a, dv)) / half;
+  for (int i = 0; i < 3; ++i) out[i] = da[i] - k * dv[i] + s * v[i];
+  return 0;
+}
+
+int32_t stasps(const double* uv, double* f, double* g, double* j, const int32_t* ld, const int32_t* flag) {
+  const bool derivatives = *flag != 0;
+  evaluate(uv, derivatives);
+  const double *p = word(3), *t = word(6), *s = word(9), *su = word(15), *sv = word(18), *n = word(21);
+  const double d[3] = {s[0] - p[0], s[1] - p[1], s[2] - p[2]};
+  const double dd = dot(d, d), tol = kov::shw::tolerance(4);
+  if (derivatives) {
+    double nu[3], nv[3], a[3], b[3];
+    cross(word(24), sv, a);
+    cross(su, word(30), b);
+    for (int i = 0; i < 3; ++i) nu[i] = a[i] + b[i];
+    cross(word(30), sv, a);
+    cross(su, word(27), b);
+    for (int i = 0; i < 3; ++i) nv[i] = a[i] + b[i];
+    J(j, *ld, 1, 1) = dot(su, t), J(j, *ld, 1, 2) = dot(sv, t);
+    J(j, *ld, 2, 1) = dot(d, nu), J(j, *ld, 2, 2) = dot(d, nv);
+  }
+  if (derivatives ? dd < tol : dd <= tol) {
+    // The guide point lies on the surface: the section is the tangent.
+    cross(t, n, word(12));
+    const int32_t three = 3;
+    devor(word(12), &three);
+    answer(f, g, 0, 0, 1, 1);
+    return 0;
+  }
+  const double len = std::sqrt(dd);
+  for (int i = 0; i < 3; ++i) word(12)[i] = d[i] / len;
+  answer(f, g, dot(d, t), dot(d, n), dd, dot(n, n) * dd);
+  if (g[1] < tol * tol) answer(f, g, 0, 0, 1, 1);
+  return 0;
+}
+
+int32_t starps(const double* uv, double* f, double* g, double* j, const int32_t* ld, const int32_t* flag) {
+  const bool derivatives = *flag != 0;
+  evaluate(uv, derivatives);
+  const double *p = word(3), *t = word(6), *s = word(9), *su = word(15), *sv = word(18), *n = word(21);
+  const double d[3] = {s[0] - p[0], s[1] - p[1], s[2] - p[2]};
+  const double dd = dot(d, d);
+  double w[3];
+  cross(t, n, w);
+  answer(f, g, dot(d, t), dot(d, w), dd, dot(n, n) * dd);
+  if (derivatives) {
+    // d(T x N)/du = T x N_u.
+    double nu[3], nv[3], a[3], b[3], wu[3], wv[3];
+    cross(word(24), sv, a);
+    cross(su, word(30), b);
+    for (int i = 0; i < 3; ++i) nu[i] = a[i] + b[i];
+    cross(word(30), sv, a);
+    cross(su, word(27), b);
+    for (int i = 0; i < 3; ++i) nv[i] = a[i] + b[i];
+    cross(t, nu, wu);
+    cross(t, nv, wv);
+    J(j, *ld, 1, 1) = dot(su, t), J(j, *ld, 1, 2) = dot(sv, t);
+    J(j, *ld, 2, 1) = dot(su, w) + dot(d, wu), J(j, *ld, 2, 2) = dot(sv, w) + dot(d, wv);
+  }
+  if (dd < kov::shw::tolerance(4)) answer(f, g, 0, 0, 1, 1);
+  for (int i = 0; i < 3; ++i) word(12)[i] = w[i];
+  const int32_t three = 3;
+  if (devor(word(12), &three) == 0.0) {
+    answer(f, g, kNone, kNone, 1, 1);
+    if (derivatives)
+      for (int r = 1; r <= 2; ++r)
+        for (int c = 1; c <= 2; ++c) J(j, *ld, r, c) = 0.0;
+  }
+  return 0;
+}
