@@ -11,6 +11,7 @@
 #include "kov/legacy.h"
 #include "kov/lxsyscomd.h"
 #include "kovfixtures.h"
+#include "kovgeometry_sweeps.h"
 #include "kovlxmaths.h"
 #include "kovlxsystem.h"
 #include "kovsweepstarts.h"
@@ -235,6 +236,31 @@ TEST_F(Starts, ReflectionAndItsDerivative) {
   for (int i = 0; i < 3; ++i) as[i] = a[i] - h * da[i], vs[i] = v[i] - h * dv[i];
   ctderv(as, vs, da, dv, minus, &m0);
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(d[i], (plus[i] - minus[i]) / (2 * h), 1e-6);
+}
+
+TEST_F(Starts, SegmentStartsRenumberedForTheReversedStations) {
+  // Segments [1, 4], [4, 9], [9, 12] of 12 stations are, from the other
+  // end, [1, 4], [4, 9], [9, 12] again; [1, 3], [3, 10] become [1, 8],
+  // [8, 10]. One start is left alone.
+  struct Case {
+    std::vector<int32_t> starts, want;
+    int32_t count;
+  };
+  const Case cases[] = {{{1, 4, 9}, {1, 4, 9}, 12}, {{1, 3}, {1, 8}, 10}, {{1}, {1}, 7}};
+  for (const Case& c : cases) {
+    int32_t st = 0;
+    for (int32_t s : c.starts) crefic(&s, &st);
+    ASSERT_EQ(st, 0);
+    invfic(&c.count);
+    const int32_t index = kov::word(utili5, 423);
+    const int32_t* list = reinterpret_cast<const int32_t*>(dynar) + (index - 1);
+    ASSERT_EQ(list[0], static_cast<int32_t>(c.want.size()));
+    for (size_t k = 0; k < c.want.size(); ++k) EXPECT_EQ(list[k + 1], c.want[k]) << c.count << " " << k;
+    int32_t handle = kov::word(utili5, 433);
+    detes(&handle);
+    kov::set_word(utili5, 433, 0);
+    kov::set_word(utili5, 423, 0);
+  }
 }
 
 }  // namespace

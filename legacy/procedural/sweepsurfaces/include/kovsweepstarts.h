@@ -54,3 +54,9 @@ KOV_API int32_t starps(const double* uv, double* f, double* g, double* j, const 
 // Result 0.
 KOV_API int32_t ctderv(const double* a, const double* v, const double* da, const double* dv, double* out,
                        const int32_t* mode);
+
+// Renumbers the segment starts of a march of COUNT stations (the list of
+// crefic) for the stations taken in reverse order: 1, then each start the
+// previous one plus the next gap from the end. A list of one start is
+// left alone. Result 0.
+KOV_API int32_t invfic(const int32_t* count);
