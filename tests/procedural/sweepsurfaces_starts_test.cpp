@@ -263,4 +263,39 @@ TEST_F(Starts, SegmentStartsRenumberedForTheReversedStations) {
   }
 }
 
+TEST_F(Starts, RadiusCircleAndTheDerivativesOfEverySection) {
+  // Radius 1 in the plane x = 0.5 over z = 0: the circle through P =
+  // (0.5, 0, 1) tangent at S = (0.5, 1, 0) has its centre at (0.5, 1, 1).
+  DynarCurve flat(kov::fx::patchwork_record(1, 1, {kov::fx::flat_patch({0, 0, 0}, {1, 0, 0}, {0, 1, 0})}));
+  solver_area(flat, {0.5, 0, 1}, {1, 0, 0});
+  utili1[1] = 1.0;
+  const int32_t ld = 2, with = 1, without = 0;
+  double f[2], g[2], j[4];
+  const double tangent[2] = {0.5, 1.0};
+  stacps(tangent, f, g, j, &ld, &without);
+  EXPECT_NEAR(f[0], 0.0, 1e-15);
+  EXPECT_NEAR(f[1], 0.0, 1e-15);
+  EXPECT_NEAR(utili1[11], 0.5, 1e-15);
+  EXPECT_NEAR(utili1[12], 1.0, 1e-15);
+  EXPECT_NEAR(utili1[13], 1.0, 1e-15);
+  // On the paraboloid z = x^2 + y^2 with a tilted section plane, every
+  // function's J matches the difference quotients of its F.
+  DynarCurve bowl(kov::fx::patchwork_record(1, 1, kov::fx::paraboloid_patches(1)));
+  using Fn = int32_t (*)(const double*, double*, double*, double*, const int32_t*, const int32_t*);
+  for (Fn fn : {Fn{&stasps}, Fn{&stacps}, Fn{&starps}}) {
+    solver_area(bowl, {0.2, -0.5, 1.5}, {1, 0.3, 0.1});
+    utili1[1] = 0.9;
+    const double uv[2] = {0.4, 0.6};
+    fn(uv, f, g, j, &ld, &with);
+    const double step = 1e-6;
+    for (int c = 0; c < 2; ++c) {
+      double up[2] = {uv[0], uv[1]}, down[2] = {uv[0], uv[1]}, fu[2], fd[2], gg[2], jj[4];
+      up[c] += step, down[c] -= step;
+      fn(up, fu, gg, jj, &ld, &without);
+      fn(down, fd, gg, jj, &ld, &without);
+      for (int r = 0; r < 2; ++r) EXPECT_NEAR(j[c * 2 + r], (fu[r] - fd[r]) / (2 * step), 1e-5) << r << " " << c;
+    }
+  }
+}
+
 }  // namespace

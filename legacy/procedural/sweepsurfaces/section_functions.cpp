@@ -1,4 +1,5 @@
-// Section functions of the tangent and the normal segment, and the
+// Section functions of the tangent segment, the radius circle and the
+// normal segment, and the
 // reflection of a vector with its derivative, on the section solver area
 // of utili1.
 #include <cmath>
@@ -123,6 +124,77 @@ int32_t starps(const double* uv, double* f, double* g, double* j, const int32_t*
     if (derivatives)
       for (int r = 1; r <= 2; ++r)
         for (int c = 1; c <= 2; ++c) J(j, *ld, r, c) = 0.0;
+  }
+  return 0;
+}
+
+int32_t stacps(const double* uv, double* f, double* g, double* j, const int32_t* ld, const int32_t* flag) {
+  const bool derivatives = *flag != 0;
+  evaluate(uv, derivatives);
+  const double r = *word(2);
+  const double *p = word(3), *t = word(6), *s = word(9), *su = word(15), *sv = word(18), *n = word(21);
+  const double d[3] = {s[0] - p[0], s[1] - p[1], s[2] - p[2]};
+  const double q = dot(d, d);
+  auto clear_j = [&] {
+    if (derivatives)
+      for (int a = 1; a <= 2; ++a)
+        for (int b = 1; b <= 2; ++b) J(j, *ld, a, b) = 0.0;
+  };
+  if (q == 0.0) {
+    // S on P: the circle is tangent to the surface at the guide point.
+    double v[3], w[3];
+    cross(t, n, v);
+    if (derivatives) {
+      J(j, *ld, 1, 1) = dot(su, t), J(j, *ld, 1, 2) = dot(sv, t);
+      J(j, *ld, 2, 1) = dot(su, v), J(j, *ld, 2, 2) = dot(sv, v);
+    }
+    cross(t, v, w);
+    const double ww = dot(w, w);
+    if (ww != 0.0) {
+      for (int i = 0; i < 3; ++i) word(12)[i] = s[i] - (r / ww) * w[i];
+      answer(f, g, 0, 0, 1, 1);
+    } else {
+      answer(f, g, kNone, kNone, 1, 1);
+      clear_j();
+    }
+    return 0;
+  }
+  const double x = 4.0 * r * r / q - 1.0;
+  const bool clamped = x < 1e-10;
+  double h = std::sqrt(clamped ? 1e-10 : x);
+  double w[3];
+  cross(d, t, w);
+  const double a = dot(n, w), b = dot(n, d);
+  if (a * b < 0.0) h = -h;
+  const double tn = dot(t, n);
+  const double np[3] = {n[0] - tn * t[0], n[1] - tn * t[1], n[2] - tn * t[2]};
+  const double g2 = dot(np, np) * 4.0 * r * r;
+  if (g2 == 0.0) {
+    answer(f, g, kNone, kNone, 1, 1);
+    clear_j();
+    return 0;
+  }
+  answer(f, g, dot(d, t), a - h * b, q, g2);
+  for (int i = 0; i < 3; ++i) word(12)[i] = s[i] - (h * w[i] + d[i]) / 2.0;
+  if (derivatives) {
+    const double* sd[2] = {su, sv};
+    double nd[2][3], tmp1[3], tmp2[3];
+    cross(word(24), sv, tmp1);
+    cross(su, word(30), tmp2);
+    for (int i = 0; i < 3; ++i) nd[0][i] = tmp1[i] + tmp2[i];
+    cross(word(30), sv, tmp1);
+    cross(su, word(27), tmp2);
+    for (int i = 0; i < 3; ++i) nd[1][i] = tmp1[i] + tmp2[i];
+    for (int c = 0; c < 2; ++c) {
+      double wd[3];
+      cross(sd[c], t, wd);
+      const double ad = dot(nd[c], w) + dot(n, wd);
+      const double bd = dot(nd[c], d) + dot(n, sd[c]);
+      const double qd = 2.0 * dot(d, sd[c]);
+      const double hd = clamped ? 0.0 : -2.0 * r * r * qd / (q * q * h);
+      J(j, *ld, 1, c + 1) = dot(sd[c], t);
+      J(j, *ld, 2, c + 1) = ad - hd * b - h * bd;
+    }
   }
   return 0;
 }

@@ -46,6 +46,10 @@ KOV_API int32_t c2lnln(const double* q, const double* l1, const double* l2, doub
 // the second point the unit direction from P to S (a guide point on the
 // surface answers F = 0 with the in-plane tangent T x N).
 KOV_API int32_t stasps(const double* uv, double* f, double* g, double* j, const int32_t* ld, const int32_t* flag);
+// Radius circle (radius r in word 2): S in the section plane, the circle
+// of radius r through P and S in it tangent to the surface at S; the
+// second point its centre (F = 1e10 when the normal lies along T).
+KOV_API int32_t stacps(const double* uv, double* f, double* g, double* j, const int32_t* ld, const int32_t* flag);
 // Normal segment: S in the section plane, S - P along T x N's normal; the
 // second point unit(T x N) (F = 1e10 when T x N is null).
 KOV_API int32_t starps(const double* uv, double* f, double* g, double* j, const int32_t* ld, const int32_t* flag);
