@@ -298,4 +298,47 @@ TEST_F(Starts, RadiusCircleAndTheDerivativesOfEverySection) {
   }
 }
 
+TEST_F(Starts, TwoSurfaceCircle) {
+  // Section plane x = 0.5, P = (0.5, 0, 1) with the support normal along
+  // y: the circle leaves P upwards; tangent to z = 0 it touches at
+  // (0.5, 1, 0) with its centre at (0.5, 1, 1).
+  DynarCurve flat(kov::fx::patchwork_record(1, 1, {kov::fx::flat_patch({0, 0, 0}, {1, 0, 0}, {0, 1, 0})}));
+  const int32_t ld = 2, with = 1, without = 0;
+  double f[2], g[2], j[4];
+  auto place = [&] {
+    solver_area(flat, {0.5, 0, 1}, {1, 0, 0});
+    utili1[11] = 0, utili1[12] = 1, utili1[13] = 0;
+  };
+  place();
+  const double touch[2] = {0.5, 1.0};
+  stacas(touch, f, g, j, &ld, &without);
+  EXPECT_NEAR(f[0], 0.0, 1e-15);
+  EXPECT_NEAR(f[1], 0.0, 1e-12);
+  EXPECT_NEAR(utili1[1], 1.0, 1e-15);  // k
+  EXPECT_NEAR(utili1[23], 0.5, 1e-15);
+  EXPECT_NEAR(utili1[24], 1.0, 1e-15);
+  EXPECT_NEAR(utili1[25], 1.0, 1e-15);
+  // Elsewhere on the line of the section plane the condition is not met,
+  // and its derivative along v has the sign of the change.
+  place();
+  const double before[2] = {0.5, 0.8}, after[2] = {0.5, 0.82};
+  double fa[2];
+  stacas(before, f, g, j, &ld, &with);
+  EXPECT_GT(std::fabs(f[1]), 1e-3);
+  const double slope = j[3];
+  stacas(after, fa, g, j, &ld, &without);
+  EXPECT_GT(slope * (fa[1] - f[1]), 0.0);
+  // The guide point on the surface: degenerate, J the identity.
+  solver_area(flat, {0.5, 0.5, 0}, {1, 0, 0});
+  utili1[11] = 0, utili1[12] = 1, utili1[13] = 0;
+  const double on[2] = {0.5, 0.5};
+  stacas(on, f, g, j, &ld, &with);
+  EXPECT_EQ(f[0], 1.0);
+  EXPECT_EQ(f[1], 1.0);
+  EXPECT_EQ(j[0], 1.0);
+  EXPECT_EQ(j[1], 0.0);
+  EXPECT_EQ(j[2], 0.0);
+  EXPECT_EQ(j[3], 1.0);
+}
+
 }  // namespace

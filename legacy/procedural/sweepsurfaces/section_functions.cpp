@@ -1,7 +1,8 @@
-// Section functions of the tangent segment, the radius circle and the
-// normal segment, and the
+// Section functions of the tangent segment, the radius circle, the normal
+// segment and the two-surface circle, and the
 // reflection of a vector with its derivative, on the section solver area
 // of utili1.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -29,12 +30,13 @@ constexpr double kNone = 1e10;
 
 // S, Su, Sv, N (and the second derivatives when asked) at (u, v) into
 // words 9-11, 15-17, 18-20, 21-23 and 24-32.
-void evaluate(const double* uv, bool second) {
+void evaluate(const double* uv, bool second, int first_second = 24) {
   const int32_t ld = 1, npt = 1, yes = 1, no = 0;
   const int32_t* k2 = second ? &yes : &no;
   double scratch[9];
+  const int w = first_second;
   colt(patch(), &uv[0], &uv[1], &ld, &npt, &yes, &yes, &yes, k2, k2, k2, &yes, word(9), word(15), word(18),
-       second ? word(24) : scratch, second ? word(27) : scratch + 3, second ? word(30) : scratch + 6, word(21));
+       second ? word(w) : scratch, second ? word(w + 3) : scratch + 3, second ? word(w + 6) : scratch + 6, word(21));
 }
 
 double& J(double* j, int32_t ld, int r, int c) { return j[(c - 1) * ld + (r - 1)]; }
@@ -194,6 +196,72 @@ int32_t stacps(const double* uv, double* f, double* g, double* j, const int32_t*
       const double hd = clamped ? 0.0 : -2.0 * r * r * qd / (q * q * h);
       J(j, *ld, 1, c + 1) = dot(sd[c], t);
       J(j, *ld, 2, c + 1) = ad - hd * b - h * bd;
+    }
+  }
+  return 0;
+}
+
+int32_t stacas(const double* uv, double* f, double* g, double* j, const int32_t* ld, const int32_t* flag) {
+  const bool derivatives = *flag != 0;
+  // The circle's centre takes words 24-26: the second derivatives go to 27-35.
+  evaluate(uv, derivatives, 27);
+  const double *p = word(3), *t = word(6), *s = word(9), *su = word(15), *sv = word(18), *n = word(21);
+  const double* m = word(12);
+  const double d[3] = {s[0] - p[0], s[1] - p[1], s[2] - p[2]};
+  auto degenerate = [&] {
+    answer(f, g, 1, 1, 1, 1);
+    if (derivatives) J(j, *ld, 1, 1) = 1, J(j, *ld, 1, 2) = 0, J(j, *ld, 2, 1) = 0, J(j, *ld, 2, 2) = 1;
+    return 0;
+  };
+  double a[3], b[3], c[3], h[3], ab[3], cb[3];
+  cross(t, m, a);
+  cross(t, n, b);
+  const int32_t mode0 = 0, mode1 = 1;
+  const double zero[3] = {0, 0, 0};
+  if (dot(d, d) == 0.0 || ctderv(a, d, zero, zero, c, &mode0) != 0) return degenerate();
+  const double norms = std::sqrt(dot(b, b)) * std::sqrt(dot(t, t)) * std::sqrt(dot(a, a));
+  cross(a, t, h);
+  const double bh = dot(b, h);
+  if (norms == 0.0 || bh == 0.0) return degenerate();
+  const double sc = 1.0 / norms;
+  const double pi = std::acos(-1.0);
+  cross(a, b, ab);
+  double alpha1 = std::asin(std::clamp(dot(t, ab) * sc, -1.0, 1.0));
+  if (dot(a, b) < 0.0) alpha1 = pi - alpha1;
+  cross(c, b, cb);
+  const double x = std::clamp(dot(t, cb) * sc, -1.0, 1.0);
+  double alpha2 = std::asin(x);
+  const bool back = dot(c, b) < 0.0;
+  if (back) alpha2 = pi - alpha2;
+  const double k = dot(b, d) / bh;
+  *word(2) = k;
+  for (int i = 0; i < 3; ++i) word(24)[i] = p[i] + k * h[i];
+  const double half = (alpha1 + alpha2) / 2.0;
+  if (std::fabs(std::fabs(half) - pi / 2.0) <= kov::shw::tolerance(5) || std::fabs(x) == 1.0) return degenerate();
+  const double th = std::tan(half);
+  answer(f, g, dot(d, t), th - std::tan(alpha2 <= pi / 2.0 ? alpha1 / 2.0 : alpha1 / 2.0 + pi / 2.0),
+         dot(t, t) * dot(d, d), 1.0);
+  // The chain factor of the second function, d F(2) / d (T.(C x B)).
+  double chain = (1.0 + th * th) / 2.0 * sc / std::sqrt(1.0 - x * x);
+  if (back) chain = -chain;
+  *word(58) = chain;
+  if (derivatives) {
+    const double* sd[2] = {su, sv};
+    double nd[2][3], t1[3], t2[3];
+    cross(word(27), sv, t1);
+    cross(su, word(33), t2);
+    for (int i = 0; i < 3; ++i) nd[0][i] = t1[i] + t2[i];
+    cross(word(33), sv, t1);
+    cross(su, word(30), t2);
+    for (int i = 0; i < 3; ++i) nd[1][i] = t1[i] + t2[i];
+    for (int col = 0; col < 2; ++col) {
+      double dc[3], bd[3], x1[3], x2[3];
+      ctderv(a, d, zero, sd[col], dc, &mode1);
+      cross(t, nd[col], bd);
+      cross(dc, b, x1);
+      cross(c, bd, x2);
+      J(j, *ld, 1, col + 1) = dot(sd[col], t);
+      J(j, *ld, 2, col + 1) = (dot(t, x1) + dot(t, x2)) * chain;
     }
   }
   return 0;

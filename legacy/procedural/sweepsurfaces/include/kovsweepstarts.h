@@ -53,6 +53,13 @@ KOV_API int32_t stacps(const double* uv, double* f, double* g, double* j, const 
 // Normal segment: S in the section plane, S - P along T x N's normal; the
 // second point unit(T x N) (F = 1e10 when T x N is null).
 KOV_API int32_t starps(const double* uv, double* f, double* g, double* j, const int32_t* ld, const int32_t* flag);
+// Two-surface circle (the support normal M at P in words 12-14): S in the
+// section plane, the circle tangent at P to T x M tangent to the surface
+// at S; word 2 the signed distance k from P to the centre P + k (A x T),
+// the centre in words 24-26 (second derivatives then in 27-35), the chain
+// factor of F(2) in word 58. Degenerate geometry answers F = (1, 1) with
+// J the identity.
+KOV_API int32_t stacas(const double* uv, double* f, double* g, double* j, const int32_t* ld, const int32_t* flag);
 // Mode 0: OUT := the reflection of A in the plane normal to V (1 when V is
 // null), its two scalars kept; mode 1: OUT := its derivative from dA, dV.
 // Result 0.
