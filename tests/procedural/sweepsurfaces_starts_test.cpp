@@ -341,4 +341,27 @@ TEST_F(Starts, TwoSurfaceCircle) {
   EXPECT_EQ(j[3], 1.0);
 }
 
+TEST_F(Starts, RefinementOfAGuideDrawnOnASurface) {
+  // The patchwork of two flat patches x in [0, 1] and [1, 2] (y in [0, 1]);
+  // the guide runs on patch (1, 1) from u = 0 to 1 at v = 0.5, then on
+  // patch (1, 2) from u = 0 to 1: the plane x = 1.5 is met on arc 2 at 0.5.
+  DynarCurve surface(kov::fx::patchwork_record(1, 2, {kov::fx::flat_patch({0, 0, 0}, {1, 0, 0}, {0, 1, 0}),
+                                                        kov::fx::flat_patch({1, 0, 0}, {1, 0, 0}, {0, 1, 0})}));
+  DynarCurve guide(kov::fx::face_curve_record({{1, 1, {0, 1}, {0.5, 0}}, {1, 2, {0, 1}, {0.5, 0}}}));
+  set_plane({1.5, 0, 0}, {1, 0, 0});
+  const int32_t mode = 1;
+  const double eps = 1e-16;
+  int32_t arc = 1;
+  double t = 0.5;
+  EXPECT_EQ(stello(&mode, guide.data(), surface.data(), &eps, &arc, &t), 0);
+  EXPECT_EQ(arc, 2);
+  EXPECT_NEAR(t, 0.5, 1e-7);
+  double g = 1, h = 0, d = 0;
+  int32_t ld = 1;
+  staipa(&t, &g, &h, &d, &ld);
+  EXPECT_NEAR(g, 0.0, 1e-7);
+  EXPECT_DOUBLE_EQ(h, 1.0);
+  EXPECT_DOUBLE_EQ(d, 1.0);
+}
+
 }  // namespace

@@ -50,13 +50,47 @@ int32_t staipc(double* t, double* g, double* h, double* d, const int32_t*, int32
   return 0;
 }
 
-int32_t stella(const int32_t* mode, const double* curve, const double* eps, int32_t* arc, double* parameter) {
+int32_t staipa(double* t, double* g, double* h, double* d, const int32_t*) {
+  const double* arc = reinterpret_cast<const double*>(dynar) + (current_arc_index() - 1);
+  const double* surface = reinterpret_cast<const double*>(dynar) + (kov::load<int32_t>(utili3, 4) - 1);
+  int32_t nc = cv::field(arc, 1, 2), i = cv::field(arc, 2, 1), j = cv::field(arc, 2, 2);
+  const double* ucoef = arc + (cv::kCurveOnSurfaceU - 1);
+  const double u = cor(ucoef, &nc, t), v = cor(ucoef + nc, &nc, t);
+  const double du = deriv(ucoef, &nc, t), dv = deriv(ucoef + nc, &nc, t);
+  int32_t adr = 0;
+  adrcar(surface, &i, &j, &adr);
+  double s[3], su[3], sv[3], unused[3];
+  const int32_t ld = 1, npt = 1, yes = 1, no = 0;
+  colt(surface + (adr - 1), &u, &v, &ld, &npt, &yes, &yes, &yes, &no, &no, &no, &no, s, su, sv, unused, unused,
+       unused, unused);
+  const double r[3] = {s[0] - p0()[0], s[1] - p0()[1], s[2] - p0()[2]};
+  const double c1[3] = {su[0] * du + sv[0] * dv, su[1] * du + sv[1] * dv, su[2] * du + sv[2] * dv};
+  *g = dot(r, t0());
+  *h = dot(t0(), t0());
+  *d = dot(c1, t0());
+  return 0;
+}
+
+namespace {
+
+// staipa in the form the Newton iteration calls.
+int32_t staipa_call(double* t, double* g, double* d, double* h, const int32_t* n, int32_t*) {
+  return staipa(t, g, d, h, n);
+}
+
+// The body of stella and stello: `surface` the carrying surface (stello)
+// or null (stella).
+int32_t refine(const int32_t* mode, const double* curve, const double* surface, const double* eps, int32_t* arc,
+               double* parameter) {
   const int32_t n = cv::field(curve, 1, 1);
   int32_t a = *arc, tries = 0;
   double t = *parameter;
   const double lower = 0.0, upper = 1.0;
   const int32_t one = 1, two = 2;
   if (n < 1) return 1;
+  if (surface) kov::store<int32_t>(utili3, 4, ideca8(dynar, surface));
+  const kov_dextes_function fcn = surface ? reinterpret_cast<kov_dextes_function>(&staipa_call)
+                                          : reinterpret_cast<kov_dextes_function>(&staipc);
   for (;;) {
     ++tries;
     if (a < 1 || a > n) return 1;
@@ -64,7 +98,7 @@ int32_t stella(const int32_t* mode, const double* curve, const double* eps, int3
     adrarc(curve, &a, &adr);
     set_current_arc_index(ideca8(dynar, curve + (adr - 1)));
     int32_t ier = 0;
-    if (*mode == 1) dextes(reinterpret_cast<kov_dextes_function>(&staipc), &t, &lower, &upper, &one, &two, eps, &ier);
+    if (*mode == 1) dextes(fcn, &t, &lower, &upper, &one, &two, eps, &ier);
     if (ier == 0 && t >= 0.0 && t <= 1.0) {
       *arc = a;
       *parameter = t;
@@ -80,6 +114,17 @@ int32_t stella(const int32_t* mode, const double* curve, const double* eps, int3
       t += 1.0;
     }
   }
+}
+
+}  // namespace
+
+int32_t stella(const int32_t* mode, const double* curve, const double* eps, int32_t* arc, double* parameter) {
+  return refine(mode, curve, nullptr, eps, arc, parameter);
+}
+
+int32_t stello(const int32_t* mode, const double* curve, const double* surface, const double* eps, int32_t* arc,
+               double* parameter) {
+  return refine(mode, curve, surface, eps, arc, parameter);
 }
 
 int32_t c2lnln(const double* q, const double* l1, const double* l2, double* a1, double* b1, double* a2, double* b2,

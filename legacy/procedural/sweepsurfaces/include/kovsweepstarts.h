@@ -18,6 +18,14 @@ KOV_API int32_t staipc(double* t, double* g, double* h, double* d, const int32_t
 // when the parameter leaves [0, 1]. Result 0 converged, 1 given up.
 KOV_API int32_t stella(const int32_t* mode, const double* curve, const double* eps, int32_t* arc,
                        double* parameter);
+// As staipc for a guide drawn on a patchwork surface (its `dynar` index
+// the second integer of utili3): C(t) the surface point at the arc's u(t),
+// v(t) on its patch, C' = Su u' + Sv v'; d always filled. Result 0.
+KOV_API int32_t staipa(double* t, double* g, double* h, double* d, const int32_t* ld);
+// As stella for a curve drawn on the patchwork surface SURFACE (in
+// `dynar`), with staipa.
+KOV_API int32_t stello(const int32_t* mode, const double* curve, const double* surface, const double* eps,
+                       int32_t* arc, double* parameter);
 // Crossings of the curve record CURVE (in `dynar`) with the plane through
 // P normal to T, at most 10: arcs, local parameters and points (three
 // reals each). ARCS(1) > 0 asks for the crossing refined from ARCS(1),
