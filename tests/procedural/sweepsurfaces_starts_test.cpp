@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -362,6 +363,35 @@ TEST_F(Starts, RefinementOfAGuideDrawnOnASurface) {
   EXPECT_NEAR(g, 0.0, 1e-7);
   EXPECT_DOUBLE_EQ(h, 1.0);
   EXPECT_DOUBLE_EQ(d, 1.0);
+}
+
+TEST_F(Starts, StepCountsFollowTheNeighboursSpeeds) {
+  // Arcs of speeds 1, 10 and 5, two samples each: the fast middle arc is
+  // stepped finely against its slow neighbours (20 and 4, their mean 9).
+  const std::vector<double> c = kov::fx::curve_record(
+      {Arc{{0, 1}, {0, 0}, {0, 0}}, Arc{{1, 10}, {0, 0}, {0, 0}}, Arc{{11, 5}, {0, 0}, {0, 0}}});
+  const int32_t zero = 0;
+  const int32_t want[3] = {2, 9, 2};
+  for (int32_t arc = 1; arc <= 3; ++arc) EXPECT_EQ(jockey(c.data(), &arc, &arc, &zero), want[arc - 1]) << arc;
+  // Patches: (1, 1) and (1, 2) side by side in v, of v speeds 1 and 10.
+  std::vector<double> surface = kov::fx::patchwork_record(
+      1, 2, {kov::fx::flat_patch({0, 0, 0}, {1, 0, 0}, {0, 1, 0}), kov::fx::flat_patch({0, 1, 0}, {1, 0, 0}, {0, 10, 0})});
+  const int32_t one = 1, two = 2;
+  for (int32_t j = 1; j <= 2; ++j) {
+    // Three samples in u and four in v on each patch.
+    int32_t adr = 0;
+    adrcar(surface.data(), &one, &j, &adr);
+    kov::curves::set_field(surface.data() + (adr - 1), 1, 4, 3);
+    kov::curves::set_field(surface.data() + (adr - 1), 2, 1, 4);
+  }
+  EXPECT_EQ(jockey(surface.data(), &one, &two, &two), 40);  // sqrt(100 / (1 / 16))
+  EXPECT_EQ(jockey(surface.data(), &one, &one, &two), 4);   // slow against the fast one
+  EXPECT_EQ(jockey(surface.data(), &one, &two, &one), 3);   // no neighbour in u
+  // A curve drawn on them, v from 0 to 1 on each patch.
+  const std::vector<double> drawn = kov::fx::face_curve_record({{1, 1, {0.5, 0}, {0, 1}}, {1, 2, {0.5, 0}, {0, 1}}});
+  const int32_t minus = -1;
+  EXPECT_EQ(jockey(drawn.data(), &two, surface.data(), &minus), 20);
+  EXPECT_EQ(jockey(drawn.data(), &one, surface.data(), &minus), 2);
 }
 
 }  // namespace

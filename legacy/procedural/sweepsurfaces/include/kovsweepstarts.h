@@ -79,3 +79,12 @@ KOV_API int32_t ctderv(const double* a, const double* v, const double* da, const
 // previous one plus the next gap from the end. A list of one start is
 // left alone. Result 0.
 KOV_API int32_t invfic(const int32_t* count);
+
+// Step count of a march over a piece: mode 0 arc FIRST of the 3-D curve
+// RECORD (SECOND not read); mode < 0 arc FIRST of the curve RECORD drawn
+// on the patchwork surface SECOND; mode 1 or 2 patch (FIRST, *SECOND) of
+// the patchwork surface RECORD in its u or v direction. The piece's sample
+// count, raised at each junction to its speed over the neighbour's speed
+// per sample (the geometric mean of the two junctions' counts when it has
+// both neighbours).
+KOV_API int32_t jockey(const double* record, const int32_t* first, const void* second, const int32_t* mode);
