@@ -56,14 +56,10 @@ KOV_API int32_t cbizar(const int32_t* spine, const int32_t* window, const int32_
                        const int8_t* sides, const int32_t* pass, double* stations, int32_t* count,
                        const int32_t* capacity, const double* t5, const double* t2, const double* t7,
                        int32_t* status);
-KOV_API int32_t stus(const int32_t* mode, double* stations, const int32_t* count, const int32_t* capacity,
-                     int32_t* status);
 KOV_API int32_t wlptrs(double* stations, const int32_t* count, const int32_t* capacity, const double* t4,
                        const int32_t* k, int32_t* handle, int32_t* index, int32_t* status);
 
 // ---- subsystem 14 (curves, sections and frames)
-KOV_API int32_t surspn(const int32_t* spine, const int32_t* window, const void* box, int32_t* arc,
-                       double* parameter, int32_t* status);
 
 // ---- subsystem 5 (solid evaluation), provisional forms for the solid
 // generation road

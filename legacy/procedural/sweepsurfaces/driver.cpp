@@ -12,7 +12,9 @@
 #include "kovlxmaths.h"
 #include "kovlxsystem.h"
 #include "kovpending.h"
+#include "kovsweepbands.h"
 #include "kovsweepcurves.h"
+#include "kovsweepfit.h"
 #include "kovsweepsurfaces.h"
 #include "sweep_internal.h"
 
@@ -426,12 +428,13 @@ int32_t s2hcal(const int32_t* context, const int32_t* result_mode, const int32_t
             break;
           }
           volcou(at(d.crvrecs[1]), box);
-          surspn(&d.crvrecs[0], &d.ranges[0], box, &spine_arc, &spine_parameter, &st);
+          surspn(box, at(d.crvrecs[0]), at(d.ranges[0]), at(d.ranges[0]), &spine_arc, &spine_parameter);
         } else if (*kind == kFillet) {
-          surspn(&d.crvrecs[0], &d.ranges[0], at(d.descriptor[0]) + 1, &spine_arc, &spine_parameter, &st);
+          surspn(reinterpret_cast<const float*>(at(d.descriptor[0]) + 1), at(d.crvrecs[0]), at(d.ranges[0]),
+                 at(d.ranges[0]), &spine_arc, &spine_parameter);
         } else {
           resat1(at(d.crvrecs[1]), &guide_length, guide + 3, &st);
-          surspn(&d.crvrecs[0], &d.ranges[0], box, &spine_arc, &spine_parameter, &st);
+          surspn(box, at(d.crvrecs[0]), at(d.ranges[0]), at(d.ranges[0]), &spine_arc, &spine_parameter);
         }
         d.step = 18;
         if (take_table(5, false, 24) == 1) {
@@ -471,7 +474,8 @@ int32_t s2hcal(const int32_t* context, const int32_t* result_mode, const int32_t
                              &d.ranges[0], &d.laws[0], reinterpret_cast<const int8_t*>(u5() + 848), &t2,
                              &start_value, starts) == 1;
             if (attempt == 1 && !started)
-              surspn(&d.crvrecs[0], &d.ranges[0], at(d.descriptor[0]) + 1, &spine_arc, &spine_parameter, &st);
+              surspn(reinterpret_cast<const float*>(at(d.descriptor[0]) + 1), at(d.crvrecs[0]), at(d.ranges[0]),
+                 at(d.ranges[0]), &spine_arc, &spine_parameter);
           }
           solutions = started ? 1 : 0;
         } else {
@@ -561,7 +565,9 @@ int32_t s2hcal(const int32_t* context, const int32_t* result_mode, const int32_t
               if (st == 0) {
                 d.stations = count;
                 if (*kind == kSegment) {
-                  stus(&stus_mode, stations, &count, &capacity, &st);
+                  stus(nullptr, stations + 3 * capacity, stations + 6 * capacity, stations + 9 * capacity,
+                       stations + 12 * capacity, &capacity, &count, &stus_mode, stations + 3 * capacity,
+                       stations + 6 * capacity);
                   int32_t k = tolerance_k();
                   const double t4 = tol(4);
                   if (st == 0) wlptrs(stations, &count, &capacity, &t4, &k, &d.surface_handle, &d.surface_index, &st);

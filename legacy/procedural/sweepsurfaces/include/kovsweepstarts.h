@@ -1,0 +1,90 @@
+// Sweep-surface kernels: the helpers of the start sections at a spine
+// point (curve-plane refinement and the circles tangent to two lines).
+//
+// Every argument by address.
+#pragma once
+
+#include <cstdint>
+
+#include "kov/legacy.h"
+
+// Newton refinement of the meeting of the current guide arc with the
+// plane through P0 normal to T0 (utili3 words 2-4 and 5-7; the first
+// integer of utili3 the `dynar` index of the arc record): g := (C(t) -
+// P0).T0, h := |T0|^2 and, when FLAG is set, d := C'(t).T0. Result 0.
+KOV_API int32_t staipc(double* t, double* g, double* h, double* d, const int32_t* ld, int32_t* flag);
+// Refines ARC, PARAMETER of the curve record CURVE (in `dynar`) on the
+// plane of staipc (mode 1), moving to the next or previous arc (cyclically)
+// when the parameter leaves [0, 1]. Result 0 converged, 1 given up.
+KOV_API int32_t stella(const int32_t* mode, const double* curve, const double* eps, int32_t* arc,
+                       double* parameter);
+// As staipc for a guide drawn on a patchwork surface (its `dynar` index
+// the second integer of utili3): C(t) the surface point at the arc's u(t),
+// v(t) on its patch, C' = Su u' + Sv v'; d always filled. Result 0.
+KOV_API int32_t staipa(double* t, double* g, double* h, double* d, const int32_t* ld);
+// As stella for a curve drawn on the patchwork surface SURFACE (in
+// `dynar`), with staipa.
+KOV_API int32_t stello(const int32_t* mode, const double* curve, const double* surface, const double* eps,
+                       int32_t* arc, double* parameter);
+// Crossings of the curve record CURVE (in `dynar`) with the plane through
+// P normal to T, at most 10: arcs, local parameters and points (three
+// reals each). ARCS(1) > 0 asks for the crossing refined from ARCS(1),
+// PARAMETERS(1) on the plane set in utili3 (count 1 when found). Several
+// crossings: those beyond their arc's ends go (never the last one), the
+// others are ordered by distance to P quantised by toler(decale(5)+4),
+// then along the curve. Result 1 when there is none (count 0), else 0.
+KOV_API int32_t xplcrp(const double* p, const double* t, const double* curve, int32_t* arcs, double* parameters,
+                       double* points, int32_t* count);
+// The two circles tangent to the line L1 at Q and to the line L2 (lines
+// as unit direction then point): centres A1, A2 and tangency points B1,
+// B2 on L2. FLAG 0 two circles, -1 parallel lines (both circles at the
+// foot of Q on L1), 1 the lines' outcome 0, 2 Q at the lines' meeting.
+// Result 0.
+KOV_API int32_t c2lnln(const double* q, const double* l1, const double* l2, double* a1, double* b1, double* a2,
+                       double* b2, int32_t* flag);
+
+// ------------------------------------------------------ section functions
+// On the section solver area of utili1 (8-byte words: 1 the `dynar` index
+// of the current patch record as its first integer, 3-5 the guide point P,
+// 6-8 the section-plane normal T; out: 9-11 S, 12-14 the second point,
+// 15-23 Su, Sv, N, 24-32 Suu, Svv, Suv when derivatives are asked), at
+// UV on the patch: F the two conditions, G their scales, J(LD, 2) their
+// derivatives when FLAG is set. Result 0.
+// Tangent segment: S in the section plane, P in the tangent plane at S;
+// the second point the unit direction from P to S (a guide point on the
+// surface answers F = 0 with the in-plane tangent T x N).
+KOV_API int32_t stasps(const double* uv, double* f, double* g, double* j, const int32_t* ld, const int32_t* flag);
+// Radius circle (radius r in word 2): S in the section plane, the circle
+// of radius r through P and S in it tangent to the surface at S; the
+// second point its centre (F = 1e10 when the normal lies along T).
+KOV_API int32_t stacps(const double* uv, double* f, double* g, double* j, const int32_t* ld, const int32_t* flag);
+// Normal segment: S in the section plane, S - P along T x N's normal; the
+// second point unit(T x N) (F = 1e10 when T x N is null).
+KOV_API int32_t starps(const double* uv, double* f, double* g, double* j, const int32_t* ld, const int32_t* flag);
+// Two-surface circle (the support normal M at P in words 12-14): S in the
+// section plane, the circle tangent at P to T x M tangent to the surface
+// at S; word 2 the signed distance k from P to the centre P + k (A x T),
+// the centre in words 24-26 (second derivatives then in 27-35), the chain
+// factor of F(2) in word 58. Degenerate geometry answers F = (1, 1) with
+// J the identity.
+KOV_API int32_t stacas(const double* uv, double* f, double* g, double* j, const int32_t* ld, const int32_t* flag);
+// Mode 0: OUT := the reflection of A in the plane normal to V (1 when V is
+// null), its two scalars kept; mode 1: OUT := its derivative from dA, dV.
+// Result 0.
+KOV_API int32_t ctderv(const double* a, const double* v, const double* da, const double* dv, double* out,
+                       const int32_t* mode);
+
+// Renumbers the segment starts of a march of COUNT stations (the list of
+// crefic) for the stations taken in reverse order: 1, then each start the
+// previous one plus the next gap from the end. A list of one start is
+// left alone. Result 0.
+KOV_API int32_t invfic(const int32_t* count);
+
+// Step count of a march over a piece: mode 0 arc FIRST of the 3-D curve
+// RECORD (SECOND not read); mode < 0 arc FIRST of the curve RECORD drawn
+// on the patchwork surface SECOND; mode 1 or 2 patch (FIRST, *SECOND) of
+// the patchwork surface RECORD in its u or v direction. The piece's sample
+// count, raised at each junction to its speed over the neighbour's speed
+// per sample (the geometric mean of the two junctions' counts when it has
+// both neighbours).
+KOV_API int32_t jockey(const double* record, const int32_t* first, const void* second, const int32_t* mode);
