@@ -17,6 +17,7 @@
 #include "kovlxsystem.h"
 #include "kovlxsystem_stubs.h"
 #include "kovsweepcurves.h"
+#include "real_table.h"
 #include "point_tracks.h"
 
 namespace fr = kov::frames;
@@ -28,25 +29,10 @@ namespace {
 constexpr double kSolved = 1e-4;  // |w - L| accepted
 constexpr double kFlat = 1e-4;    // below it the second derivative steps
 constexpr int32_t kSteps = 20;    // Newton steps a point, across arcs
-constexpr int32_t kReals = 3;
 
 // The join ratios, kept from the call that measured them to the later
 // batches of the same sweep.
 double s_ratio[64];
-
-struct Table {
-  int32_t index = 0, handle = 0;
-  double* data() const { return reinterpret_cast<double*>(dynar) + (index - 1); }
-  bool take(int32_t count) {
-    const int32_t type = kReals, n = std::max(count, 1);
-    if (altes(dynar, &type, &n, &index, &handle) != 0) return false;
-    std::fill(data(), data() + n, 0.0);
-    return true;
-  }
-  ~Table() {
-    if (handle != 0) detes(&handle);
-  }
-};
 
 // Newton on w(t) = L from (arc, t), stepping on the second derivative
 // where the first is flat; a solution past the end of an arc goes on at
@@ -90,7 +76,7 @@ int32_t repcr2(void* flags, void* tracks, double* context, int32_t* first, int32
   *status = 36;
   if (k < 1 || m < 1 || k + 1 >= static_cast<int32_t>(sizeof s_ratio / sizeof *s_ratio)) return 0;
   const int32_t words = k * (3 * m + 4) + 1;
-  Table uv, section;
+  kov::sweep::RealTable uv, section;
   if (!uv.take(2 * np) || !section.take(words)) return 0;
   *status = 0;
   double* u = uv.data();

@@ -16,28 +16,13 @@
 #include "kovlxmaths.h"
 #include "kovlxsystem.h"
 #include "kovsweepcurves.h"
+#include "real_table.h"
 
 namespace cv = kov::curves;
 
 namespace {
 
 constexpr int kMaxCoefficients = 21;
-constexpr int32_t kReals = 3;  // work-table type of 8-byte reals
-
-// A work table of reals in `dynar`, given back when it goes.
-struct Table {
-  int32_t index = 0, handle = 0;
-  bool take(int32_t count) {
-    const int32_t type = kReals, n = std::max(count, 1);
-    if (altes(dynar, &type, &n, &index, &handle) != 0) return false;
-    std::fill(data(), data() + n, 0.0);
-    return true;
-  }
-  double* data() const { return reinterpret_cast<double*>(dynar) + (index - 1); }
-  ~Table() {
-    if (handle != 0) detes(&handle);
-  }
-};
 
 // The squared first derivative of the first n coordinates of an arc at t.
 double speed2(const double* coefficients, int32_t nc, int32_t n, double t) {
@@ -71,7 +56,7 @@ int32_t inert(const double* arc, const int32_t* nc, const int32_t* n, const int3
   for (int32_t i = 0; i < N * N; ++i) inertia[i] = 0.0;
   // x_i W for every coordinate, then x_i x_j W one pair at a time.
   const int32_t once = NC + NW - 1, twice = 2 * NC + NW - 2;
-  Table first, second;
+  kov::sweep::RealTable first, second;
   if (!first.take(N * once) || !second.take(twice)) {
     *status = 36;
     return 0;

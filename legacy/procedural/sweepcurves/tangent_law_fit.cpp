@@ -14,28 +14,13 @@
 #include "kovlxmaths.h"
 #include "kovlxsystem.h"
 #include "kovsweepcurves.h"
+#include "real_table.h"
 
 namespace {
 
-constexpr int32_t kReals = 3;  // work-table type of 8-byte reals
 constexpr int kMaxPasses = 51;
 
 bool on(int8_t b) { return (b & 1) != 0; }
-
-// A work table of reals in `dynar`, given back when it goes.
-struct Table {
-  int32_t index = 0, handle = 0;
-  bool take(int32_t count) {
-    const int32_t type = kReals, n = std::max(count, 1);
-    if (altes(dynar, &type, &n, &index, &handle) != 0) return false;
-    std::fill(data(), data() + n, 0.0);
-    return true;
-  }
-  double* data() const { return reinterpret_cast<double*>(dynar) + (index - 1); }
-  ~Table() {
-    if (handle != 0) detes(&handle);
-  }
-};
 
 double binomial(int n, int k) {
   if (k < 0 || k > n) return 0.0;
@@ -86,7 +71,7 @@ int32_t apptgt(const int32_t* n_in, const double* p0, const double* p1, const do
   // Work table: X, previous X, normal matrix, factor, smoothing matrix,
   // Bernstein matrix, targets, |R|^2.
   const int32_t size = free_count == 0 ? 3 * n : 6 * n + 3 * n * n + np * n + 3 * np + np;
-  Table table;
+  kov::sweep::RealTable table;
   if (!table.take(size)) {
     *status = 36;
     return 1;
