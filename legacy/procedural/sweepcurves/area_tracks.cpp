@@ -32,7 +32,7 @@ constexpr int32_t kSteps = 20;    // Newton steps a point, across arcs
 
 // The join ratios, kept from the call that measured them to the later
 // batches of the same sweep.
-double s_ratio[64];
+std::vector<double> s_ratio;
 
 // Newton on w(t) = L from (arc, t), stepping on the second derivative
 // where the first is flat; a solution past the end of an arc goes on at
@@ -74,7 +74,9 @@ int32_t repcr2(void* flags, void* tracks, double* context, int32_t* first, int32
   const auto option = [&](int b) { return (cb[b] & 1u) != 0; };
   const int32_t n = *count, k = *curves, m = *points, np = k * m;
   *status = 36;
-  if (k < 1 || m < 1 || k + 1 >= static_cast<int32_t>(sizeof s_ratio / sizeof *s_ratio)) return 0;
+  if (k < 1 || m < 1) return 0;
+  // Room for ratios 1 .. k + 1; those measured for the sweep are kept.
+  if (s_ratio.size() < static_cast<std::size_t>(k) + 2) s_ratio.resize(static_cast<std::size_t>(k) + 2, 0.0);
   const int32_t words = k * (3 * m + 4) + 1;
   kov::sweep::RealTable uv, section;
   if (!uv.take(2 * np) || !section.take(words)) return 0;
