@@ -4,6 +4,7 @@
 // plane.
 #include <cstdint>
 
+#include "entitypairs.h"
 #include "interface.h"
 #include "kov/gmacer.h"
 #include "kov/legacy.h"
@@ -21,33 +22,11 @@ namespace {
 
 constexpr char kName[] = "GSDIE2  ";
 
-struct Operand {
-  int32_t entity = 0, element = 0, code = 0, third = 0, prepared = 0;
-  int32_t curve = 0;  // the temporary curve made for a composite
-  bool made = false;
-  int32_t dimension = 0;
-};
-
-bool accepted(int32_t code) {
-  static const int32_t kCodes[] = {1, 2, 3, 4, 5, 12, 46, 47, 80, 81, 82, 86, 87, 88, 89, 249};
-  for (int32_t c : kCodes)
-    if (c == code) return true;
-  return false;
-}
-
-bool plane_code(int32_t code) { return code >= 80 && code <= 89; }
-
-int32_t dimension_of(int32_t code) {
-  if (code == 1 || code == 80) return 0;
-  if (code == 4 || code == 5 || code == 47) return 2;
-  return 1;
-}
-
-int32_t database_status(int32_t error) { return error == 200 || error == 201 ? 7 : 1997; }
+using kov::trf::EntityOperand;
 
 // The first son of a line or curve on its chain 122 (a face curve is its
 // own); 0 when it has none.
-int32_t first_son(const Operand& o) {
+int32_t first_son(const EntityOperand& o) {
   if (o.code == 249) return o.element;
   const int32_t chain = 122, start = 0;
   int32_t son = 0;
@@ -61,7 +40,7 @@ int32_t lies_on(const int32_t* context, const int32_t* entity1, const int32_t* e
   kov::gm::open(kName);
   *answer = 0;
   *status = 0;
-  Operand op[2];
+  EntityOperand op[2];
   op[0].entity = *entity1;
   op[1].entity = *entity2;
   bool open = false;
@@ -70,39 +49,18 @@ int32_t lies_on(const int32_t* context, const int32_t* entity1, const int32_t* e
     int32_t scratch = 0;
     if (open) ymikgm(&scratch);
     if (table != 0) detes(&table);
-    for (Operand& o : op)
-      if (o.made) {
-        int32_t error = 0;
-        mbueff(&o.curve, &error);
-        o.made = false;
-      }
+    kov::trf::erase_made(op, false, &scratch);
     kov::trf::take_temporary_flag();
     return kov::trf::finish_call(status, kName);
   };
   if (giuchg(context, status) != 0) return fail();
-  for (Operand& o : op) {
-    int32_t found = 0;
-    if (giucnv(&o.entity, &o.element, &o.code, &o.third, &found, status) != 0) return fail();
-    if (found == 0) {
-      kov::gm::int_params(1, &o.entity);
-      *status = 6;
-      return fail();
-    }
-  }
-  for (Operand& o : op) {
-    if (accepted(o.code)) continue;
-    int32_t type = 0, subtype = 0;
-    giuuty(&o.element, &type, &subtype);
-    kov::gm::int_params3(o.entity, type, subtype);
-    *status = 27;
-    return fail();
-  }
-  if (plane_code(op[0].code) != plane_code(op[1].code)) return *status = 4607, fail();
+  if (!kov::trf::convert_pair(op, status)) return fail();
+  if (kov::trf::plane_pair_code(op[0].code) != kov::trf::plane_pair_code(op[1].code)) return *status = 4607, fail();
   if (op[0].code == 12 || op[1].code == 12) {
     const int32_t zero = 0, one = 1;
     if (giuwst(&zero, &zero, &one, status) != 0) return fail();
   }
-  for (Operand& o : op) o.dimension = dimension_of(o.code);
+  for (EntityOperand& o : op) o.dimension = kov::trf::pair_dimension(o.code);
   const int32_t dims[2] = {op[0].dimension, op[1].dimension};
   if (*mode < 3 && dims[0] > dims[1]) {
     kov::gm::int_params(2, dims);
@@ -142,57 +100,24 @@ int32_t lies_on(const int32_t* context, const int32_t* entity1, const int32_t* e
       }
   }
   // Composites are taken as one temporary polynomial curve each.
-  for (Operand& o : op) {
-    if (o.code != 12) continue;
-    int32_t count = 0, first = 0, second = 0, error = 0;
-    if (ccvpol(&o.element, &count, &first, &second, &table, status) != 0) return fail();
-    const int32_t zero = 0;
-    const int32_t r = defcrv(&zero, &count, kov::shw::record(first), kov::shw::record(second), &zero, &o.curve,
-                             &error);
-    detes(&table);
-    table = 0;
-    if (r != 0) return *status = database_status(error), fail();
-    o.made = true;
-    if (giurec(&o.curve, &o.entity, status) != 0) return fail();
-  }
-  if (ymicgm(status) != 0) return fail();
-  open = true;
-  for (Operand& o : op)
-    if (ymiopt(&o.entity, &o.prepared, status) != 0) return fail();
+  if (!kov::trf::make_composite_curves(op, &table, status) || !kov::trf::prepare_pair(op, &open, status)) return fail();
   int32_t passes[2] = {0, 0};
   const int32_t runs = *mode >= 3 ? 2 : 1;
   for (int p = 0; p < runs; ++p) {
     if (p == 1 && passes[0] != 1) break;
-    const Operand &a = op[p], &b = op[1 - p];
-    if (a.dimension == 0 && b.dimension == 0) {
-      if (p == 1) {
-        passes[1] = passes[0];
-        continue;
-      }
-      double xyz[2][3] = {};
-      for (int k = 0; k < 2; ++k) {
-        const int32_t two = 2;
-        int32_t word = 0;
-        if (ymrdes(&op[k].prepared, &two, &word, xyz[k], status) != 0) return fail();
-      }
-      const int32_t three = 3;
-      passes[0] = cadis(xyz[0], xyz[1], &three) <= tolerance * tolerance ? 1 : 0;
-    } else if (a.dimension == 0) {
-      if (ysiiow(&a.prepared, &b.prepared, &tolerance, &passes[p], status) != 0) return fail();
-    } else if (ysiigw(&a.prepared, &b.prepared, &tolerance, &passes[p], status) != 0) {
-      return fail();
+    const EntityOperand &a = op[p], &b = op[1 - p];
+    // Two points meet both ways at once.
+    if (p == 1 && a.dimension == 0 && b.dimension == 0) {
+      passes[1] = passes[0];
+      continue;
     }
+    if (!kov::trf::pair_near(a, b, tolerance, &passes[p], status)) return fail();
   }
   const int32_t result = *mode <= 2 ? passes[0] : passes[0] * passes[1];
   int32_t scratch = 0;
   ymikgm(&scratch);
   open = false;
-  for (Operand& o : op) {
-    if (!o.made) continue;
-    int32_t error = 0;
-    if (mbueff(&o.curve, &error) != 0) return *status = database_status(error), fail();
-    o.made = false;
-  }
+  if (!kov::trf::erase_made(op, true, status)) return fail();
   *answer = result;
   kov::trf::take_temporary_flag();
   giuclo(kName, 8);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "entitypairs.h"
 #include "interface.h"
 #include "kov/gmacer.h"
 #include "kov/legacy.h"
@@ -25,10 +26,6 @@ namespace {
 constexpr int32_t kGeometryChain = 122;
 constexpr int32_t kLinkChain = 124;
 
-// A definition or erasure refused by the model database, as the interface
-// routines report it.
-int32_t database_status(int32_t error) { return error == 200 || error == 201 ? 7 : 1997; }
-
 // The 4-byte entries of a work table taken in `dynar` from its 1-based index.
 int32_t* integers_at(int32_t index) { return reinterpret_cast<int32_t*>(dynar) + (index - 1); }
 
@@ -39,13 +36,6 @@ void text_param(const char* name) {
   kov::set_text(kov::gm::text(1), name, kov::gm::kTextLength);
 }
 
-// The entity, type and subtype of an element of a kind the routine refuses.
-void wrong_kind(int32_t entity, int32_t element) {
-  int32_t type = 0, subtype = 0;
-  giuuty(&element, &type, &subtype);
-  kov::gm::int_params3(entity, type, subtype);
-}
-
 // A failing interface call: the report, giufin's answer, the close.
 int32_t close_failed(int32_t diagnostic, const char* name, int32_t length, int32_t* status) {
   bftier(&diagnostic, name, length);
@@ -54,84 +44,35 @@ int32_t close_failed(int32_t diagnostic, const char* name, int32_t length, int32
   return answer;
 }
 
-// ------------------------------------------------------------- gsdiee
-// One entity of the nearness test and the temporary curve made for it.
-struct Operand {
-  bool made = false;
-  int32_t curve = 0;  // temporary curve of a composite
-  int32_t entity = 0;
-  int32_t prepared = 0;
-  int32_t element = 0, code = 0, dimension = 0, third = 0;
-  bool plane = false;
-};
-
-bool accepted_code(int32_t code) {
-  static const int32_t kCodes[] = {1, 2, 3, 4, 5, 12, 46, 47, 80, 81, 82, 86, 87, 88, 89, 249};
-  for (int32_t c : kCodes)
-    if (c == code) return true;
-  return false;
-}
-
-int32_t dimension_of(int32_t code) {
-  if (code == 1 || code == 80) return 0;
-  if (code == 4 || code == 5 || code == 47) return 2;
-  return 1;
-}
-
 }  // namespace
 
+// ------------------------------------------------------------- gsdiee
 int32_t gsdiee(const int32_t* context, const int32_t* entity1, const int32_t* entity2, const double* tolerance,
                int32_t* answer, int32_t* status) {
   static const char kName[] = "GSDIEE  ";
   kov::gm::open(kName);
   *status = 0;
-  Operand op[2];
+  kov::trf::EntityOperand op[2];
   op[0].entity = *entity1;
   op[1].entity = *entity2;
   bool open = false;
   int32_t table = 0;
-  auto erase_made = [&]() {
-    for (Operand& o : op) {
-      if (!o.made) continue;
-      int32_t error = 0;
-      mbueff(&o.curve, &error);
-      o.made = false;
-    }
-  };
   auto fail = [&]() {
     int32_t scratch = 0;
     if (open) ymikgm(&scratch);
-    detes(&table);
-    erase_made();
+    if (table != 0) detes(&table);
+    kov::trf::erase_made(op, false, &scratch);
     kov::trf::take_temporary_flag();
     return close_failed(*status, kName, 8, status);
   };
   if (giuchg(context, status) != 0) return fail();
-  for (Operand& o : op) {
-    int32_t found = 0;
-    if (giucnv(&o.entity, &o.element, &o.code, &o.third, &found, status) != 0) return fail();
-    if (found == 0) {
-      kov::gm::int_params(1, &o.entity);
-      *status = 6;
-      return fail();
-    }
-  }
-  for (Operand& o : op) {
-    if (!accepted_code(o.code)) {
-      wrong_kind(o.entity, o.element);
-      *status = 27;
-      return fail();
-    }
-  }
+  if (!kov::trf::convert_pair(op, status)) return fail();
   if (op[0].code == 12 || op[1].code == 12) {
     const int32_t zero = 0, one = 1;
     if (giuwst(&zero, &zero, &one, status) != 0) return fail();
   }
-  for (Operand& o : op) {
-    o.plane = o.code >= 80 && o.code <= 89;
-    o.dimension = dimension_of(o.code);
-  }
-  if (op[0].plane != op[1].plane) return *status = 4607, fail();
+  for (kov::trf::EntityOperand& o : op) o.dimension = kov::trf::pair_dimension(o.code);
+  if (kov::trf::plane_pair_code(op[0].code) != kov::trf::plane_pair_code(op[1].code)) return *status = 4607, fail();
   if (op[0].dimension > op[1].dimension) {
     const int32_t p[2] = {op[0].dimension, op[1].dimension};
     kov::gm::int_params(2, p);
@@ -147,46 +88,12 @@ int32_t gsdiee(const int32_t* context, const int32_t* entity1, const int32_t* en
     *status = 8119;
     return fail();
   }
-  for (Operand& o : op) {
-    if (o.code != 12) continue;
-    int32_t count = 0, first = 0, second = 0;
-    if (ccvpol(&o.element, &count, &first, &second, &table, status) != 0) return fail();
-    const int32_t zero = 0;
-    int32_t error = 0;
-    const int32_t r = defcrv(&zero, &count, kov::shw::record(first), kov::shw::record(second), &zero, &o.curve,
-                             &error);
-    detes(&table);
-    if (r != 0) return *status = database_status(error), fail();
-    o.made = true;
-    if (giurec(&o.curve, &o.entity, status) != 0) return fail();
-  }
-  if (ymicgm(status) != 0) return fail();
-  open = true;
-  for (Operand& o : op)
-    if (ymiopt(&o.entity, &o.prepared, status) != 0) return fail();
+  if (!kov::trf::make_composite_curves(op, &table, status) || !kov::trf::prepare_pair(op, &open, status)) return fail();
   int32_t near = 0;
-  if (op[0].dimension == 0 && op[1].dimension == 0) {
-    double p[2][3];
-    for (int k = 0; k < 2; ++k) {
-      const int32_t two = 2;
-      int32_t word = 0;
-      if (ymrdes(&op[k].prepared, &two, &word, p[k], status) != 0) return fail();
-    }
-    const int32_t three = 3;
-    near = cadis(p[0], p[1], &three) <= *tolerance * *tolerance ? 1 : 0;
-  } else if (op[0].dimension == 0) {
-    if (ysiiow(&op[0].prepared, &op[1].prepared, tolerance, &near, status) != 0) return fail();
-  } else if (ysiigw(&op[0].prepared, &op[1].prepared, tolerance, &near, status) != 0) {
-    return fail();
-  }
+  if (!kov::trf::pair_near(op[0], op[1], *tolerance, &near, status)) return fail();
   ymikgm(status);
   open = false;
-  for (Operand& o : op) {
-    if (!o.made) continue;
-    int32_t error = 0;
-    if (mbueff(&o.curve, &error) != 0) return *status = database_status(error), fail();
-    o.made = false;
-  }
+  if (!kov::trf::erase_made(op, true, status)) return fail();
   *status = 0;
   *answer = near;
   kov::trf::take_temporary_flag();
@@ -204,7 +111,7 @@ int32_t gsctccf(const int32_t* context, const int32_t* curve, int32_t* count, in
   int32_t element = 0, code = 0, third = 0, found = 0;
   if (giucnv(curve, &element, &code, &third, &found, status) != 0) return fail();
   if (code != 12) {
-    wrong_kind(*curve, element);
+    kov::trf::report_wrong_kind(*curve, element);
     return *status = 27, fail();
   }
   if (found == 0) {
@@ -251,7 +158,7 @@ int32_t gsctccf(const int32_t* context, const int32_t* curve, int32_t* count, in
       defined = temporary ? dftcan(&no, &yes, &zero, &w3, r2, &piece, &error)
                           : defcan(&zero, r2, &w3, &zero, &piece, &error);
     }
-    if (defined != 0) return *status = database_status(error), fail();
+    if (defined != 0) return *status = kov::trf::database_status(error), fail();
     modvis(&piece, &attributes);
     ++*count;
     giupla(&piece, &pieces[*count - 1]);
@@ -302,7 +209,7 @@ int32_t gscte2f(const int32_t* context, const int32_t* entity1, const int32_t* e
     int32_t element = 0, code = 0, third = 0, found = 0;
     if (giucn1(entities[k], &element, &code, &third, &found, status) != 0) return fail();
     if (code != 2 && code != 3) {
-      wrong_kind(*entities[k], element);
+      kov::trf::report_wrong_kind(*entities[k], element);
       return *status = 27, fail();
     }
     if (found == 0) {
@@ -324,7 +231,7 @@ int32_t gscte2f(const int32_t* context, const int32_t* entity1, const int32_t* e
     kov::gm::set(kov::gm::kRealCount, 0);
     return *status = 417, fail();
   }
-  if (error != 0) return *status = database_status(error), fail();
+  if (error != 0) return *status = kov::trf::database_status(error), fail();
   if (*answer == 0) {
     const int32_t both[2] = {*entity1, *entity2};
     kov::gm::int_params(2, both);
