@@ -35,5 +35,6 @@ int32_t check_loops(int32_t structure, int32_t vmap, int32_t* status) { return y
 int32_t rebuilt_contours(int32_t structure, int32_t bmap, int32_t* rebuilt, int32_t* status) {
   return ysztdi(&structure, &bmap, rebuilt, status);
 }
+int32_t domains(int32_t structure, int32_t* status) { return yszifa(&structure, status); }
 
 }  // namespace kov::msc::testing

@@ -31,4 +31,6 @@ KOV_EXPORT int32_t kept_bars(int32_t structure, int32_t graph, int32_t vmap, int
 KOV_EXPORT int32_t check_loops(int32_t structure, int32_t vmap, int32_t* status);
 // The contour table rewritten through the bar map.
 KOV_EXPORT int32_t rebuilt_contours(int32_t structure, int32_t bmap, int32_t* rebuilt, int32_t* status);
+// The domains of the structure rebuilt in place from its cut bar graph.
+KOV_EXPORT int32_t domains(int32_t structure, int32_t* status);
 }  // namespace kov::msc::testing
