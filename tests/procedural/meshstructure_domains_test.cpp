@@ -346,6 +346,31 @@ TEST_F(FaceDomains, AFaceInsideOneGridCellIsOneCellOfItsContourWithItsHole) {
   EXPECT_TRUE(verify().empty());
 }
 
+TEST_F(FaceDomains, ASecondLoopOutsideTheKeptPartIsRefusedAndTheStructureLeftAsItWas) {
+  // Two rectangles apart, each across a grid line of the square: the
+  // second loop met grid bars but lies in another part of the cut graph
+  // (4779); nothing of the structure changes and every table goes back.
+  int32_t grid = sampled(kov::fx::patchwork_record(1, 1, {kov::fx::flat_patch({0, 0, 0}, {3, 0, 0}, {0, 3, 0})}));
+  const std::vector<std::array<double, 3>> pts = {{0.5, 0.25, 0}, {1.5, 0.25, 0}, {1.5, 0.75, 0}, {0.5, 0.75, 0},
+                                                  {1.5, 2.25, 0}, {2.5, 2.25, 0}, {2.5, 2.75, 0}, {1.5, 2.75, 0}};
+  const std::vector<std::array<int32_t, 3>> bars = {{1, 2, 0}, {2, 3, 0}, {3, 4, 0}, {4, 1, 0},
+                                                    {5, 6, 0}, {6, 7, 0}, {7, 8, 0}, {8, 5, 0}};
+  int32_t header = contours(pts, on_square, bars, {{1, 2, 3, 4}, {5, 6, 7, 8}}), face = 0, status = -1;
+  ASSERT_EQ(ct::insert(0.0, &header, &grid, &face, &status), 0);
+  const auto rows = kov::test::rows_of(face);
+  const auto bar_table = kov::test::table_of<int32_t>(rows[kBarTable - 1]);
+  const int before = kov::test::work_tables();
+  EXPECT_EQ(ct::domains(face, &status), 1);
+  EXPECT_EQ(status, 4779);
+  EXPECT_TRUE(kov::test::traced(7, "YSZIFA; ")) << kov::test::trace_dump();
+  EXPECT_EQ(kov::test::work_tables(), before);
+  EXPECT_EQ(kov::test::rows_of(face), rows);
+  EXPECT_EQ(kov::test::table_of<int32_t>(rows[kBarTable - 1]), bar_table);
+  int32_t st = 0;
+  yszend(&face, &st);
+  EXPECT_TRUE(verify().empty());
+}
+
 TEST_F(FaceDomains, AGridWithoutContoursHasNoDomainAndGivesBackEveryTable) {
   // No contour to start the kept part from: refused before the structure
   // changes, the graph deleted and every table taken given back.
