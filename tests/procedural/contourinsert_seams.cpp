@@ -4,6 +4,7 @@
 
 #include "ms_contourinsert.h"
 #include "ms_facedomains.h"
+#include "ms_routines.h"
 
 namespace kov::msc::testing {
 
@@ -36,5 +37,11 @@ int32_t rebuilt_contours(int32_t structure, int32_t bmap, int32_t* rebuilt, int3
   return ysztdi(&structure, &bmap, rebuilt, status);
 }
 int32_t domains(int32_t structure, int32_t* status) { return yszifa(&structure, status); }
+int32_t complete(int32_t structure, int32_t* status) {
+  int32_t merged = 0;
+  const int32_t mode = -1;
+  if (yszbar(&structure, &mode, &merged, status) != 0) return 1;
+  return yszblv(&structure, status);
+}
 
 }  // namespace kov::msc::testing

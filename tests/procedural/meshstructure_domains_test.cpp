@@ -5,6 +5,7 @@
 // met no grid bar given back as holes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -130,6 +131,12 @@ Param on_two(const std::array<double, 3>& p) {
   return p[0] < 1.0 ? Param{p[0], p[1], 1, 1, 1} : Param{p[0] - 1.0, p[1], 2, 1, 2};
 }
 Param on_square(const std::array<double, 3>& p) { return {p[0] / 3.0, p[1] / 3.0, 1, 1, 1}; }
+// A point of the paraboloid z = x^2 + y^2 as 2 x 2 patches of the unit
+// square, on the patch it lies in (a patch line to the lower one).
+Param on_paraboloid(const std::array<double, 3>& p) {
+  const int16_t i = p[0] > 0.5 ? 2 : 1, j = p[1] > 0.5 ? 2 : 1;
+  return {2.0 * p[0] - (i - 1), 2.0 * p[1] - (j - 1), i, j, 1 + (i - 1) + 2 * (j - 1)};
+}
 
 // The cells of a structure from block 1 along its sub-blocks.
 std::vector<Cell> cells_of(int32_t structure) {
@@ -184,6 +191,24 @@ double domain_area(int32_t structure, const std::vector<Cell>& cells) {
   for (const Cell& c : cells)
     for (const auto& d : c.domains) total += loop_area(structure, d);
   return total;
+}
+
+// The face structure completed as the face fallback completes it, then
+// copied with its cells split into triangles: the area of the triangles.
+double triangle_area(int32_t structure) {
+  int32_t status = -1, copy = 0;
+  EXPECT_EQ(ct::complete(structure, &status), 0) << kov::test::trace_dump();
+  EXPECT_EQ(yszetr(&structure, &copy, &status), 0) << kov::test::trace_dump();
+  double area = 0.0;
+  for (const Cell& c : cells_of(copy)) {
+    EXPECT_EQ(c.ndom, 1);
+    EXPECT_EQ(c.domains[0].size(), 3u);
+    const double a = loop_area(copy, c.domains[0]);
+    EXPECT_GT(a, 0.0);
+    area += a;
+  }
+  yszend(&copy, &status);
+  return area;
 }
 
 TEST_F(FaceDomains, ARectangleAcrossAGridLineKeepsTheTwoCellsOnTheLeftOfItsContour) {
@@ -255,6 +280,7 @@ TEST_F(FaceDomains, GridCellsInsideTheContourAreKeptWholeAndBorderCellsFillTheRe
   }
   EXPECT_EQ(whole, 1);
   EXPECT_NEAR(domain_area(face, cells), 4.0, 1e-12);
+  EXPECT_NEAR(triangle_area(face), 4.0, 1e-12);
   int32_t st = 0;
   yszend(&face, &st);
   EXPECT_TRUE(verify().empty());
@@ -279,6 +305,42 @@ TEST_F(FaceDomains, CellsAcrossAPatchLineGoToTheSubBlocksOfTheirPatches) {
   EXPECT_EQ(cells[1].j, 1);
   EXPECT_NEAR(loop_area(face, cells[0].domains[0]), 0.25, 1e-12);
   EXPECT_NEAR(loop_area(face, cells[1].domains[0]), 0.25, 1e-12);
+  int32_t st = 0;
+  yszend(&face, &st);
+  EXPECT_TRUE(verify().empty());
+}
+
+TEST_F(FaceDomains, AContourAcrossThePatchLinesOfACurvedSurfaceKeepsItsDomainOnIt) {
+  // The square [0.25, 0.75]^2 of the paraboloid, eight points on it,
+  // across both patch lines: cells in the four patches' sub-blocks, every
+  // vertex on the surface, the domain and its triangles as large as the
+  // square in x and y.
+  const int32_t grid = sampled(kov::fx::patchwork_record(2, 2, kov::fx::paraboloid_patches(2)));
+  std::vector<std::array<double, 3>> pts;
+  for (const auto& xy : std::vector<std::array<double, 2>>{
+           {0.25, 0.25}, {0.5, 0.25}, {0.75, 0.25}, {0.75, 0.5}, {0.75, 0.75}, {0.5, 0.75}, {0.25, 0.75}, {0.25, 0.5}})
+    pts.push_back({xy[0], xy[1], xy[0] * xy[0] + xy[1] * xy[1]});
+  std::vector<std::array<int32_t, 3>> bars;
+  for (int32_t k = 1; k <= 8; ++k) bars.push_back({k, k % 8 + 1, 0});
+  int32_t status = -1;
+  int32_t face = domains(grid, contours(pts, on_paraboloid, bars, {{1, 2, 3, 4, 5, 6, 7, 8}}), &status);
+  const auto rows = kov::test::rows_of(face);
+  const std::vector<Cell> cells = cells_of(face);
+  std::vector<std::array<int16_t, 2>> patches;
+  for (const Cell& c : cells)
+    if (patches.empty() || patches.back() != std::array<int16_t, 2>{c.i, c.j}) patches.push_back({c.i, c.j});
+  std::sort(patches.begin(), patches.end());
+  EXPECT_EQ(patches, (std::vector<std::array<int16_t, 2>>{{1, 1}, {1, 2}, {2, 1}, {2, 2}}));
+  EXPECT_EQ(static_cast<int32_t>(cells.size()), rows[kCells - 1]);
+  const auto xyz = kov::test::table_of<std::array<double, 3>>(rows[kVertexTable - 1]);
+  for (int32_t v = 0; v < rows[kVertices - 1]; ++v) {
+    const auto& p = xyz[static_cast<std::size_t>(v)];
+    EXPECT_NEAR(p[2], p[0] * p[0] + p[1] * p[1], 1e-9) << "vertex " << v + 1;
+    EXPECT_GE(p[0], 0.25 - 1e-9);
+    EXPECT_LE(p[0], 0.75 + 1e-9);
+  }
+  EXPECT_NEAR(domain_area(face, cells), 0.25, 1e-9);
+  EXPECT_NEAR(triangle_area(face), 0.25, 1e-9);
   int32_t st = 0;
   yszend(&face, &st);
   EXPECT_TRUE(verify().empty());
@@ -316,6 +378,8 @@ TEST_F(FaceDomains, AHoleThatMeetsNoGridBarBecomesASecondDomainOfTheCellHoldingI
   EXPECT_EQ((std::vector<int32_t>(contour.begin() + static_cast<std::ptrdiff_t>(loop2 + 20),
                                   contour.begin() + static_cast<std::ptrdiff_t>(loop2 + 25))),
             (std::vector<int32_t>{4, 8, 9, 10, 11}));
+  // Merged, boxed and split into triangles around the hole.
+  EXPECT_NEAR(triangle_area(face), 1.6 * 0.6 - 0.04, 1e-12);
   int32_t st = 0;
   yszend(&face, &st);
   EXPECT_TRUE(verify().empty());
@@ -341,6 +405,7 @@ TEST_F(FaceDomains, AFaceInsideOneGridCellIsOneCellOfItsContourWithItsHole) {
   EXPECT_EQ(cells[0].domains[0], (std::vector<int32_t>{1, 2, 3, 4}));
   EXPECT_EQ(cells[0].domains[1], (std::vector<int32_t>{5, 6, 7, 8}));
   EXPECT_NEAR(domain_area(face, cells), 0.36 - 0.04, 1e-12);
+  EXPECT_NEAR(triangle_area(face), 0.36 - 0.04, 1e-12);
   int32_t st = 0;
   yszend(&face, &st);
   EXPECT_TRUE(verify().empty());

@@ -33,4 +33,6 @@ KOV_EXPORT int32_t check_loops(int32_t structure, int32_t vmap, int32_t* status)
 KOV_EXPORT int32_t rebuilt_contours(int32_t structure, int32_t bmap, int32_t* rebuilt, int32_t* status);
 // The domains of the structure rebuilt in place from its cut bar graph.
 KOV_EXPORT int32_t domains(int32_t structure, int32_t* status);
+// The rest of the face fallback on it: the bar merge and the boxes.
+KOV_EXPORT int32_t complete(int32_t structure, int32_t* status);
 }  // namespace kov::msc::testing
