@@ -5,6 +5,7 @@
 #include "ms_contourinsert.h"
 #include "ms_facedomains.h"
 #include "ms_routines.h"
+#include "kovlxsystem_tables.h"
 
 namespace kov::msc::testing {
 
@@ -37,6 +38,14 @@ int32_t rebuilt_contours(int32_t structure, int32_t bmap, int32_t* rebuilt, int3
   return ysztdi(&structure, &bmap, rebuilt, status);
 }
 int32_t domains(int32_t structure, int32_t* status) { return yszifa(&structure, status); }
+int32_t sample(int32_t surface, int32_t contours, const double* values, int32_t* division, int32_t* structure,
+               int32_t* status) {
+  int32_t words[8] = {}, box[12] = {};
+  const int32_t first = 1, eight = 8;
+  if (yutrea(&contours, &first, &eight, words, status) != 0) return 1;
+  if (yszpaw(&words[1], &words[5], box, reinterpret_cast<double*>(box), status) != 0) return 1;
+  return yszfon(&surface, box, reinterpret_cast<double*>(box), values, division, structure, status);
+}
 int32_t complete(int32_t structure, int32_t* status) {
   int32_t merged = 0;
   const int32_t mode = -1;

@@ -346,6 +346,39 @@ TEST_F(FaceDomains, AContourAcrossThePatchLinesOfACurvedSurfaceKeepsItsDomainOnI
   EXPECT_TRUE(verify().empty());
 }
 
+TEST_F(FaceDomains, AContourOverSomePatchesOfTheSurfaceGroupsItsCellsOverTheWholeSurfacesRange) {
+  // The rectangle [0.25, 0.75] x [0.1, 0.4] over the paraboloid's two lower
+  // patches only: the sampled grid covers those two, the sub-blocks are
+  // made for the surface's four patch cells and two of them are used.
+  const int32_t grid = sampled(kov::fx::patchwork_record(2, 2, kov::fx::paraboloid_patches(2)));
+  std::vector<std::array<double, 3>> pts;
+  for (const auto& xy : std::vector<std::array<double, 2>>{{0.25, 0.1}, {0.5, 0.1}, {0.75, 0.1}, {0.75, 0.4},
+                                                           {0.5, 0.4}, {0.25, 0.4}})
+    pts.push_back({xy[0], xy[1], xy[0] * xy[0] + xy[1] * xy[1]});
+  std::vector<std::array<int32_t, 3>> bars;
+  for (int32_t k = 1; k <= 6; ++k) bars.push_back({k, k % 6 + 1, 0});
+  int32_t header = contours(pts, on_paraboloid, bars, {{1, 2, 3, 4, 5, 6}}), status = -1;
+  const int32_t surface = kov::test::rows_of(grid)[kIdent - 1];
+  int32_t division = 0, small = 0;
+  const double values[2] = {0.01, 1.0};
+  ASSERT_EQ(ct::sample(surface, header, values, &division, &small, &status), 0);
+  EXPECT_EQ(kov::test::table_of<int32_t>(kov::test::rows_of(small)[kSubBlockTable - 1]).size(), 2u * 10);
+  int32_t face = domains(small, header, &status);
+  const std::vector<Cell> cells = cells_of(face);
+  std::vector<std::array<int16_t, 2>> patches;
+  for (const Cell& c : cells)
+    if (patches.empty() || patches.back() != std::array<int16_t, 2>{c.i, c.j}) patches.push_back({c.i, c.j});
+  std::sort(patches.begin(), patches.end());
+  EXPECT_EQ(patches, (std::vector<std::array<int16_t, 2>>{{1, 1}, {2, 1}}));
+  EXPECT_NEAR(domain_area(face, cells), 0.15, 1e-9);
+  int32_t st = 0;
+  yutend(&division, &st);
+  yszend(&face, &st);
+  int32_t whole = grid;
+  yszend(&whole, &st);
+  EXPECT_TRUE(verify().empty());
+}
+
 TEST_F(FaceDomains, AHoleThatMeetsNoGridBarBecomesASecondDomainOfTheCellHoldingIt) {
   // The rectangle [0.2, 1.8] x [0.2, 0.8] across the strip's middle bar and
   // a square hole [0.4, 0.6]^2, clockwise, inside the left half.

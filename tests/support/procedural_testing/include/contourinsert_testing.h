@@ -33,6 +33,11 @@ KOV_EXPORT int32_t check_loops(int32_t structure, int32_t vmap, int32_t* status)
 KOV_EXPORT int32_t rebuilt_contours(int32_t structure, int32_t bmap, int32_t* rebuilt, int32_t* status);
 // The domains of the structure rebuilt in place from its cut bar graph.
 KOV_EXPORT int32_t domains(int32_t structure, int32_t* status);
+// The sampled grid of the surface over the parameter box of a contour
+// header's points (values: sag and step), as the face fallback samples it,
+// with its patch division table.
+KOV_EXPORT int32_t sample(int32_t surface, int32_t contours, const double* values, int32_t* division,
+                          int32_t* structure, int32_t* status);
 // The rest of the face fallback on it: the bar merge and the boxes.
 KOV_EXPORT int32_t complete(int32_t structure, int32_t* status);
 }  // namespace kov::msc::testing
