@@ -286,6 +286,48 @@ TEST_F(FaceDomains, GridCellsInsideTheContourAreKeptWholeAndBorderCellsFillTheRe
   EXPECT_TRUE(verify().empty());
 }
 
+// The records of a cell table along its chain from address 1.
+std::vector<std::vector<int32_t>> chain_of(int32_t cells) {
+  const auto w = kov::test::table_of<int32_t>(cells);
+  std::vector<std::vector<int32_t>> out;
+  for (int32_t a = 1; a >= 1 && out.size() < 100;) {
+    const std::size_t c = 2 * static_cast<std::size_t>(a - 1);
+    std::vector<int32_t> r(w.begin() + static_cast<std::ptrdiff_t>(c), w.begin() + static_cast<std::ptrdiff_t>(c + 2 * w[c + 1]));
+    a = r[2];
+    r[2] = 0;
+    out.push_back(r);
+  }
+  return out;
+}
+
+TEST_F(FaceDomains, TheCellTableGrowsWhenItsCellsNeedMoreRoomThanItWasGiven) {
+  // The nine cells of the square's rectangle written into a table of room
+  // for one cell, then for all: the same records in the same chain.
+  int32_t grid = sampled(kov::fx::patchwork_record(1, 1, {kov::fx::flat_patch({0, 0, 0}, {3, 0, 0}, {0, 3, 0})}));
+  const std::vector<std::array<double, 3>> pts = {{0.5, 0.5, 0}, {2.5, 0.5, 0}, {2.5, 2.5, 0}, {0.5, 2.5, 0}};
+  int32_t header = contours(pts, on_square, {{1, 2, 0}, {2, 3, 0}, {3, 4, 0}, {4, 1, 0}}, {{1, 2, 3, 4}});
+  int32_t face = 0, status = -1;
+  ASSERT_EQ(ct::insert(0.0, &header, &grid, &face, &status), 0);
+  const int before = kov::test::work_tables();
+  int32_t small = 0, large = 0, n_small = 0, n_large = 0;
+  ASSERT_EQ(ct::domain_cells(face, 8, &small, &n_small, &status), 0) << kov::test::trace_dump();
+  ASSERT_EQ(ct::domain_cells(face, 200, &large, &n_large, &status), 0) << kov::test::trace_dump();
+  EXPECT_EQ(n_small, 9);
+  EXPECT_EQ(n_large, 9);
+  int32_t length = 0, capacity = 0;
+  yutinf(&small, &length, &capacity, &status);
+  EXPECT_GE(capacity, 72);
+  const auto chain = chain_of(large);
+  EXPECT_EQ(chain.size(), 9u);
+  EXPECT_EQ(chain_of(small), chain);
+  int32_t st = 0;
+  yutend(&small, &st);
+  yutend(&large, &st);
+  EXPECT_EQ(kov::test::work_tables(), before);
+  yszend(&face, &st);
+  EXPECT_TRUE(verify().empty());
+}
+
 TEST_F(FaceDomains, CellsAcrossAPatchLineGoToTheSubBlocksOfTheirPatches) {
   // Two unit patches side by side, sampled 3 x 2: the rectangle crosses the
   // patch line x = 1.

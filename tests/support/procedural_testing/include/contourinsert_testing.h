@@ -38,6 +38,10 @@ KOV_EXPORT int32_t domains(int32_t structure, int32_t* status);
 // with its patch division table.
 KOV_EXPORT int32_t sample(int32_t surface, int32_t contours, const double* values, int32_t* division,
                           int32_t* structure, int32_t* status);
+// The kept and border cells of the structure's cut graph written into a
+// new cell table of `units` 8-byte units (grown as they need); cells out,
+// its cell count, the tables of the kept part given back.
+KOV_EXPORT int32_t domain_cells(int32_t structure, int32_t units, int32_t* cells, int32_t* count, int32_t* status);
 // The rest of the face fallback on it: the bar merge and the boxes.
 KOV_EXPORT int32_t complete(int32_t structure, int32_t* status);
 }  // namespace kov::msc::testing
