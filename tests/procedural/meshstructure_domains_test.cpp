@@ -460,6 +460,38 @@ TEST_F(FaceDomains, AHoleThatMeetsNoGridBarBecomesASecondDomainOfTheCellHoldingI
   EXPECT_TRUE(verify().empty());
 }
 
+TEST_F(FaceDomains, AHoleAcrossGridLinesIsCutOutOfTheCellsAroundIt) {
+  // The rectangle [0.5, 2.5]^2 of the square with the hole [1.25, 1.75] x
+  // [0.75, 2.25], clockwise, across the grid lines y = 1 and y = 2: the
+  // grid nodes inside the hole go, the cells around it follow its sides.
+  int32_t grid = sampled(kov::fx::patchwork_record(1, 1, {kov::fx::flat_patch({0, 0, 0}, {3, 0, 0}, {0, 3, 0})}));
+  const std::vector<std::array<double, 3>> pts = {{0.5, 0.5, 0},   {2.5, 0.5, 0},   {2.5, 2.5, 0},   {0.5, 2.5, 0},
+                                                  {1.25, 0.75, 0}, {1.25, 2.25, 0}, {1.75, 2.25, 0}, {1.75, 0.75, 0}};
+  const std::vector<std::array<int32_t, 3>> bars = {{1, 2, 0}, {2, 3, 0}, {3, 4, 0}, {4, 1, 0},
+                                                    {5, 6, 0}, {6, 7, 0}, {7, 8, 0}, {8, 5, 0}};
+  int32_t status = -1;
+  int32_t face = domains(grid, contours(pts, on_square, bars, {{1, 2, 3, 4}, {5, 6, 7, 8}}), &status);
+  const std::vector<Cell> cells = cells_of(face);
+  // No grid cell is whole: the middle one holds the hole's sides.
+  for (const Cell& c : cells) {
+    EXPECT_EQ(c.ndom, 1);
+    EXPECT_GT(loop_area(face, c.domains[0]), 0.0);
+    EXPECT_LT(loop_area(face, c.domains[0]), 1.0 - 1e-9);
+  }
+  EXPECT_NEAR(domain_area(face, cells), 4.0 - 0.75, 1e-12);
+  EXPECT_NEAR(triangle_area(face), 4.0 - 0.75, 1e-12);
+  const auto rows = kov::test::rows_of(face);
+  const auto xyz = kov::test::table_of<std::array<double, 3>>(rows[kVertexTable - 1]);
+  for (int32_t v = 0; v < rows[kVertices - 1]; ++v) {
+    const auto& p = xyz[static_cast<std::size_t>(v)];
+    EXPECT_FALSE(p[0] > 1.25 + 1e-9 && p[0] < 1.75 - 1e-9 && p[1] > 0.75 + 1e-9 && p[1] < 2.25 - 1e-9)
+        << "vertex " << v + 1 << " inside the hole";
+  }
+  int32_t st = 0;
+  yszend(&face, &st);
+  EXPECT_TRUE(verify().empty());
+}
+
 TEST_F(FaceDomains, AFaceInsideOneGridCellIsOneCellOfItsContourWithItsHole) {
   // The square [0.2, 0.8]^2 with the hole [0.4, 0.6]^2 inside the strip's
   // left cell: neither loop meets a grid bar, the kept part is the outer

@@ -47,9 +47,7 @@ int32_t yszmac(const int32_t* count, const int32_t* list, const int32_t* bar1, i
   const int32_t n = *count;
   if (n < 1) {
     *status = 4772;
-    const int32_t step = 1;
-    bftier(&step, "YSZMAC; ", 8);
-    return 1;
+    return short_trace(status, 1, "YSZMAC; ");
   }
   const unsigned char* bars = reinterpret_cast<const unsigned char*>(bar1);
   const Bar first = bar(bars, list[0]), last = bar(bars, list[n - 1]);
