@@ -6,9 +6,9 @@
 
 #include "kovcdbentity.h"
 #include "kovmeshstructure.h"
-#include "kovpending.h"
 #include "kovtopology.h"
 #include "ms_contourinsert.h"
+#include "ms_facedomains.h"
 #include "ms_routines.h"
 #include "ms_tables.h"
 

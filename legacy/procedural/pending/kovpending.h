@@ -156,12 +156,6 @@ KOV_API int32_t ytswppd(const int32_t* mode, const int32_t* p1, const int32_t* p
                         const int32_t* entry_c, const int32_t* n, const int32_t* curves, const int32_t* count,
                         const int32_t* references, int32_t* placed, int32_t* new_p2, int32_t* status);
 
-// ---- mesh structure builder (subsystem 11): the refinement of a
-// structure; the domains of a face whose contours were inserted into a
-// sampled grid, and the contours of a face that fills its parameter
-// rectangle.
-KOV_EXTERN_C int32_t yszifa(int32_t* structure, int32_t* status);
-
 // ---- subsystem 9 (geometric constructions): the contour points of given
 // point lists (stream, surfaces, point-list base and descriptor, contour
 // point table base and descriptor, found out, status).

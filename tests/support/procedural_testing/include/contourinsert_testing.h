@@ -31,4 +31,17 @@ KOV_EXPORT int32_t kept_bars(int32_t structure, int32_t graph, int32_t vmap, int
 KOV_EXPORT int32_t check_loops(int32_t structure, int32_t vmap, int32_t* status);
 // The contour table rewritten through the bar map.
 KOV_EXPORT int32_t rebuilt_contours(int32_t structure, int32_t bmap, int32_t* rebuilt, int32_t* status);
+// The domains of the structure rebuilt in place from its cut bar graph.
+KOV_EXPORT int32_t domains(int32_t structure, int32_t* status);
+// The sampled grid of the surface over the parameter box of a contour
+// header's points (values: sag and step), as the face fallback samples it,
+// with its patch division table.
+KOV_EXPORT int32_t sample(int32_t surface, int32_t contours, const double* values, int32_t* division,
+                          int32_t* structure, int32_t* status);
+// The kept and border cells of the structure's cut graph written into a
+// new cell table of `units` 8-byte units (grown as they need); cells out,
+// its cell count, the tables of the kept part given back.
+KOV_EXPORT int32_t domain_cells(int32_t structure, int32_t units, int32_t* cells, int32_t* count, int32_t* status);
+// The rest of the face fallback on it: the bar merge and the boxes.
+KOV_EXPORT int32_t complete(int32_t structure, int32_t* status);
 }  // namespace kov::msc::testing
