@@ -141,12 +141,8 @@ TEST_F(Offset, TheCubeSkinOffsetByDIsTheWallBetweenTheCubeAndTheCubeGrownByD) {
   r[3] = 0.0, r[4] = d;
   const int32_t node =
       model.tree(255, 12, {kov::fx::Son{skin}}, {{14, r}, {34, std::vector<double>(kIdentity, kIdentity + 12)}});
-  const kov::fx::Solid twin = model.cube();
-  int32_t copy = 0, status = 0;
-  const int32_t six = 6;
-  ASSERT_EQ(defski(&six, twin.faces.data(), &copy, &status), 0);
-  kov::topo::script("dpelfx", {0, 0, {copy}, {}});
-  kov::topo::script("pptvo1", {0, 0, {1}, {}});
+  int32_t status = 0;
+  const std::size_t before = kov::cdb::table().size();
   // The boxes of the faces on their planes: six for each shell.
   for (int k = 0; k < 12; ++k) {
     kov::topo::Answer box;
@@ -163,8 +159,13 @@ TEST_F(Offset, TheCubeSkinOffsetByDIsTheWallBetweenTheCubeAndTheCubeGrownByD) {
   ASSERT_NE(solid, 0);
   kov::topo::Answer left;
   EXPECT_FALSE(kov::topo::next_answer("istvuv", &left));
-  EXPECT_FALSE(kov::topo::next_answer("pptvo1", &left));
-  EXPECT_EQ(kov::cdb::find(copy), nullptr) << "the copy is erased";
+  // The copy (a skin of copied planes, lines and vertices) is erased: what
+  // is left beside the cube and the node is the solid's.
+  std::size_t kept = 0;
+  for (const auto& [n, e] : kov::cdb::table())
+    if (e.defined && e.type == 13 && n != skin) ++kept;
+  EXPECT_EQ(kept, 0u) << "the copy is erased";
+  EXPECT_GT(kov::cdb::table().size(), before);
   // The solid holds its node and the volume made.
   int32_t volume = 0;
   for (const auto& son : kov::cdb::find(solid)->sons) {
