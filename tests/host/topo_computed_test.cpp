@@ -357,3 +357,31 @@ TEST(SkinCopyNotServed, AMirrorOrACurvedFaceIsTheHosts) {
 }
 
 }  // namespace
+
+namespace {
+
+// The placed copy of a planar face leaves its edges with their curves on
+// the copy's plane; erasing the copy takes those curves and the edges'
+// line geometry with the edges.
+TEST_F(Computed, ErasedFacesTakeTheCurvesOfTheirEdgesOnTheirSupports) {
+  const double identity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  auto defined = [] {
+    std::size_t n = 0;
+    for (const auto& [k, e] : kov::cdb::table()) n += e.defined ? 1 : 0;
+    return n;
+  };
+  const std::size_t before = defined();
+  int32_t edges[8] = {}, ne = 0, faces[4] = {}, nf = 0, status = -1;
+  const int32_t none = 0, one = 1, face = cube_.faces[0];
+  ASSERT_EQ(prffac(&face, &none, identity, &one, edges, &ne, faces, &nf, &status), 0) << status;
+  ASSERT_EQ(nf, 1);
+  int32_t copy = 0, st = 0, curves = 0;
+  giucnz(&faces[0], &copy, &st);
+  for (const auto& e : kov::cdb::find(copy)->sons)
+    for (const auto& s : kov::cdb::find(e.son)->sons) curves += kov::cdb::find(s.son)->type == 249 ? 1 : 0;
+  EXPECT_EQ(curves, 4);
+  ASSERT_EQ(prxeff(faces, &nf, &status), 0);
+  EXPECT_EQ(defined(), before);
+}
+
+}  // namespace

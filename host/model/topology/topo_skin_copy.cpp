@@ -1,11 +1,13 @@
-// The placed copy of a skin (dpelfx) and the position of a point against a
-// closed skin (pptvo1), computed here for skins of planar faces bounded by
-// lines; other skins are host computations, answered from the script.
+// The placed copy of a skin (dpelfx, and ytfski without imposed supports)
+// and the position of a point against a closed skin (pptvo1), computed
+// here for skins of planar faces bounded by lines; other skins are host
+// computations, answered from the script.
 #include <cmath>
 #include <cstring>
 #include <map>
 #include <vector>
 
+#include "cdbtable.h"
 #include "kov/fail.h"
 #include "kov/sharedwords.h"
 #include "kovcdbentity.h"
@@ -59,6 +61,19 @@ bool line_ends(int32_t curve, P3* a, P3* b) {
   *a = {e[0], e[1], e[2]};
   *b = {e[3], e[4], e[5]};
   return true;
+}
+
+// A vertex at p that some edge ends at, else 0.
+int32_t vertex_at_point(const P3& p) {
+  const double tol = tolerance();
+  for (const auto& [n, e] : kov::cdb::table()) {
+    if (!e.defined || (e.type != kLineEdge && e.type != 3)) continue;
+    for (const auto& l : e.sons) {
+      P3 q;
+      if (l.code == kVertexLink && point_of(l.son, &q) && norm(sub(p, q)) <= tol) return l.son;
+    }
+  }
+  return 0;
 }
 
 double determinant(const double* m) {
@@ -136,15 +151,15 @@ double segment_distance(const P3& p, const P3& a, const P3& b) {
 
 }  // namespace
 
-int32_t dpelfx(const int32_t* element_in, const double* placement, int32_t* copy, int32_t* status) {
-  *copy = 0;
-  *status = 0;
-  const char* tag = "DPELFX  ";
-  std::vector<int32_t> faces;
-  // A skin of planar faces bounded by lines under a placement that keeps
-  // the sense of its axes is copied here; any other element is the host's.
-  if (!planar_line_skin(*element_in, &faces) || !(determinant(placement) > 0.0))
-    return scripted_copy("dpelfx", tag, copy, status);
+namespace {
+
+// The copy of a skin of planar faces bounded by lines (planar_line_skin)
+// under the placement: 0 with the new skin, or a failure with nothing left.
+// With `plane_curves` every edge gets, as a son, the curve it runs along in
+// the coordinates of each face's plane, as the host's face builders leave
+// them.
+int32_t planar_skin_copy(const std::vector<int32_t>& faces, const double* placement, bool plane_curves, int32_t* copy,
+                         int32_t* status, const char* tag) {
   std::vector<int32_t> made;
   auto failed = [&](int32_t code, int32_t step) {
     erase_made(&made);
@@ -179,11 +194,13 @@ int32_t dpelfx(const int32_t* element_in, const double* placement, int32_t* copy
           if (vertices.count(ends[k]) == 0) {
             P3 p;
             if (!point_of(ends[k], &p)) return failed(kRefused, 3);
+            // A vertex already at the placed point is shared, as every
+            // edge made here shares its ends.
             p = place_point(placement, p);
-            const int32_t ws = 0;
-            int32_t v = 0, st = 0;
-            if (defpt(&ws, p.data(), &v, &st) != 0) return failed(kNoRoom, 3);
-            made.push_back(v);
+            const bool fresh = vertex_at_point(p) == 0;
+            const int32_t v = vertex_element(p);
+            if (v == 0) return failed(kNoRoom, 3);
+            if (fresh) made.push_back(v);
             vertices[ends[k]] = v;
           }
           placed[k] = vertices[ends[k]];
@@ -204,11 +221,56 @@ int32_t dpelfx(const int32_t* element_in, const double* placement, int32_t* copy
     if (face == 0) return failed(kNoRoom, 5);
     made.push_back(face);
     if (!write_face(face, rec) || !kov::cdb::set_support(face, planes[plane])) return failed(kNoRoom, 5);
+    for (int32_t e : copied_edges)
+      if (plane_curves && !attach_plane_curve(e, planes[plane], &made)) return failed(kNoRoom, 5);
     copied_faces.push_back(face);
   }
   const int32_t skin = new_element(kSkin, 0, copied_faces, kFaceLink);
   if (skin == 0) return failed(kNoRoom, 6);
   *copy = skin;
+  return 0;
+}
+
+}  // namespace
+
+int32_t dpelfx(const int32_t* element_in, const double* placement, int32_t* copy, int32_t* status) {
+  *copy = 0;
+  *status = 0;
+  const char* tag = "DPELFX  ";
+  std::vector<int32_t> faces;
+  // A skin of planar faces bounded by lines under a placement that keeps
+  // the sense of its axes is copied here; any other element is the host's.
+  if (!planar_line_skin(*element_in, &faces) || !(determinant(placement) > 0.0))
+    return scripted_copy("dpelfx", tag, copy, status);
+  return planar_skin_copy(faces, placement, false, copy, status, tag);
+}
+
+int32_t ytfski(const int32_t* skin, const int32_t* count, const int32_t* imposed, const double* placement,
+               const int32_t* mclass, int32_t* copy, int32_t* status) {
+  *copy = 0;
+  *status = 0;
+  const char* tag = "YTFSKI  ";
+  // No support imposed on a face, a skin of planar faces bounded by lines
+  // and a placement that keeps the sense of its axes (the identity for
+  // class 1): copied here, its edges with their curves on the planes of
+  // their faces; otherwise the host's.
+  static const double kIdentity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  const double* m = *mclass == 1 ? kIdentity : placement;
+  bool none_imposed = true;
+  for (int32_t i = 0; i < *count; ++i) none_imposed = none_imposed && imposed[i] == 0;
+  std::vector<int32_t> faces;
+  if (!none_imposed || !planar_line_skin(*skin, &faces) || !(determinant(m) > 0.0)) {
+    Answer a;
+    if (!next_answer("ytfski", &a)) return kov::fail(status, kNotServed, 1, tag);
+    if (!answer_fills(a, 1, 0, tag, status)) return 1;
+    *status = a.status;
+    if (a.status != 0 || a.result != 0) return 1;
+    *copy = a.integers[0];
+    return 0;
+  }
+  int32_t made = 0;
+  if (planar_skin_copy(faces, m, true, &made, status, tag) != 0) return 1;
+  *copy = id_of(made);
   return 0;
 }
 
