@@ -4,6 +4,7 @@
 // replaced, lengths of curves and the box of a surface.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -255,6 +256,132 @@ TEST_F(Computed, TheBoxOfASurfaceHoldsEveryPatch) {
   EXPECT_EQ(std::vector<float>(box, box + 6), (std::vector<float>{0, 3, 0, 1, 0, 2}));
   EXPECT_EQ(ytvosu(&cube_.faces[0], box, &status), 1);
   EXPECT_EQ(status, 186);
+}
+
+// A point against the closed skin of the cube's faces: on a face, an edge
+// or a corner 0, inside -1, outside 1.
+TEST_F(Computed, APointLiesInsideOnOrOutsideAClosedSkin) {
+  const int32_t n = static_cast<int32_t>(cube_.faces.size());
+  const struct {
+    std::array<double, 3> p;
+    int32_t answer;
+  } cases[] = {
+      {{0.5, 0.5, 0.5}, -1}, {{0.999, 0.001, 0.5}, -1}, {{0.5, 0.5, 1.0}, 0}, {{1.0, 0.5, 1.0}, 0},
+      {{0.0, 0.0, 0.0}, 0},   {{2.0, 0.5, 0.5}, 1},     {{-0.1, 0.2, 0.3}, 1}, {{0.5, 0.5, -1e-3}, 1},
+      {{-1.0, -1.0, -1.0}, 1}, {{0.5, 0.5, 1.5}, 1},
+  };
+  for (const auto& c : cases) {
+    int32_t answer = 7, status = -1;
+    ASSERT_EQ(pptvo1(c.p.data(), &n, cube_.faces.data(), &answer, &status), 0);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(answer, c.answer) << c.p[0] << " " << c.p[1] << " " << c.p[2];
+  }
+}
+
+// The placed copy of a skin of planar faces bounded by lines: new planes,
+// lines and vertices moved by the placement, the edges two faces share
+// shared in the copy, the face records kept; the skin itself untouched.
+// A placement that turns the axes over is not copied here (the host's).
+TEST_F(Computed, APlacedCopyOfASkinOfPlanarFaces) {
+  std::vector<kov::fx::Son> sons;
+  for (int32_t f : cube_.faces) sons.push_back({f, kov::topo::kFaceLink});
+  const int32_t skin = m.tree(kov::topo::kSkin, 0, {sons[0], sons[1], sons[2], sons[3], sons[4], sons[5]});
+  // A quarter turn about z, then a move by (3, 0, 0).
+  const double placement[12] = {0, 1, 0, -1, 0, 0, 0, 0, 1, 3, 0, 0};
+  int32_t copy = 0, status = -1;
+  ASSERT_EQ(dpelfx(&skin, placement, &copy, &status), 0);
+  EXPECT_EQ(status, 0);
+  ASSERT_EQ(kov::cdb::find(copy)->type, kov::topo::kSkin);
+  std::set<int32_t> faces, edges, vertices;
+  double lo[3] = {1e9, 1e9, 1e9}, hi[3] = {-1e9, -1e9, -1e9};
+  for (const auto& l : kov::cdb::find(copy)->sons) {
+    faces.insert(l.son);
+    for (const auto& e : kov::cdb::find(l.son)->sons) {
+      edges.insert(e.son);
+      for (const auto& v : kov::cdb::find(e.son)->sons) {
+        vertices.insert(v.son);
+        int32_t address = 0, length = 0;
+        const int32_t two = 2, vv = v.son;
+        ASSERT_EQ(adres1(&vv, &two, &address, &length), 0);
+        for (int k = 0; k < 3; ++k) {
+          lo[k] = std::fmin(lo[k], m.record(vv, 2)[k]);
+          hi[k] = std::fmax(hi[k], m.record(vv, 2)[k]);
+        }
+      }
+    }
+  }
+  EXPECT_EQ(faces.size(), 6u);
+  EXPECT_EQ(edges.size(), 12u);
+  EXPECT_EQ(vertices.size(), 8u);
+  for (int32_t f : cube_.faces) EXPECT_EQ(faces.count(f), 0u);
+  for (int32_t v : cube_.vertices) EXPECT_EQ(vertices.count(v), 0u);
+  const double want_lo[3] = {2, 0, 0}, want_hi[3] = {3, 1, 1};
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(lo[k], want_lo[k], 1e-12) << k;
+    EXPECT_NEAR(hi[k], want_hi[k], 1e-12) << k;
+  }
+  // The copy is closed and still looks outward: its centre lies inside.
+  std::vector<int32_t> copied(faces.begin(), faces.end());
+  const int32_t nc = static_cast<int32_t>(copied.size());
+  const double centre[3] = {2.5, 0.5, 0.5}, old_centre[3] = {0.5, 0.5, 0.5};
+  int32_t answer = 0;
+  ASSERT_EQ(pptvo1(centre, &nc, copied.data(), &answer, &status), 0);
+  EXPECT_EQ(answer, -1);
+  ASSERT_EQ(pptvo1(old_centre, &nc, copied.data(), &answer, &status), 0);
+  EXPECT_EQ(answer, 1);
+}
+
+TEST(SkinCopyNotServed, AMirrorOrACurvedFaceIsTheHosts) {
+  kov::topo::clear_script();
+  Model m;
+  m.tolerance_set({1e-6, 1e-9});
+  const kov::fx::Solid cube = m.cube(), cylinder = m.cylinder();
+  const int32_t skin = m.tree(kov::topo::kSkin, 0, {Son{cube.faces[0]}, Son{cube.faces[1]}});
+  const int32_t round = m.tree(kov::topo::kSkin, 0, {Son{cylinder.faces[0]}, Son{cylinder.faces[1]}, Son{cylinder.faces[2]}});
+  const double mirror[12] = {-1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}, identity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  const std::size_t before = kov::cdb::table().size();
+  int32_t copy = -1, status = 0;
+  EXPECT_EQ(dpelfx(&skin, mirror, &copy, &status), 1);
+  EXPECT_EQ(status, 3999);
+  EXPECT_EQ(copy, 0);
+  EXPECT_EQ(dpelfx(&round, identity, &copy, &status), 1);
+  EXPECT_EQ(status, 3999);
+  const double p[3] = {0, 0, 1};
+  const int32_t n = static_cast<int32_t>(cylinder.faces.size());
+  int32_t answer = 5;
+  EXPECT_EQ(pptvo1(p, &n, cylinder.faces.data(), &answer, &status), 1);
+  EXPECT_EQ(status, 3999);
+  EXPECT_EQ(answer, 0);
+  EXPECT_EQ(kov::cdb::table().size(), before);
+  EXPECT_EQ(kov::fx::verify(), std::vector<std::string>{});
+}
+
+}  // namespace
+
+namespace {
+
+// The placed copy of a planar face leaves its edges with their curves on
+// the copy's plane; erasing the copy takes those curves and the edges'
+// line geometry with the edges.
+TEST_F(Computed, ErasedFacesTakeTheCurvesOfTheirEdgesOnTheirSupports) {
+  const double identity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  auto defined = [] {
+    std::size_t n = 0;
+    for (const auto& [k, e] : kov::cdb::table()) n += e.defined ? 1 : 0;
+    return n;
+  };
+  const std::size_t before = defined();
+  int32_t edges[8] = {}, ne = 0, faces[4] = {}, nf = 0, status = -1;
+  const int32_t none = 0, one = 1, face = cube_.faces[0];
+  ASSERT_EQ(prffac(&face, &none, identity, &one, edges, &ne, faces, &nf, &status), 0) << status;
+  ASSERT_EQ(nf, 1);
+  int32_t copy = 0, st = 0, curves = 0;
+  giucnz(&faces[0], &copy, &st);
+  for (const auto& e : kov::cdb::find(copy)->sons)
+    for (const auto& s : kov::cdb::find(e.son)->sons) curves += kov::cdb::find(s.son)->type == 249 ? 1 : 0;
+  EXPECT_EQ(curves, 4);
+  ASSERT_EQ(prxeff(faces, &nf, &status), 0);
+  EXPECT_EQ(defined(), before);
 }
 
 }  // namespace

@@ -136,15 +136,12 @@ TEST_F(Shell, RequestRefusalsCloseTheJournalOnceAndFreeTheTables) {
 TEST_F(Shell, TwoLayerValuesInEitherOrderAreAcceptedWhenTheyDiffer) {
   int32_t status = 0;
   // 3.0 then 1.0: taken as 1.0 and 3.0; the request goes past its checks
-  // to the offset topology.
-  run(Request(0, {}, {{3, 3.0, 1.0, faces}}), 0, &status);
-  EXPECT_NE(status, 257);
+  // and through the offset topology and geometry (the faces' boxes on their
+  // planes computed by the topology library) to its result.
+  EXPECT_EQ(run(Request(0, {}, {{3, 3.0, 1.0, faces}}), 0, &status), 0);
+  EXPECT_EQ(status, 0);
   EXPECT_FALSE(kov::test::traced(5, "YSHELL  "));
   EXPECT_FALSE(kov::test::traced(6, "YSHELL  "));
-  // The vertices were checked and both layers copied; the offset geometry
-  // (step 8 of the offset topology) is where the run stops for now.
-  EXPECT_TRUE(kov::test::traced(8, "ISTSHE; "));
-  EXPECT_TRUE(kov::test::traced(9, "YSHELL  "));
   EXPECT_EQ(kov::topo::journal_counts().opened, 1);
   EXPECT_EQ(kov::topo::journal_counts().closed, 1);
 }
@@ -436,12 +433,16 @@ TEST_F(Shell, TheSkinShellRunsAnUncommittedShellOfEveryFaceAndFreesItsTables) {
   const double thickness = 0.1;
   int32_t result = -5;
   EXPECT_EQ(shlski(&id, &thickness, &option, &result, t1, t2, t3, &status), 0);
-  // Every face found in the one group: the request passed its checks and
-  // the run stops in the offset geometry.
-  EXPECT_EQ(status, 3999);
-  EXPECT_TRUE(kov::test::traced(9, "YSHELL  "));
-  EXPECT_TRUE(kov::test::traced(5, "SHLSKI; "));
-  EXPECT_EQ(result, -5);
+  // Every face found in the one group: the request passes its checks and
+  // the offset geometry to the shell's volume; a closed skin leaves no
+  // boundary loop, edge or corner.
+  EXPECT_EQ(status, 0);
+  int32_t volume = 0, st = 0;
+  ASSERT_EQ(giucnz(&result, &volume, &st), 0);
+  EXPECT_EQ(kov::cdb::find(volume)->type, kov::topo::kVolume);
+  EXPECT_EQ(t1[3], 0);
+  EXPECT_EQ(t2[3], 0);
+  EXPECT_EQ(t3[3], 0);
   EXPECT_EQ(kov::topo::journal_counts().committed, 0);
   EXPECT_EQ(kov::topo::journal_counts().closed, 1);
   for (int32_t w : t1) EXPECT_EQ(w, w == 2 ? 2 : 0);
@@ -462,20 +463,11 @@ TEST_F(Shell, AFaceBothRemovedAndInAGroupIsRemoved) {
 namespace {
 
 TEST_F(Shell, AOneLayerShellOfTheCubeGivesTheCubeGrownByTheWall) {
-  // Each copied face is its own offset group on its plane; the boxes of
-  // the faces on their planes are the host's (scripted).
-  for (int k = 0; k < 6; ++k) {
-    kov::topo::Answer box;
-    box.reals.assign(8, 0.0);
-    const int16_t patches[4] = {1, 1, 1, 1};
-    std::memcpy(&box.reals[0], patches, 8);
-    box.reals[2] = box.reals[4] = 1.0;
-    kov::topo::script("istvuv", box);
-  }
+  // Each copied face is its own offset group on its plane; the topology
+  // library gives the boxes of the faces on their planes.
   int32_t status = 0;
   ASSERT_EQ(run(Request(3, {}, {{1, 0.1, 0.0, faces}}), 0, &status), 0) << status << kov::test::trace_dump();
-  kov::topo::Answer left;
-  EXPECT_FALSE(kov::topo::next_answer("istvuv", &left)) << "a face box was not asked for";
+  EXPECT_EQ(kov::topo::scripted_calls(), std::vector<std::string>{}) << "nothing is answered from a script";
   // The new volume alone, which supersedes the loaded cube; nothing
   // committed, the journal opened and closed once.
   ASSERT_EQ(result_desc[3], 1);
@@ -537,22 +529,14 @@ TEST_F(Shell, AnOpenBoxIsTheCubeAndItsOffsetJoinedAlongTheRemovedTop) {
     std::vector<int32_t> kept;
     for (int32_t f : faces)
       if (f != top) kept.push_back(f);
-    // The boxes of the faces on their planes are the host's: five walls
-    // in each layer and the side face. The volume is measured over the
-    // faces: gsdifv does not integrate these volumes yet.
-    for (int k = 0; k < 11; ++k) {
-      kov::topo::Answer box;
-      box.reals.assign(8, 0.0);
-      const int16_t patches[4] = {1, 1, 1, 1};
-      std::memcpy(&box.reals[0], patches, 8);
-      box.reals[2] = box.reals[4] = 1.0;
-      kov::topo::script("istvuv", box);
-    }
+    // The topology library gives the boxes of the faces on their planes
+    // (five walls in each layer and the side face). The volume is measured
+    // over the faces: gsdifv does not integrate these volumes yet.
+    kov::topo::clear_script();
     kov::topo::journal_counts() = {};
     int32_t status = 0;
     ASSERT_EQ(run(Request(0, {top}, {{3, c.first, c.second, kept}}), 0, &status), 0) << status << kov::test::trace_dump();
-    kov::topo::Answer left;
-    EXPECT_FALSE(kov::topo::next_answer("istvuv", &left));
+    EXPECT_EQ(kov::topo::scripted_calls(), std::vector<std::string>{}) << "nothing is answered from a script";
     // The shell alone, which supersedes the loaded cube.
     ASSERT_EQ(result_desc[3], 1);
     const int32_t id = kov::load<int32_t>(data, 4u * static_cast<std::size_t>(result_desc[1] - 1));

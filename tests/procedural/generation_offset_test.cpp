@@ -124,13 +124,12 @@ TEST_F(Offset, EqualDistancesAreRefusedBeforeAnythingIsMade) {
 
 // The offset of the exact cube's closed skin between the distances 0 and
 // d is the solid between the skin and the skin grown by d: a copy of the
-// skin (the copy is a host computation, scripted with a skin of a second
-// cube's faces) shelled at each distance, the two shells finished into one
-// volume, the grown one first (where a point moved off the skin lies is
-// the host's, scripted). Its box is the cube grown by d on every side; its
-// volume, measured over its faces, (1 + 2d)^3 - 1 (gsdifv does not
-// integrate these volumes yet). The copy is erased, the two shells' volumes
-// too.
+// skin shelled at each distance, the two shells finished into one volume,
+// the grown one first (a point moved off the skin by d lies outside it).
+// Its box is the cube grown by d on every side; its volume, measured over
+// its faces, (1 + 2d)^3 - 1 (gsdifv does not integrate these volumes yet).
+// The copy is erased, the two shells' volumes too; nothing is answered
+// from a script.
 TEST_F(Offset, TheCubeSkinOffsetByDIsTheWallBetweenTheCubeAndTheCubeGrownByD) {
   const double d = 0.25;
   const kov::fx::Solid cube = model.cube();
@@ -141,30 +140,21 @@ TEST_F(Offset, TheCubeSkinOffsetByDIsTheWallBetweenTheCubeAndTheCubeGrownByD) {
   r[3] = 0.0, r[4] = d;
   const int32_t node =
       model.tree(255, 12, {kov::fx::Son{skin}}, {{14, r}, {34, std::vector<double>(kIdentity, kIdentity + 12)}});
-  const kov::fx::Solid twin = model.cube();
-  int32_t copy = 0, status = 0;
-  const int32_t six = 6;
-  ASSERT_EQ(defski(&six, twin.faces.data(), &copy, &status), 0);
-  kov::topo::script("dpelfx", {0, 0, {copy}, {}});
-  kov::topo::script("pptvo1", {0, 0, {1}, {}});
-  // The boxes of the faces on their planes: six for each shell.
-  for (int k = 0; k < 12; ++k) {
-    kov::topo::Answer box;
-    box.reals.assign(8, 0.0);
-    const int16_t patches[4] = {1, 1, 1, 1};
-    std::memcpy(&box.reals[0], patches, 8);
-    box.reals[2] = box.reals[4] = 1.0;
-    kov::topo::script("istvuv", box);
-  }
+  int32_t status = 0;
+  const std::size_t before = kov::cdb::table().size();
   const int32_t option = -1;
   int32_t solid = -1;
   ASSERT_EQ(sogenr(&node, prxcre, &option, &solid, &status), 0) << status << kov::test::trace_dump();
   EXPECT_EQ(status, 0);
   ASSERT_NE(solid, 0);
-  kov::topo::Answer left;
-  EXPECT_FALSE(kov::topo::next_answer("istvuv", &left));
-  EXPECT_FALSE(kov::topo::next_answer("pptvo1", &left));
-  EXPECT_EQ(kov::cdb::find(copy), nullptr) << "the copy is erased";
+  EXPECT_EQ(kov::topo::scripted_calls(), std::vector<std::string>{}) << "nothing is answered from a script";
+  // The copy (a skin of copied planes, lines and vertices) is erased: what
+  // is left beside the cube and the node is the solid's.
+  std::size_t kept = 0;
+  for (const auto& [n, e] : kov::cdb::table())
+    if (e.defined && e.type == 13 && n != skin) ++kept;
+  EXPECT_EQ(kept, 0u) << "the copy is erased";
+  EXPECT_GT(kov::cdb::table().size(), before);
   // The solid holds its node and the volume made.
   int32_t volume = 0;
   for (const auto& son : kov::cdb::find(solid)->sons) {

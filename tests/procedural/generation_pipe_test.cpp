@@ -162,19 +162,6 @@ TEST_F(Pipe, RefusedPipesLeaveNothing) {
   EXPECT_EQ(status, 186);
   EXPECT_TRUE(traced(186 + 4000, "PRXPIP; "));
   EXPECT_EQ(elements(), before);
-  // A line between two arcs turning opposite ways: its cylinder cannot be
-  // cut where both tori are, the end circles are not joined (step 14).
-  const int32_t flipped = model.plane({0, 0, 0}, {1, 0, 0}, {0, -1, 0});
-  const int32_t bend = node({model.circle(ground, 0, 0, 5, -kPi / 2, 0), model.line({5, 0, 0}, {0, 1, 0}, 0.0, 1.0),
-                             model.circle(flipped, 10, -1, 5, kPi, 1.5 * kPi)},
-                            0.5, false);
-  kov::test::traces().clear();
-  const int32_t before_bend = elements(), bend_id = model.id(bend), tables = kov::test::pool_blocks(1);
-  prxpip(&bend_id, kDescriptor, kIdentity, &one, &result, &status);
-  EXPECT_EQ(status, 186);
-  EXPECT_TRUE(traced(186 + 14000, "PRXPIP; ")) << kov::test::trace_dump();
-  EXPECT_EQ(elements(), before_bend);
-  EXPECT_EQ(kov::test::pool_blocks(1), tables);
 }
 
 // The faces of one spine element: the cylinder's edges are its end arcs
@@ -250,6 +237,14 @@ TEST_F(Pipe, SpineOfSeveralElements) {
         model.line({5, 1, 0}, {0, 1, 0}, 0.0, 1.0), model.circle(ground, 0, 2, 5, 0, kPi / 2)},
        {1, 1, 8},
        {0, 6, -6, 8, -1, 1}},
+      // A line between two arcs turning opposite ways: the tubes' circles
+      // are cut where the first arc's are, carried along the line into the
+      // second arc, whose tube starts there.
+      {"arc, line, arc turning back",
+       {model.circle(ground, 0, 0, 5, -kPi / 2, 0), model.line({5, 0, 0}, {0, 1, 0}, 0.0, 1.0),
+        model.circle(model.plane({0, 0, 0}, {1, 0, 0}, {0, -1, 0}), 10, -1, 5, kPi, 1.5 * kPi)},
+       {1, 1, 6},
+       {0, 10, -6, 7, -1, 1}},
   };
   for (const auto& c : cases) {
     const int32_t n = node(c.spine, 1.0, false);
@@ -270,23 +265,30 @@ TEST_F(Pipe, SpineOfSeveralElements) {
 }  // namespace
 namespace {
 
-// The cylinder around the line takes its angle 0 from the placed arc, so
-// the circle they share is one under a mirror or a turn as well.
+// The cylinder around the line takes its angle 0 from the placed arc, and
+// an arc after the line starts its tube there, so the circles they share
+// are one under a mirror or a turn as well.
 TEST_F(Pipe, LineAndTangentArcUnderPlacements) {
   const double mirror[12] = {1, 0, 0, 0, 1, 0, 0, 0, -1, 0, 0, 0};
   const double turn[12] = {0, 1, 0, -1, 0, 0, 0, 0, 1, 1, 2, 3};
-  for (const double* p : {mirror, turn}) {
-    const int32_t n =
-        node({model.line({5, -3, 0}, {0, 1, 0}, 0.0, 3.0), model.circle(ground, 0, 0, 5, 0, kPi / 2)}, 1.0, false);
-    int32_t status = -1;
-    const int32_t volume = create(n, &status, p);
-    ASSERT_EQ(status, 0);
-    EXPECT_EQ(group_sizes(model.record(volume, 2)), (std::vector<int32_t>{1, 1, 4}));
-    int32_t answer = -1, st = 0;
-    const int32_t check = 1;
-    vorvol(&check, &volume, &answer, &st);
-    EXPECT_EQ(answer, 0);
-  }
+  const int32_t flipped = model.plane({0, 0, 0}, {1, 0, 0}, {0, -1, 0});
+  for (const double* p : {mirror, turn})
+    for (bool back : {false, true}) {
+      // The line into its arc, or an arc, the line and an arc turning back.
+      const int32_t n =
+          back ? node({model.circle(ground, 0, 0, 5, -kPi / 2, 0), model.line({5, 0, 0}, {0, 1, 0}, 0.0, 1.0),
+                       model.circle(flipped, 10, -1, 5, kPi, 1.5 * kPi)},
+                      1.0, false)
+               : node({model.line({5, -3, 0}, {0, 1, 0}, 0.0, 3.0), model.circle(ground, 0, 0, 5, 0, kPi / 2)}, 1.0, false);
+      int32_t status = -1;
+      const int32_t volume = create(n, &status, p);
+      ASSERT_EQ(status, 0);
+      EXPECT_EQ(group_sizes(model.record(volume, 2)), (std::vector<int32_t>{1, 1, back ? 6 : 4}));
+      int32_t answer = -1, st = 0;
+      const int32_t check = 1;
+      vorvol(&check, &volume, &answer, &st);
+      EXPECT_EQ(answer, 0);
+    }
 }
 
 }  // namespace

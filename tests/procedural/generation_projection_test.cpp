@@ -190,6 +190,8 @@ TEST_F(Projection, RefusalsLeaveNothing) {
   const int32_t face = polygon_face({{0, 0}, {2, 0}, {2, 2}, {0, 2}});
   const int32_t line = model.line({0, 0, 0}, {1, 0, 0}, 0.0, 1.0);
   const int32_t skin = model.tree(13, 0, {{face, 62}});
+  const kov::fx::Solid cylinder = model.cylinder();
+  const int32_t round = model.tree(13, 0, {{cylinder.faces[2], 62}});
   const int32_t bow = polygon_face({{0, 0}, {2, 2}, {2, 0}, {0, 2}});
   const struct {
     const char* what;
@@ -201,7 +203,9 @@ TEST_F(Projection, RefusalsLeaveNothing) {
       {"a direction along the plane", face, {1, 0, 0}, {0, 0, 3}, {1, 0, 0}, {0, 1, 0}, 23, 15},
       {"a support of another type", line, {0, 0, 1}, {0, 0, 3}, {1, 0, 0}, {0, 1, 0}, 23, 2},
       {"a base crossing itself", bow, {0, 0, 1}, {0, 0, 3}, {1, 0, 0}, {0, 1, 0}, 467, 47},
-      {"a skin without its placed copy (unscripted)", skin, {0, 0, 1}, {0, 0, 3}, {1, 0, 0}, {0, 1, 0}, 3999, 29},
+      {"a skin whose copy the plane cuts", skin, {1, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, 467, 49},
+      {"a skin of a curved face without its placed copy (unscripted)", round, {0, 0, 1}, {0, 0, 3}, {1, 0, 0},
+       {0, 1, 0}, 3999, 29},
   };
   for (const auto& c : cases) {
     const int32_t node = projection_node(c.support, c.direction, c.origin, c.u, c.v);
@@ -225,70 +229,52 @@ TEST_F(Projection, RefusalsLeaveNothing) {
 
 namespace {
 
-// A skin of two squares side by side, projected along z onto z = 3,
-// through its placed copy (a host computation, scripted: the test makes
-// the copy as the host would, the faces copied and their common edge made
-// one): the copy's two faces are the base, each a group of its own, its
-// boundary of six edges gives six lateral faces, the cap is the last group.
-// The copy itself (the skin element) goes; its faces stay in the solid.
+// A skin of two squares side by side that share their common edge,
+// projected along z onto z = 3, through its placed copy (the topology
+// library copies a skin of planar faces bounded by lines, the common edge
+// one in the copy too): the copy's two faces are the base, each a group
+// of its own, its boundary of six edges gives six lateral faces, the cap
+// is the last group. The copy itself (the skin element) goes; its faces
+// stay in the solid.
 TEST_F(Projection, SkinIsProjectedThroughItsPlacedCopy) {
-  const int32_t left = polygon_face({{0, 0}, {2, 0}, {2, 2}, {0, 2}});
-  const int32_t right = polygon_face({{2, 0}, {4, 0}, {4, 2}, {2, 2}});
-  const int32_t skin = model.tree(13, 0, {{left, 62}, {right, 62}});
-  // The placed copy: each face copied, the two copies of the common edge
-  // joined.
-  int32_t copies[2] = {0, 0};
-  std::vector<int32_t> copied_edges[2];
+  const int32_t plane = model.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  auto line = [&](double x0, double y0, double x1, double y1) {
+    const double l = std::hypot(x1 - x0, y1 - y0);
+    return model.line({x0, y0, 0}, {(x1 - x0) / l, (y1 - y0) / l, 0}, 0.0, l);
+  };
+  const int32_t common = line(2, 0, 2, 2);
+  const int32_t loops[2][4] = {{line(0, 0, 2, 0), common, line(2, 2, 0, 2), line(0, 2, 0, 0)},
+                               {line(2, 0, 4, 0), line(4, 0, 4, 2), line(4, 2, 2, 2), common}};
+  int32_t squares[2] = {0, 0};
   for (int k = 0; k < 2; ++k) {
-    int32_t edges[8] = {}, ne = 0, faces[4] = {}, nf = 0, st = 0;
-    const int32_t none = 0, one = 1, face = k == 0 ? left : right;
-    ASSERT_EQ(prffac(&face, &none, kIdentity, &one, edges, &ne, faces, &nf, &st), 0) << st;
-    ASSERT_EQ(nf, 1);
-    int32_t f = 0;
-    giucnz(&faces[0], &f, &st);
-    copies[k] = f;
-    for (int i = 0; i < ne; ++i) {
-      int32_t e = 0;
-      giucnz(&edges[i], &e, &st);
-      copied_edges[k].push_back(e);
-    }
+    const int32_t n = 4, one = 1;
+    int32_t st = 0;
+    ASSERT_EQ(prfpln(loops[k], &n, &n, &one, &plane, &squares[k], &st), 0) << st;
   }
-  bool joined = false;
-  for (int32_t a : copied_edges[0])
-    for (int32_t b : copied_edges[1]) {
-      double ea[6], eb[6];
-      int32_t st = 0;
-      tmnext(&a, ea, &st);
-      tmnext(&b, eb, &st);
-      if (std::fabs(ea[0] - 2) < 1e-9 && std::fabs(ea[3] - 2) < 1e-9 && std::fabs(eb[0] - 2) < 1e-9 &&
-          std::fabs(eb[3] - 2) < 1e-9 && !joined) {
-        ASSERT_EQ(klumgs(&a, &b, sobr14, &st), 0) << st;
-        joined = true;
-      }
-    }
-  ASSERT_TRUE(joined);
-  int32_t copy = 0, st = 0;
-  const int32_t two = 2;
-  ASSERT_EQ(defski(&two, copies, &copy, &st), 0) << st;
-  kov::topo::script("ytfski", {0, 0, {model.id(copy)}, {}});
-
+  const int32_t left = squares[0], right = squares[1];
+  const int32_t skin = model.tree(13, 0, {{left, 62}, {right, 62}});
   const int32_t node = projection_node(skin, {0, 0, 1}, {0, 0, 3}, {1, 0, 0}, {0, 1, 0});
   int32_t volume = -1, auxiliary = -1, status = -1;
   prxcre(&node, kIdentity, prmvis, &volume, &auxiliary, kDescriptor, &status);
-  ASSERT_EQ(status, 0);
-  EXPECT_EQ(kov::cdb::find(copy), nullptr);
+  ASSERT_EQ(status, 0) << kov::test::trace_dump();
+  EXPECT_EQ(kov::topo::scripted_calls(), std::vector<std::string>{}) << "nothing is answered from a script";
+  for (const auto& [n, e] : kov::cdb::table())
+    EXPECT_FALSE(e.defined && e.type == 13 && n != skin) << "the copy is erased";
   const double* r = model.record(volume, 2);
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(kov::test::group_sizes(r), std::vector<int32_t>(9, 1));
   const std::vector<int32_t> faces = sons_of(volume);
   ASSERT_EQ(faces.size(), 9u);
-  EXPECT_EQ(faces[0], copies[0]);
-  EXPECT_EQ(faces[1], copies[1]);
+  // The base faces are copies of the skin's, left and right as they were.
+  for (int k = 0; k < 2; ++k) {
+    EXPECT_NE(faces[static_cast<std::size_t>(k)], k == 0 ? left : right);
+    EXPECT_EQ(sons_of(faces[static_cast<std::size_t>(k)]).size(), 4u);
+  }
   EXPECT_EQ(sons_of(faces[8]).size(), 6u);  // the cap
   const std::vector<float> b = kov::test::volume_box(r);
   const std::vector<float> want = {0, 4, 0, 2, 0, 3};
   for (int i = 0; i < 6; ++i) EXPECT_NEAR(b[static_cast<std::size_t>(i)], want[static_cast<std::size_t>(i)], 1e-5) << i;
-  int32_t answer = -1;
+  int32_t answer = -1, st = 0;
   const int32_t check = 1;
   vorvol(&check, &volume, &answer, &st);
   EXPECT_EQ(answer, 0);

@@ -278,16 +278,29 @@ int32_t prxeff(const int32_t* faces, const int32_t* count, int32_t* status) {
     std::vector<int32_t> edges = sons_with(f, kEdgeLink);
     int32_t st = 0;
     mbueff(&f, &st);
-    // Edges and vertices that nothing uses any more go with the face.
+    // Edges and vertices that nothing uses any more go with the face, each
+    // edge with its geometry and its curves on supports.
     std::sort(edges.begin(), edges.end());
     edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
     for (int32_t e : edges) {
       const kov::cdb::Element* el = element(e);
       if (!el || !el->fathers.empty()) continue;
       std::vector<int32_t> vertices = sons_with(e, kVertexLink);
+      // The curves the edge runs along on its faces' supports go with it.
+      std::vector<int32_t> on_supports;
+      for (const auto& l : el->sons)
+        if (type_of(l.son) == 249) on_supports.push_back(l.son);
+      // And so does its geometry (chained under 122), unless it is the edge.
+      const int32_t chain = 122;
+      int32_t from = 0, geometry = 0;
+      if (lecchn(&chain, &e, &from, &geometry) != 0 || geometry == e) geometry = 0;
       mbueff(&e, &st);
+      if (const kov::cdb::Element* ge = geometry != 0 ? element(geometry) : nullptr; ge && ge->fathers.empty())
+        mbueff(&geometry, &st);
       for (int32_t v : vertices)
         if (const kov::cdb::Element* ve = element(v); ve && ve->fathers.empty()) mbueff(&v, &st);
+      for (int32_t c : on_supports)
+        if (const kov::cdb::Element* ce = element(c); ce && ce->fathers.empty()) mbueff(&c, &st);
     }
   }
   return 0;

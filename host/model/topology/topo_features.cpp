@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kovlxmaths.h"
 #include "kovtopology.h"
 #include "kovcdbentity.h"
@@ -294,7 +295,54 @@ int32_t isgnar(const int32_t*, int32_t* m, int32_t* status) {
   return answer("isgnar", "ISGNAR  ", status, {{m, 1}}, {});
 }
 
-int32_t istvuv(const int32_t*, const int32_t*, double* domain, int32_t* status) {
+namespace {
+
+// The box in its plane's coordinates of a face of the loaded topology that
+// lies on a plane and has an element of its own: patches 1 to 1, then the
+// low and high first coordinate and the low and high second coordinate of
+// the points along its edges. False when the face is no such face.
+bool planar_domain(int32_t k, double* domain) {
+  const unsigned char* f = kov::topo::record_bytes(blk::kFace, k);
+  if (f == nullptr) return false;
+  int32_t id = kov::load<int32_t>(f, face_at::kId);
+  if (id == 0) id = kov::load<int32_t>(f, face_at::kOldId);
+  int32_t face = 0, st = 0;
+  if (id == 0 || giucnz(&id, &face, &st) != 0 || type_of(face) != kov::topo::kFace) return false;
+  const int32_t plane = support_of(face);
+  if (type_of(plane) != 4) return false;
+  int32_t address = 0, length = 0;
+  const int32_t two = 2;
+  if (adres1(&plane, &two, &address, &length) != 0 || length < 9) return false;
+  const double* w = kov::shw::record(address);
+  const P3 o{w[0], w[3], w[6]}, u{w[1], w[4], w[7]}, v{w[2], w[5], w[8]};
+  const double uu = dot(u, u), uv = dot(u, v), vv = dot(v, v), det = uu * vv - uv * uv;
+  if (!(det > 0.0)) return false;
+  double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+  for (int32_t e : sons_with(face, kEdgeLink)) {
+    std::vector<P3> points;
+    if (!samples(e, &points)) return false;
+    for (const P3& p : points) {
+      const P3 d = sub(p, o);
+      const double a = (dot(d, u) * vv - dot(d, v) * uv) / det, b = (dot(d, v) * uu - dot(d, u) * uv) / det;
+      lo[0] = std::fmin(lo[0], a), hi[0] = std::fmax(hi[0], a);
+      lo[1] = std::fmin(lo[1], b), hi[1] = std::fmax(hi[1], b);
+    }
+  }
+  if (!(lo[0] <= hi[0]) || !(lo[1] <= hi[1])) return false;
+  for (int i = 0; i < kov::topo::kDomainReals; ++i) domain[i] = 0.0;
+  const int16_t patches[4] = {1, 1, 1, 1};
+  std::memcpy(domain, patches, sizeof patches);
+  domain[1] = lo[0], domain[2] = hi[0], domain[3] = lo[1], domain[4] = hi[1];
+  return true;
+}
+
+}  // namespace
+
+int32_t istvuv(const int32_t* face, const int32_t*, double* domain, int32_t* status) {
+  *status = 0;
+  // An answer a test queued comes first (the fillet roads' tests pass
+  // scripted boxes on to further scripted computations).
+  if (!has_answer("istvuv") && planar_domain(*face, domain)) return 0;
   return answer("istvuv", "ISTVUV  ", status, {}, {{domain, kov::topo::kDomainReals}});
 }
 

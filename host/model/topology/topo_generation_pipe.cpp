@@ -82,40 +82,59 @@ bool line_direction(int32_t curve, P3* d) {
   return true;
 }
 
-// The direction of angle 0 on the cylinder around a line of the spine
-// (element k of the n curves) that makes its end circles meet the tube of
-// the nearest circle arc along the run of lines it lies in: the torus
-// around an arc is cut in the arc's plane and its first half runs to the
-// side its axis points to, so angle 0 goes along axis x line direction.
-// Zero when no arc follows or comes before the run.
-P3 reference_direction(const std::vector<int32_t>& curves, std::size_t k) {
-  P3 d;
-  if (!line_direction(curves[k], &d)) return {0, 0, 0};
+// v turned about the unit axis a by the angle t.
+P3 turned(const P3& v, const P3& a, double t) {
+  return add(add(mul(std::cos(t), v), mul(std::sin(t), cross(a, v))), mul(dot(a, v) * (1.0 - std::cos(t)), a));
+}
+
+// The direction, normal to the spine at the start of each element, where
+// the tube's circles are cut (zero: anywhere): taken at the first circle
+// arc as its outer radial direction and carried along the chain, unchanged
+// along a line, turned with an arc about its axis, so that the circle two
+// elements share is cut at the same points from both sides. Elements before
+// the first arc take its direction; an element that does not start where
+// the one before it ends starts again from its own arc, or from none.
+std::vector<P3> cut_directions(const std::vector<int32_t>& curves) {
+  const std::size_t n = curves.size();
+  std::vector<P3> cut(n, P3{0, 0, 0});
   const double tol = tolerance();
-  for (int way : {1, -1}) {
-    std::size_t j = k;
-    P3 tip, other;
-    if (!curve_ends(curves[k], &other, &tip)) return {0, 0, 0};
-    if (way < 0) std::swap(tip, other);
-    for (;;) {
-      if ((way > 0 && j + 1 >= curves.size()) || (way < 0 && j == 0)) break;
-      j = way > 0 ? j + 1 : j - 1;
-      P3 a, b, e;
-      if (!curve_ends(curves[j], &a, &b)) break;
-      if (way < 0) std::swap(a, b);
-      if (norm(sub(a, tip)) > tol) break;
-      if (line_direction(curves[j], &e)) {
-        tip = b;
-        continue;
-      }
-      Arc arc;
-      if (!arc_of(curves[j], &arc)) break;
-      const P3 ref = cross(arc.normal, d);
-      if (norm(ref) > tol) return mul(1.0 / norm(ref), ref);
-      break;
+  auto meets = [&](std::size_t k) {  // element k ends where k + 1 starts
+    P3 a, b, c, d;
+    return curve_ends(curves[k], &a, &b) && curve_ends(curves[k + 1], &c, &d) && norm(sub(b, c)) <= tol;
+  };
+  auto outer = [&](std::size_t k, P3* out) {
+    Arc arc;
+    P3 a, b;
+    if (curves[k] == 0 || !arc_of(curves[k], &arc) || !curve_ends(curves[k], &a, &b)) return false;
+    const P3 w = sub(a, arc.centre);
+    *out = mul(1.0 / norm(w), w);
+    return true;
+  };
+  auto carried = [&](std::size_t k) {  // the direction at the end of element k
+    Arc arc;
+    if (curves[k] != 0 && arc_of(curves[k], &arc)) return turned(cut[k], mul(1.0 / norm(arc.normal), arc.normal), arc.span);
+    return cut[k];
+  };
+  bool seeded = false;
+  for (std::size_t k = 0; k < n; ++k) {
+    P3 own;
+    const bool arc = outer(k, &own);
+    if (seeded && k > 0 && meets(k - 1)) {
+      cut[k] = carried(k - 1);
+      continue;
+    }
+    seeded = false;
+    if (!arc) continue;
+    cut[k] = own;
+    seeded = true;
+    // The lines that lead into this first arc of its run take its direction.
+    for (std::size_t j = k; j > 0 && meets(j - 1) && norm(cut[j - 1]) == 0.0; --j) {
+      P3 d;
+      if (!line_direction(curves[j - 1], &d)) break;
+      cut[j - 1] = cut[j];
     }
   }
-  return {0, 0, 0};
+  return cut;
 }
 
 }  // namespace
@@ -130,13 +149,18 @@ int32_t prxpdi(const double* radius, const int32_t* closed, const int32_t* count
   px[1] = *closed;
   px[2] = *count;
   pd[0] = 1;  // lines and circle arcs take exact faces
-  // Per element: its identifier and the direction of angle 0 of the
-  // cylinder around it (zero: any).
+  // Per element: its identifier and the direction where its tube's
+  // circles are cut (zero: anywhere). The cylinder around a line takes
+  // its angle 0 opposite that direction and turns the other way about its
+  // line than a torus's second parameter turns about its arc, so that the
+  // first half of each cut circle is the same half on both sides.
   std::vector<int32_t> curves;
   for (int32_t k = 0; k < *count; ++k) curves.push_back(number_of_id(elements[k]));
+  const std::vector<P3> cut = cut_directions(curves);
   for (int32_t k = 0; k < *count; ++k) {
     double* entry = px + 4 + 4 * k;
-    const P3 ref = curves[static_cast<std::size_t>(k)] == 0 ? P3{0, 0, 0} : reference_direction(curves, static_cast<std::size_t>(k));
+    P3 ref = cut[static_cast<std::size_t>(k)], d;
+    if (curves[static_cast<std::size_t>(k)] != 0 && line_direction(curves[static_cast<std::size_t>(k)], &d)) ref = mul(-1.0, ref);
     entry[0] = elements[k];
     for (int c = 0; c < 3; ++c) entry[1 + c] = ref[c];
   }
@@ -207,8 +231,19 @@ int32_t prspip(const double* placement, const int32_t* mclass, const int32_t* sp
     const double rho = norm(w);
     if (!(rho > *radius)) return kov::fail(status, kRefused, 6, tag);
     const P3 outer = add(c, mul((rho + *radius) / rho, w));
+    // The tube's second parameter starts where the pipe data cut the
+    // tube's circles (at the outer equator when they give no direction):
+    // its angle from the outer radial direction towards the axis.
+    P3 given{0, 0, 0};
+    for (int32_t k = 0; px != nullptr && k < static_cast<int32_t>(px[2]); ++k)
+      if (px[4 + 4 * k] == *spine) given = {px[5 + 4 * k], px[6 + 4 * k], px[7 + 4 * k]};
+    if (moved) given = place_vector(placement, given);
+    const P3 radial = mul(1.0 / rho, w), unit_n = mul(1.0 / norm(n), n);
+    double start_angle = norm(given) > 0.5 ? std::atan2(dot(given, unit_n), dot(given, radial)) : 0.0;
+    if (std::fabs(start_angle) < 1e-12) start_angle = 0.0;
+    if (start_angle < 0.0) start_angle += kTwoPi;
     const double points[6] = {c[0], c[1], c[2], outer[0], outer[1], outer[2]}, axis[3] = {n[0], n[1], n[2]};
-    const double radii[2] = {*radius, rho}, ru[2] = {0.0, arc.span}, rv[2] = {0.0, kTwoPi};
+    const double radii[2] = {*radius, rho}, ru[2] = {0.0, arc.span}, rv[2] = {start_angle, start_angle + kTwoPi};
     if (prstor(kIdentity, &one, points, axis, radii, ru, rv, &made, &st) != 0) return kov::fail(status, st, 7, tag);
   } else {
     return kov::fail(status, kRefused, 8, tag);

@@ -162,6 +162,10 @@ bool join_chain_ends(int32_t* list, int32_t count);
 // lie within the length tolerance of each other or it is refused
 // (topo_generation_prism.cpp).
 int32_t new_line_wire(const P3& a, const P3& b);
+// Gives a line edge the curve it runs along in the coordinates of the plane
+// (type 249 on the plane, one straight arc) as a son; the curve made goes
+// to `made`. False when the edge is no line or the plane no plane.
+bool attach_plane_curve(int32_t edge, int32_t plane, std::vector<int32_t>* made);
 
 bool sofral_polyhedral(const int32_t* element, const int32_t* k, int32_t* face, int32_t* address, int32_t* length,
                        int32_t* status);

@@ -177,24 +177,6 @@ int32_t srconi(const int32_t*, const double*, int32_t* surface, int32_t* status)
   return a.status != 0 ? 1 : 0;
 }
 
-int32_t dpelfx(const int32_t*, const double*, int32_t* copy, int32_t* status) {
-  *copy = 0;
-  Answer a;
-  if (!take("dpelfx", "DPELFX  ", status, &a)) return 1;
-  *copy = a.integers.empty() ? 0 : a.integers[0];
-  *status = a.status;
-  return a.status != 0 ? 1 : 0;
-}
-
-int32_t pptvo1(const double*, const int32_t*, const int32_t*, int32_t* answer, int32_t* status) {
-  *answer = 0;
-  Answer a;
-  if (!take("pptvo1", "PPTVO1  ", status, &a)) return 1;
-  *answer = a.integers.empty() ? 0 : a.integers[0];
-  *status = a.status;
-  return a.status != 0 ? 1 : 0;
-}
-
 int32_t pnsur(const int32_t* surface, const double* u, const double* v, double* point, double* normal,
               int32_t* status) {
   // A plane: its origin moved by u and v along the axes of its frame, and

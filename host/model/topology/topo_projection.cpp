@@ -3,9 +3,9 @@
 // edge projected along a direction onto a plane, the merge of the side
 // edges that neighbouring lateral faces share and the self-crossing test of
 // planar faces bounded by lines. Lateral faces on ruled surfaces, the
-// attachment of a lone side edge, the self-crossing test of other faces and
-// the placed copy of a skin are host computations, answered from the
-// script.
+// attachment of a lone side edge and the self-crossing test of other faces
+// are host computations, answered from the script (the placed copy of a
+// skin is in topo_skin_copy.cpp).
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -67,10 +67,12 @@ bool plane_uv(int32_t plane, const P3& p, double* uv) {
   return true;
 }
 
+}  // namespace
+
 // The curve a line edge runs along in the coordinates of its plane (type
 // 249 on the plane, one straight arc), given to the edge as a son: how the
 // host's face builders leave the edges of a face.
-bool attach_plane_curve(int32_t edge, int32_t plane, std::vector<int32_t>* made) {
+bool kov::topo::attach_plane_curve(int32_t edge, int32_t plane, std::vector<int32_t>* made) {
   P3 a, b;
   double ua[2], ub[2];
   if (!line_ends(edge, &a, &b) || !plane_uv(plane, a, ua) || !plane_uv(plane, b, ub)) return false;
@@ -94,8 +96,6 @@ bool attach_plane_curve(int32_t edge, int32_t plane, std::vector<int32_t>* made)
   int32_t first = 0, count = 0;
   return ajopar(&edge, &one, &code, &curve, &first, &count, &st) == 0 && st == 0;
 }
-
-}  // namespace
 
 int32_t kov::topo::planar_face_copy(int32_t face, const double* placement, int32_t mclass, int32_t* edges,
                                     int32_t* edge_count, int32_t* faces, int32_t* face_count, int32_t* status) {
@@ -289,15 +289,3 @@ int32_t tescro(const int32_t* face, const int32_t* /*mode*/, int32_t* status) {
   return 0;
 }
 
-int32_t ytfski(const int32_t*, const int32_t*, const int32_t*, const double*, const int32_t*, int32_t* copy,
-               int32_t* status) {
-  *copy = 0;
-  *status = 0;
-  Answer a;
-  if (!next_answer("ytfski", &a)) return kov::fail(status, kNotServed, 1, "YTFSKI  ");
-  if (!answer_fills(a, 1, 0, "YTFSKI  ", status)) return 1;
-  *status = a.status;
-  if (a.status != 0 || a.result != 0) return 1;
-  *copy = a.integers[0];
-  return 0;
-}
