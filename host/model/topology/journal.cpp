@@ -159,6 +159,30 @@ int16_t planar_convexity(int32_t e, int32_t partner) {
   return turn > 0 ? 1 : -1;
 }
 
+// The ends of an edge of a face: its start and end vertices; for an edge
+// that is a curve in the parameters of the face's support (it has no
+// vertices), the points of its ends on the support, each named by a
+// negative key shared by the ends that meet there (`ends` keeps them). False
+// when the edge has neither.
+bool use_ends(int32_t e, int32_t face, std::vector<P3>* ends, int32_t* start, int32_t* end) {
+  if (ends_of(e, start, end)) return true;
+  std::vector<P3> pts;
+  if (!is_parameter_curve(id_of(e), support_of(face)) || !parameter_samples(e, &pts) || pts.empty()) return false;
+  const double t = tolerance();
+  auto key = [&](const P3& p) {
+    for (std::size_t k = 0; k < ends->size(); ++k) {
+      const P3& q = (*ends)[k];
+      if (std::fabs(p[0] - q[0]) <= t && std::fabs(p[1] - q[1]) <= t && std::fabs(p[2] - q[2]) <= t)
+        return -static_cast<int32_t>(k + 1);
+    }
+    ends->push_back(p);
+    return -static_cast<int32_t>(ends->size());
+  };
+  *start = key(pts.front());
+  *end = key(pts.back());
+  return true;
+}
+
 // Loads the topology of an element (volume, skin or face; `only` limits
 // the faces to those identifiers) into the tables. False when it is none
 // of these or a face is not sound.
@@ -182,12 +206,13 @@ bool load_topology(int32_t number, const std::vector<int32_t>& only) {
   std::vector<F> list;
   int32_t loops = 0, uses = 0;
   std::vector<int32_t> supports;
+  std::vector<P3> ends;
   for (int32_t f : faces) {
     F x{f, {}, {}};
     if (!read_face(f, &x.rec, &x.edges) || x.rec.counts.empty()) return false;
     for (int32_t e : x.edges) {
       int32_t s = 0, en = 0;
-      if (!ends_of(e, &s, &en)) return false;
+      if (!use_ends(e, f, &ends, &s, &en)) return false;
     }
     loops += static_cast<int32_t>(x.rec.counts.size());
     uses += static_cast<int32_t>(x.edges.size());
@@ -249,7 +274,7 @@ bool load_topology(int32_t number, const std::vector<int32_t>& only) {
         const int32_t e = x.edges[at];
         const int16_t sense = x.rec.senses[at];
         int32_t s = 0, en = 0;
-        ends_of(e, &s, &en);
+        use_ends(e, x.face, &ends, &s, &en);
         if (sense < 0) std::swap(s, en);
         put<int32_t>(blk::kEdge, edge, edge_at::kId, id_of(e));
         put<int32_t>(blk::kEdge, edge, edge_at::kOldId, id_of(e));
@@ -268,7 +293,7 @@ bool load_topology(int32_t number, const std::vector<int32_t>& only) {
         for (int32_t end = 0; end < 2; ++end) {
           const int32_t v = 2 * edge - 1 + end, point = end == 0 ? s : en;
           put<int32_t>(blk::kVertex, v, vertex_at::kEdge, edge);
-          put<int32_t>(blk::kVertex, v, vertex_at::kPoint, id_of(point));
+          put<int32_t>(blk::kVertex, v, vertex_at::kPoint, point > 0 ? id_of(point) : 0);
           by_point[point].push_back(v);
         }
         by_edge[e].push_back(edge);

@@ -25,12 +25,13 @@ namespace {
 
 // The box (x min, x max, y min, y max, z min, z max) of the sample points
 // of the curves, as 4-byte reals; false when a curve cannot be sampled or
-// there is none.
+// there is none. An edge that is a curve in the parameters of its support
+// is sampled by evaluating it on the support.
 bool box_of(const std::vector<int32_t>& curves, void* box) {
   double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
   for (int32_t c : curves) {
     std::vector<P3> pts;
-    if (!samples(c, &pts)) return false;
+    if (!samples(c, &pts) && !parameter_samples(c, &pts)) return false;
     for (const P3& p : pts)
       for (int k = 0; k < 3; ++k) lo[k] = std::fmin(lo[k], p[k]), hi[k] = std::fmax(hi[k], p[k]);
   }
