@@ -1,8 +1,10 @@
 // Hidden lines of model elements through the kernel's own mesher, in the
-// product library (no test seam at all): a surface of one patch, and the
-// exact cube the kernel generates as a polyhedral solid.
+// product library (no test seam at all): a surface of one patch, the
+// exact cube the kernel generates as a polyhedral solid, and a face of a
+// sphere trimmed by curves on its patches.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
@@ -133,6 +135,120 @@ TEST_F(ModelElements, GeneratedExactCubeShowsNineEdgesAndHidesThree) {
     const bool at_origin = near(g.a, origin) || near(g.b, origin);
     EXPECT_EQ(g.hidden, at_origin);
   }
+  EXPECT_TRUE(kov::fx::verify().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ModelElements, TrimmedFaceOfTheSphereShowsItsTrimmingCurves) {
+  // The face of the fixture sphere (radius 2) between longitudes 45 and 135
+  // degrees and latitudes -45 and 45, bounded by four curves on the
+  // sphere's patches, drawn as a model element: its box comes from its
+  // curves evaluated on the sphere, its mesh from the tessellation's own
+  // mesher. Seen along the diagonal view, the face turns away from the
+  // viewer beyond the great circle x + y + z = 0: the parallel at -45
+  // degrees west of longitude 90 and the meridian at 135 degrees south of
+  // the equator lie behind the face itself.
+  const kov::fx::Solid sphere = kov::fx::meshing_sphere(m_, 2.0, 13);
+  const int32_t side = sphere.surfaces[0];
+  auto curve = [&](std::initializer_list<kov::fx::FaceArc> arcs) {
+    return m_.face_curve(side, kov::fx::face_curve_record(arcs), kov::fx::range_record(1, 0.0, int(arcs.size()), 1.0));
+  };
+  const int32_t face = kov::fx::curve_face(
+      m_,
+      {curve({{1, 1, {0.5, 0.5}, {0.5, 0}}, {2, 1, {0, 0.5}, {0.5, 0}}}),
+       curve({{2, 1, {0.5, 0}, {0.5, 0.5}}, {2, 2, {0.5, 0}, {0, 0.5}}}),
+       curve({{2, 2, {0.5, -0.5}, {0.5, 0}}, {1, 2, {1, -0.5}, {0.5, 0}}}),
+       curve({{1, 2, {0.5, 0}, {0.5, -0.5}}, {1, 1, {0.5, 0}, {1, -0.5}}})},
+      {1, 1, 1, 1});
+  const double sag = 0.01;
+  kov::lxg::hidden_line_display().by_element[{face, 6}] = kov::lxg::DisplayAttributes{0, 0, {sag, 0.5}};
+  ModelHost host({face});
+  host.StartComputation();
+  ASSERT_EQ(host.LastStatus(), 0);
+  EXPECT_EQ(host.visible, 72);
+  EXPECT_EQ(host.hidden, 16);
+  // The segments back in model coordinates (the view is a rotation).
+  auto model = [](const Vec& q) {
+    const double s2 = std::sqrt(2.0), s3 = std::sqrt(3.0), s6 = std::sqrt(6.0);
+    return Vec{q[0] / s2 + q[1] / s6 + q[2] / s3, -q[0] / s2 + q[1] / s6 + q[2] / s3, -2 * q[1] / s6 + q[2] / s3};
+  };
+  const double h = 2.0 * std::sqrt(0.5), eps = 1e-5;
+  // The trimming curve a point lies on: 0 the parallel at 45 degrees, 1 at
+  // -45, 2 the meridian at 45 degrees, 3 at 135 (chords of a parallel or a
+  // meridian stay in its plane); -1 none.
+  auto on = [&](const Vec& p, int c) {
+    const bool inside_lon = p[1] >= std::fabs(p[0]) - eps, inside_lat = std::fabs(p[2]) <= h + eps;
+    switch (c) {
+      case 0: return std::fabs(p[2] - h) < eps && inside_lon;
+      case 1: return std::fabs(p[2] + h) < eps && inside_lon;
+      case 2: return std::fabs(p[0] - p[1]) < eps && p[1] > 0 && inside_lat;
+      default: return std::fabs(p[0] + p[1]) < eps && p[1] > 0 && inside_lat;
+    }
+  };
+  auto facing = [](const Vec& p) { return (p[0] + p[1] + p[2]) / std::sqrt(3.0); };
+  auto radius = [](const Vec& p) { return std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]); };
+  int shown[4] = {}, behind[4] = {}, outline = 0;
+  std::vector<std::pair<Vec, Vec>> rim;  // the silhouette's bars
+  std::vector<Vec> turns[4];             // ends of hidden segments on each curve
+  std::vector<Vec> lit[4];               // ends of visible segments on each curve
+  for (const Segment& g : host.out) {
+    const Vec a = model(g.a), b = model(g.b);
+    int c = 0;
+    while (c < 4 && !(on(a, c) && on(b, c))) ++c;
+    if (c < 4) {
+      (g.hidden ? behind : shown)[c]++;
+      for (const Vec& x : {a, b}) (g.hidden ? turns : lit)[c].push_back(x);
+      // What is hidden turns away from the viewer.
+      if (g.hidden) {
+        const Vec mid = {(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2};
+        EXPECT_LT(facing(mid), 0.0) << c;
+      }
+      continue;
+    }
+    // Any other segment is a visible bar of the face's outline on the
+    // sphere, across the great circle where the face turns away.
+    ++outline;
+    EXPECT_FALSE(g.hidden);
+    for (const Vec& x : {a, b}) {
+      EXPECT_NEAR(radius(x), 2.0 - sag / 2, sag / 2 + eps);
+      EXPECT_LT(std::fabs(facing(x)), 0.2);
+    }
+    rim.push_back({a, b});
+  }
+  const int expected_shown[4] = {18, 10, 18, 10}, expected_behind[4] = {0, 8, 0, 8};
+  for (int c = 0; c < 4; ++c) {
+    EXPECT_EQ(shown[c], expected_shown[c]) << c;
+    EXPECT_EQ(behind[c], expected_behind[c]) << c;
+  }
+  EXPECT_EQ(outline, 16);
+  // The outline runs from where the parallel at -45 degrees goes behind
+  // to where the meridian at 135 degrees does: the ends of its chain are
+  // the points shared by a hidden and a visible segment of those curves.
+  auto same = [](const Vec& p, const Vec& q) { return near(p, q); };
+  auto turn_of = [&](int c) {
+    std::vector<Vec> out;
+    for (const Vec& x : turns[c])
+      for (const Vec& y : lit[c])
+        if (same(x, y) && std::none_of(out.begin(), out.end(), [&](const Vec& z) { return same(z, x); }))
+          out.push_back(x);
+    return out;
+  };
+  const std::vector<Vec> south = turn_of(1), west = turn_of(3);
+  ASSERT_EQ(south.size(), 1u);
+  ASSERT_EQ(west.size(), 1u);
+  std::vector<Vec> loose;
+  for (const auto& [a, b] : rim)
+    for (const Vec& x : {a, b}) {
+      int n = 0;
+      for (const auto& [p, q] : rim) n += same(x, p) + same(x, q);
+      if (n == 1) loose.push_back(x);
+    }
+  ASSERT_EQ(loose.size(), 2u);
+  EXPECT_TRUE((same(loose[0], south[0]) && same(loose[1], west[0])) ||
+              (same(loose[0], west[0]) && same(loose[1], south[0])));
   EXPECT_TRUE(kov::fx::verify().empty());
 }
 
