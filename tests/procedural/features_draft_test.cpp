@@ -1,6 +1,6 @@
 // The face draft on the fixtures' exact cube: the plain draft end to end
 // through ytedep (the drafted face's plane, the shrunk top face, the one
-// journal), its early failures, and the pieces it rests on: the
+// journal), the cylinder's side drafted into a cone, its early failures, and the pieces it rests on: the
 // extrapolation lengths, the offset tables, the per-kind slot tables, the
 // error report and the cut. The host's cut and join are scripted.
 #include <gtest/gtest.h>
@@ -838,4 +838,96 @@ TEST_F(Draft, AFailureAtEachStepOfTheRelimitedDraftRestoresTheModel) {
       mbueff(&skin, &st);
     }
   }
+}
+
+TEST_F(Draft, TheCylindersSideDraftedAboutItsBasePlaneBecomesAConeFace) {
+  // The side of the cylinder r = 1, h = 2 drafted by 5 degrees along z
+  // about its base plane: its neutral edge is the bottom circle, its draft
+  // surface the cone through that circle leaning in by 5 degrees, and the
+  // rebuilt solid a truncated cone: the top circle of radius 1 - 2 tan 5
+  // where the cone meets the top plane, the seam the cone's generator.
+  const kov::fx::Solid c = m.cylinder(1.0, 2.0);
+  const int32_t base = kov::cdb::find(c.faces[0])->support, cylinder = m.id(c.volume);
+  tables_before = work_tables();
+  Definition def;
+  def.add({0, 0, 1}, 85.0, m.id(c.faces[2]), m.id(base));
+  kov::topo::script("isvvol", {0, 0, {0}, {}});
+  int32_t s = cylinder, result = 0, status = 0;
+  const int32_t parting = 0, kind = 0;
+  ASSERT_EQ(ytedep(&s, &parting, &kind, def.data(), &result, &status), 0) << status << kov::test::trace_dump();
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(kov::cdb::number_of(cylinder), 0) << "the caller's solid is replaced";
+  const auto& j = kov::topo::journal_counts();
+  EXPECT_EQ(j.opened, 1);
+  EXPECT_EQ(j.committed, 1);
+  EXPECT_EQ(j.closed, 1);
+  EXPECT_EQ(j.dropped, 0);
+  EXPECT_EQ(kov::topo::scripted_calls(), std::vector<std::string>{"isvvol"}) << "no other host answer is scripted";
+
+  const double h = 2.0, t = std::tan(5 * kDeg), top_radius = 1.0 - h * t;
+  const int32_t volume = kov::cdb::number_of(result);
+  ASSERT_NE(volume, 0);
+  std::vector<int32_t> faces;
+  for (const auto& l : kov::cdb::find(volume)->sons) faces.push_back(l.son);
+  ASSERT_EQ(faces.size(), 3u);
+  // Closed: every edge is used by exactly two faces' loops (the seam twice
+  // by the side); two vertices, on the base and on the top.
+  std::map<int32_t, int> uses;
+  std::vector<int32_t> vertices;
+  for (int32_t f : faces)
+    for (const auto& l : kov::cdb::find(f)->sons) {
+      ++uses[l.son];
+      for (int32_t v : face_vertices(f))
+        if (std::find(vertices.begin(), vertices.end(), v) == vertices.end()) vertices.push_back(v);
+    }
+  ASSERT_EQ(uses.size(), 3u);
+  for (const auto& [e, n] : uses) EXPECT_EQ(n, 2) << "edge " << e;
+  ASSERT_EQ(vertices.size(), 2u);
+  for (int32_t v : vertices) {
+    const auto p = point_of(m, v);
+    EXPECT_NEAR(p[1], 0.0, 1e-12);
+    if (p[2] < 1.0) {
+      EXPECT_NEAR(p[0], 1.0, 1e-12);
+      EXPECT_NEAR(p[2], 0.0, 1e-12);
+    } else {
+      EXPECT_NEAR(p[0], top_radius, 1e-12) << "the seam's top on the cone";
+      EXPECT_NEAR(p[2], h, 1e-12);
+    }
+  }
+  int cones = 0, planes = 0;
+  double r_bottom = 0.0, r_top = 0.0, top_circle = 0.0;
+  for (int32_t f : faces) {
+    const int32_t support = kov::cdb::find(f)->support;
+    if (kov::cdb::find(support)->type == 4) {
+      ++planes;
+      if (f == c.faces[0]) continue;  // the base plane's face keeps its identifier
+      // The top face is new, bounded by the circle where the cone meets it.
+      ASSERT_EQ(kov::cdb::find(f)->sons.size(), 1u);
+      const double* conic = m.record(m.geometry(kov::cdb::find(f)->sons[0].son), 2);
+      ASSERT_NE(conic, nullptr);
+      top_circle = conic[3];
+      EXPECT_NEAR(std::abs(conic[6] - conic[5]), 2 * 3.141592653589793, 1e-12) << "a full circle";
+      continue;
+    }
+    ++cones;
+    // The cone's exact form: end centres on the axis, radii at them.
+    const double* w = m.record(support, 51);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(kov::load<int16_t>(w, 0), 9) << "a cone";
+    for (int k : {1, 2, 4, 5}) EXPECT_NEAR(w[k], 0.0, 1e-12);
+    auto radius_at = [&](double z) { return w[7] + (w[8] - w[7]) * (z - w[3]) / (w[6] - w[3]); };
+    r_bottom = radius_at(0.0), r_top = radius_at(h);
+    EXPECT_EQ(kov::cdb::find(f)->sons.size(), 4u) << "bottom circle, seam, top circle, seam";
+  }
+  EXPECT_EQ(cones, 1);
+  EXPECT_EQ(planes, 2);
+  EXPECT_NEAR(r_bottom, 1.0, 1e-12) << "the cone keeps the neutral circle";
+  EXPECT_NEAR(r_top, top_radius, 1e-12);
+  EXPECT_NEAR(top_circle, top_radius, 1e-12);
+  // The volume of the truncated cone the rebuilt faces bound, against its
+  // closed form pi h (R^2 + R r + r^2) / 3 for R = 1, r = 1 - h tan 5.
+  const double measured = 3.141592653589793 * h * (r_bottom * r_bottom + r_bottom * r_top + r_top * r_top) / 3.0;
+  const double closed = 3.141592653589793 * h * (1.0 + top_radius + top_radius * top_radius) / 3.0;
+  EXPECT_NEAR(measured, closed, 1e-12);
+  EXPECT_NEAR(closed, 5.24789, 1e-5);
 }
