@@ -931,3 +931,32 @@ TEST_F(Draft, TheCylindersSideDraftedAboutItsBasePlaneBecomesAConeFace) {
   EXPECT_NEAR(measured, closed, 1e-12);
   EXPECT_NEAR(closed, 5.24789, 1e-5);
 }
+
+TEST_F(Draft, ADraftConeThatClosesBeforeTheTopIsRefusedAndTheCylinderKept) {
+  // Tilted by 30 degrees the cone through the base circle of radius 1
+  // reaches its apex below the top plane z = 2: the draft surface is
+  // refused (186), the draft fails in its surfaces and the model holds
+  // what it held, the journal closed without commit.
+  const kov::fx::Solid c = m.cylinder(1.0, 2.0);
+  const int32_t base = kov::cdb::find(c.faces[0])->support, cylinder = m.id(c.volume);
+  const std::map<int32_t, int> types = element_types();
+  const std::size_t elements = kov::cdb::table().size();
+  tables_before = work_tables();
+  Definition def;
+  def.add({0, 0, 1}, 60.0, m.id(c.faces[2]), m.id(base));
+  int32_t s = cylinder, result = 0, status = 0;
+  const int32_t parting = 0, kind = 0;
+  EXPECT_EQ(ytedep(&s, &parting, &kind, def.data(), &result, &status), 1);
+  EXPECT_EQ(status, 186);
+  EXPECT_TRUE(kov::test::traced(4, "YSDEPF  ")) << kov::test::trace_dump();
+  EXPECT_TRUE(kov::test::traced(18607, "TODDE1  ")) << "the draft surface of the run refused";
+  EXPECT_EQ(s, cylinder);
+  EXPECT_NE(kov::cdb::number_of(cylinder), 0);
+  EXPECT_EQ(element_types(), types) << "the model is as it was";
+  EXPECT_EQ(kov::cdb::table().size(), elements);
+  const auto& j = kov::topo::journal_counts();
+  EXPECT_EQ(j.opened, 1);
+  EXPECT_EQ(j.closed, 1);
+  EXPECT_EQ(j.committed, 0);
+  EXPECT_TRUE(kov::topo::scripted_calls().empty());
+}
