@@ -960,3 +960,53 @@ TEST_F(Draft, ADraftConeThatClosesBeforeTheTopIsRefusedAndTheCylinderKept) {
   EXPECT_EQ(j.committed, 0);
   EXPECT_TRUE(kov::topo::scripted_calls().empty());
 }
+
+TEST_F(Draft, TheDraftConeFollowsTheNeutralCircleAndTheDirection) {
+  // The cone keeps the neutral circle and narrows along the draft
+  // direction: about the bottom circle itself as about the base plane,
+  // about the top plane the bottom widens, drafted downwards about the
+  // base the top widens. Read on the rebuilt side's cone (its radius at
+  // z = 0 and z = 2) and on the new circle of the face across.
+  const double t = std::tan(5 * kDeg);
+  struct Case {
+    const char* what;
+    int neutral;  // 0 the bottom circle, 1 the top plane, 2 the base plane
+    double dz, r0, r2;
+  };
+  const Case cases[] = {{"the bottom circle", 0, 1.0, 1.0, 1.0 - 2 * t},
+                        {"the top plane", 1, 1.0, 1.0 + 2 * t, 1.0},
+                        {"downwards about the base", 2, -1.0, 1.0, 1.0 + 2 * t}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    kov::topo::clear_script();
+    kov::topo::journal_counts() = {};
+    const kov::fx::Solid c = m.cylinder(1.0, 2.0);
+    const int32_t neutral = k.neutral == 0   ? kov::cdb::find(c.faces[0])->sons[0].son
+                            : k.neutral == 1 ? kov::cdb::find(c.faces[1])->support
+                                             : kov::cdb::find(c.faces[0])->support;
+    tables_before = work_tables();
+    Definition def;
+    def.add({0, 0, k.dz}, 85.0, m.id(c.faces[2]), m.id(neutral));
+    kov::topo::script("isvvol", {0, 0, {0}, {}});
+    int32_t s = m.id(c.volume), result = 0, status = 0;
+    const int32_t parting = 0, kind = 0;
+    ASSERT_EQ(ytedep(&s, &parting, &kind, def.data(), &result, &status), 0) << status << kov::test::trace_dump();
+    EXPECT_EQ(tables_before, work_tables());
+    double r0 = 0.0, r2 = 0.0, circle = 0.0;
+    for (const auto& l : kov::cdb::find(kov::cdb::number_of(result))->sons) {
+      const int32_t support = kov::cdb::find(l.son)->support;
+      if (kov::cdb::find(support)->type != 4) {
+        const double* w = m.record(support, 51);
+        auto radius_at = [&](double z) { return w[7] + (w[8] - w[7]) * (z - w[3]) / (w[6] - w[3]); };
+        r0 = radius_at(0.0), r2 = radius_at(2.0);
+      } else if ((m.record(support, 2)[6] > 1.0) == (k.neutral != 1)) {
+        // The plane across from the neutral circle (its frame's origin z).
+        circle = m.record(m.geometry(kov::cdb::find(l.son)->sons[0].son), 2)[3];
+      }
+    }
+    EXPECT_NEAR(r0, k.r0, 1e-12);
+    EXPECT_NEAR(r2, k.r2, 1e-12);
+    EXPECT_NEAR(circle, k.neutral == 1 ? k.r0 : k.r2, 1e-12) << "the circle where the cone meets the face across";
+    EXPECT_TRUE(kov::fx::verify().empty());
+  }
+}
