@@ -1010,3 +1010,46 @@ TEST_F(Draft, TheDraftConeFollowsTheNeutralCircleAndTheDirection) {
     EXPECT_TRUE(kov::fx::verify().empty());
   }
 }
+
+TEST_F(Draft, TheConeOfADraftIsDraftedAgainByItsOwnAngle) {
+  // The truncated cone of a 5 degree draft drafted again about its base
+  // plane by 10 degrees: the draft angle is measured from the direction,
+  // so the new cone leans in by 10 degrees (top radius 1 - 2 tan 10), not
+  // by 15, and the solid is rebuilt again on it.
+  const kov::fx::Solid c = m.cylinder(1.0, 2.0);
+  const int32_t base = kov::cdb::find(c.faces[0])->support;
+  int32_t s = m.id(c.volume), result = 0, status = 0;
+  const int32_t parting = 0, kind = 0;
+  {
+    Definition def;
+    def.add({0, 0, 1}, 85.0, m.id(c.faces[2]), m.id(base));
+    kov::topo::script("isvvol", {0, 0, {0}, {}});
+    ASSERT_EQ(ytedep(&s, &parting, &kind, def.data(), &result, &status), 0) << status << kov::test::trace_dump();
+  }
+  int32_t side = 0;
+  for (const auto& l : kov::cdb::find(kov::cdb::number_of(result))->sons)
+    if (kov::cdb::find(kov::cdb::find(l.son)->support)->type != 4) side = l.son;
+  ASSERT_NE(side, 0);
+  kov::topo::journal_counts() = {};
+  tables_before = work_tables();
+  Definition def;
+  def.add({0, 0, 1}, 80.0, m.id(side), m.id(base));
+  kov::topo::script("isvvol", {0, 0, {0}, {}});
+  s = result;
+  ASSERT_EQ(ytedep(&s, &parting, &kind, def.data(), &result, &status), 0) << status << kov::test::trace_dump();
+  EXPECT_EQ(kov::topo::journal_counts().committed, 1);
+  double r0 = 0.0, r2 = 0.0;
+  std::map<int32_t, int> uses;
+  for (const auto& l : kov::cdb::find(kov::cdb::number_of(result))->sons) {
+    for (const auto& e : kov::cdb::find(l.son)->sons) ++uses[e.son];
+    const int32_t support = kov::cdb::find(l.son)->support;
+    if (kov::cdb::find(support)->type == 4) continue;
+    const double* w = m.record(support, 51);
+    auto radius_at = [&](double z) { return w[7] + (w[8] - w[7]) * (z - w[3]) / (w[6] - w[3]); };
+    r0 = radius_at(0.0), r2 = radius_at(2.0);
+  }
+  EXPECT_NEAR(r0, 1.0, 1e-12);
+  EXPECT_NEAR(r2, 1.0 - 2 * std::tan(10 * kDeg), 1e-12);
+  ASSERT_EQ(uses.size(), 3u);
+  for (const auto& [e, n] : uses) EXPECT_EQ(n, 2) << "edge " << e;
+}
