@@ -144,15 +144,24 @@ TEST(TopologyJournal, WorkBlockAfterLoadingTheCube) {
 
 // Convexity is computed between planar faces only: the cylinder's edges
 // between its planar ends and its curved side stay 0.
-TEST(TopologyJournal, ConvexityOnlyBetweenPlanarFaces) {
+TEST(TopologyJournal, TheCylinderIsConvexAtItsCirclesAndSmoothAlongItsSeam) {
+  // The circles close on themselves and bound the curved side: their
+  // convexity is read at their middle from the faces' normals there.
   Model m;
   const Solid s = m.cylinder();
   Open j;
   int32_t number = 0, status = 0, id = m.id(s.volume);
   ASSERT_EQ(istcha(&id, &number, &status), 0);
   const int32_t edges = w32(436);
-  ASSERT_GT(edges, 0);
-  for (int32_t e = 1; e <= edges; ++e) EXPECT_EQ(i16(2, e, 58), 0) << e;
+  ASSERT_EQ(edges, 6);
+  int convex = 0, smooth = 0;
+  for (int32_t e = 1; e <= edges; ++e) {
+    const int32_t line = kov::cdb::find(kov::cdb::number_of(i32(2, e, 0)))->type == 2;
+    EXPECT_EQ(i16(2, e, 58), line ? 0 : 1) << e;
+    (line ? smooth : convex) += 1;
+  }
+  EXPECT_EQ(convex, 4);
+  EXPECT_EQ(smooth, 2);
 }
 
 TEST(TopologyJournal, DropUndoesWhatTheCommitDidNotKeep) {

@@ -1,6 +1,6 @@
 // The face draft on the fixtures' exact cube: the plain draft end to end
 // through ytedep (the drafted face's plane, the shrunk top face, the one
-// journal), its early failures, and the pieces it rests on: the
+// journal), the cylinder's side drafted into a cone, its early failures, and the pieces it rests on: the
 // extrapolation lengths, the offset tables, the per-kind slot tables, the
 // error report and the cut. The host's cut and join are scripted.
 #include <gtest/gtest.h>
@@ -838,4 +838,218 @@ TEST_F(Draft, AFailureAtEachStepOfTheRelimitedDraftRestoresTheModel) {
       mbueff(&skin, &st);
     }
   }
+}
+
+TEST_F(Draft, TheCylindersSideDraftedAboutItsBasePlaneBecomesAConeFace) {
+  // The side of the cylinder r = 1, h = 2 drafted by 5 degrees along z
+  // about its base plane: its neutral edge is the bottom circle, its draft
+  // surface the cone through that circle leaning in by 5 degrees, and the
+  // rebuilt solid a truncated cone: the top circle of radius 1 - 2 tan 5
+  // where the cone meets the top plane, the seam the cone's generator.
+  const kov::fx::Solid c = m.cylinder(1.0, 2.0);
+  const int32_t base = kov::cdb::find(c.faces[0])->support, cylinder = m.id(c.volume);
+  tables_before = work_tables();
+  Definition def;
+  def.add({0, 0, 1}, 85.0, m.id(c.faces[2]), m.id(base));
+  kov::topo::script("isvvol", {0, 0, {0}, {}});
+  int32_t s = cylinder, result = 0, status = 0;
+  const int32_t parting = 0, kind = 0;
+  ASSERT_EQ(ytedep(&s, &parting, &kind, def.data(), &result, &status), 0) << status << kov::test::trace_dump();
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(kov::cdb::number_of(cylinder), 0) << "the caller's solid is replaced";
+  const auto& j = kov::topo::journal_counts();
+  EXPECT_EQ(j.opened, 1);
+  EXPECT_EQ(j.committed, 1);
+  EXPECT_EQ(j.closed, 1);
+  EXPECT_EQ(j.dropped, 0);
+  EXPECT_EQ(kov::topo::scripted_calls(), std::vector<std::string>{"isvvol"}) << "no other host answer is scripted";
+
+  const double h = 2.0, t = std::tan(5 * kDeg), top_radius = 1.0 - h * t;
+  const int32_t volume = kov::cdb::number_of(result);
+  ASSERT_NE(volume, 0);
+  std::vector<int32_t> faces;
+  for (const auto& l : kov::cdb::find(volume)->sons) faces.push_back(l.son);
+  ASSERT_EQ(faces.size(), 3u);
+  // Closed: every edge is used by exactly two faces' loops (the seam twice
+  // by the side); two vertices, on the base and on the top.
+  std::map<int32_t, int> uses;
+  std::vector<int32_t> vertices;
+  for (int32_t f : faces)
+    for (const auto& l : kov::cdb::find(f)->sons) {
+      ++uses[l.son];
+      for (int32_t v : face_vertices(f))
+        if (std::find(vertices.begin(), vertices.end(), v) == vertices.end()) vertices.push_back(v);
+    }
+  ASSERT_EQ(uses.size(), 3u);
+  for (const auto& [e, n] : uses) EXPECT_EQ(n, 2) << "edge " << e;
+  ASSERT_EQ(vertices.size(), 2u);
+  for (int32_t v : vertices) {
+    const auto p = point_of(m, v);
+    EXPECT_NEAR(p[1], 0.0, 1e-12);
+    if (p[2] < 1.0) {
+      EXPECT_NEAR(p[0], 1.0, 1e-12);
+      EXPECT_NEAR(p[2], 0.0, 1e-12);
+    } else {
+      EXPECT_NEAR(p[0], top_radius, 1e-12) << "the seam's top on the cone";
+      EXPECT_NEAR(p[2], h, 1e-12);
+    }
+  }
+  int cones = 0, planes = 0;
+  double r_bottom = 0.0, r_top = 0.0, top_circle = 0.0;
+  for (int32_t f : faces) {
+    const int32_t support = kov::cdb::find(f)->support;
+    if (kov::cdb::find(support)->type == 4) {
+      ++planes;
+      if (f == c.faces[0]) continue;  // the base plane's face keeps its identifier
+      // The top face is new, bounded by the circle where the cone meets it.
+      ASSERT_EQ(kov::cdb::find(f)->sons.size(), 1u);
+      const double* conic = m.record(m.geometry(kov::cdb::find(f)->sons[0].son), 2);
+      ASSERT_NE(conic, nullptr);
+      top_circle = conic[3];
+      EXPECT_NEAR(std::abs(conic[6] - conic[5]), 2 * 3.141592653589793, 1e-12) << "a full circle";
+      continue;
+    }
+    ++cones;
+    // The cone's exact form: end centres on the axis, radii at them.
+    const double* w = m.record(support, 51);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(kov::load<int16_t>(w, 0), 9) << "a cone";
+    for (int k : {1, 2, 4, 5}) EXPECT_NEAR(w[k], 0.0, 1e-12);
+    auto radius_at = [&](double z) { return w[7] + (w[8] - w[7]) * (z - w[3]) / (w[6] - w[3]); };
+    r_bottom = radius_at(0.0), r_top = radius_at(h);
+    EXPECT_EQ(kov::cdb::find(f)->sons.size(), 4u) << "bottom circle, seam, top circle, seam";
+  }
+  EXPECT_EQ(cones, 1);
+  EXPECT_EQ(planes, 2);
+  EXPECT_NEAR(r_bottom, 1.0, 1e-12) << "the cone keeps the neutral circle";
+  EXPECT_NEAR(r_top, top_radius, 1e-12);
+  EXPECT_NEAR(top_circle, top_radius, 1e-12);
+  // The volume of the truncated cone the rebuilt faces bound, against its
+  // closed form pi h (R^2 + R r + r^2) / 3 for R = 1, r = 1 - h tan 5.
+  const double measured = 3.141592653589793 * h * (r_bottom * r_bottom + r_bottom * r_top + r_top * r_top) / 3.0;
+  const double closed = 3.141592653589793 * h * (1.0 + top_radius + top_radius * top_radius) / 3.0;
+  EXPECT_NEAR(measured, closed, 1e-12);
+  EXPECT_NEAR(closed, 5.24789, 1e-5);
+}
+
+TEST_F(Draft, ADraftConeThatClosesBeforeTheTopIsRefusedAndTheCylinderKept) {
+  // Tilted by 30 degrees the cone through the base circle of radius 1
+  // reaches its apex below the top plane z = 2: the draft surface is
+  // refused (186), the draft fails in its surfaces and the model holds
+  // what it held, the journal closed without commit.
+  const kov::fx::Solid c = m.cylinder(1.0, 2.0);
+  const int32_t base = kov::cdb::find(c.faces[0])->support, cylinder = m.id(c.volume);
+  const std::map<int32_t, int> types = element_types();
+  const std::size_t elements = kov::cdb::table().size();
+  tables_before = work_tables();
+  Definition def;
+  def.add({0, 0, 1}, 60.0, m.id(c.faces[2]), m.id(base));
+  int32_t s = cylinder, result = 0, status = 0;
+  const int32_t parting = 0, kind = 0;
+  EXPECT_EQ(ytedep(&s, &parting, &kind, def.data(), &result, &status), 1);
+  EXPECT_EQ(status, 186);
+  EXPECT_TRUE(kov::test::traced(4, "YSDEPF  ")) << kov::test::trace_dump();
+  EXPECT_TRUE(kov::test::traced(18607, "TODDE1  ")) << "the draft surface of the run refused";
+  EXPECT_EQ(s, cylinder);
+  EXPECT_NE(kov::cdb::number_of(cylinder), 0);
+  EXPECT_EQ(element_types(), types) << "the model is as it was";
+  EXPECT_EQ(kov::cdb::table().size(), elements);
+  const auto& j = kov::topo::journal_counts();
+  EXPECT_EQ(j.opened, 1);
+  EXPECT_EQ(j.closed, 1);
+  EXPECT_EQ(j.committed, 0);
+  EXPECT_TRUE(kov::topo::scripted_calls().empty());
+}
+
+TEST_F(Draft, TheDraftConeFollowsTheNeutralCircleAndTheDirection) {
+  // The cone keeps the neutral circle and narrows along the draft
+  // direction: about the bottom circle itself as about the base plane,
+  // about the top plane the bottom widens, drafted downwards about the
+  // base the top widens. Read on the rebuilt side's cone (its radius at
+  // z = 0 and z = 2) and on the new circle of the face across.
+  const double t = std::tan(5 * kDeg);
+  struct Case {
+    const char* what;
+    int neutral;  // 0 the bottom circle, 1 the top plane, 2 the base plane
+    double dz, r0, r2;
+  };
+  const Case cases[] = {{"the bottom circle", 0, 1.0, 1.0, 1.0 - 2 * t},
+                        {"the top plane", 1, 1.0, 1.0 + 2 * t, 1.0},
+                        {"downwards about the base", 2, -1.0, 1.0, 1.0 + 2 * t}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    kov::topo::clear_script();
+    kov::topo::journal_counts() = {};
+    const kov::fx::Solid c = m.cylinder(1.0, 2.0);
+    const int32_t neutral = k.neutral == 0   ? kov::cdb::find(c.faces[0])->sons[0].son
+                            : k.neutral == 1 ? kov::cdb::find(c.faces[1])->support
+                                             : kov::cdb::find(c.faces[0])->support;
+    tables_before = work_tables();
+    Definition def;
+    def.add({0, 0, k.dz}, 85.0, m.id(c.faces[2]), m.id(neutral));
+    kov::topo::script("isvvol", {0, 0, {0}, {}});
+    int32_t s = m.id(c.volume), result = 0, status = 0;
+    const int32_t parting = 0, kind = 0;
+    ASSERT_EQ(ytedep(&s, &parting, &kind, def.data(), &result, &status), 0) << status << kov::test::trace_dump();
+    EXPECT_EQ(tables_before, work_tables());
+    double r0 = 0.0, r2 = 0.0, circle = 0.0;
+    for (const auto& l : kov::cdb::find(kov::cdb::number_of(result))->sons) {
+      const int32_t support = kov::cdb::find(l.son)->support;
+      if (kov::cdb::find(support)->type != 4) {
+        const double* w = m.record(support, 51);
+        auto radius_at = [&](double z) { return w[7] + (w[8] - w[7]) * (z - w[3]) / (w[6] - w[3]); };
+        r0 = radius_at(0.0), r2 = radius_at(2.0);
+      } else if ((m.record(support, 2)[6] > 1.0) == (k.neutral != 1)) {
+        // The plane across from the neutral circle (its frame's origin z).
+        circle = m.record(m.geometry(kov::cdb::find(l.son)->sons[0].son), 2)[3];
+      }
+    }
+    EXPECT_NEAR(r0, k.r0, 1e-12);
+    EXPECT_NEAR(r2, k.r2, 1e-12);
+    EXPECT_NEAR(circle, k.neutral == 1 ? k.r0 : k.r2, 1e-12) << "the circle where the cone meets the face across";
+    EXPECT_TRUE(kov::fx::verify().empty());
+  }
+}
+
+TEST_F(Draft, TheConeOfADraftIsDraftedAgainByItsOwnAngle) {
+  // The truncated cone of a 5 degree draft drafted again about its base
+  // plane by 10 degrees: the draft angle is measured from the direction,
+  // so the new cone leans in by 10 degrees (top radius 1 - 2 tan 10), not
+  // by 15, and the solid is rebuilt again on it.
+  const kov::fx::Solid c = m.cylinder(1.0, 2.0);
+  const int32_t base = kov::cdb::find(c.faces[0])->support;
+  int32_t s = m.id(c.volume), result = 0, status = 0;
+  const int32_t parting = 0, kind = 0;
+  {
+    Definition def;
+    def.add({0, 0, 1}, 85.0, m.id(c.faces[2]), m.id(base));
+    kov::topo::script("isvvol", {0, 0, {0}, {}});
+    ASSERT_EQ(ytedep(&s, &parting, &kind, def.data(), &result, &status), 0) << status << kov::test::trace_dump();
+  }
+  int32_t side = 0;
+  for (const auto& l : kov::cdb::find(kov::cdb::number_of(result))->sons)
+    if (kov::cdb::find(kov::cdb::find(l.son)->support)->type != 4) side = l.son;
+  ASSERT_NE(side, 0);
+  kov::topo::journal_counts() = {};
+  tables_before = work_tables();
+  Definition def;
+  def.add({0, 0, 1}, 80.0, m.id(side), m.id(base));
+  kov::topo::script("isvvol", {0, 0, {0}, {}});
+  s = result;
+  ASSERT_EQ(ytedep(&s, &parting, &kind, def.data(), &result, &status), 0) << status << kov::test::trace_dump();
+  EXPECT_EQ(kov::topo::journal_counts().committed, 1);
+  double r0 = 0.0, r2 = 0.0;
+  std::map<int32_t, int> uses;
+  for (const auto& l : kov::cdb::find(kov::cdb::number_of(result))->sons) {
+    for (const auto& e : kov::cdb::find(l.son)->sons) ++uses[e.son];
+    const int32_t support = kov::cdb::find(l.son)->support;
+    if (kov::cdb::find(support)->type == 4) continue;
+    const double* w = m.record(support, 51);
+    auto radius_at = [&](double z) { return w[7] + (w[8] - w[7]) * (z - w[3]) / (w[6] - w[3]); };
+    r0 = radius_at(0.0), r2 = radius_at(2.0);
+  }
+  EXPECT_NEAR(r0, 1.0, 1e-12);
+  EXPECT_NEAR(r2, 1.0 - 2 * std::tan(10 * kDeg), 1e-12);
+  ASSERT_EQ(uses.size(), 3u);
+  for (const auto& [e, n] : uses) EXPECT_EQ(n, 2) << "edge " << e;
 }

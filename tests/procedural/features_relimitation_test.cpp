@@ -1,11 +1,12 @@
 // The relimitation curves of drafted faces on the fixtures' exact solids:
 // the face walk over the cube's planar faces (no curve), the walk reaching
-// the curved side of a cylinder and asking for its isoclines, and the
-// search of the faces a draft reaches. The host's edge lists, cones and
-// added faces are scripted.
+// the curved side of a cylinder, its isoclines cut by the side's circles
+// into generators, and the search of the faces a draft reaches. The faces
+// the topology library adds are scripted.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -15,11 +16,13 @@
 #include "kovcdbentity.h"
 #include "kovfeatures.h"
 #include "kovfixtures.h"
+#include "kovgeometry.h"
 #include "kovgeometry_isoclines.h"
 #include "kovlxsystem.h"
 #include "kovmaths_tables.h"
 #include "kovtopology.h"
 #include "kovtopology_draft.h"
+#include "kovtopology_relimitation.h"
 #include "poolcount.h"
 #include "worktables_count.h"
 #include "toposcript.h"
@@ -145,7 +148,6 @@ TEST_F(Relimitation, TheWalkReachesTheCurvedSideAndAsksForItsIsoclines) {
     kov::topo::clear_script();
     kov::topo::draft_calls().clear();
     kov::test::traces().clear();
-    kov::topo::script("fatare", {0, 0, {0, 0, 0}, {}});
     kov::topo::script("surclo", {0, 0, {0}, {}});
     for (long z = 0; z < k.zfocil; ++z) kov::topo::script("zfocil", {0, 0, {0, 0, 0, 0}, {}});
     std::vector<int32_t> faces;
@@ -156,7 +158,6 @@ TEST_F(Relimitation, TheWalkReachesTheCurvedSideAndAsksForItsIsoclines) {
     EXPECT_EQ(status, 27);
     EXPECT_TRUE(kov::test::traced(2704, "TODRLA  ")) << kov::test::trace_dump();
     const std::vector<std::string>& calls = kov::topo::scripted_calls();
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "fatare"), 1) << "one curved face";
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "zfocil"), k.zfocil) << "one cut a curve";
     EXPECT_EQ(kov::topo::draft_calls()["ysdout"].size(), 1u);
     EXPECT_EQ(kov::geo::draft_cones_open(), 0);
@@ -384,3 +385,111 @@ TEST_F(Relimitation, TwoChainsStoppingOnThePlanarTopAreJoinedAlongItsEdges) {
 }
 
 }  // namespace
+
+// ------------------------------------------------- the host's cut of the side
+
+TEST_F(Relimitation, TheSidesIsoclineIsCutByItsCirclesIntoAGeneratorOnTheSide) {
+  // The host's part on the cylinder's side: its edge lists (the bottom
+  // circle, the seam, the top circle, the seam; no arc range on a circle
+  // or a line), a generator's points cut where they meet the circles (one
+  // piece, ending on edges 1 and 3 at the generator's angle), the piece
+  // drawn on the side as a line, its side towards a direction, and the
+  // faces across the side's edges.
+  const kov::fx::Solid c = m.cylinder(1.0, 2.0);
+  const int32_t side = c.faces[2], surface = kov::cdb::find(side)->support;
+  mark();
+  int32_t lists[5] = {0, 0, 0, 0, 2}, n = 0, starts = 0, params = 0, w1 = 0, w2 = 0, w3 = 0, st = 0;
+  const int32_t type = 5;
+  ASSERT_EQ(fatare(&side, dynar, &n, &type, &starts, &params, &w1, &w2, &w3, lists, &st), 0) << st;
+  ASSERT_EQ(n, 4);
+  std::vector<int32_t> start_list, param_list;
+  for (int32_t k = 0; k < n; ++k) {
+    start_list.push_back(kov::load<int32_t>(dynar, 4u * static_cast<std::size_t>(starts + k)));
+    param_list.push_back(kov::load<int32_t>(dynar, 4u * static_cast<std::size_t>(params + k)));
+    EXPECT_EQ(param_list.back(), 0) << "edge " << k + 1;
+  }
+  const double a = 2.0;
+  std::vector<double> points{15.0};
+  for (int k = 0; k <= 4; ++k) points.insert(points.end(), {std::cos(a), std::sin(a), 0.5 * k});
+  int32_t pieces = 0, at = 0, ends = 0, word = 0;
+  ASSERT_EQ(zfocil(nullptr, &type, data, &n, start_list.data(), param_list.data(), points.data(), &pieces, dynar, &at,
+                   &ends, &word, &st), 0) << st;
+  ASSERT_EQ(pieces, 1);
+  ASSERT_NE(word, 0) << "the table of the pieces, the caller's to give back";
+  const double want[5] = {1, 5, 0, 5, 1};  // points 1 to 5: five points from the first
+  for (int j = 0; j < 5; ++j) EXPECT_EQ(kov::load<double>(dynar, 8u * static_cast<std::size_t>(at + j)), want[j]) << j;
+  struct Item {
+    int32_t count, edge, arc;
+    double t;
+  };
+  for (const Item& e : {Item{1, 1, 1, a}, Item{1, 3, 1, a}}) {
+    const std::size_t b = 4u * static_cast<std::size_t>(ends);
+    EXPECT_EQ(kov::load<int32_t>(dynar, b), e.count);
+    EXPECT_EQ(kov::load<int32_t>(dynar, b + 4), e.edge);
+    EXPECT_EQ(kov::load<int32_t>(dynar, b + 8), e.arc);
+    EXPECT_NEAR(kov::load<double>(dynar, b + 12), e.t, 1e-9);
+    ends += 1 + 4 * e.count;
+  }
+  detes(&word);
+  // The piece on the side: a line from its first to its last point.
+  double reals[3] = {1, 5, 0};
+  int32_t curve = 0;
+  const int32_t five = 5, zero = 0;
+  ASSERT_EQ(defare(&five, points.data() + 1, reals, &surface, &zero, &curve, &st), 0) << st;
+  EXPECT_EQ(kov::cdb::find(curve)->type, 246);
+  EXPECT_EQ(kov::cdb::find(curve)->support, surface);
+  double e[6] = {};
+  ASSERT_EQ(tmnext(&curve, e, &st), 0);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(e[k], points[static_cast<std::size_t>(1 + k)], 1e-12);
+    EXPECT_NEAR(e[3 + k], points[static_cast<std::size_t>(13 + k)], 1e-12);
+  }
+  // Its side: the side's own normal looks at the axis; across it, along x,
+  // the direction points to -1 here; along the generator to no side.
+  struct Side {
+    double d[3];
+    int32_t side;
+  };
+  for (const Side& k : {Side{{1, 0, 0}, -1}, Side{{-1, 0, 0}, 1}, Side{{0, 0, 1}, 0}}) {
+    int32_t answer = 9, id = m.id(curve);
+    EXPECT_EQ(wscrbel(&id, k.d, &answer, &st), 0);
+    EXPECT_EQ(answer, k.side);
+  }
+  // Points off one line are no generator: not served.
+  points[7] += 0.1;
+  int32_t bent = 0;
+  EXPECT_EQ(defare(&five, points.data() + 1, reals, &surface, &zero, &bent, &st), 1);
+  EXPECT_EQ(st, 3999);
+  EXPECT_EQ(bent, 0);
+  // Across the bottom circle the bottom face; across the seam the side.
+  const auto& loop = kov::cdb::find(side)->sons;
+  for (int k : {0, 1}) {
+    int32_t pair[2] = {side, -1}, tword = -1, edge = loop[static_cast<std::size_t>(k)].son;
+    const int32_t one = 1;
+    ASSERT_EQ(tofafva(&one, &c.volume, pair, &edge, &tword, &st), 0);
+    EXPECT_EQ(pair[1], k == 0 ? c.faces[0] : side);
+  }
+  EXPECT_TRUE(kov::topo::scripted_calls().empty());
+  mbueff(&curve, &st);
+  detes(&lists[0]);
+}
+
+TEST_F(Relimitation, TheSidesPiecesStopAtTheElementOfTheirLimitingEdge) {
+  // Unscripted, the relimitation of the side across its axis cuts its two
+  // isoclines into generators between the circles and draws them; the
+  // element of a limiting edge under code 124 is then asked for, which
+  // the fixtures' edges (curves themselves) do not hang on: 27 at step 4,
+  // and the generators drawn are erased with the failure.
+  const kov::fx::Solid c = m.cylinder(1.0, 2.0);
+  mark();
+  kov::topo::clear_script();
+  std::vector<int32_t> faces{m.id(c.faces[2])};
+  double block[6] = {1, 0, 0, 5.0, 1.0, 0.0};
+  int32_t records = 0, stop = 0, status = 0;
+  EXPECT_EQ(run(0, m.id(c.volume), faces, block, &records, &stop, &status), 1);
+  EXPECT_EQ(status, 27);
+  EXPECT_TRUE(kov::test::traced(2704, "TODRLA  ")) << kov::test::trace_dump();
+  EXPECT_EQ(kov::geo::draft_cones_open(), 0);
+  const std::vector<std::string>& calls = kov::topo::scripted_calls();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "zfocil"), 0) << "the cut is the stand-in's";
+}

@@ -183,6 +183,29 @@ bool use_ends(int32_t e, int32_t face, std::vector<P3>* ends, int32_t* start, in
   return true;
 }
 
+// The same at the middle of the edge's curve, for an edge whose ends meet
+// (a closed circle) or that bounds a cylinder's or cone's side: the faces'
+// normals there (orientation applied) and the tangent along the use.
+int16_t curve_convexity(int32_t e, int32_t partner) {
+  std::vector<P3> pts;
+  if (!samples(number_of_id(field(blk::kEdge, e, edge_at::kId)), &pts) || pts.size() < 3) return 0;
+  const std::size_t m = pts.size() / 2;
+  const P3 p = pts[m];
+  P3 t = sub(pts[m + 1], pts[m - 1]);
+  if (field<int16_t>(blk::kEdge, e, edge_at::kSense) < 0) t = mul(-1.0, t);
+  P3 n[2];
+  const int32_t uses[2] = {e, partner};
+  for (int k = 0; k < 2; ++k) {
+    const int32_t f = field(blk::kEdge, uses[k], edge_at::kFace);
+    if (!outward_normal_at(number_of_id(field(blk::kFace, f, face_at::kSurface)),
+                           field<int16_t>(blk::kFace, f, face_at::kOrientation), p, &n[k]))
+      return 0;
+  }
+  const double turn = dot(cross(n[0], n[1]), t), length = norm(t);
+  if (std::abs(turn) <= 1e-9 * length) return 0;
+  return turn > 0 ? 1 : -1;
+}
+
 // Loads the topology of an element (volume, skin or face; `only` limits
 // the faces to those identifiers) into the tables. False when it is none
 // of these or a face is not sound.
@@ -309,7 +332,8 @@ bool load_topology(int32_t number, const std::vector<int32_t>& only) {
   // records are in place (both uses of an edge alike).
   for (auto& [e, recs] : by_edge)
     if (recs.size() == 2) {
-      const int16_t c = planar_convexity(recs[0], recs[1]);
+      int16_t c = planar_convexity(recs[0], recs[1]);
+      if (c == 0) c = curve_convexity(recs[0], recs[1]);
       put<int16_t>(blk::kEdge, recs[0], edge_at::kConvexity, c);
       put<int16_t>(blk::kEdge, recs[1], edge_at::kConvexity, c);
     }

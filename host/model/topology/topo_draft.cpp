@@ -1,7 +1,8 @@
 // The face draft's requests to the topology library: the draft face
 // records and neutral edges of a definition, the bookkeeping of pieces,
 // the checks and reports, the chains of neutral edges, the planar draft
-// surface of a neutral line, and the scripted operations (cut, join,
+// surface of a neutral line and the draft cone of a circle about a side's
+// axis, and the scripted operations (cut, join,
 // surface extensions and merges).
 #include <algorithm>
 #include <cmath>
@@ -122,6 +123,54 @@ bool answer_of(const char* routine, const char* tag, int32_t* status, kov::topo:
   return a->status == 0 && a->result == 0;
 }
 int32_t int_or_zero(const kov::topo::Answer& a, std::size_t k) { return k < a.integers.size() ? a.integers[k] : 0; }
+
+// The draft cone of a circle edge bounding a face on a cylinder or cone
+// whose axis runs along the draft direction (block: direction, angle from
+// it in degrees, lower and upper lengths along the surface): through the
+// circle, leaning towards the axis by 90 - angle degrees when the face
+// looks away from its axis. 1 with the cone made, 0 when the edge and face
+// are not of that kind, -1 with the status when the cone is refused.
+int32_t circle_draft_cone(int32_t face, int32_t edge, const double* block, int32_t* made, int32_t* status) {
+  int32_t kind = 0, frame = 0, conic = 0, words = 0;
+  Revolved f;
+  FaceRecord rec;
+  std::vector<int32_t> loop;
+  if (adrcan(&edge, &kind, &frame, &conic, &words) != 1 || std::abs(kind) != 1 || words < 7 || frame == 0 ||
+      !revolved_of(support_of(face), &f) || !read_face(face, &rec, &loop))
+    return 0;
+  const double* c = kov::shw::record(conic);
+  const double* fr = kov::shw::record(frame);
+  const P3 o{fr[0], fr[3], fr[6]}, e1{fr[1], fr[4], fr[7]}, e2{fr[2], fr[5], fr[8]};
+  const P3 centre = add(o, add(mul(c[1], e1), mul(c[2], e2)));
+  const double r = std::abs(c[3]);
+  P3 u{kov::load<double>(block, 0), kov::load<double>(block, 8), kov::load<double>(block, 16)};
+  P3 axis = sub(f.c2, f.c1);
+  if (norm(u) <= 0.0 || norm(axis) <= 0.0) return 0;
+  u = mul(1.0 / norm(u), u), axis = mul(1.0 / norm(axis), axis);
+  const P3 off = sub(centre, f.c1);
+  if (norm(cross(u, axis)) > 1e-9 || norm(cross(cross(e1, e2), axis)) > 1e-9 * norm(cross(e1, e2)) ||
+      norm(sub(off, mul(dot(off, axis), axis))) > tolerance())
+    return 0;
+  // Whether the face looks away from its axis: its outward normal at the
+  // circle's point of angle 0 of the support.
+  P3 outward{};
+  if (!outward_normal_at(support_of(face), rec.orientation, add(centre, mul(r, f.x)), &outward)) return 0;
+  const double away = dot(outward, f.x) >= 0.0 ? 1.0 : -1.0;
+  const double tilt = (90.0 - kov::load<double>(block, 24)) * 0.017453292519943295;
+  double lower = kov::load<double>(block, 32), upper = kov::load<double>(block, 40);
+  if (!(upper > lower)) lower = -1.0, upper = 1.0;
+  // Along the surface by s the circle's centre moves by s cos(tilt) along
+  // the direction and its radius by -s sin(tilt) on a face looking away.
+  const double ra = r - away * lower * std::sin(tilt), rb = r - away * upper * std::sin(tilt);
+  if (!(ra > tolerance()) || !(rb > tolerance())) return kov::fail(status, kRefused, 4, "YSDEPF  "), -1;
+  const P3 ca = add(centre, mul(lower * std::cos(tilt), u)), cb = add(centre, mul(upper * std::cos(tilt), u));
+  const double centres[6] = {ca[0], ca[1], ca[2], cb[0], cb[1], cb[2]}, reference[3] = {f.x[0], f.x[1], f.x[2]};
+  const double radii[2] = {ra, rb}, angles[2] = {std::min(f.a1, f.a2), std::max(f.a1, f.a2)};
+  const double identity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  const int32_t fixed = 1;
+  if (prscon(identity, &fixed, centres, reference, radii, angles, made, status) != 0) return -1;
+  return 1;
+}
 
 }  // namespace
 
@@ -424,13 +473,18 @@ int32_t topxvls(const int32_t*, int32_t* value, int32_t* status) {
   return 0;
 }
 
+// The length of an edge along its curve (a closed circle is no degenerate
+// edge though its ends meet).
 int32_t klulon(const int32_t* edge, double* length, int32_t* status) {
   *status = 0;
-  int32_t s = 0, e = 0;
+  int32_t element = number_of_id(*edge), s = 0, e = 0;
   P3 a, b;
-  if (!ends_of(number_of_id(*edge), &s, &e) || !point_of(s, &a) || !point_of(e, &b))
+  if (!ends_of(element, &s, &e) || !point_of(s, &a) || !point_of(e, &b))
     return kov::fail(status, kNoElement, 1, "KLULON  ");
   *length = norm(sub(b, a));
+  double along = 0.0;
+  int32_t st = 0;
+  if (type_of(element) != kLineEdge && ysismp(&element, &along, &st) == 0) *length = along;
   return 0;
 }
 
@@ -530,6 +584,18 @@ int32_t ysdepf(const int32_t* edges, const int32_t* faces, const int32_t*, const
              point_of(s2, &c) && point_of(e2, &d) && norm(cross(t, sub(c, a))) <= tolerance() &&
              norm(cross(t, sub(d, a))) <= tolerance();
   }
+  if (!planar && *n == 1) {
+    // A circle about the axis of a cylinder or cone side along the draft
+    // direction: the cone through it at the draft angle.
+    int32_t made = 0;
+    const int32_t found = circle_draft_cone(face, number_of_id(edges[0]), block, &made, status);
+    if (found < 0) return 1;
+    if (found > 0) {
+      *surface = made;
+      *draft = id_of(made);
+      return 0;
+    }
+  }
   if (!planar) {
     Answer ans;
     if (!answer_of("ysdepf", tag, status, &ans)) return 1;
@@ -561,6 +627,15 @@ int32_t yscenf(const int32_t* object, int32_t* status) {
 }
 
 int32_t istexf(const int32_t* surface, const int32_t*, const double*, int32_t* fresh, int32_t* status) {
+  // The extensions are along the run's ends: a cone or cylinder closed
+  // round its axis has none to make.
+  Revolved f;
+  if (!has_answer("istexf") && revolved_of(number_of_id(*surface), &f) &&
+      std::abs(std::abs(f.a2 - f.a1) - 2 * 3.14159265358979323846) <= 1e-9) {
+    *status = 0;
+    *fresh = *surface;
+    return 0;
+  }
   Answer a;
   if (!answer_of("istexf", "ISTEXF  ", status, &a)) return 1;
   *fresh = a.integers.empty() ? *surface : a.integers[0];

@@ -2,8 +2,9 @@
 // `topolo`: the summary of the tables, the drafted faces on their draft
 // surfaces, the support records of the draft surfaces, the points and
 // lines computed again where the marking cleared them (planar faces: the
-// meeting point of their planes), and the new edges, faces and volume of
-// the renamed records.
+// meeting point of their planes; a plane across the axis of a cylinder or
+// cone: their circle), and the new edges, faces and volume of the renamed
+// records.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -25,7 +26,7 @@ namespace sm = kov::topo::summary;
 
 namespace {
 
-constexpr int32_t kRecordWords = 22;
+constexpr int32_t kRecordWords = 22, kPlaneType = 4;
 
 template <typename T = int32_t>
 T field(int32_t kind, int32_t k, int32_t at) {
@@ -76,6 +77,101 @@ int32_t new_line(const P3& a, const P3& b) {
   return e;
 }
 
+
+// The support element of a face record.
+int32_t face_support(int32_t f) { return number_of_id(field(blk::kFace, f, face_at::kSurface)); }
+
+// The circle where a plane meets a cylinder or cone whose axis is along
+// the plane's normal: its centre and radius; false for another pair.
+bool plane_meets_revolved(int32_t plane, int32_t surface, P3* centre, double* radius) {
+  P3 n{};
+  double c = 0.0;
+  Revolved f;
+  if (!plane_equation(plane, &n, &c) || !revolved_of(surface, &f)) return false;
+  const P3 axis = sub(f.c2, f.c1);
+  if (norm(cross(n, axis)) > 1e-9 * norm(axis)) return false;
+  const double s = (c - dot(n, f.c1)) / dot(n, axis);
+  *centre = add(f.c1, mul(s, axis));
+  *radius = f.r1 + (f.r2 - f.r1) * s;
+  return *radius > tolerance();
+}
+
+// The point a vertex record stood for before the marking cleared it: the
+// end of its edge's former curve, taken in the edge's sense.
+bool former_point(int32_t w, P3* p) {
+  const int32_t e = field(blk::kVertex, w, vertex_at::kEdge);
+  if (record_bytes(blk::kEdge, e) == nullptr) return false;
+  int32_t s = 0, t = 0;
+  if (!ends_of(number_of_id(field(blk::kEdge, e, edge_at::kOldId)), &s, &t)) return false;
+  if (field<int16_t>(blk::kEdge, e, edge_at::kSense) < 0) std::swap(s, t);
+  return point_of(field(blk::kEdge, e, edge_at::kStart) == w ? s : t, p);
+}
+
+// A vertex where a plane meets a cylinder or cone along its axis: the point
+// of their circle at the angle of the vertex's former point.
+bool circle_vertex(const std::vector<int32_t>& ring, P3* p) {
+  int32_t plane = 0, surface = 0;
+  for (int32_t w : ring) {
+    const int32_t e = field(blk::kVertex, w, vertex_at::kEdge);
+    if (record_bytes(blk::kEdge, e) == nullptr) continue;
+    const int32_t s = face_support(field(blk::kEdge, e, edge_at::kFace));
+    Revolved f;
+    if (type_of(s) == kPlaneType && plane == 0) plane = s;
+    else if (revolved_of(s, &f) && surface == 0) surface = s;
+  }
+  P3 centre{}, old{};
+  double radius = 0.0;
+  if (plane == 0 || surface == 0 || !plane_meets_revolved(plane, surface, &centre, &radius) || !former_point(ring[0], &old))
+    return false;
+  Revolved f;
+  revolved_of(surface, &f);
+  const P3 axis = mul(1.0 / norm(sub(f.c2, f.c1)), sub(f.c2, f.c1));
+  const P3 off = sub(old, centre), radial = sub(off, mul(dot(off, axis), axis));
+  if (norm(radial) <= tolerance()) return false;
+  *p = add(centre, mul(radius / norm(radial), radial));
+  return true;
+}
+
+// The edge where a plane and a cylinder or cone along its axis meet: the
+// arc of their circle from the start to the end point of edge use e,
+// turning about the axis the way the former curve of the use turned (a
+// full turn when the points are one). circle := the new circle, sense :=
+// the sense of use e along it; 0 when the faces are not of that kind.
+int32_t circle_edge(int32_t e, const P3& a, const P3& b, int16_t* sense) {
+  const int32_t p = field(blk::kEdge, e, edge_at::kPartner);
+  if (record_bytes(blk::kEdge, p) == nullptr) return 0;
+  int32_t s1 = face_support(field(blk::kEdge, e, edge_at::kFace)), s2 = face_support(field(blk::kEdge, p, edge_at::kFace));
+  if (type_of(s1) != kPlaneType) std::swap(s1, s2);
+  P3 centre{};
+  double radius = 0.0;
+  if (type_of(s1) != kPlaneType || !plane_meets_revolved(s1, s2, &centre, &radius)) return 0;
+  int32_t word = 0, address = 0;
+  if (adrpln(&s1, &word, &address) != 1) return 0;
+  const double* fr = kov::shw::record(address);
+  const P3 o{fr[0], fr[3], fr[6]}, e1{fr[1], fr[4], fr[7]}, e2{fr[2], fr[5], fr[8]};
+  const P3 normal = cross(e1, e2);
+  auto angle = [&](const P3& q) { return std::atan2(dot(sub(q, centre), e2), dot(sub(q, centre), e1)); };
+  // The turn of the former use about the plane's normal.
+  std::vector<P3> pts;
+  if (!samples(number_of_id(field(blk::kEdge, e, edge_at::kOldId)), &pts) || pts.size() < 3) return 0;
+  const std::size_t m = pts.size() / 2;
+  P3 t = sub(pts[m + 1], pts[m - 1]);
+  if (field<int16_t>(blk::kEdge, e, edge_at::kSense) < 0) t = mul(-1.0, t);
+  const bool positive = dot(cross(sub(pts[m], centre), t), normal) > 0.0;
+  double t1 = angle(positive ? a : b), t2 = angle(positive ? b : a);
+  constexpr double kTurn = 6.283185307179586;
+  while (t2 <= t1 + 1e-12) t2 += kTurn;
+  if (norm(sub(a, b)) <= tolerance()) t2 = t1 + kTurn;
+  const double x0 = dot(sub(centre, o), e1) / dot(e1, e1), y0 = dot(sub(centre, o), e2) / dot(e2, e2);
+  const double record[7] = {0.0, x0, y0, radius, 0.0, t1, t2};
+  const int32_t zero = 0;
+  int32_t circle = 0, st = 0;
+  if (defcan(&zero, record, &s1, &zero, &circle, &st) != 0) return 0;
+  kov::cdb::set_support(circle, s2);
+  *sense = positive ? 1 : -1;
+  return circle;
+}
+
 }  // namespace
 
 std::vector<int32_t>& kov::topo::draft_made() {
@@ -105,8 +201,11 @@ int32_t ytesim(const int32_t* journal, const int32_t* group, const void* records
     if (word_of(records, i, 13) != *group || word_of(records, i, 14) != *journal || f < 1 || surface == 0) continue;
     if (record_bytes(blk::kFace, f) == nullptr) return kov::fail(status, kNoElement, 2, "YTESIM  ");
     put(blk::kFace, f, face_at::kSurface, surface);
-    // The draft surface's normal is the drafted face's outward normal.
-    put<int16_t>(blk::kFace, f, face_at::kOrientation, 1);
+    // A plane drafted about a neutral line is made with the drafted face's
+    // outward normal; the draft cone of a curved side keeps the sense of
+    // the side's own support (both normals look at the axis), and so the
+    // face's orientation.
+    if (type_of(number_of_id(surface)) == kPlaneType) put<int16_t>(blk::kFace, f, face_at::kOrientation, 1);
     put<int16_t>(blk::kFace, f, face_at::kMark, 1);
     for (int32_t e = 1; e <= table_count(blk::kEdge); ++e)
       if (field(blk::kEdge, e, edge_at::kFace) == f) put<int16_t>(blk::kEdge, e, edge_at::kMark, 1);
@@ -169,6 +268,7 @@ int32_t istgeo(const int32_t* pass, int32_t* status) {
           P3 p{};
           if (q > quality && meet(n3, c3, &p)) best = p, quality = q;
         }
+    if (quality <= 0.0 && circle_vertex(ring, &best)) quality = 1.0;
     if (quality <= 0.0) {
       int32_t code = 16, list[1] = {0}, st = 0, one = 1;
       const double reals[3] = {};
@@ -189,9 +289,19 @@ int32_t istgeo(const int32_t* pass, int32_t* status) {
     const int32_t ve = number_of_id(field(blk::kVertex, field(blk::kEdge, e, edge_at::kEnd), vertex_at::kPoint));
     P3 a{}, b{};
     if (!point_of(vs, &a) || !point_of(ve, &b)) return refuse(kRefused, 3);
-    const int32_t line = new_line(a, b);
+    int16_t sense = 1;
+    int32_t line = circle_edge(e, a, b, &sense);
+    if (line == 0) {
+      line = new_line(a, b);
+      // A line along a side of a cylinder or cone lies on it.
+      const int32_t p = field(blk::kEdge, e, edge_at::kPartner), s = face_support(field(blk::kEdge, e, edge_at::kFace));
+      Revolved f;
+      if (line != 0 && record_bytes(blk::kEdge, p) != nullptr && revolved_of(s, &f) &&
+          face_support(field(blk::kEdge, p, edge_at::kFace)) == s)
+        kov::cdb::set_support(line, s);
+    }
     if (line == 0) return refuse(kRefused, 4);
-    const int32_t sons[2] = {vs, ve}, two = 2, code = kVertexLink;
+    const int32_t sons[2] = {sense > 0 ? vs : ve, sense > 0 ? ve : vs}, two = 2, code = kVertexLink;
     int32_t first = 0, n = 0, st = 0;
     draft_made().push_back(line);
     // The line's geometry (chained to it) is made with it.
@@ -200,11 +310,11 @@ int32_t istgeo(const int32_t* pass, int32_t* status) {
         draft_made().insert(draft_made().end(), it->second.begin(), it->second.end());
     if (ajopar(&line, &two, &code, sons, &first, &n, &st) != 0) return refuse(kNoRoom, 5);
     put(blk::kEdge, e, edge_at::kCurve, id_of(line));
-    put<int16_t>(blk::kEdge, e, edge_at::kSense, 1);
+    put<int16_t>(blk::kEdge, e, edge_at::kSense, sense);
     const int32_t p = field(blk::kEdge, e, edge_at::kPartner);
     if (record_bytes(blk::kEdge, p) != nullptr && field(blk::kEdge, p, edge_at::kCurve) == 0) {
       put(blk::kEdge, p, edge_at::kCurve, id_of(line));
-      put<int16_t>(blk::kEdge, p, edge_at::kSense, -1);
+      put<int16_t>(blk::kEdge, p, edge_at::kSense, static_cast<int16_t>(-sense));
     }
   }
   return 0;
@@ -231,13 +341,33 @@ int32_t istcre(const int32_t*, int32_t* work, int32_t* list, int32_t* status) {
     if (field(blk::kFace, f, face_at::kId) != 0) continue;
     const int32_t plane = number_of_id(field(blk::kFace, f, face_at::kSurface));
     P3 n{};
-    if (!plane_normal(plane, &n)) return kov::fail(status, kRefused, 2, tag);
+    Revolved form;
+    const bool curved = !plane_normal(plane, &n) && revolved_of(plane, &form);
+    if (!curved && !plane_normal(plane, &n)) return kov::fail(status, kRefused, 2, tag);
     const int16_t orientation = field<int16_t>(blk::kFace, f, face_at::kOrientation) < 0 ? -1 : 1;
     FaceRecord rec;
     rec.orientation = orientation;
     std::vector<int32_t> sons;
-    for (int32_t l = field(blk::kFace, f, face_at::kLoop), guard = 0; l >= 1 && guard <= table_count(blk::kLoop);
-         l = field(blk::kLoop, l, loop_at::kNext), ++guard) {
+    if (curved) {
+      // A side on a cylinder or cone: its loops as the records walk them.
+      for (int32_t l = field(blk::kFace, f, face_at::kLoop), guard = 0; l >= 1 && guard <= table_count(blk::kLoop);
+           l = field(blk::kLoop, l, loop_at::kNext), ++guard) {
+        const int32_t first = field(blk::kLoop, l, loop_at::kEdge);
+        const std::size_t before = sons.size();
+        for (int32_t e = first, g = 0; e >= 1 && g <= table_count(blk::kEdge); ++g) {
+          const int32_t edge = number_of_id(field(blk::kEdge, e, edge_at::kId));
+          if (edge == 0) return kov::fail(status, kRefused, 3, tag);
+          sons.push_back(edge);
+          rec.senses.push_back(field<int16_t>(blk::kEdge, e, edge_at::kSense) < 0 ? -1 : 1);
+          e = field(blk::kEdge, e, edge_at::kNext);
+          if (e == first) break;
+        }
+        rec.counts.push_back(static_cast<int16_t>(sons.size() - before));
+        rec.flags.push_back(field<int16_t>(blk::kLoop, l, loop_at::kSense) < 0 ? 1 : 0);
+      }
+    }
+    for (int32_t l = curved ? 0 : field(blk::kFace, f, face_at::kLoop), guard = 0;
+         l >= 1 && guard <= table_count(blk::kLoop); l = field(blk::kLoop, l, loop_at::kNext), ++guard) {
       std::vector<int32_t> loop;
       const int32_t first = field(blk::kLoop, l, loop_at::kEdge);
       for (int32_t e = first, g = 0; e >= 1 && g <= table_count(blk::kEdge); ++g) {

@@ -72,6 +72,23 @@ bool add_planar_loop(std::vector<int32_t> loop, const P3& n, double orientation,
                      std::vector<int32_t>* edges);
 // Unit normal of a plane element's frame; false when it is no plane.
 bool plane_normal(int32_t plane, P3* n);
+// The exact cylinder or cone of a surface element (its record 51): end
+// centres, radii, direction of angle 0 and angle range; false for another
+// surface.
+struct Revolved {
+  P3 c1{}, c2{}, x{};
+  double r1 = 0, r2 = 0, a1 = 0, a2 = 0;
+};
+bool revolved_of(int32_t surface, Revolved* f);
+// The unit normal of a surface's own parametrisation at a point on it: a
+// plane's, or an exact cylinder's or cone's (the s derivative across the
+// angle derivative); false for another surface or a point on the axis.
+bool surface_normal_at(int32_t surface, const P3& p, P3* n);
+// The outward normal at a point of a face on a plane, cylinder or cone
+// with that orientation: a plane's normal times the orientation; a
+// cylinder's or cone's own normal looks at its axis, and a face on it of
+// orientation +1 looks away from the axis (as the solids' sides are made).
+bool outward_normal_at(int32_t surface, int32_t orientation, const P3& p, P3* n);
 // A plane element as n . x = c: its unit normal and offset; false when it
 // is no plane or its frame cannot be read.
 bool plane_equation(int32_t plane, P3* n, double* c);

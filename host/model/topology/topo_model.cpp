@@ -292,6 +292,39 @@ bool plane_normal(int32_t plane, P3* n) {
   return true;
 }
 
+bool revolved_of(int32_t surface, Revolved* f) {
+  int32_t address = 0, length = 0;
+  const int32_t kind = kExactRecord;
+  if (type_of(surface) != 5 || adres1(&surface, &kind, &address, &length) != 0 || length < 14) return false;
+  const double* w = kov::shw::record(address);
+  const int16_t code = kov::load<int16_t>(w, 0);
+  if (code != 7 && code != 9) return false;
+  f->c1 = {w[1], w[2], w[3]}, f->c2 = {w[4], w[5], w[6]}, f->x = {w[9], w[10], w[11]};
+  f->r1 = w[7], f->r2 = w[8], f->a1 = w[12], f->a2 = w[13];
+  return norm(sub(f->c2, f->c1)) > 0.0;
+}
+
+bool surface_normal_at(int32_t surface, const P3& p, P3* n) {
+  if (plane_normal(surface, n)) return true;
+  Revolved f;
+  if (!revolved_of(surface, &f)) return false;
+  const P3 axis = sub(f.c2, f.c1), a = mul(1.0 / norm(axis), axis);
+  const P3 off = sub(p, f.c1), radial = sub(off, mul(dot(off, a), a));
+  if (norm(radial) <= 1e-12) return false;
+  const P3 e = mul(1.0 / norm(radial), radial), de = cross(a, e);
+  P3 m = cross(add(axis, mul(f.r2 - f.r1, e)), de);
+  if (!(f.a2 > f.a1)) m = mul(-1.0, m);
+  *n = mul(1.0 / norm(m), m);
+  return true;
+}
+
+bool outward_normal_at(int32_t surface, int32_t orientation, const P3& p, P3* n) {
+  if (!surface_normal_at(surface, p, n)) return false;
+  const double o = (orientation < 0 ? -1.0 : 1.0) * (type_of(surface) == 4 ? 1.0 : -1.0);
+  *n = mul(o, *n);
+  return true;
+}
+
 bool plane_equation(int32_t plane, P3* n, double* c) {
   if (!plane_normal(plane, n)) return false;
   int32_t address = 0, length = 0;

@@ -127,7 +127,11 @@ int32_t face_pieces(Walk& w, int32_t i, int32_t support, int32_t support_type, c
       for (int a = 0; a < 3; ++a) s += (points[3 * k + a] - points[3 * k - 3 + a]) * (points[3 * k + a] - points[3 * k - 3 + a]);
       len += std::sqrt(s);
     }
-    if (len >= t1 && words > 0) kept.emplace_back(points, points + words);
+    // Kept after its length in words, as the cut by the face's edges reads it.
+    if (len >= t1 && words > 0) {
+      kept.emplace_back(1, static_cast<double>(words));
+      kept.back().insert(kept.back().end(), points, points + words);
+    }
     const int32_t zero = 0;
     ypudel(ref, &zero, &st);
   }
@@ -139,12 +143,27 @@ int32_t face_pieces(Walk& w, int32_t i, int32_t support, int32_t support_type, c
   const double* surface_record = address > 0 ? kov::shw::record(address) : nullptr;
   for (const std::vector<double>& points : kept) {
     int32_t pieces = 0, at_pieces = 0, at_ends = 0, zword = 0;
+    // The word of the cut is the handle of the table of its pieces, given
+    // back once they are read.
+    auto free_cut = [&]() {
+      if (zword != 0) detes(&zword);
+      zword = 0;
+    };
+    auto fail_piece = [&](int32_t step, int32_t code) {
+      free_cut();
+      free_lists();
+      *status = code;
+      return step;
+    };
     if (zfocil(surface_record, &support_type, data, &edges, start_list.data(), param_list.data(), points.data(),
                &pieces, dynar, &at_pieces, &at_ends, &zword, status) != 0)
-      return free_lists(), *status = 1, 1;
-    if (pieces <= 0) continue;
+      return fail_piece(1, 1);
+    if (pieces <= 0) {
+      free_cut();
+      continue;
+    }
     const int32_t before = rec.count();
-    if (!grow_to(rec.base, rec.d, kWords * (before + pieces), 10)) return free_lists(), *status = 1, 1;
+    if (!grow_to(rec.base, rec.d, kWords * (before + pieces), 10)) return fail_piece(1, 1);
     // Per piece: its three reals, its point count and its first point (1-based)
     // as five 8-byte words; per end, a count and items of four words (edge
     // number, arc, parameter as a real).
@@ -157,12 +176,19 @@ int32_t face_pieces(Walk& w, int32_t i, int32_t support, int32_t support_type, c
       std::memcpy(&count_real, piece + 3, 8);
       std::memcpy(&first_real, piece + 4, 8);
       const int32_t n = static_cast<int32_t>(count_real), first = static_cast<int32_t>(first_real);
-      if (first < 1 || n < 1 || 3 * (first - 1 + n) > static_cast<int32_t>(points.size())) return free_lists(), *status = 27, 4;
+      if (first < 1 || n < 1 || 1 + 3 * (first - 1 + n) > static_cast<int32_t>(points.size())) return fail_piece(4, 27);
       int32_t curve = 0;
       const int32_t zero = 0;
-      if (defare(&n, points.data() + 3 * (first - 1), reals, &support, &zero, &curve, status) != 0)
-        return free_lists(), *status = 27, 4;
-      rec.set(r, cw::kCurve, curve);
+      int32_t curve_id = 0;
+      if (defare(&n, points.data() + 1 + 3 * (first - 1), reals, &support, &zero, &curve, status) != 0 ||
+          giurec(&curve, &curve_id, status) != 0) {
+        if (curve != 0) {
+          int32_t st = 0;
+          mbueff(&curve, &st);
+        }
+        return fail_piece(4, 27);
+      }
+      rec.set(r, cw::kCurve, curve_id);
       rec.set(r, cw::kNumber, r);
       rec.set(r, cw::kFaceIndex, i);
       for (int k = 0; k < 3; ++k) rec.set_real(r, cw::kReals + 2 * k, reals[k]);
@@ -186,6 +212,9 @@ int32_t face_pieces(Walk& w, int32_t i, int32_t support, int32_t support_type, c
         for (const Item& it : list) {
           if (it.edge <= 0 || it.edge > edges) continue;
           const std::size_t pr = static_cast<std::size_t>(param_list[static_cast<std::size_t>(it.edge - 1)]);
+          // An edge without a parameter record (a line, a conic) cannot
+          // tell where on it the end lies: the rule does not apply.
+          if (pr == 0) continue;
           const double* prec = kov::shw::record(static_cast<int32_t>(pr));
           const double s0 = kov::load<int16_t>(prec - 1, 0) + prec[0];
           const double s1 = kov::load<int16_t>(prec - 1, 2) + prec[1];
@@ -212,19 +241,20 @@ int32_t face_pieces(Walk& w, int32_t i, int32_t support, int32_t support_type, c
         rec.set_real(r, end == 1 ? cw::kParam1 : cw::kParam2, item->t);
         int32_t edge_id = 0, big = 0, big_id = 0;
         const int32_t edge = edge_list[static_cast<std::size_t>(chosen - 1)];
-        if (giurec(&edge, &edge_id, status) != 0) return free_lists(), *status = 27, 4;
+        if (giurec(&edge, &edge_id, status) != 0) return fail_piece(4, 27);
         if (recbig(&kBig, &edge, &big, status) != 0 || giurec(&big, &big_id, status) != 0)
-          return free_lists(), *status = 27, 4;
+          return fail_piece(4, 27);
         rec.set(r, end == 1 ? cw::kEdge1 : cw::kEdge2, edge_id);
         rec.set(r, end == 1 ? cw::kBig1 : cw::kBig2, big_id);
         int32_t across[2] = {face, 0}, tword = 0;
         const int32_t one = 1;
-        if (tofafva(&one, &w.element, across, &edge, &tword, status) != 0) return free_lists(), *status = 1, 1;
+        if (tofafva(&one, &w.element, across, &edge, &tword, status) != 0) return fail_piece(1, 1);
         const int32_t j = across[1] != 0 ? w.index_of(across[1]) : 0;
         rec.set(r, end == 1 ? cw::kAcross1 : cw::kAcross2, j != 0 ? j : -1);
         if (j != 0 && w.m1(j) == 0) w.set_m1(j, -1);
       }
     }
+    free_cut();
   }
   free_lists();
   // The end points of the new records, linked to those of earlier faces.
@@ -332,6 +362,16 @@ int32_t todrla(const int32_t* mode, const int32_t* element, int32_t* count, int3
   const CurveRecords rec{base, descriptor};
   int32_t step = 0;
   auto end = [&]() {
+    // A failed relimitation leaves none of the curves it made: the
+    // records' curves are erased, once each, the failure kept.
+    if (w.mode != -1 && (step != 0 || *status != 0))
+      for (int32_t r = 1; r <= rec.count(); ++r) {
+        int32_t id = rec.get(r, cw::kCurve), e = 0, st = 0;
+        if (id == 0 || giucnz(&id, &e, &st) != 0) continue;
+        for (int32_t q = r; q <= rec.count(); ++q)
+          if (rec.get(q, cw::kCurve) == id) rec.set(q, cw::kCurve, 0);
+        mbueff(&e, &st);
+      }
     // Mode -1 keeps no curve: the records' curves are erased, once each.
     if (w.mode == -1) {
       for (int32_t r = 1; r <= rec.count() && step == 0; ++r) {

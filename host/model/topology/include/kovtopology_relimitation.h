@@ -1,11 +1,12 @@
 // KovLxTopology and KovLxGeometry: the host routines of the relimitation of
-// drafted faces (host stand-in). Every one is a host computation beyond the
-// element store (edge lists of a face with their parameter records, draft
-// cones, curves cut by a face, sides of curves on faces, chain elements,
-// connecting surfaces, the faces a draft adds): each answers from a script
-// a test sets and fails with status 3999 and a trace when unscripted.
-// Arguments by address; the status last; result 1 on failure. The cone's
-// draft cone (yscocy, ysdout) is made and erased by the stand-in itself.
+// drafted faces (host stand-in). The stand-in does itself what lies on the
+// data it keeps: the edge lists of a face, the draft cone (yscocy,
+// ysdout), the cut of an isocline by a face's line and circle edges, the
+// generator a piece is on a cylinder or cone, its side, the face across an
+// edge. The rest is a host computation beyond the element store (chain
+// elements, connecting surfaces, the faces a draft adds, ...): it answers
+// from a script a test sets and fails with status 3999 and a trace when
+// unscripted. Arguments by address; the status last; result 1 on failure.
 #pragma once
 
 #include <cstdint>
@@ -14,9 +15,12 @@
 
 #define KOV_TOPO_RL_API KOV_EXTERN_C KOV_EXPORT
 
-// The edge lists of a face in `base` (dynar): integers the edge count and
-// the indexes of the two lists (data addresses of the edges and of their
-// parameter records).
+// The edge lists of a face in `base` (dynar), in a work table of 4-byte
+// elements under the caller's descriptor (the caller frees it): count :=
+// the face's edges (its son list), first := the index in `base` of the
+// data addresses of the edges' records, second := that of their parameter
+// records (a polynomial curve's arc range, one word past its start; 0 for
+// a line or a conic). Statuses 27 (no face), 36.
 KOV_TOPO_RL_API int32_t fatare(const int32_t* face, void* base, int32_t* count, const int32_t* type, int32_t* first,
                                int32_t* second, int32_t* w1, int32_t* w2, int32_t* w3, int32_t* descriptor,
                                int32_t* status);
@@ -25,18 +29,32 @@ KOV_TOPO_RL_API int32_t fatare(const int32_t* face, void* base, int32_t* count, 
 // its erasure (also logged under "ysdout" in draft_calls()). Not scripted.
 KOV_TOPO_RL_API int32_t yscocy(const double* direction, const double* angle, int32_t* cone, int32_t* status);
 KOV_TOPO_RL_API int32_t ysdout(const int32_t* cone, int32_t* status);
-// The pieces of a curve inside a face (integers: the piece count, the two
-// indexes in `base` and the word).
+// The pieces of a curve inside the face whose lists fatare made last, the
+// curve's points given after their length in words: cut at its points that
+// lie on a line or circle edge of the face. pieces := their number; first
+// := the index (8 bytes) in `base` of five reals a piece (first and last
+// point numbers, 0, point count, first point); second := the index (4
+// bytes) of the end items (per end a count, then the edge's number in the
+// face's list, arc 1 and the edge's parameter there as a real); word := the
+// handle of the work table of `base` that holds them, which the caller
+// gives back. A script queued under its name answers instead (integers:
+// the piece count, the two indexes and the word). Statuses 3999 (lists of
+// another face), 186 (fewer than two points), 36.
 KOV_TOPO_RL_API int32_t zfocil(const double* surface, const int32_t* type, void* data_base, const int32_t* n,
                                const int32_t* starts, const int32_t* params, const double* points, int32_t* pieces,
                                void* base, int32_t* first, int32_t* second, int32_t* word, int32_t* status);
-// The other face along an edge, or at the free end of a curve (pair: the
-// face, and on entry the end of the curve; integers: the other face, the
-// vertex or word).
+// The other face along an edge of the face pair[0]: pair[1] := the
+// element's other face holding the edge (the face itself for a seam it
+// runs twice, 0 when none), word := 0. At the free end of a curve that is
+// no edge of the face (the vertex there and the face across), or when a
+// script is queued: scripted (integers: the other face, the vertex or word).
 KOV_TOPO_RL_API int32_t tofafva(const int32_t* one, const int32_t* element, int32_t* pair, const int32_t* edge,
                                 int32_t* word, int32_t* status);
-// The side (+1, -1, 0) of a curve's face towards a direction (integers:
-// the side).
+// The side (+1, -1, 0) of a curve lying on a plane, cylinder or cone
+// towards a direction: the sign of the direction along the surface's own
+// normal crossed with the curve's tangent at its middle (0 along the curve
+// or the normal). A curve on another support, or a script queued:
+// scripted (integers: the side).
 KOV_TOPO_RL_API int32_t wscrbel(const int32_t* curve, const double* direction, int32_t* side, int32_t* status);
 // The chain element of n bounding curves (integers: the element).
 KOV_TOPO_RL_API int32_t todccv(const int32_t* n, const int32_t* curves, const int32_t* orientations, int32_t* chain,
@@ -54,9 +72,16 @@ KOV_TOPO_RL_API int32_t wscattj(const int32_t* surface, const int32_t* request, 
 // (integers: the faces appended).
 KOV_TOPO_RL_API int32_t ytfrvi(const int32_t* solid, const int32_t* count, const int32_t* faces, void* base,
                                int32_t* descriptor, int32_t* status);
-// The curve of a piece of an isocline on a surface (integers: the curve).
-// The generators' defare makes an edge of a curve on a surface; this form
-// of the relimitation takes the piece's points.
+// The seven-word defare, one C++ overload for two callers told apart by the
+// support: on a plane element, the variable sections' form (the record's
+// length in words, a face curve record and its arc range become a curve on
+// the plane, type 249); on a cylinder or cone, the relimitation's piece
+// form (the piece's point count, its points and its three reals, which are
+// not read): points on one line become a line geometry (246) from the
+// first to the last, lying on the surface (3999 for points off a line, 186
+// fewer than two). A script queued under its name answers instead
+// (integers: the curve). The generators' four-word defare (kovtopology.h)
+// makes an edge of a curve on a surface.
 KOV_EXPORT int32_t defare(const int32_t* n, const double* points, const double* reals, const int32_t* surface,
                           const int32_t* zero, int32_t* curve, int32_t* status);
 // The loop of a face that holds its vertex or edge of that number, and the
