@@ -235,31 +235,80 @@ TEST_F(ContourSweeps, DirectionAgainstTheNormalSweepsFromAReversedPlane) {
 
 TEST_F(ContourSweeps, CylinderOfTwoOffsetsSweepsItsCircleAlongTheAxis) {
   // Radius 2 about (1, 1, 0) along z, limit 1 at 5 and limit 2 at -1: the
-  // guide runs from -1 to 5 and the limits reach the driver exchanged; the
-  // circle's plane, the guide, the axis system and the reference plane go
-  // whatever the generator answers (its sweep of a circle along a line is
-  // not built: 3999).
+  // guide runs from -1 to 5 and the limits reach the driver exchanged. Both
+  // limits are offsets and no operation is asked: the result is the
+  // generated cylinder, one face on the swept surface whose loop crosses
+  // the seam twice and two end faces on planes, each bounded by one circle.
   const double centre[3] = {1, 1, 0}, axis[3] = {0, 0, 3}, radius = 2.0, o1 = 5.0, o2 = -1.0;
   const int32_t code = 1, none = 0, oper = 0, list[1] = {0};
   int32_t status = -1;
   ::testing::internal::CaptureStdout();
-  EXPECT_EQ(swecyl(centre, axis, &radius, &code, &o1, &none, &none, list, &code, &o2, &none, &none, list, &oper,
+  ASSERT_EQ(swecyl(centre, axis, &radius, &code, &o1, &none, &none, list, &code, &o2, &none, &none, list, &oper,
                    &none, list, data, result, &status),
-            1);
+            0)
+      << kov::test::trace_dump();
   const std::string out = ::testing::internal::GetCapturedStdout();
-  EXPECT_EQ(status, 3999);
-  EXPECT_TRUE(has_trace(7000 + 3999, "SWECYL")) << kov::test::trace_dump();
+  EXPECT_EQ(status, 0);
   EXPECT_NE(out.find(" OFFSET1    =  -1\n"), std::string::npos) << out;
   EXPECT_NE(out.find(" OFFSET2    =  5\n"), std::string::npos) << out;
   EXPECT_NE(out.find(" ITYPP =  3\n"), std::string::npos) << "the circle is the contour";
-  EXPECT_EQ(result[3], 0);
+  EXPECT_NE(out.find("FIN SWECRE========================================"), std::string::npos);
+  ASSERT_EQ(result[3], 1);
+  const int32_t solid = result_solid();
+  int32_t volume = 0, st = 0, nf = 0;
+  ASSERT_EQ(giucnz(&solid, &volume, &st), 0);
+  lectp0(&volume, &nf);
+  ASSERT_EQ(nf, 3);
+  std::vector<int32_t> faces(3);
+  lectp1(&volume, &nf, faces.data());
+  std::vector<double> ends;
+  int32_t lateral = 0;
+  for (int32_t face : faces) {
+    int32_t ne = 0, support = 0, kind = 0, type = 0, subtype = 0;
+    lectp0(&face, &ne);
+    std::vector<int32_t> edges(static_cast<std::size_t>(ne));
+    lectp1(&face, &ne, edges.data());
+    ASSERT_EQ(recfon(&face, &support, &kind), 0);
+    lectyp(&support, &type, &subtype);
+    if (type == 5) {
+      // The swept face: start circle, seam, end circle, seam again.
+      ++lateral;
+      ASSERT_EQ(ne, 4);
+      EXPECT_EQ(edges[1], edges[3]) << "the seam bounds the face on both sides";
+      EXPECT_NE(edges[0], edges[2]);
+      double seam[6];
+      ASSERT_EQ(tmnext(&edges[1], seam, &st), 0);
+      EXPECT_NEAR(std::hypot(seam[0] - 1, seam[1] - 1), radius, 1e-9);
+      EXPECT_NEAR(std::fabs(seam[5] - seam[2]), 6.0, 1e-9) << "the guide's length, 5 - (-1)";
+      continue;
+    }
+    // An end face: a plane normal to the axis bounded by one full circle
+    // of radius 2 about it.
+    EXPECT_EQ(type, 4);
+    ASSERT_EQ(ne, 1);
+    const double* r = m.record(support, 2);
+    ASSERT_NE(r, nullptr);
+    const double n[3] = {r[4] * r[8] - r[7] * r[5], r[7] * r[2] - r[1] * r[8], r[1] * r[5] - r[4] * r[2]};
+    EXPECT_NEAR(std::fabs(n[2]) / std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]), 1.0, 1e-12);
+    double p[6];
+    ASSERT_EQ(tmnext(&edges[0], p, &st), 0) << "the circle keeps the plane it is drawn on";
+    EXPECT_NEAR(std::hypot(p[0] - 1, p[1] - 1), radius, 1e-9);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(p[k], p[3 + k], 1e-9) << "a closed circle";
+    ends.push_back(p[2]);
+  }
+  EXPECT_EQ(lateral, 1);
+  ASSERT_EQ(ends.size(), 2u);
+  EXPECT_NEAR(std::fabs(ends[1] - ends[0]), 6.0, 1e-9);
+  // The entry's axis system, guide and reference plane are gone; planes
+  // left are the ones the result's faces and circles lie on.
   for (const auto& [n, e] : kov::cdb::table()) {
     EXPECT_NE(e.type, 255) << "a node left";
     EXPECT_NE(e.type, 8) << "an axis system left";
-    if (e.type == 4) {
-      EXPECT_EQ(m.id(n), plane) << "a plane left";
-    }
   }
+  EXPECT_EQ(kov::topo::journal_counts().opened, kov::topo::journal_counts().closed);
+  int32_t gone = 0;
+  soxeff(&solid, &gone);
+  result[0] = 0;
 }
 
 TEST_F(ContourSweeps, MalformedLimitsFailWithStatusZero) {
