@@ -21,6 +21,7 @@
 #include "kovfeatures.h"
 #include "kovfixtures.h"
 #include "kovgeometry.h"
+#include "kovgeometry_preliminary.h"
 #include "kovlxsystem.h"
 #include "kovmaths_core.h"
 #include "kovmaths_tables.h"
@@ -494,6 +495,61 @@ TEST_F(ShellOffsets, TheMostSeriousFailureOfTheGroupsNamesTheMessage) {
   EXPECT_EQ(offsets(&message, &status), 1);
   EXPECT_EQ(message, 0);
   EXPECT_EQ(status, 3999);
+}
+
+// A support known by its characteristic values (kind 26): the host builds
+// a preliminary surface from its record and the group's two values, which
+// is offset in the support's place and erased afterwards; its failures
+// name the offset that cannot be computed (201) or stop the group.
+TEST_F(ShellOffsets, ASupportKnownByItsValuesIsOffsetThroughItsPreliminarySurface) {
+  grouped();
+  groups[3] = 26;
+  auto surfaces = [] {
+    int32_t n = 0;
+    for (const auto& [k, e] : kov::cdb::table()) n += e.type == 5;
+    return n;
+  };
+  struct Case {
+    const char* what;
+    bool scripted;
+    int32_t result, status, message, trace;
+  };
+  const Case cases[] = {
+      {"unscripted, the host builds nothing: the group fails at step 4", false, 0, 3999, 0, 4 + 1000 * 3999},
+      {"the host cannot build it (201): the offset cannot be computed", true, 1, 201, 1024, 4 + 1000 * 201},
+      {"the preliminary surface is offset in the support's place", true, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kov::topo::clear_script();
+    kov::geo::clear_preliminary_script();
+    kov::test::traces().clear();
+    const int32_t before = surfaces(), former = groups[1];
+    int32_t made = 0;
+    if (c.scripted) {
+      kov::geo::script_preliminary({c.result, c.status, kov::fx::cylinder_patchwork(1.0, 2.0, 4)});
+      if (c.status == 0) {
+        made = m.id(m.surface(kov::fx::cylinder_patchwork(1.1, 2.0, 4)));
+        kov::topo::script("prsoff", {0, 0, {made}, {}});
+      }
+    }
+    int32_t message = -1, status = -1;
+    EXPECT_EQ(offsets(&message, &status), c.status == 0 ? 0 : 1);
+    EXPECT_EQ(status, c.status) << kov::test::trace_dump();
+    EXPECT_EQ(message, c.message);
+    ASSERT_EQ(kov::geo::preliminary_calls().size(), 1u);
+    EXPECT_EQ(kov::geo::preliminary_calls()[0], (std::vector<double>{0.0, 0.0})) << "the group has no values";
+    if (c.trace != 0) {
+      EXPECT_TRUE(kov::test::traced(c.trace, "SHLOFD  ")) << kov::test::trace_dump();
+      EXPECT_EQ(surfaces(), before) << "nothing left";
+      continue;
+    }
+    // The group takes the offset; the preliminary surface is gone.
+    EXPECT_EQ(groups[1], made);
+    EXPECT_NE(groups[1], former);
+    EXPECT_EQ(surfaces(), before + (made != 0 ? 1 : 0));
+  }
+  kov::geo::clear_preliminary_script();
 }
 
 TEST_F(ShellGeometry, BisectorsAreAskedOncePerSmoothPairWhoseFacesBothMove) {

@@ -16,6 +16,7 @@
 #include "kovfeatures.h"
 #include "kovgeometry.h"
 #include "kovgeometry_contourjoins.h"
+#include "kovgeometry_preliminary.h"
 #include "kovlxsystem.h"
 #include "kovmaths_tables.h"
 #include "kovpending.h"
@@ -28,8 +29,9 @@ namespace sh = kov::feat::shell;
 
 namespace {
 
-constexpr int32_t kBadTopology = 161, kDegenerate = 23, kNoElement = 14, kUnreadSurface = 202,
+constexpr int32_t kBadTopology = 161, kDegenerate = 23, kNoElement = 14, kUnreadSurface = 202, kNoPreliminary = 201,
                   kNoRoom = 36, kNotBuilt = 3999, kUnread = 100, kRejected = 142;
+constexpr int32_t kPreliminaryRoom = 4096;  // words beyond the support's for its preliminary surface
 constexpr int32_t kLineWire = 2, kCurveWire = 3;  // wire elements of a line, of a curve
 constexpr int32_t kNoOffset = 1024, kNotDefined = 4931, kNoMapping = 4926, kNoExtension = 4927, kCurveKept = 4932,
                   kSolvedFailed = 4930, kNotMeeting = 3692;
@@ -113,7 +115,6 @@ int32_t shlofd(const int32_t* support, const int32_t* kind, const double* values
     bftier(&code, tag, 8);
     return 1;
   };
-  (void)values;
   // The offset request, and its area in `data`: the group's box (10
   // words), then the 12 words of the mapping.
   OwnTable area{wt::kItems};
@@ -146,15 +147,39 @@ int32_t shlofd(const int32_t* support, const int32_t* kind, const double* values
   request[7] = tol2;
   kov::store<int32_t>(request, 72, type != 4 && std::fabs(*thickness) >= tol2 ? 1 : 0);
   kov::store<int32_t>(request, 76, at + 5);
+  // A support known by its characteristic values: the preliminary surface
+  // the host builds from its record and those values is offset in its
+  // place, and erased when the call ends, on every path.
+  struct Preliminary {
+    int32_t element = 0;
+    ~Preliminary() {
+      int32_t s = 0;
+      if (element != 0) mbueff(&element, &s);
+    }
+  } preliminary;
+  int32_t to_offset = *support;
   if (*kind == 26) {
-    // The preliminary surface of a support known by its characteristic
-    // values is not built here.
-    return fail(kNotBuilt, 4, kNoOffset, true);
+    // Room for the preliminary record: the support's own words and more (a
+    // plane's few words may become a patchwork).
+    OwnTable words_of{wt::kItems};
+    const int32_t room = length + kPreliminaryRoom;
+    if (sorall(data, words_of.d, &room, &zero, &st) != 0) return fail(kNoRoom, 3, 0, false);
+    double* record = data + words_of.d[wt::kPosition];
+    const int32_t one = 1;
+    if (wopsfi(kov::shw::record(address), &one, &zero, values, record, &st, &room) != 0 || st != 0)
+      return fail(st, 4, st == kNoPreliminary ? kNoOffset : 0, st == kNoPreliminary);
+    int32_t words = 0;
+    lonsrf(record, &words);
+    if (defsur(&zero, &words, record, &preliminary.element, &st) != 0 || st != 0 || preliminary.element == 0) {
+      preliminary.element = 0;
+      return fail(st != 0 ? st : kUnreadSurface, 5, kNotDefined, false);
+    }
+    if (giurec(&preliminary.element, &to_offset, &st) != 0) return fail(kNoRoom, 6, 0, false);
   }
   int32_t offset = *support, offset_element = element;
   bool mapped = false;
   if (std::fabs(*thickness) > tol2) {
-    if (prsoff(support, request, &offset, &st) != 0) {
+    if (prsoff(&to_offset, request, &offset, &st) != 0) {
       const bool cannot = st == 303 || st == 291 || st == 68 || st == 23 || st == 455 || st == 323 || st == 57;
       return fail(st, 7, cannot ? kNoOffset : 0, cannot);
     }
