@@ -35,6 +35,9 @@
 
 namespace {
 
+// The message of an offset surface that cannot be defined or read.
+constexpr int32_t kNotDefinedMessage = 4931;
+
 namespace feat = kov::feat;
 namespace blk = kov::feat::blk;
 constexpr double kPi = 3.14159265358979323846;
@@ -550,6 +553,81 @@ TEST_F(ShellOffsets, ASupportKnownByItsValuesIsOffsetThroughItsPreliminarySurfac
     EXPECT_EQ(surfaces(), before + (made != 0 ? 1 : 0));
   }
   kov::geo::clear_preliminary_script();
+}
+
+// A group on a torus (the host's to offset) with a work surface box: the
+// offset's mapping carries the box's two corners onto the new surface. A
+// lower corner at the very end of a patch starts the next; an upper
+// corner at the very start of a patch ends the one before with fraction 1.
+TEST_F(ShellOffsets, TheWorkSurfaceBoxIsCarriedOntoACurvedOffsetByItsMapping) {
+  grouped();
+  const double placement[12] = {}, points[6] = {0, 0, 0, 3, 0, 0}, axis[3] = {0, 0, 1}, radii[2] = {1, 3},
+               ru[2] = {0, 2 * kPi}, rv[2] = {0, 2 * kPi};
+  const int32_t fixed = 1;
+  int32_t status = 0;
+  auto torus = [&]() {
+    int32_t t = 0;
+    EXPECT_EQ(prstor(placement, &fixed, points, axis, radii, ru, rv, &t, &status), 0);
+    return m.id(t);
+  };
+  struct Case {
+    const char* what;
+    bool mapped;
+    int32_t status, trace;
+  };
+  const Case cases[] = {
+      {"both corners mapped", true, 0, 0},
+      {"the host cannot place the lower corner: step 13, message 4931", false, 3999, 13 + 1000 * 3999},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kov::topo::clear_script();
+    kov::test::traces().clear();
+    groups[1] = torus(), groups[3] = 11;
+    // The work surface: u over patches 1 to 2, v over patch 1.
+    const int16_t patches[4] = {1, 2, 1, 1};
+    const double params[4] = {0.25, 0.75, 0.0, 1.0};
+    unsigned char box[40];
+    std::memcpy(box, patches, 8);
+    std::memcpy(box + 8, params, 32);
+    int32_t work = 0;
+    ASSERT_EQ(isgwuv(box, &groups[1], &work, &status), 0);
+    groups[2] = work;
+    const int32_t made = torus();
+    std::vector<double> mapping(12, 0.0);
+    mapping[0] = 1.0;
+    kov::topo::script("prsoff", {0, 0, {made}, mapping});
+    if (c.mapped) {
+      kov::topo::script("ytpipa", {0, 0, {}, {std::nextafter(2.0, 0.0), 1.25}});
+      kov::topo::script("ytpipa", {0, 0, {}, {3.0, 2.5}});
+    }
+    int32_t message = -1;
+    EXPECT_EQ(offsets(&message, &status), c.status == 0 ? 0 : 1);
+    EXPECT_EQ(status, c.status) << kov::test::trace_dump();
+    if (c.status != 0) {
+      EXPECT_EQ(message, kNotDefinedMessage);
+      EXPECT_TRUE(kov::test::traced(c.trace, "SHLOFD  ")) << kov::test::trace_dump();
+      EXPECT_EQ(kov::cdb::find(kov::cdb::number_of(made)), nullptr) << "the offset is erased";
+      continue;
+    }
+    EXPECT_EQ(groups[1], made);
+    // The new work surface keeps the mapped box.
+    ASSERT_NE(groups[2], 0);
+    unsigned char got[40];
+    ASSERT_EQ(isgluv(&groups[2], got, &status), 0);
+    int16_t gp[4];
+    double gv[4];
+    std::memcpy(gp, got, 8);
+    std::memcpy(gv, got + 8, 32);
+    EXPECT_EQ(gp[0], 2) << "the lower u corner starts patch 2";
+    EXPECT_EQ(gp[1], 2) << "the upper u corner ends patch 2";
+    EXPECT_EQ(gp[2], 1);
+    EXPECT_EQ(gp[3], 2);
+    EXPECT_EQ(gv[0], 0.0);
+    EXPECT_EQ(gv[1], 1.0);
+    EXPECT_DOUBLE_EQ(gv[2], 0.25);
+    EXPECT_DOUBLE_EQ(gv[3], 0.5);
+  }
 }
 
 TEST_F(ShellGeometry, BisectorsAreAskedOncePerSmoothPairWhoseFacesBothMove) {

@@ -109,6 +109,24 @@ int32_t prsoff(const int32_t* support, const double* request, int32_t* offset, i
   if (scripted_answer("prsoff", tag, status, &a) != 0) return 1;
   if (!answer_fills(a, 1, 0, tag, status)) return 1;
   if (!a.integers.empty()) *offset = a.integers[0];
+  // The answer's reals, at most 12, are the mapping of the support onto
+  // its offset: written where byte 76 of the request names (a word of
+  // `data`) when the request asks for it (byte 72).
+  if (a.result == 0 && a.status == 0 && kov::load<int32_t>(request, 72) == 1) {
+    const int32_t at = kov::load<int32_t>(request, 76);
+    for (std::size_t k = 0; k < a.reals.size() && k < 12; ++k) data[at + static_cast<int32_t>(k)] = a.reals[k];
+  }
+  *status = a.status;
+  return a.result;
+}
+
+int32_t ytpipa(const double*, const double*, const int32_t*, const int32_t*, double* global, int32_t* status) {
+  *status = 0;
+  const char* tag = "YTPIPA  ";
+  Answer a;
+  if (scripted_answer("ytpipa", tag, status, &a) != 0) return 1;
+  if (!answer_fills(a, 0, 2, tag, status)) return 1;
+  if (a.result == 0 && a.status == 0) global[0] = a.reals[0], global[1] = a.reals[1];
   *status = a.status;
   return a.result;
 }

@@ -195,9 +195,37 @@ int32_t shlofd(const int32_t* support, const int32_t* kind, const double* values
     std::memcpy(out, box, 40);
     *whole = *no_work != 0 ? 1 : 0;
   } else if (kind_with_box(*kind) && *no_work == 0 && mapped) {
-    // Mapping the box's corners onto the offset surface is the host's
-    // (the mapping of a curved support's offset): not built here.
-    return fail(kNotBuilt, 13, kNotDefined, true);
+    // The work surface's box carried onto the offset: its lower and upper
+    // corners (global parameters, patch number plus fraction) mapped, each
+    // cut into a patch and a fraction. A lower corner at the very end of a
+    // patch starts the next one; an upper corner at the very start of a
+    // patch ends the one before.
+    int16_t patches[4];
+    double params[4];
+    std::memcpy(patches, box, 8);
+    std::memcpy(params, static_cast<const unsigned char*>(box) + 8, 32);
+    int16_t n[2] = {1, 1};
+    std::memcpy(n, kov::shw::record(address), 4);
+    const double* mapping = data + at + 5;
+    for (int corner = 0; corner < 2; ++corner) {
+      const double point[2] = {patches[corner] + params[corner], patches[2 + corner] + params[2 + corner]};
+      double global[2] = {0.0, 0.0};
+      if (ytpipa(mapping, point, &to_offset, &offset, global, &st) != 0 || st != 0)
+        return fail(st != 0 ? st : kNotBuilt, 13 + corner, kNotDefined, true);
+      for (int d = 0; d < 2; ++d) {
+        // A point off the offset's patches has no box there.
+        if (!(global[d] >= 1.0 && global[d] <= n[d] + 1.0))
+          return fail(kDegenerate, 13 + corner, kNotDefined, true);
+        double k = std::floor(global[d]), f = global[d] - k;
+        if (corner == 0 && 1.0 - f <= 1.0e-15 && k < n[d]) k += 1.0, f = 0.0;
+        if (corner == 1 && f <= 1.0e-15 && k > 1.0) k -= 1.0, f = 1.0;
+        patches[2 * d + corner] = static_cast<int16_t>(k);
+        params[2 * d + corner] = f;
+      }
+    }
+    std::memcpy(out, patches, 8);
+    std::memcpy(out + 8, params, 32);
+    *whole = 0;
   } else {
     int16_t n[2] = {1, 1};
     if (type != 4) std::memcpy(n, kov::shw::record(address), 4);
