@@ -630,6 +630,92 @@ TEST_F(ShellOffsets, TheWorkSurfaceBoxIsCarriedOntoACurvedOffsetByItsMapping) {
   }
 }
 
+// The work curve of an edge the group carries, in the parameters of its
+// support: on an offset plane, which keeps them, the same record becomes
+// the edge's new work curve; on a torus the host's offset maps it, its
+// image checked for short arcs. A curve of another surface, or one the
+// host cannot give, stops the group with message 4932.
+TEST_F(ShellOffsets, AWorkCurveOfTheGroupIsCarriedOntoItsOffset) {
+  grouped();
+  const int32_t e = 25, g = 1, support = groups[1];
+  const std::vector<double> record = kov::fx::face_curve_record({{1, 1, {0.0, 1.0}, {0.5, 0.0}}});
+  const double placement[12] = {}, points[6] = {0, 0, 0, 3, 0, 0}, axis[3] = {0, 0, 1}, radii[2] = {1, 3},
+               ru[2] = {0, 2 * kPi}, rv[2] = {0, 2 * kPi};
+  const int32_t fixed = 1;
+  int32_t status = 0;
+  auto torus = [&]() {
+    int32_t t = 0;
+    EXPECT_EQ(prstor(placement, &fixed, points, axis, radii, ru, rv, &t, &status), 0);
+    return m.id(t);
+  };
+  struct Case {
+    const char* what;
+    bool curved, same_surface, scripted;
+    int32_t status, message, trace;
+  };
+  const Case cases[] = {
+      {"an offset plane keeps the curve's record", false, true, true, 0, 0, 0},
+      {"a torus's offset maps it", true, true, true, 0, 0, 0},
+      {"a curve of another surface", false, false, true, 161, 4932, 32 + 1000 * 161},
+      {"the host gives nothing for the curve", false, true, false, 3999, 4932, 17 + 1000 * 3999},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kov::topo::clear_script();
+    kov::test::traces().clear();
+    const int32_t on = c.curved ? torus() : support;
+    // The edge carries a work curve on the support, held in a table of
+    // `data` whose index the host gives.
+    int32_t handle = 0, index = 0;
+    const int32_t kind = 3, n = static_cast<int32_t>(record.size());
+    ASSERT_EQ(altes(data, &kind, &n, &index, &handle), 0);
+    std::copy(record.begin(), record.end(), data + (index - 1));
+    feat::put<int16_t>(blk::kEdge, e, feat::edge_at::kMark, static_cast<int16_t>(g));
+    feat::put(blk::kEdge, e, feat::edge_at::kCurve, 4242);
+    feat::put(blk::kEdge, e, feat::edge_at::kId, 777);
+    for (int32_t at : {feat::edge_at::kStart, feat::edge_at::kEnd})
+      feat::put(blk::kVertex, feat::get(blk::kEdge, e, at), feat::vertex_at::kPoint, -1);
+    const int32_t made = c.curved ? torus() : 0;
+    std::vector<double> image = record;
+    image[3] += 0.25;  // the image lies a quarter higher in v
+    if (c.curved) {
+      std::vector<double> mapping(12, 0.0);
+      mapping[0] = 1.0;
+      kov::topo::script("prsoff", {0, 0, {made}, mapping});
+      kov::topo::script("woimar", {0, 0, {}, image});
+    }
+    if (c.scripted) kov::topo::script("isglcz", {0, 0, {c.same_surface ? on : on + 1, index}, {0.0, 1.0}});
+    kov::topo::script("isgwrb", {});
+    kov::topo::script("isgwrz", {0, 0, {5151}, {}});
+    const std::size_t before = kov::topo::geometry_count();
+    const int32_t group_kind = c.curved ? 11 : 4, no_work = 1, flags[4] = {0, 0, 0, 0}, pair[2] = {0, 0};
+    const double thickness = 0.1, amounts4[4] = {0, 0, 0, 0}, two[2] = {0, 0};
+    unsigned char box[40] = {}, out[40] = {};
+    int32_t whole = 0, surface = 0, message = -1;
+    EXPECT_EQ(shlofd(&on, &group_kind, two, &thickness, &no_work, box, &g, flags, amounts4, pair, &whole, out,
+                     &surface, &message, &status),
+              c.status == 0 ? 0 : 1);
+    EXPECT_EQ(status, c.status) << kov::test::trace_dump();
+    EXPECT_EQ(message, c.message);
+    if (c.status != 0) {
+      EXPECT_TRUE(kov::test::traced(c.trace, "SHLOFD  ")) << kov::test::trace_dump();
+      EXPECT_EQ(feat::get(blk::kEdge, e, feat::edge_at::kCurve), 4242) << "the old work curve stays";
+    } else {
+      EXPECT_NE(surface, on);
+      // The new work curve holds the record (or its image), and the edge's
+      // identifier moved to its former one.
+      EXPECT_EQ(feat::get(blk::kEdge, e, feat::edge_at::kCurve), 5151);
+      EXPECT_EQ(feat::get(blk::kEdge, e, feat::edge_at::kId), 0);
+      EXPECT_EQ(feat::get(blk::kEdge, e, feat::edge_at::kOldId), 777);
+      ASSERT_EQ(kov::topo::geometry_count(), before + 1);
+      EXPECT_EQ(kov::topo::geometry_words(before), c.curved ? image : record);
+      int32_t gone = 0, st = 0;
+      if (giucnz(&surface, &gone, &st) == 0) mbueff(&gone, &st);
+    }
+    detes(&handle);
+  }
+}
+
 TEST_F(ShellGeometry, BisectorsAreAskedOncePerSmoothPairWhoseFacesBothMove) {
   copy();
   std::vector<int32_t> classes;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kov/fail.h"
+#include "kov/kovcurves.h"
 #include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovfeatures.h"
@@ -29,7 +30,7 @@ namespace sh = kov::feat::shell;
 
 namespace {
 
-constexpr int32_t kBadTopology = 161, kDegenerate = 23, kNoElement = 14, kUnreadSurface = 202, kNoPreliminary = 201,
+constexpr int32_t kBadTopology = 161, kDegenerate = 23, kNoElement = 14, kUnreadSurface = 202, kNoPreliminary = 201, kEndKept = 89,
                   kNoRoom = 36, kNotBuilt = 3999, kUnread = 100, kRejected = 142;
 constexpr int32_t kPreliminaryRoom = 4096;  // words beyond the support's for its preliminary surface
 constexpr int32_t kLineWire = 2, kCurveWire = 3;  // wire elements of a line, of a curve
@@ -135,6 +136,7 @@ int32_t shlofd(const int32_t* support, const int32_t* kind, const double* values
   int32_t address = 0, length = 0;
   const int32_t two = 2;
   if (adres1(&element, &two, &address, &length) != 0) return fail(kUnreadSurface, 2, 0, false);
+  const int32_t support_address = address;
   request[0] = *thickness;
   request[1] = kov::shw::tolerance(1) * 0.1;
   kov::store<int32_t>(request, 16, 1);
@@ -235,13 +237,65 @@ int32_t shlofd(const int32_t* support, const int32_t* kind, const double* values
     std::memcpy(out + 8, params, 32);
     *whole = 1;
   }
-  // The work curves of the group's edges carried over to the offset.
+  // The work curves of the group's edges carried over to the offset: a
+  // curve in the support's parameters is the same curve on an offset that
+  // keeps them; with a mapping its image is the host's.
   for (int32_t e = 1; e <= count_of(blk::kEdge); ++e) {
     if (get<int16_t>(blk::kEdge, e, edge_at::kMark) != g) continue;
     if (get(blk::kEdge, e, edge_at::kOldId) == 0) return fail(4, 15, kCurveKept, false);
-    if (get(blk::kEdge, e, edge_at::kCurve) == 0) return fail(kBadTopology, 16, kCurveKept, false);
-    // The image of a work curve on the offset surface is not built here.
-    return fail(kNotBuilt, 17, kCurveKept, false);
+    int32_t work = get(blk::kEdge, e, edge_at::kCurve);
+    if (work == 0) return fail(kBadTopology, 16, kCurveKept, false);
+    int32_t words_of[2] = {0, 0};
+    double ends[2] = {0.0, 0.0};
+    const int32_t none = 0, one = 1;
+    if (isglcz(&work, &none, &none, words_of, ends, &st) != 0 || st != 0)
+      return fail(st != 0 ? st : kBadTopology, 17, kCurveKept, false);
+    // words: the curve's surface, the index in `data` of its record.
+    if (words_of[0] != *support || words_of[1] == 0) return fail(kBadTopology, 32, kCurveKept, false);
+    const double* source = data + (words_of[1] - 1);
+    int32_t curve_length = 0;
+    lonare(source, &curve_length);
+    if (curve_length < 1) return fail(kBadTopology, 32, kCurveKept, false);
+    OwnTable curve{wt::kItems};
+    if (!mapped) {
+      const int32_t room = curve_length + 34;
+      if (sorall(data, curve.d, &room, &zero, &st) != 0) return fail(kNoRoom, 18, 0, false);
+      std::copy(source, source + curve_length, data + curve.d[wt::kPosition]);
+      curve.d[wt::kCount] = curve_length;
+    } else {
+      const double* mapping = data + at + 5;
+      double work_area[8] = {};
+      if (woimar(mapping, kov::shw::record(support_address), kov::shw::record(address), source, curve.d, data,
+                 work_area, &st) != 0 || st != 0)
+        return fail(st != 0 ? st : kNotBuilt, 19, kNoMapping, false);
+      // The image over all its arcs, its short arcs checked.
+      double* image = data + curve.d[wt::kPosition];
+      int32_t image_length = curve.d[wt::kCount], out_length = 0, arc_kind = 0;
+      const auto head = kov::load<int16_t>(image, 0);
+      const kov::curves::ArcRange whole{1, head, 0, 0.0, 1.0};
+      double range[3], out_range[3];
+      std::memcpy(range, &whole, sizeof range);
+      const double nothing = 0.0;
+      const int32_t answer = elicou(image, &image_length, range, &nothing, &arc_kind, &tol2, &tol2, image,
+                                    &out_length, out_range, &st);
+      if (answer == 2) return fail(st != 0 ? st : kRejected, 37, kCurveKept, false);
+      if (answer != 0 && answer != 1) return fail(st != 0 ? st : kRejected, 38, kCurveKept, false);
+      curve.d[wt::kCount] = out_length;
+      for (int32_t at_ : {edge_at::kStart, edge_at::kEnd}) {
+        const int32_t v = get(blk::kEdge, e, at_);
+        if (in_table(blk::kVertex, v) && get(blk::kVertex, v, vertex_at::kPoint) > 0)
+          return fail(kEndKept, 39, kCurveKept, false);
+      }
+    }
+    if (isgwrb(curve.d, &one, &zero, &st) != 0) return fail(st != 0 ? st : kNoRoom, 20, 0, false);
+    int32_t carried = 0;
+    if (isgwrz(curve.d, &one, &carried, &st) != 0 || st != 0)
+      return fail(st != 0 ? st : kBadTopology, 21, kCurveKept, false);
+    put(blk::kEdge, e, edge_at::kCurve, carried);
+    if (const int32_t id = get(blk::kEdge, e, edge_at::kId); id != 0) {
+      put(blk::kEdge, e, edge_at::kOldId, id);
+      put(blk::kEdge, e, edge_at::kId, 0);
+    }
   }
   const bool extend = flags[0] || flags[1] || flags[2] || flags[3];
   if (extend && *kind != 4) {

@@ -52,6 +52,12 @@ KOV_TOPO_SH_API int32_t prsoff(const int32_t* support, const double* request, in
 // The global parameters (patch number plus fraction) on the offset surface
 // of a point given by its global parameters on the support, through the
 // mapping prsoff wrote. Scripted (two reals); 3999 unscripted.
+// The image on the offset surface of a curve record in the support's
+// parameters, through the mapping prsoff wrote: a new table of reals on
+// the base (descriptor out, element kind 3, its count the record's words).
+// Scripted (the record's reals); 3999 unscripted.
+KOV_TOPO_SH_API int32_t woimar(const double* mapping, const double* surface, const double* offset,
+                               const double* curve, int32_t* descriptor, void* base, double* work, int32_t* status);
 KOV_TOPO_SH_API int32_t ytpipa(const double* mapping, const double* point, const int32_t* support,
                                const int32_t* offset, double* global, int32_t* status);
 // The angle between the two faces along the partner uses of an edge
