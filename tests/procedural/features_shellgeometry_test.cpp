@@ -545,6 +545,17 @@ TEST_F(ShellOffsets, ASupportKnownByItsValuesIsOffsetThroughItsPreliminarySurfac
     if (c.trace != 0) {
       EXPECT_TRUE(kov::test::traced(c.trace, "SHLOFD  ")) << kov::test::trace_dump();
       EXPECT_EQ(surfaces(), before) << "nothing left";
+      if (c.message == 1024) {
+        // The faces on the support are named in the journal's error
+        // record, its three reals 0.
+        int32_t code = 0, value = 0, count = 0, list[16] = {}, st = 0;
+        double reals[3] = {1, 1, 1};
+        char text[36];
+        ASSERT_EQ(isterr(&code, text, &value, reals, &count, list, &st, 35), 0);
+        EXPECT_EQ(code, 15);
+        EXPECT_EQ(count, 1);
+        EXPECT_EQ(std::vector<double>(reals, reals + 3), std::vector<double>(3, 0.0));
+      }
       continue;
     }
     // The group takes the offset; the preliminary surface is gone.

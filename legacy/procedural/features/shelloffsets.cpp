@@ -103,9 +103,10 @@ int32_t shlofd(const int32_t* support, const int32_t* kind, const double* values
         const int32_t r = e >= 1 ? get(blk::kEdge, e, edge_at::kSupport) : 0;
         if (!in_table(blk::kSupport, r) || get(blk::kSupport, r, support_at::kId) != *support) continue;
         const int32_t three = 3, fifteen = 15, zero = 0, one = 1, id = get(blk::kFace, f, face_at::kOldId);
-        const double none = 0.0;
+        // The error record's three reals, all 0.
+        const double none[3] = {0.0, 0.0, 0.0};
         int32_t s = 0;
-        isterw(&three, &fifteen, &zero, &none, &one, &id, &s);
+        isterw(&three, &fifteen, &zero, none, &one, &id, &s);
       }
     }
     if (made != 0) {
@@ -519,9 +520,9 @@ int32_t shlofa(int32_t* groups, int16_t*, const int32_t* N, int32_t* signs, int3
   }
   if (!refused.empty()) {
     const int32_t one = 1, sixteen = 16, zero = 0, n = static_cast<int32_t>(refused.size());
-    const double none = 0.0;
+    const double none[3] = {0.0, 0.0, 0.0};
     int32_t st = 0;
-    isterw(&one, &sixteen, &zero, &none, &n, refused.data(), &st);
+    isterw(&one, &sixteen, &zero, none, &n, refused.data(), &st);
     *message = kNotMeeting;
     return report(kDegenerate, 19);
   }
