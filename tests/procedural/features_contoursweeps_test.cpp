@@ -28,6 +28,7 @@
 #include "solid_road_reset.h"
 #include "toporecords.h"
 #include "kovtopology_draft.h"
+#include "kovtopology_shell.h"
 #include "kovtopology_sweeps.h"
 #include "toposcript.h"
 
@@ -299,6 +300,11 @@ TEST_F(ContourSweeps, CylinderOfTwoOffsetsSweepsItsCircleAlongTheAxis) {
   EXPECT_EQ(lateral, 1);
   ASSERT_EQ(ends.size(), 2u);
   EXPECT_NEAR(std::fabs(ends[1] - ends[0]), 6.0, 1e-9);
+  // A closed volume: every edge used twice, once each way.
+  const int32_t whole = 0;
+  int32_t answer = -1;
+  ASSERT_EQ(tstvol(&volume, &whole, &answer, &st), 0);
+  EXPECT_EQ(answer, 0);
   // The entry's axis system, guide and reference plane are gone; planes
   // left are the ones the result's faces and circles lie on.
   for (const auto& [n, e] : kov::cdb::table()) {
