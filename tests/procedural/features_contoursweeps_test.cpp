@@ -28,6 +28,7 @@
 #include "solid_road_reset.h"
 #include "toporecords.h"
 #include "kovtopology_draft.h"
+#include "kovtopology_shell.h"
 #include "kovtopology_sweeps.h"
 #include "toposcript.h"
 
@@ -235,31 +236,85 @@ TEST_F(ContourSweeps, DirectionAgainstTheNormalSweepsFromAReversedPlane) {
 
 TEST_F(ContourSweeps, CylinderOfTwoOffsetsSweepsItsCircleAlongTheAxis) {
   // Radius 2 about (1, 1, 0) along z, limit 1 at 5 and limit 2 at -1: the
-  // guide runs from -1 to 5 and the limits reach the driver exchanged; the
-  // circle's plane, the guide, the axis system and the reference plane go
-  // whatever the generator answers (its sweep of a circle along a line is
-  // not built: 3999).
+  // guide runs from -1 to 5 and the limits reach the driver exchanged. Both
+  // limits are offsets and no operation is asked: the result is the
+  // generated cylinder, one face on the swept surface whose loop crosses
+  // the seam twice and two end faces on planes, each bounded by one circle.
   const double centre[3] = {1, 1, 0}, axis[3] = {0, 0, 3}, radius = 2.0, o1 = 5.0, o2 = -1.0;
   const int32_t code = 1, none = 0, oper = 0, list[1] = {0};
   int32_t status = -1;
   ::testing::internal::CaptureStdout();
-  EXPECT_EQ(swecyl(centre, axis, &radius, &code, &o1, &none, &none, list, &code, &o2, &none, &none, list, &oper,
+  ASSERT_EQ(swecyl(centre, axis, &radius, &code, &o1, &none, &none, list, &code, &o2, &none, &none, list, &oper,
                    &none, list, data, result, &status),
-            1);
+            0)
+      << kov::test::trace_dump();
   const std::string out = ::testing::internal::GetCapturedStdout();
-  EXPECT_EQ(status, 3999);
-  EXPECT_TRUE(has_trace(7000 + 3999, "SWECYL")) << kov::test::trace_dump();
+  EXPECT_EQ(status, 0);
   EXPECT_NE(out.find(" OFFSET1    =  -1\n"), std::string::npos) << out;
   EXPECT_NE(out.find(" OFFSET2    =  5\n"), std::string::npos) << out;
   EXPECT_NE(out.find(" ITYPP =  3\n"), std::string::npos) << "the circle is the contour";
-  EXPECT_EQ(result[3], 0);
+  EXPECT_NE(out.find("FIN SWECRE========================================"), std::string::npos);
+  ASSERT_EQ(result[3], 1);
+  const int32_t solid = result_solid();
+  int32_t volume = 0, st = 0, nf = 0;
+  ASSERT_EQ(giucnz(&solid, &volume, &st), 0);
+  lectp0(&volume, &nf);
+  ASSERT_EQ(nf, 3);
+  std::vector<int32_t> faces(3);
+  lectp1(&volume, &nf, faces.data());
+  std::vector<double> ends;
+  int32_t lateral = 0;
+  for (int32_t face : faces) {
+    int32_t ne = 0, support = 0, kind = 0, type = 0, subtype = 0;
+    lectp0(&face, &ne);
+    std::vector<int32_t> edges(static_cast<std::size_t>(ne));
+    lectp1(&face, &ne, edges.data());
+    ASSERT_EQ(recfon(&face, &support, &kind), 0);
+    lectyp(&support, &type, &subtype);
+    if (type == 5) {
+      // The swept face: start circle, seam, end circle, seam again.
+      ++lateral;
+      ASSERT_EQ(ne, 4);
+      EXPECT_EQ(edges[1], edges[3]) << "the seam bounds the face on both sides";
+      EXPECT_NE(edges[0], edges[2]);
+      double seam[6];
+      ASSERT_EQ(tmnext(&edges[1], seam, &st), 0);
+      EXPECT_NEAR(std::hypot(seam[0] - 1, seam[1] - 1), radius, 1e-9);
+      EXPECT_NEAR(std::fabs(seam[5] - seam[2]), 6.0, 1e-9) << "the guide's length, 5 - (-1)";
+      continue;
+    }
+    // An end face: a plane normal to the axis bounded by one full circle
+    // of radius 2 about it.
+    EXPECT_EQ(type, 4);
+    ASSERT_EQ(ne, 1);
+    const double* r = m.record(support, 2);
+    ASSERT_NE(r, nullptr);
+    const double n[3] = {r[4] * r[8] - r[7] * r[5], r[7] * r[2] - r[1] * r[8], r[1] * r[5] - r[4] * r[2]};
+    EXPECT_NEAR(std::fabs(n[2]) / std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]), 1.0, 1e-12);
+    double p[6];
+    ASSERT_EQ(tmnext(&edges[0], p, &st), 0) << "the circle keeps the plane it is drawn on";
+    EXPECT_NEAR(std::hypot(p[0] - 1, p[1] - 1), radius, 1e-9);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(p[k], p[3 + k], 1e-9) << "a closed circle";
+    ends.push_back(p[2]);
+  }
+  EXPECT_EQ(lateral, 1);
+  ASSERT_EQ(ends.size(), 2u);
+  EXPECT_NEAR(std::fabs(ends[1] - ends[0]), 6.0, 1e-9);
+  // A closed volume: every edge used twice, once each way.
+  const int32_t whole = 0;
+  int32_t answer = -1;
+  ASSERT_EQ(tstvol(&volume, &whole, &answer, &st), 0);
+  EXPECT_EQ(answer, 0);
+  // The entry's axis system, guide and reference plane are gone; planes
+  // left are the ones the result's faces and circles lie on.
   for (const auto& [n, e] : kov::cdb::table()) {
     EXPECT_NE(e.type, 255) << "a node left";
     EXPECT_NE(e.type, 8) << "an axis system left";
-    if (e.type == 4) {
-      EXPECT_EQ(m.id(n), plane) << "a plane left";
-    }
   }
+  EXPECT_EQ(kov::topo::journal_counts().opened, kov::topo::journal_counts().closed);
+  int32_t gone = 0;
+  soxeff(&solid, &gone);
+  result[0] = 0;
 }
 
 TEST_F(ContourSweeps, MalformedLimitsFailWithStatusZero) {
@@ -692,15 +747,15 @@ TEST_F(ContourSweeps, VariableSectionsCheckThePlanesOfTheContours) {
     std::vector<int32_t> first, second;
     int32_t status, code1, code2;
     bool plane1, plane2;
-    int32_t trace;
+    int32_t count;
   };
   const std::vector<Case> cases = {
       {"one straight element, then a contour out of its plane", line, skew, 0, 0, -1, false, false, 0},
       {"collinear points give no plane and no sections", line, straight, 0, 0, 0, false, false, 0},
-      {"a planar second contour reaches the curves beside its offset sections (not built: 3999)", line, square, 3999,
-       0, 0, false, true, 30000 + 3999},
-      {"a planar first contour passes its section check; the second reaches the curves beside its offset sections",
-       square, square, 3999, 0, 0, true, true, 30000 + 3999},
+      {"a planar second contour gets its sections: the square offset by 1 and joined at its corners, and its copy",
+       line, square, 0, 0, 0, false, true, 16},
+      {"a planar first contour passes its section check; the second, offset by its amplitudes, crosses itself",
+       square, square, 0, 0, 2, true, true, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -728,9 +783,30 @@ TEST_F(ContourSweeps, VariableSectionsCheckThePlanesOfTheContours) {
       lectyp(&e, &type, &subtype);
       EXPECT_EQ(type, 4);
     }
-    EXPECT_EQ(sections[3], 0);
-    if (c.trace != 0) {
-      EXPECT_TRUE(has_trace(c.trace, "YTVALS")) << kov::test::trace_dump();
+    EXPECT_EQ(sections[3], c.count);
+    if (c.count != 0) {
+      // The first section: the four sides moved out by 1 and their joins,
+      // each element starting where the one before it ends.
+      EXPECT_EQ(offsets[0], 1.0);
+      EXPECT_EQ(offsets[1], 0.0);
+      double first[6], p[6];
+      int32_t e = 0, st = 0;
+      ASSERT_EQ(giucnz(&words[0], &e, &st), 0);
+      ASSERT_EQ(tmnext(&e, first, &st), 0);
+      const double want[6] = {0, -1, 0, 1, -1, 0};
+      for (int k = 0; k < 6; ++k) EXPECT_NEAR(first[k], want[k], 1e-9) << k;
+      double end[3] = {first[3], first[4], first[5]};
+      for (int k = 1; k < 8; ++k) {
+        ASSERT_EQ(giucnz(&words[k], &e, &st), 0) << k;
+        ASSERT_EQ(tmnext(&e, p, &st), 0);
+        for (int w = 0; w < 3; ++w) EXPECT_NEAR(p[w], end[w], 1e-9) << k;
+        std::copy(p + 3, p + 6, end);
+      }
+      for (int w = 0; w < 3; ++w) EXPECT_NEAR(end[w], first[w], 1e-9) << "a closed section";
+    }
+    for (int32_t k = 0; k < sections[3]; ++k) {
+      int32_t e = 0, st = 0;
+      if (words[k] != 0 && giucnz(&words[k], &e, &st) == 0) mbueff(&e, &st);
     }
     for (int32_t* p : {&plane1, &plane2}) {
       int32_t e = 0, st = 0;
@@ -868,8 +944,7 @@ TEST_F(ContourSweeps, FurtherCheckClosesTheProfileOntoTheSectionAxis) {
 
 // ---------------------------------------------------------------- ytvaco
 // The sections of the unit square on its plane z = 0 (corners at its four
-// vertices), of a contour that crosses itself, and of offsets that ask for
-// the curve beside a curve (not built).
+// vertices) as copies, and of a contour that crosses itself.
 TEST_F(ContourSweeps, SectionsOfAPlanarContour) {
   const int32_t bow = m.id(m.line({0, 0, 0}, {1, 0, 0}, 0.0, 1.0));
   const double r2 = std::sqrt(2.0);
@@ -892,7 +967,6 @@ TEST_F(ContourSweeps, SectionsOfAPlanarContour) {
       {"no offsets: one section, the copies of the square", square, 0, 0.0, 0.0, 0, 0, 8, 0, 0},
       {"a contour that crosses itself: code 1, nothing made", bowtie, 0, 0.0, 0.0, 0, 1, 0, 0, 0},
       {"copies at two offsets: cut at their corners, the sections cross", square, 1, 0.5, 0.5, 0, 3, 16, 2, 0},
-      {"offsets to make: the curve beside a curve is not built", square, 0, 0.5, 0.5, 3999, 0, 0, 0, 17000 + 3999},
       {"a circle has no polynomial copy in the stand-in", {circle}, 0, 0.0, 0.0, 27, 0, 0, 0, 9027},
   };
   auto face_curves = [] {
@@ -952,6 +1026,73 @@ TEST_F(ContourSweeps, SectionsOfAPlanarContour) {
       mbueff(&e, &st);
     }
     EXPECT_EQ(face_curves(), 0);
+    detes(&sections[0]);
+  }
+}
+
+// The offset sections of the unit square in mode 0: each side drawn again
+// at the distance outside the square (the side the directions choose), the
+// offsets of two sides joined by a straight element across each corner
+// (they do not meet there); at 0.25 and 0.5 the two sections do not cross,
+// at 0.5 twice they lie on each other (code 3).
+TEST_F(ContourSweeps, OffsetSectionsOfAPlanarContourAreJoinedAtItsCorners) {
+  const double corners[13] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 0};
+  struct Case {
+    double d1, d2;
+    int32_t code;
+  };
+  for (const Case c : {Case{0.25, 0.5, 0}, Case{0.5, 0.5, 3}}) {
+    SCOPED_TRACE(c.d1);
+    kov::test::traces().clear();
+    kov::topo::reset_solid_road_log();
+    const int32_t n = 4, nc = 4, closed = 1, mode = 0;
+    int32_t sections[5] = {0, 0, 0, 0, 2};
+    const int32_t kind = 2, capacity = 4 * n;
+    ASSERT_EQ(altes(data, &kind, &capacity, &sections[1], &sections[0]), 0);
+    sections[2] = capacity;
+    int32_t* words = reinterpret_cast<int32_t*>(data) + (sections[1] - 1);
+    std::fill(words, words + capacity, 0);
+    const double offsets[2] = {c.d1, c.d2}, directions[6] = {0, -1, 0, 0, -1, 0};
+    int32_t code = -1, status = -1;
+    EXPECT_EQ(ytvaco(&n, square.data(), &mode, &plane, &nc, corners, &closed, offsets, directions, data, sections,
+                     &code, &status),
+              0);
+    EXPECT_EQ(status, 0) << kov::test::trace_dump();
+    EXPECT_EQ(code, c.code);
+    ASSERT_EQ(sections[3], 16);
+    // The square's sides run (0,0)-(1,0)-(1,1)-(0,1); outside is on their
+    // right.
+    const double side[4][4] = {{0, 0, 1, 0}, {1, 0, 1, 1}, {1, 1, 0, 1}, {0, 1, 0, 0}};
+    for (int s = 0; s < 2; ++s) {
+      const double d = s == 0 ? c.d1 : c.d2;
+      std::vector<std::array<double, 6>> ends;
+      for (int k = 0; k < 8; ++k) {
+        int32_t e = 0, st = 0, type = 0, sub = 0;
+        ASSERT_EQ(giucnz(&words[8 * s + k], &e, &st), 0) << s << " " << k;
+        lectyp(&e, &type, &sub);
+        EXPECT_EQ(type, 249);
+        std::array<double, 6> p{};
+        ASSERT_EQ(tmnext(&e, p.data(), &st), 0);
+        ends.push_back(p);
+      }
+      for (int k = 0; k < 4; ++k) {
+        const double* q = side[k];
+        const double tx = q[2] - q[0], ty = q[3] - q[1];
+        const double want[6] = {q[0] + d * ty, q[1] - d * tx, 0, q[2] + d * ty, q[3] - d * tx, 0};
+        for (int w = 0; w < 6; ++w) EXPECT_NEAR(ends[2 * k][w], want[w], 1e-9) << s << " side " << k << " " << w;
+        // The join after side k runs from its end to the next side's start.
+        const auto& join = ends[2 * k + 1];
+        const auto& next = ends[(2 * k + 2) % 8];
+        for (int w = 0; w < 3; ++w) {
+          EXPECT_NEAR(join[w], ends[2 * k][3 + w], 1e-9) << s << " join " << k;
+          EXPECT_NEAR(join[3 + w], next[w], 1e-9) << s << " join " << k;
+        }
+      }
+    }
+    for (int k = 0; k < 16; ++k) {
+      int32_t e = 0, st = 0;
+      if (giucnz(&words[k], &e, &st) == 0) mbueff(&e, &st);
+    }
     detes(&sections[0]);
   }
 }

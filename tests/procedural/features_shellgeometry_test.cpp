@@ -21,6 +21,7 @@
 #include "kovfeatures.h"
 #include "kovfixtures.h"
 #include "kovgeometry.h"
+#include "kovgeometry_preliminary.h"
 #include "kovlxsystem.h"
 #include "kovmaths_core.h"
 #include "kovmaths_tables.h"
@@ -33,6 +34,9 @@
 #include "tracehook.h"
 
 namespace {
+
+// The message of an offset surface that cannot be defined or read.
+constexpr int32_t kNotDefinedMessage = 4931;
 
 namespace feat = kov::feat;
 namespace blk = kov::feat::blk;
@@ -494,6 +498,233 @@ TEST_F(ShellOffsets, TheMostSeriousFailureOfTheGroupsNamesTheMessage) {
   EXPECT_EQ(offsets(&message, &status), 1);
   EXPECT_EQ(message, 0);
   EXPECT_EQ(status, 3999);
+}
+
+// A support known by its characteristic values (kind 26): the host builds
+// a preliminary surface from its record and the group's two values, which
+// is offset in the support's place and erased afterwards; its failures
+// name the offset that cannot be computed (201) or stop the group.
+TEST_F(ShellOffsets, ASupportKnownByItsValuesIsOffsetThroughItsPreliminarySurface) {
+  grouped();
+  groups[3] = 26;
+  auto surfaces = [] {
+    int32_t n = 0;
+    for (const auto& [k, e] : kov::cdb::table()) n += e.type == 5;
+    return n;
+  };
+  struct Case {
+    const char* what;
+    bool scripted;
+    int32_t result, status, message, trace;
+  };
+  const Case cases[] = {
+      {"unscripted, the host builds nothing: the group fails at step 4", false, 0, 3999, 0, 4 + 1000 * 3999},
+      {"the host cannot build it (201): the offset cannot be computed", true, 1, 201, 1024, 4 + 1000 * 201},
+      {"the preliminary surface is offset in the support's place", true, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kov::topo::clear_script();
+    kov::geo::clear_preliminary_script();
+    kov::test::traces().clear();
+    const int32_t before = surfaces(), former = groups[1];
+    int32_t made = 0;
+    if (c.scripted) {
+      kov::geo::script_preliminary({c.result, c.status, kov::fx::cylinder_patchwork(1.0, 2.0, 4)});
+      if (c.status == 0) {
+        made = m.id(m.surface(kov::fx::cylinder_patchwork(1.1, 2.0, 4)));
+        kov::topo::script("prsoff", {0, 0, {made}, {}});
+      }
+    }
+    int32_t message = -1, status = -1;
+    EXPECT_EQ(offsets(&message, &status), c.status == 0 ? 0 : 1);
+    EXPECT_EQ(status, c.status) << kov::test::trace_dump();
+    EXPECT_EQ(message, c.message);
+    ASSERT_EQ(kov::geo::preliminary_calls().size(), 1u);
+    EXPECT_EQ(kov::geo::preliminary_calls()[0], (std::vector<double>{0.0, 0.0})) << "the group has no values";
+    if (c.trace != 0) {
+      EXPECT_TRUE(kov::test::traced(c.trace, "SHLOFD  ")) << kov::test::trace_dump();
+      EXPECT_EQ(surfaces(), before) << "nothing left";
+      if (c.message == 1024) {
+        // The faces on the support are named in the journal's error
+        // record, its three reals 0.
+        int32_t code = 0, value = 0, count = 0, list[16] = {}, st = 0;
+        double reals[3] = {1, 1, 1};
+        char text[36];
+        ASSERT_EQ(isterr(&code, text, &value, reals, &count, list, &st, 35), 0);
+        EXPECT_EQ(code, 15);
+        EXPECT_EQ(count, 1);
+        EXPECT_EQ(std::vector<double>(reals, reals + 3), std::vector<double>(3, 0.0));
+      }
+      continue;
+    }
+    // The group takes the offset; the preliminary surface is gone.
+    EXPECT_EQ(groups[1], made);
+    EXPECT_NE(groups[1], former);
+    EXPECT_EQ(surfaces(), before + (made != 0 ? 1 : 0));
+  }
+  kov::geo::clear_preliminary_script();
+}
+
+// A group on a torus (the host's to offset) with a work surface box: the
+// offset's mapping carries the box's two corners onto the new surface. A
+// lower corner at the very end of a patch starts the next; an upper
+// corner at the very start of a patch ends the one before with fraction 1.
+TEST_F(ShellOffsets, TheWorkSurfaceBoxIsCarriedOntoACurvedOffsetByItsMapping) {
+  grouped();
+  const double placement[12] = {}, points[6] = {0, 0, 0, 3, 0, 0}, axis[3] = {0, 0, 1}, radii[2] = {1, 3},
+               ru[2] = {0, 2 * kPi}, rv[2] = {0, 2 * kPi};
+  const int32_t fixed = 1;
+  int32_t status = 0;
+  auto torus = [&]() {
+    int32_t t = 0;
+    EXPECT_EQ(prstor(placement, &fixed, points, axis, radii, ru, rv, &t, &status), 0);
+    return m.id(t);
+  };
+  struct Case {
+    const char* what;
+    bool mapped;
+    int32_t status, trace;
+  };
+  const Case cases[] = {
+      {"both corners mapped", true, 0, 0},
+      {"the host cannot place the lower corner: step 13, message 4931", false, 3999, 13 + 1000 * 3999},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kov::topo::clear_script();
+    kov::test::traces().clear();
+    groups[1] = torus(), groups[3] = 11;
+    // The work surface: u over patches 1 to 2, v over patch 1.
+    const int16_t patches[4] = {1, 2, 1, 1};
+    const double params[4] = {0.25, 0.75, 0.0, 1.0};
+    unsigned char box[40];
+    std::memcpy(box, patches, 8);
+    std::memcpy(box + 8, params, 32);
+    int32_t work = 0;
+    ASSERT_EQ(isgwuv(box, &groups[1], &work, &status), 0);
+    groups[2] = work;
+    const int32_t made = torus();
+    std::vector<double> mapping(12, 0.0);
+    mapping[0] = 1.0;
+    kov::topo::script("prsoff", {0, 0, {made}, mapping});
+    if (c.mapped) {
+      kov::topo::script("ytpipa", {0, 0, {}, {std::nextafter(2.0, 0.0), 1.25}});
+      kov::topo::script("ytpipa", {0, 0, {}, {3.0, 2.5}});
+    }
+    int32_t message = -1;
+    EXPECT_EQ(offsets(&message, &status), c.status == 0 ? 0 : 1);
+    EXPECT_EQ(status, c.status) << kov::test::trace_dump();
+    if (c.status != 0) {
+      EXPECT_EQ(message, kNotDefinedMessage);
+      EXPECT_TRUE(kov::test::traced(c.trace, "SHLOFD  ")) << kov::test::trace_dump();
+      EXPECT_EQ(kov::cdb::find(kov::cdb::number_of(made)), nullptr) << "the offset is erased";
+      continue;
+    }
+    EXPECT_EQ(groups[1], made);
+    // The new work surface keeps the mapped box.
+    ASSERT_NE(groups[2], 0);
+    unsigned char got[40];
+    ASSERT_EQ(isgluv(&groups[2], got, &status), 0);
+    int16_t gp[4];
+    double gv[4];
+    std::memcpy(gp, got, 8);
+    std::memcpy(gv, got + 8, 32);
+    EXPECT_EQ(gp[0], 2) << "the lower u corner starts patch 2";
+    EXPECT_EQ(gp[1], 2) << "the upper u corner ends patch 2";
+    EXPECT_EQ(gp[2], 1);
+    EXPECT_EQ(gp[3], 2);
+    EXPECT_EQ(gv[0], 0.0);
+    EXPECT_EQ(gv[1], 1.0);
+    EXPECT_DOUBLE_EQ(gv[2], 0.25);
+    EXPECT_DOUBLE_EQ(gv[3], 0.5);
+  }
+}
+
+// The work curve of an edge the group carries, in the parameters of its
+// support: on an offset plane, which keeps them, the same record becomes
+// the edge's new work curve; on a torus the host's offset maps it, its
+// image checked for short arcs. A curve of another surface, or one the
+// host cannot give, stops the group with message 4932.
+TEST_F(ShellOffsets, AWorkCurveOfTheGroupIsCarriedOntoItsOffset) {
+  grouped();
+  const int32_t e = 25, g = 1, support = groups[1];
+  const std::vector<double> record = kov::fx::face_curve_record({{1, 1, {0.0, 1.0}, {0.5, 0.0}}});
+  const double placement[12] = {}, points[6] = {0, 0, 0, 3, 0, 0}, axis[3] = {0, 0, 1}, radii[2] = {1, 3},
+               ru[2] = {0, 2 * kPi}, rv[2] = {0, 2 * kPi};
+  const int32_t fixed = 1;
+  int32_t status = 0;
+  auto torus = [&]() {
+    int32_t t = 0;
+    EXPECT_EQ(prstor(placement, &fixed, points, axis, radii, ru, rv, &t, &status), 0);
+    return m.id(t);
+  };
+  struct Case {
+    const char* what;
+    bool curved, same_surface, scripted;
+    int32_t status, message, trace;
+  };
+  const Case cases[] = {
+      {"an offset plane keeps the curve's record", false, true, true, 0, 0, 0},
+      {"a torus's offset maps it", true, true, true, 0, 0, 0},
+      {"a curve of another surface", false, false, true, 161, 4932, 32 + 1000 * 161},
+      {"the host gives nothing for the curve", false, true, false, 3999, 4932, 17 + 1000 * 3999},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kov::topo::clear_script();
+    kov::test::traces().clear();
+    const int32_t on = c.curved ? torus() : support;
+    // The edge carries a work curve on the support, held in a table of
+    // `data` whose index the host gives.
+    int32_t handle = 0, index = 0;
+    const int32_t kind = 3, n = static_cast<int32_t>(record.size());
+    ASSERT_EQ(altes(data, &kind, &n, &index, &handle), 0);
+    std::copy(record.begin(), record.end(), data + (index - 1));
+    feat::put<int16_t>(blk::kEdge, e, feat::edge_at::kMark, static_cast<int16_t>(g));
+    feat::put(blk::kEdge, e, feat::edge_at::kCurve, 4242);
+    feat::put(blk::kEdge, e, feat::edge_at::kId, 777);
+    for (int32_t at : {feat::edge_at::kStart, feat::edge_at::kEnd})
+      feat::put(blk::kVertex, feat::get(blk::kEdge, e, at), feat::vertex_at::kPoint, -1);
+    const int32_t made = c.curved ? torus() : 0;
+    std::vector<double> image = record;
+    image[3] += 0.25;  // the image lies a quarter higher in v
+    if (c.curved) {
+      std::vector<double> mapping(12, 0.0);
+      mapping[0] = 1.0;
+      kov::topo::script("prsoff", {0, 0, {made}, mapping});
+      kov::topo::script("woimar", {0, 0, {}, image});
+    }
+    if (c.scripted) kov::topo::script("isglcz", {0, 0, {c.same_surface ? on : on + 1, index}, {0.0, 1.0}});
+    kov::topo::script("isgwrb", {});
+    kov::topo::script("isgwrz", {0, 0, {5151}, {}});
+    const std::size_t before = kov::topo::geometry_count();
+    const int32_t group_kind = c.curved ? 11 : 4, no_work = 1, flags[4] = {0, 0, 0, 0}, pair[2] = {0, 0};
+    const double thickness = 0.1, amounts4[4] = {0, 0, 0, 0}, two[2] = {0, 0};
+    unsigned char box[40] = {}, out[40] = {};
+    int32_t whole = 0, surface = 0, message = -1;
+    EXPECT_EQ(shlofd(&on, &group_kind, two, &thickness, &no_work, box, &g, flags, amounts4, pair, &whole, out,
+                     &surface, &message, &status),
+              c.status == 0 ? 0 : 1);
+    EXPECT_EQ(status, c.status) << kov::test::trace_dump();
+    EXPECT_EQ(message, c.message);
+    if (c.status != 0) {
+      EXPECT_TRUE(kov::test::traced(c.trace, "SHLOFD  ")) << kov::test::trace_dump();
+      EXPECT_EQ(feat::get(blk::kEdge, e, feat::edge_at::kCurve), 4242) << "the old work curve stays";
+    } else {
+      EXPECT_NE(surface, on);
+      // The new work curve holds the record (or its image), and the edge's
+      // identifier moved to its former one.
+      EXPECT_EQ(feat::get(blk::kEdge, e, feat::edge_at::kCurve), 5151);
+      EXPECT_EQ(feat::get(blk::kEdge, e, feat::edge_at::kId), 0);
+      EXPECT_EQ(feat::get(blk::kEdge, e, feat::edge_at::kOldId), 777);
+      ASSERT_EQ(kov::topo::geometry_count(), before + 1);
+      EXPECT_EQ(kov::topo::geometry_words(before), c.curved ? image : record);
+      int32_t gone = 0, st = 0;
+      if (giucnz(&surface, &gone, &st) == 0) mbueff(&gone, &st);
+    }
+    detes(&handle);
+  }
 }
 
 TEST_F(ShellGeometry, BisectorsAreAskedOncePerSmoothPairWhoseFacesBothMove) {

@@ -15,4 +15,3 @@ int32_t wpcrpl(const double*, const double*, void*, int32_t* handle, int32_t* in
   *handle = *index = 0;
   return refuse_not_served("WPCRPL  ", status);
 }
-int32_t wtapcp(double*, int32_t* status) { return refuse_not_served("WTAPCP  ", status); }

@@ -18,6 +18,7 @@
 #include "kovgeometry.h"
 #include "kovgeometry_offsets.h"
 #include "kovlxsystem.h"
+#include "kovmaths_tables.h"
 #include "kovtopology.h"
 #include "kovtopology_shell.h"
 #include "topo_internal.h"
@@ -109,6 +110,46 @@ int32_t prsoff(const int32_t* support, const double* request, int32_t* offset, i
   if (scripted_answer("prsoff", tag, status, &a) != 0) return 1;
   if (!answer_fills(a, 1, 0, tag, status)) return 1;
   if (!a.integers.empty()) *offset = a.integers[0];
+  // The answer's reals, at most 12, are the mapping of the support onto
+  // its offset: written where byte 76 of the request names (a word of
+  // `data`) when the request asks for it (byte 72).
+  if (a.result == 0 && a.status == 0 && kov::load<int32_t>(request, 72) == 1) {
+    const int32_t at = kov::load<int32_t>(request, 76);
+    for (std::size_t k = 0; k < a.reals.size() && k < 12; ++k) data[at + static_cast<int32_t>(k)] = a.reals[k];
+  }
+  *status = a.status;
+  return a.result;
+}
+
+int32_t woimar(const double*, const double*, const double*, const double*, int32_t* descriptor, void* base, double*,
+               int32_t* status) {
+  *status = 0;
+  const char* tag = "WOIMAR  ";
+  Answer a;
+  if (scripted_answer("woimar", tag, status, &a) != 0) return 1;
+  if (!answer_fills(a, 0, 1, tag, status)) return 1;
+  if (a.result != 0 || a.status != 0) {
+    *status = a.status;
+    return a.result;
+  }
+  // The image in a new table of reals on the caller's base.
+  const int32_t n = static_cast<int32_t>(a.reals.size()), zero = 0;
+  descriptor[0] = descriptor[1] = descriptor[2] = descriptor[3] = 0;
+  descriptor[4] = 3;
+  if (sorall(base, descriptor, &n, &zero, status) != 0) return kov::fail(status, 36, 2, tag);
+  double* out = static_cast<double*>(base) + descriptor[1];
+  std::copy(a.reals.begin(), a.reals.end(), out);
+  descriptor[3] = n;
+  return 0;
+}
+
+int32_t ytpipa(const double*, const double*, const int32_t*, const int32_t*, double* global, int32_t* status) {
+  *status = 0;
+  const char* tag = "YTPIPA  ";
+  Answer a;
+  if (scripted_answer("ytpipa", tag, status, &a) != 0) return 1;
+  if (!answer_fills(a, 0, 2, tag, status)) return 1;
+  if (a.result == 0 && a.status == 0) global[0] = a.reals[0], global[1] = a.reals[1];
   *status = a.status;
   return a.result;
 }

@@ -66,8 +66,11 @@ int32_t ytisog(const int32_t* np, const int32_t* nc, const int32_t* npc, const i
   Stage& s = stage();
   if (s.open) return refuse(status, kOutsideStage, 1, tag);
   if (*np < 1 || *nc < 1) return refuse(status, kUnsoundStage, 2, tag);
-  // A single closed curve, swept into two half faces, is not served.
-  if ((*np == 1 && *npc == 1) || (*nc == 1 && *ncc == 1)) return refuse(status, kNotServedHere, 3, tag);
+  // A single closed profile curve sweeps one face closed on itself, its
+  // loop crossing the trace of the curve's start twice (the seam). A single
+  // closed centre curve, whose face would close in both directions, is not
+  // served.
+  if (*nc == 1 && *ncc == 1) return refuse(status, kNotServedHere, 3, tag);
   if (istini() != 0) return refuse(status, kOutsideStage, 4, tag);
   s = Stage{};
   s.open = true;
@@ -125,7 +128,7 @@ int32_t istgsw(const int32_t*, int32_t* status) {
       Piece& p = s.at(i, j);
       if (p.skipped || !p.recorded) continue;
       if (i > 1) drop(&p.e[1], s.at(i - 1, j).e[3]);
-      if (s.npc == 1 && i == s.np && i > 1) drop(&p.e[3], s.at(1, j).e[1]);
+      if (s.npc == 1 && i == s.np) drop(&p.e[3], s.at(1, j).e[1]);
       if (s.ncc == 1 && j == s.nc && j > 1) drop(&p.e[2], s.at(i, 1).e[0]);
     }
   for (int32_t j = 1; j <= s.nc; ++j)

@@ -63,6 +63,38 @@ void keep_supports(Made* made, const void* base, const int32_t* result) {
   }
 }
 
+// The planes of the request that an edge of a result is drawn on stay:
+// the generator keeps the circle of a cylinder as the edge of its start
+// face, and erasing the circle's plane would leave that edge without its
+// curve. (The circle itself is erased as asked: the edge holds it.)
+void keep_edge_planes(Made* made, const void* base, const int32_t* result) {
+  for (int32_t k = 1; k <= result[wt::kCount]; ++k) {
+    int32_t id = int_at(base, result, k), solid = 0, st = 0, n = 0;
+    if (id == 0 || giucnz(&id, &solid, &st) != 0) continue;
+    lectp0(&solid, &n);
+    std::vector<int32_t> faces(static_cast<std::size_t>(std::max(n, 0)));
+    if (n > 0) lectp1(&solid, &n, faces.data());
+    for (int32_t face : faces) {
+      int32_t ne = 0;
+      lectp0(&face, &ne);
+      std::vector<int32_t> edges(static_cast<std::size_t>(std::max(ne, 0)));
+      if (ne > 0) lectp1(&face, &ne, edges.data());
+      for (int32_t e : edges) {
+        // A wire's curve is the geometry it carries; its first son is the
+        // plane a conic is drawn on.
+        int32_t geometry = 0, cursor = 0, next = 0, code = 0, son = 0, son_id = 0, type = 0, subtype = 0;
+        const int32_t chain = kLineChain, start = 0;
+        if (lecchn(&chain, &e, &start, &geometry) != 0 || geometry == 0) geometry = e;
+        if (lecpas(&geometry, &cursor, &next, &code, &son) != 0) continue;
+        lectyp(&son, &type, &subtype);
+        if (type != 4 || giurec(&son, &son_id, &st) != 0) continue;
+        auto& ids = made->ids;
+        ids.erase(std::remove(ids.begin(), ids.end(), son_id), ids.end());
+      }
+    }
+  }
+}
+
 void unit(double* v) {
   const int32_t three = 3;
   devor(v, &three);
@@ -339,5 +371,6 @@ int32_t swecyl(const double* centre, const double* axis_dir, const double* radiu
              &zero, &zero, c1, o1, p1, m1, l1, c2, o2, p2, m2, l2, oper, nfrctx, jfrctx, base, result, &st) == 1)
     return fail(7);
   keep_supports(&made, base, result);
+  keep_edge_planes(&made, base, result);
   return 0;
 }

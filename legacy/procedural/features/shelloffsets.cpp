@@ -11,11 +11,13 @@
 #include <vector>
 
 #include "kov/fail.h"
+#include "kov/kovcurves.h"
 #include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovfeatures.h"
 #include "kovgeometry.h"
 #include "kovgeometry_contourjoins.h"
+#include "kovgeometry_preliminary.h"
 #include "kovlxsystem.h"
 #include "kovmaths_tables.h"
 #include "kovpending.h"
@@ -28,8 +30,9 @@ namespace sh = kov::feat::shell;
 
 namespace {
 
-constexpr int32_t kBadTopology = 161, kDegenerate = 23, kNoElement = 14, kUnreadSurface = 202,
+constexpr int32_t kBadTopology = 161, kDegenerate = 23, kNoElement = 14, kUnreadSurface = 202, kNoPreliminary = 201, kEndKept = 89,
                   kNoRoom = 36, kNotBuilt = 3999, kUnread = 100, kRejected = 142;
+constexpr int32_t kPreliminaryRoom = 4096;  // words beyond the support's for its preliminary surface
 constexpr int32_t kLineWire = 2, kCurveWire = 3;  // wire elements of a line, of a curve
 constexpr int32_t kNoOffset = 1024, kNotDefined = 4931, kNoMapping = 4926, kNoExtension = 4927, kCurveKept = 4932,
                   kSolvedFailed = 4930, kNotMeeting = 3692;
@@ -100,9 +103,10 @@ int32_t shlofd(const int32_t* support, const int32_t* kind, const double* values
         const int32_t r = e >= 1 ? get(blk::kEdge, e, edge_at::kSupport) : 0;
         if (!in_table(blk::kSupport, r) || get(blk::kSupport, r, support_at::kId) != *support) continue;
         const int32_t three = 3, fifteen = 15, zero = 0, one = 1, id = get(blk::kFace, f, face_at::kOldId);
-        const double none = 0.0;
+        // The error record's three reals, all 0.
+        const double none[3] = {0.0, 0.0, 0.0};
         int32_t s = 0;
-        isterw(&three, &fifteen, &zero, &none, &one, &id, &s);
+        isterw(&three, &fifteen, &zero, none, &one, &id, &s);
       }
     }
     if (made != 0) {
@@ -113,7 +117,6 @@ int32_t shlofd(const int32_t* support, const int32_t* kind, const double* values
     bftier(&code, tag, 8);
     return 1;
   };
-  (void)values;
   // The offset request, and its area in `data`: the group's box (10
   // words), then the 12 words of the mapping.
   OwnTable area{wt::kItems};
@@ -134,6 +137,7 @@ int32_t shlofd(const int32_t* support, const int32_t* kind, const double* values
   int32_t address = 0, length = 0;
   const int32_t two = 2;
   if (adres1(&element, &two, &address, &length) != 0) return fail(kUnreadSurface, 2, 0, false);
+  const int32_t support_address = address;
   request[0] = *thickness;
   request[1] = kov::shw::tolerance(1) * 0.1;
   kov::store<int32_t>(request, 16, 1);
@@ -146,15 +150,39 @@ int32_t shlofd(const int32_t* support, const int32_t* kind, const double* values
   request[7] = tol2;
   kov::store<int32_t>(request, 72, type != 4 && std::fabs(*thickness) >= tol2 ? 1 : 0);
   kov::store<int32_t>(request, 76, at + 5);
+  // A support known by its characteristic values: the preliminary surface
+  // the host builds from its record and those values is offset in its
+  // place, and erased when the call ends, on every path.
+  struct Preliminary {
+    int32_t element = 0;
+    ~Preliminary() {
+      int32_t s = 0;
+      if (element != 0) mbueff(&element, &s);
+    }
+  } preliminary;
+  int32_t to_offset = *support;
   if (*kind == 26) {
-    // The preliminary surface of a support known by its characteristic
-    // values is not built here.
-    return fail(kNotBuilt, 4, kNoOffset, true);
+    // Room for the preliminary record: the support's own words and more (a
+    // plane's few words may become a patchwork).
+    OwnTable words_of{wt::kItems};
+    const int32_t room = length + kPreliminaryRoom;
+    if (sorall(data, words_of.d, &room, &zero, &st) != 0) return fail(kNoRoom, 3, 0, false);
+    double* record = data + words_of.d[wt::kPosition];
+    const int32_t one = 1;
+    if (wopsfi(kov::shw::record(address), &one, &zero, values, record, &st, &room) != 0 || st != 0)
+      return fail(st, 4, st == kNoPreliminary ? kNoOffset : 0, st == kNoPreliminary);
+    int32_t words = 0;
+    lonsrf(record, &words);
+    if (defsur(&zero, &words, record, &preliminary.element, &st) != 0 || st != 0 || preliminary.element == 0) {
+      preliminary.element = 0;
+      return fail(st != 0 ? st : kUnreadSurface, 5, kNotDefined, false);
+    }
+    if (giurec(&preliminary.element, &to_offset, &st) != 0) return fail(kNoRoom, 6, 0, false);
   }
   int32_t offset = *support, offset_element = element;
   bool mapped = false;
   if (std::fabs(*thickness) > tol2) {
-    if (prsoff(support, request, &offset, &st) != 0) {
+    if (prsoff(&to_offset, request, &offset, &st) != 0) {
       const bool cannot = st == 303 || st == 291 || st == 68 || st == 23 || st == 455 || st == 323 || st == 57;
       return fail(st, 7, cannot ? kNoOffset : 0, cannot);
     }
@@ -170,9 +198,37 @@ int32_t shlofd(const int32_t* support, const int32_t* kind, const double* values
     std::memcpy(out, box, 40);
     *whole = *no_work != 0 ? 1 : 0;
   } else if (kind_with_box(*kind) && *no_work == 0 && mapped) {
-    // Mapping the box's corners onto the offset surface is the host's
-    // (the mapping of a curved support's offset): not built here.
-    return fail(kNotBuilt, 13, kNotDefined, true);
+    // The work surface's box carried onto the offset: its lower and upper
+    // corners (global parameters, patch number plus fraction) mapped, each
+    // cut into a patch and a fraction. A lower corner at the very end of a
+    // patch starts the next one; an upper corner at the very start of a
+    // patch ends the one before.
+    int16_t patches[4];
+    double params[4];
+    std::memcpy(patches, box, 8);
+    std::memcpy(params, static_cast<const unsigned char*>(box) + 8, 32);
+    int16_t n[2] = {1, 1};
+    std::memcpy(n, kov::shw::record(address), 4);
+    const double* mapping = data + at + 5;
+    for (int corner = 0; corner < 2; ++corner) {
+      const double point[2] = {patches[corner] + params[corner], patches[2 + corner] + params[2 + corner]};
+      double global[2] = {0.0, 0.0};
+      if (ytpipa(mapping, point, &to_offset, &offset, global, &st) != 0 || st != 0)
+        return fail(st != 0 ? st : kNotBuilt, 13 + corner, kNotDefined, true);
+      for (int d = 0; d < 2; ++d) {
+        // A point off the offset's patches has no box there.
+        if (!(global[d] >= 1.0 && global[d] <= n[d] + 1.0))
+          return fail(kDegenerate, 13 + corner, kNotDefined, true);
+        double k = std::floor(global[d]), f = global[d] - k;
+        if (corner == 0 && 1.0 - f <= 1.0e-15 && k < n[d]) k += 1.0, f = 0.0;
+        if (corner == 1 && f <= 1.0e-15 && k > 1.0) k -= 1.0, f = 1.0;
+        patches[2 * d + corner] = static_cast<int16_t>(k);
+        params[2 * d + corner] = f;
+      }
+    }
+    std::memcpy(out, patches, 8);
+    std::memcpy(out + 8, params, 32);
+    *whole = 0;
   } else {
     int16_t n[2] = {1, 1};
     if (type != 4) std::memcpy(n, kov::shw::record(address), 4);
@@ -182,13 +238,65 @@ int32_t shlofd(const int32_t* support, const int32_t* kind, const double* values
     std::memcpy(out + 8, params, 32);
     *whole = 1;
   }
-  // The work curves of the group's edges carried over to the offset.
+  // The work curves of the group's edges carried over to the offset: a
+  // curve in the support's parameters is the same curve on an offset that
+  // keeps them; with a mapping its image is the host's.
   for (int32_t e = 1; e <= count_of(blk::kEdge); ++e) {
     if (get<int16_t>(blk::kEdge, e, edge_at::kMark) != g) continue;
     if (get(blk::kEdge, e, edge_at::kOldId) == 0) return fail(4, 15, kCurveKept, false);
-    if (get(blk::kEdge, e, edge_at::kCurve) == 0) return fail(kBadTopology, 16, kCurveKept, false);
-    // The image of a work curve on the offset surface is not built here.
-    return fail(kNotBuilt, 17, kCurveKept, false);
+    int32_t work = get(blk::kEdge, e, edge_at::kCurve);
+    if (work == 0) return fail(kBadTopology, 16, kCurveKept, false);
+    int32_t words_of[2] = {0, 0};
+    double ends[2] = {0.0, 0.0};
+    const int32_t none = 0, one = 1;
+    if (isglcz(&work, &none, &none, words_of, ends, &st) != 0 || st != 0)
+      return fail(st != 0 ? st : kBadTopology, 17, kCurveKept, false);
+    // words: the curve's surface, the index in `data` of its record.
+    if (words_of[0] != *support || words_of[1] == 0) return fail(kBadTopology, 32, kCurveKept, false);
+    const double* source = data + (words_of[1] - 1);
+    int32_t curve_length = 0;
+    lonare(source, &curve_length);
+    if (curve_length < 1) return fail(kBadTopology, 32, kCurveKept, false);
+    OwnTable curve{wt::kItems};
+    if (!mapped) {
+      const int32_t room = curve_length + 34;
+      if (sorall(data, curve.d, &room, &zero, &st) != 0) return fail(kNoRoom, 18, 0, false);
+      std::copy(source, source + curve_length, data + curve.d[wt::kPosition]);
+      curve.d[wt::kCount] = curve_length;
+    } else {
+      const double* mapping = data + at + 5;
+      double work_area[8] = {};
+      if (woimar(mapping, kov::shw::record(support_address), kov::shw::record(address), source, curve.d, data,
+                 work_area, &st) != 0 || st != 0)
+        return fail(st != 0 ? st : kNotBuilt, 19, kNoMapping, false);
+      // The image over all its arcs, its short arcs checked.
+      double* image = data + curve.d[wt::kPosition];
+      int32_t image_length = curve.d[wt::kCount], out_length = 0, arc_kind = 0;
+      const auto head = kov::load<int16_t>(image, 0);
+      const kov::curves::ArcRange whole{1, head, 0, 0.0, 1.0};
+      double range[3], out_range[3];
+      std::memcpy(range, &whole, sizeof range);
+      const double nothing = 0.0;
+      const int32_t answer = elicou(image, &image_length, range, &nothing, &arc_kind, &tol2, &tol2, image,
+                                    &out_length, out_range, &st);
+      if (answer == 2) return fail(st != 0 ? st : kRejected, 37, kCurveKept, false);
+      if (answer != 0 && answer != 1) return fail(st != 0 ? st : kRejected, 38, kCurveKept, false);
+      curve.d[wt::kCount] = out_length;
+      for (int32_t at_ : {edge_at::kStart, edge_at::kEnd}) {
+        const int32_t v = get(blk::kEdge, e, at_);
+        if (in_table(blk::kVertex, v) && get(blk::kVertex, v, vertex_at::kPoint) > 0)
+          return fail(kEndKept, 39, kCurveKept, false);
+      }
+    }
+    if (isgwrb(curve.d, &one, &zero, &st) != 0) return fail(st != 0 ? st : kNoRoom, 20, 0, false);
+    int32_t carried = 0;
+    if (isgwrz(curve.d, &one, &carried, &st) != 0 || st != 0)
+      return fail(st != 0 ? st : kBadTopology, 21, kCurveKept, false);
+    put(blk::kEdge, e, edge_at::kCurve, carried);
+    if (const int32_t id = get(blk::kEdge, e, edge_at::kId); id != 0) {
+      put(blk::kEdge, e, edge_at::kOldId, id);
+      put(blk::kEdge, e, edge_at::kId, 0);
+    }
   }
   const bool extend = flags[0] || flags[1] || flags[2] || flags[3];
   if (extend && *kind != 4) {
@@ -412,9 +520,9 @@ int32_t shlofa(int32_t* groups, int16_t*, const int32_t* N, int32_t* signs, int3
   }
   if (!refused.empty()) {
     const int32_t one = 1, sixteen = 16, zero = 0, n = static_cast<int32_t>(refused.size());
-    const double none = 0.0;
+    const double none[3] = {0.0, 0.0, 0.0};
     int32_t st = 0;
-    isterw(&one, &sixteen, &zero, &none, &n, refused.data(), &st);
+    isterw(&one, &sixteen, &zero, none, &n, refused.data(), &st);
     *message = kNotMeeting;
     return report(kDegenerate, 19);
   }

@@ -16,6 +16,7 @@
 #include "kov/lxsyscomd.h"
 #include "kov/sharedwords.h"
 #include "kovcdbentity.h"
+#include "kovgeneration.h"
 #include "kovgeometry.h"
 #include "kovgeometry_sections.h"
 #include "kovlxsystem.h"

@@ -19,9 +19,3 @@ int32_t prsswe(const int32_t*, const int32_t*, const int32_t*, const int32_t*, c
   refuse("PRSSWE  ", status);
   return 0;
 }
-
-// The curve beside a curve drawn on a plane, at a distance: not built yet.
-int32_t toofcr(const int32_t*, const double*, const double*, int32_t* out, int32_t* status) {
-  *out = 0;
-  return refuse("TOOFCR  ", status);
-}

@@ -124,10 +124,6 @@ KOV_API int32_t ytsvcr(const int32_t* context, const int32_t* n1, const int32_t*
 KOV_API int32_t ytvaco(const int32_t* n, const int32_t* contour, const int32_t* mode, const int32_t* plane,
                        const int32_t* ncorners, const double* corners, const int32_t* closed, const double* offsets,
                        const double* directions, void* base, int32_t* sections, int32_t* code, int32_t* status);
-// The curve (out) beside a curve drawn on a plane at a distance, on the
-// side of the sign of the limit.
-KOV_API int32_t toofcr(const int32_t* arc, const double* distance, const double* limit, int32_t* out,
-                       int32_t* status);
 
 // ---- subsystem 10 (tessellation), later steps of the face mesher
 // Optional step group and shared-edge discretisation.

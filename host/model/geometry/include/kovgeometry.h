@@ -808,7 +808,13 @@ KOV_GEO_API int32_t revuly(const double* frame, const int32_t* profile, const do
                            const int32_t* capacity, int32_t* length, int32_t* status);
 KOV_GEO_API int32_t wpcrpl(const double* curve, const double* work, void* base, int32_t* handle, int32_t* index,
                            int32_t* status);
-KOV_GEO_API int32_t wtapcp(double* curve, int32_t* status);
+// wtapcp's sample form (length given): asked := the samples a face curve
+// record of `length` words over its arc range needs (two for an arc of at
+// most two coefficients, 17 for another), made := the samples its arcs can
+// give (fewer when an arc lies outside the record). The re-approximation
+// form (no length) is not served (3999).
+KOV_GEO_API int32_t wtapcp(double* curve, int32_t* status, const int32_t* length = nullptr,
+                           const double* range = nullptr, int32_t* asked = nullptr, int32_t* made = nullptr);
 
 // ------------------------------------------ projection solids (geo_projection.cpp)
 // The polynomial form of a line or polynomial wire (element number), trimmed

@@ -46,8 +46,20 @@ KOV_TOPO_SH_API int32_t tstvol(const int32_t* element, const int32_t* mode, int3
 // The offset of a support (persistent identifier) by the distance at byte
 // 0 of the 80-byte request: offset := the new surface's identifier.
 // Planes, cylinders, cones and spheres give a surface of their own kind
-// (no mapping written); other supports answer from the script.
+// (no mapping written); other supports answer from the script (its reals:
+// the mapping, when the request asks for one).
 KOV_TOPO_SH_API int32_t prsoff(const int32_t* support, const double* request, int32_t* offset, int32_t* status);
+// The global parameters (patch number plus fraction) on the offset surface
+// of a point given by its global parameters on the support, through the
+// mapping prsoff wrote. Scripted (two reals); 3999 unscripted.
+// The image on the offset surface of a curve record in the support's
+// parameters, through the mapping prsoff wrote: a new table of reals on
+// the base (descriptor out, element kind 3, its count the record's words).
+// Scripted (the record's reals); 3999 unscripted.
+KOV_TOPO_SH_API int32_t woimar(const double* mapping, const double* surface, const double* offset,
+                               const double* curve, int32_t* descriptor, void* base, double* work, int32_t* status);
+KOV_TOPO_SH_API int32_t ytpipa(const double* mapping, const double* point, const int32_t* support,
+                               const int32_t* offset, double* global, int32_t* status);
 // The angle between the two faces along the partner uses of an edge
 // (edge elements e1, e2) once offset by the distance with the faces'
 // signs, and the answer code (0: the offsets continue each other).

@@ -774,3 +774,13 @@ KOV_API int32_t copcrv(const double* curve1, const double* range1, const double*
 // statuses 14, 202, 27, 36, 23 (no projection), and the callees'.
 KOV_API int32_t ytprpl(const int32_t* curve, const int32_t* plane, const int32_t* level, int32_t* addr, double* len,
                        int32_t* index, int32_t* handle, int32_t* arc, int32_t* crv, int32_t* type, int32_t* status);
+
+// The curve beside a curve drawn on a plane (an element number of a curve
+// on a plane support) at a distance, on the left of its run when limit is
+// above 0.0, else on its right: out := a new curve on the same plane over
+// all its arcs. Status 27 (no curve on a plane, too few samples), 36, 23
+// (a distance beyond the smallest radius of curvature on that side), the
+// offset's and the definition's statuses; nothing made on failure.
+// Result 0.
+KOV_API int32_t toofcr(const int32_t* arc, const double* distance, const double* limit, int32_t* out,
+                       int32_t* status);
