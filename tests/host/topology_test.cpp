@@ -305,6 +305,16 @@ TEST(TopologyWalks, HolesAndContainment) {
   EXPECT_TRUE(kov::is_true(in));
   ASSERT_EQ(coninc(outer.data(), &four, inner.data(), &four, &in, &status), 0);
   EXPECT_FALSE(kov::is_true(in));
+  // Turned over, the face lies against its plane: its outer loop now runs
+  // clockwise around the plane's normal and is the one that runs the wrong
+  // way, the hole no longer.
+  const int32_t one = 1;
+  int32_t skin = 0;
+  ASSERT_EQ(defski(&one, &face, &skin, &status), 0);
+  ASSERT_EQ(trsski(&skin, &status), 0);
+  ASSERT_EQ(pptfax(&face, flags, &status), 0);
+  EXPECT_EQ(flags[0], 1);
+  EXPECT_EQ(flags[1], 0);
   EXPECT_TRUE(verify().empty());
 }
 

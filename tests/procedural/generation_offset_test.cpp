@@ -14,6 +14,7 @@
 #include "kov/kovcurves.h"
 #include "kov/lxsyscomd.h"
 #include "kovcdbentity.h"
+#include "kovchecking.h"
 #include "kovfixtures.h"
 #include "kovgeometry.h"
 #include "kovgeneration.h"
@@ -127,7 +128,7 @@ TEST_F(Offset, EqualDistancesAreRefusedBeforeAnythingIsMade) {
 // skin shelled at each distance, the two shells finished into one volume,
 // the grown one first (a point moved off the skin by d lies outside it).
 // Its box is the cube grown by d on every side; its volume, measured over
-// its faces, (1 + 2d)^3 - 1 (gsdifv does not integrate these volumes yet).
+// its faces and through the mass properties, (1 + 2d)^3 - 1.
 // The copy is erased, the two shells' volumes too; nothing is answered
 // from a script.
 TEST_F(Offset, TheCubeSkinOffsetByDIsTheWallBetweenTheCubeAndTheCubeGrownByD) {
@@ -175,6 +176,15 @@ TEST_F(Offset, TheCubeSkinOffsetByDIsTheWallBetweenTheCubeAndTheCubeGrownByD) {
   int32_t answer = -1;
   ASSERT_EQ(tstvol(&volume, &mode, &answer, &status), 0);
   EXPECT_EQ(answer, 0) << "closed, consistent and outward";
+  // Its mass properties: the wall's volume, its centre the cube's, the
+  // area of its two shells of faces.
+  const int32_t context = 0, id = model.id(solid);
+  const double value = 1.0;
+  ASSERT_EQ(gsdifv(&context, &id, &value, &status), 0) << status << kov::test::trace_dump();
+  const double* mass = model.record(solid, 13);
+  ASSERT_NE(mass, nullptr);
+  EXPECT_NEAR(mass[1], (1 + 2 * d) * (1 + 2 * d) * (1 + 2 * d) - 1, 1e-9);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(mass[2 + k], 0.5, 1e-9) << k;
 }
 
 // A support neither surface, face nor skin is refused by the offset node.

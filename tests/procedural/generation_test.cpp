@@ -234,6 +234,41 @@ TEST_F(Generation, DriverDefinesThePolyhedralSolidOfACubeNode) {
   EXPECT_EQ(count, 13);
 }
 
+// The mass properties of generated boxes through the driver: the exact
+// integration over their faces gives the closed form. A turned box of
+// 1 x 2 x 3, and hollow cubes of two shells (the inner box inverted, its
+// faces against their planes): the wall's volume, its centre and the area
+// of the outer shell; the one table left is the record kept.
+TEST_F(Generation, MassPropertiesOfGeneratedBoxesAreTheirClosedForms) {
+  const double c = std::cos(0.5), s = std::sin(0.5);
+  const struct {
+    std::vector<double> edges;
+    double h, volume, area;
+    kov::fx::Vec3 centre;
+  } cases[] = {
+      {{c, s, 0, -2 * s, 2 * c, 0, 0, 0, 3}, 0.0, 6.0, 22.0, {0.5 * c - s, 0.5 * s + c, 1.5}},
+      {{2, 0, 0, 0, 2, 0, 0, 0, 2}, 0.25, 2.5 * 2.5 * 2.5 - 8, 6 * 2.5 * 2.5, {1, 1, 1}},
+      {{2, 0, 0, 0, 2, 0, 0, 0, 2}, -0.25, 8 - 1.5 * 1.5 * 1.5, 24.0, {1, 1, 1}},
+  };
+  for (const auto& k : cases) {
+    const int32_t node = cube({1, -1, 2}, k.edges, k.h);
+    const int32_t option = -1;
+    int32_t solid = 0, status = -1;
+    ASSERT_EQ(sogenr(&node, prxcre, &option, &solid, &status), 0) << status;
+    const int32_t context = 0, id = model.id(solid), tables = kov::test::pool_blocks(1);
+    const double value = 2.0;
+    ASSERT_EQ(gsdifv(&context, &id, &value, &status), 0) << status << kov::test::trace_dump();
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(kov::test::pool_blocks(1), tables + 1);
+    const double* r = model.record(solid, 13);
+    ASSERT_NE(r, nullptr);
+    EXPECT_NEAR(r[1], k.volume, 1e-9) << k.h;
+    for (int a = 0; a < 3; ++a) EXPECT_NEAR(r[2 + a], (a == 0 ? 1 : a == 1 ? -1 : 2) + k.centre[a], 1e-9) << a;
+    EXPECT_NEAR(r[11], k.area, 1e-9) << k.h;
+    EXPECT_EQ(r[12], value);
+  }
+}
+
 TEST_F(Generation, KindsWithoutGeneratorAndOperationNodes) {
   // An operation node is its own result.
   const int32_t fill = model.element(255, 26, {{14, std::vector<double>(4, 0.0)}});

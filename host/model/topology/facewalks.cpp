@@ -86,7 +86,12 @@ int32_t pptfax(const int32_t* face, unsigned char* flags, int32_t* status) {
   FaceRecord rec;
   std::vector<int32_t> list;
   if (!face_or_fail(*face, &rec, &list, status, "PPTFAX  ")) return 1;
-  for (std::size_t j = 0; j < rec.flags.size(); ++j) flags[j] = static_cast<unsigned char>(rec.flags[j] & 1);
+  // A loop runs the wrong way when it turns clockwise around the normal of
+  // the face's support: a hole of a face along its support, the outer loop
+  // of a face against it (the loops turn around the face's normal).
+  const int against = rec.orientation < 0 ? 1 : 0;
+  for (std::size_t j = 0; j < rec.flags.size(); ++j)
+    flags[j] = static_cast<unsigned char>((rec.flags[j] & 1) ^ against);
   return 0;
 }
 

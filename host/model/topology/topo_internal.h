@@ -183,6 +183,10 @@ int32_t new_line_wire(const P3& a, const P3& b);
 // (type 249 on the plane, one straight arc) as a son; the curve made goes
 // to `made`. False when the edge is no line or the plane no plane.
 bool attach_plane_curve(int32_t edge, int32_t plane, std::vector<int32_t>* made);
+// Gives every edge of the volume's faces the curve it runs along in the
+// parameters of each face's support that it lacks, where this library
+// makes one: a line on a plane (topo_face_parts.cpp).
+void give_face_curves(int32_t volume);
 
 bool sofral_polyhedral(const int32_t* element, const int32_t* k, int32_t* face, int32_t* address, int32_t* length,
                        int32_t* status);

@@ -104,6 +104,9 @@ bool movable(int32_t n) {
       return true;
     case kLineEdge: case kCurveEdge:
       return e->records.empty();  // an edge whose geometry is its chain's
+    case 249:
+      // A curve in the coordinates of a plane moves with the plane.
+      return element(e->support) != nullptr && element(e->support)->type == 4;
     default:
       return false;
   }

@@ -240,7 +240,10 @@ int32_t sofrla(const int32_t* owner, const int32_t* answer, const int32_t* eleme
   const int32_t one = 1, code = kOwnerLink;
   int32_t first = 0, count = 0;
   if (ajopar(owner, &one, &code, element_, &first, &count, status) != 0) return kov::fail(status, kNoElement, 2, "SOFRLA  ");
-  if (boundary) ajochn(&kFaceChain, element_, owner);
+  if (boundary) {
+    ajochn(&kFaceChain, element_, owner);
+    give_face_curves(*element_);
+  }
   return 0;
 }
 

@@ -41,6 +41,34 @@ bool read_edge(int32_t edge, EdgeData* e) {
                 e->p1) == 0;
 }
 
+std::vector<int32_t> face_parts(int32_t face) {
+  constexpr int32_t kFaceCurve = 249;  // a curve in the parameters of its support
+  int32_t n = 0;
+  lectp0(&face, &n);
+  std::vector<int32_t> parts(static_cast<std::size_t>(n > 0 ? n : 0));
+  if (n > 0) lectp1(&face, &n, parts.data());
+  int32_t support = 0, kind = 0;
+  if (recfon(&face, &support, &kind) != 0) return parts;
+  for (int32_t& p : parts) {
+    int32_t own = 0, own_kind = 0;
+    if (recfon(&p, &own, &own_kind) == 0 && own == support) continue;
+    int32_t m = 0;
+    lectp0(&p, &m);
+    if (m < 1) continue;
+    std::vector<int32_t> sons(static_cast<std::size_t>(m));
+    lectp1(&p, &m, sons.data());
+    for (int32_t c : sons) {
+      int32_t type = 0, subtype = 0, on = 0, on_kind = 0;
+      lectyp(&c, &type, &subtype);
+      if (type == kFaceCurve && recfon(&c, &on, &on_kind) == 0 && on == support) {
+        p = c;
+        break;
+      }
+    }
+  }
+  return parts;
+}
+
 }  // namespace kov::chk
 
 namespace {
@@ -316,11 +344,9 @@ bool face_loops(const int32_t* face, int32_t* n, int32_t missing, FaceLoops* out
     out->counts.push_back(kov::load<int16_t>(rec, 2u * static_cast<std::size_t>(i)));
     total += out->counts.back();
   }
-  int32_t sons = 0;
-  lectp0(face, &sons);
+  out->edges = kov::chk::face_parts(*face);
+  const int32_t sons = static_cast<int32_t>(out->edges.size());
   if (sons < total || total < 1) return kov::fail_quietly(status, 142) == 0;
-  out->edges.assign(static_cast<std::size_t>(sons), 0);
-  lectp1(face, &sons, out->edges.data());
   for (int32_t c : out->counts)
     if (c < 1) return kov::fail_quietly(status, 142) == 0;
   return true;

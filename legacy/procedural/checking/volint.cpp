@@ -108,7 +108,7 @@ KOV_API int32_t fifase(const int32_t* edge, const int32_t* volume, const int32_t
   int32_t own_support = 0, kind = 0;
   recfon(face, &own_support, &kind);
   for (int32_t f : sons_of(volume)) {
-    const std::vector<int32_t> parts = sons_of(&f);
+    const std::vector<int32_t> parts = kov::chk::face_parts(f);
     if (f == *face) {
       *choice = 1;
       continue;
@@ -151,10 +151,10 @@ KOV_API int32_t searfa(const int32_t* count, const int32_t* faces, int32_t* stat
       asurde(kov::chk::data_at(address), &type);
       set_work_word(support, type);
     }
-    for (int32_t e : sons_of(&faces[i])) set_work_word(e, 0);
+    for (int32_t e : kov::chk::face_parts(faces[i])) set_work_word(e, 0);
   }
   for (int32_t i = 0; i < *count; ++i) {
-    const std::vector<int32_t> edges = sons_of(&faces[i]);
+    const std::vector<int32_t> edges = kov::chk::face_parts(faces[i]);
     int32_t address = 0, length = 0;
     if (adres1(&faces[i], &two, &address, &length) != 0) return failed(4, 202);
     const double* rec = kov::chk::data_at(address);
@@ -188,7 +188,7 @@ KOV_API int32_t ansvol(const int32_t* volume, const int32_t* faces, const int32_
   const int32_t two = 2;
   for (int32_t i = 0; i < *count; ++i) {
     const int32_t face = faces[i];
-    const std::vector<int32_t> edges = sons_of(&face);
+    const std::vector<int32_t> edges = kov::chk::face_parts(face);
     int32_t orientation = work_word(face) < 0 ? -1 : 1;
     int32_t support = 0, kind = 0, address = 0, length = 0;
     if (recfon(&face, &support, &kind) != 0 || edges.empty()) return kov::fail_quietly(status, 142);
@@ -346,7 +346,7 @@ KOV_API int32_t ansvo(const int32_t* volume, int32_t* n, const double* value, do
   std::vector<double> points;
   double sum[3] = {0.0, 0.0, 0.0};
   for (int32_t k = 0; k < total; ++k)
-    for (int32_t e : sons_of(&faces[static_cast<std::size_t>(k)])) {
+    for (int32_t e : kov::chk::face_parts(faces[static_cast<std::size_t>(k)])) {
       EdgeData ed;
       if (!kov::chk::read_edge(e, &ed)) return failed(142);
       for (int c = 0; c < 3; ++c) {
