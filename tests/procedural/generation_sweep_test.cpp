@@ -315,6 +315,11 @@ void expect_unit_square_along_x(int32_t result, double length) {
   lectp1(&volume, &faces, list.data());
   std::vector<double> areas;
   for (int32_t face : list) {
+    // Each face lies on a plane: the lateral ones the planes of a side of
+    // the square along the line, the end ones the square's planes.
+    int32_t support = 0, kind = 0;
+    ASSERT_EQ(recfon(&face, &support, &kind), 0);
+    EXPECT_EQ(kind, 4);
     // Each face is a rectangle along the axes: its area the product of the
     // two extents of its edges' ends.
     int32_t ne = 0;
@@ -457,6 +462,31 @@ TEST_F(SweepRoad, SquareDrawnInItsAxesIsPlacedAtTheStartOfTheLine) {
   int32_t type = 0, subtype = 0;
   lectyp(&solid, &type, &subtype);
   EXPECT_EQ(type, 17);
+}
+
+TEST_F(SweepRoad, AShearedSweepNodeIsRefusedThroughTheDriver) {
+  // The node placed by a shear (placement class 0): the driver's
+  // generation of its solid answers 63 before the sweep reads the node.
+  const int32_t ground = model.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const int32_t centre = model.line({0, 0, 0}, {1, 0, 0}, 0.0, 3.0);
+  const int32_t n = node(ground, {centre}, square());
+  const double shear[12] = {1, 0.5, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  const int32_t placement = 2, twelve = 12, flag = 0;
+  int32_t address = 0, st = 0;
+  ASSERT_EQ(ajodes(&n, &placement, &twelve, shear, &flag, &address, &st), 0);
+  const int32_t before = elements();
+  int32_t driven = -1;
+  const int32_t solid = solid_of(n, &driven);
+  EXPECT_EQ(driven, 63) << kov::test::trace_dump();
+  EXPECT_EQ(solid, 0);
+  EXPECT_TRUE(traced(888 * 1000 + 63, "PRXSWE; "));
+  // No solid, volume or face was made.
+  for (auto& [number, e] : kov::cdb::table()) {
+    int32_t t = 0, sub = 0, num = number;
+    lectyp(&num, &t, &sub);
+    EXPECT_TRUE(t != 17 && t != 254 && t != 6) << number << " of type " << t;
+  }
+  EXPECT_GE(elements(), before);
 }
 
 TEST_F(SweepRoad, PlacementClassesNotGeneratedAreRefusedFirst) {

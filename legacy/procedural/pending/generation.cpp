@@ -6,20 +6,6 @@
 using kov::pending::refuse;
 
 
-// The check of a finished swept or offset volume: not built yet.
-int32_t isvswe(const int32_t*, const int32_t*, const int32_t*, int32_t* diag, int32_t* status) {
-  *diag = 0;
-  return refuse("ISVSWE  ", status);
-}
-// The general swept face: not built yet.
-int32_t prsswe(const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*, int32_t* support,
-               int32_t* edges, int32_t* status) {
-  *support = 0;
-  for (int k = 0; k < 4; ++k) edges[k] = 0;
-  refuse("PRSSWE  ", status);
-  return 0;
-}
-
 // The curve beside a curve drawn on a plane, at a distance: not built yet.
 int32_t toofcr(const int32_t*, const double*, const double*, int32_t* out, int32_t* status) {
   *out = 0;
