@@ -148,13 +148,15 @@ int32_t prsswe(const int32_t* centre, const int32_t* prof, const int32_t* label,
   const auto finish = [&](int32_t code, int32_t step) {
     if (step != 0) {
       kov::gen::report(status, code, step, "PRSSWE  ");
+      // The curves made here go (a word the caller gave is left alone),
+      // the plane made for the face, and the surface the generator made.
       for (int k = 0; k < 4; ++k)
-        if (e[k] != 0 && e[k] != 1) {
+        if (wanted[k] && e[k] != 0 && e[k] != 1) {
           erase_id(e[k]);
           e[k] = 0;
         }
       if (plane != 0 && plane_own == 2) erase_id(plane);
-      else if (*support != 0 && generated) erase_id(*support);
+      if (*support != 0 && generated) erase_id(*support);
       *support = 0;
     }
     int32_t s = 0;

@@ -107,7 +107,8 @@ KOV_API int32_t ytextt(const int32_t* ncc, const double* r, const void* base, co
 KOV_API int32_t prxswe(const int32_t* node, const int32_t* descriptor, const double* placement,
                        const int32_t* mclass, int32_t* result, int32_t* status);
 // Sweeps np profile curves along nc centre curves into result (variant 0:
-// the faces finished as a generated solid; the other variants 3999):
+// the faces finished as a generated solid; 1 a volume of them, 2 a
+// frontier element of the lateral faces, 3 a volume of the lateral faces):
 // working copies, planarity, lateral faces, end faces of the extremity
 // contours, their collision test (57), finishing, history. pair: (ncc,
 // npc). Statuses 23, 27, 472, 57, 36, 14, 466 and the callees'; nothing
