@@ -20,6 +20,7 @@
 #include "kovlxsystem.h"
 #include "kovsolidtree.h"
 #include "kovtopology.h"
+#include "kovtopology_draft.h"
 #include "poolcount.h"
 #include "solid_road_reset.h"
 #include "toposcript.h"
@@ -1565,6 +1566,40 @@ TEST_F(SweepRoad, TheSweepMakesItsOwnVolumeOrFrontier) {
     }
     soxeff(&result, &st);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The square swept along the x axis with a spine beside the centre line
+// (the line y = -1): the spine is not the centre curve, so the finished
+// solid is checked in the journal, and passes.
+TEST_F(SweepRoad, ASweepAlongASpineBesideItsCentreLineIsChecked) {
+  const int32_t ground = model.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const int32_t axes = model.element(8, 0, {{2, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}}});
+  const int32_t centre = model.line({0, 0, 0}, {1, 0, 0}, 0.0, 3.0);
+  const int32_t spine = model.line({0, -1, 0}, {1, 0, 0}, 0.0, 3.0);
+  std::vector<int32_t> profile;
+  for (int32_t l : square()) profile.push_back(model.id(l));
+  const int32_t cent = model.id(centre), np = 4, nc = 1, pair[2] = {0, 1}, one = 1, variant = 0;
+  int32_t rec[20] = {};
+  rec[0] = model.id(ground);
+  rec[1] = model.id(axes);
+  rec[9] = model.id(spine);
+  const int32_t descriptor[4] = {101, 4, 0, 1};
+  int32_t result = -1, status = -1;
+  kov::topo::draft_calls().clear();
+  EXPECT_EQ(ytswee(&np, profile.data(), &nc, &cent, rec, &variant, pair, kIdentity, &one, descriptor, &result,
+                   &status),
+            0);
+  ASSERT_EQ(status, 0) << kov::test::trace_dump();
+  // The solid alone checked (code 0, one solid), without a fault.
+  EXPECT_EQ(kov::topo::draft_calls()["isvsol"], (std::vector<std::vector<int32_t>>{{0, 1}}));
+  EXPECT_FALSE(traced(1, "DIAG VERIF SWEEP"));
+  expect_unit_square_along_x(result, 3.0);
+  int32_t gone = 0;
+  soxeff(&result, &gone);
 }
 
 }  // namespace
