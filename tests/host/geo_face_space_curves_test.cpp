@@ -99,8 +99,11 @@ TEST(FaceSpaceCurves, RequestsItCannotServeAreRefused) {
   const int32_t face = m.face_curve(plane, kov::fx::face_curve_record({FaceArc{1, 1, {0.0, 1.0}, {0.0, 1.0}}}),
                                     kov::fx::range_record(1, 0.0, 1, 1.0));
   int32_t status = -1;
-  EXPECT_EQ(m.space_curve(face, plane, 1, &status, 3), 0);
+  EXPECT_EQ(m.space_curve(face, plane, 1, &status, 4), 0);
   EXPECT_EQ(status, 3999);
+  // Mode 3 takes the face curve record whole, on a plane as mode 2 does.
+  EXPECT_NE(m.space_curve(face, plane, 1, &status, 3), 0);
+  EXPECT_EQ(status, 0);
   // The plane read as a patchwork record.
   EXPECT_EQ(m.space_curve(face, plane, 0, &status), 0);
   EXPECT_EQ(status, 186);

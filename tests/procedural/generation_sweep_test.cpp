@@ -20,6 +20,7 @@
 #include "kovlxsystem.h"
 #include "kovsolidtree.h"
 #include "kovtopology.h"
+#include "kovtopology_draft.h"
 #include "poolcount.h"
 #include "solid_road_reset.h"
 #include "toposcript.h"
@@ -315,6 +316,11 @@ void expect_unit_square_along_x(int32_t result, double length) {
   lectp1(&volume, &faces, list.data());
   std::vector<double> areas;
   for (int32_t face : list) {
+    // Each face lies on a plane: the lateral ones the planes of a side of
+    // the square along the line, the end ones the square's planes.
+    int32_t support = 0, kind = 0;
+    ASSERT_EQ(recfon(&face, &support, &kind), 0);
+    EXPECT_EQ(kind, 4);
     // Each face is a rectangle along the axes: its area the product of the
     // two extents of its edges' ends.
     int32_t ne = 0;
@@ -457,6 +463,31 @@ TEST_F(SweepRoad, SquareDrawnInItsAxesIsPlacedAtTheStartOfTheLine) {
   int32_t type = 0, subtype = 0;
   lectyp(&solid, &type, &subtype);
   EXPECT_EQ(type, 17);
+}
+
+TEST_F(SweepRoad, AShearedSweepNodeIsRefusedThroughTheDriver) {
+  // The node placed by a shear (placement class 0): the driver's
+  // generation of its solid answers 63 before the sweep reads the node.
+  const int32_t ground = model.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const int32_t centre = model.line({0, 0, 0}, {1, 0, 0}, 0.0, 3.0);
+  const int32_t n = node(ground, {centre}, square());
+  const double shear[12] = {1, 0.5, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  const int32_t placement = 2, twelve = 12, flag = 0;
+  int32_t address = 0, st = 0;
+  ASSERT_EQ(ajodes(&n, &placement, &twelve, shear, &flag, &address, &st), 0);
+  const int32_t before = elements();
+  int32_t driven = -1;
+  const int32_t solid = solid_of(n, &driven);
+  EXPECT_EQ(driven, 63) << kov::test::trace_dump();
+  EXPECT_EQ(solid, 0);
+  EXPECT_TRUE(traced(888 * 1000 + 63, "PRXSWE; "));
+  // No solid, volume or face was made.
+  for (auto& [number, e] : kov::cdb::table()) {
+    int32_t t = 0, sub = 0, num = number;
+    lectyp(&num, &t, &sub);
+    EXPECT_TRUE(t != 17 && t != 254 && t != 6) << number << " of type " << t;
+  }
+  EXPECT_GE(elements(), before);
 }
 
 TEST_F(SweepRoad, PlacementClassesNotGeneratedAreRefusedFirst) {
@@ -1457,6 +1488,118 @@ TEST_F(SweepFaces, TwoContoursInOnePlaneGiveOneFaceWithAHoleOrTwoFaces) {
       mbueff(&e, &st);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The sweep itself making the result of the square swept along the x axis
+// from 0 to 3: variant 1 the closed volume of the four sides and two end
+// faces, variant 3 the open volume of the sides alone; variant 2 hands the
+// sides to the frontier definition, whose decomposition of the faces is
+// the host's (3999).
+TEST_F(SweepRoad, TheSweepMakesItsOwnVolumeOrFrontier) {
+  const int32_t ground = model.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const int32_t axes = model.element(8, 0, {{2, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}}});
+  const struct {
+    int32_t variant, faces, subtype, status;
+  } cases[] = {{1, 6, 0, 0}, {3, 4, 1, 0}, {2, 0, 0, 3999}};
+  for (const auto& c : cases) {
+    kov::test::traces().clear();
+    const int32_t centre = model.line({0, 0, 0}, {1, 0, 0}, 0.0, 3.0);
+    std::vector<int32_t> profile;
+    for (int32_t l : square()) profile.push_back(model.id(l));
+    const int32_t cent = model.id(centre), np = 4, nc = 1, pair[2] = {0, 1}, one = 1;
+    int32_t rec[20] = {};
+    rec[0] = model.id(ground);
+    rec[1] = model.id(axes);
+    const int32_t descriptor[4] = {101, 4, 0, 1}, before = elements();
+    const int32_t last = kov::cdb::table().rbegin()->first;
+    int32_t result = -1, status = -1;
+    EXPECT_EQ(ytswee(&np, profile.data(), &nc, &cent, rec, &c.variant, pair, kIdentity, &one, descriptor, &result,
+                     &status),
+              0);
+    ASSERT_EQ(status, c.status) << c.variant << kov::test::trace_dump();
+    if (c.status != 0) {
+      EXPECT_EQ(result, 0);
+      EXPECT_TRUE(traced(c.status + 8000, "YTSWEE; ")) << kov::test::trace_dump();
+      // No face, surface or volume is left.
+      for (auto& [number, e] : kov::cdb::table()) {
+        int32_t t = 0, sub = 0, num = number;
+        lectyp(&num, &t, &sub);
+        if (number > last) {
+          EXPECT_TRUE(t == 2 || t == 246) << number << " of type " << t;
+        }
+      }
+      EXPECT_GE(elements(), before);
+      continue;
+    }
+    int32_t volume = 0, st = 0;
+    ASSERT_EQ(giucnz(&result, &volume, &st), 0);
+    int32_t type = 0, subtype = -1, count = 0;
+    lectyp(&volume, &type, &subtype);
+    EXPECT_EQ(type, 254) << c.variant;
+    EXPECT_EQ(subtype, c.subtype) << c.variant;
+    lectp0(&volume, &count);
+    EXPECT_EQ(count, c.faces) << c.variant;
+    // The faces lie in the planes of the square's sides and ends, within
+    // the box of the square carried along the line.
+    std::vector<int32_t> faces(static_cast<std::size_t>(count));
+    lectp1(&volume, &count, faces.data());
+    for (int32_t f : faces) {
+      int32_t support = 0, kind = 0;
+      ASSERT_EQ(recfon(&f, &support, &kind), 0);
+      EXPECT_EQ(kind, 4);
+      int32_t ne = 0;
+      lectp0(&f, &ne);
+      std::vector<int32_t> edges(static_cast<std::size_t>(ne));
+      lectp1(&f, &ne, edges.data());
+      for (int32_t e : edges) {
+        double p[6];
+        ASSERT_EQ(tmnext(&e, p, &st), 0);
+        for (int k = 0; k < 6; ++k) {
+          EXPECT_GE(p[k], -1e-9);
+          EXPECT_LE(p[k], (k % 3 == 0 ? 3.0 : 1.0) + 1e-9);
+        }
+      }
+    }
+    soxeff(&result, &st);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The square swept along the x axis with a spine beside the centre line
+// (the line y = -1): the spine is not the centre curve, so the finished
+// solid is checked in the journal, and passes.
+TEST_F(SweepRoad, ASweepAlongASpineBesideItsCentreLineIsChecked) {
+  const int32_t ground = model.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const int32_t axes = model.element(8, 0, {{2, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}}});
+  const int32_t centre = model.line({0, 0, 0}, {1, 0, 0}, 0.0, 3.0);
+  const int32_t spine = model.line({0, -1, 0}, {1, 0, 0}, 0.0, 3.0);
+  std::vector<int32_t> profile;
+  for (int32_t l : square()) profile.push_back(model.id(l));
+  const int32_t cent = model.id(centre), np = 4, nc = 1, pair[2] = {0, 1}, one = 1, variant = 0;
+  int32_t rec[20] = {};
+  rec[0] = model.id(ground);
+  rec[1] = model.id(axes);
+  rec[9] = model.id(spine);
+  const int32_t descriptor[4] = {101, 4, 0, 1};
+  int32_t result = -1, status = -1;
+  kov::topo::draft_calls().clear();
+  EXPECT_EQ(ytswee(&np, profile.data(), &nc, &cent, rec, &variant, pair, kIdentity, &one, descriptor, &result,
+                   &status),
+            0);
+  ASSERT_EQ(status, 0) << kov::test::trace_dump();
+  // The solid alone checked (code 0, one solid), without a fault.
+  EXPECT_EQ(kov::topo::draft_calls()["isvsol"], (std::vector<std::vector<int32_t>>{{0, 1}}));
+  EXPECT_FALSE(traced(1, "DIAG VERIF SWEEP"));
+  expect_unit_square_along_x(result, 3.0);
+  int32_t gone = 0;
+  soxeff(&result, &gone);
 }
 
 }  // namespace

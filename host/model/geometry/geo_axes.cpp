@@ -1,9 +1,12 @@
 // Axis-system elements: an origin and three orthonormal axes as record 2
 // of an element of type 8.
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "cdbtable.h"
 #include "kov/fail.h"
+#include "kov/sharedwords.h"
 #include "geo_internal.h"
 #include "kovcdbentity.h"
 #include "kovgeometry_axes.h"
@@ -62,6 +65,26 @@ int32_t yttycr(const int32_t* curve, int32_t* kind, int32_t* status) {
   Record r;
   if (type == kConic && record_of(g, kMainRecord, &r) && r.length >= kConicWords && r.words[0] == 0.0)
     return *kind = 2, 0;
+  // A polynomial curve whose points all lie on the chord between its ends
+  // (within the length tolerance) is straight.
+  if (type == kCurve) {
+    std::vector<std::array<double, 3>> p;
+    if (curve_polyline(e, 8, &p) && p.size() >= 2) {
+      const auto& a = p.front();
+      const auto& b = p.back();
+      double d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+      const double tol = kov::shw::tolerance(1) > 0.0 ? kov::shw::tolerance(1) : 1e-7;
+      if (unit(d) && std::hypot(b[0] - a[0], b[1] - a[1], b[2] - a[2]) > tol) {
+        bool on = true;
+        for (const auto& q : p) {
+          const double w[3] = {q[0] - a[0], q[1] - a[1], q[2] - a[2]};
+          const double s = w[0] * d[0] + w[1] * d[1] + w[2] * d[2];
+          on = on && std::hypot(w[0] - s * d[0], w[1] - s * d[1], w[2] - s * d[2]) <= tol;
+        }
+        if (on) *kind = 1;
+      }
+    }
+  }
   // Any other curve is neither straight nor a circle.
   return 0;
 }

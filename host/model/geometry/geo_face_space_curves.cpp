@@ -75,9 +75,31 @@ int32_t dfcva1(const int32_t* mode, const int32_t* plane, const int32_t*, const 
                const double* record, const double* range, const double* support, const double*, int32_t* curve,
                int32_t* status) {
   *status = 0;
-  if (*mode != 2) return refuse_not_served("DFCVA1  ", status);
+  if (*mode != 2 && *mode != 3) return refuse_not_served("DFCVA1  ", status);
+  double whole[3] = {0.0, 0.0, 0.0};
+  if (*mode == 3 && *plane != 1) {
+    // An iso-parameter curve of the support (n, then n points): the space
+    // curve of straight arcs through its points, over all its arcs.
+    std::vector<double> out(static_cast<std::size_t>(std::max(1, 1 + 10 * (*length / 3))), 0.0);
+    int32_t words = 0;
+    if (wlarcr(record, length, out.data(), &words, status) != 0) return 1;
+    const kov::curves::ArcRange r{1, static_cast<int16_t>(kov::curves::field(out.data(), 1, 1)), 0, 0.0, 1.0};
+    kov::store(whole, 0, r);
+    const int32_t zero = 0;
+    int32_t made = 0;
+    if (defcrv(&zero, &words, out.data(), whole, &zero, &made, status) != 0) return 1;
+    *curve = made;
+    return 0;
+  }
   FaceCurveView face;
-  if (!face.open(record, *length) || !valid_range(range, face.arcs())) return kov::fail_quietly(status, kBadData);
+  if (!face.open(record, *length)) return kov::fail_quietly(status, kBadData);
+  if (*mode == 3) {
+    // A face curve record on a plane, taken over all its arcs.
+    const kov::curves::ArcRange r{1, static_cast<int16_t>(face.arcs()), 0, 0.0, 1.0};
+    kov::store(whole, 0, r);
+    range = whole;
+  }
+  if (!valid_range(range, face.arcs())) return kov::fail_quietly(status, kBadData);
   const bool flat = *plane == 1;
   Record surface;
   int ncu = 0, ncv = 0;

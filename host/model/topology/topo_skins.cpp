@@ -7,6 +7,7 @@
 
 #include "kov/fail.h"
 #include "kovcdbentity.h"
+#include "kovlxsystem.h"
 #include "kovtopology.h"
 #include "topo_internal.h"
 
@@ -90,5 +91,23 @@ int32_t ytbrsk(const int32_t* skin, const int32_t* /*mode*/, const int32_t* capa
       table[w++] = index;
     }
   }
+  return 0;
+}
+
+int32_t ytfocrp(const int32_t* skin, const int32_t*, int32_t*, int32_t*, int32_t* face, int32_t* count, int32_t*,
+                int32_t* answer) {
+  *face = 0;
+  *count = 0;
+  *answer = 1;
+  const int32_t n = number_of_id(*skin);
+  const std::vector<int32_t> faces = n != 0 && type_of(n) == kSkin ? sons_with(n, kFaceLink) : std::vector<int32_t>{};
+  if (faces.size() == 1) {
+    *face = id_of(faces[0]);
+    *count = 1;
+    *answer = 0;
+    return 0;
+  }
+  int32_t code = kNotServed;
+  bftier(&code, "YTFOCRP ", 8);
   return 0;
 }

@@ -96,6 +96,42 @@ int32_t defvel(const int32_t*, const int32_t* closed, const double* record, cons
   return 0;
 }
 
+int32_t facstd(const int32_t* faces, const int32_t* count, int32_t* status) {
+  *status = 0;
+  if (*count < 0) return kov::fail(status, kRefused, 1, "FACSTD  ");
+  // The faces this library makes are in standard form already.
+  for (int32_t k = 0; k < *count; ++k)
+    if (type_of(faces[k]) != kFace) return kov::fail(status, element(faces[k]) ? kRefused : kNoElement, 2, "FACSTD  ");
+  return 0;
+}
+
+int32_t crevol(const int32_t*, const int32_t* count, const int32_t* faces, int32_t* volume, int32_t* status) {
+  *status = 0;
+  *volume = 0;
+  const char* tag = "CREVOL  ";
+  if (*count < 1) return kov::fail(status, kRefused, 1, tag);
+  std::vector<int32_t> list(faces, faces + *count);
+  for (int32_t f : list)
+    if (type_of(f) != kFace) return kov::fail(status, element(f) ? kRefused : kNoElement, 2, tag);
+  bool sound = true;
+  const auto uses = edge_uses(list, &sound);
+  if (!sound) return kov::fail(status, kRefused, 2, tag);
+  const bool closed = std::all_of(uses.begin(), uses.end(), [](const auto& u) { return u.second.size() == 2; });
+  const int32_t v = new_element(kVolume, closed ? 0 : kOpenVolume, list, kFaceLink);
+  if (v == 0) return kov::fail(status, kNoRoom, 3, tag);
+  if (closed) {
+    // A closed volume gets its faces turned the one way, outward.
+    int32_t st = 0, oriented = -v;
+    if (ornvol(&oriented, &st) != 0) {
+      int32_t e = v;
+      mbueff(&e, &st);
+      return kov::fail(status, kRefused, 4, tag);
+    }
+  }
+  *volume = v;
+  return 0;
+}
+
 int32_t volvol(const int32_t* volume, void* box, int32_t* status) {
   *status = 0;
   const std::vector<int32_t> faces = faces_of(*volume);

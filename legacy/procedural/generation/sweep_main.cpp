@@ -13,6 +13,7 @@
 #include "kovlxgutil.h"
 #include "kovlxsystem.h"
 #include "kovpending.h"
+#include "kovsolidtree.h"
 #include "kovtopology.h"
 #include "primitive_records.h"
 #include "sweep_record.h"
@@ -65,8 +66,14 @@ int32_t ytswee(const int32_t* np, const int32_t* prof, const int32_t* nc, const 
         int32_t* faces = list(table);
         int32_t scratch = 0;
         if (nf > 0) {
-          for (int32_t k = 0; k < nf; ++k)
-            if (faces[k] != 0) soxeff(&faces[k], &scratch);
+          // The faces with their edges, vertices and the supports nothing
+          // else uses.
+          std::vector<int32_t> made;
+          for (int32_t k = 0; k < nf; ++k) {
+            int32_t face = 0;
+            if (faces[k] != 0 && giucnz(&faces[k], &face, &scratch) == 0 && face != 0) made.push_back(face);
+          }
+          kov::gen::erase_faces(made.data(), static_cast<int32_t>(made.size()));
         } else if (pdesc[0] != 0) {
           for (int32_t k = 0; k < pdesc[3]; ++k) erase_id(list(pdesc)[k]);
         }
@@ -144,21 +151,23 @@ int32_t ytswee(const int32_t* np, const int32_t* prof, const int32_t* nc, const 
       else trace("COPLANEITE CTCRV/PROFILS SKIN-->OK+TEST COLLISION"), collision = true;
     }
   }
-  // Variants other than node generation make a volume or a frontier
-  // element of the faces here: not built yet.
-  if (v != 0) return end(3999, 7);
+  // The result table: the face slots, the orientation flags (variant 2),
+  // the edges of the extremity contours, the face elements (variants 1 to
+  // 3).
   const int32_t npp = pdesc[3], ncp = cdesc[3], slots = 4 * npp * ncp + 4;
-  table[2] = slots + 2 * ncp + 2 * npp;
+  const int32_t flag_slots = v == 2 ? slots : 0, element_slots = v != 0 ? slots : 0;
+  table[2] = slots + flag_slots + 2 * ncp + 2 * npp + element_slots;
   if (altes(base, &table[4], &table[2], &table[1], &table[0]) != 0) return end(36, 3);
   int32_t* faces = list(table);
-  int32_t* edges = faces + slots;
+  int32_t* edges = faces + slots + flag_slots;
   std::fill(faces, faces + table[2], 0);
   const int32_t loop_pair[3] = {ncc, npc, v <= 1 ? 1 : 0};
   ytswe1(&npp, list(pdesc), &ncp, list(cdesc), desc, rec, loop_pair, &nf, faces, e, edges, &st);
   if (st != 0) return end(st, 4);
   // End faces, from the extremity contours.
   int32_t first = 0, second = 0, endstep = 6;
-  if (rec[sw::kSpine] != 0 || (npc == 1 && ncc == 0)) first = 0, second = 2;
+  if (v >= 2) first = -1;
+  else if (rec[sw::kSpine] != 0 || (npc == 1 && ncc == 0)) first = 0, second = 2;
   else if (ncc == 1 && npc == 0) first = 1, second = 3, endstep = 5;
   else first = -1;
   if (first >= 0) {
@@ -192,8 +201,61 @@ int32_t ytswee(const int32_t* np, const int32_t* prof, const int32_t* nc, const 
         if (meet(el[static_cast<std::size_t>(m)], lateral, 22, 23)) return 0;
       }
   }
-  ytfrsw(&npp, &npc, &ncp, &ncc, &nf, &ne, faces, desc, result, &st);
-  if (st != 0) return end(st, 8);
+  if (v == 0) {
+    ytfrsw(&npp, &npc, &ncp, &ncc, &nf, &ne, faces, desc, result, &st);
+    if (st != 0) return end(st, 8);
+  } else {
+    // A volume (variants 1 and 3) or a frontier element (variant 2) of the
+    // faces made here.
+    int32_t* flags = faces + slots;
+    int32_t* el = edges + 2 * ncp + 2 * npp;
+    int32_t count = 0;
+    for (int32_t k = 0; k < nf; ++k) {
+      if (faces[k] == 0) continue;
+      if (giucnz(&faces[k], &el[count], &st) != 0 || el[count] == 0) return end(27, 7);
+      if (v == 2) flags[count] = 1;
+      ++count;
+    }
+    if (facstd(el, &count, &st) != 0 || st != 0) return end(st != 0 ? st : 27, 10);
+    int32_t made = 0;
+    if (v != 2) {
+      const int32_t one = 1;
+      if (crevol(&one, &count, el, &made, &st) != 0 || st != 0 || made == 0) return end(st != 0 ? st : 27, 8);
+    } else {
+      std::vector<unsigned char> bits(static_cast<std::size_t>(std::max(count, 1)), 0);
+      if (ornsk1(el, &count, bits.data(), &st) != 0 || st != 0) {
+        trace("PB ORIENTATIONS. IGNORE");
+        st = 0;
+      } else {
+        int32_t kept = 0, turned = 0;
+        for (int32_t k = 0; k < count; ++k) {
+          const bool bit = (bits[static_cast<std::size_t>(k)] & 1) != 0;
+          flags[k] = bit ? 1 : 0;
+          int32_t support = 0, kind = 0;
+          if (recfon(&el[k], &support, &kind) == 0 && kind == 5) ++(bit ? kept : turned);
+        }
+        if (kept < turned)
+          for (int32_t k = 0; k < count; ++k) flags[k] = flags[k] != 0 ? 0 : 1;
+        if (kept > 0 && turned > 0) {
+          const int32_t fewer = std::min(kept, turned);
+          const char text[] = "NB FACES DE SURFACES INVERSEES. BIZZARE";
+          bftier(&fewer, text, static_cast<int32_t>(std::strlen(text)));
+        }
+      }
+      const int32_t mode = 0, groups = 1;
+      crefr2(&mode, &groups, &count, el, flags, &made, &st);
+      if (st == 36) return end(36, 44);
+      if (st != 0 || made == 0) return end(st != 0 ? st : 27, 8);
+    }
+    if (giurec(&made, result, &st) != 0) {
+      int32_t scratch = 0;
+      mbueff(&made, &scratch);
+      return end(27, 9);
+    }
+    if (rec[sw::kSpine] != 0) {
+      if (ytfrmg(result, mat, &st) != 0 || st != 0) return end(469, 35);
+    }
+  }
   // Verification.
   const bool full = same == 0 && rec[sw::kCentreFlag] == 0;
   if (collision || rec[sw::kNoCheck] == 0) {

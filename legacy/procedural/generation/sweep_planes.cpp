@@ -242,11 +242,20 @@ int32_t ytcrtc(const int32_t* centre, const int32_t* prof, const int32_t* rec, i
   yttycr(&spine, &type, &st);
   if (st != 0) return failed(st, 4);
   if (type != 1) return 0;
-  const int32_t sg = geometry_of(spine);
-  const kov::gen::NodeRecord sr = kov::gen::record_of(&sg, 2);
-  if (sg == 0 || !sr.has(6)) return failed(27, 10);
   double line[6];
-  for (int k = 0; k < 6; ++k) line[k] = sr.real(1 + k);
+  if (real_type(spine) == kLineWire || real_type(spine) == kLine) {
+    const int32_t sg = geometry_of(spine);
+    const kov::gen::NodeRecord sr = kov::gen::record_of(&sg, 2);
+    if (sg == 0 || !sr.has(6)) return failed(27, 10);
+    for (int k = 0; k < 6; ++k) line[k] = sr.real(1 + k);
+  } else {
+    // A straight spine of another kind: the line through its ends.
+    double se[6];
+    if (tmnext(&spine, se, &st) != 0) return failed(27, 10);
+    line[0] = se[3] - se[0], line[1] = se[4] - se[1], line[2] = se[5] - se[2];
+    line[3] = se[0], line[4] = se[1], line[5] = se[2];
+    if (!unit(line)) return failed(27, 10);
+  }
   bool straight = real_type(c) == kLineWire || real_type(c) == kLine;
   if (!straight) {
     int32_t ck = 0;

@@ -101,8 +101,6 @@ KOV_PENDING_FACE_BUILDER(prlnci)
 KOV_PENDING_FACE_BUILDER(prcici)
 KOV_PENDING_FACE_BUILDER(prcicv)
 #undef KOV_PENDING_FACE_BUILDER
-KOV_API int32_t prsswe(const int32_t* centre, const int32_t* prof, const int32_t* label, const int32_t* desc,
-                       const int32_t* rec, int32_t* support, int32_t* edges, int32_t* status);
 KOV_API int32_t prf2pl(const int32_t* curves, const int32_t* counts, const int32_t* total, const int32_t* planes,
                        int32_t* nfaces, int32_t* faces, int32_t* status);
 KOV_API int32_t ytcrts(const int32_t* nc, const int32_t* cent, const int32_t* ns, const int32_t* spine,
@@ -133,12 +131,6 @@ KOV_API int32_t ytvaco(const int32_t* n, const int32_t* contour, const int32_t* 
 // points; normals of a cached structure.
 
 // ---- called by the solid node tree's block totals, boxes and curve sets
-// ---- primitive and sweep generation (subsystem 6): the check of a
-// finished swept or offset volume (option, pair (NCC, NPC), volume
-// identifier, diagnostic out: 0 valid, 1 solid check failed, 2 volume check
-// failed). 1 when a step failed.
-KOV_API int32_t isvswe(const int32_t* option, const int32_t* pair, const int32_t* volume, int32_t* diag,
-                       int32_t* status);
 // ---- primitive and sweep generation (subsystem 6): the spine checked
 // against the centre curves (ytsworc) and the profile positioned in the
 // moving frame (ytswppd), both built (kovgeneration.h) and declared here

@@ -14,8 +14,12 @@
 // O + u(t) U + v(t) V, on a patchwork record (plane = 0, the record of an
 // element) the arc's patch composed with (u(t), v(t)), exactly. The element
 // word and the real are not read. 186 a record without its layout or a
-// composed arc of more than 21 coefficients; another mode is not served
-// (3999, traced); the definition's statuses.
+// composed arc of more than 21 coefficients. Mode 3 takes the record
+// whole (the range is not read): on a plane (plane = 1) a face curve
+// record as mode 2 does; otherwise an iso-parameter curve table of the
+// support (n, then n points, `length` its words), made the space curve of
+// straight arcs through its points as wlarcr writes it. Another mode is
+// not served (3999, traced); the definition's statuses.
 KOV_API int32_t dfcva1(const int32_t* mode, const int32_t* plane, const int32_t* element, const int32_t* length,
                        const double* record, const double* range, const double* support, const double* real,
                        int32_t* curve, int32_t* status);

@@ -255,6 +255,21 @@ KOV_TOPO_API int32_t ytbrsk(const int32_t* skin, const int32_t* mode, const int3
                             int32_t* loops, int32_t* count, int32_t* status);
 KOV_TOPO_API int32_t creski(const int32_t* count, const int32_t* faces, const int32_t* zeros, const int32_t* ones,
                             int32_t* skin, int32_t* status);
+// The faces (element numbers) in standard form: those made here are;
+// 186 for an element that is no face. crevol(mode, count, faces, volume,
+// status): a volume (element number) of the faces, closed (subtype 0, its
+// faces turned outward as ornvol turns them) when every edge is used by
+// two of them, else open (subtype 1); 186 for a non-face or faces that
+// cannot be turned one way.
+KOV_TOPO_API int32_t facstd(const int32_t* faces, const int32_t* count, int32_t* status);
+KOV_TOPO_API int32_t crevol(const int32_t* mode, const int32_t* count, const int32_t* faces, int32_t* volume,
+                            int32_t* status);
+// The face of a skin (identifier) under a centre piece of a sweep: a skin
+// of one face answers that face (identifier) with count 1, answer 0; which
+// face of several lies under the piece is not computed (3999 traced,
+// answer 1, face 0). a, b and work are not written.
+KOV_TOPO_API int32_t ytfocrp(const int32_t* skin, const int32_t* centre, int32_t* a, int32_t* b, int32_t* face,
+                             int32_t* count, int32_t* work, int32_t* answer);
 
 // ------------------------------------------------------------ the journal
 // One journal at a time. istini opens it (1 with a trace when one is

@@ -112,6 +112,10 @@ namespace edge_at {
 constexpr int32_t kId = 0, kOldId = 4, kSupport = 8, kPartner = 12, kPrevious = 16, kNext = 20, kFace = 24,
                   kLoop = 28, kCurve = 32, kWork = 36, kStart = 40, kEnd = 44, kSense = 56, kConvexity = 58,
                   kState = 60, kMark = 62, kAngle = 72;
+// The 16-bit words the check of a swept volume sets on the edges of a
+// face it checks edge by edge (1 and 0). Its own layout puts them at 58
+// and 60, the convexity and state here: they lie in free words instead.
+constexpr int32_t kCheck = 48, kCheckState = 50;
 }
 namespace vertex_at {
 constexpr int32_t kEdge = 0, kRing = 4, kPoint = 8;
@@ -119,6 +123,9 @@ constexpr int32_t kEdge = 0, kRing = 4, kPoint = 8;
 namespace face_at {
 constexpr int32_t kId = 0, kOldId = 4, kShell = 8, kNext = 12, kLoop = 16, kSurface = 28, kOrientation = 40,
                   kMark = 42, kState = 50;
+// The 16-bit word the check of a swept volume sets to 1 (faces alone) or
+// 0 (edges too) on each face it checks.
+constexpr int32_t kCheck = 44;
 }
 namespace loop_at {
 constexpr int32_t kFace = 0, kNext = 4, kEdge = 8, kSense = 12;
@@ -128,6 +135,9 @@ constexpr int32_t kVolume = 0, kFace = 4, kNext = 8;
 }
 namespace volume_at {
 constexpr int32_t kId = 0, kOldId = 4, kShell = 8, kShells = 16, kState = 18;
+// The 16-bit words the check of a swept volume sets: check the solid (1),
+// check the volume (0, cleared again before the volume check).
+constexpr int32_t kCheckSolid = 12, kCheckVolume = 14;
 }
 namespace support_at {
 constexpr int32_t kId = 0, kOldId = 4, kLink = 8;

@@ -107,7 +107,8 @@ KOV_API int32_t ytextt(const int32_t* ncc, const double* r, const void* base, co
 KOV_API int32_t prxswe(const int32_t* node, const int32_t* descriptor, const double* placement,
                        const int32_t* mclass, int32_t* result, int32_t* status);
 // Sweeps np profile curves along nc centre curves into result (variant 0:
-// the faces finished as a generated solid; the other variants 3999):
+// the faces finished as a generated solid; 1 a volume of them, 2 a
+// frontier element of the lateral faces, 3 a volume of the lateral faces):
 // working copies, planarity, lateral faces, end faces of the extremity
 // contours, their collision test (57), finishing, history. pair: (ncc,
 // npc). Statuses 23, 27, 472, 57, 36, 14, 466 and the callees'; nothing
@@ -299,6 +300,24 @@ KOV_API int32_t ytswhis(const int32_t* kase, const int32_t* np, const int32_t* p
                         const int32_t* nc, const int32_t* cent, const int32_t* ncc, const int32_t* nf,
                         const int32_t* ne, const int32_t* faces, const int32_t* e, const int32_t* edges,
                         int32_t* status);
+// The check of a finished swept or offset volume in the topological
+// journal (option digits: tens 1 the volume checked too, hundreds 1 the
+// volume given as a solid already loaded, whose journal stays open; pair
+// (NCC, NPC) not read; diag out: 0 valid, 1 the solid check failed, 2 the
+// volume check failed). 1 when a step failed; status 27 a loaded solid out
+// of range, the journal's.
+KOV_API int32_t isvswe(const int32_t* option, const int32_t* pair, const int32_t* volume, int32_t* diag,
+                       int32_t* status);
+// The general face of a sweep: the swept surface that the sweep-surface
+// generator makes of a profile piece (prof: start curve, profile curve)
+// along a centre piece, or the plane holding both, with the boundary
+// curves asked for in e (1 wanted; out their identifiers, 0 none).
+// Statuses 2, 14, 27, 36, 202, 466 (generator 4119 or its secondary
+// status), 142 (generator 4302: build the face another way), 23 (any
+// other generator status), the plane searches'; nothing is left on
+// failure.
+KOV_API int32_t prsswe(const int32_t* centre, const int32_t* prof, const int32_t* label, const int32_t* desc,
+                       const int32_t* rec, int32_t* support, int32_t* edges, int32_t* status);
 KOV_API int32_t ytfrsw(const int32_t* np, const int32_t* npc, const int32_t* nc, const int32_t* ncc,
                        const int32_t* nf, const int32_t* ne, const int32_t* faces, const int32_t* descriptor,
                        int32_t* result, int32_t* status);
