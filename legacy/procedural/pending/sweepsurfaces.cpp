@@ -10,12 +10,6 @@ int32_t s2cvcl(const int32_t*, const int32_t*, const int32_t*, const int32_t*, c
                const int32_t*, int32_t* status) {
   return refuse("S2CVCL  ", status);
 }
-int32_t stimit(const int32_t*, const int32_t*, const double*, double*, const int32_t*, const int32_t*, const int32_t*,
-               const int32_t*, const int32_t*, const int32_t*, const int32_t*, int32_t*, int32_t*, double*,
-               int32_t* status) {
-  refuse("STIMIT  ", status);
-  return 0;  // no start section
-}
 int32_t stire(const int32_t*, const int32_t*, const double*, const int32_t*, double*, const int32_t*, const int32_t*,
               const int32_t*, const int32_t*, const int32_t*, int32_t*, int32_t*, double*, int32_t*, const int32_t*,
               const double*, const double*, const double*, int32_t* status) {

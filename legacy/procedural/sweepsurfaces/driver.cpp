@@ -15,6 +15,7 @@
 #include "kovsweepbands.h"
 #include "kovsweepcurves.h"
 #include "kovsweepfit.h"
+#include "kovsweepstarts.h"
 #include "kovsweepsurfaces.h"
 #include "sweep_internal.h"
 
@@ -485,10 +486,15 @@ int32_t s2hcal(const int32_t* context, const int32_t* result_mode, const int32_t
               const double u = (2.0 * j - 1.0) / n;
               propan(at(d.ranges[0]), &u, &spine_arc, &spine_parameter);
               st = 0;
-              const int32_t law = d.nlaws > 0 ? d.laws[0] : 0;
-              const int32_t r = stimit(&d.crvrecs[0], &spine_arc, &spine_parameter, guide, &d.ranges[1],
-                                       &d.descriptor[0], &law, &d.descriptor[1], &plane_flag, &d.request[2],
-                                       &capacity, &solutions, integers, reals, &st);
+              const double* law = d.nlaws > 0 ? at(d.laws[0]) : nullptr;
+              const double* plane = plane_flag == 1 ? at(d.descriptor[1]) : nullptr;
+              // The solution lists: guide arcs, patch rows and columns (16
+              // integers each); guide parameters (16), guide points (48), u
+              // and v (16 each), surface points and second points (48 each).
+              const int32_t r = stimit(at(d.crvrecs[0]), &spine_arc, &spine_parameter, guide + 3, guide,
+                                       at(d.descriptor[0]), law, plane, &plane_flag, &d.request[2], &capacity,
+                                       &solutions, integers, reals, reals + 16, integers + 16, integers + 32,
+                                       reals + 64, reals + 80, reals + 96, reals + 144, &st);
               if (r == 1) started = true;
               else if (st != 0) break;
             }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "kov/legacy.h"
+#include "kovgeometry_surface_march.h"
 
 // Newton refinement of the meeting of the current guide arc with the
 // plane through P0 normal to T0 (utili3 words 2-4 and 5-7; the first
@@ -35,6 +36,10 @@ KOV_API int32_t stello(const int32_t* mode, const double* curve, const double* s
 // then along the curve. Result 1 when there is none (count 0), else 0.
 KOV_API int32_t xplcrp(const double* p, const double* t, const double* curve, int32_t* arcs, double* parameters,
                        double* points, int32_t* count);
+// As xplcrp for the curve CURVE drawn on the patchwork record SURFACE
+// (both in `dynar`), refined with stello.
+KOV_API int32_t xplarp(const double* p, const double* t, const double* curve, const double* surface, int32_t* arcs,
+                       double* parameters, double* points, int32_t* count);
 // The two circles tangent to the line L1 at Q and to the line L2 (lines
 // as unit direction then point): centres A1, A2 and tangency points B1,
 // B2 on L2. FLAG 0 two circles, -1 parallel lines (both circles at the
@@ -88,3 +93,34 @@ KOV_API int32_t invfic(const int32_t* count);
 // per sample (the geometric mean of the two junctions' counts when it has
 // both neighbours).
 KOV_API int32_t jockey(const double* record, const int32_t* first, const void* second, const int32_t* mode);
+
+// The section solver: the points S of the patchwork record SURFACE on the
+// plane through P normal to T that meet the condition FUNCTION of section
+// KIND (VALUE: kind 2 the radius, kind 4 the support normal M), traced
+// patch by patch, refined by stock; at most CAPACITY, FOUND of them in the
+// lists I, J, U, V, POINTS (S) and SECOND (the function's second point),
+// the last of those closer than toler(decale(5)+4) kept. Result 0 when
+// FOUND >= 1, else 1; STATUS 6 when the plane misses the surface's box, 36
+// when a trace table is refused, else the tracer's code or 0.
+KOV_API int32_t stick(const int32_t* kind, kov_section_function function, const double* value, const double* p,
+                      const double* t, const double* surface, const int32_t* capacity, int32_t* found, int32_t* i,
+                      int32_t* j, double* u, double* v, double* points, double* second, int32_t* status);
+
+// The sections at the spine point (ARC, PARAMETER) of the spine record
+// SPINE: the crossings of the guide (a curve record in `dynar`, kinds 1 to
+// 3; a curve drawn on the support surface LAW, kind 4) with the plane
+// normal to the spine there, inside the guide WINDOW, each joined by the
+// section solver to the reference SURFACE (kind 1 tangent segment, 2
+// radius circle of the radius law LAW, 3 normal segment, 4 two-surface
+// circle; with PLANE_FLAG 1 and kind 4 the circles tangent to the lines of
+// the support's tangent plane and of PLANE, on a flat first patch). At
+// most CAPACITY sections, COUNT of them: guide arcs, parameters and points,
+// patch rows and columns, u, v, surface points and second points. Result 1
+// when sections were stored (status 0); 0 when none, STATUS the solver's
+// code (6 a missed box, 36 a refused table) or 0. Traced "STIMIT;".
+KOV_API int32_t stimit(const double* spine, const int32_t* arc, const double* parameter, const double* guide,
+                       const double* window, const double* surface, const double* law, const double* plane,
+                       const int32_t* plane_flag, const int32_t* kind, const int32_t* capacity, int32_t* count,
+                       int32_t* guide_arcs, double* guide_parameters, double* guide_points, int32_t* rows,
+                       int32_t* columns, double* u, double* v, double* surface_points, double* second_points,
+                       int32_t* status);

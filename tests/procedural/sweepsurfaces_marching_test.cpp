@@ -1,0 +1,218 @@
+// The section solver on a patchwork surface and the sections at a spine
+// point: tangent segments from a guide to a cylinder, radius circles over
+// a plane, normal segments of a guide lying on its surface.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "kov/kovcurves.h"
+#include "kov/legacy.h"
+#include "kov/lxsyscomd.h"
+#include "kovfixtures.h"
+#include "kovgeometry_surface_march.h"
+#include "kovlxmaths.h"
+#include "kovlxsystem.h"
+#include "kovsweepstarts.h"
+#include "poolcount.h"
+
+using kov::fx::Arc;
+
+namespace {
+
+// A record copied into a `dynar` work table, given back at the end.
+struct InDynar {
+  int32_t index = 0, handle = 0;
+  explicit InDynar(const std::vector<double>& rec) {
+    const int32_t type = 3, n = static_cast<int32_t>(rec.size());
+    EXPECT_EQ(altes(dynar, &type, &n, &index, &handle), 0);
+    std::copy(rec.begin(), rec.end(), data());
+  }
+  double* data() const { return reinterpret_cast<double*>(dynar) + (index - 1); }
+  ~InDynar() { detes(&handle); }
+};
+
+// A law of one constant value, as valom reads it.
+std::vector<double> constant_law(double value) {
+  std::vector<double> law(6, 0.0);
+  kov::curves::set_field(law.data(), 1, 1, 1);
+  kov::curves::set_field(law.data(), 1, 2, 1);
+  kov::curves::set_field(law.data(), 4, 1, 2);
+  kov::curves::set_field(law.data(), 4, 2, 1);
+  kov::curves::set_field(law.data(), 4, 3, 2);
+  law[4] = value;
+  return law;
+}
+
+using V = std::array<double, 3>;
+double distance(const double* a, V b) { return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]); }
+
+struct Marching : ::testing::Test {
+  kov::fx::Model m;
+  int32_t tables = 0;
+  void SetUp() override {
+    inikovlx();
+    m.tolerance_set({1e-3, 1e-3, 1e4, 1e-6, 1e-4, 1e-9, 0.1, 0, 0, 1e-3, 0, 1e-9, 1e-2});
+    tables = kov::test::pool_blocks(1);
+  }
+  void TearDown() override {
+    EXPECT_EQ(kov::test::pool_blocks(1), tables);  // every trace table given back
+    EXPECT_TRUE(kov::fx::verify().empty());
+  }
+};
+
+struct Solutions {
+  int32_t found = -1, i[16] = {0}, j[16] = {0}, status = -1;
+  double u[16] = {0}, v[16] = {0}, points[48] = {0}, second[48] = {0};
+};
+
+TEST_F(Marching, TangentSegmentsFromAPointToACylinder) {
+  // From P = (2, 0, 0.5) in the plane z = 0.5 the tangents to the unit
+  // cylinder touch it at (0.5, +-sqrt(3)/2, 0.5), on the first and the
+  // last quarter.
+  InDynar cylinder(kov::fx::cylinder_patchwork(1.0, 2.0, 14));
+  const double p[3] = {2, 0, 0.5}, t[3] = {0, 0, 3};
+  const int32_t kind = 1, capacity = 16;
+  Solutions s;
+  ASSERT_EQ(stick(&kind, &stasps, nullptr, p, t, cylinder.data(), &capacity, &s.found, s.i, s.j, s.u, s.v, s.points,
+                  s.second, &s.status),
+            0);
+  EXPECT_EQ(s.status, 0);
+  ASSERT_EQ(s.found, 2);
+  const double h = std::sqrt(3.0) / 2;
+  std::array<int32_t, 2> rows = {s.i[0], s.i[1]};
+  std::sort(rows.begin(), rows.end());
+  EXPECT_EQ(rows, (std::array<int32_t, 2>{1, 4}));
+  for (int k = 0; k < 2; ++k) {
+    const double y = s.points[3 * k + 1] > 0 ? h : -h;
+    EXPECT_LT(distance(s.points + 3 * k, {0.5, y, 0.5}), 1e-6) << k;
+    // The unit direction from P to S.
+    EXPECT_LT(distance(s.second + 3 * k, {-1.5 / std::sqrt(3.0), y / std::sqrt(3.0), 0}), 1e-6) << k;
+  }
+  // Room for one: the trace stops at the first candidate.
+  const int32_t one = 1;
+  Solutions r;
+  EXPECT_EQ(stick(&kind, &stasps, nullptr, p, t, cylinder.data(), &one, &r.found, r.i, r.j, r.u, r.v, r.points,
+                  r.second, &r.status),
+            0);
+  EXPECT_EQ(r.found, 1);
+  EXPECT_EQ(r.second[3], 0.0);  // nothing written beyond the room
+  // A plane beyond the cylinder's box: status 6.
+  const double above[3] = {2, 0, 5};
+  EXPECT_EQ(stick(&kind, &stasps, nullptr, above, t, cylinder.data(), &capacity, &r.found, r.i, r.j, r.u, r.v,
+                  r.points, r.second, &r.status),
+            1);
+  EXPECT_EQ(r.status, 6);
+  EXPECT_EQ(r.found, 0);
+}
+
+TEST_F(Marching, RadiusCirclesOverAPlaneAndTooShortARadius) {
+  // Over z = 0, circles of radius 1 through P = (0.5, 0, 1) in the plane
+  // x = 0.5 touch at (0.5, +-1, 0), their centres above.
+  InDynar plane(kov::fx::patchwork_record(1, 1, {kov::fx::flat_patch({-2, -2, 0}, {4, 0, 0}, {0, 4, 0})}));
+  const double p[3] = {0.5, 0, 1}, t[3] = {1, 0, 0};
+  const int32_t kind = 2, capacity = 16;
+  struct Case {
+    double r;
+    int32_t result, found;
+  };
+  for (const Case& c : {Case{1.0, 0, 2}, Case{0.4, 1, 0}}) {
+    Solutions s;
+    EXPECT_EQ(stick(&kind, &stacps, &c.r, p, t, plane.data(), &capacity, &s.found, s.i, s.j, s.u, s.v, s.points,
+                    s.second, &s.status),
+              c.result)
+        << c.r;
+    ASSERT_EQ(s.found, c.found) << c.r;
+    for (int k = 0; k < s.found; ++k) {
+      const double y = s.points[3 * k + 1] > 0 ? 1.0 : -1.0;
+      EXPECT_LT(distance(s.points + 3 * k, {0.5, y, 0}), 1e-6);
+      EXPECT_LT(distance(s.second + 3 * k, {0.5, y, 1}), 1e-6);
+      EXPECT_NEAR(s.u[k], 0.625, 1e-6);
+      EXPECT_NEAR(s.v[k], 0.5 + y / 4, 1e-6);
+    }
+  }
+}
+
+struct Start {
+  int32_t count = -1, arcs[16] = {0}, i[16] = {0}, j[16] = {0}, status = -1;
+  double params[16] = {0}, guide[48] = {0}, u[16] = {0}, v[16] = {0}, points[48] = {0}, second[48] = {0};
+};
+
+TEST_F(Marching, SectionsAtASpinePointFromAGuideToACylinder) {
+  // The spine along z, the guide the line (2, 0, z), the reference the unit
+  // cylinder: at z = 0.5 two tangent segments.
+  const std::vector<double> spine = kov::fx::curve_record({Arc{{0, 0}, {0, 0}, {0, 2}}});
+  InDynar guide(kov::fx::curve_record({Arc{{2, 0}, {0, 0}, {0, 2}}}));
+  const std::vector<double> window = kov::fx::range_record(1, 0.0, 1, 1.0);
+  InDynar cylinder(kov::fx::cylinder_patchwork(1.0, 2.0, 14));
+  const int32_t arc = 1, flag = 0, kind = 1;
+  const double at = 0.25;
+  struct Case {
+    int32_t capacity;
+    double w0, w1;
+    int32_t result, count;
+  };
+  const Case cases[] = {
+      {16, 0.0, 1.0, 1, 2},   // both tangents
+      {1, 0.0, 1.0, 1, 1},    // the lists full after one
+      {16, 0.25, 1.0, 1, 2},  // a crossing at the window's end is kept
+      {16, 0.5, 1.0, 0, 0},   // the crossing outside the window
+      {0, 0.0, 1.0, 0, 0},    // no room
+  };
+  for (const Case& c : cases) {
+    const std::vector<double> w = kov::fx::range_record(1, c.w0, 1, c.w1);
+    Start s;
+    EXPECT_EQ(stimit(spine.data(), &arc, &at, guide.data(), w.data(), cylinder.data(), nullptr, nullptr, &flag, &kind,
+                     &c.capacity, &s.count, s.arcs, s.params, s.guide, s.i, s.j, s.u, s.v, s.points, s.second,
+                     &s.status),
+              c.result)
+        << c.capacity << " " << c.w0;
+    EXPECT_EQ(s.status, 0);
+    ASSERT_EQ(s.count, c.count);
+    for (int k = 0; k < s.count; ++k) {
+      EXPECT_EQ(s.arcs[k], 1);
+      EXPECT_NEAR(s.params[k], 0.25, 1e-9);
+      EXPECT_LT(distance(s.guide + 3 * k, {2, 0, 0.5}), 1e-9);
+      EXPECT_NEAR(s.points[3 * k], 0.5, 1e-6);
+      EXPECT_NEAR(std::fabs(s.points[3 * k + 1]), std::sqrt(3.0) / 2, 1e-6);
+    }
+  }
+  (void)window;
+  // A spine without tangent there: no section, status 0.
+  const std::vector<double> still = kov::fx::curve_record({Arc{{0, 0}, {0, 0}, {0.5, 0}}});
+  Start s;
+  const int32_t capacity = 16;
+  EXPECT_EQ(stimit(still.data(), &arc, &at, guide.data(), window.data(), cylinder.data(), nullptr, nullptr, &flag,
+                   &kind, &capacity, &s.count, s.arcs, s.params, s.guide, s.i, s.j, s.u, s.v, s.points, s.second,
+                   &s.status),
+            0);
+  EXPECT_EQ(s.status, 0);
+  EXPECT_EQ(s.count, 0);
+}
+
+TEST_F(Marching, RadiusCirclesAtASpinePointFromTheirLaw) {
+  // The spine along x, the guide (x, 0, 1) above the plane z = 0, radius 1
+  // from a law: centres at (x, +-1, 1).
+  const std::vector<double> spine = kov::fx::curve_record({Arc{{0, 1}, {0, 0}, {0, 0}}});
+  InDynar guide(kov::fx::curve_record({Arc{{0, 1}, {0, 0}, {1, 0}}}));
+  const std::vector<double> window = kov::fx::range_record(1, 0.0, 1, 1.0), law = constant_law(1.0);
+  InDynar plane(kov::fx::patchwork_record(1, 1, {kov::fx::flat_patch({-2, -2, 0}, {4, 0, 0}, {0, 4, 0})}));
+  const int32_t arc = 1, flag = 0, kind = 2, capacity = 16;
+  const double at = 0.5;
+  Start s;
+  ASSERT_EQ(stimit(spine.data(), &arc, &at, guide.data(), window.data(), plane.data(), law.data(), nullptr, &flag,
+                   &kind, &capacity, &s.count, s.arcs, s.params, s.guide, s.i, s.j, s.u, s.v, s.points, s.second,
+                   &s.status),
+            1);
+  ASSERT_EQ(s.count, 2);
+  for (int k = 0; k < 2; ++k) {
+    const double y = s.points[3 * k + 1] > 0 ? 1.0 : -1.0;
+    EXPECT_LT(distance(s.points + 3 * k, {0.5, y, 0}), 1e-6);
+    EXPECT_LT(distance(s.second + 3 * k, {0.5, y, 1}), 1e-6);
+  }
+}
+
+}  // namespace
