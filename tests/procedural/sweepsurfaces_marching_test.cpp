@@ -20,6 +20,7 @@
 #include "poolcount.h"
 
 using kov::fx::Arc;
+using cv_range = kov::curves::ArcRange;
 
 namespace {
 
@@ -216,3 +217,130 @@ TEST_F(Marching, RadiusCirclesAtASpinePointFromTheirLaw) {
 }
 
 }  // namespace
+
+namespace {
+
+// Station lists of a march: capacity rows of 15 columns as the driver
+// keeps them (normals, guide points, surface points, second points, laws).
+struct March {
+  int32_t capacity, count = -1;
+  std::vector<double> table;
+  double range[3] = {0, 0, 0};
+  int8_t direction = 5;
+  explicit March(int32_t cap) : capacity(cap), table(15 * static_cast<size_t>(cap), 0.0) {}
+  double* list(int first_column) { return table.data() + static_cast<size_t>(first_column) * capacity; }
+  std::array<double, 3> at(int first_column, int row) {
+    return {list(first_column)[row], list(first_column + 1)[row], list(first_column + 2)[row]};
+  }
+};
+
+int32_t segment_starts(std::vector<int32_t>* starts) {
+  const int32_t index = kov::word(utili5, 423);
+  const int32_t* l = reinterpret_cast<const int32_t*>(dynar) + (index - 1);
+  starts->assign(l + 1, l + 1 + l[0]);
+  int32_t handle = kov::word(utili5, 433);
+  detes(&handle);
+  kov::set_word(utili5, 433, 0);
+  kov::set_word(utili5, 423, 0);
+  return 0;
+}
+
+}  // namespace
+
+TEST_F(Marching, TangentSegmentsMarchedAlongTheSpineFromBothSidesOfTheirStart) {
+  // The spine (0, 0, 2s), the guide (2, 0, 2t), the unit cylinder of
+  // height 2: the tangent segments touch it on the line (0.5, sqrt(3)/2, z)
+  // all the way, and the march covers the window on both sides of its
+  // start at z = 0.5.
+  const std::vector<double> spine = kov::fx::curve_record({Arc{{0, 0}, {0, 0}, {0, 2}}});
+  InDynar guide(kov::fx::curve_record({Arc{{2, 0}, {0, 0}, {0, 2}}}));
+  InDynar cylinder(kov::fx::cylinder_patchwork(1.0, 2.0, 14));
+  struct Case {
+    double start, w0, w1;
+  };
+  for (const Case& c : {Case{0.25, 0.0, 1.0}, Case{0.0, 0.0, 1.0}, Case{0.5, 0.2, 0.8}}) {
+    const std::vector<double> window = kov::fx::range_record(1, c.w0, 1, c.w1);
+    const int32_t arc = 1, flag = 0, kind = 1, capacity = 16;
+    Start s;
+    ASSERT_EQ(stimit(spine.data(), &arc, &c.start, guide.data(), window.data(), cylinder.data(), nullptr, nullptr,
+                     &flag, &kind, &capacity, &s.count, s.arcs, s.params, s.guide, s.i, s.j, s.u, s.v, s.points,
+                     s.second, &s.status),
+              1)
+        << c.start << " " << s.status;
+    // The solution on the first quarter (y > 0).
+    const int q = s.points[1] > 0 ? 0 : 1;
+    March m(500);
+    m.count = 0;
+    const double t5 = 1e-4, t2 = 1e-3, t7 = 0.1;
+    EXPECT_EQ(stire(spine.data(), &arc, &c.start, window.data(), guide.data(), &s.arcs[q], &s.params[q],
+                    cylinder.data(), &s.i[q], &s.u[q], &s.j[q], &s.v[q], nullptr, nullptr, &kind, m.range,
+                    &m.direction, m.list(0), m.list(3), m.list(6), m.list(9), m.list(12), &m.count, &m.capacity, &t5,
+                    &t2, &t7),
+              0);
+    ASSERT_GT(m.count, 2) << c.start;
+    const double h = std::sqrt(3.0) / 2;
+    for (int k = 0; k < m.count; ++k) {
+      const auto g = m.at(3, k), p = m.at(6, k), n = m.at(0, k), d = m.at(9, k);
+      EXPECT_NEAR(g[0], 2.0, 1e-9);
+      EXPECT_NEAR(p[0], 0.5, 1e-5) << k;
+      EXPECT_NEAR(p[1], h, 1e-5) << k;
+      EXPECT_NEAR(p[2], g[2], 1e-9) << k;  // in the section plane
+      EXPECT_NEAR(n[2], 1.0, 1e-12);
+      EXPECT_NEAR(d[0], -1.5 / std::sqrt(3.0), 1e-5);
+      if (k > 0) {
+        EXPECT_GT(g[2], m.at(3, k - 1)[2]) << k;  // in spine order
+      }
+    }
+    EXPECT_NEAR(m.at(3, 0)[2], 2 * c.w0, 1e-9);
+    EXPECT_NEAR(m.at(3, m.count - 1)[2], 2 * c.w1, 1e-9);
+    const cv_range r = kov::load<cv_range>(m.range, 0);
+    EXPECT_EQ(r.a, 1);
+    EXPECT_EQ(r.b, 1);
+    EXPECT_NEAR(r.t0, c.w0, 1e-9);
+    EXPECT_NEAR(r.t1, c.w1, 1e-9);
+    EXPECT_EQ(m.direction & 1, 1);
+    std::vector<int32_t> starts;
+    segment_starts(&starts);
+    EXPECT_EQ(starts, std::vector<int32_t>{1});
+  }
+}
+
+TEST_F(Marching, RadiusCirclesMarchedOverAPlaneAndAFullTable) {
+  // The spine (s, 0, 0), the guide (t, 0, 1), the plane z = 0 and radius 1:
+  // every station's circle touches the plane at (x, 1, 0) about (x, 1, 1).
+  const std::vector<double> spine = kov::fx::curve_record({Arc{{0, 1}, {0, 0}, {0, 0}}});
+  InDynar guide(kov::fx::curve_record({Arc{{0, 1}, {0, 0}, {1, 0}}}));
+  const std::vector<double> window = kov::fx::range_record(1, 0.0, 1, 1.0), law = constant_law(1.0);
+  InDynar plane(kov::fx::patchwork_record(1, 1, {kov::fx::flat_patch({-2, -2, 0}, {4, 0, 0}, {0, 4, 0})}));
+  const int32_t arc = 1, flag = 0, start_kind = 2, capacity = 16, kind = 3;
+  const double at = 0.5, t5 = 1e-4, t2 = 1e-3, t7 = 0.1;
+  Start s;
+  ASSERT_EQ(stimit(spine.data(), &arc, &at, guide.data(), window.data(), plane.data(), law.data(), nullptr, &flag,
+                   &start_kind, &capacity, &s.count, s.arcs, s.params, s.guide, s.i, s.j, s.u, s.v, s.points,
+                   s.second, &s.status),
+            1);
+  const int q = s.points[1] > 0 ? 0 : 1;
+  for (int32_t room : {500, 3}) {
+    March m(room);
+    m.count = 0;
+    EXPECT_EQ(stire(spine.data(), &arc, &at, window.data(), guide.data(), &s.arcs[q], &s.params[q], plane.data(),
+                    &s.i[q], &s.u[q], &s.j[q], &s.v[q], law.data(), nullptr, &kind, m.range, &m.direction, m.list(0),
+                    m.list(3), m.list(6), m.list(9), m.list(12), &m.count, &m.capacity, &t5, &t2, &t7),
+              0);
+    if (room == 3) {
+      EXPECT_EQ(m.count, 3);  // back as soon as the table is full
+    } else {
+      ASSERT_GT(m.count, 2);
+      EXPECT_NEAR(m.at(3, 0)[0], 0.0, 1e-9);
+      EXPECT_NEAR(m.at(3, m.count - 1)[0], 1.0, 1e-9);
+    }
+    for (int k = 0; k < m.count; ++k) {
+      const auto g = m.at(3, k), p = m.at(6, k), c = m.at(9, k);
+      EXPECT_LT(distance(p.data(), {g[0], 1, 0}), 1e-5) << k;
+      EXPECT_LT(distance(c.data(), {g[0], 1, 1}), 1e-5) << k;
+      EXPECT_DOUBLE_EQ(m.list(12)[k], 1.0);  // the radius
+    }
+    std::vector<int32_t> starts;
+    segment_starts(&starts);
+  }
+}

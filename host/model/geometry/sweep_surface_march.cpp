@@ -110,94 +110,102 @@ int32_t wiplca(const double* patch, const double* offset, const double* step, co
   }
   const double h_step = *step > 0.0 ? *step : 0.01;
   const int g = std::clamp(static_cast<int>(std::ceil(extent / h_step)), 8, 256);
-  const double z = *offset, tol = std::max(*tolerance, 1e-14);
-  std::vector<double> value((g + 1) * (g + 1));
-  auto node = [&](int i, int j) -> double& { return value[j * (g + 1) + i]; };
-  for (int j = 0; j <= g; ++j)
-    for (int i = 0; i <= g; ++i) node(i, j) = coordinate(patch, 2, double(i) / g, double(j) / g) - z;
-  // Sides: u sides (i, j)-(i + 1, j) numbered j g + i, v sides (i, j)-(i, j + 1)
-  // numbered after them. A side is crossed when its ends lie on either
-  // side of the level (zero counting as above).
-  const int nus = g * (g + 1);
-  auto above = [](double x) { return x >= 0.0; };
-  std::vector<double> su(2 * nus, -1.0), sv(2 * nus, -1.0);
-  auto crossing = [&](int side) -> bool {
-    if (su[side] >= 0.0) return true;
-    double ua, va, ub, vb;
-    if (side < nus) {
-      const int i = side % g, j = side / g;
-      ua = double(i) / g, ub = double(i + 1) / g, va = vb = double(j) / g;
-    } else {
-      const int s = side - nus, i = s % (g + 1), j = s / (g + 1);
-      ua = ub = double(i) / g, va = double(j) / g, vb = double(j + 1) / g;
-    }
-    const double ha = coordinate(patch, 2, ua, va) - z, hb = coordinate(patch, 2, ub, vb) - z;
-    if (above(ha) == above(hb)) return false;
-    // Refined from the end below the level.
-    const bool flip = above(ha);
-    const double a0 = flip ? 1.0 : 0.0, fa = flip ? hb : ha, fb = flip ? ha : hb;
-    auto h = [&](double s) {
-      const double w = flip ? 1.0 - s : s;
-      return coordinate(patch, 2, ua + w * (ub - ua), va + w * (vb - va)) - z;
+  const double tol = std::max(*tolerance, 1e-14);
+  std::vector<std::vector<int>> chains;
+  std::vector<double> su, sv;
+  // A level along the patch's border gives no crossing of a cell side:
+  // it is traced again a tolerance inside.
+  for (const double z : {*offset, *offset + tol, *offset - tol}) {
+    std::vector<double> value((g + 1) * (g + 1));
+    auto node = [&](int i, int j) -> double& { return value[j * (g + 1) + i]; };
+    for (int j = 0; j <= g; ++j)
+      for (int i = 0; i <= g; ++i) node(i, j) = coordinate(patch, 2, double(i) / g, double(j) / g) - z;
+    // Sides: u sides (i, j)-(i + 1, j) numbered j g + i, v sides (i, j)-(i, j + 1)
+    // numbered after them. A side is crossed when its ends lie on either
+    // side of the level (zero counting as above).
+    const int nus = g * (g + 1);
+    auto above = [](double x) { return x >= 0.0; };
+    su.assign(2 * nus, -1.0);
+    sv.assign(2 * nus, -1.0);
+    chains.clear();
+    auto crossing = [&](int side) -> bool {
+      if (su[side] >= 0.0) return true;
+      double ua, va, ub, vb;
+      if (side < nus) {
+        const int i = side % g, j = side / g;
+        ua = double(i) / g, ub = double(i + 1) / g, va = vb = double(j) / g;
+      } else {
+        const int s = side - nus, i = s % (g + 1), j = s / (g + 1);
+        ua = ub = double(i) / g, va = double(j) / g, vb = double(j + 1) / g;
+      }
+      const double ha = coordinate(patch, 2, ua, va) - z, hb = coordinate(patch, 2, ub, vb) - z;
+      if (above(ha) == above(hb)) return false;
+      // Refined from the end below the level.
+      const bool flip = above(ha);
+      const double a0 = flip ? 1.0 : 0.0, fa = flip ? hb : ha, fb = flip ? ha : hb;
+      auto h = [&](double s) {
+        const double w = flip ? 1.0 - s : s;
+        return coordinate(patch, 2, ua + w * (ub - ua), va + w * (vb - va)) - z;
+      };
+      double s = side_zero(h, 0.0, fa, 1.0, fb, tol);
+      if (flip) s = 1.0 - s;
+      (void)a0;
+      su[side] = ua + s * (ub - ua);
+      sv[side] = va + s * (vb - va);
+      return true;
     };
-    double s = side_zero(h, 0.0, fa, 1.0, fb, tol);
-    if (flip) s = 1.0 - s;
-    (void)a0;
-    su[side] = ua + s * (ub - ua);
-    sv[side] = va + s * (vb - va);
-    return true;
-  };
-  // Each crossed side links to the crossed sides of its (at most two) cells.
-  std::vector<int> link(2 * (2 * nus), -1);
-  auto join = [&](int a, int b) {
-    link[2 * a + (link[2 * a] < 0 ? 0 : 1)] = b;
-    link[2 * b + (link[2 * b] < 0 ? 0 : 1)] = a;
-  };
-  for (int j = 0; j < g; ++j)
-    for (int i = 0; i < g; ++i) {
-      const int bottom = j * g + i, top = (j + 1) * g + i, left = nus + j * (g + 1) + i, right = left + 1;
-      int sides[4], k = 0;
-      for (int s : {bottom, right, top, left})
-        if (crossing(s)) sides[k++] = s;
-      if (k == 2) {
-        join(sides[0], sides[1]);
-      } else if (k == 4) {
-        // A saddle: the centre's side decides which corners are joined.
-        const double c = coordinate(patch, 2, (i + 0.5) / g, (j + 0.5) / g) - z;
-        const bool corner_up = above(node(i, j));
-        if (above(c) == corner_up) {
-          join(bottom, right), join(top, left);
-        } else {
-          join(bottom, left), join(right, top);
+    // Each crossed side links to the crossed sides of its (at most two) cells.
+    std::vector<int> link(2 * (2 * nus), -1);
+    auto join = [&](int a, int b) {
+      link[2 * a + (link[2 * a] < 0 ? 0 : 1)] = b;
+      link[2 * b + (link[2 * b] < 0 ? 0 : 1)] = a;
+    };
+    for (int j = 0; j < g; ++j)
+      for (int i = 0; i < g; ++i) {
+        const int bottom = j * g + i, top = (j + 1) * g + i, left = nus + j * (g + 1) + i, right = left + 1;
+        int sides[4], k = 0;
+        for (int s : {bottom, right, top, left})
+          if (crossing(s)) sides[k++] = s;
+        if (k == 2) {
+          join(sides[0], sides[1]);
+        } else if (k == 4) {
+          // A saddle: the centre's side decides which corners are joined.
+          const double c = coordinate(patch, 2, (i + 0.5) / g, (j + 0.5) / g) - z;
+          const bool corner_up = above(node(i, j));
+          if (above(c) == corner_up) {
+            join(bottom, right), join(top, left);
+          } else {
+            join(bottom, left), join(right, top);
+          }
         }
       }
-    }
-  // Chains: those with an end on the patch's border first, then loops.
-  std::vector<std::vector<int>> chains;
-  std::vector<char> used(2 * nus, 0);
-  auto walk = [&](int start) {
-    std::vector<int> chain{start};
-    used[start] = 1;
-    int prev = -1, cur = start;
-    for (;;) {
-      int next = -1;
-      for (int e = 0; e < 2; ++e) {
-        const int c = link[2 * cur + e];
-        if (c >= 0 && c != prev && !used[c]) next = c;
+    // Chains: those with an end on the patch's border first, then loops.
+    std::vector<char> used(2 * nus, 0);
+    auto walk = [&](int start) {
+      std::vector<int> chain{start};
+      used[start] = 1;
+      int prev = -1, cur = start;
+      for (;;) {
+        int next = -1;
+        for (int e = 0; e < 2; ++e) {
+          const int c = link[2 * cur + e];
+          if (c >= 0 && c != prev && !used[c]) next = c;
+        }
+        if (next < 0) break;
+        used[next] = 1;
+        chain.push_back(next);
+        prev = cur, cur = next;
       }
-      if (next < 0) break;
-      used[next] = 1;
-      chain.push_back(next);
-      prev = cur, cur = next;
-    }
-    // A loop is closed on its first point.
-    if (chain.size() > 2 && (link[2 * cur] == start || link[2 * cur + 1] == start)) chain.push_back(start);
-    chains.push_back(std::move(chain));
-  };
-  for (int s = 0; s < 2 * nus; ++s)
-    if (su[s] >= 0.0 && !used[s] && (link[2 * s] < 0 || link[2 * s + 1] < 0)) walk(s);
-  for (int s = 0; s < 2 * nus; ++s)
-    if (su[s] >= 0.0 && !used[s]) walk(s);
+      // A loop is closed on its first point.
+      if (chain.size() > 2 && (link[2 * cur] == start || link[2 * cur + 1] == start)) chain.push_back(start);
+      chains.push_back(std::move(chain));
+    };
+    for (int s = 0; s < 2 * nus; ++s)
+      if (su[s] >= 0.0 && !used[s] && (link[2 * s] < 0 || link[2 * s + 1] < 0)) walk(s);
+    for (int s = 0; s < 2 * nus; ++s)
+      if (su[s] >= 0.0 && !used[s]) walk(s);
+    if (!chains.empty()) break;
+  }
   // The table: per branch (n, n, u(n), v(n)), then a closing (0, 0).
   int32_t size = 2;
   for (const auto& c : chains) size += 2 + 2 * static_cast<int32_t>(c.size());

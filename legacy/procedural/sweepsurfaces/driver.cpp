@@ -532,13 +532,17 @@ int32_t s2hcal(const int32_t* context, const int32_t* result_mode, const int32_t
         for (int32_t s = 1; s <= solutions; ++s) {
           int32_t capacity = 500;
           bool failed = false;
-          if (take_table(7, false, 14 * capacity) == 1) {
+          // The station table: spine normals, guide points, surface points and
+          // second points (three columns each), then the three columns of law
+          // values that the march writes (the third one for a second law).
+          constexpr int32_t kStationColumns = 15;
+          if (take_table(7, false, kStationColumns * capacity) == 1) {
             failed = true;
           } else {
             for (;;) {
               double* stations = slot_table(7);
               const double t5 = tol(5), t2 = tol(2), t7 = tol(7);
-              int32_t count = 0, guide_range = 0, direction = 0;
+              int32_t count = 0;
               st = 0;
               if (*kind == kFillet && *cls == 1) {
                 const int32_t pass = 0;
@@ -546,23 +550,30 @@ int32_t s2hcal(const int32_t* context, const int32_t* result_mode, const int32_t
                        &d.descriptor[0], reals, &d.laws[0], reinterpret_cast<const int8_t*>(u5() + 848), &pass,
                        stations, &count, &capacity, &t5, &t2, &t7, &st);
               } else {
-                const int32_t law = d.nlaws > 0 ? d.laws[0] : 0, law2 = d.nlaws > 1 ? d.laws[1] : 0;
-                stire(&d.crvrecs[0], &spine_arc, &spine_parameter, &d.ranges[0], guide, &s, &d.descriptor[0],
-                      &law, &law2, &d.request[2], &guide_range, &direction, stations, &count, &capacity, &t5,
-                      &t2, &t7, &st);
+                // The addresses are absolute model indices from here on.
+                const auto abs_at = [](int32_t a) { return data + (a - 1); };
+                const double* law = d.nlaws > 0 ? abs_at(d.laws[0]) : nullptr;
+                const double* law2 = d.nlaws > 1 ? at(d.laws[1]) : nullptr;
+                double guide_range[3] = {0, 0, 0};
+                int8_t direction = 0;
+                stire(abs_at(d.crvrecs[0]), &spine_arc, &spine_parameter, abs_at(d.ranges[0]), guide + 3,
+                      &integers[s - 1], &reals[s - 1], abs_at(d.descriptor[0]), &integers[15 + s], &reals[63 + s],
+                      &integers[31 + s], &reals[79 + s], law, law2, &d.request[2], guide_range, &direction,
+                      stations, stations + 3 * capacity, stations + 6 * capacity, stations + 9 * capacity,
+                      stations + 12 * capacity, &count, &capacity, &t5, &t2, &t7);
               }
               if (st == 0 && count <= 1) st = 79;
               if (st == 0 && count >= capacity) {
                 // Single precision growth factor, as the stored tables expect.
                 const int32_t grown = static_cast<int32_t>(static_cast<float>(capacity) * 1.3f);
-                int32_t type = 3, size = 14 * grown;
+                int32_t type = 3, size = kStationColumns * grown;
                 int32_t* slot = reg().slot[6];
                 int32_t index = slot[0];
                 if (altes(dynar, &type, &size, &index, &slot[1]) == 1) {
                   st = 36;
                 } else {
                   slot[0] = index;
-                  const int32_t cols = 14;
+                  const int32_t cols = kStationColumns;
                   rear(slot_table(7), &capacity, &grown, &cols);
                   capacity = grown;
                   continue;

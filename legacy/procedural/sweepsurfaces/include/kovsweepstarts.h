@@ -124,3 +124,53 @@ KOV_API int32_t stimit(const double* spine, const int32_t* arc, const double* pa
                        int32_t* guide_arcs, double* guide_parameters, double* guide_points, int32_t* rows,
                        int32_t* columns, double* u, double* v, double* surface_points, double* second_points,
                        int32_t* status);
+
+// The march of one section along the spine from a start section (spine
+// ARC, PARAMETER; guide GUIDE_ARC, GUIDE_PARAMETER; surface patch (ROW,
+// COLUMN) at (U, V)), backwards to the start of the spine WINDOW, then
+// forwards to its end, each station in an adaptive step: the guide put
+// back on the section plane (stella, or stello for a guide drawn on the
+// support LAW, kind 5), the surface point on the section's condition
+// (stock). Kinds: 1 tangent segment, 2 the same with the law LAW's value,
+// 3 radius circle of radius LAW, 4 normal segment with LAW's value, 5
+// two-surface circle, 6 normal segment with the values of LAW and LAW2.
+// The stations in spine order, COUNT of them, in the lists (capacity rows,
+// three columns each) of unit spine tangents, guide points, surface
+// points, second points (direction or circle centre) and law values
+// (column 1 the law's, column 3 the second law's); GUIDE_RANGE the guide's
+// arc range swept, DIRECTION all ones when it runs along the guide. A
+// station that fails is tried again with half the step; the pass ends when
+// the step cannot be halved. Returns at once when the lists are full.
+// Result 0.
+KOV_API int32_t stire(const double* spine, const int32_t* arc, const double* parameter, const double* window,
+                      const double* guide, const int32_t* guide_arc, const double* guide_parameter,
+                      const double* surface, const int32_t* row, const double* u, const int32_t* column,
+                      const double* v, const double* law, const double* law2, const int32_t* kind,
+                      double* guide_range, int8_t* direction, double* normals, double* guide_points,
+                      double* surface_points, double* second_points, double* law_values, int32_t* count,
+                      const int32_t* capacity, const double* match_tolerance, const double* length_tolerance,
+                      const double* step_tolerance);
+// The right side of the derivative system of a radius circle (radius R,
+// its slope DRDS) at unit spine tangent T, guide point C, surface point S,
+// normal N, guide slope DTDS with C1 its tangent, spine speed SPEED.
+// Result 1.
+KOV_API int32_t stire1(const double* t, const double* c, const double* s, const double* n, const double* r,
+                       const double* drds, const double* dtds, const double* c1, const double* speed, double* rhs1,
+                       double* rhs2);
+// The same for the two-surface circle, from the solver area (guide point,
+// plane normal, S, N, the support normal M and the chain factor of
+// stacas) and the support's derivatives at the guide point (DU, DV its
+// parameters' slopes). Result 1.
+KOV_API int32_t stire2(const double* p2, const double* c1, const double* dtds, const double* du, const double* dv,
+                       const double* speed, const double* su, const double* sv, const double* suu, const double* svv,
+                       const double* suv, double* rhs1, double* rhs2);
+// Tangent jump of a surface between two points (patch, (u, v), parameter
+// direction): the length of the difference of the unit tangents, 0 when
+// both are null. Result 0.
+KOV_API int32_t dcosrf(const double* surface, const int32_t* patch1, const double* uv1, const double* d1,
+                       const int32_t* patch2, const double* uv2, const double* d2, double* value);
+// Tangent jump of a curve drawn on SURFACE across the junction of ARC with
+// its neighbour (previous for DIRECTION < 0), 0 when both ends lie on one
+// patch. Result 0.
+KOV_API int32_t dcoare(const double* surface, const double* curve, const int32_t* arc, const int32_t* direction,
+                       double* value);
