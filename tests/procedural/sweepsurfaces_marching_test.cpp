@@ -344,3 +344,108 @@ TEST_F(Marching, RadiusCirclesMarchedOverAPlaneAndAFullTable) {
     segment_starts(&starts);
   }
 }
+
+namespace {
+
+// Point of patch (i, 1) of a patchwork record at (u, v).
+std::array<double, 3> patch_point(const double* rec, int i, double u, double v) {
+  int w = kov::curves::kSurfaceFirstPatch;
+  for (int k = 1; k < i; ++k) w += kov::curves::field(rec, w, 1);
+  const int nu = kov::curves::field(rec, w, 2), nv = kov::curves::field(rec, w, 3);
+  const double* x = rec + (w - 1) + (kov::curves::kPatchCoefficients - 1);
+  std::array<double, 3> p{};
+  for (int c = 0; c < 3; ++c) {
+    double s = 0.0;
+    for (int b = nv - 1; b >= 0; --b) {
+      double r = 0.0;
+      for (int a = nu - 1; a >= 0; --a) r = r * u + x[c * nu * nv + a + nu * b];
+      s = s * v + r;
+    }
+    p[c] = s;
+  }
+  return p;
+}
+
+// The point of arc `arc` of a curve record at t.
+std::array<double, 3> curve_point(const double* rec, int32_t arc, double t) {
+  int32_t adr = 0;
+  adrarc(rec, &arc, &adr);
+  std::array<double, 3> p{};
+  const int32_t three = 3, zero = 0;
+  appor(rec + (adr - 1), &t, p.data(), &three, &zero);
+  return p;
+}
+
+}  // namespace
+
+TEST_F(Marching, SampledCurvesSmoothedOnOneArcStructureWithJoinedArcs) {
+  // A unit circle's half and its copy lifted by 1, 61 samples: arcs of 5
+  // coefficients within the tolerance, their ends shared exactly.
+  const int32_t m = 61, n = 64;
+  std::vector<double> a(6 * n, 0.0);
+  for (int i = 0; i < m; ++i) {
+    const double t = M_PI * i / (m - 1);
+    a[i] = std::cos(t), a[n + i] = std::sin(t);
+    a[3 * n + i] = std::cos(t), a[4 * n + i] = std::sin(t), a[5 * n + i] = 1.0;
+  }
+  int32_t idx[2] = {0, 0}, hdl[2] = {0, 0}, narc = 0, status = -1;
+  const int32_t k = 5, kc = 2, two = 2, zero = 0;
+  const double tol = 1e-8;
+  calis(a.data(), &m, &n, &k, &tol, &kc, &two, idx, hdl, &zero, nullptr, nullptr, &zero, nullptr, nullptr, &narc,
+        &status);
+  ASSERT_EQ(status, 0);
+  ASSERT_GT(narc, 1);
+  for (int c = 0; c < 2; ++c) {
+    const double* rec = reinterpret_cast<double*>(dynar) + (idx[c] - 1);
+    EXPECT_EQ(kov::curves::field(rec, 1, 1), narc);
+    EXPECT_EQ(kov::curves::field(rec, 1, 2), kov::curves::kSpaceCurve);
+    for (int32_t arc = 1; arc <= narc; ++arc) {
+      for (double t : {0.0, 0.3, 0.7, 1.0}) {
+        const auto p = curve_point(rec, arc, t);
+        EXPECT_NEAR(std::hypot(p[0], p[1]), 1.0, 5e-4) << c << " " << arc << " " << t;
+        EXPECT_NEAR(p[2], c, 1e-9);
+      }
+      if (arc < narc) {
+        const auto e = curve_point(rec, arc, 1.0), s = curve_point(rec, arc + 1, 0.0);
+        for (int q = 0; q < 3; ++q) EXPECT_NEAR(e[q], s[q], 1e-13) << arc;  // joined
+      }
+    }
+    detes(&hdl[c]);
+  }
+  // One arc comes back as it is.
+  const std::vector<double> one = kov::fx::curve_record({Arc{{0, 1, 2}, {0, 0, 1}, {3, 0, 0}}});
+  std::vector<double> out(one.size() + 8, -1.0);
+  int32_t len = 0;
+  billot(one.data(), out.data(), &len, &kc);
+  ASSERT_EQ(len, static_cast<int32_t>(one.size()));
+  for (int32_t w = 1; w < len; ++w) EXPECT_EQ(out[w], one[w]) << w;
+}
+
+TEST_F(Marching, RuledPatchesBetweenTwoSampledCurves) {
+  // The lines (x, 0, 0) and (x, 1, 0) sampled at 11 stations: a ruled
+  // surface over the unit square; identical curves give 8 and no patch.
+  const int32_t m = 11, n = 20;
+  std::vector<double> a(6 * n, 0.0);
+  for (int i = 0; i < m; ++i) a[i] = a[3 * n + i] = 0.1 * i, a[4 * n + i] = 1.0;
+  int32_t handle = 0, index = 0, a9 = 0, a10 = 0, status = -1;
+  const int32_t kt = 4;
+  const double tol = 1e-6;
+  wlptrs(a.data(), &n, &m, &tol, &kt, reinterpret_cast<unsigned char*>(dynar), &handle, &index, &a9, &a10, &status);
+  ASSERT_EQ(status, 0);
+  ASSERT_NE(handle, 0);
+  const double* rec = reinterpret_cast<double*>(dynar) + index;
+  const int rows = kov::curves::field(rec, 1, 1);
+  EXPECT_GE(rows, 1);
+  EXPECT_EQ(kov::curves::field(rec, 1, 2), 1);
+  const auto first = patch_point(rec, 1, 0, 0), last = patch_point(rec, rows, 1, 1), mid = patch_point(rec, 1, 0.5, 0.5);
+  EXPECT_LT(distance(first.data(), {0, 0, 0}), 1e-9);
+  EXPECT_LT(distance(last.data(), {1, 1, 0}), 1e-9);
+  EXPECT_NEAR(mid[1], 0.5, 1e-12);
+  EXPECT_NEAR(mid[2], 0.0, 1e-12);
+  detes(&handle);
+  for (int i = 0; i < m; ++i) a[4 * n + i] = 0.0;
+  handle = 0;
+  wlptrs(a.data(), &n, &m, &tol, &kt, reinterpret_cast<unsigned char*>(dynar), &handle, &index, &a9, &a10, &status);
+  EXPECT_EQ(status, 8);
+  EXPECT_EQ(handle, 0);
+}

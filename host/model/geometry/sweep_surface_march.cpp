@@ -356,3 +356,18 @@ int32_t wxplar(const double* curve, const double* surface, const double* plane, 
   }
   return 0;
 }
+
+int32_t cbnin1(double* a, const int32_t* n, int32_t* m, const int32_t* nsp, const int32_t* npl, const int32_t* nlw,
+               const double*) {
+  const int32_t columns = 3 * *nsp + 2 * *npl + *nlw, ld = *n;
+  int32_t kept = std::min(*m, 1);
+  for (int32_t i = 1; i < *m; ++i) {
+    bool same = true;
+    for (int32_t c = 0; c < columns && same; ++c) same = a[c * ld + i] == a[c * ld + kept - 1];
+    if (same) continue;
+    for (int32_t c = 0; c < columns; ++c) a[c * ld + kept] = a[c * ld + i];
+    ++kept;
+  }
+  *m = kept;
+  return 0;
+}

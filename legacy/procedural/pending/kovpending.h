@@ -47,9 +47,6 @@ KOV_API int32_t cbizar(const int32_t* spine, const int32_t* window, const int32_
                        const int8_t* sides, const int32_t* pass, double* stations, int32_t* count,
                        const int32_t* capacity, const double* t5, const double* t2, const double* t7,
                        int32_t* status);
-KOV_API int32_t wlptrs(double* stations, const int32_t* count, const int32_t* capacity, const double* t4,
-                       const int32_t* k, int32_t* handle, int32_t* index, int32_t* status);
-
 // ---- subsystem 14 (curves, sections and frames)
 
 // ---- subsystem 5 (solid evaluation), provisional forms for the solid

@@ -15,7 +15,3 @@ int32_t cbizar(const int32_t*, const int32_t*, const int32_t*, const double*, co
                const double*, const double*, const double*, int32_t* status) {
   return refuse("CBIZAR  ", status);
 }
-int32_t wlptrs(double*, const int32_t*, const int32_t*, const double*, const int32_t*, int32_t*, int32_t*,
-               int32_t* status) {
-  return refuse("WLPTRS  ", status);
-}

@@ -587,7 +587,10 @@ int32_t s2hcal(const int32_t* context, const int32_t* result_mode, const int32_t
                        stations + 6 * capacity);
                   int32_t k = tolerance_k();
                   const double t4 = tol(4);
-                  if (st == 0) wlptrs(stations, &count, &capacity, &t4, &k, &d.surface_handle, &d.surface_index, &st);
+                  int32_t out1 = 0, out2 = 0;
+                  if (st == 0)
+                    wlptrs(stations + 3 * capacity, &capacity, &count, &t4, &k, reinterpret_cast<unsigned char*>(dynar),
+                           &d.surface_handle, &d.surface_index, &out1, &out2, &st);
                 } else {
                   if (pnt2x6(stations, &count, &capacity, d.request, &st) == 0) {
                     d.request[4] = d.request[3];

@@ -55,3 +55,9 @@ KOV_GEO_API int32_t raysur(const double* surface, const int32_t* i, const int32_
 // Result 0.
 KOV_GEO_API int32_t wxplar(const double* curve, const double* surface, const double* plane, double* parameters,
                            int32_t* arcs, const double* scale, int32_t* count, int32_t* flag, double* points);
+// Prepares the sample table A (leading dimension N, M rows; 3 NSP + 2 NPL
+// + NLW columns) for the smoothing: a row equal to the one before it in
+// every column (a station stored twice) is taken out, the rows after it
+// moving up, and M lowered. FRACTION is not read. Result 0.
+KOV_GEO_API int32_t cbnin1(double* a, const int32_t* n, int32_t* m, const int32_t* nsp, const int32_t* npl,
+                           const int32_t* nlw, const double* fraction);

@@ -174,3 +174,33 @@ KOV_API int32_t dcosrf(const double* surface, const int32_t* patch1, const doubl
 // patch. Result 0.
 KOV_API int32_t dcoare(const double* surface, const double* curve, const int32_t* arc, const int32_t* direction,
                        double* value);
+
+// Junction smoother of a curve record (type 111 space, 1 law, else plane;
+// billet: plane arcs with a tag element after each header, a junction of
+// equal tags left as it is): arcs raised to 2 KC coefficients, then at
+// each junction both ends put at their mean, for KC >= 2 the end legs laid
+// on one line through it, for KC = 3 both ends given the harmonic mean of
+// their turning radii. OUT the record, LEN its length; billat also stores
+// the arcs' boxes. Result 0.
+KOV_API int32_t billot(const double* rec, double* out, int32_t* len, const int32_t* kc);
+KOV_API int32_t billat(const double* rec, double* out, int32_t* len, const int32_t* kc);
+KOV_API int32_t billet(const double* rec, double* out, int32_t* len, const int32_t* kc);
+// Smooths curves sampled at the same M rows of A (leading dimension N;
+// three columns a space curve, two a plane curve, one a law) into curve
+// records of NARC common arcs of K coefficients, each run of samples the
+// longest whose fit stays within TOL, the junctions evened out to order KC
+// (laws to 1): one `dynar` table a curve (indexes and handles out, kept by
+// the caller). STATUS 36 a refused table, 23 no arc, or the fit's. Result 0.
+KOV_API int32_t calis(double* a, const int32_t* m, const int32_t* n, const int32_t* k, const double* tol,
+                      const int32_t* kc, const int32_t* nsp, int32_t* idxs, int32_t* hdls, const int32_t* npl,
+                      int32_t* idxp, int32_t* hdlp, const int32_t* nlw, int32_t* idxl, int32_t* hdll, int32_t* narc,
+                      int32_t* status);
+// The ruled surface between the two curves sampled at the M rows of A
+// (leading dimension N, columns 1-3 and 4-6), smoothed by calis with KT + 1
+// coefficients an arc: one patch an arc appended to the patchwork record
+// of BASE (HANDLE, INDEX, A9, A10 as wspasr takes them). STATUS 8 when no
+// sample pair lies farther apart than TOL (squared), else that of calis or
+// wspasr. Result 0.
+KOV_API int32_t wlptrs(double* a, const int32_t* n, const int32_t* m, const double* tol, const int32_t* kt,
+                       unsigned char* base, int32_t* handle, int32_t* index, int32_t* a9, int32_t* a10,
+                       int32_t* status);
