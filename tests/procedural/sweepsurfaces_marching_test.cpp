@@ -443,6 +443,14 @@ TEST_F(Marching, RuledPatchesBetweenTwoSampledCurves) {
   EXPECT_NEAR(mid[1], 0.5, 1e-12);
   EXPECT_NEAR(mid[2], 0.0, 1e-12);
   detes(&handle);
+  // A coefficient count of 1 asked: arcs of two, the same strip.
+  const int32_t none = 0;
+  handle = 0;
+  wlptrs(a.data(), &n, &m, &tol, &none, reinterpret_cast<unsigned char*>(dynar), &handle, &index, &a9, &a10, &status);
+  ASSERT_EQ(status, 0);
+  rec = reinterpret_cast<double*>(dynar) + index;
+  EXPECT_LT(distance(patch_point(rec, kov::curves::field(rec, 1, 1), 1, 1).data(), {1, 1, 0}), 1e-9);
+  detes(&handle);
   for (int i = 0; i < m; ++i) a[4 * n + i] = 0.0;
   handle = 0;
   wlptrs(a.data(), &n, &m, &tol, &kt, reinterpret_cast<unsigned char*>(dynar), &handle, &index, &a9, &a10, &status);

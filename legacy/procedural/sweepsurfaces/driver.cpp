@@ -64,6 +64,14 @@ void free_surface() {
   d.surface_index = 0;
 }
 
+// The list of segment starts of a march (`utili5` words 423 and 433).
+void free_group_list() {
+  int32_t h = u5_word(433);
+  if (h != 0) detes(&h);
+  set_u5_word(433, 0);
+  set_u5_word(423, 0);
+}
+
 // The sweep's tables (`utili5` words 429-435: the stations' points, reals
 // and bytes, the assembly's tables and the group list), given back when a
 // request ends before its assembly took them.
@@ -615,6 +623,7 @@ int32_t s2hcal(const int32_t* context, const int32_t* result_mode, const int32_t
             if (end == kSeverityTest) break;
             if (st == 0) {
               free_surface();
+              free_group_list();
               int32_t held = 0, severity = 0;
               su2get(&held, &severity);
               if (held != 0 && severity >= 2) failed = true;
@@ -625,6 +634,7 @@ int32_t s2hcal(const int32_t* context, const int32_t* result_mode, const int32_t
           if (failed) {
             free_surface();
             free_slot(7);
+            free_group_list();
             if (st == 23) {
               *status = 4133;
               break;

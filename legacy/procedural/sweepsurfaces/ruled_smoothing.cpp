@@ -172,7 +172,8 @@ int32_t calis(double* a, const int32_t* m, const int32_t* n, const int32_t* k, c
               const int32_t* nlw, int32_t* idxl, int32_t* hdll, int32_t* narc, int32_t* status) {
   *status = 0;
   *narc = 0;
-  const int32_t K = std::clamp(*k, 1, kMax), ld = *n;
+  // An arc has two coefficients at least: one would not join its neighbours.
+  const int32_t K = std::clamp(*k, 2, kMax), ld = *n;
   const int32_t ncomp = 3 * *nsp + 2 * *npl + *nlw;
   kov::store<int32_t>(utili1, 16, ncomp);  // word 5
   free_fit_state();

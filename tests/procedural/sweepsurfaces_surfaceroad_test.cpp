@@ -1,0 +1,169 @@
+// Requests of the surface road through the entry on fixture models: the
+// start sections searched on the spine, marched along it against the
+// reference surface, the segment bands turned into ruled surfaces and
+// handed back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cdbtable.h"
+#include "kov/kovcurves.h"
+#include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
+#include "kovcdbentity.h"
+#include "kovfixtures.h"
+#include "kovgeometry.h"
+#include "kovlxsystem.h"
+#include "kovsweepsurfaces.h"
+#include "poolcount.h"
+#define KOV_TRACEHOOK_READER
+#include "tracehook.h"
+
+using kov::fx::Arc;
+using kov::fx::Model;
+using kov::fx::verify;
+namespace cv = kov::curves;
+
+namespace {
+
+int32_t live(int32_t pool) { return kov::test::pool_blocks(pool); }
+
+struct Pile {
+  int32_t handle = 0;
+  explicit Pile(int32_t length) {
+    int32_t st = 0;
+    gusini(&length, &handle, &st);
+  }
+  static Pile adopt(int32_t h) {
+    Pile p(0, h);
+    return p;
+  }
+  Pile(Pile&& o) noexcept : handle(o.handle) { o.handle = 0; }
+  Pile(const Pile&) = delete;
+  ~Pile() {
+    int32_t st = 0;
+    if (handle != 0) gusend(&handle, &st);
+  }
+  void push(const void* element) {
+    int32_t position = 0, st = 0;
+    guspus(&handle, element, &position, &st);
+  }
+  void ref(int32_t id, int32_t role, int32_t count = 1) {
+    const int32_t e[3] = {id, role, count};
+    push(e);
+  }
+  int32_t count() const {
+    int32_t length = 0, n = -1, h = handle;
+    infpil(&h, &length, &n);
+    return n;
+  }
+
+ private:
+  Pile(int, int32_t h) : handle(h) {}
+};
+
+// The surface record of element `position` of a result stack.
+std::vector<double> surface_at(int32_t result, int32_t position) {
+  int32_t id = 0;
+  lecpil(&result, &position, &id);
+  int32_t element = 0, st = 0;
+  giucnz(&id, &element, &st);
+  int32_t word = 0, address = 0, nu = 0, nv = 0;
+  if (adrsur(&element, &word, &address, &nu, &nv) != 1) return {};
+  const double* rec = kov::shw::record(address);
+  return std::vector<double>(rec, rec + word);
+}
+
+// Point of patch (i, j) of a patchwork record at local (u, v).
+std::array<double, 3> patch_point(const double* rec, int i, int j, double u, double v) {
+  const int columns = cv::field(rec, 1, 2);
+  int w = cv::kSurfaceFirstPatch;
+  for (int k = 0; k < (i - 1) * columns + (j - 1); ++k) w += cv::field(rec, w, 1);
+  const int nu = cv::field(rec, w, 2), nv = cv::field(rec, w, 3);
+  const double* x = rec + (w - 1) + (cv::kPatchCoefficients - 1);
+  std::array<double, 3> p{};
+  for (int c = 0; c < 3; ++c) {
+    double s = 0.0;
+    for (int b = nv - 1; b >= 0; --b) {
+      double r = 0.0;
+      for (int a = nu - 1; a >= 0; --a) r = r * u + x[c * nu * nv + a + nu * b];
+      s = s * v + r;
+    }
+    p[c] = s;
+  }
+  return p;
+}
+
+class SurfaceRoad : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    inikovlx();
+    m.tolerance_set({1e-3, 1e-3, 1e4, 1e-6, 1e-4, 1e-9, 0.1, 0, 0, 1e-3, 0, 1e-9, 1e-2, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                     0, 0, 0, 0, 0});
+    // The integers 47 to 49 of the set: 4, 4 and 8.
+    const int32_t integers[4] = {4, 4, 8, 0};
+    std::memcpy(&kov::shw::tolerance_slot(24), integers, sizeof integers);
+  }
+  void TearDown() override { EXPECT_EQ(verify(), std::vector<std::string>{}); }
+  Model m;
+  int32_t ctx = 0;
+};
+
+TEST_F(SurfaceRoad, TangentSegmentsFromAGuideToACylinderGiveTwoRuledBands) {
+  // SEGMENT class 11: the spine along z, the guide the line (2, 0, z) off
+  // the unit cylinder of height 2. At every spine point two tangents reach
+  // the cylinder, at (0.5, +-sqrt(3)/2, z): two bands from the guide to
+  // the cylinder, each a ruled surface whose far side lies on it.
+  const int32_t spine = m.curve(kov::fx::curve_record({Arc{{0, 0}, {0, 0}, {0, 2}}}), kov::fx::range_record(1, 0, 1, 1));
+  const int32_t guide = m.curve(kov::fx::curve_record({Arc{{2, 0}, {0, 0}, {0, 2}}}), kov::fx::range_record(1, 0, 1, 1));
+  const int32_t cylinder = m.surface(kov::fx::cylinder_patchwork(1.0, 2.0, 14));
+  Pile profile(8), reference(12);
+  const int32_t kind[2] = {1, 0};
+  profile.push(kind);
+  reference.ref(m.id(spine), 1);
+  reference.ref(m.id(guide), 2);
+  reference.ref(m.id(cylinder), 6);
+  const int32_t tables = live(1);
+  const int32_t mode = 2;
+  kov::test::traces().clear();
+  int32_t handle = 0, result = -1, flag = -1, secondary = -1, st = -1;
+  EXPECT_EQ(gsscc2(&ctx, &profile.handle, &reference.handle, &handle, &mode, &result, &flag, &secondary, &st), 0);
+  EXPECT_EQ(st, 0) << kov::test::trace_dump();
+  EXPECT_EQ(flag & 1, 0);  // the guide is off the surface
+  ASSERT_NE(result, 0);
+  Pile results = Pile::adopt(result);
+  ASSERT_EQ(results.count(), 2);
+  const double h = std::sqrt(3.0) / 2;
+  std::vector<double> sides;
+  for (int32_t k = 1; k <= 2; ++k) {
+    const std::vector<double> s = surface_at(results.handle, k);
+    ASSERT_FALSE(s.empty());
+    const int rows = cv::field(s.data(), 1, 1);
+    ASSERT_GE(rows, 1);
+    EXPECT_EQ(cv::field(s.data(), 1, 2), 1);
+    // v = 0 on the guide, v = 1 on the cylinder's tangent line.
+    for (int i = 1; i <= rows; ++i)
+      for (double u : {0.0, 0.5, 1.0}) {
+        const auto g = patch_point(s.data(), i, 1, u, 0), c = patch_point(s.data(), i, 1, u, 1);
+        EXPECT_NEAR(g[0], 2.0, 1e-6);
+        EXPECT_NEAR(g[1], 0.0, 1e-6);
+        EXPECT_NEAR(c[0], 0.5, 1e-4);
+        EXPECT_NEAR(std::fabs(c[1]), h, 1e-4);
+        EXPECT_NEAR(std::hypot(c[0], c[1]), 1.0, 1e-4);
+      }
+    const auto start = patch_point(s.data(), 1, 1, 0, 0), end = patch_point(s.data(), rows, 1, 1, 0);
+    EXPECT_NEAR(std::min(start[2], end[2]), 0.0, 1e-6);
+    EXPECT_NEAR(std::max(start[2], end[2]), 2.0, 1e-6);
+    sides.push_back(patch_point(s.data(), 1, 1, 0.5, 1)[1]);
+  }
+  EXPECT_LT(sides[0] * sides[1], 0.0);  // one band each side
+  if (handle != 0) Pile::adopt(handle);
+  EXPECT_LE(live(1), tables + 4);
+}
+
+}  // namespace
