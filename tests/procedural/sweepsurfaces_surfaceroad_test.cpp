@@ -110,6 +110,16 @@ class SurfaceRoad : public ::testing::Test {
     std::memcpy(&kov::shw::tolerance_slot(24), integers, sizeof integers);
   }
   void TearDown() override { EXPECT_EQ(verify(), std::vector<std::string>{}); }
+  // A law of one constant value carried by `curve` (subtype: law kind - 1).
+  int32_t law(int32_t curve, int32_t subtype, double value) {
+    std::vector<double> w(5 + 14, 0.0);
+    cv::set_header(w.data(), 1, cv::HeaderWord{1, 1, 1, 1});
+    w[1] = 1.0;
+    w[2] = 2.0;
+    cv::set_header(w.data(), 4, cv::HeaderWord{2, 1, 2, 0});
+    w[4] = value;
+    return m.tree(15, static_cast<int16_t>(subtype), {kov::fx::Son{curve}}, {kov::fx::Rec{2, w}});
+  }
   Model m;
   int32_t ctx = 0;
 };
@@ -164,6 +174,74 @@ TEST_F(SurfaceRoad, TangentSegmentsFromAGuideToACylinderGiveTwoRuledBands) {
   EXPECT_LT(sides[0] * sides[1], 0.0);  // one band each side
   if (handle != 0) Pile::adopt(handle);
   EXPECT_LE(live(1), tables + 4);
+}
+
+TEST_F(SurfaceRoad, AFilletOfRadiusOneBetweenTwoPerpendicularPlanesIsAQuarterCylinder) {
+  // FILLET class 1: the planes z = 0 and x = 0 (their normals towards the
+  // fillet), the spine along y, radius 1 from a role-9 law: the fillet is
+  // the quarter of the cylinder of axis (1, y, 1) between its contact lines
+  // (1, y, 0) and (0, y, 1).
+  const int32_t spine = m.curve(kov::fx::curve_record({Arc{{0, 0}, {0, 4}, {0, 0}}}), kov::fx::range_record(1, 0, 1, 1));
+  const int32_t floor = m.surface(
+      kov::fx::patchwork_record(1, 1, {kov::fx::flat_patch({-1, -1, 0}, {5, 0, 0}, {0, 6, 0})}));
+  const int32_t wall = m.surface(
+      kov::fx::patchwork_record(1, 1, {kov::fx::flat_patch({0, -1, -1}, {0, 6, 0}, {0, 0, 5})}));
+  const int32_t radius = law(spine, 1, 1.0);
+  Pile profile(8), reference(12);
+  const int32_t kind[2] = {8, 0};
+  profile.push(kind);
+  reference.ref(m.id(spine), 1);
+  reference.ref(m.id(floor), 6);
+  reference.ref(m.id(wall), 6);
+  reference.ref(m.id(radius), 9);
+  const int32_t mode = 2;
+  kov::test::traces().clear();
+  int32_t handle = 0, result = -1, flag = -1, secondary = -1, st = -1;
+  EXPECT_EQ(gsscc2(&ctx, &profile.handle, &reference.handle, &handle, &mode, &result, &flag, &secondary, &st), 0);
+  EXPECT_EQ(st, 0) << kov::test::trace_dump();
+  ASSERT_NE(result, 0);
+  Pile results = Pile::adopt(result);
+  ASSERT_EQ(results.count(), 1);
+  const std::vector<double> s = surface_at(results.handle, 1);
+  ASSERT_FALSE(s.empty());
+  const int rows = cv::field(s.data(), 1, 1), columns = cv::field(s.data(), 1, 2);
+  double ymin = 1e9, ymax = -1e9;
+  for (int i = 1; i <= rows; ++i)
+    for (int j = 1; j <= columns; ++j)
+      for (double u : {0.0, 0.3, 0.5, 1.0})
+        for (double v : {0.0, 0.4, 1.0}) {
+          const auto p = patch_point(s.data(), i, j, u, v);
+          EXPECT_NEAR(std::hypot(p[0] - 1, p[2] - 1), 1.0, 1e-3) << i << " " << j;  // on the cylinder
+          EXPECT_LE(p[0], 1.0 + 1e-6);  // the quarter towards the corner
+          EXPECT_LE(p[2], 1.0 + 1e-6);
+          ymin = std::min(ymin, p[1]), ymax = std::max(ymax, p[1]);
+        }
+  EXPECT_NEAR(ymin, 0.0, 1e-6);
+  EXPECT_NEAR(ymax, 4.0, 1e-6);
+  // Its sides are the contact lines on the two planes, where it is tangent
+  // to them: along x on the floor, along z on the wall.
+  ASSERT_GE(rows, 1);
+  ASSERT_GE(columns, 1);
+  const std::array<double, 3> ends[2] = {patch_point(s.data(), 1, 1, 0.5, 0), patch_point(s.data(), 1, columns, 0.5, 1)};
+  const std::array<double, 3> near_ends[2] = {patch_point(s.data(), 1, 1, 0.5, 1e-4),
+                                              patch_point(s.data(), 1, columns, 0.5, 1 - 1e-4)};
+  bool floor_seen = false, wall_seen = false;
+  for (int e = 0; e < 2; ++e) {
+    const auto& q = ends[e];
+    const double dx = near_ends[e][0] - q[0], dz = near_ends[e][2] - q[2];
+    if (std::fabs(q[2]) < 1e-6) {
+      floor_seen = true;
+      EXPECT_NEAR(q[0], 1.0, 1e-6);
+      EXPECT_LT(std::fabs(dz), 1e-3 * std::fabs(dx) + 1e-9);  // tangent to the floor
+    } else {
+      wall_seen = std::fabs(q[0]) < 1e-6;
+      EXPECT_NEAR(q[2], 1.0, 1e-6);
+      EXPECT_LT(std::fabs(dx), 1e-3 * std::fabs(dz) + 1e-9);  // tangent to the wall
+    }
+  }
+  EXPECT_TRUE(floor_seen);
+  EXPECT_TRUE(wall_seen);
+  if (handle != 0) Pile::adopt(handle);
 }
 
 }  // namespace

@@ -42,11 +42,6 @@ KOV_API int32_t trapol(double* reals, int32_t* words, int16_t* halves, const dou
 KOV_API int32_t s2cvcl(const int32_t* temporary, const int32_t* profile, const int32_t* reference,
                        const int32_t* kind, const int32_t* cls, double* tolerance, const int32_t* result,
                        int32_t* status);
-KOV_API int32_t cbizar(const int32_t* spine, const int32_t* window, const int32_t* arc, const double* parameter,
-                       const int32_t* surface1, const int32_t* surface2, const double* starts, const int32_t* law,
-                       const int8_t* sides, const int32_t* pass, double* stations, int32_t* count,
-                       const int32_t* capacity, const double* t5, const double* t2, const double* t7,
-                       int32_t* status);
 // ---- subsystem 14 (curves, sections and frames)
 
 // ---- subsystem 5 (solid evaluation), provisional forms for the solid

@@ -10,8 +10,3 @@ int32_t s2cvcl(const int32_t*, const int32_t*, const int32_t*, const int32_t*, c
                const int32_t*, int32_t* status) {
   return refuse("S2CVCL  ", status);
 }
-int32_t cbizar(const int32_t*, const int32_t*, const int32_t*, const double*, const int32_t*, const int32_t*,
-               const double*, const int32_t*, const int8_t*, const int32_t*, double*, int32_t*, const int32_t*,
-               const double*, const double*, const double*, int32_t* status) {
-  return refuse("CBIZAR  ", status);
-}

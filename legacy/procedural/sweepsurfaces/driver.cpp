@@ -9,6 +9,7 @@
 #include "kovcdbentity.h"
 #include "kovgeometry.h"
 #include "kovgeometry_sweeps.h"
+#include "kovgeometry_surface_march.h"
 #include "kovlxmaths.h"
 #include "kovlxsystem.h"
 #include "kovpending.h"
@@ -475,7 +476,8 @@ int32_t s2hcal(const int32_t* context, const int32_t* result_mode, const int32_t
         bool started = false;
         if (*kind == kFillet && *cls == 1) {
           // The start positions on the two surfaces.
-          double start_value = 1.0, starts[2] = {0, 0};
+          double start_value = 1.0;
+          double* starts = reals;  // (i1, j1, u1, v1, i2, j2, u2, v2)
           for (int attempt = 1; attempt <= 3 && !started; ++attempt) {
             if (attempt == 3) spine_arc = 0;
             const double t2 = tol(2);
@@ -554,9 +556,14 @@ int32_t s2hcal(const int32_t* context, const int32_t* result_mode, const int32_t
               st = 0;
               if (*kind == kFillet && *cls == 1) {
                 const int32_t pass = 0;
-                cbizar(&d.crvrecs[0], &d.ranges[0], &spine_arc, &spine_parameter, &d.descriptor[3],
-                       &d.descriptor[0], reals, &d.laws[0], reinterpret_cast<const int8_t*>(u5() + 848), &pass,
-                       stations, &count, &capacity, &t5, &t2, &t7, &st);
+                const auto abs_at = [](int32_t a) { return data + (a - 1); };
+                const int32_t p1[2] = {static_cast<int32_t>(reals[0]), static_cast<int32_t>(reals[1])};
+                const int32_t p2[2] = {static_cast<int32_t>(reals[4]), static_cast<int32_t>(reals[5])};
+                const double* law = abs_at(d.laws[0]);
+                const int8_t* sides = reinterpret_cast<const int8_t*>(u5() + 848);
+                cbizar(abs_at(d.crvrecs[0]), abs_at(d.ranges[0]), &spine_arc, &spine_parameter, at(d.descriptor[3]),
+                       abs_at(d.descriptor[0]), p1, reals + 2, p2, reals + 6, law, law, &sides[0], &sides[1], &pass,
+                       stations, stations + 3 * capacity, stations + 6 * capacity, &count, &capacity, &t5, &t2, &t7);
               } else {
                 // The addresses are absolute model indices from here on.
                 const auto abs_at = [](int32_t a) { return data + (a - 1); };

@@ -61,3 +61,41 @@ KOV_GEO_API int32_t wxplar(const double* curve, const double* surface, const dou
 // moving up, and M lowered. FRACTION is not read. Result 0.
 KOV_GEO_API int32_t cbnin1(double* a, const int32_t* n, int32_t* m, const int32_t* nsp, const int32_t* npl,
                            const int32_t* nlw, const double* fraction);
+
+// ---- fillet sections between two patchwork surfaces (sweep_fillet_sections.cpp)
+// The centre O = S + D N of patch (I, J) of SURFACE at (U, V), N its unit
+// normal Su x Sv / |Su x Sv|: the point S, N, and dO/du, dO/dv. Result 0,
+// 1 for a patch out of range or a null normal.
+KOV_GEO_API int32_t cbderv(const double* surface, const int32_t* i, const int32_t* j, const double* u,
+                           const double* v, const double* d, double* point, double* normal, double* du, double* dv);
+// The fillet section in the plane through P normal to P1: the points S1 of
+// SURFACE1 and S2 of SURFACE2 whose centres S1 + D1 N1 and S2 + D2 N2 are
+// one point O of that plane (Newton from PATCHES (i1, j1, i2, j2) and
+// PARAMETERS (u1, v1, u2, v2), moved in place, across patch edges):
+// FIRST := S1, SECOND := S2, THIRD := O. Converged when the squared
+// mismatch is at most TOLERANCE2. Result 0, 1 when it does not converge
+// (nothing moved).
+KOV_GEO_API int32_t cbnur(const double* surface1, const double* surface2, const double* d1, const double* d2,
+                          const double* tolerance2, const double* p, const double* p1, int32_t* patches,
+                          double* parameters, double* first, double* second, double* third);
+// The start of a fillet march: at the spine position (ARC, PARAMETER; arc
+// 0 takes the middle of the spine WINDOW and writes it back) the fillet
+// section of radius LAW (its value there, negated for a surface whose SIDES
+// byte is set) between the surfaces at model addresses SURFACE1 and
+// SURFACE2, from the grid points of each nearest the spine point; START is
+// not read. STARTS := (i1, j1, u1, v1, i2, j2, u2, v2). Result 1 when
+// found, else 0.
+KOV_GEO_API int32_t cbinit(int32_t* arc, double* parameter, const int32_t* surface1, const int32_t* surface2,
+                           const int32_t* spine, const int32_t* window, const int32_t* law, const int8_t* sides,
+                           const double* t2, const double* start, double* starts);
+// The circle sections of a march's stations for the assembly: per station
+// the chord midpoint M, half chord H and a normal Q of the chord in the
+// section plane (9 reals, `utili5` words 419 and 429), the radius (420,
+// 430) and a short-arc byte (421, 431) set, Q turned so that the centre
+// lies at M - sqrt(R^2 - |H|^2) Q / |Q|. The stations: FILLET class 1
+// (request words 1, 2) the first contacts, second contacts and centres in
+// columns 1-9; otherwise the march's table (spine normals, guide points,
+// surface points, centres). Request word 4 := 1. Status 14 for fewer than
+// two stations or a degenerate circle, 36 a refused table. Result 0.
+KOV_GEO_API int32_t pnt2x6(double* stations, const int32_t* count, const int32_t* capacity, int32_t* request,
+                           int32_t* status);

@@ -204,3 +204,27 @@ KOV_API int32_t calis(double* a, const int32_t* m, const int32_t* n, const int32
 KOV_API int32_t wlptrs(double* a, const int32_t* n, const int32_t* m, const double* tol, const int32_t* kt,
                        unsigned char* base, int32_t* handle, int32_t* index, int32_t* a9, int32_t* a10,
                        int32_t* status);
+
+// The parameter speeds (du1, dv1, du2, dv2 by the spine parameter) of a
+// fillet section at patches PATCHES, PARAMETERS of SURFACE1 and SURFACE2
+// with the signed distances D and their slopes DD, at the spine point P
+// with its derivatives P1, P2. Result 1 when the system is singular, else 0.
+KOV_API int32_t cbpas(const double* surface1, const double* surface2, const int32_t* patches,
+                      const double* parameters, const double* d, const double* dd, const double* p, const double* p1,
+                      const double* p2, double* speeds);
+// The march of a fillet section between SURFACE1 and SURFACE2 along the
+// spine from (ARC, PARAMETER) and the start positions (patch, parameters)
+// on each: at each station cbnur solves the two contact points and the
+// centre for the distances of LAW1 and LAW2 (negated for a set SIDE byte);
+// pass mode 1 forward only, -1 backward only, else both (forward only from
+// the window's start). COUNT stations in spine order in the lists FIRST,
+// SECOND and THIRD (capacity rows, three columns), a station whose points
+// moved less than 50 length tolerances replacing the one before. Returns at
+// once when the lists are full. Arguments 21 and 23 are not read. Result 0.
+KOV_API int32_t cbizar(const double* spine, const double* window, const int32_t* arc, const double* parameter,
+                       const double* surface1, const double* surface2, const int32_t* patch1,
+                       const double* parameters1, const int32_t* patch2, const double* parameters2,
+                       const double* law1, const double* law2, const int8_t* side1, const int8_t* side2,
+                       const int32_t* pass_mode, double* first, double* second, double* third, int32_t* count,
+                       const int32_t* capacity, const double* unused, const double* length_tolerance,
+                       const double* unused2);
