@@ -244,4 +244,36 @@ TEST_F(SurfaceRoad, AFilletOfRadiusOneBetweenTwoPerpendicularPlanesIsAQuarterCyl
   if (handle != 0) Pile::adopt(handle);
 }
 
+TEST_F(SurfaceRoad, TwoStartSectionsWhereOneSurfaceIsAllowedEndWith4162) {
+  // The request of the two tangent bands with result mode 1: nothing made.
+  const int32_t spine = m.curve(kov::fx::curve_record({Arc{{0, 0}, {0, 0}, {0, 2}}}), kov::fx::range_record(1, 0, 1, 1));
+  const int32_t guide = m.curve(kov::fx::curve_record({Arc{{2, 0}, {0, 0}, {0, 2}}}), kov::fx::range_record(1, 0, 1, 1));
+  const int32_t cylinder = m.surface(kov::fx::cylinder_patchwork(1.0, 2.0, 14));
+  Pile profile(8), reference(12);
+  const int32_t kind[2] = {1, 0};
+  profile.push(kind);
+  reference.ref(m.id(spine), 1);
+  reference.ref(m.id(guide), 2);
+  reference.ref(m.id(cylinder), 6);
+  // The driver as the entry calls it, with the class the analyses give;
+  // twice, the second leaving as many tables as the first (the curves'
+  // kind caches stay with them).
+  int32_t tables = 0;
+  for (int round = 0; round < 2; ++round) {
+    const int32_t mode = 1, piece = 1, cls = 11;
+    const int8_t off = 0;
+    double tolerance = 0.0;
+    int32_t result = -1, st = -1;
+    EXPECT_EQ(s2hcal(&ctx, &mode, &profile.handle, &reference.handle, &piece, &cls, &off, &tolerance, &result, &st),
+              1);
+    EXPECT_EQ(st, 4162);
+    if (result != 0) {
+      Pile results = Pile::adopt(result);
+      EXPECT_EQ(results.count(), 0);
+    }
+    if (round == 0) tables = live(1);
+  }
+  EXPECT_EQ(live(1), tables);
+}
+
 }  // namespace

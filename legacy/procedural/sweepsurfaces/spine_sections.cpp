@@ -66,6 +66,9 @@ int32_t stimit(const double* spine, const int32_t* arc, const double* parameter,
   *count = 0;
   const double eps = 0.0009 * tol(4);
   if (*capacity < 1 || *arc == 0) return leave(0, status);
+  // A radius circle without its law, or a two-surface circle without its
+  // support, has no section.
+  if ((*kind == 2 || *kind == 4) && law == nullptr) return leave(0, status);
   // 2. The spine point and tangent.
   int32_t adr = 0;
   adrarc(spine, arc, &adr);
