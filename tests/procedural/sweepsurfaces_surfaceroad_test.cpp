@@ -276,4 +276,54 @@ TEST_F(SurfaceRoad, TwoStartSectionsWhereOneSurfaceIsAllowedEndWith4162) {
   EXPECT_EQ(live(1), tables);
 }
 
+TEST_F(SurfaceRoad, AFilletBetweenAPlaneAndACylinderRollsAlongBoth) {
+  // FILLET class 1 between the wall x = 1.8 (its normal towards the unit
+  // cylinder) and the cylinder, radius 0.5: the circle's centre keeps 0.5
+  // from the wall and 1.5 from the axis, at (1.3, sqrt(1.5^2 - 1.3^2), z).
+  const double yc = std::sqrt(1.5 * 1.5 - 1.3 * 1.3);
+  const int32_t spine =
+      m.curve(kov::fx::curve_record({Arc{{1.3, 0}, {yc, 0}, {0, 2}}}), kov::fx::range_record(1, 0, 1, 1));
+  const int32_t wall = m.surface(
+      kov::fx::patchwork_record(1, 1, {kov::fx::flat_patch({1.8, -3, -1}, {0, 0, 4}, {0, 6, 0})}));
+  const int32_t cylinder = m.surface(kov::fx::cylinder_patchwork(1.0, 2.0, 14));
+  const int32_t radius = law(spine, 1, 0.5);
+  Pile profile(8), reference(12);
+  const int32_t kind[2] = {8, 0};
+  profile.push(kind);
+  reference.ref(m.id(spine), 1);
+  reference.ref(m.id(wall), 6);
+  reference.ref(m.id(cylinder), 6);
+  reference.ref(m.id(radius), 9);
+  const int32_t mode = 2;
+  kov::test::traces().clear();
+  int32_t handle = 0, result = -1, flag = -1, secondary = -1, st = -1;
+  EXPECT_EQ(gsscc2(&ctx, &profile.handle, &reference.handle, &handle, &mode, &result, &flag, &secondary, &st), 0);
+  EXPECT_EQ(st, 0) << kov::test::trace_dump();
+  ASSERT_NE(result, 0);
+  Pile results = Pile::adopt(result);
+  ASSERT_EQ(results.count(), 1);
+  const std::vector<double> s = surface_at(results.handle, 1);
+  ASSERT_FALSE(s.empty());
+  const int rows = cv::field(s.data(), 1, 1), columns = cv::field(s.data(), 1, 2);
+  for (int i = 1; i <= rows; ++i)
+    for (int j = 1; j <= columns; ++j)
+      for (double u : {0.0, 0.5, 1.0})
+        for (double v : {0.0, 0.5, 1.0}) {
+          const auto p = patch_point(s.data(), i, j, u, v);
+          EXPECT_NEAR(std::hypot(p[0] - 1.3, p[1] - yc), 0.5, 1e-3) << i << " " << j;
+          EXPECT_LE(p[0], 1.8 + 1e-6);                       // not beyond the wall
+          EXPECT_GE(std::hypot(p[0], p[1]), 1.0 - 1e-4);    // nor inside the cylinder
+        }
+  // The contact lines: on the wall and on the cylinder.
+  const auto a = patch_point(s.data(), 1, 1, 0.5, 0), b = patch_point(s.data(), 1, columns, 0.5, 1);
+  const bool wall_first = std::fabs(a[0] - 1.8) < 1e-6;
+  const auto& on_wall = wall_first ? a : b;
+  const auto& on_cylinder = wall_first ? b : a;
+  EXPECT_NEAR(on_wall[0], 1.8, 1e-6);
+  EXPECT_NEAR(on_wall[1], yc, 1e-6);
+  EXPECT_NEAR(std::hypot(on_cylinder[0], on_cylinder[1]), 1.0, 1e-5);
+  EXPECT_NEAR(on_cylinder[1] / on_cylinder[0], yc / 1.3, 1e-5);
+  if (handle != 0) Pile::adopt(handle);
+}
+
 }  // namespace

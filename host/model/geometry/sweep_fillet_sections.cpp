@@ -213,6 +213,10 @@ int32_t pnt2x6(double* stations, const int32_t* count, const int32_t* capacity, 
     } else {
       for (int k = 0; k < 3; ++k) axis[k] = at(k, s);
     }
+    // Q = H x T with T the unit axis: as long as H.
+    const double al = std::sqrt(dot(axis, axis));
+    if (al > 0.0)
+      for (double& x : axis) x /= al;
     cross(h, axis, q);
     const double om[3] = {o[0] - m[0], o[1] - m[1], o[2] - m[2]};
     if (dot(om, q) > 0.0)
