@@ -326,4 +326,42 @@ TEST_F(SurfaceRoad, AFilletBetweenAPlaneAndACylinderRollsAlongBoth) {
   if (handle != 0) Pile::adopt(handle);
 }
 
+TEST_F(SurfaceRoad, SegmentsOfALawsLengthTowardsTheSurface) {
+  // SEGMENT class 12: the tangent segments of the class-11 request cut to
+  // the length 0.5 of a role-9 law, one band each side of the cylinder.
+  const int32_t spine = m.curve(kov::fx::curve_record({Arc{{0, 0}, {0, 0}, {0, 2}}}), kov::fx::range_record(1, 0, 1, 1));
+  const int32_t guide = m.curve(kov::fx::curve_record({Arc{{2, 0}, {0, 0}, {0, 2}}}), kov::fx::range_record(1, 0, 1, 1));
+  const int32_t cylinder = m.surface(kov::fx::cylinder_patchwork(1.0, 2.0, 14));
+  const int32_t length = law(spine, 1, 0.5);
+  Pile profile(8), reference(12);
+  const int32_t kind[2] = {1, 0};
+  profile.push(kind);
+  reference.ref(m.id(spine), 1);
+  reference.ref(m.id(guide), 2);
+  reference.ref(m.id(cylinder), 6);
+  reference.ref(m.id(length), 9);
+  const int32_t mode = 2;
+  kov::test::traces().clear();
+  int32_t handle = 0, result = -1, flag = -1, secondary = -1, st = -1;
+  EXPECT_EQ(gsscc2(&ctx, &profile.handle, &reference.handle, &handle, &mode, &result, &flag, &secondary, &st), 0);
+  EXPECT_EQ(st, 0) << kov::test::trace_dump();
+  ASSERT_NE(result, 0);
+  Pile results = Pile::adopt(result);
+  ASSERT_EQ(results.count(), 2);
+  for (int32_t k = 1; k <= 2; ++k) {
+    const std::vector<double> s = surface_at(results.handle, k);
+    ASSERT_FALSE(s.empty());
+    const int rows = cv::field(s.data(), 1, 1);
+    for (int i = 1; i <= rows; ++i)
+      for (double u : {0.0, 0.5, 1.0}) {
+        const auto a = patch_point(s.data(), i, 1, u, 0), b = patch_point(s.data(), i, 1, u, 1);
+        EXPECT_NEAR(std::hypot(b[0] - a[0], b[1] - a[1], b[2] - a[2]), 0.5, 1e-4);  // the law's length
+        EXPECT_NEAR(a[0], 2.0, 1e-6);
+        // Along the tangent from the guide to the cylinder.
+        EXPECT_NEAR(std::fabs(b[1] - a[1]) / std::fabs(b[0] - a[0]), std::sqrt(3.0) / 3.0, 1e-3);
+      }
+  }
+  if (handle != 0) Pile::adopt(handle);
+}
+
 }  // namespace
