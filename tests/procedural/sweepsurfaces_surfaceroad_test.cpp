@@ -364,4 +364,32 @@ TEST_F(SurfaceRoad, SegmentsOfALawsLengthTowardsTheSurface) {
   if (handle != 0) Pile::adopt(handle);
 }
 
+TEST_F(SurfaceRoad, SegmentClassesThatNameNoLengthLawMakeNoBand) {
+  // Class 13 (a role-3 curve) and 14 (a role-4 curve) against the
+  // cylinder: their marches read a length law the request does not give.
+  for (const int32_t role : {3, 4}) {
+    const int32_t spine =
+        m.curve(kov::fx::curve_record({Arc{{0, 0}, {0, 0}, {0, 2}}}), kov::fx::range_record(1, 0, 1, 1));
+    const int32_t guide =
+        m.curve(kov::fx::curve_record({Arc{{2, 0}, {0, 0}, {0, 2}}}), kov::fx::range_record(1, 0, 1, 1));
+    const int32_t cylinder = m.surface(kov::fx::cylinder_patchwork(1.0, 2.0, 14));
+    Pile profile(8), reference(12);
+    const int32_t kind[2] = {1, 0};
+    profile.push(kind);
+    reference.ref(m.id(spine), 1);
+    reference.ref(m.id(guide), role);
+    reference.ref(m.id(cylinder), 6);
+    const int32_t mode = 2;
+    int32_t handle = 0, result = -1, flag = -1, secondary = -1, st = -1;
+    EXPECT_EQ(gsscc2(&ctx, &profile.handle, &reference.handle, &handle, &mode, &result, &flag, &secondary, &st), 1)
+        << role;
+    EXPECT_EQ(st, 4158) << role;
+    if (result != 0) {
+      Pile results = Pile::adopt(result);
+      EXPECT_EQ(results.count(), 0);
+    }
+    if (handle != 0) Pile::adopt(handle);
+  }
+}
+
 }  // namespace
