@@ -392,4 +392,45 @@ TEST_F(SurfaceRoad, SegmentClassesThatNameNoLengthLawMakeNoBand) {
   }
 }
 
+TEST_F(SurfaceRoad, TwoStartSectionsOfWhichOneCannotBeMarchedGiveOneBandAndAWarning) {
+  // The class-11 request against a cylinder whose last quarter is only a
+  // sliver at mid height: the tangent on that side is found at the start
+  // but cannot be marched (one station), the other side gives its band.
+  const std::vector<double> whole = kov::fx::cylinder_patchwork(1.0, 2.0, 14);
+  std::vector<kov::fx::Patch> quarters;
+  int w = cv::kSurfaceFirstPatch;
+  for (int k = 0; k < 4; ++k) {
+    const double* p = whole.data() + (w - 1);
+    const int nu = cv::field(p, 1, 2), nv = cv::field(p, 1, 3), n = nu * nv;
+    const double* x = p + (cv::kPatchCoefficients - 1);
+    kov::fx::Patch q{nu, nv, std::vector<double>(x, x + n), std::vector<double>(x + n, x + 2 * n),
+                     std::vector<double>(x + 2 * n, x + 3 * n)};
+    if (k == 3) q.z[0] = 0.9995, q.z[nu] = 0.001;  // z from 0.9995 to 1.0005
+    quarters.push_back(q);
+    w += cv::field(p, 1, 1);
+  }
+  const int32_t spine = m.curve(kov::fx::curve_record({Arc{{0, 0}, {0, 0}, {0, 2}}}), kov::fx::range_record(1, 0, 1, 1));
+  const int32_t guide = m.curve(kov::fx::curve_record({Arc{{2, 0}, {0, 0}, {0, 2}}}), kov::fx::range_record(1, 0, 1, 1));
+  const int32_t cylinder = m.surface(kov::fx::patchwork_record(4, 1, quarters));
+  Pile profile(8), reference(12);
+  const int32_t kind[2] = {1, 0};
+  profile.push(kind);
+  reference.ref(m.id(spine), 1);
+  reference.ref(m.id(guide), 2);
+  reference.ref(m.id(cylinder), 6);
+  const int32_t mode = 2;
+  kov::test::traces().clear();
+  int32_t handle = 0, result = -1, flag = -1, secondary = -1, st = -1;
+  EXPECT_EQ(gsscc2(&ctx, &profile.handle, &reference.handle, &handle, &mode, &result, &flag, &secondary, &st), 0);
+  EXPECT_EQ(st, 0) << kov::test::trace_dump();
+  EXPECT_EQ(secondary, 4159);
+  ASSERT_NE(result, 0);
+  Pile results = Pile::adopt(result);
+  ASSERT_EQ(results.count(), 1);
+  const std::vector<double> s = surface_at(results.handle, 1);
+  ASSERT_FALSE(s.empty());
+  EXPECT_GT(patch_point(s.data(), 1, 1, 0.5, 1)[1], 0.0);  // the side of the whole quarter
+  if (handle != 0) Pile::adopt(handle);
+}
+
 }  // namespace

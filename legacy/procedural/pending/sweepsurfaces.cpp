@@ -1,6 +1,5 @@
-// Provisional stubs of the sweep-surface routines of later steps (the
-// curve-chain computation, the surface assembly and the section kernels of
-// the surface road) that the driver calls.
+// Provisional stub of the sweep-surface routine of a later step (the
+// curve-chain computation) that the driver calls.
 #include "kovpending.h"
 #include "pending_trace.h"
 
