@@ -457,3 +457,48 @@ TEST_F(Marching, RuledPatchesBetweenTwoSampledCurves) {
   EXPECT_EQ(status, 8);
   EXPECT_EQ(handle, 0);
 }
+
+TEST_F(Marching, TwoSurfaceCirclesFromAGuideOnAWallToTheFloor) {
+  // The guide runs along y at height 1 on the wall x = 0 (a curve drawn on
+  // it); the circle tangent to the wall there and to the floor z = 0 has
+  // radius 1: centre (1, y, 1), touching the floor at (1, y, 0). Found at
+  // the spine point y = 2, then marched along the whole spine.
+  InDynar wall(kov::fx::patchwork_record(1, 1, {kov::fx::flat_patch({0, -1, -1}, {0, 6, 0}, {0, 0, 5})}));
+  InDynar floor(kov::fx::patchwork_record(1, 1, {kov::fx::flat_patch({-0.5, -1, 0}, {5, 0, 0}, {0, 6, 0})}));
+  InDynar guide(kov::fx::face_curve_record({{1, 1, {1.0 / 6, 4.0 / 6}, {0.4, 0}}}));
+  const std::vector<double> spine = kov::fx::curve_record({Arc{{0, 0}, {0, 4}, {0, 0}}});
+  const std::vector<double> window = kov::fx::range_record(1, 0.0, 1, 1.0);
+  const int32_t arc = 1, flag = 0, kind = 4, capacity = 16;
+  const double at = 0.5;
+  Start s;
+  ASSERT_EQ(stimit(spine.data(), &arc, &at, guide.data(), window.data(), floor.data(), wall.data(), nullptr, &flag,
+                   &kind, &capacity, &s.count, s.arcs, s.params, s.guide, s.i, s.j, s.u, s.v, s.points, s.second,
+                   &s.status),
+            1);
+  ASSERT_EQ(s.count, 1);
+  EXPECT_LT(distance(s.guide, {0, 2, 1}), 1e-9);
+  EXPECT_LT(distance(s.points, {1, 2, 0}), 1e-6);
+  EXPECT_LT(distance(s.second, {1, 2, 1}), 1e-6);
+  March m(500);
+  const int32_t march_kind = 5;
+  const double t5 = 1e-4, t2 = 1e-3, t7 = 0.1;
+  EXPECT_EQ(stire(spine.data(), &arc, &at, window.data(), guide.data(), &s.arcs[0], &s.params[0], floor.data(), &s.i[0],
+                  &s.u[0], &s.j[0], &s.v[0], wall.data(), nullptr, &march_kind, m.range, &m.direction, m.list(0),
+                  m.list(3), m.list(6), m.list(9), m.list(12), &m.count, &m.capacity, &t5, &t2, &t7),
+            0);
+  ASSERT_GT(m.count, 2);
+  for (int k = 0; k < m.count; ++k) {
+    const auto g = m.at(3, k);
+    EXPECT_NEAR(g[0], 0.0, 1e-9);
+    EXPECT_NEAR(g[2], 1.0, 1e-9);
+  }
+  EXPECT_NEAR(m.at(3, 0)[1], 0.0, 1e-9);
+  EXPECT_NEAR(m.at(3, m.count - 1)[1], 4.0, 1e-9);
+  for (int k = 0; k < m.count; ++k) {
+    const auto p = m.at(6, k), c = m.at(9, k), g = m.at(3, k);
+    EXPECT_LT(distance(p.data(), {1, g[1], 0}), 1e-5) << k;
+    EXPECT_LT(distance(c.data(), {1, g[1], 1}), 1e-5) << k;
+  }
+  std::vector<int32_t> starts;
+  segment_starts(&starts);
+}
