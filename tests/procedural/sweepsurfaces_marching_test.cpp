@@ -502,3 +502,42 @@ TEST_F(Marching, TwoSurfaceCirclesFromAGuideOnAWallToTheFloor) {
   std::vector<int32_t> starts;
   segment_starts(&starts);
 }
+
+TEST_F(Marching, TwoSurfaceCirclesBuiltFromTheLinesOfTwoPlanes) {
+  // With the plane flag the circles tangent to the wall's line at the
+  // guide point and to the floor plane's line are built directly: both,
+  // centres (+-1, 2, 1) touching the floor at (+-1, 2, 0).
+  InDynar wall(kov::fx::patchwork_record(1, 1, {kov::fx::flat_patch({0, -1, -1}, {0, 6, 0}, {0, 0, 5})}));
+  InDynar floor(kov::fx::patchwork_record(1, 1, {kov::fx::flat_patch({-2, -1, 0}, {5, 0, 0}, {0, 6, 0})}));
+  InDynar guide(kov::fx::face_curve_record({{1, 1, {1.0 / 6, 4.0 / 6}, {0.4, 0}}}));
+  const std::vector<double> spine = kov::fx::curve_record({Arc{{0, 0}, {0, 4}, {0, 0}}});
+  const std::vector<double> window = kov::fx::range_record(1, 0.0, 1, 1.0);
+  double plane[9];
+  const double a = 0, b = 0, c = 1, d = 0;
+  eparmp(&a, &b, &c, &d, plane);
+  const int32_t arc = 1, flag = 1, kind = 4, capacity = 16;
+  const double at = 0.5;
+  Start s;
+  ASSERT_EQ(stimit(spine.data(), &arc, &at, guide.data(), window.data(), floor.data(), wall.data(), plane, &flag,
+                   &kind, &capacity, &s.count, s.arcs, s.params, s.guide, s.i, s.j, s.u, s.v, s.points, s.second,
+                   &s.status),
+            1);
+  ASSERT_EQ(s.count, 2);
+  for (int k = 0; k < 2; ++k) {
+    const double x = s.points[3 * k] > 0 ? 1.0 : -1.0;
+    EXPECT_LT(distance(s.points + 3 * k, {x, 2, 0}), 1e-9);
+    EXPECT_LT(distance(s.second + 3 * k, {x, 2, 1}), 1e-9);
+    EXPECT_EQ(s.i[k], 1);
+    EXPECT_NEAR(s.u[k], (x + 2) / 5, 1e-9);
+    EXPECT_NEAR(s.v[k], 0.5, 1e-9);
+  }
+  // Room for one: the second circle is not written.
+  const int32_t one = 1;
+  Start r;
+  EXPECT_EQ(stimit(spine.data(), &arc, &at, guide.data(), window.data(), floor.data(), wall.data(), plane, &flag,
+                   &kind, &one, &r.count, r.arcs, r.params, r.guide, r.i, r.j, r.u, r.v, r.points, r.second,
+                   &r.status),
+            1);
+  EXPECT_EQ(r.count, 1);
+  EXPECT_EQ(r.points[3], 0.0);
+}
