@@ -195,8 +195,9 @@ int32_t stire(const double* spine, const int32_t* spine_arc, const double* spine
   const bool drawn = k == 5;
   const kov_section_function function = kFunctions[std::clamp(k, 1, 6) - 1];
   const bool with_law = k == 2 || k == 3 || k == 4 || k == 6;
-  // A kind that reads a law or a support it was not given makes no station.
+  // An unknown kind, or a kind that reads a law or a support it was not given makes no station.
   *count = 0;
+  if (k < 1 || k > 6) return 0;
   if ((with_law || drawn) && law == nullptr) return 0;
   if (k == 6 && law2 == nullptr) return 0;
   // 1. The window clamped to [0, 1], the list of segment starts opened.
