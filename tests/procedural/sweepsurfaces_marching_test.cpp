@@ -541,3 +541,66 @@ TEST_F(Marching, TwoSurfaceCirclesBuiltFromTheLinesOfTwoPlanes) {
   EXPECT_EQ(r.count, 1);
   EXPECT_EQ(r.points[3], 0.0);
 }
+
+TEST_F(Marching, FilletMarchesForwardBackwardOrBothAndMergesCloseStations) {
+  // The floor z = 0 and the wall x = 0, radius 1 along the spine (0, 4s, 0):
+  // every station's centre is (1, y, 1).
+  InDynar floor(kov::fx::patchwork_record(1, 1, {kov::fx::flat_patch({-1, -1, 0}, {5, 0, 0}, {0, 6, 0})}));
+  InDynar wall(kov::fx::patchwork_record(1, 1, {kov::fx::flat_patch({0, -1, -1}, {0, 6, 0}, {0, 0, 5})}));
+  const std::vector<double> spine = kov::fx::curve_record({Arc{{0, 0}, {0, 4}, {0, 0}}});
+  const std::vector<double> law = constant_law(1.0);
+  const int8_t off = 0;
+  const double t2 = 1e-3;
+  struct Case {
+    double start, w0, w1;
+    int32_t mode;
+    double first_y, last_y;
+  };
+  const Case cases[] = {
+      {0.5, 0.0, 1.0, 0, 0.0, 4.0},   // both passes
+      {0.0, 0.0, 1.0, 0, 0.0, 4.0},   // from the window's start: forward only
+      {0.5, 0.0, 1.0, 1, 2.0, 4.0},   // forward only
+      {0.5, 0.0, 1.0, -1, 0.0, 2.0},  // backward only, in spine order
+      {0.5, 0.25, 0.75, 0, 1.0, 3.0}, // inside a window
+  };
+  for (const Case& c : cases) {
+    const std::vector<double> window = kov::fx::range_record(1, c.w0, 1, c.w1);
+    // Start positions: the contact (1, y, 0) on the floor, (0, y, 1) on the wall.
+    const double y = 4 * c.start;
+    const int32_t p1[2] = {1, 1}, p2[2] = {1, 1}, arc = 1;
+    const double x1[2] = {2.0 / 5, (y + 1) / 6}, x2[2] = {(y + 1) / 6, 2.0 / 5};
+    March m(500);
+    EXPECT_EQ(cbizar(spine.data(), window.data(), &arc, &c.start, floor.data(), wall.data(), p1, x1, p2, x2, law.data(),
+                     law.data(), &off, &off, &c.mode, m.list(0), m.list(3), m.list(6), &m.count, &m.capacity, nullptr,
+                     &t2, nullptr),
+              0);
+    ASSERT_GE(m.count, 2) << c.start << " " << c.mode;
+    for (int k = 0; k < m.count; ++k) {
+      const auto a = m.at(0, k), b = m.at(3, k), o = m.at(6, k);
+      EXPECT_LT(distance(a.data(), {1, o[1], 0}), 1e-6);
+      EXPECT_LT(distance(b.data(), {0, o[1], 1}), 1e-6);
+      EXPECT_NEAR(o[0], 1.0, 1e-6);
+      EXPECT_NEAR(o[2], 1.0, 1e-6);
+      if (k > 0) {
+        EXPECT_GT(o[1], m.at(6, k - 1)[1] + 0.05) << k;  // in spine order, 50 tolerances apart at least
+      }
+    }
+    EXPECT_NEAR(m.at(6, 0)[1], c.first_y, 1e-6) << c.start << " " << c.mode;
+    EXPECT_NEAR(m.at(6, m.count - 1)[1], c.last_y, 1e-6) << c.start << " " << c.mode;
+    std::vector<int32_t> starts;
+    segment_starts(&starts);
+  }
+  // A spine 0.04 long: every station lies within 50 tolerances of the one
+  // before and takes its place; the last one stands at the spine's end.
+  const std::vector<double> short_spine = kov::fx::curve_record({Arc{{0, 0}, {0, 0.04}, {0, 0}}});
+  const std::vector<double> window = kov::fx::range_record(1, 0.0, 1, 1.0);
+  const int32_t p1[2] = {1, 1}, p2[2] = {1, 1}, arc = 1, both = 0;
+  const double at = 0.5, x1[2] = {2.0 / 5, 1.02 / 6}, x2[2] = {1.02 / 6, 2.0 / 5};
+  March m(500);
+  cbizar(short_spine.data(), window.data(), &arc, &at, floor.data(), wall.data(), p1, x1, p2, x2, law.data(),
+         law.data(), &off, &off, &both, m.list(0), m.list(3), m.list(6), &m.count, &m.capacity, nullptr, &t2, nullptr);
+  ASSERT_EQ(m.count, 1);
+  EXPECT_NEAR(m.at(6, 0)[1], 0.04, 1e-6);
+  std::vector<int32_t> starts;
+  segment_starts(&starts);
+}
