@@ -19,6 +19,7 @@
 #include "kovfixtures.h"
 #include "kovgeometry.h"
 #include "kovlxsystem.h"
+#include "kovsweepstarts.h"
 #include "kovsweepsurfaces.h"
 #include "poolcount.h"
 #define KOV_TRACEHOOK_READER
@@ -430,6 +431,74 @@ TEST_F(SurfaceRoad, TwoStartSectionsOfWhichOneCannotBeMarchedGiveOneBandAndAWarn
   const std::vector<double> s = surface_at(results.handle, 1);
   ASSERT_FALSE(s.empty());
   EXPECT_GT(patch_point(s.data(), 1, 1, 0.5, 1)[1], 0.0);  // the side of the whole quarter
+  if (handle != 0) Pile::adopt(handle);
+}
+
+TEST_F(SurfaceRoad, TwelveStartSectionsGiveEightBands) {
+  // Six thin cylinders of radius 0.2 along y = -5, -3, ..., 5, the guide
+  // (5, 0, z) far from them: twelve tangent segments at a spine point, of
+  // which the first eight are marched into bands.
+  std::vector<kov::fx::Patch> patches;
+  for (int c = 0; c < 6; ++c) {
+    const std::vector<double> one = kov::fx::cylinder_patchwork(0.2, 2.0, 14);
+    int w = cv::kSurfaceFirstPatch;
+    for (int k = 0; k < 4; ++k) {
+      const double* p = one.data() + (w - 1);
+      const int nu = cv::field(p, 1, 2), nv = cv::field(p, 1, 3), n = nu * nv;
+      const double* x = p + (cv::kPatchCoefficients - 1);
+      kov::fx::Patch q{nu, nv, std::vector<double>(x, x + n), std::vector<double>(x + n, x + 2 * n),
+                       std::vector<double>(x + 2 * n, x + 3 * n)};
+      q.y[0] += -5.0 + 2.0 * c;
+      patches.push_back(q);
+      w += cv::field(p, 1, 1);
+    }
+  }
+  const int32_t spine = m.curve(kov::fx::curve_record({Arc{{0, 0}, {0, 0}, {0, 2}}}), kov::fx::range_record(1, 0, 1, 1));
+  const int32_t guide = m.curve(kov::fx::curve_record({Arc{{5, 0}, {0, 0}, {0, 2}}}), kov::fx::range_record(1, 0, 1, 1));
+  const int32_t posts = m.surface(kov::fx::patchwork_record(24, 1, patches));
+  Pile profile(8), reference(12);
+  const int32_t kind[2] = {1, 0};
+  profile.push(kind);
+  reference.ref(m.id(spine), 1);
+  reference.ref(m.id(guide), 2);
+  reference.ref(m.id(posts), 6);
+  {
+    // Twelve sections at the spine's middle, given room for them (with the
+    // driver's 16 the solver's candidates fill the lists first).
+    const std::vector<double> g = kov::fx::curve_record({Arc{{5, 0}, {0, 0}, {0, 2}}});
+    const std::vector<double> w = kov::fx::range_record(1, 0, 1, 1), sp = kov::fx::curve_record({Arc{{0, 0}, {0, 0}, {0, 2}}});
+    const int32_t type = 3, size = static_cast<int32_t>(g.size());
+    int32_t index = 0, table = 0;
+    ASSERT_EQ(altes(dynar, &type, &size, &index, &table), 0);
+    std::copy(g.begin(), g.end(), reinterpret_cast<double*>(dynar) + (index - 1));
+    const int32_t arc = 1, plane_flag = 0, section = 1, capacity = 40;
+    const double at = 0.5;
+    int32_t count = 0, arcs[40], rows[40], columns[40], status = -1;
+    double params[40], points[120], u[40], v[40], feet[120], second[120];
+    EXPECT_EQ(stimit(sp.data(), &arc, &at, reinterpret_cast<double*>(dynar) + (index - 1), w.data(),
+                     m.record(posts, 2), nullptr, nullptr, &plane_flag, &section, &capacity, &count, arcs, params,
+                     points, rows, columns, u, v, feet, second, &status),
+              1);
+    EXPECT_EQ(count, 12);
+    detes(&table);
+  }
+  const int32_t mode = 2;
+  kov::test::traces().clear();
+  int32_t handle = 0, result = -1, flag = -1, secondary = -1, st = -1;
+  EXPECT_EQ(gsscc2(&ctx, &profile.handle, &reference.handle, &handle, &mode, &result, &flag, &secondary, &st), 0);
+  EXPECT_EQ(st, 0) << kov::test::trace_dump();
+  ASSERT_NE(result, 0);
+  Pile results = Pile::adopt(result);
+  EXPECT_EQ(results.count(), 8);  // at most eight solutions are marched
+  for (int32_t k = 1; k <= results.count(); ++k) {
+    const std::vector<double> s = surface_at(results.handle, k);
+    ASSERT_FALSE(s.empty());
+    const auto g = patch_point(s.data(), 1, 1, 0.5, 0), t = patch_point(s.data(), 1, 1, 0.5, 1);
+    EXPECT_NEAR(g[0], 5.0, 1e-6);
+    // The far end on one of the posts.
+    const double post = std::round((t[1] + 5.0) / 2.0) * 2.0 - 5.0;
+    EXPECT_NEAR(std::hypot(t[0], t[1] - post), 0.2, 1e-4) << k;
+  }
   if (handle != 0) Pile::adopt(handle);
 }
 
