@@ -17,20 +17,12 @@ int32_t adrcrg(const int32_t*, const int32_t*, int32_t*, int32_t*, int32_t*, int
 int32_t wsddob(const double*, const int32_t*, int32_t*, double*, int32_t* status) {
   return refuse("WSDDOB  ", status);
 }
-int32_t cbinit(const int32_t*, const double*, const int32_t*, const int32_t*, const int32_t*, const int32_t*,
-               const int32_t*, const int8_t*, const double*, const double*, double*) {
-  refuse("CBINIT  ", nullptr);
-  return 0;  // no start position found
-}
 int32_t reper3(void*, void*, double*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t* status) {
   return refuse("REPER3  ", status);
 }
 int32_t adrcrv(const int32_t*, int32_t*, int32_t* status) {
   refuse("ADRCRV  ", status);
   return 2;  // no records
-}
-int32_t pnt2x6(double*, const int32_t*, const int32_t*, int32_t*, int32_t* status) {
-  return refuse("PNT2X6  ", status);
 }
 int32_t canal(int32_t*, int32_t* status) { return refuse("CANAL   ", status); }
 int32_t canell(const double*, const double*, const double*, const double*, double*, int32_t* status) {

@@ -388,7 +388,9 @@ int32_t wlcofi(kov_geo_frame_proc proc, int8_t* flags, int32_t* request, double*
   const int32_t n = *stations;
   // Served: the segment sections (two points a station, one section) and
   // the circle sections (an arc a station, of any order) of one frame.
-  if ((request[0] != 1 && request[0] != 2) || *frames != 1 || (request[0] == 1 && *sections != 1)) {
+  // A fillet's sections are circles too.
+  const bool circles = request[0] == 2 || request[0] == 8;
+  if ((request[0] != 1 && !circles) || *frames != 1 || (request[0] == 1 && *sections != 1)) {
     free_sweep_tables();
     return kov::geo::refuse_not_served("WLCOFI  ", status);
   }
@@ -396,7 +398,7 @@ int32_t wlcofi(kov_geo_frame_proc proc, int8_t* flags, int32_t* request, double*
     free_sweep_tables();
     return kov::fail_quietly(status, 14);
   }
-  if (request[0] == 2) {
+  if (circles) {
     // The stored circle sections: M, H, H x T (points), R (reals), the
     // short-arc flag (bytes), read from the sweep's tables.
     const int32_t points = kov::word(utili5, 419), reals_ = kov::word(utili5, 420), bytes_ = kov::word(utili5, 421);

@@ -42,23 +42,6 @@ KOV_API int32_t trapol(double* reals, int32_t* words, int16_t* halves, const dou
 KOV_API int32_t s2cvcl(const int32_t* temporary, const int32_t* profile, const int32_t* reference,
                        const int32_t* kind, const int32_t* cls, double* tolerance, const int32_t* result,
                        int32_t* status);
-KOV_API int32_t stimit(const int32_t* spine, const int32_t* arc, const double* parameter, double* guide,
-                       const int32_t* window, const int32_t* surface, const int32_t* law, const int32_t* plane,
-                       const int32_t* plane_flag, const int32_t* word3, const int32_t* capacity, int32_t* count,
-                       int32_t* integers, double* reals, int32_t* status);
-KOV_API int32_t stire(const int32_t* spine, const int32_t* arc, const double* parameter, const int32_t* window,
-                      double* guide, const int32_t* solution, const int32_t* surface, const int32_t* law,
-                      const int32_t* law2, const int32_t* word3, int32_t* guide_range, int32_t* direction,
-                      double* stations, int32_t* count, const int32_t* capacity, const double* t5,
-                      const double* t2, const double* t7, int32_t* status);
-KOV_API int32_t cbizar(const int32_t* spine, const int32_t* window, const int32_t* arc, const double* parameter,
-                       const int32_t* surface1, const int32_t* surface2, const double* starts, const int32_t* law,
-                       const int8_t* sides, const int32_t* pass, double* stations, int32_t* count,
-                       const int32_t* capacity, const double* t5, const double* t2, const double* t7,
-                       int32_t* status);
-KOV_API int32_t wlptrs(double* stations, const int32_t* count, const int32_t* capacity, const double* t4,
-                       const int32_t* k, int32_t* handle, int32_t* index, int32_t* status);
-
 // ---- subsystem 14 (curves, sections and frames)
 
 // ---- subsystem 5 (solid evaluation), provisional forms for the solid

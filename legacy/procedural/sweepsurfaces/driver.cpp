@@ -9,12 +9,14 @@
 #include "kovcdbentity.h"
 #include "kovgeometry.h"
 #include "kovgeometry_sweeps.h"
+#include "kovgeometry_surface_march.h"
 #include "kovlxmaths.h"
 #include "kovlxsystem.h"
 #include "kovpending.h"
 #include "kovsweepbands.h"
 #include "kovsweepcurves.h"
 #include "kovsweepfit.h"
+#include "kovsweepstarts.h"
 #include "kovsweepsurfaces.h"
 #include "sweep_internal.h"
 
@@ -61,6 +63,14 @@ void trace_text(const char* text, int32_t code) { bftier(&code, text, static_cas
 void free_surface() {
   if (d.surface_handle != 0) detes(&d.surface_handle);
   d.surface_index = 0;
+}
+
+// The list of segment starts of a march (`utili5` words 423 and 433).
+void free_group_list() {
+  int32_t h = u5_word(433);
+  if (h != 0) detes(&h);
+  set_u5_word(433, 0);
+  set_u5_word(423, 0);
 }
 
 // The sweep's tables (`utili5` words 429-435: the stations' points, reals
@@ -466,7 +476,8 @@ int32_t s2hcal(const int32_t* context, const int32_t* result_mode, const int32_t
         bool started = false;
         if (*kind == kFillet && *cls == 1) {
           // The start positions on the two surfaces.
-          double start_value = 1.0, starts[2] = {0, 0};
+          double start_value = 1.0;
+          double* starts = reals;  // (i1, j1, u1, v1, i2, j2, u2, v2)
           for (int attempt = 1; attempt <= 3 && !started; ++attempt) {
             if (attempt == 3) spine_arc = 0;
             const double t2 = tol(2);
@@ -485,10 +496,15 @@ int32_t s2hcal(const int32_t* context, const int32_t* result_mode, const int32_t
               const double u = (2.0 * j - 1.0) / n;
               propan(at(d.ranges[0]), &u, &spine_arc, &spine_parameter);
               st = 0;
-              const int32_t law = d.nlaws > 0 ? d.laws[0] : 0;
-              const int32_t r = stimit(&d.crvrecs[0], &spine_arc, &spine_parameter, guide, &d.ranges[1],
-                                       &d.descriptor[0], &law, &d.descriptor[1], &plane_flag, &d.request[2],
-                                       &capacity, &solutions, integers, reals, &st);
+              const double* law = d.nlaws > 0 ? at(d.laws[0]) : nullptr;
+              const double* plane = plane_flag == 1 ? at(d.descriptor[1]) : nullptr;
+              // The solution lists: guide arcs, patch rows and columns (16
+              // integers each); guide parameters (16), guide points (48), u
+              // and v (16 each), surface points and second points (48 each).
+              const int32_t r = stimit(at(d.crvrecs[0]), &spine_arc, &spine_parameter, guide + 3, guide,
+                                       at(d.descriptor[0]), law, plane, &plane_flag, &d.request[2], &capacity,
+                                       &solutions, integers, reals, reals + 16, integers + 16, integers + 32,
+                                       reals + 64, reals + 80, reals + 96, reals + 144, &st);
               if (r == 1) started = true;
               else if (st != 0) break;
             }
@@ -526,37 +542,53 @@ int32_t s2hcal(const int32_t* context, const int32_t* result_mode, const int32_t
         for (int32_t s = 1; s <= solutions; ++s) {
           int32_t capacity = 500;
           bool failed = false;
-          if (take_table(7, false, 14 * capacity) == 1) {
+          // The station table: spine normals, guide points, surface points and
+          // second points (three columns each), then the three columns of law
+          // values that the march writes (the third one for a second law).
+          constexpr int32_t kStationColumns = 15;
+          if (take_table(7, false, kStationColumns * capacity) == 1) {
             failed = true;
           } else {
             for (;;) {
               double* stations = slot_table(7);
               const double t5 = tol(5), t2 = tol(2), t7 = tol(7);
-              int32_t count = 0, guide_range = 0, direction = 0;
+              int32_t count = 0;
               st = 0;
               if (*kind == kFillet && *cls == 1) {
                 const int32_t pass = 0;
-                cbizar(&d.crvrecs[0], &d.ranges[0], &spine_arc, &spine_parameter, &d.descriptor[3],
-                       &d.descriptor[0], reals, &d.laws[0], reinterpret_cast<const int8_t*>(u5() + 848), &pass,
-                       stations, &count, &capacity, &t5, &t2, &t7, &st);
+                const auto abs_at = [](int32_t a) { return data + (a - 1); };
+                const int32_t p1[2] = {static_cast<int32_t>(reals[0]), static_cast<int32_t>(reals[1])};
+                const int32_t p2[2] = {static_cast<int32_t>(reals[4]), static_cast<int32_t>(reals[5])};
+                const double* law = abs_at(d.laws[0]);
+                const int8_t* sides = reinterpret_cast<const int8_t*>(u5() + 848);
+                cbizar(abs_at(d.crvrecs[0]), abs_at(d.ranges[0]), &spine_arc, &spine_parameter, at(d.descriptor[3]),
+                       abs_at(d.descriptor[0]), p1, reals + 2, p2, reals + 6, law, law, &sides[0], &sides[1], &pass,
+                       stations, stations + 3 * capacity, stations + 6 * capacity, &count, &capacity, &t5, &t2, &t7);
               } else {
-                const int32_t law = d.nlaws > 0 ? d.laws[0] : 0, law2 = d.nlaws > 1 ? d.laws[1] : 0;
-                stire(&d.crvrecs[0], &spine_arc, &spine_parameter, &d.ranges[0], guide, &s, &d.descriptor[0],
-                      &law, &law2, &d.request[2], &guide_range, &direction, stations, &count, &capacity, &t5,
-                      &t2, &t7, &st);
+                // The addresses are absolute model indices from here on.
+                const auto abs_at = [](int32_t a) { return data + (a - 1); };
+                const double* law = d.nlaws > 0 ? abs_at(d.laws[0]) : nullptr;
+                const double* law2 = d.nlaws > 1 ? at(d.laws[1]) : nullptr;
+                double guide_range[3] = {0, 0, 0};
+                int8_t direction = 0;
+                stire(abs_at(d.crvrecs[0]), &spine_arc, &spine_parameter, abs_at(d.ranges[0]), guide + 3,
+                      &integers[s - 1], &reals[s - 1], abs_at(d.descriptor[0]), &integers[15 + s], &reals[63 + s],
+                      &integers[31 + s], &reals[79 + s], law, law2, &d.request[2], guide_range, &direction,
+                      stations, stations + 3 * capacity, stations + 6 * capacity, stations + 9 * capacity,
+                      stations + 12 * capacity, &count, &capacity, &t5, &t2, &t7);
               }
               if (st == 0 && count <= 1) st = 79;
               if (st == 0 && count >= capacity) {
                 // Single precision growth factor, as the stored tables expect.
                 const int32_t grown = static_cast<int32_t>(static_cast<float>(capacity) * 1.3f);
-                int32_t type = 3, size = 14 * grown;
+                int32_t type = 3, size = kStationColumns * grown;
                 int32_t* slot = reg().slot[6];
                 int32_t index = slot[0];
                 if (altes(dynar, &type, &size, &index, &slot[1]) == 1) {
                   st = 36;
                 } else {
                   slot[0] = index;
-                  const int32_t cols = 14;
+                  const int32_t cols = kStationColumns;
                   rear(slot_table(7), &capacity, &grown, &cols);
                   capacity = grown;
                   continue;
@@ -570,7 +602,10 @@ int32_t s2hcal(const int32_t* context, const int32_t* result_mode, const int32_t
                        stations + 6 * capacity);
                   int32_t k = tolerance_k();
                   const double t4 = tol(4);
-                  if (st == 0) wlptrs(stations, &count, &capacity, &t4, &k, &d.surface_handle, &d.surface_index, &st);
+                  int32_t out1 = 0, out2 = 0;
+                  if (st == 0)
+                    wlptrs(stations + 3 * capacity, &capacity, &count, &t4, &k, reinterpret_cast<unsigned char*>(dynar),
+                           &d.surface_handle, &d.surface_index, &out1, &out2, &st);
                 } else {
                   if (pnt2x6(stations, &count, &capacity, d.request, &st) == 0) {
                     d.request[4] = d.request[3];
@@ -595,6 +630,7 @@ int32_t s2hcal(const int32_t* context, const int32_t* result_mode, const int32_t
             if (end == kSeverityTest) break;
             if (st == 0) {
               free_surface();
+              free_group_list();
               int32_t held = 0, severity = 0;
               su2get(&held, &severity);
               if (held != 0 && severity >= 2) failed = true;
@@ -605,6 +641,7 @@ int32_t s2hcal(const int32_t* context, const int32_t* result_mode, const int32_t
           if (failed) {
             free_surface();
             free_slot(7);
+            free_group_list();
             if (st == 23) {
               *status = 4133;
               break;

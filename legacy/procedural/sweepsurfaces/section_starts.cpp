@@ -14,6 +14,7 @@
 #include "kovgeometry_sweeps.h"
 #include "kovlxmaths.h"
 #include "kovlxsystem.h"
+#include "kovgeometry_surface_march.h"
 #include "kovsweepstarts.h"
 
 namespace cv = kov::curves;
@@ -72,6 +73,20 @@ int32_t staipa(double* t, double* g, double* h, double* d, const int32_t*) {
 }
 
 namespace {
+
+// The space point of arc A of the curve CURVE drawn on SURFACE at t.
+void drawn_point(const double* curve, const double* surface, int32_t a, double t, double* point) {
+  int32_t adr = 0;
+  adrarc(curve, &a, &adr);
+  const double* arc = curve + (adr - 1);
+  int32_t nc = cv::field(arc, 1, 2), i = cv::field(arc, 2, 1), j = cv::field(arc, 2, 2);
+  const double* ucoef = arc + (cv::kCurveOnSurfaceU - 1);
+  const double u = cor(ucoef, &nc, &t), v = cor(ucoef + nc, &nc, &t);
+  int32_t padr = 0;
+  adrcar(surface, &i, &j, &padr);
+  const int32_t ld = 1, npt = 1;
+  coltpt(surface + (padr - 1), &u, &v, &ld, &npt, point);
+}
 
 // staipa in the form the Newton iteration calls.
 int32_t staipa_call(double* t, double* g, double* d, double* h, const int32_t* n, int32_t*) {
@@ -173,8 +188,12 @@ int32_t c2lnln(const double* q, const double* l1, const double* l2, double* a1, 
   return 0;
 }
 
-int32_t xplcrp(const double* p, const double* t, const double* curve, int32_t* arcs, double* parameters,
-               double* points, int32_t* count) {
+namespace {
+
+// The body of xplcrp and xplarp: `surface` the surface carrying the curve
+// (xplarp) or null (xplcrp).
+int32_t crossings(const double* p, const double* t, const double* curve, const double* surface, int32_t* arcs,
+                  double* parameters, double* points, int32_t* count) {
   double normal[3] = {t[0], t[1], t[2]};
   devor(normal, &kThree);
   const double e = kov::shw::tolerance(4);
@@ -184,11 +203,16 @@ int32_t xplcrp(const double* p, const double* t, const double* curve, int32_t* a
     const int32_t mode = 1;
     int32_t arc = arcs[0];
     double s = parameters[0];
-    if (stella(&mode, curve, &eps, &arc, &s) == 0) {
+    const int32_t r = surface ? stello(&mode, curve, surface, &eps, &arc, &s) : stella(&mode, curve, &eps, &arc, &s);
+    if (r == 0) {
       *count = 1;
       arcs[0] = arc;
       parameters[0] = s;
-      coutap(curve, &arc, &s, points);
+      if (surface) {
+        drawn_point(curve, surface, arc, s, points);
+      } else {
+        coutap(curve, &arc, &s, points);
+      }
       return 0;
     }
   }
@@ -196,7 +220,13 @@ int32_t xplcrp(const double* p, const double* t, const double* curve, int32_t* a
   const double d = -dot(p, normal);
   eparmp(&normal[0], &normal[1], &normal[2], &d, frame);
   int32_t n = 0, st = 0;
-  xplcrv(frame, curve, &kMaxCrossings, arcs, parameters, &n, &st);
+  double found[3 * kMaxCrossings];
+  if (surface) {
+    const double plane[4] = {normal[0], normal[1], normal[2], d}, scale = dot(t, t);
+    wxplar(curve, surface, plane, parameters, arcs, &scale, &n, &st, found);
+  } else {
+    xplcrv(frame, curve, &kMaxCrossings, arcs, parameters, &n, &st);
+  }
   if (st != 0 || n <= 0) {
     *count = 0;
     return 1;
@@ -211,11 +241,18 @@ int32_t xplcrp(const double* p, const double* t, const double* curve, int32_t* a
       if (outside && left > 1) continue;
       arcs[kept] = arcs[k];
       parameters[kept] = parameters[k];
+      for (int c = 0; c < 3; ++c) found[3 * kept + c] = found[3 * k + c];
       ++kept;
     }
     n = kept;
   }
-  for (int32_t k = 0; k < n; ++k) coutap(curve, &arcs[k], &parameters[k], points + 3 * k);
+  for (int32_t k = 0; k < n; ++k) {
+    if (surface) {
+      for (int c = 0; c < 3; ++c) points[3 * k + c] = found[3 * k + c];
+    } else {
+      coutap(curve, &arcs[k], &parameters[k], points + 3 * k);
+    }
+  }
   if (n > 1) {
     // Ordered by the quantised distance to P, then by the place along the
     // curve.
@@ -242,4 +279,16 @@ int32_t xplcrp(const double* p, const double* t, const double* curve, int32_t* a
   }
   *count = n;
   return 0;
+}
+
+}  // namespace
+
+int32_t xplcrp(const double* p, const double* t, const double* curve, int32_t* arcs, double* parameters,
+               double* points, int32_t* count) {
+  return crossings(p, t, curve, nullptr, arcs, parameters, points, count);
+}
+
+int32_t xplarp(const double* p, const double* t, const double* curve, const double* surface, int32_t* arcs,
+               double* parameters, double* points, int32_t* count) {
+  return crossings(p, t, curve, surface, arcs, parameters, points, count);
 }

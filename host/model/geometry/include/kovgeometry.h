@@ -267,8 +267,9 @@ KOV_GEO_API int32_t giwtra(const double* matrix, int32_t* element, int32_t* stat
 KOV_GEO_API int32_t trveri(const double* matrix, int32_t* ok);
 
 // Not performed by this stand-in (trace of the name, failure 3999, no
-// output; cbinit answers 0 "no start", adrcrv 2 "no records", ytddmb and
-// wpcrsr found := 0, gicsho does nothing).
+// output; adrcrv answers 2 "no records", ytddmb and wpcrsr found := 0,
+// gicsho does nothing); cbinit and pnt2x6 are served
+// (kovgeometry_surface_march.h).
 typedef int32_t (*kov_geo_frame_proc)(void* a, void* b, double* section, int32_t* first, int32_t* count,
                                       int32_t* curves, int32_t* points, int32_t* status);
 KOV_GEO_API int32_t adrcrg(const int32_t* element, const int32_t* option, int32_t* elrec, int32_t* crvrec,
@@ -280,9 +281,9 @@ KOV_GEO_API int32_t wlcofi(kov_geo_frame_proc proc, int8_t* flags, int32_t* requ
                            int32_t* sections, int32_t* k, int8_t* bytes, double* tolerance2, int8_t* bytes2,
                            unsigned char* base, int32_t* handle, int32_t* index, int32_t* out1, int32_t* out2,
                            int32_t* status);
-KOV_GEO_API int32_t cbinit(const int32_t* arc, const double* parameter, const int32_t* surface1,
-                           const int32_t* surface2, const int32_t* spine, const int32_t* window, const int32_t* law,
-                           const int8_t* sides, const double* t2, const double* start, double* starts);
+KOV_GEO_API int32_t cbinit(int32_t* arc, double* parameter, const int32_t* surface1, const int32_t* surface2,
+                           const int32_t* spine, const int32_t* window, const int32_t* law, const int8_t* sides,
+                           const double* t2, const double* start, double* starts);
 KOV_GEO_API int32_t reper3(void* a, void* b, double* section, int32_t* first, int32_t* count, int32_t* curves,
                            int32_t* points, int32_t* status);
 KOV_GEO_API int32_t adrcrv(const int32_t* element, int32_t* records, int32_t* status);

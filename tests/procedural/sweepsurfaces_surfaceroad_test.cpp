@@ -1,0 +1,505 @@
+// Requests of the surface road through the entry on fixture models: the
+// start sections searched on the spine, marched along it against the
+// reference surface, the segment bands turned into ruled surfaces and
+// handed back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cdbtable.h"
+#include "kov/kovcurves.h"
+#include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
+#include "kovcdbentity.h"
+#include "kovfixtures.h"
+#include "kovgeometry.h"
+#include "kovlxsystem.h"
+#include "kovsweepstarts.h"
+#include "kovsweepsurfaces.h"
+#include "poolcount.h"
+#define KOV_TRACEHOOK_READER
+#include "tracehook.h"
+
+using kov::fx::Arc;
+using kov::fx::Model;
+using kov::fx::verify;
+namespace cv = kov::curves;
+
+namespace {
+
+int32_t live(int32_t pool) { return kov::test::pool_blocks(pool); }
+
+struct Pile {
+  int32_t handle = 0;
+  explicit Pile(int32_t length) {
+    int32_t st = 0;
+    gusini(&length, &handle, &st);
+  }
+  static Pile adopt(int32_t h) {
+    Pile p(0, h);
+    return p;
+  }
+  Pile(Pile&& o) noexcept : handle(o.handle) { o.handle = 0; }
+  Pile(const Pile&) = delete;
+  ~Pile() {
+    int32_t st = 0;
+    if (handle != 0) gusend(&handle, &st);
+  }
+  void push(const void* element) {
+    int32_t position = 0, st = 0;
+    guspus(&handle, element, &position, &st);
+  }
+  void ref(int32_t id, int32_t role, int32_t count = 1) {
+    const int32_t e[3] = {id, role, count};
+    push(e);
+  }
+  int32_t count() const {
+    int32_t length = 0, n = -1, h = handle;
+    infpil(&h, &length, &n);
+    return n;
+  }
+
+ private:
+  Pile(int, int32_t h) : handle(h) {}
+};
+
+// The surface record of element `position` of a result stack.
+std::vector<double> surface_at(int32_t result, int32_t position) {
+  int32_t id = 0;
+  lecpil(&result, &position, &id);
+  int32_t element = 0, st = 0;
+  giucnz(&id, &element, &st);
+  int32_t word = 0, address = 0, nu = 0, nv = 0;
+  if (adrsur(&element, &word, &address, &nu, &nv) != 1) return {};
+  const double* rec = kov::shw::record(address);
+  return std::vector<double>(rec, rec + word);
+}
+
+// Point of patch (i, j) of a patchwork record at local (u, v).
+std::array<double, 3> patch_point(const double* rec, int i, int j, double u, double v) {
+  const int columns = cv::field(rec, 1, 2);
+  int w = cv::kSurfaceFirstPatch;
+  for (int k = 0; k < (i - 1) * columns + (j - 1); ++k) w += cv::field(rec, w, 1);
+  const int nu = cv::field(rec, w, 2), nv = cv::field(rec, w, 3);
+  const double* x = rec + (w - 1) + (cv::kPatchCoefficients - 1);
+  std::array<double, 3> p{};
+  for (int c = 0; c < 3; ++c) {
+    double s = 0.0;
+    for (int b = nv - 1; b >= 0; --b) {
+      double r = 0.0;
+      for (int a = nu - 1; a >= 0; --a) r = r * u + x[c * nu * nv + a + nu * b];
+      s = s * v + r;
+    }
+    p[c] = s;
+  }
+  return p;
+}
+
+class SurfaceRoad : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    inikovlx();
+    m.tolerance_set({1e-3, 1e-3, 1e4, 1e-6, 1e-4, 1e-9, 0.1, 0, 0, 1e-3, 0, 1e-9, 1e-2, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                     0, 0, 0, 0, 0});
+    // The integers 47 to 49 of the set: 4, 4 and 8.
+    const int32_t integers[4] = {4, 4, 8, 0};
+    std::memcpy(&kov::shw::tolerance_slot(24), integers, sizeof integers);
+  }
+  void TearDown() override { EXPECT_EQ(verify(), std::vector<std::string>{}); }
+  // A law of one constant value carried by `curve` (subtype: law kind - 1).
+  int32_t law(int32_t curve, int32_t subtype, double value) {
+    std::vector<double> w(5 + 14, 0.0);
+    cv::set_header(w.data(), 1, cv::HeaderWord{1, 1, 1, 1});
+    w[1] = 1.0;
+    w[2] = 2.0;
+    cv::set_header(w.data(), 4, cv::HeaderWord{2, 1, 2, 0});
+    w[4] = value;
+    return m.tree(15, static_cast<int16_t>(subtype), {kov::fx::Son{curve}}, {kov::fx::Rec{2, w}});
+  }
+  Model m;
+  int32_t ctx = 0;
+};
+
+TEST_F(SurfaceRoad, TangentSegmentsFromAGuideToACylinderGiveTwoRuledBands) {
+  // SEGMENT class 11: the spine along z, the guide the line (2, 0, z) off
+  // the unit cylinder of height 2. At every spine point two tangents reach
+  // the cylinder, at (0.5, +-sqrt(3)/2, z): two bands from the guide to
+  // the cylinder, each a ruled surface whose far side lies on it.
+  const int32_t spine = m.curve(kov::fx::curve_record({Arc{{0, 0}, {0, 0}, {0, 2}}}), kov::fx::range_record(1, 0, 1, 1));
+  const int32_t guide = m.curve(kov::fx::curve_record({Arc{{2, 0}, {0, 0}, {0, 2}}}), kov::fx::range_record(1, 0, 1, 1));
+  const int32_t cylinder = m.surface(kov::fx::cylinder_patchwork(1.0, 2.0, 14));
+  Pile profile(8), reference(12);
+  const int32_t kind[2] = {1, 0};
+  profile.push(kind);
+  reference.ref(m.id(spine), 1);
+  reference.ref(m.id(guide), 2);
+  reference.ref(m.id(cylinder), 6);
+  const int32_t tables = live(1);
+  const int32_t mode = 2;
+  kov::test::traces().clear();
+  int32_t handle = 0, result = -1, flag = -1, secondary = -1, st = -1;
+  EXPECT_EQ(gsscc2(&ctx, &profile.handle, &reference.handle, &handle, &mode, &result, &flag, &secondary, &st), 0);
+  EXPECT_EQ(st, 0) << kov::test::trace_dump();
+  EXPECT_EQ(flag & 1, 0);  // the guide is off the surface
+  ASSERT_NE(result, 0);
+  Pile results = Pile::adopt(result);
+  ASSERT_EQ(results.count(), 2);
+  const double h = std::sqrt(3.0) / 2;
+  std::vector<double> sides;
+  for (int32_t k = 1; k <= 2; ++k) {
+    const std::vector<double> s = surface_at(results.handle, k);
+    ASSERT_FALSE(s.empty());
+    const int rows = cv::field(s.data(), 1, 1);
+    ASSERT_GE(rows, 1);
+    EXPECT_EQ(cv::field(s.data(), 1, 2), 1);
+    // v = 0 on the guide, v = 1 on the cylinder's tangent line.
+    for (int i = 1; i <= rows; ++i)
+      for (double u : {0.0, 0.5, 1.0}) {
+        const auto g = patch_point(s.data(), i, 1, u, 0), c = patch_point(s.data(), i, 1, u, 1);
+        EXPECT_NEAR(g[0], 2.0, 1e-6);
+        EXPECT_NEAR(g[1], 0.0, 1e-6);
+        EXPECT_NEAR(c[0], 0.5, 1e-4);
+        EXPECT_NEAR(std::fabs(c[1]), h, 1e-4);
+        EXPECT_NEAR(std::hypot(c[0], c[1]), 1.0, 1e-4);
+      }
+    const auto start = patch_point(s.data(), 1, 1, 0, 0), end = patch_point(s.data(), rows, 1, 1, 0);
+    EXPECT_NEAR(std::min(start[2], end[2]), 0.0, 1e-6);
+    EXPECT_NEAR(std::max(start[2], end[2]), 2.0, 1e-6);
+    sides.push_back(patch_point(s.data(), 1, 1, 0.5, 1)[1]);
+  }
+  EXPECT_LT(sides[0] * sides[1], 0.0);  // one band each side
+  if (handle != 0) Pile::adopt(handle);
+  EXPECT_LE(live(1), tables + 4);
+}
+
+TEST_F(SurfaceRoad, AFilletOfRadiusOneBetweenTwoPerpendicularPlanesIsAQuarterCylinder) {
+  // FILLET class 1: the planes z = 0 and x = 0 (their normals towards the
+  // fillet), the spine along y, radius 1 from a role-9 law: the fillet is
+  // the quarter of the cylinder of axis (1, y, 1) between its contact lines
+  // (1, y, 0) and (0, y, 1).
+  const int32_t spine = m.curve(kov::fx::curve_record({Arc{{0, 0}, {0, 4}, {0, 0}}}), kov::fx::range_record(1, 0, 1, 1));
+  const int32_t floor = m.surface(
+      kov::fx::patchwork_record(1, 1, {kov::fx::flat_patch({-1, -1, 0}, {5, 0, 0}, {0, 6, 0})}));
+  const int32_t wall = m.surface(
+      kov::fx::patchwork_record(1, 1, {kov::fx::flat_patch({0, -1, -1}, {0, 6, 0}, {0, 0, 5})}));
+  const int32_t radius = law(spine, 1, 1.0);
+  Pile profile(8), reference(12);
+  const int32_t kind[2] = {8, 0};
+  profile.push(kind);
+  reference.ref(m.id(spine), 1);
+  reference.ref(m.id(floor), 6);
+  reference.ref(m.id(wall), 6);
+  reference.ref(m.id(radius), 9);
+  const int32_t mode = 2;
+  kov::test::traces().clear();
+  int32_t handle = 0, result = -1, flag = -1, secondary = -1, st = -1;
+  EXPECT_EQ(gsscc2(&ctx, &profile.handle, &reference.handle, &handle, &mode, &result, &flag, &secondary, &st), 0);
+  EXPECT_EQ(st, 0) << kov::test::trace_dump();
+  ASSERT_NE(result, 0);
+  Pile results = Pile::adopt(result);
+  ASSERT_EQ(results.count(), 1);
+  const std::vector<double> s = surface_at(results.handle, 1);
+  ASSERT_FALSE(s.empty());
+  const int rows = cv::field(s.data(), 1, 1), columns = cv::field(s.data(), 1, 2);
+  double ymin = 1e9, ymax = -1e9;
+  for (int i = 1; i <= rows; ++i)
+    for (int j = 1; j <= columns; ++j)
+      for (double u : {0.0, 0.3, 0.5, 1.0})
+        for (double v : {0.0, 0.4, 1.0}) {
+          const auto p = patch_point(s.data(), i, j, u, v);
+          EXPECT_NEAR(std::hypot(p[0] - 1, p[2] - 1), 1.0, 1e-3) << i << " " << j;  // on the cylinder
+          EXPECT_LE(p[0], 1.0 + 1e-6);  // the quarter towards the corner
+          EXPECT_LE(p[2], 1.0 + 1e-6);
+          ymin = std::min(ymin, p[1]), ymax = std::max(ymax, p[1]);
+        }
+  EXPECT_NEAR(ymin, 0.0, 1e-6);
+  EXPECT_NEAR(ymax, 4.0, 1e-6);
+  // Its sides are the contact lines on the two planes, where it is tangent
+  // to them: along x on the floor, along z on the wall.
+  ASSERT_GE(rows, 1);
+  ASSERT_GE(columns, 1);
+  const std::array<double, 3> ends[2] = {patch_point(s.data(), 1, 1, 0.5, 0), patch_point(s.data(), 1, columns, 0.5, 1)};
+  const std::array<double, 3> near_ends[2] = {patch_point(s.data(), 1, 1, 0.5, 1e-4),
+                                              patch_point(s.data(), 1, columns, 0.5, 1 - 1e-4)};
+  bool floor_seen = false, wall_seen = false;
+  for (int e = 0; e < 2; ++e) {
+    const auto& q = ends[e];
+    const double dx = near_ends[e][0] - q[0], dz = near_ends[e][2] - q[2];
+    if (std::fabs(q[2]) < 1e-6) {
+      floor_seen = true;
+      EXPECT_NEAR(q[0], 1.0, 1e-6);
+      EXPECT_LT(std::fabs(dz), 1e-3 * std::fabs(dx) + 1e-9);  // tangent to the floor
+    } else {
+      wall_seen = std::fabs(q[0]) < 1e-6;
+      EXPECT_NEAR(q[2], 1.0, 1e-6);
+      EXPECT_LT(std::fabs(dx), 1e-3 * std::fabs(dz) + 1e-9);  // tangent to the wall
+    }
+  }
+  EXPECT_TRUE(floor_seen);
+  EXPECT_TRUE(wall_seen);
+  if (handle != 0) Pile::adopt(handle);
+}
+
+TEST_F(SurfaceRoad, TwoStartSectionsWhereOneSurfaceIsAllowedEndWith4162) {
+  // The request of the two tangent bands with result mode 1: nothing made.
+  const int32_t spine = m.curve(kov::fx::curve_record({Arc{{0, 0}, {0, 0}, {0, 2}}}), kov::fx::range_record(1, 0, 1, 1));
+  const int32_t guide = m.curve(kov::fx::curve_record({Arc{{2, 0}, {0, 0}, {0, 2}}}), kov::fx::range_record(1, 0, 1, 1));
+  const int32_t cylinder = m.surface(kov::fx::cylinder_patchwork(1.0, 2.0, 14));
+  Pile profile(8), reference(12);
+  const int32_t kind[2] = {1, 0};
+  profile.push(kind);
+  reference.ref(m.id(spine), 1);
+  reference.ref(m.id(guide), 2);
+  reference.ref(m.id(cylinder), 6);
+  // The driver as the entry calls it, with the class the analyses give;
+  // twice, the second leaving as many tables as the first (the curves'
+  // kind caches stay with them).
+  int32_t tables = 0;
+  for (int round = 0; round < 2; ++round) {
+    const int32_t mode = 1, piece = 1, cls = 11;
+    const int8_t off = 0;
+    double tolerance = 0.0;
+    int32_t result = -1, st = -1;
+    EXPECT_EQ(s2hcal(&ctx, &mode, &profile.handle, &reference.handle, &piece, &cls, &off, &tolerance, &result, &st),
+              1);
+    EXPECT_EQ(st, 4162);
+    if (result != 0) {
+      Pile results = Pile::adopt(result);
+      EXPECT_EQ(results.count(), 0);
+    }
+    if (round == 0) tables = live(1);
+  }
+  EXPECT_EQ(live(1), tables);
+}
+
+TEST_F(SurfaceRoad, AFilletBetweenAPlaneAndACylinderRollsAlongBoth) {
+  // FILLET class 1 between the wall x = 1.8 (its normal towards the unit
+  // cylinder) and the cylinder, radius 0.5: the circle's centre keeps 0.5
+  // from the wall and 1.5 from the axis, at (1.3, sqrt(1.5^2 - 1.3^2), z).
+  const double yc = std::sqrt(1.5 * 1.5 - 1.3 * 1.3);
+  const int32_t spine =
+      m.curve(kov::fx::curve_record({Arc{{1.3, 0}, {yc, 0}, {0, 2}}}), kov::fx::range_record(1, 0, 1, 1));
+  const int32_t wall = m.surface(
+      kov::fx::patchwork_record(1, 1, {kov::fx::flat_patch({1.8, -3, -1}, {0, 0, 4}, {0, 6, 0})}));
+  const int32_t cylinder = m.surface(kov::fx::cylinder_patchwork(1.0, 2.0, 14));
+  const int32_t radius = law(spine, 1, 0.5);
+  Pile profile(8), reference(12);
+  const int32_t kind[2] = {8, 0};
+  profile.push(kind);
+  reference.ref(m.id(spine), 1);
+  reference.ref(m.id(wall), 6);
+  reference.ref(m.id(cylinder), 6);
+  reference.ref(m.id(radius), 9);
+  const int32_t mode = 2;
+  kov::test::traces().clear();
+  int32_t handle = 0, result = -1, flag = -1, secondary = -1, st = -1;
+  EXPECT_EQ(gsscc2(&ctx, &profile.handle, &reference.handle, &handle, &mode, &result, &flag, &secondary, &st), 0);
+  EXPECT_EQ(st, 0) << kov::test::trace_dump();
+  ASSERT_NE(result, 0);
+  Pile results = Pile::adopt(result);
+  ASSERT_EQ(results.count(), 1);
+  const std::vector<double> s = surface_at(results.handle, 1);
+  ASSERT_FALSE(s.empty());
+  const int rows = cv::field(s.data(), 1, 1), columns = cv::field(s.data(), 1, 2);
+  for (int i = 1; i <= rows; ++i)
+    for (int j = 1; j <= columns; ++j)
+      for (double u : {0.0, 0.5, 1.0})
+        for (double v : {0.0, 0.5, 1.0}) {
+          const auto p = patch_point(s.data(), i, j, u, v);
+          EXPECT_NEAR(std::hypot(p[0] - 1.3, p[1] - yc), 0.5, 1e-3) << i << " " << j;
+          EXPECT_LE(p[0], 1.8 + 1e-6);                       // not beyond the wall
+          EXPECT_GE(std::hypot(p[0], p[1]), 1.0 - 1e-4);    // nor inside the cylinder
+        }
+  // The contact lines: on the wall and on the cylinder.
+  const auto a = patch_point(s.data(), 1, 1, 0.5, 0), b = patch_point(s.data(), 1, columns, 0.5, 1);
+  const bool wall_first = std::fabs(a[0] - 1.8) < 1e-6;
+  const auto& on_wall = wall_first ? a : b;
+  const auto& on_cylinder = wall_first ? b : a;
+  EXPECT_NEAR(on_wall[0], 1.8, 1e-6);
+  EXPECT_NEAR(on_wall[1], yc, 1e-6);
+  EXPECT_NEAR(std::hypot(on_cylinder[0], on_cylinder[1]), 1.0, 1e-5);
+  EXPECT_NEAR(on_cylinder[1] / on_cylinder[0], yc / 1.3, 1e-5);
+  if (handle != 0) Pile::adopt(handle);
+}
+
+TEST_F(SurfaceRoad, SegmentsOfALawsLengthTowardsTheSurface) {
+  // SEGMENT class 12: the tangent segments of the class-11 request cut to
+  // the length 0.5 of a role-9 law, one band each side of the cylinder.
+  const int32_t spine = m.curve(kov::fx::curve_record({Arc{{0, 0}, {0, 0}, {0, 2}}}), kov::fx::range_record(1, 0, 1, 1));
+  const int32_t guide = m.curve(kov::fx::curve_record({Arc{{2, 0}, {0, 0}, {0, 2}}}), kov::fx::range_record(1, 0, 1, 1));
+  const int32_t cylinder = m.surface(kov::fx::cylinder_patchwork(1.0, 2.0, 14));
+  const int32_t length = law(spine, 1, 0.5);
+  Pile profile(8), reference(12);
+  const int32_t kind[2] = {1, 0};
+  profile.push(kind);
+  reference.ref(m.id(spine), 1);
+  reference.ref(m.id(guide), 2);
+  reference.ref(m.id(cylinder), 6);
+  reference.ref(m.id(length), 9);
+  const int32_t mode = 2;
+  kov::test::traces().clear();
+  int32_t handle = 0, result = -1, flag = -1, secondary = -1, st = -1;
+  EXPECT_EQ(gsscc2(&ctx, &profile.handle, &reference.handle, &handle, &mode, &result, &flag, &secondary, &st), 0);
+  EXPECT_EQ(st, 0) << kov::test::trace_dump();
+  ASSERT_NE(result, 0);
+  Pile results = Pile::adopt(result);
+  ASSERT_EQ(results.count(), 2);
+  for (int32_t k = 1; k <= 2; ++k) {
+    const std::vector<double> s = surface_at(results.handle, k);
+    ASSERT_FALSE(s.empty());
+    const int rows = cv::field(s.data(), 1, 1);
+    for (int i = 1; i <= rows; ++i)
+      for (double u : {0.0, 0.5, 1.0}) {
+        const auto a = patch_point(s.data(), i, 1, u, 0), b = patch_point(s.data(), i, 1, u, 1);
+        EXPECT_NEAR(std::hypot(b[0] - a[0], b[1] - a[1], b[2] - a[2]), 0.5, 1e-4);  // the law's length
+        EXPECT_NEAR(a[0], 2.0, 1e-6);
+        // Along the tangent from the guide to the cylinder.
+        EXPECT_NEAR(std::fabs(b[1] - a[1]) / std::fabs(b[0] - a[0]), std::sqrt(3.0) / 3.0, 1e-3);
+      }
+  }
+  if (handle != 0) Pile::adopt(handle);
+}
+
+TEST_F(SurfaceRoad, SegmentClassesThatNameNoLengthLawMakeNoBand) {
+  // Class 13 (a role-3 curve) and 14 (a role-4 curve) against the
+  // cylinder: their marches read a length law the request does not give.
+  for (const int32_t role : {3, 4}) {
+    const int32_t spine =
+        m.curve(kov::fx::curve_record({Arc{{0, 0}, {0, 0}, {0, 2}}}), kov::fx::range_record(1, 0, 1, 1));
+    const int32_t guide =
+        m.curve(kov::fx::curve_record({Arc{{2, 0}, {0, 0}, {0, 2}}}), kov::fx::range_record(1, 0, 1, 1));
+    const int32_t cylinder = m.surface(kov::fx::cylinder_patchwork(1.0, 2.0, 14));
+    Pile profile(8), reference(12);
+    const int32_t kind[2] = {1, 0};
+    profile.push(kind);
+    reference.ref(m.id(spine), 1);
+    reference.ref(m.id(guide), role);
+    reference.ref(m.id(cylinder), 6);
+    const int32_t mode = 2;
+    int32_t handle = 0, result = -1, flag = -1, secondary = -1, st = -1;
+    EXPECT_EQ(gsscc2(&ctx, &profile.handle, &reference.handle, &handle, &mode, &result, &flag, &secondary, &st), 1)
+        << role;
+    EXPECT_EQ(st, 4158) << role;
+    if (result != 0) {
+      Pile results = Pile::adopt(result);
+      EXPECT_EQ(results.count(), 0);
+    }
+    if (handle != 0) Pile::adopt(handle);
+  }
+}
+
+TEST_F(SurfaceRoad, TwoStartSectionsOfWhichOneCannotBeMarchedGiveOneBandAndAWarning) {
+  // The class-11 request against a cylinder whose last quarter is only a
+  // sliver at mid height: the tangent on that side is found at the start
+  // but cannot be marched (one station), the other side gives its band.
+  const std::vector<double> whole = kov::fx::cylinder_patchwork(1.0, 2.0, 14);
+  std::vector<kov::fx::Patch> quarters;
+  int w = cv::kSurfaceFirstPatch;
+  for (int k = 0; k < 4; ++k) {
+    const double* p = whole.data() + (w - 1);
+    const int nu = cv::field(p, 1, 2), nv = cv::field(p, 1, 3), n = nu * nv;
+    const double* x = p + (cv::kPatchCoefficients - 1);
+    kov::fx::Patch q{nu, nv, std::vector<double>(x, x + n), std::vector<double>(x + n, x + 2 * n),
+                     std::vector<double>(x + 2 * n, x + 3 * n)};
+    if (k == 3) q.z[0] = 0.9995, q.z[nu] = 0.001;  // z from 0.9995 to 1.0005
+    quarters.push_back(q);
+    w += cv::field(p, 1, 1);
+  }
+  const int32_t spine = m.curve(kov::fx::curve_record({Arc{{0, 0}, {0, 0}, {0, 2}}}), kov::fx::range_record(1, 0, 1, 1));
+  const int32_t guide = m.curve(kov::fx::curve_record({Arc{{2, 0}, {0, 0}, {0, 2}}}), kov::fx::range_record(1, 0, 1, 1));
+  const int32_t cylinder = m.surface(kov::fx::patchwork_record(4, 1, quarters));
+  Pile profile(8), reference(12);
+  const int32_t kind[2] = {1, 0};
+  profile.push(kind);
+  reference.ref(m.id(spine), 1);
+  reference.ref(m.id(guide), 2);
+  reference.ref(m.id(cylinder), 6);
+  const int32_t mode = 2;
+  kov::test::traces().clear();
+  int32_t handle = 0, result = -1, flag = -1, secondary = -1, st = -1;
+  EXPECT_EQ(gsscc2(&ctx, &profile.handle, &reference.handle, &handle, &mode, &result, &flag, &secondary, &st), 0);
+  EXPECT_EQ(st, 0) << kov::test::trace_dump();
+  EXPECT_EQ(secondary, 4159);
+  ASSERT_NE(result, 0);
+  Pile results = Pile::adopt(result);
+  ASSERT_EQ(results.count(), 1);
+  const std::vector<double> s = surface_at(results.handle, 1);
+  ASSERT_FALSE(s.empty());
+  EXPECT_GT(patch_point(s.data(), 1, 1, 0.5, 1)[1], 0.0);  // the side of the whole quarter
+  if (handle != 0) Pile::adopt(handle);
+}
+
+TEST_F(SurfaceRoad, TwelveStartSectionsGiveEightBands) {
+  // Six thin cylinders of radius 0.2 along y = -5, -3, ..., 5, the guide
+  // (5, 0, z) far from them: twelve tangent segments at a spine point, of
+  // which the first eight are marched into bands.
+  std::vector<kov::fx::Patch> patches;
+  for (int c = 0; c < 6; ++c) {
+    const std::vector<double> one = kov::fx::cylinder_patchwork(0.2, 2.0, 14);
+    int w = cv::kSurfaceFirstPatch;
+    for (int k = 0; k < 4; ++k) {
+      const double* p = one.data() + (w - 1);
+      const int nu = cv::field(p, 1, 2), nv = cv::field(p, 1, 3), n = nu * nv;
+      const double* x = p + (cv::kPatchCoefficients - 1);
+      kov::fx::Patch q{nu, nv, std::vector<double>(x, x + n), std::vector<double>(x + n, x + 2 * n),
+                       std::vector<double>(x + 2 * n, x + 3 * n)};
+      q.y[0] += -5.0 + 2.0 * c;
+      patches.push_back(q);
+      w += cv::field(p, 1, 1);
+    }
+  }
+  const int32_t spine = m.curve(kov::fx::curve_record({Arc{{0, 0}, {0, 0}, {0, 2}}}), kov::fx::range_record(1, 0, 1, 1));
+  const int32_t guide = m.curve(kov::fx::curve_record({Arc{{5, 0}, {0, 0}, {0, 2}}}), kov::fx::range_record(1, 0, 1, 1));
+  const int32_t posts = m.surface(kov::fx::patchwork_record(24, 1, patches));
+  Pile profile(8), reference(12);
+  const int32_t kind[2] = {1, 0};
+  profile.push(kind);
+  reference.ref(m.id(spine), 1);
+  reference.ref(m.id(guide), 2);
+  reference.ref(m.id(posts), 6);
+  {
+    // Twelve sections at the spine's middle, given room for them (with the
+    // driver's 16 the solver's candidates fill the lists first).
+    const std::vector<double> g = kov::fx::curve_record({Arc{{5, 0}, {0, 0}, {0, 2}}});
+    const std::vector<double> w = kov::fx::range_record(1, 0, 1, 1), sp = kov::fx::curve_record({Arc{{0, 0}, {0, 0}, {0, 2}}});
+    const int32_t type = 3, size = static_cast<int32_t>(g.size());
+    int32_t index = 0, table = 0;
+    ASSERT_EQ(altes(dynar, &type, &size, &index, &table), 0);
+    std::copy(g.begin(), g.end(), reinterpret_cast<double*>(dynar) + (index - 1));
+    const int32_t arc = 1, plane_flag = 0, section = 1, capacity = 40;
+    const double at = 0.5;
+    int32_t count = 0, arcs[40], rows[40], columns[40], status = -1;
+    double params[40], points[120], u[40], v[40], feet[120], second[120];
+    EXPECT_EQ(stimit(sp.data(), &arc, &at, reinterpret_cast<double*>(dynar) + (index - 1), w.data(),
+                     m.record(posts, 2), nullptr, nullptr, &plane_flag, &section, &capacity, &count, arcs, params,
+                     points, rows, columns, u, v, feet, second, &status),
+              1);
+    EXPECT_EQ(count, 12);
+    detes(&table);
+  }
+  const int32_t mode = 2;
+  kov::test::traces().clear();
+  int32_t handle = 0, result = -1, flag = -1, secondary = -1, st = -1;
+  EXPECT_EQ(gsscc2(&ctx, &profile.handle, &reference.handle, &handle, &mode, &result, &flag, &secondary, &st), 0);
+  EXPECT_EQ(st, 0) << kov::test::trace_dump();
+  ASSERT_NE(result, 0);
+  Pile results = Pile::adopt(result);
+  EXPECT_EQ(results.count(), 8);  // at most eight solutions are marched
+  for (int32_t k = 1; k <= results.count(); ++k) {
+    const std::vector<double> s = surface_at(results.handle, k);
+    ASSERT_FALSE(s.empty());
+    const auto g = patch_point(s.data(), 1, 1, 0.5, 0), t = patch_point(s.data(), 1, 1, 0.5, 1);
+    EXPECT_NEAR(g[0], 5.0, 1e-6);
+    // The far end on one of the posts.
+    const double post = std::round((t[1] + 5.0) / 2.0) * 2.0 - 5.0;
+    EXPECT_NEAR(std::hypot(t[0], t[1] - post), 0.2, 1e-4) << k;
+  }
+  if (handle != 0) Pile::adopt(handle);
+}
+
+}  // namespace
