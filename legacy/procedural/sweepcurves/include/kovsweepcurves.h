@@ -351,3 +351,47 @@ KOV_API int32_t s2crvpt(const double* curve, const double* window, int32_t* cls)
 // the arc inside the window, at least 2. Result 0.
 KOV_API int32_t diplco(const double* curve, const double* window, const double* plane, const double* f,
                        double* dmin, double* dmax);
+
+// ------------------------------------------------ verification of sections
+// verif: end END (1 start, 2 end) of window CW of C, then the other end,
+// projected on window AW of A; an end matches when its foot lies within the
+// squared distance DIST. MATCH := -1 when the first end tried matched, else
+// 0; POINT, T, ARC, TANG the foot, its parameter, arc and unit tangent;
+// STATUS 1 when neither end matches. Result 0.
+KOV_API int32_t verif(const double* c, const double* cw, const double* a, const double* aw, const double* dist,
+                      const int32_t* end, int8_t* match, double* point, double* t, int32_t* arc, double* tang,
+                      int32_t* status);
+// CENTRE := the centroid of window CW of C; NEAR := the point of C nearest
+// to the curve S when C comes nearer to S than its centroid does, else the
+// centroid. The temporary curves are deleted on every path. STATUS that of
+// the moments or of the geometry calls. Result 0.
+KOV_API int32_t s2ddww(const double* c, const double* cw, const double* s, const double* sw, double* centre,
+                       double* near, int32_t* status);
+// The point of spine S nearest to P, its parameter and unit tangent;
+// status 172 when |TANG . N| exceeds LIMIT. Result 1 on failure (traced
+// with the step), else 0.
+KOV_API int32_t s2spnln(const double* p, const double* n, const double* s, const double* sw, const double* limit,
+                        double* t, double* work, double* point, double* tang, int32_t* status);
+// Crossings of windows AW of A and BW of B (at most 16): arcs and local
+// parameters on each, a crossing just beyond a window's end moved onto it;
+// none when the curves stay farther apart than tolerance 2. Result 0.
+KOV_API int32_t xcrcrs(const double* a, const double* b, const double* aw, const double* bw, int32_t* arca,
+                       int32_t* arcb, double* ta, double* tb, int32_t* count);
+// Verification of section K of a guide-curve sweep (32 arguments: model
+// memory, spine record and window, K, the section's record and window, the
+// guides' record and window addresses, the law support base, the law
+// record addresses, the eight configuration flags, the spine positions
+// (parameters, arcs), the frame (12 reals), the area, the sweep direction,
+// the closed flags, the guide meeting points, arcs and parameters, the
+// guide direction bytes, the orientation bytes, the reversed and crossing
+// bytes, the crossing's arc and parameter on the section, the kink count,
+// the angle signs, the kink strictness, the spine's closed byte, the skip
+// byte, status). Status 0, 23, 36, 169-181 or 245 (reported to the error
+// register, severity 4 for 36, else 3); 180 is a warning. Result 0.
+KOV_API int32_t crveri(double* data, const double* spine, const double* sw, const int32_t* k, const double* curve,
+                       const double* cw, const int32_t* gcurves, const int32_t* gwindows, const int32_t* law_base,
+                       const int32_t* laws, const int8_t* flags, double* spos, int32_t* sarc, double* frame,
+                       double* area, int8_t* direction, int8_t* closed, double* meet, int32_t* marc, double* mt,
+                       int8_t* gdir, int8_t* orient, int8_t* reversed, int8_t* crossing, int32_t* carc, double* ct,
+                       int32_t* kinks, int16_t* signs, const int32_t* strict, int8_t* spine_closed,
+                       const int8_t* skip, int32_t* status);
