@@ -211,3 +211,92 @@ TEST_F(Verification, CurveServicesOfTheStandIn) {
 }
 
 }  // namespace
+
+namespace {
+
+// The guides' meetings with a section and their order along it.
+struct Meetings {
+  static constexpr int N = 3, NS = 2;
+  int32_t curves[N] = {}, windows[N] = {}, marc[N * NS] = {}, order[N] = {}, spare = 0, status = -1;
+  int8_t kinds[N] = {-1, -1, -1}, closed[N + 2] = {}, dirs[N] = {}, section_closed = 0;
+  double mt[N * NS] = {}, points[3 * N * NS] = {}, keys[N] = {}, starts[NS] = {}, ends[NS] = {};
+  float ms[N * NS] = {};
+};
+
+class GuideMeetings : public Verification {
+ protected:
+  int32_t meet(Meetings& g, int32_t k, std::pair<int32_t, int32_t> section, const double* spine_keys) {
+    const int32_t ng = Meetings::N, ns = Meetings::NS;
+    crver2(data, kov::shw::record(s.spine_rec), &k, kov::shw::record(section.first),
+           kov::shw::record(section.second), spine_keys, g.curves, g.windows, g.kinds, &ng, g.marc, g.mt, g.ms, &ns,
+           g.points, g.keys, g.closed, g.dirs, g.starts, g.ends, &g.section_closed, &g.spare, g.order, &g.spare,
+           &g.status);
+    return g.status;
+  }
+};
+
+TEST_F(GuideMeetings, GuidesAreOrderedAlongTheSectionInEveryArray) {
+  // Three guides given out of order: y = 0, y = 1, y = -1, met by a
+  // straight section from y = 1 to y = -1 at x = 4.
+  Meetings g;
+  const std::pair<int32_t, int32_t> gs[3] = {line({0, 0, 0.5}, {10, 0, 0.5}), line({0, 1, 0}, {10, 1, 0}),
+                                             line({10, -1, 0}, {0, -1, 0})};
+  for (int j = 0; j < 3; ++j) g.curves[j] = gs[j].first, g.windows[j] = gs[j].second;
+  const auto section = curve({Arc{{4.0, 0.0, 0.0}, {1.0, -2.0, 0.0}, {0.0, 2.0, -2.0}}});
+  const double spine_keys[2] = {1.4, 1.6};
+  ASSERT_EQ(meet(g, 1, section, spine_keys), 0);
+  EXPECT_EQ(g.curves[0], gs[1].first);
+  EXPECT_EQ(g.curves[1], gs[0].first);
+  EXPECT_EQ(g.curves[2], gs[2].first);
+  EXPECT_EQ(g.windows[1], gs[0].second);
+  EXPECT_NEAR(g.keys[0], 1.0, 1e-6);
+  EXPECT_NEAR(g.keys[1], 1.5, 1e-6);
+  EXPECT_NEAR(g.keys[2], 2.0, 1e-6);
+  EXPECT_NEAR(g.points[1], 1.0, 1e-6);
+  EXPECT_NEAR(g.points[3 * 2 + 1], -1.0, 1e-6);
+  EXPECT_NEAR(g.mt[2], 0.6, 1e-6);  // the reversed guide meets at 1 - 0.4
+  // The guide against the spine's direction.
+  EXPECT_EQ(g.dirs[0] & 1, 1);
+  EXPECT_EQ(g.dirs[2] & 1, 0);
+  // A guide that misses the section.
+  Meetings h = g;
+  const auto far = line({0, 5, 5}, {10, 5, 5});
+  h.curves[1] = far.first, h.windows[1] = far.second;
+  EXPECT_EQ(meet(h, 2, section, spine_keys), 248);
+}
+
+TEST_F(GuideMeetings, TangentPrescriptionAtTheMeetings) {
+  // Guides 1 and 2 along x; a meeting at parameter 0.3 of each.
+  int32_t arcs[2] = {1, 1}, spare = 0, nf = 0, status = -1;
+  double params[2] = {0.3, 0.3}, d[6] = {};
+  const int8_t none = 0;
+  struct Case {
+    int32_t mode;
+    std::array<double, 3> direction;
+    int32_t status;
+  };
+  const Case cases[] = {{2, {1, 0, 0}, 0}, {2, {0, 1, 0}, 183}, {3, {0, 0, 1}, 0}, {3, {-1, 0, 0}, 183},
+                        {0, {0, 0, 1}, 0}};
+  const double t2 = kov::shw::tolerance(2), t4 = kov::shw::tolerance(4);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    crver1(data, kov::shw::record(s.spine_rec), kov::shw::record(s.spine_win), s.guides, &spare, c.direction.data(),
+           s.flags, &nf, &none, &c.mode, arcs, params, d, &status);
+    EXPECT_EQ(status, c.status);
+    // The tolerances come back as they were.
+    EXPECT_EQ(kov::shw::tolerance(2), t2);
+    EXPECT_EQ(kov::shw::tolerance(4), t4);
+  }
+  EXPECT_NEAR(d[0], 10.0, 1e-9);
+  EXPECT_NEAR(d[3], 10.0, 1e-9);
+  // No guide and no flagged entry: the direction is handed back.
+  const int8_t one_guide_none[8] = {-1, 0, 0, 0, 0, 0, 0, 0};
+  const int32_t mode = 2;
+  const double up[3] = {0, 0, 1};
+  crver1(data, kov::shw::record(s.spine_rec), kov::shw::record(s.spine_win), s.guides, &spare, up, one_guide_none,
+         &nf, &none, &mode, arcs, params, d, &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(d[2], 1.0);
+}
+
+}  // namespace

@@ -395,3 +395,44 @@ KOV_API int32_t crveri(double* data, const double* spine, const double* sw, cons
                        int8_t* gdir, int8_t* orient, int8_t* reversed, int8_t* crossing, int32_t* carc, double* ct,
                        int32_t* kinks, int16_t* signs, const int32_t* strict, int8_t* spine_closed,
                        const int8_t* skip, int32_t* status);
+
+// ------------------------------------------------ guide meetings and order
+// The tangent prescription at the guides' meetings (14 arguments: model
+// memory, spine record and window, guide record addresses, a word not
+// read, the reference (surface record for M = 1, direction for M = 2, 3),
+// the eight configuration flags, NF and the second group's flag bytes, the
+// mode M (< 0 saved-pile entry -M, 1 surface, 2 parallel, 3 perpendicular,
+// 0 none), the meetings' arcs and parameters, the guides' derivatives out,
+// status). Tolerances 2 and 4 are R and R squared for the call. Status 0,
+// 182, 183, 184, 269 or 270 (traced "CRVER2;"). Result 0.
+KOV_API int32_t crver1(double* data, const double* spine, const double* sw, const int32_t* curves, const int32_t* spare,
+                       const double* reference, const int8_t* flags, const int32_t* nf, const int8_t* fbytes,
+                       const int32_t* mode, const int32_t* arcs, const double* params, double* derivatives,
+                       int32_t* status);
+// Where each of the NG guides meets section K (model memory, spine record,
+// K, the section's record and window, the sections' keys on the spine, the
+// guides' record addresses (point elements for kind bytes with bit 0
+// clear), window addresses and kind bytes, NG, then the meeting arcs and
+// parameters on the guides, keys on the section (4-byte) for every section
+// row, NS, the meeting points, the meeting keys on the section in hand,
+// the closed flags (byte 2 + j), the guides' direction bytes, the
+// sections' start and end keys, the section's closed byte, a word not
+// read, the order table, a word not read, status); the guides are put in
+// the order of their meetings in every per-guide array. Status 248 (a
+// guide misses the section or meetings disagree) or 249 (a point guide
+// unread or off the section), traced "ORIGINE ERREUR;" with the internal
+// code, then "CRVER2;". Result 0.
+KOV_API int32_t crver2(double* data, const double* spine, const int32_t* k, const double* curve, const double* cw,
+                       const double* spine_keys, int32_t* curves, int32_t* windows, int8_t* kinds, const int32_t* ng,
+                       int32_t* marc, double* mt, float* ms, const int32_t* ns, double* points, double* keys,
+                       int8_t* closed, int8_t* dirs, double* start_keys, double* end_keys, int8_t* section_closed,
+                       int32_t* spare1, int32_t* order, int32_t* spare2, int32_t* status);
+// Guide K of N placed at the seam of a closed section (the per-guide arrays
+// of crver2, the section in hand and the section count): between the first
+// and last guides placed it must coincide with one of them (status 23);
+// its meetings on the earlier sections go to their ends, and it moves to
+// the place of the last guide placed. Result 0.
+KOV_API int32_t hareng(int32_t* curves, int32_t* windows, int8_t* kinds, int32_t* order, int8_t* closed,
+                       int8_t* dirs, double* keys, int32_t* marc, double* mt, float* ms, double* points,
+                       const double* end_keys, const int32_t* section, const int32_t* ns, const int32_t* k,
+                       const int32_t* n, int32_t* status);
