@@ -451,3 +451,95 @@ TEST_F(SweepRoad, APlacedProfileIsSweptThroughTheAssemblyFromPlacedSections) {
 }
 
 }  // namespace
+
+namespace {
+
+// A curve-chain request: the spine along x, two guides at y = 1 and y = -1,
+// and the chain's curves across them.
+struct ChainRequest {
+  Pile profile{20}, reference{12};
+  ChainRequest(Model& m, int32_t spine, std::initializer_list<int32_t> guides, std::initializer_list<int32_t> chain) {
+    const int32_t head[5] = {7, 0, 0, 0, 0};
+    profile.push(head);
+    for (int32_t c : chain) {
+      const int32_t e[5] = {m.id(c), 0, 0, 1, 0};
+      profile.push(e);
+    }
+    reference.ref(m.id(spine), 1);
+    for (int32_t g : guides) reference.ref(m.id(g), 2);
+  }
+};
+
+TEST_F(SweepRoad, TheCurvesOfAChainAreVerifiedBeforeTheGuideCurveDriver) {
+  const int32_t spine = segment({0, 0, 0}, {10, 0, 0});
+  const int32_t g1 = segment({0, 1, 0}, {10, 1, 0}), g2 = segment({0, -1, 0}, {10, -1, 0});
+  // A section from guide 1 to guide 2 at x = c bulging up by 1, or tilted
+  // out of its plane, or twisted out of any plane.
+  const auto bow = [&](double c, double tilt = 0.0) {
+    return m.curve(kov::fx::curve_record({Arc{{c, 4.0 * tilt, -4.0 * tilt}, {1.0, -2.0, 0.0}, {0.0, 4.0, -4.0}}}),
+                   kov::fx::range_record(1, 0.0, 1, 1.0));
+  };
+  const int32_t twisted = m.curve(kov::fx::curve_record({Arc{{4.0, 0.0, 1.0, -1.0}, {1.0, -2.0, 0.0, 0.0},
+                                                             {0.0, 3.0, -3.0, 0.0}}}),
+                                  kov::fx::range_record(1, 0.0, 1, 1.0));
+  const int32_t short_one = segment({6, 1, 0}, {6, 0, 0});
+  struct Case {
+    const char* what;
+    std::vector<int32_t> chain;
+    int32_t status;
+  };
+  const std::vector<Case> cases = {
+      // The curves pass and go to the guide-curve driver, which is not
+      // built yet (3999): no surface is made (4158).
+      {"three sections in order", {bow(2), bow(5), bow(8)}, 4158},
+      {"not planar (171)", {bow(2), twisted}, 4104},
+      {"leaning on the spine (172)", {bow(2), bow(5, 0.5)}, 4105},
+      {"out of order (173)", {bow(2), bow(6), bow(4)}, 4106},
+      {"missing a guide (174)", {bow(2), short_one}, 4107},
+      {"beyond the spine (181)", {bow(2), bow(12)}, 4114},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ChainRequest r(m, spine, {g1, g2}, {});
+    for (int32_t k : c.chain) {
+      const int32_t e[5] = {m.id(k), 0, 0, 1, 0};
+      r.profile.push(e);
+    }
+    const int32_t stacks = live(0), surfaces = elements_of_type(5), mode = 2;
+    int32_t handle = 0, result = -1, flag = -1, secondary = -1, st = -1;
+    kov::test::traces().clear();
+    EXPECT_EQ(gsscc2(&ctx, &r.profile.handle, &r.reference.handle, &handle, &mode, &result, &flag, &secondary, &st),
+              1);
+    EXPECT_EQ(st, c.status);
+    if (c.status == 4158) {
+      EXPECT_NE(kov::test::trace_dump().find("CRBCR0"), std::string::npos);
+    } else {
+      // The curve refused and the first curve of the chain.
+      EXPECT_EQ(kov::gm::get(kov::gm::kIntFirst), m.id(c.chain.back()));
+    }
+    EXPECT_EQ(elements_of_type(5), surfaces);
+    Pile results = Pile::adopt(result), back = Pile::adopt(handle);
+    if (result != 0) {
+      EXPECT_EQ(results.count(), 0);
+    }
+    (void)stacks;
+  }
+}
+
+TEST_F(SweepRoad, AThirdPointOfTheChainRequestIsRefused) {
+  const int32_t spine = segment({0, 0, 0}, {10, 0, 0});
+  const int32_t p1 = m.point({0, 1, 0}), p2 = m.point({0, -1, 0}), p3 = m.point({0, 0, 1});
+  const int32_t s1 = segment({2, 1, 0}, {2, -1, 0}), s2 = segment({5, 1, 0}, {5, -1, 0});
+  // Three guides given as points (with a middle curve, so that the request
+  // has a syntax class).
+  ChainRequest r(m, spine, {p1, p2, p3}, {s1, s2});
+  r.reference.ref(m.id(segment({0, 0, 0.5}, {10, 0, 0.5})), 3);
+  const int32_t mode = 2;
+  int32_t handle = 0, result = -1, flag = -1, secondary = -1, st = -1;
+  EXPECT_EQ(gsscc2(&ctx, &r.profile.handle, &r.reference.handle, &handle, &mode, &result, &flag, &secondary, &st), 1);
+  EXPECT_EQ(st, 1994);
+  EXPECT_EQ(secondary, 202);
+  Pile results = Pile::adopt(result), back = Pile::adopt(handle);
+}
+
+}  // namespace

@@ -6,10 +6,6 @@
 
 using kov::pending::refuse;
 
-int32_t s2cvcl(const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*, double*,
-               const int32_t*, int32_t* status) {
-  return refuse("S2CVCL  ", status);
-}
 int32_t stimit(const int32_t*, const int32_t*, const double*, double*, const int32_t*, const int32_t*, const int32_t*,
                const int32_t*, const int32_t*, const int32_t*, const int32_t*, int32_t*, int32_t*, double*,
                int32_t* status) {

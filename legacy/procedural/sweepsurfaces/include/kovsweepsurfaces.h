@@ -298,6 +298,16 @@ KOV_API int32_t s2switp(int32_t* type, int32_t* subtype);
 // references of the role-8 laws. Tables out: the 4-byte index of the
 // support table, the index of the direction table, the 4-byte index of
 // the support table's second column. Statuses 199, 196, 36, 1994, 4161.
+// The computation of a curve-chain request (temporary flag, profile pile,
+// reference pile, piece kind, class, surface tolerance in/out, result
+// stack, status): the chain read, each curve verified, the guide-curve
+// driver run and its surface defined and pushed. The verification's codes
+// 169-181 come back as 4102-4114, 245 as 4119, the meetings' 248/249 as
+// 4120/4121, the tangent prescription's as 4116-4118, 4122, 4123. Result
+// 0, or 1 with an error.
+KOV_API int32_t s2cvcl(const int32_t* temporary, const int32_t* profile, const int32_t* reference,
+                       const int32_t* kind, const int32_t* cls, double* tolerance, const int32_t* result,
+                       int32_t* status);
 KOV_API int32_t s2vini(int32_t* state, const int32_t* reference, const int32_t* profile, int32_t* count,
                        int8_t* sides, int32_t* crvrecs, int32_t* ranges, int32_t* elements, int32_t* laws,
                        int32_t* tables, int32_t* status);
