@@ -492,6 +492,7 @@ TEST_F(SweepRoad, TheCurvesOfAChainAreVerifiedBeforeTheGuideCurveDriver) {
       // The curves pass and go to the guide-curve driver, which is not
       // built yet (3999): no surface is made (4158).
       {"three sections in order", {bow(2), bow(5), bow(8)}, 4158},
+      {"three sections against the spine, turned round", {bow(8), bow(5), bow(2)}, 4158},
       {"not planar (171)", {bow(2), twisted}, 4104},
       {"leaning on the spine (172)", {bow(2), bow(5, 0.5)}, 4105},
       {"out of order (173)", {bow(2), bow(6), bow(4)}, 4106},

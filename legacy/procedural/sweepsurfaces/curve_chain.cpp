@@ -237,9 +237,6 @@ int32_t s2cvcl(const int32_t* temporary, const int32_t* profile, const int32_t* 
     int32_t marc[3] = {};
     const int32_t law_base = guides;
     int32_t code = 0;
-    const int32_t zero = 0, five = 5;
-    const int8_t yes = kYes;
-    su2ier(&zero, &five, &yes);
     crveri(data, at(c.crvrecs[0]), at(c.ranges[0]), &k, at(crv), at(rng), &c.crvrecs[1], &c.ranges[1], &law_base,
            c.laws, c.flags, A + a_spos, B + b_sarc, A + a_frame + 12 * (i - 1), A + a_area + (i - 1), &direction,
            c.closed, meet, marc, mt, c.dirs, orient, &reversed, &crossing, &carc, &ct, &kinks, signs, &strict,
@@ -339,8 +336,17 @@ int32_t s2cvcl(const int32_t* temporary, const int32_t* profile, const int32_t* 
 
   // 4. The surface tolerance.
   if (*tolerance == 0.0) *tolerance = kov::shw::tolerance(1);
-  // 5, 6. The order of the chain and the curves the side flags keep are
-  // the guide-curve driver's (it reads tables A and B as they stand).
+  // 5. A chain given against the spine's direction is turned round: every
+  // per-curve array, the two guides' meeting slots and the junction codes.
+  if ((direction & 1) == 0 && n > 1) {
+    int32_t* support = reinterpret_cast<int32_t*>(slot_table(5));
+    const int32_t zero = 0;
+    crrenv(&n, B + b_elem, B + b_crv, B + b_rng, B + b_sarc, slot_table(6), nullptr, &zero, A + a_frame, A + a_spos,
+           A + a_area, support, B + b_marc, A + a_mt, A + a_meet, &slots, nullptr, nullptr, nullptr, &zero,
+           support + n + 1);
+  }
+  // 6. The guides that the side flags drop are the guide-curve driver's to
+  // leave out (it reads the lists as they stand).
   // 7. The configuration flags for the driver.
   {
     const int32_t mode = 1;
