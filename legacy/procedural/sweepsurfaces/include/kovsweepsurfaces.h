@@ -298,6 +298,19 @@ KOV_API int32_t s2switp(int32_t* type, int32_t* subtype);
 // references of the role-8 laws. Tables out: the 4-byte index of the
 // support table, the index of the direction table, the 4-byte index of
 // the support table's second column. Statuses 199, 196, 36, 1994, 4161.
+// The tangent law of a guide curve record tangent to a reference: a curve
+// record of the guide's arcs (NCL coefficients a coordinate) of directions
+// in the reference's tangent plane, oriented with DIR and turned to meet
+// the prescribed tangents PRES at the ends (ENDS) and at the NBRK breaks
+// (first arcs BRK). skitgt: the guide-saved-pile entry REF; surtgt: a
+// patchwork surface record. Status 36 or 182 (traced "SKITGT;"); result
+// 1 on failure, else 0. Every work table is given back.
+KOV_API int32_t skitgt(const int32_t* ref, const double* guide, const double* dir, const int32_t* ncl,
+                       const int8_t* ends, const int32_t* nbrk, const int32_t* brk, const double* pres, double* out,
+                       int32_t* status);
+KOV_API int32_t surtgt(const double* surf, const double* guide, const double* dir, const int32_t* ncl,
+                       const int8_t* ends, const int32_t* nbrk, const int32_t* brk, const double* pres, double* out,
+                       int32_t* status);
 // The computation of a curve-chain request (temporary flag, profile pile,
 // reference pile, piece kind, class, surface tolerance in/out, result
 // stack, status): the chain read, each curve verified, the guide-curve
