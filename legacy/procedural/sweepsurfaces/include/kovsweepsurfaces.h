@@ -298,6 +298,17 @@ KOV_API int32_t s2switp(int32_t* type, int32_t* subtype);
 // references of the role-8 laws. Tables out: the 4-byte index of the
 // support table, the index of the direction table, the 4-byte index of
 // the support table's second column. Statuses 199, 196, 36, 1994, 4161.
+// Interpolation across NCRV compatible guide records (LEN words apart):
+// for each arc and power, a curve through the guides' coefficient vectors
+// (an extra point after guide i when FLAGS(i) is not 0, z weighted by
+// FLAGS(i)/10), with the tangent VEC (kind 1) or the law's coefficient
+// vector (kinds other than 0, 1, 2) at the constrained guides; MODE 1
+// works in the Bernstein basis. Out: the table of the records (INDEX,
+// HANDLE: the caller's), SIZE = 22 M - 21 words each. STATUS 36 when a
+// table is refused (nothing kept). Result 0.
+KOV_API int32_t splsur(const double* guides, const int32_t* len, const int32_t* ncrv, const int32_t* mode,
+                       const int32_t* flags, const double* vec, const int32_t* kind, const double* laws,
+                       const int32_t* nlaw, int32_t* index, int32_t* handle, int32_t* size, int32_t* status);
 // The tangent law of a guide curve record tangent to a reference: a curve
 // record of the guide's arcs (NCL coefficients a coordinate) of directions
 // in the reference's tangent plane, oriented with DIR and turned to meet
