@@ -182,6 +182,19 @@ TEST_F(Verification, OpenAndClosedSectionsDoNotMix) {
   EXPECT_EQ(check(2, square(4.0)), 170);
 }
 
+TEST_F(Verification, GuidesGivenAsPointsAreMetAtTheSectionEnds) {
+  // Point guides are one-arc records of one coefficient: each is its own
+  // foot, without a tangent.
+  const auto p1 = curve({Arc{{2.0}, {1.0}, {0.0}}}), p2 = curve({Arc{{2.0}, {-1.0}, {0.0}}});
+  s.guides[0] = p1.first, s.windows[0] = p1.second;
+  s.guides[1] = p2.first, s.windows[1] = p2.second;
+  ASSERT_EQ(check(1, bow(2.0)), 0);
+  EXPECT_NEAR(s.meet[1], 1.0, 1e-12);
+  EXPECT_NEAR(s.meet[4], -1.0, 1e-12);
+  EXPECT_EQ(s.reversed, 0);
+  EXPECT_EQ(check(2, bow(3.0)), 174);  // the points are not on a later section
+}
+
 TEST_F(Verification, CurveServicesOfTheStandIn) {
   // Two crossing segments and two that stay 1 apart.
   const auto a = line({0, 0, 0}, {2, 0, 0}), b = line({1, -1, 0}, {1, 1, 0}), c = line({0, 1, 1}, {2, 1, 1});

@@ -121,7 +121,17 @@ int32_t verif(const double* c, const double* cw, const double* a, const double* 
     double p[3], foot[3], tangent[3] = {0, 0, 0}, u = 0.0;
     int32_t on = 0;
     window_end(c, cw, e, p);
-    kuipor(p, a, aw, &u, &on, foot, tangent);
+    const cv::ArcRange ar = range_of(aw);
+    int32_t adr = 0, arc1 = ar.a;
+    adrarc(a, &arc1, &adr);
+    if (ar.a == ar.b && cv::field(a, adr, 2) == 1) {
+      // A point: its own foot, with no tangent.
+      eval(a, ar.a, ar.t0, 0, foot);
+      on = ar.a;
+      u = ar.t0;
+    } else {
+      kuipor(p, a, aw, &u, &on, foot, tangent);
+    }
     if (on == 0 || cadis(p, foot, &kThree) > *dist) continue;
     *match = pass == 0 ? -1 : 0;
     std::memcpy(point, foot, sizeof foot);
