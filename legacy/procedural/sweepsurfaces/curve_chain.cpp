@@ -309,11 +309,22 @@ int32_t s2cvcl(const int32_t* temporary, const int32_t* profile, const int32_t* 
       }
     }
     // 3.8 The tangent prescription on the curve's support.
-    const int32_t* support = reinterpret_cast<const int32_t*>(slot_table(5));
+    int32_t* support = reinterpret_cast<int32_t*>(slot_table(5));
     const int32_t code1 = support[i - 1];
-    if (code1 != 0 && (code1 == 1 || code1 == 2)) {
+    if (code1 != 0) {
+      // A line or a plane: its direction or normal; a skin: the curve's
+      // entry of the guide saved pile; a surface: its record.
       const double* dir = slot_table(6) + 3 * (i - 1);
-      const int32_t mode = code1 == 1 ? 2 : 3, nf = 0;
+      int32_t mode = code1 == 1 ? 2 : code1 == 2 ? 3 : code1 == 3 ? -i : 1;
+      if (mode == 1) {
+        int32_t address = 0, secondary = 0, surface = code1;
+        if (adrsu5(&surface, &address, &secondary) != 1) {
+          *status = 1994;
+          return finish();
+        }
+        dir = at(address);
+      }
+      const int32_t nf = 0;
       const int8_t none = 0;
       int32_t spare = 0, cst = 0;
       std::vector<double> derivatives(static_cast<size_t>(3 * std::max(guides, 1)), 0.0);
