@@ -313,3 +313,32 @@ TEST_F(GuideMeetings, TangentPrescriptionAtTheMeetings) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WorkingFrame, TheViewPicksTheRowsAndTheOffsetAxis) {
+  inikovlx();
+  kov::fx::Model m;
+  const double offset = 5.0;
+  kov::store<double>(ges, 8u * static_cast<std::size_t>(kov::shw::decale_word(1) + 109), offset);
+  struct Case {
+    int32_t view;
+    std::array<double, 12> frame;
+  };
+  // The stand-in's working transformation is the identity.
+  const Case cases[] = {
+      {1, {0, 0, 1, 1, 0, 0, 0, 1, 0, 5, 0, 0}},
+      {2, {1, 0, 0, 0, 0, -1, 0, 1, 0, 0, 5, 0}},
+      {3, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.view);
+    m.ges_word(218, c.view);
+    double f[12];
+    ASSERT_EQ(tripas(f), 0);
+    for (int k = 0; k < 12; ++k) EXPECT_EQ(f[k], c.frame[static_cast<size_t>(k)]) << k;
+  }
+  EXPECT_EQ(kov::fx::verify(), std::vector<std::string>{});
+}
+
+}  // namespace

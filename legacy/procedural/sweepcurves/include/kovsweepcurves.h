@@ -436,3 +436,8 @@ KOV_API int32_t hareng(int32_t* curves, int32_t* windows, int8_t* kinds, int32_t
                        int8_t* dirs, double* keys, int32_t* marc, double* mt, float* ms, double* points,
                        const double* end_keys, const int32_t* section, const int32_t* ns, const int32_t* k,
                        const int32_t* n, int32_t* status);
+// M := the working frame (12 reals): the rows of the working transformation
+// that the view (model word 218: 1, 2 or 3) selects, and the view's
+// coordinate offset (the `ges` real at decale(1) + 110) along its own axis,
+// mapped by the transformation. Result 0.
+KOV_API int32_t tripas(double* m);
