@@ -320,7 +320,7 @@ TEST(WorkingFrame, TheViewPicksTheRowsAndTheOffsetAxis) {
   inikovlx();
   kov::fx::Model m;
   const double offset = 5.0;
-  kov::store<double>(ges, 8u * static_cast<std::size_t>(kov::shw::decale_word(1) + 109), offset);
+  kov::store<double>(kov::shw::model_bytes(), kov::shw::kModelViewOffsetByte, offset);
   struct Case {
     int32_t view;
     std::array<double, 12> frame;
@@ -333,7 +333,7 @@ TEST(WorkingFrame, TheViewPicksTheRowsAndTheOffsetAxis) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.view);
-    m.ges_word(218, c.view);
+    kov::store<int32_t>(kov::shw::model_bytes(), kov::shw::kModelViewCodeByte, c.view);
     double f[12];
     ASSERT_EQ(tripas(f), 0);
     for (int k = 0; k < 12; ++k) EXPECT_EQ(f[k], c.frame[static_cast<size_t>(k)]) << k;

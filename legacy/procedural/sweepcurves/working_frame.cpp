@@ -1,7 +1,6 @@
 // The working frame of a guide given as a point element: the working
 // transformation's rows chosen by the view, with the view's coordinate
 // offset along its own axis.
-#include <cstring>
 
 #include "kov/legacy.h"
 #include "kov/lxsyscomd.h"
@@ -12,15 +11,13 @@
 
 namespace {
 
-constexpr int kViewWord = 218;     // 4-byte word of the current model's area
-constexpr int kOffsetReal = 110;   // 8-byte real from decale(1)
-
 }  // namespace
 
 int32_t tripas(double* m) {
   double t[12], scale = 1.0;
   lectdc(t, &scale);
-  const int32_t view = kov::shw::model_word(kViewWord);
+  const unsigned char* area = kov::shw::model_bytes();
+  const int32_t view = kov::load<int32_t>(area, kov::shw::kModelViewCodeByte);
   // The rows of T that make M's linear part; a negative row is negated.
   static const int rows[3][3] = {{2, 3, 1}, {1, 3, -2}, {1, 2, 3}};
   const int v = view >= 1 && view <= 3 ? view : 3;
@@ -30,8 +27,7 @@ int32_t tripas(double* m) {
     for (int col = 0; col < 3; ++col) m[r + 3 * col] = sign * t[row + 3 * col];
   }
   double p[3] = {0.0, 0.0, 0.0};
-  const std::size_t byte = 8u * static_cast<std::size_t>(kov::shw::decale_word(1) + kOffsetReal - 1);
-  p[v - 1] = kov::load<double>(ges, byte);
+  p[v - 1] = kov::load<double>(area, kov::shw::kModelViewOffsetByte);
   fmat6(&p[0], &p[1], &p[2], t, &m[9], &m[10], &m[11]);
   return 0;
 }
