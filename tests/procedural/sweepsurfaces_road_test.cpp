@@ -330,3 +330,217 @@ TEST_F(SweepRoad, TheCurveChainSetUpListsTheCurvesLawsAndSupportsOfTheRequest) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SweepRoad, AConicBetweenTwoGuidesWithItsApexOnTheChordIsSweptAsItsChord) {
+  // CONIC of class 1: the section of each station runs from the first
+  // guide's point to the second's with the spine's point as its apex. With
+  // the spine between the guides the apex lies on the chord, the conic
+  // degenerates into the chord, and the surface is the strip between the
+  // guides.
+  const int32_t spine = segment({0, 0, 0}, {10, 0, 0});
+  const int32_t g1 = segment({0, 1, 0}, {10, 1, 0});
+  const int32_t g2 = segment({0, -1, 0}, {10, -1, 0});
+  std::vector<double> w(5 + 14, 0.0);
+  cv::set_header(w.data(), 1, cv::HeaderWord{1, 1, 1, 1});
+  w[1] = 1.0;
+  w[2] = 2.0;
+  cv::set_header(w.data(), 4, cv::HeaderWord{2, 1, 2, 0});
+  w[4] = 0.7;
+  const int32_t law = m.tree(15, 2, {kov::fx::Son{spine}}, {kov::fx::Rec{2, w}});
+  Pile profile(8), reference(12);
+  const int32_t kind[2] = {3, 0};
+  profile.push(kind);
+  reference.ref(m.id(spine), 1);
+  reference.ref(m.id(g1), 2);
+  reference.ref(m.id(g2), 2);
+  reference.ref(m.id(law), 10);
+  const int32_t surfaces = elements_of_type(5), stacks = live(0), mode = 2;
+  int32_t handle = 0, result = -1, flag = -1, secondary = -1, st = -1;
+  kov::test::traces().clear();
+  EXPECT_EQ(gsscc2(&ctx, &profile.handle, &reference.handle, &handle, &mode, &result, &flag, &secondary, &st), 0);
+  EXPECT_EQ(st, 0) << kov::test::trace_dump();
+  EXPECT_EQ(elements_of_type(5), surfaces + 1);
+  ASSERT_NE(result, 0);
+  Pile results = Pile::adopt(result), back = Pile::adopt(handle);
+  const std::vector<double> s = surface_of(results.handle);
+  ASSERT_FALSE(s.empty());
+  const int rows = cv::field(s.data(), 1, 1), columns = cv::field(s.data(), 1, 2);
+  for (int i = 1; i <= rows; ++i)
+    for (int j = 1; j <= columns; ++j)
+      for (double u : {0.0, 0.5, 1.0})
+        for (double v : {0.0, 0.5, 1.0}) {
+          const auto p = patch_point(s.data(), i, j, u, v);
+          EXPECT_NEAR(p[2], 0.0, 1e-9);
+          EXPECT_LE(std::fabs(p[1]), 1.0 + 1e-9);
+        }
+  const auto a = patch_point(s.data(), 1, 1, 0, 0), b = patch_point(s.data(), rows, columns, 1, 1);
+  EXPECT_NEAR(a[0], 0.0, 1e-9);
+  EXPECT_NEAR(a[1], 1.0, 1e-9);
+  EXPECT_NEAR(b[0], 10.0, 1e-9);
+  EXPECT_NEAR(b[1], -1.0, 1e-9);
+  EXPECT_EQ(live(0), stacks + 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SweepRoad, APlacedProfileIsSweptThroughTheAssemblyFromPlacedSections) {
+  // CURVE/UNSPEC: the profile segment (0, 0)-(0, 1) of an axis system (the
+  // identity, or a quarter turn about z) placed at every station; the
+  // assembly from placed sections reads its arcs from the section record
+  // (the surface tolerance, then the placed copy of the profile curve).
+  const int32_t spine = segment({0, 0, 0}, {10, 0, 0});
+  const int32_t guide = segment({0, 2, 0}, {10, 2, 0});
+  const int32_t profile_curve = segment({0, 0, 0}, {0, 1, 0});
+  const int32_t plane = m.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const int32_t identity = m.element(8, 0, {kov::fx::Rec{2, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}}});
+  const int32_t turned = m.element(8, 0, {kov::fx::Rec{2, {0, 1, 0, -1, 0, 0, 0, 0, 1, 0, 0, 0}}});
+  std::vector<std::vector<double>> made;
+  for (const int32_t axis : {identity, turned}) {
+    Pile profile(8), reference(12), context(8);
+    const int32_t head[2] = {6, 0}, placed[2] = {m.id(profile_curve), m.id(axis)};
+    profile.push(head);
+    profile.push(placed);
+    reference.ref(m.id(spine), 1);
+    reference.ref(m.id(guide), 4);
+    reference.ref(m.id(plane), 15);
+    const double tolerance = 0.25;
+    context.push(&tolerance);
+    const int32_t surfaces = elements_of_type(5), transformations = elements_of_type(9);
+    const int32_t curves = elements_of_type(3), stacks = live(0), mode = 2;
+    int32_t result = 0, flag = -1, secondary = -1, st = -1;
+    kov::test::traces().clear();
+    EXPECT_EQ(gsscc2(&ctx, &profile.handle, &reference.handle, &context.handle, &mode, &result, &flag, &secondary,
+                     &st),
+              0);
+    EXPECT_EQ(st, 0) << kov::test::trace_dump();
+    EXPECT_EQ(elements_of_type(5), surfaces + 1);
+    // No temporary transformation or curve copy is left.
+    EXPECT_EQ(elements_of_type(9), transformations);
+    EXPECT_EQ(elements_of_type(3), curves);
+    ASSERT_NE(result, 0);
+    Pile results = Pile::adopt(result);
+    ASSERT_EQ(results.count(), 1);
+    made.push_back(surface_of(results.handle));
+    ASSERT_FALSE(made.back().empty());
+    EXPECT_EQ(live(0), stacks + 1);
+  }
+  // Along the spine from x = 0 to x = 10, each station's section a straight
+  // segment of length 1 in the plane normal to the spine.
+  for (const auto& s : made) {
+    const int rows = cv::field(s.data(), 1, 1), columns = cv::field(s.data(), 1, 2);
+    ASSERT_GE(rows, 1);
+    double lo = 1e9, hi = -1e9;
+    for (int i = 1; i <= rows; ++i)
+      for (int j = 1; j <= columns; ++j)
+        for (double u : {0.0, 1.0}) {
+          const auto a = patch_point(s.data(), i, j, u, 0.0), b = patch_point(s.data(), i, j, u, 1.0);
+          EXPECT_NEAR(a[0], b[0], 1e-6);
+          lo = std::min(lo, a[0]);
+          hi = std::max(hi, a[0]);
+        }
+    EXPECT_NEAR(lo, 0.0, 1e-6);
+    EXPECT_NEAR(hi, 10.0, 1e-6);
+    const auto a = patch_point(s.data(), 1, 1, 0, 0), b = patch_point(s.data(), 1, columns, 0, 1);
+    EXPECT_NEAR(std::hypot(b[1] - a[1], b[2] - a[2]), 1.0, 1e-6);
+  }
+  ASSERT_EQ(made.size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// A curve-chain request: the spine along x, two guides at y = 1 and y = -1,
+// and the chain's curves across them.
+struct ChainRequest {
+  Pile profile{20}, reference{12};
+  ChainRequest(Model& m, int32_t spine, std::initializer_list<int32_t> guides, std::initializer_list<int32_t> chain) {
+    const int32_t head[5] = {7, 0, 0, 0, 0};
+    profile.push(head);
+    for (int32_t c : chain) {
+      const int32_t e[5] = {m.id(c), 0, 0, 1, 0};
+      profile.push(e);
+    }
+    reference.ref(m.id(spine), 1);
+    for (int32_t g : guides) reference.ref(m.id(g), 2);
+  }
+};
+
+TEST_F(SweepRoad, TheCurvesOfAChainAreVerifiedBeforeTheGuideCurveDriver) {
+  const int32_t spine = segment({0, 0, 0}, {10, 0, 0});
+  const int32_t g1 = segment({0, 1, 0}, {10, 1, 0}), g2 = segment({0, -1, 0}, {10, -1, 0});
+  // A section from guide 1 to guide 2 at x = c bulging up by 1, or tilted
+  // out of its plane, or twisted out of any plane.
+  const auto bow = [&](double c, double tilt = 0.0) {
+    return m.curve(kov::fx::curve_record({Arc{{c, 4.0 * tilt, -4.0 * tilt}, {1.0, -2.0, 0.0}, {0.0, 4.0, -4.0}}}),
+                   kov::fx::range_record(1, 0.0, 1, 1.0));
+  };
+  const int32_t twisted = m.curve(kov::fx::curve_record({Arc{{4.0, 0.0, 1.0, -1.0}, {1.0, -2.0, 0.0, 0.0},
+                                                             {0.0, 3.0, -3.0, 0.0}}}),
+                                  kov::fx::range_record(1, 0.0, 1, 1.0));
+  const int32_t short_one = segment({6, 1, 0}, {6, 0, 0});
+  struct Case {
+    const char* what;
+    std::vector<int32_t> chain;
+    int32_t status;
+  };
+  const std::vector<Case> cases = {
+      // The curves pass and go to the guide-curve driver, which is not
+      // built yet (3999): no surface is made (4158).
+      {"three sections in order", {bow(2), bow(5), bow(8)}, 4158},
+      {"three sections against the spine, turned round", {bow(8), bow(5), bow(2)}, 4158},
+      {"not planar (171)", {bow(2), twisted}, 4104},
+      {"leaning on the spine (172)", {bow(2), bow(5, 0.5)}, 4105},
+      {"out of order (173)", {bow(2), bow(6), bow(4)}, 4106},
+      {"missing a guide (174)", {bow(2), short_one}, 4107},
+      {"beyond the spine (181)", {bow(2), bow(12)}, 4114},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ChainRequest r(m, spine, {g1, g2}, {});
+    for (int32_t k : c.chain) {
+      const int32_t e[5] = {m.id(k), 0, 0, 1, 0};
+      r.profile.push(e);
+    }
+    const int32_t stacks = live(0), surfaces = elements_of_type(5), mode = 2;
+    int32_t handle = 0, result = -1, flag = -1, secondary = -1, st = -1;
+    kov::test::traces().clear();
+    EXPECT_EQ(gsscc2(&ctx, &r.profile.handle, &r.reference.handle, &handle, &mode, &result, &flag, &secondary, &st),
+              1);
+    EXPECT_EQ(st, c.status);
+    if (c.status == 4158) {
+      EXPECT_NE(kov::test::trace_dump().find("CRBCR0"), std::string::npos);
+    } else {
+      // The curve refused and the first curve of the chain.
+      EXPECT_EQ(kov::gm::get(kov::gm::kIntFirst), m.id(c.chain.back()));
+    }
+    EXPECT_EQ(elements_of_type(5), surfaces);
+    Pile results = Pile::adopt(result), back = Pile::adopt(handle);
+    if (result != 0) {
+      EXPECT_EQ(results.count(), 0);
+    }
+    (void)stacks;
+  }
+}
+
+TEST_F(SweepRoad, AThirdPointOfTheChainRequestIsRefused) {
+  const int32_t spine = segment({0, 0, 0}, {10, 0, 0});
+  const int32_t p1 = m.point({0, 1, 0}), p2 = m.point({0, -1, 0}), p3 = m.point({0, 0, 1});
+  const int32_t s1 = segment({2, 1, 0}, {2, -1, 0}), s2 = segment({5, 1, 0}, {5, -1, 0});
+  // Three guides given as points (with a middle curve, so that the request
+  // has a syntax class).
+  ChainRequest r(m, spine, {p1, p2, p3}, {s1, s2});
+  r.reference.ref(m.id(segment({0, 0, 0.5}, {10, 0, 0.5})), 3);
+  const int32_t mode = 2;
+  int32_t handle = 0, result = -1, flag = -1, secondary = -1, st = -1;
+  EXPECT_EQ(gsscc2(&ctx, &r.profile.handle, &r.reference.handle, &handle, &mode, &result, &flag, &secondary, &st), 1);
+  EXPECT_EQ(st, 1994);
+  EXPECT_EQ(secondary, 202);
+  Pile results = Pile::adopt(result), back = Pile::adopt(handle);
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 // normals, temporary elements, and the definition of curves and
 // transformations from records.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 #include <cstring>
@@ -211,11 +212,71 @@ int32_t resaa1(const double* record, const int32_t* length, double* out, int32_t
   return resmat(record, length, out, status);
 }
 
-int32_t typcrv(const double*, const double*, int32_t* kind, double*, int32_t* status) {
-  // No curve of the second kind is recognised here: the caller keeps kind 3.
+int32_t typcrv(const double* crvrec, const double* range, int32_t* kind, double* nine, int32_t* status) {
+  // Samples of the window (ends and eight inner points an arc) measured
+  // against its chord, then against the plane of its chord and its point
+  // farthest from the chord, within the coincidence tolerance.
   *status = 0;
   *kind = 3;
-  return 1;
+  const cv::ArcRange r = kov::load<cv::ArcRange>(range, 0);
+  const int32_t na = cv::field(crvrec, 1, 1);
+  if (na < 1 || r.a < 1 || r.b < r.a || r.b > na) return 1;
+  std::vector<std::array<double, 3>> s;
+  for (int32_t a = r.a; a <= r.b; ++a) {
+    const double lo = a == r.a ? r.t0 : 0.0, hi = a == r.b ? r.t1 : 1.0;
+    for (int k = 0; k <= 8; ++k) {
+      std::array<double, 3> p;
+      arc_value(crvrec, a, lo + (hi - lo) * k / 8.0, 0, p.data());
+      s.push_back(p);
+    }
+  }
+  const double tol = kov::shw::tolerance(1);
+  const auto sub = [](const std::array<double, 3>& x, const std::array<double, 3>& y) {
+    return std::array<double, 3>{x[0] - y[0], x[1] - y[1], x[2] - y[2]};
+  };
+  const auto dot3 = [](const std::array<double, 3>& x, const std::array<double, 3>& y) {
+    return x[0] * y[0] + x[1] * y[1] + x[2] * y[2];
+  };
+  const auto unit = [&](std::array<double, 3> x) {
+    const double l = std::sqrt(dot3(x, x));
+    if (l > 0.0)
+      for (double& c : x) c /= l;
+    return x;
+  };
+  // The chord from the start to the sample farthest from it.
+  std::size_t far = 0;
+  for (std::size_t k = 1; k < s.size(); ++k)
+    if (dot3(sub(s[k], s[0]), sub(s[k], s[0])) > dot3(sub(s[far], s[0]), sub(s[far], s[0]))) far = k;
+  const double chord = std::sqrt(dot3(sub(s[far], s[0]), sub(s[far], s[0])));
+  if (!(chord > tol)) return 1;
+  const std::array<double, 3> u = unit(sub(s[far], s[0]));
+  double off = 0.0;
+  std::size_t apex = 0;
+  for (std::size_t k = 0; k < s.size(); ++k) {
+    const std::array<double, 3> d = sub(s[k], s[0]);
+    const double along = dot3(d, u), h2 = std::max(0.0, dot3(d, d) - along * along);
+    if (h2 > off) off = h2, apex = k;
+  }
+  if (std::sqrt(off) <= tol) {
+    // Straight: the line frame (unit direction, start point) and the line
+    // values (0, length, 0), as a straight segment's kind cache holds them.
+    const std::array<double, 3> d = unit(sub(s.back(), s.front()));
+    const double length = std::sqrt(dot3(sub(s.back(), s.front()), sub(s.back(), s.front())));
+    const double w[9] = {d[0], d[1], d[2], s[0][0], s[0][1], s[0][2], 0.0, length, 0.0};
+    std::memcpy(nine, w, sizeof w);
+    *kind = 1;
+    return 0;
+  }
+  const std::array<double, 3> d = sub(s[apex], s[0]);
+  const std::array<double, 3> n = unit({u[1] * d[2] - u[2] * d[1], u[2] * d[0] - u[0] * d[2], u[0] * d[1] - u[1] * d[0]});
+  for (const auto& p : s)
+    if (std::fabs(dot3(sub(p, s[0]), n)) > tol) return 1;
+  // Planar: the plane's frame (origin the start, u along the chord, v = n x u).
+  const std::array<double, 3> v = {n[1] * u[2] - n[2] * u[1], n[2] * u[0] - n[0] * u[2], n[0] * u[1] - n[1] * u[0]};
+  const double w[9] = {s[0][0], s[0][1], s[0][2], u[0], u[1], u[2], v[0], v[1], v[2]};
+  std::memcpy(nine, w, sizeof w);
+  *kind = 2;
+  return 0;
 }
 
 int32_t lncrv(const int32_t*, double*, double*, int32_t* status) {

@@ -331,10 +331,41 @@ bool circle_arc(const double* m, const double* h, const double* q, double r, boo
   return true;
 }
 
-// The patchwork through the circle arcs of the stations: one row of
+// The conic arc of a station from its section: the frame's origin X1
+// (one end), the chord C (to the other end), the apex A where the end
+// tangents meet and the shape value R (the shoulder at (1 - R) (X1 + X2 -
+// A) + R A): a rational quadratic arc of weight (2R - 1) / (2 - 2R); the
+// chord itself for a degenerate arc (R not above 0.5).
+struct ConicArc {
+  double o[3], c[3], a[3], w, r;
+  bool straight;
+  std::array<double, 3> at(double s) const {
+    std::array<double, 3> p{};
+    if (straight) {
+      for (int k = 0; k < 3; ++k) p[k] = o[k] + s * c[k];
+      return p;
+    }
+    const double b0 = (1 - s) * (1 - s), b1 = 2 * w * s * (1 - s), b2 = s * s, d = b0 + b1 + b2;
+    for (int k = 0; k < 3; ++k) p[k] = (b0 * o[k] + b1 * a[k] + b2 * (o[k] + c[k])) / d;
+    return p;
+  }
+};
+bool conic_arc(const double* x1, const double* chord, const double* apex, double shape, ConicArc* arc) {
+  const double cc = dot(chord, chord);
+  if (!(cc > 0.0) || !std::isfinite(shape) || shape >= 1.0) return false;
+  for (int k = 0; k < 3; ++k) arc->o[k] = x1[k], arc->c[k] = chord[k], arc->a[k] = apex[k];
+  arc->straight = shape <= 0.5;
+  arc->w = arc->straight ? 1.0 : (2.0 * shape - 1.0) / (2.0 - 2.0 * shape);
+  // The box padding follows the section's size.
+  arc->r = std::sqrt(cc);
+  return true;
+}
+
+// The patchwork through the section arcs of the stations: one row of
 // patches between two stations (linear along the sweep), four columns
 // along the arc, each of ten coefficients through the arc's points.
-std::vector<double> circle_patchwork(const std::vector<CircleArc>& arcs) {
+template <class Arc>
+std::vector<double> arc_patchwork(const std::vector<Arc>& arcs) {
   constexpr int kColumns = 4, kNv = 10, kNu = 2;
   const int rows = static_cast<int>(arcs.size()) - 1;
   std::vector<double> r, body;
@@ -377,6 +408,55 @@ std::vector<double> circle_patchwork(const std::vector<CircleArc>& arcs) {
   return r;
 }
 
+// The conic sections of the stations read off the sweep's tables: four
+// points a station (the frame's origin X1, the chord C, the axis Nc and the
+// coefficients (Psi, k2 - k1, k1) of u (1 - u) - (k2 - k1) u v - k1 v -
+// Psi v^2 = 0 in that frame), the shape value R first of the three reals
+// a station; the apex is where the end tangents u = k1 v and u = 1 - k2 v
+// meet. Assembled as the circle sections are.
+int32_t conic_sweep(int32_t n, unsigned char* base, int32_t* handle, int32_t* index, int32_t* out2, int32_t* status) {
+  constexpr int32_t kPoints = 4, kReals = 3;
+  const int32_t points = kov::word(utili5, 419), reals_ = kov::word(utili5, 420);
+  if (n < 2 || points == 0 || reals_ == 0 || kov::word(utili5, 429) == 0 || kov::word(utili5, 430) == 0) {
+    free_sweep_tables();
+    return kov::fail_quietly(status, 14);
+  }
+  const double* p = reinterpret_cast<double*>(dynar) + (points - 1);
+  const double* rr = reinterpret_cast<double*>(dynar) + (reals_ - 1);
+  std::vector<ConicArc> arcs(static_cast<size_t>(n));
+  for (int32_t s = 0; s < n; ++s) {
+    const double* x = p + 3 * kPoints * s;
+    const double* c = x + 3;
+    const double* nc = x + 6;
+    const double k1 = x[11], k2 = x[10] + x[11], shape = rr[kReals * s];
+    double apex[3] = {x[0], x[1], x[2]};
+    if (shape > 0.5) {
+      if (!(std::fabs(k1 + k2) > 1e-12)) {
+        free_sweep_tables();
+        return kov::fail_quietly(status, 14);
+      }
+      const double va = 1.0 / (k1 + k2), ua = k1 * va;
+      for (int k = 0; k < 3; ++k) apex[k] = x[k] + ua * c[k] + va * nc[k];
+    }
+    if (!conic_arc(x, c, apex, shape, &arcs[static_cast<size_t>(s)])) {
+      free_sweep_tables();
+      return kov::fail_quietly(status, 14);
+    }
+  }
+  std::vector<double> record = arc_patchwork(arcs);
+  free_sweep_tables();
+  const int32_t reals = 3, length = static_cast<int32_t>(record.size());
+  int32_t element = 0;
+  if (altes(base, &reals, &length, &element, handle) == 1) {
+    *handle = 0;
+    return kov::fail_quietly(status, 36);
+  }
+  std::memcpy(reinterpret_cast<double*>(base) + (element - 1), record.data(), sizeof(double) * record.size());
+  *index = element - 1;
+  *out2 = length;
+  return 0;
+}
+
 }  // namespace
 
 int32_t wlcofi(kov_geo_frame_proc proc, int8_t* flags, int32_t* request, double*, int32_t* stations, double*,
@@ -388,6 +468,7 @@ int32_t wlcofi(kov_geo_frame_proc proc, int8_t* flags, int32_t* request, double*
   const int32_t n = *stations;
   // Served: the segment sections (two points a station, one section) and
   // the circle sections (an arc a station, of any order) of one frame.
+  if (request[0] == 3) return conic_sweep(n, base, handle, index, out2, status);
   // A fillet's sections are circles too.
   const bool circles = request[0] == 2 || request[0] == 8;
   if ((request[0] != 1 && !circles) || *frames != 1 || (request[0] == 1 && *sections != 1)) {
@@ -415,7 +496,7 @@ int32_t wlcofi(kov_geo_frame_proc proc, int8_t* flags, int32_t* request, double*
         free_sweep_tables();
         return kov::fail_quietly(status, 14);
       }
-    std::vector<double> record = circle_patchwork(arcs);
+    std::vector<double> record = arc_patchwork(arcs);
     free_sweep_tables();
     const int32_t length = static_cast<int32_t>(record.size());
     int32_t element = 0;

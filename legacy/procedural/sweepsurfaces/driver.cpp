@@ -366,7 +366,8 @@ int32_t s2hcal(const int32_t* context, const int32_t* result_mode, const int32_t
         } else {
           ++k;
           const int32_t w1 = d.descriptor[0];
-          double* section = reinterpret_cast<double*>(dynar) + w1;
+          // The section record at its (1-based) `dynar` index.
+          double* section = reinterpret_cast<double*>(dynar) + (w1 - 1);
           section[0] = *tolerance;
           d.step = 13;
           d.frames = cv::field(section, 2, 1);

@@ -165,6 +165,12 @@ int32_t adrgen(const int32_t* element, int32_t* elrec, int32_t* crvrec, int32_t*
         } else {
           *status = 0;
           if (typcrv(at(*crvrec), at(*range), kind, nine, status) == 1) *kind = 3;
+          // A straight window of several arcs: the classifier gives the
+          // line frame and values.
+          if (*kind == 1) {
+            std::memcpy(frame, nine, 6 * sizeof(double));
+            std::memcpy(values, nine + 6, 3 * sizeof(double));
+          }
         }
         int32_t type = 0, subtype = 0;
         lectyp(&el, &type, &subtype);

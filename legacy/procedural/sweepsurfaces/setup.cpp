@@ -387,9 +387,10 @@ int32_t s2mini(const int32_t* context, int32_t* request, const int32_t* referenc
       if (adrspn(&su.transformed, &elrec, &crv, &range, &ana, &st) == 1) return failure(1994);
       loncrb(at(crv), &curve_length);
       if (take_table(11, false, curve_length + 53) == 1) return failure(36);
+      // The section record: element 1 for the surface tolerance that the
+      // assembly writes there, the placed curve's record from element 2.
       double* c = slot_table(11);
-      std::memcpy(c, at(range), 3 * sizeof(double));
-      resmat(at(crv), &curve_length, c + 3, &st);
+      resmat(at(crv), &curve_length, c + 1, &st);
       descriptor[0] = reg().slot[10][0];
       erase_curve(*context, su.transformed);
       for (int32_t k = su.ntransformations - 1; k >= 0; --k) erase(*context, su.transformations[k]);

@@ -215,8 +215,11 @@ KOV_GEO_API int32_t valom(const double* law, const int32_t* arc, const double* t
 KOV_GEO_API int32_t resmat(const double* record, const int32_t* length, double* out, int32_t* status);
 KOV_GEO_API int32_t resat1(const double* record, const int32_t* length, double* out, int32_t* status);
 KOV_GEO_API int32_t resaa1(const double* record, const int32_t* length, double* out, int32_t* status);
-// Classifier of curves of the second kind: none is recognised here (answer
-// 1, kind 3, status 0). lncrv: nothing to complete (0).
+// Classifier of a curve window within the coincidence tolerance: kind 1
+// straight (nine := unit direction, start point, then 0, length, 0), kind 2
+// planar (nine := its plane's frame: origin the start, u along the chord,
+// v in the plane), else answer 1 with kind 3 (status 0). lncrv: nothing to
+// complete (0).
 KOV_GEO_API int32_t typcrv(const double* crvrec, const double* range, int32_t* kind, double* nine, int32_t* status);
 KOV_GEO_API int32_t lncrv(const int32_t* element, double* frame, double* values, int32_t* status);
 // code := 4355 for a single curve element (line or curve) of an identifier;
@@ -300,6 +303,9 @@ KOV_GEO_API int32_t adrccv(const int32_t* element, int32_t* count, int32_t* stat
 KOV_GEO_API int32_t ytddmb(const int32_t* curve, const int32_t* surface, const double* distance, int32_t* found,
                            int32_t* status);
 KOV_GEO_API int32_t ypwele(const int32_t* temporary, int32_t* element, int32_t* status);
+// The temporary element of the patches (lowest, highest IU, lowest, highest
+// IV as four 16-bit integers) of a temporary surface: not served (3999).
+KOV_GEO_API int32_t ypxslm(const int32_t* temporary, const int32_t* ranges, int32_t* part, int32_t* status);
 KOV_GEO_API int32_t gicsho(const int32_t* element);
 KOV_GEO_API int32_t wpcrsr(const double* crvrec, const double* range, const double* surfrec, int32_t* found,
                            int32_t* status);

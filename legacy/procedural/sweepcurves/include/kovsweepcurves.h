@@ -351,3 +351,93 @@ KOV_API int32_t s2crvpt(const double* curve, const double* window, int32_t* cls)
 // the arc inside the window, at least 2. Result 0.
 KOV_API int32_t diplco(const double* curve, const double* window, const double* plane, const double* f,
                        double* dmin, double* dmax);
+
+// ------------------------------------------------ verification of sections
+// verif: end END (1 start, 2 end) of window CW of C, then the other end,
+// projected on window AW of A; an end matches when its foot lies within the
+// squared distance DIST. MATCH := -1 when the first end tried matched, else
+// 0; POINT, T, ARC, TANG the foot, its parameter, arc and unit tangent;
+// STATUS 1 when neither end matches. Result 0.
+KOV_API int32_t verif(const double* c, const double* cw, const double* a, const double* aw, const double* dist,
+                      const int32_t* end, int8_t* match, double* point, double* t, int32_t* arc, double* tang,
+                      int32_t* status);
+// CENTRE := the centroid of window CW of C; NEAR := the point of C nearest
+// to the curve S when C comes nearer to S than its centroid does, else the
+// centroid. The temporary curves are deleted on every path. STATUS that of
+// the moments or of the geometry calls. Result 0.
+KOV_API int32_t s2ddww(const double* c, const double* cw, const double* s, const double* sw, double* centre,
+                       double* near, int32_t* status);
+// The point of spine S nearest to P, its parameter and unit tangent;
+// status 172 when |TANG . N| exceeds LIMIT. Result 1 on failure (traced
+// with the step), else 0.
+KOV_API int32_t s2spnln(const double* p, const double* n, const double* s, const double* sw, const double* limit,
+                        double* t, double* work, double* point, double* tang, int32_t* status);
+// Crossings of windows AW of A and BW of B (at most 16): arcs and local
+// parameters on each, a crossing just beyond a window's end moved onto it;
+// none when the curves stay farther apart than tolerance 2. Result 0.
+KOV_API int32_t xcrcrs(const double* a, const double* b, const double* aw, const double* bw, int32_t* arca,
+                       int32_t* arcb, double* ta, double* tb, int32_t* count);
+// Verification of section K of a guide-curve sweep (32 arguments: model
+// memory, spine record and window, K, the section's record and window, the
+// guides' record and window addresses, the law support base, the law
+// record addresses, the eight configuration flags, the spine positions
+// (parameters, arcs), the frame (12 reals), the area, the sweep direction,
+// the closed flags, the guide meeting points, arcs and parameters, the
+// guide direction bytes, the orientation bytes, the reversed and crossing
+// bytes, the crossing's arc and parameter on the section, the kink count,
+// the angle signs, the kink strictness, the spine's closed byte, the skip
+// byte, status). Status 0, 23, 36, 169-181 or 245 (reported to the error
+// register, severity 4 for 36, else 3); 180 is a warning. Result 0.
+KOV_API int32_t crveri(double* data, const double* spine, const double* sw, const int32_t* k, const double* curve,
+                       const double* cw, const int32_t* gcurves, const int32_t* gwindows, const int32_t* law_base,
+                       const int32_t* laws, const int8_t* flags, double* spos, int32_t* sarc, double* frame,
+                       double* area, int8_t* direction, int8_t* closed, double* meet, int32_t* marc, double* mt,
+                       int8_t* gdir, int8_t* orient, int8_t* reversed, int8_t* crossing, int32_t* carc, double* ct,
+                       int32_t* kinks, int16_t* signs, const int32_t* strict, int8_t* spine_closed,
+                       const int8_t* skip, int32_t* status);
+
+// ------------------------------------------------ guide meetings and order
+// The tangent prescription at the guides' meetings (14 arguments: model
+// memory, spine record and window, guide record addresses, a word not
+// read, the reference (surface record for M = 1, direction for M = 2, 3),
+// the eight configuration flags, NF and the second group's flag bytes, the
+// mode M (< 0 saved-pile entry -M, 1 surface, 2 parallel, 3 perpendicular,
+// 0 none), the meetings' arcs and parameters, the guides' derivatives out,
+// status). Tolerances 2 and 4 are R and R squared for the call. Status 0,
+// 182, 183, 184, 269 or 270 (traced "CRVER2;"). Result 0.
+KOV_API int32_t crver1(double* data, const double* spine, const double* sw, const int32_t* curves, const int32_t* spare,
+                       const double* reference, const int8_t* flags, const int32_t* nf, const int8_t* fbytes,
+                       const int32_t* mode, const int32_t* arcs, const double* params, double* derivatives,
+                       int32_t* status);
+// Where each of the NG guides meets section K (model memory, spine record,
+// K, the section's record and window, the sections' keys on the spine, the
+// guides' record addresses (point elements for kind bytes with bit 0
+// clear), window addresses and kind bytes, NG, then the meeting arcs and
+// parameters on the guides, keys on the section (4-byte) for every section
+// row, NS, the meeting points, the meeting keys on the section in hand,
+// the closed flags (byte 2 + j), the guides' direction bytes, the
+// sections' start and end keys, the section's closed byte, a word not
+// read, the order table, a word not read, status); the guides are put in
+// the order of their meetings in every per-guide array. Status 248 (a
+// guide misses the section or meetings disagree) or 249 (a point guide
+// unread or off the section), traced "ORIGINE ERREUR;" with the internal
+// code, then "CRVER2;". Result 0.
+KOV_API int32_t crver2(double* data, const double* spine, const int32_t* k, const double* curve, const double* cw,
+                       const double* spine_keys, int32_t* curves, int32_t* windows, int8_t* kinds, const int32_t* ng,
+                       int32_t* marc, double* mt, float* ms, const int32_t* ns, double* points, double* keys,
+                       int8_t* closed, int8_t* dirs, double* start_keys, double* end_keys, int8_t* section_closed,
+                       int32_t* spare1, int32_t* order, int32_t* spare2, int32_t* status);
+// Guide K of N placed at the seam of a closed section (the per-guide arrays
+// of crver2, the section in hand and the section count): between the first
+// and last guides placed it must coincide with one of them (status 23);
+// its meetings on the earlier sections go to their ends, and it moves to
+// the place of the last guide placed. Result 0.
+KOV_API int32_t hareng(int32_t* curves, int32_t* windows, int8_t* kinds, int32_t* order, int8_t* closed,
+                       int8_t* dirs, double* keys, int32_t* marc, double* mt, float* ms, double* points,
+                       const double* end_keys, const int32_t* section, const int32_t* ns, const int32_t* k,
+                       const int32_t* n, int32_t* status);
+// M := the working frame (12 reals): the rows of the working transformation
+// that the view (model word 218: 1, 2 or 3) selects, and the view's
+// coordinate offset (the `ges` real at decale(1) + 110) along its own axis,
+// mapped by the transformation. Result 0.
+KOV_API int32_t tripas(double* m);

@@ -298,6 +298,40 @@ KOV_API int32_t s2switp(int32_t* type, int32_t* subtype);
 // references of the role-8 laws. Tables out: the 4-byte index of the
 // support table, the index of the direction table, the 4-byte index of
 // the support table's second column. Statuses 199, 196, 36, 1994, 4161.
+// Interpolation across NCRV compatible guide records (LEN words apart):
+// for each arc and power, a curve through the guides' coefficient vectors
+// (an extra point after guide i when FLAGS(i) is not 0, z weighted by
+// FLAGS(i)/10), with the tangent VEC (kind 1) or the law's coefficient
+// vector (kinds other than 0, 1, 2) at the constrained guides; MODE 1
+// works in the Bernstein basis. Out: the table of the records (INDEX,
+// HANDLE: the caller's), SIZE = 22 M - 21 words each. STATUS 36 when a
+// table is refused (nothing kept). Result 0.
+KOV_API int32_t splsur(const double* guides, const int32_t* len, const int32_t* ncrv, const int32_t* mode,
+                       const int32_t* flags, const double* vec, const int32_t* kind, const double* laws,
+                       const int32_t* nlaw, int32_t* index, int32_t* handle, int32_t* size, int32_t* status);
+// The tangent law of a guide curve record tangent to a reference: a curve
+// record of the guide's arcs (NCL coefficients a coordinate) of directions
+// in the reference's tangent plane, oriented with DIR and turned to meet
+// the prescribed tangents PRES at the ends (ENDS) and at the NBRK breaks
+// (first arcs BRK). skitgt: the guide-saved-pile entry REF; surtgt: a
+// patchwork surface record. Status 36 or 182 (traced "SKITGT;"); result
+// 1 on failure, else 0. Every work table is given back.
+KOV_API int32_t skitgt(const int32_t* ref, const double* guide, const double* dir, const int32_t* ncl,
+                       const int8_t* ends, const int32_t* nbrk, const int32_t* brk, const double* pres, double* out,
+                       int32_t* status);
+KOV_API int32_t surtgt(const double* surf, const double* guide, const double* dir, const int32_t* ncl,
+                       const int8_t* ends, const int32_t* nbrk, const int32_t* brk, const double* pres, double* out,
+                       int32_t* status);
+// The computation of a curve-chain request (temporary flag, profile pile,
+// reference pile, piece kind, class, surface tolerance in/out, result
+// stack, status): the chain read, each curve verified, the guide-curve
+// driver run and its surface defined and pushed. The verification's codes
+// 169-181 come back as 4102-4114, 245 as 4119, the meetings' 248/249 as
+// 4120/4121, the tangent prescription's as 4116-4118, 4122, 4123. Result
+// 0, or 1 with an error.
+KOV_API int32_t s2cvcl(const int32_t* temporary, const int32_t* profile, const int32_t* reference,
+                       const int32_t* kind, const int32_t* cls, double* tolerance, const int32_t* result,
+                       int32_t* status);
 KOV_API int32_t s2vini(int32_t* state, const int32_t* reference, const int32_t* profile, int32_t* count,
                        int8_t* sides, int32_t* crvrecs, int32_t* ranges, int32_t* elements, int32_t* laws,
                        int32_t* tables, int32_t* status);

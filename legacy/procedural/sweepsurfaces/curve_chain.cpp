@@ -1,0 +1,457 @@
+// The computation of a curve-chain request: the chain's curves read, each
+// brought into a usable form (cut at an attached point, reversed) and
+// verified against the spine and the guides, the guides' meetings and the
+// tangent prescriptions checked, the set put in order along the spine and
+// handed to the guide-curve driver, whose surface is checked, defined and
+// pushed onto the result stack.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "kov/gmacer.h"
+#include "kov/kovcurves.h"
+#include "kov/sharedwords.h"
+#include "kovcdbentity.h"
+#include "kovgeometry.h"
+#include "kovlxmaths.h"
+#include "kovlxsystem.h"
+#include "kovpending.h"
+#include "kovsweepcurves.h"
+#include "kovsweepsurfaces.h"
+#include "sweep_internal.h"
+
+using namespace kov::sw;
+
+namespace {
+
+constexpr int32_t kListSize = 31;
+constexpr int32_t kMaxCurves = 50;
+constexpr int32_t kPileWords = 5;
+// State record words (1-based).
+enum : int { kKindWord = 1, kClassWord = 2, kRole2 = 4, kRole5 = 5, kRole3 = 6, kRole8 = 7, kRole11 = 8, kWord9 = 9 };
+
+void trace(const char* text, int32_t code) { bftier(&code, text, static_cast<int32_t>(std::strlen(text))); }
+
+// Module state of one request.
+struct Chain {
+  int32_t state[9] = {};
+  int8_t sides[kListSize] = {};
+  int8_t closed[32] = {};
+  int8_t dirs[kListSize] = {};
+  int32_t crvrecs[kListSize] = {}, ranges[kListSize] = {}, elements[kListSize] = {}, laws[kListSize] = {};
+  int32_t tables[3] = {};
+  int8_t flags[8] = {};
+};
+Chain c;
+
+// The work tables of each curve (its copies), given back on every path.
+struct CurveTables {
+  std::vector<int32_t> handles;
+  ~CurveTables() {
+    for (int32_t& h : handles)
+      if (h != 0) detes(&h);
+  }
+  // A table of `count` reals in `dynar`: its model address, 0 when refused.
+  int32_t take(int32_t count, double** words) {
+    const int32_t type = 3;
+    int32_t index = 0, handle = 0;
+    if (altes(dynar, &type, &count, &index, &handle) == 1) return 0;
+    handles.push_back(handle);
+    *words = reinterpret_cast<double*>(dynar) + (index - 1);
+    std::fill(*words, *words + count, 0.0);
+    return index + reg().offset;
+  }
+};
+
+// The curve copy [window (3 words)][curve record] at a model address:
+// reversed when asked, cut to start at point P when given.
+int32_t copy_curve(CurveTables& t, int32_t crv, int32_t rng, const double* cut, bool reverse, int32_t* new_crv,
+                   int32_t* new_rng, int32_t* status) {
+  int32_t length = 0;
+  loncrb(at(crv), &length);
+  double* w = nullptr;
+  const int32_t address = t.take(length + 55, &w);
+  if (address == 0) return kov::fail_quietly(status, 36);
+  std::memcpy(w, at(rng), 3 * sizeof(double));
+  if (cut) parmon(cut, at(crv), at(rng), w);
+  int32_t st = 0;
+  if (resat1(at(crv), &length, w + 3, &st) == 1) return kov::fail_quietly(status, 1994);
+  if (reverse) {
+    double* r = nullptr;
+    const int32_t raddress = t.take(length + 55, &r);
+    if (raddress == 0) return kov::fail_quietly(status, 36);
+    if (parvo(w + 3, &length, w, r + 3, r, &st) == 1) return kov::fail_quietly(status, 1994);
+    *new_rng = raddress;
+    *new_crv = raddress + 3;
+    return 0;
+  }
+  *new_rng = address;
+  *new_crv = address + 3;
+  return 0;
+}
+
+}  // namespace
+
+int32_t s2cvcl(const int32_t* temporary, const int32_t* profile, const int32_t* reference, const int32_t* kind,
+               const int32_t* cls, double* tolerance, const int32_t* result, int32_t* status) {
+  *status = 0;
+  c = Chain{};
+  CurveTables own;
+  int32_t severity = 3, diag = -2, st = 0;
+  bool traced_step = true;
+  const auto finish = [&]() {
+    if (traced_step) trace("S2CVCL ; 1890;", diag);
+    const bool ok = *status == 0 || severity < 3;
+    trace(ok ? "S2CVCL ; RET0;" : "S2CVCL ; RET1;", 0);
+    return ok ? 0 : 1;
+  };
+  const auto params = [](std::initializer_list<int32_t> v) {
+    kov::gm::set(kov::gm::kIntCount, static_cast<int32_t>(v.size()));
+    int k = 0;
+    for (int32_t x : v) kov::gm::set(kov::gm::kIntFirst + k++, x);
+  };
+  const auto read_register = [&](int32_t* code) {
+    su2get(code, &severity);
+    return severity;
+  };
+
+  // 1. The chain and the reference pile.
+  c.state[kKindWord - 1] = *kind;
+  c.state[kClassWord - 1] = *cls;
+  std::fill(c.sides, c.sides + kListSize, kYes);
+  std::fill(c.dirs, c.dirs + kListSize, kYes);
+  int32_t n = 0, listed = 0;
+  if (s2vini(c.state, reference, profile, &listed, c.sides, c.crvrecs, c.ranges, c.elements, c.laws, c.tables, status) ==
+      1) {
+    traced_step = false;
+    return finish();
+  }
+  // The chain: the profile pile's elements after the first.
+  int32_t pile_length = 0, pile_count = 0;
+  infpil(profile, &pile_length, &pile_count);
+  n = std::clamp(pile_count - 1, 0, kMaxCurves);
+  const int32_t n2 = c.state[kRole2 - 1], n5 = c.state[kRole5 - 1], n3 = c.state[kRole3 - 1];
+  const int32_t n8 = c.state[kRole8 - 1], n11 = c.state[kRole11 - 1];
+  const int32_t guides = n2 + n5 + n3;
+  const int32_t m = std::max(n3, 1);
+
+  // 2. Per-curve tables (slots 7 and 8) and the configuration flags.
+  const int32_t slots = std::max(n, 30);
+  const int32_t a_spos = 0, a_frame = a_spos + n, a_area = a_frame + 12 * n, a_meet = a_area + n,
+                a_mt = a_meet + 6 * slots, a_point = a_mt + 2 * slots, a_keys = a_point + 11,
+                a_points = a_keys + n * m, a_starts = a_points + 3 * n * m, a_size = a_starts + 2 * n + m + 2;
+  const int32_t b_sarc = 0, b_elem = b_sarc + n, b_crv = b_elem + n, b_rng = b_crv + n, b_marc = b_rng + n,
+                b_order = b_marc + 2 * slots + n * m, b_size = b_order + m + 1;
+  diag = -5;
+  if (take_table(7, false, std::max(a_size, 1)) == 1) {
+    traced_step = false;
+    *status = 36;
+    return finish();
+  }
+  diag = -6;
+  if (take_table(8, false, std::max((b_size + 1) / 2, 1)) == 1) {
+    traced_step = false;
+    *status = 36;
+    return finish();
+  }
+  double* A = slot_table(7);
+  int32_t* B = reinterpret_cast<int32_t*>(slot_table(8));
+  {
+    const int32_t mode = 0;
+    const int8_t flag = 0;
+    typer(&mode, &n2, &n5, &n8, &n11, &c.state[kWord9 - 1], &flag, c.flags);
+  }
+  int32_t first_curve = 0;
+  int8_t direction = kYes, orient[2] = {0, 0}, spine_closed = 0;
+  int32_t kinks = 0;
+  int16_t signs[2] = {0, 0};
+  const int32_t strict = 0;
+
+  // 3. Each curve of the chain.
+  diag = -7;
+  for (int32_t i = 1; i <= n; ++i) {
+    int32_t e[kPileWords] = {0, 0, 0, 0, 0};
+    const int32_t position = i + 1;
+    if (position > pile_count || lecpil(profile, &position, e) != 0) continue;
+    const bool reversed_use = e[3] == -1;
+    int32_t element = 0;
+    if (giucnz(&e[0], &element, &st) == 1) {
+      traced_step = false;
+      kov::gm::set(kov::gm::kErrorWord, 202);
+      *status = 1994;
+      return finish();
+    }
+    if (i == 1) first_curve = e[0];
+    B[b_elem + i - 1] = e[0];
+    int32_t elrec = 0, crv = 0, rng = 0, ana = 0;
+    int32_t type = 0, subtype = 0;
+    lectyp(&element, &type, &subtype);
+    if (type == 1) {
+      // A point: a degenerate one-arc curve in table A.
+      int32_t pt = 0, plen = 0;
+      const int32_t two = 2;
+      if (adres1(&element, &two, &pt, &plen) != 0) {
+        traced_step = false;
+        kov::gm::set(kov::gm::kErrorWord, 202);
+        *status = 1994;
+        return finish();
+      }
+      const int32_t three = 3;
+      int32_t len = 0;
+      ptcrv(at(pt), &three, &len, A + a_point + 3, A + a_point);
+      rng = slot_address(7) + a_point;
+      crv = rng + 3;
+    } else if (adrspn(&element, &elrec, &crv, &rng, &ana, &st) == 1) {
+      traced_step = false;
+      kov::gm::set(kov::gm::kErrorWord, 202);
+      *status = 1994;
+      return finish();
+    }
+    // A curve with an attached point or used reversed is copied.
+    if (e[4] != 0 || reversed_use) {
+      double point[3] = {0, 0, 0};
+      const double* cut = nullptr;
+      if (e[4] != 0) {
+        int32_t pe = 0, pt = 0, plen = 0;
+        const int32_t two = 2;
+        if (giucnz(&e[4], &pe, &st) == 1 || adres1(&pe, &two, &pt, &plen) != 0) {
+          kov::gm::set(kov::gm::kErrorWord, 202);
+          *status = 1994;
+          return finish();
+        }
+        std::memcpy(point, at(pt), sizeof point);
+        cut = point;
+      }
+      diag = -9 - i;
+      if (copy_curve(own, crv, rng, cut, reversed_use, &crv, &rng, status) == 1) return finish();
+    }
+    B[b_crv + i - 1] = crv;
+    B[b_rng + i - 1] = rng;
+
+    // 3.4 Verification.
+    const int32_t k = i;
+    int8_t reversed = 0, crossing = 0, skip = 0;
+    int32_t carc = 0;
+    double ct = 0.0, meet[9] = {}, mt[3] = {};
+    int32_t marc[3] = {};
+    const int32_t law_base = guides;
+    int32_t code = 0;
+    crveri(data, at(c.crvrecs[0]), at(c.ranges[0]), &k, at(crv), at(rng), &c.crvrecs[1], &c.ranges[1], &law_base,
+           c.laws, c.flags, A + a_spos, B + b_sarc, A + a_frame + 12 * (i - 1), A + a_area + (i - 1), &direction,
+           c.closed, meet, marc, mt, c.dirs, orient, &reversed, &crossing, &carc, &ct, &kinks, signs, &strict,
+           &spine_closed, &skip, &st);
+    for (int g = 0; g < 2; ++g) {
+      std::memcpy(A + a_meet + 3 * (slots * g + i - 1), meet + 3 * g, 3 * sizeof(double));
+      A[a_mt + slots * g + i - 1] = mt[g];
+      B[b_marc + slots * g + i - 1] = marc[g];
+    }
+    read_register(&code);
+    if (severity >= 3 && code != 0) {
+      params({e[0], first_curve});
+      if (code >= 169 && code <= 181) {
+        *status = code + 3933;
+        const int32_t after_guides = n2 + n5 < kListSize ? n2 + n5 : 0;
+        const int32_t after_laws = std::min(guides + n8 + n11, kListSize - 1);
+        if (*status == 4105 || *status == 4106 || *status == 4114 || *status == 4108)
+          params({e[0], c.elements[after_guides]});
+        if (*status == 4110) params({e[0], c.elements[after_laws]});
+        if (*status == 4109) params({c.elements[after_laws]});
+      } else if (code == 245) {
+        *status = 4119;
+        const int32_t shown = std::min(guides, 4);
+        int32_t p[6] = {e[0], shown, 0, 0, 0, 0};
+        for (int32_t j = 1; j <= shown; ++j) p[1 + j] = c.elements[j];
+        params({p[0], p[1], p[2], p[3], p[4], p[5]});
+      } else {
+        *status = 1994;
+      }
+      return finish();
+    }
+    if (code == 180) {
+      *status = 4113;
+      params({e[0]});
+    }
+    // 3.5 The verification asks for the curve reversed or cut at its
+    // meeting with the first guide.
+    if ((reversed & 1) != 0 || (crossing & 1) != 0) {
+      double point[3];
+      const double* cut = nullptr;
+      if ((crossing & 1) != 0) {
+        coutap(at(crv), &carc, &ct, point);
+        cut = point;
+      }
+      diag = -110 - i;
+      if (copy_curve(own, crv, rng, cut, (reversed & 1) != 0, &crv, &rng, status) == 1) return finish();
+      B[b_crv + i - 1] = crv;
+      B[b_rng + i - 1] = rng;
+    }
+    // 3.7 The guides' meetings and order.
+    if (n3 > 0) {
+      const int32_t ng = guides, ns = n;
+      int32_t spare = 0, cst = 0;
+      int8_t kinds[kListSize], section_closed = 0;
+      for (int32_t j = 0; j < guides; ++j) kinds[j] = kYes;
+      std::vector<double> keys(static_cast<size_t>(n), 0.0), gkeys(static_cast<size_t>(ng), 0.0);
+      for (int32_t q = 0; q < n; ++q) keys[static_cast<size_t>(q)] = B[b_sarc + q] + A[a_spos + q];
+      std::vector<float> ms(static_cast<size_t>(ng * ns), 0.0f);
+      std::vector<int32_t> gm_arc(static_cast<size_t>(ng * ns), 0);
+      std::vector<double> gm_t(static_cast<size_t>(ng * ns), 0.0), gm_p(static_cast<size_t>(3 * ng * ns), 0.0);
+      std::vector<int32_t> order(static_cast<size_t>(ng), 0);
+      std::vector<double> starts(static_cast<size_t>(ns), 0.0), ends(static_cast<size_t>(ns), 0.0);
+      crver2(data, at(c.crvrecs[0]), &k, at(crv), at(rng), keys.data(), &c.crvrecs[1], &c.ranges[1], kinds, &ng,
+             gm_arc.data(), gm_t.data(), ms.data(), &ns, gm_p.data(), gkeys.data(), c.closed, c.dirs, starts.data(),
+             ends.data(), &section_closed, &spare, order.data(), &spare, &cst);
+      if (cst != 0) {
+        *status = cst == 248 ? 4120 : cst == 249 ? 4121 : 1997;
+        params({e[0]});
+        return finish();
+      }
+    }
+    // 3.8 The tangent prescription on the curve's support.
+    int32_t* support = reinterpret_cast<int32_t*>(slot_table(5));
+    const int32_t code1 = support[i - 1];
+    if (code1 != 0) {
+      // A line or a plane: its direction or normal; a skin: the curve's
+      // entry of the guide saved pile; a surface: its record.
+      const double* dir = slot_table(6) + 3 * (i - 1);
+      int32_t mode = code1 == 1 ? 2 : code1 == 2 ? 3 : code1 == 3 ? -i : 1;
+      if (mode == 1) {
+        int32_t address = 0, secondary = 0, surface = code1;
+        if (adrsu5(&surface, &address, &secondary) != 1) {
+          *status = 1994;
+          return finish();
+        }
+        dir = at(address);
+      }
+      const int32_t nf = 0;
+      const int8_t none = 0;
+      int32_t spare = 0, cst = 0;
+      std::vector<double> derivatives(static_cast<size_t>(3 * std::max(guides, 1)), 0.0);
+      std::vector<double> params_t(static_cast<size_t>(std::max(guides, 1)), 0.0);
+      std::vector<int32_t> arcs(static_cast<size_t>(std::max(guides, 1)), 1);
+      for (int32_t g = 0; g < std::min(guides, 2); ++g) {
+        arcs[static_cast<size_t>(g)] = marc[g] > 0 ? marc[g] : 1;
+        params_t[static_cast<size_t>(g)] = mt[g];
+      }
+      crver1(data, at(c.crvrecs[0]), at(c.ranges[0]), &c.crvrecs[1], &spare, dir, c.flags, &nf, &none, &mode,
+             arcs.data(), params_t.data(), derivatives.data(), &cst);
+      if (cst != 0) {
+        *status = cst == 182 ? 4116 : cst == 183 ? 4117 : cst == 184 ? 4118 : cst == 269 ? 4122 : cst == 270 ? 4123
+                                                                                                         : 1997;
+        params({e[0], first_curve});
+        return finish();
+      }
+    }
+  }
+
+  // 4. The surface tolerance.
+  if (*tolerance == 0.0) *tolerance = kov::shw::tolerance(1);
+  // 5. A chain given against the spine's direction is turned round: every
+  // per-curve array, the two guides' meeting slots and the junction codes.
+  if ((direction & 1) == 0 && n > 1) {
+    int32_t* support = reinterpret_cast<int32_t*>(slot_table(5));
+    const int32_t zero = 0;
+    crrenv(&n, B + b_elem, B + b_crv, B + b_rng, B + b_sarc, slot_table(6), nullptr, &zero, A + a_frame, A + a_spos,
+           A + a_area, support, B + b_marc, A + a_mt, A + a_meet, &slots, nullptr, nullptr, nullptr, &zero,
+           support + n + 1);
+  }
+  // 6. The guides that the side flags drop are the guide-curve driver's to
+  // leave out (it reads the lists as they stand).
+  // 7. The configuration flags for the driver.
+  {
+    const int32_t mode = 1;
+    const int8_t flag = 0;
+    typer(&mode, &n2, &n5, &n8, &n11, &c.state[kWord9 - 1], &flag, c.flags);
+  }
+  // 8. Model addresses become `data` indices.
+  const int32_t offset = kov::shw::records_offset();
+  for (int32_t q = 0; q <= guides + n8 + n11 && q < kListSize; ++q) {
+    if (c.crvrecs[q] != 0) c.crvrecs[q] += offset;
+    if (c.ranges[q] != 0) c.ranges[q] += offset;
+  }
+  for (int32_t q = 0; q < n8 + n11 && q < kListSize; ++q)
+    if (c.laws[q] != 0) c.laws[q] += offset;
+  for (int32_t q = 0; q < n; ++q) {
+    B[b_crv + q] += offset;
+    B[b_rng + q] += offset;
+  }
+
+  // 9. The guide-curve driver builds the surface record (slot 9).
+  {
+    int32_t ng = n, np = 0, ni = guides, nst = 0, ns = 0, nlaws = n8 + n11, choice = 0, spare = 0;
+    int32_t k47 = kov::shw::tolerance_word4(47) + 1, k48 = kov::shw::tolerance_word4(48) + 1;
+    int32_t surface_index = 0, surface_handle = 0, strip = 0, dst = 0, guide_report = 0;
+    std::vector<int32_t> codes(static_cast<size_t>(std::max(n, 1)), 0), sarcs(static_cast<size_t>(std::max(n, 1)), 0);
+    std::vector<double> dirs(static_cast<size_t>(3 * std::max(n, 1)), 0.0), scale(static_cast<size_t>(std::max(n, 1)), 0.0);
+    std::vector<double> deviations(static_cast<size_t>(4 * (n + 2)), 0.0), entry_points(180, 0.0), entry_t(60, 0.0);
+    std::vector<int32_t> entry_arcs(60, 0);
+    int8_t station_flags[1] = {0}, options[34] = {};
+    double real23 = 0.0, tol = *tolerance;
+    crbcr0(data, &c.crvrecs[0], &c.ranges[0], &ng, B + b_crv, B + b_rng, codes.data(), dirs.data(), dirs.data(), &np,
+           &c.crvrecs[1], &c.ranges[1], &ni, station_flags, &nst, &ns, sarcs.data(), scale.data(), dirs.data(),
+           c.laws, &nlaws, &choice, &real23, A + a_frame, scale.data(), &spare, A + a_spos, B + b_sarc,
+           entry_points.data(), entry_arcs.data(), entry_t.data(), c.dirs, options, &k47, &k48, c.flags, &tol,
+           deviations.data(), &guide_report, &surface_index, &surface_handle, &strip, &dst);
+    if (dst != 0) {
+      const int8_t yes = kYes;
+      const int32_t three = 3;
+      su2ier(&dst, &three, &yes);
+    }
+    int32_t code = 0;
+    read_register(&code);
+    if (code != 0 && severity >= 3) {
+      if (code == 36) {
+        *status = 36;
+      } else if (code == 245) {
+        *status = 4119;
+        params({first_curve});
+      } else if (code >= 391 && code <= 394) {
+        *status = code == 391 ? 4134 : code + 3743;
+        params({first_curve, *reference});
+      } else {
+        *status = 4137;
+        params({first_curve, *profile});
+      }
+      if (surface_handle != 0) detes(&surface_handle);
+      return finish();
+    }
+    // 10, 11. The surface checked, defined and pushed.
+    double* record = reinterpret_cast<double*>(dynar) + (surface_index - 1);
+    int32_t vcode = 0;
+    if (verdor(record, &vcode) == 1) {
+      *status = 1994;
+      if (surface_handle != 0) detes(&surface_handle);
+      return finish();
+    }
+    *status = vcode;
+    int32_t length = 0, element = 0, secondary = 0, id = 0;
+    lonsrf(record, &length);
+    const int32_t zero = 0, all = 255;
+    if (*temporary == 0) defsur(&zero, &length, record, &element, &secondary);
+    else dftsur(&zero, &all, &zero, &length, record, &element, &secondary);
+    if (surface_handle != 0) detes(&surface_handle);
+    if (secondary == 0 && surdes(&element, &zero, &secondary) == 0 && secondary == 0) giurec(&element, &id, &st);
+    if (secondary != 0) {
+      *status = secondary == 200 || secondary == 201 ? 7 : 1994;
+      return finish();
+    }
+    int32_t pos = 0;
+    if (empile(result, &id, &pos) != 0) {
+      *status = 200;
+      trace("S2CVCL & PILES;", *result);
+      params({*result});
+      return finish();
+    }
+    read_register(&code);
+    if (severity == 2) {
+      if (code == 392 || code == 393) *status = code + 3743, params({first_curve, *reference});
+      if (code == 394) *status = 4137, params({*profile, *reference});
+      if (code == 57) *status = 4131, params({id});
+    } else if (severity >= 3 && code != 0) {
+      *status = 1997;
+    }
+  }
+  (void)spine_closed;
+  return finish();
+}
