@@ -1,13 +1,17 @@
 // Mass properties side by side with the peer library, on the same shapes:
 // a box, a cylinder of radius 1 and height 2 as n facets, and the exact
 // cylinder (ours: the patchwork of 21-term series integrated by the
-// Newton-Cotes rule; the peer: its own analytic cylinder). Counters: the
-// relative errors of the volume ("error") and of Izz ("izz_error") against
-// the closed forms.
+// Newton-Cotes rule; the peer: its own analytic cylinder, then the same
+// cylinder in its B-spline form integrated by its adaptive rule at a
+// relative accuracy of 1e-6, and at equal accuracy: that accuracy tightened
+// until its errors are no larger than ours). Counters: the relative errors
+// of the volume ("error") and of Izz ("izz_error") against the closed
+// forms.
 #include <benchmark/benchmark.h>
 
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_NurbsConvert.hxx>
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
@@ -111,5 +115,57 @@ void PeerExactCylinder(benchmark::State& state) {
 }
 BENCHMARK(OursExactCylinder)->Name("Ours/ExactCylinder");
 BENCHMARK(PeerExactCylinder)->Name("Peer/ExactCylinder");
+
+// Our exact cylinder's relative errors of the volume and of Izz.
+void ours_cylinder_errors(double& vol_error, double& izz_error) {
+  kov::fx::Model m;
+  tolerances(m);
+  const int32_t volume = kov::fx::curve_cylinder(m, 1.0, 2.0, 21);
+  const double value = 0.0;
+  double record[15];
+  int32_t n = 0, status = 0;
+  ansvo(&volume, &n, &value, record, &status);
+  vol_error = std::fabs(record[1] - kCylVol) / kCylVol;
+  izz_error = std::fabs(record[7] - kCylIzz) / kCylIzz;
+}
+
+// The peer's cylinder in its B-spline form, integrated adaptively to the
+// relative accuracy eps.
+void peer_bspline(benchmark::State& state, const TopoDS_Shape& shape, double eps) {
+  GProp_GProps props;
+  for (auto _ : state) {
+    props = GProp_GProps();
+    BRepGProp::VolumeProperties(shape, props, eps);
+    benchmark::DoNotOptimize(props);
+  }
+  counters(state, props.Mass(), props.MatrixOfInertia()(3, 3), kCylVol, kCylIzz);
+  state.counters["eps"] = eps;
+}
+
+TopoDS_Shape bspline_cylinder() {
+  return BRepBuilderAPI_NurbsConvert(BRepPrimAPI_MakeCylinder(1.0, 2.0).Shape()).Shape();
+}
+
+void OursExactCylinderBSpline(benchmark::State& state) { OursExactCylinder(state); }
+void PeerExactCylinderBSpline(benchmark::State& state) { peer_bspline(state, bspline_cylinder(), 1e-6); }
+// The accuracy asked of the peer tightened tenfold (to 1e-15 at most) until
+// both its errors are no larger than ours.
+void PeerEqualExactCylinderBSpline(benchmark::State& state) {
+  double want_vol = 0, want_izz = 0;
+  ours_cylinder_errors(want_vol, want_izz);
+  const TopoDS_Shape shape = bspline_cylinder();
+  double eps = 1e-2;
+  for (; eps > 1e-15; eps /= 10) {
+    GProp_GProps props;
+    BRepGProp::VolumeProperties(shape, props, eps);
+    if (std::fabs(props.Mass() - kCylVol) / kCylVol <= want_vol &&
+        std::fabs(props.MatrixOfInertia()(3, 3) - kCylIzz) / kCylIzz <= want_izz)
+      break;
+  }
+  peer_bspline(state, shape, eps);
+}
+BENCHMARK(OursExactCylinderBSpline)->Name("Ours/ExactCylinderBSpline");
+BENCHMARK(PeerExactCylinderBSpline)->Name("Peer/ExactCylinderBSpline");
+BENCHMARK(PeerEqualExactCylinderBSpline)->Name("PeerEqual/ExactCylinderBSpline");
 
 }  // namespace

@@ -6,6 +6,11 @@
 // length, data end, next, owner[8]}. A slot's generation advances each time
 // its stack is released, and the slot table is kept for the life of the
 // process, so a released handle stays invalid.
+//
+// A push or a pop on the stack last found valid is compiled into its callers
+// (kovlxsystem.h) over the record kov_stack_last; this file holds the
+// routines themselves.
+#define KOV_STACK_ROUTINES
 #include <cstdio>
 #include <cstring>
 
@@ -21,7 +26,16 @@ constexpr int32_t kMaxSlots = 8000000;
 constexpr int32_t kLive = 0x100;  // in a generation word: the slot holds a stack
 constexpr int32_t kDescBytes = 32;
 
-enum : int { kCap = 1, kCount = 2, kData = 3, kLen = 4, kDataEnd = 5, kNextPos = 6 };
+// Descriptor words, 1-based, as the header lays them out.
+enum : int {
+  kCap = kKovStackCapacity / 4 + 1,
+  kCount = kKovStackCount / 4 + 1,
+  kData = kKovStackData / 4 + 1,
+  kLen = kKovStackLength / 4 + 1,
+  kDataEnd = kKovStackDataEnd / 4 + 1,
+  kNextPos = kKovStackNext / 4 + 1,
+};
+static_assert(kCap == 1 && kCount == 2 && kData == 3 && kLen == 4 && kDataEnd == 5 && kNextPos == 6);
 
 struct Slots {
   int32_t* slot = nullptr;  // descriptor address, or the next free slot
@@ -38,25 +52,34 @@ inline unsigned char* desc(int32_t s) { return from_legacy(sl.slot[s - 1]); }
 inline int32_t dw(const unsigned char* d, int w) { return word(d, w); }
 inline void set_dw(unsigned char* d, int w, int32_t v) { set_word(d, w, v); }
 
+}  // namespace
+}  // namespace kov::sys
+
 // The handle last found valid and its descriptor, so that a run of calls on
 // one stack checks its handle with one comparison. Released with its stack.
-struct Last {
-  int32_t handle = 0;
-  unsigned char* desc = nullptr;
-};
-Last last;
+KovStackLast kov_stack_last = {0, 0, nullptr};
+// The library's own reads and writes go to its own record, also where a
+// process has loaded another copy of the library first.
+extern "C" KovStackLast kov_stack_last_own __attribute__((alias("kov_stack_last"), visibility("hidden")));
 
-// The descriptor of a valid handle, or null.
+namespace kov::sys {
+namespace {
+
+KovStackLast& last = kov_stack_last_own;
+
+// The descriptor of a valid handle, or null. While the trace is on no
+// handle is kept, so that every call takes the traced road.
 inline unsigned char* lookup(int32_t handle) {
-  if (handle == last.handle && handle > 0) return last.desc;
+  if (handle == last.handle && handle > 0) return last.descriptor;
   if (handle <= 0) return nullptr;
   const uint32_t u = static_cast<uint32_t>(handle);
   const int32_t s = static_cast<int32_t>(u >> 8), g = static_cast<int32_t>(u & 0xFF);
   if (s < 1 || s > sl.count) return nullptr;
   if (sl.gen[s - 1] != (g | kLive)) return nullptr;
+  if (sl.trace) return desc(s);
   last.handle = handle;
-  last.desc = desc(s);
-  return last.desc;
+  last.descriptor = desc(s);
+  return last.descriptor;
 }
 
 // One element copied; the usual lengths without a library call.
@@ -105,7 +128,7 @@ void release(unsigned char* d) {
 }
 
 void free_slot(int32_t s) {
-  if (last.handle > 0 && last.handle / 256 == s) last = Last{};
+  if (last.handle > 0 && last.handle / 256 == s) last = KovStackLast{0, 0, nullptr};
   sl.gen[s - 1] = ((sl.gen[s - 1] & 0xFF) + 1) & 0xFF;
   sl.slot[s - 1] = sl.free_head;
   sl.free_head = s;

@@ -1,9 +1,14 @@
 // The recording drawing model: objects, geometry factory, views, sheets.
+#include <cstdint>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <mutex>
+#include <ostream>
+#include <new>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <unordered_set>
 
 #include "kovdrafting.h"
@@ -30,7 +35,9 @@ struct TextHash {
 };
 }  // namespace
 
-std::string_view KovNotificationText(const char* text) {
+std::ostream& operator<<(std::ostream& out, KovNoticeText t) { return out << t.view(); }
+
+KovNoticeText KovNotificationText(const char* text) {
   if (!text || !*text) return {};
   // Node-based: a text never moves once kept.
   static std::unordered_set<std::string, TextHash, std::equal_to<>> kept;
@@ -39,7 +46,7 @@ std::string_view KovNotificationText(const char* text) {
   std::lock_guard<std::mutex> hold(guard);
   auto it = kept.find(t);
   if (it == kept.end()) it = kept.emplace(t).first;
-  return *it;
+  return it->c_str();
 }
 
 void EncodeRGB(int red, int green, int blue, int alpha, int& packed) {
@@ -57,10 +64,83 @@ void DecodeRGB(int packed, int& red, int& green, int& blue, int& alpha) {
   alpha = static_cast<int>(p & 0xFF);
 }
 
-void KovDrwObject::Dispatch(const KovNotification& n) {
-  notes_.push_back(n);
-  if (drawing_) drawing_->events.push_back(n);
+static_assert(std::is_trivially_copyable_v<KovNotification>);
+
+KovNotificationList::Block* KovNotificationList::make(uint32_t capacity) {
+  void* p = ::operator new(sizeof(Block) + capacity * sizeof(KovNotification));
+  Block* b = new (p) Block{0, capacity};
+  return b;
 }
+
+KovNotificationList::KovNotificationList(const KovNotificationList& other) {
+  if (other.empty()) return;
+  block_ = make(other.block_->size);
+  std::memcpy(static_cast<void*>(block_->items()), other.begin(), other.size() * sizeof(KovNotification));
+  block_->size = other.block_->size;
+}
+
+KovNotificationList& KovNotificationList::operator=(const KovNotificationList& other) {
+  if (this != &other) {
+    KovNotificationList copy(other);
+    std::swap(block_, copy.block_);
+  }
+  return *this;
+}
+
+KovNotificationList::~KovNotificationList() { ::operator delete(block_); }
+
+void KovNotificationList::push_back(const KovNotification& n) {
+  if (!block_ || block_->size == block_->capacity) {
+    // One notification first, then room for twice as many.
+    const uint32_t size = block_ ? block_->size : 0;
+    Block* b = make(size == 0 ? 1 : 2 * size);
+    if (size) std::memcpy(static_cast<void*>(b->items()), block_->items(), size * sizeof(KovNotification));
+    b->size = size;
+    ::operator delete(block_);
+    block_ = b;
+  }
+  std::memcpy(static_cast<void*>(block_->items() + block_->size), &n, sizeof n);
+  ++block_->size;
+}
+
+namespace {
+// The kinds entered, in order, each a copy of its text (a deque: an entry
+// never moves).
+std::mutex g_kind_guard;
+std::deque<std::string>& kinds() {
+  static std::deque<std::string> k;
+  return k;
+}
+}  // namespace
+
+uint32_t KovDrwObject::KindNumber(const char* kind) {
+  if (!kind) kind = "";
+  // The last kinds looked up by this thread, by address and checked against
+  // the copy: objects are made in runs of a few kinds.
+  struct Seen {
+    const char* text;
+    const std::string* entry;
+    uint32_t number;
+  };
+  thread_local Seen seen[8] = {};
+  Seen& slot = seen[(reinterpret_cast<std::uintptr_t>(kind) >> 3) & 7];
+  if (slot.text == kind && *slot.entry == kind) return slot.number;
+  std::lock_guard<std::mutex> hold(g_kind_guard);
+  std::deque<std::string>& k = kinds();
+  uint32_t n = 0;
+  while (n < k.size() && k[n] != kind) ++n;
+  if (n == k.size()) k.emplace_back(kind);
+  slot = {kind, &k[n], n};
+  return n;
+}
+
+std::string_view KovDrwObject::Kind() const {
+  std::lock_guard<std::mutex> hold(g_kind_guard);
+  return kinds()[kind_];
+}
+
+// A notification is kept once, by the object that received it.
+void KovDrwObject::Dispatch(const KovNotification& n) { notes_.push_back(n); }
 
 void Kov2DPoint::SetColor(int r, int g, int b) {
   graphics_.red = r, graphics_.green = g, graphics_.blue = b;

@@ -466,8 +466,8 @@ int32_t inqcmp(ZylElmPtr* elm, ZylElmPtr* owner) {
   return 1;
 }
 
-template <typename T>
-static bool in_range(const std::vector<T>& v, const int32_t* count, const int32_t* first) {
+template <typename List>
+static bool in_range(const List& v, const int32_t* count, const int32_t* first) {
   return *count >= 0 && *first >= 0 &&
          static_cast<std::size_t>(*first) + static_cast<std::size_t>(*count) <= v.size();
 }

@@ -128,6 +128,11 @@ std::vector<uint8_t> Serialise(const Model& m) {
   return std::move(w.out);
 }
 
+const std::u16string& Text::str() const {
+  static const std::u16string none;
+  return text_ ? *text_ : none;
+}
+
 bool UnitsPerInchSound(double upi) { return upi >= kLeastUnitsPerInch && upi <= kMostUnitsPerInch; }
 
 namespace {

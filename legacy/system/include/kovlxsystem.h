@@ -7,9 +7,11 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "kov/fail.h"
 #include "kov/legacy.h"
+#include "kov/window.h"
 
 // ---------------------------------------------------------------- start-up
 // Starts the legacy environment once per process; later calls only run the
@@ -76,6 +78,86 @@ KOV_API int32_t cmppil(const int32_t* handle1, const int32_t* handle2);
 // Appends the 4-byte elements of stack 1 to stack 2: 0 done, 1 invalid
 // handle or element length not 4, 2 no memory for a push.
 KOV_API int32_t coppil(const int32_t* handle1, const int32_t* handle2);
+
+// A stack's descriptor in legacy memory: 4-byte words at these byte offsets
+// (addresses are legacy addresses), then the owner's 8-character name.
+enum KovStackWord : int32_t {
+  kKovStackCapacity = 0,
+  kKovStackCount = 4,
+  kKovStackData = 8,
+  kKovStackLength = 12,
+  kKovStackDataEnd = 16,
+  kKovStackNext = 20,
+};
+// The stack that a stack routine last found valid: its handle (0 for none;
+// never set while the stack trace is on) and its descriptor. Written by the
+// stack routines alone, and cleared when that stack is released, so that the
+// push and pop below check a handle with one comparison.
+struct KovStackLast {
+  int32_t handle;
+  int32_t unused;
+  unsigned char* descriptor;
+};
+KOV_API KovStackLast kov_stack_last;
+
+// A push or pop of an element of 4 or 8 bytes on the stack last found valid,
+// with room left for a push, is compiled into the caller; every other call
+// (another handle, an invalid one, a full or empty stack, other lengths, the
+// trace) goes to the routine, which decides. The library itself compiles
+// only the routines.
+#ifndef KOV_STACK_ROUTINES
+KOV_EXTERN_C int32_t kov_empile_routine(const int32_t*, const void*, int32_t*) __asm__("empile");
+KOV_EXTERN_C int32_t kov_depile_routine(const int32_t*, void*) __asm__("depile");
+
+// The copy of 8 bytes is taken only for a stack of 8-byte elements; where a
+// caller's element is smaller the compiler cannot see that and would warn.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+KOV_EXTERN_C inline __attribute__((gnu_inline)) int32_t empile(const int32_t* handle, const void* element,
+                                                               int32_t* position) {
+  const int32_t h = *handle;
+  if (h > 0 && h == kov_stack_last.handle) {
+    unsigned char* d = kov_stack_last.descriptor;
+    const int32_t len = kov::load<int32_t>(d, kKovStackLength), next = kov::load<int32_t>(d, kKovStackNext);
+    if (next < kov::load<int32_t>(d, kKovStackDataEnd) && (len == 8 || len == 4)) {
+      unsigned char* to = kov_window_base + next;
+      if (len == 8)
+        std::memcpy(to, element, 8);
+      else
+        std::memcpy(to, element, 4);
+      const int32_t count = kov::load<int32_t>(d, kKovStackCount) + 1;
+      kov::store<int32_t>(d, kKovStackCount, count);
+      *position = count;
+      kov::store<int32_t>(d, kKovStackNext, next + len);
+      return 0;
+    }
+  }
+  return kov_empile_routine(handle, element, position);
+}
+
+KOV_EXTERN_C inline __attribute__((gnu_inline)) int32_t depile(const int32_t* handle, void* element) {
+  const int32_t h = *handle;
+  if (h > 0 && h == kov_stack_last.handle) {
+    unsigned char* d = kov_stack_last.descriptor;
+    const int32_t len = kov::load<int32_t>(d, kKovStackLength), count = kov::load<int32_t>(d, kKovStackCount);
+    if (count > 0 && (len == 8 || len == 4)) {
+      const int32_t next = kov::load<int32_t>(d, kKovStackNext) - len;
+      kov::store<int32_t>(d, kKovStackCount, count - 1);
+      kov::store<int32_t>(d, kKovStackNext, next);
+      const unsigned char* from = kov_window_base + next;
+      if (len == 8)
+        std::memcpy(element, from, 8);
+      else
+        std::memcpy(element, from, 4);
+      return 0;
+    }
+  }
+  return kov_depile_routine(handle, element);
+}
+#pragma GCC diagnostic pop
+#endif
 
 // ------------------------------------------------ interface wrappers
 // Work tables for interface callers: offset := index - 1. Statuses 194 count

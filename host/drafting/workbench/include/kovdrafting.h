@@ -9,6 +9,7 @@
 
 #include <array>
 #include <deque>
+#include <iosfwd>
 #include <map>
 #include <memory>
 #include <string>
@@ -29,22 +30,69 @@ class KovDrwDocument;
 // ---------------------------------------------------------------------------
 // Notifications and path elements.
 
+// A text of a notification: a text that lasts for the process (a literal,
+// or one kept by KovNotificationText), held by its address alone. It reads
+// as a string_view and compares with any text.
+class KOV_EXPORT KovNoticeText {
+ public:
+  constexpr KovNoticeText() = default;
+  constexpr KovNoticeText(const char* lasting) : text_(lasting) {}
+  std::string_view view() const { return text_ ? std::string_view(text_) : std::string_view(); }
+  operator std::string_view() const { return view(); }
+  bool empty() const { return view().empty(); }
+  friend bool operator==(KovNoticeText a, std::string_view b) { return a.view() == b; }
+  friend KOV_EXPORT std::ostream& operator<<(std::ostream& out, KovNoticeText t);
+
+ private:
+  const char* text_ = nullptr;
+};
+
 // The texts of a notification are kept once for the process (they come
 // from a small set of names), so that a notification is copied without
 // touching the heap.
 struct KOV_EXPORT KovNotification {
-  std::string_view kind;            // "KovModifyAttribut", "KovModifyShowAttribut", ...
+  KovNoticeText kind;            // "KovModifyAttribut", "KovModifyShowAttribut", ...
   KovBaseUnknown* object = nullptr;
-  std::string_view interface_name;  // interface whose attribute changed
+  KovNoticeText interface_name;  // interface whose attribute changed
   int attribute = 0;
 };
 // The process's lasting copy of a notification text.
-KOV_EXPORT std::string_view KovNotificationText(const char* text);
+KOV_EXPORT KovNoticeText KovNotificationText(const char* text);
 struct KOV_EXPORT KovModifyAttribut : KovNotification {
   KovModifyAttribut(KovBaseUnknown* object, KovBaseUnknown* properties, const char* iid, int kind);
 };
 struct KOV_EXPORT KovModifyShowAttribut : KovNotification {
   KovModifyShowAttribut(KovBaseUnknown* object, int flag);
+};
+
+// The notifications one object received, in order. It is one pointer wide
+// and takes room only once a notification arrives, as most objects of a
+// drawing receive none or one.
+class KOV_EXPORT KovNotificationList {
+ public:
+  KovNotificationList() = default;
+  KovNotificationList(const KovNotificationList& other);
+  KovNotificationList& operator=(const KovNotificationList& other);
+  ~KovNotificationList();
+  void push_back(const KovNotification& n);
+  std::size_t size() const { return block_ ? block_->size : 0; }
+  bool empty() const { return size() == 0; }
+  const KovNotification* begin() const { return block_ ? block_->items() : nullptr; }
+  const KovNotification* end() const { return begin() + size(); }
+  const KovNotification& operator[](std::size_t i) const { return begin()[i]; }
+  const KovNotification& front() const { return begin()[0]; }
+  const KovNotification& back() const { return begin()[size() - 1]; }
+
+ private:
+  // Counts, then the notifications themselves in the same allocation.
+  struct Block {
+    uint32_t size;
+    uint32_t capacity;
+    KovNotification* items() { return reinterpret_cast<KovNotification*>(this + 1); }
+    const KovNotification* items() const { return reinterpret_cast<const KovNotification*>(this + 1); }
+  };
+  static Block* make(uint32_t capacity);
+  Block* block_ = nullptr;
 };
 
 class KOV_EXPORT KovIModelEvents : public virtual KovBaseUnknown {
@@ -109,21 +157,26 @@ struct KOV_EXPORT KovGraphics {
 };
 
 // Common part of every object made in a drawing: its kind, the drawing, the
-// graphics recorded and the notifications dispatched to it.
+// graphics recorded and the notifications dispatched to it. The kinds are a
+// few texts that last (literals): each is entered once for the process and
+// an object keeps its number, in room the graphics leave free.
 class KOV_EXPORT KovDrwObject : public KovIModelEvents {
  public:
-  KovDrwObject(KovDrawing* drawing, const char* kind) : drawing_(drawing), kind_(kind) {}
-  const std::string& Kind() const { return kind_; }
+  KovDrwObject(KovDrawing* drawing, const char* kind) : drawing_(drawing), kind_(KindNumber(kind)) {}
+  std::string_view Kind() const;
   KovDrawing* Drawing() const { return drawing_; }
   const KovGraphics& Graphics() const { return graphics_; }
   void Dispatch(const KovNotification& n) override;
-  const std::vector<KovNotification>& Notifications() const { return notes_; }
+  const KovNotificationList& Notifications() const { return notes_; }
 
  protected:
   KovDrawing* drawing_;
-  std::string kind_;
+  uint32_t kind_;
   KovGraphics graphics_;
-  std::vector<KovNotification> notes_;
+  KovNotificationList notes_;
+
+ private:
+  static uint32_t KindNumber(const char* kind);
 };
 
 // ---------------------------------------------------------------------------
@@ -425,9 +478,6 @@ class KOV_EXPORT KovDrawing : public KovIDrawing, public KovISpecObject, public 
     pool_.push_back(std::move(p));
     return raw;
   }
-  // Every notification dispatched to an object of the drawing, in order; a
-  // deque, so that a long import never copies the whole record to grow it.
-  std::deque<KovNotification> events;
   std::vector<KovDrwSheet*> sheets;
   KovDrwSheet* current_sheet = nullptr;
   std::vector<KovDrwAreaFill*> fills;
@@ -435,7 +485,8 @@ class KOV_EXPORT KovDrawing : public KovIDrawing, public KovISpecObject, public 
   std::vector<KovDrwView*> views;
 
  private:
-  std::vector<std::unique_ptr<KovBaseUnknown>> pool_;
+  // A deque, so that a drawing of many objects holds no room of growth.
+  std::deque<std::unique_ptr<KovBaseUnknown>> pool_;
 };
 
 // ---------------------------------------------------------------------------

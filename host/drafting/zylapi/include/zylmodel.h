@@ -4,7 +4,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kov/legacy.h"
@@ -35,6 +38,125 @@ constexpr int32_t kTypeOtherView = 20601;
 //        owned by the detail) it places.
 constexpr int32_t kSplineHeader = 3;
 
+// A list of an element that most elements leave empty (its members, its
+// integers): one pointer wide until it holds something; it reads and is
+// written as a std::vector.
+template <typename T>
+class List {
+ public:
+  using value_type = T;
+  List() = default;
+  List(const List& other) { *this = other; }
+  List(List&&) noexcept = default;
+  List(const std::vector<T>& v) { *this = v; }
+  List(std::vector<T>&& v) { *this = std::move(v); }
+  List(std::initializer_list<T> v) { *this = v; }
+  List& operator=(const List& other) {
+    if (this == &other) return *this;
+    if (other.items_)
+      room() = *other.items_;
+    else
+      items_.reset();
+    return *this;
+  }
+  List& operator=(List&&) noexcept = default;
+  List& operator=(const std::vector<T>& v) { return room() = v, *this; }
+  List& operator=(std::vector<T>&& v) { return room() = std::move(v), *this; }
+  List& operator=(std::initializer_list<T> v) { return room() = v, *this; }
+
+  const std::vector<T>& vec() const { return items_ ? *items_ : none(); }
+  operator const std::vector<T>&() const { return vec(); }
+  std::size_t size() const { return items_ ? items_->size() : 0; }
+  bool empty() const { return size() == 0; }
+  const T& operator[](std::size_t i) const { return (*items_)[i]; }
+  T& operator[](std::size_t i) { return (*items_)[i]; }
+  const T& front() const { return items_->front(); }
+  const T& back() const { return items_->back(); }
+  T& back() { return items_->back(); }
+  const T* data() const { return vec().data(); }
+  T* data() { return items_ ? items_->data() : nullptr; }
+  const T* begin() const { return vec().data(); }
+  const T* end() const { return begin() + size(); }
+  T* begin() { return data(); }
+  T* end() { return data() + size(); }
+  void push_back(const T& v) { room().push_back(v); }
+  template <typename... A>
+  T& emplace_back(A&&... a) {
+    return room().emplace_back(std::forward<A>(a)...);
+  }
+  void pop_back() { items_->pop_back(); }
+  void reserve(std::size_t n) {
+    if (n) room().reserve(n);
+  }
+  void resize(std::size_t n) {
+    if (n || items_) room().resize(n);
+  }
+  void resize(std::size_t n, const T& v) {
+    if (n || items_) room().resize(n, v);
+  }
+  template <typename It>
+  void assign(It first, It last) {
+    room().assign(first, last);
+  }
+  void assign(std::size_t n, const T& v) { room().assign(n, v); }
+  void clear() { items_.reset(); }
+  friend bool operator==(const List& a, const List& b) { return a.vec() == b.vec(); }
+  friend bool operator==(const List& a, const std::vector<T>& b) { return a.vec() == b; }
+
+ private:
+  static const std::vector<T>& none() {
+    static const std::vector<T> empty;
+    return empty;
+  }
+  std::vector<T>& room() {
+    if (!items_) items_ = std::make_unique<std::vector<T>>();
+    return *items_;
+  }
+  std::unique_ptr<std::vector<T>> items_;
+};
+
+// The text of an element. Most elements have none, so it is one pointer
+// wide and takes room only once it holds a text; it reads and is written as
+// a std::u16string.
+class KOV_EXPORT Text {
+ public:
+  Text() = default;
+  Text(const Text& other) { *this = other; }
+  Text(Text&&) noexcept = default;
+  Text(const std::u16string& text) { *this = text; }
+  Text(std::u16string&& text) { *this = std::move(text); }
+  Text(const char16_t* text) { *this = text; }
+  Text& operator=(const Text& other) { return other.text_ ? *this = *other.text_ : (text_.reset(), *this); }
+  Text& operator=(Text&&) noexcept = default;
+  Text& operator=(const std::u16string& text) { return room() = text, *this; }
+  Text& operator=(std::u16string&& text) { return room() = std::move(text), *this; }
+  Text& operator=(const char16_t* text) { return room() = text, *this; }
+
+  const std::u16string& str() const;
+  operator const std::u16string&() const { return str(); }
+  std::size_t size() const { return text_ ? text_->size() : 0; }
+  bool empty() const { return size() == 0; }
+  const char16_t& operator[](std::size_t i) const { return str()[i]; }
+  char16_t& operator[](std::size_t i) { return room()[i]; }
+  const char16_t* begin() const { return str().data(); }
+  const char16_t* end() const { return begin() + size(); }
+  void reserve(std::size_t n) { if (n) room().reserve(n); }
+  void push_back(char16_t c) { room().push_back(c); }
+  void assign(std::size_t n, char16_t c) { room().assign(n, c); }
+  void clear() { text_.reset(); }
+
+  friend bool operator==(const Text& a, const Text& b) { return a.str() == b.str(); }
+  friend bool operator==(const Text& a, const std::u16string& b) { return a.str() == b; }
+  friend bool operator==(const Text& a, const char16_t* b) { return a.str() == b; }
+
+ private:
+  std::u16string& room() {
+    if (!text_) text_ = std::make_unique<std::u16string>();
+    return *text_;
+  }
+  std::unique_ptr<std::u16string> text_;
+};
+
 struct Element {
   ZylElmPtr id{0, 0};
   int32_t type = 0, subtype = 0;
@@ -43,12 +165,12 @@ struct Element {
   int32_t location = 1;                // location code answered by elmloc
   ZylElmPtr owner{0, 0};               // view (or group) that holds the element
   bool component = false;              // a member of another element (inqcmp)
-  std::vector<ZylElmPtr> members;
+  bool erased = false;                 // beside the flag above, where it takes no room of its own
+  List<ZylElmPtr> members;
   std::vector<double> reals;
-  std::vector<int32_t> ints;
-  std::u16string text;                 // text, layer name or view name
+  List<int32_t> ints;
+  Text text;                           // text, layer name or view name
   TextData params{};
-  bool erased = false;
 };
 
 inline bool IsSpline(const Element& e) {
