@@ -317,9 +317,12 @@ TEST_F(Relimitation, TwoChainsStoppingOnThePlanarTopAreJoinedAlongItsEdges) {
   int32_t st = 0;
   ASSERT_EQ(sensfa(&top, senses.data(), &st), 0);
   const int32_t e1 = edges[0], n2 = senses[0] > 0 ? 2 : 4, e2 = edges[static_cast<std::size_t>(n2 - 1)];
-  // The pieces of the split copies of e1 and e2, linked to their edges.
+  // The pieces of the split copies of e1 and e2, linked to their edges
+  // (taken off the chains of their lines, which the face builder hung them on).
   std::vector<int32_t> pieces;
   for (int k = 0; k < 4; ++k) pieces.push_back(m.line({0, 0, 1}, {1, 0, 0}, 0.0, 1.0));
+  const int32_t use_chain = 124;
+  for (int32_t e : {e1, e2}) ASSERT_EQ(supchn(&use_chain, &e), 0);
   m.chain(124, pieces[1], {e1});
   m.chain(124, pieces[3], {e2});
   const int32_t vA = cube.vertices[4], vB = cube.vertices[5];
