@@ -478,21 +478,62 @@ TEST_F(Relimitation, TheSidesIsoclineIsCutByItsCirclesIntoAGeneratorOnTheSide) {
 }
 
 TEST_F(Relimitation, TheSidesPiecesStopAtTheElementOfTheirLimitingEdge) {
-  // Unscripted, the relimitation of the side across its axis cuts its two
-  // isoclines into generators between the circles and draws them; the
-  // element of a limiting edge under code 124 is then asked for, which
-  // the fixtures' edges (curves themselves) do not hang on: 27 at step 4,
-  // and the generators drawn are erased with the failure.
+  // Every edge of the cylinder hangs under code 124 on the geometric curve
+  // it is the edge of, the one element both faces along it reach.
   const kov::fx::Solid c = m.cylinder(1.0, 2.0);
+  const int32_t use_chain = 124, geometry_chain = 122, zero = 0;
+  for (int32_t edge : c.edges) {
+    int32_t big = 0, geometry = 0, st = 0;
+    ASSERT_EQ(recbig(&use_chain, &edge, &big, &st), 0) << "edge " << edge;
+    ASSERT_EQ(lecchn(&geometry_chain, &edge, &zero, &geometry), 0);
+    EXPECT_EQ(big, geometry);
+    EXPECT_NE(big, edge);
+  }
+  // Unscripted, the relimitation of the side across its axis cuts its two
+  // isoclines into generators between the circles, draws them, names the
+  // element of each limiting edge and the face across it, and chains them;
+  // the bounding curves of a generator on the side are then asked of
+  // `ytspve`, whose space curve of a piece (`dfcva1`) reads no face curve
+  // in a line drawn on the cylinder: 186 at its step 4, 23 at step 10 here,
+  // and the generators drawn are erased with the failure.
   mark();
   kov::topo::clear_script();
   std::vector<int32_t> faces{m.id(c.faces[2])};
   double block[6] = {1, 0, 0, 5.0, 1.0, 0.0};
   int32_t records = 0, stop = 0, status = 0;
   EXPECT_EQ(run(0, m.id(c.volume), faces, block, &records, &stop, &status), 1);
-  EXPECT_EQ(status, 27);
-  EXPECT_TRUE(kov::test::traced(2704, "TODRLA  ")) << kov::test::trace_dump();
+  EXPECT_EQ(status, 23);
+  EXPECT_TRUE(kov::test::traced(4186, "YTSPVE  ")) << kov::test::trace_dump();
+  EXPECT_TRUE(kov::test::traced(2310, "TODRLA  ")) << kov::test::trace_dump();
+  EXPECT_FALSE(kov::test::traced(2704, "TODRLA  "));
+  EXPECT_EQ(stop, 0);
+  // The two generators' records stay in the caller's table: each runs from
+  // the bottom circle to the top one, which name their own geometry under
+  // 124, with the bottom and the top face across them.
+  ASSERT_EQ(records, 2);
+  ASSERT_EQ(descriptor[3], 2 * 46);
+  auto w = [&](int32_t r, int k) { return kov::feat::int_at(data, descriptor, 46 * (r - 1) + k); };
+  auto big_of = [&](int32_t edge) {
+    int32_t big = 0, st = 0;
+    recbig(&use_chain, &edge, &big, &st);
+    return m.id(big);
+  };
+  const auto& loop = kov::cdb::find(c.faces[2])->sons;
+  const int32_t bottom = loop[0].son, top = loop[2].son;
+  std::vector<int32_t> at_bottom, at_top;
+  for (int32_t r = 1; r <= 2; ++r) {
+    for (int e = 0; e < 2; ++e) {
+      const int32_t edge = w(r, 9 + e), big = w(r, 11 + e), across = w(r, 17 + e);
+      ASSERT_TRUE(across >= 1 && across <= 3) << r << " " << e;
+      (across == 1 ? at_bottom : at_top).push_back(edge);
+      EXPECT_EQ(big, big_of(across == 1 ? bottom : top)) << r << " " << e;
+    }
+    EXPECT_NE(w(r, 4), 0) << "record " << r << " has a chain";
+  }
+  EXPECT_EQ(at_bottom, (std::vector<int32_t>{m.id(bottom), m.id(bottom)}));
+  EXPECT_EQ(at_top, (std::vector<int32_t>{m.id(top), m.id(top)}));
   EXPECT_EQ(kov::geo::draft_cones_open(), 0);
   const std::vector<std::string>& calls = kov::topo::scripted_calls();
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "zfocil"), 0) << "the cut is the stand-in's";
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "tofafva"), 0) << "the faces across are the stand-in's";
 }
