@@ -617,6 +617,19 @@ TEST_F(Relimitation, TheDraftSurfaceAlongAGeneratorIsThePlaneThroughItAtTheDraft
   int32_t st = 0, e = line;
   mbueff(&e, &st);
   EXPECT_TRUE(kov::topo::scripted_calls().empty());
+  // A bounding curve that is no line (the side's bottom circle) is the
+  // host's: unscripted, 3999 and no plane.
+  {
+    const int32_t circle = m.id(kov::cdb::find(c.faces[2])->sons[0].son);
+    int32_t set = 0, plane = 0, zero = 0, work = 0, option = 16384, draft_option = 2, side_word = 0, one = 1;
+    int32_t direction = 1, orientation = 1;
+    double area[8] = {};
+    EXPECT_EQ(ysdepf(&circle, &direction, &orientation, &one, block, &zero, &work, &option, &draft_option, &side_word,
+                     &one, &set, &plane, area, &st), 1);
+    EXPECT_EQ(st, 3999);
+    EXPECT_EQ(plane, 0);
+    EXPECT_TRUE(kov::test::traced(1, "YSDEPF  ")) << kov::test::trace_dump();
+  }
 }
 
 TEST_F(Relimitation, TheChainElementOfBoundingCurvesIsOneCompositeInTheOrderTheirEndsMeet) {
