@@ -61,6 +61,9 @@ std::vector<std::string> snapshot() {
   for (const auto& [n, e] : kov::cdb::table()) {
     std::string s = std::to_string(n) + ":" + std::to_string(e.type) + "/" + std::to_string(e.support);
     for (const auto& l : e.sons) s += " " + std::to_string(l.son) + "@" + std::to_string(l.code);
+    // The chains it hangs on (an edge on its geometry's 124, a geometry on
+    // its wire's 122).
+    for (const auto& [code, head] : e.on) s += " on" + std::to_string(code) + ":" + std::to_string(head);
     for (const auto& r : e.records) {
       s += " r" + std::to_string(r.kind) + "=";
       const double* w = kov::cdb::record_words(r);

@@ -632,6 +632,44 @@ TEST_F(Draft, ARelimitedDraftThatFailsLeavesTheCubeAsItWas) {
   }
 }
 
+TEST_F(Draft, ARelimitedDraftOfTheCylindersSideAcrossItsAxisStopsAtItsBoundingCurves) {
+  // Definition kind 4 on the side of the cylinder r = 1, h = 2 along x by
+  // 5 degrees: the relimitation finds the side's two isoclines, cuts them
+  // by the circles into generators and names the geometry of each circle
+  // they stop on; the bounding curves of the generators are then refused
+  // (a line drawn on the side is no face curve: 186 in `ytspve`, 23 in the
+  // relimitation), and the draft fails with 481, the model as it was, the
+  // journal closed without commit and nothing built by `todde2`. The
+  // closure of the side (`surclo`) is the one host answer given: open.
+  const kov::fx::Solid c = m.cylinder(1.0, 2.0);
+  const int32_t base = kov::cdb::find(c.faces[0])->support, cylinder = m.id(c.volume);
+  const std::map<int32_t, int> types = element_types();
+  const std::size_t elements = kov::cdb::table().size();
+  tables_before = work_tables();
+  kov::topo::journal_counts() = {};
+  kov::topo::clear_script();
+  kov::topo::script("surclo", {0, 0, {0}, {}});
+  Definition def(4);
+  def.add({1, 0, 0}, 85.0, m.id(c.faces[2]), m.id(base));
+  int32_t s = cylinder, result = 0, status = 0;
+  const int32_t parting = 0, kind = 0;
+  EXPECT_EQ(ytedep(&s, &parting, &kind, def.data(), &result, &status), 1);
+  EXPECT_EQ(status, 481) << kov::test::trace_dump();
+  EXPECT_TRUE(kov::test::traced(4186, "YTSPVE  ")) << kov::test::trace_dump();
+  EXPECT_TRUE(kov::test::traced(2310, "TODRLA  ")) << kov::test::trace_dump();
+  EXPECT_FALSE(kov::test::traced(2704, "TODRLA  ")) << "the limiting edges' elements are found";
+  EXPECT_TRUE(kov::test::traced(48110, "ISTDRS;")) << kov::test::trace_dump();
+  EXPECT_EQ(s, cylinder);
+  EXPECT_EQ(element_types(), types) << "the model is as it was";
+  EXPECT_EQ(kov::cdb::table().size(), elements);
+  const auto& j = kov::topo::journal_counts();
+  EXPECT_EQ(j.opened, 1);
+  EXPECT_EQ(j.closed, 1);
+  EXPECT_EQ(j.committed, 0);
+  EXPECT_TRUE(kov::topo::draft_calls()["todde2"].empty());
+  EXPECT_EQ(kov::topo::scripted_calls(), std::vector<std::string>{"surclo"}) << "no other host answer is scripted";
+}
+
 TEST_F(Draft, ARelimitedDraftWithoutOneGroupOfFacesDoesNothing) {
   // Two faces of the cube about two neutral edges make two groups: the
   // relimitation of the solid leaves it and succeeds; nothing reaches the

@@ -317,9 +317,12 @@ TEST_F(Relimitation, TwoChainsStoppingOnThePlanarTopAreJoinedAlongItsEdges) {
   int32_t st = 0;
   ASSERT_EQ(sensfa(&top, senses.data(), &st), 0);
   const int32_t e1 = edges[0], n2 = senses[0] > 0 ? 2 : 4, e2 = edges[static_cast<std::size_t>(n2 - 1)];
-  // The pieces of the split copies of e1 and e2, linked to their edges.
+  // The pieces of the split copies of e1 and e2, linked to their edges
+  // (taken off the chains of their lines, which the face builder hung them on).
   std::vector<int32_t> pieces;
   for (int k = 0; k < 4; ++k) pieces.push_back(m.line({0, 0, 1}, {1, 0, 0}, 0.0, 1.0));
+  const int32_t use_chain = 124;
+  for (int32_t e : {e1, e2}) ASSERT_EQ(supchn(&use_chain, &e), 0);
   m.chain(124, pieces[1], {e1});
   m.chain(124, pieces[3], {e2});
   const int32_t vA = cube.vertices[4], vB = cube.vertices[5];
@@ -475,21 +478,193 @@ TEST_F(Relimitation, TheSidesIsoclineIsCutByItsCirclesIntoAGeneratorOnTheSide) {
 }
 
 TEST_F(Relimitation, TheSidesPiecesStopAtTheElementOfTheirLimitingEdge) {
-  // Unscripted, the relimitation of the side across its axis cuts its two
-  // isoclines into generators between the circles and draws them; the
-  // element of a limiting edge under code 124 is then asked for, which
-  // the fixtures' edges (curves themselves) do not hang on: 27 at step 4,
-  // and the generators drawn are erased with the failure.
+  // Every edge of the cylinder hangs under code 124 on the geometric curve
+  // it is the edge of, the one element both faces along it reach.
   const kov::fx::Solid c = m.cylinder(1.0, 2.0);
+  const int32_t use_chain = 124, geometry_chain = 122, zero = 0;
+  for (int32_t edge : c.edges) {
+    int32_t big = 0, geometry = 0, st = 0;
+    ASSERT_EQ(recbig(&use_chain, &edge, &big, &st), 0) << "edge " << edge;
+    ASSERT_EQ(lecchn(&geometry_chain, &edge, &zero, &geometry), 0);
+    EXPECT_EQ(big, geometry);
+    EXPECT_NE(big, edge);
+  }
+  // Unscripted, the relimitation of the side across its axis cuts its two
+  // isoclines into generators between the circles, draws them, names the
+  // element of each limiting edge and the face across it, and chains them;
+  // the bounding curves of a generator on the side are then asked of
+  // `ytspve`, whose space curve of a piece (`dfcva1`) reads no face curve
+  // in a line drawn on the cylinder: 186 at its step 4, 23 at step 10 here,
+  // and the generators drawn are erased with the failure.
   mark();
   kov::topo::clear_script();
   std::vector<int32_t> faces{m.id(c.faces[2])};
   double block[6] = {1, 0, 0, 5.0, 1.0, 0.0};
   int32_t records = 0, stop = 0, status = 0;
   EXPECT_EQ(run(0, m.id(c.volume), faces, block, &records, &stop, &status), 1);
-  EXPECT_EQ(status, 27);
-  EXPECT_TRUE(kov::test::traced(2704, "TODRLA  ")) << kov::test::trace_dump();
+  EXPECT_EQ(status, 23);
+  EXPECT_TRUE(kov::test::traced(4186, "YTSPVE  ")) << kov::test::trace_dump();
+  EXPECT_TRUE(kov::test::traced(2310, "TODRLA  ")) << kov::test::trace_dump();
+  EXPECT_FALSE(kov::test::traced(2704, "TODRLA  "));
+  EXPECT_EQ(stop, 0);
+  // The two generators' records stay in the caller's table: each runs from
+  // the bottom circle to the top one, which name their own geometry under
+  // 124, with the bottom and the top face across them.
+  ASSERT_EQ(records, 2);
+  ASSERT_EQ(descriptor[3], 2 * 46);
+  auto w = [&](int32_t r, int k) { return kov::feat::int_at(data, descriptor, 46 * (r - 1) + k); };
+  auto big_of = [&](int32_t edge) {
+    int32_t big = 0, st = 0;
+    recbig(&use_chain, &edge, &big, &st);
+    return m.id(big);
+  };
+  const auto& loop = kov::cdb::find(c.faces[2])->sons;
+  const int32_t bottom = loop[0].son, top = loop[2].son;
+  std::vector<int32_t> at_bottom, at_top;
+  for (int32_t r = 1; r <= 2; ++r) {
+    for (int e = 0; e < 2; ++e) {
+      const int32_t edge = w(r, 9 + e), big = w(r, 11 + e), across = w(r, 17 + e);
+      ASSERT_TRUE(across >= 1 && across <= 3) << r << " " << e;
+      (across == 1 ? at_bottom : at_top).push_back(edge);
+      EXPECT_EQ(big, big_of(across == 1 ? bottom : top)) << r << " " << e;
+    }
+    EXPECT_NE(w(r, 4), 0) << "record " << r << " has a chain";
+  }
+  EXPECT_EQ(at_bottom, (std::vector<int32_t>{m.id(bottom), m.id(bottom)}));
+  EXPECT_EQ(at_top, (std::vector<int32_t>{m.id(top), m.id(top)}));
   EXPECT_EQ(kov::geo::draft_cones_open(), 0);
   const std::vector<std::string>& calls = kov::topo::scripted_calls();
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "zfocil"), 0) << "the cut is the stand-in's";
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "tofafva"), 0) << "the faces across are the stand-in's";
+}
+
+// ------------------------------------ the draft planes and the chain element
+
+namespace {
+
+// A generator of the fixture cylinder's side at an angle, drawn on the side
+// as the relimitation draws its pieces.
+int32_t generator(int32_t side_surface, double angle) {
+  std::vector<double> points;
+  for (int k = 0; k <= 2; ++k) points.insert(points.end(), {std::cos(angle), std::sin(angle), 1.0 * k});
+  double reals[3] = {1, 3, 0};
+  const int32_t three = 3, zero = 0;
+  int32_t curve = 0, st = 0;
+  EXPECT_EQ(defare(&three, points.data(), reals, &side_surface, &zero, &curve, &st), 0) << st;
+  return curve;
+}
+
+}  // namespace
+
+TEST_F(Relimitation, TheDraftSurfaceAlongAGeneratorIsThePlaneThroughItAtTheDraftAngle) {
+  // Across the axis along x by 5 degrees, the isocline of the side lies
+  // where the normal makes 85 degrees with x; the draft plane through it
+  // leans 5 degrees from x and is the side's tangent plane there, the one
+  // that does not go out of the side along x. The face turned over takes
+  // the other plane through the line, mirrored in y.
+  const kov::fx::Solid c = m.cylinder(1.0, 2.0);
+  const int32_t surface = kov::cdb::find(c.faces[2])->support;
+  mark();
+  const double alpha = 5.0 * 3.14159265358979323846 / 180.0, theta = std::acos(std::sin(alpha));
+  const int32_t line = generator(surface, theta), id = m.id(line);
+  const double block[6] = {1, 0, 0, 5.0, -3.0, 0.0};
+  // The side's orientation in the solid: its outward side.
+  int32_t side_orientation = 0;
+  {
+    int32_t number = 3, word = 0, st = 0;
+    ASSERT_EQ(klborn(&c.volume, &number, &side_orientation, &word, &st), 0) << st;
+    ASSERT_NE(side_orientation, 0);
+  }
+  for (int32_t orientation : {side_orientation, -side_orientation}) {
+    int32_t set = -1, plane = 0, zero = 0, work = 0, option = 16384, draft_option = 2, side_word = 0, one = 1;
+    int32_t direction = 1, st = -1;
+    double area[8] = {};
+    ASSERT_EQ(ysdepf(&id, &direction, &orientation, &one, block, &zero, &work, &option, &draft_option, &side_word,
+                     &one, &set, &plane, area, &st), 0) << st;
+    EXPECT_EQ(st, 0);
+    int32_t element = 0;
+    ASSERT_EQ(giucnz(&plane, &element, &st), 0);
+    EXPECT_EQ(kov::cdb::find(element)->type, 4);
+    const double* f = m.record(element, 2);
+    const double o[3] = {f[0], f[3], f[6]}, u[3] = {f[1], f[4], f[7]}, v[3] = {f[2], f[5], f[8]};
+    const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+    const double len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    // Through the generator, along the axis, at 5 degrees from x.
+    EXPECT_NEAR(o[0], std::cos(theta), 1e-12);
+    EXPECT_NEAR(o[1], std::sin(theta), 1e-12);
+    EXPECT_NEAR(o[2], 0.0, 1e-12);
+    EXPECT_NEAR(std::abs(u[2]), 1.0, 1e-12);
+    EXPECT_NEAR(std::abs(n[0]) / len, std::sin(alpha), 1e-12);
+    EXPECT_GT(v[0], 0.0) << "the plane's second direction runs along the draft direction";
+    // The side's normal there for the face as it is, mirrored in y when turned.
+    EXPECT_NEAR(n[0] / len * (n[0] > 0 ? 1 : -1), std::cos(theta), 1e-12);
+    EXPECT_NEAR(std::abs(n[1]) / len, std::sin(theta), 1e-12);
+    EXPECT_EQ(n[1] * n[0] > 0, orientation == side_orientation) << orientation;
+    mbueff(&element, &st);
+  }
+  // Along the axis no plane through the generator leans 5 degrees from the
+  // direction: the surface cannot be made on this record (4835).
+  {
+    const double along[6] = {0, 0, 1, 5.0, 0.0, 3.0};
+    int32_t set = 0, plane = 0, zero = 0, work = 0, option = 16384, draft_option = 2, side_word = 0, one = 1;
+    int32_t direction = 1, orientation = 1, st = 0;
+    double area[8] = {};
+    EXPECT_EQ(ysdepf(&id, &direction, &orientation, &one, along, &zero, &work, &option, &draft_option, &side_word,
+                     &one, &set, &plane, area, &st), 1);
+    EXPECT_EQ(st, 4835);
+    EXPECT_EQ(plane, 0);
+  }
+  int32_t st = 0, e = line;
+  mbueff(&e, &st);
+  EXPECT_TRUE(kov::topo::scripted_calls().empty());
+  // A bounding curve that is no line (the side's bottom circle) is the
+  // host's: unscripted, 3999 and no plane.
+  {
+    const int32_t circle = m.id(kov::cdb::find(c.faces[2])->sons[0].son);
+    int32_t set = 0, plane = 0, zero = 0, work = 0, option = 16384, draft_option = 2, side_word = 0, one = 1;
+    int32_t direction = 1, orientation = 1;
+    double area[8] = {};
+    EXPECT_EQ(ysdepf(&circle, &direction, &orientation, &one, block, &zero, &work, &option, &draft_option, &side_word,
+                     &one, &set, &plane, area, &st), 1);
+    EXPECT_EQ(st, 3999);
+    EXPECT_EQ(plane, 0);
+    EXPECT_TRUE(kov::test::traced(1, "YSDEPF  ")) << kov::test::trace_dump();
+  }
+}
+
+TEST_F(Relimitation, TheChainElementOfBoundingCurvesIsOneCompositeInTheOrderTheirEndsMeet) {
+  // Two lines along the side joined by a line across the bottom from the
+  // start of one to the start of the other, given out of order: one composite of three
+  // pieces; two curves apart make no chain.
+  const kov::fx::Solid c = m.cylinder(1.0, 2.0);
+  const int32_t surface = kov::cdb::find(c.faces[2])->support;
+  (void)surface;
+  const int32_t g1 = m.line({std::cos(0.5), std::sin(0.5), 0.0}, {0, 0, 1}, 0.0, 2.0);
+  const int32_t g2 = m.line({std::cos(2.5), std::sin(2.5), 0.0}, {0, 0, 1}, 0.0, 2.0);
+  const double p1[3] = {std::cos(0.5), std::sin(0.5), 0.0}, p2[3] = {std::cos(2.5), std::sin(2.5), 0.0};
+  const double span[3] = {p2[0] - p1[0], p2[1] - p1[1], 0.0};
+  const double l = std::hypot(span[0], span[1]);
+  const int32_t bottom = m.line({p1[0], p1[1], 0.0}, {span[0] / l, span[1] / l, 0.0}, 0.0, l);
+  mark();
+  const int32_t ids[3] = {m.id(g2), m.id(g1), m.id(bottom)}, orientations[3] = {1, 1, 1}, three = 3;
+  int32_t chain = 0, st = -1;
+  ASSERT_EQ(todccv(&three, ids, orientations, &chain, &st), 0) << kov::test::trace_dump();
+  EXPECT_EQ(st, 0);
+  int32_t element = 0;
+  ASSERT_EQ(giucnz(&chain, &element, &st), 0);
+  EXPECT_EQ(kov::cdb::find(element)->type, 12);
+  int32_t pieces = 0;
+  const int32_t code = 122;
+  ASSERT_EQ(nomeci(&element, &code, &pieces), 0);
+  EXPECT_EQ(pieces, 3);
+  // Its pieces are copies: the curves given stay as they were.
+  for (int32_t g : {g1, g2, bottom}) EXPECT_NE(kov::cdb::find(g), nullptr);
+  mbueff(&element, &st);
+  // The two generators alone do not meet.
+  const int32_t apart[2] = {m.id(g1), m.id(g2)}, two = 2;
+  chain = -1;
+  EXPECT_EQ(todccv(&two, apart, orientations, &chain, &st), 1);
+  EXPECT_EQ(st, 186);
+  EXPECT_EQ(chain, 0);
+  EXPECT_TRUE(kov::topo::scripted_calls().empty());
 }

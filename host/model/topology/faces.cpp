@@ -57,6 +57,12 @@ void unmake_edges(std::vector<int32_t> curves) {
       int32_t position = static_cast<int32_t>(i) + 1;
       suppar(&c, &position);
     }
+    // And the link to their geometry that making them edges gave them.
+    const int32_t use_chain = 124, geometry_chain = 122, zero = 0;
+    int32_t head = 0, geometry = 0, st = 0;
+    if (recbig(&use_chain, &c, &head, &st) == 0 && lecchn(&geometry_chain, &c, &zero, &geometry) == 0 &&
+        geometry == head)
+      supchn(&use_chain, &c);
     for (int32_t v : vertices)
       if (const kov::cdb::Element* ve = element(v); ve && ve->fathers.empty()) {
         int32_t vv = v, st = 0;

@@ -561,11 +561,85 @@ int32_t toccmm(const int32_t*, const int32_t*, const int32_t*, int32_t* merged, 
   return 0;
 }
 
-int32_t ysdepf(const int32_t* edges, const int32_t* faces, const int32_t*, const int32_t* n, const double* block,
-               int32_t*, int32_t*, int32_t*, const int32_t*, int32_t*, const int32_t*, int32_t* surface, int32_t* draft,
-               double*, int32_t* status) {
+namespace {
+
+// The draft surface along one bounding curve of the relimitation: for a
+// line, a plane through it that makes the draft angle with the direction
+// (its normal N across the line, N . d = sin(angle)): of the two such
+// planes the one whose direction along d goes least out of the outward side
+// of the line's support for a face of that orientation, so that on an
+// isocline it is the support's tangent plane; surface := a handle, draft :=
+// the plane.
+// 4835 when no plane through the line makes that angle (the line too near
+// the direction). Another curve, or a line on no known support: scripted.
+int32_t relimited_draft_plane(int32_t curve_id, int32_t orientation, const double* block, int32_t* surface,
+                              int32_t* draft, int32_t* status) {
+  const char* tag = "YSDEPF  ";
+  int32_t line = number_of_id(curve_id), geometry = 0, frame = 0, limits = 0, words = 0;
+  P3 t{}, a{}, b{}, n0{};
+  bool served = line != 0 && adrlne(&line, &geometry, &frame, &limits, &words) == 1;
+  if (served) {
+    const double* f = kov::shw::record(frame);
+    const double* l = kov::shw::record(limits);
+    t = {f[0], f[1], f[2]};
+    const double len = norm(t);
+    served = len > 0.0 && l[1] > l[0];
+    if (served) {
+      a = add(P3{f[3], f[4], f[5]}, mul(l[0], t));
+      b = add(P3{f[3], f[4], f[5]}, mul(l[1], t));
+      t = mul(1.0 / len, t);
+    }
+  }
+  const int32_t support = served ? support_of(line) : 0;
+  served = served && support != 0 && outward_normal_at(support, orientation, mul(0.5, add(a, b)), &n0);
+  if (!served) {
+    Answer ans;
+    if (!answer_of("ysdepf", tag, status, &ans)) return 1;
+    *draft = int_or_zero(ans, 0), *surface = int_or_zero(ans, 1);
+    return 0;
+  }
+  P3 d{block[0], block[1], block[2]};
+  if (norm(d) <= 0.0) return kov::fail(status, kRefused, 2, tag);
+  d = mul(1.0 / norm(d), d);
+  const P3 across = sub(d, mul(dot(d, t), t));
+  const double c = norm(across), sine = std::sin(block[3] * 0.017453292519943295);
+  if (c <= tolerance() || std::abs(sine) > c) return kov::fail(status, 4835, 3, tag);
+  const P3 e1 = mul(1.0 / c, across), e2 = cross(t, e1);
+  const double cosphi = sine / c, sinphi = std::sqrt(std::max(0.0, 1.0 - cosphi * cosphi));
+  // Of the two planes, the one whose direction along d goes least out of
+  // the face's outward side; that direction is the plane's second one.
+  P3 w{};
+  for (double sign : {1.0, -1.0}) {
+    P3 v = cross(add(mul(cosphi, e1), mul(sign * sinphi, e2)), t);
+    if (dot(v, d) < 0.0) v = mul(-1.0, v);
+    v = mul(1.0 / norm(v), v);
+    if (sign > 0.0 || dot(v, n0) < dot(w, n0)) w = v;
+  }
+  const double frame9[9] = {a[0], t[0], w[0], a[1], t[1], w[1], a[2], t[2], w[2]};
+  const int32_t zero = 0;
+  int32_t made = 0;
+  if (defpl(&zero, &zero, frame9, &made, status) != 0) return kov::fail(status, kNoRoom, 4, tag);
+  *surface = made;
+  *draft = id_of(made);
+  return 0;
+}
+
+}  // namespace
+
+int32_t ysdepf(const int32_t* edges, const int32_t* faces, const int32_t* senses, const int32_t* n, const double* block,
+               int32_t*, int32_t*, int32_t*, const int32_t*, int32_t*, const int32_t* form, int32_t* surface,
+               int32_t* draft, double*, int32_t* status) {
   *status = 0;
   const char* tag = "YSDEPF  ";
+  // The relimitation's form (eleventh word 1): one bounding curve, its
+  // direction in the chain and its face's orientation, and a surface block
+  // of the direction, the draft angle and the two extents. Its second word
+  // is no face.
+  if (form != nullptr && *form == 1) {
+    (void)faces;
+    if (*n != 1) return kov::fail(status, kRefused, 1, tag);
+    return relimited_draft_plane(edges[0], *senses, block, surface, draft, status);
+  }
   // The run's edges on one line and the face they bound on a plane.
   const int32_t face = number_of_id(faces[0]), plane = support_of(face);
   P3 n0{}, a{}, b{};

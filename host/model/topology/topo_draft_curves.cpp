@@ -295,8 +295,31 @@ int32_t wscrbel(const int32_t* curve, const double* direction, int32_t* side, in
   if (std::abs(v) > 1e-9 * norm(d) * norm(across)) *side = v > 0 ? 1 : -1;
   return 0;
 }
-int32_t todccv(const int32_t*, const int32_t*, const int32_t*, int32_t* chain, int32_t* status) {
-  return answered("todccv", "TODCCV  ", status, {chain}) ? 0 : 1;
+// The chain element of a chain's bounding curves: one composite curve of
+// them in the order their ends meet (the orientations of their faces do not
+// turn them). Curves that make more than one chain are refused (186); a
+// conic among them is the host's (3999 from the composite).
+int32_t todccv(const int32_t* n, const int32_t* curves, const int32_t*, int32_t* chain, int32_t* status) {
+  if (has_answer("todccv")) return answered("todccv", "TODCCV  ", status, {chain}) ? 0 : 1;
+  *status = 0;
+  *chain = 0;
+  const char* tag = "TODCCV  ";
+  if (*n < 1) return kov::fail(status, 186, 1, tag);
+  const std::size_t count = static_cast<std::size_t>(*n);
+  std::vector<int32_t> elements(count), order(count), starts(count + 1);
+  std::vector<unsigned char> senses(count);
+  for (std::size_t k = 0; k < count; ++k)
+    if ((elements[k] = number_of_id(curves[k])) == 0) return kov::fail(status, kNoElement, 1, tag);
+  int32_t work = 0, chains = 0, st = 0, made = 0;
+  const int32_t no = 0;
+  if (triccv(n, elements.data(), &work, &no, &no, order.data(), senses.data(), &chains, starts.data(), &st) != 0 ||
+      st != 0)
+    return kov::fail(status, st != 0 ? st : 186, 2, tag);
+  if (chains != 1) return kov::fail(status, 186, 2, tag);
+  if (creccv(n, order.data(), senses.data(), &chains, starts.data(), &no, &work, &made, &st) != 0 || st != 0)
+    return *status = st != 0 ? st : 186, 1;
+  *chain = id_of(made);
+  return 0;
 }
 int32_t ysdepc(const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*, const double*,
                int32_t* kind, const int32_t*, const double*, const int32_t*, const int32_t*, int32_t*, int32_t*,

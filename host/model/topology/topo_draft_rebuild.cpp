@@ -309,6 +309,7 @@ int32_t istgeo(const int32_t* pass, int32_t* status) {
       if (auto it = le->chains.find(122); it != le->chains.end())
         draft_made().insert(draft_made().end(), it->second.begin(), it->second.end());
     if (ajopar(&line, &two, &code, sons, &first, &n, &st) != 0) return refuse(kNoRoom, 5);
+    link_edge_use(line);
     put(blk::kEdge, e, edge_at::kCurve, id_of(line));
     put<int16_t>(blk::kEdge, e, edge_at::kSense, sense);
     const int32_t p = field(blk::kEdge, e, edge_at::kPartner);

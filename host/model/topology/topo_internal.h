@@ -30,6 +30,11 @@ double tolerance();
 // An edge of a curve: its end points become vertices (shared with a vertex
 // already at the point). False when the curve cannot be read.
 bool make_edge(int32_t curve);
+// An edge hangs on the chain 124 of the geometric curve it is the edge of
+// (the curve its wire holds on its chain 122), as the model's edges of
+// faces do: `recbig`(124, edge) gives that curve. Nothing is done for an
+// edge already on a chain 124 or without a geometry of its own.
+void link_edge_use(int32_t edge);
 // The vertex at a point: an edge's vertex already there, else a new point
 // element; 0 when refused.
 int32_t vertex_element(const P3& p);

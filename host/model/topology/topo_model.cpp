@@ -129,7 +129,17 @@ bool make_edge(int32_t curve) {
   if (s == 0 || e == 0) return false;
   const int32_t list[2] = {s, e}, two = 2, code = kVertexLink;
   int32_t first = 0, count = 0;
-  return ajopar(&curve, &two, &code, list, &first, &count, &status) == 0;
+  if (ajopar(&curve, &two, &code, list, &first, &count, &status) != 0) return false;
+  link_edge_use(curve);
+  return true;
+}
+
+void link_edge_use(int32_t edge) {
+  const int32_t geometry_chain = 122, use_chain = 124, zero = 0;
+  int32_t geometry = 0, head = 0, status = 0;
+  if (recbig(&use_chain, &edge, &head, &status) == 0) return;
+  if (lecchn(&geometry_chain, &edge, &zero, &geometry) != 0 || geometry == 0 || geometry == edge) return;
+  ajochn(&use_chain, &edge, &geometry);
 }
 
 bool samples(int32_t curve, std::vector<P3>* points) {

@@ -213,6 +213,7 @@ int32_t planar_skin_copy(const std::vector<int32_t>& faces, const double* placem
         const int32_t two = 2, code = kVertexLink;
         int32_t first = 0, count = 0, st = 0;
         if (ajopar(&c, &two, &code, placed, &first, &count, &st) != 0) return failed(kNoRoom, 4);
+        link_edge_use(c);
         edges[e] = c;
       }
       copied_edges.push_back(edges[e]);
