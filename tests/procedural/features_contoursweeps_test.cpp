@@ -234,6 +234,78 @@ TEST_F(ContourSweeps, DirectionAgainstTheNormalSweepsFromAReversedPlane) {
   result[0] = 0;
 }
 
+// Offsets are positions along the direction from the profile's start: the
+// prism lies between them wherever they fall, on either side of the
+// profile's plane and in either order, and its volume is the square's
+// area times their distance.
+TEST_F(ContourSweeps, PrismLiesBetweenItsOffsetsWhereverTheyFall) {
+  struct Case {
+    const char* what;
+    double offset1, offset2, lo, hi;
+  };
+  const double dir[3] = {0, 0, 1};
+  for (const Case c : {Case{"across the plane", -3.0, 5.0, -3.0, 5.0}, Case{"across, exchanged", 5.0, -3.0, -3.0, 5.0},
+                       Case{"wholly above the plane", 2.0, 6.0, 2.0, 6.0},
+                       Case{"wholly below, exchanged", -1.0, -4.0, -4.0, -1.0}}) {
+    SCOPED_TRACE(c.what);
+    int32_t status = -1;
+    std::string out;
+    ASSERT_EQ(prism(dir, plane, c.offset1, c.offset2, &status, &out), 0) << kov::test::trace_dump();
+    EXPECT_EQ(status, 0);
+    ASSERT_EQ(result[3], 1);
+    const int32_t solid = result_solid();
+    int32_t volume = 0, st = 0;
+    ASSERT_EQ(giucnz(&solid, &volume, &st), 0);
+    const double* r = m.record(volume, 2);
+    ASSERT_NE(r, nullptr);
+    const float lo[3] = {0, 0, static_cast<float>(c.lo)}, hi[3] = {1, 1, static_cast<float>(c.hi)};
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(kov::load<float>(r, 16u + 8u * static_cast<unsigned>(k)), lo[k], 1e-5) << k;
+      EXPECT_NEAR(kov::load<float>(r, 20u + 8u * static_cast<unsigned>(k)), hi[k], 1e-5) << k;
+    }
+    // Its two ends: the unit square at each offset, across the direction;
+    // the four sides run between them: a volume of the square's area
+    // times the distance between the offsets.
+    int32_t nf = 0;
+    lectp0(&volume, &nf);
+    ASSERT_EQ(nf, 6);
+    std::vector<int32_t> faces(static_cast<std::size_t>(nf));
+    lectp1(&volume, &nf, faces.data());
+    std::vector<double> end_levels;
+    double end_area = 0.0;
+    for (int32_t face : faces) {
+      int32_t ne = 0;
+      lectp0(&face, &ne);
+      std::vector<int32_t> edges(static_cast<std::size_t>(ne));
+      lectp1(&face, &ne, edges.data());
+      double flo[3] = {1e9, 1e9, 1e9}, fhi[3] = {-1e9, -1e9, -1e9};
+      for (int32_t e : edges) {
+        double p[6];
+        ASSERT_EQ(tmnext(&e, p, &st), 0);
+        for (int k = 0; k < 6; ++k) flo[k % 3] = std::min(flo[k % 3], p[k]), fhi[k % 3] = std::max(fhi[k % 3], p[k]);
+      }
+      if (fhi[2] - flo[2] < 1e-9) {
+        end_levels.push_back(flo[2]);
+        end_area = (fhi[0] - flo[0]) * (fhi[1] - flo[1]);
+      } else {
+        EXPECT_NEAR(flo[2], c.lo, 1e-9) << "a side from one offset";
+        EXPECT_NEAR(fhi[2], c.hi, 1e-9) << "to the other";
+      }
+    }
+    ASSERT_EQ(end_levels.size(), 2u);
+    std::sort(end_levels.begin(), end_levels.end());
+    EXPECT_NEAR(end_levels[0], c.lo, 1e-9);
+    EXPECT_NEAR(end_levels[1], c.hi, 1e-9);
+    EXPECT_NEAR(end_area * (end_levels[1] - end_levels[0]), c.hi - c.lo, 1e-9) << "the volume";
+    EXPECT_TRUE(kov::fx::verify().empty());
+    int32_t gone = 0;
+    soxeff(&solid, &gone);
+    detes(&result[0]);
+    result[0] = 0;
+    result[3] = 0;
+  }
+}
+
 TEST_F(ContourSweeps, CylinderOfTwoOffsetsSweepsItsCircleAlongTheAxis) {
   // Radius 2 about (1, 1, 0) along z, limit 1 at 5 and limit 2 at -1: the
   // guide runs from -1 to 5 and the limits reach the driver exchanged. Both
@@ -300,6 +372,11 @@ TEST_F(ContourSweeps, CylinderOfTwoOffsetsSweepsItsCircleAlongTheAxis) {
   EXPECT_EQ(lateral, 1);
   ASSERT_EQ(ends.size(), 2u);
   EXPECT_NEAR(std::fabs(ends[1] - ends[0]), 6.0, 1e-9);
+  // The cylinder spans its offsets, distances along the axis from the
+  // centre: its ends at z = -1 and z = 5.
+  std::sort(ends.begin(), ends.end());
+  EXPECT_NEAR(ends[0], -1.0, 1e-9);
+  EXPECT_NEAR(ends[1], 5.0, 1e-9);
   // A closed volume: every edge used twice, once each way.
   const int32_t whole = 0;
   int32_t answer = -1;

@@ -177,11 +177,14 @@ int32_t swecre(const int32_t* kind, const int32_t* jcon, const int32_t* ndom, co
     int32_t s = 0;
     if (stack != 0) gusend(&stack, &s);
     if (guide_handle != 0) detes(&guide_handle);
-    // The node alone: its sons are the caller's curves, planes and axis
-    // (erasing it with its sons would take the caller's contour with it).
-    for (int32_t* id : {&node, &start_point}) {
+    // The node with its sons: they are the copies the node was built on
+    // (the profile placed at the guide's start among them), the caller's
+    // own elements are not among them; a son the created solid still uses
+    // stays.
+    {
       int32_t e = 0;
-      if (*id != 0 && giucnz(id, &e, &s) == 0) mbueff(&e, &s);
+      if (node != 0 && giucnz(&node, &e, &s) == 0) soeffc(&e, &s);
+      if (start_point != 0 && giucnz(&start_point, &e, &s) == 0) mbueff(&e, &s);
     }
     if (context != 0) mbueff(&context, &s);
     std::printf(" FIN SWECRE========================================\n");

@@ -34,19 +34,6 @@ constexpr int kDomains = 40;    // int16: NDOM_CON
 constexpr int kPerDomain = 42;  // int16 each
 }  // namespace rec
 
-// True when the node's placement (record 34: the linear part by columns,
-// then the translation) is the identity.
-bool identity_placement(int32_t node) {
-  int32_t address = 0, length = 0;
-  const int32_t kind = 34;
-  if (adres1(&node, &kind, &address, &length) != 0 || length < 12) return false;
-  static const double identity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
-  const double* p = kov::shw::record(address);
-  for (int k = 0; k < 12; ++k)
-    if (p[k] != identity[k]) return false;
-  return true;
-}
-
 int32_t report(int32_t* status, int32_t step, int32_t st, const char* tag) {
   return kov::fail(status, st, 1000 * step + st, tag);
 }
@@ -100,17 +87,9 @@ int32_t swecfc(const int32_t* mode, const int32_t* curves, const int32_t* domain
     if (giurec(&made, node, &st) != 0) return report(status, 4, st, tag);
     return 0;
   }
-  // The driver's node: moved back by the inverse of its placement; the
-  // unmoved node goes on every path (its curves stay). A node placed by
-  // the identity is where the move would bring it: it is kept as it is.
-  if (identity_placement(made)) {
-    if (giurec(&made, node, &st) != 0) {
-      int32_t est = 0;
-      mbueff(&made, &est);
-      return report(status, 5, st, tag);
-    }
-    return 0;
-  }
+  // The driver's node: moved back by the inverse of its placement, which
+  // for a sweep node also places the profile at the start of the guide; the
+  // unmoved node goes on every path (its curves stay).
   int32_t moved = 0;
   const int32_t failed = travob(&made, &moved, &st) != 0 || st != 0 || moved == 0;
   int32_t id = 0, est = 0;
