@@ -663,3 +663,63 @@ TEST_F(ShellCopies, ARemovedGroupWhoseBoundaryMixesConvexitiesIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// The angle along the edges of the fixture cylinder between the outward
+// normals of their faces, each taken with its sign: a quarter turn between
+// the side and either disc, none across the seam, where the side meets
+// itself (its offsets continue each other), a half turn when one use is
+// turned; the distance changes nothing on these supports.
+TEST_F(Shell, TheAngleAlongACylindersEdgesIsThatOfItsFacesOutwardNormals) {
+  const kov::fx::Solid cyl = m.cylinder(1.0, 2.0);
+  const auto& sons = kov::cdb::find(cyl.faces[2])->sons;
+  ASSERT_EQ(sons.size(), 4u);
+  const int32_t bottom = m.id(sons[0].son), seam = m.id(sons[1].son), top = m.id(sons[2].son);
+  constexpr double kPi = 3.14159265358979323846;
+  struct Case {
+    const char* what;
+    int32_t edge, sign1, sign2;
+    double distance, angle;
+    int32_t code;
+  };
+  for (const Case& c : {Case{"bottom circle", bottom, 1, 1, 0.0, kPi / 2, 1}, Case{"top circle", top, 1, 1, 0.1, kPi / 2, 1},
+                        Case{"top circle, one use turned", top, -1, 1, 0.1, kPi / 2, 1},
+                        Case{"seam", seam, 1, 1, 0.1, 0.0, 0}, Case{"seam, both turned", seam, -1, -1, 0.1, 0.0, 0},
+                        Case{"seam, one use turned", seam, 1, -1, 0.0, kPi, 1}}) {
+    double angle = -1.0;
+    int32_t code = -1, status = -1;
+    const double tol = 1e-3;
+    ASSERT_EQ(shlmvi(&c.edge, &c.edge, &c.distance, &c.sign1, &c.sign2, &tol, &angle, &code, &status), 0) << c.what;
+    EXPECT_EQ(status, 0) << c.what;
+    EXPECT_NEAR(angle, c.angle, 1e-12) << c.what;
+    EXPECT_EQ(code, c.code) << c.what;
+  }
+  EXPECT_EQ(kov::topo::scripted_calls(), std::vector<std::string>{}) << "nothing is answered from a script";
+}
+
+// The fixture cylinder of radius 1 and height 2 shelled with a wall of 0.1
+// inside and its top disc removed: the edges of the copy are classified
+// with the angles of their faces (no script), but the curve code of an
+// edge on the side needs the edge's curve in the side's parameters, which
+// the fixture's circles and seam (curves in space naming the side as
+// their support) do not carry: the shell stops there with 100, the
+// journal opened and closed once and nothing left.
+TEST_F(Shell, ACylinderShelledWithItsTopRemovedStopsAtTheCurveCodesOfItsSideEdges) {
+  const kov::fx::Solid cyl = m.cylinder(1.0, 2.0);
+  solid = m.id(cyl.volume);
+  const int32_t top = m.id(cyl.faces[1]);
+  const std::vector<int32_t> kept{m.id(cyl.faces[0]), m.id(cyl.faces[2])};
+  kov::topo::clear_script();
+  kov::topo::journal_counts() = {};
+  int32_t status = 0;
+  EXPECT_EQ(run(Request(0, {top}, {{3, -0.1, 0.0, kept}}), 0, &status), 1);
+  EXPECT_EQ(status, 100);
+  EXPECT_TRUE(kov::test::traced(8, "SHLVIF; ")) << kov::test::trace_dump();
+  EXPECT_EQ(kov::topo::scripted_calls(), std::vector<std::string>{}) << "nothing is answered from a script";
+  EXPECT_EQ(kov::topo::journal_counts().opened, 1);
+  EXPECT_EQ(kov::topo::journal_counts().closed, 1);
+  EXPECT_EQ(result_desc[3], 0);
+}
+
+}  // namespace
