@@ -225,6 +225,40 @@ int32_t shlmvi(const int32_t* e1, const int32_t* e2, const double* distance, con
   return ans.result;
 }
 
+int32_t wxplar(const double*, const double*, const double*, const int32_t* capacity, int32_t* count, double* meetings,
+               int32_t* status) {
+  *status = 0;
+  *count = 0;
+  const char* tag = "WXPLAR  ";
+  Answer a;
+  if (scripted_answer("wxplar", tag, status, &a) != 0) return 1;
+  if (a.result != 0 || a.status != 0) {
+    *status = a.status;
+    return a.result;
+  }
+  const std::size_t n =
+      a.integers.empty() ? 0 : 4 * static_cast<std::size_t>(std::max(0, std::min(a.integers[0], *capacity)));
+  if (!answer_fills(a, 1, n, tag, status)) return 1;
+  *count = a.integers[0];
+  std::copy(a.reals.begin(), a.reals.begin() + static_cast<std::ptrdiff_t>(n), meetings);
+  return 0;
+}
+
+int32_t isgwla(const int32_t*, const double*, int32_t* answer, int32_t* status) {
+  *status = 0;
+  *answer = 0;
+  const char* tag = "ISGWLA  ";
+  Answer a;
+  if (scripted_answer("isgwla", tag, status, &a) != 0) return 1;
+  if (a.result != 0 || a.status != 0) {
+    *status = a.status;
+    return a.result;
+  }
+  if (!answer_fills(a, 1, 0, tag, status)) return 1;
+  *answer = a.integers[0];
+  return 0;
+}
+
 int32_t isgluv(const int32_t* work, void* box, int32_t* status) {
   *status = 0;
   const auto it = work_surfaces().find(*work);
