@@ -698,6 +698,52 @@ TEST_F(Shell, TheAngleAlongACylindersEdgesIsThatOfItsFacesOutwardNormals) {
   EXPECT_EQ(kov::topo::scripted_calls(), std::vector<std::string>{}) << "nothing is answered from a script";
 }
 
+// The one-layer copy of the fixture cylinder classified: the copies of
+// the two circles are sharp (class 1) with a quarter turn between the
+// side and the disc, the seam's two uses smooth with offsets that continue
+// each other (class 2, no angle); the classes and angles stay when the
+// curve codes then stop at the first edge on the side.
+TEST_F(ShellCopies, TheCopyOfACylinderIsClassifiedByTheAnglesOfItsFaces) {
+  const kov::fx::Solid cyl = m.cylinder(1.0, 2.0);
+  solid = m.id(cyl.volume);
+  ASSERT_EQ(istini(), 0);
+  int32_t number = 0, status = 0;
+  ASSERT_EQ(istcha(&solid, &number, &status), 0);
+  ASSERT_EQ(feat::count_of(blk::kFace), 3);
+  const int32_t E0 = feat::count_of(blk::kEdge), F0 = 3, one = 1, none = 0;
+  ASSERT_EQ(E0, 6);
+  for (int32_t f = 1; f <= 3; ++f) per_face.insert(per_face.end(), {1, 0, f});
+  const int32_t sides[1] = {1};
+  const double thickness[2] = {0.1, 0.1};
+  ASSERT_EQ(shltop(&one, sides, &none, &none, thickness, &F0, per_face.data(), &status), 0) << status;
+  ASSERT_EQ(feat::count_of(blk::kEdge), 12);
+  std::vector<int32_t> signs(4 * 3, 0), classes(3 * 6, 0);
+  for (int32_t f = 0; f < 3; ++f) signs[4 * f] = 1;
+  EXPECT_EQ(shlvif(&F0, &E0, signs.data(), thickness, classes.data(), &status), 1);
+  EXPECT_EQ(status, 100);
+  EXPECT_TRUE(kov::test::traced(8, "SHLVIF; "));
+  constexpr double kPi = 3.14159265358979323846;
+  int smooth = 0, sharp = 0;
+  for (int32_t e = 7; e <= 12; ++e) {
+    // The seam: both uses on the one side face.
+    const int32_t partner = feat::get(blk::kEdge, e, feat::edge_at::kPartner);
+    const bool is_seam = feat::get(blk::kEdge, e, feat::edge_at::kFace) == feat::get(blk::kEdge, partner, feat::edge_at::kFace);
+    const double angle = feat::get<double>(blk::kEdge, e, feat::edge_at::kAngle);
+    if (is_seam) {
+      ++smooth;
+      EXPECT_EQ(classes[3 * (e - 7)], 2) << e;
+      EXPECT_EQ(angle, 0.0) << e;
+    } else {
+      ++sharp;
+      EXPECT_EQ(classes[3 * (e - 7)], 1) << e;
+      EXPECT_NEAR(std::fabs(angle), kPi / 2, 1e-12) << e;
+    }
+  }
+  EXPECT_EQ(smooth, 2);
+  EXPECT_EQ(sharp, 4);
+  EXPECT_EQ(kov::topo::scripted_calls(), std::vector<std::string>{}) << "nothing is answered from a script";
+}
+
 // The fixture cylinder of radius 1 and height 2 shelled with a wall of 0.1
 // inside and its top disc removed: the edges of the copy are classified
 // with the angles of their faces (no script), but the curve code of an
