@@ -663,3 +663,261 @@ TEST_F(ShellCopies, ARemovedGroupWhoseBoundaryMixesConvexitiesIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// The angle along the edges of the fixture cylinder between the outward
+// normals of their faces, each taken with its sign: a quarter turn between
+// the side and either disc, none across the seam, where the side meets
+// itself (its offsets continue each other), a half turn when one use is
+// turned; the distance changes nothing on these supports.
+TEST_F(Shell, TheAngleAlongACylindersEdgesIsThatOfItsFacesOutwardNormals) {
+  const kov::fx::Solid cyl = m.cylinder(1.0, 2.0);
+  const auto& sons = kov::cdb::find(cyl.faces[2])->sons;
+  ASSERT_EQ(sons.size(), 4u);
+  const int32_t bottom = m.id(sons[0].son), seam = m.id(sons[1].son), top = m.id(sons[2].son);
+  constexpr double kPi = 3.14159265358979323846;
+  struct Case {
+    const char* what;
+    int32_t edge, sign1, sign2;
+    double distance, angle;
+    int32_t code;
+  };
+  for (const Case& c : {Case{"bottom circle", bottom, 1, 1, 0.0, kPi / 2, 1}, Case{"top circle", top, 1, 1, 0.1, kPi / 2, 1},
+                        Case{"top circle, one use turned", top, -1, 1, 0.1, kPi / 2, 1},
+                        Case{"seam", seam, 1, 1, 0.1, 0.0, 0}, Case{"seam, both turned", seam, -1, -1, 0.1, 0.0, 0},
+                        Case{"seam, one use turned", seam, 1, -1, 0.0, kPi, 1}}) {
+    double angle = -1.0;
+    int32_t code = -1, status = -1;
+    const double tol = 1e-3;
+    ASSERT_EQ(shlmvi(&c.edge, &c.edge, &c.distance, &c.sign1, &c.sign2, &tol, &angle, &code, &status), 0) << c.what;
+    EXPECT_EQ(status, 0) << c.what;
+    EXPECT_NEAR(angle, c.angle, 1e-12) << c.what;
+    EXPECT_EQ(code, c.code) << c.what;
+  }
+  EXPECT_EQ(kov::topo::scripted_calls(), std::vector<std::string>{}) << "nothing is answered from a script";
+}
+
+// The one-layer copy of the fixture cylinder classified: the copies of
+// the two circles are sharp (class 1) with a quarter turn between the
+// side and the disc, the seam's two uses smooth with offsets that continue
+// each other (class 2, no angle); the classes and angles stay when the
+// curve codes then stop at the first edge on the side.
+TEST_F(ShellCopies, TheCopyOfACylinderIsClassifiedByTheAnglesOfItsFaces) {
+  const kov::fx::Solid cyl = m.cylinder(1.0, 2.0);
+  solid = m.id(cyl.volume);
+  ASSERT_EQ(istini(), 0);
+  int32_t number = 0, status = 0;
+  ASSERT_EQ(istcha(&solid, &number, &status), 0);
+  ASSERT_EQ(feat::count_of(blk::kFace), 3);
+  const int32_t E0 = feat::count_of(blk::kEdge), F0 = 3, one = 1, none = 0;
+  ASSERT_EQ(E0, 6);
+  for (int32_t f = 1; f <= 3; ++f) per_face.insert(per_face.end(), {1, 0, f});
+  const int32_t sides[1] = {1};
+  const double thickness[2] = {0.1, 0.1};
+  ASSERT_EQ(shltop(&one, sides, &none, &none, thickness, &F0, per_face.data(), &status), 0) << status;
+  ASSERT_EQ(feat::count_of(blk::kEdge), 12);
+  std::vector<int32_t> signs(4 * 3, 0), classes(3 * 6, 0);
+  for (int32_t f = 0; f < 3; ++f) signs[4 * f] = 1;
+  EXPECT_EQ(shlvif(&F0, &E0, signs.data(), thickness, classes.data(), &status), 1);
+  EXPECT_EQ(status, 100);
+  EXPECT_TRUE(kov::test::traced(8, "SHLVIF; "));
+  constexpr double kPi = 3.14159265358979323846;
+  int smooth = 0, sharp = 0;
+  for (int32_t e = 7; e <= 12; ++e) {
+    // The seam: both uses on the one side face.
+    const int32_t partner = feat::get(blk::kEdge, e, feat::edge_at::kPartner);
+    const bool is_seam = feat::get(blk::kEdge, e, feat::edge_at::kFace) == feat::get(blk::kEdge, partner, feat::edge_at::kFace);
+    const double angle = feat::get<double>(blk::kEdge, e, feat::edge_at::kAngle);
+    if (is_seam) {
+      ++smooth;
+      EXPECT_EQ(classes[3 * (e - 7)], 2) << e;
+      EXPECT_EQ(angle, 0.0) << e;
+    } else {
+      ++sharp;
+      EXPECT_EQ(classes[3 * (e - 7)], 1) << e;
+      EXPECT_NEAR(std::fabs(angle), kPi / 2, 1e-12) << e;
+    }
+  }
+  EXPECT_EQ(smooth, 2);
+  EXPECT_EQ(sharp, 4);
+  EXPECT_EQ(kov::topo::scripted_calls(), std::vector<std::string>{}) << "nothing is answered from a script";
+}
+
+// The fixture cylinder of radius 1 and height 2 shelled with a wall of 0.1
+// inside and its top disc removed: the edges of the copy are classified
+// with the angles of their faces (no script), but the curve code of an
+// edge on the side needs the edge's curve in the side's parameters, which
+// the fixture's circles and seam (curves in space naming the side as
+// their support) do not carry: the shell stops there with 100, the
+// journal opened and closed once and nothing left.
+TEST_F(Shell, ACylinderShelledWithItsTopRemovedStopsAtTheCurveCodesOfItsSideEdges) {
+  const kov::fx::Solid cyl = m.cylinder(1.0, 2.0);
+  solid = m.id(cyl.volume);
+  const int32_t top = m.id(cyl.faces[1]);
+  const std::vector<int32_t> kept{m.id(cyl.faces[0]), m.id(cyl.faces[2])};
+  kov::topo::clear_script();
+  kov::topo::journal_counts() = {};
+  int32_t status = 0;
+  EXPECT_EQ(run(Request(0, {top}, {{3, -0.1, 0.0, kept}}), 0, &status), 1);
+  EXPECT_EQ(status, 100);
+  EXPECT_TRUE(kov::test::traced(8, "SHLVIF; ")) << kov::test::trace_dump();
+  EXPECT_EQ(kov::topo::scripted_calls(), std::vector<std::string>{}) << "nothing is answered from a script";
+  EXPECT_EQ(kov::topo::journal_counts().opened, 1);
+  EXPECT_EQ(kov::topo::journal_counts().closed, 1);
+  EXPECT_EQ(result_desc[3], 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A vertex of the shell's copy where exactly four new edges meet: the copy
+// of the cube's edge 1 (k, class 1) and the edge beside it at its end (a)
+// in one face, their partners in the other face, made partners of each
+// other, the corner's ring cut down to their four records. The base
+// curves' points and tangents, the meetings of the curves with the plane
+// and the new points are the host's (scripted).
+class ShellFourEdges : public ShellCopies {
+ protected:
+  int32_t k = 25, kp = 0, a = 0, b = 0;
+  std::array<int32_t, 4> ring{};
+  std::vector<int32_t> classes;
+  void SetUp() override {
+    ShellCopies::SetUp();
+    load(1);
+    const int32_t sides[1] = {1};
+    int32_t status = 0;
+    ASSERT_EQ(shltop_(1, sides, &status), 0);
+    kp = feat::get(blk::kEdge, k, feat::edge_at::kPartner);
+    const int16_t s = feat::get<int16_t>(blk::kEdge, k, feat::edge_at::kSense);
+    // Where k runs into its end vertex, the edge after it starts there.
+    const bool into_end = s > 0;
+    a = feat::get(blk::kEdge, k, into_end ? feat::edge_at::kNext : feat::edge_at::kPrevious);
+    b = feat::get(blk::kEdge, kp, into_end ? feat::edge_at::kPrevious : feat::edge_at::kNext);
+    feat::put(blk::kEdge, a, feat::edge_at::kPartner, b);
+    feat::put(blk::kEdge, b, feat::edge_at::kPartner, a);
+    // The records of the four edges in the ring at k's end.
+    const int32_t p = feat::get(blk::kEdge, k, feat::edge_at::kEnd);
+    std::vector<int32_t> corner;
+    for (int32_t x = p;;) {
+      corner.push_back(x);
+      x = feat::get(blk::kVertex, x, feat::vertex_at::kRing);
+      if (x == p) break;
+    }
+    ASSERT_EQ(corner.size(), 6u);
+    ring[0] = p;
+    for (int i = 1; i < 4; ++i) {
+      const int32_t e = std::array<int32_t, 4>{k, kp, a, b}[i];
+      for (int32_t x : corner)
+        if (feat::get(blk::kVertex, x, feat::vertex_at::kEdge) == e) ring[i] = x;
+      ASSERT_NE(ring[i], 0) << i;
+    }
+    for (int i = 0; i < 4; ++i) feat::put(blk::kVertex, ring[i], feat::vertex_at::kRing, ring[(i + 1) % 4]);
+    // The four edges have their elements (those of their base edges).
+    for (int32_t e : {k, kp, a, b}) feat::put(blk::kEdge, e, feat::edge_at::kId, feat::get(blk::kEdge, e - 24, feat::edge_at::kId));
+    classes.assign(3 * 24, 0);
+    classes[3 * (k - 25)] = 1;
+    kov::store<double>(topolo, static_cast<std::size_t>(blk::kAngle), 1e-9);
+    kov::topo::clear_script();
+    kov::test::traces().clear();
+  }
+  // The base tangents: k's and its partner's along x, a's and b's along
+  // `turn` (negated where a's base edge meets the vertex at the same end
+  // as k's, so that they continue each other when `turn` is x).
+  void script_tangents(const std::array<double, 3>& turn) {
+    auto end_of = [](int32_t e, int32_t v) {
+      return feat::get(blk::kEdge, e - 24, feat::edge_at::kStart) == v - 48 ? 1 : 2;
+    };
+    const double flip = end_of(k, ring[0]) == end_of(a, ring[2]) ? -1.0 : 1.0;
+    for (int i = 0; i < 4; ++i) {
+      const double f = i < 2 ? 1.0 : flip;
+      const std::array<double, 3> t = i < 2 ? std::array<double, 3>{1, 0, 0} : turn;
+      kov::topo::script("isgeva", {0, 0, {}, {1, 0, 0, 2 * f * t[0], 2 * f * t[1], 2 * f * t[2]}});
+    }
+  }
+  std::array<int32_t, 4> points() const {
+    std::array<int32_t, 4> out{};
+    for (int i = 0; i < 4; ++i) out[i] = feat::get(blk::kVertex, ring[i], feat::vertex_at::kPoint);
+    return out;
+  }
+};
+
+TEST_F(ShellFourEdges, PairsContinuingInTangentTakeTheirMeetingsWithTheMeanPlane) {
+  script_tangents({1, 0, 0});
+  std::array<int32_t, 4> made{};
+  for (int i = 0; i < 4; ++i) {
+    kov::topo::script("isglcz", {0, 0, {m.id(cube.surfaces[0]), 1}, {0.0, 1.0}});
+    // Two meetings: the far one first.
+    kov::topo::script("wxplar", {0, 0, {2}, {0.2, 9, 9, 9, 0.5, 1, 0, 0}});
+    made[i] = m.id(m.point({1, 0, 0}));
+    kov::topo::script("isgwre", {0, 0, {made[i], 0}, {}});
+    kov::topo::script("isgwla", {0, 0, {0}, {}});
+  }
+  int32_t status = -1;
+  const int32_t B0 = 24;
+  ASSERT_EQ(shlsv2(&B0, classes.data(), &status), 0) << kov::test::trace_dump();
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(kov::test::traced(0, "CONTINUITE EN TANGENCE;"));
+  EXPECT_EQ(points(), made);
+  EXPECT_EQ(kov::topo::fillet_calls()["istdso"].size(), 6u) << "every pair compared";
+  EXPECT_FALSE(kov::topo::has_answer("wxplar"));
+}
+
+TEST_F(ShellFourEdges, AVertexIsLeftWithoutPointWhenItsEdgesDoNotContinueOrTheirMeetingsFail) {
+  struct Case {
+    const char* what;
+    std::array<double, 3> turn;
+    int edges_met;    // meetings answered before the failing one
+    int32_t meetings; // of the failing edge
+    int32_t arc;      // isgwla's answer on the last edge met
+    bool far_apart;   // istdso finds a pair apart
+    const char* trace;
+  };
+  for (const Case& c : {Case{"tangents across each other", {0, 1, 0}, 0, 0, 0, false, "DISCONTINUITE EN TANGENCE;"},
+                        Case{"a curve missing the plane", {1, 0, 0}, 1, 0, 0, false, "NO INTERSECTION;"},
+                        Case{"an arc refused", {1, 0, 0}, 2, 1, 1, false, "ARC KO"},
+                        Case{"two points apart", {1, 0, 0}, 4, -1, 0, true, "ECART SUP A TOL1;"}}) {
+    SCOPED_TRACE(c.what);
+    kov::topo::clear_script();
+    kov::test::traces().clear();
+    for (int32_t v : ring) feat::put(blk::kVertex, v, feat::vertex_at::kPoint, 0);
+    script_tangents(c.turn);
+    const int n = c.edges_met + (c.meetings >= 0 && c.edges_met < 4 ? 1 : 0);
+    for (int i = 0; i < n && std::string(c.trace) != "DISCONTINUITE EN TANGENCE;"; ++i) {
+      const bool failing = i == c.edges_met;
+      kov::topo::script("isglcz", {0, 0, {m.id(cube.surfaces[0]), 1}, {0.0, 1.0}});
+      kov::topo::script("wxplar", {0, 0, {failing ? c.meetings : 1}, {0.5, 1, 0, 0, 0.5, 1, 0, 0}});
+      if (failing && c.meetings == 0) break;
+      kov::topo::script("isgwre", {0, 0, {m.id(m.point({1, 0, 0})), 0}, {}});
+      kov::topo::script("isgwla", {0, 0, {failing ? c.arc : 0}, {}});
+    }
+    if (c.far_apart) kov::topo::script("istdso", {0, 0, {2}, {1.0}});
+    int32_t status = -1;
+    const int32_t B0 = 24;
+    ASSERT_EQ(shlsv2(&B0, classes.data(), &status), 0) << kov::test::trace_dump();
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(kov::test::traced(0, c.trace)) << kov::test::trace_dump();
+    EXPECT_EQ(points(), (std::array<int32_t, 4>{})) << "the four points stay unset";
+  }
+}
+
+TEST_F(ShellFourEdges, MoreThanTenMeetingsOrABrokenPairStopTheVertex) {
+  script_tangents({1, 0, 0});
+  kov::topo::script("isglcz", {0, 0, {m.id(cube.surfaces[0]), 1}, {0.0, 1.0}});
+  kov::topo::script("wxplar", {0, 0, {11}, std::vector<double>(40, 0.5)});
+  int32_t status = 0;
+  const int32_t B0 = 24;
+  EXPECT_EQ(shlsv2(&B0, classes.data(), &status), 1);
+  EXPECT_EQ(status, 161);
+  EXPECT_TRUE(kov::test::traced(14, "SHLSV2; "));
+  // a's partner is no longer the edge beside k's partner.
+  kov::test::traces().clear();
+  feat::put(blk::kEdge, a, feat::edge_at::kPartner, k);
+  EXPECT_EQ(shlsv2(&B0, classes.data(), &status), 1);
+  EXPECT_EQ(status, 161);
+  EXPECT_TRUE(kov::test::traced(4, "SHLSV2; "));
+  feat::put(blk::kEdge, a, feat::edge_at::kPartner, b);
+}
+
+}  // namespace

@@ -67,8 +67,8 @@ bool whole_box(int32_t surface, unsigned char* box) {
   return true;
 }
 
-// The faces of the model that use an edge element, and their planes.
-bool planar_faces_of(int32_t edge, int32_t faces[2], int* count) {
+// The faces of the model that use an edge element (true when one or two).
+bool faces_of(int32_t edge, int32_t faces[2], int* count) {
   *count = 0;
   const kov::cdb::Element* e = element(edge);
   if (e == nullptr) return false;
@@ -77,12 +77,13 @@ bool planar_faces_of(int32_t edge, int32_t faces[2], int* count) {
     if (*count < 2) faces[*count] = f;
     ++*count;
   }
-  return *count == 2;
+  return *count == 1 || *count == 2;
 }
 
 template <typename T = int32_t>
 T rec(int32_t kind, int32_t k, int32_t at);
 int32_t plane_of_face(int32_t f);
+int32_t support_of_face(int32_t f);
 
 int32_t scripted_answer(const char* routine, const char* tag, int32_t* status, Answer* a) {
   *status = 0;
@@ -160,53 +161,60 @@ int32_t shlmvi(const int32_t* e1, const int32_t* e2, const double* distance, con
   *angle = 0.0;
   *code = 0;
   const char* tag = "SHLMVI  ";
-  // Both uses of one edge of planar faces: the angle between the faces'
-  // normals (each taken with its sign), the same at every offset; the
+  // Both uses of one edge between faces on planes, cylinders or cones: the
+  // angle between the faces' outward normals (each taken with its sign) at
+  // the middle of the edge. Offsets of these supports keep their normals
+  // along the edge, so the angle is the same at every distance; the
   // offsets continue each other only when the faces do.
   const int32_t a = number_of_id(*e1), b = number_of_id(*e2);
-  int32_t faces[2] = {};
-  int count = 0;
+  (void)distance;
   P3 n[2];
-  bool planar = a != 0 && a == b && planar_faces_of(a, faces, &count);
-  for (int k = 0; planar && k < 2; ++k) {
-    FaceRecord rec;
-    std::vector<int32_t> edges;
-    planar = read_face(faces[k], &rec, &edges) && plane_normal(support_of(faces[k]), &n[k]);
-    if (planar) n[k] = mul(rec.orientation < 0 ? -1.0 : 1.0, n[k]);
+  bool served = false;
+  if (a != 0 && a == b) {
+    std::vector<P3> points;
+    P3 p{};
+    const bool placed = samples(a, &points) && !points.empty();
+    if (placed) p = points[points.size() / 2];
+    // A plane needs no point of the edge; a curved support does.
+    auto outward = [&](int32_t surface, int32_t orientation, P3* normal) {
+      P3 unused{};
+      return (placed || plane_normal(surface, &unused)) && outward_normal_at(surface, orientation, p, normal);
+    };
+    int32_t faces[2] = {};
+    int count = 0;
+    // A seam: the one face uses the edge twice.
+    const bool two = faces_of(a, faces, &count) && (count == 2 || (count == 1 && (faces[1] = faces[0]) != 0));
+    served = two;
+    for (int k = 0; served && k < 2; ++k) {
+      FaceRecord rec;
+      std::vector<int32_t> edges;
+      served = read_face(faces[k], &rec, &edges) && outward(support_of(faces[k]), rec.orientation, &n[k]);
+    }
+    // The same from the journal's records when the edge element has more
+    // than two faces in the model (an earlier result uses it too): the
+    // first edge record of the element and its partner, their faces'
+    // supports and orientations.
+    if (!served) {
+      int32_t k = 0;
+      for (int32_t r = 1; r <= table_count(block::kEdge) && k == 0; ++r)
+        if (rec(block::kEdge, r, edge_at::kOldId) == *e1 || rec(block::kEdge, r, edge_at::kId) == *e1) k = r;
+      const int32_t q = k != 0 ? rec(block::kEdge, k, edge_at::kPartner) : 0;
+      served = k != 0 && q >= 1 && q <= table_count(block::kEdge);
+      const int32_t uses[2] = {k, q};
+      for (int j = 0; served && j < 2; ++j) {
+        const int32_t f = rec(block::kEdge, uses[j], edge_at::kFace);
+        const int32_t surface = f >= 1 && f <= table_count(block::kFace) ? support_of_face(f) : 0;
+        served = surface != 0 && outward(surface, rec<int16_t>(block::kFace, f, face_at::kOrientation), &n[j]);
+      }
+    }
   }
-  if (planar) {
+  if (served) {
     const double c = dot(mul(*sign1 < 0 ? -1.0 : 1.0, n[0]), mul(*sign2 < 0 ? -1.0 : 1.0, n[1]));
     const double l = norm(n[0]) * norm(n[1]);
     if (!(l > 0)) return kov::fail(status, kRefused, 2, tag);
-    const double x = std::fmax(-1.0, std::fmin(1.0, c / l));
-    *angle = std::acos(x);
+    *angle = std::acos(std::fmax(-1.0, std::fmin(1.0, c / l)));
     *code = *angle <= 1e-9 ? 0 : 1;
-    (void)distance;
     return 0;
-  }
-  // The same from the journal's records when the edge element has more
-  // than two faces in the model (an earlier result uses it too): the
-  // first edge record of the element and its partner, their faces'
-  // planes and orientations.
-  if (!planar && a != 0 && a == b) {
-    int32_t k = 0;
-    for (int32_t r = 1; r <= table_count(block::kEdge) && k == 0; ++r)
-      if (rec(block::kEdge, r, edge_at::kOldId) == *e1 || rec(block::kEdge, r, edge_at::kId) == *e1) k = r;
-    const int32_t p = k != 0 ? rec(block::kEdge, k, edge_at::kPartner) : 0;
-    planar = k != 0 && p >= 1 && p <= table_count(block::kEdge);
-    const int32_t uses[2] = {k, p};
-    for (int j = 0; planar && j < 2; ++j) {
-      const int32_t f = rec(block::kEdge, uses[j], edge_at::kFace);
-      const int32_t plane = f >= 1 && f <= table_count(block::kFace) ? plane_of_face(f) : 0;
-      planar = plane != 0 && plane_normal(plane, &n[j]);
-      if (planar) n[j] = mul(rec<int16_t>(block::kFace, f, face_at::kOrientation) < 0 ? -1.0 : 1.0, n[j]);
-    }
-    if (planar) {
-      const double c = dot(mul(*sign1 < 0 ? -1.0 : 1.0, n[0]), mul(*sign2 < 0 ? -1.0 : 1.0, n[1]));
-      *angle = std::acos(std::fmax(-1.0, std::fmin(1.0, c / (norm(n[0]) * norm(n[1])))));
-      *code = *angle <= 1e-9 ? 0 : 1;
-      return 0;
-    }
   }
   Answer ans;
   if (scripted_answer("shlmvi", tag, status, &ans) != 0) return 1;
@@ -215,6 +223,40 @@ int32_t shlmvi(const int32_t* e1, const int32_t* e2, const double* distance, con
   *angle = ans.reals[0];
   *status = ans.status;
   return ans.result;
+}
+
+int32_t wxplar(const double*, const double*, const double*, const int32_t* capacity, int32_t* count, double* meetings,
+               int32_t* status) {
+  *status = 0;
+  *count = 0;
+  const char* tag = "WXPLAR  ";
+  Answer a;
+  if (scripted_answer("wxplar", tag, status, &a) != 0) return 1;
+  if (a.result != 0 || a.status != 0) {
+    *status = a.status;
+    return a.result;
+  }
+  const std::size_t n =
+      a.integers.empty() ? 0 : 4 * static_cast<std::size_t>(std::max(0, std::min(a.integers[0], *capacity)));
+  if (!answer_fills(a, 1, n, tag, status)) return 1;
+  *count = a.integers[0];
+  std::copy(a.reals.begin(), a.reals.begin() + static_cast<std::ptrdiff_t>(n), meetings);
+  return 0;
+}
+
+int32_t isgwla(const int32_t*, const double*, int32_t* answer, int32_t* status) {
+  *status = 0;
+  *answer = 0;
+  const char* tag = "ISGWLA  ";
+  Answer a;
+  if (scripted_answer("isgwla", tag, status, &a) != 0) return 1;
+  if (a.result != 0 || a.status != 0) {
+    *status = a.status;
+    return a.result;
+  }
+  if (!answer_fills(a, 1, 0, tag, status)) return 1;
+  *answer = a.integers[0];
+  return 0;
 }
 
 int32_t isgluv(const int32_t* work, void* box, int32_t* status) {
@@ -512,15 +554,21 @@ std::vector<int32_t>& open_phases() {
 // The plane (element number) of a face record: the support record of its
 // first edge; 0 when it has none or it is no plane.
 int32_t plane_of_face(int32_t f) {
+  const int32_t n = support_of_face(f);
+  P3 normal{};
+  return n != 0 && plane_normal(n, &normal) ? n : 0;
+}
+
+// The surface of a journal face: the support record of its first loop's
+// first edge (0 when there is none).
+int32_t support_of_face(int32_t f) {
   const int32_t l = rec(blk::kFace, f, face_at::kLoop);
   if (l < 1 || l > table_count(blk::kLoop)) return 0;
   const int32_t e = rec(blk::kLoop, l, loop_at::kEdge);
   if (e < 1 || e > table_count(blk::kEdge)) return 0;
   const int32_t s = rec(blk::kEdge, e, edge_at::kSupport);
   if (s < 1 || s > table_count(blk::kSupport)) return 0;
-  const int32_t n = number_of_id(rec(blk::kSupport, s, support_at::kId));
-  P3 normal{};
-  return n != 0 && plane_normal(n, &normal) ? n : 0;
+  return number_of_id(rec(blk::kSupport, s, support_at::kId));
 }
 
 }  // namespace

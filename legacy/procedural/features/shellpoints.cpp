@@ -4,12 +4,15 @@
 // their common point, and the phase's closing does the rest.
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "kov/fail.h"
 #include "kovcdbentity.h"
 #include "kovfeatures.h"
-#include "kovpending.h"
+#include "kovmaths_core.h"
+#include "kovmaths_numeric.h"
+#include "kov/sharedwords.h"
 #include "kovtopology.h"
 #include "kovtopology_shell.h"
 #include "shell_internal.h"
@@ -19,7 +22,9 @@ namespace sh = kov::feat::shell;
 
 namespace {
 
-constexpr int32_t kBadTopology = 161, kNotBuilt = 3999;
+constexpr int32_t kBadTopology = 161, kUnread = 100;
+// At most so many meetings of an edge's curve with the plane are looked at.
+constexpr int32_t kMeetings = 10;
 
 // The edge records of volume record v; false on a broken chain.
 bool edges_of_volume(int32_t v, std::vector<int32_t>* edges) {
@@ -57,6 +62,132 @@ std::vector<int32_t> ring_of(int32_t w) {
   return ring;
 }
 
+
+// The vertex record at end j (1 the start, 2 the end) of an edge record.
+int32_t vertex_at_end(int32_t e, int32_t j) { return get(blk::kEdge, e, j == 1 ? edge_at::kStart : edge_at::kEnd); }
+
+void note(const char* text) {
+  const int32_t diag = 0;
+  bftier(&diag, text, static_cast<int32_t>(std::strlen(text)));
+}
+
+// The common point of a vertex p where four new edges meet: k (sense s,
+// reduced to one unit) at its end j, its partner, the edge a beside k at
+// the vertex and a's partner b. When one pair at least continues the other
+// in tangent, each edge's curve is cut by the plane through the mean point
+// of the four base points, across their mean tangent; the nearest meeting
+// becomes the vertex's point. Giving up leaves the four points unset for
+// the phase's closing; a failed call fails with its step.
+int32_t four_edge_point(int32_t k, int32_t s, int32_t j, int32_t p, int32_t* status) {
+  const char* tag = "SHLSV2; ";
+  const int32_t kp = get(blk::kEdge, k, edge_at::kPartner);
+  // The edge beside k on p's side: k's next where k runs into p.
+  const bool next = (s == -1 && j == 1) || (s == 1 && j == 2);
+  const int32_t a = get(blk::kEdge, k, next ? edge_at::kNext : edge_at::kPrevious);
+  const int32_t b = in_table(blk::kEdge, kp) ? get(blk::kEdge, kp, next ? edge_at::kPrevious : edge_at::kNext) : 0;
+  if (!in_table(blk::kEdge, a) || !in_table(blk::kEdge, b) || get(blk::kEdge, a, edge_at::kPartner) != b)
+    return kov::fail(status, kBadTopology, 4, tag);
+  // a meets p at its start when it runs on from k the same way.
+  const int16_t sa = get<int16_t>(blk::kEdge, a, edge_at::kSense);
+  const int32_t ja = (sa < 0 ? -1 : 1) * s > 0 ? 3 - j : j;
+  const int32_t edges[4] = {k, kp, a, b};
+  // The partner's vertex at the same end j as k, a's and b's at end ja; a
+  // partner record walked along its own use holds the vertex at its other
+  // end: the record taken is the one in p's ring.
+  const std::vector<int32_t> ring = ring_of(p);
+  auto in_ring = [&](int32_t v) { return std::find(ring.begin(), ring.end(), v) != ring.end(); };
+  auto at_vertex = [&](int32_t e, int32_t end) {
+    const int32_t v = vertex_at_end(e, end);
+    return in_ring(v) ? v : vertex_at_end(e, 3 - end);
+  };
+  const int32_t vertices[4] = {p, at_vertex(kp, j), at_vertex(a, ja), at_vertex(b, ja)};
+  for (int32_t v : vertices)
+    if (!in_ring(v)) return kov::fail(status, kBadTopology, 4, tag);
+  double points[4][3] = {}, tangents[4][3] = {};
+  int32_t ends[4] = {};
+  for (int i = 0; i < 4; ++i) {
+    const int32_t three = 3, one = 1, zero = 0, two = 2;
+    int32_t unique = 0, st = 0;
+    const int32_t base = shlcnv(&three, &edges[i], &zero, &zero, &unique);
+    if (base == 0 || unique != 1) return kov::fail(status, kBadTopology, 5, tag);
+    const int32_t bv = shlcnv(&one, &vertices[i], &zero, &zero, &unique);
+    if (bv == 0 || !in_table(blk::kVertex, bv)) return kov::fail(status, kBadTopology, 6, tag);
+    ends[i] = get(blk::kEdge, base, edge_at::kStart) == bv ? 1 : 2;
+    const int32_t curve = get(blk::kEdge, base, edge_at::kCurve), point = get(blk::kVertex, bv, vertex_at::kPoint);
+    double values[6] = {};
+    if (isgeva(&curve, &one, &point, &two, values, &st) != 0) return kov::fail(status, st, 7, tag);
+    double length = 0.0;
+    if (ynvuvv(&three, values + 3, tangents[i], &length, &st) != 0) return kov::fail(status, st, 8, tag);
+    std::copy(values, values + 3, points[i]);
+  }
+  if (ends[0] == ends[2])
+    for (int i : {2, 3})
+      for (double& x : tangents[i]) x = -x;
+  const double tolerance = kov::load<double>(topolo, static_cast<std::size_t>(blk::kAngle));
+  bool parallel = false;
+  for (int i : {0, 1}) {
+    const int32_t three = 3;
+    double angle = 0.0;
+    int32_t st = 0;
+    if (ynvrvv(&three, tangents[i], tangents[i + 2], &angle, &st) != 0) return kov::fail(status, st, 9, tag);
+    if (angle <= tolerance) parallel = true;
+  }
+  if (!parallel) {
+    note("DISCONTINUITE EN TANGENCE;");
+    return 0;
+  }
+  note("CONTINUITE EN TANGENCE;");
+  double P[3] = {}, D[3] = {};
+  for (int i = 0; i < 4; ++i)
+    for (int c = 0; c < 3; ++c) P[c] += 0.25 * points[i][c], D[c] += 0.25 * tangents[i][c];
+  const double d = -(D[0] * P[0] + D[1] * P[1] + D[2] * P[2]);
+  double plane[12] = {};
+  eparmp(&D[0], &D[1], &D[2], &d, plane);
+  auto give_up = [&](const char* text) {
+    note(text);
+    for (int32_t v : vertices) put(blk::kVertex, v, vertex_at::kPoint, 0);
+    return 0;
+  };
+  for (int i = 0; i < 4; ++i) {
+    const int32_t curve = get(blk::kEdge, edges[i], edge_at::kCurve), lo = -1, hi = -2, two = 2;
+    int32_t words[2] = {}, st = 0, support = 0, address = 0, length = 0;
+    double range[2] = {};
+    if (isglcz(&curve, &lo, &hi, words, range, &st) != 0) return kov::fail(status, st, 10, tag);
+    // words: the curve's surface and the index in `data` of its record.
+    if (words[1] < 1) return kov::fail(status, kBadTopology, 10, tag);
+    if (giucnz(&words[0], &support, &st) != 0) return kov::fail(status, st, 11, tag);
+    if (adres1(&support, &two, &address, &length) != 0) return kov::fail(status, kUnread, 12, tag);
+    const int32_t capacity = kMeetings;
+    int32_t count = 0;
+    double meetings[4 * kMeetings] = {};
+    if (wxplar(data + (words[1] - 1), kov::shw::record(address), plane, &capacity, &count, meetings, &st) != 0)
+      return kov::fail(status, st, 13, tag);
+    if (count > kMeetings) return kov::fail(status, kBadTopology, 14, tag);
+    if (count < 1) return give_up("NO INTERSECTION;");
+    int nearest = 0;
+    double best = 0.0;
+    for (int m = 0; m < count; ++m) {
+      double dd = 0.0;
+      for (int c = 0; c < 3; ++c) dd += (meetings[4 * m + 1 + c] - P[c]) * (meetings[4 * m + 1 + c] - P[c]);
+      if (m == 0 || dd < best) best = dd, nearest = m;
+    }
+    const double t[2] = {meetings[4 * nearest], meetings[4 * nearest]};
+    int32_t made[2] = {};
+    if (isgwre(&curve, t, made, &st) != 0) return kov::fail(status, st, 15, tag);
+    put(blk::kVertex, vertices[i], vertex_at::kPoint, made[0]);
+    int32_t answer = 0;
+    if (isgwla(&curve, t, &answer, &st) != 0) return kov::fail(status, st, 16, tag);
+    if (answer != 0) return give_up("ARC KO");
+  }
+  for (int i = 0; i < 4; ++i)
+    for (int m = i + 1; m < 4; ++m) {
+      int32_t count = 0, st = 0;
+      double distance = 0.0;
+      if (istdso(&vertices[i], &vertices[m], &count, &distance, &st) != 0) return kov::fail(status, st, 17, tag);
+      if (count > 1) return give_up("ECART SUP A TOL1;");
+    }
+  return 0;
+}
 }  // namespace
 
 int32_t shlgsm(const int32_t* v, const int32_t* B0, int32_t* classes, int32_t* status) {
@@ -133,9 +264,8 @@ int32_t shlsv2(const int32_t* B0, int32_t* classes, int32_t* status) {
       }
       if (!candidate) continue;
       if (get(blk::kVertex, ring.back(), vertex_at::kRing) != p) return kov::fail(status, kBadTopology, 3, tag);
-      // The common point of four edges continuing each other in pairs is
-      // not built here.
-      return kov::fail(status, kNotBuilt, 4, tag);
+      const int32_t j = at == edge_at::kStart ? 1 : 2;
+      if (four_edge_point(k, s < 0 ? -1 : 1, j, p, status) != 0) return 1;
     }
   }
   return 0;

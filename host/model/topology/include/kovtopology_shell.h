@@ -122,6 +122,14 @@ KOV_TOPO_SH_API int32_t isgmdz(const int32_t* curve, const int32_t* one, const i
 // parameter as a real).
 KOV_TOPO_SH_API int32_t isgrex(const int32_t* point, const int32_t* curve, int32_t* patch, double* parameter,
                                int32_t* status);
+// Scripted: the meetings of a work curve (its record, on the support whose
+// record follows) with a plane (its frame of twelve reals): integers the
+// count, then four reals a meeting (the curve's parameter and the point),
+// at most `capacity` written (wxplar); whether the arc of a curve up to a
+// parameter is sound (isgwla: integers the answer, 0 accepted).
+KOV_TOPO_SH_API int32_t wxplar(const double* curve, const double* support, const double* plane, const int32_t* capacity,
+                               int32_t* count, double* meetings, int32_t* status);
+KOV_TOPO_SH_API int32_t isgwla(const int32_t* curve, const double* parameter, int32_t* answer, int32_t* status);
 // Scripted: the four side amounts (reals, min u, min v, max u, max v) by
 // which a curved offset surface must be extended across an edge to meet
 // its neighbour (woleea) or across a side without neighbour (wolexb).
