@@ -61,6 +61,14 @@ void frame_point(const double* frame, double u, double v, double p[3]);
 // Horner value of NC ascending coefficients at t (stride 1).
 double horner(const double* c, int nc, double t);
 
+// Unchecked reads of a curve record (247) whose arcs the caller knows: the
+// word of the header of arc n (1-based), the record's dimension (3 for a
+// space curve, else 2), and the point (order 0) or first derivative
+// (order 1) of arc n at t, its unused coordinates 0.
+int32_t record_arc_word(const double* rec, int32_t n);
+int record_dimension(const double* rec);
+void record_arc_value(const double* rec, int32_t n, double t, int order, double p[3]);
+
 // ---------------------------------------------- piecewise polynomial curve
 // Checked view of a curve record (247): every arc lies within the record.
 class CurveView {

@@ -1,8 +1,10 @@
 // Element and record access, and the checked views of the curve, face
 // curve and patchwork surface records with their evaluation.
+#include <algorithm>
 #include <cmath>
 
 #include "geo_internal.h"
+#include "kov/kovcurves.h"
 #include "kov/lxsyscomd.h"
 #include "kov/sharedwords.h"
 #include "kovcdbentity.h"
@@ -101,6 +103,33 @@ double horner(const double* c, int nc, double t) {
   double s = 0;
   for (int i = nc - 1; i >= 0; --i) s = s * t + c[i];
   return s;
+}
+
+int32_t record_arc_word(const double* rec, int32_t n) {
+  int32_t w = kov::curves::kCurveFirstArc;
+  for (int32_t k = 1; k < n; ++k) w += std::max<int32_t>(kov::curves::field(rec, w, 1), 1);
+  return w;
+}
+
+int record_dimension(const double* rec) {
+  return kov::curves::field(rec, 1, 2) == kov::curves::kSpaceCurve ? 3 : 2;
+}
+
+void record_arc_value(const double* rec, int32_t n, double t, int order, double p[3]) {
+  const int32_t w = record_arc_word(rec, n);
+  const int nc = kov::curves::field(rec, w, 2), dim = record_dimension(rec);
+  for (int k = 0; k < 3; ++k) {
+    p[k] = 0.0;
+    if (k >= dim) continue;
+    const double* c = rec + w + k * nc;
+    if (order == 0) {
+      p[k] = horner(c, nc, t);
+    } else {
+      double v = 0.0;
+      for (int i = nc - 1; i >= 1; --i) v = v * t + i * c[i];
+      p[k] = v;
+    }
+  }
 }
 
 // ------------------------------------------------------------ curves

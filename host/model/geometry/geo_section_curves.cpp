@@ -23,31 +23,6 @@ namespace {
 constexpr int kSamples = 24;
 constexpr int kSteps = 40;
 
-int32_t arc_word(const double* rec, int32_t n) {
-  int32_t w = cv::kCurveFirstArc;
-  for (int32_t k = 1; k < n; ++k) w += std::max<int32_t>(cv::field(rec, w, 1), 1);
-  return w;
-}
-int dim_of(const double* rec) { return cv::field(rec, 1, 2) == cv::kSpaceCurve ? 3 : 2; }
-
-// Point (order 0) or first derivative (order 1) of arc n of a record at t.
-void arc_value(const double* rec, int32_t n, double t, int order, double p[3]) {
-  const int32_t w = arc_word(rec, n);
-  const int nc = cv::field(rec, w, 2), dim = dim_of(rec);
-  for (int k = 0; k < 3; ++k) {
-    p[k] = 0.0;
-    if (k >= dim) continue;
-    const double* c = rec + w + k * nc;
-    double v = 0.0;
-    if (order == 0) {
-      for (int i = nc - 1; i >= 0; --i) v = v * t + c[i];
-    } else {
-      for (int i = nc - 1; i >= 1; --i) v = v * t + i * c[i];
-    }
-    p[k] = v;
-  }
-}
-
 double dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 double dist2(const double* a, const double* b) {
   const double d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
@@ -144,7 +119,7 @@ Pieces record_pieces(const double* rec, int32_t first, int32_t last) {
   Pieces p;
   for (int32_t a = first; a <= last; ++a) p.pieces.push_back({a, 0.0, 1.0});
   p.point = [rec](int32_t arc, double t, double* x) {
-    arc_value(rec, arc, t, 0, x);
+    record_arc_value(rec, arc, t, 0, x);
     return true;
   };
   return p;
@@ -205,10 +180,10 @@ int32_t crvana(const double* curve, const double* window, double* table, const i
     const int32_t from = r.a + k - 1, to = k < n ? from + 1 : r.a;
     const double t_end = k < n ? 1.0 : r.t1, t_start = k < n ? 0.0 : r.t0;
     double p[3], q[3], dp[3], dq[3];
-    arc_value(curve, from, t_end, 0, p);
-    arc_value(curve, to, t_start, 0, q);
-    arc_value(curve, from, t_end, 1, dp);
-    arc_value(curve, to, t_start, 1, dq);
+    record_arc_value(curve, from, t_end, 0, p);
+    record_arc_value(curve, to, t_start, 0, q);
+    record_arc_value(curve, from, t_end, 1, dp);
+    record_arc_value(curve, to, t_start, 1, dq);
     const double na = std::sqrt(dot(dp, dp)), nb = std::sqrt(dot(dq, dq));
     double angle = 0.0;
     if (na > 0.0 && nb > 0.0) angle = std::acos(std::clamp(dot(dp, dq) / (na * nb), -1.0, 1.0));
@@ -241,11 +216,11 @@ int32_t xcrcr1(const double* a, const double* aw, const double* b, const double*
     for (const auto& pb : B.pieces)
       for (const Pair& r : nearest_pairs(A, pa, B, pb)) {
         double p[3];
-        arc_value(a, pa.loc, r.s, 0, p);
+        record_arc_value(a, pa.loc, r.s, 0, p);
         bool known = false;
         for (const Found& f : found) {
           double q[3];
-          arc_value(a, f.arca, f.s, 0, q);
+          record_arc_value(a, f.arca, f.s, 0, q);
           if (dist2(p, q) < 1e-18) known = true;
         }
         if (!known) found.push_back({pa.loc, pb.loc, r.s, r.t, std::sqrt(r.d2)});

@@ -25,32 +25,6 @@ namespace {
 
 double* model(int32_t address) { return kov::shw::record(address); }
 
-// Word of the header of arc n (1-based) of a curve record.
-int32_t arc_at(const double* rec, int32_t n) {
-  int32_t w = cv::kCurveFirstArc;
-  for (int32_t k = 1; k < n; ++k) w += std::max<int32_t>(cv::field(rec, w, 1), 1);
-  return w;
-}
-int dim_of(const double* rec) { return cv::field(rec, 1, 2) == cv::kSpaceCurve ? 3 : 2; }
-
-// Point (order 0) or first derivative (order 1) of arc n at t.
-void arc_value(const double* rec, int32_t n, double t, int order, double p[3]) {
-  const int32_t w = arc_at(rec, n);
-  const int nc = cv::field(rec, w, 2), dim = dim_of(rec);
-  for (int k = 0; k < 3; ++k) {
-    p[k] = 0.0;
-    if (k >= dim) continue;
-    const double* c = rec + w + k * nc;
-    if (order == 0) {
-      p[k] = horner(c, nc, t);
-    } else {
-      double v = 0.0;
-      for (int i = nc - 1; i >= 1; --i) v = v * t + i * c[i];
-      p[k] = v;
-    }
-  }
-}
-
 double angle_between(const double* a, const double* b) {
   const double na = std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
   const double nb = std::sqrt(b[0] * b[0] + b[1] * b[1] + b[2] * b[2]);
@@ -110,13 +84,13 @@ int32_t propan(const double* range, const double* t, int32_t* arc, double* local
 }
 
 int32_t coutap(const double* crvrec, const int32_t* arc, const double* t, double* point) {
-  arc_value(crvrec, *arc, *t, 0, point);
+  record_arc_value(crvrec, *arc, *t, 0, point);
   return 0;
 }
 
 int32_t loncrb(const double* crvrec, int32_t* length) {
   const int32_t n = cv::field(crvrec, 1, 1);
-  *length = arc_at(crvrec, n + 1) - 1;
+  *length = record_arc_word(crvrec, n + 1) - 1;
   return 0;
 }
 
@@ -142,10 +116,10 @@ int32_t crvdes(const int32_t* element, const int32_t* crvrec, const int32_t* ran
     const int32_t from = r.a + k - 1, to = k < n ? from + 1 : r.a;
     const double t_end = k < n ? 1.0 : r.t1, t_start = k < n ? 0.0 : r.t0;
     double p[3], q[3], dp[3], dq[3];
-    arc_value(rec, from, t_end, 0, p);
-    arc_value(rec, to, t_start, 0, q);
-    arc_value(rec, from, t_end, 1, dp);
-    arc_value(rec, to, t_start, 1, dq);
+    record_arc_value(rec, from, t_end, 0, p);
+    record_arc_value(rec, to, t_start, 0, q);
+    record_arc_value(rec, from, t_end, 1, dp);
+    record_arc_value(rec, to, t_start, 1, dq);
     const float gap = static_cast<float>(std::sqrt((p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) +
                                                    (p[2] - q[2]) * (p[2] - q[2])));
     const float angle = static_cast<float>(angle_between(dp, dq));
@@ -162,21 +136,21 @@ int32_t dcocrb(const double* crvrec, const int32_t* arc, const double* t, double
   const int32_t n = cv::field(crvrec, 1, 1);
   if (*arc < 1 || *arc > n) return kov::fail_quietly(status, kBadData);
   double dp[3], dq[3];
-  arc_value(crvrec, *arc, *t, 1, dp);
-  arc_value(crvrec, *arc < n ? *arc + 1 : 1, 0.0, 1, dq);
+  record_arc_value(crvrec, *arc, *t, 1, dp);
+  record_arc_value(crvrec, *arc < n ? *arc + 1 : 1, 0.0, 1, dq);
   *angle = angle_between(dp, dq);
   return 0;
 }
 
 int32_t volcou(const double* crvrec, float* box) {
   const int32_t n = cv::field(crvrec, 1, 1);
-  const int dim = dim_of(crvrec);
+  const int dim = record_dimension(crvrec);
   for (int k = 0; k < 3; ++k) {
     box[2 * k] = 0.0f;
     box[2 * k + 1] = 0.0f;
   }
   for (int32_t a = 1; a <= n; ++a) {
-    const int32_t w = arc_at(crvrec, a), L = cv::field(crvrec, w, 1);
+    const int32_t w = record_arc_word(crvrec, a), L = cv::field(crvrec, w, 1);
     for (int k = 0; k < dim; ++k) {
       const cv::BoxWord b = cv::box(crvrec, w + L - dim + k);
       if (a == 1 || b.min < box[2 * k]) box[2 * k] = b.min;
@@ -226,7 +200,7 @@ int32_t typcrv(const double* crvrec, const double* range, int32_t* kind, double*
     const double lo = a == r.a ? r.t0 : 0.0, hi = a == r.b ? r.t1 : 1.0;
     for (int k = 0; k <= 8; ++k) {
       std::array<double, 3> p;
-      arc_value(crvrec, a, lo + (hi - lo) * k / 8.0, 0, p.data());
+      record_arc_value(crvrec, a, lo + (hi - lo) * k / 8.0, 0, p.data());
       s.push_back(p);
     }
   }

@@ -219,4 +219,8 @@ bool answer_fills(const Answer& a, std::size_t integers, std::size_t reals, cons
 int32_t list_operation(const int32_t* operands, const int32_t* count, const int32_t* code, void* base,
                        int32_t* result, int32_t* counts, int32_t* status);
 
+// Erases the elements made so far that still exist, the last made first,
+// and empties the list.
+void erase_elements(std::vector<int32_t>* made);
+
 }  // namespace kov::topo

@@ -23,15 +23,6 @@ using namespace kov::topo;
 
 namespace {
 
-void erase_all(std::vector<int32_t>* made) {
-  for (auto it = made->rbegin(); it != made->rend(); ++it)
-    if (*it != 0 && element(*it) != nullptr) {
-      int32_t st = 0, e = *it;
-      mbueff(&e, &st);
-    }
-  made->clear();
-}
-
 bool line_ends(int32_t curve, P3* a, P3* b) {
   if (type_of(curve) != kLineEdge) return false;
   double e[6];
@@ -115,7 +106,7 @@ int32_t kov::topo::planar_face_copy(int32_t face, const double* placement, int32
   }
   std::vector<int32_t> made;
   auto failed = [&](int32_t code, int32_t step) {
-    erase_all(&made);
+    erase_elements(&made);
     return kov::fail(status, code, step, tag);
   };
   int32_t support = plane;
@@ -177,7 +168,7 @@ int32_t prfla2(const int32_t* edge, const int32_t* orientation, const int32_t* s
   if (!onto_plane(a, d, n, c, &pa) || !onto_plane(b, d, n, c, &pb)) return kov::fail(status, kRefused, 3, tag);
   std::vector<int32_t> made;
   auto failed = [&](int32_t code, int32_t step) {
-    erase_all(&made);
+    erase_elements(&made);
     return kov::fail(status, code, step, tag);
   };
   const int32_t top = new_line_wire(pa, pb);

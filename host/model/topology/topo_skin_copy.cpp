@@ -19,9 +19,7 @@
 
 using namespace kov::topo;
 
-namespace {
-
-void erase_made(std::vector<int32_t>* made) {
+void kov::topo::erase_elements(std::vector<int32_t>* made) {
   for (auto it = made->rbegin(); it != made->rend(); ++it)
     if (*it != 0 && element(*it) != nullptr) {
       int32_t st = 0, e = *it;
@@ -29,6 +27,8 @@ void erase_made(std::vector<int32_t>* made) {
     }
   made->clear();
 }
+
+namespace {
 
 // The answer queued for a computation this library does not do here.
 int32_t scripted_copy(const char* routine, const char* tag, int32_t* out, int32_t* status) {
@@ -162,7 +162,7 @@ int32_t planar_skin_copy(const std::vector<int32_t>& faces, const double* placem
                          int32_t* status, const char* tag) {
   std::vector<int32_t> made;
   auto failed = [&](int32_t code, int32_t step) {
-    erase_made(&made);
+    erase_elements(&made);
     return kov::fail(status, code, step, tag);
   };
   std::map<int32_t, int32_t> planes, vertices, edges;
