@@ -44,23 +44,33 @@ struct Made {
   }
 };
 
-// The elements of the request that a face of a result lies on stay: the
-// generator draws a face on an existing plane where there is one, and
-// erasing it would leave the result's face without its support.
-void keep_supports(Made* made, const void* base, const int32_t* result) {
+// Each face of each solid of the result table.
+template <class Visit>
+void for_each_result_face(const void* base, const int32_t* result, Visit visit) {
   for (int32_t k = 1; k <= result[wt::kCount]; ++k) {
     int32_t id = int_at(base, result, k), solid = 0, st = 0, n = 0;
     if (id == 0 || giucnz(&id, &solid, &st) != 0) continue;
     lectp0(&solid, &n);
     std::vector<int32_t> faces(static_cast<std::size_t>(std::max(n, 0)));
     if (n > 0) lectp1(&solid, &n, faces.data());
-    for (int32_t face : faces) {
-      int32_t plane = 0, plane_id = 0;
-      if (lecnpl(&face, &plane) != 0 || giurec(&plane, &plane_id, &st) != 0) continue;
-      auto& ids = made->ids;
-      ids.erase(std::remove(ids.begin(), ids.end(), plane_id), ids.end());
-    }
+    for (int32_t face : faces) visit(face);
   }
+}
+
+void keep(Made* made, int32_t id) {
+  auto& ids = made->ids;
+  ids.erase(std::remove(ids.begin(), ids.end(), id), ids.end());
+}
+
+// The elements of the request that a face of a result lies on stay: the
+// generator draws a face on an existing plane where there is one, and
+// erasing it would leave the result's face without its support.
+void keep_supports(Made* made, const void* base, const int32_t* result) {
+  for_each_result_face(base, result, [&](int32_t face) {
+    int32_t plane = 0, plane_id = 0, st = 0;
+    if (lecnpl(&face, &plane) != 0 || giurec(&plane, &plane_id, &st) != 0) return;
+    keep(made, plane_id);
+  });
 }
 
 // The planes of the request that an edge of a result is drawn on stay:
@@ -68,31 +78,23 @@ void keep_supports(Made* made, const void* base, const int32_t* result) {
 // face, and erasing the circle's plane would leave that edge without its
 // curve. (The circle itself is erased as asked: the edge holds it.)
 void keep_edge_planes(Made* made, const void* base, const int32_t* result) {
-  for (int32_t k = 1; k <= result[wt::kCount]; ++k) {
-    int32_t id = int_at(base, result, k), solid = 0, st = 0, n = 0;
-    if (id == 0 || giucnz(&id, &solid, &st) != 0) continue;
-    lectp0(&solid, &n);
-    std::vector<int32_t> faces(static_cast<std::size_t>(std::max(n, 0)));
-    if (n > 0) lectp1(&solid, &n, faces.data());
-    for (int32_t face : faces) {
-      int32_t ne = 0;
-      lectp0(&face, &ne);
-      std::vector<int32_t> edges(static_cast<std::size_t>(std::max(ne, 0)));
-      if (ne > 0) lectp1(&face, &ne, edges.data());
-      for (int32_t e : edges) {
-        // A wire's curve is the geometry it carries; its first son is the
-        // plane a conic is drawn on.
-        int32_t geometry = 0, cursor = 0, next = 0, code = 0, son = 0, son_id = 0, type = 0, subtype = 0;
-        const int32_t chain = kLineChain, start = 0;
-        if (lecchn(&chain, &e, &start, &geometry) != 0 || geometry == 0) geometry = e;
-        if (lecpas(&geometry, &cursor, &next, &code, &son) != 0) continue;
-        lectyp(&son, &type, &subtype);
-        if (type != 4 || giurec(&son, &son_id, &st) != 0) continue;
-        auto& ids = made->ids;
-        ids.erase(std::remove(ids.begin(), ids.end(), son_id), ids.end());
-      }
+  for_each_result_face(base, result, [&](int32_t face) {
+    int32_t ne = 0;
+    lectp0(&face, &ne);
+    std::vector<int32_t> edges(static_cast<std::size_t>(std::max(ne, 0)));
+    if (ne > 0) lectp1(&face, &ne, edges.data());
+    for (int32_t e : edges) {
+      // A wire's curve is the geometry it carries; its first son is the
+      // plane a conic is drawn on.
+      int32_t geometry = 0, cursor = 0, next = 0, code = 0, son = 0, son_id = 0, type = 0, subtype = 0, st = 0;
+      const int32_t chain = kLineChain, start = 0;
+      if (lecchn(&chain, &e, &start, &geometry) != 0 || geometry == 0) geometry = e;
+      if (lecpas(&geometry, &cursor, &next, &code, &son) != 0) continue;
+      lectyp(&son, &type, &subtype);
+      if (type != 4 || giurec(&son, &son_id, &st) != 0) continue;
+      keep(made, son_id);
     }
-  }
+  });
 }
 
 void unit(double* v) {
