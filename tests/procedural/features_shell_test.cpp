@@ -921,3 +921,54 @@ TEST_F(ShellFourEdges, MoreThanTenMeetingsOrABrokenPairStopTheVertex) {
 }
 
 }  // namespace
+
+namespace {
+
+// The fixture cylinder in the topology library's form: each of its edges
+// (the two circles and the seam) also carries its curve in the parameters
+// of the side (records 2 and 3 of a curve on a support). The side is one
+// row of four patches: u along the axis, v a quarter turn a patch.
+void carry_side_curves(kov::fx::Model& m, const kov::fx::Solid& cyl) {
+  const auto& sons = kov::cdb::find(cyl.faces[2])->sons;
+  const int32_t bottom = sons[0].son, seam = sons[1].son, top = sons[2].son;
+  using kov::fx::FaceArc;
+  const std::vector<double> range4 = kov::fx::range_record(1, 0.0, 4, 1.0), range1 = kov::fx::range_record(1, 0.0, 1, 1.0);
+  const std::vector<double> b = kov::fx::face_curve_record(
+      {FaceArc{1, 1, {0, 0}, {0, 1}}, FaceArc{1, 2, {0, 0}, {0, 1}}, FaceArc{1, 3, {0, 0}, {0, 1}}, FaceArc{1, 4, {0, 0}, {0, 1}}});
+  const std::vector<double> t = kov::fx::face_curve_record(
+      {FaceArc{1, 4, {1, 0}, {1, -1}}, FaceArc{1, 3, {1, 0}, {1, -1}}, FaceArc{1, 2, {1, 0}, {1, -1}}, FaceArc{1, 1, {1, 0}, {1, -1}}});
+  const std::vector<double> s = kov::fx::face_curve_record({FaceArc{1, 1, {0, 1}, {0, 0}}});
+  struct Carried {
+    int32_t edge;
+    const std::vector<double>*arcs, *range;
+  };
+  for (const Carried& c : {Carried{bottom, &b, &range4}, Carried{top, &t, &range4}, Carried{seam, &s, &range1}})
+    for (int32_t kind : {2, 3}) {
+      const std::vector<double>& w = kind == 2 ? *c.arcs : *c.range;
+      const int32_t length = static_cast<int32_t>(w.size()), zero = 0;
+      int32_t address = 0, status = 0;
+      ASSERT_EQ(ajodes(&c.edge, &kind, &length, w.data(), &zero, &address, &status), 0) << c.edge << " " << kind;
+    }
+  (void)m;
+}
+
+// The cylinder whose edges carry their curves in the side's parameters,
+// shelled with a wall of 0.1 inside and its top removed.
+TEST_F(Shell, ACylinderWhoseEdgesCarryTheirSideCurvesIsShelled) {
+  const kov::fx::Solid cyl = m.cylinder(1.0, 2.0);
+  carry_side_curves(m, cyl);
+  solid = m.id(cyl.volume);
+  const int32_t top = m.id(cyl.faces[1]);
+  const std::vector<int32_t> kept{m.id(cyl.faces[0]), m.id(cyl.faces[2])};
+  kov::topo::clear_script();
+  kov::topo::journal_counts() = {};
+  int32_t status = 0;
+  EXPECT_EQ(run(Request(0, {top}, {{3, -0.1, 0.0, kept}}), 0, &status), 1);
+  EXPECT_EQ(status, 3999);
+  EXPECT_TRUE(kov::test::traced(1, "SHLEXL; ")) << kov::test::trace_dump();
+  EXPECT_EQ(kov::topo::scripted_calls(), std::vector<std::string>{"woleea"}) << "the extension amounts are the host's";
+  EXPECT_EQ(kov::topo::journal_counts().opened, 1);
+  EXPECT_EQ(kov::topo::journal_counts().closed, 1);
+}
+
+}  // namespace
