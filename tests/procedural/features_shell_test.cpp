@@ -1076,3 +1076,29 @@ TEST_F(Shell, TheCurveCodeOfACurveAcrossTheSidesParametersIsNone) {
 }
 
 }  // namespace
+
+namespace {
+
+// The face mesher's cylinder (its side a patchwork cut in two halves, the
+// edges' curves in each face's parameters kept by the faces) loads into
+// the shell, but its two halves on the one side meet at the seams: their
+// merging is the library's simplification (unscripted, 3999 before the
+// copies), the journal opened and closed once.
+TEST_F(Shell, TheMeshersCylinderStopsAtTheMergingOfItsHalves) {
+  const kov::fx::Solid cyl = kov::fx::meshing_cylinder(m, 1.0, 2.0, 21);
+  solid = m.id(cyl.volume);
+  const int32_t top = m.id(cyl.faces[1]);
+  const std::vector<int32_t> kept{m.id(cyl.faces[0]), m.id(cyl.faces[2]), m.id(cyl.faces[3])};
+  kov::topo::clear_script();
+  kov::topo::journal_counts() = {};
+  int32_t status = 0;
+  EXPECT_EQ(run(Request(0, {top}, {{3, -0.1, 0.0, kept}}), 0, &status), 1);
+  EXPECT_EQ(status, 3999) << kov::test::trace_dump();
+  EXPECT_TRUE(kov::test::traced(2, "ISTSIM  ")) << kov::test::trace_dump();
+  EXPECT_TRUE(kov::test::traced(18, "YSHELL  "));
+  EXPECT_EQ(kov::topo::journal_counts().opened, 1);
+  EXPECT_EQ(kov::topo::journal_counts().closed, 1);
+  EXPECT_EQ(result_desc[3], 0);
+}
+
+}  // namespace
