@@ -23,6 +23,7 @@
 #include "kovmaths_core.h"
 #include "kovmaths_tables.h"
 #include "kovtopology.h"
+#include "kovtopology_draft.h"
 #include "kovtopology_shell.h"
 #include "poolcount.h"
 #include "worktables_count.h"
@@ -918,6 +919,186 @@ TEST_F(ShellFourEdges, MoreThanTenMeetingsOrABrokenPairStopTheVertex) {
   EXPECT_EQ(status, 161);
   EXPECT_TRUE(kov::test::traced(4, "SHLSV2; "));
   feat::put(blk::kEdge, a, feat::edge_at::kPartner, b);
+}
+
+}  // namespace
+
+namespace {
+
+// The fixture cylinder in the topology library's form: each of its edges
+// (the two circles and the seam) also carries its curve in the parameters
+// of the side (records 2 and 3 of a curve on a support). The side is one
+// row of four patches: u along the axis, v a quarter turn a patch.
+void carry_side_curves(kov::fx::Model& m, const kov::fx::Solid& cyl) {
+  const auto& sons = kov::cdb::find(cyl.faces[2])->sons;
+  const int32_t bottom = sons[0].son, seam = sons[1].son, top = sons[2].son;
+  using kov::fx::FaceArc;
+  const std::vector<double> range4 = kov::fx::range_record(1, 0.0, 4, 1.0), range1 = kov::fx::range_record(1, 0.0, 1, 1.0);
+  const std::vector<double> b = kov::fx::face_curve_record(
+      {FaceArc{1, 1, {0, 0}, {0, 1}}, FaceArc{1, 2, {0, 0}, {0, 1}}, FaceArc{1, 3, {0, 0}, {0, 1}}, FaceArc{1, 4, {0, 0}, {0, 1}}});
+  const std::vector<double> t = kov::fx::face_curve_record(
+      {FaceArc{1, 4, {1, 0}, {1, -1}}, FaceArc{1, 3, {1, 0}, {1, -1}}, FaceArc{1, 2, {1, 0}, {1, -1}}, FaceArc{1, 1, {1, 0}, {1, -1}}});
+  const std::vector<double> s = kov::fx::face_curve_record({FaceArc{1, 1, {0, 1}, {0, 0}}});
+  struct Carried {
+    int32_t edge;
+    const std::vector<double>*arcs, *range;
+  };
+  for (const Carried& c : {Carried{bottom, &b, &range4}, Carried{top, &t, &range4}, Carried{seam, &s, &range1}})
+    for (int32_t kind : {2, 3}) {
+      const std::vector<double>& w = kind == 2 ? *c.arcs : *c.range;
+      const int32_t length = static_cast<int32_t>(w.size()), zero = 0;
+      int32_t address = 0, status = 0;
+      ASSERT_EQ(ajodes(&c.edge, &kind, &length, w.data(), &zero, &address, &status), 0) << c.edge << " " << kind;
+    }
+  (void)m;
+}
+
+// The cylinder whose edges carry their curves in the side's parameters,
+// shelled with a wall of 0.1 inside and its top removed.
+TEST_F(Shell, ACylinderWhoseEdgesCarryTheirSideCurvesIsShelled) {
+  const kov::fx::Solid cyl = m.cylinder(1.0, 2.0);
+  carry_side_curves(m, cyl);
+  solid = m.id(cyl.volume);
+  const int32_t top = m.id(cyl.faces[1]);
+  const std::vector<int32_t> kept{m.id(cyl.faces[0]), m.id(cyl.faces[2])};
+  kov::topo::clear_script();
+  kov::topo::journal_counts() = {};
+  int32_t status = 0;
+  EXPECT_EQ(run(Request(0, {top}, {{3, -0.1, 0.0, kept}}), 0, &status), 1);
+  EXPECT_EQ(status, 3999);
+  EXPECT_TRUE(kov::test::traced(1, "SHLEXL; ")) << kov::test::trace_dump();
+  EXPECT_EQ(kov::topo::scripted_calls(), std::vector<std::string>{"woleea"}) << "the extension amounts are the host's";
+  EXPECT_EQ(kov::topo::journal_counts().opened, 1);
+  EXPECT_EQ(kov::topo::journal_counts().closed, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The one-layer copy of the cylinder whose edges carry their side curves:
+// the copies of the circles run along the side's v at one u (curve code
+// 1), the seam's two uses along u at one v (code 2); the two discs are
+// groups on their planes (kind 4), the side a group known by its exact
+// form (code 7) of radius 1 whose box covers the four patches, all from
+// the stand-ins.
+TEST_F(ShellCopies, TheCopyOfACylinderCarryingItsSideCurvesHasCurveCodesAndACylinderGroup) {
+  const kov::fx::Solid cyl = m.cylinder(1.0, 2.0);
+  carry_side_curves(m, cyl);
+  solid = m.id(cyl.volume);
+  ASSERT_EQ(istini(), 0);
+  int32_t number = 0, status = 0;
+  ASSERT_EQ(istcha(&solid, &number, &status), 0);
+  const int32_t E0 = feat::count_of(blk::kEdge), F0 = 3, one = 1, none = 0;
+  for (int32_t f = 1; f <= 3; ++f) per_face.insert(per_face.end(), {1, 0, f});
+  const int32_t sides[1] = {1};
+  const double thickness[2] = {0.1, 0.1};
+  ASSERT_EQ(shltop(&one, sides, &none, &none, thickness, &F0, per_face.data(), &status), 0) << status;
+  ASSERT_EQ(feat::count_of(blk::kFace), 6);
+  std::vector<int32_t> signs;
+  for (int32_t f = 4; f <= 6; ++f) {
+    const int32_t e = feat::get(blk::kLoop, feat::get(blk::kFace, f, feat::face_at::kLoop), feat::loop_at::kEdge);
+    signs.insert(signs.end(), {1, feat::get(blk::kEdge, e, feat::edge_at::kSupport), 2, 0});
+  }
+  std::vector<int32_t> classes(3 * 6, 0);
+  ASSERT_EQ(shlvif(&F0, &E0, signs.data(), thickness, classes.data(), &status), 0) << status << kov::test::trace_dump();
+  int seams = 0, circles = 0;
+  for (int32_t e = E0 + 1; e <= E0 + 6; ++e) {
+    const int32_t partner = feat::get(blk::kEdge, e, feat::edge_at::kPartner);
+    const bool is_seam = feat::get(blk::kEdge, e, feat::edge_at::kFace) == feat::get(blk::kEdge, partner, feat::edge_at::kFace);
+    (is_seam ? seams : circles) += 1;
+    EXPECT_EQ(classes[3 * (e - E0 - 1) + 1], is_seam ? 2 : 1) << e;
+  }
+  EXPECT_EQ(seams, 2);
+  EXPECT_EQ(circles, 4);
+  std::vector<int32_t> groups(5 * 3, -9);
+  int32_t characteristic[5] = {0, 0, 0, 0, 3}, N = 0;
+  ASSERT_EQ(shliop(&F0, thickness, signs.data(), groups.data(), reinterpret_cast<int16_t*>(groups.data()), &N, data,
+                   characteristic, &status),
+            0)
+      << status << kov::test::trace_dump();
+  ASSERT_EQ(N, 3);
+  int planes = 0;
+  for (int32_t g = 1; g <= 3; ++g) {
+    const int32_t* G = &groups[5 * (g - 1)];
+    if (G[3] == 4) {
+      ++planes;
+      continue;
+    }
+    EXPECT_EQ(G[3], 7) << g;
+    int16_t halves[2];
+    std::memcpy(halves, &G[4], 4);
+    ASSERT_GE(halves[0], 1);
+    EXPECT_EQ(halves[1], 0);
+    const double radius = kov::load<double>(data, 8u * static_cast<std::size_t>(characteristic[feat::wt::kPosition] + halves[0] - 1));
+    EXPECT_NEAR(radius, 1.0, 1e-12);
+    unsigned char box[40];
+    ASSERT_EQ(isgluv(&G[2], box, &status), 0);
+    int16_t patches[4];
+    double params[4];
+    std::memcpy(patches, box, 8);
+    std::memcpy(params, box + 8, 32);
+    EXPECT_EQ(patches[0], 1);
+    EXPECT_EQ(patches[1], 1);
+    EXPECT_EQ(patches[2], 1);
+    EXPECT_EQ(patches[3], 4);
+    // From the bottom of patch 1 to the top, round from the start of
+    // patch 1 to the end of patch 4.
+    EXPECT_NEAR(params[0], 0.0, 1e-12);
+    EXPECT_NEAR(params[1], 1.0, 1e-12);
+    EXPECT_NEAR(params[2], 0.0, 1e-12);
+    EXPECT_NEAR(params[3], 1.0, 1e-12);
+  }
+  EXPECT_EQ(planes, 2);
+  int32_t handle = characteristic[feat::wt::kHandle];
+  if (handle != 0) detes(&handle);
+  EXPECT_EQ(kov::topo::scripted_calls(), std::vector<std::string>{}) << "nothing is answered from a script";
+}
+
+// The curve code of curves on the fixture cylinder's side: a curve
+// across both parameters has none (0); an edge carrying no curve in the
+// side's parameters is the host's, unscripted 3999.
+TEST_F(Shell, TheCurveCodeOfACurveAcrossTheSidesParametersIsNone) {
+  const kov::fx::Solid cyl = m.cylinder(1.0, 2.0);
+  const int32_t side = cyl.surfaces[2];
+  const int32_t helix = m.face_curve(side, kov::fx::face_curve_record({kov::fx::FaceArc{1, 1, {0, 0.5}, {0, 1}}}),
+                                     kov::fx::range_record(1, 0.0, 1, 1.0));
+  double value = -1.0;
+  int32_t status = -1;
+  ASSERT_EQ(teta1(&helix, &side, &value, &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(value, 0.0);
+  const int32_t seam = kov::cdb::find(cyl.faces[2])->sons[1].son;
+  kov::topo::clear_script();
+  EXPECT_EQ(teta1(&seam, &side, &value, &status), 1);
+  EXPECT_EQ(status, 3999);
+  EXPECT_TRUE(kov::test::traced(1, "TETA1   "));
+}
+
+}  // namespace
+
+namespace {
+
+// The face mesher's cylinder (its side a patchwork cut in two halves, the
+// edges' curves in each face's parameters kept by the faces) loads into
+// the shell, but its two halves on the one side meet at the seams: their
+// merging is the library's simplification (unscripted, 3999 before the
+// copies), the journal opened and closed once.
+TEST_F(Shell, TheMeshersCylinderStopsAtTheMergingOfItsHalves) {
+  const kov::fx::Solid cyl = kov::fx::meshing_cylinder(m, 1.0, 2.0, 21);
+  solid = m.id(cyl.volume);
+  const int32_t top = m.id(cyl.faces[1]);
+  const std::vector<int32_t> kept{m.id(cyl.faces[0]), m.id(cyl.faces[2]), m.id(cyl.faces[3])};
+  kov::topo::clear_script();
+  kov::topo::journal_counts() = {};
+  int32_t status = 0;
+  EXPECT_EQ(run(Request(0, {top}, {{3, -0.1, 0.0, kept}}), 0, &status), 1);
+  EXPECT_EQ(status, 3999) << kov::test::trace_dump();
+  EXPECT_TRUE(kov::test::traced(2, "ISTSIM  ")) << kov::test::trace_dump();
+  EXPECT_TRUE(kov::test::traced(18, "YSHELL  "));
+  EXPECT_EQ(kov::topo::journal_counts().opened, 1);
+  EXPECT_EQ(kov::topo::journal_counts().closed, 1);
+  EXPECT_EQ(result_desc[3], 0);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <numeric>
 
+#include "kov/kovcurves.h"
 #include "kov/legacy.h"
 #include "kov/lxsyscomd.h"
 #include "kov/sharedwords.h"
@@ -448,7 +449,48 @@ int32_t istexa(const int32_t* edge, const int32_t*, const double*, int32_t*, int
   Answer a;
   return answer_of("istexa", "ISTEXA  ", status, &a) ? 0 : 1;
 }
-int32_t teta1(const int32_t*, const int32_t*, double* value, int32_t* status) {
+namespace {
+
+// The curve code of a curve in the parameters of an exact cylinder or cone
+// (its records 2 and 3): 1 when it runs along v at one u (a circle of
+// the side), 2 when it runs along u at one v (a generator), 0 when it
+// runs along neither; each arc of its range is looked at its ends and
+// middle, in global coordinates (patch number plus parameter). False when
+// the curve carries no such records or the support is another surface.
+bool iso_code(int32_t curve, int32_t support, double* value) {
+  kov::topo::Revolved form;
+  if (!kov::topo::revolved_of(support, &form)) return false;
+  const int32_t arcs_kind = 2, range_kind = 3;
+  int32_t address = 0, length = 0, range = 0, range_length = 0;
+  if (adres1(&curve, &arcs_kind, &address, &length) != 0 || adres1(&curve, &range_kind, &range, &range_length) != 0 ||
+      range_length < 3)
+    return false;
+  const auto ar = kov::load<kov::curves::ArcRange>(kov::shw::record(range), 0);
+  if (ar.a < 1 || ar.b < ar.a) return false;
+  const double tol = tolerance();
+  bool first = true, along_v = true, along_u = true;
+  double u0 = 0, v0 = 0;
+  for (int32_t a = ar.a; a <= ar.b; ++a) {
+    const double t0 = a == ar.a ? ar.t0 : 0.0, t1 = a == ar.b ? ar.t1 : 1.0;
+    for (double t : {t0, 0.5 * (t0 + t1), t1}) {
+      double p = 0, q = 0;
+      int32_t i = 0, j = 0;
+      if (uvare(&address, &t, &a, &p, &q, &i, &j) != 0) return false;
+      const double u = i + p, v = j + q;
+      if (first) u0 = u, v0 = v, first = false;
+      along_v = along_v && std::fabs(u - u0) <= tol;
+      along_u = along_u && std::fabs(v - v0) <= tol;
+    }
+  }
+  *value = along_v && !along_u ? 1.0 : along_u && !along_v ? 2.0 : 0.0;
+  return true;
+}
+
+}  // namespace
+
+int32_t teta1(const int32_t* curve, const int32_t* support, double* value, int32_t* status) {
+  *status = 0;
+  if (iso_code(*curve, *support, value)) return 0;
   Answer a;
   if (!answer_of("teta1", "TETA1   ", status, &a)) return 1;
   *value = a.reals.empty() ? 0.0 : a.reals[0];

@@ -6,8 +6,10 @@
 #include <cstring>
 #include <vector>
 
+#include "kov/kovcurves.h"
 #include "kov/lxsyscomd.h"
 #include "kov/sharedwords.h"
+#include "kovgeometry.h"
 #include "kovlxmaths.h"
 #include "kovtopology.h"
 #include "kovcdbentity.h"
@@ -336,13 +338,65 @@ bool planar_domain(int32_t k, double* domain) {
   return true;
 }
 
+// The box of a face on an exact cylinder or cone in its side's patches,
+// from the curves its edges carry in the side's parameters (records 2 and
+// 3): the lowest and highest patch and parameter in u and in v met at the
+// ends and middle of each arc. False when an edge carries no such curve.
+bool revolved_domain(int32_t k, double* domain) {
+  const unsigned char* f = kov::topo::record_bytes(blk::kFace, k);
+  if (f == nullptr) return false;
+  int32_t id = kov::load<int32_t>(f, face_at::kId);
+  if (id == 0) id = kov::load<int32_t>(f, face_at::kOldId);
+  int32_t face = 0, st = 0;
+  if (id == 0 || giucnz(&id, &face, &st) != 0 || type_of(face) != kov::topo::kFace) return false;
+  kov::topo::Revolved form;
+  if (!kov::topo::revolved_of(support_of(face), &form)) return false;
+  int16_t patch[4] = {};
+  double param[4] = {};
+  bool first = true;
+  auto below = [](int16_t pa, double a, int16_t pb, double b) { return pa < pb || (pa == pb && a < b); };
+  for (int32_t e : sons_with(face, kEdgeLink)) {
+    const int32_t arcs_kind = 2, range_kind = 3;
+    int32_t address = 0, length = 0, range = 0, range_length = 0;
+    if (adres1(&e, &arcs_kind, &address, &length) != 0 || adres1(&e, &range_kind, &range, &range_length) != 0 ||
+        range_length < 3)
+      return false;
+    const auto ar = kov::load<kov::curves::ArcRange>(kov::shw::record(range), 0);
+    if (ar.a < 1 || ar.b < ar.a) return false;
+    for (int32_t a = ar.a; a <= ar.b; ++a) {
+      const double t0 = a == ar.a ? ar.t0 : 0.0, t1 = a == ar.b ? ar.t1 : 1.0;
+      for (double t : {t0, 0.5 * (t0 + t1), t1}) {
+        double p = 0, q = 0;
+        int32_t i = 0, j = 0;
+        if (uvare(&address, &t, &a, &p, &q, &i, &j) != 0) return false;
+        const int16_t pi = static_cast<int16_t>(i), pj = static_cast<int16_t>(j);
+        if (first) {
+          patch[0] = patch[1] = pi, param[0] = param[1] = p;
+          patch[2] = patch[3] = pj, param[2] = param[3] = q;
+          first = false;
+          continue;
+        }
+        if (below(pi, p, patch[0], param[0])) patch[0] = pi, param[0] = p;
+        if (below(patch[1], param[1], pi, p)) patch[1] = pi, param[1] = p;
+        if (below(pj, q, patch[2], param[2])) patch[2] = pj, param[2] = q;
+        if (below(patch[3], param[3], pj, q)) patch[3] = pj, param[3] = q;
+      }
+    }
+  }
+  if (first) return false;
+  for (int i = 0; i < kov::topo::kDomainReals; ++i) domain[i] = 0.0;
+  std::memcpy(domain, patch, sizeof patch);
+  for (int i = 0; i < 4; ++i) domain[1 + i] = param[i];
+  return true;
+}
+
 }  // namespace
 
 int32_t istvuv(const int32_t* face, const int32_t*, double* domain, int32_t* status) {
   *status = 0;
   // An answer a test queued comes first (the fillet roads' tests pass
   // scripted boxes on to further scripted computations).
-  if (!has_answer("istvuv") && planar_domain(*face, domain)) return 0;
+  if (!has_answer("istvuv") && (planar_domain(*face, domain) || revolved_domain(*face, domain))) return 0;
   return answer("istvuv", "ISTVUV  ", status, {}, {{domain, kov::topo::kDomainReals}});
 }
 

@@ -194,6 +194,14 @@ int32_t isfrel(const int32_t* n, const int32_t*, const int32_t*, const int32_t* 
 // ---- the cross corner of a band's end
 int32_t ysizs1(const int32_t* surface, const double*, int32_t* kind, int32_t*, int32_t* sign, int32_t* status) {
   log_call("ysizs1", {*surface});
+  // An exact cylinder or cone (by identifier or element) is known by its own form (kind 3), whose
+  // normal looks at its axis (sign -1); an answer a test queued comes first.
+  Revolved form;
+  const int32_t element = number_of_id(*surface);
+  if (!has_answer("ysizs1") && (revolved_of(element, &form) || revolved_of(*surface, &form))) {
+    *status = 0, *kind = 3, *sign = -1;
+    return 0;
+  }
   return scripted("ysizs1", "YSIZS1  ", status, {kind, sign});
 }
 
