@@ -273,6 +273,22 @@ KOV_API int32_t latini(const int32_t* d, const int32_t* npt, const int32_t* ld, 
                        const double* d1, const double* d2, const double* w, int32_t* mode, double* out, double* t,
                        double* work);
 
+// ------------------------------------------------ laws across the guides
+// Laws over the spine abscissa from per-guide data (ends: start and end
+// point per guide, then the start tangents; refs: R1-R4 per guide; NG;
+// tangent-given bytes; build bytes F0 position, F1 twist, F2 size; option
+// and request bytes; pieces - 1; NS and the station points; spine record;
+// abscissa and signed area per guide; unit spine direction out; `dynar`
+// indexes of the position law, two twist laws and the size law, and the
+// handle of their table, out). Two guides give one linear arc per law.
+// Status 36 (no room), 4812 (the interpolation refuses the points) or the
+// spine direction's status; the law table is freed on failure. Result 0.
+KOV_API int32_t crbc01(const double* ends, const double* refs, const int32_t* ng, const int8_t* tangent_given,
+                       const double* tangents, const int8_t* build, const int8_t* options, const int8_t* request,
+                       const int32_t* npieces1, const int32_t* ns, const double* stations, const double* spine,
+                       const double* abscissa, const double* area, double* spine_dir, int32_t* pos_law,
+                       int32_t* twist1, int32_t* twist2, int32_t* size_law, int32_t* handle, int32_t* status);
+
 // ----------------------------------------------- editing the guide-curve set
 // Keeps, in order, the entries 1..N of ARRAY (L bytes each) whose mask byte
 // has bit 0 set, closing the gaps; COUNT := the entries kept. Result 0.
