@@ -273,6 +273,33 @@ KOV_API int32_t latini(const int32_t* d, const int32_t* npt, const int32_t* ld, 
                        const double* d1, const double* d2, const double* w, int32_t* mode, double* out, double* t,
                        double* work);
 
+// ------------------------------------------------ coupling of the guides
+// A characteristic point of a guide (24 bytes): its arc number, continuity
+// class, 1.0 and relative abscissa; the first entry of a guide's block
+// holds the guide's point count in `arc`.
+struct KovCouplingPoint {
+  int32_t arc, cls;
+  double one, abscissa;
+};
+// MATCH 1 and K the common count when the NG guides (blocks of STRIDE
+// entries) have as many points, of one class unless MODE is 1, each within
+// TOLA of the mean abscissa unless MODE is 2; else MATCH 0. Status 4812 for
+// NG < 2 or, MODE 3 or more, TOLA < 0 (traced "ANACPL  "). Result 0.
+KOV_API int32_t anacpl(const int32_t* ng, const void* entries, const int32_t* stride, const double* tola,
+                       const int32_t* mode, int32_t* match, int32_t* k, int32_t* status);
+// FIRST..LAST (1-based) := the longest run of the N values within TOL (keys
+// unique with KEY_FLAG), the narrower one of equal runs; a run that would
+// end inside a cluster is measured again narrower. Status 4812 for N < 1,
+// KEY_FLAG < 0, TOL < 0 or a value going down (traced "DELBOX  ").
+KOV_API int32_t delbox(const int32_t* n, const double* values, const double* tol, const int32_t* key_flag,
+                       const int32_t* keys, int32_t* first, int32_t* last, int32_t* status);
+// Groups the N strictly increasing values into COUNT ranges of span at
+// most TOL (keys unique with KEY_FLAG) by repeated best runs; RANGES := the
+// first and last value of each range, in order. Status 4812 for N < 1, TOL
+// < 0 or values not strictly increasing (traced "VALBOX  "). Result 0.
+KOV_API int32_t valbox(const int32_t* n, const double* values, const double* tol, const int32_t* key_flag,
+                       const int32_t* keys, int32_t* count, double* ranges, int32_t* status);
+
 // ------------------------------------------------ laws across the guides
 // Laws over the spine abscissa from per-guide data (ends: start and end
 // point per guide, then the start tangents; refs: R1-R4 per guide; NG;
