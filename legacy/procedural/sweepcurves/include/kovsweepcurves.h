@@ -300,6 +300,24 @@ KOV_API int32_t delbox(const int32_t* n, const double* values, const double* tol
 KOV_API int32_t valbox(const int32_t* n, const double* values, const double* tol, const int32_t* key_flag,
                        const int32_t* keys, int32_t* count, double* ranges, int32_t* status);
 
+// RESULT := 1 when an arc piece of a guide's window has its ends within
+// TOLE, else 2 when the guides share their start or their end point
+// within TOLE, else 0 (base `data`, curve and window addresses, NG,
+// dimension, TOLE, two unused words). Status 4812 when the dimension is
+// not 3. pagoo1: the curve records one after another in BASE, LENGTH words
+// each, the windows one after another. Result 0.
+KOV_API int32_t pagook(double* base, const int32_t* curves, const int32_t* windows, const int32_t* ng,
+                       const int32_t* dim, const double* tole, const int32_t* unused1, const int32_t* unused2,
+                       int32_t* result, int32_t* status);
+KOV_API int32_t pagoo1(double* base, const int32_t* length, const double* windows, const int32_t* ng,
+                       const int32_t* dim, const double* tole, const int32_t* unused1, const int32_t* unused2,
+                       int32_t* result, int32_t* status);
+// ARC, T := the point of the window at arc length S from its start (the
+// window's arc-length table by `abscrb`). Status 23 when S is negative,
+// lies beyond the window's end or no Newton run settles. Result 0.
+KOV_API int32_t pouabs(const double* table, const double* curve, const double* window, const double* s, int32_t* arc,
+                       double* t, int32_t* status);
+
 // ------------------------------------------------ laws across the guides
 // Laws over the spine abscissa from per-guide data (ends: start and end
 // point per guide, then the start tangents; refs: R1-R4 per guide; NG;
