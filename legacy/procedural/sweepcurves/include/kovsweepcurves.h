@@ -318,6 +318,16 @@ KOV_API int32_t pagoo1(double* base, const int32_t* length, const double* window
 KOV_API int32_t pouabs(const double* table, const double* curve, const double* window, const double* s, int32_t* arc,
                        double* t, int32_t* status);
 
+// Section procedure of the guide-curve sweep (real record: flag bytes
+// H1-H4 and G1-G4, the reference vector V (reals 2-4), the running
+// parameters of the angle and area laws (reals 5, 6), the signs of the
+// fixed angle (bytes 73-76); integer record: spine arc-length table, the
+// two angle laws and the area law with their current arcs, last law arc,
+// magnitude option, first spine arc, pieces - 1, result count in word 13):
+// the spine's arc length at the station into real 199, the station's
+// directions into the slots from real 109, the extras after them. Result 0.
+KOV_API int32_t cancr1(double* real_record, int32_t* integer_record);
+
 // ------------------------------------------------ laws across the guides
 // Laws over the spine abscissa from per-guide data (ends: start and end
 // point per guide, then the start tangents; refs: R1-R4 per guide; NG;
