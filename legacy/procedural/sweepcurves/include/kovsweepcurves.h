@@ -273,6 +273,77 @@ KOV_API int32_t latini(const int32_t* d, const int32_t* npt, const int32_t* ld, 
                        const double* d1, const double* d2, const double* w, int32_t* mode, double* out, double* t,
                        double* work);
 
+// ------------------------------------------------ coupling of the guides
+// A characteristic point of a guide (24 bytes): its arc number, continuity
+// class, 1.0 and relative abscissa; the first entry of a guide's block
+// holds the guide's point count in `arc`.
+struct KovCouplingPoint {
+  int32_t arc, cls;
+  double one, abscissa;
+};
+// MATCH 1 and K the common count when the NG guides (blocks of STRIDE
+// entries) have as many points, of one class unless MODE is 1, each within
+// TOLA of the mean abscissa unless MODE is 2; else MATCH 0. Status 4812 for
+// NG < 2 or, MODE 3 or more, TOLA < 0 (traced "ANACPL  "). Result 0.
+KOV_API int32_t anacpl(const int32_t* ng, const void* entries, const int32_t* stride, const double* tola,
+                       const int32_t* mode, int32_t* match, int32_t* k, int32_t* status);
+// FIRST..LAST (1-based) := the longest run of the N values within TOL (keys
+// unique with KEY_FLAG), the narrower one of equal runs; a run that would
+// end inside a cluster is measured again narrower. Status 4812 for N < 1,
+// KEY_FLAG < 0, TOL < 0 or a value going down (traced "DELBOX  ").
+KOV_API int32_t delbox(const int32_t* n, const double* values, const double* tol, const int32_t* key_flag,
+                       const int32_t* keys, int32_t* first, int32_t* last, int32_t* status);
+// Groups the N strictly increasing values into COUNT ranges of span at
+// most TOL (keys unique with KEY_FLAG) by repeated best runs; RANGES := the
+// first and last value of each range, in order. Status 4812 for N < 1, TOL
+// < 0 or values not strictly increasing (traced "VALBOX  "). Result 0.
+KOV_API int32_t valbox(const int32_t* n, const double* values, const double* tol, const int32_t* key_flag,
+                       const int32_t* keys, int32_t* count, double* ranges, int32_t* status);
+
+// RESULT := 1 when an arc piece of a guide's window has its ends within
+// TOLE, else 2 when the guides share their start or their end point
+// within TOLE, else 0 (base `data`, curve and window addresses, NG,
+// dimension, TOLE, two unused words). Status 4812 when the dimension is
+// not 3. pagoo1: the curve records one after another in BASE, LENGTH words
+// each, the windows one after another. Result 0.
+KOV_API int32_t pagook(double* base, const int32_t* curves, const int32_t* windows, const int32_t* ng,
+                       const int32_t* dim, const double* tole, const int32_t* unused1, const int32_t* unused2,
+                       int32_t* result, int32_t* status);
+KOV_API int32_t pagoo1(double* base, const int32_t* length, const double* windows, const int32_t* ng,
+                       const int32_t* dim, const double* tole, const int32_t* unused1, const int32_t* unused2,
+                       int32_t* result, int32_t* status);
+// ARC, T := the point of the window at arc length S from its start (the
+// window's arc-length table by `abscrb`). Status 23 when S is negative,
+// lies beyond the window's end or no Newton run settles. Result 0.
+KOV_API int32_t pouabs(const double* table, const double* curve, const double* window, const double* s, int32_t* arc,
+                       double* t, int32_t* status);
+
+// Section procedure of the guide-curve sweep (real record: flag bytes
+// H1-H4 and G1-G4, the reference vector V (reals 2-4), the running
+// parameters of the angle and area laws (reals 5, 6), the signs of the
+// fixed angle (bytes 73-76); integer record: spine arc-length table, the
+// two angle laws and the area law with their current arcs, last law arc,
+// magnitude option, first spine arc, pieces - 1, result count in word 13):
+// the spine's arc length at the station into real 199, the station's
+// directions into the slots from real 109, the extras after them. Result 0.
+KOV_API int32_t cancr1(double* real_record, int32_t* integer_record);
+
+// ------------------------------------------------ laws across the guides
+// Laws over the spine abscissa from per-guide data (ends: start and end
+// point per guide, then the start tangents; refs: R1-R4 per guide; NG;
+// tangent-given bytes; build bytes F0 position, F1 twist, F2 size; option
+// and request bytes; pieces - 1; NS and the station points; spine record;
+// abscissa and signed area per guide; unit spine direction out; `dynar`
+// indexes of the position law, two twist laws and the size law, and the
+// handle of their table, out). Two guides give one linear arc per law.
+// Status 36 (no room), 4812 (the interpolation refuses the points) or the
+// spine direction's status; the law table is freed on failure. Result 0.
+KOV_API int32_t crbc01(const double* ends, const double* refs, const int32_t* ng, const int8_t* tangent_given,
+                       const double* tangents, const int8_t* build, const int8_t* options, const int8_t* request,
+                       const int32_t* npieces1, const int32_t* ns, const double* stations, const double* spine,
+                       const double* abscissa, const double* area, double* spine_dir, int32_t* pos_law,
+                       int32_t* twist1, int32_t* twist2, int32_t* size_law, int32_t* handle, int32_t* status);
+
 // ----------------------------------------------- editing the guide-curve set
 // Keeps, in order, the entries 1..N of ARRAY (L bytes each) whose mask byte
 // has bit 0 set, closing the gaps; COUNT := the entries kept. Result 0.
