@@ -607,3 +607,47 @@ TEST_F(SweepRoad, AClosedSpineIsCutWhereTheFirstCurveOfTheChainSits) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SweepRoad, AGuideGivenAsAPointElementIsMetAsAPoint) {
+  // Sections from guide 1 to guide 2 at x = 2 and x = 8, bulging up to
+  // (x, 0, 1); a third guide of role 3 given as a point element (type 14),
+  // read as a point: a section must pass through it.
+  const int32_t spine = segment({0, 0, 0}, {10, 0, 0});
+  const int32_t g1 = segment({0, 1, 0}, {10, 1, 0}), g2 = segment({0, -1, 0}, {10, -1, 0});
+  const auto bow = [&](double x) {
+    return m.curve(kov::fx::curve_record({Arc{{x, 0.0, 0.0}, {1.0, -2.0, 0.0}, {0.0, 4.0, -4.0}}}),
+                   kov::fx::range_record(1, 0.0, 1, 1.0));
+  };
+  const int32_t s1 = bow(2), s2 = bow(8);
+  const auto point_element = [&](const kov::fx::Vec3& p) {
+    return m.tree(14, 0, {}, {kov::fx::Rec{2, {p[0], p[1], p[2]}}});
+  };
+  struct Case {
+    const char* what;
+    kov::fx::Vec3 at;
+    int32_t refused;
+  };
+  const Case cases[] = {
+      {"between the sections, off the first", {5, 0, 1}, s1},
+      {"above the first section", {2, 0, 3}, s1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ChainRequest r(m, spine, {g1, g2}, {s1, s2});
+    r.reference.ref(m.id(point_element(c.at)), 3);
+    const int32_t mode = 2;
+    int32_t handle = 0, result = -1, flag = -1, secondary = -1, st = -1;
+    kov::test::traces().clear();
+    EXPECT_EQ(gsscc2(&ctx, &r.profile.handle, &r.reference.handle, &handle, &mode, &result, &flag, &secondary, &st),
+              1);
+    // 249: the point lies off the section in hand.
+    EXPECT_EQ(st, 4121) << kov::test::trace_dump();
+    EXPECT_TRUE(kov::test::traced(249, "CRVER2;")) << kov::test::trace_dump();
+    EXPECT_EQ(kov::gm::get(kov::gm::kIntFirst), m.id(c.refused));
+    Pile results = Pile::adopt(result), back = Pile::adopt(handle);
+  }
+}
+
+}  // namespace

@@ -324,8 +324,10 @@ int32_t s2cvcl(const int32_t* temporary, const int32_t* profile, const int32_t* 
              gm_arc.data(), gm_t.data(), ms.data(), &ns, gm_p.data(), gkeys.data(), c.closed, c.dirs, starts.data(),
              ends.data(), &section_closed, &spare, order.data(), &spare, &cst);
       if (cst != 0) {
+        // Not registered: the refusal is an error whatever was read before.
         *status = cst == 248 ? 4120 : cst == 249 ? 4121 : 1997;
         params({e[0]});
+        severity = 3;
         return finish();
       }
     }
@@ -341,6 +343,7 @@ int32_t s2cvcl(const int32_t* temporary, const int32_t* profile, const int32_t* 
         int32_t address = 0, secondary = 0, surface = code1;
         if (adrsu5(&surface, &address, &secondary) != 1) {
           *status = 1994;
+          severity = 3;
           return finish();
         }
         dir = at(address);
@@ -361,6 +364,7 @@ int32_t s2cvcl(const int32_t* temporary, const int32_t* profile, const int32_t* 
         *status = cst == 182 ? 4116 : cst == 183 ? 4117 : cst == 184 ? 4118 : cst == 269 ? 4122 : cst == 270 ? 4123
                                                                                                          : 1997;
         params({e[0], first_curve});
+        severity = 3;
         return finish();
       }
     }
