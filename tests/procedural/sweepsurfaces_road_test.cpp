@@ -631,6 +631,7 @@ TEST_F(SweepRoad, AGuideGivenAsAPointElementIsMetAsAPoint) {
   };
   const Case cases[] = {
       {"between the sections, off the first", {5, 0, 1}, s1},
+      // Above the section's projection: met in space, not in projection.
       {"above the first section", {2, 0, 3}, s1},
   };
   for (const Case& c : cases) {
