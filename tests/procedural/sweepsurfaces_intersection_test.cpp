@@ -446,6 +446,37 @@ TEST_F(CurvePlane, FirstPointOnlyPlaneCoordinatesAndWrongTypes) {
   EXPECT_EQ(status, 4812);
 }
 
+TEST_F(CurvePlane, APointOfTheTableIsEvaluatedByItsBits) {
+  const int32_t vee = polyline({{0, 0, 0}, {1, 2, 0}, {2, 0, 0}});
+  const int32_t level = m.plane({0, 1, 0}, {1, 0, 0}, {0, 0, 1});
+  ASSERT_EQ(cut(vee, level, {8}), 0);
+  const int32_t c[2] = {m.id(vee), 0}, second = 2;
+  struct Case {
+    int32_t bits, result, status, values;
+  };
+  // Bit 6 the stored parameter, bit 0 the point; the evaluation's own
+  // boundary for a derivative set it does not evaluate; no bit at all.
+  const Case cases[] = {{65, 0, 0, 4}, {1, 0, 0, 3}, {3, 1, 3999, 0}, {0, 1, 4818, 0}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.bits);
+    double out[8];
+    std::fill(out, out + 8, -7.0);
+    int32_t arc = 0, kind = 0, st = -1;
+    EXPECT_EQ(ysreva(c, &table, &second, &k.bits, &arc, out, &kind, &st), k.result);
+    EXPECT_EQ(st, k.status);
+    if (k.values == 0) continue;
+    EXPECT_EQ(arc, 2);
+    const double* p = out + (k.values - 3);
+    if (k.values == 4) {
+      EXPECT_NEAR(out[0], 0.5, 1e-9);
+    }
+    EXPECT_NEAR(p[0], 1.5, 1e-9);
+    EXPECT_NEAR(p[1], 1.0, 1e-9);
+    EXPECT_NEAR(p[2], 0.0, 1e-9);
+    EXPECT_EQ(out[k.values], -7.0) << "nothing written past the values asked";
+  }
+}
+
 TEST_F(CurvePlane, TheCrossingOfAWindowNearestToAReference) {
   const int32_t vee = polyline({{0, 0, 0}, {1, 2, 0}, {2, 0, 0}});
   const int32_t g = m.geometry(vee);

@@ -350,9 +350,8 @@ int32_t ysreva(const int32_t* x1, const int32_t* table, const int32_t* i, const 
   }
   const int32_t set = b & 63;
   if (set != 0) {
-    if (set != 1) return kov::fail(status, 3999, 3999, "YSREVA  ");  // derivatives are not evaluated here
-    const int32_t evaluate = 1;
-    if (ypreva(&x1[0], arc, &one, values.data(), &evaluate, out + n, status) == 1) return 1;
+    // The point and the derivatives of the set, as the evaluation gives them.
+    if (ypreva(&x1[0], arc, &one, values.data(), &set, out + n, status) == 1) return 1;
   }
   return 0;
 }
