@@ -477,6 +477,36 @@ TEST_F(CurvePlane, APointOfTheTableIsEvaluatedByItsBits) {
   }
 }
 
+TEST_F(CurvePlane, TheEventsOfOneArcAreAppendedToThoseBefore) {
+  const int32_t vee = polyline({{0, 0, 0}, {1, 2, 0}, {2, 0, 0}});
+  const int32_t x1[2] = {m.id(vee), 0}, first = 1;
+  int32_t options[121] = {}, commands[11] = {};
+  options[7] = 1;  // crossings
+  const double tolerances[5] = {1e-9, 1e-6, 1e-6, 1e-6, 1e-6};
+  const double level[4] = {-1.0, 0.0, 1.0, 0.0}, ground[4] = {0.0, 0.0, 1.0, 0.0};
+  const int8_t middle[2] = {0, 0}, start[2] = {-1, 0};
+  double t[50] = {0.25}, dev[50] = {0.125};
+  int32_t kind[50] = {9}, count = 1, st = -1;
+  // y = 1 crosses the first arc at its middle.
+  ASSERT_EQ(wsxxap(x1, &first, level, options, tolerances, commands, middle, &count, t, dev, kind, &st), 0);
+  ASSERT_EQ(count, 2);
+  EXPECT_EQ(t[0], 0.25);
+  EXPECT_EQ(kind[0], 9);
+  EXPECT_NEAR(t[1], 0.5, 1e-9);
+  EXPECT_EQ(kind[1], 1);
+  // y = 0 holds the curve's start: an end on the plane (kind 3) when the
+  // arc is the first, without crossings asked.
+  options[7] = 0;
+  count = 0;
+  ASSERT_EQ(wsxxap(x1, &first, ground, options, tolerances, commands, start, &count, t, dev, kind, &st), 0);
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(kind[0], 3);
+  EXPECT_EQ(t[0], 0.0);
+  count = 0;
+  ASSERT_EQ(wsxxap(x1, &first, ground, options, tolerances, commands, middle, &count, t, dev, kind, &st), 0);
+  EXPECT_EQ(count, 0);
+}
+
 TEST_F(CurvePlane, TheCrossingOfAWindowNearestToAReference) {
   const int32_t vee = polyline({{0, 0, 0}, {1, 2, 0}, {2, 0, 0}});
   const int32_t g = m.geometry(vee);

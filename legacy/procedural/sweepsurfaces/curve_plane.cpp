@@ -444,6 +444,32 @@ int32_t wsxxmpm(const int32_t* x1, const double* plane, const int32_t* options, 
   return 0;
 }
 
+int32_t wsxxap(const int32_t* x1, const int32_t* arc, const double* plane, const int32_t* options,
+               const double* tolerances, const int32_t* commands, const int8_t* ends, int32_t* count, double* t,
+               double* dev, int32_t* kind, int32_t* status) {
+  *status = 0;
+  if (*count < 0 || *count >= kPerArc) return 0;  // no room: nothing appended
+  Options o;
+  Commands c;
+  std::copy(options, options + kOptionSize, o.w);
+  std::copy(commands, commands + kCommandSize, c.w);
+  double limits[2];
+  int32_t element = 0;
+  if (giucnz(&x1[0], &element, status) == 1 || ysrlim(&element, limits, status) == 1) return 1;
+  ArcPoints points;
+  for (int32_t i = 0; i < *count; ++i) points.add(t[i], dev[i], kind[i]);
+  if (arc_events(x1, *arc, limits, plane, o, tolerances, c, (ends[0] & 1) != 0, (ends[1] & 1) != 0, &points,
+                 status) == 1)
+    return 1;
+  for (int32_t i = *count; i < points.count; ++i) {
+    t[i] = points.t[i];
+    dev[i] = points.dev[i];
+    kind[i] = points.kind[i];
+  }
+  *count = points.count;
+  return 0;
+}
+
 int32_t wsxxmp(const int32_t* x1, const int32_t* x2, const int32_t* options, const double* tolerances,
                const int32_t* commands, int32_t* npts, int32_t* table, int32_t* ptable, int32_t* status) {
   *status = 0;
