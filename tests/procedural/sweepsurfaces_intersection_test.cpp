@@ -446,6 +446,67 @@ TEST_F(CurvePlane, FirstPointOnlyPlaneCoordinatesAndWrongTypes) {
   EXPECT_EQ(status, 4812);
 }
 
+TEST_F(CurvePlane, APointOfTheTableIsEvaluatedByItsBits) {
+  const int32_t vee = polyline({{0, 0, 0}, {1, 2, 0}, {2, 0, 0}});
+  const int32_t level = m.plane({0, 1, 0}, {1, 0, 0}, {0, 0, 1});
+  ASSERT_EQ(cut(vee, level, {8}), 0);
+  const int32_t c[2] = {m.id(vee), 0}, second = 2;
+  struct Case {
+    int32_t bits, result, status, values;
+  };
+  // Bit 6 the stored parameter, bit 0 the point; the evaluation's own
+  // boundary for a derivative set it does not evaluate; no bit at all.
+  const Case cases[] = {{65, 0, 0, 4}, {1, 0, 0, 3}, {3, 1, 3999, 0}, {0, 1, 4818, 0}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.bits);
+    double out[8];
+    std::fill(out, out + 8, -7.0);
+    int32_t arc = 0, kind = 0, st = -1;
+    EXPECT_EQ(ysreva(c, &table, &second, &k.bits, &arc, out, &kind, &st), k.result);
+    EXPECT_EQ(st, k.status);
+    if (k.values == 0) continue;
+    EXPECT_EQ(arc, 2);
+    const double* p = out + (k.values - 3);
+    if (k.values == 4) {
+      EXPECT_NEAR(out[0], 0.5, 1e-9);
+    }
+    EXPECT_NEAR(p[0], 1.5, 1e-9);
+    EXPECT_NEAR(p[1], 1.0, 1e-9);
+    EXPECT_NEAR(p[2], 0.0, 1e-9);
+    EXPECT_EQ(out[k.values], -7.0) << "nothing written past the values asked";
+  }
+}
+
+TEST_F(CurvePlane, TheEventsOfOneArcAreAppendedToThoseBefore) {
+  const int32_t vee = polyline({{0, 0, 0}, {1, 2, 0}, {2, 0, 0}});
+  const int32_t x1[2] = {m.id(vee), 0}, first = 1;
+  int32_t options[121] = {}, commands[11] = {};
+  options[7] = 1;  // crossings
+  const double tolerances[5] = {1e-9, 1e-6, 1e-6, 1e-6, 1e-6};
+  const double level[4] = {-1.0, 0.0, 1.0, 0.0}, ground[4] = {0.0, 0.0, 1.0, 0.0};
+  const int8_t middle[2] = {0, 0}, start[2] = {-1, 0};
+  double t[50] = {0.25}, dev[50] = {0.125};
+  int32_t kind[50] = {9}, count = 1, st = -1;
+  // y = 1 crosses the first arc at its middle.
+  ASSERT_EQ(wsxxap(x1, &first, level, options, tolerances, commands, middle, &count, t, dev, kind, &st), 0);
+  ASSERT_EQ(count, 2);
+  EXPECT_EQ(t[0], 0.25);
+  EXPECT_EQ(kind[0], 9);
+  EXPECT_NEAR(t[1], 0.5, 1e-9);
+  EXPECT_EQ(kind[1], 1);
+  // y = 0 holds the curve's start: an end on the plane (kind 3) when the
+  // arc is the first, without crossings asked.
+  options[7] = 0;
+  count = 0;
+  ASSERT_EQ(wsxxap(x1, &first, ground, options, tolerances, commands, start, &count, t, dev, kind, &st), 0);
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(kind[0], 3);
+  EXPECT_EQ(t[0], 0.0);
+  count = 0;
+  ASSERT_EQ(wsxxap(x1, &first, ground, options, tolerances, commands, middle, &count, t, dev, kind, &st), 0);
+  EXPECT_EQ(count, 0);
+}
+
 TEST_F(CurvePlane, TheCrossingOfAWindowNearestToAReference) {
   const int32_t vee = polyline({{0, 0, 0}, {1, 2, 0}, {2, 0, 0}});
   const int32_t g = m.geometry(vee);

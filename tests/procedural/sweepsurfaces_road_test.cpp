@@ -544,3 +544,111 @@ TEST_F(SweepRoad, AThirdPointOfTheChainRequestIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A loop of four cubic quarters about the z axis at height z, radius 5,
+// its tangent continuous at every junction and at the seam.
+constexpr double kR = 5.0, kK = 7.85;
+int32_t loop_at(Model& m, double z) {
+  const std::vector<double> a = {kR, 0, -3 * kR + kK, 2 * kR - kK}, b = {0, kK, 3 * kR - 2 * kK, -2 * kR + kK};
+  const auto neg = [](std::vector<double> v) {
+    for (double& x : v) x = -x;
+    return v;
+  };
+  const std::vector<double> zs = {z, 0, 0, 0};
+  return m.curve(kov::fx::curve_record({Arc{a, b, zs}, Arc{neg(b), a, zs}, Arc{neg(a), neg(b), zs}, Arc{b, neg(a), zs}}),
+                 kov::fx::range_record(1, 0.0, 4, 1.0));
+}
+// The diagnostic number of the computation's report of its last step.
+int32_t last_step() {
+  int32_t step = 0;
+  for (const auto& [code, name] : kov::test::traces())
+    if (name == "S2CVCL ; 1890;") step = code;
+  return step;
+}
+
+TEST_F(SweepRoad, AClosedSpineIsCutWhereTheFirstCurveOfTheChainSits) {
+  // Upright segments across the spine's first side, from the guide above
+  // the spine to the guide below it; the spine a square loop or its first
+  // side only.
+  const int32_t loop = loop_at(m, 0.0), above = loop_at(m, 1.0), below = loop_at(m, -1.0);
+  const int32_t side = segment({0, 0, 0}, {10, 0, 0}), side_above = segment({0, 0, 1}, {10, 0, 1}),
+                side_below = segment({0, 0, -1}, {10, 0, -1});
+  struct Case {
+    const char* what;
+    int32_t spine, g1, g2, step;
+    std::vector<std::array<double, 2>> at;
+  };
+  const Case cases[] = {
+      {"closed spine, cut (step -8)", loop, above, below, -8, {{kR, 0}, {0, kR}, {-kR, 0}}},
+      {"open spine, left whole (step -7)", side, side_above, side_below, -7, {{2, 0}, {5, 0}, {8, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ChainRequest r(m, c.spine, {c.g1, c.g2}, {});
+    for (const auto& [x, y] : c.at) {
+      const int32_t e[5] = {m.id(segment({x, y, 1}, {x, y, -1})), 0, 0, 1, 0};
+      r.profile.push(e);
+    }
+    const int32_t mode = 2, stacks = live(0);
+    int32_t handle = 0, result = -1, flag = -1, secondary = -1, st = -1;
+    kov::test::traces().clear();
+    EXPECT_EQ(gsscc2(&ctx, &r.profile.handle, &r.reference.handle, &handle, &mode, &result, &flag, &secondary, &st),
+              1);
+    // The curves pass their verification and reach the guide-curve driver,
+    // which is not built yet.
+    EXPECT_EQ(st, 4158) << kov::test::trace_dump();
+    EXPECT_NE(kov::test::trace_dump().find("CRBCR0"), std::string::npos);
+    EXPECT_EQ(last_step(), c.step) << kov::test::trace_dump();
+    Pile results = Pile::adopt(result), back = Pile::adopt(handle);
+    (void)stacks;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SweepRoad, AGuideGivenAsAPointElementIsMetAsAPoint) {
+  // Sections from guide 1 to guide 2 at x = 2 and x = 8, bulging up to
+  // (x, 0, 1); a third guide of role 3 given as a point element (type 14),
+  // read as a point: a section must pass through it.
+  const int32_t spine = segment({0, 0, 0}, {10, 0, 0});
+  const int32_t g1 = segment({0, 1, 0}, {10, 1, 0}), g2 = segment({0, -1, 0}, {10, -1, 0});
+  const auto bow = [&](double x) {
+    return m.curve(kov::fx::curve_record({Arc{{x, 0.0, 0.0}, {1.0, -2.0, 0.0}, {0.0, 4.0, -4.0}}}),
+                   kov::fx::range_record(1, 0.0, 1, 1.0));
+  };
+  const int32_t s1 = bow(2), s2 = bow(8);
+  const auto point_element = [&](const kov::fx::Vec3& p) {
+    return m.tree(14, 0, {}, {kov::fx::Rec{2, {p[0], p[1], p[2]}}});
+  };
+  struct Case {
+    const char* what;
+    kov::fx::Vec3 at;
+    int32_t refused;
+  };
+  const Case cases[] = {
+      {"between the sections, off the first", {5, 0, 1}, s1},
+      // Above the section's projection: met in space, not in projection.
+      {"above the first section", {2, 0, 3}, s1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ChainRequest r(m, spine, {g1, g2}, {s1, s2});
+    r.reference.ref(m.id(point_element(c.at)), 3);
+    const int32_t mode = 2;
+    int32_t handle = 0, result = -1, flag = -1, secondary = -1, st = -1;
+    kov::test::traces().clear();
+    EXPECT_EQ(gsscc2(&ctx, &r.profile.handle, &r.reference.handle, &handle, &mode, &result, &flag, &secondary, &st),
+              1);
+    // 249: the point lies off the section in hand.
+    EXPECT_EQ(st, 4121) << kov::test::trace_dump();
+    EXPECT_TRUE(kov::test::traced(249, "CRVER2;")) << kov::test::trace_dump();
+    EXPECT_EQ(kov::gm::get(kov::gm::kIntFirst), m.id(c.refused));
+    Pile results = Pile::adopt(result), back = Pile::adopt(handle);
+  }
+}
+
+}  // namespace

@@ -323,10 +323,12 @@ int32_t crver2(double* data, const double* spine, const int32_t* kk, const doubl
       int32_t element = curves[j - 1], two = 2, address = 0, length = 0;
       if (adres1(&element, &two, &address, &length) != 0 || length < 3) return done(249, -1);
       const double* p = kov::shw::record(address);
-      double t = 0.0, foot[3], scratch = 0.0;
+      double t = 0.0, foot[3] = {0.0, 0.0, 0.0}, scratch = 0.0;
       int32_t arc = 0;
       kuipar(p, curve, cw, &t, &arc, foot, &scratch);
       if (arc == 0) return done(248, -3);
+      // The foot in space, where the section passes at the place found.
+      eval(curve, arc, t, 0, foot);
       if (cadis(p, foot, &kThree) > t4) return done(249, -1);
       marc[g.cell(j, K)] = 0;
       mt[g.cell(j, K)] = 0.0;

@@ -84,10 +84,24 @@ const double* at(double* data, int32_t address) {
   return data + (static_cast<std::ptrdiff_t>(kov::shw::records_offset()) + address - 1);
 }
 
-// Plane frame (origin, u, v) through p normal to the unit vector n.
+// Plane frame (origin, u, v, one after the other) through p normal to the
+// unit vector n; the frame of the equation comes by columns.
 void normal_plane(const double* p, const double* n, double* frame) {
   const double e = -dot(n, p);
-  eparmp(&n[0], &n[1], &n[2], &e, frame);
+  double columns[9];
+  eparmp(&n[0], &n[1], &n[2], &e, columns);
+  for (int r = 0; r < 3; ++r)
+    for (int k = 0; k < 3; ++k) frame[3 * r + k] = columns[3 * k + r];
+}
+
+// The crossing of a window with the plane of a frame (origin, u, v one
+// after the other), which the crossing reads by columns.
+void cross_plane(const double* frame, const double* c, const double* w, const double* ref, int32_t* arc, double* t,
+                 double* point, int32_t* status) {
+  double columns[9];
+  for (int r = 0; r < 3; ++r)
+    for (int k = 0; k < 3; ++k) columns[3 * k + r] = frame[3 * r + k];
+  xplcr2(columns, c, w, ref, arc, t, point, status);
 }
 
 void trace(const char* text, int32_t code) { bftier(&code, text, static_cast<int32_t>(std::strlen(text))); }
@@ -361,7 +375,7 @@ int32_t crveri(double* data, const double* spine, const double* sw, const int32_
   // 7. The spine crosses the section's plane along its normal.
   int32_t xarc = 0, st = 0;
   double xt = 0.0, xp[3];
-  xplcr2(plane, spine, sw, near, &xarc, &xt, xp, &st);
+  cross_plane(plane, spine, sw, near, &xarc, &xt, xp, &st);
   if (st != 0) return finish(status, 181);
   double tangent[3], normal[3];
   eval(spine, xarc, xt, 1, tangent);
@@ -528,7 +542,7 @@ int32_t crveri(double* data, const double* spine, const double* sw, const int32_
       const double* swin = at(data, gwindows[entry - 1]);
       int32_t larc = 0, lst = 0;
       double lt = 0.0, lp[3];
-      xplcr2(plane, support, swin, meet + 3 * (j - 1), &larc, &lt, lp, &lst);
+      cross_plane(plane, support, swin, meet + 3 * (j - 1), &larc, &lt, lp, &lst);
       if (lst != 0) return finish(status, 176);
       double n[3];
       const int32_t w1 = 0, w2 = 0;
@@ -549,7 +563,7 @@ int32_t crveri(double* data, const double* spine, const double* sw, const int32_
     if (bit(flags, 4) && !is_closed && !is_point) {
       int32_t farc = 0, fst = 0;
       double ft = 0.0, fp[3];
-      xplcr2(plane, guide(G), gwin(G), origin, &farc, &ft, fp, &fst);
+      cross_plane(plane, guide(G), gwin(G), origin, &farc, &ft, fp, &fst);
       if (fst != 0) return finish(status, 175);
       double v0[3], v1[3];
       sub(fp, p0, v0);

@@ -286,12 +286,33 @@ int32_t s2cvcl(const int32_t* temporary, const int32_t* profile, const int32_t* 
       B[b_crv + i - 1] = crv;
       B[b_rng + i - 1] = rng;
     }
-    // 3.7 The guides' meetings and order.
+    // 3.6 A closed spine is cut where the first curve sits on it, so that
+    // its window starts there.
+    if (i == 1 && (spine_closed & 1) != 0) {
+      diag = -8;
+      double point[3];
+      coutap(at(c.crvrecs[0]), &B[b_sarc], &A[a_spos], point);
+      int32_t length = 0;
+      loncrb(at(c.crvrecs[0]), &length);
+      if (take_table(10, false, length + 57) == 1) {
+        *status = 36;
+        return finish();
+      }
+      double* w = slot_table(10);
+      parmon(point, at(c.crvrecs[0]), at(c.ranges[0]), w);
+      if (resat1(at(c.crvrecs[0]), &length, w + 3, &st) == 1) {
+        *status = 1994;
+        return finish();
+      }
+      c.ranges[0] = slot_address(10);
+      c.crvrecs[0] = c.ranges[0] + 3;
+    }
+    // 3.7 The guides' meetings and order; a guide whose side flag is clear
+    // is a point element.
     if (n3 > 0) {
       const int32_t ng = guides, ns = n;
       int32_t spare = 0, cst = 0;
-      int8_t kinds[kListSize], section_closed = 0;
-      for (int32_t j = 0; j < guides; ++j) kinds[j] = kYes;
+      int8_t section_closed = 0;
       std::vector<double> keys(static_cast<size_t>(n), 0.0), gkeys(static_cast<size_t>(ng), 0.0);
       for (int32_t q = 0; q < n; ++q) keys[static_cast<size_t>(q)] = B[b_sarc + q] + A[a_spos + q];
       std::vector<float> ms(static_cast<size_t>(ng * ns), 0.0f);
@@ -299,12 +320,14 @@ int32_t s2cvcl(const int32_t* temporary, const int32_t* profile, const int32_t* 
       std::vector<double> gm_t(static_cast<size_t>(ng * ns), 0.0), gm_p(static_cast<size_t>(3 * ng * ns), 0.0);
       std::vector<int32_t> order(static_cast<size_t>(ng), 0);
       std::vector<double> starts(static_cast<size_t>(ns), 0.0), ends(static_cast<size_t>(ns), 0.0);
-      crver2(data, at(c.crvrecs[0]), &k, at(crv), at(rng), keys.data(), &c.crvrecs[1], &c.ranges[1], kinds, &ng,
+      crver2(data, at(c.crvrecs[0]), &k, at(crv), at(rng), keys.data(), &c.crvrecs[1], &c.ranges[1], c.sides, &ng,
              gm_arc.data(), gm_t.data(), ms.data(), &ns, gm_p.data(), gkeys.data(), c.closed, c.dirs, starts.data(),
              ends.data(), &section_closed, &spare, order.data(), &spare, &cst);
       if (cst != 0) {
+        // Not registered: the refusal is an error whatever was read before.
         *status = cst == 248 ? 4120 : cst == 249 ? 4121 : 1997;
         params({e[0]});
+        severity = 3;
         return finish();
       }
     }
@@ -320,6 +343,7 @@ int32_t s2cvcl(const int32_t* temporary, const int32_t* profile, const int32_t* 
         int32_t address = 0, secondary = 0, surface = code1;
         if (adrsu5(&surface, &address, &secondary) != 1) {
           *status = 1994;
+          severity = 3;
           return finish();
         }
         dir = at(address);
@@ -340,6 +364,7 @@ int32_t s2cvcl(const int32_t* temporary, const int32_t* profile, const int32_t* 
         *status = cst == 182 ? 4116 : cst == 183 ? 4117 : cst == 184 ? 4118 : cst == 269 ? 4122 : cst == 270 ? 4123
                                                                                                          : 1997;
         params({e[0], first_curve});
+        severity = 3;
         return finish();
       }
     }
@@ -356,8 +381,26 @@ int32_t s2cvcl(const int32_t* temporary, const int32_t* profile, const int32_t* 
            A + a_area, support, B + b_marc, A + a_mt, A + a_meet, &slots, nullptr, nullptr, nullptr, &zero,
            support + n + 1);
   }
-  // 6. The guides that the side flags drop are the guide-curve driver's to
-  // leave out (it reads the lists as they stand).
+  // 6. The guides that the side flags drop leave every per-guide array,
+  // the law entries behind them moving down.
+  std::vector<double> entry_points(180, 0.0), entry_t(60, 0.0);
+  std::vector<int32_t> entry_arcs(60, 0);
+  int32_t kept = guides, extra = 0;
+  for (int32_t q = 0; q < kListSize - 1; ++q)
+    if (c.laws[q] != 0) ++extra;
+  extra = std::clamp(extra, 0, kListSize - 1 - guides);
+  if (n3 > 0 && guides > 0) {
+    const int32_t zero = 0, four = 4, all = guides + extra;
+    int32_t count = 0;
+    elimin(&all, c.sides, entry_arcs.data(), &four, &count);
+    crveli(&guides, c.sides, &c.crvrecs[1], &c.ranges[1], &c.elements[1], entry_t.data(), c.dirs, c.closed + 2,
+           entry_points.data(), nullptr, &zero, nullptr, &zero, &extra);
+    kept = 0;
+    for (int32_t j = 0; j < guides; ++j)
+      if (yes(c.sides[j])) ++kept;
+    c.state[kRole3 - 1] -= guides - kept;
+    for (int32_t q = kept + extra + 1; q <= guides + extra; ++q) c.crvrecs[q] = c.ranges[q] = c.elements[q] = 0;
+  }
   // 7. The configuration flags for the driver.
   {
     const int32_t mode = 1;
@@ -366,11 +409,11 @@ int32_t s2cvcl(const int32_t* temporary, const int32_t* profile, const int32_t* 
   }
   // 8. Model addresses become `data` indices.
   const int32_t offset = kov::shw::records_offset();
-  for (int32_t q = 0; q <= guides + n8 + n11 && q < kListSize; ++q) {
+  for (int32_t q = 0; q <= kept + extra && q < kListSize; ++q) {
     if (c.crvrecs[q] != 0) c.crvrecs[q] += offset;
     if (c.ranges[q] != 0) c.ranges[q] += offset;
   }
-  for (int32_t q = 0; q < n8 + n11 && q < kListSize; ++q)
+  for (int32_t q = 0; q < extra; ++q)
     if (c.laws[q] != 0) c.laws[q] += offset;
   for (int32_t q = 0; q < n; ++q) {
     B[b_crv + q] += offset;
@@ -379,19 +422,18 @@ int32_t s2cvcl(const int32_t* temporary, const int32_t* profile, const int32_t* 
 
   // 9. The guide-curve driver builds the surface record (slot 9).
   {
-    int32_t ng = n, np = 0, ni = guides, nst = 0, ns = 0, nlaws = n8 + n11, choice = 0, spare = 0;
+    int32_t ng = n, np = 0, ni = kept, nst = 0, ns = 0, nlaws = extra, choice = 0, spare = 0;
     int32_t k47 = kov::shw::tolerance_word4(47) + 1, k48 = kov::shw::tolerance_word4(48) + 1;
     int32_t surface_index = 0, surface_handle = 0, strip = 0, dst = 0, guide_report = 0;
     std::vector<int32_t> codes(static_cast<size_t>(std::max(n, 1)), 0), sarcs(static_cast<size_t>(std::max(n, 1)), 0);
     std::vector<double> dirs(static_cast<size_t>(3 * std::max(n, 1)), 0.0), scale(static_cast<size_t>(std::max(n, 1)), 0.0);
-    std::vector<double> deviations(static_cast<size_t>(4 * (n + 2)), 0.0), entry_points(180, 0.0), entry_t(60, 0.0);
-    std::vector<int32_t> entry_arcs(60, 0);
-    int8_t station_flags[1] = {0}, options[34] = {};
+    std::vector<double> deviations(static_cast<size_t>(4 * (n + 2)), 0.0);
+    int8_t station_flags[1] = {0};
     double real23 = 0.0, tol = *tolerance;
     crbcr0(data, &c.crvrecs[0], &c.ranges[0], &ng, B + b_crv, B + b_rng, codes.data(), dirs.data(), dirs.data(), &np,
            &c.crvrecs[1], &c.ranges[1], &ni, station_flags, &nst, &ns, sarcs.data(), scale.data(), dirs.data(),
            c.laws, &nlaws, &choice, &real23, A + a_frame, scale.data(), &spare, A + a_spos, B + b_sarc,
-           entry_points.data(), entry_arcs.data(), entry_t.data(), c.dirs, options, &k47, &k48, c.flags, &tol,
+           entry_points.data(), entry_arcs.data(), entry_t.data(), c.dirs, c.closed, &k47, &k48, c.flags, &tol,
            deviations.data(), &guide_report, &surface_index, &surface_handle, &strip, &dst);
     if (dst != 0) {
       const int8_t yes = kYes;
@@ -452,6 +494,5 @@ int32_t s2cvcl(const int32_t* temporary, const int32_t* profile, const int32_t* 
       *status = 1997;
     }
   }
-  (void)spine_closed;
   return finish();
 }

@@ -350,9 +350,8 @@ int32_t ysreva(const int32_t* x1, const int32_t* table, const int32_t* i, const 
   }
   const int32_t set = b & 63;
   if (set != 0) {
-    if (set != 1) return kov::fail(status, 3999, 3999, "YSREVA  ");  // derivatives are not evaluated here
-    const int32_t evaluate = 1;
-    if (ypreva(&x1[0], arc, &one, values.data(), &evaluate, out + n, status) == 1) return 1;
+    // The point and the derivatives of the set, as the evaluation gives them.
+    if (ypreva(&x1[0], arc, &one, values.data(), &set, out + n, status) == 1) return 1;
   }
   return 0;
 }
@@ -442,6 +441,32 @@ int32_t wsxxmpm(const int32_t* x1, const double* plane, const int32_t* options, 
     for (int i = 0; i < points.count && *npts < kPerArc; ++i) deviations[(*npts)++] = points.dev[i];
     if (c.on(7)) break;
   }
+  return 0;
+}
+
+int32_t wsxxap(const int32_t* x1, const int32_t* arc, const double* plane, const int32_t* options,
+               const double* tolerances, const int32_t* commands, const int8_t* ends, int32_t* count, double* t,
+               double* dev, int32_t* kind, int32_t* status) {
+  *status = 0;
+  if (*count < 0 || *count >= kPerArc) return 0;  // no room: nothing appended
+  Options o;
+  Commands c;
+  std::copy(options, options + kOptionSize, o.w);
+  std::copy(commands, commands + kCommandSize, c.w);
+  double limits[2];
+  int32_t element = 0;
+  if (giucnz(&x1[0], &element, status) == 1 || ysrlim(&element, limits, status) == 1) return 1;
+  ArcPoints points;
+  for (int32_t i = 0; i < *count; ++i) points.add(t[i], dev[i], kind[i]);
+  if (arc_events(x1, *arc, limits, plane, o, tolerances, c, (ends[0] & 1) != 0, (ends[1] & 1) != 0, &points,
+                 status) == 1)
+    return 1;
+  for (int32_t i = *count; i < points.count; ++i) {
+    t[i] = points.t[i];
+    dev[i] = points.dev[i];
+    kind[i] = points.kind[i];
+  }
+  *count = points.count;
   return 0;
 }
 

@@ -259,6 +259,13 @@ KOV_API int32_t wsfoap(const int32_t* x1, const int32_t* arc, const double* plan
 KOV_API int32_t ynzdf1(const void* f, KovNumFunction function, const int32_t* nsub, const double* tolerance,
                        const double* interval, const int32_t* derivatives, int32_t* flat, double* tmax,
                        int32_t* status);
+// Events of one arc (crossings, the curve's ends on the plane, an arc in
+// the plane) appended at count, at most 50 in all (options and commands
+// as the driver completes them, 121 and 11 words); ends: the arc is the
+// curve's first, its last (logical bytes).
+KOV_API int32_t wsxxap(const int32_t* x1, const int32_t* arc, const double* plane, const int32_t* options,
+                       const double* tolerances, const int32_t* commands, const int8_t* ends, int32_t* count,
+                       double* t, double* dev, int32_t* kind, int32_t* status);
 // A junction point of arcs pair(1), pair(2) appended at count (kind 2);
 // join := the arc it belongs to, 0 when none.
 KOV_API int32_t wsxdap(const int32_t* x1, const int32_t* pair, const double* plane, const double* tolerance,
