@@ -105,6 +105,71 @@ std::vector<double> bilinear_patchwork(int rows, int columns, int16_t code,
   return r;
 }
 
+void angle_series(double r, double a0, double span, int nc, std::vector<double>* c, std::vector<double>* s) {
+  constexpr double kHalfPi = 1.5707963267948966;
+  double f = r;
+  c->assign(static_cast<std::size_t>(nc), 0.0);
+  s->assign(static_cast<std::size_t>(nc), 0.0);
+  for (int i = 0; i < nc; ++i) {
+    (*c)[static_cast<std::size_t>(i)] = f * std::cos(a0 + i * kHalfPi);
+    (*s)[static_cast<std::size_t>(i)] = f * std::sin(a0 + i * kHalfPi);
+    f *= span / (i + 1);
+  }
+}
+
+std::vector<double> cone_series_patchwork(const V3& c1, const V3& c2, const V3& x, const V3& y, double r1, double r2,
+                                          double a1, double a2, int columns, int16_t code) {
+  // Terms of the series until the next one is below the rounding of the
+  // reals (at most 21, as the patch consumers read).
+  const double span = (a2 - a1) / columns;
+  int nc = 2;
+  for (double term = std::fabs(span); nc < 21 && term > 1e-17; ++nc) term *= std::fabs(span) / (nc + 1);
+  const std::size_t n = static_cast<std::size_t>(nc);
+  std::vector<double> r, body, all[3];
+  push_header(r, 1, static_cast<int16_t>(columns), code, 0);
+  for (int j = 0; j < columns; ++j) {
+    std::vector<double> c, s;
+    angle_series(1.0, a1 + j * span, span, nc, &c, &s);
+    // Coefficient (i, k) at i + 2 k: i the power of s, k that of t.
+    std::vector<double> w[3];
+    for (int k = 0; k < 3; ++k) {
+      w[k].assign(2 * n, 0.0);
+      for (std::size_t t = 0; t < n; ++t) {
+        const double radial = c[t] * x[k] + s[t] * y[k];
+        w[k][2 * t] = r1 * radial;
+        w[k][2 * t + 1] = (r2 - r1) * radial;
+      }
+      w[k][0] += c1[k];
+      w[k][1] += c2[k] - c1[k];
+    }
+    push_header(body, static_cast<int16_t>(kov::curves::patch_length_words(2, nc)), 2, static_cast<int16_t>(nc), 0);
+    push_header(body, 0, 0, 0, 0);
+    for (int k = 0; k < 3; ++k) {
+      // The box of the samples along the arc at both ends of s, widened by
+      // the sagitta between samples so that it holds the whole patch.
+      constexpr int kSamples = 32;
+      std::vector<double> v;
+      for (int a = 0; a <= kSamples; ++a) {
+        const double t = static_cast<double>(a) / kSamples;
+        double p0 = 0.0, p1 = 0.0;
+        for (std::size_t q = n; q-- > 0;) p0 = p0 * t + w[k][2 * q], p1 = p1 * t + w[k][2 * q + 1];
+        v.push_back(p0);
+        v.push_back(p0 + p1);
+      }
+      const double sag = std::fmax(std::fabs(r1), std::fabs(r2)) * (1.0 - std::cos(0.5 * span / kSamples)) * 1.01;
+      double lo = v[0], hi = v[0];
+      for (double q : v) lo = std::fmin(lo, q), hi = std::fmax(hi, q);
+      const std::vector<double> box = {lo - sag, hi + sag};
+      push_box(body, box);
+      all[k].insert(all[k].end(), box.begin(), box.end());
+    }
+    for (int k = 0; k < 3; ++k) body.insert(body.end(), w[k].begin(), w[k].end());
+  }
+  for (int k = 0; k < 3; ++k) push_box(r, all[k]);
+  r.insert(r.end(), body.begin(), body.end());
+  return r;
+}
+
 bool offset_served(int32_t surface) {
   if (real_type(surface) == kPlaneType) return true;
   std::vector<double> w;
@@ -161,6 +226,7 @@ int32_t offset_surface(int32_t surface, double d, int32_t* offset, int32_t* stat
     if (w[7] < 0 || w[8] < 0 || (w[7] == 0 && w[8] == 0)) return kov::fail(status, kDegenerate, 2, "OFFSURF ");
     const V3 u = mul(1.0 / L, axis), y = cross(u, x0);
     const double r1 = w[7], r2 = w[8], a1 = w[12], a2 = w[13];
+    if (rows == 1) return define(code, cone_series_patchwork(c1, c2, x0, y, r1, r2, a1, a2, columns, code), w, offset, status);
     f = [=](double s, double t) {
       const double a = a1 + (a2 - a1) * t, r = r1 + (r2 - r1) * s;
       return add(add(c1, mul(s, axis)), add(mul(r * std::cos(a), x0), mul(r * std::sin(a), y)));

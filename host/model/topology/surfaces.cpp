@@ -75,15 +75,12 @@ int32_t prscon(const double* placement, const int32_t* mclass, const double* cen
     return kov::fail(status, kRefused, 4, tag);
   const P3 x = w, y = cross(u, w);
   const double r1 = radii[0], r2 = radii[1], a1 = angles[0], a2 = angles[1];
-  const Map f = [&](double s, double t) {
-    const double a = a1 + (a2 - a1) * t, r = r1 + (r2 - r1) * s;
-    return add(add(c1, mul(s, sub(c2, c1))), add(mul(r * std::cos(a), x), mul(r * std::sin(a), y)));
-  };
   const int16_t code = std::fabs(r1 - r2) <= tolerance() ? kCylinderForm : kConeForm;
   std::vector<double> exact(14, 0.0);
   for (int k = 0; k < 3; ++k) exact[1 + k] = c1[k], exact[4 + k] = c2[k], exact[9 + k] = x[k];
   exact[7] = r1, exact[8] = r2, exact[12] = a1, exact[13] = a2;
-  return define_surface(code, kov::geo::bilinear_patchwork(1, 4, code, f), exact, surface, status, tag);
+  return define_surface(code, kov::geo::cone_series_patchwork(c1, c2, x, y, r1, r2, a1, a2, 4, code), exact, surface,
+                        status, tag);
 }
 
 int32_t prssph(const double* placement, const int32_t* mclass, const double* centre, const double* axes,
