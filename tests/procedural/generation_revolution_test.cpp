@@ -11,6 +11,7 @@
 
 #include "cdbtable.h"
 #include "kovcdbentity.h"
+#include "kovchecking.h"
 #include "kovfixtures.h"
 #include "kovgeneration.h"
 #include "kovgeometry.h"
@@ -135,6 +136,36 @@ TEST_F(Revolution, DriverDefinesTheSolidOfARevolutionNode) {
   int32_t type = 0, subtype = 0;
   lectyp(&solid, &type, &subtype);
   EXPECT_EQ(type, 17);
+}
+
+// The mass properties of revolved rectangles through the driver: the
+// exact integration over their cylinders and planar rings gives the
+// closed form of the ring's volume pi (R^2 - r^2) h, its centre on the
+// axis at mid-height and its area.
+TEST_F(Revolution, MassPropertiesOfARevolvedRectangleAreItsClosedForm) {
+  const struct {
+    double r, R, z0, h;
+  } cases[] = {{1, 2, 0, 1}, {0.5, 3, -1, 2.5}};
+  for (const auto& k : cases) {
+    const int32_t n = node(polygon({{k.r, k.z0}, {k.R, k.z0}, {k.R, k.z0 + k.h}, {k.r, k.z0 + k.h}}), 0.0, kTwoPi);
+    const int32_t option = -1;
+    int32_t solid = 0, status = -1;
+    ASSERT_EQ(sogenr(&n, prxcre, &option, &solid, &status), 0) << status;
+    const int32_t context = 0, id = model.id(solid), tables = kov::test::pool_blocks(1);
+    const double value = 1.0;
+    ASSERT_EQ(gsdifv(&context, &id, &value, &status), 0) << status << kov::test::trace_dump();
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(kov::test::pool_blocks(1), tables + 1);
+    const double* r = model.record(solid, 13);
+    ASSERT_NE(r, nullptr);
+    const double volume = kPi * (k.R * k.R - k.r * k.r) * k.h;
+    const double area = 2 * kPi * (k.R * k.R - k.r * k.r) + 2 * kPi * (k.R + k.r) * k.h;
+    EXPECT_NEAR(r[1], volume, 1e-9 * volume) << k.R;
+    EXPECT_NEAR(r[2], 0.0, 1e-9) << k.R;
+    EXPECT_NEAR(r[3], 0.0, 1e-9) << k.R;
+    EXPECT_NEAR(r[4], k.z0 + k.h / 2, 1e-9) << k.R;
+    EXPECT_NEAR(r[11], area, 1e-9 * area) << k.R;
+  }
 }
 
 // Refusals: a range wider than a full turn before anything is taken; an
