@@ -139,15 +139,16 @@ TEST_F(Revolution, DriverDefinesTheSolidOfARevolutionNode) {
 }
 
 // The mass properties of revolved rectangles through the driver: the
-// exact integration over their cylinders and planar rings gives the
-// closed form of the ring's volume pi (R^2 - r^2) h, its centre on the
-// axis at mid-height and its area.
+// exact integration over their cylinders and planar rings (the seam met at
+// both ends of the full turn's cylinders) gives the closed form of the
+// ring's volume pi (R^2 - r^2) h, its centre on the axis at mid-height and
+// its area; through a half turn with its two end faces.
 TEST_F(Revolution, MassPropertiesOfARevolvedRectangleAreItsClosedForm) {
   const struct {
-    double r, R, z0, h;
-  } cases[] = {{1, 2, 0, 1}, {0.5, 3, -1, 2.5}};
+    double r, R, z0, h, turn;
+  } cases[] = {{1, 2, 0, 1, kTwoPi}, {0.5, 3, -1, 2.5, kTwoPi}, {1, 2, 0, 1, kPi}};
   for (const auto& k : cases) {
-    const int32_t n = node(polygon({{k.r, k.z0}, {k.R, k.z0}, {k.R, k.z0 + k.h}, {k.r, k.z0 + k.h}}), 0.0, kTwoPi);
+    const int32_t n = node(polygon({{k.r, k.z0}, {k.R, k.z0}, {k.R, k.z0 + k.h}, {k.r, k.z0 + k.h}}), 0.0, k.turn);
     const int32_t option = -1;
     int32_t solid = 0, status = -1;
     ASSERT_EQ(sogenr(&n, prxcre, &option, &solid, &status), 0) << status;
@@ -158,11 +159,16 @@ TEST_F(Revolution, MassPropertiesOfARevolvedRectangleAreItsClosedForm) {
     EXPECT_EQ(kov::test::pool_blocks(1), tables + 1);
     const double* r = model.record(solid, 13);
     ASSERT_NE(r, nullptr);
-    const double volume = kPi * (k.R * k.R - k.r * k.r) * k.h;
-    const double area = 2 * kPi * (k.R * k.R - k.r * k.r) + 2 * kPi * (k.R + k.r) * k.h;
+    // A half turn: half of it, its centre off the axis at the half ring's
+    // centroid 4 (R^3 - r^3) / (3 pi (R^2 - r^2)), and its two end faces.
+    const double half = k.turn < kTwoPi ? 0.5 : 1.0;
+    const double volume = half * kPi * (k.R * k.R - k.r * k.r) * k.h;
+    const double area = half * (2 * kPi * (k.R * k.R - k.r * k.r) + 2 * kPi * (k.R + k.r) * k.h) +
+                        (half < 1 ? 2 * (k.R - k.r) * k.h : 0.0);
+    const double y = half < 1 ? 4 * (k.R * k.R * k.R - k.r * k.r * k.r) / (3 * kPi * (k.R * k.R - k.r * k.r)) : 0.0;
     EXPECT_NEAR(r[1], volume, 1e-9 * volume) << k.R;
     EXPECT_NEAR(r[2], 0.0, 1e-9) << k.R;
-    EXPECT_NEAR(r[3], 0.0, 1e-9) << k.R;
+    EXPECT_NEAR(r[3], y, 1e-9) << k.R;
     EXPECT_NEAR(r[4], k.z0 + k.h / 2, 1e-9) << k.R;
     EXPECT_NEAR(r[11], area, 1e-9 * area) << k.R;
   }
