@@ -170,6 +170,71 @@ std::vector<double> cone_series_patchwork(const V3& c1, const V3& c2, const V3& 
   return r;
 }
 
+namespace {
+int terms_for(double span) {
+  int nc = 2;
+  for (double term = std::fabs(span); nc < 21 && term > 1e-17; ++nc) term *= std::fabs(span) / (nc + 1);
+  return nc;
+}
+// The box of a patch's coordinate from samples, widened by `margin`.
+std::vector<double> sampled_box(const std::vector<double>& w, int nu, int nv, double margin) {
+  constexpr int kSamples = 32;
+  double lo = HUGE_VAL, hi = -HUGE_VAL;
+  for (int a = 0; a <= kSamples; ++a)
+    for (int b = 0; b <= kSamples; ++b) {
+      const double s = static_cast<double>(a) / kSamples, t = static_cast<double>(b) / kSamples;
+      double value = 0.0;
+      for (int j = nv; j-- > 0;) {
+        double row = 0.0;
+        for (int i = nu; i-- > 0;) row = row * s + w[static_cast<std::size_t>(i + nu * j)];
+        value = value * t + row;
+      }
+      lo = std::fmin(lo, value), hi = std::fmax(hi, value);
+    }
+  return {lo - margin, hi + margin};
+}
+}  // namespace
+
+std::vector<double> torus_series_patchwork(const V3& c, const V3& x, const V3& y, const V3& axis, double r, double R,
+                                           const double* u, const double* v, int rows, int columns) {
+  constexpr int16_t kTorus = 11;
+  const double du = (u[1] - u[0]) / rows, dv = (v[1] - v[0]) / columns;
+  const int nu = terms_for(du), nv = terms_for(dv);
+  const std::size_t n = static_cast<std::size_t>(nu * nv);
+  std::vector<double> rec, body, all[3];
+  push_header(rec, static_cast<int16_t>(rows), static_cast<int16_t>(columns), kTorus, 0);
+  for (int i = 0; i < rows; ++i)
+    for (int j = 0; j < columns; ++j) {
+      std::vector<double> cu, su, cv, sv;
+      angle_series(1.0, u[0] + i * du, du, nu, &cu, &su);
+      angle_series(1.0, v[0] + j * dv, dv, nv, &cv, &sv);
+      std::vector<double> w[3];
+      for (int k = 0; k < 3; ++k) {
+        w[k].assign(n, 0.0);
+        for (int a = 0; a < nu; ++a) {
+          const double radial = cu[static_cast<std::size_t>(a)] * x[k] + su[static_cast<std::size_t>(a)] * y[k];
+          w[k][static_cast<std::size_t>(a)] += R * radial;
+          for (int b = 0; b < nv; ++b) w[k][static_cast<std::size_t>(a + nu * b)] += r * cv[static_cast<std::size_t>(b)] * radial;
+        }
+        for (int b = 0; b < nv; ++b) w[k][static_cast<std::size_t>(nu * b)] += r * sv[static_cast<std::size_t>(b)] * axis[k];
+        w[k][0] += c[k];
+      }
+      push_header(body, static_cast<int16_t>(kov::curves::patch_length_words(nu, nv)), static_cast<int16_t>(nu),
+                  static_cast<int16_t>(nv), 0);
+      push_header(body, 0, 0, 0, 0);
+      const double margin = (R + r) * (1.0 - std::cos(0.5 * std::fmax(std::fabs(du), std::fabs(dv)) / 32)) * 2.02;
+      for (int k = 0; k < 3; ++k) {
+        const std::vector<double> box = sampled_box(w[k], nu, nv, margin);
+        push_box(body, box);
+        all[k].insert(all[k].end(), box.begin(), box.end());
+      }
+      for (int k = 0; k < 3; ++k) body.insert(body.end(), w[k].begin(), w[k].end());
+    }
+  for (int k = 0; k < 3; ++k) push_box(rec, all[k]);
+  rec.insert(rec.end(), body.begin(), body.end());
+  return rec;
+}
+
 bool offset_served(int32_t surface) {
   if (real_type(surface) == kPlaneType) return true;
   std::vector<double> w;

@@ -313,6 +313,126 @@ void cone_face(int32_t face, int32_t support, std::map<int32_t, Wanted>* wanted)
   }
 }
 
+// The exact torus of a support and its parameters: S the angle about the
+// axis over its rows, T the angle about the tube over its columns.
+struct Torus {
+  P3 c, axis, x, y;
+  double r = 0, R = 0, u[2] = {0, 0}, v[2] = {0, 0};
+  int rows = 0, columns = 0;
+  bool read(int32_t surface) {
+    if (type_of(surface) != kSurfaceType) return false;
+    int32_t address = 0, length = 0;
+    const int32_t exact = kExactRecord, patches = kPatchRecord;
+    if (adres1(&surface, &exact, &address, &length) != 0 || length < 16) return false;
+    const double* w = kov::shw::record(address);
+    if (kov::curves::header(w, 1).f1 != kTorusForm) return false;
+    c = {w[1], w[2], w[3]};
+    r = w[4], R = w[5];
+    axis = {w[6], w[7], w[8]};
+    x = sub(P3{w[9], w[10], w[11]}, c);
+    u[0] = w[12], u[1] = w[13], v[0] = w[14], v[1] = w[15];
+    const double lx = norm(x), la = norm(axis);
+    if (!(lx > 0.0) || !(la > 0.0) || !(u[1] > u[0]) || !(v[1] > v[0])) return false;
+    x = mul(1.0 / lx, x), axis = mul(1.0 / la, axis);
+    y = cross(axis, x);
+    if (adres1(&surface, &patches, &address, &length) != 0 || length < 1) return false;
+    const auto h = kov::curves::header(kov::shw::record(address), 1);
+    rows = h.f1, columns = h.f2;
+    return rows >= 1 && columns >= 1;
+  }
+  static double wrap(double a, double from) {
+    while (a < from - 1e-12) a += kTwoPi;
+    while (a >= from + kTwoPi - 1e-12) a -= kTwoPi;
+    return a < from ? from : a;
+  }
+  // S and T of a point, the angles taken from the start of their ranges.
+  void at(const P3& p, double* S, double* T) const {
+    const P3 d = sub(p, c);
+    const double a = std::atan2(dot(d, y), dot(d, x));
+    const P3 radial = add(mul(std::cos(a), x), mul(std::sin(a), y));
+    const double b = std::atan2(dot(d, axis), dot(d, radial) - R);
+    *S = rows * (wrap(a, u[0]) - u[0]) / (u[1] - u[0]);
+    *T = columns * (wrap(b, v[0]) - v[0]) / (v[1] - v[0]);
+  }
+};
+
+// The curves of the circle edges of one face on a torus: a parallel runs
+// along S at a constant T, a meridian along T at a constant S. A constant
+// on the seam (0 or the full count) is the one inside the face's range,
+// which the running edges give.
+void torus_face(int32_t face, int32_t support, std::map<int32_t, Wanted>* wanted) {
+  Torus k;
+  FaceRecord rec;
+  std::vector<int32_t> loop;
+  if (!k.read(support) || !read_face(face, &rec, &loop) || rec.senses.size() != loop.size()) return;
+  struct Run {
+    bool ok = false, along_s = false;
+    double from = 0, to = 0, fixed = 0;
+  };
+  std::vector<Run> runs(loop.size());
+  double lo[2] = {1e30, 1e30}, hi[2] = {-1e30, -1e30};
+  for (std::size_t p = 0; p < loop.size(); ++p) {
+    Circle c;
+    if (!circle_of(loop[p], &c)) continue;
+    const P3 start = c.at(c.from), n = cross(c.x, c.y);
+    double S = 0, T = 0;
+    k.at(start, &S, &T);
+    Run& run = runs[p];
+    run.along_s = std::fabs(dot(n, k.axis)) > 0.5 * norm(n);
+    const P3 d = sub(start, k.c);
+    P3 radial = sub(d, mul(dot(d, k.axis), k.axis));
+    radial = mul(1.0 / norm(radial), radial);
+    const P3 about = run.along_s ? k.axis : cross(radial, k.axis);
+    const double turn = (dot(n, about) > 0 ? 1.0 : -1.0) * (c.to > c.from ? 1.0 : -1.0);
+    const int count = run.along_s ? k.rows : k.columns;
+    const double range = run.along_s ? k.u[1] - k.u[0] : k.v[1] - k.v[0];
+    double start_value = run.along_s ? S : T;
+    if (turn < 0 && std::fabs(range - kTwoPi) < 1e-9 && start_value < 1e-9) start_value = count;
+    run.from = start_value;
+    run.to = start_value + turn * count * std::fabs(c.to - c.from) / range;
+    run.fixed = run.along_s ? T : S;
+    if (run.to < -1e-9 || run.to > count + 1e-9) continue;
+    run.ok = true;
+    const int dir = run.along_s ? 0 : 1;
+    lo[dir] = std::fmin(lo[dir], std::fmin(run.from, run.to));
+    hi[dir] = std::fmax(hi[dir], std::fmax(run.from, run.to));
+  }
+  for (std::size_t p = 0; p < loop.size(); ++p) {
+    Run& run = runs[p];
+    if (!run.ok) continue;
+    // The constant lies across the run.
+    const int across = run.along_s ? 1 : 0, count = run.along_s ? k.columns : k.rows;
+    if (run.fixed < 1e-9 && lo[across] < 1e30 && lo[across] > 1e-9) run.fixed = count;
+    const int steps = std::max(1, static_cast<int>(std::ceil(std::fabs(run.to - run.from) - 1e-9)));
+    const double turn = run.to > run.from ? 1.0 : -1.0;
+    std::vector<double> cuts = {run.from};
+    for (int q = 1; q <= steps; ++q) {
+      const double b = turn > 0 ? std::floor(run.from + 1e-9) + q : std::ceil(run.from - 1e-9) - q;
+      if ((turn > 0 && b < run.to - 1e-9) || (turn < 0 && b > run.to + 1e-9)) cuts.push_back(b);
+    }
+    cuts.push_back(run.to);
+    const auto [fj, flocal] = column_of(run.fixed, count);
+    Arcs arcs;
+    for (std::size_t q = 0; q + 1 < cuts.size(); ++q) {
+      const int16_t m = column_of(std::fmin(cuts[q], cuts[q + 1]), run.along_s ? k.rows : k.columns).first;
+      FaceArc a;
+      const std::vector<double> running = {cuts[q] - (m - 1), cuts[q + 1] - cuts[q]}, still = {flocal, 0.0};
+      if (run.along_s) {
+        a.i = m, a.j = fj, a.u = running, a.v = still;
+      } else {
+        a.i = fj, a.j = m, a.u = still, a.v = running;
+      }
+      arcs.push_back(a);
+    }
+    Wanted& w = (*wanted)[loop[p]];
+    if (rec.senses[p] >= 0) {
+      w.forward = true, w.along = arcs;
+    } else {
+      w.backward = true, w.against = arcs;
+    }
+  }
+}
+
 void erase(const std::vector<int32_t>& made) {
   for (int32_t c : made) {
     int32_t st = 0, n = c;
@@ -333,7 +453,11 @@ void give_face_curves(int32_t volume) {
     const int32_t support = support_of(f);
     if (support == 0) continue;
     if (type_of(support) != kPlaneType) {
-      cone_face(f, support, &wanted[support]);
+      Torus torus;
+      if (torus.read(support))
+        torus_face(f, support, &wanted[support]);
+      else
+        cone_face(f, support, &wanted[support]);
       continue;
     }
     for (int32_t e : sons_with(f, kEdgeLink)) {

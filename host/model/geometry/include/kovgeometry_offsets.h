@@ -38,6 +38,14 @@ KOV_EXPORT std::vector<double> cone_series_patchwork(const std::array<double, 3>
                                                      const std::array<double, 3>& x, const std::array<double, 3>& y,
                                                      double r1, double r2, double a1, double a2, int columns,
                                                      int16_t code);
+// The patchwork record of the torus c + (R + r cos v) (cos u x + sin u y) +
+// r sin v axis, u from u1 to u2 along s (rows), v from v1 to v2 along t
+// (columns), as rows x columns patches of the products of the series of
+// the cosine and sine over each patch's part of the angles.
+KOV_EXPORT std::vector<double> torus_series_patchwork(const std::array<double, 3>& c, const std::array<double, 3>& x,
+                                                      const std::array<double, 3>& y,
+                                                      const std::array<double, 3>& axis, double r, double R,
+                                                      const double* u, const double* v, int rows, int columns);
 // True when offset_surface serves this element.
 KOV_EXPORT bool offset_served(int32_t surface);
 }  // namespace kov::geo
