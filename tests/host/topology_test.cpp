@@ -303,6 +303,25 @@ TEST(TopologyWalks, HolesAndContainment) {
   int32_t senses[8];
   ASSERT_EQ(sensfa(&face, senses, &status), 0);
   EXPECT_EQ(std::vector<int32_t>(senses, senses + 8), (std::vector<int32_t>{1, 1, 1, 1, -1, -1, -1, -1}));
+  {
+    // A hole given the outer loop's way round is walked backwards: its
+    // edges in reverse order, each against its curve, flagged a hole.
+    const std::vector<int32_t> outer2 = square(5, 9), same = square(6, 7);
+    std::vector<int32_t> both = outer2;
+    both.insert(both.end(), same.begin(), same.end());
+    int32_t ring = 0;
+    ASSERT_EQ(prfpln(both.data(), sizes, &total, &two, &pl, &ring, &status), 0);
+    ASSERT_EQ(pptfax(&ring, flags, &status), 0);
+    EXPECT_EQ(flags[0], 0);
+    EXPECT_EQ(flags[1], 1);
+    int32_t walked[8];
+    ASSERT_EQ(sensfa(&ring, walked, &status), 0);
+    EXPECT_EQ(std::vector<int32_t>(walked, walked + 8), (std::vector<int32_t>{1, 1, 1, 1, -1, -1, -1, -1}));
+    int32_t n = 8;
+    std::vector<int32_t> sons(8);
+    lectp1(&ring, &n, sons.data());
+    EXPECT_EQ(std::vector<int32_t>(sons.begin() + 4, sons.end()), (std::vector<int32_t>{same[3], same[2], same[1], same[0]}));
+  }
   int32_t in = 0, four = 4;
   ASSERT_EQ(coninc(inner.data(), &four, outer.data(), &four, &in, &status), 0);
   EXPECT_TRUE(kov::is_true(in));

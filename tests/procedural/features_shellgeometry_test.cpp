@@ -238,7 +238,8 @@ std::vector<double> exact_of(int32_t surface) {
   const double* w = kov::shw::record(address);
   return std::vector<double>(w, w + length);
 }
-// The corner points of the surface's patches (every bilinear patch's four).
+// The corner points of the surface's patches (every patch's four, whatever
+// its numbers of coefficients).
 std::vector<std::array<double, 3>> corners(int32_t surface) {
   std::vector<std::array<double, 3>> out;
   int32_t address = 0, length = 0;
@@ -247,17 +248,24 @@ std::vector<std::array<double, 3>> corners(int32_t surface) {
   const double* r = kov::shw::record(address);
   const auto h = kov::curves::header(r, 1);
   const double* p = r + 4;
-  for (int k = 0; k < h.f1 * h.f2; ++k, p += kov::curves::patch_length_words(2, 2)) {
+  for (int k = 0; k < h.f1 * h.f2; ++k) {
+    const auto ph = kov::curves::header(p, 1);
+    const int nu = ph.f2, nv = ph.f3;
     const double* c = p + 5;
     for (int corner = 0; corner < 4; ++corner) {
       std::array<double, 3> x{};
+      const double s = corner & 1, t = corner >> 1;
       for (int i = 0; i < 3; ++i) {
-        const double* q = c + 4 * i;
-        const double s = corner & 1, t = corner >> 1;
-        x[i] = q[0] + s * q[1] + t * q[2] + s * t * q[3];
+        const double* q = c + nu * nv * i;
+        double tj = 1.0;
+        for (int b = 0; b < nv; ++b, tj *= t) {
+          double si = 1.0;
+          for (int a = 0; a < nu; ++a, si *= s) x[i] += q[a + nu * b] * si * tj;
+        }
       }
       out.push_back(x);
     }
+    p += kov::curves::patch_length_words(nu, nv);
   }
   return out;
 }

@@ -11,6 +11,7 @@
 
 #include "cdbtable.h"
 #include "kovcdbentity.h"
+#include "kovchecking.h"
 #include "kovfixtures.h"
 #include "kovgeneration.h"
 #include "kovgeometry.h"
@@ -135,6 +136,75 @@ TEST_F(Revolution, DriverDefinesTheSolidOfARevolutionNode) {
   int32_t type = 0, subtype = 0;
   lectyp(&solid, &type, &subtype);
   EXPECT_EQ(type, 17);
+}
+
+// The mass properties of revolved rectangles through the driver: the
+// exact integration over their cylinders and planar rings (the seam met at
+// both ends of the full turn's cylinders) gives the closed form of the
+// ring's volume pi (R^2 - r^2) h, its centre on the axis at mid-height and
+// its area; through a half turn with its two end faces.
+TEST_F(Revolution, MassPropertiesOfARevolvedRectangleAreItsClosedForm) {
+  const struct {
+    double r, R, z0, h, turn;
+  } cases[] = {{1, 2, 0, 1, kTwoPi}, {0.5, 3, -1, 2.5, kTwoPi}, {1, 2, 0, 1, kPi}};
+  for (const auto& k : cases) {
+    const int32_t n = node(polygon({{k.r, k.z0}, {k.R, k.z0}, {k.R, k.z0 + k.h}, {k.r, k.z0 + k.h}}), 0.0, k.turn);
+    const int32_t option = -1;
+    int32_t solid = 0, status = -1;
+    ASSERT_EQ(sogenr(&n, prxcre, &option, &solid, &status), 0) << status;
+    const int32_t context = 0, id = model.id(solid), tables = kov::test::pool_blocks(1);
+    const double value = 1.0;
+    ASSERT_EQ(gsdifv(&context, &id, &value, &status), 0) << status << kov::test::trace_dump();
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(kov::test::pool_blocks(1), tables + 1);
+    const double* r = model.record(solid, 13);
+    ASSERT_NE(r, nullptr);
+    // A half turn: half of it, its centre off the axis at the half ring's
+    // centroid 4 (R^3 - r^3) / (3 pi (R^2 - r^2)), and its two end faces.
+    const double half = k.turn < kTwoPi ? 0.5 : 1.0;
+    const double volume = half * kPi * (k.R * k.R - k.r * k.r) * k.h;
+    const double area = half * (2 * kPi * (k.R * k.R - k.r * k.r) + 2 * kPi * (k.R + k.r) * k.h) +
+                        (half < 1 ? 2 * (k.R - k.r) * k.h : 0.0);
+    const double y = half < 1 ? 4 * (k.R * k.R * k.R - k.r * k.r * k.r) / (3 * kPi * (k.R * k.R - k.r * k.r)) : 0.0;
+    EXPECT_NEAR(r[1], volume, 1e-9 * volume) << k.R;
+    EXPECT_NEAR(r[2], 0.0, 1e-9) << k.R;
+    EXPECT_NEAR(r[3], y, 1e-9) << k.R;
+    EXPECT_NEAR(r[4], k.z0 + k.h / 2, 1e-9) << k.R;
+    EXPECT_NEAR(r[11], area, 1e-9 * area) << k.R;
+  }
+}
+
+// The torus of a circle turned about the axis: volume 2 pi^2 R r^2, area
+// 4 pi^2 R r, its centre at the origin; through a half turn half of them,
+// the two discs at its ends and the centre off the axis at
+// 2 (R^2 + r^2 / 4) / (pi R).
+TEST_F(Revolution, MassPropertiesOfATorusAreItsClosedForm) {
+  const int32_t profile_plane = model.plane({0, 0, 0}, {1, 0, 0}, {0, 0, 1});
+  const double R = 3, r = 1;
+  for (double turn : {kTwoPi, kPi}) {
+    const int32_t n = node({model.circle(profile_plane, R, 0, r)}, 0.0, turn);
+    const int32_t option = -1;
+    int32_t solid = 0, status = -1;
+    ASSERT_EQ(sogenr(&n, prxcre, &option, &solid, &status), 0) << status;
+    const int32_t context = 0, id = model.id(solid), tables = kov::test::pool_blocks(1);
+    const double value = 1.0;
+    ASSERT_EQ(gsdifv(&context, &id, &value, &status), 0) << status << kov::test::trace_dump();
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(kov::test::pool_blocks(1), tables + 1);
+    const double* m = model.record(solid, 13);
+    ASSERT_NE(m, nullptr);
+    const double half = turn < kTwoPi ? 0.5 : 1.0;
+    const double volume = half * 2 * kPi * kPi * R * r * r;
+    const double area = half * 4 * kPi * kPi * R * r + (half < 1 ? 2 * kPi * r * r : 0.0);
+    const double y = half < 1 ? 2 * (R * R + r * r / 4) / (kPi * R) : 0.0;
+    EXPECT_NEAR(m[1], volume, 1e-9 * volume) << turn;
+    // The centre sums moments of the sixteen patches of both signs: the
+    // quadrature keeps it to about 1e-8.
+    EXPECT_NEAR(m[2], 0.0, 1e-7) << turn;
+    EXPECT_NEAR(m[3], y, 1e-7) << turn;
+    EXPECT_NEAR(m[4], 0.0, 1e-7) << turn;
+    EXPECT_NEAR(m[11], area, 1e-9 * area) << turn;
+  }
 }
 
 // Refusals: a range wider than a full turn before anything is taken; an

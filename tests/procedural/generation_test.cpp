@@ -650,24 +650,25 @@ TEST_F(Generation, TorusNodeIsFourFacesInOneGroup) {
 
 // The solid of a torus node through the driver: its polyhedral solid holds
 // the volume, whose record of shells the mass properties read; the volume
-// integration then reads its faces' edges as curves on their supports,
-// which the topology library's faces do not carry: refused (1997, the
-// integration's 142), no record written and no table left.
-TEST_F(Generation, MassPropertiesOfAGeneratedTorusAreRefusedAtItsFaces) {
+// integration reads its faces' edges through their curves on the torus:
+// the volume 2 pi^2 R r^2 and the area 4 pi^2 R r, the record kept and the
+// one table left.
+TEST_F(Generation, MassPropertiesOfAGeneratedTorusAreItsClosedForm) {
   const int32_t node = torus_node(model, 3.0, 1.0, {0, 0, 0}, {0, 0, 1});
   const int32_t option = -1;
   int32_t solid = 0, status = -1;
   ASSERT_EQ(sogenr(&node, prxcre, &option, &solid, &status), 0) << status;
-  kov::test::traces().clear();
   const int32_t context = 0, id = model.id(solid), tables = kov::test::pool_blocks(1);
   const double value = 1.0;
-  EXPECT_EQ(gsdifv(&context, &id, &value, &status), 1);
-  EXPECT_EQ(status, 1997);
-  EXPECT_TRUE(traced(142, "ANSVO   "));
-  EXPECT_TRUE(traced(7, " SOLD13;"));
-  EXPECT_TRUE(traced(142, "GSDIFV  "));
-  EXPECT_EQ(model.record(solid, 13), nullptr);
-  EXPECT_EQ(kov::test::pool_blocks(1), tables);
+  ASSERT_EQ(gsdifv(&context, &id, &value, &status), 0) << status << kov::test::trace_dump();
+  EXPECT_EQ(status, 0);
+  const double* r = model.record(solid, 13);
+  ASSERT_NE(r, nullptr);
+  const double pi = 3.141592653589793, volume = 2 * pi * pi * 3.0, area = 4 * pi * pi * 3.0;
+  EXPECT_NEAR(r[1], volume, 1e-9 * volume);
+  for (int a = 0; a < 3; ++a) EXPECT_NEAR(r[2 + a], 0.0, 1e-7) << a;
+  EXPECT_NEAR(r[11], area, 1e-9 * area);
+  EXPECT_EQ(kov::test::pool_blocks(1), tables + 1);
 }
 
 // The torus faces by the ranges of their two parameters: a full range is

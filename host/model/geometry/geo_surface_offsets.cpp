@@ -105,6 +105,136 @@ std::vector<double> bilinear_patchwork(int rows, int columns, int16_t code,
   return r;
 }
 
+void angle_series(double r, double a0, double span, int nc, std::vector<double>* c, std::vector<double>* s) {
+  constexpr double kHalfPi = 1.5707963267948966;
+  double f = r;
+  c->assign(static_cast<std::size_t>(nc), 0.0);
+  s->assign(static_cast<std::size_t>(nc), 0.0);
+  for (int i = 0; i < nc; ++i) {
+    (*c)[static_cast<std::size_t>(i)] = f * std::cos(a0 + i * kHalfPi);
+    (*s)[static_cast<std::size_t>(i)] = f * std::sin(a0 + i * kHalfPi);
+    f *= span / (i + 1);
+  }
+}
+
+std::vector<double> cone_series_patchwork(const V3& c1, const V3& c2, const V3& x, const V3& y, double r1, double r2,
+                                          double a1, double a2, int columns, int16_t code) {
+  // Terms of the series until the next one is below the rounding of the
+  // reals (at most 21, as the patch consumers read).
+  const double span = (a2 - a1) / columns;
+  int nc = 2;
+  for (double term = std::fabs(span); nc < 21 && term > 1e-17; ++nc) term *= std::fabs(span) / (nc + 1);
+  const std::size_t n = static_cast<std::size_t>(nc);
+  std::vector<double> r, body, all[3];
+  push_header(r, 1, static_cast<int16_t>(columns), code, 0);
+  for (int j = 0; j < columns; ++j) {
+    std::vector<double> c, s;
+    angle_series(1.0, a1 + j * span, span, nc, &c, &s);
+    // Coefficient (i, k) at i + 2 k: i the power of s, k that of t.
+    std::vector<double> w[3];
+    for (int k = 0; k < 3; ++k) {
+      w[k].assign(2 * n, 0.0);
+      for (std::size_t t = 0; t < n; ++t) {
+        const double radial = c[t] * x[k] + s[t] * y[k];
+        w[k][2 * t] = r1 * radial;
+        w[k][2 * t + 1] = (r2 - r1) * radial;
+      }
+      w[k][0] += c1[k];
+      w[k][1] += c2[k] - c1[k];
+    }
+    push_header(body, static_cast<int16_t>(kov::curves::patch_length_words(2, nc)), 2, static_cast<int16_t>(nc), 0);
+    push_header(body, 0, 0, 0, 0);
+    for (int k = 0; k < 3; ++k) {
+      // The box of the samples along the arc at both ends of s, widened by
+      // the sagitta between samples so that it holds the whole patch.
+      constexpr int kSamples = 32;
+      std::vector<double> v;
+      for (int a = 0; a <= kSamples; ++a) {
+        const double t = static_cast<double>(a) / kSamples;
+        double p0 = 0.0, p1 = 0.0;
+        for (std::size_t q = n; q-- > 0;) p0 = p0 * t + w[k][2 * q], p1 = p1 * t + w[k][2 * q + 1];
+        v.push_back(p0);
+        v.push_back(p0 + p1);
+      }
+      const double sag = std::fmax(std::fabs(r1), std::fabs(r2)) * (1.0 - std::cos(0.5 * span / kSamples)) * 1.01;
+      double lo = v[0], hi = v[0];
+      for (double q : v) lo = std::fmin(lo, q), hi = std::fmax(hi, q);
+      const std::vector<double> box = {lo - sag, hi + sag};
+      push_box(body, box);
+      all[k].insert(all[k].end(), box.begin(), box.end());
+    }
+    for (int k = 0; k < 3; ++k) body.insert(body.end(), w[k].begin(), w[k].end());
+  }
+  for (int k = 0; k < 3; ++k) push_box(r, all[k]);
+  r.insert(r.end(), body.begin(), body.end());
+  return r;
+}
+
+namespace {
+int terms_for(double span) {
+  int nc = 2;
+  for (double term = std::fabs(span); nc < 21 && term > 1e-17; ++nc) term *= std::fabs(span) / (nc + 1);
+  return nc;
+}
+// The box of a patch's coordinate from samples, widened by `margin`.
+std::vector<double> sampled_box(const std::vector<double>& w, int nu, int nv, double margin) {
+  constexpr int kSamples = 32;
+  double lo = HUGE_VAL, hi = -HUGE_VAL;
+  for (int a = 0; a <= kSamples; ++a)
+    for (int b = 0; b <= kSamples; ++b) {
+      const double s = static_cast<double>(a) / kSamples, t = static_cast<double>(b) / kSamples;
+      double value = 0.0;
+      for (int j = nv; j-- > 0;) {
+        double row = 0.0;
+        for (int i = nu; i-- > 0;) row = row * s + w[static_cast<std::size_t>(i + nu * j)];
+        value = value * t + row;
+      }
+      lo = std::fmin(lo, value), hi = std::fmax(hi, value);
+    }
+  return {lo - margin, hi + margin};
+}
+}  // namespace
+
+std::vector<double> torus_series_patchwork(const V3& c, const V3& x, const V3& y, const V3& axis, double r, double R,
+                                           const double* u, const double* v, int rows, int columns) {
+  constexpr int16_t kTorus = 11;
+  const double du = (u[1] - u[0]) / rows, dv = (v[1] - v[0]) / columns;
+  const int nu = terms_for(du), nv = terms_for(dv);
+  const std::size_t n = static_cast<std::size_t>(nu * nv);
+  std::vector<double> rec, body, all[3];
+  push_header(rec, static_cast<int16_t>(rows), static_cast<int16_t>(columns), kTorus, 0);
+  for (int i = 0; i < rows; ++i)
+    for (int j = 0; j < columns; ++j) {
+      std::vector<double> cu, su, cv, sv;
+      angle_series(1.0, u[0] + i * du, du, nu, &cu, &su);
+      angle_series(1.0, v[0] + j * dv, dv, nv, &cv, &sv);
+      std::vector<double> w[3];
+      for (int k = 0; k < 3; ++k) {
+        w[k].assign(n, 0.0);
+        for (int a = 0; a < nu; ++a) {
+          const double radial = cu[static_cast<std::size_t>(a)] * x[k] + su[static_cast<std::size_t>(a)] * y[k];
+          w[k][static_cast<std::size_t>(a)] += R * radial;
+          for (int b = 0; b < nv; ++b) w[k][static_cast<std::size_t>(a + nu * b)] += r * cv[static_cast<std::size_t>(b)] * radial;
+        }
+        for (int b = 0; b < nv; ++b) w[k][static_cast<std::size_t>(nu * b)] += r * sv[static_cast<std::size_t>(b)] * axis[k];
+        w[k][0] += c[k];
+      }
+      push_header(body, static_cast<int16_t>(kov::curves::patch_length_words(nu, nv)), static_cast<int16_t>(nu),
+                  static_cast<int16_t>(nv), 0);
+      push_header(body, 0, 0, 0, 0);
+      const double margin = (R + r) * (1.0 - std::cos(0.5 * std::fmax(std::fabs(du), std::fabs(dv)) / 32)) * 2.02;
+      for (int k = 0; k < 3; ++k) {
+        const std::vector<double> box = sampled_box(w[k], nu, nv, margin);
+        push_box(body, box);
+        all[k].insert(all[k].end(), box.begin(), box.end());
+      }
+      for (int k = 0; k < 3; ++k) body.insert(body.end(), w[k].begin(), w[k].end());
+    }
+  for (int k = 0; k < 3; ++k) push_box(rec, all[k]);
+  rec.insert(rec.end(), body.begin(), body.end());
+  return rec;
+}
+
 bool offset_served(int32_t surface) {
   if (real_type(surface) == kPlaneType) return true;
   std::vector<double> w;
@@ -161,6 +291,7 @@ int32_t offset_surface(int32_t surface, double d, int32_t* offset, int32_t* stat
     if (w[7] < 0 || w[8] < 0 || (w[7] == 0 && w[8] == 0)) return kov::fail(status, kDegenerate, 2, "OFFSURF ");
     const V3 u = mul(1.0 / L, axis), y = cross(u, x0);
     const double r1 = w[7], r2 = w[8], a1 = w[12], a2 = w[13];
+    if (rows == 1) return define(code, cone_series_patchwork(c1, c2, x0, y, r1, r2, a1, a2, columns, code), w, offset, status);
     f = [=](double s, double t) {
       const double a = a1 + (a2 - a1) * t, r = r1 + (r2 - r1) * s;
       return add(add(c1, mul(s, axis)), add(mul(r * std::cos(a), x0), mul(r * std::sin(a), y)));

@@ -174,14 +174,21 @@ int32_t prfpln(const int32_t* curves, const int32_t* sizes, const int32_t* total
     return kov::fail(status, kRefused, 5, tag);
   }
   // The outer loop runs counter-clockwise around the face's normal; a hole
-  // runs the other way.
+  // (a loop after the first, inside it) runs the other way: one given the
+  // outer loop's way round is walked backwards.
   std::size_t k = 0;
   for (std::size_t j = 0; j < list.size(); ++j) {
-    std::vector<int16_t> s(rec.senses.begin() + k, rec.senses.begin() + k + list[j].size());
+    const std::size_t n = list[j].size();
+    std::vector<int16_t> s(rec.senses.begin() + k, rec.senses.begin() + k + n);
     const double d = dot(loop_normal(list[j], s), normal);
     if (j == 0) rec.orientation = d >= 0 ? 1 : -1;
-    rec.flags[j] = (d * rec.orientation < 0) ? 1 : 0;
-    k += list[j].size();
+    if (j > 0 && d * rec.orientation > 0) {
+      std::reverse(list[j].begin(), list[j].end());
+      std::reverse(rec.senses.begin() + k, rec.senses.begin() + k + n);
+      for (std::size_t q = k; q < k + n; ++q) rec.senses[q] = static_cast<int16_t>(-rec.senses[q]);
+    }
+    rec.flags[j] = j > 0 || d * rec.orientation < 0 ? 1 : 0;
+    k += n;
   }
   const int32_t f = make_face(*plane, list, rec);
   if (f == 0) {

@@ -75,15 +75,12 @@ int32_t prscon(const double* placement, const int32_t* mclass, const double* cen
     return kov::fail(status, kRefused, 4, tag);
   const P3 x = w, y = cross(u, w);
   const double r1 = radii[0], r2 = radii[1], a1 = angles[0], a2 = angles[1];
-  const Map f = [&](double s, double t) {
-    const double a = a1 + (a2 - a1) * t, r = r1 + (r2 - r1) * s;
-    return add(add(c1, mul(s, sub(c2, c1))), add(mul(r * std::cos(a), x), mul(r * std::sin(a), y)));
-  };
   const int16_t code = std::fabs(r1 - r2) <= tolerance() ? kCylinderForm : kConeForm;
   std::vector<double> exact(14, 0.0);
   for (int k = 0; k < 3; ++k) exact[1 + k] = c1[k], exact[4 + k] = c2[k], exact[9 + k] = x[k];
   exact[7] = r1, exact[8] = r2, exact[12] = a1, exact[13] = a2;
-  return define_surface(code, kov::geo::bilinear_patchwork(1, 4, code, f), exact, surface, status, tag);
+  return define_surface(code, kov::geo::cone_series_patchwork(c1, c2, x, y, r1, r2, a1, a2, 4, code), exact, surface,
+                        status, tag);
 }
 
 int32_t prssph(const double* placement, const int32_t* mclass, const double* centre, const double* axes,
@@ -129,16 +126,12 @@ int32_t prstor(const double* placement, const int32_t* mclass, const double* poi
   if (!frame(a, sub(p, c), &u, &w) || !(r > 0) || !(R > r) || !(ru[1] > ru[0]) || !(rv[1] > rv[0]))
     return kov::fail(status, kRefused, 4, tag);
   const P3 y = cross(u, w);
-  const Map f = [&](double s, double t) {
-    const double uu = ru[0] + (ru[1] - ru[0]) * s, vv = rv[0] + (rv[1] - rv[0]) * t;
-    const P3 radial = add(mul(std::cos(uu), w), mul(std::sin(uu), y));
-    return add(c, add(mul(R + r * std::cos(vv), radial), mul(r * std::sin(vv), u)));
-  };
   // The reference point of the exact form: on the outer equator at angle
   // 0, so that the tube's angle starts there.
   const P3 reference = add(c, mul(R + r, w));
   std::vector<double> exact(16, 0.0);
   for (int k = 0; k < 3; ++k) exact[1 + k] = c[k], exact[6 + k] = u[k], exact[9 + k] = reference[k];
   exact[4] = r, exact[5] = R, exact[12] = ru[0], exact[13] = ru[1], exact[14] = rv[0], exact[15] = rv[1];
-  return define_surface(kTorusForm, kov::geo::bilinear_patchwork(4, 4, kTorusForm, f), exact, surface, status, tag);
+  return define_surface(kTorusForm, kov::geo::torus_series_patchwork(c, w, y, u, r, R, ru, rv, 4, 4), exact, surface,
+                        status, tag);
 }

@@ -139,6 +139,10 @@ int32_t kov::topo::face_parameter_box(const int32_t* id, void* box, int32_t* sta
   if (n < 1) return kov::fail_quietly(status, 27);
   std::vector<int32_t> edges(static_cast<std::size_t>(n));
   lectp1(&face, &n, edges.data());
+  // The edges of a generated face are read through their curves on its
+  // support.
+  const std::vector<int32_t> parts = kov::topo::face_part_curves(face);
+  if (parts.size() == edges.size()) edges = parts;
   double lo[2] = {1e30, 1e30}, hi[2] = {-1e30, -1e30};
   for (int32_t e : edges) {
     double b[4];

@@ -192,6 +192,10 @@ bool attach_plane_curve(int32_t edge, int32_t plane, std::vector<int32_t>* made)
 // parameters of each face's support that it lacks, where this library
 // makes one: a line on a plane (topo_face_parts.cpp).
 void give_face_curves(int32_t volume);
+// The parts of a face in the parameters of its support: each son edge's
+// curve on the support (the second one, when it has two, for a use against
+// the edge), the edge itself when it has none.
+std::vector<int32_t> face_part_curves(int32_t face);
 
 bool sofral_polyhedral(const int32_t* element, const int32_t* k, int32_t* face, int32_t* address, int32_t* length,
                        int32_t* status);

@@ -25,6 +25,27 @@ KOV_EXPORT int32_t offset_surface(int32_t surface, double distance, int32_t* off
 // the stand-ins.
 KOV_EXPORT std::vector<double> bilinear_patchwork(int rows, int columns, int16_t code,
                                                   const std::function<std::array<double, 3>(double, double)>& f);
+// Power coefficients in t on [0, 1] of r cos and r sin of the angle
+// a0 + span t: the series at a0, nc terms.
+KOV_EXPORT void angle_series(double r, double a0, double span, int nc, std::vector<double>* c,
+                             std::vector<double>* s);
+// The patchwork record of the cylinder or cone c1 + s (c2 - c1) +
+// (r1 + (r2 - r1) s) (cos a x + sin a y), a from a1 to a2 along t, as one
+// row of `columns` patches (rows along s, columns along t, the layout of
+// bilinear_patchwork): each patch linear in s and the series of the cosine
+// and sine over its part of the angle in t, to the accuracy of the reals.
+KOV_EXPORT std::vector<double> cone_series_patchwork(const std::array<double, 3>& c1, const std::array<double, 3>& c2,
+                                                     const std::array<double, 3>& x, const std::array<double, 3>& y,
+                                                     double r1, double r2, double a1, double a2, int columns,
+                                                     int16_t code);
+// The patchwork record of the torus c + (R + r cos v) (cos u x + sin u y) +
+// r sin v axis, u from u1 to u2 along s (rows), v from v1 to v2 along t
+// (columns), as rows x columns patches of the products of the series of
+// the cosine and sine over each patch's part of the angles.
+KOV_EXPORT std::vector<double> torus_series_patchwork(const std::array<double, 3>& c, const std::array<double, 3>& x,
+                                                      const std::array<double, 3>& y,
+                                                      const std::array<double, 3>& axis, double r, double R,
+                                                      const double* u, const double* v, int rows, int columns);
 // True when offset_surface serves this element.
 KOV_EXPORT bool offset_served(int32_t surface);
 }  // namespace kov::geo
