@@ -178,6 +178,34 @@ int32_t arc_point_count(const double* patch, int nc, const double* u, const doub
       }
       pts[k][0] = rx, pts[k][1] = ry, pts[k][2] = rz;
     }
+  } else if (pu >= 1 && pv >= 1) {
+    // Two samples' sums run side by side, each lane with the operations of
+    // coltpt in its order, so that the points are those of patch_point.
+    typedef double Lanes __attribute__((vector_size(2 * sizeof(double))));
+    const int64_t nn = static_cast<int64_t>(pu) * pv;
+    const double* cx = patch + (kPatchCoefficientWord - 1);
+    const double* cy = cx + nn;
+    const double* cz = cy + nn;
+    int k0 = 0;
+    for (; k0 + 2 <= kSamples; k0 += 2) {
+      const Lanes uu = {us[k0], us[k0 + 1]};
+      const Lanes vv = {vs[k0], vs[k0 + 1]};
+      Lanes rx = {}, ry = {}, rz = {};
+      for (int j = pv - 1; j >= 0; --j) {
+        const int64_t o = static_cast<int64_t>(pu) * j;
+        Lanes ax = Lanes{} + cx[o + pu - 1], ay = Lanes{} + cy[o + pu - 1], az = Lanes{} + cz[o + pu - 1];
+        for (int i = pu - 2; i >= 0; --i) {
+          ax = ax * uu + cx[o + i];
+          ay = ay * uu + cy[o + i];
+          az = az * uu + cz[o + i];
+        }
+        rx = rx * vv + ax;
+        ry = ry * vv + ay;
+        rz = rz * vv + az;
+      }
+      for (int l = 0; l < 2; ++l) pts[k0 + l][0] = rx[l], pts[k0 + l][1] = ry[l], pts[k0 + l][2] = rz[l];
+    }
+    for (int k = k0; k < kSamples; ++k) patch_point(patch, us[k], vs[k], pts[k]);
   } else {
     for (int k = 0; k < kSamples; ++k) patch_point(patch, us[k], vs[k], pts[k]);
   }
