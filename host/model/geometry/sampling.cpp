@@ -147,7 +147,34 @@ int32_t arc_point_count(const double* patch, int nc, const double* u, const doub
   }
   const auto ph = read_word<PatchHeader>(patch, 1);
   const int pu = ph.nu, pv = ph.nv;
-  if (constant_u && pu >= 1 && pv >= 1 && pv <= kMaxCoefficients) {
+  // On the side v = 0 of u in [0, 1], with coefficients far from overflow,
+  // each column's sum is finite and the fold along v leaves the first
+  // column's sum: the same points up to the sign of a zero coordinate,
+  // which the differences below do not see.
+  bool side_v0 = pu >= 1 && pv >= 1;
+  for (int k = 0; side_v0 && k < kSamples; ++k) side_v0 = vs[k] == 0.0 && std::fabs(us[k]) <= 1.0;
+  if (side_v0) {
+    const int64_t n3 = 3 * static_cast<int64_t>(pu) * pv;
+    const double* c = patch + (kPatchCoefficientWord - 1);
+    const double bound = 1e300 / static_cast<double>(n3);
+    for (int64_t e = 0; side_v0 && e < n3; ++e) side_v0 = std::fabs(c[e]) <= bound;
+  }
+  if (side_v0) {
+    const int64_t nn = static_cast<int64_t>(pu) * pv;
+    const double* cx = patch + (kPatchCoefficientWord - 1);
+    const double* cy = cx + nn;
+    const double* cz = cy + nn;
+    for (int k = 0; k < kSamples; ++k) {
+      const double uu = us[k];
+      double x = cx[pu - 1], y = cy[pu - 1], z = cz[pu - 1];
+      for (int i = pu - 2; i >= 0; --i) {
+        x = x * uu + cx[i];
+        y = y * uu + cy[i];
+        z = z * uu + cz[i];
+      }
+      pts[k][0] = x, pts[k][1] = y, pts[k][2] = z;
+    }
+  } else if (constant_u && pu >= 1 && pv >= 1 && pv <= kMaxCoefficients) {
     // Along an iso-line of u each column's sum along u is the same at every
     // sample: it is taken once, and each sample folds the columns along v,
     // in the order and with the operations of coltpt, so that the points
