@@ -138,10 +138,103 @@ namespace kov::geo {
 int32_t arc_point_count(const double* patch, int nc, const double* u, const double* v, double t0, double t1,
                         double sag, double step) {
   constexpr int kSamples = 17;
-  double pts[kSamples][3];
+  double pts[kSamples][3], us[kSamples], vs[kSamples];
+  bool constant_u = true;
   for (int k = 0; k < kSamples; ++k) {
     const double t = t0 + (t1 - t0) * k / (kSamples - 1);
-    patch_point(patch, horner(u, nc, t), horner(v, nc, t), pts[k]);
+    us[k] = horner(u, nc, t), vs[k] = horner(v, nc, t);
+    constant_u = constant_u && std::memcmp(&us[k], &us[0], sizeof(double)) == 0;
+  }
+  const auto ph = read_word<PatchHeader>(patch, 1);
+  const int pu = ph.nu, pv = ph.nv;
+  // On the side v = 0 of u in [0, 1], with coefficients far from overflow,
+  // each column's sum is finite and the fold along v leaves the first
+  // column's sum: the same points up to the sign of a zero coordinate,
+  // which the differences below do not see.
+  bool side_v0 = pu >= 1 && pv >= 1;
+  for (int k = 0; side_v0 && k < kSamples; ++k) side_v0 = vs[k] == 0.0 && std::fabs(us[k]) <= 1.0;
+  if (side_v0) {
+    const int64_t n3 = 3 * static_cast<int64_t>(pu) * pv;
+    const double* c = patch + (kPatchCoefficientWord - 1);
+    const double bound = 1e300 / static_cast<double>(n3);
+    for (int64_t e = 0; side_v0 && e < n3; ++e) side_v0 = std::fabs(c[e]) <= bound;
+  }
+  if (side_v0) {
+    const int64_t nn = static_cast<int64_t>(pu) * pv;
+    const double* cx = patch + (kPatchCoefficientWord - 1);
+    const double* cy = cx + nn;
+    const double* cz = cy + nn;
+    for (int k = 0; k < kSamples; ++k) {
+      const double uu = us[k];
+      double x = cx[pu - 1], y = cy[pu - 1], z = cz[pu - 1];
+      for (int i = pu - 2; i >= 0; --i) {
+        x = x * uu + cx[i];
+        y = y * uu + cy[i];
+        z = z * uu + cz[i];
+      }
+      pts[k][0] = x, pts[k][1] = y, pts[k][2] = z;
+    }
+  } else if (constant_u && pu >= 1 && pv >= 1 && pv <= kMaxCoefficients) {
+    // Along an iso-line of u each column's sum along u is the same at every
+    // sample: it is taken once, and each sample folds the columns along v,
+    // in the order and with the operations of coltpt, so that the points
+    // are those of patch_point.
+    const int64_t nn = static_cast<int64_t>(pu) * pv;
+    const double* cx = patch + (kPatchCoefficientWord - 1);
+    const double* cy = cx + nn;
+    const double* cz = cy + nn;
+    double ax[kMaxCoefficients], ay[kMaxCoefficients], az[kMaxCoefficients];
+    const double uu = us[0];
+    for (int j = 0; j < pv; ++j) {
+      const int64_t o = static_cast<int64_t>(pu) * j;
+      double x = cx[o + pu - 1], y = cy[o + pu - 1], z = cz[o + pu - 1];
+      for (int i = pu - 2; i >= 0; --i) {
+        x = x * uu + cx[o + i];
+        y = y * uu + cy[o + i];
+        z = z * uu + cz[o + i];
+      }
+      ax[j] = x, ay[j] = y, az[j] = z;
+    }
+    for (int k = 0; k < kSamples; ++k) {
+      const double vv = vs[k];
+      double rx = 0, ry = 0, rz = 0;
+      for (int j = pv - 1; j >= 0; --j) {
+        rx = rx * vv + ax[j];
+        ry = ry * vv + ay[j];
+        rz = rz * vv + az[j];
+      }
+      pts[k][0] = rx, pts[k][1] = ry, pts[k][2] = rz;
+    }
+  } else if (pu >= 1 && pv >= 1) {
+    // Two samples' sums run side by side, each lane with the operations of
+    // coltpt in its order, so that the points are those of patch_point.
+    typedef double Lanes __attribute__((vector_size(2 * sizeof(double))));
+    const int64_t nn = static_cast<int64_t>(pu) * pv;
+    const double* cx = patch + (kPatchCoefficientWord - 1);
+    const double* cy = cx + nn;
+    const double* cz = cy + nn;
+    int k0 = 0;
+    for (; k0 + 2 <= kSamples; k0 += 2) {
+      const Lanes uu = {us[k0], us[k0 + 1]};
+      const Lanes vv = {vs[k0], vs[k0 + 1]};
+      Lanes rx = {}, ry = {}, rz = {};
+      for (int j = pv - 1; j >= 0; --j) {
+        const int64_t o = static_cast<int64_t>(pu) * j;
+        Lanes ax = Lanes{} + cx[o + pu - 1], ay = Lanes{} + cy[o + pu - 1], az = Lanes{} + cz[o + pu - 1];
+        for (int i = pu - 2; i >= 0; --i) {
+          ax = ax * uu + cx[o + i];
+          ay = ay * uu + cy[o + i];
+          az = az * uu + cz[o + i];
+        }
+        rx = rx * vv + ax;
+        ry = ry * vv + ay;
+        rz = rz * vv + az;
+      }
+      for (int l = 0; l < 2; ++l) pts[k0 + l][0] = rx[l], pts[k0 + l][1] = ry[l], pts[k0 + l][2] = rz[l];
+    }
+    for (int k = k0; k < kSamples; ++k) patch_point(patch, us[k], vs[k], pts[k]);
+  } else {
+    for (int k = 0; k < kSamples; ++k) patch_point(patch, us[k], vs[k], pts[k]);
   }
   double length = 0.0, curvature = 0.0;
   const double h = 1.0 / (kSamples - 1);

@@ -37,9 +37,18 @@ void zeros(int32_t n, double* out) {
 }
 
 // Horner from the highest of `count` coefficients spaced `stride` apart.
+// Four steps a round, in the order of one step at a time.
 double horner(const double* a, int32_t count, int64_t stride, double x) {
   double s = 0.0;
-  for (int32_t e = count - 1; e >= 0; --e) s = s * x + a[e * stride];
+  int32_t e = count - 1;
+  for (; e >= 3; e -= 4) {
+    const double* p = a + e * stride;
+    s = s * x + p[0];
+    s = s * x + p[-stride];
+    s = s * x + p[-2 * stride];
+    s = s * x + p[-3 * stride];
+  }
+  for (; e >= 0; --e) s = s * x + a[e * stride];
   return s;
 }
 }  // namespace

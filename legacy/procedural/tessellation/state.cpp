@@ -12,9 +12,10 @@ namespace {
 // Base arrays of the engine's static tables: legacy arrays of the library,
 // inside the legacy window like every base array.
 alignas(64) double g_iface_base[8];
-alignas(64) double g_topo_base[8];
 alignas(64) double g_mesher_base[8];
 }  // namespace
+alignas(64) double g_topo_base[8];
+TopoTables g_topo_tables;
 
 FaceState& face_state() {
   static FaceState s{};
@@ -36,11 +37,6 @@ double* base_element(double* base, int32_t index, int32_t words) {
 
 int32_t* base_word(int32_t* base, int32_t index) { return base + (index - 1); }
 
-unsigned char* to2_record(int t, int32_t k) {
-  static const int words[3] = {bar::kWords, facet::kWords, contour::kWords};
-  double* first = topo_base() + (topo().to2[t][1] - 1) + static_cast<int64_t>(words[t]) * (k - 1);
-  return reinterpret_cast<unsigned char*>(first);
-}
 
 Options& options() {
   static Options o;
@@ -64,11 +60,6 @@ double* working() {
   static double w[4];
   return w;
 }
-TopoTables& topo() {
-  static TopoTables t;
-  return t;
-}
-double* topo_base() { return g_topo_base; }
 
 unsigned char* top_record(int t, int32_t k) {
   static const int words[3] = {face::kWords, edge::kWords, vertex::kWords};

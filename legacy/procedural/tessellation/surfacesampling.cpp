@@ -51,6 +51,42 @@ void clamp_sag_step(double* s, double* t) {
   if (!(*t > 10.0 * r2)) *t = 10.0 * r2;
 }
 
+// The values of a net of three coefficient blocks of counts[0] x counts[1]
+// at an n x m grid of (lower, upper): along u at each row, then along v.
+// False when the evaluation fails (its status in *status).
+bool net_grid(const double* net, const int32_t* counts, int32_t n, int32_t m, const double* lower,
+              const double* upper, double* values, int32_t* status) {
+  const int32_t n3 = 3, k2 = 2;
+  for (int32_t r = 0; r < n; ++r) {
+    const double u = n > 1 ? lower[0] + r * (upper[0] - lower[0]) / (n - 1) : lower[0];
+    const int32_t c = 1, index = 1;
+    int32_t free_count = 0, count = 0;
+    double line[3 * 21 * 21];
+    if (ynuepp(&n3, &k2, counts, net, &c, &index, &u, &free_count, &count, line, status) != 0) return false;
+    for (int32_t q = 0; q < m; ++q) {
+      const double v = m > 1 ? lower[1] + q * (upper[1] - lower[1]) / (m - 1) : lower[1];
+      for (int x = 0; x < 3; ++x) {
+        double h = 0.0;
+        for (int32_t e = count - 1; e >= 0; --e) h = h * v + line[x * count + e];
+        values[3 * (static_cast<int64_t>(q) * n + r) + x] = h;
+      }
+    }
+  }
+  return true;
+}
+
+// One first-order derivative step of a net (step: 1, 0 along u; 0, 1 along
+// v) into `out`, its counts (at least 1) into out_counts.
+bool derive(const double* net, const int32_t* counts, const int32_t* step, double* out, int32_t* out_counts,
+            int32_t* status) {
+  const int32_t n3 = 3, k2 = 2;
+  int32_t got[2];
+  if (ynudpp(&n3, &k2, counts, net, step, got, out, status) != 0) return false;
+  out_counts[0] = std::max(got[0], 1);
+  out_counts[1] = std::max(got[1], 1);
+  return true;
+}
+
 }  // namespace
 
 int32_t ysydi5(const double* patch, const int32_t* nu, const int32_t* nv, const double* lower, const double* upper,
@@ -79,35 +115,18 @@ int32_t ysydi5(const double* patch, const int32_t* nu, const int32_t* nv, const 
   } else {
     return fail(4, 186);
   }
+  // The steps go from the patch's net to one buffer and from buffer to
+  // buffer, without copying the nets.
   static double a[kMaxDerivativeReals * 2], b[kMaxDerivativeReals * 2];
   int32_t counts[2] = {cu, cv};
-  std::memcpy(a, patch + kPatchCoefficientWord - 1, sizeof(double) * 3 * cu * cv);
-  const int32_t n3 = 3, k2 = 2;
+  const double* net = patch + kPatchCoefficientWord - 1;
+  double* next = a;
   for (int s = 0; s < nsteps; ++s) {
-    int32_t out[2];
-    if (ynudpp(&n3, &k2, counts, a, steps[s], out, b, status) != 0) return fail(2, *status);
-    counts[0] = std::max(out[0], 1);
-    counts[1] = std::max(out[1], 1);
-    std::memcpy(a, b, sizeof(double) * 3 * counts[0] * counts[1]);
+    if (!derive(net, counts, steps[s], next, counts, status)) return fail(2, *status);
+    net = next;
+    next = next == a ? b : a;
   }
-  const int32_t n = *nu;
-  const int32_t m = *nv;
-  for (int32_t r = 0; r < n; ++r) {
-    const double u = n > 1 ? lower[0] + r * (upper[0] - lower[0]) / (n - 1) : lower[0];
-    const int32_t c = 1, index = 1;
-    int32_t free_count = 0, count = 0;
-    double line[3 * 21 * 21];
-    if (ynuepp(&n3, &k2, counts, a, &c, &index, &u, &free_count, &count, line, status) != 0)
-      return fail(3, *status);
-    for (int32_t q = 0; q < m; ++q) {
-      const double v = m > 1 ? lower[1] + q * (upper[1] - lower[1]) / (m - 1) : lower[1];
-      for (int x = 0; x < 3; ++x) {
-        double h = 0.0;
-        for (int32_t e = count - 1; e >= 0; --e) h = h * v + line[x * count + e];
-        values[3 * (static_cast<int64_t>(q) * n + r) + x] = h;
-      }
-    }
-  }
+  if (!net_grid(net, counts, *nu, *nv, lower, upper, values, status)) return fail(3, *status);
   return 0;
 }
 
@@ -175,7 +194,27 @@ int32_t ysydi4(const int32_t* element, const int16_t* indices, const double* low
   static double d[5][3 * kN * kN];
   const int32_t ord[5][2] = {{1, 0}, {0, 1}, {1, 1}, {2, 0}, {0, 2}};
   const double lo[2] = {ua + 0.01 * du, va + 0.01 * dv}, hi[2] = {ua + 0.99 * du, va + 0.99 * dv};
-  for (int k = 0; k < 5; ++k) {
+  // The five derivative nets share their first steps: the nets along u and
+  // along v are taken once, the second-order ones from them, in the steps
+  // ysydi5 takes for each order. A patch too large for the derivative
+  // buffers, or a step that fails, goes through ysydi5 with its traces.
+  bool shared = true;
+  {
+    const int32_t pu = h16(patch, 1), pv = h16(patch, 2);
+    for (const auto& o : ord)
+      shared = shared && 3 * std::max(0, pu - o[0]) * std::max(0, pv - o[1]) <= kMaxDerivativeReals;
+    static double nu_[kMaxDerivativeReals * 2], nv_[kMaxDerivativeReals * 2], n2[kMaxDerivativeReals * 2];
+    const double* net = patch + kPatchCoefficientWord - 1;
+    const int32_t along_u[2] = {1, 0}, along_v[2] = {0, 1}, whole[2] = {pu, pv};
+    int32_t cu_[2], cv_[2], c2[2], st2 = 0;
+    shared = shared && derive(net, whole, along_u, nu_, cu_, &st2) &&
+             net_grid(nu_, cu_, kN, kN, lo, hi, d[0], &st2) && derive(net, whole, along_v, nv_, cv_, &st2) &&
+             net_grid(nv_, cv_, kN, kN, lo, hi, d[1], &st2) && derive(nu_, cu_, along_v, n2, c2, &st2) &&
+             net_grid(n2, c2, kN, kN, lo, hi, d[2], &st2) && derive(nu_, cu_, along_u, n2, c2, &st2) &&
+             net_grid(n2, c2, kN, kN, lo, hi, d[3], &st2) && derive(nv_, cv_, along_v, n2, c2, &st2) &&
+             net_grid(n2, c2, kN, kN, lo, hi, d[4], &st2);
+  }
+  for (int k = 0; !shared && k < 5; ++k) {
     const int32_t n = kN;
     if (ysydi5(patch, &n, &n, lo, hi, ord[k], d[k], status) != 0) return fail(2, *status);
   }

@@ -60,8 +60,12 @@ struct TopoTables {
   int32_t to2[3][4] = {};
   int32_t pending = 0;
 };
-TopoTables& topo();
-double* topo_base();
+// The tables' descriptors and their base array, reached inline: the bar,
+// facet and contour records are looked up at every step of the mesher.
+extern TopoTables g_topo_tables;
+extern double g_topo_base[8];
+inline TopoTables& topo() { return g_topo_tables; }
+inline double* topo_base() { return g_topo_base; }
 
 // Face record (240 bytes) and edge/vertex record offsets of YSYTOP.
 namespace face {
@@ -106,7 +110,11 @@ unsigned char* top_record(int t, int32_t k);
 // Makes YSYTO2 table t hold at least `capacity` records (contents kept).
 bool to2_room(int t, int32_t capacity);
 // Byte address of record k of a YSYTO2 table (t = 0 bars, 1 facets, 2 contours).
-unsigned char* to2_record(int t, int32_t k);
+inline unsigned char* to2_record(int t, int32_t k) {
+  const int32_t words = t == 0 ? bar::kWords : t == 1 ? facet::kWords : contour::kWords;
+  double* first = topo_base() + (topo().to2[t][1] - 1) + static_cast<int64_t>(words) * (k - 1);
+  return reinterpret_cast<unsigned char*>(first);
+}
 
 // First 8-byte word of element `index` (1-based) of a work table of
 // `words`-word elements on a static base array.
