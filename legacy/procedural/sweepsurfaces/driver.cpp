@@ -442,7 +442,12 @@ int32_t s2hcal(const int32_t* context, const int32_t* result_mode, const int32_t
             break;
           }
           support_address = d.descriptor[2] == 1 ? d.descriptor[3] : records[2];
-          volcou(at(d.crvrecs[1]), box);
+          // The box of the guide in space: the record of the curve on the
+          // support holds its arcs in the support's parameters, so the box
+          // is read from the guide element's own curve.
+          int32_t elrec = 0, space = 0, window = 0, ana = 0, sst = 0;
+          volcou(adrspn(&d.descriptor[4], &elrec, &space, &window, &ana, &sst) == 1 ? at(d.crvrecs[1]) : at(space),
+                 box);
           surspn(box, at(d.crvrecs[0]), at(d.ranges[0]), at(d.ranges[0]), &spine_arc, &spine_parameter);
         } else if (*kind == kFillet) {
           surspn(reinterpret_cast<const float*>(at(d.descriptor[0]) + 1), at(d.crvrecs[0]), at(d.ranges[0]),
