@@ -433,15 +433,16 @@ int32_t s2hcal(const int32_t* context, const int32_t* result_mode, const int32_t
         st = 0;
         if (*kind == kFillet && *cls == 2) {
           resaa1(at(d.crvrecs[1]), &guide_length, guide + 3, &st);
-          // The guide's records and its support: the carrying surface of
-          // the crossings and of the march (a plane stands as the patch
-          // that the set-up wrote in its place).
+          // The guide's records must be found. The carrying surface of the
+          // crossings and of the march is the first surface, on which the
+          // set-up found the guide's face (a guide on several faces may
+          // have its first one elsewhere).
           int32_t records[3] = {0, 0, 0};
           if (adrcrv(&d.descriptor[4], records, &st) == 2) {
             *status = 4133;
             break;
           }
-          support_address = d.descriptor[2] == 1 ? d.descriptor[3] : records[2];
+          support_address = d.descriptor[3];
           // The box of the guide in space: the record of the curve on the
           // support holds its arcs in the support's parameters, so the box
           // is read from the guide element's own curve.
