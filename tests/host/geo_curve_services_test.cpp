@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovfixtures.h"
 #include "kovgeometry.h"
@@ -120,6 +121,34 @@ TEST(CurveArcLengths, EachArcsLengthAndItsBreakpoints) {
   EXPECT_EQ(wocpar(&tolerance, curve.data(), one.data(), &count, part16, lengths, &status), 1);
   EXPECT_EQ(status, 186);
   EXPECT_EQ(count, 0);
+}
+
+TEST_F(CurveServices, TheRecordsOfACurveDrawnOnASupportAndOfTheSupport) {
+  // A face curve itself, and a wire whose geometry holds it on chain 124,
+  // give its records 2 and 3 and the support's record 2; a wire without
+  // one, or with one that names no support, answers 2 with 0s.
+  const int32_t surface = m.surface(
+      kov::fx::patchwork_record(1, 1, {kov::fx::flat_patch({0, 0, 0}, {1, 0, 0}, {0, 1, 0})}));
+  const int32_t face = m.face_curve(surface, kov::fx::face_curve_record({kov::fx::FaceArc{1, 1, {0.5, 0}, {0, 1}}}),
+                                    kov::fx::range_record(1, 0.0, 1, 1.0));
+  const int32_t wire = m.curve(kov::fx::curve_record({Arc{{0.5, 0}, {0, 1}, {0, 0}}}), kov::fx::range_record(1, 0, 1, 1));
+  const int32_t bare = m.curve(kov::fx::curve_record({Arc{{0.5, 0}, {0, 1}, {0, 0}}}), kov::fx::range_record(1, 0, 1, 1));
+  m.chain(124, m.geometry(wire), {face});
+  for (int32_t element : {face, wire}) {
+    int32_t records[3] = {-1, -1, -1}, status = -1;
+    ASSERT_EQ(adrcrv(&element, records, &status), 1);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(kov::shw::record(records[0]), m.record(face, 2));
+    EXPECT_EQ(kov::shw::record(records[1]), m.record(face, 3));
+    EXPECT_EQ(kov::shw::record(records[2]), m.record(surface, 2));
+  }
+  for (int32_t element : {bare, surface}) {
+    int32_t records[3] = {-1, -1, -1}, status = -1;
+    EXPECT_EQ(adrcrv(&element, records, &status), 2);
+    EXPECT_EQ(records[0], 0);
+    EXPECT_EQ(records[1], 0);
+    EXPECT_EQ(records[2], 0);
+  }
 }
 
 }  // namespace

@@ -503,3 +503,158 @@ TEST_F(SurfaceRoad, TwelveStartSectionsGiveEightBands) {
 }
 
 }  // namespace
+
+TEST_F(SurfaceRoad, AFilletAlongAGuideDrawnOnACylinderRollsAgainstAWall) {
+  // FILLET class 2: the guide the vertical line at 45 degrees on the unit
+  // cylinder, an edge of a face of the cylinder; the spine the z axis; the
+  // wall x = 1.5 c + 0.5 (c = sqrt(1/2)); radius 0.5 from a role-9 law. The
+  // ball touching the cylinder along the guide and the wall has its centre
+  // at 1.5 (c, c, 0) + (0, 0, z): its circles run from the guide to the wall.
+  const double c = std::sqrt(0.5), wall_x = 1.5 * c + 0.5;
+  const int32_t spine = m.curve(kov::fx::curve_record({Arc{{0, 0}, {0, 0}, {0, 2}}}), kov::fx::range_record(1, 0, 1, 1));
+  const int32_t cylinder = m.surface(kov::fx::cylinder_patchwork(1.0, 2.0, 14));
+  const int32_t wall = m.surface(
+      kov::fx::patchwork_record(1, 1, {kov::fx::flat_patch({wall_x, -1, -1}, {0, 4, 0}, {0, 0, 4})}));
+  const int32_t guide = m.curve(kov::fx::curve_record({Arc{{c, 0}, {c, 0}, {0, 2}}}), kov::fx::range_record(1, 0, 1, 1));
+  const int32_t face = m.face_curve(cylinder, kov::fx::face_curve_record({kov::fx::FaceArc{1, 1, {0.5, 0}, {0, 1}}}),
+                                    kov::fx::range_record(1, 0.0, 1, 1.0));
+  m.chain(124, m.geometry(guide), {face});
+  const int32_t radius = law(spine, 1, 0.5);
+  Pile profile(8), reference(12);
+  const int32_t kind[2] = {8, 0};
+  profile.push(kind);
+  reference.ref(m.id(spine), 1);
+  reference.ref(m.id(cylinder), 6);
+  reference.ref(m.id(wall), 6);
+  reference.ref(m.id(guide), 2);
+  reference.ref(m.id(radius), 9);
+  const int32_t mode = 2;
+  kov::test::traces().clear();
+  int32_t handle = 0, result = -1, flag = -1, secondary = -1, st = -1;
+  EXPECT_EQ(gsscc2(&ctx, &profile.handle, &reference.handle, &handle, &mode, &result, &flag, &secondary, &st), 0);
+  EXPECT_EQ(st, 0) << kov::test::trace_dump();
+  ASSERT_NE(result, 0);
+  Pile results = Pile::adopt(result);
+  ASSERT_EQ(results.count(), 1);
+  const std::vector<double> s = surface_at(results.handle, 1);
+  ASSERT_FALSE(s.empty());
+  const int rows = cv::field(s.data(), 1, 1), columns = cv::field(s.data(), 1, 2);
+  ASSERT_GE(rows, 1);
+  ASSERT_GE(columns, 1);
+  double zmin = 1e9, zmax = -1e9;
+  for (int i = 1; i <= rows; ++i)
+    for (int j = 1; j <= columns; ++j)
+      for (double u : {0.0, 0.3, 0.5, 1.0})
+        for (double v : {0.0, 0.4, 1.0}) {
+          const auto p = patch_point(s.data(), i, j, u, v);
+          EXPECT_NEAR(std::hypot(p[0] - 1.5 * c, p[1] - 1.5 * c), 0.5, 1e-3) << i << " " << j;  // on the ball
+          EXPECT_GE(std::hypot(p[0], p[1]), 1.0 - 1e-6);  // outside the cylinder
+          EXPECT_LE(p[0], wall_x + 1e-6);                  // before the wall
+          zmin = std::min(zmin, p[2]), zmax = std::max(zmax, p[2]);
+        }
+  EXPECT_NEAR(zmin, 0.0, 1e-6);
+  EXPECT_NEAR(zmax, 2.0, 1e-6);
+  // One side on the guide, the other the contact line on the wall.
+  for (int i = 1; i <= rows; ++i)
+    for (double u : {0.0, 0.5, 1.0}) {
+      const auto g = patch_point(s.data(), i, 1, u, 0), w = patch_point(s.data(), i, columns, u, 1);
+      EXPECT_NEAR(g[0], c, 1e-6);
+      EXPECT_NEAR(g[1], c, 1e-6);
+      EXPECT_NEAR(w[0], wall_x, 1e-6);
+      EXPECT_NEAR(w[1], 1.5 * c, 1e-4);
+    }
+  if (handle != 0) Pile::adopt(handle);
+}
+
+TEST_F(SurfaceRoad, AFilletAlongAGuideDrawnOnAFlatFloorIsAQuarterCylinderToTheWall) {
+  // FILLET class 2: the guide the line x = 1 drawn on the floor z = 0, the
+  // wall x = 0 above the floor, radius 1: the ball's centre runs along (1, y, 1) and its
+  // circles go from the guide to the wall's contact line (0, y, 1).
+  const int32_t spine = m.curve(kov::fx::curve_record({Arc{{0, 0}, {0, 4}, {0, 0}}}), kov::fx::range_record(1, 0, 1, 1));
+  const int32_t floor = m.surface(
+      kov::fx::patchwork_record(1, 1, {kov::fx::flat_patch({-1, -1, 0}, {5, 0, 0}, {0, 6, 0})}));
+  const int32_t wall = m.surface(
+      kov::fx::patchwork_record(1, 1, {kov::fx::flat_patch({0, -1, 0}, {0, 6, 0}, {0, 0, 5})}));
+  const int32_t guide = m.curve(kov::fx::curve_record({Arc{{1, 0}, {0, 4}, {0, 0}}}), kov::fx::range_record(1, 0, 1, 1));
+  const int32_t face = m.face_curve(floor, kov::fx::face_curve_record({kov::fx::FaceArc{1, 1, {0.4, 0}, {1.0 / 6, 4.0 / 6}}}),
+                                    kov::fx::range_record(1, 0.0, 1, 1.0));
+  m.chain(124, m.geometry(guide), {face});
+  const int32_t radius = law(spine, 1, 1.0);
+  Pile profile(8), reference(12);
+  const int32_t kind[2] = {8, 0};
+  profile.push(kind);
+  reference.ref(m.id(spine), 1);
+  reference.ref(m.id(floor), 6);
+  reference.ref(m.id(wall), 6);
+  reference.ref(m.id(guide), 2);
+  reference.ref(m.id(radius), 9);
+  const int32_t mode = 2;
+  int32_t handle = 0, result = -1, flag = -1, secondary = -1, st = -1;
+  EXPECT_EQ(gsscc2(&ctx, &profile.handle, &reference.handle, &handle, &mode, &result, &flag, &secondary, &st), 0);
+  EXPECT_EQ(st, 0) << kov::test::trace_dump();
+  ASSERT_NE(result, 0);
+  Pile results = Pile::adopt(result);
+  ASSERT_EQ(results.count(), 1);
+  const std::vector<double> s = surface_at(results.handle, 1);
+  ASSERT_FALSE(s.empty());
+  const int rows = cv::field(s.data(), 1, 1), columns = cv::field(s.data(), 1, 2);
+  ASSERT_GE(rows, 1);
+  ASSERT_GE(columns, 1);
+  double ymin = 1e9, ymax = -1e9;
+  for (int i = 1; i <= rows; ++i)
+    for (int j = 1; j <= columns; ++j)
+      for (double u : {0.0, 0.3, 0.5, 1.0})
+        for (double v : {0.0, 0.4, 1.0}) {
+          const auto p = patch_point(s.data(), i, j, u, v);
+          EXPECT_NEAR(std::hypot(p[0] - 1, p[2] - 1), 1.0, 1e-3) << i << " " << j;
+          EXPECT_LE(p[0], 1.0 + 1e-6);
+          EXPECT_LE(p[2], 1.0 + 1e-6);
+          ymin = std::min(ymin, p[1]), ymax = std::max(ymax, p[1]);
+        }
+  EXPECT_NEAR(ymin, 0.0, 1e-6);
+  EXPECT_NEAR(ymax, 4.0, 1e-6);
+  for (int i = 1; i <= rows; ++i) {
+    const auto g = patch_point(s.data(), i, 1, 0.5, 0), w = patch_point(s.data(), i, columns, 0.5, 1);
+    EXPECT_NEAR(g[0], 1.0, 1e-6);
+    EXPECT_NEAR(g[2], 0.0, 1e-6);
+    EXPECT_NEAR(w[0], 0.0, 1e-6);
+    EXPECT_NEAR(w[2], 1.0, 1e-4);
+  }
+  if (handle != 0) Pile::adopt(handle);
+}
+
+TEST_F(SurfaceRoad, AFilletGuideThatIsNoEdgeOfTheFirstSurfaceIsRefused) {
+  // The guide's face lies on the wall, not on the first surface (4116 with
+  // the surface and the guide); with no face at all the same. Nothing made.
+  const int32_t spine = m.curve(kov::fx::curve_record({Arc{{0, 0}, {0, 4}, {0, 0}}}), kov::fx::range_record(1, 0, 1, 1));
+  const int32_t floor = m.surface(
+      kov::fx::patchwork_record(1, 1, {kov::fx::flat_patch({-1, -1, 0}, {5, 0, 0}, {0, 6, 0})}));
+  const int32_t wall = m.surface(
+      kov::fx::patchwork_record(1, 1, {kov::fx::flat_patch({0, -1, -1}, {0, 6, 0}, {0, 0, 5})}));
+  const int32_t radius = law(spine, 1, 1.0);
+  for (bool on_wall : {true, false}) {
+    const int32_t guide = m.curve(kov::fx::curve_record({Arc{{1, 0}, {0, 4}, {0, 0}}}), kov::fx::range_record(1, 0, 1, 1));
+    if (on_wall) {
+      const int32_t face = m.face_curve(wall, kov::fx::face_curve_record({kov::fx::FaceArc{1, 1, {1.0 / 6, 4.0 / 6}, {0.2, 0}}}),
+                                        kov::fx::range_record(1, 0.0, 1, 1.0));
+      m.chain(124, m.geometry(guide), {face});
+    }
+    Pile profile(8), reference(12);
+    const int32_t kind[2] = {8, 0};
+    profile.push(kind);
+    reference.ref(m.id(spine), 1);
+    reference.ref(m.id(floor), 6);
+    reference.ref(m.id(wall), 6);
+    reference.ref(m.id(guide), 2);
+    reference.ref(m.id(radius), 9);
+    const int32_t mode = 2;
+    int32_t handle = 0, result = -1, flag = -1, secondary = -1, st = -1;
+    gsscc2(&ctx, &profile.handle, &reference.handle, &handle, &mode, &result, &flag, &secondary, &st);
+    EXPECT_EQ(st, 4116) << on_wall << " " << kov::test::trace_dump();
+    if (result != 0) {
+      Pile results = Pile::adopt(result);
+      EXPECT_EQ(results.count(), 0);
+    }
+    if (handle != 0) Pile::adopt(handle);
+  }
+}

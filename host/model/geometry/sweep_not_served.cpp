@@ -20,10 +20,6 @@ int32_t wsddob(const double*, const int32_t*, int32_t*, double*, int32_t* status
 int32_t reper3(void*, void*, double*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t* status) {
   return refuse("REPER3  ", status);
 }
-int32_t adrcrv(const int32_t*, int32_t*, int32_t* status) {
-  refuse("ADRCRV  ", status);
-  return 2;  // no records
-}
 int32_t canal(int32_t*, int32_t* status) { return refuse("CANAL   ", status); }
 int32_t canell(const double*, const double*, const double*, const double*, double*, int32_t* status) {
   return refuse("CANELL  ", status);

@@ -427,18 +427,28 @@ int32_t s2hcal(const int32_t* context, const int32_t* result_mode, const int32_t
         }
         double* guide = slot_table(3);
         std::memcpy(guide, at(d.ranges[1]), 3 * sizeof(double));
-        int32_t spine_arc = 0;
+        int32_t spine_arc = 0, support_address = 0;
         double spine_parameter = 0.0;
         float box[6] = {0, 0, 0, 0, 0, 0};
         st = 0;
         if (*kind == kFillet && *cls == 2) {
           resaa1(at(d.crvrecs[1]), &guide_length, guide + 3, &st);
-          int32_t records[2] = {0, 0};
+          // The guide's records must be found. The carrying surface of the
+          // crossings and of the march is the first surface, on which the
+          // set-up found the guide's face (a guide on several faces may
+          // have its first one elsewhere).
+          int32_t records[3] = {0, 0, 0};
           if (adrcrv(&d.descriptor[4], records, &st) == 2) {
             *status = 4133;
             break;
           }
-          volcou(at(d.crvrecs[1]), box);
+          support_address = d.descriptor[3];
+          // The box of the guide in space: the record of the curve on the
+          // support holds its arcs in the support's parameters, so the box
+          // is read from the guide element's own curve.
+          int32_t elrec = 0, space = 0, window = 0, ana = 0, sst = 0;
+          volcou(adrspn(&d.descriptor[4], &elrec, &space, &window, &ana, &sst) == 1 ? at(d.crvrecs[1]) : at(space),
+                 box);
           surspn(box, at(d.crvrecs[0]), at(d.ranges[0]), at(d.ranges[0]), &spine_arc, &spine_parameter);
         } else if (*kind == kFillet) {
           surspn(reinterpret_cast<const float*>(at(d.descriptor[0]) + 1), at(d.crvrecs[0]), at(d.ranges[0]),
@@ -497,7 +507,9 @@ int32_t s2hcal(const int32_t* context, const int32_t* result_mode, const int32_t
               const double u = (2.0 * j - 1.0) / n;
               propan(at(d.ranges[0]), &u, &spine_arc, &spine_parameter);
               st = 0;
-              const double* law = d.nlaws > 0 ? at(d.laws[0]) : nullptr;
+              const double* law = support_address != 0 ? at(support_address)
+                                  : d.nlaws > 0                ? at(d.laws[0])
+                                                               : nullptr;
               const double* plane = plane_flag == 1 ? at(d.descriptor[1]) : nullptr;
               // The solution lists: guide arcs, patch rows and columns (16
               // integers each); guide parameters (16), guide points (48), u
@@ -568,7 +580,9 @@ int32_t s2hcal(const int32_t* context, const int32_t* result_mode, const int32_t
               } else {
                 // The addresses are absolute model indices from here on.
                 const auto abs_at = [](int32_t a) { return data + (a - 1); };
-                const double* law = d.nlaws > 0 ? abs_at(d.laws[0]) : nullptr;
+                const double* law = support_address != 0 ? at(support_address)
+                                    : d.nlaws > 0                ? abs_at(d.laws[0])
+                                                                 : nullptr;
                 const double* law2 = d.nlaws > 1 ? at(d.laws[1]) : nullptr;
                 double guide_range[3] = {0, 0, 0};
                 int8_t direction = 0;

@@ -74,7 +74,7 @@ constexpr int16_t kRows[37][7] = {
     {1, 0, 0, 0, 1, 0},     //  8 a guide and a role-11 law
     // FILLET: surface 6, guide 2, law 9
     {2, 0, 1},              //  1 between two surfaces with a role-9 law
-    {1, 1, 1},              //  2 along a role-2 guide on a role-6 surface with a role-9 law
+    {2, 1, 1},              //  2 along a role-2 guide on the first role-6 surface, rolling on the second
 };
 
 const char* const kKeywords[8] = {"SEGMENT", "CIRCLE", "CONIC", "CURVE/PT-PT", "CURVE/PT-DIR",

@@ -270,7 +270,7 @@ KOV_GEO_API int32_t giwtra(const double* matrix, int32_t* element, int32_t* stat
 KOV_GEO_API int32_t trveri(const double* matrix, int32_t* ok);
 
 // Not performed by this stand-in (trace of the name, failure 3999, no
-// output; adrcrv answers 2 "no records", ytddmb and wpcrsr found := 0,
+// output; ytddmb and wpcrsr found := 0,
 // gicsho does nothing); cbinit and pnt2x6 are served
 // (kovgeometry_surface_march.h).
 typedef int32_t (*kov_geo_frame_proc)(void* a, void* b, double* section, int32_t* first, int32_t* count,
@@ -289,6 +289,10 @@ KOV_GEO_API int32_t cbinit(int32_t* arc, double* parameter, const int32_t* surfa
                            const double* t2, const double* start, double* starts);
 KOV_GEO_API int32_t reper3(void* a, void* b, double* section, int32_t* first, int32_t* count, int32_t* curves,
                            int32_t* points, int32_t* status);
+// The records of a curve drawn on a support (type 249, or a wire whose
+// geometry chain holds one): records(1), records(2) the addresses of its
+// records 2 and 3, records(3) that of the support's main record; answers 1,
+// or 2 (records 0) when the element is no such curve or lacks one of them.
 KOV_GEO_API int32_t adrcrv(const int32_t* element, int32_t* records, int32_t* status);
 KOV_GEO_API int32_t pnt2x6(double* stations, const int32_t* count, const int32_t* capacity, int32_t* request,
                            int32_t* status);
