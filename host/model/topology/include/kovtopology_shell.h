@@ -127,8 +127,14 @@ KOV_TOPO_SH_API int32_t isgrex(const int32_t* point, const int32_t* curve, int32
 // count, then four reals a meeting (the curve's parameter and the point),
 // at most `capacity` written (wxplar); whether the arc of a curve up to a
 // parameter is sound (isgwla: integers the answer, 0 accepted).
-KOV_TOPO_SH_API int32_t wxplar(const double* curve, const double* support, const double* plane, const int32_t* capacity,
-                               int32_t* count, double* meetings, int32_t* status);
+//
+// The geometry library's `wxplar` of the sweep surfaces (one C symbol,
+// kovgeometry_surface_march.h) takes the plane as its equation and gives
+// its crossings arc by arc; this form of the shell, whose argument list is
+// the stand-in's own, is a C++ overload, so that the two stand-ins do not
+// both export the one symbol.
+KOV_EXPORT int32_t wxplar(const double* curve, const double* support, const double* plane, const int32_t* capacity,
+                          int32_t* count, double* meetings, int32_t* status);
 KOV_TOPO_SH_API int32_t isgwla(const int32_t* curve, const double* parameter, int32_t* answer, int32_t* status);
 // Scripted: the four side amounts (reals, min u, min v, max u, max v) by
 // which a curved offset surface must be extended across an edge to meet
