@@ -1524,15 +1524,14 @@ TEST_F(SweepRoad, TheSweepMakesItsOwnVolumeOrFrontier) {
     if (c.status != 0) {
       EXPECT_EQ(result, 0);
       EXPECT_TRUE(traced(c.status + 8000, "YTSWEE; ")) << kov::test::trace_dump();
-      // No face, surface or volume is left.
+      // Nothing made is left: no face, surface or volume, and not the
+      // working copies of the profile, which a frontier's faces do not use.
       for (auto& [number, e] : kov::cdb::table()) {
         int32_t t = 0, sub = 0, num = number;
         lectyp(&num, &t, &sub);
-        if (number > last) {
-          EXPECT_TRUE(t == 2 || t == 246) << number << " of type " << t;
-        }
+        EXPECT_LE(number, last) << number << " of type " << t;
       }
-      EXPECT_GE(elements(), before);
+      EXPECT_EQ(elements(), before);
       continue;
     }
     int32_t volume = 0, st = 0;
