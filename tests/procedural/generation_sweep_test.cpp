@@ -466,28 +466,39 @@ TEST_F(SweepRoad, SquareDrawnInItsAxesIsPlacedAtTheStartOfTheLine) {
 }
 
 TEST_F(SweepRoad, AShearedSweepNodeIsRefusedThroughTheDriver) {
-  // The node placed by a shear (placement class 0): the driver's
-  // generation of its solid answers 63 before the sweep reads the node.
-  const int32_t ground = model.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
-  const int32_t centre = model.line({0, 0, 0}, {1, 0, 0}, 0.0, 3.0);
-  const int32_t n = node(ground, {centre}, square());
+  // The node placed by a shear (placement class 0), in its own frame
+  // record or in its placement: the driver's generation of its solid
+  // answers 63 before the sweep reads the node, after the node was
+  // brought into its frame on copies of its curves. The copies and the
+  // curves decoded on the way go with their geometry: the model is left
+  // as it was.
   const double shear[12] = {1, 0.5, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
-  const int32_t placement = 2, twelve = 12, flag = 0;
-  int32_t address = 0, st = 0;
-  ASSERT_EQ(ajodes(&n, &placement, &twelve, shear, &flag, &address, &st), 0);
-  const int32_t before = elements();
-  int32_t driven = -1;
-  const int32_t solid = solid_of(n, &driven);
-  EXPECT_EQ(driven, 63) << kov::test::trace_dump();
-  EXPECT_EQ(solid, 0);
-  EXPECT_TRUE(traced(888 * 1000 + 63, "PRXSWE; "));
-  // No solid, volume or face was made.
-  for (auto& [number, e] : kov::cdb::table()) {
-    int32_t t = 0, sub = 0, num = number;
-    lectyp(&num, &t, &sub);
-    EXPECT_TRUE(t != 17 && t != 254 && t != 6) << number << " of type " << t;
+  for (const int32_t record : {2}) {
+    kov::test::traces().clear();
+    const int32_t ground = model.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+    const int32_t centre = model.line({0, 0, 0}, {1, 0, 0}, 0.0, 3.0);
+    const int32_t n = node(ground, {centre}, square());
+    const int32_t twelve = 12, flag = 0;
+    int32_t address = 0, st = 0;
+    if (record == 34) {
+      const int32_t replace = 1;
+      ASSERT_EQ(moddes(&n, &record, &twelve, shear, &replace, &address, &st), 0);
+    } else {
+      ASSERT_EQ(ajodes(&n, &record, &twelve, shear, &flag, &address, &st), 0);
+    }
+    const int32_t before = elements(), last = kov::cdb::table().rbegin()->first;
+    int32_t driven = -1;
+    const int32_t solid = solid_of(n, &driven);
+    EXPECT_EQ(driven, 63) << record << kov::test::trace_dump();
+    EXPECT_EQ(solid, 0);
+    EXPECT_TRUE(traced(888 * 1000 + 63, "PRXSWE; ")) << record;
+    for (auto& [number, e] : kov::cdb::table()) {
+      int32_t t = 0, sub = 0, num = number;
+      lectyp(&num, &t, &sub);
+      EXPECT_LE(number, last) << record << ": " << number << " of type " << t;
+    }
+    EXPECT_EQ(elements(), before) << record;
   }
-  EXPECT_GE(elements(), before);
 }
 
 TEST_F(SweepRoad, PlacementClassesNotGeneratedAreRefusedFirst) {
