@@ -466,38 +466,43 @@ TEST_F(SweepRoad, SquareDrawnInItsAxesIsPlacedAtTheStartOfTheLine) {
 }
 
 TEST_F(SweepRoad, AShearedSweepNodeIsRefusedThroughTheDriver) {
-  // The node placed by a shear (placement class 0), in its own frame
-  // record or in its placement: the driver's generation of its solid
-  // answers 63 before the sweep reads the node, after the node was
-  // brought into its frame on copies of its curves. The copies and the
-  // curves decoded on the way go with their geometry: the model is left
-  // as it was.
+  // The node under a shear, both times brought into its frame on copies of
+  // its curves first. In its own frame record (placement class 0) the
+  // sweep answers 63 before it reads the node; in its placement the copies
+  // are sheared back and the sweep itself refuses the second side of the
+  // square (186 from the side's plane, after the first side's piece was
+  // recorded), which the driver answers with 469. The copies, the curves
+  // decoded on the way and the pieces recorded go with their geometry:
+  // the model is left as it was.
   const double shear[12] = {1, 0.5, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
-  for (const int32_t record : {2}) {
+  const struct {
+    int32_t record, status, diag;
+    const char* tag;
+  } cases[] = {{2, 63, 888 * 1000 + 63, "PRXSWE; "}, {34, 469, 4 * 1000 + 186, "PRLNLN; "}};
+  for (const auto& c : cases) {
     kov::test::traces().clear();
     const int32_t ground = model.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
     const int32_t centre = model.line({0, 0, 0}, {1, 0, 0}, 0.0, 3.0);
     const int32_t n = node(ground, {centre}, square());
-    const int32_t twelve = 12, flag = 0;
+    const int32_t twelve = 12, flag = 0, replace = 1;
     int32_t address = 0, st = 0;
-    if (record == 34) {
-      const int32_t replace = 1;
-      ASSERT_EQ(moddes(&n, &record, &twelve, shear, &replace, &address, &st), 0);
+    if (c.record == 34) {
+      ASSERT_EQ(moddes(&n, &c.record, &twelve, shear, &replace, &address, &st), 0);
     } else {
-      ASSERT_EQ(ajodes(&n, &record, &twelve, shear, &flag, &address, &st), 0);
+      ASSERT_EQ(ajodes(&n, &c.record, &twelve, shear, &flag, &address, &st), 0);
     }
     const int32_t before = elements(), last = kov::cdb::table().rbegin()->first;
     int32_t driven = -1;
     const int32_t solid = solid_of(n, &driven);
-    EXPECT_EQ(driven, 63) << record << kov::test::trace_dump();
+    EXPECT_EQ(driven, c.status) << c.record << kov::test::trace_dump();
     EXPECT_EQ(solid, 0);
-    EXPECT_TRUE(traced(888 * 1000 + 63, "PRXSWE; ")) << record;
+    EXPECT_TRUE(traced(c.diag, c.tag)) << c.record << kov::test::trace_dump();
     for (auto& [number, e] : kov::cdb::table()) {
       int32_t t = 0, sub = 0, num = number;
       lectyp(&num, &t, &sub);
-      EXPECT_LE(number, last) << record << ": " << number << " of type " << t;
+      EXPECT_LE(number, last) << c.record << ": " << number << " of type " << t;
     }
-    EXPECT_EQ(elements(), before) << record;
+    EXPECT_EQ(elements(), before) << c.record;
   }
 }
 

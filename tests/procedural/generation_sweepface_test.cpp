@@ -260,3 +260,16 @@ TEST_F(SweepFace, ACheckedVolumeIsValidAndTheJournalIsClosedAfterIt) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(SweepFace, ProbeArc) {
+  const int32_t spine = segment({0, 0, 0}, {10, 0, 0}), guide = segment({0, 1, 0}, {10, 1, 0});
+  const int32_t across = m.plane({0, 0, 0}, {0, 1, 0}, {0, 0, 1});
+  const int32_t arc = m.circle(across, 0, 0, 1, 0.0, 1.5707963267948966);
+  const std::array<int32_t, 20> rec = record(spine, 0);
+  const int32_t centre = m.id(guide), prof[2] = {m.id(arc), m.id(arc)};
+  int32_t support = -1, e[4] = {1, 1, 1, 1}, status = -1;
+  ASSERT_EQ(prsswe(&centre, prof, label, desc, rec.data(), &support, e, &status), 0);
+  EXPECT_EQ(status, 0) << kov::test::trace_dump();
+}
+}  // namespace
