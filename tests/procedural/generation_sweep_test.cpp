@@ -466,28 +466,44 @@ TEST_F(SweepRoad, SquareDrawnInItsAxesIsPlacedAtTheStartOfTheLine) {
 }
 
 TEST_F(SweepRoad, AShearedSweepNodeIsRefusedThroughTheDriver) {
-  // The node placed by a shear (placement class 0): the driver's
-  // generation of its solid answers 63 before the sweep reads the node.
-  const int32_t ground = model.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
-  const int32_t centre = model.line({0, 0, 0}, {1, 0, 0}, 0.0, 3.0);
-  const int32_t n = node(ground, {centre}, square());
+  // The node under a shear, both times brought into its frame on copies of
+  // its curves first. In its own frame record (placement class 0) the
+  // sweep answers 63 before it reads the node; in its placement the copies
+  // are sheared back and the sweep itself refuses the second side of the
+  // square (186 from the side's plane, after the first side's piece was
+  // recorded), which the driver answers with 469. The copies, the curves
+  // decoded on the way and the pieces recorded go with their geometry:
+  // the model is left as it was.
   const double shear[12] = {1, 0.5, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
-  const int32_t placement = 2, twelve = 12, flag = 0;
-  int32_t address = 0, st = 0;
-  ASSERT_EQ(ajodes(&n, &placement, &twelve, shear, &flag, &address, &st), 0);
-  const int32_t before = elements();
-  int32_t driven = -1;
-  const int32_t solid = solid_of(n, &driven);
-  EXPECT_EQ(driven, 63) << kov::test::trace_dump();
-  EXPECT_EQ(solid, 0);
-  EXPECT_TRUE(traced(888 * 1000 + 63, "PRXSWE; "));
-  // No solid, volume or face was made.
-  for (auto& [number, e] : kov::cdb::table()) {
-    int32_t t = 0, sub = 0, num = number;
-    lectyp(&num, &t, &sub);
-    EXPECT_TRUE(t != 17 && t != 254 && t != 6) << number << " of type " << t;
+  const struct {
+    int32_t record, status, diag;
+    const char* tag;
+  } cases[] = {{2, 63, 888 * 1000 + 63, "PRXSWE; "}, {34, 469, 4 * 1000 + 186, "PRLNLN; "}};
+  for (const auto& c : cases) {
+    kov::test::traces().clear();
+    const int32_t ground = model.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+    const int32_t centre = model.line({0, 0, 0}, {1, 0, 0}, 0.0, 3.0);
+    const int32_t n = node(ground, {centre}, square());
+    const int32_t twelve = 12, flag = 0, replace = 1;
+    int32_t address = 0, st = 0;
+    if (c.record == 34) {
+      ASSERT_EQ(moddes(&n, &c.record, &twelve, shear, &replace, &address, &st), 0);
+    } else {
+      ASSERT_EQ(ajodes(&n, &c.record, &twelve, shear, &flag, &address, &st), 0);
+    }
+    const int32_t before = elements(), last = kov::cdb::table().rbegin()->first;
+    int32_t driven = -1;
+    const int32_t solid = solid_of(n, &driven);
+    EXPECT_EQ(driven, c.status) << c.record << kov::test::trace_dump();
+    EXPECT_EQ(solid, 0);
+    EXPECT_TRUE(traced(c.diag, c.tag)) << c.record << kov::test::trace_dump();
+    for (auto& [number, e] : kov::cdb::table()) {
+      int32_t t = 0, sub = 0, num = number;
+      lectyp(&num, &t, &sub);
+      EXPECT_LE(number, last) << c.record << ": " << number << " of type " << t;
+    }
+    EXPECT_EQ(elements(), before) << c.record;
   }
-  EXPECT_GE(elements(), before);
 }
 
 TEST_F(SweepRoad, PlacementClassesNotGeneratedAreRefusedFirst) {
@@ -1524,15 +1540,14 @@ TEST_F(SweepRoad, TheSweepMakesItsOwnVolumeOrFrontier) {
     if (c.status != 0) {
       EXPECT_EQ(result, 0);
       EXPECT_TRUE(traced(c.status + 8000, "YTSWEE; ")) << kov::test::trace_dump();
-      // No face, surface or volume is left.
+      // Nothing made is left: no face, surface or volume, and not the
+      // working copies of the profile, which a frontier's faces do not use.
       for (auto& [number, e] : kov::cdb::table()) {
         int32_t t = 0, sub = 0, num = number;
         lectyp(&num, &t, &sub);
-        if (number > last) {
-          EXPECT_TRUE(t == 2 || t == 246) << number << " of type " << t;
-        }
+        EXPECT_LE(number, last) << number << " of type " << t;
       }
-      EXPECT_GE(elements(), before);
+      EXPECT_EQ(elements(), before);
       continue;
     }
     int32_t volume = 0, st = 0;

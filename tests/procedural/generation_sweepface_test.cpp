@@ -260,3 +260,49 @@ TEST_F(SweepFace, ACheckedVolumeIsValidAndTheJournalIsClosedAfterIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SweepFace, ACurvedProfileIsSweptAsAnUnspecifiedCurve) {
+  // An arc of chord 1 drawn in the plane of the profile's axes, not a
+  // segment (word 11 of the record 0): the generator sweeps it as an
+  // unspecified curve placed at every station of the spine from x = 0 to
+  // 10. The face lies on that surface: the arc at both ends, 10 apart
+  // along x, and the traces of its end points straight along x between.
+  const int32_t spine = segment({0, 0, 0}, {10, 0, 0}), guide = segment({0, 1, 0}, {10, 1, 0});
+  const int32_t arc = m.curve(kov::fx::curve_record({Arc{{0, 1, -1}, {1, -1, 0}, {0, 0, 0}}}),
+                              kov::fx::range_record(1, 0.0, 1, 1.0));
+  const std::array<int32_t, 20> rec = record(spine, 0);
+  const int32_t centre = m.id(guide), prof[2] = {m.id(arc), m.id(arc)};
+  const int32_t surfaces = elements_of_type(5), stacks = kov::test::pool_blocks(0);
+  int32_t support = -1, e[4] = {1, 1, 1, 1}, status = -1;
+  ASSERT_EQ(prsswe(&centre, prof, label, desc, rec.data(), &support, e, &status), 0);
+  ASSERT_EQ(status, 0) << kov::test::trace_dump();
+  EXPECT_EQ(type_of_id(support), 5);
+  EXPECT_EQ(elements_of_type(5), surfaces + 1);
+  EXPECT_EQ(kov::test::pool_blocks(0), stacks);
+  const std::vector<double> e1 = ends(e[0]), e2 = ends(e[1]), e3 = ends(e[2]), e4 = ends(e[3]);
+  EXPECT_NEAR(std::hypot(e1[3] - e1[0], e1[4] - e1[1], e1[5] - e1[2]), 1.0, 1e-6) << "the arc's chord";
+  EXPECT_NEAR(e1[0], 0.0, 1e-6);
+  EXPECT_NEAR(e1[3], 0.0, 1e-6);
+  for (int k = 0; k < 3; ++k) {
+    const double shift = k == 0 ? 10.0 : 0.0;
+    EXPECT_NEAR(e3[k], e1[k] + shift, 1e-6) << "E3 start " << k;
+    EXPECT_NEAR(e3[3 + k], e1[3 + k] + shift, 1e-6) << "E3 end " << k;
+    EXPECT_NEAR(e2[k], e1[k], 1e-6) << "E2 from the arc's start " << k;
+    EXPECT_NEAR(e2[3 + k], e3[k], 1e-6) << "E2 to E3's start " << k;
+    EXPECT_NEAR(e4[k], e1[3 + k], 1e-6) << "E4 from the arc's end " << k;
+    EXPECT_NEAR(e4[3 + k], e3[3 + k], 1e-6) << "E4 to E3's end " << k;
+  }
+  for (int32_t id : {e[0], e[1], e[2], e[3], support}) {
+    int32_t x = 0, s2 = 0, previous = 0, geometry = 0;
+    const int32_t code = 122;
+    ASSERT_EQ(giucnz(&id, &x, &s2), 0);
+    const bool wire = type_of_id(id) == 3 && lecchn(&code, &x, &previous, &geometry) == 0 && geometry != 0;
+    mbueff(&x, &s2);
+    if (wire) mbueff(&geometry, &s2);
+  }
+  EXPECT_EQ(elements_of_type(5), surfaces);
+}
+
+}  // namespace

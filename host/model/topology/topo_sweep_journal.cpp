@@ -27,6 +27,7 @@ struct Stage {
   std::vector<Piece> pieces;  // (j - 1) np + i - 1: centre j, profile i
   std::vector<int32_t> faces;  // identifiers of the faces made
   bool stitched = false;
+  int32_t mark = 0;  // the last element number when the stage opened
   Piece& at(int32_t i, int32_t j) { return pieces[static_cast<std::size_t>((j - 1) * np + i - 1)]; }
 };
 
@@ -74,6 +75,7 @@ int32_t ytisog(const int32_t* np, const int32_t* nc, const int32_t* npc, const i
   if (istini() != 0) return refuse(status, kOutsideStage, 4, tag);
   s = Stage{};
   s.open = true;
+  s.mark = kov::cdb::table().empty() ? 0 : kov::cdb::table().rbegin()->first;
   s.np = *np;
   s.nc = *nc;
   s.npc = *npc;
@@ -231,10 +233,56 @@ int32_t ytcrfe(const int32_t*, const int32_t*, const int32_t*, const int32_t*, i
   return 0;
 }
 
-int32_t ytswef(const int32_t*, int32_t* status) {
+namespace {
+
+// The supports and boundary curves of the recorded pieces made while the
+// stage was open, with the geometry of the curves, erased as far as
+// nothing uses or names them: a stage closed without faces leaves nothing.
+void give_back(const Stage& s) {
+  std::vector<int32_t> made;
+  const auto add = [&](int32_t id) {
+    const int32_t e = id == 0 ? 0 : number_of_id(id);
+    if (e > s.mark && std::find(made.begin(), made.end(), e) == made.end()) made.push_back(e);
+  };
+  for (const Piece& p : s.pieces) {
+    if (!p.recorded) continue;
+    for (int32_t id : p.e) add(id);
+    add(p.support);
+  }
+  for (std::size_t k = 0; k < made.size(); ++k) {
+    int32_t e = made[k], previous = 0, geometry = 0;
+    const int32_t code = 122;
+    while (lecchn(&code, &e, &previous, &geometry) == 0 && geometry != 0 && geometry != previous) {
+      if (std::find(made.begin(), made.end(), geometry) == made.end()) made.push_back(geometry);
+      previous = geometry;
+    }
+  }
+  for (bool erased = true; erased;) {
+    erased = false;
+    for (int32_t& e : made) {
+      const kov::cdb::Element* x = e == 0 ? nullptr : kov::cdb::find(e);
+      if (x == nullptr) {
+        e = 0;
+        continue;
+      }
+      int32_t references = 0, head = 0, st = 0;
+      const int32_t code = 122;
+      lecnfi(&e, &references);
+      if (x->in_use || x->named != 0 || references != 0 || recbig(&code, &e, &head, &st) == 0) continue;
+      mbueff(&e, &st);
+      e = 0;
+      erased = true;
+    }
+  }
+}
+
+}  // namespace
+
+int32_t ytswef(const int32_t* mode, int32_t* status) {
   *status = 0;
   Stage& s = stage();
   if (!s.open) return refuse(status, kOutsideStage, 1, "YTSWEF  ");
+  if (*mode == 0) give_back(s);
   s = Stage{};
   return 0;
 }

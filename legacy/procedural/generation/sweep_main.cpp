@@ -74,10 +74,13 @@ int32_t ytswee(const int32_t* np, const int32_t* prof, const int32_t* nc, const 
             if (faces[k] != 0 && giucnz(&faces[k], &face, &scratch) == 0 && face != 0) made.push_back(face);
           }
           kov::gen::erase_faces(made.data(), static_cast<int32_t>(made.size()));
-        } else if (pdesc[0] != 0) {
-          for (int32_t k = 0; k < pdesc[3]; ++k) erase_id(list(pdesc)[k]);
         }
       }
+      // The working copies of the profile: the faces' edges where the
+      // faces begin on them (gone with the faces), loose otherwise (a
+      // frontier's faces have their own curves).
+      if (pdesc[0] != 0)
+        for (int32_t k = 0; k < pdesc[3]; ++k) erase_id(list(pdesc)[k]);
       if (*result != 0) {
         int32_t scratch = 0;
         soxeff(result, &scratch);

@@ -43,10 +43,31 @@ struct Decoded {
 using kov::trf::element_of;
 using kov::trf::id_of;
 
+// Erases an element and, for a curve, the geometry on its
+// chain that nothing holds or names afterwards: a decoded copy's line or
+// arc would be left behind alone.
+int32_t erase_element(int32_t e) {
+  int32_t st = 0;
+  const int32_t chain = 122;
+  std::vector<int32_t> geometry;
+  for (int32_t cursor = 0, next = 0; lecchn(&chain, &e, &cursor, &next) == 0 && next != 0 && next != cursor;
+       cursor = next)
+    geometry.push_back(next);
+  if (mbueff(&e, &st) != 0) return 1;
+  for (int32_t g : geometry) {
+    int32_t head = 0, references = 0;
+    if (recbig(&chain, &g, &head, &st) == 0 || (lecefa(&g) & 1) != 0) continue;
+    lecnfi(&g, &references);
+    if (references == 0) mbueff(&g, &st);
+  }
+  return 0;
+}
+
+// The same for an element known by its identifier.
 void erase_id(int32_t id) {
   int32_t e = 0, st = 0;
   if (id == 0 || giucnz(&id, &e, &st) != 0 || e == 0) return;
-  mbueff(&e, &st);
+  erase_element(e);
 }
 
 struct Rebuild {
@@ -266,8 +287,7 @@ int32_t Rebuild::run() {
     for (int32_t i = 1; i <= count && i <= m; ++i) {
       int32_t e = old[static_cast<std::size_t>(i)];
       if (e > 0 && (lecefa(&e) & 1) == 0) {
-        int32_t st = 0;
-        if (mbueff(&e, &st) != 0) return fail(15, 27);
+        if (erase_element(e) != 0) return fail(15, 27);
       }
     }
     *result = work;

@@ -774,7 +774,9 @@ KOV_TOPO_API int32_t tomofa(const int32_t* a, const int32_t* b, const int32_t* m
 // planar face of each piece in order (another support 3999); istlcr
 // lists them (identifiers); ytcrfe gives the curves of the four
 // extremity contours (counts, then the curves one contour after the
-// other); ytswef closes the stage. istgs4, istgs5, istgs6 (a face closed
+// other); ytswef closes the stage (mode 0, after a failure without faces:
+// the supports and curves of the recorded pieces made while it was open
+// are erased as far as nothing uses them). istgs4, istgs5, istgs6 (a face closed
 // on itself), istgps, istgpl (breaks of tangency): not served (3999,
 // traced). Outside a stage: 27.
 KOV_TOPO_API int32_t ytisog(const int32_t* np, const int32_t* nc, const int32_t* npc, const int32_t* ncc,
