@@ -68,6 +68,13 @@ double horner(const double* c, int nc, double t);
 int32_t record_arc_word(const double* rec, int32_t n);
 int record_dimension(const double* rec);
 void record_arc_value(const double* rec, int32_t n, double t, int order, double p[3]);
+// The junctions of the window (arcs a at t0 to b at t1) of a curve record,
+// written after the window's three words from the table's fourth: for
+// junction k, the end of arc a + k - 1 against the start of the next (the
+// window's start for the closing junction), the gap between the points and
+// the angle between the tangents in radians (0 when one has no length), as
+// two 4-byte reals.
+void record_window_junctions(const double* rec, int32_t a, double t0, int32_t b, double t1, double* table);
 
 // ---------------------------------------------- piecewise polynomial curve
 // Checked view of a curve record (247): every arc lies within the record.

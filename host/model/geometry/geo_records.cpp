@@ -132,6 +132,26 @@ void record_arc_value(const double* rec, int32_t n, double t, int order, double 
   }
 }
 
+void record_window_junctions(const double* rec, int32_t a, double t0, int32_t b, double t1, double* table) {
+  const int32_t n = b - a + 1;
+  for (int32_t k = 1; k <= n; ++k) {
+    const int32_t from = a + k - 1, to = k < n ? from + 1 : a;
+    const double t_end = k < n ? 1.0 : t1, t_start = k < n ? 0.0 : t0;
+    double p[3], q[3], dp[3], dq[3];
+    record_arc_value(rec, from, t_end, 0, p);
+    record_arc_value(rec, to, t_start, 0, q);
+    record_arc_value(rec, from, t_end, 1, dp);
+    record_arc_value(rec, to, t_start, 1, dq);
+    double gap = 0.0, na = 0.0, nb = 0.0, c = 0.0;
+    for (int i = 0; i < 3; ++i)
+      gap += (p[i] - q[i]) * (p[i] - q[i]), na += dp[i] * dp[i], nb += dq[i] * dq[i], c += dp[i] * dq[i];
+    na = std::sqrt(na), nb = std::sqrt(nb);
+    const double angle = na > 0.0 && nb > 0.0 ? std::acos(std::clamp(c / (na * nb), -1.0, 1.0)) : 0.0;
+    kov::store<float>(table, 24u + 8u * static_cast<unsigned>(k - 1), static_cast<float>(std::sqrt(gap)));
+    kov::store<float>(table, 28u + 8u * static_cast<unsigned>(k - 1), static_cast<float>(angle));
+  }
+}
+
 // ------------------------------------------------------------ curves
 bool CurveView::open(const double* record, int32_t length) {
   if (length < 2) return false;

@@ -174,22 +174,7 @@ int32_t crvana(const double* curve, const double* window, double* table, const i
   const int32_t n = r.b - r.a + 1;
   if (*capacity < 3 + n) return kov::fail_quietly(status, kBadData);
   std::memcpy(table, window, 3 * sizeof(double));
-  for (int32_t k = 1; k <= n; ++k) {
-    // Junction k: the end of arc a + k - 1 against the start of the next
-    // (the window's start for the closing junction).
-    const int32_t from = r.a + k - 1, to = k < n ? from + 1 : r.a;
-    const double t_end = k < n ? 1.0 : r.t1, t_start = k < n ? 0.0 : r.t0;
-    double p[3], q[3], dp[3], dq[3];
-    record_arc_value(curve, from, t_end, 0, p);
-    record_arc_value(curve, to, t_start, 0, q);
-    record_arc_value(curve, from, t_end, 1, dp);
-    record_arc_value(curve, to, t_start, 1, dq);
-    const double na = std::sqrt(dot(dp, dp)), nb = std::sqrt(dot(dq, dq));
-    double angle = 0.0;
-    if (na > 0.0 && nb > 0.0) angle = std::acos(std::clamp(dot(dp, dq) / (na * nb), -1.0, 1.0));
-    kov::store<float>(table, 24u + 8u * static_cast<unsigned>(k - 1), static_cast<float>(std::sqrt(dist2(p, q))));
-    kov::store<float>(table, 28u + 8u * static_cast<unsigned>(k - 1), static_cast<float>(angle));
-  }
+  record_window_junctions(curve, r.a, r.t0, r.b, r.t1, table);
   return 0;
 }
 

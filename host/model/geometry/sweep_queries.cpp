@@ -110,22 +110,7 @@ int32_t crvdes(const int32_t* element, const int32_t* crvrec, const int32_t* ran
   if (n < 1 || n > 4096) return kov::fail_quietly(status, kBadData);
   std::vector<double> words(static_cast<size_t>(3 + n), 0.0);
   std::memcpy(words.data(), model(*range), 3 * sizeof(double));
-  for (int32_t k = 1; k <= n; ++k) {
-    // Junction k: end of arc a + k - 1 and start of the next (the first one
-    // for the closing junction).
-    const int32_t from = r.a + k - 1, to = k < n ? from + 1 : r.a;
-    const double t_end = k < n ? 1.0 : r.t1, t_start = k < n ? 0.0 : r.t0;
-    double p[3], q[3], dp[3], dq[3];
-    record_arc_value(rec, from, t_end, 0, p);
-    record_arc_value(rec, to, t_start, 0, q);
-    record_arc_value(rec, from, t_end, 1, dp);
-    record_arc_value(rec, to, t_start, 1, dq);
-    const float gap = static_cast<float>(std::sqrt((p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) +
-                                                   (p[2] - q[2]) * (p[2] - q[2])));
-    const float angle = static_cast<float>(angle_between(dp, dq));
-    kov::store<float>(words.data(), 24u + 8u * static_cast<unsigned>(k - 1), gap);
-    kov::store<float>(words.data(), 28u + 8u * static_cast<unsigned>(k - 1), angle);
-  }
+  record_window_junctions(rec, r.a, r.t0, r.b, r.t1, words.data());
   const int32_t kind = 45, length = 3 + n, flag = 0;
   int32_t address = 0;
   return dftdec(element, &kind, &length, words.data(), &flag, &address, status) == 0 ? 0 : 1;
