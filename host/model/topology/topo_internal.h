@@ -223,6 +223,9 @@ bool answer_fills(const Answer& a, std::size_t integers, std::size_t reals, cons
 int32_t list_operation(const int32_t* operands, const int32_t* count, const int32_t* code, void* base,
                        int32_t* result, int32_t* counts, int32_t* status);
 
+// The two end points of a line edge; false for another element.
+bool line_ends(int32_t curve, P3* a, P3* b);
+
 // Erases the elements made so far that still exist, the last made first,
 // and empties the list.
 void erase_elements(std::vector<int32_t>* made);

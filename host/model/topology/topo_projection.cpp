@@ -23,16 +23,6 @@ using namespace kov::topo;
 
 namespace {
 
-bool line_ends(int32_t curve, P3* a, P3* b) {
-  if (type_of(curve) != kLineEdge) return false;
-  double e[6];
-  int32_t st = 0;
-  if (tmnext(&curve, e, &st) != 0) return false;
-  *a = {e[0], e[1], e[2]};
-  *b = {e[3], e[4], e[5]};
-  return true;
-}
-
 
 // The point where the line through p along d meets the plane n.x = c.
 bool onto_plane(const P3& p, const P3& d, const P3& n, double c, P3* q) {

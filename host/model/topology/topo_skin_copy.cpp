@@ -19,6 +19,16 @@
 
 using namespace kov::topo;
 
+bool kov::topo::line_ends(int32_t curve, P3* a, P3* b) {
+  if (type_of(curve) != kLineEdge) return false;
+  double e[6];
+  int32_t st = 0;
+  if (tmnext(&curve, e, &st) != 0) return false;
+  *a = {e[0], e[1], e[2]};
+  *b = {e[3], e[4], e[5]};
+  return true;
+}
+
 void kov::topo::erase_elements(std::vector<int32_t>* made) {
   for (auto it = made->rbegin(); it != made->rend(); ++it)
     if (*it != 0 && element(*it) != nullptr) {
@@ -53,15 +63,6 @@ bool plane_frame(int32_t plane, P3* o, P3* u, P3* v) {
   return true;
 }
 
-bool line_ends(int32_t curve, P3* a, P3* b) {
-  if (type_of(curve) != kLineEdge) return false;
-  double e[6];
-  int32_t st = 0;
-  if (tmnext(&curve, e, &st) != 0) return false;
-  *a = {e[0], e[1], e[2]};
-  *b = {e[3], e[4], e[5]};
-  return true;
-}
 
 // A vertex at p that some edge ends at, else 0.
 int32_t vertex_at_point(const P3& p) {
