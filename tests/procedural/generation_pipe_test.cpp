@@ -8,6 +8,7 @@
 
 #include "cdbtable.h"
 #include "kovcdbentity.h"
+#include "kovchecking.h"
 #include "kovfixtures.h"
 #include "kovgeneration.h"
 #include "kovgeometry.h"
@@ -121,6 +122,48 @@ TEST_F(Pipe, DriverDefinesTheSolidOfAPipeNode) {
   int32_t type = 0, subtype = 0;
   lectyp(&solid, &type, &subtype);
   EXPECT_EQ(type, 17);
+}
+
+// The mass properties of pipes through the driver: the exact integration
+// over their tubes and end discs gives pi r^2 times the spine's length,
+// along a line and along a quarter circle.
+TEST_F(Pipe, MassPropertiesOfAPipeAreItsClosedForm) {
+  const struct {
+    const char* what;
+    int32_t spine;
+    double length;
+  } cases[] = {
+      {"line", model.line({1, 2, 3}, {0, 0, 1}, 0.0, 4.0), 4.0},
+      {"quarter circle", model.circle(ground, 0, 0, 3, 0, kPi / 2), 3 * kPi / 2},
+  };
+  for (const auto& c : cases) {
+    const double r = 0.5;
+    const int32_t n = node({c.spine}, r);
+    const int32_t option = -1;
+    int32_t solid = 0, status = -1;
+    ASSERT_EQ(sogenr(&n, prxcre, &option, &solid, &status), 0) << c.what << " " << status;
+    const int32_t context = 0, id = model.id(solid);
+    const double value = 1.0;
+    ASSERT_EQ(gsdifv(&context, &id, &value, &status), 0) << c.what << " " << status << kov::test::trace_dump();
+    EXPECT_EQ(status, 0) << c.what;
+    const double* m = model.record(solid, 13);
+    ASSERT_NE(m, nullptr) << c.what;
+    const double volume = kPi * r * r * c.length;
+    EXPECT_NEAR(m[1], volume, 1e-9 * volume) << c.what;
+  }
+  // The line's tube is centred half-way along it.
+  const int32_t n = node({model.line({1, 2, 3}, {0, 0, 1}, 0.0, 4.0)}, 0.5);
+  const int32_t option = -1;
+  int32_t solid = 0, status = -1;
+  ASSERT_EQ(sogenr(&n, prxcre, &option, &solid, &status), 0) << status;
+  const int32_t context = 0, id = model.id(solid);
+  const double value = 1.0;
+  ASSERT_EQ(gsdifv(&context, &id, &value, &status), 0) << status;
+  const double* m = model.record(solid, 13);
+  ASSERT_NE(m, nullptr);
+  EXPECT_NEAR(m[2], 1.0, 1e-9);
+  EXPECT_NEAR(m[3], 2.0, 1e-9);
+  EXPECT_NEAR(m[4], 5.0, 1e-9);
 }
 
 // Refused pipes leave no element and no work table behind.
