@@ -121,6 +121,23 @@ class SurfaceRoad : public ::testing::Test {
     w[4] = value;
     return m.tree(15, static_cast<int16_t>(subtype), {kov::fx::Son{curve}}, {kov::fx::Rec{2, w}});
   }
+  // The request swept in mode 2: its one surface record, or nothing (the
+  // failure reported) when the road gives no single surface; the secondary
+  // status. The context stack it makes is given back.
+  std::vector<double> one_surface(const Pile& profile, const Pile& reference, int32_t* secondary) {
+    const int32_t mode = 2;
+    kov::test::traces().clear();
+    int32_t handle = 0, result = -1, flag = -1, st = -1;
+    EXPECT_EQ(gsscc2(&ctx, &profile.handle, &reference.handle, &handle, &mode, &result, &flag, secondary, &st), 0);
+    EXPECT_EQ(st, 0) << kov::test::trace_dump();
+    if (handle != 0) Pile::adopt(handle);
+    EXPECT_NE(result, 0);
+    if (result == 0) return {};
+    Pile results = Pile::adopt(result);
+    EXPECT_EQ(results.count(), 1);
+    if (results.count() != 1) return {};
+    return surface_at(results.handle, 1);
+  }
   Model m;
   int32_t ctx = 0;
 };
@@ -195,15 +212,8 @@ TEST_F(SurfaceRoad, AFilletOfRadiusOneBetweenTwoPerpendicularPlanesIsAQuarterCyl
   reference.ref(m.id(floor), 6);
   reference.ref(m.id(wall), 6);
   reference.ref(m.id(radius), 9);
-  const int32_t mode = 2;
-  kov::test::traces().clear();
-  int32_t handle = 0, result = -1, flag = -1, secondary = -1, st = -1;
-  EXPECT_EQ(gsscc2(&ctx, &profile.handle, &reference.handle, &handle, &mode, &result, &flag, &secondary, &st), 0);
-  EXPECT_EQ(st, 0) << kov::test::trace_dump();
-  ASSERT_NE(result, 0);
-  Pile results = Pile::adopt(result);
-  ASSERT_EQ(results.count(), 1);
-  const std::vector<double> s = surface_at(results.handle, 1);
+  int32_t secondary = -1;
+  const std::vector<double> s = one_surface(profile, reference, &secondary);
   ASSERT_FALSE(s.empty());
   const int rows = cv::field(s.data(), 1, 1), columns = cv::field(s.data(), 1, 2);
   double ymin = 1e9, ymax = -1e9;
@@ -242,7 +252,6 @@ TEST_F(SurfaceRoad, AFilletOfRadiusOneBetweenTwoPerpendicularPlanesIsAQuarterCyl
   }
   EXPECT_TRUE(floor_seen);
   EXPECT_TRUE(wall_seen);
-  if (handle != 0) Pile::adopt(handle);
 }
 
 TEST_F(SurfaceRoad, TwoStartSectionsWhereOneSurfaceIsAllowedEndWith4162) {
@@ -295,15 +304,8 @@ TEST_F(SurfaceRoad, AFilletBetweenAPlaneAndACylinderRollsAlongBoth) {
   reference.ref(m.id(wall), 6);
   reference.ref(m.id(cylinder), 6);
   reference.ref(m.id(radius), 9);
-  const int32_t mode = 2;
-  kov::test::traces().clear();
-  int32_t handle = 0, result = -1, flag = -1, secondary = -1, st = -1;
-  EXPECT_EQ(gsscc2(&ctx, &profile.handle, &reference.handle, &handle, &mode, &result, &flag, &secondary, &st), 0);
-  EXPECT_EQ(st, 0) << kov::test::trace_dump();
-  ASSERT_NE(result, 0);
-  Pile results = Pile::adopt(result);
-  ASSERT_EQ(results.count(), 1);
-  const std::vector<double> s = surface_at(results.handle, 1);
+  int32_t secondary = -1;
+  const std::vector<double> s = one_surface(profile, reference, &secondary);
   ASSERT_FALSE(s.empty());
   const int rows = cv::field(s.data(), 1, 1), columns = cv::field(s.data(), 1, 2);
   for (int i = 1; i <= rows; ++i)
@@ -324,7 +326,6 @@ TEST_F(SurfaceRoad, AFilletBetweenAPlaneAndACylinderRollsAlongBoth) {
   EXPECT_NEAR(on_wall[1], yc, 1e-6);
   EXPECT_NEAR(std::hypot(on_cylinder[0], on_cylinder[1]), 1.0, 1e-5);
   EXPECT_NEAR(on_cylinder[1] / on_cylinder[0], yc / 1.3, 1e-5);
-  if (handle != 0) Pile::adopt(handle);
 }
 
 TEST_F(SurfaceRoad, SegmentsOfALawsLengthTowardsTheSurface) {
@@ -419,19 +420,11 @@ TEST_F(SurfaceRoad, TwoStartSectionsOfWhichOneCannotBeMarchedGiveOneBandAndAWarn
   reference.ref(m.id(spine), 1);
   reference.ref(m.id(guide), 2);
   reference.ref(m.id(cylinder), 6);
-  const int32_t mode = 2;
-  kov::test::traces().clear();
-  int32_t handle = 0, result = -1, flag = -1, secondary = -1, st = -1;
-  EXPECT_EQ(gsscc2(&ctx, &profile.handle, &reference.handle, &handle, &mode, &result, &flag, &secondary, &st), 0);
-  EXPECT_EQ(st, 0) << kov::test::trace_dump();
-  EXPECT_EQ(secondary, 4159);
-  ASSERT_NE(result, 0);
-  Pile results = Pile::adopt(result);
-  ASSERT_EQ(results.count(), 1);
-  const std::vector<double> s = surface_at(results.handle, 1);
+  int32_t secondary = -1;
+  const std::vector<double> s = one_surface(profile, reference, &secondary);
   ASSERT_FALSE(s.empty());
+  EXPECT_EQ(secondary, 4159);
   EXPECT_GT(patch_point(s.data(), 1, 1, 0.5, 1)[1], 0.0);  // the side of the whole quarter
-  if (handle != 0) Pile::adopt(handle);
 }
 
 TEST_F(SurfaceRoad, TwelveStartSectionsGiveEightBands) {
@@ -528,15 +521,8 @@ TEST_F(SurfaceRoad, AFilletAlongAGuideDrawnOnACylinderRollsAgainstAWall) {
   reference.ref(m.id(wall), 6);
   reference.ref(m.id(guide), 2);
   reference.ref(m.id(radius), 9);
-  const int32_t mode = 2;
-  kov::test::traces().clear();
-  int32_t handle = 0, result = -1, flag = -1, secondary = -1, st = -1;
-  EXPECT_EQ(gsscc2(&ctx, &profile.handle, &reference.handle, &handle, &mode, &result, &flag, &secondary, &st), 0);
-  EXPECT_EQ(st, 0) << kov::test::trace_dump();
-  ASSERT_NE(result, 0);
-  Pile results = Pile::adopt(result);
-  ASSERT_EQ(results.count(), 1);
-  const std::vector<double> s = surface_at(results.handle, 1);
+  int32_t secondary = -1;
+  const std::vector<double> s = one_surface(profile, reference, &secondary);
   ASSERT_FALSE(s.empty());
   const int rows = cv::field(s.data(), 1, 1), columns = cv::field(s.data(), 1, 2);
   ASSERT_GE(rows, 1);
@@ -563,7 +549,6 @@ TEST_F(SurfaceRoad, AFilletAlongAGuideDrawnOnACylinderRollsAgainstAWall) {
       EXPECT_NEAR(w[0], wall_x, 1e-6);
       EXPECT_NEAR(w[1], 1.5 * c, 1e-4);
     }
-  if (handle != 0) Pile::adopt(handle);
 }
 
 TEST_F(SurfaceRoad, AFilletAlongAGuideDrawnOnAFlatFloorIsAQuarterCylinderToTheWall) {
@@ -588,14 +573,8 @@ TEST_F(SurfaceRoad, AFilletAlongAGuideDrawnOnAFlatFloorIsAQuarterCylinderToTheWa
   reference.ref(m.id(wall), 6);
   reference.ref(m.id(guide), 2);
   reference.ref(m.id(radius), 9);
-  const int32_t mode = 2;
-  int32_t handle = 0, result = -1, flag = -1, secondary = -1, st = -1;
-  EXPECT_EQ(gsscc2(&ctx, &profile.handle, &reference.handle, &handle, &mode, &result, &flag, &secondary, &st), 0);
-  EXPECT_EQ(st, 0) << kov::test::trace_dump();
-  ASSERT_NE(result, 0);
-  Pile results = Pile::adopt(result);
-  ASSERT_EQ(results.count(), 1);
-  const std::vector<double> s = surface_at(results.handle, 1);
+  int32_t secondary = -1;
+  const std::vector<double> s = one_surface(profile, reference, &secondary);
   ASSERT_FALSE(s.empty());
   const int rows = cv::field(s.data(), 1, 1), columns = cv::field(s.data(), 1, 2);
   ASSERT_GE(rows, 1);
@@ -620,7 +599,6 @@ TEST_F(SurfaceRoad, AFilletAlongAGuideDrawnOnAFlatFloorIsAQuarterCylinderToTheWa
     EXPECT_NEAR(w[0], 0.0, 1e-6);
     EXPECT_NEAR(w[2], 1.0, 1e-4);
   }
-  if (handle != 0) Pile::adopt(handle);
 }
 
 TEST_F(SurfaceRoad, AFilletGuideThatIsNoEdgeOfTheFirstSurfaceIsRefused) {
