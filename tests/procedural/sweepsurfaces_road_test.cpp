@@ -560,6 +560,13 @@ int32_t loop_at(Model& m, double z) {
   return m.curve(kov::fx::curve_record({Arc{a, b, zs}, Arc{neg(b), a, zs}, Arc{neg(a), neg(b), zs}, Arc{b, neg(a), zs}}),
                  kov::fx::range_record(1, 0.0, 4, 1.0));
 }
+// The point (x, y) of such a loop on its arc `arc` (1 to 4) at t.
+std::array<double, 2> on_loop(int arc, double t) {
+  const double a = kR + (-3 * kR + kK) * t * t + (2 * kR - kK) * t * t * t;
+  const double b = kK * t + (3 * kR - 2 * kK) * t * t + (-2 * kR + kK) * t * t * t;
+  const std::array<double, 2> p[4] = {{a, b}, {-b, a}, {-a, -b}, {b, -a}};
+  return p[arc - 1];
+}
 // The diagnostic number of the computation's report of its last step.
 int32_t last_step() {
   int32_t step = 0;
@@ -581,7 +588,13 @@ TEST_F(SweepRoad, AClosedSpineIsCutWhereTheFirstCurveOfTheChainSits) {
     std::vector<std::array<double, 2>> at;
   };
   const Case cases[] = {
-      {"closed spine, cut (step -8)", loop, above, below, -8, {{kR, 0}, {0, kR}, {-kR, 0}}},
+      {"closed spine, cut at its seam (step -8)", loop, above, below, -8, {{kR, 0}, {0, kR}, {-kR, 0}}},
+      // Cut away from the seam, the spine runs once round from the first
+      // curve: the later curves, the last one beyond the seam, are found
+      // on it in order.
+      {"closed spine, cut at a junction", loop, above, below, -8, {{0, kR}, {-kR, 0}, {0, -kR}, {kR, 0}}},
+      {"closed spine, cut inside an arc", loop, above, below, -8,
+       {on_loop(2, 0.5), on_loop(3, 0.5), on_loop(4, 0.5), on_loop(1, 0.5), on_loop(2, 0.25)}},
       {"open spine, left whole (step -7)", side, side_above, side_below, -7, {{2, 0}, {5, 0}, {8, 0}}},
   };
   for (const Case& c : cases) {
@@ -609,6 +622,50 @@ TEST_F(SweepRoad, AClosedSpineIsCutWhereTheFirstCurveOfTheChainSits) {
 }  // namespace
 
 namespace {
+
+TEST_F(SweepRoad, AGuideGivenAsAPointElementLeavesTheTwoGuidesInTheirPlaces) {
+  // The spine a loop about the z axis, the guides the loops above and
+  // below it; each section runs in its half-plane through the z axis from
+  // the guide above to the guide below, through the origin (r = 5 (1 - 2t)^2,
+  // z = 1 - 2t), where a third guide given as a point element meets every
+  // section between the two guides.
+  const int32_t loop = loop_at(m, 0.0), above = loop_at(m, 1.0), below = loop_at(m, -1.0);
+  const auto section = [&](double c, double s) {
+    return m.curve(kov::fx::curve_record({Arc{{kR * c, -4 * kR * c, 4 * kR * c}, {kR * s, -4 * kR * s, 4 * kR * s},
+                                              {1.0, -2.0, 0.0}}}),
+                   kov::fx::range_record(1, 0.0, 1, 1.0));
+  };
+  const int32_t origin = m.tree(14, 0, {}, {kov::fx::Rec{2, {0.0, 0.0, 0.0}}});
+  const int32_t off_axis = m.tree(14, 0, {}, {kov::fx::Rec{2, {0.0, 0.0, 0.5}}});
+  struct Case {
+    const char* what;
+    int32_t point, status;
+  };
+  // Every section is verified against the guides above and below (not
+  // against the point guide, which met the first section between them)
+  // and reaches the guide-curve driver; a point off the sections is
+  // refused at the first one.
+  const Case cases[] = {{"through every section", origin, 4158}, {"off the sections", off_axis, 4121}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int32_t s1 = section(1, 0), s2 = section(0, 1), s3 = section(-1, 0);
+    ChainRequest r(m, loop, {above, below}, {s1, s2, s3});
+    r.reference.ref(m.id(c.point), 3);
+    const int32_t mode = 2;
+    int32_t handle = 0, result = -1, flag = -1, secondary = -1, st = -1;
+    kov::test::traces().clear();
+    EXPECT_EQ(gsscc2(&ctx, &r.profile.handle, &r.reference.handle, &handle, &mode, &result, &flag, &secondary, &st),
+              1);
+    EXPECT_EQ(st, c.status) << kov::test::trace_dump();
+    if (c.status == 4158) {
+      EXPECT_NE(kov::test::trace_dump().find("CRBCR0"), std::string::npos);
+    } else {
+      EXPECT_TRUE(kov::test::traced(249, "CRVER2;")) << kov::test::trace_dump();
+      EXPECT_EQ(kov::gm::get(kov::gm::kIntFirst), m.id(s1));
+    }
+    Pile results = Pile::adopt(result), back = Pile::adopt(handle);
+  }
+}
 
 TEST_F(SweepRoad, AGuideGivenAsAPointElementIsMetAsAPoint) {
   // Sections from guide 1 to guide 2 at x = 2 and x = 8, bulging up to

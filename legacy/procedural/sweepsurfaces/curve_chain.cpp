@@ -5,6 +5,7 @@
 // handed to the guide-curve driver, whose surface is checked, defined and
 // pushed onto the result stack.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "sweep_internal.h"
 
 using namespace kov::sw;
+namespace cv = kov::curves;
 
 namespace {
 
@@ -64,19 +66,68 @@ struct CurveTables {
   }
 };
 
+// Word of arc `a` of a curve record.
+int32_t arc_word(const double* rec, int32_t a) {
+  int32_t w = cv::kCurveFirstArc;
+  for (int32_t k = 1; k < a; ++k) w += std::max<int32_t>(cv::field(rec, w, 1), 1);
+  return w;
+}
+
+// A window cut on a closed curve away from its seam runs once round the
+// curve and on past its last arc, the arc numbers above the arc count
+// naming the arcs of the next turn. Such a window is given a record of its
+// own: the arcs it names, in its order (the arc it starts in coming again
+// at its end). The length in words of that record; 0 for a window within
+// the record's arcs.
+int32_t turn_length(const double* rec, const double* window) {
+  const cv::ArcRange r = kov::load<cv::ArcRange>(window, 0);
+  const int32_t na = cv::field(rec, 1, 1);
+  if (na < 1 || r.a < 1 || r.a > na || r.b <= na || r.b - r.a > na) return 0;
+  int32_t words = 1;
+  for (int32_t a = r.a; a <= r.b; ++a) words += std::max<int32_t>(cv::field(rec, arc_word(rec, (a - 1) % na + 1), 1), 1);
+  return words;
+}
+
+// Writes that record into `out` and makes `window` its window: its first
+// arc to its last, the parameters unchanged.
+void write_turn(const double* rec, double* window, double* out) {
+  cv::ArcRange r = kov::load<cv::ArcRange>(window, 0);
+  const int32_t na = cv::field(rec, 1, 1);
+  cv::HeaderWord h = cv::header(rec, 1);
+  h.f1 = static_cast<int16_t>(r.b - r.a + 1);
+  cv::set_header(out, 1, h);
+  int32_t w = cv::kCurveFirstArc;
+  for (int32_t a = r.a; a <= r.b; ++a) {
+    const int32_t from = arc_word(rec, (a - 1) % na + 1), words = std::max<int32_t>(cv::field(rec, from, 1), 1);
+    std::memcpy(out + (w - 1), rec + (from - 1), sizeof(double) * static_cast<size_t>(words));
+    w += words;
+  }
+  r.b = static_cast<int16_t>(r.b - r.a + 1);
+  r.a = 1;
+  kov::store<cv::ArcRange>(window, 0, r);
+}
+
 // The curve copy [window (3 words)][curve record] at a model address:
 // reversed when asked, cut to start at point P when given.
 int32_t copy_curve(CurveTables& t, int32_t crv, int32_t rng, const double* cut, bool reverse, int32_t* new_crv,
                    int32_t* new_rng, int32_t* status) {
   int32_t length = 0;
   loncrb(at(crv), &length);
+  double window[3];
+  std::memcpy(window, at(rng), sizeof window);
+  if (cut) parmon(cut, at(crv), at(rng), window);
+  const int32_t turn = turn_length(at(crv), window);
   double* w = nullptr;
-  const int32_t address = t.take(length + 55, &w);
+  const int32_t address = t.take(std::max(length, turn) + 55, &w);
   if (address == 0) return kov::fail_quietly(status, 36);
-  std::memcpy(w, at(rng), 3 * sizeof(double));
-  if (cut) parmon(cut, at(crv), at(rng), w);
+  std::memcpy(w, window, sizeof window);
   int32_t st = 0;
-  if (resat1(at(crv), &length, w + 3, &st) == 1) return kov::fail_quietly(status, 1994);
+  if (turn > 0) {
+    write_turn(at(crv), w, w + 3);
+    length = turn;
+  } else if (resat1(at(crv), &length, w + 3, &st) == 1) {
+    return kov::fail_quietly(status, 1994);
+  }
   if (reverse) {
     double* r = nullptr;
     const int32_t raddress = t.take(length + 55, &r);
@@ -290,27 +341,44 @@ int32_t s2cvcl(const int32_t* temporary, const int32_t* profile, const int32_t* 
     // its window starts there.
     if (i == 1 && (spine_closed & 1) != 0) {
       diag = -8;
-      double point[3];
+      double point[3], window[3];
       coutap(at(c.crvrecs[0]), &B[b_sarc], &A[a_spos], point);
       int32_t length = 0;
       loncrb(at(c.crvrecs[0]), &length);
-      if (take_table(10, false, length + 57) == 1) {
+      parmon(point, at(c.crvrecs[0]), at(c.ranges[0]), window);
+      // Cut away from the seam, the spine's window runs once round it from
+      // the cut: the spine becomes the arcs it names, so that the later
+      // curves' crossings are found on its window.
+      const int32_t turn = turn_length(at(c.crvrecs[0]), window);
+      if (take_table(10, false, std::max(length + 57, turn + 3)) == 1) {
         *status = 36;
         return finish();
       }
       double* w = slot_table(10);
-      parmon(point, at(c.crvrecs[0]), at(c.ranges[0]), w);
-      if (resat1(at(c.crvrecs[0]), &length, w + 3, &st) == 1) {
+      std::memcpy(w, window, sizeof window);
+      if (turn > 0) {
+        write_turn(at(c.crvrecs[0]), w, w + 3);
+        // The first curve sits at the start of that window.
+        const cv::ArcRange cut = kov::load<cv::ArcRange>(w, 0);
+        B[b_sarc] = cut.a;
+        A[a_spos] = cut.t0;
+      } else if (resat1(at(c.crvrecs[0]), &length, w + 3, &st) == 1) {
         *status = 1994;
         return finish();
       }
       c.ranges[0] = slot_address(10);
       c.crvrecs[0] = c.ranges[0] + 3;
     }
-    // 3.7 The guides' meetings and order; a guide whose side flag is clear
-    // is a point element.
-    if (n3 > 0) {
-      const int32_t ng = guides, ns = n;
+    // 3.7 The meetings and order of the further guides; a guide whose side
+    // flag is clear is a point element. The guides that the verification
+    // meets at the curve's ends (as many as the configuration flags name,
+    // and the role-5 curve with flag 4) keep the first places of the lists,
+    // so that the next curve is verified against the same guides; the
+    // further guides are put in the order of their meetings behind them.
+    const int32_t first_group = ((c.flags[2] & 1) != 0 ? 2 : (c.flags[1] & 1) != 0 ? 1 : 0) +
+                                ((c.flags[3] & 1) != 0 ? 1 : 0);
+    if (n3 > 0 && guides > first_group) {
+      const int32_t ng = guides - first_group, ns = n, at0 = 1 + first_group;
       int32_t spare = 0, cst = 0;
       int8_t section_closed = 0;
       std::vector<double> keys(static_cast<size_t>(n), 0.0), gkeys(static_cast<size_t>(ng), 0.0);
@@ -320,9 +388,20 @@ int32_t s2cvcl(const int32_t* temporary, const int32_t* profile, const int32_t* 
       std::vector<double> gm_t(static_cast<size_t>(ng * ns), 0.0), gm_p(static_cast<size_t>(3 * ng * ns), 0.0);
       std::vector<int32_t> order(static_cast<size_t>(ng), 0);
       std::vector<double> starts(static_cast<size_t>(ns), 0.0), ends(static_cast<size_t>(ns), 0.0);
-      crver2(data, at(c.crvrecs[0]), &k, at(crv), at(rng), keys.data(), &c.crvrecs[1], &c.ranges[1], c.sides, &ng,
-             gm_arc.data(), gm_t.data(), ms.data(), &ns, gm_p.data(), gkeys.data(), c.closed, c.dirs, starts.data(),
-             ends.data(), &section_closed, &spare, order.data(), &spare, &cst);
+      // The pile elements follow their guides when these change places.
+      std::vector<std::array<int32_t, 2>> named;
+      for (int32_t j = at0; j < at0 + ng; ++j) named.push_back({c.crvrecs[j], c.elements[j]});
+      crver2(data, at(c.crvrecs[0]), &k, at(crv), at(rng), keys.data(), &c.crvrecs[at0], &c.ranges[at0],
+             c.sides + first_group, &ng, gm_arc.data(), gm_t.data(), ms.data(), &ns, gm_p.data(), gkeys.data(),
+             c.closed + first_group, c.dirs + first_group, starts.data(), ends.data(), &section_closed, &spare,
+             order.data(), &spare, &cst);
+      for (int32_t j = at0; j < at0 + ng; ++j)
+        for (auto& [record, element] : named)
+          if (record == c.crvrecs[j] && record != 0) {
+            c.elements[j] = element;
+            record = 0;
+            break;
+          }
       if (cst != 0) {
         // Not registered: the refusal is an error whatever was read before.
         *status = cst == 248 ? 4120 : cst == 249 ? 4121 : 1997;
