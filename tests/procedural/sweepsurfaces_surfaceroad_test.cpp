@@ -366,10 +366,22 @@ TEST_F(SurfaceRoad, SegmentsOfALawsLengthTowardsTheSurface) {
   if (handle != 0) Pile::adopt(handle);
 }
 
-TEST_F(SurfaceRoad, SegmentClassesThatNameNoLengthLawMakeNoBand) {
-  // Class 13 (a role-3 curve) and 14 (a role-4 curve) against the
-  // cylinder: their marches read a length law the request does not give.
-  for (const int32_t role : {3, 4}) {
+TEST_F(SurfaceRoad, SegmentsOfALawsLengthFromTheSurfaceOrAboutTheGuide) {
+  // Class 13 (a role-3 curve) and 14 (a role-4 curve) against the cylinder
+  // with the length 0.5 of a role-9 law, along the tangents from the guide
+  // (2, 0, z) to the cylinder: class 13 lays the length off from the
+  // tangent point, class 14 on both sides of the guide. Without the law
+  // neither class is named (4151).
+  struct Case {
+    int32_t role;
+    bool with_law;
+    int32_t status;
+    double width;  // of each band
+    bool from_surface;
+  };
+  for (const Case& c : {Case{3, true, 0, 0.5, true}, Case{4, true, 0, 1.0, false}, Case{3, false, 4151, 0, false},
+                        Case{4, false, 4151, 0, false}}) {
+    SCOPED_TRACE(c.role);
     const int32_t spine =
         m.curve(kov::fx::curve_record({Arc{{0, 0}, {0, 0}, {0, 2}}}), kov::fx::range_record(1, 0, 1, 1));
     const int32_t guide =
@@ -379,18 +391,122 @@ TEST_F(SurfaceRoad, SegmentClassesThatNameNoLengthLawMakeNoBand) {
     const int32_t kind[2] = {1, 0};
     profile.push(kind);
     reference.ref(m.id(spine), 1);
-    reference.ref(m.id(guide), role);
+    reference.ref(m.id(guide), c.role);
     reference.ref(m.id(cylinder), 6);
+    if (c.with_law) reference.ref(m.id(law(spine, 1, 0.5)), 9);
     const int32_t mode = 2;
+    kov::test::traces().clear();
     int32_t handle = 0, result = -1, flag = -1, secondary = -1, st = -1;
-    EXPECT_EQ(gsscc2(&ctx, &profile.handle, &reference.handle, &handle, &mode, &result, &flag, &secondary, &st), 1)
-        << role;
-    EXPECT_EQ(st, 4158) << role;
-    if (result != 0) {
-      Pile results = Pile::adopt(result);
-      EXPECT_EQ(results.count(), 0);
-    }
+    EXPECT_EQ(gsscc2(&ctx, &profile.handle, &reference.handle, &handle, &mode, &result, &flag, &secondary, &st),
+              c.status == 0 ? 0 : 1);
+    EXPECT_EQ(st, c.status) << kov::test::trace_dump();
     if (handle != 0) Pile::adopt(handle);
+    if (result == 0) continue;
+    Pile results = Pile::adopt(result);
+    if (c.status != 0) {
+      EXPECT_EQ(results.count(), 0);
+      continue;
+    }
+    ASSERT_EQ(results.count(), 2);
+    std::vector<double> sides;
+    for (int32_t k = 1; k <= 2; ++k) {
+      const std::vector<double> s = surface_at(results.handle, k);
+      ASSERT_FALSE(s.empty());
+      const int rows = cv::field(s.data(), 1, 1);
+      ASSERT_GE(rows, 1);
+      for (int i = 1; i <= rows; ++i)
+        for (double u : {0.0, 0.5, 1.0}) {
+          const auto a = patch_point(s.data(), i, 1, u, 0), b = patch_point(s.data(), i, 1, u, 1);
+          EXPECT_NEAR(std::hypot(b[0] - a[0], b[1] - a[1], b[2] - a[2]), c.width, 1e-4);
+          EXPECT_NEAR(a[2], b[2], 1e-6);
+          // Along the tangent from the guide to the cylinder.
+          EXPECT_NEAR(std::fabs(b[1] - a[1]) / std::fabs(b[0] - a[0]), std::sqrt(3.0) / 3.0, 1e-3);
+          if (c.from_surface) {
+            EXPECT_NEAR(std::hypot(a[0], a[1]), 1.0, 1e-4);  // from the tangent point
+          } else {
+            EXPECT_NEAR((a[0] + b[0]) / 2, 2.0, 1e-6);  // about the guide
+            EXPECT_NEAR((a[1] + b[1]) / 2, 0.0, 1e-6);
+          }
+        }
+      sides.push_back(patch_point(s.data(), 1, 1, 0.5, 1)[1]);
+    }
+    EXPECT_LT(sides[0] * sides[1], 0.0);  // one band each side
+  }
+}
+
+TEST_F(SurfaceRoad, CirclesOfTheirLawsRadiusFromAGuideToTheFloor) {
+  // CIRCLE class 9: the spine (x, 0, 0), the guide (x, 0, 1) above the
+  // floor z = 0 (a patchwork or a plane element), radius 1 from a role-9
+  // law: at every station two circles through the guide touch the floor at
+  // (x, +-1, 0) about (x, +-1, 1), one surface each. Without the law no
+  // class is named (4151).
+  const int32_t patchwork =
+      m.surface(kov::fx::patchwork_record(1, 1, {kov::fx::flat_patch({-1, -3, 0}, {5, 0, 0}, {0, 6, 0})}));
+  const int32_t plane = m.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  struct Case {
+    const char* what;
+    int32_t floor;
+    bool with_law;
+    int32_t status;
+  };
+  for (const Case& c : {Case{"patchwork floor", patchwork, true, 0}, Case{"plane floor", plane, true, 0},
+                        Case{"no radius law", patchwork, false, 4151}}) {
+    SCOPED_TRACE(c.what);
+    const int32_t spine =
+        m.curve(kov::fx::curve_record({Arc{{0, 3}, {0, 0}, {0, 0}}}), kov::fx::range_record(1, 0, 1, 1));
+    const int32_t guide =
+        m.curve(kov::fx::curve_record({Arc{{0, 3}, {0, 0}, {1, 0}}}), kov::fx::range_record(1, 0, 1, 1));
+    Pile profile(8), reference(12);
+    const int32_t kind[2] = {2, 0};
+    profile.push(kind);
+    reference.ref(m.id(spine), 1);
+    reference.ref(m.id(guide), 2);
+    reference.ref(m.id(c.floor), 6);
+    if (c.with_law) reference.ref(m.id(law(spine, 1, 1.0)), 9);
+    const int32_t mode = 2;
+    kov::test::traces().clear();
+    int32_t handle = 0, result = -1, flag = -1, secondary = -1, st = -1;
+    EXPECT_EQ(gsscc2(&ctx, &profile.handle, &reference.handle, &handle, &mode, &result, &flag, &secondary, &st),
+              c.status == 0 ? 0 : 1);
+    EXPECT_EQ(st, c.status) << kov::test::trace_dump();
+    if (handle != 0) Pile::adopt(handle);
+    if (result == 0) continue;
+    Pile results = Pile::adopt(result);
+    if (c.status != 0) {
+      EXPECT_EQ(results.count(), 0);
+      continue;
+    }
+    ASSERT_EQ(results.count(), 2);
+    std::vector<double> sides;
+    for (int32_t k = 1; k <= 2; ++k) {
+      const std::vector<double> s = surface_at(results.handle, k);
+      ASSERT_FALSE(s.empty());
+      const int rows = cv::field(s.data(), 1, 1), columns = cv::field(s.data(), 1, 2);
+      ASSERT_GE(rows, 1);
+      ASSERT_GE(columns, 1);
+      const double side = patch_point(s.data(), 1, columns, 0.5, 1)[1] > 0 ? 1.0 : -1.0;
+      double xmin = 1e9, xmax = -1e9;
+      for (int i = 1; i <= rows; ++i)
+        for (int j = 1; j <= columns; ++j)
+          for (double u : {0.0, 0.5, 1.0})
+            for (double v : {0.0, 0.3, 0.7, 1.0}) {
+              const auto p = patch_point(s.data(), i, j, u, v);
+              EXPECT_NEAR(std::hypot(p[1] - side, p[2] - 1), 1.0, 1e-3) << i << " " << j;  // at the radius
+              xmin = std::min(xmin, p[0]), xmax = std::max(xmax, p[0]);
+            }
+      EXPECT_NEAR(xmin, 0.0, 1e-6);
+      EXPECT_NEAR(xmax, 3.0, 1e-6);
+      // From the guide to the floor's contact line.
+      for (int i = 1; i <= rows; ++i) {
+        const auto g = patch_point(s.data(), i, 1, 0.5, 0), f = patch_point(s.data(), i, columns, 0.5, 1);
+        EXPECT_NEAR(g[1], 0.0, 1e-6);
+        EXPECT_NEAR(g[2], 1.0, 1e-6);
+        EXPECT_NEAR(f[1], side, 1e-4);
+        EXPECT_NEAR(f[2], 0.0, 1e-4);
+      }
+      sides.push_back(side);
+    }
+    EXPECT_LT(sides[0] * sides[1], 0.0);  // one each side
   }
 }
 

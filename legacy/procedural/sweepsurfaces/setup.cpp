@@ -3,6 +3,7 @@
 // flags and the request record; the two transformation routines it uses;
 // and the continuity class of the spine.
 #include <cmath>
+#include <cstring>
 
 #include "kov/kovcurves.h"
 #include "kovcdbentity.h"
@@ -434,10 +435,19 @@ int32_t s2mini(const int32_t* context, int32_t* request, const int32_t* referenc
           violon(at(laws[0]), &nc, mx, mn);
           double margin = std::fmax(std::fabs(mx[0]), std::fabs(mn[0]));
           int32_t found = 1;
-          double* rec = at(descriptor[0]);
+          // The square patch of a plane element lies in the table that the
+          // reference plane's patch replaces: it is read from a copy, which
+          // goes back into the new table when no reference plane is found.
+          const bool own = s == 0;
+          double square[21];
+          if (own) std::memcpy(square, at(descriptor[0]), sizeof square);
+          const double* rec = own ? square : at(descriptor[0]);
           if (take_table(10, false, 21) == 0) {
             planre(rec, at(crvrecs[*ncurves + 1]), at(ranges[*ncurves + 1]), &margin, slot_table(10), &found);
-            if (found == 0) descriptor[0] = slot_address(10);
+            if (found != 0 && own) std::memcpy(slot_table(10), square, sizeof square);
+            if (found == 0 || own) descriptor[0] = slot_address(10);
+          } else if (own) {
+            return failure(36);
           }
         }
       } else {

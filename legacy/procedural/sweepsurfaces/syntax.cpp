@@ -46,8 +46,10 @@ constexpr int16_t kRows[37][7] = {
     {1, 0, 0, 1, 1, 0, 1},  // 10 sweep of a solid node with role-8 and role-9 laws
     {1, 0, 0, 0, 0, 1, 0},  // 11 role-2 curve and role-6 surface (curve off the surface)
     {1, 0, 0, 1, 0, 1, 0},  // 12 role-2 curve, role-6 surface and a role-9 law
-    {0, 1, 0, 0, 0, 1, 0},  // 13 role-3 curve and role-6 surface
-    {0, 0, 1, 0, 0, 1, 0},  // 14 role-4 curve and role-6 surface
+    // 13 and 14 carry the segments' length law (role 9) as 12 does: their
+    // marches store its value and their bands are laid off by it.
+    {0, 1, 0, 1, 0, 1, 0},  // 13 role-3 curve, role-6 surface and a role-9 law
+    {0, 0, 1, 1, 0, 1, 0},  // 14 role-4 curve, role-6 surface and a role-9 law
     // CIRCLE: same roles as SEGMENT
     {2, 0, 1, 0, 0, 0, 0},  //  1 circle through two guides about a role-4 centre curve
     {1, 0, 0, 0, 0, 0, 0},  //  2 one guide
@@ -57,7 +59,9 @@ constexpr int16_t kRows[37][7] = {
     {0, 0, 0, 1, 0, 0, 0},  //  6 unit circle and a role-9 law, the spine as guide
     {0, 0, 1, 1, 0, 0, 0},  //  7 unit circle along a role-4 guide with a role-9 law
     {0, 0, 0, 0, 0, 0, 0},  //  8 unit circle, the spine alone
-    {1, 0, 0, 0, 0, 1, 0},  //  9 role-2 curve and role-6 surface (curve off the surface)
+    // 9 carries its circles' radius law (role 9): the start search and the
+    // march build circles of that radius.
+    {1, 0, 0, 1, 0, 1, 0},  //  9 role-2 curve, role-6 surface and a role-9 law (curve off the surface)
     {1, 0, 0, 1, 1, 0, 1},  // 10 guide, role-9 and role-8 laws, reference
     // CONIC: guide 2, middle 3, guide 4, law 9, law 8, law 10, curve 5
     {2, 0, 0, 0, 0, 1, 0},  //  1 two guides and a role-10 law
