@@ -717,6 +717,69 @@ TEST_F(SurfaceRoad, AFilletAlongAGuideDrawnOnAFlatFloorIsAQuarterCylinderToTheWa
   }
 }
 
+TEST_F(SurfaceRoad, AFilletAlongAGuideOnAFloorToAPlaneElementTakesTheCirclesOfTheTwoLines) {
+  // The request above with the wall a plane element x = 0: in each section
+  // plane the circles tangent to the floor's line at the guide and to the
+  // wall's line are built from the two lines, the one above the floor about
+  // (1, y, 1) and the one below it about (1, y, -1) (the plane has no
+  // edge): two surfaces, each from the guide to the wall's line.
+  const int32_t spine = m.curve(kov::fx::curve_record({Arc{{0, 0}, {0, 4}, {0, 0}}}), kov::fx::range_record(1, 0, 1, 1));
+  const int32_t floor = m.surface(
+      kov::fx::patchwork_record(1, 1, {kov::fx::flat_patch({-1, -1, 0}, {5, 0, 0}, {0, 6, 0})}));
+  const int32_t wall = m.plane({0, -1, 0}, {0, 1, 0}, {0, 0, 1});
+  const int32_t guide = m.curve(kov::fx::curve_record({Arc{{1, 0}, {0, 4}, {0, 0}}}), kov::fx::range_record(1, 0, 1, 1));
+  const int32_t face = m.face_curve(floor, kov::fx::face_curve_record({kov::fx::FaceArc{1, 1, {0.4, 0}, {1.0 / 6, 4.0 / 6}}}),
+                                    kov::fx::range_record(1, 0.0, 1, 1.0));
+  m.chain(124, m.geometry(guide), {face});
+  Pile profile(8), reference(12);
+  const int32_t kind[2] = {8, 0};
+  profile.push(kind);
+  reference.ref(m.id(spine), 1);
+  reference.ref(m.id(floor), 6);
+  reference.ref(m.id(wall), 6);
+  reference.ref(m.id(guide), 2);
+  reference.ref(m.id(law(spine, 1, 1.0)), 9);
+  const int32_t mode = 2;
+  kov::test::traces().clear();
+  int32_t handle = 0, result = -1, flag = -1, secondary = -1, st = -1;
+  EXPECT_EQ(gsscc2(&ctx, &profile.handle, &reference.handle, &handle, &mode, &result, &flag, &secondary, &st), 0);
+  EXPECT_EQ(st, 0) << kov::test::trace_dump();
+  if (handle != 0) Pile::adopt(handle);
+  ASSERT_NE(result, 0);
+  Pile results = Pile::adopt(result);
+  ASSERT_EQ(results.count(), 2);
+  std::vector<double> sides;
+  for (int32_t k = 1; k <= 2; ++k) {
+    const std::vector<double> s = surface_at(results.handle, k);
+    ASSERT_FALSE(s.empty());
+    const int rows = cv::field(s.data(), 1, 1), columns = cv::field(s.data(), 1, 2);
+    ASSERT_GE(rows, 1);
+    ASSERT_GE(columns, 1);
+    const double zc = patch_point(s.data(), 1, columns, 0.5, 1)[2] > 0 ? 1.0 : -1.0;
+    double ymin = 1e9, ymax = -1e9;
+    for (int i = 1; i <= rows; ++i)
+      for (int j = 1; j <= columns; ++j)
+        for (double u : {0.0, 0.5, 1.0})
+          for (double v : {0.0, 0.4, 1.0}) {
+            const auto p = patch_point(s.data(), i, j, u, v);
+            EXPECT_NEAR(std::hypot(p[0] - 1, p[2] - zc), 1.0, 1e-3) << i << " " << j;
+            EXPECT_LE(p[0], 1.0 + 1e-6);
+            ymin = std::min(ymin, p[1]), ymax = std::max(ymax, p[1]);
+          }
+    EXPECT_NEAR(ymin, 0.0, 1e-6);
+    EXPECT_NEAR(ymax, 4.0, 1e-6);
+    for (int i = 1; i <= rows; ++i) {
+      const auto g = patch_point(s.data(), i, 1, 0.5, 0), w = patch_point(s.data(), i, columns, 0.5, 1);
+      EXPECT_NEAR(g[0], 1.0, 1e-6);
+      EXPECT_NEAR(g[2], 0.0, 1e-6);
+      EXPECT_NEAR(w[0], 0.0, 1e-4);
+      EXPECT_NEAR(w[2], zc, 1e-4);
+    }
+    sides.push_back(zc);
+  }
+  EXPECT_LT(sides[0] * sides[1], 0.0);  // one above the floor, one below
+}
+
 TEST_F(SurfaceRoad, AFilletGuideThatIsNoEdgeOfTheFirstSurfaceIsRefused) {
   // The guide's face lies on the wall, not on the first surface (4116 with
   // the surface and the guide); with no face at all the same. Nothing made.
