@@ -623,6 +623,37 @@ TEST_F(SweepRoad, AClosedSpineIsCutWhereTheFirstCurveOfTheChainSits) {
 
 namespace {
 
+TEST_F(SweepRoad, AClosedSectionIsCutWhereTheFirstGuideCrossesIt) {
+  // Closed sections about the spine (the x axis), unit rings of four cubic
+  // quarters starting at (x, 1, 0); the guide the line (x, 0, 1) crosses
+  // each ring at its second quarter, where the ring is cut to start, and a
+  // further guide, the line (x, -1, 0), meets it at its third quarter: the
+  // cut rings run once round from the crossing, and the further guide's
+  // meetings are found on them.
+  const double k = 1.57;
+  const std::vector<double> a = {1, 0, -3 + k, 2 - k}, b = {0, k, 3 - 2 * k, -2 + k};
+  const auto neg = [](std::vector<double> v) {
+    for (double& x : v) x = -x;
+    return v;
+  };
+  const auto ring = [&](double x) {
+    const std::vector<double> xs = {x, 0, 0, 0};
+    return m.curve(kov::fx::curve_record({Arc{xs, a, b}, Arc{xs, neg(b), a}, Arc{xs, neg(a), neg(b)}, Arc{xs, b, neg(a)}}),
+                   kov::fx::range_record(1, 0.0, 4, 1.0));
+  };
+  const int32_t spine = segment({0, 0, 0}, {10, 0, 0});
+  const int32_t guide = segment({0, 0, 1}, {10, 0, 1}), further = segment({0, -1, 0}, {10, -1, 0});
+  ChainRequest r(m, spine, {guide}, {ring(2), ring(5), ring(8)});
+  r.reference.ref(m.id(further), 3);
+  const int32_t mode = 2;
+  int32_t handle = 0, result = -1, flag = -1, secondary = -1, st = -1;
+  kov::test::traces().clear();
+  EXPECT_EQ(gsscc2(&ctx, &r.profile.handle, &r.reference.handle, &handle, &mode, &result, &flag, &secondary, &st), 1);
+  EXPECT_EQ(st, 4158) << kov::test::trace_dump();
+  EXPECT_NE(kov::test::trace_dump().find("CRBCR0"), std::string::npos);
+  Pile results = Pile::adopt(result), back = Pile::adopt(handle);
+}
+
 TEST_F(SweepRoad, AGuideGivenAsAPointElementLeavesTheTwoGuidesInTheirPlaces) {
   // The spine a loop about the z axis, the guides the loops above and
   // below it; each section runs in its half-plane through the z axis from
