@@ -127,7 +127,7 @@ int32_t discou(const double* curve, const double* window, const int8_t*, const i
   for (int32_t i = 1; i <= k; ++i) {
     const double target = total * i / (k + 1);
     int32_t best = previous + 1;
-    for (int32_t j = previous + 1; j <= junctions - (k - i); ++j)
+    for (int32_t j = previous + 1; j < junctions - (k - i); ++j)
       if (std::fabs(at[static_cast<size_t>(j)] - target) < std::fabs(at[static_cast<size_t>(best)] - target)) best = j;
     arcs[i - 1] = w.a + best;
     parameters[i - 1] = 1.0;
