@@ -365,6 +365,30 @@ TEST_F(Discretisation, GuidesThatAreAllPointsGiveNoRecord) {
   EXPECT_EQ(handle, 0);
 }
 
+TEST_F(Discretisation, DivisionPointsSplitEveryGuide) {
+  // Guide 1 is divided at its junction (4 of 10); guide 2 has none and
+  // takes the same relative position from it.
+  add(kov::fx::curve_record({segment({0, 0, 0}, {4, 0, 0}), segment({4, 0, 0}, {10, 0, 0})}));
+  add(kov::fx::curve_record({segment({0, 0, 2}, {20, 0, 2})}));
+  Result r;
+  r.nc = 4;
+  const int32_t ng = 2, dim = 3, four = 4, two = 2, sign = 1, mode = 1, k = 1;
+  const double tol2 = 1e-6;
+  const int8_t options[4] = {0, 0, 0, 0};
+  pakoko(data, curves.data(), windows.data(), &ng, &dim, &r.nc, &tol2, &four, &two, options, &sign, &k, &r.k,
+         r.list.data(), &mode, r.distance.data(), r.arc.data(), r.parameter.data(), r.guide.data(), r.point.data(),
+         &r.index, &r.handle, &r.status);
+  ASSERT_EQ(r.status, 0);
+  EXPECT_EQ(r.nc, 4);
+  const CommonRecord c = take_common(r.index, r.handle, 2);
+  ASSERT_EQ(c.na, 2);
+  EXPECT_EQ(r.k, 1);
+  EXPECT_EQ(r.list[0], 2);  // the second part's first common arc
+  EXPECT_LT(gap(c.at(0, 0, 1.0), V3{4, 0, 0}), 1e-12);
+  EXPECT_LT(gap(c.at(0, 1, 1.0), V3{8, 0, 2}), 1e-6);
+  expect_follows(c, guides, 1e-6);
+}
+
 TEST_F(Discretisation, StationsCutThePieces) {
   add(kov::fx::curve_record({segment({0, 0, 0}, {10, 0, 0})}));
   add(kov::fx::curve_record({segment({0, 0, 2}, {10, 0, 2})}));
