@@ -228,9 +228,13 @@ struct Segment {
       if (bytes / 8 + 1 > INT32_MAX || !room.take(kReals, static_cast<int32_t>(bytes / 8 + 1))) return false;
       at = reinterpret_cast<unsigned char*>(room.reals());
     }
-    s = new (at) GuideState[static_cast<size_t>(ng)]();
-    blocks = new (at + sizeof(GuideState) * static_cast<size_t>(ng)) double[6 * static_cast<size_t>(ng)]();
-    flags1 = new (reinterpret_cast<unsigned char*>(blocks + 6 * ng)) int8_t[2 * static_cast<size_t>(ng)]();
+    // The states, then the blocks and the two flag lists handed to the fit.
+    for (int32_t g = 0; g < ng; ++g) new (at + sizeof(GuideState) * static_cast<size_t>(g)) GuideState();
+    s = std::launder(reinterpret_cast<GuideState*>(at));
+    unsigned char* rest = at + sizeof(GuideState) * static_cast<size_t>(ng);
+    std::memset(rest, 0, (6 * sizeof(double) + 4) * static_cast<size_t>(ng));
+    blocks = reinterpret_cast<double*>(rest);
+    flags1 = reinterpret_cast<int8_t*>(blocks + 6 * ng);
     flags2 = flags1 + 2 * ng;
     return true;
   }
