@@ -170,9 +170,8 @@ void expect_follows(const CommonRecord& r, const std::vector<Guide>& guides, dou
 struct Result {
   int32_t status = -7, nc = 0, k = -7, index = 0, handle = 0;
   std::vector<int32_t> list = std::vector<int32_t>(40, -7), stations = std::vector<int32_t>(10, -7);
-  std::vector<double> distance = std::vector<double>(60, -5.0), parameter = std::vector<double>(60, -5.0),
-                      point = std::vector<double>(180, -5.0);
-  std::vector<int32_t> arc = std::vector<int32_t>(60, -5), guide = std::vector<int32_t>(60, -5);
+  std::vector<KovGuideDeviation> report =
+      std::vector<KovGuideDeviation>(60, KovGuideDeviation{-5.0, -5, -5, -5.0, {-5.0, -5.0, -5.0}});
 };
 
 struct Discretisation : ::testing::Test {
@@ -204,7 +203,7 @@ struct Discretisation : ::testing::Test {
     const double tol2 = 1e-6;
     const int8_t options[4] = {0, 0, 0, 0};
     pagogo(data, curves.data(), windows.data(), &ng, &dim, &r.nc, &tol2, &four, &form, options, &sign, &r.k,
-           r.list.data(), &mode, r.distance.data(), r.arc.data(), r.parameter.data(), r.guide.data(), r.point.data(),
+           r.list.data(), &mode, r.report.data(),
            &r.index, &r.handle, &r.status);
     return r;
   }
@@ -216,8 +215,7 @@ struct Discretisation : ::testing::Test {
     const double tol2 = 1e-6;
     const int8_t options[4] = {0, 0, 0, 0};
     padodo(data, curves.data(), windows.data(), &ng, &dim, ts.data(), arcs.data(), &nst, &ns, &r.nc, &tol2, &four,
-           &two, options, &sign, &k, &r.k, r.list.data(), r.stations.data(), &mode, r.distance.data(), r.arc.data(),
-           r.parameter.data(), r.guide.data(), r.point.data(), &r.index, &r.handle, &r.status);
+           &two, options, &sign, &k, &r.k, r.list.data(), r.stations.data(), &mode, r.report.data(), &r.index, &r.handle, &r.status);
     return r;
   }
 };
@@ -253,12 +251,12 @@ TEST_F(Discretisation, SingleArcWindowsGiveOneCommonArc) {
   }
   expect_follows(c, guides, 1e-9);
   // One report for the set: guide 1's start.
-  EXPECT_EQ(r.distance[0], 0.0);
-  EXPECT_EQ(r.arc[0], 1);
-  EXPECT_EQ(r.parameter[0], 0.0);
-  EXPECT_EQ(r.guide[0], 1);
-  EXPECT_EQ(r.point[0], 0.0);
-  EXPECT_EQ(r.distance[1], -5.0);
+  EXPECT_EQ(r.report[0].distance, 0.0);
+  EXPECT_EQ(r.report[0].arc, 1);
+  EXPECT_EQ(r.report[0].parameter, 0.0);
+  EXPECT_EQ(r.report[0].guide, 1);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(r.report[0].point[k], 0.0);
+  EXPECT_EQ(r.report[1].distance, -5.0);
 
   // Control points interleaved point by point, a report per guide, and a
   // fixed count of 4.
@@ -273,9 +271,10 @@ TEST_F(Discretisation, SingleArcWindowsGiveOneCommonArc) {
     EXPECT_NEAR(b[k], s[k], 1e-12);
     EXPECT_NEAR(b[9 + k], e[k], 1e-12);
   }
-  EXPECT_EQ(r.guide[1], 2);
-  EXPECT_EQ(r.arc[1], 1);
-  for (int k = 0; k < 3; ++k) EXPECT_NEAR(r.point[3 + k], s[k], 1e-12);
+  EXPECT_EQ(r.report[1].guide, 2);
+  EXPECT_EQ(r.report[1].arc, 1);
+  EXPECT_EQ(r.report[1].distance, 0.0);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(r.report[1].point[k], s[k], 1e-12);
 }
 
 TEST_F(Discretisation, DifferentArcStructuresShareCommonArcs) {
@@ -359,8 +358,7 @@ TEST_F(Discretisation, GuidesThatAreAllPointsGiveNoRecord) {
   const double tol2 = 1e-6;
   const int8_t flag = 0;
   int32_t nc = 4, index = 0, handle = 0, status = 0;
-  pacoco(data, curves.data(), windows.data(), &ng, &dim, &nc, &tol2, &four, &two, &flag, &mode, r.distance.data(),
-         r.arc.data(), r.parameter.data(), r.guide.data(), r.point.data(), &index, &handle, &status);
+  pacoco(data, curves.data(), windows.data(), &ng, &dim, &nc, &tol2, &four, &two, &flag, &mode, r.report.data(), &index, &handle, &status);
   EXPECT_EQ(status, -1);
   EXPECT_EQ(handle, 0);
 }
@@ -376,7 +374,7 @@ TEST_F(Discretisation, DivisionPointsSplitEveryGuide) {
   const double tol2 = 1e-6;
   const int8_t options[4] = {0, 0, 0, 0};
   pakoko(data, curves.data(), windows.data(), &ng, &dim, &r.nc, &tol2, &four, &two, options, &sign, &k, &r.k,
-         r.list.data(), &mode, r.distance.data(), r.arc.data(), r.parameter.data(), r.guide.data(), r.point.data(),
+         r.list.data(), &mode, r.report.data(),
          &r.index, &r.handle, &r.status);
   ASSERT_EQ(r.status, 0);
   EXPECT_EQ(r.nc, 4);
@@ -434,7 +432,7 @@ TEST_F(Discretisation, FiftyOneGuidesLaidOneAfterAnother) {
   Result r;
   r.nc = -4;
   pagog1(base.data(), &length, ranges.data(), &ng, &dim, &r.nc, &tol2, &four, &two, options, &sign, &r.k,
-         r.list.data(), &mode, r.distance.data(), r.arc.data(), r.parameter.data(), r.guide.data(), r.point.data(),
+         r.list.data(), &mode, r.report.data(),
          &r.index, &r.handle, &r.status);
   ASSERT_EQ(r.status, 0);
   const CommonRecord c = take_common(r.index, r.handle, ng);

@@ -69,15 +69,8 @@ struct Table {
   int32_t* ints() const { return reinterpret_cast<int32_t*>(dynar) + (index - 1); }
 };
 
-// The deviation report: largest distance, its arc, parameter, guide and
-// point (one entry per guide in mode 2).
-struct Report {
-  double* distance;
-  int32_t* arc;
-  double* parameter;
-  int32_t* guide;
-  double* point;
-};
+// The deviation report (one entry per guide in mode 2).
+using Report = KovGuideDeviation*;
 
 // How the guides' records and windows are found.
 struct Guides {
@@ -381,11 +374,11 @@ struct Segment {
   int32_t direct(int32_t nc, int32_t* index, int32_t* handle, int32_t* status);
   int32_t general(int32_t nc, int32_t samples_m, int32_t* index, int32_t* handle, int32_t* status);
   void report_start(int32_t g, int32_t slot) {
-    report.distance[slot] = 0.0;
-    report.arc[slot] = 1;
-    report.parameter[slot] = 0.0;
-    report.guide[slot] = g + 1;
-    std::copy(s[g].start, s[g].start + 3, report.point + 3 * slot);
+    report[slot].distance = 0.0;
+    report[slot].arc = 1;
+    report[slot].parameter = 0.0;
+    report[slot].guide = g + 1;
+    std::copy(s[g].start, s[g].start + 3, report[slot].point);
   }
 };
 
@@ -509,8 +502,8 @@ int32_t Segment::general(int32_t nc, int32_t m, int32_t* index, int32_t* handle,
           spare = 0, arcs = 0;
   *index = 0;
   *handle = 0;
-  calis1(samples.reals(), &capacity, &count, flags1, blocks, flags2, &size, &eighth, &tol2, &ninth, &md, report.arc,
-         &paths, &dm, &derivatives, report.distance, report.guide, &entry, &spare, report.point, index, handle, &arcs,
+  calis1(samples.reals(), &capacity, &count, flags1, blocks, flags2, &size, &eighth, &tol2, &ninth, &md, &report->arc,
+         &paths, &dm, &derivatives, &report->distance, &report->guide, &entry, &spare, report->point, index, handle, &arcs,
          status);
   if (*status != 0) {
     if (*handle != 0) detes(handle);
@@ -600,10 +593,8 @@ int32_t call_segment(const Guides& g, const int32_t* dim, int32_t* nc, const dou
                      const int32_t* a9, const int8_t* flag, const int32_t* mode, Report r, int32_t* index,
                      int32_t* handle, int32_t* status) {
   if (g.first)
-    return pacoco(g.base, g.curves, g.windows, &g.ng, dim, nc, tol2, a8, a9, flag, mode, r.distance, r.arc,
-                  r.parameter, r.guide, r.point, index, handle, status);
-  return pacoc1(g.base, &g.length, g.ranges, &g.ng, dim, nc, tol2, a8, a9, flag, mode, r.distance, r.arc,
-                r.parameter, r.guide, r.point, index, handle, status);
+    return pacoco(g.base, g.curves, g.windows, &g.ng, dim, nc, tol2, a8, a9, flag, mode, r, index, handle, status);
+  return pacoc1(g.base, &g.length, g.ranges, &g.ng, dim, nc, tol2, a8, a9, flag, mode, r, index, handle, status);
 }
 
 // ============================================================ pagogo
@@ -786,9 +777,9 @@ int32_t call_coupled(const Guides& g, const int32_t* dim, int32_t* nc, const dou
                      const int32_t* mode, Report r, int32_t* index, int32_t* handle, int32_t* status) {
   if (g.first)
     return pagogo(g.base, g.curves, g.windows, &g.ng, dim, nc, tol2, a8, a9, options, sign, kout, list, mode,
-                  r.distance, r.arc, r.parameter, r.guide, r.point, index, handle, status);
+                  r, index, handle, status);
   return pagog1(g.base, &g.length, g.ranges, &g.ng, dim, nc, tol2, a8, a9, options, sign, kout, list, mode,
-                r.distance, r.arc, r.parameter, r.guide, r.point, index, handle, status);
+                r, index, handle, status);
 }
 
 int32_t total_arcs(const Guides& gs) {
@@ -947,9 +938,9 @@ int32_t call_divided(const Guides& g, const int32_t* dim, int32_t* nc, const dou
                      int32_t* status) {
   if (g.first)
     return pakoko(g.base, g.curves, g.windows, &g.ng, dim, nc, tol2, a8, a9, options, sign, kin, kout, list, mode,
-                  r.distance, r.arc, r.parameter, r.guide, r.point, index, handle, status);
+                  r, index, handle, status);
   return pakok1(g.base, &g.length, g.ranges, &g.ng, dim, nc, tol2, a8, a9, options, sign, kin, kout, list, mode,
-                r.distance, r.arc, r.parameter, r.guide, r.point, index, handle, status);
+                r, index, handle, status);
 }
 
 // ============================================================ padodo
@@ -1092,59 +1083,55 @@ Guides second_form(double* base, const int32_t* length, const double* windows, c
 
 int32_t pacoco(double* base, const int32_t* curves, const int32_t* windows, const int32_t* ng, const int32_t* dim,
                int32_t* nc, const double* tol2, const int32_t* a8, const int32_t* a9, const int8_t* flag,
-               const int32_t* mode, double* deviation, int32_t* dev_arc, double* dev_t, int32_t* dev_guide,
-               double* dev_point, int32_t* index, int32_t* handle, int32_t* status) {
+               const int32_t* mode, KovGuideDeviation* report, int32_t* index, int32_t* handle, int32_t* status) {
   segment_body(first_form(base, curves, windows, ng), dim, nc, tol2, a8, a9, flag, mode,
-                      Report{deviation, dev_arc, dev_t, dev_guide, dev_point}, index, handle, status);
+                      report, index, handle, status);
   return *status != 0 ? 1 : 0;
 }
 
 int32_t pacoc1(double* base, const int32_t* length, const double* windows, const int32_t* ng, const int32_t* dim,
                int32_t* nc, const double* tol2, const int32_t* a8, const int32_t* a9, const int8_t* flag,
-               const int32_t* mode, double* deviation, int32_t* dev_arc, double* dev_t, int32_t* dev_guide,
-               double* dev_point, int32_t* index, int32_t* handle, int32_t* status) {
+               const int32_t* mode, KovGuideDeviation* report, int32_t* index, int32_t* handle, int32_t* status) {
   segment_body(second_form(base, length, windows, ng), dim, nc, tol2, a8, a9, flag, mode,
-                      Report{deviation, dev_arc, dev_t, dev_guide, dev_point}, index, handle, status);
+                      report, index, handle, status);
   return *status != 0 ? 1 : 0;
 }
 
 int32_t pagogo(double* base, const int32_t* curves, const int32_t* windows, const int32_t* ng, const int32_t* dim,
                int32_t* nc, const double* tol2, const int32_t* a8, const int32_t* a9, const int8_t* options,
-               const int32_t* sign, int32_t* kout, int32_t* list, const int32_t* mode, double* deviation,
-               int32_t* dev_arc, double* dev_t, int32_t* dev_guide, double* dev_point, int32_t* index,
+               const int32_t* sign, int32_t* kout, int32_t* list, const int32_t* mode, KovGuideDeviation* report, int32_t* index,
                int32_t* handle, int32_t* status) {
   coupled_body(first_form(base, curves, windows, ng), dim, nc, tol2, a8, a9, options, sign, kout, list, mode,
-                      Report{deviation, dev_arc, dev_t, dev_guide, dev_point}, index, handle, status);
+                      report, index, handle, status);
   return *status != 0 ? 1 : 0;
 }
 
 int32_t pagog1(double* base, const int32_t* length, const double* windows, const int32_t* ng, const int32_t* dim,
                int32_t* nc, const double* tol2, const int32_t* a8, const int32_t* a9, const int8_t* options,
-               const int32_t* sign, int32_t* kout, int32_t* list, const int32_t* mode, double* deviation,
-               int32_t* dev_arc, double* dev_t, int32_t* dev_guide, double* dev_point, int32_t* index,
+               const int32_t* sign, int32_t* kout, int32_t* list, const int32_t* mode, KovGuideDeviation* report, int32_t* index,
                int32_t* handle, int32_t* status) {
   coupled_body(second_form(base, length, windows, ng), dim, nc, tol2, a8, a9, options, sign, kout, list,
-                      mode, Report{deviation, dev_arc, dev_t, dev_guide, dev_point}, index, handle, status);
+                      mode, report, index, handle, status);
   return *status != 0 ? 1 : 0;
 }
 
 int32_t pakoko(double* base, const int32_t* curves, const int32_t* windows, const int32_t* ng, const int32_t* dim,
                int32_t* nc, const double* tol2, const int32_t* a8, const int32_t* a9, const int8_t* options,
                const int32_t* sign, const int32_t* k, int32_t* kout, int32_t* list, const int32_t* mode,
-               double* deviation, int32_t* dev_arc, double* dev_t, int32_t* dev_guide, double* dev_point,
+               KovGuideDeviation* report,
                int32_t* index, int32_t* handle, int32_t* status) {
   divided_body(first_form(base, curves, windows, ng), dim, nc, tol2, a8, a9, options, sign, k, kout, list,
-                      mode, Report{deviation, dev_arc, dev_t, dev_guide, dev_point}, index, handle, status);
+                      mode, report, index, handle, status);
   return *status != 0 ? 1 : 0;
 }
 
 int32_t pakok1(double* base, const int32_t* length, const double* windows, const int32_t* ng, const int32_t* dim,
                int32_t* nc, const double* tol2, const int32_t* a8, const int32_t* a9, const int8_t* options,
                const int32_t* sign, const int32_t* k, int32_t* kout, int32_t* list, const int32_t* mode,
-               double* deviation, int32_t* dev_arc, double* dev_t, int32_t* dev_guide, double* dev_point,
+               KovGuideDeviation* report,
                int32_t* index, int32_t* handle, int32_t* status) {
   divided_body(second_form(base, length, windows, ng), dim, nc, tol2, a8, a9, options, sign, k, kout, list,
-                      mode, Report{deviation, dev_arc, dev_t, dev_guide, dev_point}, index, handle, status);
+                      mode, report, index, handle, status);
   return *status != 0 ? 1 : 0;
 }
 
@@ -1152,10 +1139,10 @@ int32_t padodo(double* base, const int32_t* curves, const int32_t* windows, cons
                const double* st_t, const int32_t* st_arcs, const int32_t* nst, const int32_t* ns, int32_t* nc,
                const double* tol2, const int32_t* a8, const int32_t* a9, const int8_t* options, const int32_t* sign,
                const int32_t* k, int32_t* kout, int32_t* list, int32_t* st_out, const int32_t* mode,
-               double* deviation, int32_t* dev_arc, double* dev_t, int32_t* dev_guide, double* dev_point,
+               KovGuideDeviation* report,
                int32_t* index, int32_t* handle, int32_t* status) {
   station_body(first_form(base, curves, windows, ng), dim, st_t, st_arcs, nst, ns, nc, tol2, a8, a9, options,
-                      sign, k, kout, list, st_out, mode, Report{deviation, dev_arc, dev_t, dev_guide, dev_point},
+                      sign, k, kout, list, st_out, mode, report,
                       index, handle, status);
   return *status != 0 ? 1 : 0;
 }
@@ -1164,10 +1151,10 @@ int32_t padod1(double* base, const int32_t* length, const double* windows, const
                const double* st_t, const int32_t* st_arcs, const int32_t* nst, const int32_t* ns, int32_t* nc,
                const double* tol2, const int32_t* a8, const int32_t* a9, const int8_t* options, const int32_t* sign,
                const int32_t* k, int32_t* kout, int32_t* list, int32_t* st_out, const int32_t* mode,
-               double* deviation, int32_t* dev_arc, double* dev_t, int32_t* dev_guide, double* dev_point,
+               KovGuideDeviation* report,
                int32_t* index, int32_t* handle, int32_t* status) {
   station_body(second_form(base, length, windows, ng), dim, st_t, st_arcs, nst, ns, nc, tol2, a8, a9,
-                      options, sign, k, kout, list, st_out, mode, Report{deviation, dev_arc, dev_t, dev_guide, dev_point},
+                      options, sign, k, kout, list, st_out, mode, report,
                       index, handle, status);
   return *status != 0 ? 1 : 0;
 }
