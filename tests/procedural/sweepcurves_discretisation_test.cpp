@@ -200,8 +200,8 @@ struct Discretisation : ::testing::Test {
     Result r;
     r.nc = nc;
     const int32_t ng = static_cast<int32_t>(curves.size()), dim = 3, four = 4;
-    const double tol2 = 1e-6;
-    const int8_t options[4] = {0, 0, 0, 0};
+    double tol2 = 1e-6;
+    int8_t options[4] = {0, 0, 0, 0};
     pagogo(data, curves.data(), windows.data(), &ng, &dim, &r.nc, &tol2, &four, &form, options, &sign, &r.k,
            r.list.data(), &mode, r.report.data(),
            &r.index, &r.handle, &r.status);
@@ -212,8 +212,8 @@ struct Discretisation : ::testing::Test {
     r.nc = 4;
     const int32_t ng = static_cast<int32_t>(curves.size()), dim = 3, four = 4, two = 2, sign = 1, mode = 1,
                   ns = static_cast<int32_t>(arcs.size()) / ng;
-    const double tol2 = 1e-6;
-    const int8_t options[4] = {0, 0, 0, 0};
+    double tol2 = 1e-6;
+    int8_t options[4] = {0, 0, 0, 0};
     padodo(data, curves.data(), windows.data(), &ng, &dim, ts.data(), arcs.data(), &nst, &ns, &r.nc, &tol2, &four,
            &two, options, &sign, &k, &r.k, r.list.data(), r.stations.data(), &mode, r.report.data(), &r.index, &r.handle, &r.status);
     return r;
@@ -355,8 +355,8 @@ TEST_F(Discretisation, GuidesThatAreAllPointsGiveNoRecord) {
   EXPECT_EQ(r.handle, 0);
   // The segment routine itself, with the window list of the guides.
   const int32_t ng = 2, dim = 3, four = 4, two = 2, mode = 1;
-  const double tol2 = 1e-6;
-  const int8_t flag = 0;
+  double tol2 = 1e-6;
+  int8_t flag = 0;
   int32_t nc = 4, index = 0, handle = 0, status = 0;
   pacoco(data, curves.data(), windows.data(), &ng, &dim, &nc, &tol2, &four, &two, &flag, &mode, r.report.data(), &index, &handle, &status);
   EXPECT_EQ(status, -1);
@@ -371,8 +371,8 @@ TEST_F(Discretisation, DivisionPointsSplitEveryGuide) {
   Result r;
   r.nc = 4;
   const int32_t ng = 2, dim = 3, four = 4, two = 2, sign = 1, mode = 1, k = 1;
-  const double tol2 = 1e-6;
-  const int8_t options[4] = {0, 0, 0, 0};
+  double tol2 = 1e-6;
+  int8_t options[4] = {0, 0, 0, 0};
   pakoko(data, curves.data(), windows.data(), &ng, &dim, &r.nc, &tol2, &four, &two, options, &sign, &k, &r.k,
          r.list.data(), &mode, r.report.data(),
          &r.index, &r.handle, &r.status);
@@ -427,8 +427,8 @@ TEST_F(Discretisation, FiftyOneGuidesLaidOneAfterAnother) {
   }
   const int32_t ng = 51, dim = 3, four = 4, two = 2, mode = 1, sign = -1;
   const int32_t length = static_cast<int32_t>(base.size()) / ng;
-  const double tol2 = 1e-6;
-  const int8_t options[4] = {0, 0, 0, 0};
+  double tol2 = 1e-6;
+  int8_t options[4] = {0, 0, 0, 0};
   Result r;
   r.nc = -4;
   pagog1(base.data(), &length, ranges.data(), &ng, &dim, &r.nc, &tol2, &four, &two, options, &sign, &r.k,

@@ -530,8 +530,8 @@ int32_t Segment::general(int32_t nc, int32_t m, int32_t* index, int32_t* handle,
   return 0;
 }
 
-int32_t segment_body(const Guides& gs, const int32_t* dim, int32_t* nc, const double* tol2, const int32_t* a8,
-                     const int32_t* a9, const int8_t* flag, const int32_t* mode, Report report, int32_t* index,
+int32_t segment_body(const Guides& gs, const int32_t* dim, int32_t* nc, double* tol2, const int32_t* a8,
+                     const int32_t* a9, int8_t* flag, const int32_t* mode, Report report, int32_t* index,
                      int32_t* handle, int32_t* status) {
   *status = 0;
   *handle = 0;
@@ -589,8 +589,8 @@ int32_t segment_body(const Guides& gs, const int32_t* dim, int32_t* nc, const do
   return 0;
 }
 
-int32_t call_segment(const Guides& g, const int32_t* dim, int32_t* nc, const double* tol2, const int32_t* a8,
-                     const int32_t* a9, const int8_t* flag, const int32_t* mode, Report r, int32_t* index,
+int32_t call_segment(const Guides& g, const int32_t* dim, int32_t* nc, double* tol2, const int32_t* a8,
+                     const int32_t* a9, int8_t* flag, const int32_t* mode, Report r, int32_t* index,
                      int32_t* handle, int32_t* status) {
   if (g.first)
     return pacoco(g.base, g.curves, g.windows, &g.ng, dim, nc, tol2, a8, a9, flag, mode, r, index, handle, status);
@@ -599,8 +599,8 @@ int32_t call_segment(const Guides& g, const int32_t* dim, int32_t* nc, const dou
 
 // ============================================================ pagogo
 
-int32_t coupled_body(const Guides& gs, const int32_t* dim, int32_t* nc, const double* tol2, const int32_t* a8,
-                     const int32_t* a9, const int8_t* options, const int32_t* sign, int32_t* kout, int32_t* list,
+int32_t coupled_body(const Guides& gs, const int32_t* dim, int32_t* nc, double* tol2, const int32_t* a8,
+                     const int32_t* a9, int8_t* options, const int32_t* sign, int32_t* kout, int32_t* list,
                      const int32_t* mode, Report report, int32_t* index, int32_t* handle, int32_t* status) {
   *status = 0;
   *kout = 0;
@@ -772,8 +772,8 @@ int32_t coupled_body(const Guides& gs, const int32_t* dim, int32_t* nc, const do
   return 0;
 }
 
-int32_t call_coupled(const Guides& g, const int32_t* dim, int32_t* nc, const double* tol2, const int32_t* a8,
-                     const int32_t* a9, const int8_t* options, const int32_t* sign, int32_t* kout, int32_t* list,
+int32_t call_coupled(const Guides& g, const int32_t* dim, int32_t* nc, double* tol2, const int32_t* a8,
+                     const int32_t* a9, int8_t* options, const int32_t* sign, int32_t* kout, int32_t* list,
                      const int32_t* mode, Report r, int32_t* index, int32_t* handle, int32_t* status) {
   if (g.first)
     return pagogo(g.base, g.curves, g.windows, &g.ng, dim, nc, tol2, a8, a9, options, sign, kout, list, mode,
@@ -799,8 +799,8 @@ struct Division {
 
 // ============================================================ pakoko
 
-int32_t divided_body(const Guides& gs, const int32_t* dim, int32_t* nc, const double* tol2, const int32_t* a8,
-                     const int32_t* a9, const int8_t* options, const int32_t* sign, const int32_t* kin,
+int32_t divided_body(const Guides& gs, const int32_t* dim, int32_t* nc, double* tol2, const int32_t* a8,
+                     const int32_t* a9, int8_t* options, const int32_t* sign, const int32_t* kin,
                      int32_t* kout, int32_t* list, const int32_t* mode, Report report, int32_t* index,
                      int32_t* handle, int32_t* status) {
   *status = 0;
@@ -932,8 +932,8 @@ int32_t divided_body(const Guides& gs, const int32_t* dim, int32_t* nc, const do
   return 0;
 }
 
-int32_t call_divided(const Guides& g, const int32_t* dim, int32_t* nc, const double* tol2, const int32_t* a8,
-                     const int32_t* a9, const int8_t* options, const int32_t* sign, const int32_t* kin,
+int32_t call_divided(const Guides& g, const int32_t* dim, int32_t* nc, double* tol2, const int32_t* a8,
+                     const int32_t* a9, int8_t* options, const int32_t* sign, const int32_t* kin,
                      int32_t* kout, int32_t* list, const int32_t* mode, Report r, int32_t* index, int32_t* handle,
                      int32_t* status) {
   if (g.first)
@@ -946,8 +946,8 @@ int32_t call_divided(const Guides& g, const int32_t* dim, int32_t* nc, const dou
 // ============================================================ padodo
 
 int32_t station_body(const Guides& gs, const int32_t* dim, const double* st_t, const int32_t* st_arcs,
-                     const int32_t* nst, const int32_t* ns, int32_t* nc, const double* tol2, const int32_t* a8,
-                     const int32_t* a9, const int8_t* options, const int32_t* sign, const int32_t* kin,
+                     const int32_t* nst, const int32_t* ns, int32_t* nc, double* tol2, const int32_t* a8,
+                     const int32_t* a9, int8_t* options, const int32_t* sign, const int32_t* kin,
                      int32_t* kout, int32_t* list, int32_t* st_out, const int32_t* mode, Report report,
                      int32_t* index, int32_t* handle, int32_t* status) {
   *status = 0;
@@ -1082,7 +1082,7 @@ Guides second_form(double* base, const int32_t* length, const double* windows, c
 }  // namespace
 
 int32_t pacoco(double* base, const int32_t* curves, const int32_t* windows, const int32_t* ng, const int32_t* dim,
-               int32_t* nc, const double* tol2, const int32_t* a8, const int32_t* a9, const int8_t* flag,
+               int32_t* nc, double* tol2, const int32_t* a8, const int32_t* a9, int8_t* flag,
                const int32_t* mode, KovGuideDeviation* report, int32_t* index, int32_t* handle, int32_t* status) {
   segment_body(first_form(base, curves, windows, ng), dim, nc, tol2, a8, a9, flag, mode,
                       report, index, handle, status);
@@ -1090,7 +1090,7 @@ int32_t pacoco(double* base, const int32_t* curves, const int32_t* windows, cons
 }
 
 int32_t pacoc1(double* base, const int32_t* length, const double* windows, const int32_t* ng, const int32_t* dim,
-               int32_t* nc, const double* tol2, const int32_t* a8, const int32_t* a9, const int8_t* flag,
+               int32_t* nc, double* tol2, const int32_t* a8, const int32_t* a9, int8_t* flag,
                const int32_t* mode, KovGuideDeviation* report, int32_t* index, int32_t* handle, int32_t* status) {
   segment_body(second_form(base, length, windows, ng), dim, nc, tol2, a8, a9, flag, mode,
                       report, index, handle, status);
@@ -1098,7 +1098,7 @@ int32_t pacoc1(double* base, const int32_t* length, const double* windows, const
 }
 
 int32_t pagogo(double* base, const int32_t* curves, const int32_t* windows, const int32_t* ng, const int32_t* dim,
-               int32_t* nc, const double* tol2, const int32_t* a8, const int32_t* a9, const int8_t* options,
+               int32_t* nc, double* tol2, const int32_t* a8, const int32_t* a9, int8_t* options,
                const int32_t* sign, int32_t* kout, int32_t* list, const int32_t* mode, KovGuideDeviation* report, int32_t* index,
                int32_t* handle, int32_t* status) {
   coupled_body(first_form(base, curves, windows, ng), dim, nc, tol2, a8, a9, options, sign, kout, list, mode,
@@ -1107,7 +1107,7 @@ int32_t pagogo(double* base, const int32_t* curves, const int32_t* windows, cons
 }
 
 int32_t pagog1(double* base, const int32_t* length, const double* windows, const int32_t* ng, const int32_t* dim,
-               int32_t* nc, const double* tol2, const int32_t* a8, const int32_t* a9, const int8_t* options,
+               int32_t* nc, double* tol2, const int32_t* a8, const int32_t* a9, int8_t* options,
                const int32_t* sign, int32_t* kout, int32_t* list, const int32_t* mode, KovGuideDeviation* report, int32_t* index,
                int32_t* handle, int32_t* status) {
   coupled_body(second_form(base, length, windows, ng), dim, nc, tol2, a8, a9, options, sign, kout, list,
@@ -1116,7 +1116,7 @@ int32_t pagog1(double* base, const int32_t* length, const double* windows, const
 }
 
 int32_t pakoko(double* base, const int32_t* curves, const int32_t* windows, const int32_t* ng, const int32_t* dim,
-               int32_t* nc, const double* tol2, const int32_t* a8, const int32_t* a9, const int8_t* options,
+               int32_t* nc, double* tol2, const int32_t* a8, const int32_t* a9, int8_t* options,
                const int32_t* sign, const int32_t* k, int32_t* kout, int32_t* list, const int32_t* mode,
                KovGuideDeviation* report,
                int32_t* index, int32_t* handle, int32_t* status) {
@@ -1126,7 +1126,7 @@ int32_t pakoko(double* base, const int32_t* curves, const int32_t* windows, cons
 }
 
 int32_t pakok1(double* base, const int32_t* length, const double* windows, const int32_t* ng, const int32_t* dim,
-               int32_t* nc, const double* tol2, const int32_t* a8, const int32_t* a9, const int8_t* options,
+               int32_t* nc, double* tol2, const int32_t* a8, const int32_t* a9, int8_t* options,
                const int32_t* sign, const int32_t* k, int32_t* kout, int32_t* list, const int32_t* mode,
                KovGuideDeviation* report,
                int32_t* index, int32_t* handle, int32_t* status) {
@@ -1137,7 +1137,7 @@ int32_t pakok1(double* base, const int32_t* length, const double* windows, const
 
 int32_t padodo(double* base, const int32_t* curves, const int32_t* windows, const int32_t* ng, const int32_t* dim,
                const double* st_t, const int32_t* st_arcs, const int32_t* nst, const int32_t* ns, int32_t* nc,
-               const double* tol2, const int32_t* a8, const int32_t* a9, const int8_t* options, const int32_t* sign,
+               double* tol2, const int32_t* a8, const int32_t* a9, int8_t* options, const int32_t* sign,
                const int32_t* k, int32_t* kout, int32_t* list, int32_t* st_out, const int32_t* mode,
                KovGuideDeviation* report,
                int32_t* index, int32_t* handle, int32_t* status) {
@@ -1149,7 +1149,7 @@ int32_t padodo(double* base, const int32_t* curves, const int32_t* windows, cons
 
 int32_t padod1(double* base, const int32_t* length, const double* windows, const int32_t* ng, const int32_t* dim,
                const double* st_t, const int32_t* st_arcs, const int32_t* nst, const int32_t* ns, int32_t* nc,
-               const double* tol2, const int32_t* a8, const int32_t* a9, const int8_t* options, const int32_t* sign,
+               double* tol2, const int32_t* a8, const int32_t* a9, int8_t* options, const int32_t* sign,
                const int32_t* k, int32_t* kout, int32_t* list, int32_t* st_out, const int32_t* mode,
                KovGuideDeviation* report,
                int32_t* index, int32_t* handle, int32_t* status) {

@@ -355,11 +355,11 @@ static_assert(sizeof(KovGuideDeviation) == 48);
 // guides sampled together at common relative arc lengths and the common
 // arcs fitted through the samples (`calis1`).
 KOV_API int32_t pacoco(double* base, const int32_t* curves, const int32_t* windows, const int32_t* ng,
-                       const int32_t* dim, int32_t* nc, const double* tol2, const int32_t* a8, const int32_t* a9,
-                       const int8_t* flag, const int32_t* mode, KovGuideDeviation* report, int32_t* index, int32_t* handle, int32_t* status);
+                       const int32_t* dim, int32_t* nc, double* tol2, const int32_t* a8, const int32_t* a9,
+                       int8_t* flag, const int32_t* mode, KovGuideDeviation* report, int32_t* index, int32_t* handle, int32_t* status);
 KOV_API int32_t pacoc1(double* base, const int32_t* length, const double* windows, const int32_t* ng,
-                       const int32_t* dim, int32_t* nc, const double* tol2, const int32_t* a8, const int32_t* a9,
-                       const int8_t* flag, const int32_t* mode, KovGuideDeviation* report, int32_t* index, int32_t* handle, int32_t* status);
+                       const int32_t* dim, int32_t* nc, double* tol2, const int32_t* a8, const int32_t* a9,
+                       int8_t* flag, const int32_t* mode, KovGuideDeviation* report, int32_t* index, int32_t* handle, int32_t* status);
 // The guides cut at their common characteristic points (junctions at an
 // angle matched one to one, or grouped by `valbox`), each segment by
 // pacoco; SIGN -1 seeks no coupling points. KOUT := the number of coupling
@@ -367,13 +367,13 @@ KOV_API int32_t pacoc1(double* base, const int32_t* length, const double* window
 // Status 4812 (dimension not 3), 23 a coupling point off a window, and
 // those of pacoco and of the host's junction analysis.
 KOV_API int32_t pagogo(double* base, const int32_t* curves, const int32_t* windows, const int32_t* ng,
-                       const int32_t* dim, int32_t* nc, const double* tol2, const int32_t* a8, const int32_t* a9,
-                       const int8_t* options, const int32_t* sign, int32_t* kout, int32_t* list, const int32_t* mode,
+                       const int32_t* dim, int32_t* nc, double* tol2, const int32_t* a8, const int32_t* a9,
+                       int8_t* options, const int32_t* sign, int32_t* kout, int32_t* list, const int32_t* mode,
                        KovGuideDeviation* report,
                        int32_t* index, int32_t* handle, int32_t* status);
 KOV_API int32_t pagog1(double* base, const int32_t* length, const double* windows, const int32_t* ng,
-                       const int32_t* dim, int32_t* nc, const double* tol2, const int32_t* a8, const int32_t* a9,
-                       const int8_t* options, const int32_t* sign, int32_t* kout, int32_t* list, const int32_t* mode,
+                       const int32_t* dim, int32_t* nc, double* tol2, const int32_t* a8, const int32_t* a9,
+                       int8_t* options, const int32_t* sign, int32_t* kout, int32_t* list, const int32_t* mode,
                        KovGuideDeviation* report,
                        int32_t* index, int32_t* handle, int32_t* status);
 // Every guide divided at K division points (the host's `discou`; a guide
@@ -383,12 +383,12 @@ KOV_API int32_t pagog1(double* base, const int32_t* length, const double* window
 // a guide's last point ends its window; KOUT := the entries. Status -1
 // when no part has any arc.
 KOV_API int32_t pakoko(double* base, const int32_t* curves, const int32_t* windows, const int32_t* ng,
-                       const int32_t* dim, int32_t* nc, const double* tol2, const int32_t* a8, const int32_t* a9,
-                       const int8_t* options, const int32_t* sign, const int32_t* k, int32_t* kout, int32_t* list,
+                       const int32_t* dim, int32_t* nc, double* tol2, const int32_t* a8, const int32_t* a9,
+                       int8_t* options, const int32_t* sign, const int32_t* k, int32_t* kout, int32_t* list,
                        const int32_t* mode, KovGuideDeviation* report, int32_t* index, int32_t* handle, int32_t* status);
 KOV_API int32_t pakok1(double* base, const int32_t* length, const double* windows, const int32_t* ng,
-                       const int32_t* dim, int32_t* nc, const double* tol2, const int32_t* a8, const int32_t* a9,
-                       const int8_t* options, const int32_t* sign, const int32_t* k, int32_t* kout, int32_t* list,
+                       const int32_t* dim, int32_t* nc, double* tol2, const int32_t* a8, const int32_t* a9,
+                       int8_t* options, const int32_t* sign, const int32_t* k, int32_t* kout, int32_t* list,
                        const int32_t* mode, KovGuideDeviation* report, int32_t* index, int32_t* handle, int32_t* status);
 // The guides cut at NST stations (arcs ST_ARCS and parameters ST_T, one
 // column of NS a guide), each piece by pakoko with the number of the K
@@ -399,13 +399,13 @@ KOV_API int32_t pakok1(double* base, const int32_t* length, const double* window
 // lists its pieces' window addresses in `utili5` from word 101.
 KOV_API int32_t padodo(double* base, const int32_t* curves, const int32_t* windows, const int32_t* ng,
                        const int32_t* dim, const double* st_t, const int32_t* st_arcs, const int32_t* nst,
-                       const int32_t* ns, int32_t* nc, const double* tol2, const int32_t* a8, const int32_t* a9,
-                       const int8_t* options, const int32_t* sign, const int32_t* k, int32_t* kout, int32_t* list,
+                       const int32_t* ns, int32_t* nc, double* tol2, const int32_t* a8, const int32_t* a9,
+                       int8_t* options, const int32_t* sign, const int32_t* k, int32_t* kout, int32_t* list,
                        int32_t* st_out, const int32_t* mode, KovGuideDeviation* report, int32_t* index, int32_t* handle, int32_t* status);
 KOV_API int32_t padod1(double* base, const int32_t* length, const double* windows, const int32_t* ng,
                        const int32_t* dim, const double* st_t, const int32_t* st_arcs, const int32_t* nst,
-                       const int32_t* ns, int32_t* nc, const double* tol2, const int32_t* a8, const int32_t* a9,
-                       const int8_t* options, const int32_t* sign, const int32_t* k, int32_t* kout, int32_t* list,
+                       const int32_t* ns, int32_t* nc, double* tol2, const int32_t* a8, const int32_t* a9,
+                       int8_t* options, const int32_t* sign, const int32_t* k, int32_t* kout, int32_t* list,
                        int32_t* st_out, const int32_t* mode, KovGuideDeviation* report, int32_t* index, int32_t* handle, int32_t* status);
 
 // Section procedure of the guide-curve sweep (real record: flag bytes
