@@ -347,6 +347,46 @@ TEST_F(Discretisation, CornersCoupleTheSegments) {
   take_common(r.index, r.handle, 2);
 }
 
+std::vector<double> polyline(std::initializer_list<V3> points) {
+  std::vector<Arc> arcs;
+  const V3* p = points.begin();
+  for (size_t i = 1; i < points.size(); ++i) arcs.push_back(segment(p[i - 1], p[i]));
+  if (arcs.size() == 1) return kov::fx::curve_record({arcs[0]});
+  if (arcs.size() == 2) return kov::fx::curve_record({arcs[0], arcs[1]});
+  return kov::fx::curve_record({arcs[0], arcs[1], arcs[2]});
+}
+
+TEST_F(Discretisation, CouplingPointsByCase) {
+  struct Case {
+    const char* what;
+    std::vector<double> first, second;
+    int32_t k;
+  };
+  const Case cases[] = {
+      // One corner each, at 0.19 and 0.60 of their lengths: too far apart
+      // to match, two coupling points.
+      {"corners apart", polyline({{0, 0, 0}, {2, 0, 0}, {10, 3, 0}}), polyline({{0, 0, 4}, {6, 0, 4}, {10, 3, 4}}), 2},
+      // A shared start: no coupling point, corners or not.
+      {"shared start", polyline({{0, 0, 0}, {5, 0, 0}, {10, 3, 0}}), polyline({{0, 0, 0}, {5.5, 0, 4}, {10, 3, 4}}), 0},
+  };
+  for (const Case& c : cases) {
+    curves.clear();
+    windows.clear();
+    guides.clear();
+    add(c.first);
+    add(c.second);
+    const Result r = coupled(-4);
+    ASSERT_EQ(r.status, 0) << c.what;
+    EXPECT_EQ(r.k, c.k) << c.what;
+    const CommonRecord rec = take_common(r.index, r.handle, 2);
+    for (int32_t e = 0; e < c.k; ++e) {
+      EXPECT_LT(e == 0 ? 1 : r.list[e - 1], r.list[e]) << c.what;
+      EXPECT_LE(r.list[e], rec.na) << c.what;
+    }
+    if (c.k > 0) expect_follows(rec, guides, 1e-6);
+  }
+}
+
 TEST_F(Discretisation, GuidesThatAreAllPointsGiveNoRecord) {
   add(kov::fx::curve_record({segment({0, 0, 0}, {10, 0, 0})}), 0.5, 0.5);
   add(kov::fx::curve_record({segment({0, 0, 1}, {10, 0, 1})}), 0.7, 0.2);  // ends before it starts
