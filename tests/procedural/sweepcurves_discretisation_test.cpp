@@ -440,6 +440,29 @@ TEST_F(Discretisation, StationsCutThePieces) {
   EXPECT_LT(gap(c.at(0, 0, 1.0), V3{4, 0, 0}), 1e-12);
   EXPECT_LT(gap(c.at(1, 1, 0.0), V3{6, 0, 2}), 1e-12);
   expect_follows(c, guides, 1e-9);
+
+  // The same guides laid one after another give the same record.
+  std::vector<double> base, ranges;
+  for (int g = 0; g < 2; ++g) {
+    const auto rec = kov::fx::curve_record({segment({0, 0, 2.0 * g}, {10, 0, 2.0 * g})});
+    base.insert(base.end(), rec.begin(), rec.end());
+    const auto w = kov::fx::range_record(1, 0.0, 1, 1.0);
+    ranges.insert(ranges.end(), w.begin(), w.end());
+  }
+  const int32_t ng = 2, dim = 3, four = 4, two = 2, sign = 1, mode = 1, nst = 1, ns = 1, k = 0,
+                length = static_cast<int32_t>(base.size()) / 2;
+  const std::vector<int32_t> arcs = {1, 1};
+  const std::vector<double> ts = {0.4, 0.6};
+  double tol2 = 1e-6;
+  int8_t options[4] = {0, 0, 0, 0};
+  Result s;
+  s.nc = 4;
+  padod1(base.data(), &length, ranges.data(), &ng, &dim, ts.data(), arcs.data(), &nst, &ns, &s.nc, &tol2, &four, &two,
+         options, &sign, &k, &s.k, s.list.data(), s.stations.data(), &mode, s.report.data(), &s.index, &s.handle,
+         &s.status);
+  ASSERT_EQ(s.status, 0);
+  EXPECT_EQ(s.stations[0], 2);
+  EXPECT_EQ(take_common(s.index, s.handle, 2).words, c.words);
 }
 
 TEST_F(Discretisation, StationsWithUnequalDivisionPointsAreRefused) {
