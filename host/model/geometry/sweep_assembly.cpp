@@ -13,6 +13,7 @@
 #include "kov/lxsyscomd.h"
 #include "kovgeometry.h"
 #include "kovgeometry_assembly.h"
+#include "kovlxmaths.h"
 #include "kovlxsystem.h"
 
 using namespace kov::geo;
@@ -51,12 +52,81 @@ int32_t fit_rows(const double* table, int32_t ld, int32_t count, int32_t points,
   return 0;
 }
 
+// The common arcs of guide paths sampled with their first derivatives
+// (points in columns 3 (q - 1) + k, derivatives in columns 3 (paths + q - 1)
+// + k): a segment record whose word 1 holds the arc count and 0, then per
+// pair of consecutive samples one arc of nc coefficients (3 nc + 4 words,
+// box words 0) for each path in path order: the cubic through the two
+// points whose end tangents follow the derivatives' directions scaled to
+// the chord (the chord itself for fewer than four coefficients or a null
+// derivative). Power coefficients by coordinate block when `form` is 2,
+// else Bezier control points interleaved point by point.
+int32_t fit_arcs(const double* table, int32_t ld, int32_t count, int32_t paths, int32_t nc, int32_t form,
+                 int32_t* index, int32_t* handle, int32_t* arcs, int32_t* status) {
+  *status = 0;
+  *arcs = 0;
+  if (count < 2 || paths < 1 || nc < 2 || nc > cv::kMaxPatchCount) return kov::fail_quietly(status, kBadData);
+  const int32_t arc_words = 3 * nc + 4, rows = count - 1, total = 1 + rows * paths * arc_words;
+  int32_t at = 0;
+  *handle = 0;
+  if (altes(dynar, &kReals, &total, &at, handle) == 1) return kov::fail_quietly(status, kNoRoom);
+  *index = at;
+  double* out = elements(dynar, at);
+  std::fill(out, out + total, 0.0);
+  cv::set_header(out, 1, cv::HeaderWord{static_cast<int16_t>(rows), 0, 0, 0});
+  auto value = [&](int32_t s, int32_t column) { return table[s + static_cast<std::ptrdiff_t>(ld) * column]; };
+  for (int32_t r = 0; r < rows; ++r)
+    for (int32_t q = 0; q < paths; ++q) {
+      double* a = out + 1 + (static_cast<std::ptrdiff_t>(r) * paths + q) * arc_words;
+      cv::set_header(a, 1, cv::HeaderWord{static_cast<int16_t>(arc_words), static_cast<int16_t>(nc), 0, 0});
+      double p0[3], p1[3], d0[3], d1[3], chord = 0.0;
+      for (int k = 0; k < 3; ++k) {
+        p0[k] = value(r, 3 * q + k);
+        p1[k] = value(r + 1, 3 * q + k);
+        d0[k] = value(r, 3 * (paths + q) + k);
+        d1[k] = value(r + 1, 3 * (paths + q) + k);
+        chord += (p1[k] - p0[k]) * (p1[k] - p0[k]);
+      }
+      chord = std::sqrt(chord);
+      const double n0 = std::sqrt(d0[0] * d0[0] + d0[1] * d0[1] + d0[2] * d0[2]);
+      const double n1 = std::sqrt(d1[0] * d1[0] + d1[1] * d1[1] + d1[2] * d1[2]);
+      const bool cubic = nc >= 4 && n0 > 0.0 && n1 > 0.0;
+      double c[3][cv::kMaxPatchCount] = {};
+      for (int k = 0; k < 3; ++k) {
+        if (cubic) {
+          const double t0 = d0[k] / n0 * chord, t1 = d1[k] / n1 * chord, dp = p1[k] - p0[k];
+          c[k][0] = p0[k];
+          c[k][1] = t0;
+          c[k][2] = 3.0 * dp - 2.0 * t0 - t1;
+          c[k][3] = -2.0 * dp + t0 + t1;
+        } else {
+          c[k][0] = p0[k];
+          c[k][1] = p1[k] - p0[k];
+        }
+      }
+      if (form == 2) {
+        for (int k = 0; k < 3; ++k)
+          for (int32_t i = 0; i < nc; ++i) a[1 + k * nc + i] = c[k][i];
+      } else {
+        double power[3 * cv::kMaxPatchCount], points[3 * cv::kMaxPatchCount];
+        for (int32_t i = 0; i < nc; ++i)
+          for (int k = 0; k < 3; ++k) power[3 * i + k] = c[k][i];
+        const int32_t three = 3;
+        nomgor(points, power, &nc, &three);
+        std::copy(points, points + 3 * nc, a + 1);
+      }
+    }
+  *arcs = rows;
+  return 0;
+}
+
 }  // namespace
 
 int32_t calis1(const double* table, const int32_t* ld, const int32_t* count, int8_t*, double*, int8_t*,
-               const int32_t*, int32_t*, const double*, int32_t*, const int32_t*, int32_t*, const int32_t* points,
-               const int32_t*, const int32_t*, const double*, int32_t*, int32_t*, int32_t*, double*,
-               int32_t* index, int32_t* handle, int32_t* npatch, int32_t* status) {
+               const int32_t* size, int32_t*, const double*, int32_t* form, const int32_t*, int32_t*,
+               const int32_t* points, const int32_t*, const int32_t* derivatives, const double*, int32_t*, int32_t*,
+               int32_t*, double*, int32_t* index, int32_t* handle, int32_t* npatch, int32_t* status) {
+  if (*derivatives == 1) return fit_arcs(table, *ld, *count, *points, *size, *form, index, handle, npatch, status);
   *npatch = 0;
   *handle = 0;
   return fit_rows(table, *ld, *count, *points, index, handle, npatch, status);

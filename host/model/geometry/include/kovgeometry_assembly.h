@@ -13,6 +13,17 @@
 // when the handle is 0). Here each path is interpolated linearly between
 // consecutive stations: count - 1 rows of blocks (L = 7, nj = 2). Status
 // 186 for fewer than 2 stations, 36 when the table cannot be had.
+// calis1 with the fifteenth argument 1 fits guide paths sampled with their
+// first derivatives instead (the points in the first 3 x `points` columns,
+// the derivatives in the next 3 x `points`): a new segment record of
+// common arcs (word 1 the arc count and 0, then per pair of consecutive
+// samples one arc of `size` coefficients, 3 size + 4 words with zero box
+// words, for each path in order; power coefficients by coordinate when the
+// tenth argument is 2, else Bezier points interleaved), each the cubic
+// through its two samples whose end tangents follow the derivatives'
+// directions scaled to the chord (the chord itself below four
+// coefficients); npatch := the arc count. It passes through the samples,
+// so the deviation report handed to it is left as it came.
 KOV_GEO_API int32_t calis1(const double* table, const int32_t* ld, const int32_t* count, int8_t* a4, double* a5,
                            int8_t* a6, const int32_t* size, int32_t* a8, const double* d2, int32_t* a10,
                            const int32_t* one, int32_t* a12, const int32_t* points, const int32_t* three,

@@ -318,6 +318,96 @@ KOV_API int32_t pagoo1(double* base, const int32_t* length, const double* window
 KOV_API int32_t pouabs(const double* table, const double* curve, const double* window, const double* s, int32_t* arc,
                        double* t, int32_t* status);
 
+// ------------------------------------------ common discretisation of guides
+// Deviation report of the common discretisation: the largest distance
+// between the built arcs and the guides, the common arc and its parameter
+// where it lies, the guide's number and the point (mode 2: one report per
+// guide, in guide order).
+struct KovGuideDeviation {
+  double distance;
+  int32_t arc, guide;
+  double parameter;
+  double point[3];
+};
+static_assert(sizeof(KovGuideDeviation) == 48);
+// The NG guides brought to one arc structure: a common record of 8-byte
+// words in `dynar` (INDEX, HANDLE out): word 1 the number NA of common
+// arcs and 0 (16-bit), then per common arc one arc per guide in guide
+// order, all of one length: header (3 NC + 4, NC, the guide arc's sample
+// count and fourth field), three blocks of NC coefficients (power basis
+// when A9 is 2, else Bezier points interleaved point by point), three zero
+// box words.
+// First entries: BASE is `data`, the guides' curve and window addresses
+// relative to its records (decale(9)). Second entries (...1): the curve
+// records one after another in BASE, LENGTH words each, and the windows
+// one after another (three words each).
+// REPORT: the deviation report, one for the set in modes 0 and 1, one per
+// guide (entry i for guide i) in mode 2 (KovGuideDeviation).
+// NC in/out: |NC| the coefficient count, NC <= 0 lets the largest count
+// found stand where no arc is refitted; out: the count used. TOL2 is the
+// squared tolerance of the fit. Statuses: 36 no work table, -1 every
+// guide of a segment is a single point. Every work table is freed on
+// every path; a failing call leaves no common record (HANDLE 0). Results:
+// 1 when the status is not 0.
+//
+// One segment of all guides: one common arc when every window is a single
+// arc of at most |NC| coefficients (re-parameterised onto 0..1), else the
+// guides sampled together at common relative arc lengths and the common
+// arcs fitted through the samples (`calis1`).
+KOV_API int32_t pacoco(double* base, const int32_t* curves, const int32_t* windows, const int32_t* ng,
+                       const int32_t* dim, int32_t* nc, double* tol2, const int32_t* a8, const int32_t* a9,
+                       int8_t* flag, const int32_t* mode, KovGuideDeviation* report, int32_t* index, int32_t* handle, int32_t* status);
+KOV_API int32_t pacoc1(double* base, const int32_t* length, const double* windows, const int32_t* ng,
+                       const int32_t* dim, int32_t* nc, double* tol2, const int32_t* a8, const int32_t* a9,
+                       int8_t* flag, const int32_t* mode, KovGuideDeviation* report, int32_t* index, int32_t* handle, int32_t* status);
+// The guides cut at their common characteristic points (junctions at an
+// angle matched one to one, or grouped by `valbox`), each segment by
+// pacoco; SIGN -1 seeks no coupling points. KOUT := the number of coupling
+// points, LIST(e - 1) := the first common arc of segment e for e > 1.
+// Status 4812 (dimension not 3), 23 a coupling point off a window, and
+// those of pacoco and of the host's junction analysis.
+KOV_API int32_t pagogo(double* base, const int32_t* curves, const int32_t* windows, const int32_t* ng,
+                       const int32_t* dim, int32_t* nc, double* tol2, const int32_t* a8, const int32_t* a9,
+                       int8_t* options, const int32_t* sign, int32_t* kout, int32_t* list, const int32_t* mode,
+                       KovGuideDeviation* report,
+                       int32_t* index, int32_t* handle, int32_t* status);
+KOV_API int32_t pagog1(double* base, const int32_t* length, const double* windows, const int32_t* ng,
+                       const int32_t* dim, int32_t* nc, double* tol2, const int32_t* a8, const int32_t* a9,
+                       int8_t* options, const int32_t* sign, int32_t* kout, int32_t* list, const int32_t* mode,
+                       KovGuideDeviation* report,
+                       int32_t* index, int32_t* handle, int32_t* status);
+// Every guide divided at K division points (the host's `discou`; a guide
+// without K of them takes its relative positions from its neighbours by
+// guide number), each part by pagogo. LIST: each part's coupling arcs and,
+// for a part after the first, its first common arc, in order, then 1 when
+// a guide's last point ends its window; KOUT := the entries. Status -1
+// when no part has any arc.
+KOV_API int32_t pakoko(double* base, const int32_t* curves, const int32_t* windows, const int32_t* ng,
+                       const int32_t* dim, int32_t* nc, double* tol2, const int32_t* a8, const int32_t* a9,
+                       int8_t* options, const int32_t* sign, const int32_t* k, int32_t* kout, int32_t* list,
+                       const int32_t* mode, KovGuideDeviation* report, int32_t* index, int32_t* handle, int32_t* status);
+KOV_API int32_t pakok1(double* base, const int32_t* length, const double* windows, const int32_t* ng,
+                       const int32_t* dim, int32_t* nc, double* tol2, const int32_t* a8, const int32_t* a9,
+                       int8_t* options, const int32_t* sign, const int32_t* k, int32_t* kout, int32_t* list,
+                       const int32_t* mode, KovGuideDeviation* report, int32_t* index, int32_t* handle, int32_t* status);
+// The guides cut at NST stations (arcs ST_ARCS and parameters ST_T, one
+// column of NS a guide), each piece by pakoko with the number of the K
+// division points inside it, or by pagogo; ST_OUT(d - 1) := the first
+// common arc of piece d. Status 179 when the guides have different
+// numbers of division points inside one piece; a piece of single points
+// adds nothing (status -1 when no piece has any arc). The first entry
+// lists its pieces' window addresses in `utili5` from word 101.
+KOV_API int32_t padodo(double* base, const int32_t* curves, const int32_t* windows, const int32_t* ng,
+                       const int32_t* dim, const double* st_t, const int32_t* st_arcs, const int32_t* nst,
+                       const int32_t* ns, int32_t* nc, double* tol2, const int32_t* a8, const int32_t* a9,
+                       int8_t* options, const int32_t* sign, const int32_t* k, int32_t* kout, int32_t* list,
+                       int32_t* st_out, const int32_t* mode, KovGuideDeviation* report, int32_t* index, int32_t* handle, int32_t* status);
+KOV_API int32_t padod1(double* base, const int32_t* length, const double* windows, const int32_t* ng,
+                       const int32_t* dim, const double* st_t, const int32_t* st_arcs, const int32_t* nst,
+                       const int32_t* ns, int32_t* nc, double* tol2, const int32_t* a8, const int32_t* a9,
+                       int8_t* options, const int32_t* sign, const int32_t* k, int32_t* kout, int32_t* list,
+                       int32_t* st_out, const int32_t* mode, KovGuideDeviation* report, int32_t* index, int32_t* handle, int32_t* status);
+
 // Section procedure of the guide-curve sweep (real record: flag bytes
 // H1-H4 and G1-G4, the reference vector V (reals 2-4), the running
 // parameters of the angle and area laws (reals 5, 6), the signs of the
