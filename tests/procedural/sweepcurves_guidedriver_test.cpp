@@ -1,0 +1,223 @@
+// The guide-curve driver on a small model: a straight spine along x, two
+// request guides along it at y = 1 and y = -1, and curves across them at
+// stations of the spine; the driver's statuses, its retry and its tables.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "kov/kovcurves.h"
+#include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
+#include "kovfixtures.h"
+#include "kovgeometry.h"
+#include "kovsweepcurves.h"
+#include "poolcount.h"
+#define KOV_TRACEHOOK_READER
+#include "tracehook.h"
+
+namespace {
+
+namespace cv = kov::curves;
+using kov::fx::Arc;
+using V3 = std::array<double, 3>;
+
+Arc segment(V3 a, V3 b) { return Arc{{a[0], b[0] - a[0]}, {a[1], b[1] - a[1]}, {a[2], b[2] - a[2]}}; }
+
+// Every input of one call, laid out as the curve-chain computation lays it.
+struct Request {
+  int32_t g1 = 0, g2 = 0;
+  int32_t spine = 0, spine_range = 0, ng = 0, np = 0, ni = 0, nst = 0, ns = 0, nlaws = 0, choice = 0;
+  std::vector<int32_t> curves, ranges, codes, sections = std::vector<int32_t>(31, 0),
+                                              section_ranges = std::vector<int32_t>(31, 0);
+  std::vector<double> dirs, tangents, vectors, scales, spine_t;
+  std::vector<int32_t> spine_arcs, station_arcs = std::vector<int32_t>(4, 0), splsur5, laws = std::vector<int32_t>(31, 0);
+  std::vector<double> station_t = std::vector<double>(4, 0.0), station_points = std::vector<double>(12, 0.0);
+  std::vector<double> entry_points = std::vector<double>(180, 0.0), entry_t = std::vector<double>(60, 0.0);
+  std::vector<int32_t> entry_arcs = std::vector<int32_t>(60, 0);
+  std::vector<int8_t> entry_dirs = std::vector<int8_t>(31, -1), options = std::vector<int8_t>(32, 0);
+  int8_t flags[8] = {};
+  int8_t station_flags[4] = {};
+  int32_t k47 = 4, k48 = 4;
+  double real23 = 0.0, tolerance = 1e-3;
+  std::vector<double> deviations = std::vector<double>(40, -1.0);
+  int32_t guide_report = -1, surface_index = 0, surface_handle = 0, strip = 0, status = -1;
+
+  int32_t run() {
+    crbcr0(data, &spine, &spine_range, &ng, curves.data(), ranges.data(), codes.data(), dirs.data(), tangents.data(),
+           &np, sections.data(), section_ranges.data(), &ni, station_flags, &nst, &ns, station_arcs.data(),
+           station_t.data(), station_points.data(), laws.data(), &nlaws, &choice, &real23, vectors.data(),
+           scales.data(), splsur5.data(), spine_t.data(), spine_arcs.data(), entry_points.data(), entry_arcs.data(),
+           entry_t.data(), entry_dirs.data(), options.data(), &k47, &k48, flags, &tolerance, deviations.data(),
+           &guide_report, &surface_index, &surface_handle, &strip, &status);
+    return status;
+  }
+};
+
+struct GuideDriver : ::testing::Test {
+  kov::fx::Model m;
+  void SetUp() override {
+    inikovlx();
+    m.tolerance_set({1e-3, 1e-3, 1e4, 1e-6, 1e-4, 1e-9, 0.1, 0, 0, 1e-3, 0, 1e-9, 1e-2, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                     0, 0, 0, 0, 0});
+  }
+  void TearDown() override { EXPECT_TRUE(kov::fx::verify().empty()); }
+  std::pair<int32_t, int32_t> curve(std::initializer_list<Arc> arcs) {
+    const int n = static_cast<int>(arcs.size());
+    int32_t element = m.curve(kov::fx::curve_record(arcs), kov::fx::range_record(1, 0.0, n, 1.0));
+    int32_t length = 0, record = 0, range = 0, third = 0, fourth = 0;
+    adrcrb(&element, &length, &record, &range, &third, &fourth);
+    return {record, range};
+  }
+  // Spine x from 0 to 10; request guides y = 1 and y = -1 over it; the
+  // driver's guides: curves across them in the planes x = c, from the
+  // first request guide to the second (BOW lifts their middle to z = 1).
+  // TWO_ARCS: the spine in two collinear arcs, which makes it no single
+  // straight arc.
+  Request request(std::vector<double> at, double bow = 0.0, bool two_arcs = false) {
+    Request r;
+    const auto sp = two_arcs ? curve({segment({0, 0, 0}, {5, 0, 0}), segment({5, 0, 0}, {10, 0, 0})})
+                             : curve({segment({0, 0, 0}, {10, 0, 0})});
+    r.spine = sp.first;
+    r.spine_range = sp.second;
+    const auto g1 = curve({segment({0, 1, 0}, {10, 1, 0})}), g2 = curve({segment({0, -1, 0}, {10, -1, 0})});
+    r.ni = 2;
+    r.sections[0] = g1.first, r.section_ranges[0] = g1.second;
+    r.sections[1] = g2.first, r.section_ranges[1] = g2.second;
+    r.g1 = g1.first;
+    r.g2 = g2.first;
+    r.ng = static_cast<int32_t>(at.size());
+    for (double c : at) {
+      const auto g = curve({Arc{{c, 0.0, 0.0}, {1.0, -2.0, 0.0}, {0.0, 4.0 * bow, -4.0 * bow}}});
+      r.curves.push_back(g.first);
+      r.ranges.push_back(g.second);
+      r.codes.push_back(0);
+      r.splsur5.push_back(0);
+      r.spine_arcs.push_back(two_arcs && c > 5.0 ? 2 : 1);
+      r.spine_t.push_back(two_arcs ? (c > 5.0 ? c - 5.0 : c) / 5.0 : c / 10.0);
+      r.scales.push_back(1.0);
+      for (int k = 0; k < 3; ++k) r.dirs.push_back(0.0);
+      // R1 the curve's start, R2 along its chord, R3, R4 the plane's normal.
+      for (double v : {c, 1.0, 0.0, 0.0, -1.0, 0.0, 0.0, 0.0, -1.0, 1.0, 0.0, 0.0}) r.vectors.push_back(v);
+    }
+    // The request guides' positions at the first curve.
+    for (int e = 0; e < 2; ++e) {
+      r.entry_arcs[e] = 1;
+      r.entry_t[e] = at.front() / 10.0;
+      r.entry_points[3 * e] = at.front();
+      r.entry_points[3 * e + 1] = e == 0 ? 1.0 : -1.0;
+    }
+    return r;
+  }
+};
+
+TEST_F(GuideDriver, TheStripsReachTheAssemblyAndEveryTableIsGivenBack) {
+  // The driver's guides across the request guides at x = 2 and x = 8, flat
+  // or bowed up; the common structure, the frames, the interpolation, the
+  // laws and the sweep all pass, and the assembly of the strip's patches
+  // is a host computation this stand-in does not serve (3999): both tries
+  // end there, and nothing they took is left.
+  for (double bow : {0.0, 1.0}) {
+    SCOPED_TRACE(bow);
+    Request r = request({2.0, 8.0}, bow);
+    r.flags[2] = -1;  // no twist law
+    const int32_t tables = kov::test::pool_blocks(1);
+    kov::test::traces().clear();
+    EXPECT_EQ(r.run(), 3999);
+    int tries = 0, sweeps = 0, assemblies = 0;
+    for (const auto& [code, name] : kov::test::traces()) {
+      if (name == "CRBCR0;") {
+        ++tries;
+        EXPECT_EQ(code, 3999);
+      }
+      if (name == "CRBX21;") {
+        ++sweeps;
+        EXPECT_EQ(code, 0);
+      }
+      if (name == "WLCOFI  ") ++assemblies;
+    }
+    EXPECT_EQ(tries, 2) << kov::test::trace_dump();
+    EXPECT_EQ(sweeps, 2);
+    EXPECT_EQ(assemblies, 2);
+    EXPECT_EQ(r.surface_handle, 0);
+    EXPECT_EQ(kov::test::pool_blocks(1), tables);
+    for (int w = 427; w <= 436; ++w) EXPECT_EQ(kov::word(utili5, w), 0) << w;
+    // With a straight spine and no end section the sweep follows the
+    // position law first (T set): its entry placed before the two request
+    // guides, its point the first guide's origin.
+    EXPECT_NE(r.flags[1] & 1, 0);
+    EXPECT_NE(r.sections[0], 0);
+    EXPECT_EQ(r.sections[1], r.g1);
+    EXPECT_EQ(r.sections[2], r.g2);
+    EXPECT_EQ(r.sections[3], 0);
+    // The sweep leaves every entry at the strip's end, x = 8: the end of
+    // the position law and 0.8 along the request guides.
+    EXPECT_EQ(r.entry_arcs[0], 1);
+    EXPECT_NEAR(r.entry_t[0], 1.0, 1e-9);
+    EXPECT_EQ(r.entry_arcs[1], 1);
+    EXPECT_NEAR(r.entry_t[1], 0.8, 1e-6);
+    EXPECT_NEAR(r.entry_t[2], 0.8, 1e-6);
+    EXPECT_EQ((std::vector<double>(r.entry_points.begin(), r.entry_points.begin() + 9)),
+              (std::vector<double>{2, 1, 0, 2, 1, 0, 2, -1, 0}));
+  }
+}
+
+TEST_F(GuideDriver, TheSecondTryStartsFromTheSavedInputs) {
+  // On a spine that is no single straight arc the sweep's new first entry
+  // is the spine itself and T stays clear, so a second try that started
+  // from the first try's lists would put the spine in front once more.
+  Request r = request({2.0, 8.0}, 0.0, true);
+  r.flags[2] = -1;
+  const std::vector<double> vectors = r.vectors, scales = r.scales;
+  kov::test::traces().clear();
+  EXPECT_EQ(r.run(), 3999);
+  EXPECT_EQ(r.flags[1] & 1, 0);
+  EXPECT_EQ(r.sections[0], r.spine);
+  EXPECT_EQ(r.section_ranges[0], r.spine_range);
+  EXPECT_EQ(r.sections[1], r.g1);
+  EXPECT_EQ(r.sections[2], r.g2);
+  EXPECT_EQ(r.sections[3], 0);
+  // The sweep left the entries at x = 8: 0.6 along the spine's second arc.
+  EXPECT_EQ((std::vector<int32_t>(r.entry_arcs.begin(), r.entry_arcs.begin() + 3)), (std::vector<int32_t>{2, 1, 1}));
+  EXPECT_NEAR(r.entry_t[0], 0.6, 1e-6);
+  EXPECT_EQ((std::vector<double>(r.entry_points.begin(), r.entry_points.begin() + 9)),
+            (std::vector<double>{2, 1, 0, 2, 1, 0, 2, -1, 0}));
+  EXPECT_EQ(r.entry_dirs[0] & 1, 1);
+  // The reference vectors come back as one try leaves them (already unit).
+  EXPECT_EQ(r.vectors, vectors);
+  EXPECT_EQ(r.scales, scales);
+}
+
+TEST_F(GuideDriver, ASingularGuideFrameFailsTheTry) {
+  // A guide whose reference direction R4 is zero while its chord R2 is
+  // not has no frame to be brought into: both tries stop there (23),
+  // before the sweep, and give back what they took.
+  Request r = request({2.0, 8.0});
+  r.flags[2] = -1;
+  for (int k = 9; k < 12; ++k) r.vectors[12 + k] = 0.0;
+  const int32_t tables = kov::test::pool_blocks(1);
+  kov::test::traces().clear();
+  EXPECT_EQ(r.run(), 23);
+  int frames = 0, sweeps = 0;
+  for (const auto& [code, name] : kov::test::traces()) {
+    if (name == "CRBCR0;" && code == 8) ++frames;
+    if (name == "CRBX21;") ++sweeps;
+  }
+  EXPECT_EQ(frames, 2) << kov::test::trace_dump();
+  EXPECT_EQ(sweeps, 0);
+  EXPECT_EQ(r.surface_handle, 0);
+  EXPECT_EQ(kov::test::pool_blocks(1), tables);
+}
+
+TEST_F(GuideDriver, ASingleGuideIsRefusedBeforeAnyTable) {
+  Request r = request({2.0});
+  const int32_t tables = kov::test::pool_blocks(1);
+  EXPECT_EQ(r.run(), 23);
+  EXPECT_EQ(kov::test::pool_blocks(1), tables);
+  EXPECT_EQ(r.sections[0], r.g1);
+}
+
+}  // namespace
