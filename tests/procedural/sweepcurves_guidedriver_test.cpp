@@ -3,6 +3,7 @@
 // stations of the spine; the driver's statuses, its retry and its tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -64,7 +65,10 @@ struct GuideDriver : ::testing::Test {
     m.tolerance_set({1e-3, 1e-3, 1e4, 1e-6, 1e-4, 1e-9, 0.1, 0, 0, 1e-3, 0, 1e-9, 1e-2, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                      0, 0, 0, 0, 0});
   }
-  void TearDown() override { EXPECT_TRUE(kov::fx::verify().empty()); }
+  void TearDown() override {
+    kov::geo::reset_solid_road_answers();
+    EXPECT_TRUE(kov::fx::verify().empty());
+  }
   std::pair<int32_t, int32_t> curve(std::initializer_list<Arc> arcs) {
     const int n = static_cast<int>(arcs.size());
     int32_t element = m.curve(kov::fx::curve_record(arcs), kov::fx::range_record(1, 0.0, n, 1.0));
@@ -114,40 +118,88 @@ struct GuideDriver : ::testing::Test {
   }
 };
 
-TEST_F(GuideDriver, TheStripsReachTheAssemblyAndEveryTableIsGivenBack) {
-  // The driver's guides across the request guides at x = 2 and x = 8, flat
-  // or bowed up; the common structure, the frames, the interpolation, the
-  // laws and the sweep all pass, and the assembly of the strip's patches
-  // is a host computation this stand-in does not serve (3999): both tries
-  // end there, and nothing they took is left.
+// Point (u, v) of patch (i, j) of a patchwork record.
+V3 patch_point(const double* rec, int i, int j, double u, double v) {
+  const int columns = cv::field(rec, 1, 2);
+  int w = cv::kSurfaceFirstPatch;
+  for (int k = 0; k < (i - 1) * columns + (j - 1); ++k) w += cv::field(rec, w, 1);
+  const int nu = cv::field(rec, w, 2), nv = cv::field(rec, w, 3);
+  const double* x = rec + (w - 1) + (cv::kPatchCoefficients - 1);
+  V3 p{};
+  for (int c = 0; c < 3; ++c) {
+    double s = 0.0;
+    for (int b = nv - 1; b >= 0; --b) {
+      double r = 0.0;
+      for (int a = nu - 1; a >= 0; --a) r = r * u + x[c * nu * nv + a + nu * b];
+      s = s * v + r;
+    }
+    p[c] = s;
+  }
+  return p;
+}
+
+// The result of a call that worked: its points on a grid of every patch,
+// the surface given back afterwards.
+std::vector<V3> surface_points(Request& r) {
+  std::vector<V3> points;
+  const double* rec = reinterpret_cast<double*>(dynar) + (r.surface_index - 1);
+  const int rows = cv::field(rec, 1, 1), columns = cv::field(rec, 1, 2);
+  int32_t length = 0;
+  lonsrf(rec, &length);
+  EXPECT_EQ(length, r.strip);
+  for (int i = 1; i <= rows; ++i)
+    for (int j = 1; j <= columns; ++j)
+      for (double u : {0.0, 0.5, 1.0})
+        for (double v : {0.0, 0.25, 0.5, 0.75, 1.0}) points.push_back(patch_point(rec, i, j, u, v));
+  detes(&r.surface_handle);
+  return points;
+}
+
+// The extent of a result along the spine and across it.
+struct Extent {
+  double lo = 1e9, hi = -1e9, ylo = 1e9, yhi = -1e9;
+};
+Extent extent(const std::vector<V3>& points) {
+  Extent e;
+  for (const V3& p : points) {
+    e.lo = std::min(e.lo, p[0]);
+    e.hi = std::max(e.hi, p[0]);
+    e.ylo = std::min(e.ylo, p[1]);
+    e.yhi = std::max(e.yhi, p[1]);
+  }
+  return e;
+}
+
+TEST_F(GuideDriver, ACurveAcrossTheGuidesIsSweptFromTheFirstCurveToTheLast) {
+  // Curves across the two request guides at x = 2 and x = 8, flat or bowed
+  // up to z = 1, no end section and no twist law: one try makes the strip
+  // from x = 2 to x = 8; every table but the result is given back. The
+  // sweep's first entry, in front of the request guides, is the position
+  // law of the straight spine (T set), its point the first origin.
   for (double bow : {0.0, 1.0}) {
     SCOPED_TRACE(bow);
     Request r = request({2.0, 8.0}, bow);
-    r.flags[2] = -1;  // no twist law
+    r.flags[2] = -1;
     const int32_t tables = kov::test::pool_blocks(1);
     kov::test::traces().clear();
-    EXPECT_EQ(r.run(), 3999);
-    int tries = 0, sweeps = 0, assemblies = 0;
-    for (const auto& [code, name] : kov::test::traces()) {
+    ASSERT_EQ(r.run(), 0) << kov::test::trace_dump();
+    int tries = 0;
+    for (const auto& [code, name] : kov::test::traces())
       if (name == "CRBCR0;") {
         ++tries;
-        EXPECT_EQ(code, 3999);
-      }
-      if (name == "CRBX21;") {
-        ++sweeps;
         EXPECT_EQ(code, 0);
       }
-      if (name == "WLCOFI  ") ++assemblies;
-    }
-    EXPECT_EQ(tries, 2) << kov::test::trace_dump();
-    EXPECT_EQ(sweeps, 2);
-    EXPECT_EQ(assemblies, 2);
-    EXPECT_EQ(r.surface_handle, 0);
-    EXPECT_EQ(kov::test::pool_blocks(1), tables);
+    EXPECT_EQ(tries, 1);
+    ASSERT_NE(r.surface_handle, 0);
+    EXPECT_EQ(kov::test::pool_blocks(1), tables + 1);
     for (int w = 427; w <= 436; ++w) EXPECT_EQ(kov::word(utili5, w), 0) << w;
-    // With a straight spine and no end section the sweep follows the
-    // position law first (T set): its entry placed before the two request
-    // guides, its point the first guide's origin.
+    const double* rec = reinterpret_cast<double*>(dynar) + (r.surface_index - 1);
+    EXPECT_GE(cv::field(rec, 1, 1), 1);
+    EXPECT_EQ(cv::field(rec, 1, 2), 1);  // one common arc
+    const Extent e = extent(surface_points(r));
+    EXPECT_NEAR(e.lo, 2.0, 1e-6);
+    EXPECT_NEAR(e.hi, 8.0, 1e-6);
+    EXPECT_EQ(kov::test::pool_blocks(1), tables);
     EXPECT_NE(r.flags[1] & 1, 0);
     EXPECT_NE(r.sections[0], 0);
     EXPECT_EQ(r.sections[1], r.g1);
@@ -157,23 +209,63 @@ TEST_F(GuideDriver, TheStripsReachTheAssemblyAndEveryTableIsGivenBack) {
     // the position law and 0.8 along the request guides.
     EXPECT_EQ(r.entry_arcs[0], 1);
     EXPECT_NEAR(r.entry_t[0], 1.0, 1e-9);
-    EXPECT_EQ(r.entry_arcs[1], 1);
     EXPECT_NEAR(r.entry_t[1], 0.8, 1e-6);
     EXPECT_NEAR(r.entry_t[2], 0.8, 1e-6);
     EXPECT_EQ((std::vector<double>(r.entry_points.begin(), r.entry_points.begin() + 9)),
               (std::vector<double>{2, 1, 0, 2, 1, 0, 2, -1, 0}));
+    // No curve is measured; the discretisation's report follows: guide
+    // 1's start, distance 0.
+    EXPECT_EQ(r.guide_report, 1);
+    EXPECT_EQ((std::vector<double>(r.deviations.begin(), r.deviations.begin() + 4)),
+              (std::vector<double>{2, 1, 0, 0}));
   }
 }
 
-TEST_F(GuideDriver, TheSecondTryStartsFromTheSavedInputs) {
-  // On a spine that is no single straight arc the sweep's new first entry
-  // is the spine itself and T stays clear, so a second try that started
-  // from the first try's lists would put the spine in front once more.
-  Request r = request({2.0, 8.0}, 0.0, true);
+TEST_F(GuideDriver, BetweenTwoEndSectionsTheSurfaceIsMeasuredAgainstThem) {
+  // With sections at both ends (S) the request guides are the end sections
+  // that the strip is placed between; the surface is made and then
+  // measured against them, which is not built here (3999): both tries end
+  // there, the result freed with every other table.
+  Request r = request({2.0, 8.0}, 1.0);
+  r.flags[0] = -1;
   r.flags[2] = -1;
-  const std::vector<double> vectors = r.vectors, scales = r.scales;
+  const int32_t tables = kov::test::pool_blocks(1);
   kov::test::traces().clear();
   EXPECT_EQ(r.run(), 3999);
+  std::vector<int32_t> tries;
+  int sweeps = 0, measures = 0;
+  for (const auto& [code, name] : kov::test::traces()) {
+    if (name == "CRBCR0;") tries.push_back(code);
+    if (name == "CRBX21;" && code == 0) ++sweeps;
+    if (name == "SU2ERR  ") ++measures;
+  }
+  EXPECT_EQ(tries, (std::vector<int32_t>{3999, 3999})) << kov::test::trace_dump();
+  EXPECT_EQ(sweeps, 2);
+  EXPECT_EQ(measures, 2);
+  EXPECT_EQ(r.surface_handle, 0);
+  EXPECT_EQ(kov::test::pool_blocks(1), tables);
+  // No new first entry with end sections.
+  EXPECT_EQ(r.sections[0], r.g1);
+  EXPECT_EQ(r.sections[1], r.g2);
+}
+
+TEST_F(GuideDriver, TheSecondTryStartsFromTheSavedInputs) {
+  // The surface check refuses the first try's surface; the second try,
+  // which does not check, makes it again from the saved inputs. On a spine
+  // that is no single straight arc the sweep's new first entry is the
+  // spine itself and T stays clear, so a second try that started from the
+  // first try's lists would put the spine in front once more.
+  Request r = request({2.0, 8.0}, 1.0, true);
+  r.flags[2] = -1;
+  const std::vector<double> vectors = r.vectors;
+  kov::geo::solid_road_answers().durability = 57;
+  const int32_t tables = kov::test::pool_blocks(1);
+  kov::test::traces().clear();
+  ASSERT_EQ(r.run(), 0) << kov::test::trace_dump();
+  std::vector<int32_t> tries;
+  for (const auto& [code, name] : kov::test::traces())
+    if (name == "CRBCR0;") tries.push_back(code);
+  EXPECT_EQ(tries, (std::vector<int32_t>{57, 0}));
   EXPECT_EQ(r.flags[1] & 1, 0);
   EXPECT_EQ(r.sections[0], r.spine);
   EXPECT_EQ(r.section_ranges[0], r.spine_range);
@@ -188,7 +280,11 @@ TEST_F(GuideDriver, TheSecondTryStartsFromTheSavedInputs) {
   EXPECT_EQ(r.entry_dirs[0] & 1, 1);
   // The reference vectors come back as one try leaves them (already unit).
   EXPECT_EQ(r.vectors, vectors);
-  EXPECT_EQ(r.scales, scales);
+  EXPECT_EQ(kov::test::pool_blocks(1), tables + 1);
+  const Extent e = extent(surface_points(r));
+  EXPECT_NEAR(e.lo, 2.0, 1e-6);
+  EXPECT_NEAR(e.hi, 8.0, 1e-6);
+  EXPECT_EQ(kov::test::pool_blocks(1), tables);
 }
 
 TEST_F(GuideDriver, ASingularGuideFrameFailsTheTry) {

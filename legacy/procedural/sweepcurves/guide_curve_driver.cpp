@@ -657,6 +657,8 @@ int32_t one_try(const Args& a, int32_t sign, bool first_try) {
     int32_t extra = 0;
     for (int32_t g = 1; g < NG; ++g)
       if (a.splsur5[g - 1] != 0) ++extra;
+    // The interpolated tracks run over arcs 1 to NG - 1 plus the inserted points.
+    set_iword(kWlcofiList, 3, 1);
     set_iword(kWlcofiList, 4, NG - 1 + extra);
     set_iword(kWlcofiList, 5, npieces);
     int32_t w = 6;
@@ -771,7 +773,7 @@ int32_t one_try(const Args& a, int32_t sign, bool first_try) {
     set_flag_at(kWlcofiFlags + 3, is_point(k));
     set_flag_at(kWlcofiFlags + 4, is_point(k + 1));
     kov_geo_frame_proc place = NST > 0 ? repcr3 : flag7 ? repcr2 : repcr1;
-    int32_t frames = npieces, zero = 0, continuity = kind == 3 ? 2 : 4, ncm1 = NC - 1, k34 = *a.k47 - 1;
+    int32_t frames = NA, zero = 0, continuity = kind == 3 ? 2 : 4, ncm1 = NC - 1, k34 = *a.k47 - 1;
     int32_t h = 0, index = 0, out1 = 0;
     double span = ur(kAbscissae)[k] - ur(kAbscissae)[k - 1];
     wlcofi(place, reinterpret_cast<int8_t*>(ub(kWlcofiFlags)), ui(kWlcofiList), ur(kWlcofiReals), &counter, &span,
