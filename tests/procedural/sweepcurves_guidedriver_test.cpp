@@ -81,13 +81,15 @@ struct GuideDriver : ::testing::Test {
   // first request guide to the second (BOW lifts their middle to z = 1).
   // TWO_ARCS: the spine in two collinear arcs, which makes it no single
   // straight arc.
-  Request request(std::vector<double> at, double bow = 0.0, bool two_arcs = false) {
+  // SHORT_GUIDE: the second request guide turns back at x = 5.
+  Request request(std::vector<double> at, double bow = 0.0, bool two_arcs = false, bool short_guide = false) {
     Request r;
     const auto sp = two_arcs ? curve({segment({0, 0, 0}, {5, 0, 0}), segment({5, 0, 0}, {10, 0, 0})})
                              : curve({segment({0, 0, 0}, {10, 0, 0})});
     r.spine = sp.first;
     r.spine_range = sp.second;
-    const auto g1 = curve({segment({0, 1, 0}, {10, 1, 0})}), g2 = curve({segment({0, -1, 0}, {10, -1, 0})});
+    const auto g1 = curve({segment({0, 1, 0}, {10, 1, 0})}), g2 = short_guide ? curve({segment({0, -1, 0}, {5, -1, 0}), segment({5, -1, 0}, {0, -3, 0})})
+                                  : curve({segment({0, -1, 0}, {10, -1, 0})});
     r.ni = 2;
     r.sections[0] = g1.first, r.section_ranges[0] = g1.second;
     r.sections[1] = g2.first, r.section_ranges[1] = g2.second;
@@ -285,6 +287,24 @@ TEST_F(GuideDriver, TheSecondTryStartsFromTheSavedInputs) {
   EXPECT_NEAR(e.lo, 2.0, 1e-6);
   EXPECT_NEAR(e.hi, 8.0, 1e-6);
   EXPECT_EQ(kov::test::pool_blocks(1), tables);
+}
+
+TEST_F(GuideDriver, ASweepThatFailsEndsBothTriesWithItsStatus) {
+  // The second request guide turns back at x = 5, before the strip ends:
+  // the sweep finds it folding back (392), a status that comes through as
+  // it is, on both tries, with every table given back.
+  Request r = request({2.0, 8.0}, 0.0, false, true);
+  r.flags[2] = -1;
+  const int32_t tables = kov::test::pool_blocks(1);
+  kov::test::traces().clear();
+  EXPECT_EQ(r.run(), 392) << kov::test::trace_dump();
+  std::vector<int32_t> tries;
+  for (const auto& [code, name] : kov::test::traces())
+    if (name == "CRBCR0;") tries.push_back(code);
+  EXPECT_EQ(tries, (std::vector<int32_t>{392, 392}));
+  EXPECT_EQ(r.surface_handle, 0);
+  EXPECT_EQ(kov::test::pool_blocks(1), tables);
+  for (int w = 427; w <= 436; ++w) EXPECT_EQ(kov::word(utili5, w), 0) << w;
 }
 
 TEST_F(GuideDriver, ASingularGuideFrameFailsTheTry) {
