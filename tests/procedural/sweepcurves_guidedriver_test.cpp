@@ -328,6 +328,37 @@ TEST_F(GuideDriver, ASingularGuideFrameFailsTheTry) {
   EXPECT_EQ(kov::test::pool_blocks(1), tables);
 }
 
+TEST_F(GuideDriver, ArcNumbersBeyondTheRoomTakeATableThatIsGivenBack) {
+  // Guides of many arcs each: up to 100 arcs in all the arc numbers live
+  // in the shared room, above that in a table of their own. Windows of
+  // several arcs are beyond the discretisation built here (3999); both
+  // tries stop there and give back what they took.
+  for (int arcs : {50, 51}) {
+    SCOPED_TRACE(arcs);
+    Request r = request({2.0, 8.0});
+    for (int g = 0; g < 2; ++g) {
+      const double c = g == 0 ? 2.0 : 8.0;
+      // One-arc records spliced behind one header word.
+      std::vector<double> rec;
+      for (int k = 0; k < arcs; ++k) {
+        const std::vector<double> one = kov::fx::curve_record(
+            {segment({c, 1.0 - 2.0 * k / arcs, 0}, {c, 1.0 - 2.0 * (k + 1) / arcs, 0})});
+        if (k == 0) rec.push_back(one[0]);
+        rec.insert(rec.end(), one.begin() + 1, one.end());
+      }
+      cv::set_field(rec.data(), 1, 1, static_cast<int16_t>(arcs));
+      int32_t element = m.curve(rec, kov::fx::range_record(1, 0.0, arcs, 1.0));
+      int32_t length = 0, third = 0, fourth = 0;
+      adrcrb(&element, &length, &r.curves[g], &r.ranges[g], &third, &fourth);
+    }
+    const int32_t tables = kov::test::pool_blocks(1);
+    kov::test::traces().clear();
+    EXPECT_EQ(r.run(), 3999);
+    EXPECT_TRUE(kov::test::traced(3999, "PAGOGO  ")) << kov::test::trace_dump();
+    EXPECT_EQ(kov::test::pool_blocks(1), tables);
+  }
+}
+
 TEST_F(GuideDriver, ASingleGuideIsRefusedBeforeAnyTable) {
   Request r = request({2.0});
   const int32_t tables = kov::test::pool_blocks(1);

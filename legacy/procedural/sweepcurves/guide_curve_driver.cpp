@@ -240,7 +240,6 @@ int32_t one_try(const Args& a, int32_t sign, bool first_try) {
     std::fill(arc_table, arc_table + total_arcs, 0);
   }
 
-
   // 5. The common discretisation.
   int32_t cindex = 0;
   bool s_by_driver = false;
