@@ -489,8 +489,8 @@ TEST_F(SweepRoad, TheCurvesOfAChainAreVerifiedBeforeTheGuideCurveDriver) {
     int32_t status;
   };
   const std::vector<Case> cases = {
-      // The curves pass and go to the guide-curve driver, which is not
-      // built yet (3999): no surface is made (4158).
+      // The curves pass and go to the guide-curve driver, which makes no
+      // surface of them: 4158.
       {"three sections in order", {bow(2), bow(5), bow(8)}, 4158},
       {"three sections against the spine, turned round", {bow(8), bow(5), bow(2)}, 4158},
       {"not planar (171)", {bow(2), twisted}, 4104},
@@ -610,7 +610,7 @@ TEST_F(SweepRoad, AClosedSpineIsCutWhereTheFirstCurveOfTheChainSits) {
     EXPECT_EQ(gsscc2(&ctx, &r.profile.handle, &r.reference.handle, &handle, &mode, &result, &flag, &secondary, &st),
               1);
     // The curves pass their verification and reach the guide-curve driver,
-    // which is not built yet.
+    // which makes no surface of them.
     EXPECT_EQ(st, 4158) << kov::test::trace_dump();
     EXPECT_NE(kov::test::trace_dump().find("CRBCR0"), std::string::npos);
     EXPECT_EQ(last_step(), c.step) << kov::test::trace_dump();

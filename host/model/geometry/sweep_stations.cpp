@@ -457,10 +457,90 @@ int32_t conic_sweep(int32_t n, unsigned char* base, int32_t* handle, int32_t* in
   return 0;
 }
 
+// The strips of the guide-curve sweep: the placement callback writes, for
+// each of the n stations, the m control points of each of the k section
+// arcs (curve by curve) into an output area of n rows; every pair of
+// stations gives one row of k patches, linear along the sweep and of m
+// coefficients along each arc. The patch boxes are those of the control
+// points of both stations.
+int32_t guide_strip(kov_geo_frame_proc proc, int8_t* flags, int32_t* request, double* context, int32_t n,
+                    int32_t k, int32_t m, unsigned char* base, int32_t* handle, int32_t* index, int32_t* out2,
+                    int32_t* status) {
+  const int32_t reals = 3;
+  if (n < 2 || k < 1 || m < 2 || m > cv::kMaxPatchCount || k > 32000) {
+    free_sweep_tables();
+    return kov::fail_quietly(status, 14);
+  }
+  int32_t area = 0, area_handle = 0;
+  const int32_t size = 3 * k * m * n;
+  if (altes(dynar, &reals, &size, &area, &area_handle) == 1) {
+    free_sweep_tables();
+    return kov::fail_quietly(status, 36);
+  }
+  kov::set_word(utili5, kOutputIndexWord, area);
+  int32_t first = 1, count = n, curves = k, points = m, st = 0;
+  proc(flags, request, context, &first, &count, &curves, &points, &st);
+  if (st != 0) {
+    detes(&area_handle);
+    free_sweep_tables();
+    return kov::fail_quietly(status, st);
+  }
+  const double* out = reinterpret_cast<double*>(dynar) + (area - 1);
+  // Power coefficients of arc c at station s, interleaved by 3.
+  const auto section = [&](int32_t s, int32_t c, double* coefficients, double* lo, double* hi) {
+    double p[3 * cv::kMaxPatchCount];
+    for (int32_t q = 0; q < m; ++q)
+      for (int d = 0; d < 3; ++d) {
+        const double v = out[s + n * (3 * (m * c + q) + d)];
+        p[3 * q + d] = v;
+        lo[d] = std::min(lo[d], v);
+        hi[d] = std::max(hi[d], v);
+      }
+    gonoms(p, coefficients, &m, &reals);
+  };
+  std::vector<double> r, body;
+  double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+  push_word(r, static_cast<int16_t>(n - 1), static_cast<int16_t>(k), 0, 0);
+  for (int32_t i = 0; i < n - 1; ++i)
+    for (int32_t c = 0; c < k; ++c) {
+      double a0[3 * cv::kMaxPatchCount], a1[3 * cv::kMaxPatchCount];
+      double plo[3] = {1e300, 1e300, 1e300}, phi[3] = {-1e300, -1e300, -1e300};
+      section(i, c, a0, plo, phi);
+      section(i + 1, c, a1, plo, phi);
+      push_word(body, static_cast<int16_t>(cv::patch_length_words(2, m)), 2, static_cast<int16_t>(m), 0);
+      push_word(body, 0, 0, 0, 0);
+      for (int d = 0; d < 3; ++d) {
+        push_range(body, plo[d], phi[d]);
+        lo[d] = std::min(lo[d], plo[d]);
+        hi[d] = std::max(hi[d], phi[d]);
+      }
+      for (int d = 0; d < 3; ++d)
+        for (int32_t b = 0; b < m; ++b) {
+          body.push_back(a0[3 * b + d]);
+          body.push_back(a1[3 * b + d] - a0[3 * b + d]);
+        }
+    }
+  for (int d = 0; d < 3; ++d) push_range(r, lo[d], hi[d]);
+  r.insert(r.end(), body.begin(), body.end());
+  detes(&area_handle);
+  free_sweep_tables();
+  const int32_t length = static_cast<int32_t>(r.size());
+  int32_t element = 0;
+  if (altes(base, &reals, &length, &element, handle) == 1) {
+    *handle = 0;
+    return kov::fail_quietly(status, 36);
+  }
+  std::memcpy(reinterpret_cast<double*>(base) + (element - 1), r.data(), sizeof(double) * r.size());
+  *index = element - 1;
+  *out2 = length;
+  return 0;
+}
+
 }  // namespace
 
-int32_t wlcofi(kov_geo_frame_proc proc, int8_t* flags, int32_t* request, double*, int32_t* stations, double*,
-               int32_t* frames, int32_t*, int32_t*, int32_t* sections, int32_t*, int8_t*, double*, int8_t*,
+int32_t wlcofi(kov_geo_frame_proc proc, int8_t* flags, int32_t* request, double* tolerance, int32_t* stations,
+               double*, int32_t* frames, int32_t*, int32_t*, int32_t* sections, int32_t*, int8_t* bytes, double*,
+               int8_t* bytes2,
                unsigned char* base, int32_t* handle, int32_t* index, int32_t*, int32_t* out2, int32_t* status) {
   *status = 0;
   *handle = 0;
@@ -468,6 +548,10 @@ int32_t wlcofi(kov_geo_frame_proc proc, int8_t* flags, int32_t* request, double*
   const int32_t n = *stations;
   // Served: the segment sections (two points a station, one section) and
   // the circle sections (an arc a station, of any order) of one frame.
+  // The strips of the guide-curve sweep hand the model's own bytes apart
+  // from their byte table, and the section arcs' count and order.
+  if (bytes2 != bytes) return guide_strip(proc, flags, request, tolerance, n, *frames, *sections + 1, base, handle,
+                                          index, out2, status);
   if (request[0] == 3) return conic_sweep(n, base, handle, index, out2, status);
   // A fillet's sections are circles too.
   const bool circles = request[0] == 2 || request[0] == 8;

@@ -38,21 +38,6 @@ KOV_API int32_t sotrfr(const int32_t* element, const double* matrix, const int32
 KOV_API int32_t trapol(double* reals, int32_t* words, int16_t* halves, const double* matrix, double* out,
                        int32_t* out_words, int16_t* out_halves, int32_t* status);
 
-// The guide-curve driver (43 arguments, status last).
-KOV_API int32_t crbcr0(double* data, const int32_t* spine, const int32_t* spine_range, const int32_t* ng,
-                       const int32_t* curves, const int32_t* ranges, const int32_t* codes, const double* dirs,
-                       const double* tangents, const int32_t* np, int32_t* sections, int32_t* section_ranges,
-                       const int32_t* ni, const int8_t* station_flags, const int32_t* nst, const int32_t* ns,
-                       const int32_t* station_arcs, const double* station_t, const double* station_points,
-                       int32_t* laws, const int32_t* nlaws, const int32_t* choice, const double* real23,
-                       double* vectors, double* scales, const int32_t* splsur5, double* spine_t, int32_t* spine_arcs,
-                       double* entry_points, int32_t* entry_arcs, double* entry_t, int8_t* entry_dirs,
-                       int8_t* options, const int32_t* k47, const int32_t* k48, const int8_t* flags,
-                       const double* tolerance, double* deviations, int32_t* guide_report, int32_t* surface_index,
-                       int32_t* surface_handle, int32_t* strip, int32_t* status);
-
-// ---- subsystem 14 (curves, sections and frames)
-
 // ---- subsystem 5 (solid evaluation), provisional forms for the solid
 // generation road
 // Built in the solid evaluation (kovevaluation.h), declared here too for

@@ -42,3 +42,15 @@ KOV_GEO_API int32_t kuipor(const double* point, const double* curve, const doubl
 // `utili5` word 423, handle in word 433; count, then each group's first
 // station. Status 36 when the table is refused. Result 0.
 KOV_GEO_API int32_t crefic(const int32_t* station, int32_t* status);
+
+// ------------------------------------------------ guide-curve strips
+// Border rework of the patch loaded in the patch block (`utili4`): the
+// four border flags and the tangent data of each flagged border (21
+// points of three reals a border); garvol settles the patch's box after
+// it. Not performed by this stand-in: the name traced, status 3999,
+// answer 1, the patch block left as it is.
+KOV_GEO_API int32_t catin(const int8_t* borders, const double* tangents, int32_t* status);
+KOV_GEO_API int32_t garvol(int32_t* status);
+// Final treatment of a patchwork surface record (the option word 0): the
+// surface's box words made again from its patches' boxes. Result 0.
+KOV_GEO_API int32_t grisur(double* record, const int32_t* option);

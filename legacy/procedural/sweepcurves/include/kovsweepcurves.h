@@ -418,6 +418,31 @@ KOV_API int32_t padod1(double* base, const int32_t* length, const double* window
 // directions into the slots from real 109, the extras after them. Result 0.
 KOV_API int32_t cancr1(double* real_record, int32_t* integer_record);
 
+// ------------------------------------------------ guide-curve driver
+// The surface of a guide-curve request (43 arguments, status last): the
+// guides (curve and window data indexes, tangent codes, directions and
+// prescribed tangents), the section list the sweep follows with its
+// entries' points, arcs, parameters and direction flags, the stations, the
+// laws, the discretisation choice, four reference vectors and the signed
+// scale factor per guide, the spine positions of the guides, option and
+// request flags, NC, the tolerance; out the deviations, the guide of the
+// discretisation's report, the result patchwork record (its `dynar` index
+// and handle) and its length. A failed try is run once more with the
+// inputs restored and the coupling switched off. Status 0, 23 (fewer than
+// two guides, a singular guide frame, inconsistent structure), 36, 245
+// (the sweep's 393) or that of a routine called. Result 0.
+KOV_API int32_t crbcr0(double* data, const int32_t* spine, const int32_t* spine_range, const int32_t* ng,
+                       const int32_t* curves, const int32_t* ranges, const int32_t* codes, double* dirs,
+                       double* tangents, const int32_t* np, int32_t* sections, int32_t* section_ranges,
+                       const int32_t* ni, const int8_t* station_flags, const int32_t* nst, const int32_t* ns,
+                       const int32_t* station_arcs, const double* station_t, const double* station_points,
+                       int32_t* laws, const int32_t* nlaws, const int32_t* choice, const double* real23,
+                       double* vectors, double* scales, const int32_t* splsur5, double* spine_t, int32_t* spine_arcs,
+                       double* entry_points, int32_t* entry_arcs, double* entry_t, int8_t* entry_dirs,
+                       int8_t* options, const int32_t* k47, const int32_t* k48, int8_t* flags,
+                       const double* tolerance, double* deviations, int32_t* guide_report, int32_t* surface_index,
+                       int32_t* surface_handle, int32_t* strip, int32_t* status);
+
 // ------------------------------------------------ laws across the guides
 // Laws over the spine abscissa from per-guide data (ends: start and end
 // point per guide, then the start tangents; refs: R1-R4 per guide; NG;

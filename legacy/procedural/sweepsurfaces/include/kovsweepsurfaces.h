@@ -329,6 +329,26 @@ KOV_API int32_t skitgt(const int32_t* ref, const double* guide, const double* di
 KOV_API int32_t surtgt(const double* surf, const double* guide, const double* dir, const int32_t* ncl,
                        const int8_t* ends, const int32_t* nbrk, const int32_t* brk, const double* pres, double* out,
                        int32_t* status);
+// The tangent law of a guide curve record along a patchwork surface
+// (GUIDE, DIR, NCL, SURF, PILE 0 or a guide-saved-pile entry, NOSTEP,
+// TOL, FIXED with its normal FIXN, ENDS, NBRK, BRK, PRES, OUT, STATUS):
+// as skitgt. Status 0, 36, 182 or that of the ordering of the normals.
+KOV_API int32_t suijbt(const double* guide, const double* dir, const int32_t* ncl, const double* surf,
+                       const int32_t* pile, const int8_t* nostep, const double* tol, const int8_t* fixed,
+                       const double* fixn, const int8_t* ends, const int32_t* nbrk, const int32_t* brk,
+                       const double* pres, double* out, int32_t* status);
+// The tangent data of the interpolation across the guides turned into the
+// guides' frames (SPINE, ELT, MODE, NCRV, KIND, FRAMES, VEC, LAWS, LEN,
+// VEC_OUT, LAWS_OUT). Result 0.
+KOV_API int32_t splsu1(const double* spine, const double* elt, const int32_t* mode, const int32_t* ncrv,
+                       const int32_t* kind, const double* frames, const double* vec, const double* laws,
+                       const int32_t* len, double* vec_out, double* laws_out);
+// Deviation of a surface from its defining curves (CRVS, RANGES, SURF,
+// NCRV, NB, KEX, NG, GIDX, FLAG, PROJ, DIRS, RESULT four reals a curve,
+// STATUS 0, 36 or that of an outside routine). Result 0.
+KOV_API int32_t su2err(const int32_t* crvs, double* ranges, double* surf, const int32_t* ncrv, const int32_t* nb,
+                       const int32_t* kex, const int32_t* ng, const int32_t* gidx, const int32_t* flag,
+                       const int8_t* proj, const int8_t* dirs, double* result, int32_t* status);
 // The computation of a curve-chain request (temporary flag, profile pile,
 // reference pile, piece kind, class, surface tolerance in/out, result
 // stack, status): the chain read, each curve verified, the guide-curve

@@ -1,0 +1,370 @@
+// The guide-curve driver on a small model: a straight spine along x, two
+// request guides along it at y = 1 and y = -1, and curves across them at
+// stations of the spine; the driver's statuses, its retry and its tables.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "kov/kovcurves.h"
+#include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
+#include "kovfixtures.h"
+#include "kovgeometry.h"
+#include "kovsweepcurves.h"
+#include "poolcount.h"
+#define KOV_TRACEHOOK_READER
+#include "tracehook.h"
+
+namespace {
+
+namespace cv = kov::curves;
+using kov::fx::Arc;
+using V3 = std::array<double, 3>;
+
+Arc segment(V3 a, V3 b) { return Arc{{a[0], b[0] - a[0]}, {a[1], b[1] - a[1]}, {a[2], b[2] - a[2]}}; }
+
+// Every input of one call, laid out as the curve-chain computation lays it.
+struct Request {
+  int32_t g1 = 0, g2 = 0;
+  int32_t spine = 0, spine_range = 0, ng = 0, np = 0, ni = 0, nst = 0, ns = 0, nlaws = 0, choice = 0;
+  std::vector<int32_t> curves, ranges, codes, sections = std::vector<int32_t>(31, 0),
+                                              section_ranges = std::vector<int32_t>(31, 0);
+  std::vector<double> dirs, tangents, vectors, scales, spine_t;
+  std::vector<int32_t> spine_arcs, station_arcs = std::vector<int32_t>(4, 0), splsur5, laws = std::vector<int32_t>(31, 0);
+  std::vector<double> station_t = std::vector<double>(4, 0.0), station_points = std::vector<double>(12, 0.0);
+  std::vector<double> entry_points = std::vector<double>(180, 0.0), entry_t = std::vector<double>(60, 0.0);
+  std::vector<int32_t> entry_arcs = std::vector<int32_t>(60, 0);
+  std::vector<int8_t> entry_dirs = std::vector<int8_t>(31, -1), options = std::vector<int8_t>(32, 0);
+  int8_t flags[8] = {};
+  int8_t station_flags[4] = {};
+  int32_t k47 = 4, k48 = 4;
+  double real23 = 0.0, tolerance = 1e-3;
+  std::vector<double> deviations = std::vector<double>(40, -1.0);
+  int32_t guide_report = -1, surface_index = 0, surface_handle = 0, strip = 0, status = -1;
+
+  int32_t run() {
+    crbcr0(data, &spine, &spine_range, &ng, curves.data(), ranges.data(), codes.data(), dirs.data(), tangents.data(),
+           &np, sections.data(), section_ranges.data(), &ni, station_flags, &nst, &ns, station_arcs.data(),
+           station_t.data(), station_points.data(), laws.data(), &nlaws, &choice, &real23, vectors.data(),
+           scales.data(), splsur5.data(), spine_t.data(), spine_arcs.data(), entry_points.data(), entry_arcs.data(),
+           entry_t.data(), entry_dirs.data(), options.data(), &k47, &k48, flags, &tolerance, deviations.data(),
+           &guide_report, &surface_index, &surface_handle, &strip, &status);
+    return status;
+  }
+};
+
+struct GuideDriver : ::testing::Test {
+  kov::fx::Model m;
+  void SetUp() override {
+    inikovlx();
+    m.tolerance_set({1e-3, 1e-3, 1e4, 1e-6, 1e-4, 1e-9, 0.1, 0, 0, 1e-3, 0, 1e-9, 1e-2, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                     0, 0, 0, 0, 0});
+  }
+  void TearDown() override {
+    kov::geo::reset_solid_road_answers();
+    EXPECT_TRUE(kov::fx::verify().empty());
+  }
+  std::pair<int32_t, int32_t> curve(std::initializer_list<Arc> arcs) {
+    const int n = static_cast<int>(arcs.size());
+    int32_t element = m.curve(kov::fx::curve_record(arcs), kov::fx::range_record(1, 0.0, n, 1.0));
+    int32_t length = 0, record = 0, range = 0, third = 0, fourth = 0;
+    adrcrb(&element, &length, &record, &range, &third, &fourth);
+    return {record, range};
+  }
+  // Spine x from 0 to 10; request guides y = 1 and y = -1 over it; the
+  // driver's guides: curves across them in the planes x = c, from the
+  // first request guide to the second (BOW lifts their middle to z = 1).
+  // TWO_ARCS: the spine in two collinear arcs, which makes it no single
+  // straight arc.
+  // SHORT_GUIDE: the second request guide turns back at x = 5.
+  Request request(std::vector<double> at, double bow = 0.0, bool two_arcs = false, bool short_guide = false) {
+    Request r;
+    const auto sp = two_arcs ? curve({segment({0, 0, 0}, {5, 0, 0}), segment({5, 0, 0}, {10, 0, 0})})
+                             : curve({segment({0, 0, 0}, {10, 0, 0})});
+    r.spine = sp.first;
+    r.spine_range = sp.second;
+    const auto g1 = curve({segment({0, 1, 0}, {10, 1, 0})}), g2 = short_guide ? curve({segment({0, -1, 0}, {5, -1, 0}), segment({5, -1, 0}, {0, -3, 0})})
+                                  : curve({segment({0, -1, 0}, {10, -1, 0})});
+    r.ni = 2;
+    r.sections[0] = g1.first, r.section_ranges[0] = g1.second;
+    r.sections[1] = g2.first, r.section_ranges[1] = g2.second;
+    r.g1 = g1.first;
+    r.g2 = g2.first;
+    r.ng = static_cast<int32_t>(at.size());
+    for (double c : at) {
+      const auto g = curve({Arc{{c, 0.0, 0.0}, {1.0, -2.0, 0.0}, {0.0, 4.0 * bow, -4.0 * bow}}});
+      r.curves.push_back(g.first);
+      r.ranges.push_back(g.second);
+      r.codes.push_back(0);
+      r.splsur5.push_back(0);
+      r.spine_arcs.push_back(two_arcs && c > 5.0 ? 2 : 1);
+      r.spine_t.push_back(two_arcs ? (c > 5.0 ? c - 5.0 : c) / 5.0 : c / 10.0);
+      r.scales.push_back(1.0);
+      for (int k = 0; k < 3; ++k) r.dirs.push_back(0.0);
+      // R1 the curve's start, R2 along its chord, R3, R4 the plane's normal.
+      for (double v : {c, 1.0, 0.0, 0.0, -1.0, 0.0, 0.0, 0.0, -1.0, 1.0, 0.0, 0.0}) r.vectors.push_back(v);
+    }
+    // The request guides' positions at the first curve.
+    for (int e = 0; e < 2; ++e) {
+      r.entry_arcs[e] = 1;
+      r.entry_t[e] = at.front() / 10.0;
+      r.entry_points[3 * e] = at.front();
+      r.entry_points[3 * e + 1] = e == 0 ? 1.0 : -1.0;
+    }
+    return r;
+  }
+};
+
+// Point (u, v) of patch (i, j) of a patchwork record.
+V3 patch_point(const double* rec, int i, int j, double u, double v) {
+  const int columns = cv::field(rec, 1, 2);
+  int w = cv::kSurfaceFirstPatch;
+  for (int k = 0; k < (i - 1) * columns + (j - 1); ++k) w += cv::field(rec, w, 1);
+  const int nu = cv::field(rec, w, 2), nv = cv::field(rec, w, 3);
+  const double* x = rec + (w - 1) + (cv::kPatchCoefficients - 1);
+  V3 p{};
+  for (int c = 0; c < 3; ++c) {
+    double s = 0.0;
+    for (int b = nv - 1; b >= 0; --b) {
+      double r = 0.0;
+      for (int a = nu - 1; a >= 0; --a) r = r * u + x[c * nu * nv + a + nu * b];
+      s = s * v + r;
+    }
+    p[c] = s;
+  }
+  return p;
+}
+
+// The result of a call that worked: its points on a grid of every patch,
+// the surface given back afterwards.
+std::vector<V3> surface_points(Request& r) {
+  std::vector<V3> points;
+  const double* rec = reinterpret_cast<double*>(dynar) + (r.surface_index - 1);
+  const int rows = cv::field(rec, 1, 1), columns = cv::field(rec, 1, 2);
+  int32_t length = 0;
+  lonsrf(rec, &length);
+  EXPECT_EQ(length, r.strip);
+  for (int i = 1; i <= rows; ++i)
+    for (int j = 1; j <= columns; ++j)
+      for (double u : {0.0, 0.5, 1.0})
+        for (double v : {0.0, 0.25, 0.5, 0.75, 1.0}) points.push_back(patch_point(rec, i, j, u, v));
+  detes(&r.surface_handle);
+  return points;
+}
+
+// The extent of a result along the spine and across it.
+struct Extent {
+  double lo = 1e9, hi = -1e9, ylo = 1e9, yhi = -1e9;
+};
+Extent extent(const std::vector<V3>& points) {
+  Extent e;
+  for (const V3& p : points) {
+    e.lo = std::min(e.lo, p[0]);
+    e.hi = std::max(e.hi, p[0]);
+    e.ylo = std::min(e.ylo, p[1]);
+    e.yhi = std::max(e.yhi, p[1]);
+  }
+  return e;
+}
+
+TEST_F(GuideDriver, ACurveAcrossTheGuidesIsSweptFromTheFirstCurveToTheLast) {
+  // Curves across the two request guides at x = 2 and x = 8, flat or bowed
+  // up to z = 1, no end section and no twist law: one try makes the strip
+  // from x = 2 to x = 8; every table but the result is given back. The
+  // sweep's first entry, in front of the request guides, is the position
+  // law of the straight spine (T set), its point the first origin.
+  for (double bow : {0.0, 1.0}) {
+    SCOPED_TRACE(bow);
+    Request r = request({2.0, 8.0}, bow);
+    r.flags[2] = -1;
+    const int32_t tables = kov::test::pool_blocks(1);
+    kov::test::traces().clear();
+    ASSERT_EQ(r.run(), 0) << kov::test::trace_dump();
+    int tries = 0;
+    for (const auto& [code, name] : kov::test::traces())
+      if (name == "CRBCR0;") {
+        ++tries;
+        EXPECT_EQ(code, 0);
+      }
+    EXPECT_EQ(tries, 1);
+    ASSERT_NE(r.surface_handle, 0);
+    EXPECT_EQ(kov::test::pool_blocks(1), tables + 1);
+    for (int w = 427; w <= 436; ++w) EXPECT_EQ(kov::word(utili5, w), 0) << w;
+    const double* rec = reinterpret_cast<double*>(dynar) + (r.surface_index - 1);
+    EXPECT_GE(cv::field(rec, 1, 1), 1);
+    EXPECT_EQ(cv::field(rec, 1, 2), 1);  // one common arc
+    const Extent e = extent(surface_points(r));
+    EXPECT_NEAR(e.lo, 2.0, 1e-6);
+    EXPECT_NEAR(e.hi, 8.0, 1e-6);
+    EXPECT_EQ(kov::test::pool_blocks(1), tables);
+    EXPECT_NE(r.flags[1] & 1, 0);
+    EXPECT_NE(r.sections[0], 0);
+    EXPECT_EQ(r.sections[1], r.g1);
+    EXPECT_EQ(r.sections[2], r.g2);
+    EXPECT_EQ(r.sections[3], 0);
+    // The sweep leaves every entry at the strip's end, x = 8: the end of
+    // the position law and 0.8 along the request guides.
+    EXPECT_EQ(r.entry_arcs[0], 1);
+    EXPECT_NEAR(r.entry_t[0], 1.0, 1e-9);
+    EXPECT_NEAR(r.entry_t[1], 0.8, 1e-6);
+    EXPECT_NEAR(r.entry_t[2], 0.8, 1e-6);
+    EXPECT_EQ((std::vector<double>(r.entry_points.begin(), r.entry_points.begin() + 9)),
+              (std::vector<double>{2, 1, 0, 2, 1, 0, 2, -1, 0}));
+    // No curve is measured; the discretisation's report follows: guide
+    // 1's start, distance 0.
+    EXPECT_EQ(r.guide_report, 1);
+    EXPECT_EQ((std::vector<double>(r.deviations.begin(), r.deviations.begin() + 4)),
+              (std::vector<double>{2, 1, 0, 0}));
+  }
+}
+
+TEST_F(GuideDriver, BetweenTwoEndSectionsTheSurfaceIsMeasuredAgainstThem) {
+  // With sections at both ends (S) the request guides are the end sections
+  // that the strip is placed between; the surface is made and then
+  // measured against them, which is not built here (3999): both tries end
+  // there, the result freed with every other table.
+  Request r = request({2.0, 8.0}, 1.0);
+  r.flags[0] = -1;
+  r.flags[2] = -1;
+  const int32_t tables = kov::test::pool_blocks(1);
+  kov::test::traces().clear();
+  EXPECT_EQ(r.run(), 3999);
+  std::vector<int32_t> tries;
+  int sweeps = 0, measures = 0;
+  for (const auto& [code, name] : kov::test::traces()) {
+    if (name == "CRBCR0;") tries.push_back(code);
+    if (name == "CRBX21;" && code == 0) ++sweeps;
+    if (name == "SU2ERR  ") ++measures;
+  }
+  EXPECT_EQ(tries, (std::vector<int32_t>{3999, 3999})) << kov::test::trace_dump();
+  EXPECT_EQ(sweeps, 2);
+  EXPECT_EQ(measures, 2);
+  EXPECT_EQ(r.surface_handle, 0);
+  EXPECT_EQ(kov::test::pool_blocks(1), tables);
+  // No new first entry with end sections.
+  EXPECT_EQ(r.sections[0], r.g1);
+  EXPECT_EQ(r.sections[1], r.g2);
+}
+
+TEST_F(GuideDriver, TheSecondTryStartsFromTheSavedInputs) {
+  // The surface check refuses the first try's surface; the second try,
+  // which does not check, makes it again from the saved inputs. On a spine
+  // that is no single straight arc the sweep's new first entry is the
+  // spine itself and T stays clear, so a second try that started from the
+  // first try's lists would put the spine in front once more.
+  Request r = request({2.0, 8.0}, 1.0, true);
+  r.flags[2] = -1;
+  const std::vector<double> vectors = r.vectors;
+  kov::geo::solid_road_answers().durability = 57;
+  const int32_t tables = kov::test::pool_blocks(1);
+  kov::test::traces().clear();
+  ASSERT_EQ(r.run(), 0) << kov::test::trace_dump();
+  std::vector<int32_t> tries;
+  for (const auto& [code, name] : kov::test::traces())
+    if (name == "CRBCR0;") tries.push_back(code);
+  EXPECT_EQ(tries, (std::vector<int32_t>{57, 0}));
+  EXPECT_EQ(r.flags[1] & 1, 0);
+  EXPECT_EQ(r.sections[0], r.spine);
+  EXPECT_EQ(r.section_ranges[0], r.spine_range);
+  EXPECT_EQ(r.sections[1], r.g1);
+  EXPECT_EQ(r.sections[2], r.g2);
+  EXPECT_EQ(r.sections[3], 0);
+  // The sweep left the entries at x = 8: 0.6 along the spine's second arc.
+  EXPECT_EQ((std::vector<int32_t>(r.entry_arcs.begin(), r.entry_arcs.begin() + 3)), (std::vector<int32_t>{2, 1, 1}));
+  EXPECT_NEAR(r.entry_t[0], 0.6, 1e-6);
+  EXPECT_EQ((std::vector<double>(r.entry_points.begin(), r.entry_points.begin() + 9)),
+            (std::vector<double>{2, 1, 0, 2, 1, 0, 2, -1, 0}));
+  EXPECT_EQ(r.entry_dirs[0] & 1, 1);
+  // The reference vectors come back as one try leaves them (already unit).
+  EXPECT_EQ(r.vectors, vectors);
+  EXPECT_EQ(kov::test::pool_blocks(1), tables + 1);
+  const Extent e = extent(surface_points(r));
+  EXPECT_NEAR(e.lo, 2.0, 1e-6);
+  EXPECT_NEAR(e.hi, 8.0, 1e-6);
+  EXPECT_EQ(kov::test::pool_blocks(1), tables);
+}
+
+TEST_F(GuideDriver, ASweepThatFailsEndsBothTriesWithItsStatus) {
+  // The second request guide turns back at x = 5, before the strip ends:
+  // the sweep finds it folding back (392), a status that comes through as
+  // it is, on both tries, with every table given back.
+  Request r = request({2.0, 8.0}, 0.0, false, true);
+  r.flags[2] = -1;
+  const int32_t tables = kov::test::pool_blocks(1);
+  kov::test::traces().clear();
+  EXPECT_EQ(r.run(), 392) << kov::test::trace_dump();
+  std::vector<int32_t> tries;
+  for (const auto& [code, name] : kov::test::traces())
+    if (name == "CRBCR0;") tries.push_back(code);
+  EXPECT_EQ(tries, (std::vector<int32_t>{392, 392}));
+  EXPECT_EQ(r.surface_handle, 0);
+  EXPECT_EQ(kov::test::pool_blocks(1), tables);
+  for (int w = 427; w <= 436; ++w) EXPECT_EQ(kov::word(utili5, w), 0) << w;
+}
+
+TEST_F(GuideDriver, ASingularGuideFrameFailsTheTry) {
+  // A guide whose reference direction R4 is zero while its chord R2 is
+  // not has no frame to be brought into: both tries stop there (23),
+  // before the sweep, and give back what they took.
+  Request r = request({2.0, 8.0});
+  r.flags[2] = -1;
+  for (int k = 9; k < 12; ++k) r.vectors[12 + k] = 0.0;
+  const int32_t tables = kov::test::pool_blocks(1);
+  kov::test::traces().clear();
+  EXPECT_EQ(r.run(), 23);
+  int frames = 0, sweeps = 0;
+  for (const auto& [code, name] : kov::test::traces()) {
+    if (name == "CRBCR0;" && code == 8) ++frames;
+    if (name == "CRBX21;") ++sweeps;
+  }
+  EXPECT_EQ(frames, 2) << kov::test::trace_dump();
+  EXPECT_EQ(sweeps, 0);
+  EXPECT_EQ(r.surface_handle, 0);
+  EXPECT_EQ(kov::test::pool_blocks(1), tables);
+}
+
+TEST_F(GuideDriver, ArcNumbersBeyondTheRoomTakeATableThatIsGivenBack) {
+  // Guides of many arcs each: up to 100 arcs in all the arc numbers live
+  // in the shared room, above that in a table of their own. Windows of
+  // several arcs are beyond the discretisation built here (3999); both
+  // tries stop there and give back what they took.
+  for (int arcs : {50, 51}) {
+    SCOPED_TRACE(arcs);
+    Request r = request({2.0, 8.0});
+    for (int g = 0; g < 2; ++g) {
+      const double c = g == 0 ? 2.0 : 8.0;
+      // One-arc records spliced behind one header word.
+      std::vector<double> rec;
+      for (int k = 0; k < arcs; ++k) {
+        const std::vector<double> one = kov::fx::curve_record(
+            {segment({c, 1.0 - 2.0 * k / arcs, 0}, {c, 1.0 - 2.0 * (k + 1) / arcs, 0})});
+        if (k == 0) rec.push_back(one[0]);
+        rec.insert(rec.end(), one.begin() + 1, one.end());
+      }
+      cv::set_field(rec.data(), 1, 1, static_cast<int16_t>(arcs));
+      int32_t element = m.curve(rec, kov::fx::range_record(1, 0.0, arcs, 1.0));
+      int32_t length = 0, third = 0, fourth = 0;
+      adrcrb(&element, &length, &r.curves[g], &r.ranges[g], &third, &fourth);
+    }
+    const int32_t tables = kov::test::pool_blocks(1);
+    kov::test::traces().clear();
+    EXPECT_EQ(r.run(), 3999);
+    EXPECT_TRUE(kov::test::traced(3999, "PAGOGO  ")) << kov::test::trace_dump();
+    EXPECT_EQ(kov::test::pool_blocks(1), tables);
+  }
+}
+
+TEST_F(GuideDriver, ASingleGuideIsRefusedBeforeAnyTable) {
+  Request r = request({2.0});
+  const int32_t tables = kov::test::pool_blocks(1);
+  EXPECT_EQ(r.run(), 23);
+  EXPECT_EQ(kov::test::pool_blocks(1), tables);
+  EXPECT_EQ(r.sections[0], r.g1);
+}
+
+}  // namespace
