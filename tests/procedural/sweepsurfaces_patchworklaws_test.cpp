@@ -302,6 +302,79 @@ TEST_F(PatchworkLaws, HermiteBlendOfJunctionVectors) {
   EXPECT_EQ(kov::test::pool_blocks(1), tables);
 }
 
+TEST_F(PatchworkLaws, HermiteBlendKeptInTheSurfacesTangentPlane) {
+  // The plane z = 0 and a guide along x: the blend from (0, 1, 1) to (1, 1,
+  // -1) loses its z component, and the law's surface (along the guide and
+  // the law) is the plane itself: the worst angle 0, below the angle
+  // tolerance, reported at the middle sample of the guide.
+  const std::vector<double> plane = flat_patchwork();
+  const std::vector<double> guide = kov::fx::curve_record({Arc{{0.1, 1.8}, {0.5, 0}, {0, 0}}});
+  const int8_t on = -1, nlaw = 0;
+  const int32_t nj = 2, ncl = 6, brk = 0;
+  const double pres[6] = {0, 1, 1, 1, 1, -1}, dvec[6] = {}, ev[2] = {1, 1}, mid[1] = {1}, slope[2] = {0, 0},
+               scale = 1.0, tol = 1e-3;
+  const int8_t dflag[2] = {0, 0};
+  std::vector<double> out(1 + 3 * ncl + 4, 0.0);
+  double maxang = -7.0, maxpt[3] = {-1, -1, -1};
+  int32_t st = -1;
+  const int32_t tables = kov::test::pool_blocks(1);
+  ASSERT_EQ(suijb1(&on, nullptr, guide.data(), plane.data(), &nj, &brk, pres, &nlaw, ev, mid, dflag, dvec, nullptr,
+                   slope, &scale, &ncl, &tol, out.data(), &maxang, maxpt, &st),
+            0);
+  EXPECT_EQ(st, 0);
+  for (double t : {0.0, 0.5, 1.0}) EXPECT_NEAR(law_at(out, ncl, 1, t)[2], 0.0, 1e-9) << t;
+  expect_near(law_at(out, ncl, 1, 0.0), {0, 1, 0}, 1e-9, "start");
+  EXPECT_NEAR(maxang, 0.0, 1e-6);
+  expect_near({maxpt[0], maxpt[1], maxpt[2]}, {0.1 + 1.8 * 20.0 / 39.0, 0.5, 0}, 1e-9, "middle sample");
+  EXPECT_EQ(kov::test::pool_blocks(1), tables);
+  // A guide off the surface by more than TOL: 182.
+  const std::vector<double> high = kov::fx::curve_record({Arc{{0.1, 1.8}, {0.5, 0}, {1, 0}}});
+  ASSERT_EQ(suijb1(&on, nullptr, high.data(), plane.data(), &nj, &brk, pres, &nlaw, ev, mid, dflag, dvec, nullptr,
+                   slope, &scale, &ncl, &tol, out.data(), &maxang, maxpt, &st),
+            0);
+  EXPECT_EQ(st, 182);
+  EXPECT_EQ(kov::test::pool_blocks(1), tables);
+}
+
+TEST_F(PatchworkLaws, SurfaceReferenceThroughTheSurfacesOwnSearch) {
+  // The same roads through the temporary elements of the surface: the
+  // guide along an isoparametric line of the plane, and the diagonal on
+  // the paraboloid, whose samples are searched on the block of patches
+  // they lie on.
+  const int32_t ncl = 6, nbrk = 0, brk = 0;
+  const int8_t ends[2] = {0, 0};
+  const double pres[6] = {};
+  const int32_t tables = kov::test::pool_blocks(1);
+  {
+    const std::vector<double> plane = flat_patchwork();
+    const std::vector<double> guide = kov::fx::curve_record({Arc{{0.1, 1.8}, {0.5, 0}, {0, 0}}});
+    const double dir[3] = {0, 1, 1};
+    std::vector<double> out(1 + 3 * ncl + 4, 0.0);
+    int32_t st = -1;
+    ASSERT_EQ(surtgt(plane.data(), guide.data(), dir, &ncl, ends, &nbrk, &brk, pres, out.data(), &st), 0);
+    EXPECT_EQ(st, 0);
+    for (double t : {0.0, 0.5, 1.0}) expect_near(law_at(out, ncl, 1, t), {0, 1, 0}, 1e-9, "isoline");
+  }
+  {
+    const std::vector<double> bowl = kov::fx::patchwork_record(2, 2, kov::fx::paraboloid_patches(2));
+    const double x0 = 0.1, dx = 0.8, y0 = 0.1, dy = 0.7;
+    const std::vector<double> g = kov::fx::curve_record(
+        {Arc{{x0, dx, 0}, {y0, dy, 0}, {x0 * x0 + y0 * y0, 2 * (x0 * dx + y0 * dy), dx * dx + dy * dy}}});
+    const double dir[3] = {0, 0, 1};
+    std::vector<double> out(1 + 3 * ncl + 4, 0.0);
+    int32_t st = -1;
+    ASSERT_EQ(surtgt(bowl.data(), g.data(), dir, &ncl, ends, &nbrk, &brk, pres, out.data(), &st), 0);
+    EXPECT_EQ(st, 0);
+    for (double t : {0.0, 0.5, 1.0}) {
+      const double x = x0 + dx * t, y = y0 + dy * t;
+      const V3 n = unit({-2 * x, -2 * y, 1});
+      expect_near(law_at(out, ncl, 1, t), unit({-n[2] * n[0], -n[2] * n[1], 1 - n[2] * n[2]}), 2e-3,
+                  "steepest ascent at " + std::to_string(t));
+    }
+  }
+  EXPECT_EQ(kov::test::pool_blocks(1), tables);
+}
+
 // ------------------------------------------------------ tangency turns
 
 struct TangentTurns : ::testing::Test {

@@ -1,9 +1,12 @@
 // The nearest point of a patchwork record to a space point, with the patch
-// and the two first derivatives there, and the refinement of a foot point
-// on the patch that the patch block of `utili4` holds (the walk of a curve
-// from patch to patch over a patchwork).
+// and the two first derivatives there, the refinement of a foot point on
+// the patch that the patch block of `utili4` holds (the walk of a curve
+// from patch to patch over a patchwork), and the temporary surface of a
+// block of a surface's patches that the walk then searches.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "geo_internal.h"
 #include "kov/kovcurves.h"
@@ -11,6 +14,7 @@
 #include "kov/lxsyscomd.h"
 #include "kov/sharedwords.h"
 #include "kovgeometry.h"
+#include "kovcdbentity.h"
 #include "kovgeometry_patchwalk.h"
 #include "kovlxmaths.h"
 
@@ -102,5 +106,43 @@ int32_t siter(double* u, double* v, const double* point, double* projection, dou
       return 0;
     }
   }
+  return 0;
+}
+
+int32_t ypxslm(const int32_t* temporary, const int32_t* ranges, int32_t* part, int32_t* status) {
+  *status = 0;
+  kov::geo::Record r;
+  if (kov::geo::real_type(temporary[0]) != kov::geo::kSurface ||
+      !kov::geo::record_of(temporary[0], kov::geo::kMainRecord, &r) || r.length < cv::kSurfaceFirstPatch)
+    return *status = kov::geo::kNoElement, 1;
+  int16_t range[4];
+  std::memcpy(range, ranges, sizeof range);
+  const int32_t rows = cv::field(r.words, 1, 1), cols = cv::field(r.words, 1, 2);
+  const int32_t i0 = std::max<int32_t>(range[0], 1), i1 = std::min<int32_t>(range[1], rows);
+  const int32_t j0 = std::max<int32_t>(range[2], 1), j1 = std::min<int32_t>(range[3], cols);
+  if (i0 > i1 || j0 > j1) return *status = kov::geo::kBadData, 1;
+  // Header, the surface's box, then the patches of the block row by row.
+  std::vector<double> rec(r.words, r.words + (cv::kSurfaceFirstPatch - 1));
+  cv::HeaderWord h = cv::header(r.words, 1);
+  h.f1 = static_cast<int16_t>(i1 - i0 + 1);
+  h.f2 = static_cast<int16_t>(j1 - j0 + 1);
+  cv::set_header(rec.data(), 1, h);
+  for (int32_t i = i0; i <= i1; ++i)
+    for (int32_t j = j0; j <= j1; ++j) {
+      int32_t adr = 0, ii = i, jj = j;
+      adrcar(r.words, &ii, &jj, &adr);
+      const double* p = r.words + (adr - 1);
+      const int32_t L = cv::patch_length_words(cv::field(p, 1, 2), cv::field(p, 1, 3));
+      if (adr - 1 + L > r.length) return *status = kov::geo::kBadData, 1;
+      rec.insert(rec.end(), p, p + L);
+    }
+  const int32_t ws = 0, zero = 0, kind = kov::geo::kMainRecord, type = kov::geo::kSurface;
+  const int32_t length = static_cast<int32_t>(rec.size());
+  int32_t element = 0;
+  if (dftele(&ws, &type, &zero, &zero, &zero, &zero, nullptr, nullptr, &kind, &length, rec.data(), &element,
+             status) == 1)
+    return 1;
+  part[0] = element;
+  part[1] = 0;
   return 0;
 }

@@ -553,7 +553,8 @@ int32_t suijb1(const int8_t* normal, const void*, const double* guide, const dou
         echpgn(&sig, ends, dflags, derivs, spare2, normal, with_normals ? N + 3 * s : ends, V, &st);
         if (yes(nlaw)) nrmpgn(V, &sig, &shape, law, scale, V);
         for (int q = 0; q < 3; ++q) FIT[q * smax + m] = V[q];
-        if (with_normals) std::memcpy(ARCN + 3 * m, N + 3 * s, 3 * sizeof(double));
+        if (with_normals)
+          for (int q = 0; q < 3; ++q) ARCN[q * smax + m] = N[3 * s + q];
       }
       // The arc's own end values (the junction vectors on a one-arc
       // segment) and the prescribed derivatives at the segment's own ends.
