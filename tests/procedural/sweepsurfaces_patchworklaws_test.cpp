@@ -371,6 +371,15 @@ TEST_F(PatchworkLaws, SurfaceReferenceThroughTheSurfacesOwnSearch) {
       expect_near(law_at(out, ncl, 1, t), unit({-n[2] * n[0], -n[2] * n[1], 1 - n[2] * n[2]}), 2e-3,
                   "steepest ascent at " + std::to_string(t));
     }
+    // A guide along y at x = 0.7 keeps to the second patch row: searched on
+    // the block of that row, its patches still counted in the whole
+    // surface's numbering, so the first parameter stays put and the law is
+    // the surface's first direction (1, 0, 2x).
+    const std::vector<double> across = kov::fx::curve_record({Arc{{0.7, 0, 0}, {0.1, 0.8, 0}, {0.5, 0.16, 0.64}}});
+    const double along[3] = {1, 0, 0};
+    ASSERT_EQ(surtgt(bowl.data(), across.data(), along, &ncl, ends, &nbrk, &brk, pres, out.data(), &st), 0);
+    EXPECT_EQ(st, 0);
+    for (double t : {0.0, 0.5, 1.0}) expect_near(law_at(out, ncl, 1, t), unit({1, 0, 1.4}), 1e-9, "first direction");
   }
   EXPECT_EQ(kov::test::pool_blocks(1), tables);
 }
