@@ -6,7 +6,9 @@
 
 #include "cdbtable.h"
 #include "geo_internal.h"
+#include "kov/kovcurves.h"
 #include "kovgeometry.h"
+#include "kovmaths_curves.h"
 #include "kovlxsystem.h"
 
 using namespace kov::geo;
@@ -108,7 +110,7 @@ bool curve_ends(const Curve& c, int arc[2], double t[2]) {
 
 namespace {
 
-constexpr int32_t kPointKind = 1, kSupportKind = 33;
+constexpr int32_t kPointKind = 1, kDerivativesKind = 3, kSupportKind = 33;
 // Three reals a point must stay countable in 32 bits.
 constexpr int32_t kMaxPoints = INT32_MAX / 3;
 
@@ -159,6 +161,30 @@ int32_t ypreva(const int32_t* object, const int32_t* location, const int32_t* co
     double point_and_derivative[6];
     if (ypredv(object, location, parameters, point_and_derivative, status) != 0) return 1;
     std::copy(point_and_derivative + 3, point_and_derivative + 6, result);
+    return 0;
+  }
+  // Kind 3 on a patchwork surface: at each (u, v) of the patch the point and
+  // the two first derivatives, nine reals.
+  if (*kind == kDerivativesKind && real_type(element_of(*object)) == kSurface) {
+    const int32_t n = *count;
+    Record r;
+    if (!record_of(element_of(*object), kMainRecord, &r)) return fail(status, kNoElement, 5);
+    if (n < 1 || n > kMaxPoints / 3 || !finite(parameters, 2 * n) || r.length < kFirstPatchWord)
+      return fail(status, kBadData, 2);
+    const int32_t rows = kov::curves::field(r.words, 1, 1), cols = kov::curves::field(r.words, 1, 2);
+    int32_t i = location[0], j = location[1], adr = 0;
+    if (i < 1 || i > rows || j < 1 || j > cols) return fail(status, kBadData, 6);
+    adrcar(r.words, &i, &j, &adr);
+    const double* patch = r.words + (adr - 1);
+    const int32_t nu = kov::curves::field(patch, 1, 2), nv = kov::curves::field(patch, 1, 3);
+    if (nu < 1 || nv < 1 || adr - 1 + kov::curves::patch_length_words(nu, nv) > r.length)
+      return fail(status, kBadData, 6);
+    const double* x = patch + (kov::curves::kPatchCoefficients - 1);
+    for (int32_t k = 0; k < n; ++k) {
+      double* out = result + 9 * k;
+      surder(x, x + nu * nv, x + 2 * nu * nv, &nu, &nv, &parameters[2 * k], &parameters[2 * k + 1], out, out + 3,
+             out + 6);
+    }
     return 0;
   }
   if (*kind != kPointKind && *kind != kSupportKind) return fail(status, kNotServed, 1);

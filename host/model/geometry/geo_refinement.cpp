@@ -90,7 +90,19 @@ int32_t wsddow(const double* point, const int32_t* element, double* distance, in
     *parameter = 0.0;
     return 0;
   }
-  if (real_type(e) == kSurface) return refuse_not_served("WSDDOW  ", status);
+  // A patchwork surface: the nearest point over all its patches, its patch
+  // (row, column) and local (u, v).
+  if (real_type(e) == kSurface) {
+    Record surface;
+    if (!record_of(e, kMainRecord, &surface) || surface.length < kFirstPatchWord || !finite(point, 3))
+      return fail(status, kBadData, 4, "WSDDOW  ");
+    double foot[3], d2 = 0.0;
+    if (nearest_on_patchwork(point, surface.words, foot, &parameter[0], &parameter[1], &location[0], &location[1],
+                             &d2) == 0)
+      return fail(status, kBadData, 4, "WSDDOW  ");
+    *distance = std::sqrt(d2);
+    return 0;
+  }
   Curve c;
   // A temporary curve made from a record alone (no arc range of its own)
   // runs over all of its arcs.

@@ -35,7 +35,6 @@ int32_t ytddmb(const int32_t*, const int32_t*, const double*, int32_t* found, in
   return refuse("YTDDMB  ", status);
 }
 int32_t ypwele(const int32_t*, int32_t*, int32_t* status) { return refuse("YPWELE  ", status); }
-int32_t ypxslm(const int32_t*, const int32_t*, int32_t*, int32_t* status) { return refuse("YPXSLM  ", status); }
 int32_t gicsho(const int32_t*) { return 0; }
 int32_t wpcrsr(const double*, const double*, const double*, int32_t* found, int32_t* status) {
   *found = 0;

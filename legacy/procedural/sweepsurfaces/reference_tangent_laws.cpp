@@ -126,6 +126,8 @@ int32_t body(int mode, const int32_t* ref, const double* surf, const double* gui
     p[2] = 0.0;
     appor(guide + (adr[static_cast<size_t>(a)] - 1), &u, p, &dim, &order);
   };
+  // The first patch row and column of the sub-element, less one.
+  int32_t part_offset[2] = {0, 0};
   // The reference data at a point: patch, local parameters, DU, DV, N.
   const auto reference = [&](const double* p, int32_t* iu, int32_t* iv, double* u, double* v, double* du,
                              double* dv, double* nn, const int32_t* element) -> bool {
@@ -144,7 +146,12 @@ int32_t body(int mode, const int32_t* ref, const double* surf, const double* gui
     std::memcpy(du, r + 3, 3 * sizeof(double));
     std::memcpy(dv, r + 6, 3 * sizeof(double));
     parbis(du, dv, nn, &kThree);
-    *iu = loc[0], *iv = loc[1], *u = uv[0], *v = uv[1];
+    // The sub-element numbers its patches from its block's first: the
+    // patch's place in the whole surface, so that the parameter ranges of
+    // the rule compare one numbering over the whole guide.
+    const bool part = element == g_part;
+    *iu = loc[0] + (part ? part_offset[0] : 0), *iv = loc[1] + (part ? part_offset[1] : 0);
+    *u = uv[0], *v = uv[1];
     return true;
   };
 
@@ -185,6 +192,8 @@ int32_t body(int mode, const int32_t* ref, const double* surf, const double* gui
         int32_t packed[2];
         std::memcpy(packed, ranges, sizeof ranges);
         if (ypxslm(g_whole, packed, g_part, &st) == 1) return inner = st, exit(182);
+        part_offset[0] = std::max<int32_t>(ranges[0], 1) - 1;
+        part_offset[1] = std::max<int32_t>(ranges[2], 1) - 1;
         search = g_part;
       }
       if (mode == 1 || a == 1) {

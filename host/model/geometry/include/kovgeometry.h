@@ -307,8 +307,11 @@ KOV_GEO_API int32_t adrccv(const int32_t* element, int32_t* count, int32_t* stat
 KOV_GEO_API int32_t ytddmb(const int32_t* curve, const int32_t* surface, const double* distance, int32_t* found,
                            int32_t* status);
 KOV_GEO_API int32_t ypwele(const int32_t* temporary, int32_t* element, int32_t* status);
-// The temporary element of the patches (lowest, highest IU, lowest, highest
-// IV as four 16-bit integers) of a temporary surface: not served (3999).
+// The temporary element (two words: element, 0; ypudel erases it) of the
+// patches (lowest, highest IU, lowest, highest IV as four 16-bit integers,
+// cut to the surface's) of a surface element, numbered from 1 again within
+// the block (geo_patch_walk.cpp). Status 27 no surface, 186 an empty block
+// or a patch beyond its record; result 1 on failure.
 KOV_GEO_API int32_t ypxslm(const int32_t* temporary, const int32_t* ranges, int32_t* part, int32_t* status);
 KOV_GEO_API int32_t gicsho(const int32_t* element);
 KOV_GEO_API int32_t wpcrsr(const double* crvrec, const double* range, const double* surfrec, int32_t* found,

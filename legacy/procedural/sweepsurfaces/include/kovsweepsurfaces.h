@@ -316,6 +316,38 @@ KOV_API int32_t s2switp(int32_t* type, int32_t* subtype);
 KOV_API int32_t splsur(const double* guides, const int32_t* len, const int32_t* ncrv, const int32_t* mode,
                        const int32_t* flags, const double* vec, const int32_t* kind, const double* laws,
                        const int32_t* nlaw, int32_t* index, int32_t* handle, int32_t* size, int32_t* status);
+// The tangency data of NCRV guides (frames FRAMES: origin and axes X, Y,
+// Z, 12 reals a guide) for the interpolation across them: for every guide
+// of KIND other than 0 the turn that carries the spine's tangent there
+// (MODE 2: SPINE's arc i at 0, arc NCRV - 1 at 1 for the last guide; else
+// at the foot of the frame's origin on SPINE within the window ELT) onto
+// the frame's third axis, by a turn about X and one about Y; applied to
+// VEC(i) into VEC_OUT(i) (kind 1) or to every coefficient vector of the
+// next law record of LAWS (LEN words apart) into the same place of
+// LAWS_OUT (other kinds). Result 0.
+KOV_API int32_t splsu1(const double* spine, const double* elt, const int32_t* mode, const int32_t* ncrv,
+                       const int32_t* kind, const double* frames, const double* vec, const double* laws,
+                       const int32_t* len, double* vec_out, double* laws_out);
+// The points of a curve record over its window RANGE (arc numbers above
+// the arc count N meaning arc - N), run forwards or backwards: per arc its
+// sample count times the length of the piece, at least 2, evenly spread,
+// into P (three rows of leading dimension LDP, at most LDP points); COUNT
+// the points written. Result 0.
+KOV_API int32_t discrb(const double* crv, const double* range, double* p, const int32_t* ldp, int32_t* count,
+                       const int8_t* forward);
+// The deviation of a surface record SURF from the NCRV curves (word
+// addresses CRVS in `data`, windows RANGES normalised in place, directions
+// DIRS): the NB boundary curves against the surface's isoparametric
+// boundaries (matched by their ends), the NG guides after them against the
+// isoparametric curves at GIDX (or by projection with PROJ, and then the
+// curve NB + KEX + 1 too when FLAG); four reals a curve into RESULT (the
+// point of largest deviation, the deviation). STATUS 36, 186 (a window
+// naming no arc, a boundary that cannot be built) or the measures' own;
+// traced "SU2ERR;". Result 0, every table given back.
+KOV_API int32_t su2err(const int32_t* crvs, double* ranges, const double* surf, const int32_t* ncrv,
+                       const int32_t* nb, const int32_t* kex, const int32_t* ng, const int32_t* gidx,
+                       const int32_t* flag, const int8_t* proj, const int8_t* dirs, double* result,
+                       int32_t* status);
 // The tangent law of a guide curve record tangent to a reference: a curve
 // record of the guide's arcs (NCL coefficients a coordinate) of directions
 // in the reference's tangent plane, oriented with DIR and turned to meet
@@ -329,26 +361,36 @@ KOV_API int32_t skitgt(const int32_t* ref, const double* guide, const double* di
 KOV_API int32_t surtgt(const double* surf, const double* guide, const double* dir, const int32_t* ncl,
                        const int8_t* ends, const int32_t* nbrk, const int32_t* brk, const double* pres, double* out,
                        int32_t* status);
-// The tangent law of a guide curve record along a patchwork surface
-// (GUIDE, DIR, NCL, SURF, PILE 0 or a guide-saved-pile entry, NOSTEP,
-// TOL, FIXED with its normal FIXN, ENDS, NBRK, BRK, PRES, OUT, STATUS):
-// as skitgt. Status 0, 36, 182 or that of the ordering of the normals.
+// The tangent law of a guide curve record over a patchwork record SURF
+// (PILE 0: the samples' foot points walked from patch to patch, NOSTEP
+// forbidding the walk, TOL the distance allowed), over the guide-saved-pile
+// entry PILE, or along the fixed normal FIXN (FIXED): one rule for the
+// whole guide (the surface's first or second direction when the guide
+// keeps to an isoparametric line, else DIR in the tangent plane), the
+// directions turned between the prescribed tangents PRES at the ends
+// (ENDS) and at the NBRK breaks (first arcs BRK), each arc fitted with NCL
+// coefficients a coordinate into OUT. Tolerance words 2 and 4 serve the
+// search and are given back on every path. STATUS 36, 182 (no foot point,
+// a pile failure, a bad break list) or the fit's own; result 0, every
+// table given back.
 KOV_API int32_t suijbt(const double* guide, const double* dir, const int32_t* ncl, const double* surf,
                        const int32_t* pile, const int8_t* nostep, const double* tol, const int8_t* fixed,
                        const double* fixn, const int8_t* ends, const int32_t* nbrk, const int32_t* brk,
                        const double* pres, double* out, int32_t* status);
-// The tangent data of the interpolation across the guides turned into the
-// guides' frames (SPINE, ELT, MODE, NCRV, KIND, FRAMES, VEC, LAWS, LEN,
-// VEC_OUT, LAWS_OUT). Result 0.
-KOV_API int32_t splsu1(const double* spine, const double* elt, const int32_t* mode, const int32_t* ncrv,
-                       const int32_t* kind, const double* frames, const double* vec, const double* laws,
-                       const int32_t* len, double* vec_out, double* laws_out);
-// Deviation of a surface from its defining curves (CRVS, RANGES, SURF,
-// NCRV, NB, KEX, NG, GIDX, FLAG, PROJ, DIRS, RESULT four reals a curve,
-// STATUS 0, 36 or that of an outside routine). Result 0.
-KOV_API int32_t su2err(const int32_t* crvs, double* ranges, double* surf, const int32_t* ncrv, const int32_t* nb,
-                       const int32_t* kex, const int32_t* ng, const int32_t* gidx, const int32_t* flag,
-                       const int8_t* proj, const int8_t* dirs, double* result, int32_t* status);
+// The tangent law of a guide as the cubic Hermite blend, segment by segment
+// (NJ junctions, first arcs BRK), of the junction vectors PRES with the
+// derivatives DVEC where DFLAG is set; with NLAW scaled by SCALE times the
+// scalar law of the values EVAL, MIDV and slopes SLOPE; with NORMAL kept in
+// the tangent plane of the patchwork record SURF (foot points within TOL)
+// and MAXANG, MAXPT the worst angle (degrees) between the law's surface
+// and SURF and the guide point where it occurs. Arcs of NCL coefficients a
+// coordinate into OUT. STATUS 36, 182, the foot-point search's or the fit's
+// own; result 0.
+KOV_API int32_t suijb1(const int8_t* normal, const void* spare, const double* guide, const double* surf,
+                       const int32_t* nj, const int32_t* brk, const double* pres, const int8_t* nlaw,
+                       const double* eval, const double* midv, const int8_t* dflag, const double* dvec,
+                       const double* spare2, const double* slope, const double* scale, const int32_t* ncl,
+                       const double* tol, double* out, double* maxang, double* maxpt, int32_t* status);
 // The computation of a curve-chain request (temporary flag, profile pile,
 // reference pile, piece kind, class, surface tolerance in/out, result
 // stack, status): the chain read, each curve verified, the guide-curve
