@@ -1,6 +1,6 @@
 // Laws across the guides of a guide-curve sweep: straight laws between two
 // guides, interpolated laws through three, the size law's radii and the
-// twist law's need of the spine direction.
+// twist laws about the direction across a straight spine.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -30,7 +30,9 @@ struct Guides {
   std::vector<int8_t> given;
   int8_t build[3] = {0, 0, 0}, options[3] = {0, 0, 0}, request[8] = {0, 0, 0, 0, 0, 0, 0, 0};
   int32_t pieces1 = 0, ns = 1;
-  double spine[32] = {0}, dir[3] = {0, 0, 0};
+  // A straight spine along z (the direction across it is then x).
+  std::vector<double> spine = kov::fx::curve_record({kov::fx::Arc{{0, 0}, {0, 0}, {0, 4}}});
+  double dir[3] = {0, 0, 0};
   int32_t pos = 0, tw1 = 0, tw2 = 0, size = 0, handle = 0, status = -5;
 
   Guides(std::vector<Point> origins, std::vector<double> s, std::vector<double> a)
@@ -49,7 +51,7 @@ struct Guides {
   void run() {
     status = -5;
     crbc01(ends.data(), refs.data(), &ng, given.data(), tangents.data(), build, options, request, &pieces1, &ns,
-           stations.data(), spine, abscissa.data(), area.data(), dir, &pos, &tw1, &tw2, &size, &handle, &status);
+           stations.data(), spine.data(), abscissa.data(), area.data(), dir, &pos, &tw1, &tw2, &size, &handle, &status);
   }
   const double* law(int32_t index) const { return reinterpret_cast<const double*>(dynar) + (index - 1); }
   // Coordinate c of arc a of the law at u.
@@ -147,14 +149,120 @@ TEST_F(GuideLaws, NothingAskedBuildsNoTable) {
   EXPECT_EQ(g.handle, 0);
 }
 
-TEST_F(GuideLaws, TwistLawNeedsTheSpineDirectionFromTheHost) {
-  Guides g({Point{0, 0, 0}, Point{2, 0, 0}}, {0.0, 2.0}, {1.0, 1.0});
-  g.build[0] = g.build[1] = -1;
-  kov::test::traces().clear();
+// The angle of a direction D about the guide's reference direction R4
+// (z here), measured from unit(U x R4) towards R4 x that, U = x: the
+// direction the sweep rebuilds from a twist angle a is cos a W + sin a T x W
+// with W = unit(U x T), T the spine tangent (z).
+void expect_rebuilt(double a, const Point& d, const char* what) {
+  const double w[3] = {0, -1, 0}, w2[3] = {1, 0, 0};
+  const double l = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+  for (int c = 0; c < 3; ++c) EXPECT_NEAR(std::cos(a) * w[c] + std::sin(a) * w2[c], d[c] / l, 1e-12) << what << c;
+}
+
+TEST_F(GuideLaws, TwistLawGivesEachGuideItsAngleAboutTheSpine) {
+  struct Case {
+    const char* name;
+    std::vector<Point> r2;
+    std::vector<double> theta;  // expected angle at each guide
+  };
+  const Case cases[] = {
+      // Turning on past the half turn: -pi/2 at the last guide is taken as
+      // 3 pi/2, within pi of the guide before; a null direction (guide 3)
+      // keeps its neighbour's angle; lengths do not count.
+      {"five guides", {{0, -1, 0}, {1, -1, 0}, {0, 0, 0}, {0, 3, 0}, {-1, 0, 0}},
+       {0.0, kPi / 4, kPi / 4, kPi, 1.5 * kPi}},
+      // The first guide without direction takes the second one's angle;
+      // two guides give one straight arc.
+      {"two guides", {{0, 0, 0}, {-2, -2, 0}}, {-kPi / 4, -kPi / 4}},
+  };
+  for (const Case& k : cases) {
+    const int32_t ng = static_cast<int32_t>(k.r2.size());
+    std::vector<Point> origins;
+    std::vector<double> s, area(ng, 1.0);
+    for (int32_t gi = 0; gi < ng; ++gi) {
+      origins.push_back({0, 0, 1.0 * gi});
+      s.push_back(1.0 * gi);
+    }
+    Guides g(origins, s, area);
+    for (int32_t gi = 0; gi < ng; ++gi)
+      for (int c = 0; c < 3; ++c) g.refs[12 * gi + 3 + c] = k.r2[gi][c];
+    g.build[1] = -1;
+    g.run();
+    ASSERT_EQ(g.status, 0) << k.name;
+    ASSERT_NE(g.handle, 0);
+    EXPECT_EQ(g.dir[0], 1.0);  // the unit direction across the spine, handed out
+    EXPECT_EQ(g.dir[1], 0.0);
+    EXPECT_EQ(g.dir[2], 0.0);
+    EXPECT_EQ(g.tw1, g.pos);  // no position law: the twist law comes first
+    EXPECT_EQ(g.size, g.tw1 + 22 * ng - 21);
+    const double* t = g.law(g.tw1);
+    ASSERT_EQ(cv::field(t, 1, 1), ng - 1) << k.name;
+    for (int32_t gi = 0; gi < ng; ++gi) {
+      const int a = gi == ng - 1 ? ng - 1 : gi + 1;
+      const double u = gi == ng - 1 ? 1.0 : 0.0;
+      EXPECT_NEAR(Guides::eval(t, a, 0, u), s[gi], 1e-9) << k.name << gi;
+      EXPECT_NEAR(Guides::eval(t, a, 1, u), k.theta[gi], 1e-9) << k.name << gi;
+      const Point& d = k.r2[gi];
+      if (d[0] != 0.0 || d[1] != 0.0) expect_rebuilt(k.theta[gi], d, k.name);
+    }
+    if (ng == 2) {
+      EXPECT_EQ(cv::field(t, 1, 2), 111);
+      EXPECT_NEAR(t[2 + 6 + 1], 0.0, 1e-12);  // a constant angle
+      EXPECT_NEAR(t[2 + 1], 1.0, 1e-12);      // the abscissa's slope
+    }
+  }
+}
+
+TEST_F(GuideLaws, SeveralPiecesGiveAStartAndAnEndTwistLaw) {
+  // Each guide's station at its centre; its start point and end point
+  // give the directions of the two laws.
+  Guides g({Point{0, 0, 0}, Point{0, 0, 2}}, {0.0, 2.0}, {1.0, 1.0});
+  g.pieces1 = 1;
+  g.stations = {0, 0, 0, 0, 0, 2};
+  g.ends = {0, -1, 0, 1, 0, 0,   // guide 1: start along -y (0), end along x (pi/2)
+            1, -1, 2, 0, 3, 2};  // guide 2: start pi/4, end along y (pi)
+  g.build[1] = -1;
   g.run();
-  EXPECT_EQ(g.status, 3999);
+  ASSERT_EQ(g.status, 0);
+  EXPECT_EQ(g.tw2, g.tw1 + 23);
+  EXPECT_EQ(g.size, g.tw2 + 23);
+  const double* first = g.law(g.tw1);
+  const double* second = g.law(g.tw2);
+  EXPECT_NEAR(Guides::eval(first, 1, 1, 0.0), 0.0, 1e-12);
+  EXPECT_NEAR(Guides::eval(first, 1, 1, 1.0), kPi / 4, 1e-12);
+  EXPECT_NEAR(Guides::eval(second, 1, 1, 0.0), kPi / 2, 1e-12);
+  EXPECT_NEAR(Guides::eval(second, 1, 1, 1.0), kPi, 1e-12);
+  EXPECT_NEAR(Guides::eval(second, 1, 0, 1.0), 2.0, 1e-12);
+
+  // The request's own twist flag leaves one law, from the end points; with
+  // the first option byte as well, none is built.
+  Guides one({Point{0, 0, 0}, Point{0, 0, 2}}, {0.0, 2.0}, {1.0, 1.0});
+  one.pieces1 = 1;
+  one.stations = g.stations;
+  one.ends = g.ends;
+  one.build[1] = -1;
+  one.request[1] = -1;
+  one.run();
+  ASSERT_EQ(one.status, 0);
+  EXPECT_EQ(one.tw2, one.tw1 + 23);
+  EXPECT_EQ(one.size, one.tw2);
+  EXPECT_NEAR(Guides::eval(one.law(one.tw1), 1, 1, 0.0), kPi / 2, 1e-12);
+  EXPECT_NEAR(Guides::eval(one.law(one.tw1), 1, 1, 1.0), kPi, 1e-12);
+  one.options[0] = -1;
+  detes(&one.handle);
+  one.run();
+  ASSERT_EQ(one.status, 0);
+  EXPECT_EQ(one.tw1, one.size);
+  EXPECT_EQ(one.tw2, one.size);
+}
+
+TEST_F(GuideLaws, ASpineWithoutDirectionFailsTheTwistLaw) {
+  Guides g({Point{0, 0, 0}, Point{2, 0, 0}}, {0.0, 2.0}, {1.0, 1.0});
+  g.spine = kov::fx::curve_record({kov::fx::Arc{{1, 0}, {1, 0}, {1, 0}}});  // a point
+  g.build[0] = g.build[1] = -1;
+  g.run();
+  EXPECT_EQ(g.status, 186);
   EXPECT_EQ(g.handle, 0);  // the law table is given back
-  EXPECT_TRUE(kov::test::traced(3999, "PIPE3   ")) << kov::test::trace_dump();
 }
 
 TEST_F(GuideLaws, CoincidentGuideOriginsAreRefused) {

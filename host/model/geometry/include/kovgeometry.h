@@ -300,6 +300,9 @@ KOV_GEO_API int32_t canal(int32_t* size, int32_t* status);
 KOV_GEO_API int32_t canell(const double* r1, const double* r2, const double* a0, const double* a1, double* out,
                            int32_t* status);
 KOV_GEO_API int32_t cr2d3d(double* record, const double* frame, int32_t* status);
+// The unit direction most nearly perpendicular to every tangent of a curve
+// record (the normal of a plane curve's plane); 186 for a record without
+// its layout or a curve without length.
 KOV_GEO_API int32_t pipe3(const double* crvrec, const int32_t* k47, const int32_t* k48, double* out,
                           int32_t* status);
 KOV_GEO_API int32_t norber(double* u, double* v, int32_t* status);
