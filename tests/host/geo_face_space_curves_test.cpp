@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
+#include "cdbtable.h"
 #include "kovcdbentity.h"
 #include "kovfixtures.h"
 #include "kovgeometry.h"
@@ -90,6 +92,49 @@ TEST(FaceSpaceCurves, ArcsOnPatchesLieOnTheSurface) {
   const auto s = at(curve, 1, 0.0);
   EXPECT_NEAR(s[0], 0.05, 1e-12);
   EXPECT_NEAR(s[1], 0.6, 1e-12);
+  EXPECT_TRUE(kov::fx::verify().empty());
+}
+
+TEST(FaceSpaceCurves, AGeneratorOfACylindersSideIsAStraightArc) {
+  // The fixture cylinder's side (r = 1, h = 2) is a series patchwork whose
+  // patches run along the axis in s (degree 1) and over a quarter turn in
+  // T (degree 20). A curve at constant T adds no degree: the generator
+  // composes into a straight arc; a curve at constant s into a circle arc
+  // of the patch's own degree in T.
+  FaceCurveModel m;
+  const kov::fx::Solid c = m.cylinder(1.0, 2.0);
+  const int32_t support = kov::cdb::find(c.faces[2])->support;
+  struct Case {
+    const char* what;
+    FaceArc arc;
+    int32_t coefficients;
+  };
+  for (const Case& k : {Case{"generator", FaceArc{1, 2, {0.0, 1.0}, {0.25, 0.0}}, 2},
+                        Case{"circle", FaceArc{1, 2, {0.5, 0.0}, {0.0, 1.0}}, 21}}) {
+    SCOPED_TRACE(k.what);
+    const int32_t face = m.face_curve(support, kov::fx::face_curve_record({k.arc}), kov::fx::range_record(1, 0.0, 1, 1.0));
+    int32_t status = -1;
+    int32_t curve = m.space_curve(face, support, 0, &status);
+    ASSERT_EQ(status, 0);
+    ASSERT_NE(curve, 0);
+    const int32_t chain = 122, zero = 0;
+    int32_t geometry = 0;
+    ASSERT_EQ(lecchn(&chain, &curve, &zero, &geometry), 0);
+    const double* r = m.record(geometry, 2);
+    int16_t arc_header[4];
+    std::memcpy(arc_header, r + 1, sizeof arc_header);
+    EXPECT_EQ(arc_header[1], k.coefficients);
+    const double z0 = at(curve, 1, 0.0)[2], z1 = at(curve, 1, 1.0)[2];
+    EXPECT_NEAR(std::abs(z1 - z0), k.coefficients == 2 ? 2.0 : 0.0, 1e-12);
+    for (double t : {0.0, 0.3, 0.7, 1.0}) {
+      const auto p = at(curve, 1, t);
+      EXPECT_NEAR(std::hypot(p[0], p[1]), 1.0, 1e-12) << t;
+      EXPECT_NEAR(p[2], z0 + t * (z1 - z0), 1e-12) << t;
+    }
+    int32_t st = 0;
+    mbueff(&curve, &st);
+    mbueff(&face, &st);
+  }
   EXPECT_TRUE(kov::fx::verify().empty());
 }
 

@@ -80,14 +80,9 @@ TEST(ElementPairs, PointsCurvesAndTheModesTolerances) {
     EXPECT_EQ(status, 0) << c.what;
     EXPECT_EQ(answer, c.answer) << c.what;
   }
-  // The composite's temporary curve is erased; the model database keeps
-  // the geometry of an erased wire (it erases only a composite's pieces
-  // with it), which is the one element left.
-  ASSERT_EQ(kov::cdb::table().size(), elements + 1);
-  const int32_t left = kov::cdb::table().rbegin()->first;
-  EXPECT_EQ(kov::cdb::find(left)->type, 247);
-  int32_t st = 0;
-  EXPECT_EQ(mbueff(&left, &st), 0);
+  // The composite's temporary curve is erased with the geometry it owns:
+  // nothing is left.
+  EXPECT_EQ(kov::cdb::table().size(), elements);
   EXPECT_EQ(kov::test::pool_blocks(1), tables);
   EXPECT_TRUE(verify().empty());
 }

@@ -594,6 +594,13 @@ std::map<int32_t, int> element_types() {
   return out;
 }
 
+// The identifiers of the elements of the model.
+std::vector<int32_t> element_ids() {
+  std::vector<int32_t> out;
+  for (const auto& [n, e] : kov::cdb::table()) out.push_back(kov::cdb::find(n) ? n : 0);
+  return out;
+}
+
 TEST_F(Draft, ARelimitedDraftThatFailsLeavesTheCubeAsItWas) {
   // Definition kind 4: no split, the pieces relimited. On the cube the
   // relimitation finds no curve (its faces are planar): it fails with 481,
@@ -632,42 +639,130 @@ TEST_F(Draft, ARelimitedDraftThatFailsLeavesTheCubeAsItWas) {
   }
 }
 
-TEST_F(Draft, ARelimitedDraftOfTheCylindersSideAcrossItsAxisStopsAtItsBoundingCurves) {
-  // Definition kind 4 on the side of the cylinder r = 1, h = 2 along x by
-  // 5 degrees: the relimitation finds the side's two isoclines, cuts them
-  // by the circles into generators and names the geometry of each circle
-  // they stop on; the bounding curves of the generators are then refused
-  // (a line drawn on the side is no face curve: 186 in `ytspve`, 23 in the
-  // relimitation), and the draft fails with 481, the model as it was, the
-  // journal closed without commit and nothing built by `todde2`. The
-  // closure of the side (`surclo`) is the one host answer given: open.
-  const kov::fx::Solid c = m.cylinder(1.0, 2.0);
-  const int32_t base = kov::cdb::find(c.faces[0])->support, cylinder = m.id(c.volume);
+// The relimited draft (kind 4) of the cylinder r = 1, h = 2 across its
+// axis along x by 5 degrees: its side named, about its base plane.
+struct CylinderSideDraft {
+  kov::fx::Solid c;
+  int32_t cylinder = 0;
+  Definition def{4};
+  explicit CylinderSideDraft(kov::fx::Model& m) : c(m.cylinder(1.0, 2.0)), cylinder(m.id(c.volume)) {
+    def.add({1, 0, 0}, 85.0, m.id(c.faces[2]), m.id(kov::cdb::find(c.faces[0])->support));
+  }
+};
+
+TEST_F(Draft, ARelimitedDraftOfTheCylindersSideAcrossItsAxisReachesTheDraftedPieces) {
+  // The relimitation finds the side's two isoclines, cuts them by the
+  // circles into generators, makes their bounding curves on the side, the
+  // chain element of each and the draft plane along it; the construction
+  // of the drafted pieces from them (`todde2`) is the topology library's,
+  // here unscripted: 3999 at step 20 of the solid's relimited draft. The
+  // model is as it was (the planes, bounding curves and chain elements go
+  // with the failure), the journal closed without commit. The closure of
+  // the side (`surclo`) is the one host answer given: open.
+  CylinderSideDraft d(m);
   const std::map<int32_t, int> types = element_types();
   const std::size_t elements = kov::cdb::table().size();
   tables_before = work_tables();
   kov::topo::journal_counts() = {};
   kov::topo::clear_script();
   kov::topo::script("surclo", {0, 0, {0}, {}});
-  Definition def(4);
-  def.add({1, 0, 0}, 85.0, m.id(c.faces[2]), m.id(base));
-  int32_t s = cylinder, result = 0, status = 0;
+  int32_t s = d.cylinder, result = 0, status = 0;
   const int32_t parting = 0, kind = 0;
-  EXPECT_EQ(ytedep(&s, &parting, &kind, def.data(), &result, &status), 1);
-  EXPECT_EQ(status, 481) << kov::test::trace_dump();
-  EXPECT_TRUE(kov::test::traced(4186, "YTSPVE  ")) << kov::test::trace_dump();
-  EXPECT_TRUE(kov::test::traced(2310, "TODRLA  ")) << kov::test::trace_dump();
-  EXPECT_FALSE(kov::test::traced(2704, "TODRLA  ")) << "the limiting edges' elements are found";
-  EXPECT_TRUE(kov::test::traced(48110, "ISTDRS;")) << kov::test::trace_dump();
-  EXPECT_EQ(s, cylinder);
+  EXPECT_EQ(ytedep(&s, &parting, &kind, d.def.data(), &result, &status), 1);
+  EXPECT_EQ(status, 3999) << kov::test::trace_dump();
+  EXPECT_TRUE(kov::test::traced(399920, "ISTDRS;")) << kov::test::trace_dump();
+  EXPECT_FALSE(kov::test::traced(2310, "TODRLA  ")) << "the bounding curves are made";
+  EXPECT_EQ(s, d.cylinder);
   EXPECT_EQ(element_types(), types) << "the model is as it was";
   EXPECT_EQ(kov::cdb::table().size(), elements);
   const auto& j = kov::topo::journal_counts();
   EXPECT_EQ(j.opened, 1);
   EXPECT_EQ(j.closed, 1);
   EXPECT_EQ(j.committed, 0);
-  EXPECT_TRUE(kov::topo::draft_calls()["todde2"].empty());
-  EXPECT_EQ(kov::topo::scripted_calls(), std::vector<std::string>{"surclo"}) << "no other host answer is scripted";
+  EXPECT_EQ(kov::topo::draft_calls()["todde2"], (std::vector<std::vector<int32_t>>{{1, 2}}))
+      << "the pieces of the solid's journal number from its two records";
+  EXPECT_EQ(kov::topo::scripted_calls(), (std::vector<std::string>{"surclo", "todde2"}))
+      << "no other host answer is asked for";
+}
+
+TEST_F(Draft, AFailureAtEachStepAfterTheCylindersRelimitationRestoresTheModel) {
+  // With the host's answers scripted up to one step that refuses, the
+  // relimited draft of the cylinder's side fails there: the model holds
+  // the elements it held, the journal is closed without commit and no work
+  // table is left.
+  CylinderSideDraft d(m);
+  struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, kov::topo::Answer>> script;
+    int32_t status, step;  // of the solid's relimited draft
+  };
+  const kov::topo::Answer piece{0, 0, {0, 1, 1}, {}}, refused{1, 23, {}, {}};
+  const Case cases[] = {
+      // Inside the relimitation: the chain element of the first chain,
+      // after its bounding curves were made (481 at step 10).
+      {"chain element", {{"todccv", refused}}, 481, 10},
+      {"pieces refused", {{"todde2", {1, 105, {}, {}}}}, 105, 21},
+      {"pieces failed", {{"todde2", refused}}, 23, 20},
+      {"relimitation of the piece", {{"todde2", piece}, {"isrel", refused}}, 475, 11},
+      {"result", {{"todde2", piece}, {"isrel", {}}, {"isw000", refused}}, 23, 50},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kov::test::traces().clear();
+    kov::topo::journal_counts() = {};
+    kov::topo::clear_script();
+    kov::topo::script("surclo", {0, 0, {0}, {}});
+    for (const auto& [routine, answer] : c.script) kov::topo::script(routine, answer);
+    const std::vector<int32_t> kept = element_ids();
+    const int tables = work_tables();
+    int32_t s = d.cylinder, result = 0, status = 0;
+    const int32_t parting = 0, kind = 0;
+    EXPECT_EQ(ytedep(&s, &parting, &kind, d.def.data(), &result, &status), 1);
+    EXPECT_EQ(status, c.status) << kov::test::trace_dump();
+    EXPECT_TRUE(kov::test::traced(c.status * 100 + c.step, "ISTDRS;")) << kov::test::trace_dump();
+    EXPECT_EQ(s, d.cylinder);
+    EXPECT_EQ(element_ids(), kept) << "the model holds what it held";
+    EXPECT_EQ(work_tables(), tables) << "a work table was left";
+    const auto& j = kov::topo::journal_counts();
+    EXPECT_EQ(j.opened, 1);
+    EXPECT_EQ(j.closed, 1);
+    EXPECT_EQ(j.committed, 0);
+  }
+}
+
+TEST_F(Draft, TheCylindersRelimitedDraftSucceedsWithTheHostsPiecesScripted) {
+  // The drafted pieces, their relimitation and the result are the topology
+  // library's: scripted, the piece is the solid's own journal volume and
+  // the result the cylinder. The draft succeeds and commits; the draft
+  // planes along the two generators stay for the pieces built on them,
+  // and the solid passes the model's check.
+  CylinderSideDraft d(m);
+  const std::map<int32_t, int> types = element_types();
+  kov::topo::journal_counts() = {};
+  kov::topo::clear_script();
+  kov::topo::script("surclo", {0, 0, {0}, {}});
+  kov::topo::script("todde2", {0, 0, {0, 1, 1}, {}});
+  kov::topo::script("isrel", {0, 0, {}, {}});
+  kov::topo::script("isw000", {0, 0, {d.cylinder}, {}});
+  int32_t s = d.cylinder, result = 0, status = 0;
+  const int32_t parting = 0, kind = 0;
+  ASSERT_EQ(ytedep(&s, &parting, &kind, d.def.data(), &result, &status), 0) << kov::test::trace_dump();
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(result, d.cylinder);
+  const auto& j = kov::topo::journal_counts();
+  EXPECT_EQ(j.opened, 1);
+  EXPECT_EQ(j.closed, 1);
+  EXPECT_EQ(j.committed, 1);
+  auto& calls = kov::topo::draft_calls();
+  EXPECT_EQ(calls["todde2"], (std::vector<std::vector<int32_t>>{{1, 2}}));
+  ASSERT_EQ(calls["isrel"].size(), 1u);
+  EXPECT_EQ(calls["isrel"][0][0], 1) << "the new volume";
+  EXPECT_EQ(calls["isrel"][0][1], 0) << "no parting element";
+  EXPECT_EQ(kov::topo::scripted_calls(), (std::vector<std::string>{"surclo", "todde2", "isrel", "isw000"}));
+  std::map<int32_t, int> now = element_types();
+  EXPECT_EQ(now[4], types.at(4) + 2) << "the two draft planes";
+  EXPECT_NE(kov::cdb::find(d.c.volume), nullptr);
+  EXPECT_TRUE(kov::fx::verify().empty());
 }
 
 TEST_F(Draft, ARelimitedDraftWithoutOneGroupOfFacesDoesNothing) {
@@ -802,12 +897,6 @@ TEST_F(Draft, ADraftThatFailsErasesTheNeutralPlaneItMoved) {
   EXPECT_NE(kov::cdb::number_of(m.id(away)), 0) << "the caller's plane stays";
 }
 
-// The identifiers of the elements of the model.
-std::vector<int32_t> element_ids() {
-  std::vector<int32_t> out;
-  for (const auto& [n, e] : kov::cdb::table()) out.push_back(kov::cdb::find(n) ? n : 0);
-  return out;
-}
 
 TEST_F(Draft, AFailureAtEachStepOfTheRelimitedDraftRestoresTheModel) {
   // Each case fails at one step of the relimited draft, before or inside

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "kovgeometry_isoclines.h"
 #include "kovlxsystem.h"
 #include "kovmaths_tables.h"
+#include "kovsolidtree.h"
 #include "kovtopology.h"
 #include "kovtopology_draft.h"
 #include "kovtopology_relimitation.h"
@@ -434,12 +436,13 @@ TEST_F(Relimitation, TheSidesIsoclineIsCutByItsCirclesIntoAGeneratorOnTheSide) {
     ends += 1 + 4 * e.count;
   }
   detes(&word);
-  // The piece on the side: a line from its first to its last point.
+  // The piece on the side: a curve in the side's parameters along the
+  // generator from its first to its last point.
   double reals[3] = {1, 5, 0};
   int32_t curve = 0;
   const int32_t five = 5, zero = 0;
   ASSERT_EQ(defare(&five, points.data() + 1, reals, &surface, &zero, &curve, &st), 0) << st;
-  EXPECT_EQ(kov::cdb::find(curve)->type, 246);
+  EXPECT_EQ(kov::cdb::find(curve)->type, 249);
   EXPECT_EQ(kov::cdb::find(curve)->support, surface);
   double e[6] = {};
   ASSERT_EQ(tmnext(&curve, e, &st), 0);
@@ -477,7 +480,7 @@ TEST_F(Relimitation, TheSidesIsoclineIsCutByItsCirclesIntoAGeneratorOnTheSide) {
   detes(&lists[0]);
 }
 
-TEST_F(Relimitation, TheSidesPiecesStopAtTheElementOfTheirLimitingEdge) {
+TEST_F(Relimitation, TheSidesGeneratorsBecomeBoundingCurvesWithDraftPlanesAndChainElements) {
   // Every edge of the cylinder hangs under code 124 on the geometric curve
   // it is the edge of, the one element both faces along it reach.
   const kov::fx::Solid c = m.cylinder(1.0, 2.0);
@@ -489,53 +492,113 @@ TEST_F(Relimitation, TheSidesPiecesStopAtTheElementOfTheirLimitingEdge) {
     EXPECT_EQ(big, geometry);
     EXPECT_NE(big, edge);
   }
-  // Unscripted, the relimitation of the side across its axis cuts its two
-  // isoclines into generators between the circles, draws them, names the
-  // element of each limiting edge and the face across it, and chains them;
-  // the bounding curves of a generator on the side are then asked of
-  // `ytspve`, whose space curve of a piece (`dfcva1`) reads no face curve
-  // in a line drawn on the cylinder: 186 at its step 4, 23 at step 10 here,
-  // and the generators drawn are erased with the failure.
+  // Unscripted, the relimitation of the side across its axis (along x by
+  // 5 degrees, no parting element) cuts the side's two isoclines into
+  // generators between the circles, draws them on the side, names the
+  // element of each limiting edge and the face across it, and chains them,
+  // one chain each; the bounding curve of each generator is a curve on the
+  // side along it, the draft surface the plane through it that leans 5
+  // degrees from x, the chain element one composite curve of it.
   mark();
   kov::topo::clear_script();
-  std::vector<int32_t> faces{m.id(c.faces[2])};
+  const int32_t side = c.faces[2], surface = kov::cdb::find(side)->support;
+  std::vector<int32_t> faces{m.id(side)};
   double block[6] = {1, 0, 0, 5.0, 1.0, 0.0};
   int32_t records = 0, stop = 0, status = 0;
-  EXPECT_EQ(run(0, m.id(c.volume), faces, block, &records, &stop, &status), 1);
-  EXPECT_EQ(status, 23);
-  EXPECT_TRUE(kov::test::traced(4186, "YTSPVE  ")) << kov::test::trace_dump();
-  EXPECT_TRUE(kov::test::traced(2310, "TODRLA  ")) << kov::test::trace_dump();
-  EXPECT_FALSE(kov::test::traced(2704, "TODRLA  "));
+  ASSERT_EQ(run(0, m.id(c.volume), faces, block, &records, &stop, &status), 0) << kov::test::trace_dump();
+  EXPECT_EQ(status, 0);
   EXPECT_EQ(stop, 0);
-  // The two generators' records stay in the caller's table: each runs from
-  // the bottom circle to the top one, which name their own geometry under
-  // 124, with the bottom and the top face across them.
+  EXPECT_NE(block[5], 0.0) << "the side found";
   ASSERT_EQ(records, 2);
   ASSERT_EQ(descriptor[3], 2 * 46);
   auto w = [&](int32_t r, int k) { return kov::feat::int_at(data, descriptor, 46 * (r - 1) + k); };
+  auto element = [&](int32_t id) {
+    int32_t e = 0, st = 0;
+    EXPECT_EQ(giucnz(&id, &e, &st), 0) << id;
+    return e;
+  };
   auto big_of = [&](int32_t edge) {
     int32_t big = 0, st = 0;
     recbig(&use_chain, &edge, &big, &st);
     return m.id(big);
   };
-  const auto& loop = kov::cdb::find(c.faces[2])->sons;
+  const auto& loop = kov::cdb::find(side)->sons;
   const int32_t bottom = loop[0].son, top = loop[2].son;
-  std::vector<int32_t> at_bottom, at_top;
+  const double alpha = 5.0 * 3.14159265358979323846 / 180.0, theta = std::acos(std::sin(alpha));
+  std::vector<double> angles;
+  std::vector<int32_t> chains;
   for (int32_t r = 1; r <= 2; ++r) {
+    SCOPED_TRACE(r);
+    // Each record runs from the bottom circle to the top one, which name
+    // their own geometry under 124, with the bottom and the top face
+    // across them.
+    std::vector<int32_t> across;
     for (int e = 0; e < 2; ++e) {
-      const int32_t edge = w(r, 9 + e), big = w(r, 11 + e), across = w(r, 17 + e);
-      ASSERT_TRUE(across >= 1 && across <= 3) << r << " " << e;
-      (across == 1 ? at_bottom : at_top).push_back(edge);
-      EXPECT_EQ(big, big_of(across == 1 ? bottom : top)) << r << " " << e;
+      across.push_back(w(r, 17 + e));
+      EXPECT_EQ(w(r, 9 + e), m.id(w(r, 17 + e) == 1 ? bottom : top));
+      EXPECT_EQ(w(r, 11 + e), big_of(w(r, 17 + e) == 1 ? bottom : top));
     }
-    EXPECT_NE(w(r, 4), 0) << "record " << r << " has a chain";
+    std::sort(across.begin(), across.end());
+    EXPECT_EQ(across, (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(w(r, 8), m.id(side));
+    EXPECT_EQ(w(r, 5), 1) << "one record a chain";
+    chains.push_back(w(r, 4));
+    // The bounding curve: on the side, along a generator at +-theta, its
+    // ends on the two circles.
+    const int32_t curve = element(w(r, 1));
+    ASSERT_NE(curve, 0);
+    EXPECT_EQ(kov::cdb::find(curve)->type, 249);
+    EXPECT_EQ(kov::cdb::find(curve)->support, surface);
+    double ends[6] = {};
+    int32_t st = 0;
+    ASSERT_EQ(tmnext(&curve, ends, &st), 0) << st;
+    EXPECT_NEAR(std::hypot(ends[0], ends[1]), 1.0, 1e-9);
+    EXPECT_NEAR(ends[0], ends[3], 1e-9);
+    EXPECT_NEAR(ends[1], ends[4], 1e-9);
+    EXPECT_NEAR(std::abs(ends[2] - ends[5]), 2.0, 1e-9);
+    angles.push_back(std::atan2(ends[1], ends[0]));
+    EXPECT_NEAR(std::abs(std::cos(angles.back())), std::cos(theta), 1e-9);
+    // The draft plane holds the generator and leans 5 degrees from x.
+    const int32_t plane = element(w(r, 7));
+    ASSERT_NE(plane, 0);
+    EXPECT_EQ(kov::cdb::find(plane)->type, 4);
+    const double* f = m.record(plane, 2);
+    const double o[3] = {f[0], f[3], f[6]}, u[3] = {f[1], f[4], f[7]}, v[3] = {f[2], f[5], f[8]};
+    const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+    const double len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    EXPECT_NEAR(std::abs(n[0]) / len, std::sin(alpha), 1e-9);
+    for (int e = 0; e < 2; ++e) {
+      const double* p = ends + 3 * e;
+      EXPECT_NEAR(((p[0] - o[0]) * n[0] + (p[1] - o[1]) * n[1] + (p[2] - o[2]) * n[2]) / len, 0.0, 1e-9) << e;
+    }
+    // The chain element: one composite of one piece, whose box is the
+    // generator's.
+    const int32_t chain = element(w(r, 37));
+    ASSERT_NE(chain, 0);
+    EXPECT_EQ(kov::cdb::find(chain)->type, 12);
+    {
+      const int32_t pieces = 122;
+      int32_t piece = 0, next = 0;
+      ASSERT_EQ(lecchn(&pieces, &chain, &zero, &piece), 0);
+      EXPECT_NE(lecchn(&pieces, &chain, &piece, &next), 0) << "one piece";
+    }
+    double box[6] = {};
+    ASSERT_EQ(tpgbox(&chain, &zero, box, &st), 0) << st;
+    const double want[6] = {ends[0], ends[0], ends[1], ends[1], 0.0, 2.0};
+    for (int k = 0; k < 6; ++k) EXPECT_NEAR(box[k], want[k], 1e-6) << k;
   }
-  EXPECT_EQ(at_bottom, (std::vector<int32_t>{m.id(bottom), m.id(bottom)}));
-  EXPECT_EQ(at_top, (std::vector<int32_t>{m.id(top), m.id(top)}));
+  EXPECT_NEAR(angles[0], -angles[1], 1e-9) << "the two isoclines, mirrored in y";
+  EXPECT_NE(chains[0], chains[1]);
   EXPECT_EQ(kov::geo::draft_cones_open(), 0);
-  const std::vector<std::string>& calls = kov::topo::scripted_calls();
-  EXPECT_EQ(std::count(calls.begin(), calls.end(), "zfocil"), 0) << "the cut is the stand-in's";
-  EXPECT_EQ(std::count(calls.begin(), calls.end(), "tofafva"), 0) << "the faces across are the stand-in's";
+  EXPECT_EQ(kov::topo::scripted_calls(), std::vector<std::string>{"surclo"})
+      << "the side's closure is the only host answer asked for (none given: open)";
+  // The records' elements are the caller's: given back, the model is as it
+  // was.
+  for (int32_t r = 1; r <= 2; ++r)
+    for (int k : {1, 7, 37}) {
+      int32_t e = element(w(r, k)), st = 0;
+      EXPECT_EQ(mbueff(&e, &st), 0);
+    }
 }
 
 // ------------------------------------ the draft planes and the chain element
@@ -559,15 +622,16 @@ int32_t generator(int32_t side_surface, double angle) {
 TEST_F(Relimitation, TheDraftSurfaceAlongAGeneratorIsThePlaneThroughItAtTheDraftAngle) {
   // Across the axis along x by 5 degrees, the isocline of the side lies
   // where the normal makes 85 degrees with x; the draft plane through it
-  // leans 5 degrees from x and is the side's tangent plane there, the one
-  // that does not go out of the side along x. The face turned over takes
-  // the other plane through the line, mirrored in y.
+  // at the draft angle of 85 degrees (as the relimitation hands it) leans
+  // 5 degrees from x and is the side's tangent plane there, the one that
+  // does not go out of the side along x. The face turned over takes the
+  // other plane through the line, mirrored in y.
   const kov::fx::Solid c = m.cylinder(1.0, 2.0);
   const int32_t surface = kov::cdb::find(c.faces[2])->support;
   mark();
   const double alpha = 5.0 * 3.14159265358979323846 / 180.0, theta = std::acos(std::sin(alpha));
   const int32_t line = generator(surface, theta), id = m.id(line);
-  const double block[6] = {1, 0, 0, 5.0, -3.0, 0.0};
+  const double block[6] = {1, 0, 0, 85.0, -3.0, 0.0};
   // The side's orientation in the solid: its outward side.
   int32_t side_orientation = 0;
   {
@@ -605,7 +669,7 @@ TEST_F(Relimitation, TheDraftSurfaceAlongAGeneratorIsThePlaneThroughItAtTheDraft
   // Along the axis no plane through the generator leans 5 degrees from the
   // direction: the surface cannot be made on this record (4835).
   {
-    const double along[6] = {0, 0, 1, 5.0, 0.0, 3.0};
+    const double along[6] = {0, 0, 1, 85.0, 0.0, 3.0};
     int32_t set = 0, plane = 0, zero = 0, work = 0, option = 16384, draft_option = 2, side_word = 0, one = 1;
     int32_t direction = 1, orientation = 1, st = 0;
     double area[8] = {};

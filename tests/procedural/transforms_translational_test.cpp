@@ -69,7 +69,7 @@ TEST(TranslationalSurface, ACylinderIsItsBottomCircleMovedAlongItsAxis) {
     const bool wired = lecchn(&chain, &element, &cursor, &geometry) == 0;
     EXPECT_EQ(gieras(&context, &element, &status), 0);
     if (wired) {
-      EXPECT_EQ(gieras(&context, &geometry, &status), 0);
+      EXPECT_EQ(kov::cdb::find(geometry), nullptr) << "the wire's geometry goes with it";
     }
   }
   EXPECT_EQ(elements(), before);

@@ -28,7 +28,20 @@ int32_t erase_routine(const int32_t* element, int32_t* status) {
       for (int32_t m : members) erase(m);
     }
   }
+  // A line or curve wire owns the geometry on its chain 122 (it hangs on no
+  // other chain of that code) unless that geometry is a son of some element
+  // or named as a support, synonym or reference: it goes with the wire.
+  std::vector<int32_t> owned;
+  const int32_t type = e->type == 232 ? e->subtype : e->type;
+  if ((type == 2 || type == 3) && e->defined) {
+    const auto geometry = e->chains.find(kWireGeometryChain);
+    if (geometry != e->chains.end())
+      for (int32_t m : geometry->second)
+        if (const Element* g = find(m); g != nullptr && g->fathers.empty() && g->named == 0) owned.push_back(m);
+  }
   erase(*element);
+  for (int32_t m : owned)
+    if (find(m) != nullptr) erase(m);
   return 0;
 }
 

@@ -118,8 +118,8 @@ int32_t dfcva1(const int32_t* mode, const int32_t* plane, const int32_t*, const 
   for (int n = 1; n <= face.arcs(); ++n) {
     const auto a = read_word<ArcHeader>(record, w);
     const auto ij = read_word<PatchPair>(record, w + 1);
-    const Poly u(record + w + 1, record + w + 1 + a.coefficients);
-    const Poly v(record + w + 1 + a.coefficients, record + w + 1 + 2 * a.coefficients);
+    Poly u(record + w + 1, record + w + 1 + a.coefficients);
+    Poly v(record + w + 1 + a.coefficients, record + w + 1 + 2 * a.coefficients);
     w += a.length;
     Poly xyz[3];
     if (flat) {
@@ -133,7 +133,12 @@ int32_t dfcva1(const int32_t* mode, const int32_t* plane, const int32_t*, const 
       int nu = 0, nv = 0;
       const double* patch = patch_of(surface, ncu, ncv, ij.i, ij.j, &nu, &nv);
       if (!patch) return kov::fail_quietly(status, kBadData);
-      if ((nu - 1 + nv - 1) * (a.coefficients - 1) + 1 > kMaxCoefficients) return kov::fail_quietly(status, kBadData);
+      // The composition's degree is that of the parameters as they run: a
+      // parameter held constant (a generator's angle) adds none.
+      while (u.size() > 1 && u.back() == 0.0) u.pop_back();
+      while (v.size() > 1 && v.back() == 0.0) v.pop_back();
+      const int du = static_cast<int>(u.size()) - 1, dv = static_cast<int>(v.size()) - 1;
+      if ((nu - 1) * du + (nv - 1) * dv + 1 > kMaxCoefficients) return kov::fail_quietly(status, kBadData);
       std::vector<Poly> up(1, Poly{1.0}), vp(1, Poly{1.0});
       for (int i = 1; i < nu; ++i) up.push_back(times(up.back(), u));
       for (int j = 1; j < nv; ++j) vp.push_back(times(vp.back(), v));
@@ -145,9 +150,10 @@ int32_t dfcva1(const int32_t* mode, const int32_t* plane, const int32_t*, const 
                                                                 vp[static_cast<std::size_t>(j)]),
                                                   c[d * nu * nv + i + nu * j]);
       }
-      const std::size_t nc = std::max({xyz[0].size(), xyz[1].size(), xyz[2].size()});
-      for (Poly& p : xyz) p.resize(nc, 0.0);
     }
+    // Every coordinate of one length, and at least a straight arc.
+    const std::size_t nc = std::max({xyz[0].size(), xyz[1].size(), xyz[2].size(), std::size_t{2}});
+    for (Poly& p : xyz) p.resize(nc, 0.0);
     append_arc(&out, std::max<int>(a.samples, static_cast<int>(xyz[0].size())), xyz);
   }
   kov::curves::set_header(out.data(), 1, {static_cast<int16_t>(face.arcs()), kSpaceCurve, 0, 0});

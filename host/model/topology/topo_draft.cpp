@@ -606,7 +606,7 @@ int32_t toccmm(const int32_t*, const int32_t*, const int32_t*, int32_t* merged, 
 namespace {
 
 // The draft surface along one bounding curve of the relimitation: for a
-// line, a plane through it that makes the draft angle with the direction
+// line, or a curve on its support that runs straight, a plane through it that makes the draft angle with the direction
 // (its normal N across the line, N . d = sin(angle)): of the two such
 // planes the one whose direction along d goes least out of the outward side
 // of the line's support for a face of that orientation, so that on an
@@ -631,6 +631,20 @@ int32_t relimited_draft_plane(int32_t curve_id, int32_t orientation, const doubl
       b = add(P3{f[3], f[4], f[5]}, mul(l[1], t));
       t = mul(1.0 / len, t);
     }
+  } else if (line != 0 && type_of(line) == 249) {
+    // A curve in the parameters of its support that runs straight (a
+    // generator of a cylinder or cone): the line through its ends.
+    double e[6];
+    int32_t st = 0;
+    std::vector<P3> pts;
+    served = tmnext(&line, e, &st) == 0 && samples(line, &pts);
+    if (served) {
+      a = {e[0], e[1], e[2]}, b = {e[3], e[4], e[5]};
+      const double len = norm(sub(b, a));
+      served = len > tolerance();
+      if (served) t = mul(1.0 / len, sub(b, a));
+      for (const P3& p : pts) served = served && norm(cross(t, sub(p, a))) <= 10 * tolerance();
+    }
   }
   const int32_t support = served ? support_of(line) : 0;
   served = served && support != 0 && outward_normal_at(support, orientation, mul(0.5, add(a, b)), &n0);
@@ -644,7 +658,9 @@ int32_t relimited_draft_plane(int32_t curve_id, int32_t orientation, const doubl
   if (norm(d) <= 0.0) return kov::fail(status, kRefused, 2, tag);
   d = mul(1.0 / norm(d), d);
   const P3 across = sub(d, mul(dot(d, t), t));
-  const double c = norm(across), sine = std::sin(block[3] * 0.017453292519943295);
+  // The plane makes 90 - angle degrees with the direction, as the plain
+  // form's: its normal N has N . d = cos(angle).
+  const double c = norm(across), sine = std::cos(block[3] * 0.017453292519943295);
   if (c <= tolerance() || std::abs(sine) > c) return kov::fail(status, 4835, 3, tag);
   const P3 e1 = mul(1.0 / c, across), e2 = cross(t, e1);
   const double cosphi = sine / c, sinphi = std::sqrt(std::max(0.0, 1.0 - cosphi * cosphi));

@@ -15,6 +15,7 @@
 #include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovgeometry.h"
+#include "kovgeometry_facecurves.h"
 #include "kovgeometry_isoclines.h"
 #include "kovmaths_tables.h"
 #include "kovtopology_draft.h"
@@ -89,9 +90,9 @@ bool point_on_edge(int32_t edge, const P3& p, double tol, double* t) {
 }
 
 // The relimitation's piece form on a cylinder or cone: the n points of an
-// isocline piece lying on one straight line (a generator) become a line
-// from the first to the last point, on the surface. Points off a line, or
-// another surface: not served.
+// isocline piece lying on one straight line (a generator) become the curve
+// of that generator from the first to the last point in the surface's
+// parameters (type 249). Points off a line, or another surface: not served.
 int32_t piece_on_surface(const int32_t* n, const double* points, const int32_t* surface, int32_t* curve,
                          int32_t* status) {
   *status = 0;
@@ -110,21 +111,11 @@ int32_t piece_on_surface(const int32_t* n, const double* points, const int32_t* 
     const P3 p{points[i], points[i + 1], points[i + 2]};
     if (norm(cross(d, sub(p, a))) / l > tolerance()) return kov::fail(status, kNotServed, 3, "DEFARE  ");
   }
-  // A line geometry of its own (its frame and limits records), so that
-  // erasing the curve leaves nothing behind.
-  const double frame[kov::geo::kLineWords] = {d[0] / l, d[1] / l, d[2] / l, a[0], a[1], a[2]};
-  const double limits[kov::geo::kLimitWords] = {0.0, l, 0.0};
-  const int32_t zero = 0, type = kov::geo::kLine, main = kov::geo::kMainRecord, words = kov::geo::kLineWords;
-  const int32_t range = kov::geo::kRangeRecord, range_words = kov::geo::kLimitWords;
-  int32_t line = 0, st = 0, address = 0;
-  if (defele(&zero, &type, &zero, &zero, nullptr, nullptr, &zero, &zero, &main, &words, frame, &line, &st) != 0)
-    return kov::fail(status, 36, 4, "DEFARE  ");
-  if (ajodes(&line, &range, &range_words, limits, &zero, &address, &st) != 0 ||
-      !kov::cdb::set_support(line, *surface)) {
-    mbueff(&line, &st);
-    return kov::fail(status, 36, 4, "DEFARE  ");
-  }
-  *curve = line;
+  // A curve on the surface in its own parameters, as the host's face
+  // curves are, so that the curves on faces read it.
+  const int32_t made = generator_curve(*surface, a, b);
+  if (made == 0) return kov::fail(status, kNotServed, 4, "DEFARE  ");
+  *curve = made;
   return 0;
 }
 
@@ -297,7 +288,8 @@ int32_t wscrbel(const int32_t* curve, const double* direction, int32_t* side, in
 }
 // The chain element of a chain's bounding curves: one composite curve of
 // them in the order their ends meet (the orientations of their faces do not
-// turn them). Curves that make more than one chain are refused (186); a
+// turn them); a curve in the parameters of its support stands there as its
+// space curve. Curves that make more than one chain are refused (186); a
 // conic among them is the host's (3999 from the composite).
 int32_t todccv(const int32_t* n, const int32_t* curves, const int32_t*, int32_t* chain, int32_t* status) {
   if (has_answer("todccv")) return answered("todccv", "TODCCV  ", status, {chain}) ? 0 : 1;
@@ -308,16 +300,38 @@ int32_t todccv(const int32_t* n, const int32_t* curves, const int32_t*, int32_t*
   const std::size_t count = static_cast<std::size_t>(*n);
   std::vector<int32_t> elements(count), order(count), starts(count + 1);
   std::vector<unsigned char> senses(count);
-  for (std::size_t k = 0; k < count; ++k)
-    if ((elements[k] = number_of_id(curves[k])) == 0) return kov::fail(status, kNoElement, 1, tag);
+  // A curve in the parameters of its support takes part through its space
+  // curve, made for the chain and erased after it.
+  std::vector<int32_t> spaces;
+  auto erase_spaces = [&]() {
+    for (int32_t e : spaces) {
+      int32_t st = 0;
+      mbueff(&e, &st);
+    }
+  };
+  for (std::size_t k = 0; k < count; ++k) {
+    if ((elements[k] = number_of_id(curves[k])) == 0) return erase_spaces(), kov::fail(status, kNoElement, 1, tag);
+    if (type_of(elements[k]) != 249) continue;
+    int32_t length = 0, pcurve = 0, range = 0, third = 0, support = 0, kind = 0, space = 0, st = 0;
+    if (adrare(&elements[k], &length, &pcurve, &range, &third, &support, &kind) != 1 || support == 0)
+      return erase_spaces(), kov::fail(status, kNoElement, 1, tag);
+    const int32_t two = 2, plane = 5 - kind;
+    const double zero = 0.0;
+    if (dfcva1(&two, &plane, &elements[k], &length, kov::shw::record(pcurve), kov::shw::record(range),
+               kov::shw::record(support), &zero, &space, &st) != 0 || space == 0)
+      return erase_spaces(), kov::fail(status, st != 0 ? st : 186, 1, tag);
+    spaces.push_back(space);
+    elements[k] = space;
+  }
   int32_t work = 0, chains = 0, st = 0, made = 0;
   const int32_t no = 0;
   if (triccv(n, elements.data(), &work, &no, &no, order.data(), senses.data(), &chains, starts.data(), &st) != 0 ||
       st != 0)
-    return kov::fail(status, st != 0 ? st : 186, 2, tag);
-  if (chains != 1) return kov::fail(status, 186, 2, tag);
-  if (creccv(n, order.data(), senses.data(), &chains, starts.data(), &no, &work, &made, &st) != 0 || st != 0)
-    return *status = st != 0 ? st : 186, 1;
+    return erase_spaces(), kov::fail(status, st != 0 ? st : 186, 2, tag);
+  if (chains != 1) return erase_spaces(), kov::fail(status, 186, 2, tag);
+  const int32_t failed = creccv(n, order.data(), senses.data(), &chains, starts.data(), &no, &work, &made, &st);
+  erase_spaces();
+  if (failed != 0 || st != 0) return *status = st != 0 ? st : 186, 1;
   *chain = id_of(made);
   return 0;
 }

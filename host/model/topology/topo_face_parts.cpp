@@ -485,6 +485,44 @@ void give_face_curves(int32_t volume) {
     }
 }
 
+int32_t generator_curve(int32_t support, const P3& a, const P3& b) {
+  Cone k;
+  if (!k.read(support)) return 0;
+  // The generator's T is that of its middle; both ends must lie on it and
+  // on the surface.
+  const P3 m = mul(0.5, add(a, b));
+  const auto [j, local] = column_of(k.t_of(m), k.columns);
+  FaceArc arc;
+  arc.j = j;
+  const double s0 = k.s_of(a), s1 = k.s_of(b);
+  arc.u = {s0, s1 - s0};
+  arc.v = {local, 0.0};
+  std::vector<int32_t> made;
+  std::vector<double> record, range;
+  push_words(&record, 1, 11, 0, 0);
+  push_words(&record, 6, 2, 2, 0);
+  push_words(&record, arc.i, arc.j, 0, 0);
+  record.insert(record.end(), {arc.u[0], arc.u[1], arc.v[0], arc.v[1]});
+  push_words(&range, 1, 1, 0, 0);
+  range.push_back(0.0);
+  range.push_back(1.0);
+  const int32_t curve = new_element(kFaceCurveType, 0, {}, 0);
+  if (curve == 0) return 0;
+  int32_t kind = 2, length = static_cast<int32_t>(record.size()), zero = 0, address = 0, st = 0, c = curve;
+  bool ok = ajodes(&c, &kind, &length, record.data(), &zero, &address, &st) == 0;
+  kind = 3, length = 3;
+  ok = ok && ajodes(&c, &kind, &length, range.data(), &zero, &address, &st) == 0 && kov::cdb::set_support(curve, support);
+  // The curve drawn must meet the given ends.
+  double e[6];
+  ok = ok && tmnext(&c, e, &st) == 0 && norm(sub(P3{e[0], e[1], e[2]}, a)) <= 10 * tolerance() &&
+       norm(sub(P3{e[3], e[4], e[5]}, b)) <= 10 * tolerance();
+  if (!ok) {
+    mbueff(&c, &st);
+    return 0;
+  }
+  return curve;
+}
+
 std::vector<int32_t> face_part_curves(int32_t face) {
   FaceRecord rec;
   std::vector<int32_t> loop;

@@ -196,6 +196,11 @@ void give_face_curves(int32_t volume);
 // curve on the support (the second one, when it has two, for a use against
 // the edge), the edge itself when it has none.
 std::vector<int32_t> face_part_curves(int32_t face);
+// A new curve of type 249 on a cylinder or cone support (no parent) along
+// the generator from a to b: one straight arc in the support's parameters,
+// s running from a's to b's at the T of the generator. 0 when the support
+// is no cylinder or cone or the curve does not meet a and b.
+int32_t generator_curve(int32_t support, const P3& a, const P3& b);
 
 bool sofral_polyhedral(const int32_t* element, const int32_t* k, int32_t* face, int32_t* address, int32_t* length,
                        int32_t* status);

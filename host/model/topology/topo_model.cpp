@@ -161,6 +161,14 @@ bool samples(int32_t curve, std::vector<P3>* points) {
       const double t0 = a == ar.a ? ar.t0 : 0.0, t1 = a == ar.b ? ar.t1 : 1.0;
       for (int k = 0; k <= 4; ++k) at.push_back({a, t0 + (t1 - t0) * k / 4.0});
     }
+  } else if (int32_t address = 0, words = 0, three = 3;
+             type_of(curve) == 249 && adres1(&curve, &three, &address, &words) == 0 && words >= 3) {
+    // A curve in the parameters of its support, over its arc range.
+    const auto ar = kov::load<kov::curves::ArcRange>(kov::shw::record(address), 0);
+    for (int a = ar.a; a <= ar.b; ++a) {
+      const double t0 = a == ar.a ? ar.t0 : 0.0, t1 = a == ar.b ? ar.t1 : 1.0;
+      for (int k = 0; k <= 4; ++k) at.push_back({a, t0 + (t1 - t0) * k / 4.0});
+    }
   } else {
     return false;
   }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "cdbtable.h"
 #include "georecords.h"
 #include "kov/fail.h"
 #include "kov/sharedwords.h"
@@ -48,7 +49,15 @@ int32_t ytvomo(const int32_t* wire, void* box, int32_t* status) {
   *status = 0;
   const int32_t t = type_of(*wire);
   if (t != 2 && t != 3 && t != 12) return kov::fail(status, t == 0 ? kNoElement : kRefused, 1, "YTVOMO  ");
-  if (!box_of({*wire}, box)) return kov::fail(status, kRefused, 2, "YTVOMO  ");
+  // A composite's box is that of its pieces, the members of its chain 122.
+  std::vector<int32_t> curves{*wire};
+  if (t == 12) {
+    curves.clear();
+    const int32_t code = 122;
+    for (int32_t previous = 0, next = 0; lecchn(&code, wire, &previous, &next) == 0 && next != 0; previous = next)
+      curves.push_back(next);
+  }
+  if (curves.empty() || !box_of(curves, box)) return kov::fail(status, kRefused, 2, "YTVOMO  ");
   return 0;
 }
 
@@ -326,6 +335,12 @@ int32_t kludup(const int32_t* element, const int32_t* base, int32_t* copy, int32
   if (type_of(*element) == 0) return kov::fail(status, kNoElement, 1, "KLUDUP  ");
   const int32_t zero = 0, geometry_chain = 122, linked_chain = 124;
   if (dupels(element, &zero, copy, status) != 0) return kov::fail(status, kRefused, 2, "KLUDUP  ");
+  // A curve in the parameters of its support is copied onto that support.
+  if (type_of(*element) == 249 && !kov::cdb::set_support(*copy, support_of(*element))) {
+    mbueff(copy, status);
+    *copy = 0;
+    return kov::fail(status, kRefused, 2, "KLUDUP  ");
+  }
   // A wire's geometric curve is copied with it (dupels copies the geometry
   // of line and curve wires itself).
   int32_t curve = 0, curve_copy = 0;

@@ -4,7 +4,9 @@
 // surfaces computed over them, the drafted pieces built as new volumes of
 // the journal, relimited by the parting element, gathered into one shell,
 // written for the caller and committed.
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "draft_internal.h"
 #include "kovcdbentity.h"
@@ -26,7 +28,8 @@ constexpr int32_t kPlaneType = 4;
 constexpr int32_t kBadKind = 256, kRelimitationFailed = 481, kRelimitationStopped = 4953, kSurfaceRefused = 4835;
 constexpr int32_t kPiecesRefused = 105, kRelimit = 475, kManyVolumes = 4959, kJoinsRefused = 4960;
 constexpr int32_t kNoVolume = 27, kReportKind = 1012;
-constexpr int32_t kCurveWords = 46, kCurveFace = 8, kCurveFollow = 38;
+constexpr int32_t kCurveWords = 46, kCurveCurve = 1, kCurveSurface = 7, kCurveFace = 8, kCurveChainElement = 37,
+                  kCurveFollow = 38;
 
 // Word w (1-based) of relimitation curve record r of the table.
 int32_t curve_word(const int32_t* d, int32_t r, int32_t w) { return int_at(data, d, kCurveWords * (r - 1) + w); }
@@ -67,12 +70,28 @@ int32_t istdrs(const int32_t* k, int32_t* pair, const int32_t* kind, double* def
     skin = 0;
     return soxeff(&id, status);
   };
+  // What the relimitation made for the records (their curves, draft
+  // surfaces and chain elements) once it has returned them.
+  int32_t made_records = 0;
+  auto erase_made = [&]() {
+    std::vector<int32_t> gone;
+    for (int32_t r = 1; r <= made_records; ++r)
+      for (int32_t word : {kCurveSurface, kCurveChainElement, kCurveCurve}) {
+        int32_t id = curve_word(curves.d, r, word), element = 0, st = 0;
+        if (id == 0 || std::find(gone.begin(), gone.end(), id) != gone.end()) continue;
+        gone.push_back(id);
+        if (giucnz(&id, &element, &st) == 0 && element != 0) mbueff(&element, &st);
+      }
+    made_records = 0;
+  };
   auto end = [&]() {
-    // A temporary skin left by a failure goes as well.
+    // A temporary skin left by a failure goes as well, and so does what the
+    // relimitation made for the pieces: the model is left as it was.
     if (skin != 0) {
       int32_t id = skin, st = 0;
       soxeff(&id, &st);
     }
+    if (*status != 0) erase_made();
     if (*status != 0) {
       trace_text(*status * 100 + step, "ISTDRS;");
       return 1;
@@ -209,6 +228,7 @@ int32_t istdrs(const int32_t* k, int32_t* pair, const int32_t* kind, double* def
       return fail(10);
     }
   }
+  made_records = curve_count;
   if (!parting && erase_skin() != 0) return fail(7);
   if (stop != 0) return *status = kRelimitationStopped, fail(9);
   for (int32_t r = 1; r <= curve_count; ++r)

@@ -362,16 +362,19 @@ int32_t todrla(const int32_t* mode, const int32_t* element, int32_t* count, int3
   const CurveRecords rec{base, descriptor};
   int32_t step = 0;
   auto end = [&]() {
-    // A failed relimitation leaves none of the curves it made: the
-    // records' curves are erased, once each, the failure kept.
+    // A failed relimitation leaves none of the curves it made, nor the
+    // draft surfaces and chain elements of the chains done before: the
+    // records' elements are erased, once each, the failure kept.
     if (w.mode != -1 && (step != 0 || *status != 0))
-      for (int32_t r = 1; r <= rec.count(); ++r) {
-        int32_t id = rec.get(r, cw::kCurve), e = 0, st = 0;
-        if (id == 0 || giucnz(&id, &e, &st) != 0) continue;
-        for (int32_t q = r; q <= rec.count(); ++q)
-          if (rec.get(q, cw::kCurve) == id) rec.set(q, cw::kCurve, 0);
-        mbueff(&e, &st);
-      }
+      for (int32_t r = 1; r <= rec.count(); ++r)
+        for (int word : {cw::kCurve, cw::kSurface, cw::kChainElement}) {
+          int32_t id = rec.get(r, word), e = 0, st = 0;
+          if (id == 0 || giucnz(&id, &e, &st) != 0) continue;
+          for (int32_t q = r; q <= rec.count(); ++q)
+            for (int other : {cw::kCurve, cw::kSurface, cw::kChainElement})
+              if (rec.get(q, other) == id) rec.set(q, other, 0);
+          mbueff(&e, &st);
+        }
     // Mode -1 keeps no curve: the records' curves are erased, once each.
     if (w.mode == -1) {
       for (int32_t r = 1; r <= rec.count() && step == 0; ++r) {

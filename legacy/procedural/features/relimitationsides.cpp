@@ -196,15 +196,29 @@ int32_t kov::feat::relim::relimit_chains(Walk& w, int32_t* count, int32_t* faces
     for (int32_t k = 0; k < n; ++k) {
       bound[static_cast<std::size_t>(k)] = bounding_of(k);
       if (bound[static_cast<std::size_t>(k)] == curves[static_cast<std::size_t>(k)]) {
-        int32_t copy = 0;
+        // The copy of the record's curve (an identifier, as the table holds).
+        int32_t element = 0, copy = 0, copy_id = 0, st = 0;
         const int32_t zero = 0;
-        if (kludup(&curves[static_cast<std::size_t>(k)], &zero, &copy, status) != 0) return free_bounding(), *status = 1, 1;
-        bound[static_cast<std::size_t>(k)] = copy;
+        if (giucnz(&curves[static_cast<std::size_t>(k)], &element, &st) != 0 ||
+            kludup(&element, &zero, &copy, status) != 0 || giurec(&copy, &copy_id, &st) != 0) {
+          if (copy != 0) mbueff(&copy, &st);
+          for (int32_t q = 0; q < k; ++q)
+            if (bound[static_cast<std::size_t>(q)] != curves[static_cast<std::size_t>(q)]) erase_id(bound[static_cast<std::size_t>(q)]);
+          for (int32_t q = k; q < n; ++q)
+            if (bounding_of(q) != curves[static_cast<std::size_t>(q)]) erase_id(bounding_of(q));
+          return free_bounding(), *status = 1, 1;
+        }
+        bound[static_cast<std::size_t>(k)] = copy_id;
       }
     }
+    // On a failure from here the bounding curves made for the chain go.
+    auto drop_bounds = [&]() {
+      for (int32_t k = 0; k < n; ++k)
+        if (bound[static_cast<std::size_t>(k)] != curves[static_cast<std::size_t>(k)]) erase_id(bound[static_cast<std::size_t>(k)]);
+    };
     int32_t chain_element = 0;
     if (todccv(&n, bound.data(), orientations.data(), &chain_element, status) != 0)
-      return free_bounding(), *status = 1, 1;
+      return free_bounding(), drop_bounds(), *status = 1, 1;
     double chain_box[6] = {};
     {
       int32_t e = 0, st = 0;
@@ -239,7 +253,7 @@ int32_t kov::feat::relim::relimit_chains(Walk& w, int32_t* count, int32_t* faces
       // by a cosine of about 0.
       if (total > 90.0) trace_text(0, "TODRLA ANGLE SUP A 90;");
       const double cosine = std::abs(std::cos(total * kPi / 180.0));
-      if (cosine < 1e-9) return free_bounding(), erase_id(chain_element), *status = kBuild, 7;
+      if (cosine < 1e-9) return free_bounding(), drop_bounds(), erase_id(chain_element), *status = kBuild, 7;
       double L = 1.01 * E / cosine + std::abs(5.0 * t1);
       if (w.mode == 2) L *= 2.1;
       surface_block[4] = block[5] > 0.0 ? 0.0 : -L;
@@ -247,7 +261,7 @@ int32_t kov::feat::relim::relimit_chains(Walk& w, int32_t* count, int32_t* faces
     } else {
       double lower = 0.0, upper = 0.0;
       if (todelg(surface_block, chain_box, box, &lower, &upper, status) != 0)
-        return free_bounding(), erase_id(chain_element), *status = 1, 1;
+        return free_bounding(), drop_bounds(), erase_id(chain_element), *status = 1, 1;
       const double S = std::abs(std::cos(block[3] * kPi / 180.0));
       surface_block[4] = block[5] > 0.0 ? 0.0 : lower / (S < 0.001 ? 1.0 : S);
       surface_block[5] = block[5] > 0.0 ? upper / S : 0.0;
@@ -277,12 +291,14 @@ int32_t kov::feat::relim::relimit_chains(Walk& w, int32_t* count, int32_t* faces
           break;
         }
         for (int32_t s : made) erase_id(s);
-        return free_bounding(), erase_id(chain_element), *status = kBuild, 7;
+        return free_bounding(), drop_bounds(), erase_id(chain_element), *status = kBuild, 7;
       }
-      int32_t surface_id = 0, e = 0, st = 0;
-      if (giurec(&surface, &surface_id, &st) != 0 || giucnz(&surface_id, &e, &st) != 0) {
+      // The surface comes back as its identifier, which must lead to an
+      // element.
+      int32_t surface_id = surface, e = 0, st = 0;
+      if (surface_id == 0 || giucnz(&surface_id, &e, &st) != 0 || e == 0) {
         for (int32_t s : made) erase_id(s);
-        return free_bounding(), erase_id(chain_element), *status = kBuild, 7;
+        return free_bounding(), drop_bounds(), erase_id(chain_element), *status = kBuild, 7;
       }
       giupla(&e, &surface_id);
       rec.set(r, cw::kSurface, surface_id);
@@ -293,11 +309,11 @@ int32_t kov::feat::relim::relimit_chains(Walk& w, int32_t* count, int32_t* faces
         giurec(&face, &fid, &st);
         rec.set(r, cw::kFace, fid);
       }
-      if (yscenf(&set, status) != 0) return free_bounding(), erase_id(chain_element), *status = kClose, 7;
+      if (yscenf(&set, status) != 0) return free_bounding(), drop_bounds(), erase_id(chain_element), *status = kClose, 7;
       if (pending_join != 0) {
         int32_t joined = 0;
         if (wscattj(&pending_join, &pending_request, &joined, status) != 0)
-          return free_bounding(), erase_id(chain_element), *status = kJoin, 14;
+          return free_bounding(), drop_bounds(), erase_id(chain_element), *status = kJoin, 14;
         rec.set(r, cw::kSurface, joined);
         pending_join = 0;
       }
@@ -315,11 +331,11 @@ int32_t kov::feat::relim::relimit_chains(Walk& w, int32_t* count, int32_t* faces
           int32_t join_kind = 0, request = 0, cwork = 0, cset = 0;
           if (ysdepc(&c1, &c2, os, ds, &one, surface_block, &join_kind, &one, &tolerance, &s1, &s2, &cwork, &cset,
                      &request, status) != 0)
-            return free_bounding(), erase_id(chain_element), *status = kJoin, 13;
+            return free_bounding(), drop_bounds(), erase_id(chain_element), *status = kJoin, 13;
           if (request != 0 && join_kind == 1) {
             int32_t joined = 0, current = rec.get(r, cw::kSurface);
             if (wscattj(&current, &request, &joined, status) != 0)
-              return free_bounding(), erase_id(chain_element), *status = kJoin, 15;
+              return free_bounding(), drop_bounds(), erase_id(chain_element), *status = kJoin, 15;
             rec.set(r, cw::kSurface, joined);
           } else if (request != 0 && join_kind == 2) {
             pending_join = cset, pending_request = request;

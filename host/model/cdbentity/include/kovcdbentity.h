@@ -35,7 +35,9 @@ KOV_CDB_API int32_t modtyp(const int32_t* element, const int32_t* type);
 KOV_CDB_API int32_t modtys(const int32_t* element, const int32_t* subtype);
 // Erase an element: its son links, the links of its fathers to it, the
 // chains it heads and its place on other chains go, its records are freed;
-// its identifier then names nothing. Status 27 when there is none.
+// its identifier then names nothing. A composite curve (type 12) takes its
+// pieces with it, a line or curve wire (type 2, 3) the geometry on its chain
+// 122 that no son link or relation word names. Status 27 when there is none.
 KOV_CDB_API int32_t mbueff(const int32_t* element, int32_t* status);
 KOV_CDB_API int32_t mbuef2(const int32_t* element, int32_t* status);
 KOV_CDB_API int32_t supele(const int32_t* element, int32_t* status);
