@@ -782,8 +782,8 @@ KOV_TOPO_API int32_t tomofa(const int32_t* a, const int32_t* b, const int32_t* m
 // sides, where they meet (186 where they do not meet inside both), and
 // istgpl gives the pieces on both sides of each break its flags name (the
 // table of 2 nc flags: starts, then ends) the line between the cut points
-// as their common section; traces or sections that are no lines, or
-// supports that are no planes: 3999, traced; the replaced curves are
+// as their common section; traces that are no lines or sections that are
+// not straight: 3999, traced; the replaced curves are
 // erased as far as nothing uses them. istgs4, istgs5, istgs6 (a face
 // closed on itself): not served (3999, traced). Outside a stage: 27.
 KOV_TOPO_API int32_t ytisog(const int32_t* np, const int32_t* nc, const int32_t* npc, const int32_t* ncc,
