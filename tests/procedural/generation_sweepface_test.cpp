@@ -181,19 +181,21 @@ TEST_F(SweepFace, APlaneProfileAlongASlantedGuideLiesOnTheirPlane) {
 
 TEST_F(SweepFace, GeneratorStatusesAreMappedAndNothingIsLeft) {
   // A spine with a right-angled break (4101 of the generator) gives 23, a
-  // guide whose limits cannot be settled (4119) 466;
+  // guide whose limits cannot be settled (4119) 466, a surface without
+  // extent (4302) 142;
   // the reference element or the profile's axes missing are refused
   // before any stack is made.
   const int32_t kinked = m.curve(kov::fx::curve_record({Arc{{0, 5}, {0, 0}, {0, 0}}, Arc{{5, 0}, {0, 5}, {0, 0}}}),
                                  kov::fx::range_record(1, 0.0, 2, 1.0));
   const int32_t guide = segment({0, 1, 0}, {5, 1, 0}), profile = segment({0, 1, 0}, {0, 0, 0});
-  const int32_t beyond = segment({20, 1, 0}, {30, 1, 0});
+  const int32_t beyond = segment({20, 1, 0}, {30, 1, 0}), point_like = segment({0, 0, 0}, {0, 0, 1e-9});
   struct Case {
     const char* what;
     int32_t word, value, status, step;
   } cases[] = {
       {"a spine with a break", -1, 0, 23, 20},
       {"a guide beyond the spine's end", -2, 0, 466, 20},
+      {"a profile of no length", -3, 0, 142, 20},
       {"no reference element", 0, 0, 2, 4},
       {"no profile axes", 1, 0, 2, 6},
   };
@@ -202,9 +204,13 @@ TEST_F(SweepFace, GeneratorStatusesAreMappedAndNothingIsLeft) {
     // The guide's limits at the ends of the surface cannot be settled
     // (4119 of the generator) when it lies past the end of a straight
     // spine.
-    std::array<int32_t, 20> rec = record(c.word == -2 ? segment({0, 0, 0}, {5, 0, 0}) : kinked);
+    // A profile shorter than the length tolerance, swept as an unspecified
+    // curve, gives a surface without extent (4302).
+    std::array<int32_t, 20> rec =
+        record(c.word <= -2 ? segment({0, 0, 0}, {5, 0, 0}) : kinked, c.word == -3 ? 0 : 1);
     if (c.word >= 0) rec[static_cast<std::size_t>(c.word)] = c.value;
-    const int32_t centre = m.id(c.word == -2 ? beyond : guide), prof[2] = {m.id(profile), m.id(profile)};
+    const int32_t swept = c.word == -3 ? point_like : profile;
+    const int32_t centre = m.id(c.word == -2 ? beyond : guide), prof[2] = {m.id(swept), m.id(swept)};
     // The elements defined (an interface number the generator reserves on
     // the way is no element of the model).
     const auto defined = [] {

@@ -247,8 +247,8 @@ KOV_GEO_API int32_t souper(const double* point, const double* surfrec, double* p
 // location (i, j) and (u, v). Statuses 27, 186.
 KOV_GEO_API int32_t yssncr(const int32_t* surface, const int32_t* location, const double* uv, double* normal,
                            int32_t* status);
-// Description of a surface element: nothing further here; secondary 27
-// when it is no surface.
+// Description of a surface element: secondary 142 for one without extent
+// (Su x Sv vanishing on a grid of each patch), 27 when it is no surface.
 KOV_GEO_API int32_t surdes(const int32_t* element, const int32_t* zero, int32_t* secondary);
 // Temporary element of a curve record (code 3, type 247) or a patchwork
 // record (code 5, type 5): two words, the element then 0. ypudel erases it.
