@@ -84,8 +84,6 @@ int32_t ytswe1(const int32_t* np, int32_t* prof, const int32_t* nc, int32_t* cen
     detes(&spots[0]);
   };
   const auto finish = [&](int32_t code, int32_t s) {
-    erase_unless_used(&vals[0]);
-    erase_unless_used(&vals[1]);
     erase_id(&diag_point);
     erase_id(&own_plane);
     if (s != 0) {
@@ -104,6 +102,10 @@ int32_t ytswe1(const int32_t* np, int32_t* prof, const int32_t* nc, int32_t* cen
       if (journal) istdel();
       kov::gen::report(status, *status, step, "YTSWE1; ");
     }
+    // After the faces of a failure went: a plane of the variable sections
+    // that a face stood on goes with it.
+    erase_unless_used(&vals[0]);
+    erase_unless_used(&vals[1]);
     release();
     return 0;
   };
