@@ -1618,3 +1618,137 @@ TEST_F(SweepRoad, ASweepAlongASpineBesideItsCentreLineIsChecked) {
 }
 
 }  // namespace
+
+namespace {
+
+// The square [0, 1] x [-1, 0] of the plane x = 0 swept along two lines
+// meeting at a right angle in the reference plane z = 0: (0, 0, 0) to
+// (2, 0, 0), then on to (2, 2, 0), with the centre-curve flag set. The
+// section reaches 1 to the right of the centre curve, the outer side of
+// the turn, where the offset sides part at the break: both lines are
+// lengthened there by 1.05 (the mitre factor over tan 45 degrees), and the
+// faces on both sides of the break are cut where they meet, on the mitre
+// from (2, 0) to (3, -1).
+class SweepBreak : public SweepRoad {
+ protected:
+  void SetUp() override {
+    SweepRoad::SetUp();
+    ground = model.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+    // The moving frame at the start of the first line: the profile's axes.
+    axes = model.element(8, 0, {{2, {0, 1, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0}}});
+  }
+  std::vector<int32_t> profile() {
+    const std::vector<std::array<double, 3>> p = {{0, 0, 0}, {0, -1, 0}, {0, -1, 1}, {0, 0, 1}};
+    std::vector<int32_t> out;
+    for (std::size_t k = 0; k < 4; ++k) {
+      const auto &a = p[k], &b = p[(k + 1) % 4];
+      out.push_back(model.id(model.line(a, {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, 0.0, 1.0)));
+    }
+    return out;
+  }
+  std::vector<int32_t> centre() {
+    return {model.id(model.line({0, 0, 0}, {1, 0, 0}, 0.0, 2.0)), model.id(model.line({2, 0, 0}, {0, 1, 0}, 0.0, 2.0))};
+  }
+  std::array<int32_t, 20> record() {
+    std::array<int32_t, 20> r{};
+    r[0] = model.id(ground);
+    r[1] = model.id(axes);
+    r[8] = 1;
+    return r;
+  }
+  // The corners of a face's edges, rounded to 1e-9.
+  std::vector<std::array<double, 3>> corners(int32_t face) {
+    int32_t ne = 0, st = 0;
+    lectp0(&face, &ne);
+    std::vector<int32_t> fe(static_cast<std::size_t>(ne));
+    lectp1(&face, &ne, fe.data());
+    std::vector<std::array<double, 3>> out;
+    for (int32_t x : fe) {
+      double p[6];
+      if (tmnext(&x, p, &st) != 0) continue;
+      for (int k = 0; k < 2; ++k) {
+        std::array<double, 3> c{};
+        for (int d = 0; d < 3; ++d) c[static_cast<std::size_t>(d)] = std::round(p[3 * k + d] * 1e9) / 1e9 + 0.0;
+        if (std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
+      }
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  int32_t ground = 0, axes = 0;
+};
+
+TEST_F(SweepBreak, TheCentreCurvesAreLengthenedByTheMitreAndTheFacesMeetOnIt) {
+  std::vector<int32_t> prof = profile(), cent = centre();
+  const std::vector<int32_t> given = cent;
+  std::array<int32_t, 20> rec = record();
+  const int32_t np = 4, nc = 2, pair[3] = {0, 1, 1}, descriptor[4] = {101, 4, 0, 1};
+  int32_t nf = -1, faces[64] = {}, e[4] = {}, edges[64] = {}, status = -1;
+  EXPECT_EQ(ytswe1(&np, prof.data(), &nc, cent.data(), descriptor, rec.data(), pair, &nf, faces, e, edges, &status),
+            0);
+  ASSERT_EQ(status, 0) << kov::test::trace_dump();
+  // Both centre lines lengthened at the break, and put in place of the
+  // lines given.
+  for (int k = 0; k < 2; ++k) EXPECT_NE(cent[static_cast<std::size_t>(k)], given[static_cast<std::size_t>(k)]) << k;
+  expect_points(ends(cent[0]), {0, 0, 0, 3.05, 0, 0}, "the first line");
+  expect_points(ends(cent[1]), {2, -1.05, 0, 2, 2, 0}, "the second line");
+  // Four faces on each side of the break, cut on the mitre: the bottom and
+  // top faces are the trapezia of both sides, the outer and inner walls
+  // stop where the outer (3, -1) and inner (2, 0) corners are.
+  ASSERT_EQ(nf, 8);
+  using C = std::vector<std::array<double, 3>>;
+  std::vector<C> got;
+  for (int32_t k = 0; k < nf; ++k) {
+    int32_t f = 0, st = 0;
+    ASSERT_EQ(giucnz(&faces[k], &f, &st), 0);
+    got.push_back(corners(f));
+  }
+  std::sort(got.begin(), got.end());
+  std::vector<C> want = {
+      {{0, -1, 0}, {0, 0, 0}, {2, 0, 0}, {3, -1, 0}},  {{0, -1, 1}, {0, 0, 1}, {2, 0, 1}, {3, -1, 1}},
+      {{0, -1, 0}, {0, -1, 1}, {3, -1, 0}, {3, -1, 1}}, {{0, 0, 0}, {0, 0, 1}, {2, 0, 0}, {2, 0, 1}},
+      {{2, 0, 0}, {2, 2, 0}, {3, -1, 0}, {3, 2, 0}},  {{2, 0, 1}, {2, 2, 1}, {3, -1, 1}, {3, 2, 1}},
+      {{3, -1, 0}, {3, -1, 1}, {3, 2, 0}, {3, 2, 1}},  {{2, 0, 0}, {2, 0, 1}, {2, 2, 0}, {2, 2, 1}},
+  };
+  for (C& c : want) std::sort(c.begin(), c.end());
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(got, want);
+  // The extremity contours: the profile at the start of the first line and
+  // at the end of the second.
+  EXPECT_EQ(e[0], 4);
+  EXPECT_EQ(e[2], 4);
+}
+
+TEST_F(SweepBreak, TheSweepClosesTheMitredVolume) {
+  // The same sweep through its main routine: the eight lateral faces and
+  // the two end faces close a volume of the section's area times the
+  // length of the centre line between the mitre's ends, 3.
+  const std::vector<int32_t> prof = profile(), cent = centre();
+  std::array<int32_t, 20> rec = record();
+  const int32_t np = 4, nc = 2, pair[2] = {0, 1}, one = 1, variant = 1, descriptor[4] = {101, 4, 0, 1};
+  int32_t result = -1, status = -1;
+  EXPECT_EQ(ytswee(&np, prof.data(), &nc, cent.data(), rec.data(), &variant, pair, kIdentity, &one, descriptor,
+                   &result, &status),
+            0);
+  ASSERT_EQ(status, 0) << kov::test::trace_dump();
+  int32_t volume = 0, st = 0, count = 0;
+  ASSERT_EQ(giucnz(&result, &volume, &st), 0);
+  lectp0(&volume, &count);
+  EXPECT_EQ(count, 10);
+  int32_t type = 0, subtype = 0;
+  lectyp(&volume, &type, &subtype);
+  EXPECT_EQ(type, 254);
+  // Its box: the mitre's outer corner (3, -1) and the end of the second
+  // line, not the lengthened lines' ends.
+  std::vector<int32_t> fs(static_cast<std::size_t>(count));
+  lectp1(&volume, &count, fs.data());
+  std::array<double, 3> lo{1e9, 1e9, 1e9}, hi{-1e9, -1e9, -1e9};
+  for (int32_t f : fs)
+    for (const auto& c : corners(f))
+      for (std::size_t k = 0; k < 3; ++k) lo[k] = std::min(lo[k], c[k]), hi[k] = std::max(hi[k], c[k]);
+  EXPECT_EQ(lo, (std::array<double, 3>{0, -1, 0}));
+  EXPECT_EQ(hi, (std::array<double, 3>{3, 2, 1}));
+  soxeff(&result, &st);
+}
+
+}  // namespace

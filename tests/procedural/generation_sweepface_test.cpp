@@ -3,6 +3,7 @@
 // of a finished volume in the journal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -37,6 +38,26 @@ int32_t elements_of_type(int32_t type) {
     if (lectyp(&num, &t, &s) == 0 && (t == type || (t == 232 && s == type))) ++n;
   }
   return n;
+}
+
+// The points of a polynomial curve (identifier) at the ends and the middle
+// of every arc.
+std::vector<std::array<double, 3>> arc_points(kov::fx::Model& m, int32_t id) {
+  int32_t e = 0, st = 0, previous = 0, g = 0;
+  const int32_t code = 122;
+  std::vector<std::array<double, 3>> out;
+  if (giucnz(&id, &e, &st) != 0 || lecchn(&code, &e, &previous, &g) != 0) return out;
+  const double* r = m.record(g, 2);
+  if (r == nullptr) return out;
+  const int32_t arcs = kov::curves::field(r, 1, 1), one = 1;
+  for (int32_t a = 1; a <= arcs; ++a)
+    for (double t : {0.0, 0.5, 1.0}) {
+      std::array<double, 3> p{NAN, NAN, NAN};
+      int32_t arc = a;
+      ypreva(&e, &arc, &one, &t, &one, p.data(), &st);
+      out.push_back(p);
+    }
+  return out;
 }
 
 class SweepFace : public ::testing::Test {
@@ -159,33 +180,51 @@ TEST_F(SweepFace, APlaneProfileAlongASlantedGuideLiesOnTheirPlane) {
 }
 
 TEST_F(SweepFace, GeneratorStatusesAreMappedAndNothingIsLeft) {
-  // A spine with a right-angled break (4101 of the generator) gives 23;
+  // A spine with a right-angled break (4101 of the generator) gives 23, a
+  // guide whose limits cannot be settled (4119) 466, a surface without
+  // extent (4302) 142;
   // the reference element or the profile's axes missing are refused
   // before any stack is made.
   const int32_t kinked = m.curve(kov::fx::curve_record({Arc{{0, 5}, {0, 0}, {0, 0}}, Arc{{5, 0}, {0, 5}, {0, 0}}}),
                                  kov::fx::range_record(1, 0.0, 2, 1.0));
   const int32_t guide = segment({0, 1, 0}, {5, 1, 0}), profile = segment({0, 1, 0}, {0, 0, 0});
+  const int32_t beyond = segment({20, 1, 0}, {30, 1, 0}), point_like = segment({0, 0, 0}, {0, 0, 1e-9});
   struct Case {
     const char* what;
     int32_t word, value, status, step;
   } cases[] = {
       {"a spine with a break", -1, 0, 23, 20},
+      {"a guide beyond the spine's end", -2, 0, 466, 20},
+      {"a profile of no length", -3, 0, 142, 20},
       {"no reference element", 0, 0, 2, 4},
       {"no profile axes", 1, 0, 2, 6},
   };
   for (const Case& c : cases) {
     kov::test::traces().clear();
-    std::array<int32_t, 20> rec = record(kinked);
+    // The guide's limits at the ends of the surface cannot be settled
+    // (4119 of the generator) when it lies past the end of a straight
+    // spine.
+    // A profile shorter than the length tolerance, swept as an unspecified
+    // curve, gives a surface without extent (4302).
+    std::array<int32_t, 20> rec =
+        record(c.word <= -2 ? segment({0, 0, 0}, {5, 0, 0}) : kinked, c.word == -3 ? 0 : 1);
     if (c.word >= 0) rec[static_cast<std::size_t>(c.word)] = c.value;
-    const int32_t centre = m.id(guide), prof[2] = {m.id(profile), m.id(profile)};
-    const int32_t before = static_cast<int32_t>(kov::cdb::table().size()), stacks = kov::test::pool_blocks(0);
+    const int32_t swept = c.word == -3 ? point_like : profile;
+    const int32_t centre = m.id(c.word == -2 ? beyond : guide), prof[2] = {m.id(swept), m.id(swept)};
+    // The elements defined (an interface number the generator reserves on
+    // the way is no element of the model).
+    const auto defined = [] {
+      return static_cast<int32_t>(std::count_if(kov::cdb::table().begin(), kov::cdb::table().end(),
+                                                [](const auto& entry) { return entry.second.defined; }));
+    };
+    const int32_t before = defined(), stacks = kov::test::pool_blocks(0);
     int32_t support = -1, e[4] = {1, 1, 1, 1}, status = 0;
     EXPECT_EQ(prsswe(&centre, prof, label, desc, rec.data(), &support, e, &status), 0) << c.what;
     EXPECT_EQ(status, c.status) << c.what << kov::test::trace_dump();
     EXPECT_TRUE(traced(c.status + 1000 * c.step, "PRSSWE  ")) << c.what;
     EXPECT_EQ(support, 0) << c.what;
     for (int k = 0; k < 4; ++k) EXPECT_EQ(e[k], 0) << c.what;
-    EXPECT_EQ(static_cast<int32_t>(kov::cdb::table().size()), before) << c.what;
+    EXPECT_EQ(defined(), before) << c.what;
     EXPECT_EQ(kov::test::pool_blocks(0), stacks) << c.what;
     if (c.step == 20) {
       EXPECT_TRUE(traced(20, "IER GSSCC1: SURF2")) << kov::test::trace_dump();
@@ -285,6 +324,15 @@ TEST_F(SweepFace, ACurvedProfileIsSweptAsAnUnspecifiedCurve) {
   EXPECT_NEAR(std::hypot(e1[3] - e1[0], e1[4] - e1[1], e1[5] - e1[2]), 1.0, 1e-6) << "the arc's chord";
   EXPECT_NEAR(e1[0], 0.0, 1e-6);
   EXPECT_NEAR(e1[3], 0.0, 1e-6);
+  // The section is the arc itself, not its chord: its middle lies 0.25
+  // off the chord, at both ends of the face.
+  for (int k : {0, 2}) {
+    const auto points = arc_points(m, e[k]);
+    ASSERT_EQ(points.size(), 3u) << k;
+    EXPECT_NEAR(points[1][0], k == 0 ? 0.0 : 10.0, 1e-6) << k;
+    EXPECT_NEAR(points[1][1], 1.25, 1e-6) << k;
+    EXPECT_NEAR(points[1][2], 0.5, 1e-6) << k;
+  }
   for (int k = 0; k < 3; ++k) {
     const double shift = k == 0 ? 10.0 : 0.0;
     EXPECT_NEAR(e3[k], e1[k] + shift, 1e-6) << "E3 start " << k;
@@ -303,6 +351,57 @@ TEST_F(SweepFace, ACurvedProfileIsSweptAsAnUnspecifiedCurve) {
     if (wire) mbueff(&geometry, &s2);
   }
   EXPECT_EQ(elements_of_type(5), surfaces);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SweepFace, ACircleProfileIsSweptThroughItsPolynomialForm) {
+  // A half circle of radius 0.5 of the ground, from (0, 0) round (0.5,
+  // 0.5) to (0, 1), as an unspecified curve along the spine from x = 0 to
+  // 10: the generator reads the conic through its polynomial form and
+  // places it at every station, in the plane x = 0 at the start: the half
+  // circle about (0, 1, 0.5) from (0, 1, 0) to (0, 1, 1), bulging to y =
+  // 1.5. The face's end sections are that half circle at x = 0 and x = 10.
+  const double kPi = 3.141592653589793;
+  const int32_t spine = segment({0, 0, 0}, {10, 0, 0}), guide = segment({0, 1, 0}, {10, 1, 0});
+  const int32_t circle = m.circle(ground, 0.0, 0.5, 0.5, -kPi / 2, kPi / 2);
+  const std::array<int32_t, 20> rec = record(spine, 0);
+  const int32_t centre = m.id(guide), prof[2] = {m.id(circle), m.id(circle)};
+  // Twice: the second time the conic's polynomial records are rewritten in
+  // place.
+  for (int pass = 0; pass < 2; ++pass) {
+    int32_t support = -1, e[4] = {1, 1, 1, 1}, status = -1;
+    ASSERT_EQ(prsswe(&centre, prof, label, desc, rec.data(), &support, e, &status), 0);
+    ASSERT_EQ(status, 0) << pass << kov::test::trace_dump();
+    EXPECT_EQ(type_of_id(support), 5);
+    for (int k : {0, 2}) {
+      const double x = k == 0 ? 0.0 : 10.0;
+      const auto points = arc_points(m, e[k]);
+      ASSERT_GE(points.size(), 3u) << k;
+      double bulge = 0.0;
+      for (const auto& p : points) {
+        EXPECT_NEAR(p[0], x, 1e-6) << k;
+        // Within the generator's fit of the cubic arcs (its tolerance here
+        // is 1e-2).
+        EXPECT_NEAR(std::hypot(p[1] - 1.0, p[2] - 0.5), 0.5, 1e-4) << k;
+        bulge = std::max(bulge, p[1]);
+      }
+      EXPECT_NEAR(bulge, 1.5, 1e-4) << k;
+      const auto& a = points.front();
+      const auto& b = points.back();
+      EXPECT_NEAR(std::hypot(a[1] - 1.0, a[2]) * std::hypot(b[1] - 1.0, b[2] - 1.0), 0.0, 1e-9) << k;
+    }
+    for (int32_t id : {e[0], e[1], e[2], e[3], support}) {
+      int32_t x = 0, s2 = 0, previous = 0, geometry = 0;
+      const int32_t code = 122;
+      ASSERT_EQ(giucnz(&id, &x, &s2), 0);
+      const bool wire = type_of_id(id) == 3 && lecchn(&code, &x, &previous, &geometry) == 0 && geometry != 0;
+      mbueff(&x, &s2);
+      if (wire) mbueff(&geometry, &s2);
+    }
+  }
 }
 
 }  // namespace

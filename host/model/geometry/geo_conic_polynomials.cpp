@@ -10,6 +10,8 @@
 #include "geo_internal.h"
 #include "kov/fail.h"
 #include "kov/kovcurves.h"
+#include "kov/sharedwords.h"
+#include "kovcdbentity.h"
 #include "kovgeometry.h"
 
 using namespace kov::geo;
@@ -60,5 +62,49 @@ int32_t cancrt(const double* conic, const double* frame, double* record, const i
   }
   std::copy(out.begin(), out.end(), record);
   *length = words;
+  return 0;
+}
+
+namespace {
+// Records kept on a conic's geometry element for the readers of curve
+// records: its polynomial form and that form's whole arc range.
+constexpr int32_t kPolynomialForm = 62, kPolynomialRange = 63, kDescription = 45;
+}  // namespace
+
+int32_t adrcrg(const int32_t* element, const int32_t*, int32_t* elrec, int32_t* crvrec, int32_t* range,
+               int32_t* status) {
+  *status = 0;
+  int32_t type = 0;
+  const int32_t g = geometry_of(*element, &type);
+  if (g == 0) return kov::fail_quietly(status, kNoElement);
+  if (type != kConic) return refuse_not_served("ADRCRG  ", status);
+  Curve c;
+  if (const int32_t st = open_curve(g, &c)) return kov::fail_quietly(status, st);
+  // The conic and its frame are copied: writing records may move them.
+  double conic[kConicWords], frame[kPlaneWords];
+  std::copy(c.main.words, c.main.words + kConicWords, conic);
+  std::copy(c.frame, c.frame + kPlaneWords, frame);
+  const int32_t capacity = 1 + 64 * arc_length(3, 4);
+  std::vector<double> record(static_cast<std::size_t>(capacity), 0.0);
+  int32_t length = 0;
+  if (cancrt(conic, frame, record.data(), &capacity, &length, status) != 0) return 1;
+  double limits[kRangeWords] = {0.0, 0.0, 0.0};
+  kov::store(limits, 0, kov::curves::ArcRange{1, static_cast<int16_t>(kov::curves::field(record.data(), 1, 1)), 0, 0.0, 1.0});
+  // Rewritten at every call, so that they follow the conic; the analytic
+  // description of the form (its junctions) goes with them.
+  const int32_t form = kPolynomialForm, window = kPolynomialRange, description = kDescription, flag = 0,
+                three = kRangeWords;
+  int32_t at_form = 0, at_range = 0, at_description = 0;
+  if (moddes(&g, &form, &length, record.data(), &flag, &at_form, status) != 0 ||
+      moddes(&g, &window, &three, limits, &flag, &at_range, status) != 0)
+    return kov::fail_quietly(status, kNoRoom);
+  const int32_t arcs = kov::curves::field(record.data(), 1, 1), words = 3 + arcs;
+  std::vector<double> junctions(static_cast<std::size_t>(words), 0.0);
+  std::copy(limits, limits + 3, junctions.begin());
+  record_window_junctions(kov::shw::record(at_form), 1, 0.0, arcs, 1.0, junctions.data());
+  if (moddes(&g, &description, &words, junctions.data(), &flag, &at_description, status) != 0)
+    return kov::fail_quietly(status, kNoRoom);
+  *elrec = *crvrec = at_form;
+  *range = at_range;
   return 0;
 }

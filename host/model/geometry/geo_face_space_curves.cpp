@@ -3,6 +3,7 @@
 // patch polynomial composed with (u(t), v(t)); both are polynomial in t and
 // are written exactly as a new polynomial curve.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -69,6 +70,60 @@ void append_arc(std::vector<double>* record, int ns, const Poly* xyz) {
   }
 }
 
+// The face curve record of the iso-parameter line of a patchwork record
+// whose corner points a table (n, then n points, as areiso writes it)
+// holds: an edge of the patchwork (u or v 0 or 1 on a row or column of
+// patches) that passes through every point within the length tolerance,
+// one straight arc in the parameters a patch. Empty when no such line
+// passes there.
+std::vector<double> iso_face_curve(const double* table, int32_t length, const double* support) {
+  Record surface;
+  surface.words = const_cast<double*>(support);
+  surface.length = length_at(support);
+  SurfaceView view;
+  if (length < 7 || !view.open(support, surface.length) || !std::isfinite(table[0])) return {};
+  const int n = static_cast<int>(table[0]);
+  if (n < 2 || table[0] != n || 1 + 3 * n > length) return {};
+  double tol = kov::shw::tolerance(1);
+  if (!(tol > 0.0)) tol = 1e-7;
+  for (int direction = 0; direction < 2; ++direction) {
+    const int fixed = direction == 0 ? view.rows() : view.columns();
+    const int along = direction == 0 ? view.columns() : view.rows();
+    if (n != along + 1) continue;
+    for (int index = 1; index <= fixed; ++index)
+      for (const double value : {0.0, 1.0}) {
+        bool on = true;
+        for (int k = 1; k <= n && on; ++k) {
+          const int piece = k <= along ? k : along;
+          const double t = k <= along ? 0.0 : 1.0;
+          double p[3];
+          on = direction == 0 ? view.point(index, piece, value, t, p) : view.point(piece, index, t, value, p);
+          for (int d = 0; d < 3 && on; ++d) on = std::fabs(p[d] - table[1 + 3 * (k - 1) + d]) <= tol;
+        }
+        if (!on) continue;
+        std::vector<double> out(static_cast<std::size_t>(1 + 6 * along), 0.0);
+        kov::curves::set_header(out.data(), 1, {static_cast<int16_t>(along), 11, 0, 0});
+        for (int k = 1; k <= along; ++k) {
+          double* arc = out.data() + 1 + 6 * (k - 1);
+          kov::curves::set_header(arc, 1, {6, 2, 2, 0});
+          const PatchPair ij{static_cast<int16_t>(direction == 0 ? index : k),
+                             static_cast<int16_t>(direction == 0 ? k : index), 0, 0};
+          std::memcpy(arc + 1, &ij, sizeof ij);
+          // (u(t), v(t)): the fixed parameter and t.
+          double* u = arc + 2;
+          double* v = arc + 4;
+          if (direction == 0) {
+            u[0] = value, u[1] = 0.0, v[0] = 0.0, v[1] = 1.0;
+          } else {
+            u[0] = 0.0, u[1] = 1.0, v[0] = value, v[1] = 0.0;
+          }
+        }
+        return out;
+      }
+  }
+  return {};
+}
+
 }  // namespace
 
 int32_t dfcva1(const int32_t* mode, const int32_t* plane, const int32_t*, const int32_t* length,
@@ -78,8 +133,17 @@ int32_t dfcva1(const int32_t* mode, const int32_t* plane, const int32_t*, const 
   if (*mode != 2 && *mode != 3) return refuse_not_served("DFCVA1  ", status);
   double whole[3] = {0.0, 0.0, 0.0};
   if (*mode == 3 && *plane != 1) {
-    // An iso-parameter curve of the support (n, then n points): the space
-    // curve of straight arcs through its points, over all its arcs.
+    // An iso-parameter curve of the support (n, then n points): where the
+    // points lie on an edge of the patchwork, the space curve of that edge
+    // (exact); otherwise the space curve of straight arcs through its
+    // points, over all its arcs.
+    const std::vector<double> iso = iso_face_curve(record, *length, support);
+    if (!iso.empty()) {
+      const kov::curves::ArcRange r{1, static_cast<int16_t>(kov::curves::field(iso.data(), 1, 1)), 0, 0.0, 1.0};
+      kov::store(whole, 0, r);
+      const int32_t two = 2, zero = 0, words = static_cast<int32_t>(iso.size());
+      return dfcva1(&two, &zero, nullptr, &words, iso.data(), whole, support, nullptr, curve, status);
+    }
     std::vector<double> out(static_cast<std::size_t>(std::max(1, 1 + 10 * (*length / 3))), 0.0);
     int32_t words = 0;
     if (wlarcr(record, length, out.data(), &words, status) != 0) return 1;

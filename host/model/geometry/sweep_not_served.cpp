@@ -11,9 +11,6 @@ namespace {
 int32_t refuse(const char* name8, int32_t* status) { return refuse_not_served(name8, status); }
 }  // namespace
 
-int32_t adrcrg(const int32_t*, const int32_t*, int32_t*, int32_t*, int32_t*, int32_t* status) {
-  return refuse("ADRCRG  ", status);
-}
 int32_t wsddob(const double*, const int32_t*, int32_t*, double*, int32_t* status) {
   return refuse("WSDDOB  ", status);
 }

@@ -391,7 +391,25 @@ int32_t yssncr(const int32_t* surface, const int32_t* location, const double* uv
 int32_t surdes(const int32_t* element, const int32_t*, int32_t* secondary) {
   *secondary = 0;
   if (real_type(*element) != kSurface) return kov::fail_quietly(secondary, kNoElement);
-  return 0;
+  // A surface without any extent cannot be described: 142 when the normal
+  // (Su x Sv) vanishes, against the square of the length tolerance, at
+  // every point of a 5 x 5 grid of every patch.
+  const double* rec = surface_record(*element);
+  if (!rec) return kov::fail_quietly(secondary, kNoElement);
+  const int32_t rows = cv::field(rec, 1, 1), cols = cv::field(rec, 1, 2);
+  double tol = kov::shw::tolerance(1);
+  if (!(tol > 0.0)) tol = 1e-7;
+  for (int32_t i = 1; i <= rows; ++i)
+    for (int32_t j = 1; j <= cols; ++j)
+      for (int a = 0; a <= 4; ++a)
+        for (int b = 0; b <= 4; ++b) {
+          double P[3], Pu[3], Pv[3];
+          patch_eval(patch_of(rec, i, j), a / 4.0, b / 4.0, P, Pu, Pv);
+          const double n[3] = {Pu[1] * Pv[2] - Pu[2] * Pv[1], Pu[2] * Pv[0] - Pu[0] * Pv[2],
+                               Pu[0] * Pv[1] - Pu[1] * Pv[0]};
+          if (std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]) > tol * tol) return 0;
+        }
+  return kov::fail_quietly(secondary, 142);
 }
 
 int32_t ypxbme(const int32_t* code, const int32_t*, const double* record, const int32_t*, int32_t* temporary,

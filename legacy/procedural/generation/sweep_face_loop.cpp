@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "cdbtable.h"
 #include "kov/legacy.h"
 #include "kov/lxsyscomd.h"
 #include "kovcdbentity.h"
@@ -30,6 +31,19 @@ constexpr double kSmallBreak = 0.17453292519943295;  // 10 degrees
 void erase_id(int32_t* id) {
   int32_t e = 0, st = 0;
   if (*id != 0 && giucnz(id, &e, &st) == 0) mbueff(&e, &st);
+  *id = 0;
+}
+
+// The same for an element made on the way that a face may have come to
+// stand on since (a plane equal to a face's is that face's support): it is
+// spared while anything names or uses it.
+void erase_unless_used(int32_t* id) {
+  int32_t e = 0, st = 0, references = 0;
+  if (*id != 0 && giucnz(id, &e, &st) == 0) {
+    const kov::cdb::Element* x = kov::cdb::find(e);
+    lecnfi(&e, &references);
+    if (x != nullptr && !x->in_use && x->named == 0 && references == 0) mbueff(&e, &st);
+  }
   *id = 0;
 }
 
@@ -70,8 +84,6 @@ int32_t ytswe1(const int32_t* np, int32_t* prof, const int32_t* nc, int32_t* cen
     detes(&spots[0]);
   };
   const auto finish = [&](int32_t code, int32_t s) {
-    erase_id(&vals[0]);
-    erase_id(&vals[1]);
     erase_id(&diag_point);
     erase_id(&own_plane);
     if (s != 0) {
@@ -90,6 +102,10 @@ int32_t ytswe1(const int32_t* np, int32_t* prof, const int32_t* nc, int32_t* cen
       if (journal) istdel();
       kov::gen::report(status, *status, step, "YTSWE1; ");
     }
+    // After the faces of a failure went: a plane of the variable sections
+    // that a face stood on goes with it.
+    erase_unless_used(&vals[0]);
+    erase_unless_used(&vals[1]);
     release();
     return 0;
   };

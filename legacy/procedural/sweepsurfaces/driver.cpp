@@ -140,6 +140,12 @@ int32_t define_and_store(const int32_t* result, int32_t* status, int32_t severit
     r = giurec(&element, &id, &secondary);
   }
   if (r != 0) {
+    // A surface defined but refused afterwards (its description, its
+    // identifier) does not stay behind.
+    if (element != 0) {
+      int32_t gone = 0;
+      mbueff(&element, &gone);
+    }
     const int32_t e = secondary != 0 ? secondary : kov::gm::get(kov::gm::kErrorWord);
     if (e == 200 || e == 201) {
       *status = 7;

@@ -247,8 +247,8 @@ KOV_GEO_API int32_t souper(const double* point, const double* surfrec, double* p
 // location (i, j) and (u, v). Statuses 27, 186.
 KOV_GEO_API int32_t yssncr(const int32_t* surface, const int32_t* location, const double* uv, double* normal,
                            int32_t* status);
-// Description of a surface element: nothing further here; secondary 27
-// when it is no surface.
+// Description of a surface element: secondary 142 for one without extent
+// (Su x Sv vanishing on a grid of each patch), 27 when it is no surface.
 KOV_GEO_API int32_t surdes(const int32_t* element, const int32_t* zero, int32_t* secondary);
 // Temporary element of a curve record (code 3, type 247) or a patchwork
 // record (code 5, type 5): two words, the element then 0. ypudel erases it.
@@ -269,14 +269,21 @@ KOV_GEO_API int32_t giwtra(const double* matrix, int32_t* element, int32_t* stat
 // Answer 1 for a matrix with a non-finite real or a singular linear part.
 KOV_GEO_API int32_t trveri(const double* matrix, int32_t* ok);
 
+// The records of a conic (wire or geometry) as a curve record's reader
+// wants them: its polynomial form (as cancrt makes it) and that form's whole
+// arc range, kept on the conic's geometry element and rewritten at every
+// call, with the form's analytic description (45, its junctions) beside
+// them; elrec and crvrec := the form, range := its range. The option is not
+// read. 27 no curve, cancrt's statuses for a parabola or hyperbola; another
+// curve is not served (3999, traced).
+KOV_GEO_API int32_t adrcrg(const int32_t* element, const int32_t* option, int32_t* elrec, int32_t* crvrec,
+                           int32_t* range, int32_t* status);
 // Not performed by this stand-in (trace of the name, failure 3999, no
 // output; ytddmb and wpcrsr found := 0,
 // gicsho does nothing); cbinit and pnt2x6 are served
 // (kovgeometry_surface_march.h).
 typedef int32_t (*kov_geo_frame_proc)(void* a, void* b, double* section, int32_t* first, int32_t* count,
                                       int32_t* curves, int32_t* points, int32_t* status);
-KOV_GEO_API int32_t adrcrg(const int32_t* element, const int32_t* option, int32_t* elrec, int32_t* crvrec,
-                           int32_t* range, int32_t* status);
 KOV_GEO_API int32_t wsddob(const double* point, const int32_t* surface, int32_t* location, double* uv,
                            int32_t* status);
 KOV_GEO_API int32_t wlcofi(kov_geo_frame_proc proc, int8_t* flags, int32_t* request, double* tolerance,

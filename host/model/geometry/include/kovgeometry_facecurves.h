@@ -17,8 +17,11 @@
 // composed arc of more than 21 coefficients. Mode 3 takes the record
 // whole (the range is not read): on a plane (plane = 1) a face curve
 // record as mode 2 does; otherwise an iso-parameter curve table of the
-// support (n, then n points, `length` its words), made the space curve of
-// straight arcs through its points as wlarcr writes it. Another mode is
+// support (n, then n points, `length` its words): the space curve of the
+// edge of the patchwork (u or v 0 or 1 along a row or column of patches)
+// whose patch corners the points are, within tolerance 1, as mode 2
+// composes it; else the space curve of straight arcs through its points
+// as wlarcr writes it. Another mode is
 // not served (3999, traced); the definition's statuses.
 KOV_API int32_t dfcva1(const int32_t* mode, const int32_t* plane, const int32_t* element, const int32_t* length,
                        const double* record, const double* range, const double* support, const double* real,

@@ -776,9 +776,16 @@ KOV_TOPO_API int32_t tomofa(const int32_t* a, const int32_t* b, const int32_t* m
 // extremity contours (counts, then the curves one contour after the
 // other); ytswef closes the stage (mode 0, after a failure without faces:
 // the supports and curves of the recorded pieces made while it was open
-// are erased as far as nothing uses them). istgs4, istgs5, istgs6 (a face closed
-// on itself), istgps, istgpl (breaks of tangency): not served (3999,
-// traced). Outside a stage: 27.
+// are erased as far as nothing uses them). At breaks of tangency (a
+// centre piece whose pieces' end sections are not the next piece's start
+// sections), istgps cuts the traces of the profile's points, lines on both
+// sides, where they meet (186 where they do not meet inside both), and
+// istgpl gives the pieces on both sides of each break its flags name (the
+// table of 2 nc flags: starts, then ends) the line between the cut points
+// as their common section; traces that are no lines or sections that are
+// not straight: 3999, traced; the replaced curves are
+// erased as far as nothing uses them. istgs4, istgs5, istgs6 (a face
+// closed on itself): not served (3999, traced). Outside a stage: 27.
 KOV_TOPO_API int32_t ytisog(const int32_t* np, const int32_t* nc, const int32_t* npc, const int32_t* ncc,
                             int32_t* status);
 KOV_TOPO_API int32_t prfswf(const int32_t* support, const int32_t* j, const int32_t* i, const int32_t* e,
