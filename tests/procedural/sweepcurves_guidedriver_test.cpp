@@ -223,32 +223,49 @@ TEST_F(GuideDriver, ACurveAcrossTheGuidesIsSweptFromTheFirstCurveToTheLast) {
   }
 }
 
-TEST_F(GuideDriver, BetweenTwoEndSectionsTheSurfaceIsMeasuredAgainstThem) {
+TEST_F(GuideDriver, BetweenTwoEndSectionsTheSurfaceRunsThroughBothGuides) {
   // With sections at both ends (S) the request guides are the end sections
-  // that the strip is placed between; the surface is made and then
-  // measured against them, which is not built here (3999): both tries end
-  // there, the result freed with every other table.
+  // that the strip is placed between. The two curves across them, bowed up
+  // to z = 1 (z = 1 - y^2 in the planes x = 2 and x = 8), are the surface's
+  // borders within the tolerance, and its deviation from each end section
+  // is measured and within it. One try; every table but the result given
+  // back.
   Request r = request({2.0, 8.0}, 1.0);
   r.flags[0] = -1;
   r.flags[2] = -1;
   const int32_t tables = kov::test::pool_blocks(1);
   kov::test::traces().clear();
-  EXPECT_EQ(r.run(), 3999);
+  ASSERT_EQ(r.run(), 0) << kov::test::trace_dump();
   std::vector<int32_t> tries;
-  int sweeps = 0, measures = 0;
-  for (const auto& [code, name] : kov::test::traces()) {
+  for (const auto& [code, name] : kov::test::traces())
     if (name == "CRBCR0;") tries.push_back(code);
-    if (name == "CRBX21;" && code == 0) ++sweeps;
-    if (name == "SU2ERR  ") ++measures;
-  }
-  EXPECT_EQ(tries, (std::vector<int32_t>{3999, 3999})) << kov::test::trace_dump();
-  EXPECT_EQ(sweeps, 2);
-  EXPECT_EQ(measures, 2);
-  EXPECT_EQ(r.surface_handle, 0);
-  EXPECT_EQ(kov::test::pool_blocks(1), tables);
+  EXPECT_EQ(tries, (std::vector<int32_t>{0}));
+  ASSERT_NE(r.surface_handle, 0);
+  EXPECT_EQ(kov::test::pool_blocks(1), tables + 1);
   // No new first entry with end sections.
   EXPECT_EQ(r.sections[0], r.g1);
   EXPECT_EQ(r.sections[1], r.g2);
+  // The deviation from each end section: a point and a distance within the
+  // tolerance.
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_GE(r.deviations[4 * k + 3], 0.0);
+    EXPECT_LE(r.deviations[4 * k + 3], r.tolerance);
+  }
+  const std::vector<V3> points = surface_points(r);
+  const Extent e = extent(points);
+  EXPECT_NEAR(e.lo, 2.0, 1e-6);
+  EXPECT_NEAR(e.hi, 8.0, 1e-6);
+  EXPECT_NEAR(e.ylo, -1.0, r.tolerance);
+  EXPECT_NEAR(e.yhi, 1.0, r.tolerance);
+  int on_guides = 0;
+  for (const V3& p : points) {
+    if (std::abs(p[0] - 2.0) > 1e-6 && std::abs(p[0] - 8.0) > 1e-6) continue;
+    ++on_guides;
+    EXPECT_NEAR(p[2], 1.0 - p[1] * p[1], r.tolerance) << p[0] << " " << p[1];
+  }
+  EXPECT_GT(on_guides, 0);
+  EXPECT_EQ(kov::test::pool_blocks(1), tables);
 }
 
 TEST_F(GuideDriver, TheSecondTryStartsFromTheSavedInputs) {
@@ -330,9 +347,9 @@ TEST_F(GuideDriver, ASingularGuideFrameFailsTheTry) {
 
 TEST_F(GuideDriver, ArcNumbersBeyondTheRoomTakeATableThatIsGivenBack) {
   // Guides of many arcs each: up to 100 arcs in all the arc numbers live
-  // in the shared room, above that in a table of their own. Windows of
-  // several arcs are beyond the discretisation built here (3999); both
-  // tries stop there and give back what they took.
+  // in the shared room, above that in a table of their own. Either way the
+  // guides are brought to common arcs and swept in one try, and the table
+  // of arc numbers is given back with the others.
   for (int arcs : {50, 51}) {
     SCOPED_TRACE(arcs);
     Request r = request({2.0, 8.0});
@@ -353,8 +370,12 @@ TEST_F(GuideDriver, ArcNumbersBeyondTheRoomTakeATableThatIsGivenBack) {
     }
     const int32_t tables = kov::test::pool_blocks(1);
     kov::test::traces().clear();
-    EXPECT_EQ(r.run(), 3999);
-    EXPECT_TRUE(kov::test::traced(3999, "PAGOGO  ")) << kov::test::trace_dump();
+    ASSERT_EQ(r.run(), 0) << kov::test::trace_dump();
+    ASSERT_NE(r.surface_handle, 0);
+    EXPECT_EQ(kov::test::pool_blocks(1), tables + 1);
+    const Extent e = extent(surface_points(r));
+    EXPECT_NEAR(e.lo, 2.0, 1e-6);
+    EXPECT_NEAR(e.hi, 8.0, 1e-6);
     EXPECT_EQ(kov::test::pool_blocks(1), tables);
   }
 }
