@@ -489,15 +489,18 @@ TEST_F(Relimitation, TheSidesPiecesStopAtTheElementOfTheirLimitingEdge) {
     EXPECT_EQ(big, geometry);
     EXPECT_NE(big, edge);
   }
-  // Unscripted, the relimitation of the side across its axis cuts its two
-  // isoclines into generators between the circles, draws them, names the
-  // element of each limiting edge and the face across it, and chains them;
-  // the bounding curves of a generator on the side are then asked of
-  // `ytspve`, whose space curve of a piece (`dfcva1`) reads no face curve
-  // in a line drawn on the cylinder: 186 at its step 4, 23 at step 10 here,
-  // and the generators drawn are erased with the failure.
+  // With the side's closure given as open (the one host answer: the
+  // isoclines of a side closed about its axis are not computed), the
+  // relimitation of the side across its axis cuts its two isoclines into
+  // generators between the circles, draws them, names the element of each
+  // limiting edge and the face across it, and chains them; the bounding
+  // curves of a generator on the side are then asked of `ytspve`, whose
+  // space curve of a piece (`dfcva1`) reads no face curve in a line drawn
+  // on the cylinder: 186 at its step 4, 23 at step 10 here, and the
+  // generators drawn are erased with the failure.
   mark();
   kov::topo::clear_script();
+  kov::topo::script("surclo", {0, 0, {0}, {}});
   std::vector<int32_t> faces{m.id(c.faces[2])};
   double block[6] = {1, 0, 0, 5.0, 1.0, 0.0};
   int32_t records = 0, stop = 0, status = 0;

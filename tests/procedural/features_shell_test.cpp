@@ -1134,6 +1134,46 @@ TEST_F(Shell, TheCurveCodeOfACurveAcrossTheSidesParametersIsNone) {
 
 namespace {
 
+// The extension amounts of the fixture cylinder's side (radius 1, axis 2
+// long, one row of four patches, its box the whole side): across its
+// bottom circle to the offset of the bottom's plane (normal +z), the
+// length along the axis from the box's lower u side to the offset plane,
+// positive beyond it; to a vertex moved along the axis; the v sides of the
+// whole turn and the far u side ask nothing, or their distance. A plane
+// not across the axis is the host's.
+TEST_F(Shell, TheAmountsOfACylindersSideReachTheOffsetPlaneAndTheMovedVertex) {
+  const kov::fx::Solid cyl = m.cylinder(1.0, 2.0);
+  const int32_t side = m.id(cyl.surfaces[2]), bottom = kov::cdb::find(cyl.faces[2])->sons[0].son;
+  const double tol3 = feat::tolerance(3), own = 0.1;
+  unsigned char box[40] = {};
+  int32_t status = 0;
+  ASSERT_EQ(isgluv(&side, box, &status), 0);
+  const int32_t edge = m.id(bottom), three = 3;
+  const double angle = 0.0;
+  struct Case {
+    double other, lower;
+  };
+  for (const Case& c : {Case{0.1, -0.1}, Case{-0.25, 0.25}, Case{0.0, 0.0}}) {
+    double amounts[4] = {};
+    ASSERT_EQ(woleea(&edge, &own, &c.other, &three, &angle, box, amounts, &status), 0) << status;
+    EXPECT_NEAR(amounts[0], c.lower, 1e-12) << c.other;
+    for (int k : {1, 2, 3}) EXPECT_EQ(amounts[k], -tol3) << k;
+  }
+  const double point[3] = {1.0, 0.0, 0.0}, moved[3] = {0.0, 0.0, -0.2};
+  double amounts[4] = {};
+  ASSERT_EQ(wolexs(&side, box, &point[0], &point[1], moved, amounts, &status), 0) << status;
+  EXPECT_NEAR(amounts[0], 0.2, 1e-12);
+  EXPECT_NEAR(amounts[2], -2.2, 1e-12);
+  EXPECT_EQ(amounts[1], -tol3);
+  EXPECT_EQ(amounts[3], -tol3);
+  EXPECT_EQ(kov::topo::scripted_calls(), std::vector<std::string>{});
+  // The seam runs along the axis between the side and itself: no plane.
+  const int32_t seam = m.id(kov::cdb::find(cyl.faces[2])->sons[1].son);
+  double none[4] = {};
+  EXPECT_EQ(woleea(&seam, &own, &own, &three, &angle, box, none, &status), 1);
+  EXPECT_EQ(status, 3999);
+}
+
 // The face mesher's cylinder (its side a patchwork cut in two halves, the
 // edges' curves in each face's parameters kept by the faces) loads into
 // the shell, but its two halves on the one side meet at the seams: their
