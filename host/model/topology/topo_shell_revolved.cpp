@@ -230,8 +230,9 @@ bool revolved_across(int32_t edge_id, double own, double other, const void* box,
   if (norm(cross(n, k.unit)) > 1e-9) return false;
   mid = points[points.size() / 2];
   // The offset plane n . x = c + other meets the offset side at one place
-  // along the axis; the side's box is brought to it at the box side
-  // nearer the edge, the other sides asking nothing.
+  // along the axis, whatever the side's own offset (which changes only its
+  // radii); the side's box is brought to it at the box side nearer the
+  // edge, the other sides asking nothing.
   const double s = (c + other - dot(n, k.f.c1)) / (dot(n, k.unit) * k.length);
   (void)own;
   double all[4];
