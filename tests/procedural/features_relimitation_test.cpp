@@ -492,15 +492,18 @@ TEST_F(Relimitation, TheSidesGeneratorsBecomeBoundingCurvesWithDraftPlanesAndCha
     EXPECT_EQ(big, geometry);
     EXPECT_NE(big, edge);
   }
-  // Unscripted, the relimitation of the side across its axis (along x by
-  // 5 degrees, no parting element) cuts the side's two isoclines into
-  // generators between the circles, draws them on the side, names the
-  // element of each limiting edge and the face across it, and chains them,
-  // one chain each; the bounding curve of each generator is a curve on the
-  // side along it, the draft surface the plane through it that leans 5
-  // degrees from x, the chain element one composite curve of it.
+  // With the side's closure given as open (the one host answer: the
+  // isoclines of a side closed about its axis are not computed), the
+  // relimitation of the side across its axis (along x by 5 degrees, no
+  // parting element) cuts the side's two isoclines into generators between
+  // the circles, draws them on the side, names the element of each
+  // limiting edge and the face across it, and chains them, one chain each;
+  // the bounding curve of each generator is a curve on the side along it,
+  // the draft surface the plane through it that leans 5 degrees from x,
+  // the chain element one composite curve of it.
   mark();
   kov::topo::clear_script();
+  kov::topo::script("surclo", {0, 0, {0}, {}});
   const int32_t side = c.faces[2], surface = kov::cdb::find(side)->support;
   std::vector<int32_t> faces{m.id(side)};
   double block[6] = {1, 0, 0, 5.0, 1.0, 0.0};

@@ -953,9 +953,18 @@ void carry_side_curves(kov::fx::Model& m, const kov::fx::Solid& cyl) {
   (void)m;
 }
 
-// The cylinder whose edges carry their curves in the side's parameters,
-// shelled with a wall of 0.1 inside and its top removed.
-TEST_F(Shell, ACylinderWhoseEdgesCarryTheirSideCurvesIsShelled) {
+// The cylinder whose edges carry their curves in the side's parameters
+// (radius 1, height 2), shelled with a wall of 0.1 inside and its top
+// removed: the open cup. The extension amounts across the circles and
+// around the vertices, their limits and the side's box, the offsets, the
+// work curves carried onto the offset side and the closing of the
+// geometry phase are the stand-ins' (nothing scripted); the vertices where
+// only a disc and the side meet have no three independent directions and
+// are listed as not found, which is no failure. The result is one volume
+// of five faces: the cylinder's bottom and side, the inner bottom at 0.1,
+// the inner side of radius 0.9 and the ring on the top's plane; its volume
+// is pi (2 - 0.81 x 1.9).
+TEST_F(Shell, ACylinderWhoseEdgesCarryTheirSideCurvesIsShelledIntoAnOpenCup) {
   const kov::fx::Solid cyl = m.cylinder(1.0, 2.0);
   carry_side_curves(m, cyl);
   solid = m.id(cyl.volume);
@@ -964,12 +973,58 @@ TEST_F(Shell, ACylinderWhoseEdgesCarryTheirSideCurvesIsShelled) {
   kov::topo::clear_script();
   kov::topo::journal_counts() = {};
   int32_t status = 0;
-  EXPECT_EQ(run(Request(0, {top}, {{3, -0.1, 0.0, kept}}), 0, &status), 1);
-  EXPECT_EQ(status, 3999);
-  EXPECT_TRUE(kov::test::traced(1, "SHLEXL; ")) << kov::test::trace_dump();
-  EXPECT_EQ(kov::topo::scripted_calls(), std::vector<std::string>{"woleea"}) << "the extension amounts are the host's";
+  ASSERT_EQ(run(Request(0, {top}, {{3, -0.1, 0.0, kept}}), 0, &status), 0) << status << kov::test::trace_dump();
+  EXPECT_EQ(kov::topo::scripted_calls(), std::vector<std::string>{}) << "nothing is answered from a script";
   EXPECT_EQ(kov::topo::journal_counts().opened, 1);
   EXPECT_EQ(kov::topo::journal_counts().closed, 1);
+  ASSERT_EQ(result_desc[3], 1);
+  const int32_t id = kov::load<int32_t>(data, 4u * static_cast<std::size_t>(result_desc[1] - 1));
+  const int32_t cup = kov::cdb::number_of(id), mode = 0;
+  ASSERT_NE(cup, 0);
+  EXPECT_EQ(static_cast<int32_t>(kov::cdb::find(cup)->sons.size()), 5);
+  int32_t answer = -1;
+  for (const auto& w : kov::fx::verify()) ADD_FAILURE() << w;
+  ASSERT_EQ(tstvol(&cup, &mode, &answer, &status), 0) << status;
+  EXPECT_EQ(answer, 0) << "closed, consistent and outward";
+  float box[6] = {};
+  ASSERT_EQ(volvol(&cup, box, &status), 0);
+  EXPECT_NEAR(box[0], -1.0f, 1e-5);
+  EXPECT_NEAR(box[1], 1.0f, 1e-5);
+  EXPECT_NEAR(box[4], 0.0f, 1e-5);
+  EXPECT_NEAR(box[5], 2.0f, 1e-5);
+  // The faces' supports: the sides' radii and the planes' heights (the
+  // volume is measured from them: gsdifv does not integrate these volumes
+  // yet, as for the open box).
+  std::vector<double> radii, heights;
+  for (const auto& son : kov::cdb::find(cup)->sons) {
+    const int32_t support = kov::cdb::find(son.son)->support;
+    int32_t address = 0, length = 0;
+    const int32_t exact = 51, two = 2;
+    if (adres1(&support, &exact, &address, &length) == 0) {
+      const double* w = kov::shw::record(address);
+      EXPECT_NEAR(w[7], w[8], 1e-12) << "a cylinder";
+      radii.push_back(w[7]);
+      continue;
+    }
+    ASSERT_EQ(adres1(&support, &two, &address, &length), 0);
+    double a = 0, b = 0, c = 0, d = 0;
+    eqcarp(kov::shw::record(address), &a, &b, &c, &d);
+    EXPECT_NEAR(std::fabs(c), 1.0, 1e-12) << "a plane across the axis";
+    heights.push_back(-d / c);
+  }
+  std::sort(radii.begin(), radii.end());
+  std::sort(heights.begin(), heights.end());
+  ASSERT_EQ(radii.size(), 2u);
+  ASSERT_EQ(heights.size(), 3u);
+  EXPECT_NEAR(radii[0], 0.9, 1e-12);
+  EXPECT_NEAR(radii[1], 1.0, 1e-12);
+  EXPECT_NEAR(heights[0], 0.0, 1e-12);
+  EXPECT_NEAR(heights[1], 0.1, 1e-12);
+  EXPECT_NEAR(heights[2], 2.0, 1e-12);
+  const double pi = 3.14159265358979323846;
+  const double volume = pi * radii[1] * radii[1] * (heights[2] - heights[0]) - pi * radii[0] * radii[0] * (heights[2] - heights[1]);
+  EXPECT_NEAR(volume, pi * (2.0 - 0.81 * 1.9), 1e-9);
+  EXPECT_TRUE(kov::fx::verify().empty());
 }
 
 }  // namespace
@@ -1078,6 +1133,46 @@ TEST_F(Shell, TheCurveCodeOfACurveAcrossTheSidesParametersIsNone) {
 }  // namespace
 
 namespace {
+
+// The extension amounts of the fixture cylinder's side (radius 1, axis 2
+// long, one row of four patches, its box the whole side): across its
+// bottom circle to the offset of the bottom's plane (normal +z), the
+// length along the axis from the box's lower u side to the offset plane,
+// positive beyond it; to a vertex moved along the axis; the v sides of the
+// whole turn and the far u side ask nothing, or their distance. A plane
+// not across the axis is the host's.
+TEST_F(Shell, TheAmountsOfACylindersSideReachTheOffsetPlaneAndTheMovedVertex) {
+  const kov::fx::Solid cyl = m.cylinder(1.0, 2.0);
+  const int32_t side = m.id(cyl.surfaces[2]), bottom = kov::cdb::find(cyl.faces[2])->sons[0].son;
+  const double tol3 = feat::tolerance(3), own = 0.1;
+  unsigned char box[40] = {};
+  int32_t status = 0;
+  ASSERT_EQ(isgluv(&side, box, &status), 0);
+  const int32_t edge = m.id(bottom), three = 3;
+  const double angle = 0.0;
+  struct Case {
+    double other, lower;
+  };
+  for (const Case& c : {Case{0.1, -0.1}, Case{-0.25, 0.25}, Case{0.0, 0.0}}) {
+    double amounts[4] = {};
+    ASSERT_EQ(woleea(&edge, &own, &c.other, &three, &angle, box, amounts, &status), 0) << status;
+    EXPECT_NEAR(amounts[0], c.lower, 1e-12) << c.other;
+    for (int k : {1, 2, 3}) EXPECT_EQ(amounts[k], -tol3) << k;
+  }
+  const double point[3] = {1.0, 0.0, 0.0}, moved[3] = {0.0, 0.0, -0.2};
+  double amounts[4] = {};
+  ASSERT_EQ(wolexs(&side, box, &point[0], &point[1], moved, amounts, &status), 0) << status;
+  EXPECT_NEAR(amounts[0], 0.2, 1e-12);
+  EXPECT_NEAR(amounts[2], -2.2, 1e-12);
+  EXPECT_EQ(amounts[1], -tol3);
+  EXPECT_EQ(amounts[3], -tol3);
+  EXPECT_EQ(kov::topo::scripted_calls(), std::vector<std::string>{});
+  // The seam runs along the axis between the side and itself: no plane.
+  const int32_t seam = m.id(kov::cdb::find(cyl.faces[2])->sons[1].son);
+  double none[4] = {};
+  EXPECT_EQ(woleea(&seam, &own, &own, &three, &angle, box, none, &status), 1);
+  EXPECT_EQ(status, 3999);
+}
 
 // The face mesher's cylinder (its side a patchwork cut in two halves, the
 // edges' curves in each face's parameters kept by the faces) loads into

@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "cdbtable.h"
@@ -302,11 +303,13 @@ TEST_F(ShellGeometry, PlanesCylindersConesAndSpheresAreOffsetIntoSurfacesOfTheir
     int16_t form;
     double radius1, radius2;  // expected radii (sphere: one)
   };
+  // A curved support moves the way its faces of orientation +1 look (away
+  // from its axis or centre), as a plane moves along its normal.
   const double slope = std::sqrt(1.0 + 0.25);
-  for (const Case& c : {Case{"cylinder", cylinder(1, 1), 0.25, 7, 0.75, 0.75},
-                        Case{"cylinder outwards", cylinder(1, 1), -0.5, 7, 1.5, 1.5},
-                        Case{"cone", cylinder(1, 2), 0.25, 9, 1 - 0.25 * slope, 2 - 0.25 * slope},
-                        Case{"sphere", sphere(), 0.25, 5, 0.75, 0.75}}) {
+  for (const Case& c : {Case{"cylinder", cylinder(1, 1), 0.25, 7, 1.25, 1.25},
+                        Case{"cylinder inwards", cylinder(1, 1), -0.5, 7, 0.5, 0.5},
+                        Case{"cone", cylinder(1, 2), -0.25, 9, 1 - 0.25 * slope, 2 - 0.25 * slope},
+                        Case{"sphere", sphere(), -0.25, 5, 0.75, 0.75}}) {
     request[0] = c.d;
     const int32_t id = m.id(c.surface);
     ASSERT_EQ(prsoff(&id, request, &offset, &status), 0) << c.what << " " << status;
@@ -330,7 +333,7 @@ TEST_F(ShellGeometry, PlanesCylindersConesAndSpheresAreOffsetIntoSurfacesOfTheir
   }
   // Offsets that would shrink a radius to nothing are refused; a torus is
   // the host's to offset (unscripted here).
-  request[0] = 1.0;
+  request[0] = -1.0;
   const int32_t s = m.id(sphere());
   EXPECT_EQ(prsoff(&s, request, &offset, &status), 1);
   EXPECT_EQ(status, 303);
@@ -360,9 +363,10 @@ TEST_F(ShellGeometry, ExtensionAmountsAreLimitedSideBySide) {
     ASSERT_EQ(shlmjp(&no, &id, &zero, amounts, box, &status), 0) << status;
     for (double a : amounts) EXPECT_EQ(a, 0.0);
   }
-  const int32_t cyl = m.id(cylinder(1, 1));
-  // On a curved support: nothing asked, at most the second tolerance, the
-  // floor of ten first tolerances, a length kept.
+  // On a curved support whose boundaries the host knows (a sphere): nothing
+  // asked, at most the second tolerance, the floor of ten first
+  // tolerances, a length kept.
+  const int32_t cyl = m.id(sphere());
   kov::topo::script("ypuvsa", {0, 0, {0, 0, 0, 0}, {}});
   kov::topo::script("womjpx", {0, 0, {}, {}});
   double amounts[4] = {-tol3, 5e-8, 5e-6, 0.3};
@@ -390,6 +394,33 @@ TEST_F(ShellGeometry, ExtensionAmountsAreLimitedSideBySide) {
   EXPECT_EQ(shlmjp(&no, &cyl, &zero, long_, box, &status), 1);
   EXPECT_EQ(status, 23);
   EXPECT_TRUE(kov::test::traced(6, "SHLMJP  "));
+  // An exact cylinder (radius 1, axis 2 long, one row of four patches):
+  // the box round the whole turn lies on its four natural boundaries and
+  // the side is closed about its axis, so the v sides are not extended;
+  // the u sides are moved out along the axis by their lengths. Nothing is
+  // asked of a script.
+  kov::topo::clear_script();
+  const int32_t side = m.id(cylinder(1, 1));
+  const int16_t patches[4] = {1, 1, 1, 4};
+  const double params[4] = {0.0, 1.0, 0.0, 1.0};
+  std::memcpy(box, patches, 8);
+  std::memcpy(box + 8, params, 32);
+  double both[4] = {0.3, 0.3, 0.2, 0.3};
+  ASSERT_EQ(shlmjp(&no, &side, &zero, both, box, &status), 0) << status << kov::test::trace_dump();
+  EXPECT_EQ(both[0], 0.3);
+  EXPECT_EQ(both[1], 0.0);
+  EXPECT_EQ(both[2], 0.2);
+  EXPECT_EQ(both[3], 0.0);
+  int16_t moved_patches[4];
+  double moved[4];
+  std::memcpy(moved_patches, box, 8);
+  std::memcpy(moved, box + 8, 32);
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(moved_patches[k], patches[k]) << k;
+  EXPECT_NEAR(moved[0], -0.15, 1e-12);
+  EXPECT_NEAR(moved[1], 1.1, 1e-12);
+  EXPECT_NEAR(moved[2], 0.0, 1e-12);
+  EXPECT_NEAR(moved[3], 1.0, 1e-12);
+  EXPECT_EQ(kov::topo::scripted_calls(), std::vector<std::string>{});
 }
 
 

@@ -48,9 +48,24 @@ int32_t elicou(const double* record, const int32_t* length, const double* range,
     const double lo = a == halves[0] ? range[1] : 0.0, hi = a == halves[1] ? range[2] : 1.0;
     double chord = 0.0, previous[3] = {0, 0, 0}, p[3] = {0, 0, 0};
     const int32_t zero = 0;
+    // An arc of a curve in a surface's parameters carries its patch pair
+    // before its coefficients (its length is two words more than them).
+    const double* arc = record + adr - 1;
+    int16_t arc_header[2] = {0, 0};
+    std::memcpy(arc_header, arc, sizeof arc_header);
+    const int nc = arc_header[1];
+    const bool patched = arc_header[0] == 2 + dim * nc;
     for (int k = 0; k <= 16; ++k) {
       const double t = lo + (hi - lo) * k / 16.0;
-      appor(record + adr - 1, &t, p, &dim, &zero);
+      if (patched) {
+        for (int c = 0; c < dim; ++c) {
+          const double* block = arc + 2 + c * nc;
+          p[c] = 0.0;
+          for (int q = nc; q-- > 0;) p[c] = p[c] * t + block[q];
+        }
+      } else {
+        appor(arc, &t, p, &dim, &zero);
+      }
       if (k > 0) {
         double d = 0.0;
         for (int c = 0; c < dim; ++c) d += (p[c] - previous[c]) * (p[c] - previous[c]);

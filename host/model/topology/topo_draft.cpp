@@ -496,8 +496,16 @@ int32_t teta1(const int32_t* curve, const int32_t* support, double* value, int32
   *value = a.reals.empty() ? 0.0 : a.reals[0];
   return 0;
 }
-int32_t shleam(const int32_t*, const int32_t*, const int32_t*, const double*, const double*, int32_t* n1, int32_t* n2,
-               int32_t* flags, int32_t* status) {
+int32_t shleam(const int32_t*, const int32_t* c1, const int32_t* c2, const double*, const double*, int32_t* n1,
+               int32_t* n2, int32_t* flags, int32_t* status) {
+  // Two work curves on exact cylinders or cones that already run from one
+  // end of their sides' axes to the other cannot be carried further: they
+  // are their own extensions.
+  if (kov::topo::revolved_curve_spans_axis(*c1) && kov::topo::revolved_curve_spans_axis(*c2)) {
+    *status = 0;
+    *n1 = *c1, *n2 = *c2, flags[0] = flags[1] = 0;
+    return 0;
+  }
   Answer a;
   if (!answer_of("shleam", "SHLEAM  ", status, &a)) return 1;
   *n1 = int_or_zero(a, 0), *n2 = int_or_zero(a, 1), flags[0] = int_or_zero(a, 2), flags[1] = int_or_zero(a, 3);

@@ -470,6 +470,13 @@ int32_t isgeva(const int32_t* curve, const int32_t*, const int32_t* point, const
       return 0;
     }
   }
+  // On an exact cylinder or cone: the side's point there and the normal
+  // its faces of orientation +1 look along, the offset direction of the
+  // side.
+  if (revolved_values(*curve, *point, n, values)) {
+    *status = 0;
+    return 0;
+  }
   return answer("isgeva", "ISGEVA  ", status, {}, {{values, n}});
 }
 
@@ -512,6 +519,12 @@ int32_t isfrlxt(const int32_t*, int32_t* marks, int32_t* status) {
 int32_t isglcz(const int32_t* curve, const int32_t* start, const int32_t* end, int32_t* words, double* parameters,
                int32_t* status) {
   fillet_calls()["isglcz"].push_back({*curve, *start, *end});
+  // A curve element in the parameters of an exact cylinder or cone: its
+  // surface, the `data` index of its record, its start and end.
+  if (revolved_curve_words(*curve, words, parameters)) {
+    *status = 0;
+    return 0;
+  }
   return answer("isglcz", "ISGLCZ  ", status, {{words, 2}}, {{parameters, 2}});
 }
 

@@ -136,8 +136,23 @@ int32_t isgrof(const int32_t*, const int32_t*, double* radius, int32_t* status) 
   return scripted("isgrof", "ISGROF  ", status, {}, {{radius, 1}});
 }
 
-int32_t isgwrb(const int32_t*, const int32_t*, const int32_t*, int32_t* status) {
+int32_t isgwrb(const int32_t* table, const int32_t*, const int32_t*, int32_t* status) {
+  // A curve in a surface's parameters is taken as it stands.
+  if (kov::topo::parameter_curve_table(table)) {
+    *status = 0;
+    return 0;
+  }
   return scripted("isgwrb", "ISGWRB  ", status, {});
+}
+
+int32_t isgwrz(int32_t* table, const int32_t* kind, const int32_t* surface, int32_t* geometry, int32_t* status) {
+  // A curve in the parameters of an exact cylinder or cone becomes a curve
+  // element on it; other work curves as the form without the surface.
+  if (kov::topo::revolved_work_curve(table, *surface, geometry)) {
+    *status = 0;
+    return 0;
+  }
+  return isgwrz(table, kind, geometry, status);
 }
 
 int32_t isgwrz(int32_t* table, const int32_t*, int32_t* geometry, int32_t* status) {

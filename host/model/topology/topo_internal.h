@@ -102,6 +102,51 @@ bool plane_equation(int32_t plane, P3* n, double* c);
 // in it; false when either is not what it should be
 // (topo_shell_geometry.cpp).
 bool point_on_plane(int32_t plane_id, int32_t point_id, P3* point, P3* normal, double uv[2]);
+// The shell's geometry on an exact cylinder or cone (topo_shell_revolved.cpp);
+// each false when the support is no such surface or the data cannot be
+// read. The place of a point element in the side's patches (patch u, v and
+// the fractions); the side's point at the place of a point element along
+// and about the axis, then its normal, given again as the offset direction
+// (n reals: 3, 6 or 9); the natural-boundary flags of a box's sides (min u,
+// min v, max u, max v); the closure (2: closed about the axis, else 0); the
+// lengths of the four boundary sides (min u, max u, min v, max v); a box
+// moved out by lengths at its sides that are on; the amounts (min u, min
+// v, max u, max v) that bring a box to a point moved by an offset vector,
+// and those that bring the box of the side of a circle edge to the offset
+// (by `other`) of the plane across its axis on the edge's other face.
+bool revolved_place(int32_t support_id, int32_t point_id, int32_t patch[2], double uv[2]);
+bool revolved_values(int32_t support_id, int32_t point_id, int n, double* values);
+bool revolved_natural(const void* box, int32_t support_id, double tolerance, int32_t flags[4]);
+bool revolved_closure(int32_t surface, int32_t* closed);
+bool revolved_boundary_lengths(int32_t surface, double lengths[4]);
+bool revolved_move_box(int32_t support_id, const int32_t on[4], const double amounts[4], void* box);
+bool revolved_reach(int32_t support_id, const void* box, const double* point, const double* offset, double* amounts);
+bool revolved_across(int32_t edge_id, double own, double other, const void* box, double* amounts);
+// Work curves in the parameters of an exact cylinder or cone: whether a
+// work table of reals holds a curve in a surface's parameters (its arcs
+// with their patch pairs); the surface and the `data` index of the record
+// of such a curve element, and its start and end (arc - 1 + fraction);
+// a new curve element on the surface from such a table (the table taken
+// over and freed).
+bool parameter_curve_table(const int32_t* table);
+bool revolved_curve_words(int32_t curve_id, int32_t words[2], double ends[2]);
+bool revolved_work_curve(int32_t* table, int32_t surface_id, int32_t* curve);
+// Whether such a curve element runs from one end of its side's axis to
+// the other (its ends on the side's first and last rows' outer bounds).
+bool revolved_curve_spans_axis(int32_t curve_id);
+// The closing of the shell's geometry phase on faces of exact cylinders
+// and cones (topo_shell_revolved.cpp): a vertex ring's point where a plane
+// across the axis of such a side meets it, at the angle about the axis of
+// the point the ring stood for before (the end its edges' former curves
+// share); the curve of an edge record from the point a of its start
+// vertex to the point b of its end vertex, between such a side and a plane
+// (their circle, turning the way the record's former curve turned) or
+// along the side between two uses of it (the line, the side its support),
+// 0 for another edge (sense := 1, the curve running from a to b); whether
+// a face record lies on such a side.
+bool revolved_vertex(const std::vector<int32_t>& ring, P3* p);
+int32_t revolved_edge_curve(int32_t e, const P3& a, const P3& b, int16_t* sense);
+bool on_revolved_face(int32_t f);
 // The surface an edge lies on (0 when it names none).
 int32_t support_of(int32_t n);
 // A new element with sons of one code; 0 when refused.

@@ -129,8 +129,15 @@ int32_t ytofup(const int32_t*, const int32_t*, const double*, const int32_t*, co
   return a.status != 0 ? 1 : 0;
 }
 
-int32_t surclo(const int32_t*, int32_t* closed, int32_t* status) {
+int32_t surclo(const int32_t* surface, int32_t* closed, int32_t* status) {
   *closed = 0;
+  // An exact cylinder or cone (element or identifier): closed about its
+  // axis when its angles make a whole turn. An answer a test queues is
+  // answered instead.
+  if (!kov::topo::has_answer("surclo") && kov::topo::revolved_closure(*surface, closed)) {
+    *status = 0;
+    return 0;
+  }
   Answer a;
   if (!take("surclo", "SURCLO  ", status, &a)) return 1;
   *closed = a.integers.empty() ? 0 : a.integers[0];
@@ -151,7 +158,13 @@ int32_t ytsupa(const int32_t* surface, int32_t* answer, int32_t* status) {
   return a.status != 0 ? 1 : 0;
 }
 
-int32_t surcot(const int32_t*, double* lengths, int32_t* status) {
+int32_t surcot(const int32_t* surface, double* lengths, int32_t* status) {
+  // An exact cylinder or cone: its end circles' arcs and its slant (an
+  // answer a test queues is answered instead).
+  if (!kov::topo::has_answer("surcot") && kov::topo::revolved_boundary_lengths(*surface, lengths)) {
+    *status = 0;
+    return 0;
+  }
   Answer a;
   if (!take("surcot", "SURCOT  ", status, &a)) return 1;
   for (std::size_t i = 0; i < 4; ++i) lengths[i] = i < a.reals.size() ? a.reals[i] : 0.0;

@@ -130,11 +130,40 @@ int32_t istkre(const int32_t*, const int32_t* v, const int32_t*, void*, int32_t*
     if (field(blk::kFace, f, face_at::kId) == 0) {
       const int32_t plane = number_of_id(field(blk::kFace, f, face_at::kSurface));
       P3 n{};
-      if (!plane_normal(plane, &n)) return undo(), kov::fail(status, kNotServed, 5, tag);
+      Revolved form;
+      const bool curved = !plane_normal(plane, &n) && revolved_of(plane, &form);
+      if (!curved && !plane_normal(plane, &n)) return undo(), kov::fail(status, kNotServed, 5, tag);
       const int16_t orientation = field<int16_t>(blk::kFace, f, face_at::kOrientation) < 0 ? -1 : 1;
       FaceRecord rec;
       rec.orientation = orientation;
       std::vector<int32_t> edges;
+      // A face on a cylinder's or cone's side: its loops as the records
+      // walk them; a closed edge (a circle) in its use's sense, an open one
+      // the way that starts it where the edge before it ends.
+      if (curved) {
+        for (std::size_t k = 0; k < loops.size(); ++k) {
+          P3 last{};
+          bool placed = false;
+          for (int32_t e : loops[k]) {
+            const int32_t el = number_of_id(field(blk::kEdge, e, edge_at::kId));
+            int32_t a = 0, b = 0;
+            P3 pa{}, pb{};
+            if (!ends_of(el, &a, &b) || !point_of(a, &pa) || !point_of(b, &pb)) return undo(), kov::fail(status, kRefused, 6, tag);
+            int16_t sense = field<int16_t>(blk::kEdge, e, edge_at::kSense) < 0 ? -1 : 1;
+            const double tol = 10 * tolerance();
+            if (norm(sub(pa, pb)) > tol && placed) sense = norm(sub(pa, last)) <= tol ? 1 : -1;
+            last = sense > 0 ? pb : pa;
+            placed = true;
+            edges.push_back(el);
+            rec.senses.push_back(sense);
+          }
+          rec.counts.push_back(static_cast<int16_t>(loops[k].size()));
+          rec.flags.push_back(0);
+        }
+        loops.clear();
+        // Completed as a side of a whole turn or of a part of one.
+        rec.completion = std::fabs(form.a2 - form.a1 - 6.283185307179586) < 1e-9 ? 1 : 2;
+      }
       // The loop that encloses the others first (the largest), whatever
       // the order of the loop records.
       std::vector<std::pair<double, std::vector<int32_t>>> ordered;

@@ -100,8 +100,13 @@ int32_t prsoff(const int32_t* support, const double* request, int32_t* offset, i
   const int32_t n = number_of_id(*support);
   if (n == 0) return kov::fail(status, kNoElement, 1, tag);
   if (kov::geo::offset_served(n)) {
+    // The offset by d moves the support by d the way its faces of
+    // orientation +1 look: a plane along its own normal, a cylinder, cone
+    // or sphere (whose own normal looks at its axis or centre, its faces
+    // of orientation +1 away from it) away from its axis or centre.
+    const double d = type_of(n) == 4 ? request[0] : -request[0];
     int32_t made = 0;
-    if (kov::geo::offset_surface(n, request[0], &made, status) != 0) return kov::fail(status, *status, 2, tag);
+    if (kov::geo::offset_surface(n, d, &made, status) != 0) return kov::fail(status, *status, 2, tag);
     // The parametrisation is kept: no mapping is written (the mapping
     // area stays as the caller left it).
     *offset = id_of(made);
@@ -301,10 +306,15 @@ int32_t isgwrv(const int32_t*, const int32_t* work, const void* box, int32_t* st
   return 0;
 }
 
-int32_t ypuvsa(const void*, const int32_t*, const double*, int32_t* flags, int32_t* extra, int32_t* status) {
+int32_t ypuvsa(const void* box, const int32_t* support, const double* tolerance, int32_t* flags, int32_t* extra,
+               int32_t* status) {
   Answer a;
   *extra = 0;
   for (int k = 0; k < 4; ++k) flags[k] = 0;
+  if (revolved_natural(box, *support, *tolerance, flags)) {
+    *status = 0;
+    return 0;
+  }
   if (scripted_answer("ypuvsa", "YPUVSA  ", status, &a) != 0) return 1;
   if (!answer_fills(a, 4, 0, "YPUVSA  ", status)) return 1;
   for (int k = 0; k < 4; ++k) flags[k] = a.integers[static_cast<std::size_t>(k)];
@@ -312,9 +322,16 @@ int32_t ypuvsa(const void*, const int32_t*, const double*, int32_t* flags, int32
   return a.result;
 }
 
-int32_t womjpx(const int32_t*, const double*, const double*, const double*, const int32_t*, const double*, void* box,
-               int32_t* status) {
-  // How lengths become parameter moves on a curved support: the host's.
+int32_t womjpx(const int32_t* support, const double*, const double*, const double*, const int32_t* on,
+               const double* amounts, void* box, int32_t* status) {
+  // On an exact cylinder or cone a length is a move along or about the
+  // axis.
+  if (revolved_move_box(*support, on, amounts, box)) {
+    *status = 0;
+    return 0;
+  }
+  // How lengths become parameter moves on another curved support: the
+  // host's.
   Answer a;
   if (scripted_answer("womjpx", "WOMJPX  ", status, &a) != 0) return 1;
   if (!a.reals.empty() && a.reals.size() >= 4) std::memcpy(static_cast<unsigned char*>(box) + 8, a.reals.data(), 32);
@@ -457,6 +474,11 @@ int32_t isgrex(const int32_t* point, const int32_t* curve, int32_t* patch, doubl
       return 0;
     }
   }
+  // On an exact cylinder or cone: its patches and fractions there.
+  if (revolved_place(*curve, *point, patch, parameter)) {
+    *status = 0;
+    return 0;
+  }
   // A vertex's point placed on a work curve: the host's.
   *patch = 0, *parameter = 0.0;
   Answer ans;
@@ -467,10 +489,16 @@ int32_t isgrex(const int32_t* point, const int32_t* curve, int32_t* patch, doubl
   return ans.result;
 }
 
-int32_t woleea(const int32_t*, const double*, const double*, const int32_t*, const double*, const void*, double* amounts,
-               int32_t* status) {
-  // The four side amounts that make a curved offset cross its neighbour:
-  // the host's.
+int32_t woleea(const int32_t* edge, const double* own, const double* other, const int32_t*, const double*, const void* box,
+               double* amounts, int32_t* status) {
+  // A circle edge between an exact cylinder or cone and a plane across its
+  // axis: the amount that brings the offset side to the offset plane.
+  if (revolved_across(*edge, *own, *other, box, amounts)) {
+    *status = 0;
+    return 0;
+  }
+  // The four side amounts that make another curved offset cross its
+  // neighbour: the host's.
   Answer ans;
   if (scripted_answer("woleea", "WOLEEA  ", status, &ans) != 0) return 1;
   if (!answer_fills(ans, 0, 4, "WOLEEA  ", status)) return 1;
@@ -511,9 +539,16 @@ int32_t wovexa(const double* directions, const double*, const double*, const dou
   return 0;
 }
 
-int32_t wolexs(const int32_t*, const void*, const double*, const double*, const double*, double* amounts,
-               int32_t* status) {
-  // The amounts that make a curved offset reach a moved vertex: the host's.
+int32_t wolexs(const int32_t* support, const void* box, const double* point, const double*, const double* offset,
+               double* amounts, int32_t* status) {
+  // On an exact cylinder or cone: the point (its three words from the
+  // first one's address) moved by the offset vector, the box brought to it.
+  if (revolved_reach(*support, box, point, offset, amounts)) {
+    *status = 0;
+    return 0;
+  }
+  // The amounts that make another curved offset reach a moved vertex: the
+  // host's.
   Answer ans;
   if (scripted_answer("wolexs", "WOLEXS  ", status, &ans) != 0) return 1;
   if (!answer_fills(ans, 0, 4, "WOLEXS  ", status)) return 1;
@@ -602,10 +637,12 @@ int32_t istges(const int32_t* v, int32_t* status) {
       faces.push_back(f);
   for (int32_t f : faces) {
     const int32_t plane = plane_of_face(f);
-    // Curved faces: their offsets meet along curves this library does not
-    // compute.
-    if (plane == 0) return kov::fail(status, kNotServed, 2, tag);
-    if (rec(blk::kFace, f, face_at::kSurface) == 0) set_rec(blk::kFace, f, face_at::kSurface, id_of(plane));
+    // Faces on other curved supports: their offsets meet along curves this
+    // library does not compute.
+    const bool curved = plane == 0 && on_revolved_face(f);
+    if (plane == 0 && !curved) return kov::fail(status, kNotServed, 2, tag);
+    if (rec(blk::kFace, f, face_at::kSurface) == 0)
+      set_rec(blk::kFace, f, face_at::kSurface, id_of(curved ? support_of_face(f) : plane));
     for (int32_t l = rec(blk::kFace, f, face_at::kLoop), gl = 0; l > 0 && l <= table_count(blk::kLoop) && ++gl <= table_count(blk::kLoop);
          l = rec(blk::kLoop, l, loop_at::kNext)) {
       const int32_t first = rec(blk::kLoop, l, loop_at::kEdge);
@@ -650,6 +687,8 @@ int32_t istges(const int32_t* v, int32_t* status) {
             point = mul(1.0 / det, add(add(mul(planes[a].second, c23), mul(planes[b].second, c31)), mul(planes[d].second, c12)));
             solved = true;
           }
+      // Where a plane across the axis of a cylinder's or cone's side meets it.
+      if (!solved) solved = revolved_vertex(ring, &point);
       if (!solved) return kov::fail(status, kRefused, 3, tag);
       const int32_t ws = 0;
       int32_t pt = 0, st = 0;
@@ -658,14 +697,39 @@ int32_t istges(const int32_t* v, int32_t* status) {
       for (int32_t w : ring) set_rec(blk::kVertex, w, vertex_at::kPoint, id_of(pt));
     }
   // An edge without curve: the line between its vertices' points, shared
-  // with its partner.
+  // with its partner. An edge of a face on a cylinder's or cone's side is
+  // drawn again between its points: the circle where the side meets a
+  // plane across its axis, or the line along the side; the uses lose
+  // their elements, to be made again from the new curve.
+  std::vector<bool> drawn(static_cast<std::size_t>(ne) + 1, false);
   for (int32_t e : edges) {
-    if (rec(blk::kEdge, e, edge_at::kCurve) != 0) continue;
+    const int32_t q = rec(blk::kEdge, e, edge_at::kPartner);
+    const bool curved = on_revolved_face(rec(blk::kEdge, e, edge_at::kFace)) ||
+                        (q >= 1 && q <= ne && on_revolved_face(rec(blk::kEdge, q, edge_at::kFace)));
+    if (drawn[static_cast<std::size_t>(e)] || (rec(blk::kEdge, e, edge_at::kCurve) != 0 && !curved)) continue;
     P3 a{}, b{};
     const int32_t va = rec(blk::kEdge, e, edge_at::kStart), vb = rec(blk::kEdge, e, edge_at::kEnd);
     if (va < 1 || vb < 1 || va > nv || vb > nv || !point_of(number_of_id(rec(blk::kVertex, va, vertex_at::kPoint)), &a) ||
         !point_of(number_of_id(rec(blk::kVertex, vb, vertex_at::kPoint)), &b))
       return kov::fail(status, kRefused, 5, tag);
+    if (curved) {
+      int16_t sense = 1;
+      const int32_t made = revolved_edge_curve(e, a, b, &sense);
+      if (made == 0) return kov::fail(status, kNotServed, 7, tag);
+      // The curve runs from the record's start to its end vertex (the
+      // way the former one ran when both are one point): the senses of
+      // the uses stay.
+      if (sense < 0) return kov::fail(status, kRefused, 7, tag);
+      set_rec(blk::kEdge, e, edge_at::kCurve, id_of(made));
+      set_rec(blk::kEdge, e, edge_at::kId, 0);
+      drawn[static_cast<std::size_t>(e)] = true;
+      if (q >= 1 && q <= ne) {
+        set_rec(blk::kEdge, q, edge_at::kCurve, id_of(made));
+        set_rec(blk::kEdge, q, edge_at::kId, 0);
+        drawn[static_cast<std::size_t>(q)] = true;
+      }
+      continue;
+    }
     const P3 d = sub(b, a);
     const double l = norm(d);
     if (!(l > 0)) return kov::fail(status, kRefused, 5, tag);

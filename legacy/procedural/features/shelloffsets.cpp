@@ -290,7 +290,7 @@ int32_t shlofd(const int32_t* support, const int32_t* kind, const double* values
     }
     if (isgwrb(curve.d, &one, &zero, &st) != 0) return fail(st != 0 ? st : kNoRoom, 20, 0, false);
     int32_t carried = 0;
-    if (isgwrz(curve.d, &one, &carried, &st) != 0 || st != 0)
+    if (isgwrz(curve.d, &one, &offset, &carried, &st) != 0 || st != 0)
       return fail(st != 0 ? st : kBadTopology, 21, kCurveKept, false);
     put(blk::kEdge, e, edge_at::kCurve, carried);
     if (const int32_t id = get(blk::kEdge, e, edge_at::kId); id != 0) {

@@ -367,7 +367,10 @@ KOV_TOPO_API int32_t istece(const int32_t* a, const int32_t* b, const int32_t* c
 // position (1-based, 0 none). istpinf: result (below 1: inside). isgwpe:
 // index. isgeva (curve, 1, the point word or -end, code, values): code 33
 // the point (three reals), 2 the point and the first derivative (six), 6
-// the point and two derivatives (nine). isgmpp: flag, then two reals.
+// the point and two derivatives (nine); on a plane or an exact cylinder
+// or cone at a point element it is computed: the surface's point there,
+// then its normal, given again for code 6 (the offset direction).
+// isgmpp: flag, then two reals.
 // isgwpc: a parameter (real). isgtri (n, the list, the curve it lies
 // along, classes): one class a listed entry; the list holds point words
 // (the seams between bands) or 8-byte reals (a fillet face's law points:
@@ -590,6 +593,9 @@ KOV_TOPO_API int32_t prsotr(const double* placement, const int32_t* mclass, cons
 // ytsupa(surface, answer: 0 for a plane without a script), srconi(curve, apex, surface), dpelfx(element,
 // placement, copy), pptvo1(point, count, faces, answer): one integer.
 // surcot(surface, lengths(4)), wpnsur(surface, patch u, patch v, u, v, point),
+// (surclo and surcot are computed on an exact cylinder or cone: closed
+// about the axis for a whole turn; the end circles' arcs and the slant,
+// unless a test queued an answer),
 // pnsur(surface, u, v, point, normal): reals.
 KOV_TOPO_API int32_t prffac(const int32_t* support, const int32_t* imposed, const double* placement,
                             const int32_t* mclass, int32_t* edges, int32_t* edge_count, int32_t* faces,
@@ -1036,6 +1042,13 @@ KOV_TOPO_API int32_t isfre8(const int32_t* face, int32_t* loop, int32_t* status)
 KOV_TOPO_API int32_t isgrof(const int32_t* law, const int32_t* position, double* radius, int32_t* status);
 KOV_TOPO_API int32_t isgwrb(const int32_t* table, const int32_t* a, const int32_t* b, int32_t* status);
 KOV_TOPO_API int32_t isgwrz(int32_t* table, const int32_t* kind, int32_t* geometry, int32_t* status);
+// The work curve of a table on a surface (a C++ form of its own): a curve
+// in the parameters of an exact cylinder or cone (its arcs with their
+// patch pairs) becomes a curve element on it, whose identifier is the
+// work curve, the table freed; isgwrb answers such a table without a
+// script. Other tables as the form above.
+KOV_EXPORT int32_t isgwrz(int32_t* table, const int32_t* kind, const int32_t* surface, int32_t* geometry,
+                          int32_t* status);
 KOV_TOPO_API int32_t isgwal(const double* p1, const double* p2, int32_t* curve, int32_t* status);
 KOV_TOPO_API int32_t xptare(const int32_t* curve, const double* t, double* point, int32_t* status);
 KOV_TOPO_API int32_t canca1(const double* frame, const double* radius, int32_t* element, int32_t* status);

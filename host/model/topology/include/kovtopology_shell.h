@@ -77,10 +77,13 @@ KOV_TOPO_SH_API int32_t shlmvi(const int32_t* e1, const int32_t* e2, const doubl
 KOV_TOPO_SH_API int32_t isgluv(const int32_t* work, void* box, int32_t* status);
 KOV_TOPO_SH_API int32_t isgwuv(const void* box, const int32_t* surface, int32_t* work, int32_t* status);
 KOV_TOPO_SH_API int32_t isgwrv(const int32_t* face, const int32_t* work, const void* box, int32_t* status);
-// Host computations on curved supports (scripted): the natural-boundary
-// flags of a box's four sides (four integers), and the move of a box by
-// lengths (womjpx: the four parameters of the moved box as reals, when
-// given; result 1 is failure).
+// Host computations on curved supports: the natural-boundary flags of a
+// box's four sides (four integers: min u, min v, max u, max v), and the
+// move of a box by lengths at its sides that are on (womjpx). On an exact
+// cylinder or cone they are computed (a side on the ends of the axis or of
+// the angles is natural; a length along the axis or round it is a move of
+// u or v); on other supports scripted (womjpx: the four parameters of the
+// moved box as reals, when given; result 1 is failure).
 KOV_TOPO_SH_API int32_t ypuvsa(const void* box, const int32_t* support, const double* tolerance, int32_t* flags,
                                int32_t* extra, int32_t* status);
 KOV_TOPO_SH_API int32_t womjpx(const int32_t* support, const double* zero, const double* start, const double* floor,
@@ -118,8 +121,9 @@ KOV_TOPO_SH_API int32_t tptavi(const int32_t* curve1, const int32_t* surface1, c
 KOV_TOPO_SH_API int32_t isgmdz(const int32_t* curve, const int32_t* one, const int32_t* zero, const int32_t* first,
                                int32_t* table, int32_t* status);
 // A point placed on a plane (isgrex: two patches, 1 and 1, and its two
-// coordinates in the plane); scripted on a work curve (the arc, then the
-// parameter as a real).
+// coordinates in the plane) or on an exact cylinder or cone (its patches
+// along and round the axis and the fractions in them); scripted on a work
+// curve (the arc, then the parameter as a real).
 KOV_TOPO_SH_API int32_t isgrex(const int32_t* point, const int32_t* curve, int32_t* patch, double* parameter,
                                int32_t* status);
 // Scripted: the meetings of a work curve (its record, on the support whose
@@ -136,19 +140,26 @@ KOV_TOPO_SH_API int32_t isgrex(const int32_t* point, const int32_t* curve, int32
 KOV_EXPORT int32_t wxplar(const double* curve, const double* support, const double* plane, const int32_t* capacity,
                           int32_t* count, double* meetings, int32_t* status);
 KOV_TOPO_SH_API int32_t isgwla(const int32_t* curve, const double* parameter, int32_t* answer, int32_t* status);
-// Scripted: the four side amounts (reals, min u, min v, max u, max v) by
-// which a curved offset surface must be extended across an edge to meet
-// its neighbour (woleea) or across a side without neighbour (wolexb).
+// The four side amounts (reals, min u, min v, max u, max v) by which a
+// curved offset surface must be extended across an edge to meet its
+// neighbour (woleea) or across a side without neighbour (wolexb): the
+// length along the side from the box's side nearer the edge to where the
+// offset plane meets it, for a circle edge between an exact cylinder or
+// cone and a plane across its axis (the other sides ask nothing, minus the
+// third tolerance word); otherwise, and for wolexb, scripted.
 KOV_TOPO_SH_API int32_t woleea(const int32_t* edge, const double* own, const double* other, const int32_t* three,
                                const double* angle, const void* box, double* amounts, int32_t* status);
 KOV_TOPO_SH_API int32_t wolexb(const int32_t* side, const int32_t* sign, const int32_t* edge, const int32_t* three,
                                const void* box, double* amounts, int32_t* status);
 // The three offset vectors of a vertex moved by three thicknesses along
 // three directions (nine reals each): the point x with D_k . x = t_k, less
-// t_k D_k for each k; directions that do not span space: 186. Scripted:
-// the four side amounts that make a curved offset reach a moved vertex
-// (wolexs), and the direction along a face without offset at a vertex
-// (woxbsk, three reals).
+// t_k D_k for each k; directions that do not span space: 186. The four
+// side amounts that make a curved offset reach a moved vertex (wolexs: the
+// point's three words read from the first coordinate's address): on an
+// exact cylinder or cone the length from each side of the box to the place
+// of the moved point (the v sides of a box round a whole turn ask
+// nothing), elsewhere scripted. Scripted: the direction along a face
+// without offset at a vertex (woxbsk, three reals).
 KOV_TOPO_SH_API int32_t wovexa(const double* directions, const double* normal1, const double* normal2,
                                const double* thickness, double* offsets, int32_t* status);
 KOV_TOPO_SH_API int32_t wolexs(const int32_t* support, const void* box, const double* u, const double* v,
