@@ -20,16 +20,6 @@ using namespace kov::geo;
 
 namespace {
 
-// Words from p to the end of `data`. Storage outside `data` is a caller's
-// own buffer, taken as its headers describe it.
-int32_t room(const double* p) {
-  const auto at = reinterpret_cast<std::uintptr_t>(p);
-  const auto lo = reinterpret_cast<std::uintptr_t>(&data[0]);
-  const auto hi = reinterpret_cast<std::uintptr_t>(&data[0] + kov::comd::kDataWords);
-  if (at >= lo && at < hi) return static_cast<int32_t>((hi - at) / sizeof(double));
-  return INT32_MAX / 2;
-}
-
 // Patch (i, j) of a patchwork record whose header and patch lie within
 // their room and have the layout of a patch; nullptr otherwise.
 const double* checked_patch(const double* surface, int i, int j) {

@@ -4,11 +4,13 @@
 #pragma once
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <vector>
 
 #include "georecords.h"
 #include "kov/fail.h"
+#include "kov/lxsyscomd.h"
 
 namespace kov::geo {
 
@@ -27,6 +29,16 @@ struct Record {
   int32_t length = 0;
   int32_t address = 0;
 };
+
+// Words from p to the end of `data`; storage outside `data` is a caller's
+// own buffer, taken as its headers describe it.
+inline int32_t room(const double* p) {
+  const auto at = reinterpret_cast<std::uintptr_t>(p);
+  const auto lo = reinterpret_cast<std::uintptr_t>(&data[0]);
+  const auto hi = reinterpret_cast<std::uintptr_t>(&data[0] + kov::comd::kDataWords);
+  if (at >= lo && at < hi) return static_cast<int32_t>((hi - at) / sizeof(double));
+  return INT32_MAX / 2;
+}
 
 // A request this stand-in does not serve: its name traced with 3999,
 // status := 3999 when there is one; answers 1.

@@ -33,16 +33,6 @@ constexpr int kSamplesPerArc = 32;
 // to 1) below which every tangent counts as lying along one line.
 constexpr double kStraight = 1e-12;
 
-// Words from p to the end of `data`; storage outside `data` is a caller's
-// buffer, taken as its headers describe it.
-int32_t room(const double* p) {
-  const auto at = reinterpret_cast<std::uintptr_t>(p);
-  const auto lo = reinterpret_cast<std::uintptr_t>(&data[0]);
-  const auto hi = reinterpret_cast<std::uintptr_t>(&data[0] + kov::comd::kDataWords);
-  if (at >= lo && at < hi) return static_cast<int32_t>((hi - at) / sizeof(double));
-  return INT32_MAX / 2;
-}
-
 // Eigenvalues (descending) and eigenvectors (columns of v) of a symmetric
 // 3 x 3 matrix by cyclic Jacobi rotations.
 void eigen3(double a[3][3], double value[3], double v[3][3]) {
