@@ -206,31 +206,41 @@ int32_t arc_point_count(const double* patch, int nc, const double* u, const doub
       pts[k][0] = rx, pts[k][1] = ry, pts[k][2] = rz;
     }
   } else if (pu >= 1 && pv >= 1) {
-    // Two samples' sums run side by side, each lane with the operations of
-    // coltpt in its order, so that the points are those of patch_point.
-    typedef double Lanes __attribute__((vector_size(2 * sizeof(double))));
+    // Four samples' sums run side by side in two pairs of lanes, each lane
+    // with the operations of coltpt in its order, so that the points are
+    // those of patch_point.
+    typedef double Pair __attribute__((vector_size(2 * sizeof(double))));
     const int64_t nn = static_cast<int64_t>(pu) * pv;
     const double* cx = patch + (kPatchCoefficientWord - 1);
     const double* cy = cx + nn;
     const double* cz = cy + nn;
     int k0 = 0;
-    for (; k0 + 2 <= kSamples; k0 += 2) {
-      const Lanes uu = {us[k0], us[k0 + 1]};
-      const Lanes vv = {vs[k0], vs[k0 + 1]};
-      Lanes rx = {}, ry = {}, rz = {};
+    for (; k0 + 4 <= kSamples; k0 += 4) {
+      const Pair u0 = {us[k0], us[k0 + 1]}, u1 = {us[k0 + 2], us[k0 + 3]};
+      const Pair v0 = {vs[k0], vs[k0 + 1]}, v1 = {vs[k0 + 2], vs[k0 + 3]};
+      Pair rx0 = {}, rx1 = {}, ry0 = {}, ry1 = {}, rz0 = {}, rz1 = {};
       for (int j = pv - 1; j >= 0; --j) {
         const int64_t o = static_cast<int64_t>(pu) * j;
-        Lanes ax = Lanes{} + cx[o + pu - 1], ay = Lanes{} + cy[o + pu - 1], az = Lanes{} + cz[o + pu - 1];
+        // x - 0 is x, a zero's sign kept, as the first coefficient is taken.
+        Pair ax0 = cx[o + pu - 1] - Pair{}, ay0 = cy[o + pu - 1] - Pair{}, az0 = cz[o + pu - 1] - Pair{};
+        Pair ax1 = ax0, ay1 = ay0, az1 = az0;
         for (int i = pu - 2; i >= 0; --i) {
-          ax = ax * uu + cx[o + i];
-          ay = ay * uu + cy[o + i];
-          az = az * uu + cz[o + i];
+          const double x = cx[o + i], y = cy[o + i], z = cz[o + i];
+          ax0 = ax0 * u0 + x;
+          ax1 = ax1 * u1 + x;
+          ay0 = ay0 * u0 + y;
+          ay1 = ay1 * u1 + y;
+          az0 = az0 * u0 + z;
+          az1 = az1 * u1 + z;
         }
-        rx = rx * vv + ax;
-        ry = ry * vv + ay;
-        rz = rz * vv + az;
+        rx0 = rx0 * v0 + ax0, rx1 = rx1 * v1 + ax1;
+        ry0 = ry0 * v0 + ay0, ry1 = ry1 * v1 + ay1;
+        rz0 = rz0 * v0 + az0, rz1 = rz1 * v1 + az1;
       }
-      for (int l = 0; l < 2; ++l) pts[k0 + l][0] = rx[l], pts[k0 + l][1] = ry[l], pts[k0 + l][2] = rz[l];
+      for (int l = 0; l < 2; ++l) {
+        pts[k0 + l][0] = rx0[l], pts[k0 + l][1] = ry0[l], pts[k0 + l][2] = rz0[l];
+        pts[k0 + 2 + l][0] = rx1[l], pts[k0 + 2 + l][1] = ry1[l], pts[k0 + 2 + l][2] = rz1[l];
+      }
     }
     for (int k = k0; k < kSamples; ++k) patch_point(patch, us[k], vs[k], pts[k]);
   } else {

@@ -64,28 +64,35 @@ double surf(const double* c, const int32_t* nu, const int32_t* nv, const double*
 
 int32_t surder(const double* cx, const double* cy, const double* cz, const int32_t* nu, const int32_t* nv,
                const double* u, const double* v, double* p, double* pu, double* pv) {
-  int32_t NU = *nu, NV = *nv;
+  const int32_t NU = *nu, NV = *nv;
   if (NU < 1 || NV < 1) return 0;
-  const double* blk[3] = {cx, cy, cz};
-  ld U = *u, V = *v;
-  // One coordinate at a time keeps each Horner chain in registers.
-  for (int c = 0; c < 3; ++c) {
-    const double* b = blk[c];
-    ld s = 0, su = 0, sv = 0;
-    for (int32_t j = NV - 1; j >= 0; --j) {
-      const double* col = b + (int64_t)NU * j;
-      ld a = col[NU - 1], da = 0;
-      for (int32_t i = NU - 2; i >= 0; --i) {
-        da = da * U + a;
-        a = a * U + col[i];
-      }
-      sv = sv * V + s;
-      su = su * V + da;
-      s = s * V + a;
+  const ld U = *u, V = *v;
+  // The three coordinates' Horner chains run side by side, each with the
+  // operations of one coordinate taken alone.
+  ld s[3] = {0, 0, 0}, su[3] = {0, 0, 0}, sv[3] = {0, 0, 0};
+  for (int32_t j = NV - 1; j >= 0; --j) {
+    const int64_t o = (int64_t)NU * j;
+    ld ax = cx[o + NU - 1], ay = cy[o + NU - 1], az = cz[o + NU - 1];
+    ld dx = 0, dy = 0, dz = 0;
+    for (int32_t i = NU - 2; i >= 0; --i) {
+      dx = dx * U + ax;
+      dy = dy * U + ay;
+      dz = dz * U + az;
+      ax = ax * U + cx[o + i];
+      ay = ay * U + cy[o + i];
+      az = az * U + cz[o + i];
     }
-    p[c] = (double)s;
-    pu[c] = (double)su;
-    pv[c] = (double)sv;
+    const ld a[3] = {ax, ay, az}, da[3] = {dx, dy, dz};
+    for (int c = 0; c < 3; ++c) {
+      sv[c] = sv[c] * V + s[c];
+      su[c] = su[c] * V + da[c];
+      s[c] = s[c] * V + a[c];
+    }
+  }
+  for (int c = 0; c < 3; ++c) {
+    p[c] = (double)s[c];
+    pu[c] = (double)su[c];
+    pv[c] = (double)sv[c];
   }
   return 0;
 }
