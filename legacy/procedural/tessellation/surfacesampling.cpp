@@ -55,25 +55,25 @@ void clamp_sag_step(double* s, double* t) {
 typedef double Pair __attribute__((vector_size(2 * sizeof(double))));
 constexpr int32_t kMaxNetCount = 21;
 
-// Horner sums of the three blocks' columns (or rows) at four parameters side
-// by side, two pairs of lanes: each lane runs Horner from the highest of
+// Horner sums of the three blocks' columns (or rows) at six parameters side
+// by side, three pairs of lanes: each lane runs Horner from the highest of
 // `count` coefficients spaced `stride` apart, starting from zero, in the
 // order and with the operations of the multivariate evaluation.
-struct Sums4 {
-  Pair x[2], y[2], z[2];
+constexpr int kSide = 6;
+struct Sums {
+  Pair x[3], y[3], z[3];
 };
-inline Sums4 horner4(const double* bx, const double* by, const double* bz, int32_t count, int64_t stride,
-                     const Pair t[2]) {
-  Sums4 s{};
+inline Sums horner6(const double* bx, const double* by, const double* bz, int32_t count, int64_t stride,
+                    const Pair t[3]) {
+  Sums s{};
   for (int32_t e = count - 1; e >= 0; --e) {
     const int64_t k = e * stride;
     const double cx = bx[k], cy = by[k], cz = bz[k];
-    s.x[0] = s.x[0] * t[0] + cx;
-    s.x[1] = s.x[1] * t[1] + cx;
-    s.y[0] = s.y[0] * t[0] + cy;
-    s.y[1] = s.y[1] * t[1] + cy;
-    s.z[0] = s.z[0] * t[0] + cz;
-    s.z[1] = s.z[1] * t[1] + cz;
+    for (int l = 0; l < 3; ++l) {
+      s.x[l] = s.x[l] * t[l] + cx;
+      s.y[l] = s.y[l] * t[l] + cy;
+      s.z[l] = s.z[l] * t[l] + cz;
+    }
   }
   return s;
 }
@@ -82,7 +82,7 @@ inline double lane(const Pair* p, int l) { return p[l >> 1][l & 1]; }
 // The values of a net of three coefficient blocks of counts[0] x counts[1]
 // at an n x m grid of (lower, upper): along u at each row, then along v.
 // Each row's sums along u are those the evaluation with u fixed gives, and
-// each value the fold of that row's sums along v; four rows, then four
+// each value the fold of that row's sums along v; six rows, then six
 // values of a row, are taken side by side, every lane with the operations
 // of one evaluation. False when the evaluation fails (its status in
 // *status).
@@ -113,16 +113,16 @@ bool net_grid(const double* net, const int32_t* counts, int32_t n, int32_t m, co
   const int64_t P = static_cast<int64_t>(c1) * c2;
   auto u_at = [&](int32_t r) { return n > 1 ? lower[0] + r * (upper[0] - lower[0]) / (n - 1) : lower[0]; };
   auto v_at = [&](int32_t q) { return m > 1 ? lower[1] + q * (upper[1] - lower[1]) / (m - 1) : lower[1]; };
-  // The sums along u of rows r0 .. r0 + 3, each coordinate's columns one
+  // The sums along u of rows r0 .. r0 + 5, each coordinate's columns one
   // after the other.
-  double line[4][3 * kMaxNetCount];
-  for (int32_t r0 = 0; r0 < n; r0 += 4) {
-    const int32_t rows = std::min(4, n - r0);
-    Pair uu[2];
-    for (int l = 0; l < 4; ++l) uu[l >> 1][l & 1] = u_at(r0 + std::min(l, rows - 1));
+  double line[kSide][3 * kMaxNetCount];
+  for (int32_t r0 = 0; r0 < n; r0 += kSide) {
+    const int32_t rows = std::min(kSide, n - r0);
+    Pair uu[3];
+    for (int l = 0; l < kSide; ++l) uu[l >> 1][l & 1] = u_at(r0 + std::min(l, rows - 1));
     for (int32_t q = 0; q < c2; ++q) {
       const int64_t o = static_cast<int64_t>(q) * c1;
-      const Sums4 s = horner4(net + o, net + P + o, net + 2 * P + o, c1, 1, uu);
+      const Sums s = horner6(net + o, net + P + o, net + 2 * P + o, c1, 1, uu);
       for (int l = 0; l < rows; ++l) {
         line[l][q] = lane(s.x, l);
         line[l][c2 + q] = lane(s.y, l);
@@ -131,11 +131,11 @@ bool net_grid(const double* net, const int32_t* counts, int32_t n, int32_t m, co
     }
     for (int l = 0; l < rows; ++l) {
       const int32_t r = r0 + l;
-      for (int32_t q0 = 0; q0 < m; q0 += 4) {
-        const int32_t points = std::min(4, m - q0);
-        Pair vv[2];
-        for (int k = 0; k < 4; ++k) vv[k >> 1][k & 1] = v_at(q0 + std::min(k, points - 1));
-        const Sums4 h = horner4(line[l], line[l] + c2, line[l] + 2 * c2, c2, 1, vv);
+      for (int32_t q0 = 0; q0 < m; q0 += kSide) {
+        const int32_t points = std::min(kSide, m - q0);
+        Pair vv[3];
+        for (int k = 0; k < kSide; ++k) vv[k >> 1][k & 1] = v_at(q0 + std::min(k, points - 1));
+        const Sums h = horner6(line[l], line[l] + c2, line[l] + 2 * c2, c2, 1, vv);
         for (int k = 0; k < points; ++k) {
           double* out = values + 3 * (static_cast<int64_t>(q0 + k) * n + r);
           out[0] = lane(h.x, k), out[1] = lane(h.y, k), out[2] = lane(h.z, k);
