@@ -216,6 +216,42 @@ void point3(const double* cx, const double* cy, const double* cz, int32_t nu, in
   p[1] = ry;
   p[2] = rz;
 }
+
+// The points of three blocks at (u0, v0) and (u1, v1), one in each lane of
+// a pair, two columns at a time: each lane with the operations of point3.
+void point3_two(const double* cx, const double* cy, const double* cz, int32_t nu, int32_t nv, const double* u,
+                const double* v, double* p0, double* p1) {
+  const Pair U = {u[0], u[1]}, V = {v[0], v[1]};
+  Pair rx = {}, ry = {}, rz = {};
+  int32_t j = nv - 1;
+  for (; j >= 1; j -= 2) {
+    const int64_t o = (int64_t)nu * j, q = o - nu;
+    // x - 0 is x, a zero's sign kept, as the first coefficient is taken.
+    Pair ax = cx[o + nu - 1] - Pair{}, ay = cy[o + nu - 1] - Pair{}, az = cz[o + nu - 1] - Pair{};
+    Pair bx = cx[q + nu - 1] - Pair{}, by = cy[q + nu - 1] - Pair{}, bz = cz[q + nu - 1] - Pair{};
+    for (int32_t i = nu - 2; i >= 0; --i) {
+      ax = ax * U + cx[o + i];
+      ay = ay * U + cy[o + i];
+      az = az * U + cz[o + i];
+      bx = bx * U + cx[q + i];
+      by = by * U + cy[q + i];
+      bz = bz * U + cz[q + i];
+    }
+    rx = rx * V + ax, ry = ry * V + ay, rz = rz * V + az;
+    rx = rx * V + bx, ry = ry * V + by, rz = rz * V + bz;
+  }
+  if (j == 0) {
+    Pair ax = cx[nu - 1] - Pair{}, ay = cy[nu - 1] - Pair{}, az = cz[nu - 1] - Pair{};
+    for (int32_t i = nu - 2; i >= 0; --i) {
+      ax = ax * U + cx[i];
+      ay = ay * U + cy[i];
+      az = az * U + cz[i];
+    }
+    rx = rx * V + ax, ry = ry * V + ay, rz = rz * V + az;
+  }
+  p0[0] = rx[0], p0[1] = ry[0], p0[2] = rz[0];
+  p1[0] = rx[1], p1[1] = ry[1], p1[2] = rz[1];
+}
 }  // namespace
 
 int32_t colt(const double* patch, const double* u, const double* v, const int32_t* ld_, const int32_t* npt,
@@ -230,7 +266,15 @@ int32_t colt(const double* patch, const double* u, const double* v, const int32_
   const double* cz = cy + nn;
   bool second = *kduu || *kdvv || *kduv;
   bool first = second || *kdu || *kdv || *knor;
-  for (int32_t k = 0; k < *npt; ++k) {
+  int32_t k0 = 0;
+  if (*kpt && !first)
+    // Points alone: two at a time.
+    for (; k0 + 2 <= *npt; k0 += 2) {
+      double P0[3], P1[3];
+      point3_two(cx, cy, cz, nu, nv, u + k0, v + k0, P0, P1);
+      for (int e = 0; e < 3; ++e) p[(int64_t)e * LD + k0] = P0[e], p[(int64_t)e * LD + k0 + 1] = P1[e];
+    }
+  for (int32_t k = k0; k < *npt; ++k) {
     double P[3], PU[3], PV[3], PUU[3], PVV[3], PUV[3];
     if (second)
       surtou(cx, cy, cz, &nu, &nv, &u[k], &v[k], P, PU, PV, PUU, PVV, PUV);
