@@ -157,7 +157,11 @@ int32_t arc_point_count(const double* patch, int nc, const double* u, const doub
     const int64_t n3 = 3 * static_cast<int64_t>(pu) * pv;
     const double* c = patch + (kPatchCoefficientWord - 1);
     const double bound = 1e300 / static_cast<double>(n3);
-    for (int64_t e = 0; side_v0 && e < n3; ++e) side_v0 = std::fabs(c[e]) <= bound;
+    // Every coefficient is looked at (a NaN fails too), the comparisons
+    // several at a time.
+    bool within = true;
+    for (int64_t e = 0; e < n3; ++e) within &= std::fabs(c[e]) <= bound;
+    side_v0 = within;
   }
   if (side_v0) {
     const int64_t nn = static_cast<int64_t>(pu) * pv;
