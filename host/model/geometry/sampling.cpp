@@ -130,6 +130,46 @@ int32_t yssnca(const int32_t* surface, const int32_t* i, const int32_t* j, const
   return *status ? 1 : 0;
 }
 
+namespace {
+
+// Eight samples' points of a patch's blocks in the four-real lanes of the
+// wider vector unit, two groups of lanes side by side, each lane with the
+// operations of coltpt in its order (sums and products only, none fused).
+__attribute__((target("avx2"))) void eight_points_wide(const double* cx, const double* cy, const double* cz, int pu,
+                                                       int pv, const double* us, const double* vs,
+                                                       double (*pts)[3]) {
+  typedef double Quad __attribute__((vector_size(4 * sizeof(double))));
+  const Quad u0 = {us[0], us[1], us[2], us[3]}, u1 = {us[4], us[5], us[6], us[7]};
+  const Quad v0 = {vs[0], vs[1], vs[2], vs[3]}, v1 = {vs[4], vs[5], vs[6], vs[7]};
+  Quad rx0 = {}, rx1 = {}, ry0 = {}, ry1 = {}, rz0 = {}, rz1 = {};
+  for (int j = pv - 1; j >= 0; --j) {
+    const int64_t o = static_cast<int64_t>(pu) * j;
+    // x - 0 is x, a zero's sign kept, as the first coefficient is taken.
+    Quad ax0 = cx[o + pu - 1] - Quad{}, ay0 = cy[o + pu - 1] - Quad{}, az0 = cz[o + pu - 1] - Quad{};
+    Quad ax1 = ax0, ay1 = ay0, az1 = az0;
+    for (int i = pu - 2; i >= 0; --i) {
+      const double x = cx[o + i], y = cy[o + i], z = cz[o + i];
+      ax0 = ax0 * u0 + x;
+      ax1 = ax1 * u1 + x;
+      ay0 = ay0 * u0 + y;
+      ay1 = ay1 * u1 + y;
+      az0 = az0 * u0 + z;
+      az1 = az1 * u1 + z;
+    }
+    rx0 = rx0 * v0 + ax0, rx1 = rx1 * v1 + ax1;
+    ry0 = ry0 * v0 + ay0, ry1 = ry1 * v1 + ay1;
+    rz0 = rz0 * v0 + az0, rz1 = rz1 * v1 + az1;
+  }
+  for (int l = 0; l < 4; ++l) {
+    pts[l][0] = rx0[l], pts[l][1] = ry0[l], pts[l][2] = rz0[l];
+    pts[4 + l][0] = rx1[l], pts[4 + l][1] = ry1[l], pts[4 + l][2] = rz1[l];
+  }
+}
+
+const bool g_wide_vectors = __builtin_cpu_supports("avx2");
+
+}  // namespace
+
 namespace kov::geo {
 
 // Points to place along an arc (u(t), v(t)) of NC coefficients each on a
@@ -219,6 +259,8 @@ int32_t arc_point_count(const double* patch, int nc, const double* u, const doub
     const double* cy = cx + nn;
     const double* cz = cy + nn;
     int k0 = 0;
+    if (g_wide_vectors)
+      for (; k0 + 8 <= kSamples; k0 += 8) eight_points_wide(cx, cy, cz, pu, pv, us + k0, vs + k0, pts + k0);
     for (; k0 + 4 <= kSamples; k0 += 4) {
       const Pair u0 = {us[k0], us[k0 + 1]}, u1 = {us[k0 + 2], us[k0 + 3]};
       const Pair v0 = {vs[k0], vs[k0 + 1]}, v1 = {vs[k0 + 2], vs[k0 + 3]};

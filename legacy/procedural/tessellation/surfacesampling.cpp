@@ -79,6 +79,36 @@ inline Sums horner6(const double* bx, const double* by, const double* bz, int32_
 }
 inline double lane(const Pair* p, int l) { return p[l >> 1][l & 1]; }
 
+// The sums along u of the columns of three blocks at up to eight rows'
+// parameters in the four-real lanes of the wider vector unit, two groups of
+// lanes side by side, each lane with the operations of horner6 (sums and
+// products only, none fused): line[l][x c2 + q] for l < rows.
+__attribute__((target("avx2"))) void rows_wide(const double* net, int64_t P, int32_t c1, int32_t c2,
+                                               const double* us, int rows, double (*line)[3 * kMaxNetCount]) {
+  typedef double Quad __attribute__((vector_size(4 * sizeof(double))));
+  const Quad t0 = {us[0], us[1], us[2], us[3]}, t1 = {us[4], us[5], us[6], us[7]};
+  for (int32_t q = 0; q < c2; ++q) {
+    const double* bx = net + static_cast<int64_t>(q) * c1;
+    const double* by = bx + P;
+    const double* bz = by + P;
+    Quad x0 = {}, x1 = {}, y0 = {}, y1 = {}, z0 = {}, z1 = {};
+    for (int32_t e = c1 - 1; e >= 0; --e) {
+      const double cx = bx[e], cy = by[e], cz = bz[e];
+      x0 = x0 * t0 + cx, x1 = x1 * t1 + cx;
+      y0 = y0 * t0 + cy, y1 = y1 * t1 + cy;
+      z0 = z0 * t0 + cz, z1 = z1 * t1 + cz;
+    }
+    for (int l = 0; l < rows; ++l) {
+      const Quad& x = l < 4 ? x0 : x1;
+      const Quad& y = l < 4 ? y0 : y1;
+      const Quad& z = l < 4 ? z0 : z1;
+      line[l][q] = x[l & 3], line[l][c2 + q] = y[l & 3], line[l][2 * c2 + q] = z[l & 3];
+    }
+  }
+}
+
+const bool g_wide_vectors = __builtin_cpu_supports("avx2");
+
 // The values of a net of three coefficient blocks of counts[0] x counts[1]
 // at an n x m grid of (lower, upper): along u at each row, then along v.
 // Each row's sums along u are those the evaluation with u fixed gives, and
@@ -120,7 +150,12 @@ bool net_grid(const double* net, const int32_t* counts, int32_t n, int32_t m, co
     const int32_t rows = std::min(kSide, n - r0);
     Pair uu[3];
     for (int l = 0; l < kSide; ++l) uu[l >> 1][l & 1] = u_at(r0 + std::min(l, rows - 1));
-    for (int32_t q = 0; q < c2; ++q) {
+    if (g_wide_vectors) {
+      double wide[8];
+      for (int l = 0; l < 8; ++l) wide[l] = u_at(r0 + std::min(l, rows - 1));
+      rows_wide(net, P, c1, c2, wide, rows, line);
+    }
+    for (int32_t q = 0; !g_wide_vectors && q < c2; ++q) {
       const int64_t o = static_cast<int64_t>(q) * c1;
       const Sums s = horner6(net + o, net + P + o, net + 2 * P + o, c1, 1, uu);
       for (int l = 0; l < rows; ++l) {
