@@ -208,7 +208,21 @@ int32_t arc_point_count(const double* patch, int nc, const double* u, const doub
     const double* cx = patch + (kPatchCoefficientWord - 1);
     const double* cy = cx + nn;
     const double* cz = cy + nn;
-    for (int k = 0; k < kSamples; ++k) {
+    // Two samples at a time in the lanes of a pair.
+    typedef double Pair __attribute__((vector_size(2 * sizeof(double))));
+    int k = 0;
+    for (; k + 2 <= kSamples; k += 2) {
+      const Pair uu = {us[k], us[k + 1]};
+      // x - 0 is x, a zero's sign kept, as the first coefficient is taken.
+      Pair x = cx[pu - 1] - Pair{}, y = cy[pu - 1] - Pair{}, z = cz[pu - 1] - Pair{};
+      for (int i = pu - 2; i >= 0; --i) {
+        x = x * uu + cx[i];
+        y = y * uu + cy[i];
+        z = z * uu + cz[i];
+      }
+      for (int l = 0; l < 2; ++l) pts[k + l][0] = x[l], pts[k + l][1] = y[l], pts[k + l][2] = z[l];
+    }
+    for (; k < kSamples; ++k) {
       const double uu = us[k];
       double x = cx[pu - 1], y = cy[pu - 1], z = cz[pu - 1];
       for (int i = pu - 2; i >= 0; --i) {
@@ -229,7 +243,22 @@ int32_t arc_point_count(const double* patch, int nc, const double* u, const doub
     const double* cz = cy + nn;
     double ax[kMaxCoefficients], ay[kMaxCoefficients], az[kMaxCoefficients];
     const double uu = us[0];
-    for (int j = 0; j < pv; ++j) {
+    // Two columns at a time in the lanes of a pair.
+    typedef double Pair __attribute__((vector_size(2 * sizeof(double))));
+    int j = 0;
+    for (; j + 2 <= pv; j += 2) {
+      const int64_t o = static_cast<int64_t>(pu) * j, q = o + pu;
+      Pair x = {cx[o + pu - 1], cx[q + pu - 1]}, y = {cy[o + pu - 1], cy[q + pu - 1]},
+           z = {cz[o + pu - 1], cz[q + pu - 1]};
+      for (int i = pu - 2; i >= 0; --i) {
+        x = x * uu + Pair{cx[o + i], cx[q + i]};
+        y = y * uu + Pair{cy[o + i], cy[q + i]};
+        z = z * uu + Pair{cz[o + i], cz[q + i]};
+      }
+      ax[j] = x[0], ay[j] = y[0], az[j] = z[0];
+      ax[j + 1] = x[1], ay[j + 1] = y[1], az[j + 1] = z[1];
+    }
+    for (; j < pv; ++j) {
       const int64_t o = static_cast<int64_t>(pu) * j;
       double x = cx[o + pu - 1], y = cy[o + pu - 1], z = cz[o + pu - 1];
       for (int i = pu - 2; i >= 0; --i) {
