@@ -64,10 +64,13 @@ void special(std::string& out, double v, int w) {
 // Writes "sign body" right-justified; when it is too wide and the body
 // begins with "0.", tries again without that zero.
 void real_field(std::string& out, bool negative, std::string body, int w) {
-  std::string s = (negative ? "-" : "") + body;
-  if (s.size() > static_cast<std::size_t>(w) && body.size() > 1 && body[0] == '0' && body[1] == '.')
-    s = (negative ? "-" : "") + body.substr(1);
-  justify(out, s, w);
+  // The sign goes in front of the body in place: the body is not copied
+  // into a second string put behind the sign.
+  if (negative) body.insert(body.begin(), '-');
+  const std::size_t at = negative ? 1 : 0;
+  if (body.size() > static_cast<std::size_t>(w) && body.size() > at + 1 && body[at] == '0' && body[at + 1] == '.')
+    body.erase(at, 1);
+  justify(out, body, w);
 }
 
 }  // namespace

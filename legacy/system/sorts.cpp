@@ -137,6 +137,33 @@ int32_t sorr8(double* table, const int32_t* length, const int32_t* count, const 
     uint64_t key;
     std::size_t record;
   };
+  if (n <= 16) {
+    // A few records (the usual case of the mesher's grid crossings): moved
+    // in place by a stable insertion on the same keys, with no counts to
+    // set up.
+    std::array<double, 64> held;
+    std::vector<double> wide;
+    double* r = held.data();
+    if (L > held.size()) {
+      wide.resize(L);
+      r = wide.data();
+    }
+    auto key_of = [&](const double* rec) {
+      double x;
+      std::memcpy(&x, rec + k, 8);
+      return real_key(x);
+    };
+    for (std::size_t i = 1; i < n; ++i) {
+      const uint64_t ki = key_of(table + i * L);
+      std::size_t j = i;
+      while (j > 0 && key_of(table + (j - 1) * L) > ki) --j;
+      if (j == i) continue;
+      std::memcpy(r, table + i * L, 8 * L);
+      std::memmove(table + (j + 1) * L, table + j * L, 8 * L * (i - j));
+      std::memcpy(table + j * L, r, 8 * L);
+    }
+    return 0;
+  }
   std::vector<Item> items(n), spare(n);
   for (std::size_t i = 0; i < n; ++i) {
     double x;

@@ -130,7 +130,7 @@ TEST(Sorts, Sorr8KeepsEqualKeysInTheirOrder) {
   // middle, a tag behind it).
   std::mt19937 rng(8);
   for (int32_t L : {1, 3})
-    for (int32_t n : {2, 5, 32, 33, 1000, 20000})
+    for (int32_t n : {2, 5, 16, 17, 32, 33, 1000, 20000})
       for (int range : {4, 1000000}) {
         SCOPED_TRACE(testing::Message() << L << " " << n << " " << range);
         std::vector<double> t;

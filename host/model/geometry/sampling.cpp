@@ -130,6 +130,46 @@ int32_t yssnca(const int32_t* surface, const int32_t* i, const int32_t* j, const
   return *status ? 1 : 0;
 }
 
+namespace {
+
+// Eight samples' points of a patch's blocks in the four-real lanes of the
+// wider vector unit, two groups of lanes side by side, each lane with the
+// operations of coltpt in its order (sums and products only, none fused).
+__attribute__((target("avx2"))) void eight_points_wide(const double* cx, const double* cy, const double* cz, int pu,
+                                                       int pv, const double* us, const double* vs,
+                                                       double (*pts)[3]) {
+  typedef double Quad __attribute__((vector_size(4 * sizeof(double))));
+  const Quad u0 = {us[0], us[1], us[2], us[3]}, u1 = {us[4], us[5], us[6], us[7]};
+  const Quad v0 = {vs[0], vs[1], vs[2], vs[3]}, v1 = {vs[4], vs[5], vs[6], vs[7]};
+  Quad rx0 = {}, rx1 = {}, ry0 = {}, ry1 = {}, rz0 = {}, rz1 = {};
+  for (int j = pv - 1; j >= 0; --j) {
+    const int64_t o = static_cast<int64_t>(pu) * j;
+    // x - 0 is x, a zero's sign kept, as the first coefficient is taken.
+    Quad ax0 = cx[o + pu - 1] - Quad{}, ay0 = cy[o + pu - 1] - Quad{}, az0 = cz[o + pu - 1] - Quad{};
+    Quad ax1 = ax0, ay1 = ay0, az1 = az0;
+    for (int i = pu - 2; i >= 0; --i) {
+      const double x = cx[o + i], y = cy[o + i], z = cz[o + i];
+      ax0 = ax0 * u0 + x;
+      ax1 = ax1 * u1 + x;
+      ay0 = ay0 * u0 + y;
+      ay1 = ay1 * u1 + y;
+      az0 = az0 * u0 + z;
+      az1 = az1 * u1 + z;
+    }
+    rx0 = rx0 * v0 + ax0, rx1 = rx1 * v1 + ax1;
+    ry0 = ry0 * v0 + ay0, ry1 = ry1 * v1 + ay1;
+    rz0 = rz0 * v0 + az0, rz1 = rz1 * v1 + az1;
+  }
+  for (int l = 0; l < 4; ++l) {
+    pts[l][0] = rx0[l], pts[l][1] = ry0[l], pts[l][2] = rz0[l];
+    pts[4 + l][0] = rx1[l], pts[4 + l][1] = ry1[l], pts[4 + l][2] = rz1[l];
+  }
+}
+
+const bool g_wide_vectors = __builtin_cpu_supports("avx2");
+
+}  // namespace
+
 namespace kov::geo {
 
 // Points to place along an arc (u(t), v(t)) of NC coefficients each on a
@@ -157,14 +197,32 @@ int32_t arc_point_count(const double* patch, int nc, const double* u, const doub
     const int64_t n3 = 3 * static_cast<int64_t>(pu) * pv;
     const double* c = patch + (kPatchCoefficientWord - 1);
     const double bound = 1e300 / static_cast<double>(n3);
-    for (int64_t e = 0; side_v0 && e < n3; ++e) side_v0 = std::fabs(c[e]) <= bound;
+    // Every coefficient is looked at (a NaN fails too), the comparisons
+    // several at a time.
+    bool within = true;
+    for (int64_t e = 0; e < n3; ++e) within &= std::fabs(c[e]) <= bound;
+    side_v0 = within;
   }
   if (side_v0) {
     const int64_t nn = static_cast<int64_t>(pu) * pv;
     const double* cx = patch + (kPatchCoefficientWord - 1);
     const double* cy = cx + nn;
     const double* cz = cy + nn;
-    for (int k = 0; k < kSamples; ++k) {
+    // Two samples at a time in the lanes of a pair.
+    typedef double Pair __attribute__((vector_size(2 * sizeof(double))));
+    int k = 0;
+    for (; k + 2 <= kSamples; k += 2) {
+      const Pair uu = {us[k], us[k + 1]};
+      // x - 0 is x, a zero's sign kept, as the first coefficient is taken.
+      Pair x = cx[pu - 1] - Pair{}, y = cy[pu - 1] - Pair{}, z = cz[pu - 1] - Pair{};
+      for (int i = pu - 2; i >= 0; --i) {
+        x = x * uu + cx[i];
+        y = y * uu + cy[i];
+        z = z * uu + cz[i];
+      }
+      for (int l = 0; l < 2; ++l) pts[k + l][0] = x[l], pts[k + l][1] = y[l], pts[k + l][2] = z[l];
+    }
+    for (; k < kSamples; ++k) {
       const double uu = us[k];
       double x = cx[pu - 1], y = cy[pu - 1], z = cz[pu - 1];
       for (int i = pu - 2; i >= 0; --i) {
@@ -185,7 +243,22 @@ int32_t arc_point_count(const double* patch, int nc, const double* u, const doub
     const double* cz = cy + nn;
     double ax[kMaxCoefficients], ay[kMaxCoefficients], az[kMaxCoefficients];
     const double uu = us[0];
-    for (int j = 0; j < pv; ++j) {
+    // Two columns at a time in the lanes of a pair.
+    typedef double Pair __attribute__((vector_size(2 * sizeof(double))));
+    int j = 0;
+    for (; j + 2 <= pv; j += 2) {
+      const int64_t o = static_cast<int64_t>(pu) * j, q = o + pu;
+      Pair x = {cx[o + pu - 1], cx[q + pu - 1]}, y = {cy[o + pu - 1], cy[q + pu - 1]},
+           z = {cz[o + pu - 1], cz[q + pu - 1]};
+      for (int i = pu - 2; i >= 0; --i) {
+        x = x * uu + Pair{cx[o + i], cx[q + i]};
+        y = y * uu + Pair{cy[o + i], cy[q + i]};
+        z = z * uu + Pair{cz[o + i], cz[q + i]};
+      }
+      ax[j] = x[0], ay[j] = y[0], az[j] = z[0];
+      ax[j + 1] = x[1], ay[j + 1] = y[1], az[j + 1] = z[1];
+    }
+    for (; j < pv; ++j) {
       const int64_t o = static_cast<int64_t>(pu) * j;
       double x = cx[o + pu - 1], y = cy[o + pu - 1], z = cz[o + pu - 1];
       for (int i = pu - 2; i >= 0; --i) {
@@ -206,31 +279,43 @@ int32_t arc_point_count(const double* patch, int nc, const double* u, const doub
       pts[k][0] = rx, pts[k][1] = ry, pts[k][2] = rz;
     }
   } else if (pu >= 1 && pv >= 1) {
-    // Two samples' sums run side by side, each lane with the operations of
-    // coltpt in its order, so that the points are those of patch_point.
-    typedef double Lanes __attribute__((vector_size(2 * sizeof(double))));
+    // Four samples' sums run side by side in two pairs of lanes, each lane
+    // with the operations of coltpt in its order, so that the points are
+    // those of patch_point.
+    typedef double Pair __attribute__((vector_size(2 * sizeof(double))));
     const int64_t nn = static_cast<int64_t>(pu) * pv;
     const double* cx = patch + (kPatchCoefficientWord - 1);
     const double* cy = cx + nn;
     const double* cz = cy + nn;
     int k0 = 0;
-    for (; k0 + 2 <= kSamples; k0 += 2) {
-      const Lanes uu = {us[k0], us[k0 + 1]};
-      const Lanes vv = {vs[k0], vs[k0 + 1]};
-      Lanes rx = {}, ry = {}, rz = {};
+    if (g_wide_vectors)
+      for (; k0 + 8 <= kSamples; k0 += 8) eight_points_wide(cx, cy, cz, pu, pv, us + k0, vs + k0, pts + k0);
+    for (; k0 + 4 <= kSamples; k0 += 4) {
+      const Pair u0 = {us[k0], us[k0 + 1]}, u1 = {us[k0 + 2], us[k0 + 3]};
+      const Pair v0 = {vs[k0], vs[k0 + 1]}, v1 = {vs[k0 + 2], vs[k0 + 3]};
+      Pair rx0 = {}, rx1 = {}, ry0 = {}, ry1 = {}, rz0 = {}, rz1 = {};
       for (int j = pv - 1; j >= 0; --j) {
         const int64_t o = static_cast<int64_t>(pu) * j;
-        Lanes ax = Lanes{} + cx[o + pu - 1], ay = Lanes{} + cy[o + pu - 1], az = Lanes{} + cz[o + pu - 1];
+        // x - 0 is x, a zero's sign kept, as the first coefficient is taken.
+        Pair ax0 = cx[o + pu - 1] - Pair{}, ay0 = cy[o + pu - 1] - Pair{}, az0 = cz[o + pu - 1] - Pair{};
+        Pair ax1 = ax0, ay1 = ay0, az1 = az0;
         for (int i = pu - 2; i >= 0; --i) {
-          ax = ax * uu + cx[o + i];
-          ay = ay * uu + cy[o + i];
-          az = az * uu + cz[o + i];
+          const double x = cx[o + i], y = cy[o + i], z = cz[o + i];
+          ax0 = ax0 * u0 + x;
+          ax1 = ax1 * u1 + x;
+          ay0 = ay0 * u0 + y;
+          ay1 = ay1 * u1 + y;
+          az0 = az0 * u0 + z;
+          az1 = az1 * u1 + z;
         }
-        rx = rx * vv + ax;
-        ry = ry * vv + ay;
-        rz = rz * vv + az;
+        rx0 = rx0 * v0 + ax0, rx1 = rx1 * v1 + ax1;
+        ry0 = ry0 * v0 + ay0, ry1 = ry1 * v1 + ay1;
+        rz0 = rz0 * v0 + az0, rz1 = rz1 * v1 + az1;
       }
-      for (int l = 0; l < 2; ++l) pts[k0 + l][0] = rx[l], pts[k0 + l][1] = ry[l], pts[k0 + l][2] = rz[l];
+      for (int l = 0; l < 2; ++l) {
+        pts[k0 + l][0] = rx0[l], pts[k0 + l][1] = ry0[l], pts[k0 + l][2] = rz0[l];
+        pts[k0 + 2 + l][0] = rx1[l], pts[k0 + 2 + l][1] = ry1[l], pts[k0 + 2 + l][2] = rz1[l];
+      }
     }
     for (int k = k0; k < kSamples; ++k) patch_point(patch, us[k], vs[k], pts[k]);
   } else {

@@ -15,6 +15,8 @@ using kov::poly::factor_d;
 // Patches are evaluated in double: on the records' patches the sums agree
 // with their extended-precision forms to 1e-12 of their size.
 using ld = double;
+// Two lanes of reals, as the processor takes them in one operation.
+typedef double Pair __attribute__((vector_size(2 * sizeof(double))));
 
 namespace {
 // Point and partials up to order 2 (when second) of one block at (u, v).
@@ -64,28 +66,57 @@ double surf(const double* c, const int32_t* nu, const int32_t* nv, const double*
 
 int32_t surder(const double* cx, const double* cy, const double* cz, const int32_t* nu, const int32_t* nv,
                const double* u, const double* v, double* p, double* pu, double* pv) {
-  int32_t NU = *nu, NV = *nv;
+  const int32_t NU = *nu, NV = *nv;
   if (NU < 1 || NV < 1) return 0;
-  const double* blk[3] = {cx, cy, cz};
-  ld U = *u, V = *v;
-  // One coordinate at a time keeps each Horner chain in registers.
-  for (int c = 0; c < 3; ++c) {
-    const double* b = blk[c];
-    ld s = 0, su = 0, sv = 0;
-    for (int32_t j = NV - 1; j >= 0; --j) {
-      const double* col = b + (int64_t)NU * j;
-      ld a = col[NU - 1], da = 0;
-      for (int32_t i = NU - 2; i >= 0; --i) {
-        da = da * U + a;
-        a = a * U + col[i];
-      }
-      sv = sv * V + s;
-      su = su * V + da;
-      s = s * V + a;
+  const ld U = *u, V = *v;
+  // The three coordinates' Horner chains along u run side by side, two
+  // columns at a time in the lanes of a pair; each column's sums are then
+  // folded along v in the order of one coordinate taken alone.
+  ld s[3] = {0, 0, 0}, su[3] = {0, 0, 0}, sv[3] = {0, 0, 0};
+  auto fold = [&](const ld* a, const ld* da) {
+    for (int c = 0; c < 3; ++c) {
+      sv[c] = sv[c] * V + s[c];
+      su[c] = su[c] * V + da[c];
+      s[c] = s[c] * V + a[c];
     }
-    p[c] = (double)s;
-    pu[c] = (double)su;
-    pv[c] = (double)sv;
+  };
+  int32_t j = NV - 1;
+  for (; j >= 1; j -= 2) {
+    // Lane 0 column j, lane 1 column j - 1.
+    const int64_t o = (int64_t)NU * j, q = o - NU;
+    Pair ax = {cx[o + NU - 1], cx[q + NU - 1]}, ay = {cy[o + NU - 1], cy[q + NU - 1]},
+         az = {cz[o + NU - 1], cz[q + NU - 1]};
+    Pair dx = {}, dy = {}, dz = {};
+    for (int32_t i = NU - 2; i >= 0; --i) {
+      dx = dx * U + ax;
+      dy = dy * U + ay;
+      dz = dz * U + az;
+      ax = ax * U + Pair{cx[o + i], cx[q + i]};
+      ay = ay * U + Pair{cy[o + i], cy[q + i]};
+      az = az * U + Pair{cz[o + i], cz[q + i]};
+    }
+    for (int l = 0; l < 2; ++l) {
+      const ld a[3] = {ax[l], ay[l], az[l]}, da[3] = {dx[l], dy[l], dz[l]};
+      fold(a, da);
+    }
+  }
+  if (j == 0) {
+    ld ax = cx[NU - 1], ay = cy[NU - 1], az = cz[NU - 1], dx = 0, dy = 0, dz = 0;
+    for (int32_t i = NU - 2; i >= 0; --i) {
+      dx = dx * U + ax;
+      dy = dy * U + ay;
+      dz = dz * U + az;
+      ax = ax * U + cx[i];
+      ay = ay * U + cy[i];
+      az = az * U + cz[i];
+    }
+    const ld a[3] = {ax, ay, az}, da[3] = {dx, dy, dz};
+    fold(a, da);
+  }
+  for (int c = 0; c < 3; ++c) {
+    p[c] = (double)s[c];
+    pu[c] = (double)su[c];
+    pv[c] = (double)sv[c];
   }
   return 0;
 }
@@ -151,14 +182,31 @@ namespace {
 // by side, each in the order of surf.
 void point3(const double* cx, const double* cy, const double* cz, int32_t nu, int32_t nv, double u, double v,
             double* p) {
+  // Two columns at a time in the lanes of a pair, each column's sums then
+  // folded along v in turn.
   double rx = 0, ry = 0, rz = 0;
-  for (int32_t j = nv - 1; j >= 0; --j) {
-    const int64_t o = (int64_t)nu * j;
-    double ax = cx[o + nu - 1], ay = cy[o + nu - 1], az = cz[o + nu - 1];
+  int32_t j = nv - 1;
+  for (; j >= 1; j -= 2) {
+    const int64_t o = (int64_t)nu * j, q = o - nu;
+    Pair ax = {cx[o + nu - 1], cx[q + nu - 1]}, ay = {cy[o + nu - 1], cy[q + nu - 1]},
+         az = {cz[o + nu - 1], cz[q + nu - 1]};
     for (int32_t i = nu - 2; i >= 0; --i) {
-      ax = ax * u + cx[o + i];
-      ay = ay * u + cy[o + i];
-      az = az * u + cz[o + i];
+      ax = ax * u + Pair{cx[o + i], cx[q + i]};
+      ay = ay * u + Pair{cy[o + i], cy[q + i]};
+      az = az * u + Pair{cz[o + i], cz[q + i]};
+    }
+    for (int l = 0; l < 2; ++l) {
+      rx = rx * v + ax[l];
+      ry = ry * v + ay[l];
+      rz = rz * v + az[l];
+    }
+  }
+  if (j == 0) {
+    double ax = cx[nu - 1], ay = cy[nu - 1], az = cz[nu - 1];
+    for (int32_t i = nu - 2; i >= 0; --i) {
+      ax = ax * u + cx[i];
+      ay = ay * u + cy[i];
+      az = az * u + cz[i];
     }
     rx = rx * v + ax;
     ry = ry * v + ay;
@@ -167,6 +215,42 @@ void point3(const double* cx, const double* cy, const double* cz, int32_t nu, in
   p[0] = rx;
   p[1] = ry;
   p[2] = rz;
+}
+
+// The points of three blocks at (u0, v0) and (u1, v1), one in each lane of
+// a pair, two columns at a time: each lane with the operations of point3.
+void point3_two(const double* cx, const double* cy, const double* cz, int32_t nu, int32_t nv, const double* u,
+                const double* v, double* p0, double* p1) {
+  const Pair U = {u[0], u[1]}, V = {v[0], v[1]};
+  Pair rx = {}, ry = {}, rz = {};
+  int32_t j = nv - 1;
+  for (; j >= 1; j -= 2) {
+    const int64_t o = (int64_t)nu * j, q = o - nu;
+    // x - 0 is x, a zero's sign kept, as the first coefficient is taken.
+    Pair ax = cx[o + nu - 1] - Pair{}, ay = cy[o + nu - 1] - Pair{}, az = cz[o + nu - 1] - Pair{};
+    Pair bx = cx[q + nu - 1] - Pair{}, by = cy[q + nu - 1] - Pair{}, bz = cz[q + nu - 1] - Pair{};
+    for (int32_t i = nu - 2; i >= 0; --i) {
+      ax = ax * U + cx[o + i];
+      ay = ay * U + cy[o + i];
+      az = az * U + cz[o + i];
+      bx = bx * U + cx[q + i];
+      by = by * U + cy[q + i];
+      bz = bz * U + cz[q + i];
+    }
+    rx = rx * V + ax, ry = ry * V + ay, rz = rz * V + az;
+    rx = rx * V + bx, ry = ry * V + by, rz = rz * V + bz;
+  }
+  if (j == 0) {
+    Pair ax = cx[nu - 1] - Pair{}, ay = cy[nu - 1] - Pair{}, az = cz[nu - 1] - Pair{};
+    for (int32_t i = nu - 2; i >= 0; --i) {
+      ax = ax * U + cx[i];
+      ay = ay * U + cy[i];
+      az = az * U + cz[i];
+    }
+    rx = rx * V + ax, ry = ry * V + ay, rz = rz * V + az;
+  }
+  p0[0] = rx[0], p0[1] = ry[0], p0[2] = rz[0];
+  p1[0] = rx[1], p1[1] = ry[1], p1[2] = rz[1];
 }
 }  // namespace
 
@@ -182,7 +266,15 @@ int32_t colt(const double* patch, const double* u, const double* v, const int32_
   const double* cz = cy + nn;
   bool second = *kduu || *kdvv || *kduv;
   bool first = second || *kdu || *kdv || *knor;
-  for (int32_t k = 0; k < *npt; ++k) {
+  int32_t k0 = 0;
+  if (*kpt && !first)
+    // Points alone: two at a time.
+    for (; k0 + 2 <= *npt; k0 += 2) {
+      double P0[3], P1[3];
+      point3_two(cx, cy, cz, nu, nv, u + k0, v + k0, P0, P1);
+      for (int e = 0; e < 3; ++e) p[(int64_t)e * LD + k0] = P0[e], p[(int64_t)e * LD + k0 + 1] = P1[e];
+    }
+  for (int32_t k = k0; k < *npt; ++k) {
     double P[3], PU[3], PV[3], PUU[3], PVV[3], PUV[3];
     if (second)
       surtou(cx, cy, cz, &nu, &nv, &u[k], &v[k], P, PU, PV, PUU, PVV, PUV);
@@ -249,16 +341,47 @@ int32_t tenlig(const double* c, const int32_t* nu, const int32_t* nv, const doub
 
 void tenc3d(const double* cx, const double* cy, const double* cz, const int32_t* nu, const int32_t* nv,
             const double* v, double* ox, double* oy, double* oz) {
-  tencol(cx, nu, nv, v, ox);
-  tencol(cy, nu, nv, v, oy);
-  tencol(cz, nu, nv, v, oz);
+  // Each coefficient as tencol gives it, the three blocks side by side.
+  const int32_t NU = *nu, NV = *nv;
+  const ld V = *v;
+  for (int32_t i = 0; i < NU; ++i) {
+    const int64_t top = i + (int64_t)NU * (NV - 1);
+    ld x = NV > 0 ? cx[top] : 0, y = NV > 0 ? cy[top] : 0, z = NV > 0 ? cz[top] : 0;
+    for (int32_t j = NV - 2; j >= 0; --j) {
+      const int64_t k = i + (int64_t)NU * j;
+      x = x * V + cx[k];
+      y = y * V + cy[k];
+      z = z * V + cz[k];
+    }
+    ox[i] = (double)x;
+    oy[i] = (double)y;
+    oz[i] = (double)z;
+  }
 }
 
 void tenl3d(const double* cx, const double* cy, const double* cz, const int32_t* nu, const int32_t* nv,
             const double* u, double* ox, double* oy, double* oz) {
-  tenlig(cx, nu, nv, u, ox);
-  tenlig(cy, nu, nv, u, oy);
-  tenlig(cz, nu, nv, u, oz);
+  // Each coefficient as tenlig gives it (cor's sum in extended precision),
+  // the three blocks side by side.
+  using xd = long double;
+  const int32_t NU = *nu, NV = *nv;
+  const xd U = *u;
+  for (int32_t j = 0; j < NV; ++j) {
+    const int64_t o = (int64_t)NU * j;
+    if (NU <= 0) {
+      ox[j] = oy[j] = oz[j] = 0.0;
+      continue;
+    }
+    xd x = cx[o + NU - 1], y = cy[o + NU - 1], z = cz[o + NU - 1];
+    for (int32_t i = NU - 2; i >= 0; --i) {
+      x = x * U + cx[o + i];
+      y = y * U + cy[o + i];
+      z = z * U + cz[o + i];
+    }
+    ox[j] = (double)x;
+    oy[j] = (double)y;
+    oz[j] = (double)z;
+  }
 }
 
 int32_t soeur(const double* patch, const int32_t* mode, const double* t, double* cx, double* cy, double* cz) {

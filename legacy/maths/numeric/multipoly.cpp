@@ -71,17 +71,27 @@ int32_t ynudpp(const int32_t* n, const int32_t* k, const int32_t* counts, const 
       zeros(N, deriv);
       return 0;
     }
-    int64_t o = 0;
+    // Each row (or column) of products is written from pointers of its
+    // own, so that the products run several at a time; every product is
+    // the exponent, exactly a real, times its coefficient.
+    double* out = deriv;
     if (along_x) {
       counts_out[0] = c1 - 1, counts_out[1] = c2;
       for (int32_t j = 0; j < N; ++j)
-        for (int32_t r = 0; r < c2; ++r)
-          for (int32_t i = 1; i < c1; ++i) deriv[o++] = i * coef[j * P + (int64_t)r * c1 + i];
+        for (int32_t r = 0; r < c2; ++r) {
+          const double* a = coef + j * P + (int64_t)r * c1;
+          for (int32_t i = 1; i < c1; ++i) out[i - 1] = (double)i * a[i];
+          out += c1 - 1;
+        }
     } else {
       counts_out[0] = c1, counts_out[1] = c2 - 1;
       for (int32_t j = 0; j < N; ++j)
-        for (int32_t r = 1; r < c2; ++r)
-          for (int32_t i = 0; i < c1; ++i) deriv[o++] = r * coef[j * P + (int64_t)r * c1 + i];
+        for (int32_t r = 1; r < c2; ++r) {
+          const double* a = coef + j * P + (int64_t)r * c1;
+          const double f = (double)r;
+          for (int32_t i = 0; i < c1; ++i) out[i] = f * a[i];
+          out += c1;
+        }
     }
     return 0;
   }

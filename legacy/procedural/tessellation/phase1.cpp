@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "facetables.h"
 #include "kov/lxsyscomd.h"
@@ -64,6 +65,15 @@ void place_points(bool only_grid, const int32_t* support_id, const int32_t* supp
   }
   const double a = st.umin - st.iumin, b = st.umax - st.iumax, c = st.vmin - st.ivmin, d = st.vmax - st.ivmax;
   const int32_t np = count(kSOM);
+  // The points of a patchwork are evaluated after the walk, each run of
+  // points on one patch together (the evaluation takes two at a time); a
+  // point's place does not depend on the others'.
+  struct Pending {
+    int32_t point, adr;
+    double u, v;
+  };
+  static std::vector<Pending> pending;
+  pending.clear();
   for (int32_t p = 1; p <= np; ++p) {
     unsigned char* r = rec(kSOM, p);
     if (get16(r, som::INI) == 1 || (only_grid && get16(r, som::SIU) == 0)) continue;
@@ -80,8 +90,8 @@ void place_points(bool only_grid, const int32_t* support_id, const int32_t* supp
       const double v = getd(r, som::SWV) / sv + getd(Lv, fon::PARAM);
       int32_t adr = 0;
       adrcar(patches, &col, &row, &adr);
-      const int32_t one = 1;
-      coltpt(patches + (adr - 1), &u, &v, &one, &one, x);
+      pending.push_back({p, adr, u, v});
+      continue;
     } else {
       const double f = (lu + getd(r, som::SWU) - *nsu_slot(st, col)) / su;
       const double g = (lv + getd(r, som::SWV) - *nsv_slot(st, row)) / sv;
@@ -95,6 +105,21 @@ void place_points(bool only_grid, const int32_t* support_id, const int32_t* supp
     }
     for (int k = 0; k < 3; ++k) putd(r, som::XYZ + 8 * k, x[k]);
     put16(r, som::INI, 1);
+  }
+  static std::vector<double> us, vs, xyz;
+  for (std::size_t at = 0; at < pending.size();) {
+    std::size_t end = at + 1;
+    while (end < pending.size() && pending[end].adr == pending[at].adr) ++end;
+    const int32_t n = static_cast<int32_t>(end - at);
+    us.resize(n), vs.resize(n), xyz.resize(3 * static_cast<std::size_t>(n));
+    for (int32_t k = 0; k < n; ++k) us[k] = pending[at + k].u, vs[k] = pending[at + k].v;
+    coltpt(patches + (pending[at].adr - 1), us.data(), vs.data(), &n, &n, xyz.data());
+    for (int32_t k = 0; k < n; ++k) {
+      unsigned char* r = rec(kSOM, pending[at + k].point);
+      for (int e = 0; e < 3; ++e) putd(r, som::XYZ + 8 * e, xyz[static_cast<std::size_t>(e) * n + k]);
+      put16(r, som::INI, 1);
+    }
+    at = end;
   }
 }
 

@@ -12,20 +12,16 @@ namespace {
 // Base arrays of the engine's static tables: legacy arrays of the library,
 // inside the legacy window like every base array.
 alignas(64) double g_iface_base[8];
-alignas(64) double g_mesher_base[8];
 }  // namespace
+alignas(64) double g_mesher_base[8];
 alignas(64) double g_topo_base[8];
 TopoTables g_topo_tables;
+FaceState g_face_state{};
 
-FaceState& face_state() {
-  static FaceState s{};
-  return s;
-}
 int32_t& current_face() {
   static int32_t f = 0;
   return f;
 }
-double* mesher_base() { return g_mesher_base; }
 SpareArea& spares() {
   static SpareArea a{};
   return a;

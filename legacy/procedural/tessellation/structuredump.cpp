@@ -51,6 +51,14 @@ std::string I(int64_t v, int w) {
   std::string s(b);
   return static_cast<int>(s.size()) > w ? std::string(static_cast<size_t>(w), '*') : s;
 }
+// "(number)" in w columns, built by appending (no string is put behind a
+// literal).
+std::string tag(int64_t v, int w) {
+  std::string s = "(";
+  s += I(v, w);
+  s += ')';
+  return s;
+}
 std::string R(const char* f, double v) {
   char b[64];
   std::snprintf(b, sizeof b, f, v);
@@ -69,7 +77,7 @@ template <class F>
 void records(int32_t n, F&& text) {
   for (int32_t k = 1; k <= n; ++k) {
     const bool tagged = k <= n - n % 10 && k % 10 == 0;
-    line((tagged ? "(" + I(k, 5) + ")" : std::string(7, ' ')) + text(k));
+    line((tagged ? tag(k, 5) : std::string(7, ' ')) + text(k));
   }
 }
 
@@ -94,7 +102,7 @@ void tree(const Tab& t) {
   int32_t second_n = 0, third_n = 0, steps = 0;
   auto at = [](int32_t e) { return 8 * static_cast<int64_t>(e - 1); };
   for (int32_t e1 = 1; e1 >= 1 && e1 + 3 <= elements && steps++ < elements;) {
-    line("(" + I(e1, 6) + ")  NUBLOC =" + I(t.i32(at(e1)), 11) + " IADSUIV=" + I(t.i32(at(e1) + 4), 11));
+    line(tag(e1, 6) + "  NUBLOC =" + I(t.i32(at(e1)), 11) + " IADSUIV=" + I(t.i32(at(e1) + 4), 11));
     box_lines(t, at(e1) + 8, " XMIN   =", " ZMIN   =");
     for (int32_t e2 = e1 + 4; e2 >= 1 && e2 + 3 <= elements && steps++ < elements;) {
       ++second_n;
@@ -104,7 +112,7 @@ void tree(const Tab& t) {
       for (int32_t e3 = e2 + 4; e3 >= 1 && e3 + 1 <= elements && steps++ < elements;) {
         ++third_n;
         const int32_t nbar = t.i32(at(e3) + 8);
-        line("(" + I(e3, 6) + ")      IADSUIV=" + I(t.i32(at(e3)), 11) + " NDOM   =" + I(t.i32(at(e3) + 4), 11) +
+        line(tag(e3, 6) + "      IADSUIV=" + I(t.i32(at(e3)), 11) + " NDOM   =" + I(t.i32(at(e3) + 4), 11) +
              " NBAR   =" + I(nbar, 11) + " NBMAIL =" + I(third_n, 11));
         numbers(" IBAR   :", std::max(nbar, 0), 9, t, at(e3) + 12);
         const int32_t next = t.i32(at(e3));
@@ -244,7 +252,7 @@ int32_t ysymi0(const int32_t* mode, const int32_t* structure, int32_t* status) {
     table_line(" IDSBLOC=", " SBIAD4 =", sb, 4);
     for (int32_t k = 1; k <= nbl && bl.inside(40 * static_cast<int64_t>(k) - 40, 40); ++k) {
       const int64_t a = 40 * static_cast<int64_t>(k - 1);
-      line("(" + I(k, 6) + ")  ITYPE  =" + I(bl.i32(a), 11) + " NUBLOC =" + I(bl.i32(a + 4), 11) + " IADSUIV=" +
+      line(tag(k, 6) + "  ITYPE  =" + I(bl.i32(a), 11) + " NUBLOC =" + I(bl.i32(a + 4), 11) + " IADSUIV=" +
            I(bl.i32(a + 8), 11) + " IADFILS=" + I(bl.i32(a + 12), 11));
       box_lines(bl, a + 16, " XMIN   =", " ZMIN   =");
       if (!has(kSubBlockTable)) continue;
@@ -252,7 +260,7 @@ int32_t ysymi0(const int32_t* mode, const int32_t* structure, int32_t* status) {
       int32_t steps = 0;
       for (int32_t e = bl.i32(a + 12); e >= 1 && e <= limit && steps++ < limit;) {
         const int64_t s = 8 * static_cast<int64_t>(e - 1);
-        line("(" + I(e, 6) + ")     ITYPE  =" + I(sb.i32(s), 8) + " NUBLOC =" + I(sb.i16(s + 4), 5) +
+        line(tag(e, 6) + "     ITYPE  =" + I(sb.i32(s), 8) + " NUBLOC =" + I(sb.i16(s + 4), 5) +
              I(sb.i16(s + 6), 5) + " IADSUIV=" + I(sb.i32(s + 8), 11) + " IADFILS=" + I(sb.i32(s + 12), 11));
         box_lines(sb, s + 16, " XMIN=", " ZMIN=");
         const int32_t next = sb.i32(s + 8);
@@ -269,7 +277,7 @@ int32_t ysymi0(const int32_t* mode, const int32_t* structure, int32_t* status) {
     for (int32_t k = 0, e = 1; k < nc && e >= 1 && e <= limit; ++k) {
       const int64_t a = 8 * static_cast<int64_t>(e - 1);
       const int32_t ilong = c.i32(a + 4), ndom = c.i32(a + 12);
-      line("(" + I(e, 6) + ")  ICVX  =" + I(c.i16(a), 2) + " ITYPE =" + I(c.i16(a + 2), 2) + " ILONG  =" +
+      line(tag(e, 6) + "  ICVX  =" + I(c.i16(a), 2) + " ITYPE =" + I(c.i16(a + 2), 2) + " ILONG  =" +
            I(ilong, 11) + " IADSUIV=" + I(c.i32(a + 8), 11) + " NDOM   =" + I(ndom, 11));
       line(" XNORM  =" + R("%15.8E", c.r8(a + 16)) + " YNORM  =" + R("%15.8E", c.r8(a + 24)) + " ZNORM  =" +
            R("%15.8E", c.r8(a + 32)));

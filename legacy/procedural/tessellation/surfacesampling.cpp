@@ -51,24 +51,130 @@ void clamp_sag_step(double* s, double* t) {
   if (!(*t > 10.0 * r2)) *t = 10.0 * r2;
 }
 
+// Two lanes of reals, as the processor takes them in one operation.
+typedef double Pair __attribute__((vector_size(2 * sizeof(double))));
+constexpr int32_t kMaxNetCount = 21;
+
+// Horner sums of the three blocks' columns (or rows) at six parameters side
+// by side, three pairs of lanes: each lane runs Horner from the highest of
+// `count` coefficients spaced `stride` apart, starting from zero, in the
+// order and with the operations of the multivariate evaluation.
+constexpr int kSide = 6;
+struct Sums {
+  Pair x[3], y[3], z[3];
+};
+inline Sums horner6(const double* bx, const double* by, const double* bz, int32_t count, int64_t stride,
+                    const Pair t[3]) {
+  Sums s{};
+  for (int32_t e = count - 1; e >= 0; --e) {
+    const int64_t k = e * stride;
+    const double cx = bx[k], cy = by[k], cz = bz[k];
+    for (int l = 0; l < 3; ++l) {
+      s.x[l] = s.x[l] * t[l] + cx;
+      s.y[l] = s.y[l] * t[l] + cy;
+      s.z[l] = s.z[l] * t[l] + cz;
+    }
+  }
+  return s;
+}
+inline double lane(const Pair* p, int l) { return p[l >> 1][l & 1]; }
+
+// The sums along u of the columns of three blocks at up to eight rows'
+// parameters in the four-real lanes of the wider vector unit, two groups of
+// lanes side by side, each lane with the operations of horner6 (sums and
+// products only, none fused): line[l][x c2 + q] for l < rows.
+__attribute__((target("avx2"))) void rows_wide(const double* net, int64_t P, int32_t c1, int32_t c2,
+                                               const double* us, int rows, double (*line)[3 * kMaxNetCount]) {
+  typedef double Quad __attribute__((vector_size(4 * sizeof(double))));
+  const Quad t0 = {us[0], us[1], us[2], us[3]}, t1 = {us[4], us[5], us[6], us[7]};
+  for (int32_t q = 0; q < c2; ++q) {
+    const double* bx = net + static_cast<int64_t>(q) * c1;
+    const double* by = bx + P;
+    const double* bz = by + P;
+    Quad x0 = {}, x1 = {}, y0 = {}, y1 = {}, z0 = {}, z1 = {};
+    for (int32_t e = c1 - 1; e >= 0; --e) {
+      const double cx = bx[e], cy = by[e], cz = bz[e];
+      x0 = x0 * t0 + cx, x1 = x1 * t1 + cx;
+      y0 = y0 * t0 + cy, y1 = y1 * t1 + cy;
+      z0 = z0 * t0 + cz, z1 = z1 * t1 + cz;
+    }
+    for (int l = 0; l < rows; ++l) {
+      const Quad& x = l < 4 ? x0 : x1;
+      const Quad& y = l < 4 ? y0 : y1;
+      const Quad& z = l < 4 ? z0 : z1;
+      line[l][q] = x[l & 3], line[l][c2 + q] = y[l & 3], line[l][2 * c2 + q] = z[l & 3];
+    }
+  }
+}
+
+const bool g_wide_vectors = __builtin_cpu_supports("avx2");
+
 // The values of a net of three coefficient blocks of counts[0] x counts[1]
 // at an n x m grid of (lower, upper): along u at each row, then along v.
-// False when the evaluation fails (its status in *status).
+// Each row's sums along u are those the evaluation with u fixed gives, and
+// each value the fold of that row's sums along v; six rows, then six
+// values of a row, are taken side by side, every lane with the operations
+// of one evaluation. False when the evaluation fails (its status in
+// *status).
 bool net_grid(const double* net, const int32_t* counts, int32_t n, int32_t m, const double* lower,
               const double* upper, double* values, int32_t* status) {
-  const int32_t n3 = 3, k2 = 2;
-  for (int32_t r = 0; r < n; ++r) {
-    const double u = n > 1 ? lower[0] + r * (upper[0] - lower[0]) / (n - 1) : lower[0];
-    const int32_t c = 1, index = 1;
-    int32_t free_count = 0, count = 0;
-    double line[3 * 21 * 21];
-    if (ynuepp(&n3, &k2, counts, net, &c, &index, &u, &free_count, &count, line, status) != 0) return false;
-    for (int32_t q = 0; q < m; ++q) {
-      const double v = m > 1 ? lower[1] + q * (upper[1] - lower[1]) / (m - 1) : lower[1];
-      for (int x = 0; x < 3; ++x) {
-        double h = 0.0;
-        for (int32_t e = count - 1; e >= 0; --e) h = h * v + line[x * count + e];
-        values[3 * (static_cast<int64_t>(q) * n + r) + x] = h;
+  const int32_t c1 = counts[0], c2 = counts[1];
+  if (c1 < 1 || c2 < 1 || c1 > kMaxNetCount || c2 > kMaxNetCount) {
+    // Counts the side-by-side sums do not take: one row at a time.
+    const int32_t n3 = 3, k2 = 2;
+    for (int32_t r = 0; r < n; ++r) {
+      const double u = n > 1 ? lower[0] + r * (upper[0] - lower[0]) / (n - 1) : lower[0];
+      const int32_t c = 1, index = 1;
+      int32_t free_count = 0, count = 0;
+      double line[3 * kMaxNetCount * kMaxNetCount];
+      if (ynuepp(&n3, &k2, counts, net, &c, &index, &u, &free_count, &count, line, status) != 0) return false;
+      for (int32_t q = 0; q < m; ++q) {
+        const double v = m > 1 ? lower[1] + q * (upper[1] - lower[1]) / (m - 1) : lower[1];
+        for (int x = 0; x < 3; ++x) {
+          double h = 0.0;
+          for (int32_t e = count - 1; e >= 0; --e) h = h * v + line[x * count + e];
+          values[3 * (static_cast<int64_t>(q) * n + r) + x] = h;
+        }
+      }
+    }
+    return true;
+  }
+  *status = 0;
+  const int64_t P = static_cast<int64_t>(c1) * c2;
+  auto u_at = [&](int32_t r) { return n > 1 ? lower[0] + r * (upper[0] - lower[0]) / (n - 1) : lower[0]; };
+  auto v_at = [&](int32_t q) { return m > 1 ? lower[1] + q * (upper[1] - lower[1]) / (m - 1) : lower[1]; };
+  // The sums along u of rows r0 .. r0 + 5, each coordinate's columns one
+  // after the other.
+  double line[kSide][3 * kMaxNetCount];
+  for (int32_t r0 = 0; r0 < n; r0 += kSide) {
+    const int32_t rows = std::min(kSide, n - r0);
+    Pair uu[3];
+    for (int l = 0; l < kSide; ++l) uu[l >> 1][l & 1] = u_at(r0 + std::min(l, rows - 1));
+    if (g_wide_vectors) {
+      double wide[8];
+      for (int l = 0; l < 8; ++l) wide[l] = u_at(r0 + std::min(l, rows - 1));
+      rows_wide(net, P, c1, c2, wide, rows, line);
+    }
+    for (int32_t q = 0; !g_wide_vectors && q < c2; ++q) {
+      const int64_t o = static_cast<int64_t>(q) * c1;
+      const Sums s = horner6(net + o, net + P + o, net + 2 * P + o, c1, 1, uu);
+      for (int l = 0; l < rows; ++l) {
+        line[l][q] = lane(s.x, l);
+        line[l][c2 + q] = lane(s.y, l);
+        line[l][2 * c2 + q] = lane(s.z, l);
+      }
+    }
+    for (int l = 0; l < rows; ++l) {
+      const int32_t r = r0 + l;
+      for (int32_t q0 = 0; q0 < m; q0 += kSide) {
+        const int32_t points = std::min(kSide, m - q0);
+        Pair vv[3];
+        for (int k = 0; k < kSide; ++k) vv[k >> 1][k & 1] = v_at(q0 + std::min(k, points - 1));
+        const Sums h = horner6(line[l], line[l] + c2, line[l] + 2 * c2, c2, 1, vv);
+        for (int k = 0; k < points; ++k) {
+          double* out = values + 3 * (static_cast<int64_t>(q0 + k) * n + r);
+          out[0] = lane(h.x, k), out[1] = lane(h.y, k), out[2] = lane(h.z, k);
+        }
       }
     }
   }

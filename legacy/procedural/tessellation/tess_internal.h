@@ -141,10 +141,22 @@ struct FaceState {
 static_assert(sizeof(FaceState) == 32 + 176, "per-face state blocks");
 static_assert(offsetof(FaceState, tables) == 32 && offsetof(FaceState, umin) == 32 + 144, "per-face state layout");
 enum FaceTable { kCON, kARE, kFON, kINU, kSOM, kBAR, kMAI, kLOO };
-FaceState& face_state();
+// The current face's state and the static base array of every per-face
+// table and spare table, reached inline: the mesher's records are looked up
+// through them at every step.
+extern FaceState g_face_state;
+extern double g_mesher_base[8];
+inline FaceState& face_state() { return g_face_state; }
 int32_t& current_face();
-// The static base array of every per-face table and spare table.
-double* mesher_base();
+// Tables live in the arena at element offsets from the base array, far past
+// its own eight words: the address is passed through an empty assembly
+// statement so that the compiler takes it as any arena address, not as the
+// eight-word array.
+inline double* mesher_base() {
+  double* p = g_mesher_base;
+  asm("" : "+r"(p));
+  return p;
+}
 
 // Spare area (88 bytes): spare point and bar tables (element index, handle,
 // capacity, count), six words and two descriptors of the mesh builder.
