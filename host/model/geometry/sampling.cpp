@@ -166,7 +166,12 @@ __attribute__((target("avx2"))) void eight_points_wide(const double* cx, const d
   }
 }
 
-const bool g_wide_vectors = __builtin_cpu_supports("avx2");
+// Read while the library's globals are set up, which may come before the
+// run-time library's own processor check: that check is made here first.
+const bool g_wide_vectors = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") != 0;
+}();
 
 }  // namespace
 

@@ -107,7 +107,12 @@ __attribute__((target("avx2"))) void rows_wide(const double* net, int64_t P, int
   }
 }
 
-const bool g_wide_vectors = __builtin_cpu_supports("avx2");
+// Read while the library's globals are set up, which may come before the
+// run-time library's own processor check: that check is made here first.
+const bool g_wide_vectors = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") != 0;
+}();
 
 // The values of a net of three coefficient blocks of counts[0] x counts[1]
 // at an n x m grid of (lower, upper): along u at each row, then along v.
