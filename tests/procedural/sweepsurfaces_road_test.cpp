@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -524,6 +525,87 @@ TEST_F(SweepRoad, TheCurvesOfAChainAreVerifiedBeforeTheGuideCurveDriver) {
       EXPECT_EQ(results.count(), 0);
     }
     (void)stacks;
+  }
+}
+
+// The degree settings of the current tolerance set (its 4-byte words 47
+// and 48): the guide-curve driver builds arcs of `degree` + 1 coefficients.
+void set_degrees(int32_t degree) {
+  unsigned char* words = reinterpret_cast<unsigned char*>(&kov::shw::tolerance_slot(24));
+  std::memcpy(words, &degree, 4);
+  std::memcpy(words + 4, &degree, 4);
+}
+
+TEST_F(SweepRoad, ACurveChainBetweenTwoGuidesIsSweptIntoASurfaceThroughBoth) {
+  // Two curves across the guides y = 1 and y = -1, bowed up to z = 1
+  // (z = 1 - y^2 in the planes x = 2 and x = 8), given in the spine's
+  // direction or against it: the surface runs from the first curve to the
+  // last, its borders along the guides on them and its ends on the curves
+  // within the tolerance; one surface on the result stack.
+  set_degrees(3);
+  const int32_t spine = segment({0, 0, 0}, {10, 0, 0});
+  const int32_t g1 = segment({0, 1, 0}, {10, 1, 0}), g2 = segment({0, -1, 0}, {10, -1, 0});
+  const auto bow = [&](double c) {
+    return m.curve(kov::fx::curve_record({Arc{{c, 0.0, 0.0}, {1.0, -2.0, 0.0}, {0.0, 4.0, -4.0}}}),
+                   kov::fx::range_record(1, 0.0, 1, 1.0));
+  };
+  const int32_t at2 = bow(2), at8 = bow(8);
+  struct Case {
+    const char* what;
+    std::vector<int32_t> chain;
+  };
+  const Case cases[] = {{"in the spine's direction", {at2, at8}}, {"against it", {at8, at2}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ChainRequest r(m, spine, {g1, g2}, {});
+    for (int32_t k : c.chain) {
+      const int32_t e[5] = {m.id(k), 0, 0, 1, 0};
+      r.profile.push(e);
+    }
+    const int32_t surfaces = elements_of_type(5), mode = 2;
+    int32_t handle = 0, result = -1, flag = -1, secondary = -1, st = -1;
+    kov::test::traces().clear();
+    EXPECT_EQ(gsscc2(&ctx, &r.profile.handle, &r.reference.handle, &handle, &mode, &result, &flag, &secondary, &st),
+              0)
+        << kov::test::trace_dump();
+    EXPECT_EQ(st, 0) << kov::test::trace_dump();
+    EXPECT_EQ(secondary, 0);
+    EXPECT_EQ(elements_of_type(5), surfaces + 1);
+    ASSERT_NE(result, 0);
+    Pile results = Pile::adopt(result), back = Pile::adopt(handle);
+    ASSERT_EQ(results.count(), 1);
+    const std::vector<double> s = surface_of(results.handle);
+    ASSERT_FALSE(s.empty());
+    const double tolerance = kov::shw::tolerance(1);
+    const int rows = cv::field(s.data(), 1, 1), columns = cv::field(s.data(), 1, 2);
+    ASSERT_GE(rows, 1);
+    ASSERT_GE(columns, 1);
+    double lo = 1e9, hi = -1e9;
+    int on_guides = 0, on_curves = 0;
+    for (int i = 1; i <= rows; ++i)
+      for (int j = 1; j <= columns; ++j)
+        for (double u : {0.0, 0.25, 0.5, 0.75, 1.0})
+          for (double v : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+            const auto p = patch_point(s.data(), i, j, u, v);
+            lo = std::min(lo, p[0]);
+            hi = std::max(hi, p[0]);
+            EXPECT_LE(std::abs(p[1]), 1.0 + tolerance) << p[0] << " " << p[1] << " " << p[2];
+            // Every point lies on the cylinder z = 1 - y^2 that both
+            // curves lie on and the guides bound.
+            EXPECT_NEAR(p[2], 1.0 - p[1] * p[1], tolerance) << p[0] << " " << p[1];
+            if (std::abs(std::abs(p[1]) - 1.0) <= tolerance) ++on_guides;
+            if (std::abs(p[0] - 2.0) <= 1e-6 || std::abs(p[0] - 8.0) <= 1e-6) ++on_curves;
+          }
+    EXPECT_NEAR(lo, 2.0, 1e-6);
+    EXPECT_NEAR(hi, 8.0, 1e-6);
+    EXPECT_GT(on_guides, 0);
+    EXPECT_GT(on_curves, 0);
+    // Both guides bound the surface: its two borders across the curves.
+    for (const auto& [u, v] : std::vector<std::array<double, 2>>{{0, 0}, {1, 0}, {0, 1}, {1, 1}}) {
+      const auto p = patch_point(s.data(), u == 0 ? 1 : rows, v == 0 ? 1 : columns, u, v);
+      EXPECT_NEAR(std::abs(p[1]), 1.0, tolerance) << u << " " << v;
+      EXPECT_NEAR(p[2], 0.0, tolerance) << u << " " << v;
+    }
   }
 }
 
