@@ -455,6 +455,31 @@ TEST_F(SweepRoad, APlacedProfileIsSweptThroughTheAssemblyFromPlacedSections) {
 
 namespace {
 
+// The degree settings of the current tolerance set (its 4-byte words 47
+// and 48): the guide-curve driver builds arcs of `degree` + 1 coefficients.
+void set_degrees(int32_t degree) {
+  unsigned char* words = reinterpret_cast<unsigned char*>(&kov::shw::tolerance_slot(24));
+  std::memcpy(words, &degree, 4);
+  std::memcpy(words + 4, &degree, 4);
+}
+
+// The smallest and largest x of a patchwork surface record, over a grid of
+// every patch.
+std::array<double, 2> x_extent(const std::vector<double>& s) {
+  std::array<double, 2> e = {1e9, -1e9};
+  if (s.empty()) return e;
+  const int rows = cv::field(s.data(), 1, 1), columns = cv::field(s.data(), 1, 2);
+  for (int i = 1; i <= rows; ++i)
+    for (int j = 1; j <= columns; ++j)
+      for (double u : {0.0, 0.5, 1.0})
+        for (double v : {0.0, 0.5, 1.0}) {
+          const double x = patch_point(s.data(), i, j, u, v)[0];
+          e[0] = std::min(e[0], x);
+          e[1] = std::max(e[1], x);
+        }
+  return e;
+}
+
 // A curve-chain request: the spine along x, two guides at y = 1 and y = -1,
 // and the chain's curves across them.
 struct ChainRequest {
@@ -472,6 +497,7 @@ struct ChainRequest {
 };
 
 TEST_F(SweepRoad, TheCurvesOfAChainAreVerifiedBeforeTheGuideCurveDriver) {
+  set_degrees(3);
   const int32_t spine = segment({0, 0, 0}, {10, 0, 0});
   const int32_t g1 = segment({0, 1, 0}, {10, 1, 0}), g2 = segment({0, -1, 0}, {10, -1, 0});
   // A section from guide 1 to guide 2 at x = c bulging up by 1, or tilted
@@ -490,10 +516,10 @@ TEST_F(SweepRoad, TheCurvesOfAChainAreVerifiedBeforeTheGuideCurveDriver) {
     int32_t status;
   };
   const std::vector<Case> cases = {
-      // The curves pass and go to the guide-curve driver, which makes no
-      // surface of them: 4158.
-      {"three sections in order", {bow(2), bow(5), bow(8)}, 4158},
-      {"three sections against the spine, turned round", {bow(8), bow(5), bow(2)}, 4158},
+      // The curves pass and go to the guide-curve driver, whose surface
+      // runs from the first curve along the spine to the last.
+      {"three sections in order", {bow(2), bow(5), bow(8)}, 0},
+      {"three sections against the spine, turned round", {bow(8), bow(5), bow(2)}, 0},
       {"not planar (171)", {bow(2), twisted}, 4104},
       {"leaning on the spine (172)", {bow(2), bow(5, 0.5)}, 4105},
       {"out of order (173)", {bow(2), bow(6), bow(4)}, 4106},
@@ -511,29 +537,25 @@ TEST_F(SweepRoad, TheCurvesOfAChainAreVerifiedBeforeTheGuideCurveDriver) {
     int32_t handle = 0, result = -1, flag = -1, secondary = -1, st = -1;
     kov::test::traces().clear();
     EXPECT_EQ(gsscc2(&ctx, &r.profile.handle, &r.reference.handle, &handle, &mode, &result, &flag, &secondary, &st),
-              1);
-    EXPECT_EQ(st, c.status);
-    if (c.status == 4158) {
-      EXPECT_NE(kov::test::trace_dump().find("CRBCR0"), std::string::npos);
+              c.status == 0 ? 0 : 1);
+    EXPECT_EQ(st, c.status) << kov::test::trace_dump();
+    Pile results = Pile::adopt(result), back = Pile::adopt(handle);
+    if (c.status == 0) {
+      EXPECT_EQ(elements_of_type(5), surfaces + 1);
+      ASSERT_EQ(results.count(), 1);
+      const std::array<double, 2> e = x_extent(surface_of(results.handle));
+      EXPECT_NEAR(e[0], 2.0, 1e-6);
+      EXPECT_NEAR(e[1], 8.0, 1e-6);
     } else {
       // The curve refused and the first curve of the chain.
       EXPECT_EQ(kov::gm::get(kov::gm::kIntFirst), m.id(c.chain.back()));
-    }
-    EXPECT_EQ(elements_of_type(5), surfaces);
-    Pile results = Pile::adopt(result), back = Pile::adopt(handle);
-    if (result != 0) {
-      EXPECT_EQ(results.count(), 0);
+      EXPECT_EQ(elements_of_type(5), surfaces);
+      if (result != 0) {
+        EXPECT_EQ(results.count(), 0);
+      }
     }
     (void)stacks;
   }
-}
-
-// The degree settings of the current tolerance set (its 4-byte words 47
-// and 48): the guide-curve driver builds arcs of `degree` + 1 coefficients.
-void set_degrees(int32_t degree) {
-  unsigned char* words = reinterpret_cast<unsigned char*>(&kov::shw::tolerance_slot(24));
-  std::memcpy(words, &degree, 4);
-  std::memcpy(words + 4, &degree, 4);
 }
 
 TEST_F(SweepRoad, ACurveChainBetweenTwoGuidesIsSweptIntoASurfaceThroughBoth) {
@@ -658,6 +680,7 @@ int32_t last_step() {
 }
 
 TEST_F(SweepRoad, AClosedSpineIsCutWhereTheFirstCurveOfTheChainSits) {
+  set_degrees(3);
   // Upright segments across the spine's first side, from the guide above
   // the spine to the guide below it; the spine a square loop or its first
   // side only.
@@ -668,16 +691,20 @@ TEST_F(SweepRoad, AClosedSpineIsCutWhereTheFirstCurveOfTheChainSits) {
     const char* what;
     int32_t spine, g1, g2, step;
     std::vector<std::array<double, 2>> at;
+    int32_t status;
   };
+  // Cut at its seam, the spine runs from the first curve to the last within
+  // one turn and the sweep makes the surface. Cut away from the seam, the
+  // spine runs once round from the first curve: the later curves, the last
+  // one beyond the seam, are found on it in order, but the closed guides
+  // cross their own seams on the way, where the sweep finds them folding
+  // back (392) and no surface is made (4158).
   const Case cases[] = {
-      {"closed spine, cut at its seam (step -8)", loop, above, below, -8, {{kR, 0}, {0, kR}, {-kR, 0}}},
-      // Cut away from the seam, the spine runs once round from the first
-      // curve: the later curves, the last one beyond the seam, are found
-      // on it in order.
-      {"closed spine, cut at a junction", loop, above, below, -8, {{0, kR}, {-kR, 0}, {0, -kR}, {kR, 0}}},
+      {"closed spine, cut at its seam (step -8)", loop, above, below, -8, {{kR, 0}, {0, kR}, {-kR, 0}}, 0},
+      {"closed spine, cut at a junction", loop, above, below, -8, {{0, kR}, {-kR, 0}, {0, -kR}, {kR, 0}}, 4158},
       {"closed spine, cut inside an arc", loop, above, below, -8,
-       {on_loop(2, 0.5), on_loop(3, 0.5), on_loop(4, 0.5), on_loop(1, 0.5), on_loop(2, 0.25)}},
-      {"open spine, left whole (step -7)", side, side_above, side_below, -7, {{2, 0}, {5, 0}, {8, 0}}},
+       {on_loop(2, 0.5), on_loop(3, 0.5), on_loop(4, 0.5), on_loop(1, 0.5), on_loop(2, 0.25)}, 4158},
+      {"open spine, left whole (step -7)", side, side_above, side_below, -7, {{2, 0}, {5, 0}, {8, 0}}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -689,14 +716,21 @@ TEST_F(SweepRoad, AClosedSpineIsCutWhereTheFirstCurveOfTheChainSits) {
     const int32_t mode = 2, stacks = live(0);
     int32_t handle = 0, result = -1, flag = -1, secondary = -1, st = -1;
     kov::test::traces().clear();
+    const int32_t surfaces = elements_of_type(5);
     EXPECT_EQ(gsscc2(&ctx, &r.profile.handle, &r.reference.handle, &handle, &mode, &result, &flag, &secondary, &st),
-              1);
-    // The curves pass their verification and reach the guide-curve driver,
-    // which makes no surface of them.
-    EXPECT_EQ(st, 4158) << kov::test::trace_dump();
+              c.status == 0 ? 0 : 1);
+    // The curves pass their verification and reach the guide-curve driver.
+    EXPECT_EQ(st, c.status) << kov::test::trace_dump();
     EXPECT_NE(kov::test::trace_dump().find("CRBCR0"), std::string::npos);
     EXPECT_EQ(last_step(), c.step) << kov::test::trace_dump();
     Pile results = Pile::adopt(result), back = Pile::adopt(handle);
+    if (c.status == 0) {
+      EXPECT_EQ(elements_of_type(5), surfaces + 1);
+      EXPECT_EQ(results.count(), 1);
+    } else {
+      EXPECT_TRUE(kov::test::traced(392, "CRBCR0;")) << kov::test::trace_dump();
+      EXPECT_EQ(elements_of_type(5), surfaces);
+    }
     (void)stacks;
   }
 }
@@ -706,6 +740,7 @@ TEST_F(SweepRoad, AClosedSpineIsCutWhereTheFirstCurveOfTheChainSits) {
 namespace {
 
 TEST_F(SweepRoad, AClosedSectionIsCutWhereTheFirstGuideCrossesIt) {
+  set_degrees(3);
   // Closed sections about the spine (the x axis), unit rings of four cubic
   // quarters starting at (x, 1, 0); the guide the line (x, 0, 1) crosses
   // each ring at its second quarter, where the ring is cut to start, and a
@@ -730,13 +765,21 @@ TEST_F(SweepRoad, AClosedSectionIsCutWhereTheFirstGuideCrossesIt) {
   const int32_t mode = 2;
   int32_t handle = 0, result = -1, flag = -1, secondary = -1, st = -1;
   kov::test::traces().clear();
-  EXPECT_EQ(gsscc2(&ctx, &r.profile.handle, &r.reference.handle, &handle, &mode, &result, &flag, &secondary, &st), 1);
-  EXPECT_EQ(st, 4158) << kov::test::trace_dump();
+  const int32_t surfaces = elements_of_type(5);
+  EXPECT_EQ(gsscc2(&ctx, &r.profile.handle, &r.reference.handle, &handle, &mode, &result, &flag, &secondary, &st), 0);
+  // The guide-curve driver sweeps the cut rings into the surface.
+  EXPECT_EQ(st, 0) << kov::test::trace_dump();
   EXPECT_NE(kov::test::trace_dump().find("CRBCR0"), std::string::npos);
   Pile results = Pile::adopt(result), back = Pile::adopt(handle);
+  EXPECT_EQ(elements_of_type(5), surfaces + 1);
+  ASSERT_EQ(results.count(), 1);
+  const std::array<double, 2> e = x_extent(surface_of(results.handle));
+  EXPECT_NEAR(e[0], 2.0, 1e-6);
+  EXPECT_NEAR(e[1], 8.0, 1e-6);
 }
 
 TEST_F(SweepRoad, AGuideGivenAsAPointElementLeavesTheTwoGuidesInTheirPlaces) {
+  set_degrees(3);
   // The spine a loop about the z axis, the guides the loops above and
   // below it; each section runs in its half-plane through the z axis from
   // the guide above to the guide below, through the origin (r = 5 (1 - 2t)^2,
@@ -756,9 +799,9 @@ TEST_F(SweepRoad, AGuideGivenAsAPointElementLeavesTheTwoGuidesInTheirPlaces) {
   };
   // Every section is verified against the guides above and below (not
   // against the point guide, which met the first section between them)
-  // and reaches the guide-curve driver; a point off the sections is
-  // refused at the first one.
-  const Case cases[] = {{"through every section", origin, 4158}, {"off the sections", off_axis, 4121}};
+  // and reaches the guide-curve driver, which sweeps them into the surface;
+  // a point off the sections is refused at the first one.
+  const Case cases[] = {{"through every section", origin, 0}, {"off the sections", off_axis, 4121}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const int32_t s1 = section(1, 0), s2 = section(0, 1), s3 = section(-1, 0);
@@ -767,11 +810,13 @@ TEST_F(SweepRoad, AGuideGivenAsAPointElementLeavesTheTwoGuidesInTheirPlaces) {
     const int32_t mode = 2;
     int32_t handle = 0, result = -1, flag = -1, secondary = -1, st = -1;
     kov::test::traces().clear();
+    const int32_t surfaces = elements_of_type(5);
     EXPECT_EQ(gsscc2(&ctx, &r.profile.handle, &r.reference.handle, &handle, &mode, &result, &flag, &secondary, &st),
-              1);
+              c.status == 0 ? 0 : 1);
     EXPECT_EQ(st, c.status) << kov::test::trace_dump();
-    if (c.status == 4158) {
+    if (c.status == 0) {
       EXPECT_NE(kov::test::trace_dump().find("CRBCR0"), std::string::npos);
+      EXPECT_EQ(elements_of_type(5), surfaces + 1);
     } else {
       EXPECT_TRUE(kov::test::traced(249, "CRVER2;")) << kov::test::trace_dump();
       EXPECT_EQ(kov::gm::get(kov::gm::kIntFirst), m.id(s1));
