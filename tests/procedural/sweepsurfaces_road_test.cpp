@@ -631,6 +631,41 @@ TEST_F(SweepRoad, ACurveChainBetweenTwoGuidesIsSweptIntoASurfaceThroughBoth) {
   }
 }
 
+TEST_F(SweepRoad, ACurveChainIsSweptWithTheModelRecordsAtAnOffset) {
+  // The model's records start 100 words into the model memory: the chain's
+  // addresses become memory indexes once, and the driver, its
+  // discretisation and its sweep read the same records through them.
+  m.data_offset(100);
+  set_degrees(3);
+  const int32_t spine = segment({0, 0, 0}, {10, 0, 0});
+  const int32_t g1 = segment({0, 1, 0}, {10, 1, 0}), g2 = segment({0, -1, 0}, {10, -1, 0});
+  const auto bow = [&](double c) {
+    return m.curve(kov::fx::curve_record({Arc{{c, 0.0, 0.0}, {1.0, -2.0, 0.0}, {0.0, 4.0, -4.0}}}),
+                   kov::fx::range_record(1, 0.0, 1, 1.0));
+  };
+  ChainRequest r(m, spine, {g1, g2}, {bow(2), bow(8)});
+  const int32_t mode = 2;
+  int32_t handle = 0, result = -1, flag = -1, secondary = -1, st = -1;
+  kov::test::traces().clear();
+  EXPECT_EQ(gsscc2(&ctx, &r.profile.handle, &r.reference.handle, &handle, &mode, &result, &flag, &secondary, &st), 0)
+      << kov::test::trace_dump();
+  EXPECT_EQ(st, 0);
+  Pile results = Pile::adopt(result), back = Pile::adopt(handle);
+  ASSERT_EQ(results.count(), 1);
+  const std::vector<double> s = surface_of(results.handle);
+  const std::array<double, 2> e = x_extent(s);
+  EXPECT_NEAR(e[0], 2.0, 1e-6);
+  EXPECT_NEAR(e[1], 8.0, 1e-6);
+  const int rows = cv::field(s.data(), 1, 1), columns = cv::field(s.data(), 1, 2);
+  for (int i = 1; i <= rows; ++i)
+    for (int j = 1; j <= columns; ++j)
+      for (double u : {0.0, 0.5, 1.0})
+        for (double v : {0.0, 0.5, 1.0}) {
+          const auto p = patch_point(s.data(), i, j, u, v);
+          EXPECT_NEAR(p[2], 1.0 - p[1] * p[1], kov::shw::tolerance(1)) << p[0] << " " << p[1];
+        }
+}
+
 TEST_F(SweepRoad, AThirdPointOfTheChainRequestIsRefused) {
   const int32_t spine = segment({0, 0, 0}, {10, 0, 0});
   const int32_t p1 = m.point({0, 1, 0}), p2 = m.point({0, -1, 0}), p3 = m.point({0, 0, 1});
