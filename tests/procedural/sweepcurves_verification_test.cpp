@@ -97,8 +97,10 @@ TEST_F(Verification, SectionsBetweenTwoGuidesGetFramePositionAndMeetings) {
   // tangent last, second axis = tangent x first axis.
   const double expected[12] = {2, 1, 0, 0, -1, 0, 0, 0, -1, 1, 0, 0};
   // Under the two-guide flag the first axis keeps its length (2) and the
-  // tangent is scaled by it.
-  const double scaled[12] = {2, 1, 0, 0, -2, 0, 0, 0, -4, 2, 0, 0};
+  // tangent is scaled by it; the second axis, the unit tangent across the
+  // first, is as long as the first, so that the frame scaled down by that
+  // length is orthonormal.
+  const double scaled[12] = {2, 1, 0, 0, -2, 0, 0, 0, -2, 2, 0, 0};
   for (int q = 0; q < 12; ++q) EXPECT_NEAR(s.frame[q], scaled[q], 1e-9) << q;
   (void)expected;
   EXPECT_NEAR(s.meet[0], 2.0, 1e-6);

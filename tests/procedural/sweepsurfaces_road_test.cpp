@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -454,6 +455,31 @@ TEST_F(SweepRoad, APlacedProfileIsSweptThroughTheAssemblyFromPlacedSections) {
 
 namespace {
 
+// The degree settings of the current tolerance set (its 4-byte words 47
+// and 48): the guide-curve driver builds arcs of `degree` + 1 coefficients.
+void set_degrees(int32_t degree) {
+  unsigned char* words = reinterpret_cast<unsigned char*>(&kov::shw::tolerance_slot(24));
+  std::memcpy(words, &degree, 4);
+  std::memcpy(words + 4, &degree, 4);
+}
+
+// The smallest and largest x of a patchwork surface record, over a grid of
+// every patch.
+std::array<double, 2> x_extent(const std::vector<double>& s) {
+  std::array<double, 2> e = {1e9, -1e9};
+  if (s.empty()) return e;
+  const int rows = cv::field(s.data(), 1, 1), columns = cv::field(s.data(), 1, 2);
+  for (int i = 1; i <= rows; ++i)
+    for (int j = 1; j <= columns; ++j)
+      for (double u : {0.0, 0.5, 1.0})
+        for (double v : {0.0, 0.5, 1.0}) {
+          const double x = patch_point(s.data(), i, j, u, v)[0];
+          e[0] = std::min(e[0], x);
+          e[1] = std::max(e[1], x);
+        }
+  return e;
+}
+
 // A curve-chain request: the spine along x, two guides at y = 1 and y = -1,
 // and the chain's curves across them.
 struct ChainRequest {
@@ -471,6 +497,7 @@ struct ChainRequest {
 };
 
 TEST_F(SweepRoad, TheCurvesOfAChainAreVerifiedBeforeTheGuideCurveDriver) {
+  set_degrees(3);
   const int32_t spine = segment({0, 0, 0}, {10, 0, 0});
   const int32_t g1 = segment({0, 1, 0}, {10, 1, 0}), g2 = segment({0, -1, 0}, {10, -1, 0});
   // A section from guide 1 to guide 2 at x = c bulging up by 1, or tilted
@@ -489,10 +516,10 @@ TEST_F(SweepRoad, TheCurvesOfAChainAreVerifiedBeforeTheGuideCurveDriver) {
     int32_t status;
   };
   const std::vector<Case> cases = {
-      // The curves pass and go to the guide-curve driver, which makes no
-      // surface of them: 4158.
-      {"three sections in order", {bow(2), bow(5), bow(8)}, 4158},
-      {"three sections against the spine, turned round", {bow(8), bow(5), bow(2)}, 4158},
+      // The curves pass and go to the guide-curve driver, whose surface
+      // runs from the first curve along the spine to the last.
+      {"three sections in order", {bow(2), bow(5), bow(8)}, 0},
+      {"three sections against the spine, turned round", {bow(8), bow(5), bow(2)}, 0},
       {"not planar (171)", {bow(2), twisted}, 4104},
       {"leaning on the spine (172)", {bow(2), bow(5, 0.5)}, 4105},
       {"out of order (173)", {bow(2), bow(6), bow(4)}, 4106},
@@ -510,21 +537,133 @@ TEST_F(SweepRoad, TheCurvesOfAChainAreVerifiedBeforeTheGuideCurveDriver) {
     int32_t handle = 0, result = -1, flag = -1, secondary = -1, st = -1;
     kov::test::traces().clear();
     EXPECT_EQ(gsscc2(&ctx, &r.profile.handle, &r.reference.handle, &handle, &mode, &result, &flag, &secondary, &st),
-              1);
-    EXPECT_EQ(st, c.status);
-    if (c.status == 4158) {
-      EXPECT_NE(kov::test::trace_dump().find("CRBCR0"), std::string::npos);
+              c.status == 0 ? 0 : 1);
+    EXPECT_EQ(st, c.status) << kov::test::trace_dump();
+    Pile results = Pile::adopt(result), back = Pile::adopt(handle);
+    if (c.status == 0) {
+      EXPECT_EQ(elements_of_type(5), surfaces + 1);
+      ASSERT_EQ(results.count(), 1);
+      const std::array<double, 2> e = x_extent(surface_of(results.handle));
+      EXPECT_NEAR(e[0], 2.0, 1e-6);
+      EXPECT_NEAR(e[1], 8.0, 1e-6);
     } else {
       // The curve refused and the first curve of the chain.
       EXPECT_EQ(kov::gm::get(kov::gm::kIntFirst), m.id(c.chain.back()));
-    }
-    EXPECT_EQ(elements_of_type(5), surfaces);
-    Pile results = Pile::adopt(result), back = Pile::adopt(handle);
-    if (result != 0) {
-      EXPECT_EQ(results.count(), 0);
+      EXPECT_EQ(elements_of_type(5), surfaces);
+      if (result != 0) {
+        EXPECT_EQ(results.count(), 0);
+      }
     }
     (void)stacks;
   }
+}
+
+TEST_F(SweepRoad, ACurveChainBetweenTwoGuidesIsSweptIntoASurfaceThroughBoth) {
+  // Two curves across the guides y = 1 and y = -1, bowed up to z = 1
+  // (z = 1 - y^2 in the planes x = 2 and x = 8), given in the spine's
+  // direction or against it: the surface runs from the first curve to the
+  // last, its borders along the guides on them and its ends on the curves
+  // within the tolerance; one surface on the result stack.
+  set_degrees(3);
+  const int32_t spine = segment({0, 0, 0}, {10, 0, 0});
+  const int32_t g1 = segment({0, 1, 0}, {10, 1, 0}), g2 = segment({0, -1, 0}, {10, -1, 0});
+  const auto bow = [&](double c) {
+    return m.curve(kov::fx::curve_record({Arc{{c, 0.0, 0.0}, {1.0, -2.0, 0.0}, {0.0, 4.0, -4.0}}}),
+                   kov::fx::range_record(1, 0.0, 1, 1.0));
+  };
+  const int32_t at2 = bow(2), at8 = bow(8);
+  struct Case {
+    const char* what;
+    std::vector<int32_t> chain;
+  };
+  const Case cases[] = {{"in the spine's direction", {at2, at8}}, {"against it", {at8, at2}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ChainRequest r(m, spine, {g1, g2}, {});
+    for (int32_t k : c.chain) {
+      const int32_t e[5] = {m.id(k), 0, 0, 1, 0};
+      r.profile.push(e);
+    }
+    const int32_t surfaces = elements_of_type(5), mode = 2;
+    int32_t handle = 0, result = -1, flag = -1, secondary = -1, st = -1;
+    kov::test::traces().clear();
+    EXPECT_EQ(gsscc2(&ctx, &r.profile.handle, &r.reference.handle, &handle, &mode, &result, &flag, &secondary, &st),
+              0)
+        << kov::test::trace_dump();
+    EXPECT_EQ(st, 0) << kov::test::trace_dump();
+    EXPECT_EQ(secondary, 0);
+    EXPECT_EQ(elements_of_type(5), surfaces + 1);
+    ASSERT_NE(result, 0);
+    Pile results = Pile::adopt(result), back = Pile::adopt(handle);
+    ASSERT_EQ(results.count(), 1);
+    const std::vector<double> s = surface_of(results.handle);
+    ASSERT_FALSE(s.empty());
+    const double tolerance = kov::shw::tolerance(1);
+    const int rows = cv::field(s.data(), 1, 1), columns = cv::field(s.data(), 1, 2);
+    ASSERT_GE(rows, 1);
+    ASSERT_GE(columns, 1);
+    double lo = 1e9, hi = -1e9;
+    int on_guides = 0, on_curves = 0;
+    for (int i = 1; i <= rows; ++i)
+      for (int j = 1; j <= columns; ++j)
+        for (double u : {0.0, 0.25, 0.5, 0.75, 1.0})
+          for (double v : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+            const auto p = patch_point(s.data(), i, j, u, v);
+            lo = std::min(lo, p[0]);
+            hi = std::max(hi, p[0]);
+            EXPECT_LE(std::abs(p[1]), 1.0 + tolerance) << p[0] << " " << p[1] << " " << p[2];
+            // Every point lies on the cylinder z = 1 - y^2 that both
+            // curves lie on and the guides bound.
+            EXPECT_NEAR(p[2], 1.0 - p[1] * p[1], tolerance) << p[0] << " " << p[1];
+            if (std::abs(std::abs(p[1]) - 1.0) <= tolerance) ++on_guides;
+            if (std::abs(p[0] - 2.0) <= 1e-6 || std::abs(p[0] - 8.0) <= 1e-6) ++on_curves;
+          }
+    EXPECT_NEAR(lo, 2.0, 1e-6);
+    EXPECT_NEAR(hi, 8.0, 1e-6);
+    EXPECT_GT(on_guides, 0);
+    EXPECT_GT(on_curves, 0);
+    // Both guides bound the surface: its two borders across the curves.
+    for (const auto& [u, v] : std::vector<std::array<double, 2>>{{0, 0}, {1, 0}, {0, 1}, {1, 1}}) {
+      const auto p = patch_point(s.data(), u == 0 ? 1 : rows, v == 0 ? 1 : columns, u, v);
+      EXPECT_NEAR(std::abs(p[1]), 1.0, tolerance) << u << " " << v;
+      EXPECT_NEAR(p[2], 0.0, tolerance) << u << " " << v;
+    }
+  }
+}
+
+TEST_F(SweepRoad, ACurveChainIsSweptWithTheModelRecordsAtAnOffset) {
+  // The model's records start 100 words into the model memory: the chain's
+  // addresses become memory indexes once, and the driver, its
+  // discretisation and its sweep read the same records through them.
+  m.data_offset(100);
+  set_degrees(3);
+  const int32_t spine = segment({0, 0, 0}, {10, 0, 0});
+  const int32_t g1 = segment({0, 1, 0}, {10, 1, 0}), g2 = segment({0, -1, 0}, {10, -1, 0});
+  const auto bow = [&](double c) {
+    return m.curve(kov::fx::curve_record({Arc{{c, 0.0, 0.0}, {1.0, -2.0, 0.0}, {0.0, 4.0, -4.0}}}),
+                   kov::fx::range_record(1, 0.0, 1, 1.0));
+  };
+  ChainRequest r(m, spine, {g1, g2}, {bow(2), bow(8)});
+  const int32_t mode = 2;
+  int32_t handle = 0, result = -1, flag = -1, secondary = -1, st = -1;
+  kov::test::traces().clear();
+  EXPECT_EQ(gsscc2(&ctx, &r.profile.handle, &r.reference.handle, &handle, &mode, &result, &flag, &secondary, &st), 0)
+      << kov::test::trace_dump();
+  EXPECT_EQ(st, 0);
+  Pile results = Pile::adopt(result), back = Pile::adopt(handle);
+  ASSERT_EQ(results.count(), 1);
+  const std::vector<double> s = surface_of(results.handle);
+  const std::array<double, 2> e = x_extent(s);
+  EXPECT_NEAR(e[0], 2.0, 1e-6);
+  EXPECT_NEAR(e[1], 8.0, 1e-6);
+  const int rows = cv::field(s.data(), 1, 1), columns = cv::field(s.data(), 1, 2);
+  for (int i = 1; i <= rows; ++i)
+    for (int j = 1; j <= columns; ++j)
+      for (double u : {0.0, 0.5, 1.0})
+        for (double v : {0.0, 0.5, 1.0}) {
+          const auto p = patch_point(s.data(), i, j, u, v);
+          EXPECT_NEAR(p[2], 1.0 - p[1] * p[1], kov::shw::tolerance(1)) << p[0] << " " << p[1];
+        }
 }
 
 TEST_F(SweepRoad, AThirdPointOfTheChainRequestIsRefused) {
@@ -576,6 +715,7 @@ int32_t last_step() {
 }
 
 TEST_F(SweepRoad, AClosedSpineIsCutWhereTheFirstCurveOfTheChainSits) {
+  set_degrees(3);
   // Upright segments across the spine's first side, from the guide above
   // the spine to the guide below it; the spine a square loop or its first
   // side only.
@@ -586,16 +726,20 @@ TEST_F(SweepRoad, AClosedSpineIsCutWhereTheFirstCurveOfTheChainSits) {
     const char* what;
     int32_t spine, g1, g2, step;
     std::vector<std::array<double, 2>> at;
+    int32_t status;
   };
+  // Cut at its seam, the spine runs from the first curve to the last within
+  // one turn and the sweep makes the surface. Cut away from the seam, the
+  // spine runs once round from the first curve: the later curves, the last
+  // one beyond the seam, are found on it in order, but the closed guides
+  // cross their own seams on the way, where the sweep finds them folding
+  // back (392) and no surface is made (4158).
   const Case cases[] = {
-      {"closed spine, cut at its seam (step -8)", loop, above, below, -8, {{kR, 0}, {0, kR}, {-kR, 0}}},
-      // Cut away from the seam, the spine runs once round from the first
-      // curve: the later curves, the last one beyond the seam, are found
-      // on it in order.
-      {"closed spine, cut at a junction", loop, above, below, -8, {{0, kR}, {-kR, 0}, {0, -kR}, {kR, 0}}},
+      {"closed spine, cut at its seam (step -8)", loop, above, below, -8, {{kR, 0}, {0, kR}, {-kR, 0}}, 0},
+      {"closed spine, cut at a junction", loop, above, below, -8, {{0, kR}, {-kR, 0}, {0, -kR}, {kR, 0}}, 4158},
       {"closed spine, cut inside an arc", loop, above, below, -8,
-       {on_loop(2, 0.5), on_loop(3, 0.5), on_loop(4, 0.5), on_loop(1, 0.5), on_loop(2, 0.25)}},
-      {"open spine, left whole (step -7)", side, side_above, side_below, -7, {{2, 0}, {5, 0}, {8, 0}}},
+       {on_loop(2, 0.5), on_loop(3, 0.5), on_loop(4, 0.5), on_loop(1, 0.5), on_loop(2, 0.25)}, 4158},
+      {"open spine, left whole (step -7)", side, side_above, side_below, -7, {{2, 0}, {5, 0}, {8, 0}}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -607,14 +751,21 @@ TEST_F(SweepRoad, AClosedSpineIsCutWhereTheFirstCurveOfTheChainSits) {
     const int32_t mode = 2, stacks = live(0);
     int32_t handle = 0, result = -1, flag = -1, secondary = -1, st = -1;
     kov::test::traces().clear();
+    const int32_t surfaces = elements_of_type(5);
     EXPECT_EQ(gsscc2(&ctx, &r.profile.handle, &r.reference.handle, &handle, &mode, &result, &flag, &secondary, &st),
-              1);
-    // The curves pass their verification and reach the guide-curve driver,
-    // which makes no surface of them.
-    EXPECT_EQ(st, 4158) << kov::test::trace_dump();
+              c.status == 0 ? 0 : 1);
+    // The curves pass their verification and reach the guide-curve driver.
+    EXPECT_EQ(st, c.status) << kov::test::trace_dump();
     EXPECT_NE(kov::test::trace_dump().find("CRBCR0"), std::string::npos);
     EXPECT_EQ(last_step(), c.step) << kov::test::trace_dump();
     Pile results = Pile::adopt(result), back = Pile::adopt(handle);
+    if (c.status == 0) {
+      EXPECT_EQ(elements_of_type(5), surfaces + 1);
+      EXPECT_EQ(results.count(), 1);
+    } else {
+      EXPECT_TRUE(kov::test::traced(392, "CRBCR0;")) << kov::test::trace_dump();
+      EXPECT_EQ(elements_of_type(5), surfaces);
+    }
     (void)stacks;
   }
 }
@@ -624,6 +775,7 @@ TEST_F(SweepRoad, AClosedSpineIsCutWhereTheFirstCurveOfTheChainSits) {
 namespace {
 
 TEST_F(SweepRoad, AClosedSectionIsCutWhereTheFirstGuideCrossesIt) {
+  set_degrees(3);
   // Closed sections about the spine (the x axis), unit rings of four cubic
   // quarters starting at (x, 1, 0); the guide the line (x, 0, 1) crosses
   // each ring at its second quarter, where the ring is cut to start, and a
@@ -648,13 +800,21 @@ TEST_F(SweepRoad, AClosedSectionIsCutWhereTheFirstGuideCrossesIt) {
   const int32_t mode = 2;
   int32_t handle = 0, result = -1, flag = -1, secondary = -1, st = -1;
   kov::test::traces().clear();
-  EXPECT_EQ(gsscc2(&ctx, &r.profile.handle, &r.reference.handle, &handle, &mode, &result, &flag, &secondary, &st), 1);
-  EXPECT_EQ(st, 4158) << kov::test::trace_dump();
+  const int32_t surfaces = elements_of_type(5);
+  EXPECT_EQ(gsscc2(&ctx, &r.profile.handle, &r.reference.handle, &handle, &mode, &result, &flag, &secondary, &st), 0);
+  // The guide-curve driver sweeps the cut rings into the surface.
+  EXPECT_EQ(st, 0) << kov::test::trace_dump();
   EXPECT_NE(kov::test::trace_dump().find("CRBCR0"), std::string::npos);
   Pile results = Pile::adopt(result), back = Pile::adopt(handle);
+  EXPECT_EQ(elements_of_type(5), surfaces + 1);
+  ASSERT_EQ(results.count(), 1);
+  const std::array<double, 2> e = x_extent(surface_of(results.handle));
+  EXPECT_NEAR(e[0], 2.0, 1e-6);
+  EXPECT_NEAR(e[1], 8.0, 1e-6);
 }
 
 TEST_F(SweepRoad, AGuideGivenAsAPointElementLeavesTheTwoGuidesInTheirPlaces) {
+  set_degrees(3);
   // The spine a loop about the z axis, the guides the loops above and
   // below it; each section runs in its half-plane through the z axis from
   // the guide above to the guide below, through the origin (r = 5 (1 - 2t)^2,
@@ -674,9 +834,9 @@ TEST_F(SweepRoad, AGuideGivenAsAPointElementLeavesTheTwoGuidesInTheirPlaces) {
   };
   // Every section is verified against the guides above and below (not
   // against the point guide, which met the first section between them)
-  // and reaches the guide-curve driver; a point off the sections is
-  // refused at the first one.
-  const Case cases[] = {{"through every section", origin, 4158}, {"off the sections", off_axis, 4121}};
+  // and reaches the guide-curve driver, which sweeps them into the surface;
+  // a point off the sections is refused at the first one.
+  const Case cases[] = {{"through every section", origin, 0}, {"off the sections", off_axis, 4121}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const int32_t s1 = section(1, 0), s2 = section(0, 1), s3 = section(-1, 0);
@@ -685,11 +845,13 @@ TEST_F(SweepRoad, AGuideGivenAsAPointElementLeavesTheTwoGuidesInTheirPlaces) {
     const int32_t mode = 2;
     int32_t handle = 0, result = -1, flag = -1, secondary = -1, st = -1;
     kov::test::traces().clear();
+    const int32_t surfaces = elements_of_type(5);
     EXPECT_EQ(gsscc2(&ctx, &r.profile.handle, &r.reference.handle, &handle, &mode, &result, &flag, &secondary, &st),
-              1);
+              c.status == 0 ? 0 : 1);
     EXPECT_EQ(st, c.status) << kov::test::trace_dump();
-    if (c.status == 4158) {
+    if (c.status == 0) {
       EXPECT_NE(kov::test::trace_dump().find("CRBCR0"), std::string::npos);
+      EXPECT_EQ(elements_of_type(5), surfaces + 1);
     } else {
       EXPECT_TRUE(kov::test::traced(249, "CRVER2;")) << kov::test::trace_dump();
       EXPECT_EQ(kov::gm::get(kov::gm::kIntFirst), m.id(s1));

@@ -81,7 +81,8 @@ struct Guides {
   int32_t length = 0;                // second entry: words of a curve record
   const double* ranges = nullptr;    // second entry: the windows, three words each
   int32_t ng = 0;
-  double* records() const { return base + (kov::shw::records_offset() - 1); }
+  // The first entry's addresses are `data` indexes.
+  double* records() const { return base - 1; }
   const double* curve(int32_t g) const {
     return first ? records() + curves[g] : base + static_cast<std::ptrdiff_t>(length) * g;
   }

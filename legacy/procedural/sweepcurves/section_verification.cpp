@@ -583,7 +583,9 @@ int32_t crveri(double* data, const double* spine, const double* sw, const int32_
   } else if (length > 0.0) {
     for (int q = 3; q < 6; ++q) frame[q] /= length;
   }
-  cross(frame + 9, frame + 3, frame + 6);
+  // The second axis is as long as the first (the unit spine tangent across
+  // it), so that the frame scaled by the first axis's length is orthonormal.
+  cross(tangent, frame + 3, frame + 6);
 
   // 13. Area in the frame, at true scale.
   if (is_closed || bit(flags, 7) || bit(flags, 8)) {

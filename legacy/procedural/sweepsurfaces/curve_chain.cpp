@@ -47,6 +47,13 @@ struct Chain {
 };
 Chain c;
 
+// Where a guide meets a curve of the chain: the guide's record, the arc
+// and parameter on the guide and the point.
+struct Meeting {
+  int32_t record = 0, arc = 0;
+  double t = 0.0, point[3] = {0.0, 0.0, 0.0};
+};
+
 // The work tables of each curve (its copies), given back on every path.
 struct CurveTables {
   std::vector<int32_t> handles;
@@ -218,6 +225,17 @@ int32_t s2cvcl(const int32_t* temporary, const int32_t* profile, const int32_t* 
   int32_t kinks = 0;
   int16_t signs[2] = {0, 0};
   const int32_t strict = 0;
+  // The guides' meetings with each curve, so that the sweep can start each
+  // guide where it meets the curve that comes first along the spine.
+  std::vector<std::vector<Meeting>> meetings(static_cast<size_t>(n) + 1);
+  const auto met = [&](int32_t i, int32_t record, int32_t arc, double t, const double* point) {
+    Meeting g;
+    g.record = record;
+    g.arc = arc;
+    g.t = t;
+    std::memcpy(g.point, point, sizeof g.point);
+    meetings[static_cast<size_t>(i)].push_back(g);
+  };
 
   // 3. Each curve of the chain.
   diag = -7;
@@ -323,6 +341,18 @@ int32_t s2cvcl(const int32_t* temporary, const int32_t* profile, const int32_t* 
       *status = 4113;
       params({e[0]});
     }
+    // The guides the verification met at the curve: as many as the
+    // configuration flags name, the role-5 curve with flag 4.
+    {
+      const int32_t met_guides = std::min(((c.flags[0] & 1) != 0   ? 0
+                                           : (c.flags[2] & 1) != 0 ? 2
+                                           : (c.flags[1] & 1) != 0 ? 1
+                                                                   : 0) +
+                                              ((c.flags[3] & 1) != 0 ? 1 : 0),
+                                          std::min(guides, 3));
+      for (int32_t g = 0; g < met_guides; ++g)
+        if (marc[g] > 0) met(i, c.crvrecs[1 + g], marc[g], mt[g], meet + 3 * g);
+    }
     // 3.5 The verification asks for the curve reversed or cut at its
     // meeting with the first guide.
     if ((reversed & 1) != 0 || (crossing & 1) != 0) {
@@ -402,6 +432,11 @@ int32_t s2cvcl(const int32_t* temporary, const int32_t* profile, const int32_t* 
             record = 0;
             break;
           }
+      if (cst == 0)
+        for (int32_t j = 0; j < ng; ++j) {
+          const size_t cell = static_cast<size_t>((k - 1) * ng + j);
+          met(i, c.crvrecs[at0 + j], gm_arc[cell], gm_t[cell], &gm_p[3 * cell]);
+        }
       if (cst != 0) {
         // Not registered: the refusal is an error whatever was read before.
         *status = cst == 248 ? 4120 : cst == 249 ? 4121 : 1997;
@@ -460,14 +495,35 @@ int32_t s2cvcl(const int32_t* temporary, const int32_t* profile, const int32_t* 
            A + a_area, support, B + b_marc, A + a_mt, A + a_meet, &slots, nullptr, nullptr, nullptr, &zero,
            support + n + 1);
   }
-  // 6. The guides that the side flags drop leave every per-guide array,
-  // the law entries behind them moving down.
+  // The entries of the sweep start at the curve that comes first along the
+  // spine: each guide where it meets that curve, each law at that curve's
+  // place on the spine.
   std::vector<double> entry_points(180, 0.0), entry_t(60, 0.0);
   std::vector<int32_t> entry_arcs(60, 0);
   int32_t kept = guides, extra = 0;
   for (int32_t q = 0; q < kListSize - 1; ++q)
     if (c.laws[q] != 0) ++extra;
   extra = std::clamp(extra, 0, kListSize - 1 - guides);
+  if (n > 0) {
+    const size_t first = (direction & 1) == 0 && n > 1 ? static_cast<size_t>(n) : 1;
+    for (int32_t j = 1; j <= guides && j < kListSize; ++j)
+      for (const Meeting& g : meetings[first])
+        if (g.record == c.crvrecs[j] && g.record != 0) {
+          entry_arcs[static_cast<size_t>(j - 1)] = g.arc;
+          entry_t[static_cast<size_t>(j - 1)] = g.t;
+          std::memcpy(&entry_points[3 * static_cast<size_t>(j - 1)], g.point, sizeof g.point);
+          break;
+        }
+    double point[3] = {0.0, 0.0, 0.0};
+    if (extra > 0) coutap(at(c.crvrecs[0]), &B[b_sarc], &A[a_spos], point);
+    for (int32_t q = guides; q < guides + extra && q < 58; ++q) {
+      entry_arcs[static_cast<size_t>(q)] = B[b_sarc];
+      entry_t[static_cast<size_t>(q)] = A[a_spos];
+      std::memcpy(&entry_points[3 * static_cast<size_t>(q)], point, sizeof point);
+    }
+  }
+  // 6. The guides that the side flags drop leave every per-guide array,
+  // the law entries behind them moving down.
   if (n3 > 0 && guides > 0) {
     const int32_t zero = 0, four = 4, all = guides + extra;
     int32_t count = 0;

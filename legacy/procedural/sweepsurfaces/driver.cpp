@@ -345,7 +345,9 @@ int32_t s2hcal(const int32_t* context, const int32_t* result_mode, const int32_t
         if (*kind == kConic) set_u5_byte(1670, kNo);
         d.step = 11;
         st = 0;
-        crbx21(data, d.ranges, d.crvrecs, d.crvrecs + 1, d.ranges + 1, &d.ncurves, d.laws, &d.nlaws,
+        // The sweep reads the records at their model addresses from the
+        // records' offset on.
+        crbx21(data + kov::shw::records_offset(), d.ranges, d.crvrecs, d.crvrecs + 1, d.ranges + 1, &d.ncurves, d.laws, &d.nlaws,
                d.start_arcs, d.start_addresses, d.start_parameters, d.sides, d.closed, &d.descriptor[1],
                &d.descriptor[2], &d.descriptor[3], &d.stations, omnus1, tolerance, d.request, &d.sweep_class,
                &st);

@@ -164,7 +164,8 @@ int32_t su2err(const int32_t* crvs, double* ranges, const double* surf, const in
     bftier(status, "SU2ERR;", 7);
     return 0;
   };
-  const auto curve = [&](int32_t c) { return kov::shw::record(crvs[c]); };
+  // The curves are given by their word addresses in `data`.
+  const auto curve = [&](int32_t c) -> const double* { return data + (static_cast<std::ptrdiff_t>(crvs[c]) - 1); };
   const auto window = [&](int32_t c) { return ranges + 3 * c; };
   const auto forward = [&](int32_t c) { return (dirs[c] & 1) != 0; };
   // 1. The windows and their point counts.
