@@ -74,7 +74,7 @@ int32_t splsur(const double* guides, const int32_t* len, const int32_t* ncrv, co
   // least that many.
   const int32_t work_size = std::max(18 * M + 1205, 27 * M + 205);
   if (!output.take(3, *size * total) || !points.take(3, 3 * M) || !tangents.take(3, 3 * M) ||
-      !fbytes.take(1, 3 * M) || !work.take(3, work_size))
+      !fbytes.take(0, 3 * M) || !work.take(3, work_size))
     return *status = 36, 0;
   double* out = output.reals();
   double* p = points.reals();
