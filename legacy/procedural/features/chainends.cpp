@@ -48,9 +48,20 @@ int32_t todrke(const int32_t* flag, const int32_t* solid, const double* block, c
   *status = 0;
   const CurveRecords rec{base, descriptor};
   int32_t step = 0;
+  // The identifiers of the edge copies made here: a failed join leaves
+  // none behind.
+  std::vector<int32_t> copies;
+  auto remember = [&](int32_t copy) {
+    int32_t id = 0, st = 0;
+    if (giurec(&copy, &id, &st) == 0) copies.push_back(id);
+  };
   auto fail = [&](int32_t s, bool own = true) {
     step = s;
     if (own || *status == 0) *status = kFail;
+    for (int32_t id : copies) {
+      int32_t e = 0, st = 0;
+      if (giucnz(&id, &e, &st) == 0) mbueff(&e, &st);
+    }
     trace_text(*status * 100 + step, "TODRKE;");
     return 1;
   };
@@ -158,6 +169,7 @@ int32_t todrke(const int32_t* flag, const int32_t* solid, const double* block, c
       if (giucnz(&edge_id, &edge, status) != 0) return fail(1, false);
       const int32_t zero = 0;
       if (kludup(&edge, &zero, &copy, status) != 0) return fail(1, false);
+      remember(copy);
       int32_t arcs[2] = {rec.get(f.record, f.end == 1 ? cw::kArc1 : cw::kArc2), 0};
       double params[2] = {rec.real(f.record, f.end == 1 ? cw::kParam1 : cw::kParam2), 0.0};
       int32_t points = 1;
@@ -238,6 +250,7 @@ int32_t todrke(const int32_t* flag, const int32_t* solid, const double* block, c
           const int32_t edge = edges[static_cast<std::size_t>(k - 1)], zero = 0;
           int32_t copy = 0, eid = 0;
           if (kludup(&edge, &zero, &copy, status) != 0) return fail(1, false);
+          remember(copy);
           giurec(&edge, &eid, status);
           sl.push_back({eid, copy, walk * sense_of(edge), sense_of(edge) * side * face_sign});
           k = step_from(k);
