@@ -344,6 +344,37 @@ TEST_F(GuideDriver, ASweepThatFailsEndsBothTriesWithItsStatus) {
   for (int w = 427; w <= 436; ++w) EXPECT_EQ(kov::word(utili5, w), 0) << w;
 }
 
+TEST_F(GuideDriver, ASweepThatLosesACurveIsReportedAsALostSection) {
+  // Between two end sections the first turns off sideways at x = 5, short
+  // of the strip's end at x = 8: past it no station plane meets that curve
+  // any more and the sweep fails with 393 ("INTERSECTION;"), which the
+  // driver reports as 245, on both tries, with every table given back.
+  // Spine and sections run in arcs of one length, so that every entry
+  // keeps one pace along the sweep.
+  Request r = request({2.0, 8.0}, 0.0, true);
+  r.flags[0] = -1;
+  r.flags[2] = -1;
+  const auto g1 = curve({segment({0, 1, 0}, {5, 1, 0}), segment({5, 1, 0}, {5, 3, 0})});
+  const auto g2 = curve({segment({0, -1, 0}, {5, -1, 0}), segment({5, -1, 0}, {10, -1, 0})});
+  r.sections[0] = g1.first, r.section_ranges[0] = g1.second;
+  r.sections[1] = g2.first, r.section_ranges[1] = g2.second;
+  for (int e = 0; e < 2; ++e) r.entry_t[e] = 0.4;
+  const int32_t tables = kov::test::pool_blocks(1);
+  kov::test::traces().clear();
+  EXPECT_EQ(r.run(), 245) << kov::test::trace_dump();
+  std::vector<int32_t> tries;
+  int lost = 0;
+  for (const auto& [code, name] : kov::test::traces()) {
+    if (name == "CRBCR0;") tries.push_back(code);
+    if (name == "INTERSECTION;" && code == -9) ++lost;
+  }
+  EXPECT_EQ(tries, (std::vector<int32_t>{245, 245}));
+  EXPECT_EQ(lost, 2) << kov::test::trace_dump();
+  EXPECT_EQ(r.surface_handle, 0);
+  EXPECT_EQ(kov::test::pool_blocks(1), tables);
+  for (int w = 427; w <= 436; ++w) EXPECT_EQ(kov::word(utili5, w), 0) << w;
+}
+
 TEST_F(GuideDriver, ASingularGuideFrameFailsTheTry) {
   // A guide whose reference direction R4 is zero while its chord R2 is
   // not has no frame to be brought into: both tries stop there (23),
