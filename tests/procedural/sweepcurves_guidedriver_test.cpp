@@ -448,8 +448,10 @@ TEST_F(GuideDriver, GuidesGivenADirectionHaveTheBordersOfTheirPatchesReworked) {
   // column) are the same patches, and border 1's flag stays set while
   // border 3 is reworked. The rework leaves the patches as they are, so
   // the surface still runs through both guides; every table but the
-  // result is given back.
-  Request r = request({2.0, 8.0});
+  // result is given back. Between two end sections, so that the strip
+  // spans the guides (z = 1 - y^2 in the planes x = 2 and x = 8).
+  Request r = request({2.0, 8.0}, 1.0);
+  r.flags[0] = -1;
   r.flags[2] = -1;
   r.codes = {1, 1};
   r.dirs = {1.0, 0.0, 0.0, -2.0, 0.0, 0.0};
@@ -490,15 +492,47 @@ TEST_F(GuideDriver, GuidesGivenADirectionHaveTheBordersOfTheirPatchesReworked) {
   const Extent e = extent(points);
   EXPECT_NEAR(e.lo, 2.0, 1e-6);
   EXPECT_NEAR(e.hi, 8.0, 1e-6);
+  EXPECT_NEAR(e.ylo, -1.0, r.tolerance);
+  EXPECT_NEAR(e.yhi, 1.0, r.tolerance);
   int on_guides = 0;
   for (const V3& p : points) {
     if (std::abs(p[0] - 2.0) > 1e-6 && std::abs(p[0] - 8.0) > 1e-6) continue;
     ++on_guides;
-    EXPECT_NEAR(p[2], 0.0, 1e-9);
-    EXPECT_LE(std::abs(p[1]), 1.0 + 1e-9);
+    EXPECT_NEAR(p[2], 1.0 - p[1] * p[1], r.tolerance) << p[0] << " " << p[1];
   }
   EXPECT_GT(on_guides, 0);
   EXPECT_EQ(kov::test::pool_blocks(1), tables);
+}
+
+TEST_F(GuideDriver, ThePatchTheBorderReworkLeavesIsStoredBack) {
+  // The same request twice: the rework leaving the patches as they are,
+  // then lifting each loaded patch by 1 along z. With one common arc every
+  // patch lies on both borders and is reworked twice, so the second
+  // surface is the first moved up by 2, each patch in its own place.
+  std::vector<V3> points[2];
+  for (int lift = 0; lift < 2; ++lift) {
+    SCOPED_TRACE(lift);
+    kov::geo::clear_border_rework_script();
+    Request r = request({2.0, 8.0}, 1.0);
+    r.flags[0] = -1;
+    r.flags[2] = -1;
+    r.codes = {1, 1};
+    r.dirs = {1.0, 0.0, 0.0, 1.0, 0.0, 0.0};
+    for (int k = 0; k < 200; ++k) {
+      kov::geo::script_catin(0, [lift] { utili4[cv::pb_word(2, 1, 1) - 1] += lift; });
+      kov::geo::script_garvol(0);
+    }
+    ASSERT_EQ(r.run(), 0) << kov::test::trace_dump();
+    const double* rec = reinterpret_cast<double*>(dynar) + (r.surface_index - 1);
+    EXPECT_EQ(static_cast<int>(kov::geo::border_rework_calls().size()), 2 * cv::field(rec, 1, 1));
+    points[lift] = surface_points(r);
+  }
+  ASSERT_EQ(points[0].size(), points[1].size());
+  for (std::size_t k = 0; k < points[0].size(); ++k) {
+    EXPECT_NEAR(points[1][k][0], points[0][k][0], 1e-12) << k;
+    EXPECT_NEAR(points[1][k][1], points[0][k][1], 1e-12) << k;
+    EXPECT_NEAR(points[1][k][2], points[0][k][2] + 2.0, 1e-12) << k;
+  }
 }
 
 TEST_F(GuideDriver, ABorderReworkThatFailsEndsTheTryWithItsStatus) {

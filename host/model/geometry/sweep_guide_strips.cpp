@@ -3,6 +3,8 @@
 // computation, answered from a script a test sets) and the final treatment
 // of the result record.
 #include <deque>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "geo_internal.h"
@@ -17,7 +19,8 @@ namespace cv = kov::curves;
 namespace {
 
 struct Script {
-  std::deque<int32_t> catin, garvol;
+  std::deque<std::pair<int32_t, std::function<void()>>> catin;
+  std::deque<int32_t> garvol;
   std::vector<kov::geo::BorderReworkCall> calls;
   int32_t garvol_calls = 0;
 };
@@ -28,7 +31,9 @@ Script& script() {
 
 }  // namespace
 
-void kov::geo::script_catin(int32_t status) { script().catin.push_back(status); }
+void kov::geo::script_catin(int32_t status, std::function<void()> rework) {
+  script().catin.emplace_back(status, std::move(rework));
+}
 void kov::geo::script_garvol(int32_t status) { script().garvol.push_back(status); }
 void kov::geo::script_border_rework(int32_t patches) {
   for (int32_t p = 0; p < patches; ++p) {
@@ -52,8 +57,10 @@ int32_t catin(const int8_t* borders, const double* tangents, int32_t* status) {
         for (int32_t i = 1; i <= c.nu; ++i) c.patch.push_back(utili4[cv::pb_word(k, i, j) - 1]);
   script().calls.push_back(std::move(c));
   if (script().catin.empty()) return kov::geo::refuse_not_served("CATIN   ", status);
-  *status = script().catin.front();
+  auto answer = std::move(script().catin.front());
   script().catin.pop_front();
+  if (answer.second) answer.second();
+  *status = answer.first;
   return *status != 0 ? 1 : 0;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "kovgeometry.h"
@@ -70,9 +71,11 @@ struct BorderReworkCall {
   int32_t nu = 0, nv = 0;
   std::vector<double> patch;
 };
-// Queue the status of the next call of catin or garvol;
-// script_border_rework(n) queues 0 for both, n times (n patches reworked).
-KOV_EXPORT void script_catin(int32_t status);
+// Queue the status of the next call of catin or garvol; a rework given
+// with catin's answer is run on that call (after the call is kept), as
+// the host's change of the patch block. script_border_rework(n) queues 0
+// for both, n times (n patches reworked).
+KOV_EXPORT void script_catin(int32_t status, std::function<void()> rework = {});
 KOV_EXPORT void script_garvol(int32_t status);
 KOV_EXPORT void script_border_rework(int32_t patches);
 // Forgets the queues and the calls kept.
