@@ -508,8 +508,10 @@ TEST_F(GuideDriver, ThePatchTheBorderReworkLeavesIsStoredBack) {
   // The same request twice: the rework leaving the patches as they are,
   // then lifting each loaded patch by 1 along z. With one common arc every
   // patch lies on both borders and is reworked twice, so the second
-  // surface is the first moved up by 2, each patch in its own place.
+  // surface is the first moved up by 2, each patch in its own place, and
+  // its box has moved with it.
   std::vector<V3> points[2];
+  std::array<double, 2> zbox[2];
   for (int lift = 0; lift < 2; ++lift) {
     SCOPED_TRACE(lift);
     kov::geo::clear_border_rework_script();
@@ -525,8 +527,18 @@ TEST_F(GuideDriver, ThePatchTheBorderReworkLeavesIsStoredBack) {
     ASSERT_EQ(r.run(), 0) << kov::test::trace_dump();
     const double* rec = reinterpret_cast<double*>(dynar) + (r.surface_index - 1);
     EXPECT_EQ(static_cast<int>(kov::geo::border_rework_calls().size()), 2 * cv::field(rec, 1, 1));
+    // The patches' boxes are settled again after the rework, and the
+    // surface's box made from them holds the lifted surface.
+    const cv::BoxWord z = cv::box(rec, 4);
+    zbox[lift] = {z.min, z.max};
     points[lift] = surface_points(r);
+    double zlo = 1e9, zhi = -1e9;
+    for (const V3& p : points[lift]) zlo = std::min(zlo, p[2]), zhi = std::max(zhi, p[2]);
+    EXPECT_LE(z.min, zlo + 1e-6);
+    EXPECT_GE(z.max, zhi - 1e-6);
   }
+  EXPECT_NEAR(zbox[1][0], zbox[0][0] + 2.0, 1e-5);
+  EXPECT_NEAR(zbox[1][1], zbox[0][1] + 2.0, 1e-5);
   ASSERT_EQ(points[0].size(), points[1].size());
   for (std::size_t k = 0; k < points[0].size(); ++k) {
     EXPECT_NEAR(points[1][k][0], points[0][k][0], 1e-12) << k;

@@ -2,12 +2,14 @@
 // strips it assembles: the border rework of a loaded patch (a host
 // computation, answered from a script a test sets) and the final treatment
 // of the result record.
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <utility>
 #include <vector>
 
 #include "geo_internal.h"
+#include "kov/fail.h"
 #include "kov/kovcurves.h"
 #include "kov/legacy.h"
 #include "kov/lxsyscomd.h"
@@ -64,12 +66,59 @@ int32_t catin(const int8_t* borders, const double* tangents, int32_t* status) {
   return *status != 0 ? 1 : 0;
 }
 
+namespace {
+
+// Binomial coefficient C(n, k) as a real.
+double choose(int n, int k) {
+  double r = 1.0;
+  for (int i = 1; i <= k; ++i) r = r * (n - k + i) / i;
+  return r;
+}
+
+// The Bernstein control points of power coefficients a[0], a[step], ...
+// (n + 1 of them), in place.
+void to_bernstein(double* a, int n, int step) {
+  double b[cv::kMaxPatchCount];
+  for (int k = 0; k <= n; ++k) {
+    b[k] = 0.0;
+    for (int i = 0; i <= k; ++i) b[k] += choose(k, i) / choose(n, i) * a[i * step];
+  }
+  for (int k = 0; k <= n; ++k) a[k * step] = b[k];
+}
+
+}  // namespace
+
 int32_t garvol(int32_t* status) {
   ++script().garvol_calls;
-  if (script().garvol.empty()) return kov::geo::refuse_not_served("GARVOL  ", status);
-  *status = script().garvol.front();
-  script().garvol.pop_front();
-  return *status != 0 ? 1 : 0;
+  if (!script().garvol.empty()) {
+    *status = script().garvol.front();
+    script().garvol.pop_front();
+    if (*status != 0) return 1;
+  }
+  // The box of the loaded patch: the hull of its Bernstein control points,
+  // which holds the whole patch.
+  *status = 0;
+  const int32_t nu = kov::word(utili4, cv::kPbNu), nv = kov::word(utili4, cv::kPbNv);
+  if (nu < 1 || nv < 1 || nu > cv::kMaxPatchCount || nv > cv::kMaxPatchCount) return kov::fail(status, 186, 1, "GARVOL  ");
+  double low[3], high[3];
+  for (int c = 0; c < 3; ++c) {
+    std::vector<double> k(static_cast<std::size_t>(nu * nv));
+    for (int32_t j = 1; j <= nv; ++j)
+      for (int32_t i = 1; i <= nu; ++i) k[(i - 1) + nu * (j - 1)] = utili4[cv::pb_word(c, i, j) - 1];
+    for (int32_t j = 0; j < nv; ++j) to_bernstein(&k[nu * j], nu - 1, 1);
+    for (int32_t i = 0; i < nu; ++i) to_bernstein(&k[i], nv - 1, nu);
+    low[c] = *std::min_element(k.begin(), k.end());
+    high[c] = *std::max_element(k.begin(), k.end());
+  }
+  // A patch of 21 x 21 keeps its last z coefficient in the box's first
+  // word and the box's x low in a word of its own.
+  const bool full = nu == cv::kMaxPatchCount && nv == cv::kMaxPatchCount;
+  for (int c = 0; c < 3; ++c) {
+    if (c > 0 || !full) utili4[cv::kPbBox + 2 * c - 1] = low[c];
+    utili4[cv::kPbBox + 2 * c] = high[c];
+  }
+  utili4[cv::kPbBoxXminFull - 1] = low[0];
+  return 0;
 }
 
 int32_t grisur(double* record, const int32_t*) { return volsur(record); }

@@ -50,11 +50,14 @@ KOV_GEO_API int32_t crefic(const int32_t* station, int32_t* status);
 // four border flags and the tangent data of each flagged border (21
 // points of three reals a border); garvol settles the patch's box after
 // it. How the host bends the patch to the tangents is its own computation:
-// each call answers the next status a test queued (script_catin,
-// script_garvol; answer 1 when it is not 0), the patch block left as it
-// is; unscripted, the name traced, status 3999, answer 1. Every call is
-// kept for the test (catin with its flags, tangent data and the patch it
-// found loaded).
+// each call of catin answers the next status a test queued (script_catin;
+// answer 1 when it is not 0), the patch block left as it is unless the
+// answer carries a rework; unscripted, the name traced, status 3999,
+// answer 1. garvol makes the loaded patch's box again, the hull of its
+// Bernstein control points (186 for a block without a patch), unless a
+// test queued a failure for it (script_garvol: that status, answer 1,
+// nothing done). Every call is kept for the test (catin with its flags,
+// tangent data and the patch it found loaded).
 KOV_GEO_API int32_t catin(const int8_t* borders, const double* tangents, int32_t* status);
 KOV_GEO_API int32_t garvol(int32_t* status);
 // Final treatment of a patchwork surface record (the option word 0): the
@@ -71,7 +74,8 @@ struct BorderReworkCall {
   int32_t nu = 0, nv = 0;
   std::vector<double> patch;
 };
-// Queue the status of the next call of catin or garvol; a rework given
+// Queue the status of the next call of catin or garvol (garvol settles
+// the box after a queued 0 as unqueued); a rework given
 // with catin's answer is run on that call (after the call is kept), as
 // the host's change of the patch block. script_border_rework(n) queues 0
 // for both, n times (n patches reworked).
