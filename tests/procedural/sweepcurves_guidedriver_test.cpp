@@ -15,6 +15,7 @@
 #include "kov/sharedwords.h"
 #include "kovfixtures.h"
 #include "kovgeometry.h"
+#include "kovgeometry_sweeps.h"
 #include "kovsweepcurves.h"
 #include "poolcount.h"
 #define KOV_TRACEHOOK_READER
@@ -67,6 +68,7 @@ struct GuideDriver : ::testing::Test {
   }
   void TearDown() override {
     kov::geo::reset_solid_road_answers();
+    kov::geo::clear_border_rework_script();
     EXPECT_TRUE(kov::fx::verify().empty());
   }
   std::pair<int32_t, int32_t> curve(std::initializer_list<Arc> arcs) {
@@ -138,6 +140,24 @@ V3 patch_point(const double* rec, int i, int j, double u, double v) {
     p[c] = s;
   }
   return p;
+}
+
+// The coefficients of patch (i, j) of a patchwork record (x block, then y,
+// then z, u fastest).
+std::vector<double> patch_coefficients(const double* rec, int i, int j) {
+  const int columns = cv::field(rec, 1, 2);
+  int w = cv::kSurfaceFirstPatch;
+  for (int k = 0; k < (i - 1) * columns + (j - 1); ++k) w += cv::field(rec, w, 1);
+  const int n = 3 * cv::field(rec, w, 2) * cv::field(rec, w, 3);
+  const double* x = rec + (w - 1) + (cv::kPatchCoefficients - 1);
+  return std::vector<double>(x, x + n);
+}
+
+// The four border flags handed to a border rework.
+std::vector<bool> set_flags(const kov::geo::BorderReworkCall& c) {
+  std::vector<bool> f;
+  for (int8_t b : c.borders) f.push_back(b != 0);
+  return f;
 }
 
 // The result of a call that worked: its points on a grid of every patch,
@@ -324,6 +344,37 @@ TEST_F(GuideDriver, ASweepThatFailsEndsBothTriesWithItsStatus) {
   for (int w = 427; w <= 436; ++w) EXPECT_EQ(kov::word(utili5, w), 0) << w;
 }
 
+TEST_F(GuideDriver, ASweepThatLosesACurveIsReportedAsALostSection) {
+  // Between two end sections the first turns off sideways at x = 5, short
+  // of the strip's end at x = 8: past it no station plane meets that curve
+  // any more and the sweep fails with 393 ("INTERSECTION;"), which the
+  // driver reports as 245, on both tries, with every table given back.
+  // Spine and sections run in arcs of one length, so that every entry
+  // keeps one pace along the sweep.
+  Request r = request({2.0, 8.0}, 0.0, true);
+  r.flags[0] = -1;
+  r.flags[2] = -1;
+  const auto g1 = curve({segment({0, 1, 0}, {5, 1, 0}), segment({5, 1, 0}, {5, 3, 0})});
+  const auto g2 = curve({segment({0, -1, 0}, {5, -1, 0}), segment({5, -1, 0}, {10, -1, 0})});
+  r.sections[0] = g1.first, r.section_ranges[0] = g1.second;
+  r.sections[1] = g2.first, r.section_ranges[1] = g2.second;
+  for (int e = 0; e < 2; ++e) r.entry_t[e] = 0.4;
+  const int32_t tables = kov::test::pool_blocks(1);
+  kov::test::traces().clear();
+  EXPECT_EQ(r.run(), 245) << kov::test::trace_dump();
+  std::vector<int32_t> tries;
+  int lost = 0;
+  for (const auto& [code, name] : kov::test::traces()) {
+    if (name == "CRBCR0;") tries.push_back(code);
+    if (name == "INTERSECTION;" && code == -9) ++lost;
+  }
+  EXPECT_EQ(tries, (std::vector<int32_t>{245, 245}));
+  EXPECT_EQ(lost, 2) << kov::test::trace_dump();
+  EXPECT_EQ(r.surface_handle, 0);
+  EXPECT_EQ(kov::test::pool_blocks(1), tables);
+  for (int w = 427; w <= 436; ++w) EXPECT_EQ(kov::word(utili5, w), 0) << w;
+}
+
 TEST_F(GuideDriver, ASingularGuideFrameFailsTheTry) {
   // A guide whose reference direction R4 is zero while its chord R2 is
   // not has no frame to be brought into: both tries stop there (23),
@@ -386,6 +437,151 @@ TEST_F(GuideDriver, ASingleGuideIsRefusedBeforeAnyTable) {
   EXPECT_EQ(r.run(), 23);
   EXPECT_EQ(kov::test::pool_blocks(1), tables);
   EXPECT_EQ(r.sections[0], r.g1);
+}
+
+TEST_F(GuideDriver, GuidesGivenADirectionHaveTheBordersOfTheirPatchesReworked) {
+  // Both guides take a given direction: guide 1 along the spine, guide 2
+  // against its reference direction, so it is turned round. Every patch
+  // along each border is loaded and handed to the border rework with the
+  // direction in all 21 places (+1 on border 1, -1 on border 3), then
+  // stored back. One common arc: border 1 (column 1) and border 3 (the last
+  // column) are the same patches, and border 1's flag stays set while
+  // border 3 is reworked. The rework leaves the patches as they are, so
+  // the surface still runs through both guides; every table but the
+  // result is given back. Between two end sections, so that the strip
+  // spans the guides (z = 1 - y^2 in the planes x = 2 and x = 8).
+  Request r = request({2.0, 8.0}, 1.0);
+  r.flags[0] = -1;
+  r.flags[2] = -1;
+  r.codes = {1, 1};
+  r.dirs = {1.0, 0.0, 0.0, -2.0, 0.0, 0.0};
+  kov::geo::script_border_rework(200);
+  const int32_t tables = kov::test::pool_blocks(1);
+  kov::test::traces().clear();
+  ASSERT_EQ(r.run(), 0) << kov::test::trace_dump();
+  ASSERT_NE(r.surface_handle, 0);
+  EXPECT_EQ(kov::test::pool_blocks(1), tables + 1);
+  const double* rec = reinterpret_cast<double*>(dynar) + (r.surface_index - 1);
+  const int rows = cv::field(rec, 1, 1);
+  ASSERT_EQ(cv::field(rec, 1, 2), 1);
+  ASSERT_GE(rows, 1);
+  const auto& calls = kov::geo::border_rework_calls();
+  ASSERT_EQ(static_cast<int>(calls.size()), 2 * rows);
+  EXPECT_EQ(kov::geo::garvol_call_count(), 2 * rows);
+  for (int c = 0; c < 2 * rows; ++c) {
+    SCOPED_TRACE(c);
+    const bool third = c >= rows;
+    const int border = third ? 3 : 1;
+    EXPECT_EQ(set_flags(calls[c]), (std::vector<bool>{true, false, third, false}));
+    // The border's tangent data: the guide's direction, turned round for
+    // guide 2, times the border's sense.
+    const double along = third ? -2.0 : 1.0;
+    for (int q = 0; q < 21; ++q) {
+      const double* t = calls[c].tangents.data() + 63 * (border - 1) + 3 * q;
+      EXPECT_EQ((std::vector<double>(t, t + 3)), (std::vector<double>{along, 0.0, 0.0})) << q;
+    }
+    // Border 1's data is not cleared for border 3; the borders never
+    // flagged carry none.
+    for (int b : {2, 4})
+      for (int q = 0; q < 63; ++q) EXPECT_EQ(calls[c].tangents[63 * (b - 1) + q], 0.0);
+    // The patch loaded is the patch (row, 1) of the strip, as it stands in
+    // the result.
+    EXPECT_EQ(calls[c].patch, patch_coefficients(rec, third ? c - rows + 1 : c + 1, 1));
+  }
+  const std::vector<V3> points = surface_points(r);
+  const Extent e = extent(points);
+  EXPECT_NEAR(e.lo, 2.0, 1e-6);
+  EXPECT_NEAR(e.hi, 8.0, 1e-6);
+  EXPECT_NEAR(e.ylo, -1.0, r.tolerance);
+  EXPECT_NEAR(e.yhi, 1.0, r.tolerance);
+  int on_guides = 0;
+  for (const V3& p : points) {
+    if (std::abs(p[0] - 2.0) > 1e-6 && std::abs(p[0] - 8.0) > 1e-6) continue;
+    ++on_guides;
+    EXPECT_NEAR(p[2], 1.0 - p[1] * p[1], r.tolerance) << p[0] << " " << p[1];
+  }
+  EXPECT_GT(on_guides, 0);
+  EXPECT_EQ(kov::test::pool_blocks(1), tables);
+}
+
+TEST_F(GuideDriver, ThePatchTheBorderReworkLeavesIsStoredBack) {
+  // The same request twice: the rework leaving the patches as they are,
+  // then lifting each loaded patch by 1 along z. With one common arc every
+  // patch lies on both borders and is reworked twice, so the second
+  // surface is the first moved up by 2, each patch in its own place, and
+  // its box has moved with it.
+  std::vector<V3> points[2];
+  std::array<double, 2> zbox[2];
+  for (int lift = 0; lift < 2; ++lift) {
+    SCOPED_TRACE(lift);
+    kov::geo::clear_border_rework_script();
+    Request r = request({2.0, 8.0}, 1.0);
+    r.flags[0] = -1;
+    r.flags[2] = -1;
+    r.codes = {1, 1};
+    r.dirs = {1.0, 0.0, 0.0, 1.0, 0.0, 0.0};
+    for (int k = 0; k < 200; ++k) {
+      kov::geo::script_catin(0, [lift] { utili4[cv::pb_word(2, 1, 1) - 1] += lift; });
+      kov::geo::script_garvol(0);
+    }
+    ASSERT_EQ(r.run(), 0) << kov::test::trace_dump();
+    const double* rec = reinterpret_cast<double*>(dynar) + (r.surface_index - 1);
+    EXPECT_EQ(static_cast<int>(kov::geo::border_rework_calls().size()), 2 * cv::field(rec, 1, 1));
+    // The patches' boxes are settled again after the rework, and the
+    // surface's box made from them holds the lifted surface.
+    const cv::BoxWord z = cv::box(rec, 4);
+    zbox[lift] = {z.min, z.max};
+    points[lift] = surface_points(r);
+    double zlo = 1e9, zhi = -1e9;
+    for (const V3& p : points[lift]) zlo = std::min(zlo, p[2]), zhi = std::max(zhi, p[2]);
+    EXPECT_LE(z.min, zlo + 1e-6);
+    EXPECT_GE(z.max, zhi - 1e-6);
+  }
+  EXPECT_NEAR(zbox[1][0], zbox[0][0] + 2.0, 1e-5);
+  EXPECT_NEAR(zbox[1][1], zbox[0][1] + 2.0, 1e-5);
+  ASSERT_EQ(points[0].size(), points[1].size());
+  for (std::size_t k = 0; k < points[0].size(); ++k) {
+    EXPECT_NEAR(points[1][k][0], points[0][k][0], 1e-12) << k;
+    EXPECT_NEAR(points[1][k][1], points[0][k][1], 1e-12) << k;
+    EXPECT_NEAR(points[1][k][2], points[0][k][2] + 2.0, 1e-12) << k;
+  }
+}
+
+TEST_F(GuideDriver, ABorderReworkThatFailsEndsTheTryWithItsStatus) {
+  // Unanswered, the rework is a computation the stand-in cannot do (3999);
+  // answered with a failure of the box settling, that status. Either comes
+  // back from both tries, with every table given back.
+  struct Case {
+    bool scripted;
+    int32_t status;
+  };
+  for (const Case& t : {Case{false, 3999}, Case{true, 61}}) {
+    SCOPED_TRACE(t.status);
+    kov::geo::clear_border_rework_script();
+    Request r = request({2.0, 8.0});
+    r.flags[2] = -1;
+    r.codes = {1, 0};
+    r.dirs = {1.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+    if (t.scripted)
+      for (int k = 0; k < 2; ++k) {
+        kov::geo::script_catin(0);
+        kov::geo::script_garvol(t.status);
+      }
+    const int32_t tables = kov::test::pool_blocks(1);
+    kov::test::traces().clear();
+    EXPECT_EQ(r.run(), t.status);
+    std::vector<int32_t> tries;
+    for (const auto& [code, name] : kov::test::traces())
+      if (name == "CRBCR0;") tries.push_back(code);
+    EXPECT_EQ(tries, (std::vector<int32_t>{t.status, t.status})) << kov::test::trace_dump();
+    // One patch a try, on border 1 only.
+    ASSERT_EQ(kov::geo::border_rework_calls().size(), 2u);
+    EXPECT_EQ(set_flags(kov::geo::border_rework_calls()[0]), (std::vector<bool>{true, false, false, false}));
+    EXPECT_EQ(kov::geo::garvol_call_count(), t.scripted ? 2 : 0);
+    EXPECT_EQ(r.surface_handle, 0);
+    EXPECT_EQ(kov::test::pool_blocks(1), tables);
+    for (int w = 427; w <= 436; ++w) EXPECT_EQ(kov::word(utili5, w), 0) << w;
+  }
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "kovgeometry.h"
 
@@ -47,10 +49,41 @@ KOV_GEO_API int32_t crefic(const int32_t* station, int32_t* status);
 // Border rework of the patch loaded in the patch block (`utili4`): the
 // four border flags and the tangent data of each flagged border (21
 // points of three reals a border); garvol settles the patch's box after
-// it. Not performed by this stand-in: the name traced, status 3999,
-// answer 1, the patch block left as it is.
+// it. How the host bends the patch to the tangents is its own computation:
+// each call of catin answers the next status a test queued (script_catin;
+// answer 1 when it is not 0), the patch block left as it is unless the
+// answer carries a rework; unscripted, the name traced, status 3999,
+// answer 1. garvol makes the loaded patch's box again, the hull of its
+// Bernstein control points (186 for a block without a patch), unless a
+// test queued a failure for it (script_garvol: that status, answer 1,
+// nothing done). Every call is kept for the test (catin with its flags,
+// tangent data and the patch it found loaded).
 KOV_GEO_API int32_t catin(const int8_t* borders, const double* tangents, int32_t* status);
 KOV_GEO_API int32_t garvol(int32_t* status);
 // Final treatment of a patchwork surface record (the option word 0): the
 // surface's box words made again from its patches' boxes. Result 0.
 KOV_GEO_API int32_t grisur(double* record, const int32_t* option);
+
+namespace kov::geo {
+// One call of catin: the four border flags, the 4 x 63 reals of tangent
+// data, and the counts and coefficients (x block, then y, then z, u
+// fastest) of the patch loaded in the patch block.
+struct BorderReworkCall {
+  int8_t borders[4] = {};
+  std::vector<double> tangents;
+  int32_t nu = 0, nv = 0;
+  std::vector<double> patch;
+};
+// Queue the status of the next call of catin or garvol (garvol settles
+// the box after a queued 0 as unqueued); a rework given
+// with catin's answer is run on that call (after the call is kept), as
+// the host's change of the patch block. script_border_rework(n) queues 0
+// for both, n times (n patches reworked).
+KOV_EXPORT void script_catin(int32_t status, std::function<void()> rework = {});
+KOV_EXPORT void script_garvol(int32_t status);
+KOV_EXPORT void script_border_rework(int32_t patches);
+// Forgets the queues and the calls kept.
+KOV_EXPORT void clear_border_rework_script();
+KOV_EXPORT const std::vector<BorderReworkCall>& border_rework_calls();
+KOV_EXPORT int32_t garvol_call_count();
+}  // namespace kov::geo
