@@ -17,6 +17,7 @@
 #include "kov/lxsyscomd.h"
 #include "kov/sharedwords.h"
 #include "kovcdbentity.h"
+#include "kovchecking.h"
 #include "kovfeatures.h"
 #include "kovfixtures.h"
 #include "kovlxsystem.h"
@@ -532,7 +533,7 @@ TEST_F(Shell, AnOpenBoxIsTheCubeAndItsOffsetJoinedAlongTheRemovedTop) {
       if (f != top) kept.push_back(f);
     // The topology library gives the boxes of the faces on their planes
     // (five walls in each layer and the side face). The volume is measured
-    // over the faces: gsdifv does not integrate these volumes yet.
+    // over the faces, and for the wall inside by the volume integration.
     kov::topo::clear_script();
     kov::topo::journal_counts() = {};
     int32_t status = 0;
@@ -548,6 +549,18 @@ TEST_F(Shell, AnOpenBoxIsTheCubeAndItsOffsetJoinedAlongTheRemovedTop) {
     ASSERT_EQ(tstvol(&box_solid, &mode, &answer, &status), 0);
     EXPECT_EQ(answer, 0) << "closed, consistent and outward";
     EXPECT_NEAR(kov::test::enclosed_volume(box_solid), c.volume, 1e-12) << c.first;
+    if (c.first < 0) {
+      // Its record of shells and its edges' curves on the faces' planes:
+      // the volume integration measures it.
+      int32_t shells = 0, st = -1;
+      const double value = 0.0;
+      double r[20] = {};
+      ASSERT_EQ(ansvo(&box_solid, &shells, &value, r, &st), 0) << st << kov::test::trace_dump();
+      EXPECT_EQ(shells, 1);
+      EXPECT_NEAR(r[1], c.volume, 1e-9);
+      EXPECT_NEAR(r[2], 0.5, 1e-9);
+      EXPECT_NEAR(r[3], 0.5, 1e-9);
+    }
     float box[6] = {};
     ASSERT_EQ(volvol(&box_solid, box, &status), 0);
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(box[2 * k], c.low, 1e-6) << k;
