@@ -533,7 +533,7 @@ TEST_F(Shell, AnOpenBoxIsTheCubeAndItsOffsetJoinedAlongTheRemovedTop) {
       if (f != top) kept.push_back(f);
     // The topology library gives the boxes of the faces on their planes
     // (five walls in each layer and the side face). The volume is measured
-    // over the faces, and for the wall inside by the volume integration.
+    // over the faces and by the volume integration.
     kov::topo::clear_script();
     kov::topo::journal_counts() = {};
     int32_t status = 0;
@@ -549,15 +549,15 @@ TEST_F(Shell, AnOpenBoxIsTheCubeAndItsOffsetJoinedAlongTheRemovedTop) {
     ASSERT_EQ(tstvol(&box_solid, &mode, &answer, &status), 0);
     EXPECT_EQ(answer, 0) << "closed, consistent and outward";
     EXPECT_NEAR(kov::test::enclosed_volume(box_solid), c.volume, 1e-12) << c.first;
-    if (c.first < 0) {
+    {
       // Its record of shells and its edges' curves on the faces' planes:
-      // the volume integration measures it.
+      // the volume integration measures it, centred on the cube's axis.
       int32_t shells = 0, st = -1;
       const double value = 0.0;
       double r[20] = {};
       ASSERT_EQ(ansvo(&box_solid, &shells, &value, r, &st), 0) << st << kov::test::trace_dump();
       EXPECT_EQ(shells, 1);
-      EXPECT_NEAR(r[1], c.volume, 1e-9);
+      EXPECT_NEAR(r[1], c.volume, 1e-9) << c.first;
       EXPECT_NEAR(r[2], 0.5, 1e-9);
       EXPECT_NEAR(r[3], 0.5, 1e-9);
     }
