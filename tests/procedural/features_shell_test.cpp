@@ -18,6 +18,7 @@
 #include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovchecking.h"
+#include "kovevaluation.h"
 #include "kovfeatures.h"
 #include "kovfixtures.h"
 #include "kovlxsystem.h"
@@ -560,6 +561,23 @@ TEST_F(Shell, AnOpenBoxIsTheCubeAndItsOffsetJoinedAlongTheRemovedTop) {
       EXPECT_NEAR(r[1], c.volume, 1e-9) << c.first;
       EXPECT_NEAR(r[2], 0.5, 1e-9);
       EXPECT_NEAR(r[3], 0.5, 1e-9);
+    }
+    {
+      // Held in boundary form as the one sub-volume of a solid, it gives
+      // the solid's mass properties through the interface routine.
+      const int32_t holder = kov::fx::polyhedral_box(m, {0, 0, 0}, {1, 1, 1});
+      m.chain(kov::topo::kSubvolumeChain, holder, {box_solid});
+      const int32_t one = 1, no = 0, context = 0, holder_id = m.id(holder);
+      int32_t st = -1;
+      ASSERT_EQ(sombrp(&holder, &one, &no, &st), 0);
+      const double value = 1.0;
+      ASSERT_EQ(gsdifv(&context, &holder_id, &value, &st), 0) << st << kov::test::trace_dump();
+      EXPECT_EQ(st, 0);
+      const double* mass = m.record(holder, 13);
+      ASSERT_NE(mass, nullptr);
+      EXPECT_NEAR(mass[1], c.volume, 1e-9) << c.first;
+      EXPECT_NEAR(mass[2], 0.5, 1e-9);
+      EXPECT_NEAR(mass[3], 0.5, 1e-9);
     }
     float box[6] = {};
     ASSERT_EQ(volvol(&box_solid, box, &status), 0);
