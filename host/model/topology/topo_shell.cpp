@@ -214,7 +214,12 @@ int32_t istkre(const int32_t*, const int32_t* v, const int32_t*, void*, int32_t*
     // Its record of shells: the shell count, then the face count of each
     // shell, in the order of its faces (the journal's shells, one after
     // the other).
-    if (!write_shells(*v, volume)) return undo(), kov::fail(status, kNoRoom, 8, tag);
+    if (!write_shells(*v, volume)) {
+      put(blk::kVolume, *v, volume_at::kId, 0);
+      int32_t st = 0, e = volume;
+      mbueff(&e, &st);
+      return undo(), kov::fail(status, kNoRoom, 8, tag);
+    }
     // A closed volume's edges get their curves in the parameters of each
     // face's support, as a generated solid's do: the mass properties read
     // its faces through them.
