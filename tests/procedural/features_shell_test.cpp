@@ -17,6 +17,8 @@
 #include "kov/lxsyscomd.h"
 #include "kov/sharedwords.h"
 #include "kovcdbentity.h"
+#include "kovchecking.h"
+#include "kovevaluation.h"
 #include "kovfeatures.h"
 #include "kovfixtures.h"
 #include "kovlxsystem.h"
@@ -532,7 +534,7 @@ TEST_F(Shell, AnOpenBoxIsTheCubeAndItsOffsetJoinedAlongTheRemovedTop) {
       if (f != top) kept.push_back(f);
     // The topology library gives the boxes of the faces on their planes
     // (five walls in each layer and the side face). The volume is measured
-    // over the faces: gsdifv does not integrate these volumes yet.
+    // over the faces and by the volume integration.
     kov::topo::clear_script();
     kov::topo::journal_counts() = {};
     int32_t status = 0;
@@ -548,6 +550,35 @@ TEST_F(Shell, AnOpenBoxIsTheCubeAndItsOffsetJoinedAlongTheRemovedTop) {
     ASSERT_EQ(tstvol(&box_solid, &mode, &answer, &status), 0);
     EXPECT_EQ(answer, 0) << "closed, consistent and outward";
     EXPECT_NEAR(kov::test::enclosed_volume(box_solid), c.volume, 1e-12) << c.first;
+    {
+      // Its record of shells and its edges' curves on the faces' planes:
+      // the volume integration measures it, centred on the cube's axis.
+      int32_t shells = 0, st = -1;
+      const double value = 0.0;
+      double r[20] = {};
+      ASSERT_EQ(ansvo(&box_solid, &shells, &value, r, &st), 0) << st << kov::test::trace_dump();
+      EXPECT_EQ(shells, 1);
+      EXPECT_NEAR(r[1], c.volume, 1e-9) << c.first;
+      EXPECT_NEAR(r[2], 0.5, 1e-9);
+      EXPECT_NEAR(r[3], 0.5, 1e-9);
+    }
+    {
+      // Held in boundary form as the one sub-volume of a solid, it gives
+      // the solid's mass properties through the interface routine.
+      const int32_t holder = kov::fx::polyhedral_box(m, {0, 0, 0}, {1, 1, 1});
+      m.chain(kov::topo::kSubvolumeChain, holder, {box_solid});
+      const int32_t one = 1, no = 0, context = 0, holder_id = m.id(holder);
+      int32_t st = -1;
+      ASSERT_EQ(sombrp(&holder, &one, &no, &st), 0);
+      const double value = 1.0;
+      ASSERT_EQ(gsdifv(&context, &holder_id, &value, &st), 0) << st << kov::test::trace_dump();
+      EXPECT_EQ(st, 0);
+      const double* mass = m.record(holder, 13);
+      ASSERT_NE(mass, nullptr);
+      EXPECT_NEAR(mass[1], c.volume, 1e-9) << c.first;
+      EXPECT_NEAR(mass[2], 0.5, 1e-9);
+      EXPECT_NEAR(mass[3], 0.5, 1e-9);
+    }
     float box[6] = {};
     ASSERT_EQ(volvol(&box_solid, box, &status), 0);
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(box[2 * k], c.low, 1e-6) << k;
@@ -992,9 +1023,8 @@ TEST_F(Shell, ACylinderWhoseEdgesCarryTheirSideCurvesIsShelledIntoAnOpenCup) {
   EXPECT_NEAR(box[1], 1.0f, 1e-5);
   EXPECT_NEAR(box[4], 0.0f, 1e-5);
   EXPECT_NEAR(box[5], 2.0f, 1e-5);
-  // The faces' supports: the sides' radii and the planes' heights (the
-  // volume is measured from them: gsdifv does not integrate these volumes
-  // yet, as for the open box).
+  // The faces' supports: the sides' radii and the planes' heights, and the
+  // volume they bound.
   std::vector<double> radii, heights;
   for (const auto& son : kov::cdb::find(cup)->sons) {
     const int32_t support = kov::cdb::find(son.son)->support;
@@ -1024,6 +1054,36 @@ TEST_F(Shell, ACylinderWhoseEdgesCarryTheirSideCurvesIsShelledIntoAnOpenCup) {
   const double pi = 3.14159265358979323846;
   const double volume = pi * radii[1] * radii[1] * (heights[2] - heights[0]) - pi * radii[0] * radii[0] * (heights[2] - heights[1]);
   EXPECT_NEAR(volume, pi * (2.0 - 0.81 * 1.9), 1e-9);
+  // The volume integration reads the faces through their edges' curves on
+  // the cylinders and planes: the same volume, its centre on the axis at
+  // the height of the solid cylinder's moment less the hole's.
+  const double centre = (2.0 - 0.81 * 1.9 * 1.05) / (2.0 - 0.81 * 1.9);
+  {
+    int32_t shells = 0, st = -1;
+    const double value = 0.0;
+    double r[20] = {};
+    ASSERT_EQ(ansvo(&cup, &shells, &value, r, &st), 0) << st << kov::test::trace_dump();
+    EXPECT_EQ(shells, 1);
+    EXPECT_NEAR(r[1], volume, 1e-9);
+    EXPECT_NEAR(r[2], 0.0, 1e-9);
+    EXPECT_NEAR(r[3], 0.0, 1e-9);
+    EXPECT_NEAR(r[4], centre, 1e-9);
+  }
+  {
+    // Held in boundary form as a solid's one sub-volume: through the
+    // interface routine.
+    const int32_t holder = kov::fx::polyhedral_box(m, {-1, -1, 0}, {1, 1, 2});
+    m.chain(kov::topo::kSubvolumeChain, holder, {cup});
+    const int32_t one = 1, no = 0, context = 0, holder_id = m.id(holder);
+    int32_t st = -1;
+    ASSERT_EQ(sombrp(&holder, &one, &no, &st), 0);
+    const double value = 1.0;
+    ASSERT_EQ(gsdifv(&context, &holder_id, &value, &st), 0) << st << kov::test::trace_dump();
+    const double* mass = m.record(holder, 13);
+    ASSERT_NE(mass, nullptr);
+    EXPECT_NEAR(mass[1], volume, 1e-9);
+    EXPECT_NEAR(mass[4], centre, 1e-9);
+  }
   EXPECT_TRUE(kov::fx::verify().empty());
 }
 

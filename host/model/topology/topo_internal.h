@@ -70,8 +70,8 @@ P3 loop_normal(const std::vector<int32_t>& loop, const std::vector<int16_t>& sen
                bool (*sampler)(int32_t, std::vector<P3>*));
 // Adds a loop of edges to the record of a planar face of normal n (times
 // orientation): its senses from the way the edges meet; the first loop
-// taken is turned to run counter-clockwise about the normal, a later one
-// flagged when it runs the same way (a hole runs the other way); the edges
+// taken is turned to run counter-clockwise about the normal, a later one (a
+// hole, flagged) clockwise; the edges
 // go on `edges`. False when the loop does not close.
 bool add_planar_loop(std::vector<int32_t> loop, const P3& n, double orientation, FaceRecord* rec,
                      std::vector<int32_t>* edges);

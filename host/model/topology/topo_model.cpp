@@ -262,12 +262,16 @@ bool add_planar_loop(std::vector<int32_t> loop, const P3& n, double orientation,
   std::vector<int16_t> senses;
   if (!chain_senses(loop, &senses)) return false;
   const double d = dot(loop_normal(loop, senses), n) * orientation;
-  if (rec->counts.empty() && d < 0) {
+  // The outer loop runs counter-clockwise around the face's normal, a hole
+  // clockwise (flag bit 0 set, as the face builder leaves it): a loop that
+  // runs the other way is walked backwards.
+  const bool hole = !rec->counts.empty();
+  if (hole ? d > 0 : d < 0) {
     std::reverse(loop.begin(), loop.end());
     std::reverse(senses.begin(), senses.end());
     for (int16_t& s : senses) s = static_cast<int16_t>(-s);
   }
-  rec->flags.push_back(!rec->counts.empty() && d > 0 ? 1 : 0);
+  rec->flags.push_back(hole ? 1 : 0);
   rec->counts.push_back(static_cast<int16_t>(loop.size()));
   rec->senses.insert(rec->senses.end(), senses.begin(), senses.end());
   edges->insert(edges->end(), loop.begin(), loop.end());

@@ -49,6 +49,27 @@ bool faces_of_volume(int32_t v, std::vector<int32_t>* faces) {
   return true;
 }
 
+// Gives the volume element made of volume record v its record of shells
+// (59): the shell count, then the face count of each shell of faces.
+bool write_shells(int32_t v, int32_t volume) {
+  std::vector<int16_t> counts;
+  const int32_t nf = table_count(blk::kFace), ns = table_count(blk::kShell);
+  int32_t guard = 0;
+  for (int32_t s = field(blk::kVolume, v, volume_at::kShell); s != 0; s = field(blk::kShell, s, shell_at::kNext)) {
+    if (s < 0 || s > ns || ++guard > ns) return false;
+    int16_t n = 0;
+    for (int32_t f = field(blk::kShell, s, shell_at::kFace); f > 0 && n <= nf; f = field(blk::kFace, f, face_at::kNext)) ++n;
+    if (n > 0) counts.push_back(n);
+  }
+  if (counts.empty()) return false;
+  std::vector<double> words((counts.size() + 4) / 4, 0.0);
+  kov::store<int16_t>(words.data(), 0, static_cast<int16_t>(counts.size()));
+  for (std::size_t k = 0; k < counts.size(); ++k) kov::store<int16_t>(words.data(), 2 * (k + 1), counts[k]);
+  const int32_t kind = kShellRecord, flag = 0, length = static_cast<int32_t>(words.size());
+  int32_t address = 0, st = 0, e = volume;
+  return ajodes(&e, &kind, &length, words.data(), &flag, &address, &st) == 0;
+}
+
 // The edge records of a face record's loops; false on a broken loop.
 bool edges_of_face(int32_t f, std::vector<std::vector<int32_t>>* loops) {
   const int32_t nl = table_count(blk::kLoop), ne = table_count(blk::kEdge);
@@ -190,6 +211,19 @@ int32_t istkre(const int32_t*, const int32_t* v, const int32_t*, void*, int32_t*
     const int32_t volume = new_element(kVolume, o ? o->subtype : 0, sons, kFaceLink);
     if (volume == 0) return undo(), kov::fail(status, kNoRoom, 8, tag);
     put(blk::kVolume, *v, volume_at::kId, id_of(volume));
+    // Its record of shells: the shell count, then the face count of each
+    // shell, in the order of its faces (the journal's shells, one after
+    // the other).
+    if (!write_shells(*v, volume)) {
+      put(blk::kVolume, *v, volume_at::kId, 0);
+      int32_t st = 0, e = volume;
+      mbueff(&e, &st);
+      return undo(), kov::fail(status, kNoRoom, 8, tag);
+    }
+    // A closed volume's edges get their curves in the parameters of each
+    // face's support, as a generated solid's do: the mass properties read
+    // its faces through them.
+    give_face_curves(volume);
     // The loaded volume it derives from is superseded in the journal.
     const int32_t from = field(blk::kVolume, *v, volume_at::kOldId);
     for (int32_t w = 1; from != 0 && w <= table_count(blk::kVolume); ++w)
