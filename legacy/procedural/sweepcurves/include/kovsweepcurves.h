@@ -627,3 +627,18 @@ KOV_API int32_t hareng(int32_t* curves, int32_t* windows, int8_t* kinds, int32_t
 // coordinate offset (the `ges` real at decale(1) + 110) along its own axis,
 // mapped by the transformation. Result 0.
 KOV_API int32_t tripas(double* m);
+// The point of a point element (2 or 3 coordinates, count out) and its
+// optional data, each with a found flag: attributes 1 and 3 (the second
+// read only for 3 coordinates) are directions, attribute 5 a value (one of
+// magnitude exactly 1e6 reads as 1e20). entliz converts into the working
+// frame: the point mapped and scaled, the directions mapped by the
+// transposed linear part and turned into angles in degrees (with 2
+// coordinates one, else three; 0 for a pair within 1e-8 of zero), the
+// value scaled; antliz answers them as read. Status 0, or the point
+// reader's (27, 186) with nothing else read. Result 0.
+KOV_API int32_t entliz(double* data, const int32_t* element, double* point, int32_t* n, double* first,
+                       int32_t* has_first, double* second, int32_t* has_second, double* value, int32_t* has_value,
+                       int32_t* status);
+KOV_API int32_t antliz(double* data, const int32_t* element, double* point, int32_t* n, double* first,
+                       int32_t* has_first, double* second, int32_t* has_second, double* value, int32_t* has_value,
+                       int32_t* status);
