@@ -3,6 +3,7 @@
 // drawn in the planes normal to the spine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -15,7 +16,9 @@
 #include "kov/sharedwords.h"
 #include "kovfixtures.h"
 #include "kovgeometry.h"
+#include "kovgeometry_pointdata.h"
 #include "kovgeometry_sectioncurves.h"
+#include "kovlxgutil_frames.h"
 #include "kovlxsystem.h"
 #include "kovsweepcurves.h"
 #include "kovsweepsurfaces.h"
@@ -341,6 +344,185 @@ TEST(WorkingFrame, TheViewPicksTheRowsAndTheOffsetAxis) {
     for (int k = 0; k < 12; ++k) EXPECT_EQ(f[k], c.frame[static_cast<size_t>(k)]) << k;
   }
   EXPECT_EQ(kov::fx::verify(), std::vector<std::string>{});
+}
+
+}  // namespace
+
+namespace {
+
+constexpr double kDeg = 57.295779513082316;
+
+// A point guide's data read through entliz/antliz. The working
+// transformation turns a quarter about z and moves by (10, 0, 0); the
+// drafting scale is 5 and the working frame's 2, so each road shows which
+// it took.
+class PointGuides : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    inikovlx();
+    kov::lxg::WorkingFrameSettings& s = kov::lxg::working_frame_settings();
+    const double t[12] = {0, 1, 0, -1, 0, 0, 0, 0, 1, 10, 0, 0};
+    std::copy(t, t + 12, s.transformation);
+    s.scale = 5.0;
+    s.working_scale = 2.0;
+    kov::store<int32_t>(kov::shw::model_bytes(), kov::shw::kModelViewCodeByte, 3);
+    kov::store<double>(kov::shw::model_bytes(), kov::shw::kModelViewOffsetByte, 0.0);
+  }
+  void TearDown() override {
+    kov::geo::reset_attributes();
+    kov::lxg::reset_working_frame_settings();
+    kov::shw::model_bytes()[kov::shw::kModelFlagByte] = 0;
+    EXPECT_EQ(kov::fx::verify(), std::vector<std::string>{});
+  }
+  static void working_frame(bool on) { kov::shw::model_bytes()[kov::shw::kModelFlagByte] = on ? 1 : 0; }
+
+  struct Read {
+    double p[3] = {9, 9, 9}, d1[3] = {9, 9, 9}, d2[3] = {9, 9, 9}, value = 9;
+    int32_t n = -1, f1 = -1, f2 = -1, fv = -1, status = -1;
+  };
+  static Read read(bool convert, int32_t element) {
+    Read r;
+    (convert ? entliz : antliz)(data, &element, r.p, &r.n, r.d1, &r.f1, r.d2, &r.f2, &r.value,
+                                &r.fv, &r.status);
+    return r;
+  }
+
+  kov::fx::Model m;
+};
+
+TEST_F(PointGuides, AntlizAnswersThePointDirectionsAndValueAsStored) {
+  working_frame(true);  // not read by antliz
+  const int32_t e = m.point({11, 3, 4});
+  kov::geo::set_attribute(e, 1, {0, 1, 0});
+  kov::geo::set_attribute(e, 3, {-2, 1, 1});
+  kov::geo::set_attribute(e, 5, {1.5});
+  const Read r = read(false, e);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.n, 3);
+  EXPECT_EQ((V3{r.p[0], r.p[1], r.p[2]}), (V3{11, 3, 4}));
+  ASSERT_EQ(r.f1, 1);
+  EXPECT_EQ((V3{r.d1[0], r.d1[1], r.d1[2]}), (V3{0, 1, 0}));
+  ASSERT_EQ(r.f2, 1);
+  EXPECT_EQ((V3{r.d2[0], r.d2[1], r.d2[2]}), (V3{-2, 1, 1}));
+  ASSERT_EQ(r.fv, 1);
+  EXPECT_EQ(r.value, 1.5);
+
+  // Nothing set: no direction, no value. A point of 2 coordinates does not
+  // read its second direction.
+  const int32_t bare = m.point({1, 2, 3});
+  const Read b = read(false, bare);
+  EXPECT_EQ(b.status, 0);
+  EXPECT_EQ(b.f1 + b.f2 + b.fv, 0);
+  const int32_t flat = m.element(1, 0, {{2, {7, 8}}});
+  kov::geo::set_attribute(flat, 3, {1, 0});
+  const Read f = read(false, flat);
+  EXPECT_EQ(f.n, 2);
+  EXPECT_EQ(f.p[0], 7);
+  EXPECT_EQ(f.p[1], 8);
+  EXPECT_EQ(f.f2, 0);
+}
+
+TEST_F(PointGuides, EntlizMapsAndScalesThePointAndTurnsDirectionsIntoAngles) {
+  working_frame(true);
+  const int32_t e = m.point({11, 3, 4});
+  // (0, 1, 1e-9) maps to (1, 0, 1e-9): the (second, third) pair is within
+  // 1e-8 of zero and gives 0, not a quarter turn.
+  kov::geo::set_attribute(e, 1, {0, 1, 1e-9});
+  kov::geo::set_attribute(e, 3, {-2, 1, 1});  // maps to (1, 2, 1)
+  kov::geo::set_attribute(e, 5, {1.5});
+  const Read r = read(true, e);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.n, 3);
+  // Aᵀ((11, 3, 4) - (10, 0, 0)) = (3, -1, 4), times the working scale 2.
+  const V3 p{6, -2, 8};
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(r.p[i], p[static_cast<size_t>(i)], 1e-12) << i;
+  ASSERT_EQ(r.f1, 1);
+  EXPECT_NEAR(r.d1[0], 0.0, 1e-9);
+  EXPECT_EQ(r.d1[1], 0.0);
+  EXPECT_NEAR(r.d1[2], 90.0, 1e-6);
+  ASSERT_EQ(r.f2, 1);
+  EXPECT_NEAR(r.d2[0], std::atan2(2.0, 1.0) * kDeg, 1e-9);
+  EXPECT_NEAR(r.d2[1], std::atan2(1.0, 2.0) * kDeg, 1e-9);
+  EXPECT_NEAR(r.d2[2], 45.0, 1e-9);
+  ASSERT_EQ(r.fv, 1);
+  EXPECT_NEAR(r.value, 3.0, 1e-12);
+
+  // Without the model's working frame: the drafting transformation and
+  // its scale 5.
+  working_frame(false);
+  const Read d = read(true, e);
+  EXPECT_EQ(d.status, 0);
+  const V3 q{15, -5, 20};
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(d.p[i], q[static_cast<size_t>(i)], 1e-12) << i;
+  EXPECT_NEAR(d.value, 7.5, 1e-12);
+}
+
+TEST_F(PointGuides, EntlizOnTwoCoordinatesGivesOneAngle) {
+  working_frame(true);
+  struct Case {
+    std::vector<double> direction;
+    double angle;
+  };
+  const Case cases[] = {
+      {{1, 1}, -45.0},        // maps to (1, -1)
+      {{-1, 0}, 90.0},        // maps to (0, 1)
+      {{1e-9, -1e-9}, 0.0},   // both within 1e-8 of zero
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.angle);
+    const int32_t e = m.element(1, 0, {{2, {11, 3}}});
+    kov::geo::set_attribute(e, 1, c.direction);
+    kov::geo::set_attribute(e, 3, {1, 0});
+    const Read r = read(true, e);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.n, 2);
+    EXPECT_NEAR(r.p[0], 6.0, 1e-12);
+    EXPECT_NEAR(r.p[1], -2.0, 1e-12);
+    ASSERT_EQ(r.f1, 1);
+    EXPECT_NEAR(r.d1[0], c.angle, 1e-6);
+    EXPECT_EQ(r.f2, 0);
+  }
+}
+
+TEST_F(PointGuides, AValueOfMagnitudeExactlyAMillionReadsAsTheUnboundedValue) {
+  working_frame(true);
+  struct Case {
+    double stored, entliz, antliz;
+  };
+  const Case cases[] = {
+      {1e6, 1e20, 1e20},
+      {-1e6, 1e20, 1e20},
+      {1e6 + 1, 2e6 + 2, 1e6 + 1},
+      {-4.0, -8.0, -4.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    const int32_t e = m.point({0, 0, 0});
+    kov::geo::set_attribute(e, 5, {c.stored});
+    const Read w = read(true, e), a = read(false, e);
+    ASSERT_EQ(w.fv, 1);
+    ASSERT_EQ(a.fv, 1);
+    EXPECT_EQ(w.value, c.entliz);
+    EXPECT_EQ(a.value, c.antliz);
+  }
+}
+
+TEST_F(PointGuides, APointThatCannotBeReadIsReported) {
+  const int32_t wide = m.element(1, 0, {{2, {1, 2, 3, 4}}});
+  const int32_t none = m.element(1, 0);
+  kov::geo::set_attribute(none, 5, {2.0});
+  struct Case {
+    int32_t element, status;
+  };
+  for (const Case& c : {Case{wide, 186}, Case{none, 27}}) {
+    for (const bool convert : {false, true}) {
+      SCOPED_TRACE(c.status);
+      const Read r = read(convert, c.element);
+      EXPECT_EQ(r.status, c.status);
+      EXPECT_EQ(r.n, 0);
+      EXPECT_EQ(r.f1 + r.f2 + r.fv, 0);
+    }
+  }
 }
 
 }  // namespace
