@@ -283,6 +283,37 @@ TEST_F(GuideMeetings, GuidesAreOrderedAlongTheSectionInEveryArray) {
   EXPECT_EQ(meet(h, 2, section, spine_keys), 248);
 }
 
+TEST_F(GuideMeetings, AGuideGivenAsAPointElementIsMetWhereItLiesOnTheSection) {
+  // Guides y = 1 and y = -1 with a point element between them, against a
+  // section from y = 1 to y = -1 at x = 4 that bows up to z = 0.5.
+  const auto section = curve({Arc{{4.0, 0.0, 0.0}, {1.0, -2.0, 0.0}, {0.0, 2.0, -2.0}}});
+  const double spine_keys[2] = {1.4, 1.6};
+  const auto a = line({0, 1, 0}, {10, 1, 0}), b = line({0, -1, 0}, {10, -1, 0});
+  struct Case {
+    int32_t point;
+    int32_t status;
+  };
+  const Case cases[] = {
+      {m.point({4, 0, 0.5}), 0},
+      {m.point({4, 0, 3}), 249},                          // off the section
+      {m.element(1, 0, {{2, {4, 0, 0.5, 0}}}), 249},      // no readable point
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.status);
+    Meetings g;
+    g.curves[0] = a.first, g.windows[0] = a.second;
+    g.curves[1] = c.point, g.kinds[1] = 0;
+    g.curves[2] = b.first, g.windows[2] = b.second;
+    ASSERT_EQ(meet(g, 1, section, spine_keys), c.status);
+    if (c.status != 0) continue;
+    EXPECT_EQ(g.curves[1], c.point);
+    EXPECT_NEAR(g.keys[1], 1.5, 1e-6);
+    EXPECT_NEAR(g.points[3], 4.0, 1e-6);
+    EXPECT_NEAR(g.points[4], 0.0, 1e-6);
+    EXPECT_NEAR(g.points[5], 0.5, 1e-6);
+  }
+}
+
 TEST_F(GuideMeetings, TangentPrescriptionAtTheMeetings) {
   // Guides 1 and 2 along x; a meeting at parameter 0.3 of each.
   int32_t arcs[2] = {1, 1}, spare = 0, nf = 0, status = -1;

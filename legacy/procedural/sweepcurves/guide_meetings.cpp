@@ -319,10 +319,11 @@ int32_t crver2(double* data, const double* spine, const int32_t* kk, const doubl
       key = sa[0] + st[0];
       eval(curve, sa[0], st[0], 0, point);
     } else {
-      // A point element: its coordinates (record 2).
-      int32_t element = curves[j - 1], two = 2, address = 0, length = 0;
-      if (adres1(&element, &two, &address, &length) != 0 || length < 3) return done(249, -1);
-      const double* p = kov::shw::record(address);
+      // A point element: its point as stored.
+      int32_t element = curves[j - 1], n = 0, f1 = 0, f2 = 0, fv = 0, read = 0;
+      double p[3], d1[3], d2[3], value = 0.0;
+      antliz(data, &element, p, &n, d1, &f1, d2, &f2, &value, &fv, &read);
+      if (read != 0) return done(249, -1);
       double t = 0.0, foot[3] = {0.0, 0.0, 0.0}, scratch = 0.0;
       int32_t arc = 0;
       kuipar(p, curve, cw, &t, &arc, foot, &scratch);
