@@ -130,6 +130,38 @@ class SpineSweep : public ::testing::Test {
     return {t[0], t[1], t[2]};
   }
 
+  // A square loop of four straight arcs about (0, 0)..(10, 10), widened by
+  // h, starting at corner `from` (0: the lower left one) and running
+  // counterclockwise.
+  Curve square_loop(double h, int from = 0) {
+    const V3 corners[4] = {{-h, -h, 0}, {10 + h, -h, 0}, {10 + h, 10 + h, 0}, {-h, 10 + h, 0}};
+    std::vector<V3> p;
+    for (int i = 0; i <= 4; ++i) p.push_back(corners[(from + i) % 4]);
+    std::vector<double> rec;
+    auto word = [&](int16_t a, int16_t b, int16_t c, int16_t d) {
+      rec.push_back(0.0);
+      kov::curves::set_header(rec.data(), static_cast<int>(rec.size()), {a, b, c, d});
+    };
+    auto box = [&](double lo, double hi) {
+      rec.push_back(0.0);
+      kov::curves::set_box(rec.data(), static_cast<int>(rec.size()),
+                           {static_cast<float>(std::min(lo, hi)), static_cast<float>(std::max(lo, hi))});
+    };
+    word(4, 111, 0, 0);
+    for (int a = 0; a < 4; ++a) {
+      word(10, 2, 2, 0);
+      for (int c = 0; c < 3; ++c) {
+        rec.push_back(p[a][c]);
+        rec.push_back(p[a + 1][c] - p[a][c]);
+      }
+      for (int c = 0; c < 3; ++c) box(p[a][c], p[a + 1][c]);
+    }
+    const int32_t element = m.curve(rec, kov::fx::range_record(1, 0.0, 4, 1.0));
+    int32_t length = 0, record = 0, range = 0, third = 0, fourth = 0;
+    adrcrb(&element, &length, &record, &range, &third, &fourth);
+    return Curve{element, record, range};
+  }
+
   kov::fx::Model m;
 };
 
@@ -397,33 +429,7 @@ TEST_F(SpineSweep, AClosedSpineKeepsItsRangeAndTheSweepGoesRoundIt) {
   // guide starts where it crosses the plane at the spine's start, and the
   // sweep goes round to the spine's end with a new group of stations at
   // each corner.
-  auto loop = [&](double h) {
-    const std::vector<V3> p = {{-h, -h, 0}, {10 + h, -h, 0}, {10 + h, 10 + h, 0}, {-h, 10 + h, 0}, {-h, -h, 0}};
-    std::vector<double> rec;
-    auto word = [&](int16_t a, int16_t b, int16_t c, int16_t d) {
-      rec.push_back(0.0);
-      kov::curves::set_header(rec.data(), static_cast<int>(rec.size()), {a, b, c, d});
-    };
-    auto box = [&](double lo, double hi) {
-      rec.push_back(0.0);
-      kov::curves::set_box(rec.data(), static_cast<int>(rec.size()),
-                           {static_cast<float>(std::min(lo, hi)), static_cast<float>(std::max(lo, hi))});
-    };
-    word(4, 111, 0, 0);
-    for (int a = 0; a < 4; ++a) {
-      word(10, 2, 2, 0);
-      for (int c = 0; c < 3; ++c) {
-        rec.push_back(p[a][c]);
-        rec.push_back(p[a + 1][c] - p[a][c]);
-      }
-      for (int c = 0; c < 3; ++c) box(p[a][c], p[a + 1][c]);
-    }
-    const int32_t element = m.curve(rec, kov::fx::range_record(1, 0.0, 4, 1.0));
-    int32_t length = 0, record = 0, range = 0, third = 0, fourth = 0;
-    adrcrb(&element, &length, &record, &range, &third, &fourth);
-    return Curve{element, record, range};
-  };
-  const Curve spine = loop(0.0), guide = loop(1.0);
+  const Curve spine = square_loop(0.0), guide = square_loop(1.0);
   const Run limits = sweep(spine, {guide}, true);
   ASSERT_EQ(limits.limits_status, 0);
   EXPECT_NE(limits.sides[1] & 1, 0) << "the spine is closed";
@@ -445,6 +451,31 @@ TEST_F(SpineSweep, AClosedSpineKeepsItsRangeAndTheSweepGoesRoundIt) {
   EXPECT_NEAR(seen.back().spine[1], 0.0, 1e-9);
   const unsigned char* list = reinterpret_cast<unsigned char*>(dynar) + 4 * (word5(423) - 1);
   EXPECT_EQ(kov::load<int32_t>(list, 0), 4) << "a group from the start and one after each of three corners";
+}
+
+TEST_F(SpineSweep, AClosedGuideGoesOnForwardAcrossItsSeam) {
+  // The guide loop starts at the lower right corner, so its last arc ends
+  // and its first begins where the spine turns its first corner: the guide
+  // crosses its own seam during the sweep, going on forward from arc 4 onto
+  // arc 1, and the sweep goes round to the spine's end.
+  const Curve spine = square_loop(0.0), guide = square_loop(1.0, 1);
+  const Run r = sweep(spine, {guide});
+  ASSERT_EQ(r.status, 0) << kov::test::trace_dump();
+  EXPECT_FALSE(kov::test::traced(-6, "REPLIEMENT")) << kov::test::trace_dump();
+  // Every station's guide point lies on the guide beside the spine point.
+  ASSERT_GT(seen.size(), 8u);
+  bool across = false;
+  for (size_t i = 1; i < seen.size(); ++i) {
+    const double dx = seen[i].p1[0] - seen[i].spine[0], dy = seen[i].p1[1] - seen[i].spine[1];
+    EXPECT_NEAR(dx * dx + dy * dy, 1.0, 1e-6) << "station " << i + 1;
+    across = across || (seen[i - 1].p1[0] < 11.0 - 1e-9 && seen[i].p1[0] > 11.0 - 1e-9);
+  }
+  EXPECT_TRUE(across) << "the guide reached its seam";
+  // The guide ends on its third arc, where it crosses the plane at the
+  // spine's end.
+  EXPECT_EQ(r.arcs[0], 3);
+  EXPECT_NEAR(seen.back().p1[0], -1.0, 1e-9);
+  EXPECT_NEAR(seen.back().p1[1], 0.0, 1e-9);
 }
 
 }  // namespace

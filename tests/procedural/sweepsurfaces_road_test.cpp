@@ -731,14 +731,14 @@ TEST_F(SweepRoad, AClosedSpineIsCutWhereTheFirstCurveOfTheChainSits) {
   // Cut at its seam, the spine runs from the first curve to the last within
   // one turn and the sweep makes the surface. Cut away from the seam, the
   // spine runs once round from the first curve: the later curves, the last
-  // one beyond the seam, are found on it in order, but the closed guides
-  // cross their own seams on the way, where the sweep finds them folding
-  // back (392) and no surface is made (4158).
+  // one beyond the seam, are found on it in order, and the closed guides
+  // cross their own seams on the way, going on forward from their last arc
+  // onto their first, so the surface is made as well.
   const Case cases[] = {
       {"closed spine, cut at its seam (step -8)", loop, above, below, -8, {{kR, 0}, {0, kR}, {-kR, 0}}, 0},
-      {"closed spine, cut at a junction", loop, above, below, -8, {{0, kR}, {-kR, 0}, {0, -kR}, {kR, 0}}, 4158},
+      {"closed spine, cut at a junction", loop, above, below, -8, {{0, kR}, {-kR, 0}, {0, -kR}, {kR, 0}}, 0},
       {"closed spine, cut inside an arc", loop, above, below, -8,
-       {on_loop(2, 0.5), on_loop(3, 0.5), on_loop(4, 0.5), on_loop(1, 0.5), on_loop(2, 0.25)}, 4158},
+       {on_loop(2, 0.5), on_loop(3, 0.5), on_loop(4, 0.5), on_loop(1, 0.5), on_loop(2, 0.25)}, 0},
       {"open spine, left whole (step -7)", side, side_above, side_below, -7, {{2, 0}, {5, 0}, {8, 0}}, 0},
   };
   for (const Case& c : cases) {

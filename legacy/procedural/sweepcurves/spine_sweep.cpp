@@ -93,6 +93,23 @@ void evaluate(const double* curve, int32_t arc, double t, int32_t order, double*
 bool forward(int32_t k) { return (w.sides[k - 1] & 1) != 0; }
 double key(int32_t arc, double t) { return arc + 0.0625 * t; }
 
+// Whether entry k, moved from (prev_arc, prev_t) to (arc, t), lies behind
+// its previous position against its direction. On a closed curve a move
+// from the last arc onto the first (from the first onto the last running
+// backward) crosses the seam ahead and is not behind, though its key drops
+// (rises); on a closed curve of one arc the seam is taken to be crossed
+// when that way round is the shorter.
+bool behind(int32_t k, int32_t prev_arc, double prev_t, int32_t arc, double t) {
+  const bool fwd = forward(k);
+  if ((w.closed[k - 1] & 1) != 0) {
+    const int32_t na = arc_count(w.entry[k - 1]);
+    if (fwd && prev_arc == na && arc == 1 && (na > 1 || (1.0 - prev_t) + t < prev_t - t)) return false;
+    if (!fwd && prev_arc == 1 && arc == na && (na > 1 || prev_t + (1.0 - t) < t - prev_t)) return false;
+  }
+  const double kk = key(arc, t), prev_key = key(prev_arc, prev_t);
+  return fwd ? kk < prev_key : kk > prev_key;
+}
+
 // Step polynomial of an arc at t.
 double step_at(const double* curve, int32_t arc, bool closed, double t) {
   double c[3] = {0, 0, 0};
@@ -204,7 +221,7 @@ Found cross_guide(int32_t k, const double* plane, bool last_station, double own,
   const bool fwd = forward(k), ring = (w.closed[k - 1] & 1) != 0;
   const double t10 = tl(10), t2 = tl(2), t4 = tl(4);
   const int32_t prev_arc = w.arcs[k - 1];
-  const double prev_t = w.params[k - 1], prev_key = key(prev_arc, prev_t);
+  const double prev_t = w.params[k - 1];
   int32_t arc = prev_arc;
   double t = prev_t;
   if (first_arc) {
@@ -285,9 +302,7 @@ Found cross_guide(int32_t k, const double* plane, bool last_station, double own,
     double p[3];
     crbplm(plane, arc_of(curve, a), &s, p, &t10, &t2, &f);
     if (f == 2 || s < 0.0 || s > 1.0) continue;
-    const double kk = key(a, s);
-    const bool behind = fwd ? kk < prev_key : kk > prev_key;
-    if (behind) {
+    if (behind(k, prev_arc, prev_t, a, s)) {
       if (cadis(p, w.prev_point[k - 1], &kThree) > t4) continue;
       a = prev_arc;
       s = prev_t;
@@ -526,7 +541,7 @@ int32_t crbx21(double* base, int32_t* ranges, int32_t* curves, int32_t* curves1,
             const bool is_law = k > w.ng;
             const double* curve = w.entry[k - 1];
             const int32_t prev_arc = start_arcs[k - 1];
-            const double prev_t = start_parameters[k - 1], prev_key = key(prev_arc, prev_t);
+            const double prev_t = start_parameters[k - 1];
             const double own = is_law ? w.law_step[k - 1]
                                       : step_at(curve, prev_arc, (closed[k - 1] & 1) != 0, prev_t) * f;
             if (curve == spine) {
@@ -595,9 +610,7 @@ int32_t crbx21(double* base, int32_t* ranges, int32_t* curves, int32_t* curves1,
                 }
               }
               next_step = std::min(next_step, ratio);
-              const double new_key = key(start_arcs[k - 1], start_parameters[k - 1]);
-              const bool back = forward(k) ? new_key < prev_key : new_key > prev_key;
-              if (back) {
+              if (behind(k, prev_arc, prev_t, start_arcs[k - 1], start_parameters[k - 1])) {
                 if (cadis(found[k - 1], w.prev_point[k - 1], &kThree) > tl(4))
                   return fail(kFolding, status, stations);
                 start_arcs[k - 1] = prev_arc;
