@@ -302,6 +302,59 @@ TEST_F(PatchworkLaws, HermiteBlendOfJunctionVectors) {
   EXPECT_EQ(kov::test::pool_blocks(1), tables);
 }
 
+TEST_F(PatchworkLaws, JunctionVectorsScaledByTheScalarLaw) {
+  // Two straight arcs along x (lengths 2 and 1), one segment each; every
+  // junction vector points along +x with a length the scalar law replaces.
+  // Values 2, 3, 1.5 at the junctions, 2.8 and 2 at the middles, scale
+  // 0.5. Junctions 1 and 2 carry derivatives, so the first segment uses
+  // the end slopes 1 and -2.5 (its law is of degree four); junction 3 has
+  // none, so the second segment's law is the quadratic one and its slope 9
+  // is not read. The derivatives given are the law's own slopes times the
+  // scale, so the blend, the law and the fit's end conditions agree.
+  const std::vector<double> guide =
+      kov::fx::curve_record({Arc{{0, 2}, {0, 0}, {0, 0}}, Arc{{2, 1}, {0, 0}, {0, 0}}});
+  const int8_t off = 0, nlaw = -1;
+  const int32_t nj = 3, ncl = 6, brk = 2;
+  const double pres[9] = {2, 0, 0, 0.4, 0, 0, 5, 0, 0}, dvec[9] = {0.5, 0, 0, -1.25, 0, 0, 0, 0, 0},
+               ev[3] = {2, 3, 1.5}, mid[2] = {2.8, 2}, slope[3] = {1, -2.5, 9}, scale = 0.5, tol = 1e-3;
+  const int8_t dflag[3] = {-1, -1, 0};
+  const int32_t arc = 3 * ncl + 4;
+  std::vector<double> out(1 + 2 * arc, 0.0);
+  double maxang = -7.0, maxpt[3] = {-1, -1, -1};
+  int32_t st = -1;
+  const int32_t tables = kov::test::pool_blocks(1);
+  ASSERT_EQ(suijb1(&off, nullptr, guide.data(), nullptr, &nj, &brk, pres, &nlaw, ev, mid, dflag, dvec, nullptr, slope,
+                   &scale, &ncl, &tol, out.data(), &maxang, maxpt, &st),
+            0);
+  EXPECT_EQ(st, 0);
+  EXPECT_EQ(maxang, -7.0);
+  // Segment 1: C = (2, 3, 0.3, -1.2, -2.3); segment 2: C = (3, 1.5, -0.25).
+  // The lengths 0.5 f(t): imposed at the junctions; through the arcs the
+  // smoothed fit (its targets free to stretch by a tenth) follows the law
+  // within 2e-2, well inside what a wrong shape, value or slope would move.
+  struct Case {
+    int a;
+    double t, length, tol;
+  };
+  const Case cases[] = {
+      {1, 0.0, 1.0, 1e-9},        {1, 0.25, 1.16835938, 2e-2}, {1, 0.5, 1.4, 2e-2},
+      {1, 0.75, 1.58242188, 2e-2}, {1, 1.0, 1.5, 1e-9},        {2, 0.0, 1.5, 1e-9},
+      {2, 0.25, 1.21875, 2e-2},   {2, 0.5, 1.0, 2e-2},         {2, 0.75, 0.84375, 2e-2},
+      {2, 1.0, 0.75, 1e-9},
+  };
+  for (const Case& c : cases)
+    expect_near(law_at(out, ncl, c.a, c.t), {c.length, 0, 0}, c.tol,
+                "arc " + std::to_string(c.a) + " at " + std::to_string(c.t));
+  // The derivatives imposed at junctions 1 and 2 (first power coefficient
+  // of each arc, and the sum k c_k at the end of the first arc).
+  EXPECT_NEAR(out[cv::kCurveFirstArc + 1], 0.5, 1e-9);
+  EXPECT_NEAR(out[cv::kCurveFirstArc + arc + 1], -1.25, 1e-9);
+  double end_slope = 0.0;
+  for (int k = 1; k < ncl; ++k) end_slope += k * out[cv::kCurveFirstArc + k];
+  EXPECT_NEAR(end_slope, -1.25, 1e-9);
+  EXPECT_EQ(kov::test::pool_blocks(1), tables);
+}
+
 TEST_F(PatchworkLaws, HermiteBlendKeptInTheSurfacesTangentPlane) {
   // The plane z = 0 and a guide along x: the blend from (0, 1, 1) to (1, 1,
   // -1) loses its z component, and the law's surface (along the guide and
