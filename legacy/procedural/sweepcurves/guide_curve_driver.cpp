@@ -163,6 +163,7 @@ void sub(const double* a, const double* b, double* c) {
 void save_inputs(const Args& a, bool restore) {
   const int32_t ng = *a.ng, np = *a.np, ni = *a.ni;
   const auto move = [&](void* arg, void* save, std::size_t bytes) {
+    if (bytes == 0) return;  // an empty input may come without storage
     if (restore) std::memcpy(arg, save, bytes);
     else std::memcpy(save, arg, bytes);
   };

@@ -557,17 +557,19 @@ int32_t s2cvcl(const int32_t* temporary, const int32_t* profile, const int32_t* 
 
   // 9. The guide-curve driver builds the surface record (slot 9).
   {
-    int32_t ng = n, np = 0, ni = kept, nst = 0, ns = 0, nlaws = extra, choice = 0, spare = 0;
+    int32_t ng = n, np = 0, ni = kept, nst = 0, ns = 0, nlaws = extra, choice = 0;
     int32_t k47 = kov::shw::tolerance_word4(47) + 1, k48 = kov::shw::tolerance_word4(48) + 1;
     int32_t surface_index = 0, surface_handle = 0, strip = 0, dst = 0, guide_report = 0;
     std::vector<int32_t> codes(static_cast<size_t>(std::max(n, 1)), 0), sarcs(static_cast<size_t>(std::max(n, 1)), 0);
     std::vector<double> dirs(static_cast<size_t>(3 * std::max(n, 1)), 0.0), scale(static_cast<size_t>(std::max(n, 1)), 0.0);
     std::vector<double> deviations(static_cast<size_t>(4 * (n + 2)), 0.0);
+    // No extra points between the guides: one zero a guide pair.
+    std::vector<int32_t> no_extras(static_cast<size_t>(std::max(n, 1)), 0);
     int8_t station_flags[1] = {0};
     double real23 = 0.0, tol = *tolerance;
     crbcr0(data, &c.crvrecs[0], &c.ranges[0], &ng, B + b_crv, B + b_rng, codes.data(), dirs.data(), dirs.data(), &np,
            &c.crvrecs[1], &c.ranges[1], &ni, station_flags, &nst, &ns, sarcs.data(), scale.data(), dirs.data(),
-           c.laws, &nlaws, &choice, &real23, A + a_frame, scale.data(), &spare, A + a_spos, B + b_sarc,
+           c.laws, &nlaws, &choice, &real23, A + a_frame, scale.data(), no_extras.data(), A + a_spos, B + b_sarc,
            entry_points.data(), entry_arcs.data(), entry_t.data(), c.dirs, c.closed, &k47, &k48, c.flags, &tol,
            deviations.data(), &guide_report, &surface_index, &surface_handle, &strip, &dst);
     if (dst != 0) {
