@@ -22,6 +22,7 @@
 #include "kovlxsystem.h"
 #include "kovsweepcurves.h"
 #include "kovsweepfit.h"
+#include "fit_table_state.h"
 #include "kovsweepsurfaces.h"
 
 namespace cv = kov::curves;
@@ -55,14 +56,7 @@ struct Table {
   ~Table() { release(); }
 };
 
-// The cached table of the least-squares fit: forgotten (start) or freed.
-void fit_table(bool release) {
-  int32_t state[12];
-  alolir(state);
-  if (release && state[0] != 0) detes(&state[0]);
-  state[0] = state[1] = state[2] = 0;
-  aloliw(state);
-}
+using kov::sw::fit_table;
 
 // Words 2 and 4 of the current tolerance set, replaced while the reference
 // is searched: kept once, put back exactly once on whatever path the call

@@ -18,6 +18,7 @@
 #include "kovlxsystem.h"
 #include "kovsweepcurves.h"
 #include "kovsweepfit.h"
+#include "fit_table_state.h"
 #include "kovsweepsurfaces.h"
 
 namespace cv = kov::curves;
@@ -41,14 +42,7 @@ void drop(int32_t* t) {
   t[0] = t[1] = 0;
 }
 
-// The cached table of the least-squares fit: forgotten (start) or freed.
-void fit_table(bool release) {
-  int32_t state[12];
-  alolir(state);
-  if (release && state[0] != 0) detes(&state[0]);
-  state[0] = state[1] = state[2] = 0;
-  aloliw(state);
-}
+using kov::sw::fit_table;
 
 struct Work {
   int32_t handle = 0;
