@@ -327,21 +327,49 @@ TEST_F(GuideDriver, TheSecondTryStartsFromTheSavedInputs) {
 }
 
 TEST_F(GuideDriver, ASweepThatFailsEndsBothTriesWithItsStatus) {
-  // The second request guide turns back at x = 5, before the strip ends:
-  // the sweep finds it folding back (392), a status that comes through as
-  // it is, on both tries, with every table given back.
-  Request r = request({2.0, 8.0}, 0.0, false, true);
-  r.flags[2] = -1;
-  const int32_t tables = kov::test::pool_blocks(1);
-  kov::test::traces().clear();
-  EXPECT_EQ(r.run(), 392) << kov::test::trace_dump();
-  std::vector<int32_t> tries;
-  for (const auto& [code, name] : kov::test::traces())
-    if (name == "CRBCR0;") tries.push_back(code);
-  EXPECT_EQ(tries, (std::vector<int32_t>{392, 392}));
-  EXPECT_EQ(r.surface_handle, 0);
-  EXPECT_EQ(kov::test::pool_blocks(1), tables);
-  for (int w = 427; w <= 436; ++w) EXPECT_EQ(kov::word(utili5, w), 0) << w;
+  // A second request guide whose parameter falls along the spine while its
+  // direction says it grows: the sweep finds it folding back (392,
+  // "REPLIEMENT"), a status that comes through as it is. A second guide
+  // that turns back at x = 5, before the strip ends, is lost there (393,
+  // "INTERSECTION;"), which the driver reports as 245; the first guide,
+  // moved at its own pace in a station that the second makes the sweep
+  // try again, is not taken for folding back. Both tries end so, with
+  // every table given back.
+  struct Case {
+    bool turns_back;
+    int32_t status;
+    int32_t code;
+    const char* trace;
+  };
+  for (const Case c : {Case{false, 392, -6, "REPLIEMENT"}, Case{true, 245, -7, "INTERSECTION;"}}) {
+    TearDown();
+    SetUp();
+    Request r = request({2.0, 8.0}, 0.0, false, c.turns_back);
+    r.flags[2] = -1;
+    if (!c.turns_back) {
+      const auto g2 = curve({segment({10, -1, 0}, {0, -1, 0})});
+      r.sections[1] = g2.first, r.section_ranges[1] = g2.second;
+      r.entry_t[1] = 0.8;
+    }
+    const int32_t tables = kov::test::pool_blocks(1);
+    kov::test::traces().clear();
+    EXPECT_EQ(r.run(), c.status) << kov::test::trace_dump();
+    std::vector<int32_t> tries;
+    int traced = 0, folded = 0;
+    for (const auto& [code, name] : kov::test::traces()) {
+      if (name == "CRBCR0;") tries.push_back(code);
+      if (name == c.trace && code == c.code) ++traced;
+      if (name == "REPLIEMENT") ++folded;
+    }
+    EXPECT_EQ(tries, (std::vector<int32_t>{c.status, c.status}));
+    EXPECT_EQ(traced, 2) << kov::test::trace_dump();
+    if (c.turns_back) {
+      EXPECT_EQ(folded, 0) << kov::test::trace_dump();
+    }
+    EXPECT_EQ(r.surface_handle, 0);
+    EXPECT_EQ(kov::test::pool_blocks(1), tables);
+    for (int w = 427; w <= 436; ++w) EXPECT_EQ(kov::word(utili5, w), 0) << w;
+  }
 }
 
 TEST_F(GuideDriver, ASweepThatLosesACurveIsReportedAsALostSection) {

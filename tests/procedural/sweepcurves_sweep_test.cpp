@@ -137,6 +137,11 @@ class SpineSweep : public ::testing::Test {
     const V3 corners[4] = {{-h, -h, 0}, {10 + h, -h, 0}, {10 + h, 10 + h, 0}, {-h, 10 + h, 0}};
     std::vector<V3> p;
     for (int i = 0; i <= 4; ++i) p.push_back(corners[(from + i) % 4]);
+    return chain(p, kov::fx::range_record(1, 0.0, 4, 1.0));
+  }
+  // A curve of straight arcs through the points, of two samples each,
+  // with its arc range record.
+  Curve chain(const std::vector<V3>& p, const std::vector<double>& range) {
     std::vector<double> rec;
     auto word = [&](int16_t a, int16_t b, int16_t c, int16_t d) {
       rec.push_back(0.0);
@@ -147,8 +152,9 @@ class SpineSweep : public ::testing::Test {
       kov::curves::set_box(rec.data(), static_cast<int>(rec.size()),
                            {static_cast<float>(std::min(lo, hi)), static_cast<float>(std::max(lo, hi))});
     };
-    word(4, 111, 0, 0);
-    for (int a = 0; a < 4; ++a) {
+    const int arcs = static_cast<int>(p.size()) - 1;
+    word(static_cast<int16_t>(arcs), 111, 0, 0);
+    for (int a = 0; a < arcs; ++a) {
       word(10, 2, 2, 0);
       for (int c = 0; c < 3; ++c) {
         rec.push_back(p[a][c]);
@@ -156,10 +162,10 @@ class SpineSweep : public ::testing::Test {
       }
       for (int c = 0; c < 3; ++c) box(p[a][c], p[a + 1][c]);
     }
-    const int32_t element = m.curve(rec, kov::fx::range_record(1, 0.0, 4, 1.0));
-    int32_t length = 0, record = 0, range = 0, third = 0, fourth = 0;
-    adrcrb(&element, &length, &record, &range, &third, &fourth);
-    return Curve{element, record, range};
+    const int32_t element = m.curve(rec, range);
+    int32_t length = 0, record = 0, range_address = 0, third = 0, fourth = 0;
+    adrcrb(&element, &length, &record, &range_address, &third, &fourth);
+    return Curve{element, record, range_address};
   }
 
   kov::fx::Model m;
@@ -476,6 +482,96 @@ TEST_F(SpineSweep, AClosedGuideGoesOnForwardAcrossItsSeam) {
   EXPECT_EQ(r.arcs[0], 3);
   EXPECT_NEAR(seen.back().p1[0], -1.0, 1e-9);
   EXPECT_NEAR(seen.back().p1[1], 0.0, 1e-9);
+}
+
+TEST_F(SpineSweep, ARetriedStationStartsEveryGuideAgainFromTheLastStation) {
+  // Two guides along the spine: one of a single arc, the other of a short
+  // arc and a long one, whose parameter runs ten times as fast as the
+  // spine's on its short arc. That guide's stations are retried with
+  // smaller steps; a guide moved before it in the abandoned try starts
+  // again from the last station placed, so it is not found behind where
+  // the abandoned try left it (which gave 392, "REPLIEMENT"). Either order.
+  const Curve spine = polyline({{0, 0, 0}, {10, 0, 0}});
+  const Curve even = polyline({{0, 1, 0}, {10, 1, 0}});
+  const Curve quick = polyline({{0, 2, 0}, {1, 2, 0}, {10, 2, 0}});
+  for (const bool even_first : {true, false}) {
+    TearDown();
+    SetUp();
+    const Run r = sweep(spine, even_first ? std::vector<Curve>{even, quick} : std::vector<Curve>{quick, even});
+    const int ie = even_first ? 0 : 1, iq = 1 - ie;
+    ASSERT_EQ(r.status, 0) << even_first << kov::test::trace_dump();
+    EXPECT_FALSE(kov::test::traced(-6, "REPLIEMENT")) << even_first;
+    ASSERT_GE(seen.size(), 5u);
+    EXPECT_EQ(r.stations, static_cast<int32_t>(seen.size()));
+    for (size_t i = 0; i < seen.size(); ++i) {
+      const V3 pe = ie == 0 ? seen[i].p1 : seen[i].p2, pq = iq == 0 ? seen[i].p1 : seen[i].p2;
+      EXPECT_NEAR(pe[0], seen[i].spine[0], 1e-9) << even_first << " station " << i + 1;
+      EXPECT_NEAR(pq[0], seen[i].spine[0], 1e-9) << even_first << " station " << i + 1;
+      EXPECT_NEAR(pe[1], 1.0, 1e-12);
+      EXPECT_NEAR(pq[1], 2.0, 1e-12);
+      if (i > 0) {
+        EXPECT_GT(seen[i].t, seen[i - 1].t) << even_first << " station " << i + 1;
+      }
+    }
+    EXPECT_NEAR(seen.back().spine[0], 10.0, 1e-9);
+    // Both guides end at their ends.
+    EXPECT_EQ(r.arcs[ie], 1);
+    EXPECT_EQ(r.arcs[iq], 2);
+    EXPECT_NEAR(r.parameters[ie], 1.0, 1e-9);
+    EXPECT_NEAR(r.parameters[iq], 1.0, 1e-9);
+  }
+}
+
+TEST_F(SpineSweep, ARetriedStationStartsEveryLawAgainFromTheLastStation) {
+  // Two laws after the guide: the first rides on the guide's curve, which
+  // it follows as a guide; the second rides on the spine and has fifty
+  // samples, so its step is shorter than the spine's and the station is
+  // retried once the first law has been moved. The retry starts the first
+  // law again from the last station placed: it is not found behind where
+  // the abandoned try left it, and every section sees its value there.
+  const Curve spine = polyline({{0, 0, 0}, {10, 0, 0}});
+  const Curve guide = polyline({{0, 1, 0}, {10, 1, 0}});
+  auto law = [&](int16_t samples) {
+    std::vector<double> rec(4 + 2 + 3, 0.0);
+    kov::curves::set_header(rec.data(), 1, kov::curves::HeaderWord{1, 1, 1, 1});
+    rec[1] = 1.0;
+    rec[2] = 2.0;
+    kov::curves::set_header(rec.data(), 4, kov::curves::HeaderWord{3, 2, samples, 0});
+    rec[4] = 2.0;
+    rec[5] = 3.0;
+    const int32_t carrier = m.element(15, 0, {kov::fx::Rec{2, rec}});
+    int32_t address = 0, length = 0;
+    const int32_t two = 2;
+    EXPECT_EQ(adres1(&carrier, &two, &address, &length), 0);
+    return address;
+  };
+  int32_t laws[2] = {law(2), law(50)};
+  Run r = sweep(spine, {guide}, true);
+  ASSERT_EQ(r.limits_status, 0);
+  // Entries: the guide, the law on the guide's curve, the law on the
+  // spine; then the spine's window.
+  r.arcs[1] = 1, r.parameters[1] = 0.0, r.sides[1] = -1;
+  r.arcs[2] = 1, r.parameters[2] = 0.0, r.sides[2] = -1;
+  r.arcs[3] = 1, r.parameters[3] = 0.0, r.arcs[4] = 1, r.parameters[4] = 1.0;
+  r.sides[3] = 0;
+  real(12) = 0.0, real(13) = 1.0, real(14) = 0.0;
+  int32_t ranges[4] = {spine.range}, curves[4] = {spine.record, guide.record, guide.record, spine.record};
+  int32_t guide_ranges[3] = {guide.range, guide.range, spine.range};
+  int32_t ng = 1, nl = 2, npt = 2, nre = 0, nby = 0, request[7] = {1, 6, 1, 0, 0, 0, 0};
+  double tolerance = 1.0;
+  recorder(&tolerance, request);
+  crbx21(data, ranges, curves, curves + 1, guide_ranges, &ng, laws, &nl, r.arcs, r.addresses, r.parameters,
+         r.sides, r.closed, &npt, &nre, &nby, &r.stations, recorder, &tolerance, request, &r.sweep_class, &r.status);
+  ASSERT_EQ(r.status, 0) << kov::test::trace_dump();
+  EXPECT_FALSE(kov::test::traced(-6, "REPLIEMENT"));
+  ASSERT_GE(seen.size(), 6u);
+  for (size_t i = 1; i < seen.size(); ++i) {
+    EXPECT_NEAR(seen[i].p1[0], seen[i].spine[0], 1e-9) << i;
+    EXPECT_NEAR(seen[i].p2[0], seen[i].spine[0], 1e-9) << "the first law's point, station " << i + 1;
+    EXPECT_NEAR(seen[i].p2[1], 1.0, 1e-12) << i;
+    EXPECT_NEAR(seen[i].law, 2.0 + 3.0 * seen[i].t, 1e-9) << i;
+  }
+  EXPECT_NEAR(seen.back().spine[0], 10.0, 1e-9);
 }
 
 }  // namespace

@@ -209,6 +209,43 @@ void store(int32_t s, int32_t npt, int32_t nre, int32_t nby) {
   }
 }
 
+// What one station changes before it is placed: every entry's arc, arc
+// address and parameter, each law's last step and the laws' values in the
+// section area. A retried station starts again from the last station
+// placed, so that an entry moved by the abandoned try is neither searched
+// from nor compared with where that try left it.
+struct StationState {
+  int32_t arcs[kMaxEntries], addresses[kMaxEntries];
+  double params[kMaxEntries], law_step[kMaxEntries], law_utili3[kMaxEntries];
+  double values[3 * kMaxEntries + 6];
+  int32_t first_value, nvalues;
+
+  void take() {
+    for (int32_t k = 0; k < w.n; ++k) {
+      arcs[k] = w.arcs[k];
+      addresses[k] = w.addresses[k];
+      params[k] = w.params[k];
+      law_step[k] = w.law_step[k];
+    }
+    for (int32_t j = 1; j <= w.nl; ++j) law_utili3[j - 1] = utili3[43 + w.ng + j - 1];
+    // Reals 98 + j hold the plain law values, reals 93 + 3 (i - 1) on the
+    // three values of the i-th law of three components.
+    first_value = 93;
+    nvalues = w.nl == 0 ? 0 : std::max(98 + w.nl, 92 + 3 * w.nl) - first_value + 1;
+    for (int32_t i = 0; i < nvalues; ++i) values[i] = se::real(first_value + i);
+  }
+  void put_back() const {
+    for (int32_t k = 0; k < w.n; ++k) {
+      w.arcs[k] = arcs[k];
+      w.addresses[k] = addresses[k];
+      w.params[k] = params[k];
+      w.law_step[k] = law_step[k];
+    }
+    for (int32_t j = 1; j <= w.nl; ++j) utili3[43 + w.ng + j - 1] = law_utili3[j - 1];
+    for (int32_t i = 0; i < nvalues; ++i) se::real(first_value + i) = values[i];
+  }
+};
+
 // Outcome of the search of one entry at a station.
 enum class Found { kOk, kRetry, kFail };
 
@@ -497,6 +534,8 @@ int32_t crbx21(double* base, int32_t* ranges, int32_t* curves, int32_t* curves1,
         bool placed = false, was_last = false;
         const double h_start = h;
         double next_step = 0.0;
+        StationState before;
+        before.take();
         while (!placed) {
           double f = 1.0;
           if (st_arc <= 4 || pass_first_arc) {
@@ -559,8 +598,6 @@ int32_t crbx21(double* base, int32_t* ranges, int32_t* curves, int32_t* curves1,
               const Found r = cross_guide(k, plane, last, own, st_arc == 1, &failure, found[k - 1]);
               if (r == Found::kFail) return fail(*failure, status, stations);
               if (r == Found::kRetry) {
-                start_arcs[k - 1] = prev_arc;
-                start_parameters[k - 1] = prev_t;
                 new_h = 0.5 * h;
                 retry = true;
                 break;
@@ -570,8 +607,6 @@ int32_t crbx21(double* base, int32_t* ranges, int32_t* curves, int32_t* curves1,
               int32_t jump = std::abs(start_arcs[k - 1] - prev_arc);
               if (ring && jump == na_k - 1) jump = 1;
               if (jump > 1) {
-                start_arcs[k - 1] = prev_arc;
-                start_parameters[k - 1] = prev_t;
                 new_h = 0.5 * h;
                 retry = true;
                 break;
@@ -584,8 +619,6 @@ int32_t crbx21(double* base, int32_t* ranges, int32_t* curves, int32_t* curves1,
                 const double left = fwd ? 1.0 - prev_t : prev_t;
                 advance = fwd ? start_parameters[k - 1] : 1.0 - start_parameters[k - 1];
                 if (left > 2.0 * own) {
-                  start_arcs[k - 1] = prev_arc;
-                  start_parameters[k - 1] = prev_t;
                   new_h = 0.5 * h;
                   retry = true;
                   break;
@@ -600,8 +633,6 @@ int32_t crbx21(double* base, int32_t* ranges, int32_t* curves, int32_t* curves1,
                 } else {
                   const double nh = own * h / advance;
                   if (nh > w.pt) {
-                    start_arcs[k - 1] = prev_arc;
-                    start_parameters[k - 1] = prev_t;
                     new_h = nh;
                     retry = true;
                     break;
@@ -638,7 +669,8 @@ int32_t crbx21(double* base, int32_t* ranges, int32_t* curves, int32_t* curves1,
             arc_done = last;
             break;
           }
-          // Retry of the station.
+          // Retry of the station, from the last station placed.
+          before.put_back();
           ++retries;
           if (retries > kRetries || !(new_h > w.pt)) {
             if (was_last) {
