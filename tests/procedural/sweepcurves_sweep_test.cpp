@@ -574,4 +574,73 @@ TEST_F(SpineSweep, ARetriedStationStartsEveryLawAgainFromTheLastStation) {
   EXPECT_NEAR(seen.back().spine[0], 10.0, 1e-9);
 }
 
+TEST_F(SpineSweep, AClosedGuideCrossesItsSeamWhereItLiesWhateverItsWindow) {
+  // A closed guide of seven arcs. The branch the sweep follows rises from
+  // (0, 1) to the guide's seam at (5, 6) and falls to (10, 1); its other
+  // branch runs back at z = -5. The guide's window runs from the middle of
+  // that other branch (the point (5, 1, -5)) to the seam (from the seam to
+  // that point, the guide's arcs taken the other way round), so that it
+  // does not cover the whole guide. The spine's two arcs meet at
+  // x = 5, so the plane of one station passes through the seam: there the
+  // crossing lies at the end of the guide's last arc (at the start of its
+  // first running backward), the point where its first arc starts (its
+  // last arc ends), not where its window starts (ends), which lies on the
+  // other branch in another plane. Run once with the crossings found from
+  // the guide's own arc, once with a crossing angle so coarse that the
+  // slanting branch is always taken from all the crossings of the curve.
+  const Curve spine = polyline({{0, 0, 0}, {5, 0, 0}, {10, 0, 0}});
+  const std::vector<V3> round = {{5, 6, 0},   {10, 1, 0}, {11, 1, 0}, {11, 1, -5},
+                                 {-1, 1, -5}, {-1, 1, 0}, {0, 1, 0},  {5, 6, 0}};
+  struct Case {
+    bool forward;
+    double crossing_angle;
+  };
+  for (const Case c : {Case{true, 1e-3}, Case{true, 0.9}, Case{false, 1e-3}, Case{false, 0.9}}) {
+    TearDown();
+    SetUp();
+    m.tolerance_set({1e-3, 1e-3, 1e4, 1e-6, 1e-4, 1e-9, 0.1, 0, 0, c.crossing_angle, 0, 1e-9, 1e-2});
+    const std::vector<V3> p = c.forward ? round : std::vector<V3>(round.rbegin(), round.rend());
+    const std::string label = std::string(c.forward ? "forward " : "backward ") + std::to_string(c.crossing_angle);
+    // The limits take the guide whole; the sweep is given the window.
+    const Curve whole = chain(p, kov::fx::range_record(1, 0.0, 7, 1.0));
+    const Curve windowed = chain(p, c.forward ? kov::fx::range_record(4, 0.5, 7, 1.0)
+                                              : kov::fx::range_record(1, 0.0, 4, 0.5));
+    Run r = sweep(spine, {whole}, true);
+    ASSERT_EQ(r.limits_status, 0) << label;
+    ASSERT_NE(r.closed[0] & 1, 0) << label;
+    ASSERT_EQ((r.sides[0] & 1) != 0, c.forward) << label;
+    int32_t ranges[2] = {spine.range}, curves[2] = {spine.record, windowed.record}, guide_ranges[1] = {windowed.range};
+    int32_t ng = 1, nl = 0, laws[1] = {0}, npt = 2, nre = 0, nby = 0, request[7] = {1, 6, 1, 0, 0, 0, 0};
+    double tolerance = 1.0;
+    recorder(&tolerance, request);
+    crbx21(data, ranges, curves, curves + 1, guide_ranges, &ng, laws, &nl, r.arcs, r.addresses, r.parameters,
+           r.sides, r.closed, &npt, &nre, &nby, &r.stations, recorder, &tolerance, request, &r.sweep_class,
+           &r.status);
+    ASSERT_EQ(r.status, 0) << label << kov::test::trace_dump();
+    EXPECT_FALSE(kov::test::traced(-6, "REPLIEMENT")) << label;
+    // Every station's guide point lies on the followed branch in the
+    // station's plane; one is the seam, and the sweep goes on past it.
+    bool seam = false;
+    int past = 0;
+    for (size_t i = 0; i < seen.size(); ++i) {
+      const double x = seen[i].spine[0];
+      EXPECT_NEAR(seen[i].p1[0], x, 1e-9) << label << " station " << i + 1;
+      EXPECT_NEAR(seen[i].p1[1], 1.0 + std::min(x, 10.0 - x), 1e-9) << label << " station " << i + 1;
+      EXPECT_NEAR(seen[i].p1[2], 0.0, 1e-12) << label << " station " << i + 1;
+      seam = seam || std::fabs(x - 5.0) < 1e-12;
+      if (x > 5.0 + 1e-9) ++past;
+    }
+    EXPECT_TRUE(seam) << label;
+    EXPECT_GE(past, 2) << label;
+    EXPECT_NEAR(seen.back().spine[0], 10.0, 1e-9) << label;
+    // The guide ends at (10, 1): the end of its first arc (the start of its
+    // last running backward), or that point as the next arc's start.
+    const int32_t own = c.forward ? 1 : 7, next = c.forward ? 2 : 6;
+    const double own_t = c.forward ? 1.0 : 0.0;
+    const bool at_end = (r.arcs[0] == own && std::fabs(r.parameters[0] - own_t) < 1e-9) ||
+                        (r.arcs[0] == next && std::fabs(r.parameters[0] - (1.0 - own_t)) < 1e-9);
+    EXPECT_TRUE(at_end) << label << " " << r.arcs[0] << " " << r.parameters[0];
+  }
+}
+
 }  // namespace

@@ -266,6 +266,11 @@ Found cross_guide(int32_t k, const double* plane, bool last_station, double own,
     if (fwd && (start == 1 || start == 3)) t += 2.0 * own;
     if (!fwd && (start == 1 || start == 4)) t -= 2.0 * own;
   }
+  // On a closed guide the end of its last arc is the start of its first
+  // (its seam), whatever window the guide is given: a search past that end
+  // goes on from the first arc's start, and a crossing found there is
+  // taken as that start (and the other way round running backward). The
+  // window's own ends are other points unless it covers the whole guide.
   int32_t flag = 0;
   for (int hops = 0; hops <= na + 1; ++hops) {
     double s = t;
