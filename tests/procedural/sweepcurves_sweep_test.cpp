@@ -643,4 +643,25 @@ TEST_F(SpineSweep, AClosedGuideCrossesItsSeamWhereItLiesWhateverItsWindow) {
   }
 }
 
+TEST_F(SpineSweep, APlaneSpineIsSweptAsItLies) {
+  // A spine kept as a plane curve (two coordinate blocks): its stations'
+  // points lie on it, with z = 0, and the guide beside it is found there.
+  const int32_t element = m.curve(kov::fx::curve_record({Arc{{0.0, 10.0}, {0.0, 0.0}, {}}}),
+                                  kov::fx::range_record(1, 0.0, 1, 1.0));
+  int32_t length = 0, record = 0, range = 0, third = 0, fourth = 0;
+  adrcrb(&element, &length, &record, &range, &third, &fourth);
+  const Curve spine{element, record, range};
+  const Curve guide = polyline({{0, 1, 0}, {10, 1, 0}});
+  const Run r = sweep(spine, {guide});
+  ASSERT_EQ(r.status, 0) << kov::test::trace_dump();
+  ASSERT_GE(seen.size(), 4u);
+  for (size_t i = 0; i < seen.size(); ++i) {
+    EXPECT_NEAR(seen[i].spine[0], 10.0 * seen[i].t, 1e-9) << i;
+    EXPECT_NEAR(seen[i].spine[1], 0.0, 1e-12) << i;
+    EXPECT_NEAR(seen[i].spine[2], 0.0, 1e-12) << i;
+    EXPECT_NEAR(seen[i].p1[0], 10.0 * seen[i].t, 1e-9) << i;
+  }
+  EXPECT_NEAR(seen.back().t, 1.0, 1e-12);
+}
+
 }  // namespace

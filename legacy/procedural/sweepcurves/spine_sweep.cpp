@@ -566,8 +566,7 @@ int32_t crbx21(double* base, int32_t* ranges, int32_t* curves, int32_t* curves1,
           }
           was_last = was_last || last;
           double point[3], plane[4];
-          const int32_t zero = 0;
-          appor(spine_arc, &tp, point, &kThree, &zero);
+          evaluate(spine, arc, tp, 0, point);
           plnnor(spine_arc, &tp, plane);
           se::real(se::kS) = tp;
           kov::set_word(utili5, 3, arc);
