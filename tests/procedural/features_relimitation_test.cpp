@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <string>
@@ -389,6 +390,85 @@ TEST_F(Relimitation, TwoChainsStoppingOnThePlanarTopAreJoinedAlongItsEdges) {
   }
 }
 
+TEST_F(Relimitation, TwoGeneratorsEndingOnTheCylindersCirclesCloseIntoOneChainThroughBothEnds) {
+  // Generator 1 runs up the side from the bottom circle to the top one,
+  // generator 2 down: each chain has its two free ends on the two planar
+  // ends, each of them bounded by one closed edge. The top pair joins the
+  // two chains, the bottom pair closes the one chain. The split copies'
+  // pieces (made by the host, not linked by the test) lead back to the
+  // circle each was cut from, so both ends of a pair follow the same edge
+  // and each pair makes one edge record: four records, one closed chain.
+  const kov::fx::Solid c = m.cylinder(1.0, 2.0);
+  const int32_t bottom = c.faces[0], top = c.faces[1], solid = m.id(c.volume), zero = 0;
+  const int32_t c0 = kov::cdb::find(bottom)->sons[0].son, c1 = kov::cdb::find(top)->sons[0].son;
+  const double a[2] = {95 * 0.017453292519943295, 265 * 0.017453292519943295};
+  // The splits in call order: top at generator 1, top at generator 2,
+  // bottom at generator 1, bottom at generator 2.
+  const int32_t planes[2] = {kov::cdb::find(bottom)->support, kov::cdb::find(top)->support};
+  const int on_top[4] = {1, 1, 0, 0};
+  std::vector<std::array<int32_t, 2>> pieces;
+  for (int k = 0; k < 4; ++k) {
+    const int32_t plane = planes[on_top[k]];
+    const double angle = a[k % 2];
+    pieces.push_back({m.circle(plane, 0, 0, 1.0, 0.0, angle), m.circle(plane, 0, 0, 1.0, angle, 2 * M_PI)});
+  }
+  mark();
+  namespace tp = kov::topo;
+  tp::clear_script();
+  // The faces across the free ends: generator 1 bottom then top,
+  // generator 2 top then bottom; each pair's ends in loop 1 of its face.
+  for (int32_t f : {bottom, top, top, bottom}) tp::script("tofafva", {0, 0, {f, 0}, {}});
+  for (int k = 0; k < 4; ++k) tp::script("klbdoml", {0, 0, {1, 1, 1}, {}});
+  for (int k = 0; k < 4; ++k) {
+    const double angle = a[k % 2];
+    tp::script("tombed", {0, 0, {2, pieces[k][0], pieces[k][1]}, {}});
+    tp::script("extmn1", {0, 0, {}, {-std::sin(angle), std::cos(angle), 0}});
+    tp::script("todbas", {0, 0, {}, {-std::sin(angle), std::cos(angle), 0}});
+  }
+  CurveTable t(2);
+  const int32_t curve = m.id(c.edges[0]);
+  t.set(1, 1, curve), t.set(1, 3, 3), t.set(1, 4, 1), t.set(1, 5, 1), t.set(1, 6, 1);
+  t.set(1, 9, m.id(c0)), t.set(1, 10, m.id(c1));
+  t.set(2, 1, curve), t.set(2, 3, 3), t.set(2, 4, 2), t.set(2, 5, 1), t.set(2, 6, 1);
+  t.set(2, 9, m.id(c1)), t.set(2, 10, m.id(c0));
+  std::vector<int32_t> faces(c.faces.begin(), c.faces.end());
+  // Along x at 85 degrees, as the relimited draft hands it on.
+  const double block[6] = {1, 0, 0, 5.0, 1.0, 0.0};
+  int32_t chains = 2, records = 2, status = 0;
+  ASSERT_EQ(todrke(&zero, &solid, block, faces.data(), &chains, data, t.d, &records, &status), 0)
+      << kov::test::trace_dump();
+  EXPECT_EQ(records, 4) << "one edge record a pair";
+  EXPECT_EQ(chains, 1);
+  ASSERT_EQ(t.d[3], 4 * 46);
+  auto w = [&](int32_t r, int k) { return kov::feat::int_at(data, t.d, 46 * (r - 1) + k); };
+  // Face index, chain, position, direction, neighbours at end 1 and end 2.
+  std::vector<std::vector<int32_t>> got;
+  for (int32_t r = 1; r <= 4; ++r) got.push_back({w(r, 3), w(r, 4), w(r, 5), w(r, 6), w(r, 13), w(r, 14)});
+  // The top joins generator 1's end 2 to generator 2's end 1; the bottom
+  // pair starts at generator 1's end 1, the low end of the chain, which is
+  // turned over for it: generator 2 from its end 2, the top's edge record,
+  // generator 1 from its end 2, then the bottom's edge record, whose far
+  // end meets position 1.
+  EXPECT_EQ(got, (std::vector<std::vector<int32_t>>{
+                     {3, 1, 1, -1, 2, 4}, {0, 1, 2, -1, 3, 1}, {3, 1, 3, -1, 4, 2}, {0, 1, 4, 1, 3, 1}}));
+  EXPECT_EQ(w(1, 9), m.id(c1)) << "generator 2 first";
+  // Each edge record lies on its planar face, on the piece its first end
+  // (on generator 1) chose on its own split.
+  EXPECT_EQ(w(2, 8), m.id(top));
+  EXPECT_EQ(w(4, 8), m.id(bottom));
+  EXPECT_EQ(w(2, 1), m.id(pieces[0][0]));
+  EXPECT_EQ(w(4, 1), m.id(pieces[2][0]));
+  // Every piece leads back to the circle it was cut from.
+  const int32_t links = 124;
+  for (int k = 0; k < 4; ++k)
+    for (int32_t p : pieces[k]) {
+      int32_t cursor = 0, next = 0;
+      ASSERT_EQ(lecchn(&links, &p, &cursor, &next), 0);
+      EXPECT_EQ(next, on_top[k] ? c1 : c0);
+    }
+  EXPECT_EQ(tp::scripted_calls().size(), 20u) << "no loop asked after the splits";
+}
+
 }  // namespace
 
 // ------------------------------------------------- the host's cut of the side
@@ -529,11 +609,12 @@ TEST_F(Relimitation, TheSidesGeneratorsBecomeBoundingCurvesWithDraftPlanesAndCha
   const int32_t bottom = loop[0].son, top = loop[2].son;
   const double alpha = 5.0 * 3.14159265358979323846 / 180.0, theta = std::acos(std::sin(alpha));
   std::vector<double> angles;
-  std::vector<int32_t> chains;
+  std::vector<int32_t> chains, sides;
+  std::vector<bool> rising;
   for (int32_t r = 1; r <= 2; ++r) {
     SCOPED_TRACE(r);
-    // Each record runs from the bottom circle to the top one, which name
-    // their own geometry under 124, with the bottom and the top face
+    // Each record runs between the bottom circle and the top one, which
+    // name their own geometry under 124, with the bottom and the top face
     // across them.
     std::vector<int32_t> across;
     for (int e = 0; e < 2; ++e) {
@@ -561,6 +642,10 @@ TEST_F(Relimitation, TheSidesGeneratorsBecomeBoundingCurvesWithDraftPlanesAndCha
     EXPECT_NEAR(std::abs(ends[2] - ends[5]), 2.0, 1e-9);
     angles.push_back(std::atan2(ends[1], ends[0]));
     EXPECT_NEAR(std::abs(std::cos(angles.back())), std::cos(theta), 1e-9);
+    rising.push_back(ends[5] > ends[2]);
+    int32_t toward = 0, id = w(r, 1);
+    EXPECT_EQ(wscrbel(&id, block, &toward, &st), 0);
+    sides.push_back(toward);
     // The draft plane holds the generator and leans 5 degrees from x.
     const int32_t plane = element(w(r, 7));
     ASSERT_NE(plane, 0);
@@ -591,6 +676,11 @@ TEST_F(Relimitation, TheSidesGeneratorsBecomeBoundingCurvesWithDraftPlanesAndCha
     for (int k = 0; k < 6; ++k) EXPECT_NEAR(box[k], want[k], 1e-6) << k;
   }
   EXPECT_NEAR(angles[0], -angles[1], 1e-9) << "the two isoclines, mirrored in y";
+  // Mirrored, they run opposite ways along the axis, so that the part of
+  // the side that looks along x lies on the same side of both.
+  EXPECT_NE(rising[0], rising[1]);
+  EXPECT_NE(sides[0], 0);
+  EXPECT_EQ(sides[0], sides[1]);
   EXPECT_NE(chains[0], chains[1]);
   EXPECT_EQ(kov::geo::draft_cones_open(), 0);
   EXPECT_EQ(kov::topo::scripted_calls(), std::vector<std::string>{"surclo"})

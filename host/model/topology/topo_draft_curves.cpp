@@ -389,7 +389,12 @@ int32_t ytfrvi(const int32_t*, const int32_t*, const int32_t*, void* base, int32
 int32_t klbdoml(const int32_t*, const int32_t*, int32_t* loop, int32_t* first, int32_t* last, int32_t* status) {
   return answered("klbdoml", "KLBDOML ", status, {loop, first, last}) ? 0 : 1;
 }
-int32_t tombed(const int32_t*, const int32_t* n, const int32_t*, const double*, int32_t*, int32_t* count,
+// The split of a curve at its points is the host's (scripted: the piece
+// count and the pieces). The pieces of a copy of an element hung on a
+// chain 124 (an edge on its geometry) hang on that chain too, so that each
+// piece is linked to the element it was cut from; a piece already hung on
+// a chain 124 keeps its place.
+int32_t tombed(const int32_t* curve, const int32_t* n, const int32_t*, const double*, int32_t*, int32_t* count,
                int32_t* pieces, int32_t* status) {
   *count = 0;
   Answer a;
@@ -401,6 +406,13 @@ int32_t tombed(const int32_t*, const int32_t* n, const int32_t*, const double*, 
   *count = a.integers.empty() ? 0 : a.integers[0];
   for (int32_t k = 0; k < *count && k < room && k + 1 < static_cast<int32_t>(a.integers.size()); ++k)
     pieces[k] = a.integers[static_cast<std::size_t>(k + 1)];
+  const int32_t original = copied_from(*curve), links = 124;
+  int32_t head = 0, st = 0;
+  if (original != 0 && recbig(&links, &original, &head, &st) == 0)
+    for (int32_t k = 0; k < *count && k < room; ++k) {
+      int32_t on = 0;
+      if (type_of(pieces[k]) != 0 && recbig(&links, &pieces[k], &on, &st) != 0) ajochn(&links, &pieces[k], &head);
+    }
   return 0;
 }
 int32_t todbas(const int32_t*, const int32_t*, double* vector, int32_t* status) {

@@ -189,6 +189,11 @@ bool journal_is_open();
 // Elements the geometry pass of the draft made (vertices, lines), taken by
 // the rebuild that follows (topo_draft_rebuild.cpp).
 std::vector<int32_t>& draft_made();
+// The element a copy that kludup made was copied from (0: none known, or
+// either is gone): a split of the copy (tombed) ties its pieces to the
+// original's links.
+void note_copy(int32_t copy, int32_t original);
+int32_t copied_from(int32_t copy);
 // Makes a loaded element current unless it is already; false when the
 // number was never loaded or its element cannot be loaded.
 bool ensure_current(int32_t number);

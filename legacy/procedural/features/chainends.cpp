@@ -186,6 +186,13 @@ int32_t todrke(const int32_t* flag, const int32_t* solid, const double* block, c
       int32_t work = 0, made = 0, pieces[3] = {0, 0, 0};
       if (tombed(&copy, &points, arcs, params, &work, &made, pieces, status) != 0) return fail(1, false);
       if (made != points + 1) return fail(24);
+      // The pieces stand for the copy from here on.
+      if (std::find(pieces, pieces + made, copy) == pieces + made) {
+        int32_t st = 0, id = 0;
+        giurec(&copy, &id, &st);
+        copies.erase(std::remove(copies.begin(), copies.end(), id), copies.end());
+        mbueff(&copy, &st);
+      }
       for (int e = 0; e < (pr.kind == 1 ? 2 : 1); ++e) {
         const FreeEnd& g = e == 0 ? f : pr.b;
         double tangent[3] = {}, vector[3] = {};
