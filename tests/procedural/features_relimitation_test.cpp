@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -242,6 +243,11 @@ struct CurveTable {
     }
   }
   void set(int32_t r, int w, int32_t v) { kov::feat::set_int_at(data, d, 46 * (r - 1) + w, v); }
+  void set_real(int32_t r, int w, double v) {
+    int32_t two[2];
+    std::memcpy(two, &v, 8);
+    set(r, w, two[0]), set(r, w + 1, two[1]);
+  }
   ~CurveTable() {
     if (d[0] != 0) detes(&d[0]);
   }
@@ -467,6 +473,51 @@ TEST_F(Relimitation, TwoGeneratorsEndingOnTheCylindersCirclesCloseIntoOneChainTh
       EXPECT_EQ(next, on_top[k] ? c1 : c0);
     }
   EXPECT_EQ(tp::scripted_calls().size(), 20u) << "no loop asked after the splits";
+}
+
+TEST_F(Relimitation, OnePieceWithBothEndsOnOneCircleClosesOnTheMiddleArcOfOneSplit) {
+  // Both ends of one record stop on the bottom circle, at 3 and 1 radians:
+  // the circle's copy is split once at both points, taken in the order of
+  // their parameters (so turned over here), into three arcs. Both ends
+  // turn away from the first arc and follow arcs of the one circle, so one
+  // edge record is made, on the middle arc, run backwards, and the chain of
+  // the record closes on it.
+  const kov::fx::Solid c = m.cylinder(1.0, 2.0);
+  const int32_t bottom = c.faces[0], solid = m.id(c.volume), zero = 0;
+  const int32_t c0 = kov::cdb::find(bottom)->sons[0].son, plane = kov::cdb::find(bottom)->support;
+  const int32_t arcs[3] = {m.circle(plane, 0, 0, 1.0, 0.0, 1.0), m.circle(plane, 0, 0, 1.0, 1.0, 3.0),
+                           m.circle(plane, 0, 0, 1.0, 3.0, 2 * M_PI)};
+  mark();
+  namespace tp = kov::topo;
+  tp::clear_script();
+  for (int k = 0; k < 2; ++k) tp::script("tofafva", {0, 0, {bottom, 0}, {}});
+  for (int k = 0; k < 2; ++k) tp::script("klbdoml", {0, 0, {1, 1, 1}, {}});
+  tp::script("tombed", {0, 0, {3, arcs[0], arcs[1], arcs[2]}, {}});
+  for (int k = 0; k < 2; ++k) {
+    tp::script("extmn1", {0, 0, {}, {0, 1, 0}});
+    tp::script("todbas", {0, 0, {}, {0, 1, 0}});
+  }
+  CurveTable t(1);
+  t.set(1, 1, m.id(c.edges[0])), t.set(1, 3, 3), t.set(1, 4, 1), t.set(1, 5, 1), t.set(1, 6, 1);
+  t.set(1, 9, m.id(c0)), t.set(1, 10, m.id(c0)), t.set(1, 39, 1), t.set(1, 40, 1);
+  t.set_real(1, 41, 3.0), t.set_real(1, 43, 1.0);
+  std::vector<int32_t> faces(c.faces.begin(), c.faces.end());
+  const double block[6] = {1, 0, 0, 5.0, 1.0, 0.0};
+  int32_t chains = 1, records = 1, status = 0;
+  ASSERT_EQ(todrke(&zero, &solid, block, faces.data(), &chains, data, t.d, &records, &status), 0)
+      << kov::test::trace_dump();
+  EXPECT_EQ(records, 2);
+  EXPECT_EQ(chains, 1);
+  auto w = [&](int32_t r, int k) { return kov::feat::int_at(data, t.d, 46 * (r - 1) + k); };
+  std::vector<std::vector<int32_t>> got;
+  for (int32_t r = 1; r <= 2; ++r) got.push_back({w(r, 3), w(r, 4), w(r, 5), w(r, 6), w(r, 13), w(r, 14)});
+  // The record turned over for the join, and the edge record whose two
+  // ends meet it.
+  EXPECT_EQ(got, (std::vector<std::vector<int32_t>>{{3, 1, 1, -1, 2, 2}, {0, 1, 2, -1, 1, 1}}));
+  EXPECT_EQ(w(2, 1), m.id(arcs[1])) << "the middle arc";
+  EXPECT_EQ(w(2, 8), m.id(bottom));
+  EXPECT_EQ(tp::scripted_calls(), (std::vector<std::string>{"tofafva", "tofafva", "klbdoml", "klbdoml", "tombed",
+                                                               "extmn1", "todbas", "extmn1", "todbas"}));
 }
 
 }  // namespace
