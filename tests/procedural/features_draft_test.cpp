@@ -1182,24 +1182,23 @@ TEST_F(Draft, TheConeOfADraftIsDraftedAgainByItsOwnAngle) {
   for (const auto& [e, n] : uses) EXPECT_EQ(n, 2) << "edge " << e;
 }
 
-TEST_F(Draft, TheCylindersRelimitedDraftWithAPartingPlaneJoinsItsGeneratorsAndStopsAtTheBoundingCurvesOfTheJoins) {
+TEST_F(Draft, TheCylindersRelimitedDraftWithAPartingPlaneJoinsItsGeneratorsAndStopsAtTheBoundingCurveOnTheSide) {
   // With the parting plane z = 1 the relimitation joins the open ends of
   // the two generators (the first down the side, the second up) across the
   // planar ends of the cylinder. The host's answers are scripted as the
   // fixture has them: the faces across the circles the generators end on,
   // then at each free end the face across and no vertex, both end points
-  // in loop 1 of that face, the split of the circle's copy at the
-  // generator's angle into two arcs of the circle, the arc's tangent there
-  // and the generator's vector along the circle. Each arc leads back to the
-  // circle it was cut from, so each pair of ends follows that one circle:
-  // one edge record a pair, one closed chain, and no loop is asked after
-  // the splits. The bounding curves of the chain then need curves drawn on
-  // their supports, which the arcs of the joins are not (27 at step 124 of
-  // the bounding curves, 481 for the draft). A refusal at the first free
-  // end stops the join at once. Either way the model is as it was but for
-  // the arcs the edge records took (they go with the records), the parting
-  // plane's skin erased, the journal closed without commit and no table
-  // left.
+  // in loop 1 of that face, the arc's tangent at the generator's angle and
+  // the generator's vector along the circle, and the loop of the circle
+  // (one edge) as the join goes round it. Both ends of a pair lie on one
+  // circle: its copy is split once at both angles, by the host's split of
+  // an edge on a plane, into arcs drawn on that plane; the join takes the
+  // two arcs round the circle's vertex, and the chain closes. The bounding
+  // curves of the chain are then drawn over the faces, which the host does
+  // on the planes but not on the side (3999 from the curve on the side,
+  // 481 for the draft). A refusal at the first free end stops the join at
+  // once. Either way the model is as it was, the parting plane's skin
+  // erased, the journal closed without commit and no table left.
   CylinderSideDraft d(m);
   const kov::fx::Solid other = m.cube();
   const int32_t parting_plane = m.id(m.plane({0, 0, 1}, {1, 0, 0}, {0, 1, 0}));
@@ -1207,16 +1206,6 @@ TEST_F(Draft, TheCylindersRelimitedDraftWithAPartingPlaneJoinsItsGeneratorsAndSt
   // The isoclines of the side for x at 85 degrees: the generators at
   // 90 + 5 and 270 - 5 degrees.
   const double a[2] = {95 * kDeg, 265 * kDeg};
-  const int32_t planes[2] = {kov::cdb::find(d.c.faces[0])->support, kov::cdb::find(d.c.faces[1])->support};
-  // The splits in call order: the bottom pair (generator 1's end 2 and
-  // generator 2's end 1), then the top pair.
-  const int on_top[4] = {0, 0, 1, 1};
-  std::vector<std::array<int32_t, 2>> splits;
-  for (int k = 0; k < 4; ++k) {
-    const int32_t plane = planes[on_top[k]];
-    const double angle = a[k % 2];
-    splits.push_back({m.circle(plane, 0, 0, 1.0, 0.0, angle), m.circle(plane, 0, 0, 1.0, angle, 2 * M_PI)});
-  }
   // The faces across the generators' ends: the first's top and bottom,
   // the second's bottom and top.
   const int32_t across[4] = {d.c.faces[1], d.c.faces[0], d.c.faces[0], d.c.faces[1]};
@@ -1233,11 +1222,11 @@ TEST_F(Draft, TheCylindersRelimitedDraftWithAPartingPlaneJoinsItsGeneratorsAndSt
   // with g1 e2), g2 e2 (top, pairs with g1 e1); then the four splits.
   for (const char* c : {"tofafva", "tofafva", "tofafva", "klbdoml", "klbdoml", "tofafva", "klbdoml", "klbdoml"})
     joined.push_back(c);
-  for (int k = 0; k < 4; ++k)
-    for (const char* c : {"tombed", "extmn1", "todbas"}) joined.push_back(c);
+  for (int k = 0; k < 2; ++k)
+    for (const char* c : {"extmn1", "todbas", "extmn1", "todbas", "klbdoml", "klbdoml"}) joined.push_back(c);
   std::vector<std::string> refused_calls = start;
   refused_calls.push_back("tofafva");
-  const Case cases[] = {{"joined", false, 124027, "YTSPVE  ", joined},
+  const Case cases[] = {{"joined", false, 3999, "WSLIM2  ", joined},
                         {"refused at the first free end", true, 2301, "TODRKE;", refused_calls}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -1255,25 +1244,19 @@ TEST_F(Draft, TheCylindersRelimitedDraftWithAPartingPlaneJoinsItsGeneratorsAndSt
       for (int k = 0; k < 4; ++k) tp::script("klbdoml", {0, 0, {1, 1, 1}, {}});
       for (int k = 0; k < 4; ++k) {
         const double angle = a[k % 2];
-        tp::script("tombed", {0, 0, {2, splits[static_cast<std::size_t>(k)][0], splits[static_cast<std::size_t>(k)][1]}, {}});
         tp::script("extmn1", {0, 0, {}, {-std::sin(angle), std::cos(angle), 0}});
         tp::script("todbas", {0, 0, {}, {-std::sin(angle), std::cos(angle), 0}});
       }
+      for (int k = 0; k < 4; ++k) tp::script("klbdoml", {0, 0, {1, 1, 1}, {}});
     }
     std::vector<int32_t> kept = element_ids();
-    // The first arcs of the top's and the bottom's first splits, with
-    // their circles.
-    std::vector<int32_t> taken;
-    for (int k : {0, 2}) {
-      const int32_t arc = splits[static_cast<std::size_t>(k)][0];
-      taken.insert(taken.end(), {arc, m.geometry(arc)});
-    }
     const int tables = work_tables();
     int32_t s = d.cylinder, result = 0, status = 0;
     const int32_t kind = 2;
     EXPECT_EQ(ytedep(&s, &parting_plane, &kind, d.def.data(), &result, &status), 1);
     EXPECT_EQ(status, 481) << kov::test::trace_dump();
     EXPECT_TRUE(kov::test::traced(c.trace, c.where)) << kov::test::trace_dump();
+    EXPECT_EQ(kov::test::traced(19023, "YTSPVE  "), !c.refused) << "past the join: the curves on the faces";
     EXPECT_EQ(kov::test::traced(47511, "TODRLA  "), c.refused) << "the join fails only when refused";
     EXPECT_TRUE(kov::test::traced(48109, "YTEDEP  ")) << kov::test::trace_dump();
     EXPECT_EQ(tp::scripted_calls(), c.calls);
@@ -1281,13 +1264,6 @@ TEST_F(Draft, TheCylindersRelimitedDraftWithAPartingPlaneJoinsItsGeneratorsAndSt
     EXPECT_EQ(kov::cdb::find(skin), nullptr) << "the skin of the parting plane is erased";
     std::vector<int32_t> now = element_ids();
     now.push_back(skin);
-    if (!c.refused)
-      // The first end of each pair (on generator 1) takes the first arc of
-      // its split; the arc and its circle go with the edge record.
-      for (int32_t e : taken) {
-        EXPECT_EQ(kov::cdb::find(e), nullptr) << e;
-        now.push_back(e);
-      }
     std::sort(now.begin(), now.end());
     EXPECT_EQ(now, kept) << "the model holds what it held";
     EXPECT_EQ(work_tables(), tables) << "a work table was left";

@@ -251,6 +251,18 @@ std::vector<int32_t> face_part_curves(int32_t face);
 // s running from a's to b's at the T of the generator. 0 when the support
 // is no cylinder or cone or the curve does not meet a and b.
 int32_t generator_curve(int32_t support, const P3& a, const P3& b);
+// The plane of the one curve of type 249 on a plane that an edge has as a
+// son, else of the one planar face along it; 0 when none or two planes
+// (topo_face_parts.cpp).
+int32_t plane_of_edge(int32_t edge);
+// The range of a line or circle edge's own parameter (a line's along it, a
+// circle's angle), lowest first; false for another edge.
+bool edge_range(int32_t edge, double* lo, double* hi);
+// A new curve of type 249 on a plane (no parent) along a line or circle
+// edge from its own parameter `from` to `to` (from below to): one straight
+// arc, or the circle's series over each quarter. 0 when the edge is no line
+// or circle, the plane no plane or the range empty.
+int32_t plane_piece_curve(int32_t edge, int32_t plane, double from, double to);
 
 bool sofral_polyhedral(const int32_t* element, const int32_t* k, int32_t* face, int32_t* address, int32_t* length,
                        int32_t* status);
