@@ -518,6 +518,31 @@ TEST_F(Relimitation, TwoGeneratorsEndingOnOneCircleJoinOnOneSplitBetweenTheirPoi
     }
     EXPECT_EQ(kov::cdb::table().size(), elements_before);
   }
+  // A generator's vector across the circle at the first end (d = 0) fails
+  // the join once the circle is split: step 31, and neither the copy nor
+  // its arcs are left.
+  namespace tp = kov::topo;
+  tp::clear_script();
+  kov::test::traces().clear();
+  for (int32_t f : {bottom, top, top, bottom}) tp::script("tofafva", {0, 0, {f, 0}, {}});
+  for (int q = 0; q < 4; ++q) tp::script("klbdoml", {0, 0, {1, 1, 1}, {}});
+  tp::script("extmn1", {0, 0, {}, {-std::sin(a[0]), std::cos(a[0]), 0}});
+  tp::script("todbas", {0, 0, {}, {0, 0, 1}});
+  CurveTable t(2);
+  const int32_t curve = m.id(c.edges[0]);
+  t.set(1, 1, curve), t.set(1, 3, 3), t.set(1, 4, 1), t.set(1, 5, 1), t.set(1, 6, 1);
+  t.set(1, 9, m.id(c0)), t.set(1, 10, m.id(c1)), t.set(1, 39, 1), t.set(1, 40, 1);
+  t.set_real(1, 41, a[0]), t.set_real(1, 43, a[0]);
+  t.set(2, 1, curve), t.set(2, 3, 3), t.set(2, 4, 2), t.set(2, 5, 1), t.set(2, 6, 1);
+  t.set(2, 9, m.id(c1)), t.set(2, 10, m.id(c0)), t.set(2, 39, 1), t.set(2, 40, 1);
+  t.set_real(2, 41, a[1]), t.set_real(2, 43, a[1]);
+  std::vector<int32_t> faces(c.faces.begin(), c.faces.end());
+  const double block[6] = {1, 0, 0, 5.0, 1.0, 0.0};
+  int32_t chains = 2, records = 2, status = 0;
+  EXPECT_EQ(todrke(&zero, &solid, block, faces.data(), &chains, data, t.d, &records, &status), 1);
+  EXPECT_EQ(status, 23);
+  EXPECT_TRUE(kov::test::traced(2331, "TODRKE;")) << kov::test::trace_dump();
+  EXPECT_EQ(kov::cdb::table().size(), elements_before);
 }
 
 TEST_F(Relimitation, TwoChainsEndingOnOneLineEdgeJoinBetweenTheirPointsOrRoundTheLoop) {
@@ -674,6 +699,100 @@ TEST_F(Relimitation, OnePieceWithBothEndsOnOneCircleClosesOnTheMiddleArcOfOneSpl
 }  // namespace
 
 // ------------------------------------------------- the host's cut of the side
+
+TEST_F(Relimitation, TheHostsSplitOfAnEdgeAlongOnePlanarFaceGivesPiecesDrawnOnItsPlane) {
+  // The copy of a circle edge of the cylinder is cut at its angles into
+  // arcs drawn on the plane of its planar face, lowest angle first (also
+  // for the top circle, which runs against its angle), each linked under
+  // 124 to the circle; a cube edge given its curve on the top is cut into
+  // lines on the top. Refused: a point at the circle's vertex, points out
+  // of order, an arc other than the first (186); the seam, along no planar
+  // face, and a cube edge along two (not served).
+  const kov::fx::Solid c = m.cylinder(1.0, 2.0);
+  const kov::fx::Solid cube = m.cube();
+  const int32_t bottom = c.faces[0], top = c.faces[1];
+  const int32_t c0 = kov::cdb::find(bottom)->sons[0].son, c1 = kov::cdb::find(top)->sons[0].son;
+  const int32_t cube_top = cube.faces[5], e1 = kov::cdb::find(cube_top)->sons[0].son, e2 = kov::cdb::find(cube_top)->sons[1].son;
+  int32_t seam = 0;
+  for (int32_t e : c.edges)
+    if (e != c0 && e != c1) seam = e;
+  // e1 gets its curve on the top's plane as a son, as a generated solid's
+  // edges have them.
+  const int32_t top_plane = kov::cdb::find(cube_top)->support;
+  const int32_t on_top = m.face_curve(top_plane, kov::fx::curve_record({{{0, 1}, {0, 0}, {}}}),
+                                      kov::fx::range_record(1, 0.0, 1, 1.0));
+  {
+    const int32_t one = 1, code = 0;
+    int32_t first = 0, count = 0, st = 0;
+    ASSERT_EQ(ajopar(&e1, &one, &code, &on_top, &first, &count, &st), 0);
+  }
+  double ends[6];
+  int32_t st = 0;
+  ASSERT_EQ(tmnext(&e1, ends, &st), 0);
+  mark();
+  struct Case {
+    const char* what;
+    int32_t edge;
+    std::vector<double> at;
+    int32_t arc, status;
+    std::vector<double> cuts;  // the ends of the pieces: angles, or fractions along the line
+  };
+  const Case cases[] = {
+      {"the bottom circle at two angles", c0, {1.0, 4.0}, 1, 0, {0.0, 1.0, 4.0, 2 * M_PI}},
+      {"the top circle at one", c1, {1.0}, 1, 0, {0.0, 1.0, 2 * M_PI}},
+      {"a cube edge on the top", e1, {0.25}, 1, 0, {0.0, 0.25, 1.0}},
+      {"at the circle's vertex", c0, {0.0}, 1, 186, {}},
+      {"out of order", c0, {4.0, 1.0}, 1, 186, {}},
+      {"on a second arc", c0, {1.0}, 2, 186, {}},
+      {"the seam", seam, {0.5}, 1, 3999, {}},
+      {"a cube edge along two planes", e2, {0.5}, 1, 3999, {}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    kov::topo::clear_script();
+    const int32_t zero = 0;
+    int32_t copy = 0;
+    ASSERT_EQ(kludup(&k.edge, &zero, &copy, &st), 0);
+    const int32_t n = static_cast<int32_t>(k.at.size()), arcs[2] = {k.arc, k.arc};
+    int32_t work = 0, count = 0, pieces[3] = {0, 0, 0}, status = 0;
+    const int32_t r = tombed(&copy, &n, arcs, k.at.data(), &work, &count, pieces, &status);
+    EXPECT_EQ(status, k.status);
+    if (k.status != 0) {
+      EXPECT_EQ(r, 1);
+      EXPECT_EQ(count, 0);
+    } else {
+      ASSERT_EQ(r, 0);
+      ASSERT_EQ(count, n + 1);
+      const bool line = k.edge == e1;
+      const int32_t plane = line ? top_plane : kov::cdb::find(k.edge == c0 ? bottom : top)->support;
+      const double z = line ? ends[2] : k.edge == c0 ? 0.0 : 2.0;
+      for (int32_t q = 0; q < count; ++q) {
+        SCOPED_TRACE(q);
+        int32_t length = 0, pcurve = 0, range = 0, third = 0, support = 0, kind = 0;
+        EXPECT_EQ(adrare(&pieces[q], &length, &pcurve, &range, &third, &support, &kind), 1);
+        EXPECT_EQ(kov::cdb::find(pieces[q])->support, plane);
+        double e[6];
+        ASSERT_EQ(tmnext(&pieces[q], e, &st), 0);
+        for (int end = 0; end < 2; ++end) {
+          const double t = k.cuts[static_cast<std::size_t>(q + end)];
+          const double x = line ? ends[0] + t * (ends[3] - ends[0]) : std::cos(t);
+          const double y = line ? ends[1] + t * (ends[4] - ends[1]) : std::sin(t);
+          EXPECT_NEAR(e[3 * end], x, 1e-6);
+          EXPECT_NEAR(e[3 * end + 1], y, 1e-6);
+          EXPECT_NEAR(e[3 * end + 2], z, 1e-6);
+        }
+        if (!line) {
+          const int32_t links = 124;
+          int32_t cursor = 0, next = 0;
+          ASSERT_EQ(lecchn(&links, &pieces[q], &cursor, &next), 0);
+          EXPECT_EQ(next, k.edge);
+        }
+        mbueff(&pieces[q], &st);
+      }
+    }
+    mbueff(&copy, &st);
+  }
+}
 
 TEST_F(Relimitation, TheSidesIsoclineIsCutByItsCirclesIntoAGeneratorOnTheSide) {
   // The host's part on the cylinder's side: its edge lists (the bottom
