@@ -3,7 +3,9 @@
 // edge of a planar face; two free ends that stop on one planar face, in
 // its first loop, are joined by edge records that follow the edges of that
 // face between the two end points, so that the two chains become one (or
-// the chain closes). The edge records lie on no face.
+// the chain closes); two ends on one edge join on the part of it between
+// their points, or go round the rest of the loop. The edge records lie on
+// no face.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
