@@ -312,6 +312,49 @@ TEST_F(CdbEntity, ChainsByCode) {
   EXPECT_EQ(ajochn(&c124, &wire, &wire), 1);
 }
 
+TEST_F(CdbEntity, AnElementHungOnAChain124WalksItsFellowMembers) {
+  // Under 124 the elements hung on one head are linked to one another: a
+  // member that heads no chain 124 walks the others, itself left out. A
+  // member alone walks nothing; an element that heads a chain 124 walks
+  // its own; under another code a member walks nothing.
+  const int32_t line = m.element(246), wire = m.element(2), a = m.element(kFace), b = m.element(kFace),
+                c = m.element(kFace), alone = m.element(kFace), other = m.element(246), mine = m.element(kFace);
+  m.chain(124, line, {a, b, c});
+  m.chain(124, other, {alone});
+  m.chain(122, wire, {line});
+  m.chain(124, b, {mine});
+  const int32_t c124 = 124, zero = 0;
+  struct Case {
+    const char* what;
+    int32_t code, element;
+    std::vector<int32_t> walk;
+  };
+  const Case cases[] = {
+      {"first member", 124, a, {b, c}},
+      {"last member", 124, c, {a, b}},
+      {"member alone", 124, alone, {}},
+      {"a head walks its own chain", 124, b, {mine}},
+      {"a member of its own head", 124, mine, {}},
+      {"the head", 124, line, {a, b, c}},
+      {"another code", 122, line, {}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    std::vector<int32_t> got;
+    for (int32_t cursor = 0, next = 0; got.size() < 8 && lecchn(&k.code, &k.element, &cursor, &next) == 0; cursor = next)
+      got.push_back(next);
+    EXPECT_EQ(got, k.walk);
+  }
+  // A cursor off the chain ends the walk.
+  int32_t next = 0;
+  EXPECT_EQ(lecchn(&c124, &a, &wire, &next), 1);
+  // Taken off its chain, a member walks nothing.
+  EXPECT_EQ(supchn(&c124, &a), 0);
+  EXPECT_EQ(lecchn(&c124, &a, &zero, &next), 1);
+  EXPECT_EQ(lecchn(&c124, &c, &zero, &next), 0);
+  EXPECT_EQ(next, b);
+}
+
 TEST_F(CdbEntity, ReservationAndDefinition) {
   int32_t node = 0, work = 0;
   const int32_t s1 = 3, s2 = 20;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -1181,20 +1182,23 @@ TEST_F(Draft, TheConeOfADraftIsDraftedAgainByItsOwnAngle) {
   for (const auto& [e, n] : uses) EXPECT_EQ(n, 2) << "edge " << e;
 }
 
-TEST_F(Draft, TheCylindersRelimitedDraftWithAPartingPlaneStopsWhereTheSplitEndsAreNoEdgesOfTheirFace) {
+TEST_F(Draft, TheCylindersRelimitedDraftWithAPartingPlaneJoinsItsGeneratorsAndStopsAtTheBoundingCurveOnTheSide) {
   // With the parting plane z = 1 the relimitation joins the open ends of
-  // the two generators across the planar ends of the cylinder. The host's
-  // answers are scripted as the fixture has them: the faces across the
-  // circles the generators end on (bottom at end 1, top at end 2), then at
-  // each free end the face across and no vertex, both end points in loop 1
-  // of that face, the split of the circle's copy at the generator's angle
-  // into two arcs of the circle, the arc's tangent there and the
-  // generator's vector along the circle. An arc of the split is no edge of
-  // the face (it is linked to no edge), so the two ends of a pair follow two
-  // different elements that are not in the face's loop: the join stops
-  // there (56). A refusal at the first free end stops it at once. Either
-  // way the model is as it was, the parting plane's skin erased, the
-  // journal closed without commit and no table left.
+  // the two generators (the first down the side, the second up) across the
+  // planar ends of the cylinder. The host's answers are scripted as the
+  // fixture has them: the faces across the circles the generators end on,
+  // then at each free end the face across and no vertex, both end points
+  // in loop 1 of that face, the arc's tangent at the generator's angle and
+  // the generator's vector along the circle, and the loop of the circle
+  // (one edge) as the join goes round it. Both ends of a pair lie on one
+  // circle: its copy is split once at both angles, by the host's split of
+  // an edge on a plane, into arcs drawn on that plane; the join takes the
+  // two arcs round the circle's vertex, and the chain closes. The bounding
+  // curves of the chain are then drawn over the faces, which the host does
+  // on the planes but not on the side (3999 from the curve on the side,
+  // 481 for the draft). A refusal at the first free end stops the join at
+  // once. Either way the model is as it was, the parting plane's skin
+  // erased, the journal closed without commit and no table left.
   CylinderSideDraft d(m);
   const kov::fx::Solid other = m.cube();
   const int32_t parting_plane = m.id(m.plane({0, 0, 1}, {1, 0, 0}, {0, 1, 0}));
@@ -1202,27 +1206,28 @@ TEST_F(Draft, TheCylindersRelimitedDraftWithAPartingPlaneStopsWhereTheSplitEndsA
   // The isoclines of the side for x at 85 degrees: the generators at
   // 90 + 5 and 270 - 5 degrees.
   const double a[2] = {95 * kDeg, 265 * kDeg};
-  const int32_t planes[2] = {kov::cdb::find(d.c.faces[0])->support, kov::cdb::find(d.c.faces[1])->support};
-  std::vector<tp::Answer> splits;
-  for (int f = 0; f < 2; ++f)
-    for (double angle : a)
-      splits.push_back({0, 0, {2, m.circle(planes[f], 0, 0, 1.0, 0.0, angle), m.circle(planes[f], 0, 0, 1.0, angle, 2 * M_PI)}, {}});
+  // The faces across the generators' ends: the first's top and bottom,
+  // the second's bottom and top.
+  const int32_t across[4] = {d.c.faces[1], d.c.faces[0], d.c.faces[0], d.c.faces[1]};
   struct Case {
     const char* what;
     bool refused;
-    int32_t status, step;  // of todrke
+    int32_t trace;  // of the routine that stops
+    const char* where;
     std::vector<std::string> calls;
   };
   std::vector<std::string> start{"plnskf", "surclo", "tofafva", "tofafva", "tofafva", "tofafva"};
   std::vector<std::string> joined = start;
-  // The free ends: r1 e1 (bottom), r1 e2 (top), r2 e1 (bottom, pairs with
-  // r1 e1), r2 e2 (top, pairs with r1 e2); then the first pair's splits.
-  for (const char* c : {"tofafva", "tofafva", "tofafva", "klbdoml", "klbdoml", "tofafva", "klbdoml", "klbdoml", "tombed",
-                        "extmn1", "todbas", "tombed", "extmn1", "todbas", "klbdoml", "klbdoml"})
+  // The free ends: g1 e1 (top), g1 e2 (bottom), g2 e1 (bottom, pairs
+  // with g1 e2), g2 e2 (top, pairs with g1 e1); then the four splits.
+  for (const char* c : {"tofafva", "tofafva", "tofafva", "klbdoml", "klbdoml", "tofafva", "klbdoml", "klbdoml"})
     joined.push_back(c);
+  for (int k = 0; k < 2; ++k)
+    for (const char* c : {"extmn1", "todbas", "extmn1", "todbas", "klbdoml", "klbdoml"}) joined.push_back(c);
   std::vector<std::string> refused_calls = start;
   refused_calls.push_back("tofafva");
-  const Case cases[] = {{"joined", false, 23, 56, joined}, {"refused at the first free end", true, 23, 1, refused_calls}};
+  const Case cases[] = {{"joined", false, 3999, "WSLIM2  ", joined},
+                        {"refused at the first free end", true, 2301, "TODRKE;", refused_calls}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const int32_t skin = m.tree(13, 0, {{other.faces[0], 62}});
@@ -1231,18 +1236,18 @@ TEST_F(Draft, TheCylindersRelimitedDraftWithAPartingPlaneStopsWhereTheSplitEndsA
     tp::clear_script();
     tp::script("plnskf", {0, 0, {m.id(skin)}, {}});
     tp::script("surclo", {0, 0, {0}, {}});
-    for (int k = 0; k < 4; ++k) tp::script("tofafva", {0, 0, {d.c.faces[k % 2], 0}, {}});
+    for (int32_t f : across) tp::script("tofafva", {0, 0, {f, 0}, {}});
     if (c.refused) {
       tp::script("tofafva", {1, 23, {}, {}});
     } else {
-      for (int k = 0; k < 4; ++k) tp::script("tofafva", {0, 0, {d.c.faces[k % 2], 0}, {}});
-      for (int k = 0; k < 6; ++k) tp::script("klbdoml", {0, 0, {1, 1, 1}, {}});
+      for (int32_t f : across) tp::script("tofafva", {0, 0, {f, 0}, {}});
+      for (int k = 0; k < 4; ++k) tp::script("klbdoml", {0, 0, {1, 1, 1}, {}});
       for (int k = 0; k < 4; ++k) {
         const double angle = a[k % 2];
-        tp::script("tombed", splits[static_cast<std::size_t>(k)]);
         tp::script("extmn1", {0, 0, {}, {-std::sin(angle), std::cos(angle), 0}});
         tp::script("todbas", {0, 0, {}, {-std::sin(angle), std::cos(angle), 0}});
       }
+      for (int k = 0; k < 4; ++k) tp::script("klbdoml", {0, 0, {1, 1, 1}, {}});
     }
     std::vector<int32_t> kept = element_ids();
     const int tables = work_tables();
@@ -1250,8 +1255,9 @@ TEST_F(Draft, TheCylindersRelimitedDraftWithAPartingPlaneStopsWhereTheSplitEndsA
     const int32_t kind = 2;
     EXPECT_EQ(ytedep(&s, &parting_plane, &kind, d.def.data(), &result, &status), 1);
     EXPECT_EQ(status, 481) << kov::test::trace_dump();
-    EXPECT_TRUE(kov::test::traced(c.status * 100 + c.step, "TODRKE;")) << kov::test::trace_dump();
-    EXPECT_TRUE(kov::test::traced(47511, "TODRLA  ")) << kov::test::trace_dump();
+    EXPECT_TRUE(kov::test::traced(c.trace, c.where)) << kov::test::trace_dump();
+    EXPECT_EQ(kov::test::traced(19023, "YTSPVE  "), !c.refused) << "past the join: the curves on the faces";
+    EXPECT_EQ(kov::test::traced(47511, "TODRLA  "), c.refused) << "the join fails only when refused";
     EXPECT_TRUE(kov::test::traced(48109, "YTEDEP  ")) << kov::test::trace_dump();
     EXPECT_EQ(tp::scripted_calls(), c.calls);
     EXPECT_EQ(s, d.cylinder);
@@ -1260,8 +1266,6 @@ TEST_F(Draft, TheCylindersRelimitedDraftWithAPartingPlaneStopsWhereTheSplitEndsA
     now.push_back(skin);
     std::sort(now.begin(), now.end());
     EXPECT_EQ(now, kept) << "the model holds what it held";
-    for (int32_t n : now) if (std::find(kept.begin(), kept.end(), n) == kept.end()) std::printf("extra %d type %d\n", n, kov::cdb::find(n) ? kov::cdb::find(n)->type : -1);
-    for (int32_t n : kept) if (std::find(now.begin(), now.end(), n) == now.end()) std::printf("gone %d\n", n);
     EXPECT_EQ(work_tables(), tables) << "a work table was left";
     const auto& j = tp::journal_counts();
     EXPECT_EQ(j.opened, 1);

@@ -81,7 +81,10 @@ class Isoclines : public ::testing::Test {
 // pi / 2 and 0. The first lies on the boundary of patches 1 and 2, the
 // second on the seam (patch 1 at its start, patch 4 at its end): each is
 // found in both patches and kept once, and the two kept (in patches 2 and
-// 4, which are no neighbours) are both curves.
+// 4, which are no neighbours) are both curves. They run opposite ways
+// along the axis (the first down, the second up), so that the part of the
+// side whose normal comes nearer to the cone's axis lies on the same side
+// of both.
 TEST_F(Isoclines, TheGeneratorsOfTheCylindersSideWhereItsNormalMeetsTheCone) {
   const int32_t c = cone(kPi / 4, 3 * kPi / 4);
   const int32_t pair[2] = {side, 0}, options[2] = {1, 3}, word = 16384;
@@ -100,7 +103,7 @@ TEST_F(Isoclines, TheGeneratorsOfTheCylindersSideWhereItsNormalMeetsTheCone) {
     for (std::size_t q = 0; q < 5; ++q) {
       EXPECT_NEAR(p[3 * q], want[k - 1][0], 1e-12) << k;
       EXPECT_NEAR(p[3 * q + 1], want[k - 1][1], 1e-12) << k;
-      EXPECT_NEAR(p[3 * q + 2], 0.5 * static_cast<double>(q), 1e-12) << k;
+      EXPECT_NEAR(p[3 * q + 2], k == 1 ? 2.0 - 0.5 * static_cast<double>(q) : 0.5 * static_cast<double>(q), 1e-12) << k;
     }
   }
   int32_t st = 0;

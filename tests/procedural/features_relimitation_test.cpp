@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -241,6 +243,11 @@ struct CurveTable {
     }
   }
   void set(int32_t r, int w, int32_t v) { kov::feat::set_int_at(data, d, 46 * (r - 1) + w, v); }
+  void set_real(int32_t r, int w, double v) {
+    int32_t two[2];
+    std::memcpy(two, &v, 8);
+    set(r, w, two[0]), set(r, w + 1, two[1]);
+  }
   ~CurveTable() {
     if (d[0] != 0) detes(&d[0]);
   }
@@ -377,6 +384,9 @@ TEST_F(Relimitation, TwoChainsStoppingOnThePlanarTopAreJoinedAlongItsEdges) {
   EXPECT_EQ(w(4, 9), m.id(vB));
   EXPECT_EQ(w(3, 1), m.id(pieces[1]));
   EXPECT_EQ(w(4, 1), m.id(pieces[3]));
+  // The pieces no edge record took went with the join (each with its line).
+  for (int k : {0, 2}) EXPECT_EQ(kov::cdb::find(pieces[static_cast<std::size_t>(k)]), nullptr);
+  elements_before -= 4;
   // The edge copies the split worked on go with the test.
   for (const auto& n : [&] {
          std::vector<int32_t> made;
@@ -389,9 +399,400 @@ TEST_F(Relimitation, TwoChainsStoppingOnThePlanarTopAreJoinedAlongItsEdges) {
   }
 }
 
+TEST_F(Relimitation, TwoGeneratorsEndingOnOneCircleJoinOnOneSplitBetweenTheirPoints) {
+  // Generator 1 runs up the side at 95 degrees from the bottom circle to
+  // the top one, generator 2 down at 265 degrees: the ends of the two
+  // records on each circle make a pair. Both ends of a pair lie on one
+  // circle, so its copy is split once at both angles (by the host's split
+  // of an edge on a plane: three arcs drawn on that plane) and the join is
+  // the part of the circle between the two points on the side the first
+  // end chooses: the middle arc (one edge record a pair), or the rest of
+  // the circle through its vertex (two). The top pair joins the two
+  // chains, the bottom pair closes the one chain; the arcs no record takes
+  // go.
+  const kov::fx::Solid c = m.cylinder(1.0, 2.0);
+  const int32_t bottom = c.faces[0], top = c.faces[1], solid = m.id(c.volume), zero = 0;
+  const int32_t c0 = kov::cdb::find(bottom)->sons[0].son, c1 = kov::cdb::find(top)->sons[0].son;
+  const double a[2] = {95 * 0.017453292519943295, 265 * 0.017453292519943295};
+  mark();
+  // The chain as it closes: generator 2 from the bottom up, the top's
+  // record(s) from 265 to 95 degrees (backwards on the middle arc, or on
+  // round the circle's vertex at 0), generator 1 down, the bottom's from 95
+  // to 265 degrees; each arc drawn from its lower angle to its higher.
+  struct Case {
+    const char* what;
+    bool middle;  // the first end turns away from the arc outside the points
+    std::vector<std::vector<int32_t>> records;  // face index, chain, position, direction, neighbours
+    std::vector<std::array<double, 2>> arcs;    // the angles each edge record's arc runs over
+  };
+  const double deg = 0.017453292519943295;
+  const Case cases[] = {
+      {"the middle arc",
+       true,
+       {{3, 1, 1, -1, 2, 4}, {0, 1, 2, -1, 3, 1}, {3, 1, 3, -1, 4, 2}, {0, 1, 4, 1, 3, 1}},
+       {{95 * deg, 265 * deg}, {95 * deg, 265 * deg}}},
+      {"the rest of the circle",
+       false,
+       {{3, 1, 1, -1, 2, 6}, {0, 1, 2, 1, 1, 3}, {0, 1, 3, 1, 2, 4}, {3, 1, 4, -1, 5, 3}, {0, 1, 5, -1, 6, 4},
+        {0, 1, 6, -1, 1, 5}},
+       {{265 * deg, 360 * deg}, {0.0, 95 * deg}, {0.0, 95 * deg}, {265 * deg, 360 * deg}}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    namespace tp = kov::topo;
+    tp::clear_script();
+    // The faces across the free ends: generator 1 bottom then top,
+    // generator 2 top then bottom; each pair's ends in loop 1 of its face.
+    for (int32_t f : {bottom, top, top, bottom}) tp::script("tofafva", {0, 0, {f, 0}, {}});
+    for (int q = 0; q < 4; ++q) tp::script("klbdoml", {0, 0, {1, 1, 1}, {}});
+    for (int pair = 0; pair < 2; ++pair) {
+      for (double angle : a) {
+        // The arc's tangent at the point and the generator's vector there.
+        const double turn = angle == a[0] && k.middle ? -1.0 : 1.0;
+        tp::script("extmn1", {0, 0, {}, {-turn * std::sin(angle), turn * std::cos(angle), 0}});
+        tp::script("todbas", {0, 0, {}, {-std::sin(angle), std::cos(angle), 0}});
+      }
+      // Round the circle, a loop of one edge: the circle follows itself.
+      if (!k.middle)
+        for (int q = 0; q < 2; ++q) tp::script("klbdoml", {0, 0, {1, 1, 1}, {}});
+    }
+    CurveTable t(2);
+    const int32_t curve = m.id(c.edges[0]);
+    t.set(1, 1, curve), t.set(1, 3, 3), t.set(1, 4, 1), t.set(1, 5, 1), t.set(1, 6, 1);
+    t.set(1, 9, m.id(c0)), t.set(1, 10, m.id(c1)), t.set(1, 39, 1), t.set(1, 40, 1);
+    t.set_real(1, 41, a[0]), t.set_real(1, 43, a[0]);
+    t.set(2, 1, curve), t.set(2, 3, 3), t.set(2, 4, 2), t.set(2, 5, 1), t.set(2, 6, 1);
+    t.set(2, 9, m.id(c1)), t.set(2, 10, m.id(c0)), t.set(2, 39, 1), t.set(2, 40, 1);
+    t.set_real(2, 41, a[1]), t.set_real(2, 43, a[1]);
+    std::vector<int32_t> faces(c.faces.begin(), c.faces.end());
+    // Along x at 85 degrees, as the relimited draft hands it on.
+    const double block[6] = {1, 0, 0, 5.0, 1.0, 0.0};
+    int32_t chains = 2, records = 2, status = 0;
+    ASSERT_EQ(todrke(&zero, &solid, block, faces.data(), &chains, data, t.d, &records, &status), 0)
+        << kov::test::trace_dump();
+    const int32_t n = static_cast<int32_t>(k.records.size());
+    EXPECT_EQ(records, n);
+    EXPECT_EQ(chains, 1);
+    ASSERT_EQ(t.d[3], n * 46);
+    auto w = [&](int32_t r, int q) { return kov::feat::int_at(data, t.d, 46 * (r - 1) + q); };
+    std::vector<std::vector<int32_t>> got;
+    for (int32_t r = 1; r <= n; ++r) got.push_back({w(r, 3), w(r, 4), w(r, 5), w(r, 6), w(r, 13), w(r, 14)});
+    EXPECT_EQ(got, k.records);
+    // Each edge record lies on its planar face, on an arc of its circle
+    // drawn on the face's plane between the angles of the case, linked to
+    // the circle; top first.
+    std::vector<int32_t> arcs;
+    for (int32_t r = 1; r <= n; ++r)
+      if (w(r, 3) == 0) arcs.push_back(r);
+    ASSERT_EQ(arcs.size(), k.arcs.size());
+    for (std::size_t q = 0; q < arcs.size(); ++q) {
+      SCOPED_TRACE(q);
+      const bool on_top = q < arcs.size() / 2;
+      const int32_t r = arcs[q], face = on_top ? top : bottom, circle = on_top ? c1 : c0;
+      EXPECT_EQ(w(r, 8), m.id(face));
+      int32_t id = w(r, 1), arc = 0, st = 0;
+      ASSERT_EQ(giucnz(&id, &arc, &st), 0);
+      int32_t length = 0, pcurve = 0, range = 0, third = 0, support = 0, kind = 0;
+      EXPECT_EQ(adrare(&arc, &length, &pcurve, &range, &third, &support, &kind), 1) << "a curve on a support";
+      EXPECT_EQ(kind, 4);
+      double e[6];
+      ASSERT_EQ(tmnext(&arc, e, &st), 0);
+      const double z = on_top ? 2.0 : 0.0;
+      for (int end = 0; end < 2; ++end) {
+        const double angle = k.arcs[q][static_cast<std::size_t>(end)];
+        EXPECT_NEAR(e[3 * end], std::cos(angle), 1e-6);
+        EXPECT_NEAR(e[3 * end + 1], std::sin(angle), 1e-6);
+        EXPECT_NEAR(e[3 * end + 2], z, 1e-6);
+      }
+      const int32_t links = 124;
+      int32_t cursor = 0, next = 0;
+      ASSERT_EQ(lecchn(&links, &arc, &cursor, &next), 0);
+      EXPECT_EQ(next, circle);
+    }
+    // One split a pair, none asked of the host.
+    EXPECT_EQ(std::count(tp::scripted_calls().begin(), tp::scripted_calls().end(), "tombed"), 0);
+    // The arcs the records took go with the test; no other arc is left.
+    for (int32_t r : arcs) {
+      int32_t id = w(r, 1), e = 0, st = 0;
+      if (giucnz(&id, &e, &st) == 0) mbueff(&e, &st);
+    }
+    EXPECT_EQ(kov::cdb::table().size(), elements_before);
+  }
+  // A generator's vector across the circle at the first end (d = 0) fails
+  // the join once the circle is split: step 31, and neither the copy nor
+  // its arcs are left.
+  namespace tp = kov::topo;
+  tp::clear_script();
+  kov::test::traces().clear();
+  for (int32_t f : {bottom, top, top, bottom}) tp::script("tofafva", {0, 0, {f, 0}, {}});
+  for (int q = 0; q < 4; ++q) tp::script("klbdoml", {0, 0, {1, 1, 1}, {}});
+  tp::script("extmn1", {0, 0, {}, {-std::sin(a[0]), std::cos(a[0]), 0}});
+  tp::script("todbas", {0, 0, {}, {0, 0, 1}});
+  CurveTable t(2);
+  const int32_t curve = m.id(c.edges[0]);
+  t.set(1, 1, curve), t.set(1, 3, 3), t.set(1, 4, 1), t.set(1, 5, 1), t.set(1, 6, 1);
+  t.set(1, 9, m.id(c0)), t.set(1, 10, m.id(c1)), t.set(1, 39, 1), t.set(1, 40, 1);
+  t.set_real(1, 41, a[0]), t.set_real(1, 43, a[0]);
+  t.set(2, 1, curve), t.set(2, 3, 3), t.set(2, 4, 2), t.set(2, 5, 1), t.set(2, 6, 1);
+  t.set(2, 9, m.id(c1)), t.set(2, 10, m.id(c0)), t.set(2, 39, 1), t.set(2, 40, 1);
+  t.set_real(2, 41, a[1]), t.set_real(2, 43, a[1]);
+  std::vector<int32_t> faces(c.faces.begin(), c.faces.end());
+  const double block[6] = {1, 0, 0, 5.0, 1.0, 0.0};
+  int32_t chains = 2, records = 2, status = 0;
+  EXPECT_EQ(todrke(&zero, &solid, block, faces.data(), &chains, data, t.d, &records, &status), 1);
+  EXPECT_EQ(status, 23);
+  EXPECT_TRUE(kov::test::traced(2331, "TODRKE;")) << kov::test::trace_dump();
+  EXPECT_EQ(kov::cdb::table().size(), elements_before);
+}
+
+TEST_F(Relimitation, TwoChainsEndingOnOneLineEdgeJoinBetweenTheirPointsOrRoundTheLoop) {
+  // Chain 1 stops at 0.3 along an edge of the cube's top, chain 2 at 0.7
+  // along the same edge: the edge's copy is split once at both points into
+  // three lines (the host's split, scripted). Turning towards the other
+  // point the join is the middle line alone; turning away it leaves the
+  // edge at its start, follows the other three edges of the top's loop and
+  // comes back along the last line to the second point. The lines no
+  // record takes go.
+  const kov::fx::Solid cube = m.cube();
+  const int32_t top = cube.faces[5], solid = m.id(cube.volume), zero = 0;
+  int32_t count = 0, st = 0;
+  lectp0(&top, &count);
+  ASSERT_EQ(count, 4);
+  std::vector<int32_t> edges(5, 0), senses(5, 0);
+  lectp1(&top, &count, edges.data());
+  ASSERT_EQ(sensfa(&top, senses.data(), &st), 0);
+  const int32_t e1 = edges[0];
+  double ends[6];
+  ASSERT_EQ(tmnext(&e1, ends, &st), 0);
+  const kov::fx::Vec3 A{ends[0], ends[1], ends[2]}, D{ends[3] - ends[0], ends[4] - ends[1], ends[5] - ends[2]};
+  const int32_t vA = cube.vertices[4], vB = cube.vertices[5];
+  // The other edges of the loop, walked against e1's sense from its start,
+  // each run along its own sense or against it as the walk goes.
+  std::vector<int32_t> round, runs{-1};
+  for (int k = 0, at = 0; k < 3; ++k) {
+    at = ((at - senses[0]) % 4 + 4) % 4;
+    round.push_back(m.id(edges[static_cast<std::size_t>(at)]));
+    runs.push_back(-senses[0] * senses[static_cast<std::size_t>(at)]);
+  }
+  runs.push_back(-1);
+  mark();
+  struct Case {
+    const char* what;
+    bool towards;  // the generator's vector along the edge
+    std::vector<int32_t> slots;  // the edge words of the edge records
+    std::vector<int32_t> runs;   // and their directions
+    std::vector<int> lines;      // the lines the first and last edge records take
+  };
+  const Case cases[] = {{"between the points", true, {m.id(vA)}, {1}, {1, 1}},
+                        {"round the loop", false, {m.id(vA), round[0], round[1], round[2], m.id(vB)}, runs, {0, 2}}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    namespace tp = kov::topo;
+    tp::clear_script();
+    const std::vector<int32_t> lines{m.line(A, D, 0.0, 0.3), m.line(A, D, 0.3, 0.7), m.line(A, D, 0.7, 1.0)};
+    std::vector<int32_t> line_ids;
+    for (int32_t l : lines) line_ids.push_back(m.id(l));
+    tp::script("tofafva", {0, 0, {cube.faces[2], 0}, {}});
+    tp::script("tofafva", {0, 0, {top, vA}, {}});
+    tp::script("tofafva", {0, 0, {top, vB}, {}});
+    tp::script("tofafva", {0, 0, {cube.faces[3], 0}, {}});
+    for (int q = 0; q < 2; ++q) tp::script("klbdoml", {0, 0, {1, 1, 4}, {}});
+    tp::script("tombed", {0, 0, {3, lines[0], lines[1], lines[2]}, {}});
+    // The lines' tangents along the edge; the generators' vectors along it
+    // or against it.
+    const double along = k.towards ? 1.0 : -1.0;
+    for (int q = 0; q < 2; ++q) {
+      tp::script("extmn1", {0, 0, {}, {D[0], D[1], D[2]}});
+      tp::script("todbas", {0, 0, {}, {along * D[0], along * D[1], along * D[2]}});
+    }
+    if (!k.towards)
+      for (int q = 0; q < 2; ++q) tp::script("klbdoml", {0, 0, {1, 1, 4}, {}});
+    CurveTable t(2);
+    const int32_t curve = m.id(cube.edges[0]);
+    t.set(1, 1, curve), t.set(1, 3, 2), t.set(1, 4, 1), t.set(1, 5, 1), t.set(1, 6, 1), t.set(1, 10, m.id(e1));
+    t.set(1, 40, 1), t.set_real(1, 43, 0.3);
+    t.set(2, 1, curve), t.set(2, 3, 1), t.set(2, 4, 2), t.set(2, 5, 1), t.set(2, 6, 1), t.set(2, 9, m.id(e1));
+    t.set(2, 39, 1), t.set_real(2, 41, 0.7);
+    std::vector<int32_t> faces(cube.faces.begin(), cube.faces.end());
+    const double block[6] = {0, 0, 1, 85.0, 1.0, 0.0};
+    int32_t chains = 2, records = 2, status = 0;
+    ASSERT_EQ(todrke(&zero, &solid, block, faces.data(), &chains, data, t.d, &records, &status), 0)
+        << kov::test::trace_dump();
+    const int32_t m_slots = static_cast<int32_t>(k.slots.size());
+    EXPECT_EQ(records, 2 + m_slots);
+    EXPECT_EQ(chains, 1);
+    auto w = [&](int32_t r, int q) { return kov::feat::int_at(data, t.d, 46 * (r - 1) + q); };
+    // Chain 1, the edge records, chain 2: one open chain.
+    EXPECT_EQ((std::vector<int32_t>{w(1, 5), w(1, 13), w(1, 14)}), (std::vector<int32_t>{1, 0, 2}));
+    const int32_t last = 2 + m_slots;
+    EXPECT_EQ((std::vector<int32_t>{w(last, 5), w(last, 13), w(last, 14)}), (std::vector<int32_t>{last, last - 1, 0}));
+    // The lines run from the first point along the edge, or against it.
+    std::vector<int32_t> words, runs_got;
+    for (int32_t r = 2; r < last; ++r) {
+      words.push_back(w(r, 9)), runs_got.push_back(w(r, 6));
+      EXPECT_EQ(w(r, 8), m.id(top));
+    }
+    EXPECT_EQ(words, k.slots);
+    EXPECT_EQ(runs_got, k.runs);
+    EXPECT_EQ(w(2, 1), line_ids[static_cast<std::size_t>(k.lines[0])]);
+    EXPECT_EQ(w(last - 1, 1), line_ids[static_cast<std::size_t>(k.lines[1])]);
+    for (int q = 0; q < 3; ++q) {
+      const bool taken = q == k.lines[0] || q == k.lines[1];
+      EXPECT_EQ(kov::cdb::find(lines[static_cast<std::size_t>(q)]) != nullptr, taken) << q;
+    }
+    // The lines and edge copies the records took go with the test.
+    for (int32_t r = 2; r < last; ++r) {
+      int32_t id = w(r, 1), e = 0;
+      if (giucnz(&id, &e, &st) == 0) mbueff(&e, &st);
+    }
+    EXPECT_EQ(kov::cdb::table().size(), elements_before);
+  }
+}
+
+TEST_F(Relimitation, OnePieceWithBothEndsOnOneCircleClosesOnTheMiddleArcOfOneSplit) {
+  // Both ends of one record stop on the bottom circle, at 3 and 1 radians:
+  // the circle's copy is split once at both points, taken in the order of
+  // their parameters (so turned over here), into three arcs. The first end
+  // turns away from the arc outside the two points, so one edge record is
+  // made, on the middle arc, run backwards, and the chain of the record
+  // closes on it; the outer arcs go.
+  const kov::fx::Solid c = m.cylinder(1.0, 2.0);
+  const int32_t bottom = c.faces[0], solid = m.id(c.volume), zero = 0;
+  const int32_t c0 = kov::cdb::find(bottom)->sons[0].son, plane = kov::cdb::find(bottom)->support;
+  const int32_t arcs[3] = {m.circle(plane, 0, 0, 1.0, 0.0, 1.0), m.circle(plane, 0, 0, 1.0, 1.0, 3.0),
+                           m.circle(plane, 0, 0, 1.0, 3.0, 2 * M_PI)};
+  mark();
+  namespace tp = kov::topo;
+  tp::clear_script();
+  for (int k = 0; k < 2; ++k) tp::script("tofafva", {0, 0, {bottom, 0}, {}});
+  for (int k = 0; k < 2; ++k) tp::script("klbdoml", {0, 0, {1, 1, 1}, {}});
+  tp::script("tombed", {0, 0, {3, arcs[0], arcs[1], arcs[2]}, {}});
+  for (int k = 0; k < 2; ++k) {
+    tp::script("extmn1", {0, 0, {}, {0, 1, 0}});
+    tp::script("todbas", {0, 0, {}, {0, 1, 0}});
+  }
+  CurveTable t(1);
+  t.set(1, 1, m.id(c.edges[0])), t.set(1, 3, 3), t.set(1, 4, 1), t.set(1, 5, 1), t.set(1, 6, 1);
+  t.set(1, 9, m.id(c0)), t.set(1, 10, m.id(c0)), t.set(1, 39, 1), t.set(1, 40, 1);
+  t.set_real(1, 41, 3.0), t.set_real(1, 43, 1.0);
+  std::vector<int32_t> faces(c.faces.begin(), c.faces.end());
+  const double block[6] = {1, 0, 0, 5.0, 1.0, 0.0};
+  int32_t chains = 1, records = 1, status = 0;
+  ASSERT_EQ(todrke(&zero, &solid, block, faces.data(), &chains, data, t.d, &records, &status), 0)
+      << kov::test::trace_dump();
+  EXPECT_EQ(records, 2);
+  EXPECT_EQ(chains, 1);
+  auto w = [&](int32_t r, int k) { return kov::feat::int_at(data, t.d, 46 * (r - 1) + k); };
+  std::vector<std::vector<int32_t>> got;
+  for (int32_t r = 1; r <= 2; ++r) got.push_back({w(r, 3), w(r, 4), w(r, 5), w(r, 6), w(r, 13), w(r, 14)});
+  // The record turned over for the join, and the edge record whose two
+  // ends meet it.
+  EXPECT_EQ(got, (std::vector<std::vector<int32_t>>{{3, 1, 1, -1, 2, 2}, {0, 1, 2, -1, 1, 1}}));
+  EXPECT_EQ(w(2, 1), m.id(arcs[1])) << "the middle arc";
+  EXPECT_EQ(w(2, 8), m.id(bottom));
+  for (int k : {0, 2}) EXPECT_EQ(kov::cdb::find(arcs[k]), nullptr);
+  elements_before -= 4;
+  EXPECT_EQ(tp::scripted_calls(), (std::vector<std::string>{"tofafva", "tofafva", "klbdoml", "klbdoml", "tombed",
+                                                               "extmn1", "todbas", "extmn1", "todbas"}));
+}
+
 }  // namespace
 
 // ------------------------------------------------- the host's cut of the side
+
+TEST_F(Relimitation, TheHostsSplitOfAnEdgeAlongOnePlanarFaceGivesPiecesDrawnOnItsPlane) {
+  // The copy of a circle edge of the cylinder is cut at its angles into
+  // arcs drawn on the plane of its planar face, lowest angle first (also
+  // for the top circle, which runs against its angle), each linked under
+  // 124 to the circle; a cube edge given its curve on the top is cut into
+  // lines on the top. Refused: a point at the circle's vertex, points out
+  // of order, an arc other than the first (186); the seam, along no planar
+  // face, and a cube edge along two (not served).
+  const kov::fx::Solid c = m.cylinder(1.0, 2.0);
+  const kov::fx::Solid cube = m.cube();
+  const int32_t bottom = c.faces[0], top = c.faces[1];
+  const int32_t c0 = kov::cdb::find(bottom)->sons[0].son, c1 = kov::cdb::find(top)->sons[0].son;
+  const int32_t cube_top = cube.faces[5], e1 = kov::cdb::find(cube_top)->sons[0].son, e2 = kov::cdb::find(cube_top)->sons[1].son;
+  int32_t seam = 0;
+  for (int32_t e : c.edges)
+    if (e != c0 && e != c1) seam = e;
+  // e1 gets its curve on the top's plane as a son, as a generated solid's
+  // edges have them.
+  const int32_t top_plane = kov::cdb::find(cube_top)->support;
+  const int32_t on_top = m.face_curve(top_plane, kov::fx::curve_record({{{0, 1}, {0, 0}, {}}}),
+                                      kov::fx::range_record(1, 0.0, 1, 1.0));
+  {
+    const int32_t one = 1, code = 0;
+    int32_t first = 0, count = 0, st = 0;
+    ASSERT_EQ(ajopar(&e1, &one, &code, &on_top, &first, &count, &st), 0);
+  }
+  double ends[6];
+  int32_t st = 0;
+  ASSERT_EQ(tmnext(&e1, ends, &st), 0);
+  mark();
+  struct Case {
+    const char* what;
+    int32_t edge;
+    std::vector<double> at;
+    int32_t arc, status;
+    std::vector<double> cuts;  // the ends of the pieces: angles, or fractions along the line
+  };
+  const Case cases[] = {
+      {"the bottom circle at two angles", c0, {1.0, 4.0}, 1, 0, {0.0, 1.0, 4.0, 2 * M_PI}},
+      {"the top circle at one", c1, {1.0}, 1, 0, {0.0, 1.0, 2 * M_PI}},
+      {"a cube edge on the top", e1, {0.25}, 1, 0, {0.0, 0.25, 1.0}},
+      {"at the circle's vertex", c0, {0.0}, 1, 186, {}},
+      {"out of order", c0, {4.0, 1.0}, 1, 186, {}},
+      {"on a second arc", c0, {1.0}, 2, 186, {}},
+      {"the seam", seam, {0.5}, 1, 3999, {}},
+      {"a cube edge along two planes", e2, {0.5}, 1, 3999, {}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    kov::topo::clear_script();
+    const int32_t zero = 0;
+    int32_t copy = 0;
+    ASSERT_EQ(kludup(&k.edge, &zero, &copy, &st), 0);
+    const int32_t n = static_cast<int32_t>(k.at.size()), arcs[2] = {k.arc, k.arc};
+    int32_t work = 0, count = 0, pieces[3] = {0, 0, 0}, status = 0;
+    const int32_t r = tombed(&copy, &n, arcs, k.at.data(), &work, &count, pieces, &status);
+    EXPECT_EQ(status, k.status);
+    if (k.status != 0) {
+      EXPECT_EQ(r, 1);
+      EXPECT_EQ(count, 0);
+    } else {
+      ASSERT_EQ(r, 0);
+      ASSERT_EQ(count, n + 1);
+      const bool line = k.edge == e1;
+      const int32_t plane = line ? top_plane : kov::cdb::find(k.edge == c0 ? bottom : top)->support;
+      const double z = line ? ends[2] : k.edge == c0 ? 0.0 : 2.0;
+      for (int32_t q = 0; q < count; ++q) {
+        SCOPED_TRACE(q);
+        int32_t length = 0, pcurve = 0, range = 0, third = 0, support = 0, kind = 0;
+        EXPECT_EQ(adrare(&pieces[q], &length, &pcurve, &range, &third, &support, &kind), 1);
+        EXPECT_EQ(kov::cdb::find(pieces[q])->support, plane);
+        double e[6];
+        ASSERT_EQ(tmnext(&pieces[q], e, &st), 0);
+        for (int end = 0; end < 2; ++end) {
+          const double t = k.cuts[static_cast<std::size_t>(q + end)];
+          const double x = line ? ends[0] + t * (ends[3] - ends[0]) : std::cos(t);
+          const double y = line ? ends[1] + t * (ends[4] - ends[1]) : std::sin(t);
+          EXPECT_NEAR(e[3 * end], x, 1e-6);
+          EXPECT_NEAR(e[3 * end + 1], y, 1e-6);
+          EXPECT_NEAR(e[3 * end + 2], z, 1e-6);
+        }
+        if (!line) {
+          const int32_t links = 124;
+          int32_t cursor = 0, next = 0;
+          ASSERT_EQ(lecchn(&links, &pieces[q], &cursor, &next), 0);
+          EXPECT_EQ(next, k.edge);
+        }
+        mbueff(&pieces[q], &st);
+      }
+    }
+    mbueff(&copy, &st);
+  }
+}
 
 TEST_F(Relimitation, TheSidesIsoclineIsCutByItsCirclesIntoAGeneratorOnTheSide) {
   // The host's part on the cylinder's side: its edge lists (the bottom
@@ -529,11 +930,12 @@ TEST_F(Relimitation, TheSidesGeneratorsBecomeBoundingCurvesWithDraftPlanesAndCha
   const int32_t bottom = loop[0].son, top = loop[2].son;
   const double alpha = 5.0 * 3.14159265358979323846 / 180.0, theta = std::acos(std::sin(alpha));
   std::vector<double> angles;
-  std::vector<int32_t> chains;
+  std::vector<int32_t> chains, sides;
+  std::vector<bool> rising;
   for (int32_t r = 1; r <= 2; ++r) {
     SCOPED_TRACE(r);
-    // Each record runs from the bottom circle to the top one, which name
-    // their own geometry under 124, with the bottom and the top face
+    // Each record runs between the bottom circle and the top one, which
+    // name their own geometry under 124, with the bottom and the top face
     // across them.
     std::vector<int32_t> across;
     for (int e = 0; e < 2; ++e) {
@@ -561,6 +963,10 @@ TEST_F(Relimitation, TheSidesGeneratorsBecomeBoundingCurvesWithDraftPlanesAndCha
     EXPECT_NEAR(std::abs(ends[2] - ends[5]), 2.0, 1e-9);
     angles.push_back(std::atan2(ends[1], ends[0]));
     EXPECT_NEAR(std::abs(std::cos(angles.back())), std::cos(theta), 1e-9);
+    rising.push_back(ends[5] > ends[2]);
+    int32_t toward = 0, id = w(r, 1);
+    EXPECT_EQ(wscrbel(&id, block, &toward, &st), 0);
+    sides.push_back(toward);
     // The draft plane holds the generator and leans 5 degrees from x.
     const int32_t plane = element(w(r, 7));
     ASSERT_NE(plane, 0);
@@ -591,6 +997,11 @@ TEST_F(Relimitation, TheSidesGeneratorsBecomeBoundingCurvesWithDraftPlanesAndCha
     for (int k = 0; k < 6; ++k) EXPECT_NEAR(box[k], want[k], 1e-6) << k;
   }
   EXPECT_NEAR(angles[0], -angles[1], 1e-9) << "the two isoclines, mirrored in y";
+  // Mirrored, they run opposite ways along the axis, so that the part of
+  // the side that looks along x lies on the same side of both.
+  EXPECT_NE(rising[0], rising[1]);
+  EXPECT_NE(sides[0], 0);
+  EXPECT_EQ(sides[0], sides[1]);
   EXPECT_NE(chains[0], chains[1]);
   EXPECT_EQ(kov::geo::draft_cones_open(), 0);
   EXPECT_EQ(kov::topo::scripted_calls(), std::vector<std::string>{"surclo"})

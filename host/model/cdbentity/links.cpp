@@ -8,6 +8,8 @@ using namespace kov::cdb;
 
 namespace {
 
+constexpr int32_t kLinkChain = 124;
+
 int32_t count_sons(const int32_t* element, int32_t* count) {
   const Element* e = find(*element);
   if (!e) return 1;
@@ -189,20 +191,36 @@ int32_t supall(const int32_t* element) {
   return 0;
 }
 
+// The members of the chain an element heads, in the order they were hung
+// on it. An element that heads no chain 124 (the links of an element: the
+// edges on a geometry, the copies tied to an edge, the pieces split from
+// one) but hangs on one is linked to its fellow members there: the walk
+// gives them, the element itself left out. Other codes link only through
+// the head.
 int32_t lecchn(const int32_t* code, const int32_t* element, const int32_t* cursor, int32_t* next) {
   const Element* e = find(*element);
   if (!e) return 1;
-  auto c = e->chains.find(*code);
-  if (c == e->chains.end()) return 1;
-  const std::vector<int32_t>& list = c->second;
+  const std::vector<int32_t>* list = nullptr;
+  if (auto c = e->chains.find(*code); c != e->chains.end()) {
+    list = &c->second;
+  } else if (auto on = e->on.find(*code); *code == kLinkChain && on != e->on.end()) {
+    const Element* h = find(on->second);
+    if (!h) return 1;
+    auto c2 = h->chains.find(*code);
+    if (c2 == h->chains.end()) return 1;
+    list = &c2->second;
+  } else {
+    return 1;
+  }
   std::size_t i = 0;
   if (*cursor != 0) {
-    auto it = std::find(list.begin(), list.end(), *cursor);
-    if (it == list.end()) return 1;
-    i = static_cast<std::size_t>(it - list.begin()) + 1;
+    auto it = std::find(list->begin(), list->end(), *cursor);
+    if (it == list->end()) return 1;
+    i = static_cast<std::size_t>(it - list->begin()) + 1;
   }
-  if (i >= list.size()) return 1;
-  *next = list[i];
+  while (i < list->size() && (*list)[i] == e->number) ++i;
+  if (i >= list->size()) return 1;
+  *next = (*list)[i];
   return 0;
 }
 

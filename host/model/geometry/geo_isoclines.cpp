@@ -220,9 +220,15 @@ int32_t wsrfcc(const int32_t* surface, const int32_t* patch, const int32_t*, con
   for (double t : isocline_angles(f, d, cone[4])) {
     if (t < lo - kOnSide || t > hi + kOnSide) continue;
     const double v = std::clamp((t - lo) * columns, 0.0, 1.0);
-    // The generator across the patch, from its side u = 0 to u = 1.
+    // The generator across the patch. Every isocline runs along d x n (n
+    // the surface's normal there), so that the part of the surface where
+    // the normal comes nearer to the direction lies on the same side of
+    // each: on its left, looking down the normal.
+    const double a = f.a1 + (f.a2 - f.a1) * t;
+    const V3 along = sub(f.at(1.0, t), f.at(0.0, t)), n = f.normal(a);
+    const bool down = dot(cross(d, n), along) < 0.0;
     std::vector<double> uv;
-    for (int k = 0; k <= 4; ++k) uv.insert(uv.end(), {k / 4.0, v});
+    for (int k = 0; k <= 4; ++k) uv.insert(uv.end(), {down ? 1.0 - k / 4.0 : k / 4.0, v});
     const int32_t piece = free_piece(uv, patch[0], patch[1]);
     if (piece == 0) return kov::fail_quietly(status, kNoRoomHere);
     starts()[*surface].push_back(piece);
@@ -269,6 +275,17 @@ int32_t wsconca(const int32_t* surface, const int32_t* count, const int32_t* tab
         const auto e = piece_ends(f, pieces[m]);
         if (meet(end, e[1]) && !meet(end, e[0])) reverse_piece(pieces[m]);
         if (meet(end, e[0]) || meet(end, e[1])) used[m] = true, chain.push_back(pieces[m]), grown = true;
+      }
+    }
+    // And before its start, turned to end there.
+    for (bool grown = exact; grown;) {
+      grown = false;
+      const V3 start = piece_ends(f, chain.front())[0];
+      for (std::size_t m = 0; m < pieces.size() && !grown; ++m) {
+        if (used[m]) continue;
+        const auto e = piece_ends(f, pieces[m]);
+        if (meet(start, e[0]) && !meet(start, e[1])) reverse_piece(pieces[m]);
+        if (meet(start, e[0]) || meet(start, e[1])) used[m] = true, chain.insert(chain.begin(), pieces[m]), grown = true;
       }
     }
     const int32_t curve = curve_of_pieces(*surface, chain);

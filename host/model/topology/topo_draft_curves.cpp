@@ -389,18 +389,86 @@ int32_t ytfrvi(const int32_t*, const int32_t*, const int32_t*, void* base, int32
 int32_t klbdoml(const int32_t*, const int32_t*, int32_t* loop, int32_t* first, int32_t* last, int32_t* status) {
   return answered("klbdoml", "KLBDOML ", status, {loop, first, last}) ? 0 : 1;
 }
-int32_t tombed(const int32_t*, const int32_t* n, const int32_t*, const double*, int32_t*, int32_t* count,
-               int32_t* pieces, int32_t* status) {
+namespace {
+
+// The split of a line or circle edge (or a copy of one) whose curve lies on
+// one plane (a curve of type 249 on it): the pieces between its ends and
+// the points, in the order of its own parameter, each a curve of type 249
+// on that plane over its range, as the pieces of an edge on a face are.
+// The points are on arc 1 (a line and a circle have one), strictly inside
+// the edge and in order. False with no piece left when another curve, a
+// point off the edge or a piece of no length (status 186) or a piece
+// refused.
+bool split_on_plane(int32_t curve, int32_t n, const int32_t* arcs, const double* params, int32_t* count,
+                    int32_t* pieces, int32_t* status) {
+  const char* tag = "TOMBED  ";
+  const int32_t original = copied_from(curve) != 0 ? copied_from(curve) : curve;
+  const int32_t plane = plane_of_edge(original);
+  double lo = 0.0, hi = 0.0;
+  if (n < 1 || n > 2 || plane == 0 || !edge_range(original, &lo, &hi))
+    return kov::fail(status, kNotServed, 1, tag), false;
+  constexpr double kTurn = 6.283185307179586;
+  int32_t geometry = 0, frame = 0, limits = 0, length = 0;
+  const bool circle = adrlne(&original, &geometry, &frame, &limits, &length) != 1;
+  std::vector<double> cuts{lo};
+  for (int32_t k = 0; k < n; ++k) {
+    double t = params[k];
+    if (circle)
+      while (t < lo) t += kTurn;
+    if (arcs[k] != 1 || !(t > cuts.back() + 1e-9) || !(t < hi - 1e-9)) return kov::fail(status, 186, 2, tag), false;
+    cuts.push_back(t);
+  }
+  cuts.push_back(hi);
+  std::vector<int32_t> made;
+  for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
+    const int32_t piece = plane_piece_curve(original, plane, cuts[k], cuts[k + 1]);
+    if (piece == 0) {
+      for (int32_t e : made) {
+        int32_t st = 0;
+        mbueff(&e, &st);
+      }
+      return kov::fail(status, kNoRoom, 3, tag), false;
+    }
+    made.push_back(piece);
+  }
+  *count = static_cast<int32_t>(made.size());
+  std::copy(made.begin(), made.end(), pieces);
+  return true;
+}
+
+}  // namespace
+
+// The split of a curve at its points: a line or circle edge on a plane is
+// cut here; another curve is the host's (scripted: the piece count and the
+// pieces). The pieces of a copy of an element hung on a chain 124 (an edge
+// on its geometry) hang on that chain too, so that each piece is linked to
+// the element it was cut from; a piece already hung on a chain 124 keeps
+// its place.
+int32_t tombed(const int32_t* curve, const int32_t* n, const int32_t* arcs, const double* params, int32_t*,
+               int32_t* count, int32_t* pieces, int32_t* status) {
   *count = 0;
-  Answer a;
-  if (!next_answer("tombed", &a)) return kov::fail(status, kNotServed, 1, "TOMBED  ");
-  *status = a.status;
-  if (a.status != 0 || a.result != 0) return 1;
-  // At most one piece more than the points.
+  *status = 0;
+  if (!has_answer("tombed")) {
+    if (!split_on_plane(*curve, *n, arcs, params, count, pieces, status)) return 1;
+  } else {
+    Answer a;
+    next_answer("tombed", &a);
+    *status = a.status;
+    if (a.status != 0 || a.result != 0) return 1;
+    // At most one piece more than the points.
+    const int32_t room = *n + 1;
+    *count = a.integers.empty() ? 0 : a.integers[0];
+    for (int32_t k = 0; k < *count && k < room && k + 1 < static_cast<int32_t>(a.integers.size()); ++k)
+      pieces[k] = a.integers[static_cast<std::size_t>(k + 1)];
+  }
   const int32_t room = *n + 1;
-  *count = a.integers.empty() ? 0 : a.integers[0];
-  for (int32_t k = 0; k < *count && k < room && k + 1 < static_cast<int32_t>(a.integers.size()); ++k)
-    pieces[k] = a.integers[static_cast<std::size_t>(k + 1)];
+  const int32_t original = copied_from(*curve), links = 124;
+  int32_t head = 0, st = 0;
+  if (original != 0 && recbig(&links, &original, &head, &st) == 0)
+    for (int32_t k = 0; k < *count && k < room; ++k) {
+      int32_t on = 0;
+      if (type_of(pieces[k]) != 0 && recbig(&links, &pieces[k], &on, &st) != 0) ajochn(&links, &pieces[k], &head);
+    }
   return 0;
 }
 int32_t todbas(const int32_t*, const int32_t*, double* vector, int32_t* status) {

@@ -61,9 +61,9 @@ void push_words(std::vector<double>* r, int16_t a, int16_t b, int16_t c, int16_t
   r->push_back(x);
 }
 
-// The curve of these arcs on the support (records 2 and 3 as a face curve
-// keeps them), given to the edge as a son.
-bool attach_arcs(int32_t edge, int32_t support, const Arcs& arcs, std::vector<int32_t>* made) {
+// A new curve of these arcs on the support (records 2 and 3 as a face
+// curve keeps them), no parent; 0 when refused (nothing left).
+int32_t arcs_curve(int32_t support, const Arcs& arcs) {
   std::vector<double> record, range;
   push_words(&record, static_cast<int16_t>(arcs.size()), 11, 0, 0);
   for (const FaceArc& a : arcs) {
@@ -76,17 +76,29 @@ bool attach_arcs(int32_t edge, int32_t support, const Arcs& arcs, std::vector<in
   push_words(&range, 1, static_cast<int16_t>(arcs.size()), 0, 0);
   range.push_back(0.0);
   range.push_back(1.0);
-  const int32_t curve = new_element(kFaceCurveType, 0, {}, 0);
+  int32_t curve = new_element(kFaceCurveType, 0, {}, 0);
+  if (curve == 0) return 0;
+  int32_t kind = 2, length = static_cast<int32_t>(record.size()), zero = 0, address = 0, st = 0;
+  bool ok = ajodes(&curve, &kind, &length, record.data(), &zero, &address, &st) == 0;
+  kind = 3, length = 3;
+  ok = ok && ajodes(&curve, &kind, &length, range.data(), &zero, &address, &st) == 0 &&
+       kov::cdb::set_support(curve, support);
+  if (!ok) {
+    mbueff(&curve, &st);
+    return 0;
+  }
+  return curve;
+}
+
+// The curve of these arcs on the support (records 2 and 3 as a face curve
+// keeps them), given to the edge as a son.
+bool attach_arcs(int32_t edge, int32_t support, const Arcs& arcs, std::vector<int32_t>* made) {
+  const int32_t curve = arcs_curve(support, arcs);
   if (curve == 0) return false;
   made->push_back(curve);
-  int32_t kind = 2, length = static_cast<int32_t>(record.size()), zero = 0, address = 0, st = 0;
-  if (ajodes(&curve, &kind, &length, record.data(), &zero, &address, &st) != 0) return false;
-  kind = 3, length = 3;
-  if (ajodes(&curve, &kind, &length, range.data(), &zero, &address, &st) != 0) return false;
-  if (!kov::cdb::set_support(curve, support)) return false;
   const int32_t one = 1, code = 0;
-  int32_t first = 0, count = 0;
-  return ajopar(&edge, &one, &code, &curve, &first, &count, &st) == 0 && st == 0;
+  int32_t first = 0, count = 0, st = 0, c = curve;
+  return ajopar(&edge, &one, &code, &c, &first, &count, &st) == 0 && st == 0;
 }
 
 bool ends(int32_t edge, P3* a, P3* b) {
@@ -156,15 +168,13 @@ struct PlaneMap {
   }
 };
 
-// A circle edge in the coordinates of a plane: the series of its cosine
-// and sine over each quarter, through the plane's map.
-bool plane_circle(int32_t edge, int32_t plane, Arcs* arcs) {
-  Circle c;
-  PlaneMap m;
-  if (!circle_of(edge, &c) || !m.read(plane)) return false;
+// The arc of a circle from angle `from` to `to` in the coordinates of a
+// plane: the series of its cosine and sine over each quarter, through the
+// plane's map.
+void plane_arc(const Circle& c, const PlaneMap& m, double from, double to, Arcs* arcs) {
   const double cu = dot(m.gu, sub(c.centre, m.o)), cv = dot(m.gv, sub(c.centre, m.o));
   const double xu = dot(m.gu, c.x), xv = dot(m.gv, c.x), yu = dot(m.gu, c.y), yv = dot(m.gv, c.y);
-  for (const auto& [a, b] : quarters(c.from, c.to)) {
+  for (const auto& [a, b] : quarters(from, to)) {
     std::vector<double> cs, sn;
     kov::geo::angle_series(1.0, a, b - a, 21, &cs, &sn);
     FaceArc arc;
@@ -175,6 +185,14 @@ bool plane_circle(int32_t edge, int32_t plane, Arcs* arcs) {
     arc.u[0] += cu, arc.v[0] += cv;
     arcs->push_back(arc);
   }
+}
+
+// A circle edge in the coordinates of a plane.
+bool plane_circle(int32_t edge, int32_t plane, Arcs* arcs) {
+  Circle c;
+  PlaneMap m;
+  if (!circle_of(edge, &c) || !m.read(plane)) return false;
+  plane_arc(c, m, c.from, c.to, arcs);
   return true;
 }
 
@@ -483,6 +501,67 @@ void give_face_curves(int32_t volume) {
         ok = attach_arcs(e, support, w.against, &made);
       if (!ok) erase(made);
     }
+}
+
+int32_t plane_of_edge(int32_t edge) {
+  int32_t plane = 0;
+  for (int32_t c : sons_with(edge, 0)) {
+    const int32_t s = support_of(c);
+    if (type_of(c) != kFaceCurveType || s == 0 || type_of(s) != kPlaneType || s == plane) continue;
+    if (plane != 0) return 0;
+    plane = s;
+  }
+  if (plane != 0) return plane;
+  // An edge without such a curve: the plane of the one planar face that
+  // runs along it.
+  const kov::cdb::Element* e = element(edge);
+  if (e == nullptr) return 0;
+  for (int32_t f : e->fathers) {
+    const int32_t s = type_of(f) == kFace ? support_of(f) : 0;
+    if (s == 0 || type_of(s) != kPlaneType || s == plane) continue;
+    if (plane != 0) return 0;
+    plane = s;
+  }
+  return plane;
+}
+
+bool edge_range(int32_t edge, double* lo, double* hi) {
+  int32_t geometry = 0, frame = 0, limits = 0, length = 0;
+  if (adrlne(&edge, &geometry, &frame, &limits, &length) == 1) {
+    const double* l = kov::shw::record(limits);
+    *lo = std::fmin(l[0], l[1]), *hi = std::fmax(l[0], l[1]);
+    return *hi > *lo;
+  }
+  Circle c;
+  if (!circle_of(edge, &c)) return false;
+  *lo = std::fmin(c.from, c.to), *hi = std::fmax(c.from, c.to);
+  return true;
+}
+
+int32_t plane_piece_curve(int32_t edge, int32_t plane, double from, double to) {
+  PlaneMap m;
+  if (!m.read(plane) || !(to > from)) return 0;
+  Arcs arcs;
+  int32_t geometry = 0, frame = 0, limits = 0, length = 0;
+  if (adrlne(&edge, &geometry, &frame, &limits, &length) == 1) {
+    double a[3], b[3];
+    const int32_t one = 1;
+    int32_t st = 0;
+    if (ypreva(&edge, &one, &one, &from, &one, a, &st) != 0 || ypreva(&edge, &one, &one, &to, &one, b, &st) != 0)
+      return 0;
+    const P3 pa{a[0], a[1], a[2]}, pb{b[0], b[1], b[2]};
+    const double ua = dot(m.gu, sub(pa, m.o)), va = dot(m.gv, sub(pa, m.o));
+    const double ub = dot(m.gu, sub(pb, m.o)), vb = dot(m.gv, sub(pb, m.o));
+    FaceArc arc;
+    arc.u = {ua, ub - ua};
+    arc.v = {va, vb - va};
+    arcs.push_back(arc);
+  } else {
+    Circle c;
+    if (!circle_of(edge, &c)) return 0;
+    plane_arc(c, m, from, to, &arcs);
+  }
+  return arcs_curve(plane, arcs);
 }
 
 int32_t generator_curve(int32_t support, const P3& a, const P3& b) {

@@ -189,6 +189,11 @@ bool journal_is_open();
 // Elements the geometry pass of the draft made (vertices, lines), taken by
 // the rebuild that follows (topo_draft_rebuild.cpp).
 std::vector<int32_t>& draft_made();
+// The element a copy that kludup made was copied from (0: none known, or
+// either is gone): a split of the copy (tombed) ties its pieces to the
+// original's links.
+void note_copy(int32_t copy, int32_t original);
+int32_t copied_from(int32_t copy);
 // Makes a loaded element current unless it is already; false when the
 // number was never loaded or its element cannot be loaded.
 bool ensure_current(int32_t number);
@@ -246,6 +251,18 @@ std::vector<int32_t> face_part_curves(int32_t face);
 // s running from a's to b's at the T of the generator. 0 when the support
 // is no cylinder or cone or the curve does not meet a and b.
 int32_t generator_curve(int32_t support, const P3& a, const P3& b);
+// The plane of the one curve of type 249 on a plane that an edge has as a
+// son, else of the one planar face along it; 0 when none or two planes
+// (topo_face_parts.cpp).
+int32_t plane_of_edge(int32_t edge);
+// The range of a line or circle edge's own parameter (a line's along it, a
+// circle's angle), lowest first; false for another edge.
+bool edge_range(int32_t edge, double* lo, double* hi);
+// A new curve of type 249 on a plane (no parent) along a line or circle
+// edge from its own parameter `from` to `to` (from below to): one straight
+// arc, or the circle's series over each quarter. 0 when the edge is no line
+// or circle, the plane no plane or the range empty.
+int32_t plane_piece_curve(int32_t edge, int32_t plane, double from, double to);
 
 bool sofral_polyhedral(const int32_t* element, const int32_t* k, int32_t* face, int32_t* address, int32_t* length,
                        int32_t* status);

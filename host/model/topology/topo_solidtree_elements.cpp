@@ -4,6 +4,7 @@
 // completion of a volume record (nothing further is kept here).
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <vector>
 
 #include "cdbtable.h"
@@ -329,6 +330,36 @@ int32_t voltxt(const int32_t*, const int32_t*, double* record, int32_t* status) 
   return a.result;
 }
 
+namespace {
+
+// Copies by the identifier of the copy: the identifier of the original.
+// Identifiers are never given twice, so an entry never names an element
+// that took the place of an erased one.
+std::map<int32_t, int32_t>& copies() {
+  static std::map<int32_t, int32_t> made;
+  return made;
+}
+
+}  // namespace
+
+void kov::topo::note_copy(int32_t copy, int32_t original) {
+  const int32_t c = id_of(copy), o = id_of(original);
+  if (c == 0 || o == 0) return;
+  // The copies erased since are forgotten now and then.
+  if (copies().size() >= 4096)
+    for (auto it = copies().begin(); it != copies().end();)
+      it = number_of_id(it->first) == 0 ? copies().erase(it) : std::next(it);
+  copies()[c] = o;
+}
+
+int32_t kov::topo::copied_from(int32_t copy) {
+  auto it = copies().find(id_of(copy));
+  if (it == copies().end()) return 0;
+  const int32_t original = number_of_id(it->second);
+  if (original == 0) copies().erase(it);
+  return original;
+}
+
 int32_t kludup(const int32_t* element, const int32_t* base, int32_t* copy, int32_t* status) {
   *status = 0;
   *copy = 0;
@@ -360,5 +391,6 @@ int32_t kludup(const int32_t* element, const int32_t* base, int32_t* copy, int32
     *copy = 0;
     return kov::fail(status, kRefused, 4, "KLUDUP  ");
   }
+  note_copy(*copy, *element);
   return 0;
 }

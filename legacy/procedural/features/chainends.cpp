@@ -3,7 +3,9 @@
 // edge of a planar face; two free ends that stop on one planar face, in
 // its first loop, are joined by edge records that follow the edges of that
 // face between the two end points, so that the two chains become one (or
-// the chain closes). The edge records lie on no face.
+// the chain closes); two ends on one edge join on the part of it between
+// their points, or go round the rest of the loop. The edge records lie on
+// no face.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -55,6 +57,21 @@ int32_t todrke(const int32_t* flag, const int32_t* solid, const double* block, c
     int32_t id = 0, st = 0;
     if (giurec(&copy, &id, &st) == 0) copies.push_back(id);
   };
+  // The pieces of the splits, other than a copy itself: those that no edge
+  // record takes go once the join is made, all of them when it fails.
+  std::vector<int32_t> split_pieces;
+  auto remember_piece = [&](int32_t piece, int32_t copy) {
+    int32_t id = 0, st = 0;
+    if (piece != copy && giurec(&piece, &id, &st) == 0) split_pieces.push_back(id);
+  };
+  auto erase_pieces = [&](bool all) {
+    for (int32_t id : split_pieces) {
+      bool taken = false;
+      for (int32_t r = 1; r <= descriptor[wt::kCount] / kWords && !all && !taken; ++r) taken = rec.get(r, cw::kCurve) == id;
+      int32_t e = 0, st = 0;
+      if (!taken && giucnz(&id, &e, &st) == 0) mbueff(&e, &st);
+    }
+  };
   auto fail = [&](int32_t s, bool own = true) {
     step = s;
     if (own || *status == 0) *status = kFail;
@@ -62,6 +79,7 @@ int32_t todrke(const int32_t* flag, const int32_t* solid, const double* block, c
       int32_t e = 0, st = 0;
       if (giucnz(&id, &e, &st) == 0) mbueff(&e, &st);
     }
+    erase_pieces(true);
     trace_text(*status * 100 + step, "TODRKE;");
     return 1;
   };
@@ -155,16 +173,31 @@ int32_t todrke(const int32_t* flag, const int32_t* solid, const double* block, c
     unsigned char bits[16] = {};
     if (pptfax(&pr.face, bits, status) != 0 || sensfa(&pr.face, senses.data(), status) != 0) return fail(1, false);
     const int32_t face_sign = (bits[0] & 1) != 0 ? orientation : -orientation;
-    // The piece of each end's limiting edge that the join follows.
+    // The piece of each end's limiting edge that the join follows. Two ends
+    // on one limiting edge (one record's or two) split one copy of it at
+    // both points at once: a split of its own for each end would leave
+    // each piece running past the other end's point.
+    const int32_t edge_a = rec.get(pr.a.record, pr.a.end == 1 ? cw::kEdge1 : cw::kEdge2);
+    const int32_t edge_b = rec.get(pr.b.record, pr.b.end == 1 ? cw::kEdge1 : cw::kEdge2);
+    const bool one_split = edge_a != 0 && edge_a == edge_b;
     int32_t chosen[2] = {0, 0}, pieces_chosen[2] = {0, 0};
     bool took_first[2] = {false, false};
-    bool swapped = false;
-    for (int k = 0; k < 2; ++k) {
-      const FreeEnd& f = k == 0 ? pr.a : pr.b;
-      if (pr.kind == 1 && k == 1) {
-        // Both ends on one curve: both points were split at once.
-        break;
+    bool swapped = false, middle = false;
+    // The piece's edge: the first element linked to it under 124 that is
+    // not the piece itself.
+    auto edge_of_piece = [&](int32_t piece) {
+      int32_t cursor = 0, next = 0, link = 0;
+      while (lecchn(&kBig, &piece, &cursor, &next) == 0) {
+        cursor = next;
+        if (next != piece) {
+          link = next;
+          break;
+        }
       }
+      return link != 0 ? link : piece;
+    };
+    for (int k = 0; k < (one_split ? 1 : 2); ++k) {
+      const FreeEnd& f = k == 0 ? pr.a : pr.b;
       int32_t edge_id = rec.get(f.record, f.end == 1 ? cw::kEdge1 : cw::kEdge2), edge = 0, copy = 0;
       if (giucnz(&edge_id, &edge, status) != 0) return fail(1, false);
       const int32_t zero = 0;
@@ -173,7 +206,7 @@ int32_t todrke(const int32_t* flag, const int32_t* solid, const double* block, c
       int32_t arcs[2] = {rec.get(f.record, f.end == 1 ? cw::kArc1 : cw::kArc2), 0};
       double params[2] = {rec.real(f.record, f.end == 1 ? cw::kParam1 : cw::kParam2), 0.0};
       int32_t points = 1;
-      if (pr.kind == 1) {
+      if (one_split) {
         const FreeEnd& g = pr.b;
         arcs[1] = rec.get(g.record, g.end == 1 ? cw::kArc1 : cw::kArc2);
         params[1] = rec.real(g.record, g.end == 1 ? cw::kParam1 : cw::kParam2);
@@ -185,11 +218,21 @@ int32_t todrke(const int32_t* flag, const int32_t* solid, const double* block, c
       }
       int32_t work = 0, made = 0, pieces[3] = {0, 0, 0};
       if (tombed(&copy, &points, arcs, params, &work, &made, pieces, status) != 0) return fail(1, false);
+      for (int32_t q = 0; q < std::min(made, points + 1); ++q) remember_piece(pieces[q], copy);
       if (made != points + 1) return fail(24);
-      for (int e = 0; e < (pr.kind == 1 ? 2 : 1); ++e) {
+      // The pieces stand for the copy from here on.
+      if (std::find(pieces, pieces + made, copy) == pieces + made) {
+        int32_t st = 0, id = 0;
+        giurec(&copy, &id, &st);
+        copies.erase(std::remove(copies.begin(), copies.end(), id), copies.end());
+        mbueff(&copy, &st);
+      }
+      for (int e = 0; e < (one_split ? 2 : 1); ++e) {
         const FreeEnd& g = e == 0 ? f : pr.b;
+        // The piece that ends at this end's point.
+        const int32_t before = !one_split ? pieces[0] : (e == 0) != swapped ? pieces[0] : pieces[1];
         double tangent[3] = {}, vector[3] = {};
-        if (extmn1(&pieces[0], tangent, status) != 0) return fail(1, false);
+        if (extmn1(&before, tangent, status) != 0) return fail(1, false);
         if (!swapped)
           for (double& x : tangent) x = -x;
         int32_t curve_pair[2] = {rec.get(g.record, cw::kCurve), 0};
@@ -199,20 +242,27 @@ int32_t todrke(const int32_t* flag, const int32_t* solid, const double* block, c
         const double dd = -(tangent[0] * vector[0] + tangent[1] * vector[1] + tangent[2] * vector[2]);
         if (dd == 0.0) return fail(31);
         const bool first_piece = side * dd > 0.0;
-        const int32_t piece = first_piece ? pieces[0] : pieces[pr.kind == 1 && e == 1 ? 2 : 1];
-        pieces_chosen[pr.kind == 1 ? e : k] = piece;
-        took_first[pr.kind == 1 ? e : k] = first_piece;
-        // The piece's edge: the first element linked to it under 124
-        // that is not the piece itself.
-        int32_t cursor = 0, next = 0, link = 0;
-        while (lecchn(&kBig, &piece, &cursor, &next) == 0) {
-          cursor = next;
-          if (next != piece) {
-            link = next;
-            break;
-          }
+        if (!one_split) {
+          const int32_t piece = first_piece ? pieces[0] : pieces[1];
+          pieces_chosen[k] = piece, took_first[k] = first_piece, chosen[k] = edge_of_piece(piece);
+          continue;
         }
-        chosen[pr.kind == 1 ? e : k] = link != 0 ? link : piece;
+        // On one split the first end rules: the turned tangent at its point
+        // leads to the piece outside the two points; the other piece is the
+        // one between them. The second end follows the same way round.
+        if (e == 1) continue;
+        middle = !first_piece;
+        if (middle) {
+          pieces_chosen[0] = pieces_chosen[1] = pieces[1];
+        } else {
+          // Round the rest of the edge: from the first end away from the
+          // second, back to the second end from the edge's other end.
+          pieces_chosen[0] = swapped ? pieces[2] : pieces[0];
+          pieces_chosen[1] = swapped ? pieces[0] : pieces[2];
+        }
+        // Against the edge when the first end goes towards its start.
+        took_first[0] = middle == swapped;
+        chosen[0] = chosen[1] = edge_of_piece(pieces_chosen[0]);
       }
     }
     // 3.4 The slots.
@@ -227,7 +277,7 @@ int32_t todrke(const int32_t* flag, const int32_t* solid, const double* block, c
         if (edges[static_cast<std::size_t>(k)] == edge) return k + 1;
       return 0;
     };
-    if (chosen[0] == chosen[1]) {
+    if (one_split ? middle : chosen[0] == chosen[1]) {
       sl.push_back({pr.a.vertex, pieces_chosen[0], swapped ? -1 : 1, sense_of(chosen[0]) * side * face_sign});
     } else {
       int32_t loop1 = 0, loop2 = 0, first = 0, lastn = 0, f2 = 0, l2 = 0;
@@ -375,5 +425,6 @@ int32_t todrke(const int32_t* flag, const int32_t* solid, const double* block, c
       if (tousor(&two, keys, &words, &used, rec.at(1, 1), status) != 0) return fail(55, false);
     }
   }
+  erase_pieces(false);
   return 0;
 }

@@ -88,8 +88,10 @@ KOV_EXPORT int32_t defare(const int32_t* n, const double* points, const double* 
 // numbers of the loop's first and last edges (integers: loop, first, last).
 KOV_TOPO_RL_API int32_t klbdoml(const int32_t* face, const int32_t* number, int32_t* loop, int32_t* first,
                                 int32_t* last, int32_t* status);
-// A curve split at one or two points given by arc number and parameter
-// (integers: the piece count, then the pieces).
+// A curve split at one or two points given by arc number and parameter: a
+// line or circle edge (or a copy of one) along one planar face is cut
+// here into curves drawn on that plane, in the order of its parameter;
+// another curve is scripted (integers: the piece count, then the pieces).
 KOV_TOPO_RL_API int32_t tombed(const int32_t* curve, const int32_t* n, const int32_t* arcs, const double* parameters,
                                int32_t* work, int32_t* count, int32_t* pieces, int32_t* status);
 // A vector of a record's curve at one end (reals: the vector).
