@@ -399,6 +399,21 @@ TEST_F(Relimitation, TwoChainsStoppingOnThePlanarTopAreJoinedAlongItsEdges) {
   }
 }
 
+// Records 1 and 2 of t: the cylinder's two generators at angles a[0] (chain 1,
+// from the bottom circle c0 up to the top one c1) and a[1] (chain 2, from
+// c1 down to c0), both on the side's curve, each end on its circle at its
+// angle.
+void set_generators(CurveTable& t, kov::fx::Model& m, const kov::fx::Solid& c, int32_t c0, int32_t c1,
+                    const double* a) {
+  const int32_t curve = m.id(c.edges[0]);
+  for (int32_t r = 1; r <= 2; ++r) {
+    const double angle = a[r - 1];
+    t.set(r, 1, curve), t.set(r, 3, 3), t.set(r, 4, r), t.set(r, 5, 1), t.set(r, 6, 1);
+    t.set(r, 9, m.id(r == 1 ? c0 : c1)), t.set(r, 10, m.id(r == 1 ? c1 : c0)), t.set(r, 39, 1), t.set(r, 40, 1);
+    t.set_real(r, 41, angle), t.set_real(r, 43, angle);
+  }
+}
+
 TEST_F(Relimitation, TwoGeneratorsEndingOnOneCircleJoinOnOneSplitBetweenTheirPoints) {
   // Generator 1 runs up the side at 95 degrees from the bottom circle to
   // the top one, generator 2 down at 265 degrees: the ends of the two
@@ -457,13 +472,7 @@ TEST_F(Relimitation, TwoGeneratorsEndingOnOneCircleJoinOnOneSplitBetweenTheirPoi
         for (int q = 0; q < 2; ++q) tp::script("klbdoml", {0, 0, {1, 1, 1}, {}});
     }
     CurveTable t(2);
-    const int32_t curve = m.id(c.edges[0]);
-    t.set(1, 1, curve), t.set(1, 3, 3), t.set(1, 4, 1), t.set(1, 5, 1), t.set(1, 6, 1);
-    t.set(1, 9, m.id(c0)), t.set(1, 10, m.id(c1)), t.set(1, 39, 1), t.set(1, 40, 1);
-    t.set_real(1, 41, a[0]), t.set_real(1, 43, a[0]);
-    t.set(2, 1, curve), t.set(2, 3, 3), t.set(2, 4, 2), t.set(2, 5, 1), t.set(2, 6, 1);
-    t.set(2, 9, m.id(c1)), t.set(2, 10, m.id(c0)), t.set(2, 39, 1), t.set(2, 40, 1);
-    t.set_real(2, 41, a[1]), t.set_real(2, 43, a[1]);
+    set_generators(t, m, c, c0, c1, a);
     std::vector<int32_t> faces(c.faces.begin(), c.faces.end());
     // Along x at 85 degrees, as the relimited draft hands it on.
     const double block[6] = {1, 0, 0, 5.0, 1.0, 0.0};
@@ -529,13 +538,7 @@ TEST_F(Relimitation, TwoGeneratorsEndingOnOneCircleJoinOnOneSplitBetweenTheirPoi
   tp::script("extmn1", {0, 0, {}, {-std::sin(a[0]), std::cos(a[0]), 0}});
   tp::script("todbas", {0, 0, {}, {0, 0, 1}});
   CurveTable t(2);
-  const int32_t curve = m.id(c.edges[0]);
-  t.set(1, 1, curve), t.set(1, 3, 3), t.set(1, 4, 1), t.set(1, 5, 1), t.set(1, 6, 1);
-  t.set(1, 9, m.id(c0)), t.set(1, 10, m.id(c1)), t.set(1, 39, 1), t.set(1, 40, 1);
-  t.set_real(1, 41, a[0]), t.set_real(1, 43, a[0]);
-  t.set(2, 1, curve), t.set(2, 3, 3), t.set(2, 4, 2), t.set(2, 5, 1), t.set(2, 6, 1);
-  t.set(2, 9, m.id(c1)), t.set(2, 10, m.id(c0)), t.set(2, 39, 1), t.set(2, 40, 1);
-  t.set_real(2, 41, a[1]), t.set_real(2, 43, a[1]);
+  set_generators(t, m, c, c0, c1, a);
   std::vector<int32_t> faces(c.faces.begin(), c.faces.end());
   const double block[6] = {1, 0, 0, 5.0, 1.0, 0.0};
   int32_t chains = 2, records = 2, status = 0;
