@@ -65,7 +65,8 @@ bool solid_of(kov::fx::Model& m, const char* what, int32_t element, int32_t kind
   for (int32_t f : block_faces) {
     int32_t support = 0, support_type = 0;
     recfon(&f, &support, &support_type);
-    list += " " + std::to_string(support_type);
+    list += ' ';
+    list += std::to_string(support_type);
   }
   std::printf("%s\n", list.c_str());
   return ok;

@@ -143,19 +143,22 @@ void BM_peer_grid(benchmark::State& state) {
   }
   peer(state, all, "grid");
 }
+// The sphere of 2 n^2 facets, n the argument.
 void BM_kov_sphere(benchmark::State& state) {
   kov::fx::Model model;
-  const Poly s = sphere(32);
+  const Poly s = sphere(static_cast<int>(state.range(0)));
   kov::test::PolyhedraHost host({kov::test::polyline_table(kov::fx::polyhedral_block(s.v, s.f))}, {{0, {0, 0, 0}}});
-  ours(state, host, "sphere");
+  ours(state, host, ("sphere/" + std::to_string(state.range(0))).c_str());
 }
-void BM_peer_sphere(benchmark::State& state) { peer(state, peer_shape(sphere(32)), "sphere"); }
+void BM_peer_sphere(benchmark::State& state) {
+  peer(state, peer_shape(sphere(static_cast<int>(state.range(0)))), ("sphere/" + std::to_string(state.range(0))).c_str());
+}
 
 // Named Ours/<case> and Peer/<case>, as bench/peers.sh pairs them.
 BENCHMARK(BM_kov_grid)->Name("Ours/grid")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_peer_grid)->Name("Peer/grid")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_kov_sphere)->Name("Ours/sphere")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_peer_sphere)->Name("Peer/sphere")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_kov_sphere)->Name("Ours/sphere")->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_peer_sphere)->Name("Peer/sphere")->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond);
 
 // Keeps each run's time per iteration for the ratios.
 class Collect : public benchmark::ConsoleReporter {
@@ -173,8 +176,9 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   Collect report;
   benchmark::RunSpecifiedBenchmarks(&report);
-  const char* subjects[2][2] = {{"grid", "grid of 10 x 10 unit cubes (600 faces)"},
-                                {"sphere", "sphere of 2048 planar facets"}};
+  const char* subjects[3][2] = {{"grid", "grid of 10 x 10 unit cubes (600 faces)"},
+                                {"sphere/32", "sphere of 2048 planar facets"},
+                                {"sphere/64", "sphere of 8192 planar facets"}};
   for (const auto& s : subjects) {
     const double k = report.ms["Ours/" + std::string(s[0])], p = report.ms["Peer/" + std::string(s[0])];
     const Counts kc = g_counts["kov " + std::string(s[0])], pc = g_counts["peer " + std::string(s[0])];

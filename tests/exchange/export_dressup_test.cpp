@@ -104,7 +104,7 @@ TEST_F(ExportTest, CalloutTextWithoutColourAndCalloutWithOneText) {
     void Move(double, double) override {}
     void SetLink(KovBaseUnknown*, double, int, int, int) override {}
     void SetString(const KovUnicodeString&, int, int) override {}
-    void GetString(KovUnicodeString& s) const override { s = u"B"; }
+    void GetString(KovUnicodeString& s) const override { s.assign(1, u'B'); }
     void SetIntegerProperty(int, int, int, int) override {}
     void GetRealProperty(int, int, int, double& v, int& f) const override { v = 0, f = 0; }
     void SetRealProperty(int, int, int, double) override {}

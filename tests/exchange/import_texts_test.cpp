@@ -23,7 +23,11 @@ const std::u16string kFramed = std::u16string(u"AB") +
 
 TEST_F(TextImport, EverySubtypeOfANoteMakesItsText) {
   view();
-  for (int32_t sub : {0, 2, 10, 11}) zyl::Add(note(sub, u"N" + std::u16string(1, u'0' + sub % 10)));
+  for (int32_t sub : {0, 2, 10, 11}) {
+    std::u16string text(1, u'N');
+    text += static_cast<char16_t>(u'0' + sub % 10);
+    zyl::Add(note(sub, text));
+  }
   zyl::Add(note(1, u"not a note subtype"));
   KovDrawing* d = Import();
   auto texts = of<KovDrwText>(View(d));

@@ -60,12 +60,24 @@ std::vector<std::string> snapshot() {
   std::vector<std::string> out;
   for (const auto& [n, e] : kov::cdb::table()) {
     std::string s = std::to_string(n) + ":" + std::to_string(e.type) + "/" + std::to_string(e.support);
-    for (const auto& l : e.sons) s += " " + std::to_string(l.son) + "@" + std::to_string(l.code);
+    for (const auto& l : e.sons) {
+      s += ' ';
+      s += std::to_string(l.son);
+      s += '@';
+      s += std::to_string(l.code);
+    }
     // The chains it hangs on (an edge on its geometry's 124, a geometry on
     // its wire's 122).
-    for (const auto& [code, head] : e.on) s += " on" + std::to_string(code) + ":" + std::to_string(head);
+    for (const auto& [code, head] : e.on) {
+      s += " on";
+      s += std::to_string(code);
+      s += ':';
+      s += std::to_string(head);
+    }
     for (const auto& r : e.records) {
-      s += " r" + std::to_string(r.kind) + "=";
+      s += " r";
+      s += std::to_string(r.kind);
+      s += '=';
       const double* w = kov::cdb::record_words(r);
       for (int32_t k = 0; k < r.length; ++k) s += std::to_string(w[k]) + ",";
     }

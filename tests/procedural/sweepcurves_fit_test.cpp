@@ -77,6 +77,26 @@ TEST_F(Fit, ChecksAndClosedForms) {
   EXPECT_EQ(c[1], -7.0);
 }
 
+// The general solver called directly with no coefficient (or a negative
+// count) refuses with 65 and writes nothing; it used to size its tables by
+// the count and throw.
+TEST_F(Fit, GeneralSolverRefusesNoCoefficient) {
+  const std::vector<double> t{0, 1, 2, 3}, w(4, 1.0), v{1, 2, 3, 4};
+  std::vector<double> work(64, -7.0), c(4, -7.0);
+  const double smooth = 0.0;
+  const int32_t np = 4, ldv = 4, ndim = 3, ldc = 4;
+  for (const int32_t count : {0, -1, -3}) {
+    int32_t nc = count, status = -1;
+    EXPECT_EQ(casac(&smooth, t.data(), w.data(), v.data(), &np, &ldv, &ndim, &nc, &ldc, work.data(), work.data() + 16,
+                    work.data() + 32, c.data(), &status),
+              0);
+    EXPECT_EQ(status, 65) << count;
+    EXPECT_EQ(nc, count);
+    for (const double x : c) EXPECT_EQ(x, -7.0);
+    for (const double x : work) EXPECT_EQ(x, -7.0);
+  }
+}
+
 TEST_F(Fit, LeastSquaresAndInterpolation) {
   // A cubic sampled at 7 points is fitted exactly with 4 coefficients, in
   // each of two coordinates; with 6 coefficients requested of 3 points the

@@ -23,7 +23,12 @@ inline std::vector<std::pair<int32_t, std::string>>& traces() {
 // The reports as one line, " code:name" each, for failure messages.
 inline std::string trace_dump() {
   std::string out;
-  for (const auto& [c, n] : traces()) out += " " + std::to_string(c) + ":" + n;
+  for (const auto& [c, n] : traces()) {
+    out += ' ';
+    out += std::to_string(c);
+    out += ':';
+    out += n;
+  }
   return out;
 }
 

@@ -35,9 +35,9 @@ class Writer {
  public:
   template <typename T>
   void put(T v) {
-    unsigned char b[sizeof v];
-    std::memcpy(b, &v, sizeof v);
-    out.insert(out.end(), b, b + sizeof v);
+    const std::size_t at = out.size();
+    out.resize(at + sizeof v);
+    std::memcpy(out.data() + at, &v, sizeof v);
   }
   std::vector<uint8_t> out;
 };

@@ -101,12 +101,20 @@ int32_t msgver(const char* routine, const char* text, const int32_t* element, co
 }
 
 int32_t autele(const int32_t* type, const int32_t*, int32_t* length, char* text, int32_t text_len) {
-  put_text("T" + std::to_string(*type) + "." + std::to_string(next_serial()), text, text_len, length);
+  std::string name(1, 'T');
+  name += std::to_string(*type);
+  name += '.';
+  name += std::to_string(next_serial());
+  put_text(name, text, text_len, length);
   return 0;
 }
 
 int32_t patele(const int32_t*, const int32_t* type, const int32_t*, int32_t* count, char* text, int32_t text_len) {
-  put_text("PPTH" + std::to_string(*type) + "." + std::to_string(next_serial()), text, text_len, count);
+  std::string name = "PPTH";
+  name += std::to_string(*type);
+  name += '.';
+  name += std::to_string(next_serial());
+  put_text(name, text, text_len, count);
   return 0;
 }
 

@@ -52,7 +52,7 @@ int32_t search(const void* context, KovNumFunction function, const double* inter
 
   // First guess on [lo, hi], evaluated with the current set; the slope is
   // the derivative, or the secant from (x0, g0) with values only.
-  double x, g, slope, x0, g0;
+  double x = 0.0, g = 0.0, slope = 0.0, x0 = 0.0, g0 = 0.0;
   auto guess = [&](double lo, double glo, double hi, double ghi, bool first) -> bool {
     x = std::fabs(glo - ghi) <= kTau ? (lo + hi) / 2 : lo + (hi - lo) * glo / (glo - ghi);
     x0 = lo;

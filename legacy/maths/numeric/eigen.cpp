@@ -197,7 +197,7 @@ int32_t wnmdm3(const int32_t* option, const double* a, int32_t* count, double* v
     const bool band = k < 2 && (1 - 1e-12) * lam <= s_val[k + 1] && s_val[k + 1] <= (1 + 1e-12) * lam;
     if (!band) {
       static const int pairs[3][2] = {{1, 2}, {2, 0}, {0, 1}};
-      double best = 1e-24, keep[3];
+      double best = 1e-24, keep[3] = {0.0, 0.0, 0.0};
       bool kept = false;
       for (const auto& p : pairs) {
         const double* x = m + 3 * p[0];

@@ -49,7 +49,10 @@ class Dumper {
   // A numbered line; the checker's dump stops before a unit past its last.
   void line(int32_t n, const std::string& cells) {
     if (checker_ && n > last_) throw Stopped{};
-    record((checker_ ? "|" + I(n, 5) + " |" : "|" + I(n, 6) + "|") + cells);
+    std::string s(1, '|');
+    s += checker_ ? I(n, 5) + " |" : I(n, 6) + "|";
+    s += cells;
+    record(s);
   }
   // A cell of a 16-bit value: 4 + I6 + 6 (the checker: 5 + I5 + 6).
   std::string value_cell(int32_t v) const {
@@ -307,14 +310,26 @@ int32_t dumi4(const int32_t* values, const int32_t* n, const char* title, int32_
   std::string name;
   for (int32_t k = 0; k < std::min<int32_t>(title_len, 40) && title[k] != ';'; ++k) name += title[k];
   name += blanks(40 - static_cast<int>(name.size()));
-  const std::string stars = "*" + rep('=', 71) + "*";
+  std::string stars(1, '*');
+  stars += rep('=', 71);
+  stars += '*';
+  std::string head = "*    DUMP ";
+  head += I(*n, 5);
+  head += " ENTIERS*4:  ";
+  head += name;
+  head += "    *";
   std::printf("\n");
   record(stars);
-  record("*    DUMP " + I(*n, 5) + " ENTIERS*4:  " + name + "    *");
+  record(head);
   record(stars);
   for (int32_t i = 1; i <= *n; i += 5) {
-    std::string s = "* " + I(i, 5) + " ** ";
-    for (int32_t k = i; k < i + 5; ++k) s += (k > i ? " " : "") + (k <= *n ? I(values[k - 1], 11) : blanks(11));
+    std::string s = "* ";
+    s += I(i, 5);
+    s += " ** ";
+    for (int32_t k = i; k < i + 5; ++k) {
+      if (k > i) s += ' ';
+      s += k <= *n ? I(values[k - 1], 11) : blanks(11);
+    }
     record(s + "  *");
   }
   record(stars);

@@ -35,7 +35,14 @@ const std::string kPlain = "      ";
 void error(const std::string& text) { record(boxed("ERREUR", "  " + text)); }
 void remark(const std::string& text) { record(boxed("REMARQ", "  " + text)); }
 void info(const std::string& text) { record(boxed(kPlain, "  " + text)); }
-std::string face(int32_t s, int32_t f) { return "(" + I(s, 3) + ", " + I(f, 3) + ")"; }
+std::string face(int32_t s, int32_t f) {
+  std::string t(1, '(');
+  t += I(s, 3);
+  t += ", ";
+  t += I(f, 3);
+  t += ')';
+  return t;
+}
 
 // Table A: the line and the structure code of a structure status.
 void structure_line(int32_t st, Codes& c) {

@@ -2,6 +2,7 @@
 // blocks of tagged sub-records (operation, edge and face lists, group),
 // its five writers and its three readers.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -75,7 +76,10 @@ bool own_table(int32_t count, double** item1, int32_t* handle) {
   handle[0] = h;
   handle[1] = index - 1;
   handle[2] = count;
-  *item1 = g_own_base + (index - 1);
+  // The table lies in the arena, not in the base: its address is the base's
+  // address moved by the index, not an element of the base array.
+  *item1 = reinterpret_cast<double*>(reinterpret_cast<std::uintptr_t>(g_own_base) +
+                                     sizeof(double) * static_cast<std::uintptr_t>(static_cast<int64_t>(index) - 1));
   return true;
 }
 

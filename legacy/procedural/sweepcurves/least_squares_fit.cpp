@@ -66,6 +66,12 @@ int32_t casac(const double* smooth, const double* t, const double* w, const doub
               const int32_t* ldv, const int32_t* ndim, const int32_t* nc, const int32_t* ldc, double* a, double* b,
               double* p, double* c, int32_t* status) {
   *status = 0;
+  // No coefficient asked for: nothing to solve, and no table may be sized by
+  // a count below 1.
+  if (*nc < 1) {
+    *status = 65;
+    return 0;
+  }
   const int32_t n = *np, k = *nc, cols = 2 * k - 1;
   const std::ptrdiff_t lv = *ldv, lc = *ldc;
   auto P = [&](int32_t i, int32_t col) -> double& { return p[(col - 1) * static_cast<std::ptrdiff_t>(n) + (i - 1)]; };

@@ -369,7 +369,7 @@ int32_t suijbt(const double* guide, const double* dir_in, const int32_t* ncl, co
   };
 
   // Junctions: the twist angles, and the first FIT row.
-  double first_row[3];
+  double first_row[3] = {0.0, 0.0, 0.0};
   for (int32_t k = 1; k <= n + 1; ++k) {
     const int32_t s = k == 1 ? 0 : static_cast<int32_t>(CNT[k - 2]) - 1;
     double c[3];
