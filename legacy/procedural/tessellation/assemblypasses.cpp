@@ -6,7 +6,10 @@
 // subdivided. No pass adds a diagonal: the cuts go through vertices.
 #include <algorithm>
 #include <cmath>
+#include <climits>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "facetedits.h"
 #include "kovlxmaths.h"
@@ -47,6 +50,35 @@ int32_t end_flag(int32_t h, double t, double length) {
 }
 
 bool ends_differ_from(int32_t h, int32_t a) { return bw(h, bar::ICSOM1) != a && bw(h, bar::ICSOM2) != a; }
+
+// Rings of more bars than this are searched through their end map.
+constexpr int32_t kShortRing = 16;
+
+// On a closed ring of n bars (ring[i] in order, `ends` the sorted pairs
+// (end vertex, position), `where` the sorted pairs (bar, position)): the first bar after position i, going round,
+// that ends at vertex a, met before the bar `stop` (h's predecessor) or
+// before coming back to h; 0 when none.
+int32_t first_end_after(const std::vector<std::pair<int32_t, int32_t>>& ends,
+                        const std::vector<std::pair<int32_t, int32_t>>& where, const std::vector<int32_t>& ring,
+                        int32_t i, int32_t a, int32_t stop) {
+  const int32_t n = static_cast<int32_t>(ring.size());
+  const auto lo = std::lower_bound(ends.begin(), ends.end(), std::make_pair(a, INT32_MIN));
+  const auto hi = std::upper_bound(ends.begin(), ends.end(), std::make_pair(a, INT32_MAX));
+  if (lo == hi) return 0;
+  // How far round from i the walk may go: up to stop, or all the way.
+  int32_t reach = n;
+  if (ring[static_cast<std::size_t>((i + n - 1) % n)] == stop) {
+    reach = n - 1;
+  } else {
+    const auto s = std::lower_bound(where.begin(), where.end(), std::make_pair(stop, INT32_MIN));
+    if (s != where.end() && s->first == stop) reach = (s->second - i + n) % n;
+    if (reach == 0) reach = n;
+  }
+  auto at = std::upper_bound(lo, hi, std::make_pair(a, i));
+  if (at == hi) at = lo;
+  const int32_t d = (at->second - i + n) % n;
+  return d >= 1 && d < reach ? ring[static_cast<std::size_t>(at->second)] : 0;
+}
 
 }  // namespace
 
@@ -96,6 +128,8 @@ int32_t ysymm7(const double* length, int32_t* changed, int32_t* status) {
 int32_t ysym12(int32_t* status) {
   *status = 0;
   int32_t step = 0;
+  std::vector<int32_t> ring;
+  std::vector<std::pair<int32_t, int32_t>> ends, where;
   each_pending([&](int32_t q) {
     for (int32_t guard = 0; qstate(q) != 0 && guard <= nbars(); ++guard) {
       const int32_t first = qw(q, facet::IQABAR);
@@ -107,22 +141,54 @@ int32_t ysym12(int32_t* status) {
       // A bar k, before h's predecessor, ending where h starts: the ring
       // passes twice through that vertex and is split there.
       int32_t h1 = 0, h2 = 0;
-      each_ring_bar(first, [&](int32_t h) {
-        const int32_t type = bw(h, bar::ICTYPE);
-        if (type == 0 || type > 8) {
-          *status = 3999;
-          step = 1;
-          return false;
+      // A long closed ring: its bars in order, and where each vertex is an
+      // end, so that each h finds its k without walking the ring again (a
+      // short one is walked).
+      const int32_t n = ring_size(first);
+      if (n > kShortRing) {
+        ring.clear();
+        ends.clear();
+        where.clear();
+        for (int32_t b = first, i = 0; i < n; ++i, b = next_bar(b)) {
+          ring.push_back(b);
+          ends.push_back({bw(b, bar::ICSOM2), i});
+          where.push_back({b, i});
         }
-        const int32_t a = bw(h, bar::ICSOM1), stop = prev_bar(h);
-        for (int32_t k = next_bar(h), g = 0; is_bar(k) && k != stop && k != h && g <= nbars(); ++g, k = next_bar(k)) {
-          if (bw(k, bar::ICSOM2) == a) {
+        std::sort(ends.begin(), ends.end());
+        std::sort(where.begin(), where.end());
+        for (int32_t i = 0; i < n; ++i) {
+          const int32_t h = ring[static_cast<std::size_t>(i)];
+          const int32_t type = bw(h, bar::ICTYPE);
+          if (type == 0 || type > 8) {
+            *status = 3999;
+            step = 1;
+            break;
+          }
+          const int32_t k = first_end_after(ends, where, ring, i, bw(h, bar::ICSOM1), prev_bar(h));
+          if (k != 0) {
             h1 = h, h2 = k;
-            return false;
+            break;
           }
         }
-        return true;
-      });
+      } else {
+        each_ring_bar(first, [&](int32_t h) {
+          const int32_t type = bw(h, bar::ICTYPE);
+          if (type == 0 || type > 8) {
+            *status = 3999;
+            step = 1;
+            return false;
+          }
+          const int32_t a = bw(h, bar::ICSOM1), stop = prev_bar(h);
+          for (int32_t k = next_bar(h), g = 0; is_bar(k) && k != stop && k != h && g <= nbars();
+               ++g, k = next_bar(k)) {
+            if (bw(k, bar::ICSOM2) == a) {
+              h1 = h, h2 = k;
+              return false;
+            }
+          }
+          return true;
+        });
+      }
       if (step || !h1) break;
       const int32_t flag = 1;
       const double zero = 0.0;
