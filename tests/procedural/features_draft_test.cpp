@@ -1279,7 +1279,7 @@ TEST_F(Draft, TheCylindersRelimitedDraftWithAPartingPlaneSucceedsWithTheHostsCom
   // The chain that closes across both circles runs end to end in the
   // directions of its records, so no curve on a face has to be rebuilt for
   // it (none is asked of the curves on supports). The draft planes along
-  // the two generators lean in by 5 degrees from x; the piece is relimited
+  // the two generators make 5 degrees with x; the piece is relimited
   // by the parting plane on the side away from the direction, the draft
   // commits once, and the solid passes the model's check.
   PartingPlaneRoad road(m);
