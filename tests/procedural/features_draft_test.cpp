@@ -21,6 +21,7 @@
 #include "kovcdbentity.h"
 #include "kovfeatures.h"
 #include "kovfixtures.h"
+#include "kovgeometry_surfacecurves.h"
 #include "kovlxsystem.h"
 #include "kovmaths_tables.h"
 #include "kovtopology.h"
@@ -1182,92 +1183,199 @@ TEST_F(Draft, TheConeOfADraftIsDraftedAgainByItsOwnAngle) {
   for (const auto& [e, n] : uses) EXPECT_EQ(n, 2) << "edge " << e;
 }
 
-TEST_F(Draft, TheCylindersRelimitedDraftWithAPartingPlaneJoinsItsGeneratorsAndStopsAtTheBoundingCurveOnTheSide) {
-  // With the parting plane z = 1 the relimitation joins the open ends of
-  // the two generators (the first down the side, the second up) across the
-  // planar ends of the cylinder. The host's answers are scripted as the
-  // fixture has them: the faces across the circles the generators end on,
-  // then at each free end the face across and no vertex, both end points
-  // in loop 1 of that face, the arc's tangent at the generator's angle and
-  // the generator's vector along the circle, and the loop of the circle
-  // (one edge) as the join goes round it. Both ends of a pair lie on one
-  // circle: its copy is split once at both angles, by the host's split of
-  // an edge on a plane, into arcs drawn on that plane; the join takes the
-  // two arcs round the circle's vertex, and the chain closes. The bounding
-  // curves of the chain are then drawn over the faces, which the host does
-  // on the planes but not on the side (3999 from the curve on the side,
-  // 481 for the draft). A refusal at the first free end stops the join at
-  // once. Either way the model is as it was, the parting plane's skin
-  // erased, the journal closed without commit and no table left.
-  CylinderSideDraft d(m);
-  const kov::fx::Solid other = m.cube();
-  const int32_t parting_plane = m.id(m.plane({0, 0, 1}, {1, 0, 0}, {0, 1, 0}));
-  namespace tp = kov::topo;
-  // The isoclines of the side for x at 85 degrees: the generators at
-  // 90 + 5 and 270 - 5 degrees.
-  const double a[2] = {95 * kDeg, 265 * kDeg};
-  // The faces across the generators' ends: the first's top and bottom,
-  // the second's bottom and top.
-  const int32_t across[4] = {d.c.faces[1], d.c.faces[0], d.c.faces[0], d.c.faces[1]};
+// The relimited draft of the cylinder's side with the parting plane z = 1
+// (kind 2), and the host's answers of its road as the fixture has them.
+// The relimitation joins the open ends of the two generators (the first
+// down the side, the second up) across the planar ends of the cylinder:
+// the faces across the circles the generators end on, then at each free
+// end the face across and no vertex, both end points in loop 1 of that
+// face, the arc's tangent at the generator's angle and the generator's
+// vector along the circle, and the loop of the circle (one edge) as the
+// join goes round it. Both ends of a pair lie on one circle: its copy is
+// split once at both angles, by the host's split of an edge on a plane,
+// into arcs drawn on that plane; the join takes the two arcs round the
+// circle's vertex, and the chain of six records closes. Further on: no
+// connecting surface to join where the chain passes from the side to a
+// circle's arc, the draft surfaces along the arcs (planes of the fixture
+// stand in for them), the piece (the solid's own journal volume), its
+// relimitation by the parting plane and the joins, and the result (the
+// cylinder).
+struct PartingPlaneRoad {
+  kov::fx::Model& m;
+  CylinderSideDraft d;
+  int32_t parting = 0, skin = 0;
+  std::vector<int32_t> arc_surfaces;
+  std::vector<std::pair<std::string, kov::topo::Answer>> answers;
+  explicit PartingPlaneRoad(kov::fx::Model& model) : m(model), d(model) {
+    const int32_t plane = m.plane({0, 0, 1}, {1, 0, 0}, {0, 1, 0});
+    parting = m.id(plane);
+    const double a[2] = {95 * kDeg, 265 * kDeg};
+    // The faces across the generators' ends: the first's top and bottom,
+    // the second's bottom and top.
+    const int32_t across[4] = {d.c.faces[1], d.c.faces[0], d.c.faces[0], d.c.faces[1]};
+    auto add = [&](const char* routine, const kov::topo::Answer& answer) { answers.emplace_back(routine, answer); };
+    add("surclo", {0, 0, {0}, {}});
+    for (int32_t f : across) add("tofafva", {0, 0, {f, 0}, {}});
+    // The free ends: g1 e1 (top), g1 e2 (bottom), g2 e1 (bottom, pairs
+    // with g1 e2), g2 e2 (top, pairs with g1 e1); then the four splits.
+    for (int k = 0; k < 4; ++k) {
+      add("tofafva", {0, 0, {across[k], 0}, {}});
+      if (k >= 2)
+        for (int j = 0; j < 2; ++j) add("klbdoml", {0, 0, {1, 1, 1}, {}});
+    }
+    for (int k = 0; k < 4; ++k) {
+      const double angle = a[k % 2];
+      add("extmn1", {0, 0, {}, {-std::sin(angle), std::cos(angle), 0}});
+      add("todbas", {0, 0, {}, {-std::sin(angle), std::cos(angle), 0}});
+      if (k % 2 == 1)
+        for (int j = 0; j < 2; ++j) add("klbdoml", {0, 0, {1, 1, 1}, {}});
+    }
+    // Along the chain: the second generator, the two arcs of the bottom
+    // circle, the first generator, the two arcs of the top circle (their
+    // surfaces made with each script).
+    add("ysdepc", {0, 0, {0, 0}, {}});
+    for (int k = 0; k < 2; ++k) add("ysdepf", {});
+    add("ysdepc", {0, 0, {0, 0}, {}});
+    add("ysdepc", {0, 0, {0, 0}, {}});
+    for (int k = 0; k < 2; ++k) add("ysdepf", {});
+    add("ysdepc", {0, 0, {0, 0}, {}});
+    add("todde2", {0, 0, {0, 1, 1}, {}});
+    add("isrel", {0, 0, {}, {}});
+    add("isrelcj", {0, 0, {}, {}});
+    add("isw000", {0, 0, {d.cylinder}, {}});
+  }
+  // The script of the road, up to the n-th answer, the refusal of that one
+  // when given; the skin of the parting plane made anew (a face of its own
+  // on the plane, which the road may turn and erases).
+  std::vector<std::string> script(std::size_t n, const kov::topo::Answer* refusal = nullptr) {
+    const int32_t rim = m.circle(kov::cdb::number_of(parting), 0, 0, 2.0, 0, 2 * 3.141592653589793);
+    int32_t face = 0, st = 0, plane = kov::cdb::number_of(parting);
+    const int32_t one = 1;
+    EXPECT_EQ(prfpln(&rim, &one, &one, &one, &plane, &face, &st), 0);
+    skin = m.tree(13, 0, {{face, 62}});
+    kov::topo::clear_script();
+    kov::topo::script("plnskf", {0, 0, {m.id(skin)}, {}});
+    std::vector<std::string> calls{"plnskf"};
+    arc_surfaces.clear();
+    for (std::size_t k = 0; k < n && k < answers.size(); ++k) {
+      kov::topo::Answer answer = answers[k].second;
+      if (answers[k].first == "ysdepf") {
+        arc_surfaces.push_back(m.plane({0, 0, arc_surfaces.size() < 2 ? 0.0 : 2.0}, {1, 0, 0}, {0, 1, 0}));
+        answer = {0, 0, {m.id(arc_surfaces.back()), 0}, {}};
+      }
+      kov::topo::script(answers[k].first, k + 1 == n && refusal != nullptr ? *refusal : answer);
+      calls.push_back(answers[k].first);
+    }
+    return calls;
+  }
+  std::size_t position(const std::string& routine) const {
+    for (std::size_t k = 0; k < answers.size(); ++k)
+      if (answers[k].first == routine) return k + 1;
+    return 0;
+  }
+};
+
+TEST_F(Draft, TheCylindersRelimitedDraftWithAPartingPlaneSucceedsWithTheHostsComputationsScripted) {
+  // The chain that closes across both circles runs end to end in the
+  // directions of its records, so no curve on a face has to be rebuilt for
+  // it (none is asked of the curves on supports). The draft planes along
+  // the two generators make 5 degrees with x; the piece is relimited
+  // by the parting plane on the side away from the direction, the draft
+  // commits once, and the solid passes the model's check.
+  PartingPlaneRoad road(m);
+  const std::vector<std::string> calls = road.script(road.answers.size());
+  const std::vector<int32_t> before = element_ids();
+  kov::geo::clear_surface_curve_log();
+  kov::topo::journal_counts() = {};
+  int32_t s = road.d.cylinder, result = 0, status = 0;
+  const int32_t kind = 2;
+  ASSERT_EQ(ytedep(&s, &road.parting, &kind, road.d.def.data(), &result, &status), 0) << kov::test::trace_dump();
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(result, road.d.cylinder);
+  EXPECT_EQ(kov::topo::scripted_calls(), calls) << "every host answer is asked for, once";
+  const auto& j = kov::topo::journal_counts();
+  EXPECT_EQ(j.opened, 1);
+  EXPECT_EQ(j.closed, 1);
+  EXPECT_EQ(j.committed, 1);
+  EXPECT_TRUE(kov::geo::surface_curve_log().empty()) << "the chain's curves meet: none rebuilt";
+  auto& dc = kov::topo::draft_calls();
+  EXPECT_EQ(dc["todde2"], (std::vector<std::vector<int32_t>>{{1, 6}})) << "the six records of the closed chain";
+  ASSERT_EQ(dc["isrel"].size(), 1u);
+  EXPECT_EQ(dc["isrel"][0][0], 1) << "the new volume";
+  EXPECT_NE(dc["isrel"][0][1], 0) << "the parting plane's journal";
+  EXPECT_EQ(dc["isrel"][0][2], -1) << "the side away from the direction";
+  EXPECT_EQ(dc["isrelcj"].size(), 1u);
+  EXPECT_EQ(kov::cdb::find(road.skin), nullptr) << "the skin of the parting plane is erased";
+  // The new planes: the draft planes along the generators at 95 and 265
+  // degrees, each through its generator with N . x = cos 85 degrees.
+  std::vector<int32_t> drafts;
+  for (int32_t p : planes())
+    if (std::find(before.begin(), before.end(), p) == before.end()) drafts.push_back(p);
+  ASSERT_EQ(drafts.size(), 2u);
+  for (int32_t p : drafts) {
+    const double* f = m.record(p, 2);
+    const double u[3] = {f[1], f[4], f[7]}, v[3] = {f[2], f[5], f[8]};
+    const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+    const double nn = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    EXPECT_NEAR(std::abs(n[0]) / nn, std::cos(85 * kDeg), 1e-9);
+    EXPECT_NEAR(f[0] * f[0] + f[3] * f[3], 1.0, 1e-9) << "its origin on the side";
+    EXPECT_NEAR(std::abs(f[0]), std::sin(5 * kDeg), 1e-9) << "on a generator at 95 or 265 degrees";
+    EXPECT_NEAR(std::abs(u[2]), 1.0, 1e-9) << "along the generator";
+  }
+  EXPECT_TRUE(kov::fx::verify().empty());
+}
+
+TEST_F(Draft, TheCylindersRelimitedDraftWithAPartingPlaneFailsAtEachLaterStepAndRestoresTheModel) {
+  // The road refused at one host answer: the draft fails with the step's
+  // status, the model holds what it held (the parting plane's skin and the
+  // surfaces scripted for the arcs aside), the journal is closed without
+  // commit and no table is left. A refusal at the first free end stops the
+  // join at once.
+  PartingPlaneRoad road(m);
   struct Case {
     const char* what;
-    bool refused;
-    int32_t trace;  // of the routine that stops
+    std::size_t at;  // the refused answer, 1-based in the road
+    kov::topo::Answer refusal;
+    int32_t status, trace;
     const char* where;
-    std::vector<std::string> calls;
   };
-  std::vector<std::string> start{"plnskf", "surclo", "tofafva", "tofafva", "tofafva", "tofafva"};
-  std::vector<std::string> joined = start;
-  // The free ends: g1 e1 (top), g1 e2 (bottom), g2 e1 (bottom, pairs
-  // with g1 e2), g2 e2 (top, pairs with g1 e1); then the four splits.
-  for (const char* c : {"tofafva", "tofafva", "tofafva", "klbdoml", "klbdoml", "tofafva", "klbdoml", "klbdoml"})
-    joined.push_back(c);
-  for (int k = 0; k < 2; ++k)
-    for (const char* c : {"extmn1", "todbas", "extmn1", "todbas", "klbdoml", "klbdoml"}) joined.push_back(c);
-  std::vector<std::string> refused_calls = start;
-  refused_calls.push_back("tofafva");
-  const Case cases[] = {{"joined", false, 3999, "WSLIM2  ", joined},
-                        {"refused at the first free end", true, 2301, "TODRKE;", refused_calls}};
+  const kov::topo::Answer refused{1, 23, {}, {}};
+  const Case cases[] = {
+      {"the first free end", 6, refused, 481, 2301, "TODRKE;"},
+      {"the first connecting surface", road.position("ysdepc"), refused, 481, 47513, "TODRLA  "},
+      {"a draft surface along an arc", road.position("ysdepf"), refused, 481, 2307, "TODRLA  "},
+      {"the pieces", road.position("todde2"), refused, 23, 2320, "ISTDRS;"},
+      {"the relimitation by the parting plane", road.position("isrel"), refused, 475, 47511, "ISTDRS;"},
+      {"the joins", road.position("isrelcj"), refused, 475, 47540, "ISTDRS;"},
+      {"the result", road.position("isw000"), refused, 23, 2350, "ISTDRS;"},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const int32_t skin = m.tree(13, 0, {{other.faces[0], 62}});
+    const std::vector<std::string> calls = road.script(c.at, &c.refusal);
     kov::test::traces().clear();
-    tp::journal_counts() = {};
-    tp::clear_script();
-    tp::script("plnskf", {0, 0, {m.id(skin)}, {}});
-    tp::script("surclo", {0, 0, {0}, {}});
-    for (int32_t f : across) tp::script("tofafva", {0, 0, {f, 0}, {}});
-    if (c.refused) {
-      tp::script("tofafva", {1, 23, {}, {}});
-    } else {
-      for (int32_t f : across) tp::script("tofafva", {0, 0, {f, 0}, {}});
-      for (int k = 0; k < 4; ++k) tp::script("klbdoml", {0, 0, {1, 1, 1}, {}});
-      for (int k = 0; k < 4; ++k) {
-        const double angle = a[k % 2];
-        tp::script("extmn1", {0, 0, {}, {-std::sin(angle), std::cos(angle), 0}});
-        tp::script("todbas", {0, 0, {}, {-std::sin(angle), std::cos(angle), 0}});
-      }
-      for (int k = 0; k < 4; ++k) tp::script("klbdoml", {0, 0, {1, 1, 1}, {}});
-    }
+    kov::topo::journal_counts() = {};
     std::vector<int32_t> kept = element_ids();
     const int tables = work_tables();
-    int32_t s = d.cylinder, result = 0, status = 0;
+    int32_t s = road.d.cylinder, result = 0, status = 0;
     const int32_t kind = 2;
-    EXPECT_EQ(ytedep(&s, &parting_plane, &kind, d.def.data(), &result, &status), 1);
-    EXPECT_EQ(status, 481) << kov::test::trace_dump();
+    EXPECT_EQ(ytedep(&s, &road.parting, &kind, road.d.def.data(), &result, &status), 1);
+    EXPECT_EQ(status, c.status) << kov::test::trace_dump();
     EXPECT_TRUE(kov::test::traced(c.trace, c.where)) << kov::test::trace_dump();
-    EXPECT_EQ(kov::test::traced(19023, "YTSPVE  "), !c.refused) << "past the join: the curves on the faces";
-    EXPECT_EQ(kov::test::traced(47511, "TODRLA  "), c.refused) << "the join fails only when refused";
-    EXPECT_TRUE(kov::test::traced(48109, "YTEDEP  ")) << kov::test::trace_dump();
-    EXPECT_EQ(tp::scripted_calls(), c.calls);
-    EXPECT_EQ(s, d.cylinder);
-    EXPECT_EQ(kov::cdb::find(skin), nullptr) << "the skin of the parting plane is erased";
+    EXPECT_TRUE(kov::test::traced(c.status * 100 + 9, "YTEDEP  ")) << kov::test::trace_dump();
+    EXPECT_EQ(kov::topo::scripted_calls(), calls);
+    EXPECT_EQ(s, road.d.cylinder);
+    EXPECT_EQ(kov::cdb::find(road.skin), nullptr) << "the skin of the parting plane is erased";
     std::vector<int32_t> now = element_ids();
-    now.push_back(skin);
+    now.push_back(road.skin);
     std::sort(now.begin(), now.end());
+    kept.erase(std::remove_if(kept.begin(), kept.end(), [&](int32_t e) {
+                 return std::find(road.arc_surfaces.begin(), road.arc_surfaces.end(), e) != road.arc_surfaces.end() &&
+                        std::find(now.begin(), now.end(), e) == now.end();
+               }),
+               kept.end());
     EXPECT_EQ(now, kept) << "the model holds what it held";
     EXPECT_EQ(work_tables(), tables) << "a work table was left";
-    const auto& j = tp::journal_counts();
+    const auto& j = kov::topo::journal_counts();
     EXPECT_EQ(j.opened, 1);
     EXPECT_EQ(j.closed, 1);
     EXPECT_EQ(j.committed, 0);

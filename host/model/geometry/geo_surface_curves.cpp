@@ -2,6 +2,7 @@
 // made of them, and the projection of a vector on two tangents.
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <vector>
 
@@ -51,6 +52,11 @@ std::vector<std::vector<int32_t>>& log_of_curves() {
 }
 int32_t next_curve = 0, next_piece = 0;
 
+std::deque<kov::geo::SurfaceCurveAnswer>& curve_script() {
+  static std::deque<kov::geo::SurfaceCurveAnswer> q;
+  return q;
+}
+
 int32_t* slots(const NetCurveObject& c) { return reinterpret_cast<int32_t*>(dynar) + c.list_index - 1; }
 double* reals_of(const NetPieceObject& p, int k) { return reinterpret_cast<double*>(dynar) + p.indices[k] - 1; }
 
@@ -61,9 +67,42 @@ void release_piece(int32_t handle) {
   piece_objects().erase(it);
 }
 
+// The pieces' point counts of a curve, in list order; false for an empty
+// slot or a piece of fewer than 2 points.
+bool piece_counts(const NetCurveObject& c, std::vector<int32_t>* counts) {
+  for (int32_t k = 0; k < c.pieces; ++k) {
+    auto p = piece_objects().find(slots(c)[k]);
+    if (p == piece_objects().end() || p->second.points < 2) return false;
+    counts->push_back(p->second.points);
+  }
+  return true;
+}
+
+// The curve through the pieces on a patchwork support is the host's to
+// compute: the pieces hold (u, v) within a patch and do not say which, so
+// the next answer a test queued is given; none queued, 3999 with a trace.
+int32_t scripted_curve(const NetCurveObject& c, int32_t* element, int32_t* status) {
+  std::vector<int32_t> counts;
+  if (!piece_counts(c, &counts)) return kov::fail_quietly(status, kBadCurve);
+  if (curve_script().empty()) return refuse_not_served("WSLIM2  ", status);
+  const kov::geo::SurfaceCurveAnswer a = curve_script().front();
+  curve_script().pop_front();
+  log_of_curves().push_back(counts);
+  *status = a.status;
+  if (a.result != 0 || a.status != 0) return a.result != 0 ? a.result : 1;
+  const kov::cdb::Element* e = kov::cdb::find(a.element);
+  if (e == nullptr || real_type(a.element) != kFaceCurve || e->support != c.support)
+    return kov::fail(status, kNoElement, 2, "WSLIM2  ");
+  *element = a.element;
+  return 0;
+}
+
 }  // namespace
 
 namespace kov::geo {
+
+void script_surface_curve(const SurfaceCurveAnswer& answer) { curve_script().push_back(answer); }
+void clear_surface_curve_script() { curve_script().clear(); }
 
 const std::vector<std::vector<int32_t>>& surface_curve_log() { return log_of_curves(); }
 void clear_surface_curve_log() { log_of_curves().clear(); }
@@ -225,7 +264,7 @@ int32_t wslim2(const int32_t* curve, const int32_t*, const double*, const int32_
   auto it = curve_objects().find(*curve);
   if (it == curve_objects().end()) return kov::fail_quietly(status, kNoElement);
   const NetCurveObject& c = it->second;
-  if (real_type(c.support) != 4) return refuse_not_served("WSLIM2  ", status);
+  if (real_type(c.support) != 4) return scripted_curve(c, element, status);
   std::vector<int32_t> counts;
   std::vector<double> uv;  // the points of all pieces, each junction once
   for (int32_t k = 0; k < c.pieces; ++k) {

@@ -174,14 +174,17 @@ int32_t kov::feat::relim::relimit_chains(Walk& w, int32_t* count, int32_t* faces
         kldta1(&element, &colour, &word);
       }
     }
-    // 3.4 The bounding curves.
+    // 3.4 The bounding curves. The curves are taken in the directions of
+    // their records: the face orientations do not follow the chain (the
+    // records on one face run both ways along it), and a contour built on
+    // them would jump between the curves' ends.
     free_bounding();
     {
       int32_t surfaces = 0, breaks = 0, spare = 0, result = 0;
       const double stream = 0.0;
       const int32_t zero = 0, option = 36;
       double tolerance = 10.0 * t2;
-      ytspve(curves.data(), &n, orientations.data(), &stream, &surfaces, &breaks, &spare, &zero, &option, &zero,
+      ytspve(curves.data(), &n, directions.data(), &stream, &surfaces, &breaks, &spare, &zero, &option, &zero,
              &tolerance, &result, dynar, bounding, status);
       if (*status != 0) return free_bounding(), *status = kBuild, 10;
       if (bounding[wt::kHandle] == 0 || bounding[wt::kCapacity] < n) return free_bounding(), *status = kBuild, 10;

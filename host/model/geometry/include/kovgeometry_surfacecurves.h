@@ -47,10 +47,12 @@ KOV_API int32_t yscreb(const int32_t* piece, const int32_t* code, int32_t* value
 // The element of a built curve: a curve on the curve's support (type 249)
 // whose arcs run straight between consecutive points of each piece, the
 // pieces in list order, on patch (1, 1), with its whole arc range. The
-// options and limit values are not read. A plane support only: a
-// patchwork support is not served (3999, traced). 4834 a curve with an
-// empty slot or a piece of fewer than 2 points, 27 no such curve; the
-// definition's statuses.
+// options and limit values are not read. On a plane support it is drawn
+// here; on a patchwork support the pieces' points lie within patches they
+// do not name, so the curve is the host's: the next scripted answer
+// (script_surface_curve) is given, unscripted 3999 with a trace. 4834 a
+// curve with an empty slot or a piece of fewer than 2 points, 27 no such
+// curve; the definition's statuses.
 KOV_API int32_t wslim2(const int32_t* curve, const int32_t* option, const double* limits, const int32_t* option2,
                        int32_t* element, int32_t* status);
 // The components (du, dv) of a space vector d along two tangent directions
@@ -61,8 +63,18 @@ KOV_API int32_t wsproj(const double* d, const double* a, const double* b, const 
 
 namespace kov::geo {
 
-// The point counts of the pieces of every curve given to wslim2, curve by
-// curve, in list order; cleared by clear_surface_curve_log.
+// The answer of wslim2 for a curve on a patchwork support: its result and
+// status and, on success, the element it hands out (a curve of type 249
+// on that support, made by the test; 27 with a trace when it is none).
+struct SurfaceCurveAnswer {
+  int32_t result = 0, status = 0, element = 0;
+};
+// Queues the next such answer; clear_surface_curve_script forgets the queue.
+KOV_EXPORT void script_surface_curve(const SurfaceCurveAnswer& answer);
+KOV_EXPORT void clear_surface_curve_script();
+// The point counts of the pieces of every curve wslim2 made or was given
+// an answer for, curve by curve, in list order; cleared by
+// clear_surface_curve_log.
 KOV_EXPORT const std::vector<std::vector<int32_t>>& surface_curve_log();
 KOV_EXPORT void clear_surface_curve_log();
 // Releases a curve object and its pieces (nothing for another handle).
