@@ -266,26 +266,23 @@ int32_t wsconca(const int32_t* surface, const int32_t* count, const int32_t* tab
     used[k] = true;
     std::vector<int32_t> chain{pieces[k]};
     // Pieces joined at the end of the chain, turned where they meet it by
-    // their end.
-    for (bool grown = exact; grown;) {
-      grown = false;
-      const V3 end = piece_ends(f, chain.back())[1];
-      for (std::size_t m = 0; m < pieces.size() && !grown; ++m) {
-        if (used[m]) continue;
-        const auto e = piece_ends(f, pieces[m]);
-        if (meet(end, e[1]) && !meet(end, e[0])) reverse_piece(pieces[m]);
-        if (meet(end, e[0]) || meet(end, e[1])) used[m] = true, chain.push_back(pieces[m]), grown = true;
-      }
-    }
-    // And before its start, turned to end there.
-    for (bool grown = exact; grown;) {
-      grown = false;
-      const V3 start = piece_ends(f, chain.front())[0];
-      for (std::size_t m = 0; m < pieces.size() && !grown; ++m) {
-        if (used[m]) continue;
-        const auto e = piece_ends(f, pieces[m]);
-        if (meet(start, e[0]) && !meet(start, e[1])) reverse_piece(pieces[m]);
-        if (meet(start, e[0]) || meet(start, e[1])) used[m] = true, chain.insert(chain.begin(), pieces[m]), grown = true;
+    // their end; then before its start, turned to end there.
+    for (const int side : {1, 0}) {
+      const int other = 1 - side;
+      for (bool grown = exact; grown;) {
+        grown = false;
+        const V3 at = side == 1 ? piece_ends(f, chain.back())[1] : piece_ends(f, chain.front())[0];
+        for (std::size_t m = 0; m < pieces.size() && !grown; ++m) {
+          if (used[m]) continue;
+          const auto e = piece_ends(f, pieces[m]);
+          if (meet(at, e[side]) && !meet(at, e[other])) reverse_piece(pieces[m]);
+          if (!meet(at, e[0]) && !meet(at, e[1])) continue;
+          used[m] = true, grown = true;
+          if (side == 1)
+            chain.push_back(pieces[m]);
+          else
+            chain.insert(chain.begin(), pieces[m]);
+        }
       }
     }
     const int32_t curve = curve_of_pieces(*surface, chain);
