@@ -44,13 +44,18 @@ class Writer {
 };
 
 // A regular file read in pieces through one buffer of its own, so that a
-// large file is never held whole. A read error, or more bytes than
-// kMaxFileBytes, ends the input.
+// large file is never held whole: the buffer takes the file's size, from
+// 4 KiB (more than any item read at once) to 1 MiB. A read error, or more
+// bytes than kMaxFileBytes, ends the input.
 class FileSource {
  public:
-  static constexpr std::size_t kBuffer = std::size_t{1} << 20;
-  FileSource(int fd, std::size_t expected) : fd_(fd), expected_(expected), buffer_(new uint8_t[kBuffer]) {}
+  FileSource(int fd, std::size_t expected)
+      : fd_(fd),
+        expected_(expected),
+        size_(std::clamp(expected, std::size_t{4} << 10, std::size_t{1} << 20)),
+        buffer_(new uint8_t[size_]) {}
   uint8_t* buffer() const { return buffer_.get(); }
+  std::size_t size() const { return size_; }
   // Reads into [p, p + n) what one read gives (retried on an interruption);
   // 0 at the end of the input.
   std::size_t read(uint8_t* p, std::size_t n) {
@@ -76,7 +81,7 @@ class FileSource {
   }
   // Reads what is left of the input, to learn how it ends.
   void drain() {
-    while (read(buffer(), kBuffer) != 0) {
+    while (read(buffer(), size_) != 0) {
     }
   }
   bool ended() const { return at_end || error || too_large; }
@@ -90,6 +95,7 @@ class FileSource {
  private:
   int fd_;
   std::size_t expected_;
+  std::size_t size_;
   std::size_t read_ = 0;
   std::unique_ptr<uint8_t[]> buffer_;
 };
@@ -143,7 +149,7 @@ class Reader {
     if (h) std::memmove(b, p_, h);
     p_ = b, end_ = b + h;
     while (held() < need) {
-      const std::size_t k = file_->read(const_cast<uint8_t*>(end_), FileSource::kBuffer - held());
+      const std::size_t k = file_->read(const_cast<uint8_t*>(end_), file_->size() - held());
       if (k == 0) break;
       end_ += k;
     }
