@@ -1,5 +1,6 @@
 // Geometry importers and the graphic properties of what they make.
 #include <cmath>
+#include <cstring>
 #include <type_traits>
 #include <typeinfo>
 #include <vector>
@@ -383,6 +384,26 @@ TEST(ImportInterfaces, EveryObjectAnswersAsItsOwnCastWould) {
   check(static_cast<KovIPointGraphicProperties*>(nullptr));
   check(static_cast<KovI2DCurve*>(nullptr));
   check(static_cast<KovIDrwSubString*>(nullptr));
+}
+
+// A notification keeps its own lasting copy of the interface name it is
+// given, whatever becomes of the caller's text afterwards: a buffer asked
+// twice with other texts in it gives each its own copy, and a text asked
+// again gives the copy kept the first time.
+TEST(ImportInterfaces, NotificationTextsAreKeptByTheirContent) {
+  char name[32] = "KovIFirstNoticeName";
+  const KovNoticeText first = KovNotificationText(name);
+  std::strcpy(name, "KovISecondNoticeName");
+  const KovNoticeText second = KovNotificationText(name);
+  std::strcpy(name, "KovIFirstNoticeName");
+  const KovNoticeText again = KovNotificationText(name);
+  EXPECT_EQ(first, "KovIFirstNoticeName");
+  EXPECT_EQ(second, "KovISecondNoticeName");
+  EXPECT_EQ(again.view().data(), first.view().data());
+  EXPECT_EQ(KovNotificationText("KovISecondNoticeName").view().data(), second.view().data());
+  std::strcpy(name, "gone");
+  EXPECT_EQ(first, "KovIFirstNoticeName");
+  EXPECT_EQ(second, "KovISecondNoticeName");
 }
 
 }  // namespace
