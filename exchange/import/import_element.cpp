@@ -6,6 +6,7 @@
 #include <string>
 
 #include "zylimport.h"
+#include "zylimport_interfaces.h"
 #include "zylimport_texts.h"
 #include "zylimport_dimensions.h"
 
@@ -20,12 +21,12 @@ double upi() {
 
 // The change notification of the graphic setters.
 void notify(KovBaseUnknown* object, KovBaseUnknown* properties) {
-  if (auto* ev = object->QueryInterface<KovIModelEvents>())
+  if (auto* ev = ZylInterfaceOf<KovIModelEvents>(object))
     ev->Dispatch(KovModifyAttribut(object, properties, "KovILineicGraphicProperties", 0));
 }
 
 void notify_hidden(const KovPathElement& path) {
-  if (auto* ev = path.QueryInterface<KovIModelEvents>())
+  if (auto* ev = ZylInterfaceOf<KovIModelEvents>(path.Object()))
     ev->Dispatch(KovModifyShowAttribut(path.Object(), 1));
 }
 
@@ -145,19 +146,19 @@ int ZylImportableElement::SetGraphicProperties() {
   if (!object) return 0;
   KovPathElement path(object);
   if (type == 1) {
-    if (auto* gp = object->QueryInterface<KovIGraphicProperties>()) {
+    if (auto* gp = ZylInterfaceOf<KovIGraphicProperties>(object)) {
       gp->SetShow(s != 0);
       notify(object, gp);
     }
   } else if (type == 1002) {
-    if (auto* sub = object->QueryInterface<KovIDrwSubString>()) {
+    if (auto* sub = ZylInterfaceOf<KovIDrwSubString>(object)) {
       if (colour) recolour_substrings(sub, rgb);
-    } else if (auto* gp = object->QueryInterface<KovIGraphicProperties>()) {
+    } else if (auto* gp = ZylInterfaceOf<KovIGraphicProperties>(object)) {
       if (colour) gp->SetColor(rgb[0], rgb[1], rgb[2]);
       gp->SetShow(s != 0);
       notify(object, gp);
     }
-  } else if (auto* lp = object->QueryInterface<KovILineicGraphicProperties>()) {
+  } else if (auto* lp = ZylInterfaceOf<KovILineicGraphicProperties>(object)) {
     if (colour) lp->SetColor(rgb[0], rgb[1], rgb[2]);
     if (line_type >= 0 && line_type <= 6) lp->SetLineType(line_type);
     lp->SetThickness(thickness);
@@ -177,9 +178,9 @@ int ZylImportableElement::SetAnnotationProperties() {
   bool colour = ZylImportColour(api->ElmCol(&handle), rgb);
   if (!object) return 0;
   KovPathElement path(object);
-  if (auto* sub = object->QueryInterface<KovIDrwSubString>())
+  if (auto* sub = ZylInterfaceOf<KovIDrwSubString>(object))
     if (colour) recolour_substrings(sub, rgb);
-  if (auto* gp = object->QueryInterface<KovIGraphicProperties>()) {
+  if (auto* gp = ZylInterfaceOf<KovIGraphicProperties>(object)) {
     if (colour) gp->SetColor(rgb[0], rgb[1], rgb[2]);
     gp->SetShow(s != 0);
     notify(object, gp);
@@ -192,10 +193,10 @@ int ZylImportableElement::PostProcess() { return 0; }
 
 void ZylImportableElement::HideObject(KovBaseUnknown_var o) {
   if (!o) return;
-  if (auto* gp = o->QueryInterface<KovIGraphicProperties>()) {
+  if (auto* gp = ZylInterfaceOf<KovIGraphicProperties>(o)) {
     gp->SetShow(0);
     notify(o, gp);
-  } else if (auto* lp = o->QueryInterface<KovILineicGraphicProperties>()) {
+  } else if (auto* lp = ZylInterfaceOf<KovILineicGraphicProperties>(o)) {
     lp->SetShow(0);
     notify(o, lp);
   }

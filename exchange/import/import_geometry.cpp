@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "zylimport.h"
+#include "zylimport_interfaces.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ KovBaseUnknown* arrow(int symbol, const double tail[2], const double head[2]) {
 }
 
 void hide_ends(KovBaseUnknown* curve) {
-  auto* c = curve ? curve->QueryInterface<KovI2DCurve>() : nullptr;
+  auto* c = ZylInterfaceOf<KovI2DCurve>(curve);
   if (!c) return;
   HidePoint(c->GetStartPoint());
   HidePoint(c->GetEndPoint());
@@ -95,9 +96,9 @@ int GetEndClass(int code) {
 
 void HidePoint(KovI2DPoint* point) {
   if (!point) return;
-  if (auto* p = point->QueryInterface<KovIPointGraphicProperties>()) {
+  if (auto* p = ZylInterfaceOf<KovIPointGraphicProperties>(point)) {
     p->SetDisplay(0);
-    if (auto* ev = point->QueryInterface<KovIModelEvents>())
+    if (auto* ev = ZylInterfaceOf<KovIModelEvents>(point))
       ev->Dispatch(KovModifyAttribut(point, p, "KovIPointGraphicProperties", 0));
   }
 }

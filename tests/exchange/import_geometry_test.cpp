@@ -1,7 +1,13 @@
 // Geometry importers and the graphic properties of what they make.
 #include <cmath>
+#include <cstring>
+#include <type_traits>
+#include <typeinfo>
+#include <vector>
 
 #include "import_fixture.h"
+#include "kovdrafting_texts.h"
+#include "zylimport_interfaces.h"
 
 namespace {
 
@@ -351,6 +357,53 @@ TEST_F(PropertyTest, TextsKeepTheFourthColourComponentAnnotationsGetBoth) {
   EXPECT_EQ(c.Graphics().show, 0);
   EXPECT_EQ(c.Notifications().size(), 1u);
   e.object = h.object = nullptr;
+}
+
+// The interfaces the importer asks of the drawing's objects, answered from
+// what the first object of each class gave, are those QueryInterface gives,
+// for more classes than the record of each interface holds, asked in turn.
+TEST(ImportInterfaces, EveryObjectAnswersAsItsOwnCastWould) {
+  KovDrawing d;
+  const double a[2] = {0, 0}, b[2] = {1, 1};
+  std::vector<KovBaseUnknown*> objects = {
+      d.Make<Kov2DPoint>(1.0, 2.0), d.Make<Kov2DLine>(), d.Make<Kov2DCircle>(true),
+      d.Make<Kov2DEllipse>(), d.Make<Kov2DSpline>(), d.Make<KovDrwArrow>(1, a, b),
+      d.Make<KovDrwPattern>(), d.Make<KovDrwAreaFill>(), d.Make<KovDrwView>(true),
+      d.Make<KovDrwSheet>(), d.Make<KovDrwText>(0.0, 0.0, KovUnicodeString(u"T")),
+      &d, d.Make<Kov2DPoint>(3.0, 4.0), d.Make<Kov2DLine>(), nullptr};
+  auto check = [&](auto* none) {
+    using I = std::remove_pointer_t<decltype(none)>;
+    for (int pass = 0; pass < 3; ++pass)
+      for (KovBaseUnknown* o : objects)
+        EXPECT_EQ(ZylInterfaceOf<I>(o), o ? o->QueryInterface<I>() : nullptr)
+            << typeid(I).name() << " of " << (o ? typeid(*o).name() : "null") << ", pass " << pass;
+  };
+  check(static_cast<KovIModelEvents*>(nullptr));
+  check(static_cast<KovIGraphicProperties*>(nullptr));
+  check(static_cast<KovILineicGraphicProperties*>(nullptr));
+  check(static_cast<KovIPointGraphicProperties*>(nullptr));
+  check(static_cast<KovI2DCurve*>(nullptr));
+  check(static_cast<KovIDrwSubString*>(nullptr));
+}
+
+// A notification keeps its own lasting copy of the interface name it is
+// given, whatever becomes of the caller's text afterwards: a buffer asked
+// twice with other texts in it gives each its own copy, and a text asked
+// again gives the copy kept the first time.
+TEST(ImportInterfaces, NotificationTextsAreKeptByTheirContent) {
+  char name[32] = "KovIFirstNoticeName";
+  const KovNoticeText first = KovNotificationText(name);
+  std::strcpy(name, "KovISecondNoticeName");
+  const KovNoticeText second = KovNotificationText(name);
+  std::strcpy(name, "KovIFirstNoticeName");
+  const KovNoticeText again = KovNotificationText(name);
+  EXPECT_EQ(first, "KovIFirstNoticeName");
+  EXPECT_EQ(second, "KovISecondNoticeName");
+  EXPECT_EQ(again.view().data(), first.view().data());
+  EXPECT_EQ(KovNotificationText("KovISecondNoticeName").view().data(), second.view().data());
+  std::strcpy(name, "gone");
+  EXPECT_EQ(first, "KovIFirstNoticeName");
+  EXPECT_EQ(second, "KovISecondNoticeName");
 }
 
 }  // namespace

@@ -190,6 +190,63 @@ TEST(ZydFile, HeaderAndSizeAreCheckedBeforeTheBody) {
   std::remove(path.c_str());
 }
 
+// A model of a few megabytes spans several pieces of the file reader: its
+// elements, of uneven sizes so that items straddle the pieces, read back
+// whole, and a damage near its end is found as in a small file.
+TEST(ZydFile, ALargeFileIsReadWholeAndItsDamagesFound) {
+  zyl::Reset();
+  zyl::Current().upi = 25.4;
+  zyl::AddView(zyl::kTypeMainView, u"MAIN", {0, 0, 1, 0, 1});
+  for (int k = 0; k < 30000; ++k) {
+    zyl::Element e;
+    e.type = k % 3 == 0 ? zyl::kTypeText : 2;
+    e.reals.assign(static_cast<std::size_t>(2 + k % 5), 0.5 * k);
+    if (k % 3 == 0) e.text = std::u16string(static_cast<std::size_t>(k % 11), static_cast<char16_t>(u'a' + k % 26));
+    if (k % 7 == 0) e.ints = {k, -k, 7};
+    if (k % 13 == 0) e.members = {{1, 1}, {1, k % 50 + 1}};
+    zyl::Add(std::move(e));
+  }
+  const zyl::Model m = zyl::Current();
+  const std::vector<uint8_t> good = zyl::Serialise(m);
+  ASSERT_GT(good.size(), std::size_t{3} << 20);
+  // The reals count of the last element, counted back from the end: its
+  // text parameters, its text, its integers and its reals.
+  const zyl::Element& last = m.elements.back();
+  const std::size_t last_reals = good.size() - sizeof(TextData) - 4 - 2 * last.text.size() - 4 -
+                                 4 * last.ints.size() - 8 * last.reals.size() - 4;
+  auto with_count = [&](std::size_t at, uint32_t v) {
+    auto b = good;
+    std::memcpy(b.data() + at, &v, sizeof v);
+    return b;
+  };
+  auto extended = good;
+  extended.push_back(0);
+  struct {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    int32_t status;
+  } cases[] = {
+      {"intact", good, kZylOk},
+      {"one byte short", std::vector<uint8_t>(good.begin(), good.end() - 1), kZylBadFile},
+      {"cut in the middle", std::vector<uint8_t>(good.begin(), good.begin() + good.size() / 2), kZylBadFile},
+      {"trailing byte", extended, kZylBadFile},
+      {"last reals count beyond the file", with_count(last_reals, 1u << 20), kZylBadFile},
+      {"last reals count beyond any list", with_count(last_reals, 0xFFFFFFFFu), kZylBadFile},
+  };
+  const std::string path = temp_path("large_model");
+  for (const auto& c : cases) {
+    write_bytes(path, c.bytes);
+    zyl::Model out = sample_model();
+    EXPECT_EQ(zyl::ReadFile(path, out), c.status) << c.what;
+    if (c.status == kZylOk)
+      EXPECT_TRUE(same_model(m, out)) << c.what;
+    else
+      EXPECT_TRUE(out.elements.empty()) << c.what;
+  }
+  std::remove(path.c_str());
+  zyl::Reset();
+}
+
 // Units per inch outside 1e-3 .. 1e6 make a damaged file (status 5 and an
 // empty model) and are not taken by chunit either.
 TEST(ZydFile, UnitsPerInchOutsideTheirRangeAreRefused) {

@@ -39,6 +39,15 @@ std::ostream& operator<<(std::ostream& out, KovNoticeText t) { return out << t.v
 
 KovNoticeText KovNotificationText(const char* text) {
   if (!text || !*text) return {};
+  // The last texts asked by this thread, by address and checked against the
+  // copy kept: notifications come in runs of a few interface names.
+  struct Seen {
+    const char* text;
+    const char* kept;
+  };
+  thread_local Seen seen[4] = {};
+  Seen& slot = seen[(reinterpret_cast<std::uintptr_t>(text) >> 3) & 3];
+  if (slot.text == text && std::strcmp(slot.kept, text) == 0) return slot.kept;
   // Node-based: a text never moves once kept.
   static std::unordered_set<std::string, TextHash, std::equal_to<>> kept;
   static std::mutex guard;
@@ -46,6 +55,7 @@ KovNoticeText KovNotificationText(const char* text) {
   std::lock_guard<std::mutex> hold(guard);
   auto it = kept.find(t);
   if (it == kept.end()) it = kept.emplace(t).first;
+  slot = {text, it->c_str()};
   return it->c_str();
 }
 

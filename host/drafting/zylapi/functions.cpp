@@ -42,10 +42,15 @@ struct State {
   std::size_t last_view_at = 0;  // its position from 1; 0 for none
 };
 
-State& S() {
+// The state, made at its first use; every call reads it, through a pointer
+// set once made.
+State* g_state = nullptr;
+[[gnu::noinline]] State& made_state() {
   static State s;
+  g_state = &s;
   return s;
 }
+inline State& S() { return g_state ? *g_state : made_state(); }
 
 constexpr int32_t kDetailsAndViews = static_cast<int32_t>(0xFFFF0201u);
 constexpr int32_t kViewElements = static_cast<int32_t>(0xFFFF0001u);
@@ -85,9 +90,18 @@ std::u16string get_text(const uint16_t* buf) {
   return t;
 }
 
+// The element of a handle in the model; null when there is none.
+inline Element* find_in(Model& m, const ZylElmPtr& id) {
+  if (id.first != 1 || id.second < 1 || static_cast<std::size_t>(id.second) > m.elements.size())
+    return nullptr;
+  Element& e = m.elements[static_cast<std::size_t>(id.second) - 1];
+  return same(e.id, id) ? &e : nullptr;
+}
+
 Element* live(const ZylElmPtr* p) {
-  if (!p || !S().open) return nullptr;
-  Element* e = Find(*p);
+  State& s = S();
+  if (!p || !s.open) return nullptr;
+  Element* e = find_in(s.model, *p);
   return (e && !e->erased) ? e : nullptr;
 }
 
@@ -100,7 +114,7 @@ bool advance(ZylElmPtr* cur, ZylElmPtr* next, bool views_only) {
   std::size_t start = 0;
   if (!(cur->first == 1 && cur->second == 0)) {
     // Handles are positions in the model.
-    const Element* e = Find(*cur);
+    const Element* e = find_in(s.model, *cur);
     if (!e) return false;
     start = static_cast<std::size_t>(cur->second);
   }
@@ -167,7 +181,9 @@ ZylElmPtr store(Element e) {
 
 namespace detail {
 
-void Enter(const char* name, std::initializer_list<const void*> args) {
+bool g_calls_watched = true;
+
+void EnterWatched(const char* name, std::initializer_list<const void*> args) {
   State& s = S();
   if (s.log_calls) s.calls.emplace_back(name);
   if (s.hook) {
@@ -200,6 +216,7 @@ void Reset() {
   s = State{};
   s.hook = keep;
   s.log_calls = log;
+  detail::g_calls_watched = s.log_calls || static_cast<bool>(s.hook);
   s.start_refusal = refusal;
 }
 
@@ -233,16 +250,18 @@ ZylElmPtr AddView(int32_t type, const std::u16string& name, const TRNAXIS& axis)
   return Add(std::move(v));
 }
 
-Element* Find(const ZylElmPtr& id) {
-  Model& m = S().model;
-  if (id.first != 1 || id.second < 1 || static_cast<std::size_t>(id.second) > m.elements.size())
-    return nullptr;
-  Element& e = m.elements[static_cast<std::size_t>(id.second) - 1];
-  return same(e.id, id) ? &e : nullptr;
-}
+Element* Find(const ZylElmPtr& id) { return find_in(S().model, id); }
 
-void SetCallHook(CallHook hook) { S().hook = std::move(hook); }
-void SetCallLog(bool on) { S().log_calls = on; }
+void SetCallHook(CallHook hook) {
+  State& s = S();
+  s.hook = std::move(hook);
+  detail::g_calls_watched = s.log_calls || static_cast<bool>(s.hook);
+}
+void SetCallLog(bool on) {
+  State& s = S();
+  s.log_calls = on;
+  detail::g_calls_watched = s.log_calls || static_cast<bool>(s.hook);
+}
 void RefuseNextStart(int32_t status) { S().start_refusal = status; }
 const std::vector<std::string>& Calls() { return S().calls; }
 

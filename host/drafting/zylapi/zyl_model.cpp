@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <new>
 
 #include "zylapi.h"
@@ -42,41 +43,124 @@ class Writer {
   std::vector<uint8_t> out;
 };
 
+// A regular file read in pieces through one buffer of its own, so that a
+// large file is never held whole: the buffer takes the file's size, from
+// 4 KiB (more than any item read at once) to 1 MiB. A read error, or more
+// bytes than kMaxFileBytes, ends the input.
+class FileSource {
+ public:
+  FileSource(int fd, std::size_t expected)
+      : fd_(fd),
+        expected_(expected),
+        size_(std::clamp(expected, std::size_t{4} << 10, std::size_t{1} << 20)),
+        buffer_(new uint8_t[size_]) {}
+  uint8_t* buffer() const { return buffer_.get(); }
+  std::size_t size() const { return size_; }
+  // Reads into [p, p + n) what one read gives (retried on an interruption);
+  // 0 at the end of the input.
+  std::size_t read(uint8_t* p, std::size_t n) {
+    while (!ended()) {
+      ssize_t k = ::read(fd_, p, n);
+      if (k < 0 && errno == EINTR) continue;
+      if (k < 0) {
+        error = true;
+        break;
+      }
+      if (k == 0) {
+        at_end = true;
+        break;
+      }
+      read_ += static_cast<std::size_t>(k);
+      if (read_ > kMaxFileBytes) {
+        too_large = true;
+        break;
+      }
+      return static_cast<std::size_t>(k);
+    }
+    return 0;
+  }
+  // Reads what is left of the input, to learn how it ends.
+  void drain() {
+    while (read(buffer(), size_) != 0) {
+    }
+  }
+  bool ended() const { return at_end || error || too_large; }
+  // Bytes the file is expected to hold beyond those read: the size it had
+  // when opened (a file that has grown since is read to its end all the same).
+  std::size_t expected_rest() const { return ended() || expected_ <= read_ ? 0 : expected_ - read_; }
+  bool at_end = false;     // the end of the file was reached
+  bool error = false;      // a read failed
+  bool too_large = false;  // more than kMaxFileBytes
+
+ private:
+  int fd_;
+  std::size_t expected_;
+  std::size_t size_;
+  std::size_t read_ = 0;
+  std::unique_ptr<uint8_t[]> buffer_;
+};
+
 // Every read is checked against what is left; a failed read sets bad and
-// gives zeros from then on.
+// gives zeros from then on. The input is a range of bytes, or a file read
+// in pieces as the reads reach the end of the piece held.
 class Reader {
  public:
-  Reader(const uint8_t* p, std::size_t n) : p_(p), left_(n) {}
+  Reader(const uint8_t* p, std::size_t n) : p_(p), end_(p + n) {}
+  explicit Reader(FileSource& file) : p_(file.buffer()), end_(file.buffer()), file_(&file) {}
   template <typename T>
   T get() {
     T v{};
-    if (bad || left_ < sizeof v) {
+    if (bad || (held() < sizeof v && !more(sizeof v))) {
       bad = true;
       return v;
     }
     std::memcpy(&v, p_, sizeof v);
     p_ += sizeof v;
-    left_ -= sizeof v;
     return v;
   }
   // A count of items of `item` bytes each, refused when the rest of the
-  // input cannot hold them.
+  // input cannot hold them (for a file that may have grown since it was
+  // opened, once its end is known).
   uint32_t count(std::size_t item, uint32_t limit) {
     uint32_t n = get<uint32_t>();
-    if (bad || n > limit || static_cast<std::size_t>(n) > left_ / item) bad = true;
+    if (bad || n > limit || (static_cast<std::size_t>(n) > left() / item && complete())) bad = true;
     return bad ? 0 : n;
   }
-  std::size_t left() const { return left_; }
+  // Room for n items of `item` bytes: no more than the input known to be
+  // left can hold.
+  std::size_t room(uint32_t n, std::size_t item) const {
+    return std::min(static_cast<std::size_t>(n), left() / item);
+  }
+  // Bytes known to be left: exact once the input is complete.
+  std::size_t left() const { return held() + (file_ ? file_->expected_rest() : 0); }
+  // True when no byte follows (for a file, once a read has found its end).
+  bool finished() { return held() == 0 && !more(1); }
   bool bad = false;
 
  private:
+  std::size_t held() const { return static_cast<std::size_t>(end_ - p_); }
+  bool complete() const { return !file_ || file_->ended(); }
+  // Moves the bytes held to the start of the buffer and reads until `need`
+  // bytes are held or the input ends.
+  bool more(std::size_t need) {
+    if (!file_) return false;
+    uint8_t* b = file_->buffer();
+    const std::size_t h = held();
+    if (h) std::memmove(b, p_, h);
+    p_ = b, end_ = b + h;
+    while (held() < need) {
+      const std::size_t k = file_->read(const_cast<uint8_t*>(end_), file_->size() - held());
+      if (k == 0) break;
+      end_ += k;
+    }
+    return held() >= need;
+  }
   const uint8_t* p_;
-  std::size_t left_;
+  const uint8_t* end_;
+  FileSource* file_ = nullptr;
 };
 
 constexpr std::size_t kElementMinBytes = 8 + 11 * 4 + 8 + 1 + 4 * 4 + sizeof(TextData);
-// Magic, version and units per inch.
-constexpr std::size_t kHeaderBytes = 4 + 4 + 8;
 
 }  // namespace
 
@@ -146,18 +230,19 @@ bool header(Reader& r, double& upi) {
   return !r.bad && UnitsPerInchSound(upi);
 }
 
-int32_t parse(const uint8_t* bytes, std::size_t size, Model& out) {
-  Reader r(bytes, size);
+// Reads the model; `model_header` tells whether the input began as a model.
+int32_t parse(Reader& r, Model& out, bool& model_header) {
   Model m;
-  if (!header(r, m.upi)) return kZylBadFile;
+  model_header = header(r, m.upi);
+  if (!model_header) return kZylBadFile;
   uint32_t ncol = r.count(16, 256);
   for (uint32_t i = 0; i < ncol; ++i)
     for (int32_t& v : m.colours[i]) v = r.get<int32_t>();
   uint32_t nel = r.count(kElementMinBytes, 1u << 24);
   if (r.bad) return kZylBadFile;
-  m.elements.reserve(nel);
+  m.elements.reserve(r.room(nel, kElementMinBytes));
   for (uint32_t k = 0; k < nel && !r.bad; ++k) {
-    Element e;
+    Element& e = m.elements.emplace_back();
     e.id.first = r.get<int32_t>(), e.id.second = r.get<int32_t>();
     for (int32_t* v : {&e.type, &e.subtype, &e.show, &e.colour, &e.style, &e.width, &e.weight,
                        &e.layer, &e.ec1, &e.ec2, &e.location})
@@ -169,21 +254,20 @@ int32_t parse(const uint8_t* bytes, std::size_t size, Model& out) {
     // Each list is read into room of its own count (the count is checked
     // against the bytes left), so that no list keeps the slack of growth.
     uint32_t n = r.count(8, 1u << 24);
-    e.members.reserve(n);
-    for (uint32_t i = 0; i < n; ++i) e.members.push_back({r.get<int32_t>(), r.get<int32_t>()});
+    e.members.reserve(r.room(n, 8));
+    for (uint32_t i = 0; i < n && !r.bad; ++i) e.members.push_back({r.get<int32_t>(), r.get<int32_t>()});
     n = r.count(8, 1u << 24);
-    e.reals.reserve(n);
-    for (uint32_t i = 0; i < n; ++i) e.reals.push_back(r.get<double>());
+    e.reals.reserve(r.room(n, 8));
+    for (uint32_t i = 0; i < n && !r.bad; ++i) e.reals.push_back(r.get<double>());
     n = r.count(4, 1u << 24);
-    e.ints.reserve(n);
-    for (uint32_t i = 0; i < n; ++i) e.ints.push_back(r.get<int32_t>());
+    e.ints.reserve(r.room(n, 4));
+    for (uint32_t i = 0; i < n && !r.bad; ++i) e.ints.push_back(r.get<int32_t>());
     n = r.count(2, kMaxText);
-    e.text.reserve(n);
-    for (uint32_t i = 0; i < n; ++i) e.text.push_back(static_cast<char16_t>(r.get<uint16_t>()));
+    e.text.reserve(r.room(n, 2));
+    for (uint32_t i = 0; i < n && !r.bad; ++i) e.text.push_back(static_cast<char16_t>(r.get<uint16_t>()));
     e.params = r.get<TextData>();
-    m.elements.push_back(std::move(e));
   }
-  if (r.bad || r.left() != 0) return kZylBadFile;
+  if (r.bad || !r.finished()) return kZylBadFile;
   out = std::move(m);
   return kZylOk;
 }
@@ -196,7 +280,9 @@ int32_t Parse(const uint8_t* bytes, std::size_t size, Model& out) {
   if (!bytes) return kZylBadFile;
   // A file that asks for more room than there is is a damaged file too.
   try {
-    return parse(bytes, size, out);
+    Reader r(bytes, size);
+    bool model_header = false;
+    return parse(r, out, model_header);
   } catch (const std::bad_alloc&) {
     out = Model{};
     out.upi = 0;
@@ -228,42 +314,22 @@ int32_t ReadFile(const std::string& path, Model& out) {
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return kZylFileError;
   if (info.st_size > static_cast<off_t>(kMaxFileBytes)) return kZylBadFile;
-  // read() fills at most n bytes at p; false on an error.
-  auto fill = [fd](uint8_t* p, std::size_t n, std::size_t& got) {
-    got = 0;
-    while (got < n) {
-      ssize_t k = ::read(fd, p + got, n - got);
-      if (k < 0 && errno == EINTR) continue;
-      if (k < 0) return false;
-      if (k == 0) break;
-      got += static_cast<std::size_t>(k);
-    }
-    return true;
-  };
-  // The header first: a file that is no model is refused before its body is
-  // read.
-  uint8_t head[kHeaderBytes];
-  std::size_t got = 0;
-  if (!fill(head, sizeof head, got)) return kZylFileError;
-  Reader r(head, got);
-  double upi = 0;
-  if (!header(r, upi)) return kZylBadFile;
   try {
-    // The body, into room of the file's size; a file that has grown since is
-    // read to its end all the same, up to the size limit.
-    std::vector<uint8_t> bytes(std::max(got, static_cast<std::size_t>(info.st_size)));
-    std::copy_n(head, got, bytes.begin());
-    std::size_t have = got;
-    if (!fill(bytes.data() + have, bytes.size() - have, got)) return kZylFileError;
-    have += got;
-    bytes.resize(have);
-    uint8_t more[65536];
-    do {
-      if (!fill(more, sizeof more, got)) return kZylFileError;
-      if (bytes.size() + got > kMaxFileBytes) return kZylBadFile;
-      bytes.insert(bytes.end(), more, more + got);
-    } while (got == sizeof more);
-    return Parse(bytes.data(), bytes.size(), out);
+    // The file is read in pieces as the model is read from it. A file that
+    // is no model is refused at its header; past it, a read error anywhere
+    // in the file makes it unreadable and a file beyond the size limit is
+    // damaged, whatever the model read from it.
+    FileSource file(fd, static_cast<std::size_t>(info.st_size));
+    Reader r(file);
+    Model m;
+    bool model_header = false;
+    int32_t status = parse(r, m, model_header);
+    if (!model_header) return file.error ? kZylFileError : kZylBadFile;
+    if (status != kZylOk) file.drain();
+    if (file.error) return kZylFileError;
+    if (file.too_large) return kZylBadFile;
+    if (status == kZylOk) out = std::move(m);
+    return status;
   } catch (const std::bad_alloc&) {
     out = Model{};
     out.upi = 0;

@@ -8,8 +8,13 @@
 
 namespace zyl::detail {
 
+// True while calls are logged or a test hook is set.
+extern bool g_calls_watched __attribute__((visibility("hidden")));
+void EnterWatched(const char* name, std::initializer_list<const void*> args);
 // Logs the call, runs the test hook.
-void Enter(const char* name, std::initializer_list<const void*> args);
+inline void Enter(const char* name, std::initializer_list<const void*> args) {
+  if (g_calls_watched) EnterWatched(name, args);
+}
 // Writes one line on the stand-in's trace channel.
 void Note(const std::string& line);
 // Reports a function that this stand-in does not provide.
