@@ -40,7 +40,7 @@ int32_t read_int(const char* v) {
   return n;
 }
 
-void read_settings() {
+[[gnu::noinline, gnu::cold]] void read_settings() {
   cfg.read = true;
   if (KovGetEnv("KOVALLOC_DEBUG")) {
     cfg.debug = true;
@@ -103,7 +103,7 @@ void chain_line(int drop) {
 }
 
 // The report of a heap that refused `bytes`.
-void heap_failed(const char* heading, const char* prefix, int32_t bytes, bool chain) {
+[[gnu::noinline, gnu::cold]] void heap_failed(const char* heading, const char* prefix, int32_t bytes, bool chain) {
   std::fprintf(stderr, heading, bytes);
   errno = ENOMEM;
   std::perror(prefix);
@@ -199,6 +199,13 @@ bool useless_search(unsigned char* prefix, int32_t length, bool* mark) {
 
 uint32_t alloc_total() { return total; }
 
+namespace {
+// alloc with its settings read, its diagnostics and its failure report.
+[[gnu::noinline]] void* alloc_fully(int32_t length);
+// deloc with its diagnostics.
+[[gnu::noinline]] void deloc_fully(unsigned char* prefix, int32_t length);
+}  // namespace
+
 void* alloc(int32_t length) {
   if (cfg.quiet && length > 0) {
     if (auto* p = static_cast<unsigned char*>(arena_alloc(static_cast<std::size_t>(length) + 8))) {
@@ -208,6 +215,11 @@ void* alloc(int32_t length) {
       return p + 8;
     }
   }
+  return alloc_fully(length);
+}
+
+namespace {
+void* alloc_fully(int32_t length) {
   if (!cfg.read) read_settings();
   bool mark = false;
   if (cfg.debug && over(length, cfg.len_limit)) {
@@ -234,6 +246,7 @@ void* alloc(int32_t length) {
   if (cfg.useless_bytes != 0) std::memset(p + 8, 'F', static_cast<std::size_t>(length));
   return p + 8;
 }
+}  // namespace
 
 void* realoc(void* address, int32_t length) {
   bool mark = false, banner = false;
@@ -280,6 +293,11 @@ void deloc(void* address) {
     total -= static_cast<uint32_t>(length) + 8u;
     return;
   }
+  deloc_fully(prefix, length);
+}
+
+namespace {
+void deloc_fully(unsigned char* prefix, int32_t length) {
   unsigned pa = legacy(prefix);
   bool mark = false, logged = false;
   if (cfg.debug && over(length, cfg.len_limit)) {
@@ -312,5 +330,6 @@ void deloc(void* address) {
     std::fputc('\n', cfg.log);
   }
 }
+}  // namespace
 
 }  // namespace kov::sys

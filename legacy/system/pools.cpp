@@ -79,7 +79,7 @@ inline void blank_marker(const unsigned char* h) {
   std::memcpy(marker_of(h), kBlank8, 8);
 }
 
-void notice(const char* l1, const char* l2) {
+[[gnu::noinline, gnu::cold]] void notice(const char* l1, const char* l2) {
   std::fputs(kDashes, stderr);
   std::fputs(l1, stderr);
   std::fputs(l2, stderr);
@@ -91,7 +91,7 @@ void all(bool* flags) {
 }
 
 // The block event "h" 304: {own address, size - 48, owner name, 0}.
-void event_304(const unsigned char* h) {
+[[gnu::noinline, gnu::cold]] void event_304(const unsigned char* h) {
   unsigned char rec[17];
   store<int32_t>(rec, 0, hw(h, kSelf));
   store<int32_t>(rec, 4, hw(h, kSize) - kHeaderBytes);
@@ -100,7 +100,7 @@ void event_304(const unsigned char* h) {
   event("h", 304, rec, sizeof rec);
 }
 
-void marker_fault(const unsigned char* h, const char* fmt, int32_t pool) {
+[[gnu::noinline, gnu::cold]] void marker_fault(const unsigned char* h, const char* fmt, int32_t pool) {
   if (reg.print) std::fprintf(stderr, fmt, pool);
   std::fflush(stderr);
   event_304(h);
@@ -117,8 +117,8 @@ bool in_chain(int32_t pool, int32_t handle) {
 
 // The membership check of a block named for `pool`: raises the event and
 // answers false when the handle names no live block of the pool.
-bool check_member(int32_t pool, int32_t handle, const char* kind, int32_t code, int32_t* handle_var) {
-  if (!reg.member[pool] && pool_block(pool, handle)) return true;
+[[gnu::noinline, gnu::cold]] bool check_member_fully(int32_t pool, int32_t handle, const char* kind, int32_t code,
+                                                     int32_t* handle_var) {
   unsigned char* h = pool_block(-1, handle);
   int32_t raised = pool;
   bool ok = h != nullptr;
@@ -141,6 +141,13 @@ bool check_member(int32_t pool, int32_t handle, const char* kind, int32_t code, 
     }
   }
   return ok;
+}
+
+// The usual case (no chain walk asked, the handle names a live block of the
+// pool) is answered here; the rest, with its events, by the full check.
+inline bool check_member(int32_t pool, int32_t handle, const char* kind, int32_t code, int32_t* handle_var) {
+  if (!reg.member[pool] && pool_block(pool, handle)) return true;
+  return check_member_fully(pool, handle, kind, code, handle_var);
 }
 
 // Points the chain around block h (its newer neighbour's next word, or the
@@ -167,7 +174,7 @@ int32_t element_size(int32_t type, bool* ok) {
 
 }  // namespace
 
-void event(const char* kind, int32_t code, const void* record, std::size_t) {
+[[gnu::noinline, gnu::cold]] void event(const char* kind, int32_t code, const void* record, std::size_t) {
   int32_t c = code;
   if (record)
     abevtp(kind, &c, record, 1);
@@ -175,13 +182,13 @@ void event(const char* kind, int32_t code, const void* record, std::size_t) {
     abevt(kind, &c, 1);
 }
 
-bool control_file(const char* name) {
+[[gnu::noinline, gnu::cold]] bool control_file(const char* name) {
   const char* dir = KovGetEnv("BaseTrace");
   std::string path = std::string(dir ? dir : ".") + "/" + name;
   return access(path.c_str(), F_OK) == 0;
 }
 
-void owner_name(int32_t pool, char out[8]) {
+[[gnu::noinline, gnu::cold]] void owner_name(int32_t pool, char out[8]) {
   if (pool < 0 || pool >= kPoolCount || !reg.owner[pool]) {
     std::memcpy(out, "UNKNOWN\0", 8);
     return;
@@ -236,29 +243,34 @@ unsigned char* pool_block(int32_t pool, int32_t handle) {
   return h;
 }
 
+// The control files, read at the first take of a block.
+[[gnu::noinline, gnu::cold]] static void read_controls() {
+  reg.first_memall = false;
+  if (control_file("memchk")) {
+    all(reg.precheck);
+    all(reg.member);
+    reg.print = true;
+    notice("-------fichier memchk present dans $BaseTrace----\n",
+           "-----check chainage allocations dynamiques-------\n");
+  }
+  if (control_file("memfiltre")) {
+    all(reg.owner);
+    notice("-------fichier memfiltre present dans $BaseTrace-\n",
+           "-------- Recherche noms des routines  -----------\n");
+  } else if (control_file("memlis")) {
+    all(reg.owner);
+  }
+  if (control_file("memprt")) reg.print = true;
+  reg.diagnostics = reg.precheck[0] || reg.owner[0];
+}
+
 // Compiled in one unit with the allocation layer and the arena (see the
-// library's CMakeLists), memall and detes2 take their whole road inline.
+// library's CMakeLists), memall and detes2 take their usual road inline; the
+// reading of the control files, the diagnostics and the refusals are calls
+// kept out of it.
 [[gnu::flatten]] int32_t memall(int32_t pool, void* base, int32_t type, int32_t count, int32_t* index,
                                 int32_t* handle) {
-  if (reg.first_memall) {
-    reg.first_memall = false;
-    if (control_file("memchk")) {
-      all(reg.precheck);
-      all(reg.member);
-      reg.print = true;
-      notice("-------fichier memchk present dans $BaseTrace----\n",
-             "-----check chainage allocations dynamiques-------\n");
-    }
-    if (control_file("memfiltre")) {
-      all(reg.owner);
-      notice("-------fichier memfiltre present dans $BaseTrace-\n",
-             "-------- Recherche noms des routines  -----------\n");
-    } else if (control_file("memlis")) {
-      all(reg.owner);
-    }
-    if (control_file("memprt")) reg.print = true;
-    reg.diagnostics = reg.precheck[0] || reg.owner[0];
-  }
+  if (reg.first_memall) read_controls();
   if (pool < 0 || pool >= kPoolCount) {
     event("d", 300, nullptr, 0);
     trace_refusal("memall", "pool number out of range", pool);
@@ -336,14 +348,18 @@ unsigned char* pool_block(int32_t pool, int32_t handle) {
     slack = static_cast<int32_t>(s * index0 - d);
   };
 
+  // The block's legacy address, taken once: the header's address words are
+  // derived from it.
+  int32_t self;
   if (fresh) {
     h = static_cast<unsigned char*>(alloc(static_cast<int32_t>(bsize)));
     if (!h) return 1;
     place(h);
-    set_hw(h, kNext, reg.newest[pool]);
+    self = addr(h);
+    const int32_t newest = reg.newest[pool];
+    set_hw(h, kNext, newest);
     set_hw(h, kPrev, 0);
-    const int32_t self = addr(h);
-    if (reg.newest[pool]) set_hw(hdr(reg.newest[pool]), kPrev, self);
+    if (newest) set_hw(hdr(newest), kPrev, self);
     reg.newest[pool] = self;
   } else {
     open_block(h);
@@ -359,19 +375,19 @@ unsigned char* pool_block(int32_t pool, int32_t handle) {
       }
     }
     place(h);
+    self = addr(h);
     if (slack != old_slack)
       std::memmove(h + kHeaderBytes + slack, h + kHeaderBytes + old_slack, static_cast<std::size_t>(s * count));
   }
 
   std::memcpy(h + 16, owner, 8);
   set_hw(h, kSize, static_cast<int32_t>(bsize));
-  const int32_t self = addr(h);
   set_hw(h, kSelf, self);
   set_hw(h, kZero, 0);
   set_hw(h, kPool, pool);
   set_hw(h, kSlack, slack);
   unsigned char* m = h + kHeaderBytes + slack + s * count;
-  set_hw(h, kEnd, addr(m));
+  set_hw(h, kEnd, self + static_cast<int32_t>(m - h));
   std::memcpy(m, kEndMarker, 8);
   close_marker(h, m);
   *handle = self;
@@ -425,7 +441,7 @@ int32_t adios2(int32_t pool) {
   return 0;
 }
 
-int32_t altver2(int32_t pool) {
+[[gnu::noinline, gnu::cold]] int32_t altver2(int32_t pool) {
   if (pool < 0 || pool >= kPoolCount || reg.newest[pool] == 0) return 0;
   unsigned char* h = pool_block(-1, reg.newest[pool]);
   if (!h) {
@@ -480,7 +496,7 @@ void adios() {
   adios2(1);
 }
 
-void trace_refusal(const char* routine, const char* what, long long value) {
+[[gnu::noinline, gnu::cold]] void trace_refusal(const char* routine, const char* what, long long value) {
   std::fprintf(stderr, " %s: %s (%lld), request refused\n", routine, what, value);
 }
 

@@ -57,7 +57,7 @@ inline void set_dw(unsigned char* d, int w, int32_t v) { set_word(d, w, v); }
 
 // The handle last found valid and its descriptor, so that a run of calls on
 // one stack checks its handle with one comparison. Released with its stack.
-KovStackLast kov_stack_last = {0, 0, nullptr};
+KovStackLast kov_stack_last = {0, 0, nullptr, nullptr};
 // The library's own reads and writes go to its own record, also where a
 // process has loaded another copy of the library first.
 extern "C" KovStackLast kov_stack_last_own __attribute__((alias("kov_stack_last"), visibility("hidden")));
@@ -70,16 +70,18 @@ KovStackLast& last = kov_stack_last_own;
 // The descriptor of a valid handle, or null. While the trace is on no
 // handle is kept, so that every call takes the traced road.
 inline unsigned char* lookup(int32_t handle) {
-  if (handle == last.handle && handle > 0) return last.descriptor;
+  if (handle == last.handle && handle > 0) return reinterpret_cast<unsigned char*>(last.descriptor);
   if (handle <= 0) return nullptr;
   const uint32_t u = static_cast<uint32_t>(handle);
   const int32_t s = static_cast<int32_t>(u >> 8), g = static_cast<int32_t>(u & 0xFF);
   if (s < 1 || s > sl.count) return nullptr;
   if (sl.gen[s - 1] != (g | kLive)) return nullptr;
   if (sl.trace) return desc(s);
+  unsigned char* d = desc(s);
   last.handle = handle;
-  last.descriptor = desc(s);
-  return last.descriptor;
+  last.descriptor = reinterpret_cast<KovStackDescriptor*>(d);
+  last.window = kov_window_base;
+  return d;
 }
 
 // One element copied; the usual lengths without a library call.
@@ -128,7 +130,7 @@ void release(unsigned char* d) {
 }
 
 void free_slot(int32_t s) {
-  if (last.handle > 0 && last.handle / 256 == s) last = KovStackLast{0, 0, nullptr};
+  if (last.handle > 0 && last.handle / 256 == s) last = KovStackLast{0, 0, nullptr, nullptr};
   sl.gen[s - 1] = ((sl.gen[s - 1] & 0xFF) + 1) & 0xFF;
   sl.slot[s - 1] = sl.free_head;
   sl.free_head = s;

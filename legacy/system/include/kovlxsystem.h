@@ -6,6 +6,7 @@
 // says otherwise; the status argument is cleared on entry.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -89,22 +90,36 @@ enum KovStackWord : int32_t {
   kKovStackDataEnd = 16,
   kKovStackNext = 20,
 };
+// The descriptor's words as the push and pop below read them.
+struct KovStackDescriptor {
+  int32_t capacity, count, data, length, data_end, next;
+  char owner[8];
+};
+static_assert(offsetof(KovStackDescriptor, count) == kKovStackCount &&
+              offsetof(KovStackDescriptor, data) == kKovStackData &&
+              offsetof(KovStackDescriptor, length) == kKovStackLength &&
+              offsetof(KovStackDescriptor, data_end) == kKovStackDataEnd &&
+              offsetof(KovStackDescriptor, next) == kKovStackNext && sizeof(KovStackDescriptor) == 32);
 // The stack that a stack routine last found valid: its handle (0 for none;
-// never set while the stack trace is on) and its descriptor. Written by the
-// stack routines alone, and cleared when that stack is released, so that the
-// push and pop below check a handle with one comparison.
+// never set while the stack trace is on), its descriptor and the window's
+// origin beside it, so that a push or pop reaches both through one record.
+// Written by the stack routines alone, and cleared when that stack is
+// released, so that the push and pop below check a handle with one
+// comparison. The descriptor stays the only record of the stack's state.
 struct KovStackLast {
   int32_t handle;
   int32_t unused;
-  unsigned char* descriptor;
+  KovStackDescriptor* descriptor;
+  unsigned char* window;
 };
 KOV_API KovStackLast kov_stack_last;
 
-// A push or pop of an element of 4 or 8 bytes on the stack last found valid,
+// A push or pop of an element of 8 or 4 bytes on the stack last found valid,
 // with room left for a push, is compiled into the caller; every other call
 // (another handle, an invalid one, a full or empty stack, other lengths, the
 // trace) goes to the routine, which decides. The library itself compiles
-// only the routines.
+// only the routines. The descriptor's words are read once into locals and
+// written back after the element is copied.
 #ifndef KOV_STACK_ROUTINES
 KOV_EXTERN_C int32_t kov_empile_routine(const int32_t*, const void*, int32_t*) __asm__("empile");
 KOV_EXTERN_C int32_t kov_depile_routine(const int32_t*, void*) __asm__("depile");
@@ -115,23 +130,30 @@ KOV_EXTERN_C int32_t kov_depile_routine(const int32_t*, void*) __asm__("depile")
 #pragma GCC diagnostic ignored "-Warray-bounds"
 #pragma GCC diagnostic ignored "-Wstringop-overflow"
 #pragma GCC diagnostic ignored "-Wstringop-overread"
+
 KOV_EXTERN_C inline __attribute__((gnu_inline)) int32_t empile(const int32_t* handle, const void* element,
                                                                int32_t* position) {
   const int32_t h = *handle;
-  if (h > 0 && h == kov_stack_last.handle) {
-    unsigned char* d = kov_stack_last.descriptor;
-    const int32_t len = kov::load<int32_t>(d, kKovStackLength), next = kov::load<int32_t>(d, kKovStackNext);
-    if (next < kov::load<int32_t>(d, kKovStackDataEnd) && (len == 8 || len == 4)) {
-      unsigned char* to = kov_window_base + next;
-      if (len == 8)
-        std::memcpy(to, element, 8);
-      else
-        std::memcpy(to, element, 4);
-      const int32_t count = kov::load<int32_t>(d, kKovStackCount) + 1;
-      kov::store<int32_t>(d, kKovStackCount, count);
-      *position = count;
-      kov::store<int32_t>(d, kKovStackNext, next + len);
-      return 0;
+  if (__builtin_expect(h > 0 && h == kov_stack_last.handle, 1)) {
+    KovStackDescriptor* d = kov_stack_last.descriptor;
+    const int32_t len = d->length, next = d->next;
+    if (__builtin_expect(next < d->data_end, 1)) {
+      if (__builtin_expect(len == 8, 1)) {
+        const int32_t count = d->count + 1;
+        std::memcpy(kov_stack_last.window + next, element, 8);
+        *position = count;
+        d->count = count;
+        d->next = next + 8;
+        return 0;
+      }
+      if (len == 4) {
+        const int32_t count = d->count + 1;
+        std::memcpy(kov_stack_last.window + next, element, 4);
+        *position = count;
+        d->count = count;
+        d->next = next + 4;
+        return 0;
+      }
     }
   }
   return kov_empile_routine(handle, element, position);
@@ -139,19 +161,24 @@ KOV_EXTERN_C inline __attribute__((gnu_inline)) int32_t empile(const int32_t* ha
 
 KOV_EXTERN_C inline __attribute__((gnu_inline)) int32_t depile(const int32_t* handle, void* element) {
   const int32_t h = *handle;
-  if (h > 0 && h == kov_stack_last.handle) {
-    unsigned char* d = kov_stack_last.descriptor;
-    const int32_t len = kov::load<int32_t>(d, kKovStackLength), count = kov::load<int32_t>(d, kKovStackCount);
-    if (count > 0 && (len == 8 || len == 4)) {
-      const int32_t next = kov::load<int32_t>(d, kKovStackNext) - len;
-      kov::store<int32_t>(d, kKovStackCount, count - 1);
-      kov::store<int32_t>(d, kKovStackNext, next);
-      const unsigned char* from = kov_window_base + next;
-      if (len == 8)
-        std::memcpy(element, from, 8);
-      else
-        std::memcpy(element, from, 4);
-      return 0;
+  if (__builtin_expect(h > 0 && h == kov_stack_last.handle, 1)) {
+    KovStackDescriptor* d = kov_stack_last.descriptor;
+    const int32_t len = d->length, count = d->count;
+    if (__builtin_expect(count > 0, 1)) {
+      if (__builtin_expect(len == 8, 1)) {
+        const int32_t next = d->next - 8;
+        d->count = count - 1;
+        d->next = next;
+        std::memcpy(element, kov_stack_last.window + next, 8);
+        return 0;
+      }
+      if (len == 4) {
+        const int32_t next = d->next - 4;
+        d->count = count - 1;
+        d->next = next;
+        std::memcpy(element, kov_stack_last.window + next, 4);
+        return 0;
+      }
     }
   }
   return kov_depile_routine(handle, element);
