@@ -355,16 +355,7 @@ int32_t suijbt(const double* guide, const double* dir_in, const int32_t* ncl, co
     }
   }
   const auto candidate = [&](int32_t s, double* c) {
-    if (rule == 1) {
-      std::memcpy(c, DU + 3 * s, 3 * sizeof(double));
-    } else if (rule == 2) {
-      std::memcpy(c, DV + 3 * s, 3 * sizeof(double));
-    } else {
-      double p[3];
-      int32_t ierr = 0;
-      std::memcpy(c, dir, sizeof dir);
-      foucos(dir, N + 3 * s, p, c, &ierr);
-    }
+    kov::sw::rule_direction(rule, s, DU, DV, N, dir, c);
     orient(c, dir);
   };
 

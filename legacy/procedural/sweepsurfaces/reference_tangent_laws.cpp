@@ -221,18 +221,7 @@ int32_t body(int mode, const int32_t* ref, const double* surf, const double* gui
   }
 
   // The candidate direction of a sample under a rule.
-  const auto candidate = [&](int32_t s, int rule, double* c) {
-    if (rule == 1) {
-      std::memcpy(c, DU + 3 * s, 3 * sizeof(double));
-    } else if (rule == 2) {
-      std::memcpy(c, DV + 3 * s, 3 * sizeof(double));
-    } else {
-      double p[3];
-      int32_t ierr = 0;
-      std::memcpy(c, dir, sizeof dir);
-      foucos(dir, N + 3 * s, p, c, &ierr);
-    }
-  };
+  const auto candidate = [&](int32_t s, int rule, double* c) { kov::sw::rule_direction(rule, s, DU, DV, N, dir, c); };
   const auto orient = [&](double* c) {
     devor(c, &kThree);
     if (dot(c, dir) < 0.0)
