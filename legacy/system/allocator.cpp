@@ -206,14 +206,26 @@ namespace {
 [[gnu::noinline]] void deloc_fully(unsigned char* prefix, int32_t length);
 }  // namespace
 
+namespace {
+// The prefix of a block of `length` bytes at p, counted in the total.
+inline void* open_prefix(unsigned char* p, int32_t length) {
+  store<int32_t>(p, 0, length);
+  store<uint32_t>(p, 4, kGuard);
+  total += static_cast<uint32_t>(length) + 8u;
+  return p + 8;
+}
+}  // namespace
+
+void* alloc_kept(int32_t length) {
+  if (!cfg.quiet || length <= 0) return nullptr;
+  auto* p = static_cast<unsigned char*>(arena_take_kept(static_cast<std::size_t>(length) + 8));
+  return p ? open_prefix(p, length) : nullptr;
+}
+
 void* alloc(int32_t length) {
   if (cfg.quiet && length > 0) {
-    if (auto* p = static_cast<unsigned char*>(arena_alloc(static_cast<std::size_t>(length) + 8))) {
-      store<int32_t>(p, 0, length);
-      store<uint32_t>(p, 4, kGuard);
-      total += static_cast<uint32_t>(length) + 8u;
-      return p + 8;
-    }
+    if (auto* p = static_cast<unsigned char*>(arena_alloc(static_cast<std::size_t>(length) + 8)))
+      return open_prefix(p, length);
   }
   return alloc_fully(length);
 }

@@ -221,21 +221,41 @@ inline uint32_t block_size_for(std::size_t bytes, bool* ok) {
 
 }  // namespace
 
+static_assert(kKeptBytes + 8 == kCacheMax);
+
+void* arena_take_kept(std::size_t bytes) {
+  if (bytes > kKeptBytes) return nullptr;
+  const uint32_t size = static_cast<uint32_t>((bytes + 8 + kAlign - 1) & ~std::size_t{kAlign - 1});
+  const uint32_t c = size / kAlign;
+  const uint32_t b = st.cache[c];
+  if (!b) return nullptr;  // also before the arena's first block
+  st.cache[c] = next_free(b);
+  --st.cached[c];
+  set_size(b, size, false);
+  expose(b, bytes);
+  return at(b) + 8;
+}
+
+bool arena_keep(void* p) {
+  const uint32_t b = off_of(p) - 8;
+  const uint32_t size = size_of(b);
+  if (size > kCacheMax) return false;
+  const uint32_t c = size / kAlign;
+  if (st.cached[c] >= kCacheDepth) return false;
+  close_block(b, size);
+  set_tag(b, 4, size | kCachedBit);
+  set_tag(b, 8, st.cache[c]);
+  st.cache[c] = b;
+  ++st.cached[c];
+  return true;
+}
+
 void* arena_alloc(std::size_t bytes) {
   if (!st.base) st.base = kov_arena_base();
+  if (void* p = arena_take_kept(bytes)) return p;
   bool ok;
   uint32_t size = block_size_for(bytes, &ok);
   if (!ok) return nullptr;
-  if (size <= kCacheMax) {
-    uint32_t c = size / kAlign;
-    if (uint32_t b = st.cache[c]) {
-      st.cache[c] = next_free(b);
-      --st.cached[c];
-      set_size(b, size, false);
-      expose(b, bytes);
-      return at(b) + 8;
-    }
-  }
   uint32_t b = find(size);
   if (b) {
     set_size(b, size_of(b), false);
@@ -255,21 +275,9 @@ void* arena_alloc(std::size_t bytes) {
 }
 
 void arena_free(void* p) {
-  if (!p) return;
-  uint32_t b = off_of(p) - 8;
-  uint32_t size = size_of(b);
-  if (size <= kCacheMax) {
-    uint32_t c = size / kAlign;
-    if (st.cached[c] < kCacheDepth) {
-      close_block(b, size);
-      set_tag(b, 4, size | kCachedBit);
-      set_tag(b, 8, st.cache[c]);
-      st.cache[c] = b;
-      ++st.cached[c];
-      return;
-    }
-  }
-  release(b, size);
+  if (!p || arena_keep(p)) return;
+  const uint32_t b = off_of(p) - 8;
+  release(b, size_of(b));
 }
 
 namespace {

@@ -49,6 +49,7 @@ struct Registry {
   bool first_memall = true;
   bool first_adios = true;
   bool listing = false;
+  std::intptr_t reachable = 0;  // the last base found within reach of every block
 };
 Registry reg;
 
@@ -264,11 +265,70 @@ unsigned char* pool_block(int32_t pool, int32_t handle) {
   reg.diagnostics = reg.precheck[0] || reg.owner[0];
 }
 
+namespace {
+// Where the first element of a block at h falls for elements of s bytes: a
+// whole number of elements from the base at a, just after the header.
+struct Placement {
+  int64_t index0;  // the first element's index less 1
+  int32_t slack;   // bytes between the header and the first element
+};
+// Elements of 2^shift bytes.
+inline Placement place_shifted(const unsigned char* h, std::intptr_t a, int shift) {
+  const int64_t d = reinterpret_cast<std::intptr_t>(h) + kHeaderBytes - a;
+  const int64_t s = int64_t{1} << shift;
+  const int64_t index0 = d > 0 ? (d + s - 1) >> shift : -((-d) >> shift);
+  return {index0, static_cast<int32_t>((index0 << shift) - d)};
+}
+inline Placement place(const unsigned char* h, std::intptr_t a, int64_t s) {
+  if ((s & (s - 1)) == 0) return place_shifted(h, a, std::countr_zero(static_cast<uint64_t>(s)));
+  const int64_t d = reinterpret_cast<std::intptr_t>(h) + kHeaderBytes - a;
+  const int64_t index0 = d > 0 ? (d + s - 1) / s : d / s;
+  return {index0, static_cast<int32_t>(s * index0 - d)};
+}
+
+// A new block h (legacy address self) at the head of its pool's chain.
+inline void link_newest(int32_t pool, unsigned char* h, int32_t self) {
+  const int32_t newest = reg.newest[pool];
+  set_hw(h, kNext, newest);
+  set_hw(h, kPrev, 0);
+  if (newest) set_hw(hdr(newest), kPrev, self);
+  reg.newest[pool] = self;
+}
+
+// The header words of block h of `bsize` bytes, the end marker behind
+// `bytes` bytes of elements, then the handle and the element index.
+inline void close_table(int32_t pool, unsigned char* h, const char* owner, int64_t bsize, int32_t self,
+                        const Placement& at, int64_t bytes, int32_t* index, int32_t* handle) {
+  std::memcpy(h + 16, owner, 8);
+  set_hw(h, kSize, static_cast<int32_t>(bsize));
+  set_hw(h, kSelf, self);
+  set_hw(h, kZero, 0);
+  set_hw(h, kPool, pool);
+  set_hw(h, kSlack, at.slack);
+  unsigned char* m = h + kHeaderBytes + at.slack + bytes;
+  set_hw(h, kEnd, self + static_cast<int32_t>(m - h));
+  std::memcpy(m, kEndMarker, 8);
+  close_marker(h, m);
+  *handle = self;
+  *index = static_cast<int32_t>(at.index0 + 1);
+}
+
+// Block h of `pool` released: its marker blanked, out of the chain, back to
+// the allocation layer; handle := 0.
+inline void release_table(int32_t pool, unsigned char* h, int32_t* handle) {
+  blank_marker(h);
+  unlink(pool, h);
+  set_hw(h, kPool, 0);
+  deloc(h);
+  *handle = 0;
+}
+}  // namespace
+
 // Compiled in one unit with the allocation layer and the arena (see the
-// library's CMakeLists), memall and detes2 take their usual road inline; the
-// reading of the control files, the diagnostics and the refusals are calls
-// kept out of it.
-[[gnu::flatten]] int32_t memall(int32_t pool, void* base, int32_t type, int32_t count, int32_t* index,
+// library's CMakeLists), memall and detes2 run inline; the reading of the
+// control files, the diagnostics and the refusals are calls kept out of
+// them.
+[[gnu::flatten, gnu::noinline]] int32_t memall(int32_t pool, void* base, int32_t type, int32_t count, int32_t* index,
                                 int32_t* handle) {
   if (reg.first_memall) read_controls();
   if (pool < 0 || pool >= kPoolCount) {
@@ -304,8 +364,7 @@ unsigned char* pool_block(int32_t pool, int32_t handle) {
   // base, whatever block the allocator picks (then so is every element and
   // the end marker, for any element size).
   const auto a = reinterpret_cast<std::intptr_t>(base);
-  static std::intptr_t reachable = 0;  // the last base found within reach
-  if (a != reachable) {
+  if (a != reg.reachable) {
     int32_t base_addr;
     const auto arena_lo = reinterpret_cast<std::intptr_t>(kov_arena_base());
     const int64_t d_lo = arena_lo + kHeaderBytes - a;
@@ -314,7 +373,7 @@ unsigned char* pool_block(int32_t pool, int32_t handle) {
       trace_refusal("memall", "base array outside the legacy window", 0);
       return 1;
     }
-    reachable = a;
+    reg.reachable = a;
   }
 
   unsigned char* h = nullptr;
@@ -333,34 +392,16 @@ unsigned char* pool_block(int32_t pool, int32_t handle) {
     old_slack = hw(h, kSlack);
   }
 
-  // Where the first element falls for a block at p: a whole number of
-  // elements from the base, just after the header.
-  int64_t index0 = 0;
-  int32_t slack = 0;
-  const bool pow2 = (s & (s - 1)) == 0;
-  const int shift = std::countr_zero(static_cast<uint64_t>(s));
-  auto place = [&](unsigned char* p) {
-    int64_t d = reinterpret_cast<std::intptr_t>(p) + kHeaderBytes - a;
-    if (pow2)
-      index0 = d > 0 ? (d + s - 1) >> shift : -((-d) >> shift);
-    else
-      index0 = d > 0 ? (d + s - 1) / s : d / s;
-    slack = static_cast<int32_t>(s * index0 - d);
-  };
-
+  Placement at{0, 0};
   // The block's legacy address, taken once: the header's address words are
   // derived from it.
   int32_t self;
   if (fresh) {
     h = static_cast<unsigned char*>(alloc(static_cast<int32_t>(bsize)));
     if (!h) return 1;
-    place(h);
+    at = place(h, a, s);
     self = addr(h);
-    const int32_t newest = reg.newest[pool];
-    set_hw(h, kNext, newest);
-    set_hw(h, kPrev, 0);
-    if (newest) set_hw(hdr(newest), kPrev, self);
-    reg.newest[pool] = self;
+    link_newest(pool, h, self);
   } else {
     open_block(h);
     if (bsize != hw(h, kSize)) {
@@ -374,28 +415,17 @@ unsigned char* pool_block(int32_t pool, int32_t handle) {
         h = n;
       }
     }
-    place(h);
+    at = place(h, a, s);
     self = addr(h);
-    if (slack != old_slack)
-      std::memmove(h + kHeaderBytes + slack, h + kHeaderBytes + old_slack, static_cast<std::size_t>(s * count));
+    if (at.slack != old_slack)
+      std::memmove(h + kHeaderBytes + at.slack, h + kHeaderBytes + old_slack, static_cast<std::size_t>(s * count));
   }
 
-  std::memcpy(h + 16, owner, 8);
-  set_hw(h, kSize, static_cast<int32_t>(bsize));
-  set_hw(h, kSelf, self);
-  set_hw(h, kZero, 0);
-  set_hw(h, kPool, pool);
-  set_hw(h, kSlack, slack);
-  unsigned char* m = h + kHeaderBytes + slack + s * count;
-  set_hw(h, kEnd, self + static_cast<int32_t>(m - h));
-  std::memcpy(m, kEndMarker, 8);
-  close_marker(h, m);
-  *handle = self;
-  *index = static_cast<int32_t>(index0 + 1);
+  close_table(pool, h, owner, bsize, self, at, s * count, index, handle);
   return 0;
 }
 
-[[gnu::flatten]] int32_t detes2(int32_t pool, int32_t* handle) {
+[[gnu::flatten, gnu::noinline]] int32_t detes2(int32_t pool, int32_t* handle) {
   if (*handle == 0) return 0;
   if (pool < 0 || pool >= kPoolCount) {
     trace_refusal("detes2", "pool number out of range", pool);
@@ -408,12 +438,31 @@ unsigned char* pool_block(int32_t pool, int32_t handle) {
   }
   unsigned char* h = hdr(*handle);
   if (!marker_ok(h)) marker_fault(h, "104 plus de marqueur qd detes2____no_exp_ pool : %d\n", pool);
-  blank_marker(h);
-  unlink(pool, h);
-  set_hw(h, kPool, 0);
-  deloc(h);
-  *handle = 0;
+  release_table(pool, h, handle);
   return 0;
+}
+
+bool take_kept(int32_t pool, void* base, int32_t type, int32_t count, int32_t* index, int32_t* handle) {
+  const auto a = reinterpret_cast<std::intptr_t>(base);
+  if (reg.first_memall || reg.diagnostics || *handle != 0 || a != reg.reachable) return false;
+  if (static_cast<uint32_t>(type) > 30u || count < 0) return false;
+  const int64_t s = int64_t{1} << type;
+  const int64_t bsize = ((static_cast<int64_t>(count) + 1) * s + 63) & ~int64_t{7};
+  if (bsize > static_cast<int64_t>(kKeptBytes) - 8) return false;
+  auto* h = static_cast<unsigned char*>(alloc_kept(static_cast<int32_t>(bsize)));
+  if (!h) return false;
+  const int32_t self = addr(h);
+  link_newest(pool, h, self);
+  close_table(pool, h, "UNKNOWN\0", bsize, self, place_shifted(h, a, type), s * count, index, handle);
+  return true;
+}
+
+bool give_back(int32_t pool, int32_t* handle) {
+  if (reg.precheck[pool] || reg.member[pool]) return false;
+  unsigned char* h = pool_block(pool, *handle);
+  if (!h || !marker_ok(h)) return false;
+  release_table(pool, h, handle);
+  return true;
 }
 
 int32_t adios2(int32_t pool) {

@@ -7,10 +7,13 @@
 // its stack is released, and the slot table is kept for the life of the
 // process, so a released handle stays invalid.
 //
-// A push or a pop on the stack last found valid is compiled into its callers
-// (kovlxsystem.h) over the record kov_stack_last; this file holds the
-// routines themselves.
+// The stack last found valid is held in the record kov_stack_last, its count
+// and next with it; a push or a pop on it is compiled into its callers
+// (kovlxsystem.h). This file holds the routines themselves, and every one of
+// them reaches a descriptor through lookup, which first writes the held
+// count and next back into their descriptor.
 #define KOV_STACK_ROUTINES
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -55,9 +58,10 @@ inline void set_dw(unsigned char* d, int w, int32_t v) { set_word(d, w, v); }
 }  // namespace
 }  // namespace kov::sys
 
-// The handle last found valid and its descriptor, so that a run of calls on
-// one stack checks its handle with one comparison. Released with its stack.
-KovStackLast kov_stack_last = {0, 0, nullptr, nullptr};
+// The stack last found valid, its count and next held with it. Released
+// with its stack. With no stack held the bounds let no address pass.
+constexpr KovStackLast kNoStack = {0, 0, nullptr, UINTPTR_MAX, 0, UINTPTR_MAX, 0, nullptr};
+KovStackLast kov_stack_last = kNoStack;
 // The library's own reads and writes go to its own record, also where a
 // process has loaded another copy of the library first.
 extern "C" KovStackLast kov_stack_last_own __attribute__((alias("kov_stack_last"), visibility("hidden")));
@@ -67,9 +71,43 @@ namespace {
 
 KovStackLast& last = kov_stack_last_own;
 
-// The descriptor of a valid handle, or null. While the trace is on no
-// handle is kept, so that every call takes the traced road.
+// The held count and next written back into their descriptor.
+inline void write_back() {
+  if (KovStackDescriptor* d = last.descriptor) {
+    d->count = last.count;
+    d->next = kov::addr(last.next);
+  }
+}
+
+// Descriptor d (of `handle`) held, its words taken as they are now.
+inline void hold(int32_t handle, unsigned char* d) {
+  auto* t = reinterpret_cast<KovStackDescriptor*>(d);
+  last = kNoStack;
+  last.handle = handle;
+  last.count = t->count;
+  last.next = kov_window_base + t->next;
+  last.descriptor = t;
+  const auto start = reinterpret_cast<std::uintptr_t>(kov_window_base + t->data);
+  const auto end = reinterpret_cast<std::uintptr_t>(kov_window_base + t->data_end);
+  if (t->length == 8) {
+    last.start8 = start;
+    last.end8 = end;
+  } else if (t->length == 4) {
+    last.start4 = start;
+    last.end4 = end;
+  }
+}
+
+// After a routine has changed descriptor d: the record takes its words again.
+inline void changed(unsigned char* d) {
+  if (reinterpret_cast<unsigned char*>(last.descriptor) == d) hold(last.handle, d);
+}
+
+// The descriptor of a valid handle, or null, with every held word written
+// back. While the trace is on no stack is held, so that every call takes
+// the traced road.
 inline unsigned char* lookup(int32_t handle) {
+  write_back();
   if (handle == last.handle && handle > 0) return reinterpret_cast<unsigned char*>(last.descriptor);
   if (handle <= 0) return nullptr;
   const uint32_t u = static_cast<uint32_t>(handle);
@@ -78,9 +116,7 @@ inline unsigned char* lookup(int32_t handle) {
   if (sl.gen[s - 1] != (g | kLive)) return nullptr;
   if (sl.trace) return desc(s);
   unsigned char* d = desc(s);
-  last.handle = handle;
-  last.descriptor = reinterpret_cast<KovStackDescriptor*>(d);
-  last.window = kov_window_base;
+  hold(handle, d);
   return d;
 }
 
@@ -130,7 +166,7 @@ void release(unsigned char* d) {
 }
 
 void free_slot(int32_t s) {
-  if (last.handle > 0 && last.handle / 256 == s) last = KovStackLast{0, 0, nullptr, nullptr};
+  if (last.handle > 0 && last.handle / 256 == s) last = kNoStack;
   sl.gen[s - 1] = ((sl.gen[s - 1] & 0xFF) + 1) & 0xFF;
   sl.slot[s - 1] = sl.free_head;
   sl.free_head = s;
@@ -240,6 +276,7 @@ namespace {
   set_dw(d, kCount, count);
   *position = count;
   set_dw(d, kNextPos, next + len);
+  changed(d);
   return 0;
 }
 
@@ -250,6 +287,7 @@ namespace {
   set_dw(d, kCount, count - 1);
   set_dw(d, kNextPos, next);
   copy_element(element, from_legacy(next), len);
+  changed(d);
   return 0;
 }
 
@@ -273,6 +311,7 @@ int32_t empile(const int32_t* handle, const void* element, int32_t* position) {
   set_dw(d, kCount, count);
   *position = count;
   set_dw(d, kNextPos, next + len);
+  changed(d);
   return 0;
 }
 
@@ -289,6 +328,7 @@ int32_t depile(const int32_t* handle, void* element) {
     std::memcpy(element, from, 8);
   else
     std::memcpy(element, from, 4);
+  changed(d);
   return 0;
 }
 
@@ -349,6 +389,7 @@ int32_t vidpil(const int32_t* handle) {
   if (!d) return 1;
   set_dw(d, kCount, 0);
   set_dw(d, kNextPos, dw(d, kData));
+  changed(d);
   return 0;
 }
 

@@ -14,6 +14,10 @@ namespace kov::sys {
 void* alloc(int32_t length);
 void* realoc(void* address, int32_t length);
 void deloc(void* address);
+// alloc's short road: a block of at most kKeptBytes - 8 bytes from those the
+// arena keeps, without diagnostics; null (nothing changes) when there is
+// none or a diagnostic is on.
+void* alloc_kept(int32_t length);
 // Running total of live bytes (prefixes included).
 uint32_t alloc_total();
 
@@ -21,6 +25,12 @@ uint32_t alloc_total();
 void* arena_alloc(std::size_t bytes);
 void* arena_realloc(void* p, std::size_t bytes);
 void arena_free(void* p);
+// The arena's short road for small blocks: a block of `bytes` (at most
+// kKeptBytes) from those recently freed, or null when none is kept (nothing
+// changes); a freed block kept for it, or false (nothing changes).
+constexpr std::size_t kKeptBytes = 1024 - 8;
+void* arena_take_kept(std::size_t bytes);
+bool arena_keep(void* p);
 // True when p is the start of a live arena block.
 bool arena_live(const void* p);
 // The arena's high-water mark: freed pages less than this many bytes from
@@ -40,6 +50,14 @@ using kov::block::kHeaderBytes;
 int32_t memall(int32_t pool, void* base, int32_t type, int32_t count, int32_t* index, int32_t* handle);
 // Releases a block; handle := 0. 0 done (or handle 0), 1 refused.
 int32_t detes2(int32_t pool, int32_t* handle);
+// The short roads of memall and detes2, for their usual case: a new block
+// of at most kKeptBytes - 8 bytes of a power-of-two element size from the
+// blocks the arena keeps, against a base already found within reach; the
+// release of a live block with its marker in place. No control file, check
+// or diagnostic is on. They do what memall or detes2 would and answer true,
+// or answer false with nothing changed.
+bool take_kept(int32_t pool, void* base, int32_t type, int32_t count, int32_t* index, int32_t* handle);
+bool give_back(int32_t pool, int32_t* handle);
 int32_t adios2(int32_t pool);
 int32_t altver2(int32_t pool);
 void adios();

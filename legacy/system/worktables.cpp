@@ -10,9 +10,11 @@
 
 using namespace kov::sys;
 
-// The work tables' own take and give-back run inline (see memall).
+// The work tables' usual take and give-back run here without a call (see
+// take_kept); the rest goes to memall and detes2.
 [[gnu::flatten]] int32_t altes(void* base, const int32_t* type, const int32_t* count, int32_t* index,
                                int32_t* handle) {
+  if (take_kept(1, base, *type, *count, index, handle)) return 0;
   return memall(1, base, *type, *count, index, handle);
 }
 
@@ -20,8 +22,11 @@ int32_t alpatt(void* base, const int32_t* type, const int32_t* count, int32_t* i
   return memall(3, base, *type, *count, index, handle);
 }
 
-[[gnu::flatten]] int32_t detes(int32_t* handle) { return detes2(1, handle); }
-int32_t dates(int32_t* handle) { return detes2(1, handle); }
+[[gnu::flatten]] int32_t detes(int32_t* handle) {
+  if (give_back(1, handle)) return 0;
+  return detes2(1, handle);
+}
+int32_t dates(int32_t* handle) { return detes(handle); }
 int32_t depatt(int32_t* handle) { return detes2(3, handle); }
 
 int32_t giares(int32_t* handle, int32_t* status) {

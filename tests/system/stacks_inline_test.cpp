@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "kov/lxsyscomd.h"
 #include "kovlxsystem.h"
 
 namespace {
@@ -113,6 +114,73 @@ TEST_F(InlineStacks, ReleasedEmptiedAndBadHandlesAreRefused) {
   EXPECT_EQ(count, 1);
   ASSERT_EQ(depile(&b, &got), 0);
   EXPECT_EQ(got, 5);
+}
+
+TEST_F(InlineStacks, RoutinesBetweenInlineCallsSeeTheStateOfTheStackLastUsed) {
+  // The count and next of the stack last used are carried by the inline
+  // road; every routine must read them as they are, and every change a
+  // routine makes must reach the inline road.
+  int32_t a = make(4), b = make(4), wide = make(8);
+  int32_t pos = 0;
+  for (int32_t i = 1; i <= 10; ++i) ASSERT_EQ(empile(&a, &i, &pos), 0);
+  int32_t len = 0, count = 0, bi = 0;
+  ASSERT_EQ(accpil(&a, dynar, &len, &bi, &count), 0);
+  EXPECT_EQ(count, 10);
+  const auto* words = reinterpret_cast<const int32_t*>(reinterpret_cast<const unsigned char*>(dynar) + bi - 1);
+  EXPECT_EQ(words[9], 10);
+  // Through the routine's own entry, then inline again: one sequence.
+  int32_t eleven = 11, twelve = 12;
+  ASSERT_EQ(kov_empile_routine(&a, &eleven, &pos), 0);
+  EXPECT_EQ(pos, 11);
+  ASSERT_EQ(empile(&a, &twelve, &pos), 0);
+  EXPECT_EQ(pos, 12);
+  int32_t at = 12, w = 0, minus = -7;
+  ASSERT_EQ(modpil(&a, &at, &minus), 0);
+  ASSERT_EQ(depile(&a, &w), 0);
+  EXPECT_EQ(w, -7);
+  ASSERT_EQ(kov_depile_routine(&a, &w), 0);
+  EXPECT_EQ(w, 11);
+  at = 10;
+  EXPECT_EQ(lecpil(&a, &at, &w), 0);
+  at = 11;
+  EXPECT_EQ(lecpil(&a, &at, &w), 2);  // popped
+  // Copied and compared by the routines while a is the stack last used.
+  ASSERT_EQ(coppil(&a, &b), 0);
+  EXPECT_EQ(cmppil(&a, &b), 1);
+  ASSERT_EQ(depile(&b, &w), 0);
+  EXPECT_EQ(w, 10);
+  EXPECT_EQ(cmppil(&a, &b), 0);
+  ASSERT_EQ(empile(&b, &w, &pos), 0);
+  EXPECT_EQ(pos, 10);
+  EXPECT_EQ(cmppil(&a, &b), 1);
+  // Emptied by the routine: the inline road starts again at 1.
+  ASSERT_EQ(vidpil(&b), 0);
+  EXPECT_EQ(depile(&b, &w), 2);
+  ASSERT_EQ(empile(&b, &w, &pos), 0);
+  EXPECT_EQ(pos, 1);
+  // An 8-byte stack between them leaves both as they were.
+  int64_t big = int64_t{1} << 40, got = 0;
+  ASSERT_EQ(empile(&wide, &big, &pos), 0);
+  ASSERT_EQ(infpil(&a, &len, &count), 0);
+  EXPECT_EQ(count, 10);
+  ASSERT_EQ(infpil(&b, &len, &count), 0);
+  EXPECT_EQ(count, 1);
+  ASSERT_EQ(depile(&wide, &got), 0);
+  EXPECT_EQ(got, big);
+  EXPECT_EQ(depile(&wide, &got), 2);
+  // Once the stack last used is released no stack is held: handle 0 and the
+  // released handle go to the routine and are refused, with nothing written.
+  ASSERT_EQ(empile(&a, &w, &pos), 0);
+  int32_t stale = a;
+  ASSERT_EQ(finpil(&a), 0);
+  for (int32_t bad : {0, stale}) {
+    pos = -1;
+    EXPECT_EQ(empile(&bad, &w, &pos), 1) << bad;
+    EXPECT_EQ(pos, -1);
+    EXPECT_EQ(depile(&bad, &w), 1) << bad;
+  }
+  ASSERT_EQ(infpil(&b, &len, &count), 0);
+  EXPECT_EQ(count, 1);
 }
 
 }  // namespace

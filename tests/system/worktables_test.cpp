@@ -22,26 +22,60 @@ struct Case {
 };
 
 TEST(WorkTables, PlacementAndEndMarkerForEveryElementKind) {
+  // Each request twice in a row: the second of a small table is served from
+  // the block the first gave back, against a base already checked.
   const Case cases[] = {{0, 1}, {2, 4}, {3, 8}, {4, 16}, {-12, 12}, {-20, 20}, {-40, 40}, {-96, 96}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.type);
-    for (int32_t count : {0, 1, 10, 333}) {
-      int32_t type = c.type, n = count, index = 0, handle = 0;
-      ASSERT_EQ(altes(dynar, &type, &n, &index, &handle), 0);
-      unsigned char* h = header(handle);
-      unsigned char* first = elem(dynar, c.size, index);
-      // First element just after the header and slack, whole elements from
-      // the base, end marker right behind the last element.
-      EXPECT_GE(first, h + kov::block::kHeaderBytes);
-      EXPECT_LT(first, h + kov::block::kHeaderBytes + c.size);
-      EXPECT_EQ(kov::word(h, kov::block::kSlack), first - (h + kov::block::kHeaderBytes));
-      EXPECT_TRUE(kov::block::has_end_marker(elem(dynar, c.size, index + count)));
-      const int32_t block = ((count + 1) * c.size + 63) & ~7;
-      EXPECT_EQ(kov::word(h, kov::block::kSize), block);
-      EXPECT_EQ(kov::word(h, kov::block::kPool), 1);
-      EXPECT_EQ(detes(&handle), 0);
+  for (int offset : {0, 1, 4}) {
+    void* base = dynar + offset;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "offset " << offset << " type " << c.type);
+      for (int32_t count : {0, 1, 10, 333})
+        for (int again = 0; again < 2; ++again) {
+          int32_t type = c.type, n = count, index = 0, handle = 0;
+          ASSERT_EQ(altes(base, &type, &n, &index, &handle), 0);
+          unsigned char* h = header(handle);
+          unsigned char* first = elem(base, c.size, index);
+          // First element just after the header and slack, whole elements
+          // from the base, end marker right behind the last element.
+          EXPECT_GE(first, h + kov::block::kHeaderBytes);
+          EXPECT_LT(first, h + kov::block::kHeaderBytes + c.size);
+          EXPECT_EQ(kov::word(h, kov::block::kSlack), first - (h + kov::block::kHeaderBytes));
+          EXPECT_TRUE(kov::block::has_end_marker(elem(base, c.size, index + count)));
+          const int32_t block = ((count + 1) * c.size + 63) & ~7;
+          EXPECT_EQ(kov::word(h, kov::block::kSize), block);
+          EXPECT_EQ(kov::word(h, kov::block::kPool), 1);
+          EXPECT_EQ(kov::word(h, kov::block::kSelf), handle);
+          EXPECT_EQ(kov::word(h, kov::block::kEnd), kov::addr(elem(base, c.size, index + count)));
+          EXPECT_EQ(std::memcmp(h + 16, "UNKNOWN\0", 8), 0);
+          EXPECT_EQ(detes(&handle), 0);
+          EXPECT_EQ(handle, 0);
+        }
     }
   }
+}
+
+TEST(WorkTables, TablesChainNewestFirstAndLeaveTheChainWhole) {
+  // Small tables taken and given back one after the other (the short roads)
+  // among larger ones (the long roads): one chain, newest first.
+  int32_t type = 2, small = 6, large = 5000, index = 0;
+  int32_t warm = 0;
+  ASSERT_EQ(altes(data, &type, &small, &index, &warm), 0);
+  ASSERT_EQ(detes(&warm), 0);
+  int32_t t[5] = {};
+  for (int k = 0; k < 5; ++k) ASSERT_EQ(altes(data, &type, k % 2 ? &large : &small, &index, &t[k]), 0);
+  auto next = [](int32_t h) { return kov::word(header(h), kov::block::kNext); };
+  auto prev = [](int32_t h) { return kov::word(header(h), kov::block::kPrev); };
+  EXPECT_EQ(prev(t[4]), 0);
+  for (int k = 4; k > 0; --k) {
+    EXPECT_EQ(next(t[k]), t[k - 1]) << k;
+    EXPECT_EQ(prev(t[k - 1]), t[k]) << k;
+  }
+  // Out of the middle, the newest and the oldest.
+  for (int k : {2, 4, 0}) ASSERT_EQ(detes(&t[k]), 0) << k;
+  EXPECT_EQ(prev(t[3]), 0);
+  EXPECT_EQ(next(t[3]), t[1]);
+  EXPECT_EQ(prev(t[1]), t[3]);
+  for (int k : {1, 3}) ASSERT_EQ(detes(&t[k]), 0) << k;
 }
 
 // Under AddressSanitizer a table's end marker and the bytes behind it are

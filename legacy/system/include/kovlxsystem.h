@@ -90,7 +90,7 @@ enum KovStackWord : int32_t {
   kKovStackDataEnd = 16,
   kKovStackNext = 20,
 };
-// The descriptor's words as the push and pop below read them.
+// The descriptor's words as typed fields.
 struct KovStackDescriptor {
   int32_t capacity, count, data, length, data_end, next;
   char owner[8];
@@ -100,26 +100,34 @@ static_assert(offsetof(KovStackDescriptor, count) == kKovStackCount &&
               offsetof(KovStackDescriptor, length) == kKovStackLength &&
               offsetof(KovStackDescriptor, data_end) == kKovStackDataEnd &&
               offsetof(KovStackDescriptor, next) == kKovStackNext && sizeof(KovStackDescriptor) == 32);
-// The stack that a stack routine last found valid: its handle (0 for none;
-// never set while the stack trace is on), its descriptor and the window's
-// origin beside it, so that a push or pop reaches both through one record.
-// Written by the stack routines alone, and cleared when that stack is
-// released, so that the push and pop below check a handle with one
-// comparison. The descriptor stays the only record of the stack's state.
+// The stack that a stack routine last found valid, held here: its handle
+// (0 for none; never set while the stack trace is on), count, the address
+// where its next element goes, and the bounds of its data area under its
+// element length: for 8-byte elements `start8` and `end8` are the data
+// area's start and end, `start4` above and `end4` below every address; for
+// 4-byte elements the other way round; for other lengths, and with no stack
+// held, all four lie outside. While a stack is held, its count and next are
+// these words: each stack routine writes them back into the descriptor
+// before it reads it, and takes them again after it changes the stack.
+// Written by the library and by the push and pop below alone, and cleared
+// when the stack is released, so that a run of pushes and pops on one stack
+// checks its handle and its room with one comparison each and reaches its
+// state at one fixed place.
 struct KovStackLast {
   int32_t handle;
-  int32_t unused;
+  int32_t count;
+  unsigned char* next;
+  std::uintptr_t start8, end8;
+  std::uintptr_t start4, end4;
   KovStackDescriptor* descriptor;
-  unsigned char* window;
 };
 KOV_API KovStackLast kov_stack_last;
 
-// A push or pop of an element of 8 or 4 bytes on the stack last found valid,
-// with room left for a push, is compiled into the caller; every other call
+// A push or pop of an element of 8 or 4 bytes on the stack held above, with
+// room left for a push, is compiled into the caller; every other call
 // (another handle, an invalid one, a full or empty stack, other lengths, the
 // trace) goes to the routine, which decides. The library itself compiles
-// only the routines. The descriptor's words are read once into locals and
-// written back after the element is copied.
+// only the routines.
 #ifndef KOV_STACK_ROUTINES
 KOV_EXTERN_C int32_t kov_empile_routine(const int32_t*, const void*, int32_t*) __asm__("empile");
 KOV_EXTERN_C int32_t kov_depile_routine(const int32_t*, void*) __asm__("depile");
@@ -133,52 +141,47 @@ KOV_EXTERN_C int32_t kov_depile_routine(const int32_t*, void*) __asm__("depile")
 
 KOV_EXTERN_C inline __attribute__((gnu_inline)) int32_t empile(const int32_t* handle, const void* element,
                                                                int32_t* position) {
-  const int32_t h = *handle;
-  if (__builtin_expect(h > 0 && h == kov_stack_last.handle, 1)) {
-    KovStackDescriptor* d = kov_stack_last.descriptor;
-    const int32_t len = d->length, next = d->next;
-    if (__builtin_expect(next < d->data_end, 1)) {
-      if (__builtin_expect(len == 8, 1)) {
-        const int32_t count = d->count + 1;
-        std::memcpy(kov_stack_last.window + next, element, 8);
-        *position = count;
-        d->count = count;
-        d->next = next + 8;
-        return 0;
-      }
-      if (len == 4) {
-        const int32_t count = d->count + 1;
-        std::memcpy(kov_stack_last.window + next, element, 4);
-        *position = count;
-        d->count = count;
-        d->next = next + 4;
-        return 0;
-      }
+  KovStackLast& s = kov_stack_last;
+  if (__builtin_expect(*handle == s.handle, 1)) {
+    unsigned char* next = s.next;
+    const auto at = reinterpret_cast<std::uintptr_t>(next);
+    if (__builtin_expect(at < s.end8, 1)) {
+      const int32_t count = s.count + 1;
+      std::memcpy(next, element, 8);
+      *position = count;
+      s.count = count;
+      s.next = next + 8;
+      return 0;
+    }
+    if (at < s.end4) {
+      const int32_t count = s.count + 1;
+      std::memcpy(next, element, 4);
+      *position = count;
+      s.count = count;
+      s.next = next + 4;
+      return 0;
     }
   }
   return kov_empile_routine(handle, element, position);
 }
 
 KOV_EXTERN_C inline __attribute__((gnu_inline)) int32_t depile(const int32_t* handle, void* element) {
-  const int32_t h = *handle;
-  if (__builtin_expect(h > 0 && h == kov_stack_last.handle, 1)) {
-    KovStackDescriptor* d = kov_stack_last.descriptor;
-    const int32_t len = d->length, count = d->count;
-    if (__builtin_expect(count > 0, 1)) {
-      if (__builtin_expect(len == 8, 1)) {
-        const int32_t next = d->next - 8;
-        d->count = count - 1;
-        d->next = next;
-        std::memcpy(element, kov_stack_last.window + next, 8);
-        return 0;
-      }
-      if (len == 4) {
-        const int32_t next = d->next - 4;
-        d->count = count - 1;
-        d->next = next;
-        std::memcpy(element, kov_stack_last.window + next, 4);
-        return 0;
-      }
+  KovStackLast& s = kov_stack_last;
+  if (__builtin_expect(*handle == s.handle, 1)) {
+    unsigned char* next = s.next;
+    const auto at = reinterpret_cast<std::uintptr_t>(next);
+    // Above the data area's start: not empty.
+    if (__builtin_expect(at > s.start8, 1)) {
+      s.count = s.count - 1;
+      s.next = next - 8;
+      std::memcpy(element, next - 8, 8);
+      return 0;
+    }
+    if (at > s.start4) {
+      s.count = s.count - 1;
+      s.next = next - 4;
+      std::memcpy(element, next - 4, 4);
+      return 0;
     }
   }
   return kov_depile_routine(handle, element);
