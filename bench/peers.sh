@@ -15,6 +15,11 @@
 # those of giving memory back to the system and faulting it in again.
 #
 # Usage: bench/peers.sh [project build dir] (default: build)
+# Further arguments for every program (a filter, repetitions, random
+# interleaving of the runs) go in KOV_PEER_ARGS, for example
+#   KOV_PEER_ARGS="--benchmark_filter=Sphere/10$ --benchmark_repetitions=9
+#   --benchmark_enable_random_interleaving=true" bench/peers.sh build-rel
+# With repetitions each side's median is compared.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
@@ -37,16 +42,25 @@ echo "heap settings, both sides: GLIBC_TUNABLES=$heap (C heap kept); the kernel'
 for program in "$out"/peer_*; do
   [ -x "$program" ] || continue
   echo "== $(basename "$program")"
-  GLIBC_TUNABLES="$heap" LD_LIBRARY_PATH="$build/lib${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" "$program" \
-    --benchmark_format=json --benchmark_out="$program.json" >/dev/null
+  rm -f "$program.json"
+  # A filter may leave a program with no case to run.
+  if ! GLIBC_TUNABLES="$heap" LD_LIBRARY_PATH="$build/lib${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" "$program" \
+    --benchmark_format=json --benchmark_out="$program.json" ${KOV_PEER_ARGS:-} >/dev/null 2>&1 ||
+    [ ! -s "$program.json" ]; then
+    echo "(no case run)"
+    continue
+  fi
   python3 - "$program.json" <<'PY'
 import json, sys
 rows = json.load(open(sys.argv[1]))["benchmarks"]
+# Repeated runs: each case's median.
+if any(r.get("run_type") == "aggregate" for r in rows):
+    rows = [dict(r, name=r["run_name"]) for r in rows if r.get("aggregate_name") == "median"]
 by = {r["name"]: r for r in rows}
 print("%-44s %12s %12s %8s  %s" % ("case", "ours (ns)", "peer (ns)", "ratio", "counters ours/peer"))
 keep = lambda d: {k: v for k, v in d.items() if k not in ("name", "run_name", "run_type", "repetitions",
     "repetition_index", "threads", "iterations", "real_time", "cpu_time", "time_unit", "family_index",
-    "per_family_instance_index", "aggregate_name", "error_occurred", "error_message")}
+    "per_family_instance_index", "aggregate_name", "aggregate_unit", "error_occurred", "error_message")}
 # Times in nanoseconds whatever unit each benchmark reports in.
 ns = lambda d: d["cpu_time"] * {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[d.get("time_unit", "ns")]
 def line(case, r, p):

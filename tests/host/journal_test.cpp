@@ -276,6 +276,53 @@ TEST(TopologyJournal, DropPutsBackEveryElementTheChangesReached) {
   EXPECT_TRUE(verify().empty());
 }
 
+TEST(TopologyJournal, DropPutsBackTheDeclaredBlocksAndReadsKeepNothing) {
+  // Blocks written or added after the opening (or after a commit) are as
+  // they were once dropped; an element only read in between is left as it
+  // is, its records where they were.
+  Model m;
+  const Solid s = m.cube();
+  const int32_t id = m.id(s.volume), first = 7, second = 8;
+  int32_t status = 0, a = 0, b = 0, length = 0;
+  const double three[3] = {1, 2, 3}, two[2] = {4, 5};
+  const int32_t n3 = 3, n2 = 2;
+  ASSERT_EQ(ajodtb(&id, &first, &n3, three, &a, &status), 0);
+  auto words = [&](int32_t kind) {
+    int32_t at = 0, len = 0, st = 0;
+    if (adresb(&id, &kind, &at, &len, &st) != 0) return std::vector<double>{};
+    std::vector<double> w(static_cast<std::size_t>(len));
+    std::memcpy(w.data(), decldm + 8 * (at - 1), 8u * w.size());
+    return w;
+  };
+  int32_t face = s.faces[1], before = 0;
+  ASSERT_FALSE(kov::cdb::look(face)->records.empty());
+  int32_t kind = kov::cdb::look(face)->records[0].kind;
+  ASSERT_EQ(adres1(&face, &kind, &before, &length), 0);
+  Open j;
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    const std::vector<double> kept = words(second);
+    int32_t type = 0, subtype = 0, son = 0, position = 1;
+    ASSERT_EQ(lectyp(&face, &type, &subtype), 0);
+    lecpa2(&face, &position, &son);
+    std::memset(decldm + 8 * (a - 1), 0x7f, 24);
+    const double other[2] = {-1, -2};
+    ASSERT_EQ(ajodtb(&id, &second, &n2, round == 0 ? two : other, &b, &status), 0);
+    ASSERT_EQ(purgetj(&status), 0);
+    EXPECT_EQ(words(first), (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(words(second), kept) << "absent before the first commit, as committed after it";
+    int32_t now = 0;
+    ASSERT_EQ(adres1(&face, &kind, &now, &length), 0);
+    EXPECT_EQ(now, before) << "a face only read keeps its records";
+    if (round == 0) {
+      ASSERT_EQ(ajodtb(&id, &second, &n2, two, &b, &status), 0);
+      ASSERT_EQ(migrtj(&status), 0);
+    }
+  }
+  EXPECT_EQ(words(second), (std::vector<double>{4, 5}));
+  EXPECT_TRUE(verify().empty());
+}
+
 TEST(TopologyJournal, NumbersErrorRecordAndFollowUps) {
   Model m;
   const Solid a = m.cube();

@@ -25,7 +25,7 @@ void set_field(int32_t* word, uint32_t mask, int shift, int32_t value) {
 }  // namespace
 
 int32_t lecide(const int32_t* element, int32_t* length, char* text, int32_t text_len) {
-  const Element* e = find(*element);
+  const Element* e = look(*element);
   if (!e) return 1;
   const int32_t n = text_len < kNameLength ? text_len : kNameLength;
   if (n > 0) std::memcpy(text, e->name, static_cast<std::size_t>(n));
@@ -48,7 +48,7 @@ int32_t ajoide(const int32_t* element, const int32_t* bits, const char* text, in
 }
 
 int32_t inuver(const int32_t* element, int32_t* pair) {
-  const Element* e = find(*element);
+  const Element* e = look(*element);
   if (!e) return 1;
   pair[0] = e->version[0];
   pair[1] = e->version[1];
@@ -63,7 +63,7 @@ int32_t numflg(const int32_t* element, const int32_t* flag) {
 }
 
 int32_t lecztr(const int32_t* element, const int32_t*, int32_t* word) {
-  const Element* e = find(*element);
+  const Element* e = look(*element);
   if (!e) return 1;
   *word = e->work;
   return 0;
@@ -81,7 +81,7 @@ int32_t modiztr(const int32_t* element, const int32_t* unused, const int32_t* wo
 }
 
 int32_t lecivi(const int32_t* element, int32_t* word) {
-  const Element* e = find(*element);
+  const Element* e = look(*element);
   if (!e) return 1;
   *word = static_cast<int32_t>(e->visual);
   return 0;

@@ -43,6 +43,11 @@ int32_t free_run(int32_t length, const Record* keep) {
 
 namespace kov::cdb {
 unsigned char* block_bytes(const Record& b) { return decldm + 8 * static_cast<std::ptrdiff_t>(b.index - 1); }
+
+namespace {
+int32_t g_declared_top = 0;  // the highest word any block has taken
+}  // namespace
+int32_t declared_top() { return g_declared_top; }
 }  // namespace kov::cdb
 
 int32_t adresb(const int32_t* id, const int32_t* kind, int32_t* address, int32_t* length, int32_t* status) {
@@ -67,6 +72,7 @@ int32_t ajodtb(const int32_t* id, const int32_t* kind, const int32_t* length, co
   if (at == 0) return fail_quietly(status, kNoRoom);
   Record b{*kind, *length, at, 0};
   if (*length > 0) std::memmove(block_bytes(b), words, 8u * static_cast<std::size_t>(*length));
+  g_declared_top = std::max(g_declared_top, at + *length - 1);
   if (old)
     *old = b;
   else

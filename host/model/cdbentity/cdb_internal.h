@@ -11,6 +11,11 @@ namespace kov::cdb {
 
 // The defined element of a number, or null (a reservation is not defined).
 Element* defined(int32_t number);
+// The same for reading alone (see look).
+const Element* look_defined(int32_t number);
+// The highest 1-based word of `decldm` any declared block has taken: no
+// block lies beyond it.
+int32_t declared_top();
 // New element (reserved, not defined); null when the table is full.
 Element* make(bool temporary);
 // Erase an element and everything that names it.

@@ -44,6 +44,19 @@ std::unique_ptr<Saved>& saved() {
   return s;
 }
 
+// A closed journal's record, emptied, for the next opening to take again
+// with its storage.
+std::unique_ptr<Saved>& spare() {
+  static std::unique_ptr<Saved> s;
+  return s;
+}
+
+// The declared blocks' words as they stand: the part of decldm any block
+// has taken.
+void keep_declared(Saved& s) {
+  s.declared.assign(decldm, decldm + 8 * static_cast<std::ptrdiff_t>(declared_top()));
+}
+
 Kept copy_of(const Element& e) {
   Kept k;
   k.existed = true;
@@ -84,8 +97,8 @@ void journal_made(int32_t number) {
 }
 
 void journal_begin() {
-  auto s = std::make_unique<Saved>();
-  s->declared.assign(decldm, decldm + kov::comd::kDecldmBytes);
+  std::unique_ptr<Saved> s = spare() ? std::move(spare()) : std::make_unique<Saved>();
+  keep_declared(*s);
   saved() = std::move(s);
 }
 
@@ -103,7 +116,7 @@ void journal_commit() {
     still.push_back(n);
   }
   s->watched = std::move(still);
-  s->declared.assign(decldm, decldm + kov::comd::kDecldmBytes);
+  keep_declared(*s);
 }
 
 bool journal_drop() {
@@ -147,6 +160,14 @@ bool journal_drop() {
   return ok;
 }
 
-void journal_end() { saved().reset(); }
+void journal_end() {
+  std::unique_ptr<Saved>& s = saved();
+  if (!s) return;
+  s->kept.clear();
+  s->watched.clear();
+  s->declared.clear();
+  s->busy = false;
+  spare() = std::move(s);
+}
 
 }  // namespace kov::cdb

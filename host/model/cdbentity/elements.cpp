@@ -17,7 +17,7 @@ constexpr int32_t kWireGeometryChain = 122;
 
 int32_t erase_routine(const int32_t* element, int32_t* status) {
   *status = 0;
-  const Element* e = find(*element);
+  const Element* e = look(*element);
   if (!e) return fail_quietly(status, kNoElement);
   // A composite curve (type 12) owns its pieces, the members of its chain
   // 122: they go with it.
@@ -37,7 +37,7 @@ int32_t erase_routine(const int32_t* element, int32_t* status) {
     const auto geometry = e->chains.find(kWireGeometryChain);
     if (geometry != e->chains.end())
       for (int32_t m : geometry->second)
-        if (const Element* g = find(m); g != nullptr && g->fathers.empty() && g->named == 0) owned.push_back(m);
+        if (const Element* g = look(m); g != nullptr && g->fathers.empty() && g->named == 0) owned.push_back(m);
   }
   erase(*element);
   for (int32_t m : owned)
@@ -103,7 +103,7 @@ int32_t convert(const int32_t* id, int32_t* element, int32_t* code, int32_t* thi
                 int32_t* status) {
   *status = 0;
   if (!issued(*id)) return fail_quietly(status, kNoElement);
-  const Element* e = defined(number_of(*id));
+  const Element* e = look_defined(number_of(*id));
   if (!e) {
     *element = *code = *third = *access = 0;
     return 0;
@@ -120,7 +120,7 @@ int32_t convert(const int32_t* id, int32_t* element, int32_t* code, int32_t* thi
 int32_t giudre(const int32_t* type) { return *type >= 80 && *type <= 89 ? kov::kTrue : kov::kFalse; }
 
 int32_t lectyp(const int32_t* element, int32_t* type, int32_t* subtype) {
-  const Element* e = find(*element);
+  const Element* e = look(*element);
   if (!e) {
     *type = *subtype = 0;
     return 1;
@@ -133,17 +133,17 @@ int32_t lectyp(const int32_t* element, int32_t* type, int32_t* subtype) {
 int32_t giuuty(const int32_t* element, int32_t* type, int32_t* subtype) { return lectyp(element, type, subtype); }
 
 int32_t leltem(const int32_t* element) {
-  const Element* e = find(*element);
+  const Element* e = look(*element);
   return e && e->temporary ? kov::kTrue : kov::kFalse;
 }
 
 int32_t lelovl(const int32_t* element) {
-  const Element* e = find(*element);
+  const Element* e = look(*element);
   return e && e->overlaid ? kov::kTrue : kov::kFalse;
 }
 
 int32_t lecnfi(const int32_t* element, int32_t* count) {
-  const Element* e = find(*element);
+  const Element* e = look(*element);
   if (!e) return 1;
   *count = static_cast<int32_t>(e->fathers.size());
   return 0;
@@ -219,7 +219,7 @@ int32_t dftel1(const int32_t* ws, const int32_t* type, const int32_t* subtype, c
 
 int32_t giurec(const int32_t* element, int32_t* id, int32_t* status) {
   *status = 0;
-  const Element* e = find(*element);
+  const Element* e = look(*element);
   if (!e) return fail_quietly(status, kNoElement);
   *id = e->identifier;
   return 0;
@@ -247,7 +247,7 @@ int32_t giucn1(const int32_t* id, int32_t* element, int32_t* code, int32_t* thir
 }
 
 int32_t giupla(const int32_t* element, int32_t* id) {
-  const Element* e = find(*element);
+  const Element* e = look(*element);
   if (!e) return 1;
   *id = e->identifier;
   return 0;
@@ -297,7 +297,7 @@ namespace {
 // the original is. 0 when memory fails (what was made stays in `made`).
 int32_t deep_copy(int32_t number, std::map<int32_t, int32_t>* made) {
   if (const auto it = made->find(number); it != made->end()) return it->second;
-  const Element* e = defined(number);
+  const Element* e = look_defined(number);
   if (!e) return 0;
   Element* c = copy_element(*e, e->temporary, e->type, e->subtype);
   if (!c) return 0;
@@ -310,7 +310,7 @@ int32_t deep_copy(int32_t number, std::map<int32_t, int32_t>* made) {
     Element* father = find(copy);
     replace_son(*father, i, son, father->sons[i].code);
   }
-  const Element* original = find(number);
+  const Element* original = look(number);
   if (const auto chain = original->chains.find(kWireGeometryChain); chain != original->chains.end()) {
     const std::vector<int32_t> members = chain->second;
     const int32_t code = kWireGeometryChain;
@@ -330,7 +330,7 @@ int32_t deep_copy(int32_t number, std::map<int32_t, int32_t>* made) {
 
 int32_t dupels(const int32_t* element, const int32_t* mode, int32_t* copy, int32_t* status) {
   *status = 0;
-  const Element* e = defined(*element);
+  const Element* e = look_defined(*element);
   if (!e) return fail_quietly(status, kNoElement);
   Element* c = copy_element(*e, e->temporary, e->type, e->subtype);
   if (!c) return fail_quietly(status, kNoMemory);
@@ -345,7 +345,7 @@ int32_t dupels(const int32_t* element, const int32_t* mode, int32_t* copy, int32
     std::map<int32_t, int32_t> made;
     bool sound = true;
     for (std::size_t i = 0; sound && i < find(number)->sons.size(); ++i) {
-      const Element* b = defined(find(number)->sons[i].son);
+      const Element* b = look_defined(look(number)->sons[i].son);
       if (!b || (b->type != 253 && b->type != 254)) continue;
       const int32_t bc = deep_copy(b->number, &made);
       if (bc == 0) {
@@ -373,7 +373,7 @@ int32_t dupels(const int32_t* element, const int32_t* mode, int32_t* copy, int32
     if (type != 12) members.resize(1);
     const int32_t code = kWireGeometryChain;
     for (int32_t m : members) {
-      const Element* g = defined(m);
+      const Element* g = look_defined(m);
       Element* gc = g ? copy_element(*g, g->temporary, g->type, g->subtype) : nullptr;
       if (!gc || ajochn(&code, &gc->number, &c->number) != 0) {
         if (gc) erase(gc->number);

@@ -11,7 +11,7 @@ namespace {
 constexpr int32_t kLinkChain = 124;
 
 int32_t count_sons(const int32_t* element, int32_t* count) {
-  const Element* e = find(*element);
+  const Element* e = look(*element);
   if (!e) return 1;
   *count = static_cast<int32_t>(e->sons.size());
   return 0;
@@ -22,7 +22,7 @@ bool in_range(const Element& e, int32_t position) {
 }
 
 int32_t son_at(const int32_t* element, const int32_t* position, int32_t* son) {
-  const Element* e = find(*element);
+  const Element* e = look(*element);
   if (!e || !in_range(*e, *position)) return 1;
   *son = e->sons[static_cast<std::size_t>(*position - 1)].son;
   return 0;
@@ -30,7 +30,7 @@ int32_t son_at(const int32_t* element, const int32_t* position, int32_t* son) {
 
 int32_t walk(const int32_t* element, const int32_t* cursor, int32_t* next, int32_t* code, int32_t* son,
              bool skipping) {
-  const Element* e = find(*element);
+  const Element* e = look(*element);
   if (!e || *cursor < 0) return 1;
   for (std::size_t i = static_cast<std::size_t>(*cursor); i < e->sons.size(); ++i) {
     const Link& l = e->sons[i];
@@ -69,7 +69,7 @@ int32_t lecpar(const int32_t* element, const int32_t* position, int32_t* son, co
 }
 
 int32_t lectp1(const int32_t* element, int32_t* count, int32_t* list) {
-  const Element* e = find(*element);
+  const Element* e = look(*element);
   if (!e) return 1;
   for (std::size_t i = 0; i < e->sons.size(); ++i) list[i] = e->sons[i].son;
   *count = static_cast<int32_t>(e->sons.size());
@@ -77,7 +77,7 @@ int32_t lectp1(const int32_t* element, int32_t* count, int32_t* list) {
 }
 
 int32_t lectp2(const int32_t* element, int32_t* count, int32_t* codes, int32_t* sons) {
-  const Element* e = find(*element);
+  const Element* e = look(*element);
   if (!e) return 1;
   for (std::size_t i = 0; i < e->sons.size(); ++i) {
     codes[i] = e->sons[i].code;
@@ -95,7 +95,7 @@ int32_t lecpsu(const int32_t* element, const int32_t* cursor, int32_t* next, int
 }
 
 int32_t lecnu2(const int32_t* father, const int32_t* son, int32_t* code, int32_t* position) {
-  const Element* e = find(*father);
+  const Element* e = look(*father);
   if (!e) return 1;
   for (std::size_t i = 0; i < e->sons.size(); ++i) {
     if (e->sons[i].son != *son) continue;
@@ -107,7 +107,7 @@ int32_t lecnu2(const int32_t* father, const int32_t* son, int32_t* code, int32_t
 }
 
 int32_t lecnup(const int32_t* father, const int32_t* son, const int32_t* after, int32_t* position) {
-  const Element* e = find(*father);
+  const Element* e = look(*father);
   if (!e || *after < 0) return 1;
   for (std::size_t i = static_cast<std::size_t>(*after); i < e->sons.size(); ++i) {
     if (e->sons[i].son != *son) continue;
@@ -168,7 +168,7 @@ int32_t modpa3(const int32_t* element, const int32_t* position, const int32_t* s
 }
 
 int32_t lectpi(const int32_t* element, const int32_t* code, int32_t* count, int32_t* list) {
-  const Element* e = find(*element);
+  const Element* e = look(*element);
   if (!e) return 1;
   int32_t n = 0;
   for (const Link& l : e->sons)
@@ -198,13 +198,13 @@ int32_t supall(const int32_t* element) {
 // gives them, the element itself left out. Other codes link only through
 // the head.
 int32_t lecchn(const int32_t* code, const int32_t* element, const int32_t* cursor, int32_t* next) {
-  const Element* e = find(*element);
+  const Element* e = look(*element);
   if (!e) return 1;
   const std::vector<int32_t>* list = nullptr;
   if (auto c = e->chains.find(*code); c != e->chains.end()) {
     list = &c->second;
   } else if (auto on = e->on.find(*code); *code == kLinkChain && on != e->on.end()) {
-    const Element* h = find(on->second);
+    const Element* h = look(on->second);
     if (!h) return 1;
     auto c2 = h->chains.find(*code);
     if (c2 == h->chains.end()) return 1;
@@ -225,7 +225,7 @@ int32_t lecchn(const int32_t* code, const int32_t* element, const int32_t* curso
 }
 
 int32_t recchn(const int32_t* element, const int32_t* code, int32_t* first) {
-  const Element* e = find(*element);
+  const Element* e = look(*element);
   if (!e) return 1;
   auto c = e->chains.find(*code);
   if (c == e->chains.end()) return 1;
@@ -240,7 +240,7 @@ int32_t ajoci(const int32_t* element, const int32_t* code) {
 }
 
 int32_t nomeci(const int32_t* element, const int32_t* code, int32_t* count) {
-  const Element* e = find(*element);
+  const Element* e = look(*element);
   if (!e) return 1;
   auto c = e->chains.find(*code);
   if (c == e->chains.end()) return 1;
@@ -250,7 +250,7 @@ int32_t nomeci(const int32_t* element, const int32_t* code, int32_t* count) {
 
 int32_t ajopl3(const int32_t* element, const int32_t* n, int32_t* status) {
   *status = 0;
-  const Element* e = defined(*element);
+  const Element* e = look_defined(*element);
   if (!e || *n < 0 || static_cast<std::size_t>(*n) > e->sons.size()) return fail_quietly(status, kNoElement);
   return 0;
 }

@@ -44,17 +44,17 @@ int32_t modhea(const int32_t* value, const int32_t* element, int32_t* status) {
 }
 
 int32_t lelacc(const int32_t* element) {
-  const Element* e = find(*element);
+  const Element* e = look(*element);
   return e && e->head != 0 ? kov::kTrue : kov::kFalse;
 }
 
 int32_t lecefa(const int32_t* element) {
-  const Element* e = find(*element);
+  const Element* e = look(*element);
   return e && e->in_use ? kov::kTrue : kov::kFalse;
 }
 
 int32_t lecniv(const int32_t* element, int32_t* level) {
-  const Element* e = find(*element);
+  const Element* e = look(*element);
   if (!e) return 1;
   *level = e->level;
   return 0;
@@ -71,7 +71,7 @@ int32_t modpos(const int32_t* element, const char* keyword, int32_t* status, int
 }
 
 int32_t lecnuo(const int32_t* element, int32_t* number) {
-  const Element* e = find(*element);
+  const Element* e = look(*element);
   if (!e) return 1;
   *number = e->flag;
   return 0;
@@ -79,7 +79,7 @@ int32_t lecnuo(const int32_t* element, int32_t* number) {
 
 int32_t lecnum(const int32_t* element, int32_t* number, int32_t* second, int32_t* w1, int32_t* w2, int32_t* w3,
                int32_t* w4) {
-  const Element* e = find(*element);
+  const Element* e = look(*element);
   if (!e) return 1;
   *number = e->flag;
   *second = *w1 = *w2 = *w3 = *w4 = 0;
@@ -127,7 +127,7 @@ int32_t tasdat(void) { return 0; }
 int32_t tastda(void) { return 0; }
 
 int32_t jelovl(const int32_t* element) {
-  const Element* e = find(*element);
+  const Element* e = look(*element);
   return e ? e->tolerance : 0;
 }
 
@@ -150,7 +150,7 @@ int32_t lecof7(const int32_t* number, int32_t* words, int32_t* status) {
 int32_t giucnt(const int32_t* id, const int32_t* n, const int32_t* types, const int32_t*, const int32_t*,
                int32_t* element, int32_t* status) {
   *status = 0;
-  const Element* e = defined(number_of(*id));
+  const Element* e = look_defined(number_of(*id));
   if (!e || *n < 0) return fail_quietly(status, kNoElement);
   const int32_t type = real_type(*e);
   bool listed = false;
@@ -160,7 +160,7 @@ int32_t giucnt(const int32_t* id, const int32_t* n, const int32_t* types, const 
     listed = types[i] == type || (types[i] == 33 && type == 15) || (types[i] == 24 && type == 12);
   if (!listed) return fail_quietly(status, kNoElement);
   if (type == 244 || type == 245) {
-    const Element* r = defined(e->referenced);
+    const Element* r = look_defined(e->referenced);
     if (!r || (real_type(*r) != 16 && real_type(*r) != 17)) return fail_quietly(status, kNoElement);
   }
   *element = e->number;
@@ -174,7 +174,7 @@ namespace {
 bool elsewhere(const Element& e) {
   const int32_t current = ges_word(ges_at::kCurrentSet);
   if (e.owner == 0 || current == 0) return false;
-  for (const Element* s = find(e.owner); s; s = find(s->owner))
+  for (const Element* s = look(e.owner); s; s = look(s->owner))
     if (s->number == current) return false;
   return true;
 }
@@ -184,14 +184,14 @@ bool elsewhere(const Element& e) {
 int32_t giucn3(const int32_t* id, int32_t* element, int32_t* code, int32_t* third, int32_t* word,
                int32_t* status) {
   *status = 0;
-  const Element* e = defined(number_of(*id));
+  const Element* e = look_defined(number_of(*id));
   if (e && elsewhere(*e)) return fail_quietly(status, kElsewhere);
   return giucnv(id, element, code, third, word, status);
 }
 
 int32_t giuptg(const int32_t* element, int32_t* accepted, int32_t* kept, int32_t* away, int32_t* w4,
                int32_t* w5) {
-  const Element* e = defined(*element);
+  const Element* e = look_defined(*element);
   if (!e) return 1;
   const bool other = elsewhere(*e);
   *accepted = !e->kept && !other ? kov::kTrue : kov::kFalse;
@@ -204,7 +204,7 @@ int32_t giuptg(const int32_t* element, int32_t* accepted, int32_t* kept, int32_t
 int32_t girtps(const int32_t*, const int32_t* id, int32_t* type, int32_t* subtype, const int32_t*,
                int32_t* status) {
   *status = 0;
-  const Element* e = defined(number_of(*id));
+  const Element* e = look_defined(number_of(*id));
   if (!e) return fail_quietly(status, kNoElement);
   *type = real_type(*e);
   *subtype = e->subtype;
@@ -212,7 +212,7 @@ int32_t girtps(const int32_t*, const int32_t* id, int32_t* type, int32_t* subtyp
 }
 
 int32_t lecnpl(const int32_t* element, int32_t* plane) {
-  const Element* e = find(*element);
+  const Element* e = look(*element);
   const Element* p = e ? defined(e->support) : nullptr;
   if (!p || real_type(*p) != 4) return 1;
   *plane = p->number;

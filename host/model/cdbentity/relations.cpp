@@ -12,7 +12,7 @@ using namespace kov::cdb;
 namespace kov::cdb {
 
 int32_t father_walk(const int32_t* element, const int32_t* cursor, int32_t* father, const int32_t* type) {
-  const Element* e = find(*element);
+  const Element* e = look(*element);
   if (!e) return 1;
   const std::vector<int32_t> fathers = fathers_of(*e);
   std::size_t i = 0;
@@ -22,7 +22,7 @@ int32_t father_walk(const int32_t* element, const int32_t* cursor, int32_t* fath
     i = static_cast<std::size_t>(it - fathers.begin()) + 1;
   }
   for (; i < fathers.size(); ++i) {
-    const Element* f = defined(fathers[i]);
+    const Element* f = look_defined(fathers[i]);
     if (f && (!type || real_type(*f) == *type)) {
       *father = f->number;
       return 0;
@@ -40,7 +40,7 @@ namespace {
 void nested(const Element& set, std::vector<int32_t>& out) {
   for (int32_t m : set.members) {
     out.push_back(m);
-    if (const Element* me = find(m)) nested(*me, out);
+    if (const Element* me = look(m)) nested(*me, out);
   }
 }
 
@@ -69,8 +69,8 @@ int32_t recfil(const int32_t* element, const int32_t* cursor, int32_t* father) {
 }
 
 int32_t recfon(const int32_t* element, int32_t* support, int32_t* kind) {
-  const Element* e = find(*element);
-  const Element* s = e ? find(e->support) : nullptr;
+  const Element* e = look(*element);
+  const Element* s = e ? look(e->support) : nullptr;
   if (!s) return 1;
   *support = s->number;
   *kind = s->defined ? real_type(*s) : 0;
@@ -78,14 +78,14 @@ int32_t recfon(const int32_t* element, int32_t* support, int32_t* kind) {
 }
 
 int32_t recsyn(const int32_t* element, int32_t* synonym) {
-  const Element* e = find(*element);
+  const Element* e = look(*element);
   if (!e || e->synonym == 0) return 1;
   *synonym = e->synonym;
   return 0;
 }
 
 int32_t lecdpa(const int32_t* element, int32_t* w1, int32_t* w2, int32_t* referenced) {
-  const Element* e = find(*element);
+  const Element* e = look(*element);
   if (!e || e->referenced == 0) return 1;
   *w1 = *w2 = 0;
   *referenced = e->referenced;
@@ -93,14 +93,14 @@ int32_t lecdpa(const int32_t* element, int32_t* w1, int32_t* w2, int32_t* refere
 }
 
 int32_t rececc(const int32_t* element, int32_t* set) {
-  const Element* e = find(*element);
+  const Element* e = look(*element);
   if (!e || e->owner == 0) return 1;
   *set = e->owner;
   return 0;
 }
 
 int32_t lecisu(const int32_t* element, int32_t* next) {
-  const Element* e = find(*element);
+  const Element* e = look(*element);
   if (!e) return 1;
   // Preorder of the set tree, closed at its root: a set's first member, else
   // the next member of the nearest set that has one after it, else the root.
@@ -110,7 +110,7 @@ int32_t lecisu(const int32_t* element, int32_t* next) {
     return 0;
   }
   const Element* at = e;
-  while (const Element* set = find(at->owner)) {
+  while (const Element* set = look(at->owner)) {
     auto it = std::find(set->members.begin(), set->members.end(), at->number);
     if (it != set->members.end() && it + 1 != set->members.end()) {
       *next = *(it + 1);
@@ -123,13 +123,13 @@ int32_t lecisu(const int32_t* element, int32_t* next) {
 }
 
 int32_t recesc(const int32_t* cursor, const int32_t* set, int32_t* next, const int32_t*) {
-  const Element* s = find(*set);
+  const Element* s = look(*set);
   if (!s) return 1;
   return after(s->members, *cursor, next);
 }
 
 int32_t rectch(const int32_t* set, const int32_t* cursor, int32_t* next) {
-  const Element* s = find(*set);
+  const Element* s = look(*set);
   if (!s) return 1;
   std::vector<int32_t> all;
   nested(*s, all);
@@ -146,7 +146,7 @@ int32_t nomedf(const int32_t* element, int32_t* count) {
 
 int32_t fampar(const int32_t* element, const int32_t* n, const int32_t*, const int32_t*, int32_t* count,
                int32_t* elements, int32_t* types, int32_t* third, int32_t*) {
-  const Element* e = defined(*element);
+  const Element* e = look_defined(*element);
   if (!e) return 1;
   *count = 0;
   if (*n >= 1) {
@@ -161,7 +161,7 @@ int32_t fampar(const int32_t* element, const int32_t* n, const int32_t*, const i
 int32_t dupelt(const int32_t* ws, const int32_t* element, const int32_t* type, const int32_t* subtype,
                const int32_t* flag, const int32_t*, int32_t* copy, int32_t* status) {
   *status = 0;
-  const Element* e = defined(*element);
+  const Element* e = look_defined(*element);
   if (!e) return fail_quietly(status, kNoElement);
   const int32_t set = defined(*ws) ? *ws : 0;
   Element* c = copy_element(*e, kov::is_true(*flag), *type, *subtype);

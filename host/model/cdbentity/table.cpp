@@ -52,6 +52,16 @@ Element* defined(int32_t number) {
   return e && e->defined ? e : nullptr;
 }
 
+const Element* look(int32_t number) {
+  auto it = state().elements.find(number);
+  return it == state().elements.end() ? nullptr : &it->second;
+}
+
+const Element* look_defined(int32_t number) {
+  const Element* e = look(number);
+  return e && e->defined ? e : nullptr;
+}
+
 int32_t number_of(int32_t identifier) {
   auto it = state().numbers.find(identifier);
   return it == state().numbers.end() ? 0 : it->second;

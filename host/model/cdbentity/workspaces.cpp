@@ -18,7 +18,7 @@ bool is_set(const Element& e) { return (e.defined && e.type == 0) || !e.members.
 void nested(const Element& set, std::vector<int32_t>& out) {
   for (int32_t m : set.members) {
     out.push_back(m);
-    if (const Element* me = find(m)) nested(*me, out);
+    if (const Element* me = look(m)) nested(*me, out);
   }
 }
 
@@ -26,7 +26,7 @@ std::vector<int32_t> workspace_elements(const Element& ws, int32_t type, int32_t
   std::vector<int32_t> all, out;
   nested(ws, all);
   for (int32_t n : all) {
-    const Element* e = defined(n);
+    const Element* e = look_defined(n);
     if (e && e->type == type && e->subtype == subtype) out.push_back(n);
   }
   return out;
@@ -58,13 +58,13 @@ int32_t reclsu(const int32_t* cursor, int32_t* next) {
 }
 
 int32_t recwsp(const int32_t* element, int32_t* workspace) {
-  const Element* e = find(*element);
+  const Element* e = look(*element);
   if (!e || e->owner == 0) return 1;
   // join_set keeps sets out of themselves; the bound only guards a table
   // broken behind its back.
-  const Element* at = find(e->owner);
+  const Element* at = look(e->owner);
   for (std::size_t steps = 0; steps < table().size(); ++steps) {
-    const Element* up = find(at->owner);
+    const Element* up = look(at->owner);
     if (!up) break;
     at = up;
   }
@@ -74,7 +74,7 @@ int32_t recwsp(const int32_t* element, int32_t* workspace) {
 
 int32_t nomels(const int32_t* workspace, int32_t* count, const int32_t*, const int32_t* type,
                const int32_t* subtype) {
-  const Element* ws = find(*workspace);
+  const Element* ws = look(*workspace);
   if (!ws) return 1;
   *count = static_cast<int32_t>(workspace_elements(*ws, *type, *subtype).size());
   return 0;
@@ -82,11 +82,11 @@ int32_t nomels(const int32_t* workspace, int32_t* count, const int32_t*, const i
 
 int32_t tabnp2(const int32_t* workspace, const int32_t* n, const int32_t*, const int32_t* m,
                const int32_t* sources, int32_t* count, int32_t* word, int32_t* table) {
-  const Element* ws = find(*workspace);
+  const Element* ws = look(*workspace);
   if (!ws || *m < 0) return 1;
   std::vector<const Element*> list;
   for (int32_t j = 0; j < *m; ++j) {
-    const Element* s = defined(sources[j]);
+    const Element* s = look_defined(sources[j]);
     if (!s) return 1;
     list.push_back(s);
   }
@@ -111,7 +111,7 @@ int32_t modfla(const int32_t* element, const int32_t* value) {
 
 int32_t recbig(const int32_t* code, const int32_t* element, int32_t* head, int32_t* status) {
   *status = 0;
-  const Element* e = find(*element);
+  const Element* e = look(*element);
   if (!e) return fail_quietly(status, kNoElement);
   auto on = e->on.find(*code);
   if (on == e->on.end()) return fail_quietly(status, kNoElement);

@@ -90,7 +90,7 @@ int32_t scripted_curve(const NetCurveObject& c, int32_t* element, int32_t* statu
   log_of_curves().push_back(counts);
   *status = a.status;
   if (a.result != 0 || a.status != 0) return a.result != 0 ? a.result : 1;
-  const kov::cdb::Element* e = kov::cdb::find(a.element);
+  const kov::cdb::Element* e = kov::cdb::look(a.element);
   if (e == nullptr || real_type(a.element) != kFaceCurve || e->support != c.support)
     return kov::fail(status, kNoElement, 2, "WSLIM2  ");
   *element = a.element;

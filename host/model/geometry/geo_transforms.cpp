@@ -47,7 +47,7 @@ namespace {
 // directions as vectors) into a new plane, the conic's own record kept in
 // that frame, which makes the copy the exact image under any affine map.
 int32_t copy_conic(int32_t geometry, const double* matrix, int32_t* copy, int32_t* status) {
-  const kov::cdb::Element* g = kov::cdb::find(geometry);
+  const kov::cdb::Element* g = kov::cdb::look(geometry);
   Record conic, frame;
   if (g == nullptr || g->sons.empty() || !record_of(geometry, 2, &conic) || conic.length < 7 ||
       !record_of(g->sons.front().son, 2, &frame) || frame.length < 9)

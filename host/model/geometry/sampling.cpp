@@ -1,5 +1,7 @@
 // Iso-line counts and patch sampling of patchwork surfaces, as the
 // tessellation and the mesh structure builder ask for them.
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -135,6 +137,9 @@ namespace {
 // Eight samples' points of a patch's blocks in the four-real lanes of the
 // wider vector unit, two groups of lanes side by side, each lane with the
 // operations of coltpt in its order (sums and products only, none fused).
+// Two columns are summed together (a column below the first is the first
+// again, left out of the fold), so that the processor has twelve chains to
+// overlap.
 __attribute__((target("avx2"))) void eight_points_wide(const double* cx, const double* cy, const double* cz, int pu,
                                                        int pv, const double* us, const double* vs,
                                                        double (*pts)[3]) {
@@ -142,23 +147,36 @@ __attribute__((target("avx2"))) void eight_points_wide(const double* cx, const d
   const Quad u0 = {us[0], us[1], us[2], us[3]}, u1 = {us[4], us[5], us[6], us[7]};
   const Quad v0 = {vs[0], vs[1], vs[2], vs[3]}, v1 = {vs[4], vs[5], vs[6], vs[7]};
   Quad rx0 = {}, rx1 = {}, ry0 = {}, ry1 = {}, rz0 = {}, rz1 = {};
-  for (int j = pv - 1; j >= 0; --j) {
-    const int64_t o = static_cast<int64_t>(pu) * j;
+  for (int j = pv - 1; j >= 0; j -= 2) {
+    const int64_t o = static_cast<int64_t>(pu) * j, q = static_cast<int64_t>(pu) * std::max(j - 1, 0);
     // x - 0 is x, a zero's sign kept, as the first coefficient is taken.
     Quad ax0 = cx[o + pu - 1] - Quad{}, ay0 = cy[o + pu - 1] - Quad{}, az0 = cz[o + pu - 1] - Quad{};
-    Quad ax1 = ax0, ay1 = ay0, az1 = az0;
+    Quad bx0 = cx[q + pu - 1] - Quad{}, by0 = cy[q + pu - 1] - Quad{}, bz0 = cz[q + pu - 1] - Quad{};
+    Quad ax1 = ax0, ay1 = ay0, az1 = az0, bx1 = bx0, by1 = by0, bz1 = bz0;
     for (int i = pu - 2; i >= 0; --i) {
       const double x = cx[o + i], y = cy[o + i], z = cz[o + i];
+      const double X = cx[q + i], Y = cy[q + i], Z = cz[q + i];
       ax0 = ax0 * u0 + x;
       ax1 = ax1 * u1 + x;
       ay0 = ay0 * u0 + y;
       ay1 = ay1 * u1 + y;
       az0 = az0 * u0 + z;
       az1 = az1 * u1 + z;
+      bx0 = bx0 * u0 + X;
+      bx1 = bx1 * u1 + X;
+      by0 = by0 * u0 + Y;
+      by1 = by1 * u1 + Y;
+      bz0 = bz0 * u0 + Z;
+      bz1 = bz1 * u1 + Z;
     }
     rx0 = rx0 * v0 + ax0, rx1 = rx1 * v1 + ax1;
     ry0 = ry0 * v0 + ay0, ry1 = ry1 * v1 + ay1;
     rz0 = rz0 * v0 + az0, rz1 = rz1 * v1 + az1;
+    if (j >= 1) {
+      rx0 = rx0 * v0 + bx0, rx1 = rx1 * v1 + bx1;
+      ry0 = ry0 * v0 + by0, ry1 = ry1 * v1 + by1;
+      rz0 = rz0 * v0 + bz0, rz1 = rz1 * v1 + bz1;
+    }
   }
   for (int l = 0; l < 4; ++l) {
     pts[l][0] = rx0[l], pts[l][1] = ry0[l], pts[l][2] = rz0[l];
@@ -202,11 +220,12 @@ int32_t arc_point_count(const double* patch, int nc, const double* u, const doub
     const int64_t n3 = 3 * static_cast<int64_t>(pu) * pv;
     const double* c = patch + (kPatchCoefficientWord - 1);
     const double bound = 1e300 / static_cast<double>(n3);
-    // Every coefficient is looked at (a NaN fails too), the comparisons
-    // several at a time.
-    bool within = true;
-    for (int64_t e = 0; e < n3; ++e) within &= std::fabs(c[e]) <= bound;
-    side_v0 = within;
+    // Every coefficient is looked at (a NaN fails too), two at a time.
+    const __m128d limit = _mm_set1_pd(bound), sign = _mm_set1_pd(-0.0);
+    __m128d ok = _mm_cmpeq_pd(limit, limit);
+    int64_t e = 0;
+    for (; e + 2 <= n3; e += 2) ok = _mm_and_pd(ok, _mm_cmple_pd(_mm_andnot_pd(sign, _mm_loadu_pd(c + e)), limit));
+    side_v0 = _mm_movemask_pd(ok) == 3 && (e == n3 || std::fabs(c[e]) <= bound);
   }
   if (side_v0) {
     const int64_t nn = static_cast<int64_t>(pu) * pv;

@@ -13,7 +13,7 @@ namespace topo = kov::topo;
 namespace {
 
 const kov::cdb::Element* defined(int32_t n) {
-  const kov::cdb::Element* e = kov::cdb::find(n);
+  const kov::cdb::Element* e = kov::cdb::look(n);
   return e && e->defined ? e : nullptr;
 }
 

@@ -307,9 +307,9 @@ int32_t girbas(const int32_t*, const int32_t* element, int32_t* base, int32_t* w
   // A face's base is the surface it lies on, with that surface's type.
   int32_t n = 0, st = 0;
   if (giucnz(element, &n, &st) != 0) return 0;
-  const kov::cdb::Element* e = kov::cdb::find(n);
+  const kov::cdb::Element* e = kov::cdb::look(n);
   if (e && e->defined && e->type == 6) {
-    const kov::cdb::Element* s = kov::cdb::find(e->support);
+    const kov::cdb::Element* s = kov::cdb::look(e->support);
     if (!s || !s->defined) return kov::fail(status, 27, 1, "GIRBAS  ");
     giupla(&s->number, base);
     *word = s->type;

@@ -48,7 +48,7 @@ void reset_solid_road_settings() { solid_road_settings() = SolidRoadSettings{}; 
 namespace {
 
 bool exists(const int32_t* element) {
-  const kov::cdb::Element* e = kov::cdb::find(*element);
+  const kov::cdb::Element* e = kov::cdb::look(*element);
   return e != nullptr && e->defined;
 }
 
@@ -96,7 +96,7 @@ int32_t effpth(const int32_t* solid, int32_t* status) {
 // True for a block element of type 254 that holds its mathematical block
 // itself (a record 2 and no faces as sons), which counts as one block.
 int32_t igrprt(const int32_t* element) {
-  const kov::cdb::Element* e = kov::cdb::find(*element);
+  const kov::cdb::Element* e = kov::cdb::look(*element);
   if (!e || !e->defined || e->type != 254 || !e->sons.empty()) return kov::kFalse;
   const int32_t kind = 2;
   int32_t address = 0, length = 0;
@@ -109,7 +109,7 @@ int32_t igrprt(const int32_t* element) {
 int32_t lecptt(const int32_t* path_id, int32_t* kind, int32_t* status) {
   *status = 0;
   const int32_t n = kov::cdb::number_of(*path_id);
-  const kov::cdb::Element* e = n != 0 ? kov::cdb::find(n) : nullptr;
+  const kov::cdb::Element* e = n != 0 ? kov::cdb::look(n) : nullptr;
   if (!e || !e->defined) return kov::fail(status, 27, 1, "LECPTT  ");
   if (e->type != 36) return kov::fail(status, 186, 2, "LECPTT  ");
   const int32_t k2 = 2;

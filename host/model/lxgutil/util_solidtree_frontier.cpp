@@ -39,7 +39,7 @@ int32_t tofaof() {
 
 int32_t vi177c(const int32_t* element, int32_t* status) {
   *status = 0;
-  const kov::cdb::Element* e = kov::cdb::find(*element);
+  const kov::cdb::Element* e = kov::cdb::look(*element);
   return e != nullptr && e->defined ? 0 : kov::fail(status, 27, 1, "VI177C  ");
 }
 

@@ -16,7 +16,7 @@ std::map<int32_t, double>& stamps() {
   return s;
 }
 bool exists(int32_t n) {
-  const kov::cdb::Element* e = kov::cdb::find(n);
+  const kov::cdb::Element* e = kov::cdb::look(n);
   return e && e->defined;
 }
 int32_t not_served(const char* name8, int32_t* status) { return kov::fail(status, kov::topo::kNotServed, 1, name8); }
@@ -56,7 +56,7 @@ int32_t sofsib(const int32_t* solid, const int32_t* previous, int32_t* next, int
 
 int32_t acctms(const int32_t* element, const int32_t* mode, double* stamp, int32_t* status) {
   *status = 0;
-  const kov::cdb::Element* e = kov::cdb::find(*element);
+  const kov::cdb::Element* e = kov::cdb::look(*element);
   if (!e || !e->defined) return kov::fail(status, kov::topo::kNoElement, 1, "ACCTMS  ");
   // Only the stamp as one real is kept.
   if (*mode != 3) return not_served("ACCTMS  ", status);
@@ -72,7 +72,7 @@ int32_t puappl(int32_t* status) {
 int32_t csgqaj(const int32_t* solid, int32_t* version, int32_t* status) {
   *status = 0;
   *version = 0;
-  const kov::cdb::Element* e = kov::cdb::find(*solid);
+  const kov::cdb::Element* e = kov::cdb::look(*solid);
   if (!e || !e->defined || !(e->type == 16 || e->type == 17 || e->type == 253 || e->type == 254))
     return kov::fail(status, kov::topo::kNoElement, 1, "CSGQAJ  ");
   *version = 1;
@@ -80,7 +80,7 @@ int32_t csgqaj(const int32_t* solid, int32_t* version, int32_t* status) {
 }
 
 void kov::lxg::set_time_stamp(int32_t element, double seconds) {
-  const kov::cdb::Element* e = kov::cdb::find(element);
+  const kov::cdb::Element* e = kov::cdb::look(element);
   if (e) stamps()[e->identifier] = seconds;
 }
 

@@ -64,7 +64,7 @@ void unmake_edges(std::vector<int32_t> curves) {
         geometry == head)
       supchn(&use_chain, &c);
     for (int32_t v : vertices)
-      if (const kov::cdb::Element* ve = element(v); ve && ve->fathers.empty()) {
+      if (const kov::cdb::Element* ve = look_element(v); ve && ve->fathers.empty()) {
         int32_t vv = v, st = 0;
         mbueff(&vv, &st);
       }
@@ -227,7 +227,7 @@ int32_t prfcub(const double* placement, const int32_t* mclass, const double* poi
       mbueff(&e, &st);
     }
     for (int32_t v : vertices)
-      if (const kov::cdb::Element* ve = element(v); ve && ve->fathers.empty()) mbueff(&v, &st);
+      if (const kov::cdb::Element* ve = look_element(v); ve && ve->fathers.empty()) mbueff(&v, &st);
   };
   int32_t line[8][8] = {};
   const int32_t ws = 0, word = 0;
@@ -296,7 +296,7 @@ int32_t prxeff(const int32_t* faces, const int32_t* count, int32_t* status) {
     std::sort(edges.begin(), edges.end());
     edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
     for (int32_t e : edges) {
-      const kov::cdb::Element* el = element(e);
+      const kov::cdb::Element* el = look_element(e);
       if (!el || !el->fathers.empty()) continue;
       std::vector<int32_t> vertices = sons_with(e, kVertexLink);
       // The curves the edge runs along on its faces' supports go with it.
@@ -311,9 +311,9 @@ int32_t prxeff(const int32_t* faces, const int32_t* count, int32_t* status) {
       if (const kov::cdb::Element* ge = geometry != 0 ? element(geometry) : nullptr; ge && ge->fathers.empty())
         mbueff(&geometry, &st);
       for (int32_t v : vertices)
-        if (const kov::cdb::Element* ve = element(v); ve && ve->fathers.empty()) mbueff(&v, &st);
+        if (const kov::cdb::Element* ve = look_element(v); ve && ve->fathers.empty()) mbueff(&v, &st);
       for (int32_t c : on_supports)
-        if (const kov::cdb::Element* ce = element(c); ce && ce->fathers.empty()) mbueff(&c, &st);
+        if (const kov::cdb::Element* ce = look_element(c); ce && ce->fathers.empty()) mbueff(&c, &st);
     }
   }
   return 0;

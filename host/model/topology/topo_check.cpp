@@ -75,7 +75,7 @@ void check_volume(int32_t v, std::vector<std::string>* out) {
     if (!read_face(f, &rec, &edges)) continue;
     for (std::size_t i = 0; i < edges.size(); ++i) uses[edges[i]].push_back(rec.senses[i]);
   }
-  const kov::cdb::Element* volume = element(v);
+  const kov::cdb::Element* volume = look_element(v);
   const bool open = volume != nullptr && volume->subtype == kOpenVolume;
   for (auto& [e, s] : uses) {
     if (open && s.size() == 1) continue;  // a border edge of an open volume

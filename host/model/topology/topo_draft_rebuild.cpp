@@ -305,7 +305,7 @@ int32_t istgeo(const int32_t* pass, int32_t* status) {
     int32_t first = 0, n = 0, st = 0;
     draft_made().push_back(line);
     // The line's geometry (chained to it) is made with it.
-    if (const kov::cdb::Element* le = element(line))
+    if (const kov::cdb::Element* le = look_element(line))
       if (auto it = le->chains.find(122); it != le->chains.end())
         draft_made().insert(draft_made().end(), it->second.begin(), it->second.end());
     if (ajopar(&line, &two, &code, sons, &first, &n, &st) != 0) return refuse(kNoRoom, 5);
@@ -389,7 +389,7 @@ int32_t istcre(const int32_t*, int32_t* work, int32_t* list, int32_t* status) {
     const int32_t old = number_of_id(field(blk::kVolume, 1, volume_at::kOldId));
     std::vector<int32_t> faces;
     for (int32_t f = 1; f <= table_count(blk::kFace); ++f) faces.push_back(number_of_id(field(blk::kFace, f, face_at::kId)));
-    const kov::cdb::Element* o = element(old);
+    const kov::cdb::Element* o = look_element(old);
     const int32_t volume = new_element(kVolume, o ? o->subtype : 0, faces, kFaceLink);
     if (volume == 0) return kov::fail(status, kNoRoom, 5, tag);
     keep(volume);

@@ -463,7 +463,7 @@ void erase(const std::vector<int32_t>& made) {
 void give_face_curves(int32_t volume) {
   // An open volume (of a skin's faces) has no mass properties: its faces,
   // often the caller's own, are left as they are.
-  const kov::cdb::Element* v = element(volume);
+  const kov::cdb::Element* v = look_element(volume);
   if (v == nullptr || v->type != kVolume || v->subtype == kOpenVolume) return;
   // Per support, what its faces ask of their edges.
   std::map<int32_t, std::map<int32_t, Wanted>> wanted;
@@ -514,7 +514,7 @@ int32_t plane_of_edge(int32_t edge) {
   if (plane != 0) return plane;
   // An edge without such a curve: the plane of the one planar face that
   // runs along it.
-  const kov::cdb::Element* e = element(edge);
+  const kov::cdb::Element* e = look_element(edge);
   if (e == nullptr) return 0;
   for (int32_t f : e->fathers) {
     const int32_t s = type_of(f) == kFace ? support_of(f) : 0;

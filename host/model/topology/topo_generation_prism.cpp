@@ -62,7 +62,7 @@ int32_t copy_curve(int32_t curve) {
     return defln(&ws, f, l, &ws, &e, &st) == 0 ? e : 0;
   }
   if (adrcan(&curve, &kind, &frame, &record, &length) == 1) {
-    const kov::cdb::Element* g = element(geometry_of(curve));
+    const kov::cdb::Element* g = look_element(geometry_of(curve));
     if (g == nullptr || g->sons.empty()) return 0;
     const int32_t plane = g->sons.front().son;
     double r[7];
@@ -191,7 +191,7 @@ int32_t coincident(int32_t e1, int32_t e2) {
 // The faces using `spare` use `kept` in its place, walked so as to run the
 // same way; the spare edge is erased.
 bool join(int32_t kept, int32_t spare, int32_t way) {
-  const kov::cdb::Element* s = element(spare);
+  const kov::cdb::Element* s = look_element(spare);
   if (s == nullptr) return false;
   const std::vector<int32_t> fathers = s->fathers;
   for (int32_t f : fathers) {
@@ -203,7 +203,7 @@ bool join(int32_t kept, int32_t spare, int32_t way) {
       rec.senses[i] = static_cast<int16_t>(rec.senses[i] * way);
       if (!write_face(f, rec)) return false;
       // The position among all the face's sons.
-      const kov::cdb::Element* fe = element(f);
+      const kov::cdb::Element* fe = look_element(f);
       int32_t position = 0, seen = 0;
       for (std::size_t p = 0; p < fe->sons.size(); ++p)
         if (fe->sons[p].code == kEdgeLink && seen++ == static_cast<int32_t>(i)) position = static_cast<int32_t>(p) + 1;

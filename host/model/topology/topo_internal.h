@@ -17,6 +17,8 @@ using P3 = std::array<double, 3>;
 
 // The defined element of a number (null when none) and its real type (0).
 kov::cdb::Element* element(int32_t n);
+// The same for reading alone (see kov::cdb::look).
+const kov::cdb::Element* look_element(int32_t n);
 int32_t type_of(int32_t n);
 bool is_edge(int32_t n);
 // Sons of a link code, in order.

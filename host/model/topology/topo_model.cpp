@@ -19,8 +19,13 @@ Element* element(int32_t n) {
   return e && e->defined ? e : nullptr;
 }
 
+const Element* look_element(int32_t n) {
+  const Element* e = kov::cdb::look(n);
+  return e && e->defined ? e : nullptr;
+}
+
 int32_t type_of(int32_t n) {
-  const Element* e = element(n);
+  const Element* e = look_element(n);
   if (!e) return 0;
   return e->type == 232 ? e->subtype : e->type;
 }
@@ -32,7 +37,7 @@ bool is_edge(int32_t n) {
 
 std::vector<int32_t> sons_with(int32_t n, int32_t code) {
   std::vector<int32_t> out;
-  if (const Element* e = element(n))
+  if (const Element* e = look_element(n))
     for (const auto& l : e->sons)
       if (l.code == code) out.push_back(l.son);
   return out;
@@ -64,7 +69,7 @@ double tolerance() {
 double norm(const P3& a) { return std::sqrt(dot(a, a)); }
 
 int32_t id_of(int32_t n) {
-  const Element* e = element(n);
+  const Element* e = look_element(n);
   return e ? e->identifier : 0;
 }
 
@@ -74,7 +79,7 @@ int32_t number_of_id(int32_t id) {
 }
 
 int32_t support_of(int32_t n) {
-  const Element* e = element(n);
+  const Element* e = look_element(n);
   return e && element(e->support) ? e->support : 0;
 }
 

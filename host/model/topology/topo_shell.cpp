@@ -207,7 +207,7 @@ int32_t istkre(const int32_t*, const int32_t* v, const int32_t*, void*, int32_t*
     sons.push_back(number_of_id(field(blk::kFace, f, face_at::kId)));
   }
   if (field(blk::kVolume, *v, volume_at::kId) == 0) {
-    const kov::cdb::Element* o = element(number_of_id(field(blk::kVolume, *v, volume_at::kOldId)));
+    const kov::cdb::Element* o = look_element(number_of_id(field(blk::kVolume, *v, volume_at::kOldId)));
     const int32_t volume = new_element(kVolume, o ? o->subtype : 0, sons, kFaceLink);
     if (volume == 0) return undo(), kov::fail(status, kNoRoom, 8, tag);
     put(blk::kVolume, *v, volume_at::kId, id_of(volume));

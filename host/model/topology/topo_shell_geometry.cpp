@@ -70,7 +70,7 @@ bool whole_box(int32_t surface, unsigned char* box) {
 // The faces of the model that use an edge element (true when one or two).
 bool faces_of(int32_t edge, int32_t faces[2], int* count) {
   *count = 0;
-  const kov::cdb::Element* e = element(edge);
+  const kov::cdb::Element* e = look_element(edge);
   if (e == nullptr) return false;
   for (int32_t f : e->fathers) {
     if (type_of(f) != kFace || (*count >= 1 && faces[0] == f) || (*count >= 2 && faces[1] == f)) continue;

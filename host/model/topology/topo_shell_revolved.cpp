@@ -117,7 +117,7 @@ void amounts_to(const Side& k, const void* box, double u, double v, double* amou
 // The faces of the model that use an edge element (the first two).
 int faces_of_edge(int32_t edge, int32_t faces[2]) {
   int count = 0;
-  const kov::cdb::Element* e = element(edge);
+  const kov::cdb::Element* e = look_element(edge);
   if (e == nullptr) return 0;
   for (int32_t f : e->fathers) {
     if (type_of(f) != kFace || (count >= 1 && faces[0] == f)) continue;

@@ -198,7 +198,7 @@ std::vector<int32_t*> trace_words(Stage& s, int32_t k, int32_t j) {
 void erase_unused(const Stage& s, int32_t id) {
   int32_t e = id == 0 ? 0 : number_of_id(id);
   if (e <= s.mark) return;
-  const kov::cdb::Element* x = kov::cdb::find(e);
+  const kov::cdb::Element* x = kov::cdb::look(e);
   int32_t references = 0, head = 0, st = 0, previous = 0, geometry = 0;
   const int32_t code = 122;
   lecnfi(&e, &references);
@@ -471,7 +471,7 @@ void give_back(const Stage& s) {
   for (bool erased = true; erased;) {
     erased = false;
     for (int32_t& e : made) {
-      const kov::cdb::Element* x = e == 0 ? nullptr : kov::cdb::find(e);
+      const kov::cdb::Element* x = e == 0 ? nullptr : kov::cdb::look(e);
       if (x == nullptr) {
         e = 0;
         continue;

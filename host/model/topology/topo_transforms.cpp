@@ -75,7 +75,7 @@ namespace {
 void gather(int32_t n, std::vector<int32_t>* out) {
   if (n == 0 || std::find(out->begin(), out->end(), n) != out->end() || !element(n)) return;
   out->push_back(n);
-  const kov::cdb::Element* e = element(n);
+  const kov::cdb::Element* e = look_element(n);
   const std::vector<kov::cdb::Link> sons = e->sons;
   std::vector<int32_t> below;
   for (const kov::cdb::Link& l : sons) below.push_back(l.son);
@@ -97,7 +97,7 @@ double* record2(int32_t n, int32_t* length) {
 // lines, planes, and the topology (volumes, skins, faces, edges) whose
 // records do not hold coordinates.
 bool movable(int32_t n) {
-  const kov::cdb::Element* e = element(n);
+  const kov::cdb::Element* e = look_element(n);
   const int32_t type = e->type == 232 ? e->subtype : e->type;
   switch (type) {
     case kVertex: case 246: case 4: case kFace: case kSkin: case kVolume:
@@ -113,7 +113,7 @@ bool movable(int32_t n) {
 }
 
 void move_one(int32_t n, const double* m) {
-  const kov::cdb::Element* e = element(n);
+  const kov::cdb::Element* e = look_element(n);
   const int32_t type = e->type == 232 ? e->subtype : e->type;
   int32_t length = 0;
   double* r = record2(n, &length);
@@ -173,7 +173,7 @@ int32_t ytelf3(const int32_t* count, const int32_t* faces, const double* matrix,
   for (int32_t n : all) {
     if (!movable(n)) return kov::fail(status, kNotServed, 1, "YTELF3  ");
     if (std::find(faces, faces + *count, n) != faces + *count) continue;
-    const kov::cdb::Element* e = element(n);
+    const kov::cdb::Element* e = look_element(n);
     int32_t naming = 0;
     for (int32_t m : all) naming += element(m)->support == n ? 1 : 0;
     const auto on = e->on.find(122);

@@ -1,6 +1,7 @@
 // Evaluation of tensor-product polynomial patches: points and partial
 // derivatives, normals, iso-parametric curves, the patch loaded in the patch
 // block, and curves drawn on patches and on plane frames.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -69,8 +70,8 @@ int32_t surder(const double* cx, const double* cy, const double* cz, const int32
   const int32_t NU = *nu, NV = *nv;
   if (NU < 1 || NV < 1) return 0;
   const ld U = *u, V = *v;
-  // The three coordinates' Horner chains along u run side by side, two
-  // columns at a time in the lanes of a pair; each column's sums are then
+  // The three coordinates' Horner chains along u run side by side, four
+  // columns at a time in the lanes of two pairs; each column's sums are then
   // folded along v in the order of one coordinate taken alone.
   ld s[3] = {0, 0, 0}, su[3] = {0, 0, 0}, sv[3] = {0, 0, 0};
   auto fold = [&](const ld* a, const ld* da) {
@@ -80,38 +81,37 @@ int32_t surder(const double* cx, const double* cy, const double* cz, const int32
       s[c] = s[c] * V + a[c];
     }
   };
-  int32_t j = NV - 1;
-  for (; j >= 1; j -= 2) {
-    // Lane 0 column j, lane 1 column j - 1.
-    const int64_t o = (int64_t)NU * j, q = o - NU;
+  for (int32_t j = NV - 1; j >= 0; j -= 4) {
+    // Pair a: columns j and j - 1, pair b: j - 2 and j - 3; a column below
+    // the first is the first again, its sums left out of the fold.
+    const int64_t o = (int64_t)NU * j, q = (int64_t)NU * std::max(j - 1, 0), r = (int64_t)NU * std::max(j - 2, 0),
+                  t = (int64_t)NU * std::max(j - 3, 0);
     Pair ax = {cx[o + NU - 1], cx[q + NU - 1]}, ay = {cy[o + NU - 1], cy[q + NU - 1]},
          az = {cz[o + NU - 1], cz[q + NU - 1]};
-    Pair dx = {}, dy = {}, dz = {};
+    Pair bx = {cx[r + NU - 1], cx[t + NU - 1]}, by = {cy[r + NU - 1], cy[t + NU - 1]},
+         bz = {cz[r + NU - 1], cz[t + NU - 1]};
+    Pair dax = {}, day = {}, daz = {}, dbx = {}, dby = {}, dbz = {};
     for (int32_t i = NU - 2; i >= 0; --i) {
-      dx = dx * U + ax;
-      dy = dy * U + ay;
-      dz = dz * U + az;
+      dax = dax * U + ax;
+      day = day * U + ay;
+      daz = daz * U + az;
+      dbx = dbx * U + bx;
+      dby = dby * U + by;
+      dbz = dbz * U + bz;
       ax = ax * U + Pair{cx[o + i], cx[q + i]};
       ay = ay * U + Pair{cy[o + i], cy[q + i]};
       az = az * U + Pair{cz[o + i], cz[q + i]};
+      bx = bx * U + Pair{cx[r + i], cx[t + i]};
+      by = by * U + Pair{cy[r + i], cy[t + i]};
+      bz = bz * U + Pair{cz[r + i], cz[t + i]};
     }
-    for (int l = 0; l < 2; ++l) {
-      const ld a[3] = {ax[l], ay[l], az[l]}, da[3] = {dx[l], dy[l], dz[l]};
+    const int live = std::min(4, j + 1);
+    for (int l = 0; l < live; ++l) {
+      const int k = l & 1;
+      const ld a[3] = {l < 2 ? ax[k] : bx[k], l < 2 ? ay[k] : by[k], l < 2 ? az[k] : bz[k]};
+      const ld da[3] = {l < 2 ? dax[k] : dbx[k], l < 2 ? day[k] : dby[k], l < 2 ? daz[k] : dbz[k]};
       fold(a, da);
     }
-  }
-  if (j == 0) {
-    ld ax = cx[NU - 1], ay = cy[NU - 1], az = cz[NU - 1], dx = 0, dy = 0, dz = 0;
-    for (int32_t i = NU - 2; i >= 0; --i) {
-      dx = dx * U + ax;
-      dy = dy * U + ay;
-      dz = dz * U + az;
-      ax = ax * U + cx[i];
-      ay = ay * U + cy[i];
-      az = az * U + cz[i];
-    }
-    const ld a[3] = {ax, ay, az}, da[3] = {dx, dy, dz};
-    fold(a, da);
   }
   for (int c = 0; c < 3; ++c) {
     p[c] = (double)s[c];
@@ -182,35 +182,32 @@ namespace {
 // by side, each in the order of surf.
 void point3(const double* cx, const double* cy, const double* cz, int32_t nu, int32_t nv, double u, double v,
             double* p) {
-  // Two columns at a time in the lanes of a pair, each column's sums then
-  // folded along v in turn.
+  // Four columns at a time in the lanes of two pairs (a column below the
+  // first is the first again, left out of the fold), each column's sums
+  // then folded along v in turn.
   double rx = 0, ry = 0, rz = 0;
-  int32_t j = nv - 1;
-  for (; j >= 1; j -= 2) {
-    const int64_t o = (int64_t)nu * j, q = o - nu;
+  for (int32_t j = nv - 1; j >= 0; j -= 4) {
+    const int64_t o = (int64_t)nu * j, q = (int64_t)nu * std::max(j - 1, 0), r = (int64_t)nu * std::max(j - 2, 0),
+                  t = (int64_t)nu * std::max(j - 3, 0);
     Pair ax = {cx[o + nu - 1], cx[q + nu - 1]}, ay = {cy[o + nu - 1], cy[q + nu - 1]},
          az = {cz[o + nu - 1], cz[q + nu - 1]};
+    Pair bx = {cx[r + nu - 1], cx[t + nu - 1]}, by = {cy[r + nu - 1], cy[t + nu - 1]},
+         bz = {cz[r + nu - 1], cz[t + nu - 1]};
     for (int32_t i = nu - 2; i >= 0; --i) {
       ax = ax * u + Pair{cx[o + i], cx[q + i]};
       ay = ay * u + Pair{cy[o + i], cy[q + i]};
       az = az * u + Pair{cz[o + i], cz[q + i]};
+      bx = bx * u + Pair{cx[r + i], cx[t + i]};
+      by = by * u + Pair{cy[r + i], cy[t + i]};
+      bz = bz * u + Pair{cz[r + i], cz[t + i]};
     }
-    for (int l = 0; l < 2; ++l) {
-      rx = rx * v + ax[l];
-      ry = ry * v + ay[l];
-      rz = rz * v + az[l];
+    const int live = std::min(4, j + 1);
+    for (int l = 0; l < live; ++l) {
+      const int k = l & 1;
+      rx = rx * v + (l < 2 ? ax[k] : bx[k]);
+      ry = ry * v + (l < 2 ? ay[k] : by[k]);
+      rz = rz * v + (l < 2 ? az[k] : bz[k]);
     }
-  }
-  if (j == 0) {
-    double ax = cx[nu - 1], ay = cy[nu - 1], az = cz[nu - 1];
-    for (int32_t i = nu - 2; i >= 0; --i) {
-      ax = ax * u + cx[i];
-      ay = ay * u + cy[i];
-      az = az * u + cz[i];
-    }
-    rx = rx * v + ax;
-    ry = ry * v + ay;
-    rz = rz * v + az;
   }
   p[0] = rx;
   p[1] = ry;
@@ -218,36 +215,37 @@ void point3(const double* cx, const double* cy, const double* cz, int32_t nu, in
 }
 
 // The points of three blocks at (u0, v0) and (u1, v1), one in each lane of
-// a pair, two columns at a time: each lane with the operations of point3.
+// a pair, four columns at a time (a column below the first is the first
+// again, left out of the fold): each lane with the operations of point3.
 void point3_two(const double* cx, const double* cy, const double* cz, int32_t nu, int32_t nv, const double* u,
                 const double* v, double* p0, double* p1) {
   const Pair U = {u[0], u[1]}, V = {v[0], v[1]};
   Pair rx = {}, ry = {}, rz = {};
-  int32_t j = nv - 1;
-  for (; j >= 1; j -= 2) {
-    const int64_t o = (int64_t)nu * j, q = o - nu;
+  for (int32_t j = nv - 1; j >= 0; j -= 4) {
+    const int64_t col[4] = {(int64_t)nu * j, (int64_t)nu * std::max(j - 1, 0), (int64_t)nu * std::max(j - 2, 0),
+                            (int64_t)nu * std::max(j - 3, 0)};
     // x - 0 is x, a zero's sign kept, as the first coefficient is taken.
-    Pair ax = cx[o + nu - 1] - Pair{}, ay = cy[o + nu - 1] - Pair{}, az = cz[o + nu - 1] - Pair{};
-    Pair bx = cx[q + nu - 1] - Pair{}, by = cy[q + nu - 1] - Pair{}, bz = cz[q + nu - 1] - Pair{};
+    Pair ax = cx[col[0] + nu - 1] - Pair{}, ay = cy[col[0] + nu - 1] - Pair{}, az = cz[col[0] + nu - 1] - Pair{};
+    Pair bx = cx[col[1] + nu - 1] - Pair{}, by = cy[col[1] + nu - 1] - Pair{}, bz = cz[col[1] + nu - 1] - Pair{};
+    Pair ex = cx[col[2] + nu - 1] - Pair{}, ey = cy[col[2] + nu - 1] - Pair{}, ez = cz[col[2] + nu - 1] - Pair{};
+    Pair fx = cx[col[3] + nu - 1] - Pair{}, fy = cy[col[3] + nu - 1] - Pair{}, fz = cz[col[3] + nu - 1] - Pair{};
     for (int32_t i = nu - 2; i >= 0; --i) {
-      ax = ax * U + cx[o + i];
-      ay = ay * U + cy[o + i];
-      az = az * U + cz[o + i];
-      bx = bx * U + cx[q + i];
-      by = by * U + cy[q + i];
-      bz = bz * U + cz[q + i];
+      ax = ax * U + cx[col[0] + i];
+      ay = ay * U + cy[col[0] + i];
+      az = az * U + cz[col[0] + i];
+      bx = bx * U + cx[col[1] + i];
+      by = by * U + cy[col[1] + i];
+      bz = bz * U + cz[col[1] + i];
+      ex = ex * U + cx[col[2] + i];
+      ey = ey * U + cy[col[2] + i];
+      ez = ez * U + cz[col[2] + i];
+      fx = fx * U + cx[col[3] + i];
+      fy = fy * U + cy[col[3] + i];
+      fz = fz * U + cz[col[3] + i];
     }
-    rx = rx * V + ax, ry = ry * V + ay, rz = rz * V + az;
-    rx = rx * V + bx, ry = ry * V + by, rz = rz * V + bz;
-  }
-  if (j == 0) {
-    Pair ax = cx[nu - 1] - Pair{}, ay = cy[nu - 1] - Pair{}, az = cz[nu - 1] - Pair{};
-    for (int32_t i = nu - 2; i >= 0; --i) {
-      ax = ax * U + cx[i];
-      ay = ay * U + cy[i];
-      az = az * U + cz[i];
-    }
-    rx = rx * V + ax, ry = ry * V + ay, rz = rz * V + az;
+    const Pair sx[4] = {ax, bx, ex, fx}, sy[4] = {ay, by, ey, fy}, sz[4] = {az, bz, ez, fz};
+    const int live = std::min(4, j + 1);
+    for (int l = 0; l < live; ++l) rx = rx * V + sx[l], ry = ry * V + sy[l], rz = rz * V + sz[l];
   }
   p0[0] = rx[0], p0[1] = ry[0], p0[2] = rz[0];
   p1[0] = rx[1], p1[1] = ry[1], p1[2] = rz[1];

@@ -40,7 +40,7 @@ void erase_id(int32_t* id) {
 void erase_unless_used(int32_t* id) {
   int32_t e = 0, st = 0, references = 0;
   if (*id != 0 && giucnz(id, &e, &st) == 0) {
-    const kov::cdb::Element* x = kov::cdb::find(e);
+    const kov::cdb::Element* x = kov::cdb::look(e);
     lecnfi(&e, &references);
     if (x != nullptr && !x->in_use && x->named == 0 && references == 0) mbueff(&e, &st);
   }

@@ -82,27 +82,36 @@ inline double lane(const Pair* p, int l) { return p[l >> 1][l & 1]; }
 // The sums along u of the columns of three blocks at up to eight rows'
 // parameters in the four-real lanes of the wider vector unit, two groups of
 // lanes side by side, each lane with the operations of horner6 (sums and
-// products only, none fused): line[l][x c2 + q] for l < rows.
+// products only, none fused): line[l][x c2 + q] for l < rows. Two columns
+// are summed together (the last one twice when their count is odd), so that
+// the processor has twelve chains to overlap.
 __attribute__((target("avx2"))) void rows_wide(const double* net, int64_t P, int32_t c1, int32_t c2,
                                                const double* us, int rows, double (*line)[3 * kMaxNetCount]) {
   typedef double Quad __attribute__((vector_size(4 * sizeof(double))));
   const Quad t0 = {us[0], us[1], us[2], us[3]}, t1 = {us[4], us[5], us[6], us[7]};
-  for (int32_t q = 0; q < c2; ++q) {
-    const double* bx = net + static_cast<int64_t>(q) * c1;
-    const double* by = bx + P;
-    const double* bz = by + P;
+  for (int32_t q = 0; q < c2; q += 2) {
+    const int32_t r = q + 1 < c2 ? q + 1 : q;
+    const double* ax = net + static_cast<int64_t>(q) * c1;
+    const double* bx = net + static_cast<int64_t>(r) * c1;
     Quad x0 = {}, x1 = {}, y0 = {}, y1 = {}, z0 = {}, z1 = {};
+    Quad X0 = {}, X1 = {}, Y0 = {}, Y1 = {}, Z0 = {}, Z1 = {};
     for (int32_t e = c1 - 1; e >= 0; --e) {
-      const double cx = bx[e], cy = by[e], cz = bz[e];
+      const double cx = ax[e], cy = ax[P + e], cz = ax[2 * P + e];
+      const double dx = bx[e], dy = bx[P + e], dz = bx[2 * P + e];
       x0 = x0 * t0 + cx, x1 = x1 * t1 + cx;
       y0 = y0 * t0 + cy, y1 = y1 * t1 + cy;
       z0 = z0 * t0 + cz, z1 = z1 * t1 + cz;
+      X0 = X0 * t0 + dx, X1 = X1 * t1 + dx;
+      Y0 = Y0 * t0 + dy, Y1 = Y1 * t1 + dy;
+      Z0 = Z0 * t0 + dz, Z1 = Z1 * t1 + dz;
     }
     for (int l = 0; l < rows; ++l) {
-      const Quad& x = l < 4 ? x0 : x1;
-      const Quad& y = l < 4 ? y0 : y1;
-      const Quad& z = l < 4 ? z0 : z1;
-      line[l][q] = x[l & 3], line[l][c2 + q] = y[l & 3], line[l][2 * c2 + q] = z[l & 3];
+      const int i = l & 3;
+      const bool low = l < 4;
+      line[l][q] = low ? x0[i] : x1[i], line[l][c2 + q] = low ? y0[i] : y1[i];
+      line[l][2 * c2 + q] = low ? z0[i] : z1[i];
+      line[l][r] = low ? X0[i] : X1[i], line[l][c2 + r] = low ? Y0[i] : Y1[i];
+      line[l][2 * c2 + r] = low ? Z0[i] : Z1[i];
     }
   }
 }

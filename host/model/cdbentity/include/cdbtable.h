@@ -123,6 +123,9 @@ KOV_EXPORT Table& table();
 KOV_EXPORT Context& context();
 // The element of a number, or null.
 KOV_EXPORT Element* find(int32_t number);
+// The same for reading alone: with a journal open the element is not kept
+// for it, as nothing read through it changes the element.
+KOV_EXPORT const Element* look(int32_t number);
 // The element number of an identifier: 0 when it was never handed out or
 // its element is gone.
 KOV_EXPORT int32_t number_of(int32_t identifier);
