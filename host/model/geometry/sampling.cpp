@@ -312,8 +312,16 @@ int32_t arc_point_count(const double* patch, int nc, const double* u, const doub
     const double* cy = cx + nn;
     const double* cz = cy + nn;
     int k0 = 0;
-    if (g_wide_vectors)
+    if (g_wide_vectors) {
       for (; k0 + 8 <= kSamples; k0 += 8) eight_points_wide(cx, cy, cz, pu, pv, us + k0, vs + k0, pts + k0);
+      // The samples left over with the seven before them: the same points
+      // for those, in the time of eight.
+      if (k0 < kSamples && kSamples >= 8) {
+        k0 = kSamples - 8;
+        eight_points_wide(cx, cy, cz, pu, pv, us + k0, vs + k0, pts + k0);
+        k0 = kSamples;
+      }
+    }
     for (; k0 + 4 <= kSamples; k0 += 4) {
       const Pair u0 = {us[k0], us[k0 + 1]}, u1 = {us[k0 + 2], us[k0 + 3]};
       const Pair v0 = {vs[k0], vs[k0 + 1]}, v1 = {vs[k0 + 2], vs[k0 + 3]};

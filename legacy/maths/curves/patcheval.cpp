@@ -65,14 +65,47 @@ double surf(const double* c, const int32_t* nu, const int32_t* nv, const double*
   return (double)r;
 }
 
+namespace {
+// Four columns j .. j - 3 of three blocks of nu coefficients a column, in
+// the lanes of two pairs (a: j and j - 1, b: j - 2 and j - 3); a column
+// below the first is the first again, its sums left out of the fold. The
+// sums start at the columns' top coefficients; step takes coefficient i.
+struct Columns4 {
+  int64_t o, q, r, t;
+  Pair ax, ay, az, bx, by, bz;
+  int live;  // the columns that are columns of the blocks
+};
+inline Columns4 columns4(const double* cx, const double* cy, const double* cz, int32_t nu, int32_t j) {
+  Columns4 g;
+  g.o = (int64_t)nu * j, g.q = (int64_t)nu * std::max(j - 1, 0), g.r = (int64_t)nu * std::max(j - 2, 0);
+  g.t = (int64_t)nu * std::max(j - 3, 0);
+  g.ax = Pair{cx[g.o + nu - 1], cx[g.q + nu - 1]}, g.ay = Pair{cy[g.o + nu - 1], cy[g.q + nu - 1]};
+  g.az = Pair{cz[g.o + nu - 1], cz[g.q + nu - 1]};
+  g.bx = Pair{cx[g.r + nu - 1], cx[g.t + nu - 1]}, g.by = Pair{cy[g.r + nu - 1], cy[g.t + nu - 1]};
+  g.bz = Pair{cz[g.r + nu - 1], cz[g.t + nu - 1]};
+  g.live = std::min(4, j + 1);
+  return g;
+}
+inline void step(Columns4& g, const double* cx, const double* cy, const double* cz, int32_t i, double u) {
+  g.ax = g.ax * u + Pair{cx[g.o + i], cx[g.q + i]};
+  g.ay = g.ay * u + Pair{cy[g.o + i], cy[g.q + i]};
+  g.az = g.az * u + Pair{cz[g.o + i], cz[g.q + i]};
+  g.bx = g.bx * u + Pair{cx[g.r + i], cx[g.t + i]};
+  g.by = g.by * u + Pair{cy[g.r + i], cy[g.t + i]};
+  g.bz = g.bz * u + Pair{cz[g.r + i], cz[g.t + i]};
+}
+// Lane l (0 .. 3) of a pair a and a pair b.
+inline double lane(const Pair& a, const Pair& b, int l) { return l < 2 ? a[l & 1] : b[l & 1]; }
+}  // namespace
+
 int32_t surder(const double* cx, const double* cy, const double* cz, const int32_t* nu, const int32_t* nv,
                const double* u, const double* v, double* p, double* pu, double* pv) {
   const int32_t NU = *nu, NV = *nv;
   if (NU < 1 || NV < 1) return 0;
   const ld U = *u, V = *v;
   // The three coordinates' Horner chains along u run side by side, four
-  // columns at a time in the lanes of two pairs; each column's sums are then
-  // folded along v in the order of one coordinate taken alone.
+  // columns at a time (see columns4); each column's sums are then folded
+  // along v in the order of one coordinate taken alone.
   ld s[3] = {0, 0, 0}, su[3] = {0, 0, 0}, sv[3] = {0, 0, 0};
   auto fold = [&](const ld* a, const ld* da) {
     for (int c = 0; c < 3; ++c) {
@@ -82,34 +115,20 @@ int32_t surder(const double* cx, const double* cy, const double* cz, const int32
     }
   };
   for (int32_t j = NV - 1; j >= 0; j -= 4) {
-    // Pair a: columns j and j - 1, pair b: j - 2 and j - 3; a column below
-    // the first is the first again, its sums left out of the fold.
-    const int64_t o = (int64_t)NU * j, q = (int64_t)NU * std::max(j - 1, 0), r = (int64_t)NU * std::max(j - 2, 0),
-                  t = (int64_t)NU * std::max(j - 3, 0);
-    Pair ax = {cx[o + NU - 1], cx[q + NU - 1]}, ay = {cy[o + NU - 1], cy[q + NU - 1]},
-         az = {cz[o + NU - 1], cz[q + NU - 1]};
-    Pair bx = {cx[r + NU - 1], cx[t + NU - 1]}, by = {cy[r + NU - 1], cy[t + NU - 1]},
-         bz = {cz[r + NU - 1], cz[t + NU - 1]};
+    Columns4 g = columns4(cx, cy, cz, NU, j);
     Pair dax = {}, day = {}, daz = {}, dbx = {}, dby = {}, dbz = {};
     for (int32_t i = NU - 2; i >= 0; --i) {
-      dax = dax * U + ax;
-      day = day * U + ay;
-      daz = daz * U + az;
-      dbx = dbx * U + bx;
-      dby = dby * U + by;
-      dbz = dbz * U + bz;
-      ax = ax * U + Pair{cx[o + i], cx[q + i]};
-      ay = ay * U + Pair{cy[o + i], cy[q + i]};
-      az = az * U + Pair{cz[o + i], cz[q + i]};
-      bx = bx * U + Pair{cx[r + i], cx[t + i]};
-      by = by * U + Pair{cy[r + i], cy[t + i]};
-      bz = bz * U + Pair{cz[r + i], cz[t + i]};
+      dax = dax * U + g.ax;
+      day = day * U + g.ay;
+      daz = daz * U + g.az;
+      dbx = dbx * U + g.bx;
+      dby = dby * U + g.by;
+      dbz = dbz * U + g.bz;
+      step(g, cx, cy, cz, i, U);
     }
-    const int live = std::min(4, j + 1);
-    for (int l = 0; l < live; ++l) {
-      const int k = l & 1;
-      const ld a[3] = {l < 2 ? ax[k] : bx[k], l < 2 ? ay[k] : by[k], l < 2 ? az[k] : bz[k]};
-      const ld da[3] = {l < 2 ? dax[k] : dbx[k], l < 2 ? day[k] : dby[k], l < 2 ? daz[k] : dbz[k]};
+    for (int l = 0; l < g.live; ++l) {
+      const ld a[3] = {lane(g.ax, g.bx, l), lane(g.ay, g.by, l), lane(g.az, g.bz, l)};
+      const ld da[3] = {lane(dax, dbx, l), lane(day, dby, l), lane(daz, dbz, l)};
       fold(a, da);
     }
   }
@@ -182,31 +201,16 @@ namespace {
 // by side, each in the order of surf.
 void point3(const double* cx, const double* cy, const double* cz, int32_t nu, int32_t nv, double u, double v,
             double* p) {
-  // Four columns at a time in the lanes of two pairs (a column below the
-  // first is the first again, left out of the fold), each column's sums
-  // then folded along v in turn.
+  // Four columns at a time (see columns4), each column's sums then folded
+  // along v in turn.
   double rx = 0, ry = 0, rz = 0;
   for (int32_t j = nv - 1; j >= 0; j -= 4) {
-    const int64_t o = (int64_t)nu * j, q = (int64_t)nu * std::max(j - 1, 0), r = (int64_t)nu * std::max(j - 2, 0),
-                  t = (int64_t)nu * std::max(j - 3, 0);
-    Pair ax = {cx[o + nu - 1], cx[q + nu - 1]}, ay = {cy[o + nu - 1], cy[q + nu - 1]},
-         az = {cz[o + nu - 1], cz[q + nu - 1]};
-    Pair bx = {cx[r + nu - 1], cx[t + nu - 1]}, by = {cy[r + nu - 1], cy[t + nu - 1]},
-         bz = {cz[r + nu - 1], cz[t + nu - 1]};
-    for (int32_t i = nu - 2; i >= 0; --i) {
-      ax = ax * u + Pair{cx[o + i], cx[q + i]};
-      ay = ay * u + Pair{cy[o + i], cy[q + i]};
-      az = az * u + Pair{cz[o + i], cz[q + i]};
-      bx = bx * u + Pair{cx[r + i], cx[t + i]};
-      by = by * u + Pair{cy[r + i], cy[t + i]};
-      bz = bz * u + Pair{cz[r + i], cz[t + i]};
-    }
-    const int live = std::min(4, j + 1);
-    for (int l = 0; l < live; ++l) {
-      const int k = l & 1;
-      rx = rx * v + (l < 2 ? ax[k] : bx[k]);
-      ry = ry * v + (l < 2 ? ay[k] : by[k]);
-      rz = rz * v + (l < 2 ? az[k] : bz[k]);
+    Columns4 g = columns4(cx, cy, cz, nu, j);
+    for (int32_t i = nu - 2; i >= 0; --i) step(g, cx, cy, cz, i, u);
+    for (int l = 0; l < g.live; ++l) {
+      rx = rx * v + lane(g.ax, g.bx, l);
+      ry = ry * v + lane(g.ay, g.by, l);
+      rz = rz * v + lane(g.az, g.bz, l);
     }
   }
   p[0] = rx;

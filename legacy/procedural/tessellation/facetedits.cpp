@@ -37,7 +37,11 @@ EndIndex& ends() {
 }
 int64_t end_key(int32_t f, int32_t p) { return static_cast<int64_t>(f) << 32 | static_cast<uint32_t>(p); }
 void note_end(int32_t b, int32_t p) {
-  if (ends().active && p != 0) ends().bars[end_key(bw(b, bar::ICFACE), p)].push_back(b);
+  if (!ends().active || p == 0) return;
+  std::vector<int32_t>& list = ends().bars[end_key(bw(b, bar::ICFACE), p)];
+  // Room at once for the few bars that meet at a point.
+  if (list.capacity() == 0) list.reserve(6);
+  list.push_back(b);
 }
 
 }  // namespace
