@@ -111,7 +111,7 @@ int32_t deffac(const int32_t*, const int32_t*, const int32_t* n, const int32_t*,
   std::vector<int32_t> loop(edges, edges + *n);
   int32_t support = 0;
   for (int32_t e : loop) {
-    if (!is_edge(e)) return kov::fail(status, element(e) ? kRefused : kNoElement, 2, tag);
+    if (!is_edge(e)) return kov::fail(status, look_element(e) ? kRefused : kNoElement, 2, tag);
     const int32_t s = support_of(e);
     if (s != 0 && support != 0 && s != support) return kov::fail(status, kRefused, 3, tag);
     if (s != 0) support = s;
@@ -137,7 +137,7 @@ int32_t tovif0(const int32_t* face, const int32_t* mode, int32_t* status) {
   *status = 0;
   FaceRecord rec;
   std::vector<int32_t> edges;
-  if (!read_face(*face, &rec, &edges)) return kov::fail(status, element(*face) ? kRefused : kNoElement, 1, "TOVIF0  ");
+  if (!read_face(*face, &rec, &edges)) return kov::fail(status, look_element(*face) ? kRefused : kNoElement, 1, "TOVIF0  ");
   if (*mode < 0 || *mode > 2) return kov::fail(status, kRefused, 2, "TOVIF0  ");
   rec.completion = static_cast<int16_t>(*mode);
   if (!write_face(*face, rec)) return kov::fail(status, kNoRoom, 3, "TOVIF0  ");
@@ -149,7 +149,7 @@ int32_t prfpln(const int32_t* curves, const int32_t* sizes, const int32_t* total
   *status = 0;
   const char* tag = "PRFPLN  ";
   P3 normal;
-  if (!plane_normal(*plane, &normal)) return kov::fail(status, element(*plane) ? kRefused : kNoElement, 1, tag);
+  if (!plane_normal(*plane, &normal)) return kov::fail(status, look_element(*plane) ? kRefused : kNoElement, 1, tag);
   if (*loops < 1 || *total < 1) return kov::fail(status, kRefused, 2, tag);
   std::vector<std::vector<int32_t>> list;
   int32_t at = 0;
@@ -162,7 +162,7 @@ int32_t prfpln(const int32_t* curves, const int32_t* sizes, const int32_t* total
   for (const auto& l : list)
     for (int32_t c : l)
       if (!is_edge(c) || (support_of(c) != 0 && type_of(support_of(c)) == 4 && support_of(c) != *plane))
-        return kov::fail(status, element(c) ? kRefused : kNoElement, 3, tag);
+        return kov::fail(status, look_element(c) ? kRefused : kNoElement, 3, tag);
   // Model changes start here: curves that become edges now lose their
   // vertices again when the face is refused.
   std::vector<int32_t> fresh;
@@ -308,7 +308,7 @@ int32_t prxeff(const int32_t* faces, const int32_t* count, int32_t* status) {
       int32_t from = 0, geometry = 0;
       if (lecchn(&chain, &e, &from, &geometry) != 0 || geometry == e) geometry = 0;
       mbueff(&e, &st);
-      if (const kov::cdb::Element* ge = geometry != 0 ? element(geometry) : nullptr; ge && ge->fathers.empty())
+      if (const kov::cdb::Element* ge = geometry != 0 ? look_element(geometry) : nullptr; ge && ge->fathers.empty())
         mbueff(&geometry, &st);
       for (int32_t v : vertices)
         if (const kov::cdb::Element* ve = look_element(v); ve && ve->fathers.empty()) mbueff(&v, &st);
@@ -328,7 +328,7 @@ int32_t prxmjo(const int32_t* curves, const int32_t* n, int32_t* faces, int32_t*
     double ends[6];
     int32_t st = 0;
     if (!is_edge(c) || tmnext(&c, ends, &st) != 0)
-      return kov::fail(status, element(c) ? kRefused : kNoElement, 2, "PRXMJO  ");
+      return kov::fail(status, look_element(c) ? kRefused : kNoElement, 2, "PRXMJO  ");
     const P3 a{ends[0], ends[1], ends[2]}, b{ends[3], ends[4], ends[5]};
     count += norm(sub(a, b)) <= tolerance() ? 2 : 1;
   }

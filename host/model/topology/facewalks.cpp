@@ -18,7 +18,7 @@ namespace {
 // The face's record and edges, or a failure answer with the trace.
 bool face_or_fail(int32_t face, FaceRecord* rec, std::vector<int32_t>* edges, int32_t* status, const char* tag) {
   if (read_face(face, rec, edges) && !rec->counts.empty()) return true;
-  kov::fail(status, element(face) ? kRefused : kNoElement, 1, tag);
+  kov::fail(status, look_element(face) ? kRefused : kNoElement, 1, tag);
   return false;
 }
 
@@ -103,9 +103,9 @@ int32_t coninc(const int32_t* loop, const int32_t* n, const int32_t* outer, cons
   std::vector<int32_t> in(loop, loop + *n), out(outer, outer + *m);
   std::vector<int16_t> si, so;
   for (int32_t e : in)
-    if (!is_edge(e)) return kov::fail(status, element(e) ? kRefused : kNoElement, 2, tag);
+    if (!is_edge(e)) return kov::fail(status, look_element(e) ? kRefused : kNoElement, 2, tag);
   for (int32_t e : out)
-    if (!is_edge(e)) return kov::fail(status, element(e) ? kRefused : kNoElement, 2, tag);
+    if (!is_edge(e)) return kov::fail(status, look_element(e) ? kRefused : kNoElement, 2, tag);
   if (!chain_senses(out, &so) || !chain_senses(in, &si)) return kov::fail(status, kRefused, 3, tag);
   // Polygon of the outer loop seen along its normal; the loop is inside
   // when one of its points is (loops of a face do not cross).

@@ -97,7 +97,7 @@ int32_t ytaigu(const double* placement, const int32_t* /*mclass*/, const int32_t
     case kFace: faces.push_back(s); break;
     case kSkin: faces = sons_with(s, kFaceLink); break;
     case kSurface: return kov::fail(status, kNotServed, 1, tag);  // the faces of a surface are not cut here
-    default: return kov::fail(status, element(s) ? kRefused : kNoElement, 1, tag);
+    default: return kov::fail(status, look_element(s) ? kRefused : kNoElement, 1, tag);
   }
   // A placed support would be a placed copy of its faces: not made here.
   if (!identity(placement)) return kov::fail(status, kNotServed, 2, tag);

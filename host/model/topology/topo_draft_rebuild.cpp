@@ -278,7 +278,7 @@ int32_t istgeo(const int32_t* pass, int32_t* status) {
     const int32_t vertex = vertex_element(best);
     if (vertex == 0) return refuse(kNoRoom, 2);
     if (std::find(draft_made().begin(), draft_made().end(), vertex) == draft_made().end() &&
-        element(vertex)->fathers.empty())
+        look_element(vertex)->fathers.empty())
       draft_made().push_back(vertex);
     for (int32_t w : ring) put(blk::kVertex, w, vertex_at::kPoint, id_of(vertex));
   }

@@ -62,14 +62,14 @@ int32_t ytfecv(const int32_t* sub_volume, const int32_t* count, const int32_t* m
     // their edges: code 1 when the face walks that edge the way the chain
     // runs it (its sense times the member's sign positive), else 2.
     const int32_t volume = number_of_id(*sub_volume);
-    if (!element(volume) || *count < 0) return kov::fail(status, kNoElement, 1, "YTFECV  ");
+    if (!look_element(volume) || *count < 0) return kov::fail(status, kNoElement, 1, "YTFECV  ");
     std::vector<int32_t> chain;
     for (int32_t k = 0; k < *count; ++k) {
       const int32_t m = number_of_id(members[k]);
       if (m == 0) return kov::fail(status, kNoElement, 1, "YTFECV  ");
       chain.push_back(m);
     }
-    for (const kov::cdb::Link& link : element(volume)->sons) {
+    for (const kov::cdb::Link& link : look_element(volume)->sons) {
       if (type_of(link.son) != kFace) continue;
       FaceRecord rec;
       std::vector<int32_t> edges;

@@ -454,7 +454,7 @@ void torus_face(int32_t face, int32_t support, std::map<int32_t, Wanted>* wanted
 void erase(const std::vector<int32_t>& made) {
   for (int32_t c : made) {
     int32_t st = 0, n = c;
-    if (element(n) != nullptr) mbueff(&n, &st);
+    if (look_element(n) != nullptr) mbueff(&n, &st);
   }
 }
 

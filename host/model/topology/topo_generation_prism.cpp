@@ -215,7 +215,7 @@ bool join(int32_t kept, int32_t spare, int32_t way) {
   lecnfi(&spare, &refs);
   if (refs == 0) {
     mbueff(&spare, &st);
-    if (geometry != spare && element(geometry) != nullptr) mbueff(&geometry, &st);
+    if (geometry != spare && look_element(geometry) != nullptr) mbueff(&geometry, &st);
   }
   return true;
 }

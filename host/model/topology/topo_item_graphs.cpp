@@ -16,7 +16,7 @@ namespace {
 // A face given by identifier or by number.
 int32_t face_number(int32_t entry) {
   const int32_t n = number_of_id(entry);
-  return n != 0 ? n : (element(entry) ? entry : 0);
+  return n != 0 ? n : (look_element(entry) ? entry : 0);
 }
 
 }  // namespace

@@ -75,12 +75,12 @@ int32_t id_of(int32_t n) {
 
 int32_t number_of_id(int32_t id) {
   const int32_t n = kov::cdb::number_of(id);
-  return element(n) ? n : 0;
+  return look_element(n) ? n : 0;
 }
 
 int32_t support_of(int32_t n) {
   const Element* e = look_element(n);
-  return e && element(e->support) ? e->support : 0;
+  return e && look_element(e->support) ? e->support : 0;
 }
 
 int32_t new_element(int32_t type, int32_t subtype, const std::vector<int32_t>& sons, int32_t code) {

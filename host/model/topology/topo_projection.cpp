@@ -149,7 +149,7 @@ int32_t prfla2(const int32_t* edge, const int32_t* orientation, const int32_t* s
   P3 a, b, n;
   double c = 0.0;
   if (!line_ends(*edge, &a, &b)) {
-    if (is_edge(*edge) || element(*edge) != nullptr) return kov::fail(status, kNotServed, 1, tag);
+    if (is_edge(*edge) || look_element(*edge) != nullptr) return kov::fail(status, kNotServed, 1, tag);
     return kov::fail(status, kNoElement, 1, tag);
   }
   if (!plane_equation(*plane, &n, &c) || type_of(*support) != 4) return kov::fail(status, kNoElement, 2, tag);
@@ -222,8 +222,8 @@ int32_t prfsup(const int32_t*, const int32_t*, const int32_t*, int32_t* status) 
 int32_t tescro(const int32_t* face, const int32_t* /*mode*/, int32_t* status) {
   *status = 0;
   const char* tag = "TESCRO  ";
-  const int32_t f = element(*face) ? *face : number_of_id(*face);
-  if (type_of(f) != kFace) return kov::fail(status, element(f) ? kRefused : kNoElement, 1, tag);
+  const int32_t f = look_element(*face) ? *face : number_of_id(*face);
+  if (type_of(f) != kFace) return kov::fail(status, look_element(f) ? kRefused : kNoElement, 1, tag);
   // Loops that do not close, or a record that is not sound.
   if (!face_faults(f).empty()) return kov::fail(status, 23, 2, tag);
   FaceRecord rec;

@@ -294,21 +294,21 @@ int32_t isvefd(const int32_t* v, int32_t* status) {
 int32_t frxmaj(const int32_t* element_, int32_t* status) {
   // The volumes of this library keep no frontier records to update.
   *status = 0;
-  if (element(*element_) == nullptr) return kov::fail(status, kNoElement, 1, "FRXMAJ  ");
+  if (look_element(*element_) == nullptr) return kov::fail(status, kNoElement, 1, "FRXMAJ  ");
   return 0;
 }
 
 int32_t toppsv(const int32_t* record, const int32_t*, int32_t* status) {
   // Nothing of a volume's saved state is kept apart here.
   *status = 0;
-  if (element(*record) == nullptr) return kov::fail(status, kNoElement, 1, "TOPPSV  ");
+  if (look_element(*record) == nullptr) return kov::fail(status, kNoElement, 1, "TOPPSV  ");
   return 0;
 }
 
 int32_t tstvol(const int32_t* element_, const int32_t*, int32_t* answer, int32_t* status) {
   *status = 0;
   *answer = 0;
-  if (type_of(*element_) != kVolume) return kov::fail(status, element(*element_) ? kRefused : kNoElement, 1, "TSTVOL  ");
+  if (type_of(*element_) != kVolume) return kov::fail(status, look_element(*element_) ? kRefused : kNoElement, 1, "TSTVOL  ");
   const int32_t mode = 0;
   return vorvol(&mode, element_, answer, status);
 }

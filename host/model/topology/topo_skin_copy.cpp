@@ -31,7 +31,7 @@ bool kov::topo::line_ends(int32_t curve, P3* a, P3* b) {
 
 void kov::topo::erase_elements(std::vector<int32_t>* made) {
   for (auto it = made->rbegin(); it != made->rend(); ++it)
-    if (*it != 0 && element(*it) != nullptr) {
+    if (*it != 0 && look_element(*it) != nullptr) {
       int32_t st = 0, e = *it;
       mbueff(&e, &st);
     }
@@ -89,7 +89,7 @@ bool planar_line_skin(int32_t skin, std::vector<int32_t>* faces) {
   // Its faces whatever their link codes (a skin built by hand may link
   // them with 0).
   faces->clear();
-  for (const auto& l : element(skin)->sons) faces->push_back(l.son);
+  for (const auto& l : look_element(skin)->sons) faces->push_back(l.son);
   if (faces->empty()) return false;
   for (int32_t f : *faces) {
     FaceRecord rec;

@@ -19,7 +19,7 @@ int32_t defski(const int32_t* count, const int32_t* faces, int32_t* skin, int32_
   if (*count < 1) return kov::fail(status, kRefused, 1, "DEFSKI  ");
   std::vector<int32_t> list(faces, faces + *count);
   for (int32_t f : list)
-    if (type_of(f) != kFace) return kov::fail(status, element(f) ? kRefused : kNoElement, 2, "DEFSKI  ");
+    if (type_of(f) != kFace) return kov::fail(status, look_element(f) ? kRefused : kNoElement, 2, "DEFSKI  ");
   *skin = new_element(kSkin, 0, list, kFaceLink);
   if (*skin == 0) return kov::fail(status, kNoRoom, 3, "DEFSKI  ");
   return 0;
@@ -27,7 +27,7 @@ int32_t defski(const int32_t* count, const int32_t* faces, int32_t* skin, int32_
 
 int32_t ornski(const int32_t* skin, int32_t* status) {
   *status = 0;
-  if (type_of(*skin) != kSkin) return kov::fail(status, element(*skin) ? kRefused : kNoElement, 1, "ORNSKI  ");
+  if (type_of(*skin) != kSkin) return kov::fail(status, look_element(*skin) ? kRefused : kNoElement, 1, "ORNSKI  ");
   return 0;
 }
 
@@ -36,7 +36,7 @@ int32_t ytbrsk(const int32_t* skin, const int32_t* /*mode*/, const int32_t* capa
   *status = 0;
   *loops = 0;
   *count = 0;
-  if (type_of(*skin) != kSkin) return kov::fail(status, element(*skin) ? kRefused : kNoElement, 1, "YTBRSK  ");
+  if (type_of(*skin) != kSkin) return kov::fail(status, look_element(*skin) ? kRefused : kNoElement, 1, "YTBRSK  ");
   // Uses of each edge by the skin's faces, in the order met.
   std::map<int32_t, int> uses;
   std::vector<int32_t> order;

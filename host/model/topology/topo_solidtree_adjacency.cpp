@@ -19,7 +19,7 @@ namespace {
 // An entry of the list: an identifier, or an element number.
 int32_t number_of(int32_t entry) {
   const int32_t n = number_of_id(entry);
-  return n != 0 ? n : (element(entry) ? entry : 0);
+  return n != 0 ? n : (look_element(entry) ? entry : 0);
 }
 
 // The vertex or point two edges meet at: a shared vertex son (its

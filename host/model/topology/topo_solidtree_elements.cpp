@@ -65,7 +65,7 @@ int32_t ytvomo(const int32_t* wire, void* box, int32_t* status) {
 int32_t ytvosu(const int32_t* surface, void* box, int32_t* status) {
   *status = 0;
   int32_t length = 0, address = 0, rows = 0, columns = 0;
-  if (type_of(*surface) != 5) return kov::fail(status, element(*surface) ? kRefused : kNoElement, 1, "YTVOSU  ");
+  if (type_of(*surface) != 5) return kov::fail(status, look_element(*surface) ? kRefused : kNoElement, 1, "YTVOSU  ");
   if (adrsur(surface, &length, &address, &rows, &columns) != 1 || rows < 1 || columns < 1)
     return kov::fail(status, kRefused, 2, "YTVOSU  ");
   // Each patch bounded from its coefficients over [0, 1] x [0, 1]: the
@@ -263,7 +263,7 @@ int32_t cresyn(const int32_t* edge, int32_t* curve, int32_t* second, int32_t* st
   // An edge that is a wire (line, curve, composite) is its own curve; a
   // queued answer is given first.
   if (!has_answer("cresyn")) {
-    const int32_t n = number_of_id(*edge) != 0 ? number_of_id(*edge) : (element(*edge) ? *edge : 0);
+    const int32_t n = number_of_id(*edge) != 0 ? number_of_id(*edge) : (look_element(*edge) ? *edge : 0);
     const int32_t t = type_of(n);
     if (n != 0 && (t == 2 || t == 3 || t == 12)) {
       *status = 0;

@@ -57,7 +57,7 @@ bool orient(const std::vector<int32_t>& faces, std::vector<int>* turn, std::map<
     first[i] = static_cast<std::size_t>(std::find(faces.begin(), faces.end(), faces[i]) - faces.begin());
     FaceRecord rec;
     std::vector<int32_t> edges;
-    if (!read_face(faces[i], &rec, &edges)) return *status = element(faces[i]) ? kRefused : kNoElement, false;
+    if (!read_face(faces[i], &rec, &edges)) return *status = look_element(faces[i]) ? kRefused : kNoElement, false;
     for (std::size_t k = 0; k < edges.size(); ++k) (*uses)[edges[k]].push_back({first[i], rec.senses[k]});
   }
   std::vector<int32_t> single;
@@ -166,7 +166,7 @@ bool into_table(void* base, int32_t* d, const std::vector<int32_t>& words, int32
 
 int32_t verfa2(const int32_t*, const int32_t* face, int32_t* answer, int32_t* status) {
   *status = 0;
-  if (type_of(*face) != kFace) return kov::fail(status, element(*face) ? kRefused : kNoElement, 1, "VERFA2  ");
+  if (type_of(*face) != kFace) return kov::fail(status, look_element(*face) ? kRefused : kNoElement, 1, "VERFA2  ");
   *answer = face_faults(*face).empty() ? 0 : 1;
   return 0;
 }
@@ -174,7 +174,7 @@ int32_t verfa2(const int32_t*, const int32_t* face, int32_t* answer, int32_t* st
 int32_t vorvol(const int32_t*, const int32_t* volume, int32_t* answer, int32_t* status) {
   *status = 0;
   const std::vector<int32_t> faces = faces_of(*volume);
-  if (faces.empty()) return kov::fail(status, element(*volume) ? kRefused : kNoElement, 1, "VORVOL  ");
+  if (faces.empty()) return kov::fail(status, look_element(*volume) ? kRefused : kNoElement, 1, "VORVOL  ");
   std::vector<int> turn;
   std::map<int32_t, std::vector<Use>> uses;
   int32_t why = 0;
@@ -195,7 +195,7 @@ int32_t ornsk1(const int32_t* faces, const int32_t* count, unsigned char* bytes,
   if (*count < 0) return kov::fail(status, kRefused, 1, "ORNSK1  ");
   std::vector<int32_t> list(faces, faces + *count);
   for (int32_t f : list)
-    if (type_of(f) != kFace) return kov::fail(status, element(f) ? kRefused : kNoElement, 1, "ORNSK1  ");
+    if (type_of(f) != kFace) return kov::fail(status, look_element(f) ? kRefused : kNoElement, 1, "ORNSK1  ");
   std::vector<int> turn;
   std::map<int32_t, std::vector<Use>> uses;
   int32_t why = 0;

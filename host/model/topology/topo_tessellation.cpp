@@ -19,7 +19,7 @@ int32_t crefas(const int32_t* /*copy*/, int32_t* count, int32_t* /*faces*/, int3
   return kov::fail(status, 3999, 3999, "CREFAS  ");
 }
 
-using kov::topo::element;
+using kov::topo::look_element;
 using kov::topo::kFace;
 using kov::topo::kFaceLink;
 using kov::topo::kNoElement;
@@ -40,10 +40,10 @@ int32_t creski(const int32_t* count, const int32_t* faces, const int32_t* /*zero
   if (*count < 1) return kov::fail(status, kRefused, 1, "CRESKI  ");
   std::vector<int32_t> list(faces, faces + *count);
   for (int32_t f : list) {
-    if (type_of(f) != kFace) return kov::fail(status, element(f) ? kRefused : kNoElement, 2, "CRESKI  ");
+    if (type_of(f) != kFace) return kov::fail(status, look_element(f) ? kRefused : kNoElement, 2, "CRESKI  ");
     kov::topo::FaceRecord rec;
     std::vector<int32_t> edges;
-    if (element(f)->subtype != kov::topo::kExactFace || !kov::topo::read_face(f, &rec, &edges))
+    if (look_element(f)->subtype != kov::topo::kExactFace || !kov::topo::read_face(f, &rec, &edges))
       return kov::fail(status, kov::topo::kNotServed, 4, "CRESKI  ");
   }
   *skin = new_element(kSkin, 0, list, kFaceLink);

@@ -42,7 +42,7 @@ namespace {
 
 int32_t turn_solid(const int32_t* solid, int32_t kind, int32_t* status, const char* name8) {
   *status = 0;
-  if (!element(*solid)) return kov::fail(status, kNoElement, 1, name8);
+  if (!look_element(*solid)) return kov::fail(status, kNoElement, 1, name8);
   if (type_of(*solid) != kind) return kov::fail(status, kRefused, 2, name8);
   const std::vector<int32_t> faces = sons_with(*solid, kFaceLink);
   // Every face is read first, so that a face that cannot be turned leaves
@@ -73,7 +73,7 @@ namespace {
 // edges, the vertices of the edges, the geometry of the edges (chain 122)
 // and the supports of faces and edges.
 void gather(int32_t n, std::vector<int32_t>* out) {
-  if (n == 0 || std::find(out->begin(), out->end(), n) != out->end() || !element(n)) return;
+  if (n == 0 || std::find(out->begin(), out->end(), n) != out->end() || !look_element(n)) return;
   out->push_back(n);
   const kov::cdb::Element* e = look_element(n);
   const std::vector<kov::cdb::Link> sons = e->sons;
@@ -106,7 +106,7 @@ bool movable(int32_t n) {
       return e->records.empty();  // an edge whose geometry is its chain's
     case 249:
       // A curve in the coordinates of a plane moves with the plane.
-      return element(e->support) != nullptr && element(e->support)->type == 4;
+      return look_element(e->support) != nullptr && look_element(e->support)->type == 4;
     default:
       return false;
   }
@@ -160,7 +160,7 @@ int32_t ytelf3(const int32_t* count, const int32_t* faces, const double* matrix,
   std::vector<int32_t> all;
   for (int32_t k = 0; k < *count; ++k) {
     const int32_t t = type_of(faces[k]);
-    if (t != kVolume && t != kSkin && t != kFace) return kov::fail(status, element(faces[k]) ? kRefused : kNoElement, 2, "YTELF3  ");
+    if (t != kVolume && t != kSkin && t != kFace) return kov::fail(status, look_element(faces[k]) ? kRefused : kNoElement, 2, "YTELF3  ");
     gather(faces[k], &all);
   }
   // Everything is checked before anything moves: an element below that
@@ -175,7 +175,7 @@ int32_t ytelf3(const int32_t* count, const int32_t* faces, const double* matrix,
     if (std::find(faces, faces + *count, n) != faces + *count) continue;
     const kov::cdb::Element* e = look_element(n);
     int32_t naming = 0;
-    for (int32_t m : all) naming += element(m)->support == n ? 1 : 0;
+    for (int32_t m : all) naming += look_element(m)->support == n ? 1 : 0;
     const auto on = e->on.find(122);
     if (!std::all_of(e->fathers.begin(), e->fathers.end(), inside) || e->named > naming ||
         (on != e->on.end() && !inside(on->second)))
@@ -200,7 +200,7 @@ int32_t soorfa(const int32_t* face, const int32_t* which, int32_t* orientations,
   *status = 0;
   FaceRecord rec;
   std::vector<int32_t> edges;
-  if (type_of(*face) != kFace) return kov::fail(status, element(*face) ? kRefused : kNoElement, 1, "SOORFA  ");
+  if (type_of(*face) != kFace) return kov::fail(status, look_element(*face) ? kRefused : kNoElement, 1, "SOORFA  ");
   if (!read_face(*face, &rec, &edges) || rec.senses.size() != edges.size())
     return kov::fail(status, kRefused, 2, "SOORFA  ");
   const int32_t n = static_cast<int32_t>(edges.size());

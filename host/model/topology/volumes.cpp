@@ -70,7 +70,7 @@ int32_t defvel(const int32_t*, const int32_t* closed, const double* record, cons
   if (*nf < 1 || *length < 0) return kov::fail(status, kRefused, 1, tag);
   std::vector<int32_t> list(faces, faces + *nf);
   for (int32_t f : list)
-    if (type_of(f) != kFace) return kov::fail(status, element(f) ? kRefused : kNoElement, 2, tag);
+    if (type_of(f) != kFace) return kov::fail(status, look_element(f) ? kRefused : kNoElement, 2, tag);
   // A volume of a skin's faces (the flag false) need not close.
   const int32_t v = new_element(kVolume, kov::is_true(*closed) ? 0 : kOpenVolume, list, kFaceLink);
   if (v == 0) return kov::fail(status, kNoRoom, 3, tag);
@@ -101,7 +101,7 @@ int32_t facstd(const int32_t* faces, const int32_t* count, int32_t* status) {
   if (*count < 0) return kov::fail(status, kRefused, 1, "FACSTD  ");
   // The faces this library makes are in standard form already.
   for (int32_t k = 0; k < *count; ++k)
-    if (type_of(faces[k]) != kFace) return kov::fail(status, element(faces[k]) ? kRefused : kNoElement, 2, "FACSTD  ");
+    if (type_of(faces[k]) != kFace) return kov::fail(status, look_element(faces[k]) ? kRefused : kNoElement, 2, "FACSTD  ");
   return 0;
 }
 
@@ -112,7 +112,7 @@ int32_t crevol(const int32_t*, const int32_t* count, const int32_t* faces, int32
   if (*count < 1) return kov::fail(status, kRefused, 1, tag);
   std::vector<int32_t> list(faces, faces + *count);
   for (int32_t f : list)
-    if (type_of(f) != kFace) return kov::fail(status, element(f) ? kRefused : kNoElement, 2, tag);
+    if (type_of(f) != kFace) return kov::fail(status, look_element(f) ? kRefused : kNoElement, 2, tag);
   bool sound = true;
   const auto uses = edge_uses(list, &sound);
   if (!sound) return kov::fail(status, kRefused, 2, tag);
@@ -135,7 +135,7 @@ int32_t crevol(const int32_t*, const int32_t* count, const int32_t* faces, int32
 int32_t volvol(const int32_t* volume, void* box, int32_t* status) {
   *status = 0;
   const std::vector<int32_t> faces = faces_of(*volume);
-  if (faces.empty()) return kov::fail(status, element(*volume) ? kRefused : kNoElement, 1, "VOLVOL  ");
+  if (faces.empty()) return kov::fail(status, look_element(*volume) ? kRefused : kNoElement, 1, "VOLVOL  ");
   double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
   for (int32_t f : faces)
     for (int32_t e : sons_with(f, kEdgeLink)) {
@@ -155,7 +155,7 @@ int32_t ornvol(const int32_t* volume, int32_t* status) {
   *status = 0;
   const char* tag = "ORNVOL  ";
   const int32_t v = std::abs(*volume);
-  if (type_of(v) != kVolume) return kov::fail(status, element(v) ? kRefused : kNoElement, 1, tag);
+  if (type_of(v) != kVolume) return kov::fail(status, look_element(v) ? kRefused : kNoElement, 1, tag);
   const std::vector<int32_t> faces = faces_of(v);
   bool sound = true;
   auto uses = edge_uses(faces, &sound);
@@ -265,14 +265,14 @@ int32_t ornvol(const int32_t* volume, int32_t* status) {
 
 int32_t sofrla(const int32_t* owner, const int32_t* answer, const int32_t* element_, const int32_t*, int32_t* status) {
   *status = 0;
-  if (!element(*owner) || !element(*element_) || *owner == *element_)
+  if (!look_element(*owner) || !look_element(*element_) || *owner == *element_)
     return kov::fail(status, kNoElement, 1, "SOFRLA  ");
   // A block of faces attached in boundary form also goes on the owner's
   // face chain, whose first link names the element that counts the faces
   // (a block on a face chain already is refused, nothing linked). A block
   // that holds no face (a mathematical block of its own) is only linked.
   const bool boundary = *answer == 1 && !sons_with(*element_, kFaceLink).empty();
-  if (boundary && element(*element_)->on.count(kFaceChain) != 0) return kov::fail(status, kRefused, 3, "SOFRLA  ");
+  if (boundary && look_element(*element_)->on.count(kFaceChain) != 0) return kov::fail(status, kRefused, 3, "SOFRLA  ");
   const int32_t one = 1, code = kOwnerLink;
   int32_t first = 0, count = 0;
   if (ajopar(owner, &one, &code, element_, &first, &count, status) != 0) return kov::fail(status, kNoElement, 2, "SOFRLA  ");
@@ -288,7 +288,7 @@ int32_t sofral(const int32_t* el, const int32_t* k, int32_t* face, int32_t* addr
   *status = 0;
   if (sofral_polyhedral(el, k, face, address, length, status)) return *status != 0 ? 1 : 0;
   const std::vector<int32_t> faces = faces_of(*el);
-  if (type_of(*el) == kFace || faces.empty()) return kov::fail(status, element(*el) ? kRefused : kNoElement, 1, "SOFRAL  ");
+  if (type_of(*el) == kFace || faces.empty()) return kov::fail(status, look_element(*el) ? kRefused : kNoElement, 1, "SOFRAL  ");
   if (*k < 1 || *k > static_cast<int32_t>(faces.size())) return kov::fail(status, kNoElement, 2, "SOFRAL  ");
   int32_t f = faces[*k - 1], kind = kFaceRecord, a = 0, l = 0;
   if (adres1(&f, &kind, &a, &l) != 0) return kov::fail(status, kRefused, 3, "SOFRAL  ");
@@ -301,7 +301,7 @@ int32_t sorbon(const int32_t* volume, const int32_t* k, const int32_t* capacity,
   *status = 0;
   if (sorbon_polyhedral(volume, k, capacity, count, records, status)) return *status != 0 ? 1 : 0;
   const std::vector<int32_t> faces = faces_of(*volume);
-  if (type_of(*volume) != kVolume) return kov::fail(status, element(*volume) ? kRefused : kNoElement, 1, "SORBON  ");
+  if (type_of(*volume) != kVolume) return kov::fail(status, look_element(*volume) ? kRefused : kNoElement, 1, "SORBON  ");
   if (*k < 1 || *k > static_cast<int32_t>(faces.size())) return kov::fail(status, kNoElement, 2, "SORBON  ");
   const int32_t f = faces[*k - 1];
   bool sound = true;
@@ -331,7 +331,7 @@ int32_t sorskb(const int32_t* el, const int32_t* fcap, int32_t* count, int32_t* 
                int32_t* ecount, int32_t* edges, int32_t* status) {
   *status = 0;
   const int32_t t = type_of(*el);
-  if (t != kSkin && t != kVolume) return kov::fail(status, element(*el) ? kRefused : kNoElement, 1, "SORSKB  ");
+  if (t != kSkin && t != kVolume) return kov::fail(status, look_element(*el) ? kRefused : kNoElement, 1, "SORSKB  ");
   const std::vector<int32_t> list = faces_of(*el);
   std::vector<int32_t> all;
   for (int32_t f : list)
