@@ -155,7 +155,7 @@ bool journal_drop() {
     }
   }
   renumber_identifiers();
-  std::memcpy(decldm, s->declared.data(), s->declared.size());
+  if (!s->declared.empty()) std::memcpy(decldm, s->declared.data(), s->declared.size());
   s->busy = false;
   return ok;
 }
