@@ -93,6 +93,7 @@ int32_t list_next(int32_t b, int32_t c) {
 class EntryMap {
  public:
   EntryMap(const int32_t* list, int32_t n, int32_t c) : place_(static_cast<size_t>(n)) {
+    entries_.reserve(2 * static_cast<size_t>(n));
     for (int32_t k = 0; k < n; ++k) {
       place_[static_cast<size_t>(k)] = k;
       if (left_of(list[k], c)) entries_.push_back({entry(list[k], 1), k});
