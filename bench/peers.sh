@@ -43,10 +43,13 @@ for program in "$out"/peer_*; do
   [ -x "$program" ] || continue
   echo "== $(basename "$program")"
   rm -f "$program.json"
-  # A filter may leave a program with no case to run.
-  if ! GLIBC_TUNABLES="$heap" LD_LIBRARY_PATH="$build/lib${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" "$program" \
-    --benchmark_format=json --benchmark_out="$program.json" ${KOV_PEER_ARGS:-} >/dev/null 2>&1 ||
+  if [ -z "${KOV_PEER_ARGS:-}" ]; then
+    GLIBC_TUNABLES="$heap" LD_LIBRARY_PATH="$build/lib${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" "$program" \
+      --benchmark_format=json --benchmark_out="$program.json" >/dev/null
+  elif ! GLIBC_TUNABLES="$heap" LD_LIBRARY_PATH="$build/lib${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" "$program" \
+    --benchmark_format=json --benchmark_out="$program.json" $KOV_PEER_ARGS >/dev/null 2>&1 ||
     [ ! -s "$program.json" ]; then
+    # A filter may leave a program with no case to run.
     echo "(no case run)"
     continue
   fi
