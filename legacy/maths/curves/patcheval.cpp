@@ -98,6 +98,41 @@ inline void step(Columns4& g, const double* cx, const double* cy, const double* 
 inline double lane(const Pair& a, const Pair& b, int l) { return l < 2 ? a[l & 1] : b[l & 1]; }
 }  // namespace
 
+namespace {
+typedef double Quad __attribute__((vector_size(4 * sizeof(double))));
+// The sums of columns4 and their derivatives along u in the four-real lanes
+// of the wider vector unit (lane l: column j - l), each lane with the
+// operations of one pair lane: a[c][l], da[c][l].
+__attribute__((target("avx2"))) void columns4_wide(const double* cx, const double* cy, const double* cz, int32_t nu,
+                                                   int32_t j, double u, double (*a)[4], double (*da)[4]) {
+  const int64_t o = (int64_t)nu * j, q = (int64_t)nu * std::max(j - 1, 0), r = (int64_t)nu * std::max(j - 2, 0),
+                t = (int64_t)nu * std::max(j - 3, 0);
+  Quad x = {cx[o + nu - 1], cx[q + nu - 1], cx[r + nu - 1], cx[t + nu - 1]};
+  Quad y = {cy[o + nu - 1], cy[q + nu - 1], cy[r + nu - 1], cy[t + nu - 1]};
+  Quad z = {cz[o + nu - 1], cz[q + nu - 1], cz[r + nu - 1], cz[t + nu - 1]};
+  Quad dx = {}, dy = {}, dz = {};
+  for (int32_t i = nu - 2; i >= 0; --i) {
+    dx = dx * u + x;
+    dy = dy * u + y;
+    dz = dz * u + z;
+    x = x * u + Quad{cx[o + i], cx[q + i], cx[r + i], cx[t + i]};
+    y = y * u + Quad{cy[o + i], cy[q + i], cy[r + i], cy[t + i]};
+    z = z * u + Quad{cz[o + i], cz[q + i], cz[r + i], cz[t + i]};
+  }
+  for (int l = 0; l < 4; ++l) {
+    a[0][l] = x[l], a[1][l] = y[l], a[2][l] = z[l];
+    da[0][l] = dx[l], da[1][l] = dy[l], da[2][l] = dz[l];
+  }
+}
+
+// Read while the library's globals are set up, which may come before the
+// run-time library's own processor check: that check is made here first.
+const bool g_wide_vectors = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") != 0;
+}();
+}  // namespace
+
 int32_t surder(const double* cx, const double* cy, const double* cz, const int32_t* nu, const int32_t* nv,
                const double* u, const double* v, double* p, double* pu, double* pv) {
   const int32_t NU = *nu, NV = *nv;
@@ -114,7 +149,15 @@ int32_t surder(const double* cx, const double* cy, const double* cz, const int32
       s[c] = s[c] * V + a[c];
     }
   };
-  for (int32_t j = NV - 1; j >= 0; j -= 4) {
+  for (int32_t j = NV - 1; g_wide_vectors && j >= 0; j -= 4) {
+    double a[3][4], da[3][4];
+    columns4_wide(cx, cy, cz, NU, j, U, a, da);
+    for (int l = 0; l < std::min(4, j + 1); ++l) {
+      const ld al[3] = {a[0][l], a[1][l], a[2][l]}, dl[3] = {da[0][l], da[1][l], da[2][l]};
+      fold(al, dl);
+    }
+  }
+  for (int32_t j = NV - 1; !g_wide_vectors && j >= 0; j -= 4) {
     Columns4 g = columns4(cx, cy, cz, NU, j);
     Pair dax = {}, day = {}, daz = {}, dbx = {}, dby = {}, dbz = {};
     for (int32_t i = NU - 2; i >= 0; --i) {
