@@ -299,6 +299,35 @@ void point3_two(const double* cx, const double* cy, const double* cz, int32_t nu
 }
 }  // namespace
 
+namespace {
+// The points of three blocks at four parameter pairs, one in each lane of
+// the wider vector unit, four columns at a time (a column below the first is
+// the first again, left out of the fold): each lane with the operations of
+// point3. p[l] is the point of pair l.
+__attribute__((target("avx2"))) void point3_four(const double* cx, const double* cy, const double* cz, int32_t nu,
+                                                 int32_t nv, const double* u, const double* v, double (*p)[3]) {
+  const Quad U = {u[0], u[1], u[2], u[3]}, V = {v[0], v[1], v[2], v[3]};
+  Quad rx = {}, ry = {}, rz = {};
+  for (int32_t j = nv - 1; j >= 0; j -= 4) {
+    const int64_t col[4] = {(int64_t)nu * j, (int64_t)nu * std::max(j - 1, 0), (int64_t)nu * std::max(j - 2, 0),
+                            (int64_t)nu * std::max(j - 3, 0)};
+    Quad x[4], y[4], z[4];
+    // x - 0 is x, a zero's sign kept, as the first coefficient is taken.
+    for (int k = 0; k < 4; ++k)
+      x[k] = cx[col[k] + nu - 1] - Quad{}, y[k] = cy[col[k] + nu - 1] - Quad{}, z[k] = cz[col[k] + nu - 1] - Quad{};
+    for (int32_t i = nu - 2; i >= 0; --i)
+      for (int k = 0; k < 4; ++k) {
+        x[k] = x[k] * U + cx[col[k] + i];
+        y[k] = y[k] * U + cy[col[k] + i];
+        z[k] = z[k] * U + cz[col[k] + i];
+      }
+    const int live = std::min(4, j + 1);
+    for (int k = 0; k < live; ++k) rx = rx * V + x[k], ry = ry * V + y[k], rz = rz * V + z[k];
+  }
+  for (int l = 0; l < 4; ++l) p[l][0] = rx[l], p[l][1] = ry[l], p[l][2] = rz[l];
+}
+}  // namespace
+
 int32_t colt(const double* patch, const double* u, const double* v, const int32_t* ld_, const int32_t* npt,
              const int32_t* kpt, const int32_t* kdu, const int32_t* kdv, const int32_t* kduu, const int32_t* kdvv,
              const int32_t* kduv, const int32_t* knor, double* p, double* du, double* dv, double* duu, double* dvv,
@@ -312,13 +341,21 @@ int32_t colt(const double* patch, const double* u, const double* v, const int32_
   bool second = *kduu || *kdvv || *kduv;
   bool first = second || *kdu || *kdv || *knor;
   int32_t k0 = 0;
-  if (*kpt && !first)
-    // Points alone: two at a time.
+  if (*kpt && !first) {
+    // Points alone: four at a time where the wider vector unit is there,
+    // then two at a time.
+    for (; g_wide_vectors && k0 + 4 <= *npt; k0 += 4) {
+      double P[4][3];
+      point3_four(cx, cy, cz, nu, nv, u + k0, v + k0, P);
+      for (int l = 0; l < 4; ++l)
+        for (int e = 0; e < 3; ++e) p[(int64_t)e * LD + k0 + l] = P[l][e];
+    }
     for (; k0 + 2 <= *npt; k0 += 2) {
       double P0[3], P1[3];
       point3_two(cx, cy, cz, nu, nv, u + k0, v + k0, P0, P1);
       for (int e = 0; e < 3; ++e) p[(int64_t)e * LD + k0] = P0[e], p[(int64_t)e * LD + k0 + 1] = P1[e];
     }
+  }
   for (int32_t k = k0; k < *npt; ++k) {
     double P[3], PU[3], PV[3], PUU[3], PVV[3], PUV[3];
     if (second)
