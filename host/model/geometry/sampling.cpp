@@ -15,6 +15,7 @@
 #include "kovmaths_curves.h"
 #include "kovlxsystem.h"
 #include "kov/lxsyscomd.h"
+#include "kov/widevectors.h"
 
 using namespace kov::geo;
 
@@ -184,12 +185,6 @@ __attribute__((target("avx2"))) void eight_points_wide(const double* cx, const d
   }
 }
 
-// Read while the library's globals are set up, which may come before the
-// run-time library's own processor check: that check is made here first.
-const bool g_wide_vectors = [] {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") != 0;
-}();
 
 }  // namespace
 
@@ -312,7 +307,7 @@ int32_t arc_point_count(const double* patch, int nc, const double* u, const doub
     const double* cy = cx + nn;
     const double* cz = cy + nn;
     int k0 = 0;
-    if (g_wide_vectors) {
+    if (kov::wide_vectors) {
       for (; k0 + 8 <= kSamples; k0 += 8) eight_points_wide(cx, cy, cz, pu, pv, us + k0, vs + k0, pts + k0);
       // The samples left over with the seven before them: the same points
       // for those, in the time of eight.

@@ -7,6 +7,7 @@
 
 #include "kov/lxsyscomd.h"
 #include "kov/kovcurves.h"
+#include "kov/widevectors.h"
 #include "kovlxmaths.h"
 #include "polyinternal.h"
 
@@ -125,12 +126,6 @@ __attribute__((target("avx2"))) void columns4_wide(const double* cx, const doubl
   }
 }
 
-// Read while the library's globals are set up, which may come before the
-// run-time library's own processor check: that check is made here first.
-const bool g_wide_vectors = [] {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") != 0;
-}();
 }  // namespace
 
 int32_t surder(const double* cx, const double* cy, const double* cz, const int32_t* nu, const int32_t* nv,
@@ -149,7 +144,7 @@ int32_t surder(const double* cx, const double* cy, const double* cz, const int32
       s[c] = s[c] * V + a[c];
     }
   };
-  for (int32_t j = NV - 1; g_wide_vectors && j >= 0; j -= 4) {
+  for (int32_t j = NV - 1; kov::wide_vectors && j >= 0; j -= 4) {
     double a[3][4], da[3][4];
     columns4_wide(cx, cy, cz, NU, j, U, a, da);
     for (int l = 0; l < std::min(4, j + 1); ++l) {
@@ -157,7 +152,7 @@ int32_t surder(const double* cx, const double* cy, const double* cz, const int32
       fold(al, dl);
     }
   }
-  for (int32_t j = NV - 1; !g_wide_vectors && j >= 0; j -= 4) {
+  for (int32_t j = NV - 1; !kov::wide_vectors && j >= 0; j -= 4) {
     Columns4 g = columns4(cx, cy, cz, NU, j);
     Pair dax = {}, day = {}, daz = {}, dbx = {}, dby = {}, dbz = {};
     for (int32_t i = NU - 2; i >= 0; --i) {
@@ -261,60 +256,24 @@ void point3(const double* cx, const double* cy, const double* cz, int32_t nu, in
   p[2] = rz;
 }
 
-// The points of three blocks at (u0, v0) and (u1, v1), one in each lane of
-// a pair, four columns at a time (a column below the first is the first
-// again, left out of the fold): each lane with the operations of point3.
-void point3_two(const double* cx, const double* cy, const double* cz, int32_t nu, int32_t nv, const double* u,
-                const double* v, double* p0, double* p1) {
-  const Pair U = {u[0], u[1]}, V = {v[0], v[1]};
-  Pair rx = {}, ry = {}, rz = {};
-  for (int32_t j = nv - 1; j >= 0; j -= 4) {
-    const int64_t col[4] = {(int64_t)nu * j, (int64_t)nu * std::max(j - 1, 0), (int64_t)nu * std::max(j - 2, 0),
-                            (int64_t)nu * std::max(j - 3, 0)};
-    // x - 0 is x, a zero's sign kept, as the first coefficient is taken.
-    Pair ax = cx[col[0] + nu - 1] - Pair{}, ay = cy[col[0] + nu - 1] - Pair{}, az = cz[col[0] + nu - 1] - Pair{};
-    Pair bx = cx[col[1] + nu - 1] - Pair{}, by = cy[col[1] + nu - 1] - Pair{}, bz = cz[col[1] + nu - 1] - Pair{};
-    Pair ex = cx[col[2] + nu - 1] - Pair{}, ey = cy[col[2] + nu - 1] - Pair{}, ez = cz[col[2] + nu - 1] - Pair{};
-    Pair fx = cx[col[3] + nu - 1] - Pair{}, fy = cy[col[3] + nu - 1] - Pair{}, fz = cz[col[3] + nu - 1] - Pair{};
-    for (int32_t i = nu - 2; i >= 0; --i) {
-      ax = ax * U + cx[col[0] + i];
-      ay = ay * U + cy[col[0] + i];
-      az = az * U + cz[col[0] + i];
-      bx = bx * U + cx[col[1] + i];
-      by = by * U + cy[col[1] + i];
-      bz = bz * U + cz[col[1] + i];
-      ex = ex * U + cx[col[2] + i];
-      ey = ey * U + cy[col[2] + i];
-      ez = ez * U + cz[col[2] + i];
-      fx = fx * U + cx[col[3] + i];
-      fy = fy * U + cy[col[3] + i];
-      fz = fz * U + cz[col[3] + i];
-    }
-    const Pair sx[4] = {ax, bx, ex, fx}, sy[4] = {ay, by, ey, fy}, sz[4] = {az, bz, ez, fz};
-    const int live = std::min(4, j + 1);
-    for (int l = 0; l < live; ++l) rx = rx * V + sx[l], ry = ry * V + sy[l], rz = rz * V + sz[l];
-  }
-  p0[0] = rx[0], p0[1] = ry[0], p0[2] = rz[0];
-  p1[0] = rx[1], p1[1] = ry[1], p1[2] = rz[1];
-}
-}  // namespace
-
-namespace {
-// The points of three blocks at four parameter pairs, one in each lane of
-// the wider vector unit, four columns at a time (a column below the first is
-// the first again, left out of the fold): each lane with the operations of
+// The points of three blocks at L parameter pairs, one in each lane of a
+// vector of L reals, four columns at a time (a column below the first is the
+// first again, left out of the fold): each lane with the operations of
 // point3. p[l] is the point of pair l.
-__attribute__((target("avx2"))) void point3_four(const double* cx, const double* cy, const double* cz, int32_t nu,
-                                                 int32_t nv, const double* u, const double* v, double (*p)[3]) {
-  const Quad U = {u[0], u[1], u[2], u[3]}, V = {v[0], v[1], v[2], v[3]};
-  Quad rx = {}, ry = {}, rz = {};
+template <class Lanes, int L>
+[[gnu::always_inline]] inline void points_side_by_side(const double* cx, const double* cy, const double* cz,
+                                                       int32_t nu, int32_t nv, const double* u, const double* v,
+                                                       double (*p)[3]) {
+  Lanes U, V;
+  for (int l = 0; l < L; ++l) U[l] = u[l], V[l] = v[l];
+  Lanes rx = {}, ry = {}, rz = {};
   for (int32_t j = nv - 1; j >= 0; j -= 4) {
     const int64_t col[4] = {(int64_t)nu * j, (int64_t)nu * std::max(j - 1, 0), (int64_t)nu * std::max(j - 2, 0),
                             (int64_t)nu * std::max(j - 3, 0)};
-    Quad x[4], y[4], z[4];
+    Lanes x[4], y[4], z[4];
     // x - 0 is x, a zero's sign kept, as the first coefficient is taken.
     for (int k = 0; k < 4; ++k)
-      x[k] = cx[col[k] + nu - 1] - Quad{}, y[k] = cy[col[k] + nu - 1] - Quad{}, z[k] = cz[col[k] + nu - 1] - Quad{};
+      x[k] = cx[col[k] + nu - 1] - Lanes{}, y[k] = cy[col[k] + nu - 1] - Lanes{}, z[k] = cz[col[k] + nu - 1] - Lanes{};
     for (int32_t i = nu - 2; i >= 0; --i)
       for (int k = 0; k < 4; ++k) {
         x[k] = x[k] * U + cx[col[k] + i];
@@ -324,7 +283,17 @@ __attribute__((target("avx2"))) void point3_four(const double* cx, const double*
     const int live = std::min(4, j + 1);
     for (int k = 0; k < live; ++k) rx = rx * V + x[k], ry = ry * V + y[k], rz = rz * V + z[k];
   }
-  for (int l = 0; l < 4; ++l) p[l][0] = rx[l], p[l][1] = ry[l], p[l][2] = rz[l];
+  for (int l = 0; l < L; ++l) p[l][0] = rx[l], p[l][1] = ry[l], p[l][2] = rz[l];
+}
+
+// Two pairs in the lanes of a pair; four in those of the wider vector unit.
+void point3_two(const double* cx, const double* cy, const double* cz, int32_t nu, int32_t nv, const double* u,
+                const double* v, double (*p)[3]) {
+  points_side_by_side<Pair, 2>(cx, cy, cz, nu, nv, u, v, p);
+}
+__attribute__((target("avx2"))) void point3_four(const double* cx, const double* cy, const double* cz, int32_t nu,
+                                                 int32_t nv, const double* u, const double* v, double (*p)[3]) {
+  points_side_by_side<Quad, 4>(cx, cy, cz, nu, nv, u, v, p);
 }
 }  // namespace
 
@@ -344,16 +313,17 @@ int32_t colt(const double* patch, const double* u, const double* v, const int32_
   if (*kpt && !first) {
     // Points alone: four at a time where the wider vector unit is there,
     // then two at a time.
-    for (; g_wide_vectors && k0 + 4 <= *npt; k0 += 4) {
+    for (; kov::wide_vectors && k0 + 4 <= *npt; k0 += 4) {
       double P[4][3];
       point3_four(cx, cy, cz, nu, nv, u + k0, v + k0, P);
       for (int l = 0; l < 4; ++l)
         for (int e = 0; e < 3; ++e) p[(int64_t)e * LD + k0 + l] = P[l][e];
     }
     for (; k0 + 2 <= *npt; k0 += 2) {
-      double P0[3], P1[3];
-      point3_two(cx, cy, cz, nu, nv, u + k0, v + k0, P0, P1);
-      for (int e = 0; e < 3; ++e) p[(int64_t)e * LD + k0] = P0[e], p[(int64_t)e * LD + k0 + 1] = P1[e];
+      double P[2][3];
+      point3_two(cx, cy, cz, nu, nv, u + k0, v + k0, P);
+      for (int l = 0; l < 2; ++l)
+        for (int e = 0; e < 3; ++e) p[(int64_t)e * LD + k0 + l] = P[l][e];
     }
   }
   for (int32_t k = k0; k < *npt; ++k) {

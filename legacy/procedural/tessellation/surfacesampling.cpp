@@ -8,6 +8,7 @@
 #include "kov/fail.h"
 #include "kov/lxsyscomd.h"
 #include "kov/sharedwords.h"
+#include "kov/widevectors.h"
 #include "kovcdbentity.h"
 #include "kovgeometry.h"
 #include "kovlxgutil.h"
@@ -116,12 +117,6 @@ __attribute__((target("avx2"))) void rows_wide(const double* net, int64_t P, int
   }
 }
 
-// Read while the library's globals are set up, which may come before the
-// run-time library's own processor check: that check is made here first.
-const bool g_wide_vectors = [] {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") != 0;
-}();
 
 // The values of a net of three coefficient blocks of counts[0] x counts[1]
 // at an n x m grid of (lower, upper): along u at each row, then along v.
@@ -164,12 +159,12 @@ bool net_grid(const double* net, const int32_t* counts, int32_t n, int32_t m, co
     const int32_t rows = std::min(kSide, n - r0);
     Pair uu[3];
     for (int l = 0; l < kSide; ++l) uu[l >> 1][l & 1] = u_at(r0 + std::min(l, rows - 1));
-    if (g_wide_vectors) {
+    if (kov::wide_vectors) {
       double wide[8];
       for (int l = 0; l < 8; ++l) wide[l] = u_at(r0 + std::min(l, rows - 1));
       rows_wide(net, P, c1, c2, wide, rows, line);
     }
-    for (int32_t q = 0; !g_wide_vectors && q < c2; ++q) {
+    for (int32_t q = 0; !kov::wide_vectors && q < c2; ++q) {
       const int64_t o = static_cast<int64_t>(q) * c1;
       const Sums s = horner6(net + o, net + P + o, net + 2 * P + o, c1, 1, uu);
       for (int l = 0; l < rows; ++l) {
