@@ -313,6 +313,32 @@ TEST_F(PatchEvaluation, EverySizeAgainstTermByTermEvaluation) {
   EXPECT_LT(worst, 1e-14);
 }
 
+TEST_F(PatchEvaluation, IsoCurvesOfAllThreeBlocksAreThoseOfOneBlockAtATime) {
+  // soeur sums two lines of the net at a time: odd and even counts, a lone
+  // line and the largest patch give each block's coefficients bit for bit
+  // as tencol (v fixed) and tenlig (u fixed) give them.
+  struct Case { int nu, nv; } cases[] = {{1, 1}, {1, 4}, {4, 1}, {3, 5}, {5, 4}, {20, 21}, {21, 21}};
+  for (const auto& k : cases) {
+    Surface s(1, 1, k.nu, k.nv, 7 + k.nu * k.nv);
+    int32_t nu = k.nu, nv = k.nv;
+    for (const double t : {0.0, 0.37, 1.0, -0.6}) {
+      for (int32_t mode : {1, 2}) {
+        double out[3][21], one_block[21];
+        soeur(s.patch(5), &mode, &t, out[0], out[1], out[2]);
+        for (int c = 0; c < 3; ++c) {
+          if (mode == 1)
+            tencol(s.block(5, c), &nu, &nv, &t, one_block);
+          else
+            tenlig(s.block(5, c), &nu, &nv, &t, one_block);
+          for (int e = 0; e < (mode == 1 ? k.nu : k.nv); ++e)
+            EXPECT_EQ(std::memcmp(&out[c][e], &one_block[e], sizeof(double)), 0)
+                << k.nu << "x" << k.nv << " t " << t << " mode " << mode << " block " << c << " " << e;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(PatchEvaluation, NormalsOfPlanesAndDegeneratePatches) {
   kov_comd_set_tolerance(3, 1.0);
   kov_comd_set_tolerance(6, 0.0);

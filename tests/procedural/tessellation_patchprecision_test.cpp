@@ -5,7 +5,9 @@
 // to 1e-12 of the size of the sum (the sum of the terms' magnitudes).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -90,6 +92,79 @@ TEST_F(PatchPrecision, DoubleEvaluationAgreesWithTheExtendedSumsOnTheFixturesPat
       }
   }
   EXPECT_GT(checked, 5000);
+}
+
+// The grid counts a patch's partials give (ysydi4), against those the
+// partials of each order taken one at a time through their derivative nets
+// gave: nets of odd and even sizes up to the largest, a lone term, a
+// paraboloid patch and the fixtures' cylinder and sphere patches of 21
+// terms, at sags from coarse to fine, with and without a step that binds.
+TEST_F(PatchPrecision, GridCountsFromThePartialsOfAPatch) {
+  // Coefficients from an integer hash, decaying with the degree, over the
+  // surface (u, v) so that the partials do not vanish.
+  auto hashed_patch = [](int nu, int nv, unsigned seed) {
+    kov::fx::Patch p{nu, nv, {}, {}, {}};
+    unsigned k = seed;
+    for (auto* b : {&p.x, &p.y, &p.z})
+      for (int j = 0; j < nv; ++j)
+        for (int i = 0; i < nu; ++i) {
+          k = k * 1103515245u + 12345u;
+          b->push_back((static_cast<double>((k >> 8) % 2001) / 1000.0 - 1.0) * std::pow(0.6, i + j));
+        }
+    if (nu > 1) p.x[1] += 1.0;
+    if (nv > 1) p.y[nu] += 1.0;
+    return p;
+  };
+  auto stored_patch = [](const double* rec, int32_t i, int32_t j) {
+    int32_t adr = 0;
+    adrcar(rec, &i, &j, &adr);
+    const double* patch = rec + (adr - 1);
+    kov::fx::Patch p{cv::field(patch, 1, 2), cv::field(patch, 1, 3), {}, {}, {}};
+    const double* block = patch + (cv::kPatchCoefficients - 1);
+    const int nn = p.nu * p.nv;
+    p.x.assign(block, block + nn), p.y.assign(block + nn, block + 2 * nn), p.z.assign(block + 2 * nn, block + 3 * nn);
+    return p;
+  };
+  std::vector<std::pair<std::string, kov::fx::Patch>> patches;
+  for (const auto& n : std::vector<std::pair<int, int>>{{1, 1}, {2, 3}, {3, 2}, {4, 5}, {8, 8}, {21, 20}, {21, 21}})
+    patches.push_back({"hashed " + std::to_string(n.first) + "x" + std::to_string(n.second),
+                       hashed_patch(n.first, n.second, 7u * n.first + n.second)});
+  patches.push_back({"paraboloid", kov::fx::paraboloid_patches(2)[0]});
+  const std::vector<double> cylinder = kov::fx::cylinder_patchwork(1.0, 2.0, 21);
+  patches.push_back({"cylinder", stored_patch(cylinder.data(), 2, 1)});
+  const kov::fx::Solid sphere = kov::fx::meshing_sphere(m, 1.0, 21);
+  patches.push_back({"sphere", stored_patch(m.record(sphere.surfaces[0], 2), 1, 2)});
+  // Counts along u and v at sags 0.1, 0.01, 1e-3 and 1e-4, each without a
+  // step and then with a step of 0.3.
+  const std::map<std::string, std::vector<std::array<int32_t, 2>>> want = {
+      {"hashed 1x1", {{2, 2}, {2, 2}, {2, 2}, {2, 2}, {2, 2}, {2, 2}, {2, 2}, {2, 2}}},
+      {"hashed 2x3", {{2, 3}, {11, 8}, {2, 10}, {9, 10}, {2, 86}, {6, 69}, {2, 845}, {6, 169}}},
+      {"hashed 3x2", {{3, 2}, {15, 11}, {6, 2}, {15, 11}, {43, 2}, {33, 7}, {410, 2}, {101, 6}}},
+      {"hashed 4x5", {{2, 3}, {13, 10}, {4, 7}, {13, 10}, {10, 19}, {10, 19}, {28, 62}, {28, 62}}},
+      {"hashed 8x8", {{3, 4}, {17, 18}, {7, 9}, {17, 18}, {20, 25}, {20, 25}, {59, 77}, {59, 77}}},
+      {"hashed 21x20", {{3, 4}, {12, 16}, {7, 8}, {12, 16}, {20, 22}, {20, 22}, {61, 69}, {61, 69}}},
+      {"hashed 21x21", {{4, 3}, {14, 19}, {11, 8}, {14, 19}, {30, 21}, {30, 21}, {93, 63}, {93, 63}}},
+      {"paraboloid", {{2, 3}, {6, 6}, {5, 5}, {6, 6}, {12, 12}, {12, 12}, {35, 36}, {35, 36}}},
+      {"cylinder", {{3, 2}, {12, 14}, {7, 2}, {12, 14}, {19, 2}, {19, 11}, {57, 2}, {57, 9}}},
+      {"sphere", {{4, 4}, {11, 12}, {9, 9}, {11, 12}, {25, 26}, {25, 26}, {77, 78}, {77, 78}}},
+  };
+  ASSERT_EQ(want.size(), patches.size());
+  for (const auto& [what, p] : patches) {
+    const int32_t surface = m.surface(kov::fx::patchwork_record(1, 1, {p}));
+    int k = 0;
+    for (const double sag : {0.1, 0.01, 1e-3, 1e-4})
+      for (const double step : {1e6, 0.3}) {
+        const int16_t ij[2] = {1, 1};
+        const double lower[2] = {0.0, 0.0}, upper[2] = {1.0, 1.0};
+        const int32_t largest = 1000;
+        int32_t counts[2] = {-1, -1}, status = -1;
+        EXPECT_EQ(ysydi4(&surface, ij, lower, upper, &sag, &step, &largest, counts, &status), 0);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(counts[0], want.at(what)[k][0]) << what << " sag " << sag << " step " << step;
+        EXPECT_EQ(counts[1], want.at(what)[k][1]) << what << " sag " << sag << " step " << step;
+        ++k;
+      }
+  }
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 // Iso-line counts and patch sampling of patchwork surfaces, as the
 // tessellation and the mesh structure builder ask for them.
-#include <emmintrin.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -205,49 +203,65 @@ int32_t arc_point_count(const double* patch, int nc, const double* u, const doub
   }
   const auto ph = read_word<PatchHeader>(patch, 1);
   const int pu = ph.nu, pv = ph.nv;
-  // On the side v = 0 of u in [0, 1], with coefficients far from overflow,
-  // each column's sum is finite and the fold along v leaves the first
-  // column's sum: the same points up to the sign of a zero coordinate,
-  // which the differences below do not see.
-  bool side_v0 = pu >= 1 && pv >= 1;
-  for (int k = 0; side_v0 && k < kSamples; ++k) side_v0 = vs[k] == 0.0 && std::fabs(us[k]) <= 1.0;
-  if (side_v0) {
-    const int64_t n3 = 3 * static_cast<int64_t>(pu) * pv;
-    const double* c = patch + (kPatchCoefficientWord - 1);
-    const double bound = 1e300 / static_cast<double>(n3);
-    // Every coefficient is looked at (a NaN fails too), two at a time.
-    const __m128d limit = _mm_set1_pd(bound), sign = _mm_set1_pd(-0.0);
-    __m128d ok = _mm_cmpeq_pd(limit, limit);
-    int64_t e = 0;
-    for (; e + 2 <= n3; e += 2) ok = _mm_and_pd(ok, _mm_cmple_pd(_mm_andnot_pd(sign, _mm_loadu_pd(c + e)), limit));
-    side_v0 = _mm_movemask_pd(ok) == 3 && (e == n3 || std::fabs(c[e]) <= bound);
-  }
-  if (side_v0) {
+  bool constant_v = true;
+  for (int k = 1; constant_v && k < kSamples; ++k) constant_v = std::memcmp(&vs[k], &vs[0], sizeof(double)) == 0;
+  if (constant_v && !constant_u && pu >= 1 && pv >= 1 && pu <= kMaxCoefficients) {
+    // Along an iso-line of v the line's coefficients along u are folded
+    // from the rows once (two rows at a time in the lanes of a pair), and
+    // each sample is a sum along u of those (two samples at a time). The
+    // points are the patch's to rounding, not always bit for bit those of
+    // patch_point, which sums along u first; they only size the count. At
+    // v = 0 each coefficient is the first column's, and the points are
+    // patch_point's up to the sign of a zero coordinate.
+    typedef double Pair __attribute__((vector_size(2 * sizeof(double))));
     const int64_t nn = static_cast<int64_t>(pu) * pv;
     const double* cx = patch + (kPatchCoefficientWord - 1);
     const double* cy = cx + nn;
     const double* cz = cy + nn;
-    // Two samples at a time in the lanes of a pair.
-    typedef double Pair __attribute__((vector_size(2 * sizeof(double))));
+    double bx[kMaxCoefficients], by[kMaxCoefficients], bz[kMaxCoefficients];
+    const double vv = vs[0];
+    const int64_t top = static_cast<int64_t>(pu) * (pv - 1);
+    int i = 0;
+    for (; i + 2 <= pu; i += 2) {
+      Pair x = {cx[top + i], cx[top + i + 1]}, y = {cy[top + i], cy[top + i + 1]}, z = {cz[top + i], cz[top + i + 1]};
+      for (int j = pv - 2; j >= 0; --j) {
+        const int64_t o = static_cast<int64_t>(pu) * j + i;
+        x = x * vv + Pair{cx[o], cx[o + 1]};
+        y = y * vv + Pair{cy[o], cy[o + 1]};
+        z = z * vv + Pair{cz[o], cz[o + 1]};
+      }
+      bx[i] = x[0], by[i] = y[0], bz[i] = z[0];
+      bx[i + 1] = x[1], by[i + 1] = y[1], bz[i + 1] = z[1];
+    }
+    for (; i < pu; ++i) {
+      double x = cx[top + i], y = cy[top + i], z = cz[top + i];
+      for (int j = pv - 2; j >= 0; --j) {
+        const int64_t o = static_cast<int64_t>(pu) * j + i;
+        x = x * vv + cx[o];
+        y = y * vv + cy[o];
+        z = z * vv + cz[o];
+      }
+      bx[i] = x, by[i] = y, bz[i] = z;
+    }
     int k = 0;
     for (; k + 2 <= kSamples; k += 2) {
       const Pair uu = {us[k], us[k + 1]};
       // x - 0 is x, a zero's sign kept, as the first coefficient is taken.
-      Pair x = cx[pu - 1] - Pair{}, y = cy[pu - 1] - Pair{}, z = cz[pu - 1] - Pair{};
-      for (int i = pu - 2; i >= 0; --i) {
-        x = x * uu + cx[i];
-        y = y * uu + cy[i];
-        z = z * uu + cz[i];
+      Pair x = bx[pu - 1] - Pair{}, y = by[pu - 1] - Pair{}, z = bz[pu - 1] - Pair{};
+      for (int e = pu - 2; e >= 0; --e) {
+        x = x * uu + bx[e];
+        y = y * uu + by[e];
+        z = z * uu + bz[e];
       }
       for (int l = 0; l < 2; ++l) pts[k + l][0] = x[l], pts[k + l][1] = y[l], pts[k + l][2] = z[l];
     }
     for (; k < kSamples; ++k) {
       const double uu = us[k];
-      double x = cx[pu - 1], y = cy[pu - 1], z = cz[pu - 1];
-      for (int i = pu - 2; i >= 0; --i) {
-        x = x * uu + cx[i];
-        y = y * uu + cy[i];
-        z = z * uu + cz[i];
+      double x = bx[pu - 1], y = by[pu - 1], z = bz[pu - 1];
+      for (int e = pu - 2; e >= 0; --e) {
+        x = x * uu + bx[e];
+        y = y * uu + by[e];
+        z = z * uu + bz[e];
       }
       pts[k][0] = x, pts[k][1] = y, pts[k][2] = z;
     }

@@ -83,10 +83,23 @@ void corde2(const double* t, const int32_t* n, const double* cu, double* u, doub
 
 void corde3(const double* t, const int32_t* n, const double* cx, double* x, double* dx, const double* cy, double* y,
             double* dy, const double* cz, double* z, double* dz) {
-  if (*n < 1) return;
-  value_slope(cx, *n, *t, x, dx);
-  value_slope(cy, *n, *t, y, dy);
-  value_slope(cz, *n, *t, z, dz);
+  const int32_t N = *n;
+  if (N < 1) return;
+  // The three coordinates' sums of value_slope side by side, so that their
+  // six chains overlap; each chain has the operations of value_slope.
+  const ld T = *t;
+  ld VX = cx[N - 1], VY = cy[N - 1], VZ = cz[N - 1], DX = 0, DY = 0, DZ = 0;
+  for (int32_t i = N - 2; i >= 0; --i) {
+    DX = DX * T + VX;
+    DY = DY * T + VY;
+    DZ = DZ * T + VZ;
+    VX = VX * T + cx[i];
+    VY = VY * T + cy[i];
+    VZ = VZ * T + cz[i];
+  }
+  *x = (double)VX, *dx = (double)DX;
+  *y = (double)VY, *dy = (double)DY;
+  *z = (double)VZ, *dz = (double)DZ;
 }
 
 void deri2d(const double* cu, const double* cv, const int32_t* nu, const int32_t* nv, const double* t, double* du,

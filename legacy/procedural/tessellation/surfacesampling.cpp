@@ -202,6 +202,87 @@ bool derive(const double* net, const int32_t* counts, const int32_t* step, doubl
   return true;
 }
 
+// The first and second partials Su, Sv, Suv, Suu, Svv of a net of three
+// coefficient blocks of c1 x c2 (at most kMaxNetCount each) at the
+// kGrid x kGrid grid of the parameters us (along u) and vs (along v), out of
+// the net itself: at each row the sums along u of every column with their
+// first and second derivatives (Horner with derivatives), then along v the
+// sums of those with the derivatives each partial takes. The five rows go in
+// G groups of L lanes (a lane past the last row repeats it), C columns at a
+// time; then the five values of a row in the same lanes. d[k][3 (q kGrid +
+// r) + x] is partial k of coordinate x at (us[r], vs[q]).
+constexpr int kGrid = 5;
+template <class Lanes, int L, int C>
+[[gnu::always_inline]] inline void partials_in_lanes(const double* net, int32_t c1, int32_t c2, const double* us,
+                                                     const double* vs, double (*d)[3 * kGrid * kGrid]) {
+  constexpr int G = (kGrid + L - 1) / L;
+  const int64_t P = static_cast<int64_t>(c1) * c2;
+  Lanes U[G], V[G];
+  for (int g = 0; g < G; ++g)
+    for (int l = 0; l < L; ++l) U[g][l] = us[std::min(g * L + l, kGrid - 1)], V[g][l] = vs[std::min(g * L + l, kGrid - 1)];
+  // Sums along u at each row (value, first and second derivative) of each
+  // coordinate's columns.
+  double a[3][3][kGrid][kMaxNetCount];
+  for (int x = 0; x < 3; ++x)
+    for (int32_t j = 0; j < c2; j += C) {
+      const double* col[C];
+      for (int c = 0; c < C; ++c) col[c] = net + x * P + static_cast<int64_t>(std::min(j + c, c2 - 1)) * c1;
+      Lanes b0[C][G], b1[C][G] = {}, b2[C][G] = {};
+      for (int c = 0; c < C; ++c)
+        for (int g = 0; g < G; ++g) b0[c][g] = Lanes{} + col[c][c1 - 1];
+      for (int32_t i = c1 - 2; i >= 0; --i)
+        for (int c = 0; c < C; ++c) {
+          const double e = col[c][i];
+          for (int g = 0; g < G; ++g) {
+            b2[c][g] = b2[c][g] * U[g] + b1[c][g];
+            b1[c][g] = b1[c][g] * U[g] + b0[c][g];
+            b0[c][g] = b0[c][g] * U[g] + e;
+          }
+        }
+      for (int c = 0; c < C && j + c < c2; ++c)
+        for (int r = 0; r < kGrid; ++r) {
+          a[x][0][r][j + c] = b0[c][r / L][r % L];
+          a[x][1][r][j + c] = b1[c][r / L][r % L];
+          a[x][2][r][j + c] = 2.0 * b2[c][r / L][r % L];
+        }
+    }
+  // Along v at the five values of each row: the value's sums with their
+  // first and second derivatives, the u-derivative's with its first, the
+  // second u-derivative's alone.
+  for (int x = 0; x < 3; ++x)
+    for (int r = 0; r < kGrid; ++r) {
+      const double *a0 = a[x][0][r], *a1 = a[x][1][r], *a2 = a[x][2][r];
+      Lanes p0[G], p1[G] = {}, p2[G] = {}, q0[G], q1[G] = {}, s0[G];
+      for (int g = 0; g < G; ++g) p0[g] = Lanes{} + a0[c2 - 1], q0[g] = Lanes{} + a1[c2 - 1], s0[g] = Lanes{} + a2[c2 - 1];
+      for (int32_t j = c2 - 2; j >= 0; --j)
+        for (int g = 0; g < G; ++g) {
+          p2[g] = p2[g] * V[g] + p1[g];
+          p1[g] = p1[g] * V[g] + p0[g];
+          p0[g] = p0[g] * V[g] + a0[j];
+          q1[g] = q1[g] * V[g] + q0[g];
+          q0[g] = q0[g] * V[g] + a1[j];
+          s0[g] = s0[g] * V[g] + a2[j];
+        }
+      for (int q = 0; q < kGrid; ++q) {
+        const int g = q / L, l = q % L;
+        const int w = 3 * (q * kGrid + r) + x;
+        d[0][w] = q0[g][l], d[1][w] = p1[g][l], d[2][w] = q1[g][l], d[3][w] = s0[g][l], d[4][w] = 2.0 * p2[g][l];
+      }
+    }
+}
+
+// In pairs of lanes, one column at a time; in the four lanes of the wider
+// vector unit, two columns at a time.
+void partials_two(const double* net, int32_t c1, int32_t c2, const double* us, const double* vs,
+                  double (*d)[3 * kGrid * kGrid]) {
+  partials_in_lanes<Pair, 2, 1>(net, c1, c2, us, vs, d);
+}
+__attribute__((target("avx2"))) void partials_four(const double* net, int32_t c1, int32_t c2, const double* us,
+                                                   const double* vs, double (*d)[3 * kGrid * kGrid]) {
+  typedef double Quad __attribute__((vector_size(4 * sizeof(double))));
+  partials_in_lanes<Quad, 4, 2>(net, c1, c2, us, vs, d);
+}
+
 }  // namespace
 
 int32_t ysydi5(const double* patch, const int32_t* nu, const int32_t* nv, const double* lower, const double* upper,
@@ -305,33 +386,28 @@ int32_t ysydi4(const int32_t* element, const int16_t* indices, const double* low
   int32_t i = indices[0], j = indices[1], adr = 0;
   adrcar(rec, &i, &j, &adr);
   const double* patch = rec + adr - 1;
-  constexpr int32_t kN = 5;
+  constexpr int32_t kN = kGrid;
   static double d[5][3 * kN * kN];
   const int32_t ord[5][2] = {{1, 0}, {0, 1}, {1, 1}, {2, 0}, {0, 2}};
   const double lo[2] = {ua + 0.01 * du, va + 0.01 * dv}, hi[2] = {ua + 0.99 * du, va + 0.99 * dv};
-  // The five derivative nets share their first steps: the nets along u and
-  // along v are taken once, the second-order ones from them, in the steps
-  // ysydi5 takes for each order. A patch too large for the derivative
-  // buffers, or a step that fails, goes through ysydi5 with its traces.
-  bool shared = true;
-  {
-    const int32_t pu = h16(patch, 1), pv = h16(patch, 2);
-    for (const auto& o : ord)
-      shared = shared && 3 * std::max(0, pu - o[0]) * std::max(0, pv - o[1]) <= kMaxDerivativeReals;
-    static double nu_[kMaxDerivativeReals * 2], nv_[kMaxDerivativeReals * 2], n2[kMaxDerivativeReals * 2];
+  // The five partials of a net the side-by-side sums take come from the
+  // net at once; a larger one goes through ysydi5, order by order, with
+  // its traces.
+  const int32_t pu = h16(patch, 1), pv = h16(patch, 2);
+  if (pu >= 1 && pv >= 1 && pu <= kMaxNetCount && pv <= kMaxNetCount) {
+    double us[kN], vs[kN];
+    for (int r = 0; r < kN; ++r)
+      us[r] = lo[0] + r * (hi[0] - lo[0]) / (kN - 1), vs[r] = lo[1] + r * (hi[1] - lo[1]) / (kN - 1);
     const double* net = patch + kPatchCoefficientWord - 1;
-    const int32_t along_u[2] = {1, 0}, along_v[2] = {0, 1}, whole[2] = {pu, pv};
-    int32_t cu_[2], cv_[2], c2[2], st2 = 0;
-    shared = shared && derive(net, whole, along_u, nu_, cu_, &st2) &&
-             net_grid(nu_, cu_, kN, kN, lo, hi, d[0], &st2) && derive(net, whole, along_v, nv_, cv_, &st2) &&
-             net_grid(nv_, cv_, kN, kN, lo, hi, d[1], &st2) && derive(nu_, cu_, along_v, n2, c2, &st2) &&
-             net_grid(n2, c2, kN, kN, lo, hi, d[2], &st2) && derive(nu_, cu_, along_u, n2, c2, &st2) &&
-             net_grid(n2, c2, kN, kN, lo, hi, d[3], &st2) && derive(nv_, cv_, along_v, n2, c2, &st2) &&
-             net_grid(n2, c2, kN, kN, lo, hi, d[4], &st2);
-  }
-  for (int k = 0; !shared && k < 5; ++k) {
-    const int32_t n = kN;
-    if (ysydi5(patch, &n, &n, lo, hi, ord[k], d[k], status) != 0) return fail(2, *status);
+    if (kov::wide_vectors)
+      partials_four(net, pu, pv, us, vs, d);
+    else
+      partials_two(net, pu, pv, us, vs, d);
+  } else {
+    for (int k = 0; k < 5; ++k) {
+      const int32_t n = kN;
+      if (ysydi5(patch, &n, &n, lo, hi, ord[k], d[k], status) != 0) return fail(2, *status);
+    }
   }
   // Su, Sv, Suv, Suu, Svv at each sample; error terms (A, B, C).
   double terms[3 * kN * kN][3];
