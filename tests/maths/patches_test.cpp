@@ -285,6 +285,36 @@ TEST_F(PatchEvaluation, ColtAgainstTermByTermEvaluation) {
   }
 }
 
+TEST_F(PatchEvaluation, PartialsOfSeveralPointsAreThoseOfEachPointAlone) {
+  // colt takes points with their first partials four at a time: points,
+  // partials, unit partials and normals bit for bit as one point at a time
+  // gives them, at counts that leave one to three points over, on patches
+  // of one column or row, odd and even sizes and the largest.
+  std::mt19937_64 g(29);
+  std::uniform_real_distribution<double> r(-0.2, 1.2);
+  for (auto [nu, nv] : {std::pair{1, 1}, std::pair{1, 3}, std::pair{4, 1}, std::pair{3, 4}, std::pair{5, 6},
+                        std::pair{20, 21}, std::pair{21, 21}})
+    for (const int32_t npt : {4, 5, 7, 9}) {
+      Surface s(1, 1, nu, nv, nu * 13 + nv + npt);
+      std::vector<double> u(npt), v(npt);
+      for (int k = 0; k < npt; ++k) u[k] = r(g), v[k] = r(g);
+      const int32_t one = 1, two = 2, zero = 0;
+      std::vector<double> p(3 * npt), du(3 * npt), dv(3 * npt), nor(3 * npt);
+      colt(s.patch(5), u.data(), v.data(), &npt, &npt, &one, &one, &two, &zero, &zero, &zero, &two, p.data(),
+           du.data(), dv.data(), nullptr, nullptr, nullptr, nor.data());
+      for (int k = 0; k < npt; ++k) {
+        double q[3], qu[3], qv[3], qn[3];
+        colt(s.patch(5), &u[k], &v[k], &one, &one, &one, &one, &two, &zero, &zero, &zero, &two, q, qu, qv, nullptr,
+             nullptr, nullptr, qn);
+        for (int c = 0; c < 3; ++c) {
+          const double got[4] = {p[c * npt + k], du[c * npt + k], dv[c * npt + k], nor[c * npt + k]};
+          const double want[4] = {q[c], qu[c], qv[c], qn[c]};
+          EXPECT_EQ(std::memcmp(got, want, sizeof got), 0) << nu << "x" << nv << " of " << npt << " point " << k;
+        }
+      }
+    }
+}
+
 TEST_F(PatchEvaluation, EverySizeAgainstTermByTermEvaluation) {
   // Points and first partials through colt for sizes up to 21 x 21; the
   // worst error relative to the size of the coefficients is printed.

@@ -295,6 +295,39 @@ __attribute__((target("avx2"))) void point3_four(const double* cx, const double*
                                                  int32_t nv, const double* u, const double* v, double (*p)[3]) {
   points_side_by_side<Quad, 4>(cx, cy, cz, nu, nv, u, v, p);
 }
+// The points and first partials of three blocks at four parameter pairs,
+// one in each lane of the wider vector unit, two columns at a time: each
+// lane with the operations of surder (every column's sums along u with
+// their derivative, then the fold along v column after column). p[l],
+// pu[l], pv[l] are those of pair l.
+__attribute__((target("avx2"))) void partials3_four(const double* cx, const double* cy, const double* cz,
+                                                    int32_t nu, int32_t nv, const double* u, const double* v,
+                                                    double (*p)[3], double (*pu)[3], double (*pv)[3]) {
+  const Quad U = {u[0], u[1], u[2], u[3]}, V = {v[0], v[1], v[2], v[3]};
+  const double* blk[3] = {cx, cy, cz};
+  Quad s[3] = {}, su[3] = {}, sv[3] = {};
+  for (int32_t j = nv - 1; j >= 0; j -= 2) {
+    const int64_t o = (int64_t)nu * j, q = (int64_t)nu * std::max(j - 1, 0);
+    Quad a[6], da[6] = {};
+    // x - 0 is x, a zero's sign kept, as the first coefficient is taken.
+    for (int c = 0; c < 3; ++c) a[c] = blk[c][o + nu - 1] - Quad{}, a[3 + c] = blk[c][q + nu - 1] - Quad{};
+    for (int32_t i = nu - 2; i >= 0; --i)
+      for (int c = 0; c < 3; ++c) {
+        da[c] = da[c] * U + a[c];
+        da[3 + c] = da[3 + c] * U + a[3 + c];
+        a[c] = a[c] * U + blk[c][o + i];
+        a[3 + c] = a[3 + c] * U + blk[c][q + i];
+      }
+    for (int k = 0; k < std::min(2, j + 1); ++k)
+      for (int c = 0; c < 3; ++c) {
+        sv[c] = sv[c] * V + s[c];
+        su[c] = su[c] * V + da[3 * k + c];
+        s[c] = s[c] * V + a[3 * k + c];
+      }
+  }
+  for (int l = 0; l < 4; ++l)
+    for (int c = 0; c < 3; ++c) p[l][c] = s[c][l], pu[l][c] = su[c][l], pv[l][c] = sv[c][l];
+}
 }  // namespace
 
 int32_t colt(const double* patch, const double* u, const double* v, const int32_t* ld_, const int32_t* npt,
@@ -326,16 +359,8 @@ int32_t colt(const double* patch, const double* u, const double* v, const int32_
         for (int e = 0; e < 3; ++e) p[(int64_t)e * LD + k0 + l] = P[l][e];
     }
   }
-  for (int32_t k = k0; k < *npt; ++k) {
-    double P[3], PU[3], PV[3], PUU[3], PVV[3], PUV[3];
-    if (second)
-      surtou(cx, cy, cz, &nu, &nv, &u[k], &v[k], P, PU, PV, PUU, PVV, PUV);
-    else if (first)
-      surder(cx, cy, cz, &nu, &nv, &u[k], &v[k], P, PU, PV);
-    else if (*kpt)
-      point3(cx, cy, cz, nu, nv, u[k], v[k], P);
-    else
-      continue;
+  auto put_all = [&](int32_t k, const double* P, const double* PU, const double* PV, const double* PUU,
+                     const double* PVV, const double* PUV) {
     if (*kpt)
       for (int e = 0; e < 3; ++e) p[(int64_t)e * LD + k] = P[e];
     if (*kdu) put(du, LD, k, PU, *kdu);
@@ -347,6 +372,27 @@ int32_t colt(const double* patch, const double* u, const double* v, const int32_
       double n[3] = {PU[1] * PV[2] - PU[2] * PV[1], PU[2] * PV[0] - PU[0] * PV[2], PU[0] * PV[1] - PU[1] * PV[0]};
       put(nor, LD, k, n, *knor);
     }
+  };
+  if (first && !second) {
+    // Points with their first partials: four at a time where the wider
+    // vector unit is there.
+    for (; kov::wide_vectors && k0 + 4 <= *npt; k0 += 4) {
+      double P[4][3], PU[4][3], PV[4][3];
+      partials3_four(cx, cy, cz, nu, nv, u + k0, v + k0, P, PU, PV);
+      for (int l = 0; l < 4; ++l) put_all(k0 + l, P[l], PU[l], PV[l], nullptr, nullptr, nullptr);
+    }
+  }
+  for (int32_t k = k0; k < *npt; ++k) {
+    double P[3], PU[3], PV[3], PUU[3], PVV[3], PUV[3];
+    if (second)
+      surtou(cx, cy, cz, &nu, &nv, &u[k], &v[k], P, PU, PV, PUU, PVV, PUV);
+    else if (first)
+      surder(cx, cy, cz, &nu, &nv, &u[k], &v[k], P, PU, PV);
+    else if (*kpt)
+      point3(cx, cy, cz, nu, nv, u[k], v[k], P);
+    else
+      continue;
+    put_all(k, P, PU, PV, PUU, PVV, PUV);
   }
   return 0;
 }

@@ -65,8 +65,8 @@ void place_points(bool only_grid, const int32_t* support_id, const int32_t* supp
   }
   const double a = st.umin - st.iumin, b = st.umax - st.iumax, c = st.vmin - st.ivmin, d = st.vmax - st.ivmax;
   const int32_t np = count(kSOM);
-  // The points of a patchwork are evaluated after the walk, each run of
-  // points on one patch together (the evaluation takes two at a time); a
+  // The points of a patchwork are evaluated after the walk, the points of
+  // each patch together (the evaluation takes several at a time); a
   // point's place does not depend on the others'.
   struct Pending {
     int32_t point, adr;
@@ -106,6 +106,7 @@ void place_points(bool only_grid, const int32_t* support_id, const int32_t* supp
     for (int k = 0; k < 3; ++k) putd(r, som::XYZ + 8 * k, x[k]);
     put16(r, som::INI, 1);
   }
+  std::stable_sort(pending.begin(), pending.end(), [](const Pending& x, const Pending& y) { return x.adr < y.adr; });
   static std::vector<double> us, vs, xyz;
   for (std::size_t at = 0; at < pending.size();) {
     std::size_t end = at + 1;

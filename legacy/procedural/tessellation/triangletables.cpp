@@ -151,6 +151,55 @@ int32_t ysysst(const int32_t* face_no, int32_t* scratch, int32_t* prims, double*
         }
       }
     }
+    // The unit normals the walk below asks of a patchwork, taken first for
+    // the points of each patch together (the evaluation takes several at a
+    // time): a point's normal does not depend on the others'. A point needs
+    // one at its first use in this face if it is new to the tables or has
+    // none yet.
+    struct Wanted {
+      int32_t adr;
+      double u, v;
+    };
+    static std::vector<Wanted> wanted;
+    static std::vector<int32_t> wanted_of, order;
+    static std::vector<double> normals, us, vs, nor;
+    if (!step && patches) {
+      wanted.clear();
+      wanted_of.assign(static_cast<std::size_t>(count(kSOM)) + 1, 0);
+      const int32_t ncu = kov::load<int16_t>(patches, 0), ncv = kov::load<int16_t>(patches, 2);
+      for (int32_t at = 0; at < used; at += 2 + out[at + 1])
+        for (int32_t e = 0; e < out[at + 1]; ++e) {
+          const int32_t point = out[at + 2 + e];
+          const unsigned char* p = rec(kSOM, point);
+          if (wanted_of[point] != 0) continue;
+          wanted_of[point] = -1;
+          if (get32(p, som::STRAV) != 0 && get32(p, som::SBAR) != 0) continue;
+          // Patch indices outside the surface are brought onto its last patch.
+          const int32_t iu = std::clamp<int32_t>(get16(p, som::SIU), 1, std::max(1, ncu));
+          const int32_t iv = std::clamp<int32_t>(get16(p, som::SIV), 1, std::max(1, ncv));
+          int32_t adr = 0;
+          adrcar(patches, &iu, &iv, &adr);
+          wanted.push_back({adr, getd(p, som::SWU), getd(p, som::SWV)});
+          wanted_of[point] = static_cast<int32_t>(wanted.size());
+        }
+      order.resize(wanted.size());
+      for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int32_t>(i);
+      std::stable_sort(order.begin(), order.end(),
+                       [](int32_t x, int32_t y) { return wanted[x].adr < wanted[y].adr; });
+      normals.assign(3 * wanted.size(), 0.0);
+      for (std::size_t at = 0; at < order.size();) {
+        std::size_t end = at + 1;
+        while (end < order.size() && wanted[order[end]].adr == wanted[order[at]].adr) ++end;
+        const int32_t n = static_cast<int32_t>(end - at), none = 0, unit = 2;
+        us.resize(n), vs.resize(n), nor.assign(3 * static_cast<std::size_t>(n), 0.0);
+        for (int32_t q = 0; q < n; ++q) us[q] = wanted[order[at + q]].u, vs[q] = wanted[order[at + q]].v;
+        colt(patches + (wanted[order[at]].adr - 1), us.data(), vs.data(), &n, &n, &none, &none, &none, &none, &none,
+             &none, &unit, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nor.data());
+        for (int32_t q = 0; q < n; ++q)
+          for (int c = 0; c < 3; ++c) normals[3 * static_cast<std::size_t>(order[at + q]) + c] = nor[c * n + q];
+        at = end;
+      }
+    }
     const int32_t k = fl.surface_params ? 6 : 3;
     for (int32_t at = 0; !step && at < used;) {
       const int32_t type = out[at], npts = out[at + 1];
@@ -173,18 +222,9 @@ int32_t ysysst(const int32_t* face_no, int32_t* scratch, int32_t* prims, double*
           put32(p, som::SBAR, 0);
         }
         if (patches && get32(p, som::SBAR) == 0) {
-          // Patch indices outside the surface are brought onto its last patch.
-          const int32_t ncu = kov::load<int16_t>(patches, 0), ncv = kov::load<int16_t>(patches, 2);
-          const int32_t iu = std::clamp<int32_t>(get16(p, som::SIU), 1, std::max(1, ncu));
-          const int32_t iv = std::clamp<int32_t>(get16(p, som::SIV), 1, std::max(1, ncv));
-          int32_t adr = 0;
-          adrcar(patches, &iu, &iv, &adr);
-          const double u = getd(p, som::SWU), v = getd(p, som::SWV);
-          const int32_t one = 1, none = 0, unit = 2;
-          double x[3], du[3], dv[3], duu[3], dvv[3], duv[3], n[3] = {0, 0, 0};
-          colt(patches + (adr - 1), &u, &v, &one, &one, &none, &none, &none, &none, &none, &none, &unit, x, du, dv,
-               duu, dvv, duv, n);
-          const int32_t number = add_normal(nbase, ndesc, n, sign);
+          const int32_t which = wanted_of[out[at + 2 + e]];
+          const double* n = normals.data() + 3 * static_cast<std::size_t>(which - 1);
+          const int32_t number = which > 0 ? add_normal(nbase, ndesc, n, sign) : 0;
           if (!number) {
             fail(36, 4);
             break;
