@@ -183,6 +183,77 @@ __attribute__((target("avx2"))) void eight_points_wide(const double* cx, const d
   }
 }
 
+constexpr int kArcSamples = 17;
+typedef double Pair __attribute__((vector_size(2 * sizeof(double))));
+
+// The sums along lines of three blocks: line k (k < count) has n
+// coefficients, coefficient e at k * across + e * along, summed by Horner
+// at t from the last (taken as it is), four lines at a time in two pairs of
+// lanes so that their chains overlap, then two, then one: out[x][k].
+void fold_lines(const double* const* blocks, int count, int n, int64_t across, int64_t along, double t,
+                double (*out)[kMaxCoefficients]) {
+  auto at = [&](int x, int k, int e) { return blocks[x][k * across + e * along]; };
+  int k = 0;
+  for (; k + 4 <= count; k += 4) {
+    Pair a[3], b[3];
+    for (int x = 0; x < 3; ++x)
+      a[x] = Pair{at(x, k, n - 1), at(x, k + 1, n - 1)}, b[x] = Pair{at(x, k + 2, n - 1), at(x, k + 3, n - 1)};
+    for (int e = n - 2; e >= 0; --e)
+      for (int x = 0; x < 3; ++x) {
+        a[x] = a[x] * t + Pair{at(x, k, e), at(x, k + 1, e)};
+        b[x] = b[x] * t + Pair{at(x, k + 2, e), at(x, k + 3, e)};
+      }
+    for (int x = 0; x < 3; ++x)
+      out[x][k] = a[x][0], out[x][k + 1] = a[x][1], out[x][k + 2] = b[x][0], out[x][k + 3] = b[x][1];
+  }
+  for (; k + 2 <= count; k += 2) {
+    Pair a[3];
+    for (int x = 0; x < 3; ++x) a[x] = Pair{at(x, k, n - 1), at(x, k + 1, n - 1)};
+    for (int e = n - 2; e >= 0; --e)
+      for (int x = 0; x < 3; ++x) a[x] = a[x] * t + Pair{at(x, k, e), at(x, k + 1, e)};
+    for (int x = 0; x < 3; ++x) out[x][k] = a[x][0], out[x][k + 1] = a[x][1];
+  }
+  for (; k < count; ++k)
+    for (int x = 0; x < 3; ++x) {
+      double a = at(x, k, n - 1);
+      for (int e = n - 2; e >= 0; --e) a = a * t + at(x, k, e);
+      out[x][k] = a;
+    }
+}
+
+// The sums by Horner of n coefficients b[x] at the samples' parameters ts,
+// each sample in a lane, two groups of L lanes at a time (the samples left
+// over with those before them): from zero, or from the last coefficient
+// taken as it is (x - 0 is x, a zero's sign kept). Each lane has the
+// operations of the sum taken alone.
+template <class Lanes, int L>
+[[gnu::always_inline]] inline void sample_sums(const double (*b)[kMaxCoefficients], int n, bool from_zero,
+                                               const double* ts, double (*pts)[3]) {
+  constexpr int S = 2 * L;
+  for (int k0 = 0; k0 < kArcSamples; k0 += S) {
+    if (k0 + S > kArcSamples) k0 = kArcSamples - S;
+    Lanes t0, t1;
+    for (int l = 0; l < L; ++l) t0[l] = ts[k0 + l], t1[l] = ts[k0 + L + l];
+    Lanes r0[3], r1[3];
+    int e = n - 1;
+    for (int x = 0; x < 3; ++x) r0[x] = r1[x] = from_zero ? Lanes{} : b[x][e] - Lanes{};
+    if (!from_zero) --e;
+    for (; e >= 0; --e)
+      for (int x = 0; x < 3; ++x) r0[x] = r0[x] * t0 + b[x][e], r1[x] = r1[x] * t1 + b[x][e];
+    for (int l = 0; l < L; ++l)
+      for (int x = 0; x < 3; ++x) pts[k0 + l][x] = r0[x][l], pts[k0 + L + l][x] = r1[x][l];
+  }
+}
+void sample_sums_two(const double (*b)[kMaxCoefficients], int n, bool from_zero, const double* ts,
+                     double (*pts)[3]) {
+  sample_sums<Pair, 2>(b, n, from_zero, ts, pts);
+}
+__attribute__((target("avx2"))) void sample_sums_four(const double (*b)[kMaxCoefficients], int n, bool from_zero,
+                                                      const double* ts, double (*pts)[3]) {
+  typedef double Quad __attribute__((vector_size(4 * sizeof(double))));
+  sample_sums<Quad, 4>(b, n, from_zero, ts, pts);
+}
+
 
 }  // namespace
 
@@ -193,7 +264,7 @@ namespace kov::geo {
 // sag from the second differences of 17 samples; 2 to 1000.
 int32_t arc_point_count(const double* patch, int nc, const double* u, const double* v, double t0, double t1,
                         double sag, double step) {
-  constexpr int kSamples = 17;
+  constexpr int kSamples = kArcSamples;
   double pts[kSamples][3], us[kSamples], vs[kSamples];
   bool constant_u = true;
   for (int k = 0; k < kSamples; ++k) {
@@ -205,121 +276,37 @@ int32_t arc_point_count(const double* patch, int nc, const double* u, const doub
   const int pu = ph.nu, pv = ph.nv;
   bool constant_v = true;
   for (int k = 1; constant_v && k < kSamples; ++k) constant_v = std::memcmp(&vs[k], &vs[0], sizeof(double)) == 0;
+  const int64_t nn = static_cast<int64_t>(pu) * pv;
+  const double* const blocks[3] = {patch + (kPatchCoefficientWord - 1), patch + (kPatchCoefficientWord - 1) + nn,
+                                   patch + (kPatchCoefficientWord - 1) + 2 * nn};
+  double sums[3][kMaxCoefficients];
   if (constant_v && !constant_u && pu >= 1 && pv >= 1 && pu <= kMaxCoefficients) {
     // Along an iso-line of v the line's coefficients along u are folded
-    // from the rows once (two rows at a time in the lanes of a pair), and
-    // each sample is a sum along u of those (two samples at a time). The
+    // from the rows once, and each sample is a sum along u of those. The
     // points are the patch's to rounding, not always bit for bit those of
     // patch_point, which sums along u first; they only size the count. At
     // v = 0 each coefficient is the first column's, and the points are
     // patch_point's up to the sign of a zero coordinate.
-    typedef double Pair __attribute__((vector_size(2 * sizeof(double))));
-    const int64_t nn = static_cast<int64_t>(pu) * pv;
-    const double* cx = patch + (kPatchCoefficientWord - 1);
-    const double* cy = cx + nn;
-    const double* cz = cy + nn;
-    double bx[kMaxCoefficients], by[kMaxCoefficients], bz[kMaxCoefficients];
-    const double vv = vs[0];
-    const int64_t top = static_cast<int64_t>(pu) * (pv - 1);
-    int i = 0;
-    for (; i + 2 <= pu; i += 2) {
-      Pair x = {cx[top + i], cx[top + i + 1]}, y = {cy[top + i], cy[top + i + 1]}, z = {cz[top + i], cz[top + i + 1]};
-      for (int j = pv - 2; j >= 0; --j) {
-        const int64_t o = static_cast<int64_t>(pu) * j + i;
-        x = x * vv + Pair{cx[o], cx[o + 1]};
-        y = y * vv + Pair{cy[o], cy[o + 1]};
-        z = z * vv + Pair{cz[o], cz[o + 1]};
-      }
-      bx[i] = x[0], by[i] = y[0], bz[i] = z[0];
-      bx[i + 1] = x[1], by[i + 1] = y[1], bz[i + 1] = z[1];
-    }
-    for (; i < pu; ++i) {
-      double x = cx[top + i], y = cy[top + i], z = cz[top + i];
-      for (int j = pv - 2; j >= 0; --j) {
-        const int64_t o = static_cast<int64_t>(pu) * j + i;
-        x = x * vv + cx[o];
-        y = y * vv + cy[o];
-        z = z * vv + cz[o];
-      }
-      bx[i] = x, by[i] = y, bz[i] = z;
-    }
-    int k = 0;
-    for (; k + 2 <= kSamples; k += 2) {
-      const Pair uu = {us[k], us[k + 1]};
-      // x - 0 is x, a zero's sign kept, as the first coefficient is taken.
-      Pair x = bx[pu - 1] - Pair{}, y = by[pu - 1] - Pair{}, z = bz[pu - 1] - Pair{};
-      for (int e = pu - 2; e >= 0; --e) {
-        x = x * uu + bx[e];
-        y = y * uu + by[e];
-        z = z * uu + bz[e];
-      }
-      for (int l = 0; l < 2; ++l) pts[k + l][0] = x[l], pts[k + l][1] = y[l], pts[k + l][2] = z[l];
-    }
-    for (; k < kSamples; ++k) {
-      const double uu = us[k];
-      double x = bx[pu - 1], y = by[pu - 1], z = bz[pu - 1];
-      for (int e = pu - 2; e >= 0; --e) {
-        x = x * uu + bx[e];
-        y = y * uu + by[e];
-        z = z * uu + bz[e];
-      }
-      pts[k][0] = x, pts[k][1] = y, pts[k][2] = z;
-    }
+    fold_lines(blocks, pu, pv, 1, pu, vs[0], sums);
+    if (kov::wide_vectors)
+      sample_sums_four(sums, pu, false, us, pts);
+    else
+      sample_sums_two(sums, pu, false, us, pts);
   } else if (constant_u && pu >= 1 && pv >= 1 && pv <= kMaxCoefficients) {
     // Along an iso-line of u each column's sum along u is the same at every
     // sample: it is taken once, and each sample folds the columns along v,
     // in the order and with the operations of coltpt, so that the points
     // are those of patch_point.
-    const int64_t nn = static_cast<int64_t>(pu) * pv;
-    const double* cx = patch + (kPatchCoefficientWord - 1);
-    const double* cy = cx + nn;
-    const double* cz = cy + nn;
-    double ax[kMaxCoefficients], ay[kMaxCoefficients], az[kMaxCoefficients];
-    const double uu = us[0];
-    // Two columns at a time in the lanes of a pair.
-    typedef double Pair __attribute__((vector_size(2 * sizeof(double))));
-    int j = 0;
-    for (; j + 2 <= pv; j += 2) {
-      const int64_t o = static_cast<int64_t>(pu) * j, q = o + pu;
-      Pair x = {cx[o + pu - 1], cx[q + pu - 1]}, y = {cy[o + pu - 1], cy[q + pu - 1]},
-           z = {cz[o + pu - 1], cz[q + pu - 1]};
-      for (int i = pu - 2; i >= 0; --i) {
-        x = x * uu + Pair{cx[o + i], cx[q + i]};
-        y = y * uu + Pair{cy[o + i], cy[q + i]};
-        z = z * uu + Pair{cz[o + i], cz[q + i]};
-      }
-      ax[j] = x[0], ay[j] = y[0], az[j] = z[0];
-      ax[j + 1] = x[1], ay[j + 1] = y[1], az[j + 1] = z[1];
-    }
-    for (; j < pv; ++j) {
-      const int64_t o = static_cast<int64_t>(pu) * j;
-      double x = cx[o + pu - 1], y = cy[o + pu - 1], z = cz[o + pu - 1];
-      for (int i = pu - 2; i >= 0; --i) {
-        x = x * uu + cx[o + i];
-        y = y * uu + cy[o + i];
-        z = z * uu + cz[o + i];
-      }
-      ax[j] = x, ay[j] = y, az[j] = z;
-    }
-    for (int k = 0; k < kSamples; ++k) {
-      const double vv = vs[k];
-      double rx = 0, ry = 0, rz = 0;
-      for (int j = pv - 1; j >= 0; --j) {
-        rx = rx * vv + ax[j];
-        ry = ry * vv + ay[j];
-        rz = rz * vv + az[j];
-      }
-      pts[k][0] = rx, pts[k][1] = ry, pts[k][2] = rz;
-    }
+    fold_lines(blocks, pv, pu, pu, 1, us[0], sums);
+    if (kov::wide_vectors)
+      sample_sums_four(sums, pv, true, vs, pts);
+    else
+      sample_sums_two(sums, pv, true, vs, pts);
   } else if (pu >= 1 && pv >= 1) {
     // Four samples' sums run side by side in two pairs of lanes, each lane
     // with the operations of coltpt in its order, so that the points are
     // those of patch_point.
-    typedef double Pair __attribute__((vector_size(2 * sizeof(double))));
-    const int64_t nn = static_cast<int64_t>(pu) * pv;
-    const double* cx = patch + (kPatchCoefficientWord - 1);
-    const double* cy = cx + nn;
-    const double* cz = cy + nn;
+    const double *cx = blocks[0], *cy = blocks[1], *cz = blocks[2];
     int k0 = 0;
     if (kov::wide_vectors) {
       for (; k0 + 8 <= kSamples; k0 += 8) eight_points_wide(cx, cy, cz, pu, pv, us + k0, vs + k0, pts + k0);

@@ -177,10 +177,17 @@ bool samples(int32_t curve, std::vector<P3>* points) {
   } else {
     return false;
   }
-  for (auto& [arc, t] : at) {
-    double p[3];
-    if (ypreva(&curve, &arc, &one, &t, &one, p, &status) != 0) return false;
-    points->push_back({p[0], p[1], p[2]});
+  // The parameters of each arc in one evaluation.
+  std::vector<double> ts, xyz;
+  for (std::size_t k = 0; k < at.size();) {
+    std::size_t end = k + 1;
+    while (end < at.size() && at[end].first == at[k].first) ++end;
+    const int32_t arc = at[k].first, n = static_cast<int32_t>(end - k);
+    ts.resize(n), xyz.resize(3 * static_cast<std::size_t>(n));
+    for (int32_t q = 0; q < n; ++q) ts[q] = at[k + q].second;
+    if (ypreva(&curve, &arc, &n, ts.data(), &one, xyz.data(), &status) != 0) return false;
+    for (int32_t q = 0; q < n; ++q) points->push_back({xyz[3 * q], xyz[3 * q + 1], xyz[3 * q + 2]});
+    k = end;
   }
   return true;
 }
