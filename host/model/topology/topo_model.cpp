@@ -45,8 +45,12 @@ std::vector<int32_t> sons_with(int32_t n, int32_t code) {
 
 bool ends_of(int32_t edge, int32_t* start, int32_t* end) {
   if (!is_edge(edge)) return false;
-  const std::vector<int32_t> v = sons_with(edge, kVertexLink);
-  if (v.size() != 2) return false;
+  // Exactly two vertex links, read in place.
+  int32_t v[2] = {0, 0}, n = 0;
+  if (const Element* e = look_element(edge))
+    for (const auto& l : e->sons)
+      if (l.code == kVertexLink && n++ < 2) v[n - 1] = l.son;
+  if (n != 2) return false;
   *start = v[0];
   *end = v[1];
   return true;
@@ -178,7 +182,7 @@ bool samples(int32_t curve, std::vector<P3>* points) {
     return false;
   }
   // The parameters of each arc in one evaluation.
-  std::vector<double> ts, xyz;
+  static std::vector<double> ts, xyz;
   for (std::size_t k = 0; k < at.size();) {
     std::size_t end = k + 1;
     while (end < at.size() && at[end].first == at[k].first) ++end;

@@ -92,8 +92,19 @@ int32_t list_next(int32_t b, int32_t c) {
 // slot); `place` follows the slots through the reordering of the list.
 class EntryMap {
  public:
-  EntryMap(const int32_t* list, int32_t n, int32_t c) : place_(static_cast<size_t>(n)) {
-    entries_.reserve(2 * static_cast<size_t>(n));
+  struct Entry {
+    int32_t point, slot;
+    bool operator<(const Entry& o) const { return point != o.point ? point < o.point : slot < o.slot; }
+  };
+  // The map's lists, kept by its maker from one map to the next.
+  struct Storage {
+    std::vector<Entry> entries;
+    std::vector<int32_t> place;
+  };
+  EntryMap(const int32_t* list, int32_t n, int32_t c, Storage& storage)
+      : entries_(storage.entries), place_(storage.place) {
+    entries_.clear();
+    place_.resize(static_cast<size_t>(n));
     for (int32_t k = 0; k < n; ++k) {
       place_[static_cast<size_t>(k)] = k;
       if (left_of(list[k], c)) entries_.push_back({entry(list[k], 1), k});
@@ -126,12 +137,8 @@ class EntryMap {
   }
 
  private:
-  struct Entry {
-    int32_t point, slot;
-    bool operator<(const Entry& o) const { return point != o.point ? point < o.point : slot < o.slot; }
-  };
-  std::vector<Entry> entries_;
-  std::vector<int32_t> place_;
+  std::vector<Entry>& entries_;
+  std::vector<int32_t>& place_;
 };
 
 }  // namespace
@@ -142,8 +149,10 @@ int32_t ysyfr6(const int32_t* cell, const int32_t* n_, int32_t* list, int32_t* o
   *open_end = *open_start = 0;
   const int32_t c = *cell, n = *n_;
   if (n <= 0) return 0;
-  EntryMap map(list, n, c);
-  std::vector<int32_t> slots(static_cast<size_t>(n));
+  static EntryMap::Storage storage;
+  EntryMap map(list, n, c, storage);
+  static std::vector<int32_t> slots;
+  slots.resize(static_cast<size_t>(n));
   for (int32_t k = 0; k < n; ++k) slots[static_cast<size_t>(k)] = k;
   bool failed = false;
   for (int32_t i = 0, rotations = 0; i < n && !failed;) {
@@ -300,7 +309,7 @@ int32_t ysyfr1(int32_t* status) {
     put32(r, fbar::BTRAV, 0), put32(r, fbar::BMA1, 0), put32(r, fbar::BMA2, 0);
   }
   const bool several_contours = count(kCON) >= 1 && get16(rec(kCON, 1), con::NEXT) != 0;
-  std::vector<int32_t> list;
+  static std::vector<int32_t> list;
   for (int32_t c = 1; c <= NC; ++c) {
     unsigned char* cr = M(c);
     if (get32(cr, mai::BAR) == 0) continue;
@@ -347,7 +356,8 @@ int32_t ysyfr1(int32_t* status) {
         }
         return 0;
       };
-      const EntryMap map(list.data(), n, c);
+      static EntryMap::Storage storage;
+      const EntryMap map(list.data(), n, c, storage);
       for (int32_t S = list[0]; S != 0; S = next_start()) {
         int32_t C = S;
         bool contour_only = true, closed = false;

@@ -6,9 +6,9 @@
 // chain.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <unordered_map>
 #include <vector>
 
 #include "facetedits.h"
@@ -26,10 +26,76 @@ namespace {
 
 // The bars of each face by the points they end at, while a pass keeps them.
 // A list may hold bars that no longer end there, or twice: a reader checks
-// each against the bar itself.
-struct EndIndex {
+// each against the bar itself. The keys (face, point) are held by open
+// addressing and each key's bars as a chain of links in the order they were
+// noted, so that neither takes memory of its own; the storage is kept from
+// one pass to the next.
+class EndIndex {
+ public:
   bool active = false;
-  std::unordered_map<int64_t, std::vector<int32_t>> bars;
+
+  void clear() {
+    std::fill(keys_.begin(), keys_.end(), kEmpty);
+    used_ = 0;
+    links_.clear();
+  }
+  void add(int64_t key, int32_t bar) {
+    const size_t s = slot(key, true);
+    links_.push_back({bar, -1});
+    const int32_t l = static_cast<int32_t>(links_.size()) - 1;
+    if (head_[s] < 0) head_[s] = l;
+    else links_[static_cast<size_t>(tail_[s])].next = l;
+    tail_[s] = l;
+  }
+  // The bars listed under key, the key's list emptied; false when none is.
+  bool take(int64_t key, std::vector<int32_t>* bars) {
+    bars->clear();
+    if (used_ == 0) return false;
+    const size_t s = slot(key, false);
+    if (keys_[s] != key) return false;
+    for (int32_t l = head_[s]; l >= 0; l = links_[static_cast<size_t>(l)].next)
+      bars->push_back(links_[static_cast<size_t>(l)].bar);
+    head_[s] = tail_[s] = -1;
+    return true;
+  }
+  // The key's list made exactly `bars`.
+  void reset(int64_t key, const std::vector<int32_t>& bars) {
+    const size_t s = slot(key, true);
+    head_[s] = tail_[s] = -1;
+    for (const int32_t b : bars) add(key, b);
+  }
+
+ private:
+  static constexpr int64_t kEmpty = INT64_MIN;
+  struct Link {
+    int32_t bar, next;
+  };
+  // The key's slot, or the free slot where it would go (made its own when
+  // `insert`, the table grown first when half full).
+  size_t slot(int64_t key, bool insert) {
+    if (insert && 2 * (used_ + 1) > keys_.size()) grow();
+    const size_t mask = keys_.size() - 1;
+    size_t s = static_cast<size_t>((static_cast<uint64_t>(key) * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+    while (keys_[s] != kEmpty && keys_[s] != key) s = (s + 1) & mask;
+    if (insert && keys_[s] == kEmpty) keys_[s] = key, head_[s] = tail_[s] = -1, ++used_;
+    return s;
+  }
+  void grow() {
+    std::vector<int64_t> keys = std::move(keys_);
+    std::vector<int32_t> head = std::move(head_), tail = std::move(tail_);
+    const size_t n = std::max<size_t>(64, 2 * keys.size());
+    keys_.assign(n, kEmpty), head_.assign(n, -1), tail_.assign(n, -1);
+    used_ = 0;
+    for (size_t k = 0; k < keys.size(); ++k)
+      if (keys[k] != kEmpty) {
+        const size_t s = slot(keys[k], true);
+        head_[s] = head[k], tail_[s] = tail[k];
+      }
+  }
+  std::vector<int64_t> keys_;
+  std::vector<int32_t> head_, tail_;
+  size_t used_ = 0;
+  std::vector<Link> links_;
 };
 EndIndex& ends() {
   static EndIndex index;
@@ -38,10 +104,7 @@ EndIndex& ends() {
 int64_t end_key(int32_t f, int32_t p) { return static_cast<int64_t>(f) << 32 | static_cast<uint32_t>(p); }
 void note_end(int32_t b, int32_t p) {
   if (!ends().active || p == 0) return;
-  std::vector<int32_t>& list = ends().bars[end_key(bw(b, bar::ICFACE), p)];
-  // Room at once for the few bars that meet at a point.
-  if (list.capacity() == 0) list.reserve(6);
-  list.push_back(b);
+  ends().add(end_key(bw(b, bar::ICFACE), p), b);
 }
 
 }  // namespace
@@ -54,7 +117,7 @@ void set_end(int32_t b, int at, int32_t p) {
 
 EndIndexScope::EndIndexScope() {
   EndIndex& index = ends();
-  index.bars.clear();
+  index.clear();
   index.active = true;
   for (int32_t f = 1; f <= nfaces(); ++f)
     each_face_facet(f, [&](int32_t q) {
@@ -72,17 +135,16 @@ EndIndexScope::EndIndexScope() {
 
 EndIndexScope::~EndIndexScope() {
   ends().active = false;
-  ends().bars.clear();
+  ends().clear();
 }
 
 // Every bar of face f in a ring that ends at point d ends at k instead.
 void rename_point(int32_t f, int32_t d, int32_t k) {
   if (ends().active) {
-    auto it = ends().bars.find(end_key(f, d));
-    if (it == ends().bars.end()) return;
+    static std::vector<int32_t> listed, kept;
+    if (!ends().take(end_key(f, d), &listed)) return;
     // Bars out of every ring stay listed: one linked again is found.
-    std::vector<int32_t> listed = std::move(it->second), kept;
-    it->second.clear();
+    kept.clear();
     for (const int32_t x : listed) {
       if (!is_bar(x) || bw(x, bar::ICFACE) != f) continue;
       if (prev_bar(x) <= 0 || next_bar(x) <= 0) {
@@ -92,8 +154,7 @@ void rename_point(int32_t f, int32_t d, int32_t k) {
       if (bw(x, bar::ICSOM1) == d) set_end(x, bar::ICSOM1, k);
       if (bw(x, bar::ICSOM2) == d) set_end(x, bar::ICSOM2, k);
     }
-    if (kept.empty()) ends().bars.erase(end_key(f, d));
-    else ends().bars[end_key(f, d)] = std::move(kept);
+    ends().reset(end_key(f, d), kept);
     return;
   }
   each_face_facet(f, [&](int32_t q) {

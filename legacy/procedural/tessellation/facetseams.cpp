@@ -82,7 +82,8 @@ int32_t ysymm3(const int32_t* face_no, int32_t* status) {
     const int16_t type = get16(mr, mai::TYP);
     if (type == 0 || type == 3) continue;
     // The cell's outer ring, then its loops.
-    std::vector<int32_t> starts{get32(mr, mai::BAR)};
+    static std::vector<int32_t> starts;
+    starts.assign(1, get32(mr, mai::BAR));
     for (int32_t l = get32(mr, mai::LOO), guard = 0; l >= 1 && l <= nloops && guard < nloops; ++guard) {
       starts.push_back(get32(rec(kLOO, l), loo::BAR));
       l = get32(rec(kLOO, l), loo::NX);

@@ -72,7 +72,8 @@ int32_t ysym43(int32_t* work, int32_t* status) {
         continue;
       }
       if (get16(r, facet::IQTYPE) == 0) continue;
-      const std::vector<int32_t> ring = ring_of(q);
+      static std::vector<int32_t> ring;
+      ring_into(q, &ring);
       const int32_t n = static_cast<int32_t>(ring.size());
       if (n == 3) {
         put16(r, facet::IQCNVX, 2);

@@ -28,16 +28,21 @@ void each_face(Body body) {
   }
 }
 
-// The bars of a contour's ring from its first bar, bounded by the bar count.
-inline std::vector<int32_t> ring_of(int32_t contour) {
-  std::vector<int32_t> bars;
-  bars.reserve(8);  // most rings are a triangle's or a quadrangle's
+// The bars of a contour's ring from its first bar, bounded by the bar count,
+// into `bars`.
+inline void ring_into(int32_t contour, std::vector<int32_t>* bars) {
+  bars->clear();
   const int32_t first = get32(Q(contour), facet::IQABAR), nb = nbars();
-  for (int32_t b = first; b >= 1 && b <= nb && static_cast<int32_t>(bars.size()) < nb;) {
-    bars.push_back(b);
+  for (int32_t b = first; b >= 1 && b <= nb && static_cast<int32_t>(bars->size()) < nb;) {
+    bars->push_back(b);
     b = get32(C(b), bar::ICSUIV);
     if (b == first) break;
   }
+}
+inline std::vector<int32_t> ring_of(int32_t contour) {
+  std::vector<int32_t> bars;
+  bars.reserve(8);  // most rings are a triangle's or a quadrangle's
+  ring_into(contour, &bars);
   return bars;
 }
 
