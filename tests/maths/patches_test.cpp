@@ -347,11 +347,27 @@ TEST_F(PatchEvaluation, IsoCurvesOfAllThreeBlocksAreThoseOfOneBlockAtATime) {
   // soeur sums two lines of the net at a time: odd and even counts, a lone
   // line and the largest patch give each block's coefficients bit for bit
   // as tencol (v fixed) and tenlig (u fixed) give them.
-  struct Case { int nu, nv; } cases[] = {{1, 1}, {1, 4}, {4, 1}, {3, 5}, {5, 4}, {20, 21}, {21, 21}};
+  // At 0 and 1 the sums are short-cut: nets with zero first terms of
+  // either sign, and an infinite and an undefined term, give those bits
+  // too.
+  struct Case { int nu, nv, odd; } cases[] = {{1, 1, 0}, {1, 4, 0}, {4, 1, 0}, {3, 5, 0}, {5, 4, 0}, {20, 21, 0},
+                                              {21, 21, 0}, {4, 5, 1}, {5, 4, 2}, {1, 3, 2}, {3, 1, 1}};
   for (const auto& k : cases) {
     Surface s(1, 1, k.nu, k.nv, 7 + k.nu * k.nv);
     int32_t nu = k.nu, nv = k.nv;
-    for (const double t : {0.0, 0.37, 1.0, -0.6}) {
+    for (int c = 0; k.odd && c < 3; ++c) {
+      double* b = const_cast<double*>(s.block(5, c));
+      if (k.odd == 1) {
+        // The first row's and the first column's terms zero, some negative.
+        for (int i = 0; i < k.nu; ++i) b[i] = i % 2 ? -0.0 : 0.0;
+        for (int j = 0; j < k.nv; ++j) b[k.nu * j] = j % 2 ? 0.0 : -0.0;
+      } else {
+        // The last term infinite, a first one undefined.
+        if (c == 1) b[k.nu * k.nv - 1] = INFINITY;
+        if (c == 2) b[k.nu * (k.nv - 1)] = NAN;
+      }
+    }
+    for (const double t : {0.0, -0.0, 0.37, 1.0, -0.6}) {
       for (int32_t mode : {1, 2}) {
         double out[3][21], one_block[21];
         soeur(s.patch(5), &mode, &t, out[0], out[1], out[2]);
