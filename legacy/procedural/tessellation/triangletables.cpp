@@ -170,8 +170,8 @@ int32_t ysysst(const int32_t* face_no, int32_t* scratch, int32_t* prims, double*
       for (int32_t at = 0; at < used; at += 2 + out[at + 1])
         for (int32_t e = 0; e < out[at + 1]; ++e) {
           const int32_t point = out[at + 2 + e];
+          if (point < 1 || point >= static_cast<int32_t>(wanted_of.size()) || wanted_of[point] != 0) continue;
           const unsigned char* p = rec(kSOM, point);
-          if (wanted_of[point] != 0) continue;
           wanted_of[point] = -1;
           if (get32(p, som::STRAV) != 0 && get32(p, som::SBAR) != 0) continue;
           // Patch indices outside the surface are brought onto its last patch.
@@ -222,9 +222,11 @@ int32_t ysysst(const int32_t* face_no, int32_t* scratch, int32_t* prims, double*
           put32(p, som::SBAR, 0);
         }
         if (patches && get32(p, som::SBAR) == 0) {
-          const int32_t which = wanted_of[out[at + 2 + e]];
-          const double* n = normals.data() + 3 * static_cast<std::size_t>(which - 1);
-          const int32_t number = which > 0 ? add_normal(nbase, ndesc, n, sign) : 0;
+          const int32_t point = out[at + 2 + e];
+          const int32_t which =
+              point >= 1 && point < static_cast<int32_t>(wanted_of.size()) ? wanted_of[point] : 0;
+          const int32_t number =
+              which > 0 ? add_normal(nbase, ndesc, normals.data() + 3 * static_cast<std::size_t>(which - 1), sign) : 0;
           if (!number) {
             fail(36, 4);
             break;
