@@ -189,36 +189,27 @@ typedef double Pair __attribute__((vector_size(2 * sizeof(double))));
 // The sums along lines of three blocks: line k (k < count) has n
 // coefficients, coefficient e at k * across + e * along, summed by Horner
 // at t from the last (taken as it is), four lines at a time in two pairs of
-// lanes so that their chains overlap, then two, then one: out[x][k].
+// lanes so that their chains overlap (a line past the last is the last
+// again): out[x][k].
 void fold_lines(const double* const* blocks, int count, int n, int64_t across, int64_t along, double t,
                 double (*out)[kMaxCoefficients]) {
-  auto at = [&](int x, int k, int e) { return blocks[x][k * across + e * along]; };
-  int k = 0;
-  for (; k + 4 <= count; k += 4) {
+  for (int k = 0; k < count; k += 4) {
+    int64_t line[4];
+    for (int l = 0; l < 4; ++l) line[l] = std::min(k + l, count - 1) * across;
+    auto at = [&](int x, int l, int e) { return blocks[x][line[l] + e * along]; };
     Pair a[3], b[3];
     for (int x = 0; x < 3; ++x)
-      a[x] = Pair{at(x, k, n - 1), at(x, k + 1, n - 1)}, b[x] = Pair{at(x, k + 2, n - 1), at(x, k + 3, n - 1)};
+      a[x] = Pair{at(x, 0, n - 1), at(x, 1, n - 1)}, b[x] = Pair{at(x, 2, n - 1), at(x, 3, n - 1)};
     for (int e = n - 2; e >= 0; --e)
       for (int x = 0; x < 3; ++x) {
-        a[x] = a[x] * t + Pair{at(x, k, e), at(x, k + 1, e)};
-        b[x] = b[x] * t + Pair{at(x, k + 2, e), at(x, k + 3, e)};
+        a[x] = a[x] * t + Pair{at(x, 0, e), at(x, 1, e)};
+        b[x] = b[x] * t + Pair{at(x, 2, e), at(x, 3, e)};
       }
-    for (int x = 0; x < 3; ++x)
-      out[x][k] = a[x][0], out[x][k + 1] = a[x][1], out[x][k + 2] = b[x][0], out[x][k + 3] = b[x][1];
-  }
-  for (; k + 2 <= count; k += 2) {
-    Pair a[3];
-    for (int x = 0; x < 3; ++x) a[x] = Pair{at(x, k, n - 1), at(x, k + 1, n - 1)};
-    for (int e = n - 2; e >= 0; --e)
-      for (int x = 0; x < 3; ++x) a[x] = a[x] * t + Pair{at(x, k, e), at(x, k + 1, e)};
-    for (int x = 0; x < 3; ++x) out[x][k] = a[x][0], out[x][k + 1] = a[x][1];
-  }
-  for (; k < count; ++k)
     for (int x = 0; x < 3; ++x) {
-      double a = at(x, k, n - 1);
-      for (int e = n - 2; e >= 0; --e) a = a * t + at(x, k, e);
-      out[x][k] = a;
+      const double got[4] = {a[x][0], a[x][1], b[x][0], b[x][1]};
+      for (int l = 0; l < 4 && k + l < count; ++l) out[x][k + l] = got[l];
     }
+  }
 }
 
 // The sums by Horner of n coefficients b[x] at the samples' parameters ts,
@@ -253,7 +244,6 @@ __attribute__((target("avx2"))) void sample_sums_four(const double (*b)[kMaxCoef
   typedef double Quad __attribute__((vector_size(4 * sizeof(double))));
   sample_sums<Quad, 4>(b, n, from_zero, ts, pts);
 }
-
 
 }  // namespace
 

@@ -440,37 +440,26 @@ int32_t tenlig(const double* c, const int32_t* nu, const int32_t* nv, const doub
 void tenc3d(const double* cx, const double* cy, const double* cz, const int32_t* nu, const int32_t* nv,
             const double* v, double* ox, double* oy, double* oz) {
   // Each coefficient as tencol gives it, the three blocks side by side, two
-  // coefficients at a time so that the six sums overlap (a lone last one by
-  // itself); every sum has tencol's operations.
+  // coefficients at a time so that the six sums overlap (a lone last one
+  // summed twice); every sum has tencol's operations.
   const int32_t NU = *nu, NV = *nv;
   const ld V = *v;
   const int64_t top = (int64_t)NU * (NV - 1);
-  int32_t i = 0;
-  for (; i + 2 <= NU; i += 2) {
+  for (int32_t i = 0; i < NU; i += 2) {
+    const int32_t h = std::min(i + 1, NU - 1);
     ld x = 0, y = 0, z = 0, X = 0, Y = 0, Z = 0;
-    if (NV > 0) x = cx[top + i], y = cy[top + i], z = cz[top + i], X = cx[top + i + 1], Y = cy[top + i + 1],
-                Z = cz[top + i + 1];
+    if (NV > 0) x = cx[top + i], y = cy[top + i], z = cz[top + i], X = cx[top + h], Y = cy[top + h], Z = cz[top + h];
     for (int32_t j = NV - 2; j >= 0; --j) {
-      const int64_t k = i + (int64_t)NU * j;
-      x = x * V + cx[k];
-      y = y * V + cy[k];
-      z = z * V + cz[k];
-      X = X * V + cx[k + 1];
-      Y = Y * V + cy[k + 1];
-      Z = Z * V + cz[k + 1];
+      const int64_t k = (int64_t)NU * j;
+      x = x * V + cx[k + i];
+      y = y * V + cy[k + i];
+      z = z * V + cz[k + i];
+      X = X * V + cx[k + h];
+      Y = Y * V + cy[k + h];
+      Z = Z * V + cz[k + h];
     }
     ox[i] = (double)x, oy[i] = (double)y, oz[i] = (double)z;
-    ox[i + 1] = (double)X, oy[i + 1] = (double)Y, oz[i + 1] = (double)Z;
-  }
-  for (; i < NU; ++i) {
-    ld x = NV > 0 ? cx[top + i] : 0, y = NV > 0 ? cy[top + i] : 0, z = NV > 0 ? cz[top + i] : 0;
-    for (int32_t j = NV - 2; j >= 0; --j) {
-      const int64_t k = i + (int64_t)NU * j;
-      x = x * V + cx[k];
-      y = y * V + cy[k];
-      z = z * V + cz[k];
-    }
-    ox[i] = (double)x, oy[i] = (double)y, oz[i] = (double)z;
+    ox[h] = (double)X, oy[h] = (double)Y, oz[h] = (double)Z;
   }
 }
 
@@ -478,7 +467,7 @@ void tenl3d(const double* cx, const double* cy, const double* cz, const int32_t*
             const double* u, double* ox, double* oy, double* oz) {
   // Each coefficient as tenlig gives it (cor's sum in extended precision),
   // the three blocks side by side, two coefficients at a time so that the
-  // six sums overlap (a lone last one by itself); every sum has cor's
+  // six sums overlap (a lone last one summed twice); every sum has cor's
   // operations.
   using xd = long double;
   const int32_t NU = *nu, NV = *nv;
@@ -487,9 +476,9 @@ void tenl3d(const double* cx, const double* cy, const double* cz, const int32_t*
     for (int32_t j = 0; j < NV; ++j) ox[j] = oy[j] = oz[j] = 0.0;
     return;
   }
-  int32_t j = 0;
-  for (; j + 2 <= NV; j += 2) {
-    const int64_t o = (int64_t)NU * j, q = o + NU;
+  for (int32_t j = 0; j < NV; j += 2) {
+    const int32_t h = std::min(j + 1, NV - 1);
+    const int64_t o = (int64_t)NU * j, q = (int64_t)NU * h;
     xd x = cx[o + NU - 1], y = cy[o + NU - 1], z = cz[o + NU - 1];
     xd X = cx[q + NU - 1], Y = cy[q + NU - 1], Z = cz[q + NU - 1];
     for (int32_t i = NU - 2; i >= 0; --i) {
@@ -501,17 +490,7 @@ void tenl3d(const double* cx, const double* cy, const double* cz, const int32_t*
       Z = Z * U + cz[q + i];
     }
     ox[j] = (double)x, oy[j] = (double)y, oz[j] = (double)z;
-    ox[j + 1] = (double)X, oy[j + 1] = (double)Y, oz[j + 1] = (double)Z;
-  }
-  for (; j < NV; ++j) {
-    const int64_t o = (int64_t)NU * j;
-    xd x = cx[o + NU - 1], y = cy[o + NU - 1], z = cz[o + NU - 1];
-    for (int32_t i = NU - 2; i >= 0; --i) {
-      x = x * U + cx[o + i];
-      y = y * U + cy[o + i];
-      z = z * U + cz[o + i];
-    }
-    ox[j] = (double)x, oy[j] = (double)y, oz[j] = (double)z;
+    ox[h] = (double)X, oy[h] = (double)Y, oz[h] = (double)Z;
   }
 }
 
