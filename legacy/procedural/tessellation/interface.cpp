@@ -341,6 +341,8 @@ int32_t tri_body(int v, const int32_t* context, const int32_t* element, const do
   if (sag_step_refused(sag, step, status)) step_no = 15;
   if (!step_no && giucnz(element, &el, status) != 0) step_no = 100;
   if (!step_no) lectyp(&el, &type, &subtype);
+  set_solid_element(!step_no && (type == 6 || type == 7 || type == 13 || type == 17 || type == 35 || type == 253 ||
+                                 type == 254));
 
   int32_t surface_id = *element;
   bool surface_path = false, stored_path = false, mesher_path = false, outside_path = false;
@@ -424,6 +426,7 @@ int32_t tri_body(int v, const int32_t* context, const int32_t* element, const do
       width = v == 2 ? 6 : 3;
       parameters = true;
       if (g_own.c[3] == 0) {
+        set_solid_element(false);
         free_own(false);
         giuclo(name, 8);
         return 0;
@@ -472,6 +475,7 @@ int32_t tri_body(int v, const int32_t* context, const int32_t* element, const do
     if (v == 2 && !parameters) widen(pbase + *poffset, npoints);
     to_current_frame(pbase, *poffset, npoints, width, nbase, *noffset, *ncount / 3);
   }
+  set_solid_element(false);
   free_own(handed_over);
   if (g_temporary) {
     int32_t st = 0;
