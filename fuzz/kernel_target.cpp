@@ -160,7 +160,9 @@ void tessellate(Reader& in, Solids& solids, bool with_list) {
   }
   check_answer("tessellation", result, status);
   const bool finite = std::isfinite(sag) && std::isfinite(step);
-  if (result == 0 && !(finite && sag > 0.0 && step > 0.0)) broken("bad sag or step meshed");
+  // A sag or step of 0 is raised to the model's tolerance; below 0 or no
+  // number is refused.
+  if (result == 0 && !(finite && sag >= 0.0 && step >= 0.0)) broken("bad sag or step meshed");
 }
 
 void mass(Reader& in, Solids& solids) {

@@ -3,6 +3,7 @@
 // from the point, and the refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -17,6 +18,9 @@
 #include "kovfixtures.h"
 #include "kovgeometry.h"
 #include "kovlxsystem.h"
+#include "kov/polyblock.h"
+#define KOV_TRACEHOOK_READER
+#include "tracehook.h"
 
 namespace {
 
@@ -31,11 +35,12 @@ struct Projection : ::testing::Test {
   void SetUp() override { m.tolerance_set({1e-6, 1e-6, 1e6, 1e-10}); }
   void TearDown() override { EXPECT_TRUE(kov::fx::verify().empty()); }
   // solpsl on a copy of the cube; the results read back and their table freed.
-  static int32_t project(int32_t type, const std::array<double, 3>& p, std::vector<Found>* out) {
-    std::vector<double> copy = kov::test::cube_block();
+  static int32_t project(int32_t type, const std::array<double, 3>& p, std::vector<Found>* out,
+                         std::vector<double> copy = kov::test::cube_block(), int16_t* descriptor = nullptr) {
     const double eps = 1e-6;
     int32_t capacity = 0, index = 0, handle = 0, count = 0, status = -1;
-    int16_t descriptor[64] = {};
+    int16_t own[64] = {};
+    if (descriptor == nullptr) descriptor = own;
     solpsl(copy.data(), &type, p.data(), &eps, data, &capacity, &index, &handle, &count, descriptor, &status);
     for (int32_t k = 0; k < count; ++k) {
       Found f;
@@ -102,6 +107,62 @@ TEST_F(Projection, Refusals) {
   sogrfc(cube.data(), &face, &faces);
   EXPECT_EQ(face, 6);
   EXPECT_EQ(faces, 6);
+}
+
+TEST_F(Projection, EachStageReportsItsFailureUnderItsOwnName) {
+  namespace pb = kov::pb;
+  // A face whose first bar number is 0.
+  std::vector<double> zero_bar = kov::test::cube_block();
+  {
+    pb::Block b(zero_bar.data());
+    b.set_word(b.first_subvolume_unit() + pb::kSvFirstFaceUnit - 1, pb::kFaFirstDomainWord + 1, 0);
+  }
+  // A triangle with a side shorter than the tolerance, the point beside it.
+  const std::vector<double> short_side =
+      kov::test::block_of({{0, 0, 0}, {1, 0, 0}, {1, 1e-7, 0}}, {{1, 2, 3}});
+  struct Case {
+    const char* what;
+    int32_t type;
+    std::array<double, 3> point;
+    std::vector<double> block;
+    int32_t status;         // of solpsl
+    const char* stage;      // the stage's report
+    int32_t stage_step, step;  // its step, and that of solpsl
+  };
+  const Case cases[] = {
+      {"no polyhedral type", 5, {0.5, 0.5, 2.0}, kov::test::cube_block(), 89, " SOLPVU;", 1, 3},
+      {"a face of no bar", 17, {0.5, 0.5, 2.0}, zero_bar, 89, " SOLPVU;", 2, 3},
+      {"inside the solid", 17, {0.5, 0.5, 0.5}, kov::test::cube_block(), 23, " SOLPVU;", 4, 3},
+      {"a surface face of no bar", 16, {0.5, 0.5, 2.0}, zero_bar, 89, " SOLFCD;", 1, 5},
+      {"a bar shorter than the tolerance", 16, {0.5, 5.0, 1.0}, short_side, 89, " SOLACD;", 2, 6},
+  };
+  for (const Case& c : cases) {
+    kov::test::traces().clear();
+    std::vector<Found> found;
+    EXPECT_EQ(project(c.type, c.point, &found, c.block), c.status) << c.what;
+    EXPECT_TRUE(found.empty()) << c.what;
+    EXPECT_TRUE(kov::test::traced(c.stage_step, c.stage)) << c.what << ":" << kov::test::trace_dump();
+    EXPECT_TRUE(kov::test::traced(c.step, " SOLPSL;")) << c.what << ":" << kov::test::trace_dump();
+  }
+}
+
+TEST_F(Projection, TheFaceDescriptorIsBuiltInTheCallersBuffer) {
+  // Seen from above the top face, the solid's only visible face is the
+  // top: it is described for its position test in the buffer given, by
+  // its length + 1, its one domain, its axis z, and the start vertices of
+  // its four bars.
+  std::vector<Found> found;
+  std::vector<int16_t> descriptor(4 * (6 + 1), -1);
+  EXPECT_EQ(project(17, {0.5, 0.5, 2.0}, &found, kov::test::cube_block(), descriptor.data()), 0);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].kind, 3);
+  EXPECT_EQ(descriptor[0], 7);
+  EXPECT_EQ(descriptor[1], 1);
+  EXPECT_EQ(descriptor[2], 3);
+  EXPECT_EQ(descriptor[20], 4);
+  std::vector<int16_t> starts(descriptor.begin() + 21, descriptor.begin() + 25);
+  std::sort(starts.begin(), starts.end());
+  EXPECT_EQ(starts, (std::vector<int16_t>{5, 6, 7, 8}));
 }
 
 // The whole element, block by block: every kept place with its unit normal,

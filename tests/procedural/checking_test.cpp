@@ -16,6 +16,7 @@
 #include "kovcdbentity.h"
 #include "kovchecking.h"
 #include "kovfixtures.h"
+#include "kovlxgutil.h"
 #include "kovlxsystem.h"
 #include "toporecords.h"
 #include "poolcount.h"
@@ -37,6 +38,10 @@ struct Checking : ::testing::Test {
   void SetUp() override {
     // Slot 12: the smallest mass accepted.
     m.tolerance_set({1e-6, 1e-6, 1e6, 1e-10, 0, 0, 0, 0, 0, 0, 0, 1e-12});
+    // The solids' history flags are kept by identifier beside the model: an
+    // earlier test's solid of the same identifier held in boundary form
+    // would make a new one so.
+    kov::lxg::reset_solid_states();
   }
   void TearDown() override {
     EXPECT_TRUE(kov::fx::verify().empty());
@@ -400,6 +405,31 @@ TEST_F(Checking, BrokenBlockGivesNoRecord) {
   EXPECT_EQ(ask(cube, 0.0, &status), 1);
   EXPECT_EQ(status, 1997);
   EXPECT_EQ(m.record(cube, 13), nullptr);
+}
+
+TEST_F(Checking, AnOpenOrMisturnedSolidIsRefused) {
+  // A box without its top face, and a box with one face turned inside out:
+  // each walks some bar of its faces more often one way than the other, and
+  // its sums would be a number that is no volume. Refused as a domain that
+  // does not chain is (1997, with 186 as the error word), no record made.
+  std::vector<std::vector<int32_t>> open = kov::fx::box_faces(), turned = kov::fx::box_faces();
+  open.erase(open.begin() + 1);
+  std::reverse(turned[2].begin(), turned[2].end());
+  for (const auto& faces : {open, turned}) {
+    SCOPED_TRACE(faces.size());
+    const int32_t e = kov::fx::polyhedron(m, 17, kov::fx::box_vertices({0, 0, 0}, {1, 1, 1}), faces);
+    int32_t status = 0;
+    EXPECT_EQ(ask(e, 0.0, &status), 1);
+    EXPECT_EQ(status, 1997);
+    EXPECT_EQ(kov::gm::get(kov::gm::kErrorWord), 186);
+    EXPECT_EQ(m.record(e, 13), nullptr);
+  }
+  // The whole box beside them still gets its volume.
+  const int32_t box = kov::fx::polyhedral_cube(m);
+  int32_t status = -1;
+  ASSERT_EQ(ask(box, 0.0, &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_NEAR(record13(box)[1], 1.0, 1e-13);
 }
 
 TEST_F(Checking, RefusedElementsReportInGmacer) {

@@ -23,6 +23,8 @@
 #include "kovsysgroup_entry.h"
 #include "hlr_host.h"
 #include "poolcount.h"
+#define KOV_TRACEHOOK_READER
+#include "tracehook.h"
 
 using kov::fx::verify;
 using kov::test::Vec;
@@ -309,8 +311,9 @@ TEST_F(HiddenLines, PolylineBehindACubeIsHiddenWhereTheCubeCoversIt) {
 
 // The unit square z = 0 as a face entry (face element 100) whose four bars
 // are free edges (attribute 6, never drawn by the face itself; header word
-// 4 counts them), and its four sides as polylines of that face alone.
-std::vector<double> free_square_table() {
+// 4 counts them when `counted`), and its four sides as polylines of that
+// face alone.
+std::vector<double> free_square_table(bool counted = false) {
   namespace pb = kov::pb;
   const std::vector<kov::fx::Vec3> v = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
   std::vector<double> block = kov::fx::polyhedral_block(v, {{1, 2, 3, 4}});
@@ -321,7 +324,7 @@ std::vector<double> free_square_table() {
   std::vector<double> t(4, 0.0);
   kov::store<int32_t>(t.data() + 1, 0, 100);
   kov::store<int32_t>(t.data() + 1, 4, l);
-  kov::store<int32_t>(t.data() + 2, 4, nb);
+  kov::store<int32_t>(t.data() + 2, 4, counted ? nb : 0);
   t.insert(t.end(), block.begin(), block.end());
   const int32_t p = static_cast<int32_t>(t.size()) + 1;
   kov::store<int32_t>(t.data(), 0, 1);
@@ -340,10 +343,20 @@ std::vector<double> free_square_table() {
 TEST_F(HiddenLines, FreeEdgesOfAHostFaceComeFromItsPolylines) {
   // A face of the host with free edges: alone, the square's four edges come
   // back whole and visible, through its polylines (the face's own bars
-  // carry the free-edge attribute), and the run does not look for
-  // free-edge blocks the host never gives.
+  // carry the free-edge attribute).
   const std::vector<std::pair<Vec, Vec>> sides = {
       {{0, 0, 0}, {1, 0, 0}}, {{1, 0, 0}, {1, 1, 0}}, {{1, 1, 0}, {0, 1, 0}}, {{0, 1, 0}, {0, 0, 0}}};
+  {
+    // A face entry that counts its free edges asks for their free-edge
+    // blocks, which the host's polylines (records that take part) are not:
+    // none is found after them, and the run is refused (27).
+    kov::test::traces().clear();
+    kov::test::PolyhedraHost host({free_square_table(true)}, {{0, {0, 0, 0}}});
+    host.StartComputation();
+    EXPECT_EQ(host.LastStatus(), 27);
+    EXPECT_TRUE(host.out.empty());
+    EXPECT_TRUE(kov::test::traced(27 + 16000, "ICOD =          16( VSHWSO  );")) << kov::test::trace_dump();
+  }
   {
     kov::test::PolyhedraHost host({free_square_table()}, {{0, {0, 0, 0}}});
     host.StartComputation();
@@ -642,6 +655,80 @@ TEST_F(HiddenLines, NestedRunIsRefusedAndTheOuterRunGoesOn) {
   EXPECT_EQ(again.count(false), 9);
 }
 
+extern "C" int32_t vshfac(const double* block, const double* matrix, int32_t* planes, int32_t* sv_index,
+                          const int32_t* write_flags, int32_t* status);
+
+TEST_F(HiddenLines, AUseWhoseTableZoneCouldNotStartIsClosedAgain) {
+  // The table zone is held when the run begins: the mesher use is begun
+  // but its zone refused (66), and the run fails. The use is closed all
+  // the same (which empties the zone): the next run is not refused.
+  int32_t st = 0;
+  ASSERT_EQ(yszyui(&st), 0);
+  CubeHost first({{0, 0, 0}});
+  first.StartComputation();
+  EXPECT_EQ(first.LastStatus(), 66);
+  EXPECT_EQ(first.headers, 0);
+  CubeHost again({{0, 0, 0}});
+  again.StartComputation();
+  EXPECT_EQ(again.LastStatus(), 0);
+  EXPECT_EQ(again.count(false), 9);
+  EXPECT_EQ(again.count(true), 3);
+}
+
+// The unit cube placed as a square of side 1e6 and of thickness 1e-16: a
+// placement the box moves take, and whose element matrix has no inverse.
+class FlattenedHost : public CubeHost {
+ public:
+  FlattenedHost() : CubeHost({{0, 0, 0}}) {}
+  int GetInstance(int index, int& answer, int& element, double* matrix) override {
+    const int r = CubeHost::GetInstance(index, answer, element, matrix);
+    matrix[0] = matrix[4] = 1e6;
+    matrix[8] = 1e-16;
+    return r;
+  }
+};
+
+TEST_F(HiddenLines, ABlockTheViewFlattensIsDrawnAndHidesNothing) {
+  // Its faces get no planes: they hide nothing and its bars are drawn,
+  // visible: the square's sides (those of its bottom and of its top); the
+  // run succeeds.
+  FlattenedHost host;
+  kov::test::traces().clear();
+  host.StartComputation();
+  EXPECT_EQ(host.LastStatus(), 0);
+  EXPECT_EQ(host.hidden, 0);
+  const std::vector<std::pair<Vec, Vec>> sides = {
+      {{0, 0, 0}, {1e6, 0, 0}}, {{1e6, 0, 0}, {1e6, 1e6, 0}}, {{1e6, 1e6, 0}, {0, 1e6, 0}}, {{0, 1e6, 0}, {0, 0, 0}}};
+  std::vector<int> seen(sides.size(), 0);
+  for (const Segment& s : host.out)
+    for (std::size_t k = 0; k < sides.size(); ++k) {
+      const Vec a = to_view(sides[k].first), b = to_view(sides[k].second);
+      auto close = [](const Vec& p, const Vec& q) {
+        return std::fabs(p[0] - q[0]) < 1e-6 && std::fabs(p[1] - q[1]) < 1e-6 && std::fabs(p[2] - q[2]) < 1e-6;
+      };
+      if ((close(s.a, a) && close(s.b, b)) || (close(s.a, b) && close(s.b, a))) ++seen[k];
+    }
+  EXPECT_EQ(seen, std::vector<int>(sides.size(), 2));
+  EXPECT_EQ(host.out.size(), 8u);
+  for (const auto& [code, name] : kov::test::traces())
+    EXPECT_EQ(name.find("VSHWSO"), std::string::npos) << code << " " << name;
+  // The faces' planes are not computed: no plane table was taken from the
+  // matrix, and the face plane routine answers success writing nothing.
+  const double singular[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+  std::vector<double> block = kov::fx::polyhedral_block(
+      {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}},
+      {{1, 4, 3, 2}, {5, 6, 7, 8}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 4, 8, 7}, {4, 1, 5, 8}});
+  const std::vector<double> kept = block;
+  std::vector<int32_t> planes(60, -5), sv_index(1, -5);
+  const int32_t flags = 1;
+  int32_t status = -1;
+  EXPECT_EQ(vshfac(block.data(), singular, planes.data(), sv_index.data(), &flags, &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(planes, std::vector<int32_t>(60, -5));
+  EXPECT_EQ(sv_index, std::vector<int32_t>(1, -5));
+  EXPECT_EQ(block, kept);
+}
+
 // A host whose view set-up answers a failure status.
 class FailingInit : public CubeHost {
  public:
@@ -664,19 +751,27 @@ TEST_F(HiddenLines, HostFailuresStopTheRunOrDropTheElementAndFreeEveryTable) {
     EXPECT_EQ(host.headers, 0);
   }
   struct Case {
-    int length;       // what GetBodyPol answers
-    int status;       // status of the run
+    int length;        // what GetBodyPol answers
+    int status;        // status of the run
+    int32_t dropped;   // the element's polyline table's report (status + 1000 step), 0: none
   } cases[] = {
-      {1 << 30, 36},  // a table that cannot be had: the run stops with 36
-      {0, 0},         // an empty table: the element is dropped, the run succeeds with no output
+      {1 << 30, 36, 10036},  // a table that cannot be had: the run stops with 36
+      {0, 0, 12999},         // an empty table: dropped (3999), the run succeeds with no output
+      {7, 0, 11027},         // a table shorter than its first face entry: dropped (27)
   };
   for (const Case& c : cases) {
+    kov::test::traces().clear();
     CubeHost host({{0, 0, 0}, {0, 0, 0}});
     host.body_length = c.length;
     host.StartComputation();
     EXPECT_EQ(host.LastStatus(), c.status) << c.length;
     EXPECT_EQ(host.headers, 0);
     EXPECT_TRUE(host.out.empty());
+    // Each dropped element is reported with its step and status.
+    int reports = 0;
+    for (const auto& [code, name] : kov::test::traces())
+      reports += code == c.dropped && name.find("VSHNFR") != std::string::npos;
+    EXPECT_EQ(reports, c.status == 36 ? 1 : 2) << c.length << kov::test::trace_dump();
   }
   // A view that cannot be inverted would give the faces no planes: it is
   // refused at the view set-up (36), before any element is read.

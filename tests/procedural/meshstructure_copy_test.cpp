@@ -1,6 +1,7 @@
 // The copy of a mesh structure with its cells split into triangles: grid
 // cells cut along one diagonal each, a plane face with a hole triangulated
-// as a ring, and a source that is no structure.
+// as a ring, a source that is no structure, and the cells of an element
+// meshed as a solid, whose split bars stand for their leaves.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "kovfixtures.h"
 #include "kovlxsystem_tables.h"
 #include "kovmeshstructure.h"
+#include "kovprocedural_testing.h"
 #include "structure_tables.h"
 #include "plane_faces.h"
 
@@ -126,6 +128,120 @@ TEST_F(TriangleCopy, ASourceThatIsNoStructureIsRefused) {
   EXPECT_EQ(yszetr(&source, &copy, &status), 1);
   EXPECT_EQ(status, 4771);
   EXPECT_EQ(copy, 0);
+}
+
+// Cells of an element meshed as a solid: a cell bar that was split stands
+// for its two leaves, so the two cells on either side of it become
+// five-bar polygons.
+class SplitCells : public TriangleCopy {
+ protected:
+  void TearDown() override {
+    kov::tess::hold_solid_element(false);
+    TriangleCopy::TearDown();
+    EXPECT_TRUE(kov::fx::verify().empty());
+  }
+  using Bar = std::array<int32_t, 3>;
+  static void set_row(int32_t structure, int32_t r, int32_t value) {
+    const int32_t one = 1;
+    int32_t st = 0;
+    yutwri(&structure, &r, &one, &value, &st);
+    ASSERT_EQ(st, 0);
+  }
+  // The strip [0, 2] x [0, 1] sampled as two square cells, whose shared bar
+  // is then split at its middle: the bar keeps its number and names its
+  // two leaves (new bars) through its attribute. Answers the shared bar.
+  int32_t strip_with_a_split_bar(int32_t* structure) {
+    const int32_t s =
+        m_.surface(kov::fx::patchwork_record(1, 1, {kov::fx::flat_patch({0, 0, 0}, {2, 0, 0}, {0, 1, 0})}));
+    *structure = write(s, 1.0);
+    int32_t st = 0;
+    std::vector<int32_t> r = rows_of(*structure);
+    EXPECT_EQ(r[kCells - 1], 2);
+    // The bar both cells use.
+    const auto cells = table_of<int32_t>(r[kCellTable - 1]);
+    auto bars_of = [&](int32_t unit) {
+      const int32_t* c = &cells[2 * static_cast<std::size_t>(unit - 1)];
+      return std::vector<int32_t>(c + 11, c + 11 + c[10]);
+    };
+    const auto subs = table_of<int32_t>(r[kSubBlockTable - 1]);
+    const int32_t first = subs[3], second = cells[2 * static_cast<std::size_t>(first - 1) + 2];
+    const std::vector<int32_t> a = bars_of(first), b = bars_of(second);
+    int32_t shared = 0;
+    for (int32_t k : a)
+      if (std::count(b.begin(), b.end(), k) == 1) shared = k;
+    EXPECT_NE(shared, 0);
+    // A vertex at its middle, and the leaves from each end to it.
+    int32_t vertices = r[kVertexTable - 1], bars = r[kBarTable - 1];
+    const int32_t nv = r[kVertices - 1], nb = r[kBarsNumbered - 1];
+    const auto xyz = table_of<std::array<double, 3>>(vertices);
+    std::vector<Bar> bt = table_of<Bar>(bars);
+    const Bar split = bt[static_cast<std::size_t>(shared - 1)];
+    std::array<double, 3> mid;
+    for (int c = 0; c < 3; ++c)
+      mid[c] = 0.5 * (xyz[static_cast<std::size_t>(split[0] - 1)][c] + xyz[static_cast<std::size_t>(split[1] - 1)][c]);
+    const int32_t grown_v = nv + 1, grown_b = nb + 2;
+    EXPECT_EQ(yutmnc(&vertices, &grown_v, &st), 0);
+    EXPECT_EQ(yutmnc(&bars, &grown_b, &st), 0);
+    const int32_t one = 1, two = 2, at_v = nv + 1, at_b = nb + 1, at_split = shared;
+    EXPECT_EQ(yutwri(&vertices, &at_v, &one, mid.data(), &st), 0);
+    const Bar leaves[2] = {{split[0], nv + 1, 0}, {nv + 1, split[1], 0}};
+    EXPECT_EQ(yutwri(&bars, &at_b, &two, leaves, &st), 0);
+    const Bar marked = {split[0], split[1], -(nb + 1)};
+    EXPECT_EQ(yutwri(&bars, &at_split, &one, &marked, &st), 0);
+    set_row(*structure, kVertexTable, vertices);
+    set_row(*structure, kBarTable, bars);
+    set_row(*structure, kVertices, nv + 1);
+    set_row(*structure, kBars, nb + 2);
+    set_row(*structure, kBarsNumbered, nb + 2);
+    return shared;
+  }
+  // The area of a copy's triangles, each checked to close and to use no
+  // split bar.
+  static double area_of(int32_t copy, const std::vector<std::array<int32_t, 3>>& tris) {
+    const std::vector<int32_t> r = rows_of(copy);
+    const auto bars = table_of<Bar>(r[kBarTable - 1]);
+    const auto xyz = table_of<std::array<double, 3>>(r[kVertexTable - 1]);
+    double area = 0.0;
+    for (const auto& t : tris) {
+      std::vector<int32_t> ends;
+      for (int32_t k : t) {
+        const Bar& bar = bars[static_cast<std::size_t>(k - 1)];
+        EXPECT_GE(bar[2], 0) << "a split bar in a triangle";
+        ends.push_back(bar[0]);
+        ends.push_back(bar[1]);
+      }
+      std::sort(ends.begin(), ends.end());
+      EXPECT_TRUE(ends[0] == ends[1] && ends[2] == ends[3] && ends[4] == ends[5]);
+      const auto& p = xyz[static_cast<std::size_t>(ends[0] - 1)];
+      const auto& q = xyz[static_cast<std::size_t>(ends[2] - 1)];
+      const auto& w = xyz[static_cast<std::size_t>(ends[4] - 1)];
+      area += 0.5 * std::fabs((q[0] - p[0]) * (w[1] - p[1]) - (q[1] - p[1]) * (w[0] - p[0]));
+    }
+    return area;
+  }
+};
+
+TEST_F(SplitCells, ASplitBarStandsForItsLeavesInTheCellsOfASolid) {
+  int32_t source = 0, status = -1;
+  const int32_t shared = strip_with_a_split_bar(&source);
+  // Meshed as a solid: the cell on either side runs the split bar one way,
+  // and each becomes a polygon of five bars, cut into three triangles.
+  kov::tess::hold_solid_element(true);
+  int32_t copy = 0;
+  ASSERT_EQ(yszetr(&source, &copy, &status), 0);
+  const auto tris = triangles(copy);
+  EXPECT_EQ(tris.size(), 6u);
+  EXPECT_EQ(rows_of(copy)[kCells - 1], 6);
+  EXPECT_NEAR(area_of(copy, tris), 2.0, 1e-12);
+  for (const auto& t : tris) EXPECT_EQ(std::count(t.begin(), t.end(), shared), 0);
+  yszend(&copy, &status);
+  // Otherwise each cell keeps its four bars (the split one among them) and
+  // is cut along one diagonal.
+  kov::tess::hold_solid_element(false);
+  ASSERT_EQ(yszetr(&source, &copy, &status), 0);
+  EXPECT_EQ(rows_of(copy)[kCells - 1], 4);
+  yszend(&copy, &status);
+  yszend(&source, &status);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The structure writer on fixture elements: the refusals of its tolerance
-// values, a one-patch surface sampled into a grid structure, a plane face
-// with a hole as one cell of two domains, a surface whose collapsed side
-// the bar merge removes, and the loops of bars of `yszmas`.
+// values (too small or no finite number), a one-patch surface sampled into
+// a grid structure, a plane face with a hole as one cell of two domains, a
+// surface whose collapsed side the bar merge removes, and the loops of bars
+// of `yszmas`.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -88,7 +89,7 @@ int32_t pole(Model& m) {
   return m.surface(kov::fx::patchwork_record(1, 1, {p}));
 }
 
-TEST_F(StructureWriter, RefusesToleranceValuesBelowTheModelTolerance) {
+TEST_F(StructureWriter, RefusesToleranceValuesBelowTheModelToleranceOrNoFiniteNumber) {
   const int32_t face = kov::test::plane_face(m_, {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}});
   const int32_t surface = strip(m_), line = m_.line({0, 0, 0}, {1, 0, 0}, 0, 1);
   // The plane-face fixture's edges carry only curves in the plane's
@@ -100,7 +101,7 @@ TEST_F(StructureWriter, RefusesToleranceValuesBelowTheModelTolerance) {
     double v1, v2, v3, v4;
     int32_t status, diag;
   };
-  const double ok = 0.01;
+  const double ok = 0.01, nan = std::nan(""), inf = HUGE_VAL;
   const Case cases[] = {
       {"face: value 3 below T/2", face, ok, ok, 0.4 * kT, ok, 4773, 1},
       {"face: value 1 below T/2", face, 0.4 * kT, ok, ok, ok, 4773, 2},
@@ -108,6 +109,15 @@ TEST_F(StructureWriter, RefusesToleranceValuesBelowTheModelTolerance) {
       {"face: value 2 below value 4", face, ok, 0.5 * ok, ok, ok, 186, 4775},
       {"surface: value 1 below T/2", m_.id(surface), 0.4 * kT, ok, ok, ok, 4773, 2},
       {"surface: value 2 below T", m_.id(surface), ok, 0.9 * kT, ok, ok, 186, 4775},
+      // Values that are no finite number fail the check of their value.
+      {"face: value 3 no number", face, ok, ok, nan, ok, 4773, 1},
+      {"face: value 1 infinite", face, inf, ok, ok, ok, 4773, 2},
+      {"face: value 4 no number", face, ok, ok, ok, nan, 4774, 3},
+      {"face: value 2 infinite", face, ok, inf, ok, ok, 186, 4775},
+      {"face: value 2 no number", face, ok, nan, ok, ok, 186, 4775},
+      {"surface: value 1 no number", m_.id(surface), nan, ok, ok, ok, 4773, 2},
+      {"surface: value 2 infinite", m_.id(surface), ok, inf, ok, ok, 186, 4775},
+      {"surface: value 2 minus infinite", m_.id(surface), ok, -inf, ok, ok, 186, 4775},
       {"another type", m_.id(line), ok, ok, ok, ok, 4772, 6},
       {"no element", 99999999, ok, ok, ok, ok, 27, 5},
   };

@@ -1,9 +1,11 @@
 // Numbers the triangle-table interface refuses before any work: sags and
-// steps that are no number, not positive or finer than the model's length
-// tolerance, negative counts and listed identifiers that name no face; and
+// steps that are no number or negative (0 and fine ones are raised to the
+// model's tolerance), negative counts, listed identifiers that name
+// nothing and faces of another element; points that are no number; and
 // the work bound of a face whose grid would be too fine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -44,16 +46,14 @@ class Refusals : public kov::test::SolidMesherTest {
   }
 };
 
-TEST_F(Refusals, SagsAndStepsOutOfRangeAreRefusedBeforeAnyWork) {
-  // The model's length tolerance is 1e-6: the mesher works no finer than
-  // that for the sag and ten times it for the step.
+TEST_F(Refusals, SagsAndStepsThatAreNoNumberOrNegativeAreRefusedBeforeAnyWork) {
   const kov::fx::Solid c = kov::fx::meshing_cylinder(m, 1.0, 2.0, 21);
   const int32_t id = m.id(c.volume);
   struct Case {
     double sag, step;
   };
-  const Case cases[] = {{kNaN, 10.0}, {kInf, 10.0}, {-kInf, 10.0}, {0.0, 10.0}, {-0.01, 10.0}, {1e-7, 10.0},
-                        {0.01, kNaN}, {0.01, kInf}, {0.01, 0.0}, {0.01, -1.0}, {0.01, 1e-12}, {0.01, 5e-6}};
+  const Case cases[] = {{kNaN, 10.0}, {kInf, 10.0},  {-kInf, 10.0}, {-0.01, 10.0},
+                        {0.01, kNaN}, {0.01, kInf}, {0.01, -1.0}};
   const int before = kov::test::pool_blocks(1);
   for (const Case& k : cases) {
     const std::string what = std::to_string(k.sag) + " " + std::to_string(k.step);
@@ -86,7 +86,7 @@ TEST_F(Refusals, SagsAndStepsOutOfRangeAreRefusedBeforeAnyWork) {
 TEST_F(Refusals, GcwtriRefusesTheSameNumbersWithItsOwnStep) {
   const kov::fx::Solid c = kov::fx::meshing_cylinder(m, 1.0, 2.0, 21);
   const int32_t id = m.id(c.volume), context = 0;
-  for (const double sag : {kNaN, 0.0, -1.0}) {
+  for (const double sag : {kNaN, -1.0}) {
     kov::test::tess_traces().clear();
     const double step = 10.0;
     Tables t;
@@ -101,12 +101,55 @@ TEST_F(Refusals, GcwtriRefusesTheSameNumbersWithItsOwnStep) {
   EXPECT_TRUE(kov::fx::verify().empty());
 }
 
-TEST_F(Refusals, CountsAndListsThatNameNoFaceAreRefused) {
-  // A list stands for faces of the element: a negative count, an
-  // identifier that names nothing, or one that names an element other than
-  // a face is refused instead of meshing the whole solid.
+TEST_F(Refusals, ASagOfZeroOrFinerThanTheToleranceIsRaisedToIt) {
+  // The model's length tolerance is 1e-6: a sag of 0 or below it meshes as
+  // that tolerance does, and a step of 0 or below ten times it as that.
+  const kov::fx::Solid cube = m.cube();
+  kov::fx::plane_parameter_curves(m, cube);
+  const int32_t id = m.id(cube.volume);
+  auto mesh = [&](double sag, double step, Tables* t) {
+    int32_t status = 0;
+    trr(id, 0, &id, sag, step, t, &status);
+    return status;
+  };
+  Tables at_tolerance;
+  ASSERT_EQ(mesh(1e-6, 10.0, &at_tolerance), 0);
+  ASSERT_GT(at_tolerance.tc, 0);
+  for (const double sag : {0.0, -0.0, 1e-9}) {
+    Tables t;
+    ASSERT_EQ(mesh(sag, 10.0, &t), 0) << sag;
+    ASSERT_EQ(t.tc, at_tolerance.tc) << sag;
+    ASSERT_EQ(t.pc, at_tolerance.pc) << sag;
+    EXPECT_TRUE(std::equal(t.tri(), t.tri() + t.tc, at_tolerance.tri())) << sag;
+    EXPECT_TRUE(std::equal(t.point(1), t.point(1) + t.pc, at_tolerance.point(1))) << sag;
+  }
+  // A step of 0 is one of ten times the tolerance: the grid of the faces
+  // at that step is beyond the work bound (36), refused as a table.
+  Tables fine;
+  const int32_t fine_status = mesh(0.05, 1e-5, &fine);
+  EXPECT_EQ(fine_status, 36);
+  for (const double step : {0.0, 1e-12}) {
+    Tables t;
+    EXPECT_EQ(mesh(0.05, step, &t), fine_status) << step;
+    EXPECT_EQ(t.tc, fine.tc) << step;
+  }
+  // The sphere at a sag of 0 is meshed at the tolerance, whose grid is
+  // beyond the work bound: refused as a table (36), not as a number.
+  const kov::fx::Solid sphere = kov::fx::meshing_sphere(m, 1.0, 21);
+  const int32_t cid = m.id(sphere.volume);
+  Tables t;
+  int32_t status = 0;
+  EXPECT_EQ(trr(cid, 0, &cid, 0.0, 10.0, &t, &status), 1);
+  EXPECT_EQ(status, 36);
+  EXPECT_TRUE(kov::fx::verify().empty());
+}
+
+TEST_F(Refusals, ListsOfWhatIsNoElementOrAFaceOfAnotherAreRefused) {
+  // A negative count, an identifier that names nothing, or a face of
+  // another solid is refused instead of meshing the solid for nothing.
   const kov::fx::Solid c = kov::fx::meshing_cylinder(m, 1.0, 2.0, 21);
-  const int32_t id = m.id(c.volume), face = m.id(c.faces[0]), edge = m.id(c.edges[0]);
+  const kov::fx::Solid other = kov::fx::meshing_cylinder(m, 1.0, 1.0, 21);
+  const int32_t id = m.id(c.volume), face = m.id(c.faces[0]), foreign = m.id(other.faces[0]);
   const int before = kov::test::pool_blocks(1);
   struct Case {
     const char* what;
@@ -118,8 +161,7 @@ TEST_F(Refusals, CountsAndListsThatNameNoFaceAreRefused) {
       {"count below 0", {face}, -1, 4775},
       {"nothing named", {987654}, 1, 0},
       {"a face then nothing", {face, 987654}, 2, 0},
-      {"the solid itself", {id}, 1, 27},
-      {"an edge", {edge}, 1, 27},
+      {"a face of another solid", {face, foreign}, 2, 3671},
   };
   for (const Case& k : cases) {
     Tables t;
@@ -131,26 +173,87 @@ TEST_F(Refusals, CountsAndListsThatNameNoFaceAreRefused) {
       EXPECT_NE(status, 0) << k.what;
     }
     expect_no_tables(t, k.what);
-    if (k.status == 27) {
-      EXPECT_EQ(gm::get(gm::kIntCount), 3) << k.what;
-      EXPECT_EQ(gm::get(gm::kIntFirst), k.list[0]) << k.what;
-    }
     if (k.n < 0) {
       EXPECT_EQ(gm::get(gm::kIntFirst), -1) << k.what;
     }
+    if (k.status == 3671) {
+      // The face not found among the element's is named.
+      EXPECT_EQ(gm::get(gm::kErrorWord), 256) << k.what;
+      EXPECT_EQ(gm::get(gm::kIntCount), 1) << k.what;
+      EXPECT_EQ(gm::get(gm::kIntFirst), foreign) << k.what;
+      EXPECT_TRUE(kov::test::tess_traced(3671 + 100000, "GCWTRS  ")) << k.what;
+    }
   }
   EXPECT_EQ(kov::test::pool_blocks(1), before);
-  // A list of its faces is taken: every face record names one of them.
+  EXPECT_TRUE(kov::fx::verify().empty());
+}
+
+TEST_F(Refusals, ListedItemsThatAreNoFacesOwnNoFaceRecord) {
+  // A list of its faces gives each face record the face it came from; an
+  // item that is no face (the solid itself, an edge) is taken as it is
+  // and owns no face record (0), and the whole solid is meshed.
+  const kov::fx::Solid c = kov::fx::meshing_cylinder(m, 1.0, 2.0, 21);
+  const int32_t id = m.id(c.volume), face = m.id(c.faces[0]), edge = m.id(c.edges[0]);
+  Tables whole;
+  int32_t status = 0;
+  ASSERT_EQ(trr(id, 0, &id, 0.05, 10.0, &whole, &status), 0) << status;
+  ASSERT_GT(whole.cc, 0);
+  struct Case {
+    const char* what;
+    std::vector<int32_t> list;
+    int owned;  // face records owned by the face listed
+  };
+  const Case cases[] = {{"its face", {face}, 1}, {"the solid itself", {id}, 0}, {"an edge", {edge}, 0},
+                        {"an edge and its face", {edge, face}, 1}};
+  for (const Case& k : cases) {
+    Tables t;
+    status = 0;
+    ASSERT_EQ(trr(id, static_cast<int32_t>(k.list.size()), k.list.data(), 0.05, 10.0, &t, &status), 0)
+        << k.what << " " << status;
+    EXPECT_EQ(t.cc, whole.cc) << k.what;
+    EXPECT_EQ(t.tc, whole.tc) << k.what;
+    int owned = 0;
+    for (int32_t r = 0; r < t.cc; r += 2) {
+      EXPECT_TRUE(t.corr()[r] == face || t.corr()[r] == 0) << k.what << ": " << t.corr()[r];
+      owned += t.corr()[r] == face;
+      EXPECT_EQ(t.corr()[r + 1], whole.corr()[r + 1]) << k.what;
+    }
+    EXPECT_EQ(owned, k.owned) << k.what;
+  }
+  EXPECT_TRUE(kov::fx::verify().empty());
+}
+
+TEST_F(Refusals, AStoredSolidWithAVertexThatIsNoNumberGivesNoPoints) {
+  // The stored tessellation of a polyhedral box one of whose corners is no
+  // number fails (4775) instead of handing that corner out as a point.
+  for (const double bad : {kNaN, kInf}) {
+    std::vector<kov::fx::Vec3> v = kov::fx::box_vertices({0, 0, 0}, {1, 1, 1});
+    v[6][2] = bad;
+    const int32_t box = kov::fx::polyhedron(m, 17, v, kov::fx::box_faces()), id = m.id(box), context = 0;
+    const double sag = 0.01, step = 1.0;
+    for (int variant = 0; variant < 3; ++variant) {
+      kov::test::tess_traces().clear();
+      Tables t;
+      int32_t status = 0;
+      auto* tri = variant == 0 ? gcwtri : variant == 1 ? gcwtri1 : gcwtri2;
+      EXPECT_EQ(tri(&context, &id, &sag, &step, utili1, &t.ph, &t.po, &t.pc, utili2, &t.nh, &t.no, &t.nc,
+                    reinterpret_cast<int32_t*>(utili3), &t.th, &t.to, &t.tc, &status),
+                1)
+          << bad << " " << variant;
+      EXPECT_EQ(status, 4775) << bad << " " << variant;
+      const char* name = variant == 0 ? "GCWTRI  " : variant == 1 ? "GCWTRI1 " : "GCWTRI2 ";
+      EXPECT_TRUE(kov::test::tess_traced(4775 + 5000, name)) << bad << " " << variant;
+    }
+  }
+  // The same box with numbers for corners is tessellated.
+  const int32_t box = kov::fx::polyhedral_box(m, {0, 0, 0}, {1, 1, 1}), id = m.id(box), context = 0;
+  const double sag = 0.01, step = 1.0;
   Tables t;
   int32_t status = 0;
-  ASSERT_EQ(trr(id, 1, &face, 0.05, 10.0, &t, &status), 0) << status;
-  ASSERT_GT(t.cc, 0);
-  int owned = 0;
-  for (int32_t k = 0; k < t.cc; k += 2) {
-    EXPECT_TRUE(t.corr()[k] == face || t.corr()[k] == 0) << t.corr()[k];
-    owned += t.corr()[k] == face;
-  }
-  EXPECT_GT(owned, 0);
+  EXPECT_EQ(gcwtri(&context, &id, &sag, &step, utili1, &t.ph, &t.po, &t.pc, utili2, &t.nh, &t.no, &t.nc,
+                   reinterpret_cast<int32_t*>(utili3), &t.th, &t.to, &t.tc, &status),
+            0);
+  EXPECT_GT(t.pc, 0);
   EXPECT_TRUE(kov::fx::verify().empty());
 }
 

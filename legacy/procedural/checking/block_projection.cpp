@@ -82,9 +82,18 @@ struct Work {
   bool vertex_ok(int32_t v) const { return v >= 1 && v <= nv; }
 };
 
+// A candidate routine's failure: its status, reported with its step.
+int32_t refused(int32_t status, int32_t step, const char* tag8) {
+  bftier(&step, tag8, 8);
+  return status;
+}
+
 // Hidden flags of a solid seen from the point; the number of visible bars.
+// Answers 0, or the status: 3 a type that is no polyhedral one, 1 a face
+// without a bar, 4 no visible bar.
 int32_t visibility(Work& w, int32_t type, double eps, int32_t* visible) {
-  if (type != 16 && type != 17) return 3;
+  const char* tag = " SOLPVU;";
+  if (type != 16 && type != 17) return refused(3, 1, tag);
   const unsigned char start = type == 17 ? 1 : 0;
   w.vertex.assign(static_cast<size_t>(w.nv) + 1, start);
   w.bar.assign(static_cast<size_t>(w.nb) + 1, start);
@@ -96,9 +105,9 @@ int32_t visibility(Work& w, int32_t type, double eps, int32_t* visible) {
       const int32_t first_entry = w.b.fa_domains(f) > 0 && w.b.word(f, pb::kFaFirstDomainWord) > 0
                                       ? w.b.word(f, pb::kFaFirstDomainWord + 1)
                                       : 0;
-      if (first_entry == 0 || std::abs(first_entry) > w.nb) return 1;
+      if (first_entry == 0 || std::abs(first_entry) > w.nb) return refused(1, 2, tag);
       const int32_t v = w.b.bar(std::abs(first_entry), 0);
-      if (!w.vertex_ok(v)) return 1;
+      if (!w.vertex_ok(v)) return refused(1, 2, tag);
       const unsigned char hidden = dot(w.vertex_at(v), w.normal(f)) > 2.0 * eps ? 1 : 0;
       w.face[k] = hidden;
       w.sub[static_cast<size_t>(w.face_sub[k])] &= hidden;
@@ -107,30 +116,57 @@ int32_t visibility(Work& w, int32_t type, double eps, int32_t* visible) {
         const int32_t s = w.start_of(e);
         if (w.vertex_ok(s)) w.vertex[static_cast<size_t>(s)] &= hidden;
       });
-      if (!ok) return 1;
+      if (!ok) return refused(1, 2, tag);
     }
   }
   *visible = 0;
   for (int32_t k = 1; k <= w.nb; ++k) *visible += w.bar[static_cast<size_t>(k)] == 0 ? 1 : 0;
-  return *visible == 0 ? 4 : 0;
+  return *visible == 0 ? refused(4, 4, tag) : 0;
 }
 
-// 0 the foot inside face f, 1 outside, 2 on its boundary (within eps),
-// seen along the axis the face's normal points most along.
-int32_t position_in_face(const Work& w, int32_t f, const double* foot, double eps) {
+// The face descriptor of face f for the position test, in 16-bit words:
+// word 1 the face's length + 1, word 2 its domain count, word 3 the axis
+// its normal points most along; from word 21 each domain as its count and
+// the start vertex of each of its bars. False for a bar number 0 or beyond
+// the block, or domains that do not fit the face's length.
+bool describe_face(const Work& w, int32_t f, int16_t* desc) {
+  const int32_t length = w.b.fa_length(f), room = 4 * (length + 1);
   const V3 n = w.normal(f);
   int32_t first = 0, second = 0, axis = 3, sign = 0;
   phaxis(n.x, &first, &second, &axis, &sign);
-  std::vector<std::vector<int16_t>> domains(static_cast<size_t>(std::max(w.b.fa_domains(f), 0)));
-  w.entries(f, [&](int32_t d, int32_t e) { domains[static_cast<size_t>(d)].push_back(static_cast<int16_t>(w.start_of(e))); });
+  desc[0] = static_cast<int16_t>(length + 1);
+  desc[1] = static_cast<int16_t>(w.b.fa_domains(f));
+  desc[2] = static_cast<int16_t>(axis);
+  int32_t from = pb::kFaFirstDomainWord, at = 20;
+  for (int32_t d = 0; d < w.b.fa_domains(f); ++d) {
+    const int32_t c = w.b.word(f, from);
+    if (c < 0 || at + 1 + c > room) return false;
+    desc[at++] = static_cast<int16_t>(c);
+    for (int32_t k = 1; k <= c; ++k) {
+      const int32_t e = w.b.word(f, from + k);
+      if (e == 0 || std::abs(e) > w.nb) return false;
+      desc[at++] = static_cast<int16_t>(w.start_of(e));
+    }
+    from += c + 1;
+  }
+  return true;
+}
+
+// 0 the foot inside the face the descriptor describes, 1 outside, 2 on its
+// boundary (within eps), seen along the descriptor's axis.
+int32_t position_in_face(const Work& w, const int16_t* desc, const double* foot, double eps) {
   const double* vertices = w.block + (pb::kFirstVertexUnit - 1);
-  for (size_t d = 0; d < domains.size(); ++d) {
-    const int32_t count = static_cast<int32_t>(domains[d].size());
-    if (count == 0) continue;
-    int32_t info = 0;
-    const int32_t at = plcopt(foot, domains[d].data(), &count, &axis, vertices, &info, &eps);
-    if (at == 0) return 2;
-    if ((d == 0 && at == 1) || (d > 0 && at == -1)) return 1;
+  const int32_t axis = desc[2];
+  int32_t at = 20;
+  for (int32_t d = 0; d < desc[1]; ++d) {
+    const int32_t count = desc[at];
+    if (count > 0) {
+      int32_t info = 0;
+      const int32_t where = plcopt(foot, desc + at + 1, &count, &axis, vertices, &info, &eps);
+      if (where == 0) return 2;
+      if ((d == 0 && where == 1) || (d > 0 && where == -1)) return 1;
+    }
+    at += 1 + count;
   }
   return 0;
 }
@@ -141,12 +177,16 @@ void keep(std::vector<Candidate>* out, int32_t kind, int32_t index, const double
 }
 
 // Faces whose foot lies strictly inside: they and their bars and start
-// vertices are hidden afterwards.
-int32_t face_stage(Work& w, double eps, std::vector<Candidate>* found) {
+// vertices are hidden afterwards. Each face is described in `desc` for the
+// position test. Answers 0, or the status: 1 a bar number 0 in a face, 2
+// one in a face found.
+int32_t face_stage(Work& w, double eps, int16_t* desc, std::vector<Candidate>* found) {
+  const char* tag = " SOLFCD;";
   std::vector<size_t> faces;
   for (size_t k = 0; k < w.face_units.size(); ++k) {
     if (w.sub[static_cast<size_t>(w.face_sub[k])] != 0 || w.face[k] != 0) continue;
     const int32_t f = w.face_units[k];
+    if (!describe_face(w, f, desc)) return refused(1, 1, tag);
     const V3 n = w.normal(f);
     double s[3] = {0, 0, 0};
     int32_t m = 0;
@@ -162,42 +202,46 @@ int32_t face_stage(Work& w, double eps, std::vector<Candidate>* found) {
           ++m;
         }) ||
         !ok)
-      return 1;
+      return refused(1, 1, tag);
     if (m == 0) continue;
     const double h = (s[0] * n[0] + s[1] * n[1] + s[2] * n[2]) / m;
     const double foot[3] = {h * n[0], h * n[1], h * n[2]};
-    if (position_in_face(w, f, foot, eps) == 0) {
+    if (position_in_face(w, desc, foot, eps) == 0) {
       keep(found, 3, f - w.b.first_subvolume_unit() + 1, foot);
       faces.push_back(k);
     }
   }
   for (size_t k : faces) {
     w.face[k] = 1;
-    w.entries(w.face_units[k], [&](int32_t, int32_t e) {
+    const bool ok = w.entries(w.face_units[k], [&](int32_t, int32_t e) {
       w.bar[static_cast<size_t>(std::abs(e))] = 1;
       const int32_t s = w.start_of(e);
       if (w.vertex_ok(s)) w.vertex[static_cast<size_t>(s)] = 1;
     });
+    if (!ok) return refused(2, 4, tag);
   }
   return 0;
 }
 
 // Bars whose foot lies between their ends (with a margin of eps along the
-// bar's main axis); they and their vertices are hidden afterwards.
+// bar's main axis); they and their vertices are hidden afterwards. Answers
+// 0, or the status: 1 a bar without a main direction, 2 a bar shorter
+// than eps.
 int32_t bar_stage(Work& w, double eps2, std::vector<Candidate>* found) {
+  const char* tag = " SOLACD;";
   std::vector<int32_t> bars;
   const auto q = [](double x) { return std::signbit(x) ? -x * x : x * x; };
   for (int32_t b = 1; b <= w.nb; ++b) {
     if (w.bar[static_cast<size_t>(b)] != 0) continue;
     const int32_t va = w.b.bar(b, 0), vb = w.b.bar(b, 1);
-    if (!w.vertex_ok(va) || !w.vertex_ok(vb)) return 1;
+    if (!w.vertex_ok(va) || !w.vertex_ok(vb)) return refused(1, 1, tag);
     const V3 a = w.vertex_at(va), e = w.vertex_at(vb);
     const double d[3] = {e[0] - a[0], e[1] - a[1], e[2] - a[2]};
     const double l2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
     int32_t first = 0, second = 0, axis = 3, sign = 0;
     phaxis(d, &first, &second, &axis, &sign);
-    if (sign != 1 && sign != -1) return 1;
-    if (l2 < eps2) return 2;
+    if (sign != 1 && sign != -1) return refused(1, 1, tag);
+    if (l2 < eps2) return refused(2, 2, tag);
     const double t = (a[0] * d[0] + a[1] * d[1] + a[2] * d[2]) / l2;
     const double foot[3] = {a[0] - t * d[0], a[1] - t * d[1], a[2] - t * d[2]};
     const int k = axis - 1;
@@ -216,8 +260,9 @@ int32_t bar_stage(Work& w, double eps2, std::vector<Candidate>* found) {
   return 0;
 }
 
+// Vertices still seen. Answers 0, or 1 for a block without a vertex.
 int32_t vertex_stage(Work& w, std::vector<Candidate>* found) {
-  if (w.nv <= 0) return 1;
+  if (w.nv <= 0) return refused(1, 1, " SOLCSD;");
   for (int32_t v = 1; v <= w.nv; ++v)
     if (w.vertex[static_cast<size_t>(v)] == 0) {
       const V3 p = w.vertex_at(v);
@@ -248,7 +293,6 @@ int32_t sogrfc(const double* block, int32_t* largest_face, int32_t* largest_coun
 int32_t solpsl(double* copy, const int32_t* type, const double* point, const double* eps, void* base,
                int32_t* capacity, int32_t* index, int32_t* handle, int32_t* count, int16_t* descriptor,
                int32_t* status) {
-  (void)descriptor;  // the face domains are read from the copy itself
   *status = 0;
   const auto fail = [&](int32_t code, int32_t step) { return kov::fail(status, code, step, " SOLPSL;"); };
   Work w(copy);
@@ -279,8 +323,17 @@ int32_t solpsl(double* copy, const int32_t* type, const double* point, const dou
     }
     return true;
   };
+  // The face descriptor: the caller's buffer (its largest face + 1 units),
+  // or room of this call's own when it gives none.
+  std::vector<int16_t> own;
+  if (descriptor == nullptr) {
+    int32_t largest = 0, faces = 0;
+    sogrfc(copy, &largest, &faces);
+    own.assign(4 * static_cast<size_t>(largest + 1), 0);
+    descriptor = own.data();
+  }
   std::vector<Candidate> found;
-  if (face_stage(w, *eps, &found) != 0) return fail(89, 5);
+  if (face_stage(w, *eps, descriptor, &found) != 0) return fail(89, 5);
   if (!append(found)) return fail(36, 2);
   found.clear();
   if (bar_stage(w, eps2, &found) != 0) return fail(89, 6);

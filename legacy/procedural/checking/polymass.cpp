@@ -1,5 +1,6 @@
 // Exact mass properties of polyhedral blocks: tetrahedra from a reference
 // point (solids) or the triangles of the faces (surfaces).
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -21,10 +22,14 @@ namespace {
 
 // Walks every domain of every face as a fan of triangles from the vertex the
 // last bar shares with the first; tri(face unit, p0, p1, p2) per triangle,
-// face_end(face unit) after each face. False with status 186 when a domain's
-// bars do not chain.
-template <typename Tri, typename End>
-bool fan_walk(const kov::pb::Block& b, const double* ref, int32_t* status, const char* tag, Tri tri, End face_end) {
+// face_end(face unit) after each face, walked(bar, from) per bar walked.
+// False with status 186 when a domain's bars do not chain.
+struct NoBars {
+  void operator()(int32_t, int32_t) const {}
+};
+template <typename Tri, typename End, typename Walked = NoBars>
+bool fan_walk(const kov::pb::Block& b, const double* ref, int32_t* status, const char* tag, Tri tri, End face_end,
+              Walked walked = {}) {
   const int32_t nv = b.nv(), nb = b.nb();
   auto point = [&](int32_t v, double* p) {
     for (int c = 0; c < 3; ++c) p[c] = b.vertex(v, c) - ref[c];
@@ -50,6 +55,7 @@ bool fan_walk(const kov::pb::Block& b, const double* ref, int32_t* status, const
         if (!bar_ok(k) || (b.bar(k, 0) != current && b.bar(k, 1) != current))
           return kov::fail(status, 186, 2, tag) == 0;
         const int32_t other = b.bar(k, 0) == current ? b.bar(k, 1) : b.bar(k, 0);
+        walked(k, current);
         if (i != 0 && i + 1 != dom.size()) {
           double p1[3], p2[3];
           point(current, p1);
@@ -143,6 +149,11 @@ KOV_API int32_t inesol(double* block, int16_t* block16, const double* ref, doubl
   (void)block16;
   for (int i = 0; i < 11; ++i) result[i] = 0.0;
   double area[3] = {0.0, 0.0, 0.0};
+  // Each bar's walks, +1 from its first vertex and -1 from its second: the
+  // faces of a closed solid whose loops agree walk every bar as often one
+  // way as the other. A solid with a hole or a face turned inside out would
+  // give a number that is no volume.
+  std::vector<int32_t> sense(static_cast<std::size_t>(std::max(b.nb(), 0)) + 1, 0);
   const bool ok = fan_walk(
       b, ref, status, " INESOL;",
       [&](int32_t, const double* p0, const double* p1, const double* p2) {
@@ -158,8 +169,17 @@ KOV_API int32_t inesol(double* block, int16_t* block16, const double* ref, doubl
       [&](int32_t f) {
         if (b.word(f, 4) == outer) result[0] += norm(area);
         area[0] = area[1] = area[2] = 0.0;
+      },
+      [&](int32_t k, int32_t from) {
+        if (b.bar(k, 0) != b.bar(k, 1)) sense[static_cast<std::size_t>(k)] += b.bar(k, 0) == from ? 1 : -1;
       });
   if (!ok) return kov::kTrue;
+  for (const int32_t walks : sense)
+    if (walks != 0) {
+      for (int i = 0; i < 11; ++i) result[i] = 0.0;
+      kov::fail(status, 186, 4, " INESOL;");
+      return kov::kTrue;
+    }
   static const double div[11] = {2, 6, 24, 24, 24, 60, 60, 60, 120, 120, 120};
   for (int k = 0; k < 11; ++k) result[k] /= div[k];
   return kov::kFalse;

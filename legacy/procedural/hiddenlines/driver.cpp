@@ -18,14 +18,18 @@ int32_t vshvis(KovHLRHandle* h, const char* mode, int32_t* status) {
   *status = 0;
   int32_t step = 0;
   const int32_t open_mode = 1;
-  // Only a use this run opened is closed again: a run refused because
-  // another is open must leave that run's use (and its table zone) alone.
   if (ysyvin(&open_mode, status) != 0) {
     step = 1;
   } else {
     g_use_status = 0;
     const int32_t one = 1;
     if (vshlr0(h, &one, mode, g_views, &g_use_status, &g_use_status, status, 8) != 0) step = 2;
+  }
+  // The use is closed whether the run opened it or only began to (its
+  // table zone refused to start): a use left open would refuse every later
+  // run. A refusal because another run holds the use open (3999) changed
+  // nothing, and that run's use and table zone are left to it.
+  if (step != 1 || *status != 3999) {
     if (ysyvou(&g_use_status) != 0 && *status == 0) {
       step = 3;
       *status = g_use_status;

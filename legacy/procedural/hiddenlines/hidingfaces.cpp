@@ -371,9 +371,12 @@ int32_t vshfac(const double* block_base, const double* m, int32_t* planes, int32
   Block b(const_cast<double*>(block_base));
   double inv[16];
   const int32_t four = 4;
-  // Without an inverse there are no planes: a failure, so that no record
-  // goes on with the planes of the block before it.
-  if (ynmimr(&four, m, inv, status) != 0) return 1;
+  // A matrix without an inverse gives no planes: nothing is written, and
+  // the caller keeps what it put in the tables.
+  if (ynmimr(&four, m, inv, status) != 0) {
+    *status = 0;
+    return 0;
+  }
   const double dx = b.box(1) - b.box(0), dy = b.box(3) - b.box(2), dz = b.box(5) - b.box(4);
   const double diag = std::sqrt(dx * dx + dy * dy + dz * dz);
   const double rel = diag > 0.0 ? view().tol / diag : view().tol;
@@ -468,17 +471,26 @@ int32_t vshwso(const int32_t* rec_number, const int32_t* counts, int32_t* status
   if (sobrin(segs.data(), &nb, view_point(w.point0), window, &store, &depth, clip, nullptr, &any, status) != 0)
     return fail_icod(status, *status, 5, "VSHWSO");
   w.item[fInside - 1] = any == -1 ? 1 : 0;
-  const int32_t flags = (w.t >= 3 && w.t <= 5) ? 1 : 0;
-  if (vshfac(data + w.rec[cBlock - 1], m, planes, sv_index, &flags, status) != 0) {
-    // The record is dropped: it takes no part, and the run goes on.
-    fail_icod(status, *status, 6, "VSHWSO");
-    *status = 0;
-    w.item[fEdges - 1] = 0;
-    w.rec[cKind - 1] = 10;
-    e.fill[tPoint][kCount] += 3 * nv;
-    e.fill[tFace][kCount] += 10;
-    return 0;
+  // The planes of a block the view flattens (its matrix has no inverse,
+  // and vshfac writes none): every face seen edge-on, so that it hides
+  // nothing, and turned towards the viewer, so that its bars are drawn.
+  {
+    int32_t before = 0, unit = w.block.first_subvolume_unit();
+    for (int32_t s = 1; s <= ns; ++s) {
+      sv_index[s - 1] = before;
+      before += w.block.sv_faces(unit);
+      unit += w.block.sv_length(unit);
+    }
+    for (int32_t f = 0; f < nfaces; ++f) {
+      int32_t* pe = planes + 10 * f;
+      std::fill(pe, pe + 10, 0);
+      pe[0] = 1;
+      pe[1] = 1;
+    }
   }
+  const int32_t flags = (w.t >= 3 && w.t <= 5) ? 1 : 0;
+  if (vshfac(data + w.rec[cBlock - 1], m, planes, sv_index, &flags, status) != 0)
+    return fail_icod(status, *status, 6, "VSHWSO");
   std::vector<int32_t> pairs(2 * static_cast<std::size_t>(ns > 0 ? ns : 1));
   int32_t edges = 0, hidings = 0, bars = 0;
   int32_t unit = w.block.first_subvolume_unit();
@@ -529,11 +541,10 @@ int32_t vshwso(const int32_t* rec_number, const int32_t* counts, int32_t* status
     }
   }
   // Free edges: the free-edge polyline blocks of the same element, among
-  // the records after the taking-part ones (sorted by element ordinal).
-  // The host's own elements give their polylines as records that take part
-  // (drawn as polylines of their own), never after them: for those the
-  // search would find nothing and fail the whole run.
-  if (w.t == 5 && w.rec[cType - 1] != 777) {
+  // the records after the taking-part ones (sorted by element ordinal). The
+  // host's own elements give their polylines as records that take part: a
+  // face of theirs that counts free edges has none there, and is refused.
+  if (w.t == 5) {
     const int32_t m = counts[2], n = counts[3], ordinal = w.rec[cOrdinal - 1], face = w.rec[cHead1 - 1];
     int32_t lo = m + 1, hi = n;
     while (lo < hi) {

@@ -178,6 +178,8 @@ int32_t yszbcv(const int32_t* element, const int32_t* row2, const double* value1
   *status = 0;
   const char* name = "YSZBCV  ";
   const double t = model_tolerance(), half_t = 0.5 * t;
+  // A value below its least, or no finite number at all.
+  auto below = [](double v, double least) { return !(v >= least) || std::isinf(v); };
   int32_t el = 0, type = 0, subtype = 0, diag = 0, division = 0, st = 0;
   if (giucnz(element, &el, status) != 0) {
     diag = 5;
@@ -186,13 +188,13 @@ int32_t yszbcv(const int32_t* element, const int32_t* row2, const double* value1
   }
   if (diag) {
   } else if (type == 6) {
-    if (*value3 < half_t)
+    if (below(*value3, half_t))
       *status = 4773, diag = 1;
-    else if (*value1 < half_t)
+    else if (below(*value1, half_t))
       *status = 4773, diag = 2;
-    else if (*value4 < t)
+    else if (below(*value4, t))
       *status = 4774, diag = 3;
-    else if (*value2 < *value4)
+    else if (below(*value2, *value4))
       *status = 186, diag = 4775;
     if (!diag) {
       g_record[2] = *value3, g_record[0] = *value1, g_record[3] = *value4, g_record[1] = *value2;
@@ -206,9 +208,9 @@ int32_t yszbcv(const int32_t* element, const int32_t* row2, const double* value1
       }
     }
   } else if (type == 5) {
-    if (*value1 < half_t)
+    if (below(*value1, half_t))
       *status = 4773, diag = 2;
-    else if (*value2 < t)
+    else if (below(*value2, t))
       *status = 186, diag = 4775;
     if (!diag) {
       int32_t box[12] = {};
@@ -242,9 +244,9 @@ int32_t yszbcv(const int32_t* element, const int32_t* row2, const double* value1
       }
     }
   } else if (type == 47) {
-    if (*value1 < half_t)
+    if (below(*value1, half_t))
       *status = 4773, diag = 2;
-    else if (*value2 < t)
+    else if (below(*value2, t))
       *status = 186, diag = 4775;
     else if (yszsnu(element, value1, value2, normals, structure, status) != 0)
       diag = 15;

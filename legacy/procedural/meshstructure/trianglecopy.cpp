@@ -10,6 +10,7 @@
 #include "kovmeshstructure.h"
 #include "kovtessellation.h"
 #include "ms_routines.h"
+#include "ms_splits.h"
 #include "ms_tables.h"
 
 using namespace kov::ms;
@@ -186,6 +187,73 @@ int32_t yszbmi(int32_t head, const std::vector<std::vector<int32_t>>& domains, c
   return 0;
 }
 
+// The leaf routine of the walk below: the leaf appended while the list
+// has room (context: its room, then the list's count and bars).
+int32_t room_leaf(int32_t* leaf, int32_t* record, int32_t* context, int32_t* status) {
+  if (context[1] >= context[0]) {
+    *status = 36;
+    return 1;
+  }
+  return yszfi4(leaf, record, context + 1, status);
+}
+
+// The leaves of a domain's bars, in the domain's order: a split bar
+// (negative attribute) stands for the leaves of its split tree, any other
+// bar for itself. `first` is word 1 of bar 1 of the bar table; the list
+// (count, then the bars) has room for `room` bars. The leaves of a split
+// bar that the domain runs from its second end to its first are given last
+// to first, so that the domain's bars still follow one another. 36 for an
+// empty list, a refused walk stack or a list without room.
+int32_t yszta4(const int32_t* n, const int32_t* bars, int32_t* first, int32_t room, int32_t* list,
+               int32_t* status) {
+  const char* name = "YSZTA4; ";
+  *status = 0;
+  if (*n < 1) {
+    *status = 36;
+    return short_trace(status, 1, name);
+  }
+  auto record = [&](int32_t b) { return first + 3 * static_cast<std::ptrdiff_t>(b - 1); };
+  int32_t stack = 0, rc = 0;
+  std::vector<int32_t> walk;  // room, then the leaves' count and bars
+  list[0] = 0;
+  for (int32_t k = 0; k < *n && rc == 0; ++k) {
+    const int32_t b = bars[k];
+    const int32_t* rec = record(b);
+    if (rec[2] >= 0) {
+      if (list[0] >= room) {
+        *status = 36;
+        rc = short_trace(status, 2, name);
+      } else {
+        list[++list[0]] = b;
+      }
+      continue;
+    }
+    const int32_t four = 4, three = 3, limit = -1, order = -1;
+    if (stack == 0 && inipil(&four, &stack) != 0) {
+      stack = 0;
+      *status = 36;
+      rc = short_trace(status, 1, name);
+      break;
+    }
+    walk.assign(static_cast<std::size_t>(room - list[0]) + 2, 0);
+    walk[0] = room - list[0];
+    if (yszapa(&stack, &b, first, nullptr, &three, &three, &limit, &order, room_leaf, walk.data(), status) != 0) {
+      rc = short_trace(status, 2, name);
+      break;
+    }
+    // Run backwards when the next bar of the domain meets its first end only.
+    const int32_t* next = record(bars[(k + 1) % *n]);
+    const bool backwards =
+        *n > 1 && (next[0] == rec[0] || next[1] == rec[0]) && next[0] != rec[1] && next[1] != rec[1];
+    const int32_t leaves = walk[1];
+    for (int32_t j = 0; j < leaves; ++j)
+      list[list[0] + 1 + j] = walk[static_cast<std::size_t>(2 + (backwards ? leaves - 1 - j : j))];
+    list[0] += leaves;
+  }
+  if (stack != 0) finpil(&stack);
+  return rc;
+}
+
 // The triangles of one source cell.
 int32_t yszmtr(const unsigned char* cell, const unsigned char* verts, int32_t nv, Copy& out, int32_t* status) {
   const int32_t head = wd(cell, 1), ndom = wd(cell, 4), ilong = wd(cell, 2);
@@ -199,6 +267,42 @@ int32_t yszmtr(const unsigned char* cell, const unsigned char* verts, int32_t nv
     domains.push_back(list);
   }
   if (domains.empty()) return 0;
+  // An element meshed as a solid: its cells' split bars stand for their
+  // leaves, through a copy of the cell (word 1, NDOM and, from word 11,
+  // each domain as its leaves' count and leaves).
+  if (kov::tess::solid_element_asked()) {
+    const char* name = "YSZMTR; ";
+    const int32_t words = ndom + 11 + std::max(nv, out.nbars), kind = 2;
+    int32_t handle = 0, index = 0;
+    if (altes(data, &kind, &words, &index, &handle) != 0) {
+      *status = 36;
+      return short_trace(status, 2, name);
+    }
+    int32_t* expanded = reinterpret_cast<int32_t*>(data) + (index - 1);
+    std::fill(expanded, expanded + words, 0);
+    expanded[0] = head;
+    expanded[3] = static_cast<int32_t>(domains.size());
+    int32_t at = 10, rc = 0;
+    for (auto& d : domains) {
+      for (int32_t b : d)
+        if (b < 1 || b > out.nbars) rc = 1;
+      const int32_t count = static_cast<int32_t>(d.size());
+      if (rc != 0) {
+        *status = 4775;
+        rc = short_trace(status, 3, name);
+        break;
+      }
+      if (count > 0 && yszta4(&count, d.data(), reinterpret_cast<int32_t*>(out.bars->base), words - at - 1,
+                              expanded + at, status) != 0) {
+        rc = short_trace(status, 3, name);
+        break;
+      }
+      d.assign(expanded + at + 1, expanded + at + 1 + expanded[at]);
+      at += 1 + expanded[at];
+    }
+    detes(&handle);
+    if (rc != 0) return rc;
+  }
   for (const auto& d : domains)
     for (int32_t b : d)
       if (b < 1 || b > out.nbars) return icod(status, 4775, 1, "YSZMTR  ");

@@ -42,19 +42,28 @@ int32_t interface_failure(int32_t step, const char* name, int32_t* status) {
   return 1;
 }
 
-// The caller's sag and step, refused before any work unless both are finite
-// and no finer than the model's length tolerance allows: the mesher works
-// no closer than that tolerance for the sag and ten times it for the step,
-// so a finer number only makes it take memory it cannot use. A refusal is
-// status 4775 (a value out of range) with both numbers in gmacer.
+// The caller's sag and step, refused before any work unless both are
+// numbers of 0 or more: the mesher raises a smaller one (0 included) to
+// the model's length tolerance itself. A refusal is status 4775 (a value
+// out of range) with both numbers in gmacer.
 bool sag_step_refused(const double* sag, const double* step, int32_t* status) {
-  const double length = kov::shw::tolerance(2);
-  const double least = std::isfinite(length) && length > 0.0 ? length : 0.0;
-  auto bad = [](double v, double lo) { return !std::isfinite(v) || !(v > 0.0) || v < lo; };
-  if (!bad(*sag, least) && !bad(*step, 10.0 * least)) return false;
+  auto bad = [](double v) { return !std::isfinite(v) || v < 0.0; };
+  if (!bad(*sag) && !bad(*step)) return false;
   const double reals[2] = {*sag, *step};
   kov::gm::real_params(2, reals);
   *status = 4775;
+  return true;
+}
+
+// Whether every coordinate of the first `npoints` records of the caller's
+// point table and of the first `nnormals` normals is a number.
+bool finite_tables(const double* pbase, int32_t poffset, int32_t npoints, int32_t width, const double* nbase,
+                   int32_t noffset, int32_t nnormals) {
+  for (int32_t k = 0; k < npoints; ++k)
+    for (int c = 0; c < 3; ++c)
+      if (!std::isfinite(pbase[poffset + static_cast<int64_t>(width) * k + c])) return false;
+  for (int64_t k = 0; k < 3 * static_cast<int64_t>(nnormals); ++k)
+    if (!std::isfinite(nbase[noffset + k])) return false;
   return true;
 }
 
@@ -332,6 +341,8 @@ int32_t tri_body(int v, const int32_t* context, const int32_t* element, const do
   if (sag_step_refused(sag, step, status)) step_no = 15;
   if (!step_no && giucnz(element, &el, status) != 0) step_no = 100;
   if (!step_no) lectyp(&el, &type, &subtype);
+  set_solid_element(!step_no && (type == 6 || type == 7 || type == 13 || type == 17 || type == 35 || type == 253 ||
+                                 type == 254));
 
   int32_t surface_id = *element;
   bool surface_path = false, stored_path = false, mesher_path = false, outside_path = false;
@@ -415,6 +426,7 @@ int32_t tri_body(int v, const int32_t* context, const int32_t* element, const do
       width = v == 2 ? 6 : 3;
       parameters = true;
       if (g_own.c[3] == 0) {
+        set_solid_element(false);
         free_own(false);
         giuclo(name, 8);
         return 0;
@@ -446,6 +458,16 @@ int32_t tri_body(int v, const int32_t* context, const int32_t* element, const do
     }
   }
   if (!step_no) {
+    const int32_t npoints = *pcount / width;
+    // A point or normal that is no number (a vertex of a stored solid that
+    // is none) fails the path that gave it, as a result it could not make.
+    const int32_t packed = v == 2 && !parameters ? 3 : width;
+    if (!finite_tables(pbase, *poffset, npoints, packed, nbase, *noffset, *ncount / 3)) {
+      *status = surface_path ? 4777 : outside_path ? 27 : 4775;
+      step_no = surface_path ? 7 : stored_path ? 5 : outside_path ? 9 : 3;
+    }
+  }
+  if (!step_no) {
     int32_t st = 0;
     yszvch(pbase, poffset, pcount, nbase, noffset, ncount, tbase, toffset, tcount, &st);
     const int32_t npoints = *pcount / width;
@@ -453,6 +475,7 @@ int32_t tri_body(int v, const int32_t* context, const int32_t* element, const do
     if (v == 2 && !parameters) widen(pbase + *poffset, npoints);
     to_current_frame(pbase, *poffset, npoints, width, nbase, *noffset, *ncount / 3);
   }
+  set_solid_element(false);
   free_own(handed_over);
   if (g_temporary) {
     int32_t st = 0;
@@ -494,10 +517,13 @@ int32_t trs_body(int v, const int32_t* context, const int32_t* element, const in
                         type == 13;
     if (!in.correspondence) in.redges = false;
   }
-  // Listed sub-elements of an element meshed face by face stand for its
-  // faces (those of a polyhedral solid are looked up below): each must
-  // name a face, or no face record could ever be given to it.
+  // Listed sub-elements of an element meshed face by face (those of a
+  // polyhedral solid are looked up below) must name elements; one that is
+  // a face must be a face of the element: a face of another would be given
+  // no face record, and the caller none of its triangles.
   const bool faces_listed = in.correspondence && type != 17;
+  std::vector<std::array<int32_t, 2>> own_faces;
+  bool gathered = false;
   for (int32_t k = 0; !step_no && faces_listed && k < *n; ++k) {
     int32_t listed = 0, ltype = 0, lsub = 0;
     if (giucnz(&list[k], &listed, status) != 0) {
@@ -505,15 +531,22 @@ int32_t trs_body(int v, const int32_t* context, const int32_t* element, const in
       break;
     }
     lectyp(&listed, &ltype, &lsub);
-    if (ltype != 6) {
-      const int32_t ints[3] = {list[k], ltype, lsub};
-      kov::gm::int_params(3, ints);
-      *status = 27;
-      step_no = 3;
+    if (ltype != 6) continue;
+    if (!gathered) {
+      int32_t ignored = 0;
+      gathered = true;
+      if (!face_visuals(type, el, &own_faces, status, &ignored)) {
+        step_no = 3;
+        break;
+      }
+    }
+    if (std::none_of(own_faces.begin(), own_faces.end(), [&](const auto& r) { return r[0] == listed; })) {
+      kov::gm::set(kov::gm::kErrorWord, 256);
+      kov::gm::int_params(1, &list[k]);
+      *status = 3671;
+      step_no = 100;
     }
   }
-  // A refusal leaves the caller no table words of a run that never began.
-  if (step_no == 3) *phandle = *poffset = *pcount = *nhandle = *noffset = *ncount = *thandle = *toffset = *tcount = 0;
   if (!step_no && *n > 0) {
     const int32_t length = 8;
     if (gusini(&length, &stack, status) != 0) step_no = 4;
@@ -546,6 +579,8 @@ int32_t trs_body(int v, const int32_t* context, const int32_t* element, const in
       if (gusend(&faces, &st) != 0 && !step_no) *status = st, step_no = 8;
     }
   }
+  // A refusal leaves the caller no table words of a run that never began.
+  if (step_no) *phandle = *poffset = *pcount = *nhandle = *noffset = *ncount = *thandle = *toffset = *tcount = 0;
   int32_t (*tri)(KOV_GCWTRI_ARGS) = v == 0 ? gcwtri : v == 1 ? gcwtri1 : gcwtri2;
   if (!step_no && tri(context, element, sag, step, pbase, phandle, poffset, pcount, nbase, nhandle, noffset, ncount,
                       tbase, thandle, toffset, tcount, status) != 0)

@@ -48,6 +48,8 @@ Interface& iface() {
 }
 double* iface_base() { return g_iface_base; }
 bool six_reals_asked() { return iface().variant2; }
+bool solid_element_asked() { return iface().solid_element; }
+void set_solid_element(bool on) { iface().solid_element = on; }
 double* tolerances() {
   static double t[12];
   return t;

@@ -31,6 +31,9 @@ Flags& flags();
 // Words the interface shares with its paths.
 struct Interface {
   bool variant1 = false, variant2 = false, correspondence = false, redges = false;
+  // While an element of a solid-like type (6, 7, 13, 17, 35, 253, 254) is
+  // tessellated: the mesh builder splits cells by the leaves of their bars.
+  bool solid_element = false;
   int32_t handover_count = 0, handover_handle = 0, handover_index = 0;
   int32_t redges_table[5] = {0, 1, 0, 0, 3};  // handle, element index, capacity, count, kind
 };

@@ -1,7 +1,9 @@
 // The seams of the testing build: the link turns the library's calls of
 // prxcre and yszhlr aside to the wrappers here (--wrap), which hand them to
-// the routine a test set, or on to the real routine.
+// the routine a test set, or on to the real routine; and a test's hold on
+// the tessellation interface's solid-element word.
 #include "kovprocedural_testing.h"
+#include "kovtessellation.h"
 
 extern "C" {
 int32_t __real_prxcre(const int32_t* node, const double* placement, kov_visual_callback visualise, int32_t* result,
@@ -18,6 +20,7 @@ kov::hl::MeshingCall meshing = nullptr;
 
 void kov::pending::set_creation_stand_in(kov_creation_callback generator) { creation = generator; }
 void kov::hl::set_meshing_stand_in(MeshingCall call) { meshing = call; }
+void kov::tess::hold_solid_element(bool on) { set_solid_element(on); }
 
 extern "C" int32_t __wrap_prxcre(const int32_t* node, const double* placement, kov_visual_callback visualise,
                                  int32_t* result, int32_t* auxiliary, const int32_t* descriptor, int32_t* status) {

@@ -199,6 +199,11 @@ KOV_EXPORT int32_t assemble_facets(int32_t* work, int32_t* status);
 // Whether the interface's caller asked for six reals a point (the point
 // tables then get twice their room); for the library's own builders.
 bool six_reals_asked();
+// Whether the interface is tessellating an element of a solid-like type
+// (the mesh builder then splits cells by the leaves of their split bars),
+// and the interface's setting of it.
+bool solid_element_asked();
+void set_solid_element(bool on);
 }  // namespace kov::tess
 // Facets and bars of the loaded face's cells (27 a ring that leaves its cell
 // or stops; 36 the tables are full). Answers 0.

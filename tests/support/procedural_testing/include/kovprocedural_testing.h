@@ -20,3 +20,11 @@ namespace kov::hl {
 // be run without the mesher.
 KOV_EXPORT void set_meshing_stand_in(MeshingCall call);
 }  // namespace kov::hl
+
+namespace kov::tess {
+// The tessellation interface's word that tells the mesh builder an element
+// of a solid-like type is being tessellated, held set (or cleared) by a
+// test, so that the builder's splitting of cells can be run without the
+// interface.
+KOV_EXPORT void hold_solid_element(bool on);
+}  // namespace kov::tess
