@@ -558,6 +558,45 @@ TEST_F(SweepRoad, TheCurvesOfAChainAreVerifiedBeforeTheGuideCurveDriver) {
   }
 }
 
+TEST_F(SweepRoad, TheContextValueGoesBackOnlyAfterAComputationThatWorked) {
+  // The same chain request with the caller's stack holding a surface
+  // tolerance: swept, the stack holds the tolerance used again; refused by
+  // the computation (a second curve out of any plane, 4104), the value it
+  // took is not given back and the stack is left empty.
+  set_degrees(3);
+  const int32_t spine = segment({0, 0, 0}, {10, 0, 0});
+  const int32_t g1 = segment({0, 1, 0}, {10, 1, 0}), g2 = segment({0, -1, 0}, {10, -1, 0});
+  const int32_t bow2 = m.curve(kov::fx::curve_record({Arc{{2.0, 0.0, 0.0}, {1.0, -2.0, 0.0}, {0.0, 4.0, -4.0}}}),
+                               kov::fx::range_record(1, 0.0, 1, 1.0));
+  const int32_t bow8 = m.curve(kov::fx::curve_record({Arc{{8.0, 0.0, 0.0}, {1.0, -2.0, 0.0}, {0.0, 4.0, -4.0}}}),
+                               kov::fx::range_record(1, 0.0, 1, 1.0));
+  const int32_t twisted = m.curve(kov::fx::curve_record({Arc{{4.0, 0.0, 1.0, -1.0}, {1.0, -2.0, 0.0, 0.0},
+                                                             {0.0, 3.0, -3.0, 0.0}}}),
+                                  kov::fx::range_record(1, 0.0, 1, 1.0));
+  for (const bool refused : {false, true}) {
+    SCOPED_TRACE(refused);
+    ChainRequest r(m, spine, {g1, g2}, {bow2, refused ? twisted : bow8});
+    Pile context(8);
+    const double tolerance = 0.01;
+    context.push(&tolerance);
+    const int32_t mode = 2, handle = context.handle;
+    int32_t result = -1, flag = -1, secondary = -1, st = -1;
+    EXPECT_EQ(gsscc2(&ctx, &r.profile.handle, &r.reference.handle, &context.handle, &mode, &result, &flag,
+                     &secondary, &st),
+              refused ? 1 : 0);
+    EXPECT_EQ(st, refused ? 4104 : 0);
+    Pile results = Pile::adopt(result);
+    EXPECT_EQ(context.handle, handle);
+    ASSERT_EQ(context.count(), refused ? 0 : 1);
+    if (!refused) {
+      double back = 0.0;
+      int32_t empty = -1;
+      guspop(&context.handle, &back, &empty, &st);
+      EXPECT_EQ(back, tolerance);
+    }
+  }
+}
+
 TEST_F(SweepRoad, ACurveChainBetweenTwoGuidesIsSweptIntoASurfaceThroughBoth) {
   // Two curves across the guides y = 1 and y = -1, bowed up to z = 1
   // (z = 1 - y^2 in the planes x = 2 and x = 8), given in the spine's
