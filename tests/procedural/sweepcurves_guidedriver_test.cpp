@@ -13,6 +13,7 @@
 #include "kov/kovcurves.h"
 #include "kov/lxsyscomd.h"
 #include "kov/sharedwords.h"
+#include "kovcdbentity.h"
 #include "kovfixtures.h"
 #include "kovgeometry.h"
 #include "kovgeometry_sweeps.h"
@@ -455,6 +456,64 @@ TEST_F(GuideDriver, ArcNumbersBeyondTheRoomTakeATableThatIsGivenBack) {
     const Extent e = extent(surface_points(r));
     EXPECT_NEAR(e.lo, 2.0, 1e-6);
     EXPECT_NEAR(e.hi, 8.0, 1e-6);
+    EXPECT_EQ(kov::test::pool_blocks(1), tables);
+  }
+}
+
+TEST_F(GuideDriver, TheLawEntriesAreEvaluatedWhereTheFirstStripStarts) {
+  // A law entry behind the two request guides, riding on the spine. A law
+  // of one value is evaluated where the entry stands and the strip is
+  // swept, between two end sections or with the position law put in front
+  // of the entries (the law's curve moving up with them, also for the
+  // second try, whose surface check the first try's refusal leaves out);
+  // a law record of no arc cannot be evaluated and ends both tries with
+  // the evaluation's status (186), every table given back.
+  struct Case {
+    bool ends, arcs, refused_first;
+    int32_t status;
+  };
+  for (const Case& c : {Case{true, true, false, 0}, Case{false, true, true, 0}, Case{true, false, false, 186}}) {
+    SCOPED_TRACE(c.ends);
+    SCOPED_TRACE(c.arcs);
+    const bool arcs = c.arcs;
+    Request r = request({2.0, 8.0}, 1.0);
+    if (c.ends) r.flags[0] = -1;
+    r.flags[2] = -1;
+    r.sections[2] = r.spine;
+    r.section_ranges[2] = r.spine_range;
+    if (c.refused_first) kov::geo::solid_road_answers().durability = 57;
+    std::vector<double> w(5 + 14, 0.0);
+    cv::set_header(w.data(), 1, cv::HeaderWord{static_cast<int16_t>(arcs ? 1 : 0), 1, 1, 1});
+    w[1] = 1.0;
+    w[2] = 2.0;
+    cv::set_header(w.data(), 4, cv::HeaderWord{2, 1, 2, 0});
+    w[4] = 0.75;
+    const int32_t law = m.element(15, 0, {kov::fx::Rec{2, w}});
+    int32_t address = 0, length = 0;
+    const int32_t two = 2;
+    ASSERT_EQ(adres1(&law, &two, &address, &length), 0);
+    r.nlaws = 1;
+    r.laws[0] = address;
+    r.entry_arcs[2] = 1;
+    r.entry_t[2] = 0.2;
+    const int32_t tables = kov::test::pool_blocks(1);
+    kov::test::traces().clear();
+    EXPECT_EQ(r.run(), c.status) << kov::test::trace_dump();
+    kov::geo::reset_solid_road_answers();
+    std::vector<int32_t> tries;
+    for (const auto& [code, name] : kov::test::traces())
+      if (name == "CRBCR0;") tries.push_back(code);
+    EXPECT_EQ(tries, (!arcs ? std::vector<int32_t>{186, 186}
+                      : c.refused_first ? std::vector<int32_t>{57, 0}
+                                        : std::vector<int32_t>{0}));
+    if (arcs) {
+      EXPECT_EQ(r.sections[c.ends ? 2 : 3], r.spine);
+      EXPECT_EQ(utili5[98], 0.75);
+      const Extent e = extent(surface_points(r));
+      EXPECT_NEAR(e.lo, 2.0, 1e-6);
+      EXPECT_NEAR(e.hi, 8.0, 1e-6);
+    }
+    EXPECT_EQ(r.surface_handle, 0);
     EXPECT_EQ(kov::test::pool_blocks(1), tables);
   }
 }
