@@ -19,6 +19,7 @@
 #include "kovcdbentity.h"
 #include "kovfixtures.h"
 #include "kovgeometry.h"
+#include "kovgeometry_sweeps.h"
 #include "kovlxsystem.h"
 #include "kovsweepsurfaces.h"
 #include "poolcount.h"
@@ -670,6 +671,107 @@ TEST_F(SweepRoad, ACurveChainBetweenTwoGuidesIsSweptIntoASurfaceThroughBoth) {
   }
 }
 
+// The border rework as a test answers it for the host: the patch loaded
+// leaves its first border (u = 0) along the direction handed with it, its
+// derivative across that border turned onto the direction.
+void turn_first_border_along_its_tangent() {
+  const kov::geo::BorderReworkCall& call = kov::geo::border_rework_calls().back();
+  double t[3] = {call.tangents[0], call.tangents[1], call.tangents[2]};
+  const double l = std::sqrt(t[0] * t[0] + t[1] * t[1] + t[2] * t[2]);
+  for (double& c : t) c /= l;
+  for (int j = 1; j <= call.nv; ++j) {
+    double* d[3] = {&utili4[cv::pb_word(0, 2, j) - 1], &utili4[cv::pb_word(1, 2, j) - 1],
+                    &utili4[cv::pb_word(2, 2, j) - 1]};
+    const double along = *d[0] * t[0] + *d[1] * t[1] + *d[2] * t[2];
+    for (int c = 0; c < 3; ++c) *d[c] = along * t[c];
+  }
+}
+
+TEST_F(SweepRoad, ACurveOfTheChainOnALineLeavesTheSurfaceAlongTheLine) {
+  // A flat first curve at x = 2 and a second bowed up to z = 1 - y^2 at
+  // x = 8: without a support the surface rises from the first curve at
+  // (1 - y^2) / 6, 1/6 along its middle. Given a line along (1, 0, 0) as its support, the first
+  // curve prescribes that the surface leave it along the line: the
+  // driver hands the patches along that curve (the first row) to the
+  // border rework with the line's direction, and the surface then leaves
+  // the curve flat, still through both curves. The rework is the host's
+  // computation, answered here by a script that turns each patch's
+  // derivative across the border onto the direction it is handed;
+  // unanswered it fails (3999) and no surface is made (4158).
+  set_degrees(3);
+  const int32_t spine = segment({0, 0, 0}, {10, 0, 0});
+  const int32_t g1 = segment({0, 1, 0}, {10, 1, 0}), g2 = segment({0, -1, 0}, {10, -1, 0});
+  const int32_t flat = segment({2, 1, 0}, {2, -1, 0});
+  const int32_t bow = m.curve(kov::fx::curve_record({Arc{{8.0, 0.0, 0.0}, {1.0, -2.0, 0.0}, {0.0, 4.0, -4.0}}}),
+                              kov::fx::range_record(1, 0.0, 1, 1.0));
+  const int32_t line = m.line({2, 0, 0}, {1, 0, 0}, 0.0, 1.0);
+  struct Case {
+    const char* what;
+    bool supported, answered;
+    int32_t status;
+    double slope;
+  };
+  for (const Case& c : {Case{"no support", false, false, 0, 1.0 / 6.0}, Case{"on the line", true, true, 0, 0.0},
+                        Case{"on the line, unanswered", true, false, 4158, 0.0}}) {
+    SCOPED_TRACE(c.what);
+    kov::geo::clear_border_rework_script();
+    if (c.answered)
+      for (int k = 0; k < 50; ++k) {
+        kov::geo::script_catin(0, turn_first_border_along_its_tangent);
+        kov::geo::script_garvol(0);
+      }
+    ChainRequest r(m, spine, {g1, g2}, {});
+    const int32_t e1[5] = {m.id(flat), c.supported ? m.id(line) : 0, 0, 1, 0}, e2[5] = {m.id(bow), 0, 0, 1, 0};
+    r.profile.push(e1);
+    r.profile.push(e2);
+    const int32_t surfaces = elements_of_type(5), mode = 2;
+    int32_t handle = 0, result = -1, flag = -1, secondary = -1, st = -1;
+    kov::test::traces().clear();
+    EXPECT_EQ(gsscc2(&ctx, &r.profile.handle, &r.reference.handle, &handle, &mode, &result, &flag, &secondary, &st),
+              c.status == 0 ? 0 : 1);
+    EXPECT_EQ(st, c.status) << kov::test::trace_dump();
+    Pile results = Pile::adopt(result), back = Pile::adopt(handle);
+    const auto& calls = kov::geo::border_rework_calls();
+    if (!c.supported) {
+      EXPECT_TRUE(calls.empty());
+    } else {
+      ASSERT_FALSE(calls.empty());
+      EXPECT_EQ(calls[0].borders[0], -1);
+      for (int q = 0; q < 21; ++q)
+        EXPECT_EQ((std::vector<double>(calls[0].tangents.begin() + 3 * q, calls[0].tangents.begin() + 3 * q + 3)),
+                  (std::vector<double>{1.0, 0.0, 0.0}));
+    }
+    if (c.status != 0) {
+      EXPECT_EQ(elements_of_type(5), surfaces);
+      continue;
+    }
+    EXPECT_EQ(elements_of_type(5), surfaces + 1);
+    const std::vector<double> s = surface_of(results.handle);
+    ASSERT_FALSE(s.empty());
+    const int columns = cv::field(s.data(), 1, 2);
+    if (c.supported) {
+      EXPECT_EQ(static_cast<int>(calls.size()), columns) << "one patch of the first row for each common arc";
+    }
+    // The slope along the spine where the surface leaves the first curve,
+    // across its middle and near the guides.
+    for (int j = 1; j <= columns; ++j)
+      for (double v : {0.25, 0.5, 0.75}) {
+        const auto p0 = patch_point(s.data(), 1, j, 0.0, v), p1 = patch_point(s.data(), 1, j, 1e-6, v);
+        EXPECT_NEAR(p0[0], 2.0, 1e-9);
+        EXPECT_NEAR(p0[2], 0.0, 1e-9);
+        if (std::abs(p0[1]) < 0.9) {
+          EXPECT_NEAR((p1[2] - p0[2]) / (p1[0] - p0[0]), c.slope * (1.0 - p0[1] * p0[1]), 1e-4) << p0[1];
+        }
+      }
+    const std::array<double, 2> e = x_extent(s);
+    EXPECT_NEAR(e[0], 2.0, 1e-6);
+    EXPECT_NEAR(e[1], 8.0, 1e-6);
+    const int rows = cv::field(s.data(), 1, 1);
+    EXPECT_NEAR(patch_point(s.data(), rows, 1, 1.0, 0.5)[2], 1.0, 1e-6) << "through the second curve's top";
+  }
+  kov::geo::clear_border_rework_script();
+}
+
 TEST_F(SweepRoad, ACurveChainIsSweptWithTheModelRecordsAtAnOffset) {
   // The model's records start 100 words into the model memory: the chain's
   // addresses become memory indexes once, and the driver, its
@@ -941,3 +1043,4 @@ TEST_F(SweepRoad, AGuideGivenAsAPointElementIsMetAsAPoint) {
 }
 
 }  // namespace
+

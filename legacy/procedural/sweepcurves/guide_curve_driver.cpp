@@ -799,17 +799,20 @@ int32_t one_try(const Args& a, int32_t sign, bool first_try) {
       set_flag_at(kBorderFlags - 1 + border, true);
       double* law = law_slot[g] != 0 && laws ? laws + static_cast<std::ptrdiff_t>(law_slot[g] - 1) * LREC : nullptr;
       if (law && !is_point(g) && (g == 1 ? k == 1 : g == k + 1)) copobe(law, law);
+      // The strip's rows follow the spine and its columns the guide's
+      // common arcs: the guide borders the first row (border 1) or the
+      // last (border 3), one patch for each of its arcs.
       const int32_t rows = cv::field(strip, 1, 1), columns = cv::field(strip, 1, 2);
-      const int32_t j = border == 1 ? 1 : columns;
-      for (int32_t i = 1; i <= rows; ++i) {
+      const int32_t i = border == 1 ? 1 : rows;
+      for (int32_t j = 1; j <= columns; ++j) {
         faicar(strip, &i, &j);
         double* td = ur(kBorderTangents + 504 * (border - 1));
         std::fill(td, td + 63, 0.0);
         const double sense = border == 1 ? 1.0 : -1.0;
         if (law) {
-          if (i <= cv::field(law, 1, 1)) {
+          if (j <= cv::field(law, 1, 1)) {
             int32_t adr = 0;
-            adrarc(law, &i, &adr);
+            adrarc(law, &j, &adr);
             const double* arc = law + (adr - 1);
             const int32_t n = std::min<int32_t>(cv::field(arc, 1, 2), 21);
             for (int32_t q = 0; q < n; ++q)

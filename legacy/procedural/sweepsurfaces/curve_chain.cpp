@@ -225,6 +225,11 @@ int32_t s2cvcl(const int32_t* temporary, const int32_t* profile, const int32_t* 
   int32_t kinks = 0;
   int16_t signs[2] = {0, 0};
   const int32_t strict = 0;
+  // The tangents prescribed across each curve: the derivatives of the
+  // guides where they meet it (the two guides of its ends first), as its
+  // support's check finds them.
+  const int32_t np = n3 + 2;
+  std::vector<double> prescribed(static_cast<size_t>(3 * np * std::max(n, 1)), 0.0);
   // The guides' meetings with each curve, so that the sweep can start each
   // guide where it meets the curve that comes first along the spine.
   std::vector<std::vector<Meeting>> meetings(static_cast<size_t>(n) + 1);
@@ -450,7 +455,8 @@ int32_t s2cvcl(const int32_t* temporary, const int32_t* profile, const int32_t* 
     const int32_t code1 = support[i - 1];
     if (code1 != 0) {
       // A line or a plane: its direction or normal; a skin: the curve's
-      // entry of the guide saved pile; a surface: its record.
+      // entry of the guide saved pile; a surface: its record, whose `data`
+      // index stands for it in the support table from here on.
       const double* dir = slot_table(6) + 3 * (i - 1);
       int32_t mode = code1 == 1 ? 2 : code1 == 2 ? 3 : code1 == 3 ? -i : 1;
       if (mode == 1) {
@@ -461,6 +467,7 @@ int32_t s2cvcl(const int32_t* temporary, const int32_t* profile, const int32_t* 
           return finish();
         }
         dir = at(address);
+        support[i - 1] = address + kov::shw::records_offset();
       }
       const int32_t nf = 0;
       const int8_t none = 0;
@@ -481,6 +488,8 @@ int32_t s2cvcl(const int32_t* temporary, const int32_t* profile, const int32_t* 
         severity = 3;
         return finish();
       }
+      std::memcpy(&prescribed[static_cast<size_t>(3 * np * (i - 1))], derivatives.data(),
+                  sizeof(double) * static_cast<size_t>(3 * std::min(guides, np)));
     }
   }
 
@@ -491,7 +500,8 @@ int32_t s2cvcl(const int32_t* temporary, const int32_t* profile, const int32_t* 
   if ((direction & 1) == 0 && n > 1) {
     int32_t* support = reinterpret_cast<int32_t*>(slot_table(5));
     const int32_t zero = 0;
-    crrenv(&n, B + b_elem, B + b_crv, B + b_rng, B + b_sarc, slot_table(6), nullptr, &zero, A + a_frame, A + a_spos,
+    crrenv(&n, B + b_elem, B + b_crv, B + b_rng, B + b_sarc, slot_table(6), prescribed.data(), &np, A + a_frame,
+           A + a_spos,
            A + a_area, support, B + b_marc, A + a_mt, A + a_meet, &slots, nullptr, nullptr, nullptr, &zero,
            support + n + 1);
   }
@@ -557,17 +567,22 @@ int32_t s2cvcl(const int32_t* temporary, const int32_t* profile, const int32_t* 
 
   // 9. The guide-curve driver builds the surface record (slot 9).
   {
-    int32_t ng = n, np = 0, ni = kept, nst = 0, ns = 0, nlaws = extra, choice = 0;
+    int32_t ng = n, ni = kept, nst = 0, ns = 0, nlaws = extra, choice = 0;
     int32_t k47 = kov::shw::tolerance_word4(47) + 1, k48 = kov::shw::tolerance_word4(48) + 1;
     int32_t surface_index = 0, surface_handle = 0, strip = 0, dst = 0, guide_report = 0;
-    std::vector<int32_t> codes(static_cast<size_t>(std::max(n, 1)), 0), sarcs(static_cast<size_t>(std::max(n, 1)), 0);
+    // The tangent code of each curve is its support's code (a surface's
+    // `data` index), its direction the support's direction or normal.
+    int32_t* codes = reinterpret_cast<int32_t*>(slot_table(5));
+    double* directions = slot_table(6);
+    std::vector<int32_t> sarcs(static_cast<size_t>(std::max(n, 1)), 0);
     std::vector<double> dirs(static_cast<size_t>(3 * std::max(n, 1)), 0.0), scale(static_cast<size_t>(std::max(n, 1)), 0.0);
     std::vector<double> deviations(static_cast<size_t>(4 * (n + 2)), 0.0);
     // No extra points between the guides: one zero a guide pair.
     std::vector<int32_t> no_extras(static_cast<size_t>(std::max(n, 1)), 0);
     int8_t station_flags[1] = {0};
     double real23 = 0.0, tol = *tolerance;
-    crbcr0(data, &c.crvrecs[0], &c.ranges[0], &ng, B + b_crv, B + b_rng, codes.data(), dirs.data(), dirs.data(), &np,
+    int32_t npr = np;
+    crbcr0(data, &c.crvrecs[0], &c.ranges[0], &ng, B + b_crv, B + b_rng, codes, directions, prescribed.data(), &npr,
            &c.crvrecs[1], &c.ranges[1], &ni, station_flags, &nst, &ns, sarcs.data(), scale.data(), dirs.data(),
            c.laws, &nlaws, &choice, &real23, A + a_frame, scale.data(), no_extras.data(), A + a_spos, B + b_sarc,
            entry_points.data(), entry_arcs.data(), entry_t.data(), c.dirs, c.closed, &k47, &k48, c.flags, &tol,
