@@ -1044,3 +1044,107 @@ TEST_F(SweepRoad, AGuideGivenAsAPointElementIsMetAsAPoint) {
 
 }  // namespace
 
+
+namespace {
+
+TEST_F(SweepRoad, TheCopiesOfAChainsCurvesAreTheStepsItReportsLast) {
+  // The second curve of a chain from the first guide to the second, or
+  // drawn the other way, each used as it is or reversed: a curve used
+  // reversed is copied (its table, step -11) and reversed (-62); one that
+  // runs from the second guide to the first is copied again and reversed
+  // by the verification (-112, then -162). Every request gives its
+  // surface; the computation reports the last of those steps it reached.
+  set_degrees(3);
+  const int32_t spine = segment({0, 0, 0}, {10, 0, 0});
+  const int32_t g1 = segment({0, 1, 0}, {10, 1, 0}), g2 = segment({0, -1, 0}, {10, -1, 0});
+  const int32_t c1 = segment({2, 1, 0}, {2, -1, 0}), across = segment({8, 1, 0}, {8, -1, 0}),
+                back = segment({8, -1, 0}, {8, 1, 0});
+  struct Case {
+    int32_t curve, sense, step;
+  };
+  for (const Case& c : {Case{across, 1, -7}, Case{back, -1, -62}, Case{back, 1, -162}, Case{across, -1, -162}}) {
+    SCOPED_TRACE(c.step);
+    ChainRequest r(m, spine, {g1, g2}, {});
+    const int32_t e1[5] = {m.id(c1), 0, 0, 1, 0}, e2[5] = {m.id(c.curve), 0, 0, c.sense, 0};
+    r.profile.push(e1);
+    r.profile.push(e2);
+    const int32_t mode = 2, surfaces = elements_of_type(5);
+    int32_t handle = 0, result = -1, flag = -1, secondary = -1, st = -1;
+    kov::test::traces().clear();
+    EXPECT_EQ(gsscc2(&ctx, &r.profile.handle, &r.reference.handle, &handle, &mode, &result, &flag, &secondary, &st),
+              0);
+    EXPECT_EQ(st, 0) << kov::test::trace_dump();
+    Pile results = Pile::adopt(result), back_ = Pile::adopt(handle);
+    EXPECT_EQ(elements_of_type(5), surfaces + 1);
+    EXPECT_EQ(last_step(), c.step) << kov::test::trace_dump();
+    const std::array<double, 2> e = x_extent(surface_of(results.handle));
+    EXPECT_NEAR(e[0], 2.0, 1e-6);
+    EXPECT_NEAR(e[1], 8.0, 1e-6);
+  }
+}
+
+TEST_F(SweepRoad, AChainSurfaceThatCannotBeDescribedDoesNotStay) {
+  // The first curve of the chain lies on a line, so the driver hands the
+  // patches along it to the border rework; here the host's answer (a
+  // script) leaves the one patch of the strip without extent, which the
+  // description refuses (142). The surface is deleted again and the
+  // request ends with no surface made (4158), nothing on the result stack.
+  set_degrees(3);
+  const int32_t spine = segment({0, 0, 0}, {10, 0, 0});
+  const int32_t g1 = segment({0, 1, 0}, {10, 1, 0}), g2 = segment({0, -1, 0}, {10, -1, 0});
+  const int32_t c1 = segment({2, 1, 0}, {2, -1, 0}), c2 = segment({2.5, 1, 0}, {2.5, -1, 0});
+  const int32_t line = m.line({2, 0, 0}, {1, 0, 0}, 0.0, 1.0);
+  kov::geo::clear_border_rework_script();
+  for (int q = 0; q < 50; ++q) {
+    kov::geo::script_catin(0, [] {
+      const int nu = kov::word(utili4, cv::kPbNu), nv = kov::word(utili4, cv::kPbNv);
+      for (int c = 0; c < 3; ++c)
+        for (int i = 1; i <= nu; ++i)
+          for (int j = 1; j <= nv; ++j)
+            if (i > 1 || j > 1) utili4[cv::pb_word(c, i, j) - 1] = 0.0;
+    });
+    kov::geo::script_garvol(0);
+  }
+  ChainRequest r(m, spine, {g1, g2}, {});
+  const int32_t e1[5] = {m.id(c1), m.id(line), 0, 1, 0}, e2[5] = {m.id(c2), 0, 0, 1, 0};
+  r.profile.push(e1);
+  r.profile.push(e2);
+  const int32_t mode = 2, surfaces = elements_of_type(5);
+  int32_t handle = 0, result = -1, flag = -1, secondary = -1, st = -1;
+  EXPECT_EQ(gsscc2(&ctx, &r.profile.handle, &r.reference.handle, &handle, &mode, &result, &flag, &secondary, &st), 1);
+  EXPECT_EQ(st, 4158);
+  Pile results = Pile::adopt(result), back = Pile::adopt(handle);
+  EXPECT_EQ(kov::geo::border_rework_calls().size(), 1u) << "a strip of one patch";
+  EXPECT_EQ(elements_of_type(5), surfaces);
+  EXPECT_EQ(results.count(), 0);
+  kov::geo::clear_border_rework_script();
+}
+
+TEST_F(SweepRoad, AChainWhoseSweepLosesAGuideReportsTheLimitsWithTheGuides) {
+  // The first guide is given in two pieces with a gap from x = 4 to x = 6:
+  // both curves of the chain meet it, but the sweep between them loses it
+  // (393), which the guide-curve driver reports as limits that cannot be
+  // settled (245). The request fails with 4119 and its six parameters:
+  // the first curve, the two guides shown and the guides themselves, then
+  // zeros.
+  set_degrees(3);
+  const int32_t spine = segment({0, 0, 0}, {10, 0, 0});
+  const int32_t g1 = m.curve(kov::fx::curve_record({Arc{{0, 4}, {1, 0}, {0, 0}}, Arc{{6, 4}, {1, 0}, {0, 0}}}),
+                             kov::fx::range_record(1, 0.0, 2, 1.0));
+  const int32_t g2 = segment({0, -1, 0}, {10, -1, 0});
+  const int32_t c1 = segment({2, 1, 0}, {2, -1, 0}), c2 = segment({8, 1, 0}, {8, -1, 0});
+  ChainRequest r(m, spine, {g1, g2}, {c1, c2});
+  const int32_t mode = 2, surfaces = elements_of_type(5);
+  int32_t handle = 0, result = -1, flag = -1, secondary = -1, st = -1;
+  kov::test::traces().clear();
+  EXPECT_EQ(gsscc2(&ctx, &r.profile.handle, &r.reference.handle, &handle, &mode, &result, &flag, &secondary, &st), 1);
+  EXPECT_EQ(st, 4119) << kov::test::trace_dump();
+  Pile results = Pile::adopt(result), back = Pile::adopt(handle);
+  ASSERT_EQ(kov::gm::get(kov::gm::kIntCount), 6);
+  std::vector<int32_t> p;
+  for (int k = 0; k < 6; ++k) p.push_back(kov::gm::get(kov::gm::kIntFirst + k));
+  EXPECT_EQ(p, (std::vector<int32_t>{m.id(c1), 2, m.id(g1), m.id(g2), 0, 0}));
+  EXPECT_EQ(elements_of_type(5), surfaces);
+}
+
+}  // namespace

@@ -115,9 +115,12 @@ void write_turn(const double* rec, double* window, double* out) {
 }
 
 // The curve copy [window (3 words)][curve record] at a model address:
-// reversed when asked, cut to start at point P when given.
+// reversed when asked, cut to start at point P when given. The step
+// reached goes to `step`: `steps[0]` for the copy, `steps[1]` for its
+// reversal.
 int32_t copy_curve(CurveTables& t, int32_t crv, int32_t rng, const double* cut, bool reverse, int32_t* new_crv,
-                   int32_t* new_rng, int32_t* status) {
+                   int32_t* new_rng, int32_t* status, const int32_t (&steps)[2], int32_t* step) {
+  *step = steps[0];
   int32_t length = 0;
   loncrb(at(crv), &length);
   double window[3];
@@ -136,6 +139,7 @@ int32_t copy_curve(CurveTables& t, int32_t crv, int32_t rng, const double* cut, 
     return kov::fail_quietly(status, 1994);
   }
   if (reverse) {
+    *step = steps[1];
     double* r = nullptr;
     const int32_t raddress = t.take(length + 55, &r);
     if (raddress == 0) return kov::fail_quietly(status, 36);
@@ -172,6 +176,16 @@ int32_t s2cvcl(const int32_t* temporary, const int32_t* profile, const int32_t* 
   const auto read_register = [&](int32_t* code) {
     su2get(code, &severity);
     return severity;
+  };
+  // Limits that could not be settled (245): 4119 with six parameters, the
+  // curve, the number n of guides shown (at most 4), those guides and
+  // zeros for the rest.
+  const auto unsettled = [&](int32_t curve) {
+    *status = 4119;
+    const int32_t shown = std::min(c.state[kRole2 - 1] + c.state[kRole5 - 1] + c.state[kRole3 - 1], 4);
+    int32_t p[6] = {curve, shown, 0, 0, 0, 0};
+    for (int32_t j = 1; j <= shown; ++j) p[1 + j] = c.elements[j];
+    kov::gm::int_params(6, p);
   };
 
   // 1. The chain and the reference pile.
@@ -297,8 +311,8 @@ int32_t s2cvcl(const int32_t* temporary, const int32_t* profile, const int32_t* 
         std::memcpy(point, at(pt), sizeof point);
         cut = point;
       }
-      diag = -9 - i;
-      if (copy_curve(own, crv, rng, cut, reversed_use, &crv, &rng, status) == 1) return finish();
+      if (copy_curve(own, crv, rng, cut, reversed_use, &crv, &rng, status, {-9 - i, -60 - i}, &diag) == 1)
+        return finish();
     }
     B[b_crv + i - 1] = crv;
     B[b_rng + i - 1] = rng;
@@ -332,11 +346,7 @@ int32_t s2cvcl(const int32_t* temporary, const int32_t* profile, const int32_t* 
         if (*status == 4110) params({e[0], c.elements[after_laws]});
         if (*status == 4109) params({c.elements[after_laws]});
       } else if (code == 245) {
-        *status = 4119;
-        const int32_t shown = std::min(guides, 4);
-        int32_t p[6] = {e[0], shown, 0, 0, 0, 0};
-        for (int32_t j = 1; j <= shown; ++j) p[1 + j] = c.elements[j];
-        params({p[0], p[1], p[2], p[3], p[4], p[5]});
+        unsettled(e[0]);
       } else {
         *status = 1994;
       }
@@ -367,8 +377,9 @@ int32_t s2cvcl(const int32_t* temporary, const int32_t* profile, const int32_t* 
         coutap(at(crv), &carc, &ct, point);
         cut = point;
       }
-      diag = -110 - i;
-      if (copy_curve(own, crv, rng, cut, (reversed & 1) != 0, &crv, &rng, status) == 1) return finish();
+      if (copy_curve(own, crv, rng, cut, (reversed & 1) != 0, &crv, &rng, status, {-110 - i, -160 - i}, &diag) ==
+          1)
+        return finish();
       B[b_crv + i - 1] = crv;
       B[b_rng + i - 1] = rng;
     }
@@ -598,8 +609,7 @@ int32_t s2cvcl(const int32_t* temporary, const int32_t* profile, const int32_t* 
       if (code == 36) {
         *status = 36;
       } else if (code == 245) {
-        *status = 4119;
-        params({first_curve});
+        unsettled(first_curve);
       } else if (code >= 391 && code <= 394) {
         *status = code == 391 ? 4134 : code + 3743;
         params({first_curve, *reference});
@@ -625,16 +635,22 @@ int32_t s2cvcl(const int32_t* temporary, const int32_t* profile, const int32_t* 
     if (*temporary == 0) defsur(&zero, &length, record, &element, &secondary);
     else dftsur(&zero, &all, &zero, &length, record, &element, &secondary);
     if (surface_handle != 0) detes(&surface_handle);
-    if (secondary == 0 && surdes(&element, &zero, &secondary) == 0 && secondary == 0) giurec(&element, &id, &st);
+    if (secondary == 0) {
+      // A surface that cannot be described or named does not stay.
+      if (surdes(&element, &zero, &secondary) == 0 && secondary == 0 && giurec(&element, &id, &st) == 1)
+        secondary = st;
+      if (secondary != 0) {
+        int32_t gone = 0;
+        supele(&element, &gone);
+        id = 0;
+      }
+    }
     if (secondary != 0) {
       *status = secondary == 200 || secondary == 201 ? 7 : 1994;
       return finish();
     }
-    int32_t pos = 0;
-    if (empile(result, &id, &pos) != 0) {
-      *status = 200;
+    if (push_result(result, id, status) != 0) {
       trace("S2CVCL & PILES;", *result);
-      params({*result});
       return finish();
     }
     read_register(&code);
