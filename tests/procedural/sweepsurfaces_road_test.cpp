@@ -137,7 +137,7 @@ TEST_F(SweepRoad, SegmentsSweptBetweenTheirGuidesGiveTheRuledSurfaceOfTheSection
   const int32_t spine = segment({0, 0, 0}, {10, 0, 0});
   const int32_t g1 = segment({0, 1, 0}, {10, 1, 0});
   const int32_t g2 = segment({0, 2, 0}, {10, 2, 0});
-  const int32_t plane = m.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const int32_t plane = m.plane({2, 0, 0}, {1, 0, 1}, {0, 1, 0});
   struct Case {
     int32_t second, second_role;
     double y0, y1;  // the section from y0 to y1
@@ -397,7 +397,7 @@ TEST_F(SweepRoad, APlacedProfileIsSweptThroughTheAssemblyFromPlacedSections) {
   const int32_t spine = segment({0, 0, 0}, {10, 0, 0});
   const int32_t guide = segment({0, 2, 0}, {10, 2, 0});
   const int32_t profile_curve = segment({0, 0, 0}, {0, 1, 0});
-  const int32_t plane = m.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const int32_t plane = m.plane({2, 0, 0}, {1, 0, 1}, {0, 1, 0});
   const int32_t identity = m.element(8, 0, {kov::fx::Rec{2, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}}});
   const int32_t turned = m.element(8, 0, {kov::fx::Rec{2, {0, 1, 0, -1, 0, 0, 0, 0, 1, 0, 0, 0}}});
   std::vector<std::vector<double>> made;
@@ -687,11 +687,13 @@ void turn_first_border_along_its_tangent() {
   }
 }
 
-TEST_F(SweepRoad, ACurveOfTheChainOnALineLeavesTheSurfaceAlongTheLine) {
+TEST_F(SweepRoad, ACurveOfTheChainOnASupportLeavesTheSurfaceAlongTheSupport) {
   // A flat first curve at x = 2 and a second bowed up to z = 1 - y^2 at
   // x = 8: without a support the surface rises from the first curve at
-  // (1 - y^2) / 6, 1/6 along its middle. Given a line along (1, 0, 0) as its support, the first
-  // curve prescribes that the surface leave it along the line: the
+  // (1 - y^2) / 6, 1/6 along its middle. Given a line along (1, 0, 0) as
+  // its support (the line's law), or the plane z = 0 (the plane's law), or
+  // a patchwork surface lying in z = 0 (the surface's law), the first
+  // curve prescribes that the surface leave it along the support: the
   // driver hands the patches along that curve (the first row) to the
   // border rework with the line's direction, and the surface then leaves
   // the curve flat, still through both curves. The rework is the host's
@@ -705,14 +707,19 @@ TEST_F(SweepRoad, ACurveOfTheChainOnALineLeavesTheSurfaceAlongTheLine) {
   const int32_t bow = m.curve(kov::fx::curve_record({Arc{{8.0, 0.0, 0.0}, {1.0, -2.0, 0.0}, {0.0, 4.0, -4.0}}}),
                               kov::fx::range_record(1, 0.0, 1, 1.0));
   const int32_t line = m.line({2, 0, 0}, {1, 0, 0}, 0.0, 1.0);
+  const int32_t plane = m.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const int32_t floor =
+      m.surface(kov::fx::patchwork_record(1, 1, {kov::fx::flat_patch({-1, -3, 0}, {12, 0, 0}, {0, 6, 0})}));
   struct Case {
     const char* what;
-    bool supported, answered;
+    int32_t support;
+    bool answered;
     int32_t status;
     double slope;
   };
-  for (const Case& c : {Case{"no support", false, false, 0, 1.0 / 6.0}, Case{"on the line", true, true, 0, 0.0},
-                        Case{"on the line, unanswered", true, false, 4158, 0.0}}) {
+  for (const Case& c : {Case{"no support", 0, false, 0, 1.0 / 6.0}, Case{"on the line", line, true, 0, 0.0},
+                        Case{"on the line, unanswered", line, false, 4158, 0.0},
+                        Case{"on the plane", plane, true, 0, 0.0}, Case{"on the surface", floor, true, 0, 0.0}}) {
     SCOPED_TRACE(c.what);
     kov::geo::clear_border_rework_script();
     if (c.answered)
@@ -721,7 +728,7 @@ TEST_F(SweepRoad, ACurveOfTheChainOnALineLeavesTheSurfaceAlongTheLine) {
         kov::geo::script_garvol(0);
       }
     ChainRequest r(m, spine, {g1, g2}, {});
-    const int32_t e1[5] = {m.id(flat), c.supported ? m.id(line) : 0, 0, 1, 0}, e2[5] = {m.id(bow), 0, 0, 1, 0};
+    const int32_t e1[5] = {m.id(flat), c.support != 0 ? m.id(c.support) : 0, 0, 1, 0}, e2[5] = {m.id(bow), 0, 0, 1, 0};
     r.profile.push(e1);
     r.profile.push(e2);
     const int32_t surfaces = elements_of_type(5), mode = 2;
@@ -732,14 +739,26 @@ TEST_F(SweepRoad, ACurveOfTheChainOnALineLeavesTheSurfaceAlongTheLine) {
     EXPECT_EQ(st, c.status) << kov::test::trace_dump();
     Pile results = Pile::adopt(result), back = Pile::adopt(handle);
     const auto& calls = kov::geo::border_rework_calls();
-    if (!c.supported) {
+    const bool supported = c.support != 0;
+    if (!supported) {
       EXPECT_TRUE(calls.empty());
     } else {
       ASSERT_FALSE(calls.empty());
       EXPECT_EQ(calls[0].borders[0], -1);
-      for (int q = 0; q < 21; ++q)
-        EXPECT_EQ((std::vector<double>(calls[0].tangents.begin() + 3 * q, calls[0].tangents.begin() + 3 * q + 3)),
-                  (std::vector<double>{1.0, 0.0, 0.0}));
+      // The line's direction is handed for the 21 points of the border; a
+      // plane's or a surface's law by the control points of its arc (the
+      // rest left 0), each along (1, 0, 0).
+      const bool law = c.support != line;
+      int handed = 0;
+      for (int q = 0; q < 21; ++q) {
+        const std::vector<double> t(calls[0].tangents.begin() + 3 * q, calls[0].tangents.begin() + 3 * q + 3);
+        if (law && t == std::vector<double>{0.0, 0.0, 0.0}) continue;
+        ++handed;
+        EXPECT_NEAR(t[0], 1.0, 1e-9) << q;
+        EXPECT_NEAR(t[1], 0.0, 1e-9) << q;
+        EXPECT_NEAR(t[2], 0.0, 1e-9) << q;
+      }
+      EXPECT_GE(handed, law ? 2 : 21);
     }
     if (c.status != 0) {
       EXPECT_EQ(elements_of_type(5), surfaces);
@@ -749,7 +768,7 @@ TEST_F(SweepRoad, ACurveOfTheChainOnALineLeavesTheSurfaceAlongTheLine) {
     const std::vector<double> s = surface_of(results.handle);
     ASSERT_FALSE(s.empty());
     const int columns = cv::field(s.data(), 1, 2);
-    if (c.supported) {
+    if (supported) {
       EXPECT_EQ(static_cast<int>(calls.size()), columns) << "one patch of the first row for each common arc";
     }
     // The slope along the spine where the surface leaves the first curve,
