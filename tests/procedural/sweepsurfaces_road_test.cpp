@@ -495,6 +495,20 @@ struct ChainRequest {
     reference.ref(m.id(spine), 1);
     for (int32_t g : guides) reference.ref(m.id(g), 2);
   }
+  // The request in mode 2 through gsscc2 (the traces cleared first): its
+  // answer, its status and the result and context stacks it gives back.
+  struct Outcome {
+    int32_t answer, status;
+    Pile results, back;
+  };
+  Outcome sweep(int32_t* ctx) {
+    const int32_t mode = 2;
+    int32_t handle = 0, result = -1, flag = -1, secondary = -1, st = -1;
+    kov::test::traces().clear();
+    const int32_t answer =
+        gsscc2(ctx, &profile.handle, &reference.handle, &handle, &mode, &result, &flag, &secondary, &st);
+    return Outcome{answer, st, Pile::adopt(result), Pile::adopt(handle)};
+  }
 };
 
 TEST_F(SweepRoad, TheCurvesOfAChainAreVerifiedBeforeTheGuideCurveDriver) {
@@ -534,13 +548,11 @@ TEST_F(SweepRoad, TheCurvesOfAChainAreVerifiedBeforeTheGuideCurveDriver) {
       const int32_t e[5] = {m.id(k), 0, 0, 1, 0};
       r.profile.push(e);
     }
-    const int32_t stacks = live(0), surfaces = elements_of_type(5), mode = 2;
-    int32_t handle = 0, result = -1, flag = -1, secondary = -1, st = -1;
-    kov::test::traces().clear();
-    EXPECT_EQ(gsscc2(&ctx, &r.profile.handle, &r.reference.handle, &handle, &mode, &result, &flag, &secondary, &st),
-              c.status == 0 ? 0 : 1);
-    EXPECT_EQ(st, c.status) << kov::test::trace_dump();
-    Pile results = Pile::adopt(result), back = Pile::adopt(handle);
+    const int32_t stacks = live(0), surfaces = elements_of_type(5);
+    ChainRequest::Outcome o = r.sweep(&ctx);
+    EXPECT_EQ(o.answer, c.status == 0 ? 0 : 1);
+    EXPECT_EQ(o.status, c.status) << kov::test::trace_dump();
+    const Pile& results = o.results;
     if (c.status == 0) {
       EXPECT_EQ(elements_of_type(5), surfaces + 1);
       ASSERT_EQ(results.count(), 1);
@@ -551,7 +563,7 @@ TEST_F(SweepRoad, TheCurvesOfAChainAreVerifiedBeforeTheGuideCurveDriver) {
       // The curve refused and the first curve of the chain.
       EXPECT_EQ(kov::gm::get(kov::gm::kIntFirst), m.id(c.chain.back()));
       EXPECT_EQ(elements_of_type(5), surfaces);
-      if (result != 0) {
+      if (results.handle != 0) {
         EXPECT_EQ(results.count(), 0);
       }
     }
@@ -731,13 +743,11 @@ TEST_F(SweepRoad, ACurveOfTheChainOnASupportLeavesTheSurfaceAlongTheSupport) {
     const int32_t e1[5] = {m.id(flat), c.support != 0 ? m.id(c.support) : 0, 0, 1, 0}, e2[5] = {m.id(bow), 0, 0, 1, 0};
     r.profile.push(e1);
     r.profile.push(e2);
-    const int32_t surfaces = elements_of_type(5), mode = 2;
-    int32_t handle = 0, result = -1, flag = -1, secondary = -1, st = -1;
-    kov::test::traces().clear();
-    EXPECT_EQ(gsscc2(&ctx, &r.profile.handle, &r.reference.handle, &handle, &mode, &result, &flag, &secondary, &st),
-              c.status == 0 ? 0 : 1);
-    EXPECT_EQ(st, c.status) << kov::test::trace_dump();
-    Pile results = Pile::adopt(result), back = Pile::adopt(handle);
+    const int32_t surfaces = elements_of_type(5);
+    ChainRequest::Outcome o = r.sweep(&ctx);
+    EXPECT_EQ(o.answer, c.status == 0 ? 0 : 1);
+    EXPECT_EQ(o.status, c.status) << kov::test::trace_dump();
+    const Pile& results = o.results;
     const auto& calls = kov::geo::border_rework_calls();
     const bool supported = c.support != 0;
     if (!supported) {
@@ -1087,13 +1097,11 @@ TEST_F(SweepRoad, TheCopiesOfAChainsCurvesAreTheStepsItReportsLast) {
     const int32_t e1[5] = {m.id(c1), 0, 0, 1, 0}, e2[5] = {m.id(c.curve), 0, 0, c.sense, 0};
     r.profile.push(e1);
     r.profile.push(e2);
-    const int32_t mode = 2, surfaces = elements_of_type(5);
-    int32_t handle = 0, result = -1, flag = -1, secondary = -1, st = -1;
-    kov::test::traces().clear();
-    EXPECT_EQ(gsscc2(&ctx, &r.profile.handle, &r.reference.handle, &handle, &mode, &result, &flag, &secondary, &st),
-              0);
-    EXPECT_EQ(st, 0) << kov::test::trace_dump();
-    Pile results = Pile::adopt(result), back_ = Pile::adopt(handle);
+    const int32_t surfaces = elements_of_type(5);
+    ChainRequest::Outcome o = r.sweep(&ctx);
+    EXPECT_EQ(o.answer, 0);
+    EXPECT_EQ(o.status, 0) << kov::test::trace_dump();
+    const Pile& results = o.results;
     EXPECT_EQ(elements_of_type(5), surfaces + 1);
     EXPECT_EQ(last_step(), c.step) << kov::test::trace_dump();
     const std::array<double, 2> e = x_extent(surface_of(results.handle));
@@ -1128,11 +1136,11 @@ TEST_F(SweepRoad, AChainSurfaceThatCannotBeDescribedDoesNotStay) {
   const int32_t e1[5] = {m.id(c1), m.id(line), 0, 1, 0}, e2[5] = {m.id(c2), 0, 0, 1, 0};
   r.profile.push(e1);
   r.profile.push(e2);
-  const int32_t mode = 2, surfaces = elements_of_type(5);
-  int32_t handle = 0, result = -1, flag = -1, secondary = -1, st = -1;
-  EXPECT_EQ(gsscc2(&ctx, &r.profile.handle, &r.reference.handle, &handle, &mode, &result, &flag, &secondary, &st), 1);
-  EXPECT_EQ(st, 4158);
-  Pile results = Pile::adopt(result), back = Pile::adopt(handle);
+  const int32_t surfaces = elements_of_type(5);
+  ChainRequest::Outcome o = r.sweep(&ctx);
+  EXPECT_EQ(o.answer, 1);
+  EXPECT_EQ(o.status, 4158);
+  const Pile& results = o.results;
   EXPECT_EQ(kov::geo::border_rework_calls().size(), 1u) << "a strip of one patch";
   EXPECT_EQ(elements_of_type(5), surfaces);
   EXPECT_EQ(results.count(), 0);
@@ -1153,12 +1161,10 @@ TEST_F(SweepRoad, AChainWhoseSweepLosesAGuideReportsTheLimitsWithTheGuides) {
   const int32_t g2 = segment({0, -1, 0}, {10, -1, 0});
   const int32_t c1 = segment({2, 1, 0}, {2, -1, 0}), c2 = segment({8, 1, 0}, {8, -1, 0});
   ChainRequest r(m, spine, {g1, g2}, {c1, c2});
-  const int32_t mode = 2, surfaces = elements_of_type(5);
-  int32_t handle = 0, result = -1, flag = -1, secondary = -1, st = -1;
-  kov::test::traces().clear();
-  EXPECT_EQ(gsscc2(&ctx, &r.profile.handle, &r.reference.handle, &handle, &mode, &result, &flag, &secondary, &st), 1);
-  EXPECT_EQ(st, 4119) << kov::test::trace_dump();
-  Pile results = Pile::adopt(result), back = Pile::adopt(handle);
+  const int32_t surfaces = elements_of_type(5);
+  ChainRequest::Outcome o = r.sweep(&ctx);
+  EXPECT_EQ(o.answer, 1);
+  EXPECT_EQ(o.status, 4119) << kov::test::trace_dump();
   ASSERT_EQ(kov::gm::get(kov::gm::kIntCount), 6);
   std::vector<int32_t> p;
   for (int k = 0; k < 6; ++k) p.push_back(kov::gm::get(kov::gm::kIntFirst + k));
