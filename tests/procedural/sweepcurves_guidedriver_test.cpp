@@ -13,6 +13,7 @@
 #include "kov/kovcurves.h"
 #include "kov/lxsyscomd.h"
 #include "kov/sharedwords.h"
+#include "kovcdbentity.h"
 #include "kovfixtures.h"
 #include "kovgeometry.h"
 #include "kovgeometry_sweeps.h"
@@ -459,6 +460,64 @@ TEST_F(GuideDriver, ArcNumbersBeyondTheRoomTakeATableThatIsGivenBack) {
   }
 }
 
+TEST_F(GuideDriver, TheLawEntriesAreEvaluatedWhereTheFirstStripStarts) {
+  // A law entry behind the two request guides, riding on the spine. A law
+  // of one value is evaluated where the entry stands and the strip is
+  // swept, between two end sections or with the position law put in front
+  // of the entries (the law's curve moving up with them, also for the
+  // second try, whose surface check the first try's refusal leaves out);
+  // a law record of no arc cannot be evaluated and ends both tries with
+  // the evaluation's status (186), every table given back.
+  struct Case {
+    bool ends, arcs, refused_first;
+    int32_t status;
+  };
+  for (const Case& c : {Case{true, true, false, 0}, Case{false, true, true, 0}, Case{true, false, false, 186}}) {
+    SCOPED_TRACE(c.ends);
+    SCOPED_TRACE(c.arcs);
+    const bool arcs = c.arcs;
+    Request r = request({2.0, 8.0}, 1.0);
+    if (c.ends) r.flags[0] = -1;
+    r.flags[2] = -1;
+    r.sections[2] = r.spine;
+    r.section_ranges[2] = r.spine_range;
+    if (c.refused_first) kov::geo::solid_road_answers().durability = 57;
+    std::vector<double> w(5 + 14, 0.0);
+    cv::set_header(w.data(), 1, cv::HeaderWord{static_cast<int16_t>(arcs ? 1 : 0), 1, 1, 1});
+    w[1] = 1.0;
+    w[2] = 2.0;
+    cv::set_header(w.data(), 4, cv::HeaderWord{2, 1, 2, 0});
+    w[4] = 0.75;
+    const int32_t law = m.element(15, 0, {kov::fx::Rec{2, w}});
+    int32_t address = 0, length = 0;
+    const int32_t two = 2;
+    ASSERT_EQ(adres1(&law, &two, &address, &length), 0);
+    r.nlaws = 1;
+    r.laws[0] = address;
+    r.entry_arcs[2] = 1;
+    r.entry_t[2] = 0.2;
+    const int32_t tables = kov::test::pool_blocks(1);
+    kov::test::traces().clear();
+    EXPECT_EQ(r.run(), c.status) << kov::test::trace_dump();
+    kov::geo::reset_solid_road_answers();
+    std::vector<int32_t> tries;
+    for (const auto& [code, name] : kov::test::traces())
+      if (name == "CRBCR0;") tries.push_back(code);
+    EXPECT_EQ(tries, (!arcs ? std::vector<int32_t>{186, 186}
+                      : c.refused_first ? std::vector<int32_t>{57, 0}
+                                        : std::vector<int32_t>{0}));
+    if (arcs) {
+      EXPECT_EQ(r.sections[c.ends ? 2 : 3], r.spine);
+      EXPECT_EQ(utili5[98], 0.75);
+      const Extent e = extent(surface_points(r));
+      EXPECT_NEAR(e.lo, 2.0, 1e-6);
+      EXPECT_NEAR(e.hi, 8.0, 1e-6);
+    }
+    EXPECT_EQ(r.surface_handle, 0);
+    EXPECT_EQ(kov::test::pool_blocks(1), tables);
+  }
+}
+
 TEST_F(GuideDriver, ASingleGuideIsRefusedBeforeAnyTable) {
   Request r = request({2.0});
   const int32_t tables = kov::test::pool_blocks(1);
@@ -469,16 +528,25 @@ TEST_F(GuideDriver, ASingleGuideIsRefusedBeforeAnyTable) {
 
 TEST_F(GuideDriver, GuidesGivenADirectionHaveTheBordersOfTheirPatchesReworked) {
   // Both guides take a given direction: guide 1 along the spine, guide 2
-  // against its reference direction, so it is turned round. Every patch
-  // along each border is loaded and handed to the border rework with the
-  // direction in all 21 places (+1 on border 1, -1 on border 3), then
-  // stored back. One common arc: border 1 (column 1) and border 3 (the last
-  // column) are the same patches, and border 1's flag stays set while
-  // border 3 is reworked. The rework leaves the patches as they are, so
-  // the surface still runs through both guides; every table but the
-  // result is given back. Between two end sections, so that the strip
-  // spans the guides (z = 1 - y^2 in the planes x = 2 and x = 8).
+  // against its reference direction, so it is turned round. The strip's
+  // rows follow the spine and its columns the guides' common arcs (several
+  // here: the guides are given in two arcs each), so guide 1 borders the
+  // first row (border 1) and guide 2 the last (border 3): each of those
+  // patches is loaded and handed to the border rework with the direction
+  // in all 21 places (+1 on border 1, -1 on border 3), then stored back;
+  // border 1's flag stays set while border 3 is reworked. The rework
+  // leaves the patches as they are, so the surface still runs through
+  // both guides; every table but the result is given back. Between two end
+  // sections, so that the strip spans the guides (z = 1 - y^2 in the
+  // planes x = 2 and x = 8).
   Request r = request({2.0, 8.0}, 1.0);
+  for (int g = 0; g < 2; ++g) {
+    const double c = g == 0 ? 2.0 : 8.0;
+    const auto two = curve({Arc{{c, 0.0, 0.0}, {1.0, -1.0, 0.0}, {0.0, 2.0, -1.0}},
+                            Arc{{c, 0.0, 0.0}, {0.0, -1.0, 0.0}, {1.0, 0.0, -1.0}}});
+    r.curves[g] = two.first;
+    r.ranges[g] = two.second;
+  }
   r.flags[0] = -1;
   r.flags[2] = -1;
   r.codes = {1, 1};
@@ -490,15 +558,15 @@ TEST_F(GuideDriver, GuidesGivenADirectionHaveTheBordersOfTheirPatchesReworked) {
   ASSERT_NE(r.surface_handle, 0);
   EXPECT_EQ(kov::test::pool_blocks(1), tables + 1);
   const double* rec = reinterpret_cast<double*>(dynar) + (r.surface_index - 1);
-  const int rows = cv::field(rec, 1, 1);
-  ASSERT_EQ(cv::field(rec, 1, 2), 1);
-  ASSERT_GE(rows, 1);
+  const int rows = cv::field(rec, 1, 1), columns = cv::field(rec, 1, 2);
+  ASSERT_GE(columns, 2);
+  ASSERT_GE(rows, 2);
   const auto& calls = kov::geo::border_rework_calls();
-  ASSERT_EQ(static_cast<int>(calls.size()), 2 * rows);
-  EXPECT_EQ(kov::geo::garvol_call_count(), 2 * rows);
-  for (int c = 0; c < 2 * rows; ++c) {
+  ASSERT_EQ(static_cast<int>(calls.size()), 2 * columns);
+  EXPECT_EQ(kov::geo::garvol_call_count(), 2 * columns);
+  for (int c = 0; c < 2 * columns; ++c) {
     SCOPED_TRACE(c);
-    const bool third = c >= rows;
+    const bool third = c >= columns;
     const int border = third ? 3 : 1;
     EXPECT_EQ(set_flags(calls[c]), (std::vector<bool>{true, false, third, false}));
     // The border's tangent data: the guide's direction, turned round for
@@ -512,9 +580,9 @@ TEST_F(GuideDriver, GuidesGivenADirectionHaveTheBordersOfTheirPatchesReworked) {
     // flagged carry none.
     for (int b : {2, 4})
       for (int q = 0; q < 63; ++q) EXPECT_EQ(calls[c].tangents[63 * (b - 1) + q], 0.0);
-    // The patch loaded is the patch (row, 1) of the strip, as it stands in
-    // the result.
-    EXPECT_EQ(calls[c].patch, patch_coefficients(rec, third ? c - rows + 1 : c + 1, 1));
+    // The patch loaded is the patch (first or last row, column) of the
+    // strip, as it stands in the result.
+    EXPECT_EQ(calls[c].patch, patch_coefficients(rec, third ? rows : 1, third ? c - columns + 1 : c + 1));
   }
   const std::vector<V3> points = surface_points(r);
   const Extent e = extent(points);
@@ -522,11 +590,12 @@ TEST_F(GuideDriver, GuidesGivenADirectionHaveTheBordersOfTheirPatchesReworked) {
   EXPECT_NEAR(e.hi, 8.0, 1e-6);
   EXPECT_NEAR(e.ylo, -1.0, r.tolerance);
   EXPECT_NEAR(e.yhi, 1.0, r.tolerance);
+  // On the guides within what their refit through their samples keeps.
   int on_guides = 0;
   for (const V3& p : points) {
     if (std::abs(p[0] - 2.0) > 1e-6 && std::abs(p[0] - 8.0) > 1e-6) continue;
     ++on_guides;
-    EXPECT_NEAR(p[2], 1.0 - p[1] * p[1], r.tolerance) << p[0] << " " << p[1];
+    EXPECT_NEAR(p[2], 1.0 - p[1] * p[1], 0.02) << p[0] << " " << p[1];
   }
   EXPECT_GT(on_guides, 0);
   EXPECT_EQ(kov::test::pool_blocks(1), tables);
@@ -534,12 +603,13 @@ TEST_F(GuideDriver, GuidesGivenADirectionHaveTheBordersOfTheirPatchesReworked) {
 
 TEST_F(GuideDriver, ThePatchTheBorderReworkLeavesIsStoredBack) {
   // The same request twice: the rework leaving the patches as they are,
-  // then lifting each loaded patch by 1 along z. With one common arc every
-  // patch lies on both borders and is reworked twice, so the second
-  // surface is the first moved up by 2, each patch in its own place, and
-  // its box has moved with it.
-  std::vector<V3> points[2];
+  // then lifting each loaded patch by 1 along z. The patches of the first
+  // and of the last row, along the two guides, are reworked; the second
+  // surface is the first with those rows moved up by 1, each patch in its
+  // own place and the others as they were, and its box has moved with it.
+  std::vector<std::vector<double>> patches[2];
   std::array<double, 2> zbox[2];
+  int rows = 0;
   for (int lift = 0; lift < 2; ++lift) {
     SCOPED_TRACE(lift);
     kov::geo::clear_border_rework_script();
@@ -554,24 +624,30 @@ TEST_F(GuideDriver, ThePatchTheBorderReworkLeavesIsStoredBack) {
     }
     ASSERT_EQ(r.run(), 0) << kov::test::trace_dump();
     const double* rec = reinterpret_cast<double*>(dynar) + (r.surface_index - 1);
-    EXPECT_EQ(static_cast<int>(kov::geo::border_rework_calls().size()), 2 * cv::field(rec, 1, 1));
+    rows = cv::field(rec, 1, 1);
+    ASSERT_GE(rows, 3);
+    EXPECT_EQ(static_cast<int>(kov::geo::border_rework_calls().size()), 2 * cv::field(rec, 1, 2));
     // The patches' boxes are settled again after the rework, and the
     // surface's box made from them holds the lifted surface.
     const cv::BoxWord z = cv::box(rec, 4);
     zbox[lift] = {z.min, z.max};
-    points[lift] = surface_points(r);
+    for (int i = 1; i <= rows; ++i) patches[lift].push_back(patch_coefficients(rec, i, 1));
+    std::vector<V3> points = surface_points(r);
     double zlo = 1e9, zhi = -1e9;
-    for (const V3& p : points[lift]) zlo = std::min(zlo, p[2]), zhi = std::max(zhi, p[2]);
+    for (const V3& p : points) zlo = std::min(zlo, p[2]), zhi = std::max(zhi, p[2]);
     EXPECT_LE(z.min, zlo + 1e-6);
     EXPECT_GE(z.max, zhi - 1e-6);
   }
-  EXPECT_NEAR(zbox[1][0], zbox[0][0] + 2.0, 1e-5);
-  EXPECT_NEAR(zbox[1][1], zbox[0][1] + 2.0, 1e-5);
-  ASSERT_EQ(points[0].size(), points[1].size());
-  for (std::size_t k = 0; k < points[0].size(); ++k) {
-    EXPECT_NEAR(points[1][k][0], points[0][k][0], 1e-12) << k;
-    EXPECT_NEAR(points[1][k][1], points[0][k][1], 1e-12) << k;
-    EXPECT_NEAR(points[1][k][2], points[0][k][2] + 2.0, 1e-12) << k;
+  EXPECT_NEAR(zbox[1][0], zbox[0][0], 1e-5) << "the middle rows keep the lowest points";
+  EXPECT_NEAR(zbox[1][1], zbox[0][1] + 1.0, 1e-5);
+  ASSERT_EQ(patches[0].size(), patches[1].size());
+  for (int i = 1; i <= rows; ++i) {
+    SCOPED_TRACE(i);
+    const std::vector<double>&a = patches[0][i - 1], &b = patches[1][i - 1];
+    ASSERT_EQ(a.size(), b.size());
+    const size_t z0 = 2 * a.size() / 3;  // the constant z coefficient
+    for (size_t k = 0; k < a.size(); ++k)
+      EXPECT_NEAR(b[k], a[k] + (k == z0 && (i == 1 || i == rows) ? 1.0 : 0.0), 1e-12) << k;
   }
 }
 

@@ -337,6 +337,19 @@ TEST(SpinePlanes, NormalPlaneAndNewtonCrossings) {
   }
   EXPECT_TRUE(kov::test::traced(1, "CRBPLM;"));
   EXPECT_TRUE(kov::test::traced(2, "CRBPLM;"));
+  // x = t^5 met by the plane x = 0.1 from t = 0.5: the first Newton step
+  // overshoots to a point farther off the plane, and the search backs off
+  // between its best point and that one until it is nearer again, then
+  // goes on to the crossing. (Backing off by more than the way between the
+  // two would leave the interval and never come nearer.)
+  const auto quintic = kov::fx::curve_record({kov::fx::Arc{{0, 0, 0, 0, 0, 1}, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}}});
+  const double plane5[4] = {1, 0, 0, -0.1}, costol = 0.01, distol = 1e-6;
+  double tt = 0.5, point[3];
+  int32_t flag = -1;
+  ASSERT_EQ(crbplm(plane5, quintic.data() + 1, &tt, point, &costol, &distol, &flag), 0);
+  EXPECT_EQ(flag, 0);
+  EXPECT_NEAR(tt, std::pow(0.1, 0.2), 1e-9);
+  EXPECT_NEAR(point[0], 0.1, 1e-9);
 }
 
 

@@ -207,6 +207,51 @@ TEST_F(SpineSweep, LimitsTakeEachGuidesStartOnTheSpinesStartPlane) {
   }
 }
 
+TEST_F(SpineSweep, ACurveLimitedByItsLawStartsWhereTheLawDoes) {
+  // A law riding on the spine behind one guide: the law is evaluated at
+  // the spine's start. A law over the whole spine leaves the start there;
+  // one that starts 0.2 along it (or ends before its start, read the other
+  // way) moves the law's start to the nearer end of its range, with the
+  // point there; a law record of no arc leaves the limits unsettled (245).
+  // The guide's start is the same in every case.
+  const Curve spine = polyline({{0, 0, 0}, {10, 0, 0}});
+  const Curve guide = polyline({{0, 2, 0}, {10, 2, 0}});
+  struct Case {
+    int16_t arcs;
+    double from, to;
+    int32_t status;
+    double start;
+  };
+  for (const Case& c : {Case{1, 1.0, 2.0, 0, 0.0}, Case{1, 1.2, 2.0, 0, 0.2}, Case{1, 1.7, 1.3, 0, 0.3},
+                        Case{0, 1.0, 2.0, 245, 0.0}}) {
+    SCOPED_TRACE(c.from);
+    SCOPED_TRACE(c.arcs);
+    std::vector<double> w(5 + 14, 0.0);
+    kov::curves::set_header(w.data(), 1, kov::curves::HeaderWord{c.arcs, 1, 1, 1});
+    w[1] = c.from;
+    w[2] = c.to;
+    kov::curves::set_header(w.data(), 4, kov::curves::HeaderWord{2, 1, 2, 0});
+    w[4] = 0.5;
+    const int32_t law = m.element(15, 0, {kov::fx::Rec{2, w}});
+    int32_t address = 0, length = 0;
+    const int32_t two = 2;
+    ASSERT_EQ(adres1(&law, &two, &address, &length), 0);
+    int32_t ranges[40] = {spine.range, guide.range, spine.range}, curves[40] = {spine.record, guide.record, spine.record};
+    int32_t ng = 1, nl = 1, laws[1] = {address}, status = -1;
+    Run r;
+    limx22(data, ranges, curves, curves + 1, ranges + 1, &ng, laws, &nl, &r.span, r.arcs, r.addresses, r.parameters,
+           r.sides, r.closed, &status);
+    EXPECT_EQ(status, c.status);
+    if (c.status != 0) continue;
+    EXPECT_EQ(r.arcs[0], 1);
+    EXPECT_EQ(r.parameters[0], 0.0);
+    EXPECT_EQ(r.arcs[1], 1);
+    EXPECT_NEAR(r.parameters[1], c.start, 1e-12);
+    EXPECT_NEAR(real(12), 10 * c.start, 1e-9);  // the law's point on the spine
+    EXPECT_NEAR(r.parameters[2], 0.0, 1e-12);   // the spine's window
+  }
+}
+
 TEST_F(SpineSweep, AGuideThatMeetsNoEndOfTheSpineLeavesTheLimitsUnsettled) {
   const Curve spine = polyline({{0, 0, 0}, {10, 0, 0}});
   const Curve far = polyline({{12, 1, 0}, {15, 1, 0}});

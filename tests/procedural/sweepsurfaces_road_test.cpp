@@ -19,6 +19,7 @@
 #include "kovcdbentity.h"
 #include "kovfixtures.h"
 #include "kovgeometry.h"
+#include "kovgeometry_sweeps.h"
 #include "kovlxsystem.h"
 #include "kovsweepsurfaces.h"
 #include "poolcount.h"
@@ -136,7 +137,7 @@ TEST_F(SweepRoad, SegmentsSweptBetweenTheirGuidesGiveTheRuledSurfaceOfTheSection
   const int32_t spine = segment({0, 0, 0}, {10, 0, 0});
   const int32_t g1 = segment({0, 1, 0}, {10, 1, 0});
   const int32_t g2 = segment({0, 2, 0}, {10, 2, 0});
-  const int32_t plane = m.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const int32_t plane = m.plane({2, 0, 0}, {1, 0, 1}, {0, 1, 0});
   struct Case {
     int32_t second, second_role;
     double y0, y1;  // the section from y0 to y1
@@ -396,7 +397,7 @@ TEST_F(SweepRoad, APlacedProfileIsSweptThroughTheAssemblyFromPlacedSections) {
   const int32_t spine = segment({0, 0, 0}, {10, 0, 0});
   const int32_t guide = segment({0, 2, 0}, {10, 2, 0});
   const int32_t profile_curve = segment({0, 0, 0}, {0, 1, 0});
-  const int32_t plane = m.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const int32_t plane = m.plane({2, 0, 0}, {1, 0, 1}, {0, 1, 0});
   const int32_t identity = m.element(8, 0, {kov::fx::Rec{2, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}}});
   const int32_t turned = m.element(8, 0, {kov::fx::Rec{2, {0, 1, 0, -1, 0, 0, 0, 0, 1, 0, 0, 0}}});
   std::vector<std::vector<double>> made;
@@ -494,6 +495,20 @@ struct ChainRequest {
     reference.ref(m.id(spine), 1);
     for (int32_t g : guides) reference.ref(m.id(g), 2);
   }
+  // The request in mode 2 through gsscc2 (the traces cleared first): its
+  // answer, its status and the result and context stacks it gives back.
+  struct Outcome {
+    int32_t answer, status;
+    Pile results, back;
+  };
+  Outcome sweep(int32_t* ctx) {
+    const int32_t mode = 2;
+    int32_t handle = 0, result = -1, flag = -1, secondary = -1, st = -1;
+    kov::test::traces().clear();
+    const int32_t answer =
+        gsscc2(ctx, &profile.handle, &reference.handle, &handle, &mode, &result, &flag, &secondary, &st);
+    return Outcome{answer, st, Pile::adopt(result), Pile::adopt(handle)};
+  }
 };
 
 TEST_F(SweepRoad, TheCurvesOfAChainAreVerifiedBeforeTheGuideCurveDriver) {
@@ -533,13 +548,11 @@ TEST_F(SweepRoad, TheCurvesOfAChainAreVerifiedBeforeTheGuideCurveDriver) {
       const int32_t e[5] = {m.id(k), 0, 0, 1, 0};
       r.profile.push(e);
     }
-    const int32_t stacks = live(0), surfaces = elements_of_type(5), mode = 2;
-    int32_t handle = 0, result = -1, flag = -1, secondary = -1, st = -1;
-    kov::test::traces().clear();
-    EXPECT_EQ(gsscc2(&ctx, &r.profile.handle, &r.reference.handle, &handle, &mode, &result, &flag, &secondary, &st),
-              c.status == 0 ? 0 : 1);
-    EXPECT_EQ(st, c.status) << kov::test::trace_dump();
-    Pile results = Pile::adopt(result), back = Pile::adopt(handle);
+    const int32_t stacks = live(0), surfaces = elements_of_type(5);
+    ChainRequest::Outcome o = r.sweep(&ctx);
+    EXPECT_EQ(o.answer, c.status == 0 ? 0 : 1);
+    EXPECT_EQ(o.status, c.status) << kov::test::trace_dump();
+    const Pile& results = o.results;
     if (c.status == 0) {
       EXPECT_EQ(elements_of_type(5), surfaces + 1);
       ASSERT_EQ(results.count(), 1);
@@ -550,11 +563,50 @@ TEST_F(SweepRoad, TheCurvesOfAChainAreVerifiedBeforeTheGuideCurveDriver) {
       // The curve refused and the first curve of the chain.
       EXPECT_EQ(kov::gm::get(kov::gm::kIntFirst), m.id(c.chain.back()));
       EXPECT_EQ(elements_of_type(5), surfaces);
-      if (result != 0) {
+      if (results.handle != 0) {
         EXPECT_EQ(results.count(), 0);
       }
     }
     (void)stacks;
+  }
+}
+
+TEST_F(SweepRoad, TheContextValueGoesBackOnlyAfterAComputationThatWorked) {
+  // The same chain request with the caller's stack holding a surface
+  // tolerance: swept, the stack holds the tolerance used again; refused by
+  // the computation (a second curve out of any plane, 4104), the value it
+  // took is not given back and the stack is left empty.
+  set_degrees(3);
+  const int32_t spine = segment({0, 0, 0}, {10, 0, 0});
+  const int32_t g1 = segment({0, 1, 0}, {10, 1, 0}), g2 = segment({0, -1, 0}, {10, -1, 0});
+  const int32_t bow2 = m.curve(kov::fx::curve_record({Arc{{2.0, 0.0, 0.0}, {1.0, -2.0, 0.0}, {0.0, 4.0, -4.0}}}),
+                               kov::fx::range_record(1, 0.0, 1, 1.0));
+  const int32_t bow8 = m.curve(kov::fx::curve_record({Arc{{8.0, 0.0, 0.0}, {1.0, -2.0, 0.0}, {0.0, 4.0, -4.0}}}),
+                               kov::fx::range_record(1, 0.0, 1, 1.0));
+  const int32_t twisted = m.curve(kov::fx::curve_record({Arc{{4.0, 0.0, 1.0, -1.0}, {1.0, -2.0, 0.0, 0.0},
+                                                             {0.0, 3.0, -3.0, 0.0}}}),
+                                  kov::fx::range_record(1, 0.0, 1, 1.0));
+  for (const bool refused : {false, true}) {
+    SCOPED_TRACE(refused);
+    ChainRequest r(m, spine, {g1, g2}, {bow2, refused ? twisted : bow8});
+    Pile context(8);
+    const double tolerance = 0.01;
+    context.push(&tolerance);
+    const int32_t mode = 2, handle = context.handle;
+    int32_t result = -1, flag = -1, secondary = -1, st = -1;
+    EXPECT_EQ(gsscc2(&ctx, &r.profile.handle, &r.reference.handle, &context.handle, &mode, &result, &flag,
+                     &secondary, &st),
+              refused ? 1 : 0);
+    EXPECT_EQ(st, refused ? 4104 : 0);
+    Pile results = Pile::adopt(result);
+    EXPECT_EQ(context.handle, handle);
+    ASSERT_EQ(context.count(), refused ? 0 : 1);
+    if (!refused) {
+      double back = 0.0;
+      int32_t empty = -1;
+      guspop(&context.handle, &back, &empty, &st);
+      EXPECT_EQ(back, tolerance);
+    }
   }
 }
 
@@ -629,6 +681,124 @@ TEST_F(SweepRoad, ACurveChainBetweenTwoGuidesIsSweptIntoASurfaceThroughBoth) {
       EXPECT_NEAR(p[2], 0.0, tolerance) << u << " " << v;
     }
   }
+}
+
+// The border rework as a test answers it for the host: the patch loaded
+// leaves its first border (u = 0) along the direction handed with it, its
+// derivative across that border turned onto the direction.
+void turn_first_border_along_its_tangent() {
+  const kov::geo::BorderReworkCall& call = kov::geo::border_rework_calls().back();
+  double t[3] = {call.tangents[0], call.tangents[1], call.tangents[2]};
+  const double l = std::sqrt(t[0] * t[0] + t[1] * t[1] + t[2] * t[2]);
+  for (double& c : t) c /= l;
+  for (int j = 1; j <= call.nv; ++j) {
+    double* d[3] = {&utili4[cv::pb_word(0, 2, j) - 1], &utili4[cv::pb_word(1, 2, j) - 1],
+                    &utili4[cv::pb_word(2, 2, j) - 1]};
+    const double along = *d[0] * t[0] + *d[1] * t[1] + *d[2] * t[2];
+    for (int c = 0; c < 3; ++c) *d[c] = along * t[c];
+  }
+}
+
+TEST_F(SweepRoad, ACurveOfTheChainOnASupportLeavesTheSurfaceAlongTheSupport) {
+  // A flat first curve at x = 2 and a second bowed up to z = 1 - y^2 at
+  // x = 8: without a support the surface rises from the first curve at
+  // (1 - y^2) / 6, 1/6 along its middle. Given a line along (1, 0, 0) as
+  // its support (the line's law), or the plane z = 0 (the plane's law), or
+  // a patchwork surface lying in z = 0 (the surface's law), the first
+  // curve prescribes that the surface leave it along the support: the
+  // driver hands the patches along that curve (the first row) to the
+  // border rework with the line's direction, and the surface then leaves
+  // the curve flat, still through both curves. The rework is the host's
+  // computation, answered here by a script that turns each patch's
+  // derivative across the border onto the direction it is handed;
+  // unanswered it fails (3999) and no surface is made (4158).
+  set_degrees(3);
+  const int32_t spine = segment({0, 0, 0}, {10, 0, 0});
+  const int32_t g1 = segment({0, 1, 0}, {10, 1, 0}), g2 = segment({0, -1, 0}, {10, -1, 0});
+  const int32_t flat = segment({2, 1, 0}, {2, -1, 0});
+  const int32_t bow = m.curve(kov::fx::curve_record({Arc{{8.0, 0.0, 0.0}, {1.0, -2.0, 0.0}, {0.0, 4.0, -4.0}}}),
+                              kov::fx::range_record(1, 0.0, 1, 1.0));
+  const int32_t line = m.line({2, 0, 0}, {1, 0, 0}, 0.0, 1.0);
+  const int32_t plane = m.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const int32_t floor =
+      m.surface(kov::fx::patchwork_record(1, 1, {kov::fx::flat_patch({-1, -3, 0}, {12, 0, 0}, {0, 6, 0})}));
+  struct Case {
+    const char* what;
+    int32_t support;
+    bool answered;
+    int32_t status;
+    double slope;
+  };
+  for (const Case& c : {Case{"no support", 0, false, 0, 1.0 / 6.0}, Case{"on the line", line, true, 0, 0.0},
+                        Case{"on the line, unanswered", line, false, 4158, 0.0},
+                        Case{"on the plane", plane, true, 0, 0.0}, Case{"on the surface", floor, true, 0, 0.0}}) {
+    SCOPED_TRACE(c.what);
+    kov::geo::clear_border_rework_script();
+    if (c.answered)
+      for (int k = 0; k < 50; ++k) {
+        kov::geo::script_catin(0, turn_first_border_along_its_tangent);
+        kov::geo::script_garvol(0);
+      }
+    ChainRequest r(m, spine, {g1, g2}, {});
+    const int32_t e1[5] = {m.id(flat), c.support != 0 ? m.id(c.support) : 0, 0, 1, 0}, e2[5] = {m.id(bow), 0, 0, 1, 0};
+    r.profile.push(e1);
+    r.profile.push(e2);
+    const int32_t surfaces = elements_of_type(5);
+    ChainRequest::Outcome o = r.sweep(&ctx);
+    EXPECT_EQ(o.answer, c.status == 0 ? 0 : 1);
+    EXPECT_EQ(o.status, c.status) << kov::test::trace_dump();
+    const Pile& results = o.results;
+    const auto& calls = kov::geo::border_rework_calls();
+    const bool supported = c.support != 0;
+    if (!supported) {
+      EXPECT_TRUE(calls.empty());
+    } else {
+      ASSERT_FALSE(calls.empty());
+      EXPECT_EQ(calls[0].borders[0], -1);
+      // The line's direction is handed for the 21 points of the border; a
+      // plane's or a surface's law by the control points of its arc (the
+      // rest left 0), each along (1, 0, 0).
+      const bool law = c.support != line;
+      int handed = 0;
+      for (int q = 0; q < 21; ++q) {
+        const std::vector<double> t(calls[0].tangents.begin() + 3 * q, calls[0].tangents.begin() + 3 * q + 3);
+        if (law && t == std::vector<double>{0.0, 0.0, 0.0}) continue;
+        ++handed;
+        EXPECT_NEAR(t[0], 1.0, 1e-9) << q;
+        EXPECT_NEAR(t[1], 0.0, 1e-9) << q;
+        EXPECT_NEAR(t[2], 0.0, 1e-9) << q;
+      }
+      EXPECT_GE(handed, law ? 2 : 21);
+    }
+    if (c.status != 0) {
+      EXPECT_EQ(elements_of_type(5), surfaces);
+      continue;
+    }
+    EXPECT_EQ(elements_of_type(5), surfaces + 1);
+    const std::vector<double> s = surface_of(results.handle);
+    ASSERT_FALSE(s.empty());
+    const int columns = cv::field(s.data(), 1, 2);
+    if (supported) {
+      EXPECT_EQ(static_cast<int>(calls.size()), columns) << "one patch of the first row for each common arc";
+    }
+    // The slope along the spine where the surface leaves the first curve,
+    // across its middle and near the guides.
+    for (int j = 1; j <= columns; ++j)
+      for (double v : {0.25, 0.5, 0.75}) {
+        const auto p0 = patch_point(s.data(), 1, j, 0.0, v), p1 = patch_point(s.data(), 1, j, 1e-6, v);
+        EXPECT_NEAR(p0[0], 2.0, 1e-9);
+        EXPECT_NEAR(p0[2], 0.0, 1e-9);
+        if (std::abs(p0[1]) < 0.9) {
+          EXPECT_NEAR((p1[2] - p0[2]) / (p1[0] - p0[0]), c.slope * (1.0 - p0[1] * p0[1]), 1e-4) << p0[1];
+        }
+      }
+    const std::array<double, 2> e = x_extent(s);
+    EXPECT_NEAR(e[0], 2.0, 1e-6);
+    EXPECT_NEAR(e[1], 8.0, 1e-6);
+    const int rows = cv::field(s.data(), 1, 1);
+    EXPECT_NEAR(patch_point(s.data(), rows, 1, 1.0, 0.5)[2], 1.0, 1e-6) << "through the second curve's top";
+  }
+  kov::geo::clear_border_rework_script();
 }
 
 TEST_F(SweepRoad, ACurveChainIsSweptWithTheModelRecordsAtAnOffset) {
@@ -899,6 +1069,107 @@ TEST_F(SweepRoad, AGuideGivenAsAPointElementIsMetAsAPoint) {
     EXPECT_EQ(kov::gm::get(kov::gm::kIntFirst), m.id(c.refused));
     Pile results = Pile::adopt(result), back = Pile::adopt(handle);
   }
+}
+
+}  // namespace
+
+
+namespace {
+
+TEST_F(SweepRoad, TheCopiesOfAChainsCurvesAreTheStepsItReportsLast) {
+  // The second curve of a chain from the first guide to the second, or
+  // drawn the other way, each used as it is or reversed: a curve used
+  // reversed is copied (its table, step -11) and reversed (-62); one that
+  // runs from the second guide to the first is copied again and reversed
+  // by the verification (-112, then -162). Every request gives its
+  // surface; the computation reports the last of those steps it reached.
+  set_degrees(3);
+  const int32_t spine = segment({0, 0, 0}, {10, 0, 0});
+  const int32_t g1 = segment({0, 1, 0}, {10, 1, 0}), g2 = segment({0, -1, 0}, {10, -1, 0});
+  const int32_t c1 = segment({2, 1, 0}, {2, -1, 0}), across = segment({8, 1, 0}, {8, -1, 0}),
+                back = segment({8, -1, 0}, {8, 1, 0});
+  struct Case {
+    int32_t curve, sense, step;
+  };
+  for (const Case& c : {Case{across, 1, -7}, Case{back, -1, -62}, Case{back, 1, -162}, Case{across, -1, -162}}) {
+    SCOPED_TRACE(c.step);
+    ChainRequest r(m, spine, {g1, g2}, {});
+    const int32_t e1[5] = {m.id(c1), 0, 0, 1, 0}, e2[5] = {m.id(c.curve), 0, 0, c.sense, 0};
+    r.profile.push(e1);
+    r.profile.push(e2);
+    const int32_t surfaces = elements_of_type(5);
+    ChainRequest::Outcome o = r.sweep(&ctx);
+    EXPECT_EQ(o.answer, 0);
+    EXPECT_EQ(o.status, 0) << kov::test::trace_dump();
+    const Pile& results = o.results;
+    EXPECT_EQ(elements_of_type(5), surfaces + 1);
+    EXPECT_EQ(last_step(), c.step) << kov::test::trace_dump();
+    const std::array<double, 2> e = x_extent(surface_of(results.handle));
+    EXPECT_NEAR(e[0], 2.0, 1e-6);
+    EXPECT_NEAR(e[1], 8.0, 1e-6);
+  }
+}
+
+TEST_F(SweepRoad, AChainSurfaceThatCannotBeDescribedDoesNotStay) {
+  // The first curve of the chain lies on a line, so the driver hands the
+  // patches along it to the border rework; here the host's answer (a
+  // script) leaves the one patch of the strip without extent, which the
+  // description refuses (142). The surface is deleted again and the
+  // request ends with no surface made (4158), nothing on the result stack.
+  set_degrees(3);
+  const int32_t spine = segment({0, 0, 0}, {10, 0, 0});
+  const int32_t g1 = segment({0, 1, 0}, {10, 1, 0}), g2 = segment({0, -1, 0}, {10, -1, 0});
+  const int32_t c1 = segment({2, 1, 0}, {2, -1, 0}), c2 = segment({2.5, 1, 0}, {2.5, -1, 0});
+  const int32_t line = m.line({2, 0, 0}, {1, 0, 0}, 0.0, 1.0);
+  kov::geo::clear_border_rework_script();
+  for (int q = 0; q < 50; ++q) {
+    kov::geo::script_catin(0, [] {
+      const int nu = kov::word(utili4, cv::kPbNu), nv = kov::word(utili4, cv::kPbNv);
+      for (int c = 0; c < 3; ++c)
+        for (int i = 1; i <= nu; ++i)
+          for (int j = 1; j <= nv; ++j)
+            if (i > 1 || j > 1) utili4[cv::pb_word(c, i, j) - 1] = 0.0;
+    });
+    kov::geo::script_garvol(0);
+  }
+  ChainRequest r(m, spine, {g1, g2}, {});
+  const int32_t e1[5] = {m.id(c1), m.id(line), 0, 1, 0}, e2[5] = {m.id(c2), 0, 0, 1, 0};
+  r.profile.push(e1);
+  r.profile.push(e2);
+  const int32_t surfaces = elements_of_type(5);
+  ChainRequest::Outcome o = r.sweep(&ctx);
+  EXPECT_EQ(o.answer, 1);
+  EXPECT_EQ(o.status, 4158);
+  const Pile& results = o.results;
+  EXPECT_EQ(kov::geo::border_rework_calls().size(), 1u) << "a strip of one patch";
+  EXPECT_EQ(elements_of_type(5), surfaces);
+  EXPECT_EQ(results.count(), 0);
+  kov::geo::clear_border_rework_script();
+}
+
+TEST_F(SweepRoad, AChainWhoseSweepLosesAGuideReportsTheLimitsWithTheGuides) {
+  // The first guide is given in two pieces with a gap from x = 4 to x = 6:
+  // both curves of the chain meet it, but the sweep between them loses it
+  // (393), which the guide-curve driver reports as limits that cannot be
+  // settled (245). The request fails with 4119 and its six parameters:
+  // the first curve, the two guides shown and the guides themselves, then
+  // zeros.
+  set_degrees(3);
+  const int32_t spine = segment({0, 0, 0}, {10, 0, 0});
+  const int32_t g1 = m.curve(kov::fx::curve_record({Arc{{0, 4}, {1, 0}, {0, 0}}, Arc{{6, 4}, {1, 0}, {0, 0}}}),
+                             kov::fx::range_record(1, 0.0, 2, 1.0));
+  const int32_t g2 = segment({0, -1, 0}, {10, -1, 0});
+  const int32_t c1 = segment({2, 1, 0}, {2, -1, 0}), c2 = segment({8, 1, 0}, {8, -1, 0});
+  ChainRequest r(m, spine, {g1, g2}, {c1, c2});
+  const int32_t surfaces = elements_of_type(5);
+  ChainRequest::Outcome o = r.sweep(&ctx);
+  EXPECT_EQ(o.answer, 1);
+  EXPECT_EQ(o.status, 4119) << kov::test::trace_dump();
+  ASSERT_EQ(kov::gm::get(kov::gm::kIntCount), 6);
+  std::vector<int32_t> p;
+  for (int k = 0; k < 6; ++k) p.push_back(kov::gm::get(kov::gm::kIntFirst + k));
+  EXPECT_EQ(p, (std::vector<int32_t>{m.id(c1), 2, m.id(g1), m.id(g2), 0, 0}));
+  EXPECT_EQ(elements_of_type(5), surfaces);
 }
 
 }  // namespace

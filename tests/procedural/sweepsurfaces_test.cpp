@@ -155,13 +155,24 @@ TEST_F(Sweep, ErrorRegisterKeepsDowngradesAndReports) {
 }
 
 TEST_F(Sweep, SeveritiesComeFromTheTableAndLibraryStatusesAreMapped) {
+  // The generator's messages are looked up through the message service,
+  // which announces itself; their severities are the generator's own, a
+  // severity below 2 read as 2 (4134), and a number that is no message of
+  // the generator is 5. Other statuses are not looked up.
   struct Case {
     int32_t status, severity;
+    bool asked;
   };
-  for (const Case& c : {Case{4119, 3}, Case{4133, 3}, Case{4162, 3}, Case{4302, 3}, Case{4131, 2}, Case{4134, 2},
-                        Case{4137, 2}, Case{4159, 2}, Case{4160, 2}, Case{4182, 2}, Case{4499, 5}, Case{2558, 3},
-                        Case{36, 5}}) {
+  for (const Case& c : {Case{4101, 3, true}, Case{4104, 3, true}, Case{4113, 3, true}, Case{4119, 3, true},
+                        Case{4133, 3, true}, Case{4151, 3, true}, Case{4157, 3, true}, Case{4158, 3, true},
+                        Case{4161, 3, true}, Case{4162, 3, true}, Case{4302, 3, true}, Case{4131, 2, true},
+                        Case{4134, 2, true}, Case{4135, 2, true}, Case{4137, 2, true}, Case{4159, 2, true},
+                        Case{4160, 2, true}, Case{4182, 2, true}, Case{4130, 5, true}, Case{4499, 5, true},
+                        Case{2558, 3, false}, Case{36, 5, false}, Case{4501, 5, false}}) {
+    testing::internal::CaptureStdout();
     EXPECT_EQ(s2sev(&c.status), c.severity) << c.status;
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.asked ? "Bouchon NxSolB   giumss appele\n" : "")
+        << c.status;
   }
   gm::set(gm::kErrorWord, 22);
   const int32_t s2904 = 2904;
@@ -497,9 +508,10 @@ TEST_F(Sweep, SyntaxErrorThroughTheEntryLeavesEverythingAsItWas) {
 }
 
 TEST_F(Sweep, ASurfaceToleranceThatIsNoLengthIsRefusedAndGivenBack) {
-  // The request of the pending-steps test below, with a context value that
-  // is no number or below 0: refused (4155) before the computation, with
-  // the value in gmacer and back on the caller's stack.
+  // A segment request with a context value that is no number or below 0:
+  // refused as a request the generator does not take (4151, the reference
+  // pile and the keyword, the value as real parameter) before the
+  // computation, and back on the caller's stack.
   const int32_t spine = segment({0, 0, 0}, {10, 0, 0});
   const int32_t guide = segment({0, 2, 0}, {10, 2, 0});
   const int32_t plane = m.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
@@ -516,8 +528,11 @@ TEST_F(Sweep, ASurfaceToleranceThatIsNoLengthIsRefusedAndGivenBack) {
     EXPECT_EQ(gsscc2(&ctx, &profile.handle, &reference.handle, &context.handle, &mode, &result, &flag, &secondary,
                      &st),
               1);
-    EXPECT_EQ(st, 4155) << tolerance;
+    EXPECT_EQ(st, 4151) << tolerance;
     EXPECT_EQ(result, 0) << "no result stack";
+    EXPECT_EQ(gm::get(gm::kIntCount), 1);
+    EXPECT_EQ(gm::get(gm::kIntFirst), reference.handle);
+    EXPECT_EQ(gm_text(1), "SEGMENT");
     EXPECT_EQ(gm::get(gm::kRealCount), 1);
     EXPECT_TRUE(gm::real(1) == tolerance || std::isnan(tolerance)) << tolerance;
     EXPECT_EQ(elements_of_type(5), surfaces);

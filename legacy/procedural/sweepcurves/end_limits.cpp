@@ -53,6 +53,7 @@ struct Limits {
   int32_t spine_arcs;
   bool spine_closed, keep, open_items;
   double start_point[3], end_point[3], start_tangent[3], end_tangent[3];
+  const int32_t* laws;  // the law of each curve after the first na
   const double* curve[kMax];
   const double* range[kMax];
   bool closed[kMax], is_spine[kMax];
@@ -344,6 +345,30 @@ bool crossing_at(int32_t i, const Position& p, Position* out, double* point, dou
   return true;
 }
 
+// The law of curve i (one of those after the first na) evaluated at the
+// curve's start: a start outside the law's range (status 1 or 3) moves to
+// the nearer end of that range, on the curve's arcs. False when the law
+// cannot be evaluated.
+bool law_start(int32_t i, Position* start) {
+  const double* law = record_at(L.laws[i - L.na]);
+  const int32_t order = 0;
+  double value = 0.0;
+  int32_t st = 0;
+  evaloi(law, &start->arc, &start->t, &order, &value, &st);
+  if (st == 0) return true;
+  if (st != 1 && st != 3) return false;
+  const int32_t n = cv::field(law, 1, 1);
+  const double lo = std::min(law[1], law[n + 1]), hi = std::max(law[1], law[n + 1]);
+  const double g = std::clamp(start->value(), lo, hi);
+  const int32_t arcs = std::max<int32_t>(cv::field(L.curve[i], 1, 1), 1);
+  int32_t arc = static_cast<int32_t>(std::floor(g));
+  double t = g - arc;
+  if (arc > arcs) arc = arcs, t = 1.0;
+  if (arc < 1) arc = 1, t = 0.0;
+  *start = {arc, t};
+  return true;
+}
+
 int32_t limx25(double* span, int32_t* arcs, int32_t* addresses, double* parameters, int8_t* sides,
                int8_t* closed, int32_t* status) {
   const double t2 = tl(2), t3 = tl(3);
@@ -373,10 +398,13 @@ int32_t limx25(double* span, int32_t* arcs, int32_t* addresses, double* paramete
     double* point = se::vec(9 + 3 * i);
     const cv::ArcRange g = read_range(L.range[i]);
     if (L.is_spine[i]) {
-      arcs[i] = L.first.arc;
-      addresses[i] = arc_address(L.spine, L.first.arc);
-      parameters[i] = L.first.t;
-      se::copy(point, se::vec(se::kO));
+      Position start = L.first;
+      if (i >= L.na && !law_start(i, &start)) return kov::fail_quietly(status, kUnsettled);
+      arcs[i] = start.arc;
+      addresses[i] = arc_address(L.spine, start.arc);
+      parameters[i] = start.t;
+      if (start.value() == L.first.value()) se::copy(point, se::vec(se::kO));
+      else evaluate(L.spine, start.arc, start.t, 0, point);
       sides[i] = -1;
       all_moved = false;
       continue;
@@ -415,6 +443,11 @@ int32_t limx25(double* span, int32_t* arcs, int32_t* addresses, double* paramete
       else return kov::fail_quietly(status, kUnsettled);
       evaluate(L.curve[i], start.arc, start.t, 0, point);
     }
+    if (i >= L.na) {
+      const Position found = start;
+      if (!law_start(i, &start)) return kov::fail_quietly(status, kUnsettled);
+      if (start.value() != found.value()) evaluate(L.curve[i], start.arc, start.t, 0, point);
+    }
     arcs[i] = start.arc;
     addresses[i] = arc_address(L.curve[i], start.arc);
     parameters[i] = start.t;
@@ -450,10 +483,10 @@ int32_t limx22(double* base, int32_t* ranges, int32_t* curves, int32_t* curves1,
                int32_t* ncurves, int32_t* laws, int32_t* nlaws, double* span, int32_t* start_arcs,
                int32_t* start_addresses, double* start_parameters, int8_t* sides, int8_t* closed,
                int32_t* status) {
-  (void)laws;
   *status = 0;
   L = Limits{};
   L.base = base;
+  L.laws = laws;
   *span = 1.0;
   const int32_t n = *ncurves + *nlaws;
   if (n < 0 || n > kMax - 2) return kov::fail_quietly(status, kUnsettled);

@@ -161,7 +161,9 @@ void sub(const double* a, const double* b, double* c) {
 
 // Saves (direction 0) or restores (1) the inputs that a try may change.
 void save_inputs(const Args& a, bool restore) {
-  const int32_t ng = *a.ng, np = *a.np, ni = *a.ni;
+  // The section curves and, behind them, the curves the laws ride on: a
+  // new first entry moves them all.
+  const int32_t ng = *a.ng, np = *a.np, ni = *a.ni + *a.nlaws;
   const auto move = [&](void* arg, void* save, std::size_t bytes) {
     if (bytes == 0) return;  // an empty input may come without storage
     if (restore) std::memcpy(arg, save, bytes);
@@ -582,7 +584,7 @@ int32_t one_try(const Args& a, int32_t sign, bool first_try) {
           a.entry_dirs[e] = a.entry_dirs[e - 1];
           std::memcpy(a.entry_points + 3 * e, a.entry_points + 3 * (e - 1), 3 * sizeof(double));
         }
-        for (int32_t e = nsec; e >= 1; --e) {
+        for (int32_t e = entries; e >= 1; --e) {
           a.sections[e] = a.sections[e - 1];
           a.section_ranges[e] = a.section_ranges[e - 1];
         }
@@ -724,12 +726,17 @@ int32_t one_try(const Args& a, int32_t sign, bool first_try) {
       for (int32_t m = 1; m <= NLAWS; ++m) {
         const int32_t e = nsec + m;
         a.entry_dirs[e - 1] = kYes;
-        double value[32] = {}, step = 0.0;
-        int32_t kind = 0, work = 0;
-        disloi(rec(data, a.laws[m - 1]), &a.entry_arcs[e - 1], &a.entry_t[e - 1], &kZero, value, &kind, &work,
-               &step);
-        if (kind == 1) {
-          utili5[m + 97] = value[0];
+        const double* law = rec(data, a.laws[m - 1]);
+        double value = 0.0;
+        int32_t lst = 0;
+        evaloi(law, &a.entry_arcs[e - 1], &a.entry_t[e - 1], &kZero, &value, &lst);
+        // Outside its range a law gives the value at its nearer end (1); a
+        // law that cannot be evaluated ends the try.
+        if (lst != 0 && lst != 1) return lst;
+        // A law of three components stands for a reference's normal, which
+        // the saved pile completes; any other gives its value.
+        if (cv::field(law, 1, 2) != 3) {
+          utili5[m + 97] = value;
         } else {
           int32_t largest = 0;
           s2xtst(&m, &largest, &st);
@@ -792,17 +799,20 @@ int32_t one_try(const Args& a, int32_t sign, bool first_try) {
       set_flag_at(kBorderFlags - 1 + border, true);
       double* law = law_slot[g] != 0 && laws ? laws + static_cast<std::ptrdiff_t>(law_slot[g] - 1) * LREC : nullptr;
       if (law && !is_point(g) && (g == 1 ? k == 1 : g == k + 1)) copobe(law, law);
+      // The strip's rows follow the spine and its columns the guide's
+      // common arcs: the guide borders the first row (border 1) or the
+      // last (border 3), one patch for each of its arcs.
       const int32_t rows = cv::field(strip, 1, 1), columns = cv::field(strip, 1, 2);
-      const int32_t j = border == 1 ? 1 : columns;
-      for (int32_t i = 1; i <= rows; ++i) {
+      const int32_t i = border == 1 ? 1 : rows;
+      for (int32_t j = 1; j <= columns; ++j) {
         faicar(strip, &i, &j);
         double* td = ur(kBorderTangents + 504 * (border - 1));
         std::fill(td, td + 63, 0.0);
         const double sense = border == 1 ? 1.0 : -1.0;
         if (law) {
-          if (i <= cv::field(law, 1, 1)) {
+          if (j <= cv::field(law, 1, 1)) {
             int32_t adr = 0;
-            adrarc(law, &i, &adr);
+            adrarc(law, &j, &adr);
             const double* arc = law + (adr - 1);
             const int32_t n = std::min<int32_t>(cv::field(arc, 1, 2), 21);
             for (int32_t q = 0; q < n; ++q)
@@ -916,7 +926,7 @@ int32_t crbcr0(double* data, const int32_t* spine, const int32_t* spine_range, c
                flags,       tolerance,      deviations,  guide_report, surface_index, surface_handle, strip};
   mod = Module{};
   // A surface needs two guides at least; the per-guide room holds 63.
-  if (*ng < 2 || *ng > 63 || *np < 0 || *ni < 0 || *ni > 30 || *nlaws < 0 || *nst < 0 || *ns < *nst) {
+  if (*ng < 2 || *ng > 63 || *np < 0 || *ni < 0 || *nlaws < 0 || *ni + *nlaws > 30 || *nst < 0 || *ns < *nst) {
     *status = 23;
     bftier(status, "CRBCR0;", 7);
     return 0;
@@ -924,7 +934,7 @@ int32_t crbcr0(double* data, const int32_t* spine, const int32_t* spine_range, c
   // Entry: the inputs a try may change are saved.
   *status = 36;
   {
-    const int32_t nr = *ng * (3 * *np + 16) + 240, nint = 2 * *ni + 60, nb = 31;
+    const int32_t nr = *ng * (3 * *np + 16) + 240, nint = 2 * (*ni + *nlaws) + 60, nb = 31;
     int32_t idx = 0;
     int32_t type = kRealType;
     if (altes(dynar, &type, &nr, &idx, &mod.save_reals) == 1) {

@@ -115,9 +115,12 @@ void write_turn(const double* rec, double* window, double* out) {
 }
 
 // The curve copy [window (3 words)][curve record] at a model address:
-// reversed when asked, cut to start at point P when given.
+// reversed when asked, cut to start at point P when given. The step
+// reached goes to `step`: `steps[0]` for the copy, `steps[1]` for its
+// reversal.
 int32_t copy_curve(CurveTables& t, int32_t crv, int32_t rng, const double* cut, bool reverse, int32_t* new_crv,
-                   int32_t* new_rng, int32_t* status) {
+                   int32_t* new_rng, int32_t* status, const int32_t (&steps)[2], int32_t* step) {
+  *step = steps[0];
   int32_t length = 0;
   loncrb(at(crv), &length);
   double window[3];
@@ -136,6 +139,7 @@ int32_t copy_curve(CurveTables& t, int32_t crv, int32_t rng, const double* cut, 
     return kov::fail_quietly(status, 1994);
   }
   if (reverse) {
+    *step = steps[1];
     double* r = nullptr;
     const int32_t raddress = t.take(length + 55, &r);
     if (raddress == 0) return kov::fail_quietly(status, 36);
@@ -172,6 +176,16 @@ int32_t s2cvcl(const int32_t* temporary, const int32_t* profile, const int32_t* 
   const auto read_register = [&](int32_t* code) {
     su2get(code, &severity);
     return severity;
+  };
+  // Limits that could not be settled (245): 4119 with six parameters, the
+  // curve, the number n of guides shown (at most 4), those guides and
+  // zeros for the rest.
+  const auto unsettled = [&](int32_t curve) {
+    *status = 4119;
+    const int32_t shown = std::min(c.state[kRole2 - 1] + c.state[kRole5 - 1] + c.state[kRole3 - 1], 4);
+    int32_t p[6] = {curve, shown, 0, 0, 0, 0};
+    for (int32_t j = 1; j <= shown; ++j) p[1 + j] = c.elements[j];
+    kov::gm::int_params(6, p);
   };
 
   // 1. The chain and the reference pile.
@@ -225,6 +239,11 @@ int32_t s2cvcl(const int32_t* temporary, const int32_t* profile, const int32_t* 
   int32_t kinks = 0;
   int16_t signs[2] = {0, 0};
   const int32_t strict = 0;
+  // The tangents prescribed across each curve: the derivatives of the
+  // guides where they meet it (the two guides of its ends first), as its
+  // support's check finds them.
+  const int32_t np = n3 + 2;
+  std::vector<double> prescribed(static_cast<size_t>(3 * np * std::max(n, 1)), 0.0);
   // The guides' meetings with each curve, so that the sweep can start each
   // guide where it meets the curve that comes first along the spine.
   std::vector<std::vector<Meeting>> meetings(static_cast<size_t>(n) + 1);
@@ -292,8 +311,8 @@ int32_t s2cvcl(const int32_t* temporary, const int32_t* profile, const int32_t* 
         std::memcpy(point, at(pt), sizeof point);
         cut = point;
       }
-      diag = -9 - i;
-      if (copy_curve(own, crv, rng, cut, reversed_use, &crv, &rng, status) == 1) return finish();
+      if (copy_curve(own, crv, rng, cut, reversed_use, &crv, &rng, status, {-9 - i, -60 - i}, &diag) == 1)
+        return finish();
     }
     B[b_crv + i - 1] = crv;
     B[b_rng + i - 1] = rng;
@@ -327,11 +346,7 @@ int32_t s2cvcl(const int32_t* temporary, const int32_t* profile, const int32_t* 
         if (*status == 4110) params({e[0], c.elements[after_laws]});
         if (*status == 4109) params({c.elements[after_laws]});
       } else if (code == 245) {
-        *status = 4119;
-        const int32_t shown = std::min(guides, 4);
-        int32_t p[6] = {e[0], shown, 0, 0, 0, 0};
-        for (int32_t j = 1; j <= shown; ++j) p[1 + j] = c.elements[j];
-        params({p[0], p[1], p[2], p[3], p[4], p[5]});
+        unsettled(e[0]);
       } else {
         *status = 1994;
       }
@@ -362,8 +377,9 @@ int32_t s2cvcl(const int32_t* temporary, const int32_t* profile, const int32_t* 
         coutap(at(crv), &carc, &ct, point);
         cut = point;
       }
-      diag = -110 - i;
-      if (copy_curve(own, crv, rng, cut, (reversed & 1) != 0, &crv, &rng, status) == 1) return finish();
+      if (copy_curve(own, crv, rng, cut, (reversed & 1) != 0, &crv, &rng, status, {-110 - i, -160 - i}, &diag) ==
+          1)
+        return finish();
       B[b_crv + i - 1] = crv;
       B[b_rng + i - 1] = rng;
     }
@@ -450,7 +466,8 @@ int32_t s2cvcl(const int32_t* temporary, const int32_t* profile, const int32_t* 
     const int32_t code1 = support[i - 1];
     if (code1 != 0) {
       // A line or a plane: its direction or normal; a skin: the curve's
-      // entry of the guide saved pile; a surface: its record.
+      // entry of the guide saved pile; a surface: its record, whose `data`
+      // index stands for it in the support table from here on.
       const double* dir = slot_table(6) + 3 * (i - 1);
       int32_t mode = code1 == 1 ? 2 : code1 == 2 ? 3 : code1 == 3 ? -i : 1;
       if (mode == 1) {
@@ -461,6 +478,7 @@ int32_t s2cvcl(const int32_t* temporary, const int32_t* profile, const int32_t* 
           return finish();
         }
         dir = at(address);
+        support[i - 1] = address + kov::shw::records_offset();
       }
       const int32_t nf = 0;
       const int8_t none = 0;
@@ -481,6 +499,8 @@ int32_t s2cvcl(const int32_t* temporary, const int32_t* profile, const int32_t* 
         severity = 3;
         return finish();
       }
+      std::memcpy(&prescribed[static_cast<size_t>(3 * np * (i - 1))], derivatives.data(),
+                  sizeof(double) * static_cast<size_t>(3 * std::min(guides, np)));
     }
   }
 
@@ -491,7 +511,8 @@ int32_t s2cvcl(const int32_t* temporary, const int32_t* profile, const int32_t* 
   if ((direction & 1) == 0 && n > 1) {
     int32_t* support = reinterpret_cast<int32_t*>(slot_table(5));
     const int32_t zero = 0;
-    crrenv(&n, B + b_elem, B + b_crv, B + b_rng, B + b_sarc, slot_table(6), nullptr, &zero, A + a_frame, A + a_spos,
+    crrenv(&n, B + b_elem, B + b_crv, B + b_rng, B + b_sarc, slot_table(6), prescribed.data(), &np, A + a_frame,
+           A + a_spos,
            A + a_area, support, B + b_marc, A + a_mt, A + a_meet, &slots, nullptr, nullptr, nullptr, &zero,
            support + n + 1);
   }
@@ -557,17 +578,22 @@ int32_t s2cvcl(const int32_t* temporary, const int32_t* profile, const int32_t* 
 
   // 9. The guide-curve driver builds the surface record (slot 9).
   {
-    int32_t ng = n, np = 0, ni = kept, nst = 0, ns = 0, nlaws = extra, choice = 0;
+    int32_t ng = n, ni = kept, nst = 0, ns = 0, nlaws = extra, choice = 0;
     int32_t k47 = kov::shw::tolerance_word4(47) + 1, k48 = kov::shw::tolerance_word4(48) + 1;
     int32_t surface_index = 0, surface_handle = 0, strip = 0, dst = 0, guide_report = 0;
-    std::vector<int32_t> codes(static_cast<size_t>(std::max(n, 1)), 0), sarcs(static_cast<size_t>(std::max(n, 1)), 0);
+    // The tangent code of each curve is its support's code (a surface's
+    // `data` index), its direction the support's direction or normal.
+    int32_t* codes = reinterpret_cast<int32_t*>(slot_table(5));
+    double* directions = slot_table(6);
+    std::vector<int32_t> sarcs(static_cast<size_t>(std::max(n, 1)), 0);
     std::vector<double> dirs(static_cast<size_t>(3 * std::max(n, 1)), 0.0), scale(static_cast<size_t>(std::max(n, 1)), 0.0);
     std::vector<double> deviations(static_cast<size_t>(4 * (n + 2)), 0.0);
     // No extra points between the guides: one zero a guide pair.
     std::vector<int32_t> no_extras(static_cast<size_t>(std::max(n, 1)), 0);
     int8_t station_flags[1] = {0};
     double real23 = 0.0, tol = *tolerance;
-    crbcr0(data, &c.crvrecs[0], &c.ranges[0], &ng, B + b_crv, B + b_rng, codes.data(), dirs.data(), dirs.data(), &np,
+    int32_t npr = np;
+    crbcr0(data, &c.crvrecs[0], &c.ranges[0], &ng, B + b_crv, B + b_rng, codes, directions, prescribed.data(), &npr,
            &c.crvrecs[1], &c.ranges[1], &ni, station_flags, &nst, &ns, sarcs.data(), scale.data(), dirs.data(),
            c.laws, &nlaws, &choice, &real23, A + a_frame, scale.data(), no_extras.data(), A + a_spos, B + b_sarc,
            entry_points.data(), entry_arcs.data(), entry_t.data(), c.dirs, c.closed, &k47, &k48, c.flags, &tol,
@@ -583,8 +609,7 @@ int32_t s2cvcl(const int32_t* temporary, const int32_t* profile, const int32_t* 
       if (code == 36) {
         *status = 36;
       } else if (code == 245) {
-        *status = 4119;
-        params({first_curve});
+        unsettled(first_curve);
       } else if (code >= 391 && code <= 394) {
         *status = code == 391 ? 4134 : code + 3743;
         params({first_curve, *reference});
@@ -610,16 +635,22 @@ int32_t s2cvcl(const int32_t* temporary, const int32_t* profile, const int32_t* 
     if (*temporary == 0) defsur(&zero, &length, record, &element, &secondary);
     else dftsur(&zero, &all, &zero, &length, record, &element, &secondary);
     if (surface_handle != 0) detes(&surface_handle);
-    if (secondary == 0 && surdes(&element, &zero, &secondary) == 0 && secondary == 0) giurec(&element, &id, &st);
+    if (secondary == 0) {
+      // A surface that cannot be described or named does not stay.
+      if (surdes(&element, &zero, &secondary) == 0 && secondary == 0 && giurec(&element, &id, &st) == 1)
+        secondary = st;
+      if (secondary != 0) {
+        int32_t gone = 0;
+        supele(&element, &gone);
+        id = 0;
+      }
+    }
     if (secondary != 0) {
       *status = secondary == 200 || secondary == 201 ? 7 : 1994;
       return finish();
     }
-    int32_t pos = 0;
-    if (empile(result, &id, &pos) != 0) {
-      *status = 200;
+    if (push_result(result, id, status) != 0) {
       trace("S2CVCL & PILES;", *result);
-      params({*result});
       return finish();
     }
     read_register(&code);

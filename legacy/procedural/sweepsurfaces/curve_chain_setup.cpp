@@ -94,7 +94,7 @@ int32_t s2vini(int32_t* state, const int32_t* reference, const int32_t* profile,
       std::memcpy(direction + 3 * i, d, sizeof d);
       if (s2xstg(&none, &curve, &none, d, &kind, status) == 1) return 1;
     } else if (type == 4 || type == 5 || type == 13) {
-      support[i] = e[1];
+      support[i] = element;
       const int32_t ref = type == 5 ? 0 : element;
       if (s2xstg(&none, &curve, &ref, d, &kind, status) == 1) return 1;
       if (kind == 1) {

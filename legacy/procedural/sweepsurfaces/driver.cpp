@@ -159,15 +159,9 @@ int32_t define_and_store(const int32_t* result, int32_t* status, int32_t severit
     return 1;
   }
   d.step = 37;
-  int32_t position = 0;
-  const int32_t p = empile(result, &id, &position);
-  if (p != 0) {
-    if (p == 1) trace_text("GSSCCV, PILES;", 200);
-    *status = p == 1 ? 200 : 198;
-    params({*result});
-    return 2;
-  }
-  return 0;
+  const int32_t p = push_result(result, id, status);
+  if (p == 1) trace_text("GSSCCV, PILES;", 200);
+  return p != 0 ? 2 : 0;
 }
 
 // The laws at their entries' start positions, into the section work area

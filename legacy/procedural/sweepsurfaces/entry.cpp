@@ -15,7 +15,7 @@ int32_t gsscc2(const int32_t* context, const int32_t* profile, const int32_t* re
                const int32_t* mode, int32_t* result, int32_t* on_surface, int32_t* secondary, int32_t* status) {
   static int32_t kind, cls, empty, position;
   static int8_t flag;
-  static double tolerance, saved_tolerance;
+  static double tolerance;
   giuope();
   cls = 0;
   kov::gm::set(kov::gm::kErrorWord, 0);
@@ -35,33 +35,27 @@ int32_t gsscc2(const int32_t* context, const int32_t* profile, const int32_t* re
     if (s2msma(profile, reference, &kind, &cls, &flag, status) == 1) break;
     *on_surface = static_cast<int32_t>(flag);
     tolerance = 0.0;
-    bool popped = false;
     if (*context_stack != 0) {
       double value = 0.0;
       if (guspop(context_stack, &value, &empty, status) == 1) break;
-      popped = empty == 0;
-      if (popped) tolerance = value;
+      if (empty == 0) tolerance = value;
       // The surface tolerance is a length: one that is no number or below
-      // 0 is refused as an element the pile does not accept (4155), and
-      // given back to the stack as it was.
-      if (popped && !(std::isfinite(value) && value >= 0.0)) {
+      // 0 makes a request the generator does not take (4151, with the
+      // value as real parameter), and goes back to the caller's stack as
+      // it was.
+      if (empty == 0 && !(std::isfinite(value) && value >= 0.0)) {
         int32_t st = 0;
         guspus(context_stack, &value, &position, &st);
+        request_refused(kind, *reference);
         kov::gm::set(kov::gm::kRealCount, 1);
         kov::gm::set_real(1, value);
-        *status = 4155;
+        *status = 4151;
         break;
       }
     }
-    saved_tolerance = tolerance;
-    if (s2hcal(context, &result_mode, profile, reference, &kind, &cls, &flag, &tolerance, result, status) == 1) {
-      // The caller's context value is given back, as it was, on a failure.
-      if (popped) {
-        int32_t st = 0;
-        guspus(context_stack, &saved_tolerance, &position, &st);
-      }
-      break;
-    }
+    // The value taken from the caller's stack goes back to it only after a
+    // computation that worked (below): a failed one does not give it back.
+    if (s2hcal(context, &result_mode, profile, reference, &kind, &cls, &flag, &tolerance, result, status) == 1) break;
     *secondary = *status;
     *status = 0;
     if (*context_stack == 0) {

@@ -1,7 +1,9 @@
 // The error register of the sweep-surface generator (the worst problem met
-// by a request), the mapping of library statuses and the severity table.
+// by a request), the mapping of library statuses and the severities of the
+// generator's messages.
 #include <algorithm>
 
+#include "kovlxmaths.h"
 #include "kovlxsystem.h"
 #include "kovsweepsurfaces.h"
 #include "sweep_internal.h"
@@ -24,20 +26,39 @@ void trace(const char* text, int32_t code) {
   bftier(&code, text, static_cast<int32_t>(std::strlen(text)));
 }
 
-// Severity of each status of the generator: 3 for the errors, 2 for the
-// warnings (surface made, or some of several solutions failed).
+// The severities of the generator's own messages (4001 to 4500), as its
+// steps give them; a number they do not name is no message of the
+// generator.
 struct Severity {
-  int32_t status;
-  int32_t severity;
+  int32_t first, last, severity;
 };
 constexpr Severity kSeverities[] = {
-    {4101, 3}, {4102, 3}, {4103, 3}, {4104, 3}, {4105, 3}, {4106, 3}, {4107, 3}, {4108, 3},
-    {4109, 3}, {4110, 3}, {4111, 3}, {4112, 3}, {4113, 3}, {4114, 3}, {4115, 3}, {4116, 3},
-    {4117, 3}, {4118, 3}, {4119, 3}, {4120, 3}, {4121, 3}, {4122, 3}, {4123, 3}, {4124, 3},
-    {4131, 2}, {4133, 3}, {4134, 2}, {4135, 2}, {4136, 2}, {4137, 2}, {4138, 3}, {4150, 3},
-    {4151, 3}, {4152, 3}, {4153, 3}, {4154, 3}, {4155, 3}, {4156, 3}, {4157, 3}, {4158, 3},
-    {4159, 2}, {4160, 2}, {4161, 3}, {4162, 3}, {4178, 3}, {4179, 3}, {4182, 2}, {4302, 3},
+    // Refusals of the analyses: a kinked spine, a curve on the reference
+    // surface, role and kind conflicts, ill-formed piles, laws.
+    {4101, 4101, 3}, {4124, 4124, 3}, {4138, 4138, 3}, {4150, 4156, 3}, {4178, 4179, 3},
+    // The curve chain's verification (its codes 169 to 181), supports and
+    // meetings (4116 to 4118, 4120 to 4123), a law off the first curve
+    // (4161); the set-up's references (4115, 4157).
+    {4102, 4118, 3}, {4120, 4123, 3}, {4161, 4161, 3}, {4157, 4157, 3},
+    // The computation: the limits (4119), no section (4133), no surface
+    // (4158), several solutions where one is allowed (4162), a surface
+    // the check refuses (4302, the library's 142).
+    {4119, 4119, 3}, {4133, 4133, 3}, {4158, 4158, 3}, {4162, 4162, 3}, {4302, 4302, 3},
+    // Warnings: the surface made but checked with a remark (4131, 4182),
+    // the sweep folding back, losing a curve or failing outside (4135 to
+    // 4137, which also stands for any other warning), some of several
+    // solutions failed (4159), a held problem of another kind (4160).
+    {4131, 4131, 2}, {4182, 4182, 2}, {4135, 4137, 2}, {4159, 4160, 2},
+    // The guides' limits moved for an ambiguous set: reported at 1.
+    {4134, 4134, 1},
 };
+
+// The severity the generator gives its message `status`, 0 for none.
+int32_t stated_severity(int32_t status) {
+  for (const Severity& e : kSeverities)
+    if (status >= e.first && status <= e.last) return e.severity;
+  return 0;
+}
 
 }  // namespace
 
@@ -111,9 +132,14 @@ int32_t s2lisca(const int32_t* status) {
 int32_t s2sev(const int32_t* status) {
   const int32_t s = *status;
   if (s >= 4001 && s <= 4500) {
-    for (const Severity& e : kSeverities)
-      if (e.status == s) return e.severity;
-    return 5;  // a status that names no message of the generator
+    // The message service is asked for the message's severity into this
+    // word; it writes nothing in this system, so the word keeps the
+    // severity the generator gives its message. A number that is no
+    // message of the generator is taken as one the service does not know.
+    static int32_t severity = 0;
+    severity = stated_severity(s);
+    if (giumss() == 1 || severity == 0) return 5;
+    return severity < 2 ? 2 : severity <= 3 ? severity : 5;
   }
   if (s == 2558) return 3;
   if (s == 2904) return kov::gm::get(kov::gm::kErrorWord) == 22 ? 3 : 5;

@@ -96,6 +96,16 @@ int32_t read_entry(int32_t pile, int32_t position, void* buffer, int32_t bytes) 
   return 0;
 }
 
+int32_t push_result(const int32_t* result, int32_t id, int32_t* status) {
+  int32_t position = 0;
+  const int32_t p = empile(result, &id, &position);
+  if (p != 0) {
+    *status = p == 1 ? 200 : 198;
+    params({*result});
+  }
+  return p;
+}
+
 }  // namespace kov::sw
 
 using namespace kov::sw;

@@ -79,6 +79,16 @@ int32_t trace_pair(const char* analysis, const char* routine, int32_t code);
 // whether to report and answers the low bit of its answer.
 int32_t close_call(const char tag[8], const int32_t* status);
 
+// The gmacer parameters of a request refused as one the generator does not
+// take (4151): the reference pile and the piece keyword.
+void request_refused(int32_t kind, int32_t reference);
+
+// Pushes a surface's identifier onto the result stack and answers as the
+// push does: 0 pushed; otherwise the status is 200 for a stack refused (1)
+// or 198 for a stack out of memory (2), with the result stack as the one
+// integer parameter.
+int32_t push_result(const int32_t* result, int32_t id, int32_t* status);
+
 // gmacer integer parameters from a list.
 inline void params(std::initializer_list<int32_t> v) {
   gm::set(gm::kIntCount, static_cast<int32_t>(v.size()));

@@ -135,6 +135,17 @@ int32_t element_at(int32_t pile, int32_t position) {
 
 }  // namespace
 
+// The parameters of a refused request (4151): the reference pile, and the
+// piece keyword as the one text.
+void kov::sw::request_refused(int32_t kind, int32_t reference) {
+  params({reference});
+  kov::gm::set(kov::gm::kTextCount, 1);
+  const char* keyword = (kind >= 1 && kind <= 8) ? kKeywords[kind - 1] : "";
+  const int32_t n = static_cast<int32_t>(std::strlen(keyword));
+  kov::set_text(kov::gm::text(1), keyword, kov::gm::kTextLength);
+  kov::gm::set(kov::gm::kTextLenFirst, n);
+}
+
 int32_t s2midn(int32_t* marker) {
   *marker = M;
   for (const auto& row : kRows) {
@@ -415,11 +426,6 @@ int32_t s2masn(const int32_t* context, const int32_t* profile, const int32_t* re
     return 0;
   }
   *cls = 0;
-  params({*reference});
-  kov::gm::set(kov::gm::kTextCount, 1);
-  const char* keyword = (*kind >= 1 && *kind <= 8) ? kKeywords[*kind - 1] : "";
-  const int32_t n = static_cast<int32_t>(std::strlen(keyword));
-  kov::set_text(kov::gm::text(1), keyword, kov::gm::kTextLength);
-  kov::gm::set(kov::gm::kTextLenFirst, n);
+  request_refused(*kind, *reference);
   return syntax_failure(*status = 4151);
 }
