@@ -30,24 +30,29 @@ constexpr int kViscomBytes = 4096;
 constexpr int kUtiliWords = 8192;      // 64 KiB each of utili1..utili5, utilit
 }  // namespace kov::comd
 
-KOV_COMD_API double data[];
-KOV_COMD_API double ensor[];
-KOV_COMD_API unsigned char dynar[];
-KOV_COMD_API int32_t decale[];
-KOV_COMD_API int32_t decalv[];
-KOV_COMD_API double toler[];
-KOV_COMD_API int32_t ges[];
-KOV_COMD_API int32_t gmacer[];
-KOV_COMD_API int32_t visbuf[];
-KOV_COMD_API unsigned char topolo[];
-KOV_COMD_API unsigned char decldm[];
-KOV_COMD_API unsigned char viscom[];
-KOV_COMD_API double utili1[];
-KOV_COMD_API double utili2[];
-KOV_COMD_API double utili3[];
-KOV_COMD_API double utili4[];
-KOV_COMD_API double utili5[];
-KOV_COMD_API double utilit[];
+// The blocks keep their names in the code; in the object files they are
+// named kov_comd_<name>, so that a global of a host program that happens to
+// bear a block's name (`data`, `ges`, `toler` ...) neither clashes with a
+// block nor takes the place of one in the kernel's references.
+#define KOV_COMD_BLOCK(type, name) KOV_COMD_DATA type name[] __asm__("kov_comd_" #name)
+KOV_COMD_BLOCK(double, data);
+KOV_COMD_BLOCK(double, ensor);
+KOV_COMD_BLOCK(unsigned char, dynar);
+KOV_COMD_BLOCK(int32_t, decale);
+KOV_COMD_BLOCK(int32_t, decalv);
+KOV_COMD_BLOCK(double, toler);
+KOV_COMD_BLOCK(int32_t, ges);
+KOV_COMD_BLOCK(int32_t, gmacer);
+KOV_COMD_BLOCK(int32_t, visbuf);
+KOV_COMD_BLOCK(unsigned char, topolo);
+KOV_COMD_BLOCK(unsigned char, decldm);
+KOV_COMD_BLOCK(unsigned char, viscom);
+KOV_COMD_BLOCK(double, utili1);
+KOV_COMD_BLOCK(double, utili2);
+KOV_COMD_BLOCK(double, utili3);
+KOV_COMD_BLOCK(double, utili4);
+KOV_COMD_BLOCK(double, utili5);
+KOV_COMD_BLOCK(double, utilit);
 
 // Test and host hooks: the host's model sets these; fixtures set their own.
 // Offset of the current tolerance set (`decale` word 5) and of the current

@@ -11,14 +11,15 @@
 #include <cstdint>
 
 #include "kov/legacy.h"
+#include "kov/shareddata.h"
 
 #define KOV_COMD_API KOV_EXTERN_C KOV_EXPORT
 
 // Origin of the window, which is also the first byte of the allocation
 // arena (reserved when libLxSysCOMD is loaded, committed page by page), and
 // the arena's size. Set before any other library's code runs.
-KOV_COMD_API unsigned char* kov_window_base;
-KOV_COMD_API std::size_t kov_arena_bytes;
+KOV_COMD_DATA unsigned char* kov_window_base;
+KOV_COMD_DATA std::size_t kov_arena_bytes;
 
 inline unsigned char* kov_window_origin(void) { return kov_window_base; }
 inline unsigned char* kov_arena_base(void) { return kov_window_base; }

@@ -2,8 +2,6 @@
 // or writes them.
 #include "kovlxsystem.h"
 
-extern "C" {
-KOV_EXPORT int32_t kjdata[64];
-KOV_EXPORT int32_t pentree____no_exp_[64];
-KOV_EXPORT int32_t crie____no_exp_[64];
-}
+int32_t kjdata[64];
+int32_t pentree____no_exp_[64];
+int32_t crie____no_exp_[64];

@@ -23,27 +23,27 @@ constexpr std::intptr_t kReach = (std::intptr_t{1} << 31) - (std::intptr_t{256} 
 }
 
 extern "C" {
-KOV_EXPORT unsigned char* kov_window_base = nullptr;
-KOV_EXPORT std::size_t kov_arena_bytes = 0;
+unsigned char* kov_window_base = nullptr;
+std::size_t kov_arena_bytes = 0;
 
-alignas(64) KOV_EXPORT double data[kov::comd::kDataWords];
-alignas(64) KOV_EXPORT double ensor[kov::comd::kEnsorWords];
-alignas(64) KOV_EXPORT unsigned char dynar[kov::comd::kDynarBytes];
-alignas(64) KOV_EXPORT int32_t decale[kov::comd::kDecaleWords];
-alignas(64) KOV_EXPORT int32_t decalv[kov::comd::kDecalvWords];
-alignas(64) KOV_EXPORT double toler[kov::comd::kTolerWords];
-alignas(64) KOV_EXPORT int32_t ges[kov::comd::kGesWords];
-alignas(64) KOV_EXPORT int32_t gmacer[kov::comd::kGmacerWords];
-alignas(64) KOV_EXPORT int32_t visbuf[kov::comd::kVisbufWords];
-alignas(64) KOV_EXPORT unsigned char topolo[kov::comd::kTopoloBytes];
-alignas(64) KOV_EXPORT unsigned char decldm[kov::comd::kDecldmBytes];
-alignas(64) KOV_EXPORT unsigned char viscom[kov::comd::kViscomBytes];
-alignas(64) KOV_EXPORT double utili1[kov::comd::kUtiliWords];
-alignas(64) KOV_EXPORT double utili2[kov::comd::kUtiliWords];
-alignas(64) KOV_EXPORT double utili3[kov::comd::kUtiliWords];
-alignas(64) KOV_EXPORT double utili4[kov::comd::kUtiliWords];
-alignas(64) KOV_EXPORT double utili5[kov::comd::kUtiliWords];
-alignas(64) KOV_EXPORT double utilit[kov::comd::kUtiliWords];
+alignas(64) double data[kov::comd::kDataWords];
+alignas(64) double ensor[kov::comd::kEnsorWords];
+alignas(64) unsigned char dynar[kov::comd::kDynarBytes];
+alignas(64) int32_t decale[kov::comd::kDecaleWords];
+alignas(64) int32_t decalv[kov::comd::kDecalvWords];
+alignas(64) double toler[kov::comd::kTolerWords];
+alignas(64) int32_t ges[kov::comd::kGesWords];
+alignas(64) int32_t gmacer[kov::comd::kGmacerWords];
+alignas(64) int32_t visbuf[kov::comd::kVisbufWords];
+alignas(64) unsigned char topolo[kov::comd::kTopoloBytes];
+alignas(64) unsigned char decldm[kov::comd::kDecldmBytes];
+alignas(64) unsigned char viscom[kov::comd::kViscomBytes];
+alignas(64) double utili1[kov::comd::kUtiliWords];
+alignas(64) double utili2[kov::comd::kUtiliWords];
+alignas(64) double utili3[kov::comd::kUtiliWords];
+alignas(64) double utili4[kov::comd::kUtiliWords];
+alignas(64) double utili5[kov::comd::kUtiliWords];
+alignas(64) double utilit[kov::comd::kUtiliWords];
 }
 
 namespace {

@@ -121,7 +121,7 @@ struct KovStackLast {
   std::uintptr_t start4, end4;
   KovStackDescriptor* descriptor;
 };
-KOV_API KovStackLast kov_stack_last;
+KOV_SYSTEM_DATA KovStackLast kov_stack_last;
 
 // A push or pop of an element of 8 or 4 bytes on the stack held above, with
 // room left for a push, is compiled into the caller; every other call
@@ -289,9 +289,9 @@ KOV_API int32_t intajo____no_exp_(void* a, char* flag);
 KOV_API int32_t intsup____no_exp_(void* a, char* flag);
 
 // Data blocks exported by the system itself; nothing reads them.
-KOV_API int32_t kjdata[64];
-KOV_API int32_t pentree____no_exp_[64];
-KOV_API int32_t crie____no_exp_[64];
+KOV_SYSTEM_DATA int32_t kjdata[64];
+KOV_SYSTEM_DATA int32_t pentree____no_exp_[64];
+KOV_SYSTEM_DATA int32_t crie____no_exp_[64];
 
 // ------------------------------------------- trace and interface-call hooks
 // Trace hook of failing steps: a diagnostic number and the routine's tag.

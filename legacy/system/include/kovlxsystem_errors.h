@@ -23,11 +23,12 @@
 #include <cstdint>
 
 #include "kov/legacy.h"
+#include "kov/shareddata.h"
 
 // Set once the stack is set up (all bits); 0 before.
-KOV_API int32_t etatpil;
+KOV_SYSTEM_DATA int32_t etatpil;
 // Code of the last failure; successful calls leave it.
-KOV_API int32_t errnoh;
+KOV_SYSTEM_DATA int32_t errnoh;
 
 // ------------------------------------------------------ set-up and state
 // Sets the stack up (once): environment texts, cursors, reserve record.
