@@ -17,22 +17,10 @@ sys.path.insert(0, HERE)
 import check_statuses  # noqa: E402
 import statusscan  # noqa: E402
 
-FAIL_H = """\
-#pragma once
-#include <cstdint>
-int32_t bftier(const int32_t* code, const char* name, int32_t len);
-namespace kov {
-inline int32_t fail(int32_t* status, int32_t code, int32_t diag, const char* tag8) {
-  *status = code;
-  bftier(&diag, tag8, 8);
-  return 1;
-}
-inline int32_t fail_quietly(int32_t* status, int32_t code) {
-  *status = code;
-  return 1;
-}
-}  // namespace kov
-"""
+# The small tree takes the real failure helpers, so the check is tried on
+# the forms the code calls.
+with open(os.path.join(HERE, "..", "..", "include", "kov", "fail.h"), encoding="utf-8") as f:
+    FAIL_H = f.read()
 
 # Each routine sets its statuses in one of the forms the scan reads; the
 # comments say which numbers must be found, and which must not.
