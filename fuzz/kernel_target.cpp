@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -596,6 +597,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data_in, std::size_t size) 
   const std::vector<std::string> known = kov::fx::verify();
   for (int calls = 0; calls < 6 && !in.done(); ++calls) {
     const uint8_t op = in.byte() % 15;
+    // The fixture refuses to build geometry of numbers that are no line
+    // (a direction of no length, ends that are no numbers): such a call is
+    // not made.
+    try {
     switch (op) {
       case 0: tessellate(in, solids, true); break;
       case 1: tessellate(in, solids, false); break;
@@ -611,6 +616,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data_in, std::size_t size) 
       case 11: contour_sweep(in, solids); break;
       case 12: solid_sweep(in, solids); break;
       default: mesh_structure(in, solids); break;
+    }
+    } catch (const std::runtime_error&) {
+      tables = kov::test::pool_blocks(1);
+      continue;
     }
     // The sweep's analyses keep a kind cache per curve they read, the mass
     // properties a record 13 of the element (model storage), and every
