@@ -626,8 +626,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data_in, std::size_t size) 
     // road that makes elements keeps their records.
     if (op == 2 || op == 4 || op == 5 || op == 7 || op == 8 || (op >= 9 && op <= 12))
       tables = kov::test::pool_blocks(1);
-    if (kov::test::pool_blocks(1) != tables) broken("a work table kept", kov::test::pool_blocks(1), tables);
-    if (kov::test::pool_blocks(0) != stacks) broken("a stack kept", kov::test::pool_blocks(0), stacks);
+    // The call is named by its number in the program's switch.
+    if (kov::test::pool_blocks(1) != tables) broken("a work table kept by call", op, kov::test::pool_blocks(1) - tables);
+    if (kov::test::pool_blocks(0) != stacks) broken("a stack kept by call", op, kov::test::pool_blocks(0) - stacks);
     const std::vector<std::string> problems = kov::fx::verify();
     if (problems.size() > known.size()) {
       std::fprintf(stderr, "%s\n", problems.back().c_str());
