@@ -1,7 +1,6 @@
 // The import out of memory: a drawing whose import runs out of heap memory
 // at any request of the plug-in fails (E_FAIL) and hands out no drawing,
 // with no exception out of the document type and nothing of its own left.
-#include <set>
 #include <string>
 
 #include "import_fixture.h"
@@ -42,10 +41,7 @@ TEST_F(ImportExhaustion, ADrawingOfManyLinesFailsWhereverTheHeapRunsOut) {
   ASSERT_NE(View(d), nullptr);
   EXPECT_EQ(lines(View(d)).size(), static_cast<std::size_t>(kLines));
   ASSERT_GT(requests, 0);
-  std::set<long> at;
-  for (long k = 0; k < 20 && k < requests; ++k) at.insert(k);
-  for (long k = 1; k <= 40; ++k) at.insert(requests * k / 41);
-  for (const long k : at) {
+  for (const long k : kov::testing::heap_failure_points(requests, 20, 40)) {
     SCOPED_TRACE("the heap runs out after " + std::to_string(k) + " of " + std::to_string(requests));
     EXPECT_EQ(load(k, &d), E_FAIL);
     EXPECT_EQ(d, nullptr);

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <set>
 #include <string>
 
 #include "kov/lxsyscomd.h"
@@ -52,11 +51,7 @@ TEST_F(Exhaustion, TheTrianglesOfASphereAnswer36WhereverTheHeapRunsOut) {
   }
   const long served = kov::testing::heap_fails_after(-1);
   ASSERT_GT(served, 0);
-  // The first requests one by one, then places spread over the run.
-  std::set<long> at;
-  for (long k = 0; k < 40 && k < served; ++k) at.insert(k);
-  for (long k = 1; k <= 60; ++k) at.insert(served * k / 61);
-  for (const long k : at) {
+  for (const long k : kov::testing::heap_failure_points(served, 40, 60)) {
     SCOPED_TRACE("the heap runs out after " + std::to_string(k) + " of " + std::to_string(served));
     {
       kov::test::Tables t;
