@@ -2,7 +2,8 @@
 # Installs what a fresh machine lacks, configures and builds, then runs the
 # sample host session. Safe to run again: a second run only rebuilds what
 # changed. KOV_SANITIZE=ON in the environment builds the sanitizer variant;
-# warnings are errors unless KOV_WERROR=OFF is in the environment.
+# warnings are errors unless KOV_WERROR=OFF is in the environment. With
+# clang on the machine the libraries are also built with it (see below).
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -23,5 +24,17 @@ fi
 build=${KOV_BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja -DKOV_SANITIZE="${KOV_SANITIZE:-OFF}" -DKOV_WERROR="${KOV_WERROR:-ON}"
 cmake --build "$build" -j "$(nproc)"
+
+# Where clang is on the machine, the libraries, the stand-ins and the sample
+# host are compiled with it too, warnings as errors, unoptimised and without
+# the tests: a second compiler's warnings and the header's guards, at a
+# fraction of the cost of a second full build. KOV_CLANG=OFF in the
+# environment skips it.
+if [ "${KOV_CLANG:-ON}" != OFF ] && command -v clang++ >/dev/null 2>&1; then
+  clang_build=${KOV_CLANG_BUILD_DIR:-build-clang}
+  CC=clang CXX=clang++ cmake -S . -B "$clang_build" -G Ninja -DKOV_BUILD_TESTS=OFF -DKOV_BUILD_BENCH=OFF \
+    -DKOV_WERROR=ON -DCMAKE_BUILD_TYPE=None
+  cmake --build "$clang_build" -j "$(nproc)"
+fi
 
 "$build/bin/kov_sample"

@@ -1,16 +1,25 @@
 // The kernel's entries on fuzzed numbers: the input is read as a short
-// program of calls (tessellation through gcwtrr and gcwtri, mass
+// program of calls (tessellation through gcwtrr, gcwtrs and gcwtri, mass
 // properties through gsdifv, the hidden-line motor, the sweep-surface set-up
-// s2mini) on the fixture solids, each with tolerances, steps, counts,
-// identifiers, view matrices and coordinates taken from the input. Every
-// call must end, answer 0 or 1 with a status on failure, give back every
-// table it took, and leave the model passing its integrity check.
+// s2mini and gsscc2, solid generation gcwsvo, the ruled surface gcwsru, the
+// meeting points gsoxm2, the moves trasol and traver, the shell yshell, the
+// drafts ytedep and ytfrdr, the contour sweeps swepri, swecyl, swerev and
+// sweope, the solid sweeps ytswee and prxswe, the mesh structures yszbcv,
+// yszetr and yszraf) on the fixture solids, each with tolerances, steps,
+// counts, identifiers, view matrices and coordinates taken from the input.
+// An input whose first byte is odd first damages the stored block of the
+// polyhedral cube and the hidden-line host's table with bytes of the input.
+// Every call must end, answer 0 or 1 with a status on failure, give back
+// every table it took, and leave the model passing its integrity check.
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -18,10 +27,17 @@
 #include "kov/lxsyscomd.h"
 #include "kovcdbentity.h"
 #include "kovchecking.h"
+#include "kovconstructions.h"
+#include "kovfeatures.h"
 #include "kovfixtures.h"
+#include "kovgeneration.h"
 #include "kovlxsystem.h"
+#include "kovmeshstructure.h"
+#include "kovsolidtree.h"
+#include "kovsweepruled.h"
 #include "kovsweepsurfaces.h"
 #include "kovtessellation.h"
+#include "kovtransforms.h"
 #include "poolcount.h"
 
 // The kernel's traces are counted, not printed.
@@ -93,6 +109,7 @@ struct Solids {
   kov::fx::Model& m;
   int32_t volume[6] = {};
   std::vector<int32_t> faces[6];
+  std::vector<double> damaged;  // the polyhedral cube's block, when damaged
   int32_t pick(uint8_t which) {
     const int k = which % 6;
     if (volume[k] == 0) {
@@ -103,7 +120,10 @@ struct Solids {
         case 2: s.volume = kov::fx::uv_cube(m); break;
         case 3: s.volume = kov::fx::curve_box(m, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, 1, 2, 3); break;
         case 4: s.volume = kov::fx::curve_open_box(m, 1, 1, 1); break;
-        default: s.volume = kov::fx::polyhedral_cube(m); break;
+        default:
+          s.volume = damaged.empty() ? kov::fx::polyhedral_cube(m)
+                                     : m.tree(17, 0, {kov::fx::Son{m.element(253, 0, {kov::fx::Rec{2, damaged}})}});
+          break;
       }
       volume[k] = s.volume;
       int32_t n = 0;
@@ -179,7 +199,7 @@ void mass(Reader& in, Solids& solids) {
 // and placements the input gives.
 class FuzzHost : public kov::test::PolyhedraHost {
  public:
-  FuzzHost(std::vector<Instance> in, int count) : PolyhedraHost({kov::test::unit_cube_table()}, in, count) {}
+  FuzzHost(std::vector<double> table, std::vector<Instance> in, int count) : PolyhedraHost({table}, in, count) {}
   double matrix[12] = {}, tolerance = 1e-6;
   bool own_view = false;
   int GetViewData(double* m, double* eye, int& central, double& tol) override {
@@ -190,7 +210,7 @@ class FuzzHost : public kov::test::PolyhedraHost {
   }
 };
 
-void hidden_lines(Reader& in) {
+void hidden_lines(Reader& in, const std::vector<double>& damaged) {
   std::vector<kov::test::PolyhedraHost::Instance> instances;
   const int32_t count = in.count();
   for (int32_t k = 0; k < (count > 0 && count < 4 ? count : 1); ++k) {
@@ -201,8 +221,8 @@ void hidden_lines(Reader& in) {
   }
   // A count beyond the instances the host holds is the host's fault, not
   // the engine's: the host is told of at most those it has.
-  FuzzHost host(instances, count > static_cast<int32_t>(instances.size()) ? static_cast<int32_t>(instances.size())
-                                                                          : count);
+  FuzzHost host(damaged.empty() ? kov::test::unit_cube_table() : kov::test::polyline_table(damaged), instances,
+                count > static_cast<int32_t>(instances.size()) ? static_cast<int32_t>(instances.size()) : count);
   if (in.byte() & 1) {
     host.own_view = true;
     for (double& v : host.matrix) v = in.real();
@@ -274,6 +294,277 @@ void sweep(Reader& in, kov::fx::Model& m) {
   s2mraz();
 }
 
+
+// An identifier for a call: mostly one of the fixture solids or one of its
+// faces, sometimes any word.
+int32_t some_id(Reader& in, Solids& solids) {
+  const uint8_t s = in.byte();
+  const int k = solids.pick(in.byte());
+  const auto& f = solids.faces[k];
+  if (s < 96 && !f.empty()) return solids.m.id(f[in.byte() % f.size()]);
+  if (s < 224) return solids.m.id(solids.volume[k]);
+  return in.word();
+}
+
+// Twelve reals of a placement: the identity moved, or any numbers.
+void placement(Reader& in, double* m) {
+  const double identity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  const bool any = in.byte() & 1;
+  for (int k = 0; k < 12; ++k) m[k] = any ? in.real() : identity[k] + (k >= 9 ? in.real() : 0.0);
+}
+
+void generate(Reader& in, Solids& solids) {
+  const int32_t context = 0, element = some_id(in, solids), selector = in.count(), count = in.count();
+  int32_t result = 0, status = 0;
+  check_answer("gcwsvo", gcwsvo(&context, &element, &selector, &count, &result, &status), status);
+}
+
+void tessellate_faces(Reader& in, Solids& solids) {
+  const uint8_t variant = in.byte() % 3;
+  const int k = solids.pick(in.byte());
+  const int32_t id = solids.m.id(solids.volume[k]), context = 0;
+  const double sag = in.real(), step = in.real();
+  const int32_t n = in.count();
+  std::vector<int32_t> list(static_cast<std::size_t>(n > 0 && n < 8 ? n : 0) + 1, 0);
+  for (int32_t& l : list) l = some_id(in, solids);
+  const int32_t given = n > static_cast<int32_t>(list.size()) ? static_cast<int32_t>(list.size()) : n;
+  Tables t;
+  int32_t* w = t.w;
+  int32_t status = 0;
+  int32_t (*trs)(KOV_GCWTRS_ARGS) = variant == 0 ? gcwtrs : variant == 1 ? gcwtrs1 : gcwtrs2;
+  const int32_t result = trs(&context, &id, &given, list.data(), &sag, &step, utili1, &w[0], &w[1], &w[2], utili2,
+                             &w[3], &w[4], &w[5], reinterpret_cast<int32_t*>(utili3), &w[6], &w[7], &w[8],
+                             reinterpret_cast<int32_t*>(utili4), &w[9], &w[10], &w[11], &status);
+  check_answer("gcwtrs", result, status);
+}
+
+// Two lines of the input's ends, a ruled surface between them and their
+// meeting points with the fixture solids.
+void curves(Reader& in, Solids& solids) {
+  kov::fx::Model& m = solids.m;
+  int32_t lines[2];
+  for (int32_t& l : lines) {
+    const kov::fx::Vec3 p = {in.real(), in.real(), in.real()}, d = {in.real(), in.real(), in.real()};
+    l = m.id(m.line(p, d, 0.0, 1.0));
+  }
+  const int32_t context = 0, senses[2] = {in.byte() % 3 - 1, in.byte() % 3 - 1};
+  int32_t result = 0, status = 0;
+  check_answer("gcwsru", gcwsru(&context, lines, senses, &result, &status), status);
+  const int32_t other = in.byte() & 1 ? lines[1] : some_id(in, solids);
+  int32_t count = 0, stack = 0;
+  status = 0;
+  check_answer("gsoxm2", gsoxm2(&context, &lines[0], &other, &count, &stack, &status), status);
+  if (stack != 0) gusend(&stack, &status);
+}
+
+void move(Reader& in, Solids& solids) {
+  double matrix[12];
+  placement(in, matrix);
+  int32_t status = 0;
+  if (in.byte() & 1) {
+    int32_t solid = solids.volume[solids.pick(5)];
+    check_answer("trasol", trasol(&solid, matrix, &status), status);
+    return;
+  }
+  const int32_t n = 1 + in.byte() % 3;
+  int32_t elements[3], copies[3] = {};
+  for (int32_t k = 0; k < n; ++k) {
+    const int j = solids.pick(in.byte());
+    elements[k] = solids.volume[j];
+  }
+  check_answer("traver", traver(&n, elements, matrix, copies, &status), status);
+}
+
+// A shell request on the exact cube: one group of faces at a thickness
+// and mode of the input, some faces removed; or words of the input in a
+// record of their own length.
+void shell(Reader& in, Solids& solids) {
+  const int k = solids.pick(1);
+  const auto& faces = solids.faces[k];
+  std::vector<int32_t> w;
+  if (in.byte() & 1) {
+    const int32_t removed = in.byte() % 3, p = std::max<int32_t>(1, (removed + 3) / 2);
+    w.assign(2 * static_cast<std::size_t>(p + 1), 0);
+    w[1] = 1, w[2] = p, w[3] = removed;
+    for (int32_t r = 0; r < removed && !faces.empty(); ++r) w[4 + r] = solids.m.id(faces[in.byte() % faces.size()]);
+    const int32_t n = static_cast<int32_t>(in.byte() % 7);
+    w.push_back(n + 4), w.push_back(n), w.push_back(in.byte() % 4), w.push_back(in.byte() % 5);
+    for (int e = 0; e < 2; ++e) {
+      const double v = in.real();
+      int32_t half[2];
+      std::memcpy(half, &v, sizeof v);
+      w.push_back(half[0]), w.push_back(half[1]);
+    }
+    for (int32_t f = 0; f < n && !faces.empty(); ++f)
+      w.push_back(solids.m.id(faces[in.byte() % faces.size()])), w.push_back(f + 1);
+    if (w.size() % 2) w.push_back(0);
+  } else {
+    w.assign(2 * (1 + static_cast<std::size_t>(in.byte() % 12)), 0);
+    for (std::size_t i = 1; i < w.size(); ++i) w[i] = in.byte() & 1 ? in.count() : in.word();
+  }
+  w[0] = static_cast<int32_t>(w.size() / 2);
+  const int32_t solid = solids.m.id(solids.volume[k]), commit = in.byte() % 2, edge_option = 0, pass = -1;
+  int32_t tables[15] = {}, result[5] = {0, 0, 0, 0, 2}, status = 0;
+  check_answer("yshell", yshell(w.data(), &solid, &commit, &edge_option, &pass, tables, data, result, &status),
+               status);
+  if (result[0] != 0) detes(&result[0]);
+}
+
+// A plain draft of faces of the exact cube and the faces a draft reaches.
+void draft(Reader& in, Solids& solids) {
+  const int k = solids.pick(1);
+  const auto& faces = solids.faces[k];
+  const int32_t n = 1 + in.byte() % 3;
+  std::vector<double> def(4, 0.0);
+  const int32_t kind = in.byte() % 3;
+  std::memcpy(def.data(), &kind, 4);
+  def[3] = n;
+  std::vector<int32_t> named;
+  for (int32_t r = 0; r < n; ++r) {
+    const int32_t face = faces.empty() ? 0 : solids.m.id(faces[in.byte() % faces.size()]);
+    named.push_back(face);
+    for (double v : {in.real(), in.real(), in.real(), in.real(), 0.0, 0.0, static_cast<double>(face),
+                     static_cast<double>(in.count())})
+      def.push_back(v);
+  }
+  int32_t solid = solids.m.id(solids.volume[k]), result = 0, status = 0;
+  const int32_t parting = 0;
+  check_answer("ytedep", ytedep(&solid, &parting, &kind, def.data() + 3, &result, &status), status);
+  const int32_t option = 1 + in.byte() % 2, count = static_cast<int32_t>(named.size());
+  const double block[6] = {in.real(), in.real(), in.real(), in.real(), 0.0, 0.0};
+  int32_t descriptor[5] = {0, 0, 0, 0, 2};
+  status = 0;
+  const int32_t cube = solids.m.id(solids.volume[k]);
+  check_answer("ytfrdr", ytfrdr(&option, &cube, block, &count, named.data(), data, descriptor, &status), status);
+  if (descriptor[0] != 0) detes(&descriptor[0]);
+}
+
+// The unit square of the plane z = 0 as four lines.
+std::vector<int32_t> square(kov::fx::Model& m) {
+  const kov::fx::Vec3 c[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  std::vector<int32_t> out;
+  for (int k = 0; k < 4; ++k) {
+    const auto &p = c[k], &q = c[(k + 1) % 4];
+    out.push_back(m.id(m.line(p, {q[0] - p[0], q[1] - p[1], 0.0}, 0.0, 1.0)));
+  }
+  return out;
+}
+
+// The contour sweeps on the square, a circle and the fixture solids.
+void contour_sweep(Reader& in, Solids& solids) {
+  kov::fx::Model& m = solids.m;
+  std::vector<int32_t> sq = square(m);
+  int32_t plane = m.id(m.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
+  // Counts of at most the square's one domain of four lines and of the
+  // one-entry lists: the caller's arrays hold what its counts name.
+  const int32_t ndom = static_cast<int32_t>(in.byte() % 3) - 1, per = static_cast<int32_t>(in.byte() % 6) - 1;
+  const int32_t code1 = in.byte() % 4, code2 = in.byte() % 4, none = 0, oper = in.byte() % 4;
+  const int32_t iprop = in.byte() % 3, n1 = in.byte() % 2;
+  const int32_t list[2] = {some_id(in, solids), 0};
+  const double o1 = in.real(), o2 = in.real();
+  int32_t result[5] = {0, 0, 0, 0, 2}, status = 0;
+  const uint8_t which = in.byte() % 4;
+  if (which == 0) {
+    const double dir[3] = {in.real(), in.real(), in.real()};
+    check_answer("swepri", swepri(dir, sq.data(), &ndom, &per, &plane, &code1, &o1, &iprop, &n1, list, &code2, &o2,
+                                  &none, &none, list, &oper, &none, list, data, result, &status),
+                 status);
+  } else if (which == 1) {
+    const double centre[3] = {in.real(), in.real(), in.real()}, axis[3] = {in.real(), in.real(), in.real()};
+    const double radius = in.real();
+    check_answer("swecyl", swecyl(centre, axis, &radius, &code1, &o1, &iprop, &n1, list, &code2, &o2, &none, &none,
+                                  list, &oper, &none, list, data, result, &status),
+                 status);
+  } else if (which == 2) {
+    const double pt0[3] = {in.real(), 0.0, 0.0}, dir[3] = {0.0, in.real(), in.real()};
+    check_answer("swerev", swerev(pt0, dir, sq.data(), &ndom, &per, &plane, &code1, &o1, &iprop, &n1, list, &code2,
+                                  &o2, &none, &none, list, &oper, &none, list, data, result, &status),
+                 status);
+  } else {
+    const int32_t code = in.count(), n = 1 + in.byte() % 3, w4 = 41, w5 = 51;
+    std::vector<int32_t> ids;
+    for (int32_t k = 0; k < n; ++k) ids.push_back(some_id(in, solids));
+    ids.push_back(0);
+    check_answer("sweope", sweope(&code, &n, ids.data(), &w4, &w5, data, result, &status), status);
+  }
+  if (result[0] != 0 && result[0] != 9) detes(&result[0]);
+}
+
+// The square of the plane x = 0 swept along one or two lines, through the
+// main routine and through a sweep node of the generator.
+void solid_sweep(Reader& in, Solids& solids) {
+  kov::fx::Model& m = solids.m;
+  const int32_t ground = m.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  double frame[12] = {0, 1, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0};
+  if (in.byte() & 1)
+    for (double& f : frame) f = in.real();
+  const int32_t axes = m.element(8, 0, {{2, std::vector<double>(frame, frame + 12)}});
+  const kov::fx::Vec3 p[4] = {{0, 0, 0}, {0, -1, 0}, {0, -1, 1}, {0, 0, 1}};
+  std::vector<int32_t> prof_elements, cent_elements;
+  for (int k = 0; k < 4; ++k) {
+    const auto &a = p[k], &b = p[(k + 1) % 4];
+    prof_elements.push_back(m.line(a, {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, 0.0, 1.0));
+  }
+  const double l1 = in.real(), turn = in.real();
+  cent_elements.push_back(m.line({0, 0, 0}, {1, 0, 0}, 0.0, l1));
+  if (in.byte() & 1) cent_elements.push_back(m.line({l1, 0, 0}, {turn, 1, 0}, 0.0, 2.0));
+  std::vector<int32_t> prof, cent;
+  for (int32_t e : prof_elements) prof.push_back(m.id(e));
+  for (int32_t e : cent_elements) cent.push_back(m.id(e));
+  double placed[12];
+  placement(in, placed);
+  const int32_t descriptor[4] = {101, 4, 0, 1}, mclass = in.byte() % 3;
+  int32_t result = 0, status = 0;
+  if (in.byte() & 1) {
+    std::array<int32_t, 20> rec{};
+    rec[0] = m.id(ground), rec[1] = m.id(axes), rec[8] = in.byte() % 2;
+    const int32_t np = 4, nc = static_cast<int32_t>(cent.size()), pair[3] = {0, 1, 1}, variant = in.byte() % 3;
+    check_answer("ytswee", ytswee(&np, prof.data(), &nc, cent.data(), rec.data(), &variant, pair, placed, &mclass,
+                                  descriptor, &result, &status),
+                 status);
+    return;
+  }
+  std::vector<double> r(8, 0.0);
+  kov::store<int32_t>(r.data(), 8u * 2, in.byte() % 2);
+  const int16_t counts[4] = {0, 0, 0, static_cast<int16_t>(cent.size())};
+  for (int k = 0; k < 4; ++k) kov::store<int16_t>(r.data(), 8u * 3 + 2u * k, counts[k]);
+  kov::store<int16_t>(r.data(), 8u * 5, 1);
+  kov::store<int16_t>(r.data(), 8u * 5 + 2u, 4);
+  const int32_t node = m.element(255, 24, {{14, r}, {34, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}}});
+  std::vector<int32_t> sons{ground, axes};
+  sons.insert(sons.end(), cent_elements.begin(), cent_elements.end());
+  sons.insert(sons.end(), prof_elements.begin(), prof_elements.end());
+  for (int32_t c : sons) {
+    const int32_t one = 1, code = 0;
+    int32_t first = 0, count = 0, st = 0;
+    ajopar(&node, &one, &code, &c, &first, &count, &st);
+  }
+  const int32_t id = m.id(node);
+  check_answer("prxswe", prxswe(&id, descriptor, placed, &mclass, &result, &status), status);
+}
+
+// The mesh structure of a face or a surface, split into triangles and
+// refined, each structure given back.
+void mesh_structure(Reader& in, Solids& solids) {
+  int32_t st = 0;
+  const bool opened = yszyui(&st) == 0;
+  const int32_t element = some_id(in, solids), row2 = in.count(), normals = in.byte() % 2;
+  const double v1 = in.real(), v2 = in.real(), v3 = in.real(), v4 = in.real();
+  int32_t structure = 0, status = 0;
+  const int32_t made = yszbcv(&element, &row2, &v1, &v2, &v3, &v4, &normals, &structure, &status);
+  check_answer("yszbcv", made, status);
+  if (made == 0 && structure != 0) {
+    int32_t copy = 0, refined = 0;
+    status = 0;
+    check_answer("yszetr", yszetr(&structure, &copy, &status), status);
+    const double size = in.real();
+    status = 0;
+    check_answer("yszraf", yszraf(&element, &size, copy != 0 ? &copy : &structure, &refined, &status), status);
+    for (int32_t* s : {&refined, &copy, &structure})
+      if (*s != 0) yszend(s, &st);
+  }
+  if (opened) yszyuf(&st);
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data_in, std::size_t size) {
@@ -283,7 +574,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data_in, std::size_t size) 
   kov::fx::Model m;
   m.tolerance_set({0.1, 1e-6, 1e6, 1e-12, 0.0, 0.01, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0});
   ysyinc();
-  Solids solids{m, {}, {}};
+  Solids solids{m, {}, {}, {}};
+  // Damaged stored data: bytes of the cube's block replaced by the input's,
+  // at places the input gives (the block's table for the hidden-line host
+  // too), or the whole block zeroed.
+  if (in.byte() & 1) {
+    solids.damaged = kov::fx::polyhedral_block(kov::fx::box_vertices({0, 0, 0}, {1, 1, 1}), kov::fx::box_faces());
+    auto* b = reinterpret_cast<unsigned char*>(solids.damaged.data());
+    const std::size_t n = solids.damaged.size() * sizeof(double);
+    const uint8_t bytes = in.byte() % 9;
+    if (bytes == 0) std::memset(b, 0, n);
+    for (uint8_t k = 0; k < bytes; ++k) {
+      const std::size_t at = (static_cast<std::size_t>(in.byte()) << 8 | in.byte()) % n;
+      b[at] = in.byte();
+    }
+  }
   // The solids are built before the first count, so that the count
   // compares the calls alone.
   for (int k = 0; k < 6; ++k) solids.pick(static_cast<uint8_t>(k));
@@ -293,19 +598,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data_in, std::size_t size) 
   // edge whose curve the check cannot read): a call must add no problem.
   const std::vector<std::string> known = kov::fx::verify();
   for (int calls = 0; calls < 6 && !in.done(); ++calls) {
-    const uint8_t op = in.byte() % 5;
+    const uint8_t op = in.byte() % 15;
+    // The fixture refuses to build geometry of numbers that are no line
+    // (a direction of no length, ends that are no numbers): such a call is
+    // not made.
+    try {
     switch (op) {
       case 0: tessellate(in, solids, true); break;
       case 1: tessellate(in, solids, false); break;
       case 2: mass(in, solids); break;
-      case 3: hidden_lines(in); break;
-      default: sweep(in, m); break;
+      case 3: hidden_lines(in, solids.damaged); break;
+      case 4: sweep(in, m); break;
+      case 5: generate(in, solids); break;
+      case 6: tessellate_faces(in, solids); break;
+      case 7: curves(in, solids); break;
+      case 8: move(in, solids); break;
+      case 9: shell(in, solids); break;
+      case 10: draft(in, solids); break;
+      case 11: contour_sweep(in, solids); break;
+      case 12: solid_sweep(in, solids); break;
+      default: mesh_structure(in, solids); break;
     }
-    // The sweep's analyses keep a kind cache per curve they read, and the
-    // mass properties a record 13 of the element (model storage).
-    if (op == 4 || op == 2) tables = kov::test::pool_blocks(1);
-    if (kov::test::pool_blocks(1) != tables) broken("a work table kept", kov::test::pool_blocks(1), tables);
-    if (kov::test::pool_blocks(0) != stacks) broken("a stack kept", kov::test::pool_blocks(0), stacks);
+    } catch (const std::runtime_error&) {
+      tables = kov::test::pool_blocks(1);
+      continue;
+    }
+    // The sweep's analyses keep a kind cache per curve they read, the mass
+    // properties a record 13 of the element (model storage), and every
+    // road that makes elements keeps their records.
+    if (op == 2 || op == 4 || op == 5 || op == 7 || op == 8 || (op >= 9 && op <= 12))
+      tables = kov::test::pool_blocks(1);
+    // The call is named by its number in the program's switch.
+    if (kov::test::pool_blocks(1) != tables) broken("a work table kept by call", op, kov::test::pool_blocks(1) - tables);
+    if (kov::test::pool_blocks(0) != stacks) broken("a stack kept by call", op, kov::test::pool_blocks(0) - stacks);
     const std::vector<std::string> problems = kov::fx::verify();
     if (problems.size() > known.size()) {
       std::fprintf(stderr, "%s\n", problems.back().c_str());

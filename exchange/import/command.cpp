@@ -67,14 +67,27 @@ int KovZylNxFileCmd::ActOK(void*) {
 }
 
 void KovZylNxFileCmd::ReadZyl(const KovUnicodeString& name) {
-  std::string file = KovUnicodeToUtf8(name);
-  auto* model = new (std::nothrow) ZylImportableModel(file.c_str());
-  if (!model) return;
-  if (model->ReadStatus() == 0)
-    model->Translate();
-  else
-    g_trace3.Trace("Import of " + file + " failed: the Zyl model could not be read");
-  delete model;
+  // Out of memory, the command ends with the import failed.
+  try {
+    const std::string file = KovUnicodeToUtf8(name);
+    auto* model = new (std::nothrow) ZylImportableModel(file.c_str());
+    if (!model) return;
+    try {
+      if (model->ReadStatus() == 0)
+        model->Translate();
+      else
+        g_trace3.Trace("Import of " + file + " failed: the Zyl model could not be read");
+    } catch (...) {
+      delete model;
+      throw;
+    }
+    delete model;
+  } catch (const std::bad_alloc&) {
+    try {
+      g_trace3.Trace("Import failed: out of memory");
+    } catch (const std::bad_alloc&) {
+    }
+  }
 }
 
 int KovZylNxFileCmd::Activate(void*, void*) { return 0; }

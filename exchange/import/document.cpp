@@ -1,5 +1,6 @@
 // The document type that opens legacy drafting model files as drawings,
 // its meta-class and the interface adapters entered in the dictionary.
+#include <memory>
 #include <new>
 #include <string>
 
@@ -65,8 +66,23 @@ KovBaseUnknown* KovZylNxDocument::GetRootContainer(const char* interface_name) {
 }
 
 HRESULT KovZylNxDocument::Load(const char* name, int read_only_flag) {
-  g_trace2.Trace("--> KovZylNxDocument::Load");
-  std::string n = name ? name : "";
+  // Out of memory anywhere in the import (the plug-in's own objects, its
+  // traces or the drawing it fills), the import fails and hands out no
+  // drawing half made; the failure is traced when memory allows.
+  try {
+    g_trace2.Trace("--> KovZylNxDocument::Load");
+    return LoadDrawing(name ? name : "", read_only_flag);
+  } catch (const std::bad_alloc&) {
+    drafting_document = nullptr;
+    try {
+      g_trace3.Trace("Import failed: out of memory ***");
+    } catch (const std::bad_alloc&) {
+    }
+    return E_FAIL;
+  }
+}
+
+HRESULT KovZylNxDocument::LoadDrawing(const std::string& n, int read_only_flag) {
   file_name = KovUnicodeFromBytes(n.c_str());
   g_trace3.Trace("INPUT FILE NAME :");
   g_trace3.Trace(n);
@@ -81,7 +97,7 @@ HRESULT KovZylNxDocument::Load(const char* name, int read_only_flag) {
     g_trace3.Trace("READ AND WRITE ---");
   }
 
-  auto* model = new (std::nothrow) ZylImportableModel(n.c_str(), 0);
+  std::unique_ptr<ZylImportableModel> model(new (std::nothrow) ZylImportableModel(n.c_str(), 0));
   int standard = model ? model->GetStandard() : 0;
   int format = model ? model->GetSheetFormat() : 0;
   std::string standard_name = "ISO", first = "ZylISO.KovDrwStandard", second = "ISO.KovDrwStandard";
@@ -105,12 +121,12 @@ HRESULT KovZylNxDocument::Load(const char* name, int read_only_flag) {
 
   HRESULT hr;
   if (drafting_document) {
-    hr = TranslateZylToNx(model);
+    hr = TranslateZylToNx(model.release());
     g_trace3.Trace("comment out the translate for testing");
   } else {
     g_trace3.Trace("cannot create blank drawing");
     // The model is of no use without a drawing to fill.
-    delete model;
+    model.reset();
     hr = E_FAIL;
   }
   g_trace2.Trace("<00 KovZylNxDocument::Load");
@@ -131,7 +147,12 @@ HRESULT KovZylNxDocument::TranslateZylToNx(ZylImportableModel* model) {
     delete model;
     hr = E_FAIL;
   } else {
-    model->Translate();
+    try {
+      model->Translate();
+    } catch (...) {
+      delete model;
+      throw;
+    }
     delete model;
     g_trace3.Trace("----------------------------------");
     g_trace3.Trace("Translation completed successfully");

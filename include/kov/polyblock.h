@@ -6,6 +6,7 @@
 // Counts and bar numbers are signed 16-bit integers.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -80,5 +81,61 @@ struct Block {
     return i16(unit_byte(ibar()) + kBarBytes * static_cast<std::size_t>(bar - 1) + 2u * static_cast<std::size_t>(e));
   }
 };
+
+// True when a block of `length` units holds together, so that a walk over
+// it stays inside it: counts that are not negative, the vertices, every
+// sub-volume, face and bar record inside the block, every face inside its
+// sub-volume and every domain inside its face, every bar of a domain one of
+// the block's bars (or none), both ends of every bar vertices of the block
+// (or none), and
+// (with `numbers`) vertices and face normals that are numbers. A block
+// read from the model or from a host's table is checked before any walk
+// over it: one changed byte must give a refusal, never a read past it.
+inline bool holds_together(const void* block, int64_t length, bool numbers = true) {
+  if (block == nullptr || length < 5) return false;
+  const Block b(const_cast<void*>(block));
+  const int64_t nv = b.nv(), ns = b.ns(), nb = b.nb();
+  if (nv < 0 || ns < 0 || nb < 0) return false;
+  if (3 * nv + 5 > length) return false;
+  for (int32_t v = 1; numbers && v <= nv; ++v)
+    for (int c = 0; c < 3; ++c)
+      if (!std::isfinite(b.vertex(v, c))) return false;
+  if (nb > 0 && (b.ibar() < 1 || b.ibar() + (3 * nb + 3) / 4 - 1 > length)) return false;
+  int64_t p = 3 * nv + 6;
+  for (int64_t s = 0; s < ns; ++s) {
+    if (p + 1 > length) return false;
+    const int64_t sv = b.sv_length(static_cast<int32_t>(p)), faces = b.sv_faces(static_cast<int32_t>(p));
+    if (sv < 2 || faces < 0 || p + sv - 1 > length) return false;
+    int64_t f = p + 2;
+    for (int64_t k = 0; k < faces; ++k) {
+      if (f + 3 > p + sv - 1) return false;
+      const int32_t at = static_cast<int32_t>(f);
+      const int64_t fl = b.fa_length(at), domains = b.fa_domains(at);
+      if (fl < 4 || domains < 0 || f + fl - 1 > p + sv - 1) return false;
+      for (int c = 0; numbers && c < 3; ++c)
+        if (!std::isfinite(b.fa_normal(at, c))) return false;
+      const int64_t last = 4 * fl;
+      int64_t w = kFaFirstDomainWord;
+      for (int64_t d = 0; d < domains; ++d) {
+        if (w > last) return false;
+        const int64_t m = b.word(at, static_cast<int32_t>(w));
+        if (m < 0 || w + m > last) return false;
+        for (int64_t i = 1; i <= m; ++i) {
+          const int64_t bar = b.word(at, static_cast<int32_t>(w + i));
+          if (bar > nb || -bar > nb) return false;
+        }
+        w += m + 1;
+      }
+      f += fl;
+    }
+    p += sv;
+  }
+  for (int32_t k = 1; k <= nb; ++k)
+    for (int e = 0; e < 2; ++e) {
+      const int32_t v = b.bar(k, e);
+      if (v < 0 || v > nv) return false;
+    }
+  return true;
+}
 
 }  // namespace kov::pb

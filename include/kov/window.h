@@ -45,7 +45,7 @@ inline int32_t addr(const void* p) {
 
 // The object at a legacy address (0 gives null).
 inline unsigned char* from_legacy(int32_t a) {
-  return a == 0 ? nullptr : kov_window_origin() + a;
+  return a == 0 ? nullptr : byte_at(kov_window_origin(), a);
 }
 
 inline bool in_window(const void* p) {
@@ -55,8 +55,8 @@ inline bool in_window(const void* p) {
 
 // True when p lies inside the allocation arena (the window's heap part).
 inline bool in_arena(const void* p) {
-  const unsigned char* c = static_cast<const unsigned char*>(p);
-  return c >= kov_arena_base() && c < kov_arena_base() + kov_arena_size();
+  const auto c = reinterpret_cast<std::uintptr_t>(p), lo = reinterpret_cast<std::uintptr_t>(kov_arena_base());
+  return c >= lo && c - lo < kov_arena_size();
 }
 
 // 1-based element index of `elem` in `base` seen as elements of `unit`

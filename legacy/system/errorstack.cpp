@@ -336,7 +336,7 @@ int32_t logical(bool v) { return v ? kTrue : kFalse; }
 
 }  // namespace
 
-unsigned char* record(int32_t n) { return st.reserve + 8 * (static_cast<int64_t>(n) - 1); }
+unsigned char* record(int32_t n) { return kov::byte_at(st.reserve, 8 * (static_cast<std::ptrdiff_t>(n) - 1)); }
 int32_t field(int32_t n, std::size_t offset) { return load<int32_t>(record(n), offset); }
 int32_t current_error() { return cur.error; }
 int32_t current_list() { return cur.list; }

@@ -44,7 +44,7 @@ struct Projection : ::testing::Test {
     solpsl(copy.data(), &type, p.data(), &eps, data, &capacity, &index, &handle, &count, descriptor, &status);
     for (int32_t k = 0; k < count; ++k) {
       Found f;
-      const unsigned char* r = reinterpret_cast<const unsigned char*>(data) + 40u * static_cast<size_t>(index - 1 + k);
+      const unsigned char* r = kov::byte_at(data, 40 * static_cast<std::ptrdiff_t>(index - 1 + k));
       std::memcpy(&f.kind, r, 4);
       std::memcpy(&f.index, r + 4, 4);
       std::memcpy(&f.d2, r + 8, 8);
@@ -176,7 +176,7 @@ struct Result {
 std::vector<Result> results(int32_t index, int32_t count) {
   std::vector<Result> out;
   for (int32_t k = 0; k < count; ++k) {
-    const unsigned char* r = reinterpret_cast<const unsigned char*>(data) + 64u * static_cast<size_t>(index - 1 + k);
+    const unsigned char* r = kov::byte_at(data, 64 * static_cast<std::ptrdiff_t>(index - 1 + k));
     Result x;
     std::memcpy(x.foot.data(), r, 24);
     std::memcpy(x.normal.data(), r + 24, 24);

@@ -2,12 +2,19 @@
 // within 32-bit reach; handles and cursors are 32-bit legacy addresses.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "system_internal.h"
 #include "kov/blockheader.h"
 #include "kov/lxsyscomd.h"
+#include "kov/poison.h"
 #include "kovlxsystem.h"
 #include "probe/probe.h"
 
@@ -93,6 +100,55 @@ TEST(Window, ElementIndexNeedsWholeElements) {
   EXPECT_FALSE(kov::element_index(data, reinterpret_cast<unsigned char*>(data) + 12, 8, &i));
   EXPECT_TRUE(kov::element_index(&data[9], data, 8, &i));
   EXPECT_EQ(i, -8);
+}
+
+// A program started under a limit of its address space gets a smaller arena
+// and says so, rather than stopping; its work tables are served from it.
+TEST(Window, AnAddressSpaceLimitGivesASmallerArena) {
+#ifdef KOV_ASAN
+  GTEST_SKIP() << "the address sanitizer's shadow needs more address space than the limits tried";
+#else
+  struct Case {
+    long mib;
+    int most;  // the largest arena that can fit, MiB
+  };
+  for (const Case c : {Case{700, 512}, Case{400, 256}}) {
+    SCOPED_TRACE(c.mib);
+    int out[2], err[2];
+    ASSERT_EQ(pipe(out), 0);
+    ASSERT_EQ(pipe(err), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      dup2(out[1], 1);
+      dup2(err[1], 2);
+      const rlimit limit{static_cast<rlim_t>(c.mib) << 20, static_cast<rlim_t>(c.mib) << 20};
+      setrlimit(RLIMIT_AS, &limit);
+      execl(KOV_ARENA_PROBE, KOV_ARENA_PROBE, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(out[1]);
+    close(err[1]);
+    auto drain = [](int fd) {
+      std::string s;
+      char buf[256];
+      for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) s.append(buf, static_cast<std::size_t>(n));
+      close(fd);
+      return s;
+    };
+    const std::string printed = drain(out[0]), told = drain(err[0]);
+    int wstatus = 0;
+    ASSERT_EQ(waitpid(pid, &wstatus, 0), pid);
+    ASSERT_TRUE(WIFEXITED(wstatus)) << told;
+    EXPECT_EQ(WEXITSTATUS(wstatus), 0) << told;
+    const int mib = std::atoi(printed.c_str());
+    EXPECT_GE(mib, 32);
+    EXPECT_LE(mib, c.most);
+    EXPECT_NE(told.find("LxSysCOMD: the legacy memory arena is reduced to " + std::to_string(mib) + " MiB"),
+              std::string::npos)
+        << told;
+  }
+#endif
 }
 
 }  // namespace

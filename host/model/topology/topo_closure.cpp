@@ -20,7 +20,7 @@ using namespace kov::topo;
 
 namespace {
 
-constexpr int32_t kLineWire = 2, kSurface = 5;
+constexpr int32_t kSurface = 5;
 // Codes of a border curve.
 constexpr int32_t kOwnFace = 1, kPlanarLoop = 3;
 

@@ -54,7 +54,7 @@ int32_t word_of(const void* records, int32_t i, int w) {
 void set_word_of(void* records, int32_t i, int w, int32_t v) {
   kov::store<int32_t>(records, 4u * static_cast<std::size_t>(kRecordWords * (i - 1) + w - 1), v);
 }
-void* records_base(const int32_t* d) { return reinterpret_cast<unsigned char*>(data) + 4u * static_cast<std::size_t>(d[1]); }
+void* records_base(const int32_t* d) { return kov::byte_at(data, 4 * static_cast<std::ptrdiff_t>(d[1])); }
 
 // Neutral edge items of a face for a neutral element: the edge itself when
 // it is one of the face's edges, the face's edges lying in it when it is a

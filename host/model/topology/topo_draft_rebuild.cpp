@@ -184,7 +184,7 @@ int32_t isftop(const int32_t*, int32_t* descriptor, int32_t* status) {
   const int32_t want = sm::kElements, zero = 0;
   if (sorall(data, descriptor, &want, &zero, status) != 0) return kov::fail(status, kNoRoom, 1, "ISFTOP  ");
   descriptor[3] = want;
-  unsigned char* at = reinterpret_cast<unsigned char*>(data) + 8u * static_cast<std::size_t>(descriptor[1]);
+  unsigned char* at = kov::byte_at(data, 8 * static_cast<std::ptrdiff_t>(descriptor[1]));
   std::memset(at, 0, 8u * sm::kElements);
   for (int32_t k = 1; k <= 7; ++k) kov::store<int32_t>(at, static_cast<std::size_t>(sm::kCounts + 4 * (k - 1)), table_count(k));
   kov::store<int32_t>(at, sm::kPairRoom, std::max(table_count(blk::kEdge), 1));

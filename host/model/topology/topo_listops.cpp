@@ -15,12 +15,6 @@
 #include "topo_internal.h"
 #include "toposcript.h"
 
-namespace {
-
-constexpr int32_t kNoRoom = 36, kNotServed = 3999;
-
-}  // namespace
-
 namespace kov::topo {
 
 int32_t list_operation(const int32_t* operands, const int32_t* count, const int32_t* code, void* base,

@@ -28,7 +28,6 @@ using namespace kov::topo;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr int32_t kBoxBytes = 40;
 
 // Work surfaces made by isgwuv: a surface identifier and its box.

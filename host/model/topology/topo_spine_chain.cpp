@@ -67,7 +67,7 @@ int32_t ytdecc(const int32_t* curves, const int32_t* n, void* base, int32_t* des
   if (capacity < 1) capacity = 1;
   if (altes(base, &kind, &capacity, &desc[1], &desc[0]) != 0) return erase_ids(made), kov::fail(status, 36, 36 + 5000, tag);
   desc[2] = capacity;
-  std::memcpy(static_cast<unsigned char*>(base) + 4 * static_cast<std::size_t>(desc[1] - 1), made.data(),
+  std::memcpy(kov::byte_at(base, 4 * static_cast<std::ptrdiff_t>(desc[1] - 1)), made.data(),
               4 * made.size());
   desc[3] = static_cast<int32_t>(made.size());
   return 0;

@@ -160,8 +160,8 @@ int32_t ytcotg(const int32_t* curves, const int32_t* n, const int32_t* closed, c
     desc[2] = capacity;
     desc[4] = code;
     for (std::size_t k = 0; k < found.size(); ++k)
-      std::memcpy(static_cast<unsigned char*>(base) + 8 * (static_cast<std::size_t>(desc[1] - 1) + 4 * k), &found[k],
-                  sizeof(Break));
+      std::memcpy(kov::byte_at(base, 8 * (static_cast<std::ptrdiff_t>(desc[1] - 1) + 4 * static_cast<std::ptrdiff_t>(k))),
+                  &found[k], sizeof(Break));
   }
   desc[3] = static_cast<int32_t>(found.size());
   *nb = desc[3];

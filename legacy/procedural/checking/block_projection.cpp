@@ -318,7 +318,7 @@ int32_t solpsl(double* copy, const int32_t* type, const double* point, const dou
         if (altes(base, &kind, &want, index, handle) != 0) return false;
         *capacity = want;
       }
-      std::memcpy(static_cast<unsigned char*>(base) + 40u * static_cast<size_t>(*index - 1 + *count), &c, 40);
+      std::memcpy(kov::byte_at(base, 40 * static_cast<std::ptrdiff_t>(*index - 1 + *count)), &c, 40);
       ++*count;
     }
     return true;
@@ -343,7 +343,7 @@ int32_t solpsl(double* copy, const int32_t* type, const double* point, const dou
   if (!append(found)) return fail(36, 2);
   // This block's candidates by increasing distance; those within eps^2 of
   // the nearest are kept, their feet put back where the point is.
-  auto* table = reinterpret_cast<Candidate*>(static_cast<unsigned char*>(base) + 40u * static_cast<size_t>(*index - 1));
+  auto* table = reinterpret_cast<Candidate*>(kov::byte_at(base, 40 * static_cast<std::ptrdiff_t>(*index - 1)));
   std::vector<Candidate> mine;
   for (int32_t k = first_new; k < *count; ++k) {
     Candidate c;

@@ -238,7 +238,7 @@ int32_t report(const int32_t* option, double* block, const char* title, int32_t 
     codes.late = 43;
     return codes.result();
   }
-  double* work = s_base + (index - 1);
+  double* work = kov::legacy_elem(s_base, index);
   // The title up to its first ";", within its own length and 64 positions.
   std::string name;
   for (int32_t k = 0; k < std::min<int32_t>(title_len, 64) && title[k] != ';'; ++k) name += title[k];

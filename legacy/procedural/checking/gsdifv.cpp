@@ -41,7 +41,7 @@ KOV_API int32_t gsdifv(const int32_t* context, const int32_t* element, const dou
     if (count <= kBufferWords) return true;
     const int32_t code = 3;
     if (altes(buffer, &code, &count, &index, &handle) != 0) return false;
-    rec = buffer + index - 1;
+    rec = kov::legacy_elem(buffer, index);
     return true;
   };
   auto failure = [&]() {

@@ -148,7 +148,7 @@ int32_t gsoppz(const int32_t* context, const int32_t* point, const int32_t* soli
         if (altes(data, &size, &grown, &index, &handle) != 0) return error = 36, *status = 1997, at(18);
         capacity = grown;
       }
-      unsigned char* r = reinterpret_cast<unsigned char*>(data) + kResultBytes * static_cast<size_t>(index - 1 + n);
+      unsigned char* r = kov::byte_at(data, kResultBytes * static_cast<std::ptrdiff_t>(index - 1 + n));
       std::memset(r, 0, kResultBytes);
       std::memcpy(r, foot, sizeof foot);
       std::memcpy(r + 24, normal, sizeof normal);
@@ -161,15 +161,15 @@ int32_t gsoppz(const int32_t* context, const int32_t* point, const int32_t* soli
     double best_d = tol3 * tol3;
     for (int32_t k = 0; k < n; ++k) {
       double f[3];
-      std::memcpy(f, reinterpret_cast<unsigned char*>(data) + kResultBytes * static_cast<size_t>(index - 1 + k),
+      std::memcpy(f, kov::byte_at(data, kResultBytes * static_cast<std::ptrdiff_t>(index - 1 + k)),
                   sizeof f);
       const int32_t three = 3;
       const double d = cadis(p, f, &three);
       if (d < best_d) best_d = d, best = k;
     }
     if (best > 0 && best != n - 1) {
-      unsigned char* b = reinterpret_cast<unsigned char*>(data) + kResultBytes * static_cast<size_t>(index - 1 + best);
-      unsigned char* l = reinterpret_cast<unsigned char*>(data) + kResultBytes * static_cast<size_t>(index - 1 + n - 1);
+      unsigned char* b = kov::byte_at(data, kResultBytes * static_cast<std::ptrdiff_t>(index - 1 + best));
+      unsigned char* l = kov::byte_at(data, kResultBytes * static_cast<std::ptrdiff_t>(index - 1 + n - 1));
       unsigned char tmp[kResultBytes];
       std::memcpy(tmp, b, kResultBytes);
       std::memcpy(b, l, kResultBytes);
@@ -187,8 +187,7 @@ int32_t gsoppz(const int32_t* context, const int32_t* point, const int32_t* soli
   const int32_t eight = 8;
   if (inipil(&eight, pairs) != 0) return *status = 1997, at(11);
   for (int32_t k = 0; k < n; ++k) {
-    unsigned char* r = static_cast<unsigned char*>(static_cast<void*>(data)) +
-                       kResultBytes * static_cast<size_t>(index - 1 + k);
+    unsigned char* r = kov::byte_at(static_cast<void*>(data), kResultBytes * static_cast<std::ptrdiff_t>(index - 1 + k));
     double foot[3], normal[3];
     std::memcpy(foot, r, sizeof foot);
     std::memcpy(normal, r + 24, sizeof normal);

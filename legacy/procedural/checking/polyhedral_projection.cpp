@@ -42,7 +42,7 @@ struct Tables {
 };
 
 unsigned char* element_at(void* base, int32_t index, size_t bytes, int32_t k) {
-  return static_cast<unsigned char*>(base) + bytes * static_cast<size_t>(index - 1 + k);
+  return kov::byte_at(base, static_cast<std::ptrdiff_t>(bytes) * (static_cast<std::ptrdiff_t>(index) - 1 + k));
 }
 
 }  // namespace

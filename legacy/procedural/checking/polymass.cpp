@@ -238,6 +238,12 @@ KOV_API int32_t sold13(const int32_t* element, const int32_t* count, const int32
       return kov::kTrue;
     }
     double* block = kov::shw::record(address);
+    // A block walked face by face must hold together; one held in
+    // boundary form is read through its volumes.
+    if (!by_volumes && !kov::pb::holds_together(block, length)) {
+      kov::fail(status, 186, 4, " SOLD13;");
+      return kov::kTrue;
+    }
     kov::pb::Block b(block);
     if (k == 1)
       for (int c = 0; c < 3; ++c) ref[c] = (static_cast<double>(b.box(2 * c)) + b.box(2 * c + 1)) * 0.5;

@@ -85,7 +85,7 @@ int32_t soveto(double* block, const int32_t* level, const int32_t* mode, int32_t
   const int32_t eight = 3, count = std::max({b.nv(), b.nb(), 1});
   int32_t index = 0, handle = 0;
   if (altes(s_base, &eight, &count, &index, &handle) != 0) return *status = 2, 0;
-  double* work = s_base + (index - 1);
+  double* work = kov::legacy_elem(s_base, index);
   const auto* block32 = reinterpret_cast<const int32_t*>(block);
   const auto* block16 = reinterpret_cast<const int16_t*>(block);
   const bool geometry = *mode == 2, full = *level <= 2;

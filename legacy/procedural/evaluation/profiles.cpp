@@ -53,7 +53,7 @@ bool fit(void* base, int32_t* desc, int32_t need) {
 }
 
 int32_t* element(void* base, const int32_t* desc, int32_t k) {
-  return static_cast<int32_t*>(base) + (desc[kIndex] + k - 2);
+  return kov::at_elements(static_cast<int32_t*>(base), desc[kIndex] + k - 2);
 }
 
 // One body for the four profile readers (entry 1 soclpg, 2 soclcd, 3

@@ -49,13 +49,13 @@ struct Records {
     kov::store<int32_t>(base, 4u * static_cast<std::size_t>(kRecordWords * (i - 1) + w - 1), v);
   }
   unsigned char* bytes(int32_t i) const {
-    return static_cast<unsigned char*>(base) + 4u * static_cast<std::size_t>(kRecordWords * (i - 1));
+    return kov::byte_at(base, 4 * static_cast<std::ptrdiff_t>(kRecordWords * (i - 1)));
   }
 };
 
 // The records of a work table of 4-byte elements on `data`.
 inline Records records_of(const int32_t* d) {
-  return Records{reinterpret_cast<unsigned char*>(data) + 4u * static_cast<std::size_t>(d[wt::kPosition])};
+  return Records{kov::byte_at(data, 4 * static_cast<std::ptrdiff_t>(d[wt::kPosition]))};
 }
 
 // Real k (1-based) of the draft block that begins at byte 4 (w + 1) of the

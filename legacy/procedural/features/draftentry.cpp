@@ -91,7 +91,7 @@ int32_t tomfrd(const int32_t* result, const void* records, const int32_t* count,
     ++n;
   }
   items.d[wt::kCount] = kItemWords * n;
-  const int32_t* list = reinterpret_cast<const int32_t*>(reinterpret_cast<unsigned char*>(data) + 4u * static_cast<std::size_t>(items.d[wt::kPosition]));
+  const int32_t* list = reinterpret_cast<const int32_t*>(kov::byte_at(data, 4 * static_cast<std::ptrdiff_t>(items.d[wt::kPosition])));
   if (majfrd(result, list, &n, status) != 0) return step = 2, end();
   return end();
 }
@@ -126,8 +126,7 @@ int32_t ytedep(int32_t* solid, const int32_t* parting, const int32_t* kind, doub
       // the draft moved, go with the failure.
       if (skin_made != 0) erase_id(skin_made, &st), skin_made = 0;
       for (int32_t r = 1; r <= t.moved[wt::kCount] / kMovedPlaneReals; ++r) {
-        const unsigned char* at = reinterpret_cast<const unsigned char*>(data) +
-                                  8u * static_cast<std::size_t>(t.moved[wt::kPosition] + kMovedPlaneReals * (r - 1));
+        const unsigned char* at = kov::byte_at(data, 8 * static_cast<std::ptrdiff_t>(t.moved[wt::kPosition] + kMovedPlaneReals * (r - 1)));
         const int32_t plane = kov::load<int32_t>(at, kMovedPlaneId);
         int32_t element = 0;
         if (plane != 0 && giucnz(&plane, &element, &st) == 0) mbueff(&element, &st);
@@ -306,7 +305,7 @@ int32_t ytedep(int32_t* solid, const int32_t* parting, const int32_t* kind, doub
     if (size < 2) continue;
     const int32_t twelve = 12;
     int32_t clashes = 0;
-    const int32_t* list = reinterpret_cast<const int32_t*>(reinterpret_cast<unsigned char*>(data) + 4u * static_cast<std::size_t>(t.journals[wt::kPosition] + at));
+    const int32_t* list = reinterpret_cast<const int32_t*>(kov::byte_at(data, 4 * static_cast<std::ptrdiff_t>(t.journals[wt::kPosition] + at)));
     if (isvsol(&twelve, &size, list, &clashes, status) != 0) return fail(1);
     if (clashes >= 1) {
       trace_text(clashes, "KO CHOC ENTRE FR ||;");
@@ -335,8 +334,8 @@ int32_t ytedep(int32_t* solid, const int32_t* parting, const int32_t* kind, doub
   // A caller's solid that no piece is goes only once the draft succeeded.
   erase_caller = !caller_is_piece;
   if (a >= 1 && b >= 1) {
-    const int32_t* first = reinterpret_cast<const int32_t*>(reinterpret_cast<unsigned char*>(data) + 4u * static_cast<std::size_t>(t.journals[wt::kPosition] + 3 * p));
-    const int32_t* second = reinterpret_cast<const int32_t*>(reinterpret_cast<unsigned char*>(data) + 4u * static_cast<std::size_t>(t.journals[wt::kPosition] + 4 * p));
+    const int32_t* first = reinterpret_cast<const int32_t*>(kov::byte_at(data, 4 * static_cast<std::ptrdiff_t>(t.journals[wt::kPosition] + 3 * p)));
+    const int32_t* second = reinterpret_cast<const int32_t*>(kov::byte_at(data, 4 * static_cast<std::ptrdiff_t>(t.journals[wt::kPosition] + 4 * p)));
     unsigned char header[kov::topo::op_header::kBytes];
     kov::topo::op_header::prepare(header, t.correspondence);
     const int32_t code = kJoin;

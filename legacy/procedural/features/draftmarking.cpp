@@ -372,7 +372,7 @@ int32_t istde8(const int32_t* j, void* records_base, const int32_t* count, const
     }
     if (supports.count() > 1) {
       int32_t n = supports.count();
-      kictri(reinterpret_cast<int32_t*>(reinterpret_cast<unsigned char*>(data) + 4u * static_cast<std::size_t>(supports.d[wt::kPosition])), &n);
+      kictri(reinterpret_cast<int32_t*>(kov::byte_at(data, 4 * static_cast<std::ptrdiff_t>(supports.d[wt::kPosition]))), &n);
       supports.d[wt::kCount] = n;
     }
   }

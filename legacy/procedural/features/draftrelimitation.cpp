@@ -238,7 +238,7 @@ int32_t istdrs(const int32_t* k, int32_t* pair, const int32_t* kind, double* def
   // The drafted pieces as new volumes of the journal.
   int32_t word = 0, made[2] = {0, 0};
   {
-    const void* curve_records = reinterpret_cast<unsigned char*>(data) + 4u * static_cast<std::size_t>(curves.d[wt::kPosition]);
+    const void* curve_records = kov::byte_at(data, 4 * static_cast<std::ptrdiff_t>(curves.d[wt::kPosition]));
     if (todde2(&word, k, &curve_count, curve_records, block, made, pieces.d, status) != 0) {
       if (*status == kPiecesRefused) return fail(21);
       return fail(20);

@@ -35,7 +35,7 @@ int32_t failed(int32_t* status, int32_t step) {
 }
 
 unsigned char* data_word(int32_t position) {
-  return reinterpret_cast<unsigned char*>(data) + 4u * static_cast<std::size_t>(position - 1);
+  return kov::byte_at(data, 4 * static_cast<std::ptrdiff_t>(position - 1));
 }
 
 }  // namespace

@@ -135,7 +135,7 @@ int32_t toddeg(const int32_t* j, const int32_t* cutting, void* records_base, con
   int32_t m = 0;
   const int32_t cflag = *cutting != 0 ? 1 : 0;
   istde8(j, records_base, count, cutting, &cflag, &slot, &m,
-         reinterpret_cast<int32_t*>(reinterpret_cast<unsigned char*>(data) + 4u * static_cast<std::size_t>(pairs.d[wt::kPosition])),
+         reinterpret_cast<int32_t*>(kov::byte_at(data, 4 * static_cast<std::ptrdiff_t>(pairs.d[wt::kPosition]))),
          definition, status);
   if (*status != 0) return fail(3);
   for (int32_t p = 1; p <= passes; ++p)

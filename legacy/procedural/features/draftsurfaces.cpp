@@ -41,7 +41,7 @@ constexpr int kEdge = 1, kChain = 2, kSense = 3, kOrder = 4, kEnd = 5, kItemSeco
 struct Entries {
   OwnTable t{wt::kIntegers};
   int32_t n() const { return t.count() / kEntryWords; }
-  unsigned char* base() const { return reinterpret_cast<unsigned char*>(data) + 4u * static_cast<std::size_t>(t.d[wt::kPosition]); }
+  unsigned char* base() const { return kov::byte_at(data, 4 * static_cast<std::ptrdiff_t>(t.d[wt::kPosition])); }
   int32_t get(int32_t k, int w) const { return kov::load<int32_t>(base(), 4u * static_cast<std::size_t>(kEntryWords * (k - 1) + w - 1)); }
   void set(int32_t k, int w, int32_t v) { kov::store<int32_t>(base(), 4u * static_cast<std::size_t>(kEntryWords * (k - 1) + w - 1), v); }
   // One more entry (zeros with chain -1); false when the table cannot grow.
@@ -304,7 +304,7 @@ int32_t todde1(const int32_t* j, const int32_t* group, const int32_t* count, voi
     else fixed[array * 10 + i - 1] = v;
   };
   auto chain_array = [&](int32_t array) -> int32_t* {
-    if (m > 10) return reinterpret_cast<int32_t*>(reinterpret_cast<unsigned char*>(data) + 4u * static_cast<std::size_t>(chains.d[wt::kPosition] + array * m));
+    if (m > 10) return reinterpret_cast<int32_t*>(kov::byte_at(data, 4 * static_cast<std::ptrdiff_t>(chains.d[wt::kPosition] + array * m)));
     return fixed + array * 10;
   };
   if (!grow(surfaces, 3 * n, 0)) return fail(1, kNoRoom);
@@ -334,7 +334,7 @@ int32_t todde1(const int32_t* j, const int32_t* group, const int32_t* count, voi
       return fail(5, *status);
     double low = 0.0, high = 0.0;
     int32_t work = 0;
-    if (todcla(&work, reinterpret_cast<const int32_t*>(reinterpret_cast<unsigned char*>(data) + 4u * static_cast<std::size_t>(faces.d[wt::kPosition])),
+    if (todcla(&work, reinterpret_cast<const int32_t*>(kov::byte_at(data, 4 * static_cast<std::ptrdiff_t>(faces.d[wt::kPosition]))),
                &len, chain_array(0), chain_array(1), reinterpret_cast<const double*>(block), &low, &high, status) != 0)
       return fail(1, *status);
     int32_t start = 0, length = 0;

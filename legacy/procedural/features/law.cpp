@@ -75,11 +75,11 @@ struct Entries {
   int32_t count() const { return d[wt::kCount]; }
   Entry get(int32_t i) const {
     Entry e;
-    std::memcpy(&e, reinterpret_cast<const unsigned char*>(g_static) + sizeof(Entry) * static_cast<std::size_t>(d[wt::kPosition] + i - 1), sizeof e);
+    std::memcpy(&e, kov::byte_at(g_static, static_cast<std::ptrdiff_t>(sizeof(Entry)) * (d[wt::kPosition] + i - 1)), sizeof e);
     return e;
   }
   void set(int32_t i, const Entry& e) {
-    std::memcpy(reinterpret_cast<unsigned char*>(g_static) + sizeof(Entry) * static_cast<std::size_t>(d[wt::kPosition] + i - 1), &e, sizeof e);
+    std::memcpy(kov::byte_at(g_static, static_cast<std::ptrdiff_t>(sizeof(Entry)) * (d[wt::kPosition] + i - 1)), &e, sizeof e);
   }
   bool room(int32_t n, int32_t* status) {
     if (n <= d[wt::kCapacity]) return true;

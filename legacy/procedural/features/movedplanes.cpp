@@ -210,8 +210,7 @@ int32_t todxvl2(const int32_t* j, int32_t* records, int32_t* neutral, double* de
           for (int32_t i = f; i < f + g; ++i) rec.set(i, rw::kNeutral, pid), rec.set(i, rw::kNeutralAt, 0);
           moved[wt::kCount] = want;
           const int32_t number = want / kMovedPlaneReals;
-          unsigned char* at = reinterpret_cast<unsigned char*>(data) +
-                              8u * static_cast<std::size_t>(moved[wt::kPosition] + want - kMovedPlaneReals);
+          unsigned char* at = kov::byte_at(data, 8 * static_cast<std::ptrdiff_t>(moved[wt::kPosition] + want - kMovedPlaneReals));
           std::memset(at, 0, 8);
           kov::store<int32_t>(at, 0, 1);
           kov::store<int32_t>(at, kMovedPlaneId, pid);

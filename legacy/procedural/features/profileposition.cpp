@@ -26,7 +26,7 @@ using namespace kov::feat;
 namespace {
 
 constexpr int32_t kNoRoom = 36, kWrongData = 27, kBadIdentifier = 14;
-constexpr int32_t kNodeType = 255, kSweepKind = 24, kLineChain = 122;
+constexpr int32_t kNodeType = 255, kSweepKind = 24;
 
 // The trace number of the profile position: step + 100 x status.
 int32_t report(int32_t* status, int32_t step, int32_t st) {

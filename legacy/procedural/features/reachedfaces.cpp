@@ -100,7 +100,7 @@ int32_t ytfrdr(const int32_t* option, const int32_t* solid, const double* block,
   const double box[6] = {};
   const int32_t pair[2] = {0, 0}, mode = *option == 2 ? -2 : -1;
   int32_t searched = *count, found = 0, stop = 0;
-  int32_t* reached = reinterpret_cast<int32_t*>(reinterpret_cast<unsigned char*>(data) + 4u * static_cast<std::size_t>(list.d[wt::kPosition]));
+  int32_t* reached = reinterpret_cast<int32_t*>(kov::byte_at(data, 4 * static_cast<std::ptrdiff_t>(list.d[wt::kPosition])));
   if (todrla(&mode, &skin, &searched, reached, copy, box, pair, solid, &found, data, records.d, &stop, status) != 0)
     return fail(5, 0);
   // 6. The reached faces that are not in the result yet, in order.

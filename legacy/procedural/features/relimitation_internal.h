@@ -27,7 +27,7 @@ struct CurveRecords {
   void* base = nullptr;
   int32_t* d = nullptr;
   unsigned char* at(int32_t r, int w) const {
-    return static_cast<unsigned char*>(base) + 4u * static_cast<std::size_t>(d[wt::kPosition] + kWords * (r - 1) + w - 1);
+    return kov::byte_at(base, 4 * static_cast<std::ptrdiff_t>(d[wt::kPosition] + kWords * (r - 1) + w - 1));
   }
   int32_t get(int32_t r, int w) const { return kov::load<int32_t>(at(r, w), 0); }
   void set(int32_t r, int w, int32_t v) const { kov::store<int32_t>(at(r, w), 0, v); }

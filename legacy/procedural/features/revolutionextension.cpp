@@ -25,7 +25,7 @@ using namespace kov::feat::sweep;
 
 namespace {
 
-constexpr int32_t kNoRoom = 36, kNoRecord = 202, kPointLimit = 322;
+constexpr int32_t kNoRecord = 202, kPointLimit = 322;
 constexpr int32_t kMeet = 3, kParallel = 2, kApart = 1;
 
 int32_t report(int32_t* status, int32_t step, int32_t st) {

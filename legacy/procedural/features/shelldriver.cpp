@@ -99,8 +99,7 @@ bool reserve(int32_t* d, int32_t n, int32_t* status) {
 }
 
 int32_t* ints(const int32_t* d) {
-  return reinterpret_cast<int32_t*>(reinterpret_cast<unsigned char*>(data) +
-                                    4u * static_cast<std::size_t>(d[wt::kPosition]));
+  return reinterpret_cast<int32_t*>(kov::byte_at(data, 4 * static_cast<std::ptrdiff_t>(d[wt::kPosition])));
 }
 
 // The thickness index of a layer value: 0 for exactly 0.0, else the entry

@@ -126,7 +126,7 @@ int32_t shlofd(const int32_t* support, const int32_t* kind, const double* values
   area.d[wt::kCount] = words;
   const int32_t at = area.d[wt::kPosition];
   for (int32_t k = 1; k <= words; ++k) set_item_at(data, area.d, k, 0.0);
-  std::memcpy(reinterpret_cast<unsigned char*>(data) + 8u * static_cast<std::size_t>(at), box, 40);
+  std::memcpy(kov::byte_at(data, 8 * static_cast<std::ptrdiff_t>(at)), box, 40);
   double request[10] = {};
   woistr(request);
   int32_t element = 0;

@@ -36,7 +36,7 @@ int32_t shlski(const int32_t* skin, const double* thickness, const int32_t* opti
     const int32_t want = params + 6, extra = kRequestUnits;
     if (sorall(data, request.d, &want, &extra, status) != 0) return *status = kNoRoom, end(3);
   }
-  unsigned char* r = reinterpret_cast<unsigned char*>(data) + 8u * static_cast<std::size_t>(request.d[wt::kPosition]);
+  unsigned char* r = kov::byte_at(data, 8 * static_cast<std::ptrdiff_t>(request.d[wt::kPosition]));
   std::memset(r, 0, 8u * static_cast<std::size_t>(params + 6));
   auto word = [&](int32_t k, int32_t v) { kov::store<int32_t>(r, 4u * static_cast<std::size_t>(k), v); };
   int32_t n = 0;

@@ -29,7 +29,7 @@ bool reserve(int32_t* d, int32_t n, int32_t* status) {
 
 template <typename T>
 T* array_of(const int32_t* d) {
-  return reinterpret_cast<T*>(reinterpret_cast<unsigned char*>(data) + sizeof(T) * static_cast<std::size_t>(d[wt::kPosition]));
+  return reinterpret_cast<T*>(kov::byte_at(data, static_cast<std::ptrdiff_t>(sizeof(T)) * d[wt::kPosition]));
 }
 
 void set_option(int32_t option, int32_t value) {

@@ -36,7 +36,7 @@ int32_t real_type(int32_t element) {
 // The entries of a work table of 4-byte integers on a base array.
 std::vector<int32_t> entries(const int32_t* base, const int32_t* d) {
   if (d[0] == 0 || d[2] <= 0) return {};
-  const int32_t* at = base + (d[1] - 1);
+  const int32_t* at = kov::legacy_elem(base, d[1]);
   return std::vector<int32_t>(at, at + d[2]);
 }
 
@@ -166,7 +166,7 @@ int32_t prxclo(const int32_t* node_id, const int32_t* descriptor, const double* 
   // 8-9: the imposed supports of the faces.
   imposed_t[2] = std::max(c, 1);
   if (altes(base, &imposed_t[4], &imposed_t[2], &imposed_t[1], &imposed_t[0]) != 0) return end(36, 28);
-  int32_t* imposed = base + (imposed_t[1] - 1);
+  int32_t* imposed = kov::legacy_elem(base, imposed_t[1]);
   std::fill(imposed, imposed + imposed_t[2], 0);
   if (type == kSkin) {
     int32_t listed = 0;
@@ -211,7 +211,7 @@ int32_t prxclo(const int32_t* node_id, const int32_t* descriptor, const double* 
   const int32_t n = nb == 0 ? std::max(ns, 2) : nb + ns + nl;
   face_t[2] = std::max(6 * n + 12, 20);
   if (altes(base, &face_t[4], &face_t[2], &face_t[1], &face_t[0]) != 0) return end(36, 7);
-  std::fill(base + (face_t[1] - 1), base + (face_t[1] - 1) + face_t[2], 0);
+  std::fill(kov::legacy_elem(base, face_t[1]), kov::legacy_elem(base, face_t[1] + face_t[2]), 0);
   // The face list: the support faces, the side faces, the planar faces.
   std::vector<int32_t> side, flat;
 
@@ -440,7 +440,7 @@ int32_t prxclo(const int32_t* node_id, const int32_t* descriptor, const double* 
   const int32_t ng = type == kSkin ? nf : (np_flat > 0 ? nf_side + 2 : nf_side + 1);
   // The face lists of the table.
   {
-    int32_t* list = base + (face_t[1] - 1) + 4 * (n + 2);
+    int32_t* list = kov::legacy_elem(base, face_t[1] + 4 * (n + 2));
     for (int32_t i = 0; i < nf && i < n + 2; ++i) list[i] = faces[static_cast<std::size_t>(i)];
   }
 

@@ -59,8 +59,8 @@ int32_t prxfin(const int32_t* kind, const int32_t* count, const int32_t* flag, c
   if (altes(base, &words_t[4], &words_t[2], &words_t[1], &words_t[0]) != 0) return end(36, 3);
   double* record = data + (record_t[1] - 1);
   std::fill(record, record + units, 0.0);
-  int32_t* members = base + (group_t[1] - 1);
-  int32_t* per_face = base + (words_t[1] - 1);
+  int32_t* members = kov::legacy_elem(base, group_t[1]);
+  int32_t* per_face = kov::legacy_elem(base, words_t[1]);
   std::fill(per_face, per_face + n4, 0);
   vr::set_word(record, 1, 2, ng);
   int32_t at = vr::kFirstEntryUnit;

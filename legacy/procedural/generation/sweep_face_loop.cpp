@@ -109,8 +109,7 @@ int32_t ytswe1(const int32_t* np, int32_t* prof, const int32_t* nc, int32_t* cen
     release();
     return 0;
   };
-  int32_t* const table = base;
-  const auto at = [&](const int32_t* d, int32_t k) { return table + (d[1] - 1) + k; };
+  const auto at = [&](const int32_t* d, int32_t k) { return kov::at_elements(base, d[1] - 1 + k); };
 
   if (ytisog(np, nc, &npc, &ncc, &st) != 0 || st != 0) return finish(st, 1);
   stage = journal = true;

@@ -58,7 +58,7 @@ int32_t ytswee(const int32_t* np, const int32_t* prof, const int32_t* nc, const 
   int32_t planar_elem = 0, planar_own = 0, same = 2, nf = 0, ne = 0, st = 0;
   bool collision = false;
   std::vector<int32_t> meeting;  // elements of the collision tests
-  const auto list = [&](int32_t* d) { return base + (d[1] - 1); };
+  const auto list = [&](int32_t* d) { return kov::legacy_elem(base, d[1]); };
   const auto end = [&](int32_t code, int32_t step) {
     if (step != 0) {
       *status = code;

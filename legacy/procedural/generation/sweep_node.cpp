@@ -70,7 +70,7 @@ int32_t prxswe(const int32_t* node, const int32_t* desc, const double* mat, cons
     const int32_t selector = s + 1;
     soclpg(&n, &selector, &l.found, &l.contours, count_base[s], l.counts, curve_base[s], l.curves, &st);
     if (st != 0) return end(st, read_steps[s]);
-    const int32_t* c = curve_base[s] + (l.curves[1] - 1);
+    const int32_t* c = kov::legacy_elem(curve_base[s], l.curves[1]);
     for (int32_t k = 0; k < l.curves[3]; ++k) {
       int32_t curve = c[k], id = 0;
       if (s < 2) {

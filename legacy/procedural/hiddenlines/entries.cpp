@@ -45,6 +45,13 @@ bool entry_word(const int32_t* tabpol, const int32_t* cursor, int32_t f, int32_t
     *status = 27;
     return false;
   }
+  // A face's block is walked by every later step: one that does not hold
+  // together is refused like an entry that leaves the table (its numbers
+  // are checked where the view is computed).
+  if (!*polyline && !kov::pb::holds_together(rtab(tabpol, w + 3), l, false)) {
+    *status = 27;
+    return false;
+  }
   *word = w;
   return true;
 }

@@ -32,7 +32,8 @@ int32_t face_record(const int32_t* element, int32_t k, int32_t* face, int32_t* a
   const int32_t plain = 0;
   if (sofraa(element, &plain, &k, face, status) != 0) return solkgr_fail(status, *status, step_face);
   const int32_t kind = 2;
-  if (adres1(face, &kind, address, length) != 0) return solkgr_fail(status, 202, step_record);
+  if (adres1(face, &kind, address, length) != 0 || !kov::pb::holds_together(kov::shw::record(*address), *length))
+    return solkgr_fail(status, 202, step_record);
   return 0;
 }
 

@@ -41,7 +41,7 @@ int32_t yszend(int32_t* structure, int32_t* status) {
   int32_t length = 0, offset = 0, capacity = 0;
   if (yuttab(structure, &length, &offset, &capacity, status) != 0) return icod(status, 1, "YSZEND  ");
   // Row r of the header is 4-byte element offset + r of dynar.
-  unsigned char* base = dynar + 4u * static_cast<std::size_t>(offset);
+  unsigned char* base = kov::byte_at(dynar, 4 * static_cast<std::ptrdiff_t>(offset));
   auto get = [&](int r) { return kov::load<int32_t>(base, 4u * static_cast<std::size_t>(r - 1)); };
   auto put = [&](int r, int32_t v) { kov::store<int32_t>(base, 4u * static_cast<std::size_t>(r - 1), v); };
   const int rows[5] = {kVertexTable, kParamTable, kBarTable, kNormalTable, kContourTable};

@@ -55,8 +55,8 @@ int32_t yszfo3(const int32_t* surface, const int32_t* i, const int32_t* j, doubl
       trace(1, 36);
       return 1;
     }
-    pts = g_base + ip - 1;
-    nrm = g_base + in - 1;
+    pts = kov::legacy_elem(g_base, ip);
+    nrm = kov::legacy_elem(g_base, in);
   }
   const int32_t option = *mode == 0 ? 1 : *mode == 1 ? 3 : -7777;
   yssnca(surface, i, j, counts, lo, hi, &option, pts, nrm, status);

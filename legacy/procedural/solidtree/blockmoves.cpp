@@ -32,26 +32,7 @@ double determinant(const double* m) {
 }  // namespace
 
 bool kov::solidtree::block_fits(const double* block, int32_t length) {
-  const Block b(const_cast<double*>(block));
-  if (length < 5) return false;
-  const int32_t nv = b.nv(), nsv = b.ns(), nb = b.nb();
-  if (nv < 0 || nsv < 0 || nb < 0 || b.ibar() < 1) return false;
-  if (b.ibar() + (3 * nb + 3) / 4 - 1 > length || 3 * nv + 5 > length) return false;
-  int32_t p = 3 * nv + 6;
-  for (int32_t s = 0; s < nsv; ++s) {
-    if (p + 1 > length) return false;
-    const int32_t sv = b.sv_length(p), faces = b.sv_faces(p);
-    if (sv < 2 || faces < 0 || p + sv - 1 > length) return false;
-    int32_t f = p + 2;
-    for (int32_t k = 0; k < faces; ++k) {
-      if (f + 3 > p + sv - 1) return false;
-      const int32_t fl = b.fa_length(f);
-      if (fl < 4 || f + fl - 1 > p + sv - 1) return false;
-      f += fl;
-    }
-    p += sv;
-  }
-  return true;
+  return kov::pb::holds_together(block, length);
 }
 
 int32_t invbar(int16_t* face, int32_t* status) {

@@ -17,8 +17,6 @@ namespace cv = kov::curves;
 
 namespace {
 
-const int32_t kThree = 3;
-
 double dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 // The derivative of arc `arc` of a curve record at t.

@@ -203,7 +203,11 @@ int32_t ysyfa3(const int32_t* mode, const int32_t* /*ifjele*/, const int32_t* su
           const double ls[4] = {*xlu_slot(st, c, r), *xlu_slot(st, c, r + 1), *xlv_slot(st, c, r),
                                 *xlv_slot(st, c + 1, r)};
           int32_t mk = 0;
-          for (double l : ls) mk = std::max(mk, static_cast<int32_t>(l / *sag));
+          // A length that is no number asks for no division.
+          for (double l : ls) {
+            const double q = l / *sag;
+            if (q >= 1.0) mk = std::max(mk, q < 2147483647.0 ? static_cast<int32_t>(q) : INT32_MAX);
+          }
           if (mk > 2) {
             const int16_t ij[2] = {static_cast<int16_t>(c), static_cast<int16_t>(r)};
             const double lo[2] = {0, 0}, hi[2] = {1, 1};

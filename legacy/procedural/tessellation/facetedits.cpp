@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "facetedits.h"
@@ -29,10 +30,20 @@ namespace {
 // each against the bar itself. The keys (face, point) are held by open
 // addressing and each key's bars as a chain of links in the order they were
 // noted, so that neither takes memory of its own; the storage is kept from
-// one pass to the next.
+// one pass to the next. Out of memory, the index is given up for the rest
+// of the pass and the readers walk the rings instead.
 class EndIndex {
  public:
   bool active = false;
+
+  void give_up() {
+    active = false;
+    std::vector<int64_t>().swap(keys_);
+    std::vector<int32_t>().swap(head_);
+    std::vector<int32_t>().swap(tail_);
+    std::vector<Link>().swap(links_);
+    used_ = 0;
+  }
 
   void clear() {
     std::fill(keys_.begin(), keys_.end(), kEmpty);
@@ -104,7 +115,11 @@ EndIndex& ends() {
 int64_t end_key(int32_t f, int32_t p) { return static_cast<int64_t>(f) << 32 | static_cast<uint32_t>(p); }
 void note_end(int32_t b, int32_t p) {
   if (!ends().active || p == 0) return;
-  ends().add(end_key(bw(b, bar::ICFACE), p), b);
+  try {
+    ends().add(end_key(bw(b, bar::ICFACE), p), b);
+  } catch (const std::bad_alloc&) {
+    ends().give_up();
+  }
 }
 
 }  // namespace
@@ -142,20 +157,27 @@ EndIndexScope::~EndIndexScope() {
 void rename_point(int32_t f, int32_t d, int32_t k) {
   if (ends().active) {
     static std::vector<int32_t> listed, kept;
-    if (!ends().take(end_key(f, d), &listed)) return;
-    // Bars out of every ring stay listed: one linked again is found.
-    kept.clear();
-    for (const int32_t x : listed) {
-      if (!is_bar(x) || bw(x, bar::ICFACE) != f) continue;
-      if (prev_bar(x) <= 0 || next_bar(x) <= 0) {
-        kept.push_back(x);
-        continue;
+    try {
+      if (!ends().take(end_key(f, d), &listed)) return;
+      // Bars out of every ring stay listed: one linked again is found.
+      kept.clear();
+      for (const int32_t x : listed) {
+        if (!is_bar(x) || bw(x, bar::ICFACE) != f) continue;
+        if (prev_bar(x) <= 0 || next_bar(x) <= 0) {
+          kept.push_back(x);
+          continue;
+        }
+        if (bw(x, bar::ICSOM1) == d) set_end(x, bar::ICSOM1, k);
+        if (bw(x, bar::ICSOM2) == d) set_end(x, bar::ICSOM2, k);
       }
-      if (bw(x, bar::ICSOM1) == d) set_end(x, bar::ICSOM1, k);
-      if (bw(x, bar::ICSOM2) == d) set_end(x, bar::ICSOM2, k);
+      if (ends().active) {
+        ends().reset(end_key(f, d), kept);
+        if (ends().active) return;
+      }
+    } catch (const std::bad_alloc&) {
+      ends().give_up();
     }
-    ends().reset(end_key(f, d), kept);
-    return;
+    // The index given up: the walk below renames what it had not.
   }
   each_face_facet(f, [&](int32_t q) {
     each_contour(q, [&](int32_t c) {

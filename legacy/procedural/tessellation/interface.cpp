@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <new>
 #include <vector>
 
 #include "kov/fail.h"
@@ -664,18 +665,80 @@ int32_t trr_body(int v, const int32_t* context, const int32_t* element, const in
   return 0;
 }
 
+// Out of heap memory anywhere below an entry: the tables of the call that
+// the interface keeps and the caller's tables it had taken are given back,
+// the caller's words cleared, and the entry answers status 36 (a table
+// refused); no exception leaves it. Work tables that the routines below
+// had taken when the heap ran out are not known here.
+template <typename Run>
+int32_t out_of_memory_guard(const char* name, const int32_t* context, std::initializer_list<int32_t*> handles,
+                            std::initializer_list<int32_t*> words, int32_t* status, Run run) {
+  // The caller's words are outputs: none names a table before the call.
+  for (int32_t* w : words) *w = 0;
+  try {
+    return run();
+  } catch (const std::bad_alloc&) {
+    Interface& in = iface();
+    const bool handed = in.handover_handle != 0 && in.handover_handle == g_own.c[0];
+    free_own(false);
+    if (!handed && in.handover_handle) detes(&in.handover_handle);
+    in.handover_handle = 0, in.handover_count = 0, in.correspondence = false;
+    if (in.redges_table[0]) detes(&in.redges_table[0]);
+    if (g_temporary) {
+      int32_t st = 0;
+      gieras(context, &g_temporary, &st);
+      g_temporary = 0;
+    }
+    for (int32_t* h : handles)
+      if (*h) detes(h);
+    for (int32_t* w : words) *w = 0;
+    *status = 36;
+    return interface_failure(99, name, status);
+  }
+}
+
 }  // namespace
 
 #define KOV_TRI_CALL context, element, sag, step, pbase, phandle, poffset, pcount, nbase, nhandle, noffset, ncount, \
                      tbase, thandle, toffset, tcount, status
 #define KOV_TRS_CALL context, element, n, list, sag, step, pbase, phandle, poffset, pcount, nbase, nhandle, noffset, \
                      ncount, tbase, thandle, toffset, tcount, cbase, chandle, coffset, ccount
-int32_t gcwtri(KOV_GCWTRI_ARGS) { return tri_body(0, KOV_TRI_CALL); }
-int32_t gcwtri1(KOV_GCWTRI_ARGS) { return tri_body(1, KOV_TRI_CALL); }
-int32_t gcwtri2(KOV_GCWTRI_ARGS) { return tri_body(2, KOV_TRI_CALL); }
-int32_t gcwtrs(KOV_GCWTRS_ARGS) { return trs_body(0, KOV_TRS_CALL, status); }
-int32_t gcwtrs1(KOV_GCWTRS_ARGS) { return trs_body(1, KOV_TRS_CALL, status); }
-int32_t gcwtrs2(KOV_GCWTRS_ARGS) { return trs_body(2, KOV_TRS_CALL, status); }
-int32_t gcwtrr(KOV_GCWTRR_ARGS) { return trr_body(0, KOV_TRS_CALL, rbase, rhandle, roffset, rcount, status); }
-int32_t gcwtrr1(KOV_GCWTRR_ARGS) { return trr_body(1, KOV_TRS_CALL, rbase, rhandle, roffset, rcount, status); }
-int32_t gcwtrr2(KOV_GCWTRR_ARGS) { return trr_body(2, KOV_TRS_CALL, rbase, rhandle, roffset, rcount, status); }
+#define KOV_TRI_TABLES {phandle, nhandle, thandle}, {phandle, poffset, pcount, nhandle, noffset, ncount, thandle, toffset, tcount}
+#define KOV_TRS_TABLES {phandle, nhandle, thandle, chandle}, \
+                       {phandle, poffset, pcount, nhandle, noffset, ncount, thandle, toffset, tcount, chandle, coffset, ccount}
+#define KOV_TRR_TABLES {phandle, nhandle, thandle, chandle, rhandle}, \
+                       {phandle, poffset, pcount, nhandle, noffset, ncount, thandle, toffset, tcount, chandle, coffset, ccount, \
+                        rhandle, roffset, rcount}
+int32_t gcwtri(KOV_GCWTRI_ARGS) {
+  return out_of_memory_guard(kTriNames[0], context, KOV_TRI_TABLES, status, [&] { return tri_body(0, KOV_TRI_CALL); });
+}
+int32_t gcwtri1(KOV_GCWTRI_ARGS) {
+  return out_of_memory_guard(kTriNames[1], context, KOV_TRI_TABLES, status, [&] { return tri_body(1, KOV_TRI_CALL); });
+}
+int32_t gcwtri2(KOV_GCWTRI_ARGS) {
+  return out_of_memory_guard(kTriNames[2], context, KOV_TRI_TABLES, status, [&] { return tri_body(2, KOV_TRI_CALL); });
+}
+int32_t gcwtrs(KOV_GCWTRS_ARGS) {
+  return out_of_memory_guard(kTrsNames[0], context, KOV_TRS_TABLES, status,
+                             [&] { return trs_body(0, KOV_TRS_CALL, status); });
+}
+int32_t gcwtrs1(KOV_GCWTRS_ARGS) {
+  return out_of_memory_guard(kTrsNames[1], context, KOV_TRS_TABLES, status,
+                             [&] { return trs_body(1, KOV_TRS_CALL, status); });
+}
+int32_t gcwtrs2(KOV_GCWTRS_ARGS) {
+  return out_of_memory_guard(kTrsNames[2], context, KOV_TRS_TABLES, status,
+                             [&] { return trs_body(2, KOV_TRS_CALL, status); });
+}
+int32_t gcwtrr(KOV_GCWTRR_ARGS) {
+  return out_of_memory_guard(kTrrNames[0], context, KOV_TRR_TABLES, status,
+                             [&] { return trr_body(0, KOV_TRS_CALL, rbase, rhandle, roffset, rcount, status); });
+}
+int32_t gcwtrr1(KOV_GCWTRR_ARGS) {
+  return out_of_memory_guard(kTrrNames[1], context, KOV_TRR_TABLES, status,
+                             [&] { return trr_body(1, KOV_TRS_CALL, rbase, rhandle, roffset, rcount, status); });
+}
+int32_t gcwtrr2(KOV_GCWTRR_ARGS) {
+  return out_of_memory_guard(kTrrNames[2], context, KOV_TRR_TABLES, status,
+                             [&] { return trr_body(2, KOV_TRS_CALL, rbase, rhandle, roffset, rcount, status); });
+}

@@ -18,9 +18,9 @@ int32_t g_values[4] = {0, 0, 0, 0};
 int32_t g_keys[4] = {0, 0, 0, 0};
 alignas(64) double g_cache_base[2];
 
-int32_t* value_record(int32_t k) { return reinterpret_cast<int32_t*>(g_cache_base + g_values[1] + k - 1); }
+int32_t* value_record(int32_t k) { return reinterpret_cast<int32_t*>(kov::legacy_elem(g_cache_base, g_values[1] + k)); }
 int32_t* key_record(int32_t k) {
-  return reinterpret_cast<int32_t*>(reinterpret_cast<unsigned char*>(g_cache_base) + 12 * (g_keys[1] + k - 1));
+  return reinterpret_cast<int32_t*>(kov::byte_at(g_cache_base, 12 * (static_cast<std::ptrdiff_t>(g_keys[1]) + k - 1)));
 }
 
 }  // namespace

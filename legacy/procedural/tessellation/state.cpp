@@ -31,7 +31,7 @@ double* base_element(double* base, int32_t index, int32_t words) {
   return base + static_cast<int64_t>(words) * (index - 1);
 }
 
-int32_t* base_word(int32_t* base, int32_t index) { return base + (index - 1); }
+int32_t* base_word(int32_t* base, int32_t index) { return kov::legacy_elem(base, index); }
 
 
 Options& options() {

@@ -354,6 +354,12 @@ int32_t solchr(const int32_t* context, const int32_t* element, const double*, co
     }
     std::memcpy(copy.at(1), source, 8u * static_cast<size_t>(length));
     double* blk = reinterpret_cast<double*>(copy.at(1));
+    // A damaged block, from the model or the modeller's table, is refused
+    // before its counts are used.
+    if (!pb::holds_together(blk, length)) {
+      fail(7, 186);
+      break;
+    }
     const pb::Block b(blk);
     const int32_t NV = b.nv(), NS = b.ns(), NB = b.nb();
     const int16_t* barblock = reinterpret_cast<const int16_t*>(copy.at(1) + pb::unit_byte(b.ibar()));

@@ -240,7 +240,7 @@ int32_t puinit(const int32_t* ws, const int32_t* id, const int32_t* flag, void* 
   descriptor[kPosition] = index - 1;
   descriptor[kCapacity] = descriptor[kCount] = count;
   descriptor[kKind] = type;
-  unsigned char* table = static_cast<unsigned char*>(base) + 8u * static_cast<std::size_t>(index - 1);
+  unsigned char* table = kov::byte_at(base, 8 * static_cast<std::ptrdiff_t>(index - 1));
   std::memset(table, 0, 8u * static_cast<std::size_t>(count));
   if (gmbadr(ws, id, &one, &one, &bytes, table, status) != 0) {
     const int32_t code = *status;

@@ -136,11 +136,15 @@ KOV_EXTERN_C int32_t kov_depile_routine(const int32_t*, void*) __asm__("depile")
 // caller's element is smaller the compiler cannot see that and would warn.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Warray-bounds"
+#if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wstringop-overflow"
 #pragma GCC diagnostic ignored "-Wstringop-overread"
+#endif
 
-KOV_EXTERN_C inline __attribute__((gnu_inline)) int32_t empile(const int32_t* handle, const void* element,
-                                                               int32_t* position) {
+extern "C" {
+// Inline bodies only: the out-of-line definitions are the library's.
+extern inline __attribute__((gnu_inline)) int32_t empile(const int32_t* handle, const void* element,
+                                                        int32_t* position) {
   KovStackLast& s = kov_stack_last;
   if (__builtin_expect(*handle == s.handle, 1)) {
     unsigned char* next = s.next;
@@ -165,7 +169,7 @@ KOV_EXTERN_C inline __attribute__((gnu_inline)) int32_t empile(const int32_t* ha
   return kov_empile_routine(handle, element, position);
 }
 
-KOV_EXTERN_C inline __attribute__((gnu_inline)) int32_t depile(const int32_t* handle, void* element) {
+extern inline __attribute__((gnu_inline)) int32_t depile(const int32_t* handle, void* element) {
   KovStackLast& s = kov_stack_last;
   if (__builtin_expect(*handle == s.handle, 1)) {
     unsigned char* next = s.next;
@@ -186,6 +190,7 @@ KOV_EXTERN_C inline __attribute__((gnu_inline)) int32_t depile(const int32_t* ha
   }
   return kov_depile_routine(handle, element);
 }
+}  // extern "C"
 #pragma GCC diagnostic pop
 #endif
 

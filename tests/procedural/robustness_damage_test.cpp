@@ -1,0 +1,193 @@
+// Damaged stored data: a polyhedral block with changed counts, indices or
+// lengths, in the model or in a hidden-line host's table, is refused by its
+// readers (mass properties, triangle tables, hidden lines) with their
+// status for data they cannot use, never read past; random damage of one
+// or eight bytes, or a zeroed block, never crashes a reader nor leaves the
+// model or the tables worse.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "hlr_host.h"
+#include "kov/lxsyscomd.h"
+#include "kov/polyblock.h"
+#include "kovchecking.h"
+#include "kovfixtures.h"
+#include "kovtessellation.h"
+#include "poolcount.h"
+#include "tess_tables.h"
+
+namespace {
+
+namespace pb = kov::pb;
+
+std::vector<double> cube_block() { return kov::fx::polyhedral_block(kov::fx::box_vertices({0, 0, 0}, {1, 1, 1}), kov::fx::box_faces()); }
+
+// The byte of the cube's block where each count, index or length lies.
+struct Damage {
+  const char* what;
+  std::size_t byte;  // in the block
+  int16_t value;     // written as a 16-bit word (a 32-bit word for ibar)
+  bool wide;
+};
+std::vector<Damage> targeted() {
+  std::vector<double> cube = cube_block();
+  const pb::Block b(cube.data());
+  const std::size_t sv = pb::unit_byte(b.first_subvolume_unit()), face = sv + 16;
+  const std::size_t bars = pb::unit_byte(b.ibar());
+  return {{"vertices", pb::kNvByte, 30000, false},
+          {"vertices below zero", pb::kNvByte, -3, false},
+          {"sub-volumes", pb::kNsByte, 3000, false},
+          {"bars", pb::kNbByte, 32000, false},
+          {"bar block", pb::kIbarByte, 20000, true},
+          {"sub-volume length", sv + pb::kSvLengthByte, 0, false},
+          {"faces", sv + pb::kSvFacesByte, 900, false},
+          {"face length", face + pb::kFaLengthByte, 0, false},
+          {"face length past the sub-volume", face + pb::kFaLengthByte, 400, false},
+          {"domains", face + pb::kFaDomainsByte, 50, false},
+          {"domain count", face + 2 * (pb::kFaFirstDomainWord - 1), 2000, false},
+          {"bar of a domain", face + 2 * pb::kFaFirstDomainWord, 9000, false},
+          {"bar below every bar", face + 2 * pb::kFaFirstDomainWord, -9000, false},
+          {"end of a bar", bars, 700, false},
+          {"end of a bar below zero", bars + 2, -4, false}};
+}
+
+std::vector<double> damaged(const Damage& d) {
+  std::vector<double> b = cube_block();
+  if (d.wide) kov::store<int32_t>(b.data(), d.byte, d.value);
+  else kov::store<int16_t>(b.data(), d.byte, d.value);
+  return b;
+}
+
+// Random damage: `bytes` bytes set to random values, or the whole block
+// zeroed when `bytes` is 0.
+std::vector<double> seeded(uint32_t seed, int bytes) {
+  std::vector<double> b = cube_block();
+  auto* p = reinterpret_cast<unsigned char*>(b.data());
+  const std::size_t n = b.size() * sizeof(double);
+  if (bytes == 0) {
+    std::memset(p, 0, n);
+    return b;
+  }
+  std::mt19937 r(seed);
+  for (int k = 0; k < bytes; ++k) p[r() % n] = static_cast<unsigned char>(r());
+  return b;
+}
+
+// Every damage case: the targeted ones, 400 seeds of one byte, 300 of
+// eight bytes and the zeroed block.
+template <typename F>
+void for_each_random(F f) {
+  for (uint32_t s = 0; s < 400; ++s) f(seeded(s, 1), "one byte, seed " + std::to_string(s));
+  for (uint32_t s = 0; s < 300; ++s) f(seeded(s, 8), "eight bytes, seed " + std::to_string(s));
+  f(seeded(0, 0), "zeroed");
+}
+
+class DamagedBlocks : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m.tolerance_set({0.1, 1e-6, 1e6, 1e-12, 0.0, 0.01, 0.0, 0.0, 0.0, 0.0, 0.0, 1e-12});
+    ysyinc();
+  }
+  void TearDown() override {
+    ysyt03();
+    EXPECT_TRUE(kov::fx::verify().empty());
+  }
+  int32_t solid(const std::vector<double>& block) {
+    return m.tree(17, 0, {kov::fx::Son{m.element(253, 0, {kov::fx::Rec{2, block}})}});
+  }
+  int32_t mass(int32_t solid, int32_t* status) {
+    const int32_t context = 0, id = m.id(solid);
+    const double value = 0.0;
+    return gsdifv(&context, &id, &value, status);
+  }
+  int32_t mesh(int32_t solid, kov::test::Tables* t, int32_t* status) {
+    const int32_t context = 0, id = m.id(solid);
+    const double sag = 0.01, step = 10.0;
+    return gcwtri(&context, &id, &sag, &step, utili1, &t->ph, &t->po, &t->pc, utili2, &t->nh, &t->no, &t->nc,
+                  reinterpret_cast<int32_t*>(utili3), &t->th, &t->to, &t->tc, status);
+  }
+  kov::fx::Model m;
+};
+
+TEST_F(DamagedBlocks, ACountIndexOrLengthOutOfTheBlockIsRefused) {
+  // The sound cube first: both readers serve it.
+  {
+    int32_t status = -1;
+    EXPECT_EQ(mass(solid(cube_block()), &status), 0);
+    EXPECT_EQ(status, 0);
+    kov::test::Tables t;
+    EXPECT_EQ(mesh(solid(cube_block()), &t, &status), 0);
+    EXPECT_EQ(status, 0);
+  }
+  for (const Damage& d : targeted()) {
+    SCOPED_TRACE(d.what);
+    const std::vector<double> block = damaged(d);
+    EXPECT_FALSE(pb::holds_together(block.data(), static_cast<int64_t>(block.size())));
+    const int32_t s = solid(block), tables = kov::test::pool_blocks(1);
+    int32_t status = 0;
+    EXPECT_EQ(mass(s, &status), 1);
+    EXPECT_EQ(status, 1997);
+    {
+      kov::test::Tables t;
+      status = 0;
+      EXPECT_EQ(mesh(s, &t, &status), 1);
+      EXPECT_EQ(status, 4775);
+      EXPECT_EQ(t.pc, 0);
+      EXPECT_EQ(t.tc, 0);
+    }
+    EXPECT_EQ(kov::test::pool_blocks(1), tables);
+  }
+}
+
+TEST_F(DamagedBlocks, RandomDamageIsReadSafelyOrRefused) {
+  for_each_random([&](const std::vector<double>& block, const std::string& what) {
+    SCOPED_TRACE(what);
+    const int32_t s = solid(block);
+    // Every table taken is given back, but for the record of mass
+    // properties that a measured solid keeps.
+    int32_t tables = kov::test::pool_blocks(1), status = 0;
+    const int32_t answer = mass(s, &status);
+    EXPECT_TRUE((answer == 0 && status == 0) || (answer == 1 && status != 0)) << answer << " " << status;
+    if (m.record(s, 13) != nullptr) ++tables;
+    {
+      kov::test::Tables t;
+      status = 0;
+      const int32_t meshed = mesh(s, &t, &status);
+      EXPECT_TRUE((meshed == 0 && status == 0) || (meshed == 1 && status != 0)) << meshed << " " << status;
+    }
+    EXPECT_EQ(kov::test::pool_blocks(1), tables);
+  });
+}
+
+// The hidden-line engine on the host's table of one damaged cube: the
+// element it cannot read is left out of the drawing, as any element the
+// engine cannot place.
+TEST_F(DamagedBlocks, AHostTableWithADamagedBlockIsNotDrawn) {
+  auto run = [](const std::vector<double>& block) {
+    kov::test::PolyhedraHost host({kov::test::polyline_table(block)}, {{0, {0, 0, 0}}});
+    host.keep = false;
+    host.StartComputation();
+    return std::make_pair(host.LastStatus(), host.headers);
+  };
+  EXPECT_EQ(run(cube_block()).first, 0);
+  EXPECT_GT(run(cube_block()).second, 0);
+  for (const Damage& d : targeted()) {
+    SCOPED_TRACE(d.what);
+    const auto [status, headers] = run(damaged(d));
+    EXPECT_EQ(headers, 0) << status;
+  }
+  for_each_random([&](const std::vector<double>& block, const std::string& what) {
+    SCOPED_TRACE(what);
+    const auto [status, headers] = run(block);
+    if (status != 0) {
+      EXPECT_EQ(headers, 0);
+    }
+  });
+}
+
+}  // namespace
