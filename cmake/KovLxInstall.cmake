@@ -41,6 +41,10 @@ endforeach()
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/kov DESTINATION ${KOV_INSTALL_INCLUDEDIR} COMPONENT libraries
         FILES_MATCHING PATTERN "*.h")
 
+# Code that reads the shared data blocks is position-independent code
+# (kov/shareddata.h): every user of the libraries gets -fPIC with them.
+target_compile_options(LxSysCOMD INTERFACE -fPIC)
+
 # The names a parent project that builds this one with add_subdirectory
 # uses, the same as those of the installed package.
 foreach(t ${KOV_DELIVERABLES} ${KOV_HOST_STANDINS})

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #define KOV_EXPORT __attribute__((visibility("default")))
+#define KOV_LOCAL __attribute__((visibility("hidden")))
 
 #ifdef __cplusplus
 #define KOV_EXTERN_C extern "C"

@@ -3,19 +3,24 @@
 //
 // The library that defines an object declares it protected: its own
 // references always reach its own object, and the link of a program that
-// would take a copy of it into its own data (a copy relocation, which is
-// what a program compiled as a position-independent or fixed-position
-// executable asks for an object it reads directly) is refused by the
-// linker. Everywhere else the object is declared weak, which makes the
-// compiler reach it through the global offset table whatever the program's
-// code model: a host program built the usual way sees the library's object,
-// inside the legacy window, and never a copy of it.
+// would take a copy of it into its own data is refused by the linker ("copy
+// relocation against non-copyable protected symbol"). A copy is what a
+// program compiled as a position-independent executable (-fPIE, the
+// compiler's default here) or at a fixed position asks for an object it
+// reads directly; compiled as position-independent code (-fPIC) it reaches
+// the library's object through the global offset table, inside the legacy
+// window. The KovLx:: targets of the package give their users -fPIC; a unit
+// compiled otherwise is stopped here, with what to do, before the link.
 #pragma once
 
 #include "kov/legacy.h"
 
+#if defined(__PIE__) || !defined(__PIC__)
+#error "the shared data blocks of the legacy libraries are reached only from code compiled with -fPIC: add -fPIC to this program's compile options (the KovLx:: targets of the installed package carry it)"
+#endif
+
 #define KOV_DATA_DEFINED KOV_EXTERN_C __attribute__((visibility("protected")))
-#define KOV_DATA_REACHED KOV_EXTERN_C KOV_EXPORT __attribute__((weak))
+#define KOV_DATA_REACHED KOV_EXTERN_C KOV_EXPORT
 
 // Data of libLxSysCOMD (the shared blocks and the window) and of
 // libKovLxSystem (the system's blocks and the stack record), each library

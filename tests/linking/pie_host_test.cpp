@@ -1,6 +1,7 @@
-// A host program compiled as a position-independent executable reaches the
-// shared blocks of the library, inside the legacy window, and its own
-// globals of the same names stay its own.
+// A host program built with the libraries' targets (which give it -fPIC)
+// and linked as a position-independent executable reaches the shared
+// blocks of the library, inside the legacy window, and its own globals of
+// the same names stay its own.
 #include <gtest/gtest.h>
 
 #include <cstdint>

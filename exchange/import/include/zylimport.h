@@ -280,13 +280,15 @@ class KOV_EXPORT KovZylNxDocument : public KovDrwImportDocument {
   // Translates and deletes the model; E_FAIL without a model or when its
   // file could not be read.
   HRESULT TranslateZylToNx(ZylImportableModel* model);
-  // The body of Load; memory exhaustion is answered by Load.
-  HRESULT LoadDrawing(const std::string& name, int read_only);
 
   KovDrwDocument* drafting_document = nullptr;
   int32_t reserved = 0;
   int32_t read_only = 0;
   KovUnicodeString file_name;
+
+ private:
+  // The body of Load; memory exhaustion is answered by Load.
+  KOV_LOCAL HRESULT LoadDrawing(const std::string& name, int read_only);
 };
 
 // Adapters of the document for the host's dictionary: each makes, for a
