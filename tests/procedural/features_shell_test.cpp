@@ -28,6 +28,7 @@
 #include "kovtopology_draft.h"
 #include "kovtopology_shell.h"
 #include "poolcount.h"
+#include "shell_internal.h"
 #include "worktables_count.h"
 #include "toposcript.h"
 #define KOV_TRACEHOOK_READER
@@ -1254,6 +1255,183 @@ TEST_F(Shell, TheMeshersCylinderStopsAtTheMergingOfItsHalves) {
   EXPECT_EQ(kov::topo::journal_counts().opened, 1);
   EXPECT_EQ(kov::topo::journal_counts().closed, 1);
   EXPECT_EQ(result_desc[3], 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A fresh cube for the next case of a table.
+void fresh_cube(kov::fx::Model& m, kov::fx::Solid* cube, int32_t* solid, std::vector<int32_t>* faces) {
+  *cube = m.cube();
+  *solid = m.id(cube->volume);
+  faces->clear();
+  for (int32_t f : cube->faces) faces->push_back(m.id(f));
+}
+
+// A request record is read only within its own length (word 0, in
+// units): a count, a removed-face count or a group that does not fit is
+// refused with 161 before any journal, whatever lies beyond the record.
+TEST_F(Shell, ARequestThatDoesNotFitItsOwnLengthIsRefusedBeforeAnyJournal) {
+  struct Case {
+    const char* what;
+    int32_t word, value;
+  };
+  // Mode 3, one group of the six faces: words 0 to 3, the group at unit 3
+  // (words 4 and 5: its length and face count).
+  const Case cases[] = {
+      {"p of 1e8", 2, 100000000},         {"p of -100", 2, -100},         {"p of 0", 2, 0},
+      {"length of 1 unit", 0, 1},         {"length short of the group", 0, 9},
+      {"length of -5", 0, -5},            {"no group", 1, 0},             {"1e8 groups", 1, 100000000},
+      {"-3 removed faces", 3, -3},        {"more removed faces than p holds", 3, 1},
+      {"a group of -1 faces", 5, -1},     {"a group longer than its faces' units", 5, 7},
+      {"a group's length below its faces", 4, 3},
+  };
+  for (const Case& c : cases) {
+    Request r(3, {}, {{1, 0.1, 0.0, faces}});
+    ASSERT_EQ(r.w[0], 12);
+    r.w[static_cast<std::size_t>(c.word)] = c.value;
+    kov::test::traces().clear();
+    kov::topo::journal_counts() = {};
+    for (int32_t& w : tables) w = 7;
+    int32_t status = 0;
+    EXPECT_EQ(run(r, -1, &status), 1) << c.what;
+    EXPECT_EQ(status, 161) << c.what;
+    EXPECT_TRUE(kov::test::traced(26, "YSHELL  ")) << c.what;
+    EXPECT_EQ(kov::topo::journal_counts().opened, 0) << c.what;
+    EXPECT_EQ(result_desc[3], 0) << c.what;
+    for (int32_t w : tables) EXPECT_EQ(w, 7) << c.what;
+  }
+  for (int32_t& w : tables) w = 0;
+}
+
+// Layer values that are no numbers are refused before any journal (161);
+// a wall thinner than the first tolerance (1e-6 here) and not exactly 0
+// cannot be told from none (257, step 5); a single layer of a solid whose
+// faces all stay in place would be the solid again (257, step 5, once the
+// faces are read). The model stays as it was.
+TEST_F(Shell, LayerValuesThatAreNoNumbersOrNoWallAreRefused) {
+  const double nan = std::nan(""), inf = HUGE_VAL, denormal = 4.9e-320;
+  struct Case {
+    const char* what;
+    int32_t mode, kind;
+    double first, second;
+    int32_t status;
+    bool journal;
+  };
+  const Case cases[] = {
+      {"NaN", 3, 1, nan, 0.0, 161, false},
+      {"infinite", 3, 1, inf, 0.0, 161, false},
+      {"minus infinite", 3, 1, -inf, 0.0, 161, false},
+      {"NaN in the second value of two layers", 0, 3, 0.1, nan, 161, false},
+      {"a denormal", 3, 1, denormal, 0.0, 257, false},
+      {"below the tolerance", 3, 1, -1e-9, 0.0, 257, false},
+      {"0 for every face", 3, 1, 0.0, 0.0, 257, true},
+      {"0 for every face of the interface's shell", 1, 1, 0.0, 0.0, 257, true},
+  };
+  const int32_t check = kov::feat::shell::settings().check;
+  for (const Case& c : cases) {
+    const std::size_t before = kov::cdb::table().size();
+    kov::test::traces().clear();
+    kov::topo::journal_counts() = {};
+    int32_t status = 0;
+    EXPECT_EQ(run(Request(c.mode, {}, {{c.kind, c.first, c.second, faces}}), -1, &status), 1) << c.what;
+    EXPECT_EQ(status, c.status) << c.what;
+    EXPECT_TRUE(kov::test::traced(c.status == 161 ? 26 : 5, "YSHELL  ")) << c.what;
+    EXPECT_EQ(kov::topo::journal_counts().opened, c.journal ? 1 : 0) << c.what;
+    EXPECT_EQ(kov::topo::journal_counts().committed, 0) << c.what;
+    EXPECT_EQ(result_desc[3], 0) << c.what;
+    EXPECT_EQ(kov::cdb::table().size(), before) << c.what;
+  }
+  kov::feat::shell::settings().check = check;
+}
+
+// A wall that crosses itself (the open box of the cube with walls of 0.6,
+// 2 and 1e6 inside, more than half the cube) or that turns the solid
+// inside out (the cube's one layer at -0.6 or -1) gives a result that is
+// not closed, consistent and outward: it is refused with 463 at the check
+// of the result volumes, nothing is committed, and the model is as it was
+// (the cube and its faces, nothing more). A wall of -0.5 that squeezes
+// the cube to a point fails in the offset geometry (161) and leaves
+// nothing either.
+TEST_F(Shell, AWallThatCrossesItselfOrTurnsTheSolidInsideOutIsRefusedAndLeavesTheModel) {
+  struct Case {
+    int32_t mode;
+    double wall;
+    int32_t status, step;
+  };
+  const Case cases[] = {{0, -0.6, 463, 16}, {0, -2.0, 463, 16}, {0, -1e6, 463, 16},
+                        {3, -0.6, 463, 16}, {3, -1.0, 463, 16}, {3, -0.5, 161, 9}};
+  for (const Case& c : cases)
+    for (int32_t commit : {0, -1}) {
+      fresh_cube(m, &cube, &solid, &faces);
+      const int32_t top = m.id(top_face(cube));
+      std::vector<int32_t> kept, removed;
+      for (int32_t f : faces)
+        if (c.mode == 3 || f != top) kept.push_back(f);
+      if (c.mode == 0) removed.push_back(top);
+      const std::size_t before = kov::cdb::table().size();
+      const auto sons = kov::cdb::find(cube.volume)->sons;
+      kov::test::traces().clear();
+      kov::topo::journal_counts() = {};
+      int32_t status = 0;
+      const Request r(c.mode, removed, {{c.mode == 0 ? 3 : 1, c.wall, 0.0, kept}});
+      EXPECT_EQ(run(r, commit, &status), 1) << c.mode << " " << c.wall;
+      EXPECT_EQ(status, c.status) << c.mode << " " << c.wall;
+      EXPECT_TRUE(kov::test::traced(c.step, "YSHELL  ")) << c.wall << kov::test::trace_dump();
+      EXPECT_EQ(kov::topo::journal_counts().committed, 0);
+      EXPECT_EQ(kov::topo::journal_counts().closed, 1);
+      EXPECT_EQ(result_desc[3], 0);
+      EXPECT_EQ(kov::cdb::table().size(), before) << c.mode << " " << c.wall;
+      ASSERT_NE(kov::cdb::find(cube.volume), nullptr);
+      EXPECT_EQ(kov::cdb::find(cube.volume)->sons.size(), sons.size());
+      const int32_t mode = 0;
+      int32_t answer = -1;
+      ASSERT_EQ(tstvol(&cube.volume, &mode, &answer, &status), 0);
+      EXPECT_EQ(answer, 0);
+      for (const auto& w : kov::fx::verify()) ADD_FAILURE() << c.wall << ": " << w;
+    }
+}
+
+// Under the simplification selector 0 the requests of modes 1 and 2 mark
+// nothing (kind 0): the marks of the loaded records reach the
+// simplification as they were; mode 3 (kind 2) clears every edge mark and
+// marks every face.
+TEST_F(Shell, TheSimplificationOfKindZeroLeavesTheMarksAsTheyAre) {
+  kov::feat::shell::Settings& set = kov::feat::shell::settings();
+  const kov::feat::shell::Settings kept = set;
+  set.simplification = 0;
+  struct Seen {
+    std::vector<int16_t> faces, edges;
+  } seen;
+  kov::topo::journal_observer() = [&](const std::string& routine) {
+    const int32_t nf = feat::count_of(blk::kFace), ne = feat::count_of(blk::kEdge);
+    if (routine == "istozj") {
+      for (int32_t f = 1; f <= nf; ++f) feat::put<int16_t>(blk::kFace, f, feat::face_at::kMark, 5);
+      for (int32_t e = 1; e <= ne; ++e) feat::put<int16_t>(blk::kEdge, e, feat::edge_at::kMark, 7);
+    } else if (routine == "istsim" && seen.faces.empty()) {
+      for (int32_t f = 1; f <= nf; ++f) seen.faces.push_back(feat::get<int16_t>(blk::kFace, f, feat::face_at::kMark));
+      for (int32_t e = 1; e <= ne; ++e) seen.edges.push_back(feat::get<int16_t>(blk::kEdge, e, feat::edge_at::kMark));
+    }
+  };
+  struct Case {
+    int32_t mode;
+    int16_t face, edge;
+  };
+  for (const Case& c : {Case{1, 5, 7}, Case{2, 5, 7}, Case{3, 1, 0}}) {
+    fresh_cube(m, &cube, &solid, &faces);
+    seen = {};
+    int32_t status = 0;
+    run(Request(c.mode, {}, {{1, 0.1, 0.0, faces}}), 0, &status);
+    ASSERT_EQ(seen.faces.size(), 6u) << c.mode;
+    ASSERT_EQ(seen.edges.size(), 24u) << c.mode;
+    for (int16_t v : seen.faces) EXPECT_EQ(v, c.face) << c.mode;
+    for (int16_t v : seen.edges) EXPECT_EQ(v, c.edge) << c.mode;
+    if (result_desc[0] != 0) detes(&result_desc[0]);
+    result_desc[0] = result_desc[1] = result_desc[2] = result_desc[3] = 0;
+  }
+  kov::topo::journal_observer() = nullptr;
+  set = kept;
 }
 
 }  // namespace
