@@ -1435,3 +1435,214 @@ TEST_F(Shell, TheSimplificationOfKindZeroLeavesTheMarksAsTheyAre) {
 }
 
 }  // namespace
+
+namespace {
+
+// A table of `n` points (three reals each) in `data`.
+struct PointTable {
+  int32_t d[5] = {0, 0, 0, 0, -24};
+  explicit PointTable(const std::vector<std::array<double, 3>>& xyz) {
+    const int32_t n = std::max<int32_t>(1, static_cast<int32_t>(xyz.size())), zero = 0;
+    int32_t status = 0;
+    EXPECT_EQ(sorall(data, d, &n, &zero, &status), 0);
+    for (std::size_t k = 0; k < xyz.size(); ++k)
+      for (std::size_t c = 0; c < 3; ++c)
+        kov::store<double>(data, 8u * (3 * (static_cast<std::size_t>(d[1]) + k) + c), xyz[k][c]);
+    d[3] = static_cast<int32_t>(xyz.size());
+  }
+  ~PointTable() {
+    if (d[0] != 0) detes(&d[0]);
+  }
+};
+
+// The print of the border tables: the borders with their counts, the
+// correspondences (a negative word a point), then the points, or the line
+// that says no border shrank to a point.
+TEST_F(Shell, TheBorderTablesArePrintedAsFramedTables) {
+  IntTable borders({2, 1});
+  IntTable pairs({100012, 100045, 1, 100013, -1, -1, 100020, 100050, 1}, 3);
+  PointTable one({{0.5, -1.25, 2.0}}), none({});
+  int32_t status = -1;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(shlic2(borders.d, pairs.d, one.d, &status), 0);
+  const std::string with = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(with,
+            " +=======+================+\n"
+            " | IBOR (NBORDS = 2)      |\n"
+            " +=======+================+\n"
+            " |     1 |              2 |\n"
+            " +-------+----------------+\n"
+            " |     2 |              1 |\n"
+            " +=======+================+\n"
+            " +=======+================+================+========+\n"
+            " | ICORR( NB CORRESPONDANCES = 3)                   |\n"
+            " +=======+================+================+========+\n"
+            " |       |  SKIN INITIALE |    SKIN OFFSET |   SENS |\n"
+            " |       | INDARE / -NUPT | JELARE / -NUPT |        |\n"
+            " +=======+================+================+========+\n"
+            " |     1 |         100012 |         100045 |      1 |\n"
+            " +-------+----------------+----------------+--------+\n"
+            " |     2 |         100013 |             -1 |     -1 |\n"
+            " +-------+----------------+----------------+--------+\n"
+            " |     3 |         100020 |         100050 |      1 |\n"
+            " +=======+================+================+========+\n"
+            " +=======+==================+==================+==================+\n"
+            " | XPT ( 3 , NBPT = 1)                                            |\n"
+            " +=======+==================+==================+==================+\n"
+            " |       |                X |                Y |                Z |\n"
+            " +=======+==================+==================+==================+\n"
+            " |     1 |  5.000000000E-01 | -1.250000000E+00 |  2.000000000E+00 |\n"
+            " +=======+==================+==================+==================+\n");
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(shlic2(borders.d, pairs.d, none.d, &status), 0);
+  const std::string without = testing::internal::GetCapturedStdout();
+  const std::string tail = " XPT EST VIDE  (AUCUN BORD DEGENERE)\n";
+  ASSERT_GE(without.size(), tail.size());
+  EXPECT_EQ(without.substr(without.size() - tail.size()), tail);
+  EXPECT_EQ(without.substr(0, without.size() - tail.size()), with.substr(0, without.size() - tail.size()));
+}
+
+}  // namespace
+
+namespace {
+
+// The solution at the bottom vertex of the one-layer copy of the cylinder
+// whose edges carry their curves in the side's parameters, the copy's
+// edges given their base edges' curves as work curves: the ring of six
+// uses (the bottom disc's corner and the side's two along the seam) is
+// placed on the supports of the work curves, here the side for every edge
+// (the vertex placed on each work curve is the host's, scripted: the start
+// of the curves' first arc), sectored and given its mean normals; the
+// bottom disc's group gets, at side 1 of its box, the direction away from
+// the axis at the vertex (proposed) and the vertex itself as its point, in
+// one solution record (code 3, the point first). The candidate is marked
+// solved and the temporary curves are gone.
+TEST_F(ShellCopies, TheSolutionAtTheCylindersSeamIsTheVertexAndTheDirectionAwayFromTheAxis) {
+  const kov::fx::Solid cyl = m.cylinder(1.0, 2.0);
+  carry_side_curves(m, cyl);
+  solid = m.id(cyl.volume);
+  ASSERT_EQ(istini(), 0);
+  int32_t number = 0, status = 0;
+  ASSERT_EQ(istcha(&solid, &number, &status), 0);
+  const int32_t E0 = feat::count_of(blk::kEdge), F0 = 3, one = 1, none = 0;
+  for (int32_t f = 1; f <= 3; ++f) per_face.insert(per_face.end(), {1, 0, f});
+  const int32_t sides[1] = {1};
+  const double thickness[2] = {0.1, 0.1};
+  ASSERT_EQ(shltop(&one, sides, &none, &none, thickness, &F0, per_face.data(), &status), 0) << status;
+  // Each copied face its own group.
+  std::vector<int32_t> signs;
+  for (int32_t f = F0 + 1; f <= 2 * F0; ++f) {
+    const int32_t e = feat::get(blk::kLoop, feat::get(blk::kFace, f, feat::face_at::kLoop), feat::loop_at::kEdge);
+    signs.insert(signs.end(), {1, feat::get(blk::kEdge, e, feat::edge_at::kSupport), 2, f - F0});
+  }
+  std::vector<int32_t> classes(3 * static_cast<std::size_t>(E0), 0);
+  ASSERT_EQ(shlvif(&F0, &E0, signs.data(), thickness, classes.data(), &status), 0) << status;
+  for (int32_t e = E0 + 1; e <= 2 * E0; ++e)
+    feat::put(blk::kEdge, e, feat::edge_at::kCurve, feat::get(blk::kEdge, e - E0, feat::edge_at::kCurve));
+  // The bottom disc's copy and its circle, which ends at the bottom vertex.
+  const int32_t disc_copy = F0 + 1, group = signs[4 * (disc_copy - F0 - 1) + 3];
+  auto point_of = [&](int32_t vertex) {
+    const int32_t zero = 0, kind = 1;
+    int32_t unique = 0;
+    const int32_t base = shlcnv(&kind, &vertex, &zero, &zero, &unique);
+    const int32_t id = feat::get(blk::kVertex, base, feat::vertex_at::kPoint);
+    int32_t point = 0, st = 0, address = 0, length = 0;
+    const int32_t two = 2;
+    EXPECT_EQ(giucnz(&id, &point, &st), 0);
+    EXPECT_EQ(adres1(&point, &two, &address, &length), 0);
+    const double* w = kov::shw::record(address);
+    return std::array<double, 3>{w[0], w[1], w[2]};
+  };
+  int32_t e1 = 0;
+  for (int32_t e = E0 + 1; e <= 2 * E0 && e1 == 0; ++e)
+    if (feat::get(blk::kEdge, e, feat::edge_at::kFace) == disc_copy &&
+        point_of(feat::get(blk::kEdge, e, feat::edge_at::kEnd))[2] < 1e-12)
+      e1 = e;
+  ASSERT_NE(e1, 0);
+  const int32_t v = feat::get(blk::kEdge, e1, feat::edge_at::kEnd);
+  const std::array<double, 3> corner = point_of(v);
+  IntTable candidates({group, e1, -feat::get(blk::kEdge, e1, feat::edge_at::kNext), 1, 0}, 1);
+  int32_t solution[5] = {0, 0, 0, 0, 2};
+  kov::topo::clear_script();
+  for (int k = 0; k < 8; ++k) kov::topo::script("isgrex", {0, 0, {1}, {0.0}});
+  const std::size_t before = kov::cdb::table().size();
+  kov::test::traces().clear();
+  const int32_t j = 1;
+  EXPECT_EQ(shlsob(&j, candidates.d, signs.data(), nullptr, classes.data(), data, solution, &status), 0);
+  ASSERT_EQ(status, 0) << kov::test::trace_dump();
+  EXPECT_FALSE(kov::topo::has_answer("isgrex")) << "six uses placed, the disc's corner again for its point";
+  EXPECT_EQ(kov::cdb::table().size(), before) << "the temporary curves are gone";
+  EXPECT_EQ(feat::int_at(data, candidates.d, 5), -v);
+  ASSERT_EQ(solution[3], 3);
+  // The disc's corner is the one the candidate names (its uses flagged):
+  // its sector is of kind 1, so the direction is only proposed.
+  EXPECT_EQ(feat::int_at(data, solution, 1), -group);
+  const int32_t index = feat::int_at(data, solution, 2);
+  int32_t handle = feat::int_at(data, solution, 3);
+  EXPECT_EQ(kov::load<int32_t>(data, 8u * static_cast<std::size_t>(index)), 8);
+  int16_t codes[4];
+  std::memcpy(codes, data + index + 1, sizeof codes);
+  EXPECT_EQ(std::vector<int16_t>(codes, codes + 4), (std::vector<int16_t>{3, 0, 0, 0}));
+  const double* slot = data + index + 2;
+  const double r = std::hypot(corner[0], corner[1]);
+  for (int c = 0; c < 3; ++c) EXPECT_NEAR(slot[c], corner[static_cast<std::size_t>(c)], 1e-12) << c;
+  EXPECT_NEAR(std::fabs(slot[3] * corner[0] + slot[4] * corner[1]) / r, 1.0, 1e-12) << "along the radius";
+  EXPECT_NEAR(slot[5], 0.0, 1e-12);
+  detes(&handle);
+  detes(&solution[0]);
+}
+
+// Writing a solution record: the record is made at the group's first
+// slot; a direction added to a side that holds a point goes after it, a
+// point added to one that holds a direction before it (code 3 both ways);
+// a kind the side holds already, a side that holds both, a group of 0 or a
+// side outside 1 to 4 are 161 at their steps, the record as it was.
+TEST_F(Shell, ASolutionRecordTakesAPointAndADirectionPerSideThePointFirst) {
+  int32_t solution[5] = {0, 0, 0, 0, 2}, status = 0;
+  const double p[3] = {1, 2, 3}, d[3] = {0, 0, 1}, q[3] = {7, 8, 9};
+  const int32_t point = 1, direction = 2, g = 4, proposed = -4;
+  auto add = [&](int32_t code, const double* v, int32_t group, int32_t side) {
+    return shlso6(&code, v, &group, &side, data, solution, &status);
+  };
+  ASSERT_EQ(add(point, p, g, 2), 0) << status;
+  ASSERT_EQ(add(direction, d, g, 2), 0) << status;
+  ASSERT_EQ(add(direction, d, proposed, 4), 0) << status;
+  ASSERT_EQ(add(point, q, g, 4), 0) << status;
+  ASSERT_EQ(solution[3], 3) << "one triple for the group";
+  EXPECT_EQ(feat::int_at(data, solution, 1), -4) << "a proposed direction marks the group";
+  const int32_t index = feat::int_at(data, solution, 2);
+  auto record = [&]() {
+    std::vector<double> r(data + index + 2, data + index + 2 + 12);
+    return r;
+  };
+  int16_t codes[4];
+  std::memcpy(codes, data + index + 1, sizeof codes);
+  EXPECT_EQ(std::vector<int16_t>(codes, codes + 4), (std::vector<int16_t>{0, 3, 0, 3}));
+  EXPECT_EQ(kov::load<int32_t>(data, 8u * static_cast<std::size_t>(index)), 14);
+  EXPECT_EQ(record(), (std::vector<double>{1, 2, 3, 0, 0, 1, 7, 8, 9, 0, 0, 1}));
+  struct Refused {
+    int32_t code, group, side, step;
+  };
+  for (const Refused& x : {Refused{point, g, 2, 7}, Refused{direction, g, 4, 7}, Refused{point, 0, 1, 1},
+                           Refused{point, g, 5, 2}, Refused{point, g, 0, 2}}) {
+    kov::test::traces().clear();
+    EXPECT_EQ(add(x.code, p, x.group, x.side), 1);
+    EXPECT_EQ(status, 161);
+    EXPECT_TRUE(kov::test::traced(x.step + 16100, "SHLSO6; ")) << x.step;
+  }
+  // The same kind twice: a second point (step 8), a second direction (9).
+  ASSERT_EQ(add(point, p, g, 1), 0);
+  ASSERT_EQ(add(direction, d, g, 3), 0);
+  for (const Refused& x : {Refused{point, g, 1, 8}, Refused{direction, g, 3, 9}}) {
+    kov::test::traces().clear();
+    EXPECT_EQ(add(x.code, q, x.group, x.side), 1);
+    EXPECT_TRUE(kov::test::traced(x.step + 16100, "SHLSO6; ")) << x.step;
+  }
+  EXPECT_EQ(kov::load<int32_t>(data, 8u * static_cast<std::size_t>(feat::int_at(data, solution, 2))), 20);
+  int32_t handle = feat::int_at(data, solution, 3);
+  detes(&handle);
+  detes(&solution[0]);
+}
+
+}  // namespace
