@@ -161,11 +161,37 @@ TEST_F(Shell, TheCallerTablesOfTheSkinModeAreClearedAndFreedOnFailure) {
 namespace feat = kov::feat;
 namespace blk = kov::feat::blk;
 
+void carry_side_curves(kov::fx::Model& m, const kov::fx::Solid& cyl);
+
 // The cube loaded into an open journal, with a per-face table giving every
 // face thickness index 1 in each layer.
 class ShellCopies : public Shell {
  protected:
   std::vector<int32_t> per_face;
+  // The fixture cylinder whose edges carry their curves in the side's
+  // parameters, loaded and copied into one layer (thickness index 1 for
+  // every face); its edge count before the copy and the signed-thickness
+  // rows of the copies (index 1, the first edge's support, side code 2, no
+  // group).
+  void copy_cylinder(int32_t* E0, std::vector<int32_t>* signs) {
+    const kov::fx::Solid cyl = m.cylinder(1.0, 2.0);
+    carry_side_curves(m, cyl);
+    solid = m.id(cyl.volume);
+    ASSERT_EQ(istini(), 0);
+    int32_t number = 0, status = 0;
+    ASSERT_EQ(istcha(&solid, &number, &status), 0);
+    *E0 = feat::count_of(blk::kEdge);
+    const int32_t F0 = 3, one = 1, none = 0;
+    for (int32_t f = 1; f <= F0; ++f) per_face.insert(per_face.end(), {1, 0, f});
+    const int32_t sides[1] = {1};
+    const double thickness[2] = {0.1, 0.1};
+    ASSERT_EQ(shltop(&one, sides, &none, &none, thickness, &F0, per_face.data(), &status), 0) << status;
+    ASSERT_EQ(feat::count_of(blk::kFace), 2 * F0);
+    for (int32_t f = F0 + 1; f <= 2 * F0; ++f) {
+      const int32_t e = feat::get(blk::kLoop, feat::get(blk::kFace, f, feat::face_at::kLoop), feat::loop_at::kEdge);
+      signs->insert(signs->end(), {1, feat::get(blk::kEdge, e, feat::edge_at::kSupport), 2, 0});
+    }
+  }
   void load(int32_t layers) {
     ASSERT_EQ(istini(), 0);
     int32_t number = 0, status = 0;
@@ -1099,23 +1125,11 @@ namespace {
 // form (code 7) of radius 1 whose box covers the four patches, all from
 // the stand-ins.
 TEST_F(ShellCopies, TheCopyOfACylinderCarryingItsSideCurvesHasCurveCodesAndACylinderGroup) {
-  const kov::fx::Solid cyl = m.cylinder(1.0, 2.0);
-  carry_side_curves(m, cyl);
-  solid = m.id(cyl.volume);
-  ASSERT_EQ(istini(), 0);
-  int32_t number = 0, status = 0;
-  ASSERT_EQ(istcha(&solid, &number, &status), 0);
-  const int32_t E0 = feat::count_of(blk::kEdge), F0 = 3, one = 1, none = 0;
-  for (int32_t f = 1; f <= 3; ++f) per_face.insert(per_face.end(), {1, 0, f});
-  const int32_t sides[1] = {1};
+  int32_t E0 = 0, status = 0;
+  const int32_t F0 = 3;
   const double thickness[2] = {0.1, 0.1};
-  ASSERT_EQ(shltop(&one, sides, &none, &none, thickness, &F0, per_face.data(), &status), 0) << status;
-  ASSERT_EQ(feat::count_of(blk::kFace), 6);
   std::vector<int32_t> signs;
-  for (int32_t f = 4; f <= 6; ++f) {
-    const int32_t e = feat::get(blk::kLoop, feat::get(blk::kFace, f, feat::face_at::kLoop), feat::loop_at::kEdge);
-    signs.insert(signs.end(), {1, feat::get(blk::kEdge, e, feat::edge_at::kSupport), 2, 0});
-  }
+  ASSERT_NO_FATAL_FAILURE(copy_cylinder(&E0, &signs));
   std::vector<int32_t> classes(3 * 6, 0);
   ASSERT_EQ(shlvif(&F0, &E0, signs.data(), thickness, classes.data(), &status), 0) << status << kov::test::trace_dump();
   int seams = 0, circles = 0;
@@ -1519,23 +1533,13 @@ namespace {
 // one solution record (code 3, the point first). The candidate is marked
 // solved and the temporary curves are gone.
 TEST_F(ShellCopies, TheSolutionAtTheCylindersSeamIsTheVertexAndTheDirectionAwayFromTheAxis) {
-  const kov::fx::Solid cyl = m.cylinder(1.0, 2.0);
-  carry_side_curves(m, cyl);
-  solid = m.id(cyl.volume);
-  ASSERT_EQ(istini(), 0);
-  int32_t number = 0, status = 0;
-  ASSERT_EQ(istcha(&solid, &number, &status), 0);
-  const int32_t E0 = feat::count_of(blk::kEdge), F0 = 3, one = 1, none = 0;
-  for (int32_t f = 1; f <= 3; ++f) per_face.insert(per_face.end(), {1, 0, f});
-  const int32_t sides[1] = {1};
+  int32_t E0 = 0, status = 0;
+  const int32_t F0 = 3;
   const double thickness[2] = {0.1, 0.1};
-  ASSERT_EQ(shltop(&one, sides, &none, &none, thickness, &F0, per_face.data(), &status), 0) << status;
-  // Each copied face its own group.
   std::vector<int32_t> signs;
-  for (int32_t f = F0 + 1; f <= 2 * F0; ++f) {
-    const int32_t e = feat::get(blk::kLoop, feat::get(blk::kFace, f, feat::face_at::kLoop), feat::loop_at::kEdge);
-    signs.insert(signs.end(), {1, feat::get(blk::kEdge, e, feat::edge_at::kSupport), 2, f - F0});
-  }
+  ASSERT_NO_FATAL_FAILURE(copy_cylinder(&E0, &signs));
+  // Each copied face its own group.
+  for (int32_t f = 1; f <= F0; ++f) signs[4 * static_cast<std::size_t>(f - 1) + 3] = f;
   std::vector<int32_t> classes(3 * static_cast<std::size_t>(E0), 0);
   ASSERT_EQ(shlvif(&F0, &E0, signs.data(), thickness, classes.data(), &status), 0) << status;
   for (int32_t e = E0 + 1; e <= 2 * E0; ++e)
