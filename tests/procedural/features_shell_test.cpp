@@ -28,6 +28,7 @@
 #include "kovtopology_draft.h"
 #include "kovtopology_shell.h"
 #include "poolcount.h"
+#include "shell_internal.h"
 #include "worktables_count.h"
 #include "toposcript.h"
 #define KOV_TRACEHOOK_READER
@@ -160,11 +161,37 @@ TEST_F(Shell, TheCallerTablesOfTheSkinModeAreClearedAndFreedOnFailure) {
 namespace feat = kov::feat;
 namespace blk = kov::feat::blk;
 
+void carry_side_curves(kov::fx::Model& m, const kov::fx::Solid& cyl);
+
 // The cube loaded into an open journal, with a per-face table giving every
 // face thickness index 1 in each layer.
 class ShellCopies : public Shell {
  protected:
   std::vector<int32_t> per_face;
+  // The fixture cylinder whose edges carry their curves in the side's
+  // parameters, loaded and copied into one layer (thickness index 1 for
+  // every face); its edge count before the copy and the signed-thickness
+  // rows of the copies (index 1, the first edge's support, side code 2, no
+  // group).
+  void copy_cylinder(int32_t* E0, std::vector<int32_t>* signs) {
+    const kov::fx::Solid cyl = m.cylinder(1.0, 2.0);
+    carry_side_curves(m, cyl);
+    solid = m.id(cyl.volume);
+    ASSERT_EQ(istini(), 0);
+    int32_t number = 0, status = 0;
+    ASSERT_EQ(istcha(&solid, &number, &status), 0);
+    *E0 = feat::count_of(blk::kEdge);
+    const int32_t F0 = 3, one = 1, none = 0;
+    for (int32_t f = 1; f <= F0; ++f) per_face.insert(per_face.end(), {1, 0, f});
+    const int32_t sides[1] = {1};
+    const double thickness[2] = {0.1, 0.1};
+    ASSERT_EQ(shltop(&one, sides, &none, &none, thickness, &F0, per_face.data(), &status), 0) << status;
+    ASSERT_EQ(feat::count_of(blk::kFace), 2 * F0);
+    for (int32_t f = F0 + 1; f <= 2 * F0; ++f) {
+      const int32_t e = feat::get(blk::kLoop, feat::get(blk::kFace, f, feat::face_at::kLoop), feat::loop_at::kEdge);
+      signs->insert(signs->end(), {1, feat::get(blk::kEdge, e, feat::edge_at::kSupport), 2, 0});
+    }
+  }
   void load(int32_t layers) {
     ASSERT_EQ(istini(), 0);
     int32_t number = 0, status = 0;
@@ -1098,23 +1125,11 @@ namespace {
 // form (code 7) of radius 1 whose box covers the four patches, all from
 // the stand-ins.
 TEST_F(ShellCopies, TheCopyOfACylinderCarryingItsSideCurvesHasCurveCodesAndACylinderGroup) {
-  const kov::fx::Solid cyl = m.cylinder(1.0, 2.0);
-  carry_side_curves(m, cyl);
-  solid = m.id(cyl.volume);
-  ASSERT_EQ(istini(), 0);
-  int32_t number = 0, status = 0;
-  ASSERT_EQ(istcha(&solid, &number, &status), 0);
-  const int32_t E0 = feat::count_of(blk::kEdge), F0 = 3, one = 1, none = 0;
-  for (int32_t f = 1; f <= 3; ++f) per_face.insert(per_face.end(), {1, 0, f});
-  const int32_t sides[1] = {1};
+  int32_t E0 = 0, status = 0;
+  const int32_t F0 = 3;
   const double thickness[2] = {0.1, 0.1};
-  ASSERT_EQ(shltop(&one, sides, &none, &none, thickness, &F0, per_face.data(), &status), 0) << status;
-  ASSERT_EQ(feat::count_of(blk::kFace), 6);
   std::vector<int32_t> signs;
-  for (int32_t f = 4; f <= 6; ++f) {
-    const int32_t e = feat::get(blk::kLoop, feat::get(blk::kFace, f, feat::face_at::kLoop), feat::loop_at::kEdge);
-    signs.insert(signs.end(), {1, feat::get(blk::kEdge, e, feat::edge_at::kSupport), 2, 0});
-  }
+  ASSERT_NO_FATAL_FAILURE(copy_cylinder(&E0, &signs));
   std::vector<int32_t> classes(3 * 6, 0);
   ASSERT_EQ(shlvif(&F0, &E0, signs.data(), thickness, classes.data(), &status), 0) << status << kov::test::trace_dump();
   int seams = 0, circles = 0;
@@ -1254,6 +1269,384 @@ TEST_F(Shell, TheMeshersCylinderStopsAtTheMergingOfItsHalves) {
   EXPECT_EQ(kov::topo::journal_counts().opened, 1);
   EXPECT_EQ(kov::topo::journal_counts().closed, 1);
   EXPECT_EQ(result_desc[3], 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A fresh cube for the next case of a table.
+void fresh_cube(kov::fx::Model& m, kov::fx::Solid* cube, int32_t* solid, std::vector<int32_t>* faces) {
+  *cube = m.cube();
+  *solid = m.id(cube->volume);
+  faces->clear();
+  for (int32_t f : cube->faces) faces->push_back(m.id(f));
+}
+
+// A request record is read only within its own length (word 0, in
+// units): a count, a removed-face count or a group that does not fit is
+// refused with 161 before any journal, whatever lies beyond the record.
+TEST_F(Shell, ARequestThatDoesNotFitItsOwnLengthIsRefusedBeforeAnyJournal) {
+  struct Case {
+    const char* what;
+    int32_t word, value;
+  };
+  // Mode 3, one group of the six faces: words 0 to 3, the group at unit 3
+  // (words 4 and 5: its length and face count).
+  const Case cases[] = {
+      {"p of 1e8", 2, 100000000},         {"p of -100", 2, -100},         {"p of 0", 2, 0},
+      {"length of 1 unit", 0, 1},         {"length short of the group", 0, 9},
+      {"length of -5", 0, -5},            {"no group", 1, 0},             {"1e8 groups", 1, 100000000},
+      {"-3 removed faces", 3, -3},        {"more removed faces than p holds", 3, 1},
+      {"a group of -1 faces", 5, -1},     {"a group longer than its faces' units", 5, 7},
+      {"a group's length below its faces", 4, 3},
+  };
+  for (const Case& c : cases) {
+    Request r(3, {}, {{1, 0.1, 0.0, faces}});
+    ASSERT_EQ(r.w[0], 12);
+    r.w[static_cast<std::size_t>(c.word)] = c.value;
+    kov::test::traces().clear();
+    kov::topo::journal_counts() = {};
+    for (int32_t& w : tables) w = 7;
+    int32_t status = 0;
+    EXPECT_EQ(run(r, -1, &status), 1) << c.what;
+    EXPECT_EQ(status, 161) << c.what;
+    EXPECT_TRUE(kov::test::traced(26, "YSHELL  ")) << c.what;
+    EXPECT_EQ(kov::topo::journal_counts().opened, 0) << c.what;
+    EXPECT_EQ(result_desc[3], 0) << c.what;
+    for (int32_t w : tables) EXPECT_EQ(w, 7) << c.what;
+  }
+  for (int32_t& w : tables) w = 0;
+}
+
+// Layer values that are no numbers are refused before any journal (161);
+// a wall thinner than the first tolerance (1e-6 here) and not exactly 0
+// cannot be told from none (257, step 5); a single layer of a solid whose
+// faces all stay in place would be the solid again (257, step 5, once the
+// faces are read). The model stays as it was.
+TEST_F(Shell, LayerValuesThatAreNoNumbersOrNoWallAreRefused) {
+  const double nan = std::nan(""), inf = HUGE_VAL, denormal = 4.9e-320;
+  struct Case {
+    const char* what;
+    int32_t mode, kind;
+    double first, second;
+    int32_t status;
+    bool journal;
+  };
+  const Case cases[] = {
+      {"NaN", 3, 1, nan, 0.0, 161, false},
+      {"infinite", 3, 1, inf, 0.0, 161, false},
+      {"minus infinite", 3, 1, -inf, 0.0, 161, false},
+      {"NaN in the second value of two layers", 0, 3, 0.1, nan, 161, false},
+      {"a denormal", 3, 1, denormal, 0.0, 257, false},
+      {"below the tolerance", 3, 1, -1e-9, 0.0, 257, false},
+      {"0 for every face", 3, 1, 0.0, 0.0, 257, true},
+      {"0 for every face of the interface's shell", 1, 1, 0.0, 0.0, 257, true},
+  };
+  const int32_t check = kov::feat::shell::settings().check;
+  for (const Case& c : cases) {
+    const std::size_t before = kov::cdb::table().size();
+    kov::test::traces().clear();
+    kov::topo::journal_counts() = {};
+    int32_t status = 0;
+    EXPECT_EQ(run(Request(c.mode, {}, {{c.kind, c.first, c.second, faces}}), -1, &status), 1) << c.what;
+    EXPECT_EQ(status, c.status) << c.what;
+    EXPECT_TRUE(kov::test::traced(c.status == 161 ? 26 : 5, "YSHELL  ")) << c.what;
+    EXPECT_EQ(kov::topo::journal_counts().opened, c.journal ? 1 : 0) << c.what;
+    EXPECT_EQ(kov::topo::journal_counts().committed, 0) << c.what;
+    EXPECT_EQ(result_desc[3], 0) << c.what;
+    EXPECT_EQ(kov::cdb::table().size(), before) << c.what;
+  }
+  kov::feat::shell::settings().check = check;
+}
+
+// A wall that crosses itself (the open box of the cube with walls of 0.6,
+// 2 and 1e6 inside, more than half the cube) or that turns the solid
+// inside out (the cube's one layer at -0.6 or -1) gives a result that is
+// not closed, consistent and outward: it is refused with 463 at the check
+// of the result volumes, nothing is committed, and the model is as it was
+// (the cube and its faces, nothing more). A wall of -0.5 that squeezes
+// the cube to a point fails in the offset geometry (161) and leaves
+// nothing either.
+TEST_F(Shell, AWallThatCrossesItselfOrTurnsTheSolidInsideOutIsRefusedAndLeavesTheModel) {
+  struct Case {
+    int32_t mode;
+    double wall;
+    int32_t status, step;
+  };
+  const Case cases[] = {{0, -0.6, 463, 16}, {0, -2.0, 463, 16}, {0, -1e6, 463, 16},
+                        {3, -0.6, 463, 16}, {3, -1.0, 463, 16}, {3, -0.5, 161, 9}};
+  for (const Case& c : cases)
+    for (int32_t commit : {0, -1}) {
+      fresh_cube(m, &cube, &solid, &faces);
+      const int32_t top = m.id(top_face(cube));
+      std::vector<int32_t> kept, removed;
+      for (int32_t f : faces)
+        if (c.mode == 3 || f != top) kept.push_back(f);
+      if (c.mode == 0) removed.push_back(top);
+      const std::size_t before = kov::cdb::table().size();
+      const auto sons = kov::cdb::find(cube.volume)->sons;
+      kov::test::traces().clear();
+      kov::topo::journal_counts() = {};
+      int32_t status = 0;
+      const Request r(c.mode, removed, {{c.mode == 0 ? 3 : 1, c.wall, 0.0, kept}});
+      EXPECT_EQ(run(r, commit, &status), 1) << c.mode << " " << c.wall;
+      EXPECT_EQ(status, c.status) << c.mode << " " << c.wall;
+      EXPECT_TRUE(kov::test::traced(c.step, "YSHELL  ")) << c.wall << kov::test::trace_dump();
+      EXPECT_EQ(kov::topo::journal_counts().committed, 0);
+      EXPECT_EQ(kov::topo::journal_counts().closed, 1);
+      EXPECT_EQ(result_desc[3], 0);
+      EXPECT_EQ(kov::cdb::table().size(), before) << c.mode << " " << c.wall;
+      ASSERT_NE(kov::cdb::find(cube.volume), nullptr);
+      EXPECT_EQ(kov::cdb::find(cube.volume)->sons.size(), sons.size());
+      const int32_t mode = 0;
+      int32_t answer = -1;
+      ASSERT_EQ(tstvol(&cube.volume, &mode, &answer, &status), 0);
+      EXPECT_EQ(answer, 0);
+      for (const auto& w : kov::fx::verify()) ADD_FAILURE() << c.wall << ": " << w;
+    }
+}
+
+// Under the simplification selector 0 the requests of modes 1 and 2 mark
+// nothing (kind 0): the marks of the loaded records reach the
+// simplification as they were; mode 3 (kind 2) clears every edge mark and
+// marks every face.
+TEST_F(Shell, TheSimplificationOfKindZeroLeavesTheMarksAsTheyAre) {
+  kov::feat::shell::Settings& set = kov::feat::shell::settings();
+  const kov::feat::shell::Settings kept = set;
+  set.simplification = 0;
+  struct Seen {
+    std::vector<int16_t> faces, edges;
+  } seen;
+  kov::topo::journal_observer() = [&](const std::string& routine) {
+    const int32_t nf = feat::count_of(blk::kFace), ne = feat::count_of(blk::kEdge);
+    if (routine == "istozj") {
+      for (int32_t f = 1; f <= nf; ++f) feat::put<int16_t>(blk::kFace, f, feat::face_at::kMark, 5);
+      for (int32_t e = 1; e <= ne; ++e) feat::put<int16_t>(blk::kEdge, e, feat::edge_at::kMark, 7);
+    } else if (routine == "istsim" && seen.faces.empty()) {
+      for (int32_t f = 1; f <= nf; ++f) seen.faces.push_back(feat::get<int16_t>(blk::kFace, f, feat::face_at::kMark));
+      for (int32_t e = 1; e <= ne; ++e) seen.edges.push_back(feat::get<int16_t>(blk::kEdge, e, feat::edge_at::kMark));
+    }
+  };
+  struct Case {
+    int32_t mode;
+    int16_t face, edge;
+  };
+  for (const Case& c : {Case{1, 5, 7}, Case{2, 5, 7}, Case{3, 1, 0}}) {
+    fresh_cube(m, &cube, &solid, &faces);
+    seen = {};
+    int32_t status = 0;
+    run(Request(c.mode, {}, {{1, 0.1, 0.0, faces}}), 0, &status);
+    ASSERT_EQ(seen.faces.size(), 6u) << c.mode;
+    ASSERT_EQ(seen.edges.size(), 24u) << c.mode;
+    for (int16_t v : seen.faces) EXPECT_EQ(v, c.face) << c.mode;
+    for (int16_t v : seen.edges) EXPECT_EQ(v, c.edge) << c.mode;
+    if (result_desc[0] != 0) detes(&result_desc[0]);
+    result_desc[0] = result_desc[1] = result_desc[2] = result_desc[3] = 0;
+  }
+  kov::topo::journal_observer() = nullptr;
+  set = kept;
+}
+
+}  // namespace
+
+namespace {
+
+// A table of `n` points (three reals each) in `data`.
+struct PointTable {
+  int32_t d[5] = {0, 0, 0, 0, -24};
+  explicit PointTable(const std::vector<std::array<double, 3>>& xyz) {
+    const int32_t n = std::max<int32_t>(1, static_cast<int32_t>(xyz.size())), zero = 0;
+    int32_t status = 0;
+    EXPECT_EQ(sorall(data, d, &n, &zero, &status), 0);
+    for (std::size_t k = 0; k < xyz.size(); ++k)
+      for (std::size_t c = 0; c < 3; ++c)
+        kov::store<double>(data, 8u * (3 * (static_cast<std::size_t>(d[1]) + k) + c), xyz[k][c]);
+    d[3] = static_cast<int32_t>(xyz.size());
+  }
+  ~PointTable() {
+    if (d[0] != 0) detes(&d[0]);
+  }
+};
+
+// The print of the border tables: the borders with their counts, the
+// correspondences (a negative word a point), then the points, or the line
+// that says no border shrank to a point.
+TEST_F(Shell, TheBorderTablesArePrintedAsFramedTables) {
+  IntTable borders({2, 1});
+  IntTable pairs({100012, 100045, 1, 100013, -1, -1, 100020, 100050, 1}, 3);
+  PointTable one({{0.5, -1.25, 2.0}}), none({});
+  int32_t status = -1;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(shlic2(borders.d, pairs.d, one.d, &status), 0);
+  const std::string with = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(with,
+            " +=======+================+\n"
+            " | IBOR (NBORDS = 2)      |\n"
+            " +=======+================+\n"
+            " |     1 |              2 |\n"
+            " +-------+----------------+\n"
+            " |     2 |              1 |\n"
+            " +=======+================+\n"
+            " +=======+================+================+========+\n"
+            " | ICORR( NB CORRESPONDANCES = 3)                   |\n"
+            " +=======+================+================+========+\n"
+            " |       |  SKIN INITIALE |    SKIN OFFSET |   SENS |\n"
+            " |       | INDARE / -NUPT | JELARE / -NUPT |        |\n"
+            " +=======+================+================+========+\n"
+            " |     1 |         100012 |         100045 |      1 |\n"
+            " +-------+----------------+----------------+--------+\n"
+            " |     2 |         100013 |             -1 |     -1 |\n"
+            " +-------+----------------+----------------+--------+\n"
+            " |     3 |         100020 |         100050 |      1 |\n"
+            " +=======+================+================+========+\n"
+            " +=======+==================+==================+==================+\n"
+            " | XPT ( 3 , NBPT = 1)                                            |\n"
+            " +=======+==================+==================+==================+\n"
+            " |       |                X |                Y |                Z |\n"
+            " +=======+==================+==================+==================+\n"
+            " |     1 |  5.000000000E-01 | -1.250000000E+00 |  2.000000000E+00 |\n"
+            " +=======+==================+==================+==================+\n");
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(shlic2(borders.d, pairs.d, none.d, &status), 0);
+  const std::string without = testing::internal::GetCapturedStdout();
+  const std::string tail = " XPT EST VIDE  (AUCUN BORD DEGENERE)\n";
+  ASSERT_GE(without.size(), tail.size());
+  EXPECT_EQ(without.substr(without.size() - tail.size()), tail);
+  EXPECT_EQ(without.substr(0, without.size() - tail.size()), with.substr(0, without.size() - tail.size()));
+}
+
+}  // namespace
+
+namespace {
+
+// The solution at the bottom vertex of the one-layer copy of the cylinder
+// whose edges carry their curves in the side's parameters, the copy's
+// edges given their base edges' curves as work curves: the ring of six
+// uses (the bottom disc's corner and the side's two along the seam) is
+// placed on the supports of the work curves, here the side for every edge
+// (the vertex placed on each work curve is the host's, scripted: the start
+// of the curves' first arc), sectored and given its mean normals; the
+// bottom disc's group gets, at side 1 of its box, the direction away from
+// the axis at the vertex (proposed) and the vertex itself as its point, in
+// one solution record (code 3, the point first). The candidate is marked
+// solved and the temporary curves are gone.
+TEST_F(ShellCopies, TheSolutionAtTheCylindersSeamIsTheVertexAndTheDirectionAwayFromTheAxis) {
+  int32_t E0 = 0, status = 0;
+  const int32_t F0 = 3;
+  const double thickness[2] = {0.1, 0.1};
+  std::vector<int32_t> signs;
+  ASSERT_NO_FATAL_FAILURE(copy_cylinder(&E0, &signs));
+  // Each copied face its own group.
+  for (int32_t f = 1; f <= F0; ++f) signs[4 * static_cast<std::size_t>(f - 1) + 3] = f;
+  std::vector<int32_t> classes(3 * static_cast<std::size_t>(E0), 0);
+  ASSERT_EQ(shlvif(&F0, &E0, signs.data(), thickness, classes.data(), &status), 0) << status;
+  for (int32_t e = E0 + 1; e <= 2 * E0; ++e)
+    feat::put(blk::kEdge, e, feat::edge_at::kCurve, feat::get(blk::kEdge, e - E0, feat::edge_at::kCurve));
+  // The bottom disc's copy and its circle, which ends at the bottom vertex.
+  const int32_t disc_copy = F0 + 1, group = signs[4 * (disc_copy - F0 - 1) + 3];
+  auto point_of = [&](int32_t vertex) {
+    const int32_t zero = 0, kind = 1;
+    int32_t unique = 0;
+    const int32_t base = shlcnv(&kind, &vertex, &zero, &zero, &unique);
+    const int32_t id = feat::get(blk::kVertex, base, feat::vertex_at::kPoint);
+    int32_t point = 0, st = 0, address = 0, length = 0;
+    const int32_t two = 2;
+    EXPECT_EQ(giucnz(&id, &point, &st), 0);
+    EXPECT_EQ(adres1(&point, &two, &address, &length), 0);
+    const double* w = kov::shw::record(address);
+    return std::array<double, 3>{w[0], w[1], w[2]};
+  };
+  int32_t e1 = 0;
+  for (int32_t e = E0 + 1; e <= 2 * E0 && e1 == 0; ++e)
+    if (feat::get(blk::kEdge, e, feat::edge_at::kFace) == disc_copy &&
+        point_of(feat::get(blk::kEdge, e, feat::edge_at::kEnd))[2] < 1e-12)
+      e1 = e;
+  ASSERT_NE(e1, 0);
+  const int32_t v = feat::get(blk::kEdge, e1, feat::edge_at::kEnd);
+  const std::array<double, 3> corner = point_of(v);
+  IntTable candidates({group, e1, -feat::get(blk::kEdge, e1, feat::edge_at::kNext), 1, 0}, 1);
+  int32_t solution[5] = {0, 0, 0, 0, 2};
+  kov::topo::clear_script();
+  for (int k = 0; k < 8; ++k) kov::topo::script("isgrex", {0, 0, {1}, {0.0}});
+  const std::size_t before = kov::cdb::table().size();
+  kov::test::traces().clear();
+  const int32_t j = 1;
+  EXPECT_EQ(shlsob(&j, candidates.d, signs.data(), nullptr, classes.data(), data, solution, &status), 0);
+  ASSERT_EQ(status, 0) << kov::test::trace_dump();
+  EXPECT_FALSE(kov::topo::has_answer("isgrex")) << "six uses placed, the disc's corner again for its point";
+  EXPECT_EQ(kov::cdb::table().size(), before) << "the temporary curves are gone";
+  EXPECT_EQ(feat::int_at(data, candidates.d, 5), -v);
+  ASSERT_EQ(solution[3], 3);
+  // The disc's corner is the one the candidate names (its uses flagged):
+  // its sector is of kind 1, so the direction is only proposed.
+  EXPECT_EQ(feat::int_at(data, solution, 1), -group);
+  const int32_t index = feat::int_at(data, solution, 2);
+  int32_t handle = feat::int_at(data, solution, 3);
+  EXPECT_EQ(kov::load<int32_t>(data, 8u * static_cast<std::size_t>(index)), 8);
+  int16_t codes[4];
+  std::memcpy(codes, data + index + 1, sizeof codes);
+  EXPECT_EQ(std::vector<int16_t>(codes, codes + 4), (std::vector<int16_t>{3, 0, 0, 0}));
+  const double* slot = data + index + 2;
+  const double r = std::hypot(corner[0], corner[1]);
+  for (int c = 0; c < 3; ++c) EXPECT_NEAR(slot[c], corner[static_cast<std::size_t>(c)], 1e-12) << c;
+  EXPECT_NEAR(std::fabs(slot[3] * corner[0] + slot[4] * corner[1]) / r, 1.0, 1e-12) << "along the radius";
+  EXPECT_NEAR(slot[5], 0.0, 1e-12);
+  detes(&handle);
+  detes(&solution[0]);
+}
+
+// Writing a solution record: the record is made at the group's first
+// slot; a direction added to a side that holds a point goes after it, a
+// point added to one that holds a direction before it (code 3 both ways);
+// a kind the side holds already, a side that holds both, a group of 0 or a
+// side outside 1 to 4 are 161 at their steps, the record as it was.
+TEST_F(Shell, ASolutionRecordTakesAPointAndADirectionPerSideThePointFirst) {
+  int32_t solution[5] = {0, 0, 0, 0, 2}, status = 0;
+  const double p[3] = {1, 2, 3}, d[3] = {0, 0, 1}, q[3] = {7, 8, 9};
+  const int32_t point = 1, direction = 2, g = 4, proposed = -4;
+  auto add = [&](int32_t code, const double* v, int32_t group, int32_t side) {
+    return shlso6(&code, v, &group, &side, data, solution, &status);
+  };
+  ASSERT_EQ(add(point, p, g, 2), 0) << status;
+  ASSERT_EQ(add(direction, d, g, 2), 0) << status;
+  ASSERT_EQ(add(direction, d, proposed, 4), 0) << status;
+  ASSERT_EQ(add(point, q, g, 4), 0) << status;
+  ASSERT_EQ(solution[3], 3) << "one triple for the group";
+  EXPECT_EQ(feat::int_at(data, solution, 1), -4) << "a proposed direction marks the group";
+  const int32_t index = feat::int_at(data, solution, 2);
+  auto record = [&]() {
+    std::vector<double> r(data + index + 2, data + index + 2 + 12);
+    return r;
+  };
+  int16_t codes[4];
+  std::memcpy(codes, data + index + 1, sizeof codes);
+  EXPECT_EQ(std::vector<int16_t>(codes, codes + 4), (std::vector<int16_t>{0, 3, 0, 3}));
+  EXPECT_EQ(kov::load<int32_t>(data, 8u * static_cast<std::size_t>(index)), 14);
+  EXPECT_EQ(record(), (std::vector<double>{1, 2, 3, 0, 0, 1, 7, 8, 9, 0, 0, 1}));
+  struct Refused {
+    int32_t code, group, side, step;
+  };
+  for (const Refused& x : {Refused{point, g, 2, 7}, Refused{direction, g, 4, 7}, Refused{point, 0, 1, 1},
+                           Refused{point, g, 5, 2}, Refused{point, g, 0, 2}}) {
+    kov::test::traces().clear();
+    EXPECT_EQ(add(x.code, p, x.group, x.side), 1);
+    EXPECT_EQ(status, 161);
+    EXPECT_TRUE(kov::test::traced(x.step + 16100, "SHLSO6; ")) << x.step;
+  }
+  // The same kind twice: a second point (step 8), a second direction (9).
+  ASSERT_EQ(add(point, p, g, 1), 0);
+  ASSERT_EQ(add(direction, d, g, 3), 0);
+  for (const Refused& x : {Refused{point, g, 1, 8}, Refused{direction, g, 3, 9}}) {
+    kov::test::traces().clear();
+    EXPECT_EQ(add(x.code, q, x.group, x.side), 1);
+    EXPECT_TRUE(kov::test::traced(x.step + 16100, "SHLSO6; ")) << x.step;
+  }
+  EXPECT_EQ(kov::load<int32_t>(data, 8u * static_cast<std::size_t>(feat::int_at(data, solution, 2))), 20);
+  int32_t handle = feat::int_at(data, solution, 3);
+  detes(&handle);
+  detes(&solution[0]);
 }
 
 }  // namespace

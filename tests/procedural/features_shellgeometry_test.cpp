@@ -1081,7 +1081,11 @@ TEST_F(ShellOffsets, TheSolutionAtAVertexStopsWhereItsUsesCannotBePlaced) {
   const int32_t one = 1;
   EXPECT_EQ(shlsob(&one, table, signs.data(), groups.data(), classes.data(), data, solution, &status), 0);
   EXPECT_EQ(status, 161);
-  EXPECT_TRUE(kov::test::traced(6 + 161000, "SHLSOB; ")) << kov::test::trace_dump();
+  // The ring of uses reports its own step (6 + 100 x 161), the vertex its
+  // step 1.
+  EXPECT_TRUE(kov::test::traced(6 + 16100, "SHLSO1; ")) << kov::test::trace_dump();
+  EXPECT_TRUE(kov::test::traced(1 + 161000, "SHLSOB; "));
+  EXPECT_FALSE(kov::test::traced(6 + 161000, "SHLSOB; "));
   EXPECT_EQ(solution[3], 0);
   detes(&table[0]);
 }

@@ -158,6 +158,17 @@ int32_t ypreva(const int32_t* object, const int32_t* location, const int32_t* co
       conic_derivative(read_word<ConicRecord>(conic.main.words, 1), conic.frame, parameters[0], result);
       return 0;
     }
+    // A curve on a support: the derivative of its point in space, by
+    // central differences within the arc (one-sided at the arc's ends).
+    if (open_curve(element_of(*object), &conic) == 0 && conic.type == kFaceCurve) {
+      const double t = parameters[0], h = 1e-6;
+      const double a = std::max(0.0, t - h), b = std::min(1.0, t + h);
+      double pa[3], pb[3];
+      if (!std::isfinite(t) || !(b > a) || !curve_point(conic, *location, a, pa) || !curve_point(conic, *location, b, pb))
+        return fail(status, kBadData, 3);
+      for (int k = 0; k < 3; ++k) result[k] = (pb[k] - pa[k]) / (b - a);
+      return 0;
+    }
     double point_and_derivative[6];
     if (ypredv(object, location, parameters, point_and_derivative, status) != 0) return 1;
     std::copy(point_and_derivative + 3, point_and_derivative + 6, result);

@@ -9,7 +9,9 @@
 #include <vector>
 #include <cstring>
 
+#include "cdbtable.h"
 #include "geo_internal.h"
+#include "georecords.h"
 #include "kov/kovcurves.h"
 #include "kov/lxsyscomd.h"
 #include "kov/sharedwords.h"
@@ -412,7 +414,37 @@ int32_t surdes(const int32_t* element, const int32_t*, int32_t* secondary) {
   return kov::fail_quietly(secondary, 142);
 }
 
-int32_t ypxbme(const int32_t* code, const int32_t*, const double* record, const int32_t*, int32_t* temporary,
+namespace {
+
+// A temporary curve in the parameters of a support (type 249) of a
+// face-curve record, over all its arcs, on the support `options` names
+// (its identifier first).
+int32_t face_curve_temporary(const double* record, const int32_t* options, int32_t* temporary, int32_t* status) {
+  int32_t length = 0;
+  lonare(record, &length);
+  const int32_t support = options != nullptr ? kov::cdb::number_of(options[0]) : 0;
+  int16_t arcs = 0;
+  std::memcpy(&arcs, record, sizeof arcs);
+  if (length < 1 || arcs < 1 || support == 0) return kov::fail_quietly(status, kBadData);
+  double range[kRangeWords] = {0.0, 0.0, 1.0};
+  const int16_t ends[4] = {1, arcs, 0, 0};
+  std::memcpy(&range[0], ends, sizeof ends);
+  const int32_t zero = 0, type = kFaceCurve, kind = kMainRecord, rkind = kRangeRecord, rlength = kRangeWords;
+  int32_t element = 0, address = 0, st = 0;
+  if (defele(&zero, &type, &zero, &zero, &zero, &zero, &zero, &zero, &kind, &length, record, &element, &st) != 0)
+    return kov::fail_quietly(status, st == 0 ? kNoRoom : st);
+  if (ajodes(&element, &rkind, &rlength, range, &zero, &address, &st) != 0 || !kov::cdb::set_support(element, support)) {
+    mbueff(&element, &st);
+    return kov::fail_quietly(status, kNoRoom);
+  }
+  temporary[0] = element;
+  temporary[1] = 0;
+  return 0;
+}
+
+}  // namespace
+
+int32_t ypxbme(const int32_t* code, const int32_t*, const double* record, const int32_t* options, int32_t* temporary,
                int32_t* status) {
   *status = 0;
   int32_t length = 0, type = 0;
@@ -422,6 +454,8 @@ int32_t ypxbme(const int32_t* code, const int32_t*, const double* record, const 
   } else if (*code == 5) {
     lonsrf(record, &length);
     type = kSurface;
+  } else if (*code == kFaceCurve) {
+    return face_curve_temporary(record, options, temporary, status);
   } else {
     return kov::fail_quietly(status, kNotServed);
   }

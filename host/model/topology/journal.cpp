@@ -493,6 +493,7 @@ int32_t istqjv(const int32_t* number, int32_t* identifier, int32_t* status) {
 int32_t istozj(const int32_t* mode, int32_t* flag, int32_t* status) {
   *status = 0;
   if (outside(status, "ISTOZJ  ")) return 1;
+  if (journal_observer()) journal_observer()("istozj");
   if (*mode == 2) journal().follow = *flag;
   else if (*mode == 1) *flag = journal().follow;
   else return refuse(status, kRefused, 1, "ISTOZJ  ");

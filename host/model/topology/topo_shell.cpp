@@ -12,6 +12,7 @@
 #include "kovtopology.h"
 #include "kovtopology_shell.h"
 #include "topo_internal.h"
+#include "toposcript.h"
 
 using namespace kov::topo;
 namespace blk = kov::topo::block;
@@ -91,12 +92,22 @@ bool edges_of_face(int32_t f, std::vector<std::vector<int32_t>>* loops) {
 
 }  // namespace
 
+namespace kov::topo {
+
+std::function<void(const std::string&)>& journal_observer() {
+  static std::function<void(const std::string&)> observer;
+  return observer;
+}
+
+}  // namespace kov::topo
+
 int32_t istsim(const int32_t*, const int32_t* f1, const int32_t* f2, const int32_t* f3, const int32_t* f4,
                int32_t* c1, int32_t* c2, int32_t* c3, int32_t* status) {
   *status = 0;
   *c1 = *c2 = *c3 = 0;
   const char* tag = "ISTSIM  ";
   if (outside(status, tag)) return 1;
+  if (journal_observer()) journal_observer()("istsim");
   if (*f1 == 0 && *f2 == 0 && *f3 == 0 && *f4 == 0) return 0;
   // Two live faces on one support meeting at an edge could be merged:
   // that simplification is the library's own computation (scripted).

@@ -29,7 +29,8 @@ struct Settings {
   // nothing simplified.
   int32_t simplification = 1;
 };
-Settings& settings();
+// Exported for the tests, which set the selectors and switches.
+KOV_EXPORT Settings& settings();
 
 // Saved counts, in the order they are saved.
 enum Saved { kSupports = 0, kVolumes, kShells, kFaces, kLoops, kEdges, kVertices, kSavedCounts };

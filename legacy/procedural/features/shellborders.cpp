@@ -1,10 +1,13 @@
 // The border correspondence of an offset skin (the initial border walked
-// together with the offset one into the caller's three tables), its record
-// in the journal, and the report of a new volume the journal refused.
+// together with the offset one into the caller's three tables), its print,
+// its record in the journal, and the report of a new volume the journal
+// refused.
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "kov/fail.h"
@@ -143,6 +146,99 @@ int32_t shlico(int32_t* borders, int32_t* correspondences, int32_t* points, int3
       if (id <= 0) return failed(kBadTopology, 14);
       kov::store<int32_t>(data, at, id);
     }
+  return 0;
+}
+
+namespace {
+
+// The framed rows of the print: cells of the given widths between bars,
+// rules of one character between plus signs.
+std::string rule(std::initializer_list<int> widths, char c) {
+  std::string s = " +";
+  for (int w : widths) s += std::string(static_cast<std::size_t>(w), c) + "+";
+  return s;
+}
+std::string row(std::initializer_list<int> widths, std::initializer_list<std::string> cells) {
+  std::string s = " |";
+  auto cell = cells.begin();
+  for (int w : widths) {
+    std::string t = cell != cells.end() ? *cell++ : std::string();
+    if (static_cast<int>(t.size()) < w) t = std::string(static_cast<std::size_t>(w) - t.size(), ' ') + t;
+    s += t + "|";
+  }
+  return s;
+}
+// A title across the whole width of a table, left in its frame.
+std::string title(std::initializer_list<int> widths, const std::string& text) {
+  int width = -1;
+  for (int w : widths) width += w + 1;
+  std::string t = " " + text;
+  if (static_cast<int>(t.size()) < width) t += std::string(static_cast<std::size_t>(width) - t.size(), ' ');
+  return " |" + t + "|";
+}
+std::string integer(int32_t v) { return std::to_string(v) + " "; }
+std::string real(double v) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%.9E ", v);
+  return b;
+}
+void line(const std::string& s) { std::printf("%s\n", s.c_str()); }
+
+}  // namespace
+
+int32_t shlic2(const int32_t* borders, const int32_t* correspondences, const int32_t* points, int32_t* status) {
+  *status = 0;
+  // The border table: each border's number of correspondences.
+  {
+    const auto w = {7, 16};
+    line(rule(w, '='));
+    line(title(w, "IBOR (NBORDS = " + std::to_string(borders[wt::kCount]) + ")"));
+    line(rule(w, '='));
+    for (int32_t k = 1; k <= borders[wt::kCount]; ++k) {
+      if (k > 1) line(rule(w, '-'));
+      line(row(w, {integer(k), integer(int_at(data, borders, k))}));
+    }
+    line(rule(w, '='));
+  }
+  // The correspondences: the initial edge (or minus a point), the offset
+  // edge (or minus a point) and the sense of the pair.
+  {
+    const auto w = {7, 16, 16, 8};
+    const int32_t n = correspondences[wt::kCount];
+    line(rule(w, '='));
+    line(title(w, "ICORR( NB CORRESPONDANCES = " + std::to_string(n) + ")"));
+    line(rule(w, '='));
+    line(row(w, {"", "SKIN INITIALE ", "SKIN OFFSET ", "SENS "}));
+    line(row(w, {"", "INDARE / -NUPT ", "JELARE / -NUPT ", ""}));
+    line(rule(w, '='));
+    for (int32_t k = 1; k <= n; ++k) {
+      if (k > 1) line(rule(w, '-'));
+      const std::size_t at = 12u * static_cast<std::size_t>(correspondences[wt::kPosition] + k - 1);
+      line(row(w, {integer(k), integer(kov::load<int32_t>(data, at)), integer(kov::load<int32_t>(data, at + 4)),
+                   integer(kov::load<int32_t>(data, at + 8))}));
+    }
+    line(rule(w, '='));
+  }
+  // The points where a side of the border shrank to a point.
+  const int32_t np = points[wt::kCount];
+  if (np <= 0) {
+    line(" XPT EST VIDE  (AUCUN BORD DEGENERE)");
+    return 0;
+  }
+  const auto w = {7, 18, 18, 18};
+  line(rule(w, '='));
+  line(title(w, "XPT ( 3 , NBPT = " + std::to_string(np) + ")"));
+  line(rule(w, '='));
+  line(row(w, {"", "X ", "Y ", "Z "}));
+  line(rule(w, '='));
+  for (int32_t k = 1; k <= np; ++k) {
+    if (k > 1) line(rule(w, '-'));
+    double xyz[3];
+    for (int c = 0; c < 3; ++c)
+      xyz[c] = kov::load<double>(data, 8u * static_cast<std::size_t>(3 * (points[wt::kPosition] + k - 1) + c));
+    line(row(w, {integer(k), real(xyz[0]), real(xyz[1]), real(xyz[2])}));
+  }
+  line(rule(w, '='));
   return 0;
 }
 

@@ -67,6 +67,41 @@ struct Request {
   int32_t groups() const { return r[1]; }
   int32_t first_group() const { return r[2] + 2; }
   int32_t mode() const { return r[2 * r[2] + 5]; }
+  // The record's shape against its own length (word 0, in units): the
+  // removed faces within units 3 to p + 1, every group (its four header
+  // units and its faces) within the record, so the mode word lies in the
+  // first group. Nothing beyond the length is read.
+  bool fits() const {
+    const int64_t units = r[0];
+    if (units < 2) return false;
+    const int64_t count = r[1], p = r[2], k = r[3];
+    if (count < 1 || p < 1 || k < 0 || k > 2 * p - 2) return false;
+    int64_t g = p + 2;
+    for (int64_t n = 0; n < count; ++n) {
+      if (g + 3 > units) return false;
+      const int64_t length = r[2 * g - 2], faces = r[2 * g - 1];
+      if (faces < 0 || length < faces + 4 || g + length - 1 > units) return false;
+      g += length;
+    }
+    return true;
+  }
+  // The layer values the request reads (the first unless the kind is 2,
+  // the second unless it is 1): 161 for one that is not a finite number,
+  // 257 for a wall thinner than TOL1 that is not exactly 0 (no offset); 0
+  // when every value can be used.
+  int32_t bad_value(double tol1) const {
+    int32_t g = first_group();
+    for (int32_t n = 1; n <= groups(); ++n, g += unit_word(g, 0)) {
+      const int32_t kind = unit_word(g + 1, 0);
+      for (int32_t v = 0; v < 2; ++v) {
+        if (kind == (v == 0 ? 2 : 1)) continue;
+        const double x = real(g + 2 + v);
+        if (!std::isfinite(x)) return kBadRequest;
+        if (x != 0.0 && std::fabs(x) <= tol1) return kTooClose;
+      }
+    }
+    return 0;
+  }
 };
 
 // The work tables of one run.
@@ -126,8 +161,10 @@ int32_t yshell(const int32_t* record, const int32_t* solid, const int32_t* commi
   sh::Settings& set = sh::settings();
   sh::State& st = sh::state();
   const double tol1 = tolerance(1), tol2 = tolerance(2);
+  if (!req.fits()) return kov::fail(status, kBadRequest, 26, kTag);
   const int32_t mode = req.mode();
   if (mode < 0 || mode >= sh::kModes) return kov::fail(status, kBadRequest, 26, kTag);
+  if (const int32_t bad = req.bad_value(tol1)) return kov::fail(status, bad, bad == kTooClose ? 5 : 26, kTag);
 
   Run run;
   const bool committing = (*commit & 1) != 0, edges = (*edge_option & 1) != 0;
@@ -166,7 +203,12 @@ int32_t yshell(const int32_t* record, const int32_t* solid, const int32_t* commi
       }
     }
     set_option(3, 1);
-    if (journal_open) istdel();
+    if (journal_open) {
+      // Nothing of a failed run stays in the model: what the journal
+      // recorded since it opened (since the commit, after one) goes.
+      if (step != 0) purgetj(&s);
+      istdel();
+    }
     if (mode == 1 || (mode == 2 && step != 0)) {
       for (int32_t* d : {border, correspondence, points})
         if (d[wt::kHandle] != 0) detes(&d[wt::kHandle]);
@@ -249,6 +291,10 @@ int32_t yshell(const int32_t* record, const int32_t* solid, const int32_t* commi
     }
   }
   if (F > 0 && run.removed.count() == F) return fail(kAllRemoved, 25);
+  // A single layer that moves no face of a solid would be the solid
+  // again; a skin's shell at 0 is the skin's volume in place (the offset
+  // primitive asks for it).
+  if (F > 0 && layers == 1 && mode != 2 && run.thickness.count() == 0) return fail(kTooClose, 5);
 
   // Simplification of the topology.
   {
@@ -266,9 +312,12 @@ int32_t yshell(const int32_t* record, const int32_t* solid, const int32_t* commi
     flags[1] = kind == 2 || (kind == 1 && run.removed.count() > 0);
     int32_t c[3] = {0, 0, 0};
     if (flags[1] || flags[2] || flags[3] || flags[4]) {
-      for (int32_t e = 1; e <= count_of(blk::kEdge); ++e) put<int16_t>(blk::kEdge, e, edge_at::kMark, 0);
-      for (int32_t f = 1; f <= count_of(blk::kFace); ++f)
-        put<int16_t>(blk::kFace, f, face_at::kMark, static_cast<int16_t>(kind == 2 ? 1 : 0));
+      // Kind 0 leaves the marks as they are.
+      if (kind == 1 || kind == 2) {
+        for (int32_t e = 1; e <= count_of(blk::kEdge); ++e) put<int16_t>(blk::kEdge, e, edge_at::kMark, 0);
+        for (int32_t f = 1; f <= count_of(blk::kFace); ++f)
+          put<int16_t>(blk::kFace, f, face_at::kMark, static_cast<int16_t>(kind == 2 ? 1 : 0));
+      }
       if (kind == 1)
         for (int32_t k = 1; k <= run.removed.count(); ++k)
           put<int16_t>(blk::kFace, int_at(data, run.removed.d, k), face_at::kMark, 1);
@@ -351,20 +400,37 @@ int32_t yshell(const int32_t* record, const int32_t* solid, const int32_t* commi
     if (toppsv(&element, &element, status) != 0) return end(30);
   }
 
+  // A refused result: the host told, the run failed with 463.
+  auto refused = [&](int32_t s) {
+    set_option(0, 1);
+    const int32_t fourteen = 14, mode_word = 1025, zero = 0;
+    int32_t ignored = 0;
+    toderi(&fourteen, &mode_word, &zero, &zero, &ignored);
+    return fail(kRefusedCheck, s);
+  };
   // The journal's check of the result.
   if ((set.check & 2) != 0) {
     const int32_t code = set.operation[mode];
     int32_t flag = 0;
     if (istver(&code, &flag, status) != 0) return end(11);
-    if (flag != 0) {
-      set_option(0, 1);
-      const int32_t fourteen = 14, mode_word = 1025, zero = 0;
-      int32_t s = 0;
-      toderi(&fourteen, &mode_word, &zero, &zero, &s);
-      return fail(kRefusedCheck, 12);
-    }
+    if (flag != 0) return refused(12);
     shlvfd(&code, &F, &layers, ints(run.faces.d), status);
     if (*status != 0) return end(31);
+  }
+  // Every volume of the result closed, consistent and outward before
+  // anything is committed: a wall that crossed itself or turned the solid
+  // inside out is refused like a refused check, and dropped.
+  for (int32_t v = 1; v <= count_of(blk::kVolume); ++v) {
+    const int32_t id = get(blk::kVolume, v, volume_at::kId);
+    if (id <= 0) continue;
+    int32_t element = 0, type = 0, subtype = 0;
+    if (giucnz(&id, &element, status) != 0) return end(19);
+    lectyp(&element, &type, &subtype);
+    if (type == kSkinType || (type == kFrontierType && (subtype == 52 || subtype == 0))) continue;
+    const int32_t zero_mode = 0;
+    int32_t answer = 0;
+    if (tstvol(&element, &zero_mode, &answer, status) != 0) return end(16);
+    if (answer != 0) return refused(16);
   }
   if (committing && migrtj(status) != 0) return end(13);
 
@@ -377,13 +443,6 @@ int32_t yshell(const int32_t* record, const int32_t* solid, const int32_t* commi
     // soral2 keeps the position as the index of element 1.
     kov::store<int32_t>(result_base, 4u * static_cast<std::size_t>(result_desc[wt::kPosition] + n - 2), id);
     result_desc[wt::kCount] = n;
-    int32_t element = 0, type = 0, subtype = 0;
-    if (giucnz(&id, &element, status) != 0) return end(19);
-    lectyp(&element, &type, &subtype);
-    if (type == kSkinType || (type == kFrontierType && (subtype == 52 || subtype == 0))) continue;
-    const int32_t zero_mode = 0;
-    int32_t answer = 0;
-    if (tstvol(&element, &zero_mode, &answer, status) != 0) return end(16);
   }
   return end(0);
 }

@@ -250,8 +250,10 @@ KOV_GEO_API int32_t yssncr(const int32_t* surface, const int32_t* location, cons
 // Description of a surface element: secondary 142 for one without extent
 // (Su x Sv vanishing on a grid of each patch), 27 when it is no surface.
 KOV_GEO_API int32_t surdes(const int32_t* element, const int32_t* zero, int32_t* secondary);
-// Temporary element of a curve record (code 3, type 247) or a patchwork
-// record (code 5, type 5): two words, the element then 0. ypudel erases it.
+// Temporary element of a curve record (code 3, type 247), a patchwork
+// record (code 5, type 5) or a curve record in a support's parameters
+// (code 249, over all its arcs, on the support whose identifier `options`
+// holds first): two words, the element then 0. ypudel erases it.
 KOV_GEO_API int32_t ypxbme(const int32_t* code, const int32_t* one, const double* record, const int32_t* options,
                            int32_t* temporary, int32_t* status);
 KOV_GEO_API int32_t ypudel(const int32_t* temporary, const int32_t* zero, int32_t* status);

@@ -100,3 +100,12 @@ namespace kov::topo {
 KOV_EXPORT bool has_answer(const std::string& routine);
 
 }  // namespace kov::topo
+
+namespace kov::topo {
+
+// Called, when set, by istozj (just after a load) and by istsim (before
+// it simplifies) with the routine's name: a test reads or plants the
+// records of the journal's tables there. Empty by default.
+KOV_EXPORT std::function<void(const std::string& routine)>& journal_observer();
+
+}  // namespace kov::topo

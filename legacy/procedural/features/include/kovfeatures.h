@@ -964,6 +964,14 @@ KOV_API int32_t shlsod(const int32_t* signs, int32_t* groups, int32_t* classes, 
 // candidates marked solved. Answers 0, the status tells.
 KOV_API int32_t shlsob(const int32_t* candidate, int32_t* candidates, const int32_t* signs, int32_t* groups,
                        int32_t* classes, void* base, int32_t* solution, int32_t* status);
+// Adds a point (code 1) or a direction (code 2), three reals, at side 1
+// to 4 of the solution record of group |g| in the solution list (triples:
+// signed group, `data` index of its record, handle), making the record
+// when the group has none; a negative g marks the group's solution as
+// proposed. A side that already holds that kind, or both, is 161. Result 1
+// on failure.
+KOV_API int32_t shlso6(const int32_t* code, const double* reals, const int32_t* group, const int32_t* side, void* base,
+                       int32_t* solution, int32_t* status);
 // The verification of group g's solution (the record at its `data` index):
 // the group's offset built with it, every edge of the group checked
 // against its partner and the classes of smooth edges settled; kept := 1
@@ -1034,6 +1042,11 @@ KOV_API int32_t shlipf(const int32_t* layers, const int32_t* F0, const int32_t* 
 // points of collapsed sides). Result 0; status 89 (tables not empty,
 // borders that do not match), 23 (a border without geometry), 161, 36.
 KOV_API int32_t shlico(int32_t* borders, int32_t* correspondences, int32_t* points, int32_t* status);
+// The three border tables of an offset skin printed on the standard output
+// as framed tables: the borders' counts, the correspondences, the points
+// (or the line saying there is none). Result 0.
+KOV_API int32_t shlic2(const int32_t* borders, const int32_t* correspondences, const int32_t* points,
+                       int32_t* status);
 // The descent of each new border edge from its initial edge recorded in
 // the journal; a correspondence without initial edge is only traced. 1 when
 // the journal refuses a record.
