@@ -109,9 +109,17 @@ class RoadsVolumes : public ::testing::Test {
   kov::fx::Model model;
 };
 
-// A cylinder node of radius 1 from the origin to (0, 0, 2); a frustum of
+// A cube node of the unit cube at the origin (its edges along the axes); a
+// cylinder node of radius 1 from the origin to (0, 0, 2); a frustum of
 // radii 1 and 0.5 over the same axis; a sphere of radius 1 at the origin; a
 // torus of radii 3 and 1 about the z axis.
+std::vector<double> cube_node() {
+  std::vector<double> r(16, 0.0);
+  r[6] = 1.0;
+  r[10] = 1.0;
+  r[14] = 1.0;
+  return r;
+}
 std::vector<double> cylinder_node() {
   std::vector<double> r(12, 0.0);
   kov::store<int32_t>(r.data(), 24, 1);
@@ -149,6 +157,20 @@ std::vector<double> torus_node() {
 TEST_F(RoadsVolumes, AClosedVolumeOfFacesBecomesItsSolid) {
   const double frustum = kPi * 2.0 / 3.0 * (1.0 + 0.5 + 0.25);
   const double frustum_z = 2.0 * (1.0 + 2 * 0.5 + 3 * 0.25) / (4 * (1.0 + 0.5 + 0.25));
+  // The frustum's moments: its radius r(z) = 1 - z / 4 over 0 <= z <= 2,
+  // the integrals of r^2, r^2 z, r^2 z^2 and r^4 in closed form.
+  auto power = [](int k, int j) {  // the integral of r^k z^j over 0 <= z <= 2
+    double sum = 0.0, binomial = 1.0;
+    for (int i = 0; i <= k; ++i) {
+      sum += binomial * std::pow(-0.25, i) * std::pow(2.0, i + j + 1) / (i + j + 1);
+      binomial = binomial * (k - i) / (i + 1);
+    }
+    return sum;
+  };
+  const double frustum_axis = kPi / 2 * power(4, 0);
+  const double frustum_x = kPi / 4 * power(4, 0) + kPi * (power(2, 2) - frustum_z * power(2, 1));
+  // The torus of radii 3 and 1.
+  const double torus = 2 * kPi * kPi * 3.0;
   const struct {
     const char* what;
     std::function<std::vector<int32_t>()> faces;
@@ -156,16 +178,26 @@ TEST_F(RoadsVolumes, AClosedVolumeOfFacesBecomesItsSolid) {
     double volume;  // 0: not measured
     kov::fx::Vec3 centre;
     double off;  // how far the centre may lie from its closed form
+    kov::fx::Vec3 inertia;  // about the centre, along the axes
+    double share;  // how far the moments may lie from theirs, relatively
   } cases[] = {
-      {"the fixture's cube", [&] { return model.cube().faces; }, 12, 0, 1.0, {0.5, 0.5, 0.5}, 1e-9},
-      {"the fixture's cylinder", [&] { return model.cylinder(1.0, 2.0).faces; }, 2, 0, 2 * kPi, {0, 0, 1}, 1e-9},
-      {"the fixture's sphere", [&] { return model.sphere(1.0).faces; }, 0, 2, 0.0, {0, 0, 0}, 0.0},
-      {"a generated cylinder", [&] { return generated(7, cylinder_node()); }, 4, 2, 2 * kPi, {0, 0, 1}, 1e-9},
-      {"a generated frustum", [&] { return generated(9, cone_node()); }, 4, 2, frustum, {0, 0, frustum_z}, 1e-9},
-      {"a generated sphere", [&] { return generated(5, sphere_node()); }, 0, 2, 0.0, {0, 0, 0}, 0.0},
-      // The torus's centre as the integration rule over its patches
-      // reaches it.
-      {"a generated torus", [&] { return generated(11, torus_node()); }, 0, 8, 2 * kPi * kPi * 3.0, {0, 0, 0}, 1e-7},
+      {"the fixture's cube", [&] { return model.cube().faces; }, 12, 0, 1.0, {0.5, 0.5, 0.5}, 1e-9,
+       {1.0 / 6, 1.0 / 6, 1.0 / 6}, 1e-12},
+      {"the fixture's cylinder", [&] { return model.cylinder(1.0, 2.0).faces; }, 2, 0, 2 * kPi, {0, 0, 1}, 1e-9,
+       {7 * kPi / 6, 7 * kPi / 6, kPi}, 1e-12},
+      {"the fixture's sphere", [&] { return model.sphere(1.0).faces; }, 0, 2, 0.0, {0, 0, 0}, 0.0, {0, 0, 0}, 0.0},
+      {"a generated cube", [&] { return generated(3, cube_node()); }, 12, 0, 1.0, {0.5, 0.5, 0.5}, 1e-9,
+       {1.0 / 6, 1.0 / 6, 1.0 / 6}, 1e-12},
+      {"a generated cylinder", [&] { return generated(7, cylinder_node()); }, 4, 2, 2 * kPi, {0, 0, 1}, 1e-9,
+       {7 * kPi / 6, 7 * kPi / 6, kPi}, 1e-12},
+      {"a generated frustum", [&] { return generated(9, cone_node()); }, 4, 2, frustum, {0, 0, frustum_z}, 1e-9,
+       {frustum_x, frustum_x, frustum_axis}, 1e-12},
+      {"a generated sphere", [&] { return generated(5, sphere_node()); }, 0, 2, 0.0, {0, 0, 0}, 0.0, {0, 0, 0}, 0.0},
+      // The torus's centre and moments as the rules over its patches reach
+      // them: the eleven-point rule across a whole band of a patch leaves
+      // some 1e-7 of the moments, and some 2e-8 off the centre.
+      {"a generated torus", [&] { return generated(11, torus_node()); }, 0, 8, torus, {0, 0, 0}, 1e-7,
+       {torus * (4.5 + 5.0 / 8), torus * (4.5 + 5.0 / 8), torus * (9.0 + 0.75)}, 1e-6},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -214,6 +246,12 @@ TEST_F(RoadsVolumes, AClosedVolumeOfFacesBecomesItsSolid) {
       ASSERT_NE(r, nullptr);
       EXPECT_NEAR(r[1], c.volume, 1e-9 * c.volume);
       for (int a = 0; a < 3; ++a) EXPECT_NEAR(r[2 + a], c.centre[static_cast<std::size_t>(a)], c.off) << a;
+      for (int a = 0; a < 3; ++a) {
+        const double moment = c.inertia[static_cast<std::size_t>(a)];
+        EXPECT_NEAR(r[5 + a], moment, c.share * moment) << a;
+        // The products vanish about the centre of these solids.
+        EXPECT_NEAR(r[8 + a], 0.0, c.share * c.inertia[2]) << a;
+      }
     }
   }
 }
