@@ -14,8 +14,10 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cdbtable.h"
@@ -109,44 +111,25 @@ class RoadsVolumes : public ::testing::Test {
   kov::fx::Model model;
 };
 
+// A node's data record of so many reals, these (1-based) set, and the
+// first word of unit 4 set to 1 where the kind reads it.
+std::vector<double> node_data(std::size_t reals, std::initializer_list<std::pair<std::size_t, double>> set,
+                              bool flagged = false) {
+  std::vector<double> r(reals, 0.0);
+  if (flagged) kov::store<int32_t>(r.data(), 24, 1);
+  for (const auto& [unit, value] : set) r[unit - 1] = value;
+  return r;
+}
+
 // A cube node of the unit cube at the origin (its edges along the axes); a
 // cylinder node of radius 1 from the origin to (0, 0, 2); a frustum of
 // radii 1 and 0.5 over the same axis; a sphere of radius 1 at the origin; a
 // torus of radii 3 and 1 about the z axis.
-std::vector<double> cube_node() {
-  std::vector<double> r(16, 0.0);
-  r[6] = 1.0;
-  r[10] = 1.0;
-  r[14] = 1.0;
-  return r;
-}
-std::vector<double> cylinder_node() {
-  std::vector<double> r(12, 0.0);
-  kov::store<int32_t>(r.data(), 24, 1);
-  r[4] = 1.0;
-  r[11] = 2.0;
-  return r;
-}
-std::vector<double> cone_node() {
-  std::vector<double> r(11, 0.0);
-  r[3] = 1.0;
-  r[4] = 0.5;
-  r[10] = 2.0;
-  return r;
-}
-std::vector<double> sphere_node() {
-  std::vector<double> r(9, 0.0);
-  kov::store<int32_t>(r.data(), 24, 1);
-  r[4] = 1.0;
-  return r;
-}
-std::vector<double> torus_node() {
-  std::vector<double> r(11, 0.0);
-  r[3] = 3.0;
-  r[4] = 1.0;
-  r[10] = 1.0;
-  return r;
-}
+std::vector<double> cube_node() { return node_data(16, {{7, 1.0}, {11, 1.0}, {15, 1.0}}); }
+std::vector<double> cylinder_node() { return node_data(12, {{5, 1.0}, {12, 2.0}}, true); }
+std::vector<double> cone_node() { return node_data(11, {{4, 1.0}, {5, 0.5}, {11, 2.0}}); }
+std::vector<double> sphere_node() { return node_data(9, {{5, 1.0}}, true); }
+std::vector<double> torus_node() { return node_data(11, {{4, 3.0}, {5, 1.0}, {11, 1.0}}); }
 
 // The volumes of planar, cylindrical, conical, spherical and toroidal
 // faces: each becomes a polyhedral solid on a volume node whose block holds
