@@ -12,7 +12,6 @@ void solid_road();
 #include "kovfixtures.h"
 #include "kovsolidtree.h"
 #include "sample.h"
-#include "toposcript.h"
 
 namespace {
 
@@ -35,10 +34,6 @@ int32_t type_of(int32_t element, int32_t* subtype) {
 // polyhedral solid on a node of that kind whose block holds `faces` faces.
 bool solid_of(kov::fx::Model& m, const char* what, int32_t element, int32_t kind, std::size_t faces) {
   using kov_sample::check;
-  // The face check asks the topology library which faces of the result
-  // meet and how the edges between them join; this host answers the
-  // pairing itself: none, so no edge is left to classify.
-  kov::topo::script("ytlkf2", {0, 0, {}, {}});
   const int32_t context = 1, id = m.id(element), selector = 1, count = 1;
   int32_t result = 0, status = 0;
   const bool ok = gcwsvo(&context, &id, &selector, &count, &result, &status) == 0;
@@ -77,7 +72,6 @@ bool solid_of(kov::fx::Model& m, const char* what, int32_t element, int32_t kind
 void solid_road() {
   std::printf("solid of a face and of a volume through their solid nodes:\n");
   kov::fx::Model m;
-  kov::topo::clear_script();
   const kov::fx::Solid cube = m.cube(), cylinder = m.cylinder();
   solid_of(m, "a face of the cube", cube.faces[0], 104, 1);
   solid_of(m, "a volume of the cylinder", kov::fx::curve_volume(m, cylinder.faces), 16, cylinder.faces.size());

@@ -1,7 +1,8 @@
 // Routines of the topology stand-in computed from the faces, edges and
 // vertices it keeps: distances and walks over the loaded cube, the
-// adjacency of faces and edges, the faces around a chain, a node's result
-// replaced, lengths of curves and the box of a surface.
+// adjacency of faces and edges and the classes of the edges between faces,
+// the faces around a chain, a node's result replaced, lengths of curves
+// and the box of a surface.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -151,6 +152,74 @@ TEST_F(Computed, FacesTouchThroughTheirEdgesAndEdgesThroughTheirVertices) {
   const auto around = records(edges);
   ASSERT_EQ(around.size(), 4u);
   for (const auto& r : around) EXPECT_NE(r[4], 0) << "their shared vertex";
+}
+
+// Two square faces hinged on the x axis, turned the one way (each walks
+// the hinge against the other): the face on z = 0 (y from 0 to 1) and one
+// turned by `angle` about the axis from the plane's other half, up to
+// nearly folded back onto the first. The edge between them is classed by
+// the angle between their normals against the tolerance the face check
+// passes (0.04): 127 where they continue each other, 124 where the edge
+// is kept; the class is kept for the edge until it is given another or
+// forgotten.
+TEST_F(Computed, TheEdgeBetweenTwoFacesIsClassedByTheAngleOfTheirNormals) {
+  const struct {
+    double angle;
+    int32_t code;
+  } cases[] = {{0.0, 127}, {0.03, 127}, {0.05, 124}, {kPi / 2, 124}, {kPi - 0.03, 124}};
+  const int32_t one = 1, four = 4, two = 2;
+  for (const auto& c : cases) {
+    const double y = -std::cos(c.angle), z = std::sin(c.angle);
+    const int32_t hinge = m.line({0, 0, 0}, {1, 0, 0}, 0.0, 1.0);
+    const int32_t flat[4] = {hinge, m.line({1, 0, 0}, {0, 1, 0}, 0.0, 1.0), m.line({1, 1, 0}, {-1, 0, 0}, 0.0, 1.0),
+                             m.line({0, 1, 0}, {0, -1, 0}, 0.0, 1.0)};
+    // Walked from (1, 0, 0) back along the hinge, so that the hinge runs
+    // the other way round this face.
+    const int32_t turned[4] = {hinge, m.line({0, 0, 0}, {0, y, z}, 0.0, 1.0), m.line({0, y, z}, {1, 0, 0}, 0.0, 1.0),
+                               m.line({1, y, z}, {0, -y, -z}, 0.0, 1.0)};
+    const int32_t a_plane = m.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}), b_plane = m.plane({0, 0, 0}, {0, y, z}, {1, 0, 0});
+    int32_t a = 0, b = 0, status = 0;
+    ASSERT_EQ(prfpln(flat, &four, &four, &one, &a_plane, &a, &status), 0) << c.angle;
+    ASSERT_EQ(prfpln(turned, &four, &four, &one, &b_plane, &b, &status), 0) << c.angle;
+    const int32_t ids[2] = {m.id(a), m.id(b)};
+    int32_t n = 0, d[5] = {}, st = 666;
+    ASSERT_EQ(ytlkf2(&two, ids, &n, d, dynar, &st), 0);
+    ASSERT_EQ(n, 1) << c.angle;
+    int32_t r[5];
+    std::memcpy(r, dynar + 20 * (static_cast<std::ptrdiff_t>(d[1]) - 1), sizeof r);
+    detes(&d[0]);
+    EXPECT_EQ(r[4], m.id(hinge));
+    const int32_t bound = 1;
+    const double tolerance = 0.04;
+    int32_t code = 0;
+    EXPECT_EQ(tpviar(&r[4], &r[2], &bound, &r[3], &bound, &one, &tolerance, &bound, &code, &status), 0);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(code, c.code) << c.angle;
+    // Kept for the edge, read back; an edge without a class answers 126.
+    const int32_t keep = 2, read = 4, other = flat[1];
+    EXPECT_EQ(soacvf(&hinge, &one, &keep, &code, &status), 0);
+    int32_t answers[2] = {0, 0};
+    const int32_t both[2] = {hinge, other};
+    EXPECT_EQ(soacvf(both, &two, &read, answers, &status), 0);
+    EXPECT_EQ(answers[0], c.code);
+    EXPECT_EQ(answers[1], 126);
+    int32_t forget = 0;
+    EXPECT_EQ(soacvf(&hinge, &one, &keep, &forget, &status), 0);
+    EXPECT_EQ(soacvf(&hinge, &one, &read, answers, &status), 0);
+    EXPECT_EQ(answers[0], 126);
+  }
+  // An item whose sides are no faces, and an element that names nothing.
+  const int32_t edge = m.line({0, 0, 0}, {0, 0, 1}, 0.0, 1.0), id = m.id(edge), bound = 1;
+  const double tolerance = 0.04;
+  int32_t code = -1, status = 0;
+  EXPECT_EQ(tpviar(&id, &id, &bound, &id, &bound, &one, &tolerance, &bound, &code, &status), 1);
+  EXPECT_EQ(status, 27);
+  EXPECT_EQ(code, -1);
+  const int32_t nothing = 999999, keep = 2, mode = 3;
+  EXPECT_EQ(soacvf(&nothing, &one, &keep, &code, &status), 1);
+  EXPECT_EQ(status, 27);
+  EXPECT_EQ(soacvf(&edge, &one, &mode, &code, &status), 1);
+  EXPECT_EQ(status, 186);
 }
 
 TEST_F(Computed, TheFacesAroundAChainComeWithTheirSide) {

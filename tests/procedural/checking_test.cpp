@@ -461,6 +461,7 @@ int32_t powers(const double* t, double* v, const int32_t*, const int32_t*) {
 int32_t plane_powers(const double* u, const double* v, double* out, const int32_t*, const int32_t*) {
   out[0] = 1.0;
   out[1] = std::pow(*u, 5) * std::pow(*v, 5);
+  out[2] = std::pow(*u, 4) * std::pow(*v, 2);
   return 0;
 }
 
@@ -480,12 +481,16 @@ TEST(CheckingRules, NewtonCotesAndGauss) {
     EXPECT_EQ(calls, 11);
     EXPECT_EQ(r[0], 0.0);
   }
-  double r[2];
+  // The three-point product rule is exact up to degree 5 in each
+  // parameter: to rounding, its abscissae being sqrt(0.15) of the side off
+  // the middle and its weights 25, 40 and 64 over 324.
+  double r[3];
   const double ua = 0, ub = 1, va = -1, vb = 2;
-  const int32_t n2 = 2;
-  daims(plane_powers, &ua, &ub, &va, &vb, r, codes, &n2);
-  EXPECT_NEAR(r[0], 3.0, 1e-9);
-  EXPECT_NEAR(r[1], (1.0 / 6) * (64.0 - 1.0) / 6, 1e-8);
+  daims(plane_powers, &ua, &ub, &va, &vb, r, codes, &n);
+  EXPECT_NEAR(r[0], 3.0, 4e-16 * 3.0);
+  const double fifth = (1.0 / 6) * (64.0 - 1.0) / 6, fourth = (1.0 / 5) * (8.0 + 1.0) / 3;
+  EXPECT_NEAR(r[1], fifth, 1e-15 * fifth);
+  EXPECT_NEAR(r[2], fourth, 1e-15 * fourth);
 }
 
 TEST(CheckingRules, InertiaMoves) {

@@ -18,6 +18,7 @@
 #include "kovgeometry.h"
 #include "kovlxgutil.h"
 #include "kovlxsystem.h"
+#include "kovprocedural_testing.h"
 #include "kovsolidtree.h"
 #include "kovtopology.h"
 #include "kovtopology_draft.h"
@@ -433,10 +434,6 @@ TEST_F(SweepRoad, SquareDrawnInItsAxesIsPlacedAtTheStartOfTheLine) {
   const int32_t ground = model.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
   const int32_t centre = model.line({0, 0, 0}, {1, 0, 0}, 0.0, 3.0);
   const int32_t n = node(ground, {centre}, square(true));
-  // The library's update of the sweep node after its generation (a host
-  // computation): answered as done.
-  kov::topo::clear_script();
-  kov::topo::script("soswup", {0, 0, {}, {}});
   int32_t result = 0, auxiliary = 0, status = -1;
   const int32_t descriptor[4] = {101, 4, 0, 1};
   prxcre(&n, kIdentity, prmvis, &result, &auxiliary, descriptor, &status);
@@ -451,7 +448,6 @@ TEST_F(SweepRoad, SquareDrawnInItsAxesIsPlacedAtTheStartOfTheLine) {
   int32_t gone = 0;
   soxeff(&id, &gone);
   // The whole road: the node's polyhedral solid through the driver.
-  kov::topo::script("soswup", {0, 0, {}, {}});
   int32_t driven = -1;
   const int32_t again = node(ground, {model.line({0, 0, 0}, {1, 0, 0}, 0.0, 3.0)}, square(true));
   const int32_t solid = solid_of(again, &driven);
@@ -463,6 +459,34 @@ TEST_F(SweepRoad, SquareDrawnInItsAxesIsPlacedAtTheStartOfTheLine) {
   int32_t type = 0, subtype = 0;
   lectyp(&solid, &type, &subtype);
   EXPECT_EQ(type, 17);
+}
+
+// The update of the sweep node failing once the sweep's volume is made:
+// the creation callback fails with its status, and the volume, its faces
+// and the node's moved copy go with the failure; a pool of work tables
+// back as it was.
+TEST_F(SweepRoad, AFailedUpdateOfTheSweepNodeLeavesNothingBehind) {
+  const int32_t ground = model.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const int32_t n = node(ground, {model.line({0, 0, 0}, {1, 0, 0}, 0.0, 3.0)}, square(true));
+  struct Seam {
+    Seam() {
+      kov::gen::set_sweep_update_stand_in([](const int32_t*, int32_t* status) {
+        *status = 27;
+        return 1;
+      });
+    }
+    ~Seam() { kov::gen::set_sweep_update_stand_in(nullptr); }
+  } seam;
+  const int32_t before = elements(), tables = kov::test::pool_blocks(1);
+  kov::test::traces().clear();
+  int32_t result = -1, auxiliary = 0, status = 0;
+  const int32_t descriptor[4] = {101, 4, 0, 1};
+  EXPECT_EQ(prxcre(&n, kIdentity, prmvis, &result, &auxiliary, descriptor, &status), 1);
+  EXPECT_EQ(status, 27);
+  EXPECT_EQ(result, 0);
+  EXPECT_TRUE(traced(27 + 6000, "SOXCRE  ")) << kov::test::trace_dump();
+  EXPECT_EQ(elements(), before);
+  EXPECT_EQ(kov::test::pool_blocks(1), tables);
 }
 
 TEST_F(SweepRoad, AShearedSweepNodeIsRefusedThroughTheDriver) {
@@ -1004,8 +1028,6 @@ TEST_F(SweepRoad, ANodeGeneratesAgainWithItsSonsKept) {
   };
   const std::vector<int32_t> before = sons();
   for (int k = 0; k < 2; ++k) {
-    kov::topo::clear_script();
-    kov::topo::script("soswup", {0, 0, {}, {}});
     int32_t driven = -1;
     const int32_t solid = solid_of(n, &driven);
     ASSERT_EQ(driven, 0) << k;
@@ -1197,8 +1219,6 @@ TEST_F(SweepRoad, SquareAlongALineThenAQuarterCircle) {
   // The whole road: the node's polyhedral solid through the driver, the
   // square drawn in its own axes placed in the moving frame at the start
   // of the line.
-  kov::topo::clear_script();
-  kov::topo::script("soswup", {0, 0, {}, {}});
   int32_t driven = -1;
   const int32_t solid = solid_of(node(ground, centre(), square(true)), &driven);
   ASSERT_EQ(driven, 0) << kov::test::trace_dump();

@@ -21,6 +21,7 @@ std::vector<std::vector<double>>& calls() {
 }  // namespace
 
 void kov::geo::script_preliminary(const PreliminaryAnswer& answer) { queue().push_back(answer); }
+std::size_t kov::geo::preliminary_queued() { return queue().size(); }
 void kov::geo::clear_preliminary_script() {
   queue().clear();
   calls().clear();

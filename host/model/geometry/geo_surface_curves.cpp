@@ -103,6 +103,7 @@ namespace kov::geo {
 
 void script_surface_curve(const SurfaceCurveAnswer& answer) { curve_script().push_back(answer); }
 void clear_surface_curve_script() { curve_script().clear(); }
+std::size_t surface_curves_queued() { return curve_script().size(); }
 
 const std::vector<std::vector<int32_t>>& surface_curve_log() { return log_of_curves(); }
 void clear_surface_curve_log() { log_of_curves().clear(); }

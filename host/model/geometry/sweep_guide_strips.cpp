@@ -44,6 +44,7 @@ void kov::geo::script_border_rework(int32_t patches) {
   }
 }
 void kov::geo::clear_border_rework_script() { script() = Script{}; }
+std::size_t kov::geo::border_rework_queued() { return script().catin.size() + script().garvol.size(); }
 const std::vector<kov::geo::BorderReworkCall>& kov::geo::border_rework_calls() { return script().calls; }
 int32_t kov::geo::garvol_call_count() { return script().garvol_calls; }
 

@@ -1,7 +1,7 @@
 // Topology calls of the solid generation road: the library settings around
-// a generation, the publication of a result, the face checks of a result
-// (host computations answered from the script) and the small checks of the
-// face and volume nodes.
+// a generation, the publication of a result, the visual words of the faces
+// a construction node produced, and the small checks of the face and
+// volume nodes.
 #include <cstring>
 #include <vector>
 
@@ -109,29 +109,6 @@ int32_t kov::topo::klborn_face(const int32_t*, const int32_t*, int32_t* bound, i
   if (!answer_of("klborn", "KLBORN  ", &a, status)) return 1;
   *bound = integer(a, 0);
   *element = integer(a, 1);
-  *status = a.status;
-  return a.result;
-}
-
-int32_t tpviar(const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t* n,
-               const double*, const int32_t*, int32_t* codes, int32_t* status) {
-  *status = 0;
-  // No item: nothing to classify.
-  if (*n <= 0) return 0;
-  Answer a;
-  if (!answer_of("tpviar", "TPVIAR  ", &a, status)) return 1;
-  for (int32_t k = 0; k < *n; ++k) codes[k] = integer(a, static_cast<std::size_t>(k));
-  *status = a.status;
-  return a.result;
-}
-
-// The classification comes back for the elements: kept in the log, in
-// order. A queued answer (a test's failure) is taken when there is one.
-int32_t soacvf(const int32_t*, const int32_t* n, const int32_t*, const int32_t* codes, int32_t* status) {
-  *status = 0;
-  for (int32_t k = 0; k < *n; ++k) solid_road_log().classified.push_back(codes[k]);
-  Answer a;
-  if (!next_answer("soacvf", &a)) return 0;
   *status = a.status;
   return a.result;
 }

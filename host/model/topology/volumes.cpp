@@ -71,7 +71,16 @@ int32_t defvel(const int32_t*, const int32_t* closed, const double* record, cons
   std::vector<int32_t> list(faces, faces + *nf);
   for (int32_t f : list)
     if (type_of(f) != kFace) return kov::fail(status, look_element(f) ? kRefused : kNoElement, 2, tag);
-  // A volume of a skin's faces (the flag false) need not close.
+  // A volume of a skin's faces (the flag false) need not close; a volume
+  // asked closed must be: every edge of its faces used by two of them (or
+  // twice by one, as a seam), else nothing is made.
+  if (kov::is_true(*closed)) {
+    bool sound = true;
+    const auto uses = edge_uses(list, &sound);
+    if (!sound) return kov::fail(status, kRefused, 6, tag);
+    for (const auto& [e, u] : uses)
+      if (u.size() != 2) return kov::fail(status, kRefused, 6, tag);
+  }
   const int32_t v = new_element(kVolume, kov::is_true(*closed) ? 0 : kOpenVolume, list, kFaceLink);
   if (v == 0) return kov::fail(status, kNoRoom, 3, tag);
   if (*length > 0) {

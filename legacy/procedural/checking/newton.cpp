@@ -1,4 +1,6 @@
 // The integration rules shared by the face and volume integrations.
+#include <cmath>
+
 #include "kovchecking.h"
 
 #include "kov/lxsyscomd.h"
@@ -45,16 +47,21 @@ KOV_API int32_t gains(KovIntegrand1 f, const double* a, const double* b, double*
 
 KOV_API int32_t daims(KovIntegrand2 f, const double* ua, const double* ub, const double* va, const double* vb,
                       double* results, const int32_t* codes, const int32_t* n) {
-  static const double wt[3] = {5.0, 8.0, 5.0};  // weights x 18, products / 324
+  // The abscissae at the middle and sqrt(3/5) / 2 = sqrt(0.15) of the
+  // side either way; the weights 5, 8, 5 over 18 in each direction, so
+  // that a point weighs 25, 40 or 64 over 324.
+  static const double abscissa = std::sqrt(0.15);
+  static const double wt[3] = {5.0, 8.0, 5.0};
   const int32_t m = *n < 0 ? 0 : (*n > kMaxValues ? kMaxValues : *n);
   const double hu = *ub - *ua, hv = *vb - *va;
-  const double du = 0.3872983346 * hu, dv = 0.3872983346 * hv;
+  const double du = abscissa * hu, dv = abscissa * hv;
+  const double mu = (*ua + *ub) * 0.5, mv = (*va + *vb) * 0.5;
   double* values = utili5;
   for (int32_t i = 0; i < m; ++i) results[i] = 0.0;
-  double u = (*ua + *ub) * 0.5 - du;
-  for (int i = 0; i < 3; ++i, u += du) {
-    double v = (*va + *vb) * 0.5 - dv;
-    for (int j = 0; j < 3; ++j, v += dv) {
+  for (int i = 0; i < 3; ++i) {
+    double u = mu + (i - 1) * du;
+    for (int j = 0; j < 3; ++j) {
+      double v = mv + (j - 1) * dv;
       f(&u, &v, values, codes, n);
       const double wij = wt[i] * wt[j] / 324.0;
       for (int32_t k = 0; k < m; ++k) results[k] += wij * values[k];

@@ -194,10 +194,11 @@ int32_t visual_attributes(const int32_t* element, const int32_t* visual, const i
           if (type == 2 || type == 3) around_curves.push_back(e);
         }
         detes(&curves[kHandle]);
+        // The class the topology library keeps for each curve.
         std::vector<int32_t> values;
         values.resize(around_curves.size(), 0);
-        const int32_t nc = static_cast<int32_t>(around_curves.size()), classify = 2;
-        if (nc > 0 && soacvf(around_curves.data(), &nc, &classify, values.data(), &st) != 0) return fail(st, 10);
+        const int32_t nc = static_cast<int32_t>(around_curves.size()), read_classes = 4;
+        if (nc > 0 && soacvf(around_curves.data(), &nc, &read_classes, values.data(), &st) != 0) return fail(st, 10);
         for (std::size_t k = 0; k < around_curves.size(); ++k) {
           const int32_t rec[5] = {around_curves[k], item, word, 0, values[k]};
           if (!append(ebase, edesc, kEdgeKind, rec, 5, kGrowth)) return fail(36, 11);

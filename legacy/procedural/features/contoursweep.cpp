@@ -310,7 +310,8 @@ int32_t swecre(const int32_t* kind, const int32_t* jcon, const int32_t* ndom, co
   auto classify = [](int32_t element) {
     int32_t synonym = 0, s = 0;
     if (recsyn(&element, &synonym) == 1) return;
-    const int32_t n = 1, two = 2, zero = 0;
+    const int32_t n = 1, two = 2;
+    int32_t zero = 0;
     soacvf(&synonym, &n, &two, &zero, &s);
   };
   for (int32_t cursor = 0, next = 0, code = 0, son = 0; lecpas(&solid_element, &cursor, &next, &code, &son) == 0;

@@ -140,6 +140,13 @@ int32_t soxcre(const int32_t* node_id, const double* placement, const int32_t* f
   auto end = [&](int32_t code, int32_t s) {
     if (s != 0 && *status == 0) *status = code;
     if (s != 0) step = s;
+    // A failure after the generator made its volume (the update of a sweep
+    // node, the offset's own step, the result's numbering or placement)
+    // takes that volume away with it.
+    if (s != 0 && made != 0) {
+      kov::gen::erase_volume(&made);
+      made = 0;
+    }
     for (auto& t : tables)
       if (t[0] != 0) detes(&t[0]);
     int32_t est = 0, spine = 0;

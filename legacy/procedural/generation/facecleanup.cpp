@@ -10,6 +10,7 @@
 #include "kov/lxsyscomd.h"
 #include "kovcdbentity.h"
 #include "kovgeometry.h"
+#include "kovlxgutil.h"
 #include "kovlxsystem.h"
 #include "kovsolidtree.h"
 #include "kovmaths_core.h"
@@ -88,6 +89,17 @@ void kov::gen::erase_faces(const int32_t* faces, int32_t n) {
   const int32_t count = static_cast<int32_t>(ids.size());
   if (count > 0) prxeff(ids.data(), &count, &st);
   sweep(parts);
+}
+
+void kov::gen::erase_volume(const int32_t* volume) {
+  int32_t element = 0, st = 0;
+  if (giucnz(volume, &element, &st) != 0) return;
+  int32_t sons = 0;
+  lectp0(&element, &sons);
+  std::vector<int32_t> faces(static_cast<std::size_t>(std::max(sons, 0)));
+  if (sons > 0) lectp1(&element, &sons, faces.data());
+  soxeff(volume, &st);
+  erase_faces(faces.data(), static_cast<int32_t>(faces.size()));
 }
 
 int32_t kov::gen::erase_moved_node(const int32_t* node, int32_t* status) {

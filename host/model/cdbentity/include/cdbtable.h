@@ -66,6 +66,9 @@ struct Element {
   char name[kNameLength];
   int32_t version[2] = {0, 0};
   int32_t work = 0;  // transient work word
+  // The class the topology library keeps for an edge between two faces
+  // (soacvf): 0 while it has none.
+  int32_t edge_class = 0;
   int32_t flag = 0;  // numbering word: set by numflg, answered by lecnuo and lecnum
   bool overlaid = false;
   // Elements named by this one (0: none). Each is counted in the named

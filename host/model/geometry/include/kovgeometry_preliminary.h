@@ -3,6 +3,7 @@
 // script a test sets.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -30,6 +31,8 @@ struct PreliminaryAnswer {
 // queue and the calls.
 KOV_EXPORT void script_preliminary(const PreliminaryAnswer& answer);
 KOV_EXPORT void clear_preliminary_script();
+// How many answers are queued.
+KOV_EXPORT std::size_t preliminary_queued();
 // The two values of each call so far.
 KOV_EXPORT const std::vector<std::vector<double>>& preliminary_calls();
 }  // namespace kov::geo

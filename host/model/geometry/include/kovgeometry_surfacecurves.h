@@ -8,6 +8,7 @@
 // addresses. The curve keeps one 4-byte slot per piece (its piece list).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -72,6 +73,8 @@ struct SurfaceCurveAnswer {
 // Queues the next such answer; clear_surface_curve_script forgets the queue.
 KOV_EXPORT void script_surface_curve(const SurfaceCurveAnswer& answer);
 KOV_EXPORT void clear_surface_curve_script();
+// How many such answers are queued.
+KOV_EXPORT std::size_t surface_curves_queued();
 // The point counts of the pieces of every curve wslim2 made or was given
 // an answer for, curve by curve, in list order; cleared by
 // clear_surface_curve_log.

@@ -4,6 +4,7 @@
 // a ruled sweep from its stations' segment frames.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -84,6 +85,8 @@ KOV_EXPORT void script_garvol(int32_t status);
 KOV_EXPORT void script_border_rework(int32_t patches);
 // Forgets the queues and the calls kept.
 KOV_EXPORT void clear_border_rework_script();
+// How many statuses are queued for catin and garvol together.
+KOV_EXPORT std::size_t border_rework_queued();
 KOV_EXPORT const std::vector<BorderReworkCall>& border_rework_calls();
 KOV_EXPORT int32_t garvol_call_count();
 }  // namespace kov::geo

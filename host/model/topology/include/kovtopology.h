@@ -137,8 +137,10 @@ KOV_TOPO_API int32_t prxchn(const int32_t* mode, int32_t* list, const int32_t* c
 // -------------------------------------------------------------- volumes
 // The volume (type 254) closed by nf faces (element numbers) with the
 // record of `length` words as its record 2 and the trailing part of
-// `tlength` words (when any) as its record of shells (59); the fixed words
-// and the per-face words are not kept.
+// `tlength` words (when any) as its record of shells (59); the first fixed
+// word and the per-face words are not kept. With b true the faces must
+// close (every edge of theirs used exactly twice), else 186 and nothing
+// made; with b false the volume is open (subtype 1).
 KOV_TOPO_API int32_t defvel(const int32_t* a, const int32_t* b, const double* record, const int32_t* length,
                             const double* trailing, const int32_t* tlength, const int32_t* faces,
                             const int32_t* words, const int32_t* nf, int32_t* volume, int32_t* status);
@@ -671,14 +673,26 @@ KOV_TOPO_API int32_t ytgeva(const int32_t* identifier, const double* placement, 
 // answered instead.
 KOV_TOPO_API int32_t ytlkf2(const int32_t* k, const int32_t* edges, int32_t* count, int32_t* descriptor,
                             void* base, int32_t* status);
-// tpviar(z, x, bound a, y, bound b, n, tolerance, entry, codes, status):
-// codes(1..n) := the integers; no item (n = 0): nothing to classify, 0.
+// tpviar(z, x, bound a, y, bound b, n, tolerance, entry, codes, status)
+// (topo_solidtree_adjacency.cpp): the class of each edge z(k) between the
+// faces x(k) and y(k) (identifiers or element numbers): 127 when the
+// normals of their supports lie along one line within the tolerance (an
+// angle) at every sample of the edge (the faces continue each other), else
+// 124 (the edge is kept; also where no sample gives both normals). The
+// bounds and the entry are not read. 27 an entry that names nothing or a
+// side that is no face, 186 an edge that cannot be sampled (no code
+// written). No item: nothing to classify, 0. Classes a test queues are
+// answered instead.
 KOV_TOPO_API int32_t tpviar(const int32_t* z, const int32_t* x, const int32_t* bound_a, const int32_t* y,
                             const int32_t* bound_b, const int32_t* n, const double* tolerance, const int32_t* entry,
                             int32_t* codes, int32_t* status);
-// soacvf(elements, n, 2, codes, status): the codes are kept in the log
-// (toposcript.h); 0, or a queued answer when a test queued one.
-KOV_TOPO_API int32_t soacvf(const int32_t* elements, const int32_t* n, const int32_t* mode, const int32_t* codes,
+// soacvf(elements, n, mode, codes, status): the classes of n elements
+// (element numbers): mode 2 keeps codes(k) as the class of element k (0
+// forgets it; the codes are also logged, toposcript.h), mode 4 answers
+// codes(k) := its class, 126 for one without. 186 another mode or n < 0,
+// 27 an element that names nothing (nothing kept); a queued answer when a
+// test queued one.
+KOV_TOPO_API int32_t soacvf(const int32_t* elements, const int32_t* n, const int32_t* mode, int32_t* codes,
                             int32_t* status);
 // ytvito(count, identifiers, byte, real 1, real 2, 1, visual word, flag,
 // status): every listed element takes the visual word; flag := 0; 27 when
@@ -916,8 +930,9 @@ KOV_TOPO_API int32_t todgon();
 // An answer a test queues is answered instead (a failure injected).
 KOV_TOPO_API int32_t sofrlx(const int32_t* old_result, const int32_t* new_result, int32_t* status);
 // soswup(node, status) (topo_generation.cpp), a sweep node brought up to
-// date after its generation: scripted (the script's status answered;
-// unscripted 3999 with a trace).
+// date after its generation: nothing of a sweep is kept here beyond the
+// faces and volume made; 27 when the node is no sweep node (type 255, kind
+// 24), 202 without its data record.
 KOV_TOPO_API int32_t soswup(const int32_t* node, int32_t* status);
 // The edge of a curve (line or circle wire) lying on a surface or plane:
 // the curve gets the surface as its support and its end points as

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,8 @@ namespace kov::topo {
 
 // Whether an answer is queued for the routine (the call log is not touched).
 KOV_EXPORT bool has_answer(const std::string& routine);
+// How many answers are queued, for all routines.
+KOV_EXPORT std::size_t queued_answers();
 
 }  // namespace kov::topo
 

@@ -14,6 +14,14 @@ namespace kov::pending {
 KOV_EXPORT void set_creation_stand_in(kov_creation_callback generator);
 }  // namespace kov::pending
 
+namespace kov::gen {
+// The topology library's update of a sweep node after its generation
+// (`soswup`) as the exact generation calls it: a test's routine answers
+// instead, so that a failure after the sweep's volume was made can be run.
+using SweepUpdateCall = int32_t (*)(const int32_t* node, int32_t* status);
+KOV_EXPORT void set_sweep_update_stand_in(SweepUpdateCall call);
+}  // namespace kov::gen
+
 namespace kov::hl {
 // The mesher `yszhlr` as the hidden-line providers call it: a test's
 // meshing answers instead, so that what the providers do with the table can
