@@ -425,6 +425,46 @@ TEST_F(ContourSweeps, UnknownPlaneFailsAtStep1) {
   EXPECT_TRUE(has_trace(1027, "SWEPRI")) << kov::test::trace_dump();
 }
 
+// A domain of fewer than one curve (the walk over the contours would run
+// off the list by the domain before it) and a square lying off the plane
+// named as its own are refused before anything is made or printed.
+TEST_F(ContourSweeps, ContourCountsBelowOneAndProfilesOffTheirPlaneAreRefused) {
+  const int32_t far = m.id(m.plane({0, 0, 5}, {1, 0, 0}, {0, 1, 0}));
+  const struct {
+    const char* what;
+    int32_t ndom;
+    std::vector<int32_t> per_domain;
+    int32_t plane;  // 0: the square's own
+    int32_t status, trace;
+  } cases[] = {
+      {"a domain of -4 curves", 1, {-4}, 0, 27, 16027},
+      {"an open profile of -4 curves", 0, {-4}, 0, 27, 16027},
+      {"a second domain of -4 after one of 8", 2, {8, -4}, 0, 27, 16027},
+      {"an empty domain", 2, {4, 0}, 0, 27, 16027},
+      {"the square 5 below the plane named", 1, {4}, far, 23, 17023},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    kov::test::traces().clear();
+    const int32_t before = elements(), code = 1, none = 0, oper = 0, list[1] = {0};
+    const int32_t plane_id = c.plane != 0 ? c.plane : plane;
+    const double dir[3] = {0, 0, 10}, offset1 = 0.0, offset2 = 10.0;
+    int32_t status = -1;
+    ::testing::internal::CaptureStdout();
+    const int32_t r = swepri(dir, square.data(), &c.ndom, c.per_domain.data(), &plane_id, &code, &offset1, &none,
+                             &none, list, &code, &offset2, &none, &none, list, &oper, &none, list, data, result,
+                             &status);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(r, 1);
+    EXPECT_EQ(status, c.status);
+    EXPECT_TRUE(has_trace(c.trace, "SWEPRI")) << kov::test::trace_dump();
+    EXPECT_EQ(kov::test::traces().size(), 1u) << kov::test::trace_dump();
+    EXPECT_EQ(out, "") << "nothing printed";
+    EXPECT_EQ(result[3], 0);
+    EXPECT_EQ(elements(), before);
+  }
+}
+
 TEST_F(ContourSweeps, ReversedPlaneExchangesTheDirections) {
   int32_t reversed = 0, status = -1;
   ASSERT_EQ(swepln(&plane, &reversed, &status), 0);

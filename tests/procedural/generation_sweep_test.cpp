@@ -1514,13 +1514,14 @@ namespace {
 // from 0 to 3: variant 1 the closed volume of the four sides and two end
 // faces, variant 3 the open volume of the sides alone; variant 2 hands the
 // sides to the frontier definition, whose decomposition of the faces is
-// the host's (3999).
+// the host's (3999). A variant beyond these is an option not supported
+// (63), refused before the record is touched.
 TEST_F(SweepRoad, TheSweepMakesItsOwnVolumeOrFrontier) {
   const int32_t ground = model.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
   const int32_t axes = model.element(8, 0, {{2, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}}});
   const struct {
-    int32_t variant, faces, subtype, status;
-  } cases[] = {{1, 6, 0, 0}, {3, 4, 1, 0}, {2, 0, 0, 3999}};
+    int32_t variant, faces, subtype, status, step;
+  } cases[] = {{1, 6, 0, 0, 0}, {3, 4, 1, 0, 0}, {2, 0, 0, 3999, 8}, {77, 0, 0, 63, 888}, {-1, 0, 0, 63, 888}};
   for (const auto& c : cases) {
     kov::test::traces().clear();
     const int32_t centre = model.line({0, 0, 0}, {1, 0, 0}, 0.0, 3.0);
@@ -1539,7 +1540,10 @@ TEST_F(SweepRoad, TheSweepMakesItsOwnVolumeOrFrontier) {
     ASSERT_EQ(status, c.status) << c.variant << kov::test::trace_dump();
     if (c.status != 0) {
       EXPECT_EQ(result, 0);
-      EXPECT_TRUE(traced(c.status + 8000, "YTSWEE; ")) << kov::test::trace_dump();
+      EXPECT_TRUE(traced(c.status + 1000 * c.step, "YTSWEE; ")) << kov::test::trace_dump();
+      if (c.step == 888) {
+        EXPECT_EQ(rec[14], 0) << "the record as it was";
+      }
       // Nothing made is left: no face, surface or volume, and not the
       // working copies of the profile, which a frontier's faces do not use.
       for (auto& [number, e] : kov::cdb::table()) {
