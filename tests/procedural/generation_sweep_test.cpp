@@ -420,6 +420,35 @@ TEST_F(SweepRoad, SquareAlongALineInItsReferencePlane) {
   EXPECT_GE(elements(), before);
 }
 
+// Under a placement of class 3 the swept volume is re-framed by the
+// library (a host computation, ytfrmg, scripted here): a refusal for two
+// elements in conflict (77) is shown to the user (report 1022) and the
+// volume goes; another refusal goes without a report. Either ends at step
+// 18 with the library's status.
+TEST_F(SweepRoad, AReFramingConflictIsReportedAndTheVolumeErased) {
+  const int32_t ground = model.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  for (const int32_t refusal : {77, 23}) {
+    const int32_t centre = model.line({0, 0, 0}, {1, 0, 0}, 0.0, 3.0);
+    const int32_t n = node(ground, {centre}, square());
+    const int32_t id = model.id(n), three = 3, before = elements();
+    kov::test::traces().clear();
+    kov::topo::clear_script();
+    kov::topo::reset_solid_road_log();
+    kov::topo::script("ytfrmg", {1, refusal, {}, {}});
+    int32_t result = -1, status = -1;
+    const int32_t descriptor[4] = {101, 4, 0, 1};
+    ASSERT_EQ(prxswe(&id, descriptor, kIdentity, &three, &result, &status), 0);
+    EXPECT_EQ(status, refusal) << kov::test::trace_dump();
+    EXPECT_TRUE(traced(18000 + refusal, "PRXSWE; ")) << kov::test::trace_dump();
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(kov::topo::scripted_calls(), std::vector<std::string>{"ytfrmg"});
+    const std::vector<int32_t>& shown = kov::topo::solid_road_log().messages;
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), 1022), refusal == 77 ? 1 : 0) << refusal;
+    EXPECT_EQ(elements(), before) << refusal;
+  }
+  kov::topo::clear_script();
+}
+
 }  // namespace
 
 

@@ -337,7 +337,7 @@ TEST_F(Generation, RefusedCubeLeavesNothingBehind) {
   EXPECT_TRUE(traced(202 + 2000, "PRXCUB; "));
 }
 
-TEST_F(Generation, FinishingGroupsFacesAndRefusesWithoutLeavingAVolume) {
+TEST_F(Generation, FinishingGroupsFacesAndKeepsAVolumeOnlyWhenALaterStepFails) {
   const double point[3] = {0, 0, 0};
   const int32_t one = 1;
   int32_t made[6] = {}, st = 0;
@@ -389,6 +389,24 @@ TEST_F(Generation, FinishingGroupsFacesAndRefusesWithoutLeavingAVolume) {
     EXPECT_EQ(elements(), before) << c.what;
     EXPECT_TRUE(traced(c.diag, "PRXFIN; ")) << c.what;
     EXPECT_EQ(kov::test::pool_blocks(1), tables) << c.what;
+  }
+  // Five faces of the cube do not close: the volume defined over them is
+  // refused by its orientation (step 10) and stays over the faces, for the
+  // generator to erase with them; the result names nothing.
+  {
+    const int32_t five = 5, before = elements(), tables = kov::test::pool_blocks(1);
+    kov::test::traces().clear();
+    result = -1;
+    prxfin(&kind, &one, &flag, &five, &five, ids.data(), plain, kinds, plain, &nw, words, &result, &status);
+    EXPECT_NE(status, 0);
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(traced(status + 10000, "PRXFIN; ")) << kov::test::trace_dump();
+    ASSERT_EQ(elements(), before + 1) << "the volume is kept";
+    const int32_t kept = kov::cdb::table().rbegin()->first;
+    EXPECT_EQ(kov::cdb::find(kept)->type, 254);
+    EXPECT_EQ(kov::cdb::find(kept)->sons.size(), 5u);
+    mbueff(&kept, &st);
+    EXPECT_EQ(kov::test::pool_blocks(1), tables) << "the work tables and the volume's records given back";
   }
   // The faces are the test's to erase.
   const int32_t six = 6;

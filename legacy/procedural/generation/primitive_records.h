@@ -24,6 +24,9 @@ int32_t offset_distances(const int32_t* node, double* d, int32_t* status);
 // with their edges and vertices, and the surfaces the face builders made
 // for them that nothing else uses afterwards.
 void erase_faces(const int32_t* faces, int32_t n);
+// The volume that the finishing defined over the faces (identifiers)
+// before a later step of it failed: erased when nothing else holds it.
+void erase_finishing_volume(const int32_t* face_ids, int32_t n);
 // Erases a node made for one generation with its sons (soeffc, whose
 // answer and status it gives) and the geometry of its curves that nothing
 // else holds afterwards.
