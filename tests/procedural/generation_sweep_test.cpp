@@ -602,6 +602,61 @@ TEST_F(SweepFaces, MovingFrameAtTheEndsOfACentreCurve) {
   EXPECT_TRUE(traced(1 + 100 * 4607, "YTSWAXC POSITIONNE TRIEDRE COURANT SWEEP;"));
 }
 
+// A reference surface gives its normal at the foot of the frame's point;
+// a reference skin the normal of the face the point projects on, turned
+// with the skin's orientation there: the cube's bottom face looks down,
+// and the same skin turned over looks up. A point that projects on
+// neither fails with 4922 at step 8.
+TEST_F(SweepFaces, TheReferenceNormalOfASurfaceOrSkinIsTakenAtTheFoot) {
+  const double r2 = std::sqrt(0.5);
+  const int32_t sheet = model.id(
+      model.surface(kov::fx::patchwork_record(1, 1, {kov::fx::flat_patch({0, 0, 0}, {4, 0, 0}, {0, 2, 2})})));
+  const kov::fx::Solid cube = model.cube();
+  int32_t bottom = 0;
+  for (int32_t f : cube.faces) {
+    bool low = true;
+    for (const auto& l : kov::cdb::find(f)->sons)
+      for (const auto& v : kov::cdb::find(l.son)->sons) low = low && model.record(v.son, 2)[2] == 0.0;
+    if (low) bottom = f;
+  }
+  ASSERT_NE(bottom, 0);
+  const int32_t one = 1, count = 1;
+  int32_t skin = 0, st = 0;
+  ASSERT_EQ(defski(&count, &bottom, &skin, &st), 0);
+  const int32_t on_sheet = model.id(model.line({0.5, 1, 1}, {1, 0, 0}, 0.0, 1.0));
+  const int32_t on_face = model.id(model.line({0.2, 0.5, 0}, {1, 0, 0}, 0.0, 0.6));
+  const int32_t away = model.id(model.line({0.2, 5, 0}, {1, 0, 0}, 0.0, 0.6));
+  const int32_t skin_id = model.id(skin);
+  const auto frame_of = [&](int32_t ref, int32_t curve, int32_t* status) {
+    const int32_t opt = 0, arc = 0;
+    const double t = 0.0;
+    double dir[3], frame[12];
+    *status = -1;
+    kov::test::traces().clear();
+    EXPECT_EQ(ytswaxc(&opt, &curve, &arc, &t, &one, &curve, &one, &ref, dir, frame, status), 0);
+    return std::vector<double>(frame, frame + 12);
+  };
+  const auto expect_frame = [](const std::vector<double>& got, const std::vector<double>& want, const char* what) {
+    for (int k = 0; k < 12; ++k) EXPECT_NEAR(got[static_cast<std::size_t>(k)], want[static_cast<std::size_t>(k)], 1e-9) << what << " " << k;
+  };
+  int32_t status = 0;
+  expect_frame(frame_of(sheet, on_sheet, &status), {0, r2, r2, 0, -r2, r2, 1, 0, 0, 0.5, 1, 1}, "the tilted sheet");
+  EXPECT_EQ(status, 0) << kov::test::trace_dump();
+  expect_frame(frame_of(skin_id, on_face, &status), {0, -1, 0, 0, 0, -1, 1, 0, 0, 0.2, 0.5, 0}, "the bottom face");
+  EXPECT_EQ(status, 0) << kov::test::trace_dump();
+  ASSERT_EQ(trsski(&skin, &st), 0);
+  expect_frame(frame_of(skin_id, on_face, &status), {0, 1, 0, 0, 0, 1, 1, 0, 0, 0.2, 0.5, 0}, "the skin turned over");
+  EXPECT_EQ(status, 0) << kov::test::trace_dump();
+  for (const int32_t ref : {sheet, skin_id}) {
+    frame_of(ref, away, &status);
+    EXPECT_EQ(status, 4922) << ref;
+    EXPECT_TRUE(traced(8 + 100 * 4922, "YTSWAXC POSITIONNE TRIEDRE COURANT SWEEP;")) << kov::test::trace_dump();
+    EXPECT_EQ(traced(0, "PROPTS. PROJ PT/SKIN"), ref == skin_id) << kov::test::trace_dump();
+  }
+  ASSERT_EQ(trsski(&skin, &st), 0);
+  mbueff(&skin, &st);
+}
+
 // The profile drawn in its own axes is copied into the frame at the start
 // (side 1) or the end (side -1) of the centre curve; the frame is made an
 // axis system.
