@@ -1807,6 +1807,43 @@ TEST_F(SweepBreak, TheCentreCurvesAreLengthenedByTheMitreAndTheFacesMeetOnIt) {
   EXPECT_EQ(e[2], 4);
 }
 
+// A wall of the plane x = 0 swept along the parabola (2t, 2t^2, 0), t in
+// [0, 0.5], of the reference plane z = 0 with the centre-curve flag. The
+// parabola bends towards y with a radius of 1 at its start, so its offsets
+// by more than 1 on that side cannot be made. The wall from (0, 1.5, 0) up
+// to (0, 1.5, 1) stays at 1.5 on that side: it sweeps no face and is passed
+// over without the face builder; with no face at all the sweep then has no
+// extremity contours to give (27, step 29). The wall leaning in to
+// (0, 1.2, 1) does not stay at one distance: the face builder is asked for
+// its face (it builds no face along a polynomial curve here: 23, step 24).
+TEST_F(SweepBreak, AProfileCurveOnAVanishedOffsetOfTheCentreCurveSweepsNoFace) {
+  const struct {
+    double top;
+    bool passed_over;
+    int32_t status, step;
+  } cases[] = {{1.5, true, 27, 29}, {1.2, false, 23, 24}};
+  for (const auto& c : cases) {
+    kov::test::traces().clear();
+    std::vector<int32_t> prof = {model.id(model.line({0, 1.5, 0}, {0, c.top - 1.5, 1}, 0.0, 1.0))};
+    const kov::fx::Arc parabola{{0, 2, 0}, {0, 0, 2}, {0, 0, 0}};
+    std::vector<int32_t> cent = {
+        model.id(model.curve(kov::fx::curve_record({parabola}), kov::fx::range_record(1, 0.0, 1, 0.5)))};
+    std::array<int32_t, 20> rec = record();
+    const int32_t np = 1, nc = 1, pair[3] = {0, 0, 1}, descriptor[4] = {101, 4, 0, 1};
+    int32_t nf = -1, faces[64] = {}, e[4] = {}, edges[64] = {}, status = -1;
+    EXPECT_EQ(ytswe1(&np, prof.data(), &nc, cent.data(), descriptor, rec.data(), pair, &nf, faces, e, edges, &status),
+              0);
+    EXPECT_EQ(status, c.status) << c.top << kov::test::trace_dump();
+    EXPECT_TRUE(traced(c.step * 1000 + c.status, "YTSWE1; ")) << c.top << kov::test::trace_dump();
+    const auto& t = kov::test::traces();
+    const bool built = std::any_of(t.begin(), t.end(), [](const auto& x) { return x.second == "PRFSWE; "; });
+    EXPECT_EQ(built, !c.passed_over) << c.top;
+    EXPECT_EQ(nf, 0) << c.top;
+    erase(prof);
+    erase(cent);
+  }
+}
+
 TEST_F(SweepBreak, TheSweepClosesTheMitredVolume) {
   // The same sweep through its main routine: the eight lateral faces and
   // the two end faces close a volume of the section's area times the
