@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "primitive_records.h"
+
 namespace kov::gen::iso {
 
 // One iso-curve station: (patch, local parameter).
@@ -105,6 +107,44 @@ inline const Layout* layout_of(int32_t k, int32_t w, int32_t flags) {
   for (const Layout& l : kLayouts)
     if (l.k == k && (l.w == 0 || l.w == w) && l.flags == flags) found = &l;
   return found;
+}
+
+// The second parameter's start and end iso-curves collapsed to a point:
+// the sums over the rows of the seventh reals of their first patches and of
+// the eighth reals of their last patches (the patch blocks, record 45)
+// below the length tolerance.
+inline void collapsed_ends(const NodeRecord& patchwork, const NodeRecord& blocks, unsigned char degenerate[2]) {
+  const int32_t nu = patchwork.word(1, 1), nv = patchwork.word(1, 2);
+  double start = 0.0, stop = 0.0;
+  for (int32_t i = 0; i < nu; ++i) {
+    start += blocks.real(8 * nv * i + 7);
+    stop += blocks.real(8 * nv * (i + 1));
+  }
+  const double tol = tolerance(2);
+  degenerate[0] = start < tol ? 1 : 0;
+  degenerate[1] = stop < tol ? 1 : 0;
+}
+
+// The k faces of the layout for the flags, on the edges (element numbers)
+// of the walk: 0, or the failing step with the status: `no_layout` (23)
+// for a case without a layout or an edge it names that was not made, the
+// face definition's face_step and done_step.
+inline int32_t layout_faces(int32_t k, int32_t w, const unsigned char degenerate[2], const int32_t* edges,
+                            int32_t edge_count, int32_t* faces, int32_t* status, int32_t no_layout, int32_t face_step,
+                            int32_t done_step) {
+  const Layout* layout = layout_of(k, w, degenerate[0] + degenerate[1]);
+  if (layout == nullptr) return *status = 23, no_layout;
+  for (int32_t i = 0; i < k && i < 4; ++i) {
+    int32_t loop[4];
+    for (int32_t j = 0; j < layout->n; ++j) {
+      const int32_t at = layout->loops[i * layout->n + j];
+      if (at > edge_count) return *status = 23, no_layout;
+      loop[j] = edges[at - 1];
+    }
+    if (const int32_t step = sector_face(loop, layout->n, k == 1 ? 1 : 2, &faces[i], status, face_step, done_step))
+      return step;
+  }
+  return 0;
 }
 
 }  // namespace kov::gen::iso

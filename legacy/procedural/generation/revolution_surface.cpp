@@ -183,34 +183,14 @@ int32_t prfva1(const int32_t* k, const int32_t* w, const int32_t* surface_id, in
   if (!patchwork.found()) return failed(kNoDescription, 2);
   const kov::gen::NodeRecord blocks = kov::gen::record_of(&surface, 45);
   if (!blocks.found()) return failed(kNoDescription, 3);
-  // The parallels of the profile's start and end collapsed on the axis:
-  // the sums over the rows of the boundary reals of the first and last
-  // patches.
-  const int32_t nu = patchwork.word(1, 1), nv = patchwork.word(1, 2);
-  double start = 0.0, stop = 0.0;
-  for (int32_t i = 0; i < nu; ++i) {
-    start += blocks.real(8 * nv * i + 7);
-    stop += blocks.real(8 * nv * (i + 1));
-  }
-  const double tol = kov::gen::tolerance(2);
-  degenerate[0] = start < tol ? 1 : 0;
-  degenerate[1] = stop < tol ? 1 : 0;
+  // The parallels of the profile's start and end collapsed on the axis.
+  iso::collapsed_ends(patchwork, blocks, degenerate);
   if (prfva3(k, w, surface_id, degenerate, curves, curve_count, edge_ids, &ne, &st) != 0) return failed(st, 4);
   for (int32_t i = 0; i < ne; ++i)
     if (giucnz(&edge_ids[i], &edges[i], &st) != 0) return failed(kBadElement, 11);
   // The cases without a layout are refused.
-  const iso::Layout* layout = iso::layout_of(*k, *w, degenerate[0] + degenerate[1]);
-  if (layout == nullptr) return failed(23, 13);
-  for (int32_t i = 0; i < n_faces; ++i) {
-    int32_t loop[4];
-    for (int32_t j = 0; j < layout->n; ++j) {
-      const int32_t at = layout->loops[i * layout->n + j];
-      if (at > ne) return failed(23, 13);
-      loop[j] = edges[at - 1];
-    }
-    if (const int32_t step = kov::gen::sector_face(loop, layout->n, *k == 1 ? 1 : 2, &made_faces[i], &st, 9, 12))
-      return failed(st, step);
-  }
+  if (const int32_t step = iso::layout_faces(*k, *w, degenerate, edges, ne, made_faces, &st, 13, 9, 12))
+    return failed(st, step);
   for (int32_t i = 0; i < n_faces; ++i)
     if (giurec(&made_faces[i], &faces[i], &st) != 0) return failed(kBadElement, 10);
   return 0;

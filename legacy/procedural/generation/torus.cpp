@@ -189,30 +189,12 @@ int32_t prfto1(const int32_t* k, const int32_t* w, const int32_t* surface, int32
     if (!patchwork.found()) return failed(202, 2);
     const kov::gen::NodeRecord blocks = kov::gen::record_of(surface, 45);
     if (!blocks.found()) return failed(202, 3);
-    const int32_t nu = patchwork.word(1, 1), nv = patchwork.word(1, 2);
-    double start = 0.0, stop = 0.0;
-    for (int32_t i = 0; i < nu; ++i) {
-      start += blocks.real(8 * nv * i + 7);
-      stop += blocks.real(8 * nv * (i + 1));
-    }
-    const double tol = kov::gen::tolerance(2);
-    degenerate[0] = start < tol ? 1 : 0;
-    degenerate[1] = stop < tol ? 1 : 0;
+    kov::gen::iso::collapsed_ends(patchwork, blocks, degenerate);
     if (prfto3(k, w, surface, degenerate, curves, curve_count, edges, &edge_count, &st) != 0) return failed(st, 4);
   }
   // The cases without a layout are refused.
-  const kov::gen::iso::Layout* layout = kov::gen::iso::layout_of(*k, *w, degenerate[0] + degenerate[1]);
-  if (layout == nullptr) return failed(23, 11);
-  for (int32_t i = 0; i < *k; ++i) {
-    int32_t loop[4];
-    for (int32_t j = 0; j < layout->n; ++j) {
-      const int32_t at = layout->loops[i * layout->n + j];
-      if (at > edge_count) return failed(23, 11);
-      loop[j] = edges[at - 1];
-    }
-    if (const int32_t step = kov::gen::sector_face(loop, layout->n, *k == 1 ? 1 : 2, &faces[i], &st, 9, 10))
-      return failed(st, step);
-  }
+  if (const int32_t step = kov::gen::iso::layout_faces(*k, *w, degenerate, edges, edge_count, faces, &st, 11, 9, 10))
+    return failed(st, step);
   return 0;
 }
 
