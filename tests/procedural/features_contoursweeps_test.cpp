@@ -425,6 +425,46 @@ TEST_F(ContourSweeps, UnknownPlaneFailsAtStep1) {
   EXPECT_TRUE(has_trace(1027, "SWEPRI")) << kov::test::trace_dump();
 }
 
+// A domain of fewer than one curve (the walk over the contours would run
+// off the list by the domain before it) and a square lying off the plane
+// named as its own are refused before anything is made or printed.
+TEST_F(ContourSweeps, ContourCountsBelowOneAndProfilesOffTheirPlaneAreRefused) {
+  const int32_t far = m.id(m.plane({0, 0, 5}, {1, 0, 0}, {0, 1, 0}));
+  const struct {
+    const char* what;
+    int32_t ndom;
+    std::vector<int32_t> per_domain;
+    int32_t plane;  // 0: the square's own
+    int32_t status, trace;
+  } cases[] = {
+      {"a domain of -4 curves", 1, {-4}, 0, 27, 16027},
+      {"an open profile of -4 curves", 0, {-4}, 0, 27, 16027},
+      {"a second domain of -4 after one of 8", 2, {8, -4}, 0, 27, 16027},
+      {"an empty domain", 2, {4, 0}, 0, 27, 16027},
+      {"the square 5 below the plane named", 1, {4}, far, 23, 17023},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    kov::test::traces().clear();
+    const int32_t before = elements(), code = 1, none = 0, oper = 0, list[1] = {0};
+    const int32_t plane_id = c.plane != 0 ? c.plane : plane;
+    const double dir[3] = {0, 0, 10}, offset1 = 0.0, offset2 = 10.0;
+    int32_t status = -1;
+    ::testing::internal::CaptureStdout();
+    const int32_t r = swepri(dir, square.data(), &c.ndom, c.per_domain.data(), &plane_id, &code, &offset1, &none,
+                             &none, list, &code, &offset2, &none, &none, list, &oper, &none, list, data, result,
+                             &status);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(r, 1);
+    EXPECT_EQ(status, c.status);
+    EXPECT_TRUE(has_trace(c.trace, "SWEPRI")) << kov::test::trace_dump();
+    EXPECT_EQ(kov::test::traces().size(), 1u) << kov::test::trace_dump();
+    EXPECT_EQ(out, "") << "nothing printed";
+    EXPECT_EQ(result[3], 0);
+    EXPECT_EQ(elements(), before);
+  }
+}
+
 TEST_F(ContourSweeps, ReversedPlaneExchangesTheDirections) {
   int32_t reversed = 0, status = -1;
   ASSERT_EQ(swepln(&plane, &reversed, &status), 0);
@@ -1111,20 +1151,23 @@ TEST_F(ContourSweeps, SectionsOfAPlanarContour) {
 // at the distance outside the square (the side the directions choose), the
 // offsets of two sides joined by a straight element across each corner
 // (they do not meet there); at 0.25 and 0.5 the two sections do not cross,
-// at 0.5 twice they lie on each other (code 3).
+// at 0.5 twice they lie on each other (code 3). The second section starts
+// at the second half of the caller's table, also when the table is larger
+// than the two sections (a sweep's table holds room for its longer list).
 TEST_F(ContourSweeps, OffsetSectionsOfAPlanarContourAreJoinedAtItsCorners) {
   const double corners[13] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 0};
   struct Case {
     double d1, d2;
-    int32_t code;
+    int32_t code, capacity;
   };
-  for (const Case c : {Case{0.25, 0.5, 0}, Case{0.5, 0.5, 3}}) {
+  for (const Case c : {Case{0.25, 0.5, 0, 16}, Case{0.5, 0.5, 3, 16}, Case{0.25, 0.5, 0, 24}}) {
     SCOPED_TRACE(c.d1);
+    SCOPED_TRACE(c.capacity);
     kov::test::traces().clear();
     kov::topo::reset_solid_road_log();
     const int32_t n = 4, nc = 4, closed = 1, mode = 0;
     int32_t sections[5] = {0, 0, 0, 0, 2};
-    const int32_t kind = 2, capacity = 4 * n;
+    const int32_t kind = 2, capacity = c.capacity, half = capacity / 2;
     ASSERT_EQ(altes(data, &kind, &capacity, &sections[1], &sections[0]), 0);
     sections[2] = capacity;
     int32_t* words = reinterpret_cast<int32_t*>(data) + (sections[1] - 1);
@@ -1145,7 +1188,7 @@ TEST_F(ContourSweeps, OffsetSectionsOfAPlanarContourAreJoinedAtItsCorners) {
       std::vector<std::array<double, 6>> ends;
       for (int k = 0; k < 8; ++k) {
         int32_t e = 0, st = 0, type = 0, sub = 0;
-        ASSERT_EQ(giucnz(&words[8 * s + k], &e, &st), 0) << s << " " << k;
+        ASSERT_EQ(giucnz(&words[half * s + k], &e, &st), 0) << s << " " << k;
         lectyp(&e, &type, &sub);
         EXPECT_EQ(type, 249);
         std::array<double, 6> p{};
@@ -1166,9 +1209,9 @@ TEST_F(ContourSweeps, OffsetSectionsOfAPlanarContourAreJoinedAtItsCorners) {
         }
       }
     }
-    for (int k = 0; k < 16; ++k) {
+    for (int k = 0; k < capacity; ++k) {
       int32_t e = 0, st = 0;
-      if (giucnz(&words[k], &e, &st) == 0) mbueff(&e, &st);
+      if (words[k] != 0 && giucnz(&words[k], &e, &st) == 0) mbueff(&e, &st);
     }
     detes(&sections[0]);
   }

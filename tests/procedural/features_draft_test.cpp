@@ -220,6 +220,58 @@ TEST_F(Draft, ADirectionOrAngleThatIsNoNumberIsRefusedBeforeTheJournal) {
   }
 }
 
+// The entry count of a definition is a whole number of the solid's faces,
+// each named once: a count that is no number, huge, negative, broken or
+// beyond the cube's six faces (the definition holds one entry: the
+// records would be read past it), a face named twice, and an identifier
+// that is no whole number are refused by the topology library before any
+// record is made, and the draft ends at its first step with the solid as
+// it was.
+TEST_F(Draft, ADefinitionCountThatIsNoWholeNumberOfFacesIsRefused) {
+  const struct {
+    const char* what;
+    double count;
+    double face;  // the identifier of the entry's face, 0: the side
+    bool twice;
+    int32_t status, step;
+  } cases[] = {
+      {"a count that is no number", std::nan(""), 0, false, 186, 5},
+      {"a huge count", 1e20, 0, false, 186, 5},
+      {"a negative count", -1, 0, false, 186, 5},
+      {"a broken count", 1.5, 0, false, 186, 5},
+      {"more entries than the solid has faces", 7, 0, false, 186, 5},
+      {"a face named twice", 2, 0, true, 186, 5},
+      {"a face identifier that is no whole number", 1, 0.5, false, 27, 2},
+  };
+  for (const auto& c : cases) {
+    kov::test::traces().clear();
+    Definition def;
+    def.add({0, 0, 1}, 85.0, m.id(side), m.id(bottom_edge));
+    if (c.twice) def.add({0, 0, 1}, 85.0, m.id(side), m.id(bottom_edge));
+    def.data()[0] = c.count;
+    if (c.face != 0) def.data()[7] = c.face;
+    int32_t records[5] = {0, 0, 0, 0, 2}, neutral[5] = {0, 0, 0, 0, 3}, temporaries[5] = {0, 0, 0, 0, 2};
+    int32_t status = 0;
+    const int32_t zero = 0;
+    EXPECT_EQ(todcht(&solid, def.data(), &zero, records, neutral, temporaries, &status), 1) << c.what;
+    EXPECT_EQ(status, c.status) << c.what;
+    EXPECT_TRUE(kov::test::traced(c.step, "TODCHT  ")) << c.what;
+    if (!c.twice) {
+      EXPECT_EQ(records[3], 0) << c.what << ": no record made";
+    }
+    detes(&records[0]);
+    detes(&neutral[0]);
+    int32_t s = solid, result = 0;
+    const int32_t parting = 0, kind = 0;
+    status = 0;
+    EXPECT_EQ(ytedep(&s, &parting, &kind, def.data(), &result, &status), 1) << c.what;
+    EXPECT_EQ(status, c.status) << c.what;
+    EXPECT_TRUE(kov::test::traced(c.status * 100 + 1, "YTEDEP  ")) << c.what;
+    EXPECT_EQ(kov::cdb::number_of(solid), cube.volume) << c.what;
+    EXPECT_EQ(kov::topo::journal_counts().opened, 0) << c.what;
+  }
+}
+
 TEST_F(Draft, ARebuiltSolidThatFailsItsCheckIsTakenBackAndTheSolidKept) {
   // The volume check flags the rebuilt solid: what the rebuild made and
   // the draft surface are erased, nothing is committed.

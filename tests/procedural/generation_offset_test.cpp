@@ -187,6 +187,35 @@ TEST_F(Offset, TheCubeSkinOffsetByDIsTheWallBetweenTheCubeAndTheCubeGrownByD) {
   for (int k = 0; k < 3; ++k) EXPECT_NEAR(mass[2 + k], 0.5, 1e-9) << k;
 }
 
+// An offset node placed away from its support is generated on a copy
+// moved back into its frame; what the generation records on the node (the
+// mode 2 of an offset and the faces beyond the two shells', none for a
+// closed skin, in word 3 of its data record) goes onto the node itself,
+// not onto the copy that is erased afterwards. Moving the skin into the
+// node's frame is a host computation (dpelfn): scripted, a skin of the
+// same faces.
+TEST_F(Offset, AnOffsetNodeUnderAPlacementRecordsItsModeOnItself) {
+  const kov::fx::Solid cube = model.cube();
+  const int32_t skin = skin_of(cube);
+  kov::topo::script("dpelfn", {0, 0, {skin_of(cube)}, {}});
+  std::vector<double> r(5, 0.0);
+  r[4] = 0.25;
+  const double shifted[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 2, 3};
+  const int32_t node = model.tree(255, 12, {kov::fx::Son{skin}},
+                                  {{14, r}, {34, std::vector<double>(shifted, shifted + 12)}});
+  int32_t status = 0, solid = -1;
+  const int32_t option = -1;
+  ASSERT_EQ(sogenr(&node, prxcre, &option, &solid, &status), 0) << status << kov::test::trace_dump();
+  ASSERT_EQ(status, 0);
+  const double* data_record = model.record(node, 14);
+  ASSERT_NE(data_record, nullptr);
+  EXPECT_EQ(kov::load<int16_t>(data_record, 20), 2) << "the offset's mode";
+  EXPECT_EQ(kov::load<int16_t>(data_record, 22), 0) << "no face beyond the shells'";
+  EXPECT_EQ(data_record[4], 0.25) << "the distance kept";
+  EXPECT_EQ(kov::topo::scripted_calls(), std::vector<std::string>{"dpelfn"});
+  for (const auto& [n, e] : kov::cdb::table()) EXPECT_FALSE(e.defined && e.type == 255 && n != node) << n;
+}
+
 // A support neither surface, face nor skin is refused by the offset node.
 TEST_F(Offset, OtherSupportsAreRefused) {
   const kov::fx::Solid cube = model.cube();

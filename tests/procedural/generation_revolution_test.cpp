@@ -376,6 +376,214 @@ TEST_F(Revolution, GeneralSurfacesOfRevolutionAreAskedOfTheLibrary) {
   kov::topo::clear_script();
 }
 
+// A patchwork surface of revolution about the z axis as the topology
+// library would make it (its computation, prsvas, is scripted here): the
+// profile polyline (r, z) turned over `angle` in `rows` rows of bilinear
+// patches, the first parameter the angle (clockwise when `dir` is -1), the
+// second along the profile; its patch blocks (record 45: the lengths of
+// each patch's two parallel sides as its seventh and eighth reals), a
+// record 3 whose reals 4 to 6 are the axis, and, when `exact`, its
+// description of revolution (record 51: axis direction, axis point and
+// angle).
+struct RevolvedSurface {
+  std::vector<double> patchwork, blocks;
+};
+RevolvedSurface revolved(const std::vector<std::array<double, 2>>& profile, int rows, double angle, double dir) {
+  using V = kov::fx::Vec3;
+  auto at = [&](std::size_t j, int i) {
+    const double t = dir * angle * i / rows;
+    return V{profile[j][0] * std::cos(t), profile[j][0] * std::sin(t), profile[j][1]};
+  };
+  auto bilinear = [](const V& a, const V& b, const V& c, const V& d) {
+    kov::fx::Patch p{2, 2, {}, {}, {}};
+    std::vector<double>* blocks[3] = {&p.x, &p.y, &p.z};
+    for (int q = 0; q < 3; ++q) *blocks[q] = {a[q], b[q] - a[q], c[q] - a[q], d[q] - b[q] - c[q] + a[q]};
+    return p;
+  };
+  auto distance = [](const V& a, const V& b) { return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]); };
+  RevolvedSurface out;
+  std::vector<kov::fx::Patch> patches;
+  const int columns = static_cast<int>(profile.size()) - 1;
+  for (int i = 0; i < rows; ++i)
+    for (std::size_t j = 0; j + 1 < profile.size(); ++j) {
+      patches.push_back(bilinear(at(j, i), at(j, i + 1), at(j + 1, i), at(j + 1, i + 1)));
+      std::vector<double> block(8, 0.0);
+      block[6] = distance(at(j, i), at(j, i + 1));
+      block[7] = distance(at(j + 1, i), at(j + 1, i + 1));
+      out.blocks.insert(out.blocks.end(), block.begin(), block.end());
+    }
+  out.patchwork = kov::fx::patchwork_record(rows, columns, patches);
+  return out;
+}
+
+// The faces of a general surface of revolution from the surface the
+// library makes for the profile element: a full turn gives two faces, of
+// four edges, or of two when both ends of the element lie on the axis (its
+// parallels there collapsed: both degeneracy flags); a partial turn one
+// face. With the surface's description of revolution its parallels are
+// exact circles about the axis, half circles for a full turn. Under a
+// mirroring placement the surface of a full turn is turned over first: its
+// patches as the library reverses them (wreobi, scripted) and the axis of
+// its record 3 negated.
+TEST_F(Revolution, GeneralSurfaceOfRevolutionCutIntoItsFaces) {
+  const std::vector<std::array<double, 2>> wall = {{1, 0}, {1, 1}}, arc = {{0, -1}, {1, 0}, {0, 1}};
+  const double mirror[12] = {1, 0, 0, 0, 1, 0, 0, 0, -1, 0, 0, 0};
+  const struct {
+    const char* what;
+    std::vector<std::array<double, 2>> profile;
+    int rows;
+    double angle;
+    bool exact, mirrored;
+    int32_t faces, edges, curves, circles;
+    unsigned char g0, g1;
+  } cases[] = {
+      {"a full turn of a wall", wall, 4, kTwoPi, true, false, 2, 4, 6, 4, 0, 0},
+      {"the same without its description: polynomial parallels", wall, 4, kTwoPi, false, false, 2, 4, 6, 0, 0, 0},
+      {"a full turn of an arc from the axis to the axis", arc, 4, kTwoPi, true, false, 2, 2, 2, 0, 1, 1},
+      {"a half turn of a wall", wall, 2, kPi, true, false, 1, 4, 4, 2, 0, 0},
+      {"a half turn of a cone from the axis", {{0, 0}, {1, 1}}, 2, kPi, true, false, 1, 3, 3, 1, 1, 0},
+      {"a half turn of an arc from the axis to the axis", arc, 2, kPi, true, false, 1, 2, 2, 0, 1, 1},
+      {"a full turn under a mirror", wall, 4, kTwoPi, false, true, 2, 4, 6, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    kov::test::traces().clear();
+    kov::topo::clear_script();
+    const RevolvedSurface made = revolved(c.profile, c.rows, c.angle, 1.0);
+    std::vector<double> r51(11, 0.0);
+    kov::store<int16_t>(r51.data(), 0, 1);
+    r51[6] = 1.0;
+    r51[10] = c.angle;
+    const int32_t surface = c.exact ? model.element(5, 0, {{2, made.patchwork}, {45, made.blocks},
+                                                           {3, {0, 0, 0, 0, 0, 1}}, {51, r51}})
+                                    : model.element(5, 0, {{2, made.patchwork}, {45, made.blocks},
+                                                           {3, {0, 0, 0, 0, 0, 1}}});
+    kov::topo::script("prsvas", {0, 0, {model.id(surface)}, {}});
+    // Turned over, the surface runs the other way about the axis.
+    const RevolvedSurface reversed = revolved(c.profile, c.rows, c.angle, -1.0);
+    if (c.mirrored) kov::topo::script("wreobi", {0, 0, {}, reversed.patchwork});
+    const int32_t given = 0, full = c.angle == kTwoPi ? 1 : 0, side = 1, mclass = c.mirrored ? 2 : 1, none = 0;
+    const double angles[2] = {0.0, c.angle}, equation[4] = {0, 1, 0, 0};
+    int32_t curves[8] = {}, nc = -1, faces[4] = {}, nf = -1, status = -1;
+    unsigned char g[2] = {9, 9};
+    EXPECT_EQ(prfvas(&given, &full, &side, c.mirrored ? mirror : kIdentity, &mclass, &none, &none, angles, equation,
+                     curves, &nc, faces, &nf, g, &status),
+              0);
+    ASSERT_EQ(status, 0) << kov::test::trace_dump();
+    EXPECT_EQ(nf, c.faces);
+    EXPECT_EQ(nc, c.curves);
+    EXPECT_EQ(g[0], c.g0);
+    EXPECT_EQ(g[1], c.g1);
+    for (int32_t i = 0; i < nf; ++i) {
+      int32_t f = 0, st = 0, n = 0;
+      ASSERT_EQ(giucnz(&faces[i], &f, &st), 0) << i;
+      lectp0(&f, &n);
+      EXPECT_EQ(n, c.edges) << i;
+    }
+    // The parallels (after the meridians): circles of radius 1 about the
+    // axis when exact, from the wall's first point.
+    int32_t circles = 0;
+    for (int32_t i = 0; i < nc; ++i) {
+      int32_t e = 0, st = 0, type = 0, sub = 0;
+      ASSERT_EQ(giucnz(&curves[i], &e, &st), 0) << i;
+      const int32_t g122 = model.geometry(e);
+      lectyp(&g122, &type, &sub);
+      if (type != 248) continue;
+      ++circles;
+      double p[6];
+      ASSERT_EQ(tmnext(&e, p, &st), 0);
+      EXPECT_NEAR(std::hypot(p[0], p[1]), 1.0, 1e-9) << i;
+      EXPECT_NEAR(std::hypot(p[3], p[4]), 1.0, 1e-9) << i;
+    }
+    EXPECT_EQ(circles, c.circles);
+    const double* r3 = model.record(surface, 3);
+    EXPECT_EQ(r3[5], c.mirrored ? -1.0 : 1.0);
+    if (c.mirrored) {
+      const double* r2 = model.record(surface, 2);
+      EXPECT_TRUE(std::equal(reversed.patchwork.begin(), reversed.patchwork.end(), r2));
+      EXPECT_EQ(kov::topo::scripted_calls(), (std::vector<std::string>{"prsvas", "wreobi"}));
+    } else {
+      EXPECT_EQ(kov::topo::scripted_calls(), std::vector<std::string>{"prsvas"});
+    }
+  }
+  kov::topo::clear_script();
+}
+
+// The refusals of the general surface of revolution leave nothing, the
+// surface made for the call included: a surface without its patch blocks
+// (202 at the face step), a kept surface unknown (27), a surface to turn
+// over without its record 3 (202).
+TEST_F(Revolution, RefusedGeneralSurfacesOfRevolutionLeaveNothing) {
+  const RevolvedSurface made = revolved({{1, 0}, {1, 1}}, 4, kTwoPi, 1.0);
+  const double mirror[12] = {1, 0, 0, 0, 1, 0, 0, 0, -1, 0, 0, 0};
+  const struct {
+    const char* what;
+    bool blocks, third, mirrored;
+    int32_t given, status, faces_trace, trace;
+  } cases[] = {
+      {"no patch blocks", false, true, false, 0, 202, 3202, 3202},
+      {"an unknown kept surface", true, true, false, 987654, 27, 1027, 3027},
+      {"nothing to turn over", true, false, true, 0, 202, 0, 8202},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    kov::test::traces().clear();
+    kov::topo::clear_script();
+    const int32_t before = elements();
+    std::vector<double> third = {0, 0, 0, 0, 0, 1};
+    const int32_t surface = c.blocks ? (c.third ? model.element(5, 0, {{2, made.patchwork}, {45, made.blocks}, {3, third}})
+                                                : model.element(5, 0, {{2, made.patchwork}, {45, made.blocks}}))
+                                     : model.element(5, 0, {{2, made.patchwork}, {3, third}});
+    kov::topo::script("prsvas", {0, 0, {model.id(surface)}, {}});
+    const int32_t full = 1, side = 1, mclass = c.mirrored ? 2 : 1, none = 0;
+    const double angles[2] = {0.0, kTwoPi}, equation[4] = {0, 1, 0, 0};
+    int32_t curves[8] = {}, nc = -1, faces[4] = {}, nf = -1, status = -1;
+    unsigned char g[2] = {9, 9};
+    EXPECT_NE(prfvas(&c.given, &full, &side, c.mirrored ? mirror : kIdentity, &mclass, &none, &none, angles, equation,
+                     curves, &nc, faces, &nf, g, &status),
+              0);
+    EXPECT_EQ(status, c.status) << kov::test::trace_dump();
+    EXPECT_EQ(nf, 0);
+    EXPECT_EQ(nc, 0);
+    if (c.faces_trace != 0) {
+      EXPECT_TRUE(traced(c.faces_trace, "PRFVA1; ")) << kov::test::trace_dump();
+    }
+    EXPECT_TRUE(traced(c.trace, "PRFVAS; ")) << kov::test::trace_dump();
+    if (c.given == 0) {
+      EXPECT_EQ(elements(), before) << "the surface made for the call goes";
+    } else {
+      EXPECT_EQ(elements(), before + 1) << "the surface of another call stays";
+      int32_t st = 0, e = surface;
+      mbueff(&e, &st);
+    }
+  }
+  kov::topo::clear_script();
+}
+
+// Through the revolution of a curve: the flags of the general surface's
+// parallels collapsed on the axis reach the boundary curves, -1 for both
+// parallels of an arc from the axis to the axis.
+TEST_F(Revolution, CollapsedParallelsOfAGeneralSurfaceAreNoBoundaryCurves) {
+  const RevolvedSurface made = revolved({{0, -1}, {1, 0}, {0, 1}}, 4, kTwoPi, 1.0);
+  const int32_t surface = model.element(5, 0, {{2, made.patchwork}, {45, made.blocks}, {3, {0, 0, 0, 0, 0, 1}}});
+  kov::topo::clear_script();
+  kov::topo::script("prsvas", {0, 0, {model.id(surface)}, {}});
+  const kov::fx::Arc bow{{0, 2, -2}, {0, 0, 0}, {-1, 2, 0}};
+  const int32_t element = model.id(model.curve(kov::fx::curve_record({bow}), kov::fx::range_record(1, 0.0, 1, 1.0)));
+  const int32_t axis = model.id(model.line({0, 0, 0}, {0, 0, 1}, -2.0, 2.0));
+  const int32_t given = 0, full = 1, side = 1, mclass = 1, orient = 1;
+  const double angles[2] = {0.0, kTwoPi}, equation[4] = {0, 1, 0, 0};
+  int32_t out[8] = {}, count = -1, faces[4] = {}, nf = -1, status = -1;
+  EXPECT_EQ(prxvcv(&given, &full, &side, kIdentity, &mclass, &element, &orient, &axis, angles, equation, out, &count,
+                   faces, &nf, &status),
+            0);
+  ASSERT_EQ(status, 0) << kov::test::trace_dump();
+  EXPECT_EQ(nf, 2);
+  EXPECT_EQ(count, 6);
+  for (int i = 2; i < 6; ++i) EXPECT_EQ(out[i], -1) << i;
+  kov::topo::clear_script();
+}
+
 }  // namespace
 
 // Through the creation callback the generator works on a copy of the node

@@ -421,6 +421,35 @@ TEST_F(SweepRoad, SquareAlongALineInItsReferencePlane) {
   EXPECT_GE(elements(), before);
 }
 
+// Under a placement of class 3 the swept volume is re-framed by the
+// library (a host computation, ytfrmg, scripted here): a refusal for two
+// elements in conflict (77) is shown to the user (report 1022) and the
+// volume goes; another refusal goes without a report. Either ends at step
+// 18 with the library's status.
+TEST_F(SweepRoad, AReFramingConflictIsReportedAndTheVolumeErased) {
+  const int32_t ground = model.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  for (const int32_t refusal : {77, 23}) {
+    const int32_t centre = model.line({0, 0, 0}, {1, 0, 0}, 0.0, 3.0);
+    const int32_t n = node(ground, {centre}, square());
+    const int32_t id = model.id(n), three = 3, before = elements();
+    kov::test::traces().clear();
+    kov::topo::clear_script();
+    kov::topo::reset_solid_road_log();
+    kov::topo::script("ytfrmg", {1, refusal, {}, {}});
+    int32_t result = -1, status = -1;
+    const int32_t descriptor[4] = {101, 4, 0, 1};
+    ASSERT_EQ(prxswe(&id, descriptor, kIdentity, &three, &result, &status), 0);
+    EXPECT_EQ(status, refusal) << kov::test::trace_dump();
+    EXPECT_TRUE(traced(18000 + refusal, "PRXSWE; ")) << kov::test::trace_dump();
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(kov::topo::scripted_calls(), std::vector<std::string>{"ytfrmg"});
+    const std::vector<int32_t>& shown = kov::topo::solid_road_log().messages;
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), 1022), refusal == 77 ? 1 : 0) << refusal;
+    EXPECT_EQ(elements(), before) << refusal;
+  }
+  kov::topo::clear_script();
+}
+
 }  // namespace
 
 
@@ -595,6 +624,61 @@ TEST_F(SweepFaces, MovingFrameAtTheEndsOfACentreCurve) {
   ytswaxc(&zero, &line, &zero, &t, &none, &line, &one, &ref, dir, frame, &status);
   EXPECT_EQ(status, 4607);
   EXPECT_TRUE(traced(1 + 100 * 4607, "YTSWAXC POSITIONNE TRIEDRE COURANT SWEEP;"));
+}
+
+// A reference surface gives its normal at the foot of the frame's point;
+// a reference skin the normal of the face the point projects on, turned
+// with the skin's orientation there: the cube's bottom face looks down,
+// and the same skin turned over looks up. A point that projects on
+// neither fails with 4922 at step 8.
+TEST_F(SweepFaces, TheReferenceNormalOfASurfaceOrSkinIsTakenAtTheFoot) {
+  const double r2 = std::sqrt(0.5);
+  const int32_t sheet = model.id(
+      model.surface(kov::fx::patchwork_record(1, 1, {kov::fx::flat_patch({0, 0, 0}, {4, 0, 0}, {0, 2, 2})})));
+  const kov::fx::Solid cube = model.cube();
+  int32_t bottom = 0;
+  for (int32_t f : cube.faces) {
+    bool low = true;
+    for (const auto& l : kov::cdb::find(f)->sons)
+      for (const auto& v : kov::cdb::find(l.son)->sons) low = low && model.record(v.son, 2)[2] == 0.0;
+    if (low) bottom = f;
+  }
+  ASSERT_NE(bottom, 0);
+  const int32_t one = 1, count = 1;
+  int32_t skin = 0, st = 0;
+  ASSERT_EQ(defski(&count, &bottom, &skin, &st), 0);
+  const int32_t on_sheet = model.id(model.line({0.5, 1, 1}, {1, 0, 0}, 0.0, 1.0));
+  const int32_t on_face = model.id(model.line({0.2, 0.5, 0}, {1, 0, 0}, 0.0, 0.6));
+  const int32_t away = model.id(model.line({0.2, 5, 0}, {1, 0, 0}, 0.0, 0.6));
+  const int32_t skin_id = model.id(skin);
+  const auto frame_of = [&](int32_t ref, int32_t curve, int32_t* status) {
+    const int32_t opt = 0, arc = 0;
+    const double t = 0.0;
+    double dir[3], frame[12];
+    *status = -1;
+    kov::test::traces().clear();
+    EXPECT_EQ(ytswaxc(&opt, &curve, &arc, &t, &one, &curve, &one, &ref, dir, frame, status), 0);
+    return std::vector<double>(frame, frame + 12);
+  };
+  const auto expect_frame = [](const std::vector<double>& got, const std::vector<double>& want, const char* what) {
+    for (int k = 0; k < 12; ++k) EXPECT_NEAR(got[static_cast<std::size_t>(k)], want[static_cast<std::size_t>(k)], 1e-9) << what << " " << k;
+  };
+  int32_t status = 0;
+  expect_frame(frame_of(sheet, on_sheet, &status), {0, r2, r2, 0, -r2, r2, 1, 0, 0, 0.5, 1, 1}, "the tilted sheet");
+  EXPECT_EQ(status, 0) << kov::test::trace_dump();
+  expect_frame(frame_of(skin_id, on_face, &status), {0, -1, 0, 0, 0, -1, 1, 0, 0, 0.2, 0.5, 0}, "the bottom face");
+  EXPECT_EQ(status, 0) << kov::test::trace_dump();
+  ASSERT_EQ(trsski(&skin, &st), 0);
+  expect_frame(frame_of(skin_id, on_face, &status), {0, 1, 0, 0, 0, 1, 1, 0, 0, 0.2, 0.5, 0}, "the skin turned over");
+  EXPECT_EQ(status, 0) << kov::test::trace_dump();
+  for (const int32_t ref : {sheet, skin_id}) {
+    frame_of(ref, away, &status);
+    EXPECT_EQ(status, 4922) << ref;
+    EXPECT_TRUE(traced(8 + 100 * 4922, "YTSWAXC POSITIONNE TRIEDRE COURANT SWEEP;")) << kov::test::trace_dump();
+    EXPECT_EQ(traced(0, "PROPTS. PROJ PT/SKIN"), ref == skin_id) << kov::test::trace_dump();
+  }
+  ASSERT_EQ(trsski(&skin, &st), 0);
+  mbueff(&skin, &st);
 }
 
 // The profile drawn in its own axes is copied into the frame at the start
@@ -1534,13 +1618,14 @@ namespace {
 // from 0 to 3: variant 1 the closed volume of the four sides and two end
 // faces, variant 3 the open volume of the sides alone; variant 2 hands the
 // sides to the frontier definition, whose decomposition of the faces is
-// the host's (3999).
+// the host's (3999). A variant beyond these is an option not supported
+// (63), refused before the record is touched.
 TEST_F(SweepRoad, TheSweepMakesItsOwnVolumeOrFrontier) {
   const int32_t ground = model.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
   const int32_t axes = model.element(8, 0, {{2, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}}});
   const struct {
-    int32_t variant, faces, subtype, status;
-  } cases[] = {{1, 6, 0, 0}, {3, 4, 1, 0}, {2, 0, 0, 3999}};
+    int32_t variant, faces, subtype, status, step;
+  } cases[] = {{1, 6, 0, 0, 0}, {3, 4, 1, 0, 0}, {2, 0, 0, 3999, 8}, {77, 0, 0, 63, 888}, {-1, 0, 0, 63, 888}};
   for (const auto& c : cases) {
     kov::test::traces().clear();
     const int32_t centre = model.line({0, 0, 0}, {1, 0, 0}, 0.0, 3.0);
@@ -1559,7 +1644,10 @@ TEST_F(SweepRoad, TheSweepMakesItsOwnVolumeOrFrontier) {
     ASSERT_EQ(status, c.status) << c.variant << kov::test::trace_dump();
     if (c.status != 0) {
       EXPECT_EQ(result, 0);
-      EXPECT_TRUE(traced(c.status + 8000, "YTSWEE; ")) << kov::test::trace_dump();
+      EXPECT_TRUE(traced(c.status + 1000 * c.step, "YTSWEE; ")) << kov::test::trace_dump();
+      if (c.step == 888) {
+        EXPECT_EQ(rec[14], 0) << "the record as it was";
+      }
       // Nothing made is left: no face, surface or volume, and not the
       // working copies of the profile, which a frontier's faces do not use.
       for (auto& [number, e] : kov::cdb::table()) {
@@ -1737,6 +1825,43 @@ TEST_F(SweepBreak, TheCentreCurvesAreLengthenedByTheMitreAndTheFacesMeetOnIt) {
   // at the end of the second.
   EXPECT_EQ(e[0], 4);
   EXPECT_EQ(e[2], 4);
+}
+
+// A wall of the plane x = 0 swept along the parabola (2t, 2t^2, 0), t in
+// [0, 0.5], of the reference plane z = 0 with the centre-curve flag. The
+// parabola bends towards y with a radius of 1 at its start, so its offsets
+// by more than 1 on that side cannot be made. The wall from (0, 1.5, 0) up
+// to (0, 1.5, 1) stays at 1.5 on that side: it sweeps no face and is passed
+// over without the face builder; with no face at all the sweep then has no
+// extremity contours to give (27, step 29). The wall leaning in to
+// (0, 1.2, 1) does not stay at one distance: the face builder is asked for
+// its face (it builds no face along a polynomial curve here: 23, step 24).
+TEST_F(SweepBreak, AProfileCurveOnAVanishedOffsetOfTheCentreCurveSweepsNoFace) {
+  const struct {
+    double top;
+    bool passed_over;
+    int32_t status, step;
+  } cases[] = {{1.5, true, 27, 29}, {1.2, false, 23, 24}};
+  for (const auto& c : cases) {
+    kov::test::traces().clear();
+    std::vector<int32_t> prof = {model.id(model.line({0, 1.5, 0}, {0, c.top - 1.5, 1}, 0.0, 1.0))};
+    const kov::fx::Arc parabola{{0, 2, 0}, {0, 0, 2}, {0, 0, 0}};
+    std::vector<int32_t> cent = {
+        model.id(model.curve(kov::fx::curve_record({parabola}), kov::fx::range_record(1, 0.0, 1, 0.5)))};
+    std::array<int32_t, 20> rec = record();
+    const int32_t np = 1, nc = 1, pair[3] = {0, 0, 1}, descriptor[4] = {101, 4, 0, 1};
+    int32_t nf = -1, faces[64] = {}, e[4] = {}, edges[64] = {}, status = -1;
+    EXPECT_EQ(ytswe1(&np, prof.data(), &nc, cent.data(), descriptor, rec.data(), pair, &nf, faces, e, edges, &status),
+              0);
+    EXPECT_EQ(status, c.status) << c.top << kov::test::trace_dump();
+    EXPECT_TRUE(traced(c.step * 1000 + c.status, "YTSWE1; ")) << c.top << kov::test::trace_dump();
+    const auto& t = kov::test::traces();
+    const bool built = std::any_of(t.begin(), t.end(), [](const auto& x) { return x.second == "PRFSWE; "; });
+    EXPECT_EQ(built, !c.passed_over) << c.top;
+    EXPECT_EQ(nf, 0) << c.top;
+    erase(prof);
+    erase(cent);
+  }
 }
 
 TEST_F(SweepBreak, TheSweepClosesTheMitredVolume) {

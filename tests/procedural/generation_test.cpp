@@ -337,7 +337,7 @@ TEST_F(Generation, RefusedCubeLeavesNothingBehind) {
   EXPECT_TRUE(traced(202 + 2000, "PRXCUB; "));
 }
 
-TEST_F(Generation, FinishingGroupsFacesAndRefusesWithoutLeavingAVolume) {
+TEST_F(Generation, FinishingGroupsFacesAndRefusesFacesThatDoNotClose) {
   const double point[3] = {0, 0, 0};
   const int32_t one = 1;
   int32_t made[6] = {}, st = 0;
@@ -389,6 +389,19 @@ TEST_F(Generation, FinishingGroupsFacesAndRefusesWithoutLeavingAVolume) {
     EXPECT_EQ(elements(), before) << c.what;
     EXPECT_TRUE(traced(c.diag, "PRXFIN; ")) << c.what;
     EXPECT_EQ(kov::test::pool_blocks(1), tables) << c.what;
+  }
+  // Five faces of the cube do not close: the volume is refused where it is
+  // defined over them (step 7), and nothing is left of it.
+  {
+    const int32_t five = 5, before = elements(), tables = kov::test::pool_blocks(1);
+    kov::test::traces().clear();
+    result = -1;
+    prxfin(&kind, &one, &flag, &five, &five, ids.data(), plain, kinds, plain, &nw, words, &result, &status);
+    EXPECT_NE(status, 0);
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(traced(status + 7000, "PRXFIN; ")) << kov::test::trace_dump();
+    EXPECT_EQ(elements(), before) << "no volume over faces that do not close";
+    EXPECT_EQ(kov::test::pool_blocks(1), tables) << "the work tables given back";
   }
   // The faces are the test's to erase.
   const int32_t six = 6;

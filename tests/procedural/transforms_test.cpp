@@ -1034,6 +1034,37 @@ TEST(MovesByClass, CurvesAndPatchworksFollowTheClosedForms) {
   }
 }
 
+// A conic moves with its plane: its records stay as they are. One that
+// holds the polynomial form of its curve (record 24) is that form from then
+// on: the form moves as a polynomial curve's own record does, and the
+// conic records 2 and 3 go.
+TEST(MovesByClass, AConicHoldingItsCurveFormIsThatFormFromNowOn) {
+  for (const Move& mv : kMoves) {
+    Model m;
+    const std::vector<double> form = kov::fx::curve_record({{{0, 1}, {0, 2}, {0, 3}}});
+    const std::vector<double> range = kov::fx::range_record(1, 0, 1, 1);
+    const std::vector<double> conic_rec = {1, 0, 0, 0, 0, 1, 1}, limits = {0, 1};
+    const int32_t formed = m.element(248, 0, {{2, conic_rec}, {3, limits}, {24, form}});
+    const int32_t plain = m.element(248, 0, {{2, conic_rec}, {3, limits}});
+    const int32_t polynomial = m.geometry(m.curve(form, range));
+    const int32_t list[3] = {formed, plain, polynomial}, count = 3;
+    int32_t status = -1;
+    EXPECT_EQ(dupob3(list, &count, mv.m, &status), 0) << mv.name << " " << status;
+    auto words = [&](int32_t e, int32_t kind) {
+      int32_t address = 0, length = 0;
+      if (adres1(&e, &kind, &address, &length) != 0) return std::vector<double>{};
+      const double* w = m.record(e, kind);
+      return std::vector<double>(w, w + length);
+    };
+    EXPECT_EQ(words(formed, 24), words(polynomial, 2)) << mv.name;
+    EXPECT_EQ(m.record(formed, 2), nullptr) << mv.name;
+    EXPECT_EQ(m.record(formed, 3), nullptr) << mv.name;
+    EXPECT_EQ(words(plain, 2), conic_rec) << mv.name;
+    EXPECT_EQ(words(plain, 3), limits) << mv.name;
+    EXPECT_TRUE(verify().empty()) << mv.name;
+  }
+}
+
 TEST(MovesByClass, AFailingElementEndsTheRunAndTheOnesAfterItStay) {
   Model m;
   const int32_t first = m.point({1, 2, 3});
@@ -1688,14 +1719,15 @@ TEST(GeneralMoves, SplinesGridsAndConicCurveFormsFollowTheClosedForms) {
     for (int k = 0; k < 4; ++k) grid[4 + 17 * k + 5] = 42.0;
     const int32_t cells = m.element(25, 0, {{2, grid}});
     // Conics holding the polynomial form of their curve in records 24 and
-    // 25; the form moves as a polynomial curve's own record does. Without
+    // 25; the form moves as a polynomial curve's own record does, and is
+    // the conic's curve from then on: its conic records 2 and 3 go. Without
     // record 25 the conic is left as it is.
     const std::vector<double> form =
         kov::fx::curve_record({{{0, 1}, {0, 2}, {0, 3}}, {{1, 1, -1}, {2, 0, 0}, {3, 0, 1}}});
     const std::vector<double> range = kov::fx::range_record(1, 0, 2, 1);
-    const std::vector<double> conic_rec = {1, 0, 0, 0, 0, 1, 1};
-    const int32_t conic = m.element(248, 0, {{2, conic_rec}, {24, form}, {25, range}});
-    const int32_t half = m.element(248, 0, {{2, conic_rec}, {24, form}});
+    const std::vector<double> conic_rec = {1, 0, 0, 0, 0, 1, 1}, conic_limits = {0, 1};
+    const int32_t conic = m.element(248, 0, {{2, conic_rec}, {3, conic_limits}, {24, form}, {25, range}});
+    const int32_t half = m.element(248, 0, {{2, conic_rec}, {3, conic_limits}, {24, form}});
     const int32_t polynomial = m.geometry(m.curve(form, range));
     const int32_t point = m.point({1, 2, 3});
 
@@ -1728,8 +1760,11 @@ TEST(GeneralMoves, SplinesGridsAndConicCurveFormsFollowTheClosedForms) {
     }
     EXPECT_EQ(words(conic, 24), words(polynomial, 2)) << mv.name;
     EXPECT_NE(words(conic, 24), form) << mv.name;
-    EXPECT_EQ(words(conic, 2), conic_rec) << mv.name << ": the conic's own record is not the mover's";
+    EXPECT_EQ(m.record(conic, 2), nullptr) << mv.name;
+    EXPECT_EQ(m.record(conic, 3), nullptr) << mv.name;
     EXPECT_EQ(words(half, 24), form) << mv.name;
+    EXPECT_EQ(words(half, 2), conic_rec) << mv.name;
+    EXPECT_EQ(words(half, 3), conic_limits) << mv.name;
     EXPECT_EQ(std::vector<double>(m.record(point, 2), m.record(point, 2) + 3), moved_points(mv, {1, 2, 3}));
     if (std::string(mv.name) != "translation") {
       EXPECT_TRUE(verify().empty()) << mv.name;

@@ -190,14 +190,26 @@ int32_t todcht(const int32_t* solid, const double* definition, const int32_t*, i
   const int32_t s = number_of_id(*solid);
   if (s == 0) return kov::fail(status, kNoElement, 1, tag);
   const std::vector<int32_t> faces = sons_with(s, kFaceLink);
-  const int32_t m = static_cast<int32_t>(definition[0]);
-  std::vector<int32_t> neutrals;
+  // The entry count: a whole number of faces of the solid, each named once,
+  // so that no entry is read beyond the faces a definition can name.
+  const double count = definition[0];
+  if (!(count >= 0.0 && count <= static_cast<double>(faces.size())) || count != std::floor(count))
+    return kov::fail(status, kRefused, 5, tag);
+  const int32_t m = static_cast<int32_t>(count);
+  // An identifier held as a real: a whole positive number, else none (0).
+  const auto identifier = [](double v) {
+    return v >= 1.0 && v <= 2147483647.0 && v == std::floor(v) ? static_cast<int32_t>(v) : 0;
+  };
+  std::vector<int32_t> neutrals, named;
   for (int32_t i = 1; i <= m; ++i) {
     const double* entry = definition + 8 * (i - 1) + 1;
-    const int32_t fid = static_cast<int32_t>(entry[6]), nid = static_cast<int32_t>(entry[7]);
+    const int32_t fid = identifier(entry[6]), nid = identifier(entry[7]);
+    if (nid == 0 && entry[7] != 0.0) return kov::fail(status, kNoElement, 2, tag);
     const int32_t f = number_of_id(fid), ne = nid == 0 ? 0 : number_of_id(nid);
     if (f == 0 || (nid != 0 && ne == 0)) return kov::fail(status, kNoElement, 2, tag);
     if (std::find(faces.begin(), faces.end(), f) == faces.end()) return kov::fail(status, kRefused, 3, tag);
+    if (std::find(named.begin(), named.end(), f) != named.end()) return kov::fail(status, kRefused, 5, tag);
+    named.push_back(f);
     neutrals.push_back(nid);
     const int32_t group = static_cast<int32_t>(std::find(neutrals.begin(), neutrals.end(), nid) - neutrals.begin()) + 1;
     FaceRecord rec;

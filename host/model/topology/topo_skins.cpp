@@ -31,6 +31,20 @@ int32_t ornski(const int32_t* skin, int32_t* status) {
   return 0;
 }
 
+int32_t offvos(const int32_t* skin, const int32_t* face, int32_t* orientation, int32_t* status) {
+  *status = 0;
+  *orientation = 1;
+  const char* tag = "OFFVOS  ";
+  if (type_of(*skin) != kSkin) return kov::fail(status, kNoElement, 1, tag);
+  const std::vector<int32_t> faces = sons_with(*skin, kFaceLink);
+  if (std::find(faces.begin(), faces.end(), *face) == faces.end()) return kov::fail(status, kNoElement, 2, tag);
+  FaceRecord rec;
+  std::vector<int32_t> edges;
+  if (!read_face(*face, &rec, &edges)) return kov::fail(status, kRefused, 3, tag);
+  *orientation = rec.orientation < 0 ? -1 : 1;
+  return 0;
+}
+
 int32_t ytbrsk(const int32_t* skin, const int32_t* /*mode*/, const int32_t* capacity, int32_t* table,
                int32_t* loops, int32_t* count, int32_t* status) {
   *status = 0;

@@ -23,7 +23,7 @@ using namespace kov::feat::sweep;
 
 namespace {
 
-constexpr int32_t kNoRecord = 202, kPrism = 4, kCylinder = 7, kLineChain = 122;
+constexpr int32_t kNoRecord = 202, kPrism = 4, kCylinder = 7, kLineChain = 122, kBadContour = 27, kOffPlane = 23;
 constexpr double kPi = 3.14159265358979323846;
 
 // The elements made for one request (identifiers), erased together.
@@ -152,6 +152,24 @@ bool journal_asked() {
   return (swcrep(&read, &word) & 1) != 0;
 }
 
+// Whether every point sampled along the n curves lies within the point
+// tolerance of the plane through origin of the normal (any length): false
+// with status 23 when one does not, or the sampling's status.
+bool in_plane(const int32_t* curves, int32_t n, const double* origin, const double* normal, int32_t* status) {
+  OwnTable points{wt::kItems};
+  int32_t st = 0;
+  if (prxvdx(curves, &n, data, points.d, &st) != 0 || st != 0) return *status = st != 0 ? st : kBadContour, false;
+  const double length = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
+  if (!(length > 0.0)) return *status = kOffPlane, false;
+  const double* p = data + (points.d[wt::kPosition] - 1);
+  const double t = tolerance(1);
+  for (int32_t k = 0; k < points.count(); ++k, p += 3) {
+    const double h = ((p[0] - origin[0]) * normal[0] + (p[1] - origin[1]) * normal[1] + (p[2] - origin[2]) * normal[2]) / length;
+    if (!(std::fabs(h) <= t)) return *status = kOffPlane, false;
+  }
+  return true;
+}
+
 int32_t report(int32_t step, int32_t status, const char* tag) {
   const int32_t diag = 1000 * step + status;
   bftier(&diag, tag, 8);
@@ -203,6 +221,15 @@ int32_t swepri(const double* dir, const int32_t* jcon, const int32_t* ndom, cons
   const double origin[3] = {f[0], f[3], f[6]}, u[3] = {f[1], f[4], f[7]}, v[3] = {f[2], f[5], f[8]};
   double normal[3];
   parvis(u, v, normal, &three);
+  // The contours: every domain of at least one curve, and every curve in
+  // the contours' plane (within the point tolerance), before anything is
+  // made of them.
+  int32_t curves = 0;
+  for (int32_t k = 0; k < std::max(*ndom, 1); ++k) {
+    if (per_domain[k] < 1) return st = kBadContour, fail(16);
+    curves += per_domain[k];
+  }
+  if (!in_plane(jcon, curves, origin, normal, &st)) return fail(17);
   std::printf(" DIRECTION DU PRISME:  %.10G %.10G %.10G\n", dir[0], dir[1], dir[2]);
   std::printf(" ORIGINE DU PLAN :  %.10G %.10G %.10G\n", origin[0], origin[1], origin[2]);
   std::printf(" NORMALE AU PLAN :  %.10G %.10G %.10G\n", normal[0], normal[1], normal[2]);

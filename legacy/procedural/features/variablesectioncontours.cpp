@@ -141,10 +141,13 @@ int32_t ytvaco(const int32_t* count, const int32_t* contour, const int32_t* mode
   Work w;
   w.n = n;
   int32_t step = 0, st = 0;
-  // The caller's lists: section s at the words (s - 1) 2n + 1 to s 2n of
-  // its table, identifiers.
+  // The caller's lists: the two halves of its table, section s from the
+  // first word of half s on, 2n identifiers.
   int32_t* list = static_cast<int32_t*>(base) + (sections[wt::kPosition] - 1);
-  std::vector<int32_t> handed;  // the elements written to the caller's lists
+  const int32_t half = std::max(2 * n, sections[wt::kCapacity] / 2);
+  const auto slot_word = [&](int32_t s, int32_t i) { return static_cast<std::size_t>((s - 1) * half + i - 1); };
+  std::vector<int32_t> handed;        // the elements written to the caller's lists
+  std::vector<std::size_t> written;  // and the words they were written to
   const auto finish = [&]() {
     if (w.words.d[wt::kHandle] != 0) {
       // A failure leaves nothing: the lists' elements go with the rest.
@@ -155,7 +158,7 @@ int32_t ytvaco(const int32_t* count, const int32_t* contour, const int32_t* mode
             if (e != 0 && e != w.copy((i + 1) / 2)) erase(&e);
             w.set_slot(s, i, 0);
           }
-        for (std::size_t k = 0; k < handed.size(); ++k) list[k] = 0;
+        for (std::size_t k : written) list[k] = 0;
         sections[wt::kCount] = 0;
       } else {
         // The elements of a section not handed over.
@@ -351,7 +354,8 @@ int32_t ytvaco(const int32_t* count, const int32_t* contour, const int32_t* mode
       for (int32_t i = 1; i <= 2; ++i) {
         int32_t e = w.slot(s, i), id = 0;
         if (e != 0 && giurec(&e, &id, &st) != 0) return fail(20, kBadIdentifier);
-        list[2 * (s - 1) + i - 1] = id;
+        list[slot_word(s, i)] = id;
+        written.push_back(slot_word(s, i));
         if (id != 0) handed.push_back(id);
       }
       sections[wt::kCount] = 2 * s;
@@ -502,7 +506,8 @@ int32_t ytvaco(const int32_t* count, const int32_t* contour, const int32_t* mode
     for (int32_t i = 1; i <= 2 * n; ++i) {
       int32_t e = w.slot(s, i), id = 0;
       if (e != 0 && giurec(&e, &id, &st) != 0) return fail(20, kBadIdentifier);
-      list[2 * n * (s - 1) + i - 1] = id;
+      list[slot_word(s, i)] = id;
+      written.push_back(slot_word(s, i));
       if (id != 0) handed.push_back(id);
     }
     sections[wt::kCount] = 2 * n * s;

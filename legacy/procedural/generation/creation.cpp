@@ -250,11 +250,13 @@ int32_t soxcre(const int32_t* node_id, const double* placement, const int32_t* f
     if (Generator g = second_group(kind)) {
       g(&moved_id, descriptor, composed, &mclass, &made, &st);
       if (st != 0) return end(st, kind == 12 ? 10 : 15);
-      if (kind == 24 && soswup(&moved, &st) != 0) return end(st, 6);
+      // What the generation records goes onto the node itself: the moved
+      // node is a working copy, erased at the end.
+      if (kind == 24 && soswup(&node, &st) != 0) return end(st, 6);
       if (kind == 12) {
         int32_t r = 0;
         if (giucnz(&made, &r, &st) != 0) return end(st, 10);
-        if (somdof(&moved, &r, &st) != 0 || st != 0) return end(st, 15);
+        if (somdof(&node, &r, &st) != 0 || st != 0) return end(st, 15);
       }
     } else if (topological_kind(kind)) {
       prxtop(&moved_id, descriptor, composed, &made, &st);

@@ -19,6 +19,8 @@
 
 namespace {
 
+constexpr int32_t kVolumeType = 254;
+
 bool exists(int32_t e) { return e != 0 && kov::cdb::find(e) != nullptr; }
 
 // What an element is made of: its sons, the members of its geometry chain
@@ -76,6 +78,23 @@ void sweep(std::vector<int32_t> parts) {
 
 }  // namespace
 
+void kov::gen::erase_finishing_volume(const int32_t* face_ids, int32_t n) {
+  std::vector<int32_t> volumes;
+  for (int32_t i = 0; i < n; ++i) {
+    const int32_t f = kov::cdb::number_of(face_ids[i]);
+    if (!exists(f)) continue;
+    for (int32_t v : kov::cdb::find(f)->fathers)
+      if (exists(v) && kov::cdb::find(v)->type == kVolumeType &&
+          std::find(volumes.begin(), volumes.end(), v) == volumes.end())
+        volumes.push_back(v);
+  }
+  for (int32_t v : volumes)
+    if (exists(v) && orphan(v)) {
+      int32_t st = 0;
+      mbueff(&v, &st);
+    }
+}
+
 void kov::gen::erase_faces(const int32_t* faces, int32_t n) {
   std::vector<int32_t> top, ids;
   for (int32_t i = 0; i < n; ++i) {
@@ -84,6 +103,7 @@ void kov::gen::erase_faces(const int32_t* faces, int32_t n) {
     top.push_back(faces[i]);
     ids.push_back(id);
   }
+  erase_finishing_volume(ids.data(), static_cast<int32_t>(ids.size()));
   const std::vector<int32_t> parts = all_parts(top);
   int32_t st = 0;
   const int32_t count = static_cast<int32_t>(ids.size());

@@ -34,11 +34,8 @@ int32_t prxfin(const int32_t* kind, const int32_t* count, const int32_t* flag, c
     if (s != 0) {
       *status = code;
       step = s;
-      // The volume made before a later failure goes with it.
-      if (volume != 0) {
-        int32_t st = 0;
-        mbueff(&volume, &st);
-      }
+      // A volume made before a later failure stays: the generator erases
+      // it with its faces.
       *result = 0;
     }
     detes(&record_t[0]);
@@ -102,6 +99,5 @@ int32_t prxfin(const int32_t* kind, const int32_t* count, const int32_t* flag, c
   const int32_t orient = -volume;
   if (ornvol(&orient, &st) != 0 || st != 0) return end(st, 10);
   if (giurec(&volume, result, &st) != 0) return end(st, 11);
-  volume = 0;  // the volume is the result now
   return end(0, 0);
 }

@@ -121,6 +121,7 @@ int32_t prxofa(const int32_t* node_id, const int32_t* descriptor, const double* 
     if (n > 0) prxeff(working_faces.data(), &n, &st);
     if (failure) {
       n = static_cast<int32_t>(faces.size());
+      kov::gen::erase_finishing_volume(faces.data(), n);
       if (n > 0) prxeff(faces.data(), &n, &st);
       for (int32_t id : offsets) {
         int32_t element = 0;

@@ -27,6 +27,9 @@ void erase_faces(const int32_t* faces, int32_t n);
 // Erases a volume a generator made (persistent identifier; one that names
 // nothing is passed over) with its faces as erase_faces does.
 void erase_volume(const int32_t* volume);
+// The volume that the finishing defined over the faces (identifiers)
+// before a later step of it failed: erased when nothing else holds it.
+void erase_finishing_volume(const int32_t* face_ids, int32_t n);
 // Erases a node made for one generation with its sons (soeffc, whose
 // answer and status it gives) and the geometry of its curves that nothing
 // else holds afterwards.

@@ -1,8 +1,9 @@
 // The faces of a revolved circle arc or curve: a circle arc whose centre
 // lies on the axis turns into sphere faces, one clear of the axis into
 // torus faces; any other curve into the faces of a general surface of
-// revolution. The boundary curves the solid of revolution keeps (the
-// copies at the end angles and the parallels of the element's ends).
+// revolution (revolution_surface.cpp). The boundary curves the solid of
+// revolution keeps (the copies at the end angles and the parallels of the
+// element's ends).
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -225,51 +226,6 @@ int32_t prfvac(const int32_t* surface, const int32_t* code, const int32_t* /*ful
   return 0;
 }
 
-int32_t prfvas(const int32_t* given, const int32_t* full, const int32_t* side, const double* placement,
-               const int32_t* mclass, const int32_t* element, const int32_t* axis, const double* angles,
-               const double* equation, int32_t* curves, int32_t* curve_count, int32_t* faces, int32_t* face_count,
-               unsigned char* /*degenerate*/, int32_t* status) {
-  *status = 0;
-  *curve_count = *face_count = 0;
-  int32_t surface_id = 0, surface = 0, made_curves[8] = {}, made_faces[4] = {}, nc = 0, st = 0;
-  bool made = false;
-  auto failed = [&](int32_t c, int32_t step) {
-    kov::gen::erase_sector_faces(made_faces, 4);
-    kov::gen::erase_curves(made_curves, nc);
-    if (made && surface != 0) mbueff(&surface, &st);
-    *curve_count = *face_count = 0;
-    return kov::gen::report(status, c, step, "PRFVAS; ");
-  };
-  if (angles[1] < angles[0]) return failed(27, 1);
-  if (*given == 0) {
-    if (prsvas(placement, mclass, element, axis, angles, equation, &surface_id, &st) != 0 || st != 0)
-      return failed(st, 2);
-    made = true;
-  } else if (*given < 0) {
-    return failed(12, 4);
-  } else {
-    surface_id = *given;
-  }
-  if (giucnz(&surface_id, &surface, &st) != 0) return failed(14, 7);
-  int32_t k = 1, w = 0;
-  if (*full == 1 && *side == 2) {
-    k = 4;
-  } else if (*full == 1) {
-    k = 2, w = 2;
-  } else if (*side == 2) {
-    k = 2, w = 1;
-  }
-  if (prfto1(&k, &w, &surface, made_curves, &nc, made_faces, &st) != 0) return failed(st, 3);
-  for (int32_t i = 0; i < 4; ++i)
-    if (made_faces[i] != 0 && giurec(&made_faces[i], &faces[i], &st) != 0) return failed(27, 3);
-  for (int32_t i = 0; i < nc && i < 8; ++i)
-    if (made_curves[i] != 0 && giurec(&made_curves[i], &curves[i], &st) != 0) return failed(27, 3);
-  *curve_count = nc;
-  for (int32_t i = 0; i < 4; ++i)
-    if (made_faces[i] != 0) ++*face_count;
-  return 0;
-}
-
 int32_t prxvcv(const int32_t* surface, const int32_t* full, const int32_t* side, const double* placement,
                const int32_t* mclass, const int32_t* element, const int32_t* orient, const int32_t* axis_id,
                const double* angles, const double* equation, int32_t* out, int32_t* count, int32_t* faces,
@@ -336,7 +292,7 @@ int32_t prxvcv(const int32_t* surface, const int32_t* full, const int32_t* side,
       return failed(st, 4);
   }
   if (!exact || nf == 0) {
-    g[0] = g[1] = 0;
+    // The general surface's own parallels collapsed on the axis.
     if (prfvas(surface, full, side, placement, mclass, element, axis_id, angles, equation, made, &nc, faces, &nf, g,
                &st) != 0)
       return failed(st, 5);

@@ -100,6 +100,7 @@ int32_t prxokk(const int32_t* node_id, const int32_t*, const double* placement, 
     }
     if (failure && !laterals.empty()) {
       const int32_t n = static_cast<int32_t>(laterals.size());
+      kov::gen::erase_finishing_volume(laterals.data(), n);
       prxeff(laterals.data(), &n, &st);
     }
   };

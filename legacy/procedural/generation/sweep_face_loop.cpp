@@ -234,6 +234,15 @@ int32_t ytswe1(const int32_t* np, int32_t* prof, const int32_t* nc, int32_t* cen
   current[2] = 2 * *np;
   if (altes(base, &current[4], &current[2], &current[1], &current[0]) != 0) return finish(36, 18);
   for (int32_t i = 0; i < *np; ++i) *at(current, i) = *at(current, *np + i) = prof[i];
+  // With variable sections the section is measured in the centre curve's
+  // plane at the start of each centre curve: a profile curve that stays at
+  // one distance on one side of it, where the offset of the centre curve on
+  // that side came to nothing, sweeps no face.
+  const bool measured = vals[0] != 0 && w9 == 1 && w10 == 0;
+  const double t2 = kov::gen::tolerance(2);
+  const int32_t one = 1;
+  double section_v[6] = {};
+  const auto dot = [](const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
   for (int32_t j = 1; j <= *nc; ++j) {
     const int32_t start = *at(flags, j - 1), end = *at(flags, *nc + j - 1);
     if (w10 == 0 && start != 0) {
@@ -244,21 +253,37 @@ int32_t ytswe1(const int32_t* np, int32_t* prof, const int32_t* nc, int32_t* cen
       if (st != 0) return finish(st, 20);
       erase_id(&axis);
     }
+    if (measured) {
+      std::fill(section_v, section_v + 6, 0.0);
+      ytcaof(np, at(current, 0), &cent[j - 1], &one, &vals[0], r, section_v, &st);
+      if (st != 0) return finish(st, 21);
+    }
     for (int32_t i = 1; i <= *np; ++i) {
       const int32_t pair2[2] = {*at(current, i - 1), *at(current, *np + i - 1)};
-      int32_t section = 0, scratch = 0;
-      prfswe(&i, pair2, &j, &cent[j - 1], nc, np, desc, rec, &start, &end, &ncc, &npc, &section, &scratch, &st);
       bool skipped = false;
-      if (st == 142) {
-        const int32_t diag = 0;
-        bftier(&diag, "IER PRFSWE, R.A.Z FAC DEGEN IGNOREE", 35);
-        st = 0;
-        skipped = true;
-        ytsw142();
-      } else if (st != 0) {
-        return finish(st, 24);
-      } else {
-        *at(current, i - 1) = section;
+      if (measured) {
+        double a[2] = {0.0, 0.0}, v[6] = {};
+        ytcaof(&one, at(current, i - 1), &cent[j - 1], &one, &vals[0], a, v, &st);
+        if (st != 0) return finish(st, 22);
+        const int32_t first = *at(sections, 2 * j - 2), second = *at(sections, sections[2] / 2 + 2 * j - 2);
+        skipped = std::fabs(a[0] - a[1]) < t2 && (std::fabs(a[0]) > t2 || std::fabs(a[1]) > t2) &&
+                  dot(v, v + 3) > 0.0 && (first == 0 || second == 0) &&
+                  dot(first == 0 ? section_v : section_v + 3, v) > 0.0;
+      }
+      if (!skipped) {
+        int32_t section = 0, scratch = 0;
+        prfswe(&i, pair2, &j, &cent[j - 1], nc, np, desc, rec, &start, &end, &ncc, &npc, &section, &scratch, &st);
+        if (st == 142) {
+          const int32_t diag = 0;
+          bftier(&diag, "IER PRFSWE, R.A.Z FAC DEGEN IGNOREE", 35);
+          st = 0;
+          skipped = true;
+          ytsw142();
+        } else if (st != 0) {
+          return finish(st, 24);
+        } else {
+          *at(current, i - 1) = section;
+        }
       }
       if (skipped) {
         const int32_t k = (j - 1) * *np + i;
@@ -278,7 +303,6 @@ int32_t ytswe1(const int32_t* np, int32_t* prof, const int32_t* nc, int32_t* cen
   if (istcre(&k0, &work, &list, &st) != 0 || st != 0) return report_breaks(st, 26);
   istlcr(nf, faces);
   if ((ncc == 0 || npc == 0) && (ytcrfe(nc, np, &ncc, &npc, e, edges, &st) != 0 || st != 0)) return finish(st, 29);
-  const int32_t one = 1;
   if (ytswef(&one, &st) != 0 || st != 0) return finish(st, 30);
   stage = false;
   istdel();

@@ -3,6 +3,7 @@
 // from the reference plane), the axis-system element that records it, and
 // copies of the profile curves moved from the profile's own axis system
 // into that frame.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -16,14 +17,69 @@
 #include "kovgeneration.h"
 #include "kovgeometry.h"
 #include "kovgeometry_axes.h"
+#include "kovgeometry_patchwalk.h"
 #include "kovlxsystem.h"
 #include "kovmaths_core.h"
 #include "kovmaths_numeric.h"
 #include "kovpending.h"
+#include "kovtopology.h"
 #include "primitive_records.h"
 #include "sweep_curves.h"
 
 using namespace kov::gen::swc;
+
+namespace {
+
+constexpr int32_t kNoProjection = 4922;
+
+// The foot of a point on a patchwork surface (within the length tolerance)
+// and the two tangents of the surface there: false when it has none.
+bool surface_tangents(int32_t surface, const double* p, double* du, double* dv) {
+  const int32_t two = 2;
+  int32_t address = 0, length = 0;
+  if (adres1(&surface, &two, &address, &length) != 0 || length < 1) return false;
+  double u = 0.0, v = 0.0, foot[3];
+  int32_t iu = 0, iv = 0;
+  souper(p, kov::shw::record(address), &u, &v, &iu, &iv, foot, du, dv);
+  return iu != 0;
+}
+
+// The face of a skin whose support holds the foot (the first one), and
+// the two tangents of that support there: a plane's two directions, a
+// surface's derivatives. false when no face's support holds it.
+bool face_tangents(int32_t skin, const double* foot, int32_t* face, double* du, double* dv) {
+  int32_t count = 0;
+  lectp0(&skin, &count);
+  std::vector<int32_t> faces(static_cast<std::size_t>(std::max(count, 0)));
+  if (count > 0) lectp1(&skin, &count, faces.data());
+  const double t = kov::gen::tolerance(2);
+  for (int32_t f : faces) {
+    int32_t support = 0, kind = 0;
+    if (recfon(&f, &support, &kind) != 0 || support == 0) continue;
+    const int32_t type = real_type(support);
+    if (type == kPlane) {
+      const int32_t two = 2;
+      int32_t address = 0, length = 0;
+      if (adres1(&support, &two, &address, &length) != 0 || length < 9) continue;
+      const double* g = kov::shw::record(address);
+      const double a[3] = {g[1], g[4], g[7]}, b[3] = {g[2], g[5], g[8]};
+      double nn[3];
+      cross(a, b, nn);
+      if (!unit(nn)) continue;
+      const double h = (foot[0] - g[0]) * nn[0] + (foot[1] - g[3]) * nn[1] + (foot[2] - g[6]) * nn[2];
+      if (!(std::fabs(h) <= t)) continue;
+      std::memcpy(du, a, sizeof a);
+      std::memcpy(dv, b, sizeof b);
+    } else if (type != kSurface || !surface_tangents(support, foot, du, dv)) {
+      continue;
+    }
+    *face = f;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 int32_t ytswaxc(const int32_t* opt, const int32_t* curve, const int32_t* arc, const double* param, const int32_t* ns,
                 const int32_t* spine, const int32_t* sense, const int32_t* ref, double* dir, double* frame,
@@ -116,10 +172,28 @@ int32_t ytswaxc(const int32_t* opt, const int32_t* curve, const int32_t* arc, co
     const double* f = kov::shw::record(address);
     const double u[3] = {f[1], f[4], f[7]}, v[3] = {f[2], f[5], f[8]};
     cross(u, v, n);
-  } else if (type == kSurface || type == kSkin) {
-    // The tangents of a surface or a skin at a point are not served by the
-    // geometry and topology stand-ins.
-    return failed(kov::gen::kNotServed, 8);
+  } else if (type == kSurface) {
+    // The foot of the point on the surface and its two tangents there.
+    double u[3], v[3];
+    if (!surface_tangents(r, p, u, v)) return failed(kNoProjection, 8);
+    cross(u, v, n);
+  } else if (type == kSkin) {
+    // The foot of the point on the skin, the face it lies on and the
+    // tangents of that face's support there, turned with the skin's
+    // orientation at the face.
+    const int32_t one = 1, none = 0;
+    int32_t count = 0, depth = 0, first = 0, second = 0, error = 0, face = 0;
+    double foot[3], fu = 0.0, fv = 0.0, u[3], v[3];
+    if (propts(p, &r, &one, &none, &none, &none, &count, &depth, foot, &first, &second, &fu, &fv, &error) != 0 ||
+        error != 0 || count < 1 || !face_tangents(r, foot, &face, u, v)) {
+      bftier(&error, "PROPTS. PROJ PT/SKIN", 20);
+      return failed(kNoProjection, 8);
+    }
+    int32_t orientation = 1, st = 0;
+    if (offvos(&r, &face, &orientation, &st) != 0 || st != 0) return failed(st, 28);
+    if (orientation < 0)
+      for (double& x : u) x = -x;
+    cross(u, v, n);
   } else {
     return failed(0, 27);
   }

@@ -50,6 +50,9 @@ int32_t ytswee(const int32_t* np, const int32_t* prof, const int32_t* nc, const 
   *status = 0;
   *result = 0;
   const int32_t v = *variant, ncc = pair[0], npc = pair[1];
+  // Only the four variants are swept; another is an option not supported,
+  // refused before the record or the model is touched.
+  if (v < 0 || v > 3) return kov::gen::report(status, 63, 888, "YTSWEE; "), 0;
   static int32_t base[1];
   int32_t pdesc[5] = {0, 0, 0, 0, 2}, cdesc[5] = {0, 0, 0, 0, 2}, table[5] = {0, 1, 0, 0, 2};
   int32_t e[4] = {0, 0, 0, 0};

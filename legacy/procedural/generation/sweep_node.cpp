@@ -1,6 +1,7 @@
 // The exact solid of a sweep node: its profile, centre-curve and spine
 // lists read and checked, its spine built when it asks for one, and the
 // sweep parameter record filled for the sweep itself.
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -17,6 +18,10 @@
 #include "sweep_record.h"
 
 namespace {
+
+// The re-framing of a result refused for two elements in conflict, and the
+// report that shows it.
+constexpr int32_t kConflict = 77, kConflictReport = 1022;
 
 // One list of a sweep node as the profile reader gives it: its contour
 // count, its found word and its curves (element numbers, then identifiers).
@@ -127,7 +132,21 @@ int32_t prxswe(const int32_t* node, const int32_t* desc, const double* mat, cons
     if (ytfrmg(result, mat, &st) != 0 || st != 0) {
       const int32_t code = st;
       int32_t scratch = 0;
+      int32_t volume = 0;
+      std::vector<int32_t> faces;
+      if (giucnz(result, &volume, &scratch) == 0) {
+        // Two elements of the result in conflict: the user is shown the
+        // result that the library could not re-frame.
+        const int32_t report = kConflictReport;
+        if (code == kConflict) torart(&report, &volume, &scratch);
+        int32_t count = 0;
+        lectp0(&volume, &count);
+        faces.resize(static_cast<std::size_t>(std::max(count, 0)));
+        if (count > 0) lectp1(&volume, &count, faces.data());
+      }
+      // The volume goes with its faces and what they are made of.
       soxeff(result, &scratch);
+      kov::gen::erase_faces(faces.data(), static_cast<int32_t>(faces.size()));
       *result = 0;
       return end(code, 18);
     }

@@ -168,8 +168,6 @@ bool Run::class2(const int32_t* e, int32_t type) {
   }
   if (type == 247) return class247_follow_up(e, 2);
   if (!traels_record(e, type, 2)) return false;
-  kov::trf::drop_derived(e, 2);
-  kov::trf::drop_derived(e, 3);
   if (!record(e, 2, &address, &length)) return missing();
   double* r = words_at(address);
   switch (type) {
@@ -248,14 +246,17 @@ bool Run::by_class(const int32_t* e, int32_t type, int32_t subtype) {
       if (!kov::trf::grid_cells(r, length, &cells, &rows, &columns)) return missing();
       tpgril(matrix, r, r);
       const int32_t zero = 0;
-      if (grivoi(r, status, &zero, &zero) != 0 || *status != 0) return false;
-      kov::trf::drop_derived(e, 2);
-      return true;
+      return grivoi(r, status, &zero, &zero) == 0 && *status == 0;
     }
     case 5:
-      kov::trf::drop_derived(e, 2);
-      kov::trf::drop_derived(e, 3);
-      return record(e, 24, &address, &length) ? class247_follow_up(e, 24) : true;
+      // A conic moves with its plane; one that holds the polynomial form of
+      // its curve (record 24) is that form from now on, moved as a curve's
+      // own record: its conic records go. Without the form its records stay
+      // (they are its only description).
+      if (!record(e, 24, &address, &length)) return true;
+      kov::trf::drop_superseded(e, 2);
+      kov::trf::drop_superseded(e, 3);
+      return class247_follow_up(e, 24);
     case 6: return class6(e, type, subtype);
     case 7: return class7(e, subtype);
     case 8:

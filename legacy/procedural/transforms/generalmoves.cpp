@@ -260,7 +260,6 @@ bool Run::surface(int32_t i, const int32_t* e) {
     const int32_t zero = 0;
     if (surdes(e, &zero, &secondary) != 0) return stop(secondary != 0 ? secondary : 110);
   }
-  kov::trf::drop_derived(e, 2);
   if (!has(e, 73)) return true;
   int32_t partner = 0;
   const int32_t one = 1, zero = 0;
@@ -376,8 +375,6 @@ bool Run::points_of_curve(const int32_t* e, bool grid) {
     return true;
   }
   if (change != 0) *status = kSoft;
-  kov::trf::drop_derived(&element, 2);
-  if (!grid) kov::trf::drop_derived(&element, 3);
   return true;
 }
 
@@ -449,9 +446,7 @@ bool Run::act(int32_t i, int32_t e, int32_t type) {
       tpgril(matrix, r, r);
       const int32_t zero = 0, two = 2;
       if (grizli(r, status, &zero, &zero, &two) != 0 || *status != 0) return false;
-      if (grivoi(r, status, &zero, &zero) != 0 || *status != 0) return false;
-      kov::trf::drop_derived(el, 2);
-      return true;
+      return grivoi(r, status, &zero, &zero) == 0 && *status == 0;
     }
     case 27: trapll(el, matrix, status); return true;
     case 29: return record_by_traels(i, el, 29, &det, false);
@@ -465,9 +460,11 @@ bool Run::act(int32_t i, int32_t e, int32_t type) {
     case 246: return line(i, el);
     case 247: return curve(i, el, 2, 3);
     case 248:
+      // The polynomial form of the conic's curve is moved in place of its
+      // conic records, which go.
       if (!has(el, 24) || !has(el, 25)) return true;
-      kov::trf::drop_derived(el, 2);
-      kov::trf::drop_derived(el, 3);
+      kov::trf::drop_superseded(el, 2);
+      kov::trf::drop_superseded(el, 3);
       return curve(i, el, 24, 25);
     case 253:
     case 254: {

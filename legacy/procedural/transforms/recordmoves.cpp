@@ -129,9 +129,9 @@ bool grid_cells(const double* grid, int32_t length, std::vector<int32_t>* starts
   return true;
 }
 
-void drop_derived(const int32_t* element, int32_t kind) {
-  (void)element;
-  (void)kind;
+void drop_superseded(const int32_t* element, int32_t kind) {
+  int32_t address = 0, length = 0;
+  if (adres1(element, &kind, &address, &length) == 0) supdst(element, &kind);
 }
 
 unsigned char* family_flag() {

@@ -39,11 +39,13 @@ bool moved_point_items(const int32_t* element, const double* matrix, std::vector
 bool grid_cells(const double* grid, int32_t length, std::vector<int32_t>* starts, int32_t* rows,
                 int32_t* columns);
 
-// After a move, the data the model database derives from record `kind` of
-// the element is stale. The model database of this system keeps no such
-// data apart from the record (its supdst removes the record itself, which
-// the moves go on using), so there is nothing to drop here.
-void drop_derived(const int32_t* element, int32_t kind);
+// A record that a move left behind: a conic whose polynomial form (its
+// records 24 and 25) was moved in their place no longer holds its own
+// records 2 and 3, which supdst drops (nothing when the record is absent).
+// A record moved in place stays the element's own description: the model
+// database of this system derives no other data from it, and its supdst
+// removes the record itself, so nothing is dropped after such a move.
+void drop_superseded(const int32_t* element, int32_t kind);
 
 // The family-handled flag (bit 0) of the current model.
 unsigned char* family_flag();

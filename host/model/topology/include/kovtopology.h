@@ -253,6 +253,12 @@ KOV_TOPO_API int32_t crefas(const int32_t* copy, int32_t* count, int32_t* faces,
 // (type 249; 0 when it has none). The mode is not read.
 KOV_TOPO_API int32_t defski(const int32_t* count, const int32_t* faces, int32_t* skin, int32_t* status);
 KOV_TOPO_API int32_t ornski(const int32_t* skin, int32_t* status);
+// offvos(skin, face, orientation, status): the skin's orientation at one
+// of its faces (element numbers): +1 where the face looks the way its
+// support's normal does, -1 where it is turned against it (its record's
+// orientation word). 27 no skin, or a face that is not the skin's; 186 a
+// face without a sound record.
+KOV_TOPO_API int32_t offvos(const int32_t* skin, const int32_t* face, int32_t* orientation, int32_t* status);
 KOV_TOPO_API int32_t ytbrsk(const int32_t* skin, const int32_t* mode, const int32_t* capacity, int32_t* table,
                             int32_t* loops, int32_t* count, int32_t* status);
 KOV_TOPO_API int32_t creski(const int32_t* count, const int32_t* faces, const int32_t* zeros, const int32_t* ones,

@@ -49,7 +49,8 @@ constexpr int32_t kPasses = 108;   // geometry passes
 // edge of the face gives one item; a plane gives an item for each edge of
 // the face that lies in it; faces with the same neutral element form one
 // group. Status 27 for a face or neutral element that names nothing, 186
-// for a face not in the solid.
+// for a face not in the solid, a face named twice, or a count that is no
+// whole number from 0 to the solid's face count.
 KOV_TOPO_DR_API int32_t todcht(const int32_t* solid, const double* definition, const int32_t* parting,
                                int32_t* records, int32_t* neutral, int32_t* temporaries, int32_t* status);
 // Records of the piece loaded under that journal number: word 14 := the

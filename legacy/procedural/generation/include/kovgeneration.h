@@ -554,13 +554,31 @@ KOV_API int32_t prfvac(const int32_t* surface, const int32_t* code, const int32_
                        const double* angles, const double* equation, int32_t* curves, int32_t* curve_count,
                        int32_t* faces, int32_t* face_count, int32_t* status);
 // The faces of the general surface of revolution of a profile element
-// (the surface from the topology library, or the kept one), cut as the
-// torus faces are. Status 27 (a reversed angle range), 12, 14, the
-// builders'.
+// (the surface from the topology library, turned over when it was just
+// made for a full turn under a mirroring placement, or the kept one), cut
+// as the torus faces are; curves and faces as identifiers, degenerate :=
+// the parallels of the element's start and end collapsed on the axis.
+// Status 27 (a reversed angle range), 12, 14, 202 (a surface to turn over
+// without its records 2 and 3), the builders'.
 KOV_API int32_t prfvas(const int32_t* surface, const int32_t* full, const int32_t* side, const double* placement,
                        const int32_t* mclass, const int32_t* element, const int32_t* axis, const double* angles,
                        const double* equation, int32_t* curves, int32_t* curve_count, int32_t* faces,
                        int32_t* face_count, unsigned char* degenerate, int32_t* status);
+// The k faces (w as for prfto1) of a patchwork surface of revolution
+// (identifier) from the edges of prfva3, as identifiers; degenerate := its
+// parallels at the start and end of the profile collapsed on the axis
+// (the patch blocks, record 45). Status 27, 202, 23 (a degenerate surface
+// without a face layout), the builders'.
+KOV_API int32_t prfva1(const int32_t* k, const int32_t* w, const int32_t* surface, int32_t* curves,
+                       int32_t* curve_count, int32_t* faces, unsigned char* degenerate, int32_t* status);
+// As prfto3 on a patchwork surface of revolution (identifier): its
+// parallels exact circles about the axis when the surface carries its
+// description of revolution (record 51), its other iso-curves polynomial
+// curves; curves and edges as identifiers, nothing left on failure. Status
+// 27, 202, 36, 142.
+KOV_API int32_t prfva3(const int32_t* k, const int32_t* w, const int32_t* surface, const unsigned char* degenerate,
+                       int32_t* curves, int32_t* curve_count, int32_t* edges, int32_t* edge_count,
+                       int32_t* status);
 // The seam line along the axis between the free ends of an open profile
 // (first and last elements with their orientations) that lie on the axis:
 // seam := its identifier. Status 27 (a free end off the axis), the line
