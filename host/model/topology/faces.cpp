@@ -26,6 +26,7 @@ int32_t make_face(int32_t support, const std::vector<std::vector<int32_t>>& loop
     mbueff(&face, &status);
     return 0;
   }
+  write_use_curves(face);
   return face;
 }
 
@@ -289,6 +290,7 @@ int32_t prxeff(const int32_t* faces, const int32_t* count, int32_t* status) {
     int32_t f = number_of_id(faces[i]);
     if (f == 0 || type_of(f) != kFace) continue;
     std::vector<int32_t> edges = sons_with(f, kEdgeLink);
+    const std::vector<int32_t> named = parameter_curves(f);
     int32_t st = 0;
     mbueff(&f, &st);
     // Edges and vertices that nothing uses any more go with the face, each
@@ -315,6 +317,8 @@ int32_t prxeff(const int32_t* faces, const int32_t* count, int32_t* status) {
       for (int32_t c : on_supports)
         if (const kov::cdb::Element* ce = look_element(c); ce && ce->fathers.empty()) mbueff(&c, &st);
     }
+    // The curves the face's uses of edges that stay ran along go too.
+    drop_unnamed_curves(named);
   }
   return 0;
 }
