@@ -89,6 +89,7 @@ TEST(Probe, Primitives) {
     const double* r = m.record(solid, 13);
     std::printf("  gsdifv %d vol %.12g %s\n", status, r ? r[1] : -1.0, kov::test::trace_dump().c_str());
     kov::test::traces().clear();
+    if (getenv("HLDISP")) kov::lxg::hidden_line_display().by_element[{solid, 2}] = kov::lxg::DisplayAttributes{0, 0, {0.01, 0.5}};
     ModelHost host({solid});
     host.StartComputation();
     std::printf("  hlr %d headers %d visible %d hidden %d %s\n", host.LastStatus(), host.headers, host.visible,

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -204,4 +205,12 @@ namespace kov::geo {
 // (geo_curve_services.cpp).
 int32_t copy_polynomial(int32_t geometry, const double* matrix, int32_t* copy, int32_t* status);
 int32_t conic_box(int32_t geometry, double* low, double* high, int32_t* status);
+}  // namespace kov::geo
+
+namespace kov::geo {
+// The answers still queued in each script (geo_preliminary_surfaces.cpp,
+// geo_surface_curves.cpp, sweep_guide_strips.cpp).
+std::size_t queued_preliminary_answers();
+std::size_t queued_surface_curve_answers();
+std::size_t queued_border_rework_answers();
 }  // namespace kov::geo

@@ -26,6 +26,7 @@ void kov::geo::clear_preliminary_script() {
   calls().clear();
 }
 const std::vector<std::vector<double>>& kov::geo::preliminary_calls() { return calls(); }
+std::size_t kov::geo::queued_preliminary_answers() { return queue().size(); }
 
 int32_t wopsfi(const double*, const int32_t*, const int32_t*, const double* values, double* out, int32_t* status,
                const int32_t* capacity) {

@@ -103,6 +103,11 @@ namespace kov::geo {
 
 void script_surface_curve(const SurfaceCurveAnswer& answer) { curve_script().push_back(answer); }
 void clear_surface_curve_script() { curve_script().clear(); }
+std::size_t queued_surface_curve_answers() { return curve_script().size(); }
+
+std::size_t queued_answers() {
+  return queued_preliminary_answers() + queued_surface_curve_answers() + queued_border_rework_answers();
+}
 
 const std::vector<std::vector<int32_t>>& surface_curve_log() { return log_of_curves(); }
 void clear_surface_curve_log() { log_of_curves().clear(); }

@@ -46,6 +46,7 @@ void kov::geo::script_border_rework(int32_t patches) {
 void kov::geo::clear_border_rework_script() { script() = Script{}; }
 const std::vector<kov::geo::BorderReworkCall>& kov::geo::border_rework_calls() { return script().calls; }
 int32_t kov::geo::garvol_call_count() { return script().garvol_calls; }
+std::size_t kov::geo::queued_border_rework_answers() { return script().catin.size() + script().garvol.size(); }
 
 int32_t catin(const int8_t* borders, const double* tangents, int32_t* status) {
   kov::geo::BorderReworkCall c;

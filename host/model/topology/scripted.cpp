@@ -47,6 +47,12 @@ bool has_answer(const std::string& routine) {
   return it != s.queued.end() && !it->second.empty();
 }
 
+std::size_t queued_answers() {
+  std::size_t n = 0;
+  for (const auto& [routine, answers] : the_script().queued) n += answers.size();
+  return n;
+}
+
 int32_t scripted_status(const char* routine, const char* tag, int32_t* status) {
   *status = 0;
   Answer a;

@@ -597,9 +597,11 @@ int32_t edge_curve(int32_t edge, int32_t support, const Arcs& arcs, std::vector<
   }
   const int32_t curve = arcs_curve(support, arcs);
   if (curve == 0) return 0;
+  // Its synonym is the edge: the faces' uses of one edge, each named by its
+  // own curve, meet at that edge.
   const int32_t one = 1, code = 0;
   int32_t first = 0, count = 0, st = 0, c = curve, e = edge;
-  if (ajopar(&e, &one, &code, &c, &first, &count, &st) != 0 || st != 0) {
+  if (!kov::cdb::set_synonym(curve, edge) || ajopar(&e, &one, &code, &c, &first, &count, &st) != 0 || st != 0) {
     mbueff(&c, &st);
     return 0;
   }

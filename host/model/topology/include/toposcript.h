@@ -6,6 +6,7 @@
 // with nothing queued answers its failure with status 3999 and a trace.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -98,5 +99,7 @@ namespace kov::topo {
 
 // Whether an answer is queued for the routine (the call log is not touched).
 KOV_EXPORT bool has_answer(const std::string& routine);
+// How many answers are queued, all routines together.
+KOV_EXPORT std::size_t queued_answers();
 
 }  // namespace kov::topo
