@@ -130,6 +130,12 @@ int32_t deffac(const int32_t*, const int32_t*, const int32_t* n, const int32_t*,
     unmake_edges(fresh);
     return kov::fail(status, kNoRoom, 5, tag);
   }
+  // The face looks the way its loop turns round its support's normal (a
+  // loop whose way is open, across a seam, was given the support's way).
+  if (outer_loop_turn(f) < 0) {
+    rec.orientation = -1;
+    write_face(f, rec);
+  }
   *face = f;
   return 0;
 }

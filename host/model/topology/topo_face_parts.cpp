@@ -179,6 +179,7 @@ std::vector<std::pair<double, double>> quarters(double from, double to) {
 // The affine map of a plane's coordinates: uv = m (p - o).
 struct PlaneMap {
   P3 o, gu, gv;  // the gradients of u and v
+  P3 du, dv;     // the frame's directions
   bool read(int32_t plane) {
     int32_t address = 0, length = 0;
     const int32_t two = 2;
@@ -190,8 +191,10 @@ struct PlaneMap {
     if (!(det > 0.0)) return false;
     gu = mul(1.0 / det, sub(mul(vv, u), mul(uvw, v)));
     gv = mul(1.0 / det, sub(mul(uu, v), mul(uvw, u)));
+    du = u, dv = v;
     return true;
   }
+  P3 at(double a, double b) const { return add(o, add(mul(a, du), mul(b, dv))); }
   double u(const P3& p) const { return dot(gu, sub(p, o)); }
   double v(const P3& p) const { return dot(gv, sub(p, o)); }
 };
@@ -358,7 +361,9 @@ bool run_of(int32_t edge, const Round& k, Run* run) {
     const bool about_axis = std::fabs(dot(nrm, k.axis)) > 0.5 * norm(nrm);
     if (k.cone() && !about_axis) return false;
     run->dir = k.cone() ? 1 : (about_axis ? 0 : 1);
-    P3 about = k.axis;
+    // The angle about the axis grows from x towards y (a sphere's axis is
+    // turned over for its polar angle).
+    P3 about = cross(k.x, k.y);
     if (!about_axis) {
       P3 radial = sub(sub(middle, k.c), mul(dot(sub(middle, k.c), k.axis), k.axis));
       if (!(norm(radial) > 0.0)) return false;
@@ -728,6 +733,129 @@ std::vector<int32_t> face_part_curves(int32_t face) {
   for (std::size_t p = 0; p < loop.size() && p < ids.size(); ++p)
     if (is_parameter_curve(ids[p], support)) loop[p] = number_of_id(ids[p]);
   return loop;
+}
+
+namespace {
+
+// The point of the support at global parameters (U, V), with the partial
+// derivatives there (central differences inside the patch, one-sided at
+// its sides); false when the support does not answer.
+bool support_point(int32_t support, int nu, int nv, double U, double V, P3* p, P3* pu, P3* pv) {
+  const int32_t i = std::clamp(static_cast<int32_t>(std::floor(U)), 0, nu - 1) + 1;
+  const int32_t j = std::clamp(static_cast<int32_t>(std::floor(V)), 0, nv - 1) + 1;
+  const double u = std::clamp(U - (i - 1), 0.0, 1.0), v = std::clamp(V - (j - 1), 0.0, 1.0), h = 1e-5;
+  const double u0 = std::max(0.0, u - h), u1 = std::min(1.0, u + h);
+  const double v0 = std::max(0.0, v - h), v1 = std::min(1.0, v + h);
+  const double at[10] = {u, v, u0, v, u1, v, u, v0, u, v1};
+  const int32_t patch[2] = {i, j}, count = 5, kind = 1;
+  double f[15];
+  int32_t st = 0, s = support;
+  if (ypreva(&s, patch, &count, at, &kind, f, &st) != 0 || st != 0) return false;
+  for (int k = 0; k < 3; ++k) {
+    (*p)[k] = f[k];
+    (*pu)[k] = (f[6 + k] - f[3 + k]) / (u1 - u0);
+    (*pv)[k] = (f[12 + k] - f[9 + k]) / (v1 - v0);
+  }
+  return true;
+}
+
+}  // namespace
+
+namespace {
+
+// The loops of a face in its support's global parameters, read from the
+// curves of its uses (each walked its way, eight chords an arc); false when
+// a use keeps none.
+bool parameter_loops(int32_t face, const FaceRecord& rec, std::size_t edges, std::vector<std::vector<P2>>* loops) {
+  const int32_t support = support_of(face);
+  const std::vector<int32_t> ids = recorded_curves(face, edges);
+  if (ids.size() != edges || static_cast<std::size_t>(rec.edges()) != edges) return false;
+  std::size_t at = 0;
+  for (int16_t n : rec.counts) {
+    std::vector<P2> loop;
+    for (int16_t q = 0; q < n; ++q, ++at) {
+      Arcs arcs;
+      if (!is_parameter_curve(ids[at], support) || !arcs_of(number_of_id(ids[at]), &arcs)) return false;
+      std::vector<P2> pts;
+      for (const FaceArc& a : arcs)
+        for (int k = 0; k <= 8; ++k) {
+          const double t = k / 8.0;
+          double u = 0, v = 0, tk = 1;
+          for (std::size_t c = 0; c < a.u.size(); ++c, tk *= t) u += a.u[c] * tk, v += a.v[c] * tk;
+          pts.push_back({a.i - 1 + u, a.j - 1 + v});
+        }
+      if (rec.senses[at] < 0) std::reverse(pts.begin(), pts.end());
+      loop.insert(loop.end(), pts.begin(), pts.end());
+    }
+    loops->push_back(std::move(loop));
+  }
+  return true;
+}
+
+}  // namespace
+
+int outer_loop_turn(int32_t face) {
+  FaceRecord rec;
+  std::vector<int32_t> edges;
+  std::vector<std::vector<P2>> loops;
+  if (!read_face(face, &rec, &edges) || !parameter_loops(face, rec, edges.size(), &loops) || loops.empty()) return 0;
+  double area = 0.0;
+  const std::vector<P2>& l = loops[0];
+  for (std::size_t i = 0, j = l.size() - 1; i < l.size(); j = i++) area += l[j][0] * l[i][1] - l[i][0] * l[j][1];
+  return area > 1e-12 ? 1 : area < -1e-12 ? -1 : 0;
+}
+
+bool face_flux(int32_t face, const P3& o, double* flux) {
+  *flux = 0.0;
+  FaceRecord rec;
+  std::vector<int32_t> edges;
+  const int32_t support = support_of(face);
+  int32_t word = 0, address = 0, nu = 0, nv = 0, s = support;
+  std::vector<std::vector<P2>> loops;
+  PlaneMap plane;
+  const bool flat = plane.read(support);
+  if (!read_face(face, &rec, &edges) ||
+      (!flat && (type_of(support) != kSurfaceType || adrsur(&s, &word, &address, &nu, &nv) != 1 || nu < 1 || nv < 1)) ||
+      !parameter_loops(face, rec, edges.size(), &loops))
+    return false;
+  double lo[2] = {HUGE_VAL, HUGE_VAL}, hi[2] = {-HUGE_VAL, -HUGE_VAL};
+  for (const auto& loop : loops)
+    for (const P2& x : loop)
+      for (int d = 0; d < 2; ++d) lo[d] = std::min(lo[d], x[d]), hi[d] = std::max(hi[d], x[d]);
+  if (!(hi[0] > lo[0]) || !(hi[1] > lo[1])) return false;
+  // The flux of (p - o) through the cells of a grid over the loops' box
+  // whose centres lie inside the loops (even-odd over all of them).
+  constexpr int kCells = 48;
+  const double du = (hi[0] - lo[0]) / kCells, dv = (hi[1] - lo[1]) / kCells;
+  for (int a = 0; a < kCells; ++a)
+    for (int b = 0; b < kCells; ++b) {
+      const double U = lo[0] + (a + 0.5) * du, V = lo[1] + (b + 0.5) * dv;
+      bool inside = false;
+      for (const auto& loop : loops)
+        for (std::size_t i = 0, j = loop.size() - 1; i < loop.size(); j = i++)
+          if ((loop[i][1] > V) != (loop[j][1] > V) &&
+              U < (loop[j][0] - loop[i][0]) * (V - loop[i][1]) / (loop[j][1] - loop[i][1]) + loop[i][0])
+            inside = !inside;
+      if (!inside) continue;
+      P3 p, pu, pv;
+      if (flat)
+        p = plane.at(U, V), pu = plane.du, pv = plane.dv;
+      else if (!support_point(support, nu, nv, U, V, &p, &pu, &pv))
+        return false;
+      *flux += dot(sub(p, o), cross(pu, pv)) * du * dv;
+    }
+  *flux *= rec.orientation;
+  return true;
+}
+
+bool flux_vote(const std::vector<std::pair<int32_t, int>>& faces, const P3& o, double* vote) {
+  *vote = 0.0;
+  for (const auto& [f, turn] : faces) {
+    double flux = 0.0;
+    if (!face_flux(f, o, &flux)) return false;
+    *vote += turn * flux;
+  }
+  return true;
 }
 
 int32_t plane_of_edge(int32_t edge) {

@@ -73,6 +73,22 @@ void permute_use_curves(int32_t face, const std::vector<std::size_t>& order);
 // Whether an edge keeps, in its own records 2 and 3, its curve in the
 // parameters of this support (an edge given that curve by its maker).
 bool carries_own_curve(int32_t edge, int32_t support);
+// Which way the face's first loop turns in its support's parameters, read
+// from the curves of its uses: 1 counter-clockwise (round the support's
+// normal), -1 clockwise, 0 when it keeps no such curves or encloses
+// nothing (topo_face_parts.cpp).
+int outer_loop_turn(int32_t face);
+// The flux of the field p - o through a face of a patchwork support along
+// the face's normal (its orientation applied), over the cells of a grid
+// laid on its loops in the support's parameters, read from the curves of
+// its uses: the sign tells which way the face turns about o (a closed
+// shell's faces sum to three times its volume). False when the face keeps
+// no such curves or its support does not answer (topo_face_parts.cpp).
+bool face_flux(int32_t face, const P3& o, double* flux);
+// The sum of the fluxes of p - o through faces each taken turned or not
+// (turn -1 or 1): three times the volume they enclose when they close,
+// positive when they look outward. False when a face gives no flux.
+bool flux_vote(const std::vector<std::pair<int32_t, int>>& faces, const P3& o, double* vote);
 // The edge a curve in the parameters of a face's support hangs on (the
 // element itself when it is no such curve or hangs on no edge).
 int32_t edge_of_use(int32_t element);
@@ -117,9 +133,10 @@ bool revolved_of(int32_t surface, Revolved* f);
 // angle derivative); false for another surface or a point on the axis.
 bool surface_normal_at(int32_t surface, const P3& p, P3* n);
 // The outward normal at a point of a face on a plane, cylinder or cone
-// with that orientation: a plane's normal times the orientation; a
-// cylinder's or cone's own normal looks at its axis, and a face on it of
-// orientation +1 looks away from the axis (as the solids' sides are made).
+// with that orientation: the support's own normal times the orientation,
+// as the meshers and the face integration read a face (a cylinder's or
+// cone's own normal looks at its axis: a face on it of orientation -1
+// looks away from the axis).
 bool outward_normal_at(int32_t surface, int32_t orientation, const P3& p, P3* n);
 // A plane element as n . x = c: its unit normal and offset; false when it
 // is no plane or its frame cannot be read.
