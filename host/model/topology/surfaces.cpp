@@ -1,6 +1,7 @@
 // Surfaces of the primitives: cone or cylinder, sphere, torus. Each is a
-// patchwork surface (record 2: bilinear patches through points of the
-// exact surface) with its exact form (record 51).
+// patchwork surface (record 2: patches of the series of the cosine and
+// sine of its angles, the exact surface to the accuracy of the reals) with
+// its exact form (record 51) and the lengths of its patches' sides (45).
 #include <cmath>
 
 #include "kov/lxsyscomd.h"
