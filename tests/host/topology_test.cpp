@@ -95,7 +95,7 @@ TEST(TopologySolids, FixturesAreSoundAndCountRight) {
   const Case cases[] = {
       {"cube", [](Model& m) { return m.cube(); }, 6, 12, 8},
       {"cylinder", [](Model& m) { return m.cylinder(1.0, 2.0); }, 3, 3, 2},
-      {"sphere", [](Model& m) { return m.sphere(2.0); }, 2, 2, 2},
+      {"sphere", [](Model& m) { return m.sphere(2.0); }, 2, 3, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
