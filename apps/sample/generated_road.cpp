@@ -16,62 +16,16 @@ void generated_road();
 #include "kovchecking.h"
 #include "kovfixtures.h"
 #include "kovgeneration.h"
-#include "kovhiddenlines.h"
 #include "kovlxsystem.h"
 #include "kovsolidtree.h"
 #include "kovtessellation.h"
+#include "hlr_host.h"
 #include "sample.h"
 #include "tess_tables.h"
 
 namespace {
 
 constexpr double kPi = 3.141592653589793;
-
-// A motor of the hidden lines whose one instance is a model element drawn
-// where it stands, in a parallel view along (1, 1, 1); it counts what the
-// engine sends back.
-class SolidMotor : public KovLxHLRMotor {
- public:
-  explicit SolidMotor(int32_t element) : KovLxHLRMotor(1), element_(element) {}
-  int visible = 0, hidden = 0;
-
-  int GetBlocEnc(int&, float* box) override {
-    for (int k = 0; k < 6; ++k) box[k] = 0.0f;
-    return 1;
-  }
-  int GetNbFace(int&, int& faces) override { return faces = 0, 0; }
-  int GetNbArete(int&, int& edges) override { return edges = 0, 0; }
-  int GetPeauFerme(int&, int& closed) override { return closed = 1, 0; }
-  int GetBodyPol(int&, int&, double*, int& length) override { return length = 0, 1; }
-  int GetTabPol(int&, int, double*) override { return 1; }
-  int GetViewData(double* m, double* eye, int& central, double& tolerance) override {
-    const double s2 = std::sqrt(2.0), s3 = std::sqrt(3.0), s6 = std::sqrt(6.0);
-    const double v[12] = {1 / s2, 1 / s6, 1 / s3, -1 / s2, 1 / s6, 1 / s3, 0, -2 / s6, 1 / s3, 0, 0, 0};
-    std::memcpy(m, v, sizeof v);
-    eye[0] = eye[1] = eye[2] = 0;
-    central = 0;
-    tolerance = 1.0e-6;
-    return 0;
-  }
-  int GetInstance(int, int& answer, int& element, double* matrix) override {
-    const double m[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
-    std::memcpy(matrix, m, sizeof m);
-    answer = 0;  // a model element
-    element = element_;
-    return 0;
-  }
-  int CreateHeaderOutput(int, int, int) override { return 0; }
-  int CreateOutput(int hide, int count, double*, int*) override {
-    (hide ? hidden : visible) += count;
-    return 0;
-  }
-  int SaveTabPol(int&, int&, double*) override { return 0; }
-  int GetSavedTabPolSize(int&, int& length) override { return length = 0, 0; }
-  int GetSavedTabPol(int&, int&, double*) override { return 0; }
-
- private:
-  int32_t element_;
-};
 
 struct Closed {
   double area, volume;
@@ -124,7 +78,8 @@ void roads_of(kov::fx::Model& m, const char* what, int32_t node, const Closed& e
 
   // The hidden lines along (1, 1, 1).
   {
-    SolidMotor motor(solid);
+    kov::test::ModelElementHost motor(solid);
+    motor.keep = false;
     motor.StartComputation();
     std::snprintf(line, sizeof line, "hidden lines: %d visible and %d hidden segments", motor.visible, motor.hidden);
     check(motor.LastStatus() == 0 && motor.visible > 0 && motor.hidden > 0, line);

@@ -468,21 +468,6 @@ std::vector<Road> roads() {
   return out;
 }
 
-// A host of the hidden-line motor whose one instance is a model element
-// of the kernel, drawn where it stands.
-class ModelHost : public kov::test::PolyhedraHost {
- public:
-  explicit ModelHost(int32_t element) : PolyhedraHost({}, {Instance{0, {0, 0, 0}}}), element_(element) {}
-  int GetInstance(int, int& answer, int& element, double* matrix) override {
-    const double m[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
-    std::memcpy(matrix, m, sizeof m);
-    answer = 0;
-    element = element_;
-    return 0;
-  }
-  int32_t element_;
-};
-
 // A point of the view's coordinates back in the model's.
 Vec from_view(const Vec& q) {
   const double s2 = std::sqrt(2.0), s3 = std::sqrt(3.0), s6 = std::sqrt(6.0);
@@ -609,7 +594,7 @@ TEST_P(Roads, TheGeneratedSolidMeshesIntegratesDrawsItsHiddenLinesAndGivesFaceSt
     // it and the viewer.
     {
       kov::test::traces().clear();
-      ModelHost host(solid);
+      kov::test::ModelElementHost host(solid);
       host.StartComputation();
       ASSERT_EQ(host.LastStatus(), 0) << kov::test::trace_dump();
       fig.visible = host.visible, fig.hidden = host.hidden;

@@ -16,6 +16,7 @@
 #include "kovgeometry.h"
 #include "kovgeometry_offsets.h"
 #include "kovmaths_core.h"
+#include "kovmaths_curves.h"
 
 using namespace kov::geo;
 
@@ -240,23 +241,12 @@ std::vector<double> round_series_patchwork(int16_t code, const V3& c, const V3& 
   return rec;
 }
 
-// The point of a patch (its first word at p) at (u, v): the power series
-// of its three coefficient blocks.
+// The point of a patch (its first word at p) at (u, v).
 V3 patch_point(const double* p, double u, double v) {
-  const auto h = kov::curves::header(p, 1);
-  const int nu = h.f2, nv = h.f3;
-  const double* w = p + 5;
-  V3 out{0, 0, 0};
-  for (int k = 0; k < 3; ++k) {
-    double sum = 0.0;
-    for (int b = nv - 1; b >= 0; --b) {
-      double row = 0.0;
-      for (int a = nu - 1; a >= 0; --a) row = row * u + w[k * nu * nv + a + nu * b];
-      sum = sum * v + row;
-    }
-    out[static_cast<std::size_t>(k)] = sum;
-  }
-  return out;
+  const int32_t one = 1;
+  double x[3] = {0, 0, 0};
+  coltpt(p, &u, &v, &one, &one, x);
+  return {x[0], x[1], x[2]};
 }
 
 }  // namespace
