@@ -245,6 +245,7 @@ static void exact_solid() {
 }
 
 void hiddenlines_road();
+void generated_road();
 
 int main() {
   std::printf("kov_sample: legacy environment\n");
@@ -258,6 +259,7 @@ int main() {
   solid_road();
   primitive_road();
   hiddenlines_road();
+  generated_road();
   int32_t zero = 0, status = 0;
   giares(&zero, &status);
   if (failures == 0)

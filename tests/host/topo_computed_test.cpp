@@ -368,6 +368,7 @@ TEST_F(Computed, APlacedCopyOfASkinOfPlanarFaces) {
     for (const auto& e : kov::cdb::find(l.son)->sons) {
       edges.insert(e.son);
       for (const auto& v : kov::cdb::find(e.son)->sons) {
+        if (v.code != kov::topo::kVertexLink) continue;
         vertices.insert(v.son);
         int32_t address = 0, length = 0;
         const int32_t two = 2, vv = v.son;

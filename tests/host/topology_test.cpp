@@ -95,7 +95,7 @@ TEST(TopologySolids, FixturesAreSoundAndCountRight) {
   const Case cases[] = {
       {"cube", [](Model& m) { return m.cube(); }, 6, 12, 8},
       {"cylinder", [](Model& m) { return m.cylinder(1.0, 2.0); }, 3, 3, 2},
-      {"sphere", [](Model& m) { return m.sphere(2.0); }, 2, 2, 2},
+      {"sphere", [](Model& m) { return m.sphere(2.0); }, 2, 3, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -127,6 +127,7 @@ TEST(TopologySolids, CubeFacesPointOutwardAndBoxIsUnit) {
     int k = 0;
     for (const auto& l : kov::cdb::find(f)->sons)
       for (const auto& w : kov::cdb::find(l.son)->sons) {
+        if (w.code != topo::kVertexLink) continue;
         const auto p = point(w.son);
         for (int i = 0; i < 3; ++i) c[i] += p[i];
         ++k;
@@ -265,8 +266,17 @@ TEST(TopologyWalks, FaceLoopsSensesAndBoxes) {
   EXPECT_EQ(table[0], 4);
   int32_t senses[4];
   ASSERT_EQ(sensfa(&s.faces[0], senses, &status), 0);
+  // Each use of an edge is named by the curve it runs along in the
+  // parameters of the face's plane, a curve hung on that edge.
   for (int k = 0; k < 4; ++k) {
-    EXPECT_EQ(table[1 + k], m.id(kov::cdb::find(s.faces[0])->sons[k].son));
+    int32_t number = 0;
+    ASSERT_EQ(giucnz(&table[1 + k], &number, &status), 0) << k;
+    const kov::cdb::Element* curve = kov::cdb::find(number);
+    ASSERT_NE(curve, nullptr) << k;
+    EXPECT_EQ(curve->type, 249) << k;
+    EXPECT_EQ(curve->support, kov::cdb::find(s.faces[0])->support) << k;
+    ASSERT_EQ(curve->fathers.size(), 1u) << k;
+    EXPECT_EQ(curve->fathers[0], kov::cdb::find(s.faces[0])->sons[k].son) << k;
     EXPECT_EQ(table[5 + k], senses[k]);
   }
   EXPECT_EQ(table[9], 1);

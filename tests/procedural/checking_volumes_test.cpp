@@ -99,17 +99,25 @@ TEST_F(Volumes, InterfaceRoutineKeepsAndReusesTheVolumeRecord) {
   EXPECT_EQ(r[13], 3.0);
 }
 
-TEST_F(Volumes, ExactSolidsWithoutCurvesOnTheirSupportsAreRefused) {
-  // The topology library's solids bound their faces with plain curves:
-  // the face integration finds no curve on a support and gives 142.
+TEST_F(Volumes, TheFacesOfAnExactCubeIntegrateThroughTheCurvesOfTheirEdgesOnTheirPlanes) {
+  // The topology library keeps, for each face, the curve each of its edges
+  // runs along in the face's plane: every face of the unit cube gives its
+  // area and its centre.
   const kov::fx::Solid cube = m.cube();
-  int32_t n = 0, status = 0;
-  const double value = 0.0;
-  double r[20];
-  for (double& w : r) w = 7.0;
-  EXPECT_EQ(ansfak(&cube.faces[0], &n, &value, r, &status), 1);
-  EXPECT_EQ(status, 142);
-  EXPECT_EQ(r[1], 7.0);  // nothing written
+  for (int32_t f : cube.faces) {
+    int32_t n = 0, status = -1;
+    const double value = 0.0;
+    double r[20];
+    ASSERT_EQ(ansfak(&f, &n, &value, r, &status), 0) << f;
+    EXPECT_EQ(status, 0);
+    EXPECT_NEAR(r[1], 1.0, 1e-12) << f;
+    int halves = 0;
+    for (int k = 2; k <= 4; ++k) {
+      EXPECT_TRUE(std::fabs(r[k] - 0.5) < 1e-12 || std::fabs(r[k]) < 1e-12 || std::fabs(r[k] - 1.0) < 1e-12) << f;
+      halves += std::fabs(r[k] - 0.5) < 1e-12 ? 1 : 0;
+    }
+    EXPECT_EQ(halves, 2) << f;
+  }
 }
 
 TEST_F(Volumes, RefusedVolumes) {

@@ -16,6 +16,7 @@
 #include "kovconstructions.h"
 #include "kovfixtures.h"
 #include "kovtopology.h"
+#include "toporecords.h"
 #define KOV_TRACEHOOK_READER
 #include "tracehook.h"
 
@@ -227,8 +228,9 @@ Shape exact_shape(kov::fx::Model& m, int32_t volume) {
     const std::array<double, 3> u = {f[1], f[4], f[7]}, v = {f[2], f[5], f[8]};
     s.normals.push_back({u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]});
     for (int32_t edge : sons_of(face))
-      for (int32_t vertex : sons_of(edge)) {
-        const double* p = m.record(vertex, 2);
+      for (const auto& l : kov::cdb::find(edge)->sons) {
+        if (l.code != kov::topo::kVertexLink) continue;  // an edge's curves on its faces' supports
+        const double* p = m.record(l.son, 2);
         s.vertices.push_back({p[0], p[1], p[2]});
       }
   }

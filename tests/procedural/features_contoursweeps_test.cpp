@@ -195,7 +195,12 @@ TEST_F(ContourSweeps, PrismOfTwoOffsetsIsTheSweptSolid) {
   for (const auto& [n, e] : kov::cdb::table()) {
     EXPECT_NE(e.type, 255) << "a node left";
     EXPECT_NE(e.type, 8) << "an axis system left";
-    EXPECT_NE(e.type, 249) << "a section curve left";
+    // A curve in the parameters of a plane is left only as the curve an
+    // edge of the solid runs along on one of its faces' planes.
+    if (e.type == 249) {
+      EXPECT_NE(std::find(supports.begin(), supports.end(), e.support), supports.end()) << "a section curve left";
+      EXPECT_EQ(e.fathers.size(), 1u) << "a section curve left";
+    }
     if (e.type == 4 && m.id(n) != plane) {
       EXPECT_NE(std::find(supports.begin(), supports.end(), n), supports.end()) << "a plane left: " << n;
     }

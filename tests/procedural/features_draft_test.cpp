@@ -1262,14 +1262,15 @@ struct PartingPlaneRoad {
     const int32_t plane = m.plane({0, 0, 1}, {1, 0, 0}, {0, 1, 0});
     parting = m.id(plane);
     const double a[2] = {95 * kDeg, 265 * kDeg};
-    // The faces across the generators' ends: the first's top and bottom,
-    // the second's bottom and top.
-    const int32_t across[4] = {d.c.faces[1], d.c.faces[0], d.c.faces[0], d.c.faces[1]};
+    // The faces across the generators' ends: the first's bottom and top,
+    // the second's top and bottom (the generators run the way the side,
+    // looking outward, turns them).
+    const int32_t across[4] = {d.c.faces[0], d.c.faces[1], d.c.faces[1], d.c.faces[0]};
     auto add = [&](const char* routine, const kov::topo::Answer& answer) { answers.emplace_back(routine, answer); };
     add("surclo", {0, 0, {0}, {}});
     for (int32_t f : across) add("tofafva", {0, 0, {f, 0}, {}});
-    // The free ends: g1 e1 (top), g1 e2 (bottom), g2 e1 (bottom, pairs
-    // with g1 e2), g2 e2 (top, pairs with g1 e1); then the four splits.
+    // The free ends: g1 e1 (bottom), g1 e2 (top), g2 e1 (top, pairs
+    // with g1 e2), g2 e2 (bottom, pairs with g1 e1); then the four splits.
     for (int k = 0; k < 4; ++k) {
       add("tofafva", {0, 0, {across[k], 0}, {}});
       if (k >= 2)
@@ -1332,7 +1333,7 @@ TEST_F(Draft, TheCylindersRelimitedDraftWithAPartingPlaneSucceedsWithTheHostsCom
   // directions of its records, so no curve on a face has to be rebuilt for
   // it (none is asked of the curves on supports). The draft planes along
   // the two generators make 5 degrees with x; the piece is relimited
-  // by the parting plane on the side away from the direction, the draft
+  // by the parting plane on the side its chain's curves give, the draft
   // commits once, and the solid passes the model's check.
   PartingPlaneRoad road(m);
   const std::vector<std::string> calls = road.script(road.answers.size());
@@ -1355,7 +1356,7 @@ TEST_F(Draft, TheCylindersRelimitedDraftWithAPartingPlaneSucceedsWithTheHostsCom
   ASSERT_EQ(dc["isrel"].size(), 1u);
   EXPECT_EQ(dc["isrel"][0][0], 1) << "the new volume";
   EXPECT_NE(dc["isrel"][0][1], 0) << "the parting plane's journal";
-  EXPECT_EQ(dc["isrel"][0][2], -1) << "the side away from the direction";
+  EXPECT_EQ(dc["isrel"][0][2], 1) << "the side the chain's curves give";
   EXPECT_EQ(dc["isrelcj"].size(), 1u);
   EXPECT_EQ(kov::cdb::find(road.skin), nullptr) << "the skin of the parting plane is erased";
   // The new planes: the draft planes along the generators at 95 and 265

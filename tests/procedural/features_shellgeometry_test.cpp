@@ -303,13 +303,14 @@ TEST_F(ShellGeometry, PlanesCylindersConesAndSpheresAreOffsetIntoSurfacesOfTheir
     int16_t form;
     double radius1, radius2;  // expected radii (sphere: one)
   };
-  // A curved support moves the way its faces of orientation +1 look (away
-  // from its axis or centre), as a plane moves along its normal.
+  // A curved support moves along its own normal, the way its faces of
+  // orientation +1 look (towards its axis or centre), as a plane moves
+  // along its normal.
   const double slope = std::sqrt(1.0 + 0.25);
-  for (const Case& c : {Case{"cylinder", cylinder(1, 1), 0.25, 7, 1.25, 1.25},
-                        Case{"cylinder inwards", cylinder(1, 1), -0.5, 7, 0.5, 0.5},
-                        Case{"cone", cylinder(1, 2), -0.25, 9, 1 - 0.25 * slope, 2 - 0.25 * slope},
-                        Case{"sphere", sphere(), -0.25, 5, 0.75, 0.75}}) {
+  for (const Case& c : {Case{"cylinder", cylinder(1, 1), -0.25, 7, 1.25, 1.25},
+                        Case{"cylinder inwards", cylinder(1, 1), 0.5, 7, 0.5, 0.5},
+                        Case{"cone", cylinder(1, 2), 0.25, 9, 1 - 0.25 * slope, 2 - 0.25 * slope},
+                        Case{"sphere", sphere(), 0.25, 5, 0.75, 0.75}}) {
     request[0] = c.d;
     const int32_t id = m.id(c.surface);
     ASSERT_EQ(prsoff(&id, request, &offset, &status), 0) << c.what << " " << status;
@@ -333,7 +334,7 @@ TEST_F(ShellGeometry, PlanesCylindersConesAndSpheresAreOffsetIntoSurfacesOfTheir
   }
   // Offsets that would shrink a radius to nothing are refused; a torus is
   // the host's to offset (unscripted here).
-  request[0] = -1.0;
+  request[0] = 1.0;
   const int32_t s = m.id(sphere());
   EXPECT_EQ(prsoff(&s, request, &offset, &status), 1);
   EXPECT_EQ(status, 303);

@@ -1046,9 +1046,9 @@ TEST_F(SweepFaces, RadialLinesAlongACircleGiveRings) {
 namespace {
 
 // The domains of a skin: a square's one domain has four edges and is only
-// walked; a disc's is bounded by a single edge, whose curve must lie on
-// its support: the topology stand-in's planar faces keep their edges'
-// curves as they are, so the check refuses it (2, step 4).
+// walked; a disc's is bounded by a single edge, read through the curve it
+// runs along on the disc's plane: a closed domain of one edge, counted,
+// refuses the skin (161, step 15) without a word on the output.
 TEST_F(SweepFaces, SkinDomainsOfASingleEdge) {
   const int32_t ground = model.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
   const std::vector<std::array<double, 3>> corners = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
@@ -1069,7 +1069,8 @@ TEST_F(SweepFaces, SkinDomainsOfASingleEdge) {
   } cases[] = {
       {"a square, counting", tile, 1, 0, 0},
       {"a square, walking", tile, 0, 0, 0},
-      {"a disc", disc, 1, 2, 2 + 4000},
+      {"a disc", disc, 1, 161, 161 + 15000},
+      {"a disc, walking", disc, 0, 0, 0},
   };
   for (const auto& c : cases) {
     int32_t skin = 0;

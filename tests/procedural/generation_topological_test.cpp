@@ -263,7 +263,7 @@ TEST_F(TopologicalRoad, ImposedSupportsOfTheSonsFaces) {
 
 // Whether the boundary of a face or skin crosses a plane: its points are
 // taken along the curves its edges run along in the parameters of their
-// support (here each edge's son), and a point within the length tolerance
+// support (each edge's son the face names), and a point within the length tolerance
 // of the plane counts on neither side. The skin made for a face is gone
 // after the call.
 TEST_F(TopologicalRoad, BoundaryOnBothSidesOfAPlane) {
@@ -285,23 +285,9 @@ TEST_F(TopologicalRoad, BoundaryOnBothSidesOfAPlane) {
   const int32_t face_id = model.id(side);
   auto plane_at = [&](double z) { return model.id(model.plane({0, 0, z}, {1, 0, 0}, {0, 1, 0})); };
   int32_t crossing = -1, status = -1;
-  // Without curves on their support the edges give no boundary points.
+  // The edges are walked along the curves the face keeps for them on its
+  // plane.
   const int32_t middle = plane_at(0.5);
-  EXPECT_EQ(ytplcp(&face_id, &middle, &crossing, &status), 0);
-  EXPECT_EQ(status, 27);
-  EXPECT_EQ(crossing, 0);
-
-  kov::fx::plane_parameter_curves(model, cube);
-  const double* kept = model.record(side, 64);
-  ASSERT_NE(kept, nullptr);
-  const std::vector<int32_t> edges = sons_of(side);
-  for (std::size_t k = 0; k < edges.size(); ++k) {
-    const int32_t id = kov::load<int32_t>(kept, 4 * k);
-    int32_t curve = 0, st = 0, first = 0, count = 0;
-    ASSERT_EQ(giucnz(&id, &curve, &st), 0);
-    const int32_t one = 1, code = 0;
-    ajopar(&edges[k], &one, &code, &curve, &first, &count, &st);
-  }
   const int32_t skin = model.tree(13, 0, {{side, 62}});
   const struct {
     const char* what;

@@ -958,9 +958,9 @@ std::vector<double> cube_with_far_edges_table() {
 
 // A face of the model drawn from the table its provider has meshed, in a
 // window of 20 units about the origin.
-class MeshedFaceHost : public kov::test::PolyhedraHost {
+class MeshedFaceHost : public kov::test::ModelElementHost {
  public:
-  explicit MeshedFaceHost(int32_t face) : PolyhedraHost({unit_cube_table()}, {{0, {0, 0, 0}}}), face_(face) {}
+  explicit MeshedFaceHost(int32_t face) : ModelElementHost(face, {unit_cube_table()}) {}
   int CallBackInit(int& projection, int& attributes, double& scale, double* m, double* eye, double& shift,
                    int& depth_clip, double& upper, double& lower, double* window, double& tolerance,
                    int& status) override {
@@ -970,21 +970,11 @@ class MeshedFaceHost : public kov::test::PolyhedraHost {
     window[1] = window[3] = 10.0;
     return 0;
   }
-  int GetInstance(int, int& answer, int& element, double* matrix) override {
-    const double m[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
-    std::memcpy(matrix, m, sizeof m);
-    answer = 0;
-    element = face_;
-    return 0;
-  }
   int SaveTabPol(int&, int& length, double* t) override {
     saved.assign(t, t + length);
     return 0;
   }
   std::vector<double> saved;
-
- private:
-  int32_t face_;
 };
 
 int32_t head_word(const std::vector<double>& t, std::size_t w, int n) {

@@ -61,10 +61,10 @@ class FaceMesher : public ::testing::Test {
     // Value 6 of the set is 1.0: a sag of 0.25 doubles the sample counts.
     m_.tolerance_set({kT, kT, 1.0e6, 1.0e-12, 0.0, 1.0});
     // One flat patch 4 long in u and 3 in v, its sides' lengths in record
-    // 45 (words 4 and 5 the sides u = 0 and u = 1, 6 and 7 the sides v = 0
+    // 45 (reals 5 and 6 the sides u = 0 and u = 1, 7 and 8 the sides v = 0
     // and v = 1).
     surface_ = m_.surface(kov::fx::patchwork_record(1, 1, {kov::fx::flat_patch({0, 0, 0}, {4, 0, 0}, {0, 3, 0})}));
-    std::vector<double> lengths = {0, 0, 0, 3, 3, 4, 4, 0};
+    std::vector<double> lengths = {0, 0, 0, 0, 3, 3, 4, 4};
     const int32_t kind = 45, length = 8, zero = 0;
     int32_t address = 0, status = 0;
     ajodes(&surface_, &kind, &length, lengths.data(), &zero, &address, &status);
@@ -420,7 +420,7 @@ TEST_F(FaceMesher, AThreeByTwoLineGridNumbersItsNodesAndCellEdgesFirst) {
   // is the whole patchwork, its bottom and top curves an arc on each patch.
   const int32_t two = m_.surface(kov::fx::patchwork_record(
       2, 1, {kov::fx::flat_patch({0, 0, 0}, {1, 0, 0}, {0, 1, 0}), kov::fx::flat_patch({1, 0, 0}, {1, 0, 0}, {0, 1, 0})}));
-  std::vector<double> lengths = {0, 0, 0, 1, 1, 1, 1, 0, 0, 0, 0, 1, 1, 1, 1, 0};
+  std::vector<double> lengths = {0, 0, 0, 0, 1, 1, 1, 1, 0, 0, 0, 0, 1, 1, 1, 1};
   const int32_t kind = 45, length = 16, zero = 0;
   int32_t address = 0, status = 0;
   ajodes(&two, &kind, &length, lengths.data(), &zero, &address, &status);
@@ -659,7 +659,7 @@ TEST_F(FaceMesher, AFaceAcrossFourPatchesOfAParaboloidLiesOnItWithinTheSag) {
   const int32_t para = m_.surface(kov::fx::patchwork_record(2, 2, kov::fx::paraboloid_patches(2)));
   std::vector<double> lengths(32, 0.0);
   for (int k = 0; k < 4; ++k)
-    for (int w = 3; w <= 6; ++w) lengths[static_cast<std::size_t>(8 * k + w)] = 0.6;
+    for (int w = 4; w <= 7; ++w) lengths[static_cast<std::size_t>(8 * k + w)] = 0.6;
   const int32_t kind = 45, length = 32, zero = 0;
   int32_t address = 0, status = 0;
   ajodes(&para, &kind, &length, lengths.data(), &zero, &address, &status);

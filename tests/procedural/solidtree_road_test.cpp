@@ -913,10 +913,10 @@ TEST_F(SolidRoad, FaceNodeKindAndTheSurfaceVersionCheck) {
   // identifier as the parameter, and no node is left.
   int32_t support = 0, support_type = 0;
   recfon(&curved, &support, &support_type);
-  const int32_t k45 = 45, one = 1, zero = 0;
-  const double patches[1] = {0.0};
-  int32_t address = 0, st = 0;
-  ASSERT_EQ(ajodes(&support, &k45, &one, patches, &zero, &address, &st), 0);
+  // The surface keeps the lengths of its patches' sides (record 45).
+  const int32_t k45 = 45;
+  int32_t address = 0, length = 0;
+  ASSERT_EQ(adres1(&support, &k45, &address, &length), 0);
   kov::geo::solid_road_answers().durability = 57;
   const std::size_t elements = kov::cdb::table().size();
   EXPECT_EQ(sofcpo(&curved, &exact, &a, &b, &node, &status), 1);

@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "kov/lxsyscomd.h"
+#include "kovcdbentity.h"
 #include "kovfixtures.h"
 #include "kovlxsystem.h"
 #include "kovtessellation.h"
 #include "poolcount.h"
 #include "tess_traces.h"
+#include "toporecords.h"
 
 namespace {
 
@@ -215,6 +217,10 @@ TEST_F(Topology, PseudoPolyhedronCheckAndDumpBeforeAssembly) {
 
 TEST_F(Topology, CubeThroughTheInterfaceStopsAtTheFaceMesherAndGivesAllBack) {
   const kov::fx::Solid cube = m.cube();
+  // Its first face keeps no curve of its edges in its plane's parameters.
+  const int32_t kind = kov::topo::kParameterCurveRecord, flag = 0;
+  int32_t gone = 0;
+  ASSERT_EQ(supdes(&cube.faces[0], &kind, &flag, &gone), 0);
   const int before = kov::test::pool_blocks(1);
   const int32_t id = m.id(cube.volume), context = 0;
   const double sag = 0.01, step = 1.0;
@@ -223,9 +229,9 @@ TEST_F(Topology, CubeThroughTheInterfaceStopsAtTheFaceMesherAndGivesAllBack) {
   EXPECT_EQ(gcwtri(&context, &id, &sag, &step, utili1, &ph, &po, &pc, utili2, &nh, &no, &nc, tb, &th, &to, &tc,
                    &status),
             1);
-  // The cube's edges are lines in space, not arcs in its faces' parameter
-  // planes: phase 1 refuses the first face's edge records (27) before it
-  // reads them, and the run ends.
+  // That face's edges are lines in space, not arcs in its parameter plane:
+  // phase 1 refuses the first face's edge records (27) before it reads
+  // them, and the run ends.
   EXPECT_EQ(status, 4775);
   EXPECT_TRUE(kov::test::tess_traced(27 + 1000, "( YSYFA2  );"));
   EXPECT_TRUE(kov::test::tess_traced(27 + 8000, "( YSYMSH  );"));

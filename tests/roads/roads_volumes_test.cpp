@@ -39,8 +39,7 @@ constexpr double kPi = 3.141592653589793;
 
 // Answers queued in the scripts of the stand-ins, all of them.
 std::size_t queued() {
-  return kov::topo::queued_answers() + kov::geo::preliminary_queued() + kov::geo::surface_curves_queued() +
-         kov::geo::border_rework_queued();
+  return kov::topo::queued_answers() + kov::geo::queued_answers();
 }
 
 std::vector<int32_t> sons_of(int32_t element) {

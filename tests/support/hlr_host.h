@@ -192,4 +192,22 @@ class PolyhedraHost : public KovLxHLRMotor {
   int GetSavedTabPol(int&, int&, double*) override { return 0; }
 };
 
+// A host whose one instance is a model element of the kernel, drawn where
+// it stands (the engine meshes its faces itself).
+class ModelElementHost : public PolyhedraHost {
+ public:
+  explicit ModelElementHost(int32_t element, std::vector<std::vector<double>> tables = {})
+      : PolyhedraHost(std::move(tables), {Instance{0, {0, 0, 0}}}), element_(element) {}
+  int GetInstance(int, int& answer, int& element, double* matrix) override {
+    const double m[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+    std::memcpy(matrix, m, sizeof m);
+    answer = 0;
+    element = element_;
+    return 0;
+  }
+
+ private:
+  int32_t element_;
+};
+
 }  // namespace kov::test

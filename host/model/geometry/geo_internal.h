@@ -5,6 +5,7 @@
 
 #include <array>
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -205,3 +206,4 @@ namespace kov::geo {
 int32_t copy_polynomial(int32_t geometry, const double* matrix, int32_t* copy, int32_t* status);
 int32_t conic_box(int32_t geometry, double* low, double* high, int32_t* status);
 }  // namespace kov::geo
+

@@ -14,7 +14,9 @@
 #include "georecords.h"
 #include "kovcdbentity.h"
 #include "kovgeometry.h"
+#include "kovgeometry_preliminary.h"
 #include "kovgeometry_surfacecurves.h"
+#include "kovgeometry_sweeps.h"
 #include "kovlxsystem.h"
 
 using namespace kov::geo;
@@ -104,6 +106,8 @@ namespace kov::geo {
 void script_surface_curve(const SurfaceCurveAnswer& answer) { curve_script().push_back(answer); }
 void clear_surface_curve_script() { curve_script().clear(); }
 std::size_t surface_curves_queued() { return curve_script().size(); }
+
+std::size_t queued_answers() { return preliminary_queued() + surface_curves_queued() + border_rework_queued(); }
 
 const std::vector<std::vector<int32_t>>& surface_curve_log() { return log_of_curves(); }
 void clear_surface_curve_log() { log_of_curves().clear(); }

@@ -16,6 +16,7 @@
 #include "kovgeometry.h"
 #include "kovgeometry_offsets.h"
 #include "kovmaths_core.h"
+#include "kovmaths_curves.h"
 
 using namespace kov::geo;
 
@@ -53,7 +54,10 @@ int32_t define(int16_t code, const std::vector<double>& patches, const std::vect
   int32_t s = 0, address = 0, st = 0;
   if (defele(&ws, &type, &subtype, &n, nullptr, nullptr, &ws, &ws, &kind, &length, patches.data(), &s, &st) != 0)
     return kov::fail(status, kNoRoom, 3, "OFFSURF ");
-  if (ajodes(&s, &ekind, &elength, exact.data(), &flag, &address, &st) != 0) {
+  const std::vector<double> lengths = patch_side_lengths(patches);
+  const int32_t lkind = 45, llength = static_cast<int32_t>(lengths.size());
+  if (ajodes(&s, &ekind, &elength, exact.data(), &flag, &address, &st) != 0 ||
+      (llength > 0 && ajodes(&s, &lkind, &llength, lengths.data(), &flag, &address, &st) != 0)) {
     mbueff(&s, &st);
     return kov::fail(status, kNoRoom, 4, "OFFSURF ");
   }
@@ -195,14 +199,16 @@ std::vector<double> sampled_box(const std::vector<double>& w, int nu, int nv, do
 }
 }  // namespace
 
-std::vector<double> torus_series_patchwork(const V3& c, const V3& x, const V3& y, const V3& axis, double r, double R,
-                                           const double* u, const double* v, int rows, int columns) {
-  constexpr int16_t kTorus = 11;
+namespace {
+
+std::vector<double> round_series_patchwork(int16_t code, const V3& c, const V3& x, const V3& y, const V3& axis,
+                                           double r, double R, const double* u, const double* v, int rows,
+                                           int columns) {
   const double du = (u[1] - u[0]) / rows, dv = (v[1] - v[0]) / columns;
   const int nu = terms_for(du), nv = terms_for(dv);
   const std::size_t n = static_cast<std::size_t>(nu * nv);
   std::vector<double> rec, body, all[3];
-  push_header(rec, static_cast<int16_t>(rows), static_cast<int16_t>(columns), kTorus, 0);
+  push_header(rec, static_cast<int16_t>(rows), static_cast<int16_t>(columns), code, 0);
   for (int i = 0; i < rows; ++i)
     for (int j = 0; j < columns; ++j) {
       std::vector<double> cu, su, cv, sv;
@@ -233,6 +239,60 @@ std::vector<double> torus_series_patchwork(const V3& c, const V3& x, const V3& y
   for (int k = 0; k < 3; ++k) push_box(rec, all[k]);
   rec.insert(rec.end(), body.begin(), body.end());
   return rec;
+}
+
+// The point of a patch (its first word at p) at (u, v).
+V3 patch_point(const double* p, double u, double v) {
+  const int32_t one = 1;
+  double x[3] = {0, 0, 0};
+  coltpt(p, &u, &v, &one, &one, x);
+  return {x[0], x[1], x[2]};
+}
+
+}  // namespace
+
+std::vector<double> torus_series_patchwork(const V3& c, const V3& x, const V3& y, const V3& axis, double r, double R,
+                                           const double* u, const double* v, int rows, int columns) {
+  return round_series_patchwork(11, c, x, y, axis, r, R, u, v, rows, columns);
+}
+
+std::vector<double> sphere_series_patchwork(const V3& c, const V3& x, const V3& y, const V3& axis, double r,
+                                            const double* longitudes, const double* polar, int rows, int columns) {
+  constexpr double kHalfPi = 1.5707963267948966;
+  const V3 down{-axis[0], -axis[1], -axis[2]};
+  const double v[2] = {polar[0] - kHalfPi, polar[1] - kHalfPi};
+  return round_series_patchwork(5, c, x, y, down, r, 0.0, longitudes, v, rows, columns);
+}
+
+std::vector<double> patch_side_lengths(const std::vector<double>& patchwork) {
+  if (patchwork.empty()) return {};
+  const auto h = kov::curves::header(patchwork.data(), 1);
+  const int rows = h.f1, columns = h.f2;
+  if (rows < 1 || columns < 1) return {};
+  std::vector<double> out;
+  std::size_t at = 4;
+  constexpr int kChords = 256;
+  for (int k = 0; k < rows * columns; ++k) {
+    if (at >= patchwork.size()) return {};
+    const double* p = patchwork.data() + at;
+    const auto ph = kov::curves::header(p, 1);
+    if (ph.f1 < 5 || ph.f2 < 1 || ph.f3 < 1 || at + static_cast<std::size_t>(ph.f1) > patchwork.size()) return {};
+    double l[4] = {0, 0, 0, 0};
+    for (int side = 0; side < 4; ++side) {
+      auto at_side = [&](double t) {
+        return side < 2 ? patch_point(p, side == 0 ? 0.0 : 1.0, t) : patch_point(p, t, side == 2 ? 0.0 : 1.0);
+      };
+      V3 a = at_side(0.0);
+      for (int q = 1; q <= kChords; ++q) {
+        const V3 b = at_side(static_cast<double>(q) / kChords);
+        l[side] += std::sqrt((b[0] - a[0]) * (b[0] - a[0]) + (b[1] - a[1]) * (b[1] - a[1]) + (b[2] - a[2]) * (b[2] - a[2]));
+        a = b;
+      }
+    }
+    out.insert(out.end(), {0.0, 0.0, 0.0, 0.0, l[0], l[1], l[2], l[3]});
+    at += static_cast<std::size_t>(ph.f1);
+  }
+  return out;
 }
 
 bool offset_served(int32_t surface) {
@@ -273,12 +333,9 @@ int32_t offset_surface(int32_t surface, double d, int32_t* offset, int32_t* stat
     w[4] -= d;
     if (!(w[4] > 0)) return kov::fail(status, kDegenerate, 2, "OFFSURF ");
     const V3 c = at(w, 1), u = at(w, 6), x = at(w, 9), y = cross(u, x);
-    const double r = w[4], l1 = w[12], l2 = w[13], p1 = w[14], p2 = w[15];
-    f = [=](double s, double t) {
-      const double lon = l1 + (l2 - l1) * s, pol = p1 + (p2 - p1) * t;
-      const V3 radial = add(mul(std::cos(lon), x), mul(std::sin(lon), y));
-      return add(c, add(mul(r * std::sin(pol), radial), mul(r * std::cos(pol), u)));
-    };
+    const double longitudes[2] = {w[12], w[13]}, polar[2] = {w[14], w[15]};
+    return define(code, sphere_series_patchwork(c, x, y, u, w[4], longitudes, polar, rows, columns), w, offset,
+                  status);
   } else {
     // End centres, radii, direction of angle 0, angles. At each station
     // along the axis the radius changes by d over the cosine of the

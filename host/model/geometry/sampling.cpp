@@ -375,7 +375,55 @@ int32_t mages1(const double* line, const double* surface, const double* t0, cons
   return arc_point_count(surface + adr - 1, 2, line + 2, line + 4, *t0, *t1, *sag, *step);
 }
 
-int32_t wszdij(const int32_t* /*element*/, const int32_t* /*indices*/, const double* /*sag*/, const double* /*step*/,
-               int32_t* /*counts*/, int32_t* status) {
-  return kov::fail(status, kNotServed, kNotServed, "WSZDIJ  ");
+namespace {
+
+// The point count along an arc of a circle of radius `radius` over the
+// angle `angle` (a straight piece of that length when the radius is 0 or
+// less) that keeps each chord within the sag of the arc and no longer than
+// the step, as arc_point_count counts them.
+double arc_count(double radius, double angle, double length, double sag, double step) {
+  double n = 2.0;
+  if (step > 0.0) n = std::max(n, std::ceil(length / step) + 1.0);
+  if (sag > 0.0 && radius > 0.0 && angle > 0.0) n = std::max(n, std::ceil(angle * std::sqrt(radius / (8.0 * sag))) + 1.0);
+  return std::min(n, 1000.0);
+}
+
+}  // namespace
+
+int32_t wszdij(const int32_t* element, const int32_t* indices, const double* sag, const double* step,
+               int32_t* counts, int32_t* status) {
+  // The iso-line counts of a patch of an exact cylinder or cone (forms 7
+  // and 9: one row along the axis, the angle across the columns), torus
+  // (11: the angle about the axis across the rows, about the tube across
+  // the columns) or sphere (5: longitude across the rows, polar angle
+  // across the columns), from the exact form: a patch's iso-lines are arcs
+  // of circles (or the generators of a cone).
+  *status = 0;
+  Record exact, patches;
+  int ncu = 0, ncv = 0;
+  if (!surface_record(*element, &patches, &ncu, &ncv) || !record_of(*element, 51, &exact) || exact.length < 14)
+    return kov::fail(status, kNotServed, 1, "WSZDIJ  ");
+  if (indices[0] < 1 || indices[0] > ncu || indices[1] < 1 || indices[1] > ncv)
+    return kov::fail(status, kNotServed, 2, "WSZDIJ  ");
+  const double* w = exact.words;
+  int16_t form = 0;  // the first 16-bit word of the exact form
+  std::memcpy(&form, w, sizeof form);
+  double u[3] = {0, 0, 0}, v[3] = {0, 0, 0};  // radius, angle, length of each family's lines
+  if (form == 7 || form == 9) {
+    const double d[3] = {w[4] - w[1], w[5] - w[2], w[6] - w[3]};
+    const double h = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]), r = std::max(w[7], w[8]);
+    const double a = (w[13] - w[12]) / ncv;
+    u[2] = std::hypot(h, w[8] - w[7]) / ncu;
+    v[0] = r, v[1] = a, v[2] = r * a;
+  } else if ((form == 11 || form == 5) && exact.length >= 16) {
+    const double r = w[4], big = form == 11 ? w[5] : 0.0;
+    const double a = (w[13] - w[12]) / ncu, b = (w[15] - w[14]) / ncv;
+    u[0] = big + r, u[1] = a, u[2] = (big + r) * a;
+    v[0] = r, v[1] = b, v[2] = r * b;
+  } else {
+    return kov::fail(status, kNotServed, 3, "WSZDIJ  ");
+  }
+  counts[0] = static_cast<int32_t>(arc_count(u[0], u[1], u[2], *sag, *step));
+  counts[1] = static_cast<int32_t>(arc_count(v[0], v[1], v[2], *sag, *step));
+  return 0;
 }

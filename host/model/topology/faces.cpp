@@ -26,6 +26,7 @@ int32_t make_face(int32_t support, const std::vector<std::vector<int32_t>>& loop
     mbueff(&face, &status);
     return 0;
   }
+  write_use_curves(face);
   return face;
 }
 
@@ -128,6 +129,12 @@ int32_t deffac(const int32_t*, const int32_t*, const int32_t* n, const int32_t*,
   if (f == 0) {
     unmake_edges(fresh);
     return kov::fail(status, kNoRoom, 5, tag);
+  }
+  // The face looks the way its loop turns round its support's normal (a
+  // loop whose way is open, across a seam, was given the support's way).
+  if (outer_loop_turn(f) < 0) {
+    rec.orientation = -1;
+    write_face(f, rec);
   }
   *face = f;
   return 0;
@@ -289,6 +296,7 @@ int32_t prxeff(const int32_t* faces, const int32_t* count, int32_t* status) {
     int32_t f = number_of_id(faces[i]);
     if (f == 0 || type_of(f) != kFace) continue;
     std::vector<int32_t> edges = sons_with(f, kEdgeLink);
+    const std::vector<int32_t> named = parameter_curves(f);
     int32_t st = 0;
     mbueff(&f, &st);
     // Edges and vertices that nothing uses any more go with the face, each
@@ -315,6 +323,8 @@ int32_t prxeff(const int32_t* faces, const int32_t* count, int32_t* status) {
       for (int32_t c : on_supports)
         if (const kov::cdb::Element* ce = look_element(c); ce && ce->fathers.empty()) mbueff(&c, &st);
     }
+    // The curves the face's uses of edges that stay ran along go too.
+    drop_unnamed_curves(named);
   }
   return 0;
 }

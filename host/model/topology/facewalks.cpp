@@ -39,6 +39,10 @@ int32_t tofaed(const int32_t* face, const int32_t* capacity, int32_t* loops, int
   const int32_t l = static_cast<int32_t>(rec.counts.size()), e = static_cast<int32_t>(list.size());
   if (2 * l + 2 * e > *capacity) return kov::fail(status, kNoRoom, 2, "TOFAED  ");
   int32_t at = 0;
+  // Each use is answered by the curve it runs along in the parameters of
+  // the face's support when the face keeps one, else by its edge.
+  const std::vector<int32_t> parts = face_part_curves(*face);
+  if (parts.size() == list.size()) list = parts;
   for (int16_t c : rec.counts) table[at++] = c;
   for (int32_t x : list) table[at++] = id_of(x);
   for (int16_t s : rec.senses) table[at++] = s > 0 ? 1 : -1;
@@ -101,6 +105,10 @@ int32_t coninc(const int32_t* loop, const int32_t* n, const int32_t* outer, cons
   const char* tag = "CONINC  ";
   if (*n < 1 || *m < 1) return kov::fail(status, kRefused, 1, tag);
   std::vector<int32_t> in(loop, loop + *n), out(outer, outer + *m);
+  // A face's use of an edge may be named by the curve it runs along in the
+  // parameters of the face's support (as tofaed answers): its edge stands.
+  for (auto* list : {&in, &out})
+    for (int32_t& e : *list) e = edge_of_use(e);
   std::vector<int16_t> si, so;
   for (int32_t e : in)
     if (!is_edge(e)) return kov::fail(status, look_element(e) ? kRefused : kNoElement, 2, tag);

@@ -307,8 +307,9 @@ bool load_topology(int32_t number, const std::vector<int32_t>& only) {
         put<int32_t>(blk::kEdge, edge, edge_at::kFace, i);
         put<int32_t>(blk::kEdge, edge, edge_at::kLoop, loop);
         // An edge use that runs along a curve in the support's parameters
-        // names that curve; otherwise the edge's own.
-        const int32_t pcurve = at < on_support.size() ? on_support[at] : 0;
+        // names that curve; otherwise the edge's own, as does an edge that
+        // keeps its own curve on a support (it is the curve of its uses).
+        const int32_t pcurve = at < on_support.size() && !carries_own_curve(e, support_of(e)) ? on_support[at] : 0;
         put<int32_t>(blk::kEdge, edge, edge_at::kCurve, is_parameter_curve(pcurve, support_of(x.face)) ? pcurve : id_of(e));
         put<int32_t>(blk::kEdge, edge, edge_at::kStart, 2 * edge - 1);
         put<int32_t>(blk::kEdge, edge, edge_at::kEnd, 2 * edge);

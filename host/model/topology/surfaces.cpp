@@ -1,8 +1,8 @@
 // Surfaces of the primitives: cone or cylinder, sphere, torus. Each is a
-// patchwork surface (record 2: bilinear patches through points of the
-// exact surface) with its exact form (record 51).
+// patchwork surface (record 2: patches of the series of the cosine and
+// sine of its angles, the exact surface to the accuracy of the reals) with
+// its exact form (record 51) and the lengths of its patches' sides (45).
 #include <cmath>
-#include <functional>
 
 #include "kov/lxsyscomd.h"
 #include "kovcdbentity.h"
@@ -17,8 +17,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-using Map = std::function<P3(double, double)>;  // (s, t) in [0, 1]^2
-
 
 int32_t define_surface(int16_t code, const std::vector<double>& patches, std::vector<double> exact,
                        int32_t* surface, int32_t* status, const char* tag) {
@@ -29,7 +27,12 @@ int32_t define_surface(int16_t code, const std::vector<double>& patches, std::ve
   int32_t s = 0, address = 0, st = 0;
   if (defele(&ws, &type, &subtype, &n, nullptr, nullptr, &ws, &ws, &kind, &length, patches.data(), &s, &st) != 0)
     return kov::fail(status, kNoRoom, 1, tag);
-  if (ajodes(&s, &ekind, &elength, exact.data(), &flag, &address, &st) != 0) {
+  // The lengths of the patches' sides (record 45), which the meshers size
+  // their grids by.
+  const std::vector<double> lengths = kov::geo::patch_side_lengths(patches);
+  const int32_t lkind = 45, llength = static_cast<int32_t>(lengths.size());
+  if (ajodes(&s, &ekind, &elength, exact.data(), &flag, &address, &st) != 0 ||
+      (llength > 0 && ajodes(&s, &lkind, &llength, lengths.data(), &flag, &address, &st) != 0)) {
     mbueff(&s, &st);
     return kov::fail(status, kNoRoom, 2, tag);
   }
@@ -98,15 +101,12 @@ int32_t prssph(const double* placement, const int32_t* mclass, const double* cen
   if (!frame(a, d, &u, &w) || !(r > 0) || !(l2 > l1) || !(p2 > p1) || p1 < 0 || p2 > kPi + 1e-12)
     return kov::fail(status, kRefused, 4, tag);
   const P3 y = cross(u, w);
-  const Map f = [&](double s, double t) {
-    const double lon = l1 + (l2 - l1) * s, pol = p1 + (p2 - p1) * t;
-    const P3 radial = add(mul(std::cos(lon), w), mul(std::sin(lon), y));
-    return add(c, add(mul(r * std::sin(pol), radial), mul(r * std::cos(pol), u)));
-  };
   std::vector<double> exact(16, 0.0);
   for (int k = 0; k < 3; ++k) exact[1 + k] = c[k], exact[6 + k] = u[k], exact[9 + k] = w[k];
   exact[4] = r, exact[12] = l1, exact[13] = l2, exact[14] = p1, exact[15] = p2;
-  return define_surface(kSphereForm, kov::geo::bilinear_patchwork(4, 4, kSphereForm, f), exact, surface, status, tag);
+  const double lon[2] = {l1, l2}, pol[2] = {p1, p2};
+  return define_surface(kSphereForm, kov::geo::sphere_series_patchwork(c, w, y, u, r, lon, pol, 4, 4), exact, surface,
+                        status, tag);
 }
 
 int32_t prstor(const double* placement, const int32_t* mclass, const double* points, const double* direction,

@@ -382,6 +382,9 @@ int32_t istcre(const int32_t*, int32_t* work, int32_t* list, int32_t* status) {
     if (face == 0 || !write_face(face, rec) || !kov::cdb::set_support(face, plane))
       return kov::fail(status, kNoRoom, 4, tag);
     keep(face);
+    std::vector<int32_t> curves;
+    write_use_curves(face, &curves);
+    for (int32_t c : curves) keep(c);
     put(blk::kFace, f, face_at::kId, id_of(face));
   }
   // The volume of all the faces.

@@ -1,16 +1,28 @@
-// The curves the edges of a generated solid run along in the parameters of
-// its faces' supports: one for each face an edge bounds, kept as a son of
-// the edge (type 249 on that face's support), as the host's face builders
-// leave edges. The mass properties read a face's edges through them.
+// The curves the edges of a face run along in the parameters of the face's
+// support, as a topology library keeps them: one curve (type 249 on the
+// support, records 2 and 3 as a face curve keeps them) for each use of an
+// edge by a face, running from the edge's start to its end, hung on the
+// edge as a son and named, use by use in son order, in the face's record
+// of parameter curves (kind 64). The face builders write them when they
+// make a face; whoever reads a face's boundary in its parameters (the
+// mesher's topology session, the face walks, the face integration, the
+// face pipeline of the mesh structures) reads that record.
 //
-// An edge that two uses on one support see at different parameters (the
-// seam of a full turn, met at the start of the first patch by one face and
-// at the end of the last by the other) keeps two curves on that support:
-// the first for the use that runs along the edge, the second for the use
-// that runs against it. One curve serves both uses otherwise.
+// Planes: a line is one straight arc in the plane's coordinates, a circle
+// the series of its cosine and sine over each quarter. Exact cylinders,
+// cones, spheres and tori: every line or circle edge of a face lies along
+// one family of iso-lines of the support, so its curve is straight in the
+// support's global parameters (patch number less one plus the local
+// parameter), cut at the patch boundaries. Where a face's loop meets the
+// seam of a full turn the side of the seam the face lies on is taken from
+// the loop (its uses must follow on from one another, and the loop turns
+// round the face the way the face's orientation says), and where two uses
+// meet at a pole or an apex (a side of the patchwork shrunk to a point) the
+// first runs on along that side to where the next starts, so that every
+// loop closes in the parameters as it does in space.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <map>
 #include <utility>
 #include <vector>
 
@@ -31,13 +43,7 @@ namespace {
 constexpr int32_t kFaceCurveType = 249;  // a curve in the parameters of its support
 constexpr int32_t kPlaneType = 4, kSurfaceType = 5;
 constexpr double kHalfPi = 1.5707963267948966, kTwoPi = 6.283185307179586;
-
-// Whether the edge has a son of type 249 on the support already.
-bool has_curve_on(int32_t edge, int32_t support) {
-  for (int32_t c : sons_with(edge, 0))
-    if (type_of(c) == kFaceCurveType && support_of(c) == support) return true;
-  return false;
-}
+constexpr double kSame = 1e-7;  // two global parameters closer than this are one
 
 // One arc of a curve in the parameters of a support: its patch and its
 // u(t), v(t) coefficients (one length).
@@ -49,8 +55,12 @@ using Arcs = std::vector<FaceArc>;
 
 bool same_arcs(const Arcs& a, const Arcs& b) {
   if (a.size() != b.size()) return false;
-  for (std::size_t k = 0; k < a.size(); ++k)
-    if (a[k].i != b[k].i || a[k].j != b[k].j || a[k].u != b[k].u || a[k].v != b[k].v) return false;
+  for (std::size_t k = 0; k < a.size(); ++k) {
+    if (a[k].i != b[k].i || a[k].j != b[k].j || a[k].u.size() != b[k].u.size() || a[k].v.size() != b[k].v.size())
+      return false;
+    for (std::size_t c = 0; c < a[k].u.size(); ++c)
+      if (std::fabs(a[k].u[c] - b[k].u[c]) > 1e-12 || std::fabs(a[k].v[c] - b[k].v[c]) > 1e-12) return false;
+  }
   return true;
 }
 
@@ -64,6 +74,7 @@ void push_words(std::vector<double>* r, int16_t a, int16_t b, int16_t c, int16_t
 // A new curve of these arcs on the support (records 2 and 3 as a face
 // curve keeps them), no parent; 0 when refused (nothing left).
 int32_t arcs_curve(int32_t support, const Arcs& arcs) {
+  if (arcs.empty()) return 0;
   std::vector<double> record, range;
   push_words(&record, static_cast<int16_t>(arcs.size()), 11, 0, 0);
   for (const FaceArc& a : arcs) {
@@ -90,15 +101,29 @@ int32_t arcs_curve(int32_t support, const Arcs& arcs) {
   return curve;
 }
 
-// The curve of these arcs on the support (records 2 and 3 as a face curve
-// keeps them), given to the edge as a son.
-bool attach_arcs(int32_t edge, int32_t support, const Arcs& arcs, std::vector<int32_t>* made) {
-  const int32_t curve = arcs_curve(support, arcs);
-  if (curve == 0) return false;
-  made->push_back(curve);
-  const int32_t one = 1, code = 0;
-  int32_t first = 0, count = 0, st = 0, c = curve;
-  return ajopar(&edge, &one, &code, &c, &first, &count, &st) == 0 && st == 0;
+// The arcs of a curve of type 249 (its record 2); false when unreadable.
+bool arcs_of(int32_t curve, Arcs* arcs) {
+  arcs->clear();
+  const int32_t kind = 2;
+  int32_t address = 0, length = 0;
+  if (adres1(&curve, &kind, &address, &length) != 0 || length < 1) return false;
+  const double* r = kov::shw::record(address);
+  const int32_t n = kov::curves::header(r, 1).f1;
+  int32_t at = 1;
+  for (int32_t k = 0; k < n; ++k) {
+    if (at + 2 > length) return false;
+    const auto h = kov::curves::header(r + at, 1);
+    const auto p = kov::curves::header(r + at + 1, 1);
+    const int32_t nc = h.f2;
+    if (nc < 1 || at + 2 + 2 * nc > length) return false;
+    FaceArc a;
+    a.i = p.f1, a.j = p.f2;
+    a.u.assign(r + at + 2, r + at + 2 + nc);
+    a.v.assign(r + at + 2 + nc, r + at + 2 + 2 * nc);
+    arcs->push_back(std::move(a));
+    at += 2 + 2 * nc;
+  }
+  return true;
 }
 
 bool ends(int32_t edge, P3* a, P3* b) {
@@ -116,6 +141,7 @@ struct Circle {
   P3 centre, x, y;
   double from = 0, to = 0;
   P3 at(double a) const { return add(centre, add(mul(std::cos(a), x), mul(std::sin(a), y))); }
+  P3 normal() const { return cross(x, y); }
 };
 bool circle_of(int32_t edge, Circle* c) {
   const int32_t code = 122;
@@ -153,10 +179,11 @@ std::vector<std::pair<double, double>> quarters(double from, double to) {
 // The affine map of a plane's coordinates: uv = m (p - o).
 struct PlaneMap {
   P3 o, gu, gv;  // the gradients of u and v
+  P3 du, dv;     // the frame's directions
   bool read(int32_t plane) {
     int32_t address = 0, length = 0;
     const int32_t two = 2;
-    if (adres1(&plane, &two, &address, &length) != 0 || length < 9) return false;
+    if (type_of(plane) != kPlaneType || adres1(&plane, &two, &address, &length) != 0 || length < 9) return false;
     const double* f = kov::shw::record(address);
     o = {f[0], f[3], f[6]};
     const P3 u{f[1], f[4], f[7]}, v{f[2], f[5], f[8]};
@@ -164,15 +191,19 @@ struct PlaneMap {
     if (!(det > 0.0)) return false;
     gu = mul(1.0 / det, sub(mul(vv, u), mul(uvw, v)));
     gv = mul(1.0 / det, sub(mul(uu, v), mul(uvw, u)));
+    du = u, dv = v;
     return true;
   }
+  P3 at(double a, double b) const { return add(o, add(mul(a, du), mul(b, dv))); }
+  double u(const P3& p) const { return dot(gu, sub(p, o)); }
+  double v(const P3& p) const { return dot(gv, sub(p, o)); }
 };
 
 // The arc of a circle from angle `from` to `to` in the coordinates of a
 // plane: the series of its cosine and sine over each quarter, through the
 // plane's map.
 void plane_arc(const Circle& c, const PlaneMap& m, double from, double to, Arcs* arcs) {
-  const double cu = dot(m.gu, sub(c.centre, m.o)), cv = dot(m.gv, sub(c.centre, m.o));
+  const double cu = m.u(c.centre), cv = m.v(c.centre);
   const double xu = dot(m.gu, c.x), xv = dot(m.gv, c.x), yu = dot(m.gu, c.y), yv = dot(m.gv, c.y);
   for (const auto& [a, b] : quarters(from, to)) {
     std::vector<double> cs, sn;
@@ -187,335 +218,667 @@ void plane_arc(const Circle& c, const PlaneMap& m, double from, double to, Arcs*
   }
 }
 
-// A circle edge in the coordinates of a plane.
-bool plane_circle(int32_t edge, int32_t plane, Arcs* arcs) {
+// A straight arc in a plane's coordinates from a to b.
+FaceArc plane_segment(const PlaneMap& m, const P3& a, const P3& b) {
+  FaceArc arc;
+  arc.u = {m.u(a), m.u(b) - m.u(a)};
+  arc.v = {m.v(a), m.v(b) - m.v(a)};
+  return arc;
+}
+
+// The curve of an edge (a line or a circle) in the coordinates of a plane.
+bool plane_curve(int32_t edge, const PlaneMap& m, Arcs* arcs) {
+  arcs->clear();
+  if (type_of(edge) == kLineEdge) {
+    P3 a, b;
+    if (!line_ends(edge, &a, &b)) return false;
+    arcs->push_back(plane_segment(m, a, b));
+    return true;
+  }
   Circle c;
-  PlaneMap m;
-  if (!circle_of(edge, &c) || !m.read(plane)) return false;
+  if (!circle_of(edge, &c)) return false;
   plane_arc(c, m, c.from, c.to, arcs);
   return true;
 }
 
-// The exact cylinder or cone of a support and its parameters: s along the
-// axis (one row), T the angle over its columns (0 to `columns`).
-struct Cone {
-  P3 c1, axis, x, y;
-  double a1 = 0, a2 = 0;
-  int columns = 0;
-  bool full() const { return std::fabs(a2 - a1 - kTwoPi) < 1e-9; }
-  bool read(int32_t surface) {
-    if (type_of(surface) != kSurfaceType) return false;
-    int32_t address = 0, length = 0;
-    const int32_t exact = kExactRecord, patches = kPatchRecord;
-    if (adres1(&surface, &exact, &address, &length) != 0 || length < 14) return false;
-    const double* w = kov::shw::record(address);
-    const int16_t form = kov::curves::header(w, 1).f1;
-    if (form != kCylinderForm && form != kConeForm) return false;
-    c1 = {w[1], w[2], w[3]};
-    axis = sub(P3{w[4], w[5], w[6]}, c1);
-    x = {w[9], w[10], w[11]};
-    a1 = w[12], a2 = w[13];
-    const double l = norm(axis), lx = norm(x);
-    if (!(l > 0.0) || !(lx > 0.0) || !(a2 > a1)) return false;
-    x = mul(1.0 / lx, x);
-    y = cross(mul(1.0 / l, axis), x);
-    if (adres1(&surface, &patches, &address, &length) != 0 || length < 1) return false;
-    const auto h = kov::curves::header(kov::shw::record(address), 1);
-    columns = h.f2;
-    return h.f1 == 1 && columns >= 1;
-  }
-  double s_of(const P3& p) const { return dot(sub(p, c1), axis) / dot(axis, axis); }
-  // T of a point, the angle taken in [a1, a1 + 2 pi).
-  double t_of(const P3& p) const {
-    const P3 d = sub(p, c1);
-    double a = std::atan2(dot(d, y), dot(d, x));
-    while (a < a1 - 1e-12) a += kTwoPi;
-    while (a >= a1 + kTwoPi - 1e-12) a -= kTwoPi;
-    if (a < a1) a = a1;
-    return columns * (a - a1) / (a2 - a1);
-  }
-};
+using P2 = std::array<double, 2>;
 
-// The patch column of a T and the local parameter on it: a T on a patch
-// boundary starts the next patch, the last one ends the last patch.
-std::pair<int16_t, double> column_of(double T, int columns) {
-  int j = static_cast<int>(std::floor(T + 1e-9)) + 1;
-  if (j > columns) j = columns;
-  if (j < 1) j = 1;
-  return {static_cast<int16_t>(j), T - (j - 1)};
+double wrap(double a, double from) {
+  while (a < from - 1e-12) a += kTwoPi;
+  while (a >= from + kTwoPi - 1e-12) a -= kTwoPi;
+  return a < from ? from : a;
 }
 
-// A circle edge on a cylinder or cone: constant s, T from its start to its
-// end, cut at the patch boundaries.
-bool cone_circle(int32_t edge, const Cone& k, Arcs* arcs, double* t0, double* t1) {
-  Circle c;
-  if (!circle_of(edge, &c)) return false;
-  const P3 start = c.at(c.from);
-  const double s = k.s_of(start);
-  // The way the arc turns about the axis.
-  const P3 n = cross(c.x, c.y);
-  const double turn = (dot(n, k.axis) > 0 ? 1.0 : -1.0) * (c.to > c.from ? 1.0 : -1.0);
-  double T0 = k.t_of(start);
-  if (turn < 0 && k.full() && T0 < 1e-9) T0 = k.columns;
-  const double T1 = T0 + turn * k.columns * std::fabs(c.to - c.from) / (k.a2 - k.a1);
-  if (T1 < -1e-9 || T1 > k.columns + 1e-9) return false;
-  const int steps = std::max(1, static_cast<int>(std::ceil(std::fabs(T1 - T0) - 1e-9)));
-  // Cut at the whole T between the ends.
-  std::vector<double> cuts = {T0};
-  for (int q = 1; q < steps + 1; ++q) {
-    const double b = turn > 0 ? std::floor(T0 + 1e-9) + q : std::ceil(T0 - 1e-9) - q;
-    if ((turn > 0 && b < T1 - 1e-9) || (turn < 0 && b > T1 + 1e-9)) cuts.push_back(b);
+// An exact surface of revolution of a support and its global parameters
+// (patch number less one plus the local parameter; U the first, V the
+// second). A cylinder or cone (forms 7 and 9): U along the axis over one
+// row, V the angle about it. A torus (11) or a sphere (5): U the angle
+// about the axis, V the angle about the tube, or the polar angle of a
+// sphere (a sphere is kept as the torus of major radius 0 about the polar
+// axis turned over, its V from -pi/2 at the first pole).
+struct Round {
+  int16_t form = 0;
+  int n[2] = {0, 0};
+  bool periodic[2] = {false, false};
+  bool shrunk[2][2] = {{false, false}, {false, false}};  // [direction][low, high side]: a side of length 0
+  P3 c{}, axis{}, x{}, y{};
+  double length = 0, r1 = 0, r2 = 0, r = 0, R = 0;
+  double lo[2] = {0, 0}, hi[2] = {0, 0};  // angle ranges (a cone's in direction 1 alone)
+  bool cone() const { return form == kCylinderForm || form == kConeForm; }
+  bool read(int32_t surface) {
+    if (type_of(surface) != kSurfaceType) return false;
+    int32_t address = 0, words = 0;
+    const int32_t exact = kExactRecord, patches = kPatchRecord;
+    if (adres1(&surface, &exact, &address, &words) != 0 || words < 14) return false;
+    const double* w = kov::shw::record(address);
+    form = kov::curves::header(w, 1).f1;
+    if (form == kCylinderForm || form == kConeForm) {
+      c = {w[1], w[2], w[3]};
+      axis = sub(P3{w[4], w[5], w[6]}, c);
+      x = {w[9], w[10], w[11]};
+      r1 = w[7], r2 = w[8], lo[1] = w[12], hi[1] = w[13];
+      length = norm(axis);
+      if (!(length > 0.0) || !(norm(x) > 0.0) || !(hi[1] > lo[1])) return false;
+      axis = mul(1.0 / length, axis);
+      x = mul(1.0 / norm(x), x);
+      y = cross(axis, x);
+      shrunk[0][0] = r1 <= tolerance(), shrunk[0][1] = r2 <= tolerance();
+    } else if (form == kTorusForm || form == kSphereForm) {
+      if (words < 16) return false;
+      c = {w[1], w[2], w[3]};
+      axis = {w[6], w[7], w[8]};
+      if (!(norm(axis) > 0.0)) return false;
+      axis = mul(1.0 / norm(axis), axis);
+      if (form == kTorusForm) {
+        r = w[4], R = w[5];
+        x = sub(P3{w[9], w[10], w[11]}, c);
+        lo[0] = w[12], hi[0] = w[13], lo[1] = w[14], hi[1] = w[15];
+        if (!(norm(x) > 0.0)) return false;
+        x = mul(1.0 / norm(x), x);
+        y = cross(axis, x);
+      } else {
+        r = w[4], R = 0.0;
+        x = {w[9], w[10], w[11]};
+        if (!(norm(x) > 0.0)) return false;
+        x = mul(1.0 / norm(x), x);
+        y = cross(axis, x);
+        axis = mul(-1.0, axis);
+        lo[0] = w[12], hi[0] = w[13], lo[1] = w[14] - kHalfPi, hi[1] = w[15] - kHalfPi;
+        shrunk[1][0] = w[14] <= 1e-12, shrunk[1][1] = w[15] >= 3.141592653589793 - 1e-12;
+      }
+      if (!(r > 0.0) || !(hi[0] > lo[0]) || !(hi[1] > lo[1])) return false;
+      periodic[0] = std::fabs(hi[0] - lo[0] - kTwoPi) < 1e-9;
+    } else {
+      return false;
+    }
+    periodic[1] = std::fabs(hi[1] - lo[1] - kTwoPi) < 1e-9;
+    if (adres1(&surface, &patches, &address, &words) != 0 || words < 1) return false;
+    const auto h = kov::curves::header(kov::shw::record(address), 1);
+    n[0] = h.f1, n[1] = h.f2;
+    return n[0] >= 1 && n[1] >= 1 && (!cone() || n[0] == 1);
   }
-  cuts.push_back(T1);
-  for (std::size_t q = 0; q + 1 < cuts.size(); ++q) {
-    const double lo = std::fmin(cuts[q], cuts[q + 1]);
-    const int16_t j = column_of(lo, k.columns).first;
-    FaceArc a;
-    a.j = j;
-    a.u = {s, 0.0};
-    a.v = {cuts[q] - (j - 1), cuts[q + 1] - cuts[q]};
-    arcs->push_back(a);
+  // Whether direction d is an angle (and so may wrap).
+  bool angle(int d) const { return !cone() || d == 1; }
+  // The global parameters of a point on the surface, an angle taken from
+  // the start of its range (a full turn's seam at 0).
+  P2 at(const P3& p) const {
+    const P3 d = sub(p, c);
+    const double a = std::atan2(dot(d, y), dot(d, x));
+    if (cone()) return {dot(d, axis) / length * n[0], n[1] * (wrap(a, lo[1]) - lo[1]) / (hi[1] - lo[1])};
+    const P3 radial = add(mul(std::cos(a), x), mul(std::sin(a), y));
+    const double b = std::atan2(dot(d, axis), dot(d, radial) - R);
+    return {n[0] * (wrap(a, lo[0]) - lo[0]) / (hi[0] - lo[0]), n[1] * (wrap(b, lo[1]) - lo[1]) / (hi[1] - lo[1])};
   }
-  *t0 = T0, *t1 = T1;
+  // The angle range over direction d (the count of patches along it).
+  double span(int d) const { return hi[d] - lo[d]; }
+};
+
+// An edge along one family of iso-lines of a surface of revolution: the
+// direction it runs in, the other parameter's value and the running
+// parameter from the edge's start to its end. `seam` when the other value
+// lies on the seam of a full turn, where it is 0 or the patch count.
+struct Run {
+  int dir = 0;
+  double fixed = 0, from = 0, to = 0;
+  bool seam = false;
+  P2 point(double t) const { return dir == 0 ? P2{t, fixed} : P2{fixed, t}; }
+};
+
+bool run_of(int32_t edge, const Round& k, Run* run) {
+  if (type_of(edge) == kLineEdge) {
+    if (!k.cone()) return false;
+    P3 a, b;
+    if (!line_ends(edge, &a, &b)) return false;
+    run->dir = 0;
+    run->fixed = k.at(mul(0.5, add(a, b)))[1];
+    run->from = k.at(a)[0], run->to = k.at(b)[0];
+  } else {
+    Circle c;
+    if (!circle_of(edge, &c)) return false;
+    const P3 start = c.at(c.from), middle = c.at(0.5 * (c.from + c.to)), nrm = c.normal();
+    // A cone's circles and a round surface's parallels turn about the
+    // axis; a round surface's meridians about the tube.
+    const bool about_axis = std::fabs(dot(nrm, k.axis)) > 0.5 * norm(nrm);
+    if (k.cone() && !about_axis) return false;
+    run->dir = k.cone() ? 1 : (about_axis ? 0 : 1);
+    // The angle about the axis grows from x towards y (a sphere's axis is
+    // turned over for its polar angle).
+    P3 about = cross(k.x, k.y);
+    if (!about_axis) {
+      P3 radial = sub(sub(middle, k.c), mul(dot(sub(middle, k.c), k.axis), k.axis));
+      if (!(norm(radial) > 0.0)) return false;
+      about = cross(mul(1.0 / norm(radial), radial), k.axis);
+    }
+    const int d = run->dir;
+    run->fixed = k.at(middle)[1 - d];
+    const double turn = (dot(nrm, about) > 0 ? 1.0 : -1.0) * (c.to > c.from ? 1.0 : -1.0);
+    double t0 = k.at(start)[d];
+    if (turn < 0 && k.periodic[d] && t0 < 1e-9) t0 = k.n[d];
+    run->from = t0;
+    run->to = t0 + turn * k.n[d] * std::fabs(c.to - c.from) / k.span(d);
+    if (run->to < -1e-9 || run->to > k.n[d] + 1e-9) return false;
+  }
+  const int o = 1 - run->dir;
+  if (k.periodic[o] && (run->fixed < kSame || run->fixed > k.n[o] - kSame)) run->seam = true, run->fixed = 0.0;
   return true;
 }
 
-// What a face asks of the curves of its edges on its support.
-struct Wanted {
-  bool forward = false, backward = false;
-  Arcs along, against;
+// One use of an edge by a face in a loop: its run, its sense and the
+// pieces its curve runs along in the global parameters, in the curve's
+// direction (from the edge's start to its end).
+struct Use {
+  std::size_t son = 0;  // position among the face's edges
+  int16_t sense = 1;
+  Run run;
+  std::vector<std::pair<P2, P2>> before, after;  // extensions along a shrunk side
+  P2 walk_start() const { return run.point(sense > 0 ? run.from : run.to); }
+  P2 walk_end() const { return run.point(sense > 0 ? run.to : run.from); }
 };
 
-// The curves of the edges of one face on a cylinder or cone.
-void cone_face(int32_t face, int32_t support, std::map<int32_t, Wanted>* wanted) {
-  Cone k;
-  FaceRecord rec;
-  std::vector<int32_t> loop;
-  if (!k.read(support) || !read_face(face, &rec, &loop) || rec.senses.size() != loop.size()) return;
-  // The circles first: their ends fix the T of the lines at the seam.
-  std::vector<std::pair<P3, double>> met;
-  std::vector<Arcs> arcs(loop.size());
-  std::vector<bool> done(loop.size(), false);
-  for (std::size_t p = 0; p < loop.size(); ++p) {
-    if (type_of(loop[p]) == kLineEdge) continue;
-    double t0 = 0, t1 = 0;
-    P3 a, b;
-    if (!cone_circle(loop[p], k, &arcs[p], &t0, &t1) || !ends(loop[p], &a, &b)) continue;
-    met.push_back({a, t0});
-    met.push_back({b, t1});
-    done[p] = true;
-  }
-  for (std::size_t p = 0; p < loop.size(); ++p) {
-    P3 a, b;
-    if (type_of(loop[p]) != kLineEdge || !ends(loop[p], &a, &b)) continue;
-    double T = k.t_of(a);
-    for (const auto& [q, t] : met)
-      if (norm(sub(q, a)) <= 10 * tolerance() || norm(sub(q, b)) <= 10 * tolerance()) T = t;
-    const auto [j, local] = column_of(T, k.columns);
-    FaceArc arc;
-    arc.j = j;
-    const double s0 = k.s_of(a), s1 = k.s_of(b);
-    arc.u = {s0, s1 - s0};
-    arc.v = {local, 0.0};
-    arcs[p] = {arc};
-    done[p] = true;
-  }
-  for (std::size_t p = 0; p < loop.size(); ++p) {
-    if (!done[p]) continue;
-    Wanted& w = (*wanted)[loop[p]];
-    if (rec.senses[p] >= 0) {
-      w.forward = true, w.along = arcs[p];
-    } else {
-      w.backward = true, w.against = arcs[p];
+bool same(const P2& a, const P2& b) { return std::fabs(a[0] - b[0]) < kSame && std::fabs(a[1] - b[1]) < kSame; }
+
+// The side of the patchwork both points lie on where it shrinks to a
+// point; -1 when none.
+int shrunk_side(const Round& k, const P2& a, const P2& b) {
+  for (int d = 0; d < 2; ++d)
+    for (int s = 0; s < 2; ++s) {
+      const double at = s == 0 ? 0.0 : k.n[d];
+      if (k.shrunk[d][s] && std::fabs(a[d] - at) < kSame && std::fabs(b[d] - at) < kSame) return 2 * d + s;
     }
+  return -1;
+}
+
+// How well the uses of a loop follow on from one another: the joints that
+// neither meet nor meet along a shrunk side, and the loop's signed area in
+// the parameters.
+void score(const Round& k, const std::vector<Use>& uses, int* open, double* area) {
+  *open = 0, *area = 0.0;
+  const std::size_t m = uses.size();
+  for (std::size_t q = 0; q < m; ++q) {
+    const P2 a = uses[q].walk_start(), b = uses[q].walk_end(), next = uses[(q + 1) % m].walk_start();
+    *area += 0.5 * (a[0] * b[1] - b[0] * a[1]);
+    if (same(b, next)) continue;
+    if (shrunk_side(k, b, next) < 0) ++*open;
+    *area += 0.5 * (b[0] * next[1] - next[0] * b[1]);
   }
 }
 
-// The exact torus of a support and its parameters: S the angle about the
-// axis over its rows, T the angle about the tube over its columns.
-struct Torus {
-  P3 c, axis, x, y;
-  double r = 0, R = 0, u[2] = {0, 0}, v[2] = {0, 0};
-  int rows = 0, columns = 0;
-  bool read(int32_t surface) {
-    if (type_of(surface) != kSurfaceType) return false;
-    int32_t address = 0, length = 0;
-    const int32_t exact = kExactRecord, patches = kPatchRecord;
-    if (adres1(&surface, &exact, &address, &length) != 0 || length < 16) return false;
-    const double* w = kov::shw::record(address);
-    if (kov::curves::header(w, 1).f1 != kTorusForm) return false;
-    c = {w[1], w[2], w[3]};
-    r = w[4], R = w[5];
-    axis = {w[6], w[7], w[8]};
-    x = sub(P3{w[9], w[10], w[11]}, c);
-    u[0] = w[12], u[1] = w[13], v[0] = w[14], v[1] = w[15];
-    const double lx = norm(x), la = norm(axis);
-    if (!(lx > 0.0) || !(la > 0.0) || !(u[1] > u[0]) || !(v[1] > v[0])) return false;
-    x = mul(1.0 / lx, x), axis = mul(1.0 / la, axis);
-    y = cross(axis, x);
-    if (adres1(&surface, &patches, &address, &length) != 0 || length < 1) return false;
-    const auto h = kov::curves::header(kov::shw::record(address), 1);
-    rows = h.f1, columns = h.f2;
-    return rows >= 1 && columns >= 1;
-  }
-  static double wrap(double a, double from) {
-    while (a < from - 1e-12) a += kTwoPi;
-    while (a >= from + kTwoPi - 1e-12) a -= kTwoPi;
-    return a < from ? from : a;
-  }
-  // S and T of a point, the angles taken from the start of their ranges.
-  void at(const P3& p, double* S, double* T) const {
-    const P3 d = sub(p, c);
-    const double a = std::atan2(dot(d, y), dot(d, x));
-    const P3 radial = add(mul(std::cos(a), x), mul(std::sin(a), y));
-    const double b = std::atan2(dot(d, axis), dot(d, radial) - R);
-    *S = rows * (wrap(a, u[0]) - u[0]) / (u[1] - u[0]);
-    *T = columns * (wrap(b, v[0]) - v[0]) / (v[1] - v[0]);
-  }
-};
-
-// The curves of the circle edges of one face on a torus: a parallel runs
-// along S at a constant T, a meridian along T at a constant S. A constant
-// on the seam (0 or the full count) is the one inside the face's range,
-// which the running edges give.
-void torus_face(int32_t face, int32_t support, std::map<int32_t, Wanted>* wanted) {
-  Torus k;
-  FaceRecord rec;
-  std::vector<int32_t> loop;
-  if (!k.read(support) || !read_face(face, &rec, &loop) || rec.senses.size() != loop.size()) return;
-  struct Run {
-    bool ok = false, along_s = false;
-    double from = 0, to = 0, fixed = 0;
-  };
-  std::vector<Run> runs(loop.size());
-  double lo[2] = {1e30, 1e30}, hi[2] = {-1e30, -1e30};
-  for (std::size_t p = 0; p < loop.size(); ++p) {
-    Circle c;
-    if (!circle_of(loop[p], &c)) continue;
-    const P3 start = c.at(c.from), n = cross(c.x, c.y);
-    double S = 0, T = 0;
-    k.at(start, &S, &T);
-    Run& run = runs[p];
-    run.along_s = std::fabs(dot(n, k.axis)) > 0.5 * norm(n);
-    const P3 d = sub(start, k.c);
-    P3 radial = sub(d, mul(dot(d, k.axis), k.axis));
-    radial = mul(1.0 / norm(radial), radial);
-    const P3 about = run.along_s ? k.axis : cross(radial, k.axis);
-    const double turn = (dot(n, about) > 0 ? 1.0 : -1.0) * (c.to > c.from ? 1.0 : -1.0);
-    const int count = run.along_s ? k.rows : k.columns;
-    const double range = run.along_s ? k.u[1] - k.u[0] : k.v[1] - k.v[0];
-    double start_value = run.along_s ? S : T;
-    if (turn < 0 && std::fabs(range - kTwoPi) < 1e-9 && start_value < 1e-9) start_value = count;
-    run.from = start_value;
-    run.to = start_value + turn * count * std::fabs(c.to - c.from) / range;
-    run.fixed = run.along_s ? T : S;
-    if (run.to < -1e-9 || run.to > count + 1e-9) continue;
-    run.ok = true;
-    const int dir = run.along_s ? 0 : 1;
-    lo[dir] = std::fmin(lo[dir], std::fmin(run.from, run.to));
-    hi[dir] = std::fmax(hi[dir], std::fmax(run.from, run.to));
-  }
-  for (std::size_t p = 0; p < loop.size(); ++p) {
-    Run& run = runs[p];
-    if (!run.ok) continue;
-    // The constant lies across the run.
-    const int across = run.along_s ? 1 : 0, count = run.along_s ? k.columns : k.rows;
-    if (run.fixed < 1e-9 && lo[across] < 1e30 && lo[across] > 1e-9) run.fixed = count;
-    const int steps = std::max(1, static_cast<int>(std::ceil(std::fabs(run.to - run.from) - 1e-9)));
-    const double turn = run.to > run.from ? 1.0 : -1.0;
-    std::vector<double> cuts = {run.from};
-    for (int q = 1; q <= steps; ++q) {
-      const double b = turn > 0 ? std::floor(run.from + 1e-9) + q : std::ceil(run.from - 1e-9) - q;
-      if ((turn > 0 && b < run.to - 1e-9) || (turn < 0 && b > run.to + 1e-9)) cuts.push_back(b);
-    }
-    cuts.push_back(run.to);
-    const auto [fj, flocal] = column_of(run.fixed, count);
-    Arcs arcs;
-    for (std::size_t q = 0; q + 1 < cuts.size(); ++q) {
-      const int16_t m = column_of(std::fmin(cuts[q], cuts[q + 1]), run.along_s ? k.rows : k.columns).first;
-      FaceArc a;
-      const std::vector<double> running = {cuts[q] - (m - 1), cuts[q + 1] - cuts[q]}, still = {flocal, 0.0};
-      if (run.along_s) {
-        a.i = m, a.j = fj, a.u = running, a.v = still;
-      } else {
-        a.i = fj, a.j = m, a.u = still, a.v = running;
+// The sides of the seam the loop's seam uses take: every choice tried
+// (few uses lie on a seam), the one whose uses follow on best, then whose
+// area has the sign the face's orientation gives the loop, then the
+// smallest; then each gap along a shrunk side is run along by the use
+// before it.
+void settle_loop(const Round& k, int expected_sign, std::vector<Use>* uses) {
+  std::vector<std::size_t> seams;
+  for (std::size_t q = 0; q < uses->size(); ++q)
+    if ((*uses)[q].run.seam) seams.push_back(q);
+  if (!seams.empty() && seams.size() <= 10) {
+    int best_open = 1 << 30;
+    double best_area = 0;
+    bool best_sign = false;
+    unsigned best = 0;
+    for (unsigned choice = 0; choice < (1u << seams.size()); ++choice) {
+      for (std::size_t s = 0; s < seams.size(); ++s) {
+        Run& run = (*uses)[seams[s]].run;
+        run.fixed = (choice >> s) & 1u ? k.n[1 - run.dir] : 0.0;
       }
-      arcs.push_back(a);
+      int open = 0;
+      double area = 0;
+      score(k, *uses, &open, &area);
+      const bool sign = area * expected_sign > 0;
+      const bool better = open < best_open ||
+                          (open == best_open && ((sign && !best_sign) ||
+                                                 (sign == best_sign && std::fabs(area) < std::fabs(best_area) - 1e-9)));
+      if (choice == 0 || better) best_open = open, best_area = area, best_sign = sign, best = choice;
     }
-    Wanted& w = (*wanted)[loop[p]];
-    if (rec.senses[p] >= 0) {
-      w.forward = true, w.along = arcs;
+    for (std::size_t s = 0; s < seams.size(); ++s) {
+      Run& run = (*uses)[seams[s]].run;
+      run.fixed = (best >> s) & 1u ? k.n[1 - run.dir] : 0.0;
+    }
+  }
+  const std::size_t m = uses->size();
+  for (std::size_t q = 0; q < m; ++q) {
+    Use& u = (*uses)[q];
+    const P2 b = u.walk_end(), next = (*uses)[(q + 1) % m].walk_start();
+    if (same(b, next) || shrunk_side(k, b, next) < 0) continue;
+    if (u.sense > 0)
+      u.after.push_back({b, next});
+    else
+      u.before.push_back({next, b});
+  }
+}
+
+// The patch and local parameter of a global one along direction d: a
+// value on a patch boundary lies on the patch on the side `inside` (-1
+// below, +1 above).
+std::pair<int16_t, double> patch_of(double t, int count, int inside) {
+  double whole = std::round(t);
+  int p = 0;
+  if (std::fabs(t - whole) < 1e-9)
+    p = inside < 0 ? static_cast<int>(whole) : static_cast<int>(whole) + 1;
+  else
+    p = static_cast<int>(std::floor(t)) + 1;
+  p = std::clamp(p, 1, count);
+  return {static_cast<int16_t>(p), t - (p - 1)};
+}
+
+// The arcs of a straight piece of the global parameters (along one
+// direction) cut at the patch boundaries; the other parameter's patch on
+// the face's side of a boundary (the face lies between lo and hi in it).
+void piece_arcs(const Round& k, const P2& a, const P2& b, const double lo[2], const double hi[2], Arcs* arcs) {
+  const int d = std::fabs(b[0] - a[0]) >= std::fabs(b[1] - a[1]) ? 0 : 1, o = 1 - d;
+  const double fixed = 0.5 * (a[o] + b[o]);
+  const int inside = std::fabs(fixed - hi[o]) < 1e-9 && hi[o] > lo[o] + 1e-9 ? -1 : 1;
+  const auto [po, lo_local] = patch_of(fixed, k.n[o], inside);
+  std::vector<double> cuts = {a[d]};
+  const double way = b[d] > a[d] ? 1.0 : -1.0;
+  for (double t = way > 0 ? std::floor(a[d] + 1e-9) + 1 : std::ceil(a[d] - 1e-9) - 1;
+       way > 0 ? t < b[d] - 1e-9 : t > b[d] + 1e-9; t += way)
+    cuts.push_back(t);
+  cuts.push_back(b[d]);
+  for (std::size_t q = 0; q + 1 < cuts.size(); ++q) {
+    const double mid = 0.5 * (cuts[q] + cuts[q + 1]);
+    const int16_t pd = patch_of(mid, k.n[d], 1).first;
+    FaceArc arc;
+    const std::vector<double> running = {cuts[q] - (pd - 1), cuts[q + 1] - cuts[q]}, still = {lo_local, 0.0};
+    if (d == 0) {
+      arc.i = pd, arc.j = po, arc.u = running, arc.v = still;
     } else {
-      w.backward = true, w.against = arcs;
+      arc.i = po, arc.j = pd, arc.u = still, arc.v = running;
+    }
+    arcs->push_back(arc);
+  }
+}
+
+// The curves of the uses of a face on a surface of revolution.
+void round_face(const Round& k, const FaceRecord& rec, const std::vector<int32_t>& edges,
+                std::vector<Arcs>* out) {
+  std::size_t at = 0;
+  for (std::size_t l = 0; l < rec.counts.size(); ++l) {
+    std::vector<Use> uses;
+    bool whole = true;
+    for (int16_t q = 0; q < rec.counts[l]; ++q, ++at) {
+      Use u;
+      u.son = at;
+      u.sense = rec.senses[at] < 0 ? -1 : 1;
+      if (!run_of(edges[at], k, &u.run)) whole = false;
+      uses.push_back(u);
+    }
+    if (!whole || uses.empty()) continue;
+    const bool hole = l < rec.flags.size() && (rec.flags[l] & 1) != 0;
+    settle_loop(k, rec.orientation * (hole ? -1 : 1), &uses);
+    double lo[2] = {1e30, 1e30}, hi[2] = {-1e30, -1e30};
+    for (const Use& u : uses)
+      for (const P2& p : {u.walk_start(), u.walk_end()})
+        for (int d = 0; d < 2; ++d) lo[d] = std::fmin(lo[d], p[d]), hi[d] = std::fmax(hi[d], p[d]);
+    for (const Use& u : uses) {
+      Arcs& arcs = (*out)[u.son];
+      for (const auto& [a, b] : u.before) piece_arcs(k, a, b, lo, hi, &arcs);
+      piece_arcs(k, u.run.point(u.run.from), u.run.point(u.run.to), lo, hi, &arcs);
+      for (const auto& [a, b] : u.after) piece_arcs(k, a, b, lo, hi, &arcs);
     }
   }
 }
 
-void erase(const std::vector<int32_t>& made) {
-  for (int32_t c : made) {
-    int32_t st = 0, n = c;
-    if (look_element(n) != nullptr) mbueff(&n, &st);
+// The curve of each use of the face's edges in its support's parameters,
+// in son order; empty where this library does not compute one.
+std::vector<Arcs> use_arcs(int32_t face) {
+  FaceRecord rec;
+  std::vector<int32_t> edges;
+  std::vector<Arcs> out;
+  if (!read_face(face, &rec, &edges) || rec.senses.size() != edges.size()) return out;
+  out.resize(edges.size());
+  const int32_t support = support_of(face);
+  PlaneMap plane;
+  Round round;
+  if (plane.read(support)) {
+    for (std::size_t q = 0; q < edges.size(); ++q)
+      if (!plane_curve(edges[q], plane, &out[q])) out[q].clear();
+  } else if (round.read(support)) {
+    round_face(round, rec, edges, &out);
   }
+  return out;
+}
+
+// The identifiers the face's record of parameter curves names, one a son
+// edge (0: none); empty when it has no such record.
+std::vector<int32_t> recorded_curves(int32_t face, std::size_t edges) {
+  const int32_t kind = kParameterCurveRecord;
+  int32_t address = 0, length = 0;
+  std::vector<int32_t> out;
+  if (adres1(&face, &kind, &address, &length) != 0 || length < 1 || 2 * static_cast<std::size_t>(length) < edges)
+    return out;
+  const double* w = kov::shw::record(address);
+  for (std::size_t k = 0; k < edges; ++k) out.push_back(kov::load<int32_t>(w, 4 * k));
+  return out;
+}
+
+bool record_curves(int32_t face, const std::vector<int32_t>& ids) {
+  std::vector<double> words((ids.size() + 1) / 2 + (ids.empty() ? 1 : 0), 0.0);
+  for (std::size_t k = 0; k < ids.size(); ++k) kov::store<int32_t>(words.data(), 4 * k, ids[k]);
+  const int32_t kind = kParameterCurveRecord, length = static_cast<int32_t>(words.size()), flag = 0;
+  int32_t address = 0, st = 0;
+  return moddes(&face, &kind, &length, words.data(), &flag, &address, &st) == 0;
+}
+
+// Whether a recorded curve still stands for the use: a curve of type 249
+// on the face's support whose ends are the edge's.
+bool sound_use_curve(int32_t id, int32_t edge, int32_t support) {
+  if (!is_parameter_curve(id, support)) return false;
+  int32_t curve = number_of_id(id);
+  P3 a, b, c, d;
+  if (!ends(curve, &a, &b) || !ends(edge, &c, &d)) return false;
+  const double tol = 100 * tolerance();
+  return norm(sub(a, c)) <= tol && norm(sub(b, d)) <= tol;
+}
+
+// The edge's son curve of type 249 on the support with these arcs, made
+// (and hung on the edge) when it has none; 0 when refused.
+int32_t edge_curve(int32_t edge, int32_t support, const Arcs& arcs, std::vector<int32_t>* made) {
+  for (int32_t c : sons_with(edge, 0)) {
+    Arcs have;
+    if (type_of(c) == kFaceCurveType && support_of(c) == support && arcs_of(c, &have) && same_arcs(have, arcs))
+      return c;
+  }
+  const int32_t curve = arcs_curve(support, arcs);
+  if (curve == 0) return 0;
+  // Its synonym is the edge: the faces' uses of one edge, each named by its
+  // own curve, meet at that edge.
+  const int32_t one = 1, code = 0;
+  int32_t first = 0, count = 0, st = 0, c = curve, e = edge;
+  if (!kov::cdb::set_synonym(curve, edge) || ajopar(&e, &one, &code, &c, &first, &count, &st) != 0 || st != 0) {
+    mbueff(&c, &st);
+    return 0;
+  }
+  if (made != nullptr) made->push_back(curve);
+  return curve;
+}
+
+// A curve of type 249 that no face names any more, no longer hung on the
+// edge: it goes.
+void drop_unnamed(int32_t curve) {
+  const kov::cdb::Element* c = look_element(curve);
+  if (c == nullptr || c->type != kFaceCurveType) return;
+  const std::vector<int32_t> fathers = c->fathers;
+  const int32_t id = id_of(curve);
+  for (int32_t e : fathers) {
+    const kov::cdb::Element* edge = look_element(e);
+    if (edge == nullptr) continue;
+    for (int32_t f : edge->fathers) {
+      if (type_of(f) != kFace) continue;
+      const std::vector<int32_t> named = recorded_curves(f, sons_with(f, kEdgeLink).size());
+      if (std::find(named.begin(), named.end(), id) != named.end()) return;
+    }
+  }
+  for (int32_t e : fathers) {
+    kov::cdb::Element* edge = element(e);
+    if (edge == nullptr) continue;
+    for (std::size_t i = edge->sons.size(); i-- > 0;)
+      if (edge->sons[i].son == curve) {
+        int32_t position = static_cast<int32_t>(i) + 1, ee = e;
+        suppar(&ee, &position);
+      }
+  }
+  int32_t st = 0, cc = curve;
+  if (look_element(cc) != nullptr && look_element(cc)->fathers.empty()) mbueff(&cc, &st);
 }
 
 }  // namespace
 
-void give_face_curves(int32_t volume) {
-  // An open volume (of a skin's faces) has no mass properties: its faces,
-  // often the caller's own, are left as they are.
-  const kov::cdb::Element* v = look_element(volume);
-  if (v == nullptr || v->type != kVolume || v->subtype == kOpenVolume) return;
-  // Per support, what its faces ask of their edges.
-  std::map<int32_t, std::map<int32_t, Wanted>> wanted;
-  for (int32_t f : sons_with(volume, kFaceLink)) {
-    const int32_t support = support_of(f);
-    if (support == 0) continue;
-    if (type_of(support) != kPlaneType) {
-      Torus torus;
-      if (torus.read(support))
-        torus_face(f, support, &wanted[support]);
-      else
-        cone_face(f, support, &wanted[support]);
-      continue;
-    }
-    for (int32_t e : sons_with(f, kEdgeLink)) {
-      if (has_curve_on(e, support)) continue;
-      // A curve that could not be made is left out: that face's edge then
-      // has no curve on its support, which its reader sees.
-      std::vector<int32_t> made;
-      if (type_of(e) == kLineEdge) {
-        if (!attach_plane_curve(e, support, &made)) erase(made);
-        continue;
-      }
-      Arcs arcs;
-      if (plane_circle(e, support, &arcs) && !attach_arcs(e, support, arcs, &made)) erase(made);
-    }
+bool carries_own_curve(int32_t edge, int32_t support) {
+  if (support == 0 || support_of(edge) != support || type_of(edge) == kFaceCurveType) return false;
+  const int32_t two = 2, three = 3;
+  int32_t address = 0, length = 0, range = 0, range_length = 0;
+  if (adres1(&edge, &two, &address, &length) != 0 || adres1(&edge, &three, &range, &range_length) != 0 ||
+      length < 3 || range_length < 3)
+    return false;
+  Arcs arcs;
+  return kov::curves::header(kov::shw::record(address), 1).f2 == 11 && arcs_of(edge, &arcs) && !arcs.empty();
+}
+
+int32_t edge_of_use(int32_t element) {
+  const kov::cdb::Element* c = look_element(element);
+  if (c == nullptr || c->type != kFaceCurveType) return element;
+  for (int32_t e : c->fathers)
+    if (is_edge(e)) return e;
+  return element;
+}
+
+bool write_use_curves(int32_t face, std::vector<int32_t>* made) {
+  const std::vector<int32_t> edges = sons_with(face, kEdgeLink);
+  const int32_t support = support_of(face);
+  if (type_of(face) != kFace || support == 0) return false;
+  const std::vector<Arcs> arcs = use_arcs(face);
+  if (arcs.size() != edges.size()) return false;
+  const std::vector<int32_t> before = recorded_curves(face, edges.size());
+  std::vector<int32_t> ids(edges.size(), 0);
+  bool any = false;
+  for (std::size_t q = 0; q < edges.size(); ++q) {
+    if (arcs[q].empty()) continue;
+    const int32_t c = edge_curve(edges[q], support, arcs[q], made);
+    if (c == 0) continue;
+    ids[q] = id_of(c);
+    any = true;
   }
-  for (const auto& [support, edges] : wanted)
-    for (const auto& [e, w] : edges) {
-      if (has_curve_on(e, support)) continue;
-      std::vector<int32_t> made;
-      const Arcs& first = w.forward ? w.along : w.against;
-      bool ok = attach_arcs(e, support, first, &made);
-      if (ok && w.forward && w.backward && !same_arcs(w.along, w.against))
-        ok = attach_arcs(e, support, w.against, &made);
-      if (!ok) erase(made);
+  if (!any && before.empty()) return false;
+  const bool ok = record_curves(face, ids);
+  std::vector<int32_t> gone;
+  for (int32_t id : before)
+    if (std::find(ids.begin(), ids.end(), id) == ids.end()) gone.push_back(id);
+  drop_unnamed_curves(gone);
+  return ok;
+}
+
+void drop_unnamed_curves(const std::vector<int32_t>& ids) {
+  for (int32_t id : ids)
+    if (id != 0 && number_of_id(id) != 0) drop_unnamed(number_of_id(id));
+}
+
+void refresh_use_curves(int32_t face) {
+  const std::vector<int32_t> edges = sons_with(face, kEdgeLink);
+  const int32_t support = support_of(face);
+  if (type_of(face) != kFace || support == 0) return;
+  const std::vector<int32_t> have = recorded_curves(face, edges.size());
+  bool sound = have.size() == edges.size();
+  for (std::size_t q = 0; sound && q < edges.size(); ++q)
+    sound = have[q] != 0 && sound_use_curve(have[q], edges[q], support);
+  if (!sound) write_use_curves(face);
+}
+
+void permute_use_curves(int32_t face, const std::vector<std::size_t>& order) {
+  const std::vector<int32_t> have = recorded_curves(face, order.size());
+  if (have.size() != order.size()) return;
+  std::vector<int32_t> ids(order.size(), 0);
+  for (std::size_t q = 0; q < order.size(); ++q) ids[q] = have[order[q]];
+  record_curves(face, ids);
+}
+
+void give_face_curves(int32_t volume) {
+  const kov::cdb::Element* v = look_element(volume);
+  if (v == nullptr || (v->type != kVolume && v->type != kSkin)) return;
+  for (int32_t f : sons_with(volume, kFaceLink)) refresh_use_curves(f);
+}
+
+std::vector<int32_t> parameter_curves(int32_t face) {
+  if (type_of(face) != kFace) return {};
+  return recorded_curves(face, sons_with(face, kEdgeLink).size());
+}
+
+std::vector<int32_t> face_part_curves(int32_t face) {
+  FaceRecord rec;
+  std::vector<int32_t> loop;
+  if (!read_face(face, &rec, &loop)) return loop;
+  const std::vector<int32_t> ids = recorded_curves(face, loop.size());
+  const int32_t support = support_of(face);
+  for (std::size_t p = 0; p < loop.size() && p < ids.size(); ++p)
+    if (is_parameter_curve(ids[p], support)) loop[p] = number_of_id(ids[p]);
+  return loop;
+}
+
+namespace {
+
+// The point of the support at global parameters (U, V), with the partial
+// derivatives there (central differences inside the patch, one-sided at
+// its sides); false when the support does not answer.
+bool support_point(int32_t support, int nu, int nv, double U, double V, P3* p, P3* pu, P3* pv) {
+  const int32_t i = std::clamp(static_cast<int32_t>(std::floor(U)), 0, nu - 1) + 1;
+  const int32_t j = std::clamp(static_cast<int32_t>(std::floor(V)), 0, nv - 1) + 1;
+  const double u = std::clamp(U - (i - 1), 0.0, 1.0), v = std::clamp(V - (j - 1), 0.0, 1.0), h = 1e-5;
+  const double u0 = std::max(0.0, u - h), u1 = std::min(1.0, u + h);
+  const double v0 = std::max(0.0, v - h), v1 = std::min(1.0, v + h);
+  const double at[10] = {u, v, u0, v, u1, v, u, v0, u, v1};
+  const int32_t patch[2] = {i, j}, count = 5, kind = 1;
+  double f[15];
+  int32_t st = 0, s = support;
+  if (ypreva(&s, patch, &count, at, &kind, f, &st) != 0 || st != 0) return false;
+  for (int k = 0; k < 3; ++k) {
+    (*p)[k] = f[k];
+    (*pu)[k] = (f[6 + k] - f[3 + k]) / (u1 - u0);
+    (*pv)[k] = (f[12 + k] - f[9 + k]) / (v1 - v0);
+  }
+  return true;
+}
+
+}  // namespace
+
+namespace {
+
+// The loops of a face in its support's global parameters, read from the
+// curves of its uses (each walked its way, eight chords an arc); false when
+// a use keeps none.
+bool parameter_loops(int32_t face, const FaceRecord& rec, std::size_t edges, std::vector<std::vector<P2>>* loops) {
+  const int32_t support = support_of(face);
+  const std::vector<int32_t> ids = recorded_curves(face, edges);
+  if (ids.size() != edges || static_cast<std::size_t>(rec.edges()) != edges) return false;
+  std::size_t at = 0;
+  for (int16_t n : rec.counts) {
+    std::vector<P2> loop;
+    for (int16_t q = 0; q < n; ++q, ++at) {
+      Arcs arcs;
+      if (!is_parameter_curve(ids[at], support) || !arcs_of(number_of_id(ids[at]), &arcs)) return false;
+      std::vector<P2> pts;
+      for (const FaceArc& a : arcs)
+        for (int k = 0; k <= 8; ++k) {
+          const double t = k / 8.0;
+          double u = 0, v = 0, tk = 1;
+          for (std::size_t c = 0; c < a.u.size(); ++c, tk *= t) u += a.u[c] * tk, v += a.v[c] * tk;
+          pts.push_back({a.i - 1 + u, a.j - 1 + v});
+        }
+      if (rec.senses[at] < 0) std::reverse(pts.begin(), pts.end());
+      loop.insert(loop.end(), pts.begin(), pts.end());
     }
+    loops->push_back(std::move(loop));
+  }
+  return true;
+}
+
+}  // namespace
+
+int outer_loop_turn(int32_t face) {
+  FaceRecord rec;
+  std::vector<int32_t> edges;
+  std::vector<std::vector<P2>> loops;
+  if (!read_face(face, &rec, &edges) || !parameter_loops(face, rec, edges.size(), &loops) || loops.empty()) return 0;
+  double area = 0.0;
+  const std::vector<P2>& l = loops[0];
+  for (std::size_t i = 0, j = l.size() - 1; i < l.size(); j = i++) area += l[j][0] * l[i][1] - l[i][0] * l[j][1];
+  return area > 1e-12 ? 1 : area < -1e-12 ? -1 : 0;
+}
+
+bool face_flux(int32_t face, const P3& o, double* flux) {
+  *flux = 0.0;
+  FaceRecord rec;
+  std::vector<int32_t> edges;
+  const int32_t support = support_of(face);
+  int32_t word = 0, address = 0, nu = 0, nv = 0, s = support;
+  std::vector<std::vector<P2>> loops;
+  PlaneMap plane;
+  const bool flat = plane.read(support);
+  if (!read_face(face, &rec, &edges) ||
+      (!flat && (type_of(support) != kSurfaceType || adrsur(&s, &word, &address, &nu, &nv) != 1 || nu < 1 || nv < 1)) ||
+      !parameter_loops(face, rec, edges.size(), &loops))
+    return false;
+  double lo[2] = {HUGE_VAL, HUGE_VAL}, hi[2] = {-HUGE_VAL, -HUGE_VAL};
+  for (const auto& loop : loops)
+    for (const P2& x : loop)
+      for (int d = 0; d < 2; ++d) lo[d] = std::min(lo[d], x[d]), hi[d] = std::max(hi[d], x[d]);
+  if (!(hi[0] > lo[0]) || !(hi[1] > lo[1])) return false;
+  // The flux of (p - o) through the cells of a grid over the loops' box
+  // whose centres lie inside the loops (even-odd over all of them).
+  constexpr int kCells = 48;
+  const double du = (hi[0] - lo[0]) / kCells, dv = (hi[1] - lo[1]) / kCells;
+  for (int a = 0; a < kCells; ++a)
+    for (int b = 0; b < kCells; ++b) {
+      const double U = lo[0] + (a + 0.5) * du, V = lo[1] + (b + 0.5) * dv;
+      bool inside = false;
+      for (const auto& loop : loops)
+        for (std::size_t i = 0, j = loop.size() - 1; i < loop.size(); j = i++)
+          if ((loop[i][1] > V) != (loop[j][1] > V) &&
+              U < (loop[j][0] - loop[i][0]) * (V - loop[i][1]) / (loop[j][1] - loop[i][1]) + loop[i][0])
+            inside = !inside;
+      if (!inside) continue;
+      P3 p, pu, pv;
+      if (flat)
+        p = plane.at(U, V), pu = plane.du, pv = plane.dv;
+      else if (!support_point(support, nu, nv, U, V, &p, &pu, &pv))
+        return false;
+      *flux += dot(sub(p, o), cross(pu, pv)) * du * dv;
+    }
+  *flux *= rec.orientation;
+  return true;
+}
+
+bool flux_vote(const std::vector<std::pair<int32_t, int>>& faces, const P3& o, double* vote) {
+  *vote = 0.0;
+  for (const auto& [f, turn] : faces) {
+    double flux = 0.0;
+    if (!face_flux(f, o, &flux)) return false;
+    *vote += turn * flux;
+  }
+  return true;
 }
 
 int32_t plane_of_edge(int32_t edge) {
+  const kov::cdb::Element* e = look_element(edge);
+  if (e == nullptr) return 0;
+  // The curves the edge's faces name for their uses of it do not count:
+  // each face's own plane is found below.
+  std::vector<int32_t> named;
+  for (int32_t f : e->fathers)
+    if (type_of(f) == kFace)
+      for (int32_t id : parameter_curves(f))
+        if (id != 0) named.push_back(number_of_id(id));
   int32_t plane = 0;
   for (int32_t c : sons_with(edge, 0)) {
     const int32_t s = support_of(c);
     if (type_of(c) != kFaceCurveType || s == 0 || type_of(s) != kPlaneType || s == plane) continue;
+    if (std::find(named.begin(), named.end(), c) != named.end()) continue;
     if (plane != 0) return 0;
     plane = s;
   }
   if (plane != 0) return plane;
   // An edge without such a curve: the plane of the one planar face that
   // runs along it.
-  const kov::cdb::Element* e = look_element(edge);
-  if (e == nullptr) return 0;
   for (int32_t f : e->fathers) {
     const int32_t s = type_of(f) == kFace ? support_of(f) : 0;
     if (s == 0 || type_of(s) != kPlaneType || s == plane) continue;
@@ -565,57 +928,24 @@ int32_t plane_piece_curve(int32_t edge, int32_t plane, double from, double to) {
 }
 
 int32_t generator_curve(int32_t support, const P3& a, const P3& b) {
-  Cone k;
-  if (!k.read(support)) return 0;
-  // The generator's T is that of its middle; both ends must lie on it and
+  Round k;
+  if (!k.read(support) || !k.cone()) return 0;
+  // The generator's V is that of its middle; both ends must lie on it and
   // on the surface.
-  const P3 m = mul(0.5, add(a, b));
-  const auto [j, local] = column_of(k.t_of(m), k.columns);
-  FaceArc arc;
-  arc.j = j;
-  const double s0 = k.s_of(a), s1 = k.s_of(b);
-  arc.u = {s0, s1 - s0};
-  arc.v = {local, 0.0};
-  std::vector<int32_t> made;
-  std::vector<double> record, range;
-  push_words(&record, 1, 11, 0, 0);
-  push_words(&record, 6, 2, 2, 0);
-  push_words(&record, arc.i, arc.j, 0, 0);
-  record.insert(record.end(), {arc.u[0], arc.u[1], arc.v[0], arc.v[1]});
-  push_words(&range, 1, 1, 0, 0);
-  range.push_back(0.0);
-  range.push_back(1.0);
-  const int32_t curve = new_element(kFaceCurveType, 0, {}, 0);
+  const P2 m = k.at(mul(0.5, add(a, b)));
+  const double lo[2] = {0.0, 0.0}, hi[2] = {0.0, 0.0};
+  Arcs arcs;
+  piece_arcs(k, {k.at(a)[0], m[1]}, {k.at(b)[0], m[1]}, lo, hi, &arcs);
+  const int32_t curve = arcs_curve(support, arcs);
   if (curve == 0) return 0;
-  int32_t kind = 2, length = static_cast<int32_t>(record.size()), zero = 0, address = 0, st = 0, c = curve;
-  bool ok = ajodes(&c, &kind, &length, record.data(), &zero, &address, &st) == 0;
-  kind = 3, length = 3;
-  ok = ok && ajodes(&c, &kind, &length, range.data(), &zero, &address, &st) == 0 && kov::cdb::set_support(curve, support);
   // The curve drawn must meet the given ends.
-  double e[6];
-  ok = ok && tmnext(&c, e, &st) == 0 && norm(sub(P3{e[0], e[1], e[2]}, a)) <= 10 * tolerance() &&
-       norm(sub(P3{e[3], e[4], e[5]}, b)) <= 10 * tolerance();
-  if (!ok) {
+  P3 p, q;
+  int32_t st = 0, c = curve;
+  if (!ends(curve, &p, &q) || norm(sub(p, a)) > 10 * tolerance() || norm(sub(q, b)) > 10 * tolerance()) {
     mbueff(&c, &st);
     return 0;
   }
   return curve;
-}
-
-std::vector<int32_t> face_part_curves(int32_t face) {
-  FaceRecord rec;
-  std::vector<int32_t> loop;
-  if (!read_face(face, &rec, &loop)) return loop;
-  const int32_t support = support_of(face);
-  for (std::size_t p = 0; p < loop.size(); ++p) {
-    std::vector<int32_t> on;
-    for (int32_t c : sons_with(loop[p], 0))
-      if (type_of(c) == kFaceCurveType && support_of(c) == support) on.push_back(c);
-    if (on.empty()) continue;
-    const bool against = p < rec.senses.size() && rec.senses[p] < 0 && on.size() > 1;
-    loop[p] = on[against ? 1 : 0];
-  }
-  return loop;
 }
 
 }  // namespace kov::topo

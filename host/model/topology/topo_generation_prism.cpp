@@ -209,6 +209,9 @@ bool join(int32_t kept, int32_t spare, int32_t way) {
         if (fe->sons[p].code == kEdgeLink && seen++ == static_cast<int32_t>(i)) position = static_cast<int32_t>(p) + 1;
       modpar(&f, &position, &kept);
     }
+    // The face's curves in its support's parameters run along the kept
+    // edge now.
+    write_use_curves(f);
   }
   // The spare wire goes with its line geometry.
   int32_t st = 0, refs = 0, geometry = geometry_of(spare);

@@ -48,9 +48,50 @@ bool samples(int32_t curve, std::vector<P3>* points);
 // (topo_tessellation.cpp).
 bool parameter_samples(int32_t edge, std::vector<P3>* points);
 // The identifiers of the curves the edges of a face run along in the
-// parameters of its support, one a son edge (0: none); empty when the face
-// keeps none (topo_tessellation.cpp).
+// parameters of its support, one a son edge (0: none), as the face's record
+// of parameter curves names them; empty when the face keeps none
+// (topo_face_parts.cpp).
 std::vector<int32_t> parameter_curves(int32_t face);
+// Computes the curve of each use of the face's edges in the parameters of
+// its support (a line or circle on a plane; a line or circle along the
+// iso-lines of an exact cylinder, cone, sphere or torus), hangs each on its
+// edge (reusing the edge's curve of the same arcs on that support) and
+// names them in the face's record of parameter curves, son by son (0 where
+// none is computed). Curves the face named before and no face names now go.
+// The curves made here (not those reused) go to `made` when given. False
+// when the face keeps no curve.
+bool write_use_curves(int32_t face, std::vector<int32_t>* made = nullptr);
+// The curves of these identifiers that no face names any more leave their
+// edges and go (called with what an erased face named).
+void drop_unnamed_curves(const std::vector<int32_t>& ids);
+// The same, only when a recorded curve is missing or no longer runs
+// between its edge's ends on the face's support.
+void refresh_use_curves(int32_t face);
+// The face's record of parameter curves reordered as its sons were: entry
+// q takes the entry that stood at order[q].
+void permute_use_curves(int32_t face, const std::vector<std::size_t>& order);
+// Whether an edge keeps, in its own records 2 and 3, its curve in the
+// parameters of this support (an edge given that curve by its maker).
+bool carries_own_curve(int32_t edge, int32_t support);
+// Which way the face's first loop turns in its support's parameters, read
+// from the curves of its uses: 1 counter-clockwise (round the support's
+// normal), -1 clockwise, 0 when it keeps no such curves or encloses
+// nothing (topo_face_parts.cpp).
+int outer_loop_turn(int32_t face);
+// The flux of the field p - o through a face of a patchwork support along
+// the face's normal (its orientation applied), over the cells of a grid
+// laid on its loops in the support's parameters, read from the curves of
+// its uses: the sign tells which way the face turns about o (a closed
+// shell's faces sum to three times its volume). False when the face keeps
+// no such curves or its support does not answer (topo_face_parts.cpp).
+bool face_flux(int32_t face, const P3& o, double* flux);
+// The sum of the fluxes of p - o through faces each taken turned or not
+// (turn -1 or 1): three times the volume they enclose when they close,
+// positive when they look outward. False when a face gives no flux.
+bool flux_vote(const std::vector<std::pair<int32_t, int>>& faces, const P3& o, double* vote);
+// The edge a curve in the parameters of a face's support hangs on (the
+// element itself when it is no such curve or hangs on no edge).
+int32_t edge_of_use(int32_t element);
 // Whether an identifier names a curve in the parameters of a support (of
 // that support, unless it is 0).
 bool is_parameter_curve(int32_t identifier, int32_t support = 0);
@@ -92,9 +133,10 @@ bool revolved_of(int32_t surface, Revolved* f);
 // angle derivative); false for another surface or a point on the axis.
 bool surface_normal_at(int32_t surface, const P3& p, P3* n);
 // The outward normal at a point of a face on a plane, cylinder or cone
-// with that orientation: a plane's normal times the orientation; a
-// cylinder's or cone's own normal looks at its axis, and a face on it of
-// orientation +1 looks away from the axis (as the solids' sides are made).
+// with that orientation: the support's own normal times the orientation,
+// as the meshers and the face integration read a face (a cylinder's or
+// cone's own normal looks at its axis: a face on it of orientation -1
+// looks away from the axis).
 bool outward_normal_at(int32_t surface, int32_t orientation, const P3& p, P3* n);
 // A plane element as n . x = c: its unit normal and offset; false when it
 // is no plane or its frame cannot be read.
@@ -236,17 +278,12 @@ bool join_chain_ends(int32_t* list, int32_t count);
 // lie within the length tolerance of each other or it is refused
 // (topo_generation_prism.cpp).
 int32_t new_line_wire(const P3& a, const P3& b);
-// Gives a line edge the curve it runs along in the coordinates of the plane
-// (type 249 on the plane, one straight arc) as a son; the curve made goes
-// to `made`. False when the edge is no line or the plane no plane.
-bool attach_plane_curve(int32_t edge, int32_t plane, std::vector<int32_t>* made);
-// Gives every edge of the volume's faces the curve it runs along in the
-// parameters of each face's support that it lacks, where this library
-// makes one: a line on a plane (topo_face_parts.cpp).
+// Refreshes the parameter curves of every face of a volume or skin
+// (refresh_use_curves) (topo_face_parts.cpp).
 void give_face_curves(int32_t volume);
-// The parts of a face in the parameters of its support: each son edge's
-// curve on the support (the second one, when it has two, for a use against
-// the edge), the edge itself when it has none.
+// The parts of a face in the parameters of its support: each use's curve
+// on the support as the face's record of parameter curves names it, the
+// edge itself when it has none.
 std::vector<int32_t> face_part_curves(int32_t face);
 // A new curve of type 249 on a cylinder or cone support (no parent) along
 // the generator from a to b: one straight arc in the support's parameters,
@@ -254,8 +291,8 @@ std::vector<int32_t> face_part_curves(int32_t face);
 // is no cylinder or cone or the curve does not meet a and b.
 int32_t generator_curve(int32_t support, const P3& a, const P3& b);
 // The plane of the one curve of type 249 on a plane that an edge has as a
-// son, else of the one planar face along it; 0 when none or two planes
-// (topo_face_parts.cpp).
+// son and no face of it names, else of the one planar face along it; 0
+// when none or two planes (topo_face_parts.cpp).
 int32_t plane_of_edge(int32_t edge);
 // The range of a line or circle edge's own parameter (a line's along it, a
 // circle's angle), lowest first; false for another edge.

@@ -358,7 +358,7 @@ bool surface_normal_at(int32_t surface, const P3& p, P3* n) {
 
 bool outward_normal_at(int32_t surface, int32_t orientation, const P3& p, P3* n) {
   if (!surface_normal_at(surface, p, n)) return false;
-  const double o = (orientation < 0 ? -1.0 : 1.0) * (type_of(surface) == 4 ? 1.0 : -1.0);
+  const double o = orientation < 0 ? -1.0 : 1.0;
   *n = mul(o, *n);
   return true;
 }

@@ -23,7 +23,6 @@ using namespace kov::topo;
 
 namespace {
 
-
 // The point where the line through p along d meets the plane n.x = c.
 bool onto_plane(const P3& p, const P3& d, const P3& n, double c, P3* q) {
   const double den = dot(n, d);
@@ -32,51 +31,7 @@ bool onto_plane(const P3& p, const P3& d, const P3& n, double c, P3* q) {
   return true;
 }
 
-
-// The plane coordinates of a point of the plane (frame origin o, directions
-// u and v, not necessarily square).
-bool plane_uv(int32_t plane, const P3& p, double* uv) {
-  int32_t address = 0, length = 0;
-  const int32_t two = 2;
-  if (adres1(&plane, &two, &address, &length) != 0 || length < 9) return false;
-  const double* f = kov::shw::record(address);
-  const P3 o{f[0], f[3], f[6]}, u{f[1], f[4], f[7]}, v{f[2], f[5], f[8]}, d = sub(p, o);
-  const double uu = dot(u, u), uvw = dot(u, v), vv = dot(v, v), det = uu * vv - uvw * uvw;
-  if (!(det > 0.0)) return false;
-  uv[0] = (dot(d, u) * vv - dot(d, v) * uvw) / det;
-  uv[1] = (dot(d, v) * uu - dot(d, u) * uvw) / det;
-  return true;
-}
-
 }  // namespace
-
-// The curve a line edge runs along in the coordinates of its plane (type
-// 249 on the plane, one straight arc), given to the edge as a son: how the
-// host's face builders leave the edges of a face.
-bool kov::topo::attach_plane_curve(int32_t edge, int32_t plane, std::vector<int32_t>* made) {
-  P3 a, b;
-  double ua[2], ub[2];
-  if (!line_ends(edge, &a, &b) || !plane_uv(plane, a, ua) || !plane_uv(plane, b, ub)) return false;
-  double record[7] = {0, 0, 0, ua[0], ub[0] - ua[0], ua[1], ub[1] - ua[1]};
-  const int16_t head[4] = {1, 11, 0, 0}, arc[4] = {6, 2, 2, 0}, patch[4] = {1, 1, 0, 0};
-  std::memcpy(&record[0], head, sizeof head);
-  std::memcpy(&record[1], arc, sizeof arc);
-  std::memcpy(&record[2], patch, sizeof patch);
-  double range[3] = {0, 0.0, 1.0};
-  const int16_t arcs[4] = {1, 1, 0, 0};
-  std::memcpy(&range[0], arcs, sizeof arcs);
-  const int32_t curve = new_element(249, 0, {}, 0);
-  if (curve == 0) return false;
-  made->push_back(curve);
-  int32_t kind = 2, length = 7, zero = 0, address = 0, st = 0;
-  if (ajodes(&curve, &kind, &length, record, &zero, &address, &st) != 0) return false;
-  kind = 3, length = 3;
-  if (ajodes(&curve, &kind, &length, range, &zero, &address, &st) != 0) return false;
-  if (!kov::cdb::set_support(curve, plane)) return false;
-  const int32_t one = 1, code = 0;
-  int32_t first = 0, count = 0;
-  return ajopar(&edge, &one, &code, &curve, &first, &count, &st) == 0 && st == 0;
-}
 
 int32_t kov::topo::planar_face_copy(int32_t face, const double* placement, int32_t mclass, int32_t* edges,
                                     int32_t* edge_count, int32_t* faces, int32_t* face_count, int32_t* status) {
@@ -126,12 +81,6 @@ int32_t kov::topo::planar_face_copy(int32_t face, const double* placement, int32
   const int32_t total = static_cast<int32_t>(copies.size()), loops = static_cast<int32_t>(sizes.size());
   int32_t f = 0, st = 0;
   if (prfpln(copies.data(), sizes.data(), &total, &loops, &support, &f, &st) != 0) return failed(st, 5);
-  for (int32_t c : copies)
-    if (!attach_plane_curve(c, support, &made)) {
-      int32_t id = id_of(f), n = 1;
-      prxeff(&id, &n, &st);
-      return failed(kNoRoom, 6);
-    }
   if (edges != nullptr)
     for (int32_t i = 0; i < total; ++i) edges[i] = id_of(copies[static_cast<std::size_t>(i)]);
   *edge_count = total;

@@ -213,6 +213,7 @@ int32_t istkre(const int32_t*, const int32_t* v, const int32_t*, void*, int32_t*
       if (face == 0) return undo(), kov::fail(status, kNoRoom, 7, tag);
       made.push_back(face);
       if (!write_face(face, rec) || !kov::cdb::set_support(face, plane)) return undo(), kov::fail(status, kNoRoom, 7, tag);
+      write_use_curves(face);
       put(blk::kFace, f, face_at::kId, id_of(face));
     }
     sons.push_back(number_of_id(field(blk::kFace, f, face_at::kId)));

@@ -100,10 +100,9 @@ int32_t prsoff(const int32_t* support, const double* request, int32_t* offset, i
   if (n == 0) return kov::fail(status, kNoElement, 1, tag);
   if (kov::geo::offset_served(n)) {
     // The offset by d moves the support by d the way its faces of
-    // orientation +1 look: a plane along its own normal, a cylinder, cone
-    // or sphere (whose own normal looks at its axis or centre, its faces
-    // of orientation +1 away from it) away from its axis or centre.
-    const double d = type_of(n) == 4 ? request[0] : -request[0];
+    // orientation +1 look: along its own normal, a plane's or a cylinder's,
+    // cone's or sphere's (which looks at its axis or centre).
+    const double d = request[0];
     int32_t made = 0;
     if (kov::geo::offset_surface(n, d, &made, status) != 0) return kov::fail(status, *status, 2, tag);
     // The parametrisation is kept: no mapping is written (the mapping

@@ -147,8 +147,8 @@ bool revolved_values(int32_t support_id, int32_t point_id, int n, double* values
   if (!k.read(surface) || !point_of(number_of_id(point_id), &p)) return false;
   // The point of the side at the same place along and about the axis.
   const P3 q = k.at(k.s_of(p), k.angle_of(p));
-  // The normal its faces of orientation +1 look along (away from the
-  // axis), the way the side's offsets move.
+  // The side's own normal (towards the axis), the way its faces of
+  // orientation +1 look and its offsets move.
   if (!outward_normal_at(surface, 1, q, &normal)) return false;
   for (int j = 0; j < n; ++j) values[j] = j < 3 ? q[static_cast<std::size_t>(j)] : normal[static_cast<std::size_t>(j % 3)];
   return true;

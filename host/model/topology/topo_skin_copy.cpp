@@ -156,10 +156,9 @@ namespace {
 
 // The copy of a skin of planar faces bounded by lines (planar_line_skin)
 // under the placement: 0 with the new skin, or a failure with nothing left.
-// With `plane_curves` every edge gets, as a son, the curve it runs along in
-// the coordinates of each face's plane, as the host's face builders leave
-// them.
-int32_t planar_skin_copy(const std::vector<int32_t>& faces, const double* placement, bool plane_curves, int32_t* copy,
+// Every edge gets, as a son, the curve it runs along in the coordinates of
+// each face's plane, as every face keeps them.
+int32_t planar_skin_copy(const std::vector<int32_t>& faces, const double* placement, int32_t* copy,
                          int32_t* status, const char* tag) {
   std::vector<int32_t> made;
   auto failed = [&](int32_t code, int32_t step) {
@@ -223,8 +222,8 @@ int32_t planar_skin_copy(const std::vector<int32_t>& faces, const double* placem
     if (face == 0) return failed(kNoRoom, 5);
     made.push_back(face);
     if (!write_face(face, rec) || !kov::cdb::set_support(face, planes[plane])) return failed(kNoRoom, 5);
-    for (int32_t e : copied_edges)
-      if (plane_curves && !attach_plane_curve(e, planes[plane], &made)) return failed(kNoRoom, 5);
+    // Its edges' curves in the plane's coordinates, as every face keeps them.
+    if (!write_use_curves(face, &made)) return failed(kNoRoom, 5);
     copied_faces.push_back(face);
   }
   const int32_t skin = new_element(kSkin, 0, copied_faces, kFaceLink);
@@ -244,7 +243,7 @@ int32_t dpelfx(const int32_t* element_in, const double* placement, int32_t* copy
   // the sense of its axes is copied here; any other element is the host's.
   if (!planar_line_skin(*element_in, &faces) || !(determinant(placement) > 0.0))
     return scripted_copy("dpelfx", tag, copy, status);
-  return planar_skin_copy(faces, placement, false, copy, status, tag);
+  return planar_skin_copy(faces, placement, copy, status, tag);
 }
 
 int32_t ytfski(const int32_t* skin, const int32_t* count, const int32_t* imposed, const double* placement,
@@ -271,7 +270,7 @@ int32_t ytfski(const int32_t* skin, const int32_t* count, const int32_t* imposed
     return 0;
   }
   int32_t made = 0;
-  if (planar_skin_copy(faces, m, true, &made, status, tag) != 0) return 1;
+  if (planar_skin_copy(faces, m, &made, status, tag) != 0) return 1;
   *copy = id_of(made);
   return 0;
 }

@@ -121,7 +121,8 @@ int32_t face_number(int32_t entry) { return type_of(entry) == kFace ? entry : nu
 
 // The sign of the outward vote of the planar faces of a volume: their
 // normals, as the faces are turned, against the way from the centre of the
-// edges' end points to each face. 0 when no planar face votes.
+// edges' end points to each face; or the sign of the volume all its faces
+// enclose, as they are turned. 0 when no face votes.
 int outward_vote(const std::vector<int32_t>& faces, const std::vector<int>& turn,
                  const std::map<int32_t, std::vector<Use>>& uses) {
   P3 c{0, 0, 0};
@@ -147,6 +148,11 @@ int outward_vote(const std::vector<int32_t>& faces, const std::vector<int>& turn
     if (tmnext(&curve, ends, &status) != 0) continue;
     vote += dot(mul(rec.orientation * turn[i], normal), sub(P3{ends[0], ends[1], ends[2]}, c));
   }
+  // Better, where every face keeps the curves of its edges in its
+  // support's parameters: the volume they enclose, signed.
+  std::vector<std::pair<int32_t, int>> turned;
+  for (std::size_t i = 0; i < faces.size(); ++i) turned.push_back({faces[i], turn[i]});
+  if (double flux = 0.0; flux_vote(turned, c, &flux) && flux != 0.0) vote = flux;
   return vote > 0.0 ? 1 : vote < 0.0 ? -1 : 0;
 }
 

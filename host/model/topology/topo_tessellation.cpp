@@ -83,18 +83,6 @@ bool parameter_samples(int32_t edge, std::vector<P3>* points) {
   return true;
 }
 
-std::vector<int32_t> parameter_curves(int32_t face) {
-  const int32_t kind = kParameterCurveRecord;
-  int32_t address = 0, length = 0;
-  std::vector<int32_t> out;
-  if (type_of(face) != kFace || adres1(&face, &kind, &address, &length) != 0 || length < 1) return out;
-  const std::size_t edges = sons_with(face, kEdgeLink).size();
-  if (2 * static_cast<std::size_t>(length) < edges) return out;
-  const double* w = kov::shw::record(address);
-  for (std::size_t k = 0; k < edges; ++k) out.push_back(kov::load<int32_t>(w, 4 * k));
-  return out;
-}
-
 bool is_parameter_curve(int32_t identifier, int32_t support) {
   const int32_t n = identifier > 0 ? number_of_id(identifier) : 0;
   return n != 0 && type_of(n) == kFaceCurveType && support_of(n) != 0 && (support == 0 || support_of(n) == support);

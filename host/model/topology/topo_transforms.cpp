@@ -25,17 +25,24 @@ bool turn_face(int32_t face) {
     if (e->sons[k].code == kEdgeLink) links.push_back(k);
   if (links.size() != rec.senses.size()) return false;
   std::size_t first = 0;
+  // The curves of the uses in the support's parameters stay with their
+  // uses: only their order changes.
+  std::vector<std::size_t> order(links.size());
+  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
   for (int16_t count : rec.counts) {
     const std::size_t n = static_cast<std::size_t>(count);
     for (std::size_t i = 0, j = n; i + 1 < j; ++i, --j) {
       std::swap(e->sons[links[first + i]], e->sons[links[first + j - 1]]);
       std::swap(rec.senses[first + i], rec.senses[first + j - 1]);
+      std::swap(order[first + i], order[first + j - 1]);
     }
     for (std::size_t i = 0; i < n; ++i) rec.senses[first + i] = static_cast<int16_t>(-rec.senses[first + i]);
     first += n;
   }
   rec.orientation = static_cast<int16_t>(-rec.orientation);
-  return write_face(face, rec);
+  if (!write_face(face, rec)) return false;
+  permute_use_curves(face, order);
+  return true;
 }
 
 namespace {

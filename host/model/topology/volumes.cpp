@@ -225,8 +225,9 @@ int32_t ornvol(const int32_t* volume, int32_t* status) {
   }
   // Outward, shell by shell: the planar faces' normals point away from the
   // centre of the shell's edges' end points, as a majority (both ends: the
-  // apex of a cone is the end of every line to it); a shell that lies
-  // inside another (within its box) faces inward.
+  // apex of a cone is the end of every line to it), or better they enclose
+  // a positive volume; a shell that lies inside another (within its box)
+  // faces inward.
   std::vector<P3> centre(static_cast<std::size_t>(shells), P3{0, 0, 0}), lo, hi;
   std::vector<int> counted(static_cast<std::size_t>(shells), 0);
   lo.assign(static_cast<std::size_t>(shells), P3{HUGE_VAL, HUGE_VAL, HUGE_VAL});
@@ -256,6 +257,13 @@ int32_t ornvol(const int32_t* volume, int32_t* status) {
     const auto k = static_cast<std::size_t>(shell_of[f]);
     vote[k] += dot(mul(rec.orientation * turn[f], n), sub(p, centre[k]));
   }
+  // Better, where every face of a shell keeps the curves of its edges in
+  // its support's parameters: the flux of p - centre through its faces,
+  // three times the volume they enclose, signed by the way they turn.
+  std::vector<std::vector<std::pair<int32_t, int>>> members(vote.size());
+  for (int32_t f : faces) members[static_cast<std::size_t>(shell_of[f])].push_back({f, turn[f]});
+  for (std::size_t k = 0; k < vote.size(); ++k)
+    if (double flux = 0.0; flux_vote(members[k], centre[k], &flux) && flux != 0.0) vote[k] = flux;
   auto inside = [&](std::size_t a, std::size_t b) {
     for (std::size_t j = 0; j < 3; ++j)
       if (!(lo[a][j] > lo[b][j] && hi[a][j] < hi[b][j])) return false;

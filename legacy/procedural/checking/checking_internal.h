@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kov/polyblock.h"
+#include "kovchecking.h"
 
 namespace kov::chk {
 
@@ -60,13 +61,6 @@ struct EdgeData {
 const double* data_at(int32_t address);
 bool read_edge(int32_t edge, EdgeData* e);
 
-// The parts of a face, in the order of its sons: a son that is a curve on
-// the face's support is its own part; a son that is an edge shared with
-// other faces is read through the curve it runs along in the parameters of
-// this face's support (its son of type 249 on that support), which is how
-// the edge lies on this face; a son with neither is kept as it is (and
-// cannot be read).
-std::vector<int32_t> face_parts(int32_t face);
 // Sums of the integrand codes over the arc pieces of one edge on a
 // support: bands to the iso-line of the base row (direction 2) or column
 // (direction 1) at `lower` (0.0 in the others) and the whole patches

@@ -42,49 +42,23 @@ bool read_edge(int32_t edge, EdgeData* e) {
 }
 
 std::vector<int32_t> face_parts(int32_t face) {
-  constexpr int32_t kFaceCurve = 249;  // a curve in the parameters of its support
   int32_t n = 0;
   lectp0(&face, &n);
   std::vector<int32_t> parts(static_cast<std::size_t>(n > 0 ? n : 0));
   if (n > 0) lectp1(&face, &n, parts.data());
-  int32_t support = 0, kind = 0;
-  if (recfon(&face, &support, &kind) != 0) return parts;
-  // The sense of each son in the face record (16-bit words: the loop
-  // count L, L edge counts, the orientation, L loop flags, one sense a son).
-  std::vector<int16_t> senses;
-  int32_t address = 0, length = 0;
-  const int32_t two = 2;
-  if (adres1(&face, &two, &address, &length) == 0 && length > 0) {
-    const double* rec = kov::chk::data_at(address);
-    const std::size_t words = 4u * static_cast<std::size_t>(length);
-    const int16_t loops = kov::load<int16_t>(rec, 0);
-    const std::size_t first = 2u + 2u * static_cast<std::size_t>(loops > 0 ? loops : 0);
-    for (std::size_t k = 0; k < parts.size() && first + k < words; ++k)
-      senses.push_back(kov::load<int16_t>(rec, 2u * (first + k)));
-  }
-  for (std::size_t k = 0; k < parts.size(); ++k) {
-    int32_t& p = parts[k];
-    // A curve on the face's support is its own part (an edge may lie on
-    // the support too, as a wire: it is read through its curves).
-    int32_t own = 0, own_kind = 0, own_type = 0, own_subtype = 0;
-    lectyp(&p, &own_type, &own_subtype);
-    if (own_type == kFaceCurve && recfon(&p, &own, &own_kind) == 0 && own == support) continue;
-    int32_t m = 0;
-    lectp0(&p, &m);
-    if (m < 1) continue;
-    std::vector<int32_t> sons(static_cast<std::size_t>(m));
-    lectp1(&p, &m, sons.data());
-    // An edge seen at two places of the support keeps two curves on it:
-    // the second for a use against the edge.
-    std::vector<int32_t> on_support;
-    for (int32_t c : sons) {
-      int32_t type = 0, subtype = 0, on = 0, on_kind = 0;
-      lectyp(&c, &type, &subtype);
-      if (type == kFaceCurve && recfon(&c, &on, &on_kind) == 0 && on == support) on_support.push_back(c);
-    }
-    if (on_support.empty()) continue;
-    const bool against = k < senses.size() && senses[k] < 0 && on_support.size() > 1;
-    p = on_support[against ? 1 : 0];
+  // The topology library answers each use of an edge by the face with the
+  // curve it runs along in the parameters of the face's support, where it
+  // keeps one; the face's sons stand for themselves otherwise.
+  int32_t loops = 0, edges = 0, word = 0, st = 0;
+  const int32_t zero = 0;
+  if (n < 1 || ytfbca(&face, &zero, &loops, &edges, &word, &st) != 0 || edges != n || loops < 1) return parts;
+  std::vector<int32_t> table(2 * static_cast<std::size_t>(loops + edges) + 2, 0);
+  const int32_t capacity = static_cast<int32_t>(table.size());
+  if (tofaed(&face, &capacity, &loops, &edges, table.data(), &st) != 0 || edges != n) return parts;
+  for (int32_t k = 0; k < n; ++k) {
+    int32_t element = 0;
+    if (giucnz(&table[static_cast<std::size_t>(loops + k)], &element, &st) == 0 && element != 0)
+      parts[static_cast<std::size_t>(k)] = element;
   }
   return parts;
 }

@@ -42,6 +42,13 @@ void drop_face(std::vector<int32_t>& adj, int32_t face) {
   }
 }
 
+// The trace of a face the mesher made no structure for: the face is left
+// out of the view and the call goes on.
+void left_out() {
+  const int32_t diag = 3991;
+  bftier(&diag, "YSZHLR  ", 8);
+}
+
 void free_desc(int32_t* d) {
   if (d[kHandle] != 0) detes(&d[kHandle]);
   d[kHandle] = 0;
@@ -89,8 +96,10 @@ int32_t yszhlr(const int32_t* n, const int32_t* elements, const int32_t* counts,
         step = 12;
         break;
       }
+      // Nothing of the element meshed: its faces are left out of the view,
+      // each with a trace.
       *status = 0;
-      for (int32_t k = 0; k < count; ++k) flags[before + k] = 0;
+      for (int32_t k = 0; k < count; ++k) flags[before + k] = 0, left_out();
       before += count;
       continue;
     }
@@ -103,7 +112,7 @@ int32_t yszhlr(const int32_t* n, const int32_t* elements, const int32_t* counts,
         break;
       }
       mesh[static_cast<std::size_t>(before + k - 1)] = pair[1];
-      if (pair[1] == 0 || pair[1] == -1) flags[before + k - 1] = 0;
+      if (pair[1] == 0 || pair[1] == -1) flags[before + k - 1] = 0, left_out();
     }
     if (step) break;
     // The element's adjacency records join the call's, their faces counted

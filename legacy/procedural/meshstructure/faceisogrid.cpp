@@ -72,7 +72,9 @@ int32_t yszfa3(const int32_t* surface, const int32_t* /*type*/, const double* sa
   if (*step > 0.0 && giurec(surface, &sid, status) != 0) return fail(0, 8);
   const double* srec = kov::shw::record(sadr);
   const double* lengths = kov::shw::record(ladr);
-  auto word = [&](int32_t i, int32_t j, int k) { return std::max(t2, lengths[8 * ((i - 1) * *nj + (j - 1)) + k - 1]); };
+  // Reals 5 to 8 of a patch's eight: its sides u = 0, u = 1, v = 0, v = 1
+  // (as the surfaces keep them and the face mesher's sizing reads them).
+  auto word = [&](int32_t i, int32_t j, int k) { return std::max(t2, lengths[8 * ((i - 1) * *nj + (j - 1)) + k]); };
   auto patch = [&](int32_t i, int32_t j) {
     int32_t adr = 0;
     adrcar(srec, &i, &j, &adr);

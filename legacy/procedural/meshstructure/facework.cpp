@@ -8,6 +8,7 @@
 
 #include "kov/lxsyscomd.h"
 #include "kovcdbentity.h"
+#include "kovchecking.h"
 #include "kovlxsystem.h"
 #include "kovpending.h"
 #include "kovtopology.h"
@@ -146,10 +147,10 @@ int32_t yszfa1(const int32_t* face, const double* sag, const double* step, int32
     int32_t* items = scratch + 2 * n;
     // The face's sons, read whole (the list holds what lectp0 counts) and
     // the face's items taken from its start.
-    int32_t sons = 0;
-    lectp0(&el, &sons);
-    std::vector<int32_t> all(static_cast<std::size_t>(std::max(sons, n)), 0);
-    lectp1(&el, &sons, all.data());
+    // Each is the curve the face's use of the edge runs along in the
+    // parameters of its support, where the topology library keeps one.
+    std::vector<int32_t> all = kov::chk::face_parts(el);
+    all.resize(static_cast<std::size_t>(std::max<std::size_t>(all.size(), static_cast<std::size_t>(n))), 0);
     std::copy(all.begin(), all.begin() + n, items);
     if (sensfa(&el, senses, status) != 0 || *status != 0) {
       if (*status == 0) *status = 27;

@@ -17,6 +17,7 @@
 // room in the model database.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "kov/legacy.h"
@@ -450,6 +451,10 @@ struct SolidRoadAnswers {
 };
 KOV_EXPORT SolidRoadAnswers& solid_road_answers();
 KOV_EXPORT void reset_solid_road_answers();
+// How many answers tests queued for the stand-in's scripted routines are
+// still waiting (wopsfi, wslim2, catin, garvol): 0 on a road that runs on
+// the stand-in's own computations.
+KOV_EXPORT std::size_t queued_answers();
 }  // namespace kov::geo
 #endif
 // ---- the patch loaded in the patch block (faicar), for the mass-property

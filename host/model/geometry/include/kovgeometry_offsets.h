@@ -46,6 +46,22 @@ KOV_EXPORT std::vector<double> torus_series_patchwork(const std::array<double, 3
                                                       const std::array<double, 3>& y,
                                                       const std::array<double, 3>& axis, double r, double R,
                                                       const double* u, const double* v, int rows, int columns);
+// The patchwork record of the sphere c + r sin p (cos l x + sin l y) +
+// r cos p axis (x, y, axis orthonormal), the longitude l from l1 to l2
+// along s (rows), the polar angle p from p1 to p2 along t (columns), as
+// rows x columns patches of the products of the series of the cosine and
+// sine over each patch's part of the angles (the torus of major radius 0
+// about the axis turned over); the sphere's code (5) in its header.
+KOV_EXPORT std::vector<double> sphere_series_patchwork(const std::array<double, 3>& c, const std::array<double, 3>& x,
+                                                       const std::array<double, 3>& y,
+                                                       const std::array<double, 3>& axis, double r,
+                                                       const double* longitudes, const double* polar, int rows,
+                                                       int columns);
+// The record of patch lengths (kind 45) of a patchwork record: eight reals
+// a patch, in the order of the patches (row after row), reals 5 to 8 the
+// lengths of its sides u = 0, u = 1, v = 0 and v = 1 (a side shrunk to a
+// point 0), the others 0. Empty when the record is not a patchwork.
+KOV_EXPORT std::vector<double> patch_side_lengths(const std::vector<double>& patchwork);
 // True when offset_surface serves this element.
 KOV_EXPORT bool offset_served(int32_t surface);
 }  // namespace kov::geo

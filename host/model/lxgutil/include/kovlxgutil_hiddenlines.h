@@ -45,7 +45,9 @@ struct DisplayAttributes {
 };
 // What the stand-ins answer, settable by a test: attributes of elements
 // and of types by (element or type, code); a type without an entry of
-// its own answers the defaults of codes 2 and 6. Grid boxes by element.
+// its own answers the defaults of codes 2 and 6, whose mesher reals (sag
+// and step) are sized on the element vi173r was last asked about and on
+// the length tolerance. Grid boxes by element.
 struct HiddenLineDisplay {
   std::map<std::pair<int32_t, int32_t>, DisplayAttributes> by_element, by_type;
   std::map<int32_t, std::array<float, 6>> grid_boxes;

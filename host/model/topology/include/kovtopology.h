@@ -181,7 +181,9 @@ KOV_TOPO_API int32_t sorskb(const int32_t* element, const int32_t* fcap, int32_t
 // ------------------------------------------------------------ face walks
 // loops := L, edges := E, table := [edges per loop (L); E edge
 // identifiers; one orientation a edge (1 forward, -1 backward); one
-// direction a loop (1)]; the table holds `capacity` integers.
+// direction a loop (1)]; the table holds `capacity` integers. A use that
+// runs along a curve in the parameters of the face's support (the face's
+// record of parameter curves) is answered by that curve's identifier.
 KOV_TOPO_API int32_t tofaed(const int32_t* face, const int32_t* capacity, int32_t* loops, int32_t* edges,
                             int32_t* table, int32_t* status);
 // count1 := loops, count2 := edges, word := 4 on a plane, 5 on a surface.

@@ -6,8 +6,8 @@
 // with nothing queued answers its failure with status 3999 and a trace.
 #pragma once
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 

@@ -280,3 +280,15 @@ KOV_API int32_t searfa(const int32_t* count, const int32_t* faces, int32_t* stat
 // neighbour across the edge lies on another support).
 KOV_API int32_t fifase(const int32_t* edge, const int32_t* volume, const int32_t* face, int32_t* neighbour,
                        int32_t* choice);
+
+#ifdef __cplusplus
+#include <vector>
+namespace kov::chk {
+// The parts of a face (an element number) in the parameters of its
+// support, in the order of its sons: for each use of an edge the curve it
+// runs along there, as the topology library answers the face's uses
+// (tofaed); a son the library answers by itself (a curve on the support,
+// or an edge without such a curve) is its own part.
+std::vector<int32_t> face_parts(int32_t face);
+}  // namespace kov::chk
+#endif
