@@ -474,8 +474,9 @@ TEST_F(GuideDriver, GuidesGivenADirectionHaveTheBordersOfTheirPatchesReworked) {
   // direction in all 21 places (+1 on border 1, -1 on border 3), then
   // stored back. One common arc: border 1 (column 1) and border 3 (the last
   // column) are the same patches, and border 1's flag stays set while
-  // border 3 is reworked. The rework leaves the patches as they are, so
-  // the surface still runs through both guides; every table but the
+  // border 3 is reworked. The patches already leave their borders along
+  // the spine, so the rework leaves them as they were and the surface
+  // still runs through both guides; every table but the
   // result is given back. Between two end sections, so that the strip
   // spans the guides (z = 1 - y^2 in the planes x = 2 and x = 8).
   Request r = request({2.0, 8.0}, 1.0);
@@ -483,7 +484,6 @@ TEST_F(GuideDriver, GuidesGivenADirectionHaveTheBordersOfTheirPatchesReworked) {
   r.flags[2] = -1;
   r.codes = {1, 1};
   r.dirs = {1.0, 0.0, 0.0, -2.0, 0.0, 0.0};
-  kov::geo::script_border_rework(200);
   const int32_t tables = kov::test::pool_blocks(1);
   kov::test::traces().clear();
   ASSERT_EQ(r.run(), 0) << kov::test::trace_dump();
@@ -514,7 +514,10 @@ TEST_F(GuideDriver, GuidesGivenADirectionHaveTheBordersOfTheirPatchesReworked) {
       for (int q = 0; q < 63; ++q) EXPECT_EQ(calls[c].tangents[63 * (b - 1) + q], 0.0);
     // The patch loaded is the patch (row, 1) of the strip, as it stands in
     // the result.
-    EXPECT_EQ(calls[c].patch, patch_coefficients(rec, third ? c - rows + 1 : c + 1, 1));
+    const std::vector<double> stored = patch_coefficients(rec, third ? c - rows + 1 : c + 1, 1);
+    ASSERT_EQ(calls[c].patch.size(), stored.size());
+    for (std::size_t k = 0; k < stored.size(); ++k)
+      EXPECT_NEAR(calls[c].patch[k], stored[k], 1e-12 * (1.0 + std::abs(stored[k]))) << k;
   }
   const std::vector<V3> points = surface_points(r);
   const Extent e = extent(points);
@@ -533,68 +536,78 @@ TEST_F(GuideDriver, GuidesGivenADirectionHaveTheBordersOfTheirPatchesReworked) {
 }
 
 TEST_F(GuideDriver, ThePatchTheBorderReworkLeavesIsStoredBack) {
-  // The same request twice: the rework leaving the patches as they are,
-  // then lifting each loaded patch by 1 along z. With one common arc every
-  // patch lies on both borders and is reworked twice, so the second
-  // surface is the first moved up by 2, each patch in its own place, and
-  // its box has moved with it.
-  std::vector<V3> points[2];
-  std::array<double, 2> zbox[2];
-  for (int lift = 0; lift < 2; ++lift) {
-    SCOPED_TRACE(lift);
+  // The same request with both guides given the direction of the spine,
+  // then tilted up to (1, 0, 1): the tilted surface keeps the borders at
+  // guides 1 and 2 but leaves them along the tilted direction, on the
+  // patches stored back, and its box has been settled to hold it.
+  std::vector<V3> points[2], starts[2], ends[2];
+  V3 start_du{}, end_du{}, inside[2];
+  for (int tilt = 0; tilt < 2; ++tilt) {
+    SCOPED_TRACE(tilt);
     kov::geo::clear_border_rework_script();
     Request r = request({2.0, 8.0}, 1.0);
     r.flags[0] = -1;
     r.flags[2] = -1;
     r.codes = {1, 1};
-    r.dirs = {1.0, 0.0, 0.0, 1.0, 0.0, 0.0};
-    for (int k = 0; k < 200; ++k) {
-      kov::geo::script_catin(0, [lift] { utili4[cv::pb_word(2, 1, 1) - 1] += lift; });
-      kov::geo::script_garvol(0);
-    }
+    r.dirs = {1.0, 0.0, double(tilt), 1.0, 0.0, double(tilt)};
     ASSERT_EQ(r.run(), 0) << kov::test::trace_dump();
     const double* rec = reinterpret_cast<double*>(dynar) + (r.surface_index - 1);
-    EXPECT_EQ(static_cast<int>(kov::geo::border_rework_calls().size()), 2 * cv::field(rec, 1, 1));
-    // The patches' boxes are settled again after the rework, and the
-    // surface's box made from them holds the lifted surface.
+    const int rows = cv::field(rec, 1, 1);
+    EXPECT_EQ(static_cast<int>(kov::geo::border_rework_calls().size()), 2 * rows);
+    const double h = 1e-6;
+    for (double v : {0.0, 0.3, 0.7, 1.0}) {
+      starts[tilt].push_back(patch_point(rec, 1, 1, 0.0, v));
+      ends[tilt].push_back(patch_point(rec, rows, 1, 1.0, v));
+      if (tilt == 0) continue;
+      // The derivative across the borders: along (1, 0, 1).
+      const V3 a = patch_point(rec, 1, 1, h, v), b = patch_point(rec, rows, 1, 1.0 - h, v);
+      start_du = {a[0] - starts[1].back()[0], a[1] - starts[1].back()[1], a[2] - starts[1].back()[2]};
+      end_du = {ends[1].back()[0] - b[0], ends[1].back()[1] - b[1], ends[1].back()[2] - b[2]};
+      for (const V3& d : {start_du, end_du}) {
+        const double n = std::hypot(d[0], d[1], d[2]);
+        ASSERT_GT(n, 0.0);
+        EXPECT_NEAR(d[0] / n, std::sqrt(0.5), 1e-4) << v;
+        EXPECT_NEAR(d[1] / n, 0.0, 1e-4) << v;
+        EXPECT_NEAR(d[2] / n, std::sqrt(0.5), 1e-4) << v;
+      }
+    }
+    inside[tilt] = patch_point(rec, 1, 1, 0.25, 0.5);
     const cv::BoxWord z = cv::box(rec, 4);
-    zbox[lift] = {z.min, z.max};
-    points[lift] = surface_points(r);
+    points[tilt] = surface_points(r);
     double zlo = 1e9, zhi = -1e9;
-    for (const V3& p : points[lift]) zlo = std::min(zlo, p[2]), zhi = std::max(zhi, p[2]);
+    for (const V3& p : points[tilt]) zlo = std::min(zlo, p[2]), zhi = std::max(zhi, p[2]);
     EXPECT_LE(z.min, zlo + 1e-6);
     EXPECT_GE(z.max, zhi - 1e-6);
   }
-  EXPECT_NEAR(zbox[1][0], zbox[0][0] + 2.0, 1e-5);
-  EXPECT_NEAR(zbox[1][1], zbox[0][1] + 2.0, 1e-5);
-  ASSERT_EQ(points[0].size(), points[1].size());
-  for (std::size_t k = 0; k < points[0].size(); ++k) {
-    EXPECT_NEAR(points[1][k][0], points[0][k][0], 1e-12) << k;
-    EXPECT_NEAR(points[1][k][1], points[0][k][1], 1e-12) << k;
-    EXPECT_NEAR(points[1][k][2], points[0][k][2] + 2.0, 1e-12) << k;
-  }
+  for (std::size_t k = 0; k < starts[0].size(); ++k)
+    for (int c = 0; c < 3; ++c) {
+      EXPECT_NEAR(starts[1][k][c], starts[0][k][c], 1e-9) << k;
+      EXPECT_NEAR(ends[1][k][c], ends[0][k][c], 1e-9) << k;
+    }
+  EXPECT_GT(inside[1][2] - inside[0][2], 1e-3);
 }
 
 TEST_F(GuideDriver, ABorderReworkThatFailsEndsTheTryWithItsStatus) {
-  // Unanswered, the rework is a computation the stand-in cannot do (3999);
-  // answered with a failure of the box settling, that status. Either comes
-  // back from both tries, with every table given back.
+  // A failure of the rework itself (made to fail by the test) or of the
+  // box settling after it comes back from both tries, with every table
+  // given back.
   struct Case {
-    bool scripted;
+    bool at_box;
     int32_t status;
   };
-  for (const Case& t : {Case{false, 3999}, Case{true, 61}}) {
+  for (const Case& t : {Case{false, 186}, Case{true, 61}}) {
     SCOPED_TRACE(t.status);
     kov::geo::clear_border_rework_script();
     Request r = request({2.0, 8.0});
     r.flags[2] = -1;
     r.codes = {1, 0};
     r.dirs = {1.0, 0.0, 0.0, 0.0, 0.0, 0.0};
-    if (t.scripted)
-      for (int k = 0; k < 2; ++k) {
-        kov::geo::script_catin(0);
+    for (int k = 0; k < 2; ++k) {
+      if (t.at_box)
         kov::geo::script_garvol(t.status);
-      }
+      else
+        kov::geo::script_catin(t.status);
+    }
     const int32_t tables = kov::test::pool_blocks(1);
     kov::test::traces().clear();
     EXPECT_EQ(r.run(), t.status);
@@ -605,7 +618,7 @@ TEST_F(GuideDriver, ABorderReworkThatFailsEndsTheTryWithItsStatus) {
     // One patch a try, on border 1 only.
     ASSERT_EQ(kov::geo::border_rework_calls().size(), 2u);
     EXPECT_EQ(set_flags(kov::geo::border_rework_calls()[0]), (std::vector<bool>{true, false, false, false}));
-    EXPECT_EQ(kov::geo::garvol_call_count(), t.scripted ? 2 : 0);
+    EXPECT_EQ(kov::geo::garvol_call_count(), t.at_box ? 2 : 0);
     EXPECT_EQ(r.surface_handle, 0);
     EXPECT_EQ(kov::test::pool_blocks(1), tables);
     for (int w = 427; w <= 436; ++w) EXPECT_EQ(kov::word(utili5, w), 0) << w;

@@ -14,6 +14,12 @@ namespace kov::geo {
 // Coefficients (ascending powers of t in [0, 1]) of the polynomial of n
 // terms through the values y at t = k / (n - 1).
 std::vector<double> interpolate_evenly(const std::vector<double>& y);
+// The most terms of a polynomial converted below (a patch's count).
+constexpr int kMaxTerms = 21;
+// The n power coefficients a[0], a[step], ... of a polynomial on [0, 1]
+// turned into its n Bernstein coefficients in place, and back.
+void to_bernstein(double* a, int n, int step);
+void to_power(double* b, int n, int step);
 // The smallest and largest Bernstein coefficient of the polynomial of n
 // ascending coefficients (stride 1): bounds of its values on [0, 1].
 void bernstein_range(const double* c, int n, double* lo, double* hi);

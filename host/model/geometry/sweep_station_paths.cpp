@@ -34,19 +34,58 @@ std::vector<double> interpolate_evenly(const std::vector<double>& y) {
   return b;
 }
 
-void bernstein_range(const double* c, int n, double* lo, double* hi) {
+namespace {
+// Room for n reals, on the stack up to a patch's count.
+struct Scratch {
+  explicit Scratch(int n) : at(n <= kMaxTerms ? small : (big.resize(static_cast<std::size_t>(n)), big.data())) {}
+  double small[kMaxTerms];
+  std::vector<double> big;
+  double* at;
+};
+}  // namespace
+
+void to_bernstein(double* a, int n, int step) {
   // b_k = sum_i C(k, i) / C(n - 1, i) a_i.
-  *lo = HUGE_VAL;
-  *hi = -HUGE_VAL;
+  Scratch scratch(n);
+  double* b = scratch.at;
   for (int k = 0; k < n; ++k) {
-    double b = 0.0, ratio = 1.0;  // C(k, i) / C(n - 1, i)
+    double sum = 0.0, ratio = 1.0;  // C(k, i) / C(n - 1, i)
     for (int i = 0; i <= k; ++i) {
-      b += ratio * c[i];
+      sum += ratio * a[i * step];
       if (i < k) ratio *= double(k - i) / double(n - 1 - i);
     }
-    *lo = std::min(*lo, b);
-    *hi = std::max(*hi, b);
+    b[k] = sum;
   }
+  for (int k = 0; k < n; ++k) a[k * step] = b[k];
+}
+
+void to_power(double* b, int n, int step) {
+  // a_i = C(n - 1, i) sum_k (-1)^(i - k) C(i, k) b_k.
+  Scratch scratch(n);
+  double* c = scratch.at;
+  double outer = 1.0;  // C(n - 1, i)
+  for (int i = 0; i < n; ++i) {
+    double sum = 0.0, inner = 1.0;  // C(i, k)
+    for (int k = 0; k <= i; ++k) {
+      sum += ((i - k) % 2 == 0 ? inner : -inner) * b[k * step];
+      inner = inner * (i - k) / (k + 1);
+    }
+    c[i] = outer * sum;
+    outer = outer * (n - 1 - i) / (i + 1);
+  }
+  for (int i = 0; i < n; ++i) b[i * step] = c[i];
+}
+
+void bernstein_range(const double* c, int n, double* lo, double* hi) {
+  *lo = HUGE_VAL;
+  *hi = -HUGE_VAL;
+  if (n < 1) return;
+  Scratch scratch(n);
+  double* b = scratch.at;
+  std::copy(c, c + n, b);
+  to_bernstein(b, n, 1);
+  *lo = *std::min_element(b, b + n);
+  *hi = *std::max_element(b, b + n);
 }
 
 std::vector<double> station_parameters(const StationPaths& p) {

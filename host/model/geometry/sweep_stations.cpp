@@ -373,23 +373,6 @@ std::vector<int32_t> group_starts(int32_t n) {
   return starts;
 }
 
-// Converts n Bezier points (stride `step`) into power coefficients in
-// place: a_i = C(n - 1, i) sum_k (-1)^(i - k) C(i, k) b_k.
-void to_power(double* b, int32_t n, int32_t step) {
-  double c[cv::kMaxPatchCount];
-  double outer = 1.0;  // C(n - 1, i)
-  for (int32_t i = 0; i < n; ++i) {
-    double sum = 0.0, inner = 1.0;  // C(i, k)
-    for (int32_t k = 0; k <= i; ++k) {
-      sum += ((i - k) % 2 == 0 ? inner : -inner) * b[k * step];
-      inner = inner * (i - k) / (k + 1);
-    }
-    c[i] = outer * sum;
-    outer = outer * (n - 1 - i) / (i + 1);
-  }
-  for (int32_t i = 0; i < n; ++i) b[i * step] = c[i];
-}
-
 void push_word(std::vector<double>& r, int16_t a, int16_t b, int16_t c, int16_t d) {
   r.push_back(0.0);
   cv::set_header(r.data(), static_cast<int>(r.size()), {a, b, c, d});
@@ -436,8 +419,8 @@ std::vector<double> section_patchwork(const Sections& s, const std::vector<int32
           }
         for (int c = 0; c < 3; ++c) {
           double* x = net.data() + c * nu * q;
-          for (int32_t k = 0; k < q; ++k) to_power(x + nu * k, nu, 1);
-          for (int32_t l = 0; l < nu; ++l) to_power(x + l, q, nu);
+          for (int32_t k = 0; k < q; ++k) kov::geo::to_power(x + nu * k, nu, 1);
+          for (int32_t l = 0; l < nu; ++l) kov::geo::to_power(x + l, q, nu);
         }
         push_word(body, static_cast<int16_t>(cv::patch_length_words(nu, q)), static_cast<int16_t>(nu),
                   static_cast<int16_t>(q), 0);
