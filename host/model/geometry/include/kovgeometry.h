@@ -278,12 +278,16 @@ KOV_GEO_API int32_t trveri(const double* matrix, int32_t* ok);
 // curve is not served (3999, traced).
 KOV_GEO_API int32_t adrcrg(const int32_t* element, const int32_t* option, int32_t* elrec, int32_t* crvrec,
                            int32_t* range, int32_t* status);
-// Not performed by this stand-in (trace of the name, failure 3999, no
-// output; ytddmb and wpcrsr found := 0,
-// gicsho does nothing); cbinit and pnt2x6 are served
-// (kovgeometry_surface_march.h).
+// ytddmb and wpcrsr are not performed by this stand-in (trace of the name,
+// failure 3999, found := 0) and gicsho does nothing; cbinit and pnt2x6 are
+// served (kovgeometry_surface_march.h).
 typedef int32_t (*kov_geo_frame_proc)(void* a, void* b, double* section, int32_t* first, int32_t* count,
                                       int32_t* curves, int32_t* points, int32_t* status);
+// The foot of a point on a support surface: a patchwork's nearest point
+// (location := its patch (row, column), uv := its local parameters, as
+// wsddow finds it) or the plane's (location := (1, 1), uv := its
+// parameters in the plane frame). 27 for another element, 186 for a record
+// or point that cannot be read.
 KOV_GEO_API int32_t wsddob(const double* point, const int32_t* surface, int32_t* location, double* uv,
                            int32_t* status);
 KOV_GEO_API int32_t wlcofi(kov_geo_frame_proc proc, int8_t* flags, int32_t* request, double* tolerance,
@@ -312,10 +316,21 @@ KOV_GEO_API int32_t cr2d3d(double* record, const double* frame, int32_t* status)
 // its layout or a curve without length.
 KOV_GEO_API int32_t pipe3(const double* crvrec, const int32_t* k47, const int32_t* k48, double* out,
                           int32_t* status);
+// A critical point of the first coordinate's polynomial of the patch in
+// the patch block, searched by Newton's steps from (u, v): (u, v) := the
+// point and status 0 when the search converges within the unit square;
+// otherwise status 1 and (u, v) left (186 for a block without a patch).
 KOV_GEO_API int32_t norber(double* u, double* v, int32_t* status);
+// count := the number of components (members of chain 122) of a composite
+// curve; 27, answer 1, for an element without any.
 KOV_GEO_API int32_t adrccv(const int32_t* element, int32_t* count, int32_t* status);
 KOV_GEO_API int32_t ytddmb(const int32_t* curve, const int32_t* surface, const double* distance, int32_t* found,
                            int32_t* status);
+// A model element made of a temporary one (two words: the element, 0) of
+// a patchwork surface (defsur, its subtype kept) or a polynomial curve (a
+// wire, defcrv, over its range or all its arcs): element := the new one;
+// the temporary stays for its caller to erase. 27 for no such temporary,
+// defsur's and defcrv's statuses.
 KOV_GEO_API int32_t ypwele(const int32_t* temporary, int32_t* element, int32_t* status);
 // The temporary element (two words: element, 0; ypudel erases it) of the
 // patches (lowest, highest IU, lowest, highest IV as four 16-bit integers,
