@@ -290,6 +290,16 @@ typedef int32_t (*kov_geo_frame_proc)(void* a, void* b, double* section, int32_t
 // or point that cannot be read.
 KOV_GEO_API int32_t wsddob(const double* point, const int32_t* surface, int32_t* location, double* uv,
                            int32_t* status);
+// The swept surface through the sections placed at the sweep's stations
+// (sweep_stations.cpp): the frame callback places every station once
+// (segments, circles through reper3, conics: elliptic, fitted or the
+// chords of degenerate ones; a constant ratio takes the stored parabolas),
+// then each section point's path across the stations of a group is the
+// cubic spline through them, one row of bicubic-along-the-sweep patches
+// between two stations, one column a section arc. The guide-curve strips
+// are placed by their own callback the same way. 14 for a section the
+// callback cannot place, 36 no room, 3999 (traced) a section kind not
+// served.
 KOV_GEO_API int32_t wlcofi(kov_geo_frame_proc proc, int8_t* flags, int32_t* request, double* tolerance,
                            int32_t* stations, double* span, int32_t* frames, int32_t* zero, int32_t* continuity,
                            int32_t* sections, int32_t* k, int8_t* bytes, double* tolerance2, int8_t* bytes2,
@@ -298,6 +308,11 @@ KOV_GEO_API int32_t wlcofi(kov_geo_frame_proc proc, int8_t* flags, int32_t* requ
 KOV_GEO_API int32_t cbinit(int32_t* arc, double* parameter, const int32_t* surface1, const int32_t* surface2,
                            const int32_t* spine, const int32_t* window, const int32_t* law, const int8_t* sides,
                            const double* t2, const double* start, double* starts);
+// The frame callback of circle sections: the circle arcs the sweep stored
+// for stations first .. first + count - 1 (centre, half chord, half chord
+// x normal, radius, short-arc flag) as `curves` arcs of `points` Bezier
+// points each in the output area of utili5 word 422; status 14 for a
+// station without an arc (missing tables, a zero chord or radius).
 KOV_GEO_API int32_t reper3(void* a, void* b, double* section, int32_t* first, int32_t* count, int32_t* curves,
                            int32_t* points, int32_t* status);
 // The records of a curve drawn on a support (type 249, or a wire whose
@@ -307,6 +322,13 @@ KOV_GEO_API int32_t reper3(void* a, void* b, double* section, int32_t* first, in
 KOV_GEO_API int32_t adrcrv(const int32_t* element, int32_t* records, int32_t* status);
 KOV_GEO_API int32_t pnt2x6(double* stations, const int32_t* count, const int32_t* capacity, int32_t* request,
                            int32_t* status);
+// The section ellipse of a sweep (geo_conic_polynomials.cpp): canal the
+// size of its plane record (four arcs of ten coefficients); canell the
+// plane record of the ellipse of radii r1, r2 from angle a0 to a1 through
+// evenly spaced points of each quarter (186 for radii not positive or an
+// angle span not in (0, 2 pi]); cr2d3d the plane record lifted in place
+// into space by a 12-real matrix (x = c1 u + c2 v + c4), boxes redone (186
+// for a record that is no plane curve).
 KOV_GEO_API int32_t canal(int32_t* size, int32_t* status);
 KOV_GEO_API int32_t canell(const double* r1, const double* r2, const double* a0, const double* a1, double* out,
                            int32_t* status);
