@@ -13,12 +13,14 @@
 #include "kovfixtures.h"
 #include "kovgeometry.h"
 #include "kovlxsystem.h"
+#include "sweep_testing.h"
 
 namespace cv = kov::curves;
 
 namespace {
 
 using V3 = std::array<double, 3>;
+using kov::test::patch_point;
 
 struct SectionSweep : ::testing::Test {
   kov::fx::Model m;
@@ -68,25 +70,6 @@ struct SectionSweep : ::testing::Test {
     return out;
   }
 };
-
-V3 patch_point(const double* rec, int i, int j, double u, double v, int du = 0) {
-  const int columns = cv::field(rec, 1, 2);
-  int w = cv::kSurfaceFirstPatch;
-  for (int k = 0; k < (i - 1) * columns + (j - 1); ++k) w += cv::field(rec, w, 1);
-  const int nu = cv::field(rec, w, 2), nv = cv::field(rec, w, 3);
-  const double* x = rec + (w - 1) + (cv::kPatchCoefficients - 1);
-  V3 p{};
-  for (int c = 0; c < 3; ++c) {
-    double s = 0.0;
-    for (int b = nv - 1; b >= 0; --b) {
-      double r = 0.0;
-      for (int a = nu - 1; a >= du; --a) r = r * u + (du ? a : 1) * x[c * nu * nv + a + nu * b];
-      s = s * v + r;
-    }
-    p[c] = s;
-  }
-  return p;
-}
 
 // The frame callback of the constant ratio law: the stored conic frames
 // copied (the first vector, the fourth, the second), from slot 2 on for a

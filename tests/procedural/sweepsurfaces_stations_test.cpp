@@ -18,6 +18,7 @@
 #include "kovfixtures.h"
 #include "kovgeometry.h"
 #include "kovlxsystem.h"
+#include "sweep_testing.h"
 #include "kovsweepsurfaces.h"
 #define KOV_TRACEHOOK_READER
 #include "tracehook.h"
@@ -30,6 +31,8 @@ namespace cv = kov::curves;
 namespace {
 
 using V3 = std::array<double, 3>;
+using kov::test::Pile;
+using kov::test::patch_point;
 V3 sub(const V3& a, const V3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
 V3 add(const V3& a, const V3& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
 V3 mul(double s, const V3& a) { return {s * a[0], s * a[1], s * a[2]}; }
@@ -120,56 +123,6 @@ double section_distance(const V3& p, const Section& section, double s) {
   }
   return std::min(best, d(0.5 * (lo + hi)));
 }
-
-// Point of patch (i, j) of a patchwork record at local (u, v), or its
-// derivative in u.
-V3 patch_point(const double* rec, int i, int j, double u, double v, int du = 0) {
-  const int columns = cv::field(rec, 1, 2);
-  int w = cv::kSurfaceFirstPatch;
-  for (int k = 0; k < (i - 1) * columns + (j - 1); ++k) w += cv::field(rec, w, 1);
-  const int nu = cv::field(rec, w, 2), nv = cv::field(rec, w, 3);
-  const double* x = rec + (w - 1) + (cv::kPatchCoefficients - 1);
-  V3 p{};
-  for (int c = 0; c < 3; ++c) {
-    double s = 0.0;
-    for (int b = nv - 1; b >= 0; --b) {
-      double r = 0.0;
-      for (int a = nu - 1; a >= du; --a) r = r * u + (du ? a : 1) * x[c * nu * nv + a + nu * b];
-      s = s * v + r;
-    }
-    p[c] = s;
-  }
-  return p;
-}
-
-struct Pile {
-  int32_t handle = 0;
-  explicit Pile(int32_t length) {
-    int32_t st = 0;
-    gusini(&length, &handle, &st);
-  }
-  static Pile adopt(int32_t h) {
-    Pile p(0, h);
-    return p;
-  }
-  Pile(Pile&& o) noexcept : handle(o.handle) { o.handle = 0; }
-  Pile(const Pile&) = delete;
-  ~Pile() {
-    int32_t st = 0;
-    if (handle != 0) gusend(&handle, &st);
-  }
-  void push(const void* element) {
-    int32_t position = 0, st = 0;
-    guspus(&handle, element, &position, &st);
-  }
-  void ref(int32_t id, int32_t role, int32_t count = 1) {
-    const int32_t e[3] = {id, role, count};
-    push(e);
-  }
-
- private:
-  Pile(int, int32_t h) : handle(h) {}
-};
 
 // What a request made: its status, the surface record and its station count.
 struct Made {
