@@ -23,6 +23,7 @@
 #include "kovlxsystem.h"
 #include "kovsweepsurfaces.h"
 #include "poolcount.h"
+#include "sweep_testing.h"
 #include "tracehook.h"
 
 using kov::fx::Arc;
@@ -456,13 +457,7 @@ TEST_F(SweepRoad, APlacedProfileIsSweptThroughTheAssemblyFromPlacedSections) {
 
 namespace {
 
-// The degree settings of the current tolerance set (its 4-byte words 47
-// and 48): the guide-curve driver builds arcs of `degree` + 1 coefficients.
-void set_degrees(int32_t degree) {
-  unsigned char* words = reinterpret_cast<unsigned char*>(&kov::shw::tolerance_slot(24));
-  std::memcpy(words, &degree, 4);
-  std::memcpy(words + 4, &degree, 4);
-}
+using kov::test::set_degrees;
 
 // The smallest and largest x of a patchwork surface record, over a grid of
 // every patch.

@@ -17,6 +17,7 @@
 #include "kovcdbentity.h"
 #include "kovfixtures.h"
 #include "kovgeometry.h"
+#include "kovgeometry_sweeps.h"
 #include "kovlxsystem.h"
 #include "sweep_testing.h"
 #include "kovsweepsurfaces.h"
@@ -33,6 +34,7 @@ namespace {
 using V3 = std::array<double, 3>;
 using kov::test::Pile;
 using kov::test::patch_point;
+using kov::test::set_degrees;
 V3 sub(const V3& a, const V3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
 V3 add(const V3& a, const V3& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
 V3 mul(double s, const V3& a) { return {s * a[0], s * a[1], s * a[2]}; }
@@ -138,15 +140,16 @@ struct Made {
 struct Deviation {
   double largest = 0.0, at_stations = 0.0, turn = 0.0;
 };
-Deviation measure(const Made& made, const Section& section) {
+Deviation measure(const Made& made, const Section& section,
+                  const std::function<double(const V3&)>& foot = spine_foot, int first_row = 1) {
   Deviation d;
-  for (int i = 1; i <= made.rows; ++i)
+  for (int i = first_row; i <= made.rows; ++i)
     for (int k = 0; k <= 51; ++k) {
       const double u = k / 51.0;
       for (int j = 1; j <= made.columns; ++j)
         for (int l = 0; l <= 10; ++l) {
           const V3 p = patch_point(made.surface.data(), i, j, u, l / 10.0);
-          const double e = section_distance(p, section, spine_foot(p));
+          const double e = section_distance(p, section, foot(p));
           d.largest = std::max(d.largest, e);
           if (k == 0 || k == 51) d.at_stations = std::max(d.at_stations, e);
           if (k == 51 && i < made.rows) {
@@ -216,6 +219,24 @@ class SweepStations : public ::testing::Test {
     const int32_t head[2] = {kind, 0};
     profile.push(head);
     for (const auto& [element, role] : references) reference.ref(m.id(element), role);
+    return run(profile, reference);
+  }
+  // A curve chain along the spine between the guides: each curve of the
+  // chain with its support (0 for none), used as it is.
+  Made run_chain(int32_t spine, const std::vector<int32_t>& guides,
+                 const std::vector<std::pair<int32_t, int32_t>>& chain) {
+    Pile profile(20), reference(12);
+    const int32_t head[5] = {7, 0, 0, 0, 0};
+    profile.push(head);
+    for (const auto& [curve, support] : chain) {
+      const int32_t e[5] = {m.id(curve), support != 0 ? m.id(support) : 0, 0, 1, 0};
+      profile.push(e);
+    }
+    reference.ref(m.id(spine), 1);
+    for (int32_t g : guides) reference.ref(m.id(g), 2);
+    return run(profile, reference);
+  }
+  Made run(Pile& profile, Pile& reference) {
     const int32_t mode = 2;
     int32_t handle = 0, result = 0, flag = -1, secondary = -1;
     Made made;
@@ -357,6 +378,73 @@ TEST_F(SweepStations, ASegmentBetweenTwoGuidesFollowsTheCurvedSpineBetweenItsSta
   EXPECT_LT(d.at_stations, 1e-9);
   EXPECT_LT(d.largest, 0.01);
   EXPECT_LT(d.turn, 1e-9) << "the tangent along the sweep breaks at a station";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SweepStations, ACurveChainLeavesItsSupportedCurveAlongTheSupportAndFollowsItsSectionsElsewhere) {
+  // A chain along the spine x from 0 to 10 between the guides y = 1 and
+  // y = -1: a flat curve at x = 2, given a support or none, and a curve
+  // bowed up to z = 1 - y^2 at x = 8. Both ends being sections, the chain
+  // is blended straight along the spine: the section at x is the bow
+  // scaled by (x - 2) / 6, which rises from the first curve at 1/6 along
+  // its middle. The surface meets that section at every station and
+  // follows it within the surface tolerance (0.001) at fifty parameters
+  // between every two stations. A support along (1, 0, 0) there (a line,
+  // the plane z = 0 or a patchwork lying in it) asks that the surface leave
+  // the first curve flat: the patches along that curve have their legs
+  // across it turned onto the support, nothing scripted, so the first row
+  // leaves the curve at slope 0 and meets the next station's section with
+  // that section's slope; it departs from the sections in between by the
+  // bend this asks, (4/27) (1/6) times the row's length, largest a third
+  // of the way along it.
+  set_degrees(3);
+  const auto segment = [&](const V3& a, const V3& b) {
+    return curve(Poly{{a[0], b[0] - a[0]}, {a[1], b[1] - a[1]}, {a[2], b[2] - a[2]}});
+  };
+  const int32_t spine = segment({0, 0, 0}, {10, 0, 0});
+  const int32_t g1 = segment({0, 1, 0}, {10, 1, 0}), g2 = segment({0, -1, 0}, {10, -1, 0});
+  const int32_t flat = segment({2, 1, 0}, {2, -1, 0});
+  const int32_t bow = curve(Poly{{8.0, 0.0, 0.0}, {1.0, -2.0, 0.0}, {0.0, 4.0, -4.0}});
+  const int32_t line = m.line({2, 0, 0}, {1, 0, 0}, 0.0, 1.0);
+  const int32_t plane = m.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const int32_t floor =
+      m.surface(kov::fx::patchwork_record(1, 1, {kov::fx::flat_patch({-1, -3, 0}, {12, 0, 0}, {0, 6, 0})}));
+  const Section section = [](double x, double w) {
+    return V3{x, 1.0 - 2.0 * w, (x - 2.0) / 6.0 * 4.0 * w * (1.0 - w)};
+  };
+  const auto along_x = [](const V3& p) { return p[0]; };
+  const double tolerance = kov::shw::tolerance(1);
+  struct Case {
+    const char* what;
+    int32_t support;
+  };
+  for (const Case& c : {Case{"no support", 0}, Case{"on a line", line}, Case{"on a plane", plane},
+                        Case{"on a surface", floor}}) {
+    SCOPED_TRACE(c.what);
+    kov::geo::clear_border_rework_script();
+    const Made made = run_chain(spine, {g1, g2}, {{flat, c.support}, {bow, 0}});
+    ASSERT_EQ(made.status, 0) << kov::test::trace_dump();
+    ASSERT_GE(made.rows, 2);
+    const bool supported = c.support != 0;
+    EXPECT_EQ(static_cast<int>(kov::geo::border_rework_calls().size()), supported ? made.columns : 0);
+    const Deviation all = measure(made, section, along_x);
+    EXPECT_LT(all.at_stations, 1e-9);
+    // The rows after the first follow the sections.
+    EXPECT_LT(measure(made, section, along_x, 2).largest, tolerance);
+    // The slope along the spine where the surface leaves the first curve.
+    for (int j = 1; j <= made.columns; ++j)
+      for (double v : {0.25, 0.5, 0.75}) {
+        const V3 p = patch_point(made.surface.data(), 1, j, 0.0, v),
+                 d = patch_point(made.surface.data(), 1, j, 0.0, v, 1);
+        EXPECT_NEAR(d[2] / d[0], supported ? 0.0 : (1.0 - p[1] * p[1]) / 6.0, 1e-9) << p[1];
+      }
+    const double length = patch_point(made.surface.data(), 1, 1, 1.0, 0.0)[0] - 2.0;
+    EXPECT_NEAR(all.largest, supported ? 4.0 / 27.0 * length / 6.0 : 0.0, 1e-6)
+        << "first row " << length << " long, " << made.rows + 1 << " stations";
+  }
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 // Small helpers of the swept-surface tests: a stack of request elements
-// given back when the test is done with it, and the point (or its
-// derivative along u) of a patch of a patchwork record.
+// given back when the test is done with it, the point (or its derivative
+// along u) of a patch of a patchwork record, and the degree settings of
+// the guide-curve sweep.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "kov/kovcurves.h"
+#include "kov/sharedwords.h"
 #include "kovlxsystem.h"
 
 namespace kov::test {
@@ -62,6 +65,14 @@ inline std::array<double, 3> patch_point(const double* rec, int i, int j, double
     p[c] = s;
   }
   return p;
+}
+
+// The degree settings of the current tolerance set (its 4-byte words 47
+// and 48): the guide-curve driver builds arcs of `degree` + 1 coefficients.
+inline void set_degrees(int32_t degree) {
+  unsigned char* words = reinterpret_cast<unsigned char*>(&kov::shw::tolerance_slot(24));
+  std::memcpy(words, &degree, 4);
+  std::memcpy(words + 4, &degree, 4);
 }
 
 }  // namespace kov::test
