@@ -44,60 +44,8 @@ int32_t elements_of_type(int32_t type) {
   return n;
 }
 
-struct Pile {
-  int32_t handle = 0;
-  explicit Pile(int32_t length) {
-    int32_t st = 0;
-    gusini(&length, &handle, &st);
-  }
-  // Takes over a stack made elsewhere.
-  static Pile adopt(int32_t h) {
-    Pile p;
-    p.handle = h;
-    return p;
-  }
-  Pile() = default;
-  Pile(Pile&& o) noexcept : handle(o.handle) { o.handle = 0; }
-  Pile(const Pile&) = delete;
-  ~Pile() {
-    int32_t st = 0;
-    if (handle != 0) gusend(&handle, &st);
-  }
-  void push(const void* element) {
-    int32_t position = 0, st = 0;
-    guspus(&handle, element, &position, &st);
-  }
-  void ref(int32_t id, int32_t role, int32_t count = 1) {
-    const int32_t e[3] = {id, role, count};
-    push(e);
-  }
-  int32_t count() const {
-    int32_t length = 0, n = -1, h = handle;
-    infpil(&h, &length, &n);
-    return n;
-  }
-};
-
-// Point of patch (i, j) of a patchwork record at local (u, v).
-std::array<double, 3> patch_point(const double* rec, int i, int j, double u, double v) {
-  const int rows = cv::field(rec, 1, 1), columns = cv::field(rec, 1, 2);
-  int w = cv::kSurfaceFirstPatch;
-  for (int k = 0; k < (i - 1) * columns + (j - 1); ++k) w += cv::field(rec, w, 1);
-  (void)rows;
-  const int nu = cv::field(rec, w, 2), nv = cv::field(rec, w, 3);
-  const double* x = rec + (w - 1) + (cv::kPatchCoefficients - 1);
-  std::array<double, 3> p{};
-  for (int c = 0; c < 3; ++c) {
-    double s = 0.0;
-    for (int b = nv - 1; b >= 0; --b) {
-      double r = 0.0;
-      for (int a = nu - 1; a >= 0; --a) r = r * u + x[c * nu * nv + a + nu * b];
-      s = s * v + r;
-    }
-    p[c] = s;
-  }
-  return p;
-}
+using kov::test::patch_point;
+using kov::test::Pile;
 
 class SweepRoad : public ::testing::Test {
  protected:

@@ -40,6 +40,12 @@ struct Pile {
     const int32_t e[3] = {id, role, count};
     push(e);
   }
+  // The number of elements on the stack.
+  int32_t count() const {
+    int32_t length = 0, n = -1, h = handle;
+    infpil(&h, &length, &n);
+    return n;
+  }
 
  private:
   Pile(int, int32_t h) : handle(h) {}
