@@ -534,11 +534,11 @@ TEST_F(GuideDriver, GuidesGivenADirectionHaveTheBordersOfTheirPatchesReworked) {
   // first row (border 1) and guide 2 the last (border 3): each of those
   // patches is loaded and handed to the border rework with the direction
   // in all 21 places (+1 on border 1, -1 on border 3), then stored back;
-  // border 1's flag stays set while border 3 is reworked. The rework
-  // leaves the patches as they are, so the surface still runs through
-  // both guides; every table but the result is given back. Between two end
-  // sections, so that the strip spans the guides (z = 1 - y^2 in the
-  // planes x = 2 and x = 8).
+  // border 1's flag stays set while border 3 is reworked. The patches
+  // already leave their borders along the spine, so the rework leaves them
+  // as they were and the surface still runs through both guides; every
+  // table but the result is given back. Between two end sections, so that
+  // the strip spans the guides (z = 1 - y^2 in the planes x = 2 and x = 8).
   Request r = request({2.0, 8.0}, 1.0);
   for (int g = 0; g < 2; ++g) {
     const double c = g == 0 ? 2.0 : 8.0;
@@ -551,7 +551,6 @@ TEST_F(GuideDriver, GuidesGivenADirectionHaveTheBordersOfTheirPatchesReworked) {
   r.flags[2] = -1;
   r.codes = {1, 1};
   r.dirs = {1.0, 0.0, 0.0, -2.0, 0.0, 0.0};
-  kov::geo::script_border_rework(200);
   const int32_t tables = kov::test::pool_blocks(1);
   kov::test::traces().clear();
   ASSERT_EQ(r.run(), 0) << kov::test::trace_dump();
@@ -582,7 +581,10 @@ TEST_F(GuideDriver, GuidesGivenADirectionHaveTheBordersOfTheirPatchesReworked) {
       for (int q = 0; q < 63; ++q) EXPECT_EQ(calls[c].tangents[63 * (b - 1) + q], 0.0);
     // The patch loaded is the patch (first or last row, column) of the
     // strip, as it stands in the result.
-    EXPECT_EQ(calls[c].patch, patch_coefficients(rec, third ? rows : 1, third ? c - columns + 1 : c + 1));
+    const std::vector<double> stored = patch_coefficients(rec, third ? rows : 1, third ? c - columns + 1 : c + 1);
+    ASSERT_EQ(calls[c].patch.size(), stored.size());
+    for (std::size_t k = 0; k < stored.size(); ++k)
+      EXPECT_NEAR(calls[c].patch[k], stored[k], 1e-12 * (1.0 + std::abs(stored[k]))) << k;
   }
   const std::vector<V3> points = surface_points(r);
   const Extent e = extent(points);
@@ -602,75 +604,100 @@ TEST_F(GuideDriver, GuidesGivenADirectionHaveTheBordersOfTheirPatchesReworked) {
 }
 
 TEST_F(GuideDriver, ThePatchTheBorderReworkLeavesIsStoredBack) {
-  // The same request twice: the rework leaving the patches as they are,
-  // then lifting each loaded patch by 1 along z. The patches of the first
-  // and of the last row, along the two guides, are reworked; the second
-  // surface is the first with those rows moved up by 1, each patch in its
-  // own place and the others as they were, and its box has moved with it.
+  // The same request with both guides given the direction of the spine,
+  // then tilted up to (1, 0, 1): the patches of the first and of the last
+  // row, along the two guides, are reworked. The tilted surface keeps its
+  // borders at guides 1 and 2 but leaves them along the tilted direction,
+  // on the patches stored back in their own places; the rows between keep
+  // the patches they had, and the surface's box has been settled to hold
+  // the tilted surface.
+  std::vector<V3> starts[2], ends[2];
   std::vector<std::vector<double>> patches[2];
-  std::array<double, 2> zbox[2];
-  int rows = 0;
-  for (int lift = 0; lift < 2; ++lift) {
-    SCOPED_TRACE(lift);
+  V3 inside[2];
+  int rows = 0, columns = 0;
+  for (int tilt = 0; tilt < 2; ++tilt) {
+    SCOPED_TRACE(tilt);
     kov::geo::clear_border_rework_script();
     Request r = request({2.0, 8.0}, 1.0);
     r.flags[0] = -1;
     r.flags[2] = -1;
     r.codes = {1, 1};
-    r.dirs = {1.0, 0.0, 0.0, 1.0, 0.0, 0.0};
-    for (int k = 0; k < 200; ++k) {
-      kov::geo::script_catin(0, [lift] { utili4[cv::pb_word(2, 1, 1) - 1] += lift; });
-      kov::geo::script_garvol(0);
-    }
+    r.dirs = {1.0, 0.0, double(tilt), 1.0, 0.0, double(tilt)};
     ASSERT_EQ(r.run(), 0) << kov::test::trace_dump();
     const double* rec = reinterpret_cast<double*>(dynar) + (r.surface_index - 1);
     rows = cv::field(rec, 1, 1);
+    columns = cv::field(rec, 1, 2);
     ASSERT_GE(rows, 3);
-    EXPECT_EQ(static_cast<int>(kov::geo::border_rework_calls().size()), 2 * cv::field(rec, 1, 2));
-    // The patches' boxes are settled again after the rework, and the
-    // surface's box made from them holds the lifted surface.
+    EXPECT_EQ(static_cast<int>(kov::geo::border_rework_calls().size()), 2 * columns);
+    const double h = 1e-6;
+    for (int j = 1; j <= columns; ++j)
+      for (double v : {0.0, 0.3, 0.7, 1.0}) {
+        starts[tilt].push_back(patch_point(rec, 1, j, 0.0, v));
+        ends[tilt].push_back(patch_point(rec, rows, j, 1.0, v));
+        if (tilt == 0) continue;
+        // The derivative across the borders: along (1, 0, 1).
+        const V3 a = patch_point(rec, 1, j, h, v), b = patch_point(rec, rows, j, 1.0 - h, v);
+        const V3 &s0 = starts[1].back(), &e0 = ends[1].back();
+        for (const V3& d : {V3{a[0] - s0[0], a[1] - s0[1], a[2] - s0[2]}, V3{e0[0] - b[0], e0[1] - b[1], e0[2] - b[2]}}) {
+          const double n = std::hypot(d[0], d[1], d[2]);
+          ASSERT_GT(n, 0.0);
+          EXPECT_NEAR(d[0] / n, std::sqrt(0.5), 1e-4) << v;
+          EXPECT_NEAR(d[1] / n, 0.0, 1e-4) << v;
+          EXPECT_NEAR(d[2] / n, std::sqrt(0.5), 1e-4) << v;
+        }
+      }
+    inside[tilt] = patch_point(rec, 1, 1, 0.25, 0.5);
+    for (int i = 1; i <= rows; ++i)
+      for (int j = 1; j <= columns; ++j) patches[tilt].push_back(patch_coefficients(rec, i, j));
     const cv::BoxWord z = cv::box(rec, 4);
-    zbox[lift] = {z.min, z.max};
-    for (int i = 1; i <= rows; ++i) patches[lift].push_back(patch_coefficients(rec, i, 1));
-    std::vector<V3> points = surface_points(r);
+    const std::vector<V3> points = surface_points(r);
     double zlo = 1e9, zhi = -1e9;
     for (const V3& p : points) zlo = std::min(zlo, p[2]), zhi = std::max(zhi, p[2]);
     EXPECT_LE(z.min, zlo + 1e-6);
     EXPECT_GE(z.max, zhi - 1e-6);
   }
-  EXPECT_NEAR(zbox[1][0], zbox[0][0], 1e-5) << "the middle rows keep the lowest points";
-  EXPECT_NEAR(zbox[1][1], zbox[0][1] + 1.0, 1e-5);
+  for (std::size_t k = 0; k < starts[0].size(); ++k)
+    for (int c = 0; c < 3; ++c) {
+      EXPECT_NEAR(starts[1][k][c], starts[0][k][c], 1e-9) << k;
+      EXPECT_NEAR(ends[1][k][c], ends[0][k][c], 1e-9) << k;
+    }
+  EXPECT_GT(inside[1][2] - inside[0][2], 1e-3);
   ASSERT_EQ(patches[0].size(), patches[1].size());
-  for (int i = 1; i <= rows; ++i) {
-    SCOPED_TRACE(i);
-    const std::vector<double>&a = patches[0][i - 1], &b = patches[1][i - 1];
-    ASSERT_EQ(a.size(), b.size());
-    const size_t z0 = 2 * a.size() / 3;  // the constant z coefficient
-    for (size_t k = 0; k < a.size(); ++k)
-      EXPECT_NEAR(b[k], a[k] + (k == z0 && (i == 1 || i == rows) ? 1.0 : 0.0), 1e-12) << k;
-  }
+  for (int i = 1; i <= rows; ++i)
+    for (int j = 1; j <= columns; ++j) {
+      SCOPED_TRACE(i);
+      const std::vector<double>&a = patches[0][(i - 1) * columns + (j - 1)], &b = patches[1][(i - 1) * columns + (j - 1)];
+      ASSERT_EQ(a.size(), b.size());
+      double moved = 0.0;
+      for (std::size_t k = 0; k < a.size(); ++k) moved = std::max(moved, std::abs(b[k] - a[k]));
+      if (i == 1 || i == rows)
+        EXPECT_GT(moved, 1e-3) << "a patch along a guide is reworked";
+      else
+        EXPECT_EQ(moved, 0.0) << "a patch between the guides' rows is left as it was";
+    }
 }
 
 TEST_F(GuideDriver, ABorderReworkThatFailsEndsTheTryWithItsStatus) {
-  // Unanswered, the rework is a computation the stand-in cannot do (3999);
-  // answered with a failure of the box settling, that status. Either comes
-  // back from both tries, with every table given back.
+  // A failure of the rework itself (made to fail by the test) or of the
+  // box settling after it comes back from both tries, with every table
+  // given back.
   struct Case {
-    bool scripted;
+    bool at_box;
     int32_t status;
   };
-  for (const Case& t : {Case{false, 3999}, Case{true, 61}}) {
+  for (const Case& t : {Case{false, 186}, Case{true, 61}}) {
     SCOPED_TRACE(t.status);
     kov::geo::clear_border_rework_script();
     Request r = request({2.0, 8.0});
     r.flags[2] = -1;
     r.codes = {1, 0};
     r.dirs = {1.0, 0.0, 0.0, 0.0, 0.0, 0.0};
-    if (t.scripted)
-      for (int k = 0; k < 2; ++k) {
-        kov::geo::script_catin(0);
+    for (int k = 0; k < 2; ++k) {
+      if (t.at_box)
         kov::geo::script_garvol(t.status);
-      }
+      else
+        kov::geo::script_catin(t.status);
+    }
     const int32_t tables = kov::test::pool_blocks(1);
     kov::test::traces().clear();
     EXPECT_EQ(r.run(), t.status);
@@ -681,7 +708,7 @@ TEST_F(GuideDriver, ABorderReworkThatFailsEndsTheTryWithItsStatus) {
     // One patch a try, on border 1 only.
     ASSERT_EQ(kov::geo::border_rework_calls().size(), 2u);
     EXPECT_EQ(set_flags(kov::geo::border_rework_calls()[0]), (std::vector<bool>{true, false, false, false}));
-    EXPECT_EQ(kov::geo::garvol_call_count(), t.scripted ? 2 : 0);
+    EXPECT_EQ(kov::geo::garvol_call_count(), t.at_box ? 2 : 0);
     EXPECT_EQ(r.surface_handle, 0);
     EXPECT_EQ(kov::test::pool_blocks(1), tables);
     for (int w = 427; w <= 436; ++w) EXPECT_EQ(kov::word(utili5, w), 0) << w;

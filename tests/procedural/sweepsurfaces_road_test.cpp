@@ -23,6 +23,7 @@
 #include "kovlxsystem.h"
 #include "kovsweepsurfaces.h"
 #include "poolcount.h"
+#include "sweep_testing.h"
 #include "tracehook.h"
 
 using kov::fx::Arc;
@@ -43,60 +44,8 @@ int32_t elements_of_type(int32_t type) {
   return n;
 }
 
-struct Pile {
-  int32_t handle = 0;
-  explicit Pile(int32_t length) {
-    int32_t st = 0;
-    gusini(&length, &handle, &st);
-  }
-  // Takes over a stack made elsewhere.
-  static Pile adopt(int32_t h) {
-    Pile p;
-    p.handle = h;
-    return p;
-  }
-  Pile() = default;
-  Pile(Pile&& o) noexcept : handle(o.handle) { o.handle = 0; }
-  Pile(const Pile&) = delete;
-  ~Pile() {
-    int32_t st = 0;
-    if (handle != 0) gusend(&handle, &st);
-  }
-  void push(const void* element) {
-    int32_t position = 0, st = 0;
-    guspus(&handle, element, &position, &st);
-  }
-  void ref(int32_t id, int32_t role, int32_t count = 1) {
-    const int32_t e[3] = {id, role, count};
-    push(e);
-  }
-  int32_t count() const {
-    int32_t length = 0, n = -1, h = handle;
-    infpil(&h, &length, &n);
-    return n;
-  }
-};
-
-// Point of patch (i, j) of a patchwork record at local (u, v).
-std::array<double, 3> patch_point(const double* rec, int i, int j, double u, double v) {
-  const int rows = cv::field(rec, 1, 1), columns = cv::field(rec, 1, 2);
-  int w = cv::kSurfaceFirstPatch;
-  for (int k = 0; k < (i - 1) * columns + (j - 1); ++k) w += cv::field(rec, w, 1);
-  (void)rows;
-  const int nu = cv::field(rec, w, 2), nv = cv::field(rec, w, 3);
-  const double* x = rec + (w - 1) + (cv::kPatchCoefficients - 1);
-  std::array<double, 3> p{};
-  for (int c = 0; c < 3; ++c) {
-    double s = 0.0;
-    for (int b = nv - 1; b >= 0; --b) {
-      double r = 0.0;
-      for (int a = nu - 1; a >= 0; --a) r = r * u + x[c * nu * nv + a + nu * b];
-      s = s * v + r;
-    }
-    p[c] = s;
-  }
-  return p;
-}
+using kov::test::patch_point;
+using kov::test::Pile;
 
 class SweepRoad : public ::testing::Test {
  protected:
@@ -456,13 +405,7 @@ TEST_F(SweepRoad, APlacedProfileIsSweptThroughTheAssemblyFromPlacedSections) {
 
 namespace {
 
-// The degree settings of the current tolerance set (its 4-byte words 47
-// and 48): the guide-curve driver builds arcs of `degree` + 1 coefficients.
-void set_degrees(int32_t degree) {
-  unsigned char* words = reinterpret_cast<unsigned char*>(&kov::shw::tolerance_slot(24));
-  std::memcpy(words, &degree, 4);
-  std::memcpy(words + 4, &degree, 4);
-}
+using kov::test::set_degrees;
 
 // The smallest and largest x of a patchwork surface record, over a grid of
 // every patch.
@@ -683,22 +626,6 @@ TEST_F(SweepRoad, ACurveChainBetweenTwoGuidesIsSweptIntoASurfaceThroughBoth) {
   }
 }
 
-// The border rework as a test answers it for the host: the patch loaded
-// leaves its first border (u = 0) along the direction handed with it, its
-// derivative across that border turned onto the direction.
-void turn_first_border_along_its_tangent() {
-  const kov::geo::BorderReworkCall& call = kov::geo::border_rework_calls().back();
-  double t[3] = {call.tangents[0], call.tangents[1], call.tangents[2]};
-  const double l = std::sqrt(t[0] * t[0] + t[1] * t[1] + t[2] * t[2]);
-  for (double& c : t) c /= l;
-  for (int j = 1; j <= call.nv; ++j) {
-    double* d[3] = {&utili4[cv::pb_word(0, 2, j) - 1], &utili4[cv::pb_word(1, 2, j) - 1],
-                    &utili4[cv::pb_word(2, 2, j) - 1]};
-    const double along = *d[0] * t[0] + *d[1] * t[1] + *d[2] * t[2];
-    for (int c = 0; c < 3; ++c) *d[c] = along * t[c];
-  }
-}
-
 TEST_F(SweepRoad, ACurveOfTheChainOnASupportLeavesTheSurfaceAlongTheSupport) {
   // A flat first curve at x = 2 and a second bowed up to z = 1 - y^2 at
   // x = 8: without a support the surface rises from the first curve at
@@ -707,11 +634,10 @@ TEST_F(SweepRoad, ACurveOfTheChainOnASupportLeavesTheSurfaceAlongTheSupport) {
   // a patchwork surface lying in z = 0 (the surface's law), the first
   // curve prescribes that the surface leave it along the support: the
   // driver hands the patches along that curve (the first row) to the
-  // border rework with the line's direction, and the surface then leaves
-  // the curve flat, still through both curves. The rework is the host's
-  // computation, answered here by a script that turns each patch's
-  // derivative across the border onto the direction it is handed;
-  // unanswered it fails (3999) and no surface is made (4158).
+  // border rework with the support's direction, which turns each patch's
+  // legs across the border onto it, and the surface then leaves the curve
+  // flat, still through both curves. A rework that fails (made to fail
+  // here) leaves no surface (4158).
   set_degrees(3);
   const int32_t spine = segment({0, 0, 0}, {10, 0, 0});
   const int32_t g1 = segment({0, 1, 0}, {10, 1, 0}), g2 = segment({0, -1, 0}, {10, -1, 0});
@@ -725,20 +651,17 @@ TEST_F(SweepRoad, ACurveOfTheChainOnASupportLeavesTheSurfaceAlongTheSupport) {
   struct Case {
     const char* what;
     int32_t support;
-    bool answered;
+    bool failing;
     int32_t status;
     double slope;
   };
-  for (const Case& c : {Case{"no support", 0, false, 0, 1.0 / 6.0}, Case{"on the line", line, true, 0, 0.0},
-                        Case{"on the line, unanswered", line, false, 4158, 0.0},
-                        Case{"on the plane", plane, true, 0, 0.0}, Case{"on the surface", floor, true, 0, 0.0}}) {
+  for (const Case& c : {Case{"no support", 0, false, 0, 1.0 / 6.0}, Case{"on the line", line, false, 0, 0.0},
+                        Case{"on the line, the rework failing", line, true, 4158, 0.0},
+                        Case{"on the plane", plane, false, 0, 0.0}, Case{"on the surface", floor, false, 0, 0.0}}) {
     SCOPED_TRACE(c.what);
     kov::geo::clear_border_rework_script();
-    if (c.answered)
-      for (int k = 0; k < 50; ++k) {
-        kov::geo::script_catin(0, turn_first_border_along_its_tangent);
-        kov::geo::script_garvol(0);
-      }
+    if (c.failing)
+      for (int k = 0; k < 2; ++k) kov::geo::script_catin(186);
     ChainRequest r(m, spine, {g1, g2}, {});
     const int32_t e1[5] = {m.id(flat), c.support != 0 ? m.id(c.support) : 0, 0, 1, 0}, e2[5] = {m.id(bow), 0, 0, 1, 0};
     r.profile.push(e1);
@@ -1111,40 +1034,31 @@ TEST_F(SweepRoad, TheCopiesOfAChainsCurvesAreTheStepsItReportsLast) {
 }
 
 TEST_F(SweepRoad, AChainSurfaceThatCannotBeDescribedDoesNotStay) {
-  // The first curve of the chain lies on a line, so the driver hands the
-  // patches along it to the border rework; here the host's answer (a
-  // script) leaves the one patch of the strip without extent, which the
-  // description refuses (142). The surface is deleted again and the
-  // request ends with no surface made (4158), nothing on the result stack.
+  // The surface the driver built for the chain is refused by the
+  // description (142, made to fail here: the host's description of a
+  // surface is what refuses it). The surface is deleted again and the
+  // request ends with no surface made (4158), nothing on the result stack;
+  // the same request described makes its surface.
   set_degrees(3);
   const int32_t spine = segment({0, 0, 0}, {10, 0, 0});
   const int32_t g1 = segment({0, 1, 0}, {10, 1, 0}), g2 = segment({0, -1, 0}, {10, -1, 0});
   const int32_t c1 = segment({2, 1, 0}, {2, -1, 0}), c2 = segment({2.5, 1, 0}, {2.5, -1, 0});
-  const int32_t line = m.line({2, 0, 0}, {1, 0, 0}, 0.0, 1.0);
-  kov::geo::clear_border_rework_script();
-  for (int q = 0; q < 50; ++q) {
-    kov::geo::script_catin(0, [] {
-      const int nu = kov::word(utili4, cv::kPbNu), nv = kov::word(utili4, cv::kPbNv);
-      for (int c = 0; c < 3; ++c)
-        for (int i = 1; i <= nu; ++i)
-          for (int j = 1; j <= nv; ++j)
-            if (i > 1 || j > 1) utili4[cv::pb_word(c, i, j) - 1] = 0.0;
-    });
-    kov::geo::script_garvol(0);
+  for (const int32_t refusal : {142, 0}) {
+    SCOPED_TRACE(refusal);
+    kov::geo::solid_road_answers().description = refusal;
+    ChainRequest r(m, spine, {g1, g2}, {});
+    const int32_t e1[5] = {m.id(c1), 0, 0, 1, 0}, e2[5] = {m.id(c2), 0, 0, 1, 0};
+    r.profile.push(e1);
+    r.profile.push(e2);
+    const int32_t surfaces = elements_of_type(5);
+    kov::test::traces().clear();
+    ChainRequest::Outcome o = r.sweep(&ctx);
+    kov::geo::reset_solid_road_answers();
+    EXPECT_EQ(o.answer, refusal != 0 ? 1 : 0);
+    EXPECT_EQ(o.status, refusal != 0 ? 4158 : 0) << kov::test::trace_dump();
+    EXPECT_EQ(elements_of_type(5), surfaces + (refusal != 0 ? 0 : 1));
+    EXPECT_EQ(o.results.count(), refusal != 0 ? 0 : 1);
   }
-  ChainRequest r(m, spine, {g1, g2}, {});
-  const int32_t e1[5] = {m.id(c1), m.id(line), 0, 1, 0}, e2[5] = {m.id(c2), 0, 0, 1, 0};
-  r.profile.push(e1);
-  r.profile.push(e2);
-  const int32_t surfaces = elements_of_type(5);
-  ChainRequest::Outcome o = r.sweep(&ctx);
-  EXPECT_EQ(o.answer, 1);
-  EXPECT_EQ(o.status, 4158);
-  const Pile& results = o.results;
-  EXPECT_EQ(kov::geo::border_rework_calls().size(), 1u) << "a strip of one patch";
-  EXPECT_EQ(elements_of_type(5), surfaces);
-  EXPECT_EQ(results.count(), 0);
-  kov::geo::clear_border_rework_script();
 }
 
 TEST_F(SweepRoad, AChainWhoseSweepLosesAGuideReportsTheLimitsWithTheGuides) {

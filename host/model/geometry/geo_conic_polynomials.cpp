@@ -2,12 +2,15 @@
 // cubic arcs, each the Hermite cubic through the ends and end tangents of
 // an equal share of the arc (at most a sixteenth of a turn each), which
 // meets the conic at every arc end and stays within about 1e-6 of the
-// radius between them.
+// radius between them. The section ellipse of a sweep (canal, canell,
+// cr2d3d): a plane curve record of four arcs of ten coefficients through
+// evenly spaced points of the arc, lifted into space by a matrix.
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "geo_internal.h"
+#include "geo_station_paths.h"
 #include "kov/fail.h"
 #include "kov/kovcurves.h"
 #include "kov/sharedwords.h"
@@ -106,5 +109,90 @@ int32_t adrcrg(const int32_t* element, const int32_t*, int32_t* elrec, int32_t* 
     return kov::fail_quietly(status, kNoRoom);
   *elrec = *crvrec = at_form;
   *range = at_range;
+  return 0;
+}
+
+namespace {
+// The section ellipse: four arcs of ten coefficients each.
+constexpr int kEllipseArcs = 4, kEllipseCoefficients = 10;
+
+// The box words of every arc of a curve record of that dimension, from
+// the Bernstein coefficients of its blocks.
+void box_arcs(double* rec, int dim) {
+  const int arcs = kov::curves::field(rec, 1, 1);
+  int32_t w = 2;
+  for (int a = 0; a < arcs; ++a) {
+    const int nc = kov::curves::field(rec, w, 2);
+    for (int k = 0; k < dim; ++k) {
+      double lo = 0.0, hi = 0.0;
+      bernstein_range(rec + w + k * nc, nc, &lo, &hi);
+      kov::curves::set_box(rec, w + 1 + dim * nc + k, {static_cast<float>(lo), static_cast<float>(hi)});
+    }
+    w += kov::curves::field(rec, w, 1);
+  }
+}
+}  // namespace
+
+int32_t canal(int32_t* size, int32_t* status) {
+  *status = 0;
+  *size = 1 + kEllipseArcs * arc_length(2, kEllipseCoefficients);
+  return 0;
+}
+
+int32_t canell(const double* r1, const double* r2, const double* a0, const double* a1, double* out, int32_t* status) {
+  *status = 0;
+  const double turn = 2.0 * std::acos(-1.0), sweep = *a1 - *a0;
+  if (!std::isfinite(*r1) || !std::isfinite(*r2) || !std::isfinite(*a0) || !std::isfinite(*a1) || !(*r1 > 0.0) ||
+      !(*r2 > 0.0) || !(sweep > 0.0) || sweep > turn * (1.0 + 1e-12))
+    return kov::fail_quietly(status, kBadData);
+  constexpr int nc = kEllipseCoefficients, words = arc_length(2, nc);
+  std::vector<double> rec(static_cast<std::size_t>(1 + kEllipseArcs * words), 0.0);
+  kov::curves::set_header(rec.data(), 1, {kEllipseArcs, kPlaneCurve, 0, 0});
+  for (int a = 0; a < kEllipseArcs; ++a) {
+    double* arc = rec.data() + 1 + static_cast<std::size_t>(a) * words;
+    kov::curves::set_header(arc, 1, {static_cast<int16_t>(words), static_cast<int16_t>(nc), 2 * nc, 0});
+    std::vector<double> u(nc), v(nc);
+    for (int k = 0; k < nc; ++k) {
+      const double t = *a0 + sweep * (a + double(k) / (nc - 1)) / kEllipseArcs;
+      u[static_cast<std::size_t>(k)] = *r1 * std::cos(t);
+      v[static_cast<std::size_t>(k)] = *r2 * std::sin(t);
+    }
+    const std::vector<double> cu = interpolate_evenly(u), cv = interpolate_evenly(v);
+    std::copy(cu.begin(), cu.end(), arc + 1);
+    std::copy(cv.begin(), cv.end(), arc + 1 + nc);
+  }
+  box_arcs(rec.data(), 2);
+  std::copy(rec.begin(), rec.end(), out);
+  return 0;
+}
+
+int32_t cr2d3d(double* record, const double* frame, int32_t* status) {
+  *status = 0;
+  // The plane record is read whole before the space record is written
+  // over it.
+  if (!finite(frame, 12) || kov::curves::field(record, 1, 2) != kPlaneCurve) return kov::fail_quietly(status, kBadData);
+  const int arcs = kov::curves::field(record, 1, 1);
+  if (arcs < 1) return kov::fail_quietly(status, kBadData);
+  std::vector<double> out(1, 0.0);
+  kov::curves::set_header(out.data(), 1, {static_cast<int16_t>(arcs), kSpaceCurve, 0, 0});
+  int32_t w = 2;
+  for (int a = 0; a < arcs; ++a) {
+    const kov::curves::HeaderWord h = kov::curves::header(record, w);
+    const int nc = h.f2;
+    if (nc < 1 || nc > 21 || h.f1 != arc_length(2, nc) || !finite(record + w, 2 * nc))
+      return kov::fail_quietly(status, kBadData);
+    const std::size_t at = out.size();
+    out.resize(at + static_cast<std::size_t>(arc_length(3, nc)), 0.0);
+    kov::curves::set_header(out.data(), static_cast<int>(at) + 1,
+                            {static_cast<int16_t>(arc_length(3, nc)), static_cast<int16_t>(nc), h.f3, h.f4});
+    const double* u = record + w;
+    const double* v = u + nc;
+    for (int k = 0; k < 3; ++k)
+      for (int i = 0; i < nc; ++i)
+        out[at + 1 + static_cast<std::size_t>(k * nc + i)] = frame[k] * u[i] + frame[3 + k] * v[i] + (i == 0 ? frame[9 + k] : 0.0);
+    w += h.f1;
+  }
+  box_arcs(out.data(), 3);
+  std::copy(out.begin(), out.end(), record);
   return 0;
 }

@@ -2,13 +2,18 @@
 // patch-by-patch building of a patchwork record, for the assembly of a
 // swept surface from placed sections.
 //
-// The fit here interpolates each path linearly between consecutive
-// stations: one patch row per pair of stations, each control point's block
-// holding its two station points as Bernstein coefficients (L = 7, nj = 2).
+// The fit here interpolates each path through the stations of the piece
+// it is given: one patch row per pair of stations, each control point's
+// block holding the four Bernstein points of its path's cubic between the
+// two stations (L = 13, nj = 4). The paths are the splines through the
+// stations on one parameter (geo_station_paths.h), so that the surface
+// meets every placed section and its tangent along the sweep is
+// continuous from row to row.
 #include <algorithm>
 #include <cmath>
 
 #include "geo_internal.h"
+#include "geo_station_paths.h"
 #include "kov/kovcurves.h"
 #include "kov/lxsyscomd.h"
 #include "kovgeometry.h"
@@ -21,7 +26,7 @@ namespace cv = kov::curves;
 
 namespace {
 
-constexpr int32_t kBlock = 7;  // header and two coordinate triples
+constexpr int32_t kBlock = 13;  // header and four coordinate triples
 const int32_t kReals = 3;      // work-table type: 8-byte elements
 
 double* elements(unsigned char* base, int32_t index) {
@@ -38,14 +43,21 @@ int32_t fit_rows(const double* table, int32_t ld, int32_t count, int32_t points,
   const int32_t total = (*npatch + rows) * row;
   if (altes(dynar, &kReals, &total, index, handle) == 1) return kov::fail_quietly(status, kNoRoom);
   double* out = elements(dynar, *index) + static_cast<std::ptrdiff_t>(*npatch) * row;
+  StationPaths paths{count, 3 * points, {}};
+  paths.values.resize(static_cast<std::size_t>(count) * paths.width);
+  for (int32_t s = 0; s < count; ++s)
+    for (int32_t c = 0; c < paths.width; ++c) paths.values[static_cast<std::size_t>(s) * paths.width + c] = table[s + static_cast<std::ptrdiff_t>(ld) * c];
+  const std::vector<double> parameters = station_parameters(paths), slopes = station_slopes(paths, parameters);
   for (int32_t r = 0; r < rows; ++r) {
     for (int32_t q = 0; q < points; ++q) {
       double* b = out + static_cast<std::ptrdiff_t>(r) * row + q * kBlock;
       b[0] = 0.0;
-      cv::set_header(b, 1, cv::HeaderWord{kBlock, 2, 0, 0});
-      for (int32_t s = 0; s < 2; ++s)
-        for (int32_t k = 0; k < 3; ++k)
-          b[1 + 3 * s + k] = table[(r + s) + static_cast<std::ptrdiff_t>(ld) * (3 * q + k)];
+      cv::set_header(b, 1, cv::HeaderWord{kBlock, 4, 0, 0});
+      for (int32_t k = 0; k < 3; ++k) {
+        double bezier[4];
+        station_bezier(paths, parameters, slopes, r, 3 * q + k, bezier);
+        for (int32_t j = 0; j < 4; ++j) b[1 + 3 * j + k] = bezier[j];
+      }
     }
   }
   *npatch += rows;

@@ -11,24 +11,10 @@ namespace {
 int32_t refuse(const char* name8, int32_t* status) { return refuse_not_served(name8, status); }
 }  // namespace
 
-int32_t wsddob(const double*, const int32_t*, int32_t*, double*, int32_t* status) {
-  return refuse("WSDDOB  ", status);
-}
-int32_t reper3(void*, void*, double*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t* status) {
-  return refuse("REPER3  ", status);
-}
-int32_t canal(int32_t*, int32_t* status) { return refuse("CANAL   ", status); }
-int32_t canell(const double*, const double*, const double*, const double*, double*, int32_t* status) {
-  return refuse("CANELL  ", status);
-}
-int32_t cr2d3d(double*, const double*, int32_t* status) { return refuse("CR2D3D  ", status); }
-int32_t norber(double*, double*, int32_t* status) { return refuse("NORBER  ", status); }
-int32_t adrccv(const int32_t*, int32_t*, int32_t* status) { return refuse("ADRCCV  ", status); }
 int32_t ytddmb(const int32_t*, const int32_t*, const double*, int32_t* found, int32_t* status) {
   *found = 0;
   return refuse("YTDDMB  ", status);
 }
-int32_t ypwele(const int32_t*, int32_t*, int32_t* status) { return refuse("YPWELE  ", status); }
 int32_t gicsho(const int32_t*) { return 0; }
 int32_t wpcrsr(const double*, const double*, const double*, int32_t* found, int32_t* status) {
   *found = 0;

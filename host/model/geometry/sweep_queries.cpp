@@ -333,8 +333,16 @@ int32_t nearest_on_patchwork(const double* point, const double* surfrec, double*
             bv = b / 10.0;
           }
         }
-      // Newton steps on the normal equations, kept in the patch.
-      for (int it = 0; it < 30; ++it) {
+      // Gauss-Newton steps on the normal equations, kept in the patch and
+      // halved until the point comes nearer: far from a curved patch the
+      // full step overshoots the foot.
+      auto dist2_at = [&](double u, double v) {
+        double Q[3], Qu[3], Qv[3];
+        patch_eval(p, u, v, Q, Qu, Qv);
+        return (Q[0] - point[0]) * (Q[0] - point[0]) + (Q[1] - point[1]) * (Q[1] - point[1]) +
+               (Q[2] - point[2]) * (Q[2] - point[2]);
+      };
+      for (int it = 0; it < 100; ++it) {
         patch_eval(p, bu, bv, P, Pu, Pv);
         const double r[3] = {P[0] - point[0], P[1] - point[1], P[2] - point[2]};
         const double a11 = Pu[0] * Pu[0] + Pu[1] * Pu[1] + Pu[2] * Pu[2];
@@ -345,9 +353,17 @@ int32_t nearest_on_patchwork(const double* point, const double* surfrec, double*
         const double det = a11 * a22 - a12 * a12;
         if (!(std::fabs(det) > 1e-300)) break;
         const double du = (g1 * a22 - g2 * a12) / det, dv = (a11 * g2 - a12 * g1) / det;
-        bu = std::fmax(0.0, std::fmin(1.0, bu - du));
-        bv = std::fmax(0.0, std::fmin(1.0, bv - dv));
-        if (std::fabs(du) + std::fabs(dv) < 1e-14) break;
+        const double here = r[0] * r[0] + r[1] * r[1] + r[2] * r[2];
+        double step = 1.0, nu = bu, nv = bv;
+        for (int h = 0; h < 40; ++h, step *= 0.5) {
+          nu = std::fmax(0.0, std::fmin(1.0, bu - step * du));
+          nv = std::fmax(0.0, std::fmin(1.0, bv - step * dv));
+          if (dist2_at(nu, nv) <= here) break;
+        }
+        const double moved = std::fabs(nu - bu) + std::fabs(nv - bv);
+        bu = nu;
+        bv = nv;
+        if (moved < 1e-14) break;
       }
       patch_eval(p, bu, bv, P, Pu, Pv);
       const double dd = (P[0] - point[0]) * (P[0] - point[0]) + (P[1] - point[1]) * (P[1] - point[1]) +
@@ -393,6 +409,7 @@ int32_t yssncr(const int32_t* surface, const int32_t* location, const double* uv
 int32_t surdes(const int32_t* element, const int32_t*, int32_t* secondary) {
   *secondary = 0;
   if (real_type(*element) != kSurface) return kov::fail_quietly(secondary, kNoElement);
+  if (const int32_t refused = kov::geo::solid_road_answers().description) return kov::fail_quietly(secondary, refused);
   // A surface without any extent cannot be described: 142 when the normal
   // (Su x Sv) vanishes, against the square of the length tolerance, at
   // every point of a 5 x 5 grid of every patch.

@@ -1,6 +1,8 @@
 // Services of the sweep along a spine: laws along a curve, plane crossings
 // of a curve record, projection of a point on a curve window, the group
-// list of the stations and the assembly of a ruled sweep (wlcofi).
+// list of the stations, the circle frames of the frame callback (reper3)
+// and the assembly of the surface through the sections placed at the
+// stations (wlcofi).
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "geo_internal.h"
+#include "geo_station_paths.h"
 #include "kov/kovcurves.h"
 #include "kov/legacy.h"
 #include "kov/lxsyscomd.h"
@@ -242,11 +245,16 @@ int32_t crefic(const int32_t* station, int32_t* status) {
 
 namespace {
 
-// `utili5` words of the sweep's tables: the output area of the frame
-// callback (index), then the handles of the station tables, the output
-// area and the group list.
-constexpr int kOutputIndexWord = 422;
-constexpr int kFirstHandleWord = 429, kLastHandleWord = 435;
+// `utili5` words of the sweep's tables: their element indices (points,
+// reals, bytes), the output area of the frame callback, the group list's
+// index, then the handles of the station tables, the output area and the
+// group list.
+constexpr int kPointsWord = 419, kRealsWord = 420, kBytesWord = 421, kOutputIndexWord = 422, kGroupsWord = 423;
+constexpr int kFirstHandleWord = 429, kGroupsHandleWord = 433, kLastHandleWord = 435;
+constexpr int32_t kReals = 3;  // work tables of 8-byte reals
+// The polynomial arcs of a circle or conic section: four arcs of ten
+// coefficients, each through ten evenly spaced points of its quarter.
+constexpr int32_t kArcColumns = 4, kArcPoints = 10;
 
 void free_sweep_tables() {
   for (int w = kFirstHandleWord; w <= kLastHandleWord; ++w) {
@@ -256,40 +264,7 @@ void free_sweep_tables() {
   }
 }
 
-void push_word(std::vector<double>& r, int16_t a, int16_t b, int16_t c, int16_t d) {
-  r.push_back(0.0);
-  cv::set_header(r.data(), static_cast<int>(r.size()), {a, b, c, d});
-}
-void push_range(std::vector<double>& r, double lo, double hi) {
-  r.push_back(0.0);
-  cv::set_box(r.data(), static_cast<int>(r.size()), {static_cast<float>(lo), static_cast<float>(hi)});
-}
-
-// Coefficients (ascending powers of v in [0, 1]) of the polynomial of n
-// terms through the values y at v = k / (n - 1).
-std::vector<double> interpolate(const std::vector<double>& y) {
-  const int n = static_cast<int>(y.size());
-  std::vector<double> a(static_cast<size_t>(n * n)), b = y;
-  for (int i = 0; i < n; ++i)
-    for (int j = 0; j < n; ++j) a[i * n + j] = std::pow(double(i) / (n - 1), j);
-  for (int c = 0; c < n; ++c) {
-    int piv = c;
-    for (int i = c + 1; i < n; ++i)
-      if (std::fabs(a[i * n + c]) > std::fabs(a[piv * n + c])) piv = i;
-    for (int j = 0; j < n; ++j) std::swap(a[c * n + j], a[piv * n + j]);
-    std::swap(b[c], b[piv]);
-    for (int i = c + 1; i < n; ++i) {
-      const double f = a[i * n + c] / a[c * n + c];
-      for (int j = c; j < n; ++j) a[i * n + j] -= f * a[c * n + j];
-      b[i] -= f * b[c];
-    }
-  }
-  for (int c = n - 1; c >= 0; --c) {
-    for (int j = c + 1; j < n; ++j) b[c] -= a[c * n + j] * b[j];
-    b[c] /= a[c * n + c];
-  }
-  return b;
-}
+double* dynar_reals(int32_t index) { return reinterpret_cast<double*>(dynar) + (static_cast<std::ptrdiff_t>(index) - 1); }
 
 // The circle arc of a station from its section: chord midpoint M, half
 // chord H, H x T, radius R and the short-arc flag. The arc runs from
@@ -331,123 +306,145 @@ bool circle_arc(const double* m, const double* h, const double* q, double r, boo
   return true;
 }
 
-// The conic arc of a station from its section: the frame's origin X1
-// (one end), the chord C (to the other end), the apex A where the end
-// tangents meet and the shape value R (the shoulder at (1 - R) (X1 + X2 -
-// A) + R A): a rational quadratic arc of weight (2R - 1) / (2 - 2R); the
-// chord itself for a degenerate arc (R not above 0.5).
-struct ConicArc {
-  double o[3], c[3], a[3], w, r;
-  bool straight;
-  std::array<double, 3> at(double s) const {
-    std::array<double, 3> p{};
-    if (straight) {
-      for (int k = 0; k < 3; ++k) p[k] = o[k] + s * c[k];
-      return p;
+// The Bezier points of an arc given by its points at [0, 1]: `columns`
+// arcs of `points` points each, through evenly spaced points of each
+// share, written point by point (three reals each) from `out`.
+template <class Arc>
+void arc_bezier(const Arc& arc, int32_t columns, int32_t points, double* out) {
+  for (int32_t j = 0; j < columns; ++j) {
+    std::vector<double> y[3];
+    for (int32_t k = 0; k < points; ++k) {
+      const auto p = arc.at((j + double(k) / (points - 1)) / columns);
+      for (int c = 0; c < 3; ++c) y[c].push_back(p[c]);
     }
-    const double b0 = (1 - s) * (1 - s), b1 = 2 * w * s * (1 - s), b2 = s * s, d = b0 + b1 + b2;
-    for (int k = 0; k < 3; ++k) p[k] = (b0 * o[k] + b1 * a[k] + b2 * (o[k] + c[k])) / d;
-    return p;
+    double power[3 * cv::kMaxPatchCount];
+    for (int c = 0; c < 3; ++c) {
+      const std::vector<double> a = kov::geo::interpolate_evenly(y[c]);
+      for (int32_t k = 0; k < points; ++k) power[3 * k + c] = a[static_cast<std::size_t>(k)];
+    }
+    nomgor(out + 3 * points * j, power, &points, &kReals);
   }
-};
-bool conic_arc(const double* x1, const double* chord, const double* apex, double shape, ConicArc* arc) {
-  const double cc = dot(chord, chord);
-  if (!(cc > 0.0) || !std::isfinite(shape) || shape >= 1.0) return false;
-  for (int k = 0; k < 3; ++k) arc->o[k] = x1[k], arc->c[k] = chord[k], arc->a[k] = apex[k];
-  arc->straight = shape <= 0.5;
-  arc->w = arc->straight ? 1.0 : (2.0 * shape - 1.0) / (2.0 - 2.0 * shape);
-  // The box padding follows the section's size.
-  arc->r = std::sqrt(cc);
-  return true;
 }
 
-// The patchwork through the section arcs of the stations: one row of
-// patches between two stations (linear along the sweep), four columns
-// along the arc, each of ten coefficients through the arc's points.
-template <class Arc>
-std::vector<double> arc_patchwork(const std::vector<Arc>& arcs) {
-  constexpr int kColumns = 4, kNv = 10, kNu = 2;
-  const int rows = static_cast<int>(arcs.size()) - 1;
+// The sections of the stations as the frame callback places them: for
+// each station, `arcs` arcs of `points` Bezier points (three reals each),
+// station by station.
+struct Sections {
+  int32_t stations = 0, arcs = 0, points = 0;
+  kov::geo::StationPaths paths;  // width 3 arcs points
+};
+
+// Calls the frame callback for all stations at once with an output area of
+// 3 x curves x points rows; the area's component r of station s becomes
+// value r - 1 of the station's row. Answers the callback's status (36 when
+// the area is refused).
+int32_t place(kov_geo_frame_proc proc, int8_t* flags, int32_t* request, double* data, int32_t n, int32_t curves,
+              int32_t points, int32_t rows, kov::geo::StationPaths* out) {
+  int32_t area = 0, area_handle = 0;
+  const int32_t size = rows * n;
+  if (altes(dynar, &kReals, &size, &area, &area_handle) == 1) return 36;
+  std::fill(dynar_reals(area), dynar_reals(area) + size, 0.0);
+  kov::set_word(utili5, kOutputIndexWord, area);
+  int32_t first = 1, count = n, st = 0;
+  proc(flags, request, data, &first, &count, &curves, &points, &st);
+  if (st == 0) {
+    const double* o = dynar_reals(area);
+    out->count = n;
+    out->width = rows;
+    out->values.resize(static_cast<std::size_t>(n) * rows);
+    for (int32_t s = 0; s < n; ++s)
+      for (int32_t r = 0; r < rows; ++r) out->values[static_cast<std::size_t>(s) * rows + r] = o[s + n * r];
+  }
+  detes(&area_handle);
+  return st;
+}
+
+// The first station of each group of the sweep (its group list), 1 when
+// the list is missing or out of order.
+std::vector<int32_t> group_starts(int32_t n) {
+  std::vector<int32_t> starts{1};
+  if (kov::word(utili5, kGroupsHandleWord) == 0) return starts;
+  const int32_t* list = reinterpret_cast<const int32_t*>(dynar) + (kov::word(utili5, kGroupsWord) - 1);
+  for (int32_t g = 2; g <= list[0]; ++g) {
+    const int32_t s = list[g];
+    if (s <= starts.back() || s >= n) return {1};
+    starts.push_back(s);
+  }
+  return starts;
+}
+
+void push_word(std::vector<double>& r, int16_t a, int16_t b, int16_t c, int16_t d) {
+  r.push_back(0.0);
+  cv::set_header(r.data(), static_cast<int>(r.size()), {a, b, c, d});
+}
+void push_range(std::vector<double>& r, double lo, double hi) {
+  r.push_back(0.0);
+  cv::set_box(r.data(), static_cast<int>(r.size()), {static_cast<float>(lo), static_cast<float>(hi)});
+}
+
+// The patchwork through the sections: one row of patches between each two
+// stations, one column for each section arc; along the sweep each patch
+// follows the cubic paths of its section's Bezier points (geo_station_paths.h),
+// the splines through the stations of each group of the sweep, so that the
+// surface meets every section and keeps its tangent along the sweep from
+// row to row inside a group. The patch boxes are the hulls of the patches'
+// Bezier nets.
+std::vector<double> section_patchwork(const Sections& s, const std::vector<int32_t>& starts) {
+  const int32_t n = s.stations, m = s.arcs, q = s.points, nu = 4;
   std::vector<double> r, body;
-  double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
-  push_word(r, static_cast<int16_t>(rows), kColumns, 0, 0);
-  for (int i = 0; i < rows; ++i)
-    for (int j = 0; j < kColumns; ++j) {
-      std::vector<double> coefficient[3][2];
-      double plo[3] = {1e300, 1e300, 1e300}, phi[3] = {-1e300, -1e300, -1e300};
-      for (int side = 0; side < 2; ++side) {
-        std::vector<double> y[3];
-        for (int k = 0; k < kNv; ++k) {
-          const double s = (j + double(k) / (kNv - 1)) / kColumns;
-          const auto p = arcs[i + side].at(s);
+  double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+  push_word(r, static_cast<int16_t>(n - 1), static_cast<int16_t>(m), 0, 0);
+  for (std::size_t g = 0; g < starts.size(); ++g) {
+    const int32_t a = starts[g] - 1, b = g + 1 < starts.size() ? starts[g + 1] - 1 : n - 1;
+    kov::geo::StationPaths part{b - a + 1, s.paths.width, {}};
+    part.values.assign(s.paths.values.begin() + static_cast<std::ptrdiff_t>(a) * s.paths.width,
+                       s.paths.values.begin() + static_cast<std::ptrdiff_t>(b + 1) * s.paths.width);
+    const std::vector<double> parameters = kov::geo::station_parameters(part);
+    const std::vector<double> slopes = kov::geo::station_slopes(part, parameters);
+    for (int32_t i = 0; i + 1 < part.count; ++i)
+      for (int32_t j = 0; j < m; ++j) {
+        // The Bezier net of the patch, per coordinate (u along the sweep
+        // fastest), then its power coefficients.
+        std::vector<double> net(static_cast<std::size_t>(3 * nu * q));
+        double plo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, phi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+        for (int32_t k = 0; k < q; ++k)
           for (int c = 0; c < 3; ++c) {
-            y[c].push_back(p[c]);
-            plo[c] = std::min(plo[c], p[c]);
-            phi[c] = std::max(phi[c], p[c]);
+            double path[4];
+            kov::geo::station_bezier(part, parameters, slopes, i, 3 * (q * j + k) + c, path);
+            for (int32_t l = 0; l < nu; ++l) {
+              net[static_cast<std::size_t>(c * nu * q + l + nu * k)] = path[l];
+              plo[c] = std::min(plo[c], path[l]);
+              phi[c] = std::max(phi[c], path[l]);
+            }
           }
+        for (int c = 0; c < 3; ++c) {
+          double* x = net.data() + c * nu * q;
+          for (int32_t k = 0; k < q; ++k) kov::geo::to_power(x + nu * k, nu, 1);
+          for (int32_t l = 0; l < nu; ++l) kov::geo::to_power(x + l, q, nu);
         }
-        for (int c = 0; c < 3; ++c) coefficient[c][side] = interpolate(y[c]);
-      }
-      push_word(body, static_cast<int16_t>(cv::patch_length_words(kNu, kNv)), kNu, kNv, 0);
-      push_word(body, 0, 0, 0, 0);
-      for (int c = 0; c < 3; ++c) {
-        // The sampled box, widened for the arc between the samples.
-        const double pad = 1e-3 * (arcs[i].r + arcs[i + 1].r);
-        push_range(body, plo[c] - pad, phi[c] + pad);
-        lo[c] = std::min(lo[c], plo[c] - pad);
-        hi[c] = std::max(hi[c], phi[c] + pad);
-      }
-      for (int c = 0; c < 3; ++c)
-        for (int b = 0; b < kNv; ++b) {
-          body.push_back(coefficient[c][0][b]);
-          body.push_back(coefficient[c][1][b] - coefficient[c][0][b]);
+        push_word(body, static_cast<int16_t>(cv::patch_length_words(nu, q)), static_cast<int16_t>(nu),
+                  static_cast<int16_t>(q), 0);
+        push_word(body, 0, 0, 0, 0);
+        for (int c = 0; c < 3; ++c) {
+          push_range(body, plo[c], phi[c]);
+          lo[c] = std::min(lo[c], plo[c]);
+          hi[c] = std::max(hi[c], phi[c]);
         }
-    }
+        body.insert(body.end(), net.begin(), net.end());
+      }
+  }
   for (int c = 0; c < 3; ++c) push_range(r, lo[c], hi[c]);
   r.insert(r.end(), body.begin(), body.end());
   return r;
 }
 
-// The conic sections of the stations read off the sweep's tables: four
-// points a station (the frame's origin X1, the chord C, the axis Nc and the
-// coefficients (Psi, k2 - k1, k1) of u (1 - u) - (k2 - k1) u v - k1 v -
-// Psi v^2 = 0 in that frame), the shape value R first of the three reals
-// a station; the apex is where the end tangents u = k1 v and u = 1 - k2 v
-// meet. Assembled as the circle sections are.
-int32_t conic_sweep(int32_t n, unsigned char* base, int32_t* handle, int32_t* index, int32_t* out2, int32_t* status) {
-  constexpr int32_t kPoints = 4, kReals = 3;
-  const int32_t points = kov::word(utili5, 419), reals_ = kov::word(utili5, 420);
-  if (n < 2 || points == 0 || reals_ == 0 || kov::word(utili5, 429) == 0 || kov::word(utili5, 430) == 0) {
-    free_sweep_tables();
-    return kov::fail_quietly(status, 14);
-  }
-  const double* p = reinterpret_cast<double*>(dynar) + (points - 1);
-  const double* rr = reinterpret_cast<double*>(dynar) + (reals_ - 1);
-  std::vector<ConicArc> arcs(static_cast<size_t>(n));
-  for (int32_t s = 0; s < n; ++s) {
-    const double* x = p + 3 * kPoints * s;
-    const double* c = x + 3;
-    const double* nc = x + 6;
-    const double k1 = x[11], k2 = x[10] + x[11], shape = rr[kReals * s];
-    double apex[3] = {x[0], x[1], x[2]};
-    if (shape > 0.5) {
-      if (!(std::fabs(k1 + k2) > 1e-12)) {
-        free_sweep_tables();
-        return kov::fail_quietly(status, 14);
-      }
-      const double va = 1.0 / (k1 + k2), ua = k1 * va;
-      for (int k = 0; k < 3; ++k) apex[k] = x[k] + ua * c[k] + va * nc[k];
-    }
-    if (!conic_arc(x, c, apex, shape, &arcs[static_cast<size_t>(s)])) {
-      free_sweep_tables();
-      return kov::fail_quietly(status, 14);
-    }
-  }
-  std::vector<double> record = arc_patchwork(arcs);
-  free_sweep_tables();
-  const int32_t reals = 3, length = static_cast<int32_t>(record.size());
+// The record into a new table of the base: its handle, its index less one
+// and its length; 36 when refused.
+int32_t store(const std::vector<double>& record, unsigned char* base, int32_t* handle, int32_t* index, int32_t* out2,
+              int32_t* status) {
+  const int32_t length = static_cast<int32_t>(record.size());
   int32_t element = 0;
-  if (altes(base, &reals, &length, &element, handle) == 1) {
+  if (altes(base, &kReals, &length, &element, handle) == 1) {
     *handle = 0;
     return kov::fail_quietly(status, 36);
   }
@@ -457,179 +454,136 @@ int32_t conic_sweep(int32_t n, unsigned char* base, int32_t* handle, int32_t* in
   return 0;
 }
 
-// The strips of the guide-curve sweep: the placement callback writes, for
-// each of the n stations, the m control points of each of the k section
-// arcs (curve by curve) into an output area of n rows; every pair of
-// stations gives one row of k patches, linear along the sweep and of m
-// coefficients along each arc. The patch boxes are those of the control
-// points of both stations.
-int32_t guide_strip(kov_geo_frame_proc proc, int8_t* flags, int32_t* request, double* context, int32_t n,
-                    int32_t k, int32_t m, unsigned char* base, int32_t* handle, int32_t* index, int32_t* out2,
-                    int32_t* status) {
-  const int32_t reals = 3;
-  if (n < 2 || k < 1 || m < 2 || m > cv::kMaxPatchCount || k > 32000) {
-    free_sweep_tables();
-    return kov::fail_quietly(status, 14);
-  }
-  int32_t area = 0, area_handle = 0;
-  const int32_t size = 3 * k * m * n;
-  if (altes(dynar, &reals, &size, &area, &area_handle) == 1) {
-    free_sweep_tables();
-    return kov::fail_quietly(status, 36);
-  }
-  kov::set_word(utili5, kOutputIndexWord, area);
-  int32_t first = 1, count = n, curves = k, points = m, st = 0;
-  proc(flags, request, context, &first, &count, &curves, &points, &st);
-  if (st != 0) {
-    detes(&area_handle);
-    free_sweep_tables();
-    return kov::fail_quietly(status, st);
-  }
-  const double* out = reinterpret_cast<double*>(dynar) + (area - 1);
-  // Power coefficients of arc c at station s, interleaved by 3.
-  const auto section = [&](int32_t s, int32_t c, double* coefficients, double* lo, double* hi) {
-    double p[3 * cv::kMaxPatchCount];
-    for (int32_t q = 0; q < m; ++q)
-      for (int d = 0; d < 3; ++d) {
-        const double v = out[s + n * (3 * (m * c + q) + d)];
-        p[3 * q + d] = v;
-        lo[d] = std::min(lo[d], v);
-        hi[d] = std::max(hi[d], v);
-      }
-    gonoms(p, coefficients, &m, &reals);
-  };
-  std::vector<double> r, body;
-  double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
-  push_word(r, static_cast<int16_t>(n - 1), static_cast<int16_t>(k), 0, 0);
-  for (int32_t i = 0; i < n - 1; ++i)
-    for (int32_t c = 0; c < k; ++c) {
-      double a0[3 * cv::kMaxPatchCount], a1[3 * cv::kMaxPatchCount];
-      double plo[3] = {1e300, 1e300, 1e300}, phi[3] = {-1e300, -1e300, -1e300};
-      section(i, c, a0, plo, phi);
-      section(i + 1, c, a1, plo, phi);
-      push_word(body, static_cast<int16_t>(cv::patch_length_words(2, m)), 2, static_cast<int16_t>(m), 0);
-      push_word(body, 0, 0, 0, 0);
-      for (int d = 0; d < 3; ++d) {
-        push_range(body, plo[d], phi[d]);
-        lo[d] = std::min(lo[d], plo[d]);
-        hi[d] = std::max(hi[d], phi[d]);
-      }
-      for (int d = 0; d < 3; ++d)
-        for (int32_t b = 0; b < m; ++b) {
-          body.push_back(a0[3 * b + d]);
-          body.push_back(a1[3 * b + d] - a0[3 * b + d]);
-        }
-    }
-  for (int d = 0; d < 3; ++d) push_range(r, lo[d], hi[d]);
-  r.insert(r.end(), body.begin(), body.end());
-  detes(&area_handle);
-  free_sweep_tables();
-  const int32_t length = static_cast<int32_t>(r.size());
-  int32_t element = 0;
-  if (altes(base, &reals, &length, &element, handle) == 1) {
-    *handle = 0;
-    return kov::fail_quietly(status, 36);
-  }
-  std::memcpy(reinterpret_cast<double*>(base) + (element - 1), r.data(), sizeof(double) * r.size());
-  *index = element - 1;
-  *out2 = length;
-  return 0;
+// The chords of conic sections that all degenerated: from each stored
+// frame's origin along its chord vector, as quadratic arcs (three Bezier
+// points a station); false without the sweep's tables.
+bool stored_chords(int32_t n, kov::geo::StationPaths* out) {
+  const int32_t points = kov::word(utili5, kPointsWord);
+  if (points == 0 || kov::word(utili5, kFirstHandleWord) == 0) return false;
+  const double* stored = dynar_reals(points);
+  *out = {n, 9, std::vector<double>(static_cast<std::size_t>(9) * n)};
+  for (int32_t s = 0; s < n; ++s)
+    for (int q = 0; q < 3; ++q)
+      for (int c = 0; c < 3; ++c)
+        out->values[static_cast<std::size_t>(9 * s + 3 * q + c)] = stored[12 * s + c] + 0.5 * q * stored[12 * s + 3 + c];
+  return true;
+}
+
+// True when no conic station of the sweep has a shape of its own (every
+// section degenerated into its chord).
+bool chords_only(int32_t n) {
+  const int32_t reals = kov::word(utili5, kRealsWord);
+  if (reals == 0 || kov::word(utili5, kFirstHandleWord + 1) == 0) return false;
+  const double* shapes = dynar_reals(reals);
+  for (int32_t s = 0; s < n; ++s)
+    if (shapes[3 * s] != 0.0) return false;
+  return true;
 }
 
 }  // namespace
 
+int32_t reper3(void*, void*, double*, int32_t* first, int32_t* count, int32_t* curves, int32_t* points,
+               int32_t* status) {
+  // The circles stored by the sweep (M, H, H x T as points, R as a real,
+  // the short-arc flag as a byte a station), each as `curves` arcs of
+  // `points` Bezier points in the output area.
+  const int32_t pts = kov::word(utili5, kPointsWord), reals = kov::word(utili5, kRealsWord),
+                bytes = kov::word(utili5, kBytesWord);
+  const int32_t n = *count, m = *curves, q = *points;
+  if (pts == 0 || reals == 0 || bytes == 0 || m < 1 || q < 2 || q > cv::kMaxPatchCount) {
+    *status = 14;
+    return 0;
+  }
+  const double* p = dynar_reals(pts);
+  const double* rr = dynar_reals(reals);
+  const unsigned char* b = reinterpret_cast<unsigned char*>(dynar) + (bytes - 1);
+  double* out = dynar_reals(kov::word(utili5, kOutputIndexWord));
+  std::vector<double> section(static_cast<std::size_t>(3 * m * q));
+  for (int32_t i = *first == 1 ? 1 : 2; i <= n; ++i) {
+    const int32_t s = *first + i - 2;
+    CircleArc arc;
+    if (!circle_arc(p + 9 * s, p + 9 * s + 3, p + 9 * s + 6, rr[s], (b[s] & 1u) != 0, &arc)) {
+      *status = 14;
+      return 0;
+    }
+    arc_bezier(arc, m, q, section.data());
+    for (std::size_t r = 0; r < section.size(); ++r) out[(i - 1) + n * static_cast<std::ptrdiff_t>(r)] = section[r];
+  }
+  *status = 0;
+  return 0;
+}
+
 int32_t wlcofi(kov_geo_frame_proc proc, int8_t* flags, int32_t* request, double* tolerance, int32_t* stations,
                double*, int32_t* frames, int32_t*, int32_t*, int32_t* sections, int32_t*, int8_t* bytes, double*,
-               int8_t* bytes2,
-               unsigned char* base, int32_t* handle, int32_t* index, int32_t*, int32_t* out2, int32_t* status) {
+               int8_t* bytes2, unsigned char* base, int32_t* handle, int32_t* index, int32_t*, int32_t* out2,
+               int32_t* status) {
   *status = 0;
   *handle = 0;
-  const int32_t reals = 3;
   const int32_t n = *stations;
-  // Served: the segment sections (two points a station, one section) and
-  // the circle sections (an arc a station, of any order) of one frame.
   // The strips of the guide-curve sweep hand the model's own bytes apart
-  // from their byte table, and the section arcs' count and order.
-  if (bytes2 != bytes) return guide_strip(proc, flags, request, tolerance, n, *frames, *sections + 1, base, handle,
-                                          index, out2, status);
-  if (request[0] == 3) return conic_sweep(n, base, handle, index, out2, status);
-  // A fillet's sections are circles too.
-  const bool circles = request[0] == 2 || request[0] == 8;
-  if ((request[0] != 1 && !circles) || *frames != 1 || (request[0] == 1 && *sections != 1)) {
+  // from their byte table, and the section arcs' count and order; the
+  // placement callback places them and reads its context record itself.
+  const bool strip = bytes2 != bytes;
+  // The sweep along a spine: a segment (two points a station), circles
+  // (a CIRCLE's or a FILLET's, placed by the circle frames), or a conic:
+  // its stored frames copied (a constant ratio law), the elliptic frames
+  // (a ratio law of the first class) or the fitted ones.
+  const int32_t kind = request[0];
+  Sections s;
+  int32_t curves = 0, points = 0, rows = 0;
+  bool chords = false;
+  if (strip) {
+    curves = *frames;
+    points = *sections + 1;
+  } else if (kind == 1 && *frames == 1 && *sections == 1) {
+    curves = 1, points = 2;
+  } else if (kind == 2 || kind == 8) {
+    curves = kArcColumns, points = kArcPoints;
+  } else if (kind == 3 && (flags[1] & 1) != 0) {
+    // A constant ratio law: the stored frames copied are the parabolas'
+    // control points (first end, apex, second end).
+    curves = 1, points = 3;
+  } else if (kind == 3 && chords_only(n)) {
+    // Sections that all degenerated into their chords have no frames to
+    // compute.
+    curves = 1, points = 3;
+    chords = true;
+  } else if (kind == 3) {
+    // An order not given (below 2) is the callbacks' largest.
+    curves = (flags[2] & 1) != 0 ? 1 : *frames;
+    points = *sections >= 2 ? *sections : kArcPoints;
+  } else {
     free_sweep_tables();
     return kov::geo::refuse_not_served("WLCOFI  ", status);
   }
-  if (n < 2) {
+  if (n < 2 || curves < 1 || points < 2 || points > cv::kMaxPatchCount || curves > 32000 / points) {
     free_sweep_tables();
     return kov::fail_quietly(status, 14);
   }
-  if (circles) {
-    // The stored circle sections: M, H, H x T (points), R (reals), the
-    // short-arc flag (bytes), read from the sweep's tables.
-    const int32_t points = kov::word(utili5, 419), reals_ = kov::word(utili5, 420), bytes_ = kov::word(utili5, 421);
-    if (points == 0 || reals_ == 0 || bytes_ == 0 || kov::word(utili5, 429) == 0) {
+  rows = 3 * curves * points;
+  // The callback's section data: its first real the sweep tolerance, on a
+  // copy (the segment frames clear it); the strips' context record as it is.
+  double data[4] = {*tolerance, 0.0, 0.0, 0.0};
+  kov::geo::StationPaths placed;
+  if (chords) {
+    if (!stored_chords(n, &placed)) {
       free_sweep_tables();
       return kov::fail_quietly(status, 14);
     }
-    const double* p = reinterpret_cast<double*>(dynar) + (points - 1);
-    const double* rr = reinterpret_cast<double*>(dynar) + (reals_ - 1);
-    const unsigned char* b = reinterpret_cast<unsigned char*>(dynar) + (bytes_ - 1);
-    std::vector<CircleArc> arcs(static_cast<size_t>(n));
-    for (int32_t s = 0; s < n; ++s)
-      if (!circle_arc(p + 9 * s, p + 9 * s + 3, p + 9 * s + 6, rr[s], (b[s] & 1u) != 0, &arcs[static_cast<size_t>(s)])) {
-        free_sweep_tables();
-        return kov::fail_quietly(status, 14);
-      }
-    std::vector<double> record = arc_patchwork(arcs);
-    free_sweep_tables();
-    const int32_t length = static_cast<int32_t>(record.size());
-    int32_t element = 0;
-    if (altes(base, &reals, &length, &element, handle) == 1) {
-      *handle = 0;
-      return kov::fail_quietly(status, 36);
-    }
-    std::memcpy(reinterpret_cast<double*>(base) + (element - 1), record.data(), sizeof(double) * record.size());
-    *index = element - 1;
-    *out2 = length;
-    return 0;
-  }
-  const int32_t rows = 6;
-  int32_t area = 0, area_handle = 0;
-  const int32_t size = rows * n;
-  if (altes(dynar, &reals, &size, &area, &area_handle) == 1) {
-    free_sweep_tables();
-    return kov::fail_quietly(status, 36);
-  }
-  kov::set_word(utili5, kOutputIndexWord, area);
-  double scratch[4] = {0, 0, 0, 0};
-  int32_t first = 1, count = n, st = 0;
-  proc(flags, request, scratch, &first, &count, sections, frames, &st);
-  if (st != 0) {
-    detes(&area_handle);
+  } else if (const int32_t st = place(proc, flags, request, strip ? tolerance : data, n, curves, points, rows, &placed)) {
     free_sweep_tables();
     return kov::fail_quietly(status, st);
   }
-  const double* out = reinterpret_cast<double*>(dynar) + (area - 1);
-  std::vector<double> record = kov::geo::bilinear_patchwork(n - 1, 1, 0, [&](double s, double t) {
-    const int32_t i = static_cast<int32_t>(std::lround(s * (n - 1)));
-    std::array<double, 3> p{};
-    for (int k = 0; k < 3; ++k) {
-      const double a = out[i + n * k], b = out[i + n * (3 + k)];
-      p[k] = a + t * (b - a);
+  s.stations = n;
+  s.arcs = curves;
+  s.points = points;
+  s.paths = std::move(placed);
+  for (double v : s.paths.values)
+    if (!std::isfinite(v)) {
+      free_sweep_tables();
+      return kov::fail_quietly(status, 14);
     }
-    return p;
-  });
-  detes(&area_handle);
+  const std::vector<double> record = section_patchwork(s, group_starts(n));
   free_sweep_tables();
-  const int32_t length = static_cast<int32_t>(record.size());
-  int32_t element = 0;
-  if (altes(base, &reals, &length, &element, handle) == 1) {
-    *handle = 0;
-    return kov::fail_quietly(status, 36);
-  }
-  double* to = reinterpret_cast<double*>(base) + (element - 1);
-  std::memcpy(to, record.data(), sizeof(double) * record.size());
-  *index = element - 1;
-  *out2 = length;
-  return 0;
+  return store(record, base, handle, index, out2, status);
 }

@@ -76,7 +76,9 @@ int32_t window_test(int32_t ng, int32_t dim, double tole, const GuideAt& guide, 
 
 int32_t pagook(double* base, const int32_t* curves, const int32_t* windows, const int32_t* ng, const int32_t* dim,
                const double* tole, const int32_t*, const int32_t*, int32_t* result, int32_t* status) {
-  const double* records = base + (kov::shw::records_offset() - 1);
+  // The addresses are indexes in the memory given, as the discretisation
+  // that calls this reads them: the records' offset is already in them.
+  const double* records = base - 1;
   return window_test(*ng, *dim, *tole,
                      [&](int32_t g, const double** curve, cv::ArcRange* w) {
                        *curve = records + curves[g];

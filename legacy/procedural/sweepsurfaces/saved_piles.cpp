@@ -111,7 +111,7 @@ int32_t support_frame(int32_t pile, int32_t number, SavedEntry& e, const double*
   const int32_t one = 1, code33 = 33;
   if (distance <= t[0]) {
     if (ypreva(&element, &location, &one, &parameter, &code33, uv, status) == 1) return 1;
-  } else if (wsddob(point, &support, &locations[1], uv, status) == 1) {
+  } else if (wsddob(point, &support, locations, uv, status) == 1) {
     return 1;
   }
   if (sp) {

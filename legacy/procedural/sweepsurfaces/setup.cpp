@@ -231,8 +231,13 @@ int32_t s2mini(const int32_t* context, int32_t* request, const int32_t* referenc
     }
   }
 
-  // 5. Laws.
+  // 5. Laws. The classes of the ratio law are this request's: what an
+  // earlier request's law set is cleared with them.
   set_u5_byte(1667, kNo);
+  if (kind == kConic) {
+    set_u5_byte(1668, kNo);
+    set_u5_byte(1671, kNo);
+  }
   int constant_slot = 5;
   for (int32_t role : {9, 8, 10, 13, 14, 12}) {
     int32_t first = 0, last = 0;
@@ -488,6 +493,9 @@ int32_t s2mini(const int32_t* context, int32_t* request, const int32_t* referenc
   switch (kind) {
     case kSegment: words(2, 0, 0); break;
     case kCircle:
+      // Only the classes that set it exchange the guides: a flag left by
+      // an earlier request must not.
+      set_u5_byte(852, kNo);
       if (cls <= 5) {
         words(3, 1, 1);
         if (cls == 1) set_u5_byte(852, u5_byte(851));
@@ -510,6 +518,8 @@ int32_t s2mini(const int32_t* context, int32_t* request, const int32_t* referenc
           const int32_t k47 = tol_int(47), k48 = tol_int(48);
           pipe3(at(crvrecs[0]), &k47, &k48, &u5_real(93), &st);
         }
+        // The spine alone carries no radius law: its circle is the unit one.
+        if (cls == 8) u5_real(99) = 1.0;
         set_u5_byte(849, kNo);
         set_u5_byte(850, kNo);
         set_u5_byte(851, kNo);

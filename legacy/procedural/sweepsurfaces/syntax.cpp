@@ -56,7 +56,7 @@ constexpr int16_t kRows[37][7] = {
     {1, 1, 0, 0, 0, 0, 0},  //  3 guide and middle curve
     {1, 0, 0, 0, 2, 0, 1},  //  4 two role-8 laws and a reference plane
     {0, 1, 0, 0, 2, 0, 0},  //  5 middle curve and two role-8 laws
-    {0, 0, 0, 1, 0, 0, 0},  //  6 unit circle and a role-9 law, the spine as guide
+    {1, 0, 0, 1, 0, 0, 0},  //  6 unit circle about the spine through a guide, with a role-9 law
     {0, 0, 1, 1, 0, 0, 0},  //  7 unit circle along a role-4 guide with a role-9 law
     {0, 0, 0, 0, 0, 0, 0},  //  8 unit circle, the spine alone
     // 9 carries its circles' radius law (role 9): the start search and the

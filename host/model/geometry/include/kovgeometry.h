@@ -249,7 +249,8 @@ KOV_GEO_API int32_t souper(const double* point, const double* surfrec, double* p
 KOV_GEO_API int32_t yssncr(const int32_t* surface, const int32_t* location, const double* uv, double* normal,
                            int32_t* status);
 // Description of a surface element: secondary 142 for one without extent
-// (Su x Sv vanishing on a grid of each patch), 27 when it is no surface.
+// (Su x Sv vanishing on a grid of each patch), 27 when it is no surface;
+// a refusal a test set (SolidRoadAnswers::description) for a surface.
 KOV_GEO_API int32_t surdes(const int32_t* element, const int32_t* zero, int32_t* secondary);
 // Temporary element of a curve record (code 3, type 247), a patchwork
 // record (code 5, type 5) or a curve record in a support's parameters
@@ -281,14 +282,28 @@ KOV_GEO_API int32_t trveri(const double* matrix, int32_t* ok);
 // curve is not served (3999, traced).
 KOV_GEO_API int32_t adrcrg(const int32_t* element, const int32_t* option, int32_t* elrec, int32_t* crvrec,
                            int32_t* range, int32_t* status);
-// Not performed by this stand-in (trace of the name, failure 3999, no
-// output; ytddmb and wpcrsr found := 0,
-// gicsho does nothing); cbinit and pnt2x6 are served
-// (kovgeometry_surface_march.h).
+// ytddmb and wpcrsr are not performed by this stand-in (trace of the name,
+// failure 3999, found := 0) and gicsho does nothing; cbinit and pnt2x6 are
+// served (kovgeometry_surface_march.h).
 typedef int32_t (*kov_geo_frame_proc)(void* a, void* b, double* section, int32_t* first, int32_t* count,
                                       int32_t* curves, int32_t* points, int32_t* status);
+// The foot of a point on a support surface: a patchwork's nearest point
+// (location := its patch (row, column), uv := its local parameters, as
+// wsddow finds it) or the plane's (location := (1, 1), uv := its
+// parameters in the plane frame). 27 for another element, 186 for a record
+// or point that cannot be read.
 KOV_GEO_API int32_t wsddob(const double* point, const int32_t* surface, int32_t* location, double* uv,
                            int32_t* status);
+// The swept surface through the sections placed at the sweep's stations
+// (sweep_stations.cpp): the frame callback places every station once
+// (segments, circles through reper3, conics: elliptic, fitted or the
+// chords of degenerate ones; a constant ratio takes the stored parabolas),
+// then each section point's path across the stations of a group is the
+// cubic spline through them, one row of bicubic-along-the-sweep patches
+// between two stations, one column a section arc. The guide-curve strips
+// are placed by their own callback the same way. 14 for a section the
+// callback cannot place, 36 no room, 3999 (traced) a section kind not
+// served.
 KOV_GEO_API int32_t wlcofi(kov_geo_frame_proc proc, int8_t* flags, int32_t* request, double* tolerance,
                            int32_t* stations, double* span, int32_t* frames, int32_t* zero, int32_t* continuity,
                            int32_t* sections, int32_t* k, int8_t* bytes, double* tolerance2, int8_t* bytes2,
@@ -297,6 +312,11 @@ KOV_GEO_API int32_t wlcofi(kov_geo_frame_proc proc, int8_t* flags, int32_t* requ
 KOV_GEO_API int32_t cbinit(int32_t* arc, double* parameter, const int32_t* surface1, const int32_t* surface2,
                            const int32_t* spine, const int32_t* window, const int32_t* law, const int8_t* sides,
                            const double* t2, const double* start, double* starts);
+// The frame callback of circle sections: the circle arcs the sweep stored
+// for stations first .. first + count - 1 (centre, half chord, half chord
+// x normal, radius, short-arc flag) as `curves` arcs of `points` Bezier
+// points each in the output area of utili5 word 422; status 14 for a
+// station without an arc (missing tables, a zero chord or radius).
 KOV_GEO_API int32_t reper3(void* a, void* b, double* section, int32_t* first, int32_t* count, int32_t* curves,
                            int32_t* points, int32_t* status);
 // The records of a curve drawn on a support (type 249, or a wire whose
@@ -306,6 +326,13 @@ KOV_GEO_API int32_t reper3(void* a, void* b, double* section, int32_t* first, in
 KOV_GEO_API int32_t adrcrv(const int32_t* element, int32_t* records, int32_t* status);
 KOV_GEO_API int32_t pnt2x6(double* stations, const int32_t* count, const int32_t* capacity, int32_t* request,
                            int32_t* status);
+// The section ellipse of a sweep (geo_conic_polynomials.cpp): canal the
+// size of its plane record (four arcs of ten coefficients); canell the
+// plane record of the ellipse of radii r1, r2 from angle a0 to a1 through
+// evenly spaced points of each quarter (186 for radii not positive or an
+// angle span not in (0, 2 pi]); cr2d3d the plane record lifted in place
+// into space by a 12-real matrix (x = c1 u + c2 v + c4), boxes redone (186
+// for a record that is no plane curve).
 KOV_GEO_API int32_t canal(int32_t* size, int32_t* status);
 KOV_GEO_API int32_t canell(const double* r1, const double* r2, const double* a0, const double* a1, double* out,
                            int32_t* status);
@@ -315,10 +342,21 @@ KOV_GEO_API int32_t cr2d3d(double* record, const double* frame, int32_t* status)
 // its layout or a curve without length.
 KOV_GEO_API int32_t pipe3(const double* crvrec, const int32_t* k47, const int32_t* k48, double* out,
                           int32_t* status);
+// A critical point of the first coordinate's polynomial of the patch in
+// the patch block, searched by Newton's steps from (u, v): (u, v) := the
+// point and status 0 when the search converges within the unit square;
+// otherwise status 1 and (u, v) left (186 for a block without a patch).
 KOV_GEO_API int32_t norber(double* u, double* v, int32_t* status);
+// count := the number of components (members of chain 122) of a composite
+// curve; 27, answer 1, for an element without any.
 KOV_GEO_API int32_t adrccv(const int32_t* element, int32_t* count, int32_t* status);
 KOV_GEO_API int32_t ytddmb(const int32_t* curve, const int32_t* surface, const double* distance, int32_t* found,
                            int32_t* status);
+// A model element made of a temporary one (two words: the element, 0) of
+// a patchwork surface (defsur, its subtype kept) or a polynomial curve (a
+// wire, defcrv, over its range or all its arcs): element := the new one;
+// the temporary stays for its caller to erase. 27 for no such temporary,
+// defsur's and defcrv's statuses.
 KOV_GEO_API int32_t ypwele(const int32_t* temporary, int32_t* element, int32_t* status);
 // The temporary element (two words: element, 0; ypudel erases it) of the
 // patches (lowest, highest IU, lowest, highest IV as four 16-bit integers,
@@ -442,12 +480,15 @@ KOV_GEO_API int32_t srdiag(const double* record, const double* patches, int32_t*
 #ifdef __cplusplus
 namespace kov::geo {
 // The answers the host gives on the solid generation road, settable by a
-// test (reset to these defaults by reset_solid_road_answers()).
+// test (reset to these defaults by reset_solid_road_answers()); a
+// description refusal other than 0 is answered by surdes in place of its
+// own, for a test that makes the description fail.
 struct SolidRoadAnswers {
   int32_t exact_answer = 1;  // sovep1
   int32_t exact_status = 0;  // sovep1
   int32_t durability = 0;    // verdur
   int32_t diagnosis = 0;     // srdiag
+  int32_t description = 0;   // surdes
 };
 KOV_EXPORT SolidRoadAnswers& solid_road_answers();
 KOV_EXPORT void reset_solid_road_answers();

@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "kovgeometry.h"
@@ -48,17 +47,22 @@ KOV_GEO_API int32_t crefic(const int32_t* station, int32_t* status);
 
 // ------------------------------------------------ guide-curve strips
 // Border rework of the patch loaded in the patch block (`utili4`): the
-// four border flags and the tangent data of each flagged border (21
-// points of three reals a border); garvol settles the patch's box after
-// it. How the host bends the patch to the tangents is its own computation:
-// each call of catin answers the next status a test queued (script_catin;
-// answer 1 when it is not 0), the patch block left as it is unless the
-// answer carries a rework; unscripted, the name traced, status 3999,
-// answer 1. garvol makes the loaded patch's box again, the hull of its
-// Bernstein control points (186 for a block without a patch), unless a
-// test queued a failure for it (script_garvol: that status, answer 1,
-// nothing done). Every call is kept for the test (catin with its flags,
-// tangent data and the patch it found loaded).
+// four border flags (border 1 at u = 0, 2 at v = 0, 3 at u = 1, 4 at
+// v = 1) and the tangent data of each flagged border (21 points of three
+// reals a border, pointing into the patch: the Bezier points of the
+// tangent along the border, up to the last point that is not zero, or one
+// direction in every place). The border itself stays; the Bezier points
+// of the next row inward are moved so that the patch leaves the border
+// along the tangents, the legs at the border's ends keeping their lengths
+// (patches turned on a common border keep meeting there). Status 186,
+// answer 1, the block as it was, for a block without a patch, tangent
+// data all zero or not finite, or a border with fewer than three rows of
+// points across it (four when the opposite border is flagged too). garvol
+// makes the loaded patch's box again, the hull of its Bernstein control
+// points (186 for a block without a patch). A test may queue a failure
+// for either (script_catin, script_garvol: that status, answer 1, nothing
+// done). Every call of catin is kept for the test (its flags, tangent
+// data and the patch it found loaded).
 KOV_GEO_API int32_t catin(const int8_t* borders, const double* tangents, int32_t* status);
 KOV_GEO_API int32_t garvol(int32_t* status);
 // Final treatment of a patchwork surface record (the option word 0): the
@@ -75,14 +79,10 @@ struct BorderReworkCall {
   int32_t nu = 0, nv = 0;
   std::vector<double> patch;
 };
-// Queue the status of the next call of catin or garvol (garvol settles
-// the box after a queued 0 as unqueued); a rework given
-// with catin's answer is run on that call (after the call is kept), as
-// the host's change of the patch block. script_border_rework(n) queues 0
-// for both, n times (n patches reworked).
-KOV_EXPORT void script_catin(int32_t status, std::function<void()> rework = {});
+// Queue the status of the next call of catin or garvol, to make it fail
+// with it (a queued 0: the call works as unqueued).
+KOV_EXPORT void script_catin(int32_t status);
 KOV_EXPORT void script_garvol(int32_t status);
-KOV_EXPORT void script_border_rework(int32_t patches);
 // Forgets the queues and the calls kept.
 KOV_EXPORT void clear_border_rework_script();
 // How many statuses are queued for catin and garvol together.

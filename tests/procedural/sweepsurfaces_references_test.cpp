@@ -1,0 +1,92 @@
+// The references the sweep records, on the geometry library's own
+// answers: a surface that bulges inside one patch is no reference plane,
+// and a composite curve is decomposed into its components.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "kov/kovcurves.h"
+#include "kov/lxsyscomd.h"
+#include "kovcdbentity.h"
+#include "kovfixtures.h"
+#include "kovgeometry.h"
+#include "kovlxsystem.h"
+#include "kovlxsystem_tables.h"
+#include "kovsweepsurfaces.h"
+
+namespace {
+
+using kov::fx::Arc;
+
+struct SweepReferences : ::testing::Test {
+  kov::fx::Model m;
+  void SetUp() override {
+    inikovlx();
+    m.tolerance_set({1e-3, 1e-3, 1e4, 1e-6, 1e-4, 1e-9, 0.1, 0, 0, 1e-3, 0, 1e-9, 1e-2, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                     0, 0, 0, 0, 0});
+  }
+  void TearDown() override { EXPECT_TRUE(kov::fx::verify().empty()); }
+};
+
+TEST_F(SweepReferences, ASurfaceBulgingInsideItsPatchIsNoPlane) {
+  // z = k (u (1 - u))^4 (v (1 - v))^4 over the unit square: flat at every
+  // edge and corner, and its mean square far below the tolerance, so only
+  // the search of the patch's interior critical points sees its top,
+  // k / 65536. Above the tolerance the surface is no plane; below it is.
+  const double tolerance = 1e-3;
+  const double quartic[9] = {0, 0, 0, 0, 1, -4, 6, -4, 1};  // u^4 (1 - u)^4
+  for (const double k : {80000.0 * tolerance, 40000.0 * tolerance}) {
+    SCOPED_TRACE(k);
+    kov::fx::Patch p{9, 9, std::vector<double>(81, 0.0), std::vector<double>(81, 0.0), std::vector<double>(81, 0.0)};
+    p.x[1] = 1.0;
+    p.y[9] = 1.0;
+    for (int j = 0; j < 9; ++j)
+      for (int i = 0; i < 9; ++i) p.z[i + 9 * j] = k * quartic[i] * quartic[j];
+    const std::vector<double> record = kov::fx::patchwork_record(1, 1, {p});
+    const double frame[9] = {0, 1, 0, 0, 0, 1, 0, 0, 0};
+    int32_t flag = -1, exact = -1;
+    ASSERT_EQ(surpln(record.data(), frame, &tolerance, &flag), 0);
+    ASSERT_EQ(carpln(record.data() + 4, p.z.data(), &tolerance, &exact), 0);
+    EXPECT_EQ(flag, k / 65536.0 >= tolerance ? 1 : 0);
+    EXPECT_EQ(exact, k / 65536.0 >= tolerance ? 1 : 0);
+  }
+}
+
+TEST_F(SweepReferences, ACompositeCurveIsDecomposedIntoItsComponents) {
+  // Three segments on a composite's chain, the second reversed (its
+  // orientation bit set): without a reference every component is a piece
+  // of sense +1; taken the other way, the pieces come last first with
+  // their orientations turned.
+  std::vector<int32_t> parts;
+  for (double y : {0.0, 1.0, 2.0})
+    parts.push_back(m.curve(kov::fx::curve_record({Arc{{0.0, 1.0}, {y, 0.0}, {0.0, 0.0}}}),
+                            kov::fx::range_record(1, 0.0, 1, 1.0)));
+  double bits = 0.0;
+  const uint32_t second = 1u << 14;
+  std::memcpy(&bits, &second, sizeof second);
+  const int32_t composite = m.element(12, 0, {kov::fx::Rec{2, {bits}}});
+  m.chain(122, composite, {parts[0], parts[1], parts[2]});
+  const int32_t id = m.id(composite), none = 0;
+  for (const int32_t sense : {1, -1}) {
+    SCOPED_TRACE(sense);
+    int32_t table = 0, st = -1;
+    ASSERT_EQ(bldecm(&none, &id, &sense, &table, &st), 0);
+    ASSERT_EQ(st, 0);
+    int32_t length = 0, offset = 0, capacity = 0;
+    ASSERT_EQ(yuttab(&table, &length, &offset, &capacity, &st), 0);
+    const int32_t* w = reinterpret_cast<int32_t*>(dynar) + offset;
+    ASSERT_EQ(w[0], 3);
+    EXPECT_EQ(w[2], sense);
+    const std::vector<int32_t> orientation{w[4], w[5], w[6]};
+    EXPECT_EQ(orientation, sense == 1 ? (std::vector<int32_t>{1, -1, 1}) : (std::vector<int32_t>{-1, 1, -1}));
+    for (int j = 0; j < 3; ++j) {
+      const int32_t from = sense == 1 ? j : 2 - j;
+      EXPECT_EQ(w[7 + 2 * j], m.id(parts[static_cast<std::size_t>(from)])) << j;
+      EXPECT_EQ(w[13 + j], 1) << j;
+    }
+    EXPECT_EQ(yutend(&table, &st), 0);
+  }
+}
+
+}  // namespace
