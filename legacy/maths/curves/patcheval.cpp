@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <immintrin.h>
 
 #include "kov/lxsyscomd.h"
 #include "kov/kovcurves.h"
@@ -588,6 +589,274 @@ int32_t iso_coefficients(bool at_u, double t, int32_t nc, int32_t KU, int32_t KV
   return 0;
 }
 }  // namespace
+
+namespace {
+// Sums of the iso-curves and rules' points, four reals side by side: each
+// lane does the operations of one strided_derivative taken alone (orders 0
+// and 1), so that it agrees with it bit for bit. Built for the wider vector
+// unit where the processor has one, and as pairs of pairs elsewhere.
+typedef double Lanes __attribute__((vector_size(4 * sizeof(double))));
+using kov::poly::factor_d;
+
+// Orders 0 (into r) and 1 (into d, when kSlope) at t of `count`
+// polynomials of n >= 2 coefficients, polynomial l's coefficient i at
+// c[l apart + i step]: four polynomials in the lanes at a time (a group of
+// fewer repeats its last one); r[l rs], d[l rs].
+template <bool kSlope>
+[[gnu::always_inline]] inline void lines_sums(const double* c, int32_t count, int32_t apart, int32_t n, int32_t step,
+                                              double t, double* r, double* d, int32_t rs) {
+  for (int32_t l0 = 0; l0 < count; l0 += 4) {
+    const double* p[4];
+    for (int k = 0; k < 4; ++k) p[k] = c + (int64_t)std::min(l0 + k, count - 1) * apart;
+    int64_t o = (int64_t)(n - 1) * step;
+    Lanes acc = {p[0][o], p[1][o], p[2][o], p[3][o]}, slope = factor_d(n - 1, 1) * acc;
+    for (int32_t i = n - 1; i >= 2; --i) {
+      o = (int64_t)(i - 1) * step;
+      const Lanes ci = {p[0][o], p[1][o], p[2][o], p[3][o]};
+      acc = acc * t + ci;
+      if (kSlope) slope = slope * t + factor_d(i - 1, 1) * ci;
+    }
+    acc = acc * t + Lanes{p[0][0], p[1][0], p[2][0], p[3][0]};
+    for (int k = 0; k < 4 && l0 + k < count; ++k) {
+      r[(int64_t)(l0 + k) * rs] = acc[k];
+      if (kSlope) d[(int64_t)(l0 + k) * rs] = slope[k];
+    }
+  }
+}
+// The same in the wider vector unit, the four polynomials' coefficients
+// gathered in one load.
+template <bool kSlope>
+__attribute__((target("avx2"))) [[gnu::always_inline]] inline void lines_gathered(const double* c, int32_t count, int32_t apart, int32_t n,
+                                                  int32_t step, double t, double* r, double* d, int32_t rs) {
+  for (int32_t l0 = 0; l0 < count; l0 += 4) {
+    const int64_t last = std::min(3, count - 1 - l0);
+    const __m256i lanes = _mm256_set_epi64x(std::min<int64_t>(3, last) * apart, std::min<int64_t>(2, last) * apart,
+                                            std::min<int64_t>(1, last) * apart, 0);
+    const double* base = c + (int64_t)l0 * apart;
+    __m256d acc = _mm256_i64gather_pd(base + (int64_t)(n - 1) * step, lanes, 8);
+    __m256d slope = factor_d(n - 1, 1) * acc;
+    for (int32_t i = n - 1; i >= 2; --i) {
+      const __m256d ci = _mm256_i64gather_pd(base + (int64_t)(i - 1) * step, lanes, 8);
+      acc = acc * t + ci;
+      if (kSlope) slope = slope * t + factor_d(i - 1, 1) * ci;
+    }
+    acc = acc * t + _mm256_i64gather_pd(base, lanes, 8);
+    for (int k = 0; k <= last; ++k) {
+      r[(int64_t)(l0 + k) * rs] = acc[k];
+      if (kSlope) d[(int64_t)(l0 + k) * rs] = slope[k];
+    }
+  }
+}
+__attribute__((target("avx2"))) void lines_wide(const double* c, int32_t count, int32_t apart, int32_t n,
+                                                int32_t step, double t, double* r, double* d, int32_t rs) {
+  if (d) lines_gathered<true>(c, count, apart, n, step, t, r, d, rs);
+  else lines_gathered<false>(c, count, apart, n, step, t, r, d, rs);
+}
+void lines_pairs(const double* c, int32_t count, int32_t apart, int32_t n, int32_t step, double t, double* r,
+                 double* d, int32_t rs) {
+  if (d) lines_sums<true>(c, count, apart, n, step, t, r, d, rs);
+  else lines_sums<false>(c, count, apart, n, step, t, r, d, rs);
+}
+// strided_derivative of orders 0 and 1 (d null: order 0 alone) of those
+// polynomials.
+void lines_value_and_slope(const double* c, int32_t count, int32_t apart, int32_t n, int32_t step, double t,
+                           double* r, double* d, int32_t rs) {
+  if (n <= 1) {
+    for (int32_t l = 0; l < count; ++l) {
+      r[(int64_t)l * rs] = n == 1 ? c[(int64_t)l * apart] : 0.0;
+      if (d) d[(int64_t)l * rs] = 0.0;
+    }
+    return;
+  }
+  if (kov::wide_vectors) lines_wide(c, count, apart, n, step, t, r, d, rs);
+  else lines_pairs(c, count, apart, n, step, t, r, d, rs);
+}
+
+// Three components side by side (component j's coefficient i at
+// c[3 i + j]) in lanes 0 to 2.
+#define KOV_THREE(c) (Lanes{(c)[0], (c)[1], (c)[2], 0.0})
+
+// The value r and first derivative d at t of the three-component curve c
+// of n >= 2 coefficients with the value e of the curve x, in one pass.
+[[gnu::always_inline]] inline void curve_sums(const double* c, const double* x, int32_t n, double t, double* r,
+                                              double* d, double* e) {
+  Lanes acc = KOV_THREE(c + 3 * (n - 1)), slope = factor_d(n - 1, 1) * acc, other = KOV_THREE(x + 3 * (n - 1));
+  for (int32_t i = n - 1; i >= 2; --i) {
+    const Lanes ci = KOV_THREE(c + 3 * (i - 1));
+    acc = acc * t + ci;
+    slope = slope * t + factor_d(i - 1, 1) * ci;
+    other = other * t + KOV_THREE(x + 3 * (i - 1));
+  }
+  acc = acc * t + KOV_THREE(c);
+  other = other * t + KOV_THREE(x);
+  for (int j = 0; j < 3; ++j) r[j] = acc[j], d[j] = slope[j], e[j] = other[j];
+}
+__attribute__((target("avx2"))) void curve_wide(const double* c, const double* x, int32_t n, double t, double* r,
+                                                double* d, double* e) {
+  curve_sums(c, x, n, t, r, d, e);
+}
+void curve_pairs(const double* c, const double* x, int32_t n, double t, double* r, double* d, double* e) {
+  curve_sums(c, x, n, t, r, d, e);
+}
+
+// The point r and partials d (along the line's own parameter t, of n
+// coefficients) and e (of the line y across, at s, of m coefficients) of
+// a rule's point from two lines: one pass of each, both of at least 2
+// coefficients.
+[[gnu::always_inline]] inline void point_sums(const double* c, int32_t n, double t, const double* y, int32_t m,
+                                              double s, double* r, double* d, double* e) {
+  Lanes acc = KOV_THREE(c + 3 * (n - 1)), slope = factor_d(n - 1, 1) * acc;
+  for (int32_t i = n - 1; i >= 2; --i) {
+    const Lanes ci = KOV_THREE(c + 3 * (i - 1));
+    acc = acc * t + ci;
+    slope = slope * t + factor_d(i - 1, 1) * ci;
+  }
+  acc = acc * t + KOV_THREE(c);
+  Lanes across = factor_d(m - 1, 1) * KOV_THREE(y + 3 * (m - 1));
+  for (int32_t i = m - 1; i >= 2; --i) across = across * s + factor_d(i - 1, 1) * KOV_THREE(y + 3 * (i - 1));
+  for (int j = 0; j < 3; ++j) r[j] = acc[j], d[j] = slope[j], e[j] = across[j];
+}
+__attribute__((target("avx2"))) void point_wide(const double* c, int32_t n, double t, const double* y, int32_t m,
+                                                double s, double* r, double* d, double* e) {
+  point_sums(c, n, t, y, m, s, r, d, e);
+}
+void point_pairs(const double* c, int32_t n, double t, const double* y, int32_t m, double s, double* r, double* d,
+                 double* e) {
+  point_sums(c, n, t, y, m, s, r, d, e);
+}
+
+#undef KOV_THREE
+
+// curve_sums at `count` parameters, four in the lanes at a time (a group of
+// fewer repeats its last parameter): r, d, e of point k at 3 k.
+[[gnu::always_inline]] inline void curves_sums(const double* c, const double* x, int32_t n, const double* t,
+                                               int32_t count, double* r, double* d, double* e) {
+  for (int32_t k0 = 0; k0 < count; k0 += 4) {
+    const int32_t last = std::min(3, count - 1 - k0);
+    const Lanes T = {t[k0], t[k0 + std::min(1, last)], t[k0 + std::min(2, last)], t[k0 + last]};
+    Lanes acc[3], slope[3], other[3];
+    for (int j = 0; j < 3; ++j) {
+      acc[j] = c[3 * (n - 1) + j] - Lanes{};
+      slope[j] = factor_d(n - 1, 1) * acc[j];
+      other[j] = x[3 * (n - 1) + j] - Lanes{};
+    }
+    for (int32_t i = n - 1; i >= 2; --i)
+      for (int j = 0; j < 3; ++j) {
+        const double ci = c[3 * (i - 1) + j];
+        acc[j] = acc[j] * T + ci;
+        slope[j] = slope[j] * T + factor_d(i - 1, 1) * ci;
+        other[j] = other[j] * T + x[3 * (i - 1) + j];
+      }
+    for (int j = 0; j < 3; ++j) acc[j] = acc[j] * T + c[j], other[j] = other[j] * T + x[j];
+    for (int k = 0; k <= last; ++k)
+      for (int j = 0; j < 3; ++j) {
+        const int64_t at = 3 * (int64_t)(k0 + k) + j;
+        r[at] = acc[j][k], d[at] = slope[j][k], e[at] = other[j][k];
+      }
+  }
+}
+__attribute__((target("avx2"))) void curves_wide(const double* c, const double* x, int32_t n, const double* t,
+                                                 int32_t count, double* r, double* d, double* e) {
+  curves_sums(c, x, n, t, count, r, d, e);
+}
+void curves_pairs(const double* c, const double* x, int32_t n, const double* t, int32_t count, double* r, double* d,
+                  double* e) {
+  curves_sums(c, x, n, t, count, r, d, e);
+}
+}  // namespace
+
+void kov::curves::iso_curve_pair(bool at_u, double t, double* curve, double* across) {
+  for (int k = 0; k < 63; ++k) curve[k] = across[k] = 0.0;
+  const int32_t nu = block_nu(), nv = block_nv();
+  if (nu < 1 || nv < 1) return;
+  // along_u (along_v) of orders 0 and 1 together.
+  const int32_t n = at_u ? nu : nv, step = at_u ? 1 : 21, lines = at_u ? nv : nu, apart = at_u ? 21 : 1;
+  for (int c = 0; c < 3; ++c)
+    lines_value_and_slope(coord(c), lines, apart, n, step, t, curve + c, across + c, 3);
+}
+
+void kov::curves::curve_pair_at(const double* curve, const double* across, int32_t n, double t, double* value,
+                                double* slope, double* across_value) {
+  if (n <= 1) {
+    for (int j = 0; j < 3; ++j)
+      value[j] = n == 1 ? curve[j] : 0.0, slope[j] = 0.0, across_value[j] = n == 1 ? across[j] : 0.0;
+    return;
+  }
+  if (kov::wide_vectors) curve_wide(curve, across, n, t, value, slope, across_value);
+  else curve_pairs(curve, across, n, t, value, slope, across_value);
+}
+
+void kov::curves::values_and_slopes(const double* c, int32_t n, double t, int32_t m, int32_t inc, double* r,
+                                    double* d) {
+  lines_value_and_slope(c, m, 1, n, inc, t, r, d, 1);
+}
+
+void kov::curves::curve_pairs_at(const double* curve, const double* across, int32_t n, const double* t,
+                                 int32_t count, double* value, double* slope, double* across_value) {
+  if (n <= 1) {
+    for (int32_t k = 0; k < count; ++k) curve_pair_at(curve, across, n, t[k], value + 3 * k, slope + 3 * k,
+                                                      across_value + 3 * k);
+    return;
+  }
+  if (kov::wide_vectors) curves_wide(curve, across, n, t, count, value, slope, across_value);
+  else curves_pairs(curve, across, n, t, count, value, slope, across_value);
+}
+
+void kov::curves::PatchLines::clear() {
+  at_u_.clear();
+  at_v_.clear();
+}
+
+const double* kov::curves::PatchLines::line(std::vector<Line>& lines, bool at_u, double t) {
+  // The lines of a rule come back in turn: the newest first. Parameters
+  // are told apart by their bits.
+  for (std::size_t k = lines.size(); k-- > 0;)
+    if (std::memcmp(&lines[k].t, &t, sizeof t) == 0) return lines[k].c;
+  if (lines.size() >= 256) lines.clear();
+  lines.emplace_back();
+  Line& l = lines.back();
+  l.t = t;
+  // along_u (along_v) of order 0.
+  const int32_t nu = block_nu(), nv = block_nv();
+  for (int c = 0; c < 3; ++c) {
+    if (at_u) lines_value_and_slope(coord(c), nv, 21, nu, 1, t, l.c + c, nullptr, 3);
+    else lines_value_and_slope(coord(c), nu, 1, nv, 21, t, l.c + c, nullptr, 3);
+  }
+  return l.c;
+}
+
+void kov::curves::PatchLines::partials(double u, double v, double* p, double* pu, double* pv) {
+  const int32_t nu = block_nu(), nv = block_nv();
+  for (int c = 0; c < 3; ++c) p[c] = pu[c] = pv[c] = 0.0;
+  if (nu < 1 || nv < 1) return;
+  // The point and its partial in v from the column sums at u; the partial
+  // in u from the row sums at v.
+  const double* at_u = line(at_u_, true, u);
+  if (nu > 1 && nv > 1) {
+    const double* at_v = line(at_v_, false, v);
+    if (kov::wide_vectors) point_wide(at_u, nv, v, at_v, nu, u, p, pv, pu);
+    else point_pairs(at_u, nv, v, at_v, nu, u, p, pv, pu);
+    return;
+  }
+  // A patch of one coefficient in a direction has no partial along it.
+  for (int c = 0; c < 3; ++c) {
+    double acc = at_u[3 * (nv - 1) + c];
+    for (int32_t i = nv - 1; i >= 1; --i) acc = acc * v + at_u[3 * (i - 1) + c];
+    p[c] = acc;
+    if (nv < 2) continue;
+    acc = factor_d(nv - 1, 1) * at_u[3 * (nv - 1) + c];
+    for (int32_t i = nv - 1; i >= 2; --i) acc = acc * v + factor_d(i - 1, 1) * at_u[3 * (i - 1) + c];
+    pv[c] = acc;
+  }
+  if (nu > 1) {
+    const double* at_v = line(at_v_, false, v);
+    for (int c = 0; c < 3; ++c) {
+      double acc = factor_d(nu - 1, 1) * at_v[3 * (nu - 1) + c];
+      for (int32_t i = nu - 1; i >= 2; --i) acc = acc * u + factor_d(i - 1, 1) * at_v[3 * (i - 1) + c];
+      pu[c] = acc;
+    }
+  }
+}
 
 int32_t cois(const double* u, const int32_t* ncomp, const int32_t* ku, const int32_t* kv, double* out) {
   return iso_coefficients(true, *u, *ncomp, *ku, *kv, out);
