@@ -206,6 +206,14 @@ KOV_API int32_t salais(const double* t, double* values, const int32_t* codes, co
   // The arc's point and derivative in one pass (ygones of orders 0, 1).
   kov::curves::values_and_slopes(reals(kArc), count, *t, 2, 3, uv, duv);
   const bool second = get_i(kDirection) == 2;
+  const double upper = second ? uv[0] : uv[1];
+  const double f = second ? duv[1] : duv[0];
+  // Where the arc runs along the iso-curve (no derivative across) or on the
+  // band's lower side (no width), the point adds nothing to the band.
+  if (f == 0.0 || upper == *reals(kLower)) {
+    for (int32_t i = 0; i < clamp_n(n); ++i) values[i] = 0.0;
+    return 0;
+  }
   // The iso-curve through the point and its derivative across (loir and
   // coir of orders 0 and 1), in one pass.
   // The points of an arc along an iso-curve share it.
@@ -215,9 +223,7 @@ KOV_API int32_t salais(const double* t, double* values, const int32_t* codes, co
     else kov::curves::iso_curve_pair(true, at, reals(kIso1), reals(kIso2));
     g_iso_held = true, g_iso_at = at;
   }
-  const double upper = second ? uv[0] : uv[1];
   gains(ralais, reals(kLower), &upper, values, codes, n);
-  const double f = second ? duv[1] : duv[0];
   for (int32_t i = 0; i < clamp_n(n); ++i) values[i] *= f;
   return 0;
 }
@@ -280,6 +286,8 @@ KOV_API int32_t valais(const double* surface, const int32_t* row, const int32_t*
   area()[kMode] = 0;
   faicar(surface, row, column);
   for (int32_t i = 0; i < m; ++i) results[i] = 0.0;
+  // A rectangle of no width holds nothing.
+  if (*ua == *ub || *va == *vb) return 0;
   const int32_t m1 = pieces(loaded_nu(), *ub - *ua), m2 = pieces(loaded_nv(), *vb - *va);
   const double hu = (*ub - *ua) / m1, hv = (*vb - *va) / m2;
   double* part = reals(kRuleResults);
