@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <immintrin.h>
 
 #include "kov/lxsyscomd.h"
 #include "kov/kovcurves.h"
@@ -596,66 +595,84 @@ namespace {
 // and 1), so that it agrees with it bit for bit. Built for the wider vector
 // unit where the processor has one, and as pairs of pairs elsewhere.
 typedef double Lanes __attribute__((vector_size(4 * sizeof(double))));
+// The same read from any real's place.
+typedef double LanesAt8 __attribute__((vector_size(4 * sizeof(double)), aligned(sizeof(double))));
 using kov::poly::factor_d;
 
-// Orders 0 (into r) and 1 (into d, when kSlope) at t of `count`
-// polynomials of n >= 2 coefficients, polynomial l's coefficient i at
-// c[l apart + i step]: four polynomials in the lanes at a time (a group of
-// fewer repeats its last one); r[l rs], d[l rs].
-template <bool kSlope>
+// Orders 0 (into r) and 1 (into d, when kSlope) at t of G groups of four
+// polynomials from polynomial l0 on, of n >= 2 coefficients, polynomial l's
+// coefficient i at c[l apart + i step] (a group past `count` repeats the
+// last one): r[l rs], d[l rs]. The groups' sums go on side by side, so that
+// they do not wait on each other; each lane does the operations of one
+// strided_derivative taken alone (orders 0 and 1), and agrees with it bit
+// for bit.
+template <bool kSlope, bool kSide, int G>
+[[gnu::always_inline]] inline void lines_block(const double* c, int32_t count, int32_t apart, int32_t n,
+                                               int32_t step, double t, double* r, double* d, int32_t rs,
+                                               int32_t l0) {
+  const double* p[G][4];
+  for (int g = 0; g < G; ++g)
+    for (int k = 0; k < 4; ++k) p[g][k] = c + (int64_t)std::min(l0 + 4 * g + k, count - 1) * apart;
+  // kSide: the four polynomials of a group lie side by side (apart 1).
+#define KOV_LOAD(v, g, o) \
+  if constexpr (kSide) {                                                          \
+    (v) = *reinterpret_cast<const LanesAt8*>(p[g][0] + (o));                      \
+  } else {                                                                        \
+    const double q_[4] = {p[g][0][o], p[g][1][o], p[g][2][o], p[g][3][o]};        \
+    (v) = *reinterpret_cast<const LanesAt8*>(q_);                                 \
+  }
+  Lanes acc[G] = {}, slope[G] = {};
+  const double top = factor_d(n - 1, 1);
+  const int64_t last = (int64_t)(n - 1) * step;
+  for (int g = 0; g < G; ++g) {
+    KOV_LOAD(acc[g], g, last);
+    if (kSlope) slope[g] = top * acc[g];
+  }
+  for (int32_t i = n - 1; i >= 2; --i) {
+    const int64_t o = (int64_t)(i - 1) * step;
+    const double f = factor_d(i - 1, 1);
+    for (int g = 0; g < G; ++g) {
+      Lanes ci = {};
+      KOV_LOAD(ci, g, o);
+      acc[g] = acc[g] * t + ci;
+      if (kSlope) slope[g] = slope[g] * t + f * ci;
+    }
+  }
+  for (int g = 0; g < G; ++g) {
+    Lanes c0 = {};
+    KOV_LOAD(c0, g, 0);
+    acc[g] = acc[g] * t + c0;
+  }
+#undef KOV_LOAD
+  for (int g = 0; g < G; ++g)
+    for (int k = 0; k < 4 && l0 + 4 * g + k < count; ++k) {
+      r[(int64_t)(l0 + 4 * g + k) * rs] = acc[g][k];
+      if (kSlope) d[(int64_t)(l0 + 4 * g + k) * rs] = slope[g][k];
+    }
+}
+// lines_block over every group of the `count` polynomials, kBlock groups
+// at a time; a group reads side by side where it lies whole that way.
+template <bool kSlope, int kBlock>
 [[gnu::always_inline]] inline void lines_sums(const double* c, int32_t count, int32_t apart, int32_t n, int32_t step,
                                               double t, double* r, double* d, int32_t rs) {
-  for (int32_t l0 = 0; l0 < count; l0 += 4) {
-    const double* p[4];
-    for (int k = 0; k < 4; ++k) p[k] = c + (int64_t)std::min(l0 + k, count - 1) * apart;
-    int64_t o = (int64_t)(n - 1) * step;
-    Lanes acc = {p[0][o], p[1][o], p[2][o], p[3][o]}, slope = factor_d(n - 1, 1) * acc;
-    for (int32_t i = n - 1; i >= 2; --i) {
-      o = (int64_t)(i - 1) * step;
-      const Lanes ci = {p[0][o], p[1][o], p[2][o], p[3][o]};
-      acc = acc * t + ci;
-      if (kSlope) slope = slope * t + factor_d(i - 1, 1) * ci;
-    }
-    acc = acc * t + Lanes{p[0][0], p[1][0], p[2][0], p[3][0]};
-    for (int k = 0; k < 4 && l0 + k < count; ++k) {
-      r[(int64_t)(l0 + k) * rs] = acc[k];
-      if (kSlope) d[(int64_t)(l0 + k) * rs] = slope[k];
-    }
-  }
-}
-// The same in the wider vector unit, the four polynomials' coefficients
-// gathered in one load.
-template <bool kSlope>
-__attribute__((target("avx2"))) [[gnu::always_inline]] inline void lines_gathered(const double* c, int32_t count, int32_t apart, int32_t n,
-                                                  int32_t step, double t, double* r, double* d, int32_t rs) {
-  for (int32_t l0 = 0; l0 < count; l0 += 4) {
-    const int64_t last = std::min(3, count - 1 - l0);
-    const __m256i lanes = _mm256_set_epi64x(std::min<int64_t>(3, last) * apart, std::min<int64_t>(2, last) * apart,
-                                            std::min<int64_t>(1, last) * apart, 0);
-    const double* base = c + (int64_t)l0 * apart;
-    __m256d acc = _mm256_i64gather_pd(base + (int64_t)(n - 1) * step, lanes, 8);
-    __m256d slope = factor_d(n - 1, 1) * acc;
-    for (int32_t i = n - 1; i >= 2; --i) {
-      const __m256d ci = _mm256_i64gather_pd(base + (int64_t)(i - 1) * step, lanes, 8);
-      acc = acc * t + ci;
-      if (kSlope) slope = slope * t + factor_d(i - 1, 1) * ci;
-    }
-    acc = acc * t + _mm256_i64gather_pd(base, lanes, 8);
-    for (int k = 0; k <= last; ++k) {
-      r[(int64_t)(l0 + k) * rs] = acc[k];
-      if (kSlope) d[(int64_t)(l0 + k) * rs] = slope[k];
-    }
-  }
+  int32_t l0 = 0;
+  if (apart == 1)
+    for (; l0 + 4 * kBlock <= count; l0 += 4 * kBlock)
+      lines_block<kSlope, true, kBlock>(c, count, apart, n, step, t, r, d, rs, l0);
+  for (; l0 + 4 * kBlock <= count; l0 += 4 * kBlock)
+    lines_block<kSlope, false, kBlock>(c, count, apart, n, step, t, r, d, rs, l0);
+  for (; l0 + 8 <= count + 3; l0 += 8) lines_block<kSlope, false, 2>(c, count, apart, n, step, t, r, d, rs, l0);
+  for (; l0 < count; l0 += 4) lines_block<kSlope, false, 1>(c, count, apart, n, step, t, r, d, rs, l0);
 }
 __attribute__((target("avx2"))) void lines_wide(const double* c, int32_t count, int32_t apart, int32_t n,
                                                 int32_t step, double t, double* r, double* d, int32_t rs) {
-  if (d) lines_gathered<true>(c, count, apart, n, step, t, r, d, rs);
-  else lines_gathered<false>(c, count, apart, n, step, t, r, d, rs);
+  if (d) lines_sums<true, 3>(c, count, apart, n, step, t, r, d, rs);
+  else lines_sums<false, 4>(c, count, apart, n, step, t, r, d, rs);
 }
 void lines_pairs(const double* c, int32_t count, int32_t apart, int32_t n, int32_t step, double t, double* r,
                  double* d, int32_t rs) {
-  if (d) lines_sums<true>(c, count, apart, n, step, t, r, d, rs);
-  else lines_sums<false>(c, count, apart, n, step, t, r, d, rs);
+  if (d) lines_sums<true, 3>(c, count, apart, n, step, t, r, d, rs);
+  else lines_sums<false, 4>(c, count, apart, n, step, t, r, d, rs);
 }
 // strided_derivative of orders 0 and 1 (d null: order 0 alone) of those
 // polynomials.
@@ -706,14 +723,24 @@ void curve_pairs(const double* c, const double* x, int32_t n, double t, double* 
 [[gnu::always_inline]] inline void point_sums(const double* c, int32_t n, double t, const double* y, int32_t m,
                                               double s, double* r, double* d, double* e) {
   Lanes acc = KOV_THREE(c + 3 * (n - 1)), slope = factor_d(n - 1, 1) * acc;
-  for (int32_t i = n - 1; i >= 2; --i) {
+  Lanes across = factor_d(m - 1, 1) * KOV_THREE(y + 3 * (m - 1));
+  // Lines of one length: the sums side by side.
+  const int32_t both = n == m ? n : 2;
+  for (int32_t i = both - 1; i >= 2; --i) {
+    const Lanes ci = KOV_THREE(c + 3 * (i - 1));
+    const double f = factor_d(i - 1, 1);
+    acc = acc * t + ci;
+    slope = slope * t + f * ci;
+    across = across * s + f * KOV_THREE(y + 3 * (i - 1));
+  }
+  for (int32_t i = n == m ? 1 : n - 1; i >= 2; --i) {
     const Lanes ci = KOV_THREE(c + 3 * (i - 1));
     acc = acc * t + ci;
     slope = slope * t + factor_d(i - 1, 1) * ci;
   }
   acc = acc * t + KOV_THREE(c);
-  Lanes across = factor_d(m - 1, 1) * KOV_THREE(y + 3 * (m - 1));
-  for (int32_t i = m - 1; i >= 2; --i) across = across * s + factor_d(i - 1, 1) * KOV_THREE(y + 3 * (i - 1));
+  for (int32_t i = n == m ? 1 : m - 1; i >= 2; --i)
+    across = across * s + factor_d(i - 1, 1) * KOV_THREE(y + 3 * (i - 1));
   for (int j = 0; j < 3; ++j) r[j] = acc[j], d[j] = slope[j], e[j] = across[j];
 }
 __attribute__((target("avx2"))) void point_wide(const double* c, int32_t n, double t, const double* y, int32_t m,
@@ -723,6 +750,46 @@ __attribute__((target("avx2"))) void point_wide(const double* c, int32_t n, doub
 void point_pairs(const double* c, int32_t n, double t, const double* y, int32_t m, double s, double* r, double* d,
                  double* e) {
   point_sums(c, n, t, y, m, s, r, d, e);
+}
+
+// point_sums at P points of one line c, of lines of one length n >= 2
+// (point q at t[q] on it, on the line y[q] across at s): the points' sums
+// side by side, point q's r, d, e at 3 q. The lines hold a fourth real
+// after their last coefficient, read in the unused lane.
+template <int P>
+[[gnu::always_inline]] inline void points_sums(const double* c, int32_t n, const double* t, const double* const* y,
+                                               double s, double* r, double* d, double* e) {
+#define KOV_FOUR(x) (*reinterpret_cast<const LanesAt8*>(x))
+  Lanes acc[P] = {}, slope[P] = {}, across[P] = {};
+  const double top = factor_d(n - 1, 1);
+  const Lanes cn = KOV_FOUR(c + 3 * (n - 1));
+  for (int q = 0; q < P; ++q) {
+    acc[q] = cn;
+    slope[q] = top * cn;
+    across[q] = top * KOV_FOUR(y[q] + 3 * (n - 1));
+  }
+  for (int32_t i = n - 1; i >= 2; --i) {
+    const double f = factor_d(i - 1, 1);
+    const Lanes ci = KOV_FOUR(c + 3 * (i - 1)), fci = f * ci;
+    for (int q = 0; q < P; ++q) {
+      acc[q] = acc[q] * t[q] + ci;
+      slope[q] = slope[q] * t[q] + fci;
+      across[q] = across[q] * s + f * KOV_FOUR(y[q] + 3 * (i - 1));
+    }
+  }
+  const Lanes c0 = KOV_FOUR(c);
+  for (int q = 0; q < P; ++q) acc[q] = acc[q] * t[q] + c0;
+#undef KOV_FOUR
+  for (int q = 0; q < P; ++q)
+    for (int j = 0; j < 3; ++j) r[3 * q + j] = acc[q][j], d[3 * q + j] = slope[q][j], e[3 * q + j] = across[q][j];
+}
+__attribute__((target("avx2"))) void points3_wide(const double* c, int32_t n, const double* t, const double* const* y,
+                                                  double s, double* r, double* d, double* e) {
+  points_sums<3>(c, n, t, y, s, r, d, e);
+}
+void points3_pairs(const double* c, int32_t n, const double* t, const double* const* y, double s, double* r,
+                   double* d, double* e) {
+  points_sums<3>(c, n, t, y, s, r, d, e);
 }
 
 #undef KOV_THREE
@@ -765,6 +832,12 @@ void curves_pairs(const double* c, const double* x, int32_t n, const double* t, 
 }
 }  // namespace
 
+namespace {
+// The most lines kept of each direction: the list is emptied when full, so
+// that it never moves.
+constexpr std::size_t kKeptLines = 256;
+}  // namespace
+
 void kov::curves::iso_curve_pair(bool at_u, double t, double* curve, double* across) {
   for (int k = 0; k < 63; ++k) curve[k] = across[k] = 0.0;
   const int32_t nu = block_nu(), nv = block_nv();
@@ -803,18 +876,28 @@ void kov::curves::curve_pairs_at(const double* curve, const double* across, int3
 }
 
 void kov::curves::PatchLines::clear() {
-  at_u_.clear();
-  at_v_.clear();
+  for (Lines* l : {&at_u_, &at_v_}) {
+    l->kept.clear();
+    l->kept.reserve(kKeptLines);
+    l->next = 0;
+  }
 }
 
-const double* kov::curves::PatchLines::line(std::vector<Line>& lines, bool at_u, double t) {
-  // The lines of a rule come back in turn: the newest first. Parameters
-  // are told apart by their bits.
-  for (std::size_t k = lines.size(); k-- > 0;)
-    if (std::memcmp(&lines[k].t, &t, sizeof t) == 0) return lines[k].c;
-  if (lines.size() >= 256) lines.clear();
-  lines.emplace_back();
-  Line& l = lines.back();
+const double* kov::curves::PatchLines::line(Lines& lines, bool at_u, double t) {
+  // The lines of a rule come back in turn: the one after the last found
+  // first, then the newest first. Parameters are told apart by their bits.
+  std::vector<Line>& kept = lines.kept;
+  auto found = [&](std::size_t k) {
+    lines.next = k + 1;
+    return kept[k].c;
+  };
+  if (lines.next < kept.size() && std::memcmp(&kept[lines.next].t, &t, sizeof t) == 0) return found(lines.next);
+  for (std::size_t k = kept.size(); k-- > 0;)
+    if (std::memcmp(&kept[k].t, &t, sizeof t) == 0) return found(k);
+  if (kept.size() >= kKeptLines) kept.clear(), ++lines.clears;
+  kept.emplace_back();
+  lines.next = kept.size();
+  Line& l = kept.back();
   l.t = t;
   // along_u (along_v) of order 0.
   const int32_t nu = block_nu(), nv = block_nv();
@@ -856,6 +939,23 @@ void kov::curves::PatchLines::partials(double u, double v, double* p, double* pu
       pu[c] = acc;
     }
   }
+}
+
+void kov::curves::PatchLines::partials3(double u, const double* v, double* p, double* pu, double* pv) {
+  const int32_t nu = block_nu(), nv = block_nv();
+  if (nu == nv && nu > 1) {
+    const int32_t clears = at_v_.clears;
+    const double* at_u = line(at_u_, true, u);
+    const double* at_v[3];
+    for (int k = 0; k < 3; ++k) at_v[k] = line(at_v_, false, v[k]);
+    // Lines emptied on the way are gone: the points one by one then.
+    if (at_v_.clears == clears) {
+      if (kov::wide_vectors) points3_wide(at_u, nv, v, at_v, u, p, pv, pu);
+      else points3_pairs(at_u, nv, v, at_v, u, p, pv, pu);
+      return;
+    }
+  }
+  for (int k = 0; k < 3; ++k) partials(u, v[k], p + 3 * k, pu + 3 * k, pv + 3 * k);
 }
 
 int32_t cois(const double* u, const int32_t* ncomp, const int32_t* ku, const int32_t* kv, double* out) {

@@ -272,14 +272,22 @@ class KOV_EXPORT PatchLines {
  public:
   void clear();
   void partials(double u, double v, double* p, double* pu, double* pv);
+  // partials at the three points (u, v[k]) of one line, their sums side by
+  // side: point k's at 3 k.
+  void partials3(double u, const double* v, double* p, double* pu, double* pv);
 
  private:
   struct Line {
     double t;
-    double c[63];
+    double c[64];  // 21 points of 3 coordinates, and one more real
   };
-  const double* line(std::vector<Line>& lines, bool at_u, double t);
-  std::vector<Line> at_u_, at_v_;
+  struct Lines {
+    std::vector<Line> kept;
+    std::size_t next = 0;  // the place after the last one found
+    int32_t clears = 0;    // how often the list was emptied
+  };
+  const double* line(Lines& lines, bool at_u, double t);
+  Lines at_u_, at_v_;
 };
 }  // namespace kov::curves
 #endif

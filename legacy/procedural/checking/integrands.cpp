@@ -161,6 +161,24 @@ KOV_API int32_t scalas(const double* u, const double* v, double* values, const i
   return 0;
 }
 
+bool kov::chk::scalas_column(const double* u, const double* v, double* values, int32_t stride, const int32_t* codes,
+                             const int32_t* n) {
+  if (area()[kMode] != 0 || g_lines == nullptr) return false;
+  double p[9], pu[9], pv[9], nrm[9];
+  g_lines->partials3(*u, v, p, pu, pv);
+  const int32_t m = clamp_n(n);
+  const CodeList list = list_of(codes, m);
+  const double z0 = *reals(kZ0);
+  for (int k = 0; k < 3; ++k) {
+    cross(pu + 3 * k, pv + 3 * k, nrm + 3 * k);
+    values_at(list, p + 3 * k, nrm + 3 * k, z0, values + (std::size_t)k * stride, codes, m);
+  }
+  // The area as scalas leaves it at the last point.
+  for (int c = 0; c < 3; ++c) reals(kPoint)[c] = p[6 + c], reals(kPv)[c] = pv[6 + c], reals(kNormal)[c] = nrm[6 + c];
+  leave_code(codes, m);
+  return true;
+}
+
 KOV_API int32_t ralais(const double* s, double* values, const int32_t* codes, const int32_t* n) {
   const double* uv = reals(kUV);
   if (get_i(kDirection) == 2) return scalas(s, &uv[1], values, codes, n);

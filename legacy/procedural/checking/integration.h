@@ -44,4 +44,11 @@ constexpr int32_t kMaxRulePoints = 16;
 void ralais_points(const double* s, int32_t count, double* values, int32_t stride, const int32_t* codes,
                    const int32_t* n);
 
+// scalas at the three points (u, v[k]), point k's values at values + k
+// stride, each as scalas gives them alone, and the area left as the last
+// leaves it: the points' sums side by side. False (nothing done) unless
+// scalas reads the lines of the patch valais integrates.
+bool scalas_column(const double* u, const double* v, double* values, int32_t stride, const int32_t* codes,
+                   const int32_t* n);
+
 }  // namespace kov::chk

@@ -69,6 +69,22 @@ KOV_API int32_t daims(KovIntegrand2 f, const double* ua, const double* ub, const
   for (int32_t i = 0; i < m; ++i) results[i] = 0.0;
   double u = (*ua + *ub) * 0.5 - du;
   for (int i = 0; i < 3; ++i, u += du) {
+    if (f == scalas) {
+      // The three points of the column summed side by side; the values
+      // buffer as the last leaves it.
+      double v3[3], column[3][kMaxValues];
+      v3[0] = (*va + *vb) * 0.5 - dv;
+      v3[1] = v3[0] + dv;
+      v3[2] = v3[1] + dv;
+      if (kov::chk::scalas_column(&u, v3, column[0], kMaxValues, codes, n)) {
+        for (int j = 0; j < 3; ++j) {
+          const double wij = wt[i] * wt[j] / 324.0;
+          for (int32_t k = 0; k < m; ++k) results[k] += wij * column[j][k];
+        }
+        for (int32_t k = 0; k < m; ++k) values[k] = column[2][k];
+        continue;
+      }
+    }
     double v = (*va + *vb) * 0.5 - dv;
     for (int j = 0; j < 3; ++j, v += dv) {
       f(&u, &v, values, codes, n);
