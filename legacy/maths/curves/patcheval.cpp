@@ -601,19 +601,23 @@ using kov::poly::factor_d;
 
 // Orders 0 (into r) and 1 (into d, when kSlope) at t of G groups of four
 // polynomials from polynomial l0 on, of n >= 2 coefficients, polynomial l's
-// coefficient i at c[l apart + i step] (a group past `count` repeats the
-// last one): r[l rs], d[l rs]. The groups' sums go on side by side, so that
+// coefficient i at c[l % ways][(l / ways) apart + i step] (a group past
+// `count` repeats the last one): r[l rs], d[l rs]. The groups' sums go on side by side, so that
 // they do not wait on each other; each lane does the operations of one
 // strided_derivative taken alone (orders 0 and 1), and agrees with it bit
 // for bit.
 template <bool kSlope, bool kSide, int G>
-[[gnu::always_inline]] inline void lines_block(const double* c, int32_t count, int32_t apart, int32_t n,
-                                               int32_t step, double t, double* r, double* d, int32_t rs,
-                                               int32_t l0) {
+[[gnu::always_inline]] inline void lines_block(const double* const* c, int32_t ways, int32_t count, int32_t apart,
+                                               int32_t n, int32_t step, double t, double* r, double* d,
+                                               int32_t rs, int32_t l0) {
   const double* p[G][4];
   for (int g = 0; g < G; ++g)
-    for (int k = 0; k < 4; ++k) p[g][k] = c + (int64_t)std::min(l0 + 4 * g + k, count - 1) * apart;
-  // kSide: the four polynomials of a group lie side by side (apart 1).
+    for (int k = 0; k < 4; ++k) {
+      const int32_t l = std::min(l0 + 4 * g + k, count - 1);
+      p[g][k] = c[l % ways] + (int64_t)(l / ways) * apart;
+    }
+  // kSide: the four polynomials of a group lie side by side (one way,
+  // apart 1).
 #define KOV_LOAD(v, g, o) \
   if constexpr (kSide) {                                                          \
     (v) = *reinterpret_cast<const LanesAt8*>(p[g][0] + (o));                      \
@@ -653,26 +657,28 @@ template <bool kSlope, bool kSide, int G>
 // lines_block over every group of the `count` polynomials, kBlock groups
 // at a time; a group reads side by side where it lies whole that way.
 template <bool kSlope, int kBlock>
-[[gnu::always_inline]] inline void lines_sums(const double* c, int32_t count, int32_t apart, int32_t n, int32_t step,
-                                              double t, double* r, double* d, int32_t rs) {
+[[gnu::always_inline]] inline void lines_sums(const double* const* c, int32_t ways, int32_t count, int32_t apart,
+                                              int32_t n, int32_t step, double t, double* r, double* d, int32_t rs) {
   int32_t l0 = 0;
-  if (apart == 1)
+  if (apart == 1 && ways == 1)
     for (; l0 + 4 * kBlock <= count; l0 += 4 * kBlock)
-      lines_block<kSlope, true, kBlock>(c, count, apart, n, step, t, r, d, rs, l0);
+      lines_block<kSlope, true, kBlock>(c, ways, count, apart, n, step, t, r, d, rs, l0);
   for (; l0 + 4 * kBlock <= count; l0 += 4 * kBlock)
-    lines_block<kSlope, false, kBlock>(c, count, apart, n, step, t, r, d, rs, l0);
-  for (; l0 + 8 <= count + 3; l0 += 8) lines_block<kSlope, false, 2>(c, count, apart, n, step, t, r, d, rs, l0);
-  for (; l0 < count; l0 += 4) lines_block<kSlope, false, 1>(c, count, apart, n, step, t, r, d, rs, l0);
+    lines_block<kSlope, false, kBlock>(c, ways, count, apart, n, step, t, r, d, rs, l0);
+  for (; l0 + 8 <= count + 3; l0 += 8)
+    lines_block<kSlope, false, 2>(c, ways, count, apart, n, step, t, r, d, rs, l0);
+  for (; l0 < count; l0 += 4) lines_block<kSlope, false, 1>(c, ways, count, apart, n, step, t, r, d, rs, l0);
 }
-__attribute__((target("avx2"))) void lines_wide(const double* c, int32_t count, int32_t apart, int32_t n,
-                                                int32_t step, double t, double* r, double* d, int32_t rs) {
-  if (d) lines_sums<true, 3>(c, count, apart, n, step, t, r, d, rs);
-  else lines_sums<false, 4>(c, count, apart, n, step, t, r, d, rs);
+__attribute__((target("avx2"))) void lines_wide(const double* const* c, int32_t ways, int32_t count,
+                                                int32_t apart, int32_t n, int32_t step, double t, double* r,
+                                                double* d, int32_t rs) {
+  if (d) lines_sums<true, 3>(c, ways, count, apart, n, step, t, r, d, rs);
+  else lines_sums<false, 4>(c, ways, count, apart, n, step, t, r, d, rs);
 }
-void lines_pairs(const double* c, int32_t count, int32_t apart, int32_t n, int32_t step, double t, double* r,
-                 double* d, int32_t rs) {
-  if (d) lines_sums<true, 3>(c, count, apart, n, step, t, r, d, rs);
-  else lines_sums<false, 4>(c, count, apart, n, step, t, r, d, rs);
+void lines_pairs(const double* const* c, int32_t ways, int32_t count, int32_t apart, int32_t n, int32_t step,
+                 double t, double* r, double* d, int32_t rs) {
+  if (d) lines_sums<true, 3>(c, ways, count, apart, n, step, t, r, d, rs);
+  else lines_sums<false, 4>(c, ways, count, apart, n, step, t, r, d, rs);
 }
 // strided_derivative of orders 0 and 1 (d null: order 0 alone) of those
 // polynomials.
@@ -685,8 +691,20 @@ void lines_value_and_slope(const double* c, int32_t count, int32_t apart, int32_
     }
     return;
   }
-  if (kov::wide_vectors) lines_wide(c, count, apart, n, step, t, r, d, rs);
-  else lines_pairs(c, count, apart, n, step, t, r, d, rs);
+  if (kov::wide_vectors) lines_wide(&c, 1, count, apart, n, step, t, r, d, rs);
+  else lines_pairs(&c, 1, count, apart, n, step, t, r, d, rs);
+}
+// The same of the lines of the loaded patch's three coordinates at once:
+// line o of coordinate j into r[3 o + j], d[3 o + j].
+void net_lines(int32_t count, int32_t apart, int32_t n, int32_t step, double t, double* r, double* d) {
+  // Lines lying side by side are read four at a time, a coordinate's alone.
+  if (n <= 1 || (apart == 1 && count >= 12)) {
+    for (int j = 0; j < 3; ++j) lines_value_and_slope(coord(j), count, apart, n, step, t, r + j, d ? d + j : d, 3);
+    return;
+  }
+  const double* c[3] = {coord(0), coord(1), coord(2)};
+  if (kov::wide_vectors) lines_wide(c, 3, 3 * count, apart, n, step, t, r, d, 1);
+  else lines_pairs(c, 3, 3 * count, apart, n, step, t, r, d, 1);
 }
 
 // Three components side by side (component j's coefficient i at
@@ -844,8 +862,7 @@ void kov::curves::iso_curve_pair(bool at_u, double t, double* curve, double* acr
   if (nu < 1 || nv < 1) return;
   // along_u (along_v) of orders 0 and 1 together.
   const int32_t n = at_u ? nu : nv, step = at_u ? 1 : 21, lines = at_u ? nv : nu, apart = at_u ? 21 : 1;
-  for (int c = 0; c < 3; ++c)
-    lines_value_and_slope(coord(c), lines, apart, n, step, t, curve + c, across + c, 3);
+  net_lines(lines, apart, n, step, t, curve, across);
 }
 
 void kov::curves::curve_pair_at(const double* curve, const double* across, int32_t n, double t, double* value,
@@ -901,10 +918,8 @@ const double* kov::curves::PatchLines::line(Lines& lines, bool at_u, double t) {
   l.t = t;
   // along_u (along_v) of order 0.
   const int32_t nu = block_nu(), nv = block_nv();
-  for (int c = 0; c < 3; ++c) {
-    if (at_u) lines_value_and_slope(coord(c), nv, 21, nu, 1, t, l.c + c, nullptr, 3);
-    else lines_value_and_slope(coord(c), nu, 1, nv, 21, t, l.c + c, nullptr, 3);
-  }
+  if (at_u) net_lines(nv, 21, nu, 1, t, l.c, nullptr);
+  else net_lines(nu, 1, nv, 21, t, l.c, nullptr);
   return l.c;
 }
 
