@@ -131,8 +131,16 @@ int32_t patch_cylinder(kov::fx::Model& m, int around, int rows) {
   return kov::fx::curve_volume(m, {lower, upper, lateral});
 }
 
-// Exact volumes: time per record through ansvo, relative errors of the
-// volume and of Izz against their closed forms.
+// The relative errors of a record's volume and Izz against their closed
+// forms, and the status it came with.
+void record_counters(benchmark::State& state, const double* record, double want_vol, double want_izz,
+                     int32_t status) {
+  state.counters["error"] = std::fabs(record[1] - want_vol) / want_vol;
+  state.counters["izz_error"] = std::fabs(record[7] - want_izz) / want_izz;
+  state.counters["status"] = status;
+}
+
+// Exact volumes: time per record through ansvo.
 void exact_runs(benchmark::State& state, int32_t volume, double want_vol, double want_izz) {
   const double value = 0.0;
   double record[15];
@@ -141,9 +149,7 @@ void exact_runs(benchmark::State& state, int32_t volume, double want_vol, double
     ansvo(&volume, &n, &value, record, &status);
     benchmark::DoNotOptimize(record);
   }
-  state.counters["error"] = std::fabs(record[1] - want_vol) / want_vol;
-  state.counters["izz_error"] = std::fabs(record[7] - want_izz) / want_izz;
-  state.counters["status"] = status;
+  record_counters(state, record, want_vol, want_izz, status);
 }
 
 void CylinderOfPatches(benchmark::State& state) {
@@ -173,9 +179,7 @@ void generated_runs(benchmark::State& state, int32_t node, double want_vol, doub
     sold13(&solid, &blocks, &kind, record, &existed, &status);
     benchmark::DoNotOptimize(record);
   }
-  state.counters["error"] = std::fabs(record[1] - want_vol) / want_vol;
-  state.counters["izz_error"] = std::fabs(record[7] - want_izz) / want_izz;
-  state.counters["status"] = status;
+  record_counters(state, record, want_vol, want_izz, status);
 }
 
 void GeneratedTorus(benchmark::State& state) {
