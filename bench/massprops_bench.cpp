@@ -7,7 +7,11 @@
 // are nc terms of the series of the cosine and sine (nc = 5 to 21: the
 // tolerance of the surface), integrated by the Newton-Cotes rule: time per
 // record, relative errors of the volume ("error") and of Izz ("izz_error"),
-// and the surface's own deviation from the circle ("surface_error").
+// and the surface's own deviation from the circle ("surface_error"). That
+// cylinder cut finer, its side a patchwork of around x rows patches: the
+// growth with the number of patches. The solids the generation makes of a
+// torus node (radii 3 and 1: its 4 x 4 patches of 21 x 21 terms) and of a
+// cylinder node (radius 1, height 2), integrated exactly over their faces.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -15,6 +19,11 @@
 
 #include "kovchecking.h"
 #include "kovfixtures.h"
+#include "kovgeneration.h"
+#include "kovgeometry_offsets.h"
+#include "kovlxgutil.h"
+#include "kovsolidtree.h"
+#include "kov/legacy.h"
 
 namespace {
 
@@ -75,5 +84,122 @@ void ExactCylinder(benchmark::State& state) {
   state.counters["status"] = status;
 }
 BENCHMARK(ExactCylinder)->DenseRange(5, 21, 4);
+
+const double kPi = std::acos(-1.0);
+
+// The cylinder x^2 + y^2 = 1, 0 <= z <= 2 as an exact volume: its side a
+// patchwork of `around` patches about the axis (21 terms of the series of
+// the cosine and sine over each one's part of the turn) by `rows` along the
+// height, its discs bounded by circles of `around` arcs.
+int32_t patch_cylinder(kov::fx::Model& m, int around, int rows) {
+  const int nc = 21;
+  const double h = 2.0;
+  std::vector<std::vector<double>> c(static_cast<std::size_t>(around)), s(c.size());
+  for (int i = 0; i < around; ++i) kov::geo::angle_series(1.0, 2 * kPi * i / around, 2 * kPi / around, nc, &c[i], &s[i]);
+  std::vector<kov::fx::Patch> patches;
+  for (int i = 0; i < around; ++i)
+    for (int j = 0; j < rows; ++j) {
+      kov::fx::Patch p{nc, 2, std::vector<double>(2 * nc, 0.0), std::vector<double>(2 * nc, 0.0),
+                       std::vector<double>(2 * nc, 0.0)};
+      for (int k = 0; k < nc; ++k) p.x[k] = c[i][k], p.y[k] = s[i][k];
+      p.z[0] = h * j / rows;
+      p.z[nc] = h / rows;
+      patches.push_back(p);
+    }
+  const int32_t side = m.surface(kov::fx::patchwork_record(around, rows, patches));
+  const int32_t bottom_plane = m.plane({0, 0, 0}, {0, 1, 0}, {1, 0, 0}), top_plane = m.plane({0, 0, h}, {1, 0, 0}, {0, 1, 0});
+  std::vector<kov::fx::FaceArc> bottom, top, low, high, seam_end, seam_start;
+  for (int i = 0; i < around; ++i) {
+    // The bottom circle runs the other way round in its plane's (u, v).
+    bottom.push_back({1, 1, s[i], c[i]});
+    top.push_back({1, 1, c[i], s[i]});
+    low.push_back({i + 1, 1, {0.0, 1.0}, {0.0, 0.0}});
+    high.push_back({i + 1, rows, {0.0, 1.0}, {1.0, 0.0}});
+  }
+  for (int j = 1; j <= rows; ++j) {
+    seam_end.push_back({around, j, {1.0, 0.0}, {0.0, 1.0}});
+    seam_start.push_back({1, j, {0.0, 0.0}, {0.0, 1.0}});
+  }
+  auto curve = [&](int32_t support, const std::vector<kov::fx::FaceArc>& arcs) {
+    const int n = static_cast<int>(arcs.size());
+    return m.face_curve(support, kov::fx::face_curve_record(arcs), kov::fx::range_record(1, 0.0, n, 1.0));
+  };
+  const int32_t lower = kov::fx::curve_face(m, {curve(bottom_plane, bottom)}, {-1});
+  const int32_t upper = kov::fx::curve_face(m, {curve(top_plane, top)}, {1});
+  const int32_t lateral = kov::fx::curve_face(
+      m, {curve(side, low), curve(side, seam_end), curve(side, high), curve(side, seam_start)}, {1, 1, -1, -1});
+  return kov::fx::curve_volume(m, {lower, upper, lateral});
+}
+
+// The relative errors of a record's volume and Izz against their closed
+// forms, and the status it came with.
+void record_counters(benchmark::State& state, const double* record, double want_vol, double want_izz,
+                     int32_t status) {
+  state.counters["error"] = std::fabs(record[1] - want_vol) / want_vol;
+  state.counters["izz_error"] = std::fabs(record[7] - want_izz) / want_izz;
+  state.counters["status"] = status;
+}
+
+// Exact volumes: time per record through ansvo.
+void exact_runs(benchmark::State& state, int32_t volume, double want_vol, double want_izz) {
+  const double value = 0.0;
+  double record[15];
+  int32_t n = 0, status = 0;
+  for (auto _ : state) {
+    ansvo(&volume, &n, &value, record, &status);
+    benchmark::DoNotOptimize(record);
+  }
+  record_counters(state, record, want_vol, want_izz, status);
+}
+
+void CylinderOfPatches(benchmark::State& state) {
+  kov::fx::Model m;
+  m.tolerance_set({1e-6, 1e-6, 1e6, 1e-10, 0, 0, 0, 0, 0, 0, 0, 1e-12});
+  const int around = static_cast<int>(state.range(0)), rows = static_cast<int>(state.range(1));
+  exact_runs(state, patch_cylinder(m, around, rows), 2 * kPi, kPi);
+  state.counters["patches"] = around * rows;
+  state.SetComplexityN(around * rows);
+}
+BENCHMARK(CylinderOfPatches)->Args({4, 1})->Args({8, 2})->Args({16, 4})->Args({32, 8})->Complexity();
+
+// The solid the generation makes of a node, integrated through sold13.
+void generated_runs(benchmark::State& state, int32_t node, double want_vol, double want_izz) {
+  const int32_t option = -1;
+  int32_t solid = 0, status = 0;
+  if (sogenr(&node, prxcre, &option, &solid, &status) != 0 || status != 0) {
+    state.SkipWithError("generation");
+    return;
+  }
+  int32_t a = 0, b = 0, c = 0, blocks = 0;
+  adrpso(&solid, &a, &b, &c, &blocks, &status);
+  const int32_t kind = 1;
+  double record[14] = {0.0};
+  unsigned char existed = 0;
+  for (auto _ : state) {
+    sold13(&solid, &blocks, &kind, record, &existed, &status);
+    benchmark::DoNotOptimize(record);
+  }
+  record_counters(state, record, want_vol, want_izz, status);
+}
+
+void GeneratedTorus(benchmark::State& state) {
+  kov::fx::Model m;
+  m.tolerance_set({1e-6, 1e-6, 1e6, 1e-12, 1e-9});
+  std::vector<double> r(11, 0.0);
+  r[3] = 3.0, r[4] = 1.0, r[10] = 1.0;  // radii, centre 0, axis z
+  const double vol = 2 * kPi * kPi * 3.0, izz = vol * (9.0 + 0.75);
+  generated_runs(state, m.element(255, 11, {{14, r}}), vol, izz);
+}
+BENCHMARK(GeneratedTorus)->Unit(benchmark::kMillisecond);
+
+void GeneratedCylinder(benchmark::State& state) {
+  kov::fx::Model m;
+  m.tolerance_set({1e-6, 1e-6, 1e6, 1e-12, 1e-9});
+  std::vector<double> r(12, 0.0);
+  kov::store<int32_t>(r.data(), 24, 1);  // one cylinder
+  r[4] = 1.0, r[11] = 2.0;               // radius, centres 0 and (0, 0, 2)
+  generated_runs(state, m.element(255, 7, {{14, r}}), 2 * kPi, kPi);
+}
+BENCHMARK(GeneratedCylinder)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -445,6 +445,109 @@ TEST(Fans, SevenTrianglesAroundAPointMakeOneClosedFan) {
   EXPECT_EQ(length, 0);
 }
 
+// The strips of larger faces come from an index of the border strips kept
+// as strips are written; they must be the strips the one-by-one search
+// takes: at each step the first free border half-edge of the longest strip
+// (ysyst3), written by ysyst2. Grids of triangles with their diagonals
+// drawn at random, some triangles left out (holes, so paths of corners of
+// every length), and grids closed round into a band (rings of corners
+// that a strip must first open). The points, primitives and the arrays
+// left must be those of the search.
+TEST(Strips, LongestFirstAsTheOneByOneSearchTakesThem) {
+  struct Mesh {
+    std::vector<int32_t> start, end, tri, next, prev, opp;
+  };
+  // An n x m grid of squares of points (i, j), each cut along a diagonal;
+  // `band` joins column n back to column 0.
+  auto grid = [](int n, int m, bool band, unsigned seed, int holes) {
+    Mesh g;
+    std::srand(seed);
+    const int columns = band ? n : n + 1;
+    auto point = [&](int i, int j) { return 1 + (i % columns) + columns * j; };
+    std::map<std::pair<int32_t, int32_t>, int32_t> half_of;
+    int32_t t = 0;
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < m; ++j) {
+        const int32_t a = point(i, j), b = point(i + 1, j), c = point(i + 1, j + 1), d = point(i, j + 1);
+        const bool diagonal = std::rand() % 2 == 0;
+        const int32_t tris[2][3] = {{a, b, diagonal ? c : d}, {diagonal ? a : b, c, d}};
+        for (const auto& p : tris) {
+          if (holes > 0 && std::rand() % 9 == 0) {
+            --holes;
+            continue;
+          }
+          ++t;
+          for (int k = 0; k < 3; ++k) {
+            const int32_t h = 3 * t - 2 + k;
+            g.start.push_back(p[k]), g.end.push_back(p[(k + 1) % 3]), g.tri.push_back(t);
+            g.next.push_back(3 * t - 2 + (k + 1) % 3), g.prev.push_back(3 * t - 2 + (k + 2) % 3), g.opp.push_back(0);
+            half_of[{p[k], p[(k + 1) % 3]}] = h;
+          }
+        }
+      }
+    for (const auto& [ends, h] : half_of) {
+      const auto twin = half_of.find({ends.second, ends.first});
+      if (twin != half_of.end()) g.opp[h - 1] = twin->second;
+    }
+    return g;
+  };
+  // The one-by-one search.
+  auto search = [](Mesh& g, std::vector<int32_t>& out, int32_t* prims) {
+    const int32_t H = static_cast<int32_t>(g.start.size());
+    int32_t w = 0, group = -1;
+    *prims = 0;
+    for (int32_t guard = 0; guard <= H; ++guard) {
+      int32_t best = 0, best_length = 0, best_direction = 1;
+      for (int32_t h = 1; h <= H; ++h) {
+        if (g.start[h - 1] <= 0 || g.opp[h - 1] != 0) continue;
+        int32_t len = 0, dir = 1;
+        ysyst3(&h, g.prev.data(), g.next.data(), g.opp.data(), &len, &dir);
+        if (len > best_length) best = h, best_length = len, best_direction = dir;
+      }
+      if (!best) break;
+      int32_t written = 0;
+      auto write = [&](int32_t at) {
+        ysyst2(&best, &best_direction, g.start.data(), g.end.data(), g.prev.data(), g.next.data(), g.opp.data(),
+               g.tri.data(), out.data() + at, &written);
+      };
+      if (best_length >= 4) {
+        out[w] = 1, write(w + 2), out[w + 1] = written, w += 2 + written, group = -1, ++*prims;
+      } else if (group >= 0) {
+        write(w), out[group] += written, w += written;
+      } else {
+        out[w] = 2, group = w + 1, write(w + 2), out[group] = written, w += 2 + written, ++*prims;
+      }
+    }
+    return w;
+  };
+  const struct {
+    int n, m;
+    bool band;
+    unsigned seed;
+    int holes;
+  } cases[] = {{4, 3, false, 1, 0},  {12, 9, false, 2, 0}, {12, 9, false, 3, 14}, {30, 20, false, 4, 60},
+               {16, 5, true, 5, 0},  {16, 5, true, 6, 3},  {40, 40, false, 7, 0}, {25, 30, true, 8, 40}};
+  for (const auto& c : cases) {
+    Mesh mine = grid(c.n, c.m, c.band, c.seed, c.holes), theirs = mine;
+    const int32_t H = static_cast<int32_t>(mine.start.size());
+    std::vector<int32_t> out(4 * static_cast<std::size_t>(H) + 16, 0), want(out.size(), 0);
+    int32_t prims = -1, length = -1, status = -1, want_prims = -1;
+    ysyst0(&H, mine.start.data(), mine.end.data(), mine.tri.data(), mine.next.data(), mine.prev.data(),
+           mine.opp.data(), &prims, out.data(), &length, &status);
+    const int32_t want_length = search(theirs, want, &want_prims);
+    const std::string what = std::to_string(c.n) + " x " + std::to_string(c.m) + " seed " + std::to_string(c.seed);
+    EXPECT_EQ(status, 0) << what;
+    EXPECT_GT(want_prims, 1) << what;
+    EXPECT_EQ(prims, want_prims) << what;
+    ASSERT_EQ(length, want_length) << what;
+    EXPECT_EQ(std::vector<int32_t>(out.begin(), out.begin() + length),
+              std::vector<int32_t>(want.begin(), want.begin() + length))
+        << what;
+    EXPECT_EQ(mine.start, theirs.start) << what;
+    EXPECT_EQ(mine.opp, theirs.opp) << what;
+  }
+}
+
 TEST_F(Cells, ParameterCubeGivesTwelveTrianglesClosedAlongItsSeams) {
   const int32_t cube = kov::fx::uv_cube(m);
   const int before = kov::test::pool_blocks(1);

@@ -589,6 +589,390 @@ int32_t iso_coefficients(bool at_u, double t, int32_t nc, int32_t KU, int32_t KV
 }
 }  // namespace
 
+namespace {
+// Sums of the iso-curves and rules' points, four reals side by side: each
+// lane does the operations of one strided_derivative taken alone (orders 0
+// and 1), so that it agrees with it bit for bit. Built for the wider vector
+// unit where the processor has one, and as pairs of pairs elsewhere.
+typedef double Lanes __attribute__((vector_size(4 * sizeof(double))));
+// The same read from any real's place.
+typedef double LanesAt8 __attribute__((vector_size(4 * sizeof(double)), aligned(sizeof(double))));
+using kov::poly::factor_d;
+
+// Orders 0 (into r) and 1 (into d, when kSlope) at t of G groups of four
+// polynomials from polynomial l0 on, of n >= 2 coefficients, polynomial l's
+// coefficient i at c[l % ways][(l / ways) apart + i step] (a group past
+// `count` repeats the last one): r[l rs], d[l rs]. The groups' sums go on side by side, so that
+// they do not wait on each other; each lane does the operations of one
+// strided_derivative taken alone (orders 0 and 1), and agrees with it bit
+// for bit.
+template <bool kSlope, bool kSide, int G>
+[[gnu::always_inline]] inline void lines_block(const double* const* c, int32_t ways, int32_t count, int32_t apart,
+                                               int32_t n, int32_t step, double t, double* r, double* d,
+                                               int32_t rs, int32_t l0) {
+  const double* p[G][4];
+  for (int g = 0; g < G; ++g)
+    for (int k = 0; k < 4; ++k) {
+      const int32_t l = std::min(l0 + 4 * g + k, count - 1);
+      p[g][k] = c[l % ways] + (int64_t)(l / ways) * apart;
+    }
+  // kSide: the four polynomials of a group lie side by side (one way,
+  // apart 1).
+#define KOV_LOAD(v, g, o) \
+  if constexpr (kSide) {                                                          \
+    (v) = *reinterpret_cast<const LanesAt8*>(p[g][0] + (o));                      \
+  } else {                                                                        \
+    const double q_[4] = {p[g][0][o], p[g][1][o], p[g][2][o], p[g][3][o]};        \
+    (v) = *reinterpret_cast<const LanesAt8*>(q_);                                 \
+  }
+  Lanes acc[G] = {}, slope[G] = {};
+  const double top = factor_d(n - 1, 1);
+  const int64_t last = (int64_t)(n - 1) * step;
+  for (int g = 0; g < G; ++g) {
+    KOV_LOAD(acc[g], g, last);
+    if (kSlope) slope[g] = top * acc[g];
+  }
+  for (int32_t i = n - 1; i >= 2; --i) {
+    const int64_t o = (int64_t)(i - 1) * step;
+    const double f = factor_d(i - 1, 1);
+    for (int g = 0; g < G; ++g) {
+      Lanes ci = {};
+      KOV_LOAD(ci, g, o);
+      acc[g] = acc[g] * t + ci;
+      if (kSlope) slope[g] = slope[g] * t + f * ci;
+    }
+  }
+  for (int g = 0; g < G; ++g) {
+    Lanes c0 = {};
+    KOV_LOAD(c0, g, 0);
+    acc[g] = acc[g] * t + c0;
+  }
+#undef KOV_LOAD
+  for (int g = 0; g < G; ++g)
+    for (int k = 0; k < 4 && l0 + 4 * g + k < count; ++k) {
+      r[(int64_t)(l0 + 4 * g + k) * rs] = acc[g][k];
+      if (kSlope) d[(int64_t)(l0 + 4 * g + k) * rs] = slope[g][k];
+    }
+}
+// lines_block over every group of the `count` polynomials, kBlock groups
+// at a time; a group reads side by side where it lies whole that way.
+template <bool kSlope, int kBlock>
+[[gnu::always_inline]] inline void lines_sums(const double* const* c, int32_t ways, int32_t count, int32_t apart,
+                                              int32_t n, int32_t step, double t, double* r, double* d, int32_t rs) {
+  int32_t l0 = 0;
+  if (apart == 1 && ways == 1)
+    for (; l0 + 4 * kBlock <= count; l0 += 4 * kBlock)
+      lines_block<kSlope, true, kBlock>(c, ways, count, apart, n, step, t, r, d, rs, l0);
+  for (; l0 + 4 * kBlock <= count; l0 += 4 * kBlock)
+    lines_block<kSlope, false, kBlock>(c, ways, count, apart, n, step, t, r, d, rs, l0);
+  for (; l0 + 8 <= count + 3; l0 += 8)
+    lines_block<kSlope, false, 2>(c, ways, count, apart, n, step, t, r, d, rs, l0);
+  for (; l0 < count; l0 += 4) lines_block<kSlope, false, 1>(c, ways, count, apart, n, step, t, r, d, rs, l0);
+}
+__attribute__((target("avx2"))) void lines_wide(const double* const* c, int32_t ways, int32_t count,
+                                                int32_t apart, int32_t n, int32_t step, double t, double* r,
+                                                double* d, int32_t rs) {
+  if (d) lines_sums<true, 3>(c, ways, count, apart, n, step, t, r, d, rs);
+  else lines_sums<false, 4>(c, ways, count, apart, n, step, t, r, d, rs);
+}
+void lines_pairs(const double* const* c, int32_t ways, int32_t count, int32_t apart, int32_t n, int32_t step,
+                 double t, double* r, double* d, int32_t rs) {
+  if (d) lines_sums<true, 3>(c, ways, count, apart, n, step, t, r, d, rs);
+  else lines_sums<false, 4>(c, ways, count, apart, n, step, t, r, d, rs);
+}
+// strided_derivative of orders 0 and 1 (d null: order 0 alone) of those
+// polynomials.
+void lines_value_and_slope(const double* c, int32_t count, int32_t apart, int32_t n, int32_t step, double t,
+                           double* r, double* d, int32_t rs) {
+  if (n <= 1) {
+    for (int32_t l = 0; l < count; ++l) {
+      r[(int64_t)l * rs] = n == 1 ? c[(int64_t)l * apart] : 0.0;
+      if (d) d[(int64_t)l * rs] = 0.0;
+    }
+    return;
+  }
+  if (kov::wide_vectors) lines_wide(&c, 1, count, apart, n, step, t, r, d, rs);
+  else lines_pairs(&c, 1, count, apart, n, step, t, r, d, rs);
+}
+// The same of the lines of the loaded patch's three coordinates at once:
+// line o of coordinate j into r[3 o + j], d[3 o + j].
+void net_lines(int32_t count, int32_t apart, int32_t n, int32_t step, double t, double* r, double* d) {
+  // Lines lying side by side are read four at a time, a coordinate's alone.
+  if (n <= 1 || (apart == 1 && count >= 12)) {
+    for (int j = 0; j < 3; ++j) lines_value_and_slope(coord(j), count, apart, n, step, t, r + j, d ? d + j : d, 3);
+    return;
+  }
+  const double* c[3] = {coord(0), coord(1), coord(2)};
+  if (kov::wide_vectors) lines_wide(c, 3, 3 * count, apart, n, step, t, r, d, 1);
+  else lines_pairs(c, 3, 3 * count, apart, n, step, t, r, d, 1);
+}
+
+// Three components side by side (component j's coefficient i at
+// c[3 i + j]) in lanes 0 to 2.
+#define KOV_THREE(c) (Lanes{(c)[0], (c)[1], (c)[2], 0.0})
+
+// The value r and first derivative d at t of the three-component curve c
+// of n >= 2 coefficients with the value e of the curve x, in one pass.
+[[gnu::always_inline]] inline void curve_sums(const double* c, const double* x, int32_t n, double t, double* r,
+                                              double* d, double* e) {
+  Lanes acc = KOV_THREE(c + 3 * (n - 1)), slope = factor_d(n - 1, 1) * acc, other = KOV_THREE(x + 3 * (n - 1));
+  for (int32_t i = n - 1; i >= 2; --i) {
+    const Lanes ci = KOV_THREE(c + 3 * (i - 1));
+    acc = acc * t + ci;
+    slope = slope * t + factor_d(i - 1, 1) * ci;
+    other = other * t + KOV_THREE(x + 3 * (i - 1));
+  }
+  acc = acc * t + KOV_THREE(c);
+  other = other * t + KOV_THREE(x);
+  for (int j = 0; j < 3; ++j) r[j] = acc[j], d[j] = slope[j], e[j] = other[j];
+}
+__attribute__((target("avx2"))) void curve_wide(const double* c, const double* x, int32_t n, double t, double* r,
+                                                double* d, double* e) {
+  curve_sums(c, x, n, t, r, d, e);
+}
+void curve_pairs(const double* c, const double* x, int32_t n, double t, double* r, double* d, double* e) {
+  curve_sums(c, x, n, t, r, d, e);
+}
+
+// The point r and partials d (along the line's own parameter t, of n
+// coefficients) and e (of the line y across, at s, of m coefficients) of
+// a rule's point from two lines: one pass of each, both of at least 2
+// coefficients.
+[[gnu::always_inline]] inline void point_sums(const double* c, int32_t n, double t, const double* y, int32_t m,
+                                              double s, double* r, double* d, double* e) {
+  Lanes acc = KOV_THREE(c + 3 * (n - 1)), slope = factor_d(n - 1, 1) * acc;
+  Lanes across = factor_d(m - 1, 1) * KOV_THREE(y + 3 * (m - 1));
+  // Lines of one length: the sums side by side.
+  const int32_t both = n == m ? n : 2;
+  for (int32_t i = both - 1; i >= 2; --i) {
+    const Lanes ci = KOV_THREE(c + 3 * (i - 1));
+    const double f = factor_d(i - 1, 1);
+    acc = acc * t + ci;
+    slope = slope * t + f * ci;
+    across = across * s + f * KOV_THREE(y + 3 * (i - 1));
+  }
+  for (int32_t i = n == m ? 1 : n - 1; i >= 2; --i) {
+    const Lanes ci = KOV_THREE(c + 3 * (i - 1));
+    acc = acc * t + ci;
+    slope = slope * t + factor_d(i - 1, 1) * ci;
+  }
+  acc = acc * t + KOV_THREE(c);
+  for (int32_t i = n == m ? 1 : m - 1; i >= 2; --i)
+    across = across * s + factor_d(i - 1, 1) * KOV_THREE(y + 3 * (i - 1));
+  for (int j = 0; j < 3; ++j) r[j] = acc[j], d[j] = slope[j], e[j] = across[j];
+}
+__attribute__((target("avx2"))) void point_wide(const double* c, int32_t n, double t, const double* y, int32_t m,
+                                                double s, double* r, double* d, double* e) {
+  point_sums(c, n, t, y, m, s, r, d, e);
+}
+void point_pairs(const double* c, int32_t n, double t, const double* y, int32_t m, double s, double* r, double* d,
+                 double* e) {
+  point_sums(c, n, t, y, m, s, r, d, e);
+}
+
+// point_sums at P points of one line c, of lines of one length n >= 2
+// (point q at t[q] on it, on the line y[q] across at s): the points' sums
+// side by side, point q's r, d, e at 3 q. The lines hold a fourth real
+// after their last coefficient, read in the unused lane.
+template <int P>
+[[gnu::always_inline]] inline void points_sums(const double* c, int32_t n, const double* t, const double* const* y,
+                                               double s, double* r, double* d, double* e) {
+#define KOV_FOUR(x) (*reinterpret_cast<const LanesAt8*>(x))
+  Lanes acc[P] = {}, slope[P] = {}, across[P] = {};
+  const double top = factor_d(n - 1, 1);
+  const Lanes cn = KOV_FOUR(c + 3 * (n - 1));
+  for (int q = 0; q < P; ++q) {
+    acc[q] = cn;
+    slope[q] = top * cn;
+    across[q] = top * KOV_FOUR(y[q] + 3 * (n - 1));
+  }
+  for (int32_t i = n - 1; i >= 2; --i) {
+    const double f = factor_d(i - 1, 1);
+    const Lanes ci = KOV_FOUR(c + 3 * (i - 1)), fci = f * ci;
+    for (int q = 0; q < P; ++q) {
+      acc[q] = acc[q] * t[q] + ci;
+      slope[q] = slope[q] * t[q] + fci;
+      across[q] = across[q] * s + f * KOV_FOUR(y[q] + 3 * (i - 1));
+    }
+  }
+  const Lanes c0 = KOV_FOUR(c);
+  for (int q = 0; q < P; ++q) acc[q] = acc[q] * t[q] + c0;
+#undef KOV_FOUR
+  for (int q = 0; q < P; ++q)
+    for (int j = 0; j < 3; ++j) r[3 * q + j] = acc[q][j], d[3 * q + j] = slope[q][j], e[3 * q + j] = across[q][j];
+}
+__attribute__((target("avx2"))) void points3_wide(const double* c, int32_t n, const double* t, const double* const* y,
+                                                  double s, double* r, double* d, double* e) {
+  points_sums<3>(c, n, t, y, s, r, d, e);
+}
+void points3_pairs(const double* c, int32_t n, const double* t, const double* const* y, double s, double* r,
+                   double* d, double* e) {
+  points_sums<3>(c, n, t, y, s, r, d, e);
+}
+
+#undef KOV_THREE
+
+// curve_sums at `count` parameters, four in the lanes at a time (a group of
+// fewer repeats its last parameter): r, d, e of point k at 3 k.
+[[gnu::always_inline]] inline void curves_sums(const double* c, const double* x, int32_t n, const double* t,
+                                               int32_t count, double* r, double* d, double* e) {
+  for (int32_t k0 = 0; k0 < count; k0 += 4) {
+    const int32_t last = std::min(3, count - 1 - k0);
+    const Lanes T = {t[k0], t[k0 + std::min(1, last)], t[k0 + std::min(2, last)], t[k0 + last]};
+    Lanes acc[3], slope[3], other[3];
+    for (int j = 0; j < 3; ++j) {
+      acc[j] = c[3 * (n - 1) + j] - Lanes{};
+      slope[j] = factor_d(n - 1, 1) * acc[j];
+      other[j] = x[3 * (n - 1) + j] - Lanes{};
+    }
+    for (int32_t i = n - 1; i >= 2; --i)
+      for (int j = 0; j < 3; ++j) {
+        const double ci = c[3 * (i - 1) + j];
+        acc[j] = acc[j] * T + ci;
+        slope[j] = slope[j] * T + factor_d(i - 1, 1) * ci;
+        other[j] = other[j] * T + x[3 * (i - 1) + j];
+      }
+    for (int j = 0; j < 3; ++j) acc[j] = acc[j] * T + c[j], other[j] = other[j] * T + x[j];
+    for (int k = 0; k <= last; ++k)
+      for (int j = 0; j < 3; ++j) {
+        const int64_t at = 3 * (int64_t)(k0 + k) + j;
+        r[at] = acc[j][k], d[at] = slope[j][k], e[at] = other[j][k];
+      }
+  }
+}
+__attribute__((target("avx2"))) void curves_wide(const double* c, const double* x, int32_t n, const double* t,
+                                                 int32_t count, double* r, double* d, double* e) {
+  curves_sums(c, x, n, t, count, r, d, e);
+}
+void curves_pairs(const double* c, const double* x, int32_t n, const double* t, int32_t count, double* r, double* d,
+                  double* e) {
+  curves_sums(c, x, n, t, count, r, d, e);
+}
+}  // namespace
+
+namespace {
+// The most lines kept of each direction: the list is emptied when full, so
+// that it never moves.
+constexpr std::size_t kKeptLines = 256;
+}  // namespace
+
+void kov::curves::iso_curve_pair(bool at_u, double t, double* curve, double* across) {
+  for (int k = 0; k < 63; ++k) curve[k] = across[k] = 0.0;
+  const int32_t nu = block_nu(), nv = block_nv();
+  if (nu < 1 || nv < 1) return;
+  // along_u (along_v) of orders 0 and 1 together.
+  const int32_t n = at_u ? nu : nv, step = at_u ? 1 : 21, lines = at_u ? nv : nu, apart = at_u ? 21 : 1;
+  net_lines(lines, apart, n, step, t, curve, across);
+}
+
+void kov::curves::curve_pair_at(const double* curve, const double* across, int32_t n, double t, double* value,
+                                double* slope, double* across_value) {
+  if (n <= 1) {
+    for (int j = 0; j < 3; ++j)
+      value[j] = n == 1 ? curve[j] : 0.0, slope[j] = 0.0, across_value[j] = n == 1 ? across[j] : 0.0;
+    return;
+  }
+  if (kov::wide_vectors) curve_wide(curve, across, n, t, value, slope, across_value);
+  else curve_pairs(curve, across, n, t, value, slope, across_value);
+}
+
+void kov::curves::values_and_slopes(const double* c, int32_t n, double t, int32_t m, int32_t inc, double* r,
+                                    double* d) {
+  lines_value_and_slope(c, m, 1, n, inc, t, r, d, 1);
+}
+
+void kov::curves::curve_pairs_at(const double* curve, const double* across, int32_t n, const double* t,
+                                 int32_t count, double* value, double* slope, double* across_value) {
+  if (n <= 1) {
+    for (int32_t k = 0; k < count; ++k) curve_pair_at(curve, across, n, t[k], value + 3 * k, slope + 3 * k,
+                                                      across_value + 3 * k);
+    return;
+  }
+  if (kov::wide_vectors) curves_wide(curve, across, n, t, count, value, slope, across_value);
+  else curves_pairs(curve, across, n, t, count, value, slope, across_value);
+}
+
+void kov::curves::PatchLines::clear() {
+  for (Lines* l : {&at_u_, &at_v_}) {
+    l->kept.clear();
+    l->kept.reserve(kKeptLines);
+    l->next = 0;
+  }
+}
+
+const double* kov::curves::PatchLines::line(Lines& lines, bool at_u, double t) {
+  // The lines of a rule come back in turn: the one after the last found
+  // first, then the newest first. Parameters are told apart by their bits.
+  std::vector<Line>& kept = lines.kept;
+  auto found = [&](std::size_t k) {
+    lines.next = k + 1;
+    return kept[k].c;
+  };
+  if (lines.next < kept.size() && std::memcmp(&kept[lines.next].t, &t, sizeof t) == 0) return found(lines.next);
+  for (std::size_t k = kept.size(); k-- > 0;)
+    if (std::memcmp(&kept[k].t, &t, sizeof t) == 0) return found(k);
+  if (kept.size() >= kKeptLines) kept.clear(), ++lines.clears;
+  kept.emplace_back();
+  lines.next = kept.size();
+  Line& l = kept.back();
+  l.t = t;
+  // along_u (along_v) of order 0.
+  const int32_t nu = block_nu(), nv = block_nv();
+  if (at_u) net_lines(nv, 21, nu, 1, t, l.c, nullptr);
+  else net_lines(nu, 1, nv, 21, t, l.c, nullptr);
+  return l.c;
+}
+
+void kov::curves::PatchLines::partials(double u, double v, double* p, double* pu, double* pv) {
+  const int32_t nu = block_nu(), nv = block_nv();
+  for (int c = 0; c < 3; ++c) p[c] = pu[c] = pv[c] = 0.0;
+  if (nu < 1 || nv < 1) return;
+  // The point and its partial in v from the column sums at u; the partial
+  // in u from the row sums at v.
+  const double* at_u = line(at_u_, true, u);
+  if (nu > 1 && nv > 1) {
+    const double* at_v = line(at_v_, false, v);
+    if (kov::wide_vectors) point_wide(at_u, nv, v, at_v, nu, u, p, pv, pu);
+    else point_pairs(at_u, nv, v, at_v, nu, u, p, pv, pu);
+    return;
+  }
+  // A patch of one coefficient in a direction has no partial along it.
+  for (int c = 0; c < 3; ++c) {
+    double acc = at_u[3 * (nv - 1) + c];
+    for (int32_t i = nv - 1; i >= 1; --i) acc = acc * v + at_u[3 * (i - 1) + c];
+    p[c] = acc;
+    if (nv < 2) continue;
+    acc = factor_d(nv - 1, 1) * at_u[3 * (nv - 1) + c];
+    for (int32_t i = nv - 1; i >= 2; --i) acc = acc * v + factor_d(i - 1, 1) * at_u[3 * (i - 1) + c];
+    pv[c] = acc;
+  }
+  if (nu > 1) {
+    const double* at_v = line(at_v_, false, v);
+    for (int c = 0; c < 3; ++c) {
+      double acc = factor_d(nu - 1, 1) * at_v[3 * (nu - 1) + c];
+      for (int32_t i = nu - 1; i >= 2; --i) acc = acc * u + factor_d(i - 1, 1) * at_v[3 * (i - 1) + c];
+      pu[c] = acc;
+    }
+  }
+}
+
+void kov::curves::PatchLines::partials3(double u, const double* v, double* p, double* pu, double* pv) {
+  const int32_t nu = block_nu(), nv = block_nv();
+  if (nu == nv && nu > 1) {
+    const int32_t clears = at_v_.clears;
+    const double* at_u = line(at_u_, true, u);
+    const double* at_v[3];
+    for (int k = 0; k < 3; ++k) at_v[k] = line(at_v_, false, v[k]);
+    // Lines emptied on the way are gone: the points one by one then.
+    if (at_v_.clears == clears) {
+      if (kov::wide_vectors) points3_wide(at_u, nv, v, at_v, u, p, pv, pu);
+      else points3_pairs(at_u, nv, v, at_v, u, p, pv, pu);
+      return;
+    }
+  }
+  for (int k = 0; k < 3; ++k) partials(u, v[k], p + 3 * k, pu + 3 * k, pv + 3 * k);
+}
+
 int32_t cois(const double* u, const int32_t* ncomp, const int32_t* ku, const int32_t* kv, double* out) {
   return iso_coefficients(true, *u, *ncomp, *ku, *kv, out);
 }

@@ -244,6 +244,53 @@ KOV_API int32_t ponsur(const double* u, const double* v, double* out, const int3
                        const int32_t* kv, const int32_t* mode, const double* w);
 KOV_API int32_t cois(const double* u, const int32_t* ncomp, const int32_t* ku, const int32_t* kv, double* out);
 KOV_API int32_t lois(const double* v, const int32_t* ncomp, const int32_t* ku, const int32_t* kv, double* out);
+#ifdef __cplusplus
+#include <vector>
+namespace kov::curves {
+// The iso-curve of the loaded patch in v at u = T (at_u) or in u at v = T,
+// and its derivative across (in u, in v), in one pass over the net: what
+// cois (lois) gives of orders 0 and 1 of three coordinates, bit for bit.
+KOV_EXPORT void iso_curve_pair(bool at_u, double t, double* curve, double* across);
+// Value and derivative of the 3-strided polynomial CURVE of N coefficients
+// at T with the value of ACROSS, in one pass: each as ygones gives it.
+KOV_EXPORT void curve_pair_at(const double* curve, const double* across, int32_t n, double t, double* value,
+                              double* slope, double* across_value);
+// ygones of orders 0 (into R) and 1 (into D) of M strided polynomials in one
+// pass, bit for bit.
+KOV_EXPORT void values_and_slopes(const double* c, int32_t n, double t, int32_t m, int32_t inc, double* r, double* d);
+// The same at COUNT parameters T at once: value, slope and across value
+// of point k at 3 k.
+KOV_EXPORT void curve_pairs_at(const double* curve, const double* across, int32_t n, const double* t, int32_t count,
+                               double* value, double* slope, double* across_value);
+// The points of the loaded patch with their partials in u and in v, as
+// ponsur gives them (orders (0, 0), (1, 0), (0, 1)) bit for bit, at many
+// points that share their u or their v: the net is folded along u once at
+// each u (the iso-curve in v) and along v once at each v, and every point
+// on those lines is summed from them in one pass. Holds while the loaded
+// patch is not changed: clear() when it is.
+class KOV_EXPORT PatchLines {
+ public:
+  void clear();
+  void partials(double u, double v, double* p, double* pu, double* pv);
+  // partials at the three points (u, v[k]) of one line, their sums side by
+  // side: point k's at 3 k.
+  void partials3(double u, const double* v, double* p, double* pu, double* pv);
+
+ private:
+  struct Line {
+    double t;
+    double c[64];  // 21 points of 3 coordinates, and one more real
+  };
+  struct Lines {
+    std::vector<Line> kept;
+    std::size_t next = 0;  // the place after the last one found
+    int32_t clears = 0;    // how often the list was emptied
+  };
+  const double* line(Lines& lines, bool at_u, double t);
+  Lines at_u_, at_v_;
+};
+}  // namespace kov::curves
+#endif
 // Point (ORDER 0) or derivative (1..3) at T of the curve-on-surface record
 // CREC on its patch of SURF (appar) or on PATCH (appa2); R = 0 for other ORDER.
 KOV_API int32_t appar(const double* crec, const double* surf, const double* t, double* r, const int32_t* order);

@@ -1,7 +1,9 @@
 // Patch integrands and the two region integrators built on the rules: the
 // band under one boundary arc of a patch and a parameter rectangle of a
 // patch. State passes through fixed positions of utili2 (integration.h).
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "integration.h"
 #include "kov/legacy.h"
@@ -38,40 +40,88 @@ void cross(const double* a, const double* b, double* c) {
   c[2] = a[0] * b[1] - a[1] * b[0];
 }
 
-// Integrand values of the codes from the point P, the normal N and z0.
-void values_of(const double* p, const double* nrm, double z0, double* values, const int32_t* codes, int32_t n) {
+// Integrand values of the codes from the point P, the normal N and z0; the
+// area keeps the code and counter of the last group of codes, as the
+// values are taken group after group.
+// The two lists of codes the face and volume integrations ask for.
+const int32_t kFaceList[10] = {1, 6, 6, 6, 7, 7, 7, 8, 8, 8};
+const int32_t kVolumeList[11] = {2, 3, 3, 3, 4, 4, 4, 5, 5, 5, 1};
+enum class CodeList { face, volume, other };
+CodeList list_of(const int32_t* codes, int32_t n) {
+  if (n == 10 && std::equal(codes, codes + 10, kFaceList)) return CodeList::face;
+  if (n == 11 && std::equal(codes, codes + 11, kVolumeList)) return CodeList::volume;
+  return CodeList::other;
+}
+
+void values_at(CodeList list, const double* p, const double* nrm, double z0, double* values, const int32_t* codes,
+               int32_t n) {
   const double x = p[0], y = p[1], z = p[2], nz = nrm[2];
+  // The two lists written out, each value as the loop below makes it.
+  if (list == CodeList::volume) {
+    const double e = (z - z0) * nz, q = (z * z - z0 * z0) * nz * 0.5;
+    const double col = (2.0 * z + z0) * (z - z0) * e / 3.0;
+    const double v[11] = {e, x * e, y * e, q, (y * y + z * z) * e - col, (z * z + x * x) * e - col,
+                          (x * x + y * y) * e, q * y, q * x, x * y * e,
+                          std::sqrt(nrm[0] * nrm[0] + nrm[1] * nrm[1] + nrm[2] * nrm[2])};
+    std::copy(v, v + 11, values);
+    return;
+  }
+  if (list == CodeList::face) {
+    const double a = std::sqrt(nrm[0] * nrm[0] + nrm[1] * nrm[1] + nrm[2] * nrm[2]);
+    const double v[10] = {a, x * a, y * a, z * a, (y * y + z * z) * a, (z * z + x * x) * a, (x * x + y * y) * a,
+                          y * z * a, z * x * a, x * y * a};
+    std::copy(v, v + 10, values);
+    return;
+  }
+  // The terms the codes share, each made once.
+  bool column = false, surface = false;
+  for (int32_t i = 0; i < n; ++i) (codes[i] >= 2 && codes[i] <= 5 ? column : surface) = true;
+  double e = 0.0, q = 0.0, col = 0.0, a = 0.0;
+  if (column) {
+    e = (z - z0) * nz, q = (z * z - z0 * z0) * nz * 0.5;
+    col = (2.0 * z + z0) * (z - z0) * e / 3.0;
+  }
+  if (surface) a = std::sqrt(nrm[0] * nrm[0] + nrm[1] * nrm[1] + nrm[2] * nrm[2]);
   for (int32_t i = 0; i < n;) {
     const int32_t code = codes[i];
-    set_i(kCode, code);
-    set_i(kCounter, i + 1);
     const bool three = code >= 3 && code <= 8;
     double v[3] = {0.0, 0.0, 0.0};
-    if (code >= 2 && code <= 5) {
-      const double e = (z - z0) * nz, q = (z * z - z0 * z0) * nz * 0.5;
-      const double col = (2.0 * z + z0) * (z - z0) * e / 3.0;
-      switch (code) {
-        case 2: v[0] = e; break;
-        case 3: v[0] = x * e, v[1] = y * e, v[2] = q; break;
-        case 4: v[0] = (y * y + z * z) * e - col, v[1] = (z * z + x * x) * e - col, v[2] = (x * x + y * y) * e; break;
-        default: v[0] = q * y, v[1] = q * x, v[2] = x * y * e; break;
-      }
-    } else {
-      const double a = std::sqrt(nrm[0] * nrm[0] + nrm[1] * nrm[1] + nrm[2] * nrm[2]);
-      switch (code) {
-        case 6: v[0] = x * a, v[1] = y * a, v[2] = z * a; break;
-        case 7: v[0] = (y * y + z * z) * a, v[1] = (z * z + x * x) * a, v[2] = (x * x + y * y) * a; break;
-        case 8: v[0] = y * z * a, v[1] = z * x * a, v[2] = x * y * a; break;
-        default: v[0] = a; break;
-      }
+    switch (code) {
+      case 2: v[0] = e; break;
+      case 3: v[0] = x * e, v[1] = y * e, v[2] = q; break;
+      case 4: v[0] = (y * y + z * z) * e - col, v[1] = (z * z + x * x) * e - col, v[2] = (x * x + y * y) * e; break;
+      case 5: v[0] = q * y, v[1] = q * x, v[2] = x * y * e; break;
+      case 6: v[0] = x * a, v[1] = y * a, v[2] = z * a; break;
+      case 7: v[0] = (y * y + z * z) * a, v[1] = (z * z + x * x) * a, v[2] = (x * x + y * y) * a; break;
+      case 8: v[0] = y * z * a, v[1] = z * x * a, v[2] = x * y * a; break;
+      default: v[0] = a; break;
     }
     const int32_t count = three ? 3 : 1;
     for (int32_t k = 0; k < count && i + k < n; ++k) values[i + k] = v[k];
     i += count;
   }
 }
+void leave_code(const int32_t* codes, int32_t n) {
+  for (int32_t i = 0; i < n;) {
+    set_i(kCode, codes[i]);
+    set_i(kCounter, i + 1);
+    i += codes[i] >= 3 && codes[i] <= 8 ? 3 : 1;
+  }
+}
+void values_of(const double* p, const double* nrm, double z0, double* values, const int32_t* codes, int32_t n) {
+  values_at(list_of(codes, n), p, nrm, z0, values, codes, n);
+  leave_code(codes, n);
+}
 
 int32_t clamp_n(const int32_t* n) { return *n < 0 ? 0 : (*n > 30 ? 30 : *n); }
+
+// While valais integrates one loaded patch, the lines of the patch its
+// rule's points lie on (null otherwise).
+kov::curves::PatchLines* g_lines = nullptr;
+// While falais integrates a band, the parameter of the iso-curves held in
+// the area (their bits), when they are there.
+bool g_iso_held = false;
+double g_iso_at = 0.0;
 
 }  // namespace
 
@@ -80,32 +130,53 @@ KOV_API int32_t scalas(const double* u, const double* v, double* values, const i
   double* pv = reals(kPv);
   double* nrm = reals(kNormal);
   if (area()[kMode] == 0) {
-    const int32_t zero = 0, one = 1;
-    tonsur(u, v, &one, &zero, p);
-    tonsur(u, v, &zero, &one, pv);
-    cross(p, pv, nrm);
-    tonsur(u, v, &zero, &zero, p);
+    double pu[3];
+    if (g_lines != nullptr) {
+      g_lines->partials(*u, *v, p, pu, pv);
+    } else {
+      const int32_t zero = 0, one = 1;
+      tonsur(u, v, &one, &zero, pu);
+      tonsur(u, v, &zero, &one, pv);
+      tonsur(u, v, &zero, &zero, p);
+    }
+    cross(pu, pv, nrm);
   } else {
     // Direction 1: the curve u = u(t) in v and its derivative in u; direction
     // 2: the derivative in v of the curve v = v(t) in u, and that curve.
     const bool two = get_i(kDirection) == 2;
     const double* s = two ? u : v;
     const int32_t count = two ? loaded_nu() : loaded_nv();
-    const int32_t zero = 0, one = 1, three = 3;
     const double* curve = reals(two ? kIso2 : kIso1);
     const double* across = reals(two ? kIso1 : kIso2);
-    double along[3];
-    ygones(curve, along, &count, s, &one, &three, &three);
-    ygones(across, two ? pv : p, &count, s, &zero, &three, &three);
+    double along[3], point[3];
+    kov::curves::curve_pair_at(curve, across, count, *s, point, along, two ? pv : p);
     if (two)
       for (int c = 0; c < 3; ++c) p[c] = along[c];
     else
       for (int c = 0; c < 3; ++c) pv[c] = along[c];
     cross(p, pv, nrm);
-    ygones(curve, p, &count, s, &zero, &three, &three);
+    for (int c = 0; c < 3; ++c) p[c] = point[c];
   }
   values_of(p, nrm, *reals(kZ0), values, codes, clamp_n(n));
   return 0;
+}
+
+bool kov::chk::scalas_column(const double* u, const double* v, double* values, int32_t stride, const int32_t* codes,
+                             const int32_t* n) {
+  if (area()[kMode] != 0 || g_lines == nullptr) return false;
+  double p[9], pu[9], pv[9], nrm[9];
+  g_lines->partials3(*u, v, p, pu, pv);
+  const int32_t m = clamp_n(n);
+  const CodeList list = list_of(codes, m);
+  const double z0 = *reals(kZ0);
+  for (int k = 0; k < 3; ++k) {
+    cross(pu + 3 * k, pv + 3 * k, nrm + 3 * k);
+    values_at(list, p + 3 * k, nrm + 3 * k, z0, values + (std::size_t)k * stride, codes, m);
+  }
+  // The area as scalas leaves it at the last point.
+  for (int c = 0; c < 3; ++c) reals(kPoint)[c] = p[6 + c], reals(kPv)[c] = pv[6 + c], reals(kNormal)[c] = nrm[6 + c];
+  leave_code(codes, m);
+  return true;
 }
 
 KOV_API int32_t ralais(const double* s, double* values, const int32_t* codes, const int32_t* n) {
@@ -114,23 +185,63 @@ KOV_API int32_t ralais(const double* s, double* values, const int32_t* codes, co
   return scalas(&uv[0], s, values, codes, n);
 }
 
+void kov::chk::ralais_points(const double* s, int32_t count, double* values, int32_t stride, const int32_t* codes,
+                             const int32_t* n) {
+  if (area()[kMode] == 0 || count < 1) {
+    for (int32_t k = 0; k < count; ++k) ralais(&s[k], values + (std::size_t)k * stride, codes, n);
+    return;
+  }
+  // scalas of the iso-parametric curves at each parameter (see there), the
+  // sums of every point in one pass.
+  const bool two = get_i(kDirection) == 2;
+  const int32_t points = count > kMaxRulePoints ? kMaxRulePoints : count;
+  const int32_t nc = two ? loaded_nu() : loaded_nv(), m = clamp_n(n);
+  const double* curve = reals(two ? kIso2 : kIso1);
+  const double* across = reals(two ? kIso1 : kIso2);
+  double point[3 * kMaxRulePoints], along[3 * kMaxRulePoints], other[3 * kMaxRulePoints];
+  kov::curves::curve_pairs_at(curve, across, nc, s, points, point, along, other);
+  double* p = reals(kPoint);
+  double* pv = reals(kPv);
+  double* nrm = reals(kNormal);
+  const double z0 = *reals(kZ0);
+  const CodeList list = list_of(codes, m);
+  for (int32_t k = 0; k < points; ++k) {
+    const double* a = two ? along + 3 * k : other + 3 * k;
+    const double* b = two ? other + 3 * k : along + 3 * k;
+    cross(a, b, nrm);
+    values_at(list, point + 3 * k, nrm, z0, values + (std::size_t)k * stride, codes, m);
+    if (k + 1 == points)
+      for (int c = 0; c < 3; ++c) p[c] = point[3 * k + c], pv[c] = b[c];
+  }
+  leave_code(codes, m);
+  for (int32_t k = points; k < count; ++k) ralais(&s[k], values + (std::size_t)k * stride, codes, n);
+}
+
 KOV_API int32_t salais(const double* t, double* values, const int32_t* codes, const int32_t* n) {
-  const int32_t count = get_i(kArcCount), zero = 0, one = 1, two = 2, three = 3;
+  const int32_t count = get_i(kArcCount);
   double* uv = reals(kUV);
   double* duv = reals(kDUV);
-  ygones(reals(kArc), uv, &count, t, &zero, &two, &three);
-  ygones(reals(kArc), duv, &count, t, &one, &two, &three);
+  // The arc's point and derivative in one pass (ygones of orders 0, 1).
+  kov::curves::values_and_slopes(reals(kArc), count, *t, 2, 3, uv, duv);
   const bool second = get_i(kDirection) == 2;
-  if (second) {
-    loir(&uv[1], &one, reals(kIso1));
-    loir(&uv[1], &zero, reals(kIso2));
-  } else {
-    coir(&uv[0], &zero, reals(kIso1));
-    coir(&uv[0], &one, reals(kIso2));
-  }
   const double upper = second ? uv[0] : uv[1];
-  gains(ralais, reals(kLower), &upper, values, codes, n);
   const double f = second ? duv[1] : duv[0];
+  // Where the arc runs along the iso-curve (no derivative across) or on the
+  // band's lower side (no width), the point adds nothing to the band.
+  if (f == 0.0 || upper == *reals(kLower)) {
+    for (int32_t i = 0; i < clamp_n(n); ++i) values[i] = 0.0;
+    return 0;
+  }
+  // The iso-curve through the point and its derivative across (loir and
+  // coir of orders 0 and 1), in one pass.
+  // The points of an arc along an iso-curve share it.
+  const double at = second ? uv[1] : uv[0];
+  if (!g_iso_held || std::memcmp(&at, &g_iso_at, sizeof at) != 0) {
+    if (second) kov::curves::iso_curve_pair(false, at, reals(kIso2), reals(kIso1));
+    else kov::curves::iso_curve_pair(true, at, reals(kIso1), reals(kIso2));
+    g_iso_held = true, g_iso_at = at;
+  }
+  gains(ralais, reals(kLower), &upper, values, codes, n);
   for (int32_t i = 0; i < clamp_n(n); ++i) values[i] *= f;
   return 0;
 }
@@ -167,11 +278,13 @@ KOV_API int32_t falais(const double* surface, const double* arc, const double* t
   if (k2 > k) k = k2;
   const double h = d / k;
   double* part = reals(kRuleResults);
+  g_iso_held = false;
   for (int32_t i = 0; i < k; ++i) {
     const double ta = *t0 + h * i, tb = i + 1 == k ? *t1 : *t0 + h * (i + 1);
     gabis(salais, &ta, &tb, part, codes, n);
     for (int32_t c = 0; c < m; ++c) results[c] += part[c];
   }
+  g_iso_held = false;
   const int32_t zero = 0, two = 2, three = 3;
   double* ends = reals(kNormal);
   const int32_t at = *direction == 2 ? 1 : 0;
@@ -191,9 +304,15 @@ KOV_API int32_t valais(const double* surface, const int32_t* row, const int32_t*
   area()[kMode] = 0;
   faicar(surface, row, column);
   for (int32_t i = 0; i < m; ++i) results[i] = 0.0;
+  // A rectangle of no width holds nothing.
+  if (*ua == *ub || *va == *vb) return 0;
   const int32_t m1 = pieces(loaded_nu(), *ub - *ua), m2 = pieces(loaded_nv(), *vb - *va);
   const double hu = (*ub - *ua) / m1, hv = (*vb - *va) / m2;
   double* part = reals(kRuleResults);
+  // The rule's points lie on a few lines of the patch: each folded once.
+  static kov::curves::PatchLines lines;
+  lines.clear();
+  g_lines = &lines;
   for (int32_t i = 0; i < m1; ++i) {
     const double u0 = *ua + hu * i, u1 = i + 1 == m1 ? *ub : *ua + hu * (i + 1);
     for (int32_t j = 0; j < m2; ++j) {
@@ -202,5 +321,6 @@ KOV_API int32_t valais(const double* surface, const int32_t* row, const int32_t*
       for (int32_t c = 0; c < m; ++c) results[c] += part[c];
     }
   }
+  g_lines = nullptr;
   return 0;
 }

@@ -31,3 +31,24 @@ constexpr std::size_t kRuleResults = 1792;
 constexpr int32_t kMaxArcCoefficients = 21;
 
 }  // namespace kov::chk::u2
+
+namespace kov::chk {
+
+// The most points ralais_points takes in one pass.
+constexpr int32_t kMaxRulePoints = 16;
+
+// ralais at `count` parameters s, point k's values at values + k stride,
+// each as ralais gives them alone, and the area left as the last leaves
+// it: the sums of the points in one pass where ralais reads the
+// iso-parametric curves.
+void ralais_points(const double* s, int32_t count, double* values, int32_t stride, const int32_t* codes,
+                   const int32_t* n);
+
+// scalas at the three points (u, v[k]), point k's values at values + k
+// stride, each as scalas gives them alone, and the area left as the last
+// leaves it: the points' sums side by side. False (nothing done) unless
+// scalas reads the lines of the patch valais integrates.
+bool scalas_column(const double* u, const double* v, double* values, int32_t stride, const int32_t* codes,
+                   const int32_t* n);
+
+}  // namespace kov::chk

@@ -3,6 +3,7 @@
 
 #include "kovchecking.h"
 
+#include "integration.h"
 #include "kov/lxsyscomd.h"
 
 namespace {
@@ -18,6 +19,21 @@ void newton_cotes(KovIntegrand1 f, double a, double b, double* results, const in
   const double h = (b - a) * 0.1;
   double x1 = a, x2 = b;
   for (int32_t i = 0; i < m; ++i) results[i] = 0.0;
+  if (f == ralais) {
+    // The eleven points in the rule's order, summed in one pass; then the
+    // rule's sums in their order, and the buffers as the last two left them.
+    double x[11], values[11][kMaxValues];
+    for (int k = 0; k < 5; ++k, x1 += h, x2 -= h) x[2 * k] = x1, x[2 * k + 1] = x2;
+    x[10] = x1;
+    kov::chk::ralais_points(x, 11, values[0], kMaxValues, codes, n);
+    for (int k = 0; k < 5; ++k)
+      for (int32_t i = 0; i < m; ++i) results[i] += w[k] * (values[2 * k][i] + values[2 * k + 1][i]);
+    for (int32_t i = 0; i < m; ++i) {
+      first[i] = values[10][i], second[i] = values[9][i];
+      results[i] = (427368.0 * first[i] + results[i]) * h / 59875.2;
+    }
+    return;
+  }
   for (int k = 0; k < 5; ++k) {
     f(&x1, first, codes, n);
     f(&x2, second, codes, n);
@@ -60,6 +76,20 @@ KOV_API int32_t daims(KovIntegrand2 f, const double* ua, const double* ub, const
   for (int32_t i = 0; i < m; ++i) results[i] = 0.0;
   for (int i = 0; i < 3; ++i) {
     double u = mu + (i - 1) * du;
+    if (f == scalas) {
+      // The three points of the column summed side by side; the values
+      // buffer as the last leaves it.
+      double v3[3], column[3][kMaxValues];
+      for (int j = 0; j < 3; ++j) v3[j] = mv + (j - 1) * dv;
+      if (kov::chk::scalas_column(&u, v3, column[0], kMaxValues, codes, n)) {
+        for (int j = 0; j < 3; ++j) {
+          const double wij = wt[i] * wt[j] / 324.0;
+          for (int32_t k = 0; k < m; ++k) results[k] += wij * column[j][k];
+        }
+        for (int32_t k = 0; k < m; ++k) values[k] = column[2][k];
+        continue;
+      }
+    }
     for (int j = 0; j < 3; ++j) {
       double v = mv + (j - 1) * dv;
       f(&u, &v, values, codes, n);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "facetables.h"
@@ -474,6 +475,77 @@ int32_t ysyf98(const int32_t* /*face*/, const int32_t* support_id, const int32_t
   return 0;
 }
 
+namespace {
+
+// The collapsed pairs (a, b) of points, taken in turn: in every other pair
+// a point a becomes b. Kept as sets of the pairs' places that hold one
+// point (joined sets under a parent, each root holding its point), so that
+// a turn joins the set of a into that of b instead of walking every pair:
+// the pair's own a keeps its point, in a set of its own.
+void relabel_pairs(int32_t* pr, int32_t np) {
+  const std::size_t places = 2u * static_cast<std::size_t>(np);
+  std::vector<int32_t> values(pr, pr + places);
+  std::sort(values.begin(), values.end());
+  values.erase(std::unique(values.begin(), values.end()), values.end());
+  auto value_index = [&](int32_t v) {
+    return static_cast<std::size_t>(std::lower_bound(values.begin(), values.end(), v) - values.begin());
+  };
+  std::vector<int32_t> parent, point, root(values.size(), -1), set_of(places);
+  auto make = [&](int32_t v) {
+    parent.push_back(static_cast<int32_t>(parent.size()));
+    point.push_back(v);
+    root[value_index(v)] = parent.back();
+    return parent.back();
+  };
+  auto find = [&](int32_t x) {
+    int32_t r = x;
+    while (parent[r] != r) r = parent[r];
+    while (parent[x] != r) {
+      const int32_t up = parent[x];
+      parent[x] = r;
+      x = up;
+    }
+    return r;
+  };
+  for (std::size_t s = 0; s < places; ++s) {
+    const int32_t r = root[value_index(pr[s])];
+    set_of[s] = r >= 0 ? r : make(pr[s]);
+  }
+  for (int32_t k = 0; k < np; ++k) {
+    const int32_t ra = find(set_of[2 * static_cast<std::size_t>(k)]);
+    const int32_t rb = find(set_of[2 * static_cast<std::size_t>(k) + 1]);
+    const int32_t a = point[ra], b = point[rb];
+    if (a == b) continue;
+    parent[ra] = rb;
+    root[value_index(a)] = -1;
+    set_of[2 * static_cast<std::size_t>(k)] = make(a);
+  }
+  for (std::size_t s = 0; s < places; ++s) pr[s] = point[find(set_of[s])];
+}
+
+// For each point that is the first point of a pair, the second point of
+// the first such pair.
+class PairLookup {
+ public:
+  PairLookup(const int32_t* pr, int32_t np) {
+    for (int32_t k = 0; k < np; ++k) firsts_.push_back({pr[2 * k], k});
+    std::sort(firsts_.begin(), firsts_.end());
+    pr_ = pr;
+  }
+  bool find(int32_t v, int32_t* to) const {
+    const auto it = std::lower_bound(firsts_.begin(), firsts_.end(), std::pair<int32_t, int32_t>{v, 0});
+    if (it == firsts_.end() || it->first != v) return false;
+    *to = pr_[2 * it->second + 1];
+    return true;
+  }
+
+ private:
+  std::vector<std::pair<int32_t, int32_t>> firsts_;
+  const int32_t* pr_ = nullptr;
+};
+
+}  // namespace
+
 int32_t ysydel(int32_t* pairs, const double* /*distance*/, int32_t* status) {
   *status = 0;
   const int32_t nb = count(kBAR);
@@ -499,23 +571,17 @@ int32_t ysydel(int32_t* pairs, const double* /*distance*/, int32_t* status) {
       put16(r, fbar::TYP, 0);
     }
   }
-  for (int32_t k = 0; k < np; ++k) {
-    const int32_t a = pr[2 * k], b = pr[2 * k + 1];
-    for (int32_t x = 0; x < np; ++x) {
-      if (x == k) continue;
-      if (pr[2 * x] == a) pr[2 * x] = b;
-      if (pr[2 * x + 1] == a) pr[2 * x + 1] = b;
-    }
-  }
+  relabel_pairs(pr, np);
+  // Each live bar's ends: a point that is the first point of a pair
+  // becomes the second point of the first such pair.
+  const PairLookup first_pair(pr, np);
   for (int32_t b = 1; b <= nb; ++b) {
     unsigned char* r = B(b);
     if (get16(r, fbar::TYP) == 0) continue;
-    for (int at : {fbar::SOM1, fbar::SOM2})
-      for (int32_t k = 0; k < np; ++k)
-        if (get32(r, at) == pr[2 * k]) {
-          put32(r, at, pr[2 * k + 1]);
-          break;
-        }
+    for (int at : {fbar::SOM1, fbar::SOM2}) {
+      int32_t to = 0;
+      if (first_pair.find(get32(r, at), &to)) put32(r, at, to);
+    }
     if (get16(r, fbar::TYP) != 1 && get32(r, fbar::SOM1) == get32(r, fbar::SOM2)) put16(r, fbar::TYP, 0);
   }
   first_live_bars();

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <queue>
+#include <utility>
+#include <vector>
 
 #include "facetables.h"
 #include "kov/lxsyscomd.h"
@@ -29,6 +32,12 @@ void cut(int32_t* opposite, int32_t h) {
   const int32_t o = at(opposite, h);
   if (o != 0) at(opposite, o) = 0;
   at(opposite, h) = 0;
+}
+// The same, telling `cutting` of a link (h, o) before it goes.
+template <class Cutting>
+void cut(int32_t* opposite, int32_t h, Cutting& cutting) {
+  if (at(opposite, h) != 0) cutting(h, at(opposite, h));
+  cut(opposite, h);
 }
 void use(int32_t* start, int32_t h) { at(start, h) = -std::abs(at(start, h)); }
 bool is_free(const int32_t* start, int32_t h) { return at(start, h) > 0; }
@@ -167,20 +176,30 @@ int32_t ysysfa(const int32_t* halves, const int32_t* highest, int32_t* start, in
   return 0;
 }
 
-int32_t ysyst3(const int32_t* half, const int32_t* previous, const int32_t* next, const int32_t* opposite,
-            int32_t* length, int32_t* direction) {
-  auto walk = [&](bool next_first) {
-    int32_t count = 3, h = *half;
-    for (bool step_next = next_first;; step_next = !step_next) {
-      const int32_t x = step_next ? at(next, h) : at(previous, h);
-      const int32_t o = at(opposite, x);
-      if (o == 0 || count > 4 * 1024 * 1024) break;
-      h = o;
-      ++count;
-    }
-    return count;
-  };
-  const int32_t forward = walk(true), backward = walk(false);
+namespace {
+
+// The longest walk ysyst3 takes: a strip of more vertices stops there.
+constexpr int32_t kLongestWalk = 4 * 1024 * 1024 + 1;
+
+// The strip from half-edge h across the opposite links, stepping first to
+// the next half-edge (or the previous), as vertices: the triangles it
+// crosses and two.
+int32_t walk(int32_t h, bool next_first, const int32_t* previous, const int32_t* next, const int32_t* opposite) {
+  int32_t count = 3;
+  for (bool step_next = next_first;; step_next = !step_next) {
+    const int32_t x = step_next ? at(next, h) : at(previous, h);
+    const int32_t o = at(opposite, x);
+    if (o == 0 || count >= kLongestWalk) break;
+    h = o;
+    ++count;
+  }
+  return count;
+}
+
+// The strip ysyst3 takes from the walks both ways: the one after the
+// previous half-edge when it is longer by more than one (its first
+// triangle left out), else the one after the next.
+void best_of(int32_t forward, int32_t backward, int32_t* length, int32_t* direction) {
   if (forward + 1 < backward) {
     *direction = -1;
     *length = backward - 1;
@@ -188,16 +207,15 @@ int32_t ysyst3(const int32_t* half, const int32_t* previous, const int32_t* next
     *direction = 1;
     *length = forward;
   }
-  return 0;
 }
 
-int32_t ysyst2(const int32_t* half, const int32_t* direction, int32_t* start, int32_t* end, int32_t* previous,
-            int32_t* next, int32_t* opposite, int32_t* triangle, int32_t* out, int32_t* length) {
-  (void)triangle;
-  int32_t h = *half;
-  if (*direction == -1) {
+// ysyst2, telling `cutting` of every opposite link it cuts.
+template <class Cutting>
+int32_t write_strip(int32_t h, int32_t direction, int32_t* start, int32_t* end, int32_t* previous, int32_t* next,
+                    int32_t* opposite, int32_t* out, int32_t* length, Cutting& cutting) {
+  if (direction == -1) {
     const int32_t p = at(previous, h), x = at(opposite, p);
-    cut(opposite, p);
+    cut(opposite, p, cutting);
     h = x;
   }
   int32_t w = 0;
@@ -210,7 +228,7 @@ int32_t ysyst2(const int32_t* half, const int32_t* direction, int32_t* start, in
     const int32_t third = odd ? at(previous, h) : at(next, h);
     out[w++] = odd ? at(end, y) : std::abs(at(start, y));
     use(start, third);
-    cut(opposite, third);
+    cut(opposite, third, cutting);
     use(start, y);
     const int32_t o = at(opposite, y);
     if (o == 0) break;
@@ -220,39 +238,233 @@ int32_t ysyst2(const int32_t* half, const int32_t* direction, int32_t* start, in
   return 0;
 }
 
+// The lengths of the strips from every free border half-edge, kept as
+// strips are written, so that the longest is found without walking every
+// border strip again after each one.
+//
+// A corner c of a triangle is the pair of its half-edges c and next(c);
+// a strip walk crosses a triangle through one of its corners, and from a
+// corner's first half-edge it goes on through the corner of the opposite
+// half-edge (port a), from its second through the corner before the
+// opposite half-edge (port b). Each corner so has two links at most, and
+// the corners fall into paths and rings: the walk from a border half-edge
+// h after its next half-edge runs along the path of corner h, the walk
+// after its previous one along the path of corner previous(h), each as
+// many vertices as the path has corners and two. Cutting an opposite link
+// cuts two corner links; each cut path keeps its number for its larger
+// part and gives the smaller a new one, so that every corner changes
+// number a logarithmic number of times.
+//
+// The border half-edges wait in a queue by their strip length (longest
+// first, then the lowest number), each under a length no shorter than its
+// strip's: lengths only shrink as links are cut, and one found shorter at
+// the head goes back under its own.
+class StripIndex {
+ public:
+  // False when the half-edges are not whole triangles with opposite links
+  // both ways, which the index does not describe.
+  bool build(int32_t halves, const int32_t* start, const int32_t* previous, const int32_t* next,
+             const int32_t* opposite) {
+    H_ = halves, previous_ = previous, next_ = next, opposite_ = opposite;
+    for (int32_t h = 1; h <= H_; ++h) {
+      const int32_t n = at(next, h), p = at(previous, h), o = at(opposite, h);
+      if (n < 1 || n > H_ || p < 1 || p > H_ || at(previous, n) != h || at(next, p) != h || at(next, n) != p)
+        return false;
+      if (o != 0 && (o < 1 || o > H_ || o == h || at(opposite, o) != h)) return false;
+    }
+    const std::size_t size = static_cast<std::size_t>(H_) + 1;
+    a_.assign(size, 0), b_.assign(size, 0), path_.assign(size, 0);
+    for (int32_t c = 1; c <= H_; ++c) {
+      a_[c] = at(opposite, c);
+      const int32_t o = at(opposite, at(next, c));
+      b_[c] = o == 0 ? 0 : at(previous, o);
+    }
+    corners_.assign(1, 0), ring_.assign(1, 0);
+    for (int32_t c = 1; c <= H_; ++c) {
+      if (path_[c] != 0) continue;
+      const int32_t id = static_cast<int32_t>(corners_.size());
+      corners_.push_back(0), ring_.push_back(0);
+      // Out through port a, then through port b from c again.
+      int32_t x = c, port = 0;
+      for (;;) {
+        path_[x] = id, ++corners_[id];
+        const int32_t y = link(x, port);
+        if (y == 0) break;
+        if (y == c) {
+          ring_[id] = 1;
+          break;
+        }
+        x = y, port = 1 - port;
+      }
+      if (ring_[id]) continue;
+      x = c, port = 1;
+      for (int32_t y = link(x, port); y != 0; y = link(x, port)) x = y, port = 1 - port, path_[x] = id, ++corners_[id];
+    }
+    for (int32_t h = 1; h <= H_; ++h)
+      if (is_free(start, h) && at(opposite, h) == 0) queue_.push({length(h), -h});
+    return true;
+  }
+
+  // The first free border half-edge of the longest strip (0 when none),
+  // with its length and direction as ysyst3 gives them.
+  int32_t best(const int32_t* start, int32_t* length, int32_t* direction) {
+    while (!queue_.empty()) {
+      const auto [kept, minus] = queue_.top();
+      const int32_t h = -minus;
+      if (!is_free(start, h) || at(opposite_, h) != 0) {
+        queue_.pop();
+        continue;
+      }
+      const int32_t now = this->length(h);
+      if (now != kept) {
+        queue_.pop();
+        queue_.push({now, minus});
+        continue;
+      }
+      best_of(walk_length(h), walk_length(at(previous_, h)), length, direction);
+      return h;
+    }
+    return 0;
+  }
+
+  // The opposite link (h, o) is being cut.
+  void operator()(int32_t h, int32_t o) {
+    cut_ends_.push_back(h), cut_ends_.push_back(o);
+    a_[h] = a_[o] = 0;
+    split(h, 1, o, 1);
+    const int32_t ph = at(previous_, h), po = at(previous_, o);
+    b_[ph] = b_[po] = 0;
+    split(ph, 0, po, 0);
+  }
+
+  // After a strip: the half-edges it left free with no opposite join the
+  // queue.
+  void queue_cut_ends(const int32_t* start) {
+    for (int32_t h : cut_ends_)
+      if (is_free(start, h) && at(opposite_, h) == 0) queue_.push({length(h), -h});
+    cut_ends_.clear();
+  }
+
+ private:
+  int32_t link(int32_t c, int32_t port) const { return port == 0 ? a_[c] : b_[c]; }
+  // The walk along the path of corner c: its corners and two, at most the
+  // walk's longest.
+  int32_t walk_length(int32_t c) const { return std::min(corners_[path_[c]] + 2, kLongestWalk); }
+  int32_t length(int32_t h) const {
+    int32_t l = 0, d = 0;
+    best_of(walk_length(h), walk_length(at(previous_, h)), &l, &d);
+    return l;
+  }
+  // The link between corners x and y is gone: x goes on through its port
+  // px, y through py. A path falls in two; a ring opens into a path.
+  void split(int32_t x, int32_t px, int32_t y, int32_t py) {
+    const int32_t id = path_[x];
+    if (ring_[id]) {
+      ring_[id] = 0;
+      return;
+    }
+    // Both sides in step until one ends: that one is the smaller.
+    int32_t ends[2] = {x, y}, ports[2] = {px, py};
+    for (int side = 0;; side = 1 - side) {
+      const int32_t z = link(ends[side], ports[side]);
+      if (z == 0) {
+        renumber(side == 0 ? x : y, side == 0 ? px : py, id);
+        return;
+      }
+      ends[side] = z, ports[side] = 1 - ports[side];
+    }
+  }
+  void renumber(int32_t c, int32_t port, int32_t id) {
+    const int32_t fresh = static_cast<int32_t>(corners_.size());
+    corners_.push_back(0), ring_.push_back(0);
+    for (;;) {
+      path_[c] = fresh, ++corners_[fresh], --corners_[id];
+      const int32_t z = link(c, port);
+      if (z == 0) return;
+      c = z, port = 1 - port;
+    }
+  }
+
+  int32_t H_ = 0;
+  const int32_t *previous_ = nullptr, *next_ = nullptr, *opposite_ = nullptr;
+  std::vector<int32_t> a_, b_, path_, corners_, ring_, cut_ends_;
+  std::priority_queue<std::pair<int32_t, int32_t>> queue_;
+};
+
+// Cuts nothing to tell.
+struct NoCutting {
+  void operator()(int32_t, int32_t) {}
+};
+
+// Faces of fewer half-edges take the longest strip by walking every free
+// border strip again.
+constexpr int32_t kIndexedHalves = 48;
+
+}  // namespace
+
+int32_t ysyst3(const int32_t* half, const int32_t* previous, const int32_t* next, const int32_t* opposite,
+               int32_t* length, int32_t* direction) {
+  best_of(walk(*half, true, previous, next, opposite), walk(*half, false, previous, next, opposite), length,
+          direction);
+  return 0;
+}
+
+int32_t ysyst2(const int32_t* half, const int32_t* direction, int32_t* start, int32_t* end, int32_t* previous,
+               int32_t* next, int32_t* opposite, int32_t* triangle, int32_t* out, int32_t* length) {
+  (void)triangle;
+  NoCutting none;
+  return write_strip(*half, *direction, start, end, previous, next, opposite, out, length, none);
+}
+
 int32_t ysyst0(const int32_t* halves, int32_t* start, int32_t* end, int32_t* triangle, int32_t* next,
                int32_t* previous, int32_t* opposite, int32_t* prims, int32_t* out, int32_t* length,
                int32_t* status) {
+  (void)triangle;
   *status = 0;
   *prims = 0;
   const int32_t H = *halves;
+  StripIndex index;
+  const bool indexed = H >= kIndexedHalves && index.build(H, start, previous, next, opposite);
+  NoCutting none;
   int32_t w = 0, group = -1;  // group: position of the open group's NPTS, while it is the last primitive
   for (int32_t guard = 0; guard <= H; ++guard) {
     int32_t best = 0, best_length = 0, best_direction = 1;
-    for (int32_t h = 1; h <= H; ++h) {
-      if (!is_free(start, h) || at(opposite, h) != 0) continue;
-      int32_t len = 0, dir = 1;
-      ysyst3(&h, previous, next, opposite, &len, &dir);
-      if (len > best_length) best = h, best_length = len, best_direction = dir;
+    if (indexed) {
+      best = index.best(start, &best_length, &best_direction);
+    } else {
+      for (int32_t h = 1; h <= H; ++h) {
+        if (!is_free(start, h) || at(opposite, h) != 0) continue;
+        int32_t len = 0, dir = 1;
+        ysyst3(&h, previous, next, opposite, &len, &dir);
+        if (len > best_length) best = h, best_length = len, best_direction = dir;
+      }
     }
     if (!best) break;
     int32_t written = 0;
+    auto write = [&](int32_t* to) {
+      if (indexed) {
+        write_strip(best, best_direction, start, end, previous, next, opposite, to, &written, index);
+        index.queue_cut_ends(start);
+      } else {
+        write_strip(best, best_direction, start, end, previous, next, opposite, to, &written, none);
+      }
+    };
     if (best_length >= 4) {
       // A strip closes any open group: it is written after it.
       out[w] = 1;
-      ysyst2(&best, &best_direction, start, end, previous, next, opposite, triangle, out + w + 2, &written);
+      write(out + w + 2);
       out[w + 1] = written;
       w += 2 + written;
       group = -1;
       ++*prims;
     } else if (group >= 0) {
-      ysyst2(&best, &best_direction, start, end, previous, next, opposite, triangle, out + w, &written);
+      write(out + w);
       out[group] += written;
       w += written;
     } else {
       out[w] = 2;
       group = w + 1;
-      ysyst2(&best, &best_direction, start, end, previous, next, opposite, triangle, out + w + 2, &written);
+      write(out + w + 2);
       out[group] = written;
       w += 2 + written;
       ++*prims;
