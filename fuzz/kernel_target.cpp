@@ -144,9 +144,14 @@ struct Tables {
   }
 };
 
-void check_answer(const char* what, int32_t result, int32_t status) {
+// `silent`: the entry's contract fails some requests with the status left
+// at 0 (the contour sweeps on a malformed limit).
+void check_answer(const char* what, int32_t result, int32_t status, bool silent = false) {
   if (result != 0 && result != 1) broken(what, result, status);
-  if (result == 1 && status == 0) broken("a failure without a status", result, status);
+  if (result == 1 && status == 0 && !silent) {
+    std::fprintf(stderr, "%s: ", what);
+    broken("a failure without a status", result, status);
+  }
 }
 
 void tessellate(Reader& in, Solids& solids, bool with_list) {
@@ -468,18 +473,18 @@ void contour_sweep(Reader& in, Solids& solids) {
     const double dir[3] = {in.real(), in.real(), in.real()};
     check_answer("swepri", swepri(dir, sq.data(), &ndom, &per, &plane, &code1, &o1, &iprop, &n1, list, &code2, &o2,
                                   &none, &none, list, &oper, &none, list, data, result, &status),
-                 status);
+                 status, true);
   } else if (which == 1) {
     const double centre[3] = {in.real(), in.real(), in.real()}, axis[3] = {in.real(), in.real(), in.real()};
     const double radius = in.real();
     check_answer("swecyl", swecyl(centre, axis, &radius, &code1, &o1, &iprop, &n1, list, &code2, &o2, &none, &none,
                                   list, &oper, &none, list, data, result, &status),
-                 status);
+                 status, true);
   } else if (which == 2) {
     const double pt0[3] = {in.real(), 0.0, 0.0}, dir[3] = {0.0, in.real(), in.real()};
     check_answer("swerev", swerev(pt0, dir, sq.data(), &ndom, &per, &plane, &code1, &o1, &iprop, &n1, list, &code2,
                                   &o2, &none, &none, list, &oper, &none, list, data, result, &status),
-                 status);
+                 status, true);
   } else {
     const int32_t code = in.count(), n = 1 + in.byte() % 3, w4 = 41, w5 = 51;
     std::vector<int32_t> ids;

@@ -100,7 +100,9 @@ inline bool holds_together(const void* block, int64_t length, bool numbers = tru
   for (int32_t v = 1; numbers && v <= nv; ++v)
     for (int c = 0; c < 3; ++c)
       if (!std::isfinite(b.vertex(v, c))) return false;
-  if (nb > 0 && (b.ibar() < 1 || b.ibar() + (3 * nb + 3) / 4 - 1 > length)) return false;
+  // The bar block is named even when it is empty: its place is formed by
+  // every walk.
+  if (b.ibar() < 1 || b.ibar() + (3 * nb + 3) / 4 - 1 > length) return false;
   int64_t p = 3 * nv + 6;
   for (int64_t s = 0; s < ns; ++s) {
     if (p + 1 > length) return false;

@@ -17,6 +17,8 @@
 #include "kov/polyblock.h"
 #include "kovchecking.h"
 #include "kovfixtures.h"
+#include "kovhiddenlines.h"
+#include "kovlxsystem.h"
 #include "kovtessellation.h"
 #include "poolcount.h"
 #include "tess_tables.h"
@@ -162,6 +164,40 @@ TEST_F(DamagedBlocks, RandomDamageIsReadSafelyOrRefused) {
     }
     EXPECT_EQ(kov::test::pool_blocks(1), tables);
   });
+}
+
+// The hidden-line engine's sizes of a face read the face's block by its
+// counts: a block that does not hold together within the record's length
+// is refused (27) before any count is used, a zeroed block too.
+TEST_F(DamagedBlocks, TheFaceSizesOfADamagedBlockAreRefused) {
+  auto sizes = [](const std::vector<double>& block, int32_t* s, int32_t* status) {
+    int32_t handle = 0, index = 0;
+    const int32_t kind = 3, count = static_cast<int32_t>(block.size());
+    EXPECT_EQ(altes(data, &kind, &count, &index, &handle), 0);
+    std::memcpy(kov::legacy_elem(data, index), block.data(), block.size() * sizeof(double));
+    // Columns 9 (face kind), 13 (the block's offset in the record area)
+    // and 15 (its length).
+    int32_t rec[32] = {};
+    rec[8] = 1, rec[12] = index - 1, rec[14] = count;
+    const int32_t answer = vshlfr(rec, s, status);
+    detes(&handle);
+    return answer;
+  };
+  int32_t s[11] = {}, status = -1;
+  ASSERT_EQ(sizes(cube_block(), s, &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(s[1], 3 * 8);
+  EXPECT_EQ(s[7], 12);
+  EXPECT_EQ(s[10], 5 * 6);
+  std::vector<Damage> cases = targeted();
+  cases.push_back({"zeroed", 0, 0, false});
+  for (const Damage& d : cases) {
+    SCOPED_TRACE(d.what);
+    std::vector<double> block = d.byte == 0 && d.value == 0 ? seeded(0, 0) : damaged(d);
+    status = 0;
+    EXPECT_EQ(sizes(block, s, &status), 1);
+    EXPECT_EQ(status, 27);
+  }
 }
 
 // The hidden-line engine on the host's table of one damaged cube: the

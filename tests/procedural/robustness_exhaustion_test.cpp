@@ -2,17 +2,31 @@
 // out at any of its requests either does without what it could not have
 // (the same triangles as a whole run) or answers status 36 with no table
 // for the caller and the model as it was; no exception leaves the
-// interface.
+// interface. So do the other entries that take heap memory: the mass
+// properties, the shell, the solid of a volume, the mesh structures and
+// the hidden-line engine.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "hlr_host.h"
 #include "kov/lxsyscomd.h"
+#include "kovchecking.h"
+#include "kovfeatures.h"
 #include "kovfixtures.h"
 #include "kovheap_testing.h"
+#include "kovmeshstructure.h"
+#include "kovsolidtree.h"
 #include "kovtessellation.h"
+#include "kovtopology.h"
+#include "poolcount.h"
 #include "tess_tables.h"
+#include "toposcript.h"
 
 namespace {
 
@@ -76,6 +90,131 @@ TEST_F(Exhaustion, TheTrianglesOfASphereAnswer36WhereverTheHeapRunsOut) {
   int32_t status = -1;
   EXPECT_EQ(mesh(sphere.volume, sag, &t, &status), 0);
   EXPECT_EQ(status, 0);
+}
+
+// One call of an entry on fixtures its case built beforehand: the entry's
+// answer and status. The call gives back what a success handed to it.
+using Call = std::function<std::pair<int32_t, int32_t>()>;
+using Prepare = Call (*)(kov::fx::Model&);
+
+Call mass_of_the_polyhedral_cube(kov::fx::Model& m) {
+  const int32_t id = m.id(kov::fx::polyhedral_cube(m));
+  return [id] {
+    const int32_t context = 0;
+    const double value = 0.0;
+    int32_t status = -1;
+    const int32_t answer = gsdifv(&context, &id, &value, &status);
+    return std::make_pair(answer, status);
+  };
+}
+
+// A shell of the exact cube between two layers at 1 and 3 on every face.
+Call shell_of_the_cube(kov::fx::Model& m) {
+  const kov::fx::Solid cube = m.cube();
+  std::vector<int32_t> w = {0, 1, 1, 0};
+  const int32_t n = static_cast<int32_t>(cube.faces.size());
+  w.insert(w.end(), {n + 4, n, 3, 0});
+  for (double v : {3.0, 1.0}) {
+    int32_t half[2];
+    std::memcpy(half, &v, sizeof v);
+    w.insert(w.end(), {half[0], half[1]});
+  }
+  for (int32_t k = 0; k < n; ++k) w.insert(w.end(), {m.id(cube.faces[static_cast<std::size_t>(k)]), k + 1});
+  w[0] = static_cast<int32_t>(w.size() / 2);
+  const int32_t solid = m.id(cube.volume);
+  return [w, solid] {
+    const int32_t commit = 0, edge_option = 0, pass = -1;
+    int32_t tables[15] = {}, result[5] = {0, 0, 0, 0, 2}, status = -1;
+    const int32_t answer = yshell(w.data(), &solid, &commit, &edge_option, &pass, tables, data, result, &status);
+    if (result[0] != 0) detes(&result[0]);
+    return std::make_pair(answer, status);
+  };
+}
+
+// The solid of the exact cube's faces as a volume; the topology library's
+// pairing of the faces that meet is scripted (none).
+Call solid_of_a_volume(kov::fx::Model& m) {
+  const kov::fx::Solid exact = m.cube();
+  kov::fx::plane_parameter_curves(m, exact);
+  const int32_t id = m.id(kov::fx::curve_volume(m, exact.faces));
+  return [id] {
+    kov::topo::clear_script();
+    kov::topo::script("ytlkf2", {0, 0, {}, {}});
+    const int32_t context = 1, selector = 1, count = 1;
+    int32_t solid = 0, status = -1;
+    const int32_t answer = gcwsvo(&context, &id, &selector, &count, &solid, &status);
+    kov::topo::clear_script();
+    return std::make_pair(answer, status);
+  };
+}
+
+// The cylinder's mesh structure, split into triangles and refined.
+Call refined_cylinder_structure(kov::fx::Model& m) {
+  const int32_t id = m.id(m.surface(kov::fx::cylinder_patchwork(1.0, 2.0, 21)));
+  return [id] {
+    int32_t st = 0;
+    yszyui(&st);
+    const int32_t row2 = 0, normals = 0;
+    const double sag = 0.2, step = 10.0, size = 0.05;
+    int32_t structure = 0, copy = 0, refined = 0, status = -1;
+    int32_t answer = yszbcv(&id, &row2, &sag, &step, &sag, &step, &normals, &structure, &status);
+    if (answer == 0) answer = yszetr(&structure, &copy, &status);
+    if (answer == 0) answer = yszraf(&id, &size, &copy, &refined, &status);
+    for (int32_t* s : {&refined, &copy, &structure}) yszend(s, &st);
+    yszyuf(&st);
+    return std::make_pair(answer, status);
+  };
+}
+
+Call hidden_lines_of_a_cube(kov::fx::Model&) {
+  return [] {
+    kov::test::PolyhedraHost host({kov::test::unit_cube_table()}, {{0, {0, 0, 0}}});
+    host.keep = false;
+    host.StartComputation();
+    const int32_t s = host.LastStatus();
+    return std::make_pair(s == 0 ? 0 : 1, s);
+  };
+}
+
+TEST_F(Exhaustion, EveryEntryAnswers36WhereverTheHeapRunsOutAndKeepsNothing) {
+  // `whole`: every work table the call took is given back when it fails.
+  const struct {
+    const char* what;
+    Prepare prepare;
+    bool whole;
+  } cases[] = {
+      {"mass properties (gsdifv)", mass_of_the_polyhedral_cube, true},
+      {"shell (yshell)", shell_of_the_cube, true},
+      {"solid of a volume (gcwsvo)", solid_of_a_volume, false},
+      {"mesh structures (yszbcv, yszetr, yszraf)", refined_cylinder_structure, false},
+      {"hidden lines (the motor)", hidden_lines_of_a_cube, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The whole run, served throughout.
+    const Call whole = c.prepare(m);
+    kov::testing::heap_fails_after(-1);
+    ASSERT_EQ(whole(), std::make_pair(0, 0));
+    const long served = kov::testing::heap_fails_after(-1);
+    ASSERT_GT(served, 0);
+    for (const long k : kov::testing::heap_failure_points(served, 8, 12)) {
+      SCOPED_TRACE("the heap runs out after " + std::to_string(k) + " of " + std::to_string(served));
+      const Call call = c.prepare(m);
+      const int32_t tables = kov::test::pool_blocks(1), stacks = kov::test::pool_blocks(0);
+      std::pair<int32_t, int32_t> got{-1, -1};
+      kov::testing::heap_fails_after(k);
+      EXPECT_NO_THROW(got = call());
+      kov::testing::heap_fails_after(-1);
+      if (got.first != 0) {
+        EXPECT_EQ(got, std::make_pair(1, 36));
+        if (c.whole) {
+          EXPECT_EQ(kov::test::pool_blocks(1), tables);
+        }
+      }
+      EXPECT_EQ(kov::test::pool_blocks(0), stacks);
+      EXPECT_TRUE(kov::fx::verify().empty());
+    }
+  }
 }
 
 }  // namespace

@@ -304,6 +304,25 @@ TEST_F(Polygons, FacesThatCannotBeCut) {
   ystact(bad.xyz.data(), &pairs, &nb, bad.normal, &bad.option, chain, sizes, bad.wbase, bad.tbase, bad.tdesc,
          bad.wdesc, &bad.status);
   EXPECT_EQ(bad.status, -2);
+  // A chain read from a damaged block: a pair naming no vertex or a bar the
+  // block does not have, or a header whose pair count is not the chain's,
+  // is refused before a vertex is read (vertex 0 would be read before the
+  // coordinates).
+  const struct {
+    const char* what;
+    int at, value;
+  } damaged[] = {{"vertex 0", 4, 0}, {"a vertex below 0", 6, -7},  {"bar 0", 5, 0},
+                 {"a bar past the block's", 7, 4}, {"a pair count unlike the chain's", 3, 2}};
+  for (const auto& d : damaged) {
+    SCOPED_TRACE(d.what);
+    int32_t three = 3, bars = 3, two[2] = {1, 3}, c[10] = {0, 0, 0, 3, 1, 1, 2, 2, 3, 3};
+    c[d.at] = d.value;
+    Face f;
+    f.xyz = {0, 0, 0, 1, 0, 0, 1, 1, 0};
+    ystact(f.xyz.data(), &three, &bars, f.normal, &f.option, c, two, f.wbase, f.tbase, f.tdesc, f.wdesc, &f.status);
+    EXPECT_EQ(f.status, -2);
+    EXPECT_EQ(f.wdesc[0], 0);
+  }
   // A hole vertex on an outer vertex with another number: no retry helps.
   Face same;
   same.xyz = {0, 0, 0, 4, 0, 0, 4, 4, 0, 0, 4, 0, 0, 0, 0, 1, 2, 0, 2, 1, 0};

@@ -1,6 +1,7 @@
 // Mass properties of one model element, kept in its description record 13
 // with the caller's value; computed once per element.
 #include <cstring>
+#include <new>
 
 #include "kov/fail.h"
 #include "kov/gmacer.h"
@@ -50,87 +51,92 @@ KOV_API int32_t gsdifv(const int32_t* context, const int32_t* element, const dou
     *status = (err == 200 || err == 201) ? 7 : 1997;
   };
 
-  if (giuchg(context, status) != 0) goto refused;
-  if (giucn1(element, &number, &type, &subtype, &access, status) != 0) goto refused;
-  if (type != 17 && type != 16 && type != 7 && type != 6) {
-    giuuty(&number, &type, &subtype);
-    const int32_t p[3] = {*element, type, subtype};
-    kov::gm::int_params(3, p);
-    *status = 27;
-    goto refused;
-  }
-  if (access == 0) {
-    kov::gm::int_params(1, element);
-    *status = 6;
-    goto refused;
-  }
-  if ((*status = kov::trf::workspace_refusal()) != 0) goto refused;
-  if (type == 6 || type == 7) {
-    kov::gm::set(kov::gm::kErrorWord, 202);
-    const int32_t two = 2;
-    if (adres1(&number, &two, &address, &length) != 0) {
-      failure();
+  try {
+    if (giuchg(context, status) != 0) goto refused;
+    if (giucn1(element, &number, &type, &subtype, &access, status) != 0) goto refused;
+    if (type != 17 && type != 16 && type != 7 && type != 6) {
+      giuuty(&number, &type, &subtype);
+      const int32_t p[3] = {*element, type, subtype};
+      kov::gm::int_params(3, p);
+      *status = 27;
       goto refused;
     }
-    n = kov::load<int16_t>(record_words(address), 0);
-    kov::gm::set(kov::gm::kErrorWord, 0);
-  }
-  words = n + 14;
-  if (adres1(&number, &kRecord, &address, &length) == 0) {
-    // Stored already: only the caller value may change.
-    const double* stored = record_words(address);
-    if (length >= words && stored[n + 12] == *value) goto done;
-    if (!take_buffer(words)) {
-      *status = 36;
+    if (access == 0) {
+      kov::gm::int_params(1, element);
+      *status = 6;
       goto refused;
     }
-    for (int32_t i = 0; i < words; ++i) rec[i] = i < length ? stored[i] : 0.0;
-    rec[n + 12] = *value;
-    int32_t err = 0;
-    if (moddes(&number, &kRecord, &words, rec, &option, &address, &err) != 0) {
+    if ((*status = kov::trf::workspace_refusal()) != 0) goto refused;
+    if (type == 6 || type == 7) {
+      kov::gm::set(kov::gm::kErrorWord, 202);
+      const int32_t two = 2;
+      if (adres1(&number, &two, &address, &length) != 0) {
+        failure();
+        goto refused;
+      }
+      n = kov::load<int16_t>(record_words(address), 0);
+      kov::gm::set(kov::gm::kErrorWord, 0);
+    }
+    words = n + 14;
+    if (adres1(&number, &kRecord, &address, &length) == 0) {
+      // Stored already: only the caller value may change.
+      const double* stored = record_words(address);
+      if (length >= words && stored[n + 12] == *value) goto done;
+      if (!take_buffer(words)) {
+        *status = 36;
+        goto refused;
+      }
+      for (int32_t i = 0; i < words; ++i) rec[i] = i < length ? stored[i] : 0.0;
+      rec[n + 12] = *value;
+      int32_t err = 0;
+      if (moddes(&number, &kRecord, &words, rec, &option, &address, &err) != 0) {
+        kov::gm::set(kov::gm::kErrorWord, err);
+        failure();
+        goto refused;
+      }
+      goto done;
+    }
+    if (type == 6 || type == 7) {
+      if (!take_buffer(words)) {
+        *status = 36;
+        goto refused;
+      }
+      int32_t err = 0;
+      const int32_t bad = type == 6 ? ansfac(&number, &n, value, rec, &err) : ansvo(&number, &n, value, rec, &err);
       kov::gm::set(kov::gm::kErrorWord, err);
-      failure();
-      goto refused;
-    }
-    goto done;
-  }
-  if (type == 6 || type == 7) {
-    if (!take_buffer(words)) {
-      *status = 36;
-      goto refused;
-    }
-    int32_t err = 0;
-    const int32_t bad = type == 6 ? ansfac(&number, &n, value, rec, &err) : ansvo(&number, &n, value, rec, &err);
-    kov::gm::set(kov::gm::kErrorWord, err);
-    if (bad != 0) {
-      failure();
-      goto refused;
-    }
-  } else {
-    int32_t a = 0, b = 0, c = 0, blocks = 0, err = 0;
-    const int32_t found = type == 16 ? adrpsu(&number, &a, &b, &c, &blocks, &err) : adrpso(&number, &a, &b, &c, &blocks, &err);
-    if (found != 1) {
-      kov::gm::set(kov::gm::kErrorWord, err != 0 ? err : 186);
-      failure();
-      goto refused;
-    }
-    const int32_t kind = type == 16 ? 2 : 1;
-    unsigned char existed = 0;
-    sold13(&number, &blocks, &kind, rec, &existed, &err);
-    kov::gm::set(kov::gm::kErrorWord, err);
-    if (err != 0) {
-      failure();
-      goto refused;
-    }
-    rec[12] = *value;
-  }
-  {
-    int32_t err = 0;
-    if (ajodes(&number, &kRecord, &words, rec, &option, &address, &err) != 0) {
+      if (bad != 0) {
+        failure();
+        goto refused;
+      }
+    } else {
+      int32_t a = 0, b = 0, c = 0, blocks = 0, err = 0;
+      const int32_t found = type == 16 ? adrpsu(&number, &a, &b, &c, &blocks, &err) : adrpso(&number, &a, &b, &c, &blocks, &err);
+      if (found != 1) {
+        kov::gm::set(kov::gm::kErrorWord, err != 0 ? err : 186);
+        failure();
+        goto refused;
+      }
+      const int32_t kind = type == 16 ? 2 : 1;
+      unsigned char existed = 0;
+      sold13(&number, &blocks, &kind, rec, &existed, &err);
       kov::gm::set(kov::gm::kErrorWord, err);
-      failure();
-      goto refused;
+      if (err != 0) {
+        failure();
+        goto refused;
+      }
+      rec[12] = *value;
     }
+    {
+      int32_t err = 0;
+      if (ajodes(&number, &kRecord, &words, rec, &option, &address, &err) != 0) {
+        kov::gm::set(kov::gm::kErrorWord, err);
+        failure();
+        goto refused;
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    *status = 36;
+    goto refused;
   }
   computed = true;
 done:

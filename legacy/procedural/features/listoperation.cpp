@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "kov/outofmemory.h"
 #include "features_internal.h"
 #include "kov/fail.h"
 #include "kov/lxsyscomd.h"
@@ -45,7 +46,7 @@ void prepare_options(unsigned char* options) {
 }  // namespace
 
 int32_t sweope(const int32_t* code, const int32_t* count, const int32_t* elements, const int32_t* word4,
-               const int32_t* word5, void* base, int32_t* result, int32_t* status) {
+               const int32_t* word5, void* base, int32_t* result, int32_t* status) try {
   *status = 0;
   result[0] = result[1] = result[2] = result[3] = 0;
   result[4] = wt::kIntegers;
@@ -125,4 +126,6 @@ int32_t sweope(const int32_t* code, const int32_t* count, const int32_t* element
   result[wt::kCount] = made;
   if (made == 0) return fail(12, kNothingMade);
   return finish();
+} catch (const std::bad_alloc&) {
+  return kov::out_of_memory(status, "SWEOPE  ");
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "kov/outofmemory.h"
 #include "contoursweep_internal.h"
 #include "features_internal.h"
 #include "kov/lxsyscomd.h"
@@ -205,7 +206,7 @@ int32_t swepri(const double* dir, const int32_t* jcon, const int32_t* ndom, cons
                const int32_t* jplncon, const int32_t* code1, const double* offset1, const int32_t* iprop1,
                const int32_t* n1, const int32_t* list1, const int32_t* code2, const double* offset2,
                const int32_t* iprop2, const int32_t* n2, const int32_t* list2, const int32_t* oper,
-               const int32_t* nfrctx, const int32_t* jfrctx, void* base, int32_t* result, int32_t* status) {
+               const int32_t* nfrctx, const int32_t* jfrctx, void* base, int32_t* result, int32_t* status) try {
   *status = 0;
   Made made;
   int32_t step = 0, st = 0;
@@ -318,13 +319,15 @@ int32_t swepri(const double* dir, const int32_t* jcon, const int32_t* ndom, cons
     return fail(11);
   keep_supports(&made, base, result);
   return 0;
+} catch (const std::bad_alloc&) {
+  return kov::out_of_memory(status, "SWEPRI  ");
 }
 
 int32_t swecyl(const double* centre, const double* axis_dir, const double* radius, const int32_t* code1,
                const double* offset1, const int32_t* iprop1, const int32_t* n1, const int32_t* list1,
                const int32_t* code2, const double* offset2, const int32_t* iprop2, const int32_t* n2,
                const int32_t* list2, const int32_t* oper, const int32_t* nfrctx, const int32_t* jfrctx, void* base,
-               int32_t* result, int32_t* status) {
+               int32_t* result, int32_t* status) try {
   *status = 0;
   Made made;
   int32_t step = 0, st = 0;
@@ -402,4 +405,6 @@ int32_t swecyl(const double* centre, const double* axis_dir, const double* radiu
   keep_supports(&made, base, result);
   keep_edge_planes(&made, base, result);
   return 0;
+} catch (const std::bad_alloc&) {
+  return kov::out_of_memory(status, "SWECYL  ");
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "kov/outofmemory.h"
 #include "contoursweep_internal.h"
 #include "features_internal.h"
 #include "kov/kovcurves.h"
@@ -71,7 +72,7 @@ int32_t swerev(const double* pt0, const double* dir, int32_t* jcon, const int32_
                const int32_t* jplncon, const int32_t* code1, const double* angle1, const int32_t* iprop1,
                const int32_t* n1, const int32_t* list1, const int32_t* code2, const double* angle2,
                const int32_t* iprop2, const int32_t* n2, const int32_t* list2, const int32_t* oper,
-               const int32_t* nfrctx, const int32_t* jfrctx, void* base, int32_t* result, int32_t* status) {
+               const int32_t* nfrctx, const int32_t* jfrctx, void* base, int32_t* result, int32_t* status) try {
   const Limit limit1{*code1, *angle1, *iprop1, *n1, list1}, limit2{*code2, *angle2, *iprop2, *n2, list2};
   int32_t domains = *ndom;
   int32_t ncon = 0;
@@ -269,4 +270,6 @@ int32_t swerev(const double* pt0, const double* dir, int32_t* jcon, const int32_
   if (st != 0) return fail(14, st);
   if (result[wt::kCount] == 0) return fail(17, kNothingMade);
   return finish();
+} catch (const std::bad_alloc&) {
+  return kov::out_of_memory(status, "SWEREV  ");
 }

@@ -5,6 +5,7 @@
 // date, the journal checked and committed, and the volumes handed back.
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "kov/fail.h"
 #include "kovcdbentity.h"
@@ -225,224 +226,229 @@ int32_t yshell(const int32_t* record, const int32_t* solid, const int32_t* commi
     return end(s);
   };
 
-  // The journal's error words and the library's options.
-  {
-    const int32_t zero = 0;
-    const double reals[3] = {};
-    if (isterw(&zero, &zero, &zero, reals, &zero, &zero, status) != 0) return end(4);
-    set_option(0, 1), set_option(6, 0), set_option(4, 0), set_option(1, 1), set_option(1, 2);
-  }
-  if (istini() != 0) return fail(kBadRequest, 1);
-  journal_open = true;
-  {
-    int32_t number = 0;
-    if (istcha(solid, &number, status) != 0) return end(1);
-    if (number != 1) return fail(kBadRequest, 17);
-    const int32_t two = 2;
-    int32_t flag = committing ? 1 : 0;
-    if (istozj(&two, &flag, status) != 0) return end(1);
-  }
-  F = count_of(blk::kFace);
-  V = count_of(blk::kVolume);
+  try {
+    // The journal's error words and the library's options.
+    {
+      const int32_t zero = 0;
+      const double reals[3] = {};
+      if (isterw(&zero, &zero, &zero, reals, &zero, &zero, status) != 0) return end(4);
+      set_option(0, 1), set_option(6, 0), set_option(4, 0), set_option(1, 1), set_option(1, 2);
+    }
+    if (istini() != 0) return fail(kBadRequest, 1);
+    journal_open = true;
+    {
+      int32_t number = 0;
+      if (istcha(solid, &number, status) != 0) return end(1);
+      if (number != 1) return fail(kBadRequest, 17);
+      const int32_t two = 2;
+      int32_t flag = committing ? 1 : 0;
+      if (istozj(&two, &flag, status) != 0) return end(1);
+    }
+    F = count_of(blk::kFace);
+    V = count_of(blk::kVolume);
 
-  // The per-face table and the thickness table.
-  if (!reserve(run.faces.d, std::max(1, 3 * F * layers), status)) return fail(kNoRoom, 3);
-  run.faces.d[wt::kCount] = 3 * F * layers;
-  {
-    int32_t* pf = ints(run.faces.d);
-    std::memset(pf, 0, 4u * static_cast<std::size_t>(3 * F * layers));
-    auto triple = [&](int32_t l, int32_t f) { return pf + 3 * ((l - 1) * F + f - 1); };
-    for (int32_t f = 1; f <= F; ++f) {
-      const int32_t id = get(blk::kFace, f, face_at::kId);
-      bool removed = false;
-      for (int32_t k = 0; k < req.removed() && !removed; ++k) removed = req.word(4 + k) == id;
-      if (removed) {
-        if (!sh::append_int(run.removed.d, f, status)) return fail(kNoRoom, 7);
-        for (int32_t l = 1; l <= layers; ++l) {
-          int32_t* t = triple(l, f);
-          t[0] = -1, t[1] = committing ? 8 : 0, t[2] = 0;
+    // The per-face table and the thickness table.
+    if (!reserve(run.faces.d, std::max(1, 3 * F * layers), status)) return fail(kNoRoom, 3);
+    run.faces.d[wt::kCount] = 3 * F * layers;
+    {
+      int32_t* pf = ints(run.faces.d);
+      std::memset(pf, 0, 4u * static_cast<std::size_t>(3 * F * layers));
+      auto triple = [&](int32_t l, int32_t f) { return pf + 3 * ((l - 1) * F + f - 1); };
+      for (int32_t f = 1; f <= F; ++f) {
+        const int32_t id = get(blk::kFace, f, face_at::kId);
+        bool removed = false;
+        for (int32_t k = 0; k < req.removed() && !removed; ++k) removed = req.word(4 + k) == id;
+        if (removed) {
+          if (!sh::append_int(run.removed.d, f, status)) return fail(kNoRoom, 7);
+          for (int32_t l = 1; l <= layers; ++l) {
+            int32_t* t = triple(l, f);
+            t[0] = -1, t[1] = committing ? 8 : 0, t[2] = 0;
+          }
+          continue;
         }
-        continue;
-      }
-      int32_t g = req.first_group(), found = 0;
-      for (int32_t n = 1; n <= req.groups() && found == 0; ++n) {
-        const int32_t count = req.unit_word(g, 1);
-        for (int32_t k = 0; k < count && found == 0; ++k)
-          if (req.unit_word(g + 4 + k, 0) == id) found = g + 4 + k;
-        if (found == 0) g += req.unit_word(g, 0);
-      }
-      if (found == 0) return fail(kNotListed, 6);
-      const int32_t kind = req.unit_word(g + 1, 0);
-      const double first = kind == 2 ? 0.0 : req.real(g + 2), second = kind == 1 ? 0.0 : req.real(g + 3);
-      double values[2] = {kind == 2 ? second : first, 0.0};
-      if (layers == 2) {
-        values[0] = std::fmin(first, second), values[1] = std::fmax(first, second);
-        if (!(values[1] - values[0] > tol1)) return fail(kTooClose, 5);
-      }
-      const int32_t number = req.unit_word(found, 1);
-      for (int32_t l = 1; l <= layers; ++l) {
-        const int32_t index = thickness_index(run.thickness.d, values[l - 1], tol2, status);
-        if (index < 0) return fail(kNoRoom, 8);
-        int32_t* t = triple(l, f);
-        t[0] = index;
-        t[1] = committing ? (index != 0 ? 2 : 9) : 0;
-        t[2] = committing ? number * layers + l : number;
+        int32_t g = req.first_group(), found = 0;
+        for (int32_t n = 1; n <= req.groups() && found == 0; ++n) {
+          const int32_t count = req.unit_word(g, 1);
+          for (int32_t k = 0; k < count && found == 0; ++k)
+            if (req.unit_word(g + 4 + k, 0) == id) found = g + 4 + k;
+          if (found == 0) g += req.unit_word(g, 0);
+        }
+        if (found == 0) return fail(kNotListed, 6);
+        const int32_t kind = req.unit_word(g + 1, 0);
+        const double first = kind == 2 ? 0.0 : req.real(g + 2), second = kind == 1 ? 0.0 : req.real(g + 3);
+        double values[2] = {kind == 2 ? second : first, 0.0};
+        if (layers == 2) {
+          values[0] = std::fmin(first, second), values[1] = std::fmax(first, second);
+          if (!(values[1] - values[0] > tol1)) return fail(kTooClose, 5);
+        }
+        const int32_t number = req.unit_word(found, 1);
+        for (int32_t l = 1; l <= layers; ++l) {
+          const int32_t index = thickness_index(run.thickness.d, values[l - 1], tol2, status);
+          if (index < 0) return fail(kNoRoom, 8);
+          int32_t* t = triple(l, f);
+          t[0] = index;
+          t[1] = committing ? (index != 0 ? 2 : 9) : 0;
+          t[2] = committing ? number * layers + l : number;
+        }
       }
     }
-  }
-  if (F > 0 && run.removed.count() == F) return fail(kAllRemoved, 25);
-  // A single layer that moves no face of a solid would be the solid
-  // again; a skin's shell at 0 is the skin's volume in place (the offset
-  // primitive asks for it).
-  if (F > 0 && layers == 1 && mode != 2 && run.thickness.count() == 0) return fail(kTooClose, 5);
+    if (F > 0 && run.removed.count() == F) return fail(kAllRemoved, 25);
+    // A single layer that moves no face of a solid would be the solid
+    // again; a skin's shell at 0 is the skin's volume in place (the offset
+    // primitive asks for it).
+    if (F > 0 && layers == 1 && mode != 2 && run.thickness.count() == 0) return fail(kTooClose, 5);
 
-  // Simplification of the topology.
-  {
-    int32_t kind = 0;
-    bool flags[5] = {};
-    if (set.simplification == 1) {
-      kind = 2, flags[2] = flags[3] = flags[4] = true;
-    } else if (set.simplification == 0) {
-      static constexpr int32_t kinds[sh::kModes] = {2, 0, 0, 2};
-      static constexpr bool f3[sh::kModes] = {false, true, false, false}, f4[sh::kModes] = {true, false, false, true};
-      kind = kinds[mode], flags[2] = true, flags[3] = f3[mode], flags[4] = f4[mode];
-    } else if (set.simplification != -1) {
-      return fail(kNotListed, 27);
-    }
-    flags[1] = kind == 2 || (kind == 1 && run.removed.count() > 0);
-    int32_t c[3] = {0, 0, 0};
-    if (flags[1] || flags[2] || flags[3] || flags[4]) {
-      // Kind 0 leaves the marks as they are.
-      if (kind == 1 || kind == 2) {
-        for (int32_t e = 1; e <= count_of(blk::kEdge); ++e) put<int16_t>(blk::kEdge, e, edge_at::kMark, 0);
-        for (int32_t f = 1; f <= count_of(blk::kFace); ++f)
-          put<int16_t>(blk::kFace, f, face_at::kMark, static_cast<int16_t>(kind == 2 ? 1 : 0));
+    // Simplification of the topology.
+    {
+      int32_t kind = 0;
+      bool flags[5] = {};
+      if (set.simplification == 1) {
+        kind = 2, flags[2] = flags[3] = flags[4] = true;
+      } else if (set.simplification == 0) {
+        static constexpr int32_t kinds[sh::kModes] = {2, 0, 0, 2};
+        static constexpr bool f3[sh::kModes] = {false, true, false, false}, f4[sh::kModes] = {true, false, false, true};
+        kind = kinds[mode], flags[2] = true, flags[3] = f3[mode], flags[4] = f4[mode];
+      } else if (set.simplification != -1) {
+        return fail(kNotListed, 27);
       }
-      if (kind == 1)
-        for (int32_t k = 1; k <= run.removed.count(); ++k)
-          put<int16_t>(blk::kFace, int_at(data, run.removed.d, k), face_at::kMark, 1);
-      const int32_t zero = 0, a = flags[1] ? -1 : 0, b = flags[2] ? -1 : 0, d = flags[3] ? -1 : 0,
-                    e = flags[4] ? -1 : 0;
-      if (istsim(&zero, &a, &b, &d, &e, &c[0], &c[1], &c[2], status) != 0) return end(18);
-    }
-    if (c[0] > 0 && run.removed.count() > 0) {
-      int32_t kept = 0;
-      for (int32_t k = 1; k <= run.removed.count(); ++k) {
-        const int32_t f = int_at(data, run.removed.d, k);
-        if (get(blk::kFace, f, face_at::kNext) >= 0) set_int_at(data, run.removed.d, ++kept, f);
+      flags[1] = kind == 2 || (kind == 1 && run.removed.count() > 0);
+      int32_t c[3] = {0, 0, 0};
+      if (flags[1] || flags[2] || flags[3] || flags[4]) {
+        // Kind 0 leaves the marks as they are.
+        if (kind == 1 || kind == 2) {
+          for (int32_t e = 1; e <= count_of(blk::kEdge); ++e) put<int16_t>(blk::kEdge, e, edge_at::kMark, 0);
+          for (int32_t f = 1; f <= count_of(blk::kFace); ++f)
+            put<int16_t>(blk::kFace, f, face_at::kMark, static_cast<int16_t>(kind == 2 ? 1 : 0));
+        }
+        if (kind == 1)
+          for (int32_t k = 1; k <= run.removed.count(); ++k)
+            put<int16_t>(blk::kFace, int_at(data, run.removed.d, k), face_at::kMark, 1);
+        const int32_t zero = 0, a = flags[1] ? -1 : 0, b = flags[2] ? -1 : 0, d = flags[3] ? -1 : 0,
+                      e = flags[4] ? -1 : 0;
+        if (istsim(&zero, &a, &b, &d, &e, &c[0], &c[1], &c[2], status) != 0) return end(18);
       }
-      run.removed.d[wt::kCount] = kept;
+      if (c[0] > 0 && run.removed.count() > 0) {
+        int32_t kept = 0;
+        for (int32_t k = 1; k <= run.removed.count(); ++k) {
+          const int32_t f = int_at(data, run.removed.d, k);
+          if (get(blk::kFace, f, face_at::kNext) >= 0) set_int_at(data, run.removed.d, ++kept, f);
+        }
+        run.removed.d[wt::kCount] = kept;
+      }
+      if (c[1] > 0 || c[2] > 0)
+        if (istsic(data, run.temporaries.d, status) != 0) return end(32);
     }
-    if (c[1] > 0 || c[2] > 0)
-      if (istsic(data, run.temporaries.d, status) != 0) return end(32);
-  }
 
-  // The offset topology and geometry.
-  {
-    const int32_t one = 1;
-    istch2(&one);
-    int32_t pair[2] = {F, V};
-    const int32_t nremoved = run.removed.count();
-    if (istshe(ints(run.removed.d), &nremoved, pair, data, run.thickness.d, ints(run.faces.d), run.reports[0],
-               run.reports[1], run.reports[2], run.reports[3], run.reports[4], status) != 0)
-      return end(9);
-  }
-  // The new volumes made elements.
-  {
-    const int32_t variant = edges ? 0 : 1;
-    for (int32_t v = sh::saved_count(blk::kVolume) + 1; v <= count_of(blk::kVolume); ++v) {
-      if (istkre(&variant, &v, pass, data, run.scratch.d, status) != 0) {
-        shleet(&v, run.reports[0], run.reports[1], run.reports[2], run.reports[3], run.reports[4], status);
-        return end(10);
+    // The offset topology and geometry.
+    {
+      const int32_t one = 1;
+      istch2(&one);
+      int32_t pair[2] = {F, V};
+      const int32_t nremoved = run.removed.count();
+      if (istshe(ints(run.removed.d), &nremoved, pair, data, run.thickness.d, ints(run.faces.d), run.reports[0],
+                 run.reports[1], run.reports[2], run.reports[3], run.reports[4], status) != 0)
+        return end(9);
+    }
+    // The new volumes made elements.
+    {
+      const int32_t variant = edges ? 0 : 1;
+      for (int32_t v = sh::saved_count(blk::kVolume) + 1; v <= count_of(blk::kVolume); ++v) {
+        if (istkre(&variant, &v, pass, data, run.scratch.d, status) != 0) {
+          shleet(&v, run.reports[0], run.reports[1], run.reports[2], run.reports[3], run.reports[4], status);
+          return end(10);
+        }
       }
     }
-  }
-  if (mode == 2 || (mode == 1 && edges)) {
-    shlico(border, correspondence, points, status);
-    if (*status != 0) return end(29);
-    if (mode == 1 && edges && istblo(border, correspondence, status) != 0) return end(33);
-  }
-  for (int32_t v = 1; v <= sh::saved_count(blk::kVolume); ++v)
-    if (istevo(&v, status) != 0) return end(28);
-
-  // The volume elements brought up to date.
-  for (int32_t v = 1; v <= count_of(blk::kVolume); ++v) {
-    const int32_t id = get(blk::kVolume, v, volume_at::kId);
-    if (id <= 0) continue;
-    int32_t element = 0, type = 0, subtype = 0;
-    if (giucnz(&id, &element, status) != 0) return end(15);
-    lectyp(&element, &type, &subtype);
-    if ((type == kBlockType || type == kFrontierType) && frxmaj(&element, status) != 0) return end(21);
-    const int32_t kind = 2;
-    int32_t address = 0, length = 0;
-    // A volume element without data record (the topology library makes
-    // its volumes so) has no face items to clear; a record that is there
-    // but empty cannot be read.
-    const int32_t found = adres1(&element, &kind, &address, &length);
-    const bool held = found == 0 && length > 0;
-    if (found == 0 && !held) return fail(kNoRecord, 22);
-    unsigned char* rec = held ? reinterpret_cast<unsigned char*>(kov::shw::record(address)) : nullptr;
-    const int32_t items = held ? kov::load<int16_t>(rec, 2) : 0;
-    int32_t at = 5;  // 4-byte words from the record's start
-    for (int32_t k = 0; k < items; ++k) {
-      const int32_t words = kov::load<int16_t>(rec, 4u * static_cast<std::size_t>(at));
-      const int32_t position = kov::load<int32_t>(rec, 4u * static_cast<std::size_t>(at + 2));
-      int32_t son = 0, pid = 0;
-      if (lecpa2(&element, &position, &son) != 0 || giurec(&son, &pid, status) != 0) return end(23);
-      int32_t live = 0;
-      for (int32_t f = 1; f <= count_of(blk::kFace) && live == 0; ++f)
-        if (get(blk::kFace, f, face_at::kId) == pid && get(blk::kFace, f, face_at::kNext) >= 0) live = f;
-      if (live == 0) return fail(kBadRequest, 24);
-      if (get<int16_t>(blk::kFace, live, face_at::kState) != 6 && get<int16_t>(blk::kFace, live, 48) == 0)
-        kov::store<int32_t>(rec, 4u * static_cast<std::size_t>(at + 1), 0);
-      at += std::max<int32_t>(words, 1);
+    if (mode == 2 || (mode == 1 && edges)) {
+      shlico(border, correspondence, points, status);
+      if (*status != 0) return end(29);
+      if (mode == 1 && edges && istblo(border, correspondence, status) != 0) return end(33);
     }
-    if (toppsv(&element, &element, status) != 0) return end(30);
-  }
+    for (int32_t v = 1; v <= sh::saved_count(blk::kVolume); ++v)
+      if (istevo(&v, status) != 0) return end(28);
 
-  // A refused result: the host told, the run failed with 463.
-  auto refused = [&](int32_t s) {
-    set_option(0, 1);
-    const int32_t fourteen = 14, mode_word = 1025, zero = 0;
-    int32_t ignored = 0;
-    toderi(&fourteen, &mode_word, &zero, &zero, &ignored);
-    return fail(kRefusedCheck, s);
-  };
-  // The journal's check of the result.
-  if ((set.check & 2) != 0) {
-    const int32_t code = set.operation[mode];
-    int32_t flag = 0;
-    if (istver(&code, &flag, status) != 0) return end(11);
-    if (flag != 0) return refused(12);
-    shlvfd(&code, &F, &layers, ints(run.faces.d), status);
-    if (*status != 0) return end(31);
-  }
-  // Every volume of the result closed, consistent and outward before
-  // anything is committed: a wall that crossed itself or turned the solid
-  // inside out is refused like a refused check, and dropped.
-  for (int32_t v = 1; v <= count_of(blk::kVolume); ++v) {
-    const int32_t id = get(blk::kVolume, v, volume_at::kId);
-    if (id <= 0) continue;
-    int32_t element = 0, type = 0, subtype = 0;
-    if (giucnz(&id, &element, status) != 0) return end(19);
-    lectyp(&element, &type, &subtype);
-    if (type == kSkinType || (type == kFrontierType && (subtype == 52 || subtype == 0))) continue;
-    const int32_t zero_mode = 0;
-    int32_t answer = 0;
-    if (tstvol(&element, &zero_mode, &answer, status) != 0) return end(16);
-    if (answer != 0) return refused(16);
-  }
-  if (committing && migrtj(status) != 0) return end(13);
+    // The volume elements brought up to date.
+    for (int32_t v = 1; v <= count_of(blk::kVolume); ++v) {
+      const int32_t id = get(blk::kVolume, v, volume_at::kId);
+      if (id <= 0) continue;
+      int32_t element = 0, type = 0, subtype = 0;
+      if (giucnz(&id, &element, status) != 0) return end(15);
+      lectyp(&element, &type, &subtype);
+      if ((type == kBlockType || type == kFrontierType) && frxmaj(&element, status) != 0) return end(21);
+      const int32_t kind = 2;
+      int32_t address = 0, length = 0;
+      // A volume element without data record (the topology library makes
+      // its volumes so) has no face items to clear; a record that is there
+      // but empty cannot be read.
+      const int32_t found = adres1(&element, &kind, &address, &length);
+      const bool held = found == 0 && length > 0;
+      if (found == 0 && !held) return fail(kNoRecord, 22);
+      unsigned char* rec = held ? reinterpret_cast<unsigned char*>(kov::shw::record(address)) : nullptr;
+      const int32_t items = held ? kov::load<int16_t>(rec, 2) : 0;
+      int32_t at = 5;  // 4-byte words from the record's start
+      for (int32_t k = 0; k < items; ++k) {
+        const int32_t words = kov::load<int16_t>(rec, 4u * static_cast<std::size_t>(at));
+        const int32_t position = kov::load<int32_t>(rec, 4u * static_cast<std::size_t>(at + 2));
+        int32_t son = 0, pid = 0;
+        if (lecpa2(&element, &position, &son) != 0 || giurec(&son, &pid, status) != 0) return end(23);
+        int32_t live = 0;
+        for (int32_t f = 1; f <= count_of(blk::kFace) && live == 0; ++f)
+          if (get(blk::kFace, f, face_at::kId) == pid && get(blk::kFace, f, face_at::kNext) >= 0) live = f;
+        if (live == 0) return fail(kBadRequest, 24);
+        if (get<int16_t>(blk::kFace, live, face_at::kState) != 6 && get<int16_t>(blk::kFace, live, 48) == 0)
+          kov::store<int32_t>(rec, 4u * static_cast<std::size_t>(at + 1), 0);
+        at += std::max<int32_t>(words, 1);
+      }
+      if (toppsv(&element, &element, status) != 0) return end(30);
+    }
 
-  // The volumes of the result handed back.
-  for (int32_t v = 1; v <= count_of(blk::kVolume); ++v) {
-    const int32_t id = get(blk::kVolume, v, volume_at::kId);
-    if (id <= 0) continue;
-    const int32_t n = result_desc[wt::kCount] + 1, zero = 0;
-    if (n > result_desc[wt::kCapacity] && soral2(result_base, result_desc, &n, &zero, status) != 0) return end(14);
-    // soral2 keeps the position as the index of element 1.
-    kov::store<int32_t>(result_base, 4u * static_cast<std::size_t>(result_desc[wt::kPosition] + n - 2), id);
-    result_desc[wt::kCount] = n;
+    // A refused result: the host told, the run failed with 463.
+    auto refused = [&](int32_t s) {
+      set_option(0, 1);
+      const int32_t fourteen = 14, mode_word = 1025, zero = 0;
+      int32_t ignored = 0;
+      toderi(&fourteen, &mode_word, &zero, &zero, &ignored);
+      return fail(kRefusedCheck, s);
+    };
+    // The journal's check of the result.
+    if ((set.check & 2) != 0) {
+      const int32_t code = set.operation[mode];
+      int32_t flag = 0;
+      if (istver(&code, &flag, status) != 0) return end(11);
+      if (flag != 0) return refused(12);
+      shlvfd(&code, &F, &layers, ints(run.faces.d), status);
+      if (*status != 0) return end(31);
+    }
+    // Every volume of the result closed, consistent and outward before
+    // anything is committed: a wall that crossed itself or turned the solid
+    // inside out is refused like a refused check, and dropped.
+    for (int32_t v = 1; v <= count_of(blk::kVolume); ++v) {
+      const int32_t id = get(blk::kVolume, v, volume_at::kId);
+      if (id <= 0) continue;
+      int32_t element = 0, type = 0, subtype = 0;
+      if (giucnz(&id, &element, status) != 0) return end(19);
+      lectyp(&element, &type, &subtype);
+      if (type == kSkinType || (type == kFrontierType && (subtype == 52 || subtype == 0))) continue;
+      const int32_t zero_mode = 0;
+      int32_t answer = 0;
+      if (tstvol(&element, &zero_mode, &answer, status) != 0) return end(16);
+      if (answer != 0) return refused(16);
+    }
+    if (committing && migrtj(status) != 0) return end(13);
+
+    // The volumes of the result handed back.
+    for (int32_t v = 1; v <= count_of(blk::kVolume); ++v) {
+      const int32_t id = get(blk::kVolume, v, volume_at::kId);
+      if (id <= 0) continue;
+      const int32_t n = result_desc[wt::kCount] + 1, zero = 0;
+      if (n > result_desc[wt::kCapacity] && soral2(result_base, result_desc, &n, &zero, status) != 0) return end(14);
+      // soral2 keeps the position as the index of element 1.
+      kov::store<int32_t>(result_base, 4u * static_cast<std::size_t>(result_desc[wt::kPosition] + n - 2), id);
+      result_desc[wt::kCount] = n;
+    }
+    return end(0);
+  } catch (const std::bad_alloc&) {
+    // Out of heap memory: nothing of the run stays, as for a table refused.
+    return fail(kNoRoom, 36);
   }
-  return end(0);
 }

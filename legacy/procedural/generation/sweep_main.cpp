@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "kov/outofmemory.h"
 #include "kov/legacy.h"
 #include "kov/lxsyscomd.h"
 #include "kovcdbentity.h"
@@ -45,7 +46,7 @@ int32_t ytswvfe() { return 0; }
 
 int32_t ytswee(const int32_t* np, const int32_t* prof, const int32_t* nc, const int32_t* cent, int32_t* rec,
                const int32_t* variant, const int32_t* pair, const double* mat, const int32_t* mclass,
-               const int32_t* desc, int32_t* result, int32_t* status) {
+               const int32_t* desc, int32_t* result, int32_t* status) try {
   namespace sw = kov::gen::sweep;
   *status = 0;
   *result = 0;
@@ -299,4 +300,6 @@ int32_t ytswee(const int32_t* np, const int32_t* prof, const int32_t* nc, const 
     st = 0;
   }
   return end(0, 0);
+} catch (const std::bad_alloc&) {
+  return kov::out_of_memory(status, "YTSWEE  ");
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "kov/outofmemory.h"
 #include "kov/legacy.h"
 #include "kov/lxsyscomd.h"
 #include "kovcdbentity.h"
@@ -44,7 +45,7 @@ int32_t real_type(int32_t element) {
 }  // namespace
 
 int32_t prxswe(const int32_t* node, const int32_t* desc, const double* mat, const int32_t* mclass, int32_t* result,
-               int32_t* status) {
+               int32_t* status) try {
   namespace sw = kov::gen::sweep;
   *status = 0;
   *result = 0;
@@ -152,4 +153,6 @@ int32_t prxswe(const int32_t* node, const int32_t* desc, const double* mat, cons
     }
   }
   return end(0, 0);
+} catch (const std::bad_alloc&) {
+  return kov::out_of_memory(status, "PRXSWE  ");
 }

@@ -363,6 +363,10 @@ int32_t vshxfa(int32_t* rec, const int32_t* type, const int32_t* form, const int
 int32_t vshlfr(const int32_t* rec, int32_t* s, int32_t* status) {
   *status = 0;
   for (int k = 0; k < 11; ++k) s[k] = 0;
+  // The face's block is walked by its own counts: one that does not hold
+  // together within its length (column 15) is refused as damaged.
+  if (!kov::pb::holds_together(block_at(rec[cBlock - 1]).b, rec[cLen - 1], false))
+    return fail_icod(status, 27, 1, "VSHLFR");
   const kov::pb::Block b = block_at(rec[cBlock - 1]);
   const int32_t k = rec[cKind - 1];
   const int32_t np = b.nv(), ns = b.ns(), nb = b.nb();
@@ -386,7 +390,7 @@ int32_t vshlfr(const int32_t* rec, int32_t* s, int32_t* status) {
     s[2] = 11 * ns;
   if (k == 5) {
     // Header word 4 of the entry: its number of free edges.
-    const int32_t free_edges = kov::load<int32_t>(data + rec[cBlock - 1] - 3, 12);
+    const int32_t free_edges = kov::load<int32_t>(kov::at_elements(data, rec[cBlock - 1] - 3), 12);
     s[2] += 11 * free_edges;
   }
   int32_t faces = 0, domains = 0;

@@ -50,7 +50,7 @@ inline int32_t halves(int32_t lo, int32_t hi) {
 }
 
 // The mathematical block whose first 8-byte word is data[index] (0-based).
-inline kov::pb::Block block_at(int32_t index) { return kov::pb::Block(data + index); }
+inline kov::pb::Block block_at(int32_t index) { return kov::pb::Block(kov::at_elements(data, index)); }
 
 // --------------------------------------------------------- face record
 // 128 bytes, 32 columns from 1 (rec[c - 1]); columns 21 to 26 single reals.

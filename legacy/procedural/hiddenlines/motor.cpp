@@ -1,6 +1,8 @@
 // The hidden-line motor class and the bridge routines through which the
 // engine reaches it. The engine holds only a handle (the address of a word
 // holding the object) and calls the object through these bridges.
+#include <new>
+
 #include "hl_internal.h"
 #include "kovcdbentity.h"
 #include "kovlxgutil_hiddenlines.h"
@@ -45,10 +47,15 @@ void KovLxHLRMotor::StartComputation() {
     return;
   }
   const int32_t flag = 1;
-  if (ysyohl(&flag, &status) == 0) {
-    char mode[8];
-    kov::set_text(mode, visu_ != 0 ? "VISU" : "PROJE000", 8);
-    vshvis(handle, mode, &status);
+  try {
+    if (ysyohl(&flag, &status) == 0) {
+      char mode[8];
+      kov::set_text(mode, visu_ != 0 ? "VISU" : "PROJE000", 8);
+      vshvis(handle, mode, &status);
+    }
+  } catch (const std::bad_alloc&) {
+    // Out of heap memory before the engine's run: refused as a table.
+    status = 36;
   }
   last_status_ = status;
 }

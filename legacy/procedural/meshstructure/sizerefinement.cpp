@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "kov/outofmemory.h"
 #include "kov/lxsyscomd.h"
 #include "kovcdbentity.h"
 #include "kovgeometry.h"
@@ -424,7 +425,7 @@ int32_t yszrf0(const int32_t* structure, int32_t* status) {
 }  // namespace
 
 int32_t yszraf(const int32_t* element, const double* size, const int32_t* structure, int32_t* result,
-               int32_t* status) {
+               int32_t* status) try {
   *status = 0;
   *result = 0;
   const char* name = "YSZRAF; ";
@@ -485,4 +486,6 @@ int32_t yszraf(const int32_t* element, const double* size, const int32_t* struct
   }
   *result = current;
   return 0;
+} catch (const std::bad_alloc&) {
+  return kov::out_of_memory(status, "YSZRAF  ");
 }

@@ -4,6 +4,7 @@
 // boxes, normals on request, the caller's row-2 value).
 #include <cmath>
 
+#include "kov/outofmemory.h"
 #include "kovcdbentity.h"
 #include "kovmeshstructure.h"
 #include "kovtopology.h"
@@ -172,7 +173,7 @@ int32_t yszfcr(const int32_t* face, const double* tolerances, const int32_t* nor
 
 int32_t yszbcv(const int32_t* element, const int32_t* row2, const double* value1, const double* value2,
                const double* value3, const double* value4, const int32_t* normals, int32_t* structure,
-               int32_t* status) {
+               int32_t* status) try {
   using namespace kov::mesh;
   *structure = 0;
   *status = 0;
@@ -267,4 +268,6 @@ int32_t yszbcv(const int32_t* element, const int32_t* row2, const double* value1
   yszend(structure, &st);
   *structure = 0;
   return 1;
+} catch (const std::bad_alloc&) {
+  return kov::out_of_memory(status, "YSZBCV  ");
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "kov/outofmemory.h"
 #include "kov/polyblock.h"
 #include "kovlxsystem.h"
 #include "kovmeshstructure.h"
@@ -328,7 +329,7 @@ int32_t yszmtr(const unsigned char* cell, const unsigned char* verts, int32_t nv
 
 }  // namespace
 
-int32_t yszetr(const int32_t* source, int32_t* copy, int32_t* status) {
+int32_t yszetr(const int32_t* source, int32_t* copy, int32_t* status) try {
   using namespace kov::mesh;
   *status = 0;
   *copy = 0;
@@ -426,4 +427,6 @@ int32_t yszetr(const int32_t* source, int32_t* copy, int32_t* status) {
   set_row(c, kBarsNumbered, out.nbars);
   set_row(c, kBars, out.nbars);
   return 0;
+} catch (const std::bad_alloc&) {
+  return kov::out_of_memory(status, "YSZETR  ");
 }

@@ -3,6 +3,7 @@
 // the interface messages of every refusal.
 #include <cstring>
 #include <initializer_list>
+#include <new>
 #include <vector>
 
 #include "kov/fail.h"
@@ -124,133 +125,137 @@ int32_t gcwsvo(const int32_t* context, const int32_t* element_id, const int32_t*
     *status = message;
     return leave();
   };
-  if (giuchg(context, status) != 0) return leave();
-  const bool temporary = take_temporary_flag();
-  int32_t ws = workspace_state(), answer_a = 0, answer_b = 0;
-  giutws(&ws, &answer_a, &answer_b);
-  if (answer_a == 2) {
-    params({answer_a});
-    return refuse(3001);
-  }
-  if (answer_b == 1) return refuse(3002);
-  if (*count < 1 || *count > 100) {
-    params({*count, 1, 100});
-    return refuse(3448);
-  }
-  if (*selector < 1) {
-    params({*selector});
-    return refuse(3452);
-  }
-  if (giucnv(element_id, &element, &type, &subtype, &access, status) != 0) return leave();
-  if (type != 6 && type != 7) {
-    params({*element_id, type, subtype});
-    return refuse(27);
-  }
-  // A working copy when the input may not serve as it stands.
-  if (!kov::is_true(lptrok(&element)) || kov::is_true(lelovl(&element)) ||
-      (kov::is_true(leltem(&element)) && !temporary) || access != 1) {
-    const int32_t flag = 0;
-    int32_t made = 0, st2 = 0;
-    if (dupels(&element, &flag, &made, &st2) != 0 || st2 != 0) {
-      set_error(st2);
-      return refuse(copy_message(st2));
+  try {
+    if (giuchg(context, status) != 0) return leave();
+    const bool temporary = take_temporary_flag();
+    int32_t ws = workspace_state(), answer_a = 0, answer_b = 0;
+    giutws(&ws, &answer_a, &answer_b);
+    if (answer_a == 2) {
+      params({answer_a});
+      return refuse(3001);
     }
-    element = copy = node = made;
-    if (temporary) {
-      int32_t error = 0;
-      if (mbufa1(&element, &error) != 0) {
-        set_error(error);
-        return refuse(copy_message(error));
-      }
+    if (answer_b == 1) return refuse(3002);
+    if (*count < 1 || *count > 100) {
+      params({*count, 1, 100});
+      return refuse(3448);
     }
-  }
-  if (girbrp(context, &mode, &st) != 0) return refuse(3011);
-  const int32_t brep = mode == 2 ? 1 : 0;
-  mode = brep;
-  if (brep == 1) {
-    int32_t answer = 0;
-    const int32_t one = 1;
-    if (sovep1(&one, &answer, &st) != 0) {
-      set_error(st);
-      return refuse(generation_message(st));
+    if (*selector < 1) {
+      params({*selector});
+      return refuse(3452);
     }
-    if (answer != 1) return refuse(3016);
-    soraze(&st);
-    st = 0;
-    const int32_t calls[5][3] = {{0, 1, 0}, {6, 0, 0}, {1, 1, 0}, {1, 2, 0}, {4, 0, -1}};
-    for (const auto& c : calls) {
-      int32_t value = c[2];
-      toprsx(&c[0], &c[1], &value, &st);
-      if (c[0] == 0) saved_setting = value;
-    }
-    settings_made = true;
-  }
-  if (temporary && brep == 1) return refuse(48);
-  int32_t made = 0;
-  if (type == 6) {
-    int32_t support = 0, support_type = 0;
-    recfon(&element, &support, &support_type);
-    if (support_type != 4) {
-      params({*element_id, support_type, subtype});
+    if (giucnv(element_id, &element, &type, &subtype, &access, status) != 0) return leave();
+    if (type != 6 && type != 7) {
+      params({*element_id, type, subtype});
       return refuse(27);
     }
-    sofcpo(&element, &brep, count, count, &made, status);
-  } else {
-    sofcvo(&element, &brep, selector, count, &made, status);
-  }
-  if (*status != 0) {
-    extended_error(element_id, status);
-    return leave();
-  }
-  node = made;
-  const int32_t option = -1;
-  if (brep == 1) {
-    int32_t st2 = 0;
-    bool failed = sogenr(&node, prxcre, &option, &result, &st2) != 0;
-    if (!failed && sohafa(&result, &st) != 0) {
-      failed = true;
-      st2 = 0;
-      if (result != 0) erase_with_blocks(result);
-      result = 0;
-    }
-    if (failed) {
-      if (!extended_error(element_id, status)) {
+    // A working copy when the input may not serve as it stands.
+    if (!kov::is_true(lptrok(&element)) || kov::is_true(lelovl(&element)) ||
+        (kov::is_true(leltem(&element)) && !temporary) || access != 1) {
+      const int32_t flag = 0;
+      int32_t made = 0, st2 = 0;
+      if (dupels(&element, &flag, &made, &st2) != 0 || st2 != 0) {
         set_error(st2);
-        *status = generation_message(st2);
+        return refuse(copy_message(st2));
       }
+      element = copy = node = made;
+      if (temporary) {
+        int32_t error = 0;
+        if (mbufa1(&element, &error) != 0) {
+          set_error(error);
+          return refuse(copy_message(error));
+        }
+      }
+    }
+    if (girbrp(context, &mode, &st) != 0) return refuse(3011);
+    const int32_t brep = mode == 2 ? 1 : 0;
+    mode = brep;
+    if (brep == 1) {
+      int32_t answer = 0;
+      const int32_t one = 1;
+      if (sovep1(&one, &answer, &st) != 0) {
+        set_error(st);
+        return refuse(generation_message(st));
+      }
+      if (answer != 1) return refuse(3016);
+      soraze(&st);
+      st = 0;
+      const int32_t calls[5][3] = {{0, 1, 0}, {6, 0, 0}, {1, 1, 0}, {1, 2, 0}, {4, 0, -1}};
+      for (const auto& c : calls) {
+        int32_t value = c[2];
+        toprsx(&c[0], &c[1], &value, &st);
+        if (c[0] == 0) saved_setting = value;
+      }
+      settings_made = true;
+    }
+    if (temporary && brep == 1) return refuse(48);
+    int32_t made = 0;
+    if (type == 6) {
+      int32_t support = 0, support_type = 0;
+      recfon(&element, &support, &support_type);
+      if (support_type != 4) {
+        params({*element_id, support_type, subtype});
+        return refuse(27);
+      }
+      sofcpo(&element, &brep, count, count, &made, status);
+    } else {
+      sofcvo(&element, &brep, selector, count, &made, status);
+    }
+    if (*status != 0) {
+      extended_error(element_id, status);
       return leave();
     }
-  } else {
-    int32_t st2 = 0;
-    if (sogenr(&node, prmcre, &option, &result, &st2) != 0) {
-      set_error(st2);
-      return refuse(generation_message(st2));
-    }
-    if (temporary) {
-      if (soisol(&result, &st2) != 0) {
+    node = made;
+    const int32_t option = -1;
+    if (brep == 1) {
+      int32_t st2 = 0;
+      bool failed = sogenr(&node, prxcre, &option, &result, &st2) != 0;
+      if (!failed && sohafa(&result, &st) != 0) {
+        failed = true;
+        st2 = 0;
+        if (result != 0) erase_with_blocks(result);
+        result = 0;
+      }
+      if (failed) {
+        if (!extended_error(element_id, status)) {
+          set_error(st2);
+          *status = generation_message(st2);
+        }
+        return leave();
+      }
+    } else {
+      int32_t st2 = 0;
+      if (sogenr(&node, prmcre, &option, &result, &st2) != 0) {
         set_error(st2);
         return refuse(generation_message(st2));
       }
-      int32_t face = 0, end = 0;
-      while (true) {
-        const int32_t previous = face;
-        if (sofrsa(&result, &brep, &previous, &face, &end, &st2) != 0 ||
-            (end == 0 && soisfr(&face, &st2) != 0)) {
+      if (temporary) {
+        if (soisol(&result, &st2) != 0) {
           set_error(st2);
           return refuse(generation_message(st2));
         }
-        if (end != 0) break;
+        int32_t face = 0, end = 0;
+        while (true) {
+          const int32_t previous = face;
+          if (sofrsa(&result, &brep, &previous, &face, &end, &st2) != 0 ||
+              (end == 0 && soisfr(&face, &st2) != 0)) {
+            set_error(st2);
+            return refuse(generation_message(st2));
+          }
+          if (end != 0) break;
+        }
       }
     }
+    const int32_t zero = 0;
+    solmod(&result, &zero, &zero, &zero, &st);
+    giupla(&result, result_id);
+    sowpub(context, result_id, &zero);
+    if (settings_made) {
+      const int32_t three = 3, one = 1;
+      toprsx(&three, &one, &saved_setting, &st);
+    }
+    giuclo(kName, 8);
+    return 0;
+  } catch (const std::bad_alloc&) {
+    return refuse(36);
   }
-  const int32_t zero = 0;
-  solmod(&result, &zero, &zero, &zero, &st);
-  giupla(&result, result_id);
-  sowpub(context, result_id, &zero);
-  if (settings_made) {
-    const int32_t three = 3, one = 1;
-    toprsx(&three, &one, &saved_setting, &st);
-  }
-  giuclo(kName, 8);
-  return 0;
 }

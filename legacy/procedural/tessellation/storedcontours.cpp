@@ -355,8 +355,13 @@ int32_t ystact(const double* xyz, const int32_t* npairs, const int32_t* nb, cons
   const int32_t P = *npairs, D = sizes[0];
   // The domains must share out the pairs of the chain exactly.
   int32_t sum = 0;
-  bool sound = D >= 1;
+  bool sound = D >= 1 && P >= 0 && chain[3] == P;
   for (int32_t k = 1; sound && k <= D; ++k) sound = sizes[k] >= 0, sum += sizes[k];
+  // Every pair names a vertex (numbered from 1) and one of the bars so far:
+  // a chain read from a damaged block is refused before any vertex is read.
+  const Chain pairs{chain, sizes};
+  for (int32_t q = 1; sound && sum == P && q <= P; ++q)
+    sound = pairs.vertex(q) >= 1 && pairs.bar(q) >= 1 && pairs.bar(q) <= *nb;
   if (!sound || sum != P) {
     *status = -2;
     step = 3;

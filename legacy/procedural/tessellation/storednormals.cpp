@@ -38,7 +38,9 @@ struct SubVolume {
     for (int32_t k = 1; k < f; ++k) q += 8u * static_cast<size_t>(kov::load<int16_t>(q, pb::kFaLengthByte));
     return q;
   }
+  // No bar (0) has no ends.
   int32_t end(int32_t bar, int e) const {
+    if (bar < 1 || bars == nullptr) return 0;
     return kov::load<int16_t>(bars, pb::kBarBytes * static_cast<size_t>(bar - 1) + 2u * static_cast<size_t>(e));
   }
 };
