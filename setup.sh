@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Installs what a fresh machine lacks, configures and builds, then runs the
-# sample host session. Safe to run again: a second run only rebuilds what
-# changed. KOV_SANITIZE=ON in the environment builds the sanitizer variant;
-# warnings are errors unless KOV_WERROR=OFF is in the environment. With
-# clang on the machine the libraries are also built with it (see below).
+# Installs what a fresh machine lacks, configures and builds, runs the
+# sample host session, then builds and runs the minimal host of
+# apps/host-min against the build installed into a temporary prefix. Safe
+# to run again: a second run only rebuilds what changed. KOV_SANITIZE=ON in
+# the environment builds the sanitizer variant; warnings are errors unless
+# KOV_WERROR=OFF is in the environment. With clang on the machine the
+# libraries are also built with it (see below).
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -38,3 +40,10 @@ if [ "${KOV_CLANG:-ON}" != OFF ] && command -v clang++ >/dev/null 2>&1; then
 fi
 
 "$build/bin/kov_sample"
+
+# The minimal host of apps/host-min, built as a host project meets the
+# package: this build installed into a temporary prefix, the host
+# configured against it with find_package, built and run.
+host_min=$(mktemp -d)
+trap 'rm -rf "$host_min"' EXIT
+cmake -DKOV_BUILD="$build" -DKOV_WORK="$host_min" -P cmake/KovHostMin.cmake
