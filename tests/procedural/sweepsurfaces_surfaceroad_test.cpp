@@ -191,7 +191,8 @@ TEST_F(SurfaceRoad, TangentSegmentsFromAGuideToACylinderGiveTwoRuledBands) {
   }
   EXPECT_LT(sides[0] * sides[1], 0.0);  // one band each side
   if (handle != 0) Pile::adopt(handle);
-  EXPECT_LE(live(1), tables + 4);
+  // The two bands' records, each with the lengths of its patches' sides.
+  EXPECT_LE(live(1), tables + 6);
 }
 
 TEST_F(SurfaceRoad, AFilletOfRadiusOneBetweenTwoPerpendicularPlanesIsAQuarterCylinder) {
