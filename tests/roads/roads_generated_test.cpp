@@ -1,6 +1,7 @@
 // The roads of the kernel composed on the solids it generates itself: each
 // primitive and each generated form is made from its node by the solid
-// generation, then meshed through the triangle-table interface, integrated
+// generation (and the solid of a closed volume of the fixture's faces by
+// the request a host makes of it), then meshed through the triangle-table interface, integrated
 // for its mass properties, drawn with its hidden lines as a model element
 // and given a mesh structure for each of its faces, with nothing scripted
 // in any stand-in. Every result is checked against the exact solid: its
@@ -27,11 +28,13 @@
 #include "kovgeneration.h"
 #include "kovgeometry.h"
 #include "kovlxgutil.h"
+#include "kovlxgutil_hiddenlines.h"
 #include "kovlxsystem.h"
 #include "kovmeshstructure.h"
 #include "kovsolidtree.h"
 #include "kovtessellation.h"
 #include "kovtopology.h"
+#include "roads_volumes.h"
 #include "tess_tables.h"
 #include "toposcript.h"
 #include "tracehook.h"
@@ -131,11 +134,70 @@ void hang(int32_t node, const std::vector<int32_t>& sons) {
   }
 }
 
+// A road: the node its solid is generated from, or (`made`) the solid a
+// request other than the generation makes; and the exact solid.
 struct Road {
   const char* name;
   std::function<int32_t(kov::fx::Model&)> node;
   Exact exact;
+  std::function<int32_t(kov::fx::Model&)> made = nullptr;
 };
+
+constexpr Vec X{1, 0, 0}, Y{0, 1, 0}, Z{0, 0, 1};
+
+// The box of edges e from its corner p.
+Exact box(const Vec& p, const Vec& e) {
+  Exact x;
+  x.f = [=](const Vec& q) {
+    return halves(q, {{X, p[0] + e[0]}, {mul(-1, X), -p[0]}, {Y, p[1] + e[1]}, {mul(-1, Y), -p[1]},
+                      {Z, p[2] + e[2]}, {mul(-1, Z), -p[2]}});
+  };
+  for (int k = 0; k < 3; ++k)
+    for (int a = 0; a < 2; ++a)
+      for (int b = 0; b < 2; ++b) {
+        Vec s = p;
+        s[(k + 1) % 3] += a * e[(k + 1) % 3];
+        s[(k + 2) % 3] += b * e[(k + 2) % 3];
+        Vec t = s;
+        t[k] += e[k];
+        x.edges.push_back(Piece::segment(s, t));
+      }
+  x.area = 2 * (e[0] * e[1] + e[1] * e[2] + e[0] * e[2]);
+  x.volume = e[0] * e[1] * e[2];
+  x.centre = add(p, mul(0.5, e));
+  return x;
+}
+
+// The cylinder of radius r on the z axis from z = 0 to z = h, its side's
+// faces meeting along the lines over these points of its bottom circle.
+Exact cylinder(double r, double h, const std::vector<Vec>& seams) {
+  Exact x;
+  x.f = [=](const Vec& q) { return std::max({std::hypot(q[0], q[1]) - r, -q[2], q[2] - h}); };
+  x.edges = {Piece::circle({0, 0, 0}, X, Y, r), Piece::circle({0, 0, h}, X, Y, r)};
+  for (const Vec& s : seams) x.edges.push_back(Piece::segment(s, add(s, {0, 0, h})));
+  x.area = 2 * kPi * r * h + 2 * kPi * r * r, x.volume = kPi * r * r * h, x.centre = {0, 0, h / 2}, x.radius = r;
+  return x;
+}
+
+// The sphere of radius r about c, its faces meeting along the meridian
+// circle in the plane y = c[1].
+Exact sphere(const Vec& c, double r) {
+  Exact x;
+  x.f = [=](const Vec& q) { return norm(sub(q, c)) - r; };
+  x.edges = {Piece::circle(c, X, Z, r)};
+  x.area = 4 * kPi * r * r, x.volume = 4 * kPi * r * r * r / 3, x.centre = c, x.radius = r;
+  return x;
+}
+
+// The solid a host asks of a volume element of these faces (`gcwsvo`).
+int32_t solid_of_volume(kov::fx::Model& m, const std::vector<int32_t>& faces) {
+  const int32_t v = kov::test::volume_of(faces), context = 1, id = m.id(v), selector = 1, count = 1;
+  int32_t result = 0, status = 0, solid = 0;
+  if (gcwsvo(&context, &id, &selector, &count, &result, &status) != 0 || status != 0 ||
+      giucnz(&result, &solid, &status) != 0)
+    return 0;
+  return solid;
+}
 
 // A line as a wire of the model from a to b.
 int32_t segment(kov::fx::Model& m, const Vec& a, const Vec& b) {
@@ -146,28 +208,10 @@ int32_t segment(kov::fx::Model& m, const Vec& a, const Vec& b) {
 
 std::vector<Road> roads() {
   std::vector<Road> out;
-  const Vec X{1, 0, 0}, Y{0, 1, 0}, Z{0, 0, 1};
   {
     // A box of 2 x 1 x 0.5 with a corner at (0.5, -1, 0.25).
     const Vec p{0.5, -1, 0.25}, e{2, 1, 0.5};
-    Exact x;
-    x.f = [=](const Vec& q) {
-      return halves(q, {{X, p[0] + e[0]}, {mul(-1, X), -p[0]}, {Y, p[1] + e[1]}, {mul(-1, Y), -p[1]},
-                        {Z, p[2] + e[2]}, {mul(-1, Z), -p[2]}});
-    };
-    for (int k = 0; k < 3; ++k)
-      for (int a = 0; a < 2; ++a)
-        for (int b = 0; b < 2; ++b) {
-          Vec s = p;
-          s[(k + 1) % 3] += a * e[(k + 1) % 3];
-          s[(k + 2) % 3] += b * e[(k + 2) % 3];
-          Vec t = s;
-          t[k] += e[k];
-          x.edges.push_back(Piece::segment(s, t));
-        }
-    x.area = 2 * (e[0] * e[1] + e[1] * e[2] + e[0] * e[2]);
-    x.volume = e[0] * e[1] * e[2];
-    x.centre = add(p, mul(0.5, e));
+    const Exact x = box(p, e);
     out.push_back({"cube", [=](kov::fx::Model& m) {
                      std::vector<double> r = reals(16);
                      for (int k = 0; k < 3; ++k) r[3 + k] = p[k], r[6 + 4 * k] = e[k];
@@ -176,14 +220,10 @@ std::vector<Road> roads() {
                    x});
   }
   {
-    // A cylinder of radius 1 on the z axis from z = 0 to z = 2.
+    // A cylinder of radius 1 on the z axis from z = 0 to z = 2, its side
+    // made of two half cylinders meeting along the lines x = 0.
     const double r = 1.0, h = 2.0;
-    Exact x;
-    x.f = [=](const Vec& q) { return std::max({std::hypot(q[0], q[1]) - r, -q[2], q[2] - h}); };
-    // Its side is made of two half cylinders meeting along the lines x = 0.
-    x.edges = {Piece::circle({0, 0, 0}, X, Y, r), Piece::circle({0, 0, h}, X, Y, r),
-               Piece::segment({0, r, 0}, {0, r, h}), Piece::segment({0, -r, 0}, {0, -r, h})};
-    x.area = 2 * kPi * r * h + 2 * kPi * r * r, x.volume = kPi * r * r * h, x.centre = {0, 0, h / 2}, x.radius = r;
+    const Exact x = cylinder(r, h, {{0, r, 0}, {0, -r, 0}});
     out.push_back({"cylinder", [=](kov::fx::Model& m) {
                      std::vector<double> w = reals(12);
                      kov::store<int32_t>(w.data(), 24, 1);
@@ -218,11 +258,7 @@ std::vector<Road> roads() {
     // A sphere of radius 1.5 centred at (0.5, 0, 0).
     const Vec c{0.5, 0, 0};
     const double r = 1.5;
-    Exact x;
-    x.f = [=](const Vec& q) { return norm(sub(q, c)) - r; };
-    // Its two faces meet along the meridian circle in the plane y = 0.
-    x.edges = {Piece::circle(c, X, Z, r)};
-    x.area = 4 * kPi * r * r, x.volume = 4 * kPi * r * r * r / 3, x.centre = c, x.radius = r;
+    const Exact x = sphere(c, r);
     out.push_back({"sphere", [=](kov::fx::Model& m) {
                      std::vector<double> w = reals(9);
                      kov::store<int32_t>(w.data(), 24, 1);
@@ -465,6 +501,17 @@ std::vector<Road> roads() {
                    },
                    x});
   }
+  // The solids of closed volumes of the fixture's faces: the unit cube at
+  // the origin; the cylinder of radius 1 and height 2 whose side meets
+  // itself along its seam over (1, 0, 0); the unit sphere, its halves
+  // meeting along the meridian circle of the plane y = 0.
+  const auto volume = [](const char* name, std::function<std::vector<int32_t>(kov::fx::Model&)> faces, Exact x) {
+    return Road{name, nullptr, std::move(x), [faces](kov::fx::Model& m) { return solid_of_volume(m, faces(m)); }};
+  };
+  out.push_back(volume("cube_volume", [](kov::fx::Model& m) { return m.cube().faces; }, box({0, 0, 0}, {1, 1, 1})));
+  out.push_back(volume("cylinder_volume", [](kov::fx::Model& m) { return m.cylinder(1.0, 2.0).faces; },
+                       cylinder(1.0, 2.0, {{1, 0, 0}})));
+  out.push_back(volume("sphere_volume", [](kov::fx::Model& m) { return m.sphere(1.0).faces; }, sphere({0, 0, 0}, 1.0)));
   return out;
 }
 
@@ -491,6 +538,13 @@ const Road& road_named(const std::string& name) {
   return none;
 }
 
+// No answer queued in the stand-ins' scripts, no display attribute a test
+// set in the utilities stand-in.
+bool nothing_scripted() {
+  return kov::topo::queued_answers() == 0 && kov::geo::queued_answers() == 0 &&
+         kov::lxg::hidden_line_display().by_element.empty() && kov::lxg::hidden_line_display().by_type.empty();
+}
+
 class Roads : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
@@ -501,31 +555,24 @@ class Roads : public ::testing::TestWithParam<const char*> {
   kov::fx::Model m;
 };
 
-// Whether the generation stopped at the check of a swept solid it leaves
-// to the topology library.
-bool waits_for_sweep_check() {
-  for (const auto& t : kov::test::traces())
-    if (t.second.rfind("SOSWUP", 0) == 0) return true;
-  return false;
-}
-
 TEST_P(Roads, TheGeneratedSolidMeshesIntegratesDrawsItsHiddenLinesAndGivesFaceStructures) {
-  ASSERT_EQ(kov::topo::queued_answers(), 0u);
-  ASSERT_EQ(kov::geo::queued_answers(), 0u);
+  ASSERT_TRUE(nothing_scripted());
   const double sag = 0.01, step = 0.25;
   const Vec view = mul(1.0 / std::sqrt(3.0), {1, 1, 1});
   const Road& road = road_named(GetParam());
-  ASSERT_TRUE(road.node != nullptr);
+  ASSERT_TRUE(road.node != nullptr || road.made != nullptr);
   {
     const Exact& x = road.exact;
     Figures fig;
-    const int32_t node = road.node(m), option = -1;
-    int32_t solid = 0, status = -1;
+    int32_t solid = 0, status = 0;
     kov::test::traces().clear();
-    sogenr(&node, prxcre, &option, &solid, &status);
-    if (status == 3999 && waits_for_sweep_check())
-      GTEST_SKIP() << "the generation waits for the topology library's check of a swept solid: "
-                   << kov::test::trace_dump();
+    if (road.made) {
+      solid = road.made(m);
+    } else {
+      const int32_t node = road.node(m), option = -1;
+      status = -1;
+      sogenr(&node, prxcre, &option, &solid, &status);
+    }
     ASSERT_EQ(status, 0) << kov::test::trace_dump();
     ASSERT_NE(solid, 0);
     const int32_t id = m.id(solid), context = 0;
@@ -685,13 +732,19 @@ TEST_P(Roads, TheGeneratedSolidMeshesIntegratesDrawsItsHiddenLinesAndGivesFaceSt
                   fig.visible, fig.hidden, fig.stray, fig.wrong_side, fig.grazing);
   }
   EXPECT_EQ(kov::fx::verify(), std::vector<std::string>{});
-  EXPECT_EQ(kov::topo::queued_answers(), 0u);
-  EXPECT_EQ(kov::geo::queued_answers(), 0u);
+  EXPECT_TRUE(nothing_scripted());
 }
 
 INSTANTIATE_TEST_SUITE_P(Generated, Roads,
                          ::testing::Values("cube", "cylinder", "cone", "sphere", "torus", "prism", "pyramid", "pipe",
-                                           "revolution", "sweep"),
+                                           "revolution", "sweep", "cube_volume"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// Not yet passing: the fixture cylinder's side, one face meeting itself
+// along its seam, meshes to no triangle (4775's 186 at the assembly's
+// step 10), and the fixture sphere's halves, each reaching both poles,
+// integrate to 3e-6 of their volume.
+INSTANTIATE_TEST_SUITE_P(DISABLED_FixtureVolumes, Roads, ::testing::Values("cylinder_volume", "sphere_volume"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace
