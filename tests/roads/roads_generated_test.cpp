@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "cdbtable.h"
 #include "hlr_host.h"
 #include "kov/legacy.h"
 #include "kov/lxsyscomd.h"
@@ -746,5 +747,60 @@ INSTANTIATE_TEST_SUITE_P(Generated, Roads,
 // integrate to 3e-6 of their volume.
 INSTANTIATE_TEST_SUITE_P(DISABLED_FixtureVolumes, Roads, ::testing::Values("cylinder_volume", "sphere_volume"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+}  // namespace
+
+namespace {
+
+// A face the hidden-line providers cannot mesh (here one of a generated
+// box whose plane lost its frame for the time of the drawing) leaves a
+// trace of the element it was left out with, the run going on: the drawing
+// of a solid never loses a face without a word.
+TEST(RoadsHiddenLines, AFaceThatFailsToMeshIsLeftOutWithATrace) {
+  kov::fx::Model m;
+  m.tolerance_set({1e-6, 1e-6, 1e6, 1e-12, 1e-9, 0.01});
+  ASSERT_TRUE(nothing_scripted());
+  std::vector<double> r = reals(16);
+  r[6] = r[10] = r[14] = 1.0;
+  const int32_t node = m.element(255, 3, {{14, r}}), option = -1;
+  int32_t solid = 0, status = -1;
+  ASSERT_EQ(sogenr(&node, prxcre, &option, &solid, &status), 0);
+  ASSERT_EQ(status, 0);
+  const int32_t parts = -1;
+  int32_t block = 0, end = 0, previous = 0, n = 0;
+  ASSERT_EQ(sofrsa(&solid, &parts, &previous, &block, &end, &status), 0);
+  lectp0(&block, &n);
+  std::vector<int32_t> faces(static_cast<std::size_t>(n));
+  lectp1(&block, &n, faces.data());
+  ASSERT_EQ(faces.size(), 6u);
+  for (int lost = 0; lost <= 1; ++lost) {
+    SCOPED_TRACE(lost);
+    int32_t plane = kov::cdb::find(faces[0])->support;
+    const int32_t kind = 2, flag = 0;
+    const double* kept = m.record(plane, kind);
+    ASSERT_NE(kept, nullptr);
+    const std::vector<double> frame(kept, kept + 9);
+    if (lost == 1) {
+      ASSERT_EQ(supdes(&plane, &kind, &flag, &status), 0);
+    }
+    kov::test::traces().clear();
+    kov::test::ModelElementHost host(solid);
+    host.StartComputation();
+    EXPECT_EQ(host.LastStatus(), 0);
+    // (The mesher refuses the element with its face: nothing of it is
+    // drawn.)
+    EXPECT_EQ(host.visible > 0, lost == 0);
+    int left_out = 0;
+    for (const auto& t : kov::test::traces()) left_out += t.second.find("YSZHLR") != std::string::npos;
+    EXPECT_EQ(left_out, lost) << kov::test::trace_dump();
+    if (lost == 1) {
+      const int32_t nine = 9;
+      int32_t address = 0;
+      ASSERT_EQ(moddes(&plane, &kind, &nine, frame.data(), &flag, &address, &status), 0);
+    }
+  }
+  EXPECT_EQ(kov::fx::verify(), std::vector<std::string>{});
+  EXPECT_TRUE(nothing_scripted());
+}
 
 }  // namespace
