@@ -99,6 +99,9 @@ struct Exact {
   std::vector<Piece> edges;
   double area = 0, volume = 0, radius = 0;
   Vec centre{};
+  // The moments of inertia about the centre along the axes, of a density
+  // of 1 (0: not given).
+  Vec inertia{};
   bool fitted = false;
   double edge_distance(const Vec& q) const {
     double d = HUGE_VAL;
@@ -166,6 +169,10 @@ Exact box(const Vec& p, const Vec& e) {
   x.area = 2 * (e[0] * e[1] + e[1] * e[2] + e[0] * e[2]);
   x.volume = e[0] * e[1] * e[2];
   x.centre = add(p, mul(0.5, e));
+  for (int k = 0; k < 3; ++k) {
+    const double a = e[(k + 1) % 3], b = e[(k + 2) % 3];
+    x.inertia[static_cast<std::size_t>(k)] = x.volume * (a * a + b * b) / 12;
+  }
   return x;
 }
 
@@ -177,6 +184,8 @@ Exact cylinder(double r, double h, const std::vector<Vec>& seams) {
   x.edges = {Piece::circle({0, 0, 0}, X, Y, r), Piece::circle({0, 0, h}, X, Y, r)};
   for (const Vec& s : seams) x.edges.push_back(Piece::segment(s, add(s, {0, 0, h})));
   x.area = 2 * kPi * r * h + 2 * kPi * r * r, x.volume = kPi * r * r * h, x.centre = {0, 0, h / 2}, x.radius = r;
+  const double across = x.volume * (3 * r * r + h * h) / 12;
+  x.inertia = {across, across, x.volume * r * r / 2};
   return x;
 }
 
@@ -187,6 +196,7 @@ Exact sphere(const Vec& c, double r) {
   x.f = [=](const Vec& q) { return norm(sub(q, c)) - r; };
   x.edges = {Piece::circle(c, X, Z, r)};
   x.area = 4 * kPi * r * r, x.volume = 4 * kPi * r * r * r / 3, x.centre = c, x.radius = r;
+  x.inertia = {0.4 * x.volume * r * r, 0.4 * x.volume * r * r, 0.4 * x.volume * r * r};
   return x;
 }
 
@@ -248,6 +258,19 @@ std::vector<Road> roads() {
     x.volume = kPi * h * (r1 * r1 + r1 * r2 + r2 * r2) / 3;
     x.centre = {0, 0, h * (r1 * r1 + 2 * r1 * r2 + 3 * r2 * r2) / (4 * (r1 * r1 + r1 * r2 + r2 * r2))};
     x.radius = r2;
+    {
+      // The integrals of r^4, r^2 and r^2 z^2 over the height (Simpson's
+      // rule on polynomials of degree 6 at most, to the rounding).
+      double r4 = 0, r2z2 = 0;
+      const int n = 2000;
+      for (int k = 0; k <= n; ++k) {
+        const double z = h * k / n, w = (k == 0 || k == n) ? 1 : (k % 2 ? 4 : 2), rr = r1 + (r2 - r1) * z / h;
+        r4 += w * rr * rr * rr * rr, r2z2 += w * rr * rr * z * z;
+      }
+      r4 *= h / (3 * n), r2z2 *= h / (3 * n);
+      const double zc = x.centre[2], across = kPi / 4 * r4 + kPi * r2z2 - x.volume * zc * zc;
+      x.inertia = {across, across, kPi / 2 * r4};
+    }
     out.push_back({"cone", [=](kov::fx::Model& m) {
                      std::vector<double> w = reals(11);
                      w[3] = r1, w[4] = r2, w[10] = h;
@@ -279,6 +302,8 @@ std::vector<Road> roads() {
     x.edges = {Piece::circle({0, R, 0}, Y, Z, r), Piece::circle({0, -R, 0}, Y, Z, r),
                Piece::circle({0, 0, 0}, X, Y, R - r), Piece::circle({0, 0, 0}, X, Y, R + r)};
     x.area = 4 * kPi * kPi * R * r, x.volume = 2 * kPi * kPi * R * r * r, x.centre = {0, 0, 0}, x.radius = r;
+    x.inertia = {x.volume * (R * R / 2 + 5 * r * r / 8), x.volume * (R * R / 2 + 5 * r * r / 8),
+                 x.volume * (R * R + 0.75 * r * r)};
     out.push_back({"torus", [=](kov::fx::Model& m) {
                      std::vector<double> w = reals(11);
                      w[3] = R, w[4] = r, w[10] = 1.0;
@@ -302,6 +327,9 @@ std::vector<Road> roads() {
       x.edges.push_back(Piece::segment(a, add(a, {0, 0, h})));
     }
     x.area = 2 * 1.0 + h * (2 + 1 + std::sqrt(5.0)), x.volume = 1.0 * h, x.centre = {2.0 / 3, 1.0 / 3, h / 2};
+    // The triangle's second moments about its centre: a^3 b / 36 along x,
+    // a b^3 / 36 along y (legs a = 2, b = 1).
+    x.inertia = {h * 2.0 / 36 + h * h * h / 12, h * 8.0 / 36 + h * h * h / 12, h * 10.0 / 36};
     out.push_back({"prism", [=](kov::fx::Model& m) {
                      std::vector<double> w = reals(20);
                      w[5] = 1.0;                        // along z
@@ -335,6 +363,8 @@ std::vector<Road> roads() {
     x.f = [=](const Vec& q) { return halves(q, planes); };
     const double slant = std::hypot(1.0, 1.5);
     x.area = 4 + 4 * (0.5 * 2 * slant), x.volume = 4 * 1.5 / 3, x.centre = {1, 1, 1.5 / 4};
+    x.inertia = {x.volume * (4.0 / 20 + 3 * 1.5 * 1.5 / 80), x.volume * (4.0 / 20 + 3 * 1.5 * 1.5 / 80),
+                 x.volume * 4.0 / 10};
     out.push_back({"pyramid", [=](kov::fx::Model& m) {
                      std::vector<double> w = reals(12);
                      for (int k = 0; k < 3; ++k) w[3 + k] = apex[k];
@@ -528,6 +558,7 @@ struct Figures {
   std::size_t triangles = 0, faces = 0;
   std::size_t on_chords = 0;
   double area = 0, mesh_volume = 0, worst_off = 0, worst_chord = 0, volume_error = 0, centre_error = 0;
+  double inertia_error = -1;  // -1: no closed form
   int visible = 0, hidden = 0, stray = 0, wrong_side = 0, grazing = 0;
 };
 
@@ -635,6 +666,15 @@ TEST_P(Roads, TheGeneratedSolidMeshesIntegratesDrawsItsHiddenLinesAndGivesFaceSt
       fig.centre_error = norm(sub({r[2], r[3], r[4]}, x.centre)) / size;
       EXPECT_LE(fig.volume_error, mass) << r[1] << " against " << x.volume;
       EXPECT_LE(fig.centre_error, mass) << r[2] << " " << r[3] << " " << r[4];
+      // The moments, where their closed form is given: within the rules'
+      // reach over the patches (some 1e-7 of the torus's).
+      if (x.inertia[2] > 0) {
+        const double scale = std::max({x.inertia[0], x.inertia[1], x.inertia[2]});
+        fig.inertia_error = 0;
+        for (std::size_t a = 0; a < 3; ++a)
+          fig.inertia_error = std::max(fig.inertia_error, std::fabs(r[5 + a] - x.inertia[a]) / scale);
+        EXPECT_LE(fig.inertia_error, 1e-6) << r[5] << " " << r[6] << " " << r[7];
+      }
     }
 
     // The hidden lines along (1, 1, 1): every segment on an edge or on a
@@ -726,10 +766,11 @@ TEST_P(Roads, TheGeneratedSolidMeshesIntegratesDrawsItsHiddenLinesAndGivesFaceSt
     }
     if (std::getenv("KOV_ROADS_REPORT") != nullptr)
       std::printf("%-10s faces %2zu triangles %6zu area %.9f (exact %.9f, %+.2e) off %.1e (%zu on edge chords, "
-                  "within %.1e) volume %.1e centre %.1e mesh volume %.6f hidden lines %d visible %d hidden "
+                  "within %.1e) volume %.1e centre %.1e inertia %.1e mesh volume %.6f hidden lines %d visible %d hidden "
                   "(%d stray, %d wrong side, %d grazing)\n",
                   road.name, fig.faces, fig.triangles, fig.area, x.area, (fig.area - x.area) / x.area,
-                  fig.worst_off, fig.on_chords, fig.worst_chord, fig.volume_error, fig.centre_error, fig.mesh_volume,
+                  fig.worst_off, fig.on_chords, fig.worst_chord, fig.volume_error, fig.centre_error, fig.inertia_error,
+                  fig.mesh_volume,
                   fig.visible, fig.hidden, fig.stray, fig.wrong_side, fig.grazing);
   }
   EXPECT_EQ(kov::fx::verify(), std::vector<std::string>{});
