@@ -414,16 +414,19 @@ int32_t wszdij(const int32_t* element, const int32_t* indices, const double* sag
     const double d[3] = {w[4] - w[1], w[5] - w[2], w[6] - w[3]};
     const double h = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]), r = std::max(w[7], w[8]);
     // The surface of a line turned about an axis runs its turn along the
-    // rows: told by the patch's first side along u, across the axis.
+    // rows: told across the patch's middle, the turn keeping its height
+    // along the axis.
     bool turned = false;
     int nu = 0, nv = 0;
-    if (const double* patch = patch_of(patches, ncu, ncv, indices[0], indices[1], &nu, &nv); patch && h > 0.0) {
-      double p0[3], p1[3];
-      patch_point(patch, 0.0, 0.0, p0);
-      patch_point(patch, 1.0, 0.0, p1);
-      const double e[3] = {p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]};
-      const double along = std::fabs(e[0] * d[0] + e[1] * d[1] + e[2] * d[2]) / h;
-      turned = along < 0.5 * std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
+    if (const double* patch = patch_of(patches, ncu, ncv, indices[0], indices[1], &nu, &nv)) {
+      double a[3], b[3], e[3], g[3];
+      patch_point(patch, 0.0, 0.5, a);
+      patch_point(patch, 1.0, 0.5, b);
+      patch_point(patch, 0.5, 0.0, e);
+      patch_point(patch, 0.5, 1.0, g);
+      const double along_u = (b[0] - a[0]) * d[0] + (b[1] - a[1]) * d[1] + (b[2] - a[2]) * d[2];
+      const double along_v = (g[0] - e[0]) * d[0] + (g[1] - e[1]) * d[1] + (g[2] - e[2]) * d[2];
+      turned = std::fabs(along_u) < std::fabs(along_v);
     }
     const double a = (w[13] - w[12]) / (turned ? ncu : ncv), l = std::hypot(h, w[8] - w[7]) / (turned ? ncv : ncu);
     double* turn = turned ? u : v;

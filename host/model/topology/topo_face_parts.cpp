@@ -326,23 +326,23 @@ struct Round {
     return n[0] >= 1 && n[1] >= 1 && (!cone() || n[0] == 1);
   }
   // The direction of angle 0, the way the angle grows and the direction of
-  // the patchwork's rows, read from its points: the start of its first
-  // patch, and along each of its directions.
+  // the patchwork's rows, read from the points of its first patch: across
+  // its middle along each direction (the turn's keeps its height along the
+  // axis), and the middle of its side at angle 0.
   bool read_turn(int32_t surface) {
-    const int32_t patch[2] = {1, 1}, count = 3, kind = 1;
-    const double at[6] = {0.0, 0.0, 0.5, 0.0, 0.0, 0.5};
-    double f[9];
+    const int32_t patch[2] = {1, 1}, count = 6, kind = 1;
+    const double at[12] = {0.0, 0.5, 1.0, 0.5, 0.5, 0.0, 0.5, 1.0, 0.0, 0.5, 0.5, 0.0};
+    double f[18];
     int32_t st = 0, s = surface;
     if (ypreva(&s, patch, &count, at, &kind, f, &st) != 0 || st != 0) return false;
-    const P3 p{f[0], f[1], f[2]}, along_rows{f[3] - f[0], f[4] - f[1], f[5] - f[2]};
-    const P3 along_columns{f[6] - f[0], f[7] - f[1], f[8] - f[2]};
+    const P3 along_rows{f[3] - f[0], f[4] - f[1], f[5] - f[2]}, along_columns{f[9] - f[6], f[10] - f[7], f[11] - f[8]};
+    turned = std::fabs(dot(along_rows, axis)) < std::fabs(dot(along_columns, axis));
+    const P3 p = turned ? P3{f[12], f[13], f[14]} : P3{f[15], f[16], f[17]};
     const P3 d = sub(p, c), radial = sub(d, mul(dot(d, axis), axis));
     if (!(norm(radial) > tolerance())) return false;
     x = mul(1.0 / norm(radial), radial);
     y = cross(axis, x);
-    turned = std::fabs(dot(along_rows, axis)) < std::fabs(dot(along_columns, axis));
-    const P3 turn = turned ? along_rows : along_columns;
-    if (dot(turn, y) < 0) y = mul(-1.0, y);
+    if (dot(turned ? along_rows : along_columns, y) < 0) y = mul(-1.0, y);
     return true;
   }
   // Whether direction d is an angle (and so may wrap).
