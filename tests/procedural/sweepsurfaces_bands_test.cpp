@@ -192,8 +192,7 @@ TEST_F(RuledSurface, BetweenTwoCurvesInEitherSense) {
     ASSERT_EQ(gcwsru(&ctx, curves, c.senses, &result, &st), 0) << kov::test::trace_dump();
     EXPECT_EQ(st, 0);
     EXPECT_EQ(surfaces(), before + 1);
-    // The new surface's records alone: its patchwork and its patches' sides.
-    EXPECT_EQ(kov::test::pool_blocks(1), tables + 2);
+    EXPECT_EQ(kov::test::pool_blocks(1), tables + 1);  // the new surface's record alone
     int32_t element = 0, s2 = 0;
     giucnz(&result, &element, &s2);
     EXPECT_FALSE(leltem(&element));

@@ -191,8 +191,7 @@ TEST_F(SurfaceRoad, TangentSegmentsFromAGuideToACylinderGiveTwoRuledBands) {
   }
   EXPECT_LT(sides[0] * sides[1], 0.0);  // one band each side
   if (handle != 0) Pile::adopt(handle);
-  // The two bands' records, each with the lengths of its patches' sides.
-  EXPECT_LE(live(1), tables + 6);
+  EXPECT_LE(live(1), tables + 4);
 }
 
 TEST_F(SurfaceRoad, AFilletOfRadiusOneBetweenTwoPerpendicularPlanesIsAQuarterCylinder) {

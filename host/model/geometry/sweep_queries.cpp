@@ -17,7 +17,6 @@
 #include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovgeometry.h"
-#include "kovgeometry_offsets.h"
 #include "kovlxmaths.h"
 #include "kovlxsystem.h"
 
@@ -391,25 +390,6 @@ int32_t yssncr(const int32_t* surface, const int32_t* location, const double* uv
   return 0;
 }
 
-namespace {
-
-// The lengths of the sides of a surface's patches (record 45, as the face
-// meshers and the structure writer size their grids from), written afresh.
-int32_t describe_sides(int32_t element, int32_t* secondary) {
-  const int32_t two = 2, kind = 45, flag = 0;
-  int32_t address = 0, length = 0, st = 0;
-  if (adres1(&element, &two, &address, &length) != 0 || length < 1) return kov::fail_quietly(secondary, kNoElement);
-  const double* r = kov::shw::record(address);
-  const std::vector<double> lengths = kov::geo::patch_side_lengths(std::vector<double>(r, r + length));
-  const int32_t n = static_cast<int32_t>(lengths.size());
-  if (n == 0) return kov::fail_quietly(secondary, kBadData);
-  int32_t e = element;
-  if (moddes(&e, &kind, &n, lengths.data(), &flag, &address, &st) != 0) return kov::fail_quietly(secondary, kNoRoom);
-  return 0;
-}
-
-}  // namespace
-
 int32_t surdes(const int32_t* element, const int32_t*, int32_t* secondary) {
   *secondary = 0;
   if (real_type(*element) != kSurface) return kov::fail_quietly(secondary, kNoElement);
@@ -429,7 +409,7 @@ int32_t surdes(const int32_t* element, const int32_t*, int32_t* secondary) {
           patch_eval(patch_of(rec, i, j), a / 4.0, b / 4.0, P, Pu, Pv);
           const double n[3] = {Pu[1] * Pv[2] - Pu[2] * Pv[1], Pu[2] * Pv[0] - Pu[0] * Pv[2],
                                Pu[0] * Pv[1] - Pu[1] * Pv[0]};
-          if (std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]) > tol * tol) return describe_sides(*element, secondary);
+          if (std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]) > tol * tol) return 0;
         }
   return kov::fail_quietly(secondary, 142);
 }
