@@ -24,6 +24,7 @@
 #include "kovtopology_draft.h"
 #include "poolcount.h"
 #include "solid_road_reset.h"
+#include "toporecords.h"
 #include "toposcript.h"
 #define KOV_TRACEHOOK_READER
 #include "tracehook.h"
@@ -640,7 +641,8 @@ TEST_F(SweepFaces, TheReferenceNormalOfASurfaceOrSkinIsTakenAtTheFoot) {
   for (int32_t f : cube.faces) {
     bool low = true;
     for (const auto& l : kov::cdb::find(f)->sons)
-      for (const auto& v : kov::cdb::find(l.son)->sons) low = low && model.record(v.son, 2)[2] == 0.0;
+      for (const auto& v : kov::cdb::find(l.son)->sons)
+        if (v.code == kov::topo::kVertexLink) low = low && model.record(v.son, 2)[2] == 0.0;
     if (low) bottom = f;
   }
   ASSERT_NE(bottom, 0);

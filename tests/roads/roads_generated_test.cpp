@@ -1,6 +1,7 @@
 // The roads of the kernel composed on the solids it generates itself: each
 // primitive and each generated form is made from its node by the solid
-// generation, then meshed through the triangle-table interface, integrated
+// generation (and the solid of a closed volume of the fixture's faces by
+// the request a host makes of it), then meshed through the triangle-table interface, integrated
 // for its mass properties, drawn with its hidden lines as a model element
 // and given a mesh structure for each of its faces, with nothing scripted
 // in any stand-in. Every result is checked against the exact solid: its
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "cdbtable.h"
 #include "hlr_host.h"
 #include "kov/legacy.h"
 #include "kov/lxsyscomd.h"
@@ -27,11 +29,13 @@
 #include "kovgeneration.h"
 #include "kovgeometry.h"
 #include "kovlxgutil.h"
+#include "kovlxgutil_hiddenlines.h"
 #include "kovlxsystem.h"
 #include "kovmeshstructure.h"
 #include "kovsolidtree.h"
 #include "kovtessellation.h"
 #include "kovtopology.h"
+#include "roads_volumes.h"
 #include "tess_tables.h"
 #include "toposcript.h"
 #include "tracehook.h"
@@ -95,6 +99,9 @@ struct Exact {
   std::vector<Piece> edges;
   double area = 0, volume = 0, radius = 0;
   Vec centre{};
+  // The moments of inertia about the centre along the axes, of a density
+  // of 1 (0: not given).
+  Vec inertia{};
   bool fitted = false;
   double edge_distance(const Vec& q) const {
     double d = HUGE_VAL;
@@ -131,11 +138,77 @@ void hang(int32_t node, const std::vector<int32_t>& sons) {
   }
 }
 
+// A road: the node its solid is generated from, or (`made`) the solid a
+// request other than the generation makes; and the exact solid.
 struct Road {
   const char* name;
   std::function<int32_t(kov::fx::Model&)> node;
   Exact exact;
+  std::function<int32_t(kov::fx::Model&)> made = nullptr;
 };
+
+constexpr Vec X{1, 0, 0}, Y{0, 1, 0}, Z{0, 0, 1};
+
+// The box of edges e from its corner p.
+Exact box(const Vec& p, const Vec& e) {
+  Exact x;
+  x.f = [=](const Vec& q) {
+    return halves(q, {{X, p[0] + e[0]}, {mul(-1, X), -p[0]}, {Y, p[1] + e[1]}, {mul(-1, Y), -p[1]},
+                      {Z, p[2] + e[2]}, {mul(-1, Z), -p[2]}});
+  };
+  for (int k = 0; k < 3; ++k)
+    for (int a = 0; a < 2; ++a)
+      for (int b = 0; b < 2; ++b) {
+        Vec s = p;
+        s[(k + 1) % 3] += a * e[(k + 1) % 3];
+        s[(k + 2) % 3] += b * e[(k + 2) % 3];
+        Vec t = s;
+        t[k] += e[k];
+        x.edges.push_back(Piece::segment(s, t));
+      }
+  x.area = 2 * (e[0] * e[1] + e[1] * e[2] + e[0] * e[2]);
+  x.volume = e[0] * e[1] * e[2];
+  x.centre = add(p, mul(0.5, e));
+  for (int k = 0; k < 3; ++k) {
+    const double a = e[(k + 1) % 3], b = e[(k + 2) % 3];
+    x.inertia[static_cast<std::size_t>(k)] = x.volume * (a * a + b * b) / 12;
+  }
+  return x;
+}
+
+// The cylinder of radius r on the z axis from z = 0 to z = h, its side's
+// faces meeting along the lines over these points of its bottom circle.
+Exact cylinder(double r, double h, const std::vector<Vec>& seams) {
+  Exact x;
+  x.f = [=](const Vec& q) { return std::max({std::hypot(q[0], q[1]) - r, -q[2], q[2] - h}); };
+  x.edges = {Piece::circle({0, 0, 0}, X, Y, r), Piece::circle({0, 0, h}, X, Y, r)};
+  for (const Vec& s : seams) x.edges.push_back(Piece::segment(s, add(s, {0, 0, h})));
+  x.area = 2 * kPi * r * h + 2 * kPi * r * r, x.volume = kPi * r * r * h, x.centre = {0, 0, h / 2}, x.radius = r;
+  const double across = x.volume * (3 * r * r + h * h) / 12;
+  x.inertia = {across, across, x.volume * r * r / 2};
+  return x;
+}
+
+// The sphere of radius r about c, its faces meeting along the meridian
+// circle in the plane y = c[1].
+Exact sphere(const Vec& c, double r) {
+  Exact x;
+  x.f = [=](const Vec& q) { return norm(sub(q, c)) - r; };
+  x.edges = {Piece::circle(c, X, Z, r)};
+  x.area = 4 * kPi * r * r, x.volume = 4 * kPi * r * r * r / 3, x.centre = c, x.radius = r;
+  x.inertia = {0.4 * x.volume * r * r, 0.4 * x.volume * r * r, 0.4 * x.volume * r * r};
+  return x;
+}
+
+// The solid a host asks of a volume element of these faces (`gcwsvo`).
+int32_t solid_of_volume(kov::fx::Model& m, const std::vector<int32_t>& faces) {
+  const int32_t v = kov::test::volume_of(faces), context = 1, id = m.id(v), selector = 1, count = 1;
+  int32_t result = 0, status = 0, solid = 0;
+  if (gcwsvo(&context, &id, &selector, &count, &result, &status) != 0 || status != 0 ||
+      giucnz(&result, &solid, &status) != 0)
+    return 0;
+  return solid;
+}
 
 // A line as a wire of the model from a to b.
 int32_t segment(kov::fx::Model& m, const Vec& a, const Vec& b) {
@@ -146,28 +219,10 @@ int32_t segment(kov::fx::Model& m, const Vec& a, const Vec& b) {
 
 std::vector<Road> roads() {
   std::vector<Road> out;
-  const Vec X{1, 0, 0}, Y{0, 1, 0}, Z{0, 0, 1};
   {
     // A box of 2 x 1 x 0.5 with a corner at (0.5, -1, 0.25).
     const Vec p{0.5, -1, 0.25}, e{2, 1, 0.5};
-    Exact x;
-    x.f = [=](const Vec& q) {
-      return halves(q, {{X, p[0] + e[0]}, {mul(-1, X), -p[0]}, {Y, p[1] + e[1]}, {mul(-1, Y), -p[1]},
-                        {Z, p[2] + e[2]}, {mul(-1, Z), -p[2]}});
-    };
-    for (int k = 0; k < 3; ++k)
-      for (int a = 0; a < 2; ++a)
-        for (int b = 0; b < 2; ++b) {
-          Vec s = p;
-          s[(k + 1) % 3] += a * e[(k + 1) % 3];
-          s[(k + 2) % 3] += b * e[(k + 2) % 3];
-          Vec t = s;
-          t[k] += e[k];
-          x.edges.push_back(Piece::segment(s, t));
-        }
-    x.area = 2 * (e[0] * e[1] + e[1] * e[2] + e[0] * e[2]);
-    x.volume = e[0] * e[1] * e[2];
-    x.centre = add(p, mul(0.5, e));
+    const Exact x = box(p, e);
     out.push_back({"cube", [=](kov::fx::Model& m) {
                      std::vector<double> r = reals(16);
                      for (int k = 0; k < 3; ++k) r[3 + k] = p[k], r[6 + 4 * k] = e[k];
@@ -176,14 +231,10 @@ std::vector<Road> roads() {
                    x});
   }
   {
-    // A cylinder of radius 1 on the z axis from z = 0 to z = 2.
+    // A cylinder of radius 1 on the z axis from z = 0 to z = 2, its side
+    // made of two half cylinders meeting along the lines x = 0.
     const double r = 1.0, h = 2.0;
-    Exact x;
-    x.f = [=](const Vec& q) { return std::max({std::hypot(q[0], q[1]) - r, -q[2], q[2] - h}); };
-    // Its side is made of two half cylinders meeting along the lines x = 0.
-    x.edges = {Piece::circle({0, 0, 0}, X, Y, r), Piece::circle({0, 0, h}, X, Y, r),
-               Piece::segment({0, r, 0}, {0, r, h}), Piece::segment({0, -r, 0}, {0, -r, h})};
-    x.area = 2 * kPi * r * h + 2 * kPi * r * r, x.volume = kPi * r * r * h, x.centre = {0, 0, h / 2}, x.radius = r;
+    const Exact x = cylinder(r, h, {{0, r, 0}, {0, -r, 0}});
     out.push_back({"cylinder", [=](kov::fx::Model& m) {
                      std::vector<double> w = reals(12);
                      kov::store<int32_t>(w.data(), 24, 1);
@@ -207,6 +258,19 @@ std::vector<Road> roads() {
     x.volume = kPi * h * (r1 * r1 + r1 * r2 + r2 * r2) / 3;
     x.centre = {0, 0, h * (r1 * r1 + 2 * r1 * r2 + 3 * r2 * r2) / (4 * (r1 * r1 + r1 * r2 + r2 * r2))};
     x.radius = r2;
+    {
+      // The integrals of r^4, r^2 and r^2 z^2 over the height (Simpson's
+      // rule on polynomials of degree 6 at most, to the rounding).
+      double r4 = 0, r2z2 = 0;
+      const int n = 2000;
+      for (int k = 0; k <= n; ++k) {
+        const double z = h * k / n, w = (k == 0 || k == n) ? 1 : (k % 2 ? 4 : 2), rr = r1 + (r2 - r1) * z / h;
+        r4 += w * rr * rr * rr * rr, r2z2 += w * rr * rr * z * z;
+      }
+      r4 *= h / (3 * n), r2z2 *= h / (3 * n);
+      const double zc = x.centre[2], across = kPi / 4 * r4 + kPi * r2z2 - x.volume * zc * zc;
+      x.inertia = {across, across, kPi / 2 * r4};
+    }
     out.push_back({"cone", [=](kov::fx::Model& m) {
                      std::vector<double> w = reals(11);
                      w[3] = r1, w[4] = r2, w[10] = h;
@@ -218,11 +282,7 @@ std::vector<Road> roads() {
     // A sphere of radius 1.5 centred at (0.5, 0, 0).
     const Vec c{0.5, 0, 0};
     const double r = 1.5;
-    Exact x;
-    x.f = [=](const Vec& q) { return norm(sub(q, c)) - r; };
-    // Its two faces meet along the meridian circle in the plane y = 0.
-    x.edges = {Piece::circle(c, X, Z, r)};
-    x.area = 4 * kPi * r * r, x.volume = 4 * kPi * r * r * r / 3, x.centre = c, x.radius = r;
+    const Exact x = sphere(c, r);
     out.push_back({"sphere", [=](kov::fx::Model& m) {
                      std::vector<double> w = reals(9);
                      kov::store<int32_t>(w.data(), 24, 1);
@@ -242,6 +302,8 @@ std::vector<Road> roads() {
     x.edges = {Piece::circle({0, R, 0}, Y, Z, r), Piece::circle({0, -R, 0}, Y, Z, r),
                Piece::circle({0, 0, 0}, X, Y, R - r), Piece::circle({0, 0, 0}, X, Y, R + r)};
     x.area = 4 * kPi * kPi * R * r, x.volume = 2 * kPi * kPi * R * r * r, x.centre = {0, 0, 0}, x.radius = r;
+    x.inertia = {x.volume * (R * R / 2 + 5 * r * r / 8), x.volume * (R * R / 2 + 5 * r * r / 8),
+                 x.volume * (R * R + 0.75 * r * r)};
     out.push_back({"torus", [=](kov::fx::Model& m) {
                      std::vector<double> w = reals(11);
                      w[3] = R, w[4] = r, w[10] = 1.0;
@@ -265,6 +327,9 @@ std::vector<Road> roads() {
       x.edges.push_back(Piece::segment(a, add(a, {0, 0, h})));
     }
     x.area = 2 * 1.0 + h * (2 + 1 + std::sqrt(5.0)), x.volume = 1.0 * h, x.centre = {2.0 / 3, 1.0 / 3, h / 2};
+    // The triangle's second moments about its centre: a^3 b / 36 along x,
+    // a b^3 / 36 along y (legs a = 2, b = 1).
+    x.inertia = {h * 2.0 / 36 + h * h * h / 12, h * 8.0 / 36 + h * h * h / 12, h * 10.0 / 36};
     out.push_back({"prism", [=](kov::fx::Model& m) {
                      std::vector<double> w = reals(20);
                      w[5] = 1.0;                        // along z
@@ -298,6 +363,8 @@ std::vector<Road> roads() {
     x.f = [=](const Vec& q) { return halves(q, planes); };
     const double slant = std::hypot(1.0, 1.5);
     x.area = 4 + 4 * (0.5 * 2 * slant), x.volume = 4 * 1.5 / 3, x.centre = {1, 1, 1.5 / 4};
+    x.inertia = {x.volume * (4.0 / 20 + 3 * 1.5 * 1.5 / 80), x.volume * (4.0 / 20 + 3 * 1.5 * 1.5 / 80),
+                 x.volume * 4.0 / 10};
     out.push_back({"pyramid", [=](kov::fx::Model& m) {
                      std::vector<double> w = reals(12);
                      for (int k = 0; k < 3; ++k) w[3 + k] = apex[k];
@@ -465,6 +532,17 @@ std::vector<Road> roads() {
                    },
                    x});
   }
+  // The solids of closed volumes of the fixture's faces: the unit cube at
+  // the origin; the cylinder of radius 1 and height 2 whose side meets
+  // itself along its seam over (1, 0, 0); the unit sphere, its halves
+  // meeting along the meridian circle of the plane y = 0.
+  const auto volume = [](const char* name, std::function<std::vector<int32_t>(kov::fx::Model&)> faces, Exact x) {
+    return Road{name, nullptr, std::move(x), [faces](kov::fx::Model& m) { return solid_of_volume(m, faces(m)); }};
+  };
+  out.push_back(volume("cube_volume", [](kov::fx::Model& m) { return m.cube().faces; }, box({0, 0, 0}, {1, 1, 1})));
+  out.push_back(volume("cylinder_volume", [](kov::fx::Model& m) { return m.cylinder(1.0, 2.0).faces; },
+                       cylinder(1.0, 2.0, {{1, 0, 0}})));
+  out.push_back(volume("sphere_volume", [](kov::fx::Model& m) { return m.sphere(1.0).faces; }, sphere({0, 0, 0}, 1.0)));
   return out;
 }
 
@@ -480,6 +558,7 @@ struct Figures {
   std::size_t triangles = 0, faces = 0;
   std::size_t on_chords = 0;
   double area = 0, mesh_volume = 0, worst_off = 0, worst_chord = 0, volume_error = 0, centre_error = 0;
+  double inertia_error = -1;  // -1: no closed form
   int visible = 0, hidden = 0, stray = 0, wrong_side = 0, grazing = 0;
 };
 
@@ -489,6 +568,13 @@ const Road& road_named(const std::string& name) {
     if (name == r.name) return r;
   static const Road none{"", nullptr, {}};
   return none;
+}
+
+// No answer queued in the stand-ins' scripts, no display attribute a test
+// set in the utilities stand-in.
+bool nothing_scripted() {
+  return kov::topo::queued_answers() == 0 && kov::geo::queued_answers() == 0 &&
+         kov::lxg::hidden_line_display().by_element.empty() && kov::lxg::hidden_line_display().by_type.empty();
 }
 
 class Roads : public ::testing::TestWithParam<const char*> {
@@ -501,31 +587,24 @@ class Roads : public ::testing::TestWithParam<const char*> {
   kov::fx::Model m;
 };
 
-// Whether the generation stopped at the check of a swept solid it leaves
-// to the topology library.
-bool waits_for_sweep_check() {
-  for (const auto& t : kov::test::traces())
-    if (t.second.rfind("SOSWUP", 0) == 0) return true;
-  return false;
-}
-
 TEST_P(Roads, TheGeneratedSolidMeshesIntegratesDrawsItsHiddenLinesAndGivesFaceStructures) {
-  ASSERT_EQ(kov::topo::queued_answers(), 0u);
-  ASSERT_EQ(kov::geo::queued_answers(), 0u);
+  ASSERT_TRUE(nothing_scripted());
   const double sag = 0.01, step = 0.25;
   const Vec view = mul(1.0 / std::sqrt(3.0), {1, 1, 1});
   const Road& road = road_named(GetParam());
-  ASSERT_TRUE(road.node != nullptr);
+  ASSERT_TRUE(road.node != nullptr || road.made != nullptr);
   {
     const Exact& x = road.exact;
     Figures fig;
-    const int32_t node = road.node(m), option = -1;
-    int32_t solid = 0, status = -1;
+    int32_t solid = 0, status = 0;
     kov::test::traces().clear();
-    sogenr(&node, prxcre, &option, &solid, &status);
-    if (status == 3999 && waits_for_sweep_check())
-      GTEST_SKIP() << "the generation waits for the topology library's check of a swept solid: "
-                   << kov::test::trace_dump();
+    if (road.made) {
+      solid = road.made(m);
+    } else {
+      const int32_t node = road.node(m), option = -1;
+      status = -1;
+      sogenr(&node, prxcre, &option, &solid, &status);
+    }
     ASSERT_EQ(status, 0) << kov::test::trace_dump();
     ASSERT_NE(solid, 0);
     const int32_t id = m.id(solid), context = 0;
@@ -587,6 +666,15 @@ TEST_P(Roads, TheGeneratedSolidMeshesIntegratesDrawsItsHiddenLinesAndGivesFaceSt
       fig.centre_error = norm(sub({r[2], r[3], r[4]}, x.centre)) / size;
       EXPECT_LE(fig.volume_error, mass) << r[1] << " against " << x.volume;
       EXPECT_LE(fig.centre_error, mass) << r[2] << " " << r[3] << " " << r[4];
+      // The moments, where their closed form is given: within the rules'
+      // reach over the patches (some 1e-7 of the torus's).
+      if (x.inertia[2] > 0) {
+        const double scale = std::max({x.inertia[0], x.inertia[1], x.inertia[2]});
+        fig.inertia_error = 0;
+        for (std::size_t a = 0; a < 3; ++a)
+          fig.inertia_error = std::max(fig.inertia_error, std::fabs(r[5 + a] - x.inertia[a]) / scale);
+        EXPECT_LE(fig.inertia_error, 1e-6) << r[5] << " " << r[6] << " " << r[7];
+      }
     }
 
     // The hidden lines along (1, 1, 1): every segment on an edge or on a
@@ -678,20 +766,82 @@ TEST_P(Roads, TheGeneratedSolidMeshesIntegratesDrawsItsHiddenLinesAndGivesFaceSt
     }
     if (std::getenv("KOV_ROADS_REPORT") != nullptr)
       std::printf("%-10s faces %2zu triangles %6zu area %.9f (exact %.9f, %+.2e) off %.1e (%zu on edge chords, "
-                  "within %.1e) volume %.1e centre %.1e mesh volume %.6f hidden lines %d visible %d hidden "
+                  "within %.1e) volume %.1e centre %.1e inertia %.1e mesh volume %.6f hidden lines %d visible %d hidden "
                   "(%d stray, %d wrong side, %d grazing)\n",
                   road.name, fig.faces, fig.triangles, fig.area, x.area, (fig.area - x.area) / x.area,
-                  fig.worst_off, fig.on_chords, fig.worst_chord, fig.volume_error, fig.centre_error, fig.mesh_volume,
+                  fig.worst_off, fig.on_chords, fig.worst_chord, fig.volume_error, fig.centre_error, fig.inertia_error,
+                  fig.mesh_volume,
                   fig.visible, fig.hidden, fig.stray, fig.wrong_side, fig.grazing);
   }
   EXPECT_EQ(kov::fx::verify(), std::vector<std::string>{});
-  EXPECT_EQ(kov::topo::queued_answers(), 0u);
-  EXPECT_EQ(kov::geo::queued_answers(), 0u);
+  EXPECT_TRUE(nothing_scripted());
 }
 
 INSTANTIATE_TEST_SUITE_P(Generated, Roads,
                          ::testing::Values("cube", "cylinder", "cone", "sphere", "torus", "prism", "pyramid", "pipe",
-                                           "revolution", "sweep"),
+                                           "revolution", "sweep", "cube_volume"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// Not yet passing: the fixture cylinder's side, one face meeting itself
+// along its seam, meshes to no triangle (4775's 186 at the assembly's
+// step 10), and the fixture sphere's halves, each reaching both poles,
+// integrate to 3e-6 of their volume.
+INSTANTIATE_TEST_SUITE_P(DISABLED_FixtureVolumes, Roads, ::testing::Values("cylinder_volume", "sphere_volume"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+}  // namespace
+
+namespace {
+
+// A face the hidden-line providers cannot mesh (here one of a generated
+// box whose plane lost its frame for the time of the drawing) leaves a
+// trace of the element it was left out with, the run going on: the drawing
+// of a solid never loses a face without a word.
+TEST(RoadsHiddenLines, AFaceThatFailsToMeshIsLeftOutWithATrace) {
+  kov::fx::Model m;
+  m.tolerance_set({1e-6, 1e-6, 1e6, 1e-12, 1e-9, 0.01});
+  ASSERT_TRUE(nothing_scripted());
+  std::vector<double> r = reals(16);
+  r[6] = r[10] = r[14] = 1.0;
+  const int32_t node = m.element(255, 3, {{14, r}}), option = -1;
+  int32_t solid = 0, status = -1;
+  ASSERT_EQ(sogenr(&node, prxcre, &option, &solid, &status), 0);
+  ASSERT_EQ(status, 0);
+  const int32_t parts = -1;
+  int32_t block = 0, end = 0, previous = 0, n = 0;
+  ASSERT_EQ(sofrsa(&solid, &parts, &previous, &block, &end, &status), 0);
+  lectp0(&block, &n);
+  std::vector<int32_t> faces(static_cast<std::size_t>(n));
+  lectp1(&block, &n, faces.data());
+  ASSERT_EQ(faces.size(), 6u);
+  for (int lost = 0; lost <= 1; ++lost) {
+    SCOPED_TRACE(lost);
+    int32_t plane = kov::cdb::find(faces[0])->support;
+    const int32_t kind = 2, flag = 0;
+    const double* kept = m.record(plane, kind);
+    ASSERT_NE(kept, nullptr);
+    const std::vector<double> frame(kept, kept + 9);
+    if (lost == 1) {
+      ASSERT_EQ(supdes(&plane, &kind, &flag, &status), 0);
+    }
+    kov::test::traces().clear();
+    kov::test::ModelElementHost host(solid);
+    host.StartComputation();
+    EXPECT_EQ(host.LastStatus(), 0);
+    // (The mesher refuses the element with its face: nothing of it is
+    // drawn.)
+    EXPECT_EQ(host.visible > 0, lost == 0);
+    int left_out = 0;
+    for (const auto& t : kov::test::traces()) left_out += t.second.find("YSZHLR") != std::string::npos;
+    EXPECT_EQ(left_out, lost) << kov::test::trace_dump();
+    if (lost == 1) {
+      const int32_t nine = 9;
+      int32_t address = 0;
+      ASSERT_EQ(moddes(&plane, &kind, &nine, frame.data(), &flag, &address, &status), 0);
+    }
+  }
+  EXPECT_EQ(kov::fx::verify(), std::vector<std::string>{});
+  EXPECT_TRUE(nothing_scripted());
+}
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "kovgeometry_sweeps.h"
 #include "kovsolidtree.h"
 #include "kovtopology.h"
+#include "roads_volumes.h"
 #include "toposcript.h"
 
 namespace {
@@ -58,25 +59,7 @@ int32_t type_of(int32_t element, int32_t* subtype = nullptr) {
   return type;
 }
 
-// A volume element of the model (type 7) of these faces, as the model
-// database defines one: the faces its sons, its record a single item that
-// counts `count` faces.
-int32_t volume_of(const std::vector<int32_t>& faces, int16_t count) {
-  const int32_t type = 7, zero = 0, n = static_cast<int32_t>(faces.size()), kind = 2, length = 1;
-  const std::vector<int32_t> codes(faces.size(), 62);
-  int32_t v = 0, status = 0, address = 0;
-  EXPECT_EQ(defele(&zero, &type, &zero, &n, codes.data(), faces.data(), &zero, &zero, &zero, &zero, nullptr, &v,
-                   &status),
-            0);
-  double record = 0.0;
-  const int16_t items[2] = {1, count};
-  std::memcpy(&record, items, sizeof items);
-  EXPECT_EQ(ajodes(&v, &kind, &length, &record, &zero, &address, &status), 0);
-  return v;
-}
-int32_t volume_of(const std::vector<int32_t>& faces) {
-  return volume_of(faces, static_cast<int16_t>(faces.size()));
-}
+using kov::test::volume_of;
 
 class RoadsVolumes : public ::testing::Test {
  protected:
@@ -134,8 +117,7 @@ std::vector<double> torus_node() { return node_data(11, {{4, 3.0}, {5, 1.0}, {11
 // faces: each becomes a polyhedral solid on a volume node whose block holds
 // its faces; every edge two faces meet along is classed, the class kept
 // for the edge (a seam, which one face meets twice, has none); the solid
-// measures its closed form where its supports integrate (the spheres'
-// patchworks do not yet, and are not measured).
+// measures its closed form where its supports' rules reach it.
 TEST_F(RoadsVolumes, AClosedVolumeOfFacesBecomesItsSolid) {
   const double frustum = kPi * 2.0 / 3.0 * (1.0 + 0.5 + 0.25);
   const double frustum_z = 2.0 * (1.0 + 2 * 0.5 + 3 * 0.25) / (4 * (1.0 + 0.5 + 0.25));
@@ -151,6 +133,8 @@ TEST_F(RoadsVolumes, AClosedVolumeOfFacesBecomesItsSolid) {
   };
   const double frustum_axis = kPi / 2 * power(4, 0);
   const double frustum_x = kPi / 4 * power(4, 0) + kPi * (power(2, 2) - frustum_z * power(2, 1));
+  // The unit sphere.
+  const double sphere = 4 * kPi / 3;
   // The torus of radii 3 and 1.
   const double torus = 2 * kPi * kPi * 3.0;
   const struct {
@@ -167,14 +151,18 @@ TEST_F(RoadsVolumes, AClosedVolumeOfFacesBecomesItsSolid) {
        {1.0 / 6, 1.0 / 6, 1.0 / 6}, 1e-12},
       {"the fixture's cylinder", [&] { return model.cylinder(1.0, 2.0).faces; }, 2, 0, 2 * kPi, {0, 0, 1}, 1e-9,
        {7 * kPi / 6, 7 * kPi / 6, kPi}, 1e-12},
-      {"the fixture's sphere", [&] { return model.sphere(1.0).faces; }, 0, 2, 0.0, {0, 0, 0}, 0.0, {0, 0, 0}, 0.0},
+      // Its two halves meet along the three pieces of the great circle
+      // they both walk. (Its halves' rules across the poles leave some 3e-6
+      // of its volume: it is not measured here.)
+      {"the fixture's sphere", [&] { return model.sphere(1.0).faces; }, 0, 3, 0.0, {0, 0, 0}, 0.0, {0, 0, 0}, 0.0},
       {"a generated cube", [&] { return generated(3, cube_node()); }, 12, 0, 1.0, {0.5, 0.5, 0.5}, 1e-9,
        {1.0 / 6, 1.0 / 6, 1.0 / 6}, 1e-12},
       {"a generated cylinder", [&] { return generated(7, cylinder_node()); }, 4, 2, 2 * kPi, {0, 0, 1}, 1e-9,
        {7 * kPi / 6, 7 * kPi / 6, kPi}, 1e-12},
       {"a generated frustum", [&] { return generated(9, cone_node()); }, 4, 2, frustum, {0, 0, frustum_z}, 1e-9,
        {frustum_x, frustum_x, frustum_axis}, 1e-12},
-      {"a generated sphere", [&] { return generated(5, sphere_node()); }, 0, 2, 0.0, {0, 0, 0}, 0.0, {0, 0, 0}, 0.0},
+      {"a generated sphere", [&] { return generated(5, sphere_node()); }, 0, 2, sphere, {0, 0, 0}, 1e-9,
+       {2 * sphere / 5, 2 * sphere / 5, 2 * sphere / 5}, 1e-9},
       // The torus's centre and moments as the rules over its patches reach
       // them: the eleven-point rule across a whole band of a patch leaves
       // some 1e-7 of the moments, and some 2e-8 off the centre.

@@ -1,11 +1,13 @@
 // Definition of points, lines, planes, conics, polynomial curves and
 // patchwork surfaces, permanent (def*) and temporary (dft*).
 #include <cmath>
+#include <vector>
 
 #include "kov/fail.h"
 #include "geo_internal.h"
 #include "kovcdbentity.h"
 #include "kovgeometry.h"
+#include "kovgeometry_offsets.h"
 
 using namespace kov::geo;
 
@@ -128,7 +130,20 @@ int32_t surface(bool temporary, int32_t code, int32_t length, const double* reco
   *status = 0;
   SurfaceView v;
   if (!v.open(record, length)) return kov::fail_quietly(status, kBadData);
-  return define_one(temporary, kSurface, code, length, record, element, status);
+  if (define_one(temporary, kSurface, code, length, record, element, status) != 0) return 1;
+  // A surface of revolution (code 6) with the lengths of its patches' sides
+  // (record 45), as the face meshers and the structure writer size their
+  // grids from.
+  if (code != 6) return 0;
+  const std::vector<double> sides = patch_side_lengths(std::vector<double>(record, record + length));
+  const int32_t kind = 45, n = static_cast<int32_t>(sides.size()), flag = 0;
+  int32_t address = 0, st = 0;
+  if (n > 0 && ajodes(element, &kind, &n, sides.data(), &flag, &address, &st) != 0) {
+    mbueff(element, &st);
+    *element = 0;
+    return kov::fail_quietly(status, kNoRoom);
+  }
+  return 0;
 }
 
 }  // namespace

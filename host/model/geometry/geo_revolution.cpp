@@ -1,9 +1,10 @@
 // The surface of revolution of a profile curve turned about the axis of a
 // circle frame: the patchwork through the profile's points turned by the
 // frame's angle, rows along the turn and columns along the profile. A line
-// gives a cylinder, a cone or a planar ring and a circle arc a torus or a
-// sphere, which this library computes; another profile curve is the
-// host's general computation, not served here.
+// gives a cylinder, a cone or a planar ring, held exactly (the series of
+// the cosine and sine of the turn), and a circle arc a torus or a sphere,
+// held by bilinear patches through their points; another profile curve is
+// the host's general computation, not served here.
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -55,8 +56,25 @@ int32_t revuly(const double* frame, const int32_t* profile, const double* extent
     return p;
   };
   const int rows = 4, columns = circle ? 4 : 1;
-  const std::vector<double> out = bilinear_patchwork(rows, columns, 6, f);
-  if (!sound) return kov::fail_quietly(status, kBadData);
+  std::vector<double> out;
+  if (c.type == kLine) {
+    // A line: the exact surface, its coordinates in the frame linear along
+    // the profile.
+    double p0[3], p1[3];
+    if (!curve_point(c, arc[0], t[0], p0) || !curve_point(c, arc[1], t[1], p1)) return kov::fail_quietly(status, kBadData);
+    const auto along = [&](const double* d) {
+      const double e0[3] = {p0[0] - o[0], p0[1] - o[1], p0[2] - o[2]}, e1[3] = {p1[0] - o[0], p1[1] - o[1], p1[2] - o[2]};
+      const double a0 = e0[0] * d[0] + e0[1] * d[1] + e0[2] * d[2], a1 = e1[0] * d[0] + e1[1] * d[1] + e1[2] * d[2];
+      return std::vector<double>{a0, a1 - a0};
+    };
+    const std::array<double, 3> rv{r[0], r[1], r[2]}, bv{b[0], b[1], b[2]}, nv{n[0], n[1], n[2]}, ov{o[0], o[1], o[2]};
+    out = revolution_series_patchwork(ov, rv, bv, nv, *extent, rows, columns, [&](int) {
+      return std::array<std::vector<double>, 3>{along(r), along(b), along(n)};
+    });
+  } else {
+    out = bilinear_patchwork(rows, columns, 6, f);
+  }
+  if (!sound || out.empty()) return kov::fail_quietly(status, kBadData);
   if (static_cast<int32_t>(out.size()) > *capacity) return kov::fail_quietly(status, kNoRoom);
   std::memcpy(record, out.data(), out.size() * sizeof(double));
   *length = static_cast<int32_t>(out.size());

@@ -201,6 +201,30 @@ std::vector<double> sampled_box(const std::vector<double>& w, int nu, int nv, do
 
 namespace {
 
+// A patch of nu x nv coefficients a coordinate onto the body of a
+// patchwork record: its header, its boxes from samples widened by the
+// margin (kept for the whole record's boxes) and its coefficients.
+void push_patch(const std::vector<double> (&w)[3], int nu, int nv, double margin, std::vector<double>* body,
+                std::vector<double> (&all)[3]) {
+  push_header(*body, static_cast<int16_t>(kov::curves::patch_length_words(nu, nv)), static_cast<int16_t>(nu),
+              static_cast<int16_t>(nv), 0);
+  push_header(*body, 0, 0, 0, 0);
+  for (int k = 0; k < 3; ++k) {
+    const std::vector<double> box = sampled_box(w[k], nu, nv, margin);
+    push_box(*body, box);
+    all[k].insert(all[k].end(), box.begin(), box.end());
+  }
+  for (int k = 0; k < 3; ++k) body->insert(body->end(), w[k].begin(), w[k].end());
+}
+
+// The record of this header, the boxes of all its patches and its body.
+std::vector<double> with_boxes(std::vector<double> rec, const std::vector<double>& body,
+                               const std::vector<double> (&all)[3]) {
+  for (int k = 0; k < 3; ++k) push_box(rec, all[k]);
+  rec.insert(rec.end(), body.begin(), body.end());
+  return rec;
+}
+
 std::vector<double> round_series_patchwork(int16_t code, const V3& c, const V3& x, const V3& y, const V3& axis,
                                            double r, double R, const double* u, const double* v, int rows,
                                            int columns) {
@@ -225,20 +249,10 @@ std::vector<double> round_series_patchwork(int16_t code, const V3& c, const V3& 
         for (int b = 0; b < nv; ++b) w[k][static_cast<std::size_t>(nu * b)] += r * sv[static_cast<std::size_t>(b)] * axis[k];
         w[k][0] += c[k];
       }
-      push_header(body, static_cast<int16_t>(kov::curves::patch_length_words(nu, nv)), static_cast<int16_t>(nu),
-                  static_cast<int16_t>(nv), 0);
-      push_header(body, 0, 0, 0, 0);
       const double margin = (R + r) * (1.0 - std::cos(0.5 * std::fmax(std::fabs(du), std::fabs(dv)) / 32)) * 2.02;
-      for (int k = 0; k < 3; ++k) {
-        const std::vector<double> box = sampled_box(w[k], nu, nv, margin);
-        push_box(body, box);
-        all[k].insert(all[k].end(), box.begin(), box.end());
-      }
-      for (int k = 0; k < 3; ++k) body.insert(body.end(), w[k].begin(), w[k].end());
+      push_patch(w, nu, nv, margin, &body, all);
     }
-  for (int k = 0; k < 3; ++k) push_box(rec, all[k]);
-  rec.insert(rec.end(), body.begin(), body.end());
-  return rec;
+  return with_boxes(rec, body, all);
 }
 
 // The point of a patch (its first word at p) at (u, v).
@@ -250,6 +264,49 @@ V3 patch_point(const double* p, double u, double v) {
 }
 
 }  // namespace
+
+std::vector<double> revolution_series_patchwork(const V3& o, const V3& r, const V3& b, const V3& n, double extent,
+                                                int rows, int columns, const ProfileSeries& profile) {
+  const double du = extent / rows;
+  const int nu = terms_for(du);
+  std::vector<double> rec, body, all[3];
+  push_header(rec, static_cast<int16_t>(rows), static_cast<int16_t>(columns), 6, 0);
+  std::vector<std::array<std::vector<double>, 3>> columns_of;
+  double reach = 0.0;  // the farthest the profile comes from the axis
+  for (int j = 0; j < columns; ++j) {
+    columns_of.push_back(profile(j));
+    const auto& [X, Y, H] = columns_of.back();
+    if (X.empty() || X.size() != Y.size() || X.size() != H.size()) return {};
+    for (int q = 0; q <= 32; ++q) {
+      const double t = q / 32.0;
+      double x = 0.0, y = 0.0;
+      for (std::size_t c = X.size(); c-- > 0;) x = x * t + X[c], y = y * t + Y[c];
+      reach = std::fmax(reach, std::hypot(x, y));
+    }
+  }
+  for (int i = 0; i < rows; ++i)
+    for (int j = 0; j < columns; ++j) {
+      const auto& [X, Y, H] = columns_of[static_cast<std::size_t>(j)];
+      const int nv = static_cast<int>(X.size());
+      std::vector<double> cu, su;
+      angle_series(1.0, i * du, du, nu, &cu, &su);
+      std::vector<double> w[3];
+      for (int k = 0; k < 3; ++k) {
+        w[k].assign(static_cast<std::size_t>(nu * nv), 0.0);
+        for (int a = 0; a < nu; ++a)
+          for (int e = 0; e < nv; ++e) {
+            const double x = X[static_cast<std::size_t>(e)], y = Y[static_cast<std::size_t>(e)];
+            const double c = cu[static_cast<std::size_t>(a)], s = su[static_cast<std::size_t>(a)];
+            w[k][static_cast<std::size_t>(a + nu * e)] = c * (x * r[k] + y * b[k]) + s * (x * b[k] - y * r[k]);
+          }
+        for (int e = 0; e < nv; ++e) w[k][static_cast<std::size_t>(nu * e)] += H[static_cast<std::size_t>(e)] * n[k];
+        w[k][0] += o[k];
+      }
+      const double margin = reach * (1.0 - std::cos(0.5 * std::fabs(du) / 32)) * 2.02;
+      push_patch(w, nu, nv, margin, &body, all);
+    }
+  return with_boxes(rec, body, all);
+}
 
 std::vector<double> torus_series_patchwork(const V3& c, const V3& x, const V3& y, const V3& axis, double r, double R,
                                            const double* u, const double* v, int rows, int columns) {

@@ -393,7 +393,8 @@ double arc_count(double radius, double angle, double length, double sag, double 
 int32_t wszdij(const int32_t* element, const int32_t* indices, const double* sag, const double* step,
                int32_t* counts, int32_t* status) {
   // The iso-line counts of a patch of an exact cylinder or cone (forms 7
-  // and 9: one row along the axis, the angle across the columns), torus
+  // and 9: one row along the axis, the angle across the columns, or the
+  // turn along the rows of a line turned about an axis), torus
   // (11: the angle about the axis across the rows, about the tube across
   // the columns) or sphere (5: longitude across the rows, polar angle
   // across the columns), from the exact form: a patch's iso-lines are arcs
@@ -412,9 +413,25 @@ int32_t wszdij(const int32_t* element, const int32_t* indices, const double* sag
   if (form == 7 || form == 9) {
     const double d[3] = {w[4] - w[1], w[5] - w[2], w[6] - w[3]};
     const double h = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]), r = std::max(w[7], w[8]);
-    const double a = (w[13] - w[12]) / ncv;
-    u[2] = std::hypot(h, w[8] - w[7]) / ncu;
-    v[0] = r, v[1] = a, v[2] = r * a;
+    // The surface of a line turned about an axis runs its turn along the
+    // rows: told across the patch's middle, the turn keeping its height
+    // along the axis.
+    bool turned = false;
+    int nu = 0, nv = 0;
+    if (const double* patch = patch_of(patches, ncu, ncv, indices[0], indices[1], &nu, &nv)) {
+      double a[3], b[3], e[3], g[3];
+      patch_point(patch, 0.0, 0.5, a);
+      patch_point(patch, 1.0, 0.5, b);
+      patch_point(patch, 0.5, 0.0, e);
+      patch_point(patch, 0.5, 1.0, g);
+      const double along_u = (b[0] - a[0]) * d[0] + (b[1] - a[1]) * d[1] + (b[2] - a[2]) * d[2];
+      const double along_v = (g[0] - e[0]) * d[0] + (g[1] - e[1]) * d[1] + (g[2] - e[2]) * d[2];
+      turned = std::fabs(along_u) < std::fabs(along_v);
+    }
+    const double a = (w[13] - w[12]) / (turned ? ncu : ncv), l = std::hypot(h, w[8] - w[7]) / (turned ? ncv : ncu);
+    double* turn = turned ? u : v;
+    (turned ? v : u)[2] = l;
+    turn[0] = r, turn[1] = a, turn[2] = r * a;
   } else if ((form == 11 || form == 5) && exact.length >= 16) {
     const double r = w[4], big = form == 11 ? w[5] : 0.0;
     const double a = (w[13] - w[12]) / ncu, b = (w[15] - w[14]) / ncv;

@@ -99,7 +99,15 @@ int32_t kov::topo::surface_face(int32_t support, const std::vector<int32_t>& loo
   }
   rec.orientation = 1;
   const int32_t f = make_face(support, {loop}, rec);
-  if (f == 0) unmake_edges(fresh);
+  if (f == 0) {
+    unmake_edges(fresh);
+    return 0;
+  }
+  // It looks the way its loop turns in its support's parameters.
+  if (outer_loop_turn(f) < 0) {
+    rec.orientation = -1;
+    write_face(f, rec);
+  }
   return f;
 }
 

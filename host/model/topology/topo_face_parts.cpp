@@ -264,6 +264,9 @@ struct Round {
   P3 c{}, axis{}, x{}, y{};
   double length = 0, r1 = 0, r2 = 0, r = 0, R = 0;
   double lo[2] = {0, 0}, hi[2] = {0, 0};  // angle ranges (a cone's in direction 1 alone)
+  // A cone whose patchwork runs its turn along its rows (a surface of
+  // revolution of a line): its global parameters are this reader's swapped.
+  bool turned = false;
   bool cone() const { return form == kCylinderForm || form == kConeForm; }
   bool read(int32_t surface) {
     if (type_of(surface) != kSurfaceType) return false;
@@ -283,6 +286,10 @@ struct Round {
       x = mul(1.0 / norm(x), x);
       y = cross(axis, x);
       shrunk[0][0] = r1 <= tolerance(), shrunk[0][1] = r2 <= tolerance();
+      // The sweep's faces of a line turned about an axis describe their
+      // cone with the axis's direction where the direction of angle 0
+      // stands: their angle 0 is where the patchwork starts.
+      if (norm(cross(axis, x)) < 1e-9 && !read_turn(surface)) return false;
     } else if (form == kTorusForm || form == kSphereForm) {
       if (words < 16) return false;
       c = {w[1], w[2], w[3]};
@@ -315,7 +322,28 @@ struct Round {
     if (adres1(&surface, &patches, &address, &words) != 0 || words < 1) return false;
     const auto h = kov::curves::header(kov::shw::record(address), 1);
     n[0] = h.f1, n[1] = h.f2;
+    if (turned) std::swap(n[0], n[1]);
     return n[0] >= 1 && n[1] >= 1 && (!cone() || n[0] == 1);
+  }
+  // The direction of angle 0, the way the angle grows and the direction of
+  // the patchwork's rows, read from the points of its first patch: across
+  // its middle along each direction (the turn's keeps its height along the
+  // axis), and the middle of its side at angle 0.
+  bool read_turn(int32_t surface) {
+    const int32_t patch[2] = {1, 1}, count = 6, kind = 1;
+    const double at[12] = {0.0, 0.5, 1.0, 0.5, 0.5, 0.0, 0.5, 1.0, 0.0, 0.5, 0.5, 0.0};
+    double f[18];
+    int32_t st = 0, s = surface;
+    if (ypreva(&s, patch, &count, at, &kind, f, &st) != 0 || st != 0) return false;
+    const P3 along_rows{f[3] - f[0], f[4] - f[1], f[5] - f[2]}, along_columns{f[9] - f[6], f[10] - f[7], f[11] - f[8]};
+    turned = std::fabs(dot(along_rows, axis)) < std::fabs(dot(along_columns, axis));
+    const P3 p = turned ? P3{f[12], f[13], f[14]} : P3{f[15], f[16], f[17]};
+    const P3 d = sub(p, c), radial = sub(d, mul(dot(d, axis), axis));
+    if (!(norm(radial) > tolerance())) return false;
+    x = mul(1.0 / norm(radial), radial);
+    y = cross(axis, x);
+    if (dot(turned ? along_rows : along_columns, y) < 0) y = mul(-1.0, y);
+    return true;
   }
   // Whether direction d is an angle (and so may wrap).
   bool angle(int d) const { return !cone() || d == 1; }
@@ -510,6 +538,12 @@ void piece_arcs(const Round& k, const P2& a, const P2& b, const double lo[2], co
   }
 }
 
+// Arcs in this reader's order brought to the support's own parameters.
+void to_support(const Round& k, Arcs* arcs) {
+  if (!k.turned) return;
+  for (FaceArc& a : *arcs) std::swap(a.i, a.j), std::swap(a.u, a.v);
+}
+
 // The curves of the uses of a face on a surface of revolution.
 void round_face(const Round& k, const FaceRecord& rec, const std::vector<int32_t>& edges,
                 std::vector<Arcs>* out) {
@@ -526,7 +560,7 @@ void round_face(const Round& k, const FaceRecord& rec, const std::vector<int32_t
     }
     if (!whole || uses.empty()) continue;
     const bool hole = l < rec.flags.size() && (rec.flags[l] & 1) != 0;
-    settle_loop(k, rec.orientation * (hole ? -1 : 1), &uses);
+    settle_loop(k, rec.orientation * (hole ? -1 : 1) * (k.turned ? -1 : 1), &uses);
     double lo[2] = {1e30, 1e30}, hi[2] = {-1e30, -1e30};
     for (const Use& u : uses)
       for (const P2& p : {u.walk_start(), u.walk_end()})
@@ -536,6 +570,7 @@ void round_face(const Round& k, const FaceRecord& rec, const std::vector<int32_t
       for (const auto& [a, b] : u.before) piece_arcs(k, a, b, lo, hi, &arcs);
       piece_arcs(k, u.run.point(u.run.from), u.run.point(u.run.to), lo, hi, &arcs);
       for (const auto& [a, b] : u.after) piece_arcs(k, a, b, lo, hi, &arcs);
+      to_support(k, &arcs);
     }
   }
 }
@@ -936,6 +971,7 @@ int32_t generator_curve(int32_t support, const P3& a, const P3& b) {
   const double lo[2] = {0.0, 0.0}, hi[2] = {0.0, 0.0};
   Arcs arcs;
   piece_arcs(k, {k.at(a)[0], m[1]}, {k.at(b)[0], m[1]}, lo, hi, &arcs);
+  to_support(k, &arcs);
   const int32_t curve = arcs_curve(support, arcs);
   if (curve == 0) return 0;
   // The curve drawn must meet the given ends.

@@ -46,6 +46,22 @@ KOV_EXPORT std::vector<double> torus_series_patchwork(const std::array<double, 3
                                                       const std::array<double, 3>& y,
                                                       const std::array<double, 3>& axis, double r, double R,
                                                       const double* u, const double* v, int rows, int columns);
+// The coefficients in t on [0, 1] of a profile's coordinates X, Y and H
+// over one column of a surface of revolution.
+using ProfileSeries = std::function<std::array<std::vector<double>, 3>(int column)>;
+// The patchwork record of the surface of revolution o + X(t) (cos a r +
+// sin a b) + Y(t) (cos a b - sin a r) + H(t) n (r, b, n orthonormal): the
+// profile point (X, Y, H) of the frame turned by the angle a, from 0 to
+// `extent` along s (rows), the profile along t (columns, each column's
+// series from `profile`), as rows x columns patches of the products of the
+// series of the cosine and sine over each row's part of the turn with the
+// profile's series; code 6 in its header. Empty when a column has no
+// series.
+KOV_EXPORT std::vector<double> revolution_series_patchwork(const std::array<double, 3>& o,
+                                                           const std::array<double, 3>& r,
+                                                           const std::array<double, 3>& b,
+                                                           const std::array<double, 3>& n, double extent, int rows,
+                                                           int columns, const ProfileSeries& profile);
 // The patchwork record of the sphere c + r sin p (cos l x + sin l y) +
 // r cos p axis (x, y, axis orthonormal), the longitude l from l1 to l2
 // along s (rows), the polar angle p from p1 to p2 along t (columns), as
