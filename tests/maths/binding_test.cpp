@@ -26,7 +26,10 @@ std::string library_of(const void* p) {
   return info.dli_fname;
 }
 
-void* maths_library() { return dlopen("libKovLxMaths.so", RTLD_NOW | RTLD_NOLOAD); }
+// By its soname: a name matched against the loaded objects, with no search
+// of paths (under the sanitizers dlopen runs from their runtime, whose
+// search paths are not the program's).
+void* maths_library() { return dlopen("libKovLxMaths.so.1", RTLD_NOW | RTLD_NOLOAD); }
 
 bool in(const std::string& path, const char* name) { return path.find(name) != std::string::npos; }
 
