@@ -22,6 +22,7 @@
 #include "kovsweepstarts.h"
 #include "kovsweepsurfaces.h"
 #include "poolcount.h"
+#include "sweep_testing.h"
 #define KOV_TRACEHOOK_READER
 #include "tracehook.h"
 
@@ -34,39 +35,7 @@ namespace {
 
 int32_t live(int32_t pool) { return kov::test::pool_blocks(pool); }
 
-struct Pile {
-  int32_t handle = 0;
-  explicit Pile(int32_t length) {
-    int32_t st = 0;
-    gusini(&length, &handle, &st);
-  }
-  static Pile adopt(int32_t h) {
-    Pile p(0, h);
-    return p;
-  }
-  Pile(Pile&& o) noexcept : handle(o.handle) { o.handle = 0; }
-  Pile(const Pile&) = delete;
-  ~Pile() {
-    int32_t st = 0;
-    if (handle != 0) gusend(&handle, &st);
-  }
-  void push(const void* element) {
-    int32_t position = 0, st = 0;
-    guspus(&handle, element, &position, &st);
-  }
-  void ref(int32_t id, int32_t role, int32_t count = 1) {
-    const int32_t e[3] = {id, role, count};
-    push(e);
-  }
-  int32_t count() const {
-    int32_t length = 0, n = -1, h = handle;
-    infpil(&h, &length, &n);
-    return n;
-  }
-
- private:
-  Pile(int, int32_t h) : handle(h) {}
-};
+using kov::test::Pile;
 
 // The surface record of element `position` of a result stack.
 std::vector<double> surface_at(int32_t result, int32_t position) {
