@@ -392,6 +392,9 @@ void push_range(std::vector<double>& r, double lo, double hi) {
 std::vector<double> section_patchwork(const Sections& s, const std::vector<int32_t>& starts) {
   const int32_t n = s.stations, m = s.arcs, q = s.points, nu = 4;
   std::vector<double> r, body;
+  // Every patch is two header words, three boxes and its net.
+  const std::size_t patch_words = 5 + static_cast<std::size_t>(3 * nu * q);
+  body.reserve(static_cast<std::size_t>(n - 1) * static_cast<std::size_t>(m) * patch_words);
   double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
   push_word(r, static_cast<int16_t>(n - 1), static_cast<int16_t>(m), 0, 0);
   for (std::size_t g = 0; g < starts.size(); ++g) {
@@ -433,6 +436,7 @@ std::vector<double> section_patchwork(const Sections& s, const std::vector<int32
         body.insert(body.end(), net.begin(), net.end());
       }
   }
+  r.reserve(r.size() + 3 + body.size());
   for (int c = 0; c < 3; ++c) push_range(r, lo[c], hi[c]);
   r.insert(r.end(), body.begin(), body.end());
   return r;
