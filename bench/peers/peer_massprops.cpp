@@ -9,6 +9,9 @@
 // In both the peer's integration tolerance is the largest for which its
 // error comes within 10% of ours or below (its fixed rule when that one
 // already does): the two sides at the accuracy our result reaches.
+// Then the torus of radii 3 and 1 and the cylinder that the generation makes
+// of a node (ours its patches of series, through sold13) against the peer's
+// analytic torus and cylinder, the peer's tolerance matched alike.
 // Counters: the relative errors of the volume ("error") and of Izz
 // ("izz_error") against the closed forms, and the peer's tolerance ("eps",
 // 0 for its fixed rule).
@@ -29,6 +32,7 @@
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
+#include <BRepPrimAPI_MakeTorus.hxx>
 #include <GProp_GProps.hxx>
 #include <TopoDS_Shape.hxx>
 #include <gp_Pnt.hxx>
@@ -42,7 +46,11 @@
 
 #include "kovchecking.h"
 #include "kovfixtures.h"
+#include "kov/legacy.h"
+#include "kovgeneration.h"
 #include "kovgeometry_offsets.h"
+#include "kovlxgutil.h"
+#include "kovsolidtree.h"
 
 namespace {
 
@@ -115,8 +123,8 @@ BENCHMARK(PeerFacetedCylinder)->Name("Peer/FacetedCylinder")->Arg(64)->Arg(1024)
 const double kCylVol = 2 * kPi, kCylIzz = kPi;
 
 // The larger of the relative errors of the volume and of Izz.
-double worst_error(double vol, double izz) {
-  return std::max(std::fabs(vol - kCylVol) / kCylVol, std::fabs(izz - kCylIzz) / kCylIzz);
+double worst_error(double vol, double izz, double want_vol = kCylVol, double want_izz = kCylIzz) {
+  return std::max(std::fabs(vol - want_vol) / want_vol, std::fabs(izz - want_izz) / want_izz);
 }
 
 void OursExactCylinder(benchmark::State& state) {
@@ -156,9 +164,15 @@ GProp_GProps peer_properties(const TopoDS_Shape& shape, double eps) {
   return props;
 }
 
-double peer_error(const TopoDS_Shape& shape, double eps) {
+// An exact solid's closed forms.
+struct Exact {
+  double vol, izz;
+};
+const Exact kCylinder{kCylVol, kCylIzz};
+
+double peer_error(const TopoDS_Shape& shape, double eps, const Exact& want) {
   const GProp_GProps props = peer_properties(shape, eps);
-  return worst_error(props.Mass(), props.MatrixOfInertia()(3, 3));
+  return worst_error(props.Mass(), props.MatrixOfInertia()(3, 3), want.vol, want.izz);
 }
 
 // The peer's tolerance at our accuracy `want`: its fixed rule when that
@@ -166,32 +180,36 @@ double peer_error(const TopoDS_Shape& shape, double eps) {
 // 1e-3) that does, found by steps of sqrt(10) from 1e-3 down to 1e-15, then
 // bisection on a log scale between the last step that did not and the
 // first that did.
-double matching_eps(const TopoDS_Shape& shape, double want) {
+double matching_eps(const TopoDS_Shape& shape, const Exact& exact, double want) {
   const double limit = 1.1 * want;
-  if (peer_error(shape, 0) <= limit) return 0;
+  auto error = [&](double eps) { return peer_error(shape, eps, exact); };
+  if (error(0) <= limit) return 0;
   double above = 0, eps = 1e-3;
-  for (; eps > 1e-15 && peer_error(shape, eps) > limit; eps /= std::sqrt(10.0)) above = eps;
+  for (; eps > 1e-15 && error(eps) > limit; eps /= std::sqrt(10.0)) above = eps;
   if (eps <= 1e-15 || above == 0) return std::max(eps, 1e-15);
   for (int k = 0; k < 8; ++k) {
     const double mid = std::sqrt(above * eps);
-    (peer_error(shape, mid) <= limit ? eps : above) = mid;
+    (error(mid) <= limit ? eps : above) = mid;
   }
   return eps;
 }
 
 // The peer timed on the shape at the tolerance matching our accuracy.
-// The search runs once per shape (`kind`) in a process.
-void peer_matched(benchmark::State& state, const char* kind, const TopoDS_Shape& shape) {
+// The search runs once per shape (`kind`) in a process; ours_error
+// answers our larger relative error on the same solid.
+template <class OursError>
+void peer_matched(benchmark::State& state, const char* kind, const TopoDS_Shape& shape, const Exact& exact,
+                  OursError ours_error) {
   static std::map<std::string, double> found;
   auto it = found.find(kind);
-  if (it == found.end()) it = found.emplace(kind, matching_eps(shape, ours_cylinder_error())).first;
+  if (it == found.end()) it = found.emplace(kind, matching_eps(shape, exact, ours_error())).first;
   const double eps = it->second;
   GProp_GProps props;
   for (auto _ : state) {
     props = peer_properties(shape, eps);
     benchmark::DoNotOptimize(props);
   }
-  counters(state, props.Mass(), props.MatrixOfInertia()(3, 3), kCylVol, kCylIzz);
+  counters(state, props.Mass(), props.MatrixOfInertia()(3, 3), exact.vol, exact.izz);
   state.counters["eps"] = eps;
 }
 
@@ -244,11 +262,84 @@ TopoDS_Shape patch_cylinder() {
 }
 
 void PeerAnalyticExactCylinder(benchmark::State& state) {
-  peer_matched(state, "analytic", BRepPrimAPI_MakeCylinder(1.0, 2.0).Shape());
+  peer_matched(state, "analytic", BRepPrimAPI_MakeCylinder(1.0, 2.0).Shape(), kCylinder, ours_cylinder_error);
 }
-void PeerPatchesExactCylinder(benchmark::State& state) { peer_matched(state, "patches", patch_cylinder()); }
+void PeerPatchesExactCylinder(benchmark::State& state) {
+  peer_matched(state, "patches", patch_cylinder(), kCylinder, ours_cylinder_error);
+}
 BENCHMARK(OursExactCylinder)->Name("Ours/ExactCylinder");
 BENCHMARK(PeerAnalyticExactCylinder)->Name("PeerAnalytic/ExactCylinder");
 BENCHMARK(PeerPatchesExactCylinder)->Name("PeerPatches/ExactCylinder");
+
+// Solids the generation makes of a node (ours its patches of series,
+// integrated through sold13) against the peer's analytic primitives.
+struct Generated {
+  kov::fx::Model model;
+  int32_t solid = 0, blocks = 0;
+  bool made = false;
+};
+
+// The torus of radii 3 and 1 about z, or the cylinder of radius 1 from
+// z = 0 to 2, generated in g's model.
+void generate(Generated& g, bool torus) {
+  g.model.tolerance_set({1e-6, 1e-6, 1e6, 1e-12, 1e-9});
+  std::vector<double> r(torus ? 11 : 12, 0.0);
+  if (torus) {
+    r[3] = 3.0, r[4] = 1.0, r[10] = 1.0;  // radii, centre 0, axis z
+  } else {
+    kov::store<int32_t>(r.data(), 24, 1);  // one cylinder
+    r[4] = 1.0, r[11] = 2.0;               // radius, centres 0 and (0, 0, 2)
+  }
+  int32_t node = g.model.element(255, torus ? 11 : 7, {{14, r}});
+  const int32_t option = -1;
+  int32_t status = 0, a = 0, b = 0, c = 0;
+  if (sogenr(&node, prxcre, &option, &g.solid, &status) != 0 || status != 0) return;
+  adrpso(&g.solid, &a, &b, &c, &g.blocks, &status);
+  g.made = status == 0;
+}
+
+const Exact kTorus{2 * kPi * kPi * 3.0, 2 * kPi * kPi * 3.0 * (9.0 + 0.75)};
+
+void ours_generated(benchmark::State& state, bool torus) {
+  Generated g;
+  generate(g, torus);
+  if (!g.made) return state.SkipWithError("generation");
+  const int32_t kind = 1;
+  double record[14] = {0.0};
+  unsigned char existed = 0;
+  int32_t status = 0;
+  for (auto _ : state) {
+    sold13(&g.solid, &g.blocks, &kind, record, &existed, &status);
+    benchmark::DoNotOptimize(record);
+  }
+  const Exact& want = torus ? kTorus : kCylinder;
+  counters(state, record[1], record[7], want.vol, want.izz);
+}
+
+double ours_generated_error(bool torus) {
+  Generated g;
+  generate(g, torus);
+  const int32_t kind = 1;
+  double record[14] = {0.0};
+  unsigned char existed = 0;
+  int32_t status = 0;
+  if (g.made) sold13(&g.solid, &g.blocks, &kind, record, &existed, &status);
+  const Exact& want = torus ? kTorus : kCylinder;
+  return worst_error(record[1], record[7], want.vol, want.izz);
+}
+
+void OursGeneratedTorus(benchmark::State& state) { ours_generated(state, true); }
+void PeerAnalyticGeneratedTorus(benchmark::State& state) {
+  peer_matched(state, "torus", BRepPrimAPI_MakeTorus(3.0, 1.0).Shape(), kTorus, [] { return ours_generated_error(true); });
+}
+void OursGeneratedCylinder(benchmark::State& state) { ours_generated(state, false); }
+void PeerAnalyticGeneratedCylinder(benchmark::State& state) {
+  peer_matched(state, "generated cylinder", BRepPrimAPI_MakeCylinder(1.0, 2.0).Shape(), kCylinder,
+               [] { return ours_generated_error(false); });
+}
+BENCHMARK(OursGeneratedTorus)->Name("Ours/GeneratedTorus")->Unit(benchmark::kMillisecond);
+BENCHMARK(PeerAnalyticGeneratedTorus)->Name("PeerAnalytic/GeneratedTorus")->Unit(benchmark::kMillisecond);
+BENCHMARK(OursGeneratedCylinder)->Name("Ours/GeneratedCylinder")->Unit(benchmark::kMillisecond);
+BENCHMARK(PeerAnalyticGeneratedCylinder)->Name("PeerAnalytic/GeneratedCylinder")->Unit(benchmark::kMillisecond);
 
 }  // namespace
