@@ -68,7 +68,7 @@ rows = json.load(open(sys.argv[1]))["benchmarks"]
 if any(r.get("run_type") == "aggregate" for r in rows):
     rows = [dict(r, name=r["run_name"]) for r in rows if r.get("aggregate_name") == "median"]
 by = {r["name"]: r for r in rows}
-print("%-44s %12s %12s %8s  %s" % ("case", "ours (ns)", "peer (ns)", "ratio", "counters ours/peer"))
+print("%-60s %12s %12s %8s  %s" % ("case", "ours (ns)", "peer (ns)", "ratio", "counters ours/peer"))
 keep = lambda d: {k: v for k, v in d.items() if k not in ("name", "run_name", "run_type", "repetitions",
     "repetition_index", "threads", "iterations", "real_time", "cpu_time", "time_unit", "family_index",
     "per_family_instance_index", "aggregate_name", "aggregate_unit", "error_occurred", "error_message", "label")}
@@ -79,8 +79,8 @@ def line(case, r, p):
     value = lambda d, k: "%.3g" % d[k] if k in d else "-"
     notes = " ".join("%s=%s/%s" % (k, value(r, k), value(p, k)) for k in names)
     label = p.get("label") or r.get("label")
-    print("%-44s %12.0f %12.0f %8.2f  %s%s" % (case, ns(r), ns(p), ns(r) / ns(p), notes,
-                                             "\n%44s  [%s]" % ("", label) if label else ""))
+    print("%-60s %12.0f %12.0f %8.2f  %s%s" % (case, ns(r), ns(p), ns(r) / ns(p), notes,
+                                             "\n%60s  [%s]" % ("", label) if label else ""))
 # What each tag of a line compares.
 titles = {"": "", "Acc": " at equal accuracy", "Tri": " at equal triangles",
           "Analytic": "/ours-series vs peer-analytic", "Patches": "/ours-series vs peer-bspline-of-our-patches"}
@@ -94,11 +94,12 @@ for name, p in by.items():
     r = by.get("Ours" + tag + "/" + case) or by.get("Ours/" + case)
     if r:
         lines.append((case, order.index(tag) if tag in order else len(order), case + titles.get(tag, " " + tag), r, p))
-# Each case's lines together, in the order of the titles.
-first = {}
-for case, rank, title, r, p in lines:
-    first.setdefault(case, len(first))
-for case, rank, title, r, p in sorted(lines, key=lambda x: (first[x[0]], x[1])):
+# Each case's lines together, the cases by subject and then by their
+# numbers (the runs may come in any order).
+def order_of(case):
+    parts = case.split("/")
+    return [parts[0]] + [int(x) if x.isdigit() else x for x in parts[1:]]
+for case, rank, title, r, p in sorted(lines, key=lambda x: (order_of(x[0]), x[1])):
     line(title, r, p)
 PY
 done
