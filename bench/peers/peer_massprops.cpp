@@ -4,7 +4,7 @@
 // Newton-Cotes rule, compared twice:
 // - PeerAnalytic/ExactCylinder: the peer's own analytic cylinder;
 // - PeerPatches/ExactCylinder: the peer given our patches, each as the
-//   Bézier surface of its series (the same polynomials in the Bernstein
+//   Bezier surface of its series (the same polynomials in the Bernstein
 //   basis), the discs bounded by the same series circles.
 // In both the peer's integration tolerance is the largest for which its
 // error comes within 10% of ours or below (its fixed rule when that one
