@@ -3,10 +3,18 @@
 # peer's Debian packages, builds bench/peers/ as its own project against this
 # project's build directory, runs every peer_<subject> program and prints
 # each ratio (our time / the peer's time) beside what it compares: the
-# counters of both sides (triangles and chord errors of the tessellations,
-# segment counts of the hidden lines) as ours/peer, and for every
-# tessellation case a second line at equal accuracy, the peer's deflection
-# tightened until its chord error is no larger than ours.
+# counters of both sides (triangles, chord errors and tolerances of the
+# tessellations, segment counts of the hidden lines, errors and integration
+# tolerances of the mass properties) as ours/peer. A line pairs
+# Ours<tag>/<case> with Peer<tag>/<case> (or with Ours/<case> when ours is
+# the same run for several lines): for every tessellation case the line at
+# the asked tolerance, one at equal accuracy (Acc: one side's tolerance
+# bisected until the chord errors are within 10%) and one at equal triangle
+# counts (Tri: within 5%), each labelled with the side that was moved and
+# to what; the exact mass properties against the peer's analytic surface
+# (Analytic) and against the peer given our own patches as B-spline
+# surfaces (Patches), the peer's integration tolerance set so that its
+# error matches ours.
 #
 # Both sides run in one process under the same heap settings, printed
 # first: the C heap keeps what it was given (no trimming of its top, no
@@ -60,26 +68,38 @@ rows = json.load(open(sys.argv[1]))["benchmarks"]
 if any(r.get("run_type") == "aggregate" for r in rows):
     rows = [dict(r, name=r["run_name"]) for r in rows if r.get("aggregate_name") == "median"]
 by = {r["name"]: r for r in rows}
-print("%-44s %12s %12s %8s  %s" % ("case", "ours (ns)", "peer (ns)", "ratio", "counters ours/peer"))
+print("%-60s %12s %12s %8s  %s" % ("case", "ours (ns)", "peer (ns)", "ratio", "counters ours/peer"))
 keep = lambda d: {k: v for k, v in d.items() if k not in ("name", "run_name", "run_type", "repetitions",
     "repetition_index", "threads", "iterations", "real_time", "cpu_time", "time_unit", "family_index",
-    "per_family_instance_index", "aggregate_name", "aggregate_unit", "error_occurred", "error_message")}
+    "per_family_instance_index", "aggregate_name", "aggregate_unit", "error_occurred", "error_message", "label")}
 # Times in nanoseconds whatever unit each benchmark reports in.
 ns = lambda d: d["cpu_time"] * {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[d.get("time_unit", "ns")]
 def line(case, r, p):
     names = list(keep(r)) + [k for k in keep(p) if k not in r]
     value = lambda d, k: "%.3g" % d[k] if k in d else "-"
     notes = " ".join("%s=%s/%s" % (k, value(r, k), value(p, k)) for k in names)
-    print("%-44s %12.0f %12.0f %8.2f  %s" % (case, ns(r), ns(p), ns(r) / ns(p), notes))
-for name, r in by.items():
-    if not name.startswith("Ours/"):
+    label = p.get("label") or r.get("label")
+    print("%-60s %12.0f %12.0f %8.2f  %s%s" % (case, ns(r), ns(p), ns(r) / ns(p), notes,
+                                             "\n%60s  [%s]" % ("", label) if label else ""))
+# What each tag of a line compares.
+titles = {"": "", "Acc": " at equal accuracy", "Tri": " at equal triangles",
+          "Analytic": "/ours-series vs peer-analytic", "Patches": "/ours-series vs peer-bspline-of-our-patches"}
+order = list(titles)
+lines = []
+for name, p in by.items():
+    head, _, case = name.partition("/")
+    if not head.startswith("Peer") or not case:
         continue
-    case = name[len("Ours/"):]
-    p = by.get("Peer/" + case)
-    if p:
-        line(case, r, p)
-    q = by.get("PeerEqual/" + case)
-    if q:
-        line(case + " at equal accuracy", r, q)
+    tag = head[len("Peer"):]
+    r = by.get("Ours" + tag + "/" + case) or by.get("Ours/" + case)
+    if r:
+        lines.append((case, order.index(tag) if tag in order else len(order), case + titles.get(tag, " " + tag), r, p))
+# Each case's lines together, the cases by subject and then by their
+# numbers (the runs may come in any order).
+def order_of(case):
+    parts = case.split("/")
+    return [parts[0]] + [int(x) if x.isdigit() else x for x in parts[1:]]
+for case, rank, title, r, p in sorted(lines, key=lambda x: (order_of(x[0]), x[1])):
+    line(title, r, p)
 PY
 done

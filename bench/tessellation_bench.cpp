@@ -1,6 +1,6 @@
 // Surface tessellation through the interface: triangles per second and the
-// largest chord error measured at the triangles' centres; a series of
-// patchworks of growing patch counts.
+// largest chord error (chord_error of tessellation_case.h, measured once
+// after the timed runs); a series of patchworks of growing patch counts.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -36,15 +36,12 @@ void run(benchmark::State& state, Shape shape) {
     id = m.id(m.surface(kov::fx::patchwork_record(1, 1, {curved()})));
   }
   const double sag = 1.0 / state.range(0);
-  double triangles = 0, worst = 0;
-  for (auto _ : state) {
-    const kov::bench::Tessellated t = kov::bench::tessellate(id, sag, !flat_grid);
-    triangles += t.triangles;
-    worst = std::max(worst, t.chord);
-  }
+  double triangles = 0;
+  for (auto _ : state) triangles += kov::bench::tessellate(id, sag, kov::bench::Surface::none).triangles;
+  const kov::bench::Surface which = flat_grid ? kov::bench::Surface::none : kov::bench::Surface::paraboloid;
   state.counters["triangles_per_s"] = benchmark::Counter(triangles, benchmark::Counter::kIsRate);
   state.counters["triangles"] = triangles / std::max<double>(1, state.iterations());
-  state.counters["chord_error"] = worst;
+  state.counters["chord_error"] = kov::bench::tessellate(id, sag, which).chord;
 }
 
 void BM_FlatSquare20(benchmark::State& s) { run(s, Shape::flat); }
@@ -61,7 +58,8 @@ void BM_PatchworkOfSide(benchmark::State& state) {
   kov::fx::Model m;
   kov::bench::tessellation_tolerances(m);
   const int32_t id = m.id(m.surface(kov::fx::patchwork_record(side, side, kov::fx::paraboloid_patches(side))));
-  kov::bench::timed_runs(state, [&] { return kov::bench::tessellate(id, 1.0e-3, true); });
+  kov::bench::timed_runs(state, kov::bench::Surface::paraboloid,
+                         [&](kov::bench::Surface s) { return kov::bench::tessellate(id, 1.0e-3, s); });
   state.counters["patches"] = static_cast<double>(side) * side;
 }
 BENCHMARK(BM_PatchworkOfSide)->Arg(10)->Arg(20)->Arg(40)->Arg(80)->Unit(benchmark::kMillisecond);
@@ -83,7 +81,8 @@ void BM_CubeOfStep(benchmark::State& state) {
   kov::bench::tessellation_tolerances(m);
   const int32_t id = kov::bench::exact_solid(m, kov::bench::Solid::cube);
   const double step = 1.0 / static_cast<double>(state.range(0));
-  kov::bench::timed_runs(state, [&] { return kov::bench::tessellate_solid(id, kov::bench::Solid::cube, 0.1, step); });
+  kov::bench::timed_runs(state, kov::bench::Surface::cube,
+                         [&](kov::bench::Surface s) { return kov::bench::tessellate_solid(id, s, 0.1, step); });
   state.SetComplexityN(state.range(0) * state.range(0));
 }
 BENCHMARK(BM_CubeOfStep)->Arg(10)->Arg(20)->Arg(40)->Arg(80)->Unit(benchmark::kMillisecond)->Complexity();
@@ -98,7 +97,7 @@ void BM_CubesOfAModel(benchmark::State& state) {
   double triangles = 0;
   for (auto _ : state) {
     triangles = 0;
-    for (int32_t id : ids) triangles += kov::bench::tessellate_solid(id, kov::bench::Solid::cube, 0.1).triangles;
+    for (int32_t id : ids) triangles += kov::bench::tessellate_solid(id, kov::bench::Surface::none, 0.1).triangles;
   }
   state.counters["triangles"] = triangles;
   state.counters["seconds_per_cube"] = benchmark::Counter(

@@ -1,20 +1,28 @@
 // Surface tessellation side by side with the peer's incremental mesher, on
-// the same surface: the paraboloid z = x^2 + y^2 over the unit square, ours
+// the same surfaces: the paraboloid z = x^2 + y^2 over the unit square, ours
 // the 20 x 20 patchwork of bi-quadratic patches through gcwtri, the peer's a
-// bi-quadratic B-spline face with the same 20 x 20 spans. Both at the same
-// chord tolerance (the largest distance allowed between the triangles and
-// the surface), 1/10 to 1/10000; the peer's angular limit is set out of the
-// way so that the chord alone decides, as it does in ours. Counters: the
-// triangles of one run and the largest chord error, both measured the same
-// way (|z - (x^2 + y^2)| at the triangles' centres). Then the exact unit
-// cube and the cylinder of radius 1 and height 2 meshed whole, ours through
-// gcwtrr, the peer's from its primitives, at the same chord tolerances
-// relative to the size (1), the error measured against the exact surfaces
-// at the triangles' centres and side midpoints. Last the sphere of radius
-// 1, ours the patchwork whose pole sides shrink to a point, the peer's its
-// sphere primitive. Each case is run a second time at equal accuracy
-// (PeerEqual/<case>): the peer's deflection tightened until its chord error
-// is no larger than ours at that tolerance.
+// bi-quadratic B-spline face with the same 20 x 20 spans; the exact unit
+// cube, the cylinder of radius 1 and height 2 and the sphere of radius 1
+// meshed whole, ours through gcwtrr, the peer's from its primitives. Both at
+// the same chord tolerance (the largest distance allowed between the
+// triangles and the surface), 1/10 to 1/10000; the peer's angular limit is
+// set out of the way so that the chord alone decides, as it does in ours.
+// Counters: the triangles of one run and the chord error, both sides
+// measured by the one rule of tessellation_case.h (chord_error: the largest
+// distance between a triangle and the exact surface), after the timed runs.
+//
+// Each case is compared twice more, each side timed at a tolerance found by
+// bisection (on a log scale) of one side's tolerance, ours the sag given to
+// gcwtri / gcwtrr, the peer's its deflection:
+// - at equal accuracy (OursAcc/<case>, PeerAcc/<case>): until the two chord
+//   errors are within 10% of each other;
+// - at equal triangles (OursTri/<case>, PeerTri/<case>): until the triangle
+//   counts are within 5%.
+// The side whose error is larger (whose triangles are fewer) is tightened
+// first; when that cannot meet the other within the margin, the other side
+// is loosened instead, and the closer of the two is kept. The label of each
+// line says which side was moved, from what to what.
+
 #include <benchmark/benchmark.h>
 
 #include <BRepPrimAPI_MakeBox.hxx>
@@ -39,6 +47,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <tuple>
+#include <utility>
 
 #include "tessellation_case.h"
 
@@ -69,88 +82,18 @@ TopoDS_Face peer_face() {
   return BRepBuilderAPI_MakeFace(s, 1e-7).Face();
 }
 
-void Ours(benchmark::State& state) {
-  kov::fx::Model m;
-  kov::bench::tessellation_tolerances(m);
-  const int32_t id = kov::bench::paraboloid_patchwork(m);
-  const double sag = 1.0 / state.range(0);
-  kov::bench::timed_runs(state, [&] { return kov::bench::tessellate(id, sag, true); });
-}
-
-// Times the peer's mesher on the shape at the state's chord tolerance.
-void peer_runs(benchmark::State& state, const TopoDS_Shape& shape) {
-  IMeshTools_Parameters params;
-  params.Deflection = params.DeflectionInterior = 1.0 / state.range(0);
-  params.Angle = params.AngleInterior = kPeerAngle;
-  for (auto _ : state) {
-    // The mesher keeps a triangulation already fine enough: drop it first.
-    state.PauseTiming();
-    BRepTools::Clean(shape);
-    state.ResumeTiming();
-    BRepMesh_IncrementalMesh mesh(shape, params);
-    benchmark::DoNotOptimize(mesh.IsDone());
-  }
-}
-
-void Peer(benchmark::State& state) {
-  const TopoDS_Face face = peer_face();
-  peer_runs(state, face);
-  TopLoc_Location where;
-  const Handle(Poly_Triangulation) tri = BRep_Tool::Triangulation(face, where);
-  double chord = 0;
-  const int count = tri.IsNull() ? 0 : tri->NbTriangles();
-  for (int k = 1; k <= count; ++k) {
-    int a, b, c;
-    tri->Triangle(k).Get(a, b, c);
-    const gp_XYZ g = (tri->Node(a).XYZ() + tri->Node(b).XYZ() + tri->Node(c).XYZ()) / 3.0;
-    chord = std::max(chord, std::fabs(g.Z() - (g.X() * g.X() + g.Y() * g.Y())));
-  }
-  state.counters["triangles"] = count;
-  state.counters["chord_error"] = chord;
-}
-
-// Named Ours/<case> and Peer/<case>, as bench/peers.sh pairs them; the
-// argument is the inverse of the chord tolerance.
-BENCHMARK(Ours)->Name("Ours/Paraboloid20x20")->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Peer)->Name("Peer/Paraboloid20x20")->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-
-void PeerSolid(benchmark::State& state, kov::bench::Solid which) {
-  TopoDS_Shape shape;
-  if (which == kov::bench::Solid::cube)
-    shape = BRepPrimAPI_MakeBox(1.0, 1.0, 1.0).Shape();
-  else if (which == kov::bench::Solid::sphere)
-    shape = BRepPrimAPI_MakeSphere(1.0).Shape();
-  else
-    shape = BRepPrimAPI_MakeCylinder(1.0, kov::bench::kCylinderHeight).Shape();
-  peer_runs(state, shape);
-  double chord = 0;
-  int count = 0;
-  for (TopExp_Explorer f(shape, TopAbs_FACE); f.More(); f.Next()) {
-    TopLoc_Location where;
-    const Handle(Poly_Triangulation) tri = BRep_Tool::Triangulation(TopoDS::Face(f.Current()), where);
-    if (tri.IsNull()) continue;
-    const gp_Trsf move = where.Transformation();
-    for (int k = 1; k <= tri->NbTriangles(); ++k) {
-      int a, b, c;
-      tri->Triangle(k).Get(a, b, c);
-      gp_XYZ p[3] = {tri->Node(a).Transformed(move).XYZ(), tri->Node(b).Transformed(move).XYZ(),
-                     tri->Node(c).Transformed(move).XYZ()};
-      const gp_XYZ probes[4] = {(p[0] + p[1] + p[2]) / 3.0, (p[0] + p[1]) / 2.0, (p[1] + p[2]) / 2.0,
-                                (p[2] + p[0]) / 2.0};
-      for (const gp_XYZ& x : probes) {
-        const double q[3] = {x.X(), x.Y(), x.Z()};
-        chord = std::max(chord, kov::bench::off_surface(which, q));
-      }
-      ++count;
-    }
-  }
-  state.counters["triangles"] = count;
-  state.counters["chord_error"] = chord;
-}
-
-// ------------------------------------------------------ equal accuracy
+using kov::bench::Point;
+using kov::bench::Surface;
+using kov::bench::Tessellated;
 
 enum class Subject { paraboloid, cube, cylinder, sphere };
+
+Surface surface_of(Subject s) {
+  return s == Subject::paraboloid ? Surface::paraboloid
+         : s == Subject::cube     ? Surface::cube
+         : s == Subject::sphere   ? Surface::sphere
+                                  : Surface::cylinder;
+}
 
 kov::bench::Solid solid_of(Subject s) {
   return s == Subject::cube ? kov::bench::Solid::cube
@@ -165,97 +108,240 @@ TopoDS_Shape peer_subject(Subject s) {
   return BRepPrimAPI_MakeCylinder(1.0, kov::bench::kCylinderHeight).Shape();
 }
 
-// Our chord error at `sag`, as the Ours runs measure it.
-double our_chord(Subject s, double sag) {
-  kov::fx::Model m;
-  kov::bench::tessellation_tolerances(m);
-  if (s == Subject::paraboloid) return kov::bench::tessellate(kov::bench::paraboloid_patchwork(m), sag, true).chord;
-  const int32_t id = kov::bench::exact_solid(m, solid_of(s));
-  return kov::bench::tessellate_solid(id, solid_of(s), sag).chord;
-}
+// Our side: the subject in a model of its own (a new model clears the one
+// before it: one at a time).
+struct OursSide {
+  explicit OursSide(Subject s) : subject(s) {
+    kov::bench::tessellation_tolerances(model);
+    id = s == Subject::paraboloid ? kov::bench::paraboloid_patchwork(model)
+                                  : kov::bench::exact_solid(model, solid_of(s));
+  }
+  Tessellated run(double sag, Surface which) const {
+    return subject == Subject::paraboloid ? kov::bench::tessellate(id, sag, which)
+                                          : kov::bench::tessellate_solid(id, which, sag);
+  }
+  kov::fx::Model model;
+  Subject subject;
+  int32_t id = 0;
+};
 
-// The peer's mesh of the shape at `deflection`: triangles and chord error,
-// measured as the Peer runs measure them.
-kov::bench::Tessellated peer_mesh(Subject s, const TopoDS_Shape& shape, double deflection) {
+IMeshTools_Parameters peer_parameters(double deflection) {
   IMeshTools_Parameters params;
   params.Deflection = params.DeflectionInterior = deflection;
   params.Angle = params.AngleInterior = kPeerAngle;
+  return params;
+}
+
+// The peer's mesh of the shape at `deflection`, counted and measured as
+// ours (the mesher keeps a triangulation already fine enough: dropped first).
+Tessellated peer_mesh(const TopoDS_Shape& shape, double deflection, Surface which) {
   BRepTools::Clean(shape);
-  BRepMesh_IncrementalMesh mesh(shape, params);
-  kov::bench::Tessellated out;
+  BRepMesh_IncrementalMesh mesh(shape, peer_parameters(deflection));
+  Tessellated out;
   for (TopExp_Explorer f(shape, TopAbs_FACE); f.More(); f.Next()) {
     TopLoc_Location where;
     const Handle(Poly_Triangulation) tri = BRep_Tool::Triangulation(TopoDS::Face(f.Current()), where);
     if (tri.IsNull()) continue;
     const gp_Trsf move = where.Transformation();
+    auto point = [&](int k) {
+      const gp_XYZ x = tri->Node(k).Transformed(move).XYZ();
+      return Point{x.X(), x.Y(), x.Z()};
+    };
     for (int k = 1; k <= tri->NbTriangles(); ++k) {
       int a, b, c;
       tri->Triangle(k).Get(a, b, c);
-      gp_XYZ p[3] = {tri->Node(a).Transformed(move).XYZ(), tri->Node(b).Transformed(move).XYZ(),
-                     tri->Node(c).Transformed(move).XYZ()};
       out.triangles += 1;
-      const gp_XYZ g = (p[0] + p[1] + p[2]) / 3.0;
-      if (s == Subject::paraboloid) {
-        out.chord = std::max(out.chord, std::fabs(g.Z() - (g.X() * g.X() + g.Y() * g.Y())));
-        continue;
-      }
-      const gp_XYZ probes[4] = {g, (p[0] + p[1]) / 2.0, (p[1] + p[2]) / 2.0, (p[2] + p[0]) / 2.0};
-      for (const gp_XYZ& x : probes) {
-        const double q[3] = {x.X(), x.Y(), x.Z()};
-        out.chord = std::max(out.chord, kov::bench::off_surface(solid_of(s), q));
-      }
+      if (which != Surface::none)
+        out.chord = std::max(out.chord, kov::bench::chord_error(which, point(a), point(b), point(c)));
     }
   }
   return out;
 }
 
-// The peer at the deflection that brings its chord error down to ours at
-// the state's tolerance (at most 40 tightenings), timed there.
-void peer_equal(benchmark::State& state, Subject s) {
-  const double sag = 1.0 / state.range(0), target = our_chord(s, sag);
-  const TopoDS_Shape shape = peer_subject(s);
-  double deflection = sag;
-  kov::bench::Tessellated t = peer_mesh(s, shape, deflection);
-  for (int k = 0; k < 40 && t.chord > target; ++k) {
-    deflection *= std::clamp(target / t.chord, 0.5, 0.9);
-    t = peer_mesh(s, shape, deflection);
-  }
+// Times the peer's mesher on the shape at `deflection`.
+void peer_runs(benchmark::State& state, const TopoDS_Shape& shape, double deflection) {
   for (auto _ : state) {
     state.PauseTiming();
     BRepTools::Clean(shape);
     state.ResumeTiming();
-    IMeshTools_Parameters params;
-    params.Deflection = params.DeflectionInterior = deflection;
-    params.Angle = params.AngleInterior = kPeerAngle;
-    BRepMesh_IncrementalMesh mesh(shape, params);
+    BRepMesh_IncrementalMesh mesh(shape, peer_parameters(deflection));
     benchmark::DoNotOptimize(mesh.IsDone());
   }
-  state.counters["triangles"] = t.triangles;
-  state.counters["chord_error"] = t.chord;
-  state.counters["deflection"] = deflection;
 }
 
-#define KOV_PEER_EQUAL(fn, subject, name)                                            \
-  void fn(benchmark::State& s) { peer_equal(s, subject); }                           \
-  BENCHMARK(fn)->Name("PeerEqual/" name)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)-> \
-      Unit(benchmark::kMicrosecond);
-KOV_PEER_EQUAL(PeerEqualParaboloid, Subject::paraboloid, "Paraboloid20x20")
-KOV_PEER_EQUAL(PeerEqualCube, Subject::cube, "ExactCube")
-KOV_PEER_EQUAL(PeerEqualCylinder, Subject::cylinder, "Cylinder")
-KOV_PEER_EQUAL(PeerEqualSphere, Subject::sphere, "Sphere")
-#undef KOV_PEER_EQUAL
+void counters(benchmark::State& state, const Tessellated& t, double tolerance) {
+  state.counters["triangles"] = t.triangles;
+  state.counters["chord_error"] = t.chord;
+  state.counters["tolerance"] = tolerance;
+}
 
-void OursCube(benchmark::State& s) { kov::bench::solid_runs(s, kov::bench::Solid::cube); }
-void PeerCube(benchmark::State& s) { PeerSolid(s, kov::bench::Solid::cube); }
-void OursCylinder(benchmark::State& s) { kov::bench::solid_runs(s, kov::bench::Solid::cylinder); }
-void PeerCylinder(benchmark::State& s) { PeerSolid(s, kov::bench::Solid::cylinder); }
-BENCHMARK(OursCube)->Name("Ours/ExactCube")->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(PeerCube)->Name("Peer/ExactCube")->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(OursCylinder)->Name("Ours/Cylinder")->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(PeerCylinder)->Name("Peer/Cylinder")->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-void OursSphere(benchmark::State& s) { kov::bench::solid_runs(s, kov::bench::Solid::sphere); }
-void PeerSphere(benchmark::State& s) { PeerSolid(s, kov::bench::Solid::sphere); }
-BENCHMARK(OursSphere)->Name("Ours/Sphere")->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(PeerSphere)->Name("Peer/Sphere")->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+// ------------------------------------------------------------ equal work
+
+// What a line compares equal: the chord errors or the triangle counts.
+enum class Equal { accuracy, triangles };
+
+// The two sides' tolerances for a line, and what was moved.
+struct Match {
+  double ours = 0, peer = 0;
+  std::string label;
+};
+
+// Relative gap between two values: |a - b| / max(a, b).
+double gap(double a, double b) {
+  const double m = std::max(std::fabs(a), std::fabs(b));
+  return m > 0 ? std::fabs(a - b) / m : 0.0;
+}
+
+// Searches the tolerance t of one side on a log scale, from `start`, for
+// value(t) within `margin` of `target`; `rising` says whether value grows
+// with t (a chord error) or falls (a triangle count). Brackets the target by
+// steps of 2 (at most 24), then halves the bracket (at most 30 times).
+// Answers the tolerance whose value came closest.
+template <class Value>
+std::pair<double, double> bisect(Value value, double start, double target, bool rising, double margin) {
+  // f(t) > 0: t too large.
+  auto sign = [&](double v) { return rising ? v - target : target - v; };
+  double best = start, best_value = value(start);
+  auto keep = [&](double t, double v) {
+    if (gap(v, target) < gap(best_value, target)) best = t, best_value = v;
+  };
+  if (gap(best_value, target) <= margin) return {best, best_value};
+  const bool down = sign(best_value) > 0;
+  double near = start, far = start;
+  bool bracketed = false;
+  for (int k = 0; k < 24 && !bracketed; ++k) {
+    near = far;
+    far = down ? far / 2 : far * 2;
+    const double v = value(far);
+    keep(far, v);
+    if (gap(v, target) <= margin) return {best, best_value};
+    bracketed = down ? sign(v) <= 0 : sign(v) >= 0;
+  }
+  if (!bracketed) return {best, best_value};
+  double lo = std::min(near, far), hi = std::max(near, far);  // sign(lo) <= 0 < sign(hi) when rising
+  for (int k = 0; k < 30; ++k) {
+    const double mid = std::sqrt(lo * hi), v = value(mid);
+    keep(mid, v);
+    if (gap(v, target) <= margin) break;
+    (sign(v) > 0 ? hi : lo) = mid;
+  }
+  return {best, best_value};
+}
+
+std::string describe(const char* what, const char* side, const char* name, double from, double to, double ours,
+                     double peer, bool met, double margin) {
+  char text[200];
+  if (side == nullptr)
+    std::snprintf(text, sizeof text, "%s: none moved (within %.0f%%)", what, 100 * margin);
+  else
+    std::snprintf(text, sizeof text, "%s: %s moved, %s %.3g -> %.3g (ours %.3g, peer %.3g%s)", what, side, name, from,
+                  to, ours, peer, met ? "" : ", margin not met");
+  return text;
+}
+
+// The tolerances of a line at asked tolerance `sag`: found once per
+// process (the bisection makes a model of its own, so it runs before the
+// benchmark's own model is made).
+const Match& match(Subject s, double sag, Equal equal) {
+  static std::map<std::tuple<int, double, int>, Match> found;
+  const auto key = std::make_tuple(static_cast<int>(s), sag, static_cast<int>(equal));
+  if (auto it = found.find(key); it != found.end()) return it->second;
+  const Surface which = surface_of(s);
+  const TopoDS_Shape shape = peer_subject(s);
+  Match out{sag, sag, {}};
+  const bool accuracy = equal == Equal::accuracy;
+  const double margin = accuracy ? 0.10 : 0.05;
+  const char* what = accuracy ? "equal accuracy" : "equal triangles";
+  {
+    const OursSide ours(s);
+    auto of = [&](const Tessellated& t) { return accuracy ? t.chord : t.triangles; };
+    auto ours_value = [&](double t) { return of(ours.run(t, which)); };
+    auto peer_value = [&](double t) { return of(peer_mesh(shape, t, which)); };
+    const double o = ours_value(sag), p = peer_value(sag);
+    if (gap(o, p) <= margin) {
+      out.label = describe(what, nullptr, nullptr, 0, 0, o, p, true, margin);
+    } else {
+      // Tighten first the side that is behind (the larger error, the fewer
+      // triangles); the value rises with the tolerance for an error.
+      const bool peer_first = accuracy ? p > o : p < o, rising = accuracy;
+      std::pair<double, double> peer_move{sag, p}, ours_move{sag, o};
+      double peer_gap = 1, ours_gap = 1;
+      for (int k = 0; k < 2; ++k) {
+        if ((k == 0) == peer_first) {
+          peer_move = bisect(peer_value, sag, o, rising, margin);
+          peer_gap = gap(peer_move.second, o);
+        } else {
+          ours_move = bisect(ours_value, sag, p, rising, margin);
+          ours_gap = gap(ours_move.second, p);
+        }
+        if (std::min(peer_gap, ours_gap) <= margin) break;
+      }
+      if (peer_gap <= ours_gap) {
+        out.peer = peer_move.first;
+        out.label = describe(what, "peer", "deflection", sag, out.peer, o, peer_move.second, peer_gap <= margin, margin);
+      } else {
+        out.ours = ours_move.first;
+        out.label = describe(what, "ours", "sag", sag, out.ours, ours_move.second, p, ours_gap <= margin, margin);
+      }
+    }
+  }
+  return found.emplace(key, out).first->second;
+}
+
+// ------------------------------------------------------------ benchmarks
+
+void ours_at(benchmark::State& state, Subject s, double sag, const std::string& label) {
+  const OursSide ours(s);
+  kov::bench::timed_runs(state, surface_of(s), [&](Surface which) { return ours.run(sag, which); });
+  state.counters["tolerance"] = sag;
+  if (!label.empty()) state.SetLabel(label);
+}
+
+void peer_at(benchmark::State& state, Subject s, double deflection, const std::string& label) {
+  const TopoDS_Shape shape = peer_subject(s);
+  peer_runs(state, shape, deflection);
+  counters(state, peer_mesh(shape, deflection, surface_of(s)), deflection);
+  if (!label.empty()) state.SetLabel(label);
+}
+
+// Asked tolerance: the inverse of the state's argument.
+double asked(const benchmark::State& state) { return 1.0 / static_cast<double>(state.range(0)); }
+
+void Ours(benchmark::State& state, Subject s) { ours_at(state, s, asked(state), ""); }
+void Peer(benchmark::State& state, Subject s) { peer_at(state, s, asked(state), ""); }
+void OursEqual(benchmark::State& state, Subject s, Equal e) {
+  const Match& m = match(s, asked(state), e);
+  ours_at(state, s, m.ours, m.label);
+}
+void PeerEqual(benchmark::State& state, Subject s, Equal e) {
+  const Match& m = match(s, asked(state), e);
+  peer_at(state, s, m.peer, m.label);
+}
+
+// Named <Side><Line>/<case>/<inverse tolerance>, as bench/peers.sh pairs them.
+void register_all() {
+  const std::pair<Subject, const char*> cases[] = {{Subject::paraboloid, "Paraboloid20x20"},
+                                                   {Subject::cube, "ExactCube"},
+                                                   {Subject::cylinder, "Cylinder"},
+                                                   {Subject::sphere, "Sphere"}};
+  auto args = [](benchmark::internal::Benchmark* b) {
+    b->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+  };
+  for (const auto& [s, name] : cases) {
+    const std::string n = name;
+    const Subject subject = s;
+    args(benchmark::RegisterBenchmark(("Ours/" + n).c_str(), [subject](benchmark::State& st) { Ours(st, subject); }));
+    args(benchmark::RegisterBenchmark(("Peer/" + n).c_str(), [subject](benchmark::State& st) { Peer(st, subject); }));
+    for (const auto& [e, tag] : {std::pair{Equal::accuracy, "Acc"}, std::pair{Equal::triangles, "Tri"}}) {
+      const Equal equal = e;
+      args(benchmark::RegisterBenchmark(("Ours" + std::string(tag) + "/" + n).c_str(),
+                                        [subject, equal](benchmark::State& st) { OursEqual(st, subject, equal); }));
+      args(benchmark::RegisterBenchmark(("Peer" + std::string(tag) + "/" + n).c_str(),
+                                        [subject, equal](benchmark::State& st) { PeerEqual(st, subject, equal); }));
+    }
+  }
+}
+
+const int registered = (register_all(), 0);
 
 }  // namespace
