@@ -4,8 +4,9 @@
 // for the caller and the model as it was; no exception leaves the
 // interface. So do the other entries that take heap memory: the mass
 // properties, the shell, the solid of a volume, the prism, the mesh
-// structures and the hidden-line engine; each gives back every work table
-// it took and leaves the model's elements as they were.
+// structures and the hidden-line engine, giving back the work tables they
+// took and leaving the model's elements as they were (where the case table
+// says so).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -21,7 +22,6 @@
 #include "kov/lxsyscomd.h"
 #include "kovchecking.h"
 #include "kovfeatures.h"
-#include "kovgeometry.h"
 #include "kovfixtures.h"
 #include "kovheap_testing.h"
 #include "kovmeshstructure.h"
