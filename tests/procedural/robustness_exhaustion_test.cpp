@@ -3,17 +3,21 @@
 // (the same triangles as a whole run) or answers status 36 with no table
 // for the caller and the model as it was; no exception leaves the
 // interface. So do the other entries that take heap memory: the mass
-// properties, the shell, the solid of a volume, the mesh structures and
-// the hidden-line engine.
+// properties, the shell, the solid of a volume, the prism, the mesh
+// structures and the hidden-line engine, giving back the work tables they
+// took and leaving the model's elements as they were (where the case table
+// says so).
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "cdbtable.h"
 #include "hlr_host.h"
 #include "kov/lxsyscomd.h"
 #include "kovchecking.h"
@@ -148,6 +152,30 @@ Call solid_of_a_volume(kov::fx::Model& m) {
   };
 }
 
+// The prism of the unit square in z = 0 along z between the offsets 0 and
+// 2.
+Call prism_of_a_square(kov::fx::Model& m) {
+  std::vector<int32_t> square;
+  const kov::fx::Vec3 c[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  for (int k = 0; k < 4; ++k) {
+    const auto& p = c[k];
+    const auto& q = c[(k + 1) % 4];
+    square.push_back(m.id(m.line(p, {q[0] - p[0], q[1] - p[1], 0.0}, 0.0, 1.0)));
+  }
+  const int32_t plane = m.id(m.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
+  return [square, plane] {
+    const double dir[3] = {0, 0, 2}, offset1 = 0.0, offset2 = 2.0;
+    const int32_t one = 1, four = 4, code = 1, none = 0, oper = 0, list[1] = {0};
+    int32_t result[5] = {0, 0, 0, 0, 2}, status = -1;
+    ::testing::internal::CaptureStdout();
+    const int32_t answer = swepri(dir, square.data(), &one, &four, &plane, &code, &offset1, &none, &none, list, &code,
+                                  &offset2, &none, &none, list, &oper, &none, list, data, result, &status);
+    ::testing::internal::GetCapturedStdout();
+    if (result[0] != 0) detes(&result[0]);
+    return std::make_pair(answer, status);
+  };
+}
+
 // The cylinder's mesh structure, split into triangles and refined.
 Call refined_cylinder_structure(kov::fx::Model& m) {
   const int32_t id = m.id(m.surface(kov::fx::cylinder_patchwork(1.0, 2.0, 21)));
@@ -166,9 +194,12 @@ Call refined_cylinder_structure(kov::fx::Model& m) {
   };
 }
 
-Call hidden_lines_of_a_cube(kov::fx::Model&) {
+// The hidden lines of two cubes, one behind the other. The lines go to the
+// host edge by edge as they are cut, so a run that fails there has sent a
+// part of the drawing: its status tells the host that it is incomplete.
+Call hidden_lines_of_two_cubes(kov::fx::Model&) {
   return [] {
-    kov::test::PolyhedraHost host({kov::test::unit_cube_table()}, {{0, {0, 0, 0}}});
+    kov::test::PolyhedraHost host({kov::test::unit_cube_table()}, {{0, {0, 0, 0}}, {0, {-1, -1, -1}}});
     host.keep = false;
     host.StartComputation();
     const int32_t s = host.LastStatus();
@@ -176,18 +207,34 @@ Call hidden_lines_of_a_cube(kov::fx::Model&) {
   };
 }
 
+std::set<int32_t> model_elements() {
+  std::set<int32_t> numbers;
+  for (const auto& entry : kov::cdb::table()) numbers.insert(entry.first);
+  return numbers;
+}
+
+// The elements of the model that are not among `before`.
+std::vector<int32_t> elements_made(const std::set<int32_t>& before) {
+  std::vector<int32_t> made;
+  for (int32_t n : model_elements())
+    if (!before.count(n)) made.push_back(n);
+  return made;
+}
+
 TEST_F(Exhaustion, EveryEntryAnswers36WhereverTheHeapRunsOutAndKeepsNothing) {
-  // `whole`: every work table the call took is given back when it fails.
+  // `tables`: every work table the call took is given back when it fails;
+  // `model`: the model's elements are those it had.
   const struct {
     const char* what;
     Prepare prepare;
-    bool whole;
+    bool tables, model;
   } cases[] = {
-      {"mass properties (gsdifv)", mass_of_the_polyhedral_cube, true},
-      {"shell (yshell)", shell_of_the_cube, true},
-      {"solid of a volume (gcwsvo)", solid_of_a_volume, false},
-      {"mesh structures (yszbcv, yszetr, yszraf)", refined_cylinder_structure, false},
-      {"hidden lines (the motor)", hidden_lines_of_a_cube, false},
+      {"mass properties (gsdifv)", mass_of_the_polyhedral_cube, true, true},
+      {"shell (yshell)", shell_of_the_cube, true, true},
+      {"solid of a volume (gcwsvo)", solid_of_a_volume, false, true},
+      {"prism (swepri)", prism_of_a_square, false, false},
+      {"mesh structures (yszbcv, yszetr, yszraf)", refined_cylinder_structure, true, true},
+      {"hidden lines (the motor)", hidden_lines_of_two_cubes, true, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -201,14 +248,18 @@ TEST_F(Exhaustion, EveryEntryAnswers36WhereverTheHeapRunsOutAndKeepsNothing) {
       SCOPED_TRACE("the heap runs out after " + std::to_string(k) + " of " + std::to_string(served));
       const Call call = c.prepare(m);
       const int32_t tables = kov::test::pool_blocks(1), stacks = kov::test::pool_blocks(0);
+      const std::set<int32_t> elements = model_elements();
       std::pair<int32_t, int32_t> got{-1, -1};
       kov::testing::heap_fails_after(k);
       EXPECT_NO_THROW(got = call());
       kov::testing::heap_fails_after(-1);
       if (got.first != 0) {
         EXPECT_EQ(got, std::make_pair(1, 36));
-        if (c.whole) {
+        if (c.tables) {
           EXPECT_EQ(kov::test::pool_blocks(1), tables);
+        }
+        if (c.model) {
+          EXPECT_EQ(elements_made(elements), std::vector<int32_t>{});
         }
       }
       EXPECT_EQ(kov::test::pool_blocks(0), stacks);

@@ -11,6 +11,7 @@
 
 #include "contoursweep_internal.h"
 #include "features_internal.h"
+#include "kov/outofmemory.h"
 #include "kov/lxsyscomd.h"
 #include "kov/sharedwords.h"
 #include "kovcdbentity.h"
@@ -173,7 +174,7 @@ int32_t swecre(const int32_t* kind, const int32_t* jcon, const int32_t* ndom, co
   OwnTable orientation{wt::kIntegers};
   // Clean-up on every path; the created solid is the result's or the
   // relimitation's, never erased here.
-  auto finish = [&]() {
+  auto give_back = [&]() {
     int32_t s = 0;
     if (stack != 0) gusend(&stack, &s);
     if (guide_handle != 0) detes(&guide_handle);
@@ -187,6 +188,11 @@ int32_t swecre(const int32_t* kind, const int32_t* jcon, const int32_t* ndom, co
       if (start_point != 0 && giucnz(&start_point, &e, &s) == 0) mbueff(&e, &s);
     }
     if (context != 0) mbueff(&context, &s);
+  };
+  // The heap running out below gives back as every path does.
+  const kov::ReleaseOnUnwind release(give_back);
+  auto finish = [&]() {
+    give_back();
     std::printf(" FIN SWECRE========================================\n");
     if (step == 0) return 0;
     const int32_t diag = 1000 * step + *status;

@@ -27,9 +27,12 @@ namespace {
 constexpr int32_t kNoRecord = 202, kPrism = 4, kCylinder = 7, kLineChain = 122, kBadContour = 27, kOffPlane = 23;
 constexpr double kPi = 3.14159265358979323846;
 
-// The elements made for one request (identifiers), erased together.
+// The elements made for one request (identifiers), erased together. The
+// room is taken before the first element is made, so that the heap running
+// out cannot lose one that is made.
 struct Made {
   std::vector<int32_t> ids;
+  Made() { ids.reserve(8); }
   void add(int32_t id) { ids.push_back(id); }
   ~Made() {
     for (auto it = ids.rbegin(); it != ids.rend(); ++it) {

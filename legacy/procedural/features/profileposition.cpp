@@ -12,6 +12,7 @@
 #include "kov/fail.h"
 #include "kov/kovcurves.h"
 #include "kov/lxsyscomd.h"
+#include "kov/outofmemory.h"
 #include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovevaluation.h"
@@ -122,6 +123,7 @@ int32_t swecon(const int32_t* node, const int32_t* point, const int32_t* plane, 
   int32_t arcs = 0;
   for (int32_t k = 1; k <= n; ++k) {
     int32_t length = 0, first = 0, second = 0, h = 0;
+    const kov::ReleaseOnUnwind release([&] { detes(&h); });
     if (ccvpol(&guides[static_cast<std::size_t>(k - 1)], &length, &first, &second, &h, &st) != 0)
       return report(status, st == kNoRoom ? 6 : 7, st == kNoRoom ? kNoRoom : kWrongData);
     std::vector<double> piece(kov::shw::record(first), kov::shw::record(first) + length);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "features_internal.h"
+#include "kov/outofmemory.h"
 #include "kov/fail.h"
 #include "kov/lxsyscomd.h"
 #include "kov/sharedwords.h"
@@ -81,6 +82,12 @@ int32_t swecfc(const int32_t* mode, const int32_t* curves, const int32_t* domain
 
   const int32_t kind = kSweepKind, n = static_cast<int32_t>(sons.size());
   int32_t made = 0;
+  // The heap running out below: the node made and not yet handed over or
+  // erased goes.
+  const kov::ReleaseOnUnwind release([&] {
+    int32_t e = 0;
+    if (made != 0) mbueff(&made, &e);
+  });
   if (defpca(&kind, record.data(), &words, sons.data(), &n, &made, &st) != 0 || made == 0)
     return report(status, 3, st, tag);
   if (*mode == 1) {
@@ -98,7 +105,10 @@ int32_t swecfc(const int32_t* mode, const int32_t* curves, const int32_t* domain
     mbueff(&made, &est);
     return report(status, 5, st, tag);
   }
-  if (moved != made) mbueff(&made, &est);
+  if (moved != made) {
+    mbueff(&made, &est);
+    made = 0;
+  }
   if (failed) return report(status, 5, st, tag);
   if (moved == made && giurec(&made, &id, &st) != 0) return report(status, 5, st, tag);
   *node = id;

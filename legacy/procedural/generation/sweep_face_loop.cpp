@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cdbtable.h"
+#include "kov/outofmemory.h"
 #include "kov/legacy.h"
 #include "kov/lxsyscomd.h"
 #include "kovcdbentity.h"
@@ -83,12 +84,12 @@ int32_t ytswe1(const int32_t* np, int32_t* prof, const int32_t* nc, int32_t* cen
     detes(&breaks[0]);
     detes(&spots[0]);
   };
-  const auto finish = [&](int32_t code, int32_t s) {
+  // What every path gives back; a failure also gives back the faces, the
+  // journal's stage and the break points.
+  const auto give_back = [&](bool failed) {
     erase_id(&diag_point);
     erase_id(&own_plane);
-    if (s != 0) {
-      *status = code;
-      step = s;
+    if (failed) {
       int32_t scratch = 0;
       const int32_t one = 1, zero = 0;
       if (*nf > 0) {
@@ -98,15 +99,26 @@ int32_t ytswe1(const int32_t* np, int32_t* prof, const int32_t* nc, int32_t* cen
       } else if (stage) {
         ytswef(&zero, &scratch);
       }
+      stage = false;
       for (int32_t& p : points) erase_id(&p);
       if (journal) istdel();
-      kov::gen::report(status, *status, step, "YTSWE1; ");
+      journal = false;
     }
     // After the faces of a failure went: a plane of the variable sections
     // that a face stood on goes with it.
     erase_unless_used(&vals[0]);
     erase_unless_used(&vals[1]);
     release();
+  };
+  // The heap running out below gives back as a failure does.
+  const kov::ReleaseOnUnwind release_on_unwind([&] { give_back(true); });
+  const auto finish = [&](int32_t code, int32_t s) {
+    if (s != 0) {
+      *status = code;
+      step = s;
+    }
+    give_back(s != 0);
+    if (s != 0) kov::gen::report(status, *status, step, "YTSWE1; ");
     return 0;
   };
   const auto at = [&](const int32_t* d, int32_t k) { return kov::at_elements(base, d[1] - 1 + k); };

@@ -11,6 +11,7 @@
 #include "kov/fail.h"
 #include "kov/legacy.h"
 #include "kov/lxsyscomd.h"
+#include "kov/outofmemory.h"
 #include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovevaluation.h"
@@ -228,20 +229,22 @@ int32_t prxtop(const int32_t* node_id, const int32_t* descriptor, const double* 
   // the skin of a face or a surface, the placed copy.
   std::vector<int32_t> made_faces;
   int32_t skin = 0, copy = 0, volume = 0, st = 0;
-  auto end = [&](int32_t code, int32_t step) {
-    if (step != 0) {
-      *status = code;
+  auto give_back = [&](bool failed) {
+    int32_t est = 0;
+    if (failed) {
       *result = 0;
-      if (volume != 0) {
-        int32_t est = 0;
-        mbueff(&volume, &est);
-      }
+      if (volume != 0) mbueff(&volume, &est);
     }
     detes(&record_t[0]);
-    int32_t est = 0;
     if (copy != 0) mbueff(&copy, &est);
     if (skin != 0) mbueff(&skin, &est);
     for (int32_t f : made_faces) mbueff(&f, &est);
+  };
+  // The heap running out below gives back as a failure does.
+  const kov::ReleaseOnUnwind release([&] { give_back(true); });
+  auto end = [&](int32_t code, int32_t step) {
+    if (step != 0) *status = code;
+    give_back(step != 0);
     if (step != 0) {
       const int32_t diag = code + 1000 * step;
       bftier(&diag, tag, 8);

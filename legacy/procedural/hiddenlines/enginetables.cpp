@@ -1,7 +1,5 @@
 // The engine's work tables: their empty state at the start of a run and
 // their release at its end, the elements' polyline tables included.
-#include <vector>
-
 #include "hl_internal.h"
 #include "kovlxsystem.h"
 #include "kovmaths_tables.h"
@@ -59,18 +57,20 @@ int32_t vshgef(void) {
   tab_free(e.extras);
   tab_free(e.face_list);
   // Every polyline table is named by column 12 of the records of its
-  // element: sort the records on it and free each distinct handle once.
+  // element: sort the records on it and free each distinct handle once
+  // (without the heap, which may be what ended the run).
   if (e.records > 0 && e.face_table[kHandle] != 0) {
     const int32_t n = e.records, len = kRecWords, key = cCursor;
     int32_t* recs = wtab(e.face_table, 1);
     int32_t scratch[kRecWords];
     sori4(recs, &len, &n, &key, scratch);
-    std::vector<int32_t> handles;
+    int32_t freed = 0;
     for (int32_t k = 0; k < n; ++k) {
-      const int32_t hnd = recs[k * kRecWords + cCursor - 1];
-      if (hnd != 0 && (handles.empty() || handles.back() != hnd)) handles.push_back(hnd);
+      int32_t hnd = recs[k * kRecWords + cCursor - 1];
+      if (hnd == 0 || hnd == freed) continue;
+      freed = hnd;
+      detes(&hnd);
     }
-    for (int32_t hnd : handles) detes(&hnd);
   }
   tab_free(e.face_table);
   e.records = 0;

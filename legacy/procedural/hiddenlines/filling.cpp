@@ -9,6 +9,7 @@
 
 #include "hl_internal.h"
 #include "hl_filling.h"
+#include "kov/outofmemory.h"
 #include "kovlxsystem.h"
 #include "kovmaths_numeric.h"
 
@@ -230,6 +231,12 @@ int32_t vshwfr(int32_t*, int32_t*, int32_t*, int32_t* counts, int32_t* sizes, in
   *status = 0;
   Engine& e = engine();
   int32_t map[5] = {0, 0, 0, 0, 2};
+  // The heap running out below: the step's own tables go with it (the
+  // engine's release at the end of the run frees the others).
+  const kov::ReleaseOnUnwind release([&] {
+    for (int k = 7; k < 11; ++k) tab_free(e.fill[k]);
+    tab_free(map);
+  });
   int32_t step = 0;
   std::vector<int32_t> sort;
   const int32_t kinds[11] = {3, 3, 3, 3, 3, 2, 2, 2, 2, 2, 3};

@@ -8,6 +8,7 @@
 
 #include "hl_boxindex.h"
 #include "hl_cuts.h"
+#include "kov/outofmemory.h"
 #include "kovmaths_core.h"
 
 using namespace kov::hl;
@@ -82,6 +83,13 @@ int32_t vshlrc(int32_t*, int32_t* counts, int32_t* status) {
   std::vector<double> sub;      // sub-segments left by the first-element mask
   std::vector<int32_t> sub_ids;
   int32_t pt1[5] = {0, 0, 0, 0, 3}, pt2[5] = {0, 0, 0, 0, 3};
+  // The heap running out below: the piece tables and the box index go
+  // with the step.
+  const kov::ReleaseOnUnwind release([&] {
+    box_index_close();
+    tab_free(pt1);
+    tab_free(pt2);
+  });
   int32_t step = 0;
   (void)n0;
   (void)n1;

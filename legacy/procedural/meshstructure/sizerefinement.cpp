@@ -448,6 +448,10 @@ int32_t yszraf(const int32_t* element, const double* size, const int32_t* struct
   const double s = *size / 0.9;
   if (!(s > 0.0) || !std::isfinite(s)) return 0;
   int32_t current = 0, bar_capacity = 0, limit = 0, st = 0;
+  const kov::ReleaseOnUnwind release([&] {
+    int32_t s = 0;
+    yszend(&current, &s);
+  });
   if (yszrfi(*structure, record, s, &current, &bar_capacity, &limit, status) != 0)
     return short_fail(status, *status, 3, name);
   if (current == 0) return 0;
@@ -463,6 +467,10 @@ int32_t yszraf(const int32_t* element, const double* size, const int32_t* struct
       return short_fail(status, 36, 4, name);
     }
     int32_t made = 0;
+    const kov::ReleaseOnUnwind release_made([&] {
+      int32_t s = 0;
+      yszend(&made, &s);
+    });
     bool go_on = false, abandon = false;
     if (yszrf1(cur, record, s, sides, limit, &made, &go_on, &abandon, status) != 0) {
       yszend(&current, &st);

@@ -182,6 +182,12 @@ int32_t yszbcv(const int32_t* element, const int32_t* row2, const double* value1
   // A value below its least, or no finite number at all.
   auto below = [](double v, double least) { return !(v >= least) || std::isinf(v); };
   int32_t el = 0, type = 0, subtype = 0, diag = 0, division = 0, st = 0;
+  const kov::ReleaseOnUnwind release([&] {
+    int32_t s = 0;
+    yutend(&division, &s);
+    yszend(structure, &s);
+    *structure = 0;
+  });
   if (giucnz(element, &el, status) != 0) {
     diag = 5;
   } else {

@@ -428,5 +428,8 @@ int32_t yszetr(const int32_t* source, int32_t* copy, int32_t* status) try {
   set_row(c, kBars, out.nbars);
   return 0;
 } catch (const std::bad_alloc&) {
+  int32_t st = 0;
+  yszend(copy, &st);
+  *copy = 0;
   return kov::out_of_memory(status, "YSZETR  ");
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kov/fail.h"
+#include "kov/outofmemory.h"
 #include "kov/lxsyscomd.h"
 #include "kov/sharedwords.h"
 #include "kovcdbentity.h"
@@ -142,7 +143,7 @@ int32_t define(const Definition& d, const int32_t* type, const int32_t* auxiliar
   *status = 0;
   *element = 0;
   int32_t history_handle = 0, history_index = 0, code_handle = 0, code_index = 0;
-  auto fail = [&](int32_t code, int32_t step) {
+  auto give_back = [&] {
     if (*element != 0) {
       int32_t st = 0;
       supele(element, &st);
@@ -150,6 +151,11 @@ int32_t define(const Definition& d, const int32_t* type, const int32_t* auxiliar
     }
     detes(&history_handle);
     detes(&code_handle);
+  };
+  // The heap running out below gives back as a failure does.
+  const kov::ReleaseOnUnwind release(give_back);
+  auto fail = [&](int32_t code, int32_t step) {
+    give_back();
     return kov::fail(status, code, code + 1000 * step, d.tag);
   };
   if (*type != 27 && *type != 17 && *type != 16) return fail(27, 1);

@@ -7,6 +7,7 @@
 
 #include "kov/fail.h"
 #include "kov/lxsyscomd.h"
+#include "kov/outofmemory.h"
 #include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovlxgutil.h"
@@ -56,9 +57,14 @@ int32_t check_faces(const int32_t* solid, int32_t entry, int32_t* status) {
   int32_t pairs[5] = {0, 0, 0, 0, 3};
   int32_t items[5] = {0, 0, 0, 0, -20};
   Words edges, lists;
-  auto fail = [&](int32_t code, int32_t step) {
+  auto give_back = [&] {
     detes(&pairs[0]);
     detes(&items[0]);
+  };
+  // The heap running out below gives back as a failure does.
+  const kov::ReleaseOnUnwind release(give_back);
+  auto fail = [&](int32_t code, int32_t step) {
+    give_back();
     return kov::fail(status, code, code + 1000 * step, kSohafa);
   };
   int32_t st = 0;
@@ -176,6 +182,7 @@ int32_t sohafs(const int32_t* solid, void* base, int32_t* table, int32_t* status
   const int32_t line[2] = {1, -1};
   veeatl(line, &copy);
   int32_t handle = 0, index = 0;
+  const kov::ReleaseOnUnwind release([&] { detes(&handle); });
   auto fail = [&](int32_t code, int32_t step) {
     detes(&handle);
     fail_named(status, code, code + 1000 * step, kSohafs);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "kov/outofmemory.h"
 #include "kov/fail.h"
 #include "kov/gmacer.h"
 #include "kov/lxsyscomd.h"
@@ -185,6 +186,13 @@ int32_t sofcvo(const int32_t* volume, const int32_t* brep, const int32_t*, const
   *node = 0;
   *status = 0;
   int32_t handle = 0, index = 0, step = 0;
+  // The heap running out below: the record and the node made go.
+  const kov::ReleaseOnUnwind release([&] {
+    int32_t st = 0;
+    detes(&handle);
+    if (*node != 0) mbueff(node, &st);
+    *node = 0;
+  });
   auto close = [&](int32_t s) {
     detes(&handle);
     return close_maker(node, status, kSofcvo, s);

@@ -6,6 +6,7 @@
 
 #include "kov/fail.h"
 #include "kov/lxsyscomd.h"
+#include "kov/outofmemory.h"
 #include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovevaluation.h"
@@ -51,6 +52,7 @@ int32_t sogenr(const int32_t* node, kov_creation_callback callback, const int32_
   int32_t descriptor[5] = {0, 0, 4, 4, 2};
   const int32_t four = 2, count = 4;
   if (altes(data, &four, &count, &descriptor[1], &descriptor[0]) != 0) return fail_named(status, 36, 36 + 2000, "SOGENR ");
+  const kov::ReleaseOnUnwind release([&] { detes(&descriptor[0]); });
   int32_t* words = word_at(data, descriptor[1], 1);
   words[0] = kDescriptorKind;
   words[1] = 4;
@@ -72,13 +74,14 @@ int32_t sogen2(const int32_t* node, kov_creation_callback callback, const int32_
   bool operation = false;
   // The end of every path: the visual mark of a generated result and the
   // model flag byte put back; a failure erases what this run made.
+  auto erase_made = [&] {
+    int32_t st = 0;
+    if (defined != 0) mbueff(&defined, &st);
+    if (made != 0 && !operation && made != *node) mbueff(&made, &st);
+    *result = 0;
+  };
   auto finish = [&](int32_t code, int32_t step) {
-    if (step != 0) {
-      int32_t st = 0;
-      if (defined != 0) mbueff(&defined, &st);
-      if (made != 0 && !operation && made != *node) mbueff(&made, &st);
-      *result = 0;
-    }
+    if (step != 0) erase_made();
     if (!operation && (saved & 1u) != 0 && *result != 0) {
       int32_t word = 0;
       const int32_t zero = 0;
@@ -93,6 +96,12 @@ int32_t sogen2(const int32_t* node, kov_creation_callback callback, const int32_
     bftier(&diag, "SOGENR  ", 8);
     return 1;
   };
+  // The heap running out below: what this run made is erased and the
+  // model flag byte put back, as on a failure.
+  const kov::ReleaseOnUnwind release([&] {
+    erase_made();
+    *model_flags() = saved;
+  });
   int32_t valid = 0, st = 0;
   if (soclva(node, &valid, &st) != 0) return finish(st, 14);
   if (valid != 0) return finish(0, 0);

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <initializer_list>
 #include <new>
-#include <vector>
 
 #include "kov/fail.h"
 #include "kov/gmacer.h"
@@ -79,16 +78,16 @@ bool extended_error(const int32_t* element_id, int32_t* status) {
 }
 
 // Erases a polyhedral solid that its face check refused with the blocks
-// it holds: the model database erases an element without its sons.
+// it holds: the model database erases an element without its sons. The
+// first block is erased until none is left, without the heap (which may
+// be what ended the generation).
 void erase_with_blocks(int32_t solid) {
-  std::vector<int32_t> blocks;
-  const int32_t every = -1;
-  int32_t previous = 0, next = 0, end = 0, st = 0;
-  while (sofrsa(&solid, &every, &previous, &next, &end, &st) == 0 && end == 0 && next != 0) {
-    blocks.push_back(next);
-    previous = next;
+  const int32_t every = -1, first = 0;
+  int32_t next = 0, end = 0, st = 0;
+  while (sofrsa(&solid, &every, &first, &next, &end, &st) == 0 && end == 0 && next != 0) {
+    int32_t block = next, erased = 0;
+    if (mbueff(&block, &erased) != 0 || erased != 0) break;
   }
-  for (int32_t block : blocks) mbueff(&block, &st);
   mbueff(&solid, &st);
 }
 
@@ -256,6 +255,15 @@ int32_t gcwsvo(const int32_t* context, const int32_t* element_id, const int32_t*
     giuclo(kName, 8);
     return 0;
   } catch (const std::bad_alloc&) {
+    // A result generated before the heap ran out is not handed over.
+    if (result != 0) {
+      if (mode == 1) {
+        erase_with_blocks(result);
+      } else {
+        mbueff(&result, &st);
+      }
+      result = 0;
+    }
     return refuse(36);
   }
 }

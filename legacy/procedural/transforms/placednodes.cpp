@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kov/lxsyscomd.h"
+#include "kov/outofmemory.h"
 #include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovgeometry.h"
@@ -94,6 +95,17 @@ int32_t bring_into_frame(const int32_t* node, int32_t* result, int32_t* status, 
   Lists lists;
   int32_t n = 0;
   bool made = false;  // a new node is in result
+  // The heap running out below: the new node goes with its sons, or the
+  // copies made so far go.
+  const kov::ReleaseOnUnwind release([&] {
+    int32_t scratch = 0;
+    if (made) {
+      soeffc(result, &scratch);
+    } else {
+      erase_copies(lists.copies(), lists.n);
+    }
+    *result = 0;
+  });
   int32_t step = 0;
 
   // The new node of the same kind on the copies (step 8).

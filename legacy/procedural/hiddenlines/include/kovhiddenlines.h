@@ -51,7 +51,9 @@ class KOV_EXPORT KovLxHLRMotor {
 
   void SetVisuMode(int mode);
   void SetOutputHiddenLines(int output);
-  // The status of the last StartComputation (0 when it succeeded).
+  // The status of the last StartComputation (0 when it succeeded). The
+  // lines go out edge by edge as they are cut: after a failed run (36 when
+  // the memory ran out) what was sent is an incomplete drawing.
   int LastStatus() const;
 
  protected:
