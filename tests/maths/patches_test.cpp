@@ -9,6 +9,8 @@
 
 #include "kov/lxsyscomd.h"
 #include "kov/kovcurves.h"
+#include "kovmaths_curves.h"
+#include "kovmaths_rulelines.h"
 #include "maths_fixture.h"
 
 namespace cv = kov::curves;
@@ -402,6 +404,46 @@ TEST_F(PatchEvaluation, NormalsOfPlanesAndDegeneratePatches) {
          nullptr, nullptr, nor);
     for (int p = 0; p < 2; ++p)
       for (int c = 0; c < 3; ++c) EXPECT_NEAR(nor[2 * c + p], k.n[c], 1e-15);
+  }
+}
+
+TEST_F(PatchEvaluation, IsoCurvesFromTheLaidOutNetAndRuleRowsAreThoseOfTheNetItself) {
+  // The laid-out net's iso-curves and the rule's points by rows against
+  // iso_curve_pair and curve_pairs_at, bit for bit, on patches of every
+  // shape a rule meets (one line, few lines, full size), in both directions,
+  // with the reals past the lines left at nothing.
+  auto same = [](const double* a, const double* b, int n) { return std::memcmp(a, b, sizeof(double) * n) == 0; };
+  const double ts[3] = {0.0, 0.37, 0.999};
+  for (auto [nu, nv] : {std::pair{1, 5}, std::pair{5, 1}, std::pair{2, 21}, std::pair{21, 2}, std::pair{4, 7},
+                        std::pair{21, 21}}) {
+    Surface s(1, 1, nu, nv, nu * 7 + nv);
+    const int32_t one = 1;
+    faicar(s.w.data(), &one, &one);
+    cv::IsoNet net;
+    net.reset();
+    // The same places for every curve, as the band integration keeps them.
+    double got[2][63];
+    for (double& x : got[0]) x = 99.0;
+    for (double& x : got[1]) x = 99.0;
+    for (bool at_u : {true, false})
+      for (double t : ts) {
+        double want[2][63];
+        cv::iso_curve_pair(at_u, t, want[0], want[1]);
+        net.pair(at_u, t, got[0], got[1]);
+        EXPECT_TRUE(same(want[0], got[0], 63) && same(want[1], got[1], 63)) << nu << " x " << nv << " at " << t;
+        // The rule's points on that curve, by rows and one by one.
+        const int32_t n = at_u ? nv : nu;
+        const double at[11] = {0.0, 1.0, 0.1, 0.9, 0.2, 0.8, 0.3, 0.7, 0.4, 0.6, 0.5};
+        double value[3 * 11], slope[3 * 11], other[3 * 11];
+        cv::curve_pairs_at(want[0], want[1], n, at, 11, value, slope, other);
+        double rows[3][3][cv::kRulePoints];
+        cv::curve_pairs_rows(want[0], want[1], n, at, 11, rows[0], rows[1], rows[2]);
+        for (int k = 0; k < 11; ++k)
+          for (int j = 0; j < 3; ++j)
+            EXPECT_TRUE(same(&rows[0][j][k], &value[3 * k + j], 1) && same(&rows[1][j][k], &slope[3 * k + j], 1) &&
+                        same(&rows[2][j][k], &other[3 * k + j], 1))
+                << nu << " x " << nv << " point " << k;
+      }
   }
 }
 

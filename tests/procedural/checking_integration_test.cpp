@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "kovchecking.h"
@@ -109,6 +110,32 @@ TEST(CheckingIntegrands, BandOnCurvedPatchMatchesRectangle) {
   // The volume under it down to z = 0: 0.5 + 1/3.
   valais(s.data(), &one, &one, &a, &b, &a, &b, &z0, r, kVolume, &n1);
   EXPECT_NEAR(r[0], 0.5 + 1.0 / 3, 2e-11);
+}
+
+TEST(CheckingIntegrands, BandsOfTheFaceAndVolumeListsAreThoseOfTheSameCodesOneByOne) {
+  // The face and volume lists are summed four points at a time; a list
+  // with one more code is summed value by value. Their common values agree
+  // bit for bit, in both directions, along a slanted arc (a new iso-curve at
+  // every point) with a reference height and a lower limit.
+  const std::vector<double> s = parabolic(1.0, 0.5);
+  const OneArc slant = line_arc(0.1, 0.9, 0.2, 0.95);
+  const int32_t face_more[11] = {1, 6, 6, 6, 7, 7, 7, 8, 8, 8, 1};
+  const int32_t volume_more[12] = {2, 3, 3, 3, 4, 4, 4, 5, 5, 5, 1, 1};
+  const double t0 = 0.0, t1 = 1.0, z0 = 0.25, lower = 0.05;
+  for (int32_t direction : {1, 2})
+    for (bool volume : {false, true}) {
+      const int32_t n = volume ? 11 : 10, more = n + 1;
+      double listed[12], one_by_one[12], e0, e1;
+      falais(s.data(), slant.arc(), &t0, &t1, &lower, &z0, &direction, listed, volume ? kVolume : kFace, &n, &e0,
+             &e1);
+      falais(s.data(), slant.arc(), &t0, &t1, &lower, &z0, &direction, one_by_one, volume ? volume_more : face_more,
+             &more, &e0, &e1);
+      for (int i = 0; i < n; ++i)
+        EXPECT_EQ(std::memcmp(&listed[i], &one_by_one[i], sizeof(double)), 0)
+            << "direction " << direction << (volume ? ", volume " : ", face ") << i << ": " << listed[i] << " "
+            << one_by_one[i];
+      EXPECT_NE(listed[0], 0.0);
+    }
 }
 
 TEST(CheckingIntegrands, ArcOfTooManyCoefficientsRefused) {

@@ -15,6 +15,11 @@ namespace {
 
 struct State {
   Table elements;
+  // The elements by number (null: none), while `indexed`: whoever is given
+  // the table itself may add or erase elements, so that handing it out
+  // drops the index, and the next lookup builds it again.
+  std::vector<Element*> index;
+  bool indexed = false;
   std::unordered_map<int32_t, int32_t> numbers;  // identifier -> number (0: gone)
   std::map<std::string, bool> switches;
   Context answers;
@@ -37,14 +42,43 @@ std::string trimmed(const std::string& s) {
 
 }  // namespace
 
-Table& table() { return state().elements; }
+Table& table() {
+  State& s = state();
+  s.indexed = false;
+  return s.elements;
+}
 Context& context() { return state().answers; }
 
+namespace {
+
+Element* indexed(int32_t number) {
+  State& s = state();
+  if (!s.indexed) {
+    s.index.assign(s.elements.empty() ? 0 : static_cast<std::size_t>(s.elements.rbegin()->first) + 1, nullptr);
+    for (auto& [n, e] : s.elements)
+      if (n >= 0) s.index[static_cast<std::size_t>(n)] = &e;
+    s.indexed = true;
+  }
+  if (number < 0 || static_cast<std::size_t>(number) >= s.index.size()) return nullptr;
+  return s.index[static_cast<std::size_t>(number)];
+}
+
+void index_put(int32_t number, Element* e) {
+  State& s = state();
+  if (!s.indexed || number < 0) return;
+  if (static_cast<std::size_t>(number) >= s.index.size()) {
+    if (e == nullptr) return;
+    s.index.resize(static_cast<std::size_t>(number) + 1, nullptr);
+  }
+  s.index[static_cast<std::size_t>(number)] = e;
+}
+
+}  // namespace
+
 Element* find(int32_t number) {
-  auto it = state().elements.find(number);
-  if (it == state().elements.end()) return nullptr;
-  if (journal_open()) journal_keep(it->second);
-  return &it->second;
+  Element* e = indexed(number);
+  if (e != nullptr && journal_open()) journal_keep(*e);
+  return e;
 }
 
 Element* defined(int32_t number) {
@@ -52,10 +86,7 @@ Element* defined(int32_t number) {
   return e && e->defined ? e : nullptr;
 }
 
-const Element* look(int32_t number) {
-  auto it = state().elements.find(number);
-  return it == state().elements.end() ? nullptr : &it->second;
-}
+const Element* look(int32_t number) { return indexed(number); }
 
 const Element* look_defined(int32_t number) {
   const Element* e = look(number);
@@ -79,7 +110,10 @@ Element* make(bool temporary) {
   std::memset(e.name, ' ', sizeof e.name);
   s.numbers[e.identifier] = e.number;
   if (journal_open()) journal_made(e.number);
-  return &s.elements.emplace(e.number, std::move(e)).first->second;
+  const int32_t number = e.number;
+  Element* made = &s.elements.emplace(number, std::move(e)).first->second;
+  index_put(number, made);
+  return made;
 }
 
 Record* record_of(Element& e, int32_t kind) {
@@ -182,6 +216,7 @@ void erase(int32_t number) {
   if (e->unit.handle != 0) detes(&e->unit.handle);
   state().numbers[e->identifier] = 0;
   state().elements.erase(number);
+  index_put(number, nullptr);
 }
 
 void renumber_identifiers() {

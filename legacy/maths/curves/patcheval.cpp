@@ -9,6 +9,7 @@
 #include "kov/kovcurves.h"
 #include "kov/widevectors.h"
 #include "kovlxmaths.h"
+#include "kovmaths_rulelines.h"
 #include "polyinternal.h"
 
 namespace cv = kov::curves;
@@ -691,6 +692,20 @@ void lines_value_and_slope(const double* c, int32_t count, int32_t apart, int32_
     }
     return;
   }
+  if (count == 2 && apart == 1 && d) {
+    // Two polynomials side by side (a curve's u and v): one pair of lanes,
+    // read from its own two reals, each lane as lines_block's.
+    auto at = [&](int32_t i) { return Pair{c[(int64_t)i * step], c[(int64_t)i * step + 1]}; };
+    Pair acc = at(n - 1), slope = factor_d(n - 1, 1) * acc;
+    for (int32_t i = n - 1; i >= 2; --i) {
+      const Pair ci = at(i - 1);
+      acc = acc * t + ci;
+      slope = slope * t + factor_d(i - 1, 1) * ci;
+    }
+    acc = acc * t + at(0);
+    for (int l = 0; l < 2; ++l) r[(int64_t)l * rs] = acc[l], d[(int64_t)l * rs] = slope[l];
+    return;
+  }
   if (kov::wide_vectors) lines_wide(&c, 1, count, apart, n, step, t, r, d, rs);
   else lines_pairs(&c, 1, count, apart, n, step, t, r, d, rs);
 }
@@ -812,27 +827,35 @@ void points3_pairs(const double* c, int32_t n, const double* t, const double* co
 
 #undef KOV_THREE
 
-// curve_sums at `count` parameters, four in the lanes at a time (a group of
-// fewer repeats its last parameter): r, d, e of point k at 3 k.
+// The sums of curve_sums at the four parameters of the group from k0 on
+// (a group of fewer repeats its last parameter), by component.
+[[gnu::always_inline]] inline void group_sums(const double* c, const double* x, int32_t n, const double* t,
+                                              int32_t count, int32_t k0, Lanes* acc, Lanes* slope, Lanes* other) {
+  const int32_t last = std::min(3, count - 1 - k0);
+  const Lanes T = {t[k0], t[k0 + std::min(1, last)], t[k0 + std::min(2, last)], t[k0 + last]};
+  for (int j = 0; j < 3; ++j) {
+    acc[j] = c[3 * (n - 1) + j] - Lanes{};
+    slope[j] = factor_d(n - 1, 1) * acc[j];
+    other[j] = x[3 * (n - 1) + j] - Lanes{};
+  }
+  for (int32_t i = n - 1; i >= 2; --i)
+    for (int j = 0; j < 3; ++j) {
+      const double ci = c[3 * (i - 1) + j];
+      acc[j] = acc[j] * T + ci;
+      slope[j] = slope[j] * T + factor_d(i - 1, 1) * ci;
+      other[j] = other[j] * T + x[3 * (i - 1) + j];
+    }
+  for (int j = 0; j < 3; ++j) acc[j] = acc[j] * T + c[j], other[j] = other[j] * T + x[j];
+}
+
+// curve_sums at `count` parameters, four in the lanes at a time: r, d, e
+// of point k at 3 k.
 [[gnu::always_inline]] inline void curves_sums(const double* c, const double* x, int32_t n, const double* t,
                                                int32_t count, double* r, double* d, double* e) {
   for (int32_t k0 = 0; k0 < count; k0 += 4) {
     const int32_t last = std::min(3, count - 1 - k0);
-    const Lanes T = {t[k0], t[k0 + std::min(1, last)], t[k0 + std::min(2, last)], t[k0 + last]};
     Lanes acc[3], slope[3], other[3];
-    for (int j = 0; j < 3; ++j) {
-      acc[j] = c[3 * (n - 1) + j] - Lanes{};
-      slope[j] = factor_d(n - 1, 1) * acc[j];
-      other[j] = x[3 * (n - 1) + j] - Lanes{};
-    }
-    for (int32_t i = n - 1; i >= 2; --i)
-      for (int j = 0; j < 3; ++j) {
-        const double ci = c[3 * (i - 1) + j];
-        acc[j] = acc[j] * T + ci;
-        slope[j] = slope[j] * T + factor_d(i - 1, 1) * ci;
-        other[j] = other[j] * T + x[3 * (i - 1) + j];
-      }
-    for (int j = 0; j < 3; ++j) acc[j] = acc[j] * T + c[j], other[j] = other[j] * T + x[j];
+    group_sums(c, x, n, t, count, k0, acc, slope, other);
     for (int k = 0; k <= last; ++k)
       for (int j = 0; j < 3; ++j) {
         const int64_t at = 3 * (int64_t)(k0 + k) + j;
@@ -847,6 +870,78 @@ __attribute__((target("avx2"))) void curves_wide(const double* c, const double* 
 void curves_pairs(const double* c, const double* x, int32_t n, const double* t, int32_t count, double* r, double* d,
                   double* e) {
   curves_sums(c, x, n, t, count, r, d, e);
+}
+
+// curves_sums with each component's sums kept in its row, four points at
+// a time: r[j][k], d[j][k], e[j][k] (the lanes past count repeat the last
+// parameter).
+[[gnu::always_inline]] inline void rows_sums(const double* c, const double* x, int32_t n, const double* t,
+                                             int32_t count, double (*r)[cv::kRulePoints],
+                                             double (*d)[cv::kRulePoints], double (*e)[cv::kRulePoints]) {
+  for (int32_t k0 = 0; k0 < count; k0 += 4) {
+    Lanes acc[3], slope[3], other[3];
+    group_sums(c, x, n, t, count, k0, acc, slope, other);
+    for (int j = 0; j < 3; ++j) {
+      *reinterpret_cast<LanesAt8*>(&r[j][k0]) = acc[j];
+      *reinterpret_cast<LanesAt8*>(&d[j][k0]) = slope[j];
+      *reinterpret_cast<LanesAt8*>(&e[j][k0]) = other[j];
+    }
+  }
+}
+__attribute__((target("avx2"))) void rows_wide(const double* c, const double* x, int32_t n, const double* t,
+                                               int32_t count, double (*r)[cv::kRulePoints],
+                                               double (*d)[cv::kRulePoints], double (*e)[cv::kRulePoints]) {
+  rows_sums(c, x, n, t, count, r, d, e);
+}
+void rows_pairs(const double* c, const double* x, int32_t n, const double* t, int32_t count,
+                double (*r)[cv::kRulePoints], double (*d)[cv::kRulePoints], double (*e)[cv::kRulePoints]) {
+  rows_sums(c, x, n, t, count, r, d, e);
+}
+
+// The lines of an IsoNet's rows (see there), kSlope as lines_block, G
+// groups of four lines from line l0 on, each lane with the operations of
+// lines_block's.
+template <bool kSlope, int G>
+[[gnu::always_inline]] inline void rows_block(const double* net, int32_t n, double t, int32_t l0, double* r,
+                                              double* d) {
+  constexpr int64_t kRow = cv::IsoNet::kRow;
+#define KOV_ROW(i, g) (*reinterpret_cast<const LanesAt8*>(net + (int64_t)(i) * kRow + l0 + 4 * (g)))
+  Lanes acc[G], slope[G];
+  const double top = factor_d(n - 1, 1);
+  for (int g = 0; g < G; ++g) {
+    acc[g] = KOV_ROW(n - 1, g);
+    if (kSlope) slope[g] = top * acc[g];
+  }
+  for (int32_t i = n - 1; i >= 2; --i) {
+    const double f = factor_d(i - 1, 1);
+    for (int g = 0; g < G; ++g) {
+      const Lanes ci = KOV_ROW(i - 1, g);
+      acc[g] = acc[g] * t + ci;
+      if (kSlope) slope[g] = slope[g] * t + f * ci;
+    }
+  }
+  for (int g = 0; g < G; ++g) acc[g] = acc[g] * t + KOV_ROW(0, g);
+#undef KOV_ROW
+  for (int g = 0; g < G; ++g) {
+    *reinterpret_cast<LanesAt8*>(r + l0 + 4 * g) = acc[g];
+    if (kSlope) *reinterpret_cast<LanesAt8*>(d + l0 + 4 * g) = slope[g];
+  }
+}
+// rows_block over the `count` lines (rounded up to four), three groups at a
+// time: r and d hold the rounded count.
+[[gnu::always_inline]] inline void rows_lines(const double* net, int32_t count, int32_t n, double t, double* r,
+                                              double* d) {
+  int32_t l0 = 0;
+  for (; l0 + 12 <= count + 3; l0 += 12) rows_block<true, 3>(net, n, t, l0, r, d);
+  for (; l0 + 8 <= count + 3; l0 += 8) rows_block<true, 2>(net, n, t, l0, r, d);
+  for (; l0 < count; l0 += 4) rows_block<true, 1>(net, n, t, l0, r, d);
+}
+__attribute__((target("avx2"))) void rows_lines_wide(const double* net, int32_t count, int32_t n, double t,
+                                                     double* r, double* d) {
+  rows_lines(net, count, n, t, r, d);
+}
+void rows_lines_pairs(const double* net, int32_t count, int32_t n, double t, double* r, double* d) {
+  rows_lines(net, count, n, t, r, d);
 }
 }  // namespace
 
@@ -890,6 +985,58 @@ void kov::curves::curve_pairs_at(const double* curve, const double* across, int3
   }
   if (kov::wide_vectors) curves_wide(curve, across, n, t, count, value, slope, across_value);
   else curves_pairs(curve, across, n, t, count, value, slope, across_value);
+}
+
+void kov::curves::curve_pairs_rows(const double* curve, const double* across, int32_t n, const double* t,
+                                   int32_t count, double (*value)[kRulePoints], double (*slope)[kRulePoints],
+                                   double (*across_value)[kRulePoints]) {
+  count = std::min(count, kRulePoints);
+  if (count < 1) return;
+  if (n > 1) {
+    if (kov::wide_vectors) rows_wide(curve, across, n, t, count, value, slope, across_value);
+    else rows_pairs(curve, across, n, t, count, value, slope, across_value);
+    return;
+  }
+  for (int32_t k = 0; k < (count + 3) / 4 * 4; ++k) {
+    double r[3], d[3], e[3];
+    curve_pair_at(curve, across, n, t[std::min(k, count - 1)], r, d, e);
+    for (int j = 0; j < 3; ++j) value[j][k] = r[j], slope[j][k] = d[j], across_value[j][k] = e[j];
+  }
+}
+
+void kov::curves::IsoNet::reset() { held_[0] = held_[1] = cleared_[0] = cleared_[1] = false; }
+
+void kov::curves::IsoNet::pair(bool at_u, double t, double* curve, double* across) {
+  const int32_t nu = block_nu(), nv = block_nv();
+  const int32_t n = at_u ? nu : nv, lines = at_u ? nv : nu;
+  if (nu < 1 || nv < 1 || n <= 1 || nu > 21 || nv > 21) {
+    iso_curve_pair(at_u, t, curve, across);
+    return;
+  }
+  // Row i holds coefficient i of every line, line o's coordinate c at
+  // 3 o + c, as net_lines reads them: laid out once for the loaded patch.
+  double* net = rows_[at_u ? 0 : 1];
+  if (!held_[at_u ? 0 : 1]) {
+    for (int32_t i = 0; i < n; ++i) {
+      double* row = net + (int64_t)i * kRow;
+      for (int32_t o = 0; o < lines; ++o)
+        for (int c = 0; c < 3; ++c) row[3 * o + c] = coord(c)[at_u ? o * 21 + i : i * 21 + o];
+      for (int32_t l = 3 * lines; l < kRow; ++l) row[l] = 0.0;
+    }
+    held_[at_u ? 0 : 1] = true;
+  }
+  const int32_t count = 3 * lines;
+  double r[kRow], d[kRow];
+  if (kov::wide_vectors) rows_lines_wide(net, count, n, t, r, d);
+  else rows_lines_pairs(net, count, n, t, r, d);
+  for (int32_t l = 0; l < count; ++l) curve[l] = r[l], across[l] = d[l];
+  // The rest of the 63 reals is nothing; it stays so from one line to the
+  // next of the same places and direction.
+  const int which = at_u ? 0 : 1;
+  if (cleared_[which] && cleared_curve_ == curve && cleared_across_ == across) return;
+  for (int32_t l = count; l < 63; ++l) curve[l] = across[l] = 0.0;
+  cleared_[which] = true, cleared_[1 - which] = false;
+  cleared_curve_ = curve, cleared_across_ = across;
 }
 
 void kov::curves::PatchLines::clear() {

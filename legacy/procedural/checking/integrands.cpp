@@ -11,6 +11,8 @@
 #include "kovchecking.h"
 #include "kovgeometry.h"
 #include "kovmaths_curves.h"
+#include "kovmaths_rulelines.h"
+#include "kov/widevectors.h"
 
 namespace {
 
@@ -115,13 +117,86 @@ void values_of(const double* p, const double* nrm, double z0, double* values, co
 
 int32_t clamp_n(const int32_t* n) { return *n < 0 ? 0 : (*n > 30 ? 30 : *n); }
 
+// values_at of the face and volume lists at four points side by side, one
+// in each lane (each lane with the operations of values_at), from the
+// rows of the points and of the two partials whose cross product is the
+// normal, put point by point into values + k stride (twelve reals a
+// point: the stride at least 12).
+typedef double Lanes __attribute__((vector_size(4 * sizeof(double))));
+typedef double LanesAt8 __attribute__((vector_size(4 * sizeof(double)), aligned(sizeof(double))));
+typedef double Pair __attribute__((vector_size(2 * sizeof(double))));
+typedef long long Picks __attribute__((vector_size(4 * sizeof(long long))));
+constexpr int kLaneRow = kov::curves::kRulePoints;
+
+#define KOV_ROW_AT(rows, j, k0) (*reinterpret_cast<const LanesAt8*>(&(rows)[j][k0]))
+
+// Values at..at + 3 (r0 to r3, lanes of points) of the `live` points from
+// `row` on, turned into lanes of values.
+[[gnu::always_inline]] inline void put_four(const Lanes& r0, const Lanes& r1, const Lanes& r2, const Lanes& r3,
+                                            double* row, int32_t stride, int at, int32_t live) {
+  const Lanes t0 = __builtin_shuffle(r0, r1, Picks{0, 4, 2, 6}), t1 = __builtin_shuffle(r0, r1, Picks{1, 5, 3, 7}),
+              t2 = __builtin_shuffle(r2, r3, Picks{0, 4, 2, 6}), t3 = __builtin_shuffle(r2, r3, Picks{1, 5, 3, 7});
+  const Lanes c[4] = {__builtin_shuffle(t0, t2, Picks{0, 1, 4, 5}), __builtin_shuffle(t1, t3, Picks{0, 1, 4, 5}),
+                      __builtin_shuffle(t0, t2, Picks{2, 3, 6, 7}), __builtin_shuffle(t1, t3, Picks{2, 3, 6, 7})};
+  if (live == 4) {
+    for (int l = 0; l < 4; ++l) *reinterpret_cast<LanesAt8*>(row + (std::size_t)l * stride + at) = c[l];
+    return;
+  }
+  for (int l = 0; l < live; ++l) *reinterpret_cast<LanesAt8*>(row + (std::size_t)l * stride + at) = c[l];
+}
+
+template <CodeList kList>
+[[gnu::always_inline]] inline void lanes_rule(const double (*p)[kLaneRow], const double (*a)[kLaneRow],
+                                              const double (*b)[kLaneRow], int32_t points, double z0, double* values,
+                                              int32_t stride) {
+  for (int32_t k0 = 0; k0 < points; k0 += 4) {
+    const int32_t live = std::min(4, points - k0);
+    double* row = values + (std::size_t)k0 * stride;
+    const Lanes x = KOV_ROW_AT(p, 0, k0), y = KOV_ROW_AT(p, 1, k0), z = KOV_ROW_AT(p, 2, k0);
+    const Lanes a0 = KOV_ROW_AT(a, 0, k0), a1 = KOV_ROW_AT(a, 1, k0), a2 = KOV_ROW_AT(a, 2, k0);
+    const Lanes b0 = KOV_ROW_AT(b, 0, k0), b1 = KOV_ROW_AT(b, 1, k0), b2 = KOV_ROW_AT(b, 2, k0);
+    const Lanes n0 = a1 * b2 - a2 * b1, n1 = a2 * b0 - a0 * b2, nz = a0 * b1 - a1 * b0;
+    const Lanes squares = n0 * n0 + n1 * n1 + nz * nz;
+    // The roots two lanes at a time (each correctly rounded, as one alone).
+    const Pair low = __builtin_ia32_sqrtpd(Pair{squares[0], squares[1]});
+    const Pair high = __builtin_ia32_sqrtpd(Pair{squares[2], squares[3]});
+    const Lanes length = {low[0], low[1], high[0], high[1]};
+    if constexpr (kList == CodeList::volume) {
+      const Lanes e = (z - z0) * nz, q = (z * z - z0 * z0) * nz * 0.5;
+      const Lanes col = (2.0 * z + z0) * (z - z0) * e / 3.0;
+      put_four(e, x * e, y * e, q, row, stride, 0, live);
+      put_four((y * y + z * z) * e - col, (z * z + x * x) * e - col, (x * x + y * y) * e, q * y, row, stride, 4, live);
+      put_four(q * x, x * y * e, length, Lanes{}, row, stride, 8, live);
+    } else {
+      const Lanes s = length;
+      put_four(s, x * s, y * s, z * s, row, stride, 0, live);
+      put_four((y * y + z * z) * s, (z * z + x * x) * s, (x * x + y * y) * s, y * z * s, row, stride, 4, live);
+      put_four(z * x * s, x * y * s, Lanes{}, Lanes{}, row, stride, 8, live);
+    }
+  }
+}
+__attribute__((target("avx2"))) void lanes_rule_wide(CodeList list, const double (*p)[kLaneRow],
+                                                     const double (*a)[kLaneRow], const double (*b)[kLaneRow],
+                                                     int32_t points, double z0, double* values, int32_t stride) {
+  if (list == CodeList::volume) lanes_rule<CodeList::volume>(p, a, b, points, z0, values, stride);
+  else lanes_rule<CodeList::face>(p, a, b, points, z0, values, stride);
+}
+void lanes_rule_pairs(CodeList list, const double (*p)[kLaneRow], const double (*a)[kLaneRow],
+                      const double (*b)[kLaneRow], int32_t points, double z0, double* values, int32_t stride) {
+  if (list == CodeList::volume) lanes_rule<CodeList::volume>(p, a, b, points, z0, values, stride);
+  else lanes_rule<CodeList::face>(p, a, b, points, z0, values, stride);
+}
+#undef KOV_ROW_AT
+
 // While valais integrates one loaded patch, the lines of the patch its
 // rule's points lie on (null otherwise).
 kov::curves::PatchLines* g_lines = nullptr;
 // While falais integrates a band, the parameter of the iso-curves held in
-// the area (their bits), when they are there.
+// the area (their bits), when they are there, and the loaded patch's net
+// laid out for them.
 bool g_iso_held = false;
 double g_iso_at = 0.0;
+kov::curves::IsoNet* g_iso_net = nullptr;
 
 }  // namespace
 
@@ -198,13 +273,26 @@ void kov::chk::ralais_points(const double* s, int32_t count, double* values, int
   const int32_t nc = two ? loaded_nu() : loaded_nv(), m = clamp_n(n);
   const double* curve = reals(two ? kIso2 : kIso1);
   const double* across = reals(two ? kIso1 : kIso2);
-  double point[3 * kMaxRulePoints], along[3 * kMaxRulePoints], other[3 * kMaxRulePoints];
-  kov::curves::curve_pairs_at(curve, across, nc, s, points, point, along, other);
   double* p = reals(kPoint);
   double* pv = reals(kPv);
   double* nrm = reals(kNormal);
   const double z0 = *reals(kZ0);
   const CodeList list = list_of(codes, m);
+  if (list != CodeList::other && stride >= 12) {
+    // The points' values four by four in lanes (see lanes_rule).
+    double rows[3][3][kLaneRow];
+    kov::curves::curve_pairs_rows(curve, across, nc, s, points, rows[0], rows[1], rows[2]);
+    const double(*a)[kLaneRow] = two ? rows[1] : rows[2];
+    const double(*b)[kLaneRow] = two ? rows[2] : rows[1];
+    if (kov::wide_vectors) lanes_rule_wide(list, rows[0], a, b, points, z0, values, stride);
+    else lanes_rule_pairs(list, rows[0], a, b, points, z0, values, stride);
+    const int32_t k = points - 1;
+    const double at[3] = {a[0][k], a[1][k], a[2][k]}, bt[3] = {b[0][k], b[1][k], b[2][k]};
+    cross(at, bt, nrm);
+    for (int c = 0; c < 3; ++c) p[c] = rows[0][c][k], pv[c] = bt[c];
+  } else {
+  double point[3 * kMaxRulePoints], along[3 * kMaxRulePoints], other[3 * kMaxRulePoints];
+  kov::curves::curve_pairs_at(curve, across, nc, s, points, point, along, other);
   for (int32_t k = 0; k < points; ++k) {
     const double* a = two ? along + 3 * k : other + 3 * k;
     const double* b = two ? other + 3 * k : along + 3 * k;
@@ -212,6 +300,7 @@ void kov::chk::ralais_points(const double* s, int32_t count, double* values, int
     values_at(list, point + 3 * k, nrm, z0, values + (std::size_t)k * stride, codes, m);
     if (k + 1 == points)
       for (int c = 0; c < 3; ++c) p[c] = point[3 * k + c], pv[c] = b[c];
+  }
   }
   leave_code(codes, m);
   for (int32_t k = points; k < count; ++k) ralais(&s[k], values + (std::size_t)k * stride, codes, n);
@@ -237,7 +326,8 @@ KOV_API int32_t salais(const double* t, double* values, const int32_t* codes, co
   // The points of an arc along an iso-curve share it.
   const double at = second ? uv[1] : uv[0];
   if (!g_iso_held || std::memcmp(&at, &g_iso_at, sizeof at) != 0) {
-    if (second) kov::curves::iso_curve_pair(false, at, reals(kIso2), reals(kIso1));
+    if (g_iso_net != nullptr) g_iso_net->pair(!second, at, reals(second ? kIso2 : kIso1), reals(second ? kIso1 : kIso2));
+    else if (second) kov::curves::iso_curve_pair(false, at, reals(kIso2), reals(kIso1));
     else kov::curves::iso_curve_pair(true, at, reals(kIso1), reals(kIso2));
     g_iso_held = true, g_iso_at = at;
   }
@@ -266,7 +356,7 @@ KOV_API int32_t falais(const double* surface, const double* arc, const double* t
     a[3 * j + 1] = arc[2 + nc + j];
     a[3 * j + 2] = 0.0;
   }
-  set_i(kRow, row);
+  set_i(kLaneRow, row);
   set_i(kColumn, column);
   faicar(surface, &row, &column);
   set_i(kDirection, *direction);
@@ -279,11 +369,16 @@ KOV_API int32_t falais(const double* surface, const double* arc, const double* t
   const double h = d / k;
   double* part = reals(kRuleResults);
   g_iso_held = false;
+  // The loaded patch's net laid out once for the band's iso-curves.
+  static kov::curves::IsoNet net;
+  net.reset();
+  g_iso_net = &net;
   for (int32_t i = 0; i < k; ++i) {
     const double ta = *t0 + h * i, tb = i + 1 == k ? *t1 : *t0 + h * (i + 1);
     gabis(salais, &ta, &tb, part, codes, n);
     for (int32_t c = 0; c < m; ++c) results[c] += part[c];
   }
+  g_iso_net = nullptr;
   g_iso_held = false;
   const int32_t zero = 0, two = 2, three = 3;
   double* ends = reals(kNormal);

@@ -5,10 +5,43 @@
 
 #include "integration.h"
 #include "kov/lxsyscomd.h"
+#include "kov/widevectors.h"
 
 namespace {
 
 constexpr int kMaxValues = 30;
+
+// The eleven-point rule's sums of the values of its points (in the rule's
+// order: a, b, a + h, b - h, ..., the middle), each value's sums in the
+// rule's order; the buffers as the last two points leave them.
+template <int M>
+[[gnu::always_inline]] inline void rule_sums_of(const double (*values)[kMaxValues], const double* w, int32_t m,
+                                                double h, double* results, double* first, double* second) {
+  if (M > 0) m = M;
+  double sums[kMaxValues];
+  for (int32_t i = 0; i < m; ++i) sums[i] = 0.0;
+  for (int k = 0; k < 5; ++k)
+    for (int32_t i = 0; i < m; ++i) sums[i] += w[k] * (values[2 * k][i] + values[2 * k + 1][i]);
+  for (int32_t i = 0; i < m; ++i) {
+    first[i] = values[10][i], second[i] = values[9][i];
+    results[i] = (427368.0 * values[10][i] + sums[i]) * h / 59875.2;
+  }
+}
+// The face and volume integrations' counts of values written out.
+[[gnu::always_inline]] inline void rule_sums(const double (*values)[kMaxValues], const double* w, int32_t m, double h,
+                                             double* results, double* first, double* second) {
+  if (m == 11) rule_sums_of<11>(values, w, m, h, results, first, second);
+  else if (m == 10) rule_sums_of<10>(values, w, m, h, results, first, second);
+  else rule_sums_of<0>(values, w, m, h, results, first, second);
+}
+__attribute__((target("avx2"))) void rule_sums_wide(const double (*values)[kMaxValues], const double* w, int32_t m,
+                                                    double h, double* results, double* first, double* second) {
+  rule_sums(values, w, m, h, results, first, second);
+}
+void rule_sums_pairs(const double (*values)[kMaxValues], const double* w, int32_t m, double h, double* results,
+                     double* first, double* second) {
+  rule_sums(values, w, m, h, results, first, second);
+}
 
 // Eleven-point closed Newton-Cotes rule; `first` and `second` are the two
 // value buffers of one nesting level.
@@ -26,12 +59,8 @@ void newton_cotes(KovIntegrand1 f, double a, double b, double* results, const in
     for (int k = 0; k < 5; ++k, x1 += h, x2 -= h) x[2 * k] = x1, x[2 * k + 1] = x2;
     x[10] = x1;
     kov::chk::ralais_points(x, 11, values[0], kMaxValues, codes, n);
-    for (int k = 0; k < 5; ++k)
-      for (int32_t i = 0; i < m; ++i) results[i] += w[k] * (values[2 * k][i] + values[2 * k + 1][i]);
-    for (int32_t i = 0; i < m; ++i) {
-      first[i] = values[10][i], second[i] = values[9][i];
-      results[i] = (427368.0 * first[i] + results[i]) * h / 59875.2;
-    }
+    if (kov::wide_vectors) rule_sums_wide(values, w, m, h, results, first, second);
+    else rule_sums_pairs(values, w, m, h, results, first, second);
     return;
   }
   for (int k = 0; k < 5; ++k) {
