@@ -23,19 +23,24 @@ if [ ${#need[@]} -gt 0 ]; then
   apt-get install -y -qq --no-install-recommends "${need[@]}"
 fi
 
+# The libraries are optimised with line tables only (-g1): backtraces and
+# the sanitizers' reports keep their files and lines, at a fraction of the
+# cost of full debug information (configure by hand for that).
 build=${KOV_BUILD_DIR:-build}
-cmake -S . -B "$build" -G Ninja -DKOV_SANITIZE="${KOV_SANITIZE:-OFF}" -DKOV_WERROR="${KOV_WERROR:-ON}"
+cmake -S . -B "$build" -G Ninja -DKOV_SANITIZE="${KOV_SANITIZE:-OFF}" -DKOV_WERROR="${KOV_WERROR:-ON}" \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 cmake --build "$build" -j "$(nproc)"
 
-# Where clang is on the machine, the libraries, the stand-ins and the sample
-# host are compiled with it too, warnings as errors, unoptimised and without
-# the tests: a second compiler's warnings and the header's guards, at a
-# fraction of the cost of a second full build. KOV_CLANG=OFF in the
+# Where clang is on the machine, every source of the libraries, the
+# stand-ins and the sample host is compiled with it too, warnings as errors,
+# for its diagnostics only (no code, no links: KOV_DIAGNOSTICS_ONLY) and
+# without the tests: a second compiler's warnings and the headers' guards,
+# at a fraction of the cost of a second full build. KOV_CLANG=OFF in the
 # environment skips it.
 if [ "${KOV_CLANG:-ON}" != OFF ] && command -v clang++ >/dev/null 2>&1; then
   clang_build=${KOV_CLANG_BUILD_DIR:-build-clang}
   CC=clang CXX=clang++ cmake -S . -B "$clang_build" -G Ninja -DKOV_BUILD_TESTS=OFF -DKOV_BUILD_BENCH=OFF \
-    -DKOV_WERROR=ON -DCMAKE_BUILD_TYPE=None
+    -DKOV_WERROR=ON -DCMAKE_BUILD_TYPE=None -DKOV_DIAGNOSTICS_ONLY=ON
   cmake --build "$clang_build" -j "$(nproc)"
 fi
 
