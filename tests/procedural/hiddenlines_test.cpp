@@ -1331,8 +1331,7 @@ TEST_F(HiddenLines, ASphereWhoseFacesOverflowOneSubVolumeIsDrawnWhole) {
     EXPECT_EQ(kov::pb::Block(const_cast<double*>(block.data())).ns(), n < 53 ? 1 : 2);
     kov::test::PolyhedraHost host({kov::test::polyline_table(block)}, {{0, {0, 0, 0}}});
     host.StartComputation();
-    ASSERT_EQ(host.LastStatus(), 0);
-    EXPECT_GT(host.headers, 0) << "traces:" << kov::test::trace_dump();
+    EXPECT_EQ(host.run_failure(), "") << "traces:" << kov::test::trace_dump();
     // Facet normals stray from the radius by less than the spacing pi / n.
     const double margin = 3.0 * std::acos(-1.0) / n;
     double front = 0, back = 0, shown = 0, hidden = 0;

@@ -129,7 +129,7 @@ class PolyhedraHost : public KovLxHLRMotor {
   // What went wrong in the last run, or an empty text: a status, or an
   // instance of which nothing came back (the motor skips an instance it
   // cannot read and answers 0, its refusal only in the trace).
-  std::string run_failure() {
+  std::string run_failure() const {
     if (LastStatus() != 0) return "the run answered status " + std::to_string(LastStatus());
     int none = 0;
     for (std::size_t k = 0; k < instances_.size(); ++k) none += k >= drawn.size() || !drawn[k];
