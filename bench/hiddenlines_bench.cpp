@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "hlr_host.h"
@@ -27,9 +28,13 @@ std::vector<double> sphere_block(int n) {
 void run(benchmark::State& state, kov::test::PolyhedraHost& host) {
   host.keep = false;
   for (auto _ : state) {
-    host.visible = host.hidden = host.headers = 0;
+    host.clear_output();
     host.StartComputation();
-    if (host.LastStatus() != 0) state.SkipWithError("the run failed");
+    const std::string failure = host.run_failure();
+    if (!failure.empty()) {
+      state.SkipWithError(failure.c_str());
+      break;
+    }
   }
   state.counters["visible"] = host.visible;
   state.counters["hidden"] = host.hidden;

@@ -107,12 +107,23 @@ void peer(benchmark::State& state, const TopoDS_Shape& shape, const char* name) 
   state.counters["hidden"] = c.hidden;
 }
 
+// A run that fails (a status, or an instance skipped with nothing drawn)
+// fails the case: its counts are not a result.
+std::map<std::string, std::string> g_failures;
+
 void ours(benchmark::State& state, kov::test::PolyhedraHost& host, const char* name) {
   host.keep = false;
   for (auto _ : state) {
-    host.visible = host.hidden = host.headers = 0;
+    host.clear_output();
     host.StartComputation();
+    const std::string failure = host.run_failure();
+    if (!failure.empty()) {
+      g_failures[name] = failure;
+      state.SkipWithError(failure.c_str());
+      break;
+    }
   }
+  if (state.error_occurred()) return;
   g_counts[std::string("kov ") + name] = {host.visible, host.hidden};
   state.counters["visible"] = host.visible;
   state.counters["hidden"] = host.hidden;
@@ -180,6 +191,10 @@ int main(int argc, char** argv) {
                                 {"sphere/32", "sphere of 2048 planar facets"},
                                 {"sphere/64", "sphere of 8192 planar facets"}};
   for (const auto& s : subjects) {
+    if (g_failures.count(s[0])) {
+      std::printf("hidden lines, %s: kov failed (%s)\n", s[1], g_failures[s[0]].c_str());
+      continue;
+    }
     const double k = report.ms["Ours/" + std::string(s[0])], p = report.ms["Peer/" + std::string(s[0])];
     const Counts kc = g_counts["kov " + std::string(s[0])], pc = g_counts["peer " + std::string(s[0])];
     std::printf("hidden lines, %s: kov %.3f ms, peer %.3f ms, ratio kov/peer %.2f; segments visible/hidden: kov %d/%d, peer %d/%d\n",

@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -1313,4 +1314,52 @@ TEST_F(HiddenLines, PiecesOfLargePolyhedraAreHiddenExactlyWhereAFacetLiesInFront
     EXPECT_GT(hidden, judged / 4);
     EXPECT_LT(hidden, judged * 9 / 10);
   }
+}
+
+TEST_F(HiddenLines, ASphereWhoseFacesOverflowOneSubVolumeIsDrawnWhole) {
+  // A sub-volume's length is a 16-bit count: from 53 parallels on, the
+  // faceted sphere's faces need more than 32767 units and its block holds
+  // them in several sub-volumes. Seen along (1, 1, 1) the convex sphere
+  // shows every bar in front of its silhouette and hides every bar behind
+  // it; away from the silhouette each piece lies on one side of it.
+  for (int n : {20, 53}) {
+    SCOPED_TRACE(n);
+    kov::test::traces().clear();
+    const kov::test::FacetedSphere sphere = kov::test::faceted_sphere(n);
+    const std::vector<double> block = kov::fx::polyhedral_block(sphere.vertices, sphere.faces);
+    EXPECT_TRUE(kov::pb::holds_together(block.data(), static_cast<int64_t>(block.size())));
+    EXPECT_EQ(kov::pb::Block(const_cast<double*>(block.data())).ns(), n < 53 ? 1 : 2);
+    kov::test::PolyhedraHost host({kov::test::polyline_table(block)}, {{0, {0, 0, 0}}});
+    host.StartComputation();
+    EXPECT_EQ(host.run_failure(), "") << "traces:" << kov::test::trace_dump();
+    // Facet normals stray from the radius by less than the spacing pi / n.
+    const double margin = 3.0 * std::acos(-1.0) / n;
+    double front = 0, back = 0, shown = 0, hidden = 0;
+    for (const auto& face : sphere.faces)
+      for (std::size_t k = 0; k < face.size(); ++k) {
+        const Vec a = to_view(sphere.vertices[static_cast<std::size_t>(face[k] - 1)]);
+        const Vec b = to_view(sphere.vertices[static_cast<std::size_t>(face[(k + 1) % face.size()] - 1)]);
+        // Each bar is walked by its two faces: half its length each time.
+        const double l = std::hypot(b[0] - a[0], b[1] - a[1]) / 2;
+        if (a[2] > margin && b[2] > margin) front += l;
+        if (a[2] < -margin && b[2] < -margin) back += l;
+      }
+    int misjudged = 0;
+    for (const Segment& s : host.out) {
+      const double z = (s.a[2] + s.b[2]) / 2, l = std::hypot(s.b[0] - s.a[0], s.b[1] - s.a[1]);
+      if (std::fabs(z) <= margin) continue;
+      if (s.hidden != (z < 0))
+        ++misjudged;
+      else
+        (s.hidden ? hidden : shown) += l;
+    }
+    EXPECT_EQ(misjudged, 0);
+    EXPECT_GE(shown, front * (1 - 1e-9));
+    EXPECT_GE(hidden, back * (1 - 1e-9));
+    EXPECT_GT(front, 0.0);
+    EXPECT_GT(back, 0.0);
+  }
+  // More vertices than a 16-bit count holds cannot be written at all.
+  const kov::test::FacetedSphere huge = kov::test::faceted_sphere(130);
+  EXPECT_THROW(kov::fx::polyhedral_block(huge.vertices, huge.faces), std::runtime_error);
 }

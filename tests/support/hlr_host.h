@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -116,6 +117,26 @@ class PolyhedraHost : public KovLxHLRMotor {
   int body_length = -1;      // what GetBodyPol answers (-1: the table's length)
   int headers = 0, current = -1, visible = 0, hidden = 0, instances_asked = 0;
   std::vector<Segment> out;
+  std::vector<bool> drawn;   // by instance index: an output header came for it
+
+  // Clears what the last run sent back, for the next run.
+  void clear_output() {
+    visible = hidden = headers = 0;
+    current = -1;
+    out.clear();
+    drawn.clear();
+  }
+  // What went wrong in the last run, or an empty text: a status, or an
+  // instance of which nothing came back (the motor skips an instance it
+  // cannot read and answers 0, its refusal only in the trace).
+  std::string run_failure() const {
+    if (LastStatus() != 0) return "the run answered status " + std::to_string(LastStatus());
+    int none = 0;
+    for (std::size_t k = 0; k < instances_.size(); ++k) none += k >= drawn.size() || !drawn[k];
+    if (none == 0) return {};
+    return std::to_string(none) + " of " + std::to_string(instances_.size()) +
+           " instances drew nothing (skipped: see the trace)";
+  }
 
   // The table of a host element number, or null when it names none.
   const std::vector<double>* table(int element) const {
@@ -177,6 +198,10 @@ class PolyhedraHost : public KovLxHLRMotor {
   int CreateHeaderOutput(int instance, int, int) override {
     ++headers;
     current = instance;
+    if (instance >= 0) {
+      if (drawn.size() <= static_cast<std::size_t>(instance)) drawn.resize(static_cast<std::size_t>(instance) + 1);
+      drawn[static_cast<std::size_t>(instance)] = true;
+    }
     return 0;
   }
   int CreateOutput(int hide, int count, double* p, int*) override {
