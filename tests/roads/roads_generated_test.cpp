@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -556,7 +557,7 @@ Vec from_view(const Vec& q) {
 // What each road measured, for the report.
 struct Figures {
   std::size_t triangles = 0, faces = 0;
-  std::size_t on_chords = 0;
+  std::size_t on_chords = 0, open_sides = 0;
   double area = 0, mesh_volume = 0, worst_off = 0, worst_chord = 0, volume_error = 0, centre_error = 0;
   double inertia_error = -1;  // -1: no closed form
   int visible = 0, hidden = 0, stray = 0, wrong_side = 0, grazing = 0;
@@ -643,6 +644,53 @@ TEST_P(Roads, TheGeneratedSolidMeshesIntegratesDrawsItsHiddenLinesAndGivesFaceSt
         fig.area += 0.5 * norm(kov::test::normal_of(t, tri));
         const double *a = t.point(tri[0]), *b = t.point(tri[1]), *c = t.point(tri[2]);
         fig.mesh_volume += dot({a[0], a[1], a[2]}, cross({b[0], b[1], b[2]}, {c[0], c[1], c[2]})) / 6;
+      }
+      // The mesh is closed: every side of a triangle is run the other way
+      // by one other triangle, the points of two faces (or of the two sides
+      // of a face's seam) taken as one where they coincide within the
+      // model's length tolerance (a face's copy of a point of an edge may
+      // stand off its neighbour's by less than that).
+      {
+        const double near = 1e-6, cell = 1e-5;
+        std::map<std::array<long long, 3>, std::vector<int32_t>> cells;
+        std::vector<int32_t> same(static_cast<std::size_t>(t.pc / 3 + 1), 0);
+        for (int32_t p = 1; p <= t.pc / 3; ++p) {
+          const double* q = t.point(p);
+          std::array<long long, 3> k{};
+          for (std::size_t c = 0; c < 3; ++c) k[c] = std::llround(q[c] / cell);
+          int32_t found = p;
+          for (long long a = -1; a <= 1 && found == p; ++a)
+            for (long long b = -1; b <= 1 && found == p; ++b)
+              for (long long c = -1; c <= 1 && found == p; ++c) {
+                const auto it = cells.find({k[0] + a, k[1] + b, k[2] + c});
+                if (it == cells.end()) continue;
+                for (int32_t o : it->second) {
+                  const double* r = t.point(o);
+                  if (std::fabs(r[0] - q[0]) <= near && std::fabs(r[1] - q[1]) <= near && std::fabs(r[2] - q[2]) <= near) {
+                    found = same[static_cast<std::size_t>(o)];
+                    break;
+                  }
+                }
+              }
+          same[static_cast<std::size_t>(p)] = found;
+          cells[k].push_back(p);
+        }
+        std::map<std::pair<int32_t, int32_t>, int> sides;
+        for (const auto& tri : tris)
+          for (std::size_t k = 0; k < 3; ++k) {
+            const int32_t a = same[static_cast<std::size_t>(tri[k])], b = same[static_cast<std::size_t>(tri[(k + 1) % 3])];
+            if (a != b) ++sides[{a, b}];
+          }
+        for (const auto& [side, n] : sides) {
+          const auto back = sides.find({side.second, side.first});
+          const bool open = n != 1 || back == sides.end() || back->second != 1;
+          fig.open_sides += open ? 1 : 0;
+          if (open && std::getenv("KOV_ROADS_DEBUG") != nullptr) {
+            const double *a = t.point(side.first), *b = t.point(side.second);
+            std::printf("  open side %d (%.12g %.12g %.12g) (%.12g %.12g %.12g)\n", n, a[0], a[1], a[2], b[0], b[1], b[2]);
+          }
+        }
+        EXPECT_EQ(fig.open_sides, 0u);
       }
       EXPECT_LE(fig.worst_off, on);
       // A chord of an arc of radius R whose sag is s falls short of it by
@@ -782,11 +830,10 @@ INSTANTIATE_TEST_SUITE_P(Generated, Roads,
                                            "revolution", "sweep", "cube_volume"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
-// Not yet passing: the fixture cylinder's side, one face meeting itself
-// along its seam, meshes to no triangle (4775's 186 at the assembly's
-// step 10), and the fixture sphere's halves, each reaching both poles,
-// integrate to 3e-6 of their volume.
-INSTANTIATE_TEST_SUITE_P(DISABLED_FixtureVolumes, Roads, ::testing::Values("cylinder_volume", "sphere_volume"),
+// The fixture's cylinder, its side one face meeting itself along its seam,
+// and its sphere of two halves that each reach both poles and walk the
+// meridians their own way round.
+INSTANTIATE_TEST_SUITE_P(FixtureVolumes, Roads, ::testing::Values("cylinder_volume", "sphere_volume"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace
