@@ -432,3 +432,46 @@ TEST(TopologySession, WalksTheMeshersView) {
 }
 
 }  // namespace
+
+namespace {
+
+// The mesher's session on the fixture cylinder, whose side face uses its
+// seam twice, once along each end of the period of its support's
+// parameters: the two uses are each other's twins in that face, each named
+// by its own curve, and they answer two sides of the face (the face, then
+// minus the face), so that the mesher keeps the face; the uses of the
+// circles answer their own faces.
+TEST(TopologySession, TheTwoUsesOfASeamAnswerTwoSidesOfTheirFace) {
+  Model m;
+  const Solid s = m.cylinder();
+  Open j;
+  int32_t handle = 0, id = m.id(s.volume), zero = 0, status = 0;
+  ASSERT_EQ(istchv(&id, &zero, nullptr, &handle, &zero, nullptr, &status), 0);
+  std::map<int32_t, std::vector<int32_t>> sides;  // use -> (identifier, twin, face, tenth answer)
+  for (int32_t face = 0, previous = 0; isblvf(&handle, &previous, &face) == 0; previous = face)
+    for (int32_t edge = 0, loop = 0, prev = 0; isblva(&face, &loop, &prev, &edge) == 0; prev = edge) {
+      int32_t a[24] = {};
+      ASSERT_EQ(istlar(&edge, &a[2], &a[3], &a[4], &a[5], &a[6], &a[7], &a[8], &a[9], &a[10], &a[11], &a[12],
+                       &a[13], &a[14], &a[15], &a[16], &a[17], &a[18], &a[19], &a[20], &a[21], &a[22], &a[23],
+                       &status),
+                0);
+      sides[edge] = {a[2], a[5], face, a[10]};
+    }
+  ASSERT_EQ(sides.size(), 6u);
+  int seams = 0;
+  for (const auto& [use, v] : sides) {
+    const std::vector<int32_t>& twin = sides.at(v[1]);
+    EXPECT_EQ(twin[1], use) << "twins name each other";
+    if (twin[2] != v[2]) {
+      EXPECT_EQ(v[3], v[2]);
+      continue;
+    }
+    ++seams;
+    EXPECT_NE(v[0], twin[0]) << "each use of the seam runs along its own curve";
+    EXPECT_EQ(v[3], use < v[1] ? v[2] : -v[2]);
+  }
+  EXPECT_EQ(seams, 2);
+  EXPECT_EQ(verify(), std::vector<std::string>{});
+}
+
+}  // namespace

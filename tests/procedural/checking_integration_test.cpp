@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "kovchecking.h"
@@ -136,6 +137,34 @@ TEST(CheckingIntegrands, BandsOfTheFaceAndVolumeListsAreThoseOfTheSameCodesOneBy
             << one_by_one[i];
       EXPECT_NE(listed[0], 0.0);
     }
+}
+
+TEST(CheckingIntegrands, ASpanWalkedBackwardsIsCutAsFinelyAsForwards) {
+  // On z = 0.5 + u^2 the area element is no polynomial, so the rules' error
+  // shows in how many pieces a span is cut: a rectangle or band walked
+  // backwards (an edge running against its patch's parameter) gives minus
+  // what it gives forwards, to the rounding, not one piece's coarser sum.
+  const std::vector<double> s = parabolic(1.0, 0.5);
+  const int32_t one = 1, d1 = 1, n10 = 10;
+  const double a = 0.0, b = 1.0, z0 = 0.0, lower = 0.0;
+  double forward[10], backward[10], e0 = 0, e1 = 0;
+  struct Walk {
+    const char* what;
+    std::function<void(double*, bool)> run;
+  };
+  const OneArc top = line_arc(0.0, 1.0, 1.0, 1.0);
+  const std::vector<Walk> walks = {
+      {"rectangle in u",
+       [&](double* r, bool back) { valais(s.data(), &one, &one, back ? &b : &a, back ? &a : &b, &a, &b, &z0, r, kFace, &n10); }},
+      {"band in t", [&](double* r, bool back) {
+         falais(s.data(), top.arc(), back ? &b : &a, back ? &a : &b, &lower, &z0, &d1, r, kFace, &n10, &e0, &e1);
+       }}};
+  for (const Walk& w : walks) {
+    w.run(forward, false);
+    w.run(backward, true);
+    for (int i = 0; i < 10; ++i)
+      EXPECT_NEAR(backward[i], -forward[i], 1e-14 * (1 + std::fabs(forward[i]))) << w.what << ", value " << i;
+  }
 }
 
 TEST(CheckingIntegrands, ArcOfTooManyCoefficientsRefused) {

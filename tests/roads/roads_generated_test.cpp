@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,9 @@ struct Exact {
   // of 1 (0: not given).
   Vec inertia{};
   bool fitted = false;
+  // The bound on the centre's error relative to the size where the
+  // integration's rules reach no closer (0: that of the volume).
+  double centre_bound = 0;
   double edge_distance(const Vec& q) const {
     double d = HUGE_VAL;
     for (const Piece& p : edges) d = std::min(d, p.distance(q));
@@ -200,6 +204,50 @@ Exact sphere(const Vec& c, double r) {
   return x;
 }
 
+// The frustum of radius r1 at z = 0 and r2 at z = h about the z axis, its
+// side's faces meeting along the lines over these directions (unit, in
+// the plane z = 0).
+Exact frustum(double r1, double r2, double h, const std::vector<std::array<double, 2>>& seams) {
+  const double s = std::hypot(h, r1 - r2);
+  Exact x;
+  x.f = [=](const Vec& q) {
+    const double side = (std::hypot(q[0], q[1]) - (r1 + (r2 - r1) * q[2] / h)) * h / s;
+    return std::max({side, -q[2], q[2] - h});
+  };
+  x.edges = {Piece::circle({0, 0, 0}, X, Y, r1), Piece::circle({0, 0, h}, X, Y, r2)};
+  for (const auto& d : seams) x.edges.push_back(Piece::segment({r1 * d[0], r1 * d[1], 0}, {r2 * d[0], r2 * d[1], h}));
+  x.area = kPi * (r1 + r2) * s + kPi * (r1 * r1 + r2 * r2);
+  x.volume = kPi * h * (r1 * r1 + r1 * r2 + r2 * r2) / 3;
+  x.centre = {0, 0, h * (r1 * r1 + 2 * r1 * r2 + 3 * r2 * r2) / (4 * (r1 * r1 + r1 * r2 + r2 * r2))};
+  x.radius = r2;
+  // The integrals of r^4, r^2 and r^2 z^2 over the height (Simpson's rule
+  // on polynomials of degree 6 at most, to the rounding).
+  double r4 = 0, r2z2 = 0;
+  const int n = 2000;
+  for (int k = 0; k <= n; ++k) {
+    const double z = h * k / n, w = (k == 0 || k == n) ? 1 : (k % 2 ? 4 : 2), rr = r1 + (r2 - r1) * z / h;
+    r4 += w * rr * rr * rr * rr, r2z2 += w * rr * rr * z * z;
+  }
+  r4 *= h / (3 * n), r2z2 *= h / (3 * n);
+  const double zc = x.centre[2], across = kPi / 4 * r4 + kPi * r2z2 - x.volume * zc * zc;
+  x.inertia = {across, across, kPi / 2 * r4};
+  return x;
+}
+
+// The torus of radii R and r about the z axis, its faces meeting along the
+// circles of the plane z = 0 and along these.
+Exact torus(double R, double r, std::vector<Piece> edges) {
+  Exact x;
+  x.f = [=](const Vec& q) { return std::hypot(std::hypot(q[0], q[1]) - R, q[2]) - r; };
+  x.edges = std::move(edges);
+  x.edges.push_back(Piece::circle({0, 0, 0}, X, Y, R - r));
+  x.edges.push_back(Piece::circle({0, 0, 0}, X, Y, R + r));
+  x.area = 4 * kPi * kPi * R * r, x.volume = 2 * kPi * kPi * R * r * r, x.centre = {0, 0, 0}, x.radius = r;
+  x.inertia = {x.volume * (R * R / 2 + 5 * r * r / 8), x.volume * (R * R / 2 + 5 * r * r / 8),
+               x.volume * (R * R + 0.75 * r * r)};
+  return x;
+}
+
 // The solid a host asks of a volume element of these faces (`gcwsvo`).
 int32_t solid_of_volume(kov::fx::Model& m, const std::vector<int32_t>& faces) {
   const int32_t v = kov::test::volume_of(faces), context = 1, id = m.id(v), selector = 1, count = 1;
@@ -244,33 +292,10 @@ std::vector<Road> roads() {
                    x});
   }
   {
-    // A frustum of a cone: radius 1 at z = 0, 0.5 at z = 2.
-    const double r1 = 1.0, r2 = 0.5, h = 2.0, s = std::hypot(h, r1 - r2);
-    Exact x;
-    x.f = [=](const Vec& q) {
-      const double side = (std::hypot(q[0], q[1]) - (r1 + (r2 - r1) * q[2] / h)) * h / s;
-      return std::max({side, -q[2], q[2] - h});
-    };
-    // Its side is made of two halves meeting along the lines x = 0.
-    x.edges = {Piece::circle({0, 0, 0}, X, Y, r1), Piece::circle({0, 0, h}, X, Y, r2),
-               Piece::segment({0, r1, 0}, {0, r2, h}), Piece::segment({0, -r1, 0}, {0, -r2, h})};
-    x.area = kPi * (r1 + r2) * s + kPi * (r1 * r1 + r2 * r2);
-    x.volume = kPi * h * (r1 * r1 + r1 * r2 + r2 * r2) / 3;
-    x.centre = {0, 0, h * (r1 * r1 + 2 * r1 * r2 + 3 * r2 * r2) / (4 * (r1 * r1 + r1 * r2 + r2 * r2))};
-    x.radius = r2;
-    {
-      // The integrals of r^4, r^2 and r^2 z^2 over the height (Simpson's
-      // rule on polynomials of degree 6 at most, to the rounding).
-      double r4 = 0, r2z2 = 0;
-      const int n = 2000;
-      for (int k = 0; k <= n; ++k) {
-        const double z = h * k / n, w = (k == 0 || k == n) ? 1 : (k % 2 ? 4 : 2), rr = r1 + (r2 - r1) * z / h;
-        r4 += w * rr * rr * rr * rr, r2z2 += w * rr * rr * z * z;
-      }
-      r4 *= h / (3 * n), r2z2 *= h / (3 * n);
-      const double zc = x.centre[2], across = kPi / 4 * r4 + kPi * r2z2 - x.volume * zc * zc;
-      x.inertia = {across, across, kPi / 2 * r4};
-    }
+    // A frustum of a cone: radius 1 at z = 0, 0.5 at z = 2, its side made of
+    // two halves meeting along the lines x = 0.
+    const double r1 = 1.0, r2 = 0.5, h = 2.0;
+    const Exact x = frustum(r1, r2, h, {{0, 1}, {0, -1}});
     out.push_back({"cone", [=](kov::fx::Model& m) {
                      std::vector<double> w = reals(11);
                      w[3] = r1, w[4] = r2, w[10] = h;
@@ -293,17 +318,11 @@ std::vector<Road> roads() {
                    x});
   }
   {
-    // A torus of radii 3 and 1 about the z axis.
+    // A torus of radii 3 and 1 about the z axis, its four faces meeting
+    // along the tube's circles in the plane x = 0 and along the circles of
+    // the plane z = 0.
     const double R = 3.0, r = 1.0;
-    Exact x;
-    x.f = [=](const Vec& q) { return std::hypot(std::hypot(q[0], q[1]) - R, q[2]) - r; };
-    // Its four faces meet along the tube's circles in the plane x = 0 and
-    // along the circles of the plane z = 0.
-    x.edges = {Piece::circle({0, R, 0}, Y, Z, r), Piece::circle({0, -R, 0}, Y, Z, r),
-               Piece::circle({0, 0, 0}, X, Y, R - r), Piece::circle({0, 0, 0}, X, Y, R + r)};
-    x.area = 4 * kPi * kPi * R * r, x.volume = 2 * kPi * kPi * R * r * r, x.centre = {0, 0, 0}, x.radius = r;
-    x.inertia = {x.volume * (R * R / 2 + 5 * r * r / 8), x.volume * (R * R / 2 + 5 * r * r / 8),
-                 x.volume * (R * R + 0.75 * r * r)};
+    const Exact x = torus(R, r, {Piece::circle({0, R, 0}, Y, Z, r), Piece::circle({0, -R, 0}, Y, Z, r)});
     out.push_back({"torus", [=](kov::fx::Model& m) {
                      std::vector<double> w = reals(11);
                      w[3] = R, w[4] = r, w[10] = 1.0;
@@ -535,7 +554,10 @@ std::vector<Road> roads() {
   // The solids of closed volumes of the fixture's faces: the unit cube at
   // the origin; the cylinder of radius 1 and height 2 whose side meets
   // itself along its seam over (1, 0, 0); the unit sphere, its halves
-  // meeting along the meridian circle of the plane y = 0.
+  // meeting along the meridian circle of the plane y = 0; the frustum of
+  // the cone road, its side meeting itself over (1, 0, 0); the torus of the
+  // torus road, each of its halves meeting itself along the tube circle
+  // over (3, 0, 0).
   const auto volume = [](const char* name, std::function<std::vector<int32_t>(kov::fx::Model&)> faces, Exact x) {
     return Road{name, nullptr, std::move(x), [faces](kov::fx::Model& m) { return solid_of_volume(m, faces(m)); }};
   };
@@ -543,6 +565,18 @@ std::vector<Road> roads() {
   out.push_back(volume("cylinder_volume", [](kov::fx::Model& m) { return m.cylinder(1.0, 2.0).faces; },
                        cylinder(1.0, 2.0, {{1, 0, 0}})));
   out.push_back(volume("sphere_volume", [](kov::fx::Model& m) { return m.sphere(1.0).faces; }, sphere({0, 0, 0}, 1.0)));
+  out.push_back(volume("cone_volume", [](kov::fx::Model& m) { return m.cone(1.0, 0.5, 2.0).faces; },
+                       frustum(1.0, 0.5, 2.0, {{1, 0}})));
+  {
+    // The ends of this torus's edges lie on the x axis, so the volume's
+    // columns run along x, across the tube: the inner integral of each band
+    // is one eleven-point rule over up to a whole patch, whose error leaves
+    // the centre some 5e-9 of the size off (two rules a band would bring it
+    // to 1e-10); the moments stay within their bound.
+    Exact x = torus(3.0, 1.0, {Piece::circle({3, 0, 0}, X, Z, 1.0)});
+    x.centre_bound = 1e-8;
+    out.push_back(volume("torus_volume", [](kov::fx::Model& m) { return m.torus(3.0, 1.0).faces; }, x));
+  }
   return out;
 }
 
@@ -556,7 +590,7 @@ Vec from_view(const Vec& q) {
 // What each road measured, for the report.
 struct Figures {
   std::size_t triangles = 0, faces = 0;
-  std::size_t on_chords = 0;
+  std::size_t on_chords = 0, open_sides = 0;
   double area = 0, mesh_volume = 0, worst_off = 0, worst_chord = 0, volume_error = 0, centre_error = 0;
   double inertia_error = -1;  // -1: no closed form
   int visible = 0, hidden = 0, stray = 0, wrong_side = 0, grazing = 0;
@@ -644,6 +678,53 @@ TEST_P(Roads, TheGeneratedSolidMeshesIntegratesDrawsItsHiddenLinesAndGivesFaceSt
         const double *a = t.point(tri[0]), *b = t.point(tri[1]), *c = t.point(tri[2]);
         fig.mesh_volume += dot({a[0], a[1], a[2]}, cross({b[0], b[1], b[2]}, {c[0], c[1], c[2]})) / 6;
       }
+      // The mesh is closed: every side of a triangle is run the other way
+      // by one other triangle, the points of two faces (or of the two sides
+      // of a face's seam) taken as one where they coincide within the
+      // model's length tolerance (a face's copy of a point of an edge may
+      // stand off its neighbour's by less than that).
+      {
+        const double near = 1e-6, cell = 1e-5;
+        std::map<std::array<long long, 3>, std::vector<int32_t>> cells;
+        std::vector<int32_t> same(static_cast<std::size_t>(t.pc / 3 + 1), 0);
+        for (int32_t p = 1; p <= t.pc / 3; ++p) {
+          const double* q = t.point(p);
+          std::array<long long, 3> k{};
+          for (std::size_t c = 0; c < 3; ++c) k[c] = std::llround(q[c] / cell);
+          int32_t found = p;
+          for (long long a = -1; a <= 1 && found == p; ++a)
+            for (long long b = -1; b <= 1 && found == p; ++b)
+              for (long long c = -1; c <= 1 && found == p; ++c) {
+                const auto it = cells.find({k[0] + a, k[1] + b, k[2] + c});
+                if (it == cells.end()) continue;
+                for (int32_t o : it->second) {
+                  const double* r = t.point(o);
+                  if (std::fabs(r[0] - q[0]) <= near && std::fabs(r[1] - q[1]) <= near && std::fabs(r[2] - q[2]) <= near) {
+                    found = same[static_cast<std::size_t>(o)];
+                    break;
+                  }
+                }
+              }
+          same[static_cast<std::size_t>(p)] = found;
+          cells[k].push_back(p);
+        }
+        std::map<std::pair<int32_t, int32_t>, int> sides;
+        for (const auto& tri : tris)
+          for (std::size_t k = 0; k < 3; ++k) {
+            const int32_t a = same[static_cast<std::size_t>(tri[k])], b = same[static_cast<std::size_t>(tri[(k + 1) % 3])];
+            if (a != b) ++sides[{a, b}];
+          }
+        for (const auto& [side, n] : sides) {
+          const auto back = sides.find({side.second, side.first});
+          const bool open = n != 1 || back == sides.end() || back->second != 1;
+          fig.open_sides += open ? 1 : 0;
+          if (open && std::getenv("KOV_ROADS_DEBUG") != nullptr) {
+            const double *a = t.point(side.first), *b = t.point(side.second);
+            std::printf("  open side %d (%.12g %.12g %.12g) (%.12g %.12g %.12g)\n", n, a[0], a[1], a[2], b[0], b[1], b[2]);
+          }
+        }
+        EXPECT_EQ(fig.open_sides, 0u);
+      }
       EXPECT_LE(fig.worst_off, on);
       // A chord of an arc of radius R whose sag is s falls short of it by
       // about s / (3 R) of its length: sag / R bounds the shortfall of a
@@ -665,7 +746,7 @@ TEST_P(Roads, TheGeneratedSolidMeshesIntegratesDrawsItsHiddenLinesAndGivesFaceSt
       fig.volume_error = std::fabs(r[1] - x.volume) / x.volume;
       fig.centre_error = norm(sub({r[2], r[3], r[4]}, x.centre)) / size;
       EXPECT_LE(fig.volume_error, mass) << r[1] << " against " << x.volume;
-      EXPECT_LE(fig.centre_error, mass) << r[2] << " " << r[3] << " " << r[4];
+      EXPECT_LE(fig.centre_error, x.centre_bound > 0 ? x.centre_bound : mass) << r[2] << " " << r[3] << " " << r[4];
       // The moments, where their closed form is given: within the rules'
       // reach over the patches (some 1e-7 of the torus's).
       if (x.inertia[2] > 0) {
@@ -782,11 +863,11 @@ INSTANTIATE_TEST_SUITE_P(Generated, Roads,
                                            "revolution", "sweep", "cube_volume"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
-// Not yet passing: the fixture cylinder's side, one face meeting itself
-// along its seam, meshes to no triangle (4775's 186 at the assembly's
-// step 10), and the fixture sphere's halves, each reaching both poles,
-// integrate to 3e-6 of their volume.
-INSTANTIATE_TEST_SUITE_P(DISABLED_FixtureVolumes, Roads, ::testing::Values("cylinder_volume", "sphere_volume"),
+// The fixture's cylinder and cone, each side one face meeting itself along
+// its seam, its torus of two such faces, and its sphere of two halves that
+// each reach both poles and walk the meridians their own way round.
+INSTANTIATE_TEST_SUITE_P(FixtureVolumes, Roads,
+                         ::testing::Values("cylinder_volume", "sphere_volume", "cone_volume", "torus_volume"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace

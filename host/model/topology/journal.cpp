@@ -662,7 +662,19 @@ int32_t istlar(const int32_t* edge, int32_t* identifier, int32_t* a3, int32_t* a
   *a4 = w(edge_at::kNext) > 0 ? 0 : -1;
   *a5 = w(edge_at::kPartner);
   *a6 = w(edge_at::kPrevious), *a7 = w(edge_at::kNext), *a8 = w(edge_at::kLoop), *a9 = w(edge_at::kSupport);
+  // The side of its face the use bounds: the face, negated for the second
+  // use of an edge that the face uses twice along two curves of its
+  // support's parameters (the seam of a closed support, once at each end
+  // of its period). Two uses that answer the same side cannot be told
+  // apart in the parameters, and the mesher gives their face up.
   *a10 = w(edge_at::kFace);
+  const int32_t mate = w(edge_at::kPartner);
+  if (mate > 0 && mate < *edge) {
+    const unsigned char* m = rec(blk::kEdge, mate);
+    if (kov::load<int32_t>(m, edge_at::kFace) == *a10 &&
+        kov::load<int32_t>(m, edge_at::kCurve) != w(edge_at::kCurve))
+      *a10 = -*a10;
+  }
   *a11 = kov::load<int16_t>(r, edge_at::kConvexity);
   *a12 = kov::load<int16_t>(r, edge_at::kSense);
   *a13 = *a14 = *a15 = 0;

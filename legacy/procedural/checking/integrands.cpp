@@ -27,9 +27,13 @@ int32_t loaded_nu() { return kov::load<int32_t>(utili4, 0); }
 int32_t loaded_nv() { return kov::load<int32_t>(utili4, 4); }
 
 // Number of equal pieces of a parameter span: one per two coefficients per
-// unit of parameter, truncated, at least one.
+// unit of parameter, truncated, at least one. A span walked backwards (an
+// arc against its patch's parameter, the band of such an arc) is as long
+// as the same span walked forwards: taken by its signed width it would get
+// one piece whatever its length, and the rule's error would depend on
+// which way an edge runs.
 int32_t pieces(int32_t coefficients, double span) {
-  const double want = static_cast<double>((coefficients + 1) / 2) * span;
+  const double want = static_cast<double>((coefficients + 1) / 2) * std::fabs(span);
   // Truncation toward zero of a span that cannot be represented: one piece.
   if (!(std::fabs(want) < 1e6)) return 1;
   const int32_t m = static_cast<int32_t>(want);
