@@ -35,8 +35,19 @@ template <std::size_t... I>
 auto routine_type(std::index_sequence<I...>) -> int32_t (*)(Word<I>...);
 using Routine = decltype(routine_type(std::make_index_sequence<kBlockWords>{}));
 
+// The routine belongs to the caller's module and its parameter list is its
+// own: the loader calls every routine with the 64 words, which the platform's
+// calling convention passes in registers and on the caller's stack, so that a
+// routine of fewer parameters reads its first words and ignores the rest.
+// clang's check of the called function's type (which a C routine does not
+// carry) would stop every such call; it is left out of this one call.
+#if defined(__clang__)
+#define KOV_FOREIGN_ROUTINE_CALL __attribute__((no_sanitize("function")))
+#else
+#define KOV_FOREIGN_ROUTINE_CALL
+#endif
 template <std::size_t... I>
-int32_t call_with_block(Routine routine, void* const* block, std::index_sequence<I...>) {
+KOV_FOREIGN_ROUTINE_CALL int32_t call_with_block(Routine routine, void* const* block, std::index_sequence<I...>) {
   return routine(block[I]...);
 }
 

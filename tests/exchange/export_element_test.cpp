@@ -227,7 +227,8 @@ TEST_F(ExportTest, EdgeTypeChoosesTheClass) {
       continue;
     }
     ASSERT_NE(e, nullptr) << c.type;
-    const std::string name = typeid(*e).name();
+    const ZylExportableElement& made = *e;
+    const std::string name = typeid(made).name();
     EXPECT_NE(name.find(c.cls), std::string::npos) << c.type << " " << name;
   }
   // A sketch element has no drawn edge.

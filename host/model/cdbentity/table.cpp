@@ -122,7 +122,7 @@ Record* record_of(Element& e, int32_t kind) {
   return nullptr;
 }
 
-double* record_words(const Record& r) { return data + (r.index - 1); }
+double* record_words(const Record& r) { return kov::legacy_elem(data, r.index); }
 
 bool address_of(const Record& r, int32_t* address) {
   const int64_t a = static_cast<int64_t>(r.index) - kov::shw::records_offset();

@@ -285,7 +285,7 @@ int32_t ccvpol(const int32_t* curve, int32_t* count, int32_t* first, int32_t* se
   const int32_t total = length + kRangeWords, reals = 3;
   int32_t index = 0, h = 0;
   if (altes(data, &reals, &total, &index, &h) == 1) return kov::fail_quietly(status, kNoRoom);
-  double* at = data + (index - 1);
+  double* at = kov::legacy_elem(data, index);
   std::copy(record.begin(), record.end(), at);
   const kov::curves::ArcRange range = {1, static_cast<int16_t>(arcs), 0, 0.0, 1.0};
   std::memset(at + length, 0, kRangeWords * sizeof(double));

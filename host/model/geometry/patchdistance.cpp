@@ -10,7 +10,7 @@ int32_t wsmifo(const void* context, const int32_t* m, const double* points, cons
                int32_t* status) {
   *status = 0;
   const auto* c = static_cast<const kov::geo::PatchDistance*>(context);
-  const double* patch = data + (c->patch - 1);
+  const double* patch = kov::legacy_elem(data, c->patch);
   const int32_t one = 1, none = 0;
   double* out = results;
   for (int32_t k = 0; k < *m; ++k) {

@@ -200,9 +200,9 @@ int32_t pnt2x6(double* stations, const int32_t* count, const int32_t* capacity, 
         if (h != 0) detes(&h);
       return kov::fail_quietly(status, 36);
     }
-  double* points = reinterpret_cast<double*>(dynar) + (index[0] - 1);
-  double* radii = reinterpret_cast<double*>(dynar) + (index[1] - 1);
-  unsigned char* bytes = reinterpret_cast<unsigned char*>(dynar) + (index[2] - 1);
+  double* points = kov::legacy_elem(reinterpret_cast<double*>(dynar), index[0]);
+  double* radii = kov::legacy_elem(reinterpret_cast<double*>(dynar), index[1]);
+  unsigned char* bytes = kov::legacy_elem(reinterpret_cast<unsigned char*>(dynar), index[2]);
   for (int32_t s = 0; s < n; ++s) {
     double c[3], e[3], o[3], m[3], h[3], axis[3], q[3];
     for (int k = 0; k < 3; ++k) c[k] = at(cc + k, s), e[k] = at(cs + k, s), o[k] = at(co + k, s);

@@ -500,7 +500,7 @@ int32_t reper3(void*, void*, double*, int32_t* first, int32_t* count, int32_t* c
   }
   const double* p = dynar_reals(pts);
   const double* rr = dynar_reals(reals);
-  const unsigned char* b = reinterpret_cast<unsigned char*>(dynar) + (bytes - 1);
+  const unsigned char* b = kov::legacy_elem(reinterpret_cast<unsigned char*>(dynar), bytes);
   double* out = dynar_reals(kov::word(utili5, kOutputIndexWord));
   std::vector<double> section(static_cast<std::size_t>(3 * m * q));
   for (int32_t i = *first == 1 ? 1 : 2; i <= n; ++i) {

@@ -106,7 +106,7 @@ bool room(int32_t kind, int32_t records) {
   const int32_t per = blk::kRecordBytes[kind - 1] / 8;
   int32_t type = 3, count = std::max(1, records) * per, index = 0, h = handle;
   if (altes(data, &type, &count, &index, &h) != 0) return false;
-  if (handle == 0) std::memset(data + (index - 1), 0, 8u * static_cast<std::size_t>(count));
+  if (handle == 0) std::memset(kov::legacy_elem(data, index), 0, 8u * static_cast<std::size_t>(count));
   handle = h;
   set_desc(kind, 0, index);
   set_desc(kind, 1, h);

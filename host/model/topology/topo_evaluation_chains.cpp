@@ -25,7 +25,7 @@ bool table_of(const std::vector<int32_t>& values, int32_t* desc) {
   int32_t room = values.empty() ? 1 : static_cast<int32_t>(values.size()), index = 0;
   desc[0] = 0;
   if (altes(data, &kind, &room, &index, &desc[0]) != 0) return false;
-  int32_t* first = reinterpret_cast<int32_t*>(data) + (index - 1);
+  int32_t* first = kov::legacy_elem(reinterpret_cast<int32_t*>(data), index);
   for (std::size_t k = 0; k < values.size(); ++k) first[k] = values[k];
   desc[1] = index;
   desc[2] = room;

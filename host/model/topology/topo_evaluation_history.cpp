@@ -46,7 +46,7 @@ int32_t ytfafs(const int32_t* sub_volume, const int32_t* count, const int32_t* f
   int32_t room = around.empty() ? 1 : static_cast<int32_t>(around.size()), index = 0;
   desc[0] = 0;
   if (altes(data, &kind, &room, &index, &desc[0]) != 0) return kov::fail(status, 36, 3, "YTFAFS  ");
-  int32_t* first = reinterpret_cast<int32_t*>(data) + (index - 1);
+  int32_t* first = kov::legacy_elem(reinterpret_cast<int32_t*>(data), index);
   for (std::size_t k = 0; k < around.size(); ++k) first[k] = around[k];
   desc[1] = index;
   desc[2] = room;

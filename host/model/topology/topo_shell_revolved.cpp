@@ -484,7 +484,7 @@ bool revolved_curve_spans_axis(int32_t curve_id) {
   if (!revolved_curve_words(curve_id, words, ends)) return false;
   Side k;
   if (!k.read(number_of_id(words[0]))) return false;
-  const double* rec = data + (words[1] - 1);
+  const double* rec = kov::legacy_elem(data, words[1]);
   const int32_t n = number_of_id(curve_id), three = 3;
   int32_t range = 0, rlength = 0;
   if (adres1(&n, &three, &range, &rlength) != 0 || rlength < 3) return false;

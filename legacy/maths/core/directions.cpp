@@ -82,7 +82,7 @@ int32_t kov_pipe2(double* v, const int32_t* n, int32_t* m, const double* eps, in
     *status = 36;
     return 0;
   }
-  unsigned char* removed = dynar + (index - 1);
+  unsigned char* removed = kov::legacy_elem(dynar, index);
   std::memset(removed, 0, static_cast<size_t>(count));
   const double t = 1 - *eps;
   for (int32_t i = 0; i < N - 1; ++i) {

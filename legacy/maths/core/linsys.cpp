@@ -69,7 +69,7 @@ int32_t invys(const double* a, double* r, const int32_t* n, int32_t* ierr) {
     detes(&handle);
     return 1;
   }
-  double* w = reinterpret_cast<double*>(dynar) + (index - 1);
+  double* w = kov::legacy_elem(reinterpret_cast<double*>(dynar), index);
   double* mat = w + N;
   for (int32_t j = 0; j < N; ++j) {
     std::memcpy(mat, a, (size_t)N * N * sizeof(double));

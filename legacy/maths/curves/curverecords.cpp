@@ -92,7 +92,7 @@ void box_arcs(double* rec, const int32_t* list, int32_t nlist) {
       detes(&handle);
       return;
     }
-    int32_t* table = reinterpret_cast<int32_t*>(dynar) + (index - 1);
+    int32_t* table = kov::legacy_elem(reinterpret_cast<int32_t*>(dynar), index);
     if (list) {
       // The table holds NA entries: a longer list cannot name more arcs.
       int32_t bytes = 4 * std::min(nlist, na);

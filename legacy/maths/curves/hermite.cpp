@@ -106,7 +106,7 @@ int32_t ynlh5c(const int32_t* n, const int32_t* m, const double* t, const double
       detes(&handle);
       return kov::fail_quietly(status, kNoMemory);
     }
-    w = reinterpret_cast<double*>(dynar) + (index - 1);
+    w = kov::legacy_elem(reinterpret_cast<double*>(dynar), index);
   }
   double *lo = w, *di = w + (M - 1), *up = w + 2 * (M - 1), *rh = w + 3 * (M - 1);
   int32_t rc = 0;

@@ -103,7 +103,7 @@ int32_t piver(const double* a, double* r, const int32_t* na, const int32_t* nr, 
     detes(&handle);
     return 0;
   }
-  double* w = reinterpret_cast<double*>(dynar) + (index - 1);
+  double* w = kov::legacy_elem(reinterpret_cast<double*>(dynar), index);
   double* mat = w;
   double* g = w + 1302;
   double* q = w + 1323;

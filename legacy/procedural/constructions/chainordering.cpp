@@ -61,8 +61,8 @@ struct WorkTable {
     const int32_t type = 2, n = std::max(count, 1);
     return altes(dynar, &type, &n, &index, &handle) == 0;
   }
-  double* reals() const { return data + (index - 1); }
-  int32_t* integers() const { return reinterpret_cast<int32_t*>(dynar) + (index - 1); }
+  double* reals() const { return kov::legacy_elem(data, index); }
+  int32_t* integers() const { return kov::legacy_elem(reinterpret_cast<int32_t*>(dynar), index); }
   void release() {
     if (handle != 0) detes(&handle);
     handle = 0;

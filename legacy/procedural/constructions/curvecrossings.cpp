@@ -320,7 +320,7 @@ namespace {
 struct Samples {
   int32_t handle = 0, index = 0, capacity = 0;
   ~Samples() { detes(&handle); }
-  double* column(int c) const { return data + (index - 1) + static_cast<int64_t>(c) * (capacity + 2); }
+  double* column(int c) const { return kov::legacy_elem(data, index) + static_cast<int64_t>(c) * (capacity + 2); }
   // Room for n + 2 rows; false when the table is refused.
   bool reserve(int32_t n) {
     if (handle != 0 && n <= capacity) return true;
@@ -328,7 +328,7 @@ struct Samples {
     if (altes(data, &type, &count, &index, &handle) != 0) return false;
     if (capacity > 0) {
       const int32_t a = capacity + 2, b = n + 2, four = 4;
-      rear(data + (index - 1), &a, &b, &four);
+      rear(kov::legacy_elem(data, index), &a, &b, &four);
     }
     capacity = n;
     return true;

@@ -305,8 +305,8 @@ struct Side {
     int32_t curve_index = 0, word = 0, range_index = 0;
     cancv2(set, &k, data, data, &curve_index, &word, &range_index, &handle);
     if (handle == 0) return 36;
-    curve = data + (curve_index - 1);
-    std::memcpy(range, data + (range_index - 1), sizeof range);
+    curve = kov::legacy_elem(data, curve_index);
+    std::memcpy(range, kov::legacy_elem(data, range_index), sizeof range);
     return 0;
   }
 

@@ -216,7 +216,7 @@ int32_t sonscp(const int32_t* curve, int32_t* pieces, int32_t* status) {
         const int32_t need = last - first + 1;
         if (need > desc[kCapacity]) desc[kCapacity] = last - first + 31;
         if (altes(data, &desc[kKind], &desc[kCapacity], &desc[kIndex], &desc[kHandle]) != 0) return leave(36, 2);
-        double* cum = data + (desc[kIndex] - 1);
+        double* cum = kov::legacy_elem(data, desc[kIndex]);
         std::fill(cum, cum + need, 0.0);
         longa(rec.first, range.first, cum, &extent);
         detes(&desc[kHandle]);

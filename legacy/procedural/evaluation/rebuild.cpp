@@ -284,7 +284,7 @@ int32_t pucrep2(const int32_t* target, const int32_t* source, const int32_t* kin
   int32_t handle = 0, index = 0, words = std::max(sl, 1);
   const int32_t eight = 3;
   if (altes(data, &eight, &words, &index, &handle) != 0) return fail_at(status, 36, 1, name);
-  double* copy = data + (index - 1);
+  double* copy = kov::legacy_elem(data, index);
   const double* from = kov::shw::record(sa);
   std::copy(from, from + sl, copy);
   int32_t address = 0;

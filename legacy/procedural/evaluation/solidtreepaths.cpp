@@ -428,7 +428,7 @@ int32_t nummgr(const int32_t* ignored, int32_t* table, const int32_t* rows, cons
       *status = st;
       return 1;
     }
-    const int32_t* pairs = reinterpret_cast<const int32_t*>(dynar) + (dict_index - 1);
+    const int32_t* pairs = kov::legacy_elem(reinterpret_cast<const int32_t*>(dynar), dict_index);
     for (int32_t r = first; r <= n; ++r) {
       if (cell(r, *key_column) != k) continue;
       const int32_t version = cell(r, *version_column);

@@ -35,7 +35,7 @@ int32_t report(int32_t* status, int32_t step, int32_t st) {
 
 // The identifiers of a table on data (1-based index, as cntse2 leaves it).
 std::vector<int32_t> ids_of(const int32_t* d) {
-  const int32_t* c = reinterpret_cast<const int32_t*>(data) + (d[wt::kPosition] - 1);
+  const int32_t* c = kov::legacy_elem(reinterpret_cast<const int32_t*>(data), d[wt::kPosition]);
   return std::vector<int32_t>(c, c + d[wt::kCount]);
 }
 std::vector<int32_t> senses_of(const int32_t* d) {

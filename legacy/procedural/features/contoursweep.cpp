@@ -278,7 +278,7 @@ int32_t swecre(const int32_t* kind, const int32_t* jcon, const int32_t* ndom, co
       return fail(8, st);
     }
     std::vector<int32_t> profile(static_cast<std::size_t>(curves[3]) + 1, 0);
-    const int32_t* c = reinterpret_cast<const int32_t*>(data) + (curves[1] - 1);
+    const int32_t* c = kov::legacy_elem(reinterpret_cast<const int32_t*>(data), curves[1]);
     bool converted = true;
     for (int32_t k = 0; k < curves[3] && converted; ++k) {
       int32_t e = c[k];

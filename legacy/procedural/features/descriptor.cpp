@@ -121,7 +121,7 @@ int32_t append_room(int32_t extra, double** item1, int32_t* handle, int32_t* blo
   handle[0] = h;
   handle[1] = index - 1;
   handle[2] = count;
-  *item1 = data + (index - 1);
+  *item1 = kov::legacy_elem(data, index);
   *blocks = b;
   *end = used + 1;
   *status = 0;

@@ -165,7 +165,7 @@ bool in_plane(const int32_t* curves, int32_t n, const double* origin, const doub
   if (prxvdx(curves, &n, data, points.d, &st) != 0 || st != 0) return *status = st != 0 ? st : kBadContour, false;
   const double length = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
   if (!(length > 0.0)) return *status = kOffPlane, false;
-  const double* p = data + (points.d[wt::kPosition] - 1);
+  const double* p = kov::legacy_elem(data, points.d[wt::kPosition]);
   const double t = tolerance(1);
   for (int32_t k = 0; k < points.count(); ++k, p += 3) {
     const double h = ((p[0] - origin[0]) * normal[0] + (p[1] - origin[1]) * normal[1] + (p[2] - origin[2]) * normal[2]) / length;

@@ -42,7 +42,7 @@ bool node_curves(int32_t node, int32_t kind, std::vector<int32_t>* out, int32_t*
   int32_t counts[5] = {0, 0, 0, 0, 2}, curves[5] = {0, 0, 0, 0, 2}, found = 0, contours = 0;
   soclpg(&node, &kind, &found, &contours, data, counts, data, curves, st);
   if (*st == 0) {
-    const int32_t* c = reinterpret_cast<const int32_t*>(data) + (curves[1] - 1);
+    const int32_t* c = kov::legacy_elem(reinterpret_cast<const int32_t*>(data), curves[1]);
     out->assign(c, c + curves[3]);
   }
   detes(&counts[0]);
@@ -187,7 +187,7 @@ int32_t swecon(const int32_t* node, const int32_t* point, const int32_t* plane, 
   const int32_t reals = 3, words = static_cast<int32_t>(whole.size());
   int32_t at = 0, h = 0;
   if (altes(data, &reals, &words, &at, &h) == 1) return report(status, 8, kNoRoom);
-  std::copy(whole.begin(), whole.end(), data + (at - 1));
+  std::copy(whole.begin(), whole.end(), kov::legacy_elem(data, at));
   *index = at, *handle = h, *position = where;
   return 0;
 }

@@ -195,7 +195,7 @@ int32_t swerev(const double* pt0, const double* dir, int32_t* jcon, const int32_
     const int32_t reals = 3, n = kSpineWords;
     int32_t index = 0;
     if (altes(data, &reals, &n, &index, &spine_handle) == 1) return fail(1, kNoRoom);
-    double* s = data + (index - 1);
+    double* s = kov::legacy_elem(data, index);
     std::memset(s, 0, sizeof(double) * kSpineWords);
     kov::curves::set_field(s, 1, 1, 1);
     kov::curves::set_header(s, 2, {10, 2, 2, 0});

@@ -253,7 +253,7 @@ int32_t shlofd(const int32_t* support, const int32_t* kind, const double* values
       return fail(st != 0 ? st : kBadTopology, 17, kCurveKept, false);
     // words: the curve's surface, the index in `data` of its record.
     if (words_of[0] != *support || words_of[1] == 0) return fail(kBadTopology, 32, kCurveKept, false);
-    const double* source = data + (words_of[1] - 1);
+    const double* source = kov::legacy_elem(data, words_of[1]);
     int32_t curve_length = 0;
     lonare(source, &curve_length);
     if (curve_length < 1) return fail(kBadTopology, 32, kCurveKept, false);

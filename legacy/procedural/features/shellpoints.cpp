@@ -160,7 +160,8 @@ int32_t four_edge_point(int32_t k, int32_t s, int32_t j, int32_t p, int32_t* sta
     const int32_t capacity = kMeetings;
     int32_t count = 0;
     double meetings[4 * kMeetings] = {};
-    if (wxplar(data + (words[1] - 1), kov::shw::record(address), plane, &capacity, &count, meetings, &st) != 0)
+    if (wxplar(kov::legacy_elem(data, words[1]), kov::shw::record(address), plane, &capacity, &count, meetings,
+               &st) != 0)
       return kov::fail(status, st, 13, tag);
     if (count > kMeetings) return kov::fail(status, kBadTopology, 14, tag);
     if (count < 1) return give_up("NO INTERSECTION;");

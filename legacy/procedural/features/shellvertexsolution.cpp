@@ -139,7 +139,7 @@ int32_t shlso1(int32_t v, const Tables& t, std::vector<Use>* uses, int32_t* stat
     if (ypxjme(words, surface, &st) != 0 || giucnz(&surface[0], &support, &st) != 0) return fail(st, 8);
     const int32_t kind = 249, two = 2;
     int32_t temporary[2] = {};
-    if (ypxbme(&kind, &two, data + (words[1] - 1), surface, temporary, &st) != 0) return fail(st, 9);
+    if (ypxbme(&kind, &two, kov::legacy_elem(data, words[1]), surface, temporary, &st) != 0) return fail(st, 9);
     u.curve = temporary[0];
     uses->push_back(u);
     const int32_t ones[2] = {1, 1}, option = 3;

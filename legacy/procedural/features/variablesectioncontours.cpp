@@ -95,7 +95,7 @@ bool planar_copy(int32_t e, int32_t plane, const double* frame, int32_t* out, in
     detes(&handle);
     return *step = 11, *code = kNoRoom, false;
   }
-  const double* piece = data + (index - 1);
+  const double* piece = kov::legacy_elem(data, index);
   const double* range = piece + length;
   double* into = data + projected.d[wt::kPosition];
   int32_t answer = 0, words = twice;
@@ -258,7 +258,7 @@ int32_t ytvaco(const int32_t* count, const int32_t* contour, const int32_t* mode
           if (handle != 0) detes(&handle);
           return fail(9, st);
         }
-        const double* record = data + (index - 1);
+        const double* record = kov::legacy_elem(data, index);
         const auto r = kov::load<kov::curves::ArcRange>(record + length, 0);
         const bool along = w.sense(1) >= 0;
         const int32_t arc = along ? r.a : r.b, one = 1, three = 3;

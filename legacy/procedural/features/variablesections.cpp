@@ -60,7 +60,7 @@ bool fit_plane(int32_t n, const int32_t* contour, Fit* fit, int32_t points_step,
   int32_t st = 0;
   if (prxvdx(contour, &n, data, table.d, &st) != 0 || st != 0) return *step = points_step, *code = st, false;
   const int32_t m = table.count();
-  const double* p = data + (table.d[wt::kPosition] - 1);
+  const double* p = kov::legacy_elem(data, table.d[wt::kPosition]);
   fit->points.assign(p, p + 3 * m);
   const int32_t three = 3, kind = 274, shape = 3;
   int32_t count = 0;
@@ -88,7 +88,8 @@ bool corner_points(int32_t n, const int32_t* contour, const int32_t* closed, dou
   for (int32_t k = 0; k < nb; ++k) {
     // A record of four 8-byte words: curve A, its arc and end parameter,
     // then curve B, its arc and start parameter.
-    const unsigned char* r = reinterpret_cast<const unsigned char*>(data + (breaks.d[wt::kPosition] - 1) + 4 * k);
+    const unsigned char* r =
+        reinterpret_cast<const unsigned char*>(kov::legacy_elem(data, breaks.d[wt::kPosition]) + 4 * k);
     const int32_t a = kov::load<int32_t>(r, 0), b = kov::load<int32_t>(r, 16);
     int32_t ea = 0, eb = 0;
     if (giucnz(&a, &ea, &st) != 0) return *step = id_step, *code = kBadIdentifier, false;

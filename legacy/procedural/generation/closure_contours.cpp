@@ -513,7 +513,7 @@ int32_t tesclo(const int32_t* element, const int32_t* keep, int32_t* absent, int
     *closed = ((kind == 3 && cu && cv) || (kind == 1 && cu) || (kind == 2 && cv)) ? -1 : 0;
     scratch_t[2] = 6 * std::max(nu, nv) + 1 + 8;
     if (altes(data, &scratch_t[4], &scratch_t[2], &scratch_t[1], &scratch_t[0]) != 0) return end(36, 3);
-    double* iso = data + (scratch_t[1] - 1);
+    double* iso = kov::legacy_elem(data, scratch_t[1]);
     // Side 1 v = 0 (row 1), side 2 u = 1 (last column), side 3 v = 1 (last
     // row), side 4 u = 0 (first column).
     const struct {
@@ -602,7 +602,7 @@ int32_t tesclo(const int32_t* element, const int32_t* keep, int32_t* absent, int
   }
   points_t[2] = 6 * total + 4;
   if (altes(data, &points_t[4], &points_t[2], &points_t[1], &points_t[0]) != 0) return end(36, 12);
-  double* table = data + (points_t[1] - 1);
+  double* table = kov::legacy_elem(data, points_t[1]);
   std::fill(table, table + points_t[2], 0.0);
   // The points after the side pairs, side after side.
   double* pts = table + 4;

@@ -63,7 +63,7 @@ int32_t prfco3(const int32_t* sectors, const int32_t* surface, const unsigned ch
   };
   int32_t nu = 0, nv = 0, code = 0;
   if (const int32_t failed = kov::gen::iso_scratch(surface, table, &nu, &nv, &code)) return end(code, failed);
-  double* iso = data + (table[1] - 1);
+  double* iso = kov::legacy_elem(data, table[1]);
   const ExactCone exact = exact_of(surface);
   const bool circles = exact.form == 7 || exact.form == 9;
   int32_t length = 0, points = 0;

@@ -54,7 +54,7 @@ int32_t prxfin(const int32_t* kind, const int32_t* count, const int32_t* flag, c
   if (altes(base, &group_t[4], &group_t[2], &group_t[1], &group_t[0]) != 0) return end(36, 2);
   words_t[2] = n4;
   if (altes(base, &words_t[4], &words_t[2], &words_t[1], &words_t[0]) != 0) return end(36, 3);
-  double* record = data + (record_t[1] - 1);
+  double* record = kov::legacy_elem(data, record_t[1]);
   std::fill(record, record + units, 0.0);
   int32_t* members = kov::legacy_elem(base, group_t[1]);
   int32_t* per_face = kov::legacy_elem(base, words_t[1]);

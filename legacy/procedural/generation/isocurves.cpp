@@ -39,7 +39,7 @@ int32_t kov::gen::iso_curve_edge(const int32_t* surface, const double* iso, int3
   // The run's own point table, then room for its curve record.
   int32_t table[5] = {0, 1, 1 + 3 * m + 1 + 10 * (m - 1), 0, 3};
   if (altes(data, &table[4], &table[2], &table[1], &table[0]) != 0) return *status = 36, 1;
-  double* run = data + (table[1] - 1);
+  double* run = kov::legacy_elem(data, table[1]);
   double* record = run + 1 + 3 * m;
   run[0] = m;
   for (int32_t k = 0; k < 3 * m; ++k) run[1 + k] = iso[1 + 3 * (first - 1) + k];

@@ -90,7 +90,7 @@ int32_t pipe_surface(const int32_t* given, const double* placement, const int32_
 bool start_iso(const int32_t* surface, int32_t* table, std::vector<V3>* points, int32_t* code) {
   int32_t nu = 0, nv = 0;
   if (kov::gen::iso_scratch(surface, table, &nu, &nv, code) != 0) return false;
-  double* iso = data + (table[1] - 1);
+  double* iso = kov::legacy_elem(data, table[1]);
   const int32_t family = 0, patch = 1;
   const double at = 0.0;
   int32_t words = 0, n = 0;
@@ -262,8 +262,8 @@ int32_t prfpic(const int32_t* given, const int32_t* side, const double* placemen
       adrsur(&surface, &length_words, &patches, &pu, &pv);
       reversal[2] = length_words;
       if (altes(data, &reversal[4], &reversal[2], &reversal[1], &reversal[0]) != 0) return failed(36, 10);
-      double* out = data + (reversal[1] - 1);
-      if (wreobi(data + (patches - 1), &length_words, out, &st) != 0) return failed(st, 11);
+      double* out = kov::legacy_elem(data, reversal[1]);
+      if (wreobi(kov::legacy_elem(data, patches), &length_words, out, &st) != 0) return failed(st, 11);
       const int32_t kind2 = 2, flag = 0;
       int32_t at = 0;
       if (moddes(&surface, &kind2, &length_words, out, &flag, &at, &st) != 0) return failed(st, 12);

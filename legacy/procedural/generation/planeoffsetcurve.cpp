@@ -40,7 +40,7 @@ struct Reals {
     const int32_t kind = kReals;
     return altes(data, &kind, &count, &index, &handle) == 0;
   }
-  double* at() const { return data + (index - 1); }
+  double* at() const { return kov::legacy_elem(data, index); }
 };
 
 }  // namespace

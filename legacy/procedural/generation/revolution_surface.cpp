@@ -85,7 +85,7 @@ int32_t prfva3(const int32_t* k, const int32_t* w, const int32_t* surface_id, co
   const int32_t nu = patchwork.word(1, 1), nv = patchwork.word(1, 2);
   table[2] = 21 * std::max(nu, nv) + 200;
   if (altes(data, &table[4], &table[2], &table[1], &table[0]) != 0) return end(kNoRoom, 2);
-  double* points = data + (table[1] - 1);
+  double* points = kov::legacy_elem(data, table[1]);
   iso::Station first[4], second[4];
   iso::stations_of(nu, false, first);
   iso::stations_of(nv, false, second);
@@ -230,7 +230,7 @@ int32_t prfvas(const int32_t* given, const int32_t* full, const int32_t* side, c
     if (!third.has(6) || !patches.found()) return failed(kNoDescription, 8);
     reversal[2] = patches.length;
     if (altes(data, &reversal[4], &reversal[2], &reversal[1], &reversal[0]) != 0) return failed(kNoRoom, 9);
-    double* out = data + (reversal[1] - 1);
+    double* out = kov::legacy_elem(data, reversal[1]);
     if (wreobi(patches.first, &patches.length, out, &st) != 0 || st != 0) return failed(st, 9);
     const int32_t kind2 = 2, flag = 0;
     int32_t at = 0;

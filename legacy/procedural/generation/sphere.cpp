@@ -92,7 +92,7 @@ int32_t prfsp2(const int32_t* sectors, const int32_t* surface, const unsigned ch
   };
   int32_t nu = 0, nv = 0, code = 0;
   if (const int32_t failed = kov::gen::iso_scratch(surface, table, &nu, &nv, &code)) return end(code, failed);
-  double* iso = data + (table[1] - 1);
+  double* iso = kov::legacy_elem(data, table[1]);
   const ExactSphere s = sphere_of(surface);
   if (s.form != 5) return end(202, 3);
   double side[3];
@@ -156,7 +156,7 @@ int32_t prfsp3(const int32_t* sectors, const int32_t* surface, const unsigned ch
   };
   int32_t nu = 0, nv = 0, code = 0;
   if (const int32_t failed = kov::gen::iso_scratch(surface, table, &nu, &nv, &code)) return end(code, failed);
-  double* iso = data + (table[1] - 1);
+  double* iso = kov::legacy_elem(data, table[1]);
   int32_t length = 0, points = 0, st = 0;
   // A curve through the iso-curve's points first .. last, made an edge;
   // the steps of wlarcr, defcrv and defare from `base` on.

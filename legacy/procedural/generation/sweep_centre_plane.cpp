@@ -36,7 +36,7 @@ bool frame_of(int32_t plane, double* frame, double* normal) {
 int32_t sample(const int32_t* curves, int32_t n, std::vector<double>* points) {
   int32_t desc[5] = {0, 0, 0, 0, 3}, st = 0;
   if (prxvdx(curves, &n, data, desc, &st) != 0) return st != 0 ? st : 27;
-  points->assign(data + (desc[1] - 1), data + (desc[1] - 1) + 3 * desc[3]);
+  points->assign(kov::legacy_elem(data, desc[1]), kov::legacy_elem(data, desc[1]) + 3 * desc[3]);
   detes(&desc[0]);
   return 0;
 }

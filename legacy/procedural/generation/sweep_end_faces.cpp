@@ -36,7 +36,7 @@ int32_t plane_of(EndSet* s, int32_t* status) {
   const int32_t n = static_cast<int32_t>(s->ids.size());
   int32_t desc[5] = {0, 0, 0, 0, 3}, st = 0;
   if (prxvdx(s->ids.data(), &n, data, desc, &st) != 0) return *status = st != 0 ? st : 27, 1;
-  const std::vector<double> p(data + (desc[1] - 1), data + (desc[1] - 1) + 3 * desc[3]);
+  const std::vector<double> p(kov::legacy_elem(data, desc[1]), kov::legacy_elem(data, desc[1]) + 3 * desc[3]);
   detes(&desc[0]);
   const int32_t three = 3, m = static_cast<int32_t>(p.size() / 3), kind = 274, shape = 2, two = 2;
   int32_t dimension = 0, within = 0;
@@ -172,7 +172,7 @@ bool contour_polygon(const int32_t* curves, int32_t n, const double* frame, std:
                v[3] = {frame[2], frame[5], frame[8]};
   uv->clear();
   for (int32_t k = 0; k < desc[3]; ++k) {
-    const double* p = data + (desc[1] - 1) + 3 * k;
+    const double* p = kov::legacy_elem(data, desc[1]) + 3 * k;
     const double w[3] = {p[0] - o[0], p[1] - o[1], p[2] - o[2]};
     uv->push_back(w[0] * u[0] + w[1] * u[1] + w[2] * u[2]);
     uv->push_back(w[0] * v[0] + w[1] * v[1] + w[2] * v[2]);

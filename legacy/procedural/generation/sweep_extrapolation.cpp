@@ -29,7 +29,7 @@ struct List {
   ~List() {
     if (d[0] != 0) detes(&d[0]);
   }
-  int32_t* at(int32_t i) { return reinterpret_cast<int32_t*>(data) + (d[1] - 1) + (i - 1); }
+  int32_t* at(int32_t i) { return kov::legacy_elem(reinterpret_cast<int32_t*>(data), d[1]) + (i - 1); }
 };
 
 }  // namespace
@@ -69,7 +69,7 @@ int32_t prexsw(int32_t* node, const double* ext, int32_t* status) {
     const int32_t kind = 2, count = n > 0 ? n : 1;
     if (altes(data, &kind, &count, &at, &orientation) != 0) return fail(4, kNoRoom);
   }
-  int32_t* senses = reinterpret_cast<int32_t*>(data) + (at - 1);
+  int32_t* senses = kov::legacy_elem(reinterpret_cast<int32_t*>(data), at);
   for (int32_t k = 0; k < (n > 0 ? n : 1); ++k) senses[k] = 0;
   if (n > 0) {
     const double tolerance = kov::shw::tolerance(1);

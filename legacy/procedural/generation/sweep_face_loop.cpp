@@ -190,7 +190,7 @@ int32_t ytswe1(const int32_t* np, int32_t* prof, const int32_t* nc, int32_t* cen
   }
   const auto record = [&](int32_t k) {
     Break b;
-    std::memcpy(&b, data + (breaks[1] - 1) + 4 * k, sizeof b);
+    std::memcpy(&b, kov::legacy_elem(data, breaks[1]) + 4 * k, sizeof b);
     return b;
   };
   // The break report: the points of the breaks shown to the user.

@@ -52,7 +52,7 @@ int32_t ytcaco(const int32_t* centre, const int32_t* rec, int32_t* parallel, int
   const int32_t one = 1;
   if (prxvdx(centre, &one, data, desc, &st) != 0 || st != 0) return end(st != 0 ? st : 27, 5);
   const int32_t three = 3, count = desc[3], kind = 274, shape = 2;
-  std::vector<double> points(data + (desc[1] - 1), data + (desc[1] - 1) + 3 * count);
+  std::vector<double> points(kov::legacy_elem(data, desc[1]), kov::legacy_elem(data, desc[1]) + 3 * count);
   int32_t found = 0;
   double centroid[3], directions[9];
   ynlalh(&three, &count, points.data(), &kind, &shape, &found, centroid, directions, &st);
@@ -89,7 +89,7 @@ struct Shape {
 int32_t shape_of(const int32_t* curves, int32_t n, Shape* s, int32_t sample_step, int32_t* step) {
   int32_t desc[5] = {0, 0, 0, 0, 3}, st = 0;
   if (prxvdx(curves, &n, data, desc, &st) != 0 || st != 0) return *step = sample_step, st != 0 ? st : 27;
-  std::vector<double> points(data + (desc[1] - 1), data + (desc[1] - 1) + 3 * desc[3]);
+  std::vector<double> points(kov::legacy_elem(data, desc[1]), kov::legacy_elem(data, desc[1]) + 3 * desc[3]);
   detes(&desc[0]);
   const int32_t three = 3, count = static_cast<int32_t>(points.size() / 3), kind = 274, shape = 2;
   int32_t found = 0;

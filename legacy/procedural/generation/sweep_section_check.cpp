@@ -101,10 +101,10 @@ int32_t ytprpl(const int32_t* curve, const int32_t* plane, const int32_t* level,
   int32_t plane_element = 0, s = 0, c = 0;
   double frame[9];
   if (!plane_frame(plane, frame, &plane_element, 6, 7, &s, &c)) return fail(s, c);
-  const double* piece = data + (at - 1);
+  const double* piece = kov::legacy_elem(data, at);
   double range[3];
   std::memcpy(range, piece + length, sizeof range);
-  double* into = data + (*index - 1);
+  double* into = kov::legacy_elem(data, *index);
   const double t1 = tol(1);
   int32_t answer = 0, words = 2 * length + 3;
   if (copuls(piece, range, frame, &t1, &answer, into, &words) != 0 || answer != 1) return fail(8, kNoAxis);
@@ -176,7 +176,7 @@ int32_t ytsvcr(const int32_t* opt, const int32_t* np, const int32_t* prof, const
     const int32_t kind = 2, words = 9 * std::max(n_p, n_c) + 6;
     int32_t index = 0;
     if (altes(data, &kind, &words, &index, &table) != 0) return fail(1, kNoRoom);
-    slots = reinterpret_cast<int32_t*>(data) + (index - 1);
+    slots = kov::legacy_elem(reinterpret_cast<int32_t*>(data), index);
     std::fill(slots, slots + words, 0);
   }
   // Each curve projected into its plane as an arc.

@@ -185,13 +185,13 @@ int32_t ytplcp(const int32_t* element_id, const int32_t* plane_id, int32_t* cros
   if (altes(data, &points_t[4], &points_t[2], &points_t[1], &points_t[0]) != 0) return end(36, 19);
   for (int32_t c : curves) {
     int32_t capacity = points_t[2] / 3 - total, n = 0;
-    if (ytardi(&c, &capacity, data + (points_t[1] - 1) + 3 * total, &n, &st) != 0) return end(st, 18);
+    if (ytardi(&c, &capacity, kov::legacy_elem(data, points_t[1]) + 3 * total, &n, &st) != 0) return end(st, 18);
     if (n > capacity) {
       int32_t grown = 2 * 3 * (total + n);
       if (altes(data, &points_t[4], &grown, &points_t[1], &points_t[0]) != 0) return end(36, 19);
       points_t[2] = grown;
       capacity = grown / 3 - total;
-      if (ytardi(&c, &capacity, data + (points_t[1] - 1) + 3 * total, &n, &st) != 0) return end(st, 18);
+      if (ytardi(&c, &capacity, kov::legacy_elem(data, points_t[1]) + 3 * total, &n, &st) != 0) return end(st, 18);
     }
     total += n;
   }
@@ -204,7 +204,7 @@ int32_t ytplcp(const int32_t* element_id, const int32_t* plane_id, int32_t* cros
   eqcarp(kov::shw::record(address), &a, &b, &c, &d);
   const double n = std::sqrt(a * a + b * b + c * c), t = kov::gen::tolerance(1);
   if (n <= t * t) return end(23, 17);
-  const double* p = data + (points_t[1] - 1);
+  const double* p = kov::legacy_elem(data, points_t[1]);
   auto distance = [&](int32_t k) { return (a * p[3 * k] + b * p[3 * k + 1] + c * p[3 * k + 2] + d) / n; };
   double reference = 0.0;
   for (int32_t k = 0; k < total && reference == 0.0; ++k)
@@ -320,7 +320,7 @@ int32_t prxtop(const int32_t* node_id, const int32_t* descriptor, const double* 
   const int32_t record_units = 5 + 3 * n;
   record_t[2] = trailing_units + 5 * n + 5;
   if (altes(data, &record_t[4], &record_t[2], &record_t[1], &record_t[0]) != 0) return end(36, 6);
-  double* record = data + (record_t[1] - 1);
+  double* record = kov::legacy_elem(data, record_t[1]);
   std::fill(record, record + record_t[2], 0.0);
   double* trailing = record + record_units;
   // The face elements and their zeros, as 32-bit integers after the

@@ -53,7 +53,7 @@ int32_t prfto2(const int32_t* k, const int32_t* w, const int32_t* surface, int32
   };
   int32_t nu = 0, nv = 0, code = 0;
   if (const int32_t failed = kov::gen::iso_scratch(surface, table, &nu, &nv, &code)) return end(code, failed);
-  double* iso = data + (table[1] - 1);
+  double* iso = kov::legacy_elem(data, table[1]);
   const kov::gen::NodeRecord r = kov::gen::record_of(surface, 51);
   if (!r.found()) return end(202, 3);
   const V3 c{r.real(2), r.real(3), r.real(4)}, a = unit({r.real(7), r.real(8), r.real(9)});
@@ -142,7 +142,7 @@ int32_t prfto3(const int32_t* k, const int32_t* w, const int32_t* surface, const
   const int32_t nu = patchwork.word(1, 1), nv = patchwork.word(1, 2);
   table[2] = 21 * std::max(nu, nv) + 200;
   if (altes(data, &table[4], &table[2], &table[1], &table[0]) != 0) return end(36, 2);
-  double* iso = data + (table[1] - 1);
+  double* iso = kov::legacy_elem(data, table[1]);
   Station first[4], second[4];
   stations_of(nu, false, first);
   stations_of(nv, false, second);

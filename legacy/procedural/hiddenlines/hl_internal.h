@@ -36,7 +36,7 @@ inline int32_t* wtab(const int32_t* d, int32_t e) {
   return words() + static_cast<std::ptrdiff_t>(d[kIndex] + e - 1) * unit;
 }
 // Element e (1-based) of a real table of `data`.
-inline double* rtab(const int32_t* d, int32_t e) { return data + (d[kIndex] + e - 1); }
+inline double* rtab(const int32_t* d, int32_t e) { return kov::legacy_elem(data, d[kIndex] + e); }
 
 // Single reals inside 4-byte word records.
 inline float getf(const int32_t* w, int n) { float f; std::memcpy(&f, w + (n - 1), 4); return f; }

@@ -226,7 +226,7 @@ int32_t yszfs1(const double* sag, const double* step, const int32_t* /*ni*/, con
     d[2] = total;
   }
   d[3] = total;
-  double* r = data + (d[0] - 1);
+  double* r = kov::legacy_elem(data, d[0]);
   std::memset(r, 0, 8u * static_cast<std::size_t>(total));
   int32_t at = 0;
   for (const Part* p : {&head, &grid, &verts, &contour, &g_cells}) {

@@ -129,7 +129,7 @@ KOV_EXTERN_C int32_t yszfs3(const int32_t* face, const int32_t* normal_flag, int
   } else {
     const kov::msf::FaceWork& fw = kov::msf::face_work();
     if (fw.record[1] == 0) return fs3_fail(status, 4777, 11);
-    r.w = reinterpret_cast<const int32_t*>(data + (fw.record[0] - 1));
+    r.w = reinterpret_cast<const int32_t*>(kov::legacy_elem(data, fw.record[0]));
     r.units = fw.record[3];
   }
   // The record's parts, each read only inside the record.

@@ -138,7 +138,7 @@ int32_t yszfa1(const int32_t* face, const double* sag, const double* step, int32
   if (3 * n > 150) {
     const int32_t kind = 2, size = 3 * n;
     if (altes(g_words, &kind, &size, &index, &handle) != 0) return fa1_fail(status, 36, 5);
-    scratch = g_words + (index - 1);
+    scratch = kov::legacy_elem(g_words, index);
   }
   int32_t fail_step = 0;
   auto run = [&]() -> void {

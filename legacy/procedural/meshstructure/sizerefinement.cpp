@@ -100,7 +100,7 @@ int32_t deviation_of(const Structure& s, const unsigned char* cell, int32_t cu, 
 // The index in data of patch (i, j) of the surface record at `record`.
 int32_t patch_at(int32_t record, int32_t i, int32_t j) {
   int32_t adr = 0;
-  adrcar(data + (record - 1), &i, &j, &adr);
+  adrcar(kov::legacy_elem(data, record), &i, &j, &adr);
   return record + adr - 1;
 }
 
@@ -169,7 +169,7 @@ bool new_structure(const Table& from, const TableSpec spec[8], int32_t* made, in
 // that hold it and the sub-blocks of the new one that receive them.
 struct BarSides {
   int32_t handle = 0, index = 0;
-  int32_t* at(int32_t b) const { return reinterpret_cast<int32_t*>(data + (index - 1)) + 4 * (b - 1); }
+  int32_t* at(int32_t b) const { return reinterpret_cast<int32_t*>(kov::legacy_elem(data, index)) + 4 * (b - 1); }
   bool take(int32_t bars, int32_t* status) {
     const int32_t kind = 3, words = 2 * std::max(bars, 1);
     index = 0;
@@ -177,7 +177,7 @@ struct BarSides {
       *status = 36;
       return false;
     }
-    std::memset(data + (index - 1), 0, 8u * static_cast<std::size_t>(words));
+    std::memset(kov::legacy_elem(data, index), 0, 8u * static_cast<std::size_t>(words));
     return true;
   }
   ~BarSides() {

@@ -272,7 +272,7 @@ int32_t yszrdi(int32_t* leaf, int32_t* rec, int32_t* context, int32_t* status) {
   *status = 0;
   if (rec[2] < 0) return short_fail(status, 4777, 1, "YSZRDI;");
   const int32_t one = 1;
-  int32_t* to = reinterpret_cast<int32_t*>(dynar) + (context[1] + 33 - 1);
+  int32_t* to = kov::legacy_elem(reinterpret_cast<int32_t*>(dynar), context[1] + 33);
   if (yutrea(&context[0], leaf, &one, to, status) != 0) return short_fail(status, 0, 2, "YSZRDI;");
   context[1] += 1;
   context[2] += 1;

@@ -83,7 +83,7 @@ int32_t yszbmi(int32_t head, const std::vector<std::vector<int32_t>>& domains, c
       if (*h) detes(h);
     }
   } release{&handle};
-  auto block = [&]() { return reinterpret_cast<unsigned char*>(data + (index - 1)); };
+  auto block = [&]() { return reinterpret_cast<unsigned char*>(kov::legacy_elem(data, index)); };
   std::memset(block(), 0, 8u * static_cast<std::size_t>(capacity));
   pb::Block b(block());
   b.set_i16(pb::kNvByte, static_cast<int16_t>(T));
@@ -137,7 +137,7 @@ int32_t yszbmi(int32_t head, const std::vector<std::vector<int32_t>>& domains, c
     std::vector<int16_t> bars16(3 * static_cast<std::size_t>(T));
     std::memcpy(bars16.data(), block() + pb::unit_byte(Lb), 6u * static_cast<std::size_t>(T));
     double normal[3] = {0, 0, 0};
-    if (ysnevd(&n, chain.data(), bars16.data(), data + (index - 1) + 5, normal, status) != 0)
+    if (ysnevd(&n, chain.data(), bars16.data(), kov::legacy_elem(data, index) + 5, normal, status) != 0)
       return short_trace(status, 5, name);
     for (int c = 0; c < 3; ++c) b.set_r8(pb::unit_byte(face) + 8u + 8u * c, normal[c]);
   }
@@ -279,7 +279,7 @@ int32_t yszmtr(const unsigned char* cell, const unsigned char* verts, int32_t nv
       *status = 36;
       return short_trace(status, 2, name);
     }
-    int32_t* expanded = reinterpret_cast<int32_t*>(data) + (index - 1);
+    int32_t* expanded = kov::legacy_elem(reinterpret_cast<int32_t*>(data), index);
     std::fill(expanded, expanded + words, 0);
     expanded[0] = head;
     expanded[3] = static_cast<int32_t>(domains.size());

@@ -177,7 +177,7 @@ int32_t define(const Definition& d, const int32_t* type, const int32_t* auxiliar
     if (v != *l && v != *l - 1) return fail(186, 4);
     size = v + 1;
     if (altes(data, &eight, &size, &history_index, &history_handle) != 0) return fail(36, 5);
-    unsigned char* stored = reinterpret_cast<unsigned char*>(data + (history_index - 1));
+    unsigned char* stored = reinterpret_cast<unsigned char*>(kov::legacy_elem(data, history_index));
     std::memset(stored, 0, 8u * static_cast<std::size_t>(size));
     if (m > 0) std::memcpy(stored, history, 2u * static_cast<std::size_t>(m));
     int32_t mode_word = 0, words[3] = {0, 0, 0};
@@ -191,13 +191,13 @@ int32_t define(const Definition& d, const int32_t* type, const int32_t* auxiliar
   if (count > 1) {
     const int32_t four = 2;
     if (altes(data, &four, &count, &code_index, &code_handle) != 0) return fail(36, 7);
-    codes = reinterpret_cast<int32_t*>(data) + (code_index - 1);
+    codes = kov::legacy_elem(reinterpret_cast<int32_t*>(data), code_index);
     for (int32_t k = 0; k < count; ++k) codes[k] = kParameterCode;
   }
   const int32_t ws = workspace_word(), chains = 1, chain = kChain, zero = 0, kind = kHistoryKind;
   const int32_t none = 0;
   const int32_t* sons = count >= 1 ? parameters : &none;
-  const double* stored = size > 0 ? data + (history_index - 1) : nullptr;
+  const double* stored = size > 0 ? kov::legacy_elem(data, history_index) : nullptr;
   const double empty = 0.0;
   int32_t st = 0;
   if (d.temporary) {

@@ -189,7 +189,7 @@ int32_t moved_support(int32_t support, int32_t code, const double* matrix, bool 
   int32_t handle = 0, index = 0, st = 0;
   const int32_t eight = 3;
   if (altes(data, &eight, &words, &index, &handle) != 0) return *step = 20, 36;
-  double* moved = data + (index - 1);
+  double* moved = kov::legacy_elem(data, index);
   std::memcpy(moved, record_at(address), 8u * static_cast<std::size_t>(words));
   int32_t type = 0, subtype = 0;
   lectyp(&support, &type, &subtype);

@@ -214,7 +214,7 @@ int32_t sofcvo(const int32_t* volume, const int32_t* brep, const int32_t*, const
       *status = 36;
       return close(1);
     }
-    record = data + (index - 1);
+    record = kov::legacy_elem(data, index);
     const int32_t bytes = 8 * words;
     crcmac(record, &bytes, "\0");
   }

@@ -131,7 +131,7 @@ int32_t soswec(const int32_t* node, int32_t* status) {
     copy[kHandle] = 0;
     return leave(36, 7);
   }
-  double* words = data + (copy[kIndex] - 1);
+  double* words = kov::legacy_elem(data, copy[kIndex]);
   std::copy_n(kov::st::record_at(address), length, words);
   if (length >= 4) kov::st::set_half(words, 4, 4, b[kCount]);
   int32_t where = 0;

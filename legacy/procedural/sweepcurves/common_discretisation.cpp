@@ -46,7 +46,7 @@ constexpr int kRoomByte = 9840;    // byte of `utili1` where the static room sta
 constexpr int kStationList = 100;  // `utili5` words after which padodo lists its windows
 const int32_t kReals = 3, kInts = 2;
 
-double* reals_at(int32_t index) { return reinterpret_cast<double*>(dynar) + (index - 1); }
+double* reals_at(int32_t index) { return kov::legacy_elem(reinterpret_cast<double*>(dynar), index); }
 
 // A work table of `dynar`, freed when it goes out of scope.
 struct Table {
@@ -66,7 +66,7 @@ struct Table {
     handle = 0;
   }
   double* reals() const { return reals_at(index); }
-  int32_t* ints() const { return reinterpret_cast<int32_t*>(dynar) + (index - 1); }
+  int32_t* ints() const { return kov::legacy_elem(reinterpret_cast<int32_t*>(dynar), index); }
 };
 
 // The deviation report (one entry per guide in mode 2).

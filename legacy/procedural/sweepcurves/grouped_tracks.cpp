@@ -46,7 +46,7 @@ int32_t repcr3(void* flags, void* tracks, double* context, int32_t* first, int32
   int32_t index = 0, handle = 0;
   if (altes(dynar, &type, &size, &index, &handle) != 0) return 0;
   *status = 0;
-  double* work = reinterpret_cast<double*>(dynar) + (index - 1);
+  double* work = kov::legacy_elem(reinterpret_cast<double*>(dynar), index);
   std::fill(work, work + size, 0.0);
   double* u = work;
   double* v = u + np;

@@ -947,13 +947,13 @@ int32_t crbcr0(double* data, const int32_t* spine, const int32_t* spine_range, c
       free_saves();
       return 0;
     }
-    mod.ints = reinterpret_cast<int32_t*>(dynar) + (idx - 1);
+    mod.ints = kov::legacy_elem(reinterpret_cast<int32_t*>(dynar), idx);
     type = kByteType;
     if (altes(dynar, &type, &nb, &idx, &mod.save_bytes) == 1) {
       free_saves();
       return 0;
     }
-    mod.bytes = reinterpret_cast<int8_t*>(dynar) + (idx - 1);
+    mod.bytes = kov::legacy_elem(reinterpret_cast<int8_t*>(dynar), idx);
     save_inputs(a, false);
   }
   *status = 0;

@@ -93,14 +93,14 @@ int32_t crbc01(const double* ends, const double* refs, const int32_t* ngp, const
       return 0;
     }
   }
-  double* table = reinterpret_cast<double*>(dynar) + (index - 1);
+  double* table = kov::legacy_elem(reinterpret_cast<double*>(dynar), index);
   std::fill(table, table + laws * rl, 0.0);
   *pos_law = index;
   *twist1 = index + (f0 ? rl : 0);
   *twist2 = *twist1 + (twist ? rl : 0);
   *size_law = *twist1 + (twist ? nt * rl : 0);
   *status = 0;
-  auto rec = [&](int32_t idx) { return reinterpret_cast<double*>(dynar) + (idx - 1); };
+  auto rec = [&](int32_t idx) { return kov::legacy_elem(reinterpret_cast<double*>(dynar), idx); };
   auto fail = [&](int32_t st) {
     detes(handle);
     *handle = 0;

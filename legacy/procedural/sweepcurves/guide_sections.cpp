@@ -24,7 +24,7 @@ const int32_t kThree = 3, kSix = 6;
 
 bool bit(const double* rec, int byte) { return (reinterpret_cast<const unsigned char*>(rec)[byte - 1] & 1u) != 0; }
 double* slot(int k) { return vec(kA + 3 * (k - 1)); }
-const double* dyn(int32_t index) { return reinterpret_cast<const double*>(dynar) + (index - 1); }
+const double* dyn(int32_t index) { return kov::legacy_elem(reinterpret_cast<const double*>(dynar), index); }
 int32_t u5_word(int w) { return kov::load<int32_t>(utili5, 4u * static_cast<unsigned>(w - 1)); }
 
 // Parameter on the law record at INDEX whose arc length is R, from X on

@@ -22,7 +22,7 @@ constexpr double kSmoothFloor = 1e-12;
 // (words 1 to 3) and of the smoothing table (words 4 to 6).
 int32_t g_state[12] = {0};
 
-double* table_at(int32_t index) { return reinterpret_cast<double*>(dynar) + (index - 1); }
+double* table_at(int32_t index) { return kov::legacy_elem(reinterpret_cast<double*>(dynar), index); }
 
 void free_fit_table() {
   if (g_state[0] != 0) detes(&g_state[0]);

@@ -42,7 +42,7 @@ int32_t repcr1(void* flags, void* tracks, double* context, int32_t* first, int32
   int32_t index = 0, handle = 0;
   if (altes(dynar, &eight, &size, &index, &handle) != 0) return 0;
   *status = 0;
-  double* work = reinterpret_cast<double*>(dynar) + (index - 1);
+  double* work = kov::legacy_elem(reinterpret_cast<double*>(dynar), index);
   std::fill(work, work + size, 0.0);
   const int32_t np = k * m;
   // The work table: u of every point, v, join ratios 1..k+1, join flags,

@@ -43,7 +43,7 @@ struct Tracks {
   // Coefficient block of arc a of track q: kind 0 u, 1 v, 2 w.
   const double* poly(int32_t q, int32_t a, int kind) const {
     const int32_t word = base + q * stride + 22 * (a - 1) + 2 + 6 * kind;  // 1-based
-    return reinterpret_cast<const double*>(dynar) + (word - 1);
+    return kov::legacy_elem(reinterpret_cast<const double*>(dynar), word);
   }
   double value(int32_t q, int32_t a, int kind, double t) const {
     const int32_t six = 6;

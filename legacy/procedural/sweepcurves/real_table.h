@@ -23,7 +23,7 @@ struct RealTable {
     std::fill(data(), data() + n, 0.0);
     return true;
   }
-  double* data() const { return reinterpret_cast<double*>(dynar) + (index - 1); }
+  double* data() const { return kov::legacy_elem(reinterpret_cast<double*>(dynar), index); }
   ~RealTable() {
     if (handle != 0) detes(&handle);
   }

@@ -43,7 +43,7 @@ int32_t inispn(const float* boxes, const int32_t* nb, const double* line, const 
       *status = 36;
       return 0;
     }
-    lo = reinterpret_cast<double*>(dynar) + (index - 1);
+    lo = kov::legacy_elem(reinterpret_cast<double*>(dynar), index);
   }
   double* hi = lo + n;
   for (int32_t b = 0; b < n; ++b) {

@@ -67,7 +67,7 @@ struct CurveTables {
     int32_t index = 0, handle = 0;
     if (altes(dynar, &type, &count, &index, &handle) == 1) return 0;
     handles.push_back(handle);
-    *words = reinterpret_cast<double*>(dynar) + (index - 1);
+    *words = kov::legacy_elem(reinterpret_cast<double*>(dynar), index);
     std::fill(*words, *words + count, 0.0);
     return index + reg().offset;
   }
@@ -621,7 +621,7 @@ int32_t s2cvcl(const int32_t* temporary, const int32_t* profile, const int32_t* 
       return finish();
     }
     // 10, 11. The surface checked, defined and pushed.
-    double* record = reinterpret_cast<double*>(dynar) + (surface_index - 1);
+    double* record = kov::legacy_elem(reinterpret_cast<double*>(dynar), surface_index);
     int32_t vcode = 0;
     if (verdor(record, &vcode) == 1) {
       *status = 1994;

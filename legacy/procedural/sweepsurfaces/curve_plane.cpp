@@ -143,7 +143,7 @@ int32_t wsfoap(const int32_t* x1, const int32_t* arc, const double* plane, int32
   const int32_t two = 2;
   int32_t address = 0;
   if (ypuads(x1, arc, &two, &address, status) == 1) return 1;
-  const double* a = data + (address - 1);
+  const double* a = kov::legacy_elem(data, address);
   const int32_t nc = cv::field(a, 1, 2);
   if (nc < 1 || nc > kov::curves::kMaxPatchCount) return 0;  // no record of more coefficients than an arc holds
   int32_t element = 0, geometry = 0, type = 0, subtype = 0, length = 0, record = 0;

@@ -107,7 +107,7 @@ int8_t* byte_area(int32_t n) {
   }
   int32_t type = 0, index = 0;
   if (altes(dynar, &type, &n, &index, &d.bytes_handle) == 1) return nullptr;
-  int8_t* p = reinterpret_cast<int8_t*>(dynar) + (index - 1);
+  int8_t* p = kov::legacy_elem(reinterpret_cast<int8_t*>(dynar), index);
   std::memset(p, 0, static_cast<size_t>(n));
   return p;
 }
@@ -118,7 +118,7 @@ void free_bytes() {
 // Definition and storage of the surface record held in the surface table:
 // 0 stored, 1 a definition failure (status set), 2 a push failure.
 int32_t define_and_store(const int32_t* result, int32_t* status, int32_t severity) {
-  double* record = reinterpret_cast<double*>(dynar) + (d.surface_index - 1);
+  double* record = kov::legacy_elem(reinterpret_cast<double*>(dynar), d.surface_index);
   int32_t error = 0;
   d.step = 33;
   verdor(record, &error);
@@ -369,7 +369,7 @@ int32_t s2hcal(const int32_t* context, const int32_t* result_mode, const int32_t
           ++k;
           const int32_t w1 = d.descriptor[0];
           // The section record at its (1-based) `dynar` index.
-          double* section = reinterpret_cast<double*>(dynar) + (w1 - 1);
+          double* section = kov::legacy_elem(reinterpret_cast<double*>(dynar), w1);
           section[0] = *tolerance;
           d.step = 13;
           d.frames = cv::field(section, 2, 1);
@@ -379,7 +379,7 @@ int32_t s2hcal(const int32_t* context, const int32_t* result_mode, const int32_t
             end = kE5;
             break;
           }
-          int32_t* points = reinterpret_cast<int32_t*>(dynar) + (index - 1);
+          int32_t* points = kov::legacy_elem(reinterpret_cast<int32_t*>(dynar), index);
           int32_t total = 0, w = 3;
           for (int32_t a = 0; a < d.frames; ++a) {
             points[a] = cv::field(section, w, 2);
@@ -571,7 +571,7 @@ int32_t s2hcal(const int32_t* context, const int32_t* result_mode, const int32_t
               st = 0;
               if (*kind == kFillet && *cls == 1) {
                 const int32_t pass = 0;
-                const auto abs_at = [](int32_t a) { return data + (a - 1); };
+                const auto abs_at = [](int32_t a) { return kov::legacy_elem(data, a); };
                 const int32_t p1[2] = {static_cast<int32_t>(reals[0]), static_cast<int32_t>(reals[1])};
                 const int32_t p2[2] = {static_cast<int32_t>(reals[4]), static_cast<int32_t>(reals[5])};
                 const double* law = abs_at(d.laws[0]);
@@ -581,7 +581,7 @@ int32_t s2hcal(const int32_t* context, const int32_t* result_mode, const int32_t
                        stations, stations + 3 * capacity, stations + 6 * capacity, &count, &capacity, &t5, &t2, &t7);
               } else {
                 // The addresses are absolute model indices from here on.
-                const auto abs_at = [](int32_t a) { return data + (a - 1); };
+                const auto abs_at = [](int32_t a) { return kov::legacy_elem(data, a); };
                 const double* law = support_address != 0 ? at(support_address)
                                     : d.nlaws > 0                ? abs_at(d.laws[0])
                                                                  : nullptr;

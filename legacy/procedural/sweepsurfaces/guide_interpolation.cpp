@@ -32,8 +32,8 @@ struct Table {
     }
     return true;
   }
-  double* reals() const { return reinterpret_cast<double*>(dynar) + (index - 1); }
-  int8_t* bytes() const { return reinterpret_cast<int8_t*>(dynar) + (index - 1); }
+  double* reals() const { return kov::legacy_elem(reinterpret_cast<double*>(dynar), index); }
+  int8_t* bytes() const { return kov::legacy_elem(reinterpret_cast<int8_t*>(dynar), index); }
   ~Table() {
     if (handle != 0) detes(&handle);
   }

@@ -42,7 +42,7 @@ int32_t take_table(int s, bool in_data, int32_t count) {
 double* slot_table(int s) {
   const int32_t i = g_register.slot[s - 1][0];
   if (g_in_data[s - 1]) return &data[i - 1];
-  return reinterpret_cast<double*>(dynar) + (i - 1);
+  return kov::legacy_elem(reinterpret_cast<double*>(dynar), i);
 }
 
 int32_t slot_address(int s) {

@@ -48,7 +48,7 @@ struct Table {
     }
     return true;
   }
-  double* reals() const { return reinterpret_cast<double*>(dynar) + (index - 1); }
+  double* reals() const { return kov::legacy_elem(reinterpret_cast<double*>(dynar), index); }
   void release() {
     if (handle != 0) detes(&handle);
     handle = 0;

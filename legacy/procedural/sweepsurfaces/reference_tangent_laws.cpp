@@ -97,7 +97,7 @@ int32_t body(int mode, const int32_t* ref, const double* surf, const double* gui
     work.handle = 0;
     return exit(36);
   }
-  double* t = reinterpret_cast<double*>(dynar) + (index - 1);
+  double* t = kov::legacy_elem(reinterpret_cast<double*>(dynar), index);
   std::fill(t, t + length, 0.0);
   double *N = t, *T = N + 3 * S, *DU = T + 3 * S, *DV = DU + 3 * S, *P = DV + 3 * S, *U = P + 3 * S,
          *CODE = U + S, *FIT = CODE + S, *W = FIT + 3 * smax, *COEF = W + smax, *ABS = COEF + 3 * nc_out,

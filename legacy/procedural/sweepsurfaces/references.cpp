@@ -209,7 +209,7 @@ int32_t bldecm(const int32_t* reference, const int32_t* curve, const int32_t* se
   int32_t capacity = 4 * k + 4, work = 0, index = 0, type = 2, words = 4 * k;
   if (yutini(&four, &capacity, table, status) == 1) return decomposition_failure(status, 36, false, table, nullptr);
   if (altes(dynar, &type, &words, &index, &work) == 1) return decomposition_failure(status, 36, false, table, &work);
-  int32_t* area = reinterpret_cast<int32_t*>(dynar) + (index - 1);
+  int32_t* area = kov::legacy_elem(reinterpret_cast<int32_t*>(dynar), index);
   std::memset(area, 0, 16u * static_cast<unsigned>(k));
   int32_t* links = area;
   int32_t* components = area + k;

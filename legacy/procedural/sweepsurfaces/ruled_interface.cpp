@@ -29,8 +29,8 @@ struct Table {
     const int32_t n = std::max(count, 1);
     return altes(dynar, &type, &n, &index, &handle) == 0;
   }
-  double* reals() const { return reinterpret_cast<double*>(dynar) + (index - 1); }
-  int32_t* words() const { return reinterpret_cast<int32_t*>(dynar) + (index - 1); }
+  double* reals() const { return kov::legacy_elem(reinterpret_cast<double*>(dynar), index); }
+  int32_t* words() const { return kov::legacy_elem(reinterpret_cast<int32_t*>(dynar), index); }
   ~Table() {
     if (handle != 0) detes(&handle);
   }

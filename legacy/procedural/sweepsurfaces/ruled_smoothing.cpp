@@ -29,7 +29,7 @@ constexpr int32_t kNoArc = 23;
 constexpr int32_t kTogether = 8;
 constexpr int kMax = cv::kMaxPatchCount;
 
-double* table_at(int32_t index) { return reinterpret_cast<double*>(dynar) + (index - 1); }
+double* table_at(int32_t index) { return kov::legacy_elem(reinterpret_cast<double*>(dynar), index); }
 
 // A work table of `count` reals in `dynar`, or the one held grown to it.
 bool take(int32_t count, int32_t* index, int32_t* handle) {

@@ -100,7 +100,7 @@ int32_t stick(const int32_t* kind, kov_section_function function, const double* 
           if (st != 0) *status = st;
           break;
         }
-        const double* table = reinterpret_cast<const double*>(dynar) + (first - 1);
+        const double* table = kov::legacy_elem(reinterpret_cast<const double*>(dynar), first);
         double f_prev = 0.0, f[2], g[2], jm[4];
         for (int32_t k = 1; k <= count && !full; ++k) {
           const double uv[2] = {table[1 + k], table[1 + second_dim + k]};

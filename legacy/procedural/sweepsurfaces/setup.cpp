@@ -357,7 +357,7 @@ int32_t s2mini(const int32_t* context, int32_t* request, const int32_t* referenc
     {
       int32_t type = 3, count = curve_length + 55, index = 0;
       if (altes(dynar, &type, &count, &index, &su.curve_table) == 1) return failure(36);
-      double* t = reinterpret_cast<double*>(dynar) + (index - 1);
+      double* t = kov::legacy_elem(reinterpret_cast<double*>(dynar), index);
       std::memcpy(t, at(range), 3 * sizeof(double));
       if (resmat(at(crv), &curve_length, t + 3, &st) == 1) return failure(1994);
       const int32_t off = 0;

@@ -116,7 +116,7 @@ bool normalise(const double* crv, double* range, bool forward, int32_t* points) 
 // A comparison curve in a work table of `data`.
 struct Comparison {
   int32_t handle = 0, index = 0;
-  const double* record() const { return data + (index - 1); }
+  const double* record() const { return kov::legacy_elem(data, index); }
   void release() {
     if (handle != 0) detes(&handle);
     handle = 0;
@@ -185,7 +185,7 @@ int32_t su2err(const int32_t* crvs, double* ranges, const double* surf, const in
     handle = 0;
     return finish(kNoMemory);
   }
-  double* blocks[2] = {data + (index - 1), data + (index - 1) + 3 * pmax};
+  double* blocks[2] = {kov::legacy_elem(data, index), kov::legacy_elem(data, index) + 3 * pmax};
   double* iso = blocks[1] + 3 * pmax;
   double* head = iso + kIsoPerPatch * std::max(N1, 1);
   int32_t counts[2] = {0, 0};
@@ -235,7 +235,7 @@ int32_t su2err(const int32_t* crvs, double* ranges, const double* surf, const in
           }
           double window_words[3];
           int32_t length = 0;
-          ptcrv(s, &three, &length, data + (comp[turn].index - 1), window_words);
+          ptcrv(s, &three, &length, kov::legacy_elem(data, comp[turn].index), window_words);
           continue;
         }
       }

@@ -60,7 +60,7 @@ bool grow(int32_t* d, int32_t capacity) {
   d[2] = capacity;
   return true;
 }
-double* element(const int32_t* d, int32_t k) { return data + (d[1] - 1) + (k - 1); }
+double* element(const int32_t* d, int32_t k) { return kov::legacy_elem(data, d[1]) + (k - 1); }
 
 // Appends a cleared record to YSYTO2 table t, growing it to `grow_to` when
 // full; 0 when it cannot grow.

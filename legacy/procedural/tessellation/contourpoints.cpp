@@ -118,7 +118,7 @@ bool arc_table_room(int32_t* table, int32_t words) {
 }
 
 void put_point(int32_t* table, int32_t k, const ArcPoint& p) {
-  double* r = data + (table[1] - 1) + 5 * (k - 1);
+  double* r = kov::legacy_elem(data, table[1]) + 5 * (k - 1);
   r[0] = p.u, r[1] = p.v, r[2] = p.x[0], r[3] = p.x[1], r[4] = p.x[2];
 }
 
@@ -302,7 +302,7 @@ int32_t ysyfa2(const int32_t* skip, const int32_t* /*face*/, const int32_t* firs
           }
           int32_t point_before = 0;
           for (int32_t k = 1; k <= n; ++k) {
-            const double* ap = data + (table[1] - 1) + 5 * (k - 1);
+            const double* ap = kov::legacy_elem(data, table[1]) + 5 * (k - 1);
             const int32_t p = ++st.tables[kSOM][3];
             unsigned char* pr = rec(kSOM, p);
             std::memset(pr, 0, 72);

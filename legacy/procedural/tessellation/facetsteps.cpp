@@ -89,7 +89,7 @@ int32_t ysym43(int32_t* work, int32_t* status) {
         }
         table[1] = index, table[2] = size;
       }
-      double* pts = data + (table[1] - 1);
+      double* pts = kov::legacy_elem(data, table[1]);
       const FaceState s = saved_state(get32(r, facet::IQFACE));
       for (int32_t k = 0; k < n; ++k)
         std::memcpy(pts + 3 * k, rec(s, kSOM, get32(C(ring[static_cast<size_t>(k)]), bar::ICSOM1)) + som::XYZ, 24);

@@ -40,7 +40,7 @@ int32_t wsflpo(const int32_t* mode, const double* corners, const int32_t* patch_
     return 1;
   }
   const double T = *target, eps2 = kov::shw::tolerance(4);
-  const double* patch = data + (*patch_index - 1);
+  const double* patch = kov::legacy_elem(data, *patch_index);
   double length2[3] = {}, dev[3] = {}, at[3][2] = {};
   for (int32_t s = 0; s < nsides; ++s) {
     const double* pa = corners + 3 * kSides[s][0];

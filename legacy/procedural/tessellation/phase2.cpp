@@ -559,7 +559,7 @@ int32_t ysydel(int32_t* pairs, const double* /*distance*/, int32_t* status) {
     }
     pairs[1] = index, pairs[2] = n;
   }
-  int32_t* pr = reinterpret_cast<int32_t*>(data + (pairs[1] - 1));
+  int32_t* pr = reinterpret_cast<int32_t*>(kov::legacy_elem(data, pairs[1]));
   std::memset(pr, 0, 8u * static_cast<size_t>(std::max(1, nb)));
   int32_t np = 0;
   for (int32_t b = 1; b <= nb; ++b) {

@@ -41,7 +41,7 @@ struct List {
       if (altes(data, &kind, &size, &index, &d[0]) != 0) return false;
       d[1] = index, d[2] = size;
     }
-    std::memcpy(data + (d[1] - 1) + 3 * n, x, 24);
+    std::memcpy(kov::legacy_elem(data, d[1]) + 3 * n, x, 24);
     ++n;
     return true;
   }
@@ -100,7 +100,7 @@ int32_t ysympt(int32_t* scratch, double* ibase, int32_t* idesc, double* bbase, i
       }
       d[1] = index - 1, d[2] = n;
     }
-    std::memcpy(bases[t] + 3 * static_cast<int64_t>(d[1]), data + (lists[t]->d[1] - 1), 24u * n);
+    std::memcpy(bases[t] + 3 * static_cast<int64_t>(d[1]), kov::legacy_elem(data, lists[t]->d[1]), 24u * n);
     d[3] = n;
   }
   if (step) {

@@ -58,7 +58,7 @@ void each_edge(int32_t f, Body body) {
   }
 }
 
-double* scratch_data(const int32_t* scratch, int t) { return data + (scratch[3 * t + 1] - 1); }
+double* scratch_data(const int32_t* scratch, int t) { return kov::legacy_elem(data, scratch[3 * t + 1]); }
 
 }  // namespace
 

@@ -339,7 +339,7 @@ int32_t solchr(const int32_t* context, const int32_t* element, const double*, co
         fail(6, 0);
         break;
       }
-      source = data + (w.modeller.w[1] + at - 1);
+      source = kov::legacy_elem(data, w.modeller.w[1] + at);
     } else {
       int32_t st = 0;
       if (adrpel(element, &k, &address, &length, &st) != 1) {

@@ -93,7 +93,7 @@ int32_t ysyex2(const int32_t* face_no, int32_t* tris, int32_t* halves, int32_t* 
   const int32_t s0 = *start, step = 3 * T;
   *end = s0 + step, *triangle = s0 + 2 * step, *next = s0 + 3 * step, *previous = s0 + 4 * step;
   *bar = s0 + 5 * step, *opposite = s0 + 6 * step, *counter = s0 + 7 * step;
-  auto arr = [](int32_t index) { return reinterpret_cast<int32_t*>(data + (index - 1)); };
+  auto arr = [](int32_t index) { return reinterpret_cast<int32_t*>(kov::legacy_elem(data, index)); };
   int32_t *st = arr(*start), *en = arr(*end), *tr = arr(*triangle), *nx = arr(*next), *pv = arr(*previous),
           *br = arr(*bar), *op = arr(*opposite), *cn = arr(*counter);
   std::memset(cn, 0, 4u * static_cast<unsigned>(P));

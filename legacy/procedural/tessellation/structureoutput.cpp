@@ -26,7 +26,9 @@ namespace {
 
 constexpr int32_t kChain = 124;  // the chain that ties an edge to its copies
 
-int32_t* scratch_ints(const int32_t* scratch, int t) { return reinterpret_cast<int32_t*>(data + (scratch[3 * t + 1] - 1)); }
+int32_t* scratch_ints(const int32_t* scratch, int t) {
+  return reinterpret_cast<int32_t*>(kov::legacy_elem(data, scratch[3 * t + 1]));
+}
 
 int32_t row_of(int32_t header, int row, int32_t* status) {
   int32_t v = 0;

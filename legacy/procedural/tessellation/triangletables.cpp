@@ -88,10 +88,10 @@ int32_t ysysst(const int32_t* face_no, int32_t* scratch, int32_t* prims, double*
       fail(36, 4);
   }
   if (!step && T > 0) {
-    auto arr = [](int32_t index) { return reinterpret_cast<int32_t*>(data + (index - 1)); };
+    auto arr = [](int32_t index) { return reinterpret_cast<int32_t*>(kov::legacy_elem(data, index)); };
     int32_t *st = arr(start), *en = arr(end), *tr = arr(tri), *nx = arr(next), *pv = arr(prev), *op = arr(opp),
             *cn = arr(counter);
-    int32_t* out = reinterpret_cast<int32_t*>(data + (scratch[4] - 1));
+    int32_t* out = reinterpret_cast<int32_t*>(kov::legacy_elem(data, scratch[4]));
     int32_t used = 0;
     if (fl.fans) {
       int32_t fans = 0, length = 0, st2 = 0;

@@ -27,7 +27,7 @@ constexpr int32_t kGeometryChain = 122;
 constexpr int32_t kLinkChain = 124;
 
 // The 4-byte entries of a work table taken in `dynar` from its 1-based index.
-int32_t* integers_at(int32_t index) { return reinterpret_cast<int32_t*>(dynar) + (index - 1); }
+int32_t* integers_at(int32_t index) { return kov::legacy_elem(reinterpret_cast<int32_t*>(dynar), index); }
 
 // The one text parameter of a report: the name, its length, padded to 80.
 void text_param(const char* name) {
@@ -311,7 +311,7 @@ int32_t gscpc3(const int32_t* context, const int32_t* option, const int32_t* cur
     int32_t* copies = integers_at(t);
     int32_t* order = copies + n;
     int32_t* chains_table = copies + 2 * n;
-    unsigned char* senses = dynar + (b - 1);
+    unsigned char* senses = kov::legacy_elem(dynar, b);
     const int32_t types[6] = {2, 3, 20, 21, 22, 23}, six = 6;
     for (int32_t i = 1; i <= n; ++i) {
       int32_t entity = 0;

@@ -45,7 +45,7 @@ struct Lists {
     if (2 * n <= kStaticEntries) return true;
     const int32_t four = 2, size = 2 * n;
     if (altes(dynar, &four, &size, &index, &handle) != 0) return false;
-    base = reinterpret_cast<int32_t*>(dynar) + (index - 1);
+    base = kov::legacy_elem(reinterpret_cast<int32_t*>(dynar), index);
     std::memset(base, 0, static_cast<std::size_t>(size) * sizeof(int32_t));
     return true;
   }

@@ -309,7 +309,7 @@ int32_t xlnpol(const double* frame, const double* block, double* base, int32_t* 
   const int32_t reals = 4 * nv + (nv + 7) / 8 + (nb + 7) / 8, type = 3;
   int32_t sidx = 0, shandle = 0;
   if (altes(data, &type, &reals, &sidx, &shandle) != 0) return kov::fail(status, 36, 36, "XLNPOL;");
-  double* scratch = data + (sidx - 1);
+  double* scratch = kov::legacy_elem(data, sidx);
   unsigned char* vflags = reinterpret_cast<unsigned char*>(scratch + 4 * nv);
   unsigned char* bflags = vflags + 8 * ((nv + 7) / 8);
   std::memset(vflags, 0, 8u * static_cast<std::size_t>((nv + 7) / 8 + (nb + 7) / 8));

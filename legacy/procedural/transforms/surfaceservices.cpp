@@ -28,7 +28,7 @@ struct Analysis {
   ~Analysis() {
     for (int32_t& h : handle) detes(&h);
   }
-  double* table(int k) const { return data + (index[k] - 1); }
+  double* table(int k) const { return kov::legacy_elem(data, index[k]); }
 };
 
 // The common opening: frame, workspace, type; then, for a surface (type 5),

@@ -125,7 +125,7 @@ int32_t gsoxlz(const int32_t* context, const int32_t* solid, const int32_t* curv
       if (adrlne(&work, &geometry, &frame, &limits, &length) != 1) return *status = 1997, at(8);
       const double t2 = kov::shw::tolerance(2);
       const double* f = kov::shw::record(frame);
-      if (xlnpo5(f + 3, f, kov::shw::record(limits), &t2, &m, data + (index - 1), &st) != 0)
+      if (xlnpo5(f + 3, f, kov::shw::record(limits), &t2, &m, kov::legacy_elem(data, index), &st) != 0)
         return *status = 3999, at(9);
     }
   } else if (line) {
@@ -143,7 +143,7 @@ int32_t gsoxlz(const int32_t* context, const int32_t* solid, const int32_t* curv
     for (int32_t i = 0; i < m; ++i) {
       referenced.restore();
       double xyz[3];
-      std::memcpy(xyz, data + (index - 1) + stride * i + first, sizeof xyz);
+      std::memcpy(xyz, kov::legacy_elem(data, index) + stride * i + first, sizeof xyz);
       int32_t p = 0, word = 0, entity = 0;
       const int32_t all = 255;
       const int32_t made = temporary ? dftpt(&zero, &all, &zero, xyz, &p, &word) : defpt(&zero, xyz, &p, &word);
