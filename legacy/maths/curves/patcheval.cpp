@@ -1049,14 +1049,19 @@ void kov::curves::PatchLines::clear() {
 
 const double* kov::curves::PatchLines::line(Lines& lines, bool at_u, double t) {
   // The lines of a rule come back in turn: the one after the last found
-  // first, then the newest first. Parameters are told apart by their bits.
+  // first, then those before it back to the first (a rule's column starts
+  // again a few lines back), then the rest. Parameters are told apart by
+  // their bits.
   std::vector<Line>& kept = lines.kept;
   auto found = [&](std::size_t k) {
     lines.next = k + 1;
     return kept[k].c;
   };
-  if (lines.next < kept.size() && std::memcmp(&kept[lines.next].t, &t, sizeof t) == 0) return found(lines.next);
-  for (std::size_t k = kept.size(); k-- > 0;)
+  const std::size_t next = std::min(lines.next, kept.size());
+  if (next < kept.size() && std::memcmp(&kept[next].t, &t, sizeof t) == 0) return found(next);
+  for (std::size_t k = next; k-- > 0;)
+    if (std::memcmp(&kept[k].t, &t, sizeof t) == 0) return found(k);
+  for (std::size_t k = kept.size(); k-- > next + 1;)
     if (std::memcmp(&kept[k].t, &t, sizeof t) == 0) return found(k);
   if (kept.size() >= kKeptLines) kept.clear(), ++lines.clears;
   kept.emplace_back();
