@@ -854,7 +854,7 @@ void points3_pairs(const double* c, int32_t n, const double* t, const double* co
                                                int32_t count, double* r, double* d, double* e) {
   for (int32_t k0 = 0; k0 < count; k0 += 4) {
     const int32_t last = std::min(3, count - 1 - k0);
-    Lanes acc[3], slope[3], other[3];
+    Lanes acc[3] = {}, slope[3] = {}, other[3] = {};
     group_sums(c, x, n, t, count, k0, acc, slope, other);
     for (int k = 0; k <= last; ++k)
       for (int j = 0; j < 3; ++j) {
@@ -879,7 +879,7 @@ void curves_pairs(const double* c, const double* x, int32_t n, const double* t, 
                                              int32_t count, double (*r)[cv::kRulePoints],
                                              double (*d)[cv::kRulePoints], double (*e)[cv::kRulePoints]) {
   for (int32_t k0 = 0; k0 < count; k0 += 4) {
-    Lanes acc[3], slope[3], other[3];
+    Lanes acc[3] = {}, slope[3] = {}, other[3] = {};
     group_sums(c, x, n, t, count, k0, acc, slope, other);
     for (int j = 0; j < 3; ++j) {
       *reinterpret_cast<LanesAt8*>(&r[j][k0]) = acc[j];
