@@ -854,7 +854,7 @@ void points3_pairs(const double* c, int32_t n, const double* t, const double* co
                                                int32_t count, double* r, double* d, double* e) {
   for (int32_t k0 = 0; k0 < count; k0 += 4) {
     const int32_t last = std::min(3, count - 1 - k0);
-    Lanes acc[3], slope[3], other[3];
+    Lanes acc[3] = {}, slope[3] = {}, other[3] = {};
     group_sums(c, x, n, t, count, k0, acc, slope, other);
     for (int k = 0; k <= last; ++k)
       for (int j = 0; j < 3; ++j) {
@@ -879,7 +879,7 @@ void curves_pairs(const double* c, const double* x, int32_t n, const double* t, 
                                              int32_t count, double (*r)[cv::kRulePoints],
                                              double (*d)[cv::kRulePoints], double (*e)[cv::kRulePoints]) {
   for (int32_t k0 = 0; k0 < count; k0 += 4) {
-    Lanes acc[3], slope[3], other[3];
+    Lanes acc[3] = {}, slope[3] = {}, other[3] = {};
     group_sums(c, x, n, t, count, k0, acc, slope, other);
     for (int j = 0; j < 3; ++j) {
       *reinterpret_cast<LanesAt8*>(&r[j][k0]) = acc[j];
@@ -1049,14 +1049,19 @@ void kov::curves::PatchLines::clear() {
 
 const double* kov::curves::PatchLines::line(Lines& lines, bool at_u, double t) {
   // The lines of a rule come back in turn: the one after the last found
-  // first, then the newest first. Parameters are told apart by their bits.
+  // first, then those before it back to the first (a rule's column starts
+  // again a few lines back), then the rest. Parameters are told apart by
+  // their bits.
   std::vector<Line>& kept = lines.kept;
   auto found = [&](std::size_t k) {
     lines.next = k + 1;
     return kept[k].c;
   };
-  if (lines.next < kept.size() && std::memcmp(&kept[lines.next].t, &t, sizeof t) == 0) return found(lines.next);
-  for (std::size_t k = kept.size(); k-- > 0;)
+  const std::size_t next = std::min(lines.next, kept.size());
+  if (next < kept.size() && std::memcmp(&kept[next].t, &t, sizeof t) == 0) return found(next);
+  for (std::size_t k = next; k-- > 0;)
+    if (std::memcmp(&kept[k].t, &t, sizeof t) == 0) return found(k);
+  for (std::size_t k = kept.size(); k-- > next + 1;)
     if (std::memcmp(&kept[k].t, &t, sizeof t) == 0) return found(k);
   if (kept.size() >= kKeptLines) kept.clear(), ++lines.clears;
   kept.emplace_back();

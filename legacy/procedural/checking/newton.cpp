@@ -102,7 +102,9 @@ KOV_API int32_t daims(KovIntegrand2 f, const double* ua, const double* ub, const
   const double du = abscissa * hu, dv = abscissa * hv;
   const double mu = (*ua + *ub) * 0.5, mv = (*va + *vb) * 0.5;
   double* values = utili5;
-  for (int32_t i = 0; i < m; ++i) results[i] = 0.0;
+  // The sums kept apart from the results until the end (results may lie
+  // anywhere in the areas the integrand writes).
+  double sums[kMaxValues] = {};
   for (int i = 0; i < 3; ++i) {
     double u = mu + (i - 1) * du;
     if (f == scalas) {
@@ -113,7 +115,7 @@ KOV_API int32_t daims(KovIntegrand2 f, const double* ua, const double* ub, const
       if (kov::chk::scalas_column(&u, v3, column[0], kMaxValues, codes, n)) {
         for (int j = 0; j < 3; ++j) {
           const double wij = wt[i] * wt[j] / 324.0;
-          for (int32_t k = 0; k < m; ++k) results[k] += wij * column[j][k];
+          for (int32_t k = 0; k < m; ++k) sums[k] += wij * column[j][k];
         }
         for (int32_t k = 0; k < m; ++k) values[k] = column[2][k];
         continue;
@@ -123,9 +125,9 @@ KOV_API int32_t daims(KovIntegrand2 f, const double* ua, const double* ub, const
       double v = mv + (j - 1) * dv;
       f(&u, &v, values, codes, n);
       const double wij = wt[i] * wt[j] / 324.0;
-      for (int32_t k = 0; k < m; ++k) results[k] += wij * values[k];
+      for (int32_t k = 0; k < m; ++k) sums[k] += wij * values[k];
     }
   }
-  for (int32_t k = 0; k < m; ++k) results[k] *= hu * hv;
+  for (int32_t k = 0; k < m; ++k) results[k] = sums[k] * (hu * hv);
   return 0;
 }
