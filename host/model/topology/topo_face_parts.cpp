@@ -178,8 +178,8 @@ std::vector<std::pair<double, double>> quarters(double from, double to) {
 
 // The affine map of a plane's coordinates: uv = m (p - o).
 struct PlaneMap {
-  P3 o, gu, gv;  // the gradients of u and v
-  P3 du, dv;     // the frame's directions
+  P3 o{}, gu{}, gv{};  // the gradients of u and v
+  P3 du{}, dv{};       // the frame's directions
   bool read(int32_t plane) {
     int32_t address = 0, length = 0;
     const int32_t two = 2;
