@@ -66,7 +66,14 @@ import json, sys
 rows = json.load(open(sys.argv[1]))["benchmarks"]
 # Repeated runs: each case's median.
 if any(r.get("run_type") == "aggregate" for r in rows):
-    rows = [dict(r, name=r["run_name"]) for r in rows if r.get("aggregate_name") == "median"]
+    medians = [dict(r, name=r["run_name"]) for r in rows if r.get("aggregate_name") == "median"]
+    # A case that failed has no aggregates: its first failed run stands for it.
+    named = {r["name"] for r in medians}
+    for r in rows:
+        if r.get("error_occurred") and r.get("run_name", r["name"]) not in named:
+            medians.append(dict(r, name=r.get("run_name", r["name"])))
+            named.add(r.get("run_name", r["name"]))
+    rows = medians
 by = {r["name"]: r for r in rows}
 print("%-60s %12s %12s %8s  %s" % ("case", "ours (ns)", "peer (ns)", "ratio", "counters ours/peer"))
 keep = lambda d: {k: v for k, v in d.items() if k not in ("name", "run_name", "run_type", "repetitions",
@@ -75,6 +82,11 @@ keep = lambda d: {k: v for k, v in d.items() if k not in ("name", "run_name", "r
 # Times in nanoseconds whatever unit each benchmark reports in.
 ns = lambda d: d["cpu_time"] * {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[d.get("time_unit", "ns")]
 def line(case, r, p):
+    # A side that failed (SkipWithError) has no time to compare: say why.
+    failed = [(side, d.get("error_message", "")) for side, d in (("ours", r), ("peer", p)) if d.get("error_occurred")]
+    if failed:
+        print("%-60s %s" % (case, "; ".join("%s failed (%s)" % f for f in failed)))
+        return
     names = list(keep(r)) + [k for k in keep(p) if k not in r]
     value = lambda d, k: "%.3g" % d[k] if k in d else "-"
     notes = " ".join("%s=%s/%s" % (k, value(r, k), value(p, k)) for k in names)
