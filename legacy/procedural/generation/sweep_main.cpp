@@ -107,6 +107,17 @@ int32_t ytswee(const int32_t* np, const int32_t* prof, const int32_t* nc, const 
     if (step != 0) kov::gen::report(status, code, step, "YTSWEE; ");
     return 0;
   };
+  // The heap running out below: the work tables go and the record's
+  // entries are put back (what the sweep made is not erased here: the
+  // erasure of faces and curves takes heap memory).
+  const kov::ReleaseOnUnwind release([&] {
+    rec[sw::kReference] = entry[0];
+    rec[sw::kPlacement] = entry[1];
+    rec[sw::kSpine] = entry[2];
+    detes(&table[0]);
+    detes(&pdesc[0]);
+    detes(&cdesc[0]);
+  });
   const double tol = kov::gen::tolerance(1);
   const bool spine_given = rec[sw::kSpine] != 0;
   if (spine_given && v <= 1 && (ncc != 0 || npc != 1)) return end(23, 34);
