@@ -423,6 +423,34 @@ TEST_F(SolidRoad, FailedFaceCheckErasesResultAndNode) {
   EXPECT_EQ(work_tables(), tables);
 }
 
+// The solid of a volume is held in boundary form on the volume's own
+// faces: reading its faces wrote each face's box onto the face. A failed
+// face check erases the solid and leaves the faces as they were, their
+// records and the work tables included.
+TEST_F(SolidRoad, FailedFaceCheckOfAVolumeLeavesItsFacesAsTheyWere) {
+  const kov::fx::Solid cube = model.cube();
+  const int32_t v = volume({6}, cube.faces);
+  kov::topo::script("ytlkf2", {1, 3999, {}, {}});
+  auto records = [&] {
+    std::vector<std::vector<int32_t>> kinds;
+    for (int32_t f : cube.faces) {
+      kinds.emplace_back();
+      for (const auto& r : kov::cdb::find(f)->records) kinds.back().push_back(r.kind);
+    }
+    return kinds;
+  };
+  const std::size_t elements = kov::cdb::table().size();
+  const auto before = records();
+  const int32_t tables = work_tables();
+  int32_t result = -1, status = 0;
+  EXPECT_EQ(solid_of(v, 3, 9, &result, &status), 1);
+  EXPECT_EQ(status, 3960);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(kov::cdb::table().size(), elements);
+  EXPECT_EQ(records(), before);
+  EXPECT_EQ(work_tables(), tables);
+}
+
 TEST_F(SolidRoad, ExtendedErrorGivesItsMessageAndTheElement) {
   const kov::fx::Solid cube = model.cube();
   install();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kov/legacy.h"
+#include "kov/outofmemory.h"
 #include "kov/lxsyscomd.h"
 #include "kov/sharedwords.h"
 #include "kovcdbentity.h"
@@ -82,6 +83,15 @@ int32_t ytswc0(const int32_t* opt, const int32_t* np, const int32_t* prof, const
     swcrep(&one, &saved);
     return 0;
   };
+  // The heap running out below: the local tables go and the recording
+  // switch is put back; the caller gives back the two lists and their
+  // curves.
+  const kov::ReleaseOnUnwind release([&] {
+    detes(&elements[0]);
+    detes(&scratch[0]);
+    detes(&map[0]);
+    swcrep(&one, &saved);
+  });
   const auto list = [&](int32_t* d) { return base + (d[1] - 1); };
   int32_t st = 0;
   elements[2] = *np + *nc;

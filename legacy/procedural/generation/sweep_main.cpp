@@ -63,6 +63,16 @@ int32_t ytswee(const int32_t* np, const int32_t* prof, const int32_t* nc, const 
   bool collision = false;
   std::vector<int32_t> meeting;  // elements of the collision tests
   const auto list = [&](int32_t* d) { return kov::legacy_elem(base, d[1]); };
+  // The record's entries put back and the work tables given back, on
+  // every path.
+  const auto restore = [&] {
+    rec[sw::kReference] = entry[0];
+    rec[sw::kPlacement] = entry[1];
+    rec[sw::kSpine] = entry[2];
+    detes(&table[0]);
+    detes(&pdesc[0]);
+    detes(&cdesc[0]);
+  };
   const auto end = [&](int32_t code, int32_t step) {
     if (step != 0) {
       *status = code;
@@ -98,15 +108,14 @@ int32_t ytswee(const int32_t* np, const int32_t* prof, const int32_t* nc, const 
     const int32_t now[3] = {rec[sw::kReference], rec[sw::kPlacement], rec[sw::kSpine]};
     for (int k = 0; k < 3; ++k)
       if (now[k] != entry[k]) erase_id(now[k]);
-    rec[sw::kReference] = entry[0];
-    rec[sw::kPlacement] = entry[1];
-    rec[sw::kSpine] = entry[2];
-    detes(&table[0]);
-    detes(&pdesc[0]);
-    detes(&cdesc[0]);
+    restore();
     if (step != 0) kov::gen::report(status, code, step, "YTSWEE; ");
     return 0;
   };
+  // The heap running out below: the work tables go and the record's
+  // entries are put back (what the sweep made is not erased here: the
+  // erasure of faces and curves takes heap memory).
+  const kov::ReleaseOnUnwind release(restore);
   const double tol = kov::gen::tolerance(1);
   const bool spine_given = rec[sw::kSpine] != 0;
   if (spine_given && v <= 1 && (ncc != 0 || npc != 1)) return end(23, 34);

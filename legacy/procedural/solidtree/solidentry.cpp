@@ -10,6 +10,7 @@
 #include "kov/lxsyscomd.h"
 #include "kov/sharedwords.h"
 #include "kovcdbentity.h"
+#include "kovevaluation.h"
 #include "kovgeometry.h"
 #include "kovlxgutil.h"
 #include "kovlxsystem.h"
@@ -17,6 +18,7 @@
 #include "kovpending.h"
 #include "kovsolidtree.h"
 #include "kovtopology.h"
+#include "toporecords.h"
 
 namespace {
 
@@ -81,9 +83,20 @@ bool extended_error(const int32_t* element_id, int32_t* status) {
 // it holds: the model database erases an element without its sons. The
 // first block is erased until none is left, without the heap (which may
 // be what ended the generation).
+// The reading of the faces of a boundary form wrote the box of each face
+// onto the face (the faces are the volume's): they go with the solid, so
+// that the volume's faces are left as they were.
 void erase_with_blocks(int32_t solid) {
+  int32_t mode = -1, count = 0, st = 0;
+  if (sofrna(&solid, &mode, &count, &st) == 0 && mode == 1) {
+    const int32_t boundary = 0, kind = kov::topo::kFaceBoxRecord, flag = 0;
+    for (int32_t k = 1; k <= count; ++k) {
+      int32_t face = 0;
+      if (sofraa(&solid, &boundary, &k, &face, &st) == 0 && face != 0) supdes(&face, &kind, &flag, &st);
+    }
+  }
   const int32_t every = -1, first = 0;
-  int32_t next = 0, end = 0, st = 0;
+  int32_t next = 0, end = 0;
   while (sofrsa(&solid, &every, &first, &next, &end, &st) == 0 && end == 0 && next != 0) {
     int32_t block = next, erased = 0;
     if (mbueff(&block, &erased) != 0 || erased != 0) break;

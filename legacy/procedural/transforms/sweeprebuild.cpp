@@ -1,10 +1,12 @@
 // The profile of a moved sweep node positioned again in the moving frame
 // of its spine, and the node's parameter list rebuilt around the new
 // curves: a new sweep node, or the parameters of a working node replaced.
+#include <array>
 #include <cstring>
 #include <vector>
 
 #include "kov/lxsyscomd.h"
+#include "kov/outofmemory.h"
 #include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovlxsystem.h"
@@ -45,16 +47,26 @@ using kov::trf::id_of;
 
 // Erases an element and, for a curve, the geometry on its
 // chain that nothing holds or names afterwards: a decoded copy's line or
-// arc would be left behind alone.
+// arc would be left behind alone. A short chain is held without the heap
+// (the erasure also serves when the heap ran out).
 int32_t erase_element(int32_t e) {
   int32_t st = 0;
   const int32_t chain = 122;
-  std::vector<int32_t> geometry;
+  std::array<int32_t, 16> near{};
+  std::vector<int32_t> far;
+  std::size_t count = 0;
   for (int32_t cursor = 0, next = 0; lecchn(&chain, &e, &cursor, &next) == 0 && next != 0 && next != cursor;
-       cursor = next)
-    geometry.push_back(next);
+       cursor = next) {
+    if (count < near.size()) {
+      near[count] = next;
+    } else {
+      far.push_back(next);
+    }
+    ++count;
+  }
   if (mbueff(&e, &st) != 0) return 1;
-  for (int32_t g : geometry) {
+  for (std::size_t k = 0; k < count; ++k) {
+    int32_t g = k < near.size() ? near[k] : far[k - near.size()];
     int32_t head = 0, references = 0;
     if (recbig(&chain, &g, &head, &st) == 0 || (lecefa(&g) & 1) != 0) continue;
     lecnfi(&g, &references);
@@ -324,13 +336,23 @@ int32_t travlo(const int32_t* node, const int32_t* index, int32_t* result, int32
   int32_t* word = system_word();
   const int32_t kept = *word;
   *word = 0;
+  // The decode's elements go on every path.
+  const auto erase_decoded = [&] {
+    for (int32_t i = 0; i < r.f.count(); ++i) erase_id(r.f.at(i));
+    for (int32_t i = 0; i < r.b.count(); ++i) erase_id(r.b.at(i));
+    if (r.spine_decoded)
+      for (int32_t i = 0; i < r.h.count(); ++i) erase_id(r.h.at(i));
+  };
+  // The heap running out below: the decode's elements go and the system
+  // word is put back, as on a failure.
+  const kov::ReleaseOnUnwind release([&] {
+    erase_decoded();
+    *word = kept;
+  });
   const int32_t step = r.run();
-  // The decode's elements go; after a rebuild the old p2 too, unless it is
-  // still in use (a failed rebuild leaves the node's own parameters).
-  for (int32_t i = 0; i < r.f.count(); ++i) erase_id(r.f.at(i));
-  for (int32_t i = 0; i < r.b.count(); ++i) erase_id(r.b.at(i));
-  if (r.spine_decoded)
-    for (int32_t i = 0; i < r.h.count(); ++i) erase_id(r.h.at(i));
+  // After a rebuild the old p2 goes too, unless it is still in use (a
+  // failed rebuild leaves the node's own parameters).
+  erase_decoded();
   // An old p2 that a node still names (the node itself, rebuilt in
   // new-node mode where nothing moved) is kept.
   int32_t cursor = 0, father = 0;
