@@ -5,7 +5,6 @@
 // record as they stood then while the elements nobody reached are left as
 // they are. The work is that of the change, not of the table. Outside a
 // journal nothing is kept and nothing changes.
-#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -93,8 +92,10 @@ Kept& slot(Saved& s, int32_t number, bool* fresh) {
   return k;
 }
 
+// The copy is marked as standing only once it is whole: a copy that runs
+// out of memory is left as an absent element, as a new entry is.
 void copy_into(Kept& k, const Element& e) {
-  k.existed = true;
+  k.existed = false;
   k.element = e;
   k.words.clear();
   for (const Record& r : e.records) {
@@ -102,6 +103,7 @@ void copy_into(Kept& k, const Element& e) {
     if (r.length > 0) k.words.insert(k.words.end(), w, w + r.length);
   }
   k.unit = e.unit.handle != 0 ? *record_words(e.unit) : 0.0;
+  k.existed = true;
 }
 
 // Keeps the element of `number` as it stands now (absent when there is
