@@ -7,6 +7,7 @@
 // journal nothing is kept and nothing changes.
 #include <cstring>
 #include <memory>
+#include <new>
 #include <unordered_map>
 #include <vector>
 
@@ -19,17 +20,22 @@ namespace kov::cdb {
 namespace {
 
 // One element as it stood: absent (made since), or its copy with the words
-// of its records in the order of its records and its own word.
+// of its records one after the other in the order of its records (each
+// record's length in the copy) and its own word.
 struct Kept {
   bool existed = false;
   Element element;
-  std::vector<std::vector<double>> words;
+  std::vector<double> words;
   double unit = 0.0;
 };
 
 struct Saved {
   // By element number, as the element stood at the last opening or commit.
-  std::unordered_map<int32_t, Kept> kept;
+  using KeptMap = std::unordered_map<int32_t, Kept>;
+  KeptMap kept;
+  // Entries of `kept` taken out when it was emptied, with the storage of
+  // their copies, for the next elements kept to fill again.
+  std::vector<KeptMap::node_type> spare_entries;
   // Every number kept since the journal opened, in the order first
   // reached: a commit keeps them again as they stand then, so that words a
   // caller writes through an address it took before the commit are put
@@ -57,24 +63,57 @@ void keep_declared(Saved& s) {
   s.declared.assign(decldm, decldm + 8 * static_cast<std::ptrdiff_t>(declared_top()));
 }
 
-Kept copy_of(const Element& e) {
-  Kept k;
-  k.existed = true;
+// Empties `kept`, keeping its entries for slot().
+// When no room can be had for them, they are simply let go.
+void empty_kept(Saved& s) {
+  try {
+    s.spare_entries.reserve(s.spare_entries.size() + s.kept.size());
+  } catch (const std::bad_alloc&) {
+    s.kept.clear();
+    return;
+  }
+  while (!s.kept.empty()) s.spare_entries.push_back(s.kept.extract(s.kept.begin()));
+}
+
+// The entry of `number` in `kept`, made (absent) when it has none; `fresh`
+// says it was made.
+Kept& slot(Saved& s, int32_t number, bool* fresh) {
+  auto it = s.kept.find(number);
+  *fresh = it == s.kept.end();
+  if (!*fresh) return it->second;
+  if (s.spare_entries.empty()) return s.kept.try_emplace(number).first->second;
+  Saved::KeptMap::node_type entry = std::move(s.spare_entries.back());
+  s.spare_entries.pop_back();
+  entry.key() = number;
+  Kept& k = s.kept.insert(std::move(entry)).position->second;
+  k.existed = false;
+  k.words.clear();
+  k.unit = 0.0;
+  return k;
+}
+
+// The copy is marked as standing only once it is whole: a copy that runs
+// out of memory is left as an absent element, as a new entry is.
+void copy_into(Kept& k, const Element& e) {
+  k.existed = false;
   k.element = e;
-  k.words.reserve(e.records.size());
+  k.words.clear();
   for (const Record& r : e.records) {
     const double* w = record_words(r);
-    k.words.emplace_back(w, w + r.length);
+    if (r.length > 0) k.words.insert(k.words.end(), w, w + r.length);
   }
-  if (e.unit.handle != 0) k.unit = *record_words(e.unit);
-  return k;
+  k.unit = e.unit.handle != 0 ? *record_words(e.unit) : 0.0;
+  k.existed = true;
 }
 
 // Keeps the element of `number` as it stands now (absent when there is
 // none).
 void keep_now(Saved& s, int32_t number) {
+  bool fresh = false;
+  Kept& k = slot(s, number, &fresh);
   auto it = table().find(number);
-  s.kept[number] = it == table().end() ? Kept{} : copy_of(it->second);
+  if (it != table().end()) copy_into(k, it->second);
+  else k.existed = false;
 }
 
 }  // namespace
@@ -84,8 +123,10 @@ bool journal_open() { return saved() != nullptr; }
 void journal_keep(Element& e) {
   Saved* s = saved().get();
   if (!s || s->busy) return;
-  if (s->kept.try_emplace(e.number).second) {
-    s->kept[e.number] = copy_of(e);
+  bool fresh = false;
+  Kept& k = slot(*s, e.number, &fresh);
+  if (fresh) {
+    copy_into(k, e);
     s->watched.push_back(e.number);
   }
 }
@@ -93,7 +134,9 @@ void journal_keep(Element& e) {
 void journal_made(int32_t number) {
   Saved* s = saved().get();
   if (!s || s->busy) return;
-  if (s->kept.try_emplace(number).second) s->watched.push_back(number);
+  bool fresh = false;
+  slot(*s, number, &fresh);
+  if (fresh) s->watched.push_back(number);
 }
 
 void journal_begin() {
@@ -105,7 +148,7 @@ void journal_begin() {
 void journal_commit() {
   Saved* s = saved().get();
   if (!s) return;
-  s->kept.clear();
+  empty_kept(*s);
   // Numbers are never reused: one that is gone stays gone and needs no
   // keeping any more.
   std::vector<int32_t> still;
@@ -137,9 +180,12 @@ bool journal_drop() {
   for (auto& [n, k] : s->kept) {
     if (!k.existed) continue;
     Element& e = table().emplace(n, k.element).first->second;
+    std::size_t from = 0;
     for (std::size_t i = 0; i < e.records.size(); ++i) {
       Record& r = e.records[i];
       int32_t type = 3, length = r.length, index = 0, handle = 0;
+      const double* words = k.words.data() + from;
+      if (r.length > 0) from += static_cast<std::size_t>(r.length);
       if (altes(data, &type, &length, &index, &handle) != 0) {
         ok = false;
         r.handle = 0;
@@ -147,7 +193,7 @@ bool journal_drop() {
       }
       r.index = index;
       r.handle = handle;
-      if (r.length > 0) std::memcpy(record_words(r), k.words[i].data(), 8u * static_cast<std::size_t>(r.length));
+      if (r.length > 0) std::memcpy(record_words(r), words, 8u * static_cast<std::size_t>(r.length));
     }
     if (e.unit.handle != 0) {
       e.unit.handle = 0;
@@ -163,7 +209,7 @@ bool journal_drop() {
 void journal_end() {
   std::unique_ptr<Saved>& s = saved();
   if (!s) return;
-  s->kept.clear();
+  empty_kept(*s);
   s->watched.clear();
   s->declared.clear();
   s->busy = false;

@@ -226,12 +226,17 @@ bool load_topology(int32_t number, const std::vector<int32_t>& only) {
     FaceRecord rec;
     std::vector<int32_t> edges;
   };
-  std::vector<F> list;
+  // Kept for the thread from load to load: only the first `nf` entries
+  // are this load's, and their lists are filled again in place.
+  thread_local std::vector<F> list;
+  std::size_t used = 0;
   int32_t loops = 0, uses = 0;
   std::vector<int32_t> supports;
   std::vector<P3> ends;
   for (int32_t f : faces) {
-    F x{f, {}, {}};
+    if (used == list.size()) list.emplace_back();
+    F& x = list[used];
+    x.face = f;
     if (!read_face(f, &x.rec, &x.edges) || x.rec.counts.empty()) return false;
     for (int32_t e : x.edges) {
       int32_t s = 0, en = 0;
@@ -241,9 +246,9 @@ bool load_topology(int32_t number, const std::vector<int32_t>& only) {
     uses += static_cast<int32_t>(x.edges.size());
     const int32_t s = support_of(f);
     if (std::find(supports.begin(), supports.end(), s) == supports.end()) supports.push_back(s);
-    list.push_back(std::move(x));
+    ++used;
   }
-  const int32_t nf = static_cast<int32_t>(list.size()), ns = static_cast<int32_t>(supports.size());
+  const int32_t nf = static_cast<int32_t>(used), ns = static_cast<int32_t>(supports.size());
   const int32_t counts[7] = {ns, uses, 2 * uses, nf, loops, 1, 1};
   free_tables();
   for (int32_t k = 1; k <= 7; ++k) {
@@ -267,8 +272,12 @@ bool load_topology(int32_t number, const std::vector<int32_t>& only) {
   }
   // Faces, loops, edge uses and their vertex records; partners afterwards.
   int32_t loop = 0, edge = 0;
-  std::map<int32_t, std::vector<int32_t>> by_edge;  // element -> edge records
-  std::map<int32_t, std::vector<int32_t>> by_point;  // vertex element -> vertex records
+  // (edge element, edge record) and (vertex element, vertex record) pairs,
+  // sorted afterwards by element: the records of one element then follow
+  // each other in the order they were made, as they are numbered.
+  std::vector<std::pair<int32_t, int32_t>> by_edge, by_point;
+  by_edge.reserve(static_cast<std::size_t>(uses));
+  by_point.reserve(2 * static_cast<std::size_t>(uses));
   for (int32_t i = 1; i <= nf; ++i) {
     const F& x = list[i - 1];
     const int32_t sup = static_cast<int32_t>(std::find(supports.begin(), supports.end(), support_of(x.face)) -
@@ -318,29 +327,39 @@ bool load_topology(int32_t number, const std::vector<int32_t>& only) {
           const int32_t v = 2 * edge - 1 + end, point = end == 0 ? s : en;
           put<int32_t>(blk::kVertex, v, vertex_at::kEdge, edge);
           put<int32_t>(blk::kVertex, v, vertex_at::kPoint, point > 0 ? id_of(point) : 0);
-          by_point[point].push_back(v);
+          by_point.emplace_back(point, v);
         }
-        by_edge[e].push_back(edge);
+        by_edge.emplace_back(e, edge);
       }
     }
   }
-  for (auto& [e, recs] : by_edge)
-    if (recs.size() == 2) {
-      put<int32_t>(blk::kEdge, recs[0], edge_at::kPartner, recs[1]);
-      put<int32_t>(blk::kEdge, recs[1], edge_at::kPartner, recs[0]);
+  std::sort(by_edge.begin(), by_edge.end());
+  std::sort(by_point.begin(), by_point.end());
+  // Calls f(first, count) for each run of one element in a sorted list.
+  auto runs = [](const std::vector<std::pair<int32_t, int32_t>>& list, auto f) {
+    for (std::size_t i = 0, j = 0; i < list.size(); i = j) {
+      for (j = i + 1; j < list.size() && list[j].first == list[i].first;) ++j;
+      f(&list[i], j - i);
     }
+  };
+  runs(by_edge, [](const std::pair<int32_t, int32_t>* recs, std::size_t n) {
+    if (n != 2) return;
+    put<int32_t>(blk::kEdge, recs[0].second, edge_at::kPartner, recs[1].second);
+    put<int32_t>(blk::kEdge, recs[1].second, edge_at::kPartner, recs[0].second);
+  });
   // The convexity of the edges between planar faces, once the vertex
   // records are in place (both uses of an edge alike).
-  for (auto& [e, recs] : by_edge)
-    if (recs.size() == 2) {
-      int16_t c = planar_convexity(recs[0], recs[1]);
-      if (c == 0) c = curve_convexity(recs[0], recs[1]);
-      put<int16_t>(blk::kEdge, recs[0], edge_at::kConvexity, c);
-      put<int16_t>(blk::kEdge, recs[1], edge_at::kConvexity, c);
-    }
-  for (auto& [p, recs] : by_point)
-    for (std::size_t k = 0; k < recs.size(); ++k)
-      put<int32_t>(blk::kVertex, recs[k], vertex_at::kRing, recs[(k + 1) % recs.size()]);
+  runs(by_edge, [](const std::pair<int32_t, int32_t>* recs, std::size_t n) {
+    if (n != 2) return;
+    int16_t c = planar_convexity(recs[0].second, recs[1].second);
+    if (c == 0) c = curve_convexity(recs[0].second, recs[1].second);
+    put<int16_t>(blk::kEdge, recs[0].second, edge_at::kConvexity, c);
+    put<int16_t>(blk::kEdge, recs[1].second, edge_at::kConvexity, c);
+  });
+  runs(by_point, [](const std::pair<int32_t, int32_t>* recs, std::size_t n) {
+    for (std::size_t k = 0; k < n; ++k)
+      put<int32_t>(blk::kVertex, recs[k].second, vertex_at::kRing, recs[(k + 1) % n].second);
+  });
   for (int32_t k = 1; k <= 7; ++k) set_desc(k, 3, counts[k - 1]);
   return true;
 }

@@ -604,6 +604,7 @@ std::vector<int32_t> recorded_curves(int32_t face, std::size_t edges) {
   if (adres1(&face, &kind, &address, &length) != 0 || length < 1 || 2 * static_cast<std::size_t>(length) < edges)
     return out;
   const double* w = kov::shw::record(address);
+  out.reserve(edges);
   for (std::size_t k = 0; k < edges; ++k) out.push_back(kov::load<int32_t>(w, 4 * k));
   return out;
 }
@@ -756,7 +757,11 @@ void give_face_curves(int32_t volume) {
 
 std::vector<int32_t> parameter_curves(int32_t face) {
   if (type_of(face) != kFace) return {};
-  return recorded_curves(face, sons_with(face, kEdgeLink).size());
+  // The face's edge links, counted in place.
+  std::size_t edges = 0;
+  if (const kov::cdb::Element* e = look_element(face))
+    for (const auto& l : e->sons) edges += l.code == kEdgeLink;
+  return recorded_curves(face, edges);
 }
 
 std::vector<int32_t> face_part_curves(int32_t face) {

@@ -23,6 +23,8 @@ int32_t type_of(int32_t n);
 bool is_edge(int32_t n);
 // Sons of a link code, in order.
 std::vector<int32_t> sons_with(int32_t n, int32_t code);
+// The same into `out` (emptied first), its storage used again.
+void sons_with(int32_t n, int32_t code, std::vector<int32_t>* out);
 // Start and end vertex of an edge; false when it has none.
 bool ends_of(int32_t edge, int32_t* start, int32_t* end);
 // Point of a vertex (record 2).

@@ -35,11 +35,21 @@ bool is_edge(int32_t n) {
   return t == kLineEdge || t == kCurveEdge;
 }
 
+void sons_with(int32_t n, int32_t code, std::vector<int32_t>* out) {
+  out->clear();
+  const Element* e = look_element(n);
+  if (!e) return;
+  // Counted first, so that the list is taken once at its size.
+  std::size_t count = 0;
+  for (const auto& l : e->sons) count += l.code == code;
+  out->reserve(count);
+  for (const auto& l : e->sons)
+    if (l.code == code) out->push_back(l.son);
+}
+
 std::vector<int32_t> sons_with(int32_t n, int32_t code) {
   std::vector<int32_t> out;
-  if (const Element* e = look_element(n))
-    for (const auto& l : e->sons)
-      if (l.code == code) out.push_back(l.son);
+  sons_with(n, code, &out);
   return out;
 }
 
@@ -220,6 +230,8 @@ bool FaceRecord::unpack(const double* words, int32_t length) {
   senses.clear();
   std::size_t i = 1;
   int e = 0;
+  counts.reserve(static_cast<std::size_t>(l));
+  flags.reserve(static_cast<std::size_t>(l));
   for (int k = 0; k < l; ++k) {
     counts.push_back(at(i++));
     if (counts.back() < 0) return false;
@@ -228,6 +240,7 @@ bool FaceRecord::unpack(const double* words, int32_t length) {
   if (static_cast<std::size_t>(2 * l + 3 + e) > halves) return false;
   orientation = at(i++);
   for (int k = 0; k < l; ++k) flags.push_back(at(i++));
+  senses.reserve(static_cast<std::size_t>(e));
   for (int k = 0; k < e; ++k) senses.push_back(at(i++));
   completion = at(i);
   return true;
@@ -238,7 +251,7 @@ bool read_face(int32_t face, FaceRecord* rec, std::vector<int32_t>* edges) {
   int32_t kind = kFaceRecord, address = 0, length = 0;
   if (adres1(&face, &kind, &address, &length) != 0) return false;
   if (!rec->unpack(kov::shw::record(address), length)) return false;
-  *edges = sons_with(face, kEdgeLink);
+  sons_with(face, kEdgeLink, edges);
   return static_cast<int>(edges->size()) == rec->edges();
 }
 

@@ -85,8 +85,14 @@ struct Side {
   }
 };
 
-Side read_side(const int32_t* d, int32_t* list, int32_t n, int side) {
-  Side s{d, {0}, {0}, {}};
+// Read into one of two sides kept from call to call (`slot` 0 or 1), so
+// that their storage is taken once for the thread and then only cleared.
+Side& read_side(int slot, const int32_t* d, int32_t* list, int32_t n, int side) {
+  thread_local Side kept[2];
+  Side& s = kept[slot];
+  s.d = d;
+  s.p.assign(1, 0);
+  s.c.assign(1, 0);
   for (int32_t k = 1; k <= n; ++k) {
     s.p.push_back(ep_point(list, k, side));
     s.c.push_back(ep_code(list, k, side));
@@ -220,7 +226,7 @@ int32_t ysyr12(const int32_t* n, int32_t* list, int32_t* pdesc, const double* di
     trace_icod(1, "YSYR12  ", 3999 + 1000);
     return 1;
   }
-  Side s = read_side(pdesc, list, *n, 1);
+  Side& s = read_side(0, pdesc, list, *n, 1);
   const int32_t last = s.n();
   if (last == 2) {
     s.D[1] = std::sqrt(dist2(pdesc, s.p[1], pdesc, s.p[2]));
@@ -262,7 +268,8 @@ int32_t ysyrg2(const int32_t* counts, int32_t* list, const int32_t* master, int3
     trace_icod(step, "YSYRG2  ", code + 1000 * step);
     return 1;
   };
-  Side A = read_side(da, list, counts[a - 1], a), B = read_side(db, list, counts[b - 1], b);
+  Side& A = read_side(0, da, list, counts[a - 1], a);
+  Side& B = read_side(1, db, list, counts[b - 1], b);
   if (A.n() < 1 || B.n() < 1) return fail(3999, 3);
   auto append = [&](int32_t pa, int32_t pb) {
     ++*m;
@@ -284,7 +291,12 @@ int32_t ysyrg2(const int32_t* counts, int32_t* list, const int32_t* master, int3
   const double la = A.D[1], lb = B.D[nb];
   // Normalised positions from the start of side A's edge, and the length
   // run since the last significant position in the direction of the merge.
-  std::vector<double> ta(na + 1), tb(nb + 1), ea(na + 1, 0.0), eb(nb + 1, 0.0);
+  // (Kept for the thread, as the sides are.)
+  thread_local std::vector<double> ta, tb, ea, eb;
+  ta.assign(static_cast<std::size_t>(na) + 1, 0.0);
+  tb.assign(static_cast<std::size_t>(nb) + 1, 0.0);
+  ea.assign(static_cast<std::size_t>(na) + 1, 0.0);
+  eb.assign(static_cast<std::size_t>(nb) + 1, 0.0);
   for (int32_t k = 1; k <= na; ++k) ta[k] = la > 1e-15 ? 1.0 - A.D[k] / la : 0.0;
   for (int32_t k = 1; k <= nb; ++k) tb[k] = lb > 1e-15 ? 1.0 - B.D[k] / lb : 0.0;
   ta[1] = 0.0, ta[na] = 1.0, tb[1] = 1.0, tb[nb] = 0.0;
@@ -409,7 +421,8 @@ int32_t ysyr11(const double* distance, const int32_t* master, const int32_t* oth
     }
     return true;
   };
-  std::vector<int32_t> kept;
+  thread_local std::vector<int32_t> kept;  // kept for the thread and only cleared
+  kept.clear();
   if (n >= 1) kept.push_back(1);
   for (int32_t s = 1; s < n;) {
     int32_t e = s + 1;

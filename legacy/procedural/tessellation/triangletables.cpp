@@ -326,21 +326,23 @@ int32_t ysyg01(int32_t* rbase, int32_t* rdesc, int32_t* status) {
   for (int k = 0; k < 4; ++k) rdesc[k] = 0;
   const int32_t nc = ncontours(), nb = nbars(), nf = nfaces(), ne = nedges();
   auto R = [](int32_t c) { return to2_record(2, c); };
-  // The bars of a run, first to last along the border.
-  auto run = [&](int32_t c) {
-    std::vector<int32_t> bars;
+  // Calls f(bar) for the bars of a run, first to last along the border.
+  auto each_bar = [&](int32_t c, auto f) {
     const int32_t first = get32(R(c), contour::IRFRST), last = get32(R(c), contour::IRLAST);
-    for (int32_t b = first; b >= 1 && b <= nb && static_cast<int32_t>(bars.size()) < nb;) {
-      bars.push_back(b);
+    int32_t seen = 0;
+    for (int32_t b = first; b >= 1 && b <= nb && seen < nb;) {
+      f(b);
+      ++seen;
       if (b == last) break;
       b = get32(C(b), bar::ICAPRE);
     }
-    return bars;
   };
   int64_t K = 0;
   for (int32_t c = 1; c <= nc; ++c) {
     put32(R(c), contour::IRTRAV, 0);
-    K += 1 + static_cast<int64_t>(get32(R(c), contour::IRFRST) ? run(c).size() : 0);
+    int64_t bars = 0;
+    if (get32(R(c), contour::IRFRST)) each_bar(c, [&](int32_t) { ++bars; });
+    K += 1 + bars;
   }
   auto mailed = [&](int32_t f) { return f >= 1 && f <= nf ? get32(F(f), face::IFMAIL) : -1; };
   auto jele = [&](int32_t f) { return f >= 1 && f <= nf ? get32(F(f), face::IFJELE) : 0; };
@@ -350,12 +352,17 @@ int32_t ysyg01(int32_t* rbase, int32_t* rdesc, int32_t* status) {
     const FaceState s = saved_state(f);
     return p >= 1 && p <= count(s, kSOM) ? get32(rec(s, kSOM, p), som::STRAV) : 0;
   };
-  // Blocks: face record, edge record, (count, next), the point pairs.
+  // Blocks: face record, edge record, (count, next), the point pairs (of
+  // `pairs` from `from`, `count` of them). Both lists are kept for the
+  // thread from call to call and only cleared.
   struct Block {
     int32_t face[2], edge[2];
-    std::vector<std::array<int32_t, 2>> pairs;
+    std::size_t from, count;
   };
-  std::vector<Block> blocks;
+  thread_local std::vector<Block> blocks;
+  thread_local std::vector<std::array<int32_t, 2>> pairs;
+  blocks.clear();
+  pairs.clear();
   for (int32_t c = nc >= 1 ? 1 : 0, guard = 0; c >= 1 && c <= nc && guard < nc; ++guard) {
     const unsigned char* r = R(c);
     const int32_t first = get32(r, contour::IRFRST), f1 = get32(r, contour::IRFAC1), f2 = get32(r, contour::IRFAC2);
@@ -363,22 +370,23 @@ int32_t ysyg01(int32_t* rbase, int32_t* rdesc, int32_t* status) {
     const bool wanted = first != 0 && get32(r, contour::IRTRAV) == 0 && (f2 == 0 || f1 < f2) && a1 >= 0 &&
                         (f2 == 0 || a2 >= 0) && mailed(f1) >= 0 && (f2 == 0 || mailed(f2) >= 0);
     if (wanted) {
-      Block b{{jele(f1), f2 ? jele(f2) : 0}, {ajele(a1), a2 ? ajele(a2) : 0}, {}};
+      Block b{{jele(f1), f2 ? jele(f2) : 0}, {ajele(a1), a2 ? ajele(a2) : 0}, pairs.size(), 0};
       if (a1 >= 1 && a1 <= ne && a2 != 0 && get32(top_record(1, a1), edge::IAJUML) != a2) b.edge[0] = b.edge[1] = 0;
       auto twin = [&](int32_t bar_no) {
         const int32_t t = get32(C(bar_no), bar::ICJUME);
         return t >= 1 && t <= nb ? t : 0;
       };
       const int32_t t0 = twin(first);
-      b.pairs.push_back({number(f1, get32(C(first), bar::ICSOM1)),
-                         f2 && t0 ? number(f2, get32(C(t0), bar::ICSOM2)) : 0});
-      for (int32_t bar_no : run(c)) {
+      pairs.push_back({number(f1, get32(C(first), bar::ICSOM1)),
+                       f2 && t0 ? number(f2, get32(C(t0), bar::ICSOM2)) : 0});
+      each_bar(c, [&](int32_t bar_no) {
         const int32_t t = twin(bar_no);
-        b.pairs.push_back({number(f1, get32(C(bar_no), bar::ICSOM2)),
-                           f2 && t ? number(f2, get32(C(t), bar::ICSOM1)) : 0});
-      }
+        pairs.push_back({number(f1, get32(C(bar_no), bar::ICSOM2)),
+                         f2 && t ? number(f2, get32(C(t), bar::ICSOM1)) : 0});
+      });
+      b.count = pairs.size() - b.from;
       put32(R(c), contour::IRTRAV, 1);
-      blocks.push_back(std::move(b));
+      blocks.push_back(b);
     }
     const int32_t next = get32(r, contour::IRSUIV);
     c = next;
@@ -407,8 +415,8 @@ int32_t ysyg01(int32_t* rbase, int32_t* rdesc, int32_t* status) {
     }
     out[2 * w] = b.edge[0], out[2 * w + 1] = b.edge[1], ++w;
     open = w;
-    out[2 * w] = static_cast<int32_t>(b.pairs.size()), out[2 * w + 1] = 0, ++w;
-    for (const auto& p : b.pairs) out[2 * w] = p[0], out[2 * w + 1] = p[1], ++w;
+    out[2 * w] = static_cast<int32_t>(b.count), out[2 * w + 1] = 0, ++w;
+    for (std::size_t k = b.from; k < b.from + b.count; ++k) out[2 * w] = pairs[k][0], out[2 * w + 1] = pairs[k][1], ++w;
   }
   rdesc[3] = w;
   return 0;
