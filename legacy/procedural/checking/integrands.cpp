@@ -129,7 +129,6 @@ int32_t clamp_n(const int32_t* n) { return *n < 0 ? 0 : (*n > 30 ? 30 : *n); }
 typedef double Lanes __attribute__((vector_size(4 * sizeof(double))));
 typedef double LanesAt8 __attribute__((vector_size(4 * sizeof(double)), aligned(sizeof(double))));
 typedef double Pair __attribute__((vector_size(2 * sizeof(double))));
-typedef long long Picks __attribute__((vector_size(4 * sizeof(long long))));
 constexpr int kLaneRow = kov::curves::kRulePoints;
 
 #define KOV_ROW_AT(rows, j, k0) (*reinterpret_cast<const LanesAt8*>(&(rows)[j][k0]))
@@ -138,10 +137,10 @@ constexpr int kLaneRow = kov::curves::kRulePoints;
 // `row` on, turned into lanes of values.
 [[gnu::always_inline]] inline void put_four(const Lanes& r0, const Lanes& r1, const Lanes& r2, const Lanes& r3,
                                             double* row, int32_t stride, int at, int32_t live) {
-  const Lanes t0 = __builtin_shuffle(r0, r1, Picks{0, 4, 2, 6}), t1 = __builtin_shuffle(r0, r1, Picks{1, 5, 3, 7}),
-              t2 = __builtin_shuffle(r2, r3, Picks{0, 4, 2, 6}), t3 = __builtin_shuffle(r2, r3, Picks{1, 5, 3, 7});
-  const Lanes c[4] = {__builtin_shuffle(t0, t2, Picks{0, 1, 4, 5}), __builtin_shuffle(t1, t3, Picks{0, 1, 4, 5}),
-                      __builtin_shuffle(t0, t2, Picks{2, 3, 6, 7}), __builtin_shuffle(t1, t3, Picks{2, 3, 6, 7})};
+  const Lanes t0 = __builtin_shufflevector(r0, r1, 0, 4, 2, 6), t1 = __builtin_shufflevector(r0, r1, 1, 5, 3, 7),
+              t2 = __builtin_shufflevector(r2, r3, 0, 4, 2, 6), t3 = __builtin_shufflevector(r2, r3, 1, 5, 3, 7);
+  const Lanes c[4] = {__builtin_shufflevector(t0, t2, 0, 1, 4, 5), __builtin_shufflevector(t1, t3, 0, 1, 4, 5),
+                      __builtin_shufflevector(t0, t2, 2, 3, 6, 7), __builtin_shufflevector(t1, t3, 2, 3, 6, 7)};
   if (live == 4) {
     for (int l = 0; l < 4; ++l) *reinterpret_cast<LanesAt8*>(row + (std::size_t)l * stride + at) = c[l];
     return;
