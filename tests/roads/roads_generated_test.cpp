@@ -606,6 +606,17 @@ const Road& road_named(const std::string& name) {
 
 // No answer queued in the stand-ins' scripts, no display attribute a test
 // set in the utilities stand-in.
+// The faces of a solid in boundary form, through its face block.
+std::vector<int32_t> faces_of_solid(int32_t solid) {
+  const int32_t parts = -1;
+  int32_t block = 0, end = 0, previous = 0, n = 0, status = 0;
+  EXPECT_EQ(sofrsa(&solid, &parts, &previous, &block, &end, &status), 0);
+  lectp0(&block, &n);
+  std::vector<int32_t> faces(static_cast<std::size_t>(n));
+  lectp1(&block, &n, faces.data());
+  return faces;
+}
+
 bool nothing_scripted() {
   return kov::topo::queued_answers() == 0 && kov::geo::queued_answers() == 0 &&
          kov::lxg::hidden_line_display().by_element.empty() && kov::lxg::hidden_line_display().by_type.empty();
@@ -824,12 +835,7 @@ TEST_P(Roads, TheGeneratedSolidMeshesIntegratesDrawsItsHiddenLinesAndGivesFaceSt
 
     // A mesh structure for each face.
     {
-      const int32_t parts = -1;
-      int32_t block = 0, end = 0, previous = 0, n = 0;
-      ASSERT_EQ(sofrsa(&solid, &parts, &previous, &block, &end, &status), 0);
-      lectp0(&block, &n);
-      std::vector<int32_t> faces(static_cast<std::size_t>(n));
-      lectp1(&block, &n, faces.data());
+      const std::vector<int32_t> faces = faces_of_solid(solid);
       fig.faces = faces.size();
       int32_t st = 0;
       yszyui(&st);
@@ -888,12 +894,7 @@ TEST(RoadsHiddenLines, AFaceThatFailsToMeshIsLeftOutWithATrace) {
   int32_t solid = 0, status = -1;
   ASSERT_EQ(sogenr(&node, prxcre, &option, &solid, &status), 0);
   ASSERT_EQ(status, 0);
-  const int32_t parts = -1;
-  int32_t block = 0, end = 0, previous = 0, n = 0;
-  ASSERT_EQ(sofrsa(&solid, &parts, &previous, &block, &end, &status), 0);
-  lectp0(&block, &n);
-  std::vector<int32_t> faces(static_cast<std::size_t>(n));
-  lectp1(&block, &n, faces.data());
+  const std::vector<int32_t> faces = faces_of_solid(solid);
   ASSERT_EQ(faces.size(), 6u);
   for (int lost = 0; lost <= 1; ++lost) {
     SCOPED_TRACE(lost);
