@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kov/legacy.h"
+#include "kov/widevectors.h"
 #include "kovgeometry.h"
 #include "kovmaths_curves.h"
 
@@ -92,6 +93,31 @@ int32_t asurde(const double* surface, int32_t* type) {
   return 0;
 }
 
+namespace {
+
+// Every coefficient but the first of the three blocks of nc at `c` moved
+// by the matrix without its translation (the + 0.0 is kept: it turns a
+// -0.0 into +0.0). The blocks do not overlap, so the loop runs in vector
+// lanes, each lane with the same operations in the same order.
+inline void move_block(const double* m, double* c, int32_t nc) {
+  double* __restrict cx = c;
+  double* __restrict cy = c + nc;
+  double* __restrict cz = c + 2 * static_cast<int64_t>(nc);
+  for (int32_t k = 1; k < nc; ++k) {
+    const double x = cx[k], y = cy[k], z = cz[k];
+    cx[k] = m[0] * x + m[3] * y + m[6] * z + 0.0;
+    cy[k] = m[1] * x + m[4] * y + m[7] * z + 0.0;
+    cz[k] = m[2] * x + m[5] * y + m[8] * z + 0.0;
+  }
+}
+
+void move_coefficients(const double* m, double* c, int32_t nc) { move_block(m, c, nc); }
+__attribute__((target("avx2"))) void move_coefficients_four(const double* m, double* c, int32_t nc) {
+  move_block(m, c, nc);
+}
+
+}  // namespace
+
 int32_t tpsurf(const double* matrix, const double* surface, double* out) {
   int32_t length = 0;
   lonsrf(surface, &length);
@@ -103,12 +129,15 @@ int32_t tpsurf(const double* matrix, const double* surface, double* out) {
       adrcar(out, &i, &j, &at);
       double* patch = out + at - 1;
       const int32_t nu = kov::load<int16_t>(patch, 2), nv = kov::load<int16_t>(patch, 4), nc = nu * nv;
-      double* c[3] = {patch + 5, patch + 5 + nc, patch + 5 + 2 * nc};
-      for (int32_t k = 0; k < nc; ++k) {
-        const double x = c[0][k], y = c[1][k], z = c[2][k];
-        for (int e = 0; e < 3; ++e)
-          c[e][k] = matrix[e] * x + matrix[3 + e] * y + matrix[6 + e] * z + (k == 0 ? matrix[9 + e] : 0.0);
-      }
+      if (nc < 1) continue;
+      double* cx = patch + 5;
+      const double* m = matrix;
+      const double x = cx[0], y = cx[nc], z = cx[2 * nc];
+      cx[0] = m[0] * x + m[3] * y + m[6] * z + m[9];
+      cx[nc] = m[1] * x + m[4] * y + m[7] * z + m[10];
+      cx[2 * nc] = m[2] * x + m[5] * y + m[8] * z + m[11];
+      if (kov::wide_vectors) move_coefficients_four(m, cx, nc);
+      else move_coefficients(m, cx, nc);
     }
   return 0;
 }

@@ -2,6 +2,7 @@
 // the column between the face and the mean plane of the edges' end points,
 // in a local frame where that plane is z = 0, with the face's area.
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "checking_internal.h"
@@ -196,6 +197,8 @@ KOV_API int32_t ansvol(const int32_t* volume, const int32_t* faces, const int32_
     if (adres1(&support, &two, &address, &length) != 0) return kov::fail_quietly(status, 142);
     const double* stored = kov::chk::data_at(address);
     std::vector<double> surface;
+    std::unique_ptr<double[]> moved_surface;
+    const double* read_from = nullptr;
     FaceBox box;
     int32_t direction = 1, base = 1;
     double du = 0.0, dv = 0.0;
@@ -210,6 +213,7 @@ KOV_API int32_t ansvol(const int32_t* volume, const int32_t* faces, const int32_
       palpor(frame, one_patch.data());
       surface.assign(21, 0.0);
       tpsurf(inverse, one_patch.data(), surface.data());
+      read_from = surface.data();
     } else {
       int32_t ranges[4];
       double bounds[4];
@@ -239,8 +243,10 @@ KOV_API int32_t ansvol(const int32_t* volume, const int32_t* faces, const int32_
       }
       direction = face_direction(stored, face_type, ranges, bounds);
       base = direction == 2 ? ranges[0] : ranges[2];
-      surface.assign(static_cast<std::size_t>(words), 0.0);
-      tpsurf(inverse, stored, surface.data());
+      // tpsurf writes every word of the copy before it is read.
+      moved_surface.reset(new double[static_cast<std::size_t>(words)]);
+      tpsurf(inverse, stored, moved_surface.get());
+      read_from = moved_surface.get();
     }
     int32_t id = 0, st = 0;
     if (giurec(&face, &id, &st) != 0) return kov::fail_quietly(status, 14);
@@ -274,7 +280,7 @@ KOV_API int32_t ansvol(const int32_t* volume, const int32_t* faces, const int32_
         wtrare(moved.data(), &du, &dv);
         curve = moved.data();
       }
-      kov::chk::integrate_edge(surface.data(), curve, ed, direction, base, lower, kVolumeCodes, kShellValues, sums);
+      kov::chk::integrate_edge(read_from, curve, ed, direction, base, lower, kVolumeCodes, kShellValues, sums);
       for (int32_t k = 0; k < kShellValues; ++k) face_row[k] += sign * sums[k];
     }
     oper1();
