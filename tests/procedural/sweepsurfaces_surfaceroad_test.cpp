@@ -49,25 +49,7 @@ std::vector<double> surface_at(int32_t result, int32_t position) {
   return std::vector<double>(rec, rec + word);
 }
 
-// Point of patch (i, j) of a patchwork record at local (u, v).
-std::array<double, 3> patch_point(const double* rec, int i, int j, double u, double v) {
-  const int columns = cv::field(rec, 1, 2);
-  int w = cv::kSurfaceFirstPatch;
-  for (int k = 0; k < (i - 1) * columns + (j - 1); ++k) w += cv::field(rec, w, 1);
-  const int nu = cv::field(rec, w, 2), nv = cv::field(rec, w, 3);
-  const double* x = rec + (w - 1) + (cv::kPatchCoefficients - 1);
-  std::array<double, 3> p{};
-  for (int c = 0; c < 3; ++c) {
-    double s = 0.0;
-    for (int b = nv - 1; b >= 0; --b) {
-      double r = 0.0;
-      for (int a = nu - 1; a >= 0; --a) r = r * u + x[c * nu * nv + a + nu * b];
-      s = s * v + r;
-    }
-    p[c] = s;
-  }
-  return p;
-}
+using kov::test::patch_point;
 
 class SurfaceRoad : public ::testing::Test {
  protected:

@@ -20,6 +20,7 @@
 #include "kovlxsystem.h"
 #include "kovsweepsurfaces.h"
 #include "poolcount.h"
+#include "sweep_testing.h"
 
 using kov::fx::Arc;
 using kov::fx::Model;
@@ -47,25 +48,9 @@ std::string gm_text(int k) {
   return std::string(reinterpret_cast<const char*>(gm::text(k)), static_cast<size_t>(gm::get(gm::kTextLenFirst + k - 1)));
 }
 
-// A stack of elements of `length` bytes.
-struct Pile {
-  int32_t handle = 0;
-  explicit Pile(int32_t length) {
-    int32_t st = 0;
-    gusini(&length, &handle, &st);
-  }
-  ~Pile() {
-    int32_t st = 0;
-    if (handle != 0) gusend(&handle, &st);
-  }
-  void push(const void* element) {
-    int32_t position = 0, st = 0;
-    guspus(&handle, element, &position, &st);
-  }
-  void ref(int32_t id, int32_t role, int32_t count = 1) {
-    const int32_t e[3] = {id, role, count};
-    push(e);
-  }
+// A stack of request elements, with the profile entries of a request.
+struct Pile : kov::test::Pile {
+  using kov::test::Pile::Pile;
   void profile(int32_t kind, int32_t w1 = 0, int32_t w2 = 0) {
     const int32_t e[2] = {kind, 0};
     push(e);
