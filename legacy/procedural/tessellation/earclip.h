@@ -57,10 +57,41 @@ struct EarTolerances {
   int32_t sign;
 };
 
+// The part of the plane where the emptiness test of an ear looks for the
+// polygon's other entries: the ear's box widened by the height tolerance
+// and its three sides (origin, direction, length) with the winding sign.
+struct EarRegion {
+  double lo_u, hi_u, lo_v, hi_v;
+  double ou[3], ov[3], eu[3], ev[3], len[3];
+  int32_t sign;
+  double outside;  // the larger of the two tolerances
+  // Whether an entry outside a side may be left out: such an entry lowers
+  // the suggested height only to a value not below the height in use, so it
+  // changes nothing once the suggestion is at or below that height.
+  bool sides;
+  // Whether no entry whose point lies in [u0, u1] x [v0, v1] can change the
+  // test: the box is outside the ear's box, or (when `sides`) every point of
+  // it is beyond one side by more than both tolerances and a rounding margin.
+  bool clear_of(double u0, double u1, double v0, double v1) const {
+    if (u1 < lo_u || u0 > hi_u || v1 < lo_v || v0 > hi_v) return true;
+    if (!sides) return false;
+    for (int k = 0; k < 3; ++k) {
+      // The corner of the box farthest to the inner side of side k.
+      const double cu = -sign * ev[k] > 0.0 ? u1 : u0, cv = sign * eu[k] > 0.0 ? v1 : v0;
+      const double d = sign * cross2(eu[k], ev[k], cu - ou[k], cv - ov[k]) / len[k];
+      const double scale = std::max({std::fabs(cu), std::fabs(cv), std::fabs(ou[k]), std::fabs(ov[k])});
+      if (d < -outside - 1e-9 * scale) return true;
+    }
+    return false;
+  }
+};
+
 // Whether B is an ear tip of the polygon at A, B, C (projected points).
-// `each` calls its argument with (u, v, vertex number) for every entry of
-// the polygon; the emptiness test is made with four entries or more. A
-// vertex number equal to one of the ear's corners never blocks it.
+// `each(region, visit)` calls visit with (u, v, vertex number) for the
+// entries of the polygon in their order around it; it may leave out the
+// entries of any box the region is clear of. The emptiness test is made
+// with four entries or more. A vertex number equal to one of the ear's
+// corners never blocks it.
 template <class Each>
 bool ear_tip(const double* a, const double* b, const double* c, int32_t va, int32_t vb, int32_t vc, int32_t entries,
              EarTolerances& t, Each&& each) {
@@ -82,8 +113,20 @@ bool ear_tip(const double* a, const double* b, const double* c, int32_t va, int3
   if (entries < 4) return true;
   const double lo_u = std::min({a[0], b[0], c[0]}) - t.H, hi_u = std::max({a[0], b[0], c[0]}) + t.H;
   const double lo_v = std::min({a[1], b[1], c[1]}) - t.H, hi_v = std::max({a[1], b[1], c[1]}) + t.H;
+  const EarRegion region{.lo_u = lo_u,
+                         .hi_u = hi_u,
+                         .lo_v = lo_v,
+                         .hi_v = hi_v,
+                         .ou = {a[0], b[0], c[0]},
+                         .ov = {a[1], b[1], c[1]},
+                         .eu = {abu, bcu, cau},
+                         .ev = {abv, bcv, cav},
+                         .len = {lab, lbc, lca},
+                         .sign = t.sign,
+                         .outside = std::max(t.H, t.E),
+                         .sides = *t.suggested_height <= t.H};
   bool ear = true;
-  each([&](double pu, double pv, int32_t vp) {
+  each(region, [&](double pu, double pv, int32_t vp) {
     if (!ear || pu < lo_u || pu > hi_u || pv < lo_v || pv > hi_v) return;
     const double d[3] = {t.sign * cross2(abu, abv, pu - a[0], pv - a[1]) / lab,
                          t.sign * cross2(bcu, bcv, pu - b[0], pv - b[1]) / lbc,
