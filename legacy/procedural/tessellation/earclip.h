@@ -58,29 +58,35 @@ struct EarTolerances {
 };
 
 // The part of the plane where the emptiness test of an ear looks for the
-// polygon's other entries: the ear's box widened by the height tolerance
-// and its three sides (origin, direction, length) with the winding sign.
+// polygon's other entries: the ear's box widened by the height tolerance,
+// and the signed distance to each side as a linear function of the point
+// (positive on the inner side).
 struct EarRegion {
   double lo_u, hi_u, lo_v, hi_v;
-  double ou[3], ov[3], eu[3], ev[3], len[3];
-  int32_t sign;
-  double outside;  // the larger of the two tolerances
+  double nu[3] = {}, nv[3] = {}, c[3] = {}, reach[3] = {};
   // Whether an entry outside a side may be left out: such an entry lowers
   // the suggested height only to a value not below the height in use, so it
   // changes nothing once the suggestion is at or below that height.
   bool sides;
+  // Side k from origin (ou, ov) along (eu, ev) of length len; `outside` is
+  // the larger tolerance.
+  void side(int k, double ou, double ov, double eu, double ev, double len, int32_t sign, double outside) {
+    nu[k] = -sign * ev / len, nv[k] = sign * eu / len;
+    c[k] = -(nu[k] * ou + nv[k] * ov);
+    reach[k] = -outside - 1e-9 * (std::fabs(ou) + std::fabs(ov));
+  }
   // Whether no entry whose point lies in [u0, u1] x [v0, v1] can change the
   // test: the box is outside the ear's box, or (when `sides`) every point of
-  // it is beyond one side by more than both tolerances and a rounding margin.
+  // it lies beyond one side by more than both tolerances, with a margin far
+  // above the rounding of the distances here and in the test itself.
   bool clear_of(double u0, double u1, double v0, double v1) const {
     if (u1 < lo_u || u0 > hi_u || v1 < lo_v || v0 > hi_v) return true;
     if (!sides) return false;
+    const double margin = 1e-9 * (std::max(std::fabs(u0), std::fabs(u1)) + std::max(std::fabs(v0), std::fabs(v1)));
     for (int k = 0; k < 3; ++k) {
       // The corner of the box farthest to the inner side of side k.
-      const double cu = -sign * ev[k] > 0.0 ? u1 : u0, cv = sign * eu[k] > 0.0 ? v1 : v0;
-      const double d = sign * cross2(eu[k], ev[k], cu - ou[k], cv - ov[k]) / len[k];
-      const double scale = std::max({std::fabs(cu), std::fabs(cv), std::fabs(ou[k]), std::fabs(ov[k])});
-      if (d < -outside - 1e-9 * scale) return true;
+      const double d = nu[k] * (nu[k] > 0.0 ? u1 : u0) + nv[k] * (nv[k] > 0.0 ? v1 : v0) + c[k];
+      if (d < reach[k] - margin) return true;
     }
     return false;
   }
@@ -113,18 +119,11 @@ bool ear_tip(const double* a, const double* b, const double* c, int32_t va, int3
   if (entries < 4) return true;
   const double lo_u = std::min({a[0], b[0], c[0]}) - t.H, hi_u = std::max({a[0], b[0], c[0]}) + t.H;
   const double lo_v = std::min({a[1], b[1], c[1]}) - t.H, hi_v = std::max({a[1], b[1], c[1]}) + t.H;
-  const EarRegion region{.lo_u = lo_u,
-                         .hi_u = hi_u,
-                         .lo_v = lo_v,
-                         .hi_v = hi_v,
-                         .ou = {a[0], b[0], c[0]},
-                         .ov = {a[1], b[1], c[1]},
-                         .eu = {abu, bcu, cau},
-                         .ev = {abv, bcv, cav},
-                         .len = {lab, lbc, lca},
-                         .sign = t.sign,
-                         .outside = std::max(t.H, t.E),
-                         .sides = *t.suggested_height <= t.H};
+  EarRegion region{.lo_u = lo_u, .hi_u = hi_u, .lo_v = lo_v, .hi_v = hi_v, .sides = *t.suggested_height <= t.H};
+  const double outside = std::max(t.H, t.E);
+  region.side(0, a[0], a[1], abu, abv, lab, t.sign, outside);
+  region.side(1, b[0], b[1], bcu, bcv, lbc, t.sign, outside);
+  region.side(2, c[0], c[1], cau, cav, lca, t.sign, outside);
   bool ear = true;
   each(region, [&](double pu, double pv, int32_t vp) {
     if (!ear || pu < lo_u || pu > hi_u || pv < lo_v || pv > hi_v) return;
