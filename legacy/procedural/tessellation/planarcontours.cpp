@@ -154,8 +154,9 @@ class EntryTree {
     live_[e] = 0;
     for (int32_t k = leaf_[e]; k >= 0; k = nodes_[k].parent) --nodes_[k].alive;
   }
-  // The entries still in the polygon outside every box of the tree that
-  // the region is clear of, in increasing order.
+  // The entries still in the polygon except those in boxes of the tree
+  // that the region is clear of, in increasing order (their order around
+  // the polygon).
   void near(const EarRegion& region, std::vector<int32_t>& out) {
     out.clear();
     if (nodes_.empty()) return;
