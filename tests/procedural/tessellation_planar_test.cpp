@@ -1,6 +1,7 @@
 // Planar faces of a mathematical block replaced in place by triangles.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -257,6 +258,76 @@ TEST_F(Planar, BlockWithoutTableIsCopiedIntoOne) {
   expect_closed(b, 4);
   b.release();
   detes(&owner);
+}
+
+// Large faces, where the ear test must still find the one vertex that
+// blocks an ear among hundreds: every face is cut whole, each old bar bounds
+// one triangle and each new bar two, and the triangles cover the face's area
+// exactly once.
+TEST_F(Planar, LargeFacesAreCutWhole) {
+  using Ring = std::vector<std::array<double, 2>>;
+  auto circle = [](int n, double cx, double cy, double r, double wave) {
+    Ring p;
+    for (int k = 0; k < n; ++k) {
+      const double t = 2 * M_PI * k / n, rr = r * (1 + wave * std::sin(7 * t));
+      p.push_back({cx + rr * std::cos(t), cy + rr * std::sin(t)});
+    }
+    return p;
+  };
+  // Teeth of uneven heights over a base: most ears hide another tooth's tip.
+  auto comb = [](int teeth) {
+    Ring p{{0, 0}, {2.0 * teeth, 0}};
+    for (int k = teeth - 1; k >= 0; --k) {
+      const double top = 3 + (k * 7 % 5);
+      p.push_back({2.0 * k + 2, top});
+      p.push_back({2.0 * k + 1, top});
+      p.push_back({2.0 * k + 1, 1});
+      if (k == 0) p.push_back({0, 1});
+    }
+    return p;
+  };
+  auto square = [](double cx, double cy, double h) {  // clockwise
+    return Ring{{cx - h, cy - h}, {cx - h, cy + h}, {cx + h, cy + h}, {cx + h, cy - h}};
+  };
+  auto area = [](const Ring& p) {
+    double s = 0;
+    for (size_t k = 0; k < p.size(); ++k) {
+      const auto& a = p[k];
+      const auto& b = p[(k + 1) % p.size()];
+      s += 0.5 * (a[0] * b[1] - a[1] * b[0]);
+    }
+    return s;
+  };
+  const std::vector<std::vector<Ring>> faces = {
+      {circle(500, 0, 0, 10, 0)},
+      {comb(60)},
+      {circle(200, 0, 0, 10, 0.2), square(-4, 0, 1), square(4, 0.5, 1.5), square(0, -4, 0.5)},
+  };
+  for (size_t f = 0; f < faces.size(); ++f) {
+    SCOPED_TRACE(f);
+    Block b;
+    double expected = 0;
+    int entries = 0;
+    for (const Ring& ring : faces[f]) {
+      const int first = static_cast<int>(b.vertices.size()) + 1, n = static_cast<int>(ring.size());
+      std::vector<int> domain;
+      for (int k = 0; k < n; ++k) {
+        b.vertices.push_back({ring[k][0], ring[k][1], 0});
+        b.bars.push_back({first + k, first + (k + 1) % n});
+        domain.push_back(static_cast<int>(b.bars.size()));
+      }
+      b.domains.push_back(domain);
+      expected += area(ring);
+      entries += n + (b.domains.size() > 1 ? 2 : 0);  // a hole comes in with its bridge both ways
+    }
+    b.make();
+    const int old_bars = b.bar_count();
+    ASSERT_EQ(b.run(scatr0), 0) << b.status;
+    EXPECT_EQ(b.count, entries - 2);
+    expect_closed(b, old_bars);
+    EXPECT_NEAR(b.area(), expected, 1e-9 * std::fabs(expected));
+    b.release();
+  }
 }
 
 }  // namespace

@@ -57,10 +57,47 @@ struct EarTolerances {
   int32_t sign;
 };
 
+// The part of the plane where the emptiness test of an ear looks for the
+// polygon's other entries: the ear's box widened by the height tolerance,
+// and the signed distance to each side as a linear function of the point
+// (positive on the inner side).
+struct EarRegion {
+  double lo_u, hi_u, lo_v, hi_v;
+  double nu[3] = {}, nv[3] = {}, c[3] = {}, reach[3] = {};
+  // Whether an entry outside a side may be left out: such an entry lowers
+  // the suggested height only to a value not below the height in use, so it
+  // changes nothing once the suggestion is at or below that height.
+  bool sides;
+  // Side k from origin (ou, ov) along (eu, ev) of length len; `outside` is
+  // the larger tolerance.
+  void side(int k, double ou, double ov, double eu, double ev, double len, int32_t sign, double outside) {
+    nu[k] = -sign * ev / len, nv[k] = sign * eu / len;
+    c[k] = -(nu[k] * ou + nv[k] * ov);
+    reach[k] = -outside - 1e-9 * (std::fabs(ou) + std::fabs(ov));
+  }
+  // Whether no entry whose point lies in [u0, u1] x [v0, v1] can change the
+  // test: the box is outside the ear's box, or (when `sides`) every point of
+  // it lies beyond one side by more than both tolerances, with a margin far
+  // above the rounding of the distances here and in the test itself.
+  bool clear_of(double u0, double u1, double v0, double v1) const {
+    if (u1 < lo_u || u0 > hi_u || v1 < lo_v || v0 > hi_v) return true;
+    if (!sides) return false;
+    const double margin = 1e-9 * (std::max(std::fabs(u0), std::fabs(u1)) + std::max(std::fabs(v0), std::fabs(v1)));
+    for (int k = 0; k < 3; ++k) {
+      // The corner of the box farthest to the inner side of side k.
+      const double d = nu[k] * (nu[k] > 0.0 ? u1 : u0) + nv[k] * (nv[k] > 0.0 ? v1 : v0) + c[k];
+      if (d < reach[k] - margin) return true;
+    }
+    return false;
+  }
+};
+
 // Whether B is an ear tip of the polygon at A, B, C (projected points).
-// `each` calls its argument with (u, v, vertex number) for every entry of
-// the polygon; the emptiness test is made with four entries or more. A
-// vertex number equal to one of the ear's corners never blocks it.
+// `each(region, visit)` calls visit with (u, v, vertex number) for the
+// entries of the polygon in their order around it; it may leave out the
+// entries of any box the region is clear of. The emptiness test is made
+// with four entries or more. A vertex number equal to one of the ear's
+// corners never blocks it.
 template <class Each>
 bool ear_tip(const double* a, const double* b, const double* c, int32_t va, int32_t vb, int32_t vc, int32_t entries,
              EarTolerances& t, Each&& each) {
@@ -82,8 +119,13 @@ bool ear_tip(const double* a, const double* b, const double* c, int32_t va, int3
   if (entries < 4) return true;
   const double lo_u = std::min({a[0], b[0], c[0]}) - t.H, hi_u = std::max({a[0], b[0], c[0]}) + t.H;
   const double lo_v = std::min({a[1], b[1], c[1]}) - t.H, hi_v = std::max({a[1], b[1], c[1]}) + t.H;
+  EarRegion region{.lo_u = lo_u, .hi_u = hi_u, .lo_v = lo_v, .hi_v = hi_v, .sides = *t.suggested_height <= t.H};
+  const double outside = std::max(t.H, t.E);
+  region.side(0, a[0], a[1], abu, abv, lab, t.sign, outside);
+  region.side(1, b[0], b[1], bcu, bcv, lbc, t.sign, outside);
+  region.side(2, c[0], c[1], cau, cav, lca, t.sign, outside);
   bool ear = true;
-  each([&](double pu, double pv, int32_t vp) {
+  each(region, [&](double pu, double pv, int32_t vp) {
     if (!ear || pu < lo_u || pu > hi_u || pv < lo_v || pv > hi_v) return;
     const double d[3] = {t.sign * cross2(abu, abv, pu - a[0], pv - a[1]) / lab,
                          t.sign * cross2(bcu, bcv, pu - b[0], pv - b[1]) / lbc,

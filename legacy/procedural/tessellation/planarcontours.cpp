@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "earclip.h"
 #include "kov/fail.h"
@@ -80,11 +81,6 @@ struct TriTable {
   void set_bar(int32_t r, int w, int32_t v) { set16(t, bar_el(r) + (w - 1) / 4, (w - 1) % 4 + 1, v); }
   int32_t tri(int32_t k, int w) const { return h16(t, tri_el(k) + (w - 1) / 4, (w - 1) % 4 + 1); }
   void set_tri(int32_t k, int w, int32_t v) { set16(t, tri_el(k) + (w - 1) / 4, (w - 1) % 4 + 1, v); }
-  int32_t find(int32_t a, int32_t b) const {
-    for (int32_t r = 1; r <= bars(); ++r)
-      if ((bar(r, 3) == a && bar(r, 4) == b) || (bar(r, 3) == b && bar(r, 4) == a)) return r;
-    return 0;
-  }
   void give(int32_t r, int32_t triangle) {
     if (bar(r, 7) == 0)
       set_bar(r, 7, triangle);
@@ -92,6 +88,141 @@ struct TriTable {
       set_bar(r, 8, triangle);
   }
 };
+
+// The bar records of a triangulation table by their two vertices, in either
+// order: the record found for a pair is the first one made for it, as a
+// scan of the records from the first would find.
+class BarIndex {
+ public:
+  void reset(int32_t records) {
+    bits_ = 4;
+    while ((int64_t{1} << bits_) < 2 * (static_cast<int64_t>(std::max(records, 0)) + 1)) ++bits_;
+    slots_.assign(size_t{1} << bits_, Slot{});
+  }
+  int32_t find(int32_t a, int32_t b) const {
+    const uint32_t k = key(a, b);
+    for (size_t at = start(k);; at = (at + 1) & mask())
+      if (slots_[at].record == 0 || slots_[at].key == k) return slots_[at].record;
+  }
+  // Records r for the pair unless the pair has a record already.
+  void add(int32_t a, int32_t b, int32_t r) {
+    const uint32_t k = key(a, b);
+    size_t at = start(k);
+    while (slots_[at].record != 0) {
+      if (slots_[at].key == k) return;
+      at = (at + 1) & mask();
+    }
+    slots_[at] = Slot{k, r};
+  }
+
+ private:
+  struct Slot {
+    uint32_t key = 0;
+    int32_t record = 0;
+  };
+  // Vertex numbers are 16-bit words.
+  static uint32_t key(int32_t a, int32_t b) {
+    const uint32_t lo = static_cast<uint16_t>(std::min(a, b)), hi = static_cast<uint16_t>(std::max(a, b));
+    return lo << 16 | hi;
+  }
+  size_t mask() const { return slots_.size() - 1; }
+  size_t start(uint32_t k) const { return (k * 2654435761u) >> (32 - bits_); }
+  std::vector<Slot> slots_;
+  int bits_ = 4;
+};
+
+// The entries of a working polygon (0 to n-1 in their order around it) as a
+// two-dimensional tree over their projected points. Every node keeps the box
+// of its entries and how many of them are still in the polygon, so that the
+// entries near an ear are found without reading all the others. An entry
+// with an undefined coordinate is left out: it lies in no box.
+class EntryTree {
+ public:
+  void build(const double* u, const double* v, int32_t n) {
+    u_ = u, v_ = v;
+    nodes_.clear();
+    order_.clear();
+    leaf_.assign(static_cast<size_t>(n), -1);
+    live_.assign(static_cast<size_t>(n), 0);
+    for (int32_t e = 0; e < n; ++e)
+      if (!std::isnan(u[e]) && !std::isnan(v[e])) order_.push_back(e), live_[e] = 1;
+    nodes_.reserve(4 * (order_.size() / kLeaf + 1));
+    if (!order_.empty()) make(0, static_cast<int32_t>(order_.size()), -1);
+  }
+  void remove(int32_t e) {
+    if (!live_[e]) return;
+    live_[e] = 0;
+    for (int32_t k = leaf_[e]; k >= 0; k = nodes_[k].parent) --nodes_[k].alive;
+  }
+  // The entries still in the polygon except those in boxes of the tree
+  // that the region is clear of, in increasing order (their order around
+  // the polygon).
+  void near(const EarRegion& region, std::vector<int32_t>& out) {
+    out.clear();
+    if (nodes_.empty()) return;
+    stack_.assign(1, 0);
+    while (!stack_.empty()) {
+      const Node& k = nodes_[stack_.back()];
+      stack_.pop_back();
+      if (k.alive == 0 || region.clear_of(k.lo_u, k.hi_u, k.lo_v, k.hi_v)) continue;
+      if (k.left < 0) {
+        for (int32_t q = k.first; q < k.last; ++q) {
+          const int32_t e = order_[q];
+          if (live_[e] && !region.clear_of(u_[e], u_[e], v_[e], v_[e])) out.push_back(e);
+        }
+      } else {
+        stack_.push_back(k.left);
+        stack_.push_back(k.right);
+      }
+    }
+    std::sort(out.begin(), out.end());
+  }
+
+ private:
+  static constexpr int32_t kLeaf = 8;
+  struct Node {
+    double lo_u, hi_u, lo_v, hi_v;
+    int32_t first, last, left, right, parent, alive;
+  };
+  int32_t make(int32_t first, int32_t last, int32_t parent) {
+    const int32_t k = static_cast<int32_t>(nodes_.size());
+    Node n{u_[order_[first]], u_[order_[first]], v_[order_[first]], v_[order_[first]], first, last, -1, -1, parent,
+           last - first};
+    for (int32_t q = first; q < last; ++q) {
+      const int32_t e = order_[q];
+      n.lo_u = std::min(n.lo_u, u_[e]), n.hi_u = std::max(n.hi_u, u_[e]);
+      n.lo_v = std::min(n.lo_v, v_[e]), n.hi_v = std::max(n.hi_v, v_[e]);
+    }
+    nodes_.push_back(n);
+    if (last - first <= kLeaf) {
+      for (int32_t q = first; q < last; ++q) leaf_[order_[q]] = k;
+      return k;
+    }
+    const double* c = n.hi_u - n.lo_u >= n.hi_v - n.lo_v ? u_ : v_;
+    const int32_t mid = first + (last - first) / 2;
+    std::nth_element(order_.begin() + first, order_.begin() + mid, order_.begin() + last,
+                     [c](int32_t a, int32_t b) { return c[a] < c[b] || (c[a] == c[b] && a < b); });
+    const int32_t left = make(first, mid, k), right = make(mid, last, k);
+    nodes_[k].left = left, nodes_[k].right = right;
+    return k;
+  }
+  const double* u_ = nullptr;
+  const double* v_ = nullptr;
+  std::vector<Node> nodes_;
+  std::vector<int32_t> order_, leaf_, stack_;
+  std::vector<char> live_;
+};
+
+// The working polygon while its ears are cut: each entry's vertex (negated
+// while refused), bar, projected point and neighbours around the polygon,
+// with the indexes above. Static like the rest of the kernel's state.
+struct Cutting {
+  std::vector<int32_t> vertex, bar, next, prev, near;
+  std::vector<double> u, v;
+  EntryTree tree;
+  BarIndex bars;
+};
+Cutting g_cutting;
 
 // Kernel state kept between a suspension and the call that resumes it.
 struct Kernel {
@@ -326,10 +457,12 @@ int32_t trian0(const double* xyz, const int32_t* nverts, const unsigned char* /*
       set16(tri, 3, 1, 0);
       set16(tri, 3, 2, 2 * bcap + 4);
       int32_t n = pair_count(poly);
+      Cutting& ring = g_cutting;
+      ring.bars.reset(bcap);
       // One bar record for every side of the polygon; a bridge's two passes share one.
       for (int32_t p = 1; p <= n; ++p) {
         const int32_t a = pair_vertex(poly, p), b = pair_vertex(poly, p == n ? 1 : p + 1);
-        int32_t r = (p == 1 || pair_bar(poly, p) == 0) ? T.find(a, b) : 0;
+        int32_t r = (p == 1 || pair_bar(poly, p) == 0) ? ring.bars.find(a, b) : 0;
         if (r == 0) {
           if (T.bars() + 1 > bcap) {
             *state = 36;
@@ -339,44 +472,67 @@ int32_t trian0(const double* xyz, const int32_t* nverts, const unsigned char* /*
           set16(tri, 2, 1, r);
           const int32_t words[8] = {r, pair_bar(poly, p), a, b, 0, 0, 0, 0};
           for (int w = 1; w <= 8; ++w) T.set_bar(r, w, words[w - 1]);
+          ring.bars.add(a, b, r);
         }
         set_pair(poly, p, a, r);
       }
+      // The polygon as a ring of entries 0 .. n-1; `head` is the entry at
+      // position 1. Positions count along the ring from it, so that the walk
+      // below visits the same positions as on the table itself, which gets
+      // the remaining pairs back whenever the kernel leaves.
+      const auto size = static_cast<size_t>(n);
+      for (auto* a : {&ring.vertex, &ring.bar, &ring.next, &ring.prev}) a->resize(size);
+      ring.u.resize(size), ring.v.resize(size);
+      for (int32_t e = 0; e < n; ++e) {
+        ring.vertex[e] = pair_vertex(poly, e + 1), ring.bar[e] = pair_bar(poly, e + 1);
+        ring.u[e] = ax.u(xyz, ring.vertex[e]), ring.v[e] = ax.v(xyz, ring.vertex[e]);
+        ring.next[e] = e + 1 == n ? 0 : e + 1, ring.prev[e] = e == 0 ? n - 1 : e - 1;
+      }
+      ring.tree.build(ring.u.data(), ring.v.data(), n);
+      int32_t head = 0;
+      auto put_back = [&]() {
+        for (int32_t p = 1, e = head; p <= n; ++p, e = ring.next[e]) set_pair(poly, p, ring.vertex[e], ring.bar[e]);
+        set_pair_count(poly, n);
+      };
       EarTolerances tol{edge[0], height[0], &edge[1], &height[1], sign};
-      auto U = [&](int32_t p) { return ax.u(xyz, pair_vertex(poly, p)); };
-      auto V = [&](int32_t p) { return ax.v(xyz, pair_vertex(poly, p)); };
       bool cut_any = true;
       while (n >= 3 && cut_any) {
         cut_any = false;
+        int32_t eb = -1;  // the entry at position i
         for (int32_t i = 0; i < n;) {
           ++i;
-          const int32_t vb = pair_vertex(poly, i);
+          eb = eb < 0 ? head : ring.next[eb];
+          const int32_t vb = ring.vertex[eb];
           if (vb < 0) continue;
-          const int32_t ia = i == 1 ? n : i - 1, ic = i == n ? 1 : i + 1;
-          const int32_t va = std::abs(pair_vertex(poly, ia)), vc = std::abs(pair_vertex(poly, ic));
-          const double pa[2] = {U(ia), V(ia)}, pb[2] = {U(i), V(i)}, pc[2] = {U(ic), V(ic)};
-          const bool ear = ear_tip(pa, pb, pc, va, vb, vc, n, tol, [&](auto&& visit) {
-            for (int32_t p = 1; p <= n; ++p) visit(U(p), V(p), std::abs(pair_vertex(poly, p)));
+          const int32_t ea = ring.prev[eb], ec = ring.next[eb];
+          const int32_t va = std::abs(ring.vertex[ea]), vc = std::abs(ring.vertex[ec]);
+          const double pa[2] = {ring.u[ea], ring.v[ea]}, pb[2] = {ring.u[eb], ring.v[eb]},
+                       pc[2] = {ring.u[ec], ring.v[ec]};
+          const bool ear = ear_tip(pa, pb, pc, va, vb, vc, n, tol, [&](const EarRegion& region, auto&& visit) {
+            ring.tree.near(region, ring.near);
+            for (int32_t e : ring.near) visit(ring.u[e], ring.v[e], std::abs(ring.vertex[e]));
           });
           if (!ear) {
-            set_pair(poly, i, -vb, pair_bar(poly, i));
+            ring.vertex[eb] = -vb;
             continue;
           }
           if (T.triangles() + 1 >= tcap) {
+            put_back();
             *state = 36;
             return 0;
           }
           const int32_t t = T.triangles() + 1;
           set16(tri, 3, 1, t);
           cut_any = true;
-          const int32_t bab = pair_bar(poly, ia), bbc = pair_bar(poly, i);
+          const int32_t bab = ring.bar[ea], bbc = ring.bar[eb];
           T.give(bab, t);
           T.give(bbc, t);
-          int32_t bca = T.find(va, vc);
+          int32_t bca = ring.bars.find(va, vc);
           if (bca) {
             T.give(bca, t);
           } else {
             if (T.bars() + 1 > bcap) {
+              put_back();
               *state = 36;
               return 0;
             }
@@ -384,21 +540,31 @@ int32_t trian0(const double* xyz, const int32_t* nverts, const unsigned char* /*
             set16(tri, 2, 1, bca);
             const int32_t words[8] = {bca, 0, va, vc, 0, 0, t, 0};
             for (int w = 1; w <= 8; ++w) T.set_bar(bca, w, words[w - 1]);
+            ring.bars.add(va, vc, bca);
           }
           const int32_t tw[8] = {va, bab, vb, bbc, vc, bca, 0, 0};
           for (int w = 1; w <= 8; ++w) T.set_tri(t, w, tw[w - 1]);
-          set_pair(poly, ia, va, bca);
-          set_pair(poly, ic, vc, pair_bar(poly, ic));
-          std::memmove(poly + 8 + 4 * (i - 1), poly + 8 + 4 * i, 4 * static_cast<size_t>(n - i));
+          ring.vertex[ea] = va, ring.bar[ea] = bca;
+          ring.vertex[ec] = vc;
+          // B leaves the ring; the walk goes on at C, or from position 1
+          // after the last position.
+          ring.next[ea] = ec, ring.prev[ec] = ea;
+          ring.tree.remove(eb);
+          if (eb == head) head = ec;
           --n;
-          set_pair_count(poly, n);
-          i = i <= n ? i - 1 : 0;
+          if (i <= n) {
+            i = i - 1, eb = ea;
+          } else {
+            i = 0, eb = -1;
+          }
           if (n < 3) {
+            put_back();
             *state = 0;
             return 0;
           }
         }
       }
+      put_back();
       if (n < 3) {
         *state = 0;
         return 0;

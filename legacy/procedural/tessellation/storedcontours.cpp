@@ -311,7 +311,7 @@ int32_t ystctr(const double* xyz, const int32_t* npairs, const int32_t* nb, cons
         const int32_t a = i == 1 ? m : i - 1, c = i == m ? 1 : i + 1;
         const double pa[2] = {U(a), V(a)}, pb[2] = {U(i), V(i)}, pc[2] = {U(c), V(c)};
         const bool ear = ear_tip(pa, pb, pc, std::abs(wl.vertex(a)), wl.vertex(i), std::abs(wl.vertex(c)), m, tol,
-                                 [&](auto&& visit) {
+                                 [&](const EarRegion&, auto&& visit) {
                                    for (int32_t p = 1; p <= m; ++p) visit(U(p), V(p), std::abs(wl.vertex(p)));
                                  });
         if (!ear) {
