@@ -411,6 +411,9 @@ bool valais_grid(kov::curves::PatchLines& lines, int32_t m1, int32_t m2, const d
   // daims's abscissae and weights.
   static const double abscissa = std::sqrt(0.15);
   static const double wt[3] = {5.0, 8.0, 5.0};
+  double weights[3][3];
+  for (int k = 0; k < 3; ++k)
+    for (int l = 0; l < 3; ++l) weights[k][l] = wt[k] * wt[l] / 324.0;
   double v[kColumns], width_v[kColumns / 3];
   for (int32_t j = 0; j < m2; ++j) {
     const double v0 = *va + hv * j, v1 = j + 1 == m2 ? *vb : *va + hv * (j + 1);
@@ -439,12 +442,14 @@ bool valais_grid(kov::curves::PatchLines& lines, int32_t m1, int32_t m2, const d
       }
     }
     for (int32_t j = 0; j < m2; ++j) {
+      // Every place of a point's values summed (those past the codes'
+      // hold nothing), each in daims's order.
       double sums[kStride] = {};
       for (int k = 0; k < 3; ++k)
         for (int l = 0; l < 3; ++l) {
-          const double wkl = wt[k] * wt[l] / 324.0;
+          const double wkl = weights[k][l];
           const double* at = values[k][3 * j + l];
-          for (int32_t c = 0; c < m; ++c) sums[c] += wkl * at[c];
+          for (int32_t c = 0; c < kStride; ++c) sums[c] += wkl * at[c];
         }
       const double area = h * width_v[j];
       for (int32_t c = 0; c < m; ++c) part[c] = sums[c] * area;

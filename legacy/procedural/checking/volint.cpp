@@ -325,6 +325,8 @@ bool closed_shells(const std::vector<double>& ends) {
 
 KOV_API int32_t ansvo(const int32_t* volume, int32_t* n, const double* value, double* record, int32_t* status) {
   *status = 0;
+  // The edges' records are not changed on the way: each read once.
+  kov::chk::EdgeReads edges_read;
   static const char kName[8] = {'A', 'N', 'S', 'V', 'O', ' ', ' ', ' '};
   auto failed = [&](int32_t code) {
     *status = code;
