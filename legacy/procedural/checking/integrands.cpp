@@ -395,6 +395,34 @@ KOV_API int32_t falais(const double* surface, const double* arc, const double* t
 
 namespace {
 
+// The sums of daims over one piece of valais_grid from its points' values
+// (twelve a point, three points a line at u, each line's from a, b, c):
+// every place of the values summed (those past the codes' hold nothing),
+// each in daims's order.
+[[gnu::always_inline]] inline void piece_sums_of(const double* a, const double* b, const double* c,
+                                                 const double (*weights)[3], double* sums) {
+  Lanes s0 = {}, s1 = {}, s2 = {};
+  const double* lines[3] = {a, b, c};
+  for (int k = 0; k < 3; ++k)
+    for (int l = 0; l < 3; ++l) {
+      const double w = weights[k][l];
+      const double* at = lines[k] + 12 * l;
+      s0 += w * *reinterpret_cast<const LanesAt8*>(at);
+      s1 += w * *reinterpret_cast<const LanesAt8*>(at + 4);
+      s2 += w * *reinterpret_cast<const LanesAt8*>(at + 8);
+    }
+  *reinterpret_cast<LanesAt8*>(sums) = s0;
+  *reinterpret_cast<LanesAt8*>(sums + 4) = s1;
+  *reinterpret_cast<LanesAt8*>(sums + 8) = s2;
+}
+__attribute__((target("avx2"))) void piece_sums_wide(const double* a, const double* b, const double* c,
+                                                     const double (*weights)[3], double* sums) {
+  piece_sums_of(a, b, c, weights, sums);
+}
+void piece_sums_pairs(const double* a, const double* b, const double* c, const double (*weights)[3], double* sums) {
+  piece_sums_of(a, b, c, weights, sums);
+}
+
 // daims over the m1 x m2 pieces of valais's rectangle in one pass over the
 // grid of the rule's points: every point's values as scalas gives them,
 // a line at u at a time, then each piece's sums in daims's order and the
@@ -442,15 +470,9 @@ bool valais_grid(kov::curves::PatchLines& lines, int32_t m1, int32_t m2, const d
       }
     }
     for (int32_t j = 0; j < m2; ++j) {
-      // Every place of a point's values summed (those past the codes'
-      // hold nothing), each in daims's order.
-      double sums[kStride] = {};
-      for (int k = 0; k < 3; ++k)
-        for (int l = 0; l < 3; ++l) {
-          const double wkl = weights[k][l];
-          const double* at = values[k][3 * j + l];
-          for (int32_t c = 0; c < kStride; ++c) sums[c] += wkl * at[c];
-        }
+      double sums[kStride];
+      if (kov::wide_vectors) piece_sums_wide(values[0][3 * j], values[1][3 * j], values[2][3 * j], weights, sums);
+      else piece_sums_pairs(values[0][3 * j], values[1][3 * j], values[2][3 * j], weights, sums);
       const double area = h * width_v[j];
       for (int32_t c = 0; c < m; ++c) part[c] = sums[c] * area;
       for (int32_t c = 0; c < m; ++c) results[c] += part[c];
