@@ -1,10 +1,13 @@
 // Patchwork surface records, the patch block and patch evaluation: addresses,
 // load and store round trips, plane records, and every evaluator against
 // the tensor polynomial evaluated term by term.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "kov/lxsyscomd.h"
@@ -444,6 +447,50 @@ TEST_F(PatchEvaluation, IsoCurvesFromTheLaidOutNetAndRuleRowsAreThoseOfTheNetIts
                         same(&rows[2][j][k], &other[3 * k + j], 1))
                 << nu << " x " << nv << " point " << k;
       }
+  }
+}
+
+TEST_F(PatchEvaluation, PointsOfAGridAreThoseOfEachPointAlone) {
+  // The grid's points, a line at u at a time and up to sixteen from a
+  // multiple of four, against partials point by point, bit for bit: on
+  // patches of unequal sizes both ways and the largest, with one point, a
+  // group and a few over, and the most columns. A patch of one
+  // coefficient in a direction and too many columns are refused.
+  auto same = [](const double* a, const double* b) { return std::memcmp(a, b, sizeof(double)) == 0; };
+  std::mt19937_64 g(41);
+  std::uniform_real_distribution<double> r(-0.1, 1.1);
+  for (auto [nu, nv] : {std::pair{2, 2}, std::pair{3, 5}, std::pair{7, 4}, std::pair{2, 21}, std::pair{21, 21}})
+    for (const int32_t count : {1, 6, 13, cv::PatchLines::kGridColumns}) {
+      Surface s(1, 1, nu, nv, nu * 11 + nv + count);
+      const int32_t one = 1;
+      faicar(s.w.data(), &one, &one);
+      cv::PatchLines grid, alone;
+      grid.clear();
+      alone.clear();
+      std::vector<double> v(static_cast<std::size_t>(count));
+      for (double& x : v) x = r(g);
+      ASSERT_TRUE(grid.grid_columns(v.data(), count));
+      for (const double u : {0.0, r(g), 1.0})
+        for (int32_t from = 0; from < count; from += 16) {
+          double p[3][16], pu[3][16], pv[3][16];
+          grid.grid_rows(u, from, 16, p, pu, pv);
+          for (int32_t k = 0; k < std::min(16, count - from); ++k) {
+            double q[3], qu[3], qv[3];
+            alone.partials(u, v[from + k], q, qu, qv);
+            for (int c = 0; c < 3; ++c)
+              EXPECT_TRUE(same(&p[c][k], &q[c]) && same(&pu[c][k], &qu[c]) && same(&pv[c][k], &qv[c]))
+                  << nu << " x " << nv << " of " << count << " point " << from + k << " at u " << u;
+          }
+        }
+    }
+  for (auto [nu, nv, count] : {std::tuple{1, 5, 4}, std::tuple{5, 1, 4}, std::tuple{4, 4, 49}}) {
+    Surface s(1, 1, nu, nv, 3);
+    const int32_t one = 1;
+    faicar(s.w.data(), &one, &one);
+    cv::PatchLines grid;
+    grid.clear();
+    const std::vector<double> v(static_cast<std::size_t>(count), 0.5);
+    EXPECT_FALSE(grid.grid_columns(v.data(), count)) << nu << " x " << nv << " of " << count;
   }
 }
 

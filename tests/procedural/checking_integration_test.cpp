@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kovchecking.h"
+#include "kov/lxsyscomd.h"
 #include "kovfixtures.h"
 #include "kovmaths_curves.h"
 
@@ -137,6 +138,54 @@ TEST(CheckingIntegrands, BandsOfTheFaceAndVolumeListsAreThoseOfTheSameCodesOneBy
             << one_by_one[i];
       EXPECT_NE(listed[0], 0.0);
     }
+}
+
+TEST(CheckingIntegrands, RectanglesOfTheFaceAndVolumeListsAreThoseOfTheSameCodesOneByOne) {
+  // The face and volume lists are summed over the grid of the rule's
+  // points a line at a time; a list with one more code is summed point by
+  // point, piece by piece. Their common values agree bit for bit, and so
+  // does what the rule leaves in the work areas, on a patch of unequal
+  // sizes and on a full 21 x 21 one, over the whole patch, a slanted part
+  // of it cut in many pieces and a rectangle walked backwards, with a
+  // reference height.
+  std::vector<double> full;
+  {
+    kov::fx::Patch p{21, 21, std::vector<double>(441), std::vector<double>(441), std::vector<double>(441)};
+    for (int j = 0; j < 21; ++j)
+      for (int i = 0; i < 21; ++i) {
+        const double f = std::pow(0.6, i + j) / (1 + i + j);
+        p.x[21 * j + i] = (i == 1 && j == 0 ? 1.0 : 0.0) + f * std::sin(1.0 + i - 2 * j);
+        p.y[21 * j + i] = (i == 0 && j == 1 ? 1.0 : 0.0) + f * std::cos(3.0 * i + j);
+        p.z[21 * j + i] = 0.5 * f * std::sin(0.5 + i * j);
+      }
+    full = kov::fx::patchwork_record(1, 1, {p});
+  }
+  const std::vector<double> unequal = parabolic(1.0, 0.5);
+  const int32_t face_more[11] = {1, 6, 6, 6, 7, 7, 7, 8, 8, 8, 1};
+  const int32_t volume_more[12] = {2, 3, 3, 3, 4, 4, 4, 5, 5, 5, 1, 1};
+  struct Box { double ua, ub, va, vb; } boxes[] = {{0.0, 1.0, 0.0, 1.0}, {0.05, 0.9, 0.1, 0.97}, {0.8, 0.15, 0.0, 0.6}};
+  const int32_t one = 1;
+  const double z0 = 0.25;
+  const std::vector<double>* const patches[2] = {&unequal, &full};
+  for (const std::vector<double>* s : patches)
+    for (const Box& b : boxes)
+      for (bool volume : {false, true}) {
+        const int32_t n = volume ? 11 : 10, more = n + 1;
+        double listed[12], one_by_one[12], left[2][12];
+        valais(s->data(), &one, &one, &b.ua, &b.ub, &b.va, &b.vb, &z0, listed, volume ? kVolume : kFace, &n);
+        for (int k = 0; k < n; ++k) left[0][k] = utili5[k];
+        valais(s->data(), &one, &one, &b.ua, &b.ub, &b.va, &b.vb, &z0, one_by_one, volume ? volume_more : face_more,
+               &more);
+        for (int k = 0; k < n; ++k) left[1][k] = utili5[k];
+        const char* what = s == &full ? "21 x 21" : "3 x 2";
+        for (int i = 0; i < n; ++i) {
+          EXPECT_EQ(std::memcmp(&listed[i], &one_by_one[i], sizeof(double)), 0)
+              << what << " from u " << b.ua << (volume ? ", volume " : ", face ") << i << ": " << listed[i] << " "
+              << one_by_one[i];
+          EXPECT_EQ(std::memcmp(&left[0][i], &left[1][i], sizeof(double)), 0) << what << ", the last point's value " << i;
+        }
+        EXPECT_NE(listed[0], 0.0);
+      }
 }
 
 TEST(CheckingIntegrands, ASpanWalkedBackwardsIsCutAsFinelyAsForwards) {

@@ -829,33 +829,44 @@ void points3_pairs(const double* c, int32_t n, const double* t, const double* co
 
 // The sums of curve_sums at the four parameters of the group from k0 on
 // (a group of fewer repeats its last parameter), by component.
-[[gnu::always_inline]] inline void group_sums(const double* c, const double* x, int32_t n, const double* t,
-                                              int32_t count, int32_t k0, Lanes* acc, Lanes* slope, Lanes* other) {
+// The derivative's sums read the coefficients times their factors from dc
+// (coefficient i's component j times factor_d(i, 1) at 3 i + j).
+[[gnu::always_inline]] inline void group_sums(const double* c, const double* dc, const double* x, int32_t n,
+                                              const double* t, int32_t count, int32_t k0, Lanes* acc, Lanes* slope,
+                                              Lanes* other) {
   const int32_t last = std::min(3, count - 1 - k0);
   const Lanes T = {t[k0], t[k0 + std::min(1, last)], t[k0 + std::min(2, last)], t[k0 + last]};
   for (int j = 0; j < 3; ++j) {
     acc[j] = c[3 * (n - 1) + j] - Lanes{};
-    slope[j] = factor_d(n - 1, 1) * acc[j];
+    slope[j] = dc[3 * (n - 1) + j] - Lanes{};
     other[j] = x[3 * (n - 1) + j] - Lanes{};
   }
   for (int32_t i = n - 1; i >= 2; --i)
     for (int j = 0; j < 3; ++j) {
-      const double ci = c[3 * (i - 1) + j];
-      acc[j] = acc[j] * T + ci;
-      slope[j] = slope[j] * T + factor_d(i - 1, 1) * ci;
+      acc[j] = acc[j] * T + c[3 * (i - 1) + j];
+      slope[j] = slope[j] * T + dc[3 * (i - 1) + j];
       other[j] = other[j] * T + x[3 * (i - 1) + j];
     }
   for (int j = 0; j < 3; ++j) acc[j] = acc[j] * T + c[j], other[j] = other[j] * T + x[j];
+}
+// The curve's coefficients times their factors, as group_sums reads them
+// (n at most kMaxLineCoefficients).
+constexpr int32_t kMaxLineCoefficients = 21;
+[[gnu::always_inline]] inline void slope_coefficients(const double* c, int32_t n, double* dc) {
+  for (int32_t i = 1; i < n; ++i)
+    for (int j = 0; j < 3; ++j) dc[3 * i + j] = factor_d(i, 1) * c[3 * i + j];
 }
 
 // curve_sums at `count` parameters, four in the lanes at a time: r, d, e
 // of point k at 3 k.
 [[gnu::always_inline]] inline void curves_sums(const double* c, const double* x, int32_t n, const double* t,
                                                int32_t count, double* r, double* d, double* e) {
+  double dc[3 * kMaxLineCoefficients];
+  slope_coefficients(c, n, dc);
   for (int32_t k0 = 0; k0 < count; k0 += 4) {
     const int32_t last = std::min(3, count - 1 - k0);
     Lanes acc[3] = {}, slope[3] = {}, other[3] = {};
-    group_sums(c, x, n, t, count, k0, acc, slope, other);
+    group_sums(c, dc, x, n, t, count, k0, acc, slope, other);
     for (int k = 0; k <= last; ++k)
       for (int j = 0; j < 3; ++j) {
         const int64_t at = 3 * (int64_t)(k0 + k) + j;
@@ -875,18 +886,52 @@ void curves_pairs(const double* c, const double* x, int32_t n, const double* t, 
 // curves_sums with each component's sums kept in its row, four points at
 // a time: r[j][k], d[j][k], e[j][k] (the lanes past count repeat the last
 // parameter).
+// The parameters of the group of four from k0 on, a group of fewer
+// repeating its last one.
+[[gnu::always_inline]] inline void group_of(const double* t, int32_t count, int32_t k0, Lanes& out) {
+  const int32_t last = std::min(3, count - 1 - k0);
+  out = Lanes{t[k0], t[k0 + std::min(1, last)], t[k0 + std::min(2, last)], t[k0 + last]};
+}
+// G groups of group_sums from k0 on, a component at a time, each
+// coefficient read once for the G groups: each lane's operations those of
+// group_sums.
+template <int G>
+[[gnu::always_inline]] inline void rows_groups(const double* c, const double* dc, const double* x, int32_t n,
+                                               const double* t, int32_t count, int32_t k0,
+                                               double (*r)[cv::kRulePoints], double (*d)[cv::kRulePoints],
+                                               double (*e)[cv::kRulePoints]) {
+  Lanes T[G] = {};
+  for (int g = 0; g < G; ++g) group_of(t, count, k0 + 4 * g, T[g]);
+  Lanes acc[G] = {}, slope[G] = {}, other[G] = {};
+  for (int j = 0; j < 3; ++j) {
+    const Lanes a0 = c[3 * (n - 1) + j] - Lanes{}, s0 = dc[3 * (n - 1) + j] - Lanes{},
+                o0 = x[3 * (n - 1) + j] - Lanes{};
+    for (int g = 0; g < G; ++g) acc[g] = a0, slope[g] = s0, other[g] = o0;
+    for (int32_t i = n - 1; i >= 2; --i) {
+      const double ci = c[3 * (i - 1) + j], di = dc[3 * (i - 1) + j], xi = x[3 * (i - 1) + j];
+      for (int g = 0; g < G; ++g) {
+        acc[g] = acc[g] * T[g] + ci;
+        slope[g] = slope[g] * T[g] + di;
+        other[g] = other[g] * T[g] + xi;
+      }
+    }
+    for (int g = 0; g < G; ++g) {
+      acc[g] = acc[g] * T[g] + c[j], other[g] = other[g] * T[g] + x[j];
+      *reinterpret_cast<LanesAt8*>(&r[j][k0 + 4 * g]) = acc[g];
+      *reinterpret_cast<LanesAt8*>(&d[j][k0 + 4 * g]) = slope[g];
+      *reinterpret_cast<LanesAt8*>(&e[j][k0 + 4 * g]) = other[g];
+    }
+  }
+}
 [[gnu::always_inline]] inline void rows_sums(const double* c, const double* x, int32_t n, const double* t,
                                              int32_t count, double (*r)[cv::kRulePoints],
                                              double (*d)[cv::kRulePoints], double (*e)[cv::kRulePoints]) {
-  for (int32_t k0 = 0; k0 < count; k0 += 4) {
-    Lanes acc[3] = {}, slope[3] = {}, other[3] = {};
-    group_sums(c, x, n, t, count, k0, acc, slope, other);
-    for (int j = 0; j < 3; ++j) {
-      *reinterpret_cast<LanesAt8*>(&r[j][k0]) = acc[j];
-      *reinterpret_cast<LanesAt8*>(&d[j][k0]) = slope[j];
-      *reinterpret_cast<LanesAt8*>(&e[j][k0]) = other[j];
-    }
-  }
+  double dc[3 * kMaxLineCoefficients];
+  slope_coefficients(c, n, dc);
+  int32_t k0 = 0;
+  for (; k0 + 8 < count; k0 += 12) rows_groups<3>(c, dc, x, n, t, count, k0, r, d, e);
+  if (k0 + 4 < count) rows_groups<2>(c, dc, x, n, t, count, k0, r, d, e);
+  else if (k0 < count) rows_groups<1>(c, dc, x, n, t, count, k0, r, d, e);
 }
 __attribute__((target("avx2"))) void rows_wide(const double* c, const double* x, int32_t n, const double* t,
                                                int32_t count, double (*r)[cv::kRulePoints],
@@ -901,26 +946,27 @@ void rows_pairs(const double* c, const double* x, int32_t n, const double* t, in
 // The lines of an IsoNet's rows (see there), kSlope as lines_block, G
 // groups of four lines from line l0 on, each lane with the operations of
 // lines_block's.
+// The derivative's sums read the net's rows times their factors from
+// `slopes` (row i times factor_d(i, 1), as lines_block makes them).
 template <bool kSlope, int G>
-[[gnu::always_inline]] inline void rows_block(const double* net, int32_t n, double t, int32_t l0, double* r,
-                                              double* d) {
+[[gnu::always_inline]] inline void rows_block(const double* net, const double* slopes, int32_t n, double t,
+                                              int32_t l0, double* r, double* d) {
   constexpr int64_t kRow = cv::IsoNet::kRow;
 #define KOV_ROW(i, g) (*reinterpret_cast<const LanesAt8*>(net + (int64_t)(i) * kRow + l0 + 4 * (g)))
-  Lanes acc[G], slope[G];
-  const double top = factor_d(n - 1, 1);
+#define KOV_SLOPE_ROW(i, g) (*reinterpret_cast<const LanesAt8*>(slopes + (int64_t)(i) * kRow + l0 + 4 * (g)))
+  Lanes acc[G], slope[G] = {};
   for (int g = 0; g < G; ++g) {
     acc[g] = KOV_ROW(n - 1, g);
-    if (kSlope) slope[g] = top * acc[g];
+    if (kSlope) slope[g] = KOV_SLOPE_ROW(n - 1, g);
   }
   for (int32_t i = n - 1; i >= 2; --i) {
-    const double f = factor_d(i - 1, 1);
     for (int g = 0; g < G; ++g) {
-      const Lanes ci = KOV_ROW(i - 1, g);
-      acc[g] = acc[g] * t + ci;
-      if (kSlope) slope[g] = slope[g] * t + f * ci;
+      acc[g] = acc[g] * t + KOV_ROW(i - 1, g);
+      if (kSlope) slope[g] = slope[g] * t + KOV_SLOPE_ROW(i - 1, g);
     }
   }
   for (int g = 0; g < G; ++g) acc[g] = acc[g] * t + KOV_ROW(0, g);
+#undef KOV_SLOPE_ROW
 #undef KOV_ROW
   for (int g = 0; g < G; ++g) {
     *reinterpret_cast<LanesAt8*>(r + l0 + 4 * g) = acc[g];
@@ -929,19 +975,35 @@ template <bool kSlope, int G>
 }
 // rows_block over the `count` lines (rounded up to four), three groups at a
 // time: r and d hold the rounded count.
-[[gnu::always_inline]] inline void rows_lines(const double* net, int32_t count, int32_t n, double t, double* r,
-                                              double* d) {
+[[gnu::always_inline]] inline void rows_lines(const double* net, const double* slopes, int32_t count, int32_t n,
+                                              double t, double* r, double* d) {
   int32_t l0 = 0;
-  for (; l0 + 12 <= count + 3; l0 += 12) rows_block<true, 3>(net, n, t, l0, r, d);
-  for (; l0 + 8 <= count + 3; l0 += 8) rows_block<true, 2>(net, n, t, l0, r, d);
-  for (; l0 < count; l0 += 4) rows_block<true, 1>(net, n, t, l0, r, d);
+  for (; l0 + 12 <= count + 3; l0 += 12) rows_block<true, 3>(net, slopes, n, t, l0, r, d);
+  for (; l0 + 8 <= count + 3; l0 += 8) rows_block<true, 2>(net, slopes, n, t, l0, r, d);
+  for (; l0 < count; l0 += 4) rows_block<true, 1>(net, slopes, n, t, l0, r, d);
 }
-__attribute__((target("avx2"))) void rows_lines_wide(const double* net, int32_t count, int32_t n, double t,
-                                                     double* r, double* d) {
-  rows_lines(net, count, n, t, r, d);
+// rows_block's values alone over the `count` lines (rounded up to four):
+// r holds the rounded count.
+[[gnu::always_inline]] inline void rows_values(const double* net, int32_t count, int32_t n, double t, double* r) {
+  int32_t l0 = 0;
+  for (; l0 + 16 <= count + 3; l0 += 16) rows_block<false, 4>(net, nullptr, n, t, l0, r, nullptr);
+  for (; l0 + 8 <= count + 3; l0 += 8) rows_block<false, 2>(net, nullptr, n, t, l0, r, nullptr);
+  for (; l0 < count; l0 += 4) rows_block<false, 1>(net, nullptr, n, t, l0, r, nullptr);
 }
-void rows_lines_pairs(const double* net, int32_t count, int32_t n, double t, double* r, double* d) {
-  rows_lines(net, count, n, t, r, d);
+__attribute__((target("avx2"))) void rows_values_wide(const double* net, int32_t count, int32_t n, double t,
+                                                      double* r) {
+  rows_values(net, count, n, t, r);
+}
+void rows_values_pairs(const double* net, int32_t count, int32_t n, double t, double* r) {
+  rows_values(net, count, n, t, r);
+}
+__attribute__((target("avx2"))) void rows_lines_wide(const double* net, const double* slopes, int32_t count,
+                                                     int32_t n, double t, double* r, double* d) {
+  rows_lines(net, slopes, count, n, t, r, d);
+}
+void rows_lines_pairs(const double* net, const double* slopes, int32_t count, int32_t n, double t, double* r,
+                      double* d) {
+  rows_lines(net, slopes, count, n, t, r, d);
 }
 }  // namespace
 
@@ -978,7 +1040,7 @@ void kov::curves::values_and_slopes(const double* c, int32_t n, double t, int32_
 
 void kov::curves::curve_pairs_at(const double* curve, const double* across, int32_t n, const double* t,
                                  int32_t count, double* value, double* slope, double* across_value) {
-  if (n <= 1) {
+  if (n <= 1 || n > kMaxLineCoefficients) {
     for (int32_t k = 0; k < count; ++k) curve_pair_at(curve, across, n, t[k], value + 3 * k, slope + 3 * k,
                                                       across_value + 3 * k);
     return;
@@ -992,7 +1054,7 @@ void kov::curves::curve_pairs_rows(const double* curve, const double* across, in
                                    double (*across_value)[kRulePoints]) {
   count = std::min(count, kRulePoints);
   if (count < 1) return;
-  if (n > 1) {
+  if (n > 1 && n <= kMaxLineCoefficients) {
     if (kov::wide_vectors) rows_wide(curve, across, n, t, count, value, slope, across_value);
     else rows_pairs(curve, across, n, t, count, value, slope, across_value);
     return;
@@ -1006,6 +1068,23 @@ void kov::curves::curve_pairs_rows(const double* curve, const double* across, in
 
 void kov::curves::IsoNet::reset() { held_[0] = held_[1] = cleared_[0] = cleared_[1] = false; }
 
+namespace {
+// The loaded patch's net laid out for its lines at u (at_u) or at v: row i
+// holds coefficient i of every line, line o's coordinate c at 3 o + c, as
+// net_lines reads them, the rest of the row nothing.
+void lay_out_net(bool at_u, double* net) {
+  constexpr int64_t kRow = cv::IsoNet::kRow;
+  const int32_t nu = block_nu(), nv = block_nv();
+  const int32_t n = at_u ? nu : nv, lines = at_u ? nv : nu;
+  for (int32_t i = 0; i < n; ++i) {
+    double* row = net + (int64_t)i * kRow;
+    for (int32_t o = 0; o < lines; ++o)
+      for (int c = 0; c < 3; ++c) row[3 * o + c] = coord(c)[at_u ? o * 21 + i : i * 21 + o];
+    for (int32_t l = 3 * lines; l < kRow; ++l) row[l] = 0.0;
+  }
+}
+}  // namespace
+
 void kov::curves::IsoNet::pair(bool at_u, double t, double* curve, double* across) {
   const int32_t nu = block_nu(), nv = block_nv();
   const int32_t n = at_u ? nu : nv, lines = at_u ? nv : nu;
@@ -1013,22 +1092,22 @@ void kov::curves::IsoNet::pair(bool at_u, double t, double* curve, double* acros
     iso_curve_pair(at_u, t, curve, across);
     return;
   }
-  // Row i holds coefficient i of every line, line o's coordinate c at
-  // 3 o + c, as net_lines reads them: laid out once for the loaded patch.
+  // Laid out once for the loaded patch.
   double* net = rows_[at_u ? 0 : 1];
+  double* slopes = slopes_[at_u ? 0 : 1];
   if (!held_[at_u ? 0 : 1]) {
-    for (int32_t i = 0; i < n; ++i) {
-      double* row = net + (int64_t)i * kRow;
-      for (int32_t o = 0; o < lines; ++o)
-        for (int c = 0; c < 3; ++c) row[3 * o + c] = coord(c)[at_u ? o * 21 + i : i * 21 + o];
-      for (int32_t l = 3 * lines; l < kRow; ++l) row[l] = 0.0;
+    lay_out_net(at_u, net);
+    // The factors of the derivative's sums (those rows_block takes).
+    for (int32_t i = 1; i < n; ++i) {
+      const double f = factor_d(i, 1);
+      for (int32_t l = 0; l < kRow; ++l) slopes[(int64_t)i * kRow + l] = f * net[(int64_t)i * kRow + l];
     }
     held_[at_u ? 0 : 1] = true;
   }
   const int32_t count = 3 * lines;
   double r[kRow], d[kRow];
-  if (kov::wide_vectors) rows_lines_wide(net, count, n, t, r, d);
-  else rows_lines_pairs(net, count, n, t, r, d);
+  if (kov::wide_vectors) rows_lines_wide(net, slopes, count, n, t, r, d);
+  else rows_lines_pairs(net, slopes, count, n, t, r, d);
   for (int32_t l = 0; l < count; ++l) curve[l] = r[l], across[l] = d[l];
   // The rest of the 63 reals is nothing; it stays so from one line to the
   // next of the same places and direction.
@@ -1040,6 +1119,8 @@ void kov::curves::IsoNet::pair(bool at_u, double t, double* curve, double* acros
 }
 
 void kov::curves::PatchLines::clear() {
+  held_[0] = held_[1] = false;
+  grid_held_ = false, grid_count_ = 0;
   for (Lines* l : {&at_u_, &at_v_}) {
     l->kept.clear();
     l->kept.reserve(kKeptLines);
@@ -1068,8 +1149,20 @@ const double* kov::curves::PatchLines::line(Lines& lines, bool at_u, double t) {
   lines.next = kept.size();
   Line& l = kept.back();
   l.t = t;
-  // along_u (along_v) of order 0.
+  // along_u (along_v) of order 0: from the net laid out by coefficient
+  // (each line's sums those of net_lines, read four lines at a time).
   const int32_t nu = block_nu(), nv = block_nv();
+  const int32_t n = at_u ? nu : nv, count = 3 * (at_u ? nv : nu);
+  if (nu >= 1 && nv >= 1 && n > 1 && nu <= 21 && nv <= 21) {
+    double* net = rows_[at_u ? 0 : 1];
+    if (!held_[at_u ? 0 : 1]) {
+      lay_out_net(at_u, net);
+      held_[at_u ? 0 : 1] = true;
+    }
+    if (kov::wide_vectors) rows_values_wide(net, count, n, t, l.c);
+    else rows_values_pairs(net, count, n, t, l.c);
+    return l.c;
+  }
   if (at_u) net_lines(nv, 21, nu, 1, t, l.c, nullptr);
   else net_lines(nu, 1, nv, 21, t, l.c, nullptr);
   return l.c;
@@ -1123,6 +1216,122 @@ void kov::curves::PatchLines::partials3(double u, const double* v, double* p, do
     }
   }
   for (int k = 0; k < 3; ++k) partials(u, v[k], p + 3 * k, pu + 3 * k, pv + 3 * k);
+}
+
+namespace {
+// G groups of four points of grid_sums from point k0 on, a component at
+// a time, each coefficient of the line at u read once for the G groups.
+template <int G>
+[[gnu::always_inline]] inline void grid_groups(const double* line, const double* slopes, int32_t nv,
+                                               const double* across, int32_t nu, double u, const double* v,
+                                               int32_t from, int32_t count, int32_t k0,
+                                               double (*p)[cv::kRulePoints], double (*pu)[cv::kRulePoints],
+                                               double (*pv)[cv::kRulePoints]) {
+  constexpr int64_t kColumns = cv::PatchLines::kGridColumns;
+  Lanes V[G] = {};
+  for (int g = 0; g < G; ++g) group_of(v + from, count, k0 + 4 * g, V[g]);
+  const double* col = across + from + k0;
+#define KOV_ACROSS(i, c, g) (*reinterpret_cast<const LanesAt8*>(col + (3 * (int64_t)(i) + (c)) * kColumns + 4 * (g)))
+  Lanes acc[G] = {}, slope[G] = {}, side[G] = {};
+  for (int c = 0; c < 3; ++c) {
+    // x - 0 is x, a zero's sign kept, as the coefficient is taken.
+    const Lanes a0 = line[3 * (nv - 1) + c] - Lanes{}, s0 = slopes[3 * (nv - 1) + c] - Lanes{};
+    for (int g = 0; g < G; ++g) acc[g] = a0, slope[g] = s0;
+    for (int32_t i = nv - 1; i >= 2; --i) {
+      const double ci = line[3 * (i - 1) + c], di = slopes[3 * (i - 1) + c];
+      for (int g = 0; g < G; ++g) {
+        acc[g] = acc[g] * V[g] + ci;
+        slope[g] = slope[g] * V[g] + di;
+      }
+    }
+    for (int g = 0; g < G; ++g) acc[g] = acc[g] * V[g] + line[c];
+    for (int g = 0; g < G; ++g) side[g] = KOV_ACROSS(nu - 1, c, g);
+    for (int32_t i = nu - 1; i >= 2; --i)
+      for (int g = 0; g < G; ++g) side[g] = side[g] * u + KOV_ACROSS(i - 1, c, g);
+    for (int g = 0; g < G; ++g) {
+      *reinterpret_cast<LanesAt8*>(&p[c][k0 + 4 * g]) = acc[g];
+      *reinterpret_cast<LanesAt8*>(&pv[c][k0 + 4 * g]) = slope[g];
+      *reinterpret_cast<LanesAt8*>(&pu[c][k0 + 4 * g]) = side[g];
+    }
+  }
+#undef KOV_ACROSS
+}
+// The points of grid_rows (see there) from the line at u (nv coefficients,
+// `line`, and times their factors, `slopes`) and the grid's lines at v
+// laid out for their derivatives (nu coefficients, `across`, from column
+// `from` on): each lane with the operations of point_sums on one point.
+[[gnu::always_inline]] inline void grid_sums(const double* line, const double* slopes, int32_t nv,
+                                             const double* across, int32_t nu, double u, const double* v,
+                                             int32_t from, int32_t count, double (*p)[cv::kRulePoints],
+                                             double (*pu)[cv::kRulePoints], double (*pv)[cv::kRulePoints]) {
+  if (count > 12) {
+    grid_groups<4>(line, slopes, nv, across, nu, u, v, from, count, 0, p, pu, pv);
+  } else if (count > 8) {
+    grid_groups<3>(line, slopes, nv, across, nu, u, v, from, count, 0, p, pu, pv);
+  } else {
+    for (int32_t k0 = 0; k0 < count; k0 += 4)
+      grid_groups<1>(line, slopes, nv, across, nu, u, v, from, count, k0, p, pu, pv);
+  }
+}
+__attribute__((target("avx2"))) void grid_wide(const double* line, const double* slopes, int32_t nv,
+                                               const double* across, int32_t nu, double u, const double* v,
+                                               int32_t from, int32_t count, double (*p)[cv::kRulePoints],
+                                               double (*pu)[cv::kRulePoints], double (*pv)[cv::kRulePoints]) {
+  grid_sums(line, slopes, nv, across, nu, u, v, from, count, p, pu, pv);
+}
+void grid_pairs(const double* line, const double* slopes, int32_t nv, const double* across, int32_t nu, double u,
+                const double* v, int32_t from, int32_t count, double (*p)[cv::kRulePoints],
+                double (*pu)[cv::kRulePoints], double (*pv)[cv::kRulePoints]) {
+  grid_sums(line, slopes, nv, across, nu, u, v, from, count, p, pu, pv);
+}
+}  // namespace
+
+bool kov::curves::PatchLines::grid_columns(const double* v, int32_t count) {
+  const int32_t nu = block_nu(), nv = block_nv();
+  grid_count_ = 0;
+  if (nu < 2 || nv < 2 || nu > 21 || nv > 21 || count < 1 || count > kGridColumns) return false;
+  double* net = rows_[1];
+  if (!held_[1]) {
+    lay_out_net(false, net);
+    held_[1] = true;
+  }
+  // Each line at v as line() folds it, its coefficients times their
+  // factors (those point_sums takes for the partial in u) put by column.
+  for (int32_t k = 0; k < (count + 3) / 4 * 4; ++k) {
+    double c[64];
+    const double at = v[std::min(k, count - 1)];
+    if (kov::wide_vectors) rows_values_wide(net, 3 * nu, nv, at, c);
+    else rows_values_pairs(net, 3 * nu, nv, at, c);
+    for (int32_t i = 1; i < nu; ++i)
+      for (int j = 0; j < 3; ++j) grid_slopes_[(3 * i + j) * kGridColumns + k] = factor_d(i, 1) * c[3 * i + j];
+  }
+  std::copy(v, v + count, grid_v_);
+  grid_count_ = count;
+  return true;
+}
+
+void kov::curves::PatchLines::grid_rows(double u, int32_t from, int32_t count, double (*p)[16], double (*pu)[16],
+                                        double (*pv)[16]) {
+  static_assert(kRulePoints == 16);
+  const int32_t nu = block_nu(), nv = block_nv();
+  count = std::min({count, kRulePoints, grid_count_ - from});
+  if (count < 1 || from < 0 || from % 4 != 0) return;
+  if (!grid_held_ || std::memcmp(&grid_u_, &u, sizeof u) != 0) {
+    // The line at u as line() folds it, and its coefficients times their
+    // factors (those point_sums takes for the partial in v).
+    double* net = rows_[0];
+    if (!held_[0]) {
+      lay_out_net(true, net);
+      held_[0] = true;
+    }
+    if (kov::wide_vectors) rows_values_wide(net, 3 * nv, nu, u, grid_line_);
+    else rows_values_pairs(net, 3 * nv, nu, u, grid_line_);
+    for (int32_t i = 1; i < nv; ++i)
+      for (int j = 0; j < 3; ++j) grid_line_slopes_[3 * i + j] = factor_d(i, 1) * grid_line_[3 * i + j];
+    grid_u_ = u, grid_held_ = true;
+  }
+  if (kov::wide_vectors) grid_wide(grid_line_, grid_line_slopes_, nv, grid_slopes_, nu, u, grid_v_, from, count, p, pu, pv);
+  else grid_pairs(grid_line_, grid_line_slopes_, nv, grid_slopes_, nu, u, grid_v_, from, count, p, pu, pv);
 }
 
 int32_t cois(const double* u, const int32_t* ncomp, const int32_t* ku, const int32_t* kv, double* out) {

@@ -275,6 +275,18 @@ class KOV_EXPORT PatchLines {
   // partials at the three points (u, v[k]) of one line, their sums side by
   // side: point k's at 3 k.
   void partials3(double u, const double* v, double* p, double* pu, double* pv);
+  // The points of a grid of (u, v[k]), k < count, taken a line at u at a
+  // time: grid_columns folds the net along v once at each v (count at most
+  // kGridColumns); grid_rows then gives the points (u, v[k]) for k from
+  // `from` on (a multiple of four; count at most 16 from there) with their
+  // partials, as partials gives each one bit for bit, component c of point
+  // from + k at [c][k], the rows filled to a multiple of four points (the
+  // last repeated). False from grid_columns (nothing done) unless the
+  // loaded patch has 2 to 21 coefficients both ways. Holds while the
+  // loaded patch is not changed: clear() when it is.
+  static constexpr int32_t kGridColumns = 48;
+  bool grid_columns(const double* v, int32_t count);
+  void grid_rows(double u, int32_t from, int32_t count, double (*p)[16], double (*pu)[16], double (*pv)[16]);
 
  private:
   struct Line {
@@ -288,6 +300,21 @@ class KOV_EXPORT PatchLines {
   };
   const double* line(Lines& lines, bool at_u, double t);
   Lines at_u_, at_v_;
+  // The loaded patch's net laid out by coefficient for the lines at u
+  // (rows_[0]) and at v (rows_[1]), as IsoNet lays it out, once each.
+  bool held_[2] = {false, false};
+  double rows_[2][21 * 64];
+  // The grid's lines at v as their derivatives in u read them: coefficient
+  // i of component c of line k times factor_d(i, 1) at (3 i + c)
+  // kGridColumns + k, the columns past the count the last one again.
+  int32_t grid_count_ = 0;
+  double grid_v_[kGridColumns];
+  double grid_slopes_[21 * 3 * kGridColumns];
+  // The line at the last u of grid_rows and its coefficients times their
+  // factors.
+  bool grid_held_ = false;
+  double grid_u_ = 0.0;
+  double grid_line_[64], grid_line_slopes_[64];
 };
 }  // namespace kov::curves
 #endif

@@ -60,6 +60,23 @@ struct EdgeData {
 // Word of `data` at an address given by the model database.
 const double* data_at(int32_t address);
 bool read_edge(int32_t edge, EdgeData* e);
+// read_edge of the model as it stands, whether an EdgeReads is held or not.
+bool read_edge_now(int32_t edge, EdgeData* e);
+// While one is held, read_edge reads each edge of the model once and gives
+// what it read then again: for one computation over a model that does not
+// change the edges' records meanwhile (the volume integration reads every
+// edge of every face three times).
+class EdgeReads {
+ public:
+  EdgeReads();
+  ~EdgeReads();
+  EdgeReads(const EdgeReads&) = delete;
+  EdgeReads& operator=(const EdgeReads&) = delete;
+
+ private:
+  std::vector<EdgeData> read_;
+  std::vector<EdgeData>* outer_;
+};
 
 // Sums of the integrand codes over the arc pieces of one edge on a
 // support: bands to the iso-line of the base row (direction 2) or column

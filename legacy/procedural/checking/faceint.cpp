@@ -22,7 +22,29 @@ namespace kov::chk {
 
 const double* data_at(int32_t address) { return kov::shw::record(address); }
 
+namespace {
+// The edges read while an EdgeReads is held, each once.
+std::vector<EdgeData>* g_edges_read = nullptr;
+}  // namespace
+
+EdgeReads::EdgeReads() : outer_(g_edges_read) { g_edges_read = &read_; }
+EdgeReads::~EdgeReads() { g_edges_read = outer_; }
+
 bool read_edge(int32_t edge, EdgeData* e) {
+  if (g_edges_read != nullptr) {
+    for (const EdgeData& known : *g_edges_read)
+      if (known.edge == edge) {
+        *e = known;
+        return true;
+      }
+    if (!read_edge_now(edge, e)) return false;
+    g_edges_read->push_back(*e);
+    return true;
+  }
+  return read_edge_now(edge, e);
+}
+
+bool read_edge_now(int32_t edge, EdgeData* e) {
   int32_t words = 0, at_curve = 0, at_range = 0, third = 0, at_support = 0, support_kind = 0;
   if (adrare(&edge, &words, &at_curve, &at_range, &third, &at_support, &support_kind) != 1) return false;
   int32_t support = 0, kind = 0, address = 0, length = 0;

@@ -393,6 +393,103 @@ KOV_API int32_t falais(const double* surface, const double* arc, const double* t
   return 0;
 }
 
+namespace {
+
+// The sums of daims over one piece of valais_grid from its points' values
+// (twelve a point, three points a line at u, each line's from a, b, c):
+// every place of the values summed (those past the codes' hold nothing),
+// each in daims's order.
+[[gnu::always_inline]] inline void piece_sums_of(const double* a, const double* b, const double* c,
+                                                 const double (*weights)[3], double* sums) {
+  Lanes s0 = {}, s1 = {}, s2 = {};
+  const double* lines[3] = {a, b, c};
+  for (int k = 0; k < 3; ++k)
+    for (int l = 0; l < 3; ++l) {
+      const double w = weights[k][l];
+      const double* at = lines[k] + 12 * l;
+      s0 += w * *reinterpret_cast<const LanesAt8*>(at);
+      s1 += w * *reinterpret_cast<const LanesAt8*>(at + 4);
+      s2 += w * *reinterpret_cast<const LanesAt8*>(at + 8);
+    }
+  *reinterpret_cast<LanesAt8*>(sums) = s0;
+  *reinterpret_cast<LanesAt8*>(sums + 4) = s1;
+  *reinterpret_cast<LanesAt8*>(sums + 8) = s2;
+}
+__attribute__((target("avx2"))) void piece_sums_wide(const double* a, const double* b, const double* c,
+                                                     const double (*weights)[3], double* sums) {
+  piece_sums_of(a, b, c, weights, sums);
+}
+void piece_sums_pairs(const double* a, const double* b, const double* c, const double (*weights)[3], double* sums) {
+  piece_sums_of(a, b, c, weights, sums);
+}
+
+// daims over the m1 x m2 pieces of valais's rectangle in one pass over the
+// grid of the rule's points: every point's values as scalas gives them,
+// a line at u at a time, then each piece's sums in daims's order and the
+// pieces' into the results in valais's order; the areas as the last piece
+// leaves them. False (nothing done) unless the loaded patch and the codes
+// allow it.
+bool valais_grid(kov::curves::PatchLines& lines, int32_t m1, int32_t m2, const double* ua, const double* ub,
+                 const double* va, const double* vb, double hu, double hv, double* results, const int32_t* codes,
+                 const int32_t* n) {
+  constexpr int32_t kColumns = kov::curves::PatchLines::kGridColumns, kStride = 12;
+  const int32_t m = clamp_n(n);
+  const CodeList list = list_of(codes, m);
+  if (list == CodeList::other || m2 < 1 || 3 * m2 > kColumns || m1 < 1) return false;
+  // daims's abscissae and weights.
+  static const double abscissa = std::sqrt(0.15);
+  static const double wt[3] = {5.0, 8.0, 5.0};
+  double weights[3][3];
+  for (int k = 0; k < 3; ++k)
+    for (int l = 0; l < 3; ++l) weights[k][l] = wt[k] * wt[l] / 324.0;
+  double v[kColumns], width_v[kColumns / 3];
+  for (int32_t j = 0; j < m2; ++j) {
+    const double v0 = *va + hv * j, v1 = j + 1 == m2 ? *vb : *va + hv * (j + 1);
+    const double h = v1 - v0, d = abscissa * h, mid = (v0 + v1) * 0.5;
+    width_v[j] = h;
+    for (int l = 0; l < 3; ++l) v[3 * j + l] = mid + (l - 1) * d;
+  }
+  const int32_t points = 3 * m2;
+  if (!lines.grid_columns(v, points)) return false;
+  const double z0 = *reals(kZ0);
+  double* part = reals(kRuleResults);
+  double values[3][kColumns][kStride];
+  double rows[3][3][kLaneRow];  // points, partials in u, partials in v
+  int32_t last = 0;             // the last point's place in rows
+  for (int32_t i = 0; i < m1; ++i) {
+    const double u0 = *ua + hu * i, u1 = i + 1 == m1 ? *ub : *ua + hu * (i + 1);
+    const double h = u1 - u0, d = abscissa * h, mid = (u0 + u1) * 0.5;
+    for (int k = 0; k < 3; ++k) {
+      const double u = mid + (k - 1) * d;
+      for (int32_t from = 0; from < points; from += kLaneRow) {
+        const int32_t count = std::min(kLaneRow, points - from);
+        lines.grid_rows(u, from, count, rows[0], rows[1], rows[2]);
+        if (kov::wide_vectors) lanes_rule_wide(list, rows[0], rows[1], rows[2], count, z0, values[k][from], kStride);
+        else lanes_rule_pairs(list, rows[0], rows[1], rows[2], count, z0, values[k][from], kStride);
+        last = count - 1;
+      }
+    }
+    for (int32_t j = 0; j < m2; ++j) {
+      double sums[kStride];
+      if (kov::wide_vectors) piece_sums_wide(values[0][3 * j], values[1][3 * j], values[2][3 * j], weights, sums);
+      else piece_sums_pairs(values[0][3 * j], values[1][3 * j], values[2][3 * j], weights, sums);
+      const double area = h * width_v[j];
+      for (int32_t c = 0; c < m; ++c) part[c] = sums[c] * area;
+      for (int32_t c = 0; c < m; ++c) results[c] += part[c];
+    }
+  }
+  // The areas as daims and scalas leave them at the last point.
+  for (int32_t c = 0; c < m; ++c) utili5[c] = values[2][points - 1][c];
+  const double at[3] = {rows[1][0][last], rows[1][1][last], rows[1][2][last]},
+               bt[3] = {rows[2][0][last], rows[2][1][last], rows[2][2][last]};
+  cross(at, bt, reals(kNormal));
+  for (int c = 0; c < 3; ++c) reals(kPoint)[c] = rows[0][c][last], reals(kPv)[c] = bt[c];
+  leave_code(codes, m);
+  return true;
+}
+
+}  // namespace
+
 KOV_API int32_t valais(const double* surface, const int32_t* row, const int32_t* column, const double* ua,
                        const double* ub, const double* va, const double* vb, const double* z0, double* results,
                        const int32_t* codes, const int32_t* n) {
@@ -410,6 +507,7 @@ KOV_API int32_t valais(const double* surface, const int32_t* row, const int32_t*
   // The rule's points lie on a few lines of the patch: each folded once.
   static kov::curves::PatchLines lines;
   lines.clear();
+  if (valais_grid(lines, m1, m2, ua, ub, va, vb, hu, hv, results, codes, n)) return 0;
   g_lines = &lines;
   for (int32_t i = 0; i < m1; ++i) {
     const double u0 = *ua + hu * i, u1 = i + 1 == m1 ? *ub : *ua + hu * (i + 1);

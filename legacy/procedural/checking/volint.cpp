@@ -3,6 +3,7 @@
 // in a local frame where that plane is z = 0, with the face's area.
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "checking_internal.h"
@@ -187,6 +188,9 @@ KOV_API int32_t ansvol(const int32_t* volume, const int32_t* faces, const int32_
   *status = 0;
   for (int32_t k = 0; k < kShellValues; ++k) row[k] = 0.0;
   const int32_t two = 2;
+  // Each support moved into the local frame once, however many of the
+  // faces lie on it.
+  std::vector<std::pair<int32_t, std::unique_ptr<double[]>>> moved_supports;
   for (int32_t i = 0; i < *count; ++i) {
     const int32_t face = faces[i];
     const std::vector<int32_t> edges = kov::chk::face_parts(face);
@@ -197,7 +201,6 @@ KOV_API int32_t ansvol(const int32_t* volume, const int32_t* faces, const int32_
     if (adres1(&support, &two, &address, &length) != 0) return kov::fail_quietly(status, 142);
     const double* stored = kov::chk::data_at(address);
     std::vector<double> surface;
-    std::unique_ptr<double[]> moved_surface;
     const double* read_from = nullptr;
     FaceBox box;
     int32_t direction = 1, base = 1;
@@ -243,10 +246,15 @@ KOV_API int32_t ansvol(const int32_t* volume, const int32_t* faces, const int32_
       }
       direction = face_direction(stored, face_type, ranges, bounds);
       base = direction == 2 ? ranges[0] : ranges[2];
-      // tpsurf writes every word of the copy before it is read.
-      moved_surface.reset(new double[static_cast<std::size_t>(words)]);
-      tpsurf(inverse, stored, moved_surface.get());
-      read_from = moved_surface.get();
+      for (const auto& [moved_support, moved] : moved_supports)
+        if (moved_support == support) read_from = moved.get();
+      if (read_from == nullptr) {
+        // tpsurf writes every word of the copy before it is read.
+        std::unique_ptr<double[]> moved(new double[static_cast<std::size_t>(words)]);
+        tpsurf(inverse, stored, moved.get());
+        read_from = moved.get();
+        moved_supports.emplace_back(support, std::move(moved));
+      }
     }
     int32_t id = 0, st = 0;
     if (giurec(&face, &id, &st) != 0) return kov::fail_quietly(status, 14);
@@ -325,6 +333,8 @@ bool closed_shells(const std::vector<double>& ends) {
 
 KOV_API int32_t ansvo(const int32_t* volume, int32_t* n, const double* value, double* record, int32_t* status) {
   *status = 0;
+  // The edges' records are not changed on the way: each read once.
+  kov::chk::EdgeReads edges_read;
   static const char kName[8] = {'A', 'N', 'S', 'V', 'O', ' ', ' ', ' '};
   auto failed = [&](int32_t code) {
     *status = code;
