@@ -77,7 +77,7 @@ struct Work {
   // Slot i (1 to 2n) of section s (1 or 2).
   int32_t slot(int32_t s, int32_t i) const { return get(5 * n + 2 * n * (s - 1) + i); }
   void set_slot(int32_t s, int32_t i, int32_t v) { set(5 * n + 2 * n * (s - 1) + i, v); }
-  double* point(int32_t k) { return data + (points.d[wt::kPosition] + 3 * (k - 1)); }
+  double* point(int32_t k) { return kov::at_elements(data, points.d[wt::kPosition] + 3 * (k - 1)); }
 };
 
 // The curve of element e as a new curve on the plane (element), its record
