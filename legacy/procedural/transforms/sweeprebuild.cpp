@@ -360,8 +360,6 @@ int32_t travlo(const int32_t* node, const int32_t* index, int32_t* result, int32
     if (r.spine_decoded)
       for (int32_t i = 0; i < r.h.count(); ++i) erase_id(r.h.at(i));
   };
-  // The heap running out below: the decode's elements go and the system
-  // word is put back, as on a failure.
   // Once the new parameters are handed over the old p2 goes too, unless it
   // is still in use (a rebuild failed before leaves the node's own
   // parameters). An old p2 that a node still names (the node itself,
@@ -376,6 +374,9 @@ int32_t travlo(const int32_t* node, const int32_t* index, int32_t* result, int32
     }
     r.old_p2 = 0;
   };
+  // The heap running out below: what the rebuild made and still holds and
+  // the decode's elements go and the system word is put back, as on a
+  // failure.
   const kov::ReleaseOnUnwind release([&] {
     r.erase_placed();
     erase_decoded();
