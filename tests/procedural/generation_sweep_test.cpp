@@ -1900,3 +1900,63 @@ TEST_F(SweepBreak, TheSweepClosesTheMitredVolume) {
 }
 
 }  // namespace
+
+namespace {
+
+// The working copies of a sweep refused after they were made: the copies
+// that the contour analysis and the placement made of the profile and of
+// the centre curves go with the failure; the caller's own curves stay,
+// among them the centre curves that a skin keeps in their own order.
+// Each case fails once both lists are filled: at the axis element of a
+// mirroring frame, which does not exist (step 36), at the moved pair of
+// the reference and that element (step 32), or at centre curves that do
+// not chain (step 10, the profile's copies made).
+TEST_F(SweepRoad, ARefusedWorkingCopyLeavesNoCurveAndKeepsTheCallersOwn) {
+  constexpr double kMirror[12] = {1, 0, 0, 0, 1, 0, 0, 0, -1, 0, 0, 0};
+  constexpr double kShift[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 5};
+  constexpr int32_t kNoElement = 987654;
+  const struct {
+    const char* what;
+    bool skin, chained;
+    const double* placement;
+    int32_t mclass, status, step;
+  } cases[] = {
+      {"analysed, refused at the mirrored frame", false, true, kMirror, 1, 14, 36},
+      {"kept in order on a skin, refused at the mirrored frame", true, true, kMirror, 1, 14, 36},
+      {"moved, refused at the moved frame", false, true, kShift, 3, 14, 32},
+      {"centre curves that do not chain", false, false, kIdentity, 1, 186, 10},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    kov::test::traces().clear();
+    const int32_t reference = c.skin ? model.element(13) : model.plane({0, 0, 0}, {0, 1, 0}, {0, 0, 1});
+    std::vector<int32_t> profile, centre;
+    for (int32_t l : square()) profile.push_back(model.id(l));
+    centre.push_back(model.id(model.line({0, 0, 0}, {1, 0, 0}, 0.0, 3.0)));
+    if (!c.chained) centre.push_back(model.id(model.line({5, 5, 0}, {1, 0, 0}, 0.0, 1.0)));
+    int32_t rec[20] = {};
+    rec[0] = model.id(reference);
+    rec[1] = kNoElement;
+    rec[15] = c.skin ? 1 : 0;
+    const int32_t option = 0, np = static_cast<int32_t>(profile.size()), nc = static_cast<int32_t>(centre.size());
+    int32_t* base = reinterpret_cast<int32_t*>(data);
+    int32_t pdesc[5] = {0, 0, 0, 0, 2}, cdesc[5] = {0, 0, 0, 0, 2}, status = -1;
+    const int32_t before = elements(), tables = kov::test::pool_blocks(1);
+    EXPECT_EQ(ytswc0(&option, &np, profile.data(), &nc, centre.data(), base, c.placement, &c.mclass, rec, pdesc,
+                     cdesc, &status),
+              0);
+    EXPECT_EQ(status, c.status);
+    EXPECT_TRUE(traced(c.step + 1000 * c.status, "YTSWC0; ")) << kov::test::trace_dump();
+    EXPECT_EQ(elements(), before) << "a working copy left";
+    for (const std::vector<int32_t>* own : {&profile, &centre})
+      for (int32_t id : *own) {
+        int32_t e = 0, st = 0;
+        EXPECT_EQ(giucnz(&id, &e, &st), 0) << "the caller's curve " << id << " erased";
+      }
+    EXPECT_EQ(pdesc[0], 0);
+    EXPECT_EQ(cdesc[0], 0);
+    EXPECT_EQ(kov::test::pool_blocks(1), tables);
+  }
+}
+
+}  // namespace

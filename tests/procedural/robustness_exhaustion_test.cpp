@@ -232,7 +232,7 @@ TEST_F(Exhaustion, EveryEntryAnswers36WhereverTheHeapRunsOutAndKeepsNothing) {
       {"mass properties (gsdifv)", mass_of_the_polyhedral_cube, true, true},
       {"shell (yshell)", shell_of_the_cube, true, true},
       {"solid of a volume (gcwsvo)", solid_of_a_volume, true, true},
-      {"prism (swepri)", prism_of_a_square, false, false},
+      {"prism (swepri)", prism_of_a_square, true, true},
       {"mesh structures (yszbcv, yszetr, yszraf)", refined_cylinder_structure, true, true},
       {"hidden lines (the motor)", hidden_lines_of_two_cubes, true, true},
   };

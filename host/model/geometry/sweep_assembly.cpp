@@ -30,7 +30,7 @@ constexpr int32_t kBlock = 13;  // header and four coordinate triples
 const int32_t kReals = 3;      // work-table type: 8-byte elements
 
 double* elements(unsigned char* base, int32_t index) {
-  return reinterpret_cast<double*>(base) + (static_cast<std::ptrdiff_t>(index) - 1);
+  return kov::legacy_elem(reinterpret_cast<double*>(base), index);
 }
 
 // Appends the patch rows of `count` stations (leading dimension ld) to the

@@ -264,7 +264,7 @@ void free_sweep_tables() {
   }
 }
 
-double* dynar_reals(int32_t index) { return reinterpret_cast<double*>(dynar) + (static_cast<std::ptrdiff_t>(index) - 1); }
+double* dynar_reals(int32_t index) { return kov::legacy_elem(reinterpret_cast<double*>(dynar), index); }
 
 // The circle arc of a station from its section: chord midpoint M, half
 // chord H, H x T, radius R and the short-arc flag. The arc runs from
@@ -364,7 +364,7 @@ int32_t place(kov_geo_frame_proc proc, int8_t* flags, int32_t* request, double* 
 std::vector<int32_t> group_starts(int32_t n) {
   std::vector<int32_t> starts{1};
   if (kov::word(utili5, kGroupsHandleWord) == 0) return starts;
-  const int32_t* list = reinterpret_cast<const int32_t*>(dynar) + (kov::word(utili5, kGroupsWord) - 1);
+  const int32_t* list = kov::legacy_elem(reinterpret_cast<const int32_t*>(dynar), kov::word(utili5, kGroupsWord));
   for (int32_t g = 2; g <= list[0]; ++g) {
     const int32_t s = list[g];
     if (s <= starts.back() || s >= n) return {1};
@@ -452,7 +452,7 @@ int32_t store(const std::vector<double>& record, unsigned char* base, int32_t* h
     *handle = 0;
     return kov::fail_quietly(status, 36);
   }
-  std::memcpy(reinterpret_cast<double*>(base) + (element - 1), record.data(), sizeof(double) * record.size());
+  std::memcpy(kov::legacy_elem(reinterpret_cast<double*>(base), element), record.data(), sizeof(double) * record.size());
   *index = element - 1;
   *out2 = length;
   return 0;

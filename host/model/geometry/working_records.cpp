@@ -25,7 +25,7 @@ namespace {
 constexpr int kType = 1, kSource = 3, kIndex1 = 11, kIndex2 = 12, kArc = 13, kPatch = 15;
 constexpr int32_t kPatchBias = 5;
 
-double* data_at(int32_t p) { return data + (static_cast<std::ptrdiff_t>(p) - 1); }
+double* data_at(int32_t p) { return kov::legacy_elem(data, p); }
 
 }  // namespace
 

@@ -250,7 +250,7 @@ int32_t itmxfa(const int32_t* set, const int32_t* faces, const int32_t* count, c
   if (*status != 0) return fail(27, 3);
   auto word = [&](const int32_t* d, int32_t k) {
     int32_t v = 0;
-    std::memcpy(&v, dynar + (static_cast<std::ptrdiff_t>(d[kIndex]) + k - 1) * 4, 4);
+    std::memcpy(&v, kov::at_elements(dynar, (static_cast<std::ptrdiff_t>(d[kIndex]) + k - 1) * 4), 4);
     return v;
   };
   std::vector<int32_t> senses;

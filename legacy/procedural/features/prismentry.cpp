@@ -48,16 +48,22 @@ struct Made {
   }
 };
 
+// Each son of an element, walked in place: the walks after the driver's
+// success take no heap memory, so that nothing can fail once the result
+// is made.
+template <class Visit>
+void for_each_son(int32_t element, Visit visit) {
+  int32_t next = 0, code = 0, son = 0;
+  for (int32_t cursor = 0; lecpas(&element, &cursor, &next, &code, &son) == 0; cursor = next) visit(son);
+}
+
 // Each face of each solid of the result table.
 template <class Visit>
 void for_each_result_face(const void* base, const int32_t* result, Visit visit) {
   for (int32_t k = 1; k <= result[wt::kCount]; ++k) {
-    int32_t id = int_at(base, result, k), solid = 0, st = 0, n = 0;
+    int32_t id = int_at(base, result, k), solid = 0, st = 0;
     if (id == 0 || giucnz(&id, &solid, &st) != 0) continue;
-    lectp0(&solid, &n);
-    std::vector<int32_t> faces(static_cast<std::size_t>(std::max(n, 0)));
-    if (n > 0) lectp1(&solid, &n, faces.data());
-    for (int32_t face : faces) visit(face);
+    for_each_son(solid, visit);
   }
 }
 
@@ -83,21 +89,17 @@ void keep_supports(Made* made, const void* base, const int32_t* result) {
 // curve. (The circle itself is erased as asked: the edge holds it.)
 void keep_edge_planes(Made* made, const void* base, const int32_t* result) {
   for_each_result_face(base, result, [&](int32_t face) {
-    int32_t ne = 0;
-    lectp0(&face, &ne);
-    std::vector<int32_t> edges(static_cast<std::size_t>(std::max(ne, 0)));
-    if (ne > 0) lectp1(&face, &ne, edges.data());
-    for (int32_t e : edges) {
+    for_each_son(face, [&](int32_t e) {
       // A wire's curve is the geometry it carries; its first son is the
       // plane a conic is drawn on.
       int32_t geometry = 0, cursor = 0, next = 0, code = 0, son = 0, son_id = 0, type = 0, subtype = 0, st = 0;
       const int32_t chain = kLineChain, start = 0;
       if (lecchn(&chain, &e, &start, &geometry) != 0 || geometry == 0) geometry = e;
-      if (lecpas(&geometry, &cursor, &next, &code, &son) != 0) continue;
+      if (lecpas(&geometry, &cursor, &next, &code, &son) != 0) return;
       lectyp(&son, &type, &subtype);
-      if (type != 4 || giurec(&son, &son_id, &st) != 0) continue;
+      if (type != 4 || giurec(&son, &son_id, &st) != 0) return;
       keep(made, son_id);
-    }
+    });
   });
 }
 

@@ -40,6 +40,10 @@ int32_t report(int32_t* status, int32_t step, int32_t st) {
 // A node's curves of one kind (1 profile, 2 guide) as element numbers.
 bool node_curves(int32_t node, int32_t kind, std::vector<int32_t>* out, int32_t* st) {
   int32_t counts[5] = {0, 0, 0, 0, 2}, curves[5] = {0, 0, 0, 0, 2}, found = 0, contours = 0;
+  const kov::ReleaseOnUnwind release([&] {
+    detes(&counts[0]);
+    detes(&curves[0]);
+  });
   soclpg(&node, &kind, &found, &contours, data, counts, data, curves, st);
   if (*st == 0) {
     const int32_t* c = kov::legacy_elem(reinterpret_cast<const int32_t*>(data), curves[1]);

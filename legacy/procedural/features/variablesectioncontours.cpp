@@ -17,6 +17,7 @@
 #include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovgeneration.h"
+#include "kov/outofmemory.h"
 #include "kovgeometry.h"
 #include "kovgeometry_sections.h"
 #include "kovlxsystem.h"
@@ -76,7 +77,7 @@ struct Work {
   // Slot i (1 to 2n) of section s (1 or 2).
   int32_t slot(int32_t s, int32_t i) const { return get(5 * n + 2 * n * (s - 1) + i); }
   void set_slot(int32_t s, int32_t i, int32_t v) { set(5 * n + 2 * n * (s - 1) + i, v); }
-  double* point(int32_t k) { return data + (points.d[wt::kPosition] + 3 * (k - 1)); }
+  double* point(int32_t k) { return kov::at_elements(data, points.d[wt::kPosition] + 3 * (k - 1)); }
 };
 
 // The curve of element e as a new curve on the plane (element), its record
@@ -148,10 +149,13 @@ int32_t ytvaco(const int32_t* count, const int32_t* contour, const int32_t* mode
   const auto slot_word = [&](int32_t s, int32_t i) { return static_cast<std::size_t>((s - 1) * half + i - 1); };
   std::vector<int32_t> handed;        // the elements written to the caller's lists
   std::vector<std::size_t> written;  // and the words they were written to
-  const auto finish = [&]() {
+  // Room for every slot of every section, taken before anything is made.
+  handed.reserve(static_cast<std::size_t>(2 * n * nsec));
+  written.reserve(static_cast<std::size_t>(2 * n * nsec));
+  const auto give_back = [&](bool failed) {
     if (w.words.d[wt::kHandle] != 0) {
       // A failure leaves nothing: the lists' elements go with the rest.
-      if (step != 0) {
+      if (failed) {
         for (int32_t s = 1; s <= nsec; ++s)
           for (int32_t i = 1; i <= 2 * n; ++i) {
             int32_t e = w.slot(s, i);
@@ -175,11 +179,16 @@ int32_t ytvaco(const int32_t* count, const int32_t* contour, const int32_t* mode
       for (int32_t k = 1; k <= n; ++k) {
         int32_t e = w.copy(k), id = 0;
         if (e == 0) continue;
-        if (step == 0 && giurec(&e, &id, &st) == 0 && std::find(handed.begin(), handed.end(), id) != handed.end())
+        if (!failed && giurec(&e, &id, &st) == 0 && std::find(handed.begin(), handed.end(), id) != handed.end())
           continue;
         erase(&e);
       }
     }
+  };
+  // The heap running out below leaves nothing, as a failure does.
+  const kov::ReleaseOnUnwind release([&] { give_back(true); });
+  const auto finish = [&]() {
+    give_back(step != 0);
     if (step != 0) {
       const int32_t diag = step * 1000 + *status;
       bftier(&diag, "YTVACO  ", 8);

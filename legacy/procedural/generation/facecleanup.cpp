@@ -3,7 +3,8 @@
 // geometry of the curves, the surfaces and planes they lie on) as far as
 // nothing else uses it afterwards.
 #include <algorithm>
-#include <vector>
+#include <cstddef>
+#include <new>
 
 #include "cdbtable.h"
 #include "kov/fail.h"
@@ -21,24 +22,68 @@ namespace {
 
 constexpr int32_t kVolumeType = 254;
 
+// The element numbers a clean-up works through. The clean-ups run also
+// when the heap has run out (a refused routine giving back what it made),
+// so a list is held on the stack up to kRoom numbers and only a longer one
+// asks the heap for room, without an exception: a number it is refused is
+// left out (its element stays), the rest is cleaned up.
+class Numbers {
+ public:
+  static constexpr std::size_t kRoom = 256;
+  Numbers() = default;
+  Numbers(const Numbers&) = delete;
+  Numbers& operator=(const Numbers&) = delete;
+  ~Numbers() { delete[] far_; }
+  // Appends e; false when no room could be had for it.
+  bool add(int32_t e) {
+    if (size_ == capacity_ && !grow()) return false;
+    data()[size_++] = e;
+    return true;
+  }
+  // Appends e unless it is there already.
+  void add_once(int32_t e) {
+    if (!contains(e)) add(e);
+  }
+  bool contains(int32_t e) const { return std::find(begin(), end(), e) != end(); }
+  int32_t* data() { return far_ != nullptr ? far_ : near_; }
+  const int32_t* data() const { return far_ != nullptr ? far_ : near_; }
+  int32_t* begin() { return data(); }
+  int32_t* end() { return data() + size_; }
+  const int32_t* begin() const { return data(); }
+  const int32_t* end() const { return data() + size_; }
+  std::size_t size() const { return size_; }
+  int32_t& operator[](std::size_t k) { return data()[k]; }
+
+ private:
+  bool grow() {
+    const std::size_t wanted = 2 * capacity_;
+    int32_t* more = new (std::nothrow) int32_t[wanted];
+    if (more == nullptr) return false;
+    std::copy(begin(), end(), more);
+    delete[] far_;
+    far_ = more;
+    capacity_ = wanted;
+    return true;
+  }
+  int32_t near_[kRoom];
+  int32_t* far_ = nullptr;
+  std::size_t size_ = 0, capacity_ = kRoom;
+};
+
 bool exists(int32_t e) { return e != 0 && kov::cdb::find(e) != nullptr; }
 
 // What an element is made of: its sons, the members of its geometry chain
 // and the element it lies on.
-void parts_of(int32_t e, std::vector<int32_t>* parts) {
+void parts_of(int32_t e, Numbers* parts) {
   auto add = [&](int32_t p) {
-    if (exists(p) && std::find(parts->begin(), parts->end(), p) == parts->end()) parts->push_back(p);
+    if (exists(p)) parts->add_once(p);
   };
-  int32_t sons = 0;
-  lectp0(&e, &sons);
-  if (sons > 0) {
-    std::vector<int32_t> list(static_cast<std::size_t>(sons));
-    lectp1(&e, &sons, list.data());
-    for (int32_t s : list) add(s);
-  }
-  const int32_t code = 122;
-  int32_t previous = 0, next = 0;
-  while (lecchn(&code, &e, &previous, &next) == 0 && next != 0 && next != previous) {
+  int32_t next = 0, code = 0, son = 0;
+  for (int32_t cursor = 0; lecpas(&e, &cursor, &next, &code, &son) == 0; cursor = next) add(son);
+  const int32_t chain = 122;
+  int32_t previous = 0;
+  next = 0;
+  while (lecchn(&chain, &e, &previous, &next) == 0 && next != 0 && next != previous) {
     add(next);
     previous = next;
   }
@@ -55,15 +100,13 @@ bool orphan(int32_t e) {
 }
 
 // The parts of the elements, and their parts in turn.
-std::vector<int32_t> all_parts(const std::vector<int32_t>& top) {
-  std::vector<int32_t> parts;
-  for (int32_t t : top) parts_of(t, &parts);
-  for (std::size_t i = 0; i < parts.size(); ++i) parts_of(parts[i], &parts);
-  return parts;
+void all_parts(const Numbers& top, Numbers* parts) {
+  for (int32_t t : top) parts_of(t, parts);
+  for (std::size_t i = 0; i < parts->size(); ++i) parts_of((*parts)[i], parts);
 }
 
 // Erases the parts nothing uses, until none is left to erase.
-void sweep(std::vector<int32_t> parts) {
+void sweep(Numbers& parts) {
   for (bool erased = true; erased;) {
     erased = false;
     for (int32_t& p : parts) {
@@ -79,14 +122,12 @@ void sweep(std::vector<int32_t> parts) {
 }  // namespace
 
 void kov::gen::erase_finishing_volume(const int32_t* face_ids, int32_t n) {
-  std::vector<int32_t> volumes;
+  Numbers volumes;
   for (int32_t i = 0; i < n; ++i) {
     const int32_t f = kov::cdb::number_of(face_ids[i]);
     if (!exists(f)) continue;
     for (int32_t v : kov::cdb::find(f)->fathers)
-      if (exists(v) && kov::cdb::find(v)->type == kVolumeType &&
-          std::find(volumes.begin(), volumes.end(), v) == volumes.end())
-        volumes.push_back(v);
+      if (exists(v) && kov::cdb::find(v)->type == kVolumeType) volumes.add_once(v);
   }
   for (int32_t v : volumes)
     if (exists(v) && orphan(v)) {
@@ -96,15 +137,17 @@ void kov::gen::erase_finishing_volume(const int32_t* face_ids, int32_t n) {
 }
 
 void kov::gen::erase_faces(const int32_t* faces, int32_t n) {
-  std::vector<int32_t> top, ids;
+  Numbers top, ids;
   for (int32_t i = 0; i < n; ++i) {
     int32_t id = 0, st = 0;
     if (!exists(faces[i]) || giurec(&faces[i], &id, &st) != 0) continue;
-    top.push_back(faces[i]);
-    ids.push_back(id);
+    // A face is erased only with its identifier at hand.
+    if (!ids.add(id)) break;
+    top.add(faces[i]);
   }
   erase_finishing_volume(ids.data(), static_cast<int32_t>(ids.size()));
-  const std::vector<int32_t> parts = all_parts(top);
+  Numbers parts;
+  all_parts(top, &parts);
   int32_t st = 0;
   const int32_t count = static_cast<int32_t>(ids.size());
   if (count > 0) prxeff(ids.data(), &count, &st);
@@ -114,10 +157,9 @@ void kov::gen::erase_faces(const int32_t* faces, int32_t n) {
 void kov::gen::erase_volume(const int32_t* volume) {
   int32_t element = 0, st = 0;
   if (giucnz(volume, &element, &st) != 0) return;
-  int32_t sons = 0;
-  lectp0(&element, &sons);
-  std::vector<int32_t> faces(static_cast<std::size_t>(std::max(sons, 0)));
-  if (sons > 0) lectp1(&element, &sons, faces.data());
+  Numbers faces;
+  int32_t next = 0, code = 0, son = 0;
+  for (int32_t cursor = 0; lecpas(&element, &cursor, &next, &code, &son) == 0; cursor = next) faces.add(son);
   soxeff(volume, &st);
   erase_faces(faces.data(), static_cast<int32_t>(faces.size()));
 }
@@ -125,23 +167,19 @@ void kov::gen::erase_volume(const int32_t* volume) {
 int32_t kov::gen::erase_moved_node(const int32_t* node, int32_t* status) {
   // The geometry of the node's curves hangs on their chains, not below the
   // node: soeffc erases the curves and would leave it.
-  std::vector<int32_t> geometry;
-  int32_t sons = 0;
-  lectp0(node, &sons);
-  if (sons > 0) {
-    std::vector<int32_t> list(static_cast<std::size_t>(sons));
-    lectp1(node, &sons, list.data());
-    const int32_t code = 122;
-    for (int32_t s : list) {
-      int32_t previous = 0, next = 0;
-      while (lecchn(&code, &s, &previous, &next) == 0 && next != 0 && next != previous) {
-        if (std::find(geometry.begin(), geometry.end(), next) == geometry.end()) geometry.push_back(next);
-        previous = next;
-      }
+  Numbers geometry;
+  const int32_t chain = 122;
+  int32_t after = 0, code = 0, s = 0;
+  for (int32_t cursor = 0; lecpas(node, &cursor, &after, &code, &s) == 0; cursor = after) {
+    int32_t previous = 0, next = 0;
+    while (lecchn(&chain, &s, &previous, &next) == 0 && next != 0 && next != previous) {
+      geometry.add_once(next);
+      previous = next;
     }
   }
-  std::vector<int32_t> parts = all_parts(geometry);
-  parts.insert(parts.begin(), geometry.begin(), geometry.end());
+  Numbers parts;
+  for (int32_t g : geometry) parts.add(g);
+  all_parts(geometry, &parts);
   const int32_t answer = soeffc(node, status);
   // Only what no chain holds any more goes (a curve of the node left in
   // place keeps its geometry).
@@ -152,10 +190,11 @@ int32_t kov::gen::erase_moved_node(const int32_t* node, int32_t* status) {
 }
 
 void kov::gen::erase_curves(const int32_t* curves, int32_t n) {
-  std::vector<int32_t> top;
+  Numbers top;
   for (int32_t i = 0; i < n; ++i)
-    if (exists(curves[i]) && std::find(top.begin(), top.end(), curves[i]) == top.end()) top.push_back(curves[i]);
-  const std::vector<int32_t> parts = all_parts(top);
+    if (exists(curves[i])) top.add_once(curves[i]);
+  Numbers parts;
+  all_parts(top, &parts);
   for (int32_t c : top)
     if (orphan(c)) {
       int32_t st = 0;

@@ -20,6 +20,10 @@ using kov::ev::tolerance;
 // class 4); 0, or the failing step (2 or 3) with soclp2's status.
 int32_t offset_distances(const int32_t* node, double* d, int32_t* status);
 
+// The erasures below serve also when the heap has run out: they list what
+// they erase on the stack (up to 256 elements at a time, beyond that in
+// heap memory when the heap serves) and never throw.
+//
 // Erases the faces a generator made (element numbers, 0 slots skipped)
 // with their edges and vertices, and the surfaces the face builders made
 // for them that nothing else uses afterwards.

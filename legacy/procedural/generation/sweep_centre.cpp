@@ -68,31 +68,38 @@ int32_t ytswc0(const int32_t* opt, const int32_t* np, const int32_t* prof, const
   const int32_t entry_spine = rec[sw::kSpine];
   for (int k = 0; k < 4; ++k) pdesc[k] = cdesc[k] = 0;
   int32_t elements[5] = {0, 1, 0, 0, 2}, scratch[5] = {0, 1, 0, 0, 2}, map[5] = {0, 1, 0, 0, 2};
-  const auto end = [&](int32_t code, int32_t step) {
+  const auto list = [&](int32_t* d) { return kov::legacy_elem(base, d[1]); };
+  // Whether C' holds curves made here: the analysis' copies, the moved
+  // copies; not the caller's own centre curves that a skin keeps.
+  bool centre_made = true;
+  // The local tables go on every path; a failure also gives back the two
+  // lists with the curves made here that they hold.
+  const auto give_back = [&](bool failed) {
     detes(&elements[0]);
     detes(&scratch[0]);
     detes(&map[0]);
-    if (step != 0) {
+    if (failed) {
+      if (pdesc[0] != 0)
+        for (int32_t k = 0; k < pdesc[3]; ++k) erase_id(list(pdesc)[k]);
+      if (cdesc[0] != 0 && centre_made)
+        for (int32_t k = 0; k < cdesc[3]; ++k) erase_id(list(cdesc)[k]);
       detes(&pdesc[0]);
       detes(&cdesc[0]);
       for (int k = 0; k < 4; ++k) pdesc[k] = cdesc[k] = 0;
+    }
+    swcrep(&one, &saved);
+  };
+  const auto end = [&](int32_t code, int32_t step) {
+    give_back(step != 0);
+    if (step != 0) {
       *status = code;
       const int32_t diag = step + 1000 * code;
       bftier(&diag, "YTSWC0; ", 8);
     }
-    swcrep(&one, &saved);
     return 0;
   };
-  // The heap running out below: the local tables go and the recording
-  // switch is put back; the caller gives back the two lists and their
-  // curves.
-  const kov::ReleaseOnUnwind release([&] {
-    detes(&elements[0]);
-    detes(&scratch[0]);
-    detes(&map[0]);
-    swcrep(&one, &saved);
-  });
-  const auto list = [&](int32_t* d) { return base + (d[1] - 1); };
+  // The heap running out below gives back as a failure does.
+  const kov::ReleaseOnUnwind release([&] { give_back(true); });
   int32_t st = 0;
   elements[2] = *np + *nc;
   if (altes(base, &elements[4], &elements[2], &elements[1], &elements[0]) != 0) return end(36, 1);
@@ -132,6 +139,7 @@ int32_t ytswc0(const int32_t* opt, const int32_t* np, const int32_t* prof, const
     // On a skin the centre curves may keep their own order and sense.
     std::copy(cent, cent + *nc, list(cdesc));
     cdesc[3] = *nc;
+    centre_made = false;
     std::vector<int32_t> own(static_cast<std::size_t>(*nc), 0);
     for (int32_t k = 0; k < *nc; ++k)
       if (giucnz(&cent[k], &own[static_cast<std::size_t>(k)], &st) != 0) return end(14, 55);
@@ -155,6 +163,8 @@ int32_t ytswc0(const int32_t* opt, const int32_t* np, const int32_t* prof, const
   }
   if (!(type == kSkin && rec[sw::kOwnOrder] == 1)) {
     std::fill(list(cdesc), list(cdesc) + nc2, 0);
+    cdesc[3] = 0;
+    centre_made = true;
     // The centre curve may stay open.
     anadom(nc, cent, &one, &cdesc[3], list(cdesc), csense, &mapped, list(map), &st);
     if (st != 0) return end(st, 10);
@@ -198,6 +208,7 @@ int32_t ytswc0(const int32_t* opt, const int32_t* np, const int32_t* prof, const
         erase_id(list(d)[k]);
         list(d)[k] = moved[static_cast<std::size_t>(k)];
       }
+      if (d == cdesc) centre_made = true;
     }
     int32_t moved[2] = {0, 0};
     totrsw(&two, rec, mat, mclass, moved, &st);

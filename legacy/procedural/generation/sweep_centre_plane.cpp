@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kov/legacy.h"
+#include "kov/outofmemory.h"
 #include "kov/lxsyscomd.h"
 #include "kovcdbentity.h"
 #include "kovgeneration.h"
@@ -35,6 +36,7 @@ bool frame_of(int32_t plane, double* frame, double* normal) {
 // The points of curves (identifiers) sampled into `points`; the status.
 int32_t sample(const int32_t* curves, int32_t n, std::vector<double>* points) {
   int32_t desc[5] = {0, 0, 0, 0, 3}, st = 0;
+  const kov::ReleaseOnUnwind release([&] { detes(&desc[0]); });
   if (prxvdx(curves, &n, data, desc, &st) != 0) return st != 0 ? st : 27;
   points->assign(kov::legacy_elem(data, desc[1]), kov::legacy_elem(data, desc[1]) + 3 * desc[3]);
   detes(&desc[0]);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kov/legacy.h"
+#include "kov/outofmemory.h"
 #include "kov/lxsyscomd.h"
 #include "kovcdbentity.h"
 #include "kovfeatures.h"
@@ -35,6 +36,7 @@ struct EndSet {
 int32_t plane_of(EndSet* s, int32_t* status) {
   const int32_t n = static_cast<int32_t>(s->ids.size());
   int32_t desc[5] = {0, 0, 0, 0, 3}, st = 0;
+  const kov::ReleaseOnUnwind release([&] { detes(&desc[0]); });
   if (prxvdx(s->ids.data(), &n, data, desc, &st) != 0) return *status = st != 0 ? st : 27, 1;
   const std::vector<double> p(kov::legacy_elem(data, desc[1]), kov::legacy_elem(data, desc[1]) + 3 * desc[3]);
   detes(&desc[0]);
@@ -78,18 +80,25 @@ int32_t prffer(const int32_t* n1, const int32_t* curves1, const int32_t* n2, con
   *status = 0;
   *nfaces = 0;
   EndSet set[2];
+  // A failure leaves nothing: the faces and the planes made here go.
+  const auto undo = [&] {
+    for (int32_t k = 0; k < *nfaces; ++k) {
+      int32_t f = 0, st = 0;
+      if (giucnz(&faces[k], &f, &st) == 0) mbueff(&f, &st);
+    }
+    for (EndSet& s : set)
+      if (s.made) {
+        int32_t st = 0;
+        mbueff(&s.plane, &st);
+        s.made = false;
+      }
+    *nfaces = 0;
+  };
+  // The heap running out below gives back as a failure does.
+  const kov::ReleaseOnUnwind release(undo);
   const auto end = [&](int32_t code, int32_t step) {
     if (step != 0) {
-      for (int32_t k = 0; k < *nfaces; ++k) {
-        int32_t f = 0, st = 0;
-        if (giucnz(&faces[k], &f, &st) == 0) mbueff(&f, &st);
-      }
-      for (EndSet& s : set)
-        if (s.made) {
-          int32_t st = 0;
-          mbueff(&s.plane, &st);
-        }
-      *nfaces = 0;
+      undo();
       *status = code;
       const int32_t diag = code + 1000 * step;
       bftier(&diag, " PRFFER;", 8);

@@ -73,22 +73,22 @@ int32_t ytswee(const int32_t* np, const int32_t* prof, const int32_t* nc, const 
     detes(&pdesc[0]);
     detes(&cdesc[0]);
   };
-  const auto end = [&](int32_t code, int32_t step) {
-    if (step != 0) {
-      *status = code;
-      if (table[0] != 0) {
+  // What every path gives back; a failure also gives back what the sweep
+  // made. It takes no heap memory: it also runs when the heap ran out.
+  const auto give_back = [&](bool failed) {
+    if (failed) {
+      if (table[0] != 0 && nf > 0) {
+        // The faces with their edges, vertices and the supports nothing
+        // else uses (their slots take their element numbers: the table
+        // goes next).
         int32_t* faces = list(table);
-        int32_t scratch = 0;
-        if (nf > 0) {
-          // The faces with their edges, vertices and the supports nothing
-          // else uses.
-          std::vector<int32_t> made;
-          for (int32_t k = 0; k < nf; ++k) {
-            int32_t face = 0;
-            if (faces[k] != 0 && giucnz(&faces[k], &face, &scratch) == 0 && face != 0) made.push_back(face);
-          }
-          kov::gen::erase_faces(made.data(), static_cast<int32_t>(made.size()));
+        int32_t count = 0, scratch = 0;
+        for (int32_t k = 0; k < nf; ++k) {
+          int32_t face = 0;
+          if (faces[k] != 0 && giucnz(&faces[k], &face, &scratch) == 0 && face != 0) faces[count++] = face;
         }
+        kov::gen::erase_faces(faces, count);
+        nf = 0;
       }
       // The working copies of the profile: the faces' edges where the
       // faces begin on them (gone with the faces), loose otherwise (a
@@ -102,20 +102,24 @@ int32_t ytswee(const int32_t* np, const int32_t* prof, const int32_t* nc, const 
       }
     }
     if (planar_own == 2) erase_id(planar_elem);
+    planar_own = 0;
     for (int32_t m : meeting) erase_id(m);
+    meeting.clear();
     if (cdesc[0] != 0)
       for (int32_t k = 0; k < cdesc[3]; ++k) erase_id(list(cdesc)[k]);
     const int32_t now[3] = {rec[sw::kReference], rec[sw::kPlacement], rec[sw::kSpine]};
     for (int k = 0; k < 3; ++k)
       if (now[k] != entry[k]) erase_id(now[k]);
     restore();
+  };
+  const auto end = [&](int32_t code, int32_t step) {
+    if (step != 0) *status = code;
+    give_back(step != 0);
     if (step != 0) kov::gen::report(status, code, step, "YTSWEE; ");
     return 0;
   };
-  // The heap running out below: the work tables go and the record's
-  // entries are put back (what the sweep made is not erased here: the
-  // erasure of faces and curves takes heap memory).
-  const kov::ReleaseOnUnwind release(restore);
+  // The heap running out below gives back as a failure does.
+  const kov::ReleaseOnUnwind release([&] { give_back(true); });
   const double tol = kov::gen::tolerance(1);
   const bool spine_given = rec[sw::kSpine] != 0;
   if (spine_given && v <= 1 && (ncc != 0 || npc != 1)) return end(23, 34);
@@ -201,6 +205,8 @@ int32_t ytswee(const int32_t* np, const int32_t* prof, const int32_t* nc, const 
     const auto meet = [&](int32_t a, int32_t b, int32_t fail_step, int32_t found_step) {
       int32_t count = 0, s = 0, made[16] = {};
       const int32_t room = 16;
+      // Room for what the test makes, taken before it makes anything.
+      meeting.reserve(meeting.size() + room);
       if (tomofa(&a, &b, &two, &count, &room, made, &s) != 0 && s != 89) return end(s, fail_step), 1;
       for (int32_t k = 0; k < std::min(count, room); ++k)
         if (made[k] != 0) meeting.push_back(made[k]);

@@ -53,12 +53,19 @@ int32_t prxswe(const int32_t* node, const int32_t* desc, const double* mat, cons
   NodeList lists[3];
   int32_t rec[sw::kWords] = {};
   int32_t spine = 0, st = 0;
-  const auto end = [&](int32_t code, int32_t step) {
+  // The spine made here and the lists' tables go on every path.
+  const auto give_back = [&] {
     if (spine != 0) {
       int32_t made = 0, s = 0;
       if (giucnz(&spine, &made, &s) == 0) mbueff(&made, &s);
+      spine = 0;
     }
     for (NodeList& l : lists) l.release();
+  };
+  // The heap running out below gives back as every path does.
+  const kov::ReleaseOnUnwind release(give_back);
+  const auto end = [&](int32_t code, int32_t step) {
+    give_back();
     if (step != 0) {
       *status = code;
       const int32_t diag = step * 1000 + code;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kov/legacy.h"
+#include "kov/outofmemory.h"
 #include "kov/lxsyscomd.h"
 #include "kovcdbentity.h"
 #include "kovgeneration.h"
@@ -88,6 +89,7 @@ struct Shape {
 };
 int32_t shape_of(const int32_t* curves, int32_t n, Shape* s, int32_t sample_step, int32_t* step) {
   int32_t desc[5] = {0, 0, 0, 0, 3}, st = 0;
+  const kov::ReleaseOnUnwind release([&] { detes(&desc[0]); });
   if (prxvdx(curves, &n, data, desc, &st) != 0 || st != 0) return *step = sample_step, st != 0 ? st : 27;
   std::vector<double> points(kov::legacy_elem(data, desc[1]), kov::legacy_elem(data, desc[1]) + 3 * desc[3]);
   detes(&desc[0]);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kov/legacy.h"
+#include "kov/outofmemory.h"
 #include "kov/lxsyscomd.h"
 #include "kovcdbentity.h"
 #include "kovgeneration.h"
@@ -48,10 +49,12 @@ int32_t read_line(const int32_t* id, LineData* l, int32_t* status) {
 int32_t prlnln(const int32_t* centre, const int32_t* profile, int32_t* support, int32_t* edges, int32_t* status) {
   *status = 0;
   *support = 0;
-  std::vector<int32_t> made;  // element numbers, in creation order
-  const auto failed = [&](int32_t code, int32_t step) {
-    for (auto it = made.rbegin(); it != made.rend(); ++it) {
-      int32_t e = *it, st = 0, type = 0, sub = 0;
+  // The elements made (element numbers, in creation order): the plane and
+  // the four lines at most, held without the heap.
+  int32_t made[5] = {0, 0, 0, 0, 0}, nmade = 0;
+  const auto undo = [&] {
+    while (nmade > 0) {
+      int32_t e = made[--nmade], st = 0, type = 0, sub = 0;
       if (kov::is_true(lecefa(&e))) continue;
       lectyp(&e, &type, &sub);
       if (type == 2) kov::gen::erase_curves(&e, 1);
@@ -59,6 +62,11 @@ int32_t prlnln(const int32_t* centre, const int32_t* profile, int32_t* support, 
     }
     *support = 0;
     for (int k = 0; k < 4; ++k) edges[k] = 0;
+  };
+  // The heap running out below leaves nothing, as a failure does.
+  const kov::ReleaseOnUnwind release(undo);
+  const auto failed = [&](int32_t code, int32_t step) {
+    undo();
     return kov::gen::report(status, code, step, "PRLNLN; "), 0;
   };
   LineData s, p;
@@ -82,7 +90,7 @@ int32_t prlnln(const int32_t* centre, const int32_t* profile, int32_t* support, 
   if (plane == 0) {
     const int32_t zero = 0, subtype = 24;
     if (defpl(&zero, &subtype, frame, &plane, &st) != 0) return failed(st, 4);
-    made.push_back(plane);
+    made[nmade++] = plane;
   }
   if (giurec(&plane, support, &st) != 0) return failed(27, 5);
 
@@ -101,7 +109,7 @@ int32_t prlnln(const int32_t* centre, const int32_t* profile, int32_t* support, 
     const int32_t zero = 0;
     int32_t wire = 0;
     if (defln(&zero, l, limits, &zero, &wire, &st) != 0) return failed(st, defstep), 1;
-    made.push_back(wire);
+    made[nmade++] = wire;
     if (giurec(&wire, word, &st) != 0) return failed(27, idstep), 1;
     return 0;
   };

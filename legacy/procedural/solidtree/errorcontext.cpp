@@ -172,7 +172,7 @@ int32_t sofier(const char* key, int32_t* type, int32_t* word1, int32_t* word2, i
         break;
       }
       // The copy lies in the system areas, wherever they are from `data`.
-      const char* identifier = reinterpret_cast<const char*>(data) + (static_cast<std::ptrdiff_t>(at) - 1);
+      const char* identifier = kov::legacy_elem(reinterpret_cast<const char*>(data), at);
       int32_t position = 0;
       if (size >= 1 && size <= 8) {
         crcind(key, &key_length, identifier, &size, &position);

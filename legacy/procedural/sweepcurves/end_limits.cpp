@@ -62,7 +62,7 @@ struct Limits {
 Limits L;
 
 const double* record_at(int32_t address) {
-  return L.base + (static_cast<std::ptrdiff_t>(kov::shw::records_offset()) + address - 1);
+  return kov::legacy_elem(L.base, static_cast<std::ptrdiff_t>(kov::shw::records_offset()) + address);
 }
 int32_t dim_of(const double* c) { return cv::field(c, 1, 2) == cv::kSpaceCurve ? 3 : 2; }
 int32_t arc_address(const double* c, int32_t arc) {

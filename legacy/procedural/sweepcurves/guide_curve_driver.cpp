@@ -117,8 +117,8 @@ struct Args {
   int32_t *guide_report, *surface_index, *surface_handle, *strip;
 };
 
-double* rec(double* data, int32_t index) { return data + (static_cast<std::ptrdiff_t>(index) - 1); }
-double* dyn(int32_t index) { return reinterpret_cast<double*>(dynar) + (static_cast<std::ptrdiff_t>(index) - 1); }
+double* rec(double* data, int32_t index) { return kov::legacy_elem(data, index); }
+double* dyn(int32_t index) { return kov::legacy_elem(reinterpret_cast<double*>(dynar), index); }
 bool yes(int8_t b) { return (b & 1) != 0; }
 cv::ArcRange range_of(const double* r) { return kov::load<cv::ArcRange>(r, 0); }
 void write_range(int b, int32_t a0, int32_t a1, double t0, double t1) {

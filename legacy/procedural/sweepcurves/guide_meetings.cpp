@@ -33,7 +33,7 @@ double dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] 
 cv::ArcRange range_of(const double* w) { return kov::load<cv::ArcRange>(w, 0); }
 int32_t dim_of(const double* c) { return cv::field(c, 1, 2) == cv::kSpaceCurve ? 3 : 2; }
 const double* at(double* data, int32_t address) {
-  return data + (static_cast<std::ptrdiff_t>(kov::shw::records_offset()) + address - 1);
+  return kov::legacy_elem(data, static_cast<std::ptrdiff_t>(kov::shw::records_offset()) + address);
 }
 void eval(const double* c, int32_t arc, double t, int32_t order, double* p) {
   int32_t adr = 0;

@@ -81,7 +81,7 @@ bool window_closed(const double* c, const double* w) {
 
 // The record at a legacy address of the model memory.
 const double* at(double* data, int32_t address) {
-  return data + (static_cast<std::ptrdiff_t>(kov::shw::records_offset()) + address - 1);
+  return kov::legacy_elem(data, static_cast<std::ptrdiff_t>(kov::shw::records_offset()) + address);
 }
 
 // Plane frame (origin, u, v, one after the other) through p normal to the

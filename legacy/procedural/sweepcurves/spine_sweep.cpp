@@ -203,8 +203,8 @@ void store(int32_t s, int32_t npt, int32_t nre, int32_t nby) {
     std::memcpy(to, se::vec(199), sizeof(double) * nre);
   }
   if (nby > 0) {
-    unsigned char* to = reinterpret_cast<unsigned char*>(dynar) + (kov::word(utili5, kBytesWord) - 1) +
-                        static_cast<std::ptrdiff_t>(nby) * (s - 1);
+    unsigned char* to = kov::legacy_elem(reinterpret_cast<unsigned char*>(dynar),
+                                         kov::word(utili5, kBytesWord) + static_cast<std::ptrdiff_t>(nby) * (s - 1));
     std::memcpy(to, se::bytes() + 1664, static_cast<size_t>(nby));
   }
 }

@@ -32,7 +32,7 @@ constexpr int kTempType = 1, kTempIndex1 = 11, kTempIndex2 = 12, kTempArc = 13, 
 constexpr int32_t kPatchBias = 5;
 
 // 1-based element position p of `data` as a pointer.
-double* data_at(int32_t p) { return data + (static_cast<std::ptrdiff_t>(p) - 1); }
+double* data_at(int32_t p) { return kov::legacy_elem(data, p); }
 
 int32_t temporary_address(const int32_t* reference, const int32_t* index, int32_t* address, int32_t* status) {
   const double* t = data_at(reference[1]);

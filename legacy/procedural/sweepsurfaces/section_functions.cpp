@@ -17,7 +17,7 @@ namespace {
 // 8-byte word w (1-based) of the solver area.
 double* word(int w) { return utili1 + (w - 1); }
 const double* patch() {
-  return reinterpret_cast<const double*>(dynar) + (kov::load<int32_t>(utili1, 0) - 1);
+  return kov::legacy_elem(reinterpret_cast<const double*>(dynar), kov::load<int32_t>(utili1, 0));
 }
 
 double dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }

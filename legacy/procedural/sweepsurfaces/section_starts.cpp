@@ -34,7 +34,7 @@ double dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] 
 }  // namespace
 
 int32_t staipc(double* t, double* g, double* h, double* d, const int32_t*, int32_t* flag) {
-  const double* arc = reinterpret_cast<const double*>(dynar) + (current_arc_index() - 1);
+  const double* arc = kov::legacy_elem(reinterpret_cast<const double*>(dynar), current_arc_index());
   const int32_t nc = cv::field(arc, 1, 2);
   double c[3] = {0, 0, 0}, dc[3] = {0, 0, 0};
   for (int i = 0; i < 3; ++i) {
@@ -52,8 +52,8 @@ int32_t staipc(double* t, double* g, double* h, double* d, const int32_t*, int32
 }
 
 int32_t staipa(double* t, double* g, double* h, double* d, const int32_t*) {
-  const double* arc = reinterpret_cast<const double*>(dynar) + (current_arc_index() - 1);
-  const double* surface = reinterpret_cast<const double*>(dynar) + (kov::load<int32_t>(utili3, 4) - 1);
+  const double* arc = kov::legacy_elem(reinterpret_cast<const double*>(dynar), current_arc_index());
+  const double* surface = kov::legacy_elem(reinterpret_cast<const double*>(dynar), kov::load<int32_t>(utili3, 4));
   int32_t nc = cv::field(arc, 1, 2), i = cv::field(arc, 2, 1), j = cv::field(arc, 2, 2);
   const double* ucoef = arc + (cv::kCurveOnSurfaceU - 1);
   const double u = cor(ucoef, &nc, t), v = cor(ucoef + nc, &nc, t);

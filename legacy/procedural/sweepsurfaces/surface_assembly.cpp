@@ -36,7 +36,7 @@ struct Assembly {
 Assembly s;
 
 double* dynar_reals(int32_t index) {
-  return reinterpret_cast<double*>(dynar) + (static_cast<std::ptrdiff_t>(index) - 1);
+  return kov::legacy_elem(reinterpret_cast<double*>(dynar), index);
 }
 int32_t handle_word(int w) { return u5_word(w); }
 void free_word(int w) {

@@ -165,7 +165,7 @@ int32_t su2err(const int32_t* crvs, double* ranges, const double* surf, const in
     return 0;
   };
   // The curves are given by their word addresses in `data`.
-  const auto curve = [&](int32_t c) -> const double* { return data + (static_cast<std::ptrdiff_t>(crvs[c]) - 1); };
+  const auto curve = [&](int32_t c) -> const double* { return kov::legacy_elem(data, crvs[c]); };
   const auto window = [&](int32_t c) { return ranges + 3 * c; };
   const auto forward = [&](int32_t c) { return (dirs[c] & 1) != 0; };
   // 1. The windows and their point counts.

@@ -93,6 +93,20 @@ struct Rebuild {
   Decoded a, b, c3, d4, e, f, c, g, h, g3, g4;
   bool spine_decoded = false;
   int32_t old_p2 = 0;
+  // The profile placed in the frame and the new p2 (identifiers) while the
+  // rebuild holds them: they are the rebuild's own until the new node or
+  // the working node takes them, and go when it fails before.
+  std::vector<int32_t> decoded, placed;
+  int32_t p2_in = 0, new_p2 = 0;
+  bool handed = false;
+  void erase_placed() {
+    if (handed) return;
+    for (std::size_t i = 0; i < placed.size(); ++i)
+      if (placed[i] != 0 && (i >= decoded.size() || placed[i] != decoded[i])) erase_id(placed[i]);
+    if (new_p2 != 0 && new_p2 != p2_in) erase_id(new_p2);
+    placed.clear();
+    new_p2 = 0;
+  }
 
   int32_t fail(int32_t step, int32_t code) {
     *status = code;
@@ -248,7 +262,8 @@ int32_t Rebuild::run() {
   }
   // The profile repositioned: the nf new curves after the group-2 curves,
   // the new p2 at position 2.
-  std::vector<int32_t> bentries(static_cast<std::size_t>(nf) + 1, 0);
+  std::vector<int32_t>& bentries = decoded;
+  bentries.assign(static_cast<std::size_t>(nf) + 1, 0);
   for (int32_t i = 0; i < nf; ++i) bentries[static_cast<std::size_t>(i)] = b.at(i);
   std::vector<int32_t> refs = h_ids;
   if (refs.empty())
@@ -259,8 +274,8 @@ int32_t Rebuild::run() {
   const int32_t ci = index - 1 >= 0 && index - 1 < c.count() ? c.at(index - 1) : 0;
   const int32_t nref = static_cast<int32_t>(refs.size()) - 1;
   if (at + nf > s) return fail(5, 36);
-  std::vector<int32_t> placed(static_cast<std::size_t>(nf) + 1, 0);
-  int32_t new_p2 = 0;
+  placed.assign(static_cast<std::size_t>(nf) + 1, 0);
+  p2_in = p2id;
   ytswppd(&mode, &p1id, &p2id, &fi, &ci, &nf, bentries.data(), &nref, refs.data(), placed.data(), &new_p2, status);
   if (*status != 0) return 9;
   if ((swcrep(&on_code, &off) & 1) != 0)
@@ -288,6 +303,7 @@ int32_t Rebuild::run() {
     std::vector<double> record(kov::shw::record(address), kov::shw::record(address) + length);
     if (defpca(&kind, record.data(), &length, fresh.data() + 1, &count, result, status) != 0 || *status != 0)
       return *status != 0 ? 12 : fail(12, 27);
+    handed = true;
   } else {
     std::vector<int32_t> ids(static_cast<std::size_t>(count));
     for (int32_t i = 0; i < count; ++i) {
@@ -296,6 +312,7 @@ int32_t Rebuild::run() {
     }
     socpar(&wid, ids.data(), &count, status);
     if (*status != 0) return 14;
+    handed = true;
     for (int32_t i = 1; i <= count && i <= m; ++i) {
       int32_t e = old[static_cast<std::size_t>(i)];
       if (e > 0 && (lecefa(&e) & 1) == 0) {
@@ -343,25 +360,33 @@ int32_t travlo(const int32_t* node, const int32_t* index, int32_t* result, int32
     if (r.spine_decoded)
       for (int32_t i = 0; i < r.h.count(); ++i) erase_id(r.h.at(i));
   };
-  // The heap running out below: the decode's elements go and the system
-  // word is put back, as on a failure.
+  // Once the new parameters are handed over the old p2 goes too, unless it
+  // is still in use (a rebuild failed before leaves the node's own
+  // parameters). An old p2 that a node still names (the node itself,
+  // rebuilt in new-node mode where nothing moved) is kept.
+  const auto erase_old_p2 = [&] {
+    int32_t cursor = 0, father = 0;
+    if (r.handed && r.old_p2 != 0 && (lecefa(&r.old_p2) & 1) == 0 &&
+        !(recfin(&r.old_p2, &cursor, &father) == 0 && father != 0)) {
+      int32_t p2 = r.old_p2, st = 0, type = 0, subtype = 0;
+      lectyp(&p2, &type, &subtype);
+      if (type != 0) mbueff(&p2, &st);
+    }
+    r.old_p2 = 0;
+  };
+  // The heap running out below: what the rebuild made and still holds and
+  // the decode's elements go and the system word is put back, as on a
+  // failure.
   const kov::ReleaseOnUnwind release([&] {
+    r.erase_placed();
     erase_decoded();
+    erase_old_p2();
     *word = kept;
   });
   const int32_t step = r.run();
-  // After a rebuild the old p2 goes too, unless it is still in use (a
-  // failed rebuild leaves the node's own parameters).
+  if (step != 0) r.erase_placed();
   erase_decoded();
-  // An old p2 that a node still names (the node itself, rebuilt in
-  // new-node mode where nothing moved) is kept.
-  int32_t cursor = 0, father = 0;
-  if (step == 0 && r.old_p2 != 0 && (lecefa(&r.old_p2) & 1) == 0 &&
-      !(recfin(&r.old_p2, &cursor, &father) == 0 && father != 0)) {
-    int32_t p2 = r.old_p2, st = 0, type = 0, subtype = 0;
-    lectyp(&p2, &type, &subtype);
-    if (type != 0) mbueff(&p2, &st);
-  }
+  erase_old_p2();
   if (step != 0) {
     const int32_t diag = 1000 * step + *status;
     bftier(&diag, "TRAVLO ;", 8);
