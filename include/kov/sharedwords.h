@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "kov/lxsyscomd.h"
+#include "kov/legacy.h"
 
 namespace kov::shw {
 
@@ -77,7 +78,7 @@ inline int32_t tolerance_word4(int m) {
 // Word u (1-based) of the record at legacy address `address` (the answer
 // of `adres1`): data(decale(9) + address + u - 1).
 inline double* record(int32_t address) {
-  return data + (static_cast<std::ptrdiff_t>(records_offset()) + address - 1);
+  return kov::at_elements(data, static_cast<std::ptrdiff_t>(records_offset()) + address - 1);
 }
 
 // ---------------------------------------------------------------- ges

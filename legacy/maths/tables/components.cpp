@@ -6,6 +6,7 @@
 #include "kov/lxsyscomd.h"
 #include "kovlxmaths.h"
 #include "kovlxsystem.h"
+#include "kov/legacy.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ class Ints {
     int32_t type = 2, index = 0;
     if (altes(dynar, &type, &n, &index, &handle_) != 0) return false;
     // The table is a block of the window's arena, reached from its index.
-    p_ = reinterpret_cast<int32_t*>(dynar + 4 * (static_cast<std::ptrdiff_t>(index) - 1));
+    p_ = reinterpret_cast<int32_t*>(kov::at_elements(dynar, 4 * (static_cast<std::ptrdiff_t>(index) - 1)));
     return true;
   }
   int32_t* data() { return p_; }

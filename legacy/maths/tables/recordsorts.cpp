@@ -14,6 +14,7 @@
 #include "kovlxmaths.h"
 #include "kov/partition_sort.h"
 #include "kovlxsystem.h"
+#include "kov/legacy.h"
 
 // ========================================================== record sorts
 
@@ -108,7 +109,7 @@ int32_t multir(int32_t* table, const int32_t* count, const int32_t* l_, const in
   // the level's run and the run's key value; then the scratch record.
   int32_t type = 2, cells = 3 * m + l, index = 0, handle = 0;
   if (altes(dynar, &type, &cells, &index, &handle) != 0) return 0;
-  int32_t* work = reinterpret_cast<int32_t*>(dynar + 4 * (static_cast<std::ptrdiff_t>(index) - 1));
+  int32_t* work = reinterpret_cast<int32_t*>(kov::at_elements(dynar, 4 * (static_cast<std::ptrdiff_t>(index) - 1)));
   int32_t* scratch = work + 3 * m;
   auto rec = [&](int32_t i) { return table + static_cast<std::ptrdiff_t>(i - 1) * l; };
   auto sort_run = [&](int32_t first, int32_t last, int32_t level) {

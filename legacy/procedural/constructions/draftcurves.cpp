@@ -20,6 +20,7 @@
 #include "kovpending.h"
 #include "kovsolidtree.h"
 #include "kovtopology.h"
+#include "kov/legacy.h"
 
 namespace {
 
@@ -343,8 +344,8 @@ int32_t ytspve(const int32_t* curves, const int32_t* count, const int32_t* signs
       }
       // 7.3.4 The refit.
       const int32_t none = 0, point_count = c.points[3], ordered_count = c.ordered[3];
-      double* point_records = c.points[0] != 0 ? data + 4 * (c.points[1] - 1) : nullptr;
-      const double* marks = c.ordered[0] != 0 ? data + 2 * (c.ordered[1] - 1) : nullptr;
+      double* point_records = c.points[0] != 0 ? kov::at_elements(data, 4 * (static_cast<std::ptrdiff_t>(c.points[1]) - 1)) : nullptr;
+      const double* marks = c.ordered[0] != 0 ? kov::at_elements(data, 2 * (static_cast<std::ptrdiff_t>(c.ordered[1]) - 1)) : nullptr;
       const double* given = c.point_list[0] != 0 ? data + c.point_list[1] : nullptr;
       wonetc(&gap, &option_copy, given, surfaces != nullptr ? surfaces : &none, codes.data() + 1, &current,
              point_records, &point_count, closing, marks, &ordered_count, contour_record(), data, c.deviation, data,

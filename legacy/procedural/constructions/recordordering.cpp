@@ -71,7 +71,7 @@ int32_t ytormo(const int32_t* records, const int32_t* curve_row, const int32_t* 
   }
   for (int32_t i = 1; i <= items; ++i) {
     const int32_t c = kov::ord::item(list, i).curve, from = reversed ? n + 1 - c : c;
-    unsigned char* to = dynar + (static_cast<std::ptrdiff_t>(ordered[kPosition]) + ordered[kInUse]) * 4 * words;
+    unsigned char* to = kov::at_elements(dynar, (static_cast<std::ptrdiff_t>(ordered[kPosition]) + ordered[kInUse]) * 4 * words);
     std::memcpy(to, &records[static_cast<std::size_t>(from - 1) * static_cast<std::size_t>(words)],
                 4u * static_cast<std::size_t>(words));
     ++ordered[kInUse];

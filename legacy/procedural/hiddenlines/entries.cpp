@@ -127,7 +127,7 @@ int32_t skicfr(const int32_t* type, const int32_t* face, int32_t* tabpol, int32_
   *status = 0;
   const double* t = rtab(tabpol, 1);
   const int32_t k = kov::load<int32_t>(t, 0);
-  const double* entry = data + (cursor[1] - 3);
+  const double* entry = kov::at_elements(data, static_cast<std::ptrdiff_t>(cursor[1]) - 3);
   const int32_t h = head(entry, 4), c = head(entry, 6);
   const int32_t ty = *type;
   if (*face <= k) {

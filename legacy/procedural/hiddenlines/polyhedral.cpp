@@ -14,6 +14,7 @@
 #include "kovpending.h"
 #include "kovtopology.h"
 #include "kovtopology_hiddenlines.h"
+#include "kov/legacy.h"
 
 using namespace kov::hl;
 
@@ -96,7 +97,7 @@ int32_t solcfr(const char*, int32_t*, const int32_t* type, const int32_t* face, 
   if (t != 17) return 0;
   const bool table = tabpol[kHandle] != 0;
   // Header words of the face's entry: the three 8-byte words before its block.
-  auto head = [&](int n) { return kov::load<int32_t>(data + (cursor[1] - 3), 4u * static_cast<std::size_t>(n - 1)); };
+  auto head = [&](int n) { return kov::load<int32_t>(kov::at_elements(data, static_cast<std::ptrdiff_t>(cursor[1]) - 3), 4u * static_cast<std::size_t>(n - 1)); };
   const int32_t entries = table ? kov::load<int32_t>(rtab(tabpol, 1), 0) : 0;
   if (table && *face > entries) {
     *kind = head(6) == 0 ? 9 : 6;

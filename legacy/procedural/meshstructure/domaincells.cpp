@@ -13,6 +13,7 @@
 #include "ms_facedomains.h"
 #include "ms_splits.h"
 #include "ms_tables.h"
+#include "kov/legacy.h"
 
 using namespace kov::ms;
 
@@ -29,7 +30,7 @@ enum { kTableWord = 0, kB = 1, kA = 2, kL = 3 };
 
 // The record at address A.
 unsigned char* next_record(const int32_t* state) {
-  return dynar + 8 * (static_cast<std::ptrdiff_t>(state[kB]) + state[kA] - 2);
+  return kov::at_elements(dynar, 8 * (static_cast<std::ptrdiff_t>(state[kB]) + state[kA] - 2));
 }
 
 // Room for a record of `units` 8-byte units at address A: the table grows

@@ -16,6 +16,7 @@
 #include "kovsolidtree.h"
 #include "kovtopology.h"
 #include "tablewords.h"
+#include "kov/legacy.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ int32_t check_faces(const int32_t* solid, int32_t entry, int32_t* status) {
     int32_t* codes = lists.at(5 * cap + 1);
     std::vector<int32_t> edge_a(static_cast<std::size_t>(n > 0 ? n : 1)), edge_b(edge_a.size());
     for (int32_t i = 0; i < n; ++i) {
-      const unsigned char* record = dynar + 20 * (static_cast<std::ptrdiff_t>(items[1]) - 1 + i);
+      const unsigned char* record = kov::at_elements(dynar, 20 * (static_cast<std::ptrdiff_t>(items[1]) - 1 + i));
       const int32_t a = kov::load<int32_t>(record, 0), b = kov::load<int32_t>(record, 4);
       // The library's edge positions must name edges of this face.
       if (a < 1 || a > k || b < 1 || b > k) return fail(14, 6);

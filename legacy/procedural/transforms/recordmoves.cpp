@@ -49,7 +49,7 @@ int32_t move_axis_block(const int32_t* element, int32_t index, const double* mat
     // A point and three axes as 12 single-precision reals, moved in double
     // precision.
     float f[12];
-    unsigned char* at = dynar + 8 * (static_cast<std::ptrdiff_t>(table[1]) - 1);
+    unsigned char* at = kov::at_elements(dynar, 8 * (static_cast<std::ptrdiff_t>(table[1]) - 1));
     if (table[3] < 6) {
       *status = 186;
       step = 5;
