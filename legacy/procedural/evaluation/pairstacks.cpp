@@ -8,6 +8,7 @@
 
 #include "history_tables.h"
 #include "kovevaluation.h"
+#include "kov/legacy.h"
 
 namespace {
 
@@ -227,7 +228,7 @@ int32_t sofrcp(const int32_t* base, const int32_t* key, void* table_base, const 
     if (n <= 0) return true;
     const int32_t bytes = 4 * n;
     int32_t code = 0, matched = 0;
-    crcomp(reinterpret_cast<const char*>(base + (at - 1)), &bytes, reinterpret_cast<const char*>(base + (other - 1)),
+    crcomp(reinterpret_cast<const char*>(kov::legacy_elem(base, at)), &bytes, reinterpret_cast<const char*>(kov::legacy_elem(base, other)),
            &code, &matched);
     return code == 0;
   };

@@ -134,7 +134,7 @@ int32_t vshtmp(const int32_t* first, const int32_t* last, const int32_t* faces, 
         return fail_icod(status, 36, 16, "VSHTMP");
       }
     }
-    double* blk = base + (table[kIndex] + at - 1);
+    double* blk = kov::legacy_elem(base, static_cast<std::ptrdiff_t>(table[kIndex]) + at);
     kov::pb::Block b(blk);
     std::memset(blk, 0, 8u * static_cast<std::size_t>(table[kCap] - at + 1));
     b.set_i16(kov::pb::kNvByte, static_cast<int16_t>(m.nv));

@@ -11,6 +11,7 @@
 #include "ms_halfedges.h"
 #include "ms_routines.h"
 #include "ms_tables.h"
+#include "kov/legacy.h"
 
 using namespace kov::ms;
 
@@ -54,14 +55,14 @@ int32_t yszfan(const uint8_t* flag, const float* colour, const int32_t* structur
   const int32_t factor = kov::tess::six_reals_asked() ? 2 : 1;
   if (!room(pbase, pdesc, 3, 3LL * nv, factor, 3LL * nv)) return icod(status, 36, 3, name);
   const int32_t offset = (pdesc[dCount] + 2) / 3;
-  if (nv > 0) std::memcpy(pbase + (pdesc[dIndex] - 1) + pdesc[dCount], verts.base, 24u * static_cast<std::size_t>(nv));
+  if (nv > 0) std::memcpy(kov::at_elements(pbase, static_cast<std::ptrdiff_t>(pdesc[dIndex]) - 1 + pdesc[dCount]), verts.base, 24u * static_cast<std::size_t>(nv));
   pdesc[dCount] += 3 * nv;
   if (row(h, kNormalTable) != 0) {
     Table normals;
     if (!normals.open(row(h, kNormalTable), status)) return icod(status, 4, name);
     if (!room(nbase, ndesc, 3, 3LL * nv, 1, 3LL * nv)) return icod(status, 36, 5, name);
     if (nv > 0)
-      std::memcpy(nbase + (ndesc[dIndex] - 1) + ndesc[dCount], normals.base, 24u * static_cast<std::size_t>(nv));
+      std::memcpy(kov::at_elements(nbase, static_cast<std::ptrdiff_t>(ndesc[dIndex]) - 1 + ndesc[dCount]), normals.base, 24u * static_cast<std::size_t>(nv));
     ndesc[dCount] += 3 * nv;
   }
   Table bars, blocks, subs, cells;
@@ -113,7 +114,7 @@ int32_t yszfan(const uint8_t* flag, const float* colour, const int32_t* structur
   }
   if (need == 0) return 0;
   if (!room(tbase, tdesc, 2, need, 1, 10 * need)) return icod(status, 36, 6, name);
-  int32_t* out = tbase + (tdesc[dIndex] - 1) + tdesc[dCount];
+  int32_t* out = kov::at_elements(tbase, static_cast<std::ptrdiff_t>(tdesc[dIndex]) - 1 + tdesc[dCount]);
   const int32_t sign = (*flag & 1) != 0 ? -1 : 1;
   for (std::size_t k = 0; k < items.size();) {
     const int32_t n = items[k + 1];

@@ -17,6 +17,7 @@
 #include "kovsweepcurves.h"
 #include "kovsweepsurfaces.h"
 #include "section_area.h"
+#include "kov/legacy.h"
 
 namespace cv = kov::curves;
 namespace se = kov::section;
@@ -76,7 +77,7 @@ Sweep w;
 // The base given is the model memory from the records' offset on: a record
 // at address A starts at element A (the guide-curve driver, whose addresses
 // are already `data` indexes, gives `data` itself).
-const double* record_at(int32_t address) { return w.base + (static_cast<std::ptrdiff_t>(address) - 1); }
+const double* record_at(int32_t address) { return kov::legacy_elem(w.base, address); }
 int32_t arc_count(const double* curve) { return cv::field(curve, 1, 1); }
 int32_t dim_of(const double* curve) { return cv::field(curve, 1, 2) == cv::kSpaceCurve ? 3 : 2; }
 int32_t arc_address(const double* curve, int32_t arc) {

@@ -25,6 +25,7 @@
 #include "kovtopology.h"
 #include "outside_calls.h"
 #include "tess_internal.h"
+#include "kov/legacy.h"
 
 using namespace kov::tess;
 
@@ -219,8 +220,8 @@ void copy_primitives(const int32_t* context, int32_t type, int32_t el, int32_t w
                      int32_t* tcount, int32_t* status, int32_t* step_no) {
   int32_t* own_t = reinterpret_cast<int32_t*>(iface_base()) + (g_own.t[1] - 1);
   int32_t* own_c = reinterpret_cast<int32_t*>(iface_base()) + 2 * (g_own.c[1] - 1);
-  const double* own_p = pbase + (g_own.p[1] - 1);
-  const double* own_n = nbase + (g_own.n[1] - 1);
+  const double* own_p = kov::legacy_elem(pbase, g_own.p[1]);
+  const double* own_n = kov::legacy_elem(nbase, g_own.n[1]);
   const bool pairs = flags().normal_table;
   const int32_t faces = g_own.c[3], own_count = g_own.t[3];
   int64_t S = 0;

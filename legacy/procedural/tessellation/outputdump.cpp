@@ -11,6 +11,7 @@
 #include "kov/fail.h"
 #include "kovtessellation.h"
 #include "tess_internal.h"
+#include "kov/legacy.h"
 
 namespace {
 
@@ -201,7 +202,7 @@ int32_t ysygc0(const int32_t* option, const double* pbase, const int32_t* phandl
       for (int k = 0; k < 4; ++k) o.lit("  JELE FACE ADR TR  ");
       o.put();
     }
-    const int32_t* c = cbase + (iface ? *coffset : 2 * *coffset);
+    const int32_t* c = kov::at_elements(cbase, iface ? static_cast<std::ptrdiff_t>(*coffset) : 2 * static_cast<std::ptrdiff_t>(*coffset));
     const int32_t pairs = iface ? (count + 3) / 2 : (count + 1) / 2;
     const int32_t groups = iface ? (count + 2) / 40 : (count + 1) / 40;
     auto group = [&](int32_t first, int32_t n) {
@@ -227,7 +228,7 @@ int32_t ysygc0(const int32_t* option, const double* pbase, const int32_t* phandl
     Out().lit(" TABLE DES REDGES").put();
     Out().lit(" IALRAC =").x(3).a8(*rhandle).lit(" IOFRAC =").i(*roffset, 11).lit(" NBRAC  =").i(count, 11).put();
     if (count < 1) return empty();
-    const int32_t* r = rbase + (bit(4) ? *roffset : 2 * *roffset);
+    const int32_t* r = kov::at_elements(rbase, bit(4) ? static_cast<std::ptrdiff_t>(*roffset) : 2 * static_cast<std::ptrdiff_t>(*roffset));
     for (int32_t w = 0; w + 2 <= count;) {
       Out().lit(" (").i(w + 1, 6).lit(")").x(11).lit(" JFAC1  =").i(r[w], 11).lit(" JFAC2  =").i(r[w + 1], 11).put();
       w += 2;

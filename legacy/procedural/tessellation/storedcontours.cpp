@@ -15,6 +15,7 @@
 #include "kovtessellation.h"
 #include "earclip.h"
 #include "tess_internal.h"
+#include "kov/legacy.h"
 
 using namespace kov::tess;
 
@@ -403,7 +404,7 @@ int32_t ystact(const double* xyz, const int32_t* npairs, const int32_t* nb, cons
   if (!step) make(tdesc, -24, P + 2 * D - 3 > 0 ? P + 2 * D - 3 : 1, 6, tbase, 1);
   if (!step) make(wdesc, -16, (P + 2 * D - 2) / 2 + 2, 4, wbase, 2);
   if (!step) {
-    int32_t* work = wbase + 4 * (wdesc[1] - 1);
+    int32_t* work = kov::at_elements(wbase, 4 * (static_cast<std::ptrdiff_t>(wdesc[1]) - 1));
     int32_t* tri = tbase + 6 * (tdesc[1] - 1);
     const int32_t header[4] = {0, 0, 0, sizes[1]};
     std::memcpy(work, header, sizeof header);

@@ -16,6 +16,7 @@
 #include "outside_calls.h"
 #include "pseudopoly.h"
 #include "tess_internal.h"
+#include "kov/legacy.h"
 
 using namespace kov::tess;
 using namespace kov::tess::ft;
@@ -243,7 +244,7 @@ int32_t ysymid(int32_t* scratch, const int32_t* count, const int32_t* positions,
       }
     }
     if (!step) {
-      int32_t* t = tbase + (tdesc[1] - 1);
+      int32_t* t = kov::legacy_elem(tbase, tdesc[1]);
       std::memset(t, 0, 4u * static_cast<size_t>(tdesc[2]));
       traces = t + 5;
       for (int32_t e = 1; e <= ne; ++e) put32(top_record(1, e), edge::IATRAV, get16(top_record(1, e), edge::I2ACNT) == 0);

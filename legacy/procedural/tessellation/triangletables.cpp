@@ -20,6 +20,7 @@
 #include "kovtessellation.h"
 #include "pseudopoly.h"
 #include "tess_internal.h"
+#include "kov/legacy.h"
 
 using namespace kov::tess;
 using namespace kov::tess::ft;
@@ -37,7 +38,7 @@ bool resize(void* base, int32_t* d, int32_t capacity, int32_t width, int32_t kin
   return true;
 }
 double* real_record(double* base, const int32_t* d, int32_t k, int32_t width) {
-  return base + (d[1] - 1) + static_cast<int64_t>(width) * (k - 1);
+  return kov::at_elements(base, static_cast<std::ptrdiff_t>(d[1]) - 1 + static_cast<std::ptrdiff_t>(width) * (k - 1));
 }
 
 // Appends a normal; 0 when the table cannot grow.
@@ -109,7 +110,7 @@ int32_t ysysst(const int32_t* face_no, int32_t* scratch, int32_t* prims, double*
       used = 2 + H;
       *prims = 1;
     }
-    int32_t* tw = tbase + (tdesc[1] - 1);  // word 1 of the triangle table
+    int32_t* tw = kov::legacy_elem(tbase, tdesc[1]);  // word 1 of the triangle table
     int32_t w = tdesc[3];
     tw[w++] = *prims;
     // The face's normals: one for a plane, one per point on a patchwork.

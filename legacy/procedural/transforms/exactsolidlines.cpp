@@ -15,6 +15,7 @@
 #include "kovmaths_core.h"
 #include "kovtopology_meetings.h"
 #include "kovtransforms.h"
+#include "kov/legacy.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ struct Table {
   int32_t* index;
   int32_t* handle;
   int32_t capacity = 0, used = 0;
-  double* at(int32_t k) const { return base + (*index - 1) + k; }
+  double* at(int32_t k) const { return kov::at_elements(base, static_cast<std::ptrdiff_t>(*index) - 1 + k); }
   bool room(int32_t more, int32_t grown) {
     if (used + more <= capacity) return true;
     const int32_t type = 3, want = std::max(grown, used + more);
@@ -146,12 +147,12 @@ int32_t sooxlz(const int32_t* line, const int32_t* solid, double* base, int32_t*
       return fail_at(*status ? *status : 27, 7);
     *total += second;
     for (int32_t i = 0; i < count; ++i) {
-      const double* r = base + (t2tab[0] - 1) + 4 * i;
+      const double* r = kov::at_elements(base, static_cast<std::ptrdiff_t>(t2tab[0]) - 1 + 4 * static_cast<std::ptrdiff_t>(i));
       if (r[0] < a - t2 || r[0] > b + t2) continue;
       if (i > 0 && !(r[0] > r[-4] + t2)) continue;
       if (!out.room(4, std::max(24, 2 * out.capacity))) return fail_at(202, 8);
       // The table may have moved: read the record again.
-      const double* q = base + (t2tab[0] - 1) + 4 * i;
+      const double* q = kov::at_elements(base, static_cast<std::ptrdiff_t>(t2tab[0]) - 1 + 4 * static_cast<std::ptrdiff_t>(i));
       std::copy(q, q + 4, out.at(out.used));
       out.used += 4;
       ++*n;

@@ -20,6 +20,7 @@
 #include "kovsolidtree.h"
 #include "kovtessellation.h"
 #include "kovtransforms.h"
+#include "kov/legacy.h"
 
 namespace pb = kov::pb;
 
@@ -66,7 +67,7 @@ struct Hits {
       if (altes(base, &type, &reals, index, handle) != 0) return false;
       capacity += 16;
     }
-    double* rec = base + (*index - 1) + 2 * *count;
+    double* rec = kov::at_elements(base, static_cast<std::ptrdiff_t>(*index) - 1 + 2 * static_cast<std::ptrdiff_t>(*count));
     kov::store<int32_t>(rec, 0, code);
     kov::store<int32_t>(rec, 4, number);
     rec[1] = real;
@@ -326,7 +327,7 @@ int32_t xlnpol(const double* frame, const double* block, double* base, int32_t* 
   if (*status != 0) return kov::fail(status, *status, *status, "XLNPOL;");
   if (*count > 0) {
     const int32_t two = 2;
-    xlnpo2(frame, frame + 3, vertices, bars.data(), faces, count, base + (*index - 1), base + (*index - 1), &two);
+    xlnpo2(frame, frame + 3, vertices, bars.data(), faces, count, kov::legacy_elem(base, *index), kov::legacy_elem(base, *index), &two);
   }
   return 0;
 }
@@ -363,21 +364,21 @@ int32_t xlnsol(const int32_t* line, const int32_t* solid, double* base, int32_t*
     if (m <= 0) continue;
     const int32_t type = 3, reals = 6 * (*n + m);
     if (altes(base, &type, &reals, index, handle) != 0) return end(36);
-    double* P = base + (*index - 1);
+    double* P = kov::legacy_elem(base, *index);
     std::memmove(P + 3 * (*n + m), P + 3 * *n, sizeof(double) * 3 * *n);
     const pb::Block blk(const_cast<double*>(block));
     std::vector<int16_t> bars(static_cast<std::size_t>(3 * blk.nb()));
     for (int32_t b = 1; b <= blk.nb(); ++b)
       for (int e = 0; e < 3; ++e) bars[static_cast<std::size_t>(3 * (b - 1) + e)] = static_cast<int16_t>(blk.bar(b, e));
     const int16_t nb16 = static_cast<int16_t>(blk.nb());
-    const double* hits = base + (hidx - 1);
+    const double* hits = kov::legacy_elem(base, hidx);
     if (xlnpo3(hits, hits, &m, bars.data(), &nb16, block, frame, P + 3 * *n, P + 3 * (*n + m) + 3 * *n, status) != 0)
       return end(*status);
     *n += m;
     detes(&hhandle);
   }
   if (*n > 0) {
-    double* P = base + (*index - 1);
+    double* P = kov::legacy_elem(base, *index);
     const double t2 = kov::shw::tolerance(2);
     xlnpo4(P, n, &t2);
   }
