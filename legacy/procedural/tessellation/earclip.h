@@ -82,11 +82,17 @@ struct EarRegion {
   bool clear_of(double u0, double u1, double v0, double v1) const {
     if (u1 < lo_u || u0 > hi_u || v1 < lo_v || v0 > hi_v) return true;
     if (!sides) return false;
-    const double margin = 1e-9 * (std::max(std::fabs(u0), std::fabs(u1)) + std::max(std::fabs(v0), std::fabs(v1)));
+    // The margin is not negative, so a distance not below the reach is not
+    // below the reach less the margin either: the margin is worked out only
+    // for a side the box may lie beyond.
     for (int k = 0; k < 3; ++k) {
       // The corner of the box farthest to the inner side of side k.
       const double d = nu[k] * (nu[k] > 0.0 ? u1 : u0) + nv[k] * (nv[k] > 0.0 ? v1 : v0) + c[k];
-      if (d < reach[k] - margin) return true;
+      if (d < reach[k]) {
+        const double margin =
+            1e-9 * (std::max(std::fabs(u0), std::fabs(u1)) + std::max(std::fabs(v0), std::fabs(v1)));
+        if (d < reach[k] - margin) return true;
+      }
     }
     return false;
   }
