@@ -164,7 +164,7 @@ class EntryTree {
   bool holds(int32_t e) const { return live_[e] != 0; }
   // Calls visit(e) for the entries still in the polygon except those in
   // boxes of the tree that the region is clear of, in increasing order
-  // (their order around the polygon).
+  // (their order around the polygon), until visit answers false.
   template <class Visit>
   void near(const EarRegion& region, Visit&& visit) const {
     int32_t stack[2 * 16 + 2], top = 0;
@@ -176,7 +176,7 @@ class EntryTree {
       if (k >= leaves_) {
         const int32_t first = (k - leaves_) * kLeaf, last = std::min(first + kLeaf, n_);
         for (int32_t e = first; e < last; ++e)
-          if (live_[e] && !region.clear_of(u_[e], u_[e], v_[e], v_[e])) visit(e);
+          if (live_[e] && !region.clear_of(u_[e], u_[e], v_[e], v_[e]) && !visit(e)) return;
       } else {
         stack[top++] = 2 * k + 1;
         stack[top++] = 2 * k;
@@ -211,8 +211,10 @@ class EntryTree {
       nodes_[k] = l.alive == 0 ? r : l;
       return;
     }
-    nodes_[k] = Node{std::min(l.lo_u, r.lo_u), std::max(l.hi_u, r.hi_u), std::min(l.lo_v, r.lo_v),
-                     std::max(l.hi_v, r.hi_v), l.alive + r.alive};
+    Node& node = nodes_[k];
+    node.lo_u = std::min(l.lo_u, r.lo_u), node.hi_u = std::max(l.hi_u, r.hi_u);
+    node.lo_v = std::min(l.lo_v, r.lo_v), node.hi_v = std::max(l.hi_v, r.hi_v);
+    node.alive = l.alive + r.alive;
   }
   const double* u_ = nullptr;
   const double* v_ = nullptr;
@@ -520,7 +522,7 @@ int32_t trian0(const double* xyz, const int32_t* nverts, const unsigned char* /*
           const double pa[2] = {ring.u[ea], ring.v[ea]}, pb[2] = {ring.u[eb], ring.v[eb]},
                        pc[2] = {ring.u[ec], ring.v[ec]};
           const bool ear = ear_tip(pa, pb, pc, va, vb, vc, n, tol, [&](const EarRegion& region, auto&& visit) {
-            auto entry = [&](int32_t e) { visit(ring.u[e], ring.v[e], std::abs(ring.vertex[e])); };
+            auto entry = [&](int32_t e) { return visit(ring.u[e], ring.v[e], std::abs(ring.vertex[e])); };
             if (!ring.full_reading) {
               ring.tree.near(region, entry);
               return;
