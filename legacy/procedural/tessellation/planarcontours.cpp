@@ -164,15 +164,29 @@ class EntryTree {
   bool holds(int32_t e) const { return live_[e] != 0; }
   // Calls visit(e) for the entries still in the polygon except those in
   // boxes of the tree that the region is clear of, in increasing order
-  // (their order around the polygon), until visit answers false.
+  // (their order around the polygon), until visit answers false. The nodes
+  // above the three entries of the ear's corners are entered without
+  // testing their boxes: the corners lie in the region, and an entry read
+  // from a box the region is clear of changes nothing anyway.
   template <class Visit>
-  void near(const EarRegion& region, Visit&& visit) const {
+  void near(const EarRegion& region, const int32_t (&corners)[3], Visit&& visit) const {
+    uint32_t corner_leaf[3];
+    for (int q = 0; q < 3; ++q) corner_leaf[q] = static_cast<uint32_t>(leaves_ + corners[q] / kLeaf);
+    const int leaf_bits = __builtin_clz(static_cast<uint32_t>(leaves_));
+    auto above_corner = [&](int32_t k) {
+      const int shift = __builtin_clz(static_cast<uint32_t>(k)) - leaf_bits;
+      for (uint32_t l : corner_leaf)
+        if ((l >> shift) == static_cast<uint32_t>(k)) return true;
+      return false;
+    };
     int32_t stack[2 * 16 + 2], top = 0;
     stack[top++] = 1;
     while (top > 0) {
       const int32_t k = stack[--top];
       const Node& node = nodes_[k];
-      if (node.alive == 0 || region.clear_of(node.lo_u, node.hi_u, node.lo_v, node.hi_v)) continue;
+      if (node.alive == 0 ||
+          (!above_corner(k) && region.clear_of(node.lo_u, node.hi_u, node.lo_v, node.hi_v)))
+        continue;
       if (k >= leaves_) {
         const int32_t first = (k - leaves_) * kLeaf, last = std::min(first + kLeaf, n_);
         for (int32_t e = first; e < last; ++e)
@@ -524,7 +538,7 @@ int32_t trian0(const double* xyz, const int32_t* nverts, const unsigned char* /*
           const bool ear = ear_tip(pa, pb, pc, va, vb, vc, n, tol, [&](const EarRegion& region, auto&& visit) {
             auto entry = [&](int32_t e) { return visit(ring.u[e], ring.v[e], std::abs(ring.vertex[e])); };
             if (!ring.full_reading) {
-              ring.tree.near(region, entry);
+              ring.tree.near(region, {ea, eb, ec}, entry);
               return;
             }
             for (int32_t e = 0; e < static_cast<int32_t>(size); ++e)
