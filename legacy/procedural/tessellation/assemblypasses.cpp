@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "facetedits.h"
+#include "keygroups.h"
 #include "kovlxmaths.h"
 #include "kovlxsystem.h"
 #include "kovpending.h"
@@ -65,8 +66,6 @@ class RingEnds {
   // distinct bars, each a bar of the table).
   void build(int32_t first, int32_t n) {
     for (int32_t b : ring_) position_[static_cast<std::size_t>(b)] = -1;
-    for (int32_t v : vertices_) count_[static_cast<std::size_t>(v)] = 0;
-    vertices_.clear();
     ring_.clear();
     ends_.clear();
     const auto need = static_cast<std::size_t>(nbars()) + 1;
@@ -76,31 +75,15 @@ class RingEnds {
       ends_.push_back(bw(b, bar::ICSOM2));
       position_[static_cast<std::size_t>(b)] = i;
     }
-    // The bars ending at each vertex, grouped in the order their vertices
-    // first occur; end vertices that are no point numbers (a damaged
-    // ring) are looked up by sorted pairs instead.
+    // End vertices that are no point numbers (a damaged ring) are looked
+    // up by sorted pairs instead.
     sorted_.clear();
-    const int32_t hi = *std::max_element(ends_.begin(), ends_.end());
-    if (*std::min_element(ends_.begin(), ends_.end()) < 1 || hi > 4 * (nbars() + n) + 1024) {
+    if (!ends_at_.group(
+            n, 4 * (nbars() + n) + 1024, [&](int32_t i) { return ends_[static_cast<std::size_t>(i)]; },
+            [](int32_t i) { return i; })) {
       for (int32_t i = 0; i < n; ++i) sorted_.push_back({ends_[static_cast<std::size_t>(i)], i});
       std::sort(sorted_.begin(), sorted_.end());
-      return;
     }
-    if (count_.size() <= static_cast<std::size_t>(hi)) {
-      count_.resize(static_cast<std::size_t>(hi) + 1, 0);
-      start_.resize(count_.size()), fill_.resize(count_.size());
-    }
-    for (int32_t v : ends_)
-      if (count_[static_cast<std::size_t>(v)]++ == 0) vertices_.push_back(v);
-    int32_t at = 0;
-    for (int32_t v : vertices_) {
-      const auto k = static_cast<std::size_t>(v);
-      start_[k] = fill_[k] = at;
-      at += count_[k];
-    }
-    order_.resize(static_cast<std::size_t>(n));
-    for (int32_t i = 0; i < n; ++i)
-      order_[static_cast<std::size_t>(fill_[static_cast<std::size_t>(ends_[static_cast<std::size_t>(i)])]++)] = i;
   }
   int32_t size() const { return static_cast<int32_t>(ring_.size()); }
   int32_t bar(int32_t i) const { return ring_[static_cast<std::size_t>(i)]; }
@@ -116,10 +99,9 @@ class RingEnds {
       if (at == hi) at = lo;
       return within_reach(i, at->second, stop);
     }
-    if (a < 1 || static_cast<std::size_t>(a) >= count_.size() || count_[static_cast<std::size_t>(a)] == 0) return 0;
-    const auto v = static_cast<std::size_t>(a);
-    const int32_t* lo = order_.data() + start_[v];
-    const int32_t* hi = lo + count_[v];
+    const int32_t *lo = nullptr, *hi = nullptr;
+    ends_at_.of(a, &lo, &hi);
+    if (lo == hi) return 0;
     const int32_t* at = std::upper_bound(lo, hi, i);
     return within_reach(i, at == hi ? *lo : *at, stop);
   }
@@ -142,10 +124,8 @@ class RingEnds {
     const int32_t d = (p - i + n) % n;
     return d >= 1 && d < reach ? ring_[static_cast<std::size_t>(p)] : 0;
   }
-  std::vector<int32_t> ring_, ends_, position_, order_, vertices_;
-  // By vertex: how many bars of the ring end there, where their positions
-  // start in order_, and the next free place while filling it.
-  std::vector<int32_t> count_, start_, fill_;
+  std::vector<int32_t> ring_, ends_, position_;
+  KeyGroups ends_at_;  // the positions of the bars ending at each vertex
   std::vector<std::pair<int32_t, int32_t>> sorted_;
 };
 

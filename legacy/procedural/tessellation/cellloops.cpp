@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "facetables.h"
+#include "keygroups.h"
 #include "kovlxmaths.h"
 #include "kovlxsystem.h"
 #include "kovtessellation.h"
@@ -96,52 +97,28 @@ class EntryMap {
     int32_t point, slot;
     bool operator<(const Entry& o) const { return point != o.point ? point < o.point : slot < o.slot; }
   };
-  // The map's lists, kept by its maker from one map to the next. By point
-  // number: where its entries start and how many there are (only the
-  // points of the last map are non-zero).
+  // The map's lists, kept by its maker from one map to the next.
   struct Storage {
     std::vector<Entry> entries;
-    std::vector<int32_t> place, start, count, points, grouped;
+    std::vector<int32_t> place;
+    KeyGroups at_point;  // the slots of the entries at each point
   };
   EntryMap(const int32_t* list, int32_t n, int32_t c, Storage& storage) : s_(storage) {
-    for (int32_t p : s_.points) s_.count[static_cast<size_t>(p)] = 0;
-    s_.points.clear();
     s_.entries.clear();
     s_.place.resize(static_cast<size_t>(n));
-    const int32_t np = count(kSOM);
-    bool numbered = true;
     for (int32_t k = 0; k < n; ++k) {
       s_.place[static_cast<size_t>(k)] = k;
-      for (int side = 1; side <= 2; ++side) {
-        if (!(side == 1 ? left_of(list[k], c) : right_of(list[k], c))) continue;
-        const int32_t p = entry(list[k], side);
-        s_.entries.push_back({p, k});
-        numbered = numbered && p >= 1 && p <= np;
-      }
-    }
-    // Entries at no point of the face's table (damaged bars) are found by
-    // a search over the sorted entries instead.
-    sorted_ = !numbered;
-    if (sorted_) {
-      std::sort(s_.entries.begin(), s_.entries.end());
-      return;
-    }
-    if (s_.count.size() <= static_cast<size_t>(np)) {
-      s_.count.resize(static_cast<size_t>(np) + 1, 0);
-      s_.start.resize(static_cast<size_t>(np) + 1);
-    }
-    for (const Entry& e : s_.entries)
-      if (s_.count[static_cast<size_t>(e.point)]++ == 0) s_.points.push_back(e.point);
-    int32_t at = 0;
-    for (int32_t p : s_.points) {
-      s_.start[static_cast<size_t>(p)] = at;
-      at += s_.count[static_cast<size_t>(p)];
+      if (left_of(list[k], c)) s_.entries.push_back({entry(list[k], 1), k});
+      if (right_of(list[k], c)) s_.entries.push_back({entry(list[k], 2), k});
     }
     // Each point's entries in the order of their slots, as sorting would
-    // leave them.
-    s_.grouped.resize(s_.entries.size());
-    for (const Entry& e : s_.entries) s_.grouped[static_cast<size_t>(s_.start[static_cast<size_t>(e.point)]++)] = e.slot;
-    for (int32_t p : s_.points) s_.start[static_cast<size_t>(p)] -= s_.count[static_cast<size_t>(p)];
+    // leave them; entries at no point of the face's table (damaged bars)
+    // are found by a search over the sorted entries instead.
+    const auto& e = s_.entries;
+    sorted_ = !s_.at_point.group(
+        static_cast<int32_t>(e.size()), count(kSOM), [&](int32_t i) { return e[static_cast<size_t>(i)].point; },
+        [&](int32_t i) { return e[static_cast<size_t>(i)].slot; });
+    if (sorted_) std::sort(s_.entries.begin(), s_.entries.end());
   }
   // Calls f(place) for every bar of the list with an entry at an exit point
   // of bar x in cell c (a bar may come twice).
@@ -157,10 +134,9 @@ class EntryMap {
           f(s_.place[static_cast<size_t>(it->slot)]);
         continue;
       }
-      if (p < 1 || static_cast<size_t>(p) >= s_.count.size()) continue;
-      const auto q = static_cast<size_t>(p);
-      for (int32_t k = s_.start[q], e = k + s_.count[q]; k < e; ++k)
-        f(s_.place[static_cast<size_t>(s_.grouped[static_cast<size_t>(k)])]);
+      const int32_t *first = nullptr, *last = nullptr;
+      s_.at_point.of(p, &first, &last);
+      for (const int32_t* k = first; k != last; ++k) f(s_.place[static_cast<size_t>(*k)]);
     }
   }
   // The list's places a and b were swapped, or [first, last) rotated left
