@@ -61,9 +61,41 @@ struct Kept {
   int32_t bar, end;
   double key, reach;
 };
+// The kept bars of a chain in order, with room between two of them where
+// the last insertion was: an insertion moves only the bars between it and
+// the one before, so that points inserted in order along a line, either
+// way, move none.
+class KeptBars {
+ public:
+  size_t size() const { return kept_.size() - (gap_end_ - gap_begin_); }
+  bool empty() const { return size() == 0; }
+  Kept& operator[](size_t i) { return kept_[i < gap_begin_ ? i : i + (gap_end_ - gap_begin_)]; }
+  Kept& back() { return (*this)[size() - 1]; }
+  void clear() { kept_.clear(), gap_begin_ = gap_end_ = 0; }
+  // k becomes the bar at position `at`, the bars from there on one further.
+  void insert(size_t at, const Kept& k) {
+    const auto it = [this](size_t i) { return kept_.begin() + static_cast<std::ptrdiff_t>(i); };
+    if (gap_begin_ == gap_end_) {
+      const size_t room = std::max<size_t>(16, kept_.size() / 4);
+      kept_.insert(it(at), room, Kept{});
+      gap_begin_ = at, gap_end_ = at + room;
+    } else if (at < gap_begin_) {
+      std::move_backward(it(at), it(gap_begin_), it(gap_end_));
+      gap_end_ -= gap_begin_ - at, gap_begin_ = at;
+    } else if (at > gap_begin_) {
+      std::move(it(gap_end_), it(gap_end_ + at - gap_begin_), it(gap_begin_));
+      gap_end_ += at - gap_begin_, gap_begin_ = at;
+    }
+    kept_[gap_begin_++] = k;
+  }
+
+ private:
+  std::vector<Kept> kept_;
+  size_t gap_begin_ = 0, gap_end_ = 0;  // the room, as positions in kept_
+};
 struct Chain {
   int32_t dir = 0, line = 0;
-  std::vector<Kept> bars;
+  KeptBars bars;
 };
 
 }  // namespace
@@ -95,7 +127,8 @@ double bar_key(int32_t b, int32_t d) {
 void forget_chain(LineChainIndex::Data& ix, size_t c) {
   Chain& ch = ix.chains[c];
   const int32_t self = static_cast<int32_t>(c) + 1;
-  for (const Kept& k : ch.bars) {
+  for (size_t j = 0; j < ch.bars.size(); ++j) {
+    const Kept& k = ch.bars[j];
     ix.bar_chain[static_cast<size_t>(k.bar)] = 0;
     if (k.end > 0 && ix.point_chain[ch.dir][static_cast<size_t>(k.end)] == self)
       ix.point_chain[ch.dir][static_cast<size_t>(k.end)] = 0;
@@ -105,8 +138,8 @@ void forget_chain(LineChainIndex::Data& ix, size_t c) {
 
 void forget_all(LineChainIndex::Data& ix) {
   for (Chain& ch : ix.chains)
-    for (const Kept& k : ch.bars)
-      if (k.end > 0) ix.point_chain[ch.dir][static_cast<size_t>(k.end)] = 0;
+    for (size_t j = 0; j < ch.bars.size(); ++j)
+      if (ch.bars[j].end > 0) ix.point_chain[ch.dir][static_cast<size_t>(ch.bars[j].end)] = 0;
   for (size_t c = 0; c < ix.chains.size(); ++c) forget_chain(ix, c);
 }
 
@@ -154,8 +187,8 @@ size_t chain_of(LineChainIndex::Data& ix, const FaceState& st, int32_t d, int32_
     }
     if (slot) slots[static_cast<size_t>(l)] = static_cast<int32_t>(c) + 1;
   }
-  const Chain& ch = ix.chains[c];
-  if (!ch.bars.empty() && ch.bars.front().bar != get32(line(st, d, l), fon::FBAR)) forget_chain(ix, c);
+  Chain& ch = ix.chains[c];
+  if (!ch.bars.empty() && ch.bars[0].bar != get32(line(st, d, l), fon::FBAR)) forget_chain(ix, c);
   return c;
 }
 
@@ -163,15 +196,23 @@ size_t chain_of(LineChainIndex::Data& ix, const FaceState& st, int32_t d, int32_
 // a point at `at` (the chain kept as far as that bar); -1 when the walk
 // leaves the chain or the guard ends it; -2 when the index turns off.
 int64_t stop_in_chain(LineChainIndex::Data& ix, const FaceState& st, size_t c, double at, int32_t nb) {
-  {
-    const Chain& ch = ix.chains[c];
-    const auto it = std::partition_point(ch.bars.begin(), ch.bars.end(), [at](const Kept& k) { return at > k.reach; });
-    if (it != ch.bars.end()) return it - ch.bars.begin();
-  }
   Chain& ch = ix.chains[c];
-  int32_t b = ch.bars.empty() ? get32(line(st, ch.dir, ch.line), fon::FBAR) : get32(rec(kBAR, ch.bars.back().bar), fbar::BANX);
+  // The first kept bar whose reach the point is not beyond: the reaches
+  // rise along the chain.
+  size_t lo = 0, hi = ch.bars.size();
+  while (lo < hi) {
+    const size_t mid = lo + (hi - lo) / 2;
+    if (at > ch.bars[mid].reach)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  if (lo < ch.bars.size()) return static_cast<int64_t>(lo);
+  int32_t b = ch.bars.empty() ? get32(line(st, ch.dir, ch.line), fon::FBAR)
+                              : get32(rec(kBAR, ch.bars.back().bar), fbar::BANX);
   for (int64_t guard = static_cast<int64_t>(ch.bars.size()); b >= 1 && b <= nb && guard <= nb; ++guard) {
-    const int32_t q2 = get32(rec(kBAR, b), fbar::SOM2);
+    const unsigned char* br = rec(kBAR, b);
+    const int32_t q2 = get32(br, fbar::SOM2);
     const bool shared = static_cast<size_t>(b) < ix.bar_chain.size() && ix.bar_chain[static_cast<size_t>(b)] != 0;
     if (shared || (q2 > 0 && !point_in_table(ix, q2))) {
       ix.off = true;
@@ -180,9 +221,9 @@ int64_t stop_in_chain(LineChainIndex::Data& ix, const FaceState& st, size_t c, d
     const double k = bar_key(b, ch.dir);
     keep_bar(ix, c, b);
     keep_end(ix, c, q2);
-    ch.bars.push_back({b, q2, k, ch.bars.empty() ? k : std::max(ch.bars.back().reach, k)});
+    ch.bars.insert(ch.bars.size(), {b, q2, k, ch.bars.empty() ? k : std::max(ch.bars.back().reach, k)});
     if (!(at > k)) return guard;
-    b = get32(rec(kBAR, b), fbar::BANX);
+    b = get32(br, fbar::BANX);
   }
   return -1;
 }
@@ -192,7 +233,7 @@ int64_t stop_in_chain(LineChainIndex::Data& ix, const FaceState& st, size_t c, d
 void chain_split(LineChainIndex::Data& ix, size_t c, size_t j, int32_t n, int32_t p) {
   Chain& ch = ix.chains[c];
   const Kept split = ch.bars[j];
-  ch.bars.insert(ch.bars.begin() + static_cast<std::ptrdiff_t>(j) + 1, {n, split.end, bar_key(n, ch.dir), 0.0});
+  ch.bars.insert(j + 1, {n, split.end, bar_key(n, ch.dir), 0.0});
   ch.bars[j].end = p;
   ch.bars[j].key = bar_key(split.bar, ch.dir);
   keep_bar(ix, c, n);
@@ -244,82 +285,69 @@ LineChainIndex::~LineChainIndex() {
   delete data_;
 }
 
-int32_t ysyfa6(int32_t* point, const int32_t* direction, const int32_t* line_no, const double* tol, int32_t* status) {
-  *status = 0;
+namespace {
+
+int32_t insertion_failed(int32_t step, int32_t code, int32_t* status) {
+  *status = code;
+  trace_icod(step, "YSYFA6  ", code + 1000 * step);
+  return 0;
+}
+
+// The index ready for an insertion of point p onto a line of direction d;
+// null when it cannot follow it (or its own memory runs short: the
+// insertions then walk from the head).
+LineChainIndex::Data* index_for(LineChainIndex::Data& ix, const FaceState& st, int32_t p, int32_t d) {
+  if (!ix.ready) {
+    ix.ready = true;
+    try {
+      for (auto& v : ix.point_chain) v.assign(static_cast<size_t>(std::max(count(kSOM), 0)) + 1, 0);
+      ix.line_chain[0].assign(static_cast<size_t>(std::max(st.niu, 0)) + 1, 0);
+      ix.line_chain[1].assign(static_cast<size_t>(std::max(st.niv, 0)) + 1, 0);
+    } catch (const std::bad_alloc&) {
+      ix.off = true;
+    }
+  }
+  if ((d != 0 && d != 1) || !point_in_table(ix, p)) ix.off = true;
+  return ix.off ? nullptr : &ix;
+}
+
+// Position in its chain of the bar the walk of line l from its head stops
+// at (-1: the walk leaves the chain), with the chain; false when the index
+// turns off.
+bool kept_stop(LineChainIndex::Data& ix, const FaceState& st, int32_t d, int32_t l, double at, int32_t nb,
+               size_t* chain, int64_t* pos) {
+  try {
+    *chain = chain_of(ix, st, d, l);
+    *pos = stop_in_chain(ix, st, *chain, at, nb);
+  } catch (const std::bad_alloc&) {
+    ix.off = true, *pos = -2;
+  }
+  return *pos != -2;
+}
+
+// Point p goes where the walk stopped, at bar b: nothing when it is already
+// an end of b; else merged into b's second point or first point when close
+// to it; else b is split at p and split(n) is told the new bar n.
+template <class Split>
+[[gnu::always_inline]] inline int32_t onto_bar(int32_t* point, int32_t b, int32_t d, double tol, int32_t* status,
+                                               Split split) {
   FaceState& st = face_state();
-  const int32_t p = *point, d = *direction, l = *line_no;
-  auto fail = [&](int32_t step, int32_t code) {
-    *status = code;
-    trace_icod(step, "YSYFA6  ", code + 1000 * step);
-    return 0;
-  };
-  LineChainIndex::Data* ix = line_index();
-  // The index's own memory short: the insertions walk from the head.
-  if (ix && !ix->ready) {
-    ix->ready = true;
-    try {
-      for (auto& v : ix->point_chain) v.assign(static_cast<size_t>(std::max(count(kSOM), 0)) + 1, 0);
-      ix->line_chain[0].assign(static_cast<size_t>(std::max(st.niu, 0)) + 1, 0);
-      ix->line_chain[1].assign(static_cast<size_t>(std::max(st.niv, 0)) + 1, 0);
-    } catch (const std::bad_alloc&) {
-      ix->off = true, ix = nullptr;
-    }
-  }
-  if (ix && ((d != 0 && d != 1) || !point_in_table(*ix, p))) ix->off = true, ix = nullptr;
-  {
-    unsigned char* r = rec(kSOM, p);
-    const double before = ix ? along(r, 1 - d) : 0.0;
-    if (d == 0)
-      put16(r, som::SIU, static_cast<int16_t>(l)), putd(r, som::SWU, 0.0);
-    else
-      put16(r, som::SIV, static_cast<int16_t>(l)), putd(r, som::SWV, 0.0);
-    if (ix && !same_bits(before, along(r, 1 - d))) point_changed(*ix, p, 1 - d);
-  }
-  const double at = along(rec(kSOM, p), d);
-  const int32_t nb = count(kBAR);
-  // The bar the walk from the line's head stops at: the first whose second
-  // point is of no number or not before p along the line.
-  int32_t b = 0;
-  size_t chain = 0;
-  int64_t pos = -2;
-  if (ix) {
-    try {
-      chain = chain_of(*ix, st, d, l);
-      pos = stop_in_chain(*ix, st, chain, at, nb);
-    } catch (const std::bad_alloc&) {
-      ix->off = true, pos = -2;
-    }
-    if (pos >= 0) b = ix->chains[chain].bars[static_cast<size_t>(pos)].bar;
-    if (pos == -2) ix = nullptr;
-  }
-  if (!ix) {
-    for (int32_t c = get32(line(st, d, l), fon::FBAR), guard = 0; c >= 1 && c <= nb && guard <= nb; ++guard) {
-      const int32_t q2 = get32(rec(kBAR, c), fbar::SOM2);
-      if (q2 > 0 && at > along(rec(kSOM, q2), d)) {
-        c = get32(rec(kBAR, c), fbar::BANX);
-        continue;
-      }
-      b = c;
-      break;
-    }
-  }
-  if (b == 0) return fail(1, 27);
+  const int32_t p = *point;
   unsigned char* br = rec(kBAR, b);
   const int32_t q2 = get32(br, fbar::SOM2), q1 = get32(br, fbar::SOM1);
   if (q2 == p || q1 == p) return 0;
-  if (ix && q1 > 0 && !point_in_table(*ix, q1)) ix->off = true, ix = nullptr;
-  if (q2 > 0 && close_points(p, q2, d, *tol)) {
+  if (q2 > 0 && close_points(p, q2, d, tol)) {
     merge_into(p, q2, true);
     *point = q2;
     return 0;
   }
-  if (q1 > 0 && close_points(p, q1, d, *tol)) {
+  if (q1 > 0 && close_points(p, q1, d, tol)) {
     merge_into(p, q1, false);
     *point = q1;
     return 0;
   }
   const int32_t n = append(st, kBAR, 100);
-  if (n == 0) return fail(2, 36);
+  if (n == 0) return insertion_failed(2, 36, status);
   br = rec(kBAR, b);
   unsigned char* nr = rec(kBAR, n);
   put16(nr, fbar::TYP, get16(br, fbar::TYP));
@@ -329,14 +357,82 @@ int32_t ysyfa6(int32_t* point, const int32_t* direction, const int32_t* line_no,
   put32(nr, fbar::SOM2, q2);
   put32(br, fbar::BANX, n);
   put32(br, fbar::SOM2, p);
-  if (ix) {
-    try {
-      chain_split(*ix, chain, static_cast<size_t>(pos), n, p);
-    } catch (const std::bad_alloc&) {
-      ix->off = true;
-    }
-  }
+  split(n);
   return 0;
+}
+
+// Puts point p onto line l of direction d (its coordinate across the line
+// set to the line's), walking the line's chain from its head.
+[[gnu::always_inline]] inline int32_t walk_insert(int32_t* point, int32_t d, int32_t l, double tol,
+                                                  int32_t* status) {
+  FaceState& st = face_state();
+  const int32_t p = *point;
+  {
+    unsigned char* r = rec(kSOM, p);
+    if (d == 0)
+      put16(r, som::SIU, static_cast<int16_t>(l)), putd(r, som::SWU, 0.0);
+    else
+      put16(r, som::SIV, static_cast<int16_t>(l)), putd(r, som::SWV, 0.0);
+  }
+  const double at = along(rec(kSOM, p), d);
+  const int32_t nb = count(kBAR);
+  // The walk stops at the first bar whose second point is of no number or
+  // not before p along the line.
+  for (int32_t b = get32(line(st, d, l), fon::FBAR), guard = 0; b >= 1 && b <= nb && guard <= nb; ++guard) {
+    const unsigned char* br = rec(kBAR, b);
+    const int32_t q2 = get32(br, fbar::SOM2);
+    if (q2 > 0 && at > along(rec(kSOM, q2), d)) {
+      b = get32(br, fbar::BANX);
+      continue;
+    }
+    return onto_bar(point, b, d, tol, status, [](int32_t) {});
+  }
+  return insertion_failed(1, 27, status);
+}
+
+// The same with the index: the bar the walk stops at found in the line's
+// kept chain, and the chain kept up to date.
+[[gnu::noinline]] int32_t kept_insert(LineChainIndex::Data& ix, int32_t* point, int32_t d, int32_t l, double tol,
+                                      int32_t* status) {
+  FaceState& st = face_state();
+  const int32_t p = *point;
+  if (!index_for(ix, st, p, d)) return walk_insert(point, d, l, tol, status);
+  {
+    unsigned char* r = rec(kSOM, p);
+    const double before = along(r, 1 - d);
+    if (d == 0)
+      put16(r, som::SIU, static_cast<int16_t>(l)), putd(r, som::SWU, 0.0);
+    else
+      put16(r, som::SIV, static_cast<int16_t>(l)), putd(r, som::SWV, 0.0);
+    if (!same_bits(before, along(r, 1 - d))) point_changed(ix, p, 1 - d);
+  }
+  const double at = along(rec(kSOM, p), d);
+  const int32_t nb = count(kBAR);
+  size_t chain = 0;
+  int64_t pos = 0;
+  // The index turned off: the walk from the head, which sets p's
+  // coordinate across the line again to the same.
+  if (!kept_stop(ix, st, d, l, at, nb, &chain, &pos)) return walk_insert(point, d, l, tol, status);
+  if (pos < 0) return insertion_failed(1, 27, status);
+  const int32_t b = ix.chains[chain].bars[static_cast<size_t>(pos)].bar;
+  const int32_t q1 = get32(rec(kBAR, b), fbar::SOM1);
+  if (q1 > 0 && q1 != p && !point_in_table(ix, q1)) ix.off = true;
+  return onto_bar(point, b, d, tol, status, [&](int32_t n) {
+    if (ix.off) return;
+    try {
+      chain_split(ix, chain, static_cast<size_t>(pos), n, p);
+    } catch (const std::bad_alloc&) {
+      ix.off = true;
+    }
+  });
+}
+
+}  // namespace
+
+int32_t ysyfa6(int32_t* point, const int32_t* direction, const int32_t* line_no, const double* tol, int32_t* status) {
+  *status = 0;
+  if (LineChainIndex::Data* ix = line_index()) return kept_insert(*ix, point, *direction, *line_no, *tol, status);
+  return walk_insert(point, *direction, *line_no, *tol, status);
 }
 
 int32_t ysyfa3(const int32_t* mode, const int32_t* /*ifjele*/, const int32_t* support, const int32_t* type,

@@ -193,10 +193,10 @@ void trace_icod20(int32_t step, int32_t code);
 // points' xyz and initialisation flag may change the face's points and bars
 // while one lives: every change of a kept bar or of the position of a kept
 // point is seen where it is made and drops the chains it touches, and a
-// chain that meets a bar another chain holds, or a point or bar number
-// outside its table, turns the index off for the rest of its life (the
-// insertions then walk from the head). One at a time: an index made while
-// another lives stays idle.
+// chain that meets a bar another chain holds or a point number outside the
+// point table, or the index's own memory running short, turns the index
+// off for the rest of its life (the insertions then walk from the head).
+// One at a time: an index made while another lives stays idle.
 class LineChainIndex {
  public:
   LineChainIndex();
