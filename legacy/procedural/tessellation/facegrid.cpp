@@ -325,15 +325,15 @@ bool kept_stop(LineChainIndex::Data& ix, const FaceState& st, int32_t d, int32_t
   return *pos != -2;
 }
 
-// Point p goes where the walk stopped, at bar b: nothing when it is already
-// an end of b; else merged into b's second point or first point when close
-// to it; else b is split at p and split(n) is told the new bar n.
+// Point p goes where the walk stopped, at bar b (record br): nothing when
+// it is already an end of b; else merged into b's second point or first
+// point when close to it; else b is split at p and split(n) is told the new
+// bar n.
 template <class Split>
-[[gnu::always_inline]] inline int32_t onto_bar(int32_t* point, int32_t b, int32_t d, double tol, int32_t* status,
-                                               Split split) {
+[[gnu::always_inline]] inline int32_t onto_bar(int32_t* point, int32_t b, const unsigned char* br, int32_t d,
+                                               double tol, int32_t* status, Split split) {
   FaceState& st = face_state();
   const int32_t p = *point;
-  unsigned char* br = rec(kBAR, b);
   const int32_t q2 = get32(br, fbar::SOM2), q1 = get32(br, fbar::SOM1);
   if (q2 == p || q1 == p) return 0;
   if (q2 > 0 && close_points(p, q2, d, tol)) {
@@ -348,15 +348,15 @@ template <class Split>
   }
   const int32_t n = append(st, kBAR, 100);
   if (n == 0) return insertion_failed(2, 36, status);
-  br = rec(kBAR, b);
+  unsigned char* r = rec(kBAR, b);
   unsigned char* nr = rec(kBAR, n);
-  put16(nr, fbar::TYP, get16(br, fbar::TYP));
-  put16(nr, fbar::NAR, get16(br, fbar::NAR));
-  put32(nr, fbar::BANX, get32(br, fbar::BANX));
+  put16(nr, fbar::TYP, get16(r, fbar::TYP));
+  put16(nr, fbar::NAR, get16(r, fbar::NAR));
+  put32(nr, fbar::BANX, get32(r, fbar::BANX));
   put32(nr, fbar::SOM1, p);
   put32(nr, fbar::SOM2, q2);
-  put32(br, fbar::BANX, n);
-  put32(br, fbar::SOM2, p);
+  put32(r, fbar::BANX, n);
+  put32(r, fbar::SOM2, p);
   split(n);
   return 0;
 }
@@ -385,7 +385,7 @@ template <class Split>
       b = get32(br, fbar::BANX);
       continue;
     }
-    return onto_bar(point, b, d, tol, status, [](int32_t) {});
+    return onto_bar(point, b, br, d, tol, status, [](int32_t) {});
   }
   return insertion_failed(1, 27, status);
 }
@@ -415,9 +415,10 @@ template <class Split>
   if (!kept_stop(ix, st, d, l, at, nb, &chain, &pos)) return walk_insert(point, d, l, tol, status);
   if (pos < 0) return insertion_failed(1, 27, status);
   const int32_t b = ix.chains[chain].bars[static_cast<size_t>(pos)].bar;
-  const int32_t q1 = get32(rec(kBAR, b), fbar::SOM1);
+  const unsigned char* br = rec(kBAR, b);
+  const int32_t q1 = get32(br, fbar::SOM1);
   if (q1 > 0 && q1 != p && !point_in_table(ix, q1)) ix.off = true;
-  return onto_bar(point, b, d, tol, status, [&](int32_t n) {
+  return onto_bar(point, b, br, d, tol, status, [&](int32_t n) {
     if (ix.off) return;
     try {
       chain_split(ix, chain, static_cast<size_t>(pos), n, p);
