@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <map>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -438,6 +439,77 @@ TEST_F(AssembledCube, PinchedContourSplitsIntoTwoFacets) {
   }
   EXPECT_TRUE(queued);
   expect_closed("after the split");
+}
+
+TEST_F(AssembledCube, LongPinchedContoursSplitWhereAWalkRoundTheRingFindsThePinch) {
+  // A cell whose sides are cut into m pieces each (a ring of 4m bars, long
+  // enough to be searched through its end map), with the ends of pieces of
+  // other sides merged into the end of one piece of side c-d, so that the
+  // ring passes two or three times through that vertex: the split is where
+  // a walk round the ring from its first bar first finds it.
+  struct Case {
+    int m;                                // pieces per side
+    std::vector<std::pair<int, int>> to;  // (side 0, 1 or 3; piece) merged into the end of piece `into` of side 2
+    int into;
+  };
+  const Case cases[] = {
+      {5, {{0, 0}}, 2},          {5, {{0, 3}}, 0},          {6, {{1, 2}}, 3},
+      {6, {{3, 1}}, 4},          {9, {{0, 4}, {1, 6}}, 1},
+  };
+  bool first = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "m " << c.m << " into " << c.into);
+    if (!first) TearDown(), SetUp();
+    first = false;
+    const int q = quad(1, true);
+    ASSERT_GT(q, 0);
+    const auto sides = ring(bars(), facets(), q);
+    ASSERT_EQ(sides.size(), 4u);
+    // Each side cut from its end, so that the side's first bar stays the
+    // first piece and the pieces follow it round the ring.
+    int32_t pair[2], status = 0;
+    for (int32_t x : sides)
+      for (int k = c.m; k >= 2; --k) {
+        const double t = (k - 1.0) / k;
+        ysym01(&q, &x, &t, pair, &status);
+        ASSERT_EQ(status, 0);
+      }
+    std::vector<std::vector<int32_t>> piece(4);
+    const auto cut = bars();
+    for (int side = 0; side < 4; ++side)
+      for (int32_t x = sides[static_cast<size_t>(side)], k = 0; k < c.m; ++k, x = at(cut, x).at("ICSUIV"))
+        piece[static_cast<size_t>(side)].push_back(x);
+    for (const auto& [side, k] : c.to) {
+      const auto b = bars();
+      const int32_t from = piece[static_cast<size_t>(side)][static_cast<size_t>(k)];
+      const int32_t minus = -at(b, from).at("ICSUIV");
+      int32_t keep = at(b, piece[2][static_cast<size_t>(c.into)]).at("ICSOM2"), drop = at(b, from).at("ICSOM2"),
+              endflag = 0;
+      ASSERT_EQ(ysymep(&minus, &keep, &drop, &endflag, &status), 0);
+      ASSERT_EQ(status, 0);
+    }
+    // Where a walk round the pinched ring from its first bar splits it:
+    // the first bar h that starts where a bar met after it, before h's
+    // predecessor, ends; the part from h to that bar becomes a facet.
+    const auto b0 = bars();
+    const auto r0 = ring(b0, facets(), q);
+    const size_t n = r0.size();
+    ASSERT_EQ(n, static_cast<size_t>(4 * c.m));
+    size_t lobe = 0;
+    for (size_t i = 0; i < n && !lobe; ++i)
+      for (size_t d = 1; d + 1 < n && !lobe; ++d)
+        if (at(b0, r0[(i + d) % n]).at("ICSOM2") == at(b0, r0[i]).at("ICSOM1")) lobe = d + 1;
+    ASSERT_GT(lobe, 0u);
+    const int nq = static_cast<int>(facets().size());
+    EXPECT_EQ(ysym12(&status), 0);
+    EXPECT_EQ(status, 0);
+    const auto b = bars();
+    const auto qs = facets();
+    ASSERT_EQ(static_cast<int>(qs.size()), nq + 1);
+    EXPECT_EQ(std::multiset<size_t>({ring(b, qs, q).size(), ring(b, qs, nq + 1).size()}),
+              std::multiset<size_t>({lobe, n - lobe}));
+    expect_closed("after the splits", true);
+  }
 }
 
 TEST_F(AssembledCube, SliverTriangleIsPinchedAway) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "facetedits.h"
+#include "keygroups.h"
 #include "kovlxmaths.h"
 #include "kovlxsystem.h"
 #include "kovpending.h"
@@ -54,31 +55,79 @@ bool ends_differ_from(int32_t h, int32_t a) { return bw(h, bar::ICSOM1) != a && 
 // Rings of more bars than this are searched through their end map.
 constexpr int32_t kShortRing = 16;
 
-// On a closed ring of n bars (ring[i] in order, `ends` the sorted pairs
-// (end vertex, position), `where` the sorted pairs (bar, position)): the first bar after position i, going round,
-// that ends at vertex a, met before the bar `stop` (h's predecessor) or
-// before coming back to h; 0 when none.
-int32_t first_end_after(const std::vector<std::pair<int32_t, int32_t>>& ends,
-                        const std::vector<std::pair<int32_t, int32_t>>& where, const std::vector<int32_t>& ring,
-                        int32_t i, int32_t a, int32_t stop) {
-  const int32_t n = static_cast<int32_t>(ring.size());
-  const auto lo = std::lower_bound(ends.begin(), ends.end(), std::make_pair(a, INT32_MIN));
-  const auto hi = std::upper_bound(ends.begin(), ends.end(), std::make_pair(a, INT32_MAX));
-  if (lo == hi) return 0;
-  // How far round from i the walk may go: up to stop, or all the way.
-  int32_t reach = n;
-  if (ring[static_cast<std::size_t>((i + n - 1) % n)] == stop) {
-    reach = n - 1;
-  } else {
-    const auto s = std::lower_bound(where.begin(), where.end(), std::make_pair(stop, INT32_MIN));
-    if (s != where.end() && s->first == stop) reach = (s->second - i + n) % n;
-    if (reach == 0) reach = n;
+// A long closed ring's bars in order, each bar's position on it, and for
+// every end vertex the positions of the bars ending there in increasing
+// order: each h then finds its k without walking the ring again. The
+// tables are kept from ring to ring; only the entries a ring set are
+// cleared for the next.
+class RingEnds {
+ public:
+  // Indexes the ring of n bars from `first` (as ring_size counted it: n
+  // distinct bars, each a bar of the table).
+  void build(int32_t first, int32_t n) {
+    for (int32_t b : ring_) position_[static_cast<std::size_t>(b)] = -1;
+    ring_.clear();
+    ends_.clear();
+    const auto need = static_cast<std::size_t>(nbars()) + 1;
+    if (position_.size() < need) position_.resize(need, -1);
+    for (int32_t b = first, i = 0; i < n; ++i, b = next_bar(b)) {
+      ring_.push_back(b);
+      ends_.push_back(bw(b, bar::ICSOM2));
+      position_[static_cast<std::size_t>(b)] = i;
+    }
+    // End vertices that are no point numbers (a damaged ring) are looked
+    // up by sorted pairs instead.
+    sorted_.clear();
+    if (!ends_at_.group(
+            n, 4 * (nbars() + n) + 1024, [&](int32_t i) { return ends_[static_cast<std::size_t>(i)]; },
+            [](int32_t i) { return i; })) {
+      for (int32_t i = 0; i < n; ++i) sorted_.push_back({ends_[static_cast<std::size_t>(i)], i});
+      std::sort(sorted_.begin(), sorted_.end());
+    }
   }
-  auto at = std::upper_bound(lo, hi, std::make_pair(a, i));
-  if (at == hi) at = lo;
-  const int32_t d = (at->second - i + n) % n;
-  return d >= 1 && d < reach ? ring[static_cast<std::size_t>(at->second)] : 0;
-}
+  int32_t size() const { return static_cast<int32_t>(ring_.size()); }
+  int32_t bar(int32_t i) const { return ring_[static_cast<std::size_t>(i)]; }
+  // The first bar after position i, going round, that ends at vertex a,
+  // met before the bar `stop` (h's predecessor) or before coming back to
+  // h; 0 when none.
+  int32_t first_end_after(int32_t i, int32_t a, int32_t stop) const {
+    if (!sorted_.empty()) {
+      const auto lo = std::lower_bound(sorted_.begin(), sorted_.end(), std::make_pair(a, INT32_MIN));
+      const auto hi = std::upper_bound(lo, sorted_.end(), std::make_pair(a, INT32_MAX));
+      if (lo == hi) return 0;
+      auto at = std::upper_bound(lo, hi, std::make_pair(a, i));
+      if (at == hi) at = lo;
+      return within_reach(i, at->second, stop);
+    }
+    const int32_t *lo = nullptr, *hi = nullptr;
+    ends_at_.of(a, &lo, &hi);
+    if (lo == hi) return 0;
+    const int32_t* at = std::upper_bound(lo, hi, i);
+    return within_reach(i, at == hi ? *lo : *at, stop);
+  }
+
+ private:
+  // Bar at position p when it lies within reach from i: up to stop, or all
+  // the way round.
+  int32_t within_reach(int32_t i, int32_t p, int32_t stop) const {
+    const int32_t n = size();
+    int32_t reach = n;
+    if (ring_[static_cast<std::size_t>((i + n - 1) % n)] == stop) {
+      reach = n - 1;
+    } else {
+      const int32_t s = stop >= 1 && static_cast<std::size_t>(stop) < position_.size()
+                            ? position_[static_cast<std::size_t>(stop)]
+                            : -1;
+      if (s >= 0) reach = (s - i + n) % n;
+      if (reach == 0) reach = n;
+    }
+    const int32_t d = (p - i + n) % n;
+    return d >= 1 && d < reach ? ring_[static_cast<std::size_t>(p)] : 0;
+  }
+  std::vector<int32_t> ring_, ends_, position_;
+  KeyGroups ends_at_;  // the positions of the bars ending at each vertex
+  std::vector<std::pair<int32_t, int32_t>> sorted_;
+};
 
 }  // namespace
 
@@ -128,8 +177,7 @@ int32_t ysymm7(const double* length, int32_t* changed, int32_t* status) {
 int32_t ysym12(int32_t* status) {
   *status = 0;
   int32_t step = 0;
-  std::vector<int32_t> ring;
-  std::vector<std::pair<int32_t, int32_t>> ends, where;
+  RingEnds ring;
   each_pending([&](int32_t q) {
     for (int32_t guard = 0; qstate(q) != 0 && guard <= nbars(); ++guard) {
       const int32_t first = qw(q, facet::IQABAR);
@@ -146,25 +194,16 @@ int32_t ysym12(int32_t* status) {
       // short one is walked).
       const int32_t n = ring_size(first);
       if (n > kShortRing) {
-        ring.clear();
-        ends.clear();
-        where.clear();
-        for (int32_t b = first, i = 0; i < n; ++i, b = next_bar(b)) {
-          ring.push_back(b);
-          ends.push_back({bw(b, bar::ICSOM2), i});
-          where.push_back({b, i});
-        }
-        std::sort(ends.begin(), ends.end());
-        std::sort(where.begin(), where.end());
+        ring.build(first, n);
         for (int32_t i = 0; i < n; ++i) {
-          const int32_t h = ring[static_cast<std::size_t>(i)];
+          const int32_t h = ring.bar(i);
           const int32_t type = bw(h, bar::ICTYPE);
           if (type == 0 || type > 8) {
             *status = 3999;
             step = 1;
             break;
           }
-          const int32_t k = first_end_after(ends, where, ring, i, bw(h, bar::ICSOM1), prev_bar(h));
+          const int32_t k = ring.first_end_after(i, bw(h, bar::ICSOM1), prev_bar(h));
           if (k != 0) {
             h1 = h, h2 = k;
             break;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "facetables.h"
+#include "keygroups.h"
 #include "kovlxmaths.h"
 #include "kovlxsystem.h"
 #include "kovtessellation.h"
@@ -86,10 +87,10 @@ int32_t list_next(int32_t b, int32_t c) {
   return -1;
 }
 
-// The entry points of the bars of a cell's bar list, sorted, so that the
-// bars continuing a given bar are found without a search over the list.
-// Entries name a bar by its place in the list when the map was made (its
-// slot); `place` follows the slots through the reordering of the list.
+// The entry points of the bars of a cell's bar list, grouped by point, so
+// that the bars continuing a given bar are found without a search over the
+// list. Entries name a bar by its place in the list when the map was made
+// (its slot); `place` follows the slots through the reordering of the list.
 class EntryMap {
  public:
   struct Entry {
@@ -100,17 +101,24 @@ class EntryMap {
   struct Storage {
     std::vector<Entry> entries;
     std::vector<int32_t> place;
+    KeyGroups at_point;  // the slots of the entries at each point
   };
-  EntryMap(const int32_t* list, int32_t n, int32_t c, Storage& storage)
-      : entries_(storage.entries), place_(storage.place) {
-    entries_.clear();
-    place_.resize(static_cast<size_t>(n));
+  EntryMap(const int32_t* list, int32_t n, int32_t c, Storage& storage) : s_(storage) {
+    s_.entries.clear();
+    s_.place.resize(static_cast<size_t>(n));
     for (int32_t k = 0; k < n; ++k) {
-      place_[static_cast<size_t>(k)] = k;
-      if (left_of(list[k], c)) entries_.push_back({entry(list[k], 1), k});
-      if (right_of(list[k], c)) entries_.push_back({entry(list[k], 2), k});
+      s_.place[static_cast<size_t>(k)] = k;
+      if (left_of(list[k], c)) s_.entries.push_back({entry(list[k], 1), k});
+      if (right_of(list[k], c)) s_.entries.push_back({entry(list[k], 2), k});
     }
-    std::sort(entries_.begin(), entries_.end());
+    // Each point's entries in the order of their slots, as sorting would
+    // leave them; entries at no point of the face's table (damaged bars)
+    // are found by a search over the sorted entries instead.
+    const auto& e = s_.entries;
+    sorted_ = !s_.at_point.group(
+        static_cast<int32_t>(e.size()), count(kSOM), [&](int32_t i) { return e[static_cast<size_t>(i)].point; },
+        [&](int32_t i) { return e[static_cast<size_t>(i)].slot; });
+    if (sorted_) std::sort(s_.entries.begin(), s_.entries.end());
   }
   // Calls f(place) for every bar of the list with an entry at an exit point
   // of bar x in cell c (a bar may come twice).
@@ -118,27 +126,34 @@ class EntryMap {
   void successors(int32_t x, int32_t c, F f) const {
     for (int side = 1; side <= 2; ++side) {
       if (!(side == 1 ? left_of(x, c) : right_of(x, c))) continue;
-      const Entry key{exit_point(x, side), -1};
-      for (auto it = std::lower_bound(entries_.begin(), entries_.end(), key);
-           it != entries_.end() && it->point == key.point; ++it)
-        f(place_[static_cast<size_t>(it->slot)]);
+      const int32_t p = exit_point(x, side);
+      if (sorted_) {
+        const Entry key{p, -1};
+        for (auto it = std::lower_bound(s_.entries.begin(), s_.entries.end(), key);
+             it != s_.entries.end() && it->point == p; ++it)
+          f(s_.place[static_cast<size_t>(it->slot)]);
+        continue;
+      }
+      const int32_t *first = nullptr, *last = nullptr;
+      s_.at_point.of(p, &first, &last);
+      for (const int32_t* k = first; k != last; ++k) f(s_.place[static_cast<size_t>(*k)]);
     }
   }
   // The list's places a and b were swapped, or [first, last) rotated left
   // by one; `slots` is the slot at every place.
   void swapped(std::vector<int32_t>& slots, int32_t a, int32_t b) {
     std::swap(slots[static_cast<size_t>(a)], slots[static_cast<size_t>(b)]);
-    place_[static_cast<size_t>(slots[static_cast<size_t>(a)])] = a;
-    place_[static_cast<size_t>(slots[static_cast<size_t>(b)])] = b;
+    s_.place[static_cast<size_t>(slots[static_cast<size_t>(a)])] = a;
+    s_.place[static_cast<size_t>(slots[static_cast<size_t>(b)])] = b;
   }
   void rotated(std::vector<int32_t>& slots, int32_t first, int32_t last) {
     std::rotate(slots.begin() + first, slots.begin() + first + 1, slots.begin() + last);
-    for (int32_t k = first; k < last; ++k) place_[static_cast<size_t>(slots[static_cast<size_t>(k)])] = k;
+    for (int32_t k = first; k < last; ++k) s_.place[static_cast<size_t>(slots[static_cast<size_t>(k)])] = k;
   }
 
  private:
-  std::vector<Entry>& entries_;
-  std::vector<int32_t>& place_;
+  Storage& s_;
+  bool sorted_ = false;
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "facetables.h"
@@ -49,8 +50,209 @@ bool close_points(int32_t p, int32_t q, int32_t d, double tol) {
   return std::fabs(along_fraction(b, d) - along_fraction(a, d)) * along_length(b, d) < tol;
 }
 
+// The chains the grid-line insertions have walked while a LineChainIndex
+// lives. A chain keeps the first bars from its line's head, in order: for
+// each its second point (end) and that point's position along the line
+// (key; +inf for a second point of no number or a position that is no
+// number), so that the walk from the head passes the bar exactly when the
+// inserted point's position is beyond the key; reach is the largest key of
+// the bars up to this one.
+struct Kept {
+  int32_t bar, end;
+  double key, reach;
+};
+// The kept bars of a chain in order, with room between two of them where
+// the last insertion was: an insertion moves only the bars between it and
+// the one before, so that points inserted in order along a line, either
+// way, move none.
+class KeptBars {
+ public:
+  size_t size() const { return kept_.size() - (gap_end_ - gap_begin_); }
+  bool empty() const { return size() == 0; }
+  Kept& operator[](size_t i) { return kept_[i < gap_begin_ ? i : i + (gap_end_ - gap_begin_)]; }
+  Kept& back() { return (*this)[size() - 1]; }
+  void clear() { kept_.clear(), gap_begin_ = gap_end_ = 0; }
+  // k becomes the bar at position `at`, the bars from there on one further.
+  void insert(size_t at, const Kept& k) {
+    const auto it = [this](size_t i) { return kept_.begin() + static_cast<std::ptrdiff_t>(i); };
+    if (gap_begin_ == gap_end_) {
+      const size_t room = std::max<size_t>(16, kept_.size() / 4);
+      kept_.insert(it(at), room, Kept{});
+      gap_begin_ = at, gap_end_ = at + room;
+    } else if (at < gap_begin_) {
+      std::move_backward(it(at), it(gap_begin_), it(gap_end_));
+      gap_end_ -= gap_begin_ - at, gap_begin_ = at;
+    } else if (at > gap_begin_) {
+      std::move(it(gap_end_), it(gap_end_ + at - gap_begin_), it(gap_begin_));
+      gap_end_ += at - gap_begin_, gap_begin_ = at;
+    }
+    kept_[gap_begin_++] = k;
+  }
+
+ private:
+  std::vector<Kept> kept_;
+  size_t gap_begin_ = 0, gap_end_ = 0;  // the room, as positions in kept_
+};
+struct Chain {
+  int32_t dir = 0, line = 0;
+  KeptBars bars;
+};
+
+}  // namespace
+
+struct kov::tess::LineChainIndex::Data {
+  bool off = false, ready = false;
+  std::vector<Chain> chains;
+  std::vector<int32_t> line_chain[2];   // by line number of the grid: 1 + its chain, 0 none
+  std::vector<int32_t> bar_chain;       // by bar: 1 + the chain keeping it, 0 none
+  std::vector<int32_t> point_chain[2];  // by point and direction: 1 + the chain whose kept bars end at it,
+                                        // 0 none, -1 several
+};
+
+namespace {
+
+LineChainIndex::Data* g_line_index = nullptr;
+
+LineChainIndex::Data* line_index() { return g_line_index && !g_line_index->off ? g_line_index : nullptr; }
+
+bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+double bar_key(int32_t b, int32_t d) {
+  const int32_t q2 = get32(rec(kBAR, b), fbar::SOM2);
+  if (q2 <= 0) return HUGE_VAL;
+  const double a = along(rec(kSOM, q2), d);
+  return a == a ? a : HUGE_VAL;
+}
+
+void forget_chain(LineChainIndex::Data& ix, size_t c) {
+  Chain& ch = ix.chains[c];
+  const int32_t self = static_cast<int32_t>(c) + 1;
+  for (size_t j = 0; j < ch.bars.size(); ++j) {
+    const Kept& k = ch.bars[j];
+    ix.bar_chain[static_cast<size_t>(k.bar)] = 0;
+    if (k.end > 0 && ix.point_chain[ch.dir][static_cast<size_t>(k.end)] == self)
+      ix.point_chain[ch.dir][static_cast<size_t>(k.end)] = 0;
+  }
+  ch.bars.clear();
+}
+
+void forget_all(LineChainIndex::Data& ix) {
+  for (Chain& ch : ix.chains)
+    for (size_t j = 0; j < ch.bars.size(); ++j)
+      if (ch.bars[j].end > 0) ix.point_chain[ch.dir][static_cast<size_t>(ch.bars[j].end)] = 0;
+  for (size_t c = 0; c < ix.chains.size(); ++c) forget_chain(ix, c);
+}
+
+// Point q's position along direction d has changed, or the bars ending at
+// it are to end elsewhere: the chains whose kept bars end at it are dropped.
+void point_changed(LineChainIndex::Data& ix, int32_t q, int32_t d) {
+  if (q < 1 || static_cast<size_t>(q) >= ix.point_chain[d].size()) return;
+  const int32_t c = ix.point_chain[d][static_cast<size_t>(q)];
+  if (c > 0) forget_chain(ix, static_cast<size_t>(c - 1));
+  if (c < 0) forget_all(ix);
+}
+
+// Point numbers the index may follow: those of the point table when the
+// index began, whose records nothing else overlaps.
+bool point_in_table(const LineChainIndex::Data& ix, int32_t q) {
+  return q >= 1 && static_cast<size_t>(q) < ix.point_chain[0].size();
+}
+
+void keep_end(LineChainIndex::Data& ix, size_t c, int32_t q) {
+  if (q <= 0) return;
+  int32_t& v = ix.point_chain[ix.chains[c].dir][static_cast<size_t>(q)];
+  const int32_t self = static_cast<int32_t>(c) + 1;
+  v = v == 0 || v == self ? self : -1;
+}
+
+void keep_bar(LineChainIndex::Data& ix, size_t c, int32_t b) {
+  if (ix.bar_chain.size() <= static_cast<size_t>(b))
+    ix.bar_chain.resize(std::max(2 * ix.bar_chain.size(), static_cast<size_t>(count(kBAR)) + 101), 0);
+  ix.bar_chain[static_cast<size_t>(b)] = static_cast<int32_t>(c) + 1;
+}
+
+// The chain of line l of direction d, its kept bars dropped when the line's
+// head is no longer their first.
+size_t chain_of(LineChainIndex::Data& ix, const FaceState& st, int32_t d, int32_t l) {
+  std::vector<int32_t>& slots = ix.line_chain[d];
+  const bool slot = l >= 0 && static_cast<size_t>(l) < slots.size();
+  size_t c = 0;
+  if (slot && slots[static_cast<size_t>(l)] > 0) {
+    c = static_cast<size_t>(slots[static_cast<size_t>(l)] - 1);
+  } else {
+    while (c < ix.chains.size() && (ix.chains[c].dir != d || ix.chains[c].line != l)) ++c;
+    if (c == ix.chains.size()) {
+      ix.chains.emplace_back();
+      ix.chains.back().dir = d, ix.chains.back().line = l;
+    }
+    if (slot) slots[static_cast<size_t>(l)] = static_cast<int32_t>(c) + 1;
+  }
+  Chain& ch = ix.chains[c];
+  if (!ch.bars.empty() && ch.bars[0].bar != get32(line(st, d, l), fon::FBAR)) forget_chain(ix, c);
+  return c;
+}
+
+// Position in chain c of the bar the walk from the line's head stops at for
+// a point at `at` (the chain kept as far as that bar); -1 when the walk
+// leaves the chain or the guard ends it; -2 when the index turns off.
+int64_t stop_in_chain(LineChainIndex::Data& ix, const FaceState& st, size_t c, double at, int32_t nb) {
+  Chain& ch = ix.chains[c];
+  // The first kept bar whose reach the point is not beyond: the reaches
+  // rise along the chain.
+  size_t lo = 0, hi = ch.bars.size();
+  while (lo < hi) {
+    const size_t mid = lo + (hi - lo) / 2;
+    if (at > ch.bars[mid].reach)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  if (lo < ch.bars.size()) return static_cast<int64_t>(lo);
+  int32_t b = ch.bars.empty() ? get32(line(st, ch.dir, ch.line), fon::FBAR)
+                              : get32(rec(kBAR, ch.bars.back().bar), fbar::BANX);
+  for (int64_t guard = static_cast<int64_t>(ch.bars.size()); b >= 1 && b <= nb && guard <= nb; ++guard) {
+    const unsigned char* br = rec(kBAR, b);
+    const int32_t q2 = get32(br, fbar::SOM2);
+    const bool shared = static_cast<size_t>(b) < ix.bar_chain.size() && ix.bar_chain[static_cast<size_t>(b)] != 0;
+    if (shared || (q2 > 0 && !point_in_table(ix, q2))) {
+      ix.off = true;
+      return -2;
+    }
+    const double k = bar_key(b, ch.dir);
+    keep_bar(ix, c, b);
+    keep_end(ix, c, q2);
+    ch.bars.insert(ch.bars.size(), {b, q2, k, ch.bars.empty() ? k : std::max(ch.bars.back().reach, k)});
+    if (!(at > k)) return guard;
+    b = get32(br, fbar::BANX);
+  }
+  return -1;
+}
+
+// Bar j of chain c now ends at p and is followed by the new bar n, which
+// ends where it ended.
+void chain_split(LineChainIndex::Data& ix, size_t c, size_t j, int32_t n, int32_t p) {
+  Chain& ch = ix.chains[c];
+  const Kept split = ch.bars[j];
+  ch.bars.insert(j + 1, {n, split.end, bar_key(n, ch.dir), 0.0});
+  ch.bars[j].end = p;
+  ch.bars[j].key = bar_key(split.bar, ch.dir);
+  keep_bar(ix, c, n);
+  keep_end(ix, c, p);
+  for (size_t k = j; k < ch.bars.size(); ++k) {
+    const double r = k == 0 ? ch.bars[0].key : std::max(ch.bars[k - 1].reach, ch.bars[k].key);
+    if (k > j + 1 && r == ch.bars[k].reach) break;
+    ch.bars[k].reach = r;
+  }
+}
+
 // Merges point p into q: every bar end at p moves to q.
 void merge_into(int32_t p, int32_t q, bool upper) {
+  LineChainIndex::Data* ix = line_index();
+  double before[2] = {0.0, 0.0};
+  if (ix) {
+    for (int32_t d = 0; d < 2; ++d) point_changed(*ix, p, d);
+    for (int32_t d = 0; d < 2; ++d) before[d] = along(rec(kSOM, q), d);
+  }
   unsigned char* a = rec(kSOM, p);
   unsigned char* b = rec(kSOM, q);
   putd(b, som::SDU, 0.5 * (getd(b, som::SDU) + getd(a, som::SDU)));
@@ -60,6 +262,9 @@ void merge_into(int32_t p, int32_t q, bool upper) {
     if (su == 0.0 || su == 1.0) put16(b, som::SIU, get16(a, som::SIU)), putd(b, som::SWU, su);
     if (sv == 0.0 || sv == 1.0) put16(b, som::SIV, get16(a, som::SIV)), putd(b, som::SWV, sv);
   }
+  if (ix)
+    for (int32_t d = 0; d < 2; ++d)
+      if (!same_bits(before[d], along(rec(kSOM, q), d))) point_changed(*ix, q, d);
   const int32_t nb = count(kBAR);
   for (int32_t k = 1; k <= nb; ++k) {
     unsigned char* r = rec(kBAR, k);
@@ -71,15 +276,97 @@ void merge_into(int32_t p, int32_t q, bool upper) {
 
 }  // namespace
 
-int32_t ysyfa6(int32_t* point, const int32_t* direction, const int32_t* line_no, const double* tol, int32_t* status) {
-  *status = 0;
+LineChainIndex::LineChainIndex() {
+  if (!g_line_index) data_ = g_line_index = new (std::nothrow) Data;
+}
+
+LineChainIndex::~LineChainIndex() {
+  if (data_ && g_line_index == data_) g_line_index = nullptr;
+  delete data_;
+}
+
+namespace {
+
+int32_t insertion_failed(int32_t step, int32_t code, int32_t* status) {
+  *status = code;
+  trace_icod(step, "YSYFA6  ", code + 1000 * step);
+  return 0;
+}
+
+// The index ready for an insertion of point p onto a line of direction d;
+// null when it cannot follow it (or its own memory runs short: the
+// insertions then walk from the head).
+LineChainIndex::Data* index_for(LineChainIndex::Data& ix, const FaceState& st, int32_t p, int32_t d) {
+  if (!ix.ready) {
+    ix.ready = true;
+    try {
+      for (auto& v : ix.point_chain) v.assign(static_cast<size_t>(std::max(count(kSOM), 0)) + 1, 0);
+      ix.line_chain[0].assign(static_cast<size_t>(std::max(st.niu, 0)) + 1, 0);
+      ix.line_chain[1].assign(static_cast<size_t>(std::max(st.niv, 0)) + 1, 0);
+    } catch (const std::bad_alloc&) {
+      ix.off = true;
+    }
+  }
+  if ((d != 0 && d != 1) || !point_in_table(ix, p)) ix.off = true;
+  return ix.off ? nullptr : &ix;
+}
+
+// Position in its chain of the bar the walk of line l from its head stops
+// at (-1: the walk leaves the chain), with the chain; false when the index
+// turns off.
+bool kept_stop(LineChainIndex::Data& ix, const FaceState& st, int32_t d, int32_t l, double at, int32_t nb,
+               size_t* chain, int64_t* pos) {
+  try {
+    *chain = chain_of(ix, st, d, l);
+    *pos = stop_in_chain(ix, st, *chain, at, nb);
+  } catch (const std::bad_alloc&) {
+    ix.off = true, *pos = -2;
+  }
+  return *pos != -2;
+}
+
+// Point p goes where the walk stopped, at bar b (record br): nothing when
+// it is already an end of b; else merged into b's second point or first
+// point when close to it; else b is split at p and split(n) is told the new
+// bar n.
+template <class Split>
+[[gnu::always_inline]] inline int32_t onto_bar(int32_t* point, int32_t b, const unsigned char* br, int32_t d,
+                                               double tol, int32_t* status, Split split) {
   FaceState& st = face_state();
-  const int32_t p = *point, d = *direction, l = *line_no;
-  auto fail = [&](int32_t step, int32_t code) {
-    *status = code;
-    trace_icod(step, "YSYFA6  ", code + 1000 * step);
+  const int32_t p = *point;
+  const int32_t q2 = get32(br, fbar::SOM2), q1 = get32(br, fbar::SOM1);
+  if (q2 == p || q1 == p) return 0;
+  if (q2 > 0 && close_points(p, q2, d, tol)) {
+    merge_into(p, q2, true);
+    *point = q2;
     return 0;
-  };
+  }
+  if (q1 > 0 && close_points(p, q1, d, tol)) {
+    merge_into(p, q1, false);
+    *point = q1;
+    return 0;
+  }
+  const int32_t n = append(st, kBAR, 100);
+  if (n == 0) return insertion_failed(2, 36, status);
+  unsigned char* r = rec(kBAR, b);
+  unsigned char* nr = rec(kBAR, n);
+  put16(nr, fbar::TYP, get16(r, fbar::TYP));
+  put16(nr, fbar::NAR, get16(r, fbar::NAR));
+  put32(nr, fbar::BANX, get32(r, fbar::BANX));
+  put32(nr, fbar::SOM1, p);
+  put32(nr, fbar::SOM2, q2);
+  put32(r, fbar::BANX, n);
+  put32(r, fbar::SOM2, p);
+  split(n);
+  return 0;
+}
+
+// Puts point p onto line l of direction d (its coordinate across the line
+// set to the line's), walking the line's chain from its head.
+[[gnu::always_inline]] inline int32_t walk_insert(int32_t* point, int32_t d, int32_t l, double tol,
+                                                  int32_t* status) {
+  FaceState& st = face_state();
+  const int32_t p = *point;
   {
     unsigned char* r = rec(kSOM, p);
     if (d == 0)
@@ -89,38 +376,64 @@ int32_t ysyfa6(int32_t* point, const int32_t* direction, const int32_t* line_no,
   }
   const double at = along(rec(kSOM, p), d);
   const int32_t nb = count(kBAR);
+  // The walk stops at the first bar whose second point is of no number or
+  // not before p along the line.
   for (int32_t b = get32(line(st, d, l), fon::FBAR), guard = 0; b >= 1 && b <= nb && guard <= nb; ++guard) {
-    unsigned char* br = rec(kBAR, b);
-    const int32_t q2 = get32(br, fbar::SOM2), q1 = get32(br, fbar::SOM1);
+    const unsigned char* br = rec(kBAR, b);
+    const int32_t q2 = get32(br, fbar::SOM2);
     if (q2 > 0 && at > along(rec(kSOM, q2), d)) {
       b = get32(br, fbar::BANX);
       continue;
     }
-    if (q2 == p || q1 == p) return 0;
-    if (q2 > 0 && close_points(p, q2, d, *tol)) {
-      merge_into(p, q2, true);
-      *point = q2;
-      return 0;
-    }
-    if (q1 > 0 && close_points(p, q1, d, *tol)) {
-      merge_into(p, q1, false);
-      *point = q1;
-      return 0;
-    }
-    const int32_t n = append(st, kBAR, 100);
-    if (n == 0) return fail(2, 36);
-    br = rec(kBAR, b);
-    unsigned char* nr = rec(kBAR, n);
-    put16(nr, fbar::TYP, get16(br, fbar::TYP));
-    put16(nr, fbar::NAR, get16(br, fbar::NAR));
-    put32(nr, fbar::BANX, get32(br, fbar::BANX));
-    put32(nr, fbar::SOM1, p);
-    put32(nr, fbar::SOM2, q2);
-    put32(br, fbar::BANX, n);
-    put32(br, fbar::SOM2, p);
-    return 0;
+    return onto_bar(point, b, br, d, tol, status, [](int32_t) {});
   }
-  return fail(1, 27);
+  return insertion_failed(1, 27, status);
+}
+
+// The same with the index: the bar the walk stops at found in the line's
+// kept chain, and the chain kept up to date.
+[[gnu::noinline]] int32_t kept_insert(LineChainIndex::Data& ix, int32_t* point, int32_t d, int32_t l, double tol,
+                                      int32_t* status) {
+  FaceState& st = face_state();
+  const int32_t p = *point;
+  if (!index_for(ix, st, p, d)) return walk_insert(point, d, l, tol, status);
+  {
+    unsigned char* r = rec(kSOM, p);
+    const double before = along(r, 1 - d);
+    if (d == 0)
+      put16(r, som::SIU, static_cast<int16_t>(l)), putd(r, som::SWU, 0.0);
+    else
+      put16(r, som::SIV, static_cast<int16_t>(l)), putd(r, som::SWV, 0.0);
+    if (!same_bits(before, along(r, 1 - d))) point_changed(ix, p, 1 - d);
+  }
+  const double at = along(rec(kSOM, p), d);
+  const int32_t nb = count(kBAR);
+  size_t chain = 0;
+  int64_t pos = 0;
+  // The index turned off: the walk from the head, which sets p's
+  // coordinate across the line again to the same.
+  if (!kept_stop(ix, st, d, l, at, nb, &chain, &pos)) return walk_insert(point, d, l, tol, status);
+  if (pos < 0) return insertion_failed(1, 27, status);
+  const int32_t b = ix.chains[chain].bars[static_cast<size_t>(pos)].bar;
+  const unsigned char* br = rec(kBAR, b);
+  const int32_t q1 = get32(br, fbar::SOM1);
+  if (q1 > 0 && q1 != p && !point_in_table(ix, q1)) ix.off = true;
+  return onto_bar(point, b, br, d, tol, status, [&](int32_t n) {
+    if (ix.off) return;
+    try {
+      chain_split(ix, chain, static_cast<size_t>(pos), n, p);
+    } catch (const std::bad_alloc&) {
+      ix.off = true;
+    }
+  });
+}
+
+}  // namespace
+
+int32_t ysyfa6(int32_t* point, const int32_t* direction, const int32_t* line_no, const double* tol, int32_t* status) {
+  *status = 0;
+  if (LineChainIndex::Data* ix = line_index()) return kept_insert(*ix, point, *direction, *line_no, *tol, status);
+  return walk_insert(point, *direction, *line_no, *tol, status);
 }
 
 int32_t ysyfa3(const int32_t* mode, const int32_t* /*ifjele*/, const int32_t* support, const int32_t* type,

@@ -507,16 +507,22 @@ int32_t ysyrg4(const int32_t* faces, const int32_t* counts, const double* tolera
       FaceState& st = face_state();
       // With one face for both sides, the points made for either side.
       const int32_t from = nside == 1 && faces[1] == faces[0] ? std::min(counts[0], counts[1]) : counts[k];
-      for (int32_t p = from + 1; p <= count(st, kSOM) && !step; ++p) {
-        double x[3];
-        for (int c = 0; c < 3; ++c) x[c] = getd(rec(kSOM, p), som::XYZ + 8 * c);
-        int32_t q = p;
-        if (ysyf13(&q, &e, status), *status != 0) {
-          step = 1;
-        } else if (q != p && q >= 1 && q <= count(st, kSOM)) {
-          unsigned char* r = rec(kSOM, q);
-          for (int c = 0; c < 3; ++c) putd(r, som::XYZ + 8 * c, x[c]);
-          put16(r, som::INI, 1);
+      // Only the insertions onto the grid lines change the face's points and
+      // bars in this loop (and the xyz and flags written here), so they may
+      // keep the lines' chains between points.
+      {
+        LineChainIndex chains;
+        for (int32_t p = from + 1; p <= count(st, kSOM) && !step; ++p) {
+          double x[3];
+          for (int c = 0; c < 3; ++c) x[c] = getd(rec(kSOM, p), som::XYZ + 8 * c);
+          int32_t q = p;
+          if (ysyf13(&q, &e, status), *status != 0) {
+            step = 1;
+          } else if (q != p && q >= 1 && q <= count(st, kSOM)) {
+            unsigned char* r = rec(kSOM, q);
+            for (int c = 0; c < 3; ++c) putd(r, som::XYZ + 8 * c, x[c]);
+            put16(r, som::INI, 1);
+          }
         }
       }
       int32_t st2 = 0;

@@ -185,4 +185,28 @@ void trace_icod(int32_t step, const char* name8, int32_t code);
 // The 20-character trace "ICOD =" step ";".
 void trace_icod20(int32_t step, int32_t code);
 
+// While one lives, the grid-line insertions of the current face (ysyfa6)
+// keep each iso-line's chain of bars as far as they walked it, with the
+// positions of the bars' second points along the line and their running
+// largest, so that an insertion finds by bisection the bar the walk from
+// the line's head would stop at. Only ysyfa6, its merges and writes of the
+// points' xyz and initialisation flag may change the face's points and bars
+// while one lives: every change of a kept bar or of the position of a kept
+// point is seen where it is made and drops the chains it touches, and a
+// chain that meets a bar another chain holds or a point number outside the
+// point table, or the index's own memory running short, turns the index
+// off for the rest of its life (the insertions then walk from the head).
+// One at a time: an index made while another lives stays idle.
+class LineChainIndex {
+ public:
+  LineChainIndex();
+  ~LineChainIndex();
+  LineChainIndex(const LineChainIndex&) = delete;
+  LineChainIndex& operator=(const LineChainIndex&) = delete;
+  struct Data;
+
+ private:
+  Data* data_ = nullptr;
+};
+
 }  // namespace kov::tess
