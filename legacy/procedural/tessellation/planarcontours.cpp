@@ -261,7 +261,7 @@ alignas(64) double g_join_base[2];
 
 }  // namespace
 
-void scatr_full_reading(bool on) { g_cutting.full_reading = on; }
+void kov::tess::read_all_ear_entries(bool on) { g_cutting.full_reading = on; }
 
 int32_t phcont(const unsigned char* list, const int32_t* n, const unsigned char* bars, const int32_t* /*unused*/,
                unsigned char* chain, const int32_t* capacity, int32_t* status) {

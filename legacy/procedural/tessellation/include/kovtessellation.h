@@ -272,11 +272,6 @@ KOV_API int32_t scatr0(double* dr, void* dh, int32_t* index, int32_t* handle, in
                        const int32_t* subvol, int32_t* last, int32_t* count, int32_t* status);
 KOV_API int32_t scatr1(double* dr, void* dh, int32_t* index, int32_t* handle, int32_t* capacity, int32_t* face,
                        const int32_t* subvol, int32_t* last, int32_t* count, int32_t* tables, int32_t* status);
-// Whether the ear cutting of planar faces tests every ear against all the
-// entries of the polygon (true) instead of those its tree finds near the
-// ear (false, as it starts). Both give the same triangles, bars, statuses
-// and traces; the full reading is there to check that.
-KOV_API void scatr_full_reading(bool on);
 // Chains of the face's domains and the ear-cutting kernel; state in 0 start,
 // 1 resume; out 0 done, 1 suspended (the triangulation table needs room),
 // -1 failed (smaller tolerances may help), -2 failed, 36 no table.
