@@ -82,11 +82,17 @@ struct EarRegion {
   bool clear_of(double u0, double u1, double v0, double v1) const {
     if (u1 < lo_u || u0 > hi_u || v1 < lo_v || v0 > hi_v) return true;
     if (!sides) return false;
-    const double margin = 1e-9 * (std::max(std::fabs(u0), std::fabs(u1)) + std::max(std::fabs(v0), std::fabs(v1)));
+    // The margin is not negative, so a distance not below the reach is not
+    // below the reach less the margin either: the margin is worked out only
+    // for a side the box may lie beyond.
     for (int k = 0; k < 3; ++k) {
       // The corner of the box farthest to the inner side of side k.
       const double d = nu[k] * (nu[k] > 0.0 ? u1 : u0) + nv[k] * (nv[k] > 0.0 ? v1 : v0) + c[k];
-      if (d < reach[k] - margin) return true;
+      if (d < reach[k]) {
+        const double margin =
+            1e-9 * (std::max(std::fabs(u0), std::fabs(u1)) + std::max(std::fabs(v0), std::fabs(v1)));
+        if (d < reach[k] - margin) return true;
+      }
     }
     return false;
   }
@@ -95,9 +101,10 @@ struct EarRegion {
 // Whether B is an ear tip of the polygon at A, B, C (projected points).
 // `each(region, visit)` calls visit with (u, v, vertex number) for the
 // entries of the polygon in their order around it; it may leave out the
-// entries of any box the region is clear of. The emptiness test is made
-// with four entries or more. A vertex number equal to one of the ear's
-// corners never blocks it.
+// entries of any box the region is clear of, and stop at an entry for which
+// visit answers false: the ear is blocked and no later entry changes
+// anything. The emptiness test is made with four entries or more. A vertex
+// number equal to one of the ear's corners never blocks it.
 template <class Each>
 bool ear_tip(const double* a, const double* b, const double* c, int32_t va, int32_t vb, int32_t vc, int32_t entries,
              EarTolerances& t, Each&& each) {
@@ -126,16 +133,17 @@ bool ear_tip(const double* a, const double* b, const double* c, int32_t va, int3
   region.side(2, c[0], c[1], cau, cav, lca, t.sign, outside);
   bool ear = true;
   each(region, [&](double pu, double pv, int32_t vp) {
-    if (!ear || pu < lo_u || pu > hi_u || pv < lo_v || pv > hi_v) return;
+    if (!ear || pu < lo_u || pu > hi_u || pv < lo_v || pv > hi_v) return ear;
     const double d[3] = {t.sign * cross2(abu, abv, pu - a[0], pv - a[1]) / lab,
                          t.sign * cross2(bcu, bcv, pu - b[0], pv - b[1]) / lbc,
                          t.sign * cross2(cau, cav, pu - c[0], pv - c[1]) / lca};
     for (double dk : d)
       if (!(dk > -t.H || std::fabs(dk) < t.E)) {
         *t.suggested_height = std::min(*t.suggested_height, std::fabs(dk));
-        return;
+        return true;
       }
     if (vp != va && vp != vb && vp != vc) ear = false;
+    return ear;
   });
   return ear;
 }

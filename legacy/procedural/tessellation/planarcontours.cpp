@@ -131,85 +131,109 @@ class BarIndex {
   int bits_ = 4;
 };
 
-// The entries of a working polygon (0 to n-1 in their order around it) as a
-// two-dimensional tree over their projected points. Every node keeps the box
-// of its entries and how many of them are still in the polygon, so that the
-// entries near an ear are found without reading all the others. An entry
-// with an undefined coordinate is left out: it lies in no box.
+// The entries of a working polygon (0 to n-1 in their order around it) in
+// a tree of runs along the polygon: a leaf holds eight consecutive entries,
+// a node the runs of its two children, and every node keeps the box of its
+// entries still in the polygon and how many they are. Runs along a boundary
+// have small boxes, the tree is built in one pass over the entries, and a
+// walk that reads the left child first meets the entries in their order.
+// An entry with an undefined coordinate is left out: it lies in no box.
 class EntryTree {
  public:
   void build(const double* u, const double* v, int32_t n) {
-    u_ = u, v_ = v;
-    nodes_.clear();
-    order_.clear();
-    leaf_.assign(static_cast<size_t>(n), -1);
+    u_ = u, v_ = v, n_ = n;
+    leaves_ = 1;
+    while (static_cast<int64_t>(leaves_) * kLeaf < n) leaves_ *= 2;
+    nodes_.assign(2 * static_cast<size_t>(leaves_), Node{});
     live_.assign(static_cast<size_t>(n), 0);
     for (int32_t e = 0; e < n; ++e)
-      if (!std::isnan(u[e]) && !std::isnan(v[e])) order_.push_back(e), live_[e] = 1;
-    nodes_.reserve(4 * (order_.size() / kLeaf + 1));
-    if (!order_.empty()) make(0, static_cast<int32_t>(order_.size()), -1);
+      if (!std::isnan(u[e]) && !std::isnan(v[e])) live_[e] = 1;
+    for (int32_t j = 0; j < leaves_; ++j) fit_leaf(leaves_ + j);
+    for (int32_t k = leaves_ - 1; k >= 1; --k) fit_node(k);
   }
+  // Takes entry e out and shrinks the boxes of the nodes above it to the
+  // entries left in them.
   void remove(int32_t e) {
     if (!live_[e]) return;
     live_[e] = 0;
-    for (int32_t k = leaf_[e]; k >= 0; k = nodes_[k].parent) --nodes_[k].alive;
+    int32_t k = leaves_ + e / kLeaf;
+    fit_leaf(k);
+    for (k /= 2; k >= 1; k /= 2) fit_node(k);
   }
-  // The entries still in the polygon except those in boxes of the tree
-  // that the region is clear of, in increasing order (their order around
-  // the polygon).
-  void near(const EarRegion& region, std::vector<int32_t>& out) {
-    out.clear();
-    if (nodes_.empty()) return;
-    stack_.assign(1, 0);
-    while (!stack_.empty()) {
-      const Node& k = nodes_[stack_.back()];
-      stack_.pop_back();
-      if (k.alive == 0 || region.clear_of(k.lo_u, k.hi_u, k.lo_v, k.hi_v)) continue;
-      if (k.left < 0) {
-        for (int32_t q = k.first; q < k.last; ++q) {
-          const int32_t e = order_[q];
-          if (live_[e] && !region.clear_of(u_[e], u_[e], v_[e], v_[e])) out.push_back(e);
-        }
+  // Whether entry e is still in the polygon (and has both coordinates).
+  bool holds(int32_t e) const { return live_[e] != 0; }
+  // Calls visit(e) for the entries still in the polygon except those in
+  // boxes of the tree that the region is clear of, in increasing order
+  // (their order around the polygon), until visit answers false. The nodes
+  // above the three entries of the ear's corners are entered without
+  // testing their boxes: the corners lie in the region, and an entry read
+  // from a box the region is clear of changes nothing anyway.
+  template <class Visit>
+  void near(const EarRegion& region, const int32_t (&corners)[3], Visit&& visit) const {
+    uint32_t corner_leaf[3];
+    for (int q = 0; q < 3; ++q) corner_leaf[q] = static_cast<uint32_t>(leaves_ + corners[q] / kLeaf);
+    const int leaf_bits = __builtin_clz(static_cast<uint32_t>(leaves_));
+    auto above_corner = [&](int32_t k) {
+      const int shift = __builtin_clz(static_cast<uint32_t>(k)) - leaf_bits;
+      for (uint32_t l : corner_leaf)
+        if ((l >> shift) == static_cast<uint32_t>(k)) return true;
+      return false;
+    };
+    int32_t stack[2 * 16 + 2], top = 0;
+    stack[top++] = 1;
+    while (top > 0) {
+      const int32_t k = stack[--top];
+      const Node& node = nodes_[k];
+      if (node.alive == 0 ||
+          (!above_corner(k) && region.clear_of(node.lo_u, node.hi_u, node.lo_v, node.hi_v)))
+        continue;
+      if (k >= leaves_) {
+        const int32_t first = (k - leaves_) * kLeaf, last = std::min(first + kLeaf, n_);
+        for (int32_t e = first; e < last; ++e)
+          if (live_[e] && !region.clear_of(u_[e], u_[e], v_[e], v_[e]) && !visit(e)) return;
       } else {
-        stack_.push_back(k.left);
-        stack_.push_back(k.right);
+        stack[top++] = 2 * k + 1;
+        stack[top++] = 2 * k;
       }
     }
-    std::sort(out.begin(), out.end());
   }
 
  private:
   static constexpr int32_t kLeaf = 8;
   struct Node {
-    double lo_u, hi_u, lo_v, hi_v;
-    int32_t first, last, left, right, parent, alive;
+    double lo_u = 0.0, hi_u = 0.0, lo_v = 0.0, hi_v = 0.0;
+    int32_t alive = 0;
   };
-  int32_t make(int32_t first, int32_t last, int32_t parent) {
-    const int32_t k = static_cast<int32_t>(nodes_.size());
-    Node n{u_[order_[first]], u_[order_[first]], v_[order_[first]], v_[order_[first]], first, last, -1, -1, parent,
-           last - first};
-    for (int32_t q = first; q < last; ++q) {
-      const int32_t e = order_[q];
-      n.lo_u = std::min(n.lo_u, u_[e]), n.hi_u = std::max(n.hi_u, u_[e]);
-      n.lo_v = std::min(n.lo_v, v_[e]), n.hi_v = std::max(n.hi_v, v_[e]);
+  void fit_leaf(int32_t k) {
+    Node node;
+    const int32_t first = (k - leaves_) * kLeaf, last = std::min(first + kLeaf, n_);
+    for (int32_t e = first; e < last; ++e) {
+      if (!live_[e]) continue;
+      if (node.alive++ == 0) {
+        node.lo_u = node.hi_u = u_[e], node.lo_v = node.hi_v = v_[e];
+      } else {
+        node.lo_u = std::min(node.lo_u, u_[e]), node.hi_u = std::max(node.hi_u, u_[e]);
+        node.lo_v = std::min(node.lo_v, v_[e]), node.hi_v = std::max(node.hi_v, v_[e]);
+      }
     }
-    nodes_.push_back(n);
-    if (last - first <= kLeaf) {
-      for (int32_t q = first; q < last; ++q) leaf_[order_[q]] = k;
-      return k;
+    nodes_[k] = node;
+  }
+  void fit_node(int32_t k) {
+    const Node& l = nodes_[2 * k];
+    const Node& r = nodes_[2 * k + 1];
+    if (l.alive == 0 || r.alive == 0) {
+      nodes_[k] = l.alive == 0 ? r : l;
+      return;
     }
-    const double* c = n.hi_u - n.lo_u >= n.hi_v - n.lo_v ? u_ : v_;
-    const int32_t mid = first + (last - first) / 2;
-    std::nth_element(order_.begin() + first, order_.begin() + mid, order_.begin() + last,
-                     [c](int32_t a, int32_t b) { return c[a] < c[b] || (c[a] == c[b] && a < b); });
-    const int32_t left = make(first, mid, k), right = make(mid, last, k);
-    nodes_[k].left = left, nodes_[k].right = right;
-    return k;
+    Node& node = nodes_[k];
+    node.lo_u = std::min(l.lo_u, r.lo_u), node.hi_u = std::max(l.hi_u, r.hi_u);
+    node.lo_v = std::min(l.lo_v, r.lo_v), node.hi_v = std::max(l.hi_v, r.hi_v);
+    node.alive = l.alive + r.alive;
   }
   const double* u_ = nullptr;
   const double* v_ = nullptr;
+  int32_t n_ = 0, leaves_ = 1;
   std::vector<Node> nodes_;
-  std::vector<int32_t> order_, leaf_, stack_;
   std::vector<char> live_;
 };
 
@@ -217,10 +241,11 @@ class EntryTree {
 // while refused), bar, projected point and neighbours around the polygon,
 // with the indexes above. Static like the rest of the kernel's state.
 struct Cutting {
-  std::vector<int32_t> vertex, bar, next, prev, near;
+  std::vector<int32_t> vertex, bar, next, prev;
   std::vector<double> u, v;
   EntryTree tree;
   BarIndex bars;
+  bool full_reading = false;
 };
 Cutting g_cutting;
 
@@ -235,6 +260,8 @@ Kernel g_kernel;
 alignas(64) double g_join_base[2];
 
 }  // namespace
+
+void kov::tess::read_all_ear_entries(bool on) { g_cutting.full_reading = on; }
 
 int32_t phcont(const unsigned char* list, const int32_t* n, const unsigned char* bars, const int32_t* /*unused*/,
                unsigned char* chain, const int32_t* capacity, int32_t* status) {
@@ -509,8 +536,13 @@ int32_t trian0(const double* xyz, const int32_t* nverts, const unsigned char* /*
           const double pa[2] = {ring.u[ea], ring.v[ea]}, pb[2] = {ring.u[eb], ring.v[eb]},
                        pc[2] = {ring.u[ec], ring.v[ec]};
           const bool ear = ear_tip(pa, pb, pc, va, vb, vc, n, tol, [&](const EarRegion& region, auto&& visit) {
-            ring.tree.near(region, ring.near);
-            for (int32_t e : ring.near) visit(ring.u[e], ring.v[e], std::abs(ring.vertex[e]));
+            auto entry = [&](int32_t e) { return visit(ring.u[e], ring.v[e], std::abs(ring.vertex[e])); };
+            if (!ring.full_reading) {
+              ring.tree.near(region, {ea, eb, ec}, entry);
+              return;
+            }
+            for (int32_t e = 0; e < static_cast<int32_t>(size); ++e)
+              if (ring.tree.holds(e)) entry(e);
           });
           if (!ear) {
             ring.vertex[eb] = -vb;

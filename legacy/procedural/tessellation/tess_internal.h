@@ -209,4 +209,10 @@ class LineChainIndex {
   Data* data_ = nullptr;
 };
 
+// Whether the ear cutting of planar faces tests every ear against all the
+// entries of the polygon (true) instead of those its tree finds near the
+// ear (false, as it starts). Both give the same triangles, bars, statuses
+// and traces; the full reading is there for the tests to check that.
+void read_all_ear_entries(bool on);
+
 }  // namespace kov::tess
