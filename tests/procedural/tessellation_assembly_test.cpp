@@ -446,15 +446,22 @@ TEST_F(AssembledCube, LongPinchedContoursSplitWhereAWalkRoundTheRingFindsThePinc
   // enough to be searched through its end map), with the ends of pieces of
   // other sides merged into the end of one piece of side c-d, so that the
   // ring passes two or three times through that vertex: the split is where
-  // a walk round the ring from its first bar first finds it.
+  // a walk round the ring from its first bar first finds it, whether the
+  // ring is searched through sorted pairs or through its vertices' groups.
   struct Case {
     int m;                                // pieces per side
     std::vector<std::pair<int, int>> to;  // (side 0, 1 or 3; piece) merged into the end of piece `into` of side 2
     int into;
   };
   const Case cases[] = {
-      {5, {{0, 0}}, 2},          {5, {{0, 3}}, 0},          {6, {{1, 2}}, 3},
-      {6, {{3, 1}}, 4},          {9, {{0, 4}, {1, 6}}, 1},
+      // Rings searched through sorted pairs (up to 64 bars).
+      {5, {{0, 0}}, 2},
+      {6, {{1, 2}}, 3},
+      {9, {{0, 4}, {1, 6}}, 1},
+      // Rings searched through the groups of their vertices.
+      {17, {{0, 3}}, 0},
+      {17, {{3, 1}}, 15},
+      {18, {{0, 9}, {1, 12}}, 2},
   };
   bool first = true;
   for (const Case& c : cases) {

@@ -52,8 +52,11 @@ int32_t end_flag(int32_t h, double t, double length) {
 
 bool ends_differ_from(int32_t h, int32_t a) { return bw(h, bar::ICSOM1) != a && bw(h, bar::ICSOM2) != a; }
 
-// Rings of more bars than this are searched through their end map.
+// Rings of more bars than this are searched through their end map: sorted
+// pairs up to kSortedRing bars (they stay in the first cache level), the
+// vertices' groups beyond.
 constexpr int32_t kShortRing = 16;
+constexpr int32_t kSortedRing = 64;
 
 // A long closed ring's bars in order, each bar's position on it, and for
 // every end vertex the positions of the bars ending there in increasing
@@ -75,12 +78,14 @@ class RingEnds {
       ends_.push_back(bw(b, bar::ICSOM2));
       position_[static_cast<std::size_t>(b)] = i;
     }
-    // End vertices that are no point numbers (a damaged ring) are looked
-    // up by sorted pairs instead.
+    // A ring of up to kSortedRing bars, or one whose end vertices are no
+    // point numbers (a damaged ring), is looked up by sorted pairs instead.
     sorted_.clear();
-    if (!ends_at_.group(
-            n, 4 * (nbars() + n) + 1024, [&](int32_t i) { return ends_[static_cast<std::size_t>(i)]; },
-            [](int32_t i) { return i; })) {
+    const bool grouped = n > kSortedRing &&
+                         ends_at_.group(
+                             n, 4 * (nbars() + n) + 1024,
+                             [&](int32_t i) { return ends_[static_cast<std::size_t>(i)]; }, [](int32_t i) { return i; });
+    if (!grouped) {
       for (int32_t i = 0; i < n; ++i) sorted_.push_back({ends_[static_cast<std::size_t>(i)], i});
       std::sort(sorted_.begin(), sorted_.end());
     }

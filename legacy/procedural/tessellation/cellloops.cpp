@@ -111,13 +111,15 @@ class EntryMap {
       if (left_of(list[k], c)) s_.entries.push_back({entry(list[k], 1), k});
       if (right_of(list[k], c)) s_.entries.push_back({entry(list[k], 2), k});
     }
-    // Each point's entries in the order of their slots, as sorting would
-    // leave them; entries at no point of the face's table (damaged bars)
-    // are found by a search over the sorted entries instead.
+    // A long list's entries grouped by point, each point's in the order of
+    // their slots as sorting would leave them; a short list's, or entries
+    // at no point of the face's table (damaged bars), sorted and searched.
     const auto& e = s_.entries;
-    sorted_ = !s_.at_point.group(
-        static_cast<int32_t>(e.size()), count(kSOM), [&](int32_t i) { return e[static_cast<size_t>(i)].point; },
-        [&](int32_t i) { return e[static_cast<size_t>(i)].slot; });
+    sorted_ = e.size() <= kSortedEntries ||
+              !s_.at_point.group(
+                  static_cast<int32_t>(e.size()), count(kSOM),
+                  [&](int32_t i) { return e[static_cast<size_t>(i)].point; },
+                  [&](int32_t i) { return e[static_cast<size_t>(i)].slot; });
     if (sorted_) std::sort(s_.entries.begin(), s_.entries.end());
   }
   // Calls f(place) for every bar of the list with an entry at an exit point
@@ -152,6 +154,9 @@ class EntryMap {
   }
 
  private:
+  // Lists of up to this many entries are sorted: they stay in the first
+  // cache level, where the tables by point would not.
+  static constexpr size_t kSortedEntries = 64;
   Storage& s_;
   bool sorted_ = false;
 };
