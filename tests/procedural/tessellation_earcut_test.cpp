@@ -20,20 +20,6 @@
 
 namespace {
 
-// Traces reported by the kernel (this definition takes the trace hook's place).
-std::vector<std::pair<int32_t, std::string>> g_traces;
-
-}  // namespace
-
-std::vector<std::pair<int32_t, std::string>>& kov::test::tess_traces() { return g_traces; }
-
-extern "C" KOV_EXPORT int32_t bftier(const int32_t* code, const char* name, int32_t len) {
-  g_traces.emplace_back(*code, std::string(name, static_cast<size_t>(len)));
-  return 0;
-}
-
-namespace {
-
 using kov::test::planar::Block;
 using kov::test::planar::Planar;
 

@@ -20,19 +20,6 @@
 
 namespace {
 
-std::vector<std::pair<int32_t, std::string>> g_traces;
-
-}  // namespace
-
-std::vector<std::pair<int32_t, std::string>>& kov::test::tess_traces() { return g_traces; }
-
-extern "C" KOV_EXPORT int32_t bftier(const int32_t* code, const char* name, int32_t len) {
-  g_traces.emplace_back(*code, std::string(name, static_cast<size_t>(len)));
-  return 0;
-}
-
-namespace {
-
 using kov::tess::testing::GridFace;
 using kov::tess::testing::GridResult;
 using kov::tess::testing::GridStep;
@@ -83,17 +70,17 @@ bool same_words(const std::vector<double>& a, const std::vector<double>& b) {
 // from the head, and with the reference walk; every table word, status,
 // point and trace agrees.
 void expect_as_walk(const GridFace& face, const std::vector<GridStep>& steps, const std::string& name) {
-  g_traces.clear();
+  kov::test::tess_traces().clear();
   const GridResult walked = kov::tess::testing::run_grid_steps_walking(face, steps);
-  const auto walked_traces = g_traces;
+  const auto walked_traces = kov::test::tess_traces();
   for (bool kept : {true, false}) {
-    g_traces.clear();
+    kov::test::tess_traces().clear();
     const GridResult got = kov::tess::testing::run_grid_steps(face, steps, kept);
     EXPECT_EQ(got.statuses, walked.statuses) << name << " kept " << kept;
     EXPECT_EQ(got.points, walked.points) << name << " kept " << kept;
     EXPECT_TRUE(same_words(got.point_words, walked.point_words)) << name << " kept " << kept;
     EXPECT_TRUE(same_words(got.bar_words, walked.bar_words)) << name << " kept " << kept;
-    EXPECT_EQ(g_traces, walked_traces) << name << " kept " << kept;
+    EXPECT_EQ(kov::test::tess_traces(), walked_traces) << name << " kept " << kept;
   }
   EXPECT_FALSE(walked.point_words.empty()) << name;
 }

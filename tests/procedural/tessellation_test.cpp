@@ -15,20 +15,6 @@
 
 namespace {
 
-// Traces reported by the kernel (this definition takes the trace hook's place).
-std::vector<std::pair<int32_t, std::string>> g_traces;
-
-}  // namespace
-
-std::vector<std::pair<int32_t, std::string>>& kov::test::tess_traces() { return g_traces; }
-
-extern "C" KOV_EXPORT int32_t bftier(const int32_t* code, const char* name, int32_t len) {
-  g_traces.emplace_back(*code, std::string(name, static_cast<size_t>(len)));
-  return 0;
-}
-
-namespace {
-
 int blocks_in_pool1() { return kov::test::pool_blocks(1); }
 
 struct Tables {
@@ -54,13 +40,13 @@ class Tessellation : public ::testing::Test {
  protected:
   void SetUp() override {
     m.tolerance_set({0.1, 1e-6, 1e6, 1e-12, 0.0, 0.01, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0});
-    g_traces.clear();
+    kov::test::tess_traces().clear();
   }
   int32_t flat_surface() {
     return m.id(m.surface(kov::fx::patchwork_record(1, 1, {kov::fx::flat_patch({0, 0, 0}, {1, 0, 0}, {0, 1, 0})})));
   }
   bool traced(int32_t code, const std::string& text) {
-    for (auto& t : g_traces)
+    for (auto& t : kov::test::tess_traces())
       if (t.first == code && t.second.find(text) != std::string::npos) return true;
     return false;
   }
@@ -147,7 +133,7 @@ TEST_F(Tessellation, OptionsOutOfRangeGive4775) {
       {{7}, {0}, 3},
   };
   for (const Case& c : cases) {
-    g_traces.clear();
+    kov::test::tess_traces().clear();
     int32_t status = 0;
     const int32_t n = static_cast<int32_t>(c.codes.size());
     EXPECT_EQ(ysyopt(&n, c.codes.data(), c.values.data(), &status), 1);
@@ -173,21 +159,21 @@ TEST_F(Tessellation, DriverRefusals) {
   int32_t st = 0;
   const int32_t one = 1;
   ASSERT_EQ(ysyopt(&one, reset, none, &st), 0);
-  g_traces.clear();
+  kov::test::tess_traces().clear();
   EXPECT_EQ(mesh(surface, 0), 1);
   EXPECT_EQ(status, 3999);
   EXPECT_TRUE(traced(3999 + 24000, "( YSYMSH  );"));
   // Structure mode without items.
   const int32_t zero_flag = 0;
   ASSERT_EQ(ysyohl(&zero_flag, &st), 0);
-  g_traces.clear();
+  kov::test::tess_traces().clear();
   EXPECT_EQ(mesh(surface, zero), 1);
   EXPECT_EQ(status, 3999);
   EXPECT_TRUE(traced(3999 + 18000, "( YSYMSH  );"));
   // A type the mesher does not take.
   const int32_t a = 0;
   ASSERT_EQ(ysyotr(&a, &a, &a, &st), 0);
-  g_traces.clear();
+  kov::test::tess_traces().clear();
   EXPECT_EQ(mesh(other, 0), 1);
   EXPECT_EQ(status, 27);
   EXPECT_TRUE(traced(27 + 3000, "( YSYMSH  );"));
