@@ -287,6 +287,14 @@ LineChainIndex::~LineChainIndex() {
 
 namespace {
 
+// Point record r's coordinate across direction d becomes line l's.
+void onto_line(unsigned char* r, int32_t d, int32_t l) {
+  if (d == 0)
+    put16(r, som::SIU, static_cast<int16_t>(l)), putd(r, som::SWU, 0.0);
+  else
+    put16(r, som::SIV, static_cast<int16_t>(l)), putd(r, som::SWV, 0.0);
+}
+
 int32_t insertion_failed(int32_t step, int32_t code, int32_t* status) {
   *status = code;
   trace_icod(step, "YSYFA6  ", code + 1000 * step);
@@ -367,13 +375,7 @@ template <class Split>
                                                   int32_t* status) {
   FaceState& st = face_state();
   const int32_t p = *point;
-  {
-    unsigned char* r = rec(kSOM, p);
-    if (d == 0)
-      put16(r, som::SIU, static_cast<int16_t>(l)), putd(r, som::SWU, 0.0);
-    else
-      put16(r, som::SIV, static_cast<int16_t>(l)), putd(r, som::SWV, 0.0);
-  }
+  onto_line(rec(kSOM, p), d, l);
   const double at = along(rec(kSOM, p), d);
   const int32_t nb = count(kBAR);
   // The walk stops at the first bar whose second point is of no number or
@@ -400,10 +402,7 @@ template <class Split>
   {
     unsigned char* r = rec(kSOM, p);
     const double before = along(r, 1 - d);
-    if (d == 0)
-      put16(r, som::SIU, static_cast<int16_t>(l)), putd(r, som::SWU, 0.0);
-    else
-      put16(r, som::SIV, static_cast<int16_t>(l)), putd(r, som::SWV, 0.0);
+    onto_line(r, d, l);
     if (!same_bits(before, along(r, 1 - d))) point_changed(ix, p, 1 - d);
   }
   const double at = along(rec(kSOM, p), d);

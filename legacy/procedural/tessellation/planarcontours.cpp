@@ -179,6 +179,8 @@ class EntryTree {
         if ((l >> shift) == static_cast<uint32_t>(k)) return true;
       return false;
     };
+    // A walk holds at most one node more than the tree's depth: a polygon
+    // of at most 32767 entries (16-bit counts) has at most 4096 leaves.
     int32_t stack[2 * 16 + 2], top = 0;
     stack[top++] = 1;
     while (top > 0) {
