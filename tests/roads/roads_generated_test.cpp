@@ -7,140 +7,30 @@
 // in any stand-in. Every result is checked against the exact solid: its
 // boundary as an implicit function, its edges as curves, its area, volume
 // and centre in closed form.
+
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
-#include "cdbtable.h"
-#include "hlr_host.h"
 #include "kov/legacy.h"
-#include "kov/lxsyscomd.h"
 #include "kovcdbentity.h"
-#include "kovchecking.h"
 #include "kovfixtures.h"
 #include "kovgeneration.h"
+#include "hlr_host.h"
 #include "kovgeometry.h"
-#include "kovlxgutil.h"
-#include "kovlxgutil_hiddenlines.h"
-#include "kovlxsystem.h"
-#include "kovmeshstructure.h"
 #include "kovsolidtree.h"
-#include "kovtessellation.h"
-#include "kovtopology.h"
+#include "roads_chain.h"
 #include "roads_volumes.h"
-#include "tess_tables.h"
-#include "toposcript.h"
+#define KOV_TRACEHOOK_READER
 #include "tracehook.h"
 
 namespace {
 
-using Vec = std::array<double, 3>;
-constexpr double kPi = 3.141592653589793;
-
-Vec add(const Vec& a, const Vec& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
-Vec sub(const Vec& a, const Vec& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
-Vec mul(double s, const Vec& a) { return {s * a[0], s * a[1], s * a[2]}; }
-double dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-double norm(const Vec& a) { return std::sqrt(dot(a, a)); }
-Vec cross(const Vec& a, const Vec& b) {
-  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
-
-// A piece of an edge of the exact solid: a segment from a to b, or an arc
-// of the circle of centre c, radius r in the plane spanned by the unit
-// vectors x and y, from angle a0 to a1.
-struct Piece {
-  bool arc = false;
-  Vec a{}, b{}, c{}, x{}, y{};
-  double r = 0, a0 = 0, a1 = 0;
-  static Piece segment(const Vec& a, const Vec& b) {
-    Piece p;
-    p.a = a, p.b = b;
-    return p;
-  }
-  static Piece circle(const Vec& c, const Vec& x, const Vec& y, double r, double a0 = 0, double a1 = 2 * kPi) {
-    Piece p;
-    p.arc = true, p.c = c, p.x = x, p.y = y, p.r = r, p.a0 = a0, p.a1 = a1;
-    return p;
-  }
-  double distance(const Vec& q) const {
-    if (!arc) {
-      const Vec d = sub(b, a);
-      const double t = std::clamp(dot(sub(q, a), d) / dot(d, d), 0.0, 1.0);
-      return norm(sub(q, add(a, mul(t, d))));
-    }
-    const Vec d = sub(q, c);
-    double t = std::atan2(dot(d, y), dot(d, x));
-    while (t < a0) t += 2 * kPi;
-    double best = HUGE_VAL;
-    for (double s : {std::min(t, a1), a0, a1}) {
-      const Vec on = add(c, add(mul(r * std::cos(s), x), mul(r * std::sin(s), y)));
-      best = std::min(best, norm(sub(q, on)));
-    }
-    return best;
-  }
-};
-
-// The exact solid of a road: its boundary as the zero set of a function
-// negative inside (the distance to the boundary near it), its edges, and
-// its area, volume and centre in closed form. `fitted` when a support
-// holds its surface within a fit rather than exactly; `radius` the
-// smallest radius of curvature of its curved faces (0: all faces planar).
-struct Exact {
-  std::function<double(const Vec&)> f;
-  std::vector<Piece> edges;
-  double area = 0, volume = 0, radius = 0;
-  Vec centre{};
-  // The moments of inertia about the centre along the axes, of a density
-  // of 1 (0: not given).
-  Vec inertia{};
-  bool fitted = false;
-  // The bound on the centre's error relative to the size where the
-  // integration's rules reach no closer (0: that of the volume).
-  double centre_bound = 0;
-  double edge_distance(const Vec& q) const {
-    double d = HUGE_VAL;
-    for (const Piece& p : edges) d = std::min(d, p.distance(q));
-    return d;
-  }
-  Vec gradient(const Vec& q) const {
-    const double h = 1e-6;
-    Vec g{};
-    for (int k = 0; k < 3; ++k) {
-      Vec a = q, b = q;
-      a[k] -= h, b[k] += h;
-      g[k] = (f(b) - f(a)) / (2 * h);
-    }
-    return g;
-  }
-};
-
-// Signed distance to the planes' intersection of half spaces n.p <= d (n
-// unit): the largest of n.p - d.
-double halves(const Vec& p, const std::vector<std::pair<Vec, double>>& planes) {
-  double s = -HUGE_VAL;
-  for (const auto& [n, d] : planes) s = std::max(s, dot(n, p) - d);
-  return s;
-}
-
-// The records of a generation node.
-std::vector<double> reals(std::size_t n) { return std::vector<double>(n, 0.0); }
-void hang(int32_t node, const std::vector<int32_t>& sons) {
-  for (int32_t c : sons) {
-    const int32_t one = 1, code = 0;
-    int32_t first = 0, count = 0, st = 0;
-    ajopar(&node, &one, &code, &c, &first, &count, &st);
-  }
-}
+using namespace kov::roads;
 
 // A road: the node its solid is generated from, or (`made`) the solid a
 // request other than the generation makes; and the exact solid.
@@ -150,120 +40,6 @@ struct Road {
   Exact exact;
   std::function<int32_t(kov::fx::Model&)> made = nullptr;
 };
-
-constexpr Vec X{1, 0, 0}, Y{0, 1, 0}, Z{0, 0, 1};
-
-// The box of edges e from its corner p.
-Exact box(const Vec& p, const Vec& e) {
-  Exact x;
-  x.f = [=](const Vec& q) {
-    return halves(q, {{X, p[0] + e[0]}, {mul(-1, X), -p[0]}, {Y, p[1] + e[1]}, {mul(-1, Y), -p[1]},
-                      {Z, p[2] + e[2]}, {mul(-1, Z), -p[2]}});
-  };
-  for (int k = 0; k < 3; ++k)
-    for (int a = 0; a < 2; ++a)
-      for (int b = 0; b < 2; ++b) {
-        Vec s = p;
-        s[(k + 1) % 3] += a * e[(k + 1) % 3];
-        s[(k + 2) % 3] += b * e[(k + 2) % 3];
-        Vec t = s;
-        t[k] += e[k];
-        x.edges.push_back(Piece::segment(s, t));
-      }
-  x.area = 2 * (e[0] * e[1] + e[1] * e[2] + e[0] * e[2]);
-  x.volume = e[0] * e[1] * e[2];
-  x.centre = add(p, mul(0.5, e));
-  for (int k = 0; k < 3; ++k) {
-    const double a = e[(k + 1) % 3], b = e[(k + 2) % 3];
-    x.inertia[static_cast<std::size_t>(k)] = x.volume * (a * a + b * b) / 12;
-  }
-  return x;
-}
-
-// The cylinder of radius r on the z axis from z = 0 to z = h, its side's
-// faces meeting along the lines over these points of its bottom circle.
-Exact cylinder(double r, double h, const std::vector<Vec>& seams) {
-  Exact x;
-  x.f = [=](const Vec& q) { return std::max({std::hypot(q[0], q[1]) - r, -q[2], q[2] - h}); };
-  x.edges = {Piece::circle({0, 0, 0}, X, Y, r), Piece::circle({0, 0, h}, X, Y, r)};
-  for (const Vec& s : seams) x.edges.push_back(Piece::segment(s, add(s, {0, 0, h})));
-  x.area = 2 * kPi * r * h + 2 * kPi * r * r, x.volume = kPi * r * r * h, x.centre = {0, 0, h / 2}, x.radius = r;
-  const double across = x.volume * (3 * r * r + h * h) / 12;
-  x.inertia = {across, across, x.volume * r * r / 2};
-  return x;
-}
-
-// The sphere of radius r about c, its faces meeting along the meridian
-// circle in the plane y = c[1].
-Exact sphere(const Vec& c, double r) {
-  Exact x;
-  x.f = [=](const Vec& q) { return norm(sub(q, c)) - r; };
-  x.edges = {Piece::circle(c, X, Z, r)};
-  x.area = 4 * kPi * r * r, x.volume = 4 * kPi * r * r * r / 3, x.centre = c, x.radius = r;
-  x.inertia = {0.4 * x.volume * r * r, 0.4 * x.volume * r * r, 0.4 * x.volume * r * r};
-  return x;
-}
-
-// The frustum of radius r1 at z = 0 and r2 at z = h about the z axis, its
-// side's faces meeting along the lines over these directions (unit, in
-// the plane z = 0).
-Exact frustum(double r1, double r2, double h, const std::vector<std::array<double, 2>>& seams) {
-  const double s = std::hypot(h, r1 - r2);
-  Exact x;
-  x.f = [=](const Vec& q) {
-    const double side = (std::hypot(q[0], q[1]) - (r1 + (r2 - r1) * q[2] / h)) * h / s;
-    return std::max({side, -q[2], q[2] - h});
-  };
-  x.edges = {Piece::circle({0, 0, 0}, X, Y, r1), Piece::circle({0, 0, h}, X, Y, r2)};
-  for (const auto& d : seams) x.edges.push_back(Piece::segment({r1 * d[0], r1 * d[1], 0}, {r2 * d[0], r2 * d[1], h}));
-  x.area = kPi * (r1 + r2) * s + kPi * (r1 * r1 + r2 * r2);
-  x.volume = kPi * h * (r1 * r1 + r1 * r2 + r2 * r2) / 3;
-  x.centre = {0, 0, h * (r1 * r1 + 2 * r1 * r2 + 3 * r2 * r2) / (4 * (r1 * r1 + r1 * r2 + r2 * r2))};
-  x.radius = r2;
-  // The integrals of r^4, r^2 and r^2 z^2 over the height (Simpson's rule
-  // on polynomials of degree 6 at most, to the rounding).
-  double r4 = 0, r2z2 = 0;
-  const int n = 2000;
-  for (int k = 0; k <= n; ++k) {
-    const double z = h * k / n, w = (k == 0 || k == n) ? 1 : (k % 2 ? 4 : 2), rr = r1 + (r2 - r1) * z / h;
-    r4 += w * rr * rr * rr * rr, r2z2 += w * rr * rr * z * z;
-  }
-  r4 *= h / (3 * n), r2z2 *= h / (3 * n);
-  const double zc = x.centre[2], across = kPi / 4 * r4 + kPi * r2z2 - x.volume * zc * zc;
-  x.inertia = {across, across, kPi / 2 * r4};
-  return x;
-}
-
-// The torus of radii R and r about the z axis, its faces meeting along the
-// circles of the plane z = 0 and along these.
-Exact torus(double R, double r, std::vector<Piece> edges) {
-  Exact x;
-  x.f = [=](const Vec& q) { return std::hypot(std::hypot(q[0], q[1]) - R, q[2]) - r; };
-  x.edges = std::move(edges);
-  x.edges.push_back(Piece::circle({0, 0, 0}, X, Y, R - r));
-  x.edges.push_back(Piece::circle({0, 0, 0}, X, Y, R + r));
-  x.area = 4 * kPi * kPi * R * r, x.volume = 2 * kPi * kPi * R * r * r, x.centre = {0, 0, 0}, x.radius = r;
-  x.inertia = {x.volume * (R * R / 2 + 5 * r * r / 8), x.volume * (R * R / 2 + 5 * r * r / 8),
-               x.volume * (R * R + 0.75 * r * r)};
-  return x;
-}
-
-// The solid a host asks of a volume element of these faces (`gcwsvo`).
-int32_t solid_of_volume(kov::fx::Model& m, const std::vector<int32_t>& faces) {
-  const int32_t v = kov::test::volume_of(faces), context = 1, id = m.id(v), selector = 1, count = 1;
-  int32_t result = 0, status = 0, solid = 0;
-  if (gcwsvo(&context, &id, &selector, &count, &result, &status) != 0 || status != 0 ||
-      giucnz(&result, &solid, &status) != 0)
-    return 0;
-  return solid;
-}
-
-// A line as a wire of the model from a to b.
-int32_t segment(kov::fx::Model& m, const Vec& a, const Vec& b) {
-  const Vec d = sub(b, a);
-  const double l = norm(d);
-  return m.line(a, mul(1.0 / l, d), 0.0, l);
-}
 
 std::vector<Road> roads() {
   std::vector<Road> out;
@@ -580,46 +356,12 @@ std::vector<Road> roads() {
   return out;
 }
 
-// A point of the view's coordinates back in the model's.
-Vec from_view(const Vec& q) {
-  const double s2 = std::sqrt(2.0), s3 = std::sqrt(3.0), s6 = std::sqrt(6.0);
-  const Vec ex{1 / s2, -1 / s2, 0}, ey{1 / s6, 1 / s6, -2 / s6}, ez{1 / s3, 1 / s3, 1 / s3};
-  return add(add(mul(q[0], ex), mul(q[1], ey)), mul(q[2], ez));
-}
-
-// What each road measured, for the report.
-struct Figures {
-  std::size_t triangles = 0, faces = 0;
-  std::size_t on_chords = 0, open_sides = 0;
-  double area = 0, mesh_volume = 0, worst_off = 0, worst_chord = 0, volume_error = 0, centre_error = 0;
-  double inertia_error = -1;  // -1: no closed form
-  int visible = 0, hidden = 0, stray = 0, wrong_side = 0, grazing = 0;
-};
-
 const Road& road_named(const std::string& name) {
   static const std::vector<Road> all = roads();
   for (const Road& r : all)
     if (name == r.name) return r;
   static const Road none{"", nullptr, {}};
   return none;
-}
-
-// No answer queued in the stand-ins' scripts, no display attribute a test
-// set in the utilities stand-in.
-// The faces of a solid in boundary form, through its face block.
-std::vector<int32_t> faces_of_solid(int32_t solid) {
-  const int32_t parts = -1;
-  int32_t block = 0, end = 0, previous = 0, n = 0, status = 0;
-  EXPECT_EQ(sofrsa(&solid, &parts, &previous, &block, &end, &status), 0);
-  lectp0(&block, &n);
-  std::vector<int32_t> faces(static_cast<std::size_t>(n));
-  lectp1(&block, &n, faces.data());
-  return faces;
-}
-
-bool nothing_scripted() {
-  return kov::topo::queued_answers() == 0 && kov::geo::queued_answers() == 0 &&
-         kov::lxg::hidden_line_display().by_element.empty() && kov::lxg::hidden_line_display().by_type.empty();
 }
 
 class Roads : public ::testing::TestWithParam<const char*> {
@@ -634,13 +376,9 @@ class Roads : public ::testing::TestWithParam<const char*> {
 
 TEST_P(Roads, TheGeneratedSolidMeshesIntegratesDrawsItsHiddenLinesAndGivesFaceStructures) {
   ASSERT_TRUE(nothing_scripted());
-  const double sag = 0.01, step = 0.25;
-  const Vec view = mul(1.0 / std::sqrt(3.0), {1, 1, 1});
   const Road& road = road_named(GetParam());
   ASSERT_TRUE(road.node != nullptr || road.made != nullptr);
   {
-    const Exact& x = road.exact;
-    Figures fig;
     int32_t solid = 0, status = 0;
     kov::test::traces().clear();
     if (road.made) {
@@ -651,214 +389,7 @@ TEST_P(Roads, TheGeneratedSolidMeshesIntegratesDrawsItsHiddenLinesAndGivesFaceSt
       sogenr(&node, prxcre, &option, &solid, &status);
     }
     ASSERT_EQ(status, 0) << kov::test::trace_dump();
-    ASSERT_NE(solid, 0);
-    const int32_t id = m.id(solid), context = 0;
-    const double size = std::cbrt(x.volume);
-    const double on = x.fitted ? 1e-6 * size : 1e-9 * size, mass = x.fitted ? 1e-6 : 1e-9;
-
-    // The mesh: every point on the exact boundary; the area short of the
-    // closed form by no more than the chords allow.
-    {
-      kov::test::Tables t;
-      kov::test::traces().clear();
-      ASSERT_EQ(gcwtri(&context, &id, &sag, &step, utili1, &t.ph, &t.po, &t.pc, utili2, &t.nh, &t.no, &t.nc,
-                       reinterpret_cast<int32_t*>(utili3), &t.th, &t.to, &t.tc, &status),
-                0)
-          << status << kov::test::trace_dump();
-      EXPECT_EQ(status, 0);
-      const auto tris = kov::test::triangles_of(t);
-      fig.triangles = tris.size();
-      EXPECT_GT(tris.size(), 0u);
-      // A point that two faces' meshes share along an edge lies on the
-      // polyline of the face that dictates that edge, within the sag of the
-      // edge; every other point lies on the surface.
-      for (int32_t p = 1; p <= t.pc / 3; ++p) {
-        const double* q = t.point(p);
-        const double off = std::fabs(x.f({q[0], q[1], q[2]}));
-        if (off > on && x.edge_distance({q[0], q[1], q[2]}) <= sag) {
-          ++fig.on_chords;
-          fig.worst_chord = std::max(fig.worst_chord, off);
-          continue;
-        }
-        if (off > on && std::getenv("KOV_ROADS_DEBUG") != nullptr)
-          std::printf("  off %g at (%g %g %g)\n", off, q[0], q[1], q[2]);
-        fig.worst_off = std::max(fig.worst_off, off);
-      }
-      for (const auto& tri : tris) {
-        fig.area += 0.5 * norm(kov::test::normal_of(t, tri));
-        const double *a = t.point(tri[0]), *b = t.point(tri[1]), *c = t.point(tri[2]);
-        fig.mesh_volume += dot({a[0], a[1], a[2]}, cross({b[0], b[1], b[2]}, {c[0], c[1], c[2]})) / 6;
-      }
-      // The mesh is closed: every side of a triangle is run the other way
-      // by one other triangle, the points of two faces (or of the two sides
-      // of a face's seam) taken as one where they coincide within the
-      // model's length tolerance (a face's copy of a point of an edge may
-      // stand off its neighbour's by less than that).
-      {
-        const double near = 1e-6, cell = 1e-5;
-        std::map<std::array<long long, 3>, std::vector<int32_t>> cells;
-        std::vector<int32_t> same(static_cast<std::size_t>(t.pc / 3 + 1), 0);
-        for (int32_t p = 1; p <= t.pc / 3; ++p) {
-          const double* q = t.point(p);
-          std::array<long long, 3> k{};
-          for (std::size_t c = 0; c < 3; ++c) k[c] = std::llround(q[c] / cell);
-          int32_t found = p;
-          for (long long a = -1; a <= 1 && found == p; ++a)
-            for (long long b = -1; b <= 1 && found == p; ++b)
-              for (long long c = -1; c <= 1 && found == p; ++c) {
-                const auto it = cells.find({k[0] + a, k[1] + b, k[2] + c});
-                if (it == cells.end()) continue;
-                for (int32_t o : it->second) {
-                  const double* r = t.point(o);
-                  if (std::fabs(r[0] - q[0]) <= near && std::fabs(r[1] - q[1]) <= near && std::fabs(r[2] - q[2]) <= near) {
-                    found = same[static_cast<std::size_t>(o)];
-                    break;
-                  }
-                }
-              }
-          same[static_cast<std::size_t>(p)] = found;
-          cells[k].push_back(p);
-        }
-        std::map<std::pair<int32_t, int32_t>, int> sides;
-        for (const auto& tri : tris)
-          for (std::size_t k = 0; k < 3; ++k) {
-            const int32_t a = same[static_cast<std::size_t>(tri[k])], b = same[static_cast<std::size_t>(tri[(k + 1) % 3])];
-            if (a != b) ++sides[{a, b}];
-          }
-        for (const auto& [side, n] : sides) {
-          const auto back = sides.find({side.second, side.first});
-          const bool open = n != 1 || back == sides.end() || back->second != 1;
-          fig.open_sides += open ? 1 : 0;
-          if (open && std::getenv("KOV_ROADS_DEBUG") != nullptr) {
-            const double *a = t.point(side.first), *b = t.point(side.second);
-            std::printf("  open side %d (%.12g %.12g %.12g) (%.12g %.12g %.12g)\n", n, a[0], a[1], a[2], b[0], b[1], b[2]);
-          }
-        }
-        EXPECT_EQ(fig.open_sides, 0u);
-      }
-      EXPECT_LE(fig.worst_off, on);
-      // A chord of an arc of radius R whose sag is s falls short of it by
-      // about s / (3 R) of its length: sag / R bounds the shortfall of a
-      // surface curved both ways.
-      const double bound = x.radius > 0 ? x.area * sag / x.radius : 1e-9 * x.area;
-      EXPECT_LE(std::fabs(fig.area - x.area), bound) << fig.area << " against " << x.area;
-      // Its triangles turn their fronts outward: they enclose the volume.
-      EXPECT_LE(std::fabs(fig.mesh_volume - x.volume), x.radius > 0 ? x.volume * 3 * sag / x.radius : 1e-9 * x.volume)
-          << fig.mesh_volume << " against " << x.volume;
-    }
-
-    // The mass properties.
-    {
-      const double value = 1.0;
-      kov::test::traces().clear();
-      ASSERT_EQ(gsdifv(&context, &id, &value, &status), 0) << status << kov::test::trace_dump();
-      const double* r = m.record(solid, 13);
-      ASSERT_NE(r, nullptr);
-      fig.volume_error = std::fabs(r[1] - x.volume) / x.volume;
-      fig.centre_error = norm(sub({r[2], r[3], r[4]}, x.centre)) / size;
-      EXPECT_LE(fig.volume_error, mass) << r[1] << " against " << x.volume;
-      EXPECT_LE(fig.centre_error, x.centre_bound > 0 ? x.centre_bound : mass) << r[2] << " " << r[3] << " " << r[4];
-      // The moments, where their closed form is given: within the rules'
-      // reach over the patches (some 1e-7 of the torus's).
-      if (x.inertia[2] > 0) {
-        const double scale = std::max({x.inertia[0], x.inertia[1], x.inertia[2]});
-        fig.inertia_error = 0;
-        for (std::size_t a = 0; a < 3; ++a)
-          fig.inertia_error = std::max(fig.inertia_error, std::fabs(r[5 + a] - x.inertia[a]) / scale);
-        EXPECT_LE(fig.inertia_error, 1e-6) << r[5] << " " << r[6] << " " << r[7];
-      }
-    }
-
-    // The hidden lines along (1, 1, 1): every segment on an edge or on a
-    // silhouette, hidden exactly when something of the solid lies between
-    // it and the viewer.
-    {
-      kov::test::traces().clear();
-      kov::test::ModelElementHost host(solid);
-      host.StartComputation();
-      ASSERT_EQ(host.LastStatus(), 0) << kov::test::trace_dump();
-      fig.visible = host.visible, fig.hidden = host.hidden;
-      EXPECT_GT(host.visible, 0);
-      // The mesh's silhouette lies within its chords of the exact one.
-      // (a chord whose sag is s turns by sqrt(8 s / R) over an arc of
-      // radius R: the mesh's silhouette lies within half that angle).
-      const double near = 4 * sag, flat = x.radius > 0 ? 1.5 * std::sqrt(2 * sag / x.radius) : 0;
-      for (const kov::test::Segment& g : host.out) {
-        const Vec a = from_view(g.a), b = from_view(g.b);
-        if (std::getenv("KOV_ROADS_SEGMENTS") != nullptr)
-          std::printf("  segment %s (%g %g %g) (%g %g %g)\n", g.hidden ? "hidden" : "visible", a[0], a[1], a[2], b[0],
-                      b[1], b[2]);
-        bool stray = false;
-        for (double s : {0.1, 0.5, 0.9}) {
-          const Vec p = add(a, mul(s, sub(b, a)));
-          const Vec n = x.gradient(p);
-          const bool on_edge = x.edge_distance(p) <= near;
-          const bool on_silhouette = std::fabs(x.f(p)) <= near && std::fabs(dot(n, view)) <= flat * norm(n);
-          stray = stray || !(on_edge || on_silhouette);
-        }
-        fig.stray += stray ? 1 : 0;
-        if (stray && std::getenv("KOV_ROADS_DEBUG") != nullptr)
-          std::printf("  stray %s (%g %g %g) (%g %g %g)\n", g.hidden ? "hidden" : "visible", a[0], a[1], a[2], b[0],
-                      b[1], b[2]);
-        // Whether something of the solid lies between the segment and the
-        // viewer, at its middle and near its ends brought back onto the
-        // exact boundary: the depth the ray towards the viewer reaches inside
-        // the solid. A segment where a ray grazes the boundary, no deeper
-        // than the chords reach, or whose points disagree (it runs across a
-        // change of visibility) is not judged.
-        const double graze = x.radius > 0 ? near : 1e-6 * size;
-        int behind = 0, clear = 0;
-        for (double s : {0.1, 0.5, 0.9}) {
-          Vec p = add(a, mul(s, sub(b, a)));
-          for (int k = 0; k < 8; ++k) {
-            const Vec n = x.gradient(p);
-            p = sub(p, mul(x.f(p) / std::max(dot(n, n), 1e-12), n));
-          }
-          double depth = 0;
-          for (double t = 1e-6 * size; t < 20 * size; t += std::min(0.25 * sag, t))
-            depth = std::max(depth, -x.f(add(p, mul(t, view))));
-          behind += depth > graze ? 1 : 0;
-          clear += depth <= 1e-9 * size ? 1 : 0;
-        }
-        if (behind != 3 && clear != 3) {
-          ++fig.grazing;
-          continue;
-        }
-        fig.wrong_side += (behind == 3) != g.hidden ? 1 : 0;
-        if ((behind == 3) != g.hidden && std::getenv("KOV_ROADS_DEBUG") != nullptr)
-          std::printf("  wrong side %s (%g %g %g) (%g %g %g)\n", g.hidden ? "hidden" : "visible", a[0], a[1], a[2],
-                      b[0], b[1], b[2]);
-      }
-      EXPECT_EQ(fig.stray, 0);
-      EXPECT_EQ(fig.wrong_side, 0);
-    }
-
-    // A mesh structure for each face.
-    {
-      const std::vector<int32_t> faces = faces_of_solid(solid);
-      fig.faces = faces.size();
-      int32_t st = 0;
-      yszyui(&st);
-      for (int32_t f : faces) {
-        kov::test::traces().clear();
-        const int32_t fid = m.id(f), row2 = 0, normals = 0;
-        int32_t structure = 0;
-        EXPECT_EQ(yszbcv(&fid, &row2, &sag, &step, &sag, &step, &normals, &structure, &status), 0)
-            << f << " " << kov::test::trace_dump();
-        EXPECT_EQ(status, 0);
-        EXPECT_NE(structure, 0);
-        if (structure != 0) yszend(&structure, &st);
-      }
-      yszyuf(&st);
-    }
-    if (std::getenv("KOV_ROADS_REPORT") != nullptr)
-      std::printf("%-10s faces %2zu triangles %6zu area %.9f (exact %.9f, %+.2e) off %.1e (%zu on edge chords, "
-                  "within %.1e) volume %.1e centre %.1e inertia %.1e mesh volume %.6f hidden lines %d visible %d hidden "
-                  "(%d stray, %d wrong side, %d grazing)\n",
-                  road.name, fig.faces, fig.triangles, fig.area, x.area, (fig.area - x.area) / x.area,
-                  fig.worst_off, fig.on_chords, fig.worst_chord, fig.volume_error, fig.centre_error, fig.inertia_error,
-                  fig.mesh_volume,
-                  fig.visible, fig.hidden, fig.stray, fig.wrong_side, fig.grazing);
+    check_chain(m, solid, road.exact, road.name);
   }
   EXPECT_EQ(kov::fx::verify(), std::vector<std::string>{});
   EXPECT_TRUE(nothing_scripted());
