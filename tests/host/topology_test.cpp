@@ -473,7 +473,7 @@ TEST(TopologyVolumes, NumberedFacesBarsAndSkins) {
   ASSERT_EQ(sorskb(&s.volume, &fcap, &nf, fr, &ecap, &ne, er, &status), 0);
   EXPECT_EQ(nf, 6);
   EXPECT_EQ(ne, 12);
-  EXPECT_EQ(fr[1], m.id(s.faces[0]));
+  EXPECT_EQ(fr[1], s.faces[0]);
   int32_t faces = 0, n = 3;
   std::vector<int32_t> curves = {s.edges[0], s.edges[1], m.circle(s.surfaces[0], 0, 0, 1)};
   ASSERT_EQ(prxmjo(curves.data(), &n, &faces, &status), 0);
