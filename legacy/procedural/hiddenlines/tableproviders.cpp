@@ -237,6 +237,10 @@ int32_t skinfr(const char* request, const int32_t* element, int32_t* coords, con
   int32_t type = 0, subtype = 0;
   lectyp(element, &type, &subtype);
   Display attr;
+  // A block's own attributes come first, then those of polyhedral solids:
+  // the host sizes the mesher reals it answers for a type on the element
+  // it was last asked about, which must be the block being drawn, not the
+  // element drawn before it.
   if (type == 254)
     display(element, {17}, 2, &attr);
   else
