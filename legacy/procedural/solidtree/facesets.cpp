@@ -107,7 +107,7 @@ int32_t crefr2(const int32_t* mode, const int32_t* n, const int32_t* sizes, cons
   auto finish = [&](int32_t code, int32_t step) {
     for (int32_t* d : {d1, d2, d3}) detes(&d[kDescHandle]);
     if (code == 0) return 0;
-    fail_step(status, code, step, kName);
+    kov::solidtree::fail_at(status, code, step, kName);
     return 0;
   };
   const int32_t zero = 0;

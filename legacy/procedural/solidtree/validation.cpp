@@ -163,7 +163,7 @@ int32_t yttrouf(const int32_t* face_id, int32_t* classes, int32_t* status) {
   constexpr const char* kName = "YTTROUF  ";
   *status = 0;
   std::fill(classes, classes + 5, 0);
-  auto fail = [&](int32_t code, int32_t step) { return fail_step(status, code, step, kName); };
+  auto fail = [&](int32_t code, int32_t step) { return kov::solidtree::fail_at(status, code, step, kName); };
   int32_t face = 0, st = 0;
   if (giucnz(face_id, &face, &st) != 0) return fail(14, 1);
   int32_t e = 0;
