@@ -450,7 +450,8 @@ int32_t valvom(const int32_t* element_id, const void* unread, int32_t* junctions
       merge(defect, 1);
     }
     for (int32_t k = 0; k < links; ++k) {
-      const int32_t* rec = kov::solidtree::word_at(dynar, link_d[kDescIndex] + 5 * k, 1);
+      // The table's index word is its element index minus 1.
+      const int32_t* rec = kov::solidtree::word_at(dynar, link_d[kDescIndex] + 1 + 5 * k, 1);
       int32_t a = rec[2], b = rec[3];
       const int32_t third = rec[4];
       if (a == 0 || b == 0) continue;
