@@ -47,9 +47,17 @@ int32_t ysrxyz(const int32_t* id, double* low, double* high, int32_t* status) {
 int32_t gsbtbx(const int32_t*, const double* low, const double* high, const double* placement, double* moved_low,
                double* moved_high, int32_t* error) {
   *error = 0;
-  double a[3] = {low[0], low[1], low[2]}, b[3] = {high[0], high[1], high[2]};
-  fmat6(a, a + 1, a + 2, placement, moved_low, moved_low + 1, moved_low + 2);
-  fmat6(b, b + 1, b + 2, placement, moved_high, moved_high + 1, moved_high + 2);
+  // The box of the moved box: the lowest and the highest of its eight
+  // moved corners.
+  const double a[3] = {low[0], low[1], low[2]}, b[3] = {high[0], high[1], high[2]};
+  for (int corner = 0; corner < 8; ++corner) {
+    double p[3] = {(corner & 1) ? b[0] : a[0], (corner & 2) ? b[1] : a[1], (corner & 4) ? b[2] : a[2]}, q[3];
+    fmat6(&p[0], &p[1], &p[2], placement, &q[0], &q[1], &q[2]);
+    for (int k = 0; k < 3; ++k) {
+      moved_low[k] = corner == 0 ? q[k] : std::min(moved_low[k], q[k]);
+      moved_high[k] = corner == 0 ? q[k] : std::max(moved_high[k], q[k]);
+    }
+  }
   return 0;
 }
 

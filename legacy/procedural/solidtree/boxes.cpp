@@ -39,6 +39,21 @@ void merge(const double* a, const double* b, double* lo, double* hi) {
   }
 }
 
+// The box of a box moved by a placement: the lowest and the highest of its
+// eight moved corners (a turn moves the two given corners off the box's
+// extremes). The outputs may be the inputs.
+void moved_box(const double* lo, const double* hi, const double* m, double* out_lo, double* out_hi) {
+  const double a[3] = {lo[0], lo[1], lo[2]}, b[3] = {hi[0], hi[1], hi[2]};
+  for (int corner = 0; corner < 8; ++corner) {
+    double p[3] = {(corner & 1) ? b[0] : a[0], (corner & 2) ? b[1] : a[1], (corner & 4) ? b[2] : a[2]}, q[3];
+    fmat6(&p[0], &p[1], &p[2], m, &q[0], &q[1], &q[2]);
+    for (int k = 0; k < 3; ++k) {
+      out_lo[k] = corner == 0 ? q[k] : std::min(out_lo[k], q[k]);
+      out_hi[k] = corner == 0 ? q[k] : std::max(out_hi[k], q[k]);
+    }
+  }
+}
+
 void empty_box(double* lo, double* hi) {
   const double l = kov::shw::tolerance(3);
   for (int k = 0; k < 3; ++k) lo[k] = l, hi[k] = -l;
@@ -330,8 +345,7 @@ int32_t girenc(const int32_t* context, const int32_t* element_id, double* low, d
     if (!record12(&element, q, 1.0, 1)) return *status = 1997, leave(true);
     double lo[3], hi[3];
     if (gcwbox(context, element_id, &zero, lo, hi, status) != 0) return leave(true);
-    fmat6(lo, lo + 1, lo + 2, q, low, low + 1, low + 2);
-    fmat6(hi, hi + 1, hi + 2, q, high, high + 1, high + 2);
+    moved_box(lo, hi, q, low, high);
     int32_t count = 0;
     lecnbp(&element, &count);
     int32_t cursor = 0;
@@ -354,8 +368,7 @@ int32_t girenc(const int32_t* context, const int32_t* element_id, double* low, d
         if (t == 29) {
           double sq[12];
           if (!record12(&son, sq, 1.0, 1)) return *status = 1997, leave(true);
-          fmat6(slo, slo + 1, slo + 2, sq, slo, slo + 1, slo + 2);
-          fmat6(shi, shi + 1, shi + 2, sq, shi, shi + 1, shi + 2);
+          moved_box(slo, shi, sq, slo, shi);
         }
       }
       merge(slo, shi, low, high);
@@ -369,10 +382,7 @@ int32_t girenc(const int32_t* context, const int32_t* element_id, double* low, d
     const int32_t general = 0;
     if (!record12(&axis, m)) return *status = 1997, leave(true);
     if (gumin3(m, &general, inverse, status) != 0) return leave(true);
-    double a[3], b[3];
-    fmat6(low, low + 1, low + 2, inverse, a, a + 1, a + 2);
-    fmat6(high, high + 1, high + 2, inverse, b, b + 1, b + 2);
-    for (int k = 0; k < 3; ++k) low[k] = std::min(a[k], b[k]), high[k] = std::max(a[k], b[k]);
+    moved_box(low, high, inverse, low, high);
   }
   return leave(false);
 }
