@@ -612,6 +612,29 @@ TEST_F(Elements, AnElementTypeOutsideTheBoxTableIsRefusedWith27) {
   (void)sub;
 }
 
+TEST_F(Elements, ElementsWhoseBoxServiceIsAbsentGetAnEmptyBox) {
+  // Meshes (41, 42), pipes (24) and structures (18): the service announces
+  // itself, sets no box, and the box comes back all zero as a success.
+  struct Case {
+    int32_t type;
+    const char* service;
+  };
+  const int32_t context = 0, zero = 0;
+  for (const Case& c : {Case{41, "mshvol"}, Case{42, "mshvol"}, Case{24, "pipvol"}, Case{18, "strvol"}}) {
+    const int32_t e = m_.element(c.type);
+    int32_t id = m_.id(e), status = -1;
+    double lo[3] = {7, 7, 7}, hi[3] = {7, 7, 7};
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(gcwbox(&context, &id, &zero, lo, hi, &status), 0) << c.type;
+    EXPECT_NE(::testing::internal::GetCapturedStdout().find(c.service), std::string::npos) << c.type;
+    EXPECT_EQ(status, 0) << c.type;
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(lo[k], 0.0) << c.type;
+      EXPECT_EQ(hi[k], 0.0) << c.type;
+    }
+  }
+}
+
 // A group (type 28) placed by `placement` whose member set holds `members`.
 int32_t group(kov::fx::Model& m, const std::vector<double>& placement, std::initializer_list<int32_t> members) {
   const int32_t set = m.element(200);
