@@ -6,6 +6,7 @@
 
 #include "geo_internal.h"
 #include "kov/fail.h"
+#include "kov/movedbox.h"
 #include "kov/lxsyscomd.h"
 #include "kov/sharedwords.h"
 #include "kovcdbentity.h"
@@ -47,17 +48,11 @@ int32_t ysrxyz(const int32_t* id, double* low, double* high, int32_t* status) {
 int32_t gsbtbx(const int32_t*, const double* low, const double* high, const double* placement, double* moved_low,
                double* moved_high, int32_t* error) {
   *error = 0;
-  // The box of the moved box: the lowest and the highest of its eight
-  // moved corners.
-  const double a[3] = {low[0], low[1], low[2]}, b[3] = {high[0], high[1], high[2]};
-  for (int corner = 0; corner < 8; ++corner) {
-    double p[3] = {(corner & 1) ? b[0] : a[0], (corner & 2) ? b[1] : a[1], (corner & 4) ? b[2] : a[2]}, q[3];
-    fmat6(&p[0], &p[1], &p[2], placement, &q[0], &q[1], &q[2]);
-    for (int k = 0; k < 3; ++k) {
-      moved_low[k] = corner == 0 ? q[k] : std::min(moved_low[k], q[k]);
-      moved_high[k] = corner == 0 ? q[k] : std::max(moved_high[k], q[k]);
-    }
-  }
+  // The box of the moved box: its eight corners moved.
+  kov::moved_box(
+      low, high,
+      [placement](const double* p, double* q) { fmat6(&p[0], &p[1], &p[2], placement, &q[0], &q[1], &q[2]); },
+      moved_low, moved_high);
   return 0;
 }
 

@@ -8,6 +8,7 @@
 #include "kov/fail.h"
 #include "kov/gmacer.h"
 #include "kov/legacy.h"
+#include "kov/movedbox.h"
 #include "kov/lxsyscomd.h"
 #include "kov/sharedwords.h"
 #include "kovcdbentity.h"
@@ -39,19 +40,11 @@ void merge(const double* a, const double* b, double* lo, double* hi) {
   }
 }
 
-// The box of a box moved by a placement: the lowest and the highest of its
-// eight moved corners (a turn moves the two given corners off the box's
-// extremes). The outputs may be the inputs.
+// The box of a box moved by a placement (its eight corners moved).
 void moved_box(const double* lo, const double* hi, const double* m, double* out_lo, double* out_hi) {
-  const double a[3] = {lo[0], lo[1], lo[2]}, b[3] = {hi[0], hi[1], hi[2]};
-  for (int corner = 0; corner < 8; ++corner) {
-    double p[3] = {(corner & 1) ? b[0] : a[0], (corner & 2) ? b[1] : a[1], (corner & 4) ? b[2] : a[2]}, q[3];
-    fmat6(&p[0], &p[1], &p[2], m, &q[0], &q[1], &q[2]);
-    for (int k = 0; k < 3; ++k) {
-      out_lo[k] = corner == 0 ? q[k] : std::min(out_lo[k], q[k]);
-      out_hi[k] = corner == 0 ? q[k] : std::max(out_hi[k], q[k]);
-    }
-  }
+  kov::moved_box(
+      lo, hi, [m](const double* p, double* q) { fmat6(&p[0], &p[1], &p[2], m, &q[0], &q[1], &q[2]); }, out_lo,
+      out_hi);
 }
 
 void empty_box(double* lo, double* hi) {
