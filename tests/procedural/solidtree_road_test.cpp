@@ -734,11 +734,16 @@ TEST_F(PolyhedralDefinition, ModesTypesAndTheShortEntries) {
   EXPECT_EQ(type_of(element), 16);
   mbueff(&element, &st);
   mbueff(&other[0], &st);
-  // The block element of a volume's type is refused with a status.
+  // The block element of a volume's type is refused at once, the status
+  // left clear, by both entries.
   const int32_t volume = model.element(7);
-  int32_t block = 0;
-  EXPECT_EQ(defpel(&volume, &a, &b, &block, &status), 1);
-  EXPECT_EQ(status, 27);
+  for (auto entry : {defpel, dftpel}) {
+    int32_t block = -1;
+    status = -1;
+    EXPECT_EQ(entry(&volume, &a, &b, &block, &status), 1);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(block, 0);
+  }
 }
 
 // ------------------------------------------------------------ node makers

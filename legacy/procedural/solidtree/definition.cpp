@@ -260,8 +260,13 @@ int32_t block_element(bool temporary, const int32_t* solid, const int32_t* a, co
     block_type = 253;
   else if (type == 18)
     block_type = subtype == 2 ? 253 : 254;
-  else
-    return kov::fail(status, 27, 88, kDefpel);
+  else {
+    // Refused at once: the answer 1 with the status left clear and the
+    // trace carrying the step 88.
+    const int32_t diag = 88;
+    bftier(&diag, kDefpel, 8);
+    return 1;
+  }
   const int32_t yes = kov::kTrue;
   const int32_t flag = temporary || kov::is_true(lsotmp()) ? kov::kTrue : kov::kFalse;
   if (soldfr(solid, &block_type, &yes, &flag, &yes, a, b, block, status) != 0)
