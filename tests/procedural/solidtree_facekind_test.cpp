@@ -249,14 +249,18 @@ TEST_F(Dependencies, TriplesOfAPathByKind) {
 }
 
 TEST_F(Dependencies, LowestCharacteristicPoint) {
+  // Finite ends for the lines' characteristic points.
+  model.tolerance_set({1e-6, 1e-6, 1e6, 1e-12, 1e-9});
   struct Case {
-    std::vector<std::array<double, 6>> lines;  // start point, direction and length
+    std::vector<std::array<double, 6>> lines;  // start point, direction; each 2 long
     kov::fx::Vec3 lowest;
   } cases[] = {
       // The second line's start is lower in all three: it is taken.
-      {{{1, 1, 1, 1, 0, 0}, {0, 0, 0, 0, 0, 1}}, {0, 0, 0}},
-      // Lower in z only: the first point stays.
-      {{{0, 0, 0, 1, 0, 0}, {-1, 5, -1, 0, 1, 0}}, {0, 0, 0}},
+      {{{6, 6, 6, 1, 0, 0}, {5, 5, 5, 0, 0, 1}}, {5, 5, 5}},
+      // Lower in z and x only: the first point stays.
+      {{{2, 2, 2, 1, 0, 0}, {1, 7, 1, 0, 1, 0}}, {2, 2, 2}},
+      // The first line's end is lower in all three (equal in two).
+      {{{3, 3, 3, 0, 0, -1}, {4, 4, 4, 1, 0, 0}}, {3, 3, 1}},
   };
   for (const Case& c : cases) {
     std::vector<Son> sons;
@@ -279,11 +283,29 @@ TEST_F(Dependencies, LowestCharacteristicPoint) {
     mbueff(&p, &st);
     EXPECT_LE(kov::cdb::table().size(), before + 1) << "the characteristic points erased";
   }
-  const int32_t nothing = 987654;
-  int32_t point = -1, status = 0;
-  EXPECT_EQ(sovou2(&nothing, &point, &status), 1);
-  EXPECT_EQ(status, 27);
-  EXPECT_EQ(point, 0);
+  // No reference point to start from: an unknown element, an element
+  // without parameters, a first parameter without characteristic points
+  // (a point path). No point is made.
+  const int32_t bare = model.element(255, 4);
+  const int32_t pathed = model.element(255, 4);
+  {
+    const int32_t n = 1, code = 0, named = path({solid, prism}, {-5, 10, 1});
+    int32_t first = 0, count = 0, st = 0, element = 0;
+    giucnz(&named, &element, &st);
+    ajopar(&pathed, &n, &code, &element, &first, &count, &st);
+  }
+  struct Refusal {
+    const char* what;
+    int32_t id, status;
+  } refusals[] = {{"unknown", 987654, 27}, {"no parameter", model.id(bare), 27}, {"no first point", model.id(pathed), 344}};
+  for (const Refusal& r : refusals) {
+    const size_t before = kov::cdb::table().size();
+    int32_t point = -1, status = 0;
+    EXPECT_EQ(sovou2(&r.id, &point, &status), 1) << r.what;
+    EXPECT_EQ(status, r.status) << r.what;
+    EXPECT_EQ(point, 0) << r.what;
+    EXPECT_LE(kov::cdb::table().size(), before + 1) << r.what << ": no point left, only the call's number";
+  }
 }
 
 class Limits : public FaceKind {

@@ -352,7 +352,8 @@ KOV_API int32_t dftpsu(const int32_t* flag_a, const int32_t* flag_b, const int32
                        int32_t* status);
 // The block element (254, or 253 for a surface or a type-18 element of
 // subtype 2) of a polyhedral solid or surface (0: a solid); dftpel always
-// temporary, defpel under the temporary-result flag. 27 for another type.
+// temporary, defpel under the temporary-result flag. Another type answers
+// 1 at once with the status left 0.
 KOV_API int32_t defpel(const int32_t* solid, const int32_t* a, const int32_t* b, int32_t* block, int32_t* status);
 KOV_API int32_t dftpel(const int32_t* solid, const int32_t* a, const int32_t* b, int32_t* block, int32_t* status);
 // Checks the stored history of a polyhedral solid or surface against its
@@ -1099,7 +1100,8 @@ KOV_API int32_t solpt1(const int32_t* solid, const int32_t* identifiers, const i
                        const int32_t* selector, void* record_base, int32_t* records, const int32_t* mode,
                        int32_t* status);
 // point := the identifier of a new point at the lowest characteristic
-// point of an element's parameters. 1 on failure.
+// point of an element's parameters, starting from the first point of the
+// first parameter. 1 on failure (344 when the first parameter has none).
 KOV_API int32_t sovou2(const int32_t* identifier, int32_t* point, int32_t* status);
 // Limits of the prism or cylinder of a limit node recomputed from the
 // intersections of its axis with the limiting elements of the node's items
