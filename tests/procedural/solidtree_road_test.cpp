@@ -22,6 +22,7 @@
 
 #include "kov/gmacer.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovfixtures.h"
 #include "kovgeometry.h"
@@ -674,6 +675,44 @@ TEST_F(PolyhedralDefinition, HistoryChecksByCase) {
       EXPECT_EQ(back[1], c.history[1]) << "the history comes back unreduced";
     }
     int32_t st = 0;
+    mbueff(&element, &st);
+  }
+}
+
+// A stored history that no longer fits its parameters is refused, and
+// the caller's history is left reduced as far as the refused operation:
+// an operation's entries are marked before its operands' kinds are
+// checked.
+TEST_F(PolyhedralDefinition, RefusedHistoryIsLeftReducedSoFar) {
+  const std::vector<int32_t> cubes = nodes(3, 3);
+  const int16_t op2 = static_cast<int16_t>(0x8001), op14 = static_cast<int16_t>(0x800E);
+  const int16_t reduced = static_cast<int16_t>(0xC000), removed = static_cast<int16_t>(0x8000);
+  struct Case {
+    const char* what;
+    std::vector<int16_t> defined, stored, left;
+  } cases[] = {
+      {"the only operation refused", {4, op2, 1, 2}, {4, op14, 1, 2}, {4, reduced, removed, removed}},
+      {"the outer operation refused in the second pass",
+       {6, op2, op2, 1, 2, 3},
+       {6, op14, op2, 1, 2, 3},
+       {6, reduced, removed, removed, removed, removed}},
+  };
+  for (const Case& c : cases) {
+    const int32_t type = 17, auxiliary = 0, n = static_cast<int32_t>(c.defined.size()) / 2, l = (2 * n + 3) / 4;
+    int32_t mode = 0, element = 0, status = -1;
+    std::vector<int16_t> h = c.defined;
+    h.resize(8, 0);
+    ASSERT_EQ(defsol(&type, &auxiliary, &mode, h.data(), &l, cubes.data(), &n, &element, &status), 0) << c.what;
+    int32_t address = 0, count = 0, length = 0, blocks = 0, st = 0;
+    ASSERT_EQ(adrpso(&element, &address, &count, &length, &blocks, &st), 1) << c.what;
+    ASSERT_EQ(length, static_cast<int32_t>(c.stored.size())) << c.what;
+    std::memcpy(kov::shw::record(address), c.stored.data(), 2u * c.stored.size());
+    std::vector<int16_t> back(c.stored.size(), -7);
+    std::vector<int32_t> listed(static_cast<std::size_t>(n), 0);
+    EXPECT_EQ(hisver(&element, back.data(), listed.data(), &status), 1) << c.what;
+    EXPECT_EQ(status, 186) << c.what;
+    EXPECT_EQ(back, c.left) << c.what;
+    EXPECT_EQ(listed, std::vector<int32_t>(cubes.begin(), cubes.begin() + n)) << c.what;
     mbueff(&element, &st);
   }
 }

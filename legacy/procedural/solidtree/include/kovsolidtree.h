@@ -359,7 +359,8 @@ KOV_API int32_t dftpel(const int32_t* solid, const int32_t* a, const int32_t* b,
 // Checks the stored history of a polyhedral solid or surface against its
 // parameters (operand kinds by operation); history := the stored values
 // (room for their count), parameters := its parameters (room for all its
-// sons). 27 no polyhedral element, 186 a history that does not reduce.
+// sons). 27 no polyhedral element, 186 a history that does not reduce
+// (history then holds it reduced as far as the refused operation).
 KOV_API int32_t hisver(const int32_t* element, int16_t* history, int32_t* parameters, int32_t* status);
 // 186 unless every parameter is a solid node of a known kind (n >= 0).
 KOV_API int32_t vrfpar(const int32_t* parameters, const int32_t* n, int32_t* status);
