@@ -1005,6 +1005,68 @@ TEST_F(SolidRoad, FaceNodeKindAndTheSurfaceVersionCheck) {
   EXPECT_EQ(kov::topo::solid_road_log().messages.size(), 1u);
 }
 
+// The support check of an offset or projection node whose parameter is a
+// skin: the skin of one parameter stands for that parameter, which is the
+// element whose face check is asked and whose support (a surface is its
+// own) has its version checked in B-rep mode.
+TEST_F(SolidRoad, SupportCheckThroughASkin) {
+  const kov::fx::Solid cylinder = model.cylinder();
+  int32_t curved = 0, surface = 0;
+  for (int32_t f : cylinder.faces) {
+    int32_t support = 0, support_type = 0;
+    recfon(&f, &support, &support_type);
+    if (support_type == 5) {
+      curved = f;
+      surface = support;
+    }
+  }
+  ASSERT_NE(surface, 0);
+  auto with_sons = [&](int32_t element, std::initializer_list<int32_t> sons) {
+    for (int32_t son : sons) {
+      const int32_t n = 1, code = 0;
+      int32_t first = 0, count = 0, st = 0;
+      ajopar(&element, &n, &code, &son, &first, &count, &st);
+    }
+    return element;
+  };
+  const int32_t face_skin = with_sons(model.element(13), {curved});
+  const int32_t surface_skin = with_sons(model.element(13), {surface});
+  const int32_t wide_skin = with_sons(model.element(13), {curved, surface});
+  struct Case {
+    const char* what;
+    int32_t kind, parameter;
+    std::vector<int32_t> checked;
+  } cases[] = {
+      {"offset of a one-face skin: the face", 12, face_skin, {model.id(curved)}},
+      {"offset of a one-surface skin: the surface", 12, surface_skin, {model.id(surface)}},
+      {"projection of a one-surface skin: the surface", 14, surface_skin, {model.id(surface)}},
+      {"offset of a skin of two: the skin", 12, wide_skin, {model.id(wide_skin)}},
+      {"offset of a face: the face", 12, curved, {model.id(curved)}},
+      {"offset of a surface: none", 12, surface, {}},
+      {"volume node of a one-surface skin: none", 16, surface_skin, {}},
+  };
+  const int32_t outside = 0, code = 3;
+  for (const Case& c : cases) {
+    const int32_t node = with_sons(model.element(255, c.kind), {c.parameter});
+    const int32_t id = model.id(node);
+    kov::topo::reset_solid_road_log();
+    int32_t status = -1;
+    EXPECT_EQ(sorcom(&id, &outside, &code, &status), 0) << c.what;
+    EXPECT_EQ(status, 0) << c.what;
+    EXPECT_EQ(kov::topo::solid_road_log().checked, c.checked) << c.what;
+  }
+  // In B-rep mode the surface standing for the skin is version-checked: a
+  // durability code of 57 is reported and refuses it with 40.
+  kov::geo::solid_road_answers().durability = 57;
+  kov::topo::reset_solid_road_log();
+  const int32_t exact = 1, node = with_sons(model.element(255, 12), {surface_skin}), id = model.id(node);
+  int32_t status = 0;
+  EXPECT_EQ(sorcom(&id, &exact, &code, &status), 1);
+  EXPECT_EQ(status, 40);
+  EXPECT_EQ(kov::topo::solid_road_log().messages, std::vector<int32_t>{3101});
+  kov::geo::solid_road_answers().durability = 0;
+}
+
 TEST_F(FaceChecks, ManyFaceOriginPairsTakeAWorkTable) {
   // 21 items in the block's one group, each naming its one face: more
   // than the fixed list of 20.
