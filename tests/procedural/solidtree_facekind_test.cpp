@@ -9,6 +9,9 @@
 #include "kovsolidtree.h"
 #include "kovtopology.h"
 #include "solidtree_paths_support.h"
+#define KOV_TRACEHOOK_READER
+#include "tracehook.h"
+#undef KOV_TRACEHOOK_READER
 
 namespace {
 
@@ -294,16 +297,20 @@ TEST_F(Dependencies, LowestCharacteristicPoint) {
     giucnz(&named, &element, &st);
     ajopar(&pathed, &n, &code, &element, &first, &count, &st);
   }
+  // The trace carries status + 10000 x step.
   struct Refusal {
     const char* what;
-    int32_t id, status;
-  } refusals[] = {{"unknown", 987654, 27}, {"no parameter", model.id(bare), 27}, {"no first point", model.id(pathed), 344}};
+    int32_t id, status, step;
+  } refusals[] = {{"unknown", 987654, 27, 2}, {"no parameter", model.id(bare), 27, 3},
+                  {"no first point", model.id(pathed), 344, 5}};
   for (const Refusal& r : refusals) {
     const size_t before = kov::cdb::table().size();
+    kov::test::traces().clear();
     int32_t point = -1, status = 0;
     EXPECT_EQ(sovou2(&r.id, &point, &status), 1) << r.what;
     EXPECT_EQ(status, r.status) << r.what;
     EXPECT_EQ(point, 0) << r.what;
+    EXPECT_TRUE(kov::test::traced(r.status + 10000 * r.step, "SOVOU2 ;")) << r.what << kov::test::trace_dump();
     EXPECT_LE(kov::cdb::table().size(), before + 1) << r.what << ": no point left, only the call's number";
   }
 }
