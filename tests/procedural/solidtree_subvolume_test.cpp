@@ -107,6 +107,62 @@ TEST_F(SubVolumes, CollectedBySelectorAndJoin) {
   detes(&w[0]);
 }
 
+// The tables grow when they lack room for what is appended, by the
+// sub-volume's face-entry count + 10 (ordinals) or its parameter count
+// + 10 (join numbers and parameters): the twelve matching faces of a
+// sub-volume of three parameters fit tables of 22 ordinals and of 13
+// values.
+TEST_F(SubVolumes, TablesGrowByTheSubVolumesCounts) {
+  std::vector<Face> twelve;
+  for (int32_t k = 0; k < 12; ++k) twelve.push_back({1, 2, false, {1 + k % 3}});
+  Words w;  // count c = 1: the entries, three words each, from word 9
+  w.flat(0, {1, 12});
+  size_t at = 9;
+  for (const Face& f : twelve) {
+    w.half(at, 1, 3).half(at, 2, 1).i32(at, 2, 0);
+    w.half(at + 1, 1, f.selector).half(at + 1, 2, f.join);
+    w.i32(at + 2, 1, f.parameters[0]);
+    at += 3;
+  }
+  const int32_t many = model.tree(17, 0, {Son{model.tree(254, 0, {Son{faces[0]}, Son{faces[1]}, Son{faces[2]}},
+                                                        {Rec{2, w}})}});
+  const int32_t one = 1, zero = 0;
+  int32_t status = -1;
+  {
+    int32_t o[5] = {0, 0, 0, 0, 2}, v[5] = {0, 0, 0, 0, 2};
+    ASSERT_EQ(socssv(&many, &one, &zero, o, dynar, v, dynar, &status), 0);
+    EXPECT_EQ(o[3], 12);
+    EXPECT_EQ(o[2], 22) << "ordinals: one growth by 12 + 10";
+    EXPECT_EQ(v[3], 12);
+    EXPECT_EQ(v[2], 13) << "join numbers: one growth by 3 + 10";
+    const int32_t two = 2;
+    detes(&o[0]);
+    o[2] = o[3] = 0;
+    ASSERT_EQ(socssv(&many, &zero, &two, o, dynar, v, dynar, &status), 0);
+    EXPECT_EQ(o[3], 12);
+    EXPECT_EQ(o[2], 22) << "ordinals by join number";
+    detes(&o[0]);
+    detes(&v[0]);
+  }
+  {
+    int32_t v[5], p[5];
+    ASSERT_EQ(socss1(&many, &one, &zero, v, dynar, p, dynar, &status), 0);
+    EXPECT_EQ(p[3], 12);
+    EXPECT_EQ(p[2], 13) << "parameters: one growth by 3 + 10";
+    EXPECT_EQ(v[3], 12);
+    EXPECT_EQ(v[2], 13);
+    detes(&v[0]);
+    detes(&p[0]);
+  }
+  {
+    int32_t o[5] = {0, 0, 0, 0, 2};
+    ASSERT_EQ(socssw(&many, &one, &zero, o, dynar, &status), 0);
+    EXPECT_EQ(o[3], 12);
+    EXPECT_EQ(o[2], 22);
+    detes(&o[0]);
+  }
+}
+
 TEST_F(SubVolumes, FaceKindOfASupport) {
   struct Case {
     int32_t type, code51, code, status;
