@@ -1106,9 +1106,9 @@ KOV_API int32_t solpt1(const int32_t* solid, const int32_t* identifiers, const i
 KOV_API int32_t sovou2(const int32_t* identifier, int32_t* point, int32_t* status);
 // Limits of the prism or cylinder of a limit node recomputed from the
 // intersections of its axis with the limiting elements of the node's items
-// (planes, surfaces, faces, skins and point paths naming faces, all taken
-// under the limit node's placement) and written back into its description
-// record; a sweep's point paths only re-pointed. Mode 3 evaluates point
+// (planes and surfaces moved by the limit node's placement; faces and
+// skins moved by it when the primitive is placed; the supports of point
+// paths as they evaluate) and written back into its description record; a sweep's point paths only re-pointed. Mode 3 evaluates point
 // paths in the remembered solid. 1 on failure (186 nothing met, 3999 a
 // surface of a form the host does not cut).
 KOV_API int32_t sovoun(const int32_t* mode, const int32_t* limit, int32_t* status);
