@@ -172,10 +172,35 @@ TEST_F(SubVolumes, FaceKindOfASupport) {
     int32_t e = c.code51 != 0 ? model.element(c.type, 0, {Rec{51, Words().half(1, 1, c.code51)}})
                               : model.element(c.type);
     int32_t code = -1, status = -1;
-    sotysu(&e, &code, &status);
+    EXPECT_EQ(sotysu(&e, &code, &status), 0) << "the status tells";
     EXPECT_EQ(code, c.code) << c.type << " " << c.code51;
     EXPECT_EQ(status, c.status);
   }
+  // A plane of subtype 24 is made an ordinary plane of its frame, the old
+  // one erased; without its frame it is refused with 202.
+  Words frame;
+  frame.reals(1, {0, 1, 0, 0, 0, 1, 2, 0, 0});
+  const int32_t marked = model.element(4, 24, {Rec{2, frame}});
+  int32_t e = marked, code = -1, status = -1;
+  EXPECT_EQ(sotysu(&e, &code, &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(code, 10);
+  ASSERT_NE(e, marked);
+  int32_t type = 0, subtype = 0;
+  lectyp(&e, &type, &subtype);
+  EXPECT_EQ(type, 4);
+  EXPECT_NE(subtype, 24);
+  const double* made = model.record(e, 2);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(std::vector<double>(made, made + 9), (std::vector<double>{0, 1, 0, 0, 0, 1, 2, 0, 0}));
+  const kov::cdb::Element* old = kov::cdb::find(marked);
+  EXPECT_TRUE(old == nullptr || !old->defined) << "the subtype-24 plane erased";
+  int32_t st = 0;
+  mbueff(&e, &st);
+  int32_t bare = model.element(4, 24);
+  status = -1;
+  EXPECT_EQ(sotysu(&bare, &code, &status), 0);
+  EXPECT_EQ(status, 202);
 }
 
 }  // namespace

@@ -172,6 +172,11 @@ int32_t sotysu(int32_t* element, int32_t* code, int32_t* status) {
   *status = 0;
   *code = 21;
   const char* name = "SOTYSU ;";
+  // The answer is 0 on every path: the status tells a refusal.
+  auto refuse = [&](int32_t c, int32_t step) {
+    trace(status, c, step, name);
+    return 0;
+  };
   int32_t type = 0, subtype = 0;
   lectyp(element, &type, &subtype);
   if (type == 4) {
@@ -179,7 +184,7 @@ int32_t sotysu(int32_t* element, int32_t* code, int32_t* status) {
     if (subtype != 24) return 0;
     // A plane of subtype 24 is made an ordinary plane from its record.
     int32_t address = 0, words = 0;
-    if (adres1(element, &kPlacementRecord, &address, &words) == 1 || words < 9) return trace(status, 202, 1, name);
+    if (adrpln(element, &words, &address) != 1) return refuse(202, 1);
     double record[9];
     std::memcpy(record, record_at(address), sizeof record);
     double point[3] = {record[0], record[3], record[6]};
@@ -188,12 +193,12 @@ int32_t sotysu(int32_t* element, int32_t* code, int32_t* status) {
     const int32_t failed = kov::is_true(lsotmp())
                                ? dftpl(&zero, &minus, &zero, record, point, &plane, &st)
                                : defpl(&minus, &zero, record, &plane, &st);
-    if (failed != 0) return trace(status, st, 1, name);
+    if (failed != 0) return refuse(st, 1);
     mbueff(element, &st);
     *element = plane;
     return 0;
   }
-  if (type != 5) return trace(status, 27, 4, name);
+  if (type != 5) return refuse(27, 4);
   const int32_t kind = 51;
   int32_t address = 0, words = 0;
   if (adres1(element, &kind, &address, &words) == 1 || words < 1) return 0;

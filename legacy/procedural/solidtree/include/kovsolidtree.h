@@ -996,8 +996,8 @@ KOV_API int32_t socssw(const int32_t* solid, const int32_t* selector, const int3
                        void* ordinal_base, int32_t* status);
 // Face kind code of a support: 10 a plane (one of subtype 24 is made an
 // ordinary plane: element := it), for a surface 1 to 5 by the first code
-// of its kind-51 record (5, 7, 9, 11, 6), else 21. Result 0; 27 another
-// type.
+// of its kind-51 record (5, 7, 9, 11, 6), else 21. Result 0 always; the
+// status tells: 27 another type, 202 a subtype-24 plane without frame.
 KOV_API int32_t sotysu(int32_t* element, int32_t* code, int32_t* status);
 
 // ---- Face evaluation along a history path
