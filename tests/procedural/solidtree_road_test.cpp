@@ -773,6 +773,28 @@ TEST_F(PolyhedralDefinition, ModesTypesAndTheShortEntries) {
   EXPECT_EQ(type_of(element), 16);
   mbueff(&element, &st);
   mbueff(&other[0], &st);
+  // The temporary short entries make temporary elements whatever the flag
+  // says; one made stand-alone is defined anew as a temporary element of
+  // its class, the old one deleted.
+  struct Temporary {
+    int32_t (*entry)(const int32_t*, const int32_t*, const int32_t*, const int16_t*, const int32_t*,
+                     const int32_t*, const int32_t*, int32_t*, int32_t*);
+    int32_t type;
+  } temporaries[] = {{dftpso, 17}, {dftpsu, 16}};
+  for (const Temporary& t : temporaries) {
+    const std::vector<int32_t> parameter = nodes(3, 1);
+    ASSERT_EQ(t.entry(&a, &b, &auxiliary, history, &l, parameter.data(), &n, &element, &status), 0) << t.type;
+    EXPECT_TRUE(kov::is_true(leltem(&element))) << t.type;
+    EXPECT_EQ(type_of(element), t.type);
+    const int32_t before = element;
+    ASSERT_EQ(soisol(&element, &status), 0) << t.type;
+    EXPECT_NE(element, before) << t.type;
+    EXPECT_TRUE(kov::is_true(leltem(&element))) << t.type;
+    EXPECT_EQ(type_of(element), t.type);
+    EXPECT_EQ(type_of(before), 0) << "the old element deleted";
+    EXPECT_EQ(type_of(parameter[0]), 0) << "its parameter erased";
+    mbueff(&element, &st);
+  }
   // The block element of a volume's type is refused at once, the status
   // left clear, by both entries.
   const int32_t volume = model.element(7);
