@@ -881,7 +881,8 @@ KOV_TOPO_API int32_t orvctr(const int32_t* n, const int32_t* sizes, const int32_
 // (face, face, edge A, edge B, third: an edge two faces share is A and B,
 // its third use the third; an edge of one face and one of another between
 // the same two points are A and B) and the free-edge records (face, edge),
-// identifiers, in new tables of 4-byte words of the caller's base array;
+// identifiers, in new tables of 4-byte words of the caller's base array
+// (each descriptor's index word is the table's element index minus 1);
 // the faces by number or identifier; 90 (the tables made) when no link is
 // found. Statuses 27 no element, 186 no face or an unreadable one.
 KOV_TOPO_API int32_t verfa2(const int32_t* mode, const int32_t* face, int32_t* answer, int32_t* status);
