@@ -31,10 +31,6 @@ bool put_record(Element& e, int32_t kind, int32_t length, const void* words);
 // word, name, versions and son links. Null when memory fails (nothing is
 // left behind).
 Element* copy_element(const Element& e, bool temporary, int32_t type, int32_t subtype);
-// The elements below the roots, each once, depth first from each root in
-// order: an element, then what lies below its sons in order, the members of
-// its chain 122 and its support.
-std::vector<int32_t> gather_below(const std::vector<int32_t>& roots);
 // The family of an element, itself first: a polyhedral solid or surface
 // (16, 17, or 232 of such a subtype) or a solid node with everything below
 // it (gather_below); any other element alone. Empty when it is not defined.

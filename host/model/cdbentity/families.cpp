@@ -51,12 +51,12 @@ std::vector<int32_t> family_of(int32_t number) {
 
 bool copy_linked(const std::vector<int32_t>& sources, std::map<int32_t, int32_t>* made) {
   std::vector<int32_t> fresh;  // every element made here, for the undo
+  std::vector<int32_t> order;  // the sources copied here, in order
   auto undo = [&]() {
     for (auto it = fresh.rbegin(); it != fresh.rend(); ++it) erase(*it);
-    for (int32_t s : sources) made->erase(s);
+    for (int32_t s : order) made->erase(s);
     return false;
   };
-  std::vector<int32_t> order;
   for (int32_t s : sources) {
     if (made->count(s)) continue;
     const Element* e = look_defined(s);

@@ -153,6 +153,11 @@ KOV_EXPORT unsigned char* block_bytes(const Record& b);
 // Pointer to the first 8-byte word of a record (host side only).
 KOV_EXPORT double* record_words(const Record& r);
 
+// The elements below the roots, each once, depth first from each root in
+// order: an element, then what lies below each of its sons in order, the
+// members of its chain 122 and its support (what a solid is made of).
+KOV_EXPORT std::vector<int32_t> gather_below(const std::vector<int32_t>& roots);
+
 // Relations the host sets on defined elements; 0 clears. False (nothing
 // changed) when either element does not exist or the two are one.
 KOV_EXPORT bool set_support(int32_t element, int32_t support);
