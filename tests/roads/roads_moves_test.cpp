@@ -27,6 +27,7 @@
 #include "kovsolidtree.h"
 #include "kovtransforms.h"
 #include "roads_chain.h"
+#include "roads_generated.h"
 #define KOV_TRACEHOOK_READER
 #include "tracehook.h"
 
@@ -135,60 +136,6 @@ Matrix mirror() {
 
 Matrix homothety() { return {1.5, 0, 0, 0, 1.5, 0, 0, 0, 1.5, -0.5, 0.25, 1.0}; }
 
-// A road: the node's kind and record, and the exact solid it generates.
-struct Solid {
-  const char* name;
-  int32_t kind;
-  std::vector<double> record;
-  Exact exact;
-};
-
-std::vector<Solid> solids() {
-  std::vector<Solid> out;
-  {
-    // A box of 2 x 1 x 0.5 with a corner at (0.5, -1, 0.25).
-    const Vec p{0.5, -1, 0.25}, e{2, 1, 0.5};
-    std::vector<double> r = reals(16);
-    for (int k = 0; k < 3; ++k) r[static_cast<std::size_t>(3 + k)] = p[static_cast<std::size_t>(k)],
-                                 r[static_cast<std::size_t>(6 + 4 * k)] = e[static_cast<std::size_t>(k)];
-    out.push_back({"cube", 3, r, box(p, e)});
-  }
-  {
-    // A cylinder of radius 1 on the z axis from z = 0 to z = 2, its side
-    // made of two half cylinders meeting along the lines x = 0.
-    std::vector<double> w = reals(12);
-    kov::store<int32_t>(w.data(), 24, 1);
-    w[4] = 1.0, w[11] = 2.0;
-    out.push_back({"cylinder", 7, w, cylinder(1.0, 2.0, {{0, 1, 0}, {0, -1, 0}})});
-  }
-  {
-    // A sphere of radius 1.5 centred at (0.5, 0, 0).
-    const Vec c{0.5, 0, 0};
-    std::vector<double> w = reals(9);
-    kov::store<int32_t>(w.data(), 24, 1);
-    w[4] = 1.5;
-    for (int k = 0; k < 3; ++k) w[static_cast<std::size_t>(6 + k)] = c[static_cast<std::size_t>(k)];
-    out.push_back({"sphere", 5, w, sphere(c, 1.5)});
-  }
-  {
-    // A torus of radii 3 and 1 about the z axis.
-    const double R = 3.0, r = 1.0;
-    std::vector<double> w = reals(11);
-    w[3] = R, w[4] = r, w[10] = 1.0;
-    out.push_back({"torus", 11, w,
-                   torus(R, r, {Piece::circle({0, R, 0}, Y, Z, r), Piece::circle({0, -R, 0}, Y, Z, r)})});
-  }
-  return out;
-}
-
-const Solid& solid_named(const std::string& name) {
-  static const std::vector<Solid> all = solids();
-  for (const Solid& s : all)
-    if (name == s.name) return s;
-  static const Solid none{"", 0, {}, {}};
-  return none;
-}
-
 class Moves : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
@@ -198,12 +145,17 @@ class Moves : public ::testing::TestWithParam<const char*> {
     kov::cdb::set_ges_word(kov::cdb::ges_at::kCurrentSet, set);
     kov::test::traces().clear();
   }
-  // The node made as every node is made (defpca: its placement, box and
-  // state records with its data), and the solid generated from it.
-  int32_t node_of(const Solid& s) {
-    const int32_t length = static_cast<int32_t>(s.record.size()), none = 0;
-    int32_t node = 0, status = -1;
-    EXPECT_EQ(defpca(&s.kind, s.record.data(), &length, nullptr, &none, &node, &status), 0);
+  // The road's node made as the kernel makes every node (defpca: its
+  // placement, box and state records with its data), from the kind and the
+  // data of the road's own node.
+  int32_t node_of(const Road& road) {
+    const int32_t bare = road.node(m), data = 14;
+    int32_t type = 0, kind = 0, address = 0, length = 0, node = 0, status = -1;
+    lectyp(&bare, &type, &kind);
+    EXPECT_EQ(adres1(&bare, &data, &address, &length), 0);
+    const std::vector<double> words(m.record(bare, data), m.record(bare, data) + length);
+    const int32_t none = 0;
+    EXPECT_EQ(defpca(&kind, words.data(), &length, nullptr, &none, &node, &status), 0);
     EXPECT_EQ(status, 0);
     return node;
   }
@@ -235,8 +187,8 @@ class Copies : public Moves {};
 
 TEST_P(Copies, ACopyUnderAMatrixTakesItsNodeAndBoundaryAlongAndLeavesTheOriginal) {
   ASSERT_TRUE(nothing_scripted());
-  const Solid& s = solid_named(GetParam());
-  ASSERT_NE(s.kind, 0);
+  const Road& s = road_named(GetParam());
+  ASSERT_NE(s.node, nullptr);
   struct Case {
     const char* what;
     Matrix matrix;
@@ -283,8 +235,8 @@ TEST_P(Copies, ACopyUnderAMatrixTakesItsNodeAndBoundaryAlongAndLeavesTheOriginal
 
 TEST_P(Moves, AnInPlaceMoveByATransformationEntityMovesTheSolidAndItsNode) {
   ASSERT_TRUE(nothing_scripted());
-  const Solid& s = solid_named(GetParam());
-  ASSERT_NE(s.kind, 0);
+  const Road& s = road_named(GetParam());
+  ASSERT_NE(s.node, nullptr);
   const int32_t node = node_of(s), solid = generate(node);
   const int32_t context = 0, entity = m.id(solid), subtype = 0;
   auto by = [&](const Matrix& matrix) {
@@ -323,7 +275,7 @@ TEST_P(Moves, AnInPlaceMoveByATransformationEntityMovesTheSolidAndItsNode) {
 // hold.
 TEST_F(Moves, ASolidKeepingItsSubVolumesMovesItsVolumeOnce) {
   ASSERT_TRUE(nothing_scripted());
-  const Solid& s = solid_named("cube");
+  const Road& s = road_named("cube");
   const int32_t node = node_of(s);
   int32_t solid = generate(node);
   const int32_t kept = 195, one = 1, flag = 0;
@@ -351,8 +303,8 @@ Matrix after(const Matrix& a, const Matrix& b) {
 
 TEST_P(Moves, TheFamilyOfTheSolidMovedByClassMovesTheSolidAndItsNode) {
   ASSERT_TRUE(nothing_scripted());
-  const Solid& s = solid_named(GetParam());
-  ASSERT_NE(s.kind, 0);
+  const Road& s = road_named(GetParam());
+  ASSERT_NE(s.node, nullptr);
   const int32_t node = node_of(s), solid = generate(node);
   // What the model database moves with the solid: itself, its node, its
   // block and everything its boundary is made of.
@@ -395,8 +347,8 @@ TEST_P(Moves, TheFamilyOfTheSolidMovedByClassMovesTheSolidAndItsNode) {
 // damaged and refused, unchanged.
 TEST_P(Moves, TheNodeAloneMovedByClassGeneratesTheMovedSolid) {
   ASSERT_TRUE(nothing_scripted());
-  const Solid& s = solid_named(GetParam());
-  ASSERT_NE(s.kind, 0);
+  const Road& s = road_named(GetParam());
+  ASSERT_NE(s.node, nullptr);
   const int32_t node = node_of(s);
   ASSERT_NE(m.record(node, 2), nullptr);
   const Matrix t = turn();
@@ -404,8 +356,8 @@ TEST_P(Moves, TheNodeAloneMovedByClassGeneratesTheMovedSolid) {
   int32_t status = -1;
   ASSERT_EQ(dupob3(&node, &one, t.data(), &status), 0) << status << kov::test::trace_dump();
   check_chain(m, generate(node), moved(s.exact, t), (std::string(s.name) + "_node_alone").c_str());
-  // A node carrying its data only: no placement to compose.
-  const int32_t bare = m.element(255, s.kind, {{14, s.record}});
+  // The road's own node carries its data only: no placement to compose.
+  const int32_t bare = s.node(m);
   status = -1;
   EXPECT_EQ(dupob3(&bare, &one, t.data(), &status), 1);
   EXPECT_EQ(status, 110);
