@@ -4,6 +4,8 @@
 // with the integrity check.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -129,7 +131,7 @@ TEST_F(CdbLists, WorkspaceElementsLinkedToTheSourcesAreListed) {
   EXPECT_EQ(count, 0);
 }
 
-TEST_F(CdbLists, FamiliesAreTheElementAlone) {
+TEST_F(CdbLists, AFacesFamilyIsTheFaceAloneAndEveryElementIsIsolated) {
   const int32_t e = m.element(kFace), none = 999;
   int32_t count = kUnset;
   EXPECT_EQ(nomedu(&e, &count), 0);
@@ -194,6 +196,91 @@ TEST_F(CdbLists, FamiliesAreTheElementAlone) {
   EXPECT_EQ(lelfan(&e) & 1, 1);
   EXPECT_EQ(lelfan(&none) & 1, 0);
   EXPECT_EQ(leliao(&e) & 1, 0);
+}
+
+// A solid's family is everything it is made of: its node and the node's
+// parameters, its block and the block's faces, their edges, vertices,
+// supports and the edges' geometry, each once, the solid first. A copy of
+// that list is a solid of its own: every link among the copies (sons,
+// chains, supports, identifiers in a face's record of its curves) names a
+// copy, while what lies outside the family is named as it was.
+TEST_F(CdbLists, ASolidsFamilyIsWhatItIsMadeOfAndItsCopyIsASolidOfItsOwn) {
+  constexpr int32_t kNode = 255, kBlock = 254, kEdge = 2, kLine = 246, kPoint = 1, kWrapped = 232;
+  const int32_t outside = m.element(kFace);
+  const int32_t parameter = m.element(kNode, 5);
+  const int32_t node = m.tree(kNode, 20, {Son{parameter, 6}}, {Rec{2, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}}});
+  const int32_t a = m.element(kPoint), b = m.element(kPoint), c = m.element(kPoint);
+  const int32_t ab = m.tree(kEdge, 0, {Son{a, 7}, Son{b, 7}}), bc = m.tree(kEdge, 0, {Son{b, 7}, Son{c, 7}});
+  const int32_t line = m.element(kLine);
+  m.chain(122, ab, {line});
+  const int32_t plane = m.element(kWrapped, kPlane);
+  const int32_t face = m.tree(kFace, 0, {Son{ab, 1}, Son{bc, 1}},
+                              {Rec{64, kov::fx::words32({m.id(bc), 0, m.id(outside)})}});
+  ASSERT_TRUE(cdb::set_support(face, plane));
+  const int32_t block = m.tree(kBlock, 0, {Son{face, 1}});
+  const int32_t solid = m.tree(kSolid, 0, {Son{node, 6}, Son{block, 2}});
+  const std::vector<int32_t> family = {solid, node, parameter, block, face, ab, a, b, line, bc, c, plane};
+
+  int32_t count = kUnset;
+  ASSERT_EQ(nomedf(&solid, &count), 0);
+  EXPECT_EQ(count, static_cast<int32_t>(family.size()));
+  // fampar: the list with each element's real type (a wrapped plane is a
+  // plane); with room for less than the family, nothing.
+  const int32_t n = 16, short_n = static_cast<int32_t>(family.size()) - 1, yes = kov::kTrue, no = kov::kFalse;
+  std::vector<int32_t> listed(16, kUnset), types(16, kUnset), third(16, kUnset);
+  int32_t isolation = kov::kTrue;
+  ASSERT_EQ(fampar(&solid, &n, &yes, &no, &count, listed.data(), types.data(), third.data(), &isolation), 0);
+  ASSERT_EQ(count, static_cast<int32_t>(family.size()));
+  EXPECT_EQ(std::vector<int32_t>(listed.begin(), listed.begin() + count), family);
+  EXPECT_EQ(types[11], kPlane);
+  EXPECT_EQ(types[1], kNode);
+  EXPECT_EQ(third[0], 0);
+  EXPECT_EQ(listed[static_cast<std::size_t>(count)], kUnset);
+  ASSERT_EQ(fampar(&solid, &short_n, &yes, &no, &count, listed.data(), types.data(), third.data(), &isolation), 0);
+  EXPECT_EQ(count, 0);
+  // The list routines give the same list, or 36 without room for it.
+  for (auto list_routine : {tabfam, tabfa2}) {
+    std::vector<int32_t> list(16, kUnset);
+    ASSERT_EQ(list_routine(&solid, &n, list.data(), &status), 0);
+    EXPECT_EQ(std::vector<int32_t>(list.begin(), list.begin() + 12), family);
+    std::fill(list.begin(), list.end(), kUnset);
+    EXPECT_EQ(list_routine(&solid, &short_n, list.data(), &status), 1);
+    EXPECT_EQ(status, 36);
+    EXPECT_EQ(list[0], kUnset);
+  }
+  // A node's family is the node and what lies below it; a face alone is
+  // its own family.
+  ASSERT_EQ(nomedu(&node, &count), 0);
+  EXPECT_EQ(count, 2);
+  ASSERT_EQ(nomedf(&face, &count), 0);
+  EXPECT_EQ(count, 1);
+
+  // The family copied as a list.
+  const int32_t m12 = static_cast<int32_t>(family.size());
+  std::vector<int32_t> copies(family.size(), kUnset);
+  ASSERT_EQ(dupacq(&m12, family.data(), &yes, &yes, copies.data(), &status), 0);
+  auto copy_of = [&](int32_t e) {
+    const auto at = std::find(family.begin(), family.end(), e) - family.begin();
+    return copies[static_cast<std::size_t>(at)];
+  };
+  for (int32_t e : family) EXPECT_NE(copy_of(e), e);
+  EXPECT_EQ(sons_of(copy_of(solid)), (std::vector<int32_t>{copy_of(node), copy_of(block)}));
+  EXPECT_EQ(sons_of(copy_of(node)), std::vector<int32_t>{copy_of(parameter)});
+  EXPECT_EQ(sons_of(copy_of(face)), (std::vector<int32_t>{copy_of(ab), copy_of(bc)}));
+  EXPECT_EQ(sons_of(copy_of(bc)), (std::vector<int32_t>{copy_of(b), copy_of(c)}));
+  EXPECT_EQ(cdb::look(copy_of(ab))->chains.at(122), std::vector<int32_t>{copy_of(line)});
+  EXPECT_EQ(cdb::look(copy_of(face))->support, copy_of(plane));
+  int32_t ids[3] = {kUnset, kUnset, kUnset};
+  std::memcpy(ids, m.record(copy_of(face), 64), sizeof ids);
+  EXPECT_EQ(ids[0], m.id(copy_of(bc)));
+  EXPECT_EQ(ids[1], 0);
+  EXPECT_EQ(ids[2], m.id(outside));  // not of the family: named as it was
+  // The original is as it was.
+  EXPECT_EQ(sons_of(solid), (std::vector<int32_t>{node, block}));
+  EXPECT_EQ(cdb::look(ab)->chains.at(122), std::vector<int32_t>{line});
+  EXPECT_EQ(cdb::look(face)->support, plane);
+  std::memcpy(ids, m.record(face, 64), sizeof ids);
+  EXPECT_EQ(ids[0], m.id(bc));
 }
 
 TEST_F(CdbLists, AListIsCopiedWithTheLinksAmongItsElements) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -478,6 +479,331 @@ TEST(TopologyBadInput, RefusedWithNothingChanged) {
     EXPECT_EQ(snapshot(), before);
   }
   EXPECT_TRUE(verify().empty());
+}
+
+// A volume moved in place: the points, curves and surfaces of the fixture
+// solids (planes, cylinders, spheres, tori; lines and circles; the curves
+// of the faces' uses in their supports' parameters, which name their edges)
+// all go with a turn, and the model stays sound. An element that something
+// outside the move also uses, or a surface whose exact form the matrix
+// cannot take, refuses the move with nothing changed.
+TEST(TopologyMoves, AVolumeMovesInPlaceWithItsCurvesAndSurfaces) {
+  // A turn of 0.9 about x, then a shift.
+  const double c = std::cos(0.9), s = std::sin(0.9);
+  const double turn[12] = {1, 0, 0, 0, c, s, 0, -s, c, 0.5, -1, 2};
+  auto place = [&](const std::array<double, 3>& p) {
+    std::array<double, 3> q{};
+    for (std::size_t i = 0; i < 3; ++i) q[i] = turn[i] * p[0] + turn[3 + i] * p[1] + turn[6 + i] * p[2] + turn[9 + i];
+    return q;
+  };
+  // A point of a surface at the parameters (0.3, 0.4) of its first patch.
+  auto on = [](int32_t surface) {
+    const int32_t location[2] = {1, 1}, one = 1;
+    const double uv[2] = {0.3, 0.4};
+    std::array<double, 3> p{};
+    int32_t st = 0;
+    EXPECT_EQ(ypreva(&surface, location, &one, uv, &one, p.data(), &st), 0) << surface;
+    return p;
+  };
+  struct Case {
+    const char* name;
+    std::function<Solid(Model&)> make;
+  };
+  const Case cases[] = {
+      {"cube", [](Model& m) { return m.cube(); }},
+      {"cylinder", [](Model& m) { return m.cylinder(); }},
+      {"sphere", [](Model& m) { return m.sphere(); }},
+      {"torus", [](Model& m) { return m.torus(); }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Model m;
+    const Solid solid = k.make(m);
+    std::vector<std::pair<int32_t, std::array<double, 3>>> points;
+    for (int32_t v : solid.vertices) points.push_back({v, place(point(v))});
+    std::vector<std::pair<int32_t, std::array<double, 3>>> surfaces;
+    for (int32_t f : solid.surfaces) surfaces.push_back({f, place(on(f))});
+    const int32_t one = 1;
+    int32_t table[2] = {0, 0}, a1 = -1, a2 = -1, a3 = -1, a4 = -1, status = -1;
+    ASSERT_EQ(ytelf3(&one, &solid.volume, turn, &a1, &a2, table, &a3, &a4, &status), 0);
+    EXPECT_EQ(status, 0);
+    for (const auto& [v, p] : points) {
+      const std::array<double, 3> q = point(v);
+      for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(q[i], p[i], 1e-12) << v;
+    }
+    for (const auto& [f, p] : surfaces) {
+      const std::array<double, 3> q = on(f);
+      for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(q[i], p[i], 1e-12) << f;
+    }
+    EXPECT_EQ(verify(), std::vector<std::string>{});
+  }
+
+  // Refusals, nothing moved: a surface another element outside the move
+  // holds as its son; an edge another element outside names as its
+  // synonym; a stretch, which the exact form of a cylinder cannot take
+  // (refused after its patchwork moved: everything is given back).
+  const double stretch[12] = {2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  struct Refusal {
+    const char* name;
+    std::function<void(Model&, const Solid&)> share;
+    const double* matrix;
+  };
+  const Refusal refusals[] = {
+      {"surface held outside", [](Model& m, const Solid& s) { m.tree(kov::topo::kFace, 0, {{s.surfaces[0]}}); }, turn},
+      {"edge named outside",
+       [](Model& m, const Solid& s) { kov::cdb::set_synonym(m.element(2), s.edges[0]); }, turn},
+      {"stretch", [](Model&, const Solid&) {}, stretch},
+  };
+  for (const Refusal& r : refusals) {
+    SCOPED_TRACE(r.name);
+    Model m;
+    const Solid solid = m.cylinder();
+    r.share(m, solid);
+    const std::vector<std::string> before = snapshot();
+    const int32_t one = 1;
+    int32_t table[2] = {0, 0}, a1 = -1, a2 = -1, a3 = -1, a4 = -1, status = -1;
+    EXPECT_EQ(ytelf3(&one, &solid.volume, r.matrix, &a1, &a2, table, &a3, &a4, &status), 1);
+    EXPECT_EQ(status, topo::kNotServed);
+    EXPECT_EQ(snapshot(), before);
+  }
+}
+
+// A surface's exact form moved with its patchwork under a similarity of
+// either sign: every point of the moved patchwork lies on the moved form
+// (at its radius from its axis, centre or centre circle), at an angle about
+// the axis within the form's range, and the patchwork's first corner at
+// the range's start, its last at the range's end. Under a similarity that
+// turns space over the angle about the axis runs the other way: the range
+// is negated. A stretch is refused with the form as it was.
+TEST(TopologyMoves, AnExactFormFollowsItsPatchworkUnderEverySimilarity) {
+  using V = std::array<double, 3>;
+  auto sub = [](const V& a, const V& b) { return V{a[0] - b[0], a[1] - b[1], a[2] - b[2]}; };
+  auto dot = [](const V& a, const V& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
+  auto cross = [](const V& a, const V& b) {
+    return V{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+  };
+  auto unit = [&](const V& a) {
+    const double n = std::sqrt(dot(a, a));
+    return V{a[0] / n, a[1] / n, a[2] / n};
+  };
+  // The angle difference a - b brought into (-pi, pi].
+  auto gap = [](double a, double b) { return std::remainder(a - b, 2 * kPi); };
+  const double id[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  const int32_t one = 1;
+  struct Shape {
+    const char* name;
+    std::function<int32_t()> make;
+  };
+  const Shape shapes[] = {
+      {"cylinder",
+       [&] {
+         const double c[6] = {0, 0, 0, 0, 0, 2}, r[3] = {1, 0, 0}, rr[2] = {1, 1}, an[2] = {0.2, 1.5};
+         int32_t sf = 0, st = 0;
+         EXPECT_EQ(prscon(id, &one, c, r, rr, an, &sf, &st), 0);
+         return sf;
+       }},
+      {"cone",
+       [&] {
+         const double c[6] = {0, 0, 0, 0, 0, 2}, r[3] = {1, 0, 0}, rr[2] = {1, 0.5}, an[2] = {0.2, 1.5};
+         int32_t sf = 0, st = 0;
+         EXPECT_EQ(prscon(id, &one, c, r, rr, an, &sf, &st), 0);
+         return sf;
+       }},
+      {"sphere",
+       [&] {
+         const double c[3] = {0, 0, 0}, axes[6] = {0, 0, 1, 1, 0, 0}, r = 1.5, lon[2] = {0.3, 2.0},
+                      pol[2] = {0.4, 2.5};
+         int32_t sf = 0, st = 0;
+         EXPECT_EQ(prssph(id, &one, c, axes, &r, lon, pol, &sf, &st), 0);
+         return sf;
+       }},
+      {"torus",
+       [&] {
+         const double pts[6] = {0, 0, 0, 1, 0, 0}, axis[3] = {0, 0, 1}, radii[2] = {1, 3}, ru[2] = {0.2, 1.9},
+                      rv[2] = {0.5, 2.8};
+         int32_t sf = 0, st = 0;
+         EXPECT_EQ(prstor(id, &one, pts, axis, radii, ru, rv, &sf, &st), 0);
+         return sf;
+       }},
+  };
+  // A turn of 0.7 about (1, 2, 2) / 3 with a shift; the mirror in the plane
+  // x = y; that mirror scaled by 0.5; a homothety of ratio 1.5.
+  const double a = std::cos(0.7), b = std::sin(0.7);
+  const V w = {1.0 / 3, 2.0 / 3, 2.0 / 3};
+  double turn[12];
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i) {
+      const V e = {i == 0 ? 1.0 : 0.0, i == 1 ? 1.0 : 0.0, i == 2 ? 1.0 : 0.0};
+      const V f = {j == 0 ? 1.0 : 0.0, j == 1 ? 1.0 : 0.0, j == 2 ? 1.0 : 0.0};
+      // R(i, j) = cos d_ij + (1 - cos) w_i w_j + sin e_i . (w x e_j).
+      turn[3 * j + i] = (i == j ? a : 0.0) + (1 - a) * w[static_cast<std::size_t>(i)] * w[static_cast<std::size_t>(j)] +
+                        b * dot(e, cross(w, f));
+    }
+  turn[9] = 0.3, turn[10] = -1.2, turn[11] = 2.5;
+  const double mirror[12] = {0, 1, 0, 1, 0, 0, 0, 0, 1, 0.5, 0.5, 0};
+  const double small_mirror[12] = {0, 0.5, 0, 0.5, 0, 0, 0, 0, 0.5, 1, 0, -1};
+  const double homothety[12] = {1.5, 0, 0, 0, 1.5, 0, 0, 0, 1.5, -0.5, 0.25, 1};
+  struct Move {
+    const char* name;
+    const double* matrix;
+    double ratio;  // negative: space turned over
+  };
+  const Move moves[] = {{"turn", turn, 1}, {"mirror", mirror, -1}, {"small mirror", small_mirror, -0.5},
+                        {"homothety", homothety, 1.5}};
+  for (const Shape& shape : shapes)
+    for (const Move& move : moves) {
+      SCOPED_TRACE(std::string(shape.name) + " " + move.name);
+      Model m;
+      int32_t surface = shape.make();
+      int32_t address = 0, length = 0, st = 0, nu = 0, nv = 0, word = 0;
+      const int32_t patchwork = 2, form = 51, five = 5, yes = kov::kTrue;
+      // The sampling of a patch follows its iso-lines' arcs: a moved
+      // patch is sampled as it was, scaled.
+      const int32_t patch[2] = {1, 1};
+      const double sag = 1e-3, no_step = 0.0, sag_moved = sag * std::fabs(move.ratio);
+      int32_t counts[2] = {0, 0}, moved_counts[2] = {0, 0};
+      ASSERT_EQ(wszdij(&surface, patch, &sag, &no_step, counts, &st), 0);
+      ASSERT_EQ(adres1(&surface, &patchwork, &address, &length), 0);
+      double* p = data + (decale[8] + address - 1);
+      double work[2];
+      const double unit_scale = 1.0;
+      ASSERT_EQ(traels(&five, move.matrix, &length, p, p, &unit_scale, work, work), 0);
+      ASSERT_EQ(trad51(&surface, move.matrix, &yes, &st), 0) << st;
+      ASSERT_EQ(wszdij(&surface, patch, &sag_moved, &no_step, moved_counts, &st), 0);
+      EXPECT_GT(counts[0] + counts[1], 4);
+      EXPECT_EQ(moved_counts[0], counts[0]);
+      EXPECT_EQ(moved_counts[1], counts[1]);
+      ASSERT_EQ(adres1(&surface, &form, &address, &length), 0);
+      const double* u = data + (decale[8] + address - 1) - 1;  // u[k]: unit k
+      const int16_t code = [&] {
+        int16_t c = 0;
+        std::memcpy(&c, u + 1, sizeof c);
+        return c;
+      }();
+      const double s = std::fabs(move.ratio);
+      // The axis, the direction of angle 0 and the distance each sample
+      // must lie at from the form's own locus.
+      V centre{u[2], u[3], u[4]}, axis{}, zero{};
+      std::function<double(const V&)> off;
+      if (code == 7 || code == 9) {
+        const V top{u[5], u[6], u[7]};
+        axis = unit(sub(top, centre));
+        zero = {u[10], u[11], u[12]};
+        const double height = std::sqrt(dot(sub(top, centre), sub(top, centre)));
+        off = [=](const V& q) {
+          const V d = sub(q, centre);
+          const double h = dot(d, axis), r = u[8] + (u[9] - u[8]) * h / height;
+          const V radial = {d[0] - h * axis[0], d[1] - h * axis[1], d[2] - h * axis[2]};
+          return std::sqrt(dot(radial, radial)) - r;
+        };
+        EXPECT_NEAR(u[8], s * 1.0, 1e-12);
+      } else if (code == 5) {
+        axis = {u[7], u[8], u[9]};
+        zero = {u[10], u[11], u[12]};
+        off = [=](const V& q) { return std::sqrt(dot(sub(q, centre), sub(q, centre))) - u[5]; };
+        EXPECT_NEAR(u[5], s * 1.5, 1e-12);
+      } else {
+        ASSERT_EQ(code, 11);
+        axis = {u[7], u[8], u[9]};
+        zero = unit(sub(V{u[10], u[11], u[12]}, centre));
+        off = [=](const V& q) {
+          const V d = sub(q, centre);
+          const double h = dot(d, axis);
+          const V radial = {d[0] - h * axis[0], d[1] - h * axis[1], d[2] - h * axis[2]};
+          const double rho = std::sqrt(dot(radial, radial)) - u[6];
+          return std::hypot(rho, h) - u[5];
+        };
+        EXPECT_NEAR(u[5], s * 1.0, 1e-12);
+        EXPECT_NEAR(u[6], s * 3.0, 1e-12);
+      }
+      EXPECT_NEAR(std::sqrt(dot(axis, axis)), 1.0, 1e-12);
+      EXPECT_NEAR(dot(axis, zero), 0.0, 1e-12);
+      const V side = cross(axis, zero);
+      auto angle = [&](const V& q) {
+        const V d = sub(q, centre);
+        return std::atan2(dot(d, side), dot(d, zero));
+      };
+      const double first = u[13], last = u[14];
+      EXPECT_EQ(move.ratio < 0, last < first) << first << " " << last;
+      ASSERT_EQ(adrsur(&surface, &word, &address, &nu, &nv), 1);
+      ASSERT_GT(nu, 0);
+      ASSERT_GT(nv, 0);
+      auto at = [&](int32_t i, int32_t j, double pu, double pv) {
+        const int32_t location[2] = {i, j};
+        const double uv[2] = {pu, pv};
+        V q{};
+        EXPECT_EQ(ypreva(&surface, location, &one, uv, &one, q.data(), &st), 0);
+        return q;
+      };
+      EXPECT_NEAR(gap(angle(at(1, 1, 0, 0)), first), 0.0, 1e-6);
+      EXPECT_NEAR(gap(angle(at(nu, nv, 1, 1)), last), 0.0, 1e-6);
+      const double lo = std::min(first, last), hi = std::max(first, last);
+      for (int32_t i = 1; i <= nu; ++i)
+        for (int32_t j = 1; j <= nv; ++j)
+          for (double pu : {0.0, 0.5, 1.0})
+            for (double pv : {0.0, 0.5, 1.0}) {
+              const V q = at(i, j, pu, pv);
+              EXPECT_NEAR(off(q), 0.0, 2e-3 * s) << i << " " << j;
+              const double t = angle(q), mid = 0.5 * (lo + hi);
+              EXPECT_LE(std::fabs(gap(t, mid)), 0.5 * (hi - lo) + 1e-6) << i << " " << j;
+            }
+    }
+
+  // A stretch moves no form.
+  Model m;
+  const double c[6] = {0, 0, 0, 0, 0, 2}, r[3] = {1, 0, 0}, rr[2] = {1, 1}, an[2] = {0.2, 1.5};
+  const double stretch[12] = {2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  int32_t surface = 0, st = 0;
+  ASSERT_EQ(prscon(id, &one, c, r, rr, an, &surface, &st), 0);
+  const std::vector<std::string> before = snapshot();
+  const int32_t yes = kov::kTrue;
+  EXPECT_EQ(trad51(&surface, stretch, &yes, &st), 1);
+  EXPECT_EQ(st, topo::kNotServed);
+  EXPECT_EQ(snapshot(), before);
+}
+
+// The side of a cylinder turned over by a mirror (its angle range running
+// down from 0 to -2 pi about its axis) bounded as the fixture bounds its
+// side: the face gets a curve in its support's parameters for each use of
+// an edge, from the edge's start to its end, on that support.
+TEST(TopologyMoves, AFaceOnAMirroredSurfaceGetsTheCurvesOfItsUses) {
+  Model m;
+  const double id[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}, mirror[12] = {-1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  const double c[6] = {0, 0, 0, 0, 0, 2}, r[3] = {1, 0, 0}, rr[2] = {1, 1}, an[2] = {0, 2 * kPi};
+  const int32_t one = 1, five = 5, patchwork = 2, yes = kov::kTrue;
+  int32_t side = 0, st = 0, address = 0, length = 0;
+  ASSERT_EQ(prscon(id, &one, c, r, rr, an, &side, &st), 0);
+  ASSERT_EQ(adres1(&side, &patchwork, &address, &length), 0);
+  double* p = data + (decale[8] + address - 1);
+  double work[2];
+  const double unit_scale = 1.0;
+  ASSERT_EQ(traels(&five, mirror, &length, p, p, &unit_scale, work, work), 0);
+  ASSERT_EQ(trad51(&side, mirror, &yes, &st), 0);
+  // Its angle 0 now lies over (-1, 0, 0): the rims start and end there.
+  const int32_t bottom = m.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}), top = m.plane({0, 0, 2}, {1, 0, 0}, {0, 1, 0});
+  const int32_t c0 = m.circle(bottom, 0, 0, 1, kPi, 3 * kPi), c1 = m.circle(top, 0, 0, 1, 3 * kPi, kPi);
+  const int32_t seam = m.line({-1, 0, 0}, {0, 0, 1}, 0, 2);
+  for (int32_t e : {c0, c1, seam}) ASSERT_TRUE(kov::cdb::set_support(e, side));
+  const int32_t loop[4] = {c0, seam, c1, seam}, n = 4, zeros[4] = {0, 0, 0, 0}, zero = 0;
+  const int16_t header[4] = {1, 4, 0, 0};
+  int32_t scratch = 0, face = 0;
+  ASSERT_EQ(deffac(&zero, &zero, &n, zeros, loop, &one, header, &zero, &zero, &scratch, &face, &st), 0) << st;
+  const int32_t curves = topo::kParameterCurveRecord;
+  ASSERT_EQ(adres1(&face, &curves, &address, &length), 0);
+  int32_t ids[4] = {0, 0, 0, 0};
+  std::memcpy(ids, data + (decale[8] + address - 1), sizeof ids);
+  for (int q = 0; q < 4; ++q) {
+    SCOPED_TRACE(q);
+    const int32_t curve = kov::cdb::number_of(ids[q]);
+    ASSERT_NE(curve, 0);
+    EXPECT_EQ(type_of(curve), 249);
+    EXPECT_EQ(kov::cdb::look(curve)->support, side);
+    double a[6], b[6];
+    ASSERT_EQ(tmnext(&curve, a, &st), 0);
+    ASSERT_EQ(tmnext(&loop[q], b, &st), 0);
+    for (int k = 0; k < 6; ++k) EXPECT_NEAR(a[k], b[k], 1e-6) << k;
+  }
+  EXPECT_EQ(verify(), std::vector<std::string>{});
 }
 
 TEST(TopologyVolumes, NumberedFacesBarsAndSkins) {

@@ -4,6 +4,8 @@
 #include "kov/fail.h"
 
 #include <cstdint>
+#include <map>
+#include <vector>
 
 #include "cdbtable.h"
 
@@ -29,6 +31,18 @@ bool put_record(Element& e, int32_t kind, int32_t length, const void* words);
 // word, name, versions and son links. Null when memory fails (nothing is
 // left behind).
 Element* copy_element(const Element& e, bool temporary, int32_t type, int32_t subtype);
+// The family of an element, itself first: a polyhedral solid or surface
+// (16, 17, or 232 of such a subtype) or a solid node with everything below
+// it (gather_below); any other element alone. Empty when it is not defined.
+std::vector<int32_t> family_of(int32_t number);
+// Copies of the sources not yet in `made` (original -> copy), each copied
+// once with its records, name and son links; the links among the copied
+// elements then name the copies: son links, the chains an element heads
+// (a wire's geometry outside the list copied with it, as dupels does),
+// support, synonym and reference words, and the identifiers of the
+// records of identifiers. Links to elements outside the list stay as
+// copy_element leaves them. False when memory fails, nothing made kept.
+bool copy_linked(const std::vector<int32_t>& sources, std::map<int32_t, int32_t>* made);
 // Free one record and drop it from the element.
 void drop_record(Element& e, int32_t kind);
 // Address of a record relative to decale(9); false when it does not fit.

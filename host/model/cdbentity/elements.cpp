@@ -12,9 +12,6 @@ using namespace kov::cdb;
 
 namespace {
 
-// The chain from a wire element to its geometry.
-constexpr int32_t kWireGeometryChain = 122;
-
 int32_t erase_routine(const int32_t* element, int32_t* status) {
   *status = 0;
   const Element* e = look(*element);
@@ -289,45 +286,6 @@ Element* kov::cdb::copy_element(const Element& e, bool temporary, int32_t type, 
   return c;
 }
 
-namespace {
-
-// A copy of an element and of everything below it: its sons, the members
-// of its chain 122 (the geometry of a wire) and the surface it lies on,
-// each copied once (`made` maps what was copied to its copy) and linked as
-// the original is. 0 when memory fails (what was made stays in `made`).
-int32_t deep_copy(int32_t number, std::map<int32_t, int32_t>* made) {
-  if (const auto it = made->find(number); it != made->end()) return it->second;
-  const Element* e = look_defined(number);
-  if (!e) return 0;
-  Element* c = copy_element(*e, e->temporary, e->type, e->subtype);
-  if (!c) return 0;
-  const int32_t copy = c->number;
-  (*made)[number] = copy;
-  const std::vector<Link> sons = e->sons;
-  for (std::size_t i = 0; i < sons.size(); ++i) {
-    const int32_t son = deep_copy(sons[i].son, made);
-    if (son == 0) return 0;
-    Element* father = find(copy);
-    replace_son(*father, i, son, father->sons[i].code);
-  }
-  const Element* original = look(number);
-  if (const auto chain = original->chains.find(kWireGeometryChain); chain != original->chains.end()) {
-    const std::vector<int32_t> members = chain->second;
-    const int32_t code = kWireGeometryChain;
-    for (int32_t m : members) {
-      int32_t mc = deep_copy(m, made);
-      if (mc == 0 || ajochn(&code, &mc, &copy) != 0) return 0;
-    }
-  }
-  if (const int32_t support = find(number)->support; support != 0) {
-    const int32_t sc = deep_copy(support, made);
-    if (sc == 0 || !set_support(copy, sc)) return 0;
-  }
-  return copy;
-}
-
-}  // namespace
-
 int32_t dupels(const int32_t* element, const int32_t* mode, int32_t* copy, int32_t* status) {
   *status = 0;
   const Element* e = look_defined(*element);
@@ -342,24 +300,19 @@ int32_t dupels(const int32_t* element, const int32_t* mode, int32_t* copy, int32
   const int32_t number = c->number;
   const int32_t real_type = e->type == 232 ? e->subtype : e->type;
   if ((real_type == 16 || real_type == 17) && kov::is_true(*mode)) {
+    std::vector<int32_t> blocks;
+    for (const Link& l : c->sons)
+      if (const Element* b = look_defined(l.son); b && (b->type == 253 || b->type == 254)) blocks.push_back(l.son);
     std::map<int32_t, int32_t> made;
-    bool sound = true;
-    for (std::size_t i = 0; sound && i < find(number)->sons.size(); ++i) {
-      const Element* b = look_defined(look(number)->sons[i].son);
-      if (!b || (b->type != 253 && b->type != 254)) continue;
-      const int32_t bc = deep_copy(b->number, &made);
-      if (bc == 0) {
-        sound = false;
-        break;
-      }
-      Element* father = find(number);
-      replace_son(*father, i, bc, father->sons[i].code);
-    }
-    if (!sound) {
-      for (const auto& [original, copied] : made) erase(copied);
+    if (!copy_linked(gather_below(blocks), &made)) {
       erase(number);
       return fail_quietly(status, kNoMemory);
     }
+    Element* father = find(number);
+    for (std::size_t i = 0; i < father->sons.size(); ++i)
+      if (const auto it = made.find(father->sons[i].son);
+          it != made.end() && std::find(blocks.begin(), blocks.end(), it->first) != blocks.end())
+        replace_son(*father, i, it->second, father->sons[i].code);
     e = defined(*element);
     c = find(number);
   }

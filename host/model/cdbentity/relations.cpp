@@ -140,21 +140,22 @@ int32_t famile(const int32_t* element) { return defined(*element) ? 0 : 1; }
 
 int32_t nomedf(const int32_t* element, int32_t* count) {
   if (!defined(*element)) return 1;
-  *count = 1;
+  *count = static_cast<int32_t>(family_of(*element).size());
   return 0;
 }
 
 int32_t fampar(const int32_t* element, const int32_t* n, const int32_t*, const int32_t*, int32_t* count,
                int32_t* elements, int32_t* types, int32_t* third, int32_t*) {
-  const Element* e = look_defined(*element);
-  if (!e) return 1;
+  if (!look_defined(*element)) return 1;
+  const std::vector<int32_t> family = family_of(*element);
   *count = 0;
-  if (*n >= 1) {
-    elements[0] = e->number;
-    types[0] = real_type(*e);
-    third[0] = 0;
-    *count = 1;
+  if (*n < static_cast<int32_t>(family.size())) return 0;
+  for (std::size_t k = 0; k < family.size(); ++k) {
+    elements[k] = family[k];
+    types[k] = real_type(*look(family[k]));
+    third[k] = 0;
   }
+  *count = static_cast<int32_t>(family.size());
   return 0;
 }
 

@@ -1,7 +1,7 @@
 // Moves of curve records and of the exact forms of surfaces under a
 // matrix, for the element moves: a space polynomial curve record (trcour,
-// checked again by tstlcv) and the exact form of a surface under a direct
-// similarity (trad51).
+// checked again by tstlcv) and the exact form of a surface under a
+// similarity of either sign (trad51).
 #include <cmath>
 #include <cstring>
 
@@ -33,18 +33,19 @@ double det3(const double* m) {
   return m[0] * (m[4] * m[8] - m[7] * m[5]) - m[3] * (m[1] * m[8] - m[7] * m[2]) + m[6] * (m[1] * m[5] - m[4] * m[2]);
 }
 
-// The ratio of a direct similarity (orthogonal columns of one length, det
-// > 0), or 0 when the linear part is none.
-double direct_ratio(const double* m) {
+// The ratio of a similarity (orthogonal columns of one length), negative
+// for one that turns space over (det < 0), or 0 when the linear part is
+// none.
+double similarity_ratio(const double* m) {
   const double d = det3(m);
-  if (!(d > 0.0)) return 0.0;
-  const double s = std::cbrt(d);
+  if (!(d != 0.0) || !std::isfinite(d)) return 0.0;
+  const double s = std::cbrt(std::fabs(d));
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) {
       const double dot = m[3 * i] * m[3 * j] + m[3 * i + 1] * m[3 * j + 1] + m[3 * i + 2] * m[3 * j + 2];
       if (std::fabs(dot - (i == j ? s * s : 0.0)) > 1e-9 * s * s) return 0.0;
     }
-  return s;
+  return d > 0.0 ? s : -s;
 }
 
 // Outward-rounded 4-byte bounds of a polynomial on [0, 1] from its
@@ -141,10 +142,10 @@ int32_t trad51(const int32_t* element, const double* matrix, const int32_t*, int
   *status = 0;
   Record r;
   if (!record_of(*element, kExactForm, &r)) return 0;  // no exact form: nothing to move
-  const double s = finite12(matrix) ? direct_ratio(matrix) : 0.0;
+  const double ratio = finite12(matrix) ? similarity_ratio(matrix) : 0.0, s = std::fabs(ratio);
   const int16_t code = cv::field(r.words, 1, 1);
   const bool two_centres = code == 7 || code == 9;
-  const int32_t needed = two_centres ? 14 : code == 5 ? 16 : code == 6 ? 16 : 0;
+  const int32_t needed = two_centres ? 14 : (code == 5 || code == 11) ? 16 : 0;
   if (s == 0.0 || needed == 0 || r.length < needed) return refuse_not_served("TRAD51  ", status);
   double* u = r.words - 1;  // u[k]: unit k, 1-based
   auto point = [&](int k) { apply(matrix, u + k, true, u + k); };
@@ -152,17 +153,37 @@ int32_t trad51(const int32_t* element, const double* matrix, const int32_t*, int
     apply(matrix, u + k, false, u + k);
     for (int c = 0; c < 3; ++c) u[k + c] /= s;
   };
+  // The angle about the axis grows from the direction of angle 0 towards
+  // the axis crossed with it: under a similarity that turns space over,
+  // the moved patchwork's angle grows the other way about the moved axis,
+  // so that its range is kept from its start to its end, negated (a
+  // decreasing range).
+  auto turned_over = [&](int k) {
+    if (ratio < 0.0) u[k] = -u[k], u[k + 1] = -u[k + 1];
+  };
   point(2);
   if (two_centres) {
+    // Cylinder, cone: end centres, radii, direction of angle 0, angles.
     point(5);
     u[8] *= s;
     u[9] *= s;
     direction(10);
-  } else {
+    turned_over(13);
+  } else if (code == 5) {
+    // Sphere: centre, radius, polar axis, direction of longitude 0,
+    // longitudes, polar angles.
     u[5] *= s;
-    if (code == 6) u[6] *= s;
     direction(7);
     direction(10);
+    turned_over(13);
+  } else {
+    // Torus: centre, radii (tube, then axis to tube), axis, the point of
+    // the outer equator at angle 0, the ranges about the axis and the tube.
+    u[5] *= s;
+    u[6] *= s;
+    direction(7);
+    point(10);
+    turned_over(13);
   }
   return 0;
 }

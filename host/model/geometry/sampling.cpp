@@ -428,13 +428,13 @@ int32_t wszdij(const int32_t* element, const int32_t* indices, const double* sag
       const double along_v = (g[0] - e[0]) * d[0] + (g[1] - e[1]) * d[1] + (g[2] - e[2]) * d[2];
       turned = std::fabs(along_u) < std::fabs(along_v);
     }
-    const double a = (w[13] - w[12]) / (turned ? ncu : ncv), l = std::hypot(h, w[8] - w[7]) / (turned ? ncv : ncu);
+    const double a = std::fabs(w[13] - w[12]) / (turned ? ncu : ncv), l = std::hypot(h, w[8] - w[7]) / (turned ? ncv : ncu);
     double* turn = turned ? u : v;
     (turned ? v : u)[2] = l;
     turn[0] = r, turn[1] = a, turn[2] = r * a;
   } else if ((form == 11 || form == 5) && exact.length >= 16) {
     const double r = w[4], big = form == 11 ? w[5] : 0.0;
-    const double a = (w[13] - w[12]) / ncu, b = (w[15] - w[14]) / ncv;
+    const double a = std::fabs(w[13] - w[12]) / ncu, b = std::fabs(w[15] - w[14]) / ncv;
     u[0] = big + r, u[1] = a, u[2] = (big + r) * a;
     v[0] = r, v[1] = b, v[2] = r * b;
   } else {

@@ -268,6 +268,15 @@ struct Round {
   // revolution of a line): its global parameters are this reader's swapped.
   bool turned = false;
   bool cone() const { return form == kCylinderForm || form == kConeForm; }
+  // The angle about the axis (direction d) may run either way from its
+  // start to its end (a range that decreases: a surface turned over by a
+  // mirror); it is read as the angle from x towards y growing, y turned
+  // the other way round when the range decreases.
+  void grow_up(int d) {
+    if (hi[d] >= lo[d]) return;
+    y = mul(-1.0, y);
+    lo[d] = -lo[d], hi[d] = -hi[d];
+  }
   bool read(int32_t surface) {
     if (type_of(surface) != kSurfaceType) return false;
     int32_t address = 0, words = 0;
@@ -281,10 +290,11 @@ struct Round {
       x = {w[9], w[10], w[11]};
       r1 = w[7], r2 = w[8], lo[1] = w[12], hi[1] = w[13];
       length = norm(axis);
-      if (!(length > 0.0) || !(norm(x) > 0.0) || !(hi[1] > lo[1])) return false;
+      if (!(length > 0.0) || !(norm(x) > 0.0) || !(hi[1] != lo[1])) return false;
       axis = mul(1.0 / length, axis);
       x = mul(1.0 / norm(x), x);
       y = cross(axis, x);
+      grow_up(1);
       shrunk[0][0] = r1 <= tolerance(), shrunk[0][1] = r2 <= tolerance();
       // The sweep's faces of a line turned about an axis describe their
       // cone with the axis's direction where the direction of angle 0
@@ -303,14 +313,16 @@ struct Round {
         if (!(norm(x) > 0.0)) return false;
         x = mul(1.0 / norm(x), x);
         y = cross(axis, x);
+        grow_up(0);
       } else {
         r = w[4], R = 0.0;
         x = {w[9], w[10], w[11]};
         if (!(norm(x) > 0.0)) return false;
         x = mul(1.0 / norm(x), x);
         y = cross(axis, x);
-        axis = mul(-1.0, axis);
         lo[0] = w[12], hi[0] = w[13], lo[1] = w[14] - kHalfPi, hi[1] = w[15] - kHalfPi;
+        grow_up(0);
+        axis = mul(-1.0, axis);
         shrunk[1][0] = w[14] <= 1e-12, shrunk[1][1] = w[15] >= 3.141592653589793 - 1e-12;
       }
       if (!(r > 0.0) || !(hi[0] > lo[0]) || !(hi[1] > lo[1])) return false;

@@ -11,6 +11,10 @@
 #include "toporecords.h"
 #include "toposcript.h"
 
+// The model database renames the identifiers of a face's curves of its uses
+// when it copies the face with them.
+static_assert(kov::topo::kParameterCurveRecord == kov::cdb::kIdentifierRecord);
+
 namespace kov::topo {
 
 using P3 = std::array<double, 3>;

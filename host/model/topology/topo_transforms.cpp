@@ -5,6 +5,8 @@
 
 #include "kov/sharedwords.h"
 #include "kovcdbentity.h"
+#include "kovgeometry.h"
+#include "kovgeometry_offsets.h"
 
 #include "kovtopology.h"
 #include "topo_internal.h"
@@ -76,21 +78,7 @@ int32_t trsski(const int32_t* skin, int32_t* status) { return turn_solid(skin, k
 
 namespace {
 
-// The elements an exact element is made of, each once: its faces, their
-// edges, the vertices of the edges, the geometry of the edges (chain 122)
-// and the supports of faces and edges.
-void gather(int32_t n, std::vector<int32_t>* out) {
-  if (n == 0 || std::find(out->begin(), out->end(), n) != out->end() || !look_element(n)) return;
-  out->push_back(n);
-  const kov::cdb::Element* e = look_element(n);
-  const std::vector<kov::cdb::Link> sons = e->sons;
-  std::vector<int32_t> below;
-  for (const kov::cdb::Link& l : sons) below.push_back(l.son);
-  if (const auto chain = e->chains.find(122); chain != e->chains.end())
-    below.insert(below.end(), chain->second.begin(), chain->second.end());
-  below.push_back(e->support);
-  for (int32_t b : below) gather(b, out);
-}
+constexpr int32_t kSurfaceType = 5, kFaceCurveType = 249;
 
 double* record2(int32_t n, int32_t* length) {
   const int32_t kind = 2;
@@ -101,30 +89,88 @@ double* record2(int32_t n, int32_t* length) {
 }
 
 // Whether the stand-in moves an element of this kind itself: points,
-// lines, planes, and the topology (volumes, skins, faces, edges) whose
-// records do not hold coordinates.
+// lines, planes, conics (which lie in their planes), polynomial curves,
+// surfaces, and the topology (volumes, skins, faces, edges) whose records
+// do not hold coordinates.
 bool movable(int32_t n) {
   const kov::cdb::Element* e = look_element(n);
   const int32_t type = e->type == 232 ? e->subtype : e->type;
   switch (type) {
-    case kVertex: case 246: case 4: case kFace: case kSkin: case kVolume:
+    case kVertex: case 246: case 247: case 248: case 4: case kSurfaceType: case kFace: case kSkin: case kVolume:
       return true;
     case kLineEdge: case kCurveEdge:
       return e->records.empty();  // an edge whose geometry is its chain's
-    case 249:
-      // A curve in the coordinates of a plane moves with the plane.
-      return look_element(e->support) != nullptr && look_element(e->support)->type == 4;
+    case kFaceCurveType: {
+      // A curve in the coordinates of a plane, or in the parameters of a
+      // surface, moves with its support.
+      const kov::cdb::Element* s = look_element(e->support);
+      return s != nullptr && (s->type == 4 || s->type == kSurfaceType);
+    }
     default:
       return false;
   }
 }
 
-void move_one(int32_t n, const double* m) {
+// The record of `kind` of an element moved in place by the geometry
+// library's mover of its type; false when it has none or the mover refuses
+// its layout.
+bool move_record(int32_t n, int32_t type, int32_t kind, const double* m) {
+  int32_t address = 0, length = 0;
+  if (adres1(&n, &kind, &address, &length) != 0) return false;
+  double* r = kov::shw::record(address);
+  const double unit = 1.0;
+  double work[12];
+  return traels(&type, m, &length, r, r, &unit, work, work) == 0;
+}
+
+// The records of some elements, to give them back.
+class Snapshot {
+ public:
+  explicit Snapshot(const std::vector<int32_t>& elements) {
+    for (int32_t n : elements)
+      for (const kov::cdb::Record& r : look_element(n)->records) {
+        const double* w = kov::cdb::record_words(r);
+        saved_.push_back({n, r.kind, std::vector<double>(w, w + r.length)});
+      }
+  }
+  void restore() const {
+    for (const Saved& s : saved_) {
+      int32_t n = s.element, kind = s.kind, address = 0, st = 0;
+      const int32_t length = static_cast<int32_t>(s.words.size()), flag = 0;
+      moddes(&n, &kind, &length, s.words.data(), &flag, &address, &st);
+    }
+  }
+
+ private:
+  struct Saved {
+    int32_t element, kind;
+    std::vector<double> words;
+  };
+  std::vector<Saved> saved_;
+};
+
+bool move_one(int32_t n, const double* m) {
   const kov::cdb::Element* e = look_element(n);
   const int32_t type = e->type == 232 ? e->subtype : e->type;
   int32_t length = 0;
   double* r = record2(n, &length);
-  if (!r) return;
+  if (type == kSurfaceType) {
+    // The patchwork, its exact form and the lengths of its patches' sides.
+    int32_t st = 0;
+    const int32_t scale = kov::kTrue;
+    if (!move_record(n, type, kPatchRecord, m) || trad51(&n, m, &scale, &st) != 0) return false;
+    int32_t address = 0, words = 0;
+    const int32_t kind = kPatchRecord, sides = 45, flag = 0;
+    if (adres1(&n, &sides, &address, &words) == 0 && adres1(&n, &kind, &address, &length) == 0) {
+      const double* w = kov::shw::record(address);
+      const std::vector<double> lengths = kov::geo::patch_side_lengths(std::vector<double>(w, w + length));
+      const int32_t count = static_cast<int32_t>(lengths.size());
+      if (count > 0 && moddes(&n, &sides, &count, lengths.data(), &flag, &address, &st) != 0) return false;
+    }
+    return true;
+  }
+  if (type == 247) return move_record(n, type, kPatchRecord, m);
+  if (!r) return true;
   if (type == kVertex && length >= 3) {
     const P3 p = place_point(m, {r[0], r[1], r[2]});
     for (int c = 0; c < 3; ++c) r[c] = p[c];
@@ -147,13 +193,15 @@ void move_one(int32_t n, const double* m) {
              v = place_vector(m, {r[2], r[5], r[8]});
     for (int c = 0; c < 3; ++c) r[3 * c] = o[c], r[3 * c + 1] = u[c], r[3 * c + 2] = v[c];
   }
+  return true;
 }
 
 }  // namespace
 
 // A queued answer when a test queued one; else the elements are moved in
-// place when they are made of points, lines and planes (a volume's box in
-// its record, when it has one, follows), and 3999 otherwise.
+// place when they are made of points, lines, planes, conics, polynomial
+// curves and surfaces (a volume's box in its record, when it has one,
+// follows), and 3999 otherwise.
 int32_t ytelf3(const int32_t* count, const int32_t* faces, const double* matrix, int32_t* a1, int32_t* a2,
                int32_t* table, int32_t* a3, int32_t* a4, int32_t* status) {
   *status = 0;
@@ -164,16 +212,22 @@ int32_t ytelf3(const int32_t* count, const int32_t* faces, const double* matrix,
     *status = answer.status;
     return answer.result;
   }
-  std::vector<int32_t> all;
+  // The elements the listed ones are made of, each once: their faces, the
+  // edges, the vertices of the edges, the geometry of the edges (chain
+  // 122) and the supports of faces and edges.
   for (int32_t k = 0; k < *count; ++k) {
     const int32_t t = type_of(faces[k]);
     if (t != kVolume && t != kSkin && t != kFace) return kov::fail(status, look_element(faces[k]) ? kRefused : kNoElement, 2, "YTELF3  ");
-    gather(faces[k], &all);
   }
+  const std::vector<int32_t> all = kov::cdb::gather_below(std::vector<int32_t>(faces, faces + *count));
   // Everything is checked before anything moves: an element below that
   // another element outside the move also uses (a face two volumes share, a
   // plane under a face of another solid) would move that one too. The kept
   // copies of the caller (the table's second half, by identifier) may share.
+  // An element is used by its fathers, by the elements whose support,
+  // synonym or reference it is (a support by its faces, edges and curves,
+  // an edge by the curves of its uses that name it their synonym) and by
+  // the head of the chain 122 it hangs on.
   std::vector<int32_t> owners(all);
   for (int32_t k = 0; k < *count; ++k) owners.push_back(number_of_id(table[*count + k]));
   const auto inside = [&](int32_t n) { return std::find(owners.begin(), owners.end(), n) != owners.end(); };
@@ -182,13 +236,23 @@ int32_t ytelf3(const int32_t* count, const int32_t* faces, const double* matrix,
     if (std::find(faces, faces + *count, n) != faces + *count) continue;
     const kov::cdb::Element* e = look_element(n);
     int32_t naming = 0;
-    for (int32_t m : all) naming += look_element(m)->support == n ? 1 : 0;
+    for (int32_t m : all) {
+      const kov::cdb::Element* o = look_element(m);
+      naming += (o->support == n ? 1 : 0) + (o->synonym == n ? 1 : 0) + (o->referenced == n ? 1 : 0);
+    }
     const auto on = e->on.find(122);
     if (!std::all_of(e->fathers.begin(), e->fathers.end(), inside) || e->named > naming ||
         (on != e->on.end() && !inside(on->second)))
       return kov::fail(status, kNotServed, 3, "YTELF3  ");
   }
-  for (int32_t n : all) move_one(n, matrix);
+  // A mover that refuses a record (a surface's form under a matrix it does
+  // not serve) gives every element back the records it had.
+  const Snapshot before(all);
+  for (int32_t n : all)
+    if (!move_one(n, matrix)) {
+      before.restore();
+      return kov::fail(status, kNotServed, 4, "YTELF3  ");
+    }
   for (int32_t k = 0; k < *count; ++k) {
     int32_t length = 0;
     double* r = record2(faces[k], &length);

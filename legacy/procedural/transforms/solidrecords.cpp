@@ -281,7 +281,11 @@ int32_t trasob(int32_t* element, const double* matrix, int32_t* first, int32_t* 
     refresh();
     return 0;
   }
-  std::vector<int32_t> second(faces.size() + 1, 0);
+  // The table handed to the face move: its callers give it the kept copies
+  // of the moved elements after the elements' own entries, so it is read
+  // over twice the face count; a table of the face table's capacity would
+  // be read past its end. All 0: no copy is kept here.
+  std::vector<int32_t> second(2 * faces.size() + 1, 0);
   double scale = 0.0;
   int32_t f1 = 0, f2 = 0, f3 = 0, f4 = 0;
   if (tsttrf(matrix, &scale, &f1, &f2, &f3, &f4) != 0 || (f1 & 1) == 0) {

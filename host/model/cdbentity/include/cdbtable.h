@@ -21,6 +21,14 @@ constexpr int32_t kFirstIdentifier = 100001;
 constexpr int32_t kMaxElements = 99999;  // numbers stay below the identifiers
 constexpr int kNameLength = 72;
 constexpr int32_t kDeclaredWords = 8192;  // `decldm` seen as 8-byte words
+// The chain a wire heads to its geometry (and an element in boundary form
+// to its block).
+constexpr int32_t kWireGeometryChain = 122;
+// Records whose 4-byte words name other elements by persistent identifier
+// (0: none): a face's curves of its edges' uses in its support's
+// parameters, as the topology library keeps them. A copy of a list of
+// elements renames those that name an element of the list after its copy.
+constexpr int32_t kIdentifierRecord = 64;
 
 // Status codes the stand-in reports.
 constexpr int32_t kNoElement = 27;  // element or identifier that names nothing, bad position
@@ -144,6 +152,11 @@ KOV_EXPORT void set_switch(const std::string& name, bool value);
 KOV_EXPORT unsigned char* block_bytes(const Record& b);
 // Pointer to the first 8-byte word of a record (host side only).
 KOV_EXPORT double* record_words(const Record& r);
+
+// The elements below the roots, each once, depth first from each root in
+// order: an element, then what lies below each of its sons in order, the
+// members of its chain 122 and its support (what a solid is made of).
+KOV_EXPORT std::vector<int32_t> gather_below(const std::vector<int32_t>& roots);
 
 // Relations the host sets on defined elements; 0 clears. False (nothing
 // changed) when either element does not exist or the two are one.

@@ -417,7 +417,10 @@ KOV_GEO_API int32_t yssnca(const int32_t* surface, const int32_t* i, const int32
 // difference of 17 samples; 2 at least, 1000 at most.
 KOV_GEO_API int32_t mages1(const double* line, const double* surface, const double* t0, const double* t1,
                            const double* sag, const double* step);
-// Counts of an exact surface kind: not served here (3999, traced).
+// counts := the iso-line counts of patch (indices) of a surface that
+// carries its exact form (record 51): as many lines along each direction as
+// keep the chords of their arcs within the sag and no longer than the step.
+// Another surface or a patch out of range: 3999, traced.
 KOV_GEO_API int32_t wszdij(const int32_t* element, const int32_t* indices, const double* sag, const double* step,
                            int32_t* counts, int32_t* status);
 
@@ -435,9 +438,10 @@ KOV_GEO_API int32_t orthln(const double* a, const double* b);
 // element, matrix, record, out, status): type 31; tranrb(element, 1,
 // matrix, status): types 46, 47; tragrn(element, matrix, status): type 38;
 // trad51(element, matrix, logical, status): a surface's exact form
-// (record 51), built: nothing to do without one, moved under a direct
-// similarity (centres as points, radii scaled, directions by the linear
-// part over the ratio), any other matrix or form code not served;
+// (record 51), built: nothing to do without one, moved under a similarity
+// (centres as points, radii scaled, directions by the linear part over the
+// ratio; under one that turns space over the range about the axis
+// negated), any other matrix or form code not served;
 // volsur(record): a surface's box; axsvis(element, record): the display
 // of an axis system; tdes10(matrix, record 10): a type-247 record 10.
 KOV_GEO_API int32_t trad13(const double* record, const int32_t* type, const int32_t* count, const double* matrix,

@@ -641,8 +641,11 @@ KOV_TOPO_API int32_t pnsur(const int32_t* surface, const double* u, const double
 KOV_TOPO_API int32_t extmn1(const int32_t* curve, double* tangent, int32_t* status);
 KOV_TOPO_API int32_t torart(const int32_t* code, const int32_t* element, int32_t* status);
 // Face move of an exact solid by a matrix (count, faces, matrix, two
-// answers, a table, two answers, status): the first four scripted integers
-// become the four answers.
+// answers, a table, two answers, status): the listed volumes, skins or
+// faces moved in place with everything they are made of; the table holds
+// 2 count entries, the last count of them the identifiers of the caller's
+// kept copies (0: none), which may share elements with the moved ones. A
+// scripted answer's first four integers become the four answers.
 KOV_TOPO_API int32_t ytelf3(const int32_t* count, const int32_t* faces, const double* matrix, int32_t* a1,
                             int32_t* a2, int32_t* table, int32_t* a3, int32_t* a4, int32_t* status);
 
