@@ -9,11 +9,13 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "cdbtable.h"
 #include "feature_records.h"
+#include "kov/kovcurves.h"
 #include "kov/lxsyscomd.h"
 #include "kov/sharedwords.h"
 #include "kovcdbentity.h"
@@ -1089,7 +1091,7 @@ TEST_F(ContourSweeps, SectionsOfAPlanarContour) {
       {"no offsets: one section, the copies of the square", square, 0, 0.0, 0.0, 0, 0, 8, 0, 0},
       {"a contour that crosses itself: code 1, nothing made", bowtie, 0, 0.0, 0.0, 0, 1, 0, 0, 0},
       {"copies at two offsets: cut at their corners, the sections cross", square, 1, 0.5, 0.5, 0, 3, 16, 2, 0},
-      {"a circle has no polynomial copy in the stand-in", {circle}, 0, 0.0, 0.0, 27, 0, 0, 0, 9027},
+      {"a circle: copied from the polynomial form the geometry keeps of it", {circle}, 0, 0.0, 0.0, 0, 0, 2, 0, 0},
   };
   auto face_curves = [] {
     int32_t n = 0;
@@ -1119,8 +1121,9 @@ TEST_F(ContourSweeps, SectionsOfAPlanarContour) {
     if (c.trace != 0) {
       EXPECT_TRUE(has_trace(c.trace, "YTVACO")) << kov::test::trace_dump();
     }
-    // Each section: the four sides as curves on the plane, in the contour's
-    // order, each starting where the square's side starts; no joins.
+    // Each section: the contour's curves copied onto the plane, in the
+    // contour's order, each starting and ending where its curve does; no
+    // joins.
     std::vector<int32_t> listed;
     for (int32_t k = 0; k < sections[3]; ++k) {
       if (k % 2 == 1) {
@@ -1136,9 +1139,33 @@ TEST_F(ContourSweeps, SectionsOfAPlanarContour) {
       double got[6], want[6];
       ASSERT_EQ(tmnext(&e, got, &st), 0);
       int32_t se = 0;
-      giucnz(&square[static_cast<std::size_t>((k / 2) % 4)], &se, &side);
+      giucnz(&c.contour[static_cast<std::size_t>((k / 2) % n)], &se, &side);
       ASSERT_EQ(tmnext(&se, want, &st), 0);
       for (int q = 0; q < 6; ++q) EXPECT_NEAR(got[q], want[q], 1e-9) << k << " " << q;
+      if (c.contour.front() == circle) {
+        // The copy runs round the circle, not just between its ends.
+        // It is a face curve of the plane, whose coordinates are x and y:
+        // each arc its header, its patch, then u(t) and v(t) in ascending
+        // powers of t.
+        int32_t address = 0, length = 0;
+        const int32_t two = 2;
+        ASSERT_EQ(adres1(&e, &two, &address, &length), 0);
+        const double* record = kov::shw::record(address);
+        const int32_t arcs = kov::curves::field(record, 1, 1);
+        int32_t at = 2;
+        for (int32_t arc = 1; arc <= arcs; ++arc) {
+          const int32_t words = kov::curves::field(record, at, 1), nc = kov::curves::field(record, at, 2);
+          ASSERT_EQ(words, 2 + 2 * nc) << arc;
+          double u = 0.0, v = 0.0;
+          for (int32_t j = nc; j-- > 0;) {
+            u = 0.5 * u + record[at + 1 + j];
+            v = 0.5 * v + record[at + 1 + nc + j];
+          }
+          EXPECT_NEAR(std::hypot(u - 0.5, v - 0.5), 0.5, 1e-9) << arc;
+          at += words;
+        }
+        EXPECT_GE(arcs, 4) << "a whole turn";
+      }
       listed.push_back(e);
     }
     // The section curves are the only ones left; the caller erases them.
