@@ -212,6 +212,43 @@ TEST_F(ContourSweeps, PrismOfTwoOffsetsIsTheSweptSolid) {
   result[0] = 0;
 }
 
+// A sweep whose relimitation refuses (the cut of the topology library
+// unscripted: 3999) gives back the solid it swept, with its faces, their
+// supports and curves, the lengthened guide and the copies of the profile:
+// the model is as it was, sound. The square swept up through the unit
+// cube, limited by the cube's next face or combined with it as context.
+TEST_F(ContourSweeps, ARefusedRelimitationLeavesTheModelAsItWas) {
+  const int32_t cube = m.id(m.cube().volume);
+  struct Case {
+    const char* what;
+    int32_t code1, iprop1, oper, nfrctx;
+  };
+  for (const Case c : {Case{"limited by the next face", 3, cube, 0, 0}, Case{"with the context", 1, 0, 2, 1}}) {
+    SCOPED_TRACE(c.what);
+    std::map<int32_t, std::pair<int32_t, int32_t>> before;
+    for (const auto& [n, e] : kov::cdb::table()) before[n] = {e.type, e.subtype};
+    kov::test::traces().clear();
+    const double dir[3] = {0, 0, 1}, at1 = 0.0, at2 = 2.0;
+    const int32_t code2 = 1, none = 0, list[1] = {0};
+    int32_t status = -1;
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(swepri(dir, square.data(), &one, &four, &plane, &c.code1, &at1, &c.iprop1, &none, list, &code2, &at2,
+                     &none, &none, list, &c.oper, &c.nfrctx, &cube, data, result, &status),
+              1);
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, 3999);
+    EXPECT_EQ(result[3], 0);
+    EXPECT_TRUE(has_trace(1, "ISS100")) << kov::test::trace_dump();
+    EXPECT_TRUE(has_trace(4000 + 3999, "SWECRE")) << kov::test::trace_dump();
+    std::map<int32_t, std::pair<int32_t, int32_t>> after;
+    for (const auto& [n, e] : kov::cdb::table()) after[n] = {e.type, e.subtype};
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(kov::fx::verify(), std::vector<std::string>{});
+    if (result[0] != 0) detes(&result[0]);
+    result[0] = 0;
+  }
+}
+
 TEST_F(ContourSweeps, DirectionAgainstTheNormalSweepsFromAReversedPlane) {
   const double dir[3] = {0, 0, -4};
   const std::vector<double> before = plane_record(plane);
@@ -1047,6 +1084,8 @@ TEST_F(ContourSweeps, GuideOfASweepNodeIsProlongedByItsExtents) {
                        Case{"the end only", 0.0, 1.5, -2.0, 9.5}}) {
     SCOPED_TRACE(c.what);
     kov::test::traces().clear();
+    std::vector<int32_t> callers;
+    for (const auto& [n, el] : kov::cdb::table()) callers.push_back(n);
     const int32_t axis = m.id(m.element(8, 0, {{2, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}}}));
     const int32_t guide = m.id(m.line({0, 0, -2}, {0, 0, 1}, 0.0, 10.0));
     const int32_t reference = m.id(m.plane({0, 0, 0}, {0, 0, 1}, {1, 0, 0}));
@@ -1089,6 +1128,13 @@ TEST_F(ContourSweeps, GuideOfASweepNodeIsProlongedByItsExtents) {
     for (int32_t id : {axis, guide, reference, plane}) {
       int32_t se = 0;
       EXPECT_EQ(giucnz(&id, &se, &st), 0) << "the node's parameters stay " << id;
+    }
+    // Every line made since is the node's: a curve lengthened and then
+    // lengthened again, or left by the old node, is not left over.
+    callers.push_back(kov::cdb::number_of(guide));
+    for (const auto& [n, el] : kov::cdb::table()) {
+      if (el.type != 2 || std::find(callers.begin(), callers.end(), n) != callers.end()) continue;
+      EXPECT_NE(std::find(el.fathers.begin(), el.fathers.end(), e), el.fathers.end()) << "line " << n << " left over";
     }
     mbueff(&e, &st);
   }
