@@ -131,12 +131,18 @@ void run_chain(kov::fx::Model& m, int32_t solid, const Exact& x, const char* nam
         << fig.mesh_volume << " against " << x.volume;
   }
 
-  // The mass properties.
+  // The mass properties. A block (type 254, as the generation, the sweeps
+  // and the shell make) has none of its own: a host measures the volume
+  // element of its faces.
   {
     const double value = 1.0;
+    int32_t type = 0, subtype = 0;
+    lectyp(&solid, &type, &subtype);
+    const int32_t measured = type == 254 ? kov::test::volume_of(faces_of_solid(solid)) : solid;
+    const int32_t mid = m.id(measured);
     kov::test::traces().clear();
-    ASSERT_EQ(gsdifv(&context, &id, &value, &status), 0) << status << kov::test::trace_dump();
-    const double* r = m.record(solid, 13);
+    ASSERT_EQ(gsdifv(&context, &mid, &value, &status), 0) << status << kov::test::trace_dump();
+    const double* r = m.record(measured, 13);
     ASSERT_NE(r, nullptr);
     fig.volume_error = std::fabs(r[1] - x.volume) / x.volume;
     fig.centre_error = norm(sub({r[2], r[3], r[4]}, x.centre)) / size;
