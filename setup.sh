@@ -4,8 +4,9 @@
 # apps/host-min against the build installed into a temporary prefix. Safe
 # to run again: a second run only rebuilds what changed. KOV_SANITIZE=ON in
 # the environment builds the sanitizer variant; warnings are errors unless
-# KOV_WERROR=OFF is in the environment. With clang on the machine the
-# libraries are also built with it (see below).
+# KOV_WERROR=OFF is in the environment; KOV_JOBS=<n> builds with n jobs at a
+# time (every core by default). With clang on the machine the libraries are
+# also built with it (see below).
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -29,7 +30,8 @@ fi
 build=${KOV_BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja -DKOV_SANITIZE="${KOV_SANITIZE:-OFF}" -DKOV_WERROR="${KOV_WERROR:-ON}" \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
-cmake --build "$build" -j "$(nproc)"
+jobs=${KOV_JOBS:-$(nproc)}
+cmake --build "$build" -j "$jobs"
 
 # Where clang is on the machine, every source of the libraries, the
 # stand-ins and the sample host is compiled with it too, warnings as errors,
@@ -41,7 +43,7 @@ if [ "${KOV_CLANG:-ON}" != OFF ] && command -v clang++ >/dev/null 2>&1; then
   clang_build=${KOV_CLANG_BUILD_DIR:-build-clang}
   CC=clang CXX=clang++ cmake -S . -B "$clang_build" -G Ninja -DKOV_BUILD_TESTS=OFF -DKOV_BUILD_BENCH=OFF \
     -DKOV_WERROR=ON -DCMAKE_BUILD_TYPE=None -DKOV_DIAGNOSTICS_ONLY=ON
-  cmake --build "$clang_build" -j "$(nproc)"
+  cmake --build "$clang_build" -j "$jobs"
 fi
 
 "$build/bin/kov_sample"

@@ -3,6 +3,7 @@
 // a face list and the links between the faces of a list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -132,12 +133,24 @@ TEST_F(Validation, FacesAreLinkedThroughTheEdgesTheyShare) {
     EXPECT_EQ(status, k.status) << k.what;
     EXPECT_EQ(links, k.links) << k.what;
     EXPECT_EQ(free_edges, k.free_edges) << k.what;
-    const int32_t* words = reinterpret_cast<const int32_t*>(dynar) + (link_d[1] - 1);
+    // Each descriptor's index word is its table's element index minus 1:
+    // word 1 of a table is element index + 1.
+    const int32_t* words = reinterpret_cast<const int32_t*>(dynar) + link_d[1];
+    const std::vector<int32_t> given(ids.begin(), ids.begin() + k.count);
+    auto listed = [&](int32_t face) { return std::find(given.begin(), given.end(), face) != given.end(); };
     for (int32_t l = 0; l < links; ++l) {
       // Two faces of the list and the edge they share, twice.
+      EXPECT_TRUE(listed(words[5 * l]) && listed(words[5 * l + 1])) << k.what;
       EXPECT_NE(words[5 * l], words[5 * l + 1]) << k.what;
       EXPECT_EQ(words[5 * l + 2], words[5 * l + 3]) << k.what;
+      EXPECT_NE(words[5 * l + 2], 0) << k.what;
       EXPECT_EQ(words[5 * l + 4], 0) << k.what;
+    }
+    const int32_t* free_words = reinterpret_cast<const int32_t*>(dynar) + free_d[1];
+    for (int32_t e = 0; e < free_edges; ++e) {
+      // A face of the list and an edge of it.
+      EXPECT_TRUE(listed(free_words[2 * e])) << k.what;
+      EXPECT_NE(free_words[2 * e + 1], 0) << k.what;
     }
     if (link_d[0] != 0) detes(&link_d[0]);
     if (free_d[0] != 0) detes(&free_d[0]);

@@ -7,7 +7,8 @@
 // binding is shown on darcos, which anang1 calls; for the stub adrsug the
 // test shows that both definitions live side by side and which one each
 // lookup finds. The symbols tests check the binding of every internal call
-// of every deliverable: none goes through the procedure linkage table.
+// of every deliverable: none but the trace hooks' goes through the procedure
+// linkage table.
 #include <gtest/gtest.h>
 #include <dlfcn.h>
 

@@ -249,6 +249,53 @@ TEST_F(EdgeJoins, ChainsNoCircleOrLineJoinsAreRefusedByTheHost) {
   EXPECT_EQ(again[2], r);
 }
 
+TEST_F(EdgeJoins, OneChainInTheGivenOrderBecomesOneCurveWithItsSenses) {
+  // Mode 2: the list is one chain as given; its curve is made of the
+  // curves each run the way the chain runs. The chain's representative is
+  // its curve of the smallest element number: when that curve runs
+  // reversed, its value comes back negated and the new curve is not turned.
+  struct Case {
+    const char* what;
+    bool reversed_first;  // the reversed curve made before the other
+    int32_t value;        // the companion value that comes back
+  };
+  for (const Case& c : {Case{"the representative runs forward", false, 10},
+                        Case{"the representative runs reversed", true, -20}}) {
+    int32_t a = 0, b = 0;
+    if (c.reversed_first) {
+      b = segment({1, 1, 0}, {1, 0, 0});
+      a = segment({0, 0, 0}, {1, 0, 0});
+    } else {
+      a = segment({0, 0, 0}, {1, 0, 0});
+      b = segment({1, 1, 0}, {1, 0, 0});
+    }
+    int32_t list[2] = {a, b};
+    int32_t descriptor[5] = {0, 1, 2, 2, 2};
+    int32_t values[2] = {10, 20};
+    int32_t value_descriptor[5] = {0, 1, 2, 2, 2};
+    const int32_t two = 2;
+    int32_t status = -1;
+    ASSERT_EQ(soecos(&two, list, descriptor, values, value_descriptor, &status), 0) << c.what;
+    EXPECT_EQ(status, 0) << c.what;
+    ASSERT_EQ(descriptor[3], 1) << c.what;
+    ASSERT_EQ(value_descriptor[3], 1) << c.what;
+    EXPECT_EQ(values[0], c.value) << c.what;
+    // The new curve's pieces, in its chain 122, run (0, 0, 0), (1, 0, 0),
+    // (1, 1, 0).
+    std::vector<int32_t> pieces;
+    const int32_t chain = 122;
+    for (int32_t cursor = 0, next = 0; lecchn(&chain, &list[0], &cursor, &next) == 0 && next != 0; cursor = next)
+      pieces.push_back(next);
+    ASSERT_EQ(pieces.size(), 2u) << c.what;
+    expect_ends(pieces[0], {0, 0, 0}, {1, 0, 0});
+    expect_ends(pieces[1], {1, 0, 0}, {1, 1, 0});
+    EXPECT_TRUE(exists(a) && exists(b)) << "the chain's curves are left";
+    expect_ends(b, {1, 1, 0}, {1, 0, 0});
+    int32_t made = list[0];
+    mbueff(&made, &status);
+  }
+}
+
 TEST_F(EdgeJoins, ChainOrderAndSenses) {
   // Given out of order and one reversed: the chain runs a, b (reversed), c;
   // a closed loop is one chain.

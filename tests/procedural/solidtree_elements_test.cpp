@@ -612,6 +612,29 @@ TEST_F(Elements, AnElementTypeOutsideTheBoxTableIsRefusedWith27) {
   (void)sub;
 }
 
+TEST_F(Elements, ElementsWhoseBoxServiceIsAbsentGetAnEmptyBox) {
+  // Meshes (41, 42), pipes (24) and structures (18): the service announces
+  // itself, sets no box, and the box comes back all zero as a success.
+  struct Case {
+    int32_t type;
+    const char* service;
+  };
+  const int32_t context = 0, zero = 0;
+  for (const Case& c : {Case{41, "mshvol"}, Case{42, "mshvol"}, Case{24, "pipvol"}, Case{18, "strvol"}}) {
+    const int32_t e = m_.element(c.type);
+    int32_t id = m_.id(e), status = -1;
+    double lo[3] = {7, 7, 7}, hi[3] = {7, 7, 7};
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(gcwbox(&context, &id, &zero, lo, hi, &status), 0) << c.type;
+    EXPECT_NE(::testing::internal::GetCapturedStdout().find(c.service), std::string::npos) << c.type;
+    EXPECT_EQ(status, 0) << c.type;
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(lo[k], 0.0) << c.type;
+      EXPECT_EQ(hi[k], 0.0) << c.type;
+    }
+  }
+}
+
 // A group (type 28) placed by `placement` whose member set holds `members`.
 int32_t group(kov::fx::Model& m, const std::vector<double>& placement, std::initializer_list<int32_t> members) {
   const int32_t set = m.element(200);
@@ -650,6 +673,63 @@ TEST_F(Elements, NestedGroupsComposeTheirPlacementsInnerFirst) {
   EXPECT_EQ(gmacer[3], 262);
   EXPECT_EQ(lo[0], 1e5);
   EXPECT_EQ(hi[0], -1e5);
+}
+
+TEST_F(Elements, TheOverallBoxOfATurnedBoxHoldsAllItsCorners) {
+  // A box [0, 1] x [0, 2] x [0, 3] turned an eighth of a turn about z, by a
+  // group's placement or by the model's local axis system: its box is the
+  // box of its eight corners, which the group gives of the corners as
+  // points, and the axis system of each corner point (volupt).
+  const double r = std::sqrt(0.5);
+  const std::vector<double> eighth = {r, r, 0, -r, r, 0, 0, 0, 1, 0, 0, 0};
+  const std::vector<double> identity = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  // Each group holds its own members: an element is in one member set.
+  auto box = [&]() { return kov::fx::polyhedral_box(m_, {0, 0, 0}, {1, 2, 3}); };
+  auto corner_points = [&]() {
+    std::vector<int32_t> p;
+    for (int c = 0; c < 8; ++c) p.push_back(m_.point({c & 1 ? 1.0 : 0.0, c & 2 ? 2.0 : 0.0, c & 4 ? 3.0 : 0.0}));
+    return p;
+  };
+  const std::vector<int32_t> p = corner_points(), free_points = corner_points();
+  const int32_t pointed = group(m_, eighth, {p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7]});
+  const int32_t solid = box(), boxed = group(m_, eighth, {box()}), plain = group(m_, identity, {box()});
+  const int32_t axis = m_.element(8, 0, {Rec{2, eighth}});
+  struct Case {
+    const char* what;
+    int32_t element;
+    bool local_axes;
+  };
+  const int32_t context = 0;
+  for (const Case& c : {Case{"a group turned", boxed, false}, Case{"the axis system turned", plain, true},
+                        Case{"the solid itself in the turned axis system", solid, true}}) {
+    kov::cdb::context().environment[1] = c.local_axes ? 1 : 0;
+    kov::shw::model_word_at_byte(kov::shw::kModelAxisSystemByte) = c.local_axes ? axis : 0;
+    double lo[3], hi[3], want_lo[3], want_hi[3];
+    int32_t id = m_.id(c.element), status = -1;
+    ASSERT_EQ(girenc(&context, &id, lo, hi, &status), 0) << c.what << " status " << status << " error " << gmacer[3];
+    EXPECT_EQ(status, 0) << c.what;
+    if (!c.local_axes) {
+      id = m_.id(pointed);
+      ASSERT_EQ(girenc(&context, &id, want_lo, want_hi, &status), 0) << c.what;
+    } else {
+      for (std::size_t k = 0; k < free_points.size(); ++k) {
+        double xyz[3], again[3];
+        ASSERT_EQ(volupt(&free_points[k], xyz, again, &status), 0) << c.what;
+        for (int q = 0; q < 3; ++q) {
+          want_lo[q] = k == 0 ? xyz[q] : std::min(want_lo[q], xyz[q]);
+          want_hi[q] = k == 0 ? xyz[q] : std::max(want_hi[q], xyz[q]);
+        }
+      }
+    }
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(lo[k], want_lo[k], 1e-6) << c.what << " " << k;
+      EXPECT_NEAR(hi[k], want_hi[k], 1e-6) << c.what << " " << k;
+    }
+    // An eighth of a turn widens the box in x beyond the box's own width.
+    EXPECT_GT(want_hi[0] - want_lo[0], 1.5) << c.what;
+  }
+  kov::cdb::context().environment[1] = 0;
+  kov::shw::model_word_at_byte(kov::shw::kModelAxisSystemByte) = 0;
 }
 
 // ------------------------------------------------ volume elements, records

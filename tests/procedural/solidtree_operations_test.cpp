@@ -163,6 +163,31 @@ TEST_F(Operations, ShellRecord) {
   const int32_t bare = model.element(255, 32);
   EXPECT_EQ(soclsh(&bare, &x, &r1, &r2, &y, &f, &items, &item_sons, &status), 1);
   EXPECT_EQ(status, 27);
+
+  // The face list holds two son numbers a word: a record must reach the
+  // word of the last one, odd counts included, before any stack is made.
+  struct Cut {
+    int32_t faces;
+    size_t words;
+    bool read;
+  };
+  for (const Cut& c : {Cut{2, 7, true}, Cut{3, 7, false}, Cut{3, 8, true}, Cut{1, 6, false}}) {
+    Words cut(c.words);
+    cut.half(6, 1, 3).half(6, 2, c.faces);
+    for (int32_t k = 1; k <= c.faces && 7 + static_cast<size_t>(k - 1) / 2 <= c.words; ++k)
+      cut.i32(7 + static_cast<size_t>(k - 1) / 2, (k - 1) % 2 + 1, k);
+    ASSERT_EQ(cut.v().size(), c.words);
+    const int32_t node = node_with(32, sons, cut);
+    status = -1;
+    EXPECT_EQ(soclsh(&node, &x, &r1, &r2, &y, &f, &items, &item_sons, &status), c.read ? 0 : 1)
+        << c.faces << " faces in " << c.words << " words";
+    EXPECT_EQ(status, c.read ? 0 : 27);
+    EXPECT_EQ(f != 0, c.read);
+    if (f != 0) {
+      EXPECT_EQ(stack_values(f).size(), static_cast<size_t>(c.faces));
+      finpil(&f);
+    }
+  }
 }
 
 // A chamfer record of two groups: group 1 (kind 1) of two edge items,

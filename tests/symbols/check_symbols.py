@@ -24,7 +24,9 @@ when they are the same code.
 It also checks that the library binds its own calls: no call of a routine
 it defines goes through the procedure linkage table, where a library loaded
 before it could take the call (every library is linked with
--Wl,-Bsymbolic-functions).
+-Wl,-Bsymbolic-functions), but for the hooks of the --hooks list (a linker
+dynamic list: names between braces, each ended by a semicolon), which a
+host may define for itself and which every library reaches through it.
 """
 
 import argparse
@@ -82,6 +84,16 @@ TYPE_DATA = re.compile(r"^_ZT[VISTC]")
 STRUCTORS = re.compile(r"([CD])[12](E|I)")
 
 
+def hook_names(path):
+    """The names of a linker dynamic list."""
+    if not path:
+        return set()
+    with open(path, encoding="utf-8") as f:
+        text = re.sub(r"/\*.*?\*/", " ", f.read(), flags=re.S)
+    inside = text[text.find("{") + 1:text.rfind("}")]
+    return {n.strip() for n in inside.split(";") if n.strip()}
+
+
 def canonical(name):
     """The name with its constructor or destructor variant made one; a
     version's own definition (some readers print it as NAME@@NAME) is its
@@ -110,10 +122,12 @@ def main(argv):
     parser.add_argument("--list", required=True)
     parser.add_argument("--update", action="store_true")
     parser.add_argument("--hint", default="")
+    parser.add_argument("--hooks", default="")
     args = parser.parse_args(argv)
 
     names = exported(args.readelf, args.library)
-    unbound = calls_through_plt(args.readelf, args.library)
+    hooks = hook_names(args.hooks)
+    unbound = [n for n in calls_through_plt(args.readelf, args.library) if n not in hooks]
     for name in unbound:
         print("%s: its own calls of %s go through the procedure linkage table, where another library "
               "can take them: link it with -Wl,-Bsymbolic-functions" % (args.library, name))

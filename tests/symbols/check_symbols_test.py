@@ -73,6 +73,15 @@ class SymbolsCheck(unittest.TestCase):
         self.assertIn("its own calls of kov_unbound_leaf go through the procedure linkage table", out)
         self.assertNotIn("kov_unbound_caller go", out)
 
+    def test_the_hooks_of_a_dynamic_list_may_go_through_the_linkage_table(self):
+        self.write_list(UNBOUND)
+        hooks = os.path.join(os.path.dirname(self.list), "hooks.list")
+        with open(hooks, "w", encoding="utf-8") as f:
+            f.write("/* a host may take it */\n{\n  kov_unbound_leaf;\n};\n")
+        code, out = run("--library", UNBOUND, "--list", self.list, "--hooks", hooks)
+        self.assertEqual(code, 0, out)
+        self.assertNotIn("procedure linkage table", out)
+
     def test_toolchain_and_standard_library_names_stay_out(self):
         kept = ["bftier", "pipe2@@KOVLXMATHS_1", "_ZN9ZylString9CharCountEt",
                 "_ZThn8_N16KovZylNxDocumentD0Ev", "_ZN6Zylapi6CurAPIE"]

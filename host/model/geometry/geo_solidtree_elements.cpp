@@ -6,6 +6,7 @@
 
 #include "geo_internal.h"
 #include "kov/fail.h"
+#include "kov/movedbox.h"
 #include "kov/lxsyscomd.h"
 #include "kov/sharedwords.h"
 #include "kovcdbentity.h"
@@ -47,9 +48,11 @@ int32_t ysrxyz(const int32_t* id, double* low, double* high, int32_t* status) {
 int32_t gsbtbx(const int32_t*, const double* low, const double* high, const double* placement, double* moved_low,
                double* moved_high, int32_t* error) {
   *error = 0;
-  double a[3] = {low[0], low[1], low[2]}, b[3] = {high[0], high[1], high[2]};
-  fmat6(a, a + 1, a + 2, placement, moved_low, moved_low + 1, moved_low + 2);
-  fmat6(b, b + 1, b + 2, placement, moved_high, moved_high + 1, moved_high + 2);
+  // The box of the moved box: its eight corners moved.
+  kov::moved_box(
+      low, high,
+      [placement](const double* p, double* q) { fmat6(&p[0], &p[1], &p[2], placement, &q[0], &q[1], &q[2]); },
+      moved_low, moved_high);
   return 0;
 }
 

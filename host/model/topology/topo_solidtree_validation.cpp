@@ -157,13 +157,15 @@ int outward_vote(const std::vector<int32_t>& faces, const std::vector<int>& turn
 }
 
 // A new table of 4-byte words of the caller's base array holding the
-// words; the descriptor's index word as the callers read it.
+// words; the descriptor's index word is the table's element index minus 1,
+// so that word k of the table is element index + k.
 bool into_table(void* base, int32_t* d, const std::vector<int32_t>& words, int32_t* status) {
   if (words.empty()) return true;
   const int32_t type4 = 2, n = static_cast<int32_t>(words.size());
   if (altes(base, &type4, &n, &d[1], &d[0]) != 0) return kov::fail(status, kNoRoom, 2, "YTLKF2B "), false;
   d[2] = d[3] = n;
   int32_t* out = static_cast<int32_t*>(base) + (d[1] - 1);
+  d[1] -= 1;
   std::copy(words.begin(), words.end(), out);
   return true;
 }

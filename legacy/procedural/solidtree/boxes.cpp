@@ -8,6 +8,7 @@
 #include "kov/fail.h"
 #include "kov/gmacer.h"
 #include "kov/legacy.h"
+#include "kov/movedbox.h"
 #include "kov/lxsyscomd.h"
 #include "kov/sharedwords.h"
 #include "kovcdbentity.h"
@@ -37,6 +38,13 @@ void merge(const double* a, const double* b, double* lo, double* hi) {
     lo[k] = std::min(lo[k], std::min(a[k], b[k]));
     hi[k] = std::max(hi[k], std::max(a[k], b[k]));
   }
+}
+
+// The box of a box moved by a placement (its eight corners moved).
+void moved_box(const double* lo, const double* hi, const double* m, double* out_lo, double* out_hi) {
+  kov::moved_box(
+      lo, hi, [m](const double* p, double* q) { fmat6(&p[0], &p[1], &p[2], m, &q[0], &q[1], &q[2]); }, out_lo,
+      out_hi);
 }
 
 void empty_box(double* lo, double* hi) {
@@ -330,8 +338,7 @@ int32_t girenc(const int32_t* context, const int32_t* element_id, double* low, d
     if (!record12(&element, q, 1.0, 1)) return *status = 1997, leave(true);
     double lo[3], hi[3];
     if (gcwbox(context, element_id, &zero, lo, hi, status) != 0) return leave(true);
-    fmat6(lo, lo + 1, lo + 2, q, low, low + 1, low + 2);
-    fmat6(hi, hi + 1, hi + 2, q, high, high + 1, high + 2);
+    moved_box(lo, hi, q, low, high);
     int32_t count = 0;
     lecnbp(&element, &count);
     int32_t cursor = 0;
@@ -354,8 +361,7 @@ int32_t girenc(const int32_t* context, const int32_t* element_id, double* low, d
         if (t == 29) {
           double sq[12];
           if (!record12(&son, sq, 1.0, 1)) return *status = 1997, leave(true);
-          fmat6(slo, slo + 1, slo + 2, sq, slo, slo + 1, slo + 2);
-          fmat6(shi, shi + 1, shi + 2, sq, shi, shi + 1, shi + 2);
+          moved_box(slo, shi, sq, slo, shi);
         }
       }
       merge(slo, shi, low, high);
@@ -369,10 +375,7 @@ int32_t girenc(const int32_t* context, const int32_t* element_id, double* low, d
     const int32_t general = 0;
     if (!record12(&axis, m)) return *status = 1997, leave(true);
     if (gumin3(m, &general, inverse, status) != 0) return leave(true);
-    double a[3], b[3];
-    fmat6(low, low + 1, low + 2, inverse, a, a + 1, a + 2);
-    fmat6(high, high + 1, high + 2, inverse, b, b + 1, b + 2);
-    for (int k = 0; k < 3; ++k) low[k] = std::min(a[k], b[k]), high[k] = std::max(a[k], b[k]);
+    moved_box(low, high, inverse, low, high);
   }
   return leave(false);
 }

@@ -10,16 +10,15 @@
 #include "kovlxsystem.h"
 #include "kovsolidtree.h"
 #include "kovtopology.h"
+#include "tablewords.h"
 
 namespace {
 
 // Descriptor words: allocation handle, element index, capacity, count.
 constexpr int kHandle = 0, kIndex = 1, kCapacity = 2, kCount = 3;
 
-int32_t trace(int32_t* status, int32_t code, int32_t step, const char* name8) {
-  *status = code;
-  const int32_t diag = code + 1000 * step;
-  bftier(&diag, name8, 8);
+int32_t trace(int32_t* status, int32_t code, int32_t step, const char* name) {
+  kov::solidtree::fail_at(status, code, step, name);
   return 0;
 }
 
@@ -52,7 +51,7 @@ int32_t dcdfcs(const int32_t* node_id, const int32_t* selector, const int32_t* a
   auto leave = [&](int32_t code, int32_t step) {
     if (counts[kHandle] != 0) detes(&counts[kHandle]);
     if (curves[kHandle] != 0) detes(&curves[kHandle]);
-    if (code != 0) trace(status, code, step, "DCDFCS; ");
+    if (code != 0) trace(status, code, step, "DCDFCS;");
     return 0;
   };
   int32_t node = 0, st = 0;
@@ -102,7 +101,7 @@ int32_t conana(const int32_t* n, const int32_t* per_contour, const int32_t* ids,
   for (int32_t i = 0; i < *n; ++i) {
     int32_t count = 0, st = 0;
     anadom(&per_contour[i], ids + e, argument, &a[i], b + v, c + v, &count, d + t, &st);
-    if (st != 0) return trace(status, st, 1, "CONANA; ");
+    if (st != 0) return trace(status, st, 1, "CONANA;");
     e += per_contour[i];
     v += a[i];
     t += count;

@@ -65,6 +65,8 @@ int32_t verjoin(const int32_t* n, const int32_t* sizes, const int32_t* m, const 
   for (int32_t c = 0; c < *n; ++c) {
     double tip[3] = {0, 0, 0};
     for (int32_t k = 0; k < sizes[c]; ++k, ++at) {
+      // Chains that run past the m curves are refused, not read beyond.
+      if (at >= *m) return fail(27, 1);
       const int32_t s = senses[at];
       if (s != 1 && s != -1) return fail(27, 1);
       double ends[6];

@@ -236,28 +236,12 @@ int32_t join_chains(const int32_t* mode, ListRef list, const ListRef* companion,
   int32_t chains = 0, work = 0, st = 0;
   if (*mode == 2) {
     // The list is one chain in its own order; a curve runs reversed when
-    // its start does not meet the end of the curve before it.
+    // the topology library gives it the sense -1.
     const double t = position_tolerance();
-    std::vector<int32_t> senses(former.size());
-    if (sensco(former.data(), &n, senses.data(), &t, &st) != 0) return fail(st, 5);
-    const int32_t three = 3;
-    std::vector<double> ends(static_cast<std::size_t>(6 * n));
+    std::vector<int32_t> sense(former.size());
+    if (sensco(former.data(), &n, sense.data(), &t, &st) != 0 || st != 0) return fail(st != 0 ? st : 27, 5);
     for (int32_t k = 0; k < n; ++k)
-      if (tmnext(&former[static_cast<std::size_t>(k)], &ends[static_cast<std::size_t>(6 * k)], &st) != 0)
-        return fail(st, 5);
-    for (int32_t k = 0; k < n; ++k) {
-      const double* e = &ends[static_cast<std::size_t>(6 * k)];
-      bool reversed = false;
-      if (k > 0) {
-        const double* p = &ends[static_cast<std::size_t>(6 * (k - 1))];
-        const double* tip = senses[static_cast<std::size_t>(k - 1)] ? p : p + 3;
-        reversed = cadis(e, tip, &three) > t * t;
-      } else if (n > 1) {
-        const double* q = &ends[6];
-        reversed = cadis(e + 3, q, &three) > t * t && cadis(e + 3, q + 3, &three) > t * t;
-      }
-      senses[static_cast<std::size_t>(k)] = reversed ? 1 : 0;
-    }
+      senses[static_cast<std::size_t>(k)] = sense[static_cast<std::size_t>(k)] == -1 ? 1 : 0;
     order = former;
     starts[0] = 1;
     chains = 1;

@@ -42,7 +42,7 @@ int32_t expfr1(const int32_t* id, double* box, void* base, int32_t* n, int32_t* 
   auto fail = [&](int32_t code, int32_t step) {
     if (*handle != 0) detes(handle);
     *handle = 0;
-    fail_step(status, code, step, kName);
+    kov::solidtree::fail_at(status, code, step, kName);
     return 0;
   };
   int32_t element = 0, st = 0;
@@ -103,14 +103,14 @@ int32_t skiori(const int32_t* skin, int32_t* count, int32_t* faces, int32_t* sen
   *status = 0;
   int32_t type = 0, subtype = 0;
   lectyp(skin, &type, &subtype);
-  if (type != 13) return fail_step(status, 27, 1, kName);
+  if (type != 13) return kov::solidtree::fail_at(status, 27, 1, kName);
   lectp1(skin, count, faces);
   const int32_t k31 = 31;
   int32_t address = 0, length = 0;
-  if (adres1(skin, &k31, &address, &length) != 0) return fail_step(status, 202, 2, kName);
+  if (adres1(skin, &k31, &address, &length) != 0) return kov::solidtree::fail_at(status, 202, 2, kName);
   const double* r = record_at(address);
-  if (kov::load<int16_t>(r, 0) != 0) return fail_step(status, 27, 3, kName);
-  if (length < 1 + (*count + 1) / 2) return fail_step(status, 202, 2, kName);
+  if (kov::load<int16_t>(r, 0) != 0) return kov::solidtree::fail_at(status, 27, 3, kName);
+  if (length < 1 + (*count + 1) / 2) return kov::solidtree::fail_at(status, 202, 2, kName);
   for (int32_t k = 0; k < *count; ++k) {
     const uint32_t bits = kov::load<uint32_t>(r, 8u + 4u * static_cast<unsigned>(k));
     senses[k] = (bits & 0x80000000u) == 0 ? 1 : 0;
@@ -203,7 +203,7 @@ int32_t fr2ver(const int32_t* id, int32_t* continuity, int32_t* status) {
   if (*id == 0 || *id == -1) return 0;
   if (*id == -2) return *continuity = 3, 0;
   auto fail = [&]() {
-    fail_step(status, 27, 1, "FR2VER ");
+    kov::solidtree::fail_at(status, 27, 1, "FR2VER ");
     return 0;
   };
   if (*id < 0) return fail();

@@ -53,9 +53,11 @@ int32_t fr2darb(const int32_t* mode, const int32_t* count, int32_t* faces, int32
   if (ytlkf2b(count, faces, &links, &free_edges, dynar, links_d, free_d, status) != 0 || *status != 0)
     return finish(*status == 0 ? 27 : *status, 3);
   std::vector<int32_t> edges;
-  for (int32_t k = 0; k < links; ++k) edges.push_back(*kov::solidtree::word_at(dynar, links_d[kDescIndex] + 5 * k, 3));
+  // The tables' index words are their element indexes minus 1.
+  for (int32_t k = 0; k < links; ++k)
+    edges.push_back(*kov::solidtree::word_at(dynar, links_d[kDescIndex] + 1 + 5 * k, 3));
   for (int32_t k = 0; k < free_edges; ++k)
-    edges.push_back(*kov::solidtree::word_at(dynar, free_d[kDescIndex] + 2 * k, 2));
+    edges.push_back(*kov::solidtree::word_at(dynar, free_d[kDescIndex] + 1 + 2 * k, 2));
   for (int32_t edge : edges) {
     int32_t curve_id = 0, second = 0, curve = 0, geometry = 0, st = 0;
     if (cresyn(&edge, &curve_id, &second, status) != 0) return finish(*status, 4);
@@ -107,7 +109,7 @@ int32_t crefr2(const int32_t* mode, const int32_t* n, const int32_t* sizes, cons
   auto finish = [&](int32_t code, int32_t step) {
     for (int32_t* d : {d1, d2, d3}) detes(&d[kDescHandle]);
     if (code == 0) return 0;
-    fail_step(status, code, step, kName);
+    kov::solidtree::fail_at(status, code, step, kName);
     return 0;
   };
   const int32_t zero = 0;

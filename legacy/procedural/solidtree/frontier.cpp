@@ -106,7 +106,7 @@ int32_t deffr1(const int32_t* count, const int32_t* sons, const int32_t* words, 
       *status != 0) {
     const int32_t code = *status == 0 ? 27 : *status;
     *result = 0;
-    kov::solidtree::fail_named(status, code, code + 1000, "DEFFR1  ");
+    kov::solidtree::fail_named(status, code, code + 1000, "DEFFR1 ");
     return 0;
   }
   return 0;
@@ -115,11 +115,10 @@ int32_t deffr1(const int32_t* count, const int32_t* sons, const int32_t* words, 
 int32_t blecfr(const int32_t* element, double* box, int32_t* status) {
   *status = 0;
   auto fail = [&](int32_t code, int32_t step) {
-    // The 30-character form of the trace convention.
+    // The 30-character form of the trace convention: "ICOD =", the step,
+    // the name between parentheses.
     char text[31];
-    std::snprintf(text, sizeof text, "BLECFR ICOD =%6d STEP =%3d", static_cast<int>(code % 100000),
-                  static_cast<int>(step % 100));
-    for (std::size_t k = std::strlen(text); k < sizeof text; ++k) text[k] = ' ';
+    std::snprintf(text, sizeof text, "ICOD =%12d( BLECFR  );", static_cast<int>(step));
     *status = code;
     const int32_t diag = code + 1000 * step;
     bftier(&diag, text, 30);

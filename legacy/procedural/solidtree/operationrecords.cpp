@@ -201,7 +201,8 @@ int32_t soclsh(const int32_t* node, int32_t* x, double* first, double* second, i
   *second = record[4];
   const int32_t length = half(record, 6, 1), f = half(record, 6, 2);
   // The face list and the groups must lie inside the record.
-  if (f < 0 || groups < 0 || length < 1 + (f + 1) / 2 || 6 + f / 2 > words) return fail_at(status, 27, 1, kSoclsh);
+  if (f < 0 || groups < 0 || length < 1 + (f + 1) / 2 || 6 + (f + 1) / 2 > words)
+    return fail_at(status, 27, 1, kSoclsh);
   const int32_t four = 4, item_bytes = 32;
   int32_t position = 0, st = 0;
   if (f > 0) {

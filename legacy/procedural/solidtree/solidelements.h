@@ -11,8 +11,9 @@ namespace kov::solidtree {
 
 // Counts repeated curves and checks that consecutive curves of each chain
 // join within the length tolerance, with the given senses (+1 or -1): 27 a
-// bad sense, tmnext's status, 15 a gap. Not exported under its own name:
-// the mathematics library exports an empty stub of that name.
+// bad sense or chains that run past the m curves, tmnext's status, 15 a
+// gap. Exported under its own name by curvejoincheck.cpp, where the
+// mathematics library's stub of that name is not declared.
 int32_t verjoin(const int32_t* n, const int32_t* sizes, const int32_t* m, const int32_t* curves,
                 const int32_t* senses, int32_t* repeats, int32_t* status);
 

@@ -163,7 +163,7 @@ int32_t yttrouf(const int32_t* face_id, int32_t* classes, int32_t* status) {
   constexpr const char* kName = "YTTROUF  ";
   *status = 0;
   std::fill(classes, classes + 5, 0);
-  auto fail = [&](int32_t code, int32_t step) { return fail_step(status, code, step, kName); };
+  auto fail = [&](int32_t code, int32_t step) { return kov::solidtree::fail_at(status, code, step, kName); };
   int32_t face = 0, st = 0;
   if (giucnz(face_id, &face, &st) != 0) return fail(14, 1);
   int32_t e = 0;
@@ -450,7 +450,8 @@ int32_t valvom(const int32_t* element_id, const void* unread, int32_t* junctions
       merge(defect, 1);
     }
     for (int32_t k = 0; k < links; ++k) {
-      const int32_t* rec = kov::solidtree::word_at(dynar, link_d[kDescIndex] + 5 * k, 1);
+      // The table's index word is its element index minus 1.
+      const int32_t* rec = kov::solidtree::word_at(dynar, link_d[kDescIndex] + 1 + 5 * k, 1);
       int32_t a = rec[2], b = rec[3];
       const int32_t third = rec[4];
       if (a == 0 || b == 0) continue;

@@ -556,8 +556,8 @@ KOV_GEO_API int32_t trpl(const double* matrix, const double* frame, double* out)
 // boxes, a conic over its bounds (exact for circles and ellipses, sampled
 // for the others). 4501 no element or an empty wire, 4505 another kind.
 KOV_GEO_API int32_t ysrxyz(const int32_t* id, double* low, double* high, int32_t* status);
-// Two box corners moved by a placement (each corner as a point); the
-// context is not read. Error word 0.
+// The box of a box moved by a placement: the lowest and the highest of its
+// eight corners moved as points; the context is not read. Error word 0.
 KOV_GEO_API int32_t gsbtbx(const int32_t* context, const double* low, const double* high, const double* placement,
                            double* moved_low, double* moved_high, int32_t* error);
 // Boxes of scaled instances (8-byte reals), of type-11 elements and of
