@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "kovlxsystem_tables.h"
+#include "kovmeshstructure.h"
 #include "tessellation_case.h"
 
 namespace {
@@ -105,5 +107,36 @@ void BM_CubesOfAModel(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_CubesOfAModel)->Arg(10)->Arg(30)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond)->Complexity();
+
+// The mesh structure of the half side of a cylinder of radius 1 and
+// height 2 (two patches) at a step of 1/N: its grid nodes grow as N^2, and
+// the insertion of the grid nodes along the grid bars and the links of the
+// bars to their vertices must grow with them, not with their square.
+void BM_CylinderFaceStructure(benchmark::State& state) {
+  kov::fx::Model m;
+  m.tolerance_set({1e-6, 1e-6, 1.0e6, 1.0e-12, 0.0, 1.0});
+  const kov::fx::Solid c = kov::fx::meshing_cylinder(m, 1.0, 2.0, 21);
+  int32_t st = 0;
+  yszyui(&st);
+  const int32_t id = m.id(c.faces[2]), row2 = 0, normals = 0;
+  const double sag = 0.5, step = 1.0 / static_cast<double>(state.range(0)), v4 = std::min(step, 1e-3);
+  double vertices = 0;
+  for (auto _ : state) {
+    int32_t structure = 0, status = 0;
+    if (yszbcv(&id, &row2, &sag, &step, &sag, &v4, &normals, &structure, &status) != 0) {
+      state.SkipWithError("the structure was refused");
+      break;
+    }
+    int32_t rows[36] = {};
+    const int32_t first = 1, n = 36;
+    yutrea(&structure, &first, &n, rows, &st);
+    vertices = rows[2];
+    yszend(&structure, &st);
+  }
+  yszyuf(&st);
+  state.counters["vertices"] = vertices;
+  state.SetComplexityN(state.range(0) * state.range(0));
+}
+BENCHMARK(BM_CylinderFaceStructure)->Arg(25)->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond)->Complexity();
 
 }  // namespace

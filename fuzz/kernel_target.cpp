@@ -145,8 +145,11 @@ struct Tables {
 };
 
 // `silent`: the entry's contract fails some requests with the status left
-// at 0 (the contour sweeps on a malformed limit).
-void check_answer(const char* what, int32_t result, int32_t status, bool silent = false) {
+// at 0 (the contour sweeps on a malformed limit). The status is taken by
+// reference and read here, after the call: a copy made beside the call in
+// one argument list could be taken before the call sets it (the order in
+// which arguments are evaluated is the compiler's).
+void check_answer(const char* what, int32_t result, const int32_t& status, bool silent = false) {
   if (result != 0 && result != 1) broken(what, result, status);
   if (result == 1 && status == 0 && !silent) {
     std::fprintf(stderr, "%s: ", what);

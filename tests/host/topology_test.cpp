@@ -429,6 +429,32 @@ TEST(TopologyBadInput, RefusedWithNothingChanged) {
          return defvel(&zero, &zero, nullptr, &zero, nullptr, &zero, &pl, &zero, &one, &v, st);
        },
        topo::kRefused},
+      // A volume never lists a face twice: its edges would be used twice,
+      // but the same way by the one face, and nothing lies inside. Closed,
+      // open, or among the cube's other faces.
+      {"closed volume of a face twice",
+       [&](int32_t* st) {
+         const int32_t twice[2] = {s.faces[0], s.faces[0]}, words[2] = {0, 0}, two = 2, zero = 0, closed = -1;
+         int32_t v = 0;
+         return defvel(&zero, &closed, nullptr, &zero, nullptr, &zero, twice, words, &two, &v, st);
+       },
+       topo::kRefused},
+      {"open volume of a face twice",
+       [&](int32_t* st) {
+         const int32_t twice[2] = {s.faces[0], s.faces[0]}, words[2] = {0, 0}, two = 2, zero = 0;
+         int32_t v = 0;
+         return defvel(&zero, &zero, nullptr, &zero, nullptr, &zero, twice, words, &two, &v, st);
+       },
+       topo::kRefused},
+      {"the cube's faces with one of them twice",
+       [&](int32_t* st) {
+         std::vector<int32_t> faces = s.faces;
+         faces.push_back(s.faces[2]);
+         const int32_t n = static_cast<int32_t>(faces.size()), zero = 0;
+         int32_t v = 0;
+         return crevol(&zero, &n, faces.data(), &v, st);
+       },
+       topo::kRefused},
       {"curves that do not chain",
        [&](int32_t* st) {
          int32_t list[2] = {a, s.edges[5]}, two = 2, one = 1;

@@ -4,10 +4,12 @@
 // laid over it and the points near a grid line entered into its chain.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
-#include <algorithm>
 #include <cstring>
+#include <set>
 #include <vector>
 
 #include "facework_testing.h"
@@ -991,6 +993,122 @@ TEST(SplitBars, TheLeafHoldingAParameterAlongTheBarAndItsSnappedVertex) {
     EXPECT_EQ(snapped, c.snapped);
   }
   yutend(&params, &status);
+}
+
+}  // namespace
+
+namespace {
+
+// The half side of a cylinder of radius 1 and height 2 (two patches of a
+// quarter turn by one of the height), structured through the entry.
+class FineFaceStructure : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_.tolerance_set({1e-6, 1e-6, 1.0e6, 1.0e-12, 0.0, 1.0});
+    cylinder_ = kov::fx::meshing_cylinder(m_, 1.0, 2.0, 21);
+    int32_t st = 0;
+    yszyui(&st);
+    kov::test::traces().clear();
+  }
+  void TearDown() override {
+    int32_t st = 0;
+    yszyuf(&st);
+    ft::empty_tables();
+  }
+  int32_t structure(int32_t face, double step, int32_t* out, int32_t* status) {
+    const int32_t id = m_.id(face), row2 = 0, normals = 0;
+    const double sag = 0.5, v4 = std::min(step, 1e-3);
+    return yszbcv(&id, &row2, &sag, &step, &sag, &v4, &normals, out, status);
+  }
+  Model m_;
+  kov::fx::Solid cylinder_;
+};
+
+// Over a face that fills its patches the structure is the whole grid: one
+// cell of four bars for each grid cell, every bar between two of the
+// grid's nodes, as many bars as nodes and cells less one (a disc), every
+// node on the cylinder. The nodes are inserted along the grid bars and
+// linked to the bars and cells beside them on grids of some 2,600 and
+// 16,000 nodes.
+TEST_F(FineFaceStructure, AFaceThatFillsItsPatchesIsTheWholeGrid) {
+  for (const double step : {0.05, 0.02}) {
+    SCOPED_TRACE(step);
+    int32_t s = 0, status = -1;
+    ASSERT_EQ(structure(cylinder_.faces[2], step, &s, &status), 0) << kov::test::trace_dump();
+    using namespace kov::mesh;
+    const auto rows = kov::test::rows_of(s);
+    auto row = [&](int r) { return rows[static_cast<std::size_t>(r - 1)]; };
+    const int32_t nv = row(kVertices), nb = row(kBars), nc = row(kCells);
+    EXPECT_GT(nv, 2000);
+    EXPECT_EQ(nv - nb + nc, 1);
+    const auto v = kov::test::table_of<std::array<double, 3>>(row(kVertexTable));
+    const auto bars = kov::test::table_of<std::array<int32_t, 3>>(row(kBarTable));
+    const auto c = kov::test::table_of<int32_t>(row(kCellTable));
+    for (int32_t k = 0; k < nv; ++k) {
+      const auto& p = v[static_cast<std::size_t>(k)];
+      ASSERT_NEAR(p[0] * p[0] + p[1] * p[1], 1.0, 1e-6) << "vertex " << k + 1;
+    }
+    for (int32_t k = 0; k < nb; ++k) {
+      const auto& b = bars[static_cast<std::size_t>(k)];
+      ASSERT_TRUE(b[0] >= 1 && b[0] <= nv && b[1] >= 1 && b[1] <= nv && b[0] != b[1]) << "bar " << k + 1;
+    }
+    // Each cell one domain of four bars that close into a ring (the cells
+    // one after the other, each ILONG units long).
+    int32_t cells = 0;
+    for (int32_t at = 1; cells < nc; ++cells) {
+      const std::size_t w = static_cast<std::size_t>(2 * (at - 1));
+      ASSERT_LT(w + 14, c.size()) << "cell " << cells + 1;
+      ASSERT_EQ(c[w + 3], 1) << "cell " << cells + 1;
+      ASSERT_EQ(c[w + 10], 4) << "cell " << cells + 1;
+      std::multiset<int32_t> ends;
+      for (int k = 0; k < 4; ++k) {
+        const int32_t b = c[w + 11 + static_cast<std::size_t>(k)];
+        ASSERT_TRUE(b >= 1 && b <= nb) << "cell " << cells + 1;
+        for (int e = 0; e < 2; ++e) ends.insert(bars[static_cast<std::size_t>(b - 1)][static_cast<std::size_t>(e)]);
+      }
+      for (int32_t x : ends) ASSERT_EQ(ends.count(x), 2u) << "cell " << cells + 1 << " does not close";
+      at += c[w + 1];
+    }
+    EXPECT_EQ(cells, nc);
+    yszend(&s, &status);
+  }
+  EXPECT_TRUE(verify().empty());
+}
+
+// A step so fine that the face's grid could not fit in the legacy memory
+// even alone (two patches of 1,000 lines by 1,000, some two million nodes
+// for the half side; four times that for a half sphere) is refused with 36
+// when the grid's lines are counted, before any is laid (the grid step,
+// 3), not after the long work of filling the grid; the same face at a step
+// whose grid fits is structured.
+TEST_F(FineFaceStructure, AGridThatCannotFitIsRefusedBeforeItIsBuilt) {
+  const kov::fx::Solid sphere = kov::fx::meshing_sphere(m_, 1.0, 21);
+  struct Case {
+    const char* what;
+    int32_t face;
+    double step;
+  };
+  const Case cases[] = {
+      {"the cylinder's half at 2e-6", cylinder_.faces[2], 2e-6},
+      {"the cylinder's half at 1e-4", cylinder_.faces[3], 1e-4},
+      {"the sphere's half at 2e-6", sphere.faces[0], 2e-6},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    kov::test::traces().clear();
+    int32_t s = -1, status = 0;
+    EXPECT_EQ(structure(k.face, k.step, &s, &status), 1);
+    EXPECT_EQ(status, 36);
+    EXPECT_EQ(s, 0);
+    EXPECT_TRUE(kov::test::traced(3, "YSZFA3  ")) << kov::test::trace_dump();
+    EXPECT_FALSE(kov::test::traced(2, "YSZFT2 ;")) << "the grid was built";
+    EXPECT_EQ(ft::count(ft::kVerts), 0);
+    EXPECT_EQ(ft::count(ft::kBars), 0);
+  }
+  int32_t s = 0, status = -1;
+  EXPECT_EQ(structure(cylinder_.faces[2], 0.05, &s, &status), 0) << status;
+  yszend(&s, &status);
+  EXPECT_TRUE(verify().empty());
 }
 
 }  // namespace

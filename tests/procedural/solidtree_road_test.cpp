@@ -34,6 +34,7 @@
 #include "poolcount.h"
 #include "solid_road_reset.h"
 #include "toposcript.h"
+#include "tracehook.h"
 
 namespace {
 
@@ -159,14 +160,15 @@ class SolidRoad : public ::testing::Test {
     return node;
   }
 
-  // A volume (type 7) of the model: m items of counts, its faces as sons.
-  int32_t volume(const std::vector<int16_t>& counts, const std::vector<int32_t>& faces) {
+  // A volume (type 7) of the model: m items of counts, its faces as sons
+  // linked with `code` (62 as the host's volumes link them).
+  int32_t volume(const std::vector<int16_t>& counts, const std::vector<int32_t>& faces, int32_t code = 0) {
     std::vector<double> r((counts.size() + 1 + 3) / 4 + 1, 0.0);
     kov::store<int16_t>(r.data(), 0, static_cast<int16_t>(counts.size()));
     for (std::size_t j = 0; j < counts.size(); ++j) kov::store<int16_t>(r.data(), 2 * (j + 1), counts[j]);
     const int32_t v = model.element(7, 0, {{2, r}});
     for (int32_t f : faces) {
-      const int32_t n = 1, code = 0;
+      const int32_t n = 1;
       int32_t first = 0, count = 0, st = 0;
       ajopar(&v, &n, &code, &f, &first, &count, &st);
     }
@@ -816,7 +818,10 @@ TEST_F(SolidRoad, VolumeNodeRecordSizes) {
   };
   const Case cases[] = {{{2}, 4}, {{1, 1}, 5}, {{1, 1, 1, 1, 2}, 6}};
   for (const Case& c : cases) {
-    const int32_t v = volume(c.counts, {cube.faces[0], cube.faces[1]});
+    // The items take the volume's faces in order, as many as they count.
+    int32_t faces = 0;
+    for (int16_t n : c.counts) faces += n;
+    const int32_t v = volume(c.counts, std::vector<int32_t>(cube.faces.begin(), cube.faces.begin() + faces));
     const int32_t tables = work_tables();
     const int32_t zero = 0, count = 4;
     int32_t node = 0, status = 0;
@@ -844,6 +849,50 @@ TEST_F(SolidRoad, VolumeNodeRecordSizes) {
   EXPECT_EQ(status, 27);
   EXPECT_EQ(node, 0);
   EXPECT_EQ(kov::cdb::table().size(), elements);
+}
+
+// Items that describe no volume of the faces it holds (linked as the host
+// links them, 62, or with 0): no item, an item of no face or of fewer than
+// none, items that need more faces than there are. Each is refused with 27
+// (the volume, its type and subtype in gmacer), nothing made, every table
+// given back.
+TEST_F(SolidRoad, VolumeItemsThatCountOtherFacesThanItHoldsAreRefused) {
+  const kov::fx::Solid cube = model.cube();
+  const std::vector<int32_t> two = {cube.faces[0], cube.faces[1]};
+  struct Case {
+    const char* what;
+    std::vector<int16_t> counts;
+    std::vector<int32_t> faces;
+    int32_t step;
+  };
+  const Case cases[] = {
+      {"no item", {}, two, 1},
+      {"an item of no face", {0}, two, 2},
+      {"an item of fewer than none", {2, -1}, two, 2},
+      {"three faces of two", {3}, two, 2},
+      {"two items after the faces", {2, 1}, two, 2},
+      {"101 faces of the cube's six", {101}, cube.faces, 2},
+  };
+  for (const bool host_links : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (host_links ? ", faces linked 62" : ", faces linked 0"));
+      const int32_t v = volume(c.counts, c.faces, host_links ? 62 : 0);
+      const std::size_t elements = kov::cdb::table().size();
+      const int32_t tables = work_tables();
+      const int32_t zero = 0, count = 1;
+      int32_t node = -1, status = 0;
+      kov::test::traces().clear();
+      EXPECT_EQ(sofcvo(&v, &zero, &zero, &count, &node, &status), 1);
+      EXPECT_EQ(status, 27);
+      EXPECT_EQ(node, 0);
+      EXPECT_TRUE(kov::test::traced(27 + 10000 * c.step, "SOFCVO ;")) << kov::test::trace_dump();
+      EXPECT_EQ(kov::gm::get(kov::gm::kIntCount), 3);
+      EXPECT_EQ(kov::gm::get(kov::gm::kIntFirst), model.id(v));
+      EXPECT_EQ(kov::gm::get(kov::gm::kIntFirst + 1), 7);
+      EXPECT_EQ(kov::cdb::table().size(), elements);
+      EXPECT_EQ(work_tables(), tables);
+    }
+  }
 }
 
 TEST_F(SolidRoad, PlacementCheckOfAVolumeParameter) {

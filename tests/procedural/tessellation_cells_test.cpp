@@ -445,6 +445,127 @@ TEST(Fans, SevenTrianglesAroundAPointMakeOneClosedFan) {
   EXPECT_EQ(length, 0);
 }
 
+// The fans of larger faces: each point where more than six triangles meet
+// starts its fan at its first half-edge (lowest number) on the border that
+// is still free, else at its highest free one; the point's half-edges are
+// found through an index by point. Its fans must be those of the search
+// over all half-edges, on grids of squares cut into four triangles about
+// their centres (eight triangles about every inner corner), some left out.
+TEST(Fans, EveryPointOfManyTrianglesAsTheSearchOverAllHalfEdgesFindsIt) {
+  struct Mesh {
+    std::vector<int32_t> start, end, tri, next, prev, opp, counter;
+    int32_t highest = 0;
+  };
+  auto grid = [](int n, int m, unsigned seed, int holes) {
+    Mesh g;
+    std::srand(seed);
+    auto corner = [&](int i, int j) { return 1 + i + (n + 1) * j; };
+    const int32_t corners = (n + 1) * (m + 1);
+    std::map<std::pair<int32_t, int32_t>, int32_t> half_of;
+    int32_t t = 0;
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < m; ++j) {
+        const int32_t c = corners + 1 + i + n * j;
+        const int32_t ring[4] = {corner(i, j), corner(i + 1, j), corner(i + 1, j + 1), corner(i, j + 1)};
+        for (int k = 0; k < 4; ++k) {
+          if (holes > 0 && std::rand() % 11 == 0) {
+            --holes;
+            continue;
+          }
+          const int32_t p[3] = {c, ring[k], ring[(k + 1) % 4]};
+          ++t;
+          for (int e = 0; e < 3; ++e) {
+            const int32_t h = 3 * t - 2 + e;
+            g.start.push_back(p[e]), g.end.push_back(p[(e + 1) % 3]), g.tri.push_back(t);
+            g.next.push_back(3 * t - 2 + (e + 1) % 3), g.prev.push_back(3 * t - 2 + (e + 2) % 3), g.opp.push_back(0);
+            half_of[{p[e], p[(e + 1) % 3]}] = h;
+          }
+        }
+      }
+    for (const auto& [ends, h] : half_of) {
+      const auto twin = half_of.find({ends.second, ends.first});
+      if (twin != half_of.end()) g.opp[h - 1] = twin->second;
+    }
+    g.highest = corners + n * m;
+    g.counter.assign(static_cast<std::size_t>(g.highest), 0);
+    for (std::size_t h = 0; h < g.start.size(); ++h)
+      for (int32_t q : {g.start[h], g.end[h]}) g.counter[static_cast<std::size_t>(q - 1)] += g.opp[h] ? 1 : 2;
+    return g;
+  };
+  // The search over all half-edges for each point's first.
+  auto search = [](Mesh& g, std::vector<int32_t>& out, int32_t* fans) {
+    const int32_t H = static_cast<int32_t>(g.start.size());
+    auto at = [](std::vector<int32_t>& a, int32_t h) -> int32_t& { return a[static_cast<std::size_t>(h - 1)]; };
+    auto cut = [&](int32_t h) {
+      if (at(g.opp, h) != 0) at(g.opp, at(g.opp, h)) = 0;
+      at(g.opp, h) = 0;
+    };
+    auto use = [&](int32_t h) { at(g.start, h) = -std::abs(at(g.start, h)); };
+    int32_t w = 0;
+    *fans = 0;
+    for (int32_t v = 1; v <= g.highest; ++v) {
+      if (at(g.counter, v) <= 12) continue;
+      int32_t e = 0;
+      for (int32_t h = 1; h <= H && !e; ++h)
+        if (at(g.start, h) == v && at(g.opp, h) == 0) e = h;
+      for (int32_t h = H; h >= 1 && !e; --h)
+        if (at(g.start, h) == v) e = h;
+      if (!e) continue;
+      out[static_cast<std::size_t>(w)] = 3;
+      const int32_t npts = w + 1;
+      out[static_cast<std::size_t>(w + 2)] = v;
+      w += 3;
+      for (int32_t guard = 0; guard < H; ++guard) {
+        const int32_t rim = at(g.end, e);
+        out[static_cast<std::size_t>(w++)] = rim;
+        if (rim >= 1 && rim <= g.highest) at(g.counter, rim) -= 2;
+        cut(e), use(e);
+        const int32_t e1 = at(g.next, e);
+        cut(e1), use(e1);
+        const int32_t e2 = at(g.next, e1);
+        use(e2);
+        if (at(g.opp, e2) == 0) {
+          const int32_t last = std::abs(at(g.start, e2));
+          out[static_cast<std::size_t>(w++)] = last;
+          if (last >= 1 && last <= g.highest) at(g.counter, last) -= 2;
+          break;
+        }
+        e = at(g.opp, e2);
+      }
+      out[static_cast<std::size_t>(npts)] = w - npts - 1;
+      ++*fans;
+    }
+    return w;
+  };
+  const struct {
+    int n, m;
+    unsigned seed;
+    int holes;
+  } cases[] = {{3, 3, 1, 0}, {12, 9, 2, 0}, {12, 9, 3, 20}, {30, 20, 4, 150}, {40, 40, 5, 0}};
+  for (const auto& c : cases) {
+    const std::string what = std::to_string(c.n) + " x " + std::to_string(c.m) + " seed " + std::to_string(c.seed);
+    Mesh mine = grid(c.n, c.m, c.seed, c.holes), theirs = mine;
+    const int32_t H = static_cast<int32_t>(mine.start.size());
+    std::vector<int32_t> out(4 * static_cast<std::size_t>(H) + 16, 0), want(out.size(), 0);
+    int32_t fans = -1, length = -1, status = -1, want_fans = -1;
+    ASSERT_EQ(ysysfa(&H, &mine.highest, mine.start.data(), mine.end.data(), mine.tri.data(), mine.next.data(),
+                     mine.prev.data(), mine.opp.data(), mine.counter.data(), &fans, out.data(), &length, &status),
+              0)
+        << what;
+    const int32_t want_length = search(theirs, want, &want_fans);
+    EXPECT_EQ(status, 0) << what;
+    EXPECT_GT(want_fans, 1) << what;
+    EXPECT_EQ(fans, want_fans) << what;
+    ASSERT_EQ(length, want_length) << what;
+    EXPECT_EQ(std::vector<int32_t>(out.begin(), out.begin() + length),
+              std::vector<int32_t>(want.begin(), want.begin() + length))
+        << what;
+    EXPECT_EQ(mine.start, theirs.start) << what;
+    EXPECT_EQ(mine.opp, theirs.opp) << what;
+    EXPECT_EQ(mine.counter, theirs.counter) << what;
+  }
+}
+
 // The strips of larger faces come from an index of the border strips kept
 // as strips are written; they must be the strips the one-by-one search
 // takes: at each step the first free border half-edge of the longest strip

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "cdbtable.h"
+#include "kov/gmacer.h"
 #include "kovcdbentity.h"
 #include "kovchecking.h"
 #include "kovfixtures.h"
@@ -226,11 +227,14 @@ TEST_F(RoadsVolumes, AClosedVolumeOfFacesBecomesItsSolid) {
   }
 }
 
-// Volumes whose faces do not close: one or two faces of the cube, two
-// faces in an item that counts six, five faces. The topology library does
-// not define a closed volume of them: the solid is refused (the
-// generation's status 186 from the volume becomes 469, message 3999) and
-// nothing the request made stays.
+// Volumes whose faces do not close: one or two faces of the cube, five
+// faces, one face listed twice (its edges used twice, but the same way by
+// the one face). The topology library does not define a closed volume of
+// them: the solid is refused (the generation's status 186 from the volume
+// becomes 469, message 3999). Volumes whose item counts other faces than
+// it holds (two faces counted as six, the cube's six counted as 101 or as
+// none) are refused by the volume node (27, the volume named in gmacer).
+// Nothing the request made stays.
 TEST_F(RoadsVolumes, AVolumeWhoseFacesDoNotCloseIsRefused) {
   const std::vector<int32_t> cube = model.cube().faces;
   // A face that meets the first along an edge, and one that does not.
@@ -247,22 +251,30 @@ TEST_F(RoadsVolumes, AVolumeWhoseFacesDoNotCloseIsRefused) {
     const char* what;
     std::vector<int32_t> faces;
     int16_t count;
+    int32_t message;
   } cases[] = {
-      {"one face", {cube[0]}, 1},
-      {"two faces that meet", {cube[0], beside}, 2},
-      {"two faces that do not meet", {cube[0], opposite}, 2},
-      {"two faces counted as six", {cube[0], beside}, 6},
-      {"five faces", {cube.begin(), cube.end() - 1}, 5},
+      {"one face", {cube[0]}, 1, 3999},
+      {"two faces that meet", {cube[0], beside}, 2, 3999},
+      {"two faces that do not meet", {cube[0], opposite}, 2, 3999},
+      {"five faces", {cube.begin(), cube.end() - 1}, 5, 3999},
+      {"one face listed twice", {cube[0], cube[0]}, 2, 3999},
+      {"two faces counted as six", {cube[0], beside}, 6, 27},
+      {"six faces counted as 101", cube, 101, 27},
+      {"six faces counted as none", cube, 0, 27},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const int32_t v = volume_of(c.faces, c.count);
     const std::size_t elements = kov::cdb::table().size();
     int32_t result = 0;
-    EXPECT_EQ(solid_of(v, &result), 3999);
+    EXPECT_EQ(solid_of(v, &result), c.message);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(kov::cdb::table().size(), elements);
     EXPECT_EQ(sons_of(v), c.faces);
+    if (c.message == 27) {
+      EXPECT_EQ(kov::gm::get(kov::gm::kIntCount), 3);
+      EXPECT_EQ(kov::gm::get(kov::gm::kIntFirst), model.id(v));
+    }
   }
 }
 

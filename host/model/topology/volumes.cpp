@@ -38,6 +38,23 @@ std::map<int32_t, std::vector<Use>> edge_uses(const std::vector<int32_t>& faces,
   return uses;
 }
 
+// Whether the faces' uses close: every edge used exactly twice, by two
+// faces or by one face that runs it both ways (a seam). Two faces may
+// still run an edge the same way (the generators turn their faces the one
+// way afterwards, ornvol); two uses of one face the same way (a face
+// listed twice, or a face record that lists an edge twice) never close.
+bool closes(const std::map<int32_t, std::vector<Use>>& uses) {
+  for (const auto& [e, u] : uses)
+    if (u.size() != 2 || (u[0].face == u[1].face && u[0].sense == u[1].sense)) return false;
+  return true;
+}
+
+// Whether a list names one face twice.
+bool repeats(std::vector<int32_t> faces) {
+  std::sort(faces.begin(), faces.end());
+  return std::adjacent_find(faces.begin(), faces.end()) != faces.end();
+}
+
 // A face turned the other way round: its loops reversed too, so that they
 // stay closed.
 void flip(int32_t face) { turn_face(face); }
@@ -71,15 +88,14 @@ int32_t defvel(const int32_t*, const int32_t* closed, const double* record, cons
   std::vector<int32_t> list(faces, faces + *nf);
   for (int32_t f : list)
     if (type_of(f) != kFace) return kov::fail(status, look_element(f) ? kRefused : kNoElement, 2, tag);
+  if (repeats(list)) return kov::fail(status, kRefused, 7, tag);
   // A volume of a skin's faces (the flag false) need not close; a volume
   // asked closed must be: every edge of its faces used by two of them (or
-  // twice by one, as a seam), else nothing is made.
+  // both ways by one, as a seam), else nothing is made.
   if (kov::is_true(*closed)) {
     bool sound = true;
     const auto uses = edge_uses(list, &sound);
-    if (!sound) return kov::fail(status, kRefused, 6, tag);
-    for (const auto& [e, u] : uses)
-      if (u.size() != 2) return kov::fail(status, kRefused, 6, tag);
+    if (!sound || !closes(uses)) return kov::fail(status, kRefused, 6, tag);
   }
   const int32_t v = new_element(kVolume, kov::is_true(*closed) ? 0 : kOpenVolume, list, kFaceLink);
   if (v == 0) return kov::fail(status, kNoRoom, 3, tag);
@@ -122,6 +138,7 @@ int32_t crevol(const int32_t*, const int32_t* count, const int32_t* faces, int32
   std::vector<int32_t> list(faces, faces + *count);
   for (int32_t f : list)
     if (type_of(f) != kFace) return kov::fail(status, look_element(f) ? kRefused : kNoElement, 2, tag);
+  if (repeats(list)) return kov::fail(status, kRefused, 5, tag);
   bool sound = true;
   const auto uses = edge_uses(list, &sound);
   if (!sound) return kov::fail(status, kRefused, 2, tag);
@@ -166,11 +183,11 @@ int32_t ornvol(const int32_t* volume, int32_t* status) {
   const int32_t v = std::abs(*volume);
   if (type_of(v) != kVolume) return kov::fail(status, look_element(v) ? kRefused : kNoElement, 1, tag);
   const std::vector<int32_t> faces = faces_of(v);
+  if (repeats(faces)) return kov::fail(status, kRefused, 2, tag);
   bool sound = true;
   auto uses = edge_uses(faces, &sound);
   if (!sound) return kov::fail(status, kRefused, 2, tag);
-  for (auto& [e, u] : uses)
-    if (u.size() != 2) return kov::fail(status, kRefused, 3, tag);
+  if (!closes(uses)) return kov::fail(status, kRefused, 3, tag);
   // Which faces must turn so that every edge is walked both ways: a walk
   // over the faces through their shared edges.
   std::map<int32_t, int> turn;

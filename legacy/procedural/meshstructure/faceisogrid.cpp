@@ -4,8 +4,10 @@
 // and those near a grid line entered into its chain of bars.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
+#include "kov/window.h"
 #include "kovcdbentity.h"
 #include "kovgeometry.h"
 #include "kovlxsystem.h"
@@ -16,6 +18,14 @@
 using namespace kov::msf;
 
 namespace {
+
+// What a grid node takes at least, in bytes, while the face is meshed and
+// its structure written: its face vertex (48), the two bars of the working
+// bar table (2 x 56) and the four of the renumbered copy that the node
+// insertion fills beside it (4 x 56), its face cell (16), its cell in the
+// face mesh record (8), and in the structure its vertex, parameters, two
+// bars and its cell of four (24 + 24 + 2 x 12 + 64).
+constexpr int64_t kNodeBytes = 48 + 2 * 56 + 4 * 56 + 16 + 8 + 24 + 24 + 2 * 12 + 64;
 
 int32_t trace_step(int32_t step, const char* name8) {
   bftier(&step, name8, 8);
@@ -123,7 +133,11 @@ int32_t yszfa3(const int32_t* surface, const int32_t* /*type*/, const double* sa
   int32_t nu = 1, nv = 1;
   for (int32_t i = *imin; i <= *imax; ++i) nu += *A0(i) - 1;
   for (int32_t j = *jmin; j <= *jmax; ++j) nv += *A1(j) - 1;
+  // The lines keep 16-bit numbers; a grid whose tables would not fit in
+  // the legacy memory even if nothing else were there is refused before
+  // its lines are laid, not after the long work of filling them.
   if (nu + nv > 32000) return fail(36, 3);
+  if (static_cast<int64_t>(nu) * nv * kNodeBytes > static_cast<int64_t>(kov_arena_size())) return fail(36, 3);
   if (!fresh(kLines, nu + nv)) return fail(36, 3);
   set_count(kLines, nu + nv);
   std::memset(rec(kLines, 1), 0, 16u * static_cast<std::size_t>(nu + nv));
@@ -208,7 +222,8 @@ int32_t yszfa3(const int32_t* surface, const int32_t* /*type*/, const double* sa
 int32_t yszfa6(int32_t* vertex, const int32_t* family, const int32_t* line_no, const double* merge, int32_t* status) {
   *status = 0;
   const int f = *family == 0 ? 0 : 1;
-  const FaceWork& w = face_work();
+  FaceWork& w = face_work();
+  w.split = 0;
   if (*line_no < 1 || *line_no > (f == 0 ? w.nu : w.nv)) {
     *status = 27;
     return trace_step(1, "YSZFA6  ");
@@ -266,6 +281,7 @@ int32_t yszfa6(int32_t* vertex, const int32_t* family, const int32_t* line_no, c
       s32(nr, bar::V2, x);
       s32(br, bar::V2, *vertex);
       s32(br, bar::NEXT, n);
+      w.split = b;
       return 0;
     }
     b = g32(B(b), bar::NEXT);

@@ -7,6 +7,8 @@
 // built in the spare tables, which then change places with the working
 // ones.
 #include <algorithm>
+#include <cstddef>
+#include <vector>
 
 #include "kovlxsystem.h"
 #include "ms_facework.h"
@@ -130,11 +132,9 @@ int32_t yszft2(int32_t* /*a0*/, int32_t* /*a1*/, double* /*a2*/, double* /*a3*/,
       const int32_t before = count(kBars);
       if (yszfa6(&x, &fam, &line_no, merge, status), *status != 0) return trace_step(1, "YSZFT2 ;");
       if (count(kBars) == before) continue;
-      const int32_t n = count(kBars);
-      int32_t split = 0;
-      for (int32_t s = 1; s < n && !split; ++s)
-        if (g32(B(s), bar::NEXT) == n && g16(B(s), bar::KIND) == kind) split = s;
-      if (split) {
+      // The bar that yszfa6 split is the one now followed by the new piece.
+      const int32_t n = count(kBars), split = face_work().split;
+      if (split >= 1 && split < n && g32(B(split), bar::NEXT) == n && g16(B(split), bar::KIND) == kind) {
         s32(B(n), bar::NB2, g32(B(split), bar::NB2));
         s32(B(n), bar::CELL2, g32(B(split), bar::CELL2));
         s32(B(split), bar::NB2, 0);
@@ -209,14 +209,24 @@ int32_t yszft3() {
   // the list on itself.
   const int32_t nv = count(kVerts);
   for (int32_t k = 1; k <= nv; ++k) s32(V(k), vert::FBAR, 0);
-  auto search = [&](int fam, int32_t line_no, int32_t x) {
-    const FaceWork& w = face_work();
-    if (line_no < 1 || line_no > (fam == 0 ? w.nu : w.nv)) return 0;
-    for (int32_t b = g32(line_rec(fam, line_no), line::FBAR), guard = 0; b >= 1 && guard <= nb; ++guard) {
-      if (g32(B(b), bar::V1) == x) return b;
-      b = g32(B(b), bar::NEXT);
-    }
-    return 0;
+  // For each vertex and family, the first bar of the chain of the line of
+  // that family through the vertex that starts at the vertex: every chain
+  // is walked once here rather than once for each bar end below, which
+  // made a fine grid cost its bars times its lines.
+  const FaceWork& w = face_work();
+  std::vector<int32_t> starts(2 * (static_cast<std::size_t>(nv) + 1), 0);
+  for (int fam = 0; fam < 2; ++fam)
+    for (int32_t l = 1; l <= (fam == 0 ? w.nu : w.nv); ++l)
+      for (int32_t b = g32(line_rec(fam, l), line::FBAR), guard = 0; b >= 1 && b <= nb && guard <= nb; ++guard) {
+        const int32_t x = g32(B(b), bar::V1);
+        if (x >= 1 && x <= nv && g16(V(x), fam == 0 ? vert::GI : vert::GJ) == l) {
+          int32_t& first = starts[2 * static_cast<std::size_t>(x) + static_cast<std::size_t>(fam)];
+          if (first == 0) first = b;
+        }
+        b = g32(B(b), bar::NEXT);
+      }
+  auto search = [&](int fam, int32_t x) {
+    return x >= 1 && x <= nv ? starts[2 * static_cast<std::size_t>(x) + static_cast<std::size_t>(fam)] : 0;
   };
   for (int32_t k = 1; k <= nb; ++k) {
     unsigned char* r = B(k);
@@ -231,8 +241,7 @@ int32_t yszft3() {
         s32(B(k), link, g32(V(at), vert::FBAR));
         s32(V(at), vert::FBAR, k);
       } else {
-        const int32_t found =
-            kind == 2 ? search(1, g16(V(at), vert::GJ), at) : search(0, g16(V(at), vert::GI), at);
+        const int32_t found = search(kind == 2 ? 1 : 0, at);
         if (found) {
           s32(B(k), link, found);
           s32(V(at), vert::FBAR, k);

@@ -78,6 +78,10 @@ struct FaceWork {
   int32_t ni = 0, nj = 0;          // patch counts of the support
   int32_t a0 = 0, a1 = 0, a2 = 0, a3 = 0;  // element indices of the grid sizing arrays
   int32_t record[4] = {};                  // the face mesh record in `data`: index, handle, capacity, length
+  // The bar that yszfa6 split last (0 when it merged the point instead):
+  // the node insertion hands the split bar's second-side links to the new
+  // piece without looking for it among all the bars.
+  int32_t split = 0;
 };
 FaceWork& face_work();
 double* face_base();

@@ -17,6 +17,7 @@
 #include "kovsolidtree.h"
 #include "kovtopology.h"
 #include "tablewords.h"
+#include "toporecords.h"
 
 namespace {
 
@@ -197,14 +198,22 @@ int32_t sofcvo(const int32_t* volume, const int32_t* brep, const int32_t*, const
     detes(&handle);
     return close_maker(node, status, kSofcvo, s);
   };
+  // A record that describes no volume of the faces: 27, with the volume's
+  // identifier, type and subtype as the entry reports an element refused.
+  auto refuse_record = [&](int32_t s) {
+    int32_t id = 0, st = 0, subtype = 0;
+    giurec(volume, &id, &st);
+    const int32_t type = type_of(volume, &subtype);
+    kov::gm::int_params3(id, type, subtype);
+    *status = 27;
+    return close(s);
+  };
   int32_t length = 0;
   const double* source = record_of(volume, 2, &length);
   const int32_t m = source != nullptr && length >= 1 ? kov::load<int16_t>(source, 0) : 0;
-  // The counts c1 ... cm follow m in the record: they must lie inside it.
-  if (source == nullptr || m < 0 || 2 * (m + 1) > 8 * length) {
-    *status = 27;
-    return close(1);
-  }
+  // The counts c1 ... cm of its m items (one at least) follow m in the
+  // record: they must lie inside it.
+  if (source == nullptr || m < 1 || 2 * (m + 1) > 8 * length) return refuse_record(1);
   const int32_t words = m / 2 + 4;
   double fixed[4] = {0.0, 0.0, 0.0, 0.0};
   double* record = fixed;
@@ -224,11 +233,16 @@ int32_t sofcvo(const int32_t* volume, const int32_t* brep, const int32_t*, const
   set_half(9, *count);
   set_half(12, m);
   // Whether each item, and the volume, has a face on a surface (type 5);
-  // the record keeps 0 in their halves (see the header).
+  // the record keeps 0 in their halves (see the header). The items' faces
+  // are the volume's face sons in order (linked with 0, or with the face
+  // link of the host's volumes): an item that holds no face, or counts that
+  // need more faces than the volume holds, describe no volume and are
+  // refused here rather than taken into a solid whose later readers refuse.
   bool volume_flag = false;
   int32_t cursor = 0;
   for (int32_t j = 1; j <= m; ++j) {
     const int32_t c = kov::load<int16_t>(source, 2u * static_cast<unsigned>(j));
+    if (c < 1) return refuse_record(2);
     set_half(13 + 2 * (j - 1), c);
     bool item_flag = false;
     for (int32_t i = 0; i < c; ++i) {
@@ -236,12 +250,12 @@ int32_t sofcvo(const int32_t* volume, const int32_t* brep, const int32_t*, const
       bool found = false;
       while (lecpsu(volume, &cursor, &next, &code, &son) == 0) {
         cursor = next;
-        if (code == 0) {
+        if (code == 0 || code == kov::topo::kFaceLink) {
           found = true;
           break;
         }
       }
-      if (!found) break;
+      if (!found) return refuse_record(2);
       int32_t support = 0, support_type = 0;
       if (recfon(&son, &support, &support_type) == 0 && support_type == 5) item_flag = true;
     }

@@ -138,15 +138,31 @@ int32_t ysysfa(const int32_t* halves, const int32_t* highest, int32_t* start, in
   (void)triangle, (void)previous;
   *status = 0;
   *fans = 0, *length = 0;
-  const int32_t H = *halves;
+  const int32_t H = *halves, V = *highest;
+  // The half-edges of each start point, in increasing order: a fan's first
+  // half-edge is looked for among its point's own, not among all of them
+  // (which made a fine mesh cost its points times its half-edges). A
+  // half-edge keeps its point when it is used (only its sign changes).
+  std::vector<int32_t> first(static_cast<std::size_t>(std::max(V, 0)) + 2, 0), of(static_cast<std::size_t>(H) + 1, 0);
+  auto point = [&](int32_t h) { return std::abs(at(start, h)); };
+  for (int32_t h = 1; h <= H; ++h)
+    if (point(h) >= 1 && point(h) <= V) ++first[static_cast<std::size_t>(point(h)) + 1];
+  for (int32_t v = 1; v <= V; ++v) first[static_cast<std::size_t>(v) + 1] += first[static_cast<std::size_t>(v)];
+  {
+    std::vector<int32_t> fill(first.begin(), first.end() - 1);
+    for (int32_t h = 1; h <= H; ++h)
+      if (point(h) >= 1 && point(h) <= V) of[static_cast<std::size_t>(fill[static_cast<std::size_t>(point(h))]++)] = h;
+  }
   int32_t w = 0;
-  for (int32_t v = 1; v <= *highest; ++v) {
+  for (int32_t v = 1; v <= V; ++v) {
     if (at(counter, v) <= 12) continue;
+    const int32_t* lo = of.data() + first[static_cast<std::size_t>(v)];
+    const int32_t* hi = of.data() + first[static_cast<std::size_t>(v) + 1];
     int32_t e = 0;
-    for (int32_t h = 1; h <= H && !e; ++h)
-      if (at(start, h) == v && at(opposite, h) == 0) e = h;
-    for (int32_t h = H; h >= 1 && !e; --h)
-      if (at(start, h) == v) e = h;
+    for (const int32_t* h = lo; h < hi && !e; ++h)
+      if (at(start, *h) == v && at(opposite, *h) == 0) e = *h;
+    for (const int32_t* h = hi; h > lo && !e; --h)
+      if (at(start, h[-1]) == v) e = h[-1];
     if (!e) continue;
     out[w] = 3;
     const int32_t npts = w + 1;

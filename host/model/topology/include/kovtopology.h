@@ -144,8 +144,9 @@ KOV_TOPO_API int32_t prxchn(const int32_t* mode, int32_t* list, const int32_t* c
 // record of `length` words as its record 2 and the trailing part of
 // `tlength` words (when any) as its record of shells (59); the first fixed
 // word and the per-face words are not kept. With b true the faces must
-// close (every edge of theirs used exactly twice), else 186 and nothing
-// made; with b false the volume is open (subtype 1).
+// close (every edge of theirs used exactly twice: by two faces, or both
+// ways by one), else 186 and nothing made; with b false the volume is open
+// (subtype 1). A list that names a face twice is refused (186).
 KOV_TOPO_API int32_t defvel(const int32_t* a, const int32_t* b, const double* record, const int32_t* length,
                             const double* trailing, const int32_t* tlength, const int32_t* faces,
                             const int32_t* words, const int32_t* nf, int32_t* volume, int32_t* status);
@@ -158,7 +159,8 @@ KOV_TOPO_API int32_t volvol(const int32_t* volume, void* box, int32_t* status);
 // Orients the volume: a negative number makes the faces' senses
 // consistent across their shared edges and turns the volume outward (by
 // its planar faces); a positive number only checks. Status 186 when an
-// edge is not used twice with opposite senses (open or not orientable).
+// edge is not used twice with opposite senses (open or not orientable) or
+// the volume lists a face twice.
 KOV_TOPO_API int32_t ornvol(const int32_t* volume, int32_t* status);
 // Attaches `element` to `owner` as its block (son of link code 70).
 KOV_TOPO_API int32_t sofrla(const int32_t* owner, const int32_t* answer, const int32_t* element,
@@ -276,8 +278,8 @@ KOV_TOPO_API int32_t creski(const int32_t* count, const int32_t* faces, const in
 // 186 for an element that is no face. crevol(mode, count, faces, volume,
 // status): a volume (element number) of the faces, closed (subtype 0, its
 // faces turned outward as ornvol turns them) when every edge is used by
-// two of them, else open (subtype 1); 186 for a non-face or faces that
-// cannot be turned one way.
+// two of them, else open (subtype 1); 186 for a non-face, a face listed
+// twice or faces that cannot be turned one way.
 KOV_TOPO_API int32_t facstd(const int32_t* faces, const int32_t* count, int32_t* status);
 KOV_TOPO_API int32_t crevol(const int32_t* mode, const int32_t* count, const int32_t* faces, int32_t* volume,
                             int32_t* status);

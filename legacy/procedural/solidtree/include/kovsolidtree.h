@@ -289,7 +289,9 @@ KOV_API int32_t sofcpo(const int32_t* element, const int32_t* brep, const int32_
 // Node of a volume (kind 16) from its record of kind 2; the third argument
 // is not used, count goes into half 9. Failures as sofcpo, 3787 for a
 // volume that fails the placement check (its identifier and name in
-// `gmacer`).
+// `gmacer`), 27 for a record of no item, an item of no face, or items that
+// count more faces than the volume holds (its identifier, type and
+// subtype in `gmacer`).
 KOV_API int32_t sofcvo(const int32_t* volume, const int32_t* brep, const int32_t* unused, const int32_t* count,
                        int32_t* node, int32_t* status);
 // socedh in mode 6 with the value. Result 0.
