@@ -2,11 +2,13 @@
 // boxes of conics.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "kov/kovcurves.h"
 #include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovfixtures.h"
@@ -35,7 +37,11 @@ TEST_F(CurveServices, ACurveTurnedRunsFromItsEndToItsStart) {
   const int32_t line = m.line({0, 0, 0}, {1, 0, 0}, 0.5, 2.0);
   const int32_t curve = m.curve(kov::fx::curve_record({Arc{{0, 1}, {0, 0}, {0, 0}}, Arc{{1, 1}, {0, 1}, {0, 0}}}),
                                 kov::fx::range_record(1, 0.5, 2, 1.0));
-  for (int32_t c : {line, curve}) {
+  // A quarter of the circle of radius 2 about (1, 1): it runs back round
+  // the plane's normal once turned, over the same quarter.
+  const int32_t plane = m.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const int32_t arc = m.circle(plane, 1, 1, 2, 0, kPi / 2);
+  for (int32_t c : {line, curve, arc}) {
     const std::vector<double> before = ends(c);
     int32_t status = -1;
     ASSERT_EQ(invccv(&c, &status), 0);
@@ -46,13 +52,105 @@ TEST_F(CurveServices, ACurveTurnedRunsFromItsEndToItsStart) {
       EXPECT_NEAR(after[3 + k], before[k], 1e-12);
     }
   }
-  const int32_t plane = m.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
-  const int32_t circle = m.circle(plane, 0, 0, 1);
+  int32_t kind = 0, frame = 0, record = 0, length = 0;
+  ASSERT_EQ(adrcan(&arc, &kind, &frame, &record, &length), 1);
+  EXPECT_EQ(kind, -1) << "a circle whose end bound lies below its start";
+  // A wire of nothing is no curve.
+  const int32_t none = 99999;
   int32_t status = 0;
+  EXPECT_EQ(invccv(&none, &status), 1);
+  EXPECT_EQ(status, 27);
+}
+
+// The polynomial form of a circle or ellipse arc lies on the conic to the
+// rounding, between the arc's ends either way round: a quarter of the
+// circle of radius 2 about (1, 1), that quarter run back, and a third of
+// the ellipse of axes 3 and 1 about (1, 1), its major axis turned by 0.5.
+TEST_F(CurveServices, ThePolynomialFormOfAConicLiesOnIt) {
+  const int32_t plane = m.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  struct Case {
+    const char* what;
+    std::array<double, 7> conic;
+  };
+  const double e = std::sqrt(1.0 - 1.0 / 9.0);
+  for (const Case& c : {Case{"a quarter circle", {0, 1, 1, 2, 0, 0, kPi / 2}},
+                        Case{"the quarter run back", {0, 1, 1, 2, 0, kPi / 2, 0}},
+                        Case{"a third of an ellipse", {e, 1, 1, 3, 0.5, -1.0, 2 * kPi / 3 - 1.0}}}) {
+    SCOPED_TRACE(c.what);
+    const int32_t conic = m.conic(plane, c.conic);
+    // On the conic: the ellipse's own equation in its axes.
+    const double a = c.conic[3], b = a * std::sqrt(1 - c.conic[0] * c.conic[0]), th = c.conic[4];
+    auto off = [&](const double* p) {
+      const double x = p[0] - 1, y = p[1] - 1, u = x * std::cos(th) + y * std::sin(th),
+                   v = -x * std::sin(th) + y * std::cos(th);
+      return std::hypot(u / a, v / b) - 1.0;
+    };
+    const std::vector<double> want = ends(conic);
+    int32_t elrec = 0, form = 0, range = 0, status = -1;
+    const int32_t option = 0;
+    ASSERT_EQ(adrcrg(&conic, &option, &elrec, &form, &range, &status), 0);
+    const double* f = kov::shw::record(form);
+    const int32_t arcs = kov::curves::field(f, 1, 1);
+    ASSERT_GE(arcs, 4) << "a sixteenth of a turn at most an arc";
+    for (int32_t k = 1; k <= arcs; ++k)
+      for (double t : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+        double p[3];
+        ASSERT_EQ(coutap(f, &k, &t, p), 0);
+        EXPECT_NEAR(off(p), 0.0, 1e-13) << k << " " << t;
+        EXPECT_NEAR(p[2], 0.0, 1e-13);
+        for (int q = 0; q < 3; ++q) {
+          if (k == 1 && t == 0.0) {
+            EXPECT_NEAR(p[q], want[static_cast<std::size_t>(q)], 1e-12) << "from its start";
+          }
+          if (k == arcs && t == 1.0) {
+            EXPECT_NEAR(p[q], want[3u + q], 1e-12) << "to its end";
+          }
+        }
+      }
+  }
+}
+
+// The arc range of a curve, as the continuity checks ask it: a line's
+// arc 1 between its limits, a polynomial curve's range, a conic's arc 1
+// between its bounds (either way round); the arc count of a conic is not
+// served.
+TEST_F(CurveServices, TheArcRangeOfALineACurveAndAConic) {
+  const int32_t plane = m.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  struct Case {
+    const char* what;
+    int32_t curve;
+    std::vector<double> range;
+  };
+  const std::vector<Case> cases = {
+      {"a line", m.line({0, 0, 0}, {1, 0, 0}, 0.5, 2.0), {1, 1, 0.5, 2.0}},
+      {"a polynomial curve",
+       m.curve(kov::fx::curve_record({Arc{{0, 1}, {0, 0}, {0, 0}}, Arc{{1, 1}, {0, 1}, {0, 0}}}),
+               kov::fx::range_record(1, 0.5, 2, 1.0)),
+       {1, 2, 0.5, 1.0}},
+      {"a circle arc", m.circle(plane, 1, 1, 2, 0, kPi / 2), {1, 1, 0, kPi / 2}},
+      {"an arc running back", m.circle(plane, 1, 1, 2, kPi, kPi / 4), {1, 1, kPi, kPi / 4}},
+      {"a whole circle", m.circle(plane, 0, 0, 1), {1, 1, 0, 2 * kPi}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int32_t object : {c.curve, m.id(c.curve)}) {
+      int32_t first = 0, last = 0, status = -1;
+      double t0 = 0, t1 = 0;
+      ASSERT_EQ(yprlel(&object, &first, &last, &t0, &t1, &status), 0);
+      EXPECT_EQ(status, 0);
+      EXPECT_EQ(std::vector<double>({double(first), double(last), t0, t1}), c.range);
+    }
+  }
+  int32_t arcs = 0, status = 0;
   ::testing::internal::CaptureStdout();
-  EXPECT_EQ(invccv(&circle, &status), 1);
+  EXPECT_EQ(ysrnar(&cases[2].curve, &arcs, &status), 1);
   ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(status, 3999);
+  const int32_t none = 99999;
+  int32_t first = 0, last = 0;
+  double t0 = 0, t1 = 0;
+  EXPECT_EQ(yprlel(&none, &first, &last, &t0, &t1, &status), 1);
+  EXPECT_EQ(status, 27);
 }
 
 TEST_F(CurveServices, APolynomialCurveIsCopiedUnderTheMatrix) {

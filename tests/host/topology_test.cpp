@@ -983,4 +983,81 @@ TEST(SolidUtilities, WalksTestsStampsAndErasures) {
   EXPECT_TRUE(verify().empty()) << "the faces stay whole";
 }
 
+
+// The chains of a contour made to follow their senses: a line along its
+// chain, then a line and a circle arc walked against theirs (turned over
+// in place) and a polynomial curve walked against its own; a chain that
+// does not meet, a sense of 0 and an unknown element are refused with
+// nothing turned.
+TEST(TopologyChains, ElementsWalkedAgainstTheirChainAreTurnedOver) {
+  Model m;
+  m.tolerance_set({1e-6, 1e-6, 1e6, 1e-12, 1e-9});
+  const int32_t plane = m.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  // (0, 0) to (1, 0); (1, 1) to (1, 0); the quarter of the circle of
+  // radius 1 about (1, 2) from (0, 2) to (1, 1); (0, 3) to (0, 2).
+  const int32_t a = m.line({0, 0, 0}, {1, 0, 0}, 0.0, 1.0);
+  const int32_t b = m.line({1, 1, 0}, {0, -1, 0}, 0.0, 1.0);
+  const int32_t c = m.circle(plane, 1, 2, 1, -kPi, -kPi / 2);
+  const int32_t d = m.curve(kov::fx::curve_record({kov::fx::Arc{{0, 0}, {3, -1}, {0, 0}}}),
+                            kov::fx::range_record(1, 0.0, 1, 1.0));
+  auto ends = [](int32_t e) {
+    std::vector<double> q(6);
+    int32_t st = 0;
+    EXPECT_EQ(tmnext(&e, q.data(), &st), 0);
+    for (double& v : q) v = std::round(v * 1e9) / 1e9 + 0.0;
+    return q;
+  };
+  struct Case {
+    const char* what;
+    std::vector<int32_t> sizes, elements, senses;
+    int32_t status;
+  };
+  const int32_t unknown = 99999;
+  const std::vector<Case> refused = {
+      {"a chain that does not meet", {2}, {a, c}, {1, -1}, topo::kRefused},
+      {"a sense of 0", {2}, {a, b}, {1, 0}, topo::kRefused},
+      {"an unknown element", {2}, {a, unknown}, {1, -1}, topo::kNoElement},
+  };
+  for (const Case& k : refused) {
+    SCOPED_TRACE(k.what);
+    std::vector<int32_t> ids;
+    for (int32_t e : k.elements) ids.push_back(e == unknown ? e : m.id(e));
+    const auto before = snapshot();
+    const int32_t groups = static_cast<int32_t>(k.sizes.size()), mode = 0;
+    int32_t status = -1;
+    EXPECT_EQ(consen(&groups, k.sizes.data(), ids.data(), k.senses.data(), &mode, &status), 1);
+    EXPECT_EQ(status, k.status);
+    EXPECT_EQ(snapshot(), before);
+  }
+  // a, b, c, d walked from (0, 0) to (0, 3); with a second chain that does
+  // not meet, nothing of the first is turned either.
+  const std::vector<int32_t> ids = {m.id(a), m.id(b), m.id(c), m.id(d), m.id(a), m.id(c)};
+  const std::vector<int32_t> senses = {1, -1, -1, -1, 1, -1};
+  const int32_t mode = 0;
+  int32_t status = -1;
+  {
+    const auto before = snapshot();
+    const std::vector<int32_t> sizes = {4, 2};
+    const int32_t groups = 2;
+    EXPECT_EQ(consen(&groups, sizes.data(), ids.data(), senses.data(), &mode, &status), 1);
+    EXPECT_EQ(status, topo::kRefused);
+    EXPECT_EQ(snapshot(), before);
+  }
+  const std::vector<int32_t> sizes = {4};
+  const int32_t groups = 1;
+  ASSERT_EQ(consen(&groups, sizes.data(), ids.data(), senses.data(), &mode, &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(ends(a), (std::vector<double>{0, 0, 0, 1, 0, 0}));
+  EXPECT_EQ(ends(b), (std::vector<double>{1, 0, 0, 1, 1, 0}));
+  EXPECT_EQ(ends(c), (std::vector<double>{1, 1, 0, 0, 2, 0}));
+  EXPECT_EQ(ends(d), (std::vector<double>{0, 2, 0, 0, 3, 0}));
+  // The arc still covers its quarter: it runs back from -pi / 2 to -pi.
+  int32_t kind = 0, frame = 0, record = 0, length = 0;
+  ASSERT_EQ(adrcan(&c, &kind, &frame, &record, &length), 1);
+  EXPECT_EQ(kind, -1);
+  EXPECT_EQ(std::vector<double>(data + (decale[8] + record - 1) + 5, data + (decale[8] + record - 1) + 7),
+            (std::vector<double>{-kPi / 2, -kPi}));
+  EXPECT_TRUE(verify().empty());
+}
+
 }  // namespace

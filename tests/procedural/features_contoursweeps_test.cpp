@@ -9,11 +9,13 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "cdbtable.h"
 #include "feature_records.h"
+#include "kov/kovcurves.h"
 #include "kov/lxsyscomd.h"
 #include "kov/sharedwords.h"
 #include "kovcdbentity.h"
@@ -210,6 +212,43 @@ TEST_F(ContourSweeps, PrismOfTwoOffsetsIsTheSweptSolid) {
   result[0] = 0;
 }
 
+// A sweep whose relimitation refuses (the cut of the topology library
+// unscripted: 3999) gives back the solid it swept, with its faces, their
+// supports and curves, the lengthened guide and the copies of the profile:
+// the model is as it was, sound. The square swept up through the unit
+// cube, limited by the cube's next face or combined with it as context.
+TEST_F(ContourSweeps, ARefusedRelimitationLeavesTheModelAsItWas) {
+  const int32_t cube = m.id(m.cube().volume);
+  struct Case {
+    const char* what;
+    int32_t code1, iprop1, oper, nfrctx;
+  };
+  for (const Case c : {Case{"limited by the next face", 3, cube, 0, 0}, Case{"with the context", 1, 0, 2, 1}}) {
+    SCOPED_TRACE(c.what);
+    std::map<int32_t, std::pair<int32_t, int32_t>> before;
+    for (const auto& [n, e] : kov::cdb::table()) before[n] = {e.type, e.subtype};
+    kov::test::traces().clear();
+    const double dir[3] = {0, 0, 1}, at1 = 0.0, at2 = 2.0;
+    const int32_t code2 = 1, none = 0, list[1] = {0};
+    int32_t status = -1;
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(swepri(dir, square.data(), &one, &four, &plane, &c.code1, &at1, &c.iprop1, &none, list, &code2, &at2,
+                     &none, &none, list, &c.oper, &c.nfrctx, &cube, data, result, &status),
+              1);
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, 3999);
+    EXPECT_EQ(result[3], 0);
+    EXPECT_TRUE(has_trace(1, "ISS100")) << kov::test::trace_dump();
+    EXPECT_TRUE(has_trace(4000 + 3999, "SWECRE")) << kov::test::trace_dump();
+    std::map<int32_t, std::pair<int32_t, int32_t>> after;
+    for (const auto& [n, e] : kov::cdb::table()) after[n] = {e.type, e.subtype};
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(kov::fx::verify(), std::vector<std::string>{});
+    if (result[0] != 0) detes(&result[0]);
+    result[0] = 0;
+  }
+}
+
 TEST_F(ContourSweeps, DirectionAgainstTheNormalSweepsFromAReversedPlane) {
   const double dir[3] = {0, 0, -4};
   const std::vector<double> before = plane_record(plane);
@@ -341,6 +380,17 @@ TEST_F(ContourSweeps, CylinderOfTwoOffsetsSweepsItsCircleAlongTheAxis) {
   lectp1(&volume, &nf, faces.data());
   std::vector<double> ends;
   int32_t lateral = 0;
+  // The sense in which each face walks each circle: the side and the end
+  // face through a circle walk it opposite ways.
+  std::map<int32_t, std::vector<int16_t>> walks;
+  auto record_of_face = [&](int32_t face) {
+    int32_t address = 0, length = 0;
+    const int32_t two = 2;
+    kov::topo::FaceRecord r;
+    EXPECT_EQ(adres1(&face, &two, &address, &length), 0);
+    EXPECT_TRUE(r.unpack(kov::shw::record(address), length));
+    return r;
+  };
   for (int32_t face : faces) {
     int32_t ne = 0, support = 0, kind = 0, type = 0, subtype = 0;
     lectp0(&face, &ne);
@@ -348,18 +398,27 @@ TEST_F(ContourSweeps, CylinderOfTwoOffsetsSweepsItsCircleAlongTheAxis) {
     lectp1(&face, &ne, edges.data());
     ASSERT_EQ(recfon(&face, &support, &kind), 0);
     lectyp(&support, &type, &subtype);
+    const kov::topo::FaceRecord fr = record_of_face(face);
+    ASSERT_EQ(fr.senses.size(), edges.size());
     if (type == 5) {
-      // The swept face: start circle, seam, end circle, seam again.
+      // The swept face: start circle, seam, end circle, seam again; the
+      // two circles run the same way round the axis, so the loop walks
+      // them opposite ways, and the seam once each way.
       ++lateral;
       ASSERT_EQ(ne, 4);
       EXPECT_EQ(edges[1], edges[3]) << "the seam bounds the face on both sides";
       EXPECT_NE(edges[0], edges[2]);
+      EXPECT_EQ(fr.senses[0], -fr.senses[2]) << "the circles";
+      EXPECT_EQ(fr.senses[1], -fr.senses[3]) << "the seam";
+      walks[edges[0]].push_back(fr.senses[0]);
+      walks[edges[2]].push_back(fr.senses[2]);
       double seam[6];
       ASSERT_EQ(tmnext(&edges[1], seam, &st), 0);
       EXPECT_NEAR(std::hypot(seam[0] - 1, seam[1] - 1), radius, 1e-9);
       EXPECT_NEAR(std::fabs(seam[5] - seam[2]), 6.0, 1e-9) << "the guide's length, 5 - (-1)";
       continue;
     }
+    walks[edges[0]].push_back(fr.senses[0]);
     // An end face: a plane normal to the axis bounded by one full circle
     // of radius 2 about it.
     EXPECT_EQ(type, 4);
@@ -373,8 +432,16 @@ TEST_F(ContourSweeps, CylinderOfTwoOffsetsSweepsItsCircleAlongTheAxis) {
     EXPECT_NEAR(std::hypot(p[0] - 1, p[1] - 1), radius, 1e-9);
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(p[k], p[3 + k], 1e-9) << "a closed circle";
     ends.push_back(p[2]);
+    // The end face looks out of the cylinder: down at its low end, up at
+    // its high end.
+    const double out = n[2] * fr.orientation * (p[2] < 2.0 ? -1.0 : 1.0);
+    EXPECT_GT(out, 0.0) << "the end face at z = " << p[2];
   }
   EXPECT_EQ(lateral, 1);
+  for (const auto& [edge, senses] : walks) {
+    ASSERT_EQ(senses.size(), 2u) << edge;
+    EXPECT_EQ(senses[0], -senses[1]) << "circle " << edge << " walked once each way";
+  }
   ASSERT_EQ(ends.size(), 2u);
   EXPECT_NEAR(std::fabs(ends[1] - ends[0]), 6.0, 1e-9);
   // The cylinder spans its offsets, distances along the axis from the
@@ -397,6 +464,72 @@ TEST_F(ContourSweeps, CylinderOfTwoOffsetsSweepsItsCircleAlongTheAxis) {
   int32_t gone = 0;
   soxeff(&solid, &gone);
   result[0] = 0;
+}
+
+// Two half circles of radius 1 about the origin, turning either way about
+// their plane z = 0, swept up or down by 1: every face of the cylinder
+// looks out of it. (A circle whose plane's normal points against the sweep
+// gets the description of its cylinder from the far end: the side's
+// curves in its parameters follow the patchwork all the same.)
+TEST_F(ContourSweeps, ACirclesPrismLooksOutWhicheverWayItTurnsAndIsSwept) {
+  const double kPi = 3.141592653589793;
+  for (const bool clockwise : {false, true})
+    for (const bool down : {false, true}) {
+      SCOPED_TRACE(clockwise ? "clockwise" : "counter-clockwise");
+      SCOPED_TRACE(down ? "down" : "up");
+      const int32_t drawn = m.plane({0, 0, 0}, {1, 0, 0}, {0, clockwise ? -1.0 : 1.0, 0});
+      std::vector<int32_t> circle = {m.id(m.circle(drawn, 0, 0, 1, 0, kPi)), m.id(m.circle(drawn, 0, 0, 1, kPi, 2 * kPi))};
+      const double dir[3] = {0, 0, down ? -1.0 : 1.0}, at1 = 0.0, at2 = 1.0;
+      const int32_t two = 2, code = 1, none = 0, list[1] = {0};
+      int32_t status = -1;
+      ::testing::internal::CaptureStdout();
+      ASSERT_EQ(swepri(dir, circle.data(), &one, &two, &plane, &code, &at1, &none, &none, list, &code, &at2, &none,
+                       &none, list, &none, &none, list, data, result, &status),
+                0)
+          << kov::test::trace_dump();
+      ::testing::internal::GetCapturedStdout();
+      ASSERT_EQ(result[3], 1);
+      const int32_t solid = result_solid();
+      int32_t volume = 0, st = 0, nf = 0;
+      ASSERT_EQ(giucnz(&solid, &volume, &st), 0);
+      lectp0(&volume, &nf);
+      std::vector<int32_t> faces(static_cast<std::size_t>(nf));
+      lectp1(&volume, &nf, faces.data());
+      const double middle = down ? -0.5 : 0.5;
+      int32_t looked = 0;
+      for (int32_t face : faces) {
+        int32_t support = 0, kind = 0, type = 0, subtype = 0, address = 0, length = 0;
+        ASSERT_EQ(recfon(&face, &support, &kind), 0);
+        lectyp(&support, &type, &subtype);
+        const int32_t two_ = 2;
+        ASSERT_EQ(adres1(&face, &two_, &address, &length), 0);
+        kov::topo::FaceRecord fr;
+        ASSERT_TRUE(fr.unpack(kov::shw::record(address), length));
+        double p[3], n[3];
+        if (type == 4) {
+          const double* r = m.record(support, 2);
+          p[0] = r[0], p[1] = r[3], p[2] = r[6];
+          n[0] = r[4] * r[8] - r[7] * r[5], n[1] = r[7] * r[2] - r[1] * r[8], n[2] = r[1] * r[5] - r[4] * r[2];
+          // Out of the cylinder along its axis.
+          EXPECT_GT(fr.orientation * n[2] * (p[2] - middle), 0.0) << "the end face at z = " << p[2];
+        } else {
+          // The side at the middle of its first patch: out from the axis.
+          const int32_t patch[2] = {1, 1}, count = 3, values = 1;
+          const double at[6] = {0.5, 0.5, 0.5 + 1e-6, 0.5, 0.5, 0.5 + 1e-6};
+          double f[9];
+          ASSERT_EQ(ypreva(&support, patch, &count, at, &values, f, &st), 0);
+          const double du[3] = {f[3] - f[0], f[4] - f[1], f[5] - f[2]}, dv[3] = {f[6] - f[0], f[7] - f[1], f[8] - f[2]};
+          n[0] = du[1] * dv[2] - du[2] * dv[1], n[1] = du[2] * dv[0] - du[0] * dv[2], n[2] = du[0] * dv[1] - du[1] * dv[0];
+          EXPECT_GT(fr.orientation * (n[0] * f[0] + n[1] * f[1]), 0.0) << "a side face";
+        }
+        ++looked;
+      }
+      EXPECT_EQ(looked, 4);
+      int32_t gone = 0;
+      soxeff(&solid, &gone);
+      detes(&result[0]);
+      result[0] = 0;
+    }
 }
 
 TEST_F(ContourSweeps, MalformedLimitsFailWithStatusZero) {
@@ -951,6 +1084,8 @@ TEST_F(ContourSweeps, GuideOfASweepNodeIsProlongedByItsExtents) {
                        Case{"the end only", 0.0, 1.5, -2.0, 9.5}}) {
     SCOPED_TRACE(c.what);
     kov::test::traces().clear();
+    std::vector<int32_t> callers;
+    for (const auto& [n, el] : kov::cdb::table()) callers.push_back(n);
     const int32_t axis = m.id(m.element(8, 0, {{2, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}}}));
     const int32_t guide = m.id(m.line({0, 0, -2}, {0, 0, 1}, 0.0, 10.0));
     const int32_t reference = m.id(m.plane({0, 0, 0}, {0, 0, 1}, {1, 0, 0}));
@@ -993,6 +1128,13 @@ TEST_F(ContourSweeps, GuideOfASweepNodeIsProlongedByItsExtents) {
     for (int32_t id : {axis, guide, reference, plane}) {
       int32_t se = 0;
       EXPECT_EQ(giucnz(&id, &se, &st), 0) << "the node's parameters stay " << id;
+    }
+    // Every line made since is the node's: a curve lengthened and then
+    // lengthened again, or left by the old node, is not left over.
+    callers.push_back(kov::cdb::number_of(guide));
+    for (const auto& [n, el] : kov::cdb::table()) {
+      if (el.type != 2 || std::find(callers.begin(), callers.end(), n) != callers.end()) continue;
+      EXPECT_NE(std::find(el.fathers.begin(), el.fathers.end(), e), el.fathers.end()) << "line " << n << " left over";
     }
     mbueff(&e, &st);
   }
@@ -1089,7 +1231,7 @@ TEST_F(ContourSweeps, SectionsOfAPlanarContour) {
       {"no offsets: one section, the copies of the square", square, 0, 0.0, 0.0, 0, 0, 8, 0, 0},
       {"a contour that crosses itself: code 1, nothing made", bowtie, 0, 0.0, 0.0, 0, 1, 0, 0, 0},
       {"copies at two offsets: cut at their corners, the sections cross", square, 1, 0.5, 0.5, 0, 3, 16, 2, 0},
-      {"a circle has no polynomial copy in the stand-in", {circle}, 0, 0.0, 0.0, 27, 0, 0, 0, 9027},
+      {"a circle: copied from the polynomial form the geometry keeps of it", {circle}, 0, 0.0, 0.0, 0, 0, 2, 0, 0},
   };
   auto face_curves = [] {
     int32_t n = 0;
@@ -1119,8 +1261,9 @@ TEST_F(ContourSweeps, SectionsOfAPlanarContour) {
     if (c.trace != 0) {
       EXPECT_TRUE(has_trace(c.trace, "YTVACO")) << kov::test::trace_dump();
     }
-    // Each section: the four sides as curves on the plane, in the contour's
-    // order, each starting where the square's side starts; no joins.
+    // Each section: the contour's curves copied onto the plane, in the
+    // contour's order, each starting and ending where its curve does; no
+    // joins.
     std::vector<int32_t> listed;
     for (int32_t k = 0; k < sections[3]; ++k) {
       if (k % 2 == 1) {
@@ -1136,9 +1279,33 @@ TEST_F(ContourSweeps, SectionsOfAPlanarContour) {
       double got[6], want[6];
       ASSERT_EQ(tmnext(&e, got, &st), 0);
       int32_t se = 0;
-      giucnz(&square[static_cast<std::size_t>((k / 2) % 4)], &se, &side);
+      giucnz(&c.contour[static_cast<std::size_t>((k / 2) % n)], &se, &side);
       ASSERT_EQ(tmnext(&se, want, &st), 0);
       for (int q = 0; q < 6; ++q) EXPECT_NEAR(got[q], want[q], 1e-9) << k << " " << q;
+      if (c.contour.front() == circle) {
+        // The copy runs round the circle, not just between its ends.
+        // It is a face curve of the plane, whose coordinates are x and y:
+        // each arc its header, its patch, then u(t) and v(t) in ascending
+        // powers of t.
+        int32_t address = 0, length = 0;
+        const int32_t two = 2;
+        ASSERT_EQ(adres1(&e, &two, &address, &length), 0);
+        const double* record = kov::shw::record(address);
+        const int32_t arcs = kov::curves::field(record, 1, 1);
+        int32_t at = 2;
+        for (int32_t arc = 1; arc <= arcs; ++arc) {
+          const int32_t words = kov::curves::field(record, at, 1), nc = kov::curves::field(record, at, 2);
+          ASSERT_EQ(words, 2 + 2 * nc) << arc;
+          double u = 0.0, v = 0.0;
+          for (int32_t j = nc; j-- > 0;) {
+            u = 0.5 * u + record[at + 1 + j];
+            v = 0.5 * v + record[at + 1 + nc + j];
+          }
+          EXPECT_NEAR(std::hypot(u - 0.5, v - 0.5), 0.5, 1e-9) << arc;
+          at += words;
+        }
+        EXPECT_GE(arcs, 4) << "a whole turn";
+      }
       listed.push_back(e);
     }
     // The section curves are the only ones left; the caller erases them.

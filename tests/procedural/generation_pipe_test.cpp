@@ -193,8 +193,10 @@ TEST_F(Pipe, RefusedPipesLeaveNothing) {
     EXPECT_EQ(elements(), before) << c.what;
     EXPECT_EQ(kov::test::pool_blocks(1), tables) << c.what;
   }
-  // A spine whose chain runs against its curves: the chain check does not
-  // turn them over (step 4).
+  // A spine whose chain runs against its curves: the chain check turns the
+  // decoded chain over, then the corner between them, where no tube meets
+  // the next, is refused (step 14); nothing is left and the spine's curves
+  // run as they did.
   const int32_t a = model.line({0, 0, 0}, {1, 0, 0}, 0.0, 2.0);
   const int32_t b = model.line({2, 0, 0}, {0, 1, 0}, 0.0, 2.0);
   const int32_t n = node({b, a}, 0.5, false);
@@ -203,8 +205,14 @@ TEST_F(Pipe, RefusedPipesLeaveNothing) {
   int32_t result = -1, status = 0;
   prxpip(&id, kDescriptor, kIdentity, &one, &result, &status);
   EXPECT_EQ(status, 186);
-  EXPECT_TRUE(traced(186 + 4000, "PRXPIP; "));
+  EXPECT_TRUE(traced(186 + 14000, "PRXPIP; ")) << kov::test::trace_dump();
   EXPECT_EQ(elements(), before);
+  double ea[6], eb[6];
+  int32_t st = 0;
+  ASSERT_EQ(tmnext(&a, ea, &st), 0);
+  ASSERT_EQ(tmnext(&b, eb, &st), 0);
+  EXPECT_EQ(std::vector<double>(ea, ea + 6), std::vector<double>({0, 0, 0, 2, 0, 0}));
+  EXPECT_EQ(std::vector<double>(eb, eb + 6), std::vector<double>({2, 0, 0, 2, 2, 0}));
 }
 
 // The faces of one spine element: the cylinder's edges are its end arcs
@@ -255,6 +263,12 @@ TEST_F(Pipe, SpineOfSeveralElements) {
     std::vector<float> box;
   } cases[] = {
       {"two lines", {model.line({0, 0, 0}, {1, 0, 0}, 0.0, 2.0), model.line({2, 0, 0}, {1, 0, 0}, 0.0, 3.0)},
+       {1, 1, 4},
+       {0, 5, -1, 1, -1, 1}},
+      // Listed the other way round, each walked against its direction: the
+      // chain check turns them over first.
+      {"two lines walked against their direction",
+       {model.line({2, 0, 0}, {1, 0, 0}, 0.0, 3.0), model.line({0, 0, 0}, {1, 0, 0}, 0.0, 2.0)},
        {1, 1, 4},
        {0, 5, -1, 1, -1, 1}},
       {"three lines",

@@ -46,45 +46,6 @@ std::vector<int32_t> pieces_of(int32_t element) {
   return out;
 }
 
-// Turns a geometry element in place so that it runs the other way: a line
-// by its direction and limits, a conic by its bounds, a polynomial curve by
-// parvo. False when it cannot be read.
-bool turn(int32_t geometry) {
-  Record main, range;
-  switch (real_type(geometry)) {
-    case kLine: {
-      if (!record_of(geometry, kMainRecord, &main) || !record_of(geometry, kRangeRecord, &range)) return false;
-      auto f = read_word<LineFrame>(main.words, 1);
-      auto l = read_word<LineLimits>(range.words, 1);
-      for (double& d : f.direction) d = -d;
-      const double s = l.start;
-      l.start = -l.end;
-      l.end = -s;
-      write_word(main.words, 1, f);
-      write_word(range.words, 1, l);
-      return true;
-    }
-    case kConic: {
-      if (!record_of(geometry, kMainRecord, &main)) return false;
-      auto c = read_word<ConicRecord>(main.words, 1);
-      std::swap(c.t1, c.t2);
-      write_word(main.words, 1, c);
-      return true;
-    }
-    case kCurve: {
-      if (!record_of(geometry, kMainRecord, &main) || !record_of(geometry, kRangeRecord, &range)) return false;
-      std::vector<double> r(static_cast<std::size_t>(main.length)), q(kRangeWords);
-      int32_t st = 0;
-      if (parvo(main.words, &main.length, range.words, r.data(), q.data(), &st) != 0) return false;
-      std::memcpy(main.words, r.data(), r.size() * sizeof(double));
-      std::memcpy(range.words, q.data(), q.size() * sizeof(double));
-      return true;
-    }
-    default:
-      return false;
-  }
-}
-
 // Coefficients (ascending) of p(a + (b - a) s) from those of p(t).
 std::vector<double> restricted(const double* c, int nc, double a, double b) {
   std::vector<double> out(static_cast<std::size_t>(nc), 0.0);
@@ -261,7 +222,7 @@ int32_t creccv(const int32_t* count, const int32_t* order, const unsigned char* 
       }
       const int32_t yes = kov::kTrue;
       if (g == 0 || dupels(&g, &yes, &copy, &st) != 0) return kov::fail_quietly(status, kNoElement);
-      if ((senses[k - 1] & 1) != 0 && !turn(copy)) return kov::fail_quietly(status, kBadData);
+      if ((senses[k - 1] & 1) != 0 && !turn_geometry(copy)) return kov::fail_quietly(status, kBadData);
       if (ajochn(&code, &copy, &wire) != 0) return kov::fail_quietly(status, kNoRoom);
     }
   }

@@ -1,10 +1,10 @@
 // The polynomial form of a circle or ellipse arc: a space curve record of
-// cubic arcs, each the Hermite cubic through the ends and end tangents of
-// an equal share of the arc (at most a sixteenth of a turn each), which
-// meets the conic at every arc end and stays within about 1e-6 of the
-// radius between them. The section ellipse of a sweep (canal, canell,
-// cr2d3d): a plane curve record of four arcs of ten coefficients through
-// evenly spaced points of the arc, lifted into space by a matrix.
+// arcs over equal shares of the arc (at most a sixteenth of a turn each),
+// each the series of the cosine and sine of its angle to the rounding of
+// the reals, so that the form lies on the conic. The section ellipse of a
+// sweep (canal, canell, cr2d3d): a plane curve record of four arcs of ten
+// coefficients through evenly spaced points of the arc, lifted into space
+// by a matrix.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -16,6 +16,7 @@
 #include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovgeometry.h"
+#include "kovgeometry_offsets.h"
 
 using namespace kov::geo;
 
@@ -25,42 +26,52 @@ int32_t cancrt(const double* conic, const double* frame, double* record, const i
   *length = 0;
   if (!finite(conic, kConicWords) || !finite(frame, kPlaneWords)) return kov::fail_quietly(status, kBadData);
   const auto c = read_word<ConicRecord>(conic, 1);
-  if (c.e < 0.0 || c.e >= 1.0 || !(c.a > 0.0) || !(c.t2 > c.t1)) return refuse_not_served("CANCRT  ", status);
+  // An arc whose end bound lies below its start runs back round its
+  // plane's normal: its form runs the same way, from t1 down to t2.
+  if (c.e < 0.0 || c.e >= 1.0 || !(c.a > 0.0) || !(c.t2 != c.t1) || !std::isfinite(c.t2 - c.t1))
+    return refuse_not_served("CANCRT  ", status);
   const double pi = std::acos(-1.0);
-  const int arcs = std::max(1, static_cast<int>(std::ceil((c.t2 - c.t1) / (pi / 8) - 1e-9)));
-  const int nc = 4, words = 1 + arcs * arc_length(3, nc);
+  // P(t) = C + A cos t + B sin t: the conic's centre and its points at the
+  // angles 0 and pi / 2 give A and B.
+  double centre[3], a[3], b[3];
+  {
+    double p0[3], p90[3], p180[3];
+    conic_point(c, frame, 0.0, p0);
+    conic_point(c, frame, pi / 2, p90);
+    conic_point(c, frame, pi, p180);
+    for (int k = 0; k < 3; ++k) centre[k] = 0.5 * (p0[k] + p180[k]), a[k] = p0[k] - centre[k], b[k] = p90[k] - centre[k];
+  }
+  const int arcs = std::max(1, static_cast<int>(std::ceil(std::fabs(c.t2 - c.t1) / (pi / 8) - 1e-9)));
+  const double h = (c.t2 - c.t1) / arcs, span = std::fabs(h);
+  // Terms of the series of the cosine and sine over an arc until the next
+  // one falls below the rounding of the reals.
+  int nc = 2;
+  for (double term = span; nc < 21 && term > 1e-17; ++nc) term *= span / (nc + 1);
+  const int words = 1 + arcs * arc_length(3, nc);
   if (words > *capacity) return kov::fail_quietly(status, kNoRoom);
   std::vector<double> out(static_cast<std::size_t>(words), 0.0);
   kov::curves::set_header(out.data(), 1, {static_cast<int16_t>(arcs), kSpaceCurve, 0, 0});
-  const double h = (c.t2 - c.t1) / arcs, step = 1e-6;
-  // Point and derivative in t of the conic.
-  const auto at = [&](double t, double* p, double* d) {
-    double q[3], r[3];
-    conic_point(c, frame, t, p);
-    conic_point(c, frame, t + step, q);
-    conic_point(c, frame, t - step, r);
-    for (int k = 0; k < 3; ++k) d[k] = (q[k] - r[k]) / (2 * step);
-  };
+  // The box of an arc from samples, widened by the sagitta between them.
+  constexpr int kSamples = 32;
+  const double sag = c.a * (1.0 - std::cos(0.5 * span / kSamples)) * 1.01;
   for (int n = 0; n < arcs; ++n) {
-    double p0[3], d0[3], p1[3], d1[3];
-    at(c.t1 + n * h, p0, d0);
-    at(c.t1 + (n + 1) * h, p1, d1);
+    std::vector<double> cs, sn;
+    angle_series(1.0, c.t1 + n * h, h, nc, &cs, &sn);
     double* arc = out.data() + 1 + static_cast<std::size_t>(n) * arc_length(3, nc);
     kov::curves::set_header(arc, 1, {static_cast<int16_t>(arc_length(3, nc)), static_cast<int16_t>(nc), 8, 0});
     for (int k = 0; k < 3; ++k) {
-      // Hermite cubic on [0, 1]: p0 + h d0 s + (3 (p1 - p0) - h (2 d0 + d1)) s^2 + (2 (p0 - p1) + h (d0 + d1)) s^3.
       double* co = arc + 1 + k * nc;
-      co[0] = p0[k];
-      co[1] = h * d0[k];
-      co[2] = 3 * (p1[k] - p0[k]) - h * (2 * d0[k] + d1[k]);
-      co[3] = 2 * (p0[k] - p1[k]) + h * (d0[k] + d1[k]);
+      for (int i = 0; i < nc; ++i) co[i] = a[k] * cs[static_cast<std::size_t>(i)] + b[k] * sn[static_cast<std::size_t>(i)];
+      co[0] += centre[k];
       double lo = co[0], hi = co[0];
-      for (int s = 0; s <= 16; ++s) {
-        const double u = s / 16.0, v = co[0] + u * (co[1] + u * (co[2] + u * co[3]));
+      for (int q = 0; q <= kSamples; ++q) {
+        const double u = static_cast<double>(q) / kSamples;
+        double v = 0.0;
+        for (int i = nc; i-- > 0;) v = v * u + co[i];
         lo = std::min(lo, v);
         hi = std::max(hi, v);
       }
-      kov::curves::set_box(arc, 2 + 3 * nc + k, {static_cast<float>(lo), static_cast<float>(hi)});
+      kov::curves::set_box(arc, 2 + 3 * nc + k, {static_cast<float>(lo - sag), static_cast<float>(hi + sag)});
     }
   }
   std::copy(out.begin(), out.end(), record);

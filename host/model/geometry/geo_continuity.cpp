@@ -17,14 +17,15 @@ namespace {
 
 // The curve an object names: the first word of an evaluable object, an
 // element number or a persistent identifier; a wire stands for its
-// geometry. Lines and polynomial curves only.
+// geometry. Lines and polynomial curves; conics (one arc over their own
+// parameter bounds) where `conics` lets them.
 struct Evaluable {
   int32_t type = 0;
   Record main, range;
   CurveView poly;
 };
 
-int32_t open_evaluable(int32_t object, Evaluable* e) {
+int32_t open_evaluable(int32_t object, Evaluable* e, bool conics = false) {
   int32_t element = object;
   if (object >= kov::cdb::kFirstIdentifier) {
     int32_t st = 0;
@@ -32,6 +33,10 @@ int32_t open_evaluable(int32_t object, Evaluable* e) {
   }
   const int32_t g = geometry_of(element, &e->type);
   if (g == 0) return kNoElement;
+  if (e->type == kConic && conics) {
+    if (!record_of(g, kMainRecord, &e->main)) return kNoElement;
+    return e->main.length >= kConicWords && finite(e->main.words, kConicWords) ? 0 : kBadData;
+  }
   if (e->type != kLine && e->type != kCurve) return e->type == kConic ? kNotServed : kNoElement;
   if (!record_of(g, kMainRecord, &e->main) || !record_of(g, kRangeRecord, &e->range)) return kNoElement;
   if (e->type == kLine)
@@ -137,11 +142,20 @@ int32_t ypxbmc(const int32_t* code, const double* record, const int32_t* length,
 int32_t yprlel(const int32_t* object, int32_t* first, int32_t* last, double* t0, double* t1, int32_t* status) {
   *status = 0;
   Evaluable e;
-  if (const int32_t code = open_evaluable(*object, &e)) return refuse(status, code, "YPRLEL  ");
+  if (const int32_t code = open_evaluable(*object, &e, true)) return refuse(status, code, "YPRLEL  ");
   if (e.type == kLine) {
     *first = *last = 1;
     *t0 = e.range.words[0];
     *t1 = e.range.words[1];
+    return 0;
+  }
+  if (e.type == kConic) {
+    // A conic is one arc from its first bound to its second, the
+    // parameters its points are evaluated at.
+    const auto c = read_word<ConicRecord>(e.main.words, 1);
+    *first = *last = 1;
+    *t0 = c.t1;
+    *t1 = c.t2;
     return 0;
   }
   const auto r = read_word<ArcRange>(e.range.words, 1);

@@ -68,31 +68,51 @@ int32_t kov::geo::conic_box(int32_t geometry, double* low, double* high, int32_t
   return 0;
 }
 
+bool kov::geo::turn_geometry(int32_t geometry) {
+  Record main, range;
+  switch (real_type(geometry)) {
+    case kLine: {
+      if (!record_of(geometry, kMainRecord, &main) || !record_of(geometry, kRangeRecord, &range) ||
+          main.length < kLineWords || range.length < kLimitWords)
+        return false;
+      double frame[kLineWords], limits[kLimitWords];
+      ytinvd(main.words, range.words, frame, limits);
+      std::memcpy(main.words, frame, sizeof frame);
+      std::memcpy(range.words, limits, 2 * sizeof(double));
+      return true;
+    }
+    case kConic: {
+      if (!record_of(geometry, kMainRecord, &main) || main.length < kConicWords) return false;
+      auto c = read_word<ConicRecord>(main.words, 1);
+      std::swap(c.t1, c.t2);
+      write_word(main.words, 1, c);
+      return true;
+    }
+    case kCurve: {
+      if (!record_of(geometry, kMainRecord, &main) || !record_of(geometry, kRangeRecord, &range) ||
+          range.length < kRangeWords)
+        return false;
+      std::vector<double> record(static_cast<std::size_t>(main.length)), turned(kRangeWords);
+      int32_t st = 0;
+      if (parvo(main.words, &main.length, range.words, record.data(), turned.data(), &st) != 0) return false;
+      std::copy(record.begin(), record.end(), main.words);
+      std::copy(turned.begin(), turned.end(), range.words);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
 int32_t invccv(const int32_t* curve, int32_t* status) {
   *status = 0;
   int32_t type = 0;
   const int32_t geometry = geometry_of(*curve, &type);
   if (geometry == 0) return kov::fail(status, kNoElement, 1, "INVCCV  ");
-  // A conic runs one way round its plane's normal: not turned here.
-  if (type == kConic) return refuse_not_served("INVCCV  ", status);
+  if (type != kLine && type != kConic && type != kCurve) return kov::fail(status, kNoElement, 4, "INVCCV  ");
   Record main, range;
-  if (!record_of(geometry, kMainRecord, &main) || !record_of(geometry, kRangeRecord, &range))
+  if (!record_of(geometry, kMainRecord, &main) || (type != kConic && !record_of(geometry, kRangeRecord, &range)))
     return kov::fail(status, kNoElement, 2, "INVCCV  ");
-  if (type == kLine) {
-    if (main.length < kLineWords || range.length < kLimitWords) return kov::fail(status, kBadData, 3, "INVCCV  ");
-    double frame[kLineWords], limits[kLimitWords];
-    ytinvd(main.words, range.words, frame, limits);
-    std::memcpy(main.words, frame, sizeof frame);
-    std::memcpy(range.words, limits, 2 * sizeof(double));
-    return 0;
-  }
-  if (type == kCurve) {
-    if (range.length < kRangeWords) return kov::fail(status, kBadData, 3, "INVCCV  ");
-    std::vector<double> record(static_cast<std::size_t>(main.length)), turned(kRangeWords);
-    if (parvo(main.words, &main.length, range.words, record.data(), turned.data(), status) != 0) return 1;
-    std::copy(record.begin(), record.end(), main.words);
-    std::copy(turned.begin(), turned.end(), range.words);
-    return 0;
-  }
-  return kov::fail(status, kNoElement, 4, "INVCCV  ");
+  if (!turn_geometry(geometry)) return kov::fail(status, kBadData, 3, "INVCCV  ");
+  return 0;
 }

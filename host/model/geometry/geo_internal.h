@@ -205,5 +205,10 @@ namespace kov::geo {
 // (geo_curve_services.cpp).
 int32_t copy_polynomial(int32_t geometry, const double* matrix, int32_t* copy, int32_t* status);
 int32_t conic_box(int32_t geometry, double* low, double* high, int32_t* status);
+// Turns a geometry element in place so that it runs the other way: a line
+// by its direction and limits, a conic by its bounds (it then runs back
+// round its plane's normal), a polynomial curve by parvo. False when it
+// cannot be read (geo_curve_services.cpp).
+bool turn_geometry(int32_t geometry);
 }  // namespace kov::geo
 

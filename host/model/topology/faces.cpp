@@ -89,14 +89,16 @@ bool make_edges(const std::vector<std::vector<int32_t>>& loops, std::vector<int3
 
 }  // namespace
 
-int32_t kov::topo::surface_face(int32_t support, const std::vector<int32_t>& loop) {
+int32_t kov::topo::surface_face(int32_t support, const std::vector<int32_t>& loop, LoopSenses senses) {
   std::vector<int32_t> fresh;
   if (!make_edges({loop}, &fresh)) return 0;
   FaceRecord rec;
-  if (!loop_senses({loop}, &rec)) {
+  std::vector<int16_t> given;
+  if (!loop_senses({loop}, &rec) || (senses != nullptr && !(senses(loop, &given) && walks_on(loop, given)))) {
     unmake_edges(fresh);
     return 0;
   }
+  if (senses != nullptr) rec.senses = given;
   rec.orientation = 1;
   const int32_t f = make_face(support, {loop}, rec);
   if (f == 0) {

@@ -267,6 +267,10 @@ struct Round {
   // A cone whose patchwork runs its turn along its rows (a surface of
   // revolution of a line): its global parameters are this reader's swapped.
   bool turned = false;
+  // A cone whose patchwork runs along its axis from the second axis point
+  // to the first (the sweep's cylinder of a circle whose plane's normal
+  // points against the sweep: its first axis point is the far end).
+  bool back = false;
   bool cone() const { return form == kCylinderForm || form == kConeForm; }
   // The angle about the axis (direction d) may run either way from its
   // start to its end (a range that decreases: a surface turned over by a
@@ -349,6 +353,8 @@ struct Round {
     if (ypreva(&s, patch, &count, at, &kind, f, &st) != 0 || st != 0) return false;
     const P3 along_rows{f[3] - f[0], f[4] - f[1], f[5] - f[2]}, along_columns{f[9] - f[6], f[10] - f[7], f[11] - f[8]};
     turned = std::fabs(dot(along_rows, axis)) < std::fabs(dot(along_columns, axis));
+    back = dot(turned ? along_columns : along_rows, axis) < 0;
+    if (back) std::swap(shrunk[0][0], shrunk[0][1]);
     const P3 p = turned ? P3{f[12], f[13], f[14]} : P3{f[15], f[16], f[17]};
     const P3 d = sub(p, c), radial = sub(d, mul(dot(d, axis), axis));
     if (!(norm(radial) > tolerance())) return false;
@@ -364,7 +370,10 @@ struct Round {
   P2 at(const P3& p) const {
     const P3 d = sub(p, c);
     const double a = std::atan2(dot(d, y), dot(d, x));
-    if (cone()) return {dot(d, axis) / length * n[0], n[1] * (wrap(a, lo[1]) - lo[1]) / (hi[1] - lo[1])};
+    if (cone()) {
+      const double along = dot(d, axis) / length;
+      return {(back ? 1.0 - along : along) * n[0], n[1] * (wrap(a, lo[1]) - lo[1]) / (hi[1] - lo[1])};
+    }
     const P3 radial = add(mul(std::cos(a), x), mul(std::sin(a), y));
     const double b = std::atan2(dot(d, axis), dot(d, radial) - R);
     return {n[0] * (wrap(a, lo[0]) - lo[0]) / (hi[0] - lo[0]), n[1] * (wrap(b, lo[1]) - lo[1]) / (hi[1] - lo[1])};

@@ -4,6 +4,7 @@
 // curve and the reversal of a surface's patches answer from the script.
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "kov/fail.h"
@@ -39,6 +40,15 @@ bool curve_ends(int32_t curve, P3* a, P3* b) {
   *a = {e[0], e[1], e[2]};
   *b = {e[3], e[4], e[5]};
   return true;
+}
+
+// Whether a curve can be turned over in place (invccv turns lines,
+// polynomial curves and conics).
+bool turnable(int32_t curve) {
+  int32_t geometry = 0, frame = 0, limits = 0, length = 0, record = 0, range = 0, third = 0, fourth = 0, kind = 0;
+  return adrlne(&curve, &geometry, &frame, &limits, &length) == 1 ||
+         adrcrb(&curve, &length, &record, &range, &third, &fourth) == 1 ||
+         adrcan(&curve, &kind, &frame, &record, &length) == 1;
 }
 
 // A circle arc of a conic geometry: its plane frame (interleaved by
@@ -172,19 +182,33 @@ int32_t consen(const int32_t* groups, const int32_t* sizes, const int32_t* eleme
   *status = 0;
   const char* tag = "CONSEN  ";
   const double tol = tolerance();
+  // Every element is read and every chain checked, as the senses walk
+  // them, before the first curve is turned: a refused chain is left as it
+  // came.
+  std::vector<int32_t> turned;
   int32_t at = 0;
   for (int32_t g = 0; g < *groups; ++g) {
     P3 tip{};
     for (int32_t i = 0; i < sizes[g]; ++i, ++at) {
-      // An element walked against its chain would have to be turned over:
-      // not served here.
-      if (senses[at] != 1) return kov::fail(status, kRefused, 2, tag);
+      if (senses[at] != 1 && senses[at] != -1) return kov::fail(status, kRefused, 2, tag);
       const int32_t curve = number_of_id(elements[at]);
       P3 a, b;
       if (curve == 0 || !curve_ends(curve, &a, &b)) return kov::fail(status, kNoElement, 3, tag);
+      if (senses[at] == -1) {
+        if (!turnable(curve)) return kov::fail(status, kRefused, 5, tag);
+        std::swap(a, b);
+        turned.push_back(curve);
+      }
       if (i > 0 && norm(sub(a, tip)) > tol) return kov::fail(status, kRefused, 4, tag);
       tip = b;
     }
+  }
+  // The curves walked against their chain are turned over in place (the
+  // callers hand their own copies): each then runs along its chain, as a
+  // sense of 1 says.
+  for (int32_t curve : turned) {
+    int32_t st = 0;
+    if (invccv(&curve, &st) != 0 || st != 0) return kov::fail(status, kRefused, 6, tag);
   }
   return 0;
 }

@@ -112,6 +112,9 @@ bool turn_face(int32_t face);
 // does not close. The first edge runs forward unless only its reverse
 // meets the next.
 bool chain_senses(const std::vector<int32_t>& loop, std::vector<int16_t>* senses);
+// Whether the loop walked with these senses runs on from each curve's end
+// to the next one's start and back to the first's.
+bool walks_on(const std::vector<int32_t>& loop, const std::vector<int16_t>& senses);
 // Newell normal of the points of a loop walked with those senses.
 P3 loop_normal(const std::vector<int32_t>& loop, const std::vector<int16_t>& senses);
 // The same with the points of each edge from `sampler` (as `samples`).
@@ -231,9 +234,12 @@ int32_t append_record(int32_t kind);
 bool sweep_stage_open();
 int32_t sweep_stage_create(int32_t* status);
 // A face on a surface (type 5) bounded by one loop of curves in chain
-// order: the curves become edges, the face keeps the loop's senses and the
-// orientation 1. 0 when refused (nothing left changed).
-int32_t surface_face(int32_t support, const std::vector<int32_t>& loop);
+// order: the curves become edges, the face keeps the loop's senses (those
+// `senses` gives of the edges, where the chain's ends cannot tell the way
+// of a closed curve; they must walk the chain) and looks the way its loop
+// turns in the surface's parameters. 0 when refused (nothing left changed).
+using LoopSenses = bool (*)(const std::vector<int32_t>& loop, std::vector<int16_t>* senses);
+int32_t surface_face(int32_t support, const std::vector<int32_t>& loop, LoopSenses senses = nullptr);
 // Whether a journal is open.
 bool journal_is_open();
 // Elements the geometry pass of the draft made (vertices, lines), taken by

@@ -286,6 +286,21 @@ bool chain_senses(const std::vector<int32_t>& loop, std::vector<int16_t>* senses
   return tail(n - 1) == head(0);
 }
 
+bool walks_on(const std::vector<int32_t>& loop, const std::vector<int16_t>& senses) {
+  const std::size_t n = loop.size();
+  if (n == 0 || senses.size() != n) return false;
+  std::vector<std::array<int32_t, 2>> ends(n);
+  for (std::size_t i = 0; i < n; ++i)
+    if ((senses[i] != 1 && senses[i] != -1) || !ends_of(loop[i], &ends[i][0], &ends[i][1])) return false;
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::size_t next = (i + 1) % n;
+    const int32_t tail = senses[i] > 0 ? ends[i][1] : ends[i][0];
+    const int32_t head = senses[next] > 0 ? ends[next][0] : ends[next][1];
+    if (tail != head) return false;
+  }
+  return true;
+}
+
 bool add_planar_loop(std::vector<int32_t> loop, const P3& n, double orientation, FaceRecord* rec,
                      std::vector<int32_t>* edges) {
   std::vector<int16_t> senses;

@@ -274,6 +274,35 @@ bool reaches(const P3& m, const P3& kept, const P3& cut) {
   return t > margin && t <= 1.0 + margin;
 }
 
+// The direction of a curve at its start (its first chord).
+bool start_direction(int32_t curve, P3* d) {
+  std::vector<P3> points;
+  if (!samples(curve, &points) || points.size() < 2) return false;
+  *d = sub(points[1], points[0]);
+  return true;
+}
+
+// The senses of a piece's loop: the profile at the start, the trace of its
+// end point, the profile at the end and the trace of its start point. The
+// ends of the curves tell them, except for a closed curve (a closed profile
+// swept into one face, its traces one seam), whose ends are one vertex: it
+// is walked against the curve across the loop from it when the two run the
+// same way, as the profile's copy at the end runs like the profile, so that
+// the loop goes once round the piece.
+bool piece_senses(const std::vector<int32_t>& loop, std::vector<int16_t>* senses) {
+  if (!chain_senses(loop, senses) || loop.size() != 4) return false;
+  for (std::size_t k : {std::size_t{2}, std::size_t{3}}) {
+    int32_t s = 0, t = 0;
+    if (!ends_of(loop[k], &s, &t) || s != t) continue;
+    const std::size_t across = k - 2;
+    P3 here, there;
+    if (!start_direction(loop[k], &here) || !start_direction(loop[across], &there)) return false;
+    const int16_t own = (*senses)[across];
+    (*senses)[k] = static_cast<int16_t>(dot(here, there) > 0.0 ? -own : own);
+  }
+  return true;
+}
+
 }  // namespace
 
 int32_t istgps(const int32_t* np, const int32_t* npc, const int32_t* nc, const int32_t* ncc, const int32_t*,
@@ -407,7 +436,7 @@ int32_t kov::topo::sweep_stage_create(int32_t* status) {
       int32_t face = 0, st = 0;
       if (kind == 5) {
         // A face on a surface: its loop as the boundary curves run.
-        face = surface_face(support, {ordered, ordered + 4});
+        face = surface_face(support, {ordered, ordered + 4}, piece_senses);
         if (face == 0) return undo(), refuse(status, kUnsoundStage, 4, tag);
       } else if (prfpln(ordered, &four, &four, &one, &support, &face, &st) != 0) {
         return undo(), refuse(status, st, 4, tag);

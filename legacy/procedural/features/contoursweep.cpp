@@ -170,12 +170,42 @@ int32_t swecre(const int32_t* kind, const int32_t* jcon, const int32_t* ndom, co
   clear_result(result);
   int32_t count1 = 0, count2 = 0;
   int32_t step = 0, st = 0;
-  int32_t node = 0, stack = 0, guide_index = 0, guide_handle = 0, context = 0, start_point = 0;
+  int32_t node = 0, stack = 0, guide_index = 0, guide_handle = 0, context = 0, start_point = 0, solid = 0;
   OwnTable orientation{wt::kIntegers};
+  // The sons of the node as it was built: the copies it was built on,
+  // which a prolongation that rebuilds the node leaves to this driver.
+  std::vector<int32_t> copies;
+  // A failure after the generation (the relimitation refused, a step of
+  // this driver) takes the created solid away with all it is made of, so
+  // that the model is as it was before the request: kept, its faces would
+  // stay on the planes the entries erase. The request's own elements stay.
+  auto erase_created = [&]() {
+    std::vector<int32_t> spared;
+    const auto spare = [&](const int32_t* ids, int32_t n) {
+      for (int32_t k = 0; k < n; ++k) {
+        int32_t e = 0, s = 0;
+        if (ids[k] != 0 && giucnz(&ids[k], &e, &s) == 0) spared.push_back(e);
+      }
+    };
+    spare(jcon, ncon);
+    spare(jplncon, 1);
+    spare(axis_in, 1);
+    spare(jctv, std::max(*nctv, 0));
+    spare(jref, 1);
+    spare(jspi, std::max(*nspi, 0));
+    spare(iprop1, 1);
+    spare(iprop2, 1);
+    spare(g_list1, count1);
+    spare(g_list2, count2);
+    spare(jfrctx, std::max(*nfrctx, 0));
+    kov::gen::erase_volume(&solid, spared.data(), static_cast<int32_t>(spared.size()));
+    solid = 0;
+  };
   // Clean-up on every path; the created solid is the result's or the
-  // relimitation's, never erased here.
+  // relimitation's, and is erased here only when the request failed.
   auto give_back = [&]() {
     int32_t s = 0;
+    if (step != 0 && solid != 0) erase_created();
     if (stack != 0) gusend(&stack, &s);
     if (guide_handle != 0) detes(&guide_handle);
     // The node with its sons: they are the copies the node was built on
@@ -186,6 +216,7 @@ int32_t swecre(const int32_t* kind, const int32_t* jcon, const int32_t* ndom, co
       int32_t e = 0;
       if (node != 0 && giucnz(&node, &e, &s) == 0) soeffc(&e, &s);
       if (start_point != 0 && giucnz(&start_point, &e, &s) == 0) mbueff(&e, &s);
+      kov::gen::erase_curves(copies.data(), static_cast<int32_t>(copies.size()));
     }
     if (context != 0) mbueff(&context, &s);
   };
@@ -234,6 +265,9 @@ int32_t swecre(const int32_t* kind, const int32_t* jcon, const int32_t* ndom, co
     return fail(1, st);
   int32_t node_element = 0;
   if (giucnz(&node, &node_element, &st) != 0) return fail(7, st);
+  for (int32_t cursor = 0, next = 0, code = 0, son = 0; lecpas(&node_element, &cursor, &next, &code, &son) == 0;
+       cursor = next)
+    copies.push_back(son);
   {
     int32_t first = 0, second = 0, ints[4] = {};
     double reals[4] = {};
@@ -301,7 +335,6 @@ int32_t swecre(const int32_t* kind, const int32_t* jcon, const int32_t* ndom, co
   swecon(&node, &start_point, jplncon, &guide_index, &guide_handle, &position, &st);
   if (st != 0) return fail(18, st);
 
-  int32_t solid = 0;
   if (sofmod(&st) == 1) return fail(2, st);
   static const int32_t descriptor[4] = {101, 4, 0, -1};
   static const double identity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};

@@ -80,40 +80,62 @@ struct Work {
   double* point(int32_t k) { return kov::at_elements(data, points.d[wt::kPosition] + 3 * (k - 1)); }
 };
 
+// The polynomial data of a contour element over its limits and its arc
+// range: a line's or a polynomial curve's in a work table of `data`
+// (freed with the data), a conic's the polynomial form the geometry keeps
+// of it over its bounds on its geometry element.
+struct CurveData {
+  const double* piece = nullptr;
+  const double* range = nullptr;
+  int32_t length = 0, handle = 0;
+  CurveData() = default;
+  CurveData(const CurveData&) = delete;
+  CurveData& operator=(const CurveData&) = delete;
+  ~CurveData() {
+    if (handle != 0) detes(&handle);
+  }
+  // False with the status (0 when none was given).
+  bool read(int32_t e, int32_t* st) {
+    int32_t index = 0;
+    const int32_t answer = adrcr3(&e, &length, &index, &handle, st);
+    if (answer == 1 && length >= 1) {
+      piece = kov::legacy_elem(data, index);
+      range = piece + length;
+      return true;
+    }
+    if (answer != 2) return false;
+    const int32_t option = 0;
+    int32_t elrec = 0, record = 0, limits = 0;
+    if (adrcrg(&e, &option, &elrec, &record, &limits, st) != 0 || *st != 0) return false;
+    // The form's length: its header word and each arc's own words.
+    piece = kov::shw::record(record);
+    length = 1;
+    for (int32_t a = 0; a < kov::curves::field(piece, 1, 1); ++a) length += kov::curves::field(piece, length + 1, 1);
+    range = kov::shw::record(limits);
+    return true;
+  }
+};
+
 // The curve of element e as a new curve on the plane (element), its record
 // projected into the plane's frame. false with the step and status.
 bool planar_copy(int32_t e, int32_t plane, const double* frame, int32_t* out, int32_t* step, int32_t* code) {
   *out = 0;
-  int32_t length = 0, index = 0, handle = 0, st = 0;
-  // The curve's polynomial data over its limits, then its arc range.
-  if (adrcr3(&e, &length, &index, &handle, &st) != 1 || length < 1) {
-    if (handle != 0) detes(&handle);
-    return *step = 9, *code = st != 0 ? st : kBadArc, false;
-  }
+  int32_t st = 0;
+  CurveData curve;
+  if (!curve.read(e, &st)) return *step = 9, *code = st != 0 ? st : kBadArc, false;
   OwnTable projected{wt::kItems};
-  const int32_t twice = 2 * length + kov::geo::kRangeWords, zero = 0;
-  if (sorall(data, projected.d, &twice, &zero, &st) != 0) {
-    detes(&handle);
-    return *step = 11, *code = kNoRoom, false;
-  }
-  const double* piece = kov::legacy_elem(data, index);
-  const double* range = piece + length;
+  const int32_t twice = 2 * curve.length + kov::geo::kRangeWords, zero = 0;
+  if (sorall(data, projected.d, &twice, &zero, &st) != 0) return *step = 11, *code = kNoRoom, false;
   double* into = data + projected.d[wt::kPosition];
   int32_t answer = 0, words = twice;
   const double t1 = tolerance(1);
-  if (copuls(piece, range, frame, &t1, &answer, into, &words) != 0 || answer != 1) {
-    detes(&handle);
+  if (copuls(curve.piece, curve.range, frame, &t1, &answer, into, &words) != 0 || answer != 1)
     return *step = 12, *code = kNoProjection, false;
-  }
   int32_t measured = 0;
   lonare(into, &measured);
-  if (measured < 7) {
-    detes(&handle);
-    return *step = 13, *code = kNoProjection, false;
-  }
+  if (measured < 7) return *step = 13, *code = kNoProjection, false;
   double limits[kov::geo::kRangeWords];
-  std::memcpy(limits, range, sizeof limits);
-  detes(&handle);
+  std::memcpy(limits, curve.range, sizeof limits);
   if (defare(&measured, into, limits, &plane, &zero, out, &st) != 0 || st != 0 || *out == 0)
     return *out = 0, *step = 14, *code = st != 0 ? st : kBadArc, false;
   return true;
@@ -262,20 +284,16 @@ int32_t ytvaco(const int32_t* count, const int32_t* contour, const int32_t* mode
       if (d > t1 && k == 1) {
         // The side: the plane normal crossed with the contour's tangent at
         // its start, against the section's direction.
-        int32_t e = w.element(1), length = 0, index = 0, handle = 0;
-        if (adrcr3(&e, &length, &index, &handle, &st) != 1 || length < 1) {
-          if (handle != 0) detes(&handle);
-          return fail(9, st);
-        }
-        const double* record = kov::legacy_elem(data, index);
-        const auto r = kov::load<kov::curves::ArcRange>(record + length, 0);
+        CurveData first;
+        if (!first.read(w.element(1), &st)) return fail(9, st);
+        const double* record = first.piece;
+        const auto r = kov::load<kov::curves::ArcRange>(first.range, 0);
         const bool along = w.sense(1) >= 0;
         const int32_t arc = along ? r.a : r.b, one = 1, three = 3;
         const double t = along ? r.t0 : r.t1;
         double p[3], tangent[3], across[3], unit[3] = {directions[3 * (s - 1)], directions[3 * (s - 1) + 1],
                                                        directions[3 * (s - 1) + 2]};
         eoptet(record, &arc, &t, &one, p, tangent);
-        detes(&handle);
         if (!along)
           for (double& v : tangent) v = -v;
         double nu[3] = {normal[0], normal[1], normal[2]};

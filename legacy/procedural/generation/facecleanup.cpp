@@ -10,6 +10,7 @@
 #include "kov/fail.h"
 #include "kov/lxsyscomd.h"
 #include "kovcdbentity.h"
+#include "kovgeneration.h"
 #include "kovgeometry.h"
 #include "kovlxgutil.h"
 #include "kovlxsystem.h"
@@ -21,6 +22,8 @@
 namespace {
 
 constexpr int32_t kVolumeType = 254;
+// The chain from a wire to its geometry.
+constexpr int32_t kGeometryChain = 122;
 
 // The element numbers a clean-up works through. The clean-ups run also
 // when the heap has run out (a refused routine giving back what it made),
@@ -80,7 +83,7 @@ void parts_of(int32_t e, Numbers* parts) {
   };
   int32_t next = 0, code = 0, son = 0;
   for (int32_t cursor = 0; lecpas(&e, &cursor, &next, &code, &son) == 0; cursor = next) add(son);
-  const int32_t chain = 122;
+  const int32_t chain = kGeometryChain;
   int32_t previous = 0;
   next = 0;
   while (lecchn(&chain, &e, &previous, &next) == 0 && next != 0 && next != previous) {
@@ -90,10 +93,11 @@ void parts_of(int32_t e, Numbers* parts) {
   add(kov::cdb::find(e)->support);
 }
 
-// True when nothing names the element any more.
+// True when nothing names the element any more: the geometry a wire
+// still standing holds on its chain is that wire's, whoever else made it.
 bool orphan(int32_t e) {
   const kov::cdb::Element* x = kov::cdb::find(e);
-  if (x == nullptr || x->in_use || x->named != 0) return false;
+  if (x == nullptr || x->in_use || x->named != 0 || x->on.count(kGeometryChain) != 0) return false;
   int32_t references = 0;
   lecnfi(&e, &references);
   return references == 0;
@@ -105,8 +109,11 @@ void all_parts(const Numbers& top, Numbers* parts) {
   for (std::size_t i = 0; i < parts->size(); ++i) parts_of((*parts)[i], parts);
 }
 
-// Erases the parts nothing uses, until none is left to erase.
-void sweep(Numbers& parts) {
+// Erases the parts nothing uses, until none is left to erase; the spared
+// elements stay whatever.
+void sweep(Numbers& parts, const int32_t* spared = nullptr, int32_t nspared = 0) {
+  for (int32_t& p : parts)
+    if (std::find(spared, spared + std::max(nspared, 0), p) != spared + std::max(nspared, 0)) p = 0;
   for (bool erased = true; erased;) {
     erased = false;
     for (int32_t& p : parts) {
@@ -136,7 +143,9 @@ void kov::gen::erase_finishing_volume(const int32_t* face_ids, int32_t n) {
     }
 }
 
-void kov::gen::erase_faces(const int32_t* faces, int32_t n) {
+void kov::gen::erase_faces(const int32_t* faces, int32_t n) { erase_faces_sparing(faces, n, nullptr, 0); }
+
+void kov::gen::erase_faces_sparing(const int32_t* faces, int32_t n, const int32_t* spared, int32_t nspared) {
   Numbers top, ids;
   for (int32_t i = 0; i < n; ++i) {
     int32_t id = 0, st = 0;
@@ -151,24 +160,24 @@ void kov::gen::erase_faces(const int32_t* faces, int32_t n) {
   int32_t st = 0;
   const int32_t count = static_cast<int32_t>(ids.size());
   if (count > 0) prxeff(ids.data(), &count, &st);
-  sweep(parts);
+  sweep(parts, spared, nspared);
 }
 
-void kov::gen::erase_volume(const int32_t* volume) {
+void kov::gen::erase_volume(const int32_t* volume, const int32_t* spared, int32_t nspared) {
   int32_t element = 0, st = 0;
   if (giucnz(volume, &element, &st) != 0) return;
   Numbers faces;
   int32_t next = 0, code = 0, son = 0;
   for (int32_t cursor = 0; lecpas(&element, &cursor, &next, &code, &son) == 0; cursor = next) faces.add(son);
   soxeff(volume, &st);
-  erase_faces(faces.data(), static_cast<int32_t>(faces.size()));
+  erase_faces_sparing(faces.data(), static_cast<int32_t>(faces.size()), spared, nspared);
 }
 
 int32_t kov::gen::erase_moved_node(const int32_t* node, int32_t* status) {
   // The geometry of the node's curves hangs on their chains, not below the
   // node: soeffc erases the curves and would leave it.
   Numbers geometry;
-  const int32_t chain = 122;
+  const int32_t chain = kGeometryChain;
   int32_t after = 0, code = 0, s = 0;
   for (int32_t cursor = 0; lecpas(node, &cursor, &after, &code, &s) == 0; cursor = after) {
     int32_t previous = 0, next = 0;

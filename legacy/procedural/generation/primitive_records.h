@@ -8,6 +8,7 @@
 #include "kov/legacy.h"
 #include "kov/lxsyscomd.h"
 #include "kovcdbentity.h"
+#include "kovgeneration.h"
 #include "node_records.h"
 
 namespace kov::gen {
@@ -28,9 +29,8 @@ int32_t offset_distances(const int32_t* node, double* d, int32_t* status);
 // with their edges and vertices, and the surfaces the face builders made
 // for them that nothing else uses afterwards.
 void erase_faces(const int32_t* faces, int32_t n);
-// Erases a volume a generator made (persistent identifier; one that names
-// nothing is passed over) with its faces as erase_faces does.
-void erase_volume(const int32_t* volume);
+// The same, the spared elements (element numbers) staying whatever.
+void erase_faces_sparing(const int32_t* faces, int32_t n, const int32_t* spared, int32_t nspared);
 // The volume that the finishing defined over the faces (identifiers)
 // before a later step of it failed: erased when nothing else holds it.
 void erase_finishing_volume(const int32_t* face_ids, int32_t n);
@@ -38,9 +38,6 @@ void erase_finishing_volume(const int32_t* face_ids, int32_t n);
 // answer and status it gives) and the geometry of its curves that nothing
 // else holds afterwards.
 int32_t erase_moved_node(const int32_t* node, int32_t* status);
-// Erases the curves (element numbers; repeats and 0 skipped) that nothing
-// uses, with what they were made of.
-void erase_curves(const int32_t* curves, int32_t n);
 
 constexpr int32_t kNotServed = 3999;
 

@@ -11,6 +11,7 @@
 #include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovevaluation.h"
+#include "kovgeneration.h"
 #include "kovgeometry.h"
 #include "kovlxsystem.h"
 #include "kovpending.h"
@@ -38,8 +39,13 @@ int32_t prexsw(int32_t* node, const double* ext, int32_t* status) {
   *status = 0;
   const bool rebuild = ext[0] != 0.0 || ext[1] != 0.0;
   int32_t step = 0, st = 0, orientation = 0;
+  // The lengthened curves made here (a single curve lengthened twice: both).
+  int32_t made[2] = {0, 0}, nmade = 0;
   const auto finish = [&]() {
     if (orientation != 0) detes(&orientation);
+    // Those that no node holds (the old node's, one lengthened again, one
+    // a failure left unplaced) go on every path.
+    kov::gen::erase_curves(made, nmade);
     if (step != 0 || *status != 0) {
       const int32_t diag = step + 100 * *status;
       bftier(&diag, "PREXSW. EXTRAPOLATION SWEEP", 27);
@@ -87,6 +93,7 @@ int32_t prexsw(int32_t* node, const double* ext, int32_t* status) {
     int32_t extended = 0;
     if (toextl(&curve, &end, &ext[k - 1], &spare, &extended, &st) != 0 || st != 0) return fail(16, st);
     if (extended == curve) continue;
+    made[nmade++] = extended;
     int32_t extended_id = 0, position = 0;
     const int32_t after = 0;
     if (giurec(&extended, &extended_id, &st) != 0) return fail(7, kBadIdentifier);
@@ -109,8 +116,7 @@ int32_t prexsw(int32_t* node, const double* ext, int32_t* status) {
       int32_t new_id = 0;
       if (giurec(&rebuilt, &new_id, &st) != 0) return fail(13, kBadIdentifier);
       // The old node goes alone: its sons are the caller's profile, guide,
-      // planes and axis, which erasing it with its sons would take along;
-      // the lengthened curves are the new node's.
+      // planes and axis, which erasing it with its sons would take along.
       if (mbueff(&element, &st) != 0 || st != 0) return fail(12, st);
       *node = new_id;
     }

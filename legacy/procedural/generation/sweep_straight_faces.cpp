@@ -342,7 +342,9 @@ int32_t prlnci(const int32_t* centre, const int32_t* profile, const int32_t* lab
   if (const int32_t step = read_line(centre, &s, &st)) return failed(st, step + 3);
   const double t[3] = {s.ends[3] - s.ends[0], s.ends[4] - s.ends[1], s.ends[5] - s.ends[2]};
   const double ct[3] = {c[0] + t[0], c[1] + t[1], c[2] + t[2]};
-  // The cylinder's description, its axis points in the sweep's direction.
+  // The cylinder's description: its first axis point the profile's centre
+  // when the normal of the profile's plane points along the sweep, else the
+  // translated centre (the axis then runs against the sweep).
   int32_t surface = 0;
   if (giucnz(support, &surface, &st) != 0 || surface == 0) return failed(27, 9);
   const int32_t described = 51;

@@ -666,16 +666,18 @@ KOV_GEO_API int32_t parvo(const double* record, const int32_t* length, const dou
 // bad record, 3999 conics (traced), 27 another code.
 KOV_GEO_API int32_t ypxbmc(const int32_t* code, const double* record, const int32_t* length, const double* range,
                            int32_t* object, int32_t* status);
-// Arc range of a line or polynomial curve (object, element number or
-// identifier; a wire stands for its curve): a line is arc 1 from its start
-// to its end limit. 27 no such curve, 186 a bad record, 3999 conics.
+// Arc range of a line, polynomial curve or conic (object, element number
+// or identifier; a wire stands for its curve): a line is arc 1 from its
+// start to its end limit, a conic arc 1 from its first parameter bound to
+// its second. 27 no such curve, 186 a bad record.
 KOV_GEO_API int32_t yprlel(const int32_t* object, int32_t* first, int32_t* last, double* t0, double* t1,
                            int32_t* status);
-// Arc count of a line (1) or polynomial curve; statuses as yprlel.
+// Arc count of a line (1) or polynomial curve; statuses as yprlel, and
+// 3999 for conics (traced).
 KOV_GEO_API int32_t ysrnar(const int32_t* object, int32_t* arcs, int32_t* status);
 // Point and first derivative (six reals) at (arc, local t): a line at its
 // parameter (the arc is not read), a polynomial curve's arc at t (186 for
-// an arc outside the record); statuses as yprlel.
+// an arc outside the record); statuses as ysrnar.
 KOV_GEO_API int32_t ypredv(const int32_t* object, const int32_t* arc, const double* t, double* result,
                            int32_t* status);
 // ------------------------------------ curve chaining for the joining of edges
@@ -714,8 +716,9 @@ KOV_GEO_API int32_t creccv(const int32_t* count, const int32_t* order, const uns
                            const int32_t* chains, const int32_t* starts, const int32_t* option, int32_t* work,
                            int32_t* made, int32_t* status);
 // A curve turned in place: a line as ytinvd turns it, a polynomial curve as
-// parvo does (geo_curve_services.cpp); 27 no curve, 186 a record without
-// its layout, 3999 (traced) for a conic.
+// parvo does, a conic by its two bounds exchanged (it then runs back round
+// its plane's normal, as adrcan's negated kind says) (geo_curve_services.cpp);
+// 27 no curve, 186 a record without its layout.
 KOV_GEO_API int32_t invccv(const int32_t* curve, int32_t* status);
 // The patch parameters (p, q) in [0, 1] and the patch (i, j) of the point
 // at local parameter t of arc `arc` of a face curve record (its address as
@@ -859,11 +862,13 @@ KOV_EXPORT int32_t wocpar(const double* tolerance, const double* curve1, const d
 KOV_GEO_API int32_t nages(double* curve, const int32_t* arc, const double* range, const int32_t* dimension);
 KOV_GEO_API int32_t regals(const double* curve1, const double* curve2, double* out, int32_t* status);
 // The polynomial form of a circle or ellipse arc (its 7-real conic record
-// in the plane frame of 9 reals): a space curve record (111) of cubic
-// arcs, one per sixteenth of a turn at most, each through the conic's
-// points and tangents at its ends, written into record when it holds
-// capacity words; length := its words. Another conic is not served (3999,
-// traced); 186 a record that cannot be read, 36 beyond the capacity.
+// in the plane frame of 9 reals), from its start bound to its end bound
+// either way round: a space curve record (111) of arcs, one per sixteenth
+// of a turn at most, each the series of the cosine and sine of its angle
+// to the rounding of the reals (so on the conic), written into record
+// when it holds capacity words; length := its words. Another conic, or
+// bounds that are equal, is not served (3999, traced); 186 a record that
+// cannot be read, 36 beyond the capacity.
 KOV_GEO_API int32_t cancrt(const double* conic, const double* frame, double* record, const int32_t* capacity,
                            int32_t* length, int32_t* status);
 // same := 1 when the two curves (identifiers) are one curve: 33 equally

@@ -91,10 +91,15 @@ KOV_TOPO_API int32_t prxmjo(const int32_t* curves, const int32_t* n, int32_t* fa
 KOV_TOPO_API int32_t prxpdi(const double* radius, const int32_t* closed, const int32_t* count,
                             const int32_t* elements, const int32_t* senses, double* px, unsigned char* pd,
                             int32_t* status);
-// Checks the chains of a spine (groups chains of sizes[g] elements,
-// identifiers, with their senses): each element starts where the one
-// before ends. An element walked against its chain (sense not 1) is not
-// turned over here: 186. 27 an unknown element. The mode is not read.
+// Makes the chains of a spine or a contour (groups chains of sizes[g]
+// elements, identifiers, with their senses 1 along the element, -1
+// against it) follow their senses: every element is checked to start,
+// walked as its sense says, where the one before ends, then those walked
+// against their chain are turned over in place (invccv: lines, polynomial
+// curves, conics), so that each runs along its chain. 186 a sense other
+// than 1 or -1, a chain that does not meet end to end or an element that
+// cannot be turned (nothing turned then); 27 an unknown element. The mode
+// is not read.
 KOV_TOPO_API int32_t consen(const int32_t* groups, const int32_t* sizes, const int32_t* elements,
                             const int32_t* senses, const int32_t* mode, int32_t* status);
 // The pipe surface of radius r around a spine element (identifier), moved

@@ -821,3 +821,17 @@ KOV_API int32_t ytprpl(const int32_t* curve, const int32_t* plane, const int32_t
 // Result 0.
 KOV_API int32_t toofcr(const int32_t* arc, const double* distance, const double* limit, int32_t* out,
                        int32_t* status);
+
+#ifdef __cplusplus
+namespace kov::gen {
+// Erases a volume a generator made (persistent identifier; one that names
+// nothing is passed over) with its faces, their edges, vertices and curves,
+// and the surfaces and planes they lie on, as far as nothing else uses
+// them afterwards; the spared elements (element numbers: a caller's own)
+// stay whatever.
+void erase_volume(const int32_t* volume, const int32_t* spared = nullptr, int32_t nspared = 0);
+// Erases the curves (element numbers; repeats and 0 skipped) that nothing
+// uses, with what they were made of.
+void erase_curves(const int32_t* curves, int32_t n);
+}  // namespace kov::gen
+#endif
