@@ -301,7 +301,7 @@ int32_t apply(const int32_t* option, const int32_t* solid, const int32_t* path, 
     return finish(0, 0);
   }
   int32_t flag = 0, values[10] = {0};
-  if (soldet(path, &one, &flag, values, data, list, &st) != 0 || st != 0) return finish(st, 7);
+  if (soldet(path, &one, &flag, values, data, list, &st), st != 0) return finish(st, 7);
   if (flag == 1) {
     std::vector<int32_t> stored;
     for (int32_t k = 1; k <= list[kCount]; ++k) stored.push_back(get4(data, list[kIndex], k));

@@ -270,7 +270,7 @@ KOV_API int32_t soijn2(const int32_t* sub, const int32_t* entry, void* base, int
     release(list);
     return step == 0 ? 0 : failed0(status, code, step, name);
   };
-  if (sofanv(sub, entry, data, list, &st) != 0) return finish(st, 1);
+  if (sofanv(sub, entry, data, list, &st), st != 0) return finish(st, 1);
   if (giurec(sub, &id, &st) != 0) return finish(st, 2);
   std::vector<int32_t> faces;
   for (int32_t k = 1; k <= list[kCount]; ++k) faces.push_back(get4(data, list[kIndex], k));

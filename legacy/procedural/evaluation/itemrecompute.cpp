@@ -139,7 +139,7 @@ KOV_API int32_t rsksol(const int32_t* solid, const int32_t* items, const int32_t
     int32_t position = 0, entry = 0, sub = 0, selector = 0, join = 0;
     const int32_t one = 1;
     if (!curve) {
-      if (sorlsv(&e, &keys[0], &position, &entry, &sub, &st) != 0) return fail_at(status, st, 10, name);
+      if (sorlsv(&e, &keys[0], &position, &entry, &sub, &st), st != 0) return fail_at(status, st, 10, name);
       if (sofrij(&e, &one, &position, &entry, &selector, &join, &st), st != 0) return fail_at(status, st, 11, name);
       fpos.push_back(position);
       fentry.push_back(entry);
@@ -148,14 +148,14 @@ KOV_API int32_t rsksol(const int32_t* solid, const int32_t* items, const int32_t
       continue;
     }
     curves.push_back(marks[static_cast<std::size_t>(k)]);
-    if (sorlsv(&e, &keys[0], &position, &entry, &sub, &st) != 0) return fail_at(status, st, 12, name);
+    if (sorlsv(&e, &keys[0], &position, &entry, &sub, &st), st != 0) return fail_at(status, st, 12, name);
     if (sofrij(&e, &one, &position, &entry, &selector, &join, &st), st != 0) return fail_at(status, st, 13, name);
     cpos.push_back(position);
     centry.push_back(entry);
     csel.push_back(selector);
     cjoin.push_back(join);
     int32_t second = 0;
-    if (sorlsv(&e, &keys[1], &second, &entry, &sub, &st) != 0) return fail_at(status, st, 14, name);
+    if (sorlsv(&e, &keys[1], &second, &entry, &sub, &st), st != 0) return fail_at(status, st, 14, name);
     if (second != position) return fail_at(status, 256, 15, name);
     if (sofrij(&e, &one, &second, &entry, &selector, &join, &st), st != 0) return fail_at(status, st, 16, name);
     centry.push_back(entry);
