@@ -71,8 +71,12 @@ KOV_API int32_t sofrij(const int32_t* solid, const int32_t* count, const int32_t
     while (k + run < *count && positions[k + run] == position) ++run;
     SubVolume s;
     if (!sub_volume(&subs[static_cast<std::size_t>(position - 1)], &s)) return fail_at(status, 202, 3, name), 0;
+    // The record reader trusts the entries to lie in the record: a face
+    // entry that would leave it is refused here, as a record too short.
     int32_t code = 0;
-    if (entry_pairs(s, run, entries + k, selectors + k, joins + k, &code) != 0) return fail_at(status, code, 4, name), 0;
+    if (entry_pairs(s, run, entries + k, selectors + k, joins + k, &code) != 0 && code == 202)
+      return fail_at(status, 202, 3, name), 0;
+    if (sofrel(s.first, &run, entries + k, selectors + k, joins + k, &st) != 0) return fail_at(status, st, 4, name), 0;
     k += run;
   }
   return 0;
@@ -86,7 +90,7 @@ KOV_API int32_t soityp(const int32_t* solid, const int32_t* item, int32_t* kind,
   int32_t e = 0, type = 0, subtype = 0, st = 0;
   if (giucnz(solid, &e, &st) != 0) return fail_at(status, 27, 1, name), 0;
   lectyp(&e, &type, &subtype);
-  if (type != 17 && type != 27) return fail_at(status, 27, 2, name), 0;
+  if (type != 17) return fail_at(status, 27, 2, name), 0;
   int32_t mode = 1, faces = 0;
   if (sofrna(&e, &mode, &faces, &st) != 0) return fail_at(status, st, 3, name), 0;
   if (*item > faces) {
