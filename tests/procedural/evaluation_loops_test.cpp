@@ -340,6 +340,38 @@ TEST_F(DraftLoop, OriginsOfADraftFaceDepthFirstWithTheirSizes) {
   finpil(&other);
 }
 
+// A fillet reached below a draft whose record lists its operand faces in
+// the draft's form (word 1 starting with 0) is read in that form too.
+TEST_F(DraftLoop, AFilletBelowADraftListsItsOperandFacesFromItsRecord) {
+  const int32_t base = model.element(255, 3, {Rec{206, face_numbers({{10, 7, 7}})}});
+  Words fillet_record;
+  fillet_record.half(1, 4, 1).half(2, 4, 0).flat(12, {2, 8, 1, 7});
+  const int32_t fillet =
+      model.element(255, 26, {Rec{206, face_numbers({{10, 8, 8}})}, Rec{224, fillet_record}});
+  Words draft_record;
+  draft_record.half(1, 4, 1).half(2, 4, 0).flat(12, {2, 5, 2, 8});
+  const int32_t d = model.element(255, 28, {Rec{206, face_numbers({{10, 1, 5}})}, Rec{224, draft_record}});
+  const int32_t s = model.tree(17, 0, {{base, 6}, {fillet, 6}, {d, 6}}), id = model.id(s);
+  int32_t pstack = make_stack({id, model.id(d)}), rstack = make_stack({10, 1});
+  int32_t ab[10], bb[10], cb[10], ad[5], bd[5], cd[5], status = -1;
+  ASSERT_EQ(soloop2(&id, &pstack, &rstack, ad, ab, bd, bb, cd, cb, &status), 0) << status;
+  EXPECT_EQ(status, 0) << kov::test::trace_dump();
+  // (the fillet, depth 1, size 2), (the face of the cube below it, 2, 1).
+  ASSERT_EQ(ad[3], 2);
+  EXPECT_EQ(list_of(cb, cd), (std::vector<int32_t>{2, 1}));
+  const std::vector<std::vector<int32_t>> paths{{id, model.id(fillet)}, {id, model.id(base)}};
+  const std::vector<std::vector<int32_t>> refs{{10, 8}, {10, 7}};
+  for (int32_t k = 1; k <= 2; ++k) {
+    int32_t p = get4(ab, ad, k), r = get4(bb, bd, k);
+    EXPECT_EQ(stack_values(p), paths[static_cast<std::size_t>(k - 1)]) << k;
+    EXPECT_EQ(stack_values(r), refs[static_cast<std::size_t>(k - 1)]) << k;
+    finpil(&p);
+    finpil(&r);
+  }
+  finpil(&pstack);
+  finpil(&rstack);
+}
+
 TEST_F(DraftLoop, PathsOfOtherKindsAndFailuresLeaveNothing) {
   build();
   int32_t bb[10], cb[10], bd[5], cd[5], status = -1;
