@@ -248,6 +248,27 @@ TEST_F(FacePaths, RecordsOfTheEntriesNextToAFaceEntry) {
   kov::topo::clear_script();
 }
 
+// The face entry of a neighbour refused: the neighbours of the entry's
+// faces (faces 2 and 3, the first two asked) and those of the other
+// entries' faces (face 1, the third) report their own steps.
+TEST_F(FacePaths, EntryOfANeighbourRefused) {
+  const int32_t one = 1, others[1] = {2};
+  struct Case {
+    int32_t served, step;
+  } cases[] = {{0, 17}, {2, 20}};
+  for (const Case& c : cases) {
+    for (int32_t k = 0; k < c.served; ++k) kov::topo::script("sofaje", {0, 0, {2, 0, 2}, {}});
+    kov::topo::script("sofaje", {1, 27, {}, {}});
+    kov::test::traces().clear();
+    int32_t d1[5], d2[5], d3[5], status = 0;
+    ASSERT_EQ(soijnv(&solid, &one, &one, &one, others, data, d3, data, d1, data, d2, &status), 0);
+    EXPECT_EQ(status, 27) << c.step;
+    EXPECT_TRUE(kov::test::traced(27 + 1000 * c.step, "SOIJNV ;")) << kov::test::trace_dump();
+    EXPECT_EQ(d1[0] + d2[0] + d3[0], 0);
+    kov::topo::clear_script();
+  }
+}
+
 TEST_F(FacePaths, StacksOfAPairOfEntriesWithNeighbours) {
   const int32_t one = 1;
   int32_t status = -1, stack = 0;

@@ -449,7 +449,9 @@ int32_t entry_and_neighbours(const int32_t* node, const int32_t* sub_volume_numb
       return Failure{};
     };
     std::vector<int32_t> a0, a1;
-    const int32_t steps0[3] = {7, 17, 19}, steps1[3] = {20, 21, 22};
+    // Steps of the topology library's neighbours, of a neighbour's entry
+    // and of the entries' face lists, for each of the two lists.
+    const int32_t steps0[3] = {7, 17, 19}, steps1[3] = {7, 20, 22};
     f = next_to(l0, &a0, steps0);
     if (f.failed()) return finish(f);
     std::vector<int32_t> bb1, bb2;
