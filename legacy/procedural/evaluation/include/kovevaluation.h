@@ -579,7 +579,8 @@ KOV_API int32_t soacsv(const int32_t* path, void* base, int32_t* a_desc, int32_t
 // block := a new polyhedral block (subtype 2, description record 11:
 // 2, selector, 0, 0) of one sub-volume (son code 22) for each son of Y
 // that keeps a face X does not hold; the kept faces' entries are copied,
-// renumbered, their join numbers lowered by offsets[selector - 1] when
+// renumbered, their join numbers lowered by offsets[selector - 2] (the
+// table starts with selector 2's value; selector 1 keeps its numbers) when
 // bit 0 of the options is set, bit 15 of their flag word set when their
 // selector is not the one given. The fifth argument is not read. Result 0;
 // the status tells (202 a son of Y without its sub-volume record).
