@@ -254,6 +254,20 @@ TEST_F(Branches, ApplicationOfSidesFoundAgain) {
     EXPECT_EQ(pairs_of(q), (Pairs{{1, 3}, {1, 3}}));
     for (int32_t* d : {scratch, r, q, d1, d2, d3})
       if (d[0] != 0) detes(&d[0]);
+    // The second form, without pairs recorded on the path to select by,
+    // answers the same.
+    code = found = status = -1;
+    for (int32_t* d : {scratch, r, q, d1, d2, d3}) d[0] = d[2] = d[3] = 0;
+    ASSERT_EQ(soarcu2(&option, &zero, &path, level, data, scratch, data, r, data, q, data, items.d, &code, &found,
+                      data, d1, data, d2, data, d3, &status),
+              0)
+        << status;
+    EXPECT_EQ(code, 2);
+    EXPECT_EQ(found, 2);
+    EXPECT_EQ(r[3], 2);
+    EXPECT_EQ(pairs_of(q), (Pairs{{1, 3}, {1, 3}}));
+    for (int32_t* d : {scratch, r, q, d1, d2, d3})
+      if (d[0] != 0) detes(&d[0]);
   }
   // A result table that already holds an element (face 2): the faces on
   // the sides of every element of the table are given, its own first.

@@ -318,6 +318,11 @@ TEST_F(History, WalkOfTheNodesFacesAndItsRefusals) {
   ASSERT_EQ(sohisu(&id, &whole, data, table, &status), 0) << status;
   EXPECT_EQ(table[3], 12);
   detes(&table[0]);
+  // The second form walks as the first.
+  int32_t again[5] = {0, 0, 0, 0, 2};
+  ASSERT_EQ(sohis2(&whole, data, again, &status), 0) << status;
+  EXPECT_EQ(walked(again), (std::vector<int32_t>{1, 2, 3, 4, 5, 6}));
+  detes(&again[0]);
   struct Case {
     const char* what;
     int32_t path, code;
