@@ -473,7 +473,7 @@ TEST(TopologyVolumes, NumberedFacesBarsAndSkins) {
   ASSERT_EQ(sorskb(&s.volume, &fcap, &nf, fr, &ecap, &ne, er, &status), 0);
   EXPECT_EQ(nf, 6);
   EXPECT_EQ(ne, 12);
-  EXPECT_EQ(fr[1], m.id(s.faces[0]));
+  EXPECT_EQ(fr[1], s.faces[0]);
   int32_t faces = 0, n = 3;
   std::vector<int32_t> curves = {s.edges[0], s.edges[1], m.circle(s.surfaces[0], 0, 0, 1)};
   ASSERT_EQ(prxmjo(curves.data(), &n, &faces, &status), 0);
@@ -484,6 +484,85 @@ TEST(TopologyVolumes, NumberedFacesBarsAndSkins) {
   ASSERT_EQ(prxeff(ids, &two, &status), 0);
   EXPECT_EQ(kov::cdb::find(s.faces[0]), nullptr);
   for (int32_t e : s.edges) EXPECT_NE(kov::cdb::find(e), nullptr) << "edges still used by other faces stay";
+}
+
+// The skin walk lists what the hidden-line providers mesh and label: each
+// face as an item numbered from 1 in the element's order, named by its
+// element with its visual word; each edge once, named by its element, with
+// the item and visual word of the first face that uses it, and an item
+// number of its own after the faces'.
+TEST(TopologyVolumes, TheSkinWalkNumbersFacesAndEdgesByElement) {
+  Model m;
+  const Solid s = m.cube();
+  const int32_t marked = 0x5a0, plain = 0;
+  ASSERT_EQ(modvis(&s.faces[1], &marked), 0);
+  int32_t skin = 0, status = -1;
+  const int32_t three = 3;
+  ASSERT_EQ(defski(&three, s.faces.data(), &skin, &status), 0);
+  struct Case {
+    const char* what;
+    int32_t element;
+    std::size_t faces, edges;
+  };
+  for (const Case& c : {Case{"the volume", s.volume, 6, 12}, Case{"a skin of three faces", skin, 3, 10}}) {
+    SCOPED_TRACE(c.what);
+    std::vector<int32_t> fr(4 * 8, -1), er(5 * 16, -1);
+    int32_t fcap = static_cast<int32_t>(fr.size()), ecap = static_cast<int32_t>(er.size()), nf = 0, ne = 0;
+    ASSERT_EQ(sorskb(&c.element, &fcap, &nf, fr.data(), &ecap, &ne, er.data(), &status), 0);
+    EXPECT_EQ(status, 0);
+    ASSERT_EQ(nf, static_cast<int32_t>(c.faces));
+    ASSERT_EQ(ne, static_cast<int32_t>(c.edges));
+    std::vector<int32_t> sons(c.faces);
+    int32_t n = 0;
+    lectp0(&c.element, &n);
+    ASSERT_EQ(n, nf);
+    lectp1(&c.element, &n, sons.data());
+    for (int32_t k = 0; k < nf; ++k) {
+      const int32_t* r = &fr[4 * static_cast<std::size_t>(k)];
+      EXPECT_EQ(r[0], k + 1);
+      EXPECT_EQ(r[1], sons[static_cast<std::size_t>(k)]);
+      EXPECT_EQ(r[2], sons[static_cast<std::size_t>(k)] == s.faces[1] ? marked : plain);
+      EXPECT_EQ(r[3], 0);
+    }
+    std::vector<int32_t> listed;
+    for (int32_t i = 0; i < ne; ++i) {
+      const int32_t* r = &er[5 * static_cast<std::size_t>(i)];
+      listed.push_back(r[0]);
+      // The first face (by item) whose loops hold the edge.
+      int32_t first = 0;
+      for (int32_t k = nf; k >= 1; --k) {
+        int32_t count = 0;
+        const int32_t face = sons[static_cast<std::size_t>(k - 1)];
+        lectp0(&face, &count);
+        std::vector<int32_t> edges(static_cast<std::size_t>(count));
+        lectp1(&face, &count, edges.data());
+        if (std::find(edges.begin(), edges.end(), r[0]) != edges.end()) first = k;
+      }
+      EXPECT_NE(first, 0) << "an edge element of the faces";
+      EXPECT_EQ(r[1], first);
+      EXPECT_EQ(r[2], sons[static_cast<std::size_t>(first - 1)] == s.faces[1] ? marked : plain);
+      EXPECT_EQ(r[3], nf + i + 1);
+      EXPECT_EQ(r[4], 0);
+    }
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(std::unique(listed.begin(), listed.end()), listed.end()) << "each edge once";
+    // Tables one record short: 36, nothing counted as written.
+    fcap = 4 * nf - 1;
+    EXPECT_EQ(sorskb(&c.element, &fcap, &nf, fr.data(), &ecap, &ne, er.data(), &status), 1);
+    EXPECT_EQ(status, 36);
+    fcap = 4 * static_cast<int32_t>(c.faces), ecap = 5 * static_cast<int32_t>(c.edges) - 1;
+    EXPECT_EQ(sorskb(&c.element, &fcap, &nf, fr.data(), &ecap, &ne, er.data(), &status), 1);
+    EXPECT_EQ(status, 36);
+  }
+  // A face is no skin (186); a number that names nothing, 27.
+  std::vector<int32_t> fr(32), er(80);
+  int32_t fcap = 32, ecap = 80, nf = 0, ne = 0;
+  EXPECT_EQ(sorskb(&s.faces[0], &fcap, &nf, fr.data(), &ecap, &ne, er.data(), &status), 1);
+  EXPECT_EQ(status, 186);
+  const int32_t none = 999999;
+  EXPECT_EQ(sorskb(&none, &fcap, &nf, fr.data(), &ecap, &ne, er.data(), &status), 1);
+  EXPECT_EQ(status, 27);
+  EXPECT_TRUE(verify().empty());
 }
 
 TEST(TopologyScript, AnswersAsScriptedThenRefuses) {

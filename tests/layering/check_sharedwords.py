@@ -43,11 +43,21 @@ NOT_MEMBER = r"(?<![\w.>:])"  # not a member (a.ges, p->ges, x::ges) nor part of
 ACCESSORS = r"\b(?:word|set_word|load\s*<[^;>]*>|store\s*<[^;>]*>|memcpy|memset|memcmp|memmove)\s*\("
 
 
+SPECIAL = re.compile(r"//|/\*|[\"']")
+
+
 def strip(text):
     """The text with comments and string and character literals blanked, lines kept."""
     out = []
     i, n = 0, len(text)
     while i < n:
+        # Ordinary text up to the next comment or literal is kept as it is.
+        m = SPECIAL.search(text, i)
+        if m is None:
+            out.append(text[i:])
+            break
+        out.append(text[i:m.start()])
+        i = m.start()
         c = text[i]
         if text.startswith("//", i):
             j = text.find("\n", i)
@@ -59,7 +69,7 @@ def strip(text):
             j = n if j < 0 else j + 2
             out.append("".join(ch if ch == "\n" else " " for ch in text[i:j]))
             i = j
-        elif c in "\"'":
+        else:
             # A raw string R"(...)" is blanked to its closing delimiter.
             if c == '"' and i > 0 and text[i - 1] == "R":
                 k = text.find("(", i)
@@ -73,9 +83,6 @@ def strip(text):
                 j = min(j + 1, n)
             out.append(c + "".join(ch if ch == "\n" else " " for ch in text[i + 1:j - 1]) + (c if j - 1 > i else ""))
             i = j
-        else:
-            out.append(c)
-            i += 1
     return "".join(out)
 
 

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "hlr_host.h"
+#include "kov/legacy.h"
 #include "kovcdbentity.h"
 #include "kovevaluation.h"
 #include "kovfixtures.h"
@@ -141,6 +143,87 @@ TEST_F(ModelElements, GeneratedExactCubeShowsNineEdgesAndHidesThree) {
 }  // namespace
 
 namespace {
+
+// A host of model elements that keeps the polyline table the engine hands
+// back for each of them.
+class SavingHost : public ModelHost {
+ public:
+  using ModelHost::ModelHost;
+  int SaveTabPol(int&, int& length, double* t) override {
+    saved.assign(t, t + length);
+    return 0;
+  }
+  std::vector<double> saved;
+};
+
+// The volume of the model's cube meshed by the kernel's own mesher, its
+// display the host's defaults: every polyline entry of its table is one of
+// its edges, labelled with the edge's item number (after the six faces'),
+// and its drawing shows the twelve edges, the three at the origin hidden.
+TEST_F(ModelElements, VolumeShowsEveryEdgeLabelledWithItsItem) {
+  const kov::fx::Solid cube = m_.cube();
+  std::vector<int32_t> fr(4 * 6), er(5 * 12);
+  int32_t fcap = 24, ecap = 60, nf = 0, ne = 0, status = 0;
+  ASSERT_EQ(sorskb(&cube.volume, &fcap, &nf, fr.data(), &ecap, &ne, er.data(), &status), 0);
+  ASSERT_EQ(ne, 12);
+  SavingHost host({cube.volume});
+  host.StartComputation();
+  ASSERT_EQ(host.LastStatus(), 0);
+  const std::vector<double>& t = host.saved;
+  ASSERT_GE(t.size(), 1u);
+  const auto word = [&](std::size_t w, int n) { return kov::load<int32_t>(t.data() + w, 4u * (n - 1)); };
+  EXPECT_EQ(word(0, 1), 6) << "a face entry a face";
+  const std::size_t p = static_cast<std::size_t>(word(0, 2));
+  ASSERT_GT(p, 0u);
+  ASSERT_LE(p, t.size());
+  const int32_t m = word(p - 1, 1);
+  EXPECT_EQ(m, 12);
+  std::set<int32_t> labels;
+  std::size_t w = p;
+  for (int32_t j = 0; j < m && w + 3 <= t.size(); ++j) {
+    const int32_t edge = word(w, 1), l = word(w, 2), label = word(w, 3);
+    int32_t item = 0;
+    for (int32_t i = 0; i < ne; ++i)
+      if (er[5 * static_cast<std::size_t>(i)] == edge) item = er[5 * static_cast<std::size_t>(i) + 3];
+    EXPECT_NE(item, 0) << "polyline " << j << " is an edge of the volume";
+    EXPECT_EQ(label, item) << j;
+    labels.insert(label);
+    w += 3 + static_cast<std::size_t>(l);
+  }
+  EXPECT_EQ(labels.size(), 12u);
+  // Every segment on an edge of the cube, hidden exactly at the origin;
+  // every edge drawn.
+  const std::array<Vec, 8> corner = {Vec{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0},
+                                     {0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}};
+  auto model = [](const Vec& q) {
+    const double s2 = std::sqrt(2.0), s3 = std::sqrt(3.0), s6 = std::sqrt(6.0);
+    return Vec{q[0] / s2 + q[1] / s6 + q[2] / s3, -q[0] / s2 + q[1] / s6 + q[2] / s3, -2 * q[1] / s6 + q[2] / s3};
+  };
+  std::set<std::pair<int, int>> drawn;
+  for (const Segment& g : host.out) {
+    const Vec a = model(g.a), b = model(g.b);
+    // The edge both ends lie on: the coordinates they share at 0 or 1.
+    int edge = -1;
+    for (int i = 0; i < 8 && edge < 0; ++i)
+      for (int k = 0; k < 8; ++k) {
+        if (__builtin_popcount(static_cast<unsigned>(i ^ k)) != 1 || i > k) continue;
+        const int axis = __builtin_ctz(static_cast<unsigned>(i ^ k));
+        bool on = true;
+        for (int c = 0; c < 3; ++c)
+          if (c != axis)
+            on = on && std::fabs(a[c] - corner[i][c]) < 1e-9 && std::fabs(b[c] - corner[i][c]) < 1e-9;
+        if (on) {
+          edge = 8 * i + k;
+          drawn.insert({i, k});
+          EXPECT_EQ(g.hidden, i == 0) << i << " " << k;
+          break;
+        }
+      }
+    EXPECT_GE(edge, 0) << "a segment on no edge";
+  }
+  EXPECT_EQ(drawn.size(), 12u);
+  EXPECT_TRUE(kov::fx::verify().empty());
+}
 
 TEST_F(ModelElements, TrimmedFaceOfTheSphereShowsItsTrimmingCurves) {
   // The face of the fixture sphere (radius 2) between longitudes 45 and 135

@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -1138,6 +1139,71 @@ TEST_F(HiddenLines, VolumeProviderMeshesItsFacesAndSkipsThePolylinesOutsideTheVi
     w += 3 + static_cast<std::size_t>(l);
   }
   kov::hl::set_meshing_stand_in(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The volume provider draws a block with the block's own display
+// attributes, else those of polyhedral solids, never those of its own type;
+// the host's defaults are then sized on the block (a sag of a thousandth
+// and a step of a quarter of the diagonal of its faces' boxes), whatever
+// element the host was asked about before. Every face goes to the meshing
+// as an item of its own, its flag its item number and its attribute its
+// visual word.
+TEST_F(HiddenLines, VolumeProviderMeshesEveryFaceWithTheDisplayOfTheBlock) {
+  const kov::fx::Solid solid = model_.cube();
+  // A far larger element, the last one the host was asked about.
+  const int32_t wide =
+      model_.surface(kov::fx::patchwork_record(1, 1, {kov::fx::flat_patch({0, 0, 0}, {100, 0, 0}, {0, 100, 0})}));
+  blocks_ = kov::test::pool_blocks(1);
+  const int32_t marked = 0x5a0;
+  ASSERT_EQ(modvis(&solid.faces[2], &marked), 0);
+  int32_t n = 0;
+  lectp0(&solid.volume, &n);
+  std::vector<int32_t> faces(static_cast<std::size_t>(n));
+  lectp1(&solid.volume, &n, faces.data());
+  ASSERT_EQ(n, 6);
+  const double d = std::sqrt(3.0);
+  struct Case {
+    const char* what;
+    std::function<void()> set;
+    double sag, step;
+  };
+  const std::vector<Case> cases = {
+      {"no display set: the defaults sized on the block", [] {}, 1e-3 * d, 0.25 * d},
+      {"the block's own", [&] { kov::lxg::hidden_line_display().by_element[{solid.volume, 2}] = {0, 0, {0.03, 0.4}}; },
+       0.03, 0.4},
+      {"those of polyhedral solids",
+       [] { kov::lxg::hidden_line_display().by_type[{17, 2}] = {0, 0, {0.02, 0.3}}; }, 0.02, 0.3},
+      {"not those of its own type", [] { kov::lxg::hidden_line_display().by_type[{254, 2}] = {0, 0, {0.5, 0.5}}; },
+       1e-3 * d, 0.25 * d},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kov::lxg::reset_hidden_line_display();
+    c.set();
+    const int32_t code = 6;
+    int32_t word = 0, word2 = 0, missing = 0;
+    double reals[2] = {};
+    vi173r(&wide, &code, &word, &word2, reals, &missing);
+    g_meshing = {};
+    g_meshing.table = cube_with_far_edges_table();
+    kov::hl::set_meshing_stand_in(scripted_meshing);
+    MeshedFaceHost host(solid.volume);
+    host.StartComputation();
+    kov::hl::set_meshing_stand_in(nullptr);
+    EXPECT_EQ(host.LastStatus(), 0);
+    ASSERT_EQ(g_meshing.calls, 1);
+    EXPECT_DOUBLE_EQ(g_meshing.reals[0], c.sag);
+    EXPECT_DOUBLE_EQ(g_meshing.reals[1], c.step);
+    EXPECT_EQ(g_meshing.faces, faces);
+    EXPECT_EQ(g_meshing.flags, (std::vector<int32_t>{1, 2, 3, 4, 5, 6}));
+    for (std::size_t k = 0; k < faces.size(); ++k)
+      EXPECT_EQ(g_meshing.attr_a[k], faces[k] == solid.faces[2] ? marked : 0) << k;
+  }
+  kov::lxg::reset_hidden_line_display();
 }
 
 }  // namespace

@@ -9,6 +9,9 @@
 #include "kovsolidtree.h"
 #include "kovtopology.h"
 #include "solidtree_paths_support.h"
+#define KOV_TRACEHOOK_READER
+#include "tracehook.h"
+#undef KOV_TRACEHOOK_READER
 
 namespace {
 
@@ -249,14 +252,18 @@ TEST_F(Dependencies, TriplesOfAPathByKind) {
 }
 
 TEST_F(Dependencies, LowestCharacteristicPoint) {
+  // Finite ends for the lines' characteristic points.
+  model.tolerance_set({1e-6, 1e-6, 1e6, 1e-12, 1e-9});
   struct Case {
-    std::vector<std::array<double, 6>> lines;  // start point, direction and length
+    std::vector<std::array<double, 6>> lines;  // start point, direction; each 2 long
     kov::fx::Vec3 lowest;
   } cases[] = {
       // The second line's start is lower in all three: it is taken.
-      {{{1, 1, 1, 1, 0, 0}, {0, 0, 0, 0, 0, 1}}, {0, 0, 0}},
-      // Lower in z only: the first point stays.
-      {{{0, 0, 0, 1, 0, 0}, {-1, 5, -1, 0, 1, 0}}, {0, 0, 0}},
+      {{{6, 6, 6, 1, 0, 0}, {5, 5, 5, 0, 0, 1}}, {5, 5, 5}},
+      // Lower in z and x only: the first point stays.
+      {{{2, 2, 2, 1, 0, 0}, {1, 7, 1, 0, 1, 0}}, {2, 2, 2}},
+      // The first line's end is lower in all three (equal in two).
+      {{{3, 3, 3, 0, 0, -1}, {4, 4, 4, 1, 0, 0}}, {3, 3, 1}},
   };
   for (const Case& c : cases) {
     std::vector<Son> sons;
@@ -279,11 +286,33 @@ TEST_F(Dependencies, LowestCharacteristicPoint) {
     mbueff(&p, &st);
     EXPECT_LE(kov::cdb::table().size(), before + 1) << "the characteristic points erased";
   }
-  const int32_t nothing = 987654;
-  int32_t point = -1, status = 0;
-  EXPECT_EQ(sovou2(&nothing, &point, &status), 1);
-  EXPECT_EQ(status, 27);
-  EXPECT_EQ(point, 0);
+  // No reference point to start from: an unknown element, an element
+  // without parameters, a first parameter without characteristic points
+  // (a point path). No point is made.
+  const int32_t bare = model.element(255, 4);
+  const int32_t pathed = model.element(255, 4);
+  {
+    const int32_t n = 1, code = 0, named = path({solid, prism}, {-5, 10, 1});
+    int32_t first = 0, count = 0, st = 0, element = 0;
+    giucnz(&named, &element, &st);
+    ajopar(&pathed, &n, &code, &element, &first, &count, &st);
+  }
+  // The trace carries status + 10000 x step.
+  struct Refusal {
+    const char* what;
+    int32_t id, status, step;
+  } refusals[] = {{"unknown", 987654, 27, 2}, {"no parameter", model.id(bare), 27, 3},
+                  {"no first point", model.id(pathed), 344, 5}};
+  for (const Refusal& r : refusals) {
+    const size_t before = kov::cdb::table().size();
+    kov::test::traces().clear();
+    int32_t point = -1, status = 0;
+    EXPECT_EQ(sovou2(&r.id, &point, &status), 1) << r.what;
+    EXPECT_EQ(status, r.status) << r.what;
+    EXPECT_EQ(point, 0) << r.what;
+    EXPECT_TRUE(kov::test::traced(r.status + 10000 * r.step, "SOVOU2 ;")) << r.what << kov::test::trace_dump();
+    EXPECT_LE(kov::cdb::table().size(), before + 1) << r.what << ": no point left, only the call's number";
+  }
 }
 
 class Limits : public FaceKind {
@@ -309,8 +338,10 @@ class Limits : public FaceKind {
     return model.tree(255, 4, {{profile}}, {Rec{14, r}});
   }
   // A limit node of kind k over two items, each a point path on the
-  // primitive naming its face of the item's index, limited by one element.
-  int32_t limit_node(int32_t k, int32_t node, int32_t first, int32_t second) {
+  // primitive naming its face of the item's index, limited by one element;
+  // placed by the placement given (twelve reals), if any.
+  int32_t limit_node(int32_t k, int32_t node, int32_t first, int32_t second,
+                     const kov::test::Words* placement = nullptr) {
     const int32_t host = model.element(17);
     kov::test::Words r;
     r.half(3, 1, k).half(3, 4, 2);
@@ -322,6 +353,7 @@ class Limits : public FaceKind {
       return e;
     };
     const int32_t one = number(path({host, node}, {-5, 10, 1})), two = number(path({host, node}, {-5, 10, 2}));
+    if (placement != nullptr) return model.tree(255, 36, {{one}, {first}, {two}, {second}}, {Rec{14, r}, Rec{2, *placement}});
     return model.tree(255, 36, {{one}, {first}, {two}, {second}}, {Rec{14, r}});
   }
   std::vector<double> description(int32_t node, int from, int to) {
@@ -347,6 +379,40 @@ TEST_F(Limits, PrismLimitsFromTheAxisIntersections) {
     EXPECT_NEAR(q[1], 0, 1e-12);
     EXPECT_NEAR(std::fabs(q[2]), 1, 1e-12);
     EXPECT_NEAR(q[2] * z + q[3], 0, 1e-12) << end;
+  }
+}
+
+// One limit item of a prism: an intersection whose value on the second
+// limit plane (its equation as read, z - 1) is within word 2 of the
+// tolerance set (0.3) moves the far end onto the near one and exchanges
+// the planes. The plane z = 0.8 (value -0.2) does; the nearer z = 0.25
+// (value -0.75) does not, though it lies within 0.3 of the plane z = 0
+// that the exchange made second: the prism then runs from z = 0.25 to
+// z = 0.
+TEST_F(Limits, OneItemGoesByTheSecondPlaneAsRead) {
+  model.tolerance_set({1e-6, 0.3, 1e6, 1e-12, 1e-9});
+  const int32_t prism = primitive(4);
+  const int32_t host = model.element(17);
+  auto number = [&](int32_t id) {
+    int32_t e = 0, st = 0;
+    giucnz(&id, &e, &st);
+    return e;
+  };
+  kov::test::Words r;
+  r.half(3, 1, 1).half(3, 4, 1);
+  r.half(5, 1, 2).half(5, 3, 1).half(5, 4, 2).real(6, 0.0);
+  const int32_t primary = number(path({host, prism}, {-5, 10, 1}));
+  const int32_t limit = model.tree(255, 36, {{primary}, {level(0.8)}, {level(0.25)}}, {Rec{14, r}});
+  const int32_t three = 3;
+  int32_t status = -1;
+  ASSERT_EQ(sovoun(&three, &limit, &status), 0);
+  EXPECT_EQ(status, 0);
+  const std::vector<double> e = description(prism, 7, 14);
+  for (int end = 0; end < 2; ++end) {
+    const double* q = &e[4 * static_cast<size_t>(end)];
+    const double z = end == 0 ? 0.25 : 0.0;
+    EXPECT_NEAR(std::fabs(q[2]), 1, 1e-12) << end;
+    EXPECT_NEAR(q[2] * z + q[3], 0, 1e-12) << "end " << end << " at z = " << -q[3] / q[2];
   }
 }
 
@@ -431,6 +497,32 @@ TEST_F(Limits, CurvedLimitsOfACylinder) {
     EXPECT_EQ(status, 0) << c.what;
     const std::vector<double> ends = description(cylinder, 7, 12);
     for (int k = 0; k < 6; ++k) EXPECT_NEAR(ends[static_cast<size_t>(k)], c.ends[static_cast<size_t>(k)], 1e-12) << c.what;
+  }
+  // Under a placement of the limit node (a move by (0, 0, 1)) the limiting
+  // elements are taken moved: the sphere about (0, 0, 1) is met at z = -1
+  // and z = 3, z = -1 nearest the middle (z = 0.5); the planes lie at
+  // z = 4 and z = -2.
+  {
+    kov::test::Words moved;
+    moved.reals(1, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 1});
+    struct Placed {
+      const char* what;
+      int32_t first, second;
+      std::vector<double> ends;
+    } placed[] = {
+        {"moved sphere and plane", ball, level(3.0), {0, 0, -1, 0, 0, 4}},
+        {"moved plane and sphere", level(-3.0), ball, {0, 0, -2, 0, 0, -1}},
+    };
+    for (const Placed& c : placed) {
+      const int32_t cylinder = primitive(7);
+      const int32_t limit = limit_node(1, cylinder, c.first, c.second, &moved);
+      int32_t status = -1;
+      EXPECT_EQ(sovoun(&three, &limit, &status), 0) << c.what;
+      EXPECT_EQ(status, 0) << c.what;
+      const std::vector<double> ends = description(cylinder, 7, 12);
+      for (int k = 0; k < 6; ++k)
+        EXPECT_NEAR(ends[static_cast<size_t>(k)], c.ends[static_cast<size_t>(k)], 1e-12) << c.what;
+    }
   }
   // A cone is no form the host cuts: refused, the record kept.
   const int32_t cylinder = primitive(7);

@@ -403,6 +403,50 @@ void plane_of(const double* frame, double normal[3], double point[3]) {
   point[2] = frame[6];
 }
 
+// The second form collects the faces in the solid remembered apart: with
+// the path's solid remembered it gives what the first form gives; with
+// another cube generated alike remembered, that cube's own plane of the
+// face; with a solid of no sub-volumes remembered, the face is found by
+// its join number in the path's solid.
+TEST_F(FaceSupport, SecondFormEvaluatesInTheRememberedSolid) {
+  const int32_t node = cube_node();
+  const int32_t solid = generate(node);
+  const int32_t other = generate(cube_node());
+  const int32_t bare = model.element(17);
+  int32_t remembered = 0;
+  const int32_t one = 1, two = 2;
+  sovou1(&one, &remembered);
+  const int32_t kind = -22, none = 0;
+  for (int32_t f = 1; f <= 6; ++f) {
+    const int32_t id = path({solid, node}, {-5, 10, f});
+    int32_t first = 0, first_sign = 0, first_code = 0, spare = 0, status = -1;
+    double real = 0, three[3];
+    EXPECT_EQ(soevfs(&id, &none, &none, &kind, &first, &first_sign, &first_code, &spare, &real, three, &status), 0);
+    ASSERT_EQ(status, 0) << f;
+    ASSERT_NE(first, 0) << f;
+    struct Case {
+      const char* what;
+      int32_t remembered;
+      bool same;
+    } cases[] = {{"the path's solid", solid, true}, {"another cube", other, false}, {"no sub-volumes", bare, true}};
+    for (const Case& c : cases) {
+      int32_t held = c.remembered, support = 0, sign = 0, code = 0;
+      sovou1(&two, &held);
+      status = -1;
+      EXPECT_EQ(soevfu(&id, &none, &none, &kind, &support, &sign, &code, &spare, &real, three, &status), 0);
+      EXPECT_EQ(status, 0) << f << " " << c.what;
+      ASSERT_NE(support, 0) << f << " " << c.what;
+      EXPECT_EQ(support == first, c.same) << f << " " << c.what;
+      EXPECT_EQ(sign, first_sign) << f << " " << c.what;
+      EXPECT_EQ(code, first_code) << f << " " << c.what;
+      EXPECT_EQ(std::vector<double>(model.record(support, 2), model.record(support, 2) + 9),
+                std::vector<double>(model.record(first, 2), model.record(first, 2) + 9))
+          << f << " " << c.what;
+    }
+  }
+  sovou1(&two, &remembered);
+}
+
 TEST_F(FaceSupport, SupportAndSignOfEachFaceOfAGeneratedCube) {
   const int32_t node = cube_node();
   const int32_t solid = generate(node);

@@ -6,6 +6,9 @@
 #include "kovsolidtree.h"
 #include "kov/lxsyscomd.h"
 #include "solidtree_paths_support.h"
+#define KOV_TRACEHOOK_READER
+#include "tracehook.h"
+#undef KOV_TRACEHOOK_READER
 
 namespace {
 
@@ -55,6 +58,24 @@ TEST_F(Layout, RecordsOfAHistory) {
   // A node table whose operand names a node past its end.
   layout_of({1, 1, -3}, &status);
   EXPECT_EQ(status, 186);
+  // Refusals: the status of the step that refused, the step alone traced.
+  struct Refusal {
+    const char* what;
+    std::vector<int32_t> table;
+    int32_t n, capacity, status, step;
+  } refusals[] = {
+      {"no node", {1, 1, 2}, 0, 3, 186, 2},
+      {"an operand past the end", {1, 1, -3}, 1, 3, 186, 2},
+      {"no room below the root", {1, 1, 2}, 1, 1, 27, 3},
+  };
+  for (const Refusal& r : refusals) {
+    std::vector<int32_t> out(7 * 3, 0);
+    kov::test::traces().clear();
+    status = 0;
+    EXPECT_EQ(csgarb(nullptr, r.table.data(), &r.n, out.data(), &r.capacity, &status), 1) << r.what;
+    EXPECT_EQ(status, r.status) << r.what;
+    EXPECT_TRUE(kov::test::traced(r.step, "CSGARB  ")) << r.what << kov::test::trace_dump();
+  }
 
   // More children than the working arrays take, and an edge list without
   // the root, are refused.

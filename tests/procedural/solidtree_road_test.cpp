@@ -22,6 +22,7 @@
 
 #include "kov/gmacer.h"
 #include "kov/lxsyscomd.h"
+#include "kov/sharedwords.h"
 #include "kovcdbentity.h"
 #include "kovfixtures.h"
 #include "kovgeometry.h"
@@ -678,6 +679,44 @@ TEST_F(PolyhedralDefinition, HistoryChecksByCase) {
   }
 }
 
+// A stored history that no longer fits its parameters is refused, and
+// the caller's history is left reduced as far as the refused operation:
+// an operation's entries are marked before its operands' kinds are
+// checked.
+TEST_F(PolyhedralDefinition, RefusedHistoryIsLeftReducedSoFar) {
+  const std::vector<int32_t> cubes = nodes(3, 3);
+  const int16_t op2 = static_cast<int16_t>(0x8001), op14 = static_cast<int16_t>(0x800E);
+  const int16_t reduced = static_cast<int16_t>(0xC000), removed = static_cast<int16_t>(0x8000);
+  struct Case {
+    const char* what;
+    std::vector<int16_t> defined, stored, left;
+  } cases[] = {
+      {"the only operation refused", {4, op2, 1, 2}, {4, op14, 1, 2}, {4, reduced, removed, removed}},
+      {"the outer operation refused in the second pass",
+       {6, op2, op2, 1, 2, 3},
+       {6, op14, op2, 1, 2, 3},
+       {6, reduced, removed, removed, removed, removed}},
+  };
+  for (const Case& c : cases) {
+    const int32_t type = 17, auxiliary = 0, n = static_cast<int32_t>(c.defined.size()) / 2, l = (2 * n + 3) / 4;
+    int32_t mode = 0, element = 0, status = -1;
+    std::vector<int16_t> h = c.defined;
+    h.resize(8, 0);
+    ASSERT_EQ(defsol(&type, &auxiliary, &mode, h.data(), &l, cubes.data(), &n, &element, &status), 0) << c.what;
+    int32_t address = 0, count = 0, length = 0, blocks = 0, st = 0;
+    ASSERT_EQ(adrpso(&element, &address, &count, &length, &blocks, &st), 1) << c.what;
+    ASSERT_EQ(length, static_cast<int32_t>(c.stored.size())) << c.what;
+    std::memcpy(kov::shw::record(address), c.stored.data(), 2u * c.stored.size());
+    std::vector<int16_t> back(c.stored.size(), -7);
+    std::vector<int32_t> listed(static_cast<std::size_t>(n), 0);
+    EXPECT_EQ(hisver(&element, back.data(), listed.data(), &status), 1) << c.what;
+    EXPECT_EQ(status, 186) << c.what;
+    EXPECT_EQ(back, c.left) << c.what;
+    EXPECT_EQ(listed, std::vector<int32_t>(cubes.begin(), cubes.begin() + n)) << c.what;
+    mbueff(&element, &st);
+  }
+}
+
 TEST_F(PolyhedralDefinition, ModesTypesAndTheShortEntries) {
   const std::vector<int32_t> cube = nodes(3, 1);
   const int16_t history[4] = {2, 1, 0, 0};
@@ -734,11 +773,38 @@ TEST_F(PolyhedralDefinition, ModesTypesAndTheShortEntries) {
   EXPECT_EQ(type_of(element), 16);
   mbueff(&element, &st);
   mbueff(&other[0], &st);
-  // The block element of a volume's type is refused with a status.
+  // The temporary short entries make temporary elements whatever the flag
+  // says; one made stand-alone is defined anew as a temporary element of
+  // its class, the old one deleted.
+  struct Temporary {
+    int32_t (*entry)(const int32_t*, const int32_t*, const int32_t*, const int16_t*, const int32_t*,
+                     const int32_t*, const int32_t*, int32_t*, int32_t*);
+    int32_t type;
+  } temporaries[] = {{dftpso, 17}, {dftpsu, 16}};
+  for (const Temporary& t : temporaries) {
+    const std::vector<int32_t> parameter = nodes(3, 1);
+    ASSERT_EQ(t.entry(&a, &b, &auxiliary, history, &l, parameter.data(), &n, &element, &status), 0) << t.type;
+    EXPECT_TRUE(kov::is_true(leltem(&element))) << t.type;
+    EXPECT_EQ(type_of(element), t.type);
+    const int32_t before = element;
+    ASSERT_EQ(soisol(&element, &status), 0) << t.type;
+    EXPECT_NE(element, before) << t.type;
+    EXPECT_TRUE(kov::is_true(leltem(&element))) << t.type;
+    EXPECT_EQ(type_of(element), t.type);
+    EXPECT_EQ(type_of(before), 0) << "the old element deleted";
+    EXPECT_EQ(type_of(parameter[0]), 0) << "its parameter erased";
+    mbueff(&element, &st);
+  }
+  // The block element of a volume's type is refused at once, the status
+  // left clear, by both entries.
   const int32_t volume = model.element(7);
-  int32_t block = 0;
-  EXPECT_EQ(defpel(&volume, &a, &b, &block, &status), 1);
-  EXPECT_EQ(status, 27);
+  for (auto entry : {defpel, dftpel}) {
+    int32_t block = -1;
+    status = -1;
+    EXPECT_EQ(entry(&volume, &a, &b, &block, &status), 1);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(block, 0);
+  }
 }
 
 // ------------------------------------------------------------ node makers
@@ -959,6 +1025,68 @@ TEST_F(SolidRoad, FaceNodeKindAndTheSurfaceVersionCheck) {
   EXPECT_EQ(sofcpo(&curved, &exact, &a, &b, &node, &status), 1);
   EXPECT_EQ(status, 3100);
   EXPECT_EQ(kov::topo::solid_road_log().messages.size(), 1u);
+}
+
+// The support check of an offset or projection node whose parameter is a
+// skin: the skin of one parameter stands for that parameter, which is the
+// element whose face check is asked and whose support (a surface is its
+// own) has its version checked in B-rep mode.
+TEST_F(SolidRoad, SupportCheckThroughASkin) {
+  const kov::fx::Solid cylinder = model.cylinder();
+  int32_t curved = 0, surface = 0;
+  for (int32_t f : cylinder.faces) {
+    int32_t support = 0, support_type = 0;
+    recfon(&f, &support, &support_type);
+    if (support_type == 5) {
+      curved = f;
+      surface = support;
+    }
+  }
+  ASSERT_NE(surface, 0);
+  auto with_sons = [&](int32_t element, std::initializer_list<int32_t> sons) {
+    for (int32_t son : sons) {
+      const int32_t n = 1, code = 0;
+      int32_t first = 0, count = 0, st = 0;
+      ajopar(&element, &n, &code, &son, &first, &count, &st);
+    }
+    return element;
+  };
+  const int32_t face_skin = with_sons(model.element(13), {curved});
+  const int32_t surface_skin = with_sons(model.element(13), {surface});
+  const int32_t wide_skin = with_sons(model.element(13), {curved, surface});
+  struct Case {
+    const char* what;
+    int32_t kind, parameter;
+    std::vector<int32_t> checked;
+  } cases[] = {
+      {"offset of a one-face skin: the face", 12, face_skin, {model.id(curved)}},
+      {"offset of a one-surface skin: the surface", 12, surface_skin, {model.id(surface)}},
+      {"projection of a one-surface skin: the surface", 14, surface_skin, {model.id(surface)}},
+      {"offset of a skin of two: the skin", 12, wide_skin, {model.id(wide_skin)}},
+      {"offset of a face: the face", 12, curved, {model.id(curved)}},
+      {"offset of a surface: none", 12, surface, {}},
+      {"volume node of a one-surface skin: none", 16, surface_skin, {}},
+  };
+  const int32_t outside = 0, code = 3;
+  for (const Case& c : cases) {
+    const int32_t node = with_sons(model.element(255, c.kind), {c.parameter});
+    const int32_t id = model.id(node);
+    kov::topo::reset_solid_road_log();
+    int32_t status = -1;
+    EXPECT_EQ(sorcom(&id, &outside, &code, &status), 0) << c.what;
+    EXPECT_EQ(status, 0) << c.what;
+    EXPECT_EQ(kov::topo::solid_road_log().checked, c.checked) << c.what;
+  }
+  // In B-rep mode the surface standing for the skin is version-checked: a
+  // durability code of 57 is reported and refuses it with 40.
+  kov::geo::solid_road_answers().durability = 57;
+  kov::topo::reset_solid_road_log();
+  const int32_t exact = 1, node = with_sons(model.element(255, 12), {surface_skin}), id = model.id(node);
+  int32_t status = 0;
+  EXPECT_EQ(sorcom(&id, &exact, &code, &status), 1);
+  EXPECT_EQ(status, 40);
+  EXPECT_EQ(kov::topo::solid_road_log().messages, std::vector<int32_t>{3101});
+  kov::geo::solid_road_answers().durability = 0;
 }
 
 TEST_F(FaceChecks, ManyFaceOriginPairsTakeAWorkTable) {

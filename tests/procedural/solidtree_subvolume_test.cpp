@@ -107,6 +107,62 @@ TEST_F(SubVolumes, CollectedBySelectorAndJoin) {
   detes(&w[0]);
 }
 
+// The tables grow when they lack room for what is appended, by the
+// sub-volume's face-entry count + 10 (ordinals) or its parameter count
+// + 10 (join numbers and parameters): the twelve matching faces of a
+// sub-volume of three parameters fit tables of 22 ordinals and of 13
+// values.
+TEST_F(SubVolumes, TablesGrowByTheSubVolumesCounts) {
+  std::vector<Face> twelve;
+  for (int32_t k = 0; k < 12; ++k) twelve.push_back({1, 2, false, {1 + k % 3}});
+  Words w;  // count c = 1: the entries, three words each, from word 9
+  w.flat(0, {1, 12});
+  size_t at = 9;
+  for (const Face& f : twelve) {
+    w.half(at, 1, 3).half(at, 2, 1).i32(at, 2, 0);
+    w.half(at + 1, 1, f.selector).half(at + 1, 2, f.join);
+    w.i32(at + 2, 1, f.parameters[0]);
+    at += 3;
+  }
+  const int32_t many = model.tree(17, 0, {Son{model.tree(254, 0, {Son{faces[0]}, Son{faces[1]}, Son{faces[2]}},
+                                                        {Rec{2, w}})}});
+  const int32_t one = 1, zero = 0;
+  int32_t status = -1;
+  {
+    int32_t o[5] = {0, 0, 0, 0, 2}, v[5] = {0, 0, 0, 0, 2};
+    ASSERT_EQ(socssv(&many, &one, &zero, o, dynar, v, dynar, &status), 0);
+    EXPECT_EQ(o[3], 12);
+    EXPECT_EQ(o[2], 22) << "ordinals: one growth by 12 + 10";
+    EXPECT_EQ(v[3], 12);
+    EXPECT_EQ(v[2], 13) << "join numbers: one growth by 3 + 10";
+    const int32_t two = 2;
+    detes(&o[0]);
+    o[2] = o[3] = 0;
+    ASSERT_EQ(socssv(&many, &zero, &two, o, dynar, v, dynar, &status), 0);
+    EXPECT_EQ(o[3], 12);
+    EXPECT_EQ(o[2], 22) << "ordinals by join number";
+    detes(&o[0]);
+    detes(&v[0]);
+  }
+  {
+    int32_t v[5], p[5];
+    ASSERT_EQ(socss1(&many, &one, &zero, v, dynar, p, dynar, &status), 0);
+    EXPECT_EQ(p[3], 12);
+    EXPECT_EQ(p[2], 13) << "parameters: one growth by 3 + 10";
+    EXPECT_EQ(v[3], 12);
+    EXPECT_EQ(v[2], 13);
+    detes(&v[0]);
+    detes(&p[0]);
+  }
+  {
+    int32_t o[5] = {0, 0, 0, 0, 2};
+    ASSERT_EQ(socssw(&many, &one, &zero, o, dynar, &status), 0);
+    EXPECT_EQ(o[3], 12);
+    EXPECT_EQ(o[2], 22);
+    detes(&o[0]);
+  }
+}
+
 TEST_F(SubVolumes, FaceKindOfASupport) {
   struct Case {
     int32_t type, code51, code, status;
@@ -116,10 +172,35 @@ TEST_F(SubVolumes, FaceKindOfASupport) {
     int32_t e = c.code51 != 0 ? model.element(c.type, 0, {Rec{51, Words().half(1, 1, c.code51)}})
                               : model.element(c.type);
     int32_t code = -1, status = -1;
-    sotysu(&e, &code, &status);
+    EXPECT_EQ(sotysu(&e, &code, &status), 0) << "the status tells";
     EXPECT_EQ(code, c.code) << c.type << " " << c.code51;
     EXPECT_EQ(status, c.status);
   }
+  // A plane of subtype 24 is made an ordinary plane of its frame, the old
+  // one erased; without its frame it is refused with 202.
+  Words frame;
+  frame.reals(1, {0, 1, 0, 0, 0, 1, 2, 0, 0});
+  const int32_t marked = model.element(4, 24, {Rec{2, frame}});
+  int32_t e = marked, code = -1, status = -1;
+  EXPECT_EQ(sotysu(&e, &code, &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(code, 10);
+  ASSERT_NE(e, marked);
+  int32_t type = 0, subtype = 0;
+  lectyp(&e, &type, &subtype);
+  EXPECT_EQ(type, 4);
+  EXPECT_NE(subtype, 24);
+  const double* made = model.record(e, 2);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(std::vector<double>(made, made + 9), (std::vector<double>{0, 1, 0, 0, 0, 1, 2, 0, 0}));
+  const kov::cdb::Element* old = kov::cdb::find(marked);
+  EXPECT_TRUE(old == nullptr || !old->defined) << "the subtype-24 plane erased";
+  int32_t st = 0;
+  mbueff(&e, &st);
+  int32_t bare = model.element(4, 24);
+  status = -1;
+  EXPECT_EQ(sotysu(&bare, &code, &status), 0);
+  EXPECT_EQ(status, 202);
 }
 
 }  // namespace

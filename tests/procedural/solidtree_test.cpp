@@ -2,7 +2,9 @@
 // and state records, the type-232 resolution and the entry's message map.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "kovcdbentity.h"
 #include "kovfixtures.h"
@@ -58,6 +60,26 @@ TEST_F(SolidNodes, RecordBuildersWriteTheirHalves) {
   EXPECT_EQ(length, 5);
   EXPECT_EQ(r[3], -1.5);
   EXPECT_EQ(r[4], 2.5);
+  std::memset(r, 0xFF, sizeof r);
+  pcfclo(&kind, &a, &b, r, &length);
+  EXPECT_EQ(kind, 18);
+  EXPECT_EQ(length, 3);
+  EXPECT_EQ(half(r, 8), 0x2345);
+  EXPECT_EQ(half(r, 9), 7);
+  EXPECT_EQ(half(r, 10), 0);
+  EXPECT_EQ(half(r, 11), 0);
+  EXPECT_EQ(half(r, 0), -1);
+  // A projection: three reals in words 4-6, nine in words 7-15.
+  const double three[3] = {1, 2, 3}, nine[9] = {4, 5, 6, 7, 8, 9, 10, 11, 12};
+  std::memset(r, 0xFF, sizeof r);
+  pcfsl2(&kind, &a, &b, three, nine, r, &length);
+  EXPECT_EQ(kind, 14);
+  EXPECT_EQ(length, 15);
+  EXPECT_EQ(half(r, 8), 0x2345);
+  EXPECT_EQ(half(r, 9), 7);
+  EXPECT_EQ(std::vector<double>(r + 3, r + 15), (std::vector<double>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+  EXPECT_EQ(half(r, 0), -1);
+  EXPECT_TRUE(std::isnan(r[15])) << "nothing past the record";
 
   // Two items: counts 1 and 2, values 11 and 22, the second after 2c + 1 words.
   double list[8] = {};

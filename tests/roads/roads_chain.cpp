@@ -31,9 +31,75 @@ namespace kov::roads {
 
 namespace {
 
+// The hidden lines along (1, 1, 1): every segment on an edge or on a
+// silhouette, hidden exactly when something of the solid lies between it
+// and the viewer.
+void draw_and_check(int32_t element, const Exact& x, Figures& fig) {
+  const double sag = 0.01, size = std::cbrt(x.volume);
+  const Vec view = mul(1.0 / std::sqrt(3.0), {1, 1, 1});
+  kov::test::traces().clear();
+  kov::test::ModelElementHost host(element);
+  host.StartComputation();
+  ASSERT_EQ(host.LastStatus(), 0) << kov::test::trace_dump();
+  fig.visible = host.visible, fig.hidden = host.hidden;
+  EXPECT_GT(host.visible, 0);
+  // The mesh's silhouette lies within its chords of the exact one.
+  // (a chord whose sag is s turns by sqrt(8 s / R) over an arc of
+  // radius R: the mesh's silhouette lies within half that angle).
+  const double near = 4 * sag, flat = x.radius > 0 ? 1.5 * std::sqrt(2 * sag / x.radius) : 0;
+  for (const kov::test::Segment& g : host.out) {
+    const Vec a = from_view(g.a), b = from_view(g.b);
+    if (std::getenv("KOV_ROADS_SEGMENTS") != nullptr)
+      std::printf("  segment %s (%g %g %g) (%g %g %g)\n", g.hidden ? "hidden" : "visible", a[0], a[1], a[2], b[0],
+                  b[1], b[2]);
+    bool stray = false;
+    for (double s : {0.1, 0.5, 0.9}) {
+      const Vec p = add(a, mul(s, sub(b, a)));
+      const Vec n = x.gradient(p);
+      const bool on_edge = x.edge_distance(p) <= near;
+      const bool on_silhouette = std::fabs(x.f(p)) <= near && std::fabs(dot(n, view)) <= flat * norm(n);
+      stray = stray || !(on_edge || on_silhouette);
+    }
+    fig.stray += stray ? 1 : 0;
+    if (stray && std::getenv("KOV_ROADS_DEBUG") != nullptr)
+      std::printf("  stray %s (%g %g %g) (%g %g %g)\n", g.hidden ? "hidden" : "visible", a[0], a[1], a[2], b[0],
+                  b[1], b[2]);
+    // Whether something of the solid lies between the segment and the
+    // viewer, at its middle and near its ends brought back onto the
+    // exact boundary: the depth the ray towards the viewer reaches inside
+    // the solid. A segment where a ray grazes the boundary, no deeper
+    // than the chords reach, or whose points disagree (it runs across a
+    // change of visibility) is not judged.
+    const double graze = x.radius > 0 ? near : 1e-6 * size;
+    int behind = 0, clear = 0;
+    for (double s : {0.1, 0.5, 0.9}) {
+      Vec p = add(a, mul(s, sub(b, a)));
+      for (int k = 0; k < 8; ++k) {
+        const Vec n = x.gradient(p);
+        p = sub(p, mul(x.f(p) / std::max(dot(n, n), 1e-12), n));
+      }
+      double depth = 0;
+      for (double t = 1e-6 * size; t < 20 * size; t += std::min(0.25 * sag, t))
+        depth = std::max(depth, -x.f(add(p, mul(t, view))));
+      behind += depth > graze ? 1 : 0;
+      clear += depth <= 1e-9 * size ? 1 : 0;
+    }
+    if (behind != 3 && clear != 3) {
+      ++fig.grazing;
+      continue;
+    }
+    fig.wrong_side += (behind == 3) != g.hidden ? 1 : 0;
+    if ((behind == 3) != g.hidden && std::getenv("KOV_ROADS_DEBUG") != nullptr)
+      std::printf("  wrong side %s (%g %g %g) (%g %g %g)\n", g.hidden ? "hidden" : "visible", a[0], a[1], a[2],
+                  b[0], b[1], b[2]);
+  }
+  EXPECT_EQ(fig.stray, 0);
+  EXPECT_EQ(fig.wrong_side, 0);
+  fig.segments = host.out;
+}
+
 void run_chain(kov::fx::Model& m, int32_t solid, const Exact& x, const char* name, Figures& fig) {
   const double sag = 0.01, step = 0.25;
-  const Vec view = mul(1.0 / std::sqrt(3.0), {1, 1, 1});
   int32_t status = 0;
   ASSERT_NE(solid, 0);
   const int32_t id = m.id(solid), context = 0;
@@ -131,12 +197,18 @@ void run_chain(kov::fx::Model& m, int32_t solid, const Exact& x, const char* nam
         << fig.mesh_volume << " against " << x.volume;
   }
 
-  // The mass properties.
+  // The mass properties. A block (type 254, as the generation, the sweeps
+  // and the shell make) has none of its own: a host measures the volume
+  // element of its faces.
   {
     const double value = 1.0;
+    int32_t type = 0, subtype = 0;
+    lectyp(&solid, &type, &subtype);
+    const int32_t measured = type == 254 ? kov::test::volume_of(faces_of_solid(solid)) : solid;
+    const int32_t mid = m.id(measured);
     kov::test::traces().clear();
-    ASSERT_EQ(gsdifv(&context, &id, &value, &status), 0) << status << kov::test::trace_dump();
-    const double* r = m.record(solid, 13);
+    ASSERT_EQ(gsdifv(&context, &mid, &value, &status), 0) << status << kov::test::trace_dump();
+    const double* r = m.record(measured, 13);
     ASSERT_NE(r, nullptr);
     fig.volume_error = std::fabs(r[1] - x.volume) / x.volume;
     fig.centre_error = norm(sub({r[2], r[3], r[4]}, x.centre)) / size;
@@ -153,69 +225,8 @@ void run_chain(kov::fx::Model& m, int32_t solid, const Exact& x, const char* nam
     }
   }
 
-  // The hidden lines along (1, 1, 1): every segment on an edge or on a
-  // silhouette, hidden exactly when something of the solid lies between
-  // it and the viewer.
-  {
-    kov::test::traces().clear();
-    kov::test::ModelElementHost host(solid);
-    host.StartComputation();
-    ASSERT_EQ(host.LastStatus(), 0) << kov::test::trace_dump();
-    fig.visible = host.visible, fig.hidden = host.hidden;
-    EXPECT_GT(host.visible, 0);
-    // The mesh's silhouette lies within its chords of the exact one.
-    // (a chord whose sag is s turns by sqrt(8 s / R) over an arc of
-    // radius R: the mesh's silhouette lies within half that angle).
-    const double near = 4 * sag, flat = x.radius > 0 ? 1.5 * std::sqrt(2 * sag / x.radius) : 0;
-    for (const kov::test::Segment& g : host.out) {
-      const Vec a = from_view(g.a), b = from_view(g.b);
-      if (std::getenv("KOV_ROADS_SEGMENTS") != nullptr)
-        std::printf("  segment %s (%g %g %g) (%g %g %g)\n", g.hidden ? "hidden" : "visible", a[0], a[1], a[2], b[0],
-                    b[1], b[2]);
-      bool stray = false;
-      for (double s : {0.1, 0.5, 0.9}) {
-        const Vec p = add(a, mul(s, sub(b, a)));
-        const Vec n = x.gradient(p);
-        const bool on_edge = x.edge_distance(p) <= near;
-        const bool on_silhouette = std::fabs(x.f(p)) <= near && std::fabs(dot(n, view)) <= flat * norm(n);
-        stray = stray || !(on_edge || on_silhouette);
-      }
-      fig.stray += stray ? 1 : 0;
-      if (stray && std::getenv("KOV_ROADS_DEBUG") != nullptr)
-        std::printf("  stray %s (%g %g %g) (%g %g %g)\n", g.hidden ? "hidden" : "visible", a[0], a[1], a[2], b[0],
-                    b[1], b[2]);
-      // Whether something of the solid lies between the segment and the
-      // viewer, at its middle and near its ends brought back onto the
-      // exact boundary: the depth the ray towards the viewer reaches inside
-      // the solid. A segment where a ray grazes the boundary, no deeper
-      // than the chords reach, or whose points disagree (it runs across a
-      // change of visibility) is not judged.
-      const double graze = x.radius > 0 ? near : 1e-6 * size;
-      int behind = 0, clear = 0;
-      for (double s : {0.1, 0.5, 0.9}) {
-        Vec p = add(a, mul(s, sub(b, a)));
-        for (int k = 0; k < 8; ++k) {
-          const Vec n = x.gradient(p);
-          p = sub(p, mul(x.f(p) / std::max(dot(n, n), 1e-12), n));
-        }
-        double depth = 0;
-        for (double t = 1e-6 * size; t < 20 * size; t += std::min(0.25 * sag, t))
-          depth = std::max(depth, -x.f(add(p, mul(t, view))));
-        behind += depth > graze ? 1 : 0;
-        clear += depth <= 1e-9 * size ? 1 : 0;
-      }
-      if (behind != 3 && clear != 3) {
-        ++fig.grazing;
-        continue;
-      }
-      fig.wrong_side += (behind == 3) != g.hidden ? 1 : 0;
-      if ((behind == 3) != g.hidden && std::getenv("KOV_ROADS_DEBUG") != nullptr)
-        std::printf("  wrong side %s (%g %g %g) (%g %g %g)\n", g.hidden ? "hidden" : "visible", a[0], a[1], a[2],
-                    b[0], b[1], b[2]);
-    }
-    EXPECT_EQ(fig.stray, 0);
-    EXPECT_EQ(fig.wrong_side, 0);
-  }
+  draw_and_check(solid, x, fig);
+  if (::testing::Test::HasFatalFailure()) return;
 
   // A mesh structure for each face.
   {
@@ -250,6 +261,12 @@ void run_chain(kov::fx::Model& m, int32_t solid, const Exact& x, const char* nam
 Figures check_chain(kov::fx::Model& m, int32_t solid, const Exact& x, const char* name) {
   Figures fig;
   run_chain(m, solid, x, name, fig);
+  return fig;
+}
+
+Figures check_hidden_lines(int32_t element, const Exact& x) {
+  Figures fig;
+  draw_and_check(element, x, fig);
   return fig;
 }
 

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "hlr_host.h"
 #include "kovcdbentity.h"
 #include "kovfixtures.h"
 #include "kovgeometry.h"
@@ -257,6 +258,8 @@ struct Figures {
   double area = 0, mesh_volume = 0, worst_off = 0, worst_chord = 0, volume_error = 0, centre_error = 0;
   double inertia_error = -1;  // -1: no closed form
   int visible = 0, hidden = 0, stray = 0, wrong_side = 0, grazing = 0;
+  // The segments of the drawing, in view coordinates.
+  std::vector<kov::test::Segment> segments;
 };
 
 // The faces of a solid in boundary form, through its face block.
@@ -281,5 +284,11 @@ inline bool nothing_scripted() {
 // figure against `x`; `name` labels the report that KOV_ROADS_REPORT asks
 // for. Checks only: the caller ends with the model's integrity check.
 Figures check_chain(kov::fx::Model& m, int32_t solid, const Exact& x, const char* name);
+
+// The chain's drawing alone: `element` (a model element: a solid, or a
+// block as the generation, the sweeps and the shell make) drawn with its
+// hidden lines along (1, 1, 1), every segment checked against `x` as the
+// chain checks it.
+Figures check_hidden_lines(int32_t element, const Exact& x);
 
 }  // namespace kov::roads

@@ -24,22 +24,14 @@
 #include "kovgeometry.h"
 #include "kovsolidtree.h"
 #include "roads_chain.h"
+#include "roads_generated.h"
 #include "roads_volumes.h"
 #define KOV_TRACEHOOK_READER
 #include "tracehook.h"
 
+namespace kov::roads {
+
 namespace {
-
-using namespace kov::roads;
-
-// A road: the node its solid is generated from, or (`made`) the solid a
-// request other than the generation makes; and the exact solid.
-struct Road {
-  const char* name;
-  std::function<int32_t(kov::fx::Model&)> node;
-  Exact exact;
-  std::function<int32_t(kov::fx::Model&)> made = nullptr;
-};
 
 std::vector<Road> roads() {
   std::vector<Road> out;
@@ -356,6 +348,8 @@ std::vector<Road> roads() {
   return out;
 }
 
+}  // namespace
+
 const Road& road_named(const std::string& name) {
   static const std::vector<Road> all = roads();
   for (const Road& r : all)
@@ -363,6 +357,12 @@ const Road& road_named(const std::string& name) {
   static const Road none{"", nullptr, {}};
   return none;
 }
+
+}  // namespace kov::roads
+
+namespace {
+
+using namespace kov::roads;
 
 class Roads : public ::testing::TestWithParam<const char*> {
  protected:

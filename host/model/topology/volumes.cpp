@@ -350,18 +350,25 @@ int32_t sorskb(const int32_t* el, const int32_t* fcap, int32_t* count, int32_t* 
   const int32_t t = type_of(*el);
   if (t != kSkin && t != kVolume) return kov::fail(status, look_element(*el) ? kRefused : kNoElement, 1, "SORSKB  ");
   const std::vector<int32_t> list = faces_of(*el);
-  std::vector<int32_t> all;
-  for (int32_t f : list)
-    for (int32_t e : sons_with(f, kEdgeLink))
-      if (std::find(all.begin(), all.end(), e) == all.end()) all.push_back(e);
+  // Each edge once, with the item number of the first face that uses it.
+  std::vector<int32_t> all, from;
+  for (std::size_t f = 0; f < list.size(); ++f)
+    for (int32_t e : sons_with(list[f], kEdgeLink))
+      if (std::find(all.begin(), all.end(), e) == all.end()) all.push_back(e), from.push_back(static_cast<int32_t>(f));
   const int32_t nf = static_cast<int32_t>(list.size()), ne = static_cast<int32_t>(all.size());
   if (4 * nf > *fcap || 5 * ne > *ecap) return kov::fail(status, kNoRoom, 2, "SORSKB  ");
+  // The faces are items 1 to nf in the element's order, each with its
+  // visual word; the edges are numbered on after the faces and carry the
+  // visual word of the face they are listed with.
+  std::vector<int32_t> visual(list.size(), 0);
   for (int32_t i = 0; i < nf; ++i) {
-    const int32_t r[4] = {0, id_of(list[i]), 0, 0};
+    lecivi(&list[static_cast<std::size_t>(i)], &visual[static_cast<std::size_t>(i)]);
+    const int32_t r[4] = {i + 1, list[static_cast<std::size_t>(i)], visual[static_cast<std::size_t>(i)], 0};
     std::copy(r, r + 4, faces + 4 * i);
   }
   for (int32_t i = 0; i < ne; ++i) {
-    const int32_t r[5] = {id_of(all[i]), 0, 0, i + 1, 0};
+    const int32_t f = from[static_cast<std::size_t>(i)];
+    const int32_t r[5] = {all[static_cast<std::size_t>(i)], f + 1, visual[static_cast<std::size_t>(f)], nf + i + 1, 0};
     std::copy(r, r + 5, edges + 5 * i);
   }
   *count = nf, *ecount = ne;

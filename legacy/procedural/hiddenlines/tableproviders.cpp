@@ -237,8 +237,12 @@ int32_t skinfr(const char* request, const int32_t* element, int32_t* coords, con
   int32_t type = 0, subtype = 0;
   lectyp(element, &type, &subtype);
   Display attr;
+  // A block's own attributes come first, then those of polyhedral solids:
+  // the host sizes the mesher reals it answers for a type on the element
+  // it was last asked about, which must be the block being drawn, not the
+  // element drawn before it.
   if (type == 254)
-    display(nullptr, {17}, 2, &attr);
+    display(element, {17}, 2, &attr);
   else
     display(element, {type, 17}, 2, &attr);
   std::vector<int32_t> face_recs, edge_recs;
@@ -256,23 +260,22 @@ int32_t skinfr(const char* request, const int32_t* element, int32_t* coords, con
   Kept kept;
   for (int32_t f = 0; f < n; ++f) {
     const int32_t* r = &face_recs[4 * static_cast<std::size_t>(f)];
-    // The face records name their faces by persistent identifier; the
-    // meshing takes element numbers.
-    int32_t face = 0;
-    if (giucnz(&r[1], &face, status) != 0) {
-      *status = 27;
-      return end_failure(tabpol, faces, status, 2, "SKINFR");
-    }
+    // A face tested against the view: its box by its persistent identifier.
     if (position == 0) {
+      int32_t id = 0;
+      if (giurec(&r[1], &id, status) != 0 || *status != 0) {
+        *status = 27;
+        return end_failure(tabpol, faces, status, 2, "SKINFR");
+      }
       int32_t fbox_code = -1;
       float fbox[6] = {}, scratch[8] = {};
       int32_t outside = 0;
-      if (ytvifa(&r[1], &fbox_code, fbox, scratch, status) != 0 || place(fbox, matrix, moved, status) != 0 ||
+      if (ytvifa(&id, &fbox_code, fbox, scratch, status) != 0 || place(fbox, matrix, moved, status) != 0 ||
           vshbev(moved, vbox, &outside, status) != 0)
         return end_failure(tabpol, faces, status, 3, "SKINFR");
       if (outside != 0) continue;
     }
-    kept.add(face, r[2], r[0]);
+    kept.add(r[1], r[2], r[0]);
   }
   if (kept.size() == 0) return 0;
   std::vector<int32_t> attr_b = kept.attrs;
@@ -353,14 +356,7 @@ int32_t itmnfr(const char* request, const int32_t* element, int32_t* coords, con
     for (int32_t f = 0; f < n; ++f) {
       const int32_t* r = &face_recs[4 * static_cast<std::size_t>(f)];
       if ((r[2] & 0x8000) != 0) continue;
-      // Items are named by persistent identifier; the meshing takes
-      // element numbers.
-      int32_t face = 0;
-      if (giucnz(&r[1], &face, status) != 0) {
-        *status = 27;
-        return end_failure(tabpol, faces, status, 2, "ITMNFR");
-      }
-      kept.add(face, r[2], r[0]);
+      kept.add(r[1], r[2], r[0]);
       ++count;
     }
     if (count == 0) continue;

@@ -105,14 +105,16 @@ bool reduce(std::vector<uint16_t>& h, const std::vector<int32_t>& parameters, in
         continue;
       }
       if (m > 2) {
-        if (!operands_fit(f, first_kind, kind)) {
-          *position = i;
-          return false;
-        }
+        // Marked before the kinds are checked: a refused history is left
+        // reduced up to this operation.
         h[static_cast<std::size_t>(operation_at - 1)] = kReduced;
         h[static_cast<std::size_t>(first_at - 1)] = kRemoved;
         h[static_cast<std::size_t>(i - 1)] = kRemoved;
         reduced = true;
+        if (!operands_fit(f, first_kind, kind)) {
+          *position = i;
+          return false;
+        }
       }
       f = 0;
     }
@@ -260,8 +262,13 @@ int32_t block_element(bool temporary, const int32_t* solid, const int32_t* a, co
     block_type = 253;
   else if (type == 18)
     block_type = subtype == 2 ? 253 : 254;
-  else
-    return kov::fail(status, 27, 88, kDefpel);
+  else {
+    // Refused at once: the answer 1 with the status left clear and the
+    // trace carrying the step 88.
+    const int32_t diag = 88;
+    bftier(&diag, kDefpel, 8);
+    return 1;
+  }
   const int32_t yes = kov::kTrue;
   const int32_t flag = temporary || kov::is_true(lsotmp()) ? kov::kTrue : kov::kFalse;
   if (soldfr(solid, &block_type, &yes, &flag, &yes, a, b, block, status) != 0)
@@ -350,6 +357,8 @@ int32_t hisver(const int32_t* element, int16_t* history, int32_t* parameters, in
   for (int32_t k = 0; k < n; ++k) parameters[k] = listed[static_cast<std::size_t>(k)];
   int32_t position = 0;
   if (!reduce(h, listed, &position)) {
+    // The history argument holds the history as far as it was reduced.
+    std::memcpy(history, h.data(), 2u * h.size());
     bftier(&position, "POSITION", 8);
     return kov::fail(status, 186, 186, kHisver);
   }

@@ -154,6 +154,9 @@ int32_t sofier(const char* key, int32_t* type, int32_t* word1, int32_t* word2, i
   const int32_t first = 1, next = 2, key_length = 8;
   for (int32_t i = 0; i < count; ++i) {
     const int32_t t = wanted[i];
+    // Remembered afresh for each type: an identifier remembered from the
+    // last item of the type before would stop the walk of this type at
+    // its first item when the two happen to be alike.
     char remembered[8];
     std::memset(remembered, ' ', sizeof remembered);
     gemjdtf(&first);

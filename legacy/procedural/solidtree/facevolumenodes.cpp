@@ -355,24 +355,25 @@ int32_t sorcom(const int32_t* node_id, const int32_t* brep, const int32_t* code,
   if (type != 6 && !examined_node) return 0;
   int32_t element = node;
   if (examined_node && only_parameter(&node, &element, status, &step) != 0) return fail(*status, step);
-  // The support surface: only a support of type 5 counts.
-  int32_t element_type = type_of(&element);
-  int32_t support = 0;
-  if (element_type == 13) {
+  // The support surface: only a support of type 5 counts. A skin of one
+  // parameter stands for that parameter, which becomes the element
+  // examined; a surface is its own support.
+  const int32_t parameter_type = type_of(&element);
+  if (parameter_type == 13) {
     int32_t sons = 0;
     lecnpa(&element, &sons);
     if (sons == 1) {
       const int32_t first = 1;
       lecpa2(&element, &first, &element);
-      element_type = type_of(&element);
-      int32_t support_type = 0;
-      if (recfon(&element, &support, &support_type) != 0 || support_type != 5) support = 0;
     }
-  } else if (element_type == 6) {
+  }
+  const int32_t element_type = type_of(&element);
+  int32_t support = 0;
+  if (element_type == 5) {
+    support = element;
+  } else if (parameter_type == 13 ? element_type != 13 : element_type == 6) {
     int32_t support_type = 0;
     if (recfon(&element, &support, &support_type) != 0 || support_type != 5) support = 0;
-  } else if (element_type == 5) {
-    support = element;
   }
   if (support != 0 && *brep == 1) {
     int32_t support_id = 0, answer = 0;
@@ -388,7 +389,9 @@ int32_t sorcom(const int32_t* node_id, const int32_t* brep, const int32_t* code,
       return 1;
     }
   }
-  const bool checked_face = type == 6 || ((kind == 12 || kind == 14) && (element_type == 6 || element_type == 13));
+  // The face check goes by the node's own parameter, a face or a skin.
+  const bool checked_face =
+      type == 6 || ((kind == 12 || kind == 14) && (parameter_type == 6 || parameter_type == 13));
   if (checked_face) {
     int32_t id = 0, answer = 0;
     if (giurec(&element, &id, &st) != 0) return fail(27, 9);

@@ -270,13 +270,14 @@ int32_t csgarb(const int32_t* solid, const int32_t* table, const int32_t* n, int
                const int32_t* capacity, int32_t* status) {
   (void)solid;
   *status = 0;
-  if (*n < 1) return kov::fail(status, 186, 186 + 2000, "CSGARB  ");
+  // The trace carries the step alone.
+  if (*n < 1) return kov::fail(status, 186, 2, "CSGARB  ");
   std::vector<int32_t> edges(static_cast<size_t>(6 * *n + 3), 0);
   int32_t count = 0;
-  if (csgar1(table, n, edges.data(), &count, status) != 0) return kov::fail(status, *status, *status + 2000, "CSGARB  ");
+  if (csgar1(table, n, edges.data(), &count, status) != 0) return kov::fail(status, *status, 2, "CSGARB  ");
   const int32_t root = -*n, two = 2, depth = *capacity - *n;
   if (arbdec(edges.data(), &count, &root, &two, &depth, layout, capacity, status) != 0)
-    return kov::fail(status, *status, *status + 3000, "CSGARB  ");
+    return kov::fail(status, *status, 3, "CSGARB  ");
   return 0;
 }
 

@@ -29,7 +29,7 @@ namespace {
 using namespace kov::st;
 
 constexpr int32_t kPrism = 4, kCylinder = 7, kSweep = 24, kPlane = 4, kSurface = 5, kFace = 6, kSkin = 13;
-constexpr int32_t kNotServed = 3999, kZero = 0;
+constexpr int32_t kZero = 0;
 // At most this many intersections of one limiting element are looked at.
 constexpr int32_t kMaxCuts = 10;
 
@@ -317,13 +317,23 @@ int32_t sovoun(const int32_t* mode, const int32_t* limit, int32_t* status) {
         } else if (etype == kSurface) {
           int32_t address = 0, words = 0;
           if (adres1(&element, &kPlacementRecord, &address, &words) != 0) return failed(202, 14);
-          // The host moves no surface record: a surface limit under a
-          // placement of the limit node is refused.
-          if (!identity) return failed(kNotServed, 41);
+          // The surface moved by T is cut as the surface itself cut with
+          // the line moved back by T's inverse: the same line parameters,
+          // and the surface's own record read as it is.
+          double cut_line[6];
+          std::memcpy(cut_line, line, sizeof cut_line);
+          if (!identity) {
+            double back[12];
+            int32_t singular = 0;
+            inmat3(t, back, &singular);
+            if (singular != 0) return failed(186, 41);
+            fmat61(&line[0], &line[1], &line[2], back, &cut_line[0], &cut_line[1], &cut_line[2]);
+            fmat6(&line[3], &line[4], &line[5], back, &cut_line[3], &cut_line[4], &cut_line[5]);
+          }
           double along[kMaxCuts];
           int32_t cuts = 0;
           const int32_t capacity = kMaxCuts;
-          if (xlnsur(&element, line, &capacity, along, &cuts, &st) != 0) return failed(st, 14);
+          if (xlnsur(&element, cut_line, &capacity, along, &cuts, &st) != 0) return failed(st, 14);
           take(along, cuts);
         } else if (etype == kFace || etype == kSkin) {
           int32_t cut = element, moved_copy = 0;
@@ -366,9 +376,14 @@ int32_t sovoun(const int32_t* mode, const int32_t* limit, int32_t* status) {
           const int32_t index = stack_entry(prefs, 2);
           if (n == 1) {
             if (prism) {
-              double e[4], g[9];
-              std::memcpy(g, f2, sizeof g);
+              // f: E2 at P, E2 as read unless the primitive is placed; then
+              // E2 is recomputed from F2 mapped by T2. F2 is mapped as a
+              // copy: mapping it in place would map it again at every
+              // later intersection and leave its axes placed for the
+              // write-back, which only maps the ends back.
               if (placed2 != 0) {
+                double g[9];
+                std::memcpy(g, f2, sizeof g);
                 double o[3] = {g[0], g[3], g[6]}, u[3] = {g[1], g[4], g[7]}, w[3] = {g[2], g[5], g[8]};
                 fmat6(&o[0], &o[1], &o[2], t2, &o[0], &o[1], &o[2]);
                 fmat61(&u[0], &u[1], &u[2], t2, &u[0], &u[1], &u[2]);
@@ -376,10 +391,14 @@ int32_t sovoun(const int32_t* mode, const int32_t* limit, int32_t* status) {
                 devor(u, &three);
                 devor(w, &three);
                 for (int c = 0; c < 3; ++c) g[3 * c] = o[c], g[3 * c + 1] = u[c], g[3 * c + 2] = w[c];
+                eqcarp(g, &e2[0], &e2[1], &e2[2], &e2[3]);
               }
-              eqcarp(g, &e[0], &e[1], &e[2], &e[3]);
               double f = 0;
-              ynphoh(&three, e, &e[3], p, &f, &st);
+              if (ynphoh(&three, e2, &e2[3], p, &f, &st) != 0 || st != 0) {
+                finpil(&ppath);
+                finpil(&prefs);
+                return failed(st != 0 ? st : 186, 37);
+              }
               if (index != i || std::fabs(f) <= tolerance_word(2)) {
                 std::memcpy(b, a, sizeof b);
                 double swap[9];

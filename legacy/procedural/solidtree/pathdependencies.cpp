@@ -353,8 +353,11 @@ int32_t sovou2(const int32_t* identifier, int32_t* point, int32_t* status) {
   if (giucnz(identifier, &element, &st) == 1) return fail(27, 2);
   int32_t p = 0;
   lecnpa(&element, &p);
+  // The reference starts from the first characteristic point of the first
+  // parameter: an element without a parameter, or a first parameter
+  // without a point, gives none.
+  if (p < 1) return fail(27, 3);
   double reference[3] = {0, 0, 0};
-  bool started = false;
   for (int32_t q = 1; q <= p; ++q) {
     const bool first_parameter = q == 1;
     int32_t son = 0, son_id = 0, n = 0;
@@ -363,20 +366,22 @@ int32_t sovou2(const int32_t* identifier, int32_t* point, int32_t* status) {
     const int32_t zero = 0;
     if (gsoiet(&number, &son_id, &zero, &n, &stack, &st) != 0 || st != 0)
       return fail(st != 0 ? st : 27, first_parameter ? 4 : 14);
+    if (first_parameter && n < 1) return fail(344, 5);
     for (int32_t k = 1; k <= n; ++k) {
+      // The steps of the first point, of the first parameter's further
+      // points, and of the points of the further parameters.
+      const int32_t base = first_parameter ? (k == 1 ? 5 : 9) : 15;
       int32_t pid = 0, pe = 0, s = 0;
-      if (gusrea(&stack, &k, &pid, &s) != 0) return fail(344, first_parameter ? 5 : 15);
-      if (giucnz(&pid, &pe, &s) == 1) return fail(27, first_parameter ? 6 : 16);
+      if (gusrea(&stack, &k, &pid, &s) != 0) return fail(344, base);
+      if (giucnz(&pid, &pe, &s) == 1) return fail(27, base + 1);
       int32_t address = 0, words = 0;
-      if (adres1(&pe, &kPlacementRecord, &address, &words) != 0 || words < 3)
-        return fail(27, first_parameter ? 7 : 17);
+      if (adres1(&pe, &kPlacementRecord, &address, &words) != 0 || words < 3) return fail(27, base + 2);
       const double* xyz = record_at(address);
       // The lowest point: one lower in z, x and y at once.
-      if (!started || (xyz[2] <= reference[2] && xyz[0] <= reference[0] && xyz[1] <= reference[1])) {
+      if ((first_parameter && k == 1) ||
+          (xyz[2] <= reference[2] && xyz[0] <= reference[0] && xyz[1] <= reference[1]))
         std::memcpy(reference, xyz, sizeof reference);
-        started = true;
-      }
-      if (mbueff(&pe, &s) != 0) return fail(s, first_parameter ? 8 : 18);
+      if (mbueff(&pe, &s) != 0) return fail(s, base + 3);
     }
     gusend(&stack, &st);
     stack = 0;

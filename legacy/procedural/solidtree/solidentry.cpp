@@ -123,6 +123,9 @@ int32_t gcwsvo(const int32_t* context, const int32_t* element_id, const int32_t*
     int32_t word = kov::gm::get(kov::gm::kErrorWord);
     if (node != 0) mbueff(&node, &st);
     if (copy != 0 && copy != node) mbueff(&copy, &st);
+    // Put back only when this call saved it: a call refused before the
+    // topology was set up would otherwise put back a setting saved by an
+    // earlier call.
     if (settings_made) {
       const int32_t three = 3, one = 1;
       toprsx(&three, &one, &saved_setting, &st);

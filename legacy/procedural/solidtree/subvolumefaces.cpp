@@ -51,12 +51,14 @@ bool each_entry(const double* record, int32_t words, Visit visit) {
   return true;
 }
 
-// Room for `more` entries in a caller's table (descriptor: handle, index,
-// capacity, count, kind), grown by more + 10; the index stays one below
-// the first element.
-int32_t room(void* base, int32_t* d, int32_t more) {
-  if (d[kDescHandle] != 0 && d[kDescCount] + more <= d[kDescCapacity]) return 0;
-  int32_t capacity = d[kDescCapacity] + more + 10;
+// Room for `need` more entries in a caller's table (descriptor: handle,
+// index, capacity, count, kind): a table without allocation or without
+// that room grows by growth + 10 (at least to the room asked); the index
+// stays one below the first element.
+int32_t room(void* base, int32_t* d, int32_t need, int32_t growth) {
+  if (d[kDescHandle] != 0 && d[kDescCount] + need <= d[kDescCapacity]) return 0;
+  int32_t capacity = d[kDescCapacity] + (growth > 0 ? growth : 0) + 10;
+  if (capacity < d[kDescCount] + need) capacity = d[kDescCount] + need;
   int32_t index = d[kDescIndex] + 1;
   const int32_t kind = d[kDescKind] == 0 ? 2 : d[kDescKind];
   if (altes(base, &kind, &capacity, &index, &d[kDescHandle]) != 0) return 1;
@@ -95,13 +97,13 @@ int32_t collect(const int32_t* solid, int32_t selector, int32_t join, void* ob, 
       if (join == 0) {
         if (e.selector != selector) return false;
         if (mode == 1) {
-          if (room(ob, ordinals, faces) != 0) return code = 36, step = 2, true;
-          if (room(vb, values, growth) != 0) return code = 36, step = 3, true;
+          if (room(ob, ordinals, 1, faces) != 0) return code = 36, step = 2, true;
+          if (room(vb, values, 1, growth) != 0) return code = 36, step = 3, true;
           append(ob, ordinals, ordinal);
           append(vb, values, e.join);
           return false;
         }
-        if (room(vb, values, e.parameters) != 0 || room(pb, params, e.parameters) != 0)
+        if (room(vb, values, e.parameters, growth) != 0 || room(pb, params, e.parameters, growth) != 0)
           return code = 36, step = 3, true;
         for (int32_t g = 1; g <= e.parameters; ++g) {
           int32_t index = kov::load<int32_t>(record, 8u * static_cast<unsigned>(e.word + 1) + 4u * (g - 1u));
@@ -113,7 +115,7 @@ int32_t collect(const int32_t* solid, int32_t selector, int32_t join, void* ob, 
         return false;
       }
       if (e.join != join || (selector != 0 && e.selector != selector)) return false;
-      if (room(ob, ordinals, faces) != 0) return code = 36, step = 4, true;
+      if (room(ob, ordinals, 1, faces) != 0) return code = 36, step = 4, true;
       append(ob, ordinals, ordinal);
       return false;
     });
@@ -157,7 +159,7 @@ int32_t socssw(const int32_t* solid, const int32_t* selector, const int32_t* joi
     const bool whole = each_entry(record, words, [&](const FaceEntry& e) {
       ++ordinal;
       if ((e.flags & kPassOver) != 0 || e.join != *join + 2 || e.selector != *selector) return false;
-      if (room(ob, ordinals, faces) != 0) return refused = true;
+      if (room(ob, ordinals, 1, faces) != 0) return refused = true;
       append(ob, ordinals, ordinal);
       return false;
     });
@@ -170,6 +172,11 @@ int32_t sotysu(int32_t* element, int32_t* code, int32_t* status) {
   *status = 0;
   *code = 21;
   const char* name = "SOTYSU ;";
+  // The answer is 0 on every path: the status tells a refusal.
+  auto refuse = [&](int32_t c, int32_t step) {
+    trace(status, c, step, name);
+    return 0;
+  };
   int32_t type = 0, subtype = 0;
   lectyp(element, &type, &subtype);
   if (type == 4) {
@@ -177,7 +184,7 @@ int32_t sotysu(int32_t* element, int32_t* code, int32_t* status) {
     if (subtype != 24) return 0;
     // A plane of subtype 24 is made an ordinary plane from its record.
     int32_t address = 0, words = 0;
-    if (adres1(element, &kPlacementRecord, &address, &words) == 1 || words < 9) return trace(status, 202, 1, name);
+    if (adrpln(element, &words, &address) != 1) return refuse(202, 1);
     double record[9];
     std::memcpy(record, record_at(address), sizeof record);
     double point[3] = {record[0], record[3], record[6]};
@@ -186,12 +193,12 @@ int32_t sotysu(int32_t* element, int32_t* code, int32_t* status) {
     const int32_t failed = kov::is_true(lsotmp())
                                ? dftpl(&zero, &minus, &zero, record, point, &plane, &st)
                                : defpl(&minus, &zero, record, &plane, &st);
-    if (failed != 0) return trace(status, st, 1, name);
+    if (failed != 0) return refuse(st, 1);
     mbueff(element, &st);
     *element = plane;
     return 0;
   }
-  if (type != 5) return trace(status, 27, 4, name);
+  if (type != 5) return refuse(27, 4);
   const int32_t kind = 51;
   int32_t address = 0, words = 0;
   if (adres1(element, &kind, &address, &words) == 1 || words < 1) return 0;

@@ -147,10 +147,9 @@ bool face_visuals(int32_t type, int32_t el, std::vector<std::array<int32_t, 2>>*
       if (sorskb(&owner, &fcap, &count, faces.data(), &ecap, &ecount, edges.data(), st) == 0) break;
       if (*st != 36 || pass == 6) return false;
     }
-    for (int32_t k = 0; k < count && 4 * k + 1 < static_cast<int32_t>(faces.size()); ++k) {
-      int32_t face_el = 0, st2 = 0;
-      if (giucnz(&faces[static_cast<size_t>(4 * k + 1)], &face_el, &st2) == 0) add(face_el);
-    }
+    // A face record: item number, face element, visual word, 0.
+    for (int32_t k = 0; k < count && 4 * k + 2 < static_cast<int32_t>(faces.size()); ++k)
+      table->push_back({faces[static_cast<size_t>(4 * k + 1)], faces[static_cast<size_t>(4 * k + 2)]});
     return true;
   };
   if (type == 253 || type == 254 || type == 7 || type == 13) {

@@ -172,9 +172,11 @@ KOV_TOPO_API int32_t sofral(const int32_t* element, const int32_t* k, int32_t* f
 KOV_TOPO_API int32_t sorbon(const int32_t* volume, const int32_t* k, const int32_t* capacity, int32_t* count,
                             int32_t* records, int32_t* status);
 // Faces and edges of a skin or a volume: count := faces; faces := four
-// words a face (flag 0, identifier, attribute 0, 0); edges := five words an
-// edge (identifier, 0, attribute 0, label, 0), ecount := edges. Tables of
-// `fcap` and `ecap` integers.
+// words a face (its item number k = 1 .. count, the face element, its
+// visual word, 0); edges := five words an edge, each edge once (the edge
+// element, the item number of the first face that uses it, that face's
+// visual word, its own item number count + 1, count + 2, ..., 0), ecount
+// := edges. Tables of `fcap` and `ecap` integers (status 36 when short).
 KOV_TOPO_API int32_t sorskb(const int32_t* element, const int32_t* fcap, int32_t* count, int32_t* faces,
                             const int32_t* ecap, int32_t* ecount, int32_t* edges, int32_t* status);
 

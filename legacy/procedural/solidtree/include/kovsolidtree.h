@@ -352,13 +352,15 @@ KOV_API int32_t dftpsu(const int32_t* flag_a, const int32_t* flag_b, const int32
                        int32_t* status);
 // The block element (254, or 253 for a surface or a type-18 element of
 // subtype 2) of a polyhedral solid or surface (0: a solid); dftpel always
-// temporary, defpel under the temporary-result flag. 27 for another type.
+// temporary, defpel under the temporary-result flag. Another type answers
+// 1 at once with the status left 0.
 KOV_API int32_t defpel(const int32_t* solid, const int32_t* a, const int32_t* b, int32_t* block, int32_t* status);
 KOV_API int32_t dftpel(const int32_t* solid, const int32_t* a, const int32_t* b, int32_t* block, int32_t* status);
 // Checks the stored history of a polyhedral solid or surface against its
 // parameters (operand kinds by operation); history := the stored values
 // (room for their count), parameters := its parameters (room for all its
-// sons). 27 no polyhedral element, 186 a history that does not reduce.
+// sons). 27 no polyhedral element, 186 a history that does not reduce
+// (history then holds it reduced as far as the refused operation).
 KOV_API int32_t hisver(const int32_t* element, int16_t* history, int32_t* parameters, int32_t* status);
 // 186 unless every parameter is a solid node of a known kind (n >= 0).
 KOV_API int32_t vrfpar(const int32_t* parameters, const int32_t* n, int32_t* status);
@@ -994,8 +996,8 @@ KOV_API int32_t socssw(const int32_t* solid, const int32_t* selector, const int3
                        void* ordinal_base, int32_t* status);
 // Face kind code of a support: 10 a plane (one of subtype 24 is made an
 // ordinary plane: element := it), for a surface 1 to 5 by the first code
-// of its kind-51 record (5, 7, 9, 11, 6), else 21. Result 0; 27 another
-// type.
+// of its kind-51 record (5, 7, 9, 11, 6), else 21. Result 0 always; the
+// status tells: 27 another type, 202 a subtype-24 plane without frame.
 KOV_API int32_t sotysu(int32_t* element, int32_t* code, int32_t* status);
 
 // ---- Face evaluation along a history path
@@ -1099,14 +1101,16 @@ KOV_API int32_t solpt1(const int32_t* solid, const int32_t* identifiers, const i
                        const int32_t* selector, void* record_base, int32_t* records, const int32_t* mode,
                        int32_t* status);
 // point := the identifier of a new point at the lowest characteristic
-// point of an element's parameters. 1 on failure.
+// point of an element's parameters, starting from the first point of the
+// first parameter. 1 on failure (344 when the first parameter has none).
 KOV_API int32_t sovou2(const int32_t* identifier, int32_t* point, int32_t* status);
 // Limits of the prism or cylinder of a limit node recomputed from the
 // intersections of its axis with the limiting elements of the node's items
-// (planes, and point paths naming plane faces) and written back into its
-// description record; a sweep's point paths only re-pointed. Mode 3
-// evaluates point paths in the remembered solid. 1 on failure (186 nothing
-// met, 3999 a curved limiting element).
+// (planes and surfaces moved by the limit node's placement; faces and
+// skins moved by it when the primitive is placed; the supports of point
+// paths as they evaluate) and written back into its description record; a sweep's point paths only re-pointed. Mode 3 evaluates point
+// paths in the remembered solid. 1 on failure (186 nothing met, 3999 a
+// surface of a form the host does not cut).
 KOV_API int32_t sovoun(const int32_t* mode, const int32_t* limit, int32_t* status);
 // Items 1 to count - 1 of a sweep's limit node: a primary point path that
 // names the face of another index is re-pointed. 1 on failure.
