@@ -5,6 +5,7 @@
 // and the box of a surface.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -255,6 +256,32 @@ TEST_F(Computed, TheFacesAroundAChainComeWithTheirSide) {
   ASSERT_EQ(ytfecv(&volume, &n, members.data(), signs.data(), faces, codes, &status), 0);
   std::memcpy(c.data(), reinterpret_cast<int32_t*>(data) + (codes[1] - 1), 12);
   EXPECT_EQ(c, (std::vector<int32_t>{2, 1, 1}));
+  detes(&faces[0]);
+  detes(&codes[0]);
+  // A list of faces given: kept in its places, a face not around the chain
+  // with code 0, and the faces around it that the list lacks appended.
+  int32_t away = 0;
+  for (int32_t face : cube_.faces)
+    if (std::find(f.begin(), f.end(), m.id(face)) == f.end()) away = m.id(face);
+  ASSERT_NE(away, 0);
+  const int32_t four_bytes = 2;
+  int32_t room = 2, index = 0;
+  ASSERT_EQ(altes(data, &four_bytes, &room, &index, &faces[0]), 0);
+  reinterpret_cast<int32_t*>(data)[index - 1] = away;
+  reinterpret_cast<int32_t*>(data)[index] = f[1];
+  faces[1] = index;
+  faces[2] = room;
+  faces[3] = 2;
+  faces[4] = four_bytes;
+  ASSERT_EQ(ytfecv(&volume, &n, members.data(), signs.data(), faces, codes, &status), 0);
+  EXPECT_EQ(status, 0);
+  ASSERT_EQ(faces[3], 4);
+  ASSERT_EQ(codes[3], 4);
+  std::vector<int32_t> g(4), gc(4);
+  std::memcpy(g.data(), reinterpret_cast<int32_t*>(data) + (faces[1] - 1), 16);
+  std::memcpy(gc.data(), reinterpret_cast<int32_t*>(data) + (codes[1] - 1), 16);
+  EXPECT_EQ(g, (std::vector<int32_t>{away, f[1], f[0], f[2]}));
+  EXPECT_EQ(gc, (std::vector<int32_t>{0, 1, 2, 1}));
   detes(&faces[0]);
   detes(&codes[0]);
   const int32_t nothing = 987654;

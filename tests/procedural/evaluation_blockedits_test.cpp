@@ -219,7 +219,9 @@ TEST_F(BlockDifference, FacesNotHeldMakeTheNewSubVolume) {
   lectp1(&sv, &n, kept.data());
   EXPECT_EQ(kept, (std::vector<int32_t>{f[0], f[5]}));
   // Header words kept, two entries of one renumbered face each: the join
-  // lowered by the selector's offset, bit 15 on the other selector's entry.
+  // lowered by the selector's offset (the table's values are those of
+  // selectors 2, 3, ...; selector 1 has none), bit 15 on the other
+  // selector's entry.
   ASSERT_EQ(words_of(sv, 2), 11);
   const double* r = model.record(sv, 2);
   EXPECT_EQ(kov::load<int16_t>(r, 0), 9);
@@ -229,7 +231,7 @@ TEST_F(BlockDifference, FacesNotHeldMakeTheNewSubVolume) {
   for (int k = 0; k < 3; ++k) EXPECT_LE(box[2 * k], box[2 * k + 1]);
   struct Copy {
     int32_t word, flags, selector, join, index;
-  } copies[] = {{6, 0x10, 1, 2, 1}, {9, 0x8010, 3, 8, 2}};
+  } copies[] = {{6, 0x10, 1, 4, 1}, {9, 0x8010, 3, 4, 2}};
   for (const Copy& c : copies) {
     const double* e = r + (c.word - 1);
     EXPECT_EQ(kov::load<int16_t>(e, 0), 3);

@@ -10,6 +10,7 @@
 #include "kov/lxsyscomd.h"
 #include "kovevaluation.h"
 #include "kovlxgutil.h"
+#include "kovmaths_tables.h"
 #include "kovsolidtree.h"
 #include "evaluation_cube.h"
 #include "solidtree_paths_support.h"
@@ -251,6 +252,40 @@ TEST_F(Branches, ApplicationOfSidesFoundAgain) {
           reinterpret_cast<unsigned char*>(data) + 4 * (static_cast<std::ptrdiff_t>(r[1]) + k - 2), 0));
     EXPECT_EQ(elements, (V{c1, c2}));
     EXPECT_EQ(pairs_of(q), (Pairs{{1, 3}, {1, 3}}));
+    for (int32_t* d : {scratch, r, q, d1, d2, d3})
+      if (d[0] != 0) detes(&d[0]);
+    // The second form, without pairs recorded on the path to select by,
+    // answers the same.
+    code = found = status = -1;
+    for (int32_t* d : {scratch, r, q, d1, d2, d3}) d[0] = d[2] = d[3] = 0;
+    ASSERT_EQ(soarcu2(&option, &zero, &path, level, data, scratch, data, r, data, q, data, items.d, &code, &found,
+                      data, d1, data, d2, data, d3, &status),
+              0)
+        << status;
+    EXPECT_EQ(code, 2);
+    EXPECT_EQ(found, 2);
+    EXPECT_EQ(r[3], 2);
+    EXPECT_EQ(pairs_of(q), (Pairs{{1, 3}, {1, 3}}));
+    for (int32_t* d : {scratch, r, q, d1, d2, d3})
+      if (d[0] != 0) detes(&d[0]);
+  }
+  // A result table that already holds an element (face 2): the faces on
+  // the sides of every element of the table are given, its own first.
+  {
+    const int32_t option = 1, zero = 0;
+    int32_t level[2] = {0, 1}, scratch[5] = {0, 0, 0, 0, 3}, r[5] = {0, 1, 0, 0, 2}, q[5] = {0, 1, 0, 0, 3};
+    int32_t d1[5] = {0, 0, 0, 0, 2}, d2[5] = {0, 0, 0, 0, 2}, d3[5] = {0, 0, 0, 0, 2};
+    int32_t code = -1, found = -1, status = -1, room = 1, spare = 0;
+    ASSERT_EQ(soral2(data, r, &room, &spare, &status), 0);
+    kov::store<int32_t>(reinterpret_cast<unsigned char*>(data) + 4 * (static_cast<std::ptrdiff_t>(r[1]) - 1), 0,
+                        faces[1]);
+    r[3] = 1;
+    ASSERT_EQ(soarcu(&option, &zero, &path, level, data, scratch, data, r, data, q, data, items.d, &code, &found, data,
+                     d1, data, d2, data, d3, &status),
+              0)
+        << status;
+    EXPECT_EQ(r[3], 3);
+    EXPECT_EQ(pairs_of(q), (Pairs{{2, 0}, {1, 3}, {1, 3}}));
     for (int32_t* d : {scratch, r, q, d1, d2, d3})
       if (d[0] != 0) detes(&d[0]);
   }

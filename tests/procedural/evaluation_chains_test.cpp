@@ -5,6 +5,8 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "kov/gmacer.h"
@@ -276,6 +278,14 @@ TEST_F(Chains, ItemKindsAndTheFaceEntriesOfTheCube) {
   EXPECT_NE(status, 0);
   EXPECT_EQ(soityp(&p, &gone, &kind, &element, &status), 0);
   EXPECT_EQ(status, 27);
+  // Only a polyhedral solid (type 17) numbers items: type 27 is refused
+  // before its faces are counted.
+  const int32_t other = model.id(model.element(27));
+  traces().clear();
+  EXPECT_EQ(soityp(&other, &gone, &kind, &element, &status), 0);
+  EXPECT_EQ(status, 27);
+  EXPECT_EQ(kind, 0);
+  EXPECT_TRUE(traced(2027, "SOITYP")) << kov::test::trace_dump();
 
   // Selectors and join numbers: one run reads the block once.
   const int32_t positions[] = {1, 1, 1}, entries[] = {2, 6, 1}, three = 3;
@@ -296,9 +306,13 @@ TEST_F(Chains, ItemKindsAndTheFaceEntriesOfTheCube) {
   EXPECT_EQ(sofrel(first, &one, &seventh, &s, &j, &status), 1);
   EXPECT_EQ(status, 27);
   // An entry or a position beyond the solid's.
+  // The run of one sub-volume is read by the record reader, whose refusal
+  // is passed on.
   const int32_t beyond[] = {7}, second[] = {2};
+  traces().clear();
   EXPECT_EQ(sofrij(&solid, &one, positions, beyond, selectors, joins, &status), 0);
   EXPECT_EQ(status, 27);
+  EXPECT_EQ(traces(), (std::vector<std::pair<int32_t, std::string>>{{1027, "SOFREL"}, {4027, "SOFRIJ"}}));
   EXPECT_EQ(sofrij(&solid, &one, second, entries, selectors, joins, &status), 0);
   EXPECT_EQ(status, 27);
 }

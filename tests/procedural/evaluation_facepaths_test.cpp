@@ -3,6 +3,8 @@
 // faces, three of them touching along edges and one alone.
 #include <array>
 #include <cstddef>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "kov/lxsyscomd.h"
@@ -153,6 +155,21 @@ TEST_F(FacePaths, RecordsGiveBackWhatTheyTookWhenThePathFails) {
             0);
   EXPECT_EQ(status, code);
   EXPECT_EQ(d1[0] + d2[0] + pair[0] + pair[2], 0);
+  // A pair whose paths are served, and a face appended on the first side
+  // (face 2) whose entry's path is not: the record's refusal, then the
+  // routine's at the record step.
+  const int32_t served[2] = {1, 1}, lone[2] = {1, 3};
+  kov::topo::script("ytfecv", {0, 0, {1, model.id(faces[1]), 1}, {}});
+  kov::test::traces().clear();
+  ASSERT_EQ(soijcr(&solid, &one, &none, nullptr, orientation, lone, served, joins, pair, data, d1, data, d2,
+                   &status),
+            0);
+  EXPECT_EQ(status, code);
+  const std::vector<std::pair<int32_t, std::string>>& t = kov::test::traces();
+  ASSERT_GE(t.size(), 2u) << kov::test::trace_dump();
+  EXPECT_EQ(t[t.size() - 2], (std::pair<int32_t, std::string>{1000 + code, "SOIJWA;"})) << kov::test::trace_dump();
+  EXPECT_EQ(t.back(), (std::pair<int32_t, std::string>{17000 + code, "SOIJCR ;"}));
+  EXPECT_EQ(d1[0] + d2[0] + pair[0] + pair[2], 0);
   kov::topo::clear_script();
 }
 
@@ -215,7 +232,41 @@ TEST_F(FacePaths, RecordsOfTheEntriesNextToAFaceEntry) {
   for (int32_t* d : {d1, d2}) free_table(d);
   finpil(&pair[0]);
   finpil(&pair[2]);
+  // The topology library extends the faces of the two entries: face 1,
+  // which it also finds around the chain, is one of them and is not
+  // sought again; faces 2 and 3 are appended.
+  kov::topo::script("ytfecv", {0, 0, {3, model.id(faces[0]), model.id(faces[1]), model.id(faces[2]), 1, 2, 1}, {}});
+  ASSERT_EQ(soijcr(&solid, &one, &one, chain, orientation, entries, selectors, joins, pair, data, d1, data, d2,
+                   &status),
+            0);
+  ASSERT_EQ(status, 0);
+  check(d1, {{2, 0}});
+  check(d2, {{2, 0}});
+  for (int32_t* d : {d1, d2}) free_table(d);
+  finpil(&pair[0]);
+  finpil(&pair[2]);
   kov::topo::clear_script();
+}
+
+// The face entry of a neighbour refused: the neighbours of the entry's
+// faces (faces 2 and 3, the first two asked) and those of the other
+// entries' faces (face 1, the third) report their own steps.
+TEST_F(FacePaths, EntryOfANeighbourRefused) {
+  const int32_t one = 1, others[1] = {2};
+  struct Case {
+    int32_t served, step;
+  } cases[] = {{0, 17}, {2, 20}};
+  for (const Case& c : cases) {
+    for (int32_t k = 0; k < c.served; ++k) kov::topo::script("sofaje", {0, 0, {2, 0, 2}, {}});
+    kov::topo::script("sofaje", {1, 27, {}, {}});
+    kov::test::traces().clear();
+    int32_t d1[5], d2[5], d3[5], status = 0;
+    ASSERT_EQ(soijnv(&solid, &one, &one, &one, others, data, d3, data, d1, data, d2, &status), 0);
+    EXPECT_EQ(status, 27) << c.step;
+    EXPECT_TRUE(kov::test::traced(27 + 1000 * c.step, "SOIJNV ;")) << kov::test::trace_dump();
+    EXPECT_EQ(d1[0] + d2[0] + d3[0], 0);
+    kov::topo::clear_script();
+  }
 }
 
 TEST_F(FacePaths, StacksOfAPairOfEntriesWithNeighbours) {

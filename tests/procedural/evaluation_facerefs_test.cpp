@@ -2,10 +2,14 @@
 // numbering, the face-number and count records, and the numbering of
 // operation nodes by their families.
 #include <array>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "kovevaluation.h"
 #include "solidtree_paths_support.h"
+#define KOV_TRACEHOOK_READER
+#include "tracehook.h"
 
 namespace {
 
@@ -178,6 +182,24 @@ TEST_F(FaceRefs, NumberingOfAnyNode) {
     if (c.status == 0) {
       EXPECT_EQ(join, c.join) << c.node << " " << c.reference << " " << c.index;
     }
+  }
+  // The kinds numbered by rule go through the rule routine, which reports
+  // its own refusal (its status) before the node's 186 at the step of the
+  // kind.
+  struct Refused {
+    int32_t node, reference, index, rule_status, step;
+  } refused[] = {
+      {counted, 21, 7, 3, 3}, {fill, 15, 1, 2, 4}, {cube, 10, 13, 3, 4},
+      {volume, 21, 1, 1, 4},
+  };
+  for (const Refused& r : refused) {
+    kov::test::traces().clear();
+    int32_t join = 0, status = 0;
+    soljrf(&r.node, &r.reference, &r.index, &join, &status);
+    std::vector<std::pair<int32_t, std::string>> expected;
+    expected.emplace_back(r.rule_status, "PB SOLJRL;");
+    expected.emplace_back(186 + 1000 * r.step, "SOLJRF ;");
+    EXPECT_EQ(kov::test::traces(), expected) << r.node << " " << r.reference << " " << r.index;
   }
 }
 

@@ -4,6 +4,8 @@
 // elements and item numbers.
 #include <array>
 #include <cstddef>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "kov/gmacer.h"
@@ -95,9 +97,9 @@ TEST_F(History, ItemTableOfAGeneratedCube) {
   EXPECT_EQ(position, 1);
   EXPECT_EQ(entry, 6);
   EXPECT_EQ(sub, block);
-  EXPECT_EQ(sorlsv(&solid, &past, &position, &entry, &sub, &status), 1);
+  EXPECT_EQ(sorlsv(&solid, &past, &position, &entry, &sub, &status), 0);
   EXPECT_EQ(status, 27);
-  EXPECT_EQ(sorlsv(&solid, &none, &position, &entry, &sub, &status), 1);
+  EXPECT_EQ(sorlsv(&solid, &none, &position, &entry, &sub, &status), 0);
   EXPECT_EQ(status, 256);
   // The face list of entry 3 is its face; an entry past the record adds
   // nothing; the entries already in the table stay.
@@ -110,6 +112,54 @@ TEST_F(History, ItemTableOfAGeneratedCube) {
   EXPECT_EQ(element4(list, 1), model.id(face(3)));
   EXPECT_EQ(element4(list, 2), model.id(face(6)));
   detes(&list[0]);
+}
+
+// The readers of face ordinals, face lists and description records answer 0
+// also when they fail: only their status tells it.
+TEST_F(History, ReadersAnswerZeroAndTellAFailureByTheirStatus) {
+  const int32_t solid = generated_cube(), path = point_path({}, {-249, 0});
+  int32_t position = 0, entry = 0, sub = 0, flag = 0, values[10] = {0};
+  int32_t list[5] = {0, 1, 0, 0, 2};
+  const int32_t past = 7, none = 0, three = 3, bad_mode = 2;
+  const int32_t not_a_block = face(1);
+  struct Case {
+    const char* what;
+    std::function<int32_t(int32_t*)> call;
+    int32_t status;
+  } cases[] = {
+      {"sorlsv past the last face", [&](int32_t* st) { return sorlsv(&solid, &past, &position, &entry, &sub, st); },
+       27},
+      {"sorlsv ordinal 0", [&](int32_t* st) { return sorlsv(&solid, &none, &position, &entry, &sub, st); }, 256},
+      {"sofanv on no sub-volume", [&](int32_t* st) { return sofanv(&not_a_block, &three, data, list, st); }, 202},
+      {"soldet in an unknown mode",
+       [&](int32_t* st) { return soldet(&path, &bad_mode, &flag, values, data, list, st); }, 256},
+  };
+  for (const Case& c : cases) {
+    int32_t status = 0;
+    EXPECT_EQ(c.call(&status), 0) << c.what;
+    EXPECT_EQ(status, c.status) << c.what;
+  }
+  EXPECT_EQ(list[0], 0);
+}
+
+// An element of an item set is numbered by the mathematics library, whose
+// form announces itself: success, the item as the caller left it.
+TEST_F(History, ItemNumberOnAnItemSetGoesToTheMathematicsLibrary) {
+  generated_cube();
+  const int32_t f = model.id(face(1));
+  Table items;
+  for (const std::array<int32_t, 2> kind : {std::array<int32_t, 2>{35, 0}, std::array<int32_t, 2>{0, 46}}) {
+    const int32_t set = model.id(model.element(kind[0], kind[1]));
+    int32_t item = -5, status = -1;
+    testing::internal::CaptureStdout();
+    const int32_t answer = sobrit(&set, &f, data, items.d, &item, &status);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(answer, 0) << kind[0];
+    EXPECT_EQ(status, 0) << kind[0];
+    EXPECT_EQ(item, -5) << kind[0];
+    EXPECT_EQ(out, "Bouchon NxSolB   sobri2 appele\n") << kind[0];
+  }
+  EXPECT_EQ(items.d[0], 0);
 }
 
 // A bare solid whose element lists are stored: F0 is its face count (the
@@ -268,6 +318,11 @@ TEST_F(History, WalkOfTheNodesFacesAndItsRefusals) {
   ASSERT_EQ(sohisu(&id, &whole, data, table, &status), 0) << status;
   EXPECT_EQ(table[3], 12);
   detes(&table[0]);
+  // The second form walks as the first.
+  int32_t again[5] = {0, 0, 0, 0, 2};
+  ASSERT_EQ(sohis2(&whole, data, again, &status), 0) << status;
+  EXPECT_EQ(walked(again), (std::vector<int32_t>{1, 2, 3, 4, 5, 6}));
+  detes(&again[0]);
   struct Case {
     const char* what;
     int32_t path, code;
@@ -416,7 +471,7 @@ TEST_F(History, DescriptionRecordOfAPointPath) {
             (std::vector<int32_t>{21, 22, 23}));
   detes(&list[0]);
   const int32_t bad = 2;
-  EXPECT_EQ(soldet(&other, &bad, &flag, values, data, list, &status), 1);
+  EXPECT_EQ(soldet(&other, &bad, &flag, values, data, list, &status), 0);
   EXPECT_EQ(status, 256);
 }
 

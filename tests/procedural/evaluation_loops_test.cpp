@@ -68,7 +68,7 @@ class Loops : public kov::test::NodeTest {
     NodeTest::TearDown();
   }
   // A face-number record holding the triples (reference kind, index, join).
-  static Words face_numbers(std::initializer_list<std::array<int32_t, 3>> triples) {
+  static Words face_numbers(const std::vector<std::array<int32_t, 3>>& triples) {
     Words w;
     w.half(1, 1, 7).half(1, 2, static_cast<int32_t>(triples.size()));
     std::size_t h = 4;
@@ -340,6 +340,38 @@ TEST_F(DraftLoop, OriginsOfADraftFaceDepthFirstWithTheirSizes) {
   finpil(&other);
 }
 
+// A fillet reached below a draft whose record lists its operand faces in
+// the draft's form (word 1 starting with 0) is read in that form too.
+TEST_F(DraftLoop, AFilletBelowADraftListsItsOperandFacesFromItsRecord) {
+  const int32_t base = model.element(255, 3, {Rec{206, face_numbers({{10, 7, 7}})}});
+  Words fillet_record;
+  fillet_record.half(1, 4, 1).half(2, 4, 0).flat(12, {2, 8, 1, 7});
+  const int32_t fillet =
+      model.element(255, 26, {Rec{206, face_numbers({{10, 8, 8}})}, Rec{224, fillet_record}});
+  Words draft_record;
+  draft_record.half(1, 4, 1).half(2, 4, 0).flat(12, {2, 5, 2, 8});
+  const int32_t d = model.element(255, 28, {Rec{206, face_numbers({{10, 1, 5}})}, Rec{224, draft_record}});
+  const int32_t s = model.tree(17, 0, {{base, 6}, {fillet, 6}, {d, 6}}), id = model.id(s);
+  int32_t pstack = make_stack({id, model.id(d)}), rstack = make_stack({10, 1});
+  int32_t ab[10], bb[10], cb[10], ad[5], bd[5], cd[5], status = -1;
+  ASSERT_EQ(soloop2(&id, &pstack, &rstack, ad, ab, bd, bb, cd, cb, &status), 0) << status;
+  EXPECT_EQ(status, 0) << kov::test::trace_dump();
+  // (the fillet, depth 1, size 2), (the face of the cube below it, 2, 1).
+  ASSERT_EQ(ad[3], 2);
+  EXPECT_EQ(list_of(cb, cd), (std::vector<int32_t>{2, 1}));
+  const std::vector<std::vector<int32_t>> paths{{id, model.id(fillet)}, {id, model.id(base)}};
+  const std::vector<std::vector<int32_t>> refs{{10, 8}, {10, 7}};
+  for (int32_t k = 1; k <= 2; ++k) {
+    int32_t p = get4(ab, ad, k), r = get4(bb, bd, k);
+    EXPECT_EQ(stack_values(p), paths[static_cast<std::size_t>(k - 1)]) << k;
+    EXPECT_EQ(stack_values(r), refs[static_cast<std::size_t>(k - 1)]) << k;
+    finpil(&p);
+    finpil(&r);
+  }
+  finpil(&pstack);
+  finpil(&rstack);
+}
+
 TEST_F(DraftLoop, PathsOfOtherKindsAndFailuresLeaveNothing) {
   build();
   int32_t bb[10], cb[10], bd[5], cd[5], status = -1;
@@ -483,6 +515,95 @@ TEST_F(LoopFaces, ItemsCountTheFacesTheirPairCarries) {
   EXPECT_TRUE(traced(186 + 29000, "SOLOUG2;"));
   detes(&rd[0]);
   if (cd[0] != 0) detes(&cd[0]);
+}
+
+// A history solid whose first son, a draft, numbers its faces as the
+// cube's node does (its face (10, 1) carries the pair of the cube's face 5)
+// and gives its face (10, 1) origins among its own faces: by default
+// (10, 2) and (10, 3), which carry the pairs of the cube's faces 2 and 3.
+class LoopOrigins : public LoopFaces {
+ protected:
+  void SetUp() override {
+    LoopFaces::SetUp();
+    make({{2, 2}, {3, 3}});
+  }
+  // The origins as (index, join) of the draft's faces.
+  void make(const std::vector<std::array<int32_t, 2>>& origins) {
+    Words history(1);
+    history.flat(0, {4, 0x8000 | 1, 1, 2});
+    Words record;
+    record.half(1, 4, static_cast<int32_t>(origins.size())).half(2, 4, 0);
+    std::vector<std::array<int32_t, 3>> numbers{{10, 1, 5}};
+    for (std::size_t k = 0; k < origins.size(); ++k) {
+      record.flat(12 + 4 * k, {2, 5, 1, origins[k][1]});
+      numbers.push_back({10, origins[k][0], origins[k][1]});
+    }
+    // Valid: the level has no joins to translate through.
+    std::vector<double> valid(2, 0.0);
+    kov::store<uint8_t>(valid.data(), 3, 1);
+    draft = model.element(255, 28, {Rec{14, Words(4)}, Rec{172, valid}, Rec{206, face_numbers(numbers)},
+                                    Rec{224, record}});
+    hid = model.id(model.tree(17, 0, {{draft, 6}, {node, 6}}, {Rec{11, history}}));
+    if (pstack != 0) finpil(&pstack);
+    if (rstack != 0) finpil(&rstack);
+    pstack = make_stack({hid, model.id(draft)});
+    rstack = make_stack({10, 1});
+  }
+  void TearDown() override {
+    for (int32_t* d : {rd, cd, pd, table})
+      if (d[0] != 0) detes(&d[0]);
+    finpil(&pstack);
+    finpil(&rstack);
+    LoopFaces::TearDown();
+  }
+  int32_t draft = 0, hid = 0, pstack = 0, rstack = 0;
+  int32_t level[2] = {-1, 1};
+  int32_t rd[5] = {0, 0, 0, 0, 2}, cd[5] = {}, cb[10] = {}, pd[5] = {0, 1, 0, 0, -16}, table[5] = {};
+};
+
+// The origins are followed one by one until one leads to faces of the
+// solid; the item counts them.
+TEST_F(LoopOrigins, FollowedUntilOneLeadsToFaces) {
+  const int32_t mode = 1, none = 99, one = 1, handles[] = {pstack}, refs[] = {rstack};
+  int32_t status = -1;
+  ASSERT_EQ(soloug2(&sid, &hid, level, &mode, &selector, &none, handles, refs, &one, rd, data, cd, cb, &status), 0);
+  EXPECT_EQ(status, 0) << kov::test::trace_dump();
+  EXPECT_EQ(list_of(cb, cd), (std::vector<int32_t>{1}));
+  EXPECT_EQ(ordinals(rd), (std::vector<int32_t>{2}));
+}
+
+// More origins than the lists hold in their first ten places: the lists
+// grow into work tables and the walk reaches the eleventh origin.
+TEST_F(LoopOrigins, MoreThanTenOrigins) {
+  std::vector<std::array<int32_t, 2>> origins;
+  for (int32_t k = 0; k < 10; ++k) origins.push_back({4 + k, 40 + k});
+  origins.push_back({14, 2});
+  make(origins);
+  const int32_t mode = 1, none = 99, one = 1, handles[] = {pstack}, refs[] = {rstack};
+  int32_t status = -1;
+  ASSERT_EQ(soloug2(&sid, &hid, level, &mode, &selector, &none, handles, refs, &one, rd, data, cd, cb, &status), 0);
+  EXPECT_EQ(status, 0) << kov::test::trace_dump();
+  EXPECT_EQ(list_of(cb, cd), (std::vector<int32_t>{1}));
+  EXPECT_EQ(ordinals(rd), (std::vector<int32_t>{2}));
+}
+
+// With bit 0 of the flag word the origins are followed also for an item
+// whose own pair found faces: those stay in its count with the origins'.
+TEST_F(LoopOrigins, FollowedForAnItemWithFacesOfItsOwn) {
+  const int32_t mode = 1, choice = 2, flag = 1, one = 1, handles[] = {pstack}, refs[] = {rstack};
+  int32_t status = -1;
+  ASSERT_EQ(soloug(&choice, &sid, &hid, level, &mode, &flag, handles, refs, &one, table, data, rd, data, cd, cb, pd,
+                   data, &status),
+            0);
+  EXPECT_EQ(status, 0) << kov::test::trace_dump();
+  EXPECT_EQ(ordinals(rd), (std::vector<int32_t>{5, 2}));
+  EXPECT_EQ(list_of(cb, cd), (std::vector<int32_t>{2}));
+  // The origin followed is recorded against the item's pair.
+  ASSERT_EQ(pd[3], 1);
+  const unsigned char* r = reinterpret_cast<unsigned char*>(data) + 16 * (static_cast<std::ptrdiff_t>(pd[1]) - 1);
+  EXPECT_EQ((std::array<int32_t, 4>{kov::load<int32_t>(r, 0), kov::load<int32_t>(r, 4), kov::load<int32_t>(r, 8),
+                                     kov::load<int32_t>(r, 12)}),
+            (std::array<int32_t, 4>{selector, 7, selector, 4}));
 }
 
 TEST_F(LoopFaces, HistoryItemsThroughTheirStacks) {

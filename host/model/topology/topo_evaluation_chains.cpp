@@ -41,7 +41,17 @@ using namespace kov::topo;
 int32_t ytfecv(const int32_t* sub_volume, const int32_t* count, const int32_t* members, const int32_t* signs,
                int32_t* faces, int32_t* codes, int32_t* status) {
   *status = 0;
-  faces[0] = codes[0] = 0;
+  // A list of faces the caller gives (a table of `data` with entries) is
+  // extended; otherwise the faces come in a new table.
+  std::vector<int32_t> given;
+  const bool extend = faces[0] != 0 && faces[3] > 0;
+  if (extend) {
+    const int32_t* first = kov::legacy_elem(reinterpret_cast<int32_t*>(data), faces[1]);
+    given.assign(first, first + faces[3]);
+  } else {
+    faces[0] = 0;
+  }
+  codes[0] = 0;
   std::vector<int32_t> f, c;
   Answer a;
   if (has_answer("ytfecv")) {
@@ -85,6 +95,35 @@ int32_t ytfecv(const int32_t* sub_volume, const int32_t* count, const int32_t* m
         break;
       }
     }
+  }
+  if (extend) {
+    // The given faces keep their places, with the code of the ones around
+    // the chain (0 for the others); the faces found that the list lacks
+    // follow with theirs.
+    std::vector<int32_t> added, all_codes;
+    for (int32_t g : given) {
+      const auto at = std::find(f.begin(), f.end(), g);
+      all_codes.push_back(at == f.end() ? 0 : c[static_cast<std::size_t>(at - f.begin())]);
+    }
+    for (std::size_t k = 0; k < f.size(); ++k) {
+      if (std::find(given.begin(), given.end(), f[k]) != given.end()) continue;
+      if (std::find(added.begin(), added.end(), f[k]) != added.end()) continue;
+      added.push_back(f[k]);
+      all_codes.push_back(c[k]);
+    }
+    const int32_t total = static_cast<int32_t>(given.size() + added.size());
+    if (total > faces[2]) {
+      const int32_t kind = 2;
+      int32_t room = total, index = faces[1];
+      if (altes(data, &kind, &room, &index, &faces[0]) != 0) return kov::fail(status, 36, 3, "YTFECV  ");
+      faces[1] = index;
+      faces[2] = room;
+    }
+    int32_t* first = kov::legacy_elem(reinterpret_cast<int32_t*>(data), faces[1]);
+    for (std::size_t k = 0; k < added.size(); ++k) first[given.size() + k] = added[k];
+    faces[3] = total;
+    if (!table_of(all_codes, codes)) return kov::fail(status, 36, 3, "YTFECV  ");
+    return 0;
   }
   if (!table_of(f, faces)) return kov::fail(status, 36, 3, "YTFECV  ");
   if (!table_of(c, codes)) {

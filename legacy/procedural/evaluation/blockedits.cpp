@@ -151,8 +151,11 @@ int32_t socmpb(const int32_t* options, const int32_t* x, const int32_t* y, const
           rec.insert(rec.end(), sv.first + (e.word - 1), sv.first + (e.word - 1 + e.length));
           put_half(rec, 1, ++copies);
           unsigned char* w = reinterpret_cast<unsigned char*>(rec.data() + copy);
-          if ((*options & 1) != 0 && e.selector >= 1)
-            kov::store<int16_t>(w, 10, static_cast<int16_t>(e.join - offsets[e.selector - 1]));
+          // The offsets table starts with selector 2's value; the first
+          // selector has none (its entry before the table is not read) and
+          // keeps its join numbers.
+          if ((*options & 1) != 0 && e.selector >= 2)
+            kov::store<int16_t>(w, 10, static_cast<int16_t>(e.join - offsets[e.selector - 2]));
           if (e.selector != *selector)
             kov::store<uint32_t>(w, 4, kov::load<uint32_t>(w, 4) | 0x8000u);
           kov::store<int16_t>(w, 2, 0);

@@ -115,7 +115,7 @@ KOV_API int32_t sochli(const int32_t* chain_mode, const int32_t* solid, void* ib
     int32_t item = 0, keys[2] = {0, 0}, nkeys = 0, position = 0, entry = 0, sub = 0, sub_id = 0;
     if (sobrit(solid, &ids[0], ibase, idesc, &item, &st) != 0) return finish(st, 17);
     if (soitsv(solid, &item, ibase, idesc, keys, &nkeys, &st) != 0) return finish(st, 18);
-    if (sorlsv(&element, &keys[0], &position, &entry, &sub, &st) != 0) return finish(st, 19);
+    if (sorlsv(&element, &keys[0], &position, &entry, &sub, &st), st != 0) return finish(st, 19);
     if (giurec(&sub, &sub_id, &st) != 0) return finish(27, 20);
     if (ytfecv(&sub_id, &g, members.data(), signs.data(), faces, codes, &st) != 0) return finish(27, 21);
     const int32_t around = faces[kCount];

@@ -313,8 +313,19 @@ int32_t soijcr(const int32_t* node, const int32_t* sub_volume_number, const int3
   f = face_list(e, entries[1], &given, 6);
   if (f.failed()) return finish(f);
   if (giurec(&e, &e_id, &st) != 0) return finish(Failure{st != 0 ? st : 27, 7});
-  // The faces the topology library finds on either side of the elements
-  // next to both entries, with a side code for each.
+  // G: the faces of both entries, which the topology library extends by
+  // the faces it finds on either side of the elements, with a side code
+  // for each face of G at its position.
+  const int32_t held = static_cast<int32_t>(given.size());
+  if (held > 0) {
+    int32_t room = held, index = 0;
+    const int32_t kind = 2;
+    if (altes(data, &kind, &room, &index, &g[kHandle]) != 0) return finish(Failure{36, 8});
+    g[kIndex] = index;
+    g[kCapacity] = room;
+    for (int32_t k = 0; k < held; ++k) put4(data, index, k + 1, given[static_cast<std::size_t>(k)]);
+    g[kCount] = held;
+  }
   std::vector<int32_t> r;
   for (int32_t k = 0; k < *n; ++k) {
     int32_t id = 0;
@@ -323,8 +334,10 @@ int32_t soijcr(const int32_t* node, const int32_t* sub_volume_number, const int3
   }
   if (ytfecv(&e_id, n, r.data(), orientation, g, flags, &st) != 0 || st != 0)
     return finish(Failure{st != 0 ? st : 27, 11});
+  // The faces appended to G, each to the side its code and the first
+  // orientation word give.
   std::vector<int32_t> h1, h2;
-  for (int32_t k = 1; k <= g[kCount]; ++k) {
+  for (int32_t k = held + 1; k <= g[kCount]; ++k) {
     int32_t id = get4(data, g[kIndex], k), face = 0, code = 0, position = 0;
     const int32_t flag = k <= flags[kCount] ? get4(data, flags[kIndex], k) : 0;
     if (giucnz(&id, &face, &st) != 0) return finish(Failure{st != 0 ? st : 27, 13});
@@ -336,7 +349,6 @@ int32_t soijcr(const int32_t* node, const int32_t* sub_volume_number, const int3
     return finish(Failure{36, 15});
   std::vector<FaceEntry> list;
   if (!entries_of(e, &list)) return finish(Failure{202, 16});
-  const int32_t steps[3] = {17, 17, 17};
   const auto done = [&] {
     return d1[kCount] >= static_cast<int32_t>(h1.size()) && d2[kCount] >= static_cast<int32_t>(h2.size());
   };
@@ -345,9 +357,9 @@ int32_t soijcr(const int32_t* node, const int32_t* sub_volume_number, const int3
     // A match adds a record to its side's table while it has room.
     const auto test = [&](int32_t index, const std::vector<int32_t>& set, PathTable* t) -> Failure {
       if (stop || !member(index, set) || t->full()) return Failure{};
-      int32_t record[4];
-      const Failure r = face_path(node, x.selector, x.join, &work, record, steps);
-      if (r.failed()) return r;
+      int32_t record[4], selector = x.selector, join = x.join;
+      if (soijwa(node, &selector, &join, work.history, data, data, work.list, record, &st) != 0)
+        return Failure{st, 17};
       t->append(record);
       stop = done();
       return Failure{};
@@ -437,7 +449,9 @@ int32_t entry_and_neighbours(const int32_t* node, const int32_t* sub_volume_numb
       return Failure{};
     };
     std::vector<int32_t> a0, a1;
-    const int32_t steps0[3] = {7, 17, 19}, steps1[3] = {20, 21, 22};
+    // Steps of the topology library's neighbours, of a neighbour's entry
+    // and of the entries' face lists, for each of the two lists.
+    const int32_t steps0[3] = {7, 17, 19}, steps1[3] = {7, 20, 22};
     f = next_to(l0, &a0, steps0);
     if (f.failed()) return finish(f);
     std::vector<int32_t> bb1, bb2;

@@ -105,7 +105,7 @@ KOV_API int32_t sosvrs(const int32_t* solid, const int32_t* context, const int32
       if (!grow(data, others, ordinals[kCount], 0)) return finish(36, 37);
       for (int32_t j = 1; j <= ordinals[kCount]; ++j) {
         int32_t ordinal = get4(data, ordinals[kIndex] + 1, j), position = 0, entry = 0, record = 0;
-        if (sorlsv(&e, &ordinal, &position, &entry, &record, &st) != 0) return finish(st != 0 ? st : 27, 33);
+        if (sorlsv(&e, &ordinal, &position, &entry, &record, &st), st != 0) return finish(st, 33);
         if (position == sub && entry != face) put4(data, others[kIndex], ++others[kCount], entry);
       }
       const int32_t count = others[kCount];

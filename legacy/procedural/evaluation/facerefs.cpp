@@ -184,8 +184,12 @@ constexpr Families kFamilies[] = {
     {26, {14, 15, 16, -1, -1}, {2, 3, 0, 0}, 6, 5},   {30, {72, 73, 74, -1, -1}, {2, 3, 0, 0}, 13, 14},
 };
 
+// The join number by rule (soljrl, which reports its own refusal); a
+// refusal there is inconsistent data for the node.
 int32_t numbered(int32_t kind, int32_t reference, int32_t index, int32_t count, int32_t* join, int32_t* status) {
-  return rule(kind, reference, index, count, join) == 0 ? 0 : kov::fail_quietly(status, 186);
+  int32_t st = 0;
+  soljrl(&kind, &reference, &index, &count, join, &st);
+  return st == 0 ? 0 : kov::fail_quietly(status, 186);
 }
 
 // soljrf and soljrf2.

@@ -113,7 +113,7 @@ int32_t search(const int32_t* solid_arg, const int32_t* tree, const int32_t* pat
   for (int32_t k = 1; k <= m; ++k) {
     const int32_t face = get4(rbase, rdesc[kIndex] + 1, c0 + k);
     int32_t position = 0, entry = 0, sub = 0;
-    if (sorlsv(&s, &face, &position, &entry, &sub, &st) != 0) return finish(st, 12);
+    if (sorlsv(&s, &face, &position, &entry, &sub, &st), st != 0) return finish(st, 12);
     int32_t around[5] = {0, 1, 0, 0, 3};
     if (soijn2(&sub, &entry, data, around, &st) != 0 || st != 0) {
       release(around);

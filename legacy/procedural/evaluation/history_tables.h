@@ -88,6 +88,11 @@ inline void set_item(void* base, const int32_t* d, int32_t record, int32_t a, in
 // build failed, 2 when the rebuild failed (status of the builder).
 int32_t current_items(const int32_t* solid, int32_t id, void* base, int32_t* d, int32_t* status);
 
+// Hands the numbering of an item set's element to the mathematics library,
+// whose form here only announces itself (kept apart from the routines that
+// carry the solid form's name).
+void item_set_number();
+
 // The sub-volume record (kind 2 of a sub-volume element): word 1 the count
 // c (bytes 0-1) and the number of face entries (bytes 2-3); face entries
 // of words (length, parameter count, flags; selector, join; parameter
@@ -189,6 +194,13 @@ inline int32_t fail_at(int32_t* status, int32_t code, int32_t step, const char* 
   const int32_t diag = code + 1000 * step;
   bftier(&diag, name, static_cast<int32_t>(std::strlen(name)));
   return 1;
+}
+
+// The same report for the routines that always answer 0: their status alone
+// tells the failure.
+inline int32_t report_at(int32_t* status, int32_t code, int32_t step, const char* name) {
+  fail_at(status, code, step, name);
+  return 0;
 }
 
 }  // namespace kov::hist

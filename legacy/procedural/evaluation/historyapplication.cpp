@@ -301,7 +301,7 @@ int32_t apply(const int32_t* option, const int32_t* solid, const int32_t* path, 
     return finish(0, 0);
   }
   int32_t flag = 0, values[10] = {0};
-  if (soldet(path, &one, &flag, values, data, list, &st) != 0 || st != 0) return finish(st, 7);
+  if (soldet(path, &one, &flag, values, data, list, &st), st != 0) return finish(st, 7);
   if (flag == 1) {
     std::vector<int32_t> stored;
     for (int32_t k = 1; k <= list[kCount]; ++k) stored.push_back(get4(data, list[kIndex], k));
@@ -325,10 +325,12 @@ int32_t apply(const int32_t* option, const int32_t* solid, const int32_t* path, 
                d2b, d2, d1b, d1, rb, rd, found, code, &st) != 0)
       return finish(st, 12);
   }
+  // The faces on the sides of every element of the result table, those
+  // the caller's table held before included.
   if (orient) {
-    const int32_t nr = rd[kCount] - r0, n1 = t1[kCount];
-    if (soapp4(&sid, reinterpret_cast<int32_t*>(at(rb, rd[kIndex], r0 + 1, 4)), &nr, ib, id, first8(data, t1), &n1,
-               qb, qd, &st) != 0)
+    const int32_t nr = rd[kCount], n1 = t1[kCount];
+    if (soapp4(&sid, reinterpret_cast<int32_t*>(at(rb, rd[kIndex], 1, 4)), &nr, ib, id, first8(data, t1), &n1, qb, qd,
+               &st) != 0)
       return finish(st, 13);
   }
   return finish(0, 0);

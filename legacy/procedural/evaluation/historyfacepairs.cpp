@@ -33,22 +33,27 @@ int32_t type_of(const int32_t* element, int32_t* subtype = nullptr) {
   return type;
 }
 
-// The first solid of type 17 on a path stack: its identifier and element.
-// 0 found, else the failing step's status (344 the stack, 27 conversion).
-int32_t path_solid(int32_t pstack, int32_t* id, int32_t* element) {
+struct Failure {
+  int32_t code = 0, step = 0;
+};
+
+// The first solid of type 17 on a path stack: its identifier and element;
+// else the failure: 344 at step 3 the stack, the conversion's status at
+// step 4 an entry that cannot be converted.
+Failure path_solid(int32_t pstack, int32_t* id, int32_t* element) {
   int32_t count = 0, st = 0;
-  if (!stack_count(pstack, &count)) return 344;
+  if (!stack_count(pstack, &count)) return {344, 3};
   for (int32_t p = 1; p <= count; ++p) {
     int32_t v = 0, e = 0;
-    if (lecpil(&pstack, &p, &v) != 0) return 344;
-    if (giucnz(&v, &e, &st) != 0) return 27;
+    if (lecpil(&pstack, &p, &v) != 0) return {344, 3};
+    if (giucnz(&v, &e, &st) != 0) return {st != 0 ? st : 27, 4};
     if (type_of(&e) == 17) {
       *id = v;
       *element = e;
-      return 0;
+      return {0, 0};
     }
   }
-  return 344;
+  return {344, 3};
 }
 
 // Appends pairs to T1 (8-byte elements, index: the first element), made
@@ -81,10 +86,6 @@ void free_record_stacks(void* base, const int32_t* d) {
 }
 
 // A failing step (0: none) and its status.
-struct Failure {
-  int32_t code = 0, step = 0;
-};
-
 // The pairs (relation, face number) of one side, sorted on both words.
 void sort_pairs(std::vector<int32_t>* flat) {
   const int32_t n = static_cast<int32_t>(flat->size() / 2), l = 2, keys_n = 2, keys[2] = {1, 2};
@@ -270,7 +271,7 @@ KOV_API int32_t soijn2(const int32_t* sub, const int32_t* entry, void* base, int
     release(list);
     return step == 0 ? 0 : failed0(status, code, step, name);
   };
-  if (sofanv(sub, entry, data, list, &st) != 0) return finish(st, 1);
+  if (sofanv(sub, entry, data, list, &st), st != 0) return finish(st, 1);
   if (giurec(sub, &id, &st) != 0) return finish(st, 2);
   std::vector<int32_t> faces;
   for (int32_t k = 1; k <= list[kCount]; ++k) faces.push_back(get4(data, list[kIndex], k));
@@ -449,8 +450,8 @@ KOV_API int32_t soalsv(const int32_t* solid, const int32_t* path, int32_t* level
   if (solepa(path, &one, &pstack, &rstack, &kind, &st) != 0) return finish(st != 0 ? st : 27, 1);
   if (kind != -249) return finish(27, 2);
   int32_t own_id = 0, own = 0;
-  const int32_t found = path_solid(pstack, &own_id, &own);
-  if (found != 0) return finish(found, found == 344 ? 3 : 4);
+  const Failure found = path_solid(pstack, &own_id, &own);
+  if (found.step != 0) return finish(found.code, found.step);
   int32_t searched = own, mode = 1;
   if (*solid != 0) {
     if (giucnz(solid, &searched, &st) != 0) return finish(27, 2);

@@ -122,8 +122,13 @@ KOV_API int32_t sobrit(const int32_t* solid, const int32_t* element, void* base,
     if (sobri1(solid, element, base, desc, item, &st) != 0) return fail_at(status, st, 3, name);
     return 0;
   }
-  // Item sets and their kin have no item numbers in this system.
-  if (type == 35 || (type == 0 && subtype == 46)) return 0;
+  // Item sets and their kin are numbered by the mathematics library, whose
+  // form here only announces itself and never fails: the item stays as the
+  // caller gave it.
+  if (type == 35 || (type == 0 && subtype == 46)) {
+    item_set_number();
+    return 0;
+  }
   return fail_at(status, 27, 2, name);
 }
 
@@ -165,24 +170,24 @@ KOV_API int32_t sorlsv(const int32_t* solid, const int32_t* ordinal, int32_t* po
                        int32_t* sub_volume_out, int32_t* status) {
   *status = 0;
   const char* name = "SORLSV";
-  if (*ordinal < 1) return fail_at(status, 256, 1, name);
+  if (*ordinal < 1) return report_at(status, 256, 1, name);
   std::vector<int32_t> blocks;
   int32_t st = 0;
-  if (!sub_volumes(solid, &blocks, &st)) return fail_at(status, st, 2, name);
+  if (!sub_volumes(solid, &blocks, &st)) return report_at(status, st, 2, name);
   int32_t before = 0;
   for (std::size_t k = 0; k < blocks.size(); ++k) {
     SubVolume s;
-    if (!sub_volume(&blocks[k], &s)) return fail_at(status, 202, 4, name);
+    if (!sub_volume(&blocks[k], &s)) return report_at(status, 202, 4, name);
     if (before + s.faces() >= *ordinal) {
       *position = static_cast<int32_t>(k) + 1;
       *entry = *ordinal - before;
       *sub_volume_out = blocks[k];
-      if (*entry == 0) return fail_at(status, 256, 5, name);
+      if (*entry == 0) return report_at(status, 256, 5, name);
       return 0;
     }
     before += s.faces();
   }
-  return fail_at(status, 27, 3, name);
+  return report_at(status, 27, 3, name);
 }
 
 KOV_API int32_t sofanv(const int32_t* sub_volume_element, const int32_t* entry, void* base, int32_t* desc,
@@ -191,12 +196,12 @@ KOV_API int32_t sofanv(const int32_t* sub_volume_element, const int32_t* entry, 
   const char* name = "SOFANV";
   desc[kKind] = 2;
   SubVolume s;
-  if (!sub_volume(sub_volume_element, &s)) return fail_at(status, 202, 1, name);
+  if (!sub_volume(sub_volume_element, &s)) return report_at(status, 202, 1, name);
   if (*entry > s.faces() || *entry < 1) return 0;
   std::vector<FaceEntry> entries;
   // These records carry no leading groups: the face entries start at the
   // sixth word. An entry that leaves the record gives nothing.
-  if (!face_entries(s, 6, &entries)) return fail_at(status, 202, 1, name);
+  if (!face_entries(s, 6, &entries)) return report_at(status, 202, 1, name);
   const FaceEntry& e = entries[static_cast<std::size_t>(*entry - 1)];
   const int32_t m = e.parameters;
   if (desc[kHandle] == 0) desc[kCount] = 0;
@@ -206,7 +211,7 @@ KOV_API int32_t sofanv(const int32_t* sub_volume_element, const int32_t* entry, 
     if (capacity < 1) capacity = 1;
     int32_t index = desc[kIndex];
     const int32_t kind = 2;
-    if (altes(base, &kind, &capacity, &index, &desc[kHandle]) != 0) return fail_at(status, 36, 2, name);
+    if (altes(base, &kind, &capacity, &index, &desc[kHandle]) != 0) return report_at(status, 36, 2, name);
     desc[kIndex] = index;
     desc[kCapacity] = capacity;
   }
@@ -216,7 +221,7 @@ KOV_API int32_t sofanv(const int32_t* sub_volume_element, const int32_t* entry, 
     if (lecpa2(sub_volume_element, &p, &son) != 0 || giurec(&son, &id, &st) != 0) {
       // The entries the caller had stay; only this call's are taken back.
       desc[kCount] = before;
-      return fail_at(status, st != 0 ? st : 27, 3, name);
+      return report_at(status, st != 0 ? st : 27, 3, name);
     }
     ++desc[kCount];
     put4(base, desc[kIndex], desc[kCount], id);

@@ -10,6 +10,7 @@
 #include "history_tables.h"
 #include "kovevaluation.h"
 #include "kovgeometry.h"
+#include "kovmaths_core.h"
 #include "kovsolidtree.h"
 #include "kovtopology.h"
 
@@ -283,6 +284,12 @@ KOV_API int32_t sotow1(const int32_t* solid, void* base, int32_t* desc, int32_t*
   desc[kCount] = 1 + singles + pairs;
   return finish(0, 0);
 }
+
+namespace kov::hist {
+
+void item_set_number() { sobri2(); }
+
+}  // namespace kov::hist
 
 KOV_API int32_t sotowf(const int32_t* solid, void* base, int32_t* desc, int32_t* status) {
   *status = 0;

@@ -88,12 +88,12 @@ KOV_API int32_t soldet(const int32_t* id, const int32_t* mode, int32_t* flag, in
   *status = 0;
   const char* name = "SOLDET";
   reset(desc, 1, 1, 2);
-  if (*mode != 0 && *mode != 1) return fail_at(status, 256, 1, name);
+  if (*mode != 0 && *mode != 1) return report_at(status, 256, 1, name);
   int32_t element = 0, st = 0;
-  if (giucnz(id, &element, &st) != 0) return fail_at(status, st != 0 ? st : 27, 2, name);
+  if (giucnz(id, &element, &st) != 0) return report_at(status, st != 0 ? st : 27, 2, name);
   int32_t address = 0, length = 0;
   if (adres1(&element, &kDescriptionRecord, &address, &length) != 0) return 0;
-  if (length < 4) return fail_at(status, 202, 2, name);
+  if (length < 4) return report_at(status, 202, 2, name);
   const unsigned char* r =
       reinterpret_cast<const unsigned char*>(kov::shw::record(address));
   *flag = 1;
@@ -108,7 +108,7 @@ KOV_API int32_t soldet(const int32_t* id, const int32_t* mode, int32_t* flag, in
   if (entries > 2 * (length - 3)) entries = 2 * (length - 3);
   int32_t capacity = entries, index = 1;
   const int32_t kind = 2;
-  if (altes(base, &kind, &capacity, &index, &desc[kHandle]) != 0) return fail_at(status, 36, 3, name);
+  if (altes(base, &kind, &capacity, &index, &desc[kHandle]) != 0) return report_at(status, 36, 3, name);
   desc[kIndex] = index;
   desc[kCapacity] = capacity;
   for (int32_t k = 0; k < entries; ++k) put4(base, index, k + 1, kov::load<int32_t>(r, 24u + 4u * static_cast<unsigned>(k)));

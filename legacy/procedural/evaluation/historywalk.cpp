@@ -98,10 +98,9 @@ int32_t walk(const int32_t* other, const int32_t* path, void* base, int32_t* d, 
   int32_t last = 0;
   if (giucnz(&last_id, &last, &st) != 0) return finish(27, 9);
   int32_t offset = 0;
-  const int32_t zero = 0;
   if (form == Form::other) {
-    if (sofocu(&zero, &pstack, &offset, &st) != 0 || st != 0) return finish(st, 10);
-  } else if (sofocl(&zero, &pstack, &offset, &st) != 0 || st != 0) {
+    if (sofocu(path, &pstack, &offset, &st) != 0 || st != 0) return finish(st, 10);
+  } else if (sofocl(path, &pstack, &offset, &st) != 0 || st != 0) {
     return finish(st, 10);
   }
   std::vector<int32_t> numbers;

@@ -71,8 +71,12 @@ KOV_API int32_t sofrij(const int32_t* solid, const int32_t* count, const int32_t
     while (k + run < *count && positions[k + run] == position) ++run;
     SubVolume s;
     if (!sub_volume(&subs[static_cast<std::size_t>(position - 1)], &s)) return fail_at(status, 202, 3, name), 0;
+    // The record reader trusts the entries to lie in the record: a face
+    // entry that would leave it is refused here, as a record too short.
     int32_t code = 0;
-    if (entry_pairs(s, run, entries + k, selectors + k, joins + k, &code) != 0) return fail_at(status, code, 4, name), 0;
+    if (entry_pairs(s, run, entries + k, selectors + k, joins + k, &code) != 0 && code == 202)
+      return fail_at(status, 202, 3, name), 0;
+    if (sofrel(s.first, &run, entries + k, selectors + k, joins + k, &st) != 0) return fail_at(status, st, 4, name), 0;
     k += run;
   }
   return 0;
@@ -86,7 +90,7 @@ KOV_API int32_t soityp(const int32_t* solid, const int32_t* item, int32_t* kind,
   int32_t e = 0, type = 0, subtype = 0, st = 0;
   if (giucnz(solid, &e, &st) != 0) return fail_at(status, 27, 1, name), 0;
   lectyp(&e, &type, &subtype);
-  if (type != 17 && type != 27) return fail_at(status, 27, 2, name), 0;
+  if (type != 17) return fail_at(status, 27, 2, name), 0;
   int32_t mode = 1, faces = 0;
   if (sofrna(&e, &mode, &faces, &st) != 0) return fail_at(status, st, 3, name), 0;
   if (*item > faces) {
@@ -139,7 +143,7 @@ KOV_API int32_t rsksol(const int32_t* solid, const int32_t* items, const int32_t
     int32_t position = 0, entry = 0, sub = 0, selector = 0, join = 0;
     const int32_t one = 1;
     if (!curve) {
-      if (sorlsv(&e, &keys[0], &position, &entry, &sub, &st) != 0) return fail_at(status, st, 10, name);
+      if (sorlsv(&e, &keys[0], &position, &entry, &sub, &st), st != 0) return fail_at(status, st, 10, name);
       if (sofrij(&e, &one, &position, &entry, &selector, &join, &st), st != 0) return fail_at(status, st, 11, name);
       fpos.push_back(position);
       fentry.push_back(entry);
@@ -148,14 +152,14 @@ KOV_API int32_t rsksol(const int32_t* solid, const int32_t* items, const int32_t
       continue;
     }
     curves.push_back(marks[static_cast<std::size_t>(k)]);
-    if (sorlsv(&e, &keys[0], &position, &entry, &sub, &st) != 0) return fail_at(status, st, 12, name);
+    if (sorlsv(&e, &keys[0], &position, &entry, &sub, &st), st != 0) return fail_at(status, st, 12, name);
     if (sofrij(&e, &one, &position, &entry, &selector, &join, &st), st != 0) return fail_at(status, st, 13, name);
     cpos.push_back(position);
     centry.push_back(entry);
     csel.push_back(selector);
     cjoin.push_back(join);
     int32_t second = 0;
-    if (sorlsv(&e, &keys[1], &second, &entry, &sub, &st) != 0) return fail_at(status, st, 14, name);
+    if (sorlsv(&e, &keys[1], &second, &entry, &sub, &st), st != 0) return fail_at(status, st, 14, name);
     if (second != position) return fail_at(status, 256, 15, name);
     if (sofrij(&e, &one, &second, &entry, &selector, &join, &st), st != 0) return fail_at(status, st, 16, name);
     centry.push_back(entry);

@@ -209,7 +209,9 @@ struct Loop {
       soptfs(&node, &refs, out->pd, out->pb, out->rd, out->rb, out->id, out->ib, &st);
       return st != 0 ? (*code = st, 31) : 0;
     }
-    if ((kind == kDraft || kind == kThickness) && lists_operand_faces(first)) {
+    // A record that lists operand faces (word 1 starting with 0) is read
+    // as such, whatever the kind of the node followed.
+    if (lists_operand_faces(first)) {
       sofordes(&node, &history, &refs, first, &words, out->pd, out->pb, out->rd, out->rb, &st);
       return st != 0 ? (*code = st, item ? 36 : 32) : 0;
     }

@@ -86,7 +86,10 @@ struct Joins {
 // The origins of a face: their stacks, freed with the list.
 struct Origins {
   int32_t ad[5], bd[5], cd[5];
-  int32_t ab[10] = {}, bb[10] = {}, cb[10] = {};
+  // The lists' bases are static storage of the library, inside the legacy
+  // window, so that a list of more than ten origins can move into a work
+  // table of its own; one walk holds them at a time.
+  static inline int32_t ab[10] = {}, bb[10] = {}, cb[10] = {};
   Origins() {
     reset(ad, 1, 10, 2);
     reset(bd, 1, 10, 2);
@@ -186,8 +189,11 @@ void item_walk(bool top, int32_t choice, int32_t solid, int32_t history, const i
     }
     if (level[1] == 1 && L < 0 && (count == 0 || follow)) {
       if (origins.build(history, paths[k], refs[k], &st), st != 0) return finish(st, 9);
+      // Origin by origin until one leads to faces. The faces the item found
+      // before (bit 0 of the flag word) stay in the result, and so in its
+      // count, with the origins'.
       int32_t found = 0;
-      for (int32_t o = 1; o <= origins.count() && count == 0; ++o) {
+      for (int32_t o = 1; o <= origins.count() && found == 0; ++o) {
         Pair p;
         if (!pair_of(mode, origins.path(o), origins.refs(o), pbase, pdesc, &p, &st)) return finish(st, 10);
         if (top && !record_pair(pair_base, pair_desc, item, p)) return finish(36, 11);
@@ -195,7 +201,7 @@ void item_walk(bool top, int32_t choice, int32_t solid, int32_t history, const i
         if (more < 0) return finish(st, 12);
         found += more;
       }
-      count = found;
+      count += found;
       origins.clear();
     }
     append4(cbase, cdesc, count);

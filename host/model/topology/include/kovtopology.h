@@ -1237,7 +1237,10 @@ KOV_TOPO_API int32_t soimij(const int32_t* result, const int32_t* records, const
 // edges (identifiers), each with code 1 when it walks that edge the way
 // the chain runs it (its sense times the member's sign positive), else 2,
 // in two new 4-byte work tables of `data` (handle, index, capacity, count,
-// 2; the caller frees both); 27 an identifier that names nothing. An
+// 2; the caller frees both); a faces table of `data` given with entries is
+// extended instead: its faces keep their places (code 0 for one not around
+// the chain), the faces it lacks follow, and the codes table has one code
+// per face of the whole list; 27 an identifier that names nothing. An
 // answer a test queues is answered instead (integers n, the n faces, the n
 // codes; 27 when it holds fewer). Scripted (3999 with a trace unscripted):
 // sofaje (sub-volume element, face identifier, 0, reference pair out,

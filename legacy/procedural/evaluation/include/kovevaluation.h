@@ -415,13 +415,14 @@ KOV_API int32_t sobrit(const int32_t* solid, const int32_t* element, void* base,
 KOV_API int32_t soitsv(const int32_t* solid, const int32_t* item, void* base, int32_t* desc, int32_t* keys,
                        int32_t* count, int32_t* status);
 // The sub-volume (element number) holding a face ordinal of the solid
-// (element number), its position and the face-entry number. 256, 27, 202.
+// (element number), its position and the face-entry number. Answers 0;
+// the status tells a failure: 256, 27, 202.
 KOV_API int32_t sorlsv(const int32_t* solid, const int32_t* ordinal, int32_t* position, int32_t* entry,
                        int32_t* sub_volume, int32_t* status);
 // Appends the identifiers of the parameters a face entry of a sub-volume
 // names to the caller's 4-byte table (index: first element); nothing for
-// an entry past the record. 202, 36; on failure only this call's entries
-// are taken back.
+// an entry past the record. Answers 0; the status tells a failure: 202,
+// 36; on failure only this call's entries are taken back.
 KOV_API int32_t sofanv(const int32_t* sub_volume, const int32_t* entry, void* base, int32_t* desc,
                        int32_t* status);
 // The three element lists (element identifier, face ordinal) of a solid
@@ -483,7 +484,8 @@ KOV_API int32_t girkrsi2(const int32_t* context, const int32_t* element, int32_t
 // chooses the permanent form), flag := 1 when it exists or was written;
 // socde1 only tells (flag); soldet gives n and values 3-11 (values(1..10))
 // and, mode 1, the list in a new 4-byte table of the base (descriptor;
-// index: first element). 344, 36, 256 (mode), 27.
+// index: first element). 344, 36, 256 (mode), 27; soldet answers 0 and
+// its status alone tells a failure.
 KOV_API int32_t socdet(const int32_t* id, const int32_t* stack, const int32_t* option, int32_t* flag,
                        int32_t* status);
 KOV_API int32_t socde1(const int32_t* id, int32_t* flag, int32_t* status);
@@ -577,7 +579,8 @@ KOV_API int32_t soacsv(const int32_t* path, void* base, int32_t* a_desc, int32_t
 // block := a new polyhedral block (subtype 2, description record 11:
 // 2, selector, 0, 0) of one sub-volume (son code 22) for each son of Y
 // that keeps a face X does not hold; the kept faces' entries are copied,
-// renumbered, their join numbers lowered by offsets[selector - 1] when
+// renumbered, their join numbers lowered by offsets[selector - 2] (the
+// table starts with selector 2's value; selector 1 keeps its numbers) when
 // bit 0 of the options is set, bit 15 of their flag word set when their
 // selector is not the one given. The fifth argument is not read. Result 0;
 // the status tells (202 a son of Y without its sub-volume record).
