@@ -1311,3 +1311,33 @@ TEST_F(SolidRoad, TraceNamesAtTheirOwnLengths) {
 }
 
 }  // namespace
+
+namespace {
+
+// The search of a data item by key stops a type's walk when an item's
+// identifier repeats the one seen before it (the cursor no longer moves).
+// What is remembered starts afresh for each type: the last identifier met
+// in one type does not stop the next type at its first item, so an item
+// after it is still found.
+TEST_F(SolidRoad, ItemSearchRemembersAfreshForEachType) {
+  geinplf____no_exp_();
+  const int32_t mode = 2, code = 12, integer = 4, text = 2, four = 4, eight = 8, one = 1, zero = 0, two = 2;
+  ASSERT_EQ(gecrerf(&mode, "MSP_PR_SOL_Lx_R0", &code, 16), 0);
+  const int32_t value = 5;
+  // Each type's items are walked from the last one added: integers ZZ
+  // then YY, texts ZZ then CONVERTI.
+  ASSERT_EQ(gecrdof(&integer, &four, &one, &value, &zero, "", &two, "YY"), 0);
+  ASSERT_EQ(gecrdof(&integer, &four, &one, &value, &zero, "", &two, "ZZ"), 0);
+  ASSERT_EQ(gecrdof(&text, &eight, &one, "ABCDEFGH", &zero, "", &eight, "CONVERTI"), 0);
+  ASSERT_EQ(gecrdof(&text, &eight, &one, "ABCDEFGH", &zero, "", &two, "ZZ"), 0);
+  gemjerf(&one);
+  int32_t type = 0, w1 = 0, w2 = 0, status = -1;
+  EXPECT_EQ(sofier("CONVERTI", &type, &w1, &w2, &status, 8), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(type, 2);
+  EXPECT_EQ(w1, 8);
+  EXPECT_EQ(w2, 1);
+  geinplf____no_exp_();
+}
+
+}  // namespace
