@@ -323,6 +323,24 @@ TEST_F(History, WalkOfTheNodesFacesAndItsRefusals) {
   ASSERT_EQ(sohis2(&whole, data, again, &status), 0) << status;
   EXPECT_EQ(walked(again), (std::vector<int32_t>{1, 2, 3, 4, 5, 6}));
   detes(&again[0]);
+  // A batch of one face number grows a table that has room for it by the
+  // batch table's capacity in the first form; the second form grows a
+  // table only when it lacks room.
+  const int32_t one_face = point_path({solid, node}, {-5, 10, 1});
+  for (const bool bounded : {false, true}) {
+    int32_t roomy[5] = {0, 0, 50, 0, 2}, index = 0;
+    const int32_t kind = 2;
+    ASSERT_EQ(altes(data, &kind, &roomy[2], &index, &roomy[0]), 0);
+    roomy[1] = index - 1;
+    ASSERT_EQ((bounded ? sohis2 : sohise)(&one_face, data, roomy, &status), 0) << status;
+    EXPECT_EQ(walked(roomy), (std::vector<int32_t>{1})) << bounded;
+    if (bounded) {
+      EXPECT_EQ(roomy[2], 50);
+    } else {
+      EXPECT_GT(roomy[2], 50);
+    }
+    detes(&roomy[0]);
+  }
   struct Case {
     const char* what;
     int32_t path, code;

@@ -18,17 +18,21 @@ constexpr int32_t kDitto = 20;
 enum class Form { plain, other, bounded };
 
 // Appends the batch's entries to the caller's table (index one below the
-// first element), grown first.
+// first element), grown first: by the batch table's capacity for every
+// batch (sohise, sohisu), or only as far as the entries there and the
+// batch's, never below the batch table's capacity, when it lacks room
+// (sohis2).
 bool append_batch(void* base, int32_t* d, void* batch_base, const int32_t* batch, Form form) {
   const int32_t n = batch[kCount];
-  if (n == 0) return true;
-  if (d[kHandle] == 0 || d[kCount] + n > d[kCapacity]) {
+  const bool grows = form == Form::bounded ? n > 0 && (d[kHandle] == 0 || d[kCount] + n > d[kCapacity])
+                                           : batch[kCapacity] > 0;
+  if (grows) {
     int32_t capacity = 0;
     if (form == Form::bounded) {
       capacity = d[kCount] + n;
       if (capacity < batch[kCapacity]) capacity = batch[kCapacity];
     } else {
-      capacity = d[kCapacity] + (batch[kCapacity] > n ? batch[kCapacity] : n);
+      capacity = (d[kHandle] == 0 ? 0 : d[kCapacity]) + batch[kCapacity];
     }
     int32_t index = d[kIndex] + 1;
     const int32_t kind = 2;
