@@ -17,6 +17,9 @@
 #include "kovtopology.h"
 #include "evaluation_cube.h"
 #include "solidtree_paths_support.h"
+#define KOV_TRACEHOOK_READER
+#include "tracehook.h"
+#undef KOV_TRACEHOOK_READER
 
 namespace {
 
@@ -562,6 +565,20 @@ TEST_F(History, FacePairsOfAnAppliedPath) {
   soalsv(&zero, &face_path, level, &zero, data, scratch, data, pairs, &status);
   EXPECT_EQ(status, 27);
   EXPECT_EQ(pairs[0], 0);
+  // A solid given that is no polyhedral solid is refused at once (27, step
+  // 2), before the path is searched for its own (which this path lacks:
+  // 344, step 3).
+  const int32_t given_face = model.id(face(1)), no_solid = point_path({node}, {-249, 0});
+  struct Refusal {
+    int32_t given, path, diagnostic;
+  } refusals[] = {{given_face, no_solid, 27 + 2000}, {0, no_solid, 344 + 3000}};
+  for (const Refusal& r : refusals) {
+    kov::test::traces().clear();
+    soalsv(&r.given, &r.path, level, &zero, data, scratch, data, pairs, &status);
+    EXPECT_EQ(status, r.diagnostic % 1000) << r.given;
+    EXPECT_TRUE(kov::test::traced(r.diagnostic, "SOALSV")) << r.given;
+    EXPECT_EQ(pairs[0], 0);
+  }
 }
 
 // The tables of an application call, the caller's.
