@@ -87,14 +87,16 @@ KOV_API int32_t sobri1(const int32_t* solid, const int32_t* element, void* base,
   }
   int32_t key = *element;
   if (type == 249) {
-    // The element a support curve stands on, then its geometry.
-    int32_t reached = e;
-    for (int32_t guard = 0; type_of(&reached) == 249; ++guard) {
-      const int32_t code = 124, cursor = 0;
+    // The first element of the support curve's chain 124 that is no such
+    // curve itself, then its geometry. A chain that does not end (a cursor
+    // met again) is refused as one that cannot be read.
+    int32_t reached = 0, at = 0;
+    for (int32_t guard = 0; reached == 0; ++guard) {
+      const int32_t links = 124;
       int32_t next = 0;
-      if (guard > 1000 || lecchn(&code, &reached, &cursor, &next) != 0 || next == 0)
-        return fail_at(status, 256, 7, name);
-      reached = next;
+      if (guard > 100000 || lecchn(&links, &e, &at, &next) != 0 || next == 0) return fail_at(status, 256, 7, name);
+      if (type_of(&next) != 249) reached = next;
+      at = next;
     }
     const int32_t code = 122, cursor = 0;
     int32_t geometry = 0;
