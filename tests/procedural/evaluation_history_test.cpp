@@ -143,6 +143,16 @@ TEST_F(History, ReadersAnswerZeroAndTellAFailureByTheirStatus) {
     EXPECT_EQ(status, c.status) << c.what;
   }
   EXPECT_EQ(list[0], 0);
+  // A face list that fails gives the caller's table back, with the entries
+  // it held before the call.
+  int32_t status = -1;
+  ASSERT_EQ(sofanv(&block, &three, data, list, &status), 0);
+  ASSERT_NE(list[0], 0);
+  ASSERT_EQ(list[3], 1);
+  EXPECT_EQ(sofanv(&not_a_block, &three, data, list, &status), 0);
+  EXPECT_EQ(status, 202);
+  EXPECT_EQ(list[0], 0);
+  EXPECT_EQ(list[3], 0);
 }
 
 // An element of an item set is numbered by the mathematics library, whose
