@@ -307,9 +307,27 @@ TEST_F(Branches, ApplicationOfSidesFoundAgain) {
     EXPECT_EQ(stack_values(result), (V{6 + c1}));
     finpil(&result);
   }
-  // The cube's own table has no curve between the two faces: the second
-  // attempt asks for the joins of a level the cube's history does not have.
-  EXPECT_EQ(girkrs(&context, &path, &result, &status), 1);
+  // The cube's own table numbers its edges: the one edge between faces 1
+  // and 3 is the single answer.
+  const auto edges_of = [](int32_t f) {
+    int32_t n = 0;
+    lectp0(&f, &n);
+    V edges(static_cast<std::size_t>(n));
+    lectp1(&f, &n, edges.data());
+    return edges;
+  };
+  V common;
+  for (int32_t e : edges_of(face(1)))
+    for (int32_t x : edges_of(face(3)))
+      if (e == x) common.push_back(e);
+  ASSERT_EQ(common.size(), 1u);
+  ASSERT_EQ(girkrs(&context, &path, &result, &status), 0) << status;
+  EXPECT_EQ(stack_values(result), (V{6 + model.id(common[0])}));
+  finpil(&result);
+  // Between opposite faces there is none: the second attempt asks for the
+  // joins of a level the cube's history does not have.
+  const int32_t opposite = applied(10, 1, 2);
+  EXPECT_EQ(girkrs(&context, &opposite, &result, &status), 1);
   EXPECT_EQ(status, 3999);
   EXPECT_EQ(kov::gm::get(kov::gm::kErrorWord), 186);
   EXPECT_EQ(result, 0);

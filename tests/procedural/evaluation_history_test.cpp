@@ -2,10 +2,13 @@
 // with them: the item table of a generated cube, pair and chain records
 // from stored element lists, and the translations between face ordinals,
 // elements and item numbers.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "kov/gmacer.h"
@@ -58,19 +61,53 @@ TEST_F(History, ItemTableOfAGeneratedCube) {
   int32_t status = -1;
   ASSERT_EQ(sotowf(&solid, data, items.d, &status), 0);
   EXPECT_EQ(status, 0);
-  // Six single records, no pairs (the topology gives no curves around the
-  // faces here); F0 is the face count, 6.
-  ASSERT_EQ(items.d[3], 7);
-  EXPECT_EQ(items.record(1), (std::array<int32_t, 4>{6, 0, id, 0}));
+  // Six single records and one pair record for each of the twelve edges,
+  // which the topology finds around the faces: (edge, item, the two faces'
+  // ordinals), in the order of the face pairs; an edge is a chain of its
+  // own. F0 is the face count, 6.
+  std::map<int32_t, std::vector<int32_t>> faces_of_edge;
+  for (int32_t k = 1; k <= 6; ++k) {
+    const int32_t f = face(k);
+    int32_t n = 0;
+    lectp0(&f, &n);
+    std::vector<int32_t> edges(static_cast<std::size_t>(n));
+    lectp1(&f, &n, edges.data());
+    for (int32_t e : edges) faces_of_edge[model.id(e)].push_back(k);
+  }
+  std::vector<std::array<int32_t, 4>> pairs;
+  for (const auto& [edge, ordinals] : faces_of_edge) {
+    ASSERT_EQ(ordinals.size(), 2u) << edge;
+    pairs.push_back({edge, 6 + edge, ordinals[0], ordinals[1]});
+  }
+  std::sort(pairs.begin(), pairs.end(), [](const auto& x, const auto& y) {
+    return std::tie(x[2], x[3], x[0]) < std::tie(y[2], y[3], y[0]);
+  });
+  ASSERT_EQ(pairs.size(), 12u);
+  ASSERT_EQ(items.d[3], 19);
+  EXPECT_EQ(items.record(1), (std::array<int32_t, 4>{6, 12, id, 0}));
   for (int32_t k = 1; k <= 6; ++k) {
     const int32_t f = model.id(face(k));
     EXPECT_EQ(items.record(k + 1), (std::array<int32_t, 4>{f, 6 + f, k, 0})) << k;
   }
-  // The lists are kept on the solid for the next build.
+  for (std::size_t k = 0; k < pairs.size(); ++k) EXPECT_EQ(items.record(8 + static_cast<int32_t>(k)), pairs[k]) << k;
+  // An edge's faces key its item, in either order; its item names it.
+  for (const auto& p : pairs) {
+    const int32_t keys[2] = {p[3], p[2]}, two = 2;
+    int32_t stack = 0, item = 0, back[2] = {0, 0}, count = 0;
+    ASSERT_EQ(sosvit(&id, keys, &two, data, items.d, &stack, &status), 0);
+    EXPECT_EQ(stack_values(stack), (std::vector<int32_t>{p[1]}));
+    finpil(&stack);
+    ASSERT_EQ(sobrit(&id, &p[0], data, items.d, &item, &status), 0);
+    EXPECT_EQ(item, p[1]);
+    ASSERT_EQ(soitsv(&id, &item, data, items.d, back, &count, &status), 0);
+    EXPECT_EQ((std::array<int32_t, 3>{count, back[0], back[1]}), (std::array<int32_t, 3>{2, p[2], p[3]}));
+  }
+  // The lists are kept on the solid for the next build: the edges with
+  // each face they bound (A), the faces (B and C).
   for (int32_t code : {306, 308, 309}) {
     int32_t address = 0, length = 0, st = 0;
     EXPECT_EQ(adresb(&id, &code, &address, &length, &st), 0) << code;
-    EXPECT_EQ(length, code == 309 ? 6 : 6) << code;
+    EXPECT_EQ(length, code == 306 ? 24 : 6) << code;
   }
   // Keys, elements and item numbers.
   for (int32_t k = 1; k <= 6; ++k) {
