@@ -154,6 +154,28 @@ TEST_F(History, ItemTableOfAGeneratedCube) {
   detes(&list[0]);
 }
 
+// A solid holding some of its element lists but not all: the three are
+// computed and given, only the missing ones stored.
+TEST_F(History, ElementListsComputedWhenOneIsMissing) {
+  const int32_t solid = generated_cube(), id = model.id(solid);
+  kov::test::store_pairs(id, 306, {{1, 1}});
+  int32_t ad[5] = {0, 1, 0, 0, 3}, bd[5] = {0, 1, 0, 0, 3}, cd[5] = {0, 1, 0, 0, 3};
+  int32_t f0 = 0, status = -1;
+  ASSERT_EQ(solcrf(&solid, &f0, ad, data, bd, data, cd, data, &status), 0) << status;
+  EXPECT_EQ(f0, 6);
+  // The edges with each face they bound, and the faces.
+  EXPECT_EQ((std::array<int32_t, 3>{ad[3], bd[3], cd[3]}), (std::array<int32_t, 3>{24, 6, 6}));
+  for (int32_t k = 1; k <= ad[3]; ++k) EXPECT_NE(element8(ad, k, 1), 1) << k;
+  const std::array<std::pair<int32_t, int32_t>, 3> kept{{{306, 1}, {308, 6}, {309, 6}}};
+  for (const auto& [code, length] : kept) {
+    int32_t address = 0, words = 0, st = 0;
+    EXPECT_EQ(adresb(&id, &code, &address, &words, &st), 0) << code;
+    EXPECT_EQ(words, length) << code;
+  }
+  for (int32_t* d : {ad, bd, cd})
+    if (d[0] != 0) detes(&d[0]);
+}
+
 // The readers of face ordinals, face lists and description records answer 0
 // also when they fail: only their status tells it.
 TEST_F(History, ReadersAnswerZeroAndTellAFailureByTheirStatus) {
