@@ -64,9 +64,13 @@ KOV_API int32_t sofrij(const int32_t* solid, const int32_t* count, const int32_t
   std::vector<int32_t> subs;
   int32_t st = 0;
   if (!sub_volumes(solid, &subs, &st)) return fail_at(status, st, 1, name), 0;
+  // The sub-volumes are walked once, in block order: a run whose position
+  // the walk has passed is never met.
+  int32_t served = 0;
   for (int32_t k = 0; k < *count;) {
     const int32_t position = positions[k];
-    if (position < 1 || position > static_cast<int32_t>(subs.size())) return fail_at(status, 27, 2, name), 0;
+    if (position <= served || position > static_cast<int32_t>(subs.size())) return fail_at(status, 27, 2, name), 0;
+    served = position;
     int32_t run = 1;
     while (k + run < *count && positions[k + run] == position) ++run;
     SubVolume s;
