@@ -383,10 +383,13 @@ TEST_F(Chains, NodeLabelsInTheSolidsHistory) {
   const int32_t path = point_path({solid, node}, {-5, 1, 3});
   ASSERT_EQ(sofibr(&path, &nid, &label, &status), 0) << status;
   EXPECT_EQ(label, 0);
-  // A path without a polyhedral solid answers 1 without a status.
+  // A path without a polyhedral solid answers 1 without a status, its
+  // step traced.
   const int32_t bare = point_path({node}, {-5, 1, 3});
+  traces().clear();
   EXPECT_EQ(sofibr(&bare, &nid, &label, &status), 1);
   EXPECT_EQ(status, 0);
+  EXPECT_TRUE(traced(9000, "SOFIBR")) << kov::test::trace_dump();
   // The solid of a path.
   int32_t found = 0;
   ASSERT_EQ(sofigr(&path, &found, &status), 0);
