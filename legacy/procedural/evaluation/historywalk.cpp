@@ -79,14 +79,16 @@ int32_t walk(const int32_t* other, const int32_t* path, void* base, int32_t* d, 
   lectyp(&node, &type, &node_kind);
   if (lecpil(&pstack, &count, &last_id) != 0) return finish(344, 8);
   const bool followed = next < count;
-  // The sub-volumes are read from the other element for sohisu.
+  // The sub-volumes are read from the other element for sohisu, where its
+  // faces are looked for.
   int32_t faces_of = solid;
-  if (form == Form::other && giucnz(other, &faces_of, &st) != 0) return finish(27, 4);
+  const auto other_element = [&] { return form != Form::other || giucnz(other, &faces_of, &st) == 0; };
   const bool by_face = kind == -5 || (kind == -255 && node_kind == kDitto && followed);
   if (!by_face) {
     if (kind == -255) {
       int32_t code = 0, son = 0;
       if (lecnu2(&solid, &node, &code, &son) != 0) return finish(21, 19);
+      if (!other_element()) return finish(27, 4);
       const int32_t zero = 0;
       if (socssv(&faces_of, &son, &zero, d, base, scratch, data, &st) != 0) return finish(st, 20);
       return finish(0, 0);
@@ -124,6 +126,7 @@ int32_t walk(const int32_t* other, const int32_t* path, void* base, int32_t* d, 
   if (form == Form::other) {
     int32_t code = 0;
     if (lecnu2(&solid, &last, &code, &selector) != 0) return finish(21, 19);
+    if (!other_element()) return finish(27, 4);
   }
   for (int32_t n : numbers) {
     batch[kCount] = 0;
