@@ -700,6 +700,13 @@ TEST_F(LoopFaces, FaceSearchOfAFacePath) {
   ASSERT_EQ(sohise(&path, data, walked, &status), 0) << status;
   EXPECT_EQ(ordinals(walked), (std::vector<int32_t>{1}));
   detes(&walked[0]);
+  // The walk in another element answers a face path through the face
+  // search too: that element is not read for it.
+  const int32_t nothing = 999999;
+  int32_t elsewhere[5] = {0, 0, 0, 0, 2};
+  ASSERT_EQ(sohisu(&nothing, &path, data, elsewhere, &status), 0) << status;
+  EXPECT_EQ(ordinals(elsewhere), (std::vector<int32_t>{1}));
+  detes(&elsewhere[0]);
   // Another kind of path.
   const int32_t face = point_path({solid, node}, {-5, 10, 1});
   int32_t other[5] = {0, 0, 0, 0, 2};
