@@ -268,4 +268,30 @@ TEST_F(Exhaustion, EveryEntryAnswers36WhereverTheHeapRunsOutAndKeepsNothing) {
   }
 }
 
+
+// The branch selection of a tree record keeps its selection bytes in a
+// work table: the heap running out does not reach it.
+TEST_F(Exhaustion, TheBranchSelectionOfATreeRecordNeedsNoHeap) {
+  std::vector<int16_t> tree(36, 0);
+  const int32_t entries[3][3] = {{3, 2, 100}, {1, 0, 101}, {1, 0, 102}};  // size, sons, element
+  for (int e = 0; e < 3; ++e) {
+    tree[static_cast<size_t>(12 * e)] = static_cast<int16_t>(entries[e][0]);
+    tree[static_cast<size_t>(12 * e + 1)] = static_cast<int16_t>(entries[e][1]);
+    kov::store<int32_t>(tree.data(), 24u * static_cast<unsigned>(e) + 16u, entries[e][2]);
+  }
+  const int8_t wanted = 0;
+  const int32_t k = 0, limit = 0, target_only = 4, mode = 0;
+  int32_t list[5] = {}, matrices[5] = {}, status = -1;
+  kov::testing::heap_fails_after(0);
+  int32_t answer = -1;
+  EXPECT_NO_THROW(answer = csgxf0(nullptr, tree.data(), nullptr, &wanted, &k, &limit, &target_only, &mode, nullptr,
+                                  dynar, list, data, matrices, &status));
+  kov::testing::heap_fails_after(-1);
+  EXPECT_EQ(answer, 0);
+  EXPECT_EQ(status, 0);
+  ASSERT_EQ(list[3], 1);
+  EXPECT_EQ(kov::load<int32_t>(dynar + 8 * static_cast<std::ptrdiff_t>(list[1]), 0), 102);  // the latest leaf
+  detes(&list[0]);
+}
+
 }  // namespace
