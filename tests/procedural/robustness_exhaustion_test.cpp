@@ -20,6 +20,7 @@
 #include "cdbtable.h"
 #include "hlr_host.h"
 #include "kov/lxsyscomd.h"
+#include "kovcdbentity.h"
 #include "kovchecking.h"
 #include "kovfeatures.h"
 #include "kovfixtures.h"
@@ -270,7 +271,22 @@ TEST_F(Exhaustion, EveryEntryAnswers36WhereverTheHeapRunsOutAndKeepsNothing) {
 
 
 // The branch selection of a tree record keeps its selection bytes in a
-// work table: the heap running out does not reach it.
+// work table, and the replacement of a node's parameters its list of sons:
+// the heap running out does not reach them.
+TEST_F(Exhaustion, TheParametersOfANodeAreReplacedWithoutHeap) {
+  const int32_t node = m.element(255, 4), a = m.element(4), b = m.element(4);
+  const int32_t sons[2] = {m.id(a), m.id(b)}, id = m.id(node), two = 2;
+  int32_t status = -1, answer = -1;
+  kov::testing::heap_fails_after(0);
+  EXPECT_NO_THROW(answer = socpar(&id, sons, &two, &status));
+  kov::testing::heap_fails_after(-1);
+  EXPECT_EQ(answer, 0);
+  EXPECT_EQ(status, 0);
+  int32_t count = 0;
+  lecnpa(&node, &count);
+  EXPECT_EQ(count, 2);
+}
+
 TEST_F(Exhaustion, TheBranchSelectionOfATreeRecordNeedsNoHeap) {
   std::vector<int16_t> tree(36, 0);
   const int32_t entries[3][3] = {{3, 2, 100}, {1, 0, 101}, {1, 0, 102}};  // size, sons, element
