@@ -1095,6 +1095,32 @@ TEST_F(Validation, TheEdgeTwoFacesShareIsGradedByItsGapAndTheMergeOfTheLibrary) 
   }
 }
 
+TEST_F(Validation, AFreeEdgeIsComparedWithItsSynonym) {
+  // The face and the triangle below its first edge (an open volume: code 2
+  // from its orientation); the triangle's other two edges are free. One of
+  // them is given a synonym: running along it adds nothing, running
+  // elsewhere is a defect of the geometry (code 1 merged into 3).
+  const double a0 = 2 * t1_;
+  struct Case {
+    const char* what;
+    double shift;
+    int32_t defect;
+  };
+  for (const Case& c : {Case{"a synonym that runs along the free edge", 0.0, 2},
+                        Case{"a synonym that runs elsewhere", 0.25, 3}}) {
+    const int32_t shared = segment(a0, 0.0, 0.5, 0.0);
+    const int32_t free_edge = segment(a0, 0.0, 0.25, -0.5);
+    const int32_t triangle = kov::fx::curve_face(m_, {shared, free_edge, segment(0.25, -0.5, 0.5, 0.0)}, {-1, 1, 1});
+    const int32_t volume = kov::fx::curve_volume(m_, {face_, triangle});
+    ASSERT_TRUE(kov::cdb::set_synonym(free_edge, m_.line({a0 + c.shift, 0, 0}, {0.25 - a0, -0.5, 0}, 0, 1)));
+    int32_t id = m_.id(volume), junctions[5], gaps[5], defect = -1, status = -1;
+    const int32_t unread = 0;
+    ASSERT_EQ(valvom(&id, &unread, junctions, gaps, &defect, &status), 0) << c.what << " " << status;
+    EXPECT_EQ(status, 0) << c.what;
+    EXPECT_EQ(defect, c.defect) << c.what;
+  }
+}
+
 TEST_F(Validation, AnElementStandingForAVolumeIsValidatedAsOne) {
   // Type 232 carries its real type in its subtype: 7 is a volume, whose
   // face is graded; 2 (a point) is refused.
