@@ -1411,6 +1411,16 @@ TEST_F(Elements, AnExactElementIsMovedByTheLibraryAndItsKeptCopyErased) {
   EXPECT_EQ(sotrfx(&volume, shift, &no, &one, &o1, &o2, &status), 1);
   EXPECT_EQ(status, 186);
   EXPECT_EQ(elements_in_model(), before);
+  // The same move inside the library's form mode, and its failure.
+  kov::topo::script("ytelf3", {0, 0, {0, 0, 3, 4}, {}});
+  ASSERT_EQ(sotrxs(&volume, shift, &no, &o1, &o2, &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(o1, 3);
+  EXPECT_EQ(elements_in_model(), before);
+  kov::topo::script("ytelf3", {1, 186, {}, {}});
+  EXPECT_EQ(sotrxs(&volume, shift, &no, &o1, &o2, &status), 1);
+  EXPECT_EQ(status, 186);
+  EXPECT_EQ(elements_in_model(), before);
   // A singular matrix is refused before anything is copied.
   const double flat[12] = {1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0};
   EXPECT_EQ(sotrfx(&volume, flat, &yes, &zero, &o1, &o2, &status), 1);
