@@ -535,6 +535,23 @@ TEST_F(Elements, BoxesAreReadFromTheWordTheSubtypeSays) {
   EXPECT_EQ(status, 0);
 }
 
+TEST_F(Elements, AFaceSetCountsItsFacesOrItsOnePlane) {
+  // Three faces of a cube, walked by the topology library; a face set of
+  // one plane counts 1 without a walk.
+  const kov::fx::Solid cube = m_.cube();
+  const int32_t three = m_.tree(253, 52, {Son{cube.faces[0]}, Son{cube.faces[1]}, Son{cube.faces[2]}});
+  const int32_t plane = m_.tree(253, 52, {Son{m_.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0})}});
+  struct Case {
+    int32_t set, count;
+  };
+  for (const Case& c : {Case{three, 3}, Case{plane, 1}}) {
+    int32_t count = -1, status = -1;
+    EXPECT_EQ(sonkit(&c.set, &count, &status), 0);
+    EXPECT_EQ(status, 0) << c.count;
+    EXPECT_EQ(count, c.count);
+  }
+}
+
 TEST_F(Elements, TheCheckSwitchesStayOffAndTheContextWordIsKeptInPairs) {
   for (auto toggle : {vadswi, vacswi, vorswi, vcxswi, vctare, vpdswi}) {
     int32_t a = -1, b = -1;
