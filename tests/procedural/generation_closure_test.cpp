@@ -36,6 +36,7 @@ class Closure : public ::testing::Test {
  protected:
   void SetUp() override {
     kov::test::traces().clear();
+    kov::topo::clear_script();  // no answers or calls of an earlier test
     model.tolerance_set({1e-6, 1e-6, 1e6, 1e-12, 1e-9});
   }
   void TearDown() override {
