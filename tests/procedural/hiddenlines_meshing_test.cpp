@@ -103,7 +103,7 @@ class HiddenLineMeshing : public ::testing::Test {
   void SetUp() override {
     // No model tolerance: the polyline blocks' boxes are their vertices'
     // own, whatever tolerances an earlier test left.
-    model_.tolerance_set({0.0, 0.0, 0.0});
+    model_.no_tolerances();
     int32_t st = 0;
     EXPECT_EQ(yszyui(&st), 0);
     blocks_ = kov::test::pool_blocks(1);
