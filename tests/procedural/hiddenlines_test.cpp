@@ -86,6 +86,7 @@ bool is_edge(const Segment& s, const std::pair<Vec, Vec>& e) {
 class HiddenLines : public ::testing::Test {
  protected:
   void SetUp() override {
+    model_.no_tolerances();  // the display defaults rest on none, whatever ran before
     blocks_ = kov::test::pool_blocks(1);
   }
   void TearDown() override {
