@@ -3,29 +3,41 @@
 // readers (mass properties, triangle tables, hidden lines) with their
 // status for data they cannot use, never read past; random damage of one
 // or eight bytes, or a zeroed block, never crashes a reader nor leaves the
-// model or the tables worse.
+// model or the tables worse; and what a reader cannot make of damaged data
+// is never answered as a success.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "hlr_host.h"
+#include "kov/gmacer.h"
 #include "kov/lxsyscomd.h"
+#include "kov/meshheader.h"
 #include "kov/polyblock.h"
+#include "kovcdbentity.h"
 #include "kovchecking.h"
 #include "kovfixtures.h"
 #include "kovhiddenlines.h"
 #include "kovlxsystem.h"
+#include "kovlxsystem_tables.h"
+#include "kovmeshstructure.h"
 #include "kovtessellation.h"
 #include "poolcount.h"
 #include "tess_tables.h"
+#include "toporecords.h"
 
 namespace {
 
 namespace pb = kov::pb;
+namespace gm = kov::gm;
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 std::vector<double> cube_block() { return kov::fx::polyhedral_block(kov::fx::box_vertices({0, 0, 0}, {1, 1, 1}), kov::fx::box_faces()); }
 
@@ -99,8 +111,8 @@ class DamagedBlocks : public ::testing::Test {
     ysyt03();
     EXPECT_TRUE(kov::fx::verify().empty());
   }
-  int32_t solid(const std::vector<double>& block) {
-    return m.tree(17, 0, {kov::fx::Son{m.element(253, 0, {kov::fx::Rec{2, block}})}});
+  int32_t solid(const std::vector<double>& block, int32_t type = 17) {
+    return m.tree(type, 0, {kov::fx::Son{m.element(253, 0, {kov::fx::Rec{2, block}})}});
   }
   int32_t mass(int32_t solid, int32_t* status) {
     const int32_t context = 0, id = m.id(solid);
@@ -224,6 +236,173 @@ TEST_F(DamagedBlocks, AHostTableWithADamagedBlockIsNotDrawn) {
       EXPECT_EQ(headers, 0);
     }
   });
+}
+
+// Results that are no results are answered as failures: a structure of a
+// patchwork whose coefficients are no numbers, mass properties that are
+// not finite, stored blocks that cannot be cut into triangles, a mesh that
+// lacks a face the mesher gave up, and a hidden-line view that lacks an
+// element or a face the engine could not read. Each entry refuses with its
+// status, or, where the work goes on without the face or element, says so.
+
+// The volume the triangles enclose (each seen from the origin).
+double triangles_volume(const kov::test::Tables& t) {
+  double v = 0.0;
+  for (const auto& tri : kov::test::triangles_of(t)) {
+    const double *a = t.point(tri[0]), *b = t.point(tri[1]), *c = t.point(tri[2]);
+    v += (a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
+          a[2] * (b[0] * c[1] - b[1] * c[0])) / 6.0;
+  }
+  return v;
+}
+
+// A flat patchwork of one patch 4 by 3 with the lengths of its sides, and
+// a face of one rectangular loop on it; `nan` spoils one coefficient of
+// the patch (its x at u = v = 0) after both are made.
+struct Patchwork {
+  int32_t surface = 0, face = 0;
+};
+Patchwork flat_patchwork(kov::fx::Model& m, bool nan) {
+  Patchwork p;
+  p.surface = m.surface(kov::fx::patchwork_record(1, 1, {kov::fx::flat_patch({0, 0, 0}, {4, 0, 0}, {0, 3, 0})}));
+  std::vector<double> lengths = {0, 0, 0, 0, 3, 3, 4, 4};
+  const int32_t kind = 45, length = 8, zero = 0;
+  int32_t address = 0, status = 0;
+  EXPECT_EQ(ajodes(&p.surface, &kind, &length, lengths.data(), &zero, &address, &status), 0);
+  const std::vector<std::array<double, 2>> corners = {{0.25, 0.25}, {0.75, 0.25}, {0.75, 0.75}, {0.25, 0.75}};
+  std::vector<int32_t> edges;
+  for (std::size_t k = 0; k < corners.size(); ++k) {
+    const auto& a = corners[k];
+    const auto& b = corners[(k + 1) % corners.size()];
+    edges.push_back(m.face_curve(p.surface, kov::fx::face_curve_record({{1, 1, {a[0], b[0] - a[0]}, {a[1], b[1] - a[1]}}}),
+                                 kov::fx::range_record(1, 0.0, 1, 1.0)));
+  }
+  p.face = kov::fx::curve_face(m, edges, std::vector<int16_t>(corners.size(), 1));
+  // The record: a header of 4 units, then the patch, its coefficients
+  // from its sixth unit.
+  if (nan) m.record(p.surface, 2)[4 + 5] = kNaN;
+  return p;
+}
+
+TEST_F(DamagedBlocks, AStructureOfAPatchworkThatIsNoNumberIsRefused) {
+  int32_t zone = 0;
+  ASSERT_EQ(yszyui(&zone), 0);
+  const Patchwork sound = flat_patchwork(m, false), spoilt = flat_patchwork(m, true);
+  struct Case {
+    const char* what;
+    int32_t element;
+    int32_t answer, status;
+  };
+  const Case cases[] = {
+      {"the sound surface", sound.surface, 0, 0},
+      {"the sound face", sound.face, 0, 0},
+      // Its samples are no numbers: inconsistent data.
+      {"the surface", spoilt.surface, 1, 186},
+      // The points of the face cannot be computed.
+      {"a face on it", spoilt.face, 1, 23},
+  };
+  for (const Case& c : cases)
+    for (const int32_t normals : {0, 1}) {
+      SCOPED_TRACE(std::string(c.what) + (normals ? ", normals" : ""));
+      const int32_t id = m.id(c.element), row2 = 0;
+      const double sag = 0.25, step = 0.5;
+      int32_t structure = -1, status = -1;
+      EXPECT_EQ(yszbcv(&id, &row2, &sag, &step, &sag, &step, &normals, &structure, &status), c.answer);
+      EXPECT_EQ(status, c.status);
+      if (c.answer != 0) {
+        EXPECT_EQ(structure, 0);
+        continue;
+      }
+      // A sound structure: every vertex a number.
+      int32_t rows[kov::mesh::kHeaderRows], st = 0;
+      const int32_t first = 1, n = kov::mesh::kHeaderRows;
+      ASSERT_EQ(yutrea(&structure, &first, &n, rows, &st), 0);
+      int32_t table = rows[kov::mesh::kVertexTable - 1], length = 0, capacity = 0;
+      yutinf(&table, &length, &capacity, &st);
+      std::vector<double> v(3u * static_cast<std::size_t>(capacity));
+      ASSERT_EQ(yutrea(&table, &first, &capacity, v.data(), &st), 0);
+      ASSERT_GT(rows[kov::mesh::kVertices - 1], 0);
+      for (int32_t k = 0; k < 3 * rows[kov::mesh::kVertices - 1]; ++k) EXPECT_TRUE(std::isfinite(v[k])) << k;
+      yszend(&structure, &st);
+    }
+  yszyuf(&zone);
+}
+
+TEST_F(DamagedBlocks, MassPropertiesThatAreNoFiniteNumbersAreRefused) {
+  // A vertex of the stored cube near the end of the reals: the moments
+  // overflow, the centre is no number.
+  std::vector<double> far = cube_block();
+  pb::Block(far.data()).set_r8(pb::unit_byte(pb::kFirstVertexUnit), 1e303);
+  struct Case {
+    const char* what;
+    std::vector<double> block;
+    int32_t type, answer, status, error;
+  };
+  const Case cases[] = {
+      {"the cube", cube_block(), 17, 0, 0, 0},
+      {"a solid with a vertex near 1e303", far, 17, 1, 1997, 186},
+      {"a surface with a vertex near 1e303", far, 16, 1, 1997, 186},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int32_t s = solid(c.block, c.type), context = 0, id = m.id(s), tables = kov::test::pool_blocks(1);
+    const double value = 0.5;
+    int32_t status = -1;
+    EXPECT_EQ(gsdifv(&context, &id, &value, &status), c.answer);
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(gm::get(gm::kErrorWord), c.error);
+    // No record of what is no result.
+    EXPECT_EQ(m.record(s, 13) != nullptr, c.answer == 0);
+    if (const double* r = m.record(s, 13)) {
+      for (int k = 1; k < 12; ++k) EXPECT_TRUE(std::isfinite(r[k])) << k;
+    }
+    EXPECT_EQ(kov::test::pool_blocks(1), tables + (c.answer == 0 ? 1 : 0));
+  }
+}
+
+TEST_F(DamagedBlocks, AStoredBlockThatCannotBeCutIntoTrianglesIsRefused) {
+  struct Case {
+    const char* what;
+    std::vector<double> block;
+    int32_t answer, status;
+  };
+  std::vector<double> no_faces = cube_block(), vertex_zero = cube_block();
+  {
+    pb::Block b(no_faces.data());
+    b.set_i16(pb::unit_byte(b.first_subvolume_unit()) + pb::kSvFacesByte, 0);
+  }
+  {
+    // Vertex 1 renamed 0 in every bar: the domains still chain.
+    pb::Block b(vertex_zero.data());
+    for (int32_t k = 1; k <= b.nb(); ++k)
+      for (int e = 0; e < 2; ++e)
+        if (b.bar(k, e) == 1) b.set_i16(pb::unit_byte(b.ibar()) + pb::kBarBytes * (k - 1) + 2u * e, 0);
+  }
+  const Case cases[] = {
+      {"the cube", cube_block(), 0, 0},
+      {"a sub-volume of no face", no_faces, 1, 4775},
+      {"bars that name vertex 0", vertex_zero, 1, 4775},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The block's layout holds: only the triangles' reader can tell.
+    EXPECT_TRUE(pb::holds_together(c.block.data(), static_cast<int64_t>(c.block.size())));
+    const int32_t s = solid(c.block), tables = kov::test::pool_blocks(1);
+    {
+      kov::test::Tables t;
+      int32_t status = -1;
+      EXPECT_EQ(mesh(s, &t, &status), c.answer);
+      EXPECT_EQ(status, c.status);
+      if (c.answer == 0) {
+        EXPECT_EQ(kov::test::triangles_of(t).size(), 12u);
+        EXPECT_NEAR(triangles_volume(t), 1.0, 1e-12);
+      } else {
+        EXPECT_EQ(t.pc, 0);
+        EXPECT_EQ(t.tc, 0);
+      }
+    }
+    EXPECT_EQ(kov::test::pool_blocks(1), tables);
+  }
 }
 
 }  // namespace
