@@ -405,4 +405,65 @@ TEST_F(DamagedBlocks, AStoredBlockThatCannotBeCutIntoTrianglesIsRefused) {
   }
 }
 
+TEST_F(DamagedBlocks, AMeshThatLacksAFaceTheMesherGaveUpIsAnsweredSo) {
+  // The cylinder of radius 1 and height 2 (volume 2 pi) of two discs and
+  // two halves; the second half loses the curve of one of its edges in
+  // its parameters, so that its meshing fails and the face error
+  // tolerance gives it up.
+  struct Case {
+    const char* what;
+    int edge;  // the edge of the second half whose curve is lost, -1 none
+  };
+  const Case cases[] = {{"the whole cylinder", -1}, {"its first edge's curve lost", 0}, {"its third edge's", 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const kov::fx::Solid cyl = kov::fx::meshing_cylinder(m, 1.0, 2.0, 21);
+    const int32_t half = cyl.faces[3];
+    if (c.edge >= 0) {
+      double* curves = m.record(half, kov::topo::kParameterCurveRecord);
+      ASSERT_NE(curves, nullptr);
+      kov::store<int32_t>(curves, 4u * static_cast<std::size_t>(c.edge), 0);
+    }
+    const int32_t tables = kov::test::pool_blocks(1);
+    {
+      kov::test::Tables t;
+      int32_t status = -1;
+      const int32_t answer = mesh(cyl.volume, &t, &status);
+      const double volume = triangles_volume(t);
+      if (c.edge < 0) {
+        EXPECT_EQ(answer, 0);
+        EXPECT_EQ(status, 0);
+        EXPECT_NEAR(volume, 2 * M_PI, 0.1);
+      } else {
+        EXPECT_EQ(answer, 1);
+        EXPECT_EQ(status, 4775);
+        // The count of faces given up and the face; the tables keep the
+        // other three faces' triangles, open where the half lies.
+        ASSERT_EQ(gm::get(gm::kIntCount), 2);
+        EXPECT_EQ(gm::get(gm::kIntFirst), 1);
+        EXPECT_EQ(gm::get(gm::kIntFirst + 1), m.id(half));
+        EXPECT_GT(t.tc, 0);
+        EXPECT_LT(volume, 2 * M_PI - 1.0);
+        for (int32_t k = 0; k < t.pc; ++k) EXPECT_TRUE(std::isfinite(utili1[t.po + k])) << k;
+      }
+    }
+    // The interface of correspondence and seams answers the same, with no
+    // correspondence for a mesh it does not take.
+    {
+      kov::test::Tables t;
+      const int32_t context = 0, id = m.id(cyl.volume), none = 0;
+      const double sag = 0.01, step = 10.0;
+      int32_t status = -1;
+      EXPECT_EQ(gcwtrr(&context, &id, &none, &id, &sag, &step, utili1, &t.ph, &t.po, &t.pc, utili2, &t.nh, &t.no,
+                       &t.nc, reinterpret_cast<int32_t*>(utili3), &t.th, &t.to, &t.tc,
+                       reinterpret_cast<int32_t*>(utili4), &t.ch, &t.co, &t.cc, reinterpret_cast<int32_t*>(utili5),
+                       &t.rh, &t.ro, &t.rc, &status),
+                c.edge < 0 ? 0 : 1);
+      EXPECT_EQ(status, c.edge < 0 ? 0 : 4775);
+      EXPECT_EQ(t.cc > 0, c.edge < 0);
+    }
+    EXPECT_EQ(kov::test::pool_blocks(1), tables);
+  }
+}
+
 }  // namespace
