@@ -214,7 +214,7 @@ TEST_F(DamagedBlocks, TheFaceSizesOfADamagedBlockAreRefused) {
 
 // The hidden-line engine on the host's table of one damaged cube: the
 // element it cannot read is left out of the drawing, as any element the
-// engine cannot place.
+// engine cannot place, and the run answers the status it was left out with.
 TEST_F(DamagedBlocks, AHostTableWithADamagedBlockIsNotDrawn) {
   auto run = [](const std::vector<double>& block) {
     kov::test::PolyhedraHost host({kov::test::polyline_table(block)}, {{0, {0, 0, 0}}});
@@ -228,6 +228,7 @@ TEST_F(DamagedBlocks, AHostTableWithADamagedBlockIsNotDrawn) {
     SCOPED_TRACE(d.what);
     const auto [status, headers] = run(damaged(d));
     EXPECT_EQ(headers, 0) << status;
+    EXPECT_NE(status, 0);
   }
   for_each_random([&](const std::vector<double>& block, const std::string& what) {
     SCOPED_TRACE(what);
@@ -462,6 +463,66 @@ TEST_F(DamagedBlocks, AMeshThatLacksAFaceTheMesherGaveUpIsAnsweredSo) {
       EXPECT_EQ(status, c.edge < 0 ? 0 : 4775);
       EXPECT_EQ(t.cc > 0, c.edge < 0);
     }
+    EXPECT_EQ(kov::test::pool_blocks(1), tables);
+  }
+}
+
+// A host of two elements: the sound cube (element 1), and element 2, the
+// cube's block under one damage, placed beside it.
+TEST_F(DamagedBlocks, AViewThatLacksAnElementItCouldNotReadIsAnsweredSo) {
+  std::vector<double> beyond = cube_block(), vertices = cube_block(), zeroed(cube_block().size(), 0.0);
+  {
+    pb::Block b(beyond.data());
+    const int32_t face = b.first_subvolume_unit() + pb::kSvFirstFaceUnit - 1;
+    b.set_word(face, pb::kFaFirstDomainWord + 1, 9000);  // a domain's bar beyond the bars
+    pb::Block(vertices.data()).set_i16(pb::kNvByte, 30000);  // vertices beyond the block
+  }
+  struct Case {
+    const char* what;
+    std::vector<double> second;
+    int32_t status;  // what LastStatus() answers
+  };
+  const Case cases[] = {
+      {"two sound cubes", cube_block(), 0},
+      {"a domain's bar beyond the bars", beyond, 27},
+      {"more vertices than the block holds", vertices, 27},
+      {"a zeroed block", zeroed, 27},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kov::test::PolyhedraHost host({kov::test::unit_cube_table(), kov::test::polyline_table(c.second)},
+                                  {{0, {0, 0, 0}}, {1, {3, 0, 0}}});
+    host.keep = false;
+    const int32_t tables = kov::test::pool_blocks(1);
+    host.StartComputation();
+    EXPECT_EQ(host.LastStatus(), c.status);
+    // The sound cube is drawn either way; the damaged one is not.
+    ASSERT_GE(host.drawn.size(), 1u);
+    EXPECT_TRUE(host.drawn[0]);
+    EXPECT_EQ(host.drawn.size() > 1 && host.drawn[1], c.status == 0);
+    EXPECT_EQ(kov::test::pool_blocks(1), tables);
+  }
+}
+
+// A model element drawn by the engine's own meshing: the cube whose plane
+// faces carry their edges' curves; its last face loses the curve of one
+// edge, so that the mesher gives that face up and meshes the others.
+TEST_F(DamagedBlocks, AViewThatLacksAFaceTheMesherGaveUpIsAnsweredSo) {
+  for (const bool lost : {false, true}) {
+    SCOPED_TRACE(lost ? "a face given up" : "the whole cube");
+    const kov::fx::Solid cube = m.cube();
+    kov::fx::plane_parameter_curves(m, cube);
+    if (lost) {
+      double* curves = m.record(cube.faces[5], kov::topo::kParameterCurveRecord);
+      ASSERT_NE(curves, nullptr);
+      kov::store<int32_t>(curves, 0, 0);
+    }
+    kov::test::ModelElementHost host(cube.volume);
+    host.keep = false;
+    const int32_t tables = kov::test::pool_blocks(1);
+    host.StartComputation();
+    EXPECT_EQ(host.LastStatus(), lost ? 4775 : 0);
+    EXPECT_GT(host.visible, 0);
     EXPECT_EQ(kov::test::pool_blocks(1), tables);
   }
 }
