@@ -242,6 +242,16 @@ using LoopSenses = bool (*)(const std::vector<int32_t>& loop, std::vector<int16_
 int32_t surface_face(int32_t support, const std::vector<int32_t>& loop, LoopSenses senses = nullptr);
 // Whether a journal is open.
 bool journal_is_open();
+// Whether the open journal has an element loaded under that number.
+bool journal_has(int32_t number);
+// isvvol computed (topo_volume_check.cpp): answer 0 when the volume of the
+// loaded topology that the number names (a journal number: its element,
+// made current, volume record 1; another number: that volume record) is
+// closed, consistent and, naming its volume element, turned outward; 1 not
+// closed or not consistent, 2 turned inward. 27 outside a journal or for
+// no such volume record, 186 when a journal number's element cannot be
+// loaded again.
+int32_t check_loaded_volume(int32_t number, int32_t* answer, int32_t* status);
 // Elements the geometry pass of the draft made (vertices, lines), taken by
 // the rebuild that follows (topo_draft_rebuild.cpp).
 std::vector<int32_t>& draft_made();
