@@ -263,6 +263,25 @@ TEST_F(Validation, ALoadedVolumeIsValidWhenItClosesConsistentlyAndLooksOutward) 
   ASSERT_EQ(istch2(&cube), 0);
   EXPECT_EQ(check(cube, &answer), 0);
   EXPECT_EQ(answer, 0);
+  // A planar face whose orientation word no longer agrees with the way its
+  // loop runs (its uses unchanged: still closed and consistent, the solid
+  // still outward by its other faces).
+  {
+    int32_t f = cube_.faces[1], address = 0, length = 0;
+    const int32_t kind = 2, flag = 0;
+    ASSERT_EQ(adres1(&f, &kind, &address, &length), 0);
+    tp::FaceRecord rec;
+    ASSERT_TRUE(rec.unpack(m.record(f, kind), length));
+    for (int16_t sign : {-1, 1}) {
+      rec.orientation = static_cast<int16_t>(-rec.orientation);
+      const std::vector<double> words = rec.pack();
+      const int32_t n = static_cast<int32_t>(words.size());
+      ASSERT_EQ(moddes(&f, &kind, &n, words.data(), &flag, &address, &st), 0);
+      ASSERT_EQ(istch2(&cube), 0);
+      EXPECT_EQ(check(cube, &answer), 0);
+      EXPECT_EQ(answer, sign < 0 ? 1 : 0) << "a face against its loop, then as it was";
+    }
+  }
   // An answer a test queues is answered in place of the computed one.
   kov::topo::script("isvvol", {0, 0, {1}, {}});
   EXPECT_EQ(check(cube, &answer), 0);

@@ -2,7 +2,8 @@
 // its shells closed by their edge uses, each use run the other way by its
 // partner (on another face, or on the same face across a seam), every loop
 // running on from one use's end to the next one's start and back, and, for
-// a volume that names its element, its faces turned outward.
+// a volume that names its element, its faces turned outward and its planar
+// faces running their loops their own way round.
 #include <cstdint>
 #include <vector>
 
@@ -102,6 +103,42 @@ bool closed_and_consistent(int32_t r) {
   return true;
 }
 
+// Whether every face of a volume element that lies on a plane runs its
+// outer loops counter-clockwise around its own normal (the plane's, times
+// its orientation), enclosing some area, and, bounded by lines, has no two
+// edges that cross: a rebuild that moved a face's points past one another
+// (a draft that leans the sides of a prism in past its top) keeps the
+// loops and turns or crosses them. Faces whose edges cannot be sampled are
+// not judged.
+bool planar_faces_run_their_way(int32_t volume) {
+  const double tol = tolerance();
+  for (int32_t f : sons_with(volume, kFaceLink)) {
+    bool judged = false;
+    if (planar_edges_cross(f, &judged)) return false;
+    P3 n{};
+    if (!plane_normal(support_of(f), &n)) continue;
+    FaceRecord rec;
+    std::vector<int32_t> edges;
+    if (!read_face(f, &rec, &edges)) return false;
+    bool sampled = true;
+    for (int32_t e : edges) {
+      std::vector<P3> pts;
+      sampled = sampled && samples(e, &pts) && !pts.empty();
+    }
+    if (!sampled) continue;
+    std::size_t at = 0;
+    for (std::size_t j = 0; j < rec.counts.size(); ++j) {
+      const auto first = static_cast<std::ptrdiff_t>(at), count = static_cast<std::ptrdiff_t>(rec.counts[j]);
+      at += static_cast<std::size_t>(rec.counts[j]);
+      if ((rec.flags[j] & 1) != 0) continue;  // a hole runs the other way
+      const std::vector<int32_t> loop(edges.begin() + first, edges.begin() + first + count);
+      const std::vector<int16_t> senses(rec.senses.begin() + first, rec.senses.begin() + first + count);
+      if (rec.orientation * dot(loop_normal(loop, senses), n) <= tol * tol) return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 int32_t kov::topo::check_loaded_volume(int32_t number, int32_t* answer, int32_t* status) {
@@ -127,7 +164,7 @@ int32_t kov::topo::check_loaded_volume(int32_t number, int32_t* answer, int32_t*
     const int32_t mode = 0;
     int32_t turned = 0, st = 0;
     if (vorvol(&mode, &v, &turned, &st) != 0) return kov::fail(status, st, 4, kTag);
-    *answer = turned;
+    *answer = turned != 0 ? turned : planar_faces_run_their_way(v) ? 0 : 1;
   }
   return 0;
 }

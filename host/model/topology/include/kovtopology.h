@@ -1199,9 +1199,12 @@ KOV_TOPO_API int32_t isfnet(const int32_t* band, const int32_t* zero, int32_t* s
 // faces of its shells close (every edge use has a partner naming it back
 // that runs the same edge the other way, on another face or on the same
 // face across a seam), every loop runs on from each use's end to the next
-// one's start, and a volume element's faces look outward; 1 when not
-// closed or not consistent, 2 when turned inward. 27 outside a journal or
-// for no such volume. An answer a test queues is answered instead.
+// one's start, and a volume element's faces look outward, its planar faces
+// running their outer loops counter-clockwise around their own normals
+// without two edges crossing; 1 when not closed, not consistent or a face
+// crossed or turned against its loop, 2 when turned inward. 27 outside a
+// journal or for no such volume. An answer a test queues is answered
+// instead.
 KOV_TOPO_API int32_t isvvol(const int32_t* volume, int32_t* answer, int32_t* status);
 KOV_TOPO_API int32_t isfmarq(const int32_t* band, int32_t* status);
 KOV_TOPO_API int32_t isw000(const int32_t* pass, const int32_t* band, const int32_t* journal, int32_t* result,
