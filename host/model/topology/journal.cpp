@@ -411,6 +411,8 @@ bool ensure_current(int32_t number) {
 
 bool journal_is_open() { return journal().open; }
 
+bool journal_has(int32_t number) { return journal().open && loaded(number); }
+
 bool replace_loaded(int32_t number, int32_t identifier) {
   if (!journal().open || !loaded(number)) return false;
   journal().loaded[number - 1] = identifier;
