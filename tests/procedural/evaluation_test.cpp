@@ -1,6 +1,7 @@
 // The readers of solid node records and the numbering of face references.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <utility>
 #include <vector>
@@ -394,6 +395,79 @@ TEST_F(Evaluation, FaceReferencesOfOperationNodes) {
   const int32_t one = 1;
   soscjf(&line, &one, &kind, &index, &status);
   EXPECT_EQ(status, 27);
+}
+
+// A correspondence record of these (reference kind, index, face) entries,
+// three 16-bit values each from unit 2 on.
+Units correspondences(std::initializer_list<std::array<int32_t, 3>> entries) {
+  Units u(1 + static_cast<int>((3 * entries.size() + 3) / 4));
+  u.word(1, 2, static_cast<int32_t>(entries.size()));
+  int h = 4;
+  for (const auto& e : entries)
+    for (int32_t v : e) {
+      u.word(h / 4 + 1, h % 4 + 1, v);
+      ++h;
+    }
+  return u;
+}
+
+TEST_F(Evaluation, FacesOfOneNodeNeverShareAReference) {
+  // A cube whose record gives face 5 the reference (10, 1) that face 1
+  // computes: face 1 is moved past every number the record holds and the
+  // move is recorded; face 6 then computes what face 1 was moved to and is
+  // moved again. A face that computes a free reference keeps it and is not
+  // recorded.
+  const int32_t cube = model.element(255, 3, {{206, correspondences({{10, 1, 5}}).r}});
+  const auto reference = [&](int32_t face) {
+    int32_t kind = -1, index = -1, status = -1;
+    EXPECT_EQ(soscjf(&cube, &face, &kind, &index, &status), 0);
+    EXPECT_EQ(status, 0) << face;
+    return std::array<int32_t, 2>{kind, index};
+  };
+  using R = std::array<int32_t, 2>;
+  EXPECT_EQ(reference(5), (R{10, 1}));
+  EXPECT_EQ(reference(1), (R{10, 6}));
+  EXPECT_EQ(reference(1), (R{10, 6}));
+  EXPECT_EQ(reference(6), (R{10, 7}));
+  EXPECT_EQ(reference(2), (R{10, 2}));
+  std::vector<R> all;
+  for (int32_t f = 1; f <= 7; ++f) all.push_back(reference(f));
+  for (std::size_t a = 0; a < all.size(); ++a)
+    for (std::size_t b = a + 1; b < all.size(); ++b) EXPECT_NE(all[a], all[b]) << a + 1 << " " << b + 1;
+  int32_t listed = 0, found = -1, status = -1;
+  const int32_t ten = 10, six = 6, seven = 7, two = 2;
+  sodilj(&cube, &ten, &six, &listed, &found, &status);
+  EXPECT_EQ((R{found, listed}), (R{0, 1}));
+  sodilj(&cube, &ten, &seven, &listed, &found, &status);
+  EXPECT_EQ((R{found, listed}), (R{0, 6}));
+  sodilj(&cube, &ten, &two, &listed, &found, &status);
+  EXPECT_EQ(found, 2);
+  // The reference alone reads and writes no record; a node without a
+  // record keeps what it computes.
+  const int32_t one = 1;
+  int32_t kind = -1, index = -1;
+  soscjf2(&cube, &one, &kind, &index, &status);
+  EXPECT_EQ((R{kind, index}), (R{10, 1}));
+  const int32_t bare = model.element(255, 3);
+  soscjf(&bare, &one, &kind, &index, &status);
+  EXPECT_EQ((R{kind, index}), (R{10, 1}));
+  EXPECT_EQ(model.record(bare, 206), nullptr);
+}
+
+TEST_F(Evaluation, AnOffsetOnAWrappedSkinCountsTheSkinsFaces) {
+  // Without a face-count record an offset takes its support's faces from
+  // its first parameter; a skin held under type 232 counts its faces as a
+  // skin: face 4 of three support faces is a support face (21, 4), not a
+  // face beyond one support face (7, 2).
+  const int32_t f1 = model.element(6), f2 = model.element(6), f3 = model.element(6);
+  const int32_t skin = model.tree(232, 13, {kov::fx::Son{f1}, kov::fx::Son{f2}, kov::fx::Son{f3}});
+  const int32_t offset = model.tree(255, 12, {kov::fx::Son{skin}});
+  const int32_t four = 4;
+  int32_t kind = -1, index = -1, status = -1;
+  soscjf(&offset, &four, &kind, &index, &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(kind, 21);
+  EXPECT_EQ(index, 4);
 }
 
 TEST_F(Evaluation, ShortRecordsReadAsZeros) {
