@@ -1,5 +1,6 @@
 // Point paths of the faces of a re-evaluated solid and of stack pairs of
 // curves, their reuse, and the history path of an element read back.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string>
@@ -196,6 +197,53 @@ TEST_F(CurvePaths, EqualPairsShareOnePathAndTheOptionsDecideWhatIsMade) {
   EXPECT_EQ(read(half[0]).mode, 0);
   // The lookup reports every search; nothing else is traced.
   for (const auto& t : traces()) EXPECT_EQ(t, (std::pair<int32_t, std::string>{0, "SOFRCP ;"}));
+}
+
+TEST_F(CurvePaths, AReusedPermanentPathIsNamedAsAFacePathIs) {
+  const auto pair = [&] { return std::array<int32_t, 2>{stack({sid, nid, nid}), stack({10, 0, 1, 4, 1, 5})}; };
+  const auto p1 = pair(), p2 = pair();
+  const std::vector<int32_t> made = curves({p1[0], p1[1]}, 1 | 2);
+  ASSERT_EQ(made.size(), 1u);
+  int32_t e = 0, st = 0, length = 0;
+  char name[72];
+  giucnz(&made[0], &e, &st);
+  lecide(&e, &length, name, 72);
+  EXPECT_EQ(length, 0);
+  // Found again with the flag asked for: the identifier is given with the
+  // prefix of reused paths.
+  EXPECT_EQ(curves({p2[0], p2[1]}, 1 | 2 | 4), made);
+  ASSERT_EQ(status, 0);
+  lecide(&e, &length, name, 72);
+  ASSERT_GE(length, 4);
+  EXPECT_EQ(std::string(name + 1, 3), "RSU");
+}
+
+TEST_F(CurvePaths, TheResultTableStartsClearedAndTakesOnePairInPlace) {
+  // No pair, and a first path stack that cannot be read: the result
+  // descriptor stays cleared; one pair: element 1 of the result base.
+  const int32_t spare = 0, order = 0, mode = 0, options = 1;
+  int32_t none[5] = {0, 1, 0, 0, 2}, out[5] = {-1, -1, -1, -1, -1};
+  int32_t empty[5] = {0, 1, 0, 0, 2};
+  sopaar(data, empty, data, none, &mode, &spare, &options, &order, data, out, &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ((std::vector<int32_t>(out, out + 5)), (std::vector<int32_t>{0, 0, 0, 0, 2}));
+  int32_t zeros[2] = {0, 0}, fixed[5] = {0, 0, 2, 2, 2};
+  std::fill(out, out + 5, -1);
+  sopaar(zeros, fixed, data, none, &mode, &spare, &options, &order, data, out, &status);
+  EXPECT_EQ(status, 344);
+  EXPECT_TRUE(traced(344 + 2000, "SOPAAR ;"));
+  EXPECT_EQ((std::vector<int32_t>(out, out + 5)), (std::vector<int32_t>{0, 0, 0, 0, 2}));
+  int32_t pairs[5] = {0, 1, 0, 0, 2}, two = 2;
+  soral2(data, pairs, &two, &spare, &status);
+  pairs[3] = 2;
+  put(pairs, 1, stack({sid, nid, nid}));
+  put(pairs, 2, stack({10, 0, 1, 6, 1, 7}));
+  int32_t result[1] = {0};
+  sopaar(data, pairs, data, none, &mode, &spare, &options, &order, result, out, &status);
+  detes(&pairs[0]);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ((std::vector<int32_t>(out, out + 5)), (std::vector<int32_t>{0, 1, 1, 1, 2}));
+  EXPECT_NE(result[0], 0);
 }
 
 TEST_F(CurvePaths, APathStackWithOneSolidNodeIsRefused) {
