@@ -357,4 +357,48 @@ TEST_F(PointPaths, CurvesBetweenTwoFacesGetPathsMarkedByHowTheyWereFound) {
   kov::topo::clear_script();
 }
 
+TEST_F(PointPaths, CommonCurvesAreChainedAndTheItemsCurveSoughtAmongThem) {
+  // Two lines end to end make one chain, which is the chain of any curve;
+  // two apart make two, and a curve in neither is refused.
+  const int32_t a = model.line({0, 0, 0}, {1, 0, 0}, 0, 1), b = model.line({1, 0, 0}, {0, 1, 0}, 0, 1);
+  const int32_t far = model.line({5, 5, 5}, {0, 0, 1}, 0, 1), other = model.line({9, 9, 9}, {0, 0, 1}, 0, 1);
+  const auto chains = [&](int32_t curve, std::vector<int32_t> curves, std::vector<int32_t>* mine,
+                          std::vector<int32_t>* rest) {
+    int32_t d1[5] = {0, 1, 0, 0, 2}, d2[5] = {0, 1, 0, 0, 2}, d3[5] = {0, 1, 0, 0, 2}, st = -1;
+    const int32_t n = static_cast<int32_t>(curves.size());
+    EXPECT_EQ(sorcon(&curve, curves.data(), &n, data, d1, data, d2, data, d3, &st), 0);
+    *mine = kov::test::list_of(data, d1);
+    *rest = kov::test::list_of(data, d3);
+    for (int32_t* d : {d1, d2, d3})
+      if (d[0] != 0) detes(&d[0]);
+    return st;
+  };
+  std::vector<int32_t> mine, rest;
+  EXPECT_EQ(chains(far, {a, b}, &mine, &rest), 0);
+  std::sort(mine.begin(), mine.end());
+  EXPECT_EQ(mine, (std::vector<int32_t>{a, b}));
+  EXPECT_TRUE(rest.empty());
+  EXPECT_EQ(chains(other, {a, other}, &mine, &rest), 0);
+  EXPECT_EQ(mine, (std::vector<int32_t>{other}));
+  ASSERT_EQ(rest.size(), 3u);
+  EXPECT_EQ((std::vector<int32_t>{rest[0], rest[1]}), (std::vector<int32_t>{1, a}));
+  traces().clear();
+  EXPECT_EQ(chains(far, {a, other}, &mine, &rest), 27);
+  EXPECT_TRUE(traced(27 + 6000, "SORCON ;"));
+  // Faces 1 and 2 of the cube sharing two curves apart (the solid's cached
+  // curve pairs say so): the chains are those of the common curves, and a
+  // curve that is neither is not between the two faces.
+  kov::test::store_pairs(sid, 306, {{model.id(a), 1}, {model.id(a), 2}, {model.id(other), 1}, {model.id(other), 2}});
+  const int32_t n = 1, spare = 0, mode = 0, options = 3, context = 0, sub = 1;
+  const int32_t faces[2] = {1, 2}, selectors[2] = {1, 1}, joins[2] = {3, 4};
+  int32_t path = -1;
+  traces().clear();
+  status = -1;
+  EXPECT_EQ(sosvre(&sid, &context, &spare, &mode, &options, &n, &sub, faces, selectors, joins, &far, &path, &status),
+            0);
+  EXPECT_EQ(status, 27);
+  EXPECT_TRUE(traced(27 + 6000, "SORCON ;"));
+  EXPECT_TRUE(traced(27 + 12000, "SOSVRE ;"));
+}
+
 }  // namespace
