@@ -300,6 +300,16 @@ TEST_F(Evaluation, FaceCountRecordFields) {
     EXPECT_EQ(status, 256) << bad;
     EXPECT_EQ(count, 0);
   }
+  // A node without the record answers zeros for every selector, even
+  // those that read its operands, and refuses nothing.
+  int32_t cleared[6] = {9, 9, 9, 9, 9, 9};
+  count = -1;
+  soclcb(&bare, &six, selectors, cleared, &count, &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ((std::vector<int32_t>(cleared, cleared + 6)), (std::vector<int32_t>(6, 0)));
+  soclcb(&bare, &n11, eleven, many, &count, &status);
+  EXPECT_EQ(status, 0);
   const int32_t line = model.line({0, 0, 0}, {1, 0, 0}, 0, 1);
   soclc2(&line, &value, &status);
   EXPECT_EQ(status, 27);
