@@ -123,6 +123,59 @@ TEST_F(Evaluation, FaceReferenceCountRefusals) {
   EXPECT_EQ(status, 27);
 }
 
+TEST_F(Evaluation, CountsOfElementsWithoutAServiceAndOfCompositeProfiles) {
+  // Elements of types 18 and 24: the absent counting service announces
+  // itself and gives nothing, so no count is answered.
+  for (const int32_t type : {18, 24}) {
+    const int32_t e = model.element(type);
+    int32_t count = -7, status = -1;
+    kov::test::traces().clear();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(solnsu(&e, &count, &status), 1) << type;
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Bouchon NxSolB   sonsps appele\n") << type;
+    EXPECT_EQ(status, 0) << type;
+    EXPECT_EQ(count, -7) << type;
+    EXPECT_TRUE(traced(21, "SOLNSU ;")) << type;
+  }
+  // A prism of one composite curve of three pieces, one of no length: the
+  // pieces the curve holds (the geometry library's count), 3 + 2 + 1.
+  std::vector<int32_t> pieces;
+  for (const double end : {1.0, 0.0, 2.0}) pieces.push_back(model.element(246, 0, {{3, {0.0, end}}}));
+  const int32_t composite = model.element(12);
+  model.chain(122, composite, {pieces[0], pieces[1], pieces[2]});
+  const int32_t prism = node(4, Units(20), {composite});
+  int32_t count = -1, status = -1;
+  EXPECT_EQ(solnsu(&prism, &count, &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(count, 6);
+}
+
+TEST_F(Evaluation, SupportCountsOfAnOffset) {
+  // One parameter, a skin held under type 232: its faces and their edges.
+  const auto face = [&](int edges) { return node(0, Units(1), lines(edges)); };
+  const int32_t skin = model.tree(232, 13, {kov::fx::Son{face(4)}, kov::fx::Son{face(3)}});
+  const int32_t on_skin = node(12, Units(4), {skin});
+  int32_t c1 = -1, c2 = -1, status = -1;
+  EXPECT_EQ(socofs(&on_skin, &c1, &c2, &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ((std::vector<int32_t>{c1, c2}), (std::vector<int32_t>{4 + 3 - 4 + 2, 2}));
+  // No parameter: the node must refer to something (the switched record
+  // lookup says so), else 90; referring, its reference is asked of a
+  // service that announces itself and names nothing: no support count.
+  const int32_t bare = node(12, Units(4));
+  kov::test::traces().clear();
+  EXPECT_EQ(socofs(&bare, &c1, &c2, &status), 1);
+  EXPECT_EQ(status, 90);
+  EXPECT_TRUE(traced(90 + 12000, "SOCOFS ;"));
+  model.set_switch("KOV_SDM_MDL_FR7", true);
+  const int32_t referring = model.element(255, 12, {{14, Units(4).r}, {14384, Units(1).r}});
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(socofs(&referring, &c1, &c2, &status), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Bouchon NxSolB   soacln appele\n");
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ((std::vector<int32_t>{c1, c2}), (std::vector<int32_t>{0, 0}));
+}
+
 TEST_F(Evaluation, FaceNumberToFaceReference) {
   const struct {
     int32_t kind, n, face;
