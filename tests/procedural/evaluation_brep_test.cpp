@@ -96,7 +96,7 @@ TEST_F(Brep, ExactFormByTypeAndVersion) {
   const int32_t curve = model.element(3, 0, {});
   EXPECT_EQ(solbrp(&curve, &brep, &st), 1);
   EXPECT_EQ(st, 408);
-  EXPECT_TRUE(traced(408 + 3000, "SOLBRP; "));
+  EXPECT_TRUE(traced(408 + 3000, "SOLBRP;"));
 }
 
 TEST_F(Brep, SwitchRefusals) {
@@ -112,7 +112,7 @@ TEST_F(Brep, SwitchRefusals) {
     int32_t st = -1;
     EXPECT_EQ(sombrp(&c.element, &c.mode, &no, &st), 1);
     EXPECT_EQ(st, c.status);
-    EXPECT_TRUE(traced(c.status + 1000 * c.step, "SOMBRP; ")) << c.status;
+    EXPECT_TRUE(traced(c.status + 1000 * c.step, "SOMBRP;")) << c.status;
   }
 }
 
@@ -233,7 +233,7 @@ TEST_F(Items, BarsAroundSubvolumesAcrossRecords) {
   int32_t wide[5] = {0, 0, 0, 0, 3};
   EXPECT_EQ(sosvkg(&solid, &one, first, wide, base(), &st), 1);
   EXPECT_EQ(st, 27);
-  EXPECT_TRUE(traced(27 + 1000, "SOSVKG; "));
+  EXPECT_TRUE(traced(27 + 1000, "SOSVKG;"));
 }
 
 TEST_F(Items, SwitchWithApplyMarksAndShowsEveryItem) {

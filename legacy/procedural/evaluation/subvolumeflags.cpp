@@ -24,8 +24,8 @@ constexpr uint32_t kMark15 = 0x8000u, kMark14 = 0x4000u;
 
 const double* record_at(int32_t address) { return kov::shw::record(address); }
 
-int32_t traced(int32_t* status, int32_t code, int32_t step, const char* name) {
-  return kov::fail(status, code, code + 1000 * step, name);
+int32_t traced(int32_t* status, int32_t code, int32_t step, const char* name, int32_t length = 8) {
+  return kov::fail(status, code, code + 1000 * step, name, length);
 }
 
 // Applies the mode to a flag word; true when that is a change (mode 99
@@ -162,17 +162,17 @@ int32_t sofrvi(const int32_t* element, const int32_t* mode, const int32_t* ident
 
 int32_t sombrp(const int32_t* element, const int32_t* mode, const int32_t* apply, int32_t* status) {
   *status = 0;
-  if (*mode != 0 && *mode != 1) return traced(status, 405, 1, "SOMBRP; ");
+  if (*mode != 0 && *mode != 1) return traced(status, 405, 1, "SOMBRP;", 7);
   int32_t type = 0, subtype = 0;
   lectyp(element, &type, &subtype);
   if (type == 232) type = subtype;
   switch (type) {
     case 16: case 17: break;
-    case 254: case 253: case 24: case 18: case 6: case 13: case 7: return traced(status, 407, 3, "SOMBRP; ");
-    default: return traced(status, 408, 2, "SOMBRP; ");
+    case 254: case 253: case 24: case 18: case 6: case 13: case 7: return traced(status, 407, 3, "SOMBRP;", 7);
+    default: return traced(status, 408, 2, "SOMBRP;", 7);
   }
   int32_t version = 0, st = 0, saved = 0, words[3] = {0, 0, 0};
-  if (solver(element, &version, &st) != 0) return traced(status, st, 4, "SOMBRP; ");
+  if (solver(element, &version, &st) != 0) return traced(status, st, 4, "SOMBRP;", 7);
   solmo0(&saved, words);
   const int32_t yes = *mode == 1 ? 1 : 0, no = *mode == 0 ? 1 : 0;
   if (*apply != 0) {
@@ -184,15 +184,15 @@ int32_t sombrp(const int32_t* element, const int32_t* mode, const int32_t* apply
     const int32_t restore = 3;
     int32_t spare = 0, st2 = 0;
     solmod(element, &restore, &saved, &spare, &st2);
-    if (failed) return traced(status, st, 4, "SOMBRP; ");
+    if (failed) return traced(status, st, 4, "SOMBRP;", 7);
     return 0;
   }
   const int32_t restore = 3;
   int32_t spare = 0;
-  if (solmod(element, &restore, &saved, &spare, &st) != 0) return traced(status, st, 4, "SOMBRP; ");
+  if (solmod(element, &restore, &saved, &spare, &st) != 0) return traced(status, st, 4, "SOMBRP;", 7);
   const int32_t ten = 10, eleven = 11, thirteen = 13, fourteen = 14;
   if (csgecs(element, &eleven, &yes, &st) != 0 || csgecs(element, &thirteen, &yes, &st) != 0 ||
       csgecs(element, &fourteen, &no, &st) != 0 || csgecs(element, &ten, &yes, &st) != 0)
-    return traced(status, st, 4, "SOMBRP; ");
+    return traced(status, st, 4, "SOMBRP;", 7);
   return 0;
 }
