@@ -533,6 +533,31 @@ TEST_F(Evaluation, AnOffsetOnAWrappedSkinCountsTheSkinsFaces) {
   EXPECT_EQ(index, 4);
 }
 
+TEST_F(Evaluation, TheDraftListsTheFacesOfItsItems) {
+  // Two listed faces before the items; one item whose one sub-item names
+  // three faces: parameters 3 to 5, listed by identifier in the caller's
+  // array (room for every parameter), and counted by the other entry.
+  Units draft(12);
+  draft.word(3, 1, 2).word(3, 2, 1).word(5, 1, 6).word(9, 1, 1).word(10, 1, 1).word(10, 2, 3);
+  const std::vector<int32_t> sons = lines(5);
+  const int32_t n = node(28, draft, sons);
+  Slots list(5);
+  int32_t desc[5] = {-1, -1, -1, -1, -1}, status = -1;
+  const int32_t ignored = 0;
+  ASSERT_EQ(socld4(&n, &ignored, list.base, desc, &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ((std::vector<int32_t>(desc, desc + 5)), (std::vector<int32_t>{0, 1, 5, 3, 2}));
+  EXPECT_EQ((std::vector<int32_t>(list.base, list.base + 3)),
+            (std::vector<int32_t>{model.id(sons[2]), model.id(sons[3]), model.id(sons[4])}));
+  int32_t c1 = -1, c2 = -1;
+  EXPECT_EQ(socld5(&n, &c1, &c2, &status), 0);
+  EXPECT_EQ((std::vector<int32_t>{c1, c2}), (std::vector<int32_t>{5, 3}));
+  const int32_t cube = node(3, Units(16));
+  EXPECT_EQ(socld4(&cube, &ignored, list.base, desc, &status), 1);
+  EXPECT_EQ(status, 27);
+  EXPECT_TRUE(traced(27 + 1000, "SOCLD4 ;"));
+}
+
 TEST_F(Evaluation, ShortRecordsReadAsZeros) {
   // A prism whose data record ends before its profile counts: no curve is
   // read from beyond the record, the profile is one empty contour.
