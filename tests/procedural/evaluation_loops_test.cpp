@@ -205,6 +205,18 @@ TEST_F(Loops, PathsTheFirstOperationWithPairsTiesToAPath) {
   ASSERT_EQ(sosilo(&solid, &nothing, e1, data, e2, data, &status), 0);
   EXPECT_EQ(status, 27);
   EXPECT_EQ(e1[0], 0);
+  // An operation whose record holds a (not 0) but ends before its items is
+  // the first one examined: it gives nothing, and no later one is read.
+  Words short_record;
+  short_record.half(1, 4, 1).half(2, 4, 1);
+  const int32_t cut = model.tree(255, 28, {{path, 0}, {b, 0}}, {Rec{224, short_record}});
+  const int32_t cut_first = model.tree(17, 0, {{primitive, 6}, {cut, 6}, {used, 6}});
+  int32_t f1[5] = {0, 1, 0, 0, 0}, f2[5] = {0, 1, 0, 0, 0};
+  ASSERT_EQ(sosilo(&cut_first, &pid, f1, data, f2, data, &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(f1[3], 0);
+  if (f1[0] != 0) detes(&f1[0]);
+  if (f2[0] != 0) detes(&f2[0]);
 }
 
 TEST_F(Loops, FaceEntriesCarryingFacePairsOverTheSubVolumes) {
