@@ -165,6 +165,13 @@ TEST_F(Loops, SonsFilteredByLinkKindAndSortNodes) {
   ASSERT_EQ(sorcfs(&none, &zero, place, d, &others, &status), 0);
   EXPECT_EQ(d[3], 0);
   EXPECT_EQ(others, 0);
+  // A caller's table with room for every son is used as it is.
+  int32_t room[4] = {9, 9, 9, 9}, own[5] = {0, 1, 4, 0, 2};
+  const int32_t two = 2;
+  ASSERT_EQ(sorcfs(&solid, &two, room, own, &others, &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(own[0], 0);
+  EXPECT_EQ((std::vector<int32_t>(room, room + 4)), (std::vector<int32_t>{step, sort, other, other_sort}));
 }
 
 TEST_F(Loops, PathsTheFirstOperationWithPairsTiesToAPath) {

@@ -96,7 +96,7 @@ KOV_API int32_t sorcfs(const int32_t* element, const int32_t* mode, void* base, 
     release(desc);
     desc[kIndex] = 1;
     desc[kCapacity] = 1;
-  } else if (desc[kHandle] == 0 || desc[kCapacity] < u) {
+  } else if (desc[kCapacity] < u) {
     release(desc);
     const int32_t four = 2;
     if (altes(base, &four, &u, &desc[kIndex], &desc[kHandle]) != 0) return fail_at(status, 36, 3, name), 0;
