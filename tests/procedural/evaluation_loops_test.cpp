@@ -443,6 +443,41 @@ TEST_F(Loops, OperandPathsOfANodeThatIsNoOperation) {
   finpil(&pair);
 }
 
+TEST_F(Loops, OnePathDefinedTemporaryOrPermanentOrExpanded) {
+  const int32_t solid = model.element(17), node = model.element(255, 3), placement = model.element(28);
+  int32_t a = make_stack({model.id(solid), model.id(node)}), b = make_stack({10, 1});
+  const auto define = [&](int32_t options, int32_t pstack, int32_t rstack, int32_t kind) {
+    int32_t path = -1, status = -1;
+    EXPECT_EQ(sopate(&options, &pstack, &rstack, &kind, &path, &status), 0);
+    EXPECT_EQ(status, 0);
+    return path;
+  };
+  const auto temporary = [&](int32_t id) {
+    int32_t e = 0, st = 0;
+    giucnz(&id, &e, &st);
+    return (leltem(&e) & 1) != 0;
+  };
+  // Without bit 1 a temporary path; with it a permanent one.
+  const int32_t made = define(0, a, b, -5);
+  ASSERT_NE(made, 0);
+  EXPECT_TRUE(temporary(made));
+  const int32_t kept = define(2, a, b, -5);
+  ASSERT_NE(kept, 0);
+  EXPECT_NE(kept, made);
+  EXPECT_FALSE(temporary(kept));
+  // A stack that ends in a point path behind a placement: the path's own
+  // stacks and kind continue it.
+  int32_t through = make_stack({model.id(placement), kept});
+  const int32_t expanded = define(0, through, 0, 0);
+  int32_t ps = 0, rs = 0, kind = 0, st = 0;
+  const int32_t one = 1;
+  ASSERT_EQ(solepa(&expanded, &one, &ps, &rs, &kind, &st), 0);
+  EXPECT_EQ(stack_values(ps), (std::vector<int32_t>{model.id(placement), model.id(solid), model.id(node)}));
+  EXPECT_EQ(stack_values(rs), (std::vector<int32_t>{10, 1}));
+  EXPECT_EQ(kind, -5);
+  for (int32_t* h : {&ps, &rs, &a, &b, &through}) finpil(h);
+}
+
 TEST_F(Loops, PathDefinitionRefusals) {
   const int32_t solid = model.element(17), curve = model.element(1), node = model.element(255, 3);
   const int32_t placement = model.element(28);
