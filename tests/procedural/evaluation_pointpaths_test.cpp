@@ -227,7 +227,7 @@ TEST_F(CurvePaths, TheResultTableStartsClearedAndTakesOnePairInPlace) {
   sopaar(data, empty, data, none, &mode, &spare, &options, &order, data, out, &status);
   EXPECT_EQ(status, 0);
   EXPECT_EQ((std::vector<int32_t>(out, out + 5)), (std::vector<int32_t>{0, 0, 0, 0, 2}));
-  int32_t zeros[2] = {0, 0}, fixed[5] = {0, 0, 2, 2, 2};
+  int32_t zeros[2] = {0, 0}, fixed[5] = {0, 1, 2, 2, 2};
   std::fill(out, out + 5, -1);
   sopaar(zeros, fixed, data, none, &mode, &spare, &options, &order, data, out, &status);
   EXPECT_EQ(status, 344);
