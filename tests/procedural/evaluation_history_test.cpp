@@ -221,7 +221,7 @@ TEST_F(History, ItemNumberOnAnItemSetGoesToTheMathematicsLibrary) {
   const int32_t f = model.id(face(1));
   Table items;
   for (const std::array<int32_t, 2> kind : {std::array<int32_t, 2>{35, 0}, std::array<int32_t, 2>{0, 46}}) {
-    const int32_t set = model.id(model.element(kind[0], kind[1]));
+    const int32_t set_element = model.element(kind[0], kind[1]), set = model.id(set_element);
     int32_t item = -5, status = -1;
     testing::internal::CaptureStdout();
     const int32_t answer = sobrit(&set, &f, data, items.d, &item, &status);
@@ -230,6 +230,16 @@ TEST_F(History, ItemNumberOnAnItemSetGoesToTheMathematicsLibrary) {
     EXPECT_EQ(status, 0) << kind[0];
     EXPECT_EQ(item, -5) << kind[0];
     EXPECT_EQ(out, "Bouchon NxSolB   sobri2 appele\n") << kind[0];
+    // Its constituents and its item table likewise: no stack, no table.
+    int32_t stack = -1;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(soitbr(&set, &f, data, items.d, &stack, &status), 0) << kind[0];
+    EXPECT_EQ(sotowf(&set_element, data, items.d, &status), 0) << kind[0];
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Bouchon NxSolB   soitb2 appele\nBouchon NxSolB   sotow2 appele\n")
+        << kind[0];
+    EXPECT_EQ(status, 0) << kind[0];
+    EXPECT_EQ(stack, 0) << kind[0];
   }
   EXPECT_EQ(items.d[0], 0);
 }

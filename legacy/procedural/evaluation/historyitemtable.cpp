@@ -305,8 +305,9 @@ KOV_API int32_t sotowf(const int32_t* solid, void* base, int32_t* desc, int32_t*
     if (sotow1(solid, base, desc, &st) != 0) return fail_at(status, st, 1, "SOTOWF;");
     return 0;
   }
-  // Item sets and their kin have no item table in this system.
-  if (type == 35 || (type == 0 && subtype == 46)) return 0;
+  // Item sets and their kin: the mathematics library's service, whose form
+  // here only announces itself and builds nothing.
+  if (type == 35 || (type == 0 && subtype == 46)) return sotow2() == 1 ? fail_at(status, 256, 2, "SOTOWF;") : 0;
   return fail_at(status, 256, 3, "SOTOWF;");
 }
 
@@ -378,6 +379,8 @@ KOV_API int32_t soitbr(const int32_t* solid, const int32_t* item, void* base, in
     if (soitb1(solid, item, base, desc, stack, &st) != 0) return fail_at(status, st, 3, "SOITBR;");
     return 0;
   }
-  if (type == 35 || (type == 0 && subtype == 46)) return 0;
+  // Item sets and their kin: the mathematics library's service, whose form
+  // here only announces itself and gives no stack.
+  if (type == 35 || (type == 0 && subtype == 46)) return soitb2() == 1 ? fail_at(status, 27, 4, "SOITBR;") : 0;
   return fail_at(status, 27, 2, "SOITBR;");
 }

@@ -294,11 +294,9 @@ int32_t soptij(const int32_t* element, int32_t* selector, int32_t* join, int32_t
     if (type == 17 && solid == 0) solid = e;
     if (type == 255 && node == 0) node = e;
   }
-  // A path without its solid or node names no face of a level.
-  if (solid == 0 || node == 0) {
-    done(0, 0);
-    return kov::fail_quietly(status, 0);
-  }
+  // A path without its solid or node names no face of a level: the step
+  // is reported with the status as it stands.
+  if (solid == 0 || node == 0) return done(0, 12);
   int32_t code = 0;
   if (lecnu2(&solid, &node, &code, selector) != 0) return done(27, 7);
   if (refs == 0) return done(27, 8);
