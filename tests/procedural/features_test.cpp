@@ -748,6 +748,42 @@ TEST_F(EdgeFaceFillet, AMarkedEndImposesItself) {
   EXPECT_EQ(kov::topo::scripted_calls(), calls);
 }
 
+// The curve of an edge member with a marked end is limited, end by end, by
+// minus the end's number where the relaxation marked it and by the point
+// of the end's vertex elsewhere; the marks themselves go to the cap item
+// and become the imposed words.
+TEST_F(EdgeFaceFillet, AMarkedEndLimitsTheEdgesCurveByItsEndNumber) {
+  edge_against_face();
+  auto point_at = [&](int32_t at) {
+    return feat::get(blk::kVertex, feat::get(blk::kEdge, edge, at), feat::vertex_at::kPoint);
+  };
+  const int32_t start_point = point_at(feat::edge_at::kStart), end_point = point_at(feat::edge_at::kEnd);
+  ASSERT_NE(start_point, 0);
+  ASSERT_NE(end_point, 0);
+  const int32_t curve = feat::get(blk::kEdge, edge, feat::edge_at::kCurve);
+  struct Case {
+    int32_t mark1, mark2, word1, word2;
+  };
+  for (const Case c : {Case{1, 0, -1, end_point}, Case{0, 1, start_point, -2}, Case{1, 1, -1, -2}}) {
+    SCOPED_TRACE(testing::Message() << "marks " << c.mark1 << " " << c.mark2);
+    kov::topo::clear_script();
+    kov::topo::fillet_calls().clear();
+    kov::topo::script("isfrlxt", {0, 0, {c.mark1, c.mark2}, {}});
+    kov::topo::script("isglcz", {0, 0, {5, 6}, {0.0, 0.0}});
+    kov::topo::script("isfcfh", {0, 0, {5, 6}, {}});
+    kov::topo::script("isfcfh", {0, 0, {5, 6}, {}});
+    kov::topo::script("isfrlxt", {0, 0, {0, 0}, {}});
+    kov::topo::script("istvuv", {0, 0, {}, {0, 1, 0, 1, 0, 0, 0, 0}});
+    // No candidate: the computation ends there, nothing made.
+    kov::topo::script("isgwbef", {0, 0, {0}, {}});
+    int32_t status = -1;
+    ASSERT_EQ(run_edge_face(&status), 0);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(found, 0);
+    EXPECT_EQ(kov::topo::fillet_calls()["isglcz"], (std::vector<std::vector<int32_t>>{{curve, c.word1, c.word2}}));
+  }
+}
+
 TEST_F(EdgeFaceFillet, OtherMemberKindsAreRefused) {
   edge_against_face();
   kinds[1] = 4;
