@@ -1617,7 +1617,7 @@ TEST_F(Branch, RequestsWithNothingToSearch) {
     std::vector<int32_t> side2 = c.chain;
     EXPECT_EQ(branch(2, c.f1, c.f2, {}, c.chain, side2, &status), 1) << c.diag;
     EXPECT_EQ(status, 14);
-    EXPECT_TRUE(traced(c.diag, "ISFC00  ")) << c.diag;
+    EXPECT_TRUE(traced(c.diag, "ISFC00;")) << c.diag;
   }
   EXPECT_TRUE(kov::topo::scripted_calls().empty());
 }
@@ -1649,7 +1649,7 @@ TEST_F(Branch, OneEdgeChainOfTheCube) {
   EXPECT_EQ(quietly([&] { return branch(1, {}, {}, {}, {chain1}, {chain2}, &status); }), 1);
   EXPECT_EQ(kind, 4);
   EXPECT_EQ(status, 500);
-  EXPECT_TRUE(traced(7 + 100 * 500, "ISFC00  "));  // passed up from the band search
+  EXPECT_TRUE(traced(7 + 100 * 500, "ISFC00;"));  // passed up from the band search
 }
 
 TEST_F(Branch, FacePairsTryBothConvexities) {
