@@ -2476,6 +2476,9 @@ TEST_F(ArcCorners, CornerFacesClosedUpToTheCrossedFace) {
   EXPECT_EQ(feat::get(blk::kEdge, cm, feat::edge_at::kPartner), c7);
   EXPECT_EQ(std::vector<int32_t>({curve(c7), curve(cm), curve(last7)}), std::vector<int32_t>({601, 602, 603}));
   for (int32_t k : {c7, cm}) EXPECT_EQ(feat::get<int16_t>(blk::kEdge, k, 66), 9);
+  // The last corner face's edge gets its curve and the cap, not the mark of
+  // the edges of a pair of corner faces.
+  EXPECT_EQ(feat::get<int16_t>(blk::kEdge, last7, 66), 0);
   // The cap of the last corner face, alone in a new loop of the crossed face.
   ASSERT_EQ(feat::count_of(blk::kEdge), edges + 1);
   ASSERT_EQ(feat::count_of(blk::kLoop), loops + 1);
