@@ -289,6 +289,25 @@ TEST_F(LimitExtents, SweepLineAtEachEndOfTheGuide) {
     EXPECT_EQ(line[2], c.dz) << c.limit << " " << c.orientation;
     EXPECT_NEAR(line[5], c.z, 1e-15);
   }
+  // A quarter circle of radius 1 about the z axis, from (1, 0, 0) to
+  // (0, 1, 0): the lines leave it along its tangents at its ends.
+  const int32_t plane = m.id(m.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
+  int32_t plane_element = 0, st = 0;
+  giucnz(&plane, &plane_element, &st);
+  const int32_t arc = m.id(m.circle(plane_element, 0.0, 0.0, 1.0, 0.0, 1.5707963267948966));
+  struct Arc {
+    int32_t limit;
+    double p[3], d[3];
+  };
+  for (const Arc c : {Arc{1, {1, 0, 0}, {0, -1, 0}}, Arc{2, {0, 1, 0}, {-1, 0, 0}}}) {
+    double line[6];
+    int32_t status = -1, limit = c.limit;
+    ASSERT_EQ(swebl0(&limit, &one, &arc, &zero, &zero, &one, line, &status), 0) << kov::test::trace_dump();
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(line[k], c.d[k], 1e-12) << c.limit << " direction " << k;
+      EXPECT_NEAR(line[3 + k], c.p[k], 1e-12) << c.limit << " point " << k;
+    }
+  }
 }
 
 TEST_F(LimitExtents, RangeOfASolidByProjectionAndBySurfaceCorners) {
