@@ -310,6 +310,38 @@ TEST_F(LimitExtents, SweepLineAtEachEndOfTheGuide) {
   }
 }
 
+// A face the line through the profile's centroid misses is met through all
+// four corners of the profile box: a face on the sphere of radius 0.8
+// about (0.7, -0.3, 5) is missed at (0.5, 0.5) and met over the corners
+// (0, 0), nearer its rim, and (1, 0), nearer its centre line. The next
+// limit ahead is the nearer meeting over (1, 0), not the first corner's.
+TEST_F(LimitExtents, AFaceMissedAtTheCentroidIsMetThroughEveryCornerOfTheProfile) {
+  const double placement[12] = {}, centre[3] = {0.7, -0.3, 5.0}, axes[6] = {0, 0, 1, 1, 0, 0}, radius = 0.8,
+               longitudes[2] = {0, 6.283185307179586}, polar[2] = {0, 3.141592653589793};
+  const int32_t fixed = 1;
+  int32_t sphere = 0, status = -1;
+  ASSERT_EQ(prssph(placement, &fixed, centre, axes, &radius, longitudes, polar, &sphere, &status), 0);
+  const int32_t face = m.element(6);
+  ASSERT_TRUE(kov::cdb::set_support(face, sphere));
+  const int32_t list[1] = {m.id(face)};
+  const double line[6] = {0, 0, 1, 0, 0, 0}, frame[9] = {0, 1, 0, 0, 0, 1, 0, 0, 0}, box[4] = {0, 1, 0, 1},
+               centroid[2] = {0.5, 0.5};
+  struct Case {
+    int32_t code;
+    double w;
+  };
+  // Over (0, 0) the sphere lies 0.58 off the line, over (1, 0) 0.18.
+  for (const Case c : {Case{3, 5.0 - std::sqrt(0.64 - 0.18)}, Case{4, 5.0 + std::sqrt(0.64 - 0.18)},
+                       Case{2, 5.0}}) {
+    double wmean = 0.0;
+    int32_t one = 1, code = c.code;
+    status = -1;
+    ASSERT_EQ(swebl3(line, frame, box, centroid, &code, &one, list, &wmean, &status), 0) << kov::test::trace_dump();
+    EXPECT_EQ(status, 0);
+    EXPECT_NEAR(wmean, c.w, 1e-9) << c.code;
+  }
+}
+
 TEST_F(LimitExtents, RangeOfASolidByProjectionAndBySurfaceCorners) {
   const kov::fx::Solid cube = m.cube();
   const int32_t block = m.id(cube.volume);

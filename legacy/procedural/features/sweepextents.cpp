@@ -348,12 +348,18 @@ int32_t swebl3(const double* line, const double* frame, const double* box, const
     } else if (type == kFace) {
       const std::vector<int32_t> face = {element};
       if (!cut_faces(through, face, &n)) return report(status, 6, st, tag);
-      // Nothing through the centroid: through the profile box's corners,
-      // then through the corners of the face's own box.
-      for (int i = 0; i < 4 && n == 0; ++i) {
-        const V3 p = in_space(frame, box[(i & 1) ? 1 : 0], box[(i & 2) ? 3 : 2]);
-        const double l[6] = {line[0], line[1], line[2], p[0], p[1], p[2]};
-        if (!cut_faces(l, face, &n)) return report(status, 7, st, tag);
+      // Nothing through the centroid: through all four corners of the
+      // profile box, then, when those meet nothing either, through the
+      // corners of the face's own box.
+      if (n == 0) {
+        int32_t met = 0;
+        for (int i = 0; i < 4; ++i) {
+          const V3 p = in_space(frame, box[(i & 1) ? 1 : 0], box[(i & 2) ? 3 : 2]);
+          const double l[6] = {line[0], line[1], line[2], p[0], p[1], p[2]};
+          if (!cut_faces(l, face, &n)) return report(status, 7, st, tag);
+          met += n;
+        }
+        n = met;
       }
       if (n == 0) {
         float fb[6];
