@@ -330,8 +330,9 @@ void* arena_realloc(void* p, std::size_t bytes) {
     return p;
   }
   uint32_t n = b + have;
-  if (n == arena_top_offset) {
-    if (static_cast<std::size_t>(b) + want > kov_arena_size()) return nullptr;
+  // The block that ends the used part grows into the top while the arena
+  // has room there; otherwise it moves like any other.
+  if (n == arena_top_offset && static_cast<std::size_t>(b) + want <= kov_arena_size()) {
     close_above(b + want + kFirst);
     arena_top_offset = b + want;
     set_size(b, want, false);

@@ -353,7 +353,7 @@ TEST_F(CdbRelations, FamiliesReportsTransfersAndCompaction) {
   EXPECT_EQ(fampar(&e, &n, &yes, &no, &count, elements, types, third, &flag), 0);
   EXPECT_EQ(count, 1);
   EXPECT_EQ(elements[0], e);
-  EXPECT_EQ(types[0], kPlane);
+  EXPECT_EQ(types[0], kWrapped);  // as stored, its subtype the real type
   EXPECT_EQ(third[0], 0);
   EXPECT_EQ(elements[1], -1);  // no more than the family
   EXPECT_EQ(flag, kov::kTrue);

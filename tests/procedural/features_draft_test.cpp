@@ -104,7 +104,6 @@ class Draft : public ::testing::Test {
 TEST_F(Draft, PlainDraftTiltsTheFaceAboutItsNeutralEdgeAndShrinksTheTop) {
   Definition def;
   def.add({0, 0, 1}, 85.0, m.id(side), m.id(bottom_edge));
-  kov::topo::script("isvvol", {0, 0, {0}, {}});
   int32_t s = solid, result = 0, status = 0;
   const int32_t parting = 0, kind = 0;
   ASSERT_EQ(ytedep(&s, &parting, &kind, def.data(), &result, &status), 0) << status << kov::test::trace_dump();
@@ -273,8 +272,9 @@ TEST_F(Draft, ADefinitionCountThatIsNoWholeNumberOfFacesIsRefused) {
 }
 
 TEST_F(Draft, ARebuiltSolidThatFailsItsCheckIsTakenBackAndTheSolidKept) {
-  // The volume check flags the rebuilt solid: what the rebuild made and
-  // the draft surface are erased, nothing is committed.
+  // The volume check flags the rebuilt solid (an answer the test queues in
+  // place of the computed one): what the rebuild made and the draft
+  // surface are erased, nothing is committed.
   Definition def;
   def.add({0, 0, 1}, 85.0, m.id(side), m.id(bottom_edge));
   kov::topo::script("isvvol", {0, 0, {1}, {}});
@@ -1032,7 +1032,6 @@ TEST_F(Draft, TheCylindersSideDraftedAboutItsBasePlaneBecomesAConeFace) {
   tables_before = work_tables();
   Definition def;
   def.add({0, 0, 1}, 85.0, m.id(c.faces[2]), m.id(base));
-  kov::topo::script("isvvol", {0, 0, {0}, {}});
   int32_t s = cylinder, result = 0, status = 0;
   const int32_t parting = 0, kind = 0;
   ASSERT_EQ(ytedep(&s, &parting, &kind, def.data(), &result, &status), 0) << status << kov::test::trace_dump();
@@ -1043,7 +1042,7 @@ TEST_F(Draft, TheCylindersSideDraftedAboutItsBasePlaneBecomesAConeFace) {
   EXPECT_EQ(j.committed, 1);
   EXPECT_EQ(j.closed, 1);
   EXPECT_EQ(j.dropped, 0);
-  EXPECT_EQ(kov::topo::scripted_calls(), std::vector<std::string>{"isvvol"}) << "no other host answer is scripted";
+  EXPECT_TRUE(kov::topo::scripted_calls().empty()) << "no host answer is scripted";
 
   const double h = 2.0, t = std::tan(5 * kDeg), top_radius = 1.0 - h * t;
   const int32_t volume = kov::cdb::number_of(result);
@@ -1168,7 +1167,6 @@ TEST_F(Draft, TheDraftConeFollowsTheNeutralCircleAndTheDirection) {
     tables_before = work_tables();
     Definition def;
     def.add({0, 0, k.dz}, 85.0, m.id(c.faces[2]), m.id(neutral));
-    kov::topo::script("isvvol", {0, 0, {0}, {}});
     int32_t s = m.id(c.volume), result = 0, status = 0;
     const int32_t parting = 0, kind = 0;
     ASSERT_EQ(ytedep(&s, &parting, &kind, def.data(), &result, &status), 0) << status << kov::test::trace_dump();
@@ -1204,7 +1202,6 @@ TEST_F(Draft, TheConeOfADraftIsDraftedAgainByItsOwnAngle) {
   {
     Definition def;
     def.add({0, 0, 1}, 85.0, m.id(c.faces[2]), m.id(base));
-    kov::topo::script("isvvol", {0, 0, {0}, {}});
     ASSERT_EQ(ytedep(&s, &parting, &kind, def.data(), &result, &status), 0) << status << kov::test::trace_dump();
   }
   int32_t side = 0;
@@ -1215,7 +1212,6 @@ TEST_F(Draft, TheConeOfADraftIsDraftedAgainByItsOwnAngle) {
   tables_before = work_tables();
   Definition def;
   def.add({0, 0, 1}, 80.0, m.id(side), m.id(base));
-  kov::topo::script("isvvol", {0, 0, {0}, {}});
   s = result;
   ASSERT_EQ(ytedep(&s, &parting, &kind, def.data(), &result, &status), 0) << status << kov::test::trace_dump();
   EXPECT_EQ(kov::topo::journal_counts().committed, 1);

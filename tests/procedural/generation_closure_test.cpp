@@ -36,6 +36,8 @@ class Closure : public ::testing::Test {
  protected:
   void SetUp() override {
     kov::test::traces().clear();
+    // The topology calls that an earlier test made are not this one's.
+    kov::topo::clear_script();
     model.tolerance_set({1e-6, 1e-6, 1e6, 1e-12, 1e-9});
   }
   void TearDown() override {

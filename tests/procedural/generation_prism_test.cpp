@@ -512,6 +512,10 @@ TEST_F(Prism, ContourTablesOfAProfile) {
   EXPECT_EQ(status, 0);
   EXPECT_EQ(a[2], 1);
   EXPECT_EQ(a[3], 0);
+  for (int32_t* desc : {b, c, d}) {
+    EXPECT_NE(desc[0], 0);
+    EXPECT_EQ(desc[2], 0) << "B, C and D have room for the chain's size, none";
+  }
   for (int32_t* desc : {a, b, c, d})
     if (desc[0] != 0) detes(&desc[0]);
 }

@@ -421,6 +421,48 @@ TEST_F(Marching, SampledCurvesSmoothedOnOneArcStructureWithJoinedArcs) {
   for (int32_t w = 1; w < len; ++w) EXPECT_EQ(out[w], one[w]) << w;
 }
 
+TEST_F(Marching, ARunOfFewerSamplesThanCoefficientsKeepsTheCurveItWasFittedWith) {
+  // Three samples of two parabolas fitted with K = 5: the fit makes three
+  // coefficients and the two higher ones are 0, whatever the work table
+  // held before (a table of its size is left full of NaNs first).
+  const int32_t m = 3, n = 4, k = 5, kc = 2, two = 2, zero = 0;
+  std::vector<double> a(6 * n, 0.0);
+  for (int i = 0; i < m; ++i) {
+    const double x = 0.5 * i;
+    a[i] = x, a[n + i] = x * x;
+    a[3 * n + i] = x, a[4 * n + i] = 1.0 + x * x, a[5 * n + i] = 2.0;
+  }
+  for (int32_t size : {6 * k, 6 * k + 1, 6 * k - 1}) {
+    const int32_t reals = 3;
+    int32_t h = 0, index = 0;
+    ASSERT_EQ(altes(dynar, &reals, &size, &index, &h), 0);
+    double* t = reinterpret_cast<double*>(dynar) + (index - 1);
+    std::fill(t, t + size, std::nan(""));
+    detes(&h);
+  }
+  int32_t idx[2] = {0, 0}, hdl[2] = {0, 0}, narc = 0, status = -1;
+  const double tol = 1e-8;
+  calis(a.data(), &m, &n, &k, &tol, &kc, &two, idx, hdl, &zero, nullptr, nullptr, &zero, nullptr, nullptr, &narc,
+        &status);
+  ASSERT_EQ(status, 0);
+  ASSERT_EQ(narc, 1);
+  for (int c = 0; c < 2; ++c) {
+    const double* rec = reinterpret_cast<double*>(dynar) + (idx[c] - 1);
+    // Its arc: header, then K power coefficients a component.
+    const double* arc = rec + 1;
+    ASSERT_EQ(kov::curves::field(arc, 1, 2), k);
+    for (int q = 0; q < 3; ++q)
+      for (int j = 3; j < k; ++j) EXPECT_EQ(arc[1 + q * k + j], 0.0) << c << " " << q << " " << j;
+    const auto s = curve_point(rec, 1, 0.0), e = curve_point(rec, 1, 1.0);
+    EXPECT_NEAR(s[0], 0.0, 1e-7);
+    EXPECT_NEAR(s[1], c, 1e-7);
+    EXPECT_NEAR(e[0], 1.0, 1e-7);
+    EXPECT_NEAR(e[1], 1.0 + c, 1e-7);
+    for (double t : {0.0, 0.25, 0.5, 1.0}) EXPECT_NEAR(curve_point(rec, 1, t)[2], 2.0 * c, 1e-12) << c << " " << t;
+    detes(&hdl[c]);
+  }
+}
+
 TEST_F(Marching, RuledPatchesBetweenTwoSampledCurves) {
   // The lines (x, 0, 0) and (x, 1, 0) sampled at 11 stations: a ruled
   // surface over the unit square; identical curves give 8 and no patch.

@@ -258,13 +258,6 @@ void run_chain(kov::fx::Model& m, int32_t solid, const Exact& x, const char* nam
 
 }  // namespace
 
-Figures check_chain(kov::fx::Model& m, int32_t solid, const Exact& x, const char* name) {
-  Figures fig;
-  run_chain(m, solid, x, name, fig);
-  return fig;
-}
-
-// The face of a solid whose plane is n.p = d (n unit, either way round).
 int32_t face_on_plane(kov::fx::Model& m, int32_t solid, const Vec& n, double d) {
   for (int32_t f : faces_of_solid(solid)) {
     int32_t plane = 0;
@@ -278,6 +271,12 @@ int32_t face_on_plane(kov::fx::Model& m, int32_t solid, const Vec& n, double d) 
   }
   ADD_FAILURE() << "no face on the plane";
   return 0;
+}
+
+Figures check_chain(kov::fx::Model& m, int32_t solid, const Exact& x, const char* name) {
+  Figures fig;
+  run_chain(m, solid, x, name, fig);
+  return fig;
 }
 
 Figures check_hidden_lines(int32_t element, const Exact& x) {

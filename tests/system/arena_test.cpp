@@ -100,6 +100,30 @@ TEST(Arena, FreedSpaceIsReusedAndCoalesced) {
   });
 }
 
+TEST(Arena, TheBlockAtTheTopMovesWhenTheArenaHasNoRoomAboveIt) {
+  // The arena filled to its end, then a hole of 1 MiB freed low down: the
+  // block that ends the used part cannot grow in place, so it moves into
+  // the hole with its contents.
+  in_fresh_process([] {
+    auto* hole = static_cast<unsigned char*>(arena_alloc(1u << 20));
+    KOV_EXPECT(hole != nullptr);
+    std::vector<unsigned char*> held;
+    for (std::size_t size = std::size_t{1} << 29; size >= 4096; size /= 2)
+      while (auto* p = static_cast<unsigned char*>(arena_alloc(size))) held.push_back(p);
+    unsigned char* top = *std::max_element(held.begin(), held.end());
+    const std::size_t have = arena_usable(top);
+    KOV_EXPECT(have < (1u << 19));
+    std::memset(top, 0x5a, have);
+    arena_free(hole);
+    auto* moved = static_cast<unsigned char*>(arena_realloc(top, have + 4096));
+    KOV_EXPECT(moved != nullptr);
+    KOV_EXPECT(std::all_of(moved, moved + have, [](unsigned char c) { return c == 0x5a; }));
+    for (unsigned char*& p : held)
+      if (p == top) p = moved;
+    for (unsigned char* p : held) arena_free(p);
+  });
+}
+
 // True when the page holding p is in memory.
 bool resident(const unsigned char* p) {
   const std::uintptr_t page = reinterpret_cast<std::uintptr_t>(p) & ~std::uintptr_t{4095};

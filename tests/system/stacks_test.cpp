@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "fresh.h"
 #include "kov/lxsyscomd.h"
 #include "kovlxsystem.h"
 
@@ -23,8 +24,16 @@ struct Stacks : testing::Test {
 };
 
 TEST_F(Stacks, FirstHandleAndReuseWithANewGeneration) {
+  // The first stack of a process is slot 1 at generation 0; what ran
+  // before in this process has moved the generations on, so that is seen
+  // in a process of its own.
+  in_fresh_process([] {
+    const int32_t four = 4;
+    int32_t h = 0;
+    KOV_EXPECT(inipil(&four, &h) == 0);
+    KOV_EXPECT(h == 256);
+  });
   int32_t a = make(4);
-  EXPECT_EQ(a % 256, 0);  // generation 0 of a fresh slot
   int32_t keep = make(4);
   int32_t copy = a;
   ASSERT_EQ(finpil(&copy), 0);

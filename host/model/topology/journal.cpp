@@ -433,6 +433,8 @@ void keep_current_edits() {
   if (journal().open && journal().current != 0) journal().edited = true;
 }
 
+bool journal_has(int32_t number) { return journal().open && loaded(number); }
+
 bool replace_loaded(int32_t number, int32_t identifier) {
   if (!journal().open || !loaded(number)) return false;
   journal().loaded[number - 1] = identifier;

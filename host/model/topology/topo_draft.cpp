@@ -609,10 +609,42 @@ int32_t todcla(int32_t*, const int32_t*, const int32_t*, const int32_t*, const i
   return 0;
 }
 
-int32_t todsco(const int32_t* n, const int32_t*, int32_t* start, int32_t* length, int32_t* status) {
+namespace {
+
+// The line of a line edge: a point and a unit direction; false for another
+// edge or a line of no length.
+bool line_of(int32_t edge, P3* a, P3* t) {
+  int32_t s = 0, e = 0;
+  P3 b{};
+  if (type_of(edge) != kLineEdge || !ends_of(edge, &s, &e) || !point_of(s, a) || !point_of(e, &b)) return false;
+  const double l = norm(sub(b, *a));
+  if (l <= tolerance()) return false;
+  *t = mul(1.0 / l, sub(b, *a));
+  return true;
+}
+
+// Whether a line edge lies on the line through a along t.
+bool on_line(int32_t edge, const P3& a, const P3& t) {
+  int32_t s = 0, e = 0;
+  P3 p{}, q{};
+  if (type_of(edge) != kLineEdge || !ends_of(edge, &s, &e) || !point_of(s, &p) || !point_of(e, &q)) return false;
+  return norm(cross(t, sub(p, a))) <= tolerance() && norm(cross(t, sub(q, a))) <= tolerance();
+}
+
+}  // namespace
+
+int32_t todsco(const int32_t* n, const int32_t* edges, int32_t* start, int32_t* length, int32_t* status) {
   *status = 0;
-  if (*start == 0) *start = 1, *length = *n;
-  else *start += *length, *length = 0;
+  // The runs of a chain that share one draft surface: consecutive line
+  // edges on one line (one draft plane through it); any other edge is a
+  // run of its own.
+  *start = *start == 0 ? 1 : *start + *length;
+  *length = 0;
+  if (*start < 1 || *start > *n) return 0;
+  *length = 1;
+  P3 a{}, t{};
+  if (!line_of(number_of_id(edges[*start - 1]), &a, &t)) return 0;
+  while (*start + *length <= *n && on_line(number_of_id(edges[*start + *length - 1]), a, t)) ++*length;
   return 0;
 }
 

@@ -264,6 +264,17 @@ bool journal_is_open();
 // library edited it (the shell's simplification): making that element
 // current again keeps them, any load of an element ends it.
 void keep_current_edits();
+// Whether the open journal has an element loaded under that number.
+bool journal_has(int32_t number);
+// isvvol computed (topo_volume_check.cpp): answer 0 when the volume of the
+// loaded topology that the number names (a journal number: its element,
+// made current, volume record 1; another number: that volume record) is
+// closed, consistent and, naming its volume element, turned outward with
+// its planar faces uncrossed and running their loops their own way; 1 not
+// closed, not consistent or a face crossed or turned, 2 turned inward. 27 outside a journal or for
+// no such volume record, 186 when a journal number's element cannot be
+// loaded again.
+int32_t check_loaded_volume(int32_t number, int32_t* answer, int32_t* status);
 // Elements the geometry pass of the draft made (vertices, lines), taken by
 // the rebuild that follows (topo_draft_rebuild.cpp).
 std::vector<int32_t>& draft_made();
@@ -365,6 +376,10 @@ int32_t list_operation(const int32_t* operands, const int32_t* count, const int3
 
 // The two end points of a line edge; false for another element.
 bool line_ends(int32_t curve, P3* a, P3* b);
+// Whether two edges of a planar face of lines that share no vertex cross
+// in its plane (topo_projection.cpp); `judged` false, and no crossing, for
+// a face on another support or with another curve.
+bool planar_edges_cross(int32_t face, bool* judged);
 
 // Erases the elements made so far that still exist, the last made first,
 // and empties the list.

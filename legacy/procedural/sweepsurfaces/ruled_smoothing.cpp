@@ -218,7 +218,11 @@ int32_t calis(double* a, const int32_t* m, const int32_t* n, const int32_t* k, c
     const int32_t iw = 1;
     for (;;) {
       e = *tol;
+      // A run of fewer samples than K is fitted with as many coefficients
+      // as samples and the fit writes no more: the others are 0, so that
+      // the K coefficients every arc carries are the curve that was fitted.
       double* coef = table_at(work_index);
+      std::fill(coef, coef + ncomp * K, 0.0);
       cosac(a + (s - 1), &count, &ld, &ncomp, &K, &K, coef, &e, &iw, &x, status);
       if (*status != 0) {
         give_back();

@@ -182,7 +182,10 @@ KOV_TOPO_DR_API int32_t todere(const int32_t* entry, const double* block, const 
 KOV_TOPO_DR_API int32_t todcla(int32_t* work, const int32_t* faces, const int32_t* n, const int32_t* edges,
                                const int32_t* senses, const double* block, double* low, double* high,
                                int32_t* status);
-// The next run of a chain: the whole chain (start 1, length n), then none.
+// The next run of a chain of n edges (identifiers): start 0 asks for the
+// first, else the run after start..start + length - 1; consecutive line
+// edges on one line are one run, any other edge a run of its own; length 0
+// past the chain's end.
 KOV_TOPO_DR_API int32_t todsco(const int32_t* n, const int32_t* edges, int32_t* start, int32_t* length,
                                int32_t* status);
 // Merge of two curves: scripted (the merged curve).
