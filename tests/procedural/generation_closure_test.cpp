@@ -182,9 +182,11 @@ TEST_F(Closure, RefusedSupportsLeaveNothing) {
       {"flat patchwork", flat, 161, 161 + 35000},
       {"face with a hole", holed, 27, 27 + 2000},
       {"skin of a bent border", corner, 3999, 3999 + 18000},
-      // A four-sided face whose edges keep no curves in its support's
-      // parameters: the contour tests cannot read its sides (27, step 9).
-      {"side of a cylinder", model.cylinder().faces[2], 27, 27 + 9000},
+      // A four-sided face on a cylinder: its sides are read from the
+      // curves its edges keep in the side's parameters, and the crossing
+      // test of the closing contour is handed element numbers where the
+      // topology library reads identifiers (27, step 55).
+      {"side of a cylinder", model.cylinder().faces[2], 27, 27 + 55000},
   };
   for (const auto& c : cases) {
     const int32_t n = node(c.support);

@@ -510,12 +510,12 @@ int32_t teta1(const int32_t* curve, const int32_t* support, double* value, int32
 }
 int32_t shleam(const int32_t*, const int32_t* c1, const int32_t* c2, const double*, const double*, int32_t* n1,
                int32_t* n2, int32_t* flags, int32_t* status) {
-  // Two work curves on exact cylinders or cones that already run from one
-  // end of their sides' axes to the other cannot be carried further: they
-  // are their own extensions.
-  if (kov::topo::revolved_curve_spans_axis(*c1) && kov::topo::revolved_curve_spans_axis(*c2)) {
+  // Two work curves along the generators of exact cylinders or cones are
+  // lengthened to run from one end of their sides' axes to the other (those
+  // that do already are their own extensions).
+  if (int32_t l1 = 0, l2 = 0; kov::topo::revolved_lengthen(*c1, &l1) && kov::topo::revolved_lengthen(*c2, &l2)) {
     *status = 0;
-    *n1 = *c1, *n2 = *c2, flags[0] = flags[1] = 0;
+    *n1 = l1, *n2 = l2, flags[0] = flags[1] = 0;
     return 0;
   }
   Answer a;
