@@ -145,6 +145,7 @@ class RoadsShell : public ::testing::TestWithParam<const char*> {
   void SetUp() override {
     m.tolerance_set({1e-6, 1e-6, 1e6, 1e-12, 1e-9, 0.01});
     kov::test::traces().clear();
+    kov::topo::clear_script();  // no calls an earlier road logged
   }
   kov::fx::Model m;
 };
