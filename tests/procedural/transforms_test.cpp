@@ -2246,3 +2246,50 @@ TEST(SweepRebuild, AFailedDecodeChangesNothingAndGivesTheStateWordBack) {
     EXPECT_TRUE(verify().empty());
   }
 }
+
+// Each entity's kind is judged before whether it was found: an entity whose
+// element is gone is a kind not accepted (27, with type and subtype 0); a
+// found flag of 0 on an element of the right kind gives 6.
+TEST(ApplyTransformation, AnEntityIsJudgedByItsKindBeforeItIsLookedFor) {
+  enum Which { kMoved, kBy };
+  struct Case {
+    const char* what;
+    Which gone;       // whose element is erased
+    bool unfound;     // found flag 0 for every existing element instead
+    int32_t status;
+  };
+  const Case cases[] = {
+      {"the element is gone", kMoved, false, 27},
+      {"the transformation is gone", kBy, false, 27},
+      {"neither is found", kMoved, true, 6},
+  };
+  for (const bool move : {false, true}) {
+    for (const Case& c : cases) {
+      Model m;
+      const int32_t curve = m.curve(kov::fx::curve_record({kov::fx::Arc{{0, 1}, {0, 0}, {0, 0}}}),
+                                    kov::fx::range_record(1, 0.0, 1, 1.0));
+      const int32_t turn = m.element(9, 0, {{2, {0, 1, 0, -1, 0, 0, 0, 0, 1, 0, 0, 0}}});
+      const int32_t context = 0, entity = m.id(curve), by = m.id(turn);
+      int32_t gone = c.gone == kMoved ? curve : turn, scratch = 0;
+      if (!c.unfound) mbueff(&gone, &scratch);
+      if (c.unfound) m.answers().access = 0;
+      int32_t result = -1, status = -1;
+      const int32_t answer =
+          move ? gtsrp1(&context, &entity, &by, &status) : gscgcv(&context, &entity, &by, &result, &status);
+      m.answers().access = 1;
+      EXPECT_EQ(answer, 1) << c.what << move;
+      EXPECT_EQ(status, c.status) << c.what << move;
+      const int32_t named = c.gone == kMoved ? entity : by;
+      if (c.status == 27) {
+        ASSERT_EQ(kov::gm::get(kov::gm::kIntCount), 3) << c.what << move;
+        EXPECT_EQ(kov::gm::get(kov::gm::kIntFirst), named) << c.what << move;
+        EXPECT_EQ(kov::gm::get(kov::gm::kIntFirst + 1), 0) << c.what << move;
+        EXPECT_EQ(kov::gm::get(kov::gm::kIntFirst + 2), 0) << c.what << move;
+      } else {
+        ASSERT_EQ(kov::gm::get(kov::gm::kIntCount), 1) << c.what << move;
+        EXPECT_EQ(kov::gm::get(kov::gm::kIntFirst), named) << c.what << move;
+      }
+      EXPECT_TRUE(verify().empty()) << c.what;
+    }
+  }
+}
