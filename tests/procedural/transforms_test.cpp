@@ -1521,6 +1521,19 @@ TEST(GeneralMoves, RefusalsStopTheLoopWithTheirPositionAndGiveEveryWordBack) {
     EXPECT_TRUE(verify().empty()) << c.what;
   }
   {
+    // A plane without its frame is not moved and still gets its transient
+    // word back.
+    Model m;
+    const int32_t bare = m.element(4);
+    const int32_t zero = 0, mark = 9;
+    modiztr(&bare, &zero, &mark);
+    int32_t failing = -1, word = 0;
+    EXPECT_EQ(general_move({bare, m.point({1, 2, 3})}, kDouble, &failing), 0);
+    lecztr(&bare, &zero, &word);
+    EXPECT_EQ(word, 9);
+    EXPECT_TRUE(verify().empty());
+  }
+  {
     // A record that its transformer cannot move is a failure at its
     // position, not a record left where it was.
     Model m;
