@@ -1309,12 +1309,15 @@ TEST(PlacedNodes, AFailureLeavesNoResultAndErasesWhatWasMade) {
     int32_t kind;
     bool singular, data14, bad_parameter;
     int32_t status;
+    bool path = false;  // a point path first: its copy is itself, and it stays
   };
   const Case cases[] = {
       {"singular placement", 1, true, true, false, 186},
       {"no node data", 1, false, false, false, 202},
       {"a parameter that cannot be moved", 1, false, true, true, 27},
       {"a sweep whose profile cannot be rebuilt", 24, false, true, false, 63},
+      {"a point path before a parameter that cannot be moved", 1, false, true, true, 27, true},
+      {"a point path and no node data", 1, false, false, false, 202, true},
   };
   for (const Case& c : cases) {
     Model m;
@@ -1330,16 +1333,25 @@ TEST(PlacedNodes, AFailureLeavesNoResultAndErasesWhatWasMade) {
       int32_t address = 0, st = 0;
       ajodes(&node, &kind, &len, &w, &flag, &address, &st);
     }
-    add_sons(node, {plane, frame, other});
+    const int32_t path = c.path ? m.element(36) : 0;
+    if (c.path)
+      add_sons(node, {path, plane, frame, other});
+    else
+      add_sons(node, {plane, frame, other});
     const std::size_t before = model_size();
     const int32_t tables = kov::test::pool_blocks(1);
     int32_t result = -1, status = 0;
     EXPECT_EQ(travob(&node, &result, &status), 0);
     EXPECT_EQ(status, c.status) << c.what;
     EXPECT_EQ(result, 0) << c.what;
-    EXPECT_EQ(model_size(), before) << c.what << ": the copies are erased";
+    EXPECT_EQ(model_size(), before) << c.what << ": the copies are erased, the node's own parameters stay";
     EXPECT_EQ(kov::test::pool_blocks(1), tables) << c.what;
-    EXPECT_EQ(sons_of(node).size(), 3u) << c.what;
+    EXPECT_EQ(sons_of(node).size(), c.path ? 4u : 3u) << c.what;
+    if (c.path) {
+      int32_t type = 0, subtype = 0;
+      lectyp(&path, &type, &subtype);
+      EXPECT_EQ(type, 36) << c.what << ": the point path is the node's, not a copy";
+    }
     EXPECT_TRUE(verify().empty()) << c.what;
   }
 }
