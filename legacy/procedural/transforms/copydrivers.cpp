@@ -321,7 +321,7 @@ int32_t pudupf(const int32_t* sources, const int32_t* copies, const int32_t* cou
     if (pudupt(&sources[j], &copies[j], status) != 0) {
       *status = 27;
       const int32_t diag = 1000 + *status;
-      bftier(&diag, "PUDUPF ;", 8);
+      bftier(&diag, "PUDUPF;", 7);
       return 1;
     }
   }
