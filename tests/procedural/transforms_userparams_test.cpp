@@ -204,6 +204,14 @@ TEST(UserRecords, RefusalsKeepTheRecordAndGiveTheirParameters) {
   const int32_t g1 = 1;
   EXPECT_EQ(gicpmp(&ws, &gone, &g1, &k1, &value, &status), 1);
   EXPECT_EQ(status, 6);
+  // The conversion's found flag decides, also for an element still held.
+  m.answers().access = 0;
+  EXPECT_EQ(gicpmp(&ws, &id, &g1, &k1, &value, &status), 1);
+  m.answers().access = 1;
+  EXPECT_EQ(status, 6);
+  EXPECT_EQ(kov::gm::get(kov::gm::kIntCount), 1);
+  EXPECT_EQ(kov::gm::get(kov::gm::kIntFirst), id);
+  EXPECT_EQ(stored_bytes(id), before);
 
   // No keys under a first key: handle 0, status 0, no table left.
   const int32_t tables = kov::test::pool_blocks(1);
