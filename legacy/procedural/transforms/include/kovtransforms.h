@@ -439,6 +439,28 @@ KOV_TRANSFORMS_API int32_t gsoxlz(const int32_t* context, const int32_t* solid, 
 KOV_TRANSFORMS_API int32_t gscpc3(const int32_t* context, const int32_t* option, const int32_t* curves,
                                   const int32_t* skin, const int32_t* reuse, const double* tolerance,
                                   int32_t* kind, int32_t* result, int32_t* status);
+// Whether two entities (points, curves, surfaces, in space or in the
+// plane) lie within the tolerance of each other: answer 1 or 0, written on
+// success only. A composite is taken as one temporary polynomial curve.
+// Status 6 not found, 27 kind not accepted (entity, type, subtype), 4607 a
+// plane entity with a space one, 4911 entity 1 of higher dimension than
+// entity 2, 8119 tolerance outside 0 to twice the third tolerance.
+KOV_TRANSFORMS_API int32_t gsdiee(const int32_t* context, const int32_t* entity1, const int32_t* entity2,
+                                  const double* tolerance, int32_t* answer, int32_t* status);
+// The pieces of a composite curve (interface code 12) as new elements,
+// temporary when the temporary-result flag is set: count := the pieces
+// made (a line or conic piece of no extent, a polynomial piece without an
+// arc are skipped), pieces(1..count) their entities; the curves on
+// supports that hang on a permanent piece are drawn again on the new one.
+// Status 6, 27, 2001, 2002, 7 or 1997 a definition refused.
+KOV_TRANSFORMS_API int32_t gsctccf(const int32_t* context, const int32_t* curve, int32_t* count, int32_t* pieces,
+                                   int32_t* status);
+// Whether two curves (interface codes 2 and 3) coincide: answer non-zero
+// on success; status 2520 (entities and the gap in the error record) when
+// they do not, 417 a curve the comparison cannot read, 1997 the same
+// entity twice, 6, 27, 2001, 2002.
+KOV_TRANSFORMS_API int32_t gscte2f(const int32_t* context, const int32_t* entity1, const int32_t* entity2,
+                                   int32_t* answer, int32_t* status);
 
 #ifdef __cplusplus
 namespace kov::trf {
