@@ -1888,6 +1888,39 @@ TEST(FamilyCopies, CopiesAreMovedByTheirChainAndTheOriginalStays) {
   }
 }
 
+TEST(FamilyCopies, CopiesOfTubesInATubeWorkspaceAreHandedToTheHostsHook) {
+  // Elements of types 21 and 22 copied in a workspace of subtype 36 or 37
+  // pass through the host's hook (announced on standard output here); in
+  // another workspace, or of another type, they do not.
+  struct Case {
+    const char* what;
+    int32_t type, workspace_subtype;
+    bool handed;
+  };
+  const Case cases[] = {
+      {"a tube in workspace 36", 21, 36, true},
+      {"a tube part in workspace 37", 22, 37, true},
+      {"a tube in another workspace", 21, 5, false},
+      {"a point in workspace 36", 1, 36, false},
+  };
+  for (const Case& c : cases) {
+    Model m;
+    const int32_t set = m.element(300, c.workspace_subtype);
+    const int32_t tube = m.element(c.type, 0, {{2, {1, 2, 3}}});
+    ASSERT_TRUE(kov::cdb::join_set(tube, set));
+    const int32_t flag = kov::kTrue;
+    int32_t result = 0, status = -1;
+    testing::internal::CaptureStdout();
+    const int32_t answer = dupfam(&tube, &flag, &result, &status);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(answer, 0) << c.what;
+    EXPECT_EQ(status, 0) << c.what;
+    EXPECT_NE(result, 0) << c.what;
+    EXPECT_EQ(out.find("pipkuc") != std::string::npos, c.handed) << c.what << ": " << out;
+    EXPECT_TRUE(verify().empty()) << c.what;
+  }
+}
+
 TEST(FamilyCopies, RefusalsAndTheSourceOfAFailedCopy) {
   Model m;
   const int32_t flag = kov::kTrue, h = 0;
