@@ -34,6 +34,23 @@ KOV_TRANSFORMS_API int32_t gsoiet(const int32_t* context, const int32_t* entity,
 // set; nothing is left on failure.
 KOV_TRANSFORMS_API int32_t gsgots(const int32_t* context, const int32_t* surface, int32_t* curve, int32_t* point_a,
                                   int32_t* point_b, int32_t* status);
+// The form of a surface (type 5) with its axis and a ten-real description:
+// from its analytic description (record 51) kind 1 to 5 by its code (5, 7,
+// 9, 11, another), points and directions taken into the current axis
+// system while the transformation switch is 1; otherwise kind 6 for a
+// translational surface (gsgots; the axis its translation), 7 for another,
+// 0 when its patchwork cannot be analysed (always 0 for gstisf3); gstisf2
+// also finds a translational surface that is planar (kind 10: the plane's
+// frame, the origin at its corners' centre). sub: 1 a regular patchwork, 2
+// planar. Status 27 not a surface (surface, type, subtype), 110 a
+// description shorter than its code, 1997 no patchwork record, 4302 a
+// planar candidate without four distinct corners.
+KOV_TRANSFORMS_API int32_t gstisf(const int32_t* context, const int32_t* surface, int32_t* kind, int32_t* sub,
+                                  double* axis, double* description, int32_t* status);
+KOV_TRANSFORMS_API int32_t gstisf2(const int32_t* context, const int32_t* surface, int32_t* kind, int32_t* sub,
+                                   double* axis, double* description, int32_t* status);
+KOV_TRANSFORMS_API int32_t gstisf3(const int32_t* context, const int32_t* surface, int32_t* kind, int32_t* sub,
+                                   double* axis, double* description, int32_t* status);
 // Ends of a line or curve: flags, parameters (degrees for types 20, 21, 82,
 // 86), with option 1 a point entity at each finite end, and the infinity
 // flags. Status 6, 14 (plane entity off the current plane), 500 option
