@@ -1372,6 +1372,41 @@ int32_t general_move(std::vector<int32_t> list, const double* m, int32_t* failin
   return status;
 }
 
+// The host's movers of item lists (type 11) and point sets (type 14) are
+// taken over here to see the scale they are given.
+double g_item_scale = 0.0;
+int g_item_calls = 0;
+
+}  // namespace
+
+KOV_EXTERN_C int32_t trcpt(const double* scale, const double*, const int32_t*) {
+  g_item_scale = *scale;
+  ++g_item_calls;
+  return 1;
+}
+KOV_EXTERN_C int32_t trcst(const double* scale, const double*, const int32_t*) {
+  g_item_scale = *scale;
+  ++g_item_calls;
+  return 1;
+}
+
+namespace {
+
+TEST(GeneralMoves, ItemListsAndPointSetsAreGivenTheCallersDeterminant) {
+  for (const int32_t type : {11, 14}) {
+    Model m;
+    const int32_t items = m.element(type, 0, {{2, {1.0, 2.0, 3.0}}});
+    std::vector<int32_t> list = {items};
+    const int32_t n = 1, h = 0;
+    const double det = 5.0;  // the caller's, not the matrix's own 8
+    int32_t failing = -1, status = -1;
+    g_item_calls = 0;
+    EXPECT_EQ(dupob4(list.data(), &n, kDouble, &h, &det, &failing, &status), 0) << type;
+    EXPECT_EQ(g_item_calls, 1) << type;
+    EXPECT_EQ(g_item_scale, 5.0) << type;
+  }
+}
+
 TEST(GeneralMoves, AVolumeIsTurnedOverForANegativeDeterminantOnly) {
   struct Case {
     const char* what;

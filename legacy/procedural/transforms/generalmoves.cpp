@@ -430,9 +430,9 @@ bool Run::act(int32_t i, int32_t e, int32_t type) {
       }
       return true;
     case 7: return det < 0.0 ? trsvol(el, status) == 0 : true;
-    case 11: trcpt(&det, matrix, el); return true;
+    case 11: trcpt(determinant, matrix, el); return true;
     case 13: return det < 0.0 ? trsski(el, status) == 0 : true;
-    case 14: trcst(&det, matrix, el); return true;
+    case 14: trcst(determinant, matrix, el); return true;
     case 16:
     case 17: {
       int32_t output = 0;
