@@ -196,4 +196,16 @@ KOV_EXPORT int32_t ysrtyp(const int32_t* entity, const int32_t* one, int32_t* wo
 KOV_GEO_API int32_t srpo751(const double* record, const double* tolerance, int32_t* work, int32_t* flag,
                             const int32_t* one, int32_t* index1, int32_t* handle1, int32_t* length1,
                             int32_t* index2, int32_t* handle2, int32_t* length2, int32_t* error);
+// surreg(record, 0, word, answer, error): the regularity of a patchwork
+// record (answer 1 or 2 by its form); reosrf(4, length, record, record,
+// structured table, two words): a transformed copy of the record written
+// into the table; gcwpl3(context, three point entities, plane out,
+// status): the plane through three points. The analysis of patchwork
+// forms is the host's: none of the three is served (a trace, 3999 in the
+// error word or the status, nothing written).
+KOV_GEO_API int32_t surreg(const double* record, const int32_t* zero, int32_t* word, int32_t* answer, int32_t* error);
+KOV_GEO_API int32_t reosrf(const int32_t* four, const int32_t* length, const double* record, const double* same,
+                           const int32_t* table, int32_t* word1, int32_t* word2);
+KOV_GEO_API int32_t gcwpl3(const int32_t* context, const int32_t* p1, const int32_t* p2, const int32_t* p3,
+                           int32_t* plane, int32_t* status);
 #endif
