@@ -107,20 +107,19 @@ TEST(Arena, TheBlockAtTheTopMovesWhenTheArenaHasNoRoomAboveIt) {
   in_fresh_process([] {
     auto* hole = static_cast<unsigned char*>(arena_alloc(1u << 20));
     KOV_EXPECT(hole != nullptr);
-    std::vector<unsigned char*> held;
+    std::vector<std::pair<unsigned char*, std::size_t>> held;
     for (std::size_t size = std::size_t{1} << 29; size >= 4096; size /= 2)
-      while (auto* p = static_cast<unsigned char*>(arena_alloc(size))) held.push_back(p);
-    unsigned char* top = *std::max_element(held.begin(), held.end());
-    const std::size_t have = arena_usable(top);
+      while (auto* p = static_cast<unsigned char*>(arena_alloc(size))) held.emplace_back(p, size);
+    auto& top = *std::max_element(held.begin(), held.end());
+    const std::size_t have = top.second;  // the bytes asked for (all a sanitizer build opens)
     KOV_EXPECT(have < (1u << 19));
-    std::memset(top, 0x5a, have);
+    std::memset(top.first, 0x5a, have);
     arena_free(hole);
-    auto* moved = static_cast<unsigned char*>(arena_realloc(top, have + 4096));
+    auto* moved = static_cast<unsigned char*>(arena_realloc(top.first, have + 4096));
     KOV_EXPECT(moved != nullptr);
     KOV_EXPECT(std::all_of(moved, moved + have, [](unsigned char c) { return c == 0x5a; }));
-    for (unsigned char*& p : held)
-      if (p == top) p = moved;
-    for (unsigned char* p : held) arena_free(p);
+    top.first = moved;
+    for (const auto& b : held) arena_free(b.first);
   });
 }
 
