@@ -153,10 +153,11 @@ TEST_F(ExportTest, WalkExportsCalloutsAndCentreLinesOfAView) {
   EXPECT_EQ(Export(), S_OK);
   zyl::Model m;
   ASSERT_EQ(zyl::ReadFile(path_, m), 0);
-  int lines = 0, texts = 0;
-  for (const auto& e : m.elements) lines += e.type == 2, texts += e.type == 1002;
+  int lines = 0, texts = 0, arrows = 0;
+  for (const auto& e : m.elements) lines += e.type == 2, texts += e.type == 1002, arrows += e.type == 3018;
   EXPECT_EQ(lines, 1 + 1 + 2);
-  EXPECT_EQ(texts, 4);
+  EXPECT_EQ(texts, 2);
+  EXPECT_EQ(arrows, 2);
 }
 
 }  // namespace

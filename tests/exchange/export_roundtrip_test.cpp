@@ -272,4 +272,35 @@ TEST_F(RoundTrip, ViewsAtSeveralOriginsComeBackCentredTogetherWithTheirLines) {
   }
 }
 
+TEST_F(RoundTrip, SectionCalloutComesBackAsItsLineItsArrowsAndItsTexts) {
+  AddView();
+  KovDrwView* v = AddView(40, 30, 1, 0);
+  const double a[2] = {0, -20}, b[2] = {1, -20};
+  Sketch(v)->CreateLine(a, b);  // starts the legacy view
+  auto* c = drawing_->Make<KovDrwSectionCallout>();
+  c->arrows[0] = drawing_->Make<KovDrwMarkupArrow>(0.0, 0.0, 10.0, 90.0);
+  c->arrows[1] = drawing_->Make<KovDrwMarkupArrow>(50.0, 0.0, 10.0, 90.0);
+  c->texts[0] = drawing_->Make<KovDrwText>(1.0, 1.0, KovUnicodeString(u"A"));
+  c->texts[1] = drawing_->Make<KovDrwText>(51.0, 1.0, KovUnicodeString(u"A"));
+  KovAddCallout(v, c);
+  KovDrawing* back = RoundTripped();
+  ASSERT_NE(back, nullptr);
+  ASSERT_EQ(back->current_sheet->makeups.size(), 1u);
+  KovDrwView* w = back->current_sheet->makeups[0]->view;
+  // Each arrow runs from its tail, 10 below its point, up to the point.
+  std::vector<std::array<double, 4>> arrows;
+  std::vector<std::array<double, 2>> texts;
+  for (KovBaseUnknown* o : w->objects) {
+    if (auto* r = dynamic_cast<KovDrwArrow*>(o)) arrows.push_back({r->tail[0], r->tail[1], r->head[0], r->head[1]});
+    if (auto* t = dynamic_cast<KovDrwText*>(o)) texts.push_back({t->x, t->y});
+  }
+  expect_same(arrows, std::vector<std::array<double, 4>>{{0, -10, 0, 0}, {50, -10, 50, 0}}, "arrows", 1e-9);
+  // The texts at their places in the view, give or take the small shifts of
+  // their anchor (their legacy height is 0, taken as 0.1 mm).
+  expect_same(texts, std::vector<std::array<double, 2>>{{1, 1}, {51, 1}}, "texts", 0.05);
+  // The section line between the tails, beside the sketch line.
+  const Picture p = picture(w);
+  expect_same(p.lines, std::vector<std::array<double, 4>>{{0, -20, 1, -20}, {0, -10, 50, -10}}, "lines", 1e-9);
+}
+
 }  // namespace

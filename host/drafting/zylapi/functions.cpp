@@ -608,9 +608,16 @@ void maktxt(int32_t* mode, int32_t* type, double* origin, TextData* params, int3
     return;
   }
   Element e;
-  e.type = zyl::kTypeText;
   e.subtype = type[1];
-  e.reals = {origin[0], origin[1]};
+  if (type[0] == zyl::kTypeArrow && type[1] == 1) {
+    // An arrow annotation: its first and second point, and the origin of its
+    // text at the first point.
+    e.type = zyl::kTypeArrow;
+    e.reals = {origin[0], origin[1], origin[2], origin[3], origin[0], origin[1]};
+  } else {
+    e.type = zyl::kTypeText;
+    e.reals = {origin[0], origin[1]};
+  }
   e.params = *params;
   e.text = zyl::get_text(text);
   *elm = zyl::store(std::move(e));
