@@ -221,6 +221,25 @@ TEST_F(Sweep, LexicalAnalysisRefusesIllFormedPiles) {
     EXPECT_EQ(st, 4150);
     EXPECT_EQ(gm::get(gm::kIntFirst + 1), 3);
   }
+  // The role checks: a role without a check leaves the element 0 and the
+  // status 0; a role whose types the element lacks gives 27.
+  struct Check {
+    int32_t role, id, answer, status;
+    bool element;
+  };
+  const int32_t plane = m.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  for (const Check& c : {Check{0, m.id(spine), 0, 0, false}, Check{17, m.id(spine), 0, 0, false},
+                         Check{2, m.id(spine), 0, 0, true}, Check{6, m.id(spine), 1, 27, false},
+                         Check{15, m.id(plane), 0, 0, true}}) {
+    int32_t element = -1, status = -1;
+    EXPECT_EQ(s2velt(&c.id, &c.role, &element, &status), c.answer) << c.role;
+    EXPECT_EQ(status, c.status) << c.role;
+    if (c.element) {
+      EXPECT_NE(element, 0) << c.role;
+    } else if (c.status == 0) {
+      EXPECT_EQ(element, 0) << c.role;
+    }
+  }
 }
 
 // -------------------------------------------------------- syntax analysis
@@ -266,6 +285,11 @@ TEST_F(Sweep, SyntaxClassesOfTheRequestsCallersSend) {
       {{{S, 1}, {m.id(guide), 4}}, 6, 0, 4151},                             // without reference
       {{{S, 1}, {G, 7}, {G, 7}}, 5, 1, 0},                                  // CURVE/PT-DIR
       {{{S, 1}, {G, 7}, {G, 7}, {G, 7}}, 5, 0, 4151},
+      // A CONIC whose role-5 curve is its role-2 guide is refused as such
+      // (4138) before its counts are judged; another role-5 curve leaves
+      // the request to its counts, which match no row here (4151).
+      {{{S, 1}, {G, 2}, {G, 5}}, 3, 0, 4138},
+      {{{S, 1}, {G, 2}, {S, 5}}, 3, 0, 4151},
   };
   for (const Case& c : cases) {
     Pile profile(8), reference(12);
@@ -277,7 +301,8 @@ TEST_F(Sweep, SyntaxClassesOfTheRequestsCallersSend) {
     EXPECT_EQ(kind, c.kind);
     EXPECT_EQ(cls, c.cls);
     if (c.status == 4151) {
-      static const char* const keywords[] = {"", "SEGMENT", "", "", "", "CURVE/PT-DIR", "CURVE/UNSPEC"};
+      static const char* const keywords[] = {"", "SEGMENT", "CIRCLE", "CONIC", "CURVE/PT-PT", "CURVE/PT-DIR",
+                                             "CURVE/UNSPEC"};
       EXPECT_EQ(gm::get(gm::kIntCount), 1);
       EXPECT_EQ(gm::get(gm::kIntFirst), reference.handle);
       EXPECT_EQ(gm_text(1), keywords[c.kind]);
