@@ -4,6 +4,7 @@
 // later steps are not built yet and must fail cleanly.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -412,6 +413,41 @@ TEST_F(Sweep, RequestWordsOutsideTheKindsAndClassesAreRefusedBeforeAnyWork) {
     EXPECT_EQ(live(1), tables);
     EXPECT_EQ(live(0), stacks);
     EXPECT_EQ(elements_of_type(3), curves);
+  }
+}
+
+TEST_F(Sweep, GeometryTheSetUpCannotLocateFailsWithTheLibrarysStatusKept) {
+  // A spine wire that carries no curve cannot be located (27), nor a
+  // role-6 element that is no patchwork surface (27): the set-up fails
+  // with 1994 and the library's status stays in gmacer's error word for
+  // the entry to hand back as the secondary status.
+  const int32_t empty = m.element(3, 0);
+  const int32_t spine = segment({0, 0, 0}, {10, 0, 0});
+  const int32_t guide = segment({0, 2, 0}, {10, 2, 0});
+  const int32_t no_surface = m.element(25, 0);
+  struct Case {
+    const char* what;
+    int32_t cls;
+    std::vector<std::array<int32_t, 2>> refs;
+  };
+  for (const Case& c : {Case{"a spine that carries no curve", 1, {{m.id(empty), 1}, {m.id(guide), 2}}},
+                        Case{"a section surface of no record", 11,
+                             {{m.id(spine), 1}, {m.id(guide), 2}, {m.id(no_surface), 6}}}}) {
+    SCOPED_TRACE(c.what);
+    Pile profile(8), reference(12);
+    profile.profile(1);
+    for (auto [id, role] : c.refs) reference.ref(id, role);
+    s2iraz();
+    gm::set(gm::kErrorWord, 0);
+    int32_t request[7] = {1, c.cls, 0, 0, 0, 0, 0};
+    int32_t ncurves = 0, nlaws = 0, crvrecs[40] = {}, ranges[40] = {}, elements[40] = {}, laws[40] = {};
+    int32_t descriptor[5] = {}, discontinuity = 0, st = 0;
+    EXPECT_EQ(s2mini(&ctx, request, &reference.handle, &profile.handle, &ncurves, &nlaws, crvrecs, ranges, elements,
+                     laws, descriptor, &discontinuity, &st),
+              1);
+    EXPECT_EQ(st, 1994);
+    EXPECT_EQ(gm::get(gm::kErrorWord), 27);
+    s2mraz();
   }
 }
 
