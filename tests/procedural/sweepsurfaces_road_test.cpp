@@ -280,6 +280,74 @@ TEST_F(SweepRoad, TheCurveChainSetUpListsTheCurvesLawsAndSupportsOfTheRequest) {
   }
 }
 
+TEST_F(SweepRoad, TheChainSetUpTakesASkinOfOneSurfaceAsThatSurfaceAndFiftyCurvesAtMost) {
+  // A chain curve supported by a skin whose two faces lie on one surface:
+  // the surface replaces the skin in the pile element and is taken as the
+  // curve's support (its element in the support table); a skin whose faces
+  // lie on two surfaces stays in the pile element.
+  const int32_t spine = segment({0, 0, 0}, {10, 0, 0});
+  const int32_t c1 = segment({2, 0, 0}, {2, 2, 0});
+  const auto floor_at = [&](double z) {
+    return m.surface(kov::fx::patchwork_record(1, 1, {kov::fx::flat_patch({-1, -3, z}, {12, 0, 0}, {0, 6, 0})}));
+  };
+  const int32_t floor = floor_at(0.0), roof = floor_at(5.0);
+  const auto face = [&](int32_t support, double u0) {
+    return m.face_curve(support, kov::fx::face_curve_record({{1, 1, {u0, 0.1}, {0.5, 0.0}}}),
+                        kov::fx::range_record(1, 0.0, 1, 1.0));
+  };
+  const auto skin = [&](int32_t s1, int32_t s2) {
+    return m.tree(13, 0, {kov::fx::Son{face(s1, 0.1)}, kov::fx::Son{face(s2, 0.5)}}, {kov::fx::Rec{2, {0.0}}});
+  };
+  const int32_t one = skin(floor, floor), two = skin(floor, roof);
+  {
+    // A chain of 52 curves: 50 are taken, the junction codes' column
+    // following the 50 support codes.
+    Pile profile(20), reference(12);
+    const int32_t head[5] = {7, 0, 0, 0, 0}, e[5] = {m.id(c1), 0, 0, 1, 0};
+    profile.push(head);
+    for (int k = 0; k < 52; ++k) profile.push(e);
+    reference.ref(m.id(spine), 1);
+    s2iraz();
+    int32_t state[9] = {7, 1, 0, 0, 0, 0, 0, 0, 0}, count = -1, st = -1, tables[3] = {0, 0, 0};
+    int8_t sides[31];
+    std::memset(sides, -1, sizeof sides);
+    int32_t crvrecs[31], ranges[31], elements[31], laws[31];
+    ASSERT_EQ(s2vini(state, &reference.handle, &profile.handle, &count, sides, crvrecs, ranges, elements, laws, tables,
+                     &st),
+              0)
+        << st;
+    EXPECT_EQ(tables[2], tables[0] + 50);
+    s2mraz();
+  }
+  for (const int32_t support : {one, two}) {
+    SCOPED_TRACE(support == one ? "one surface" : "two surfaces");
+    Pile profile(20), reference(12);
+    const int32_t head[5] = {7, 0, 0, 0, 0}, e1[5] = {m.id(c1), m.id(support), 0, 1, 0};
+    profile.push(head);
+    profile.push(e1);
+    reference.ref(m.id(spine), 1);
+    s2iraz();
+    int32_t state[9] = {7, 1, 0, 0, 0, 0, 0, 0, 0}, count = -1, st = -1, tables[3] = {0, 0, 0};
+    int8_t sides[31];
+    std::memset(sides, -1, sizeof sides);
+    int32_t crvrecs[31], ranges[31], elements[31], laws[31];
+    const int32_t r = s2vini(state, &reference.handle, &profile.handle, &count, sides, crvrecs, ranges, elements,
+                             laws, tables, &st);
+    int32_t e[5] = {0, 0, 0, 0, 0};
+    const int32_t second = 2;
+    ASSERT_EQ(lecpil(&profile.handle, &second, e), 0);
+    if (support == one) {
+      ASSERT_EQ(r, 0) << st;
+      EXPECT_EQ(e[1], m.id(floor));
+      const int32_t* codes = reinterpret_cast<const int32_t*>(dynar) + (tables[0] - 1);
+      EXPECT_EQ(codes[0], floor) << "the surface itself, not the skin's code 3";
+    } else {
+      EXPECT_EQ(e[1], m.id(two));
+    }
+    s2mraz();
+  }
+}
+
 }  // namespace
 
 namespace {
