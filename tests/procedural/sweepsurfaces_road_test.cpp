@@ -792,6 +792,29 @@ TEST_F(SweepRoad, ACurveOfTheChainOnASupportLeavesTheSurfaceAlongTheSupport) {
   kov::geo::clear_border_rework_script();
 }
 
+TEST_F(SweepRoad, ACurveOfTheChainOffItsSupportIsRefusedWithTheSupportAndTheCurve) {
+  // The first curve of the chain given a patchwork surface 5 above it as
+  // its support: its ends do not lie on the support (4116), and gmacer
+  // names the support and the curve.
+  set_degrees(3);
+  const int32_t spine = segment({0, 0, 0}, {10, 0, 0});
+  const int32_t g1 = segment({0, 1, 0}, {10, 1, 0}), g2 = segment({0, -1, 0}, {10, -1, 0});
+  const int32_t flat = segment({2, 1, 0}, {2, -1, 0}), other = segment({8, 1, 0}, {8, -1, 0});
+  const int32_t roof =
+      m.surface(kov::fx::patchwork_record(1, 1, {kov::fx::flat_patch({-1, -3, 5}, {12, 0, 0}, {0, 6, 0})}));
+  ChainRequest r(m, spine, {g1, g2}, {});
+  const int32_t e1[5] = {m.id(flat), m.id(roof), 0, 1, 0}, e2[5] = {m.id(other), 0, 0, 1, 0};
+  r.profile.push(e1);
+  r.profile.push(e2);
+  const int32_t surfaces = elements_of_type(5);
+  ChainRequest::Outcome o = r.sweep(&ctx);
+  EXPECT_EQ(o.answer, 1);
+  EXPECT_EQ(o.status, 4116) << kov::test::trace_dump();
+  EXPECT_EQ(kov::gm::get(kov::gm::kIntFirst), m.id(roof));
+  EXPECT_EQ(kov::gm::get(kov::gm::kIntFirst + 1), m.id(flat));
+  EXPECT_EQ(elements_of_type(5), surfaces);
+}
+
 TEST_F(SweepRoad, ACurveChainIsSweptWithTheModelRecordsAtAnOffset) {
   // The model's records start 100 words into the model memory: the chain's
   // addresses become memory indexes once, and the driver, its
