@@ -525,6 +525,33 @@ TEST_F(Sweep, ReferenceRecordsAndQueriesOfTheSavedPile) {
   EXPECT_EQ(largest, 0);
 }
 
+TEST_F(Sweep, ACurveWithNoTraceOnItsSurfaceReferenceIsRefusedWithTheCurveAndTheReference) {
+  // A surface reference on which no trace of the guide is found (this
+  // system's geometry library finds none): 4115 with the curve and the
+  // reference as its two integer parameters and no real or text parameter,
+  // whatever an earlier report left; nothing stays in the saved pile.
+  const int32_t spine = segment({0, 0, 0}, {10, 0, 0});
+  const int32_t guide = segment({0, 2, 0}, {10, 2, 0});
+  // Two patches: no reference plane is made of them.
+  const int32_t floor = m.surface(kov::fx::patchwork_record(
+      1, 2, {kov::fx::flat_patch({-1, -3, 0}, {6, 0, 0}, {0, 6, 0}), kov::fx::flat_patch({5, -3, 0}, {6, 0, 0}, {0, 6, 0})}));
+  s2iraz();
+  const int32_t stacks = live(0), surfaces = elements_of_type(5);
+  gm::set(gm::kRealCount, 2);
+  gm::set(gm::kTextCount, 1);
+  double v[3] = {0.0, 0.0, 0.0};
+  int32_t kind = -1, st = 0;
+  s2xsto(&spine, &guide, &floor, v, &kind, &st);
+  EXPECT_EQ(st, 4115);
+  EXPECT_EQ(gm::get(gm::kIntCount), 2);
+  EXPECT_EQ(gm::get(gm::kIntFirst), m.id(guide));
+  EXPECT_EQ(gm::get(gm::kRealCount), 0);
+  EXPECT_EQ(gm::get(gm::kTextCount), 0);
+  EXPECT_EQ(live(0), stacks);
+  EXPECT_EQ(elements_of_type(5), surfaces);
+  s2mraz();
+}
+
 // ---------------------------------------------------- whole requests
 TEST_F(Sweep, SyntaxErrorThroughTheEntryLeavesEverythingAsItWas) {
   const int32_t spine = segment({0, 0, 0}, {10, 0, 0});
