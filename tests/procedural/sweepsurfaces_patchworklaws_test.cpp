@@ -448,7 +448,8 @@ TEST_F(PatchworkLaws, HermiteBlendKeptInTheSurfacesTangentPlane) {
   for (double t : {0.0, 0.5, 1.0}) EXPECT_NEAR(law_at(out, ncl, 1, t)[2], 0.0, 1e-9) << t;
   expect_near(law_at(out, ncl, 1, 0.0), {0, 1, 0}, 1e-9, "start");
   EXPECT_NEAR(maxang, 0.0, 1e-6);
-  expect_near({maxpt[0], maxpt[1], maxpt[2]}, {0.1 + 1.8 * 20.0 / 39.0, 0.5, 0}, 1e-9, "middle sample");
+  // Sample 20 of the 40 (counted from 1), at parameter 19 / 39.
+  expect_near({maxpt[0], maxpt[1], maxpt[2]}, {0.1 + 1.8 * 19.0 / 39.0, 0.5, 0}, 1e-9, "middle sample");
   EXPECT_EQ(kov::test::pool_blocks(1), tables);
   // A guide off the surface by more than TOL: 182.
   const std::vector<double> high = kov::fx::curve_record({Arc{{0.1, 1.8}, {0.5, 0}, {1, 0}}});

@@ -589,7 +589,9 @@ int32_t suijb1(const int8_t* normal, const void*, const double* guide, const dou
     }
     L0 += len;
   }
+  // Below the angle tolerance the point reported is sample S / 2 (samples
+  // counted from 1).
   if (with_normals && *maxang < kov::shw::tolerance(5) * 180.0 / kPi)
-    std::memcpy(maxpt, P + 3 * (S / 2), 3 * sizeof(double));
+    std::memcpy(maxpt, P + 3 * std::max(S / 2 - 1, 0), 3 * sizeof(double));
   return finish(0);
 }
