@@ -395,6 +395,7 @@ TEST_F(Marching, SampledCurvesSmoothedOnOneArcStructureWithJoinedArcs) {
         &status);
   ASSERT_EQ(status, 0);
   ASSERT_GT(narc, 1);
+  EXPECT_EQ(kov::geo::cbnin1_fraction(), 0.01) << "the samples are prepared with the fraction 0.01";
   for (int c = 0; c < 2; ++c) {
     const double* rec = reinterpret_cast<double*>(dynar) + (idx[c] - 1);
     EXPECT_EQ(kov::curves::field(rec, 1, 1), narc);

@@ -178,7 +178,8 @@ int32_t calis(double* a, const int32_t* m, const int32_t* n, const int32_t* k, c
   kov::store<int32_t>(utili1, 16, ncomp);  // word 5
   free_fit_state();
   int32_t samples = *m;
-  cbnin1(a, n, &samples, nsp, npl, nlw, nullptr);
+  const double fraction = 0.01;
+  cbnin1(a, n, &samples, nsp, npl, nlw, &fraction);
   // The curves' tables: kind 0 space, 1 plane, 2 law.
   struct Curve {
     int kind, first;  // first component
