@@ -145,6 +145,28 @@ TEST_F(SweepRoad, SegmentsSweptBetweenTheirGuidesGiveTheRuledSurfaceOfTheSection
   }
 }
 
+TEST_F(SweepRoad, ASurfaceTheCheckRefusesEndsTheRequestWithTheChecksCode) {
+  // The surface check answers 142 (a surface it refuses): the request
+  // fails with 4302 and the check's code is gmacer's error word.
+  const int32_t spine = segment({0, 0, 0}, {10, 0, 0});
+  const int32_t g1 = segment({0, 1, 0}, {10, 1, 0});
+  const int32_t plane = m.plane({2, 0, 0}, {1, 0, 1}, {0, 1, 0});
+  Pile profile(8), reference(12);
+  const int32_t kind[2] = {1, 0};
+  profile.push(kind);
+  reference.ref(m.id(spine), 1);
+  reference.ref(m.id(g1), 2);
+  reference.ref(m.id(plane), 15);
+  kov::geo::solid_road_answers().durability = 142;
+  const int32_t mode = 2;
+  int32_t handle = 0, result = -1, flag = -1, secondary = -1, st = -1;
+  EXPECT_EQ(gsscc2(&ctx, &profile.handle, &reference.handle, &handle, &mode, &result, &flag, &secondary, &st), 1);
+  kov::geo::reset_solid_road_answers();
+  EXPECT_EQ(st, 4302);
+  EXPECT_EQ(kov::gm::get(kov::gm::kErrorWord), 142);
+  Pile results = Pile::adopt(result), back = Pile::adopt(handle);
+}
+
 TEST_F(SweepRoad, ACircleAboutALineThroughTwoGuidesGivesAHalfCylinder) {
   // CIRCLE of class 1: the arc of each station runs through the two
   // guides' points about the centre curve's point; the guides run with the
