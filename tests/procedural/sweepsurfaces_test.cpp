@@ -451,6 +451,74 @@ TEST_F(Sweep, GeometryTheSetUpCannotLocateFailsWithTheLibrarysStatusKept) {
   }
 }
 
+TEST_F(Sweep, ElementAccessClassifiesCachesAndLocatesTheRecords) {
+  // A single-arc segment of length 5: a straight line, its frame (unit
+  // direction, start point) and values (0, 5, 0); classified once, then
+  // read from the kind cache (description 24) attached to it.
+  const int32_t line = segment({1, 2, 3}, {4, 6, 3});
+  for (int call = 0; call < 2; ++call) {
+    int32_t elrec = 0, crv = 0, range = 0, ana = -1, kind = 0, st = -1;
+    double nine[9], frame[6] = {}, values[3] = {};
+    ASSERT_EQ(adrgen(&line, &elrec, &crv, &range, &ana, &kind, nine, frame, values, &st), 0) << call;
+    EXPECT_EQ(kind, 1);
+    EXPECT_EQ(ana, 0);
+    const double want[6] = {0.6, 0.8, 0.0, 1, 2, 3};
+    for (int k = 0; k < 6; ++k) EXPECT_NEAR(frame[k], want[k], 1e-12) << call << " " << k;
+    EXPECT_NEAR(values[1], 5.0, 1e-12);
+    int32_t cache = 0, length = 0;
+    const int32_t k24 = 24;
+    EXPECT_EQ(recdt1(&line, &k24, &cache, &length), 1);
+    EXPECT_EQ(length, 10);
+  }
+  // The straight-line test: a window over two arcs, or of no length, is
+  // no line (23).
+  struct Window {
+    std::vector<double> record, range;
+    int32_t status;
+  };
+  const std::vector<double> two_arcs = kov::fx::curve_record({Arc{{0, 1}, {0, 0}, {0, 0}}, Arc{{1, 1}, {0, 0}, {0, 0}}});
+  const std::vector<double> one_arc = kov::fx::curve_record({Arc{{0, 1}, {0, 0}, {0, 0}}});
+  for (const Window& w : {Window{one_arc, kov::fx::range_record(1, 0.0, 1, 1.0), 0},
+                          Window{two_arcs, kov::fx::range_record(1, 0.0, 2, 1.0), 23},
+                          Window{one_arc, kov::fx::range_record(1, 0.5, 1, 0.5), 23}}) {
+    double frame[6], values[3];
+    int32_t st = -1;
+    EXPECT_EQ(crvln(w.record.data(), w.range.data(), frame, values, &st), 0);
+    EXPECT_EQ(st, w.status);
+  }
+  // A law without sons: the trailer of its record stands for its curve.
+  std::vector<double> words(5 + 14, 0.0);
+  const int32_t bare = m.element(15, 0, {Rec{2, words}});
+  int32_t length = 0, address = 0, subtype = -1, carrier = -1, elrec = 0, crv = 0, range = 0;
+  ASSERT_EQ(adrloi(&bare, &length, &address, &subtype, &carrier, &elrec, &crv, &range), 1);
+  EXPECT_EQ(carrier, 0);
+  EXPECT_EQ(elrec, 14);
+  EXPECT_EQ(range, address + 19 - 14);
+  EXPECT_EQ(crv, range + 3);
+  EXPECT_EQ(length, 5);
+  // A skin of no face has no data record; a wire chained to nothing has
+  // no analytic description (27).
+  const int32_t skin = m.element(13, 0, {Rec{2, {0.0}}}), wire = m.element(3, 0);
+  int32_t count = -1, st = -1;
+  EXPECT_EQ(adrski(&skin, &address, &length, &count), 0);
+  EXPECT_EQ(address, 0);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(recana(&wire, &address, &length, &st), 1);
+  EXPECT_EQ(st, 27);
+  // The option words of the curve locator.
+  const int8_t y = -1, n = 0;
+  struct Option {
+    int8_t l[4];
+    int32_t word;
+  };
+  for (const Option& o : {Option{{n, y, y, y}, 2}, Option{{y, n, n, n}, 13314}, Option{{y, y, n, n}, 13322},
+                          Option{{y, y, n, y}, 13450}, Option{{y, n, y, n}, 13346}, Option{{y, n, y, y}, 13442}}) {
+    int32_t word = 0;
+    s2cnu(o.l, &word);
+    EXPECT_EQ(word, o.word);
+  }
+}
+
 TEST_F(Sweep, UnspecifiedCurveWithoutLawsGetsFourConstantLaws) {
   const int32_t spine = segment({0, 0, 0}, {10, 0, 0});
   const int32_t guide = segment({0, 2, 0}, {10, 2, 0});
