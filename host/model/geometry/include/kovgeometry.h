@@ -229,6 +229,12 @@ KOV_GEO_API int32_t ysrtyp(const int32_t* id, int32_t* code, int32_t* status);
 // Limits (first arc + t0, last arc + t1) of a polynomial curve or a curve
 // on a surface; status 27.
 KOV_GEO_API int32_t ysrlim(const int32_t* element, double* limits, int32_t* status);
+// Length along the curve of identifier OBJECT between (ARCS(1), T1) and
+// (ARCS(2), T2), either order: |C'| integrated by Gauss-Legendre nodes on
+// each arc between them. Status of ypreva, or 186 for a parameter that is
+// no number.
+KOV_GEO_API int32_t wsisar(const int32_t* object, const int32_t* arcs, const double* t1, const double* t2,
+                           double* length, int32_t* status);
 // The isolated piece of a single element is itself; status 27 when none.
 KOV_GEO_API int32_t reciso(const int32_t* element, int32_t* piece, int32_t* status);
 // Data of a face curve: length := the words of its parameter curve record
