@@ -184,6 +184,15 @@ TEST(AllocationLayer, PrefixAndRunningTotal) {
   p = static_cast<unsigned char*>(realoc(p, 5000));
   EXPECT_EQ(kov::load<int32_t>(p - 8, 0), 5000);
   EXPECT_EQ(alloc_total(), before + 5008);
+  // Down to no data at all: the prefix alone; a negative length is refused
+  // and the block kept.
+  p = static_cast<unsigned char*>(realoc(p, 0));
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(kov::load<int32_t>(p - 8, 0), 0);
+  EXPECT_EQ(alloc_total(), before + 8);
+  EXPECT_EQ(realoc(p, -1), nullptr);
+  EXPECT_EQ(kov::load<int32_t>(p - 8, 0), 0);
+  EXPECT_EQ(alloc_total(), before + 8);
   deloc(p);
   EXPECT_EQ(alloc_total(), before);
   EXPECT_EQ(alloc(0), nullptr);
