@@ -453,8 +453,9 @@ void crcdeg____no_exp_(const int32_t* length, const char* text, double* value, i
   *value = n > 0 && text[0] == '-' ? -v : v;
 }
 
+// The status is written only when a problem is found: a good text leaves
+// the caller's status as it was.
 void crcpou____no_exp_(const int32_t* length, const char* text, double* value, int32_t* status, double factor) {
-  *status = 0;
   const int32_t n = bounded_length(text, *length);
   for (int32_t k = 0; k < n; ++k) {
     char c = text[k];
