@@ -308,6 +308,7 @@ int32_t number_text(const void* value, int32_t k, int32_t length, int32_t decima
   if (k == 1 || k == 6) {
     // ".digits" "e" exponent of at least 3 or 4 digits: value = 0.digits x 10^e.
     const int32_t exp_digits = k == 1 ? 3 : 4;
+    // No significant digit, no mantissa: answered as a bad request.
     if (decimals < 1) return 1;
     if (decimals > length) return 2;
     std::string digits(static_cast<std::size_t>(decimals) + 32, '\0');

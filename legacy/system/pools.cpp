@@ -350,6 +350,8 @@ inline void release_table(int32_t pool, unsigned char* h, int32_t* handle) {
   }
   if (type >= -7 && type <= -1) event("d", 300, nullptr, 0);
 
+  // Requests whose sizes do not fit the block's 32-bit words are refused:
+  // an element type beyond 2^30 bytes, a negative count, a block past 2 GB.
   bool ok;
   int64_t s = element_size(type, &ok);
   if (!ok) {

@@ -138,7 +138,9 @@ int32_t yutdel(int32_t* table, const int32_t* count, const int32_t* first, int32
   if (n < 0) return kov::fail(status, 4602, 1, kTag);
   int32_t L = 0, C = 0, s = 0;
   if (yutinf(table, &L, &C, &s) != 0) return kov::fail(status, s, 2, kTag);
-  // The table must be resizable before any element moves.
+  // The table must be resizable before any element moves: a zone table,
+  // whose resize is refused, would otherwise be left with its elements
+  // shifted over the deleted ones and its capacity unchanged.
   if ((s = resizable(*table)) != 0) return kov::fail(status, s, 2, kTag);
   // A first element of 0 passes here and is refused by the copy (66), which
   // never reaches the header.
