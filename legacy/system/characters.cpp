@@ -330,7 +330,7 @@ int32_t number_text(const void* value, int32_t k, int32_t length, int32_t decima
   } else if (k == 2 || k == 7) {
     // The value rounded to `decimals` places: its digits before the point
     // (none below 1), the point, the digits after it.
-    if (decimals < 0) return 1;
+    if (decimals < 0) return 1;  // no place count to round to
     if (decimals >= length) return 2;
     std::string s(static_cast<std::size_t>(decimals) + 320, '\0');
     auto r = std::to_chars(s.data(), s.data() + s.size(), a, std::chars_format::fixed, decimals);
@@ -344,7 +344,7 @@ int32_t number_text(const void* value, int32_t k, int32_t length, int32_t decima
   } else {
     // %g strips trailing zeros, so the number may be shorter than its
     // precision; beyond 800 digits a double has no more to show.
-    if (decimals < 1) return 1;
+    if (decimals < 1) return 1;  // as the E form: no significant digit
     const int32_t p = std::min(decimals, 800);
     std::string s(static_cast<std::size_t>(p) + 32, '\0');
     auto r = std::to_chars(s.data(), s.data() + s.size(), v, std::chars_format::general, p);
