@@ -108,10 +108,16 @@ TEST(Arena, TheBlockAtTheTopMovesWhenTheArenaHasNoRoomAboveIt) {
     auto* hole = static_cast<unsigned char*>(arena_alloc(1u << 20));
     KOV_EXPECT(hole != nullptr);
     std::vector<unsigned char*> held;
+    std::size_t top_size = 0;
+    unsigned char* top = nullptr;
     for (std::size_t size = std::size_t{1} << 29; size >= 4096; size /= 2)
-      while (auto* p = static_cast<unsigned char*>(arena_alloc(size))) held.push_back(p);
-    unsigned char* top = *std::max_element(held.begin(), held.end());
-    const std::size_t have = arena_usable(top);
+      while (auto* p = static_cast<unsigned char*>(arena_alloc(size))) {
+        held.push_back(p);
+        if (p > top) top = p, top_size = size;
+      }
+    // The bytes asked for (under AddressSanitizer the rest of the block is
+    // closed).
+    const std::size_t have = top_size;
     KOV_EXPECT(have < (1u << 19));
     std::memset(top, 0x5a, have);
     arena_free(hole);
