@@ -203,9 +203,9 @@ using kov::word;
 int32_t inipil(const int32_t* length, int32_t* handle) {
   if (*length <= 0) return 1;
   if (sl.free_head == 0) {
-    // Past the limit the table grows no more, where the legacy grew it by
-    // 256 slots and refused the call each time: slot x 256 + generation
-    // must stay a positive 32-bit handle.
+    // Past the limit the table grows no more and every call that finds no
+    // free slot is refused: slot x 256 + generation must stay a positive
+    // 32-bit handle.
     if (sl.count > kMaxSlots) {
       trace_refusal("inipil", "stack slot table full", sl.count);
       return 1;
@@ -423,9 +423,8 @@ int32_t finpil(int32_t* handle) {
   return 0;
 }
 
-// An invalid handle answers 3, not the 1 that the legacy answer shared with
-// "equal": a caller testing for 1 would take two stacks it cannot read for
-// equal ones.
+// An invalid handle answers 3: 1 means equal, and a caller testing for 1
+// would take two stacks it cannot read for equal ones.
 int32_t cmppil(const int32_t* handle1, const int32_t* handle2) {
   unsigned char* a = lookup(*handle1);
   unsigned char* b = lookup(*handle2);
