@@ -359,6 +359,18 @@ TEST_F(ShellSimplification, TwoGeneratorsRunningBackAlongTheAxisAreAVertexSoluti
   EXPECT_EQ(words, (std::vector<int32_t>{1, s1 > 0 ? g1 + E0 : -(g1 + E0), s2 > 0 ? -(g2 + E0) : g2 + E0,
                                          top > 1.0 ? 3 : 1, 0}));
   EXPECT_EQ(kov::topo::scripted_calls(), std::vector<std::string>{}) << "nothing is answered from a script";
+  // A work curve whose record gives no surface coordinates (the host names
+  // no record) is refused rather than read as a span of 0.
+  candidates[3] = 0;
+  const int32_t plain = m.id(m.line({0, 0, 0}, {0, 0, 1}, 0.0, 1.0));
+  feat::put(blk::kEdge, g1, feat::edge_at::kCurve, plain);
+  kov::topo::script("isglcz", {0, 0, {0, m.id(kov::cdb::find(kov::cdb::number_of(feat::get(blk::kFace, face, feat::face_at::kId)))->support)}, {0.0, 1.0}});
+  kov::topo::script("isgrex", {0, 0, {1}, {0.0}});
+  kov::test::traces().clear();
+  EXPECT_EQ(shlsdf(&copy, &thickness[0], classes.data(), &g, groups.data(), data, candidates, &status), 0);
+  EXPECT_EQ(status, 161);
+  EXPECT_TRUE(kov::test::traced(6 + 161000, "SHLSDF; ")) << kov::test::trace_dump();
+  EXPECT_EQ(candidates[3], 0);
   if (candidates[0] != 0) detes(&candidates[0]);
 }
 
