@@ -287,91 +287,95 @@ TEST_F(ShellSimplification, OnlyMarkedFacesOnOneSupportMergeWhenFlagOneIsSet) {
 // their record (as adres1 gives it), then their surface: the vertex
 // solution search reads the spans of two consecutive edges from that
 // record. From its start vertex to its end vertex one generator of a half
-// side runs up the axis and the other down, and the half side runs the
-// second against that way (its sense -1). On a copy of the cylinder whose
-// half side is made to run from one generator straight into the other (its
-// loop skips the half circle between them, in the solid and in the copy
-// alike) and whose second generator's sense is made +1, the two run in
-// opposite senses along the axis and the face turns back there: one
-// candidate, at the end of the box in u where the first generator ends.
-TEST_F(ShellSimplification, TwoGeneratorsRunningBackAlongTheAxisAreAVertexSolutionCandidate) {
-  const int32_t block = generated_block();
-  ASSERT_NO_FATAL_FAILURE(load(block));
-  // The convention, on the first generator met.
-  int32_t g1 = 0, g2 = 0, face = 0;
-  for (int32_t f = 1; f <= feat::count_of(blk::kFace) && face == 0; ++f) {
-    const int32_t element = kov::cdb::number_of(feat::get(blk::kFace, f, feat::face_at::kId));
-    if (!on_side(element)) continue;
-    face = f;
-    for (int32_t e : edges_of(f)) {
-      const int32_t curve = kov::cdb::number_of(feat::get(blk::kEdge, e, feat::edge_at::kCurve));
-      if (kov::cdb::find(curve)->type == 2) (g1 == 0 ? g1 : g2) = e;
+// side runs up the axis and the other down, and one half circle runs round
+// the axis one way and the other the other way; the half side runs one of
+// each pair against that way (its sense -1). On a copy of the cylinder
+// whose half side is made to run from one edge of a pair straight into the
+// other (its loop skips the edge between them, in the solid and in the
+// copy alike) and whose second edge's sense is made +1, the two run in
+// opposite senses along their parameter (u along the axis for the
+// generators, curve code 2; v round it over two patches for the half
+// circles, code 1) and the face turns back there: one candidate, at the
+// maximum side of the box in that parameter, where the first edge, read
+// along its range, ends.
+TEST_F(ShellSimplification, TwoEdgesRunningBackAlongTheSidesParametersAreAVertexSolutionCandidate) {
+  for (const int32_t code : {2, 1}) {
+    SCOPED_TRACE(code == 2 ? "generators" : "half circles");
+    const int32_t block = generated_block();
+    ASSERT_NO_FATAL_FAILURE(load(block));
+    // The first half side and its pair of edges: its generators (lines) or
+    // its half circles.
+    int32_t e1 = 0, e2 = 0, face = 0;
+    for (int32_t f = 1; f <= feat::count_of(blk::kFace) && face == 0; ++f) {
+      const int32_t element = kov::cdb::number_of(feat::get(blk::kFace, f, feat::face_at::kId));
+      if (!on_side(element)) continue;
+      face = f;
+      for (int32_t e : edges_of(f)) {
+        const int32_t curve = kov::cdb::number_of(feat::get(blk::kEdge, e, feat::edge_at::kCurve));
+        if ((kov::cdb::find(curve)->type == 2) == (code == 2)) (e1 == 0 ? e1 : e2) = e;
+      }
     }
+    ASSERT_NE(face, 0);
+    ASSERT_NE(e2, 0);
+    const int32_t support = kov::cdb::find(kov::cdb::number_of(feat::get(blk::kFace, face, feat::face_at::kId)))->support;
+    {
+      const int32_t curve = feat::get(blk::kEdge, e1, feat::edge_at::kCurve), element = kov::cdb::number_of(curve);
+      const int32_t m1 = -1, m2 = -2, two = 2;
+      int32_t words[2] = {}, st = -1, address = 0, length = 0;
+      double range[2] = {};
+      ASSERT_EQ(isglcz(&curve, &m1, &m2, words, range, &st), 0);
+      ASSERT_EQ(adres1(&element, &two, &address, &length), 0);
+      EXPECT_EQ(words[0], address);
+      EXPECT_EQ(words[1], m.id(support));
+      EXPECT_EQ(range[1] - range[0], code == 2 ? 1.0 : 2.0) << "over one arc, or two";
+    }
+    // One layer copied (every face moved by 0.1).
+    const int32_t F = feat::count_of(blk::kFace), E0 = feat::count_of(blk::kEdge);
+    std::vector<int32_t> per_face;
+    for (int32_t f = 1; f <= F; ++f) per_face.insert(per_face.end(), {1, 0, f});
+    const int32_t layers = 1, sides[1] = {1}, none = 0;
+    const double thickness[1] = {0.1};
+    int32_t status = -1;
+    ASSERT_EQ(shltop(&layers, sides, &none, &none, thickness, &F, per_face.data(), &status), 0) << status;
+    for (int32_t layer : {0, 1}) {
+      const int32_t a = e1 + layer * E0, b = e2 + layer * E0, f = face + layer * F;
+      feat::put(blk::kEdge, a, feat::edge_at::kNext, b);
+      feat::put(blk::kLoop, feat::get(blk::kFace, f, feat::face_at::kLoop), feat::loop_at::kEdge, a);
+    }
+    for (int32_t e : {e1, e2})
+      if (feat::get<int16_t>(blk::kEdge, e, feat::edge_at::kSense) < 0) feat::put<int16_t>(blk::kEdge, e, feat::edge_at::kSense, 1);
+    // The copy's edges of no class, the pair with its curve code; the
+    // face's group offset.
+    const int32_t ne = feat::count_of(blk::kEdge);
+    std::vector<int32_t> classes(3 * static_cast<std::size_t>(ne - E0), 0);
+    classes[3 * (e1 - 1) + 1] = classes[3 * (e2 - 1) + 1] = code;
+    std::vector<int32_t> groups{1, 0, 0, 7, 0};
+    int32_t candidates[5] = {0, 0, 0, 0, 2};
+    const int32_t copy = face + F, g = 1;
+    ASSERT_EQ(shlsdf(&copy, &thickness[0], classes.data(), &g, groups.data(), data, candidates, &status), 0);
+    EXPECT_EQ(status, 0) << kov::test::trace_dump();
+    ASSERT_EQ(candidates[3], 5) << "one candidate";
+    std::vector<int32_t> words;
+    for (int32_t k = 1; k <= 5; ++k) words.push_back(feat::int_at(data, candidates, k));
+    EXPECT_EQ(words, (std::vector<int32_t>{1, e1 + E0, -(e2 + E0), 5 - code, 0}));
+    EXPECT_EQ(kov::topo::scripted_calls(), std::vector<std::string>{}) << "nothing is answered from a script";
+    // A work curve whose record gives no surface coordinates (the host names
+    // no record) is refused rather than read as a span of 0.
+    candidates[3] = 0;
+    const int32_t plain = m.id(m.line({0, 0, 0}, {0, 0, 1}, 0.0, 1.0));
+    feat::put(blk::kEdge, e1, feat::edge_at::kCurve, plain);
+    kov::topo::script("isglcz", {0, 0, {0, m.id(support)}, {0.0, 1.0}});
+    kov::topo::script("isgrex", {0, 0, {1}, {0.0}});
+    kov::test::traces().clear();
+    EXPECT_EQ(shlsdf(&copy, &thickness[0], classes.data(), &g, groups.data(), data, candidates, &status), 0);
+    EXPECT_EQ(status, 161);
+    EXPECT_TRUE(kov::test::traced(6 + 161000, "SHLSDF; ")) << kov::test::trace_dump();
+    EXPECT_EQ(candidates[3], 0);
+    if (candidates[0] != 0) detes(&candidates[0]);
+    kov::topo::clear_script();
+    EXPECT_EQ(istdel(), 0);
+    open = false;
   }
-  ASSERT_NE(face, 0);
-  ASSERT_NE(g2, 0);
-  {
-    const int32_t curve = feat::get(blk::kEdge, g1, feat::edge_at::kCurve), element = kov::cdb::number_of(curve);
-    const int32_t m1 = -1, m2 = -2, two = 2;
-    int32_t words[2] = {}, st = -1, address = 0, length = 0, support = 0, kind = 0;
-    double range[2] = {};
-    ASSERT_EQ(isglcz(&curve, &m1, &m2, words, range, &st), 0);
-    ASSERT_EQ(adres1(&element, &two, &address, &length), 0);
-    ASSERT_EQ(recfon(&element, &support, &kind), 0);
-    EXPECT_EQ(words[0], address);
-    EXPECT_EQ(words[1], m.id(support));
-  }
-  // One layer copied (every face moved by 0.1).
-  const int32_t F = feat::count_of(blk::kFace), E0 = feat::count_of(blk::kEdge);
-  std::vector<int32_t> per_face;
-  for (int32_t f = 1; f <= F; ++f) per_face.insert(per_face.end(), {1, 0, f});
-  const int32_t layers = 1, sides[1] = {1}, none = 0;
-  const double thickness[1] = {0.1};
-  int32_t status = -1;
-  ASSERT_EQ(shltop(&layers, sides, &none, &none, thickness, &F, per_face.data(), &status), 0) << status;
-  // The loops run straight from one generator to the other, from the first.
-  for (int32_t layer : {0, 1}) {
-    const int32_t a = g1 + layer * E0, b = g2 + layer * E0, f = face + layer * F;
-    feat::put(blk::kEdge, a, feat::edge_at::kNext, b);
-    feat::put(blk::kLoop, feat::get(blk::kFace, f, feat::face_at::kLoop), feat::loop_at::kEdge, a);
-  }
-  for (int32_t e : {g1, g2})
-    if (feat::get<int16_t>(blk::kEdge, e, feat::edge_at::kSense) < 0) feat::put<int16_t>(blk::kEdge, e, feat::edge_at::kSense, 1);
-  // The copy's edges: the generators along u (curve code 2), of no class;
-  // the face's group offset.
-  const int32_t ne = feat::count_of(blk::kEdge);
-  std::vector<int32_t> classes(3 * static_cast<std::size_t>(ne - E0), 0);
-  classes[3 * (g1 - 1) + 1] = classes[3 * (g2 - 1) + 1] = 2;
-  std::vector<int32_t> groups{1, 0, 0, 7, 0};
-  int32_t candidates[5] = {0, 0, 0, 0, 2};
-  const int32_t copy = face + F, g = 1;
-  ASSERT_EQ(shlsdf(&copy, &thickness[0], classes.data(), &g, groups.data(), data, candidates, &status), 0);
-  EXPECT_EQ(status, 0) << kov::test::trace_dump();
-  ASSERT_EQ(candidates[3], 5) << "one candidate";
-  std::vector<int32_t> words;
-  for (int32_t k = 1; k <= 5; ++k) words.push_back(feat::int_at(data, candidates, k));
-  // Signed by the senses of the base edges; the side is the box's end in u
-  // (along the axis) where the first generator, as the loop runs it, ends.
-  const int32_t s1 = feat::get<int16_t>(blk::kEdge, g1, feat::edge_at::kSense);
-  const int32_t s2 = feat::get<int16_t>(blk::kEdge, g2, feat::edge_at::kSense);
-  const int32_t end = feat::get(blk::kEdge, g1, s1 > 0 ? feat::edge_at::kEnd : feat::edge_at::kStart);
-  const double top = point_of(kov::cdb::number_of(feat::get(blk::kVertex, end, feat::vertex_at::kPoint)))[2];
-  EXPECT_EQ(words, (std::vector<int32_t>{1, s1 > 0 ? g1 + E0 : -(g1 + E0), s2 > 0 ? -(g2 + E0) : g2 + E0,
-                                         top > 1.0 ? 3 : 1, 0}));
-  EXPECT_EQ(kov::topo::scripted_calls(), std::vector<std::string>{}) << "nothing is answered from a script";
-  // A work curve whose record gives no surface coordinates (the host names
-  // no record) is refused rather than read as a span of 0.
-  candidates[3] = 0;
-  const int32_t plain = m.id(m.line({0, 0, 0}, {0, 0, 1}, 0.0, 1.0));
-  feat::put(blk::kEdge, g1, feat::edge_at::kCurve, plain);
-  kov::topo::script("isglcz", {0, 0, {0, m.id(kov::cdb::find(kov::cdb::number_of(feat::get(blk::kFace, face, feat::face_at::kId)))->support)}, {0.0, 1.0}});
-  kov::topo::script("isgrex", {0, 0, {1}, {0.0}});
-  kov::test::traces().clear();
-  EXPECT_EQ(shlsdf(&copy, &thickness[0], classes.data(), &g, groups.data(), data, candidates, &status), 0);
-  EXPECT_EQ(status, 161);
-  EXPECT_TRUE(kov::test::traced(6 + 161000, "SHLSDF; ")) << kov::test::trace_dump();
-  EXPECT_EQ(candidates[3], 0);
-  if (candidates[0] != 0) detes(&candidates[0]);
 }
 
 // Every edge the generation made on the side carries its curve in the

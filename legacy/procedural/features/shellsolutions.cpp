@@ -110,15 +110,10 @@ int32_t shlsdf(const int32_t* face, const double* thickness, int32_t* classes, c
       }
       span[k] = at[1] - at[0];
       if (k == 0) {
-        // The range's ends are global (arc less one plus the parameter in
-        // the arc): each is read in its own arc, an end on an arc's
-        // boundary in the arc the range reaches it from.
         for (int32_t j = 0; j < 2; ++j) {
-          double whole = std::floor(range[j]), t = range[j] - whole;
-          if (j == 1 && t == 0.0 && whole >= 1.0) whole -= 1.0, t = 1.0;
           double pu = 0, pv = 0;
-          int32_t iu = 0, iv = 0, patch = static_cast<int32_t>(whole) + 1;
-          if (uvare(&words[0], &t, &patch, &pu, &pv, &iu, &iv) != 0) return fail(kBadTopology, 6);
+          int32_t iu = 0, iv = 0, patch = 1;
+          if (uvare(&words[0], &range[j], &patch, &pu, &pv, &iu, &iv) != 0) return fail(kBadTopology, 6);
           start_end[j] = code == 1 ? iv + pv : iu + pu;
         }
         decreasing = start_end[1] < start_end[0];
