@@ -37,6 +37,7 @@
 #include "kovtopology.h"
 #include "kovtopology_draft.h"
 #include "kovtopology_shell.h"
+#include "shell_request.h"
 #include "toposcript.h"
 #define KOV_TRACEHOOK_READER
 #include "tracehook.h"
@@ -281,6 +282,49 @@ TEST_F(ShellSimplification, OnlyMarkedFacesOnOneSupportMergeWhenFlagOneIsSet) {
   ASSERT_EQ(simplify(c, &status), 0);
   EXPECT_EQ((std::vector<int32_t>{c[0], c[1], c[2]}), (std::vector<int32_t>{2, 1, 0}));
   EXPECT_EQ(feat::count_of(blk::kEdge), edges);
+}
+
+// The shell marks every face for its default simplification, but not two
+// faces on one support that its request treats otherwise: the halves of
+// the side given two walls, or one of them removed, stay apart (the
+// simplification would make one face of them, and the first one's wall
+// would be the other's); the halves given one wall are merged as before.
+TEST_F(ShellSimplification, HalvesOfTheSideThatTheRequestTreatsOtherwiseAreNotMerged) {
+  struct Case {
+    const char* what;
+    double other;  // the second half's wall (0.0 with `removed`)
+    bool removed, merged;
+  };
+  for (const Case& c : {Case{"one wall", -0.1, false, true}, Case{"two walls", -0.2, false, false},
+                        Case{"one half removed", 0.0, true, false}}) {
+    SCOPED_TRACE(c.what);
+    const int32_t block = generated_block();
+    const std::vector<int32_t> faces = faces_of(block);
+    ASSERT_TRUE(on_side(faces[2]) && on_side(faces[3]));
+    // The marks and the counts the simplification finds, when it is asked.
+    std::vector<int16_t> marks;
+    int32_t faces_before = 0;
+    kov::topo::journal_observer() = [&](const std::string& routine) {
+      if (routine != "istsim") return;
+      faces_before = feat::count_of(blk::kFace);
+      for (int32_t f = 1; f <= faces_before; ++f) marks.push_back(feat::get<int16_t>(blk::kFace, f, feat::face_at::kMark));
+    };
+    std::vector<int32_t> removed, first{m.id(faces[0]), m.id(faces[1]), m.id(faces[2])}, second;
+    (c.removed ? removed : second).push_back(m.id(faces[3]));
+    std::vector<kov::test::ShellRequest::Group> groups{{3, -0.1, 0.0, first}};
+    if (!second.empty()) groups.push_back({3, c.other, 0.0, second});
+    const kov::test::ShellRequest request(0, removed, groups);
+    const int32_t id = m.id(block), commit = 0, edge_option = 0, pass = -1;
+    int32_t tables[15] = {}, result[5] = {0, 0, 0, 0, 2}, status = -1;
+    yshell(request.w.data(), &id, &commit, &edge_option, &pass, tables, data, result, &status);
+    kov::topo::journal_observer() = nullptr;
+    if (result[0] != 0) detes(&result[0]);
+    ASSERT_EQ(faces_before, 4);
+    // The loaded faces in the block's order: the caps, then the halves.
+    EXPECT_EQ(marks, (std::vector<int16_t>{1, 1, int16_t(c.merged ? 1 : 0), int16_t(c.merged ? 1 : 0)}))
+        << "status " << status << kov::test::trace_dump();
+    EXPECT_EQ(kov::topo::journal_counts().committed, 0);
+  }
 }
 
 // The work curves of the side's edges answer isglcz with the address of
