@@ -1374,6 +1374,29 @@ TEST_F(Draft, TheCylindersRelimitedDraftWithAPartingPlaneSucceedsWithTheHostsCom
   EXPECT_TRUE(kov::fx::verify().empty());
 }
 
+// A connecting surface that asks to be joined to the next record's surface
+// (kind 2) is joined to it when that record's surface is made: the host's
+// join gets that surface and the request, and the record takes the joined
+// surface.
+TEST_F(Draft, AConnectingSurfaceOfKindTwoIsJoinedToTheNextRecordsSurface) {
+  PartingPlaneRoad road(m);
+  const int32_t joined = m.id(m.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
+  const std::size_t at = road.position("ysdepc");
+  road.answers[at - 1].second = {0, 0, {2, 7}, {}};
+  // The next record's surface, then the join.
+  std::size_t next = at;
+  while (road.answers[next].first != "ysdepf") ++next;
+  road.answers.insert(road.answers.begin() + static_cast<std::ptrdiff_t>(next) + 1, {"wscattj", {0, 0, {joined}, {}}});
+  const std::vector<std::string> calls = road.script(road.answers.size());
+  int32_t s = road.d.cylinder, result = 0, status = 0;
+  const int32_t kind = 2;
+  ASSERT_EQ(ytedep(&s, &road.parting, &kind, road.d.def.data(), &result, &status), 0) << kov::test::trace_dump();
+  EXPECT_EQ(kov::topo::scripted_calls(), calls) << "every host answer is asked for, once";
+  ASSERT_FALSE(road.arc_surfaces.empty());
+  EXPECT_EQ(kov::topo::draft_calls()["wscattj"], (std::vector<std::vector<int32_t>>{{m.id(road.arc_surfaces[0]), 7}}));
+  EXPECT_EQ(kov::topo::journal_counts().committed, 1);
+}
+
 TEST_F(Draft, TheCylindersRelimitedDraftWithAPartingPlaneFailsAtEachLaterStepAndRestoresTheModel) {
   // The road refused at one host answer: the draft fails with the step's
   // status, the model holds what it held (the parting plane's skin and the
