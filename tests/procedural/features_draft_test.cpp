@@ -337,6 +337,42 @@ TEST_F(Draft, ExtrapolationLengthsFromTheBoxesOfTheSolidAndTheEdges) {
   EXPECT_NEAR(block[5], 1.1 / std::cos(30 * kDeg), 1e-6);
 }
 
+// The neutral edges of one face that the library chains apart (the bottom
+// and the top edge of the side x = 1): status 142, and the face is
+// reported, related to its solid, with the elements of its edges.
+TEST_F(Draft, AFaceWhoseNeutralEdgesFormTwoChainsIsReportedWithItsEdges) {
+  int32_t top_edge = 0;
+  for (const auto& l : kov::cdb::find(side)->sons) {
+    const auto& ends = kov::cdb::find(l.son)->sons;
+    if (point_of(m, ends[0].son)[2] == 1.0 && point_of(m, ends[1].son)[2] == 1.0) top_edge = l.son;
+  }
+  ASSERT_NE(top_edge, 0);
+  std::vector<int32_t> record(22, 0);
+  record[0] = m.id(side), record[2] = solid, record[6] = 1, record[12] = 1, record[13] = 1, record[14] = 2;
+  record[19] = 1;
+  std::vector<double> neutral(12, 0.0);
+  kov::store<int32_t>(neutral.data(), 0, m.id(bottom_edge));
+  kov::store<int32_t>(neutral.data(), 48, m.id(top_edge));
+  // The draft block at byte 8: direction z, 85 degrees.
+  double definition[8] = {0, 0, 0, 1, 85.0, 0, 0, 0};
+  const int32_t j = 1, group = 1, count = 1;
+  int32_t status = -1;
+  todde1(&j, &group, &count, record.data(), definition, neutral.data(), nullptr, &status);
+  EXPECT_EQ(status, 142);
+  EXPECT_TRUE(kov::test::traced(0, "TODDE1 NEUT.EDGE DISC;"));
+  EXPECT_TRUE(kov::test::traced(17 + 100 * 142, "TODDE1  "));
+  const auto& reports = kov::topo::draft_calls()["todrsx"];
+  ASSERT_FALSE(reports.empty());
+  // Message, detail, the face, then its edges (in the order of their chains).
+  std::vector<int32_t> got = reports.back();
+  ASSERT_EQ(got.size(), 5u);
+  EXPECT_EQ((std::vector<int32_t>(got.begin(), got.begin() + 3)), (std::vector<int32_t>{12, 0, side}));
+  std::sort(got.begin() + 3, got.end());
+  std::vector<int32_t> edges{bottom_edge, top_edge};
+  std::sort(edges.begin(), edges.end());
+  EXPECT_EQ((std::vector<int32_t>(got.begin() + 3, got.end())), edges);
+}
+
 // ------------------------------------------------------- moved neutral plane
 
 TEST_F(Draft, ANeutralPlaneMovesToTheMiddleOfFacesAlongTheDirection) {
