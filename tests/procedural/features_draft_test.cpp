@@ -160,6 +160,37 @@ TEST_F(Draft, PlainDraftTiltsTheFaceAboutItsNeutralEdgeAndShrinksTheTop) {
   EXPECT_TRUE(calls["iss000"].empty()) << "one piece: no join";
 }
 
+// Each side of a cube drafted about its bottom edge: where the drafted
+// face's orientation no longer is its record's (word 20), the library is
+// told with the work word it gave for the face (here the record's number).
+TEST_F(Draft, ATurnedDraftedFaceIsToldWithTheWorkWordOfItsRecord) {
+  int turned = 0;
+  for (int k = 0; k < 6; ++k) {
+    kov::fx::Model& model = m;
+    kov::topo::draft_calls().clear();
+    const kov::fx::Solid c = model.cube();
+    int32_t face = c.faces[k], edge = 0;
+    for (const auto& l : kov::cdb::find(face)->sons) {
+      const auto& ends = kov::cdb::find(l.son)->sons;
+      if (point_of(model, ends[0].son)[2] == 0.0 && point_of(model, ends[1].son)[2] == 0.0) edge = l.son;
+    }
+    if (edge == 0) continue;  // the top and the bottom
+    Definition def;
+    def.add({0, 0, 1}, 85.0, model.id(face), model.id(edge));
+    int32_t s = model.id(c.volume), result = 0, status = 0;
+    const int32_t parting = 0, kind = 0;
+    // The geometry of some of these drafts is refused later on (the
+    // marking is done by then).
+    ytedep(&s, &parting, &kind, def.data(), &result, &status);
+    for (const auto& call : kov::topo::draft_calls()["todeos"]) {
+      EXPECT_EQ(call, (std::vector<int32_t>{0, 0, 1})) << k;
+      ++turned;
+    }
+  }
+  EXPECT_GT(turned, 0) << "some drafted face is turned";
+  kov::topo::journal_counts() = {};
+}
+
 TEST_F(Draft, NeutralPlaneAwayFromTheFaceGivesNoNeutralEdgeAnd491) {
   const int32_t away = m.plane({0, 0, 5}, {1, 0, 0}, {0, 1, 0});
   Definition def;
