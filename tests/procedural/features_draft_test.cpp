@@ -656,6 +656,111 @@ TEST_F(Draft, SlotsOfAKindFollowEachOtherAndTheEleventhIsRefused) {
   EXPECT_EQ(istdel(), 0);
 }
 
+// ---------------------------------------------------- smoothed edge curves
+
+// The curves of an edge that the draft made smooth, on the loaded cube
+// (the host's readings of the curves, their new curves and the real of a
+// curved support scripted): both supports planes flag the edge, clear its
+// curve and its vertices' points; curved supports take the new curves when
+// the library's flags accept them (the senses halved), or have the pair of
+// supports recorded in the error words; a curve the library cannot read
+// fails with status 1 (step 1).
+TEST_F(Draft, ASmoothedEdgeTakesItsNewCurvesOrIsFlaggedOnPlanes) {
+  namespace f = kov::feat;
+  ASSERT_EQ(istini(), 0);
+  int32_t number = 0, status = 0;
+  ASSERT_EQ(istcha(&solid, &number, &status), 0);
+  const int32_t e = 1, p = f::get(blk::kEdge, e, f::edge_at::kPartner);
+  const int32_t plane = m.id(cube.surfaces[0]);
+  const int32_t curved = m.id(m.cylinder(1.0, 2.0).surfaces[2]);
+  struct Case {
+    const char* what;
+    int32_t support, kind;
+    std::vector<int32_t> flags;  // the library's new curves and flags; empty: none asked
+    bool read;
+    int32_t status;
+    bool renewed;
+  };
+  const Case cases[] = {
+      {"two planes", plane, 3, {}, true, 0, false},
+      {"curved, accepted", curved, 1, {801, 802, 1, 0}, true, 0, true},
+      {"curved, refused", curved, 3, {801, 802, 0, 0}, true, 0, false},
+      {"unread", plane, 3, {}, false, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kov::topo::clear_script();
+    kov::test::traces().clear();
+    kov::topo::draft_calls().clear();
+    const int32_t curves[2] = {701, 702};
+    for (int32_t x : {e, p}) {
+      f::put(blk::kEdge, x, f::edge_at::kCurve, curves[x == e ? 0 : 1]);
+      f::put<int16_t>(blk::kEdge, x, f::edge_at::kSense, 2);
+      for (int32_t at : {f::edge_at::kStart, f::edge_at::kEnd}) f::put(blk::kVertex, f::get(blk::kEdge, x, at), f::vertex_at::kPoint, 5);
+    }
+    f::put<int16_t>(blk::kEdge, e, kov::feat::draft::mark_at::kEdgeNew, 1);
+    if (c.read)
+      for (int k = 0; k < 2; ++k) kov::topo::script("isglcz", {0, 0, {1, c.support}, {0.0, 1.0}});
+    if (c.support == curved)
+      for (int k = 0; k < 2; ++k) kov::topo::script("teta1", {0, 0, {}, {0.5}});
+    if (!c.flags.empty()) kov::topo::script("shleam", {0, 0, c.flags, {}});
+    EXPECT_EQ(istis0(&e, &c.kind, &status), c.status == 0 ? 0 : 1);
+    EXPECT_EQ(status, c.status);
+    const int32_t start = f::get(blk::kEdge, e, f::edge_at::kStart);
+    if (c.status != 0) {
+      EXPECT_TRUE(kov::test::traced(1001, "ISTIS0  ;")) << kov::test::trace_dump();
+      continue;
+    }
+    if (c.support == plane) {
+      EXPECT_EQ(f::get<int16_t>(blk::kEdge, e, kov::feat::draft::mark_at::kEdgeNew), 3);
+      EXPECT_EQ(f::get(blk::kEdge, e, f::edge_at::kCurve), 0);
+      EXPECT_EQ(f::get(blk::kVertex, start, f::vertex_at::kPoint), 0);
+      EXPECT_EQ(f::get(blk::kEdge, p, f::edge_at::kCurve), 702) << "the partner keeps its curve";
+    } else if (c.renewed) {
+      EXPECT_EQ(f::get(blk::kEdge, e, f::edge_at::kCurve), 801);
+      EXPECT_EQ(f::get(blk::kEdge, p, f::edge_at::kCurve), 802);
+      EXPECT_EQ(f::get<int16_t>(blk::kEdge, e, f::edge_at::kSense), 1);
+      EXPECT_EQ(f::get<int16_t>(blk::kEdge, p, f::edge_at::kSense), 1);
+      EXPECT_EQ(f::get(blk::kVertex, start, f::vertex_at::kPoint), 0);
+    } else {
+      EXPECT_EQ(f::get(blk::kEdge, e, f::edge_at::kCurve), 701);
+      EXPECT_EQ(f::get(blk::kVertex, start, f::vertex_at::kPoint), 5);
+    }
+  }
+  EXPECT_EQ(istdel(), 0);
+}
+
+// A smoothed edge whose curves cannot be had stops the second marking pass
+// (step 3): the report names the solid, the edge's support and the edge.
+TEST_F(Draft, ASmoothedEdgeWithoutCurvesIsReportedWithItsSupport) {
+  namespace f = kov::feat;
+  ASSERT_EQ(istini(), 0);
+  int32_t number = 0, status = 0;
+  ASSERT_EQ(istcha(&solid, &number, &status), 0);
+  const int32_t open = 1, close = 0, edges = 2;
+  int32_t slot = 0;
+  ASSERT_EQ(isaini(&open, &status), 0);
+  ASSERT_EQ(isanew(&edges, &slot, &status), 0);
+  // Edge 1 renamed, smooth, with the draft code of a smooth edge.
+  const int32_t e = 1, id = f::get(blk::kEdge, e, f::edge_at::kId);
+  f::put(blk::kEdge, e, f::edge_at::kOldId, id);
+  f::put(blk::kEdge, e, f::edge_at::kId, 0);
+  f::put<int16_t>(blk::kEdge, e, f::edge_at::kConvexity, 0);
+  kov::feat::draft::set_slot_word(edges, slot, e, kov::feat::draft::kSmoothPlus);
+  const int32_t support = f::get(blk::kSupport, f::get(blk::kEdge, e, f::edge_at::kSupport), f::support_at::kId);
+  const int32_t zero = 0;
+  int32_t pairs = 0, pair_list[8] = {};
+  double definition[8] = {};
+  istde8(&number, nullptr, &zero, &zero, &zero, &slot, &pairs, pair_list, definition, &status);
+  EXPECT_NE(status, 0);
+  EXPECT_TRUE(kov::test::traced(3000 + status, "ISTDE8;")) << kov::test::trace_dump();
+  const auto& reports = kov::topo::draft_calls()["todrsx"];
+  ASSERT_FALSE(reports.empty());
+  EXPECT_EQ(reports.back(), (std::vector<int32_t>{12, 0, cube.volume, kov::cdb::number_of(support), kov::cdb::number_of(id)}));
+  ASSERT_EQ(isaini(&close, &status), 0);
+  EXPECT_EQ(istdel(), 0);
+}
+
 // --------------------------------------------------------------- error report
 
 TEST_F(Draft, TheErrorReportSetsTheStatusByKindAndMode) {

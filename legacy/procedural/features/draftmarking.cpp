@@ -432,8 +432,9 @@ int32_t istde8(const int32_t* j, void* records_base, const int32_t* count, const
           status_from_todier(6, status);
           int32_t solid = 0, st = 0;
           istqjv(j, &solid, &st);
-          const int32_t elements[2] = {element_of(solid), element_of(edge_word(e, edge_at::kOldId))};
-          report(elements, 2);
+          const int32_t elements[3] = {element_of(solid), element_of(support_id(e)),
+                                       element_of(edge_word(e, edge_at::kOldId))};
+          report(elements, 3);
           step = 3;
           return end();
         }
