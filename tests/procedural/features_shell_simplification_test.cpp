@@ -314,6 +314,7 @@ TEST_F(ShellSimplification, HalvesOfTheSideThatTheRequestTreatsOtherwiseAreNotMe
     std::vector<kov::test::ShellRequest::Group> groups{{3, -0.1, 0.0, first}};
     if (!second.empty()) groups.push_back({3, c.other, 0.0, second});
     const kov::test::ShellRequest request(0, removed, groups);
+    kov::topo::journal_counts() = {};
     const int32_t id = m.id(block), commit = 0, edge_option = 0, pass = -1;
     int32_t tables[15] = {}, result[5] = {0, 0, 0, 0, 2}, status = -1;
     yshell(request.w.data(), &id, &commit, &edge_option, &pass, tables, data, result, &status);
