@@ -454,8 +454,9 @@ KOV_TOPO_API int32_t isgwtg(const int32_t* surfaces, const double* domains, cons
                             int32_t* flag, int32_t* status);
 // The edge-face computation's calls. isfrlxt: the two end marks of an edge
 // record (1: marked). isglcz (curve, start and end words, two words out,
-// two parameters out): the cap pair or the curve's words, then the
-// parameters of its ends. codsph: two reals
+// two parameters out): the cap pair or the curve's words (the address of
+// its record as adres1 gives it, then its surface), then the parameters
+// of its ends. codsph: two reals
 // (0 when unscripted; it has no status). isgwbef: candidate fillet
 // surfaces between two members: integers n, n surface identifiers, n flags
 // and kEdgeFaceWords words a candidate (for each member its two words and
