@@ -1232,6 +1232,63 @@ namespace {
 // rings (z = 0 and z = 1) and the two along it cylinders of radius 1 and
 // 2 over a quarter turn; the end faces in the planes x = 0 and y = 2. Ten
 // faces, each its own group, in the box [0, 5] x [0, 2] x [0, 1].
+// A round tube bent along a quarter circle: the whole profile circle of
+// radius 0.3 at the start of the arc swept along it gives the torus face
+// and the two discs that close it, wherever the profile circle starts.
+TEST_F(SweepRoad, ARoundTubeAlongAQuarterCircle) {
+  const double kPi = 3.141592653589793;
+  model.tolerance_set({1e-6, 1e-6, 1e6, 1e-12, 1e-9, 0, 0, 0, 0, 1e-9});
+  const int32_t ground = model.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const int32_t across = model.plane({3, 0, 0}, {0, 1, 0}, {0, 0, 1});
+  for (const double start : {2.0, 0.2}) {
+    const int32_t centre = model.circle(ground, 3.0, 2.0, 2.0, -kPi / 2, 0.0);
+    const int32_t profile = model.circle(across, 0.5, 0.0, 0.3, start, start + 2 * kPi);
+    const int32_t n = node(ground, {centre}, {profile});
+    const int32_t id = model.id(n), one = 1;
+    int32_t result = -1, status = -1;
+    const int32_t descriptor[4] = {101, 4, 0, 1};
+    ASSERT_EQ(prxswe(&id, descriptor, kIdentity, &one, &result, &status), 0);
+    ASSERT_EQ(status, 0) << start << kov::test::trace_dump();
+    int32_t volume = 0, st = 0;
+    ASSERT_EQ(giucnz(&result, &volume, &st), 0);
+    int32_t count = 0;
+    lectp0(&volume, &count);
+    std::vector<int32_t> faces(static_cast<std::size_t>(count));
+    lectp1(&volume, &count, faces.data());
+    int32_t planes = 0, tori = 0;
+    for (int32_t f : faces) {
+      int32_t support = 0, kind = 0;
+      ASSERT_EQ(recfon(&f, &support, &kind), 0);
+      if (kind == 4) {
+        ++planes;
+      } else {
+        const double* d = model.record(support, 51);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(kov::load<int16_t>(d, 0), 11);
+        ++tori;
+      }
+      // Every edge of every face lies on the tube.
+      int32_t ne = 0;
+      lectp0(&f, &ne);
+      std::vector<int32_t> edges(static_cast<std::size_t>(ne));
+      lectp1(&f, &ne, edges.data());
+      for (int32_t e : edges) {
+        const int32_t capacity = 16;
+        double p[48];
+        int32_t m = 0;
+        ASSERT_EQ(ytardi(&e, &capacity, p, &m, &st), 0);
+        for (int32_t k = 0; k < m; ++k)
+          EXPECT_NEAR(std::hypot(std::hypot(p[3 * k] - 3, p[3 * k + 1] - 2) - 1.5, p[3 * k + 2]), 0.3, 1e-9)
+              << start << " face " << f << " edge " << e;
+      }
+    }
+    EXPECT_EQ(tori, 1) << start;
+    EXPECT_EQ(planes, 2) << start;
+    int32_t gone = 0;
+    soxeff(&result, &gone);
+  }
+}
+
 TEST_F(SweepRoad, SquareAlongALineThenAQuarterCircle) {
   const double kPi = 3.141592653589793;
   model.tolerance_set({1e-6, 1e-6, 1e6, 1e-12, 1e-9, 0, 0, 0, 0, 1e-9});
@@ -1413,6 +1470,53 @@ TEST_F(SweepFaces, CircleProfilesAlongACircleGiveToriAndSpheres) {
     arc_ends(e[0], c.e1, "e1");
     arc_ends(e[2], c.e3, "e3");
     erase({e[0], e[1], e[2], e[3], support, profile});
+  }
+}
+
+// A whole profile circle of radius 0.3 whose centre stands 1.5 from the
+// axis, turned a quarter about it (a round tube bent along an arc): the
+// profile's copies at both ends of the arc are the exact circles of the
+// tube there, of radius 0.3 about the centre of the tube's section,
+// closed, and on the torus, wherever the profile circle starts.
+TEST_F(SweepFaces, WholeCircleProfilesGiveTheTubesSectionsAtBothEnds) {
+  const double kPi = 3.141592653589793;
+  const int32_t ground = model.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const int32_t across = model.plane({3, 0, 0}, {0, 1, 0}, {0, 0, 1});
+  const int32_t arc = model.id(model.circle(ground, 3, 2, 2, -kPi / 2, 0.0));
+  // The sections' centres at the start and at the end of the arc.
+  const std::array<double, 3> centres[2] = {{3.0, 0.5, 0.0}, {4.5, 2.0, 0.0}};
+  for (const double start : {2.0, 0.2}) {
+    const int32_t profile = model.id(model.circle(across, 0.5, 0.0, 0.3, start, start + 2 * kPi));
+    const int32_t prof[2] = {profile, profile}, label[2] = {1, 1}, desc[4] = {101, 4, 0, 1};
+    int32_t support = -1, e[4] = {1, 0, 1, 0}, status = -1;
+    prcici(&arc, prof, label, desc, &support, e, &status);
+    ASSERT_EQ(status, 0) << start << kov::test::trace_dump();
+    for (int w : {0, 2}) {
+      const auto& c = centres[w / 2];
+      ASSERT_NE(e[w], 0) << start << " e" << w + 1;
+      int32_t wire = 0, st = 0;
+      ASSERT_EQ(giucnz(&e[w], &wire, &st), 0);
+      const double* conic = model.record(model.geometry(wire), 2);
+      ASSERT_NE(conic, nullptr);
+      EXPECT_NEAR(conic[3], 0.3, 1e-12) << start << " e" << w + 1;
+      EXPECT_NEAR(conic[6] - conic[5], 2 * kPi, 1e-9) << start << " e" << w + 1;
+      const int32_t capacity = 16;
+      double p[48];
+      int32_t count = 0;
+      ASSERT_EQ(ytardi(&wire, &capacity, p, &count, &st), 0);
+      ASSERT_GE(count, 3);
+      for (int32_t k = 0; k < count; ++k) {
+        const double* q = p + 3 * k;
+        EXPECT_NEAR(std::hypot(q[0] - c[0], q[1] - c[1], q[2] - c[2]), 0.3, 1e-9) << start << " e" << w + 1;
+        // On the torus of ring radius 1.5 about the axis through (3, 2).
+        EXPECT_NEAR(std::hypot(std::hypot(q[0] - 3, q[1] - 2) - 1.5, q[2]), 0.3, 1e-9) << start << " e" << w + 1;
+      }
+      EXPECT_NEAR(std::hypot(p[0] - p[3 * count - 3], p[1] - p[3 * count - 2], p[2] - p[3 * count - 1]), 0.0, 1e-9);
+    }
+    // The start copy begins where the profile does.
+    const std::vector<double> first = ends(e[0]), own = ends(profile);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(first[k], own[k], 1e-9) << start;
+    erase({e[0], e[2], support, profile});
   }
 }
 

@@ -11,6 +11,7 @@
 #include "kovgeneration.h"
 #include "kovgeometry.h"
 #include "kovmaths_core.h"
+#include "kovmaths_numeric.h"
 #include "kovpending.h"
 #include "kovsolidtree.h"
 #include "kov/kovcurves.h"
@@ -506,29 +507,6 @@ int32_t prcicv(const int32_t* centre, const int32_t* profile, const int32_t* lab
   return 0;
 }
 
-namespace {
-
-// The circle through three points: its centre, radius and the unit normal
-// turning from the first point through the second; false when they are
-// aligned.
-bool circle_through(const double* a, const double* b, const double* c, double* centre, double* radius,
-                    double* normal) {
-  const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
-  double w[3];
-  cross(u, v, w);
-  const double ww = dot(w, w);
-  if (!(ww > 1e-24 * dot(u, u) * dot(v, v)) || !(ww > 0.0)) return false;
-  double uw[3], wv[3];
-  cross(w, u, uw);
-  cross(v, w, wv);
-  const double uu = dot(u, u), vv = dot(v, v);
-  for (int k = 0; k < 3; ++k) centre[k] = a[k] + (vv * uw[k] + uu * wv[k]) / (2.0 * ww);
-  *radius = std::sqrt(distance2(a, centre));
-  for (int k = 0; k < 3; ++k) normal[k] = w[k];
-  return unit(normal);
-}
-
-}  // namespace
 
 int32_t prcici(const int32_t* centre, const int32_t* profile, const int32_t* label, const int32_t* desc,
                int32_t* support, int32_t* edges, int32_t* status) {
@@ -622,7 +600,7 @@ int32_t prcici(const int32_t* centre, const int32_t* profile, const int32_t* lab
     if (ajodes(&surface, &described, &sixteen, r, &zero, &at, &st) != 0) return failed(st != 0 ? st : 27, 7);
   }
   // The profile at the start and at the end of the arc: the exact circles
-  // through three points of the surface's iso-curves there.
+  // of the surface's iso-curves there, through three points of each.
   int32_t rows = 0, columns = 0;
   {
     const int32_t kind = 2;
@@ -632,37 +610,56 @@ int32_t prcici(const int32_t* centre, const int32_t* profile, const int32_t* lab
     rows = kov::load<int16_t>(rr, 0);
     columns = kov::load<int16_t>(rr, 2);
   }
-  int32_t words = 4 + 3 * std::max(rows, columns) + 4, ti = 0;
+  const int32_t most = std::max(rows, columns);
+  int32_t words = std::max(7 * most, 4 + 3 * most) + 1 + 10 * most, ti = 0;
   {
     const int32_t code = 3;
     if (altes(data, &code, &words, &ti, &table) != 0) return failed(36, 9);
   }
   double* iso = &data[ti - 1];
+  double* curve = iso + std::max(7 * most, 4 + 3 * most);
   int32_t out[4] = {0, request[1], 0, request[3]};
   for (int w : {0, 2}) {
     if (wanted[w] != 1) continue;
     const int32_t direction = 0, patch = w == 0 ? 1 : rows;
     const double value = w == 0 ? 0.0 : 1.0;
-    int32_t length = 0, info = 0;
-    if (areiso(&surface, &direction, &value, &patch, iso, &length, &info) != 0 || length < 10) return failed(23, 10);
-    const int32_t n = static_cast<int32_t>(iso[0]);
-    const double* p0 = iso + 1;
-    const double* pm = iso + 1 + 3 * (n / 2);
-    const double* p1 = iso + 1 + 3 * (n - 1);
-    double c[3], radius = 0.0, normal[3];
-    if (!circle_through(p0, pm, p1, c, &radius, normal)) return failed(23, 11);
-    double d0[3] = {p0[0] - c[0], p0[1] - c[1], p0[2] - c[2]}, d1[3];
-    unit(d0);
-    cross(normal, d0, d1);
-    const double e[3] = {p1[0] - c[0], p1[1] - c[1], p1[2] - c[2]};
-    double sweep = std::atan2(dot(e, d1), dot(e, d0));
-    if (sweep <= 1e-12) sweep += 2.0 * std::acos(-1.0);
+    int32_t length = 0, info = 0, clen = 0;
+    if (areiso(&surface, &direction, &value, &patch, iso, &length, &info) != 0 || length < 7) return failed(23, 10);
+    if (wlarcr(iso, &length, curve, &clen, &st) != 0) return failed(23, 10);
+    // The points of the iso-curve at fractions of its window: its ends
+    // tell a closed curve (a whole profile circle) from an arc. An arc's
+    // circle runs from its start through its middle to its end; a closed
+    // one's is the whole circle through its start, its quarter and its
+    // middle, for its ends coincide.
+    const kov::curves::ArcRange range{1, kov::curves::field(curve, 1, 1), 0, 0.0, 1.0};
+    double window[3];
+    kov::store(window, 0, range);
+    double points[9], tangent[3];
+    const auto point_at = [&](double fraction, double* p) {
+      int32_t a = 0;
+      double t = 0.0;
+      propan(window, &fraction, &a, &t);
+      return aretan(curve, &a, &t, p, tangent) == 0;
+    };
+    double last[3];
+    if (!point_at(0.0, points) || !point_at(1.0, last)) return failed(23, 11);
+    const double t1 = kov::gen::tolerance(1);
+    const bool closed = distance2(points, last) <= t1 * t1;
+    if (!point_at(closed ? 0.25 : 0.5, points + 3)) return failed(23, 11);
+    if (closed) {
+      if (!point_at(0.5, points + 6)) return failed(23, 11);
+    } else {
+      std::copy(last, last + 3, points + 6);
+    }
+    const int32_t option = closed ? 0 : 1;
+    double c[3], axes[6], circle_record[5], angles[2];
+    if (ynlckc(points, &option, c, axes, circle_record, angles, &st) != 0) return failed(23, 11);
     double request8[8] = {};
     kov::store<int32_t>(request8, 0, 5);
-    request8[4] = radius;
-    request8[6] = 0.0;
-    request8[7] = sweep;
-    const double frame[9] = {c[0], d0[0], d1[0], c[1], d0[1], d1[1], c[2], d0[2], d1[2]};
+    request8[4] = circle_record[1];
+    request8[6] = angles[0];
+    request8[7] = angles[1];
+    const double frame[9] = {c[0], axes[0], axes[3], c[1], axes[1], axes[4], c[2], axes[2], axes[5]};
     int32_t circle = 0;
     if (crecr1(request8, frame, &circle, &st) != 0 || circle == 0) return failed(st != 0 ? st : 27, 11);
     made.push_back(circle);
