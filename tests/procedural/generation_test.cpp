@@ -446,6 +446,48 @@ TEST_F(Generation, CylindersTubesAndCones) {
   }
 }
 
+// The end faces of a cylinder or cone lie on planes that the model holds
+// already on their plane (the test's own, either way round, or the plane
+// of one of their boundary circles): no plane is made for them.
+TEST_F(Generation, EndFacesTakeUpThePlanesOfTheModel) {
+  model.plane({5, 5, 0}, {0, 1, 0}, {1, 0, 0});  // normal -z
+  model.plane({0, 0, 2}, {1, 0, 0}, {0, 1, 0});
+  const auto planes = [] {
+    std::vector<int32_t> out;
+    for (const auto& [number, e] : kov::cdb::table())
+      if (e.defined && e.type == 4) out.push_back(number);
+    return out;
+  };
+  const int32_t nodes[] = {cylinder(1, 1.0, 0.0, {0, 0, 0}, {0, 0, 2}), cylinder(2, 2.0, 1.0, {0, 0, 0}, {0, 0, 2}),
+                           cone(1.0, 0.0, {0, 0, 0}, {0, 0, 3}), cone(1.0, 2.0, {0, 0, 4}, {0, 0, 5})};
+  for (const int32_t node : nodes) {
+    const std::vector<int32_t> before = planes();
+    int32_t status = -1;
+    const int32_t volume = create(node, &status);
+    ASSERT_EQ(status, 0) << node;
+    int32_t n = 0;
+    lecnpa(&volume, &n);
+    std::vector<int32_t> faces(static_cast<size_t>(n));
+    lectp1(&volume, &n, faces.data());
+    for (int32_t f : faces) {
+      int32_t support = 0, kind = 0;
+      ASSERT_EQ(recfon(&f, &support, &kind), 0) << node;
+      if (kind != 4) continue;
+      std::vector<int32_t> known = before;
+      int32_t m = 0;
+      lecnpa(&f, &m);
+      std::vector<int32_t> edges(static_cast<size_t>(m));
+      lectp1(&f, &m, edges.data());
+      for (int32_t e : edges) {
+        const int32_t first = 1, g = model.geometry(e);
+        int32_t plane = 0;
+        if (g != 0 && lecpa2(&g, &first, &plane) == 0) known.push_back(plane);
+      }
+      EXPECT_NE(std::find(known.begin(), known.end(), support), known.end()) << node << " face " << f;
+    }
+  }
+}
+
 TEST_F(Generation, CylinderBoxFollowsThePlacement) {
   const int32_t node = cylinder(1, 1.0, 0.0, {0, 0, 0}, {0, 0, 2});
   const double shift[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 5, 0, 0};

@@ -269,7 +269,8 @@ int32_t kov::gen::iso_scratch(const int32_t* surface, int32_t* table, int32_t* n
 }
 
 int32_t kov::gen::placed_plane(const double* frame, const double* placement, int32_t mclass, int32_t* plane,
-                               int32_t* status) {
+                               bool* defined, int32_t* status) {
+  *defined = false;
   double placed[9];
   const double* use = frame;
   if (mclass != 1) {
@@ -280,6 +281,10 @@ int32_t kov::gen::placed_plane(const double* frame, const double* placement, int
     if (ierr != 0) return 1;
     use = placed;
   }
+  *plane = iadp24(use);
+  if (*plane != 0) return 0;
   const int32_t zero = 0, subtype = 24;
-  return defpl(&zero, &subtype, use, plane, status) != 0 ? 2 : 0;
+  if (defpl(&zero, &subtype, use, plane, status) != 0) return 2;
+  *defined = true;
+  return 0;
 }
