@@ -643,6 +643,22 @@ TEST_F(Generation, SphereSurfaceFacesByRange) {
     int32_t st = 0;
     prxeff(ids.data(), &sectors, &st);
   }
+  // A spherical surface without its patch blocks cannot tell its poles:
+  // refused, the surface that was given kept.
+  int32_t surface = 0, st = 0;
+  const double lon[2] = {0.0, 6.283185307179586}, pol[2] = {0.0, 3.141592653589793};
+  ASSERT_EQ(prssph(kIdentity, &one, centre, axes, &radius, lon, pol, &surface, &st), 0);
+  const int32_t blocks = 45, zero = 0;
+  ASSERT_EQ(supdes(&surface, &blocks, &zero, &st), 0);
+  const int32_t id = model.id(surface), before = elements();
+  kov::test::traces().clear();
+  int32_t curves[6] = {}, nc = -1, faces[2] = {}, sectors = -1, status = -1;
+  prfsph(&id, kIdentity, &one, centre, axes, &radius, lon, pol, curves, &nc, faces, &sectors, &status);
+  EXPECT_EQ(status, 202);
+  EXPECT_TRUE(traced(202 + 2000, "PRFSP1; "));
+  EXPECT_TRUE(traced(202 + 3000, "PRFSPH; "));
+  EXPECT_EQ(elements(), before);
+  EXPECT_NE(kov::cdb::look(surface), nullptr);
 }
 
 // A torus node: major radius R, minor radius r, centre, axis of any
