@@ -13,6 +13,7 @@
 #include "kovchecking.h"
 #include "kovcdbentity.h"
 #include "kovevaluation.h"
+#include "kovfeatures.h"
 #include "kovfixtures.h"
 #include "kovgeneration.h"
 #include "kovgeometry.h"
@@ -1471,6 +1472,78 @@ TEST_F(SweepFaces, CircleProfilesAlongACircleGiveToriAndSpheres) {
     arc_ends(e[2], c.e3, "e3");
     erase({e[0], e[1], e[2], e[3], support, profile});
   }
+}
+
+// The end faces of a closed profile's sweep: one face a planar set (on the
+// model's plane there, either way round), the two sets in one plane faced
+// together (one face with a hole, the larger contour outer, or one face a
+// contour), a set off its plane refused with nothing left; each face is
+// recorded with its support and the support's type.
+TEST_F(SweepFaces, EndFacesOfTheProfilesEnds) {
+  const auto square = [&](double x, double y, double side, double z) {
+    std::vector<int32_t> ids;
+    const std::array<double, 2> p[4] = {{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}};
+    for (int k = 0; k < 4; ++k) {
+      const auto& a = p[k];
+      const auto& b = p[(k + 1) % 4];
+      const double dx = b[0] - a[0], dy = b[1] - a[1], l = std::hypot(dx, dy);
+      ids.push_back(model.id(model.line({a[0], a[1], z}, {dx / l, dy / l, 0}, 0.0, l)));
+    }
+    return ids;
+  };
+  const int32_t up = model.plane({0, 0, 1}, {1, 0, 0}, {0, 1, 0}), down = model.plane({0, 0, 2}, {0, 1, 0}, {1, 0, 0});
+  const struct {
+    const char* what;
+    std::vector<int32_t> first, second;
+    int32_t status, faces;
+    std::vector<int32_t> loops;    // of each face
+    std::vector<int32_t> support;  // of each face, 0 for a plane made here
+  } cases[] = {
+      {"the end set alone, on the plane of the model", {}, square(0, 0, 1, 1), 0, 1, {1}, {up}},
+      {"on the plane of the model turned over", square(0, 0, 1, 2), {}, 0, 1, {1}, {down}},
+      {"two parallel planes", square(0, 0, 1, 3), square(0, 0, 1, 4), 0, 2, {1, 1}, {0, 0}},
+      {"one inside the other", square(1, 1, 1, 5), square(0, 0, 3, 5), 0, 1, {2}, {0}},
+      {"side by side", square(0, 0, 1, 6), square(2, 0, 1, 6), 0, 2, {1, 1}, {0, 0}},
+  };
+  for (const auto& c : cases) {
+    const int32_t n1 = static_cast<int32_t>(c.first.size()), n2 = static_cast<int32_t>(c.second.size());
+    int32_t nfaces = -1, faces[4] = {}, status = -1;
+    prffer(&n1, c.first.data(), &n2, c.second.data(), &nfaces, faces, &status);
+    ASSERT_EQ(status, c.status) << c.what << kov::test::trace_dump();
+    ASSERT_EQ(nfaces, c.faces) << c.what;
+    for (int32_t w = 1; w <= nfaces; ++w) {
+      int32_t f = 0, st = 0;
+      ASSERT_EQ(giucnz(&faces[w - 1], &f, &st), 0) << c.what;
+      EXPECT_EQ(kov::load<int16_t>(model.record(f, 2), 0), c.loops[static_cast<std::size_t>(w - 1)]) << c.what;
+      int32_t support = 0, kind = 0;
+      recfon(&f, &support, &kind);
+      if (c.support[static_cast<std::size_t>(w - 1)] != 0) {
+        EXPECT_EQ(support, c.support[static_cast<std::size_t>(w - 1)]) << c.what;
+      } else {
+        EXPECT_NE(support, up) << c.what;
+        EXPECT_NE(support, down) << c.what;
+      }
+      const int32_t fetch = 2;
+      int32_t triple[3] = {}, s = 0;
+      swecom(&fetch, &w, triple, &s);
+      EXPECT_EQ(triple[0], faces[w - 1]) << c.what;
+      EXPECT_EQ(triple[1], model.id(support)) << c.what;
+      EXPECT_EQ(triple[2], 4) << c.what;
+    }
+    std::vector<int32_t> ids(faces, faces + nfaces);
+    erase(ids);
+  }
+  // A set that leaves its plane: refused, nothing made.
+  std::vector<int32_t> bent = square(0, 0, 1, 7);
+  bent.push_back(model.id(model.line({0, 0, 7}, {0, 0, 1}, 0.0, 1.0)));
+  const int32_t before = elements(), none = 0, n = static_cast<int32_t>(bent.size());
+  int32_t nfaces = -1, faces[4] = {}, status = -1;
+  kov::test::traces().clear();
+  prffer(&n, bent.data(), &none, nullptr, &nfaces, faces, &status);
+  EXPECT_EQ(status, 23);
+  EXPECT_EQ(nfaces, 0);
+  EXPECT_TRUE(traced(23 + 2000, " PRFFER;") || traced(23 + 4000, " PRFFER;")) << kov::test::trace_dump();
+  EXPECT_EQ(elements(), before);
 }
 
 // A whole profile circle of radius 0.3 whose centre stands 1.5 from the
